@@ -1,0 +1,60 @@
+#include "core/estado.h"
+
+RPeriodo RPeriodo::de(int ano, int mes)
+{
+    RPeriodo p;
+    p.AnoNum = ano;
+    p.MesNum = mes;
+    p.Ano = QString::number(ano);
+    p.Mes = QStringLiteral("%1").arg(mes, 2, 10, QLatin1Char('0'));
+    return p;
+}
+
+namespace estado {
+
+QString CarpetaDatos;
+QString CodEmpresa;
+RPeriodo Periodo;
+QDate FechaInstalacion;
+DatosEmpresaActiva Empresa;
+bool TrabajaEnRed = false;
+QString ClaveUsuario;
+QString NombreUsuario;
+int NivelUsuario = 0;
+int NumeroSesion = 0;
+bool AccesoPermitido = false;
+bool PrimeraActivacion = true;
+bool SaltaActivacion = false;
+int AnoRetorno = 0;
+int MesRetorno = 0;
+bool ParametrosEmpresaNueva = false;
+QString RutEmpresaNueva;
+bool ParametrosAceptados = false;
+QString SeccionElegida;
+QDate FechaPeriodo;
+
+void reinicia()
+{
+    CarpetaDatos.clear();
+    CodEmpresa.clear();
+    Periodo = RPeriodo{};
+    FechaInstalacion = QDate();
+    Empresa = DatosEmpresaActiva{};
+    TrabajaEnRed = false;
+    ClaveUsuario.clear();
+    NombreUsuario.clear();
+    NivelUsuario = 0;
+    NumeroSesion = 0;
+    AccesoPermitido = false;
+    PrimeraActivacion = true;
+    SaltaActivacion = false;
+    AnoRetorno = 0;
+    MesRetorno = 0;
+    ParametrosEmpresaNueva = false;
+    RutEmpresaNueva.clear();
+    ParametrosAceptados = false;
+    SeccionElegida.clear();
+    FechaPeriodo = QDate();
+}
+
+} // namespace estado

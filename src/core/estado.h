@@ -1,0 +1,76 @@
+#pragma once
+// The process-wide values of the system, under their own names. One place,
+// so that tests can set them up and tear them down through one fixture.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+// The working period: the year and month as text and as numbers, always
+// describing the same month.
+struct RPeriodo {
+    QString Ano;     // four digits
+    QString Mes;     // two digits, leading zero
+    int AnoNum = 0;
+    int MesNum = 0;
+
+    static RPeriodo de(int ano, int mes);
+    bool operator==(const RPeriodo &o) const { return AnoNum == o.AnoNum && MesNum == o.MesNum; }
+};
+
+// Copies of the active company's row of `empresas`, read by report headers.
+struct DatosEmpresaActiva {
+    QString RutEmpresa;
+    QString NombreEmpresa;
+    QString Direccion;
+    QString Ciudad;
+    QString Comuna;
+    QString Telefono;
+    QString Region;
+    QString Actividad;
+    QString CodActividad;
+    QString RepLegal;
+    QString RutRepLegal;
+    QString Fax;
+    QString Email;
+};
+
+namespace estado {
+
+// The data folder; always ends with "/".
+extern QString CarpetaDatos;
+// Active company code, three digits; empty when none is active.
+extern QString CodEmpresa;
+extern RPeriodo Periodo;
+extern QDate FechaInstalacion;
+extern DatosEmpresaActiva Empresa;
+extern bool TrabajaEnRed;
+
+// The logged user.
+extern QString ClaveUsuario;
+extern QString NombreUsuario;
+extern int NivelUsuario;
+extern int NumeroSesion;
+
+// Main window life cycle.
+extern bool AccesoPermitido;
+extern bool PrimeraActivacion;
+extern bool SaltaActivacion;
+
+// Period saved while an earlier closed month is open for changes (0 = none).
+extern int AnoRetorno;
+extern int MesRetorno;
+
+// Parameter screen flags.
+extern bool ParametrosEmpresaNueva;
+extern QString RutEmpresaNueva;
+extern bool ParametrosAceptados;
+
+// Chosen section (empty = all) and the period-end date.
+extern QString SeccionElegida;
+extern QDate FechaPeriodo;
+
+// Resets every value to its start-up state.
+void reinicia();
+
+} // namespace estado

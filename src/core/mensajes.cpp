@@ -1,0 +1,84 @@
+#include "core/mensajes.h"
+
+namespace {
+
+// Until the widget layer installs its boxes, answer like a clerk who presses
+// Enter: the default button.
+class ServicioPorDefecto : public ServicioMensajes {
+public:
+    int muestra(const SolicitudMensaje &s) override
+    {
+        switch (s.tipo) {
+        case TipoMensaje::Confirma: return IdCancel;
+        case TipoMensaje::Pregunta: return IdNo;
+        default: return IdOk;
+        }
+    }
+};
+
+std::shared_ptr<ServicioMensajes> &actual()
+{
+    static std::shared_ptr<ServicioMensajes> s = std::make_shared<ServicioPorDefecto>();
+    return s;
+}
+
+} // namespace
+
+void instalaServicioMensajes(std::shared_ptr<ServicioMensajes> servicio)
+{
+    actual() = servicio ? std::move(servicio) : std::make_shared<ServicioPorDefecto>();
+}
+
+ServicioMensajes &servicioMensajes() { return *actual(); }
+
+QString uneTextos(const QString &texto, const QString &texto2)
+{
+    return texto2.isEmpty() ? texto : texto + QStringLiteral("\n\r") + texto2;
+}
+
+int Confirma(const QString &Texto, const QString &Texto2)
+{
+    return servicioMensajes().muestra({TipoMensaje::Confirma, QStringLiteral("Atención"), uneTextos(Texto, Texto2)});
+}
+
+int MensajeError(const QString &Texto, const QString &Texto2)
+{
+    return servicioMensajes().muestra({TipoMensaje::Error, QStringLiteral("Error"), uneTextos(Texto, Texto2)});
+}
+
+int Mensaje(const QString &Texto, const QString &Texto2)
+{
+    return servicioMensajes().muestra({TipoMensaje::Informacion, QStringLiteral("Atención"), uneTextos(Texto, Texto2)});
+}
+
+int Pregunta(const QString &Titulo, const QString &Texto, const QString &Texto2)
+{
+    return servicioMensajes().muestra({TipoMensaje::Pregunta, Titulo, uneTextos(Texto, Texto2)});
+}
+
+void Aviso(const QString &Texto)
+{
+    servicioMensajes().beep();
+    servicioMensajes().muestra({TipoMensaje::Aviso, QString(), Texto});
+}
+
+int MensajeConTitulo(const QString &Titulo, const QString &Texto, TipoMensaje tipo)
+{
+    return servicioMensajes().muestra({tipo, Titulo, Texto});
+}
+
+int RegistroMensajes::muestra(const SolicitudMensaje &s)
+{
+    mostrados.append(s);
+    if (!respuestas.isEmpty())
+        return respuestas.takeFirst();
+    return s.tipo == TipoMensaje::Pregunta ? IdYes : IdOk;
+}
+
+bool RegistroMensajes::contiene(const QString &fragmento) const
+{
+    for (const auto &m : mostrados)
+        if (m.texto.contains(fragmento) || m.titulo.contains(fragmento))
+            return true;
+    return false;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// Every message the system shows goes through one service, so that the
+// widget layer shows boxes and tests record and answer them.
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+enum class TipoMensaje { Confirma, Error, Informacion, Pregunta, Aviso };
+
+struct SolicitudMensaje {
+    TipoMensaje tipo;
+    QString titulo;
+    QString texto;   // already joined with the second text
+};
+
+// Result codes as the Windows boxes gave them.
+inline constexpr int IdOk = 1;
+inline constexpr int IdCancel = 2;
+inline constexpr int IdYes = 6;
+inline constexpr int IdNo = 7;
+
+class ServicioMensajes {
+public:
+    virtual ~ServicioMensajes() = default;
+    virtual int muestra(const SolicitudMensaje &s) = 0;
+    virtual void beep() {}
+};
+
+// Installs the service (the widget layer at start-up, a recorder in tests).
+void instalaServicioMensajes(std::shared_ptr<ServicioMensajes> servicio);
+ServicioMensajes &servicioMensajes();
+
+// Joins the two texts as the boxes show them: a line feed and a carriage
+// return between them, nothing when the second is empty.
+QString uneTextos(const QString &texto, const QString &texto2);
+
+int Confirma(const QString &Texto, const QString &Texto2 = {});
+int MensajeError(const QString &Texto, const QString &Texto2 = {});
+int Mensaje(const QString &Texto, const QString &Texto2 = {});
+int Pregunta(const QString &Titulo, const QString &Texto, const QString &Texto2 = {});
+void Aviso(const QString &Texto);
+// A box with a caption of the caller's own and the error icon.
+int MensajeConTitulo(const QString &Titulo, const QString &Texto, TipoMensaje tipo = TipoMensaje::Error);
+
+// Records every message and answers with queued answers (OK / Yes when the
+// queue is empty); tests install it.
+class RegistroMensajes : public ServicioMensajes {
+public:
+    int muestra(const SolicitudMensaje &s) override;
+    void beep() override { ++pitidos; }
+    void responde(int respuesta) { respuestas.append(respuesta); }
+    bool contiene(const QString &fragmento) const;
+    QString ultimo() const { return mostrados.isEmpty() ? QString() : mostrados.last().texto; }
+
+    QList<SolicitudMensaje> mostrados;
+    QList<int> respuestas;
+    int pitidos = 0;
+};

@@ -1,0 +1,500 @@
+#include "platform/db/consulta.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <functional>
+#include <QMutex>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QThread>
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+
+QString g_nombreSesion;
+QMutex g_mutex;
+QStringList g_conexiones;
+
+QString carpetaCanonica(const QString &carpeta)
+{
+    QString c = QDir::cleanPath(QDir(carpeta).absolutePath());
+    return c;
+}
+
+QString nombreConexion(const QString &carpeta)
+{
+    return QStringLiteral("%1|%2|%3")
+        .arg(g_nombreSesion, carpetaCanonica(carpeta))
+        .arg(reinterpret_cast<quintptr>(QThread::currentThreadId()));
+}
+
+int comparaColacion(void *, int n1, const void *d1, int n2, const void *d2)
+{
+    const QString a = QString::fromUtf8(static_cast<const char *>(d1), n1);
+    const QString b = QString::fromUtf8(static_cast<const char *>(d2), n2);
+    return comparaEspanol(a, b);
+}
+
+void registraColacion(QSqlDatabase &base)
+{
+    QVariant h = base.driver()->handle();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
+        sqlite3 *s = *static_cast<sqlite3 *const *>(h.data());
+        if (s)
+            sqlite3_create_collation(s, "ESPANOL", SQLITE_UTF8, nullptr, comparaColacion);
+    }
+}
+
+[[noreturn]] void falla(const QString &que, const QSqlError &e, const QString &sql = {})
+{
+    QString m = que + QStringLiteral(": ") + e.text();
+    if (!sql.isEmpty())
+        m += QStringLiteral("\n") + sql;
+    throw ErrorBaseDatos(m);
+}
+
+QString comillas(const QString &nombre)
+{
+    QString n = nombre;
+    n.replace('"', QStringLiteral("\"\""));
+    return '"' + n + '"';
+}
+
+} // namespace
+
+void fijaNombreSesion(const QString &nombre)
+{
+    cierraConexiones();
+    g_nombreSesion = nombre;
+}
+
+QString nombreSesion() { return g_nombreSesion; }
+
+QString archivoBase(const QString &carpeta)
+{
+    return QDir(carpeta).filePath(QString::fromLatin1(NombreArchivoBase));
+}
+
+QSqlDatabase conexion(const QString &carpeta)
+{
+    const QString nombre = nombreConexion(carpeta);
+    if (QSqlDatabase::contains(nombre)) {
+        QSqlDatabase b = QSqlDatabase::database(nombre, false);
+        if (b.isOpen())
+            return b;
+    }
+    if (!QDir(carpeta).exists())
+        throw ErrorBaseDatos(QStringLiteral("No existe la carpeta %1").arg(QDir::toNativeSeparators(carpeta)));
+    QSqlDatabase b = QSqlDatabase::contains(nombre) ? QSqlDatabase::database(nombre, false)
+                                                    : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
+    b.setDatabaseName(archivoBase(carpeta));
+    b.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=8000"));
+    if (!b.open())
+        falla(QStringLiteral("No se pudo abrir la base de datos de %1").arg(carpeta), b.lastError());
+    registraColacion(b);
+    QSqlQuery q(b);
+    // DELETE journal: the data folder may be shared by several workstations
+    // over a network file system, where WAL does not work.
+    q.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    q.exec(QStringLiteral("PRAGMA case_sensitive_like=OFF"));
+    {
+        QMutexLocker l(&g_mutex);
+        if (!g_conexiones.contains(nombre))
+            g_conexiones.append(nombre);
+    }
+    return b;
+}
+
+static void cierraSi(const std::function<bool(const QString &)> &elegir)
+{
+    QStringList cerrar;
+    {
+        QMutexLocker l(&g_mutex);
+        for (const QString &n : std::as_const(g_conexiones))
+            if (elegir(n))
+                cerrar.append(n);
+        for (const QString &n : cerrar)
+            g_conexiones.removeAll(n);
+    }
+    for (const QString &n : cerrar) {
+        {
+            QSqlDatabase b = QSqlDatabase::database(n, false);
+            if (b.isValid())
+                b.close();
+        }
+        QSqlDatabase::removeDatabase(n);
+    }
+}
+
+void cierraConexiones()
+{
+    cierraSi([](const QString &) { return true; });
+}
+
+void cierraConexionesBajo(const QString &carpeta)
+{
+    const QString c = carpetaCanonica(carpeta);
+    cierraSi([&](const QString &n) {
+        const QString ruta = n.section('|', 1, 1);
+        return ruta == c || ruta.startsWith(c + '/');
+    });
+}
+
+// ---------------------------------------------------------------- Consulta
+
+Consulta::Consulta(const QString &carpeta) : m_carpeta(carpeta), m_base(conexion(carpeta)) {}
+
+Consulta::Consulta(const QString &carpeta, const QString &sqlTexto) : Consulta(carpeta)
+{
+    sql(sqlTexto);
+}
+
+void Consulta::adjunta(const QString &alias, const QString &carpeta)
+{
+    static const QRegularExpression valido(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!valido.match(alias).hasMatch())
+        throw ErrorBaseDatos(QStringLiteral("Alias de carpeta no válido: %1").arg(alias));
+    const QString archivo = QFileInfo(archivoBase(carpeta)).absoluteFilePath();
+    QSqlQuery lista(m_base);
+    lista.exec(QStringLiteral("PRAGMA database_list"));
+    while (lista.next()) {
+        if (lista.value(1).toString().compare(alias, Qt::CaseInsensitive) == 0) {
+            if (QFileInfo(lista.value(2).toString()).absoluteFilePath() == archivo)
+                return;
+            QSqlQuery d(m_base);
+            if (!d.exec(QStringLiteral("DETACH DATABASE %1").arg(alias)))
+                falla(QStringLiteral("No se pudo soltar %1").arg(alias), d.lastError());
+            break;
+        }
+    }
+    if (!QDir(carpeta).exists())
+        throw ErrorBaseDatos(QStringLiteral("No existe la carpeta %1").arg(QDir::toNativeSeparators(carpeta)));
+    QSqlQuery a(m_base);
+    a.prepare(QStringLiteral("ATTACH DATABASE ? AS %1").arg(alias));
+    a.addBindValue(archivo);
+    if (!a.exec())
+        falla(QStringLiteral("No se pudo adjuntar %1").arg(carpeta), a.lastError());
+}
+
+void Consulta::sql(const QString &texto)
+{
+    cierra();
+    m_sql = QStringList{texto};
+    m_params.clear();
+}
+
+void Consulta::agrega(const QString &linea)
+{
+    m_sql.append(linea);
+}
+
+void Consulta::limpia()
+{
+    cierra();
+    m_sql.clear();
+    m_params.clear();
+}
+
+Consulta &Consulta::param(const QString &nombre, const QVariant &valor)
+{
+    QString n = nombre.startsWith(':') ? nombre : ':' + nombre;
+    for (auto &p : m_params)
+        if (p.first == n) {
+            p.second = valor;
+            return *this;
+        }
+    m_params.append({n, valor});
+    return *this;
+}
+
+void Consulta::prepara()
+{
+    m_q = QSqlQuery(m_base);
+    m_q.setForwardOnly(true);
+    const QString texto = textoSql();
+    if (!m_q.prepare(texto))
+        falla(QStringLiteral("Error en la consulta"), m_q.lastError(), texto);
+    for (const auto &p : std::as_const(m_params)) {
+        QVariant v = p.second;
+        if (v.typeId() == QMetaType::QDate)
+            v = v.toDate().isValid() ? QVariant(v.toDate().toString(Qt::ISODate)) : QVariant();
+        else if (v.typeId() == QMetaType::Bool)
+            v = v.toBool() ? 1 : 0;
+        m_q.bindValue(p.first, v);
+    }
+}
+
+void Consulta::abre()
+{
+    prepara();
+    if (!m_q.exec())
+        falla(QStringLiteral("Error en la consulta"), m_q.lastError(), textoSql());
+    m_enFila = m_q.next();
+    m_vacia = !m_enFila;
+}
+
+void Consulta::ejecuta()
+{
+    prepara();
+    if (!m_q.exec())
+        falla(QStringLiteral("Error al ejecutar"), m_q.lastError(), textoSql());
+    m_enFila = false;
+    m_vacia = true;
+}
+
+void Consulta::cierra()
+{
+    if (m_q.isActive())
+        m_q.finish();
+    m_enFila = false;
+}
+
+void Consulta::siguiente()
+{
+    if (m_enFila)
+        m_enFila = m_q.next();
+}
+
+int Consulta::filasAfectadas() const { return m_q.numRowsAffected(); }
+QVariant Consulta::ultimoId() const { return m_q.lastInsertId(); }
+
+bool Consulta::tieneCampo(const QString &c) const { return m_q.record().indexOf(c) >= 0; }
+
+QStringList Consulta::campos() const
+{
+    QStringList r;
+    const QSqlRecord rec = m_q.record();
+    for (int i = 0; i < rec.count(); ++i)
+        r << rec.fieldName(i);
+    return r;
+}
+
+QVariant Consulta::campo(const QString &c) const
+{
+    const int i = m_q.record().indexOf(c);
+    if (i < 0)
+        throw ErrorBaseDatos(QStringLiteral("Campo %1 no encontrado").arg(c));
+    if (!m_enFila)
+        return {};
+    return m_q.value(i);
+}
+
+QString Consulta::texto(const QString &c) const
+{
+    const QVariant v = campo(c);
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::Double) {
+        // Numeric columns read as text print like the old engine: no ".0".
+        const double d = v.toDouble();
+        if (d == static_cast<double>(static_cast<long long>(d)))
+            return QString::number(static_cast<long long>(d));
+    }
+    return v.toString();
+}
+
+double Consulta::numero(const QString &c) const
+{
+    const QVariant v = campo(c);
+    if (v.isNull())
+        return 0.0;
+    bool ok = false;
+    const double d = v.toString().trimmed().toDouble(&ok);
+    return ok ? d : v.toDouble();
+}
+
+long long Consulta::entero(const QString &c) const
+{
+    return static_cast<long long>(numero(c));
+}
+
+QDate Consulta::fecha(const QString &c) const
+{
+    const QVariant v = campo(c);
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    return QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
+bool Consulta::logico(const QString &c) const
+{
+    const QVariant v = campo(c);
+    if (v.isNull())
+        return false;
+    const QString t = v.toString().trimmed().toUpper();
+    return t == QLatin1String("1") || t == QLatin1String("TRUE") || t == QLatin1String("T");
+}
+
+// ---------------------------------------------------------------- tables
+
+QString nombreRealTabla(const QString &carpeta, const QString &tabla)
+{
+    Consulta q(carpeta, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND lower(name)=lower(:n)"));
+    q.param(QStringLiteral("n"), tabla);
+    q.abre();
+    return q.eof() ? QString() : q.texto(QStringLiteral("name"));
+}
+
+bool existeTabla(const QString &carpeta, const QString &tabla)
+{
+    if (!QFileInfo::exists(archivoBase(carpeta)))
+        return false;
+    return !nombreRealTabla(carpeta, tabla).isEmpty();
+}
+
+QStringList tablas(const QString &carpeta)
+{
+    QStringList r;
+    if (!QFileInfo::exists(archivoBase(carpeta)))
+        return r;
+    Consulta q(carpeta, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"));
+    for (q.abre(); !q.eof(); q.siguiente())
+        r << q.texto(QStringLiteral("name"));
+    return r;
+}
+
+bool creaTabla(const QString &carpeta, const QString &tabla, const QList<Columna> &columnas)
+{
+    if (existeTabla(carpeta, tabla))
+        return false;
+    QStringList defs;
+    for (const Columna &c : columnas)
+        defs << comillas(c.nombre) + ' ' + c.tipo;
+    Consulta q(carpeta, QStringLiteral("CREATE TABLE %1 (%2)").arg(comillas(tabla), defs.join(QStringLiteral(", "))));
+    q.ejecuta();
+    return true;
+}
+
+void borraTabla(const QString &carpeta, const QString &tabla)
+{
+    const QString real = existeTabla(carpeta, tabla) ? nombreRealTabla(carpeta, tabla) : QString();
+    if (real.isEmpty())
+        return;
+    Consulta q(carpeta, QStringLiteral("DROP TABLE %1").arg(comillas(real)));
+    q.ejecuta();
+}
+
+QStringList columnasTabla(const QString &carpeta, const QString &tabla)
+{
+    QStringList r;
+    const QString real = existeTabla(carpeta, tabla) ? nombreRealTabla(carpeta, tabla) : QString();
+    if (real.isEmpty())
+        return r;
+    Consulta q(carpeta, QStringLiteral("SELECT name FROM pragma_table_info(:t) ORDER BY cid"));
+    q.param(QStringLiteral("t"), real);
+    for (q.abre(); !q.eof(); q.siguiente())
+        r << q.texto(QStringLiteral("name"));
+    return r;
+}
+
+void copiaTabla(const QString &origen, const QString &destino, const QString &tabla)
+{
+    const QString real = nombreRealTabla(origen, tabla);
+    if (real.isEmpty())
+        throw ErrorBaseDatos(QStringLiteral("No existe la tabla %1 en %2").arg(tabla, origen));
+    Consulta def(origen, QStringLiteral("SELECT sql FROM sqlite_master WHERE type='table' AND name=:n"));
+    def.param(QStringLiteral("n"), real);
+    def.abre();
+    const QString crear = def.texto(QStringLiteral("sql"));
+    def.cierra();
+
+    Transaccion t(destino, {{QStringLiteral("origen_copia"), origen}});
+    Consulta q(destino);
+    const QString viejo = nombreRealTabla(destino, tabla);
+    if (!viejo.isEmpty()) {
+        q.sql(QStringLiteral("DROP TABLE main.%1").arg(comillas(viejo)));
+        q.ejecuta();
+    }
+    q.sql(crear);
+    q.ejecuta();
+    q.sql(QStringLiteral("INSERT INTO main.%1 SELECT * FROM origen_copia.%1").arg(comillas(real)));
+    q.ejecuta();
+    t.confirma();
+    Consulta d(destino, QStringLiteral("DETACH DATABASE origen_copia"));
+    d.ejecuta();
+}
+
+// ---------------------------------------------------------------- transactions
+
+Transaccion::Transaccion(const QString &carpeta, const QList<QPair<QString, QString>> &adjuntas)
+{
+    Consulta q(carpeta);
+    for (const auto &a : adjuntas)
+        q.adjunta(a.first, a.second);
+    m_base = q.base();
+    QSqlQuery b(m_base);
+    // IMMEDIATE takes the write lock at once, so two workstations cannot both
+    // read and then fail half-way when upgrading to write.
+    if (!b.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        falla(QStringLiteral("No se pudo iniciar la transacción"), b.lastError());
+    m_activa = true;
+}
+
+Transaccion::~Transaccion()
+{
+    if (m_activa) {
+        try {
+            deshace();
+        } catch (...) {
+        }
+    }
+}
+
+void Transaccion::confirma()
+{
+    if (!m_activa)
+        return;
+    QSqlQuery c(m_base);
+    if (!c.exec(QStringLiteral("COMMIT")))
+        falla(QStringLiteral("No se pudo confirmar la transacción"), c.lastError());
+    m_activa = false;
+}
+
+void Transaccion::deshace()
+{
+    if (!m_activa)
+        return;
+    m_activa = false;
+    QSqlQuery r(m_base);
+    if (!r.exec(QStringLiteral("ROLLBACK")))
+        falla(QStringLiteral("No se pudo deshacer la transacción"), r.lastError());
+}
+
+// ---------------------------------------------------------------- collation
+
+QString claveOrdenEspanol(const QString &texto)
+{
+    QString r;
+    r.reserve(texto.size() + 2);
+    for (const QChar ch : texto) {
+        const QChar u = ch.toUpper();
+        if (u == QChar(0x00D1)) {         // Ñ sorts after every N
+            r += QLatin1Char('N');
+            r += QChar(0xE000);
+            continue;
+        }
+        const QString d = QString(u).normalized(QString::NormalizationForm_D);
+        for (const QChar c : d)
+            if (c.category() != QChar::Mark_NonSpacing)
+                r += c;
+    }
+    return r;
+}
+
+int comparaEspanol(const QString &a, const QString &b)
+{
+    const int c = QString::compare(claveOrdenEspanol(a), claveOrdenEspanol(b), Qt::CaseSensitive);
+    if (c != 0)
+        return c < 0 ? -1 : 1;
+    const int d = QString::compare(a, b, Qt::CaseSensitive);
+    return d < 0 ? -1 : (d > 0 ? 1 : 0);
+}
+
+} // namespace db

@@ -1,0 +1,139 @@
+#pragma once
+// Folder databases: every folder of the data tree holds one SQLite file,
+// "tablas.sqlite", with that folder's tables. A query names its folder the way
+// the old program named its database.
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <stdexcept>
+
+namespace db {
+
+// Raised on any failure of the database layer; the message is fit to show.
+class ErrorBaseDatos : public std::runtime_error {
+public:
+    explicit ErrorBaseDatos(const QString &mensaje)
+        : std::runtime_error(mensaje.toStdString()), texto(mensaje) {}
+    QString texto;
+};
+
+inline constexpr const char *NombreArchivoBase = "tablas.sqlite";
+
+// Session name the connections carry ("" stand-alone, "Sesion_Remunera" in
+// network mode); set once at start-up.
+void fijaNombreSesion(const QString &nombre);
+QString nombreSesion();
+
+// Path of the SQLite file of a folder.
+QString archivoBase(const QString &carpeta);
+
+// Open connection of a folder for this thread (created on first use, with a
+// busy timeout, DELETE journal and the Spanish collation "ESPANOL").
+QSqlDatabase conexion(const QString &carpeta);
+
+// Closes every connection this process opened (before a folder is removed or
+// replaced by a restore).
+void cierraConexiones();
+// Closes the connections of one folder and of the folders below it.
+void cierraConexionesBajo(const QString &carpeta);
+
+// The query object: folder, SQL text, named parameters (":v_rut"), open or
+// execute, fields by name. Values are always bound, never pasted into SQL.
+class Consulta {
+public:
+    explicit Consulta(const QString &carpeta);
+    Consulta(const QString &carpeta, const QString &sql);
+
+    // Makes the tables of another folder reachable as "alias.tabla".
+    void adjunta(const QString &alias, const QString &carpeta);
+
+    void sql(const QString &texto);      // replaces the text
+    void agrega(const QString &linea);   // appends a line, like SQL.Add
+    void limpia();
+    QString textoSql() const { return m_sql.join('\n'); }
+
+    Consulta &param(const QString &nombre, const QVariant &valor);
+
+    // Runs a SELECT and stands on its first row.
+    void abre();
+    // Runs a statement that returns no rows.
+    void ejecuta();
+    void cierra();
+
+    bool eof() const { return !m_enFila; }
+    bool vacia() const { return m_vacia; }
+    void siguiente();
+    int filasAfectadas() const;
+    QVariant ultimoId() const;
+
+    bool tieneCampo(const QString &campo) const;
+    QVariant campo(const QString &campo) const;
+    QString texto(const QString &campo) const;
+    double numero(const QString &campo) const;
+    long long entero(const QString &campo) const;
+    QDate fecha(const QString &campo) const;
+    bool logico(const QString &campo) const;
+    QStringList campos() const;
+
+    QSqlDatabase base() const { return m_base; }
+    QString carpeta() const { return m_carpeta; }
+
+private:
+    void prepara();
+    QString m_carpeta;
+    QSqlDatabase m_base;
+    QStringList m_sql;
+    QList<QPair<QString, QVariant>> m_params;
+    QSqlQuery m_q;
+    bool m_enFila = false;
+    bool m_vacia = true;
+};
+
+// A column of a table as declared ("Char(10)", "Numeric(10,0)", "Date" ...).
+struct Columna {
+    QString nombre;
+    QString tipo;
+};
+
+bool existeTabla(const QString &carpeta, const QString &tabla);
+// Creates the table when it is missing; returns whether it created it.
+bool creaTabla(const QString &carpeta, const QString &tabla, const QList<Columna> &columnas);
+void borraTabla(const QString &carpeta, const QString &tabla);
+// Copies a table, structure and rows, into another folder, replacing it there.
+void copiaTabla(const QString &origen, const QString &destino, const QString &tabla);
+// Column names of a table in their declared order; empty when missing.
+QStringList columnasTabla(const QString &carpeta, const QString &tabla);
+// Actual name of a table (names match without regard to case); empty if missing.
+QString nombreRealTabla(const QString &carpeta, const QString &tabla);
+QStringList tablas(const QString &carpeta);
+
+// One transaction over a folder and the folders attached to it: every query
+// run on the folder's connection until confirma() belongs to it; a
+// transaction destroyed without confirma() is undone, attached folders too.
+class Transaccion {
+public:
+    // Folders to attach are given here: SQLite cannot attach inside a transaction.
+    explicit Transaccion(const QString &carpeta,
+                         const QList<QPair<QString, QString>> &adjuntas = {});
+    ~Transaccion();
+    Transaccion(const Transaccion &) = delete;
+    Transaccion &operator=(const Transaccion &) = delete;
+
+    void confirma();
+    void deshace();
+    bool activa() const { return m_activa; }
+
+private:
+    QSqlDatabase m_base;
+    bool m_activa = false;
+};
+
+// Sort key of the Spanish collation: accents ignored, case ignored, Ñ after N.
+QString claveOrdenEspanol(const QString &texto);
+int comparaEspanol(const QString &a, const QString &b);
+
+} // namespace db

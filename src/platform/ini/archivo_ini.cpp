@@ -1,0 +1,278 @@
+#include "platform/ini/archivo_ini.h"
+
+#include "platform/db/consulta.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSaveFile>
+#include <cmath>
+
+namespace ini {
+
+// ---------------------------------------------------------------- content
+
+ContenidoIni ContenidoIni::desdeTexto(const QString &texto)
+{
+    ContenidoIni c;
+    Seccion *actual = nullptr;
+    const QStringList lineas = texto.split('\n');
+    for (QString linea : lineas) {
+        if (linea.endsWith('\r'))
+            linea.chop(1);
+        const QString t = linea.trimmed();
+        if (t.isEmpty() || t.startsWith(';'))
+            continue;
+        if (t.startsWith('[')) {
+            const int fin = t.indexOf(']');
+            const QString nombre = t.mid(1, fin < 0 ? -1 : fin - 1).trimmed();
+            actual = c.busca(nombre);
+            if (!actual) {
+                c.m_secciones.append(Seccion{nombre, {}});
+                actual = &c.m_secciones.last();
+            }
+            continue;
+        }
+        if (!actual)
+            continue;
+        const int igual = t.indexOf('=');
+        const QString clave = (igual < 0 ? t : t.left(igual)).trimmed();
+        QString valor = igual < 0 ? QString() : t.mid(igual + 1).trimmed();
+        if (clave.isEmpty())
+            continue;
+        bool repetida = false;
+        for (const auto &kv : std::as_const(actual->claves))
+            if (kv.first.compare(clave, Qt::CaseInsensitive) == 0)
+                repetida = true;
+        // Windows answers the first of two equal keys; keep it.
+        if (!repetida)
+            actual->claves.append({clave, valor});
+    }
+    return c;
+}
+
+QString ContenidoIni::comoTexto() const
+{
+    QString r;
+    for (const Seccion &s : m_secciones) {
+        r += '[' + s.nombre + QStringLiteral("]\r\n");
+        for (const auto &kv : s.claves)
+            r += kv.first + '=' + kv.second + QStringLiteral("\r\n");
+        r += QStringLiteral("\r\n");
+    }
+    return r;
+}
+
+ContenidoIni::Seccion *ContenidoIni::busca(const QString &seccion)
+{
+    for (Seccion &s : m_secciones)
+        if (s.nombre.compare(seccion, Qt::CaseInsensitive) == 0)
+            return &s;
+    return nullptr;
+}
+
+const ContenidoIni::Seccion *ContenidoIni::busca(const QString &seccion) const
+{
+    return const_cast<ContenidoIni *>(this)->busca(seccion);
+}
+
+QStringList ContenidoIni::secciones() const
+{
+    QStringList r;
+    for (const Seccion &s : m_secciones)
+        r << s.nombre;
+    return r;
+}
+
+bool ContenidoIni::existeSeccion(const QString &seccion) const { return busca(seccion) != nullptr; }
+
+bool ContenidoIni::existeClave(const QString &seccion, const QString &clave) const
+{
+    bool existe = false;
+    valor(seccion, clave, {}, &existe);
+    return existe;
+}
+
+QStringList ContenidoIni::claves(const QString &seccion) const
+{
+    QStringList r;
+    if (const Seccion *s = busca(seccion))
+        for (const auto &kv : s->claves)
+            r << kv.first;
+    return r;
+}
+
+QStringList ContenidoIni::lineas(const QString &seccion) const
+{
+    QStringList r;
+    if (const Seccion *s = busca(seccion))
+        for (const auto &kv : s->claves)
+            r << kv.first + '=' + kv.second;
+    return r;
+}
+
+QString ContenidoIni::valor(const QString &seccion, const QString &clave, const QString &porDefecto, bool *existe) const
+{
+    if (existe)
+        *existe = false;
+    if (const Seccion *s = busca(seccion))
+        for (const auto &kv : s->claves)
+            if (kv.first.compare(clave, Qt::CaseInsensitive) == 0) {
+                if (existe)
+                    *existe = true;
+                return kv.second;
+            }
+    return porDefecto;
+}
+
+void ContenidoIni::fija(const QString &seccion, const QString &clave, const QString &valor)
+{
+    // A value that holds a line break would write a second, foreign key.
+    QString v = valor;
+    v.replace('\r', ' ').replace('\n', ' ');
+    Seccion *s = busca(seccion);
+    if (!s) {
+        m_secciones.append(Seccion{seccion, {}});
+        s = &m_secciones.last();
+    }
+    for (auto &kv : s->claves)
+        if (kv.first.compare(clave, Qt::CaseInsensitive) == 0) {
+            kv.second = v;
+            return;
+        }
+    s->claves.append({clave, v});
+}
+
+void ContenidoIni::borraClave(const QString &seccion, const QString &clave)
+{
+    if (Seccion *s = busca(seccion))
+        for (int i = 0; i < s->claves.size(); ++i)
+            if (s->claves[i].first.compare(clave, Qt::CaseInsensitive) == 0) {
+                s->claves.removeAt(i);
+                return;
+            }
+}
+
+void ContenidoIni::borraSeccion(const QString &seccion)
+{
+    for (int i = 0; i < m_secciones.size(); ++i)
+        if (m_secciones[i].nombre.compare(seccion, Qt::CaseInsensitive) == 0) {
+            m_secciones.removeAt(i);
+            return;
+        }
+}
+
+// ---------------------------------------------------------------- file
+
+ArchivoIni::ArchivoIni(const QString &ruta) : m_ruta(ruta) {}
+
+bool ArchivoIni::existe() const { return QFileInfo::exists(m_ruta); }
+
+ContenidoIni ArchivoIni::lee() const
+{
+    QFile f(m_ruta);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return ContenidoIni::desdeTexto(QString::fromUtf8(f.readAll()));
+}
+
+void ArchivoIni::modifica(const std::function<void(ContenidoIni &)> &cambio)
+{
+    const QFileInfo info(m_ruta);
+    if (!info.absoluteDir().exists())
+        throw db::ErrorBaseDatos(QStringLiteral("No existe la carpeta de %1").arg(QDir::toNativeSeparators(m_ruta)));
+    QLockFile cerrojo(m_ruta + QStringLiteral(".lock"));
+    cerrojo.setStaleLockTime(30000);
+    if (!cerrojo.tryLock(15000))
+        throw db::ErrorBaseDatos(QStringLiteral("El archivo %1 está bloqueado por otro equipo").arg(QDir::toNativeSeparators(m_ruta)));
+    ContenidoIni c = lee();
+    cambio(c);
+    QSaveFile f(m_ruta);
+    if (!f.open(QIODevice::WriteOnly))
+        throw db::ErrorBaseDatos(QStringLiteral("No se pudo escribir %1").arg(QDir::toNativeSeparators(m_ruta)));
+    f.write(c.comoTexto().toUtf8());
+    if (!f.commit())
+        throw db::ErrorBaseDatos(QStringLiteral("No se pudo escribir %1").arg(QDir::toNativeSeparators(m_ruta)));
+}
+
+QString ArchivoIni::leeTexto(const QString &seccion, const QString &clave, const QString &porDefecto) const
+{
+    return lee().valor(seccion, clave, porDefecto);
+}
+
+int ArchivoIni::leeEntero(const QString &seccion, const QString &clave, int porDefecto) const
+{
+    bool existe = false;
+    const QString v = lee().valor(seccion, clave, {}, &existe).trimmed();
+    if (!existe || v.isEmpty())
+        return porDefecto;
+    bool ok = false;
+    int n = v.toInt(&ok, 10);
+    if (!ok && (v.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) || v.startsWith('$')))
+        n = v.mid(v.startsWith('$') ? 1 : 2).toInt(&ok, 16);
+    return ok ? n : porDefecto;
+}
+
+bool ArchivoIni::leeLogico(const QString &seccion, const QString &clave, bool porDefecto) const
+{
+    return leeEntero(seccion, clave, porDefecto ? 1 : 0) != 0;
+}
+
+double ArchivoIni::leeReal(const QString &seccion, const QString &clave, double porDefecto) const
+{
+    bool existe = false;
+    const QString v = lee().valor(seccion, clave, {}, &existe).trimmed();
+    if (!existe || v.isEmpty())
+        return porDefecto;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? d : porDefecto;
+}
+
+QString ArchivoIni::textoReal(double valor)
+{
+    if (std::isfinite(valor) && valor == std::floor(valor) && std::fabs(valor) < 1e15)
+        return QString::number(static_cast<long long>(valor));
+    return QString::number(valor, 'g', 15);
+}
+
+void ArchivoIni::escribeTexto(const QString &seccion, const QString &clave, const QString &valor)
+{
+    modifica([&](ContenidoIni &c) { c.fija(seccion, clave, valor); });
+}
+
+void ArchivoIni::escribeEntero(const QString &seccion, const QString &clave, long long valor)
+{
+    escribeTexto(seccion, clave, QString::number(valor));
+}
+
+void ArchivoIni::escribeLogico(const QString &seccion, const QString &clave, bool valor)
+{
+    escribeTexto(seccion, clave, valor ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void ArchivoIni::escribeReal(const QString &seccion, const QString &clave, double valor)
+{
+    escribeTexto(seccion, clave, textoReal(valor));
+}
+
+bool ArchivoIni::existeSeccion(const QString &seccion) const { return lee().existeSeccion(seccion); }
+bool ArchivoIni::existeClave(const QString &seccion, const QString &clave) const { return lee().existeClave(seccion, clave); }
+QStringList ArchivoIni::secciones() const { return lee().secciones(); }
+QStringList ArchivoIni::claves(const QString &seccion) const { return lee().claves(seccion); }
+QStringList ArchivoIni::lineas(const QString &seccion) const { return lee().lineas(seccion); }
+
+void ArchivoIni::borraClave(const QString &seccion, const QString &clave)
+{
+    if (existe())
+        modifica([&](ContenidoIni &c) { c.borraClave(seccion, clave); });
+}
+
+void ArchivoIni::borraSeccion(const QString &seccion)
+{
+    if (existe())
+        modifica([&](ContenidoIni &c) { c.borraSeccion(seccion); });
+}
+
+} // namespace ini

@@ -1,0 +1,83 @@
+#pragma once
+// Ini files read and written the way Windows private-profile files are:
+// section and key names match without regard to case, values are kept as
+// written, Booleans are "1"/"0" read as integer non-zero, reals use ".", a
+// missing file or key gives the caller's default. Sections and keys keep
+// their file order, because several lists use the keys themselves as data.
+// Every access reads the file; every write replaces it whole and atomically
+// under a lock file, so two workstations never interleave their writes.
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace ini {
+
+// The parsed content of one file, in file order.
+class ContenidoIni {
+public:
+    struct Seccion {
+        QString nombre;
+        QList<QPair<QString, QString>> claves;
+    };
+
+    static ContenidoIni desdeTexto(const QString &texto);
+    QString comoTexto() const;
+
+    QStringList secciones() const;
+    bool existeSeccion(const QString &seccion) const;
+    bool existeClave(const QString &seccion, const QString &clave) const;
+    QStringList claves(const QString &seccion) const;
+    // "clave=valor" lines of a section, in file order.
+    QStringList lineas(const QString &seccion) const;
+    QString valor(const QString &seccion, const QString &clave, const QString &porDefecto, bool *existe = nullptr) const;
+
+    void fija(const QString &seccion, const QString &clave, const QString &valor);
+    void borraClave(const QString &seccion, const QString &clave);
+    void borraSeccion(const QString &seccion);
+
+private:
+    Seccion *busca(const QString &seccion);
+    const Seccion *busca(const QString &seccion) const;
+    QList<Seccion> m_secciones;
+};
+
+class ArchivoIni {
+public:
+    explicit ArchivoIni(const QString &ruta);
+    QString ruta() const { return m_ruta; }
+    bool existe() const;
+
+    QString leeTexto(const QString &seccion, const QString &clave, const QString &porDefecto = {}) const;
+    int leeEntero(const QString &seccion, const QString &clave, int porDefecto = 0) const;
+    bool leeLogico(const QString &seccion, const QString &clave, bool porDefecto = false) const;
+    double leeReal(const QString &seccion, const QString &clave, double porDefecto = 0.0) const;
+
+    void escribeTexto(const QString &seccion, const QString &clave, const QString &valor);
+    void escribeEntero(const QString &seccion, const QString &clave, long long valor);
+    void escribeLogico(const QString &seccion, const QString &clave, bool valor);
+    void escribeReal(const QString &seccion, const QString &clave, double valor);
+
+    bool existeSeccion(const QString &seccion) const;
+    bool existeClave(const QString &seccion, const QString &clave) const;
+    QStringList secciones() const;
+    QStringList claves(const QString &seccion) const;
+    QStringList lineas(const QString &seccion) const;
+    void borraClave(const QString &seccion, const QString &clave);
+    void borraSeccion(const QString &seccion);
+
+    // Reads, lets the caller change, and writes back under one lock: several
+    // keys change together and no other writer slips in between.
+    void modifica(const std::function<void(ContenidoIni &)> &cambio);
+    ContenidoIni lee() const;
+
+    // Real numbers as the old program wrote them: "." and no needless zeros.
+    static QString textoReal(double valor);
+
+private:
+    QString m_ruta;
+};
+
+} // namespace ini

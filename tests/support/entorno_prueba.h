@@ -1,0 +1,24 @@
+#pragma once
+// A temporary data folder with the process-wide state pointed at it and a
+// message recorder installed, so no test ever blocks on a box.
+
+#include "core/estado.h"
+#include "core/mensajes.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+class EntornoPrueba {
+public:
+    EntornoPrueba();
+    ~EntornoPrueba();
+
+    QString carpeta() const { return estado::CarpetaDatos; }
+    // A subfolder of the data folder, created.
+    QString subcarpeta(const QString &nombre) const;
+    RegistroMensajes &mensajes() { return *m_mensajes; }
+
+private:
+    QTemporaryDir m_dir;
+    std::shared_ptr<RegistroMensajes> m_mensajes;
+};
