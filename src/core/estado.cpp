@@ -18,6 +18,7 @@ RPeriodo Periodo;
 QDate FechaInstalacion;
 DatosEmpresaActiva Empresa;
 bool TrabajaEnRed = false;
+IndicadoresMes Indicadores;
 QString ClaveUsuario;
 QString NombreUsuario;
 int NivelUsuario = 0;
@@ -41,6 +42,7 @@ void reinicia()
     FechaInstalacion = QDate();
     Empresa = DatosEmpresaActiva{};
     TrabajaEnRed = false;
+    Indicadores = IndicadoresMes{};
     ClaveUsuario.clear();
     NombreUsuario.clear();
     NivelUsuario = 0;

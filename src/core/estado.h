@@ -35,6 +35,14 @@ struct DatosEmpresaActiva {
     QString Email;
 };
 
+// The four month values the main window loads with the indicators check.
+struct IndicadoresMes {
+    double UF = 0;
+    double IMPO_MAX = 0;
+    double FONASA = 0;
+    double SALUD = 0;
+};
+
 namespace estado {
 
 // The data folder; always ends with "/".
@@ -45,6 +53,7 @@ extern RPeriodo Periodo;
 extern QDate FechaInstalacion;
 extern DatosEmpresaActiva Empresa;
 extern bool TrabajaEnRed;
+extern IndicadoresMes Indicadores;
 
 // The logged user.
 extern QString ClaveUsuario;
