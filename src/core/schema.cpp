@@ -423,3 +423,8 @@ void CreaTablasMensuales(const QString &carpetaMes, const AvisoEstado &aviso)
     creaFaltantes(carpetaMes, TablasMensuales(), aviso);
     avisa(aviso, QString());
 }
+
+void CreaTablaFijos(const QString &carpetaMes)
+{
+    db::creaTabla(carpetaMes, QStringLiteral("fijos"), ColumnasTabla(QStringLiteral("fijos")));
+}

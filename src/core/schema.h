@@ -52,3 +52,5 @@ void CreaTablasPeriodo(const QString &carpetaPeriodo);
 // Month folder. Reports "Creando Tablas Mensuales...", then the text of each
 // table it creates, and an empty text at the end.
 void CreaTablasMensuales(const QString &carpetaMes, const AvisoEstado &aviso = {});
+// The month's parameter table alone, for a month folder that lacks it.
+void CreaTablaFijos(const QString &carpetaMes);
