@@ -23,6 +23,7 @@
 #include <QStringList>
 #include <array>
 #include <optional>
+#include <stdexcept>
 
 class ArchivoConfiguracion {
 public:
