@@ -25,7 +25,7 @@ bool HayEmpresaActiva();
 // empty Caracter removes nothing).
 QString EliminaCaracter(const QString &Texto, const QString &Caracter);
 // Every occurrence of Buscar (one character) replaced by the first character
-// of Reemplazo.
+// of Reemplazo (an empty Reemplazo leaves Texto as it is).
 QString ReemplazaCaracter(const QString &Texto, const QString &Buscar, const QString &Reemplazo);
 
 // Texto without its blanks, with Relleno in front up to Largo; never cuts.
