@@ -81,7 +81,7 @@ EmpresaCargada CargaEmpresaActiva(const QDate &hoy)
     }
     r.titulo = TituloPrograma + QStringLiteral(" Versión : ") + VersionPrevired + QStringLiteral("  - [ ")
              + cfg.leeTexto(QStringLiteral("Empresa"), QStringLiteral("Nombre")) + QStringLiteral(" ]");
-    r.nombreMes = NombresMeses(estado::Periodo.MesNum);
+    r.nombreMes = NombresMeses().value(estado::Periodo.MesNum - 1);
     r.anoBoton = cfg.leeTexto(QStringLiteral("Empresa"), QStringLiteral("PeriodoAno"), estado::Periodo.Ano);
     if (r.periodoDeArchivo) {
         QDir().mkpath(CarpetaEmpresa());
@@ -170,7 +170,7 @@ QString TextoAvisoMesesSinCerrar(const QDate &hoy)
     return QStringLiteral("El Sistema ha detectado que existen uno o más meses que no han sido cerrados,\r"
                           "esto no afecta el funcionamiento del sistema, pero si desea trabajar en el mes\r"
                           "actual (")
-         + NombresMeses(hoy.month())
+         + NombresMeses().value(hoy.month() - 1)
          + QStringLiteral("), deberá cerrar dichos meses.\r"
                           "Para cerrar un mes seleccione la opción Cierre de Mes del menú \"Período\".");
 }
