@@ -33,6 +33,7 @@ QString RutEmpresaNueva;
 bool ParametrosAceptados = false;
 QString SeccionElegida;
 QDate FechaPeriodo;
+QString CarpetaCalculo;
 
 void reinicia()
 {
@@ -57,6 +58,7 @@ void reinicia()
     ParametrosAceptados = false;
     SeccionElegida.clear();
     FechaPeriodo = QDate();
+    CarpetaCalculo.clear();
 }
 
 } // namespace estado
