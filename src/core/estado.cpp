@@ -32,6 +32,8 @@ QString RutEmpresaNueva;
 bool ParametrosAceptados = false;
 QString SeccionElegida;
 QDate FechaPeriodo;
+bool SigueCentroCosto = false;
+QString DatoElegido;
 
 void reinicia()
 {
@@ -55,6 +57,8 @@ void reinicia()
     ParametrosAceptados = false;
     SeccionElegida.clear();
     FechaPeriodo = QDate();
+    SigueCentroCosto = false;
+    DatoElegido.clear();
 }
 
 } // namespace estado

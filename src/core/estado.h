@@ -70,6 +70,11 @@ extern bool ParametrosAceptados;
 extern QString SeccionElegida;
 extern QDate FechaPeriodo;
 
+// Answers of the shared pickers: whether the section picker was accepted, and
+// the line chosen in the code-list picker (empty when none).
+extern bool SigueCentroCosto;
+extern QString DatoElegido;
+
 // Resets every value to its start-up state.
 void reinicia();
 
