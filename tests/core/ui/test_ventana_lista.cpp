@@ -1,5 +1,8 @@
 #include "core/ui/ventana_lista.h"
+#include "platform/db/consulta.h"
 #include "platform/widgets/enter_como_tab.h"
+#include "platform/widgets/modelo_datos.h"
+#include "support/entorno_prueba.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -38,6 +41,34 @@ protected:
     }
 };
 
+// A list over the `personal` table of a folder, reloaded in the chosen order.
+class ListaPersonal : public VentanaLista {
+public:
+    explicit ListaPersonal(const QString &carpeta) : m_carpeta(carpeta)
+    {
+        modelo.fijaColumnas({{QStringLiteral("R.U.T."), QStringLiteral("PER_NUMRUT")},
+                             {QStringLiteral("Sueldo"), QStringLiteral("per_sueldo"), FormatoColumna::Monto},
+                             {QStringLiteral("Ingreso"), QStringLiteral("PER_FECING"), FormatoColumna::Fecha}});
+        grilla()->setModel(&modelo);
+        fijaCamposOrden({QStringLiteral("PER_NUMRUT"), QStringLiteral("PER_SUELDO"), QStringLiteral("PER_FECING")});
+        fijaOrden(QStringLiteral("PER_NUMRUT"));
+        recarga();
+    }
+    ModeloDatos modelo;
+    QString texto(int fila, int columna) const { return modelo.index(fila, columna).data().toString(); }
+
+protected:
+    void recarga() override
+    {
+        db::Consulta q(m_carpeta, QStringLiteral("select * from personal ") + clausulaOrden());
+        q.abre();
+        modelo.carga(q);
+    }
+
+private:
+    QString m_carpeta;
+};
+
 } // namespace
 
 class TestVentanaLista : public QObject {
@@ -52,6 +83,7 @@ private slots:
     void ordenPorTitulos();
     void ordenSoloDeLaListaFija();
     void cerrarCierra();
+    void grillaSobreTabla();
 
 private:
     static void muestra(ListaDePrueba &l);
@@ -227,6 +259,38 @@ void TestVentanaLista::cerrarCierra()
     QTest::mouseClick(l.botonCerrar(), Qt::LeftButton);
     QVERIFY(!l.isVisible());
     QCOMPARE(l.result(), int(QDialog::Rejected));
+}
+
+void TestVentanaLista::grillaSobreTabla()
+{
+    EntornoPrueba e;
+    db::creaTabla(e.carpeta(), QStringLiteral("personal"),
+                  {{QStringLiteral("PER_NUMRUT"), QStringLiteral("Char(10)")},
+                   {QStringLiteral("PER_SUELDO"), QStringLiteral("Numeric(10,0)")},
+                   {QStringLiteral("PER_FECING"), QStringLiteral("Date")}});
+    db::Consulta q(e.carpeta(), QStringLiteral("insert into personal values (:v_rut, :v_s, :v_f)"));
+    q.param(QStringLiteral("v_rut"), QStringLiteral("12345678-5")).param(QStringLiteral("v_s"), 1234567)
+        .param(QStringLiteral("v_f"), QDate(2004, 7, 31)).ejecuta();
+    q.param(QStringLiteral("v_rut"), QStringLiteral("06543210-K")).param(QStringLiteral("v_s"), 450000)
+        .param(QStringLiteral("v_f"), QVariant()).ejecuta();
+    q.param(QStringLiteral("v_rut"), QStringLiteral("09000000-1")).param(QStringLiteral("v_s"), 999)
+        .param(QStringLiteral("v_f"), QDate(2001, 1, 2)).ejecuta();
+
+    ListaPersonal l(e.carpeta());
+    QCOMPARE(l.modelo.rowCount(), 3);
+    QCOMPARE(l.modelo.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Sueldo"));
+    QCOMPARE(l.texto(0, 0), QStringLiteral("06543210-K"));
+    QCOMPARE(l.texto(0, 1), QStringLiteral("450,000"));
+    QCOMPARE(l.texto(0, 2), QString());            // no date
+    QCOMPARE(l.texto(2, 1), QStringLiteral("1,234,567"));
+    QCOMPARE(l.texto(2, 2), QStringLiteral("31/07/2004"));
+    QCOMPARE(l.modelo.valor(2, QStringLiteral("per_sueldo")).toDouble(), 1234567.0);
+
+    l.ordenaPorColumna(1);   // by salary, still ascending
+    QCOMPARE(l.texto(0, 1), QStringLiteral("999"));
+    l.ordenaPorColumna(1);   // descending
+    QCOMPARE(l.texto(0, 0), QStringLiteral("12345678-5"));
+    QCOMPARE(l.texto(2, 0), QStringLiteral("09000000-1"));
 }
 
 QTEST_MAIN(TestVentanaLista)
