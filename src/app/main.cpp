@@ -2,6 +2,7 @@
 #include "app/mensajes_ventana.h"
 #include "app/splash.h"
 #include "core/estado.h"
+#include "platform/widgets/enter_como_tab.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
     estado::CarpetaDatos = QCoreApplication::applicationDirPath() + '/';
     estado::AccesoPermitido = true;
     instalaMensajesVentana();
+    instalaEnterComoTab(&app);
 
     auto *splash = new TDlgSplash;
     splash->show();

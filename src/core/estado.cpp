@@ -34,6 +34,8 @@ bool ParametrosAceptados = false;
 QString SeccionElegida;
 QDate FechaPeriodo;
 QString CarpetaCalculo;
+bool SigueCentroCosto = false;
+QString DatoElegido;
 
 void reinicia()
 {
@@ -59,6 +61,8 @@ void reinicia()
     SeccionElegida.clear();
     FechaPeriodo = QDate();
     CarpetaCalculo.clear();
+    SigueCentroCosto = false;
+    DatoElegido.clear();
 }
 
 } // namespace estado

@@ -82,6 +82,10 @@ extern QDate FechaPeriodo;
 // Folder whose absences the prorating by days worked reads instead of the
 // month folder (the pay calculation sets it for another month); empty = none.
 extern QString CarpetaCalculo;
+// Answers of the shared pickers: whether the section picker was accepted, and
+// the line chosen in the code-list picker (empty when none).
+extern bool SigueCentroCosto;
+extern QString DatoElegido;
 
 // Resets every value to its start-up state.
 void reinicia();
