@@ -293,11 +293,21 @@ void TFormaPrincipal::FormActivate()
     } fin{m_enActivacion};
     GanchosInicio &g = ganchosInicio();
 
+    os::BorraRegistroSql();
     if (!estado::AccesoPermitido)
         return;
     try {
         inicio::CompletaCarpetaMes();
         if (!estado::SaltaActivacion) {
+            try {
+                db::Consulta q(estado::CarpetaDatos, QStringLiteral("select * from empresas order by emp_codigo"));
+                q.abre();
+            } catch (const db::ErrorBaseDatos &) {
+                MensajeError(QStringLiteral("No se puede abrir tabla de EMPRESAS.DB"));
+                close();
+                QCoreApplication::exit(1);
+                return;
+            }
             if (g.aplicaPermisos)
                 g.aplicaPermisos(this);
             if (!estado::AccesoPermitido) {
