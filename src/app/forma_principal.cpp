@@ -383,13 +383,16 @@ void TFormaPrincipal::showEvent(QShowEvent *e)
     QMainWindow::showEvent(e);
     if (!m_mostrada) {
         m_mostrada = true;
-        try {
-            FormShow();
-        } catch (const db::ErrorBaseDatos &err) {
-            MensajeError(err.texto);
-        }
-        // The first activation comes after the first showing.
-        QTimer::singleShot(0, this, [this] { FormActivate(); });
+        // Runs once the window is on screen, so its boxes have a window to sit on;
+        // the first activation comes after the first showing.
+        QTimer::singleShot(0, this, [this] {
+            try {
+                FormShow();
+            } catch (const db::ErrorBaseDatos &err) {
+                MensajeError(err.texto);
+            }
+            FormActivate();
+        });
     }
 }
 
@@ -400,7 +403,7 @@ void TFormaPrincipal::changeEvent(QEvent *e)
 
 bool TFormaPrincipal::event(QEvent *e)
 {
-    if (e->type() == QEvent::WindowActivate && m_mostrada)
+    if (e->type() == QEvent::WindowActivate && m_mostrada && !estado::PrimeraActivacion)
         QTimer::singleShot(0, this, [this] { FormActivate(); });
     return QMainWindow::event(e);
 }
