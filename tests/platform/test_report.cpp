@@ -1,0 +1,341 @@
+#include "platform/report/reporte.h"
+
+#include <QtTest>
+
+using namespace reporte;
+
+namespace {
+
+// Letter upright, 10 mm margins: the body runs from 30 (below a 20 mm page
+// header) to 259.4 (above a 10 mm footer), 229.4 mm: 22 rows of 10 mm.
+struct Listado {
+    Reporte rep;
+    Banda *encabezado, *columnas, *detalle, *resumen, *pie;
+    double total = 0;
+
+    Listado()
+    {
+        rep.titulo = QStringLiteral("Listado");
+        rep.pagina = ConfiguracionPagina::carta();
+        encabezado = &rep.banda(TipoBanda::EncabezadoPagina, 15);
+        encabezado->etiqueta(0, 0, 100, 5, QStringLiteral("EMPRESA"));
+        columnas = &rep.banda(TipoBanda::EncabezadoColumnas, 5);
+        columnas->etiqueta(0, 0, 30, 5, QStringLiteral("RUT"));
+        detalle = &rep.banda(TipoBanda::Detalle, 10);
+        detalle->campo(QStringLiteral("fila"), 0, 0, 30, 5);
+        detalle->campo(QStringLiteral("monto"), 40, 0, 30, 5).derecha().mascara(QStringLiteral("#,###,##0"));
+        resumen = &rep.banda(TipoBanda::Resumen, 8);
+        resumen->campo(QStringLiteral("total"), 40, 0, 30, 5).derecha().mascara(QStringLiteral("#,###,##0"));
+        pie = &rep.banda(TipoBanda::PiePagina, 10);
+        pie->pagina(0, 0, 40, 5, QStringLiteral("Pág {pagina}/{paginas}"));
+    }
+
+    DocumentoPreparado imprime(int filas)
+    {
+        GeneradorReporte gen(rep);
+        for (int i = 1; i <= filas; ++i) {
+            (*detalle)[QStringLiteral("fila")] = QStringLiteral("Fila %1").arg(i);
+            (*detalle)[QStringLiteral("monto")] = i * 1000.5;
+            total += i * 1000.5;
+            gen.imprime(*detalle);
+        }
+        (*resumen)[QStringLiteral("total")] = total;
+        return gen.termina();
+    }
+};
+
+const ElementoPagina *buscaTexto(const PaginaPreparada &pagina, const QString &texto)
+{
+    for (const ElementoPagina &e : pagina.elementos)
+        if (e.tipo == ElementoPagina::Tipo::Texto && e.texto == texto)
+            return &e;
+    return nullptr;
+}
+
+int paginaDe(const DocumentoPreparado &doc, const QString &texto)
+{
+    for (int i = 0; i < doc.cantidadPaginas(); ++i)
+        if (buscaTexto(doc.paginas.at(i), texto))
+            return i + 1;
+    return 0;
+}
+
+}  // namespace
+
+class TestReport : public QObject {
+    Q_OBJECT
+private slots:
+    void cortaPaginasYRepiteEncabezados();
+    void cuentaPaginasEnLaPrimera_data();
+    void cuentaPaginasEnLaPrimera();
+    void bandaCompletaEnUnaPagina();
+    void saltoDePaginaForzado();
+    void encabezadoDeColumnasUnaVez();
+    void gruposConPies();
+    void superposicionYPieEnCadaPagina();
+    void tamanosDePagina_data();
+    void tamanosDePagina();
+    void unCaracterPorCasilla();
+    void creceConElTexto();
+    void reportesCompuestos();
+};
+
+void TestReport::cortaPaginasYRepiteEncabezados()
+{
+    Listado l;
+    const DocumentoPreparado doc = l.imprime(50);
+    QCOMPARE(doc.cantidadPaginas(), 3);  // 22 + 22 + 6
+    QCOMPARE(doc.titulo, QStringLiteral("Listado"));
+    for (int p = 1; p <= 3; ++p) {
+        const QStringList textos = doc.textos(p);
+        QCOMPARE(textos.first(), QStringLiteral("EMPRESA"));
+        QCOMPARE(textos.at(1), QStringLiteral("RUT"));
+        QCOMPARE(textos.last(), QStringLiteral("Pág %1/3").arg(p));
+    }
+    QCOMPARE(paginaDe(doc, "Fila 22"), 1);
+    QCOMPARE(paginaDe(doc, "Fila 23"), 2);
+    QCOMPARE(paginaDe(doc, "Fila 45"), 3);
+    // First row below the headers, the footer at the bottom margin.
+    QCOMPARE(buscaTexto(doc.paginas[1], "Fila 23")->caja.topLeft(), QPointF(10, 30));
+    QCOMPARE(buscaTexto(doc.paginas[2], "Pág 3/3")->caja.top(), 279.4 - 10 - 10);
+    // Sum of i * 1000.5 for 1..50 = 1275 * 1000.5 = 1,275,637.5 -> 1,275,638
+    QCOMPARE(paginaDe(doc, "1,275,638"), 3);
+    QCOMPARE(paginaDe(doc, "50,025"), 3);  // 50 * 1000.5 rounded half up
+}
+
+void TestReport::cuentaPaginasEnLaPrimera_data()
+{
+    QTest::addColumn<QString>("patron");
+    QTest::addColumn<QString>("mascara");
+    QTest::addColumn<int>("desfase");
+    QTest::addColumn<QString>("enPrimera");
+    QTest::newRow("página y total") << "Pág {pagina}/{paginas}" << "" << 0 << "Pág 1/3";
+    QTest::newRow("dos dígitos") << "{pagina} de {paginas}" << "00" << 0 << "01 de 03";
+    QTest::newRow("página menos uno") << "Hoja {pagina}" << "" << -1 << "Hoja 0";
+    QTest::newRow("solo total") << "Total hojas: {paginas}" << "" << 0 << "Total hojas: 3";
+}
+
+void TestReport::cuentaPaginasEnLaPrimera()
+{
+    QFETCH(QString, patron);
+    QFETCH(QString, mascara);
+    QFETCH(int, desfase);
+    QFETCH(QString, enPrimera);
+    Listado l;
+    l.encabezado->pagina(100, 0, 50, 5, patron).mascara(mascara).desfase(desfase);
+    const DocumentoPreparado doc = l.imprime(50);
+    QVERIFY(doc.textos(1).contains(enPrimera));
+}
+
+void TestReport::bandaCompletaEnUnaPagina()
+{
+    Listado l;
+    GeneradorReporte gen(l.rep);
+    for (int i = 1; i <= 21; ++i) {
+        (*l.detalle)["fila"] = QStringLiteral("Fila %1").arg(i);
+        gen.imprime(*l.detalle);
+    }
+    QCOMPARE(gen.espacioRestante(), 229.4 - 210);
+    // 19.4 mm left: a 25 mm band goes whole to the next page.
+    Banda alta(TipoBanda::Detalle, 25);
+    alta.etiqueta(0, 0, 30, 5, "Arriba");
+    alta.etiqueta(0, 20, 30, 5, "Abajo");
+    gen.imprime(alta);
+    QCOMPARE(gen.pagina(), 2);
+    // A band whose height changes at run time.
+    l.detalle->alto = 210;
+    (*l.detalle)["fila"] = QStringLiteral("Grande");
+    gen.imprime(*l.detalle);
+    const DocumentoPreparado doc = gen.termina();
+    QCOMPARE(paginaDe(doc, "Arriba"), 2);
+    QCOMPARE(paginaDe(doc, "Abajo"), 2);
+    QCOMPARE(buscaTexto(doc.paginas[1], "Arriba")->caja.top(), 30.0);
+    QCOMPARE(paginaDe(doc, "Grande"), 3);  // 30 + 25 + 210 > 259.4
+    QCOMPARE(doc.cantidadPaginas(), 3);
+}
+
+void TestReport::saltoDePaginaForzado()
+{
+    Listado l;
+    l.detalle->saltoPaginaAntes = true;
+    const DocumentoPreparado doc = l.imprime(3);
+    QCOMPARE(doc.cantidadPaginas(), 3);  // no empty page before the first row
+    QCOMPARE(paginaDe(doc, "Fila 1"), 1);
+    QCOMPARE(paginaDe(doc, "Fila 3"), 3);
+
+    Listado m;
+    GeneradorReporte gen(m.rep);
+    gen.saltaPagina();  // nothing printed yet: no blank page
+    gen.imprime(*m.detalle);
+    gen.saltaPagina();
+    gen.imprime(*m.detalle);
+    gen.imprime(*m.detalle);
+    QCOMPARE(gen.termina().cantidadPaginas(), 2);
+}
+
+void TestReport::encabezadoDeColumnasUnaVez()
+{
+    Listado l;
+    l.columnas->soloUnaVez = true;
+    Banda &titulo = l.rep.banda(TipoBanda::Titulo, 10);
+    titulo.etiqueta(0, 0, 100, 5, "TITULO");
+    const DocumentoPreparado doc = l.imprime(50);
+    // Page 1 loses 10 mm to the title: 21 rows; then 23 per page without the
+    // column header (234.4 mm): 21 + 23 + 6.
+    QCOMPARE(doc.cantidadPaginas(), 3);
+    QCOMPARE(doc.textos(1).mid(0, 3), QStringList({"EMPRESA", "TITULO", "RUT"}));
+    QVERIFY(!doc.textos(2).contains("RUT"));
+    QVERIFY(!doc.textos(2).contains("TITULO"));
+    QCOMPARE(paginaDe(doc, "Fila 21"), 1);
+    QCOMPARE(paginaDe(doc, "Fila 44"), 2);
+    QCOMPARE(paginaDe(doc, "Fila 45"), 3);
+}
+
+void TestReport::gruposConPies()
+{
+    Listado l;
+    Banda &cabeza = l.rep.banda(TipoBanda::EncabezadoGrupo, 10);
+    cabeza.campo("seccion", 0, 0, 60, 5);
+    Banda &pieGrupo = l.rep.banda(TipoBanda::PieGrupo, 10);
+    pieGrupo.campo("subtotal", 40, 0, 30, 5).derecha().mascara("#,###,##0");
+
+    // Two sections: A with 20 rows, B with 5. Page 1 holds 22 bands: header
+    // A, 20 rows, footer A; header B would be band 23, so it goes with its
+    // first row to page 2, never alone at the bottom of page 1.
+    GeneradorReporte gen(l.rep);
+    int fila = 0;
+    for (const auto &[seccion, filas] : {std::pair{QStringLiteral("Sección A"), 20}, std::pair{QStringLiteral("Sección B"), 5}}) {
+        cabeza["seccion"] = seccion;
+        gen.imprime(cabeza);
+        double subtotal = 0;
+        for (int i = 0; i < filas; ++i) {
+            ++fila;
+            (*l.detalle)["fila"] = QStringLiteral("Fila %1").arg(fila);
+            (*l.detalle)["monto"] = 1000;
+            subtotal += 1000;
+            gen.imprime(*l.detalle);
+        }
+        pieGrupo["subtotal"] = subtotal;
+        gen.imprime(pieGrupo);
+    }
+    const DocumentoPreparado doc = gen.termina();
+    QCOMPARE(paginaDe(doc, "Sección A"), 1);
+    QCOMPARE(paginaDe(doc, "20,000"), 1);
+    QCOMPARE(paginaDe(doc, "Sección B"), 2);
+    QCOMPARE(buscaTexto(doc.paginas[1], "Sección B")->caja.top(), 30.0);
+    QCOMPARE(buscaTexto(doc.paginas[1], "Fila 21")->caja.top(), 40.0);
+    QCOMPARE(paginaDe(doc, "5,000"), 2);
+}
+
+void TestReport::superposicionYPieEnCadaPagina()
+{
+    Listado l;
+    int totalPagina = 0;
+    Banda &sobre = l.rep.banda(TipoBanda::Superposicion, 0);
+    sobre.campo("marca", 200, 5, 10, 4);
+    sobre.linea(0, 0, 215.9, 279.4).punteada().color(Qt::gray);
+    GeneradorReporte gen(l.rep);
+    sobre.antesDeImprimir = [&](Banda &b) { b["marca"] = QStringLiteral("P%1").arg(gen.pagina()); };
+    l.pie->campo("totalPagina", 50, 0, 30, 5).mascara("#,##0");
+    l.pie->antesDeImprimir = [&](Banda &b) {
+        b["totalPagina"] = totalPagina;
+        totalPagina = 0;
+    };
+    // Page totals are added once the band is placed: a row that moves to
+    // the next page counts there.
+    for (int i = 0; i < 30; ++i) {
+        gen.imprime(*l.detalle);
+        totalPagina += 10;
+    }
+    const DocumentoPreparado doc = gen.termina();
+    QCOMPARE(doc.cantidadPaginas(), 2);
+    QVERIFY(doc.textos(1).contains("220"));
+    QVERIFY(doc.textos(2).contains("80"));
+    const ElementoPagina *marca = buscaTexto(doc.paginas[1], "P2");
+    QVERIFY(marca);
+    QCOMPARE(marca->caja.topLeft(), QPointF(200, 5));  // paper coordinates, no margin
+    // The overlay comes after the footer in drawing order.
+    QCOMPARE(doc.paginas[1].elementos.last().tipo, ElementoPagina::Tipo::Linea);
+    QCOMPARE(doc.paginas[1].elementos.last().estilo, EstiloLinea::Punteada);
+}
+
+void TestReport::tamanosDePagina_data()
+{
+    QTest::addColumn<int>("papel");
+    QTest::addColumn<bool>("horizontal");
+    QTest::addColumn<QSizeF>("tamano");
+    QTest::newRow("carta") << int(Papel::Carta) << false << QSizeF(215.9, 279.4);
+    QTest::newRow("oficio horizontal") << int(Papel::Legal) << true << QSizeF(355.6, 215.9);
+    QTest::newRow("A4") << int(Papel::A4) << false << QSizeF(210, 297);
+    QTest::newRow("medida horizontal") << int(Papel::Medida) << true << QSizeF(140, 100);
+}
+
+void TestReport::tamanosDePagina()
+{
+    QFETCH(int, papel);
+    QFETCH(bool, horizontal);
+    QFETCH(QSizeF, tamano);
+    Reporte rep;
+    rep.pagina = ConfiguracionPagina::conMedida(100, 140);
+    rep.pagina.papel = Papel(papel);
+    rep.pagina.orientacion = horizontal ? Orientacion::Horizontal : Orientacion::Vertical;
+    rep.pagina.sinMargenes();
+    Banda &det = rep.banda(TipoBanda::Detalle, px(17));
+    det.etiqueta(px(96), 0, px(17), px(17), "X");
+    GeneradorReporte gen(rep);
+    gen.imprime(det);
+    const DocumentoPreparado doc = gen.termina();
+    QCOMPARE(doc.paginas[0].tamano, tamano);
+    // Pre-printed paper: positions from the edge, 96 px are an inch.
+    QCOMPARE(buscaTexto(doc.paginas[0], "X")->caja.topLeft(), QPointF(25.4, 0));
+}
+
+void TestReport::unCaracterPorCasilla()
+{
+    Reporte rep;
+    Banda &det = rep.banda(TipoBanda::Detalle, 5);
+    det.porCaracter("rut", 20, 0, 4, 5, 5);
+    det["rut"] = QStringLiteral("12 45678");
+    GeneradorReporte gen(rep);
+    gen.imprime(det);
+    const PaginaPreparada pagina = gen.termina().paginas.first();
+    // Cut at the last box, the blank box left empty.
+    QCOMPARE(pagina.textos(), QStringList({"1", "2", "4", "5"}));
+    QCOMPARE(buscaTexto(pagina, "5")->caja, QRectF(10 + 20 + 16, 10, 4, 5));
+}
+
+void TestReport::creceConElTexto()
+{
+    Reporte rep;
+    Banda &det = rep.banda(TipoBanda::Detalle, 5);
+    det.campo("nota", 0, 0, 20, 4).ajusta().crece();
+    det.campo("monto", 100, 0, 5, 4).derecha().crece();
+    det["nota"] = QStringLiteral("un texto largo que no cabe en una sola línea de veinte milímetros");
+    det["monto"] = QStringLiteral("1,234,567,890");
+    GeneradorReporte gen(rep);
+    gen.imprime(det);
+    gen.imprime(det);
+    const PaginaPreparada pagina = gen.termina().paginas.first();
+    const ElementoPagina *nota = buscaTexto(pagina, det["nota"].texto);
+    QVERIFY(nota->caja.height() > 8);
+    const ElementoPagina *monto = buscaTexto(pagina, "1,234,567,890");
+    QVERIFY(monto->caja.width() > 5);
+    QCOMPARE(monto->caja.right(), 115.0);  // right-aligned: grows to the left
+    // The second print starts below the grown first one.
+    double segunda = 0;
+    for (const ElementoPagina &e : pagina.elementos)
+        segunda = qMax(segunda, e.caja.top());
+    QCOMPARE(segunda, 10 + nota->caja.height());
+}
+
+void TestReport::reportesCompuestos()
+{
+    Listado a, b;
+    DocumentoPreparado doc = a.imprime(30);
+    doc.agrega(b.imprime(5));
+    QCOMPARE(doc.cantidadPaginas(), 3);
+    QCOMPARE(doc.textos(3).last(), QStringLiteral("Pág 1/1"));
+}
+
+QTEST_MAIN(TestReport)
+#include "test_report.moc"
