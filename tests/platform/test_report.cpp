@@ -1,4 +1,10 @@
+#include "platform/report/exportaciones.h"
+#include "platform/report/pintor.h"
 #include "platform/report/reporte.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <QtTest>
 
@@ -78,6 +84,12 @@ private slots:
     void unCaracterPorCasilla();
     void creceConElTexto();
     void reportesCompuestos();
+    void pdfYPng();
+    void exportaHtmlUnaPaginaPorArchivo();
+    void exportaRtf();
+    void exportaHoja();
+    void nombreArchivoSeguro_data();
+    void nombreArchivoSeguro();
 };
 
 void TestReport::cortaPaginasYRepiteEncabezados()
@@ -335,6 +347,121 @@ void TestReport::reportesCompuestos()
     doc.agrega(b.imprime(5));
     QCOMPARE(doc.cantidadPaginas(), 3);
     QCOMPARE(doc.textos(3).last(), QStringLiteral("Pág 1/1"));
+}
+
+namespace {
+QByteArray leeArchivo(const QString &ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray entradaZip(const QString &zip, const QString &entrada)
+{
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, entrada});
+    unzip.waitForFinished();
+    return unzip.readAllStandardOutput();
+}
+}  // namespace
+
+void TestReport::pdfYPng()
+{
+    Listado l;
+    l.detalle->linea(0, 8, 100, 8).grosor(1);  // 10 + 8 mm from the top of the first row
+    const DocumentoPreparado doc = l.imprime(50);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("listado.pdf");
+    QVERIFY(guardaPdf(doc, pdf));
+    const QByteArray bytes = leeArchivo(pdf);
+    QVERIFY(bytes.startsWith("%PDF"));
+    QVERIFY(bytes.contains("/Count 3"));
+
+    const QString png = dir.filePath("p1.png");
+    QVERIFY(guardaPng(doc, 1, png, 96));
+    const QImage imagen(png);
+    QCOMPARE(imagen.size(), QSize(816, 1056));  // letter at 96 per inch
+    // The rule of the first row lies 30 + 8 = 38 mm down, from 10 to 110 mm.
+    const double pxPorMm = 96 / 25.4;
+    QCOMPARE(QColor(imagen.pixel(qRound(60 * pxPorMm), qRound(38 * pxPorMm))), QColor(Qt::black));
+    QCOMPARE(QColor(imagen.pixel(qRound(120 * pxPorMm), qRound(38 * pxPorMm))), QColor(Qt::white));
+    QVERIFY(!guardaPng(doc, 4, png, 96));
+}
+
+void TestReport::exportaHtmlUnaPaginaPorArchivo()
+{
+    Listado l;
+    l.encabezado->etiqueta(100, 0, 50, 5, "Sueldos & <Otros>");
+    const DocumentoPreparado doc = l.imprime(50);
+    QTemporaryDir dir;
+    const QStringList archivos = exportaHtml(doc, dir.filePath("Listado"));
+    QCOMPARE(archivos, QStringList({dir.filePath("Listado0001.htm"), dir.filePath("Listado0002.htm"), dir.filePath("Listado0003.htm")}));
+    const QString pagina2 = QString::fromUtf8(leeArchivo(archivos.at(1)));
+    QVERIFY(pagina2.contains(">Fila 23</div>"));
+    QVERIFY(pagina2.contains(">Pág 2/3</div>"));
+    QVERIFY(!pagina2.contains(">Fila 22<"));
+    QVERIFY(pagina2.contains("Sueldos &amp; &lt;Otros&gt;"));
+    QVERIFY(pagina2.contains("left:10.00mm;top:30.00mm"));
+    QVERIFY(exportaHtml(doc, dir.filePath("no/existe/Listado")).isEmpty());
+}
+
+void TestReport::exportaRtf()
+{
+    Listado l;
+    l.encabezado->etiqueta(100, 0, 50, 5, "Año {1}\\");
+    const DocumentoPreparado doc = l.imprime(50);
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("listado.rtf");
+    QVERIFY(reporte::exportaRtf(doc, ruta));
+    const QByteArray rtf = leeArchivo(ruta);
+    QVERIFY(rtf.startsWith("{\\rtf1"));
+    QVERIFY(rtf.trimmed().endsWith("}"));
+    QCOMPARE(rtf.count("\\sect\\sectd"), 2);  // three pages
+    QVERIFY(rtf.contains(" Fila 23\\par}"));
+    QVERIFY(rtf.contains("P\\u225?g 3/3"));
+    QVERIFY(rtf.contains("A\\u241?o \\{1\\}\\\\"));
+    QCOMPARE(rtf.count('{') - rtf.count("\\{"), rtf.count('}') - rtf.count("\\}"));
+}
+
+void TestReport::exportaHoja()
+{
+    Listado l;
+    const DocumentoPreparado doc = l.imprime(50);
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("listado.xlsx");
+    QVERIFY(reporte::exportaHoja(doc, ruta));
+    QVERIFY(leeArchivo(ruta).startsWith("PK"));
+    if (QStandardPaths::findExecutable("unzip").isEmpty())
+        QSKIP("unzip is not installed");
+    const QString libro = QString::fromUtf8(entradaZip(ruta, "xl/workbook.xml"));
+    QVERIFY(libro.contains("name=\"Pág 1\""));
+    QVERIFY(libro.contains("name=\"Pág 3\""));
+    const QString textos = QString::fromUtf8(entradaZip(ruta, "xl/sharedStrings.xml"));
+    QVERIFY(textos.contains(">Fila 23<"));
+    QVERIFY(textos.contains(">1,275,638<"));
+    // Page 1: header, column header, 22 rows, footer; a row holds name and amount.
+    const QString hoja1 = QString::fromUtf8(entradaZip(ruta, "xl/worksheets/sheet1.xml"));
+    QCOMPARE(hoja1.count("<row "), 25);
+    QVERIFY(hoja1.contains("<row r=\"3\""));
+    QCOMPARE(hoja1.count("<c r=\"B"), 22);  // the amounts in the second column
+    QVERIFY(!reporte::exportaHoja(doc, dir.filePath("no/existe/listado.xlsx")));
+}
+
+void TestReport::nombreArchivoSeguro_data()
+{
+    QTest::addColumn<QString>("titulo");
+    QTest::addColumn<QString>("nombre");
+    QTest::newRow("normal") << "Planilla de AFP ( CAPITAL )" << "Planilla de AFP ( CAPITAL )";
+    QTest::newRow("separadores") << "../../etc/passwd" << "etc passwd";
+    QTest::newRow("reservados") << "A:B*C?\"D<E>F|G\\H" << "A B C D E F G H";
+    QTest::newRow("vacio") << " .. " << "Informe";
+}
+
+void TestReport::nombreArchivoSeguro()
+{
+    QFETCH(QString, titulo);
+    QFETCH(QString, nombre);
+    QCOMPARE(reporte::nombreArchivoSeguro(titulo), nombre);
 }
 
 QTEST_MAIN(TestReport)
