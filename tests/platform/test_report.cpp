@@ -1,3 +1,4 @@
+#include "platform/mail/correo.h"
 #include "platform/report/exportaciones.h"
 #include "platform/report/pintor.h"
 #include "platform/report/reporte.h"
@@ -90,6 +91,8 @@ private slots:
     void exportaHoja();
     void nombreArchivoSeguro_data();
     void nombreArchivoSeguro();
+    void correoConAdjuntos();
+    void correoSinClienteDeCorreo();
 };
 
 void TestReport::cortaPaginasYRepiteEncabezados()
@@ -462,6 +465,60 @@ void TestReport::nombreArchivoSeguro()
     QFETCH(QString, titulo);
     QFETCH(QString, nombre);
     QCOMPARE(reporte::nombreArchivoSeguro(titulo), nombre);
+}
+
+namespace {
+// A stand-in for xdg-email that records its arguments, one a line.
+QString programaFalso(const QTemporaryDir &dir, int salida)
+{
+    const QString ruta = dir.filePath(QStringLiteral("correo%1.sh").arg(salida));
+    QFile f(ruta);
+    f.open(QIODevice::WriteOnly);
+    f.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"%1\"\nexit %2\n")
+                .arg(dir.filePath("argumentos.txt"))
+                .arg(salida)
+                .toUtf8());
+    f.close();
+    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    return ruta;
+}
+}  // namespace
+
+void TestReport::correoConAdjuntos()
+{
+    QTemporaryDir dir;
+    const QString adjunto = dir.filePath("Informe.htm");
+    QFile f(adjunto);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("<html>pagina</html>");
+    f.close();
+    correo::fijaProgramaCorreo(programaFalso(dir, 0));
+    QVERIFY(correo::EnviaCorreo({"Informe de prueba", "", {adjunto}}));
+    correo::fijaProgramaCorreo("xdg-email");
+
+    const QStringList argumentos = QString::fromUtf8(leeArchivo(dir.filePath("argumentos.txt"))).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(argumentos.mid(0, 4), QStringList({"--utf8", "--subject", "Informe de prueba", "--attach"}));
+    QCOMPARE(argumentos.size(), 5);  // no body, no recipient
+    // The copy lives in a folder of its own, after the call and after the
+    // caller deletes its file.
+    const QString copia = argumentos.at(4);
+    QVERIFY(QFileInfo(copia).absolutePath() != QFileInfo(adjunto).absolutePath());
+    QVERIFY(QFile::remove(adjunto));
+    QCOMPARE(leeArchivo(copia), QByteArray("<html>pagina</html>"));
+    QVERIFY(!(QFileInfo(QFileInfo(copia).absolutePath()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup)));
+    QDir(QFileInfo(copia).absolutePath()).removeRecursively();
+}
+
+void TestReport::correoSinClienteDeCorreo()
+{
+    QTemporaryDir dir;
+    correo::fijaProgramaCorreo(programaFalso(dir, 3));  // "no mail client" of xdg-email
+    QVERIFY(!correo::EnviaCorreo({"Informe", "texto", {}}));
+    correo::fijaProgramaCorreo(dir.filePath("no-existe"));
+    QVERIFY(!correo::EnviaCorreo({"Informe", "texto", {}}));
+    correo::fijaProgramaCorreo(programaFalso(dir, 0));
+    QVERIFY(!correo::EnviaCorreo({"Informe", "texto", {dir.filePath("falta.rtf")}}));  // nothing to attach
+    correo::fijaProgramaCorreo("xdg-email");
 }
 
 QTEST_MAIN(TestReport)
