@@ -1,5 +1,6 @@
 #include "platform/mail/correo.h"
 #include "platform/report/reporte.h"
+#include "platform/report/ui/impresion.h"
 #include "platform/report/ui/print_preview.h"
 #include "support/entorno_prueba.h"
 
@@ -66,6 +67,8 @@ private slots:
     void unaSolaPagina();
     void zoom();
     void imprimeLasCopias();
+    void sinCopiasNoImprime();
+    void vistaModalEsperaAlCierre();
     void guardaHojaSobreArchivoExistente_data();
     void guardaHojaSobreArchivoExistente();
     void guardaRtfYLoAbre();
@@ -201,6 +204,32 @@ void TestPrintPreview::imprimeLasCopias()
     clic("BtnImprimir");
     QVERIFY(leeArchivo(pdf).contains("/Count 6"));  // three pages, twice
     QCOMPARE(impresora->copyCount(), 2);
+}
+
+void TestPrintPreview::sinCopiasNoImprime()
+{
+    const QString pdf = m_entorno->carpeta() + QStringLiteral("/impreso.pdf");
+    QPrinter impresora;
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    impresora.setOutputFileName(pdf);
+    QVERIFY(reporte::imprimeCopias(impresora, documento(2), 0));
+    QVERIFY(!QFile::exists(pdf));
+    QVERIFY(reporte::imprimeCopias(impresora, documento(2), 1));
+    QVERIFY(leeArchivo(pdf).contains("/Count 2"));
+}
+
+void TestPrintPreview::vistaModalEsperaAlCierre()
+{
+    bool cerrada = false;
+    QTimer::singleShot(50, this, [&] {
+        QVERIFY(TFrmPrintPreview::actual());
+        QCOMPARE(TFrmPrintPreview::actual()->windowModality(), Qt::ApplicationModal);
+        cerrada = true;
+        TFrmPrintPreview::actual()->close();
+    });
+    TFrmPrintPreview::muestraModal(documento(2));
+    QVERIFY(cerrada);
+    QVERIFY(!TFrmPrintPreview::actual());
 }
 
 void TestPrintPreview::guardaHojaSobreArchivoExistente_data()

@@ -4,9 +4,11 @@
 #include "platform/mail/correo.h"
 #include "platform/report/exportaciones.h"
 #include "platform/report/pintor.h"
+#include "platform/report/ui/impresion.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -17,7 +19,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QUrl>
@@ -181,6 +182,17 @@ TFrmPrintPreview *TFrmPrintPreview::abre(const DocumentoPreparado &documento, QW
     forma->Tag = documento.cantidadPaginas();
     forma->showMaximized();
     return forma;
+}
+
+void TFrmPrintPreview::muestraModal(const DocumentoPreparado &documento, QWidget *parent)
+{
+    QPointer<TFrmPrintPreview> forma = abre(documento, parent);
+    forma->hide();
+    forma->setWindowModality(Qt::ApplicationModal);
+    forma->showMaximized();
+    QEventLoop espera;
+    connect(forma, &QObject::destroyed, &espera, &QEventLoop::quit);
+    espera.exec();
 }
 
 TFrmPrintPreview *TFrmPrintPreview::actual() { return formaActual(); }
@@ -347,13 +359,8 @@ void TFrmPrintPreview::BtnImprimirClick()
     const int copias = m_impresora->copyCount();
     if (copias < 1)
         return;
-    // The copies are printed here, so that every printer gets them alike.
-    m_impresora->setCopyCount(1);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool impreso = reporte::imprimeEn(*m_impresora, m_documento, copias);
-    QApplication::restoreOverrideCursor();
-    m_impresora->setCopyCount(copias);
-    if (!impreso)
+    m_impresora->setDocName(m_documento.titulo);
+    if (!reporte::imprimeCopias(*m_impresora, m_documento, copias))
         MensajeError(QStringLiteral("No se pudo imprimir el informe."));
 }
 

@@ -29,6 +29,8 @@ public:
     // Creates the preview into the process-wide variable, captions it with
     // the document's title, sets the page total and shows it maximized.
     static TFrmPrintPreview *abre(const reporte::DocumentoPreparado &documento, QWidget *parent = nullptr);
+    // The same, for the reports whose preview holds their caller until it closes.
+    static void muestraModal(const reporte::DocumentoPreparado &documento, QWidget *parent = nullptr);
     static TFrmPrintPreview *actual();
 
     void fijaDocumento(const reporte::DocumentoPreparado &documento);
