@@ -1,5 +1,6 @@
 #include "platform/mail/correo.h"
 #include "platform/report/exportaciones.h"
+#include "platform/report/fuentes.h"
 #include "platform/report/pintor.h"
 #include "platform/report/reporte.h"
 
@@ -85,6 +86,8 @@ private slots:
     void unCaracterPorCasilla();
     void creceConElTexto();
     void reportesCompuestos();
+    void fechasYFuentes_data();
+    void fechasYFuentes();
     void pdfYPng();
     void exportaHtmlUnaPaginaPorArchivo();
     void exportaRtf();
@@ -350,6 +353,34 @@ void TestReport::reportesCompuestos()
     doc.agrega(b.imprime(5));
     QCOMPARE(doc.cantidadPaginas(), 3);
     QCOMPARE(doc.textos(3).last(), QStringLiteral("Pág 1/1"));
+}
+
+void TestReport::fechasYFuentes_data()
+{
+    QTest::addColumn<QString>("familia");
+    QTest::addColumn<QString>("instalada");
+    QTest::newRow("Arial") << "Arial" << "Liberation Sans";
+    QTest::newRow("Times New Roman") << "Times New Roman" << "Liberation Serif";
+    QTest::newRow("Courier New") << "courier new" << "Liberation Mono";
+}
+
+void TestReport::fechasYFuentes()
+{
+    QFETCH(QString, familia);
+    QFETCH(QString, instalada);
+    Fuente fuente;
+    fuente.familia = familia;
+    QCOMPARE(QFontInfo(fuenteQt(fuente)).family(), instalada);
+
+    Reporte rep;
+    rep.fecha = QDate(2004, 7, 31);
+    Banda &det = rep.banda(TipoBanda::Detalle, 5);
+    det.fecha(0, 0, 30, 5);
+    det.campo("ingreso", 40, 0, 30, 5) = QDate(2001, 2, 3);
+    det.campo("nula", 80, 0, 30, 5) = QDate();
+    GeneradorReporte gen(rep);
+    gen.imprime(det);
+    QCOMPARE(gen.termina().textos(1), QStringList({"31/07/2004", "03/02/2001", ""}));
 }
 
 namespace {

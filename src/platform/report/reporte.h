@@ -134,6 +134,8 @@ public:
     Elemento &operator=(double v) { valor = v; return *this; }
     Elemento &operator=(int v) { return *this = double(v); }
     Elemento &operator=(long long v) { return *this = double(v); }
+    // A date prints in the element's date format ("dd/MM/yyyy"); a null date blank.
+    Elemento &operator=(const QDate &d) { return *this = d.toString(formatoFecha); }
     Elemento &marca(bool si) { marcada = si; return *this; }
 
     // Set-up, chained.
