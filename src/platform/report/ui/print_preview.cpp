@@ -271,25 +271,21 @@ void TFrmPrintPreview::resizeEvent(QResizeEvent *evento)
 
 void TFrmPrintPreview::SBPrimeraClick()
 {
-    QApplication::processEvents();
     irAPagina(1);
 }
 
 void TFrmPrintPreview::SBAnteriorClick()
 {
-    QApplication::processEvents();
     irAPagina(m_pagina - 1);
 }
 
 void TFrmPrintPreview::SBSiguienteClick()
 {
-    QApplication::processEvents();
     irAPagina(m_pagina + 1);
 }
 
 void TFrmPrintPreview::SBUltimaClick()
 {
-    QApplication::processEvents();
     irAPagina(m_documento.cantidadPaginas());
 }
 
@@ -327,7 +323,6 @@ bool TFrmPrintPreview::eventFilter(QObject *objeto, QEvent *evento)
 
 void TFrmPrintPreview::Btn100Click()
 {
-    QApplication::processEvents();
     m_modoZoom = ModoZoom::Fijo;
     m_zoom = 1.0;
     aplicaZoom();
@@ -335,14 +330,12 @@ void TFrmPrintPreview::Btn100Click()
 
 void TFrmPrintPreview::BtnAnchoPagClick()
 {
-    QApplication::processEvents();
     m_modoZoom = ModoZoom::AnchoPagina;
     aplicaZoom();
 }
 
 void TFrmPrintPreview::BtnCompletaClick()
 {
-    QApplication::processEvents();
     m_modoZoom = ModoZoom::PaginaCompleta;
     aplicaZoom();
 }
