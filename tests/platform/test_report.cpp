@@ -80,6 +80,7 @@ private slots:
     void saltoDePaginaForzado();
     void encabezadoDeColumnasUnaVez();
     void gruposConPies();
+    void bandasHijas();
     void superposicionYPieEnCadaPagina();
     void tamanosDePagina_data();
     void tamanosDePagina();
@@ -243,6 +244,34 @@ void TestReport::gruposConPies()
     QCOMPARE(buscaTexto(doc.paginas[1], "Sección B")->caja.top(), 30.0);
     QCOMPARE(buscaTexto(doc.paginas[1], "Fila 21")->caja.top(), 40.0);
     QCOMPARE(paginaDe(doc, "5,000"), 2);
+}
+
+void TestReport::bandasHijas()
+{
+    Listado l;
+    Banda &hijaEncabezado = l.rep.banda(TipoBanda::Hija, 5);
+    hijaEncabezado.etiqueta(0, 0, 50, 5, "Sección: todas");
+    l.encabezado->hija = &hijaEncabezado;
+    Banda &hijaDetalle = l.rep.banda(TipoBanda::Hija, 5);
+    hijaDetalle.campo("obs", 0, 0, 50, 5);
+    l.detalle->hija = &hijaDetalle;
+    hijaDetalle.antesDeImprimir = [&](Banda &b) { b.visible = !b["obs"].texto.isEmpty(); };
+
+    GeneradorReporte gen(l.rep);
+    for (int i = 1; i <= 16; ++i) {
+        (*l.detalle)["fila"] = QStringLiteral("Fila %1").arg(i);
+        hijaDetalle["obs"] = i == 15 ? QStringLiteral("Observación") : QString();
+        gen.imprime(*l.detalle);
+    }
+    const DocumentoPreparado doc = gen.termina();
+    // The header's child sits below the header and pushes the column header
+    // down: the body starts at 35 mm. The row child prints only where it has
+    // an observation, right below its row.
+    QCOMPARE(doc.cantidadPaginas(), 1);
+    QCOMPARE(doc.textos(1).mid(0, 3), QStringList({"EMPRESA", "Sección: todas", "RUT"}));
+    QCOMPARE(buscaTexto(doc.paginas[0], "Fila 1")->caja.top(), 35.0);
+    QCOMPARE(buscaTexto(doc.paginas[0], "Observación")->caja.top(), 35.0 + 150);
+    QCOMPARE(buscaTexto(doc.paginas[0], "Fila 16")->caja.top(), 35.0 + 155);
 }
 
 void TestReport::superposicionYPieEnCadaPagina()

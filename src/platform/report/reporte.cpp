@@ -294,25 +294,27 @@ void GeneradorReporte::coloca(const BandaResuelta &banda, QPointF origen)
 void GeneradorReporte::imprimeAutomatica(TipoBanda tipo)
 {
     Banda *banda = m_reporte.bandaDe(tipo);
-    if (!banda)
-        return;
-    if (banda->antesDeImprimir)
-        banda->antesDeImprimir(*banda);
-    if (!banda->visible)
-        return;
-    const BandaResuelta r = resuelve(*banda);
-    const ConfiguracionPagina &cp = m_reporte.pagina;
-    switch (tipo) {
-    case TipoBanda::PiePagina:
-        coloca(r, QPointF(cp.margenes.izquierdo, cp.tamano().height() - cp.margenes.inferior - r.alto));
-        break;
-    case TipoBanda::Superposicion:
-        coloca(r, QPointF(0, 0));
-        break;
-    default:
-        coloca(r, QPointF(cp.margenes.izquierdo, m_y));
-        m_y += r.alto;
-        break;
+    // A band's children follow it down the page (headers and title only).
+    for (int nivel = 0; banda && nivel < 16; ++nivel) {
+        if (banda->antesDeImprimir)
+            banda->antesDeImprimir(*banda);
+        if (!banda->visible)
+            return;
+        const BandaResuelta r = resuelve(*banda);
+        const ConfiguracionPagina &cp = m_reporte.pagina;
+        switch (tipo) {
+        case TipoBanda::PiePagina:
+            coloca(r, QPointF(cp.margenes.izquierdo, cp.tamano().height() - cp.margenes.inferior - r.alto));
+            return;
+        case TipoBanda::Superposicion:
+            coloca(r, QPointF(0, 0));
+            return;
+        default:
+            coloca(r, QPointF(cp.margenes.izquierdo, m_y));
+            m_y += r.alto;
+            break;
+        }
+        banda = banda->hija;
     }
 }
 
@@ -377,20 +379,25 @@ void GeneradorReporte::imprimeCuerpo(const BandaResuelta &banda)
 
 void GeneradorReporte::imprime(Banda &banda)
 {
-    if (banda.antesDeImprimir)
-        banda.antesDeImprimir(banda);
-    if (!banda.visible)
-        return;
-    BandaResuelta r = resuelve(banda);
-    if (banda.tipo == TipoBanda::EncabezadoGrupo) {
-        if (m_pendientes.isEmpty() && m_saltoPedido) {
-            r.saltoAntes = true;
-            m_saltoPedido = false;
+    const bool deGrupo = banda.tipo == TipoBanda::EncabezadoGrupo;
+    Banda *actual = &banda;
+    for (int nivel = 0; actual && nivel < 16; ++nivel, actual = actual->hija) {
+        if (actual->antesDeImprimir)
+            actual->antesDeImprimir(*actual);
+        if (!actual->visible)
+            return;
+        BandaResuelta r = resuelve(*actual);
+        if (deGrupo) {
+            // Held back until the band after it, so that it never ends a page alone.
+            if (m_pendientes.isEmpty() && m_saltoPedido) {
+                r.saltoAntes = true;
+                m_saltoPedido = false;
+            }
+            m_pendientes.append(r);
+        } else {
+            imprimeCuerpo(r);
         }
-        m_pendientes.append(r);
-        return;
     }
-    imprimeCuerpo(r);
 }
 
 DocumentoPreparado GeneradorReporte::termina()

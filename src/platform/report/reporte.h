@@ -168,6 +168,7 @@ public:
     bool visible = true;
     bool saltoPaginaAntes = false; // starts a new page (unless the page has no rows yet)
     bool soloUnaVez = false;       // column header: on the first page only
+    Banda *hija = nullptr;         // printed right after this band, wherever it prints
     std::function<void(Banda &)> antesDeImprimir;
 
     // A fixed text.
