@@ -40,8 +40,13 @@
 // logic with imprime(). A band's antesDeImprimir runs just before it prints
 // (the page footer's once per page: page totals go there; add a row to the
 // page total after imprime() returns, so that a row moved to the next page
-// counts there). A group header
-// is kept on the page of the band that follows it.
+// counts there). A group header is kept on the page of the band that
+// follows it. A band's `hija` (child) prints right after it, also after the
+// page header or title. Numbers print through the report's FormatoNumero
+// (its own separators) with the element's mask; dates as "dd/MM/yyyy".
+//
+// The result renders through pintor.h (screen, printer, PDF, PNG) and
+// exportaciones.h (HTML pages, RTF, workbook); ui/print_preview.h shows it.
 //
 // Sizes: millimetres; px() converts the 1/96-inch pixels of the pre-printed
 // layouts. Renderers map both to the resolution of the device.
