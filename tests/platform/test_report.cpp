@@ -5,6 +5,7 @@
 #include "platform/report/reporte.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -449,6 +450,25 @@ void TestReport::pdfYPng()
     QCOMPARE(QColor(imagen.pixel(qRound(60 * pxPorMm), qRound(38 * pxPorMm))), QColor(Qt::black));
     QCOMPARE(QColor(imagen.pixel(qRound(120 * pxPorMm), qRound(38 * pxPorMm))), QColor(Qt::white));
     QVERIFY(!guardaPng(doc, 4, png, 96));
+
+    // Each page keeps its own paper and orientation: legal landscape, then letter.
+    Reporte apaisado;
+    apaisado.pagina = ConfiguracionPagina::legal(Orientacion::Horizontal);
+    Banda &fila = apaisado.banda(TipoBanda::Detalle, 5);
+    fila.etiqueta(0, 0, 20, 5, "A");
+    GeneradorReporte gen(apaisado);
+    gen.imprime(fila);
+    DocumentoPreparado mixto = gen.termina();
+    mixto.agrega(l.imprime(1));
+    QVERIFY(guardaPdf(mixto, pdf));
+    const QByteArray mixtoPdf = leeArchivo(pdf);
+    QStringList cajas;  // points: legal 1008 x 612 lying, letter 612 x 792 upright
+    auto it = QRegularExpression("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]").globalMatch(QString::fromLatin1(mixtoPdf));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        cajas << QStringLiteral("%1x%2").arg(qRound(m.captured(1).toDouble())).arg(qRound(m.captured(2).toDouble()));
+    }
+    QCOMPARE(cajas, QStringList({"1008x612", "612x792"}));
 }
 
 void TestReport::exportaHtmlUnaPaginaPorArchivo()
