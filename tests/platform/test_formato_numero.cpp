@@ -43,6 +43,7 @@ void TestFormatoNumero::formatea_data()
     QTest::newRow("acarreo crea digito") << "#,###" << 999999.5 << coma << punto << "1,000,000";
     QTest::newRow("literal al final") << "0.00 %" << 7.0 << coma << punto << "7.00 %";
     QTest::newRow("seccion negativa") << "#,##0;(#,##0)" << -1500.0 << coma << punto << "(1,500)";
+    QTest::newRow("negativo que redondea a cero usa la positiva") << "#,##0;(#,##0)" << -0.4 << coma << punto << "0";
     QTest::newRow("seccion cero") << "#,##0;(#,##0);'-'" << 0.0 << coma << punto << "-";
     QTest::newRow("dos digitos") << "00" << 7.0 << coma << punto << "07";
     QTest::newRow("signo antes del prefijo") << "$ #,##0" << -5.0 << coma << punto << "-$ 5";

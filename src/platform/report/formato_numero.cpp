@@ -125,9 +125,9 @@ QString FormatoNumero::formatea(double valor, const QString &mascara) const
 {
     const QStringList secciones = divideSecciones(mascara);
     const QString &positiva = secciones.at(0);
-    const bool esNegativo = valor < 0;
-    if (secciones.size() >= 3 && !secciones.at(2).isEmpty()
-        && digitosRedondeados(valor, decimalesDe(positiva)).esCero())
+    const bool esCero = digitosRedondeados(valor, decimalesDe(positiva)).esCero();
+    const bool esNegativo = valor < 0 && !esCero;
+    if (esCero && secciones.size() >= 3 && !secciones.at(2).isEmpty())
         return formateaSeccion(0.0, secciones.at(2), false);
     if (esNegativo && secciones.size() >= 2 && !secciones.at(1).isEmpty())
         return formateaSeccion(valor, secciones.at(1), false);
