@@ -350,6 +350,23 @@ void TestReport::unCaracterPorCasilla()
     // Cut at the last box, the blank box left empty.
     QCOMPARE(pagina.textos(), QStringList({"1", "2", "4", "5"}));
     QCOMPARE(buscaTexto(pagina, "5")->caja, QRectF(10 + 20 + 16, 10, 4, 5));
+
+    // Framed: every box of the group, the empty ones too.
+    Reporte formulario;
+    formulario.pagina.sinMargenes();
+    Banda &casillas = formulario.banda(TipoBanda::Detalle, px(17));
+    casillas.porCaracter("dv", px(100), 0, px(16), px(17), 3).conMarco();
+    casillas["dv"] = QStringLiteral("K");
+    GeneradorReporte gen2(formulario);
+    gen2.imprime(casillas);
+    const PaginaPreparada hoja = gen2.termina().paginas.first();
+    QList<QRectF> marcos;
+    for (const ElementoPagina &e : hoja.elementos)
+        if (e.tipo == ElementoPagina::Tipo::Caja)
+            marcos << e.caja;
+    QCOMPARE(marcos.size(), 3);
+    QCOMPARE(marcos.at(2), QRectF(px(132), 0, px(16), px(17)));
+    QCOMPARE(hoja.textos(), QStringList({"K"}));
 }
 
 void TestReport::creceConElTexto()

@@ -171,6 +171,16 @@ ElementoPagina textoPagina(const Elemento &e, const QRectF &caja, const QString 
     return p;
 }
 
+ElementoPagina marcoPagina(const Elemento &e, const QRectF &caja)
+{
+    ElementoPagina p;
+    p.tipo = ElementoPagina::Tipo::Caja;
+    p.caja = caja;
+    p.grosor = e.grosorLinea;
+    p.color = e.colorLinea;
+    return p;
+}
+
 ElementoPagina lineaPagina(const QLineF &linea, double grosor, const QColor &color, EstiloLinea estilo)
 {
     ElementoPagina p;
@@ -224,6 +234,8 @@ GeneradorReporte::BandaResuelta GeneradorReporte::resuelve(Banda &banda)
                     }
                 }
             }
+            if (e.marco)
+                r.elementos.append(marcoPagina(e, caja));
             if (e.tipo == Elemento::Tipo::Pagina)
                 r.diferidos.append({0, int(r.elementos.size()), e.texto, e.mascaraNumero, e.desfasePagina});
             r.elementos.append(textoPagina(e, caja, texto));
@@ -233,6 +245,9 @@ GeneradorReporte::BandaResuelta GeneradorReporte::resuelve(Banda &banda)
             const QString texto = e.valor ? m_reporte.formato.formatea(*e.valor, e.mascaraNumero.isEmpty() ? QStringLiteral("0") : e.mascaraNumero)
                                           : e.texto;
             const int cantidad = e.cantidadCasillas > 0 ? qMin<int>(e.cantidadCasillas, texto.size()) : int(texto.size());
+            const int casillas = e.cantidadCasillas > 0 ? e.cantidadCasillas : cantidad;
+            for (int i = 0; e.marco && i < casillas; ++i)
+                r.elementos.append(marcoPagina(e, QRectF(caja.left() + i * e.anchoCasilla, caja.top(), e.anchoCasilla, caja.height())));
             for (int i = 0; i < cantidad; ++i) {
                 const QRectF casilla(caja.left() + i * e.anchoCasilla, caja.top(), e.anchoCasilla, caja.height());
                 if (!texto.at(i).isSpace())

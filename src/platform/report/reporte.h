@@ -131,6 +131,7 @@ public:
     QColor colorLinea = Qt::black;
     QColor colorRelleno;  // invalid: no fill
     bool marcada = false;
+    bool marco = false;  // texts: a frame around the box (around every box, one character each)
     QImage imagen;
 
     // What the logic fills per row.
@@ -162,6 +163,7 @@ public:
     Elemento &punteada(bool si = true) { estilo = si ? EstiloLinea::Punteada : EstiloLinea::Solida; return *this; }
     Elemento &desfase(int paginas) { desfasePagina = paginas; return *this; }
     Elemento &muestra(bool si) { visible = si; return *this; }
+    Elemento &conMarco(bool si = true) { marco = si; return *this; }
 };
 
 class Banda {
