@@ -450,6 +450,9 @@ void TestReport::pdfYPng()
 {
     Listado l;
     l.detalle->linea(0, 8, 100, 8).grosor(1);  // 10 + 8 mm from the top of the first row
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    l.encabezado->imagen(140, 5, 20, 10, logo);
     const DocumentoPreparado doc = l.imprime(50);
     QTemporaryDir dir;
     const QString pdf = dir.filePath("listado.pdf");
@@ -466,6 +469,9 @@ void TestReport::pdfYPng()
     const double pxPorMm = 96 / 25.4;
     QCOMPARE(QColor(imagen.pixel(qRound(60 * pxPorMm), qRound(38 * pxPorMm))), QColor(Qt::black));
     QCOMPARE(QColor(imagen.pixel(qRound(120 * pxPorMm), qRound(38 * pxPorMm))), QColor(Qt::white));
+    // The header's picture: 20 x 10 mm at 150, 15 (the header starts at 10, 10).
+    QCOMPARE(QColor(imagen.pixel(qRound(160 * pxPorMm), qRound(20 * pxPorMm))), QColor(Qt::red));
+    QCOMPARE(QColor(imagen.pixel(qRound(185 * pxPorMm), qRound(20 * pxPorMm))), QColor(Qt::white));
     QVERIFY(!guardaPng(doc, 4, png, 96));
 
     // Each page keeps its own paper and orientation: legal landscape, then letter.
@@ -502,6 +508,9 @@ void TestReport::exportaHtmlUnaPaginaPorArchivo()
     QVERIFY(!pagina2.contains(">Fila 22<"));
     QVERIFY(pagina2.contains("Sueldos &amp; &lt;Otros&gt;"));
     QVERIFY(pagina2.contains("left:10.00mm;top:30.00mm"));
+    QVERIFY(!pagina2.contains("<img"));
+    l.encabezado->imagen(140, 5, 20, 10, QImage(4, 2, QImage::Format_RGB32));
+    QVERIFY(QString::fromUtf8(leeArchivo(exportaHtml(l.imprime(1), dir.filePath("Logo")).first())).contains("src=\"data:image/png;base64,"));
     QVERIFY(exportaHtml(doc, dir.filePath("no/existe/Listado")).isEmpty());
 }
 
