@@ -612,7 +612,19 @@ void TestReport::correoConAdjuntos()
     QVERIFY(QFile::remove(adjunto));
     QCOMPARE(leeArchivo(copia), QByteArray("<html>pagina</html>"));
     QVERIFY(!(QFileInfo(QFileInfo(copia).absolutePath()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup)));
+
+    // The next hand-off removes folders of earlier ones older than a day.
+    const QString vieja = QDir::tempPath() + "/nomarix-correo-prueba-vieja";
+    QVERIFY(QDir().mkpath(vieja));
+    QCOMPARE(QProcess::execute("touch", {"-d", "2 days ago", vieja}), 0);
+    correo::fijaProgramaCorreo(programaFalso(dir, 0));
+    QVERIFY(correo::EnviaCorreo({"Otro", "", {copia}}));
+    correo::fijaProgramaCorreo("xdg-email");
+    QVERIFY(!QFileInfo::exists(vieja));
+    QVERIFY(QFileInfo::exists(copia));  // a recent one stays
+    const QStringList otros = QString::fromUtf8(leeArchivo(dir.filePath("argumentos.txt"))).split('\n', Qt::SkipEmptyParts);
     QDir(QFileInfo(copia).absolutePath()).removeRecursively();
+    QDir(QFileInfo(otros.last()).absolutePath()).removeRecursively();
 }
 
 void TestReport::correoSinClienteDeCorreo()
