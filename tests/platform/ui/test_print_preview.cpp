@@ -296,8 +296,9 @@ void TestPrintPreview::enviaPorCorreo()
         QCOMPARE(argumentos.at(i), QStringLiteral("--attach"));
         adjuntos << QFileInfo(argumentos.at(i + 1)).fileName();
     }
-    // Pages 1 and 2 as HTML, the whole report as RTF; the third page is not sent.
-    QCOMPARE(adjuntos, QStringList({"Informe de prueba.htm", "Informe de prueba2.htm", "Informe de prueba.rtf"}));
+    // Every page as HTML, the whole report as RTF.
+    QCOMPARE(adjuntos, QStringList({"Informe de prueba.htm", "Informe de prueba2.htm", "Informe de prueba3.htm",
+                                    "Informe de prueba.rtf"}));
     QVERIFY(leeArchivo(argumentos.at(6)).contains(">Fila 2<"));
     // Nothing is left in the data folder.
     QCOMPARE(QDir(m_entorno->carpeta()).entryList(QDir::Files), antes);

@@ -360,7 +360,7 @@ void TFrmPrintPreview::BtnImprimirClick()
 void TFrmPrintPreview::guardaComo(bool hoja)
 {
     const QString sufijo = hoja ? QStringLiteral("xlsx") : QStringLiteral("rtf");
-    const QString filtro = hoja ? QStringLiteral("Archivo Excel (*.xlsx)") : QStringLiteral("Archivo Excel (*.rtf)");
+    const QString filtro = hoja ? QStringLiteral("Archivo Excel (*.xlsx)") : QStringLiteral("Archivo RTF (*.rtf)");
     const QString propuesto = reporte::nombreArchivoSeguro(windowTitle().mid(23)) + QLatin1Char('.') + sufijo;
     const QString ruta = selectorArchivo()(this, filtro, sufijo, propuesto);
     if (!ruta.isEmpty()) {
@@ -401,18 +401,18 @@ void TFrmPrintPreview::BitBtn3Click()
     reporte::exportaRtf(m_documento, base + QStringLiteral(".rtf"));
     QApplication::restoreOverrideCursor();
 
+    // Every page goes as its own HTML file: the first as T.htm, then T2.htm,
+    // T3.htm ... (the old program sent only the first two pages).
     QStringList adjuntos;
-    if (QFile::exists(base + QStringLiteral("0001.htm"))) {
-        if (!QFile::rename(base + QStringLiteral("0001.htm"), base + QStringLiteral(".htm")))
-            Mensaje(QStringLiteral("El archivo ") + T + QStringLiteral(".htm ") + QStringLiteral("ya existe"));
-    }
-    if (QFile::exists(base + QStringLiteral(".htm")))
-        adjuntos << base + QStringLiteral(".htm");
-    if (QFile::exists(base + QStringLiteral("0002.htm"))) {
-        if (QFile::rename(base + QStringLiteral("0002.htm"), base + QStringLiteral("2.htm")))
-            adjuntos << base + QStringLiteral("2.htm");
+    for (int pagina = 1; pagina <= m_documento.cantidadPaginas(); ++pagina) {
+        const QString origen = base + QStringLiteral("%1.htm").arg(pagina, 4, 10, QLatin1Char('0'));
+        const QString destino = base + (pagina == 1 ? QString() : QString::number(pagina)) + QStringLiteral(".htm");
+        if (!QFile::exists(origen))
+            continue;
+        if (QFile::rename(origen, destino))
+            adjuntos << destino;
         else
-            Mensaje(QStringLiteral("El archivo ") + T + QStringLiteral("2.htm ") + QStringLiteral("ya existe"));
+            Mensaje(QStringLiteral("El archivo ") + QFileInfo(destino).fileName() + QStringLiteral(" ya existe"));
     }
     if (QFile::exists(base + QStringLiteral(".rtf")))
         adjuntos << base + QStringLiteral(".rtf");
