@@ -261,6 +261,10 @@ bool Despachador::ejecuta(const QString &comando)
     } catch (const db::ErrorBaseDatos &err) {
         MensajeError(err.texto);
         return false;
+    } catch (const std::exception &err) {
+        // A failing screen must not take the main window down with it.
+        MensajeError(QString::fromLocal8Bit(err.what()));
+        return false;
     }
     return true;
 }

@@ -291,7 +291,7 @@ void MenuPrincipal::construyeGuia(QMainWindow *ventana)
             if (i.paso == prefijo)
                 suyas.append(i);
         const int indice = caja->indexOf(paso);
-        if (suyas.isEmpty() || indice < 0 || qobject_cast<ImagenGuia *>(paso))
+        if (suyas.isEmpty() || indice < 0)
             continue;
         caja->removeWidget(paso);
         auto *fila = new QHBoxLayout;

@@ -462,6 +462,9 @@ void TestMenuPrincipal::menusDelMes()
     MenuPrincipal *m = instalaMenuPrincipal(&w);
     const QStringList mutual{"PlaMutual", "MutualdeSeguridad1"};
     const QStringList caja{"PlaCaja", "ImpresinCajadeCompesacin1", "CajadeCompensacin1", "Imprimir1"};
+    // Hidden items always read disabled; shown, they tell the state they keep.
+    m->accion("ImpresinCajadeCompesacin1")->setVisible(true);
+    m->accion("Imprimir1")->setVisible(true);
     m->HabilitaMutualYCaja(true, true);
 
     inicio::MenusDelMes sinFila;
