@@ -633,28 +633,34 @@ void Despachador::certificadoRenta()
         muestraMesActual();
 }
 
+void FijaModoMesAnterior(QWidget *ventana, bool reabierto)
+{
+    if (!ventana)
+        return;
+    for (const char *n : {"Perodo1", "TBtnCambioMes", "Seleccin1", "TBtnActivar"})
+        if (auto *a = ventana->findChild<QAction *>(QLatin1String(n)))
+            a->setEnabled(!reabierto);
+    if (auto *w = ventana->findChild<QWidget *>(QStringLiteral("LblMes")))
+        w->setEnabled(!reabierto);
+    if (reabierto)
+        if (auto *web = ventana->findChild<QAction *>(QStringLiteral("TBtnWeb")))
+            web->setEnabled(false);
+    if (auto *item = ventana->findChild<QAction *>(QStringLiteral("ModificarMesesAnteriores1")))
+        item->setText(reabierto ? QStringLiteral("&Volver al Mes Actual") : QStringLiteral("&Modificar Meses Anteriores"));
+}
+
+bool EnModoMesAnterior(const QWidget *ventana)
+{
+    const auto *item = ventana ? ventana->findChild<QAction *>(QStringLiteral("ModificarMesesAnteriores1")) : nullptr;
+    return item ? item->text() == QLatin1String("&Volver al Mes Actual") : estado::AnoRetorno != 0;
+}
+
 void Despachador::modificaMesesAnteriores()
 {
-    QAction *item = m_ventana ? m_ventana->findChild<QAction *>(QStringLiteral("ModificarMesesAnteriores1")) : nullptr;
-    const bool reabierto = item ? item->text() == QLatin1String("&Volver al Mes Actual") : estado::AnoRetorno != 0;
-    auto habilita = [this](bool si) {
-        if (!m_ventana)
-            return;
-        for (const char *n : {"Perodo1", "TBtnCambioMes", "Seleccin1", "TBtnActivar"})
-            if (auto *a = m_ventana->findChild<QAction *>(QLatin1String(n)))
-                a->setEnabled(si);
-        if (auto *w = m_ventana->findChild<QWidget *>(QStringLiteral("LblMes")))
-            w->setEnabled(si);
-    };
-    if (!reabierto) {
+    if (!EnModoMesAnterior(m_ventana)) {
         const std::optional<int> r = abre(QStringLiteral("TFrmModificaMesAnt"));
         if (r && *r == QDialog::Accepted && estado::AnoRetorno != 0) {
-            habilita(false);
-            // The web button stays off until the program starts again.
-            if (auto *web = m_ventana ? m_ventana->findChild<QAction *>(QStringLiteral("TBtnWeb")) : nullptr)
-                web->setEnabled(false);
-            if (item)
-                item->setText(QStringLiteral("&Volver al Mes Actual"));
+            FijaModoMesAnterior(m_ventana, true);
         } else if (r) {
             // Nothing was reopened: forget the month the dialog saved, so
             // that closing the program does not close the working month.
@@ -663,9 +669,7 @@ void Despachador::modificaMesesAnteriores()
         }
     } else {
         precondiciones::VuelveAlMesActual();
-        habilita(true);
-        if (item)
-            item->setText(QStringLiteral("&Modificar Meses Anteriores"));
+        FijaModoMesAnterior(m_ventana, false);
     }
     cargaEmpresaActiva();
 }

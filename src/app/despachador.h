@@ -68,6 +68,16 @@ struct CodigoPreviRed {
 };
 const QList<CodigoPreviRed> &CodigosPreviRed();
 
+// The main window's controls while an earlier closed month is open for
+// changes: "&Período", the tool buttons "Cierre de Mes" and "Activar
+// Empresa", the month button and "&Activar Empresa" are disabled, and
+// "&Modificar Meses Anteriores" reads "&Volver al Mes Actual"; leaving the
+// state enables them again and gives the item its caption back. The web
+// button goes off on entering and stays off until the next start.
+void FijaModoMesAnterior(QWidget *ventana, bool reabierto);
+// Whether the window is in that state (the item's caption tells).
+bool EnModoMesAnterior(const QWidget *ventana);
+
 // The checks a handler runs before its action, in the order listed for it.
 enum class Paso {
     SaltaActivacion,        // sets `SaltaActivacion` (never stops)

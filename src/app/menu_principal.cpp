@@ -357,6 +357,10 @@ void MenuPrincipal::AplicaModoRed()
 
 void MenuPrincipal::AplicaMenusDelMes(const inicio::MenusDelMes &menus)
 {
+    // The rights just applied must not give back the period controls of a
+    // reopened earlier month.
+    if (EnModoMesAnterior(parentWidget()))
+        FijaModoMesAnterior(parentWidget(), true);
     QAction *gratificacion = accion(QStringLiteral("GratificacionAnual1"));
     if (gratificacion)
         gratificacion->setVisible(true);

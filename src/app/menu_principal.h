@@ -39,7 +39,9 @@ public:
     // At every activation, after the rights: "Parámetros de Red" is enabled
     // only in network mode.
     void AplicaModoRed();
-    // At every activation, with the month's parameter row: disables the
+    // At every activation, with the month's parameter row (after the
+    // rights): keeps the period controls off while an earlier month is
+    // reopened for changes; disables the
     // Mutual items when V6 is zero and the CCAF items when V5 is zero (never
     // enables them), and shows "&Gratificación Anual " with its rate,
     // checked unless the company pays no profit-based bonus.

@@ -95,6 +95,7 @@ private slots:
     void permiso();
     void permisoEnLosControles();
     void imagenesDeLaGuia();
+    void webYSalir();
     void archivoElectronicoMuestraSoloDeclaraciones();
     void menusDelMes();
     void gratificacion();
@@ -424,6 +425,23 @@ void TestMenuPrincipal::imagenesDeLaGuia()
     QCOMPARE(p.abiertas.size(), 1);
 }
 
+void TestMenuPrincipal::webYSalir()
+{
+    EntornoPrueba e;
+    TFormaPrincipal w;
+    MenuPrincipal *m = instalaMenuPrincipal(&w);
+    w.show();
+    QList<QUrl> abiertas;
+    m->despachador().abreUrl = [&](const QUrl &u) { abiertas << u; };
+    m->accion("TBtnWeb")->trigger();   // enabled from the start, no company needed
+    QCOMPARE(abiertas.size(), 1);
+    QVERIFY(abiertas[0].isValid() && abiertas[0].scheme() == "https");
+    QVERIFY(w.isVisible());
+    m->accion("TBtnSalir")->trigger();
+    QVERIFY(!w.isVisible());
+    QVERIFY(e.mensajes().mostrados.isEmpty());
+}
+
 void TestMenuPrincipal::archivoElectronicoMuestraSoloDeclaraciones()
 {
     EntornoPrueba e;
@@ -612,6 +630,11 @@ void TestMenuPrincipal::mesesAnteriores()
     for (const char *n : {"Perodo1", "TBtnCambioMes", "Seleccin1", "TBtnActivar", "TBtnWeb"})
         QVERIFY2(!m->accion(n)->isEnabled(), n);
     QVERIFY(!w.botonMes()->isEnabled());
+    // The activation after the dialog applies the rights, which enable the
+    // period menu again; the month's menus take it back.
+    m->accion("Perodo1")->setEnabled(true);
+    m->AplicaMenusDelMes(inicio::MenusDelMes());
+    QVERIFY(!m->accion("Perodo1")->isEnabled());
 
     // Back to the working month.
     p.abiertas.clear();
