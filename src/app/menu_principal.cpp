@@ -392,6 +392,9 @@ void MenuPrincipal::HabilitaMutualYCaja(bool mutual, bool caja)
 
 MenuPrincipal *instalaMenuPrincipal(TFormaPrincipal *ventana)
 {
+    // Once per window: the tool buttons and pictures must not be doubled.
+    if (auto *hecho = ventana->findChild<MenuPrincipal *>())
+        return hecho;
     auto *m = new MenuPrincipal(ventana, ventana->barraHerramientas(), ventana->botonMes());
     ventana->setMenuBar(m);
     return m;

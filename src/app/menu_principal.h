@@ -64,5 +64,6 @@ private:
     QList<QAction *> m_botones;
 };
 
-// Builds the menu on the main window and makes it the window's menu bar.
+// Builds the menu on the main window and makes it the window's menu bar;
+// a window that has it already keeps it (and gets it back).
 MenuPrincipal *instalaMenuPrincipal(TFormaPrincipal *ventana);
