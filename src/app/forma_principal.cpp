@@ -1,6 +1,7 @@
 #include "app/forma_principal.h"
 
 #include "app/ganchos_inicio.h"
+#include "app/menu_principal.h"
 #include "core/carpetas.h"
 #include "core/estado.h"
 #include "core/inicio.h"
@@ -55,6 +56,8 @@ TFormaPrincipal::TFormaPrincipal(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("FormaPrincipal"));
     construyeVentana();
+    // Menus, tool buttons and guide pictures, all through one dispatcher.
+    instalaMenuPrincipal(this);
     fijaVentanaPrincipal(this);
     FormCreate();
 }
