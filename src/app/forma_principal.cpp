@@ -265,6 +265,8 @@ void TFormaPrincipal::FormShow()
     if (!estado::AccesoPermitido)
         return;
     estado::FechaPeriodo = QDate();
+    if (auto *m = findChild<MenuPrincipal *>())
+        m->AplicaModoRed();
     CargaEmpresaActiva();
     VerificaTablasSistema(estado::CarpetaDatos, [this](const QString &t) { MuestraEstado(t); });
     inicio::CopiaDatosEmpresaActiva();
@@ -317,6 +319,8 @@ void TFormaPrincipal::FormActivate()
                 close();
                 return;
             }
+            if (auto *m = findChild<MenuPrincipal *>())
+                m->AplicaModoRed();
         }
         estado::SaltaActivacion = false;
 
@@ -342,10 +346,13 @@ void TFormaPrincipal::FormActivate()
         }
         inicio::CompletaCarpetaMes();
         const inicio::MenusDelMes menus = inicio::LeeMenusDelMes();
-        if (menus.hayFila) {
-            if (g.actualizaTablaFijos)
-                g.actualizaTablaFijos();
-        }
+        if (auto *m = findChild<MenuPrincipal *>())
+            m->AplicaMenusDelMes(menus);
+        // A month without its parameter row ends the activation quietly.
+        if (!menus.hayFila)
+            return;
+        if (g.actualizaTablaFijos)
+            g.actualizaTablaFijos();
         if (estado::TrabajaEnRed && g.refrescaUsuariosRed)
             g.refrescaUsuariosRed();
         m_estado1->setText(inicio::TextoFechaEstado(QDate::currentDate()));
