@@ -268,7 +268,9 @@ bool TotalesSubSeccion3()
 QList<LineaTrabajador> LeeTrabajadoresCheckList(const QString &carpetaMes)
 {
     db::Consulta q(carpetaMes, QStringLiteral("Select PER_NUMRUT,PER_APEPAT,PER_APEMAT from PERSONAL"));
-    q.agrega(QStringLiteral("Order by PER_APEPAT,PER_APEMAT"));
+    // The old tables sorted their text in Spanish order (accents and case
+    // ignored, Ñ after N).
+    q.agrega(QStringLiteral("Order by PER_APEPAT COLLATE ESPANOL,PER_APEMAT COLLATE ESPANOL"));
     q.abre();
     QList<LineaTrabajador> r;
     for (; !q.eof(); q.siguiente())
