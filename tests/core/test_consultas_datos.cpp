@@ -6,11 +6,14 @@
 #include "core/schema.h"
 #include "core/textos.h"
 #include "core/ui/lista_trabajadores.h"
+#include "core/ui/muestra_formulario.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
 #include "support/entorno_prueba.h"
 
+#include <QApplication>
 #include <QListWidget>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -83,6 +86,7 @@ private slots:
     void lineaPorCodigo_data();
     void lineaPorCodigo();
     void lineaPorCodigoNoEntero();
+    void muestraFormulario();
 
 private:
     std::unique_ptr<EntornoPrueba> m_entorno;
@@ -574,6 +578,19 @@ void TestConsultasDatos::lineaPorCodigoNoEntero()
     QVERIFY_THROWS_EXCEPTION(ErrorConversion, IndiceLineaPorCodigo(lista, 2, "1"));
     QVERIFY_THROWS_EXCEPTION(ErrorConversion, IndiceLineaPorCodigo({"01 UNO"}, 2, "uno"));
     QVERIFY_THROWS_EXCEPTION(ErrorConversion, BuscaLineaPorCodigo({"01 UNO"}, 2, "", linea));
+}
+
+void TestConsultasDatos::muestraFormulario()
+{
+    QString titulo;
+    QTimer::singleShot(0, [&] {
+        auto *forma = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        QVERIFY(forma);
+        titulo = forma->windowTitle();
+        forma->done(7);
+    });
+    QCOMPARE(MuestraFormulario<QDialog>("Cambio de Clave"), 7);
+    QCOMPARE(titulo, QString("Cambio de Clave"));
 }
 
 QTEST_MAIN(TestConsultasDatos)
