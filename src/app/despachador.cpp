@@ -1,4 +1,5 @@
 #include "app/despachador.h"
+#include "core/consultas_datos.h"
 
 #include "app/ganchos_inicio.h"
 #include "core/carpetas.h"
@@ -277,7 +278,7 @@ bool Despachador::cumple(Paso paso)
         estado::SaltaActivacion = true;
         return true;
     case Paso::HayEmpresaActiva: return HayEmpresaActiva();
-    case Paso::ValidaUFyUTM: return ValidaUFyUTM([this](int pagina) { abreParametros(pagina); });
+    case Paso::ValidaUFyUTM: return ::ValidaUFyUTM([this](int pagina) { abreParametros(pagina); });
     case Paso::LeeIndicadores: return inicio::LeeIndicadores();
     case Paso::HayPersonal: return inicio::HayPersonal();
     case Paso::Seccion: return PasoSeccion(false, abreCentroCosto);

@@ -1,5 +1,7 @@
 #include "core/consultas_datos.h"
 
+#include <QDir>
+
 #include "core/configuracion.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
@@ -214,8 +216,11 @@ void FijaAbreTablaParametros(AbreTablaParametros abre)
     abreTablaParametros() = std::move(abre);
 }
 
-bool ValidaUFyUTM()
+bool ValidaUFyUTM(const AbreTablaParametros &abreDado)
 {
+    // A month that has no folder or no parameter table has no row either.
+    if (estado::CodEmpresa.isEmpty() || !QDir(CarpetaMes()).exists() || !db::existeTabla(CarpetaMes(), QStringLiteral("fijos")))
+        return false;
     db::Consulta q(CarpetaMes(), QStringLiteral("Select uf, utm from fijos"));
     q.abre();
     if (q.eof())
@@ -224,7 +229,7 @@ bool ValidaUFyUTM()
         return true;
     MensajeConTitulo(QString(), QStringLiteral("Recuerde ingresar el valor de la UF y UTM en la tabla de parámetros"),
                      TipoMensaje::Aviso);
-    if (const auto &abre = abreTablaParametros()) {
+    if (const auto &abre = abreDado ? abreDado : abreTablaParametros()) {
         // The reminder is what matters here; a failure of the screen must
         // not stop the caller, which goes on refusing to proceed.
         try {

@@ -78,7 +78,8 @@ void FijaAbreTablaParametros(AbreTablaParametros abre);
 // Whether the month's UF is entered (the UTM is not tested). Without it the
 // clerk is reminded and the parameter screen opens on its UF/UTM page.
 // False as well when the month has no parameter row.
-bool ValidaUFyUTM();
+// An opener given here takes the place of the installed one.
+bool ValidaUFyUTM(const AbreTablaParametros &abre = {});
 
 // ------------------------------------------------------------ configuration
 

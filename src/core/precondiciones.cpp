@@ -1,5 +1,7 @@
 #include "core/precondiciones.h"
 
+#include "core/consultas_datos.h"
+
 #include "core/calendario.h"
 #include "core/carpetas.h"
 #include "core/mensajes.h"
@@ -39,27 +41,6 @@ bool tieneFilas(const QString &carpeta, const QString &tabla, const QString &sql
 bool blanco(const QVariant &v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
 
 } // namespace
-
-bool ValidaUFyUTM(const AbreParametros &abreParametros)
-{
-    if (!existeCarpetaMes() || !db::existeTabla(CarpetaMes(), QStringLiteral("fijos")))
-        return false;
-    db::Consulta q(CarpetaMes(), QStringLiteral("Select uf, utm from fijos"));
-    q.abre();
-    if (q.eof())
-        return false;
-    if (!blanco(q.campo(QStringLiteral("uf"))))
-        return true;
-    q.cierra();
-    Mensaje(QStringLiteral("Recuerde ingresar el valor de la UF y UTM en la tabla de parámetros"));
-    // A failure of the parameter screen must not reach the menu.
-    try {
-        if (abreParametros)
-            abreParametros(1);
-    } catch (...) {
-    }
-    return false;
-}
 
 bool HaySecciones()
 {

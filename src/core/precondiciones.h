@@ -22,9 +22,6 @@ using AbreCentroCosto = std::function<void()>;
 // the caption "A.F.P.s"), false for the insurers (caption left as it is).
 using AbreMaestroAfpIsapre = std::function<void(bool modoAfp)>;
 
-// The month's parameter row has a UF. No row (or no table): false, silently.
-// A blank UF: the reminder, the parameter screen on page 1, false.
-bool ValidaUFyUTM(const AbreParametros &abreParametros);
 
 // The company folder's `seccion` has a row.
 bool HaySecciones();

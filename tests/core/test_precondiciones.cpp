@@ -1,6 +1,7 @@
 #include "core/carpetas.h"
 #include "core/dialogos_compartidos.h"
 #include "core/estado.h"
+#include "core/consultas_datos.h"
 #include "core/precondiciones.h"
 #include "core/schema.h"
 #include "platform/db/consulta.h"
@@ -93,7 +94,7 @@ void TestPrecondiciones::validaUFyUTM()
         fijos("uf, utm", "'" + uf + "', ''");
 
     int pagina = -1;
-    QCOMPARE(ValidaUFyUTM([&](int p) { pagina = p; }), esperado);
+    QCOMPARE(::ValidaUFyUTM([&](int p) { pagina = p; }), esperado);
     QCOMPARE(pagina, paginaAbierta);
     QCOMPARE(e.mensajes().contiene("Recuerde ingresar el valor de la UF y UTM en la tabla de parámetros"), paginaAbierta == 1);
     if (paginaAbierta != 1)
