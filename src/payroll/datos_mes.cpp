@@ -100,6 +100,15 @@ double numeroFijos(LectorTabla &f, const char *columna, std::optional<double> va
     return d;
 }
 
+double numeroFijosOCero(LectorTabla &f, const char *columna)
+{
+    try {
+        return numeroFijos(f, columna);
+    } catch (const ErrorCalculoPago &) {
+        return 0;
+    }
+}
+
 bool mesCerrado(const QString &carpetaEmpresa, const RPeriodo &periodo)
 {
     if (carpetaEmpresa.isEmpty())
@@ -194,6 +203,8 @@ ParametrosMes CargaParametrosMes(const QString &carpetaMes, const QString &carpe
     if (f.eof())
         return p;
     p.HayFila = true;
+    p.SulMinimoFijos = numeroFijosOCero(f, "SUL_MINIMO");
+    p.FacMinimoFijos = numeroFijosOCero(f, "FAC_MINIMO");
     p.MesCerrado = mesCerrado(carpetaEmpresa, periodo);
     const int m = periodo.MesNum;
     if (!p.MesCerrado) {
@@ -250,11 +261,30 @@ ParametrosMes CargaParametrosMes(const QString &carpetaMes, const QString &carpe
     return p;
 }
 
-DatosMes CargaDatosMes(const CarpetasMes &c, const RPeriodo &periodo)
+std::optional<DatosMes> CargaDatosMesAnterior(const CarpetasMes &carpetas, const RPeriodo &periodo)
+{
+    if (carpetas.Mes.isEmpty() || !QFileInfo(carpetas.Mes).isDir())
+        return std::nullopt;
+    return CargaDatosMes(carpetas, periodo, false);
+}
+
+DatosMes CargaDatosMes(const CarpetasMes &c, const RPeriodo &periodo, bool parametrosObligatorios)
 {
     DatosMes d;
     d.Periodo = periodo;
-    d.Parametros = CargaParametrosMes(c.Mes, c.Empresa, periodo);
+    try {
+        d.Parametros = CargaParametrosMes(c.Mes, c.Empresa, periodo);
+    } catch (const ErrorCalculoPago &) {
+        if (parametrosObligatorios)
+            throw;
+        d.Parametros = ParametrosMes{};
+        LectorTabla f(c.Mes, QStringLiteral("select * from fijos"));
+        f.abre();
+        if (!f.eof()) {
+            d.Parametros.SulMinimoFijos = numeroFijosOCero(f, "SUL_MINIMO");
+            d.Parametros.FacMinimoFijos = numeroFijosOCero(f, "FAC_MINIMO");
+        }
+    }
     d.Configuracion = cargaConfiguracion(c);
 
     if (hayTabla(c.Mes, QStringLiteral("tiposmov"))) {
@@ -368,6 +398,7 @@ DatosMes CargaDatosMes(const CarpetasMes &c, const RPeriodo &periodo)
     };
 
     if (hayTabla(c.Mes, QStringLiteral("inasiste"))) {
+        d.TablaInasistenciasLeida = true;
         LectorTabla t(c.Mes, QStringLiteral("select * from inasiste"));
         for (t.abre(); !t.eof(); t.siguiente())
             if (Empleado *e = empleado(t.texto("PER_NUMRUT"))) {

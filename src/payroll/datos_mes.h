@@ -58,6 +58,10 @@ struct ParametrosMes {
     double TopeSegCesantia = 90;
     double TasaSeguroDesempleo = 0; // `SEG_DESEMPLEO`, percent
     double ValorUF2 = 0;        // previous month's UF
+    // `SUL_MINIMO` and `FAC_MINIMO` as stored, 0 when unreadable: what the
+    // next month's `ImponibleMesAnterior` takes of this month.
+    double SulMinimoFijos = 0;
+    double FacMinimoFijos = 0;
     std::array<TramoImpuesto, 8> Tramos{};
 };
 
@@ -204,6 +208,7 @@ struct DatosMes {
     QHash<QString, QString> NombresPrestamo;          // "rut|numero" -> PRE_NOMBRE
     std::vector<Empleado> Empleados;                  // `personal` in table order
     QHash<QString, int> IndicePorRut;                 // first row of each RUT
+    bool TablaInasistenciasLeida = false;             // `inasiste` exists in the folder
 
     const Empleado *Busca(const QString &rut) const;
     const TipoMovimiento *Tipo(const QString &codigo) const;
@@ -220,7 +225,13 @@ struct CarpetasMes {
 
 // Reads the month of `periodo` from its folders: one query per table.
 // Missing month tables read as empty; a missing `personal` gives no employees.
-DatosMes CargaDatosMes(const CarpetasMes &carpetas, const RPeriodo &periodo);
+DatosMes CargaDatosMes(const CarpetasMes &carpetas, const RPeriodo &periodo,
+                       bool parametrosObligatorios = true);
+
+// The month before the working month, for `ImponibleMesAnterior`: nothing
+// when its folder does not exist; a parameter table that cannot be read
+// leaves the parameters at 0 instead of failing.
+std::optional<DatosMes> CargaDatosMesAnterior(const CarpetasMes &carpetas, const RPeriodo &periodo);
 
 // The `CargaParametrosMes` step on its own, with the previous month's UF.
 ParametrosMes CargaParametrosMes(const QString &carpetaMes, const QString &carpetaEmpresa,
