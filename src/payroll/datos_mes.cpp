@@ -27,9 +27,12 @@ public:
 
     QVariant valor(const char *campo)
     {
-        auto it = m_indices.constFind(campo);
+        // Looked up without copying the name; stored as a copy, since the
+        // caller's text may be a temporary.
+        const QByteArray nombre = QByteArray::fromRawData(campo, static_cast<qsizetype>(qstrlen(campo)));
+        auto it = m_indices.constFind(nombre);
         if (it == m_indices.constEnd())
-            it = m_indices.insert(campo, m_q.indiceCampo(QString::fromLatin1(campo)));
+            it = m_indices.insert(QByteArray(campo), m_q.indiceCampo(QString::fromLatin1(campo)));
         return m_q.valor(*it);
     }
     QString texto(const char *campo)
@@ -70,7 +73,7 @@ public:
 
 private:
     db::Consulta m_q;
-    QHash<const char *, int> m_indices;
+    QHash<QByteArray, int> m_indices;
 };
 
 bool hayTabla(const QString &carpeta, const QString &tabla)
