@@ -1,6 +1,11 @@
 #include "core/aritmetica_pago.h"
 
+#include "core/estado.h"
 #include "core/mensajes.h"
+#include "platform/db/consulta.h"
+#include "platform/ini/archivo_ini.h"
+
+#include <QDir>
 
 #include <QStringList>
 #include <cmath>
@@ -277,4 +282,178 @@ long long ValorColacionMovilizacion(const QString &Tipo, const QString &Colacion
     if (!ok)
         throw std::invalid_argument("Valor no entero: " + valor.toStdString());
     return n;
+}
+
+// ================================================================ readers
+
+namespace {
+
+QString archivoEn(const QString &carpeta, const QString &nombre)
+{
+    return QDir(carpeta).filePath(nombre);
+}
+
+// Whether the employee's `PERSONAL` row marks a fixed-term contract.
+bool tieneContratoFijo(const QString &carpetaMes, const QString &Rut)
+{
+    db::Consulta q(carpetaMes, QStringLiteral("Select per_numrut,contrato_fijo from PERSONAL Where PER_NUMRUT=:cRut_Empleado"));
+    q.param(QStringLiteral("cRut_Empleado"), Rut);
+    q.abre();
+    return !q.eof() && q.texto(QStringLiteral("CONTRATO_FIJO")) == QLatin1String("S");
+}
+
+// Whether the employee has an absence of motive "01". A failed query counts
+// as having one, as the employer's charge has always assumed.
+bool tieneInasistenciaMotivo01(const QString &carpetaMes, const QString &Rut)
+{
+    try {
+        db::Consulta q(carpetaMes, QStringLiteral("Select Count(*) As nInasiste from Inasiste"));
+        q.agrega(QStringLiteral("Where PER_NUMRUT=:cRut and INA_COD_MOTIVO=:cCod"));
+        q.param(QStringLiteral("cRut"), Rut).param(QStringLiteral("cCod"), QStringLiteral("01"));
+        q.abre();
+        return q.entero(QStringLiteral("nInasiste")) > 0;
+    } catch (const db::ErrorBaseDatos &) {
+        return true;
+    }
+}
+
+} // namespace
+
+double DiasLicenciaMes(const QString &carpetaMes, const QString &Rut)
+{
+    db::Consulta q(carpetaMes, QStringLiteral("Select INA_CANDIA, INA_MOTIVO from INASISTE"));
+    q.agrega(QStringLiteral("Where PER_NUMRUT=:v_rut and INA_TIPO=:v_tipo"));
+    q.param(QStringLiteral("v_rut"), Rut).param(QStringLiteral("v_tipo"), QStringLiteral("I"));
+    q.abre();
+    double L = 0;
+    for (; !q.eof(); q.siguiente())
+        if (q.texto(QStringLiteral("INA_MOTIVO")).startsWith(u'L'))
+            L += q.numero(QStringLiteral("INA_CANDIA"));
+    return L;
+}
+
+long long MontoPorDiasTrabajados(const QString &carpetaMes, const QString &Rut, long long Monto,
+                                 double Dias)
+{
+    const QString carpeta = estado::CarpetaCalculo.isEmpty() ? carpetaMes : estado::CarpetaCalculo;
+    db::Consulta q(carpeta, QStringLiteral("Select Sum(INA_CANDIA) As nDias from INASISTE"));
+    q.agrega(QStringLiteral("Where PER_NUMRUT=:v_rut and INA_TIPO=:v_tipo"));
+    q.param(QStringLiteral("v_rut"), Rut).param(QStringLiteral("v_tipo"), QStringLiteral("I"));
+    q.abre();
+    return MontoPorDiasTrabajados(Monto, Dias, q.numero(QStringLiteral("nDias")));
+}
+
+double MontoMenosLicenciasDias(const QString &carpetaMes, const QString &Rut, double Dias,
+                               double Monto)
+{
+    return MontoMenosLicenciasDias(Dias, Monto, DiasLicenciaMes(carpetaMes, Rut));
+}
+
+double MontoMenosLicencias(const QString &carpetaMes, const QString &Rut, double Monto)
+{
+    return MontoMenosLicencias(Monto, DiasLicenciaMes(carpetaMes, Rut));
+}
+
+void CuentaDomingosSabados(int &Domingos, int &Sabados, int &Dias)
+{
+    CuentaDomingosSabados(estado::Periodo.AnoNum, estado::Periodo.MesNum, Domingos, Sabados, Dias);
+}
+
+double CalculaSemanaCorrida(const QString &carpetaMes, const QString &Rut, double Monto)
+{
+    db::Consulta q(carpetaMes, QStringLiteral("Select per_numrut,per_diasem from Personal where per_numrut =:v_rut"));
+    q.param(QStringLiteral("v_rut"), Rut);
+    q.abre();
+    int diasSemana = 0;
+    if (!q.eof()) {
+        diasSemana = static_cast<int>(q.entero(QStringLiteral("per_diasem")));
+        if (diasSemana <= 0)
+            diasSemana = 5;
+    }
+
+    const ini::ArchivoIni semana(archivoEn(carpetaMes, QStringLiteral("Semana.cfg")));
+    int extra = 0;
+    if (semana.leeLogico(QStringLiteral("S_Corrida"), QStringLiteral("Acoge"), false))
+        extra = semana.leeEntero(QStringLiteral("S_Corrida"), QStringLiteral("Dias"), 0);
+
+    int domingos = 0, sabados = 0, dias = 0;
+    CuentaDomingosSabados(domingos, sabados, dias);
+    return CalculaSemanaCorrida(Monto, diasSemana, extra, domingos, sabados, dias);
+}
+
+double BaseTributable(const QString &carpetaMes, const QString &Rut, double Monto)
+{
+    auto suma = [&](const QString &tipo) {
+        db::Consulta q(carpetaMes, QStringLiteral("Select Sum(m.MOV_MONTO) As nTotal from MOVIMIEN m"));
+        q.agrega(QStringLiteral("Join TIPOSMOV t On t.MOV_CODIGO = m.MOV_CODIGO"));
+        q.agrega(QStringLiteral("Where m.PER_NUMRUT=:v_rut and t.MOV_TIPO=:v_tipo"));
+        q.param(QStringLiteral("v_rut"), Rut).param(QStringLiteral("v_tipo"), tipo);
+        q.abre();
+        return q.numero(QStringLiteral("nTotal"));
+    };
+    return BaseTributable(Monto, suma(QStringLiteral("IMPONIBLE_NO_TRIBUTA")),
+                          suma(QStringLiteral("DESCUENTO_NO_TRIBUTA")));
+}
+
+double AporteSeguroTrabajador(const QString &carpeta, const QString &Rut, double Imponible,
+                              double ValorUF, double TopeSegCesantia)
+{
+    db::Consulta q(carpeta, QStringLiteral("Select TIENE_SEGURO, APORTE_SEG_DESEMPLEO, CONTRATO_FIJO from PERSONAL"));
+    q.agrega(QStringLiteral("Where PER_NUMRUT=:v_rut"));
+    q.param(QStringLiteral("v_rut"), Rut);
+    q.abre();
+    QString tieneSeguro, contratoFijo;
+    std::optional<double> aporte;
+    if (!q.eof()) {
+        tieneSeguro = q.texto(QStringLiteral("TIENE_SEGURO"));
+        contratoFijo = q.texto(QStringLiteral("CONTRATO_FIJO"));
+        if (!q.campo(QStringLiteral("APORTE_SEG_DESEMPLEO")).isNull())
+            aporte = q.numero(QStringLiteral("APORTE_SEG_DESEMPLEO"));
+    }
+    return AporteSeguroTrabajador(tieneSeguro, contratoFijo, aporte, Imponible,
+                                  TopeSeguroCesantia(ValorUF, TopeSegCesantia));
+}
+
+long long AporteFijoSeguroEmpleador(const QString &carpetaMes, const QString &Rut)
+{
+    return ini::ArchivoIni(archivoEn(carpetaMes, QStringLiteral("COT_EMPLEADOR.INI")))
+        .leeEntero(QStringLiteral("TRABAJADORES"), Rut, 0);
+}
+
+double PorcAporteSeguroEmpleador(const QString &carpetaEmpresa)
+{
+    return ini::ArchivoIni(archivoEn(carpetaEmpresa, QStringLiteral("Programa.cfg")))
+        .leeReal(QStringLiteral("Sistema"), QStringLiteral("Aporte_Seguro_Empleador"), 2.4);
+}
+
+double PorcAporteSeguroIndefinido(const QString &carpetaEmpresa)
+{
+    return ini::ArchivoIni(archivoEn(carpetaEmpresa, QStringLiteral("Programa.cfg")))
+        .leeReal(QStringLiteral("Sistema"), QStringLiteral("Aporte_Seguro_Indefinido"), 3.0);
+}
+
+double AporteSeguroEmpleador(const QString &carpetaMes, const QString &carpetaEmpresa,
+                             const QString &Rut, double Imponible, double ValorUF,
+                             double TopeSegCesantia,
+                             const std::function<double()> &ImponibleMesAnterior,
+                             const std::function<double()> &DiasLicencia)
+{
+    DatosAporteEmpleador d;
+    d.MontoFijo = AporteFijoSeguroEmpleador(carpetaMes, Rut);
+    if (d.MontoFijo <= 0) {
+        d.ContratoFijo = tieneContratoFijo(carpetaMes, Rut);
+        if (d.ContratoFijo)
+            d.PorcIndefinido = PorcAporteSeguroIndefinido(carpetaEmpresa);
+        else
+            d.PorcEmpleador = PorcAporteSeguroEmpleador(carpetaEmpresa);
+        d.Tope = TopeSeguroCesantia(ValorUF, TopeSegCesantia);
+        d.TieneMotivo01 = tieneInasistenciaMotivo01(carpetaMes, Rut);
+    }
+    return AporteSeguroEmpleador(d, Imponible, ImponibleMesAnterior, DiasLicencia);
+}
+
+long long ValorColacionMovilizacion(const QString &Tipo, const db::Consulta &fijos)
+{
+    return ValorColacionMovilizacion(Tipo, fijos.texto(QStringLiteral("COLACION")),
+                                     fijos.texto(QStringLiteral("MOVILIZA")));
 }

@@ -111,3 +111,59 @@ double AporteSeguroEmpleador(const DatosAporteEmpleador &d, double Imponible,
 // value gives 0. A value that is not a whole number raises std::invalid_argument.
 long long ValorColacionMovilizacion(const QString &Tipo, const QString &Colacion,
                                     const QString &Moviliza);
+
+// ================================================================ readers
+// The rules above fed from the month's tables and configuration files.
+// Folders are given by the caller: carpetaMes is the working month's folder,
+// carpetaEmpresa the active company's. RUTs are passed as stored.
+
+// Sick-leave days of the month: `INA_CANDIA` of the employee's `INASISTE`
+// rows with `INA_TIPO` "I" whose `INA_MOTIVO` begins with "L".
+double DiasLicenciaMes(const QString &carpetaMes, const QString &Rut);
+
+// Prorates by days worked less the days of absence (`INA_TIPO` "I") read from
+// `CarpetaCalculo` when the pay calculation set it, else from carpetaMes.
+long long MontoPorDiasTrabajados(const QString &carpetaMes, const QString &Rut, long long Monto,
+                                 double Dias);
+double MontoMenosLicenciasDias(const QString &carpetaMes, const QString &Rut, double Dias,
+                               double Monto);
+double MontoMenosLicencias(const QString &carpetaMes, const QString &Rut, double Monto);
+
+// The counts for the month of the working period `Periodo`.
+void CuentaDomingosSabados(int &Domingos, int &Sabados, int &Dias);
+
+// Days per week from `personal`, extra rest days from "Semana.cfg"
+// [S_Corrida], weekends of the working period.
+double CalculaSemanaCorrida(const QString &carpetaMes, const QString &Rut, double Monto);
+
+// Monto less the employee's `MOVIMIEN` amounts whose `tiposmov` type is
+// "IMPONIBLE_NO_TRIBUTA" and "DESCUENTO_NO_TRIBUTA".
+double BaseTributable(const QString &carpetaMes, const QString &Rut, double Monto);
+
+// From the employee's `PERSONAL` row of the given folder; no row counts as
+// not insured.
+double AporteSeguroTrabajador(const QString &carpeta, const QString &Rut, double Imponible,
+                              double ValorUF, double TopeSegCesantia);
+
+// "COT_EMPLEADOR.INI" of the month folder, [TRABAJADORES] key = RUT: a fixed
+// employer contribution for that employee; 0 = none.
+long long AporteFijoSeguroEmpleador(const QString &carpetaMes, const QString &Rut);
+
+// Company "Programa.cfg" [Sistema]: "Aporte_Seguro_Empleador" (default 2.4),
+// the rate for contracts that are not fixed-term, and
+// "Aporte_Seguro_Indefinido" (default 3.0), the rate for fixed-term ones.
+double PorcAporteSeguroEmpleador(const QString &carpetaEmpresa);
+double PorcAporteSeguroIndefinido(const QString &carpetaEmpresa);
+
+// The employer's contribution for the employee whose pay is being
+// calculated. ImponibleMesAnterior and DiasLicencia come from the pay
+// calculation and are only called when the employee has an absence of
+// motive "01".
+double AporteSeguroEmpleador(const QString &carpetaMes, const QString &carpetaEmpresa,
+                             const QString &Rut, double Imponible, double ValorUF,
+                             double TopeSegCesantia,
+                             const std::function<double()> &ImponibleMesAnterior,
+                             const std::function<double()> &DiasLicencia);
+
+// From a query standing on the month's `fijos` row (`COLACION`, `MOVILIZA`).
+long long ValorColacionMovilizacion(const QString &Tipo, const db::Consulta &fijos);

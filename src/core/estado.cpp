@@ -32,6 +32,7 @@ QString RutEmpresaNueva;
 bool ParametrosAceptados = false;
 QString SeccionElegida;
 QDate FechaPeriodo;
+QString CarpetaCalculo;
 
 void reinicia()
 {
@@ -55,6 +56,7 @@ void reinicia()
     ParametrosAceptados = false;
     SeccionElegida.clear();
     FechaPeriodo = QDate();
+    CarpetaCalculo.clear();
 }
 
 } // namespace estado

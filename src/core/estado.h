@@ -70,6 +70,10 @@ extern bool ParametrosAceptados;
 extern QString SeccionElegida;
 extern QDate FechaPeriodo;
 
+// Folder whose absences the prorating by days worked reads instead of the
+// month folder (the pay calculation sets it for another month); empty = none.
+extern QString CarpetaCalculo;
+
 // Resets every value to its start-up state.
 void reinicia();
 

@@ -1,4 +1,6 @@
 #include "core/aritmetica_pago.h"
+#include "platform/db/consulta.h"
+#include "platform/ini/archivo_ini.h"
 #include "support/entorno_prueba.h"
 
 #include <QtTest>
@@ -27,7 +29,54 @@ private slots:
     void aporteSeguroEmpleador();
     void aporteSeguroEmpleadorSoloPideMesAnteriorConMotivo01();
     void valorColacionMovilizacion();
+
+    // Readers over the month's tables and files.
+    void lecturaAusenciasYLicencias();
+    void lecturaSemanaCorrida();
+    void lecturaBaseTributable();
+    void lecturaAporteSeguroTrabajador();
+    void lecturaAporteSeguroEmpleador();
+    void lecturaColacionMovilizacion();
 };
+
+namespace {
+
+const QString RutA = "11111111-1";
+const QString RutB = "22222222-2";
+const QString RutC = "33333333-3";
+const QString RutD = "44444444-4";
+
+void creaPersonal(const QString &mes)
+{
+    db::creaTabla(mes, "personal", {{"PER_NUMRUT", "Char(10)"}, {"PER_DIASEM", "Numeric(2,0)"},
+                                    {"APORTE_SEG_DESEMPLEO", "NUMERIC(9)"}, {"TIENE_SEGURO", "CHAR(1)"},
+                                    {"CONTRATO_FIJO", "Char(1)"}});
+}
+
+void agregaPersonal(const QString &mes, const QString &rut, const QVariant &diasem, const QVariant &seguro,
+                    const QVariant &fijo, const QVariant &aporte)
+{
+    db::Consulta q(mes, "INSERT INTO personal (PER_NUMRUT, PER_DIASEM, TIENE_SEGURO, CONTRATO_FIJO, "
+                        "APORTE_SEG_DESEMPLEO) VALUES (:r, :d, :s, :f, :a)");
+    q.param("r", rut).param("d", diasem).param("s", seguro).param("f", fijo).param("a", aporte).ejecuta();
+}
+
+void creaInasiste(const QString &mes)
+{
+    db::creaTabla(mes, "INASISTE", {{"PER_NUMRUT", "Char(10)"}, {"INA_FECDES", "Date"}, {"INA_CANDIA", "Numeric(5,2)"},
+                                    {"INA_MINUTO", "Numeric(5,2)"}, {"INA_MOTIVO", "Char(30)"}, {"INA_TIPO", "Char(1)"},
+                                    {"INA_COD_MOTIVO", "Char(2)"}});
+}
+
+void agregaInasiste(const QString &mes, const QString &rut, const QString &tipo, const QString &motivo,
+                    double dias, const QString &codigo = "02")
+{
+    db::Consulta q(mes, "INSERT INTO INASISTE (PER_NUMRUT, INA_CANDIA, INA_MOTIVO, INA_TIPO, INA_COD_MOTIVO) "
+                        "VALUES (:r, :d, :m, :t, :c)");
+    q.param("r", rut).param("d", dias).param("m", motivo).param("t", tipo).param("c", codigo).ejecuta();
+}
+
+} // namespace
 
 void TestAritmeticaPago::redondea_data()
 {
@@ -328,6 +377,158 @@ void TestAritmeticaPago::valorColacionMovilizacion()
     QCOMPARE(ValorColacionMovilizacion("C", "   ", "800"), 0LL);
     QCOMPARE(ValorColacionMovilizacion("M", "1500", QString()), 0LL);
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ValorColacionMovilizacion("C", "15.5", "800"));
+}
+
+void TestAritmeticaPago::lecturaAusenciasYLicencias()
+{
+    EntornoPrueba e;
+    const QString mes = e.subcarpeta("mes");
+    creaInasiste(mes);
+    agregaInasiste(mes, RutA, "I", "LICENCIA MEDICA", 5);
+    agregaInasiste(mes, RutA, "I", "AUSENCIA INJUSTIFICADA", 2);
+    agregaInasiste(mes, RutA, "I", "LICENCIA MATERNAL", 1.5);
+    agregaInasiste(mes, RutA, "A", "LLEGADA TARDE", 3);   // a delay, not an absence
+    agregaInasiste(mes, RutB, "I", "LICENCIA MEDICA", 4);
+
+    QCOMPARE(DiasLicenciaMes(mes, RutA), 6.5);
+    QCOMPARE(DiasLicenciaMes(mes, RutC), 0.0);
+    QCOMPARE(MontoMenosLicencias(mes, RutA, 300000), 235000.0);          // 23.5 days
+    QCOMPARE(MontoMenosLicenciasDias(mes, RutA, 20, 300000), 135000.0);  // 13.5 days
+    // Every absence counts here, sick leave or not: 30 - 8.5 days.
+    QCOMPARE(MontoPorDiasTrabajados(mes, RutA, 300000, 30), 215000LL);
+    QCOMPARE(MontoPorDiasTrabajados(mes, RutC, 300000, 30), 300000LL);
+
+    // The pay calculation may point it at another month's absences.
+    const QString otro = e.subcarpeta("otro");
+    creaInasiste(otro);
+    agregaInasiste(otro, RutA, "I", "AUSENCIA", 3);
+    estado::CarpetaCalculo = otro;
+    QCOMPARE(MontoPorDiasTrabajados(mes, RutA, 300000, 30), 270000LL);
+    QCOMPARE(MontoMenosLicencias(mes, RutA, 300000), 235000.0);   // sick leave stays with the month
+    estado::CarpetaCalculo.clear();
+}
+
+void TestAritmeticaPago::lecturaSemanaCorrida()
+{
+    EntornoPrueba e;
+    estado::Periodo = RPeriodo::de(2004, 1);   // 31 days, 4 Sundays, 5 Saturdays
+    const QString mes = e.subcarpeta("mes");
+    creaPersonal(mes);
+    agregaPersonal(mes, RutA, 5, "S", "N", 0.6);
+    agregaPersonal(mes, RutB, QVariant(), "S", "N", 0.6);   // no days per week: 5
+    agregaPersonal(mes, RutC, 6, "S", "N", 0.6);
+
+    int d = 0, s = 0, n = 0;
+    CuentaDomingosSabados(d, s, n);
+    QCOMPARE(QList<int>({d, s, n}), QList<int>({4, 5, 31}));
+
+    QCOMPARE(CalculaSemanaCorrida(mes, RutA, 220000), 40000.0);
+    QCOMPARE(CalculaSemanaCorrida(mes, RutB, 220000), 40000.0);
+    QCOMPARE(CalculaSemanaCorrida(mes, RutC, 220000), 8148.0 * 4);
+    QCOMPARE(CalculaSemanaCorrida(mes, RutD, 220000), 0.0);   // no employee row
+
+    ini::ArchivoIni semana(QDir(mes).filePath("Semana.cfg"));
+    semana.escribeEntero("S_Corrida", "Dias", 2);
+    QCOMPARE(CalculaSemanaCorrida(mes, RutA, 220000), 40000.0);   // days read only when it applies
+    semana.escribeLogico("S_Corrida", "Acoge", true);
+    QCOMPARE(CalculaSemanaCorrida(mes, RutA, 220000), 11000.0 * 6);
+}
+
+void TestAritmeticaPago::lecturaBaseTributable()
+{
+    EntornoPrueba e;
+    const QString mes = e.subcarpeta("mes");
+    db::creaTabla(mes, "tiposmov", {{"MOV_CODIGO", "Char(2)"}, {"MOV_NOMBRE", "Char(25)"}, {"MOV_TIPO", "Char(20)"}});
+    db::creaTabla(mes, "MOVIMIEN", {{"PER_NUMRUT", "Char(10)"}, {"MOV_CODIGO", "Char(3)"}, {"MOV_FECHA", "Date"},
+                                    {"MOV_MONTO", "Numeric(6,0)"}});
+    for (const auto &[codigo, tipo] : QList<QPair<QString, QString>>{{"01", "IMPONIBLE_NO_TRIBUTA"},
+                                                                     {"02", "DESCUENTO_NO_TRIBUTA"},
+                                                                     {"03", "HABER_IMPONIBLE"}})
+        db::Consulta(mes, "INSERT INTO tiposmov (MOV_CODIGO, MOV_TIPO) VALUES (:c, :t)")
+            .param("c", codigo).param("t", tipo).ejecuta();
+    auto mov = [&](const QString &rut, const QString &codigo, const QVariant &monto) {
+        db::Consulta(mes, "INSERT INTO MOVIMIEN (PER_NUMRUT, MOV_CODIGO, MOV_MONTO) VALUES (:r, :c, :m)")
+            .param("r", rut).param("c", codigo).param("m", monto).ejecuta();
+    };
+    mov(RutA, "01", 20000);
+    mov(RutA, "01", 5000);
+    mov(RutA, "01", QVariant());
+    mov(RutA, "02", 3000);
+    mov(RutA, "03", 100000);
+    mov(RutB, "01", 7000);
+
+    QCOMPARE(BaseTributable(mes, RutA, 500000), 472000.0);
+    QCOMPARE(BaseTributable(mes, RutB, 500000), 493000.0);
+    QCOMPARE(BaseTributable(mes, RutC, 500000), 500000.0);
+}
+
+void TestAritmeticaPago::lecturaAporteSeguroTrabajador()
+{
+    EntornoPrueba e;
+    const QString mes = e.subcarpeta("mes");
+    creaPersonal(mes);
+    agregaPersonal(mes, RutA, 5, "S", "N", 0.6);
+    agregaPersonal(mes, RutB, 5, "N", "N", 0.6);
+    agregaPersonal(mes, RutC, 5, "S", "S", 0.6);
+    agregaPersonal(mes, RutD, 5, "S", "N", QVariant());
+
+    // Cap: 17,000 x 90 = 1,530,000.
+    QCOMPARE(AporteSeguroTrabajador(mes, RutA, 500000, 17000, 90), 3000.0);
+    QCOMPARE(AporteSeguroTrabajador(mes, RutA, 2000000, 17000, 90), 9180.0);
+    QCOMPARE(AporteSeguroTrabajador(mes, RutB, 500000, 17000, 90), -1.0);
+    QCOMPARE(AporteSeguroTrabajador(mes, RutC, 500000, 17000, 90), 0.0);
+    QCOMPARE(AporteSeguroTrabajador(mes, RutD, 500000, 17000, 90), 0.0);
+    QCOMPARE(AporteSeguroTrabajador(mes, "55555555-5", 500000, 17000, 90), -1.0);
+}
+
+void TestAritmeticaPago::lecturaAporteSeguroEmpleador()
+{
+    EntornoPrueba e;
+    const QString mes = e.subcarpeta("mes");
+    const QString empresa = e.subcarpeta("empresa");
+    creaPersonal(mes);
+    creaInasiste(mes);
+    agregaPersonal(mes, RutA, 5, "S", "N", 0.6);
+    agregaPersonal(mes, RutB, 5, "S", "S", 0.6);
+    agregaPersonal(mes, RutC, 5, "S", "N", 0.6);
+    agregaInasiste(mes, RutC, "I", "LICENCIA MEDICA", 10, "01");
+
+    QCOMPARE(PorcAporteSeguroEmpleador(empresa), 2.4);
+    QCOMPARE(PorcAporteSeguroIndefinido(empresa), 3.0);
+    ini::ArchivoIni programa(QDir(empresa).filePath("Programa.cfg"));
+    programa.escribeTexto("Sistema", "Aporte_Seguro_Empleador", "2.5");
+    programa.escribeTexto("Sistema", "Aporte_Seguro_Indefinido", "3.2");
+    QCOMPARE(PorcAporteSeguroEmpleador(empresa), 2.5);
+    QCOMPARE(PorcAporteSeguroIndefinido(empresa), 3.2);
+
+    ini::ArchivoIni cot(QDir(mes).filePath("COT_EMPLEADOR.INI"));
+    cot.escribeEntero("TRABAJADORES", RutA, 7777);
+    cot.escribeEntero("TRABAJADORES", RutB, 0);
+    QCOMPARE(AporteFijoSeguroEmpleador(mes, RutA), 7777LL);
+    QCOMPARE(AporteFijoSeguroEmpleador(mes, RutC), 0LL);
+
+    int pedidos = 0;
+    auto mesAnterior = [&] { ++pedidos; return 600000.0; };
+    auto licencia = [&] { ++pedidos; return 10.0; };
+    QCOMPARE(AporteSeguroEmpleador(mes, empresa, RutA, 500000, 17000, 90, mesAnterior, licencia), 7777.0);
+    // Fixed term at 3.2 %; a 0 in the ini file is no fixed amount.
+    QCOMPARE(AporteSeguroEmpleador(mes, empresa, RutB, 500000, 17000, 90, mesAnterior, licencia), 16000.0);
+    QCOMPARE(pedidos, 0);
+    // Motive 01 at 2.5 %: 10 days of 600,000 / 30 plus this month's 400,000.
+    QCOMPARE(AporteSeguroEmpleador(mes, empresa, RutC, 400000, 17000, 90, mesAnterior, licencia), 5000.0 + 10000.0);
+    QCOMPARE(pedidos, 2);
+}
+
+void TestAritmeticaPago::lecturaColacionMovilizacion()
+{
+    EntornoPrueba e;
+    const QString mes = e.subcarpeta("mes");
+    db::creaTabla(mes, "fijos", {{"RUT_EMPR", "Char(10)"}, {"COLACION", "Char(10)"}, {"MOVILIZA", "Char(10)"}});
+    db::Consulta(mes, "INSERT INTO fijos (RUT_EMPR, COLACION, MOVILIZA) VALUES ('1', '25000', '')").ejecuta();
+    db::Consulta fijos(mes, "select * FROM fijos ");
+    fijos.abre();
+    QCOMPARE(ValorColacionMovilizacion("C", fijos), 25000LL);
+    QCOMPARE(ValorColacionMovilizacion("M", fijos), 0LL);
 }
 
 QTEST_GUILESS_MAIN(TestAritmeticaPago)
