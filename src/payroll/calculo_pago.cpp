@@ -1,6 +1,7 @@
 #include "payroll/calculo_pago.h"
 
 #include "core/aritmetica_pago.h"
+#include "payroll/consultas_pago.h"
 
 #include <cmath>
 
@@ -52,48 +53,6 @@ QString mayusculasAZ(const QString &t)
 bool empiezaCon(const QString &t, char c) { return !t.isEmpty() && t.at(0) == QLatin1Char(c); }
 
 bool esFonasa(const QString &nombre) { return nombre.trimmed() == QLatin1String("FONASA"); }
-
-// Minutes of a quantity written hours.minutes (1.30 is 90 minutes). More than
-// two decimals leave a fraction of a minute: the entry is wrong.
-long long minutosDe(double x, const Empleado &e)
-{
-    const double horas = std::trunc(x);
-    const double t = horas * 60 + (x - horas) * 100;
-    bool ok = false;
-    const long long m = QString::number(t, 'g', 15).toLongLong(&ok);
-    if (!ok)
-        throw ErrorCalculoPago(QStringLiteral("La cantidad de horas %1 del trabajador %2 tiene más de dos decimales.")
-                                   .arg(textoNumero(x), e.Identificacion()));
-    return m;
-}
-
-double horasSemanales(const Empleado &e)
-{
-    if (!e.PER_HORSEM || *e.PER_HORSEM <= 0)
-        throw ErrorCalculoPago(QStringLiteral("El trabajador %1 no tiene asignada la cantidad de horas semanales. "
-                                              "Revise el registro de personal.")
-                                   .arg(e.Identificacion()));
-    return *e.PER_HORSEM;
-}
-
-// `DiasInasistencia`("L") and ("I").
-double diasLicencia(const Empleado &e)
-{
-    double s = 0;
-    for (const Inasistencia &i : e.Inasistencias)
-        if (empiezaCon(i.INA_MOTIVO, 'L'))
-            s += i.INA_CANDIA;
-    return s;
-}
-
-double diasInasistencia(const Empleado &e)
-{
-    double s = 0;
-    for (const Inasistencia &i : e.Inasistencias)
-        if (!empiezaCon(i.INA_MOTIVO, 'L'))
-            s += i.INA_CANDIA;
-    return s;
-}
 
 // The days of type "I" rows, licences included, that `MontoPorDiasTrabajados` discounts.
 double diasTipoI(const Empleado &e)
@@ -317,12 +276,12 @@ HaberesImponibles CalculaHaberesImponibles(const DatosMes &datos, const Parametr
         h.MontoZona = 0;
 
     // Licences and absences.
-    h.DiasLicencia = diasLicencia(e);
+    h.DiasLicencia = DiasInasistencia(e, QStringLiteral("L"));
     h.TieneLicencia = h.DiasLicencia > 0;
     if (h.TieneLicencia)
         agrega(lineas, textoNumero(h.DiasLicencia) + mayusculasAZ(QStringLiteral(" día(s) de Licencia")),
                -par(h.SueldoDiario * h.DiasLicencia));
-    h.DiasInasistencia = diasInasistencia(e);
+    h.DiasInasistencia = DiasInasistencia(e, QStringLiteral("I"));
     if (h.DiasInasistencia > 0)
         agrega(lineas, textoNumero(h.DiasInasistencia) + QStringLiteral(" DIA(S) DE INASISTENCIA"),
                -par(h.SueldoDiario * h.DiasInasistencia));
@@ -331,14 +290,11 @@ HaberesImponibles CalculaHaberesImponibles(const DatosMes &datos, const Parametr
     long long minutosAtraso = 0;
     for (const Inasistencia &i : e.Inasistencias)
         if (i.INA_TIPO == QLatin1String("A"))
-            minutosAtraso += minutosDe(i.INA_MINUTO, e);
+            minutosAtraso += MinutosHorasMinutos(i.INA_MINUTO, e);
     h.HorasAtraso = static_cast<int>(minutosAtraso / 60);
     h.MinutosAtraso = static_cast<int>(minutosAtraso % 60);
     if (minutosAtraso > 0) {
-        const double valorHora = e.PER_VALHOR > 0
-            ? static_cast<double>(static_cast<long long>(e.PER_VALHOR) / 4)
-            : e.PER_SUELDO.value_or(0) / 30 * 7 / horasSemanales(e);
-        const double v = valorHora / 60;
+        const double v = ValorHora(e) / 60;
         const int H = h.HorasAtraso, M = h.MinutosAtraso;
         QString texto;
         if (H > 0 && M > 0)
@@ -355,12 +311,12 @@ HaberesImponibles CalculaHaberesImponibles(const DatosMes &datos, const Parametr
     long long t50 = 0, t100 = 0;
     for (const HoraExtra &x : e.HorasExtras) {
         if (x.HOR_CANTI > 0)
-            t50 += minutosDe(x.HOR_CANTI, e);
+            t50 += MinutosHorasMinutos(x.HOR_CANTI, e);
         if (x.HOR_CAN100 > 0)
-            t100 += minutosDe(x.HOR_CAN100, e);
+            t100 += MinutosHorasMinutos(x.HOR_CAN100, e);
     }
     if (t50 > 0 || t100 > 0) {
-        const double HS = horasSemanales(e);
+        const double HS = HorasSemanales(e);
         double MH = 0;
         for (const Movimiento &m : e.Movimientos)
             if (m.MOV_HRSEXTRAS == QLatin1String("S"))
@@ -465,7 +421,7 @@ HaberesNoImponibles CalculaHaberesNoImponibles(const DatosMes &datos, const Empl
 
     const double A = AsignacionFamiliar(e, p, &n.TramoAsignacion);
     if (A > 0) {
-        const double I = diasInasistencia(e);
+        const double I = DiasInasistencia(e, QStringLiteral("I"));
         const double monto = (I <= 5 && D >= 25 && D - I >= 25) ? A : (D - I) * A / 30;
         n.AsignacionFamiliar = RedondeaMonto(monto);
         agrega(n.Lineas, QStringLiteral("%1 CARGA(S) FAMILIAR(ES)").arg(e.PER_CARGAS), monto);
@@ -522,7 +478,7 @@ DescuentosPago CalculaDescuentos(const DatosMes &datos, const Empleado &e, const
     exigeFechaIngreso(e);
     d.DiasTrabajados = CalculaDiasTrabajados(fechaPeriodo, e.PER_FECING, e.PER_FECRET);
     const int D = d.DiasTrabajados;
-    d.DiasLicencia = diasLicencia(e);
+    d.DiasLicencia = DiasInasistencia(e, QStringLiteral("L"));
     d.TieneLicencia = d.DiasLicencia > 0;
     const double L = d.DiasLicencia;
 
@@ -766,12 +722,7 @@ double ImponibleMesAnterior(const DatosMes &actual, const DatosMes *anterior, co
 {
     if (anterior && anterior->TablaInasistenciasLeida) {
         const Empleado *previo = anterior->Busca(rut);
-        bool licenciaMedica = false;
-        if (previo)
-            for (const Inasistencia &i : previo->Inasistencias)
-                if (i.INA_COD_MOTIVO == QLatin1String("01"))
-                    licenciaMedica = true;
-        if (previo && !licenciaMedica) {
+        if (previo && !TieneInasistenciaMotivo01(*previo)) {
             // Only the minimum wage and its factor are the previous month's.
             ParametrosMes p = actual.Parametros;
             p.SueldoMinimo = static_cast<int>(anterior->Parametros.SulMinimoFijos);
@@ -789,6 +740,22 @@ double ImponibleMesAnterior(const DatosMes &actual, const DatosMes *anterior, co
             G = TopeGratificacion(p);
     }
     return redondea(SB + G);
+}
+
+double AporteSeguroEmpleador(const DatosMes &actual, const DatosMes *anterior, const Empleado &e,
+                             double imponible, const QDate &fechaPeriodo)
+{
+    const ParametrosMes &p = actual.Parametros;
+    DatosAporteEmpleador d;
+    d.MontoFijo = e.AporteFijoSeguroEmpleador;
+    d.ContratoFijo = TieneContratoFijo(e);
+    d.PorcEmpleador = actual.Configuracion.PorcAporteSeguroEmpleador;
+    d.PorcIndefinido = actual.Configuracion.PorcAporteSeguroIndefinido;
+    d.Tope = TopeSeguroCesantia(p.ValorUF, p.TopeSegCesantia);
+    d.TieneMotivo01 = TieneInasistenciaMotivo01(e);
+    return ::AporteSeguroEmpleador(
+        d, imponible, [&] { return ImponibleMesAnterior(actual, anterior, e.PER_NUMRUT, fechaPeriodo); },
+        [&] { return DiasInasistencia(e, QStringLiteral("L")); });
 }
 
 } // namespace nomina

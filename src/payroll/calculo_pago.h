@@ -144,4 +144,10 @@ std::vector<PagoEmpleado> CalculaPagoMes(const DatosMes &datos, const QDate &fec
 double ImponibleMesAnterior(const DatosMes &actual, const DatosMes *anterior, const QString &rut,
                             const QDate &fechaPeriodo);
 
+// `AporteSeguroEmpleador`: the employer's unemployment-insurance contribution
+// for the employee on `imponible`; with a medical licence (motive "01") the
+// licence days are charged on the previous month's taxable pay.
+double AporteSeguroEmpleador(const DatosMes &actual, const DatosMes *anterior, const Empleado &e,
+                             double imponible, const QDate &fechaPeriodo);
+
 } // namespace nomina

@@ -155,6 +155,11 @@ ConfiguracionPago cargaConfiguracion(const CarpetasMes &c)
     cfg.TextoGratificacionConTope = texto(QStringLiteral("Con Tope"));
     cfg.TextoGratificacionSinTope = texto(QStringLiteral("Sin Tope"));
 
+    if (!c.Empresa.isEmpty()) {
+        const ini::ArchivoIni programa(ruta(c.Empresa, QStringLiteral("Programa.cfg")));
+        cfg.PorcAporteSeguroEmpleador = programa.leeReal(QStringLiteral("Sistema"), QStringLiteral("Aporte_Seguro_Empleador"), 2.4);
+        cfg.PorcAporteSeguroIndefinido = programa.leeReal(QStringLiteral("Sistema"), QStringLiteral("Aporte_Seguro_Indefinido"), 3.0);
+    }
     cfg.InstitucionesApv = ini::ArchivoIni(ruta(c.Datos, QStringLiteral("PreviRed.cfg"))).claves(QStringLiteral("APV"));
     return cfg;
 }
@@ -390,6 +395,8 @@ DatosMes CargaDatosMes(const CarpetasMes &c, const RPeriodo &periodo, bool param
             e.TIENE_SEGURO = t.texto("TIENE_SEGURO").trimmed();
             e.CONTRATO_FIJO = t.texto("CONTRATO_FIJO").trimmed();
             e.PER_SECCION = t.texto("PER_SECCION").trimmed();
+            e.PER_NOMBAN = t.texto("PER_NOMBAN");
+            e.PER_CTABAN = t.texto("PER_CTABAN");
             if (!d.IndicePorRut.contains(e.PER_NUMRUT))
                 d.IndicePorRut.insert(e.PER_NUMRUT, static_cast<int>(d.Empleados.size()));
             d.Empleados.push_back(std::move(e));
@@ -458,6 +465,13 @@ DatosMes CargaDatosMes(const CarpetasMes &c, const RPeriodo &periodo, bool param
                 e->TieneSeccionSobregiro = true;
                 e->SobregiroMesAnterior = sobregiro.valor(seccion, clave, QStringLiteral("0")).trimmed().toDouble();
             }
+    }
+    {
+        const ini::ContenidoIni aportes = ini::ArchivoIni(ruta(c.Mes, QStringLiteral("COT_EMPLEADOR.INI"))).lee();
+        const QString seccion = QStringLiteral("TRABAJADORES");
+        for (const QString &rut : aportes.claves(seccion))
+            if (Empleado *e = empleado(rut))
+                e->AporteFijoSeguroEmpleador = aportes.valor(seccion, rut, QStringLiteral("0")).trimmed().toLongLong();
     }
     return d;
 }

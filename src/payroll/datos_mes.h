@@ -81,6 +81,10 @@ struct ConfiguracionPago {
     std::optional<QString> TextoGratificacion25;   // "25%"
     std::optional<QString> TextoGratificacionConTope;  // "Con Tope"
     std::optional<QString> TextoGratificacionSinTope;  // "Sin Tope"
+    // Company Programa.cfg [Sistema]: employer unemployment-insurance rates,
+    // for open-ended contracts and for fixed-term ones.
+    double PorcAporteSeguroEmpleador = 2.4;
+    double PorcAporteSeguroIndefinido = 3.0;
     // PreviRed.cfg [APV]: the key names, "ccc name", in file order.
     QStringList InstitucionesApv;
 };
@@ -179,6 +183,8 @@ struct Empleado {
     QString TIENE_SEGURO;
     QString CONTRATO_FIJO;
     QString PER_SECCION;
+    QString PER_NOMBAN;
+    QString PER_CTABAN;
 
     std::vector<Inasistencia> Inasistencias;
     std::vector<HoraExtra> HorasExtras;
@@ -192,6 +198,9 @@ struct Empleado {
     // under the previous month's key (0 when the key is missing).
     bool TieneSeccionSobregiro = false;
     double SobregiroMesAnterior = 0;
+    // `COT_EMPLEADOR.INI` [TRABAJADORES]: a fixed employer unemployment-
+    // insurance amount for the employee; 0 = none.
+    long long AporteFijoSeguroEmpleador = 0;
 
     // "APEPAT APEMAT NOMBRE (RUT)", to name the employee in a message.
     QString Identificacion() const;
