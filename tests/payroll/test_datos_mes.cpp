@@ -123,6 +123,8 @@ MesEnCarpetas creaMes(EntornoPrueba &e, const QVariantMap &fijos = filaFijos())
     escribe(mes + "/Semana.cfg", "[S_Corrida]\nAcoge=0\nDias=2\n");
     escribe(m.carpetas.Datos + "/Avanzadas.cfg", "[Liquidaciones]\nChkHrsExtras=0\nSin Tope=GRATIFICACION LEGAL\n");
     escribe(m.carpetas.Datos + "/PreviRed.cfg", "[APV]\n001 CUPRUM APV=\n002 HABITAT=\n");
+    escribe(m.carpetas.Empresa + "/Programa.cfg", "[Sistema]\nAporte_Seguro_Empleador=2.0\n");
+    escribe(mes + "/COT_EMPLEADOR.INI", "[TRABAJADORES]\n07654321-K=7000\n");
     escribe(m.carpetas.Empresa + "/Sobregiro.cfg", "[01234567-8]\n200402=1000\n200403=12345\n[09999999-9]\n200403=5\n");
     return m;
 }
@@ -240,6 +242,8 @@ void TestDatosMes::leeTrabajadoresYSusFilas()
     const Empleado *y = d.Busca("07654321-K");
     QCOMPARE(y->AFP_COTIZA.value_or(-1), 10.5);
     QVERIFY(!y->TieneSeccionSobregiro);
+    QCOMPARE(y->AporteFijoSeguroEmpleador, 7000LL);
+    QCOMPARE(x->AporteFijoSeguroEmpleador, 0LL);
     QVERIFY(d.Tipo("80"));
     QCOMPARE(d.Tipo("80")->MOV_CAJA, QString("S"));
     QCOMPARE(d.Afps.value("01").AFP_SIS, 1.44);
@@ -261,6 +265,8 @@ void TestDatosMes::leeConfiguracion()
     QCOMPARE(c.TextoGratificacionSinTope.value_or(""), QString("GRATIFICACION LEGAL"));
     QVERIFY(!c.TextoGratificacion25);
     QCOMPARE(NombreInstitucionApv(c, "002"), QString("HABITAT"));
+    QCOMPARE(c.PorcAporteSeguroEmpleador, 2.0);
+    QCOMPARE(c.PorcAporteSeguroIndefinido, 3.0);
 }
 
 // The loaded month computed end to end, every amount worked out by hand.
