@@ -52,6 +52,8 @@ public:
         const QVariant v = valor(campo);
         if (v.isNull())
             return std::nullopt;
+        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+            return v.toDouble();
         bool ok = false;
         const QString t = v.toString().trimmed();
         if (t.isEmpty())
