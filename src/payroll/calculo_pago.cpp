@@ -244,6 +244,7 @@ HaberesImponibles CalculaHaberesImponibles(const DatosMes &datos, const Parametr
     const ConfiguracionPago &cfg = datos.Configuracion;
     HaberesImponibles h;
     std::vector<LineaPago> &lineas = h.Lineas;
+    lineas.reserve(8 + e.Movimientos.size());
     exigeFechaPeriodo(fechaPeriodo);
     exigeFechaIngreso(e);
     h.FechaTermino = FechaTerminoPeriodo(fechaPeriodo.day(), datos.Periodo);
@@ -414,6 +415,7 @@ HaberesNoImponibles CalculaHaberesNoImponibles(const DatosMes &datos, const Empl
 {
     const ParametrosMes &p = datos.Parametros;
     HaberesNoImponibles n;
+    n.Lineas.reserve(4 + e.Movimientos.size());
     exigeFechaPeriodo(fechaPeriodo);
     exigeFechaIngreso(e);
     n.DiasTrabajados = CalculaDiasTrabajados(fechaPeriodo, e.PER_FECING, e.PER_FECRET);
@@ -474,6 +476,7 @@ DescuentosPago CalculaDescuentos(const DatosMes &datos, const Empleado &e, const
     const ConfiguracionPago &cfg = datos.Configuracion;
     DescuentosPago d;
     std::vector<LineaPago> &lineas = d.Lineas;
+    lineas.reserve(12 + e.Cuotas.size() + e.Movimientos.size());
     exigeFechaPeriodo(fechaPeriodo);
     exigeFechaIngreso(e);
     d.DiasTrabajados = CalculaDiasTrabajados(fechaPeriodo, e.PER_FECING, e.PER_FECRET);

@@ -298,7 +298,8 @@ DatosMes CargaDatosMes(const CarpetasMes &c, const RPeriodo &periodo, bool param
     d.Configuracion = cargaConfiguracion(c);
 
     if (hayTabla(c.Mes, QStringLiteral("tiposmov"))) {
-        LectorTabla t(c.Mes, QStringLiteral("select * from tiposmov"));
+        LectorTabla t(c.Mes, QStringLiteral("select MOV_CODIGO, MOV_NOMBRE, MOV_TIPO, MOV_IMPO, MOV_PROPORCIONAL, "
+                                             "MOV_SEMCORR, MOV_CAJA from tiposmov"));
         for (t.abre(); !t.eof(); t.siguiente()) {
             TipoMovimiento tm;
             tm.MOV_CODIGO = t.texto("MOV_CODIGO").trimmed();
@@ -313,7 +314,7 @@ DatosMes CargaDatosMes(const CarpetasMes &c, const RPeriodo &periodo, bool param
         }
     }
     if (hayTabla(c.Datos, QStringLiteral("afp"))) {
-        LectorTabla t(c.Datos, QStringLiteral("select * from afp"));
+        LectorTabla t(c.Datos, QStringLiteral("select AFP_CODIGO, AFP_NOMBRE, AFP_COTIZA, AFP_SIS, COD_PREVIRED from afp"));
         for (t.abre(); !t.eof(); t.siguiente()) {
             Afp a;
             a.AFP_CODIGO = t.texto("AFP_CODIGO");
@@ -345,7 +346,24 @@ DatosMes CargaDatosMes(const CarpetasMes &c, const RPeriodo &periodo, bool param
     if (!hayTabla(c.Mes, QStringLiteral("personal")))
         return d;
     {
-        LectorTabla t(c.Mes, QStringLiteral("select * from personal"));
+        // Room for every row at once: growing a list this large step by step
+        // touches fresh memory several times over.
+        db::Consulta cuenta(c.Mes, QStringLiteral("select count(*) as n from personal"));
+        cuenta.abre();
+        const auto filas = static_cast<size_t>(cuenta.entero(QStringLiteral("n")));
+        d.Empleados.reserve(filas);
+        d.IndicePorRut.reserve(static_cast<qsizetype>(filas));
+    }
+    {
+        // Only the columns read: every column of a fetched row is converted.
+        LectorTabla t(c.Mes, QStringLiteral(
+            "select PER_NUMRUT, PER_NOMBRE, PER_APEPAT, PER_APEMAT, PER_SUELDO, SUELDO_UF, PER_VALHOR, "
+            "PER_HORSEM, PER_DIASEM, PER_FECING, PER_FECRET, PER_FECHAN, PER_ZONA, BONI_ZONA, PER_GRATIF, "
+            "PER_TOPLEG, PER_MTOCAR, PER_CARGAS, PER_SINCOLA, PER_COLACI, PER_SINMOVI, PER_MOVILI, AFP_CODIGO, "
+            "AFP_COTIZA, AFP_SIS, AFP_AHORRO, AFP_ADICIO, ISA_CODIGO, ISA_PESOS, ISA_VALUF, ISA_LEY18, "
+            "PER_COTIZASALUD, COD_APV, MONTO_APV, UF_APV, TRIBUTA_APV, COD_APV2, MONTO_APV2, UF_APV2, "
+            "TRIBUTA_APV2, COT_TRAB_APVC, COT_EMP_APVC, TRIBUTA_APVC, COD_AFP_VOL, COTIZA_VOL, AHORRO_VOL, "
+            "TIENE_SEGURO, CONTRATO_FIJO, PER_SECCION, PER_NOMBAN, PER_CTABAN from personal"));
         for (t.abre(); !t.eof(); t.siguiente()) {
             Empleado e;
             e.PER_NUMRUT = t.texto("PER_NUMRUT");
@@ -411,7 +429,8 @@ DatosMes CargaDatosMes(const CarpetasMes &c, const RPeriodo &periodo, bool param
 
     if (hayTabla(c.Mes, QStringLiteral("inasiste"))) {
         d.TablaInasistenciasLeida = true;
-        LectorTabla t(c.Mes, QStringLiteral("select * from inasiste"));
+        LectorTabla t(c.Mes, QStringLiteral("select PER_NUMRUT, INA_CANDIA, INA_MINUTO, INA_MOTIVO, INA_TIPO, "
+                                             "INA_COD_MOTIVO from inasiste"));
         for (t.abre(); !t.eof(); t.siguiente())
             if (Empleado *e = empleado(t.texto("PER_NUMRUT"))) {
                 Inasistencia i;

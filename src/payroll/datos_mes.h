@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <array>
 #include <optional>
+#include <type_traits>
 #include <stdexcept>
 #include <vector>
 
@@ -205,6 +206,9 @@ struct Empleado {
     // "APEPAT APEMAT NOMBRE (RUT)", to name the employee in a message.
     QString Identificacion() const;
 };
+
+// Moved, never copied, when the list of employees grows.
+static_assert(std::is_nothrow_move_constructible_v<Empleado>);
 
 // The whole month: parameters, settings, masters and employees.
 struct DatosMes {
