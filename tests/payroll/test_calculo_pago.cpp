@@ -341,6 +341,15 @@ void TestCalculoPago::descuentos_data()
          {L("A.F.P. CAPITAL 11.44%", 137280), L("FONASA 7.00%", 84000)}, 221280);
     auto sinCotizaciones = [](DatosMes &, Empleado &e, QDate &) { e.AFP_COTIZA = 0; e.PER_COTIZASALUD = 0; };
     fila("base en el limite del tramo", sinCotizaciones, 405000, {L("A.F.P. CAPITAL 0.00%", 0)}, 0);
+    // Without contributions the tax base is the taxable total: one row per bracket.
+    const std::pair<double, double> tramos[] = {{600000, 9750},    {1200000, 54750},   {1800000, 129750},
+                                                {2400000, 249750}, {3000000, 420750},  {4000000, 760750},
+                                                {5000000, 1145750}};
+    int n = 2;
+    for (const auto &[base, impuesto] : tramos) {
+        const QByteArray nombre = "tramo " + QByteArray::number(n++);
+        fila(nombre.constData(), sinCotizaciones, base, {L("A.F.P. CAPITAL 0.00%", 0), L("IMPUESTO UNICO", impuesto)}, impuesto);
+    }
     fila("impuesto redondeado al peso", sinCotizaciones, 405031, {L("A.F.P. CAPITAL 0.00%", 0), L("IMPUESTO UNICO", 2)}, 2);
 }
 
