@@ -454,6 +454,8 @@ void TestCalculoPago::fechaTerminoPeriodo()
     QFETCH(int, mes);
     QFETCH(QDate, esperada);
     QCOMPARE(FechaTerminoPeriodo(dia, RPeriodo::de(ano, mes)), esperada);
+    // A day below 1 finds no date by stepping down: an error, not an endless search.
+    QVERIFY_THROWS_EXCEPTION(ErrorCalculoPago, FechaTerminoPeriodo(0, RPeriodo::de(ano, mes)));
 }
 
 void TestCalculoPago::errores_data()
