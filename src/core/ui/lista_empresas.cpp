@@ -3,14 +3,20 @@
 #include "core/empresas.h"
 #include "core/estado.h"
 #include "core/ganchos_empresa.h"
+#include "core/informe_empresas.h"
 #include "core/mensajes.h"
 #include "core/ui/controles_principal.h"
 #include "core/ui/editor_empresa.h"
 #include "platform/db/consulta.h"
 #include "platform/os/equipo.h"
+#include "platform/report/ui/print_preview.h"
 #include "platform/widgets/modelo_datos.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -95,6 +101,14 @@ TFormaEmpresas::TFormaEmpresas(QWidget *parent) : VentanaLista(parent)
     connect(grilla()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { evaluaAgregar(); });
 
     ejecutaDialogo = [](QDialog *d) { return d->exec(); };
+    muestraInforme = [this](const reporte::DocumentoPreparado &doc) { TFrmPrintPreview::muestraModal(doc, this); };
+    eligeArchivoExcel = [](QWidget *padre) {
+        const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        return QFileDialog::getSaveFileName(padre, QStringLiteral("Guardar como"),
+                                            documentos + QStringLiteral("/Lista de Empresas.xlsx"),
+                                            QStringLiteral("Archivo de tipo Excel (*.xlsx)"), nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
+    };
     recarga();
     alActivar();
 }
@@ -224,10 +238,36 @@ void TFormaEmpresas::eliminar()
 
 void TFormaEmpresas::imprimir()
 {
+    if (m_modelo->rowCount() == 0)
+        return;
+    try {
+        muestraInforme(InformeEmpresas());
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
+    }
 }
 
 void TFormaEmpresas::Excel()
 {
+    if (m_modelo->rowCount() == 0)
+        return;
+    QList<FilaEmpresa> filas;
+    try {
+        filas = LeeEmpresas(columnaOrden(), direccionOrden());
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
+        return;
+    }
+    QString archivo = eligeArchivoExcel(this);
+    if (archivo.isEmpty())
+        return;
+    if (!archivo.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+        archivo += QStringLiteral(".xlsx");
+    if (QFileInfo::exists(archivo)
+        && Pregunta(QStringLiteral("¡Atención!"), QStringLiteral("¡Este archivo ya Existe! ¿Desea continuar?")) != IdYes)
+        return;
+    if (!ExportaEmpresas(archivo, filas))
+        MensajeError(QStringLiteral("No se pudo grabar el archivo"), QDir::toNativeSeparators(archivo));
 }
 
 void TFormaEmpresas::ayuda()

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace reporte { class DocumentoPreparado; }
+
 class ModeloDatos;
 class QMenu;
 class QToolButton;
@@ -25,6 +27,8 @@ public:
 
     // Runs a modal window (the editor, the preview); exec() unless replaced (tests).
     std::function<int(QDialog *)> ejecutaDialogo;
+    // Shows the printed list; the preview, modal, unless replaced (tests).
+    std::function<void(const reporte::DocumentoPreparado &)> muestraInforme;
     // Chooses the spreadsheet file; a save dialog unless replaced (tests).
     std::function<QString(QWidget *)> eligeArchivoExcel;
 
