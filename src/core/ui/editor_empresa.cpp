@@ -26,6 +26,8 @@
 
 namespace {
 
+constexpr int AnchoRegion = 15;
+
 const QStringList &Regiones()
 {
     static const QStringList lista = {
@@ -100,7 +102,6 @@ TFormaModEmpresa::TFormaModEmpresa(bool Agregando, const QString &CodigoEnEdicio
     m_region->setInsertPolicy(QComboBox::NoInsert);
     m_region->addItems(Regiones());
     m_region->setCurrentIndex(-1);
-    m_region->lineEdit()->setMaxLength(15);
     mayusculasAlEscribir(m_region->lineEdit());
 
     // The RUT fields take digits, "-" and K; telephone and fax digits, blanks and "-".
@@ -262,7 +263,9 @@ FilaEmpresa TFormaModEmpresa::filaEditada() const
     f.Direcc = m_direccion->text().trimmed();
     f.Comuna = m_comuna->text().trimmed();
     f.Ciudad = m_ciudad->text().trimmed();
-    f.Region = m_region->currentText().trimmed();
+    // One item of the list is longer than the column: it is kept as the
+    // column holds it.
+    f.Region = m_region->currentText().trimmed().left(AnchoRegion);
     f.NumTel = m_telefono->text().trimmed();
     f.NumFax = m_fax->text().trimmed();
     f.Activi = m_actividad->text().trimmed();
