@@ -187,8 +187,10 @@ void VuelveAlMesActual()
 {
     if (!HayMesReabierto())
         return;
+    // `Periodo` moves last: after a failed write the way back is tried again
+    // from the reopened month, never by closing the remembered one.
     CierraMes(estado::Periodo.AnoNum, estado::Periodo.MesNum);
-    estado::Periodo = RPeriodo::de(estado::AnoRetorno, estado::MesRetorno);
     registra(estado::AnoRetorno, estado::MesRetorno);
+    estado::Periodo = RPeriodo::de(estado::AnoRetorno, estado::MesRetorno);
     OlvidaMesRetorno();
 }

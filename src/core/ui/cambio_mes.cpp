@@ -3,7 +3,9 @@
 #include "core/estado.h"
 #include "core/ganchos_empresa.h"
 #include "core/periodo_trabajo.h"
+#include "core/mensajes.h"
 #include "core/textos.h"
+#include "platform/db/consulta.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -67,8 +69,12 @@ void TFormaPeriodo::FijaSoloAno(bool SoloAno)
 
 void TFormaPeriodo::BtnAceptarClick()
 {
-    if (AceptaCambioMes(m_ano->value(), m_mes->currentIndex() + 1, m_soloAno))
-        accept();
+    try {
+        if (AceptaCambioMes(m_ano->value(), m_mes->currentIndex() + 1, m_soloAno))
+            accept();
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
+    }
 }
 
 bool TFormaPeriodo::eventFilter(QObject *objeto, QEvent *evento)

@@ -165,7 +165,12 @@ void TFormaEmpresas::alActivar()
 
 void TFormaEmpresas::Desactivar()
 {
-    DesactivaEmpresa();
+    try {
+        DesactivaEmpresa();
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
+        return;
+    }
     m_codigoActivo.clear();
     principal::FijaTitulo(TituloSinEmpresa);
     principal::HabilitaMenusPrincipales(false);

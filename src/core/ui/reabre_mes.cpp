@@ -2,7 +2,9 @@
 
 #include "core/estado.h"
 #include "core/periodo_trabajo.h"
+#include "core/mensajes.h"
 #include "core/textos.h"
+#include "platform/db/consulta.h"
 #include "core/ui/controles_principal.h"
 #include "core/ventana_principal.h"
 
@@ -70,7 +72,13 @@ void TFrmModificaMesAnt::BtnAceptarClick()
     const int i = m_mes->currentIndex();
     if (i < 0 || i >= m_mesesCerrados.size())
         return;
-    switch (ReabreMes(m_ano->value(), m_mesesCerrados.at(i))) {
+    ResultadoReapertura resultado = ResultadoReapertura::Rechazado;
+    try {
+        resultado = ReabreMes(m_ano->value(), m_mesesCerrados.at(i));
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
+    }
+    switch (resultado) {
     case ResultadoReapertura::Rechazado:
         return;
     case ResultadoReapertura::Reabierto:
@@ -94,7 +102,13 @@ void TFrmModificaMesAnt::done(int r)
 
 void VuelveAlMesActualEnVentana()
 {
-    VuelveAlMesActual();
+    try {
+        VuelveAlMesActual();
+    } catch (const db::ErrorBaseDatos &e) {
+        // The month stays open and the way back stays offered.
+        MensajeError(e.texto);
+        return;
+    }
     principal::MarcaMesReabierto(false);
     if (VentanaPrincipal *v = ventanaPrincipal())
         v->CargaEmpresaActiva();
