@@ -6,6 +6,7 @@
 #include "core/estado.h"
 #include "core/inicio.h"
 #include "core/mensajes.h"
+#include "core/periodo_trabajo.h"
 #include "core/schema.h"
 #include "core/sesion.h"
 #include "core/textos.h"
@@ -372,13 +373,8 @@ void TFormaPrincipal::FormClose()
             ganchosInicio().quitaUsuarioRed();
         // An earlier month opened for changes is closed again, and the
         // company goes back to the month it was working in.
-        if (estado::AnoRetorno != 0 && !estado::CodEmpresa.isEmpty()) {
-            CierraMes(estado::Periodo.AnoNum, estado::Periodo.MesNum);
-            estado::Periodo = RPeriodo::de(estado::AnoRetorno, estado::MesRetorno);
-            InicializaEmpresaCfg(estado::CodEmpresa, estado::AnoRetorno, estado::MesRetorno);
-            estado::AnoRetorno = 0;
-            estado::MesRetorno = 0;
-        }
+        if (!estado::CodEmpresa.isEmpty())
+            VuelveAlMesActual();
         if (ganchosInicio().cierraRegistroLogin)
             ganchosInicio().cierraRegistroLogin();
         inicio::BorraTemporales();
