@@ -168,7 +168,7 @@ void TestParametros::guardaYCargaCadaColumna()
         {"SUELDO4", "0"}, {"PAGO6", "0"}, {"IMPO_MAX", "60"}, {"SALUD", "4.20"}, {"TOPE_SEGCES", "90"},
         {"TOPE_APV_HASTA", "50"}, {"COT_CASAPART", "4.11"}, {"V1", "6.40"}, {"V2", "0.00"}, {"V5", "0.60"},
         {"CAJA", "LOS ANDES"}, {"CAJAN", "123-4"}, {"CAJA_COD_PREVI", "01"},
-        {"MUTUAL", "MUTUAL DE SEGURIDAD DE LA CAMARA CHILE"}, {"MUTUALN", "55"},
+        {"MUTUAL", "MUTUAL DE SEGURIDAD DE LA CAMA"}, {"MUTUALN", "55"},
         {"UTMD2", "13.5"}, {"UTMH2", "30"}, {"FAC2", "0.05"}, {"REB2", "0.675"}, {"UTMH8", "9999.99"},
         {"FAC8", "0.4"}, {"REB8", "28.475"}, {"F1", "1.020"}, {"F12", "1.000"}, {"UTM3", "30000"},
         {"UF3", "17800.25"}, {"FONASA", "7"}, {"SEG_DESEMPLEO", "0.6"}, {"SUELM7", "135000"},

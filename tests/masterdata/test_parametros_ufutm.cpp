@@ -105,8 +105,8 @@ void TestParametrosUFUTM::sinCarpetaDelMesSeInforma()
     QVERIFY(e.mensajes().mostrados.at(0).texto.contains("002"));
 
     // Nothing written at all: no confirmation.
-    QDir(c1).removeRecursively();
     db::cierraConexiones();
+    QDir(c1).removeRecursively();
     e.mensajes().mostrados.clear();
     QVERIFY(!IngresaUFUTMEmpresas("2007", 3, 1, 1, 1, &r));
     QCOMPARE(e.mensajes().mostrados.size(), 1);
