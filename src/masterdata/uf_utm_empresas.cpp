@@ -52,19 +52,26 @@ void escribeEmpresa(const QString &codigo, const QString &rut, int ano, int mes,
 
 } // namespace
 
-bool IngresaUFUTMEmpresas(const QString &anoTexto, int mes, double uf, double sueldoMinimo, double utm,
-                          ResultadoUFUTM *resultado)
+bool ValidaMesYAnoUFUTM(const QString &anoTexto, int mes)
 {
     static const QRegularExpression cuatroDigitos(QStringLiteral("^[0-9]{4}$"));
     if (mes < 1 || mes > 12) {
         Mensaje(QStringLiteral("Debe seleccionar el mes"));
         return false;
     }
-    const QString ano = anoTexto.trimmed();
-    if (!cuatroDigitos.match(ano).hasMatch()) {
+    if (!cuatroDigitos.match(anoTexto.trimmed()).hasMatch()) {
         Mensaje(QStringLiteral("Debe ingresar el año con cuatro dígitos"));
         return false;
     }
+    return true;
+}
+
+bool IngresaUFUTMEmpresas(const QString &anoTexto, int mes, double uf, double sueldoMinimo, double utm,
+                          ResultadoUFUTM *resultado)
+{
+    if (!ValidaMesYAnoUFUTM(anoTexto, mes))
+        return false;
+    const QString ano = anoTexto.trimmed();
     const int anoNum = ano.toInt();
 
     struct Empresa {

@@ -11,6 +11,9 @@ struct ResultadoUFUTM {
     QStringList omitidas;     // closed months the clerk chose not to change
 };
 
+// A month 1..12 and a four-digit year; else the message and false.
+bool ValidaMesYAnoUFUTM(const QString &anoTexto, int mes);
+
 // Writes UF, SUL_MINIMO, UTM, UF<m> and UTM<m> into the month's `fijos` of
 // every company in `empresas`. Refuses (message, nothing written, false)
 // unless a month 1..12 and a four-digit year are given. A closed month is
