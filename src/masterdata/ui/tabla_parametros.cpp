@@ -6,7 +6,9 @@
 #include "core/mensajes.h"
 #include "core/textos.h"
 #include "core/ui/desp_datos.h"
+#include "masterdata/reporte_parametros.h"
 #include "masterdata/ui/ayuda_parametros.h"
+#include "platform/report/ui/print_preview.h"
 #include "platform/db/consulta.h"
 #include "platform/os/sistema.h"
 #include "platform/widgets/edit_monto.h"
@@ -575,9 +577,6 @@ void Tfrmtablaparametros::construyeBotones()
     BitBtn1 = boton(QStringLiteral("Email"), "BitBtn1");
     BtnParametrosRed = boton(QStringLiteral("&Parámetros de Red"), "BtnParametrosRed");
     BtnParametrosRed->setVisible(false);
-    // The parameter report and its e-mail come with the report engine.
-    btnimprimir->setVisible(false);
-    BitBtn1->setVisible(false);
 
     auto *fila = new QHBoxLayout;
     fila->addWidget(btnayuda);
@@ -593,6 +592,8 @@ void Tfrmtablaparametros::construyeBotones()
     connect(Btn_Aceptar, &QPushButton::clicked, this, &Tfrmtablaparametros::Btn_AceptarClick);
     connect(Btn_Cancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnayuda, &QPushButton::clicked, this, &Tfrmtablaparametros::btnayudaClick);
+    connect(btnimprimir, &QPushButton::clicked, this, &Tfrmtablaparametros::btnimprimirClick);
+    connect(BitBtn1, &QPushButton::clicked, this, &Tfrmtablaparametros::BitBtn1Click);
 }
 
 // ------------------------------------------------------------ values
@@ -1115,6 +1116,41 @@ void Tfrmtablaparametros::Btn_InfoClick()
 void Tfrmtablaparametros::btnayudaClick()
 {
     Mensaje(QStringLiteral("La ayuda no está instalada."));
+}
+
+namespace {
+
+OpcionesReporteParametros opcionesDe(const Tfrmtablaparametros &f)
+{
+    OpcionesReporteParametros o;
+    o.gratificacion = f.check1->isChecked()   ? OpcionGratificacion::Fija
+                      : f.Check2->isChecked() ? OpcionGratificacion::Empresa
+                                              : OpcionGratificacion::Sin;
+    o.incluyeHorasExtras = f.ChkHorasExtras->isChecked();
+    return o;
+}
+
+} // namespace
+
+void Tfrmtablaparametros::btnimprimirClick()
+{
+    try {
+        if (const auto documento = ReporteTablaParametros(opcionesDe(*this)))
+            TFrmPrintPreview::muestraModal(*documento, this);
+    } catch (const std::exception &e) {
+        MensajeError(QString::fromStdString(e.what()));
+    }
+}
+
+void Tfrmtablaparametros::BitBtn1Click()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        EnviaTablaParametrosPorCorreo(opcionesDe(*this));
+    } catch (const std::exception &e) {
+        MensajeError(QString::fromStdString(e.what()));
+    }
+    QApplication::restoreOverrideCursor();
 }
 
 void Tfrmtablaparametros::Btn_AceptarClick()

@@ -46,6 +46,8 @@ public:
     void SpeedButton3Click();       // notes on the social-law page
     void Btn_InfoClick();           // unemployment insurance
     void btnayudaClick();
+    void btnimprimirClick();        // the parameter report
+    void BitBtn1Click();            // the report by e-mail
 
     // Runs the leaving-the-field rule of a control; false when it refused
     // the text (the message was shown).
