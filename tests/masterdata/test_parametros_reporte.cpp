@@ -2,6 +2,7 @@
 #include "masterdata/parametros.h"
 #include "masterdata/reporte_parametros.h"
 #include "platform/mail/correo.h"
+#include "platform/report/pintor.h"
 #include "support/entorno_prueba.h"
 #include "fixture_parametros.h"
 
@@ -104,6 +105,8 @@ void TestParametrosReporte::muestraLoGuardadoConLasCrucesDeLaPantalla()
     QCOMPARE(cruzJunto(p, "Opción sin gratificación ["), QString());
     QCOMPARE(cruzJunto(p, "Incluye H.E.  ["), QString());
     QCOMPARE(t.count("X"), 1);
+    if (qEnvironmentVariableIsSet("NOMARIX_PNG"))
+        reporte::guardaPng(*doc, 1, qEnvironmentVariable("NOMARIX_PNG"), 90);
 
     const auto conHE = ReporteTablaParametros({OpcionGratificacion::Sin, true});
     QCOMPARE(cruzJunto(conHE->paginas.first(), "Opción sin gratificación ["), QString("X"));

@@ -167,6 +167,7 @@ void Tfrmtablaparametros::construyePaginaValoresFijos()
     g->addWidget(etiqueta(QStringLiteral("$  Monto Utilidad a Repartir"), grat), 7, 0);
     g->addWidget(edtmontoutilidad, 7, 1);
     g->addWidget(ChkHorasExtras, 8, 0, 1, 3);
+    g->setRowStretch(9, 1);
     l->addWidget(grat, 0, 0, 3, 1);
 
     auto *col = new QGroupBox(QStringLiteral("Colación y Movilización"), p);
@@ -917,10 +918,18 @@ void Tfrmtablaparametros::showEvent(QShowEvent *e)
 void Tfrmtablaparametros::changeEvent(QEvent *e)
 {
     QDialog::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && m_mostrada && !m_ignoraActivacion
-        && !QApplication::activeModalWidget()) {
-        QTimer::singleShot(0, this, &Tfrmtablaparametros::FormActivate);
+    if (e->type() != QEvent::ActivationChange || !m_mostrada)
+        return;
+    if (!isActiveWindow()) {
+        m_desactivada = true;
+        return;
     }
+    // Coming back from another window is a new activation; coming back
+    // from this window's own message box is not.
+    const QWidget *modal = QApplication::activeModalWidget();
+    if (m_desactivada && !m_ignoraActivacion && (!modal || modal == this))
+        QTimer::singleShot(0, this, &Tfrmtablaparametros::FormActivate);
+    m_desactivada = false;
 }
 
 // ------------------------------------------------------------ fields

@@ -95,6 +95,7 @@ private:
     bool m_enActivacion = false;
     bool m_mostrada = false;
     bool m_ignoraActivacion = false;
+    bool m_desactivada = false;
 
 public:
     QTabWidget *pgetablaparametros = nullptr;

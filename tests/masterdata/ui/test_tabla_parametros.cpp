@@ -79,6 +79,14 @@ void TestTablaParametros::muestraLaFilaGuardada()
     QVERIFY(f.btntraspado1->isHidden());
     QVERIFY(!f.btntraspaso4->isHidden());
     QCOMPARE(f.EdUFMes[7]->text(), QString("17974.81"));
+    if (qEnvironmentVariableIsSet("NOMARIX_PNG")) {
+        f.show();
+        for (int i = 0; i < 5; ++i) {
+            f.fijaPagina(i);
+            QApplication::processEvents();
+            f.grab().save(qEnvironmentVariable("NOMARIX_PNG") + QString::number(i) + ".png");
+        }
+    }
 }
 
 void TestTablaParametros::flechasYTotalesDeLeyesSociales()
