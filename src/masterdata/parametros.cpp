@@ -567,6 +567,12 @@ ResultadoAceptar AceptaParametros(ValoresParametros &v, const ListasPreviRed &li
         }
     }
 
+    // Without an active company there is no folder to write into.
+    if (estado::CodEmpresa.isEmpty()) {
+        const QString m = QStringLiteral("Tiene que seleccionar Empresa");
+        Mensaje(m);
+        return falla(m, -1, QString());
+    }
     const QString carpeta = CarpetaParametros(hoy);
     GuardaParametros(carpeta, v, listas, hoy);
     if (!estado::ParametrosEmpresaNueva)

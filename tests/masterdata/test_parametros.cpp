@@ -32,6 +32,7 @@ private slots:
     void aceptarRechaza_data();
     void aceptarRechaza();
     void aceptarGuardaYAvisa();
+    void fallaAlGuardarNoAcepta();
     void aceptarEnMesCerradoOmiteIndicadores();
     void empresaNuevaUsaMesDeHoy();
     void tramosPorDefecto();
@@ -521,6 +522,36 @@ void TestParametros::aceptarGuardaYAvisa()
     QVERIFY(AceptaParametros(v, {}, true).aceptado);
     QCOMPARE(SemanaCfg(mes).sCorridaAcoge(), true);
     QCOMPARE(SemanaCfg(mes).sCorridaDias(), 2);
+}
+
+void TestParametros::fallaAlGuardarNoAcepta()
+{
+    EntornoPrueba e;
+    fixture::creaEmpresa("001", 2026, 7);
+    const QString mes = fixture::activa("001", 2026, 7);
+    // A table the row cannot be written into.
+    db::borraTabla(mes, "fijos");
+    db::Consulta(mes, "create table fijos (RUT_EMPR Char(10))").ejecuta();
+    db::Consulta(mes, "insert into fijos (RUT_EMPR) values ('x')").ejecuta();
+    fixture::agregaTrabajador(mes, "01111111-1", QVariant(), 0);
+
+    ValoresParametros v = valoresAceptables();
+    v.gratificacion = OpcionGratificacion::Empresa;
+    estado::ParametrosAceptados = false;
+    QVERIFY_THROWS_EXCEPTION(db::ErrorBaseDatos, AceptaParametros(v, {}, true));
+    QVERIFY(!estado::ParametrosAceptados);
+    // Nothing after the failed save ran: no gratificación, no first-use change.
+    db::Consulta q(mes, "select PER_TIEGRA from personal");
+    q.abre();
+    QCOMPARE(q.texto("PER_TIEGRA"), QString());
+    QCOMPARE(EmpresaCfg(carpetaEmpresaDe("001")).sistemaPrimeraEjecucion(), true);
+
+    // No active company: nothing to write into.
+    estado::CodEmpresa.clear();
+    QVERIFY(!AceptaParametros(v, {}, true).aceptado);
+    QCOMPARE(e.mensajes().ultimo(), QString("Tiene que seleccionar Empresa"));
+    QVERIFY(!estado::ParametrosAceptados);
+    QVERIFY(!QDir(e.carpeta() + "Empresa").exists());
 }
 
 void TestParametros::aceptarEnMesCerradoOmiteIndicadores()

@@ -825,6 +825,10 @@ void Tfrmtablaparametros::actualizaGrupoMutual(bool borra)
 
 void Tfrmtablaparametros::FormCreate()
 {
+    // Hints stay long enough to read while the window is open.
+    for (QWidget *w : findChildren<QWidget *>())
+        if (!w->toolTip().isEmpty())
+            w->setToolTipDuration(6000);
     m_listas = CargaListasPreviRed();
     ValoresParametros v;
     v.institucionApv = m_listas.apv.isEmpty() ? -1 : 0;
