@@ -919,21 +919,19 @@ void Tfrmtablaparametros::showEvent(QShowEvent *e)
     }
 }
 
-void Tfrmtablaparametros::changeEvent(QEvent *e)
+bool Tfrmtablaparametros::event(QEvent *e)
 {
-    QDialog::changeEvent(e);
-    if (e->type() != QEvent::ActivationChange || !m_mostrada)
-        return;
-    if (!isActiveWindow()) {
+    if (m_mostrada && e->type() == QEvent::WindowDeactivate) {
         m_desactivada = true;
-        return;
+    } else if (m_mostrada && e->type() == QEvent::WindowActivate) {
+        // Coming back from another window is a new activation; coming back
+        // from this window's own message box is not.
+        const QWidget *modal = QApplication::activeModalWidget();
+        if (m_desactivada && !m_ignoraActivacion && (!modal || modal == this))
+            QTimer::singleShot(0, this, &Tfrmtablaparametros::FormActivate);
+        m_desactivada = false;
     }
-    // Coming back from another window is a new activation; coming back
-    // from this window's own message box is not.
-    const QWidget *modal = QApplication::activeModalWidget();
-    if (m_desactivada && !m_ignoraActivacion && (!modal || modal == this))
-        QTimer::singleShot(0, this, &Tfrmtablaparametros::FormActivate);
-    m_desactivada = false;
+    return QDialog::event(e);
 }
 
 // ------------------------------------------------------------ fields

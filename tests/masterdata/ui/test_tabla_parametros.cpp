@@ -34,6 +34,7 @@ private slots:
     void formatosAlSalir();
     void mesCerrado_data();
     void mesCerrado();
+    void activacionesDeLaVentana();
     void primeraEjecucionProponeTasas();
     void ufUtmParaTodas();
 };
@@ -301,6 +302,34 @@ void TestTablaParametros::mesCerrado()
     QVERIFY(e.mensajes().mostrados.isEmpty());
     QVERIFY(estado::ParametrosAceptados);
     QCOMPARE(fixture::columna(carpeta, "F12"), mes == 12 ? QString("1.001") : QString("1.000"));
+}
+
+void TestTablaParametros::activacionesDeLaVentana()
+{
+    EntornoPrueba e;
+    preparaEmpresa(2026, 7);
+    CierraMes(2026, 7);
+    Tfrmtablaparametros f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QTRY_COMPARE(e.mensajes().mostrados.size(), 1);
+    QTest::qWait(400);
+    QCOMPARE(e.mensajes().mostrados.size(), 1);
+
+    // Coming back from another window tells it again. Without a window
+    // manager an X server does not move the activation as asked.
+    if (QGuiApplication::platformName() != "offscreen")
+        QSKIP("moving the active window needs a window manager here");
+    QWidget otra;
+    otra.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&otra));
+    QApplication::setActiveWindow(&otra);
+    QTRY_VERIFY(!f.isActiveWindow());
+    QTest::qWait(200);
+    QApplication::setActiveWindow(&f);
+    QTRY_COMPARE(e.mensajes().mostrados.size(), 2);
+    QTest::qWait(400);
+    QCOMPARE(e.mensajes().mostrados.size(), 2);
 }
 
 void TestTablaParametros::primeraEjecucionProponeTasas()
