@@ -310,6 +310,7 @@ void Tfrmtablaparametros::construyePaginaIndicadores()
     EdApvDesde = edit(QStringLiteral("EdApvDesde"), apv, Formato::Ninguno, 6);
     EdApvDesde->setText(QStringLiteral("1.2"));
     EdApvDesde->setVisible(false);
+    EdApvDesde->installEventFilter(this);
     CheckBox3 = new QCheckBox(QStringLiteral("Modificar"), apv);
     CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
     gv->addWidget(etiqueta(QStringLiteral("Hasta"), apv), 0, 0);
@@ -1006,6 +1007,26 @@ bool Tfrmtablaparametros::eventFilter(QObject *objeto, QEvent *evento)
         if (static_cast<QKeyEvent *>(evento)->key() == Qt::Key_F12) {
             RehabilitaBotonImpuesto(carpetaEmpresaDe(estado::CodEmpresa));
             SpeedButton1->setEnabled(true);
+            return true;
+        }
+    }
+    if (evento->type() == QEvent::KeyPress && (objeto == EdMaxSalud || objeto == EdApvDesde)) {
+        // Enter ends the entry at "Aceptar", Esc goes to "Cancelar" without closing.
+        const int tecla = static_cast<QKeyEvent *>(evento)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            auto *campo = static_cast<QLineEdit *>(objeto);
+            try {
+                campo->setText(FormateaNumero(campo->text(), objeto == EdMaxSalud ? QStringLiteral("%2.2n")
+                                                                                  : QStringLiteral("%2.1n")));
+            } catch (const ErrorConversion &e) {
+                MensajeError(e.texto);
+                return true;
+            }
+            Btn_Aceptar->setFocus();
+            return true;
+        }
+        if (tecla == Qt::Key_Escape) {
+            Btn_Cancelar->setFocus();
             return true;
         }
     }

@@ -32,6 +32,7 @@ private slots:
     void tramosPorDefectoYF12();
     void formatosAlSalir_data();
     void formatosAlSalir();
+    void escEnSaludVaACancelar();
     void mesCerrado_data();
     void mesCerrado();
     void activacionesDeLaVentana();
@@ -265,6 +266,21 @@ void TestTablaParametros::formatosAlSalir()
         QCOMPARE(e.mensajes().ultimo(), QString("La cantidad ingresada no es válida..."));
     if (campo == "EdTope" && !acepta)
         QCOMPARE(e.mensajes().ultimo(), QString("El valor del Tope NO es correcto"));
+}
+
+void TestTablaParametros::escEnSaludVaACancelar()
+{
+    EntornoPrueba e;
+    preparaEmpresa();
+    Tfrmtablaparametros f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    f.fijaPagina(1);
+    f.CheckBox2->setChecked(true);
+    f.EdMaxSalud->setFocus();
+    QTest::keyClick(f.EdMaxSalud, Qt::Key_Escape);
+    QVERIFY(f.isVisible());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.Btn_Cancelar));
 }
 
 void TestTablaParametros::mesCerrado_data()
