@@ -1224,7 +1224,7 @@ void Tfrmtablaparametros::Btn_AceptarClick()
     accept();
 }
 
-bool AbreTablaParametros(QWidget *padre, int pagina)
+bool MuestraTablaParametros(QWidget *padre, int pagina)
 {
     Tfrmtablaparametros forma(padre);
     forma.fijaPagina(pagina);

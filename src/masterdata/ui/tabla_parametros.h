@@ -159,4 +159,4 @@ public:
 };
 
 // Opens the screen on a page, modally; true when the clerk accepted.
-bool AbreTablaParametros(QWidget *padre, int pagina);
+bool MuestraTablaParametros(QWidget *padre, int pagina);

@@ -4,6 +4,8 @@
 #include "masterdata/parametros.h"
 #include "masterdata/ui/ing_uf_utm.h"
 #include "masterdata/ui/tabla_parametros.h"
+#include "masterdata/ui/registro_parametros.h"
+#include "app/despachador.h"
 #include "platform/widgets/edit_monto.h"
 #include "support/entorno_prueba.h"
 #include "../fixture_parametros.h"
@@ -38,6 +40,7 @@ private slots:
     void activacionesDeLaVentana();
     void primeraEjecucionProponeTasas();
     void ufUtmParaTodas();
+    void seAbrenPorNombreEnSuPagina();
 };
 
 namespace {
@@ -392,6 +395,31 @@ void TestTablaParametros::ufUtmParaTodas()
         QCOMPARE(fixture::columna(c, "UTM3"), QString("33000"));
         QCOMPARE(fixture::columna(c, "SUL_MINIMO"), QString("135000"));
     }
+}
+
+void TestTablaParametros::seAbrenPorNombreEnSuPagina()
+{
+    EntornoPrueba e;
+    preparaEmpresa();
+    RegistraPantallasParametros();
+    QVERIFY(registroPantallas().registrada("TFrmIngUFUTM"));
+    int pagina = -1;
+    QTimer::singleShot(0, [&] {
+        auto *f = qobject_cast<Tfrmtablaparametros *>(QApplication::activeModalWidget());
+        QVERIFY(f);
+        pagina = f->pgetablaparametros->currentIndex();
+        f->reject();
+    });
+    PeticionPantalla p;
+    p.nombre = "Tfrmtablaparametros";
+    p.pagina = 2;
+    const auto r = registroPantallas().abre(nullptr, p);
+    QVERIFY(r);
+    QCOMPARE(*r, int(QDialog::Rejected));
+    QCOMPARE(pagina, 2);
+    QVERIFY(!estado::ParametrosAceptados);
+    registroPantallas().quita("Tfrmtablaparametros");
+    registroPantallas().quita("TFrmIngUFUTM");
 }
 
 QTEST_MAIN(TestTablaParametros)
