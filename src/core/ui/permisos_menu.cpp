@@ -156,3 +156,54 @@ bool AccionPermitida(const QMenuBar *barra, const QAction *accion)
 }
 
 } // namespace permisos
+
+#include "core/estado.h"
+#include "core/usuarios.h"
+#include "core/ui/tacceso_form.h"
+
+#include <QLabel>
+#include <QMainWindow>
+
+namespace permisos {
+
+namespace {
+
+std::function<void(QDialog &)> &ejecutorLogin()
+{
+    static std::function<void(QDialog &)> f;
+    return f;
+}
+
+} // namespace
+
+void fijaEjecutorLogin(std::function<void(QDialog &)> ejecutor) { ejecutorLogin() = std::move(ejecutor); }
+
+void AplicaPermisos(QWidget *ventana)
+{
+    const bool login = usuarios::HayUsuarios();
+    if (login && estado::ClaveUsuario.isEmpty()) {
+        TAccesoForm acceso(ventana);
+        if (ejecutorLogin())
+            ejecutorLogin()(acceso);
+        else
+            acceso.exec();
+        if (!estado::AccesoPermitido || estado::ClaveUsuario.isEmpty()) {
+            estado::AccesoPermitido = false;
+            return;
+        }
+    }
+    if (login)
+        FijaUsuario(estado::NivelUsuario, usuarios::PermisosDeUsuario(estado::ClaveUsuario));
+    else
+        FijaSinLogin();
+
+    auto *principal = qobject_cast<QMainWindow *>(ventana);
+    QMenuBar *barra = principal ? principal->menuBar() : (ventana ? ventana->findChild<QMenuBar *>() : nullptr);
+    QToolBar *herramientas = ventana ? ventana->findChild<QToolBar *>(QStringLiteral("ToolBar")) : nullptr;
+    AplicaPermisosMenu(barra, herramientas);
+    if (login && ventana)
+        if (auto *panel = ventana->findChild<QLabel *>(QStringLiteral("Estado0")))
+            panel->setText(QStringLiteral("USUARIO.: ") + estado::NombreUsuario);
+}
+
+} // namespace permisos

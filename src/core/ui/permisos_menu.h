@@ -27,3 +27,20 @@ void AplicaPermisosMenu(QMenuBar *barra, QToolBar *herramientas = nullptr);
 bool AccionPermitida(const QMenuBar *barra, const QAction *accion);
 
 } // namespace permisos
+
+class QDialog;
+class QWidget;
+#include <functional>
+
+namespace permisos {
+
+// At every activation of the main window: when `users` has rows and nobody
+// has logged in, the login form (a cancelled login leaves
+// `AccesoPermitido` false); then the rights of the run on the window's menu
+// bar and its tool bar "ToolBar", and the user's name in the status bar.
+void AplicaPermisos(QWidget *ventana);
+
+// How the login form is run (modally; tests answer it without a loop).
+void fijaEjecutorLogin(std::function<void(QDialog &)> ejecutor);
+
+} // namespace permisos
