@@ -1,0 +1,109 @@
+#include "core/usuarios_red.h"
+
+#include "core/estado.h"
+#include "core/sesion.h"
+#include "platform/ini/archivo_ini.h"
+#include "platform/os/equipo.h"
+
+#include <QDir>
+#include <QLockFile>
+
+namespace red {
+
+namespace {
+const QString kEntorno = QStringLiteral("Entorno");
+const QString kIntervalo = QStringLiteral("Intervalo_Refresco_Usuarios");
+const QString kRegUsers = QStringLiteral("Reg_Users");
+const QChar kPropio = QChar(0x00A4);   // "¤"
+
+// Stale lock files of one folder; Qt's own rule decides what is stale (the
+// process that held it is gone, or it is older than the ini layer allows).
+int limpiaCerrojos(const QString &carpeta)
+{
+    int n = 0;
+    const QDir dir(carpeta);
+    for (const QString &nombre : dir.entryList({QStringLiteral("*.lock")}, QDir::Files | QDir::Hidden)) {
+        const QString ruta = dir.filePath(nombre);
+        QLockFile cerrojo(ruta);
+        cerrojo.setStaleLockTime(30000);
+        if (cerrojo.tryLock(0)) {
+            cerrojo.unlock();
+            ++n;
+        }
+    }
+    return n;
+}
+} // namespace
+
+QString ArchivoEstacion(const QString &equipo)
+{
+    return estado::CarpetaDatos + equipo + QStringLiteral(".Net");
+}
+
+int IntervaloRefresco(const QString &equipo)
+{
+    ini::ArchivoIni net(ArchivoEstacion(equipo));
+    const int segundos = net.leeEntero(kEntorno, kIntervalo, -1);
+    if (segundos < 0) {
+        net.escribeEntero(kEntorno, kIntervalo, 10);
+        return 10;
+    }
+    return segundos;
+}
+
+QString TextoConectados(int lineas)
+{
+    if (lineas < 2)
+        return QStringLiteral("No hay mas usuarios conectados...");
+    return QStringLiteral("Hay ") + QString::number(lineas - 1) + QStringLiteral(" Usuario(s) mas conectado(s).");
+}
+
+QStringList NombresDeLineas(const QStringList &lineas, const QString &propio)
+{
+    QStringList nombres;
+    for (const QString &l : lineas) {
+        const QString nombre = l.section('=', 0, 0);
+        nombres.append(nombre.compare(propio, Qt::CaseInsensitive) == 0 ? nombre + kPropio : nombre);
+    }
+    nombres.sort(Qt::CaseInsensitive);
+    return nombres;
+}
+
+UsuariosConectados RefrescaRegistro()
+{
+    QStringList lineas;
+    RegistraUsuarioRed(lineas);
+    return {NombresDeLineas(lineas, NombreEquipo()), TextoConectados(int(lineas.size()))};
+}
+
+QString TextoEmpresaDe(const QString &entrada)
+{
+    if (entrada.isEmpty())
+        return {};
+    QString nombre = entrada;
+    if (nombre.endsWith(kPropio))
+        nombre.chop(1);
+    const QString empresa = ini::ArchivoIni(archivoRegistroUsuarios()).leeTexto(nombre, QStringLiteral("Empresa"), QStringLiteral("*"));
+    return QStringLiteral("Empresa: ") + (empresa == QLatin1String("*") ? QStringLiteral("***Sin empresa activa***") : empresa);
+}
+
+void QuitaUsuarioRed()
+{
+    ini::ArchivoIni(archivoRegistroUsuarios()).borraClave(kRegUsers, NombreEquipo());
+}
+
+int VerificaIntegridadRed(const std::function<void(int)> &avance)
+{
+    int n = 0;
+    for (int paso = 1; paso <= 5; ++paso) {
+        if (avance)
+            avance(paso * 200);
+        if (paso == 1)
+            n += limpiaCerrojos(estado::CarpetaDatos);
+        else if (paso == 5)
+            n += limpiaCerrojos(estado::CarpetaDatos + NombreEquipo() + QStringLiteral("/Temp"));
+    }
+    return n;
+}
+
+} // namespace red

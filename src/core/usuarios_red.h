@@ -1,0 +1,48 @@
+#pragma once
+// Workstations that share the data folder: each registers itself and its
+// company in REGUSERS.REG, reads who else is there, and leaves at exit. The
+// workstation file "<COMPUTER>.Net" of the data folder holds how often the
+// list is refreshed.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace red {
+
+// Path of this workstation's file in the data folder.
+QString ArchivoEstacion(const QString &equipo);
+
+// Refresh interval in seconds from [Entorno] "Intervalo_Refresco_Usuarios":
+// a missing value becomes 10 and is written; 0 means no refresh.
+int IntervaloRefresco(const QString &equipo);
+
+// What the network bar shows after a refresh.
+struct UsuariosConectados {
+    QStringList nombres;   // sorted; this workstation's own ends with "¤"
+    QString texto;         // count label
+};
+
+// Registers this workstation with the active company and lists all.
+UsuariosConectados RefrescaRegistro();
+
+// Count label for a number of [Reg_Users] lines.
+QString TextoConectados(int lineas);
+// Combo entries from the [Reg_Users] lines ("NAME=NAME").
+QStringList NombresDeLineas(const QStringList &lineas, const QString &propio);
+
+// "Empresa: ..." for the entry chosen in the list (a final "¤" is dropped);
+// empty when the entry is empty.
+QString TextoEmpresaDe(const QString &entrada);
+
+// Removes this workstation from [Reg_Users]; its own section stays.
+void QuitaUsuarioRed();
+
+// At the start of a network session: removes lock files of the ini layer
+// ("*.lock") left behind by a workstation that ended abnormally, in the data
+// folder and this workstation's private "Temp" folder. A lock still held by
+// a live process stays; no database or journal file is ever touched.
+// Returns how many were removed.
+int VerificaIntegridadRed(const std::function<void(int paso)> &avance = {});
+
+} // namespace red
