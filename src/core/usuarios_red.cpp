@@ -6,7 +6,9 @@
 #include "platform/os/equipo.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
+#include <QStorageInfo>
 
 namespace red {
 
@@ -104,6 +106,71 @@ int VerificaIntegridadRed(const std::function<void(int)> &avance)
             n += limpiaCerrojos(estado::CarpetaDatos + NombreEquipo() + QStringLiteral("/Temp"));
     }
     return n;
+}
+
+ParametrosRed LeeParametrosRed(const QString &equipo, int *intervaloGuardado)
+{
+    ini::ArchivoIni net(ArchivoEstacion(equipo));
+    ParametrosRed p;
+    p.servidor = net.leeTexto(QStringLiteral("Generales"), QStringLiteral("NET_Control_File"), QStringLiteral("*"));
+    p.paso = net.leeTexto(QStringLiteral("Generales"), QStringLiteral("NET_Private_Dir"), QStringLiteral("*"));
+    const int guardado = net.leeEntero(kEntorno, kIntervalo, -1);
+    if (intervaloGuardado)
+        *intervaloGuardado = guardado;
+    if (guardado >= 0) {
+        p.intervalo = guardado;
+    } else {
+        p.intervalo = 10;
+        net.escribeEntero(kEntorno, kIntervalo, 10);
+    }
+    return p;
+}
+
+void GrabaParametrosRed(const QString &equipo, const ParametrosRed &p)
+{
+    ini::ArchivoIni(ArchivoEstacion(equipo)).modifica([&p](ini::ContenidoIni &c) {
+        c.fija(QStringLiteral("Generales"), QStringLiteral("NET_Control_File"), p.servidor);
+        c.fija(QStringLiteral("Generales"), QStringLiteral("NET_Private_Dir"), p.paso);
+        c.fija(kEntorno, kIntervalo, QString::number(p.intervalo));
+    });
+}
+
+QStringList CarpetasDeRed()
+{
+    static const QStringList tipos{QStringLiteral("nfs"), QStringLiteral("nfs4"), QStringLiteral("cifs"),
+                                   QStringLiteral("smb3"), QStringLiteral("smbfs"), QStringLiteral("fuse.sshfs"),
+                                   QStringLiteral("9p"), QStringLiteral("afs")};
+    QStringList r;
+    for (const QStorageInfo &v : QStorageInfo::mountedVolumes())
+        if (tipos.contains(QString::fromLatin1(v.fileSystemType()).toLower()))
+            r.append(v.rootPath());
+    return r;
+}
+
+QStringList BuscaInstalaciones(const QStringList &raices)
+{
+    static const QStringList marcas{QStringLiteral("nomarix"), QStringLiteral("Nomarix.exe"), QStringLiteral("Programa.cfg")};
+    QStringList r;
+    for (const QString &raiz : raices) {
+        for (const QString &sub : {QStringLiteral("Nomarix"), QStringLiteral("Korvanta/Nomarix")}) {
+            const QString carpeta = QDir(raiz).filePath(sub);
+            for (const QString &m : marcas) {
+                if (QFileInfo::exists(QDir(carpeta).filePath(m))) {
+                    if (!r.contains(carpeta))
+                        r.append(carpeta);
+                    break;
+                }
+            }
+        }
+    }
+    return r;
+}
+
+QString PreparaCarpetaPaso(const QString &instalacion, const QString &equipo)
+{
+    const QString paso = QDir(instalacion).filePath(equipo + QStringLiteral("/Temp"));
+    QDir().mkpath(paso);
+    return paso;
 }
 
 } // namespace red

@@ -45,4 +45,26 @@ void QuitaUsuarioRed();
 // Returns how many were removed.
 int VerificaIntegridadRed(const std::function<void(int paso)> &avance = {});
 
+// The workstation file's network parameters ("*" = not set).
+struct ParametrosRed {
+    QString servidor = QStringLiteral("*");    // [Generales] "NET_Control_File"
+    QString paso = QStringLiteral("*");        // [Generales] "NET_Private_Dir"
+    int intervalo = 10;                         // [Entorno] "Intervalo_Refresco_Usuarios"
+};
+// Reads them; a missing or negative interval shows as 10 and 10 is written.
+// Intervalo stored is what the file held before (-1 when missing).
+ParametrosRed LeeParametrosRed(const QString &equipo, int *intervaloGuardado = nullptr);
+void GrabaParametrosRed(const QString &equipo, const ParametrosRed &p);
+
+// Installations of the program reachable from this machine: below each
+// given folder (the mounted network file systems when none are given), the
+// folders "Nomarix" and "Korvanta/Nomarix" that hold the program or its
+// data.
+QStringList CarpetasDeRed();
+QStringList BuscaInstalaciones(const QStringList &raices = CarpetasDeRed());
+
+// The private folder of this workstation in an installation, created when
+// missing: installation + "/" + computer + "/Temp".
+QString PreparaCarpetaPaso(const QString &instalacion, const QString &equipo);
+
 } // namespace red
