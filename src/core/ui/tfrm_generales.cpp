@@ -147,7 +147,7 @@ void TFrmGenerales::BtnDetectarClick()
 {
     if (m_preset != QLatin1String("*"))
         m_servidor->setText(m_preset);
-    TFrmNomarix_Disponibles f(this);
+    TFrmNomarix_Disponibles f(this, m_buscador);
     if (m_ejecutorBusqueda)
         m_ejecutorBusqueda(f);
     else

@@ -22,7 +22,9 @@ public:
     QLineEdit *servidor() const { return m_servidor; }
     QLineEdit *paso() const { return m_paso; }
     QLineEdit *intervalo() const { return m_intervalo; }
-    // How the finder window is run (tests answer it without a loop).
+    // How the finder window searches and is run (tests give their folders
+    // and answer it without a loop).
+    void fijaBuscador(std::function<QStringList()> buscador) { m_buscador = std::move(buscador); }
     void fijaEjecutorBusqueda(std::function<void(QDialog &)> ejecutor) { m_ejecutorBusqueda = std::move(ejecutor); }
 
 public slots:
@@ -41,5 +43,6 @@ private:
     QLineEdit *m_intervalo;
     QPushButton *m_examinar;
     QPushButton *m_aceptar;
+    std::function<QStringList()> m_buscador;
     std::function<void(QDialog &)> m_ejecutorBusqueda;
 };
