@@ -1,7 +1,32 @@
+#include "app/forma_principal.h"
+#include "app/mensajes_ventana.h"
+#include "app/splash.h"
+#include "core/estado.h"
+#include "platform/widgets/enter_como_tab.h"
+
 #include <QApplication>
+#include <QCoreApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Nomarix"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Sistema de Nomarix"));
+    estado::CarpetaDatos = QCoreApplication::applicationDirPath() + '/';
+    estado::AccesoPermitido = true;
+    instalaMensajesVentana();
+    instalaEnterComoTab(&app);
+
+    auto *splash = new TDlgSplash;
+    splash->show();
+    splash->repaint();
+    QCoreApplication::processEvents();
+
+    TFormaPrincipal principal;
+    splash->ocultaBarra();
+    splash->close();
+    if (!estado::AccesoPermitido)
+        return 0;
+    principal.showMaximized();
+    return app.exec();
 }

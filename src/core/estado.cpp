@@ -18,6 +18,7 @@ RPeriodo Periodo;
 QDate FechaInstalacion;
 DatosEmpresaActiva Empresa;
 bool TrabajaEnRed = false;
+IndicadoresMes Indicadores;
 QString ClaveUsuario;
 QString NombreUsuario;
 int NivelUsuario = 0;
@@ -32,6 +33,9 @@ QString RutEmpresaNueva;
 bool ParametrosAceptados = false;
 QString SeccionElegida;
 QDate FechaPeriodo;
+QString CarpetaCalculo;
+bool SigueCentroCosto = false;
+QString DatoElegido;
 
 void reinicia()
 {
@@ -41,6 +45,7 @@ void reinicia()
     FechaInstalacion = QDate();
     Empresa = DatosEmpresaActiva{};
     TrabajaEnRed = false;
+    Indicadores = IndicadoresMes{};
     ClaveUsuario.clear();
     NombreUsuario.clear();
     NivelUsuario = 0;
@@ -55,6 +60,9 @@ void reinicia()
     ParametrosAceptados = false;
     SeccionElegida.clear();
     FechaPeriodo = QDate();
+    CarpetaCalculo.clear();
+    SigueCentroCosto = false;
+    DatoElegido.clear();
 }
 
 } // namespace estado

@@ -35,6 +35,14 @@ struct DatosEmpresaActiva {
     QString Email;
 };
 
+// The four month values the main window loads with the indicators check.
+struct IndicadoresMes {
+    double UF = 0;
+    double IMPO_MAX = 0;
+    double FONASA = 0;
+    double SALUD = 0;
+};
+
 namespace estado {
 
 // The data folder; always ends with "/".
@@ -45,6 +53,7 @@ extern RPeriodo Periodo;
 extern QDate FechaInstalacion;
 extern DatosEmpresaActiva Empresa;
 extern bool TrabajaEnRed;
+extern IndicadoresMes Indicadores;
 
 // The logged user.
 extern QString ClaveUsuario;
@@ -69,6 +78,14 @@ extern bool ParametrosAceptados;
 // Chosen section (empty = all) and the period-end date.
 extern QString SeccionElegida;
 extern QDate FechaPeriodo;
+
+// Folder whose absences the prorating by days worked reads instead of the
+// month folder (the pay calculation sets it for another month); empty = none.
+extern QString CarpetaCalculo;
+// Answers of the shared pickers: whether the section picker was accepted, and
+// the line chosen in the code-list picker (empty when none).
+extern bool SigueCentroCosto;
+extern QString DatoElegido;
 
 // Resets every value to its start-up state.
 void reinicia();

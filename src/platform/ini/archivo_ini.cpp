@@ -7,9 +7,37 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <cmath>
 
 namespace ini {
+
+namespace {
+
+// A line break inside a written name or value would start a foreign key or
+// section when the file is read again.
+QString enUnaLinea(QString texto)
+{
+    return texto.replace('\r', ' ').replace('\n', ' ');
+}
+
+// Files are UTF-8; files carried over from the Windows installations are
+// ANSI (Windows-1252), which Windows read as such, so names like
+// "Artículos de Ley" must still match.
+QString decodifica(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString texto = utf8(bytes);
+    if (utf8.hasError()) {
+        QStringDecoder ansi("windows-1252");
+        texto = ansi.isValid() ? QString(ansi(bytes)) : QString::fromLatin1(bytes);
+    }
+    if (texto.startsWith(QChar(0xFEFF)))
+        texto.remove(0, 1);
+    return texto;
+}
+
+} // namespace
 
 // ---------------------------------------------------------------- content
 
@@ -128,20 +156,20 @@ QString ContenidoIni::valor(const QString &seccion, const QString &clave, const 
 
 void ContenidoIni::fija(const QString &seccion, const QString &clave, const QString &valor)
 {
-    // A value that holds a line break would write a second, foreign key.
-    QString v = valor;
-    v.replace('\r', ' ').replace('\n', ' ');
-    Seccion *s = busca(seccion);
+    const QString nombreSeccion = enUnaLinea(seccion);
+    const QString nombreClave = enUnaLinea(clave);
+    const QString v = enUnaLinea(valor);
+    Seccion *s = busca(nombreSeccion);
     if (!s) {
-        m_secciones.append(Seccion{seccion, {}});
+        m_secciones.append(Seccion{nombreSeccion, {}});
         s = &m_secciones.last();
     }
     for (auto &kv : s->claves)
-        if (kv.first.compare(clave, Qt::CaseInsensitive) == 0) {
+        if (kv.first.compare(nombreClave, Qt::CaseInsensitive) == 0) {
             kv.second = v;
             return;
         }
-    s->claves.append({clave, v});
+    s->claves.append({nombreClave, v});
 }
 
 void ContenidoIni::borraClave(const QString &seccion, const QString &clave)
@@ -174,7 +202,7 @@ ContenidoIni ArchivoIni::lee() const
     QFile f(m_ruta);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    return ContenidoIni::desdeTexto(QString::fromUtf8(f.readAll()));
+    return ContenidoIni::desdeTexto(decodifica(f.readAll()));
 }
 
 void ArchivoIni::modifica(const std::function<void(ContenidoIni &)> &cambio)

@@ -1,0 +1,411 @@
+#include "app/forma_principal.h"
+
+#include "app/ganchos_inicio.h"
+#include "core/carpetas.h"
+#include "core/estado.h"
+#include "core/inicio.h"
+#include "core/mensajes.h"
+#include "core/schema.h"
+#include "core/sesion.h"
+#include "core/textos.h"
+#include "platform/db/consulta.h"
+#include "platform/ini/archivo_ini.h"
+#include "platform/os/equipo.h"
+#include "platform/os/sistema.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+GanchosInicio &ganchosInicio()
+{
+    static GanchosInicio g;
+    return g;
+}
+
+namespace {
+
+const QString kGuia[] = {
+    QStringLiteral("1)  Crear una empresa a través de la opción Empresas / Ingresar Empresa."),
+    QStringLiteral("2)  Activarla en Empresas / Activar Empresa."),
+    QStringLiteral("3)  Actualize los parámetros del sistema en Opciones / Tabla de parámetros."),
+    QStringLiteral("4)  Ingrese AFP ,Isapre ,Haberes y Descuentos o hagalo a través del menú Archivos."),
+    QStringLiteral("5)  Ingrese a los trabajadores en la ficha de personal o hagalo en Archivos / Personal ."),
+};
+
+ini::ArchivoIni programaCfg()
+{
+    return ini::ArchivoIni(estado::CarpetaDatos + QStringLiteral("Programa.cfg"));
+}
+
+} // namespace
+
+TFormaPrincipal::TFormaPrincipal(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("FormaPrincipal"));
+    construyeVentana();
+    fijaVentanaPrincipal(this);
+    FormCreate();
+}
+
+TFormaPrincipal::~TFormaPrincipal()
+{
+    if (ventanaPrincipal() == this)
+        fijaVentanaPrincipal(nullptr);
+}
+
+void TFormaPrincipal::construyeVentana()
+{
+    setWindowTitle(inicio::TituloPrograma);
+    resize(800, 534);
+
+    m_barra = new QToolBar(this);
+    m_barra->setObjectName(QStringLiteral("ToolBar"));
+    m_barra->setMovable(false);
+    addToolBar(Qt::TopToolBarArea, m_barra);
+    auto *relleno = new QWidget(m_barra);
+    relleno->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_lblMes = new QPushButton(this);
+    m_lblMes->setObjectName(QStringLiteral("LblMes"));
+    m_lblMes->setFlat(true);
+    m_lblMes->setToolTip(QStringLiteral("Permite cambiar el Año y Mes de trabajo"));
+    m_lblMes->setStatusTip(QStringLiteral("Cambio de Mes"));
+    QFont f = m_lblMes->font();
+    f.setBold(true);
+    m_lblMes->setFont(f);
+    // The tool buttons are inserted before this spacer by the menu dispatch.
+    m_barra->addWidget(relleno)->setObjectName(QStringLiteral("RellenoBarra"));
+    m_barra->addWidget(m_lblMes);
+
+    auto *centro = new QWidget(this);
+    auto *v = new QVBoxLayout(centro);
+    auto *banner = new QLabel(inicio::TituloPrograma, centro);
+    banner->setObjectName(QStringLiteral("Banner"));
+    banner->setAlignment(Qt::AlignCenter);
+    QFont fb = banner->font();
+    fb.setPointSize(fb.pointSize() + 10);
+    fb.setBold(true);
+    banner->setFont(fb);
+    banner->setStyleSheet(QStringLiteral("color: white; background: #000080; padding: 8px;"));
+    v->addWidget(banner);
+
+    m_guia = new QFrame(centro);
+    m_guia->setObjectName(QStringLiteral("PnlGuia"));
+    m_guia->setFrameShape(QFrame::StyledPanel);
+    auto *g = new QVBoxLayout(m_guia);
+    auto *titulo = new QLabel(QStringLiteral("Pasos Iniciales"), m_guia);
+    QFont ft = titulo->font();
+    ft.setBold(true);
+    ft.setPointSize(ft.pointSize() + 4);
+    titulo->setFont(ft);
+    g->addWidget(titulo);
+    for (const QString &paso : kGuia)
+        g->addWidget(new QLabel(paso, m_guia));
+    auto *pie = new QLabel(QStringLiteral("Los pasos anteriores son los mínimos requeridos para comenzar a utilizar el sistema, el resto de las especificaciones "
+                                          "deberá efectuarlas de acuerdo a sus propias necesidades. "
+                                          "Sirvase a leer detenidamente el manual. Si lo que busca no lo encuentra en él,  contactenos y atenderemos "
+                                          "con gusto sus inquietudes."),
+                           m_guia);
+    pie->setWordWrap(true);
+    g->addWidget(pie);
+    m_version = new QLabel(m_guia);
+    m_version->setObjectName(QStringLiteral("LblVersion"));
+    QFont fv = m_version->font();
+    fv.setPointSize(fv.pointSize() + 8);
+    fv.setBold(true);
+    m_version->setFont(fv);
+    g->addWidget(m_version);
+    m_paraRed = new QLabel(QStringLiteral("( para RED )"), m_guia);
+    m_lbRed2 = new QLabel(m_guia);
+    m_lbRed2->setObjectName(QStringLiteral("Lb_Red2"));
+    g->addWidget(m_paraRed);
+    g->addWidget(m_lbRed2);
+    g->addStretch();
+    v->addWidget(m_guia, 1);
+
+    auto *red = new QHBoxLayout;
+    m_usuariosConectados = new QLabel(QStringLiteral("Usuarios conectados:"), centro);
+    m_cmbUsuarios = new QComboBox(centro);
+    m_cmbUsuarios->setObjectName(QStringLiteral("Cmb_Usuarios"));
+    m_refrescar = new QPushButton(QStringLiteral("Refrescar"), centro);
+    m_refrescar->setObjectName(QStringLiteral("BtnRefrescar"));
+    m_lblEmpresa = new QLabel(QStringLiteral("Empresa:"), centro);
+    m_quitarTexto = new QCheckBox(QStringLiteral("Quitar texto en pantalla"), centro);
+    m_quitarTexto->setObjectName(QStringLiteral("ChkQuitarTexto"));
+    red->addWidget(m_usuariosConectados);
+    red->addWidget(m_cmbUsuarios);
+    red->addWidget(m_refrescar);
+    red->addWidget(m_lblEmpresa);
+    red->addStretch();
+    red->addWidget(m_quitarTexto);
+    v->addLayout(red);
+    setCentralWidget(centro);
+
+    for (QWidget *w : std::initializer_list<QWidget *>{m_usuariosConectados, m_cmbUsuarios, m_refrescar, m_lblEmpresa, m_paraRed, m_lbRed2})
+        w->hide();
+
+    m_estado0 = new QLabel(this);
+    m_estado0->setObjectName(QStringLiteral("Estado0"));
+    m_estado0->setMinimumWidth(550);
+    m_estado1 = new QLabel(this);
+    m_estado1->setObjectName(QStringLiteral("Estado1"));
+    m_estado1->setMinimumWidth(400);
+    m_estado1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    statusBar()->addWidget(m_estado0, 1);
+    statusBar()->addPermanentWidget(m_estado1);
+
+    connect(m_quitarTexto, &QCheckBox::toggled, this, [this](bool quitar) {
+        muestraGuia(!quitar);
+        try {
+            programaCfg().escribeLogico(QStringLiteral("Sistema"), QStringLiteral("InitMsg"), quitar);
+        } catch (const db::ErrorBaseDatos &e) {
+            MensajeError(e.texto);
+        }
+    });
+    connect(m_refrescar, &QPushButton::clicked, this, [] {
+        if (ganchosInicio().refrescaUsuariosRed)
+            ganchosInicio().refrescaUsuariosRed();
+    });
+}
+
+void TFormaPrincipal::muestraGuia(bool visible)
+{
+    m_guia->setVisible(visible);
+}
+
+void TFormaPrincipal::FormCreate()
+{
+    GanchosInicio &g = ganchosInicio();
+    if (estado::CarpetaDatos.isEmpty())
+        estado::CarpetaDatos = QCoreApplication::applicationDirPath() + '/';
+
+    // Older tables are brought up to date first; the upgrade may end the run.
+    try {
+        if (g.actualizaTablas && db::existeTabla(estado::CarpetaDatos, QStringLiteral("empresas")) && g.actualizaTablas())
+            estado::AccesoPermitido = false;
+    } catch (...) {
+    }
+
+    estado::SaltaActivacion = false;
+    estado::ParametrosEmpresaNueva = false;
+    estado::PrimeraActivacion = true;
+
+    setWindowTitle(inicio::TituloPrograma + QStringLiteral(" v") + inicio::VersionPrevired);
+    m_version->setText(QStringLiteral("Versión ") + inicio::VersionPrevired);
+
+    estado::TrabajaEnRed = os::EsCarpetaDeRed(estado::CarpetaDatos);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_usuariosConectados, m_cmbUsuarios, m_refrescar, m_lblEmpresa, m_paraRed, m_lbRed2})
+        w->setVisible(estado::TrabajaEnRed);
+
+    inicio::AseguraFechaInstalacion();
+
+    if (estado::TrabajaEnRed) {
+        const ini::ArchivoIni net(estado::CarpetaDatos + NombreEquipo() + QStringLiteral(".Net"));
+        const QString control = net.leeTexto(QStringLiteral("Generales"), QStringLiteral("NET_Control_File"), QStringLiteral("*"));
+        if (control.trimmed().isEmpty() || control == QLatin1String("*")) {
+            MensajeConTitulo(QStringLiteral("Ud. se encuentra trabajando en Red !"),
+                             QStringLiteral("Recuerde ingresar la ubicación del Servidor de Remuneraciones\ren la ventana que se presentará a continuación o en la opción Tabla de Parámetros,\rde lo contrario el sistema puede experimentar dificultades al operar..."),
+                             TipoMensaje::Aviso);
+            if (g.parametrosRed)
+                g.parametrosRed(this);
+        }
+        db::fijaNombreSesion(NombreSesion());
+        if (g.verificaIntegridadRed)
+            g.verificaIntegridadRed();
+        inicio::RegistraInicioSesion(true);
+    }
+
+    const bool quitar = programaCfg().leeLogico(QStringLiteral("Sistema"), QStringLiteral("InitMsg"), false);
+    {
+        const QSignalBlocker b(m_quitarTexto);
+        m_quitarTexto->setChecked(quitar);
+    }
+    muestraGuia(!quitar);
+
+    if (g.refrescaUsuariosRed)
+        g.refrescaUsuariosRed();
+}
+
+void TFormaPrincipal::CargaEmpresaActiva()
+{
+    const inicio::EmpresaCargada r = inicio::CargaEmpresaActiva();
+    setWindowTitle(r.titulo);
+    MuestraMes(r.nombreMes, r.anoBoton);
+}
+
+void TFormaPrincipal::MuestraMes(const QString &NombreMes, const QString &Ano)
+{
+    const bool cerrado = !estado::CodEmpresa.isEmpty() && MesCerrado(estado::Periodo.AnoNum, estado::Periodo.MesNum);
+    m_lblMes->setText(inicio::TextoMes(NombreMes, Ano, cerrado));
+    m_lblMes->setStyleSheet(cerrado ? QStringLiteral("color: red;") : QStringLiteral("color: navy;"));
+}
+
+void TFormaPrincipal::MuestraEstado(const QString &texto)
+{
+    m_estado0->setText(texto);
+    m_estado0->repaint();
+}
+
+void TFormaPrincipal::FormShow()
+{
+    if (!estado::AccesoPermitido)
+        return;
+    estado::FechaPeriodo = QDate();
+    CargaEmpresaActiva();
+    VerificaTablasSistema(estado::CarpetaDatos, [this](const QString &t) { MuestraEstado(t); });
+    inicio::CopiaDatosEmpresaActiva();
+    CargaEmpresaActiva();
+    QCoreApplication::processEvents();
+    VerificaConfigRegional();
+}
+
+void TFormaPrincipal::VerificaConfigRegional()
+{
+    const os::ConfigRegional actual = os::LeeConfigRegional();
+    if (os::ConfigRegionalCorrecta(actual))
+        return;
+    MensajeConTitulo(QStringLiteral("Atención!"),
+                     QStringLiteral("El sistema ha detectado que la Configuración Regional\rde su computador no es correcta..."),
+                     TipoMensaje::Aviso);
+    if (ganchosInicio().configRegional && ganchosInicio().configRegional(this, actual))
+        os::EscribeConfigRegional(os::ConfigRegionalRequerida());
+}
+
+void TFormaPrincipal::FormActivate()
+{
+    if (m_enActivacion || m_cerrada)
+        return;
+    m_enActivacion = true;
+    struct Fin {
+        bool &b;
+        ~Fin() { b = false; }
+    } fin{m_enActivacion};
+    GanchosInicio &g = ganchosInicio();
+
+    if (!estado::AccesoPermitido)
+        return;
+    try {
+        inicio::CompletaCarpetaMes();
+        if (!estado::SaltaActivacion) {
+            if (g.aplicaPermisos)
+                g.aplicaPermisos(this);
+            if (!estado::AccesoPermitido) {
+                close();
+                return;
+            }
+        }
+        estado::SaltaActivacion = false;
+
+        if (estado::PrimeraActivacion && !estado::CodEmpresa.isEmpty()) {
+            const ini::ArchivoIni cfg(CarpetaEmpresa() + QStringLiteral("/Empresa.cfg"));
+            const int ano = cfg.leeTexto(QStringLiteral("Instalacion"), QStringLiteral("ano"), QStringLiteral("0")).toInt();
+            const int mes = cfg.leeTexto(QStringLiteral("Instalacion"), QStringLiteral("mes"), QStringLiteral("0")).toInt();
+            const QDate hoy = QDate::currentDate();
+            if (inicio::DebeAvisarMesesSinCerrar(ano, mes, estado::Periodo, hoy,
+                                                 MesCerrado(estado::Periodo.AnoNum, estado::Periodo.MesNum))) {
+                servicioMensajes().beep();
+                MensajeConTitulo(QStringLiteral("Cierre de Mes"), inicio::TextoAvisoMesesSinCerrar(hoy), TipoMensaje::Informacion);
+            }
+        }
+        estado::PrimeraActivacion = false;
+
+        if (estado::CodEmpresa.isEmpty()) {
+            Mensaje(QStringLiteral("Tiene que Crear y Activar Empresa"));
+            if (g.listaEmpresas)
+                g.listaEmpresas(this);
+            CargaEmpresaActiva();
+            return;
+        }
+        inicio::CompletaCarpetaMes();
+        const inicio::MenusDelMes menus = inicio::LeeMenusDelMes();
+        if (menus.hayFila) {
+            if (g.actualizaTablaFijos)
+                g.actualizaTablaFijos();
+        }
+        if (estado::TrabajaEnRed && g.refrescaUsuariosRed)
+            g.refrescaUsuariosRed();
+        m_estado1->setText(inicio::TextoFechaEstado(QDate::currentDate()));
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
+    }
+}
+
+void TFormaPrincipal::FormClose()
+{
+    if (m_cerrada)
+        return;
+    m_cerrada = true;
+    try {
+        inicio::RegistraFinSesion();
+        if (ganchosInicio().quitaUsuarioRed)
+            ganchosInicio().quitaUsuarioRed();
+        // An earlier month opened for changes is closed again, and the
+        // company goes back to the month it was working in.
+        if (estado::AnoRetorno != 0 && !estado::CodEmpresa.isEmpty()) {
+            CierraMes(estado::Periodo.AnoNum, estado::Periodo.MesNum);
+            estado::Periodo = RPeriodo::de(estado::AnoRetorno, estado::MesRetorno);
+            InicializaEmpresaCfg(estado::CodEmpresa, estado::AnoRetorno, estado::MesRetorno);
+            estado::AnoRetorno = 0;
+            estado::MesRetorno = 0;
+        }
+        if (ganchosInicio().cierraRegistroLogin)
+            ganchosInicio().cierraRegistroLogin();
+        inicio::BorraTemporales();
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
+    }
+    db::cierraConexiones();
+}
+
+void TFormaPrincipal::showEvent(QShowEvent *e)
+{
+    QMainWindow::showEvent(e);
+    if (!m_mostrada) {
+        m_mostrada = true;
+        try {
+            FormShow();
+        } catch (const db::ErrorBaseDatos &err) {
+            MensajeError(err.texto);
+        }
+        // The first activation comes after the first showing.
+        QTimer::singleShot(0, this, [this] { FormActivate(); });
+    }
+}
+
+void TFormaPrincipal::changeEvent(QEvent *e)
+{
+    QMainWindow::changeEvent(e);
+}
+
+bool TFormaPrincipal::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate && m_mostrada)
+        QTimer::singleShot(0, this, [this] { FormActivate(); });
+    return QMainWindow::event(e);
+}
+
+void TFormaPrincipal::closeEvent(QCloseEvent *e)
+{
+    FormClose();
+    QMainWindow::closeEvent(e);
+}
+
+void TFormaPrincipal::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QMainWindow::keyPressEvent(e);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/ventana_principal.h"
+
+#include <QMainWindow>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QToolBar;
+
+// The main window: lives for the whole run; every piece of work starts from
+// its menus and tool bar.
+class TFormaPrincipal : public QMainWindow, public VentanaPrincipal {
+    Q_OBJECT
+public:
+    explicit TFormaPrincipal(QWidget *parent = nullptr);
+    ~TFormaPrincipal() override;
+
+    void CargaEmpresaActiva() override;
+    void MuestraMes(const QString &NombreMes, const QString &Ano) override;
+    void MuestraEstado(const QString &texto) override;
+
+    // Runs the steps of the first showing and of an activation; public so
+    // that tests drive them without a window manager.
+    void FormShow();
+    void FormActivate();
+
+    QToolBar *barraHerramientas() const { return m_barra; }
+    QPushButton *botonMes() const { return m_lblMes; }
+    QLabel *panelEstado(int i) const { return i == 0 ? m_estado0 : m_estado1; }
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    bool event(QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    void FormCreate();
+    void construyeVentana();
+    void muestraGuia(bool visible);
+    void VerificaConfigRegional();
+    void FormClose();
+
+    QToolBar *m_barra = nullptr;
+    QPushButton *m_lblMes = nullptr;
+    QFrame *m_guia = nullptr;
+    QLabel *m_version = nullptr;
+    QLabel *m_paraRed = nullptr;
+    QLabel *m_lbRed2 = nullptr;
+    QLabel *m_usuariosConectados = nullptr;
+    QComboBox *m_cmbUsuarios = nullptr;
+    QPushButton *m_refrescar = nullptr;
+    QLabel *m_lblEmpresa = nullptr;
+    QCheckBox *m_quitarTexto = nullptr;
+    QLabel *m_estado0 = nullptr;
+    QLabel *m_estado1 = nullptr;
+    bool m_mostrada = false;
+    bool m_cerrada = false;
+    bool m_enActivacion = false;
+};

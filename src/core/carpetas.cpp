@@ -1,0 +1,220 @@
+#include "core/carpetas.h"
+
+#include "core/estado.h"
+#include "core/mensajes.h"
+#include "platform/db/consulta.h"
+#include "platform/ini/archivo_ini.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString SeccionPeriodo = QStringLiteral("Periodo");
+const QString SeccionInstalacion = QStringLiteral("Instalacion");
+const QString SeccionCierres = QStringLiteral("Cierres");
+const QString TablaTiposMov = QStringLiteral("tiposmov");
+
+QString dosDigitos(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+// An ini value read as an integer the way the old program did: a missing,
+// empty or non-numeric value gives the default.
+int enteroIni(const ini::ContenidoIni &c, const QString &seccion, const QString &clave, int porDefecto)
+{
+    bool existe = false;
+    const QString v = c.valor(seccion, clave, {}, &existe).trimmed();
+    bool ok = false;
+    const int n = v.toInt(&ok);
+    return existe && ok ? n : porDefecto;
+}
+
+int indiceMes(int ano, int mes) { return ano * 12 + mes; }
+
+// Gives the month folder its own copy of the movement types when it lacks
+// one. A month folder without the table (or a missing folder) is not an
+// error here: the copy is simply not made.
+void copiaTiposMovSiFalta(const QString &origen, const QString &destino)
+{
+    try {
+        if (!QFileInfo(destino).isDir() || db::existeTabla(destino, TablaTiposMov))
+            return;
+        if (!QFileInfo(origen).isDir() || !db::existeTabla(origen, TablaTiposMov))
+            return;
+        db::copiaTabla(origen, destino, TablaTiposMov);
+    } catch (const db::ErrorBaseDatos &) {
+    }
+}
+
+void rechazaCierreAnterior(bool avisar)
+{
+    if (avisar)
+        MensajeError(QStringLiteral("Antes de seleccionar un periodo nuevo,"),
+                     QStringLiteral("debe cerrar el mes anterior."));
+}
+
+} // namespace
+
+QString carpetaEmpresaDe(const QString &Codigo)
+{
+    return estado::CarpetaDatos + QStringLiteral("Empresa") + Codigo;
+}
+
+QString carpetaMesDe(const QString &Codigo, int Ano, int Mes)
+{
+    return carpetaEmpresaDe(Codigo) + QStringLiteral("/Periodo") + QString::number(Ano) + QStringLiteral("/Mes")
+        + dosDigitos(Mes);
+}
+
+QString archivoEmpresaCfg(const QString &Codigo)
+{
+    return carpetaEmpresaDe(Codigo) + QStringLiteral("/Empresa.cfg");
+}
+
+QString claveCierre(int Ano, int Mes)
+{
+    return QStringLiteral("Mes") + QString::number(Ano) + dosDigitos(Mes);
+}
+
+QString CarpetaEmpresa()
+{
+    return carpetaEmpresaDe(estado::CodEmpresa);
+}
+
+QString CarpetaPeriodo()
+{
+    return CarpetaEmpresa() + QStringLiteral("/Periodo") + estado::Periodo.Ano;
+}
+
+QString CarpetaMes()
+{
+    return CarpetaPeriodo() + QStringLiteral("/Mes") + estado::Periodo.Mes;
+}
+
+bool InicializaEmpresaCfg(const QString &Codigo, int Ano, int Mes)
+{
+    const QString claveInstalacion = claveCierre(Ano, estado::FechaInstalacion.month());
+    // One read-modify-write: the period and the year's month keys change together.
+    ini::ArchivoIni(archivoEmpresaCfg(Codigo)).modifica([&](ini::ContenidoIni &c) {
+        c.fija(SeccionPeriodo, QStringLiteral("Anual"), QString::number(Ano));
+        c.fija(SeccionPeriodo, QStringLiteral("Mensual"), dosDigitos(Mes));
+        if (enteroIni(c, SeccionCierres, claveInstalacion, -1) != -1)
+            return;
+        c.fija(SeccionInstalacion, QStringLiteral("Ano"), QString::number(Ano));
+        c.fija(SeccionInstalacion, QStringLiteral("Mes"), dosDigitos(Mes));
+        for (int m = 1; m <= 12; ++m)
+            if (!c.existeClave(SeccionCierres, claveCierre(Ano, m)))
+                c.fija(SeccionCierres, claveCierre(Ano, m), QStringLiteral("0"));
+    });
+    return true;
+}
+
+bool CierraMes(int Ano, int Mes)
+{
+    ini::ArchivoIni(archivoEmpresaCfg(estado::CodEmpresa)).escribeLogico(SeccionCierres, claveCierre(Ano, Mes), true);
+    return true;
+}
+
+bool MesCerrado(int Ano, int Mes)
+{
+    return ini::ArchivoIni(archivoEmpresaCfg(estado::CodEmpresa)).leeLogico(SeccionCierres, claveCierre(Ano, Mes), false);
+}
+
+bool LeePeriodoEmpresa(const QString &Codigo, QString &Ano, QString &Mes)
+{
+    const ini::ArchivoIni cfg(archivoEmpresaCfg(Codigo));
+    if (!cfg.existe())
+        return false;
+    const ini::ContenidoIni c = cfg.lee();
+    Ano = c.valor(SeccionPeriodo, QStringLiteral("Anual"), QString::number(estado::FechaInstalacion.year()));
+    Mes = c.valor(SeccionPeriodo, QStringLiteral("Mensual"), QString::number(estado::FechaInstalacion.month()));
+    return true;
+}
+
+void CambiaPeriodo(int Mes, int Ano, bool Avisar)
+{
+    const RPeriodo actual = estado::Periodo;
+    const QString destino = carpetaMesDe(estado::CodEmpresa, Ano, Mes);
+
+    copiaTiposMovSiFalta(CarpetaMes(), destino);
+
+    if (!QFileInfo(destino).isDir()) {
+        if (Avisar) {
+            const QDate inst = estado::FechaInstalacion;
+            if (indiceMes(Ano, Mes) < indiceMes(inst.year(), inst.month()))
+                Mensaje(QStringLiteral("No puede seleccionar un período anterior"),
+                        QStringLiteral("a la fecha de instalación del Sistema. "));
+            else
+                Mensaje(QStringLiteral("El periodo seleccionado No existe"));
+        }
+        return;
+    }
+
+    if (Ano == actual.AnoNum && Mes < actual.MesNum) {
+        if (MesCerrado(Ano, Mes))
+            InicializaEmpresaCfg(estado::CodEmpresa, Ano, Mes);
+        else if (Avisar)
+            MensajeConTitulo(QStringLiteral("Atención !"),
+                             QStringLiteral("No es posible cambiarse al periodo solicitado") + QLatin1Char('\r')
+                                 + QStringLiteral("debido a que nunca se ha trabajado en él..."),
+                             TipoMensaje::Error);
+        return;
+    }
+
+    if (Mes > actual.MesNum && !MesCerrado(actual.AnoNum, actual.MesNum) && !MesCerrado(Ano, Mes)) {
+        const ini::ContenidoIni cfg = ini::ArchivoIni(archivoEmpresaCfg(estado::CodEmpresa)).lee();
+        const int anoInst = enteroIni(cfg, SeccionInstalacion, QStringLiteral("ano"), 0);
+        const int mesInst = enteroIni(cfg, SeccionInstalacion, QStringLiteral("mes"), 0);
+        if (anoInst <= actual.AnoNum && mesInst <= actual.MesNum) {
+            rechazaCierreAnterior(Avisar);
+            return;
+        }
+        if (Ano >= anoInst && Mes > mesInst && !MesCerrado(Ano, Mes - 1)) {
+            rechazaCierreAnterior(Avisar);
+            return;
+        }
+    }
+
+    copiaTiposMovSiFalta(estado::CarpetaDatos, destino);
+
+    if (MesCerrado(Ano, Mes)) {
+        InicializaEmpresaCfg(estado::CodEmpresa, Ano, Mes);
+        return;
+    }
+    const bool anteriorCerrado = Mes == 1 ? MesCerrado(Ano - 1, 12) : MesCerrado(Ano, Mes - 1);
+    if (anteriorCerrado)
+        InicializaEmpresaCfg(estado::CodEmpresa, Ano, Mes);
+}
+
+void BorraCarpeta(const QString &Carpeta)
+{
+    QDir dir(Carpeta);
+    if (!dir.exists())
+        return;
+    // Open connections would keep the folder's database file in use.
+    db::cierraConexionesBajo(dir.absolutePath());
+
+    const QFileInfoList archivos = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    QFileInfoList diarios;
+    for (const QFileInfo &f : archivos) {
+        // A rollback journal goes only together with its database, never
+        // before it: a database left behind must keep its journal.
+        if (f.fileName().endsWith(QLatin1String("-journal"))) {
+            diarios.append(f);
+            continue;
+        }
+        QFile::setPermissions(f.absoluteFilePath(), f.permissions() | QFileDevice::WriteOwner);
+        QFile::remove(f.absoluteFilePath());
+    }
+    for (const QFileInfo &f : diarios) {
+        const QString base = f.absoluteFilePath().chopped(int(qstrlen("-journal")));
+        if (!QFileInfo::exists(base)) {
+            QFile::setPermissions(f.absoluteFilePath(), f.permissions() | QFileDevice::WriteOwner);
+            QFile::remove(f.absoluteFilePath());
+        }
+    }
+    dir.rmdir(dir.absolutePath());
+}

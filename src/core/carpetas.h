@@ -1,0 +1,47 @@
+#pragma once
+// The folder tree of the data and the working period of each company.
+//
+//   data folder    CarpetaDatos (ends with "/")
+//   company folder CarpetaDatos + "Empresa" + code
+//   year folder    company folder + "/Periodo" + year
+//   month folder   year folder + "/Mes" + two-digit month
+//
+// Empresa.cfg in the company folder remembers the company's working period
+// ([Periodo]), the first period of the year being worked ([Instalacion]) and
+// which months are closed ([Cierres] "Mes" + yyyy + mm = "1").
+
+#include <QString>
+
+// Folders of the active company and working period (never checked to exist,
+// no final "/").
+QString CarpetaEmpresa();
+QString CarpetaPeriodo();
+QString CarpetaMes();
+
+// The same folders for any company and month.
+QString carpetaEmpresaDe(const QString &Codigo);
+QString carpetaMesDe(const QString &Codigo, int Ano, int Mes);
+// Path of a company's Empresa.cfg.
+QString archivoEmpresaCfg(const QString &Codigo);
+// The [Cierres] key of a month: "Mes" + year + two-digit month.
+QString claveCierre(int Ano, int Mes);
+
+// Records a company's working period in its Empresa.cfg and, the first time
+// a year is worked, that year's first period and its twelve open months.
+bool InicializaEmpresaCfg(const QString &Codigo, int Ano, int Mes);
+// Marks a month of the active company closed.
+bool CierraMes(int Ano, int Mes);
+// Whether a month of the active company is closed (missing key: open).
+bool MesCerrado(int Ano, int Mes);
+// The working period recorded for a company; false, outputs untouched, when
+// the company has no Empresa.cfg.
+bool LeePeriodoEmpresa(const QString &Codigo, QString &Ano, QString &Mes);
+
+// Moves the active company's recorded period to the given month when the
+// period rules allow it; refusals are shown only when Avisar. `Periodo` is
+// not changed: the caller sets it or reloads the active company.
+void CambiaPeriodo(int Mes, int Ano, bool Avisar);
+
+// Deletes every file of the folder, then the folder itself when that left it
+// empty; failures are ignored (a folder with subfolders stays).
+void BorraCarpeta(const QString &Carpeta);

@@ -1,0 +1,230 @@
+#include "core/inicio.h"
+
+#include "core/calendario.h"
+#include "core/carpetas.h"
+#include "core/mensajes.h"
+#include "core/schema.h"
+#include "core/textos.h"
+#include "platform/db/consulta.h"
+#include "platform/ini/archivo_ini.h"
+#include "platform/os/equipo.h"
+#include "platform/os/sistema.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace inicio {
+
+namespace {
+
+const QDate kOrigenDelphi(1899, 12, 30);
+
+ini::ArchivoIni programaCfg()
+{
+    return ini::ArchivoIni(estado::CarpetaDatos + QStringLiteral("Programa.cfg"));
+}
+
+ini::ArchivoIni logUsuarios()
+{
+    return ini::ArchivoIni(estado::CarpetaDatos + QStringLiteral("LOGUSRS.REG"));
+}
+
+// A `fijos` value stored as text, read as a number.
+double numeroFijos(const db::Consulta &q, const QString &campo)
+{
+    bool ok = false;
+    const double v = q.texto(campo).trimmed().toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+bool abreFijos(db::Consulta &q)
+{
+    if (!db::existeTabla(CarpetaMes(), QStringLiteral("fijos")))
+        return false;
+    q.sql(QStringLiteral("select * FROM fijos where rut_empr = :v_rut"));
+    q.param(QStringLiteral("v_rut"), estado::Empresa.RutEmpresa);
+    q.abre();
+    return !q.eof();
+}
+
+} // namespace
+
+long long NumeroDeFecha(const QDate &fecha) { return kOrigenDelphi.daysTo(fecha); }
+QDate FechaDeNumero(long long numero) { return kOrigenDelphi.addDays(numero); }
+
+QDate AseguraFechaInstalacion(const QDate &hoy)
+{
+    ini::ArchivoIni cfg = programaCfg();
+    bool ok = false;
+    const long long n = cfg.leeTexto(QStringLiteral("Sistema"), QStringLiteral("Inicio")).trimmed().toLongLong(&ok);
+    if (ok && n > 0) {
+        estado::FechaInstalacion = FechaDeNumero(n);
+    } else {
+        cfg.escribeTexto(QStringLiteral("Sistema"), QStringLiteral("Inicio"), QString::number(NumeroDeFecha(hoy)));
+        estado::FechaInstalacion = hoy;
+    }
+    return estado::FechaInstalacion;
+}
+
+EmpresaCargada CargaEmpresaActiva(const QDate &hoy)
+{
+    EmpresaCargada r;
+    ini::ArchivoIni cfg = programaCfg();
+    estado::CodEmpresa = cfg.leeTexto(QStringLiteral("Empresa"), QStringLiteral("Codigo")).trimmed();
+
+    QString ano, mes;
+    if (!estado::CodEmpresa.isEmpty() && LeePeriodoEmpresa(estado::CodEmpresa, ano, mes)) {
+        estado::Periodo = RPeriodo::de(ano.toInt(), mes.toInt());
+        r.periodoDeArchivo = true;
+    } else {
+        estado::Periodo = RPeriodo::de(hoy.year(), hoy.month());
+    }
+    r.titulo = TituloPrograma + QStringLiteral(" Versión : ") + VersionPrevired + QStringLiteral("  - [ ")
+             + cfg.leeTexto(QStringLiteral("Empresa"), QStringLiteral("Nombre")) + QStringLiteral(" ]");
+    r.nombreMes = NombresMeses().value(estado::Periodo.MesNum - 1);
+    r.anoBoton = cfg.leeTexto(QStringLiteral("Empresa"), QStringLiteral("PeriodoAno"), estado::Periodo.Ano);
+    if (r.periodoDeArchivo) {
+        QDir().mkpath(CarpetaEmpresa());
+        QDir().mkpath(CarpetaPeriodo());
+        CreaTablasEmpresa(CarpetaEmpresa());
+        CreaTablasPeriodo(CarpetaPeriodo());
+    }
+    return r;
+}
+
+void CopiaDatosEmpresaActiva()
+{
+    if (!db::existeTabla(estado::CarpetaDatos, QStringLiteral("empresas")))
+        return;
+    db::Consulta q(estado::CarpetaDatos, QStringLiteral("select * from empresas order by emp_codigo"));
+    for (q.abre(); !q.eof(); q.siguiente()) {
+        if (q.texto(QStringLiteral("EMP_CODIGO")).trimmed().compare(estado::CodEmpresa, Qt::CaseInsensitive) != 0)
+            continue;
+        DatosEmpresaActiva &e = estado::Empresa;
+        e.RutEmpresa = q.texto(QStringLiteral("EMP_NUMRUT"));
+        e.NombreEmpresa = q.texto(QStringLiteral("EMP_NOMBRE"));
+        e.Direccion = q.texto(QStringLiteral("EMP_DIRECC"));
+        e.Ciudad = q.texto(QStringLiteral("EMP_CIUDAD"));
+        e.Comuna = q.texto(QStringLiteral("EMP_COMUNA"));
+        e.Region = q.texto(QStringLiteral("EMP_REGION"));
+        e.Telefono = q.texto(QStringLiteral("EMP_NUMTEL"));
+        e.Actividad = q.texto(QStringLiteral("EMP_ACTIVI"));
+        e.CodActividad = q.texto(QStringLiteral("EMP_ACTECO"));
+        e.RepLegal = q.texto(QStringLiteral("EMP_NOMREP"));
+        e.RutRepLegal = q.texto(QStringLiteral("EMP_RUTREP"));
+        e.Fax = q.texto(QStringLiteral("EMP_NUMFAX"));
+        e.Email = q.texto(QStringLiteral("EMP_EMAIL"));
+        return;
+    }
+}
+
+QString TextoMes(const QString &NombreMes, const QString &Ano, bool cerrado)
+{
+    return NombreMes + QStringLiteral(" de ") + Ano + (cerrado ? QStringLiteral(" Cerrado ") : QString());
+}
+
+bool LeeIndicadores()
+{
+    if (estado::CodEmpresa.isEmpty() || !QDir(CarpetaMes()).exists())
+        return false;
+    db::Consulta f(CarpetaMes());
+    if (!abreFijos(f))
+        return false;
+    if (numeroFijos(f, QStringLiteral("uf")) == 0 || numeroFijos(f, QStringLiteral("utm")) == 0
+        || numeroFijos(f, QStringLiteral("sul_minimo")) == 0) {
+        Mensaje(QStringLiteral("Los indicadores: UF, UTM y Sueldo Mínimo, no han\rsido ingresados. Para agregarlos, seleccione el item"),
+                QStringLiteral("\"Tasas Legales\" del menú Opciones."));
+        return false;
+    }
+    estado::Indicadores.UF = numeroFijos(f, QStringLiteral("uf"));
+    estado::Indicadores.IMPO_MAX = numeroFijos(f, QStringLiteral("IMPO_MAX"));
+    estado::Indicadores.FONASA = numeroFijos(f, QStringLiteral("FONASA"));
+    estado::Indicadores.SALUD = numeroFijos(f, QStringLiteral("SALUD"));
+    return true;
+}
+
+bool HayPersonal()
+{
+    long long n = 0;
+    if (!estado::CodEmpresa.isEmpty() && db::existeTabla(CarpetaMes(), QStringLiteral("personal"))) {
+        db::Consulta q(CarpetaMes(), QStringLiteral("select count(*) as personal FROM personal "));
+        q.abre();
+        n = q.entero(QStringLiteral("personal"));
+    }
+    if (n > 0)
+        return true;
+    Mensaje(QStringLiteral("No existen Trabajadores en archivo de Personal"));
+    return false;
+}
+
+bool DebeAvisarMesesSinCerrar(int anoInstalacion, int mesInstalacion, const RPeriodo &periodo, const QDate &hoy,
+                              bool mesCerrado)
+{
+    const bool despuesDeInstalar = anoInstalacion < periodo.AnoNum || !(periodo.MesNum < mesInstalacion);
+    const bool atrasado = periodo.AnoNum * 24 + periodo.MesNum < hoy.year() * 24 + hoy.month();
+    return despuesDeInstalar && atrasado && !mesCerrado;
+}
+
+QString TextoAvisoMesesSinCerrar(const QDate &hoy)
+{
+    return QStringLiteral("El Sistema ha detectado que existen uno o más meses que no han sido cerrados,\r"
+                          "esto no afecta el funcionamiento del sistema, pero si desea trabajar en el mes\r"
+                          "actual (")
+         + NombresMeses().value(hoy.month() - 1)
+         + QStringLiteral("), deberá cerrar dichos meses.\r"
+                          "Para cerrar un mes seleccione la opción Cierre de Mes del menú \"Período\".");
+}
+
+QString TextoFechaEstado(const QDate &hoy)
+{
+    return NombreDia(hoy) + ' ' + QString::number(hoy.day()) + QStringLiteral(" de ")
+         + NombreMes(QString::number(hoy.month())) + QStringLiteral(" del ") + QString::number(hoy.year());
+}
+
+MenusDelMes LeeMenusDelMes()
+{
+    MenusDelMes m;
+    if (estado::CodEmpresa.isEmpty() || !QDir(CarpetaMes()).exists())
+        return m;
+    db::Consulta f(CarpetaMes());
+    if (!abreFijos(f))
+        return m;
+    m.hayFila = true;
+    m.mutual = numeroFijos(f, QStringLiteral("V6")) != 0;
+    m.caja = numeroFijos(f, QStringLiteral("V5")) != 0;
+    m.tituloGratificacion = QStringLiteral("Gratificación Anual ") + f.texto(QStringLiteral("POR_UTILI")) + QStringLiteral(" %");
+    m.gratificacionMarcada = f.texto(QStringLiteral("UTIEMPR")).trimmed() != QLatin1String("N");
+    return m;
+}
+
+void CompletaCarpetaMes()
+{
+    if (estado::CodEmpresa.isEmpty())
+        return;
+    const QString mes = CarpetaMes();
+    if (!QDir(mes).exists())
+        return;
+    if (!db::existeTabla(mes, QStringLiteral("tiposmov")) && db::existeTabla(estado::CarpetaDatos, QStringLiteral("tiposmov")))
+        db::copiaTabla(estado::CarpetaDatos, mes, QStringLiteral("tiposmov"));
+    if (!db::existeTabla(mes, QStringLiteral("fijos")))
+        CreaTablaFijos(mes);
+}
+
+void RegistraInicioSesion(bool sesionAbierta, const QDateTime &ahora)
+{
+    logUsuarios().escribeTexto(NombreEquipo(), QStringLiteral("Inicio") + ahora.date().toString(QStringLiteral("dd/MM/yyyy")),
+                               ahora.time().toString(QStringLiteral("HH:mm:ss")) + (sesionAbierta ? QStringLiteral("_0") : QStringLiteral("_1")));
+}
+
+void RegistraFinSesion(const QDateTime &ahora)
+{
+    logUsuarios().escribeTexto(NombreEquipo(), QStringLiteral("Fin") + ahora.date().toString(QStringLiteral("dd/MM/yyyy")),
+                               ahora.time().toString(QStringLiteral("HH:mm:ss")));
+}
+
+void BorraTemporales()
+{
+    os::BorraArchivosPatron(estado::CarpetaDatos, QStringLiteral("_*.*"));
+}
+
+} // namespace inicio

@@ -1,0 +1,79 @@
+#pragma once
+// The main window's life cycle as logic: what start-up, activation and close
+// compute and record, apart from the window that shows it.
+
+#include "core/estado.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+namespace inicio {
+
+inline const QString TituloPrograma = QStringLiteral("Zadorer id Orerurarirevor");
+inline const QString VersionPrevired = QStringLiteral("Previred 4.0");
+
+// Day number of a date as the old program stored it: days since 30/12/1899.
+long long NumeroDeFecha(const QDate &fecha);
+QDate FechaDeNumero(long long numero);
+
+// Reads `FechaInstalacion` from Programa.cfg [Sistema] "Inicio", writing
+// today's day number there on the very first start.
+QDate AseguraFechaInstalacion(const QDate &hoy = QDate::currentDate());
+
+// Result of loading the active company: what the window shows.
+struct EmpresaCargada {
+    bool periodoDeArchivo = false;
+    QString titulo;       // window caption
+    QString nombreMes;    // "Julio"
+    QString anoBoton;     // year shown on the month button
+};
+
+// Sets `CodEmpresa` and `Periodo` from the configuration files (the current
+// calendar month when the company has no Empresa.cfg) and, for a company with
+// a stored period, creates its missing company and year tables.
+EmpresaCargada CargaEmpresaActiva(const QDate &hoy = QDate::currentDate());
+
+// Copies the active company's row of `empresas` into the shared company values.
+void CopiaDatosEmpresaActiva();
+
+// Month-button text for a month and whether it is closed.
+QString TextoMes(const QString &NombreMes, const QString &Ano, bool cerrado);
+
+// The month's indicators: true when UF, UTM and minimum wage are all entered
+// (and then loads them); the message when a row lacks one of them.
+bool LeeIndicadores();
+
+// True when the month has employees; else the message and false.
+bool HayPersonal();
+
+// Whether the first activation warns about months left open.
+bool DebeAvisarMesesSinCerrar(int anoInstalacion, int mesInstalacion, const RPeriodo &periodo,
+                              const QDate &hoy, bool mesCerrado);
+QString TextoAvisoMesesSinCerrar(const QDate &hoy);
+
+// Status-bar date: "Sabado 12 de DICIEMBRE del 2026".
+QString TextoFechaEstado(const QDate &hoy);
+
+// Menu state that depends on the month's parameter row.
+struct MenusDelMes {
+    bool hayFila = false;
+    bool mutual = true;        // false when V6 is zero
+    bool caja = true;          // false when V5 is zero
+    QString tituloGratificacion;
+    bool gratificacionMarcada = true;
+};
+MenusDelMes LeeMenusDelMes();
+
+// Activation steps on the month folder: the template `tiposmov` and the
+// month's parameter table where missing.
+void CompletaCarpetaMes();
+
+// Session records of LOGUSRS.REG.
+void RegistraInicioSesion(bool sesionAbierta, const QDateTime &ahora = QDateTime::currentDateTime());
+void RegistraFinSesion(const QDateTime &ahora = QDateTime::currentDateTime());
+
+// Deletes the data folder's temporary files ("_*.*").
+void BorraTemporales();
+
+} // namespace inicio

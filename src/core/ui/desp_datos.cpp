@@ -1,0 +1,52 @@
+#include "core/ui/desp_datos.h"
+
+#include "core/estado.h"
+
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFrmDespDatos::TFrmDespDatos(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmDespDatos"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    auto *aceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
+    aceptar->setObjectName(QStringLiteral("BitBtn1"));
+    auto *cancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+    cancelar->setObjectName(QStringLiteral("BitBtn2"));
+    connect(aceptar, &QPushButton::clicked, this, &TFrmDespDatos::BitBtn1Click);
+    connect(cancelar, &QPushButton::clicked, this, &TFrmDespDatos::BitBtn2Click);
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TFrmDespDatos::BitBtn1Click);
+
+    auto *botones = new QHBoxLayout;
+    botones->addStretch();
+    botones->addWidget(aceptar);
+    botones->addWidget(cancelar);
+    auto *principal = new QVBoxLayout(this);
+    principal->addWidget(ListBox1);
+    principal->addLayout(botones);
+
+    FormCreate();
+}
+
+void TFrmDespDatos::FormCreate()
+{
+    estado::DatoElegido.clear();
+}
+
+void TFrmDespDatos::BitBtn1Click()
+{
+    const QListWidgetItem *linea = ListBox1->currentItem();
+    if (linea && linea->isSelected())
+        estado::DatoElegido = linea->text();
+    accept();
+}
+
+void TFrmDespDatos::BitBtn2Click()
+{
+    reject();
+}

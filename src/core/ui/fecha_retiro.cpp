@@ -1,0 +1,70 @@
+#include "core/ui/fecha_retiro.h"
+
+#include "core/dialogos_compartidos.h"
+#include "core/estado.h"
+#include "platform/widgets/edit_fecha.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFrm_Fecha_Retiro::TFrm_Fecha_Retiro(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Frm_Fecha_Retiro"));
+    setWindowTitle(QStringLiteral("Fecha retiro empleado..."));
+
+    auto *etiqueta = new QLabel(QStringLiteral("Fecha retiro"), this);
+    m_fecha = new EditFecha(this);
+    m_fecha->setObjectName(QStringLiteral("Ed_Fecha_Retiro"));
+    etiqueta->setBuddy(m_fecha);
+
+    auto *aceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
+    aceptar->setObjectName(QStringLiteral("Btn_Aceptar"));
+    auto *cancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+    cancelar->setObjectName(QStringLiteral("Btn_Cancelar"));
+    connect(aceptar, &QPushButton::clicked, this, &TFrm_Fecha_Retiro::Btn_AceptarClick);
+    connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *botones = new QHBoxLayout;
+    botones->addStretch();
+    botones->addWidget(aceptar);
+    botones->addWidget(cancelar);
+    auto *principal = new QVBoxLayout(this);
+    principal->addWidget(etiqueta);
+    principal->addWidget(m_fecha);
+    principal->addLayout(botones);
+}
+
+void TFrm_Fecha_Retiro::showEvent(QShowEvent *evento)
+{
+    QDialog::showEvent(evento);
+    if (!m_activada)
+        FormActivate();
+}
+
+void TFrm_Fecha_Retiro::FormActivate()
+{
+    m_activada = true;
+    const QDate inicio = dialogos::FechaRetiroInicial(estado::Periodo, QDate::currentDate());
+    if (inicio.isValid())
+        m_fecha->setDate(inicio);
+}
+
+void TFrm_Fecha_Retiro::Btn_AceptarClick()
+{
+    m_fechaGuardada = m_fecha->date();
+    accept();
+}
+
+QString TFrm_Fecha_Retiro::fechaElegida() const
+{
+    return dialogos::TextoFechaRetiro(result() == QDialog::Accepted && m_fechaGuardada.isValid(), m_fechaGuardada);
+}
+
+QString PideFechaRetiro(QWidget *parent)
+{
+    TFrm_Fecha_Retiro ventana(parent);
+    ventana.exec();
+    return ventana.fechaElegida();
+}

@@ -1,0 +1,8 @@
+#include "platform/widgets/edit_fecha.h"
+
+EditFecha::EditFecha(QWidget *parent) : QDateEdit(parent)
+{
+    setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    setCalendarPopup(true);
+    setDate(QDate::currentDate());
+}

@@ -1,0 +1,205 @@
+#include "core/carpetas.h"
+#include "core/estado.h"
+#include "core/inicio.h"
+#include "core/schema.h"
+#include "platform/db/consulta.h"
+#include "platform/ini/archivo_ini.h"
+#include "platform/os/sistema.h"
+#include "support/entorno_prueba.h"
+
+#include <QDir>
+#include <QtTest>
+
+class TestInicio : public QObject {
+    Q_OBJECT
+private slots:
+    void modoRedWindows_data();
+    void modoRedWindows();
+    void modoRedPorSistemaDeArchivos();
+    void fechaInstalacionSeEscribeUnaVez();
+    void avisoMesesSinCerrar_data();
+    void avisoMesesSinCerrar();
+    void textoMes();
+    void sinEmpresaElPeriodoEsElMesActual();
+    void empresaConPeriodoCreaSusTablas();
+    void indicadores();
+    void hayPersonal();
+    void registroDeSesiones();
+    void borraTemporales();
+};
+
+void TestInicio::modoRedWindows_data()
+{
+    QTest::addColumn<QString>("carpeta");
+    QTest::addColumn<bool>("red");
+    QTest::newRow("drive C") << "C:\\Korvanta\\Nomarix\\" << false;
+    QTest::newRow("drive A") << "A:\\Nomarix\\" << false;
+    QTest::newRow("drive D") << "D:\\Nomarix\\" << true;
+    QTest::newRow("lower-case c counts as after C") << "c:\\Nomarix\\" << true;
+    QTest::newRow("UNC path") << "\\\\servidor\\remu\\" << true;
+}
+
+void TestInicio::modoRedWindows()
+{
+    QFETCH(QString, carpeta);
+    QFETCH(bool, red);
+    QCOMPARE(os::EsCarpetaDeRedWindows(carpeta), red);
+}
+
+void TestInicio::modoRedPorSistemaDeArchivos()
+{
+#ifndef Q_OS_WIN
+    QVERIFY(os::EsCarpetaDeRed("/mnt/x", [](const QString &) { return os::TipoSistemaArchivos::Red; }));
+    QVERIFY(!os::EsCarpetaDeRed("/home/x", [](const QString &) { return os::TipoSistemaArchivos::Local; }));
+    QVERIFY(!os::EsCarpetaDeRed("/nada", [](const QString &) { return os::TipoSistemaArchivos::Desconocido; }));
+    QCOMPARE(os::SistemaArchivosDe(QDir::tempPath()), os::TipoSistemaArchivos::Local);
+#endif
+}
+
+void TestInicio::fechaInstalacionSeEscribeUnaVez()
+{
+    EntornoPrueba e;
+    QCOMPARE(inicio::AseguraFechaInstalacion(QDate(2004, 7, 15)), QDate(2004, 7, 15));
+    // 15/07/2004 is day 38183 counted from 30/12/1899.
+    QCOMPARE(ini::ArchivoIni(e.carpeta() + "Programa.cfg").leeTexto("Sistema", "Inicio"), QString("38183"));
+    QCOMPARE(inicio::AseguraFechaInstalacion(QDate(2010, 1, 1)), QDate(2004, 7, 15));
+    QCOMPARE(estado::FechaInstalacion, QDate(2004, 7, 15));
+    QCOMPARE(inicio::NumeroDeFecha(QDate(1899, 12, 30)), 0LL);
+    QCOMPARE(inicio::FechaDeNumero(1), QDate(1899, 12, 31));
+}
+
+void TestInicio::avisoMesesSinCerrar_data()
+{
+    QTest::addColumn<int>("anoInst");
+    QTest::addColumn<int>("mesInst");
+    QTest::addColumn<int>("ano");
+    QTest::addColumn<int>("mes");
+    QTest::addColumn<bool>("cerrado");
+    QTest::addColumn<bool>("avisa");
+    const QDate hoy(2026, 12, 12);
+    Q_UNUSED(hoy);
+    QTest::newRow("two months back, open") << 2026 << 1 << 2026 << 10 << false << true;
+    QTest::newRow("two months back, closed") << 2026 << 1 << 2026 << 10 << true << false;
+    QTest::newRow("current month") << 2026 << 1 << 2026 << 12 << false << false;
+    QTest::newRow("before installation month, same year") << 2026 << 11 << 2026 << 10 << false << false;
+    QTest::newRow("earlier year than installation year counts") << 2025 << 11 << 2026 << 3 << false << true;
+    QTest::newRow("last year's December") << 2025 << 1 << 2025 << 12 << false << true;
+}
+
+void TestInicio::avisoMesesSinCerrar()
+{
+    QFETCH(int, anoInst);
+    QFETCH(int, mesInst);
+    QFETCH(int, ano);
+    QFETCH(int, mes);
+    QFETCH(bool, cerrado);
+    QFETCH(bool, avisa);
+    QCOMPARE(inicio::DebeAvisarMesesSinCerrar(anoInst, mesInst, RPeriodo::de(ano, mes), QDate(2026, 12, 12), cerrado), avisa);
+}
+
+void TestInicio::textoMes()
+{
+    QCOMPARE(inicio::TextoMes("Julio", "2004", false), QString("Julio de 2004"));
+    QCOMPARE(inicio::TextoMes("Julio", "2004", true), QString("Julio de 2004 Cerrado "));
+    QCOMPARE(inicio::TextoFechaEstado(QDate(2026, 12, 12)), QString("Sabado 12 de DICIEMBRE del 2026"));
+}
+
+void TestInicio::sinEmpresaElPeriodoEsElMesActual()
+{
+    EntornoPrueba e;
+    const inicio::EmpresaCargada r = inicio::CargaEmpresaActiva(QDate(2026, 3, 9));
+    QVERIFY(estado::CodEmpresa.isEmpty());
+    QVERIFY(!r.periodoDeArchivo);
+    QCOMPARE(estado::Periodo.Mes, QString("03"));
+    QCOMPARE(estado::Periodo.AnoNum, 2026);
+    QCOMPARE(r.nombreMes, QString("Marzo"));
+    QCOMPARE(r.anoBoton, QString("2026"));
+    QCOMPARE(r.titulo, QString("Zadorer id Orerurarirevor Versión : Previred 4.0  - [  ]"));
+}
+
+void TestInicio::empresaConPeriodoCreaSusTablas()
+{
+    EntornoPrueba e;
+    ini::ArchivoIni prog(e.carpeta() + "Programa.cfg");
+    prog.escribeTexto("Empresa", "Codigo", "001");
+    prog.escribeTexto("Empresa", "Nombre", "Comercial Sur");
+    QDir().mkpath(e.carpeta() + "Empresa001");
+    estado::CodEmpresa = "001";
+    InicializaEmpresaCfg("001", 2004, 7);
+
+    const inicio::EmpresaCargada r = inicio::CargaEmpresaActiva(QDate(2026, 3, 9));
+    QVERIFY(r.periodoDeArchivo);
+    QCOMPARE(estado::Periodo.Ano, QString("2004"));
+    QCOMPARE(estado::Periodo.Mes, QString("07"));
+    QCOMPARE(r.nombreMes, QString("Julio"));
+    QVERIFY(r.titulo.endsWith("- [ Comercial Sur ]"));
+    QVERIFY(db::existeTabla(CarpetaEmpresa(), "seccion"));
+    QVERIFY(db::existeTabla(CarpetaPeriodo(), "PRESTAMO"));
+}
+
+void TestInicio::indicadores()
+{
+    EntornoPrueba e;
+    estado::CodEmpresa = "001";
+    estado::Periodo = RPeriodo::de(2004, 7);
+    estado::Empresa.RutEmpresa = "96123456-7";
+    QVERIFY(!inicio::LeeIndicadores()); // no month folder
+    QDir().mkpath(CarpetaMes());
+    CreaTablasMensuales(CarpetaMes());
+    QVERIFY(!inicio::LeeIndicadores()); // no row: silent
+    QVERIFY(e.mensajes().mostrados.isEmpty());
+
+    db::Consulta q(CarpetaMes(), "INSERT INTO fijos (rut_empr, uf, utm, sul_minimo, IMPO_MAX, FONASA, SALUD) "
+                                 "VALUES (:r, '17000.25', '0', '120000', '1020000', '7', '7')");
+    q.param("r", "96123456-7").ejecuta();
+    QVERIFY(!inicio::LeeIndicadores());
+    QVERIFY(e.mensajes().contiene("Los indicadores: UF, UTM y Sueldo Mínimo"));
+
+    db::Consulta(CarpetaMes(), "UPDATE fijos SET utm = '29000'").ejecuta();
+    QVERIFY(inicio::LeeIndicadores());
+    QCOMPARE(estado::Indicadores.UF, 17000.25);
+    QCOMPARE(estado::Indicadores.IMPO_MAX, 1020000.0);
+}
+
+void TestInicio::hayPersonal()
+{
+    EntornoPrueba e;
+    estado::CodEmpresa = "001";
+    estado::Periodo = RPeriodo::de(2004, 7);
+    QDir().mkpath(CarpetaMes());
+    CreaTablasMensuales(CarpetaMes());
+    QVERIFY(!inicio::HayPersonal());
+    QCOMPARE(e.mensajes().ultimo(), QString("No existen Trabajadores en archivo de Personal"));
+    db::Consulta(CarpetaMes(), "INSERT INTO personal (PER_NUMRUT) VALUES ('00000006-K')").ejecuta();
+    QVERIFY(inicio::HayPersonal());
+}
+
+void TestInicio::registroDeSesiones()
+{
+    EntornoPrueba e;
+    const QDateTime t(QDate(2026, 12, 12), QTime(9, 5, 7));
+    inicio::RegistraInicioSesion(false, t);
+    inicio::RegistraFinSesion(t.addSecs(3600));
+    const ini::ArchivoIni log(e.carpeta() + "LOGUSRS.REG");
+    const QStringList secciones = log.secciones();
+    QCOMPARE(secciones.size(), 1);
+    QCOMPARE(log.leeTexto(secciones.first(), "Inicio12/12/2026"), QString("09:05:07_1"));
+    QCOMPARE(log.leeTexto(secciones.first(), "Fin12/12/2026"), QString("10:05:07"));
+}
+
+void TestInicio::borraTemporales()
+{
+    EntornoPrueba e;
+    for (const char *n : {"_tmp1.txt", "_x.htm", "Programa.cfg", "datos_1.txt"}) {
+        QFile f(e.carpeta() + n);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    inicio::BorraTemporales();
+    QVERIFY(!QFile::exists(e.carpeta() + "_tmp1.txt"));
+    QVERIFY(!QFile::exists(e.carpeta() + "_x.htm"));
+    QVERIFY(QFile::exists(e.carpeta() + "Programa.cfg"));
+    QVERIFY(QFile::exists(e.carpeta() + "datos_1.txt"));
+}
+
+QTEST_GUILESS_MAIN(TestInicio)
+#include "test_inicio.moc"

@@ -1,0 +1,297 @@
+#include "core/ui/ventana_lista.h"
+#include "platform/db/consulta.h"
+#include "platform/widgets/enter_como_tab.h"
+#include "platform/widgets/modelo_datos.h"
+#include "support/entorno_prueba.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+// A list over three rows that counts what its buttons were asked to do.
+class ListaDePrueba : public VentanaLista {
+public:
+    explicit ListaDePrueba(int filas = 3)
+    {
+        modelo.setColumnCount(3);
+        modelo.setHorizontalHeaderLabels({QStringLiteral("R.U.T."), QStringLiteral("Nombre"), QStringLiteral("Foto")});
+        for (int i = 0; i < filas; ++i)
+            modelo.appendRow({new QStandardItem(QString::number(i)), new QStandardItem(QStringLiteral("x")), new QStandardItem});
+        grilla()->setModel(&modelo);
+        fijaCamposOrden({QStringLiteral("PER_NUMRUT"), QStringLiteral("PER_APEPAT"), QString()});
+        fijaOrden(QStringLiteral("PER_NUMRUT"));
+    }
+    QStandardItemModel modelo;
+    int agregados = 0, modificados = 0, eliminados = 0, recargas = 0;
+    QStringList ordenes;
+
+protected:
+    void agregar() override { ++agregados; }
+    void modificar() override { ++modificados; }
+    void eliminar() override { ++eliminados; }
+    void recarga() override
+    {
+        ++recargas;
+        ordenes.append(clausulaOrden());
+    }
+};
+
+// A list over the `personal` table of a folder, reloaded in the chosen order.
+class ListaPersonal : public VentanaLista {
+public:
+    explicit ListaPersonal(const QString &carpeta) : m_carpeta(carpeta)
+    {
+        modelo.fijaColumnas({{QStringLiteral("R.U.T."), QStringLiteral("PER_NUMRUT")},
+                             {QStringLiteral("Sueldo"), QStringLiteral("per_sueldo"), FormatoColumna::Monto},
+                             {QStringLiteral("Ingreso"), QStringLiteral("PER_FECING"), FormatoColumna::Fecha}});
+        grilla()->setModel(&modelo);
+        fijaCamposOrden({QStringLiteral("PER_NUMRUT"), QStringLiteral("PER_SUELDO"), QStringLiteral("PER_FECING")});
+        fijaOrden(QStringLiteral("PER_NUMRUT"));
+        recarga();
+    }
+    ModeloDatos modelo;
+    QString texto(int fila, int columna) const { return modelo.index(fila, columna).data().toString(); }
+
+protected:
+    void recarga() override
+    {
+        db::Consulta q(m_carpeta, QStringLiteral("select * from personal ") + clausulaOrden());
+        q.abre();
+        modelo.carga(q);
+    }
+
+private:
+    QString m_carpeta;
+};
+
+} // namespace
+
+class TestVentanaLista : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void teclasDeLaGrilla_data();
+    void teclasDeLaGrilla();
+    void dobleClickModifica();
+    void listaVaciaNoModificaNiElimina();
+    void mesCerrado();
+    void ordenPorTitulos();
+    void ordenSoloDeLaListaFija();
+    void cerrarCierra();
+    void grillaSobreTabla();
+
+private:
+    static void muestra(ListaDePrueba &l);
+};
+
+void TestVentanaLista::initTestCase()
+{
+    // Every window runs under the Enter-as-Tab filter; the grid must keep Enter.
+    instalaEnterComoTab(qApp);
+}
+
+void TestVentanaLista::muestra(ListaDePrueba &l)
+{
+    l.show();
+    l.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&l));
+    l.grilla()->setFocus();
+    QTRY_VERIFY(l.grilla()->hasFocus());
+}
+
+void TestVentanaLista::teclasDeLaGrilla_data()
+{
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<int>("modificadores");
+    QTest::addColumn<bool>("soloPresion");
+    QTest::addColumn<bool>("botonHabilitado");
+    QTest::addColumn<int>("agregados");
+    QTest::addColumn<int>("modificados");
+    QTest::addColumn<int>("eliminados");
+    // soloPresion: the key is pressed and never released.
+    QTest::newRow("Enter modifica") << int(Qt::Key_Return) << 0 << false << true << 0 << 1 << 0;
+    QTest::newRow("Enter del teclado numerico") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << false << true << 0 << 1 << 0;
+    QTest::newRow("Enter con Modificar deshabilitado") << int(Qt::Key_Return) << 0 << false << false << 0 << 0 << 0;
+    QTest::newRow("Supr elimina") << int(Qt::Key_Delete) << 0 << false << true << 0 << 0 << 1;
+    QTest::newRow("Supr con Eliminar deshabilitado") << int(Qt::Key_Delete) << 0 << false << false << 0 << 0 << 0;
+    QTest::newRow("Ctrl+Supr se traga") << int(Qt::Key_Delete) << int(Qt::ControlModifier) << false << true << 0 << 0 << 0;
+    QTest::newRow("presionar Insert no agrega") << int(Qt::Key_Insert) << 0 << true << true << 0 << 0 << 0;
+    QTest::newRow("soltar Insert agrega") << int(Qt::Key_Insert) << 0 << false << true << 1 << 0 << 0;
+    QTest::newRow("Insert con Agregar deshabilitado") << int(Qt::Key_Insert) << 0 << false << false << 0 << 0 << 0;
+}
+
+void TestVentanaLista::teclasDeLaGrilla()
+{
+    QFETCH(int, tecla);
+    QFETCH(int, modificadores);
+    QFETCH(bool, soloPresion);
+    QFETCH(bool, botonHabilitado);
+    QFETCH(int, agregados);
+    QFETCH(int, modificados);
+    QFETCH(int, eliminados);
+    ListaDePrueba l;
+    muestra(l);
+    for (QToolButton *b : {l.botonAgregar(), l.botonModificar(), l.botonEliminar()})
+        b->setEnabled(botonHabilitado);
+
+    const auto k = Qt::Key(tecla);
+    const auto m = Qt::KeyboardModifiers(modificadores);
+    if (soloPresion)
+        QTest::keyPress(l.grilla(), k, m);
+    else
+        QTest::keyClick(l.grilla(), k, m);
+
+    QCOMPARE(l.agregados, agregados);
+    QCOMPARE(l.modificados, modificados);
+    QCOMPARE(l.eliminados, eliminados);
+    QCOMPARE(l.modelo.rowCount(), 3);
+    QVERIFY(l.isVisible());
+    QVERIFY(l.grilla()->hasFocus());
+}
+
+void TestVentanaLista::dobleClickModifica()
+{
+    ListaDePrueba l;
+    muestra(l);
+    const QRect celda = l.grilla()->visualRect(l.modelo.index(1, 0));
+    // A real double click starts with a plain press on the row.
+    QTest::mouseClick(l.grilla()->viewport(), Qt::LeftButton, {}, celda.center());
+    QTest::mouseDClick(l.grilla()->viewport(), Qt::LeftButton, {}, celda.center());
+    QCOMPARE(l.modificados, 1);
+    QCOMPARE(l.filaActual(), 1);
+
+    l.botonModificar()->setEnabled(false);
+    QTest::mouseClick(l.grilla()->viewport(), Qt::LeftButton, {}, celda.center());
+    QTest::mouseDClick(l.grilla()->viewport(), Qt::LeftButton, {}, celda.center());
+    QCOMPARE(l.modificados, 1);
+}
+
+void TestVentanaLista::listaVaciaNoModificaNiElimina()
+{
+    ListaDePrueba l(0);
+    muestra(l);
+    QVERIFY(!l.hayFilaActual());
+    QTest::keyClick(l.grilla(), Qt::Key_Return);
+    QTest::keyClick(l.grilla(), Qt::Key_Delete);
+    QCOMPARE(l.modificados, 0);
+    QCOMPARE(l.eliminados, 0);
+    // Adding needs no row.
+    QTest::keyClick(l.grilla(), Qt::Key_Insert);
+    QCOMPARE(l.agregados, 1);
+}
+
+void TestVentanaLista::mesCerrado()
+{
+    ListaDePrueba l;
+    muestra(l);
+    l.aplicaMesCerrado(true, QStringLiteral("&Ver"));
+    QVERIFY(!l.botonAgregar()->isEnabled());
+    QVERIFY(!l.botonEliminar()->isEnabled());
+    QVERIFY(l.botonModificar()->isEnabled());
+    QCOMPARE(l.botonModificar()->text(), QStringLiteral("&Ver"));
+    QTest::keyClick(l.grilla(), Qt::Key_Insert);
+    QTest::keyClick(l.grilla(), Qt::Key_Delete);
+    QTest::keyClick(l.grilla(), Qt::Key_Return);
+    QCOMPARE(l.agregados, 0);
+    QCOMPARE(l.eliminados, 0);
+    QCOMPARE(l.modificados, 1);   // looking at a row is still allowed
+
+    // Applied twice (each activation), then the month opens again.
+    l.aplicaMesCerrado(true);
+    QCOMPARE(l.botonModificar()->text(), QStringLiteral("&Consultar"));
+    l.aplicaMesCerrado(false);
+    QCOMPARE(l.botonModificar()->text(), QStringLiteral("&Modificar"));
+    QVERIFY(l.botonAgregar()->isEnabled());
+    QVERIFY(l.botonEliminar()->isEnabled());
+}
+
+void TestVentanaLista::ordenPorTitulos()
+{
+    ListaDePrueba l;
+    muestra(l);
+    QCOMPARE(l.clausulaOrden(), QStringLiteral("order by PER_NUMRUT ASC"));
+    QHeaderView *titulos = l.grilla()->horizontalHeader();
+    auto clickEnTitulo = [&](int columna) {
+        const int x = titulos->sectionViewportPosition(columna) + titulos->sectionSize(columna) / 2;
+        QTest::mouseClick(titulos->viewport(), Qt::LeftButton, {}, QPoint(x, titulos->height() / 2));
+    };
+
+    clickEnTitulo(0);   // the sorted column flips
+    clickEnTitulo(0);   // and back
+    clickEnTitulo(0);
+    clickEnTitulo(1);   // another column: sorted by it, the direction stays
+    clickEnTitulo(1);
+    clickEnTitulo(2);   // not sortable: nothing happens
+
+    QCOMPARE(l.ordenes, QStringList({QStringLiteral("order by PER_NUMRUT DESC"),
+                                     QStringLiteral("order by PER_NUMRUT ASC"),
+                                     QStringLiteral("order by PER_NUMRUT DESC"),
+                                     QStringLiteral("order by PER_APEPAT DESC"),
+                                     QStringLiteral("order by PER_APEPAT ASC")}));
+    QCOMPARE(l.columnaOrden(), QStringLiteral("PER_APEPAT"));
+    QCOMPARE(l.direccionOrden(), QStringLiteral("ASC"));
+}
+
+void TestVentanaLista::ordenSoloDeLaListaFija()
+{
+    ListaDePrueba l;
+    QVERIFY(!l.fijaOrden(QStringLiteral("PER_NUMRUT; DROP TABLE personal")));
+    QVERIFY(!l.fijaOrden(QStringLiteral("PER_SUELDO")));
+    QVERIFY(!l.fijaOrden(QStringLiteral("PER_APEPAT"), QStringLiteral("ASC, 1")));
+    QCOMPARE(l.clausulaOrden(), QStringLiteral("order by PER_NUMRUT ASC"));
+    // Case does not matter, the list's spelling is kept.
+    QVERIFY(l.fijaOrden(QStringLiteral("per_apepat"), QStringLiteral("DESC")));
+    QCOMPARE(l.clausulaOrden(), QStringLiteral("order by PER_APEPAT DESC"));
+    l.ordenaPorColumna(7);
+    l.ordenaPorColumna(-1);
+    QCOMPARE(l.recargas, 0);
+}
+
+void TestVentanaLista::cerrarCierra()
+{
+    ListaDePrueba l;
+    muestra(l);
+    QTest::mouseClick(l.botonCerrar(), Qt::LeftButton);
+    QVERIFY(!l.isVisible());
+    QCOMPARE(l.result(), int(QDialog::Rejected));
+}
+
+void TestVentanaLista::grillaSobreTabla()
+{
+    EntornoPrueba e;
+    db::creaTabla(e.carpeta(), QStringLiteral("personal"),
+                  {{QStringLiteral("PER_NUMRUT"), QStringLiteral("Char(10)")},
+                   {QStringLiteral("PER_SUELDO"), QStringLiteral("Numeric(10,0)")},
+                   {QStringLiteral("PER_FECING"), QStringLiteral("Date")}});
+    db::Consulta q(e.carpeta(), QStringLiteral("insert into personal values (:v_rut, :v_s, :v_f)"));
+    q.param(QStringLiteral("v_rut"), QStringLiteral("12345678-5")).param(QStringLiteral("v_s"), 1234567)
+        .param(QStringLiteral("v_f"), QDate(2004, 7, 31)).ejecuta();
+    q.param(QStringLiteral("v_rut"), QStringLiteral("06543210-K")).param(QStringLiteral("v_s"), 450000)
+        .param(QStringLiteral("v_f"), QVariant()).ejecuta();
+    q.param(QStringLiteral("v_rut"), QStringLiteral("09000000-1")).param(QStringLiteral("v_s"), 999)
+        .param(QStringLiteral("v_f"), QDate(2001, 1, 2)).ejecuta();
+
+    ListaPersonal l(e.carpeta());
+    QCOMPARE(l.modelo.rowCount(), 3);
+    QCOMPARE(l.modelo.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Sueldo"));
+    QCOMPARE(l.texto(0, 0), QStringLiteral("06543210-K"));
+    QCOMPARE(l.texto(0, 1), QStringLiteral("450,000"));
+    QCOMPARE(l.texto(0, 2), QString());            // no date
+    QCOMPARE(l.texto(2, 1), QStringLiteral("1,234,567"));
+    QCOMPARE(l.texto(2, 2), QStringLiteral("31/07/2004"));
+    QCOMPARE(l.modelo.valor(2, QStringLiteral("per_sueldo")).toDouble(), 1234567.0);
+
+    l.ordenaPorColumna(1);   // by salary, still ascending
+    QCOMPARE(l.texto(0, 1), QStringLiteral("999"));
+    l.ordenaPorColumna(1);   // descending
+    QCOMPARE(l.texto(0, 0), QStringLiteral("12345678-5"));
+    QCOMPARE(l.texto(2, 0), QStringLiteral("09000000-1"));
+}
+
+QTEST_MAIN(TestVentanaLista)
+#include "test_ventana_lista.moc"

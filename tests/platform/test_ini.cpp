@@ -1,0 +1,294 @@
+#include "platform/db/consulta.h"
+#include "platform/ini/archivo_ini.h"
+#include "support/entorno_prueba.h"
+
+#include <QtTest>
+#include <thread>
+
+using ini::ArchivoIni;
+using ini::ContenidoIni;
+
+namespace {
+
+void escribeBytes(const QString &ruta, const QByteArray &bytes)
+{
+    QFile f(ruta);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+class TestIni : public QObject {
+    Q_OBJECT
+private slots:
+    void nombresSinDistinguirMayusculas_data();
+    void nombresSinDistinguirMayusculas();
+    void logicosLeidosComoEnteros_data();
+    void logicosLeidosComoEnteros();
+    void enterosYReales_data();
+    void enterosYReales();
+    void realesSeEscribenConPunto_data();
+    void realesSeEscribenConPunto();
+    void archivoAusenteSeLeeVacioYLoCreaLaPrimeraEscritura();
+    void carpetaAusenteNoSeEscribe();
+    void clavesComoDatosEnOrdenDelArchivo();
+    void saltoDeLineaNoInyectaClaves_data();
+    void saltoDeLineaNoInyectaClaves();
+    void archivosAnsiYConBom();
+    void dosEscritoresConcurrentesNoPierdenClaves();
+};
+
+void TestIni::nombresSinDistinguirMayusculas_data()
+{
+    QTest::addColumn<QString>("seccion");
+    QTest::addColumn<QString>("clave");
+    QTest::newRow("igual") << "Periodo" << "Anual";
+    QTest::newRow("minusculas") << "periodo" << "anual";
+    QTest::newRow("mayusculas") << "PERIODO" << "ANUAL";
+    QTest::newRow("acentos") << "ARTÍCULOS DE LEY" << "ÍTEM";
+}
+
+void TestIni::nombresSinDistinguirMayusculas()
+{
+    QFETCH(QString, seccion);
+    QFETCH(QString, clave);
+    EntornoPrueba e;
+    ArchivoIni f(e.carpeta() + "Empresa.cfg");
+    f.escribeTexto("Periodo", "Anual", "2004");
+    f.escribeTexto("Artículos de Ley", "Ítem", "0");
+    const bool acentos = seccion.startsWith("ART");
+    QCOMPARE(f.leeTexto(seccion, clave, "x"), QString(acentos ? "0" : "2004"));
+    QVERIFY(f.existeClave(seccion, clave));
+    // Rewriting under another spelling changes the same key, not a new one.
+    f.escribeTexto(seccion, clave, "2005");
+    QCOMPARE(f.lineas(acentos ? "Artículos de Ley" : "Periodo").size(), 1);
+    QCOMPARE(f.leeTexto(acentos ? "Artículos de Ley" : "Periodo", acentos ? "Ítem" : "Anual"), QString("2005"));
+}
+
+void TestIni::logicosLeidosComoEnteros_data()
+{
+    QTest::addColumn<QByteArray>("linea");
+    QTest::addColumn<bool>("conFalso");
+    QTest::addColumn<bool>("conVerdadero");
+    QTest::newRow("1") << QByteArray("InitMsg=1") << true << true;
+    QTest::newRow("0") << QByteArray("InitMsg=0") << false << false;
+    QTest::newRow("-1 (Delphi true)") << QByteArray("InitMsg=-1") << true << true;
+    QTest::newRow("2") << QByteArray("InitMsg=2") << true << true;
+    QTest::newRow("espacios") << QByteArray("InitMsg =  1 ") << true << true;
+    QTest::newRow("texto no es entero") << QByteArray("InitMsg=true") << false << true;
+    QTest::newRow("vacio") << QByteArray("InitMsg=") << false << true;
+    QTest::newRow("ausente") << QByteArray("Otra=1") << false << true;
+}
+
+void TestIni::logicosLeidosComoEnteros()
+{
+    QFETCH(QByteArray, linea);
+    QFETCH(bool, conFalso);
+    QFETCH(bool, conVerdadero);
+    EntornoPrueba e;
+    const QString ruta = e.carpeta() + "Programa.cfg";
+    escribeBytes(ruta, "[Sistema]\r\n" + linea + "\r\n");
+    ArchivoIni f(ruta);
+    QCOMPARE(f.leeLogico("Sistema", "InitMsg", false), conFalso);
+    QCOMPARE(f.leeLogico("Sistema", "InitMsg", true), conVerdadero);
+
+    f.escribeLogico("Sistema", "InitMsg", true);
+    QCOMPARE(f.leeTexto("Sistema", "InitMsg"), QString("1"));
+    f.escribeLogico("Sistema", "InitMsg", false);
+    QCOMPARE(f.leeTexto("Sistema", "InitMsg"), QString("0"));
+    QCOMPARE(f.leeLogico("Sistema", "InitMsg", true), false);
+}
+
+void TestIni::enterosYReales_data()
+{
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<int>("entero");
+    QTest::addColumn<double>("real");
+    // Defaults are 7 and 9.5: they show where a value is refused.
+    QTest::newRow("entero") << "15" << 15 << 15.0;
+    QTest::newRow("negativo") << "-1" << -1 << -1.0;
+    QTest::newRow("real con punto") << "2.4" << 7 << 2.4;
+    QTest::newRow("coma no es decimal") << "2,4" << 7 << 9.5;
+    QTest::newRow("hexadecimal") << "0x1F" << 31 << 9.5;
+    QTest::newRow("hexadecimal Delphi") << "$1F" << 31 << 9.5;
+    QTest::newRow("desborda") << "99999999999" << 7 << 99999999999.0;
+    QTest::newRow("texto") << "diez" << 7 << 9.5;
+    QTest::newRow("vacio") << "" << 7 << 9.5;
+}
+
+void TestIni::enterosYReales()
+{
+    QFETCH(QString, valor);
+    QFETCH(int, entero);
+    QFETCH(double, real);
+    EntornoPrueba e;
+    ArchivoIni f(e.carpeta() + "zona.cfg");
+    f.escribeTexto("Zona", "Dato", valor);
+    QCOMPARE(f.leeEntero("Zona", "Dato", 7), entero);
+    QCOMPARE(f.leeReal("Zona", "Dato", 9.5), real);
+    QCOMPARE(f.leeEntero("Zona", "Falta", 7), 7);
+    QCOMPARE(f.leeReal("Zona", "Falta", 9.5), 9.5);
+}
+
+void TestIni::realesSeEscribenConPunto_data()
+{
+    QTest::addColumn<double>("valor");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("2.4") << 2.4 << "2.4";
+    QTest::newRow("3.0") << 3.0 << "3";
+    QTest::newRow("0.6") << 0.6 << "0.6";
+    QTest::newRow("-12.75") << -12.75 << "-12.75";
+    QTest::newRow("15000") << 15000.0 << "15000";
+}
+
+void TestIni::realesSeEscribenConPunto()
+{
+    QFETCH(double, valor);
+    QFETCH(QString, texto);
+    EntornoPrueba e;
+    ArchivoIni f(e.carpeta() + "Programa.cfg");
+    f.escribeReal("Sistema", "Aporte", valor);
+    QCOMPARE(f.leeTexto("Sistema", "Aporte"), texto);
+    QCOMPARE(f.leeReal("Sistema", "Aporte", -99), valor);
+}
+
+void TestIni::archivoAusenteSeLeeVacioYLoCreaLaPrimeraEscritura()
+{
+    EntornoPrueba e;
+    ArchivoIni f(e.carpeta() + "Semana.cfg");
+    QVERIFY(!f.existe());
+    QVERIFY(f.secciones().isEmpty());
+    QCOMPARE(f.leeTexto("S_Corrida", "Acoge", "x"), QString("x"));
+    QCOMPARE(f.leeEntero("S_Corrida", "Dias", 4), 4);
+    QVERIFY(!f.existeSeccion("S_Corrida"));
+    // Deleting from a missing file creates nothing.
+    f.borraClave("S_Corrida", "Dias");
+    f.borraSeccion("S_Corrida");
+    QVERIFY(!f.existe());
+
+    f.escribeEntero("S_Corrida", "Dias", 2);
+    QVERIFY(f.existe());
+    QCOMPARE(f.leeEntero("S_Corrida", "Dias", 0), 2);
+    QFile bruto(f.ruta());
+    QVERIFY(bruto.open(QIODevice::ReadOnly));
+    QCOMPARE(bruto.readAll(), QByteArray("[S_Corrida]\r\nDias=2\r\n\r\n"));
+}
+
+void TestIni::carpetaAusenteNoSeEscribe()
+{
+    EntornoPrueba e;
+    ArchivoIni f(e.carpeta() + "Empresa999/Empresa.cfg");
+    QVERIFY_THROWS_EXCEPTION(db::ErrorBaseDatos, f.escribeTexto("Periodo", "Anual", "2004"));
+    QVERIFY(!QFileInfo::exists(e.carpeta() + "Empresa999"));
+}
+
+void TestIni::clavesComoDatosEnOrdenDelArchivo()
+{
+    EntornoPrueba e;
+    const QString ruta = e.carpeta() + "PreviRed.cfg";
+    // As the code-list editor and older installations leave them: keys with
+    // and without "=", a comment, a repeated key, blanks around names.
+    escribeBytes(ruta,
+                 "[APV]\r\n"
+                 "105 Habitat=105\r\n"
+                 "; comentario\r\n"
+                 "003 Cuprum\r\n"
+                 "  201 Banco Uno  =  201  \r\n"
+                 "105 HABITAT=otro\r\n"
+                 "\r\n"
+                 "[Isapres]\r\n"
+                 "07 Colmena=07\r\n"
+                 "[apv]\r\n"
+                 "999 Al Final=999\r\n");
+    ArchivoIni f(ruta);
+    QCOMPARE(f.claves("Apv"), QStringList({"105 Habitat", "003 Cuprum", "201 Banco Uno", "999 Al Final"}));
+    QCOMPARE(f.leeTexto("APV", "105 habitat"), QString("105"));
+    QCOMPARE(f.leeTexto("APV", "201 Banco Uno"), QString("201"));
+    QCOMPARE(f.lineas("Isapres"), QStringList({"07 Colmena=07"}));
+
+    // Writing keeps the order; a new key goes last, a changed one stays put.
+    f.escribeTexto("APV", "001 Primero", "001");
+    f.escribeTexto("APV", "003 CUPRUM", "003");
+    QCOMPARE(f.claves("APV"), QStringList({"105 Habitat", "003 Cuprum", "201 Banco Uno", "999 Al Final", "001 Primero"}));
+    QCOMPARE(f.secciones(), QStringList({"APV", "Isapres"}));
+    f.borraClave("apv", "201 BANCO UNO");
+    QCOMPARE(f.claves("APV"), QStringList({"105 Habitat", "003 Cuprum", "999 Al Final", "001 Primero"}));
+}
+
+void TestIni::saltoDeLineaNoInyectaClaves_data()
+{
+    QTest::addColumn<QString>("seccion");
+    QTest::addColumn<QString>("clave");
+    QTest::addColumn<QString>("valor");
+    QTest::newRow("valor") << "Contrato" << "Linea 1" << "clausula\r\n[Claves]\r\nextra=1";
+    QTest::newRow("valor solo LF") << "Contrato" << "Linea 1" << "clausula\n[Claves]\nextra=1";
+    QTest::newRow("valor solo CR") << "Contrato" << "Linea 1" << "clausula\r[Claves]\rextra=1";
+    QTest::newRow("clave") << "Contrato" << "Art. 1\r\n[Claves]\r\nextra" << "1";
+    QTest::newRow("seccion") << "Equipo]\n[Claves]\nextra=1" << "Empresa" << "001";
+}
+
+void TestIni::saltoDeLineaNoInyectaClaves()
+{
+    QFETCH(QString, seccion);
+    QFETCH(QString, clave);
+    QFETCH(QString, valor);
+    EntornoPrueba e;
+    ArchivoIni f(e.carpeta() + "Programa.cfg");
+    f.escribeLogico("Claves", "sino", true);
+    f.escribeTexto(seccion, clave, valor);
+    QVERIFY(f.leeLogico("Claves", "sino", false));
+    QCOMPARE(f.claves("Claves"), QStringList({"sino"}));
+    QCOMPARE(f.secciones().size(), 2);
+    const QString otra = f.secciones().at(1);
+    QCOMPARE(f.claves(otra).size(), 1);
+    QVERIFY(!f.leeTexto(otra, f.claves(otra).first()).contains('\n'));
+}
+
+void TestIni::archivosAnsiYConBom()
+{
+    EntornoPrueba e;
+    const QString ansi = e.carpeta() + "ansi.cfg";
+    escribeBytes(ansi, QByteArray("[Art\xED" "culos de Ley]\r\nDespido por necesidades=0\r\nA\xF1o=1\r\n"));
+    QCOMPARE(ArchivoIni(ansi).claves("Artículos de Ley"), QStringList({"Despido por necesidades", "Año"}));
+
+    const QString bom = e.carpeta() + "bom.cfg";
+    escribeBytes(bom, QByteArray("\xEF\xBB\xBF[Empresa]\r\nCodigo=001\r\n"));
+    QCOMPARE(ArchivoIni(bom).leeTexto("Empresa", "Codigo"), QString("001"));
+}
+
+void TestIni::dosEscritoresConcurrentesNoPierdenClaves()
+{
+    EntornoPrueba e;
+    const QString ruta = e.carpeta() + "REGUSERS.REG";
+    constexpr int porHilo = 60;
+    std::atomic<int> fallos{0};
+    auto escritor = [&](const QString &prefijo) {
+        ArchivoIni f(ruta);
+        for (int i = 0; i < porHilo; ++i) {
+            try {
+                // Read, change and write under one lock, as a workstation does.
+                f.modifica([&](ContenidoIni &c) {
+                    const int n = c.valor("Cuenta", prefijo, "0").toInt();
+                    c.fija("Cuenta", prefijo, QString::number(n + 1));
+                    c.fija("Reg_Users", prefijo + QString::number(i), "x");
+                });
+            } catch (...) {
+                ++fallos;
+            }
+        }
+    };
+    std::thread a(escritor, QStringLiteral("A"));
+    std::thread b(escritor, QStringLiteral("B"));
+    a.join();
+    b.join();
+    QCOMPARE(fallos.load(), 0);
+    ArchivoIni f(ruta);
+    QCOMPARE(f.claves("Reg_Users").size(), 2 * porHilo);
+    QCOMPARE(f.leeEntero("Cuenta", "A", 0), porHilo);
+    QCOMPARE(f.leeEntero("Cuenta", "B", 0), porHilo);
+    QVERIFY(!QFileInfo::exists(ruta + ".lock"));
+}
+
+QTEST_GUILESS_MAIN(TestIni)
+#include "test_ini.moc"

@@ -1,0 +1,230 @@
+#include "platform/widgets/edit_fecha.h"
+#include "platform/widgets/edit_monto.h"
+#include "platform/widgets/enter_como_tab.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <QtTest>
+
+namespace {
+
+// A form in tab order: every kind of entry control, then the controls that
+// keep Enter for themselves, then one last edit.
+class Formulario : public QDialog {
+public:
+    Formulario()
+    {
+        auto *l = new QVBoxLayout(this);
+        auto agrega = [&](QWidget *w, const char *nombre) {
+            w->setObjectName(QString::fromLatin1(nombre));
+            l->addWidget(w);
+        };
+        agrega(new QLineEdit, "edNombre");
+        auto *rut = new QLineEdit;
+        rut->setInputMask(QStringLiteral("99.999.999-A;_"));
+        agrega(rut, "edRut");
+        auto *tipo = new QComboBox;
+        tipo->addItems({QStringLiteral("H"), QStringLiteral("D")});
+        agrega(tipo, "cmbTipo");
+        auto *editable = new QComboBox;
+        editable->setEditable(true);
+        agrega(editable, "cmbEditable");
+        agrega(new QCheckBox(QStringLiteral("Fijo")), "chkFijo");
+        fecha = new EditFecha;
+        fecha->setDate(QDate(2004, 7, 31));
+        agrega(fecha, "edFecha");
+        agrega(new QSpinBox, "spnDias");
+        agrega(new EditMonto, "edMonto");
+        memo = new QPlainTextEdit;
+        agrega(memo, "memo");
+        boton = new QPushButton(QStringLiteral("&Grabar"));
+        boton->setDefault(true);
+        agrega(boton, "btnGrabar");
+        grilla = new QTableWidget(2, 2);
+        grilla->setItem(0, 0, new QTableWidgetItem(QStringLiteral("a")));
+        agrega(grilla, "grilla");
+        agrega(new QLineEdit, "edFinal");
+        connect(boton, &QPushButton::clicked, this, [this] { ++pulsaciones; });
+    }
+    EditFecha *fecha = nullptr;
+    QPlainTextEdit *memo = nullptr;
+    QPushButton *boton = nullptr;
+    QTableWidget *grilla = nullptr;
+    int pulsaciones = 0;
+};
+
+} // namespace
+
+class TestEnterComoTab : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void enterPasaAlSiguiente_data();
+    void enterPasaAlSiguiente();
+    void enterNoSeMueveDesde_data();
+    void enterNoSeMueveDesde();
+    void editorDeCeldaNoSeMueve();
+    void montoConSeparadores_data();
+    void montoConSeparadores();
+    void editMontoReformateaAlSalir();
+
+private:
+    static QWidget *enfoca(Formulario &f, const QString &nombre);
+};
+
+void TestEnterComoTab::initTestCase()
+{
+    // Twice on purpose: a second filter would move two controls per Enter.
+    instalaEnterComoTab(qApp);
+    instalaEnterComoTab(qApp);
+}
+
+QWidget *TestEnterComoTab::enfoca(Formulario &f, const QString &nombre)
+{
+    auto *w = f.findChild<QWidget *>(nombre);
+    if (!w)
+        return nullptr;
+    w->setFocus(Qt::OtherFocusReason);
+    return w;
+}
+
+void TestEnterComoTab::enterPasaAlSiguiente_data()
+{
+    QTest::addColumn<QString>("desde");
+    QTest::addColumn<QString>("hacia");
+    QTest::newRow("edit") << "edNombre" << "edRut";
+    QTest::newRow("edit con mascara") << "edRut" << "cmbTipo";
+    QTest::newRow("combo") << "cmbTipo" << "cmbEditable";
+    QTest::newRow("combo editable") << "cmbEditable" << "chkFijo";
+    QTest::newRow("casilla") << "chkFijo" << "edFecha";
+    QTest::newRow("fecha sale entera, no al mes") << "edFecha" << "spnDias";
+    QTest::newRow("numero") << "spnDias" << "edMonto";
+    QTest::newRow("monto") << "edMonto" << "memo";
+}
+
+void TestEnterComoTab::enterPasaAlSiguiente()
+{
+    QFETCH(QString, desde);
+    QFETCH(QString, hacia);
+    Formulario f;
+    f.show();
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QWidget *w = enfoca(f, desde);
+    QVERIFY(w);
+    QTRY_VERIFY(w->hasFocus() || w->isAncestorOf(QApplication::focusWidget()));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+    QWidget *ahora = QApplication::focusWidget();
+    QVERIFY(ahora);
+    const QWidget *esperado = f.findChild<QWidget *>(hacia);
+    QVERIFY2(ahora == esperado || esperado->isAncestorOf(ahora),
+             qPrintable(QStringLiteral("focus on %1").arg(ahora->objectName())));
+    QCOMPARE(f.pulsaciones, 0);   // the default button was not pressed
+    QVERIFY(f.isVisible());
+    QCOMPARE(f.fecha->date(), QDate(2004, 7, 31));
+}
+
+void TestEnterComoTab::enterNoSeMueveDesde_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("pulsacionesEsperadas");
+    QTest::addColumn<bool>("saltoDeLinea");
+    QTest::newRow("texto de varias lineas") << "memo" << 0 << true;
+    QTest::newRow("boton: Enter lo pulsa") << "btnGrabar" << 1 << false;
+    // What a grid does with Enter is the grid's (or its window's) business;
+    // the filter only must not move on from it.
+    QTest::newRow("grilla") << "grilla" << -1 << false;
+}
+
+void TestEnterComoTab::enterNoSeMueveDesde()
+{
+    QFETCH(QString, control);
+    QFETCH(int, pulsacionesEsperadas);
+    QFETCH(bool, saltoDeLinea);
+    Formulario f;
+    f.show();
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QWidget *w = enfoca(f, control);
+    QTRY_VERIFY(w->hasFocus());
+
+    QTest::keyClick(w, Qt::Key_Return);
+
+    if (pulsacionesEsperadas >= 0)
+        QCOMPARE(f.pulsaciones, pulsacionesEsperadas);
+    if (saltoDeLinea) {
+        QCOMPARE(f.memo->toPlainText(), QStringLiteral("\n"));
+        QVERIFY(w->hasFocus());
+    }
+    QVERIFY(w->hasFocus());
+}
+
+void TestEnterComoTab::editorDeCeldaNoSeMueve()
+{
+    Formulario f;
+    f.show();
+    QTableWidgetItem *celda = f.grilla->item(0, 0);
+    f.grilla->openPersistentEditor(celda);
+    auto *editor = qobject_cast<QLineEdit *>(f.grilla->cellWidget(0, 0));
+    if (!editor)
+        editor = f.grilla->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    QVERIFY(!FiltroEnterComoTab::mueveConEnter(editor));
+    QVERIFY(FiltroEnterComoTab::mueveConEnter(f.findChild<QWidget *>("edFinal")));
+    QVERIFY(!FiltroEnterComoTab::mueveConEnter(f.grilla));
+    QVERIFY(!FiltroEnterComoTab::mueveConEnter(f.boton));
+    QVERIFY(!FiltroEnterComoTab::mueveConEnter(f.memo));
+}
+
+void TestEnterComoTab::montoConSeparadores_data()
+{
+    QTest::addColumn<double>("monto");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("cero") << 0.0 << "0";
+    QTest::newRow("tres cifras") << 999.0 << "999";
+    QTest::newRow("mil") << 1000.0 << "1,000";
+    QTest::newRow("millones") << 1234567.0 << "1,234,567";
+    QTest::newRow("negativo") << -450000.0 << "-450,000";
+    QTest::newRow("redondea al peso") << 1999.5 << "2,000";
+}
+
+void TestEnterComoTab::montoConSeparadores()
+{
+    QFETCH(double, monto);
+    QFETCH(QString, texto);
+    QCOMPARE(textoMonto(monto), texto);
+    bool ok = false;
+    QCOMPARE(leeMonto(texto, &ok), std::round(monto));
+    QVERIFY(ok);
+}
+
+void TestEnterComoTab::editMontoReformateaAlSalir()
+{
+    Formulario f;
+    f.show();
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    auto *monto = f.findChild<EditMonto *>("edMonto");
+    monto->setFocus();
+    QTRY_VERIFY(monto->hasFocus());
+    monto->selectAll();
+    QTest::keyClicks(monto, "1234567x");   // the letter is refused
+    QCOMPARE(monto->valor(), 1234567.0);
+    QTest::keyClick(monto, Qt::Key_Return);
+    QCOMPARE(monto->text(), QStringLiteral("1,234,567"));
+    QCOMPARE(monto->valor(), 1234567.0);
+    QCOMPARE(leeMonto(QStringLiteral("")), 0.0);
+}
+
+QTEST_MAIN(TestEnterComoTab)
+#include "test_enter_como_tab.moc"
