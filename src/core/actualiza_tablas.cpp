@@ -1,8 +1,10 @@
 #include "core/actualiza_tablas.h"
 
+#include "core/carpetas.h"
 #include "core/encripta.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
+#include "core/schema.h"
 #include "core/usuarios.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
@@ -160,16 +162,26 @@ const QList<Cambio> &cambiosDe(Nivel nivel)
     return cambiosMes();
 }
 
-std::function<void(const QString &)> &creadorMes()
+// The tables the current program creates at a level.
+const QList<TablaEsquema> &tablasDe(Nivel nivel)
 {
-    static std::function<void(const QString &)> f;
-    return f;
+    switch (nivel) {
+    case Nivel::Datos: return TablasSistema();
+    case Nivel::Empresa: return TablasEmpresa();
+    case Nivel::Periodo: return TablasPeriodo();
+    case Nivel::Mes: break;
+    }
+    return TablasMensuales();
 }
 
-std::function<void(const QString &)> &creadorEmpresa()
+void creaTablasDe(const QString &carpeta, Nivel nivel)
 {
-    static std::function<void(const QString &)> f;
-    return f;
+    switch (nivel) {
+    case Nivel::Datos: VerificaTablasSistema(carpeta); break;
+    case Nivel::Empresa: CreaTablasEmpresa(carpeta); break;
+    case Nivel::Periodo: CreaTablasPeriodo(carpeta); break;
+    case Nivel::Mes: CreaTablasMensuales(carpeta); break;
+    }
 }
 
 bool tieneColumna(const QStringList &columnas, const QString &columna)
@@ -206,6 +218,24 @@ private:
     QHash<QString, QString> m_nombres;
     QHash<QString, QStringList> m_columnas;
 };
+
+// What the current structure adds to the Part's lists: its missing tables
+// and the columns its tables have and the folder's lack.
+QList<Cambio> cambiosDelEsquema(Nivel nivel, Estructura &e)
+{
+    QList<Cambio> l;
+    for (const TablaEsquema &t : tablasDe(nivel)) {
+        if (e.nombreReal(t.nombre).isEmpty()) {
+            l.append(crea(t.nombre, t.columnas));
+            continue;
+        }
+        const QStringList actuales = e.columnas(t.nombre);
+        for (const db::Columna &c : t.columnas)
+            if (!tieneColumna(actuales, c.nombre))
+                l.append(agrega(t.nombre, c.nombre, c.tipo));
+    }
+    return l;
+}
 
 bool pendiente(const Cambio &c, Estructura &e)
 {
@@ -258,7 +288,7 @@ int usuariosSinHash(const QString &carpeta)
     db::Consulta q(carpeta, QStringLiteral("select clave from users"));
     int n = 0;
     for (q.abre(); !q.eof(); q.siguiente())
-        if (!usuarios::EsHash(q.texto(QStringLiteral("clave"))))
+        if (!usuarios::EsHash(QString::fromLatin1(q.campo(QStringLiteral("clave")).toByteArray())))
             ++n;
     return n;
 }
@@ -268,16 +298,16 @@ void convierteUsuarios(const QString &carpeta)
     struct Antiguo {
         qlonglong fila;
         QString nombre;
-        QString clave;
+        QByteArray clave;
     };
     QList<Antiguo> antiguos;
     QSet<QString> nombres;
     {
         db::Consulta q(carpeta, QStringLiteral("select rowid as fila, nombre, clave from users order by rowid"));
         for (q.abre(); !q.eof(); q.siguiente()) {
-            const QString clave = q.texto(QStringLiteral("clave"));
+            const QByteArray clave = q.campo(QStringLiteral("clave")).toByteArray();
             const QString nombre = q.texto(QStringLiteral("nombre")).trimmed().toUpper();
-            if (usuarios::EsHash(clave))
+            if (usuarios::EsHash(QString::fromLatin1(clave)))
                 nombres.insert(nombre);
             else
                 antiguos.append({q.entero(QStringLiteral("fila")), nombre, clave});
@@ -290,7 +320,8 @@ void convierteUsuarios(const QString &carpeta)
         for (int i = 2; nombres.contains(nombre); ++i)
             nombre = a.nombre.left(usuarios::LargoNombre - 4) + '-' + QString::number(i);
         nombres.insert(nombre);
-        const QString clave = Desencripta(a.clave, 846).trimmed().toUpper();
+        // Older versions scrambled the upper-case password with the user key.
+        const QString clave = QString::fromLatin1(Desencripta(a.clave, 846)).trimmed().toUpper();
         db::Consulta u(carpeta, QStringLiteral("update users set nombre = :v_nombre, clave = :v_clave where rowid = :v_fila"));
         u.param(QStringLiteral("v_nombre"), nombre).param(QStringLiteral("v_clave"), usuarios::HashClave(clave))
             .param(QStringLiteral("v_fila"), a.fila).ejecuta();
@@ -347,9 +378,6 @@ bool tieneBase(const QString &carpeta) { return QFile::exists(db::archivoBase(ca
 
 } // namespace
 
-void fijaCreadorTablasMes(std::function<void(const QString &)> creador) { creadorMes() = std::move(creador); }
-void fijaCreadorTablasEmpresa(std::function<void(const QString &)> creador) { creadorEmpresa() = std::move(creador); }
-
 QList<CarpetaDelArbol> CarpetasDelArbol()
 {
     QList<CarpetaDelArbol> lista;
@@ -397,13 +425,26 @@ void RegistraVersion(const QString &carpeta, int version)
     q.param(QStringLiteral("v"), version).ejecuta();
 }
 
-QStringList CambiosPendientes(const QString &carpeta, Nivel nivel)
+namespace {
+
+// Missing tables alone are created without asking, as activation does;
+// changes to existing tables and rows are what the clerk is asked about.
+QStringList pendientes(const QString &carpeta, Nivel nivel, bool conCreaciones)
 {
     QStringList r;
     Estructura e(carpeta);
-    for (const Cambio &c : cambiosDe(nivel))
-        if (pendiente(c, e))
-            r.append(describe(c));
+    QList<Cambio> todos = cambiosDe(nivel);
+    todos += cambiosDelEsquema(nivel, e);
+    QSet<QString> vistos;
+    for (const Cambio &c : todos) {
+        if ((c.tipo == Cambio::Crea && !conCreaciones) || !pendiente(c, e))
+            continue;
+        const QString d = describe(c);
+        if (!vistos.contains(d.toLower())) {
+            vistos.insert(d.toLower());
+            r.append(d);
+        }
+    }
     if (nivel == Nivel::Datos) {
         if (faltaFormato(carpeta))
             r.append(QStringLiteral("formato: filas del formulario INP"));
@@ -413,16 +454,17 @@ QStringList CambiosPendientes(const QString &carpeta, Nivel nivel)
     return r;
 }
 
+} // namespace
+
+QStringList CambiosPendientes(const QString &carpeta, Nivel nivel) { return pendientes(carpeta, nivel, true); }
+
 int ActualizaCarpeta(const QString &carpeta, Nivel nivel)
 {
-    // Tables the current program creates at their current structure.
-    if (nivel == Nivel::Mes && creadorMes())
-        creadorMes()(carpeta);
-    if (nivel == Nivel::Empresa && creadorEmpresa())
-        creadorEmpresa()(carpeta);
-
     int hechos = 0;
     db::Transaccion t(carpeta);
+    // Missing tables come at their current structure; then the older
+    // tables get what the upgrade lists and what the current structure has.
+    creaTablasDe(carpeta, nivel);
     Estructura e(carpeta);
     bool tramoOcho = false;
     for (const Cambio &c : cambiosDe(nivel)) {
@@ -430,6 +472,10 @@ int ActualizaCarpeta(const QString &carpeta, Nivel nivel)
             continue;
         if (c.tipo == Cambio::Agrega && c.columna == QLatin1String("UTMH8"))
             tramoOcho = true;
+        aplica(carpeta, c, e);
+        ++hechos;
+    }
+    for (const Cambio &c : cambiosDelEsquema(nivel, e)) {
         aplica(carpeta, c, e);
         ++hechos;
     }
@@ -459,7 +505,7 @@ bool ActualizaTablas(const AvanceActualizacion &avance)
     for (const CarpetaDelArbol &c : CarpetasDelArbol()) {
         if (VersionCarpeta(c.ruta) >= VersionEsquema)
             continue;
-        if (CambiosPendientes(c.ruta, c.nivel).isEmpty())
+        if (pendientes(c.ruta, c.nivel, false).isEmpty())
             alDia.append(c);
         else
             debidas.append(c);
@@ -517,10 +563,7 @@ int UltimaEmpresa()
 
 void ActualizaTablaFijos(const QString &carpetaMes)
 {
-    const QString carpeta = !carpetaMes.isEmpty()
-        ? carpetaMes
-        : estado::CarpetaDatos + QStringLiteral("Empresa") + estado::CodEmpresa + QStringLiteral("/Periodo")
-              + estado::Periodo.Ano + QStringLiteral("/Mes") + estado::Periodo.Mes;
+    const QString carpeta = !carpetaMes.isEmpty() ? carpetaMes : CarpetaMes();
     if (!tieneBase(carpeta) || !db::existeTabla(carpeta, QStringLiteral("fijos")))
         return;
     const QStringList columnas = db::columnasTabla(carpeta, QStringLiteral("fijos"));

@@ -40,11 +40,6 @@ QStringList CambiosPendientes(const QString &carpeta, Nivel nivel);
 // changes ran.
 int ActualizaCarpeta(const QString &carpeta, Nivel nivel);
 
-// Makes the tables of the month folders that the current program creates
-// and an older one did not (set at start-up to the month schema).
-void fijaCreadorTablasMes(std::function<void(const QString &carpetaMes)> creador);
-void fijaCreadorTablasEmpresa(std::function<void(const QString &carpetaEmpresa)> creador);
-
 // Progress of a long upgrade: percentage done and the folder being worked.
 using AvanceActualizacion = std::function<void(int porcentaje, const QString &carpeta)>;
 

@@ -35,7 +35,8 @@ QString carpeta() { return estado::CarpetaDatos; }
 
 QString normaliza(const QString &texto) { return texto.trimmed().toUpper(); }
 
-QString mezclaRegistro(const QString &texto) { return Encripta(texto, LlaveRegistroLogin()); }
+// The log's fields are stored as the scrambled bytes of their Latin-1 text.
+QByteArray mezclaRegistro(const QString &texto) { return Encripta(texto.toLatin1(), LlaveRegistroLogin()); }
 
 int cuenta(const QString &sql, const QList<QPair<QString, QVariant>> &params = {})
 {

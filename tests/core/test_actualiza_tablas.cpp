@@ -1,5 +1,6 @@
 #include "core/actualiza_tablas.h"
 #include "core/encripta.h"
+#include "core/schema.h"
 #include "core/usuarios.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
@@ -64,8 +65,8 @@ void arbolAntiguo(const QString &d)
     ejecuta(d, "insert into formato values ('1', 1, '10', '20')");
     tabla(d, "users", {{"nombre", "Char(30)"}, {"clave", "char(10)"}, {"nivel", "numeric(1)"}});
     tabla(d, "prms", {{"clave", "char(10)"}, {"campo", "char(50)"}});
-    ejecuta(d, "insert into users values ('JEFE', :p0, 1)", {Encripta("SECRETO", 846)});
-    ejecuta(d, "insert into prms values (:p0, 'Archivos')", {Encripta("SECRETO", 846)});
+    ejecuta(d, "insert into users values ('JEFE', :p0, 1)", {Encripta(QByteArray("SECRETO"), 846)});
+    ejecuta(d, "insert into prms values (:p0, 'Archivos')", {Encripta(QByteArray("SECRETO"), 846)});
 
     const QString e = d + "Empresa001";
     tabla(e, "contrato", {{"CON_RUT", "Char(10)"}});
@@ -81,6 +82,7 @@ void arbolAntiguo(const QString &d)
         ejecuta(d + m, "insert into personal values ('12345678-5', 'CONTADOR', 'X')");
         tabla(d + m, "tiposmov", {{"MOV_CODIGO", "Char(3)"}});
         tabla(d + m, "movimien", {{"MOV_CODIGO", "Char(3)"}});
+        tabla(d + m, "previred", {{"PER_NUMRUT", "Char(10)"}});
     }
     QDir().mkpath(d + "Empresa002");   // a folder without a database
 }
@@ -105,14 +107,10 @@ private:
 void TestActualizaTablas::init()
 {
     m_e = std::make_unique<EntornoPrueba>();
-    // The month schema would create the month tables at their current
-    // structure; an older `previred` stands for one created long ago.
-    fijaCreadorTablasMes([](const QString &mes) { db::creaTabla(mes, "previred", {{"PER_NUMRUT", "Char(10)"}}); });
 }
 
 void TestActualizaTablas::cleanup()
 {
-    fijaCreadorTablasMes({});
     m_e.reset();
 }
 
@@ -212,21 +210,22 @@ void TestActualizaTablas::rechazarNoCambiaNada()
 void TestActualizaTablas::carpetasNuevasSoloRegistranVersion()
 {
     const QString d = m_e->carpeta();
-    tabla(d, "empresas", {{"EMP_CODIGO", "Char(3)"}, {"Emp_Email", "Char(70)"}, {"Emp_Web", "Char(70)"},
-                          {"Emp_RutCont", "Char(10)"}, {"Emp_NomCont", "Char(30)"}});
-    tabla(d + "Empresa001", "seccion", {{"SEC_CODIGO", "Numeric(2)"}});
-    tabla(d + "Empresa001", "reajuste", {{"fecha", "Date"}});
-    tabla(d + "Empresa001", "cuentas", {{"mov_cuenta", "Char(10)"}, {"CTA_DH", "Char(1)"}});
-    tabla(d + "Empresa001", "FiniquitoTipo", {{"parrafo", "char(30)"}});
-    tabla(d, "users", {{"nombre", "Char(30)"}, {"clave", "char(10)"}, {"nivel", "numeric(1)"}});
-    tabla(d, "prms", {{"clave", "char(10)"}, {"campo", "char(50)"}});
-    tabla(d, "memcontra", {{"Con_memo", "Blob"}});
-    for (const CarpetaDelArbol &c : CarpetasDelArbol())
-        QVERIFY2(CambiosPendientes(c.ruta, c.nivel).isEmpty(), qPrintable(CambiosPendientes(c.ruta, c.nivel).join(';')));
+    const QString mes = d + "Empresa001/Periodo2026/Mes12";
+    QDir().mkpath(mes);
+    VerificaTablasSistema(d);
+    CreaTablasEmpresa(d + "Empresa001");
+    CreaTablasPeriodo(d + "Empresa001/Periodo2026");
+    CreaTablasMensuales(mes);
+    // A month folder missing a table only gets it, without a question.
+    db::borraTabla(mes, "cheques");
+    QCOMPARE(CarpetasDelArbol().size(), 4);
     QVERIFY(!ActualizaTablas());
     QVERIFY(m_e->mensajes().mostrados.isEmpty());
-    QCOMPARE(VersionCarpeta(d), VersionEsquema);
-    QCOMPARE(VersionCarpeta(d + "Empresa001"), VersionEsquema);
+    for (const CarpetaDelArbol &c : CarpetasDelArbol()) {
+        QCOMPARE(VersionCarpeta(c.ruta), VersionEsquema);
+        QVERIFY(CambiosPendientes(c.ruta, c.nivel).isEmpty());
+    }
+    QVERIFY(db::existeTabla(mes, "cheques"));
     QCOMPARE(ini::ArchivoIni(d + "PreviRed.cfg").claves("Comuna INP").size(), 45);
 }
 
@@ -242,10 +241,7 @@ void TestActualizaTablas::tramoOchoDeFijos()
     QCOMPARE(db::columnasTabla(mes, "fijos").size(), 124);
     QCOMPARE(valor(mes, "select C0 || C118 || '|' || UTMD8 || '|' || UTMH8 || '|' || FAC8 || '|' || REB8 || '|' || V8 from fijos"),
              QString("az|150|9999.99|0.43|32.075|0"));
-    const QStringList copias = QDir(mes).entryList({"TM*.TMP"}, QDir::Files);
-    QCOMPARE(copias.size(), 1);
-    // The copy holds the table as it was.
-    QCOMPARE(db::columnasTabla(mes, "fijos").size(), 124);
+    QCOMPARE(QDir(mes).entryList({"TM*.TMP"}, QDir::Files).size(), 1);
     ActualizaTablaFijos(mes);
     QCOMPARE(QDir(mes).entryList({"TM*.TMP"}, QDir::Files).size(), 1);
 

@@ -97,7 +97,7 @@ void TestUsuarios::claveSoloComoHash()
     QVERIFY(!todo.isEmpty());
     for (const char *clave : {"CLAVE1", "clave1", "PW2"}) {
         QVERIFY2(!todo.contains(clave), clave);
-        QVERIFY2(!todo.contains(Encripta(clave, 846).toUtf8()), clave);
+        QVERIFY2(!todo.contains(Encripta(QByteArray(clave), 846)), clave);
     }
 }
 
@@ -205,11 +205,11 @@ void TestUsuarios::registroDeLogin()
     db::Consulta q(m_e->carpeta(), "select * from vevf order by numero");
     q.abre();
     QCOMPARE(q.entero("numero"), 1LL);
-    QVERIFY(q.texto("usuario") != "ADMIN");
-    QCOMPARE(Desencripta(q.texto("usuario"), 846), QString("ADMIN"));
-    QCOMPARE(Desencripta(q.texto("fecha_inicio"), 846), QString("04/03/2026"));
-    QCOMPARE(Desencripta(q.texto("hora_inicio"), 846), QString("08:30:15"));
-    QCOMPARE(Desencripta(q.texto("hora_termino"), 846), QString("17:02:00"));
+    QVERIFY(q.campo("usuario").toByteArray() != "ADMIN");
+    QCOMPARE(Desencripta(q.campo("usuario").toByteArray(), 846), QByteArray("ADMIN"));
+    QCOMPARE(Desencripta(q.campo("fecha_inicio").toByteArray(), 846), QByteArray("04/03/2026"));
+    QCOMPARE(Desencripta(q.campo("hora_inicio").toByteArray(), 846), QByteArray("08:30:15"));
+    QCOMPARE(Desencripta(q.campo("hora_termino").toByteArray(), 846), QByteArray("17:02:00"));
     q.siguiente();
     QVERIFY(q.campo("hora_termino").isNull());
 
@@ -219,7 +219,7 @@ void TestUsuarios::registroDeLogin()
     q.cierra();
     db::Consulta r(m_e->carpeta(), "select * from vevf where numero = 3");
     r.abre();
-    QCOMPARE(Desencripta(r.texto("usuario"), 77), QString("ANA"));
+    QCOMPARE(Desencripta(r.campo("usuario").toByteArray(), 77), QByteArray("ANA"));
 }
 
 void TestUsuarios::nombrePermiso_data()
