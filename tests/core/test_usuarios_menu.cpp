@@ -5,6 +5,7 @@
 #include "core/ui/permisos_menu.h"
 #include "core/ui/tacceso_form.h"
 #include "core/usuarios.h"
+#include "core/ventana_principal.h"
 #include "platform/db/consulta.h"
 #include "support/entorno_prueba.h"
 
@@ -18,9 +19,14 @@
 
 namespace {
 
-struct VentanaDePrueba {
+struct VentanaDePrueba : VentanaPrincipal {
     QMainWindow ventana;
     QHash<QString, QAction *> a;
+    QString estado0;
+    void CargaEmpresaActiva() override {}
+    void MuestraMes(const QString &, const QString &) override {}
+    void MuestraEstado(const QString &texto) override { estado0 = texto; }
+    ~VentanaDePrueba() override { fijaVentanaPrincipal(nullptr); }
 
     QAction *agrega(QMenu *menu, const QString &texto, bool habilitada = false)
     {
@@ -67,8 +73,7 @@ struct VentanaDePrueba {
         a["bPersonal"]->setToolTip("Ingreso de Personal");
         a["bHaberes"] = barra->addAction("H");
         a["bHaberes"]->setToolTip("Ingreso Haberes y Descuentos ");
-        auto *estado0 = new QLabel(&ventana);
-        estado0->setObjectName("Estado0");
+        fijaVentanaPrincipal(this);
     }
     QMenuBar *barra() { return ventana.menuBar(); }
     bool permitida(const QString &clave) { return permisos::AccionPermitida(barra(), a.value(clave)); }
@@ -143,7 +148,7 @@ void TestUsuariosMenu::sinUsuariosTodoHabilitado()
         QVERIFY2(v.permitida(k) || k.startsWith('b'), qPrintable(k));
     }
     QCOMPARE(permisos::ListaMenus().size(), 15);
-    QVERIFY(v.ventana.findChild<QLabel *>("Estado0")->text().isEmpty());
+    QVERIFY(v.estado0.isEmpty());
 }
 
 void TestUsuariosMenu::loginYPermisosDeUsuario()
@@ -164,7 +169,7 @@ void TestUsuariosMenu::loginYPermisosDeUsuario()
     QCOMPARE(estado::NivelUsuario, 0);
     QCOMPARE(estado::NumeroSesion, 1);
     QCOMPARE(usuarios::UltimoNum(), 1);
-    QCOMPARE(v.ventana.findChild<QLabel *>("Estado0")->text(), QString("USUARIO.: PEDRO"));
+    QCOMPARE(v.estado0, QString("USUARIO.: PEDRO"));
 
     // Granted items and their tool bar button are enabled ...
     QVERIFY(v.a["&Personal@&Archivos"]->isEnabled());

@@ -160,8 +160,8 @@ bool AccionPermitida(const QMenuBar *barra, const QAction *accion)
 #include "core/estado.h"
 #include "core/usuarios.h"
 #include "core/ui/tacceso_form.h"
+#include "core/ventana_principal.h"
 
-#include <QLabel>
 #include <QMainWindow>
 
 namespace permisos {
@@ -201,9 +201,8 @@ void AplicaPermisos(QWidget *ventana)
     QMenuBar *barra = principal ? principal->menuBar() : (ventana ? ventana->findChild<QMenuBar *>() : nullptr);
     QToolBar *herramientas = ventana ? ventana->findChild<QToolBar *>(QStringLiteral("ToolBar")) : nullptr;
     AplicaPermisosMenu(barra, herramientas);
-    if (login && ventana)
-        if (auto *panel = ventana->findChild<QLabel *>(QStringLiteral("Estado0")))
-            panel->setText(QStringLiteral("USUARIO.: ") + estado::NombreUsuario);
+    if (login && ventanaPrincipal())
+        ventanaPrincipal()->MuestraEstado(QStringLiteral("USUARIO.: ") + estado::NombreUsuario);
 }
 
 } // namespace permisos

@@ -1,0 +1,121 @@
+#include "app/instala_ganchos_usuarios.h"
+
+#include "app/ganchos_inicio.h"
+#include "core/actualiza_tablas.h"
+#include "core/estado.h"
+#include "core/inicio.h"
+#include "core/mensajes.h"
+#include "core/ui/barra_red.h"
+#include "core/ui/permisos_menu.h"
+#include "core/ui/tabout_box.h"
+#include "core/ui/tfrm_ayconf_reg.h"
+#include "core/ui/tfrm_config_regional.h"
+#include "core/ui/tfrm_generales.h"
+#include "core/ui/tfrmusuarios.h"
+#include "core/usuarios.h"
+#include "core/usuarios_red.h"
+#include "core/ventana_principal.h"
+#include "platform/db/consulta.h"
+#include "platform/os/equipo.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+QWidget *ventana() { return dynamic_cast<QWidget *>(ventanaPrincipal()); }
+
+// The network bar of the running main window, bound on first use.
+BarraRed *barraRed()
+{
+    static QPointer<BarraRed> barra;
+    QWidget *principal = ventana();
+    if (!principal)
+        return nullptr;
+    if (!barra || barra->parent() != principal) {
+        auto *cmb = principal->findChild<QComboBox *>(QStringLiteral("Cmb_Usuarios"));
+        auto *red2 = principal->findChild<QLabel *>(QStringLiteral("Lb_Red2"));
+        auto *empresa = principal->findChild<QLabel *>(QStringLiteral("Lb_Empresa_Net"));
+        if (!empresa)
+            for (QLabel *l : principal->findChildren<QLabel *>())
+                if (l->text() == QLatin1String("Empresa:"))
+                    empresa = l;
+        barra = new BarraRed(cmb, red2, empresa, nullptr, principal);
+    }
+    return barra;
+}
+
+template <typename F>
+void protegido(F &&f)
+{
+    try {
+        f();
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
+    } catch (const equipo::ErrorEquipo &e) {
+        MensajeError(e.texto);
+    }
+}
+
+} // namespace
+
+void instalaGanchosUsuarios()
+{
+    GanchosInicio &g = ganchosInicio();
+    g.actualizaTablas = [] {
+        return actualiza::ActualizaTablas([](int, const QString &carpeta) {
+            if (ventanaPrincipal())
+                ventanaPrincipal()->MuestraEstado(carpeta);
+        });
+    };
+    g.parametrosRed = [](QWidget *padre) { abreParametrosRed(padre); };
+    g.verificaIntegridadRed = [] { protegido([] { red::VerificaIntegridadRed(); }); };
+    g.refrescaUsuariosRed = [] {
+        if (BarraRed *b = barraRed()) {
+            b->RefrescaUsuariosRed();
+            b->Cmb_UsuariosClick();
+        }
+    };
+    g.quitaUsuarioRed = [] { protegido([] { red::QuitaUsuarioRed(); }); };
+    g.aplicaPermisos = [](QWidget *principal) { protegido([principal] { permisos::AplicaPermisos(principal); }); };
+    g.actualizaTablaFijos = [] { protegido([] { actualiza::ActualizaTablaFijos(); }); };
+    g.configRegional = [](QWidget *padre, const os::ConfigRegional &actual) {
+        TFrmConfigRegional f(actual, os::ConfigRegionalRequerida(), padre);
+        return f.exec() == QDialog::Accepted;
+    };
+    g.cierraRegistroLogin = [] { protegido([] { usuarios::CierraRegistroLogin(estado::NumeroSesion); }); };
+}
+
+void abreUsuarios(QWidget *padre)
+{
+    Tfrmusuarios f(padre);
+    f.exec();
+}
+
+void abreParametrosRed(QWidget *padre)
+{
+    TFrmGenerales f(padre, QStringLiteral("*"), [](int segundos) {
+        if (BarraRed *b = barraRed()) {
+            if (segundos > 0)
+                b->timer()->start(segundos * 1000);
+            else
+                b->timer()->stop();
+        }
+    });
+    f.exec();
+}
+
+void abreAyudaConfigRegional(QWidget *padre)
+{
+    TFrmAyconfReg f(padre);
+    f.exec();
+}
+
+void abreAcercaDe(QWidget *padre)
+{
+    TAboutBox f(padre);
+    f.fijaVersion(inicio::VersionPrevired);
+    f.exec();
+}
