@@ -1,0 +1,134 @@
+// The hooks in a real main window: two program instances on one data
+// folder see each other in the workstation list, and closing one removes
+// it. The second instance is this program started with "--estacion NAME
+// FOLDER".
+#include "app/forma_principal.h"
+#include "app/ganchos_inicio.h"
+#include "app/instala_ganchos_usuarios.h"
+#include "core/estado.h"
+#include "core/sesion.h"
+#include "core/usuarios.h"
+#include "platform/db/consulta.h"
+#include "platform/ini/archivo_ini.h"
+#include "platform/os/equipo.h"
+#include "support/entorno_prueba.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QProcess>
+#include <QTextStream>
+#include <QtTest>
+
+namespace {
+
+const QString kPropio = QString(QChar(0x00A4));
+
+void comoEstacion(const QString &nombre)
+{
+    equipo::fijaSondaNombre([nombre] { return std::optional<QString>(nombre); });
+}
+
+QStringList lista(TFormaPrincipal &w)
+{
+    auto *cmb = w.findChild<QComboBox *>("Cmb_Usuarios");
+    QStringList r;
+    for (int i = 0; i < cmb->count(); ++i)
+        r.append(cmb->itemText(i));
+    return r;
+}
+
+int segundaInstancia(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    instalaServicioMensajes(std::make_shared<RegistroMensajes>());
+    estado::reinicia();
+    estado::CarpetaDatos = QString::fromLocal8Bit(argv[3]);
+    estado::AccesoPermitido = true;
+    comoEstacion(QString::fromLocal8Bit(argv[2]));
+    instalaGanchosUsuarios();
+    TFormaPrincipal w;
+    QTextStream out(stdout);
+    out << "LISTA " << lista(w).join(',') << Qt::endl;
+    QTextStream in(stdin);
+    in.readLine();   // "cierra"
+    w.close();
+    out << "FIN" << Qt::endl;
+    return 0;
+}
+
+} // namespace
+
+class TestUsuariosGanchos : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_e = std::make_unique<EntornoPrueba>();
+        estado::AccesoPermitido = true;
+        comoEstacion("PC1");
+        instalaGanchosUsuarios();
+    }
+    void cleanup()
+    {
+        ganchosInicio() = GanchosInicio();
+        equipo::fijaSondaNombre({});
+        m_e.reset();
+    }
+    void dosInstanciasSeVen();
+    void registroDeLoginSeCierraAlSalir();
+
+private:
+    std::unique_ptr<EntornoPrueba> m_e;
+};
+
+void TestUsuariosGanchos::dosInstanciasSeVen()
+{
+    TFormaPrincipal w;
+    QCOMPARE(lista(w), QStringList({"PC1" + kPropio}));
+
+    QProcess otra;
+    otra.start(QCoreApplication::applicationFilePath(), {"--estacion", "PC2", m_e->carpeta()});
+    QVERIFY(otra.waitForStarted());
+    QVERIFY(otra.waitForReadyRead(30000));
+    QCOMPARE(QString::fromUtf8(otra.readLine()).trimmed(), "LISTA PC1,PC2" + kPropio);
+
+    w.findChild<QPushButton *>("BtnRefrescar")->click();
+    QCOMPARE(lista(w), QStringList({"PC1" + kPropio, "PC2"}));
+    QCOMPARE(w.findChild<QLabel *>("Lb_Red2")->text(), QString("Hay 1 Usuario(s) mas conectado(s)."));
+
+    otra.write("cierra\n");
+    QVERIFY(otra.waitForFinished(30000));
+    QCOMPARE(otra.exitCode(), 0);
+    w.findChild<QPushButton *>("BtnRefrescar")->click();
+    QCOMPARE(lista(w), QStringList({"PC1" + kPropio}));
+    QCOMPARE(w.findChild<QLabel *>("Lb_Red2")->text(), QString("No hay mas usuarios conectados..."));
+
+    w.close();
+    QVERIFY(!ini::ArchivoIni(archivoRegistroUsuarios()).existeClave("Reg_Users", "PC1"));
+}
+
+void TestUsuariosGanchos::registroDeLoginSeCierraAlSalir()
+{
+    usuarios::fijaArchivoIniPrograma(m_e->carpeta() + "NOMARIX.INI");
+    estado::NumeroSesion = usuarios::AbreRegistroLogin("ANA");
+    {
+        TFormaPrincipal w;
+        w.close();
+    }
+    db::Consulta q(m_e->carpeta(), "select hora_termino from vevf where numero = 1");
+    q.abre();
+    QVERIFY(!q.campo("hora_termino").isNull());
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 4 && QByteArray(argv[1]) == "--estacion")
+        return segundaInstancia(argc, argv);
+    QApplication app(argc, argv);
+    TestUsuariosGanchos t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "test_usuarios_ganchos.moc"
