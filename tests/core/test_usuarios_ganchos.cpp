@@ -1,12 +1,14 @@
-// The hooks in a real main window: two program instances on one data
-// folder see each other in the workstation list, and closing one removes
-// it. The second instance is this program started with "--estacion NAME
+// The hooks in a real main window: the login at activation, and two
+// program instances on one data folder that see each other in the
+// workstation list until one closes. The second instance is this program started with "--estacion NAME
 // FOLDER".
 #include "app/forma_principal.h"
 #include "app/ganchos_inicio.h"
 #include "app/instala_ganchos_usuarios.h"
 #include "core/estado.h"
 #include "core/sesion.h"
+#include "core/ui/permisos_menu.h"
+#include "core/ui/tacceso_form.h"
 #include "core/usuarios.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
@@ -16,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QProcess>
 #include <QTextStream>
@@ -77,7 +80,8 @@ private slots:
         m_e.reset();
     }
     void dosInstanciasSeVen();
-    void registroDeLoginSeCierraAlSalir();
+    void loginEnLaActivacion();
+    void cancelarElLoginCierraLaVentana();
 
 private:
     std::unique_ptr<EntornoPrueba> m_e;
@@ -109,17 +113,42 @@ void TestUsuariosGanchos::dosInstanciasSeVen()
     QVERIFY(!ini::ArchivoIni(archivoRegistroUsuarios()).existeClave("Reg_Users", "PC1"));
 }
 
-void TestUsuariosGanchos::registroDeLoginSeCierraAlSalir()
+void TestUsuariosGanchos::loginEnLaActivacion()
 {
     usuarios::fijaArchivoIniPrograma(m_e->carpeta() + "NOMARIX.INI");
-    estado::NumeroSesion = usuarios::AbreRegistroLogin("ANA");
-    {
-        TFormaPrincipal w;
-        w.close();
-    }
+    QCOMPARE(usuarios::GrabaUsuario({}, "ANA", "A1", true, {"Archivos"}), usuarios::ResultadoGrabar::Grabado);
+    permisos::fijaEjecutorLogin([](QDialog &d) {
+        auto &f = static_cast<TAccesoForm &>(d);
+        f.usuario()->setText("ANA");
+        f.clave()->setText("A1");
+        f.findChild<QPushButton *>("BtnAceptar")->click();
+    });
+    TFormaPrincipal w;
+    w.FormActivate();
+    permisos::fijaEjecutorLogin({});
+    QVERIFY(estado::AccesoPermitido);
+    QCOMPARE(estado::NombreUsuario, QString("ANA"));
+    QCOMPARE(w.panelEstado(0)->text(), QString("USUARIO.: ANA"));
+    QCOMPARE(estado::NumeroSesion, 1);
+    w.close();
     db::Consulta q(m_e->carpeta(), "select hora_termino from vevf where numero = 1");
     q.abre();
     QVERIFY(!q.campo("hora_termino").isNull());
+}
+
+void TestUsuariosGanchos::cancelarElLoginCierraLaVentana()
+{
+    usuarios::fijaArchivoIniPrograma(m_e->carpeta() + "NOMARIX.INI");
+    QCOMPARE(usuarios::GrabaUsuario({}, "ANA", "A1", true, {}), usuarios::ResultadoGrabar::Grabado);
+    permisos::fijaEjecutorLogin([](QDialog &d) { d.reject(); });
+    TFormaPrincipal w;
+    QVERIFY(ini::ArchivoIni(archivoRegistroUsuarios()).existeClave("Reg_Users", "PC1"));
+    w.FormActivate();
+    permisos::fijaEjecutorLogin({});
+    QVERIFY(!estado::AccesoPermitido);
+    // The window went through its close: this workstation left the register.
+    QVERIFY(!ini::ArchivoIni(archivoRegistroUsuarios()).existeClave("Reg_Users", "PC1"));
+    QCOMPARE(usuarios::UltimoNum(), 0);
 }
 
 int main(int argc, char **argv)
