@@ -1,8 +1,10 @@
 #include "core/actualiza_tablas.h"
 
 #include "core/carpetas.h"
+#include "core/configuracion.h"
 #include "core/encripta.h"
 #include "core/estado.h"
+#include "core/inicio.h"
 #include "core/mensajes.h"
 #include "core/schema.h"
 #include "core/usuarios.h"
@@ -334,11 +336,12 @@ void convierteUsuarios(const QString &carpeta)
 
 void escribeListasPreviRed(const QString &carpeta)
 {
+    // Key by key, as the old pass wrote them: entries added by the clerk stay.
     ini::ArchivoIni(carpeta + QStringLiteral("PreviRed.cfg")).modifica([](ini::ContenidoIni &c) {
         for (const auto &p : CodigosCajaCCAF1())
-            c.fija(QStringLiteral("Codigo Caja CCAF1"), p.first, p.second);
+            c.fija(QLatin1String(PreviRedCfg::CodigoCajaCcaf1), p.first, p.second);
         for (const auto &p : ComunasINP())
-            c.fija(QStringLiteral("Comuna INP"), p.first, p.second);
+            c.fija(QLatin1String(PreviRedCfg::ComunaInp), p.first, p.second);
     });
 }
 
@@ -539,12 +542,12 @@ bool ActualizaTablas(const AvanceActualizacion &avance)
             MensajeError(QDir::toNativeSeparators(c.ruta), e.texto);
         }
     }
-    ini::ArchivoIni programa(estado::CarpetaDatos + QStringLiteral("Programa.cfg"));
-    programa.modifica([](ini::ContenidoIni &cfg) {
-        cfg.fija(QStringLiteral("Sistema"), QStringLiteral("Seguro_Actualizado"), QStringLiteral("1"));
-        cfg.fija(QStringLiteral("Sistema"), QStringLiteral("Cargo_Actualizado"), QStringLiteral("1"));
-        cfg.fija(QStringLiteral("Version"), QStringLiteral("Ver"), QStringLiteral("Previred 4.0"));
-    });
+    // The old markers too, so that an older copy of the program finds its
+    // passes done.
+    ProgramaCfg programa;
+    programa.fijaSistemaSeguroActualizado(true);
+    programa.fijaSistemaCargoActualizado(true);
+    programa.fijaVersionVer(inicio::VersionPrevired);
     MensajeConTitulo(QStringLiteral("Atención !"),
                      QStringLiteral("La actualización de los archivos del sistema a concluido.\rA continuación el programa se cerrará,\r"
                                     "vuelva a ejecutarlo y trabaje de manera normal..."),

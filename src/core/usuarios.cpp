@@ -1,12 +1,11 @@
 #include "core/usuarios.h"
 
+#include "core/configuracion.h"
 #include "core/estado.h"
 #include "core/encripta.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <sodium.h>
 #include <stdexcept>
 
@@ -17,12 +16,6 @@ namespace {
 const QString kUsers = QStringLiteral("users");
 const QString kPrms = QStringLiteral("prms");
 const QString kVevf = QStringLiteral("vevf");
-
-QString &rutaIniPrograma()
-{
-    static QString ruta;
-    return ruta;
-}
 
 void iniciaSodium()
 {
@@ -71,16 +64,6 @@ bool ClaveCorrecta(const QString &hash, const QString &clave)
     const QByteArray texto = clave.toUtf8();
     return crypto_pwhash_str_verify(h.constData(), texto.constData(), quint64(texto.size())) == 0;
 }
-
-QString ArchivoIniPrograma()
-{
-    if (!rutaIniPrograma().isEmpty())
-        return rutaIniPrograma();
-    const QFileInfo programa(QCoreApplication::applicationFilePath());
-    return programa.absolutePath() + '/' + programa.completeBaseName() + QStringLiteral(".INI");
-}
-
-void fijaArchivoIniPrograma(const QString &ruta) { rutaIniPrograma() = ruta; }
 
 void AseguraTablas()
 {
@@ -132,7 +115,7 @@ QStringList PermisosDeUsuario(const QString &nombre)
 
 void EscribeLoginRequerido()
 {
-    ini::ArchivoIni(ArchivoIniPrograma()).escribeLogico(QStringLiteral("Claves"), QStringLiteral("sino"), HayUsuarios());
+    ProgramaIni().fijaClavesSino(HayUsuarios());
 }
 
 ResultadoGrabar GrabaUsuario(const QString &Seleccionado, const QString &Nombre, const QString &Clave,

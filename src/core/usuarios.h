@@ -31,12 +31,6 @@ bool ClaveCorrecta(const QString &hash, const QString &clave);
 // Whether a stored clave value is one of our hashes.
 bool EsHash(const QString &valor);
 
-// The program's own ini file ("<program>.INI" beside the program), which
-// records in [Claves] "sino" whether a login is required; tests point it
-// elsewhere.
-QString ArchivoIniPrograma();
-void fijaArchivoIniPrograma(const QString &ruta);
-
 // Creates `users`, `prms` and `vevf` in the data folder where missing.
 void AseguraTablas();
 
@@ -50,7 +44,8 @@ bool HayUsuarios();
 std::optional<Usuario> BuscaUsuario(const QString &nombre);
 QStringList PermisosDeUsuario(const QString &nombre);
 
-// Writes [Claves] "sino" of the program's ini file: whether `users` has rows.
+// Writes [Claves] "sino" of the program's ".INI" file: whether `users` has
+// rows (the login itself depends on `users` alone).
 void EscribeLoginRequerido();
 
 // What saving a user from the users form came to.

@@ -1,5 +1,6 @@
 #include "core/usuarios_red.h"
 
+#include "core/configuracion.h"
 #include "core/estado.h"
 #include "core/sesion.h"
 #include "platform/ini/archivo_ini.h"
@@ -15,7 +16,6 @@ namespace red {
 namespace {
 const QString kEntorno = QStringLiteral("Entorno");
 const QString kIntervalo = QStringLiteral("Intervalo_Refresco_Usuarios");
-const QString kRegUsers = QStringLiteral("Reg_Users");
 const QChar kPropio = QChar(0x00A4);   // "¤"
 
 // Stale lock files of one folder; Qt's own rule decides what is stale (the
@@ -37,20 +37,9 @@ int limpiaCerrojos(const QString &carpeta)
 }
 } // namespace
 
-QString ArchivoEstacion(const QString &equipo)
-{
-    return estado::CarpetaDatos + equipo + QStringLiteral(".Net");
-}
-
 int IntervaloRefresco(const QString &equipo)
 {
-    ini::ArchivoIni net(ArchivoEstacion(equipo));
-    const int segundos = net.leeEntero(kEntorno, kIntervalo, -1);
-    if (segundos < 0) {
-        net.escribeEntero(kEntorno, kIntervalo, 10);
-        return 10;
-    }
-    return segundos;
+    return EquipoNet(equipo).entornoIntervaloRefrescoUsuarios();
 }
 
 QString TextoConectados(int lineas)
@@ -85,13 +74,13 @@ QString TextoEmpresaDe(const QString &entrada)
     QString nombre = entrada;
     if (nombre.endsWith(kPropio))
         nombre.chop(1);
-    const QString empresa = ini::ArchivoIni(archivoRegistroUsuarios()).leeTexto(nombre, QStringLiteral("Empresa"), QStringLiteral("*"));
+    const QString empresa = RegUsersReg().empresaDeEquipo(nombre);
     return QStringLiteral("Empresa: ") + (empresa == QLatin1String("*") ? QStringLiteral("***Sin empresa activa***") : empresa);
 }
 
 void QuitaUsuarioRed()
 {
-    ini::ArchivoIni(archivoRegistroUsuarios()).borraClave(kRegUsers, NombreEquipo());
+    RegUsersReg().quitaEquipo(NombreEquipo());
 }
 
 int VerificaIntegridadRed(const std::function<void(int)> &avance)
@@ -110,29 +99,25 @@ int VerificaIntegridadRed(const std::function<void(int)> &avance)
 
 ParametrosRed LeeParametrosRed(const QString &equipo, int *intervaloGuardado)
 {
-    ini::ArchivoIni net(ArchivoEstacion(equipo));
+    EquipoNet net(equipo);
     ParametrosRed p;
-    p.servidor = net.leeTexto(QStringLiteral("Generales"), QStringLiteral("NET_Control_File"), QStringLiteral("*"));
-    p.paso = net.leeTexto(QStringLiteral("Generales"), QStringLiteral("NET_Private_Dir"), QStringLiteral("*"));
-    const int guardado = net.leeEntero(kEntorno, kIntervalo, -1);
+    p.servidor = net.generalesNetControlFile();
+    p.paso = net.generalesNetPrivateDir();
+    // The dialog needs to know whether the interval was stored at all: a
+    // missing one shows 10 (and writes it) but leaves the refresh stopped.
+    const int guardado = ini::ArchivoIni(net.ruta()).leeEntero(kEntorno, kIntervalo, -1);
     if (intervaloGuardado)
         *intervaloGuardado = guardado;
-    if (guardado >= 0) {
-        p.intervalo = guardado;
-    } else {
-        p.intervalo = 10;
-        net.escribeEntero(kEntorno, kIntervalo, 10);
-    }
+    p.intervalo = net.entornoIntervaloRefrescoUsuarios();
     return p;
 }
 
 void GrabaParametrosRed(const QString &equipo, const ParametrosRed &p)
 {
-    ini::ArchivoIni(ArchivoEstacion(equipo)).modifica([&p](ini::ContenidoIni &c) {
-        c.fija(QStringLiteral("Generales"), QStringLiteral("NET_Control_File"), p.servidor);
-        c.fija(QStringLiteral("Generales"), QStringLiteral("NET_Private_Dir"), p.paso);
-        c.fija(kEntorno, kIntervalo, QString::number(p.intervalo));
-    });
+    EquipoNet net(equipo);
+    net.fijaGeneralesNetControlFile(p.servidor);
+    net.fijaGeneralesNetPrivateDir(p.paso);
+    net.fijaEntornoIntervaloRefrescoUsuarios(p.intervalo);
 }
 
 QStringList CarpetasDeRed()

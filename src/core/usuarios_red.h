@@ -10,9 +10,6 @@
 
 namespace red {
 
-// Path of this workstation's file in the data folder.
-QString ArchivoEstacion(const QString &equipo);
-
 // Refresh interval in seconds from [Entorno] "Intervalo_Refresco_Usuarios":
 // a missing value becomes 10 and is written; 0 means no refresh.
 int IntervaloRefresco(const QString &equipo);

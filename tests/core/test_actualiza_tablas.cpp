@@ -145,6 +145,9 @@ void TestActualizaTablas::arbolAntiguoSeActualizaEntero()
     QCOMPARE(previred.leeTexto("Codigo Caja CCAF1", "05 CAPREBECH"), QString("5"));
     QCOMPARE(previred.claves("Comuna INP").size(), 45);
     QCOMPARE(previred.leeTexto("Comuna INP", "13004 ÑUÑOA"), QString("13004"));
+    const ini::ArchivoIni programa(d + "Programa.cfg");
+    QCOMPARE(programa.leeTexto("Version", "Ver"), QString("Previred 4.0"));
+    QVERIFY(programa.leeLogico("Sistema", "Seguro_Actualizado") && programa.leeLogico("Sistema", "Cargo_Actualizado"));
 
     // Company folder.
     const QString e = d + "Empresa001";

@@ -1,4 +1,5 @@
 #include "core/encripta.h"
+#include "core/configuracion.h"
 #include "core/estado.h"
 #include "core/permisos.h"
 #include "core/usuarios.h"
@@ -61,12 +62,11 @@ private:
 void TestUsuarios::init()
 {
     m_e = std::make_unique<EntornoPrueba>();
-    fijaArchivoIniPrograma(m_e->carpeta() + "NOMARIX.INI");
 }
 
 void TestUsuarios::primerUsuarioEsAdministradorYExigeLogin()
 {
-    const ini::ArchivoIni programa(ArchivoIniPrograma());
+    const ini::ArchivoIni programa(ProgramaIni().ruta());
     EscribeLoginRequerido();
     QCOMPARE(programa.leeTexto("Claves", "sino"), QString("0"));
     // The box was left unchecked: the first user still becomes the administrator.
@@ -190,7 +190,7 @@ void TestUsuarios::ultimoAdministrador()
     EliminaUsuario("sofia");
     QVERIFY(!HayUsuarios());
     EscribeLoginRequerido();
-    QCOMPARE(ini::ArchivoIni(ArchivoIniPrograma()).leeLogico("Claves", "sino", true), false);
+    QCOMPARE(ini::ArchivoIni(ProgramaIni().ruta()).leeLogico("Claves", "sino", true), false);
 }
 
 void TestUsuarios::registroDeLogin()

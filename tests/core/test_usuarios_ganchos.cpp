@@ -5,6 +5,7 @@
 #include "app/forma_principal.h"
 #include "app/ganchos_inicio.h"
 #include "app/instala_ganchos_usuarios.h"
+#include "core/configuracion.h"
 #include "core/estado.h"
 #include "core/sesion.h"
 #include "core/ui/permisos_menu.h"
@@ -115,7 +116,6 @@ void TestUsuariosGanchos::dosInstanciasSeVen()
 
 void TestUsuariosGanchos::loginEnLaActivacion()
 {
-    usuarios::fijaArchivoIniPrograma(m_e->carpeta() + "NOMARIX.INI");
     QCOMPARE(usuarios::GrabaUsuario({}, "ANA", "A1", true, {"Archivos"}), usuarios::ResultadoGrabar::Grabado);
     permisos::fijaEjecutorLogin([](QDialog &d) {
         auto &f = static_cast<TAccesoForm &>(d);
@@ -138,7 +138,6 @@ void TestUsuariosGanchos::loginEnLaActivacion()
 
 void TestUsuariosGanchos::cancelarElLoginCierraLaVentana()
 {
-    usuarios::fijaArchivoIniPrograma(m_e->carpeta() + "NOMARIX.INI");
     QCOMPARE(usuarios::GrabaUsuario({}, "ANA", "A1", true, {}), usuarios::ResultadoGrabar::Grabado);
     permisos::fijaEjecutorLogin([](QDialog &d) { d.reject(); });
     TFormaPrincipal w;

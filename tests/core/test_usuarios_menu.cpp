@@ -1,5 +1,6 @@
 // Login at the main window's activation and the rights applied to a menu
 // bar shaped like the main menu.
+#include "core/configuracion.h"
 #include "core/estado.h"
 #include "core/permisos.h"
 #include "core/ui/permisos_menu.h"
@@ -116,7 +117,6 @@ private:
 void TestUsuariosMenu::init()
 {
     m_e = std::make_unique<EntornoPrueba>();
-    usuarios::fijaArchivoIniPrograma(m_e->carpeta() + "NOMARIX.INI");
     estado::AccesoPermitido = true;
 }
 

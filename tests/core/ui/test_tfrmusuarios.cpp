@@ -1,3 +1,4 @@
+#include "core/configuracion.h"
 #include "core/ui/tfrmusuarios.h"
 #include "core/usuarios.h"
 #include "platform/db/consulta.h"
@@ -42,7 +43,6 @@ private:
 void TestTfrmusuarios::init()
 {
     m_e = std::make_unique<EntornoPrueba>();
-    usuarios::fijaArchivoIniPrograma(m_e->carpeta() + "NOMARIX.INI");
 }
 
 void TestTfrmusuarios::primerAdministradorYUsuarioConPermisos()
@@ -59,7 +59,7 @@ void TestTfrmusuarios::primerAdministradorYUsuarioConPermisos()
     click(f, "BtnGrabar");
     QCOMPARE(usuarios::BuscaUsuario("JEFE")->nivel, 1);
     QCOMPARE(usuarios::PermisosDeUsuario("JEFE"), kMenus);
-    QCOMPARE(ini::ArchivoIni(usuarios::ArchivoIniPrograma()).leeTexto("Claves", "sino"), QString("1"));
+    QCOMPARE(ini::ArchivoIni(ProgramaIni().ruta()).leeTexto("Claves", "sino"), QString("1"));
     QCOMPARE(f.grilla()->rowCount(), 1);
     QVERIFY(f.nombre()->text().isEmpty());
 
@@ -128,7 +128,7 @@ void TestTfrmusuarios::eliminarAdministrador()
     QCOMPARE(m_e->mensajes().mostrados.size(), 2);
     QVERIFY(m_e->mensajes().mostrados[0].texto.contains("\"Administrador General\""));
     QVERIFY(!usuarios::HayUsuarios());
-    QCOMPARE(ini::ArchivoIni(usuarios::ArchivoIniPrograma()).leeTexto("Claves", "sino"), QString("0"));
+    QCOMPARE(ini::ArchivoIni(ProgramaIni().ruta()).leeTexto("Claves", "sino"), QString("0"));
 }
 
 QTEST_MAIN(TestTfrmusuarios)
