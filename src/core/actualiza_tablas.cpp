@@ -23,6 +23,8 @@ namespace {
 using db::Columna;
 
 const QString kTablaVersion = QStringLiteral("version_esquema");
+// In the data folder: the version the whole tree was last brought to.
+const QString kTablaArbol = QStringLiteral("version_arbol");
 
 // One change a folder may need. Table and column names come only from the
 // lists below.
@@ -501,11 +503,54 @@ int ActualizaCarpeta(const QString &carpeta, Nivel nivel)
     return hechos;
 }
 
+int VersionArbol()
+{
+    const QString datos = estado::CarpetaDatos;
+    if (!tieneBase(datos) || !db::existeTabla(datos, kTablaArbol))
+        return 0;
+    db::Consulta q(datos, QStringLiteral("select max(version) as v from version_arbol"));
+    q.abre();
+    return q.eof() ? 0 : int(q.entero(QStringLiteral("v")));
+}
+
+void MarcaArbolPorRevisar()
+{
+    if (tieneBase(estado::CarpetaDatos))
+        db::borraTabla(estado::CarpetaDatos, kTablaArbol);
+}
+
+namespace {
+
+void registraVersionArbol()
+{
+    const QString datos = estado::CarpetaDatos;
+    db::creaTabla(datos, kTablaArbol, {{"version", "Integer"}});
+    db::Consulta(datos, QStringLiteral("delete from version_arbol")).ejecuta();
+    db::Consulta q(datos, QStringLiteral("insert into version_arbol (version) values (:v)"));
+    q.param(QStringLiteral("v"), VersionEsquema).ejecuta();
+}
+
+// Each company's connections are released once its folders were looked at:
+// a large tree must not keep thousands of databases open.
+void liberaConexiones(const QList<CarpetaDelArbol> &carpetas)
+{
+    for (const CarpetaDelArbol &c : carpetas)
+        if (c.nivel == Nivel::Empresa)
+            db::cierraConexionesBajo(c.ruta);
+}
+
+} // namespace
+
 bool ActualizaTablas(const AvanceActualizacion &avance)
 {
+    // New folders are created at the current structure, so once the whole
+    // tree was brought up to date there is nothing to look at.
+    if (VersionArbol() >= VersionEsquema)
+        return false;
+    const QList<CarpetaDelArbol> arbol = CarpetasDelArbol();
     QList<CarpetaDelArbol> debidas;
     QList<CarpetaDelArbol> alDia;
-    for (const CarpetaDelArbol &c : CarpetasDelArbol()) {
+    for (const CarpetaDelArbol &c : arbol) {
         if (VersionCarpeta(c.ruta) >= VersionEsquema)
             continue;
         if (pendientes(c.ruta, c.nivel, false).isEmpty())
@@ -517,8 +562,11 @@ bool ActualizaTablas(const AvanceActualizacion &avance)
     // the data folder its code lists), without asking.
     for (const CarpetaDelArbol &c : alDia)
         ActualizaCarpeta(c.ruta, c.nivel);
-    if (debidas.isEmpty())
+    liberaConexiones(arbol);
+    if (debidas.isEmpty()) {
+        registraVersionArbol();
         return false;
+    }
 
     if (Confirma(QStringLiteral("Señor usuario, el Sistema procederá a actualizar\rlas tablas de la base de datos, esto puede tardar\r"
                                 "varios minutos dependiendo de la cantidad de empresas\ry de la velocidad de su computador."),
@@ -528,6 +576,7 @@ bool ActualizaTablas(const AvanceActualizacion &avance)
         return true;
 
     const QList<CarpetaDelArbol> todas = CarpetasDelArbol();
+    bool fallidas = false;
     int i = 0;
     for (const CarpetaDelArbol &c : todas) {
         ++i;
@@ -540,8 +589,12 @@ bool ActualizaTablas(const AvanceActualizacion &avance)
         } catch (const db::ErrorBaseDatos &e) {
             // That folder stays as it was and is tried again at the next start.
             MensajeError(QDir::toNativeSeparators(c.ruta), e.texto);
+            fallidas = true;
         }
     }
+    liberaConexiones(todas);
+    if (!fallidas)
+        registraVersionArbol();
     // The old markers too, so that an older copy of the program finds its
     // passes done.
     ProgramaCfg programa;

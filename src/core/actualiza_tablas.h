@@ -40,6 +40,13 @@ QStringList CambiosPendientes(const QString &carpeta, Nivel nivel);
 // changes ran.
 int ActualizaCarpeta(const QString &carpeta, Nivel nivel);
 
+// Version the whole tree was last brought to (kept in the data folder);
+// while it is current, start-up looks at no other folder.
+int VersionArbol();
+// For whoever puts older folders back into the tree (a restore): the next
+// start looks at every folder again.
+void MarcaArbolPorRevisar();
+
 // Progress of a long upgrade: percentage done and the folder being worked.
 using AvanceActualizacion = std::function<void(int porcentaje, const QString &carpeta)>;
 

@@ -183,10 +183,13 @@ void TestActualizaTablas::arbolAntiguoSeActualizaEntero()
     for (const CarpetaDelArbol &c : CarpetasDelArbol())
         QCOMPARE(VersionCarpeta(c.ruta), VersionEsquema);
 
+    QCOMPARE(VersionArbol(), VersionEsquema);
+
     // A second pass finds nothing to do, even when the versions are forgotten.
     const QStringList antes = estructura();
     m_e->mensajes().mostrados.clear();
     QVERIFY(!ActualizaTablas());
+    MarcaArbolPorRevisar();
     for (const CarpetaDelArbol &c : CarpetasDelArbol()) {
         db::borraTabla(c.ruta, "version_esquema");
         QVERIFY2(CambiosPendientes(c.ruta, c.nivel).isEmpty(), qPrintable(CambiosPendientes(c.ruta, c.nivel).join(';')));
@@ -194,6 +197,15 @@ void TestActualizaTablas::arbolAntiguoSeActualizaEntero()
     QVERIFY(!ActualizaTablas());
     QVERIFY(m_e->mensajes().mostrados.isEmpty());
     QCOMPARE(estructura(), antes);
+    QCOMPARE(VersionArbol(), VersionEsquema);
+
+    // An old company put back into the tree (a restore) is found again.
+    QDir().mkpath(d + "Empresa004");
+    tabla(d + "Empresa004", "contrato", {{"CON_RUT", "Char(10)"}});
+    QVERIFY(!ActualizaTablas());   // the tree is marked current: not looked at
+    MarcaArbolPorRevisar();
+    QVERIFY(ActualizaTablas());
+    QVERIFY(tiene(d + "Empresa004", "contrato", "CON_MEMO"));
     QCOMPARE(valor(d, "select count(*) from formato"), QString("3"));
 }
 
