@@ -12,6 +12,7 @@
 #include "core/ui/tfrm_config_regional.h"
 #include "core/ui/tfrm_generales.h"
 #include "core/ui/tfrmusuarios.h"
+#include "core/ui/ventana_status.h"
 #include "core/usuarios.h"
 #include "core/usuarios_red.h"
 #include "core/ventana_principal.h"
@@ -19,6 +20,8 @@
 #include "platform/os/equipo.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QProgressBar>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
@@ -65,9 +68,18 @@ void instalaGanchosUsuarios()
 {
     GanchosInicio &g = ganchosInicio();
     g.actualizaTablas = [] {
-        return actualiza::ActualizaTablas([](int, const QString &carpeta) {
+        // The wait window appears with the first folder the upgrade works on.
+        std::unique_ptr<TFrm_Status> espera;
+        return actualiza::ActualizaTablas([&espera](int porcentaje, const QString &carpeta) {
+            if (!espera) {
+                espera = std::make_unique<TFrm_Status>();
+                espera->setWindowTitle(QStringLiteral("Actualizando tablas del sistema, por favor espere..."));
+                espera->show();
+            }
+            espera->ovcStatusBar->setValue(porcentaje);
             if (ventanaPrincipal())
                 ventanaPrincipal()->MuestraEstado(carpeta);
+            QCoreApplication::processEvents();
         });
     };
     g.parametrosRed = [](QWidget *padre) { abreParametrosRed(padre); };
