@@ -7,6 +7,7 @@
 #include "app/instala_ganchos_usuarios.h"
 #include "core/configuracion.h"
 #include "core/estado.h"
+#include "core/schema.h"
 #include "core/sesion.h"
 #include "core/ui/permisos_menu.h"
 #include "core/ui/tacceso_form.h"
@@ -71,6 +72,7 @@ private slots:
     {
         m_e = std::make_unique<EntornoPrueba>();
         estado::AccesoPermitido = true;
+        VerificaTablasSistema(m_e->carpeta());
         comoEstacion("PC1");
         instalaGanchosUsuarios();
     }
