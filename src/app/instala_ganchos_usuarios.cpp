@@ -1,6 +1,8 @@
 #include "app/instala_ganchos_usuarios.h"
 
+#include "app/despachador.h"
 #include "app/ganchos_inicio.h"
+#include "app/menu_principal.h"
 #include "core/actualiza_tablas.h"
 #include "core/estado.h"
 #include "core/inicio.h"
@@ -82,7 +84,7 @@ void instalaGanchosUsuarios()
             QCoreApplication::processEvents();
         });
     };
-    g.parametrosRed = [](QWidget *padre) { abreParametrosRed(padre); };
+    g.parametrosRed = [](QWidget *padre) { abreParametrosRed(padre, QStringLiteral("*")); };
     g.verificaIntegridadRed = [] { protegido([] { red::VerificaIntegridadRed(); }); };
     g.refrescaUsuariosRed = [] {
         if (BarraRed *b = barraRed()) {
@@ -91,24 +93,47 @@ void instalaGanchosUsuarios()
         }
     };
     g.quitaUsuarioRed = [] { protegido([] { red::QuitaUsuarioRed(); }); };
-    g.aplicaPermisos = [](QWidget *principal) { protegido([principal] { permisos::AplicaPermisos(principal); }); };
+    g.aplicaPermisos = [](QWidget *principal) {
+        protegido([principal] { permisos::AplicaPermisos(principal); });
+        // Every command is checked again when it runs, whatever enabled it.
+        if (auto *menu = principal ? principal->findChild<MenuPrincipal *>() : nullptr)
+            menu->despachador().permiso = [menu = QPointer<MenuPrincipal>(menu)](const QString &item) {
+                if (!menu)
+                    return false;
+                // Commands without a menu item (the web button) need no right.
+                const QAction *a = menu->itemDeMenu(item);
+                return !a || permisos::AccionPermitida(menu, a);
+            };
+    };
     g.actualizaTablaFijos = [] { protegido([] { actualiza::ActualizaTablaFijos(); }); };
     g.configRegional = [](QWidget *padre, const os::ConfigRegional &actual) {
         TFrmConfigRegional f(actual, os::ConfigRegionalRequerida(), padre);
         return f.exec() == QDialog::Accepted;
     };
     g.cierraRegistroLogin = [] { protegido([] { usuarios::CierraRegistroLogin(estado::NumeroSesion); }); };
+
+    RegistroPantallas &pantallas = registroPantallas();
+    pantallas.registra(QStringLiteral("Tfrmusuarios"), [](QWidget *padre, const PeticionPantalla &) {
+        Tfrmusuarios f(padre);
+        return f.exec();
+    });
+    pantallas.registra(QStringLiteral("TFrmGenerales"), [](QWidget *padre, const PeticionPantalla &p) {
+        return abreParametrosRed(padre, p.texto.isEmpty() ? QStringLiteral("*") : p.texto);
+    });
+    pantallas.registra(QStringLiteral("TFrmAyconfReg"), [](QWidget *padre, const PeticionPantalla &) {
+        TFrmAyconfReg f(padre);
+        return f.exec();
+    });
+    pantallas.registra(QStringLiteral("TAboutBox"), [](QWidget *padre, const PeticionPantalla &p) {
+        TAboutBox f(padre);
+        f.fijaVersion(p.texto.isEmpty() ? inicio::VersionPrevired : p.texto);
+        return f.exec();
+    });
 }
 
-void abreUsuarios(QWidget *padre)
+int abreParametrosRed(QWidget *padre, const QString &preset)
 {
-    Tfrmusuarios f(padre);
-    f.exec();
-}
-
-void abreParametrosRed(QWidget *padre)
-{
-    TFrmGenerales f(padre, QStringLiteral("*"), [](int segundos) {
+    TFrmGenerales f(padre, preset, [](int segundos) {
         if (BarraRed *b = barraRed()) {
             if (segundos > 0)
                 b->timer()->start(segundos * 1000);
@@ -116,18 +141,5 @@ void abreParametrosRed(QWidget *padre)
                 b->timer()->stop();
         }
     });
-    f.exec();
-}
-
-void abreAyudaConfigRegional(QWidget *padre)
-{
-    TFrmAyconfReg f(padre);
-    f.exec();
-}
-
-void abreAcercaDe(QWidget *padre)
-{
-    TAboutBox f(padre);
-    f.fijaVersion(inicio::VersionPrevired);
-    f.exec();
+    return f.exec();
 }

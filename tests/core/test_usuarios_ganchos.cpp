@@ -5,10 +5,12 @@
 #include "app/forma_principal.h"
 #include "app/ganchos_inicio.h"
 #include "app/instala_ganchos_usuarios.h"
+#include "app/menu_principal.h"
 #include "core/configuracion.h"
 #include "core/estado.h"
 #include "core/schema.h"
 #include "core/sesion.h"
+#include "core/permisos.h"
 #include "core/ui/permisos_menu.h"
 #include "core/ui/tacceso_form.h"
 #include "core/usuarios.h"
@@ -23,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QProcess>
+#include <QToolBar>
 #include <QTextStream>
 #include <QtTest>
 
@@ -84,6 +87,7 @@ private slots:
     }
     void dosInstanciasSeVen();
     void loginEnLaActivacion();
+    void sinUsuariosTodoPermitido();
     void cancelarElLoginCierraLaVentana();
 
 private:
@@ -118,7 +122,7 @@ void TestUsuariosGanchos::dosInstanciasSeVen()
 
 void TestUsuariosGanchos::loginEnLaActivacion()
 {
-    QCOMPARE(usuarios::GrabaUsuario({}, "ANA", "A1", true, {"Archivos"}), usuarios::ResultadoGrabar::Grabado);
+    QCOMPARE(usuarios::GrabaUsuario({}, "ANA", "A1", false, {"Archivos", "      Personal"}), usuarios::ResultadoGrabar::Grabado);
     permisos::fijaEjecutorLogin([](QDialog &d) {
         auto &f = static_cast<TAccesoForm &>(d);
         f.usuario()->setText("ANA");
@@ -132,10 +136,41 @@ void TestUsuariosGanchos::loginEnLaActivacion()
     QCOMPARE(estado::NombreUsuario, QString("ANA"));
     QCOMPARE(w.panelEstado(0)->text(), QString("USUARIO.: ANA"));
     QCOMPARE(estado::NumeroSesion, 1);
+
+    // The rights on the real menu, its tool bar and its dispatcher.
+    auto *menu = w.findChild<MenuPrincipal *>();
+    QVERIFY(menu);
+    QVERIFY(menu->itemDeMenu("Personal1")->isEnabled());
+    QVERIFY(!menu->itemDeMenu("Seccin1")->isEnabled());
+    QVERIFY(menu->accion("TBtnPersonal")->isEnabled());
+    QVERIFY(!menu->accion("TBtnSeccion")->isEnabled());
+    QVERIFY(menu->despachador().permiso);
+    QVERIFY(menu->despachador().permiso("Personal1"));
+    QVERIFY(!menu->despachador().permiso("Seccin1"));
+    QVERIFY(!menu->despachador().permiso("Contrasea1"));
+    QVERIFY(menu->despachador().permiso("TBtnWeb"));
+    QVERIFY(!menu->despachador().ejecuta("TBtnSeccion"));
+    QVERIFY(registroPantallas().registrada("Tfrmusuarios"));
+    QVERIFY(registroPantallas().registrada("TAboutBox"));
     w.close();
     db::Consulta q(m_e->carpeta(), "select hora_termino from vevf where numero = 1");
     q.abre();
     QVERIFY(!q.campo("hora_termino").isNull());
+}
+
+void TestUsuariosGanchos::sinUsuariosTodoPermitido()
+{
+    TFormaPrincipal w;
+    w.FormActivate();
+    QVERIFY(estado::AccesoPermitido);
+    auto *menu = w.findChild<MenuPrincipal *>();
+    QVERIFY(menu->itemDeMenu("Seccin1")->isEnabled());
+    QVERIFY(menu->despachador().permiso("Seccin1"));
+    QVERIFY(menu->despachador().permiso("Contrasea1"));
+    // Every rights name the users form offers comes from the real menu.
+    QVERIFY(permisos::ListaMenus().contains("      Personal"));
+    QVERIFY(permisos::ListaMenus().contains("Archivos"));
+    QVERIFY(!permisos::ListaMenus().contains("      Acerca de..."));
 }
 
 void TestUsuariosGanchos::cancelarElLoginCierraLaVentana()
