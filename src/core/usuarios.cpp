@@ -134,6 +134,11 @@ ResultadoGrabar GrabaUsuario(const QString &Seleccionado, const QString &Nombre,
     if (nombre != anterior && BuscaUsuario(nombre).has_value())
         return ResultadoGrabar::NombreEnUso;
 
+    if (existeAnterior && !Administrador && BuscaUsuario(anterior)->nivel == NivelAdministrador
+        && cuenta(QStringLiteral("select count(*) as n from users where nivel = :v_nivel"),
+                  {{QStringLiteral("v_nivel"), NivelAdministrador}}) < 2)
+        return ResultadoGrabar::UltimoAdministrador;
+
     // Hashing is slow on purpose; do it before the transaction holds the file.
     const QString hash = clave.isEmpty() ? QString() : HashClave(clave);
     const int nivel = (Administrador || !HayUsuarios()) ? NivelAdministrador : NivelUsuario;

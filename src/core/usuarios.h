@@ -53,12 +53,14 @@ enum class ResultadoGrabar {
     Grabado,
     FaltaInformacion,   // empty name, or a new user without password
     NombreEnUso,        // the name belongs to another user than the selected one
+    UltimoAdministrador,// the only administrator would lose the level
 };
 
 // Saves a user and replaces its rights. Seleccionado is the user picked in
 // the grid (empty for a new one); a different name renames it. An empty
 // password keeps the stored one of an existing user. The first user is
-// always an administrator, so the users form stays reachable.
+// always an administrator, and the last one keeps the level, so the users
+// form stays reachable.
 ResultadoGrabar GrabaUsuario(const QString &Seleccionado, const QString &Nombre, const QString &Clave,
                              bool Administrador, const QStringList &Permisos);
 

@@ -111,6 +111,7 @@ void TestUsuarios::grabarRechaza_data()
     QTest::newRow("nuevo sin clave") << "" << "juan" << "" << int(ResultadoGrabar::FaltaInformacion);
     QTest::newRow("nombre de otro, nuevo") << "" << "Pedro" << "otra" << int(ResultadoGrabar::NombreEnUso);
     QTest::newRow("renombrar a otro") << "ADMIN" << "pedro" << "" << int(ResultadoGrabar::NombreEnUso);
+    QTest::newRow("quitar el unico administrador") << "ADMIN" << "ADMIN" << "" << int(ResultadoGrabar::UltimoAdministrador);
 }
 
 void TestUsuarios::grabarRechaza()

@@ -230,6 +230,11 @@ void Tfrmusuarios::BtnGrabarClick()
             m_nombre->setFocus();
             return;
         }
+        if (r == usuarios::ResultadoGrabar::UltimoAdministrador) {
+            Mensaje(QStringLiteral("Debe existir al menos un Administrador General"));
+            m_admin->setFocus();
+            return;
+        }
         if (r == usuarios::ResultadoGrabar::NombreEnUso) {
             Mensaje(QStringLiteral("Ya existe otro usuario con ese nombre"));
             m_nombre->setFocus();
