@@ -14,11 +14,33 @@ using namespace usuarios;
 
 namespace {
 
-// The users of most cases: an administrator and a clerk with two rights.
+// The users of most cases: an administrator and a clerk with two rights,
+// saved once; later cases get the same rows without hashing again.
 void dosUsuarios()
 {
-    QCOMPARE(GrabaUsuario({}, "admin", "clave1", true, {"Archivos", "      Personal"}), ResultadoGrabar::Grabado);
-    QCOMPARE(GrabaUsuario({}, "pedro", "pw2", false, {"Movimientos", "      Anticipos"}), ResultadoGrabar::Grabado);
+    struct Fila {
+        QString nombre, clave;
+        int nivel;
+        QStringList permisos;
+    };
+    static QList<Fila> filas;
+    if (filas.isEmpty()) {
+        QCOMPARE(GrabaUsuario({}, "admin", "clave1", true, {"Archivos", "      Personal"}), ResultadoGrabar::Grabado);
+        QCOMPARE(GrabaUsuario({}, "pedro", "pw2", false, {"Movimientos", "      Anticipos"}), ResultadoGrabar::Grabado);
+        db::Consulta q(estado::CarpetaDatos, "select * from users order by nombre");
+        for (q.abre(); !q.eof(); q.siguiente())
+            filas.append({q.texto("nombre"), q.texto("clave"), int(q.entero("nivel")), PermisosDeUsuario(q.texto("nombre"))});
+        return;
+    }
+    AseguraTablas();
+    for (const Fila &f : filas) {
+        db::Consulta u(estado::CarpetaDatos, "insert into users values (:n, :c, :v)");
+        u.param("n", f.nombre).param("c", f.clave).param("v", f.nivel).ejecuta();
+        for (const QString &p : f.permisos) {
+            db::Consulta r(estado::CarpetaDatos, "insert into prms values (:n, :p)");
+            r.param("n", f.nombre).param("p", p).ejecuta();
+        }
+    }
 }
 
 // Every byte of every file below a folder.
