@@ -10,6 +10,7 @@
 #include "core/schema.h"
 #include "core/sesion.h"
 #include "core/textos.h"
+#include "masterdata/parametros.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
 #include "platform/os/equipo.h"
@@ -59,6 +60,11 @@ TFormaPrincipal::TFormaPrincipal(QWidget *parent) : QMainWindow(parent)
     construyeVentana();
     // Menus, tool buttons and guide pictures, all through one dispatcher.
     instalaMenuPrincipal(this);
+    // Saving the month's parameters changes which menus the month allows.
+    parametros::fijaAvisoMenusDelMes([this](const inicio::MenusDelMes &menus) {
+        if (auto *m = findChild<MenuPrincipal *>())
+            m->AplicaMenusDelMes(menus);
+    });
     fijaVentanaPrincipal(this);
     FormCreate();
 }
@@ -67,6 +73,7 @@ TFormaPrincipal::~TFormaPrincipal()
 {
     if (ventanaPrincipal() == this)
         fijaVentanaPrincipal(nullptr);
+    parametros::fijaAvisoMenusDelMes(nullptr);
 }
 
 void TFormaPrincipal::construyeVentana()
@@ -145,6 +152,7 @@ void TFormaPrincipal::construyeVentana()
     m_refrescar = new QPushButton(QStringLiteral("Refrescar"), centro);
     m_refrescar->setObjectName(QStringLiteral("BtnRefrescar"));
     m_lblEmpresa = new QLabel(QStringLiteral("Empresa:"), centro);
+    m_lblEmpresa->setObjectName(QStringLiteral("Lb_Empresa_Net"));
     m_quitarTexto = new QCheckBox(QStringLiteral("Quitar texto en pantalla"), centro);
     m_quitarTexto->setObjectName(QStringLiteral("ChkQuitarTexto"));
     red->addWidget(m_usuariosConectados);

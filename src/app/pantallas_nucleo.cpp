@@ -2,6 +2,10 @@
 
 #include "app/despachador.h"
 #include "app/instala_ganchos_empresas.h"
+#include "app/instala_ganchos_usuarios.h"
+#include "app/pantallas_parametros.h"
+#include "core/ganchos_empresa.h"
+#include "masterdata/ui/tabla_parametros.h"
 #include "core/ui/activa_empresa.h"
 #include "core/ui/cambio_mes.h"
 #include "core/ui/lista_empresas.h"
@@ -28,4 +32,8 @@ void registraPantallasNucleo()
     r.registra(QStringLiteral("TFormaPeriodo"), modal<TFormaPeriodo>());
     r.registra(QStringLiteral("TFrmModificaMesAnt"), modal<TFrmModificaMesAnt>());
     instalaGanchosEmpresas();
+    instalaGanchosUsuarios();
+    RegistraPantallasParametros();
+    // A new company goes straight to its parameters.
+    ganchosEmpresa().tablaParametros = [](QWidget *padre) { MuestraTablaParametros(padre, 0); };
 }

@@ -4,7 +4,7 @@
 #include "masterdata/parametros.h"
 #include "masterdata/ui/ing_uf_utm.h"
 #include "masterdata/ui/tabla_parametros.h"
-#include "masterdata/ui/registro_parametros.h"
+#include "app/pantallas_parametros.h"
 #include "app/despachador.h"
 #include "platform/widgets/edit_monto.h"
 #include "support/entorno_prueba.h"

@@ -1,4 +1,4 @@
-#include "masterdata/ui/registro_parametros.h"
+#include "app/pantallas_parametros.h"
 
 #include "app/despachador.h"
 #include "core/consultas_datos.h"
