@@ -50,8 +50,9 @@ bool CargaParametrosMes(ParametrosMes &p, const QString &carpetaMes, int mes, bo
         p.ValorUTM = numero(q, QStringLiteral("UTM%1").arg(mes));
         p.SueldoMinimo = entero(q, QStringLiteral("SUELM%1").arg(mes));
     }
+    // The previous month's UF; January's previous month is December.
     if (mes >= 1 && mes <= 12)
-        p.ValorUF2 = numero(q, QStringLiteral("UF%1").arg(mes == 1 ? 1 : mes - 1));
+        p.ValorUF2 = numero(q, QStringLiteral("UF%1").arg(mes == 1 ? 12 : mes - 1));
 
     p.FactorMinimo = numero(q, QStringLiteral("FAC_MINIMO"));
     p.PorcFonasa = numero(q, QStringLiteral("FONASA"));

@@ -12,7 +12,7 @@ struct ParametrosMes {
     double ValorUF = 0;
     double ValorUTM = 0;
     int SueldoMinimo = 0;
-    double ValorUF2 = 0;          // UF of the previous month (UF1 in January)
+    double ValorUF2 = 0;          // UF of the previous month (December's in January)
     double FactorMinimo = 0;
     double PorcFonasa = 0;
     int Sueldo1 = 0, Sueldo2 = 0, Sueldo3 = 0;

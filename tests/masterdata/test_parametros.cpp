@@ -282,6 +282,11 @@ void TestParametros::cargaParametrosMesAbiertoYCerrado()
     QCOMPARE(p.PagaSis, true);
     QCOMPARE(p.CodApvc, QString("010"));
 
+    // January's previous month is December of the year before.
+    db::Consulta(mes, "update fijos set UF1 = '17,650.00', UF12 = '17,600.50'").ejecuta();
+    QVERIFY(CargaParametrosMes(p, mes, 1, false));
+    QCOMPARE(p.ValorUF2, 17600.50);
+
     // Closed March: the yearly columns of month 3, "," removed.
     QVERIFY(CargaParametrosMes(p, mes, 3, true));
     QCOMPARE(p.ValorUF, 17800.25);
