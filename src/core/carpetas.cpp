@@ -34,10 +34,12 @@ int enteroIni(const ini::ContenidoIni &c, const QString &seccion, const QString 
 
 int indiceMes(int ano, int mes) { return ano * 12 + mes; }
 
+} // namespace
+
 // Gives the month folder its own copy of the movement types when it lacks
 // one. A month folder without the table (or a missing folder) is not an
 // error here: the copy is simply not made.
-void copiaTiposMovSiFalta(const QString &origen, const QString &destino)
+void CopiaTiposMovSiFalta(const QString &origen, const QString &destino)
 {
     try {
         if (!QFileInfo(destino).isDir() || db::existeTabla(destino, TablaTiposMov))
@@ -55,8 +57,6 @@ void rechazaCierreAnterior(bool avisar)
         MensajeError(QStringLiteral("Antes de seleccionar un periodo nuevo,"),
                      QStringLiteral("debe cerrar el mes anterior."));
 }
-
-} // namespace
 
 QString carpetaEmpresaDe(const QString &Codigo)
 {
@@ -139,7 +139,7 @@ void CambiaPeriodo(int Mes, int Ano, bool Avisar)
     const RPeriodo actual = estado::Periodo;
     const QString destino = carpetaMesDe(estado::CodEmpresa, Ano, Mes);
 
-    copiaTiposMovSiFalta(CarpetaMes(), destino);
+    CopiaTiposMovSiFalta(CarpetaMes(), destino);
 
     if (!QFileInfo(destino).isDir()) {
         if (Avisar) {
@@ -178,7 +178,7 @@ void CambiaPeriodo(int Mes, int Ano, bool Avisar)
         }
     }
 
-    copiaTiposMovSiFalta(estado::CarpetaDatos, destino);
+    CopiaTiposMovSiFalta(estado::CarpetaDatos, destino);
 
     if (MesCerrado(Ano, Mes)) {
         InicializaEmpresaCfg(estado::CodEmpresa, Ano, Mes);

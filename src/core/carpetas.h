@@ -40,6 +40,10 @@ bool LeePeriodoEmpresa(const QString &Codigo, QString &Ano, QString &Mes);
 // Moves the active company's recorded period to the given month when the
 // period rules allow it; refusals are shown only when Avisar. `Periodo` is
 // not changed: the caller sets it or reloads the active company.
+// Gives a month folder its own copy of the movement types when it lacks
+// them; a copy that cannot be made (no folder, no source table) is skipped.
+void CopiaTiposMovSiFalta(const QString &origen, const QString &destino);
+
 void CambiaPeriodo(int Mes, int Ano, bool Avisar);
 
 // Deletes every file of the folder, then the folder itself when that left it

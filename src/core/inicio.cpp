@@ -204,8 +204,7 @@ void CompletaCarpetaMes()
     const QString mes = CarpetaMes();
     if (!QDir(mes).exists())
         return;
-    if (!db::existeTabla(mes, QStringLiteral("tiposmov")) && db::existeTabla(estado::CarpetaDatos, QStringLiteral("tiposmov")))
-        db::copiaTabla(estado::CarpetaDatos, mes, QStringLiteral("tiposmov"));
+    CopiaTiposMovSiFalta(estado::CarpetaDatos, mes);
     if (!db::existeTabla(mes, QStringLiteral("fijos")))
         CreaTablaFijos(mes);
 }

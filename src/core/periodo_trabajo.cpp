@@ -10,24 +10,9 @@
 
 namespace {
 
-const QString TablaTiposMov = QStringLiteral("tiposmov");
 
 // Ordering key of a month against the installation date.
 int claveMes(int ano, int mes) { return ano * 24 + mes; }
-
-// Gives the month folder a copy of the movement types when it lacks them; a
-// copy that cannot be made is not an error here.
-void copiaTiposMovSiFalta(const QString &origen, const QString &destino)
-{
-    try {
-        if (!QFileInfo(destino).isDir() || db::existeTabla(destino, TablaTiposMov))
-            return;
-        if (!QFileInfo(origen).isDir() || !db::existeTabla(origen, TablaTiposMov))
-            return;
-        db::copiaTabla(origen, destino, TablaTiposMov);
-    } catch (const db::ErrorBaseDatos &) {
-    }
-}
 
 // A month can only be chosen when its folder exists.
 bool carpetaDelMesExiste(int ano, int mes)
@@ -103,7 +88,7 @@ bool AceptaCambioMes(int Ano, int Mes, bool SoloAno)
         Mes = MesDelCambioDeAno(Ano, actual.MesNum, actual.AnoNum);
     const QString destino = carpetaMesDe(estado::CodEmpresa, Ano, Mes);
 
-    copiaTiposMovSiFalta(CarpetaMes(), destino);
+    CopiaTiposMovSiFalta(CarpetaMes(), destino);
     if (!carpetaDelMesExiste(Ano, Mes))
         return false;
 
@@ -117,7 +102,7 @@ bool AceptaCambioMes(int Ano, int Mes, bool SoloAno)
     if (rechazaPorMesAnteriorAbierto(Ano, Mes))
         return false;
 
-    copiaTiposMovSiFalta(estado::CarpetaDatos, destino);
+    CopiaTiposMovSiFalta(estado::CarpetaDatos, destino);
     if (MesCerrado(Ano, Mes))
         return registra(Ano, Mes);
     if (!mesPrevioCerrado(Ano, Mes))
