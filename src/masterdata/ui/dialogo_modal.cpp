@@ -1,0 +1,7 @@
+#include "masterdata/ui/dialogo_modal.h"
+
+EjecutorModal &ejecutorModal()
+{
+    static EjecutorModal ejecutor;
+    return ejecutor;
+}
