@@ -64,6 +64,13 @@ QLineEdit *campoNombre(QWidget *padre)
     return e;
 }
 
+// A rate field: blank reads as 0.
+double valorTasa(const QLineEdit *e)
+{
+    const QString t = e->text().trimmed();
+    return t.isEmpty() ? 0 : ValorNumerico(t);
+}
+
 QString textoTasa(double v)
 {
     return QString::number(v, 'f', 2);
@@ -359,9 +366,9 @@ void TFormaEdAFP::BtnAceptarClick()
     Afp a;
     a.codigo = EdCodigo->text();
     a.nombre = EdNombre->text().trimmed();
-    a.cotiza = ValorNumerico(EdCotiza->text());
+    a.cotiza = valorTasa(EdCotiza);
     a.codPrevired = EdPrevired->text();
-    a.sis = ValorNumerico(EdSis->text());
+    a.sis = valorTasa(EdSis);
     GuardaAfp(a);
     if (alGrabar)
         alGrabar();
