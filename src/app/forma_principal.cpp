@@ -293,11 +293,21 @@ void TFormaPrincipal::FormActivate()
     } fin{m_enActivacion};
     GanchosInicio &g = ganchosInicio();
 
+    os::BorraRegistroSql();
     if (!estado::AccesoPermitido)
         return;
     try {
         inicio::CompletaCarpetaMes();
         if (!estado::SaltaActivacion) {
+            try {
+                db::Consulta q(estado::CarpetaDatos, QStringLiteral("select * from empresas order by emp_codigo"));
+                q.abre();
+            } catch (const db::ErrorBaseDatos &) {
+                MensajeError(QStringLiteral("No se puede abrir tabla de EMPRESAS.DB"));
+                close();
+                QCoreApplication::exit(1);
+                return;
+            }
             if (g.aplicaPermisos)
                 g.aplicaPermisos(this);
             if (!estado::AccesoPermitido) {
@@ -373,13 +383,16 @@ void TFormaPrincipal::showEvent(QShowEvent *e)
     QMainWindow::showEvent(e);
     if (!m_mostrada) {
         m_mostrada = true;
-        try {
-            FormShow();
-        } catch (const db::ErrorBaseDatos &err) {
-            MensajeError(err.texto);
-        }
-        // The first activation comes after the first showing.
-        QTimer::singleShot(0, this, [this] { FormActivate(); });
+        // Runs once the window is on screen, so its boxes have a window to sit on;
+        // the first activation comes after the first showing.
+        QTimer::singleShot(0, this, [this] {
+            try {
+                FormShow();
+            } catch (const db::ErrorBaseDatos &err) {
+                MensajeError(err.texto);
+            }
+            FormActivate();
+        });
     }
 }
 
@@ -390,7 +403,7 @@ void TFormaPrincipal::changeEvent(QEvent *e)
 
 bool TFormaPrincipal::event(QEvent *e)
 {
-    if (e->type() == QEvent::WindowActivate && m_mostrada)
+    if (e->type() == QEvent::WindowActivate && m_mostrada && !estado::PrimeraActivacion)
         QTimer::singleShot(0, this, [this] { FormActivate(); });
     return QMainWindow::event(e);
 }

@@ -113,6 +113,13 @@ bool ConfigRegionalCorrecta(const ConfigRegional &v)
         && v.sDecimal == QLatin1String(",") && v.sThousand == QLatin1String(".");
 }
 
+void BorraRegistroSql()
+{
+#ifdef Q_OS_WIN
+    QFile::remove(QStringLiteral("C:/sql.log"));
+#endif
+}
+
 int BorraArchivosPatron(const QString &carpeta, const QString &patron)
 {
     int borrados = 0;

@@ -42,6 +42,10 @@ void EscribeConfigRegional(const ConfigRegional &valores);
 ConfigRegional ConfigRegionalRequerida();
 bool ConfigRegionalCorrecta(const ConfigRegional &valores);
 
+// Removes the database engine's trace file that the Windows program left
+// at "c:\sql.log"; there is no such file elsewhere.
+void BorraRegistroSql();
+
 // Deletes the files of a folder whose names match a wildcard ("_*.*").
 int BorraArchivosPatron(const QString &carpeta, const QString &patron);
 

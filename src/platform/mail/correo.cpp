@@ -1,0 +1,81 @@
+#include "platform/mail/correo.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace correo {
+
+namespace {
+
+QString &programa()
+{
+    static QString p = QStringLiteral("xdg-email");
+    return p;
+}
+
+const QString PrefijoCarpeta = QStringLiteral("nomarix-correo-");
+
+// Earlier hand-offs of this user: by now their mail client has read them.
+void borraCarpetasAntiguas(const QFileInfo &nueva)
+{
+    const QDateTime limite = QDateTime::currentDateTime().addDays(-1);
+    const QFileInfoList carpetas = QDir(QDir::tempPath()).entryInfoList({PrefijoCarpeta + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo &c : carpetas) {
+        if (c.ownerId() == nueva.ownerId() && c.lastModified() < limite && c.absoluteFilePath() != nueva.absoluteFilePath())
+            QDir(c.absoluteFilePath()).removeRecursively();
+    }
+}
+
+}  // namespace
+
+void fijaProgramaCorreo(const QString &p) { programa() = p; }
+QString programaCorreo() { return programa(); }
+
+bool EnviaCorreo(const Correo &correo)
+{
+    const QString ejecutable = programa().contains(QLatin1Char('/'))
+                                   ? (QFileInfo(programa()).isExecutable() ? programa() : QString())
+                                   : QStandardPaths::findExecutable(programa());
+    if (ejecutable.isEmpty())
+        return false;
+
+    QTemporaryDir carpeta(QDir::tempPath() + QLatin1Char('/') + PrefijoCarpeta + QStringLiteral("XXXXXX"));
+    if (!carpeta.isValid())
+        return false;
+    QStringList argumentos{QStringLiteral("--utf8"), QStringLiteral("--subject"), correo.asunto};
+    if (!correo.cuerpo.isEmpty())
+        argumentos << QStringLiteral("--body") << correo.cuerpo;
+    for (const QString &adjunto : correo.adjuntos) {
+        const QString copia = carpeta.filePath(QFileInfo(adjunto).fileName());
+        if (!QFile::copy(adjunto, copia))
+            return false;  // the folder goes with `carpeta`
+        argumentos << QStringLiteral("--attach") << copia;
+    }
+
+    auto *proceso = new QProcess;
+    proceso->setProcessChannelMode(QProcess::ForwardedChannels);
+    proceso->start(ejecutable, argumentos);
+    if (!proceso->waitForStarted()) {
+        delete proceso;
+        return false;
+    }
+    carpeta.setAutoRemove(false);
+    borraCarpetasAntiguas(QFileInfo(carpeta.path()));
+    if (proceso->waitForFinished(20000)) {
+        const bool enviado = proceso->exitStatus() == QProcess::NormalExit && proceso->exitCode() == 0;
+        delete proceso;
+        if (!enviado)
+            QDir(carpeta.path()).removeRecursively();
+        return enviado;
+    }
+    // Some mail clients keep the launcher until they close: the message is
+    // in their hands, so leave it running and let the object go with it.
+    QObject::connect(proceso, &QProcess::finished, proceso, &QObject::deleteLater);
+    return true;
+}
+
+}  // namespace correo

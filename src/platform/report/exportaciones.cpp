@@ -1,0 +1,359 @@
+#include "platform/report/exportaciones.h"
+
+#include "platform/report/fuentes.h"
+#include "platform/sheet/libro_hoja.h"
+
+#include <QBuffer>
+#include <QSaveFile>
+#include <algorithm>
+#include <map>
+
+namespace reporte {
+
+namespace {
+
+QString num(double v) { return QString::number(v, 'f', 2); }
+
+bool escribe(const QString &ruta, const QByteArray &contenido)
+{
+    QSaveFile archivo(ruta);
+    if (!archivo.open(QIODevice::WriteOnly))
+        return false;
+    archivo.write(contenido);
+    return archivo.commit();
+}
+
+// ---- HTML ----
+
+QString familiaCss(const QString &familia)
+{
+    const QString instalada = familiaInstalada(familia);
+    QString generica = QStringLiteral("sans-serif");
+    if (instalada.contains(QLatin1String("Serif")))
+        generica = QStringLiteral("serif");
+    else if (instalada.contains(QLatin1String("Mono")))
+        generica = QStringLiteral("monospace");
+    return QStringLiteral("'%1','%2',%3").arg(familia, instalada, generica);
+}
+
+QString colorCss(const QColor &c) { return c.name(QColor::HexRgb); }
+
+QString paginaHtml(const DocumentoPreparado &documento, int indice)
+{
+    const PaginaPreparada &pagina = documento.paginas.at(indice);
+    const QString ancho = num(pagina.tamano.width()), alto = num(pagina.tamano.height());
+    QString h;
+    h += QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n<title>%1</title>\n")
+             .arg(QStringLiteral("%1 - %2/%3").arg(documento.titulo.toHtmlEscaped(), QString::number(indice + 1),
+                                                   QString::number(documento.cantidadPaginas())));
+    h += QStringLiteral("<style>body{margin:0;background:#fff}"
+                        ".pagina{position:relative;width:%1mm;height:%2mm;overflow:hidden}"
+                        ".t{position:absolute;white-space:pre;line-height:1.15}"
+                        ".a{white-space:pre-wrap}</style>\n</head><body>\n<div class=\"pagina\">\n")
+             .arg(ancho, alto);
+    h += QStringLiteral("<svg style=\"position:absolute;left:0;top:0\" width=\"%1mm\" height=\"%2mm\" viewBox=\"0 0 %1 %2\">\n")
+             .arg(ancho, alto);
+    for (const ElementoPagina &e : pagina.elementos) {
+        const QString trazo = e.estilo == EstiloLinea::Punteada
+                                  ? QStringLiteral(" stroke-dasharray=\"%1\"").arg(num(qMax(e.grosor, 0.2)))
+                                  : QString();
+        if (e.tipo == ElementoPagina::Tipo::Linea) {
+            h += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" stroke=\"%5\" stroke-width=\"%6\"%7/>\n")
+                     .arg(num(e.linea.x1()), num(e.linea.y1()), num(e.linea.x2()), num(e.linea.y2()), colorCss(e.color),
+                          num(e.grosor), trazo);
+        } else if (e.tipo == ElementoPagina::Tipo::Caja) {
+            h += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\" stroke=\"%6\" stroke-width=\"%7\"%8/>\n")
+                     .arg(num(e.caja.x()), num(e.caja.y()), num(e.caja.width()), num(e.caja.height()),
+                          e.relleno.isValid() ? colorCss(e.relleno) : QStringLiteral("none"),
+                          e.grosor > 0 ? colorCss(e.color) : QStringLiteral("none"), num(e.grosor), trazo);
+        }
+    }
+    h += QStringLiteral("</svg>\n");
+    for (const ElementoPagina &e : pagina.elementos) {
+        const QString caja = QStringLiteral("left:%1mm;top:%2mm;width:%3mm;height:%4mm")
+                                 .arg(num(e.caja.x()), num(e.caja.y()), num(e.caja.width()), num(e.caja.height()));
+        if (e.tipo == ElementoPagina::Tipo::Imagen && !e.imagen.isNull()) {
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            e.imagen.save(&buffer, "PNG");
+            h += QStringLiteral("<img style=\"position:absolute;%1\" src=\"data:image/png;base64,%2\">\n")
+                     .arg(caja, QString::fromLatin1(png.toBase64()));
+        } else if (e.tipo == ElementoPagina::Tipo::Texto && !e.texto.isEmpty()) {
+            const char *alinea = e.alineacion == Alineacion::Derecha ? "right"
+                                 : e.alineacion == Alineacion::Centro ? "center"
+                                                                      : "left";
+            h += QStringLiteral("<div class=\"t%1\" style=\"%2;font-family:%3;font-size:%4pt;%5%6%7color:%8;text-align:%9\">")
+                     .arg(e.ajuste ? QStringLiteral(" a") : QString(), caja, familiaCss(e.fuente.familia), num(e.fuente.puntos),
+                          e.fuente.negrita ? QStringLiteral("font-weight:bold;") : QString(),
+                          e.fuente.cursiva ? QStringLiteral("font-style:italic;") : QString(),
+                          e.fuente.subrayada ? QStringLiteral("text-decoration:underline;") : QString(), colorCss(e.color),
+                          QLatin1String(alinea));
+            h += e.texto.toHtmlEscaped() + QStringLiteral("</div>\n");
+        }
+    }
+    h += QStringLiteral("</div>\n</body></html>\n");
+    return h;
+}
+
+// ---- RTF ----
+
+int twips(double mm) { return qRound(mm * 1440.0 / 25.4); }
+
+QString textoRtf(const QString &texto)
+{
+    QString r;
+    for (QChar c : texto) {
+        const ushort u = c.unicode();
+        if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}'))
+            r += QLatin1Char('\\') + c;
+        else if (c == QLatin1Char('\n'))
+            r += QStringLiteral("\\line ");
+        else if (u < 32)
+            continue;
+        else if (u > 126)
+            r += QStringLiteral("\\u%1?").arg(int(qint16(u)));
+        else
+            r += c;
+    }
+    return r;
+}
+
+class EscritorRtf {
+public:
+    QString documento(const DocumentoPreparado &doc)
+    {
+        QString cuerpo;
+        for (int i = 0; i < doc.paginas.size(); ++i) {
+            if (i > 0)
+                cuerpo += QStringLiteral("\\sect");
+            cuerpo += pagina(doc.paginas.at(i));
+        }
+        QString cabecera = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0\n{\\fonttbl");
+        for (int i = 0; i < m_fuentes.size(); ++i) {
+            const QString instalada = familiaInstalada(m_fuentes.at(i));
+            const QString familia = instalada.contains(QLatin1String("Serif"))  ? QStringLiteral("froman")
+                                    : instalada.contains(QLatin1String("Mono")) ? QStringLiteral("fmodern")
+                                                                                 : QStringLiteral("fswiss");
+            cabecera += QStringLiteral("{\\f%1\\%2\\fcharset0 %3;}").arg(i).arg(familia, textoRtf(m_fuentes.at(i)));
+        }
+        cabecera += QStringLiteral("}\n{\\colortbl;");
+        for (const QColor &c : m_colores)
+            cabecera += QStringLiteral("\\red%1\\green%2\\blue%3;").arg(c.red()).arg(c.green()).arg(c.blue());
+        cabecera += QStringLiteral("}\n{\\info{\\title %1}}\n").arg(textoRtf(doc.titulo));
+        if (!doc.paginas.isEmpty()) {
+            const QSizeF t = doc.paginas.first().tamano;
+            cabecera += QStringLiteral("\\paperw%1\\paperh%2\\margl0\\margr0\\margt0\\margb0\n").arg(twips(t.width())).arg(twips(t.height()));
+        }
+        return cabecera + cuerpo + QStringLiteral("}\n");
+    }
+
+private:
+    int fuente(const QString &familia)
+    {
+        int i = int(m_fuentes.indexOf(familia));
+        if (i < 0) {
+            m_fuentes.append(familia);
+            i = int(m_fuentes.size()) - 1;
+        }
+        return i;
+    }
+    int color(const QColor &c)
+    {
+        int i = int(m_colores.indexOf(c.toRgb()));
+        if (i < 0) {
+            m_colores.append(c.toRgb());
+            i = int(m_colores.size()) - 1;
+        }
+        return i + 1;
+    }
+
+    QString pagina(const PaginaPreparada &p)
+    {
+        QString s = QStringLiteral("\\sectd\\sbkpage\\pgwsxn%1\\pghsxn%2\\marglsxn0\\margrsxn0\\margtsxn0\\margbsxn0%3\n")
+                        .arg(twips(p.tamano.width()))
+                        .arg(twips(p.tamano.height()))
+                        .arg(p.tamano.width() > p.tamano.height() ? QStringLiteral("\\lndscpsxn") : QString());
+        // Drawing objects anchored in one tiny paragraph at the top of the page.
+        s += QStringLiteral("{\\pard\\plain\\fs2 ");
+        int z = 0;
+        for (const ElementoPagina &e : p.elementos) {
+            if (e.tipo == ElementoPagina::Tipo::Linea) {
+                const QRectF r = QRectF(e.linea.p1(), e.linea.p2()).normalized();
+                const QPointF a = e.linea.p1() - r.topLeft(), b = e.linea.p2() - r.topLeft();
+                s += QStringLiteral("{\\*\\do\\dobxpage\\dobypage\\dodhgt%1\\dpline\\dpptx%2\\dppty%3\\dpptx%4\\dppty%5"
+                                    "\\dpx%6\\dpy%7\\dpxsize%8\\dpysize%9")
+                         .arg(z++)
+                         .arg(twips(a.x()))
+                         .arg(twips(a.y()))
+                         .arg(twips(b.x()))
+                         .arg(twips(b.y()))
+                         .arg(twips(r.x()))
+                         .arg(twips(r.y()))
+                         .arg(twips(r.width()))
+                         .arg(twips(r.height()));
+                s += trazo(e) + QStringLiteral("}");
+            } else if (e.tipo == ElementoPagina::Tipo::Caja) {
+                s += QStringLiteral("{\\*\\do\\dobxpage\\dobypage\\dodhgt%1\\dprect\\dpx%2\\dpy%3\\dpxsize%4\\dpysize%5")
+                         .arg(z++)
+                         .arg(twips(e.caja.x()))
+                         .arg(twips(e.caja.y()))
+                         .arg(twips(e.caja.width()))
+                         .arg(twips(e.caja.height()));
+                if (e.relleno.isValid()) {
+                    const QColor f = e.relleno.toRgb();
+                    s += QStringLiteral("\\dpfillfgcr%1\\dpfillfgcg%2\\dpfillfgcb%3\\dpfillbgcr%1\\dpfillbgcg%2\\dpfillbgcb%3\\dpfillpat1")
+                             .arg(f.red())
+                             .arg(f.green())
+                             .arg(f.blue());
+                } else {
+                    s += QStringLiteral("\\dpfillpat0");
+                }
+                s += e.grosor > 0 ? trazo(e) : QStringLiteral("\\dplinehollow");
+                s += QStringLiteral("}");
+            }
+        }
+        s += QStringLiteral("\\par}\n");
+        for (const ElementoPagina &e : p.elementos) {
+            if (e.tipo != ElementoPagina::Tipo::Texto || e.texto.isEmpty())
+                continue;
+            QRectF caja = e.caja;
+            if (!e.ajuste) {
+                // A frame wraps what does not fit: widen it the way the text runs.
+                const double extra = mideTexto(e.texto, e.fuente).width() + 1.0 - caja.width();
+                if (extra > 0) {
+                    if (e.alineacion == Alineacion::Derecha)
+                        caja.setLeft(caja.left() - extra);
+                    else if (e.alineacion == Alineacion::Centro)
+                        caja.adjust(-extra / 2, 0, extra / 2, 0);
+                    else
+                        caja.setWidth(caja.width() + extra);
+                }
+            }
+            const char *alinea = e.alineacion == Alineacion::Derecha ? "\\qr" : e.alineacion == Alineacion::Centro ? "\\qc" : "\\ql";
+            s += QStringLiteral("{\\pard\\plain\\pvpg\\phpg\\posx%1\\posy%2\\absw%3\\absh-%4%5\\f%6\\fs%7%8%9")
+                     .arg(twips(qMax(0.0, caja.x())))
+                     .arg(twips(qMax(0.0, caja.y())))
+                     .arg(twips(caja.width()))
+                     .arg(twips(caja.height()))
+                     .arg(QLatin1String(alinea))
+                     .arg(fuente(e.fuente.familia))
+                     .arg(qRound(e.fuente.puntos * 2))
+                     .arg(QString(e.fuente.negrita ? QStringLiteral("\\b") : QString()) + (e.fuente.cursiva ? QStringLiteral("\\i") : QString())
+                          + (e.fuente.subrayada ? QStringLiteral("\\ul") : QString()))
+                     .arg(QStringLiteral("\\cf%1 ").arg(color(e.color)));
+            s += textoRtf(e.texto) + QStringLiteral("\\par}\n");
+        }
+        return s;
+    }
+
+    QString trazo(const ElementoPagina &e)
+    {
+        const QColor c = e.color.toRgb();
+        return QStringLiteral("\\dplinew%1\\dplinecor%2\\dplinecog%3\\dplinecob%4%5")
+            .arg(qMax(1, twips(e.grosor)))
+            .arg(c.red())
+            .arg(c.green())
+            .arg(c.blue())
+            .arg(e.estilo == EstiloLinea::Punteada ? QStringLiteral("\\dplinedot") : QStringLiteral("\\dplinesolid"));
+    }
+
+    QStringList m_fuentes{QStringLiteral("Arial")};
+    QList<QColor> m_colores{QColor(Qt::black)};
+};
+
+// Groups positions that lie within `tolerancia` of the first of their group.
+QList<double> agrupa(QList<double> valores, double tolerancia)
+{
+    std::sort(valores.begin(), valores.end());
+    QList<double> grupos;
+    for (double v : valores)
+        if (grupos.isEmpty() || v - grupos.last() > tolerancia)
+            grupos.append(v);
+    return grupos;
+}
+
+int indiceGrupo(const QList<double> &grupos, double valor)
+{
+    int indice = 0;
+    for (int i = 0; i < grupos.size(); ++i)
+        if (grupos.at(i) <= valor + 1e-9)
+            indice = i;
+    return indice;
+}
+
+}  // namespace
+
+QStringList exportaHtml(const DocumentoPreparado &documento, const QString &rutaBase)
+{
+    QStringList archivos;
+    for (int i = 0; i < documento.cantidadPaginas(); ++i) {
+        const QString ruta = rutaBase + QStringLiteral("%1.htm").arg(i + 1, 4, 10, QLatin1Char('0'));
+        if (!escribe(ruta, paginaHtml(documento, i).toUtf8()))
+            return {};
+        archivos << ruta;
+    }
+    return archivos;
+}
+
+bool exportaRtf(const DocumentoPreparado &documento, const QString &ruta)
+{
+    EscritorRtf escritor;
+    return escribe(ruta, escritor.documento(documento).toLatin1());
+}
+
+bool exportaHoja(const DocumentoPreparado &documento, const QString &ruta)
+{
+    constexpr double Tolerancia = 1.0;  // mm
+    hoja::LibroHoja libro(ruta);
+    for (int i = 0; i < documento.cantidadPaginas(); ++i) {
+        const PaginaPreparada &pagina = documento.paginas.at(i);
+        const int h = libro.agregaHoja(QStringLiteral("Pág %1").arg(i + 1));
+        QList<const ElementoPagina *> textos;
+        QList<double> tops, lefts;
+        for (const ElementoPagina &e : pagina.elementos) {
+            if (e.tipo == ElementoPagina::Tipo::Texto && !e.texto.trimmed().isEmpty()) {
+                textos << &e;
+                tops << e.caja.top();
+                lefts << e.caja.left();
+            }
+        }
+        const QList<double> filas = agrupa(tops, Tolerancia);
+        const QList<double> columnas = agrupa(lefts, Tolerancia);
+        std::map<std::pair<int, int>, QString> celdas;
+        std::stable_sort(textos.begin(), textos.end(),
+                         [](const ElementoPagina *a, const ElementoPagina *b) { return a->caja.left() < b->caja.left(); });
+        for (const ElementoPagina *e : textos) {
+            QString &celda = celdas[{indiceGrupo(filas, e->caja.top()), indiceGrupo(columnas, e->caja.left())}];
+            celda += (celda.isEmpty() ? QString() : QStringLiteral(" ")) + e->texto;
+        }
+        for (const auto &[posicion, texto] : celdas)
+            libro.escribeTexto(h, posicion.first, posicion.second, texto);
+        // Columns about as wide as the page gives them (a character ~1.9 mm).
+        for (int c = 0; c < columnas.size(); ++c) {
+            const double fin = c + 1 < columnas.size() ? columnas.at(c + 1) : pagina.tamano.width();
+            libro.anchoColumna(h, c, qMax(4.0, (fin - columnas.at(c)) / 1.9));
+        }
+    }
+    return libro.cierra();
+}
+
+QString nombreArchivoSeguro(const QString &titulo)
+{
+    QString nombre;
+    for (QChar c : titulo) {
+        if (c.unicode() < 32 || QStringLiteral("/\\:*?\"<>|").contains(c))
+            nombre += QLatin1Char(' ');
+        else
+            nombre += c;
+    }
+    nombre = nombre.simplified();
+    while (nombre.startsWith(QLatin1Char('.')) || nombre.startsWith(QLatin1Char(' ')))
+        nombre.remove(0, 1);
+    while (nombre.endsWith(QLatin1Char('.')) || nombre.endsWith(QLatin1Char(' ')))
+        nombre.chop(1);
+    nombre = nombre.left(120).trimmed();
+    return nombre.isEmpty() ? QStringLiteral("Informe") : nombre;
+}
+
+}  // namespace reporte

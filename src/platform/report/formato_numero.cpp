@@ -1,0 +1,224 @@
+#include "platform/report/formato_numero.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+
+namespace reporte {
+
+namespace {
+
+QStringList divideSecciones(const QString &mascara)
+{
+    QStringList secciones;
+    QString actual;
+    QChar comilla;
+    for (QChar c : mascara) {
+        if (!comilla.isNull()) {
+            if (c == comilla)
+                comilla = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            comilla = c;
+        } else if (c == QLatin1Char(';')) {
+            secciones << actual;
+            actual.clear();
+            continue;
+        }
+        actual += c;
+    }
+    secciones << actual;
+    return secciones;
+}
+
+int decimalesDe(const QString &seccion)
+{
+    int decimales = 0;
+    bool trasPunto = false;
+    QChar comilla;
+    for (QChar c : seccion) {
+        if (!comilla.isNull()) {
+            if (c == comilla)
+                comilla = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
+            comilla = c;
+        else if (c == QLatin1Char('.'))
+            trasPunto = true;
+        else if (trasPunto && (c == QLatin1Char('0') || c == QLatin1Char('#')))
+            ++decimales;
+    }
+    return decimales;
+}
+
+// The absolute value as decimal digits, rounded to `decimales` with an exact
+// half away from zero. The value is first taken to 15 significant digits so
+// that binary noise (2.675 held as 2.67499999...) does not decide a half.
+struct Digitos {
+    QString entera;    // no leading zeros; empty for zero
+    QString fraccion;  // exactly `decimales` digits
+    bool esCero() const
+    {
+        return entera.isEmpty() && std::all_of(fraccion.begin(), fraccion.end(), [](QChar c) { return c == QLatin1Char('0'); });
+    }
+};
+
+Digitos digitosRedondeados(double valor, int decimales)
+{
+    valor = std::fabs(valor);
+    Digitos d;
+    if (!std::isfinite(valor)) {
+        d.fraccion = QString(decimales, QLatin1Char('0'));
+        return d;
+    }
+    const QString cientifica = QString::number(valor, 'e', 14);  // d.dddddddddddddde±xx
+    const int posE = cientifica.indexOf(QLatin1Char('e'));
+    QString mantisa = cientifica.left(posE);
+    mantisa.remove(QLatin1Char('.'));
+    const int exponente = cientifica.mid(posE + 1).toInt();
+
+    QString entera;
+    QString fraccion;
+    if (valor == 0.0) {
+        fraccion = QString();
+    } else if (exponente >= 0) {
+        if (exponente + 1 >= mantisa.size()) {
+            entera = mantisa + QString(exponente + 1 - mantisa.size(), QLatin1Char('0'));
+        } else {
+            entera = mantisa.left(exponente + 1);
+            fraccion = mantisa.mid(exponente + 1);
+        }
+    } else {
+        fraccion = QString(-exponente - 1, QLatin1Char('0')) + mantisa;
+    }
+
+    bool acarreo = fraccion.size() > decimales && fraccion.at(decimales) >= QLatin1Char('5');
+    fraccion = fraccion.left(decimales).leftJustified(decimales, QLatin1Char('0'));
+    for (int i = fraccion.size() - 1; acarreo && i >= 0; --i) {
+        if (fraccion[i] == QLatin1Char('9')) {
+            fraccion[i] = QLatin1Char('0');
+        } else {
+            fraccion[i] = QChar(fraccion[i].unicode() + 1);
+            acarreo = false;
+        }
+    }
+    for (int i = entera.size() - 1; acarreo && i >= 0; --i) {
+        if (entera[i] == QLatin1Char('9')) {
+            entera[i] = QLatin1Char('0');
+        } else {
+            entera[i] = QChar(entera[i].unicode() + 1);
+            acarreo = false;
+        }
+    }
+    if (acarreo)
+        entera.prepend(QLatin1Char('1'));
+    while (entera.startsWith(QLatin1Char('0')))
+        entera.remove(0, 1);
+    d.entera = entera;
+    d.fraccion = fraccion;
+    return d;
+}
+
+}  // namespace
+
+QString FormatoNumero::formatea(double valor, const QString &mascara) const
+{
+    const QStringList secciones = divideSecciones(mascara);
+    const QString &positiva = secciones.at(0);
+    const bool esCero = digitosRedondeados(valor, decimalesDe(positiva)).esCero();
+    const bool esNegativo = valor < 0 && !esCero;
+    if (esCero && secciones.size() >= 3 && !secciones.at(2).isEmpty())
+        return formateaSeccion(0.0, secciones.at(2), false);
+    if (esNegativo && secciones.size() >= 2 && !secciones.at(1).isEmpty())
+        return formateaSeccion(valor, secciones.at(1), false);
+    return formateaSeccion(valor, positiva, true);
+}
+
+QString FormatoNumero::formateaSeccion(double valor, const QString &seccion, bool conSigno) const
+{
+    // First pass: the shape of the integer and decimal parts.
+    int enteros = 0, primerCeroEntero = -1;
+    int decimales = 0, ultimoCeroDecimal = -1;
+    bool miles = false, trasPunto = false;
+    QChar comilla;
+    for (QChar c : seccion) {
+        if (!comilla.isNull()) {
+            if (c == comilla)
+                comilla = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            comilla = c;
+        } else if (c == QLatin1Char('.')) {
+            trasPunto = true;
+        } else if (c == QLatin1Char(',')) {
+            if (!trasPunto)
+                miles = true;
+        } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+            if (trasPunto) {
+                if (c == QLatin1Char('0'))
+                    ultimoCeroDecimal = decimales;
+                ++decimales;
+            } else {
+                if (c == QLatin1Char('0') && primerCeroEntero < 0)
+                    primerCeroEntero = enteros;
+                ++enteros;
+            }
+        }
+    }
+
+    const Digitos d = digitosRedondeados(valor, decimales);
+    QString entera = d.entera;
+    const int minimoEnteros = primerCeroEntero < 0 ? 0 : enteros - primerCeroEntero;
+    if (entera.size() < minimoEnteros)
+        entera = entera.rightJustified(minimoEnteros, QLatin1Char('0'));
+    if (miles) {
+        for (int i = entera.size() - 3; i > 0; i -= 3)
+            entera.insert(i, m_miles);
+    }
+    QString fraccion = d.fraccion;
+    const int minimoDecimales = ultimoCeroDecimal + 1;
+    while (fraccion.size() > minimoDecimales && fraccion.endsWith(QLatin1Char('0')))
+        fraccion.chop(1);
+
+    // Second pass: literals where they stand, digits at their placeholders.
+    QString salida;
+    if (conSigno && valor < 0 && !d.esCero())
+        salida += QLatin1Char('-');
+    bool enteraEscrita = false, puntoVisto = false;
+    comilla = QChar();
+    for (QChar c : seccion) {
+        if (!comilla.isNull()) {
+            if (c == comilla)
+                comilla = QChar();
+            else
+                salida += c;
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            comilla = c;
+        } else if (c == QLatin1Char('.')) {
+            if (puntoVisto)
+                continue;
+            puntoVisto = true;
+            if (!enteraEscrita) {
+                salida += entera;
+                enteraEscrita = true;
+            }
+            if (!fraccion.isEmpty())
+                salida += m_decimal + fraccion;
+        } else if (c == QLatin1Char(',')) {
+            continue;
+        } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+            if (!puntoVisto && !enteraEscrita) {
+                salida += entera;
+                enteraEscrita = true;
+            }
+        } else {
+            salida += c;
+        }
+    }
+    return salida;
+}
+
+}  // namespace reporte

@@ -1,0 +1,144 @@
+#include "platform/report/pintor.h"
+
+#include "platform/report/fuentes.h"
+
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace reporte {
+
+namespace {
+
+QRectF enUnidades(const QRectF &mm)
+{
+    return QRectF(mm.x() * UnidadesPorMm, mm.y() * UnidadesPorMm, mm.width() * UnidadesPorMm, mm.height() * UnidadesPorMm);
+}
+
+QPen lapiz(const ElementoPagina &e)
+{
+    QPen pen(e.color, e.grosor * UnidadesPorMm);
+    pen.setCapStyle(Qt::FlatCap);
+    if (e.estilo == EstiloLinea::Punteada)
+        pen.setStyle(Qt::DotLine);
+    return pen;
+}
+
+int banderasTexto(const ElementoPagina &e)
+{
+    int banderas = Qt::AlignTop;
+    switch (e.alineacion) {
+    case Alineacion::Izquierda: banderas |= Qt::AlignLeft; break;
+    case Alineacion::Centro: banderas |= Qt::AlignHCenter; break;
+    case Alineacion::Derecha: banderas |= Qt::AlignRight; break;
+    }
+    banderas |= e.ajuste ? Qt::TextWordWrap : Qt::TextSingleLine;
+    return banderas;
+}
+
+QPageLayout disposicion(const PaginaPreparada &pagina)
+{
+    const QSizeF t = pagina.tamano;
+    const bool horizontal = t.width() > t.height();
+    const QPageSize papel(horizontal ? t.transposed() : t, QPageSize::Millimeter);
+    return QPageLayout(papel, horizontal ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
+}
+
+}  // namespace
+
+void pintaPagina(QPainter &pintor, const PaginaPreparada &pagina, double pixelesPorMm)
+{
+    pintor.save();
+    pintor.setRenderHint(QPainter::Antialiasing);
+    pintor.setRenderHint(QPainter::TextAntialiasing);
+    pintor.scale(pixelesPorMm / UnidadesPorMm, pixelesPorMm / UnidadesPorMm);
+    for (const ElementoPagina &e : pagina.elementos) {
+        switch (e.tipo) {
+        case ElementoPagina::Tipo::Texto:
+            if (e.texto.isEmpty())
+                break;
+            pintor.setFont(fuenteQt(e.fuente));
+            pintor.setPen(e.color);
+            pintor.drawText(enUnidades(e.caja), banderasTexto(e), e.texto);
+            break;
+        case ElementoPagina::Tipo::Linea: {
+            pintor.setPen(lapiz(e));
+            const QLineF l = e.linea;
+            pintor.drawLine(QLineF(l.p1() * UnidadesPorMm, l.p2() * UnidadesPorMm));
+            break;
+        }
+        case ElementoPagina::Tipo::Caja:
+            if (e.grosor > 0)
+                pintor.setPen(lapiz(e));
+            else
+                pintor.setPen(Qt::NoPen);
+            pintor.setBrush(e.relleno.isValid() ? QBrush(e.relleno) : QBrush(Qt::NoBrush));
+            pintor.drawRect(enUnidades(e.caja));
+            pintor.setBrush(Qt::NoBrush);
+            break;
+        case ElementoPagina::Tipo::Imagen:
+            if (!e.imagen.isNull())
+                pintor.drawImage(enUnidades(e.caja), e.imagen);
+            break;
+        }
+    }
+    pintor.restore();
+}
+
+bool imprimeEn(QPagedPaintDevice &dispositivo, const DocumentoPreparado &documento, int copias)
+{
+    if (documento.paginas.isEmpty() || copias < 1)
+        return true;
+    dispositivo.setPageLayout(disposicion(documento.paginas.first()));
+    QPainter pintor;
+    if (!pintor.begin(&dispositivo))
+        return false;
+    bool primera = true;
+    for (int copia = 0; copia < copias; ++copia) {
+        for (const PaginaPreparada &pagina : documento.paginas) {
+            if (!primera) {
+                dispositivo.setPageLayout(disposicion(pagina));
+                if (!dispositivo.newPage()) {
+                    pintor.end();
+                    return false;
+                }
+            }
+            primera = false;
+            pintaPagina(pintor, pagina, dispositivo.logicalDpiX() / 25.4);
+        }
+    }
+    return pintor.end();
+}
+
+bool guardaPdf(const DocumentoPreparado &documento, const QString &ruta)
+{
+    QPdfWriter pdf(ruta);
+    pdf.setResolution(600);
+    pdf.setTitle(documento.titulo);
+    pdf.setCreator(QStringLiteral("Nomarix"));
+    return imprimeEn(pdf, documento);
+}
+
+QImage imagenPagina(const PaginaPreparada &pagina, double ppp)
+{
+    const double pxPorMm = ppp / 25.4;
+    QImage imagen(QSize(qRound(pagina.tamano.width() * pxPorMm), qRound(pagina.tamano.height() * pxPorMm)),
+                  QImage::Format_RGB32);
+    imagen.setDotsPerMeterX(qRound(pxPorMm * 1000));
+    imagen.setDotsPerMeterY(qRound(pxPorMm * 1000));
+    imagen.fill(Qt::white);
+    QPainter pintor(&imagen);
+    pintaPagina(pintor, pagina, pxPorMm);
+    return imagen;
+}
+
+bool guardaPng(const DocumentoPreparado &documento, int numeroPagina, const QString &ruta, double ppp)
+{
+    if (numeroPagina < 1 || numeroPagina > documento.cantidadPaginas())
+        return false;
+    return imagenPagina(documento.paginas.at(numeroPagina - 1), ppp).save(ruta, "PNG");
+}
+
+}  // namespace reporte

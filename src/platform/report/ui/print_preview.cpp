@@ -1,0 +1,424 @@
+#include "platform/report/ui/print_preview.h"
+
+#include "core/mensajes.h"
+#include "platform/mail/correo.h"
+#include "platform/report/exportaciones.h"
+#include "platform/report/pintor.h"
+#include "platform/report/ui/impresion.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+using reporte::DocumentoPreparado;
+using reporte::PaginaPreparada;
+
+namespace {
+
+const QString CaptionVista = QStringLiteral("Visualización Previa");
+constexpr int MargenVista = 12;  // screen pixels around the page
+
+QPointer<TFrmPrintPreview> &formaActual()
+{
+    static QPointer<TFrmPrintPreview> forma;
+    return forma;
+}
+
+TFrmPrintPreview::SelectorArchivo &selectorArchivo()
+{
+    static TFrmPrintPreview::SelectorArchivo selector = [](QWidget *padre, const QString &filtro, const QString &sufijo,
+                                                           const QString &propuesto) {
+        QFileDialog SvDg(padre);
+        SvDg.setObjectName(QStringLiteral("SvDg"));
+        SvDg.setAcceptMode(QFileDialog::AcceptSave);
+        // The overwrite question is the preview's own.
+        SvDg.setOption(QFileDialog::DontConfirmOverwrite);
+        SvDg.setNameFilter(filtro);
+        SvDg.setDefaultSuffix(sufijo);
+        SvDg.selectFile(propuesto);
+        if (SvDg.exec() != QDialog::Accepted || SvDg.selectedFiles().isEmpty())
+            return QString();
+        return SvDg.selectedFiles().first();
+    };
+    return selector;
+}
+
+TFrmPrintPreview::AbridorArchivo &abridorArchivo()
+{
+    static TFrmPrintPreview::AbridorArchivo abridor = [](const QString &ruta) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(ruta));
+    };
+    return abridor;
+}
+
+}  // namespace
+
+// The page itself, drawn at the preview's zoom on a grey surround.
+class VistaPaginaPreparada : public QWidget {
+public:
+    explicit VistaPaginaPreparada(QWidget *padre) : QWidget(padre) { setAutoFillBackground(false); }
+
+    void muestra(const PaginaPreparada *pagina, double pixelesPorMm)
+    {
+        m_pagina = pagina;
+        m_pxPorMm = pixelesPorMm;
+        const QSizeF tamano = pagina ? pagina->tamano * pixelesPorMm : QSizeF();
+        setFixedSize(qCeil(tamano.width()) + 2 * MargenVista, qCeil(tamano.height()) + 2 * MargenVista);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Dark));
+        if (!m_pagina)
+            return;
+        const QRectF hoja(MargenVista, MargenVista, m_pagina->tamano.width() * m_pxPorMm, m_pagina->tamano.height() * m_pxPorMm);
+        p.fillRect(hoja.translated(3, 3), Qt::black);
+        p.fillRect(hoja, Qt::white);
+        p.translate(hoja.topLeft());
+        reporte::pintaPagina(p, *m_pagina, m_pxPorMm);
+    }
+
+private:
+    const PaginaPreparada *m_pagina = nullptr;
+    double m_pxPorMm = 1;
+};
+
+TFrmPrintPreview::TFrmPrintPreview(QWidget *parent)
+    : QWidget(parent, Qt::Window), m_impresora(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+    setObjectName(QStringLiteral("TFrmPrintPreview"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(CaptionVista);
+    m_impresora->setFullPage(true);
+
+    auto *barra = new QHBoxLayout;
+    barra->setContentsMargins(4, 4, 4, 4);
+    auto boton = [&](const char *nombre, const QString &caption, const QString &hint, void (TFrmPrintPreview::*accion)()) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(QLatin1String(nombre));
+        b->setToolTip(hint);
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, accion);
+        barra->addWidget(b);
+        return b;
+    };
+    boton("Btn100", QStringLiteral("&100%"), QStringLiteral("Zoom al 100%"), &TFrmPrintPreview::Btn100Click);
+    boton("BtnAnchoPag", QStringLiteral("&Ancho"), QStringLiteral("Motrar al ancho de página"), &TFrmPrintPreview::BtnAnchoPagClick);
+    boton("BtnCompleta", QStringLiteral("&Página"), QStringLiteral("Motrar toda la página"), &TFrmPrintPreview::BtnCompletaClick);
+    boton("Button1", QStringLiteral("&Conf.Imp."), QStringLiteral("Imprimir el documento"), &TFrmPrintPreview::Button1Click);
+    boton("BtnImprimir", QStringLiteral("&Imprimir"), QStringLiteral("Imprimir el documento"), &TFrmPrintPreview::BtnImprimirClick);
+    boton("BitBtn1", QStringLiteral("Excel"), QStringLiteral("Traspasa a Excel"), &TFrmPrintPreview::BitBtn1Click);
+    boton("BitBtn2", QStringLiteral("Word"), QStringLiteral("Traspasa a Word"), &TFrmPrintPreview::BitBtn2Click);
+    boton("BitBtn3", QStringLiteral("E-mail"), QStringLiteral("Envia Informe por Email"), &TFrmPrintPreview::BitBtn3Click);
+    boton("btncerrar", QStringLiteral("&Cerrar"), QStringLiteral("Cerrar vista previa"), &TFrmPrintPreview::BtnCerrarClick);
+
+    auto paginador = [&](const char *nombre, const QString &caption, const QString &hint, void (TFrmPrintPreview::*accion)()) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(QLatin1String(nombre));
+        b->setText(caption);
+        b->setToolTip(hint);
+        QFont negrita = b->font();
+        negrita.setBold(true);
+        b->setFont(negrita);
+        connect(b, &QToolButton::clicked, this, accion);
+        barra->addWidget(b);
+    };
+    paginador("SBPrimera", QStringLiteral("|<"), QStringLiteral("Primera página"), &TFrmPrintPreview::SBPrimeraClick);
+    paginador("SBAnterior", QStringLiteral("<<"), QStringLiteral("Página anterior"), &TFrmPrintPreview::SBAnteriorClick);
+    paginador("SBSiguiente", QStringLiteral(">>"), QStringLiteral("Página siguiente"), &TFrmPrintPreview::SBSiguienteClick);
+    paginador("SBUltima", QStringLiteral(">|"), QStringLiteral("Ultima página"), &TFrmPrintPreview::SBUltimaClick);
+
+    LblPaginas = new QLabel(QStringLiteral("Pág:"), this);
+    LblPaginas->setObjectName(QStringLiteral("LblPaginas"));
+    LblPaginas->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    barra->addWidget(LblPaginas, 1);
+
+    QRPreview1 = new QScrollArea(this);
+    QRPreview1->setObjectName(QStringLiteral("QRPreview1"));
+    QRPreview1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    QRPreview1->setBackgroundRole(QPalette::Dark);
+    m_vista = new VistaPaginaPreparada(QRPreview1);
+    QRPreview1->setWidget(m_vista);
+
+    auto *columna = new QVBoxLayout(this);
+    columna->setContentsMargins(0, 0, 0, 0);
+    columna->setSpacing(0);
+    columna->addLayout(barra);
+    columna->addWidget(QRPreview1, 1);
+
+    // The window sees the paging keys before its controls do.
+    for (QWidget *hijo : findChildren<QWidget *>())
+        hijo->installEventFilter(this);
+    resize(900, 700);
+}
+
+TFrmPrintPreview::~TFrmPrintPreview() = default;
+
+TFrmPrintPreview *TFrmPrintPreview::abre(const DocumentoPreparado &documento, QWidget *parent)
+{
+    if (formaActual())
+        formaActual()->close();
+    auto *forma = new TFrmPrintPreview(parent);
+    formaActual() = forma;
+    forma->setWindowTitle(forma->windowTitle() + QStringLiteral(" - ") + documento.titulo);
+    forma->fijaDocumento(documento);
+    forma->Tag = documento.cantidadPaginas();
+    forma->showMaximized();
+    return forma;
+}
+
+void TFrmPrintPreview::muestraModal(const DocumentoPreparado &documento, QWidget *parent)
+{
+    QPointer<TFrmPrintPreview> forma = abre(documento, parent);
+    forma->hide();
+    forma->setWindowModality(Qt::ApplicationModal);
+    forma->showMaximized();
+    QEventLoop espera;
+    connect(forma, &QObject::destroyed, &espera, &QEventLoop::quit);
+    espera.exec();
+}
+
+TFrmPrintPreview *TFrmPrintPreview::actual() { return formaActual(); }
+
+void TFrmPrintPreview::fijaSelectorArchivo(SelectorArchivo selector) { selectorArchivo() = std::move(selector); }
+void TFrmPrintPreview::fijaAbridorArchivo(AbridorArchivo abridor) { abridorArchivo() = std::move(abridor); }
+
+void TFrmPrintPreview::fijaDocumento(const DocumentoPreparado &documento)
+{
+    m_documento = documento;
+    if (Tag == 0)
+        Tag = documento.cantidadPaginas();
+    m_pagina = 1;
+    aplicaZoom();
+}
+
+QString TFrmPrintPreview::tituloReporte() const
+{
+    // The caption after its first "-" and the blank that follows it.
+    const QString caption = windowTitle();
+    const int guion = int(caption.indexOf(QLatin1Char('-')));
+    if (guion < 0)
+        return m_documento.titulo;
+    QString titulo = caption.mid(guion + 1);
+    if (titulo.startsWith(QLatin1Char(' ')))
+        titulo.remove(0, 1);
+    return titulo;
+}
+
+void TFrmPrintPreview::escribeEtiqueta(int total)
+{
+    LblPaginas->setText(QStringLiteral("Pág.:%1/%2     ").arg(m_pagina).arg(total));
+}
+
+void TFrmPrintPreview::irAPagina(int pagina)
+{
+    m_pagina = qBound(1, pagina, qMax(1, m_documento.cantidadPaginas()));
+    aplicaZoom();
+    escribeEtiqueta(m_documento.cantidadPaginas());
+}
+
+void TFrmPrintPreview::aplicaZoom()
+{
+    if (m_documento.paginas.isEmpty()) {
+        m_vista->muestra(nullptr, 1);
+        return;
+    }
+    const PaginaPreparada &pagina = m_documento.paginas.at(m_pagina - 1);
+    const double pxPorMmReal = logicalDpiX() / 25.4;
+    const QSize visible = QRPreview1->viewport()->size() - QSize(2 * MargenVista, 2 * MargenVista);
+    const double ajusteAncho = visible.width() / (pagina.tamano.width() * pxPorMmReal);
+    const double ajusteAlto = visible.height() / (pagina.tamano.height() * pxPorMmReal);
+    if (m_modoZoom == ModoZoom::AnchoPagina)
+        m_zoom = ajusteAncho;
+    else if (m_modoZoom == ModoZoom::PaginaCompleta)
+        m_zoom = qMin(ajusteAncho, ajusteAlto);
+    m_zoom = qMax(m_zoom, 0.05);
+    m_vista->muestra(&pagina, m_zoom * pxPorMmReal);
+}
+
+void TFrmPrintPreview::showEvent(QShowEvent *evento)
+{
+    QWidget::showEvent(evento);
+    // First page after showing: the label and the page width.
+    m_modoZoom = ModoZoom::AnchoPagina;
+    aplicaZoom();
+    escribeEtiqueta(Tag);
+}
+
+void TFrmPrintPreview::resizeEvent(QResizeEvent *evento)
+{
+    QWidget::resizeEvent(evento);
+    if (m_modoZoom != ModoZoom::Fijo)
+        aplicaZoom();
+}
+
+void TFrmPrintPreview::SBPrimeraClick()
+{
+    irAPagina(1);
+}
+
+void TFrmPrintPreview::SBAnteriorClick()
+{
+    irAPagina(m_pagina - 1);
+}
+
+void TFrmPrintPreview::SBSiguienteClick()
+{
+    irAPagina(m_pagina + 1);
+}
+
+void TFrmPrintPreview::SBUltimaClick()
+{
+    irAPagina(m_documento.cantidadPaginas());
+}
+
+bool TFrmPrintPreview::FormKeyDown(QKeyEvent *evento)
+{
+    const bool ctrl = evento->modifiers() & Qt::ControlModifier;
+    switch (evento->key()) {
+    case Qt::Key_PageDown:
+        SBSiguienteClick();
+        if (ctrl)
+            SBUltimaClick();
+        return true;
+    case Qt::Key_PageUp:
+        SBAnteriorClick();
+        if (ctrl)
+            SBPrimeraClick();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TFrmPrintPreview::keyPressEvent(QKeyEvent *evento)
+{
+    if (!FormKeyDown(evento))
+        QWidget::keyPressEvent(evento);
+}
+
+bool TFrmPrintPreview::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (evento->type() == QEvent::KeyPress && FormKeyDown(static_cast<QKeyEvent *>(evento)))
+        return true;
+    return QWidget::eventFilter(objeto, evento);
+}
+
+void TFrmPrintPreview::Btn100Click()
+{
+    m_modoZoom = ModoZoom::Fijo;
+    m_zoom = 1.0;
+    aplicaZoom();
+}
+
+void TFrmPrintPreview::BtnAnchoPagClick()
+{
+    m_modoZoom = ModoZoom::AnchoPagina;
+    aplicaZoom();
+}
+
+void TFrmPrintPreview::BtnCompletaClick()
+{
+    m_modoZoom = ModoZoom::PaginaCompleta;
+    aplicaZoom();
+}
+
+void TFrmPrintPreview::Button1Click()
+{
+    QPrintDialog dialogo(m_impresora.get(), this);
+    dialogo.setWindowTitle(QStringLiteral("Configurar impresión"));
+    dialogo.exec();
+}
+
+void TFrmPrintPreview::BtnImprimirClick()
+{
+    const int copias = m_impresora->copyCount();
+    if (copias < 1)
+        return;
+    m_impresora->setDocName(m_documento.titulo);
+    if (!reporte::imprimeCopias(*m_impresora, m_documento, copias))
+        MensajeError(QStringLiteral("No se pudo imprimir el informe."));
+}
+
+void TFrmPrintPreview::guardaComo(bool hoja)
+{
+    const QString sufijo = hoja ? QStringLiteral("xlsx") : QStringLiteral("rtf");
+    const QString filtro = hoja ? QStringLiteral("Archivo Excel (*.xlsx)") : QStringLiteral("Archivo RTF (*.rtf)");
+    const QString propuesto = reporte::nombreArchivoSeguro(windowTitle().mid(23)) + QLatin1Char('.') + sufijo;
+    const QString ruta = selectorArchivo()(this, filtro, sufijo, propuesto);
+    if (!ruta.isEmpty()) {
+        if (QFileInfo::exists(ruta)
+            && Pregunta(QStringLiteral("¡Atención!"), QStringLiteral("¡Este archivo ya Existe! ¿Desea continuar?")) != IdYes) {
+            close();
+            return;
+        }
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const bool escrito = hoja ? reporte::exportaHoja(m_documento, ruta) : reporte::exportaRtf(m_documento, ruta);
+        QApplication::restoreOverrideCursor();
+        if (!escrito)
+            MensajeError(QStringLiteral("No se pudo grabar el archivo ") + ruta);
+        else if (!hoja)
+            abridorArchivo()(ruta);
+    }
+    close();
+}
+
+void TFrmPrintPreview::BitBtn1Click() { guardaComo(true); }
+
+void TFrmPrintPreview::BitBtn2Click() { guardaComo(false); }
+
+void TFrmPrintPreview::BitBtn3Click()
+{
+    const QString titulo = tituloReporte();
+    const QString T = reporte::nombreArchivoSeguro(titulo);
+    // The pages go through a private folder, never the shared data folder,
+    // and are gone when the mail client has its own copies.
+    QTemporaryDir carpeta;
+    if (!carpeta.isValid()) {
+        Mensaje(QStringLiteral("Su Computador no está configurado para el envio de email"));
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString base = carpeta.filePath(T);
+    reporte::exportaHtml(m_documento, base);
+    reporte::exportaRtf(m_documento, base + QStringLiteral(".rtf"));
+    QApplication::restoreOverrideCursor();
+
+    // Every page goes as its own HTML file: the first as T.htm, then T2.htm,
+    // T3.htm ... (the old program sent only the first two pages).
+    QStringList adjuntos;
+    for (int pagina = 1; pagina <= m_documento.cantidadPaginas(); ++pagina) {
+        const QString origen = base + QStringLiteral("%1.htm").arg(pagina, 4, 10, QLatin1Char('0'));
+        const QString destino = base + (pagina == 1 ? QString() : QString::number(pagina)) + QStringLiteral(".htm");
+        if (!QFile::exists(origen))
+            continue;
+        if (QFile::rename(origen, destino))
+            adjuntos << destino;
+        else
+            Mensaje(QStringLiteral("El archivo ") + QFileInfo(destino).fileName() + QStringLiteral(" ya existe"));
+    }
+    if (QFile::exists(base + QStringLiteral(".rtf")))
+        adjuntos << base + QStringLiteral(".rtf");
+
+    if (!correo::EnviaCorreo({titulo, QString(), adjuntos}))
+        Mensaje(QStringLiteral("Su Computador no está configurado para el envio de email"));
+}
+
+void TFrmPrintPreview::BtnCerrarClick() { close(); }

@@ -1,0 +1,110 @@
+#include "platform/sheet/libro_hoja.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QUrl>
+#include <xlsxwriter.h>
+
+namespace hoja {
+
+LibroHoja::LibroHoja(const QString &ruta)
+{
+    m_libro = workbook_new(QFile::encodeName(ruta).constData());
+    m_error = m_libro == nullptr;
+}
+
+LibroHoja::~LibroHoja()
+{
+    if (m_libro)
+        workbook_close(m_libro);
+}
+
+int LibroHoja::agregaHoja(const QString &nombre)
+{
+    QString valido;
+    for (QChar c : nombre)
+        valido += QStringLiteral("[]:*?/\\").contains(c) ? QLatin1Char(' ') : c;
+    valido = valido.trimmed();
+    while (valido.startsWith(QLatin1Char('\'')))
+        valido.remove(0, 1);
+    if (valido.isEmpty())
+        valido = QStringLiteral("Hoja%1").arg(m_hojas.size() + 1);
+    valido = valido.left(31);
+    QString unico = valido;
+    for (int n = 2; m_nombres.contains(unico, Qt::CaseInsensitive); ++n) {
+        const QString sufijo = QStringLiteral(" (%1)").arg(n);
+        unico = valido.left(31 - sufijo.size()) + sufijo;
+    }
+    lxw_worksheet *ws = m_libro ? workbook_add_worksheet(m_libro, unico.toUtf8().constData()) : nullptr;
+    if (!ws)
+        m_error = true;
+    m_hojas.append(ws);
+    m_nombres.append(unico);
+    return int(m_hojas.size()) - 1;
+}
+
+lxw_worksheet *LibroHoja::hojaDe(int hoja) const
+{
+    return hoja >= 0 && hoja < m_hojas.size() ? m_hojas.at(hoja) : nullptr;
+}
+
+lxw_format *LibroHoja::formatoDe(const QString &formatoNumero, bool negrita)
+{
+    if (formatoNumero.isEmpty() && !negrita)
+        return nullptr;
+    const QString clave = formatoNumero + (negrita ? QStringLiteral("\x01N") : QString());
+    if (lxw_format *f = m_formatos.value(clave))
+        return f;
+    lxw_format *f = workbook_add_format(m_libro);
+    if (!formatoNumero.isEmpty())
+        format_set_num_format(f, formatoNumero.toUtf8().constData());
+    if (negrita)
+        format_set_bold(f);
+    m_formatos.insert(clave, f);
+    return f;
+}
+
+void LibroHoja::escribeTexto(int hoja, int fila, int columna, const QString &texto, bool negrita)
+{
+    lxw_worksheet *ws = hojaDe(hoja);
+    if (!ws) {
+        m_error = true;
+        return;
+    }
+    if (worksheet_write_string(ws, lxw_row_t(fila), lxw_col_t(columna), texto.toUtf8().constData(), formatoDe({}, negrita))
+        != LXW_NO_ERROR)
+        m_error = true;
+}
+
+void LibroHoja::escribeNumero(int hoja, int fila, int columna, double valor, const QString &formato, bool negrita)
+{
+    lxw_worksheet *ws = hojaDe(hoja);
+    if (!ws) {
+        m_error = true;
+        return;
+    }
+    if (worksheet_write_number(ws, lxw_row_t(fila), lxw_col_t(columna), valor, formatoDe(formato, negrita)) != LXW_NO_ERROR)
+        m_error = true;
+}
+
+void LibroHoja::anchoColumna(int hoja, int columna, double ancho)
+{
+    if (lxw_worksheet *ws = hojaDe(hoja))
+        worksheet_set_column(ws, lxw_col_t(columna), lxw_col_t(columna), ancho, nullptr);
+}
+
+bool LibroHoja::cierra()
+{
+    if (!m_libro)
+        return false;
+    const lxw_error resultado = workbook_close(m_libro);
+    m_libro = nullptr;
+    return resultado == LXW_NO_ERROR && !m_error;
+}
+
+bool LibroHoja::abre(const QString &ruta)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(ruta));
+}
+
+}  // namespace hoja

@@ -1,0 +1,59 @@
+#pragma once
+// A spreadsheet workbook written as .xlsx (libxlsxwriter): sheets, text and
+// number cells, number formats and column widths. Nothing reaches the file
+// until cierra(), which reports whether it was written.
+//
+//     hoja::LibroHoja libro(ruta);
+//     const int h = libro.agregaHoja("Trabajadores");
+//     libro.escribeTexto(h, 0, 0, "RUT", true);
+//     libro.escribeNumero(h, 1, 1, 350000, "#,##0");
+//     libro.anchoColumna(h, 0, 14);
+//     if (!libro.cierra()) ...
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+struct lxw_workbook;
+struct lxw_worksheet;
+struct lxw_format;
+
+namespace hoja {
+
+class LibroHoja {
+public:
+    explicit LibroHoja(const QString &ruta);
+    ~LibroHoja();
+    LibroHoja(const LibroHoja &) = delete;
+    LibroHoja &operator=(const LibroHoja &) = delete;
+
+    // Adds a sheet and returns its index. The name is made valid for the
+    // format (at most 31 characters, none of []:*?/\, unique).
+    int agregaHoja(const QString &nombre);
+    QString nombreHoja(int hoja) const { return m_nombres.value(hoja); }
+
+    void escribeTexto(int hoja, int fila, int columna, const QString &texto, bool negrita = false);
+    // `formato` is the spreadsheet's number format ("#,##0", "0.00%"); empty
+    // for general.
+    void escribeNumero(int hoja, int fila, int columna, double valor, const QString &formato = {}, bool negrita = false);
+    // Width in characters, as the spreadsheet measures columns.
+    void anchoColumna(int hoja, int columna, double ancho);
+
+    // Writes the file; false when it could not be written.
+    bool cierra();
+
+    // Opens a written file with the desktop's spreadsheet application.
+    static bool abre(const QString &ruta);
+
+private:
+    lxw_worksheet *hojaDe(int hoja) const;
+    lxw_format *formatoDe(const QString &formatoNumero, bool negrita);
+
+    lxw_workbook *m_libro = nullptr;
+    QList<lxw_worksheet *> m_hojas;
+    QList<QString> m_nombres;
+    QHash<QString, lxw_format *> m_formatos;
+    bool m_error = false;
+};
+
+}  // namespace hoja

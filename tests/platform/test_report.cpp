@@ -1,0 +1,643 @@
+#include "platform/mail/correo.h"
+#include "platform/report/exportaciones.h"
+#include "platform/report/fuentes.h"
+#include "platform/report/pintor.h"
+#include "platform/report/reporte.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <QtTest>
+
+using namespace reporte;
+
+namespace {
+
+// Letter upright, 10 mm margins: the body runs from 30 (below a 20 mm page
+// header) to 259.4 (above a 10 mm footer), 229.4 mm: 22 rows of 10 mm.
+struct Listado {
+    Reporte rep;
+    Banda *encabezado, *columnas, *detalle, *resumen, *pie;
+    double total = 0;
+
+    Listado()
+    {
+        rep.titulo = QStringLiteral("Listado");
+        rep.pagina = ConfiguracionPagina::carta();
+        encabezado = &rep.banda(TipoBanda::EncabezadoPagina, 15);
+        encabezado->etiqueta(0, 0, 100, 5, QStringLiteral("EMPRESA"));
+        columnas = &rep.banda(TipoBanda::EncabezadoColumnas, 5);
+        columnas->etiqueta(0, 0, 30, 5, QStringLiteral("RUT"));
+        detalle = &rep.banda(TipoBanda::Detalle, 10);
+        detalle->campo(QStringLiteral("fila"), 0, 0, 30, 5);
+        detalle->campo(QStringLiteral("monto"), 40, 0, 30, 5).derecha().mascara(QStringLiteral("#,###,##0"));
+        resumen = &rep.banda(TipoBanda::Resumen, 8);
+        resumen->campo(QStringLiteral("total"), 40, 0, 30, 5).derecha().mascara(QStringLiteral("#,###,##0"));
+        pie = &rep.banda(TipoBanda::PiePagina, 10);
+        pie->pagina(0, 0, 40, 5, QStringLiteral("Pág {pagina}/{paginas}"));
+    }
+
+    DocumentoPreparado imprime(int filas)
+    {
+        GeneradorReporte gen(rep);
+        for (int i = 1; i <= filas; ++i) {
+            (*detalle)[QStringLiteral("fila")] = QStringLiteral("Fila %1").arg(i);
+            (*detalle)[QStringLiteral("monto")] = i * 1000.5;
+            total += i * 1000.5;
+            gen.imprime(*detalle);
+        }
+        (*resumen)[QStringLiteral("total")] = total;
+        return gen.termina();
+    }
+};
+
+const ElementoPagina *buscaTexto(const PaginaPreparada &pagina, const QString &texto)
+{
+    for (const ElementoPagina &e : pagina.elementos)
+        if (e.tipo == ElementoPagina::Tipo::Texto && e.texto == texto)
+            return &e;
+    return nullptr;
+}
+
+int paginaDe(const DocumentoPreparado &doc, const QString &texto)
+{
+    for (int i = 0; i < doc.cantidadPaginas(); ++i)
+        if (buscaTexto(doc.paginas.at(i), texto))
+            return i + 1;
+    return 0;
+}
+
+}  // namespace
+
+class TestReport : public QObject {
+    Q_OBJECT
+private slots:
+    void cortaPaginasYRepiteEncabezados();
+    void cuentaPaginasEnLaPrimera_data();
+    void cuentaPaginasEnLaPrimera();
+    void bandaCompletaEnUnaPagina();
+    void saltoDePaginaForzado();
+    void encabezadoDeColumnasUnaVez();
+    void gruposConPies();
+    void bandasHijas();
+    void superposicionYPieEnCadaPagina();
+    void tamanosDePagina_data();
+    void tamanosDePagina();
+    void unCaracterPorCasilla();
+    void creceConElTexto();
+    void reportesCompuestos();
+    void fechasYFuentes_data();
+    void fechasYFuentes();
+    void pdfYPng();
+    void exportaHtmlUnaPaginaPorArchivo();
+    void exportaRtf();
+    void exportaHoja();
+    void nombreArchivoSeguro_data();
+    void nombreArchivoSeguro();
+    void correoConAdjuntos();
+    void correoSinClienteDeCorreo();
+};
+
+void TestReport::cortaPaginasYRepiteEncabezados()
+{
+    Listado l;
+    const DocumentoPreparado doc = l.imprime(50);
+    QCOMPARE(doc.cantidadPaginas(), 3);  // 22 + 22 + 6
+    QCOMPARE(doc.titulo, QStringLiteral("Listado"));
+    for (int p = 1; p <= 3; ++p) {
+        const QStringList textos = doc.textos(p);
+        QCOMPARE(textos.first(), QStringLiteral("EMPRESA"));
+        QCOMPARE(textos.at(1), QStringLiteral("RUT"));
+        QCOMPARE(textos.last(), QStringLiteral("Pág %1/3").arg(p));
+    }
+    QCOMPARE(paginaDe(doc, "Fila 22"), 1);
+    QCOMPARE(paginaDe(doc, "Fila 23"), 2);
+    QCOMPARE(paginaDe(doc, "Fila 45"), 3);
+    // First row below the headers, the footer at the bottom margin.
+    QCOMPARE(buscaTexto(doc.paginas[1], "Fila 23")->caja.topLeft(), QPointF(10, 30));
+    QCOMPARE(buscaTexto(doc.paginas[2], "Pág 3/3")->caja.top(), 279.4 - 10 - 10);
+    // Sum of i * 1000.5 for 1..50 = 1275 * 1000.5 = 1,275,637.5 -> 1,275,638
+    QCOMPARE(paginaDe(doc, "1,275,638"), 3);
+    QCOMPARE(paginaDe(doc, "50,025"), 3);  // 50 * 1000.5 rounded half up
+}
+
+void TestReport::cuentaPaginasEnLaPrimera_data()
+{
+    QTest::addColumn<QString>("patron");
+    QTest::addColumn<QString>("mascara");
+    QTest::addColumn<int>("desfase");
+    QTest::addColumn<QString>("enPrimera");
+    QTest::newRow("página y total") << "Pág {pagina}/{paginas}" << "" << 0 << "Pág 1/3";
+    QTest::newRow("dos dígitos") << "{pagina} de {paginas}" << "00" << 0 << "01 de 03";
+    QTest::newRow("página menos uno") << "Hoja {pagina}" << "" << -1 << "Hoja 0";
+    QTest::newRow("solo total") << "Total hojas: {paginas}" << "" << 0 << "Total hojas: 3";
+}
+
+void TestReport::cuentaPaginasEnLaPrimera()
+{
+    QFETCH(QString, patron);
+    QFETCH(QString, mascara);
+    QFETCH(int, desfase);
+    QFETCH(QString, enPrimera);
+    Listado l;
+    l.encabezado->pagina(100, 0, 50, 5, patron).mascara(mascara).desfase(desfase);
+    const DocumentoPreparado doc = l.imprime(50);
+    QVERIFY(doc.textos(1).contains(enPrimera));
+}
+
+void TestReport::bandaCompletaEnUnaPagina()
+{
+    Listado l;
+    GeneradorReporte gen(l.rep);
+    for (int i = 1; i <= 21; ++i) {
+        (*l.detalle)["fila"] = QStringLiteral("Fila %1").arg(i);
+        gen.imprime(*l.detalle);
+    }
+    QCOMPARE(gen.espacioRestante(), 229.4 - 210);
+    // 19.4 mm left: a 25 mm band goes whole to the next page.
+    Banda alta(TipoBanda::Detalle, 25);
+    alta.etiqueta(0, 0, 30, 5, "Arriba");
+    alta.etiqueta(0, 20, 30, 5, "Abajo");
+    gen.imprime(alta);
+    QCOMPARE(gen.pagina(), 2);
+    // A band whose height changes at run time.
+    l.detalle->alto = 210;
+    (*l.detalle)["fila"] = QStringLiteral("Grande");
+    gen.imprime(*l.detalle);
+    const DocumentoPreparado doc = gen.termina();
+    QCOMPARE(paginaDe(doc, "Arriba"), 2);
+    QCOMPARE(paginaDe(doc, "Abajo"), 2);
+    QCOMPARE(buscaTexto(doc.paginas[1], "Arriba")->caja.top(), 30.0);
+    QCOMPARE(paginaDe(doc, "Grande"), 3);  // 30 + 25 + 210 > 259.4
+    QCOMPARE(doc.cantidadPaginas(), 3);
+}
+
+void TestReport::saltoDePaginaForzado()
+{
+    Listado l;
+    l.detalle->saltoPaginaAntes = true;
+    const DocumentoPreparado doc = l.imprime(3);
+    QCOMPARE(doc.cantidadPaginas(), 3);  // no empty page before the first row
+    QCOMPARE(paginaDe(doc, "Fila 1"), 1);
+    QCOMPARE(paginaDe(doc, "Fila 3"), 3);
+
+    Listado m;
+    GeneradorReporte gen(m.rep);
+    gen.saltaPagina();  // nothing printed yet: no blank page
+    gen.imprime(*m.detalle);
+    gen.saltaPagina();
+    gen.imprime(*m.detalle);
+    gen.imprime(*m.detalle);
+    QCOMPARE(gen.termina().cantidadPaginas(), 2);
+}
+
+void TestReport::encabezadoDeColumnasUnaVez()
+{
+    Listado l;
+    l.columnas->soloUnaVez = true;
+    Banda &titulo = l.rep.banda(TipoBanda::Titulo, 10);
+    titulo.etiqueta(0, 0, 100, 5, "TITULO");
+    const DocumentoPreparado doc = l.imprime(50);
+    // Page 1 loses 10 mm to the title: 21 rows; then 23 per page without the
+    // column header (234.4 mm): 21 + 23 + 6.
+    QCOMPARE(doc.cantidadPaginas(), 3);
+    QCOMPARE(doc.textos(1).mid(0, 3), QStringList({"EMPRESA", "TITULO", "RUT"}));
+    QVERIFY(!doc.textos(2).contains("RUT"));
+    QVERIFY(!doc.textos(2).contains("TITULO"));
+    QCOMPARE(paginaDe(doc, "Fila 21"), 1);
+    QCOMPARE(paginaDe(doc, "Fila 44"), 2);
+    QCOMPARE(paginaDe(doc, "Fila 45"), 3);
+}
+
+void TestReport::gruposConPies()
+{
+    Listado l;
+    Banda &cabeza = l.rep.banda(TipoBanda::EncabezadoGrupo, 10);
+    cabeza.campo("seccion", 0, 0, 60, 5);
+    Banda &pieGrupo = l.rep.banda(TipoBanda::PieGrupo, 10);
+    pieGrupo.campo("subtotal", 40, 0, 30, 5).derecha().mascara("#,###,##0");
+
+    // Two sections: A with 20 rows, B with 5. Page 1 holds 22 bands: header
+    // A, 20 rows, footer A; header B would be band 23, so it goes with its
+    // first row to page 2, never alone at the bottom of page 1.
+    GeneradorReporte gen(l.rep);
+    int fila = 0;
+    for (const auto &[seccion, filas] : {std::pair{QStringLiteral("Sección A"), 20}, std::pair{QStringLiteral("Sección B"), 5}}) {
+        cabeza["seccion"] = seccion;
+        gen.imprime(cabeza);
+        double subtotal = 0;
+        for (int i = 0; i < filas; ++i) {
+            ++fila;
+            (*l.detalle)["fila"] = QStringLiteral("Fila %1").arg(fila);
+            (*l.detalle)["monto"] = 1000;
+            subtotal += 1000;
+            gen.imprime(*l.detalle);
+        }
+        pieGrupo["subtotal"] = subtotal;
+        gen.imprime(pieGrupo);
+    }
+    const DocumentoPreparado doc = gen.termina();
+    QCOMPARE(paginaDe(doc, "Sección A"), 1);
+    QCOMPARE(paginaDe(doc, "20,000"), 1);
+    QCOMPARE(paginaDe(doc, "Sección B"), 2);
+    QCOMPARE(buscaTexto(doc.paginas[1], "Sección B")->caja.top(), 30.0);
+    QCOMPARE(buscaTexto(doc.paginas[1], "Fila 21")->caja.top(), 40.0);
+    QCOMPARE(paginaDe(doc, "5,000"), 2);
+}
+
+void TestReport::bandasHijas()
+{
+    Listado l;
+    Banda &hijaEncabezado = l.rep.banda(TipoBanda::Hija, 5);
+    hijaEncabezado.etiqueta(0, 0, 50, 5, "Sección: todas");
+    l.encabezado->hija = &hijaEncabezado;
+    Banda &hijaDetalle = l.rep.banda(TipoBanda::Hija, 5);
+    hijaDetalle.campo("obs", 0, 0, 50, 5);
+    l.detalle->hija = &hijaDetalle;
+    hijaDetalle.antesDeImprimir = [&](Banda &b) { b.visible = !b["obs"].texto.isEmpty(); };
+
+    GeneradorReporte gen(l.rep);
+    for (int i = 1; i <= 16; ++i) {
+        (*l.detalle)["fila"] = QStringLiteral("Fila %1").arg(i);
+        hijaDetalle["obs"] = i == 15 ? QStringLiteral("Observación") : QString();
+        gen.imprime(*l.detalle);
+    }
+    const DocumentoPreparado doc = gen.termina();
+    // The header's child sits below the header and pushes the column header
+    // down: the body starts at 35 mm. The row child prints only where it has
+    // an observation, right below its row.
+    QCOMPARE(doc.cantidadPaginas(), 1);
+    QCOMPARE(doc.textos(1).mid(0, 3), QStringList({"EMPRESA", "Sección: todas", "RUT"}));
+    QCOMPARE(buscaTexto(doc.paginas[0], "Fila 1")->caja.top(), 35.0);
+    QCOMPARE(buscaTexto(doc.paginas[0], "Observación")->caja.top(), 35.0 + 150);
+    QCOMPARE(buscaTexto(doc.paginas[0], "Fila 16")->caja.top(), 35.0 + 155);
+}
+
+void TestReport::superposicionYPieEnCadaPagina()
+{
+    Listado l;
+    int totalPagina = 0;
+    Banda &sobre = l.rep.banda(TipoBanda::Superposicion, 0);
+    sobre.campo("marca", 200, 5, 10, 4);
+    sobre.linea(0, 0, 215.9, 279.4).punteada().color(Qt::gray);
+    GeneradorReporte gen(l.rep);
+    sobre.antesDeImprimir = [&](Banda &b) { b["marca"] = QStringLiteral("P%1").arg(gen.pagina()); };
+    l.pie->campo("totalPagina", 50, 0, 30, 5).mascara("#,##0");
+    l.pie->antesDeImprimir = [&](Banda &b) {
+        b["totalPagina"] = totalPagina;
+        totalPagina = 0;
+    };
+    // Page totals are added once the band is placed: a row that moves to
+    // the next page counts there.
+    for (int i = 0; i < 30; ++i) {
+        gen.imprime(*l.detalle);
+        totalPagina += 10;
+    }
+    const DocumentoPreparado doc = gen.termina();
+    QCOMPARE(doc.cantidadPaginas(), 2);
+    QVERIFY(doc.textos(1).contains("220"));
+    QVERIFY(doc.textos(2).contains("80"));
+    const ElementoPagina *marca = buscaTexto(doc.paginas[1], "P2");
+    QVERIFY(marca);
+    QCOMPARE(marca->caja.topLeft(), QPointF(200, 5));  // paper coordinates, no margin
+    // The overlay comes after the footer in drawing order.
+    QCOMPARE(doc.paginas[1].elementos.last().tipo, ElementoPagina::Tipo::Linea);
+    QCOMPARE(doc.paginas[1].elementos.last().estilo, EstiloLinea::Punteada);
+}
+
+void TestReport::tamanosDePagina_data()
+{
+    QTest::addColumn<int>("papel");
+    QTest::addColumn<bool>("horizontal");
+    QTest::addColumn<QSizeF>("tamano");
+    QTest::newRow("carta") << int(Papel::Carta) << false << QSizeF(215.9, 279.4);
+    QTest::newRow("oficio horizontal") << int(Papel::Legal) << true << QSizeF(355.6, 215.9);
+    QTest::newRow("A4") << int(Papel::A4) << false << QSizeF(210, 297);
+    QTest::newRow("medida horizontal") << int(Papel::Medida) << true << QSizeF(140, 100);
+}
+
+void TestReport::tamanosDePagina()
+{
+    QFETCH(int, papel);
+    QFETCH(bool, horizontal);
+    QFETCH(QSizeF, tamano);
+    Reporte rep;
+    rep.pagina = ConfiguracionPagina::conMedida(100, 140);
+    rep.pagina.papel = Papel(papel);
+    rep.pagina.orientacion = horizontal ? Orientacion::Horizontal : Orientacion::Vertical;
+    rep.pagina.sinMargenes();
+    Banda &det = rep.banda(TipoBanda::Detalle, px(17));
+    det.etiqueta(px(96), 0, px(17), px(17), "X");
+    GeneradorReporte gen(rep);
+    gen.imprime(det);
+    const DocumentoPreparado doc = gen.termina();
+    QCOMPARE(doc.paginas[0].tamano, tamano);
+    // Pre-printed paper: positions from the edge, 96 px are an inch.
+    QCOMPARE(buscaTexto(doc.paginas[0], "X")->caja.topLeft(), QPointF(25.4, 0));
+}
+
+void TestReport::unCaracterPorCasilla()
+{
+    Reporte rep;
+    Banda &det = rep.banda(TipoBanda::Detalle, 5);
+    det.porCaracter("rut", 20, 0, 4, 5, 5);
+    det["rut"] = QStringLiteral("12 45678");
+    GeneradorReporte gen(rep);
+    gen.imprime(det);
+    const PaginaPreparada pagina = gen.termina().paginas.first();
+    // Cut at the last box, the blank box left empty.
+    QCOMPARE(pagina.textos(), QStringList({"1", "2", "4", "5"}));
+    QCOMPARE(buscaTexto(pagina, "5")->caja, QRectF(10 + 20 + 16, 10, 4, 5));
+
+    // Framed: every box of the group, the empty ones too.
+    Reporte formulario;
+    formulario.pagina.sinMargenes();
+    Banda &casillas = formulario.banda(TipoBanda::Detalle, px(17));
+    casillas.porCaracter("dv", px(100), 0, px(16), px(17), 3).conMarco();
+    casillas["dv"] = QStringLiteral("K");
+    GeneradorReporte gen2(formulario);
+    gen2.imprime(casillas);
+    const PaginaPreparada hoja = gen2.termina().paginas.first();
+    QList<QRectF> marcos;
+    for (const ElementoPagina &e : hoja.elementos)
+        if (e.tipo == ElementoPagina::Tipo::Caja)
+            marcos << e.caja;
+    QCOMPARE(marcos.size(), 3);
+    QCOMPARE(marcos.at(2), QRectF(px(132), 0, px(16), px(17)));
+    QCOMPARE(hoja.textos(), QStringList({"K"}));
+}
+
+void TestReport::creceConElTexto()
+{
+    Reporte rep;
+    Banda &det = rep.banda(TipoBanda::Detalle, 5);
+    det.campo("nota", 0, 0, 20, 4).ajusta().crece();
+    det.campo("monto", 100, 0, 5, 4).derecha().crece();
+    det["nota"] = QStringLiteral("un texto largo que no cabe en una sola línea de veinte milímetros");
+    det["monto"] = QStringLiteral("1,234,567,890");
+    GeneradorReporte gen(rep);
+    gen.imprime(det);
+    gen.imprime(det);
+    const PaginaPreparada pagina = gen.termina().paginas.first();
+    const ElementoPagina *nota = buscaTexto(pagina, det["nota"].texto);
+    QVERIFY(nota->caja.height() > 8);
+    const ElementoPagina *monto = buscaTexto(pagina, "1,234,567,890");
+    QVERIFY(monto->caja.width() > 5);
+    QCOMPARE(monto->caja.right(), 115.0);  // right-aligned: grows to the left
+    // The second print starts below the grown first one.
+    double segunda = 0;
+    for (const ElementoPagina &e : pagina.elementos)
+        segunda = qMax(segunda, e.caja.top());
+    QCOMPARE(segunda, 10 + nota->caja.height());
+}
+
+void TestReport::reportesCompuestos()
+{
+    Listado a, b;
+    DocumentoPreparado doc = a.imprime(30);
+    doc.agrega(b.imprime(5));
+    QCOMPARE(doc.cantidadPaginas(), 3);
+    QCOMPARE(doc.textos(3).last(), QStringLiteral("Pág 1/1"));
+}
+
+void TestReport::fechasYFuentes_data()
+{
+    QTest::addColumn<QString>("familia");
+    QTest::addColumn<QString>("instalada");
+    QTest::newRow("Arial") << "Arial" << "Liberation Sans";
+    QTest::newRow("Times New Roman") << "Times New Roman" << "Liberation Serif";
+    QTest::newRow("Courier New") << "courier new" << "Liberation Mono";
+}
+
+void TestReport::fechasYFuentes()
+{
+    QFETCH(QString, familia);
+    QFETCH(QString, instalada);
+    Fuente fuente;
+    fuente.familia = familia;
+    QCOMPARE(QFontInfo(fuenteQt(fuente)).family(), instalada);
+
+    Reporte rep;
+    rep.fecha = QDate(2004, 7, 31);
+    Banda &det = rep.banda(TipoBanda::Detalle, 5);
+    det.fecha(0, 0, 30, 5);
+    det.campo("ingreso", 40, 0, 30, 5) = QDate(2001, 2, 3);
+    det.campo("nula", 80, 0, 30, 5) = QDate();
+    GeneradorReporte gen(rep);
+    gen.imprime(det);
+    QCOMPARE(gen.termina().textos(1), QStringList({"31/07/2004", "03/02/2001", ""}));
+}
+
+namespace {
+QByteArray leeArchivo(const QString &ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray entradaZip(const QString &zip, const QString &entrada)
+{
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, entrada});
+    unzip.waitForFinished();
+    return unzip.readAllStandardOutput();
+}
+}  // namespace
+
+void TestReport::pdfYPng()
+{
+    Listado l;
+    l.detalle->linea(0, 8, 100, 8).grosor(1);  // 10 + 8 mm from the top of the first row
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    l.encabezado->imagen(140, 5, 20, 10, logo);
+    const DocumentoPreparado doc = l.imprime(50);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("listado.pdf");
+    QVERIFY(guardaPdf(doc, pdf));
+    const QByteArray bytes = leeArchivo(pdf);
+    QVERIFY(bytes.startsWith("%PDF"));
+    QVERIFY(bytes.contains("/Count 3"));
+
+    const QString png = dir.filePath("p1.png");
+    QVERIFY(guardaPng(doc, 1, png, 96));
+    const QImage imagen(png);
+    QCOMPARE(imagen.size(), QSize(816, 1056));  // letter at 96 per inch
+    // The rule of the first row lies 30 + 8 = 38 mm down, from 10 to 110 mm.
+    const double pxPorMm = 96 / 25.4;
+    QCOMPARE(QColor(imagen.pixel(qRound(60 * pxPorMm), qRound(38 * pxPorMm))), QColor(Qt::black));
+    QCOMPARE(QColor(imagen.pixel(qRound(120 * pxPorMm), qRound(38 * pxPorMm))), QColor(Qt::white));
+    // The header's picture: 20 x 10 mm at 150, 15 (the header starts at 10, 10).
+    QCOMPARE(QColor(imagen.pixel(qRound(160 * pxPorMm), qRound(20 * pxPorMm))), QColor(Qt::red));
+    QCOMPARE(QColor(imagen.pixel(qRound(185 * pxPorMm), qRound(20 * pxPorMm))), QColor(Qt::white));
+    QVERIFY(!guardaPng(doc, 4, png, 96));
+
+    // Each page keeps its own paper and orientation: legal landscape, then letter.
+    Reporte apaisado;
+    apaisado.pagina = ConfiguracionPagina::legal(Orientacion::Horizontal);
+    Banda &fila = apaisado.banda(TipoBanda::Detalle, 5);
+    fila.etiqueta(0, 0, 20, 5, "A");
+    GeneradorReporte gen(apaisado);
+    gen.imprime(fila);
+    DocumentoPreparado mixto = gen.termina();
+    mixto.agrega(l.imprime(1));
+    QVERIFY(guardaPdf(mixto, pdf));
+    const QByteArray mixtoPdf = leeArchivo(pdf);
+    QStringList cajas;  // points: legal 1008 x 612 lying, letter 612 x 792 upright
+    auto it = QRegularExpression("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]").globalMatch(QString::fromLatin1(mixtoPdf));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        cajas << QStringLiteral("%1x%2").arg(qRound(m.captured(1).toDouble())).arg(qRound(m.captured(2).toDouble()));
+    }
+    QCOMPARE(cajas, QStringList({"1008x612", "612x792"}));
+}
+
+void TestReport::exportaHtmlUnaPaginaPorArchivo()
+{
+    Listado l;
+    l.encabezado->etiqueta(100, 0, 50, 5, "Sueldos & <Otros>");
+    const DocumentoPreparado doc = l.imprime(50);
+    QTemporaryDir dir;
+    const QStringList archivos = exportaHtml(doc, dir.filePath("Listado"));
+    QCOMPARE(archivos, QStringList({dir.filePath("Listado0001.htm"), dir.filePath("Listado0002.htm"), dir.filePath("Listado0003.htm")}));
+    const QString pagina2 = QString::fromUtf8(leeArchivo(archivos.at(1)));
+    QVERIFY(pagina2.contains(">Fila 23</div>"));
+    QVERIFY(pagina2.contains(">Pág 2/3</div>"));
+    QVERIFY(!pagina2.contains(">Fila 22<"));
+    QVERIFY(pagina2.contains("Sueldos &amp; &lt;Otros&gt;"));
+    QVERIFY(pagina2.contains("left:10.00mm;top:30.00mm"));
+    QVERIFY(!pagina2.contains("<img"));
+    l.encabezado->imagen(140, 5, 20, 10, QImage(4, 2, QImage::Format_RGB32));
+    QVERIFY(QString::fromUtf8(leeArchivo(exportaHtml(l.imprime(1), dir.filePath("Logo")).first())).contains("src=\"data:image/png;base64,"));
+    QVERIFY(exportaHtml(doc, dir.filePath("no/existe/Listado")).isEmpty());
+}
+
+void TestReport::exportaRtf()
+{
+    Listado l;
+    l.encabezado->etiqueta(100, 0, 50, 5, "Año {1}\\");
+    const DocumentoPreparado doc = l.imprime(50);
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("listado.rtf");
+    QVERIFY(reporte::exportaRtf(doc, ruta));
+    const QByteArray rtf = leeArchivo(ruta);
+    QVERIFY(rtf.startsWith("{\\rtf1"));
+    QVERIFY(rtf.trimmed().endsWith("}"));
+    QCOMPARE(rtf.count("\\sect\\sectd"), 2);  // three pages
+    QVERIFY(rtf.contains(" Fila 23\\par}"));
+    QVERIFY(rtf.contains("P\\u225?g 3/3"));
+    QVERIFY(rtf.contains("A\\u241?o \\{1\\}\\\\"));
+    QCOMPARE(rtf.count('{') - rtf.count("\\{"), rtf.count('}') - rtf.count("\\}"));
+}
+
+void TestReport::exportaHoja()
+{
+    Listado l;
+    const DocumentoPreparado doc = l.imprime(50);
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("listado.xlsx");
+    QVERIFY(reporte::exportaHoja(doc, ruta));
+    QVERIFY(leeArchivo(ruta).startsWith("PK"));
+    if (QStandardPaths::findExecutable("unzip").isEmpty())
+        QSKIP("unzip is not installed");
+    const QString libro = QString::fromUtf8(entradaZip(ruta, "xl/workbook.xml"));
+    QVERIFY(libro.contains("name=\"Pág 1\""));
+    QVERIFY(libro.contains("name=\"Pág 3\""));
+    const QString textos = QString::fromUtf8(entradaZip(ruta, "xl/sharedStrings.xml"));
+    QVERIFY(textos.contains(">Fila 23<"));
+    QVERIFY(textos.contains(">1,275,638<"));
+    // Page 1: header, column header, 22 rows, footer; a row holds name and amount.
+    const QString hoja1 = QString::fromUtf8(entradaZip(ruta, "xl/worksheets/sheet1.xml"));
+    QCOMPARE(hoja1.count("<row "), 25);
+    QVERIFY(hoja1.contains("<row r=\"3\""));
+    QCOMPARE(hoja1.count("<c r=\"B"), 22);  // the amounts in the second column
+    QVERIFY(!reporte::exportaHoja(doc, dir.filePath("no/existe/listado.xlsx")));
+}
+
+void TestReport::nombreArchivoSeguro_data()
+{
+    QTest::addColumn<QString>("titulo");
+    QTest::addColumn<QString>("nombre");
+    QTest::newRow("normal") << "Planilla de AFP ( CAPITAL )" << "Planilla de AFP ( CAPITAL )";
+    QTest::newRow("separadores") << "../../etc/passwd" << "etc passwd";
+    QTest::newRow("reservados") << "A:B*C?\"D<E>F|G\\H" << "A B C D E F G H";
+    QTest::newRow("vacio") << " .. " << "Informe";
+}
+
+void TestReport::nombreArchivoSeguro()
+{
+    QFETCH(QString, titulo);
+    QFETCH(QString, nombre);
+    QCOMPARE(reporte::nombreArchivoSeguro(titulo), nombre);
+}
+
+namespace {
+// A stand-in for xdg-email that records its arguments, one a line.
+QString programaFalso(const QTemporaryDir &dir, int salida)
+{
+    const QString ruta = dir.filePath(QStringLiteral("correo%1.sh").arg(salida));
+    QFile f(ruta);
+    f.open(QIODevice::WriteOnly);
+    f.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"%1\"\nexit %2\n")
+                .arg(dir.filePath("argumentos.txt"))
+                .arg(salida)
+                .toUtf8());
+    f.close();
+    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    return ruta;
+}
+}  // namespace
+
+void TestReport::correoConAdjuntos()
+{
+    QTemporaryDir dir;
+    const QString adjunto = dir.filePath("Informe.htm");
+    QFile f(adjunto);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("<html>pagina</html>");
+    f.close();
+    correo::fijaProgramaCorreo(programaFalso(dir, 0));
+    QVERIFY(correo::EnviaCorreo({"Informe de prueba", "", {adjunto}}));
+    correo::fijaProgramaCorreo("xdg-email");
+
+    const QStringList argumentos = QString::fromUtf8(leeArchivo(dir.filePath("argumentos.txt"))).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(argumentos.mid(0, 4), QStringList({"--utf8", "--subject", "Informe de prueba", "--attach"}));
+    QCOMPARE(argumentos.size(), 5);  // no body, no recipient
+    // The copy lives in a folder of its own, after the call and after the
+    // caller deletes its file.
+    const QString copia = argumentos.at(4);
+    QVERIFY(QFileInfo(copia).absolutePath() != QFileInfo(adjunto).absolutePath());
+    QVERIFY(QFile::remove(adjunto));
+    QCOMPARE(leeArchivo(copia), QByteArray("<html>pagina</html>"));
+    QVERIFY(!(QFileInfo(QFileInfo(copia).absolutePath()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup)));
+
+    // The next hand-off removes folders of earlier ones older than a day.
+    const QString vieja = QDir::tempPath() + "/nomarix-correo-prueba-vieja";
+    QVERIFY(QDir().mkpath(vieja));
+    QCOMPARE(QProcess::execute("touch", {"-d", "2 days ago", vieja}), 0);
+    correo::fijaProgramaCorreo(programaFalso(dir, 0));
+    QVERIFY(correo::EnviaCorreo({"Otro", "", {copia}}));
+    correo::fijaProgramaCorreo("xdg-email");
+    QVERIFY(!QFileInfo::exists(vieja));
+    QVERIFY(QFileInfo::exists(copia));  // a recent one stays
+    const QStringList otros = QString::fromUtf8(leeArchivo(dir.filePath("argumentos.txt"))).split('\n', Qt::SkipEmptyParts);
+    QDir(QFileInfo(copia).absolutePath()).removeRecursively();
+    QDir(QFileInfo(otros.last()).absolutePath()).removeRecursively();
+}
+
+void TestReport::correoSinClienteDeCorreo()
+{
+    QTemporaryDir dir;
+    correo::fijaProgramaCorreo(programaFalso(dir, 3));  // "no mail client" of xdg-email
+    QVERIFY(!correo::EnviaCorreo({"Informe", "texto", {}}));
+    correo::fijaProgramaCorreo(dir.filePath("no-existe"));
+    QVERIFY(!correo::EnviaCorreo({"Informe", "texto", {}}));
+    correo::fijaProgramaCorreo(programaFalso(dir, 0));
+    QVERIFY(!correo::EnviaCorreo({"Informe", "texto", {dir.filePath("falta.rtf")}}));  // nothing to attach
+    correo::fijaProgramaCorreo("xdg-email");
+}
+
+QTEST_MAIN(TestReport)
+#include "test_report.moc"

@@ -1,0 +1,317 @@
+#include "platform/mail/correo.h"
+#include "platform/report/reporte.h"
+#include "platform/report/ui/impresion.h"
+#include "platform/report/ui/print_preview.h"
+#include "support/entorno_prueba.h"
+
+#include <QLabel>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace reporte;
+
+namespace {
+
+// One row per page, `paginas` pages.
+DocumentoPreparado documento(int paginas)
+{
+    Reporte rep;
+    rep.titulo = QStringLiteral("Informe de prueba");
+    Banda &det = rep.banda(TipoBanda::Detalle, 10);
+    det.saltoPaginaAntes = true;
+    det.campo("fila", 0, 0, 50, 5);
+    GeneradorReporte gen(rep);
+    for (int i = 1; i <= paginas; ++i) {
+        det["fila"] = QStringLiteral("Fila %1").arg(i);
+        gen.imprime(det);
+    }
+    return gen.termina();
+}
+
+QByteArray leeArchivo(const QString &ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void escribeArchivo(const QString &ruta, const QByteArray &contenido)
+{
+    QFile f(ruta);
+    f.open(QIODevice::WriteOnly);
+    f.write(contenido);
+}
+
+QString programaCorreoFalso(const QString &carpeta, int salida)
+{
+    const QString ruta = carpeta + QStringLiteral("/correo.sh");
+    escribeArchivo(ruta, QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"%1/argumentos.txt\"\nexit %2\n")
+                             .arg(carpeta)
+                             .arg(salida)
+                             .toUtf8());
+    QFile(ruta).setPermissions(QFile(ruta).permissions() | QFileDevice::ExeOwner);
+    return ruta;
+}
+
+}  // namespace
+
+class TestPrintPreview : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void abreConTituloYEtiqueta();
+    void paginaConBotonesYTeclas();
+    void unaSolaPagina();
+    void zoom();
+    void imprimeLasCopias();
+    void sinCopiasNoImprime();
+    void vistaModalEsperaAlCierre();
+    void guardaHojaSobreArchivoExistente_data();
+    void guardaHojaSobreArchivoExistente();
+    void guardaRtfYLoAbre();
+    void dialogoCanceladoNoEscribe();
+    void enviaPorCorreo();
+    void correoNoConfigurado();
+
+private:
+    void clic(const char *nombre)
+    {
+        QAbstractButton *b = m_forma->findChild<QAbstractButton *>(QLatin1String(nombre));
+        QVERIFY2(b, nombre);
+        b->click();
+    }
+    QString etiqueta() const { return m_forma->findChild<QLabel *>("LblPaginas")->text(); }
+
+    std::unique_ptr<EntornoPrueba> m_entorno;
+    QPointer<TFrmPrintPreview> m_forma;
+    QString m_propuesto, m_filtro, m_elegido, m_abierto;
+};
+
+void TestPrintPreview::init()
+{
+    m_entorno = std::make_unique<EntornoPrueba>();
+    m_propuesto.clear();
+    m_filtro.clear();
+    m_elegido.clear();
+    m_abierto.clear();
+    TFrmPrintPreview::fijaSelectorArchivo([this](QWidget *, const QString &filtro, const QString &, const QString &propuesto) {
+        m_filtro = filtro;
+        m_propuesto = propuesto;
+        return m_elegido;
+    });
+    TFrmPrintPreview::fijaAbridorArchivo([this](const QString &ruta) { m_abierto = ruta; });
+    m_forma = TFrmPrintPreview::abre(documento(3));
+    QVERIFY(QTest::qWaitForWindowExposed(m_forma));
+}
+
+void TestPrintPreview::cleanup()
+{
+    delete m_forma;
+    correo::fijaProgramaCorreo("xdg-email");
+    m_entorno.reset();
+}
+
+void TestPrintPreview::abreConTituloYEtiqueta()
+{
+    QCOMPARE(m_forma->windowTitle(), QStringLiteral("Visualización Previa - Informe de prueba"));
+    QCOMPARE(TFrmPrintPreview::actual(), m_forma.data());
+    QCOMPARE(m_forma->Tag, 3);
+    QCOMPARE(etiqueta(), QStringLiteral("Pág.:1/3     "));
+    QVERIFY(m_forma->isMaximized());
+    QCOMPARE(m_forma->findChild<QPushButton *>("BitBtn3")->toolTip(), QStringLiteral("Envia Informe por Email"));
+    // A second preview replaces the first.
+    QPointer<TFrmPrintPreview> segunda = TFrmPrintPreview::abre(documento(1));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!m_forma);
+    QCOMPARE(TFrmPrintPreview::actual(), segunda.data());
+    m_forma = segunda;
+}
+
+void TestPrintPreview::paginaConBotonesYTeclas()
+{
+    clic("SBSiguiente");
+    QCOMPARE(m_forma->paginaActual(), 2);
+    QCOMPARE(etiqueta(), QStringLiteral("Pág.:2/3     "));
+    clic("SBUltima");
+    QCOMPARE(m_forma->paginaActual(), 3);
+    clic("SBSiguiente");
+    QCOMPARE(m_forma->paginaActual(), 3);
+    clic("SBAnterior");
+    QCOMPARE(m_forma->paginaActual(), 2);
+    clic("SBPrimera");
+    QCOMPARE(m_forma->paginaActual(), 1);
+    clic("SBAnterior");
+    QCOMPARE(m_forma->paginaActual(), 1);
+
+    // Keys reach the window before its controls, the page view included.
+    QWidget *vista = m_forma->findChild<QScrollArea *>("QRPreview1");
+    QTest::keyClick(vista, Qt::Key_PageDown);
+    QCOMPARE(m_forma->paginaActual(), 2);
+    QTest::keyClick(m_forma->findChild<QPushButton *>("Btn100"), Qt::Key_PageDown);
+    QCOMPARE(m_forma->paginaActual(), 3);
+    QTest::keyClick(m_forma, Qt::Key_PageUp);
+    QCOMPARE(m_forma->paginaActual(), 2);
+    QTest::keyClick(m_forma, Qt::Key_PageUp, Qt::ControlModifier);
+    QCOMPARE(m_forma->paginaActual(), 1);
+    QTest::keyClick(m_forma, Qt::Key_PageDown, Qt::ControlModifier);
+    QCOMPARE(m_forma->paginaActual(), 3);
+    QCOMPARE(etiqueta(), QStringLiteral("Pág.:3/3     "));
+}
+
+void TestPrintPreview::unaSolaPagina()
+{
+    m_forma = TFrmPrintPreview::abre(documento(1));
+    clic("SBSiguiente");
+    clic("SBUltima");
+    QCOMPARE(m_forma->paginaActual(), 1);
+    clic("SBAnterior");
+    clic("SBPrimera");
+    QCOMPARE(m_forma->paginaActual(), 1);
+    QCOMPARE(etiqueta(), QStringLiteral("Pág.:1/1     "));
+}
+
+void TestPrintPreview::zoom()
+{
+    m_forma->showNormal();
+    m_forma->resize(800, 600);
+    QApplication::processEvents();
+    QScrollArea *area = m_forma->findChild<QScrollArea *>("QRPreview1");
+    const double pxPorMm = m_forma->logicalDpiX() / 25.4;
+
+    clic("Btn100");
+    QCOMPARE(m_forma->zoom(), 1.0);
+    QCOMPARE(area->widget()->width(), qCeil(215.9 * pxPorMm) + 24);
+
+    clic("BtnAnchoPag");
+    QVERIFY(qAbs(area->widget()->width() - area->viewport()->width()) <= 2);
+
+    clic("BtnCompleta");
+    QVERIFY(area->widget()->height() <= area->viewport()->height() + 1);
+    QVERIFY(area->widget()->height() >= area->viewport()->height() - 2);
+    QVERIFY(m_forma->zoom() < 1.0);
+}
+
+void TestPrintPreview::imprimeLasCopias()
+{
+    const QString pdf = m_entorno->carpeta() + QStringLiteral("/impreso.pdf");
+    QPrinter *impresora = m_forma->impresora();
+    impresora->setOutputFormat(QPrinter::PdfFormat);
+    impresora->setOutputFileName(pdf);
+    impresora->setCopyCount(2);
+    clic("BtnImprimir");
+    QVERIFY(leeArchivo(pdf).contains("/Count 6"));  // three pages, twice
+    QCOMPARE(impresora->copyCount(), 2);
+}
+
+void TestPrintPreview::sinCopiasNoImprime()
+{
+    const QString pdf = m_entorno->carpeta() + QStringLiteral("/impreso.pdf");
+    QPrinter impresora;
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    impresora.setOutputFileName(pdf);
+    QVERIFY(reporte::imprimeCopias(impresora, documento(2), 0));
+    QVERIFY(!QFile::exists(pdf));
+    QVERIFY(reporte::imprimeCopias(impresora, documento(2), 1));
+    QVERIFY(leeArchivo(pdf).contains("/Count 2"));
+}
+
+void TestPrintPreview::vistaModalEsperaAlCierre()
+{
+    bool cerrada = false;
+    QTimer::singleShot(50, this, [&] {
+        QVERIFY(TFrmPrintPreview::actual());
+        QCOMPARE(TFrmPrintPreview::actual()->windowModality(), Qt::ApplicationModal);
+        cerrada = true;
+        TFrmPrintPreview::actual()->close();
+    });
+    TFrmPrintPreview::muestraModal(documento(2));
+    QVERIFY(cerrada);
+    QVERIFY(!TFrmPrintPreview::actual());
+}
+
+void TestPrintPreview::guardaHojaSobreArchivoExistente_data()
+{
+    QTest::addColumn<int>("respuesta");
+    QTest::newRow("No deja el archivo") << IdNo;
+    QTest::newRow("Sí lo reemplaza") << IdYes;
+}
+
+void TestPrintPreview::guardaHojaSobreArchivoExistente()
+{
+    QFETCH(int, respuesta);
+    m_elegido = m_entorno->carpeta() + QStringLiteral("/informe.xlsx");
+    escribeArchivo(m_elegido, "viejo");
+    m_entorno->mensajes().responde(respuesta);
+    clic("BitBtn1");
+    QCOMPARE(m_propuesto, QStringLiteral("Informe de prueba.xlsx"));
+    QCOMPARE(m_filtro, QStringLiteral("Archivo Excel (*.xlsx)"));
+    QCOMPARE(m_entorno->mensajes().mostrados.size(), 1);
+    const SolicitudMensaje pregunta = m_entorno->mensajes().mostrados.first();
+    QCOMPARE(pregunta.tipo, TipoMensaje::Pregunta);
+    QCOMPARE(pregunta.titulo, QStringLiteral("¡Atención!"));
+    QCOMPARE(pregunta.texto, QStringLiteral("¡Este archivo ya Existe! ¿Desea continuar?"));
+    if (respuesta == IdNo)
+        QCOMPARE(leeArchivo(m_elegido), QByteArray("viejo"));
+    else
+        QVERIFY(leeArchivo(m_elegido).startsWith("PK"));
+    QVERIFY(!m_forma || !m_forma->isVisible());  // closes in every case
+    QVERIFY(m_abierto.isEmpty());
+}
+
+void TestPrintPreview::guardaRtfYLoAbre()
+{
+    m_elegido = m_entorno->carpeta() + QStringLiteral("/informe.rtf");
+    clic("BitBtn2");
+    QCOMPARE(m_propuesto, QStringLiteral("Informe de prueba.rtf"));
+    QVERIFY(m_entorno->mensajes().mostrados.isEmpty());  // a new file: no question
+    const QByteArray rtf = leeArchivo(m_elegido);
+    QVERIFY(rtf.contains("Fila 2"));
+    QCOMPARE(m_abierto, m_elegido);
+    QVERIFY(!m_forma || !m_forma->isVisible());
+}
+
+void TestPrintPreview::dialogoCanceladoNoEscribe()
+{
+    m_elegido.clear();
+    clic("BitBtn1");
+    QVERIFY(m_entorno->mensajes().mostrados.isEmpty());
+    QVERIFY(QDir(m_entorno->carpeta()).entryList({"*.xlsx"}).isEmpty());
+    QVERIFY(!m_forma || !m_forma->isVisible());
+}
+
+void TestPrintPreview::enviaPorCorreo()
+{
+    const QString carpeta = m_entorno->subcarpeta("correo");
+    correo::fijaProgramaCorreo(programaCorreoFalso(carpeta, 0));
+    const QStringList antes = QDir(m_entorno->carpeta()).entryList(QDir::Files);
+    clic("BitBtn3");
+    QVERIFY(m_entorno->mensajes().mostrados.isEmpty());
+    const QStringList argumentos = QString::fromUtf8(leeArchivo(carpeta + "/argumentos.txt")).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(argumentos.mid(0, 3), QStringList({"--utf8", "--subject", "Informe de prueba"}));
+    QStringList adjuntos;
+    for (int i = 3; i + 1 < argumentos.size(); i += 2) {
+        QCOMPARE(argumentos.at(i), QStringLiteral("--attach"));
+        adjuntos << QFileInfo(argumentos.at(i + 1)).fileName();
+    }
+    // Every page as HTML, the whole report as RTF.
+    QCOMPARE(adjuntos, QStringList({"Informe de prueba.htm", "Informe de prueba2.htm", "Informe de prueba3.htm",
+                                    "Informe de prueba.rtf"}));
+    QVERIFY(leeArchivo(argumentos.at(6)).contains(">Fila 2<"));
+    // Nothing is left in the data folder.
+    QCOMPARE(QDir(m_entorno->carpeta()).entryList(QDir::Files), antes);
+    QDir(QFileInfo(argumentos.at(4)).absolutePath()).removeRecursively();
+    QVERIFY(m_forma->isVisible());
+}
+
+void TestPrintPreview::correoNoConfigurado()
+{
+    correo::fijaProgramaCorreo(programaCorreoFalso(m_entorno->subcarpeta("correo"), 3));
+    clic("BitBtn3");
+    QVERIFY(m_entorno->mensajes().contiene(QStringLiteral("Su Computador no está configurado para el envio de email")));
+}
+
+QTEST_MAIN(TestPrintPreview)
+#include "test_print_preview.moc"
