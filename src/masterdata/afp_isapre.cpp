@@ -3,6 +3,7 @@
 #include "core/configuracion.h"
 #include "core/estado.h"
 #include "platform/db/consulta.h"
+#include "platform/report/reporte.h"
 
 #include <algorithm>
 
@@ -284,4 +285,64 @@ int ActualizaPorcentajesAfp(const QString &carpetaMes, const QString &codigoAfp)
     const int n = q.filasAfectadas();
     t.confirma();
     return n;
+}
+
+// ---------------------------------------------------------------- report
+
+reporte::DocumentoPreparado ReporteTrabajadoresInstitucion(const QList<TrabajadorInstitucion> &trabajadores, bool esAfp,
+                                                           const QString &nombreInstitucion)
+{
+    using namespace reporte;
+    Reporte rep;
+    rep.titulo = esAfp ? QStringLiteral("Trabajadores en AFP") : QStringLiteral("Trabajadores en Isapre");
+    rep.pagina = ConfiguracionPagina::carta(Orientacion::Vertical);
+
+    Banda &enc = rep.banda(TipoBanda::EncabezadoPagina, 24);
+    enc.etiqueta(0, 0, 120, 5, estado::Empresa.NombreEmpresa).tamano(10).negrita();
+    enc.etiqueta(0, 5, 120, 4, estado::Empresa.RutEmpresa);
+    enc.etiqueta(0, 9, 120, 4, estado::Empresa.Direccion);
+    enc.pagina(160, 0, 35, 4, QStringLiteral("Pág.: {pagina}")).derecha();
+    enc.etiqueta(0, 14, 195, 5, esAfp ? QStringLiteral("TRABAJADORES EN AFP") : QStringLiteral("TRABAJADORES EN ISAPRE"))
+        .centrado().tamano(11).negrita();
+    enc.etiqueta(0, 19, 195, 4, nombreInstitucion).centrado().negrita();
+
+    Banda &col = rep.banda(TipoBanda::EncabezadoColumnas, 6);
+    col.etiqueta(0, 1, 22, 4, QStringLiteral("RUT")).negrita();
+    col.etiqueta(24, 1, 30, 4, QStringLiteral("Ap. Paterno")).negrita();
+    col.etiqueta(56, 1, 30, 4, QStringLiteral("Ap. Materno")).negrita();
+    col.etiqueta(88, 1, 38, 4, QStringLiteral("Nombre")).negrita();
+    col.etiqueta(128, 1, 20, 4, esAfp ? QStringLiteral("% AFP") : QStringLiteral("Plan UF")).derecha().negrita();
+    col.etiqueta(150, 1, 22, 4, esAfp ? QStringLiteral("Adicional") : QStringLiteral("Plan Pesos")).derecha().negrita();
+    if (esAfp)
+        col.etiqueta(174, 1, 21, 4, QStringLiteral("Ahorro")).derecha().negrita();
+    col.linea(0, 5.5, 195, 5.5);
+
+    Banda &det = rep.banda(TipoBanda::Detalle, 4.5);
+    det.campo(QStringLiteral("rut"), 0, 0, 22, 4);
+    det.campo(QStringLiteral("paterno"), 24, 0, 30, 4);
+    det.campo(QStringLiteral("materno"), 56, 0, 30, 4);
+    det.campo(QStringLiteral("nombre"), 88, 0, 38, 4);
+    det.campo(QStringLiteral("tasa1"), 128, 0, 20, 4).derecha().mascara(esAfp ? QStringLiteral("#0.00") : QStringLiteral("#0.00"));
+    det.campo(QStringLiteral("tasa2"), 150, 0, 22, 4).derecha().mascara(esAfp ? QStringLiteral("#,##0") : QStringLiteral("#,##0"));
+    if (esAfp)
+        det.campo(QStringLiteral("ahorro"), 174, 0, 21, 4).derecha().mascara(QStringLiteral("#,##0"));
+
+    Banda &res = rep.banda(TipoBanda::Resumen, 8);
+    res.linea(0, 1, 195, 1);
+    res.campo(QStringLiteral("total"), 0, 2, 100, 5).negrita();
+
+    GeneradorReporte gen(rep);
+    for (const TrabajadorInstitucion &t : trabajadores) {
+        det[QStringLiteral("rut")] = t.rut;
+        det[QStringLiteral("paterno")] = t.apePat;
+        det[QStringLiteral("materno")] = t.apeMat;
+        det[QStringLiteral("nombre")] = t.nombre;
+        det[QStringLiteral("tasa1")] = esAfp ? t.afpCotiza : t.isaValUf;
+        det[QStringLiteral("tasa2")] = esAfp ? t.afpAdicio : t.isaPesos;
+        if (esAfp)
+            det[QStringLiteral("ahorro")] = t.afpAhorro;
+        gen.imprime(det);
+    }
+    res[QStringLiteral("total")] = QStringLiteral("Total Trabajadores: ") + QString::number(trabajadores.size());
+    return gen.termina();
 }

@@ -3,6 +3,8 @@
 // folder, shared by every company, and the month's employees affiliated to
 // one of them.
 
+#include "platform/report/documento_preparado.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -100,3 +102,8 @@ QList<TrabajadorInstitucion> LeeTrabajadoresInstitucion(const QString &carpetaMe
 // the month folder affiliated to it, in one transaction; the number of
 // employees updated. A missing fund changes nothing and gives -1.
 int ActualizaPorcentajesAfp(const QString &carpetaMes, const QString &codigoAfp);
+
+// The printed list of the workers window ("TRABAJADORES EN AFP" or "... EN
+// ISAPRE"), in the list's order, for the institution named.
+reporte::DocumentoPreparado ReporteTrabajadoresInstitucion(const QList<TrabajadorInstitucion> &trabajadores, bool esAfp,
+                                                           const QString &nombreInstitucion);

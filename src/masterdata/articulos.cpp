@@ -1,6 +1,7 @@
 #include "masterdata/articulos.h"
 
 #include "core/configuracion.h"
+#include "platform/report/reporte.h"
 
 QString ValidaTextoArticulo(const QString &texto, const QStringList &lista, int excepto)
 {
@@ -72,4 +73,32 @@ int ListaArticulos::elimina(int posicion)
     if (m_articulos.isEmpty())
         return -1;
     return posicion < m_articulos.size() ? posicion : m_articulos.size() - 1;
+}
+
+reporte::DocumentoPreparado ReporteArticulos()
+{
+    using namespace reporte;
+    // What prints is the saved list, read again from the file.
+    const ProgramaCfg cfg;
+    const QStringList articulos = cfg.articulosDeLey();
+    const QStringList explicaciones = cfg.explicacionArticulos();
+    Reporte rep;
+    rep.titulo = QStringLiteral("Artículos de Ley");
+    rep.pagina = ConfiguracionPagina::carta(Orientacion::Vertical);
+    Banda &titulo = rep.banda(TipoBanda::Titulo, 16);
+    titulo.etiqueta(0, 0, 195, 7, QStringLiteral("ARTICULOS DE LEY")).centrado().tamano(12).negrita();
+    titulo.etiqueta(0, 10, 80, 5, QStringLiteral("Articulos")).negrita();
+    titulo.etiqueta(85, 10, 110, 5, QStringLiteral("Causal")).negrita();
+    // One band per pair, so that a long list breaks across pages with each
+    // article beside its cause.
+    Banda &det = rep.banda(TipoBanda::Detalle, 5);
+    det.campo(QStringLiteral("articulo"), 0, 0, 80, 4.5).ajusta().crece();
+    det.campo(QStringLiteral("causal"), 85, 0, 110, 4.5).ajusta().crece();
+    GeneradorReporte gen(rep);
+    for (int i = 0; i < articulos.size(); ++i) {
+        det[QStringLiteral("articulo")] = articulos[i];
+        det[QStringLiteral("causal")] = explicaciones.value(i);
+        gen.imprime(det);
+    }
+    return gen.termina();
 }

@@ -3,6 +3,8 @@
 // two parallel lists kept in the data folder's Programa.cfg, where each text
 // is a key name. A text that the file cannot hold as a key is refused.
 
+#include "platform/report/documento_preparado.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -38,3 +40,6 @@ private:
     QStringList m_articulos;
     QStringList m_explicaciones;
 };
+
+// "ARTICULOS DE LEY": the saved list, read again from the file.
+reporte::DocumentoPreparado ReporteArticulos();

@@ -4,6 +4,7 @@
 #include "core/estado.h"
 #include "core/schema.h"
 #include "platform/db/consulta.h"
+#include "platform/report/reporte.h"
 
 #include <QFileInfo>
 
@@ -374,4 +375,38 @@ bool CreaTiposMovPlantilla(const QString &carpetaDatos)
         GuardaTipoMovimiento(carpetaDatos, fila);
     t.confirma();
     return true;
+}
+
+// ---------------------------------------------------------------- printed list
+
+reporte::DocumentoPreparado ReporteTiposMovimiento(const QList<TipoMovimiento> &tipos)
+{
+    using namespace reporte;
+    if (tipos.isEmpty())
+        return {};
+    Reporte rep;
+    rep.titulo = QStringLiteral("Haberes y Descuentos");
+    rep.pagina = ConfiguracionPagina::carta(Orientacion::Vertical);
+    Banda &enc = rep.banda(TipoBanda::EncabezadoPagina, 14);
+    enc.pagina(0, 0, 40, 4, QStringLiteral("Pagina  {pagina}"));
+    enc.etiqueta(150, 0, 15, 4, QStringLiteral("Fecha  "));
+    enc.fecha(165, 0, 30, 4).derecha();
+    enc.etiqueta(0, 6, 195, 6, QStringLiteral("HABERES Y DESCUENTOS")).centrado().tamano(12).negrita();
+    Banda &col = rep.banda(TipoBanda::EncabezadoColumnas, 6);
+    col.etiqueta(0, 1, 20, 4, QStringLiteral("CODIGO")).negrita();
+    col.etiqueta(25, 1, 70, 4, QStringLiteral("NOMBRE")).negrita();
+    col.etiqueta(100, 1, 60, 4, QStringLiteral("TIPO")).negrita();
+    col.linea(0, 5.5, 195, 5.5);
+    Banda &det = rep.banda(TipoBanda::Detalle, 4.5);
+    det.campo(QStringLiteral("codigo"), 0, 0, 20, 4);
+    det.campo(QStringLiteral("nombre"), 25, 0, 70, 4);
+    det.campo(QStringLiteral("tipo"), 100, 0, 60, 4);
+    GeneradorReporte gen(rep);
+    for (const TipoMovimiento &t : tipos) {
+        det[QStringLiteral("codigo")] = t.codigo;
+        det[QStringLiteral("nombre")] = t.nombre;
+        det[QStringLiteral("tipo")] = t.tipo;
+        gen.imprime(det);
+    }
+    return gen.termina();
 }

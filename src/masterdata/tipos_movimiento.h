@@ -3,6 +3,8 @@
 // folder): their codes, the editor's boxes and the rules that tie them, the
 // copy of a type into every company, and the installation's template.
 
+#include "platform/report/documento_preparado.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -116,3 +118,6 @@ const QList<TipoMovimiento> &FilasPlantillaTiposMov();
 // Creates the template in the data folder when it is missing; true when it
 // created it. An existing template is left as it is.
 bool CreaTiposMovPlantilla(const QString &carpetaDatos);
+
+// The printed list "HABERES Y DESCUENTOS"; no pages for no types.
+reporte::DocumentoPreparado ReporteTiposMovimiento(const QList<TipoMovimiento> &tipos);

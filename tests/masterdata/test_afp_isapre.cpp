@@ -20,6 +20,7 @@ private slots:
     void ordenDeTrabajadores();
     void actualizaPorcentajes();
     void actualizaSinFondoNiAfiliados();
+    void reporteDeTrabajadores();
 };
 
 void TestAfpIsapre::nuevoCodigo_data()
@@ -187,5 +188,45 @@ void TestAfpIsapre::actualizaSinFondoNiAfiliados()
     QCOMPARE(LeeTrabajadoresInstitucion(mes, true, "03")[0].afpCotiza, 13.5);
 }
 
-QTEST_GUILESS_MAIN(TestAfpIsapre)
+void TestAfpIsapre::reporteDeTrabajadores()
+{
+    EntornoPrueba entorno;
+    estado::Empresa.NombreEmpresa = QStringLiteral("COMERCIAL SUR LTDA");
+    QList<TrabajadorInstitucion> lista;
+    for (int i = 0; i < 3; ++i) {
+        TrabajadorInstitucion t;
+        t.rut = QStringLiteral("0000000%1-K").arg(i);
+        t.apePat = QStringLiteral("PATERNO%1").arg(i);
+        t.afpCotiza = 11.27;
+        t.afpAdicio = 12500;
+        t.afpAhorro = 30000;
+        t.isaValUf = 2.5;
+        t.isaPesos = 45000;
+        lista.append(t);
+    }
+    const auto afp = ReporteTrabajadoresInstitucion(lista, true, QStringLiteral("HABITAT"));
+    QCOMPARE(afp.cantidadPaginas(), 1);
+    const QStringList t = afp.textos(1);
+    for (const char *s : {"COMERCIAL SUR LTDA", "TRABAJADORES EN AFP", "HABITAT", "Pág.: 1", "RUT", "% AFP", "Adicional",
+                          "Ahorro", "11.27", "12,500", "30,000", "Total Trabajadores: 3"})
+        QVERIFY2(t.contains(QString::fromUtf8(s)), s);
+    QVERIFY(t.indexOf("PATERNO0") < t.indexOf("PATERNO2"));
+
+    const QStringList i = ReporteTrabajadoresInstitucion(lista, false, QStringLiteral("CONSALUD")).textos(1);
+    QVERIFY(i.contains(QStringLiteral("TRABAJADORES EN ISAPRE")));
+    QVERIFY(i.contains(QStringLiteral("Plan UF")) && i.contains(QStringLiteral("Plan Pesos")));
+    QVERIFY(i.contains(QStringLiteral("45,000")) && i.contains(QStringLiteral("2.50")));
+    QVERIFY(!i.contains(QStringLiteral("Ahorro")) && !i.contains(QStringLiteral("30,000")));
+
+    // A long list breaks into pages and still counts everyone once.
+    QList<TrabajadorInstitucion> larga;
+    for (int n = 0; n < 120; ++n)
+        larga.append(lista[0]);
+    const auto varias = ReporteTrabajadoresInstitucion(larga, true, QStringLiteral("HABITAT"));
+    QVERIFY(varias.cantidadPaginas() >= 2);
+    QVERIFY(varias.textos(2).contains(QStringLiteral("Pág.: 2")));
+    QVERIFY(varias.textos(varias.cantidadPaginas()).contains(QStringLiteral("Total Trabajadores: 120")));
+}
+
+QTEST_MAIN(TestAfpIsapre)
 #include "test_afp_isapre.moc"

@@ -14,6 +14,7 @@ private slots:
     void textosQueElArchivoNoGuarda();
     void repetidosRechazados();
     void muchosParesSeGuardanTodos();
+    void reporteDeLoGuardado();
 };
 
 void TestArticulos::listaVaciaPrimerPar()
@@ -120,5 +121,32 @@ void TestArticulos::muchosParesSeGuardanTodos()
     QCOMPARE(leida.explicaciones().last(), QStringLiteral("Causal 249"));
 }
 
-QTEST_GUILESS_MAIN(TestArticulos)
+void TestArticulos::reporteDeLoGuardado()
+{
+    EntornoPrueba entorno;
+    ListaArticulos l;
+    l.agrega("Art. 159 N°1", "Mutuo acuerdo");
+    l.guarda();
+    l.agrega("Art. 161", "Necesidades de la empresa");   // not saved: not printed
+    const auto doc = ReporteArticulos();
+    QCOMPARE(doc.cantidadPaginas(), 1);
+    const QStringList t = doc.textos(1);
+    for (const char *s : {"ARTICULOS DE LEY", "Articulos", "Causal", "Art. 159 N°1", "Mutuo acuerdo"})
+        QVERIFY2(t.contains(QString::fromUtf8(s)), s);
+    QVERIFY(!t.contains(QStringLiteral("Art. 161")));
+
+    ListaArticulos larga;
+    for (int i = 0; i < 250; ++i)
+        larga.agrega(QStringLiteral("Art %1").arg(i), QStringLiteral("Causal %1").arg(i));
+    larga.guarda();
+    const auto varias = ReporteArticulos();
+    QVERIFY(varias.cantidadPaginas() > 1);
+    QStringList todos;
+    for (int p = 1; p <= varias.cantidadPaginas(); ++p)
+        todos += varias.textos(p);
+    QVERIFY(todos.contains(QStringLiteral("Art 249")) && todos.contains(QStringLiteral("Causal 249")));
+    QCOMPARE(todos.count(QStringLiteral("ARTICULOS DE LEY")), 1);
+}
+
+QTEST_MAIN(TestArticulos)
 #include "test_articulos.moc"

@@ -66,6 +66,7 @@ private slots:
     void copiaATodasLasEmpresas();
     void modificaEnTodasLasEmpresas();
     void plantilla();
+    void listadoImpreso();
 };
 
 void TestTiposMovimiento::siguienteCodigo_data()
@@ -335,5 +336,23 @@ void TestTiposMovimiento::plantilla()
     QCOMPARE(SiguienteCodigoMovimiento(mes), QStringLiteral("%1").arg(FilasPlantillaTiposMov().size() + 1, 2, 10, QChar('0')));
 }
 
-QTEST_GUILESS_MAIN(TestTiposMovimiento)
+void TestTiposMovimiento::listadoImpreso()
+{
+    EntornoPrueba entorno;
+    const QString mes = creaEmpresaPrueba(QStringLiteral("001"), 2026, 7);
+    QCOMPARE(ReporteTiposMovimiento(LeeTiposMovimiento(mes, OrdenTiposMov::PorTipo)).cantidadPaginas(), 0);
+    GuardaTipoMovimiento(mes, tipo("01", "VIATICO", TipoNoImponible));
+    GuardaTipoMovimiento(mes, tipo("02", "BONO", TipoImponible));
+    GuardaTipoMovimiento(mes, tipo("03", "CUOTA SINDICAL", TipoDescuento));
+    const auto doc = ReporteTiposMovimiento(LeeTiposMovimiento(mes, OrdenTiposMov::PorTipo));
+    QCOMPARE(doc.cantidadPaginas(), 1);
+    const QStringList t = doc.textos(1);
+    for (const char *s : {"Pagina  1", "Fecha  ", "HABERES Y DESCUENTOS", "CODIGO", "NOMBRE", "TIPO"})
+        QVERIFY2(t.contains(QString::fromUtf8(s)), s);
+    // By kind: DESCUENTO, IMPONIBLE, NO IMPONIBLE.
+    QVERIFY(t.indexOf("CUOTA SINDICAL") < t.indexOf("BONO"));
+    QVERIFY(t.indexOf("BONO") < t.indexOf("VIATICO"));
+}
+
+QTEST_MAIN(TestTiposMovimiento)
 #include "test_tipos_movimiento.moc"

@@ -3,6 +3,7 @@
 #include "core/carpetas.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
+#include "masterdata/ui/dialogo_modal.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -64,6 +65,7 @@ TFormaArticulos::TFormaArticulos(QWidget *parent) : QDialog(parent)
     connect(BtnEliminar, &QPushButton::clicked, this, &TFormaArticulos::BtnEliminarClick);
     connect(BtnAceptar, &QPushButton::clicked, this, &TFormaArticulos::BtnAceptarClick);
     connect(BtnCancelar, &QPushButton::clicked, this, &TFormaArticulos::BtnCancelarClick);
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { muestraReporte(ReporteArticulos(), this); });
     connect(LstBoxParrafo, &QListWidget::currentRowChanged, this, &TFormaArticulos::seleccionaLinea);
     connect(LstBoxExplica, &QListWidget::currentRowChanged, this, &TFormaArticulos::seleccionaLinea);
     for (QListWidget *l : {LstBoxParrafo, LstBoxExplica}) {

@@ -140,6 +140,14 @@ void TFormaMntHabDesc::eliminar()
     recarga();
 }
 
+void TFormaMntHabDesc::imprimir()
+{
+    // Straight to the printer; with no types nothing prints.
+    const reporte::DocumentoPreparado documento = ReporteTiposMovimiento(LeeTiposMovimiento(CarpetaMes(), OrdenTiposMov::PorTipo));
+    if (documento.cantidadPaginas() > 0)
+        imprimeReporte(documento);
+}
+
 // ---------------------------------------------------------------- editor
 
 namespace {

@@ -31,6 +31,7 @@ protected:
     void agregar() override;
     void modificar() override;
     void eliminar() override;
+    void imprimir() override;
     void recarga() override;
 
 private:

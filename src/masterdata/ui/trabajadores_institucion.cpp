@@ -3,6 +3,7 @@
 #include "core/carpetas.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
+#include "masterdata/ui/dialogo_modal.h"
 
 #include <QFont>
 #include <QHBoxLayout>
@@ -90,4 +91,13 @@ void TFrmDesTrabAfp::BtnActualizarClick()
     if (Confirma(QStringLiteral("¿ Seguro de actualizar porcentajes ?")) == IdOk)
         ActualizaPorcentajesAfp(CarpetaMes(), m_codigo);
     recarga();
+}
+
+void TFrmDesTrabAfp::imprimir()
+{
+    // The institution's name is the caption's text after ": ".
+    const QString titulo = windowTitle();
+    const int dos = titulo.indexOf(QStringLiteral(": "));
+    const QString nombre = dos < 0 ? QString() : titulo.mid(dos + 2);
+    muestraReporte(ReporteTrabajadoresInstitucion(m_trabajadores, m_afp, nombre), this);
 }

@@ -22,6 +22,7 @@ public:
 
 protected:
     void recarga() override;
+    void imprimir() override;
     // The list only shows: Enter and a double click do nothing.
     void alPulsarEnter() override {}
     void alDobleClick() override {}
