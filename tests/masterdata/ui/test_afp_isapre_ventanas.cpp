@@ -46,6 +46,7 @@ private slots:
     void elegirCodigoPrevired();
     void actualizaTasasDeLosAfiliados();
     void ordenaPorTituloYMarcaSiete();
+    void imprimeLaListaComoSeMuestra();
 };
 
 void TestAfpIsapreVentanas::agregaVariosFondosSeguidos()
@@ -324,6 +325,33 @@ void TestAfpIsapreVentanas::ordenaPorTituloYMarcaSiete()
     QCOMPARE(columna(3), (QStringList{"ANA", "JUAN", "LUIS"}));
     lista.ordenaPorColumna(3);   // again: descending
     QCOMPARE(columna(3), (QStringList{"LUIS", "JUAN", "ANA"}));
+}
+
+void TestAfpIsapreVentanas::imprimeLaListaComoSeMuestra()
+{
+    EntornoPrueba entorno;
+    const QString mes = creaEmpresaPrueba("001", 2026, 7);
+    activaEmpresaPrueba("001", 2026, 7);
+    insertaTrabajador(mes, "00000001-9", "PEREZ", "01", 11, 1);
+    insertaTrabajador(mes, "00000002-7", "ARAYA", "01", 11, 1);
+    estado::ListaAfp = true;
+    TFrmDesTrabAfp lista("01");
+    lista.setWindowTitle("Trabajadores en AFP: HABITAT");
+    lista.ordenaPorColumna(1);   // paternal surname, ascending
+    lista.ordenaPorColumna(1);   // descending
+    QList<reporte::DocumentoPreparado> documentos;
+    QList<DestinoReporte> destinos;
+    salidaReporte() = [&](const reporte::DocumentoPreparado &d, DestinoReporte destino) { documentos << d; destinos << destino; };
+    lista.botonImprimir()->click();
+    salidaReporte() = nullptr;
+    QCOMPARE(documentos.size(), 1);
+    QCOMPARE(destinos[0], DestinoReporte::Vista);
+    QCOMPARE(documentos[0].titulo, QStringLiteral("Trabajadores en AFP"));
+    const QStringList t = documentos[0].textos(1);
+    QVERIFY(t.contains("HABITAT"));
+    QVERIFY(t.contains("TRABAJADORES EN AFP"));
+    QVERIFY(t.contains("Total Trabajadores: 2"));
+    QVERIFY(t.indexOf("PEREZ") < t.indexOf("ARAYA"));
 }
 
 QTEST_MAIN(TestAfpIsapreVentanas)

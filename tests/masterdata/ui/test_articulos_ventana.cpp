@@ -1,5 +1,6 @@
 #include "core/configuracion.h"
 #include "masterdata/ui/articulos_ventana.h"
+#include "masterdata/ui/dialogo_modal.h"
 #include "../maestros_prueba.h"
 #include "support/entorno_prueba.h"
 
@@ -17,6 +18,7 @@ private slots:
     void eliminaUltimoSeleccionaAnterior();
     void rechazaTextosQueCorrompen();
     void mesCerradoSoloCierra();
+    void imprimeLoGuardado();
 };
 
 void TestArticulosVentana::listaVaciaAgregaPrimerPar()
@@ -133,6 +135,23 @@ void TestArticulosVentana::mesCerradoSoloCierra()
     v.BtnCancelar->click();   // still rewrites both sections, unchanged
     QCOMPARE(ProgramaCfg().articulosDeLey(), (QStringList{"A1", "A2"}));
     QCOMPARE(ProgramaCfg().explicacionArticulos(), (QStringList{"E1", "E2"}));
+}
+
+void TestArticulosVentana::imprimeLoGuardado()
+{
+    EntornoPrueba entorno;
+    ProgramaCfg().fijaArticulosDeLey({"A1"}, {"E1"});
+    TFormaArticulos v;
+    v.BtnAgregar->click();
+    v.EdParrafo->setText("A2");
+    v.EdExplica->setText("E2");
+    v.BtnAgregar->click();   // on the screen, not yet saved
+    QStringList textos;
+    salidaReporte() = [&](const reporte::DocumentoPreparado &d, DestinoReporte) { textos = d.textos(1); };
+    v.BitBtn1->click();
+    salidaReporte() = nullptr;
+    QVERIFY(textos.contains("A1"));
+    QVERIFY(!textos.contains("A2"));
 }
 
 QTEST_MAIN(TestArticulosVentana)

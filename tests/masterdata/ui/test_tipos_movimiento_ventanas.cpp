@@ -52,6 +52,7 @@ private slots:
     void editorGuardaNuevo();
     void editorRechazaSinClase();
     void editorModificaEnTodasLasEmpresas();
+    void imprimeDirectoSoloConTipos();
 };
 
 void TestTiposMovimientoVentanas::listaMuestraMarcasDeLaFila()
@@ -250,6 +251,25 @@ void TestTiposMovimientoVentanas::editorModificaEnTodasLasEmpresas()
     QCOMPARE(enB->tipo, TipoDescuentoNoTributa);
     QCOMPARE(enB->caja, QStringLiteral("S"));
     QVERIFY(entorno.mensajes().mostrados.isEmpty());
+}
+
+void TestTiposMovimientoVentanas::imprimeDirectoSoloConTipos()
+{
+    EntornoPrueba entorno;
+    const QString mes = creaEmpresaPrueba("001", 2026, 7);
+    activaEmpresaPrueba("001", 2026, 7);
+    QList<DestinoReporte> destinos;
+    QStringList textos;
+    salidaReporte() = [&](const reporte::DocumentoPreparado &d, DestinoReporte destino) { destinos << destino; textos = d.textos(1); };
+    TFormaMntHabDesc vacia;
+    vacia.botonImprimir()->click();
+    QVERIFY(destinos.isEmpty());
+    GuardaTipoMovimiento(mes, tipo("01", "BONO"));
+    TFormaMntHabDesc lista;
+    lista.botonImprimir()->click();
+    salidaReporte() = nullptr;
+    QCOMPARE(destinos, QList<DestinoReporte>{DestinoReporte::Impresora});
+    QVERIFY(textos.contains("BONO"));
 }
 
 QTEST_MAIN(TestTiposMovimientoVentanas)
