@@ -1,6 +1,7 @@
 #include "app/forma_principal.h"
 
 #include "app/ganchos_inicio.h"
+#include "app/menu_principal.h"
 #include "core/carpetas.h"
 #include "core/estado.h"
 #include "core/inicio.h"
@@ -55,6 +56,8 @@ TFormaPrincipal::TFormaPrincipal(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("FormaPrincipal"));
     construyeVentana();
+    // Menus, tool buttons and guide pictures, all through one dispatcher.
+    instalaMenuPrincipal(this);
     fijaVentanaPrincipal(this);
     FormCreate();
 }
@@ -262,6 +265,8 @@ void TFormaPrincipal::FormShow()
     if (!estado::AccesoPermitido)
         return;
     estado::FechaPeriodo = QDate();
+    if (auto *m = findChild<MenuPrincipal *>())
+        m->AplicaModoRed();
     CargaEmpresaActiva();
     VerificaTablasSistema(estado::CarpetaDatos, [this](const QString &t) { MuestraEstado(t); });
     inicio::CopiaDatosEmpresaActiva();
@@ -314,6 +319,8 @@ void TFormaPrincipal::FormActivate()
                 close();
                 return;
             }
+            if (auto *m = findChild<MenuPrincipal *>())
+                m->AplicaModoRed();
         }
         estado::SaltaActivacion = false;
 
@@ -339,10 +346,13 @@ void TFormaPrincipal::FormActivate()
         }
         inicio::CompletaCarpetaMes();
         const inicio::MenusDelMes menus = inicio::LeeMenusDelMes();
-        if (menus.hayFila) {
-            if (g.actualizaTablaFijos)
-                g.actualizaTablaFijos();
-        }
+        if (auto *m = findChild<MenuPrincipal *>())
+            m->AplicaMenusDelMes(menus);
+        // A month without its parameter row ends the activation quietly.
+        if (!menus.hayFila)
+            return;
+        if (g.actualizaTablaFijos)
+            g.actualizaTablaFijos();
         if (estado::TrabajaEnRed && g.refrescaUsuariosRed)
             g.refrescaUsuariosRed();
         m_estado1->setText(inicio::TextoFechaEstado(QDate::currentDate()));

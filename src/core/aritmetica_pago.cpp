@@ -1,5 +1,6 @@
 #include "core/aritmetica_pago.h"
 
+#include "core/consultas_datos.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
 #include "platform/db/consulta.h"
@@ -293,30 +294,6 @@ QString archivoEn(const QString &carpeta, const QString &nombre)
     return QDir(carpeta).filePath(nombre);
 }
 
-// Whether the employee's `PERSONAL` row marks a fixed-term contract.
-bool tieneContratoFijo(const QString &carpetaMes, const QString &Rut)
-{
-    db::Consulta q(carpetaMes, QStringLiteral("Select per_numrut,contrato_fijo from PERSONAL Where PER_NUMRUT=:cRut_Empleado"));
-    q.param(QStringLiteral("cRut_Empleado"), Rut);
-    q.abre();
-    return !q.eof() && q.texto(QStringLiteral("CONTRATO_FIJO")) == QLatin1String("S");
-}
-
-// Whether the employee has an absence of motive "01". A failed query counts
-// as having one, as the employer's charge has always assumed.
-bool tieneInasistenciaMotivo01(const QString &carpetaMes, const QString &Rut)
-{
-    try {
-        db::Consulta q(carpetaMes, QStringLiteral("Select Count(*) As nInasiste from Inasiste"));
-        q.agrega(QStringLiteral("Where PER_NUMRUT=:cRut and INA_COD_MOTIVO=:cCod"));
-        q.param(QStringLiteral("cRut"), Rut).param(QStringLiteral("cCod"), QStringLiteral("01"));
-        q.abre();
-        return q.entero(QStringLiteral("nInasiste")) > 0;
-    } catch (const db::ErrorBaseDatos &) {
-        return true;
-    }
-}
-
 } // namespace
 
 double DiasLicenciaMes(const QString &carpetaMes, const QString &Rut)
@@ -441,13 +418,13 @@ double AporteSeguroEmpleador(const QString &carpetaMes, const QString &carpetaEm
     DatosAporteEmpleador d;
     d.MontoFijo = AporteFijoSeguroEmpleador(carpetaMes, Rut);
     if (d.MontoFijo <= 0) {
-        d.ContratoFijo = tieneContratoFijo(carpetaMes, Rut);
+        d.ContratoFijo = TieneContratoFijo(Rut, carpetaMes);
         if (d.ContratoFijo)
             d.PorcIndefinido = PorcAporteSeguroIndefinido(carpetaEmpresa);
         else
             d.PorcEmpleador = PorcAporteSeguroEmpleador(carpetaEmpresa);
         d.Tope = TopeSeguroCesantia(ValorUF, TopeSegCesantia);
-        d.TieneMotivo01 = tieneInasistenciaMotivo01(carpetaMes, Rut);
+        d.TieneMotivo01 = TieneInasistenciaMotivo01(estado::CodEmpresa, Rut, carpetaMes);
     }
     return AporteSeguroEmpleador(d, Imponible, ImponibleMesAnterior, DiasLicencia);
 }

@@ -36,6 +36,7 @@ QDate FechaPeriodo;
 QString CarpetaCalculo;
 bool SigueCentroCosto = false;
 QString DatoElegido;
+QStringList TrabajadoresElegidos;
 
 void reinicia()
 {
@@ -63,6 +64,7 @@ void reinicia()
     CarpetaCalculo.clear();
     SigueCentroCosto = false;
     DatoElegido.clear();
+    TrabajadoresElegidos.clear();
 }
 
 } // namespace estado

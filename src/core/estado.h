@@ -86,6 +86,9 @@ extern QString CarpetaCalculo;
 // the line chosen in the code-list picker (empty when none).
 extern bool SigueCentroCosto;
 extern QString DatoElegido;
+// The RUTs behind the lines of the last employee check lists filled
+// (line i is the employee TrabajadoresElegidos[i]); their callers clear it.
+extern QStringList TrabajadoresElegidos;
 
 // Resets every value to its start-up state.
 void reinicia();

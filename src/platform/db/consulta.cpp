@@ -274,6 +274,15 @@ QStringList Consulta::campos() const
     return r;
 }
 
+int Consulta::indiceCampo(const QString &c) const { return m_q.record().indexOf(c); }
+
+QVariant Consulta::valor(int indice) const
+{
+    if (!m_enFila || indice < 0)
+        return {};
+    return m_q.value(indice);
+}
+
 QVariant Consulta::campo(const QString &c) const
 {
     const int i = m_q.record().indexOf(c);

@@ -78,6 +78,10 @@ public:
     QDate fecha(const QString &campo) const;
     bool logico(const QString &campo) const;
     QStringList campos() const;
+    // Reading by position, for loops over many rows: look the position up
+    // once with indiceCampo (-1 when the field is missing), then read valor.
+    int indiceCampo(const QString &campo) const;
+    QVariant valor(int indice) const;
 
     QSqlDatabase base() const { return m_base; }
     QString carpeta() const { return m_carpeta; }

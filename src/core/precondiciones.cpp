@@ -1,0 +1,285 @@
+#include "core/precondiciones.h"
+
+#include "core/consultas_datos.h"
+
+#include "core/calendario.h"
+#include "core/carpetas.h"
+#include "core/mensajes.h"
+#include "core/textos.h"
+#include "platform/db/consulta.h"
+#include "platform/ini/archivo_ini.h"
+
+#include <QDir>
+
+namespace precondiciones {
+
+namespace {
+
+const QString kRecuerdaCodigos = QStringLiteral("Señor usuario antes de continuar con esta operación\r"
+                                                "asegurese de ingresar los códigos de PreviRed\r");
+
+// A month as one number that orders months (year × 24 + month, as the
+// period rules compare them).
+int ordenMes(int ano, int mes) { return ano * 24 + mes; }
+
+bool existeCarpetaMes() { return !estado::CodEmpresa.isEmpty() && QDir(CarpetaMes()).exists(); }
+
+// Whether a query on a table of a folder has a row; a missing table has none.
+bool tieneFilas(const QString &carpeta, const QString &tabla, const QString &sql,
+                const QList<QPair<QString, QVariant>> &params = {})
+{
+    if (!QDir(carpeta).exists() || !db::existeTabla(carpeta, tabla))
+        return false;
+    db::Consulta q(carpeta, sql);
+    for (const auto &p : params)
+        q.param(p.first, p.second);
+    q.abre();
+    return !q.eof();
+}
+
+// Blank as the old tables stored it: a null or an empty text.
+bool blanco(const QVariant &v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
+
+} // namespace
+
+bool HaySecciones()
+{
+    return tieneFilas(CarpetaEmpresa(), QStringLiteral("seccion"), QStringLiteral("Select * from seccion"));
+}
+
+bool PasoSeccion(bool conPersonal, const AbreCentroCosto &abreCentroCosto)
+{
+    estado::SigueCentroCosto = true;
+    if (HaySecciones() && abreCentroCosto)
+        abreCentroCosto();
+    if (conPersonal && !estado::SeccionElegida.isEmpty()) {
+        const bool hay = tieneFilas(CarpetaMes(), QStringLiteral("personal"),
+                                    QStringLiteral("select * FROM personal where per_seccion = :v_cod "
+                                                   "order by per_apepat, per_apemat, per_nombre"),
+                                    {{QStringLiteral("v_cod"), estado::SeccionElegida}});
+        if (!hay) {
+            Mensaje(QStringLiteral("No hay datos para esta Sección"));
+            return false;
+        }
+    }
+    return estado::SigueCentroCosto;
+}
+
+bool VerificaAfiliacion(Afiliacion afiliacion)
+{
+    const QString carpeta = CarpetaMes();
+    if (!QDir(carpeta).exists() || !db::existeTabla(carpeta, QStringLiteral("fijos"))) {
+        Mensaje(QStringLiteral("Tiene que seleccionar Empresa"));
+        return false;
+    }
+    db::Consulta q(carpeta, QStringLiteral("select * FROM fijos where rut_empr = :v_rut "));
+    q.param(QStringLiteral("v_rut"), estado::Empresa.RutEmpresa);
+    q.abre();
+    if (q.eof()) {
+        Mensaje(QStringLiteral("Tiene que seleccionar Empresa"));
+        return false;
+    }
+    const bool mutual = afiliacion == Afiliacion::Mutual;
+    bool ok = false;
+    const double valor = q.texto(mutual ? QStringLiteral("V6") : QStringLiteral("V5")).trimmed().toDouble(&ok);
+    if (!ok || valor == 0) {
+        Mensaje(mutual ? QStringLiteral("Esta empresa no está Afiliada a una Mutual")
+                       : QStringLiteral("Esta empresa no está Afiliada a una Caja"));
+        return false;
+    }
+    return true;
+}
+
+bool VerificaCodigosPreviRed(const AbreMaestroAfpIsapre &abreMaestro, const AbreParametros &abreParametros)
+{
+    // The old tables kept an empty code as null; here an empty text is one too.
+    if (tieneFilas(estado::CarpetaDatos, QStringLiteral("afp"),
+                   QStringLiteral("Select * from afp where cod_previred is null or trim(cod_previred) = ''"))) {
+        Mensaje(kRecuerdaCodigos + QStringLiteral("para todas las AFP"));
+        if (abreMaestro)
+            abreMaestro(true);
+        return false;
+    }
+    if (tieneFilas(estado::CarpetaDatos, QStringLiteral("isapre"),
+                   QStringLiteral("Select * from isapre where cod_previred is null or trim(cod_previred) = ''"))) {
+        Mensaje(kRecuerdaCodigos + QStringLiteral("para todas las Isapres"));
+        if (abreMaestro)
+            abreMaestro(false);
+        return false;
+    }
+    const QString mes = CarpetaMes();
+    if (!existeCarpetaMes() || !db::existeTabla(mes, QStringLiteral("fijos")))
+        return true;
+    db::Consulta q(mes, QStringLiteral("Select mutual,caja,caja_cod_previ, mutual_cod_previ from fijos"));
+    q.abre();
+    if (q.eof())
+        return true;
+    const bool faltaCaja = !blanco(q.campo(QStringLiteral("caja"))) && blanco(q.campo(QStringLiteral("caja_cod_previ")));
+    const bool faltaMutual = !blanco(q.campo(QStringLiteral("mutual"))) && blanco(q.campo(QStringLiteral("mutual_cod_previ")));
+    q.cierra();
+    if (faltaCaja) {
+        Mensaje(kRecuerdaCodigos + QStringLiteral("para la CCAF y/o Mutual"));
+        if (abreParametros)
+            abreParametros(2);
+    }
+    if (faltaMutual) {
+        Mensaje(kRecuerdaCodigos + QStringLiteral("para la Mutual"));
+        if (abreParametros)
+            abreParametros(2);
+    }
+    return true;
+}
+
+bool ChequeosCierre(const QDate &hoy)
+{
+    if (!HayEmpresaActiva())
+        return false;
+    servicioMensajes().beep();
+    const RPeriodo &p = estado::Periodo;
+    if (p.AnoNum == hoy.year() && p.MesNum == hoy.month()) {
+        Mensaje(QStringLiteral("No puede cerrar el Mes actual."));
+        return false;
+    }
+    if (MesCerrado(p.AnoNum, p.MesNum)) {
+        Mensaje(QStringLiteral("Este Mes ya está Cerrado."));
+        return false;
+    }
+    const ini::ArchivoIni cfg(archivoEmpresaCfg(estado::CodEmpresa));
+    const int anoInst = cfg.leeTexto(QStringLiteral("Instalacion"), QStringLiteral("ano"), QStringLiteral("0")).trimmed().toInt();
+    const int mesInst = cfg.leeTexto(QStringLiteral("Instalacion"), QStringLiteral("mes"), QStringLiteral("0")).trimmed().toInt();
+    if (anoInst >= p.AnoNum && mesInst > p.MesNum) {
+        MensajeError(QStringLiteral("Este mes no puede ser cerrado, es un mes anterior,"),
+                     QStringLiteral("al de creación de la Empresa"));
+        return false;
+    }
+    int abiertos = 0;
+    int ano = hoy.year();
+    int mes = hoy.month();
+    while (ordenMes(ano, mes) < ordenMes(p.AnoNum, p.MesNum)) {
+        if (!MesCerrado(ano, mes))
+            ++abiertos;
+        MesSiguiente(ano, mes);
+    }
+    if (abiertos == 1) {
+        Mensaje(QStringLiteral("El Mes anterior NO ha sido cerrado, debe cerrarlo,"),
+                QStringLiteral("antes de cerrar el mes actual (") + NombresMeses().value(p.MesNum - 1) + QStringLiteral(")."));
+        return false;
+    }
+    if (abiertos > 1) {
+        Mensaje(QStringLiteral("Hay Meses anteriores que NO han sido cerrados,"),
+                QStringLiteral("deberá cerrarlos, antes de cerrar el actual."));
+        return false;
+    }
+    return true;
+}
+
+RestauracionPeriodo RestauraPeriodo(const RPeriodo &guardado)
+{
+    estado::Periodo = RPeriodo::de(guardado.AnoNum, guardado.MesNum);
+    const QString mes = CarpetaMes();
+    if (existeCarpetaMes()) {
+        if (!db::existeTabla(mes, QStringLiteral("tiposmov")) && db::existeTabla(estado::CarpetaDatos, QStringLiteral("tiposmov")))
+            db::copiaTabla(estado::CarpetaDatos, mes, QStringLiteral("tiposmov"));
+        InicializaEmpresaCfg(estado::CodEmpresa, guardado.AnoNum, guardado.MesNum);
+        return RestauracionPeriodo::Restaurado;
+    }
+    const QDate inst = estado::FechaInstalacion;
+    if (inst.isValid() && ordenMes(guardado.AnoNum, guardado.MesNum) < ordenMes(inst.year(), inst.month())) {
+        Mensaje(QStringLiteral("No puede seleccionar un período anterior"),
+                QStringLiteral("a la fecha de instalación del Sistema. "));
+        return RestauracionPeriodo::AntesDeInstalacion;
+    }
+    Mensaje(QStringLiteral("El periodo seleccionado No existe"));
+    return RestauracionPeriodo::NoExiste;
+}
+
+bool ExisteTablaPersonal()
+{
+    if (existeCarpetaMes() && db::existeTabla(CarpetaMes(), QStringLiteral("personal")))
+        return true;
+    MensajeError(QStringLiteral("No existe la tabla de PERSONAL"), QStringLiteral("del Mes en curso."));
+    return false;
+}
+
+bool HayPersonalParaMovimientos()
+{
+    if (existeCarpetaMes()
+        && tieneFilas(CarpetaMes(), QStringLiteral("personal"), QStringLiteral("SELECT * FROM Personal order by Per_ApePat")))
+        return true;
+    Aviso(QStringLiteral("No hay personal para asignar movimientos"));
+    return false;
+}
+
+bool HayEmpleadosConSeguro()
+{
+    if (existeCarpetaMes()
+        && tieneFilas(CarpetaMes(), QStringLiteral("personal"),
+                      QStringLiteral("Select * from personal where tiene_seguro =:v_seg order by TIENE_SEGURO,contrato_fijo, "
+                                     "afp_codigo, per_apepat, per_apemat, per_nombre"),
+                      {{QStringLiteral("v_seg"), QStringLiteral("S")}}))
+        return true;
+    Mensaje(QStringLiteral("No hay trabajadores con seguro de cesantía"));
+    return false;
+}
+
+bool HayEmpleadosConApv()
+{
+    if (existeCarpetaMes()
+        && tieneFilas(CarpetaMes(), QStringLiteral("personal"),
+                      QStringLiteral("Select per_numrut,per_apepat,per_apemat,per_nombre,cod_apv,monto_apv,uf_apv,"
+                                     "cod_apv2,monto_apv2,uf_apv2,inst_apvc,cot_trab_apvc from personal "
+                                     "where cod_apv <> :apv or cod_apv2 <> :apv or inst_apvc <> :apv"),
+                      {{QStringLiteral("apv"), QStringLiteral("000")}}))
+        return true;
+    Mensaje(QStringLiteral("No hay trabajadores con APV"));
+    return false;
+}
+
+bool HayCheques()
+{
+    if (existeCarpetaMes() && tieneFilas(CarpetaMes(), QStringLiteral("cheques"), QStringLiteral("Select * from cheques")))
+        return true;
+    Mensaje(QStringLiteral("Señor usuario, para imprimir los cheques a los trabajadores\r"
+                           "debe primero imprimir sus correspondientes remuneraciones"));
+    return false;
+}
+
+bool HayCentrosDeCosto()
+{
+    if (!estado::CodEmpresa.isEmpty() && HaySecciones())
+        return true;
+    Mensaje(QStringLiteral("No existe Centro de Costos"));
+    return false;
+}
+
+EstadoEmpresas RevisaEmpresas()
+{
+    try {
+        if (!db::existeTabla(estado::CarpetaDatos, QStringLiteral("empresas")))
+            return EstadoEmpresas::NoSeAbre;
+        db::Consulta q(estado::CarpetaDatos, QStringLiteral("select * from empresas "));
+        q.abre();
+        return q.eof() ? EstadoEmpresas::Vacia : EstadoEmpresas::ConFilas;
+    } catch (const db::ErrorBaseDatos &) {
+        return EstadoEmpresas::NoSeAbre;
+    }
+}
+
+bool DebeAvisarMesSinCerrar(const QDate &hoy)
+{
+    const RPeriodo &p = estado::Periodo;
+    return ordenMes(p.AnoNum, p.MesNum) < ordenMes(hoy.year(), hoy.month()) && !MesCerrado(p.AnoNum, p.MesNum);
+}
+
+void VuelveAlMesActual()
+{
+    if (estado::AnoRetorno == 0)
+        return;
+    CierraMes(estado::Periodo.AnoNum, estado::Periodo.MesNum);
+    estado::Periodo = RPeriodo::de(estado::AnoRetorno, estado::MesRetorno);
+    estado::AnoRetorno = 0;
+    estado::MesRetorno = 0;
+    InicializaEmpresaCfg(estado::CodEmpresa, estado::Periodo.AnoNum, estado::Periodo.MesNum);
+}
+
+} // namespace precondiciones

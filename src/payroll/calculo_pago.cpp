@@ -1,0 +1,764 @@
+#include "payroll/calculo_pago.h"
+
+#include "core/aritmetica_pago.h"
+#include "payroll/consultas_pago.h"
+
+#include <cmath>
+
+namespace nomina {
+
+namespace {
+
+double par(double x) { return static_cast<double>(RedondeaPar(x)); }
+double redondea(double x) { return static_cast<double>(Redondea(x)); }
+
+// Numbers inside line texts: shortest decimal form.
+QString textoNumero(double v) { return QString::number(v, 'g', 15); }
+
+// "##0.00": rates inside line texts.
+QString textoTasa(double v) { return QString::number(v, 'f', 2); }
+
+// "0,0": whole pesos with "," between thousands.
+QString textoMiles(double v)
+{
+    const long long n = std::llround(v);
+    QString digitos = QString::number(n < 0 ? -n : n);
+    for (int i = digitos.size() - 3; i > 0; i -= 3)
+        digitos.insert(i, QLatin1Char(','));
+    return n < 0 ? QLatin1Char('-') + digitos : digitos;
+}
+
+// ".00": two decimals and no digit before the point below 1.
+QString textoDosDecimales(double v)
+{
+    QString t = QString::number(v, 'f', 2);
+    if (t.startsWith(QLatin1String("0.")))
+        t.remove(0, 1);
+    else if (t.startsWith(QLatin1String("-0.")))
+        t.remove(1, 1);
+    return t;
+}
+
+// Stored texts become line texts upper-cased for a to z only: accented
+// letters keep their case ("DíA(S)").
+QString mayusculasAZ(const QString &t)
+{
+    QString r = t;
+    for (QChar &c : r)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - (u'a' - u'A'));
+    return r;
+}
+
+bool empiezaCon(const QString &t, char c) { return !t.isEmpty() && t.at(0) == QLatin1Char(c); }
+
+bool esFonasa(const QString &nombre) { return nombre.trimmed() == QLatin1String("FONASA"); }
+
+// The days of type "I" rows, licences included, that `MontoPorDiasTrabajados` discounts.
+double diasTipoI(const Empleado &e)
+{
+    double s = 0;
+    for (const Inasistencia &i : e.Inasistencias)
+        if (i.INA_TIPO == QLatin1String("I"))
+            s += i.INA_CANDIA;
+    return s;
+}
+
+QDate ultimoDiaMes(const RPeriodo &p)
+{
+    return QDate(p.AnoNum, p.MesNum, 1).addMonths(1).addDays(-1);
+}
+
+void agrega(std::vector<LineaPago> &lineas, const QString &texto, double monto)
+{
+    lineas.push_back({texto, RedondeaMonto(monto)});
+}
+
+double suma(const std::vector<LineaPago> &lineas)
+{
+    double s = 0;
+    for (const LineaPago &l : lineas)
+        s += l.Monto;
+    return s;
+}
+
+void exigeFechaIngreso(const Empleado &e)
+{
+    if (!e.PER_FECING.isValid())
+        throw ErrorCalculoPago(QStringLiteral("El trabajador %1 no tiene fecha de ingreso.").arg(e.Identificacion()));
+}
+
+void exigeFechaPeriodo(const QDate &f)
+{
+    if (!f.isValid())
+        throw ErrorCalculoPago(QStringLiteral("La fecha del período no es válida."));
+}
+
+// Consecutive movement rows of one code, in table order.
+template <typename F>
+void porGrupos(const Empleado &e, F &&f)
+{
+    const auto &m = e.Movimientos;
+    size_t i = 0;
+    while (i < m.size()) {
+        size_t j = i + 1;
+        while (j < m.size() && m[j].MOV_CODIGO == m[i].MOV_CODIGO)
+            ++j;
+        f(m[i].MOV_CODIGO, i, j);
+        i = j;
+    }
+}
+
+// Unit value u and cap K of the pension and health rules.
+struct Tope {
+    double u = 0;
+    double K = 0;
+};
+
+Tope topeImponible(const ParametrosMes &p, const QString &codPrevired)
+{
+    if (codPrevired.trimmed() == QLatin1String("00"))
+        return {p.ValorUF2 != 0 ? p.ValorUF2 : p.ValorUF, 60};
+    return {p.ValorUF, p.TopeImponible};
+}
+
+double prorrateaTope(double K, int dias, double licencia)
+{
+    const double d = dias - licencia;
+    return d <= 0 ? K / 30 : d * K / 30;
+}
+
+struct Salud {
+    double Legal = 0;       // G
+    double Pactada = 0;     // `CotizacionPactada`
+    double Adicional = 0;
+    double Tasa = 7;
+};
+
+// `CalculaCotizacionSalud`.
+Salud cotizacionSalud(const Empleado &e, const ParametrosMes &p, const QString &codPrevired, double I,
+                      bool tieneLicencia, int dias, double licencia)
+{
+    Salud s;
+    Tope t = topeImponible(p, codPrevired);
+    if (tieneLicencia && t.u * t.K < I)
+        t.K = prorrateaTope(t.K, dias, licencia);
+    const double B = t.u * t.K < I ? t.u * t.K : I;
+    double P0 = e.ISA_PESOS > 0 ? e.ISA_PESOS : 0;
+    if (e.ISA_VALUF > 0)
+        P0 = e.ISA_VALUF * t.u;
+    const double E = e.ISA_LEY18 > 0 ? e.ISA_LEY18 * t.u : 0;
+    s.Tasa = e.PER_COTIZASALUD ? *e.PER_COTIZASALUD : 7;
+    const double legal = B * s.Tasa / 100;
+    s.Pactada = par(legal) > P0 ? par(legal + E) : P0 + E;
+    s.Legal = std::floor(legal + 0.5);
+    if (s.Legal < s.Pactada)
+        s.Adicional = par(s.Pactada - s.Legal);
+    return s;
+}
+
+} // namespace
+
+double RedondeaMonto(double x)
+{
+    return std::round(x);
+}
+
+QDate FechaTerminoPeriodo(int dia, const RPeriodo &periodo)
+{
+    if (dia < 1)
+        throw ErrorCalculoPago(QStringLiteral("El día de la fecha del período (%1) no es válido.").arg(dia));
+    for (int d = std::min(dia, 31); d >= 1; --d) {
+        const QDate f(periodo.AnoNum, periodo.MesNum, d);
+        if (f.isValid())
+            return f;
+    }
+    throw ErrorCalculoPago(QStringLiteral("El período %1/%2 no es válido.").arg(periodo.Mes, periodo.Ano));
+}
+
+double SueldoBaseMinimo(const Empleado &e, const ParametrosMes &p, const QDate &fecha)
+{
+    const double sueldo = static_cast<double>(static_cast<long long>(e.PER_SUELDO.value_or(0)));
+    if (sueldo >= p.SueldoMinimo)
+        return sueldo;
+    if (!e.PER_FECHAN.isValid() || e.PER_FECHAN.daysTo(fecha) >= 6575)
+        return p.SueldoMinimo;
+    return sueldo;
+}
+
+double TopeGratificacion(const ParametrosMes &p)
+{
+    return redondea(p.SueldoMinimo * p.FactorMinimo / 12);
+}
+
+double AsignacionFamiliar(const Empleado &e, const ParametrosMes &p, int *tramo)
+{
+    const int T = e.PER_MTOCAR;
+    int n = 0;
+    double r = 0;
+    if (T <= p.Sueldo1) {
+        r = static_cast<double>(e.PER_CARGAS) * p.Pago1;
+        n = T > 0 ? 1 : 0;
+    } else if (T <= p.Sueldo2) {
+        r = static_cast<double>(e.PER_CARGAS) * p.Pago2;
+        n = 2;
+    } else if (T <= p.Sueldo3) {
+        r = static_cast<double>(e.PER_CARGAS) * p.Pago3;
+        n = 3;
+    }
+    if (tramo)
+        *tramo = n;
+    return r;
+}
+
+int ColacionMovilizacion(const Empleado &e, const ParametrosMes &p, int tipo)
+{
+    const int sin = tipo == 0 ? e.PER_SINCOLA : e.PER_SINMOVI;
+    const int propio = tipo == 0 ? e.PER_COLACI : e.PER_MOVILI;
+    const int empresa = tipo == 0 ? p.Colacion : p.Movilizacion;
+    if (tipo != 0 && tipo != 1)
+        return 0;
+    if (sin != 0)
+        return 0;
+    if (propio > 0)
+        return propio;
+    if (propio == 0)
+        return empresa;
+    return 0;
+}
+
+QString NombreInstitucionApv(const ConfiguracionPago &c, const QString &codigo)
+{
+    QString nombre;
+    for (const QString &clave : c.InstitucionesApv)
+        if (clave.left(3) == codigo)
+            nombre = clave.mid(4);
+    return nombre;
+}
+
+// ------------------------------------------------------------ taxable
+
+HaberesImponibles CalculaHaberesImponibles(const DatosMes &datos, const ParametrosMes &p,
+                                           const Empleado &e, const QDate &fechaPeriodo)
+{
+    const ConfiguracionPago &cfg = datos.Configuracion;
+    HaberesImponibles h;
+    std::vector<LineaPago> &lineas = h.Lineas;
+    lineas.reserve(8 + e.Movimientos.size());
+    exigeFechaPeriodo(fechaPeriodo);
+    exigeFechaIngreso(e);
+    h.FechaTermino = FechaTerminoPeriodo(fechaPeriodo.day(), datos.Periodo);
+    h.Dias = CalculaDiasTrabajados(h.FechaTermino, e.PER_FECING, e.PER_FECRET);
+
+    // Daily salary and base line.
+    if (e.SUELDO_UF > 0)
+        h.SueldoDiario = e.SUELDO_UF * p.ValorUF / 30;
+    else if (e.PER_SUELDO)
+        h.SueldoDiario = *e.PER_SUELDO / 30;
+    else
+        throw ErrorCalculoPago(QStringLiteral("El trabajador %1 no tiene sueldo base.").arg(e.Identificacion()));
+    const QString prefijo = cfg.PalabraSueldo ? QStringLiteral("SUELDO ") : QString();
+    QString textoBase;
+    if (e.PER_VALHOR >= 0) {
+        textoBase = prefijo + QString::number(h.Dias) + QStringLiteral(" DIAS");
+        if (cfg.MontosYPalabra && e.PER_VALHOR == 0)
+            textoBase += QStringLiteral(" A $ ") + textoDosDecimales(h.SueldoDiario) + QStringLiteral(" DIARIOS");
+        else if (cfg.MontosYPalabra)
+            textoBase += QStringLiteral(" (") + textoNumero(e.PER_HORSEM.value_or(0)) + QStringLiteral(" Hrs.)");
+    }
+    const double base = par(h.SueldoDiario * h.Dias);
+    agrega(lineas, textoBase, base);
+
+    // Zone bonus.
+    h.MontoZona = par(base * e.PER_ZONA / 100);
+    if (h.MontoZona > 0)
+        agrega(lineas, QStringLiteral("GRATIF. DE ZONA "), h.MontoZona);
+    else
+        h.MontoZona = 0;
+
+    // Licences and absences.
+    h.DiasLicencia = DiasInasistencia(e, QStringLiteral("L"));
+    h.TieneLicencia = h.DiasLicencia > 0;
+    if (h.TieneLicencia)
+        agrega(lineas, textoNumero(h.DiasLicencia) + mayusculasAZ(QStringLiteral(" día(s) de Licencia")),
+               -par(h.SueldoDiario * h.DiasLicencia));
+    h.DiasInasistencia = DiasInasistencia(e, QStringLiteral("I"));
+    if (h.DiasInasistencia > 0)
+        agrega(lineas, textoNumero(h.DiasInasistencia) + QStringLiteral(" DIA(S) DE INASISTENCIA"),
+               -par(h.SueldoDiario * h.DiasInasistencia));
+
+    // Delays.
+    long long minutosAtraso = 0;
+    for (const Inasistencia &i : e.Inasistencias)
+        if (i.INA_TIPO == QLatin1String("A"))
+            minutosAtraso += MinutosHorasMinutos(i.INA_MINUTO, e);
+    h.HorasAtraso = static_cast<int>(minutosAtraso / 60);
+    h.MinutosAtraso = static_cast<int>(minutosAtraso % 60);
+    if (minutosAtraso > 0) {
+        const double v = ValorHora(e) / 60;
+        const int H = h.HorasAtraso, M = h.MinutosAtraso;
+        QString texto;
+        if (H > 0 && M > 0)
+            texto = QStringLiteral("%1 HORA(S) Y %2 MINUTO(S) DE ATRASOS").arg(H).arg(M);
+        else if (H > 0)
+            texto = QStringLiteral("%1 HORAS(S) DE ATRASOS").arg(H);
+        else
+            texto = QStringLiteral("%1 MINUTO(S) DE ATRASOS").arg(M);
+        h.MontoAtrasos = par(v * (H * 60 + M));
+        agrega(lineas, texto, -h.MontoAtrasos);
+    }
+
+    // Overtime.
+    long long t50 = 0, t100 = 0;
+    for (const HoraExtra &x : e.HorasExtras) {
+        if (x.HOR_CANTI > 0)
+            t50 += MinutosHorasMinutos(x.HOR_CANTI, e);
+        if (x.HOR_CAN100 > 0)
+            t100 += MinutosHorasMinutos(x.HOR_CAN100, e);
+    }
+    if (t50 > 0 || t100 > 0) {
+        const double HS = HorasSemanales(e);
+        double MH = 0;
+        for (const Movimiento &m : e.Movimientos)
+            if (m.MOV_HRSEXTRAS == QLatin1String("S"))
+                MH += m.MOV_MONTO.value_or(0);
+        const double B = SueldoBaseMinimo(e, p, ultimoDiaMes(datos.Periodo)) + MH;
+        for (const auto &[minutos, recargo] : {std::pair{t50, 50}, std::pair{t100, 100}}) {
+            if (minutos <= 0)
+                continue;
+            const long long H = minutos / 60, M = minutos - H * 60;
+            const QString horas = QString::number(H) + (M == 0 || M >= 10 ? QStringLiteral(".") : QStringLiteral(".0"))
+                + QString::number(M);
+            const double V = par(B * FactorHoraExtra(HS, recargo));
+            (recargo == 50 ? h.ValorHora50 : h.ValorHora100) = V;
+            const double monto = RedondeaMonto(ValorHorasMinutos(horas.toDouble(), V));
+            QString texto = horas + QStringLiteral(" HOR.EXT.AL %1%").arg(recargo);
+            if (cfg.DetalleHorasExtras)
+                texto += QStringLiteral(" $ ") + textoMiles(V) + QStringLiteral(" Hora");
+            agrega(lineas, texto, monto);
+            h.TotalHorasExtras += monto;
+        }
+    }
+
+    // Taxable movements, by groups of consecutive rows of one code.
+    const double diasI = diasTipoI(e);
+    porGrupos(e, [&](const QString &codigo, size_t desde, size_t hasta) {
+        const TipoMovimiento *tipo = datos.Tipo(codigo);
+        if (!tipo || !empiezaCon(tipo->MOV_TIPO, 'I'))
+            return;
+        double m = 0;
+        for (size_t k = desde; k < hasta; ++k) {
+            const double monto = static_cast<double>(static_cast<long long>(e.Movimientos[k].MOV_MONTO.value_or(0)));
+            if (empiezaCon(tipo->MOV_IMPO, 'N')) {
+                m -= monto;
+                continue;
+            }
+            const double v = tipo->MOV_PROPORCIONAL == QLatin1String("S")
+                ? static_cast<double>(MontoPorDiasTrabajados(static_cast<long long>(monto), h.Dias, diasI))
+                : monto;
+            m += v;
+            if (empiezaCon(tipo->MOV_IMPO, 'S'))
+                h.HaberesSinGratificacion += v;
+        }
+        agrega(lineas, tipo->MOV_NOMBRE, m);
+        if (tipo->MOV_SEMCORR == QLatin1String("S"))
+            h.BaseSemanaCorrida += m;
+    });
+
+    // Weekly rest pay.
+    if (h.BaseSemanaCorrida > 0) {
+        int domingos = 0, sabados = 0, diasMes = 0;
+        CuentaDomingosSabados(datos.Periodo.AnoNum, datos.Periodo.MesNum, domingos, sabados, diasMes);
+        h.SemanaCorrida = CalculaSemanaCorrida(h.BaseSemanaCorrida, e.PER_DIASEM > 0 ? e.PER_DIASEM : 5,
+                                               cfg.AcogeSemanaCorrida ? cfg.DiasSemanaCorrida : 0,
+                                               domingos, sabados, diasMes);
+        agrega(lineas, QStringLiteral("SEMANA CORRIDA"), h.SemanaCorrida);
+    }
+
+    // Gratificación.
+    const int P = e.PER_GRATIF;
+    double G = 0;
+    if (p.UtiEmpr.trimmed() == QLatin1String("N") && p.UtiFija.trimmed() == QLatin1String("S")) {
+        double baseGratificacion = suma(lineas) - h.HaberesSinGratificacion;
+        if (p.InclHrsExtras.trimmed() != QLatin1String("S"))
+            baseGratificacion -= h.TotalHorasExtras;
+        G = redondea(P / 100.0 * baseGratificacion);
+    }
+    QString textoGratificacion;
+    if (e.PER_TOPLEG == QLatin1String("S")) {
+        textoGratificacion = cfg.TextoGratificacion25.value_or(
+            QStringLiteral("GRATIF. %1 % DE REMUNERACIONES").arg(P));
+        const double tope = TopeGratificacion(p);
+        if (tope < G) {
+            G = MontoMenosLicencias(tope, h.DiasLicencia);
+            textoGratificacion = cfg.TextoGratificacionConTope.value_or(
+                QStringLiteral("GRATIFICACION %1 % CON TOPE LEGAL").arg(P));
+        }
+    } else {
+        textoGratificacion = cfg.TextoGratificacionSinTope.value_or(
+            QStringLiteral("GRATIFICACION %1 % SIN TOPE LEGAL").arg(P));
+    }
+    G = par(G);
+    if (G > 0) {
+        h.Gratificacion = G;
+        agrega(lineas, textoGratificacion, G);
+    }
+
+    h.TotalImponible = suma(lineas);
+    return h;
+}
+
+// -------------------------------------------------------- non-taxable
+
+HaberesNoImponibles CalculaHaberesNoImponibles(const DatosMes &datos, const Empleado &e,
+                                               const QDate &fechaPeriodo)
+{
+    const ParametrosMes &p = datos.Parametros;
+    HaberesNoImponibles n;
+    n.Lineas.reserve(4 + e.Movimientos.size());
+    exigeFechaPeriodo(fechaPeriodo);
+    exigeFechaIngreso(e);
+    n.DiasTrabajados = CalculaDiasTrabajados(fechaPeriodo, e.PER_FECING, e.PER_FECRET);
+    const int D = n.DiasTrabajados;
+
+    const double A = AsignacionFamiliar(e, p, &n.TramoAsignacion);
+    if (A > 0) {
+        const double I = DiasInasistencia(e, QStringLiteral("I"));
+        const double monto = (I <= 5 && D >= 25 && D - I >= 25) ? A : (D - I) * A / 30;
+        n.AsignacionFamiliar = RedondeaMonto(monto);
+        agrega(n.Lineas, QStringLiteral("%1 CARGA(S) FAMILIAR(ES)").arg(e.PER_CARGAS), monto);
+    }
+
+    const double diasI = diasTipoI(e);
+    n.Colacion = static_cast<double>(MontoPorDiasTrabajados(ColacionMovilizacion(e, p, 0), D, diasI));
+    if (n.Colacion > 0)
+        agrega(n.Lineas, QStringLiteral("COLACION"), n.Colacion);
+    else
+        n.Colacion = 0;
+    n.Movilizacion = static_cast<double>(MontoPorDiasTrabajados(ColacionMovilizacion(e, p, 1), D, diasI));
+    if (n.Movilizacion > 0)
+        agrega(n.Lineas, QStringLiteral("MOVILIZACION"), n.Movilizacion);
+    else
+        n.Movilizacion = 0;
+
+    if (e.TieneCargasRetroactivas) {
+        n.CantidadCargasRetroactivas = e.CAR_CANTID;
+        if (e.CAR_VALOR > 0) {
+            n.CargasRetroactivas = e.CAR_VALOR;
+            agrega(n.Lineas, QStringLiteral("CARGAS RETROACTIVAS (%1)").arg(e.CAR_CANTID), e.CAR_VALOR);
+        }
+    }
+
+    porGrupos(e, [&](const QString &codigo, size_t desde, size_t hasta) {
+        const TipoMovimiento *tipo = datos.Tipo(codigo);
+        if (!tipo || !empiezaCon(tipo->MOV_TIPO, 'N'))
+            return;
+        double m = 0;
+        for (size_t k = desde; k < hasta; ++k) {
+            const long long monto = static_cast<long long>(e.Movimientos[k].MOV_MONTO.value_or(0));
+            m += tipo->MOV_PROPORCIONAL == QLatin1String("S")
+                ? static_cast<double>(MontoPorDiasTrabajados(monto, D, diasI))
+                : static_cast<double>(monto);
+        }
+        agrega(n.Lineas, tipo->MOV_NOMBRE, m);
+    });
+
+    n.TotalNoImponible = suma(n.Lineas);
+    return n;
+}
+
+// ---------------------------------------------------------- deductions
+
+DescuentosPago CalculaDescuentos(const DatosMes &datos, const Empleado &e, const QDate &fechaPeriodo,
+                             double TI)
+{
+    const ParametrosMes &p = datos.Parametros;
+    const ConfiguracionPago &cfg = datos.Configuracion;
+    DescuentosPago d;
+    std::vector<LineaPago> &lineas = d.Lineas;
+    lineas.reserve(12 + e.Cuotas.size() + e.Movimientos.size());
+    exigeFechaPeriodo(fechaPeriodo);
+    exigeFechaIngreso(e);
+    d.DiasTrabajados = CalculaDiasTrabajados(fechaPeriodo, e.PER_FECING, e.PER_FECRET);
+    const int D = d.DiasTrabajados;
+    d.DiasLicencia = DiasInasistencia(e, QStringLiteral("L"));
+    d.TieneLicencia = d.DiasLicencia > 0;
+    const double L = d.DiasLicencia;
+
+    // APV amounts held for the tax base: a valid code is enough.
+    auto codigoApvValido = [](const QString &c) { return !c.isEmpty() && c != QLatin1String("000"); };
+    d.Apv = codigoApvValido(e.COD_APV) ? (e.MONTO_APV != 0 ? e.MONTO_APV : e.UF_APV * p.ValorUF) : 0;
+    d.Apv2 = codigoApvValido(e.COD_APV2) ? (e.MONTO_APV2 != 0 ? e.MONTO_APV2 : e.UF_APV2 * p.ValorUF) : 0;
+
+    // 1. Unemployment insurance.
+    if (e.TIENE_SEGURO == QLatin1String("S")) {
+        if (e.CONTRATO_FIJO == QLatin1String("S")) {
+            d.BeneficiarioSeguroCesantia = true;
+        } else if (p.TasaSeguroDesempleo > 0) {
+            const double C = p.ValorUF * p.TopeSegCesantia;
+            d.SeguroCesantia = redondea((C >= TI ? TI : C) * p.TasaSeguroDesempleo / 100);
+            agrega(lineas, QStringLiteral("SEG.CESANTIA(Aporte empleado) ") + textoTasa(p.TasaSeguroDesempleo)
+                               + QLatin1Char('%'),
+                   d.SeguroCesantia);
+        }
+    }
+
+    // 2. Pension.
+    const auto afp = datos.Afps.constFind(e.AFP_CODIGO);
+    const bool hayAfp = afp != datos.Afps.constEnd();
+    d.CodPreviredAfp = hayAfp ? afp->COD_PREVIRED.trimmed() : QString();
+    if (e.AFP_COTIZA)
+        d.TasaAfp = *e.AFP_COTIZA + (p.PagaSis ? 0 : e.AFP_SIS);
+    else if (hayAfp)
+        d.TasaAfp = afp->AFP_COTIZA + (p.PagaSis ? 0 : afp->AFP_SIS);
+    {
+        d.TopeImponiblePesos = p.ValorUF * p.TopeImponible;
+        d.CotizacionAfp = redondea(d.TasaAfp * TI / 100);
+        Tope t = topeImponible(p, d.CodPreviredAfp);
+        if (d.TieneLicencia && redondea(t.u * t.K) < TI)
+            t.K = prorrateaTope(t.K, D, L);
+        if (redondea(t.u * t.K) < TI) {
+            d.CotizacionAfp = redondea(t.u * t.K * d.TasaAfp / 100);
+            d.TopeImponiblePesos = t.u * t.K;
+        }
+    }
+    agrega(lineas, QStringLiteral("A.F.P. ") + (hayAfp ? afp->AFP_NOMBRE : QString()) + QLatin1Char(' ')
+                       + textoTasa(d.TasaAfp) + QLatin1Char('%'),
+           d.CotizacionAfp);
+
+    // 3-4. AFP saving and voluntary contribution.
+    if (e.AFP_AHORRO > 0) {
+        d.AfpAhorro = e.AFP_AHORRO;
+        agrega(lineas, QStringLiteral("AHORRO VOLUNTARIO AFP"), e.AFP_AHORRO);
+    }
+    if (e.AFP_ADICIO > 0) {
+        d.AfpAdicional = e.AFP_ADICIO;
+        agrega(lineas, QStringLiteral("COTIZACION VOLUNTARIA"), e.AFP_ADICIO);
+    }
+
+    // 5-6. APV.
+    if (codigoApvValido(e.COD_APV)) {
+        const QString nombre = NombreInstitucionApv(cfg, e.COD_APV);
+        if (!nombre.isEmpty())
+            agrega(lineas, QStringLiteral("A.P.V. ") + nombre, d.Apv);
+    }
+    if (codigoApvValido(e.COD_APV2)) {
+        const QString nombre = NombreInstitucionApv(cfg, e.COD_APV2);
+        if (!nombre.isEmpty())
+            agrega(lineas, QStringLiteral("A.P.V. ") + nombre, d.Apv2);
+    }
+
+    // 7. Collective APV: the worker's part is what leaves the worker's pay.
+    if (e.COT_TRAB_APVC != 0) {
+        d.Apvc = e.COT_TRAB_APVC;
+        agrega(lineas, QStringLiteral("A.P.V.C. ") + NombreInstitucionApv(cfg, p.CodApvc), e.COT_TRAB_APVC);
+    }
+
+    // 8-9. Health and the ISAPRE additional.
+    const Salud salud = cotizacionSalud(e, p, d.CodPreviredAfp, TI, d.TieneLicencia, D, L);
+    d.CotizacionSaludLegal = salud.Legal;
+    d.CotizacionPactada = salud.Pactada;
+    d.TasaSalud = salud.Tasa;
+    const QString nombreIsapre = e.ISA_CODIGO == QLatin1String("00") ? QStringLiteral("FONASA")
+                                                                      : datos.Isapres.value(e.ISA_CODIGO);
+    if (salud.Legal > 0) {
+        const QString tasa = textoTasa(salud.Tasa) + QLatin1Char('%');
+        agrega(lineas,
+               esFonasa(nombreIsapre) ? nombreIsapre + QLatin1Char(' ') + tasa
+                                      : QStringLiteral("Isapre ") + nombreIsapre + QLatin1Char(' ') + tasa,
+               salud.Legal);
+    }
+    if (!esFonasa(nombreIsapre)) {
+        double A = salud.Adicional;
+        if (salud.Pactada > 0)
+            A = salud.Pactada - salud.Legal;
+        if (L > 0)
+            A = redondea((D - L) * salud.Pactada / 30 - salud.Legal);
+        if (RedondeaMonto(A) > 0) {
+            const bool plan = (e.ISA_PESOS > 0 || e.ISA_VALUF > 0)
+                && (e.ISA_PESOS > salud.Legal || e.ISA_VALUF * p.ValorUF > salud.Legal);
+            d.AdicionalIsapre = RedondeaMonto(A);
+            agrega(lineas,
+                   QStringLiteral("ADICIONAL ISAPRE ") + nombreIsapre + (plan ? QString() : QStringLiteral(" (Plan AUGE)")),
+                   A);
+        }
+    }
+
+    // 10. Overdraft of the previous month.
+    if (e.TieneSeccionSobregiro) {
+        d.Sobregiro = RedondeaMonto(e.SobregiroMesAnterior);
+        agrega(lineas, QStringLiteral("SOBREGIRO MES ANTERIOR"), e.SobregiroMesAnterior);
+    }
+
+    // 11. Loan instalments of the month of the period date.
+    const QString mesAno = fechaPeriodo.toString(QStringLiteral("MM/yyyy"));
+    for (const CuotaPrestamo &c : e.Cuotas) {
+        if (c.DET_FECHA != mesAno)
+            continue;
+        bool okN = false, okT = false;
+        const int nCuota = c.DET_CUOTA.mid(0, 2).toInt(&okN);
+        const int tCuotas = c.DET_CUOTA.mid(3, 2).toInt(&okT);
+        if (!okN || !okT)
+            throw ErrorCalculoPago(QStringLiteral("La cuota \"%1\" del préstamo %2 del trabajador %3 no es válida.")
+                                       .arg(c.DET_CUOTA).arg(c.DET_NUMERO).arg(e.Identificacion()));
+        const double monto = static_cast<double>(static_cast<long long>(c.DET_MONTO));
+        d.Prestamos += monto;
+        agrega(lineas,
+               QStringLiteral("PRESTAMO %1 CUOTA Nro%2 / %3")
+                   .arg(datos.NombrePrestamo(e.PER_NUMRUT, c.DET_NUMERO)).arg(nCuota).arg(tCuotas),
+               monto);
+    }
+
+    // 12. Advances.
+    if (e.TotalAnticipos > 0) {
+        d.Anticipos = e.TotalAnticipos;
+        agrega(lineas, QStringLiteral("ANTICIPOS"), e.TotalAnticipos);
+    }
+
+    // 13. Discount movements; their untaxed kinds also lower the tax base.
+    double imponibleNoTributa = 0, descuentoNoTributa = 0;
+    for (const Movimiento &m : e.Movimientos)
+        if (const TipoMovimiento *tipo = datos.Tipo(m.MOV_CODIGO); tipo && m.MOV_MONTO) {
+            if (tipo->MOV_TIPO == QLatin1String("IMPONIBLE_NO_TRIBUTA"))
+                imponibleNoTributa += *m.MOV_MONTO;
+            else if (tipo->MOV_TIPO == QLatin1String("DESCUENTO_NO_TRIBUTA"))
+                descuentoNoTributa += *m.MOV_MONTO;
+        }
+    porGrupos(e, [&](const QString &codigo, size_t desde, size_t hasta) {
+        const TipoMovimiento *tipo = datos.Tipo(codigo);
+        if (!tipo || !empiezaCon(tipo->MOV_TIPO, 'D'))
+            return;
+        double s = 0;
+        for (size_t k = desde; k < hasta; ++k)
+            s += static_cast<double>(static_cast<long long>(e.Movimientos[k].MOV_MONTO.value_or(0)));
+        d.OtrosDescuentos += s;
+        agrega(lineas, tipo->MOV_NOMBRE, s);
+    });
+
+    // 14. Voluntary affiliate.
+    if (!e.COD_AFP_VOL.isEmpty() && e.COD_AFP_VOL != QLatin1String("00")) {
+        const QString nombre = datos.Afps.value(e.COD_AFP_VOL).AFP_NOMBRE;
+        if (e.COTIZA_VOL > 0) {
+            d.AfiliadoVoluntario += e.COTIZA_VOL;
+            agrega(lineas, QStringLiteral("COT.AFI.VOL.") + nombre, e.COTIZA_VOL);
+        }
+        if (e.AHORRO_VOL > 0) {
+            d.AfiliadoVoluntario += e.AHORRO_VOL;
+            agrega(lineas, QStringLiteral("AHO.AFI.VOL.") + nombre, e.AHORRO_VOL);
+        }
+    }
+
+    // 15. Income tax.
+    {
+        const double sueldoDiario = e.PER_SUELDO.value_or(0) / 30;
+        const double Z = par(par(sueldoDiario * D) * e.PER_ZONA / 100);
+        double adicional = salud.Adicional;
+        if (L > 0)
+            adicional = redondea((D - L) * salud.Pactada / 30 - salud.Legal);
+        if (adicional < 0)
+            adicional = 0;
+        double B = TI - d.CotizacionAfp - e.AFP_ADICIO - Z;
+        if (e.TRIBUTA_APV == QLatin1String("S"))
+            B -= d.Apv;
+        if (e.TRIBUTA_APV2 == QLatin1String("S"))
+            B -= d.Apv2;
+        if (e.COT_TRAB_APVC != 0 && e.TRIBUTA_APVC == QLatin1String("S"))
+            B -= e.COT_TRAB_APVC;
+        B -= std::min(salud.Legal + adicional, p.ValorUF * p.PorcSalud);
+        if (e.BONI_ZONA == QLatin1String("1")) {
+            const double E = TI * cfg.PorcentajeZona / 100;
+            B -= E >= cfg.SueldoZona ? cfg.SueldoZona : E;
+        }
+        B = BaseTributable(B, imponibleNoTributa, descuentoNoTributa);
+        B -= d.SeguroCesantia;
+        d.BaseImpuesto = B;
+        double T = 0;
+        if (B > 0)
+            for (const TramoImpuesto &t : p.Tramos)
+                if (t.Desde * p.ValorUTM <= B && B <= t.Hasta * p.ValorUTM) {
+                    T = B * t.Factor - p.ValorUTM * t.Rebaja;
+                    break;
+                }
+        if (T > 0) {
+            d.Impuesto = RedondeaMonto(T);
+            agrega(lineas, QStringLiteral("IMPUESTO UNICO"), T);
+        }
+    }
+
+    d.TotalDescuentos = suma(lineas);
+    return d;
+}
+
+// ---------------------------------------------------------------- whole
+
+PagoEmpleado CalculaPago(const DatosMes &datos, const Empleado &e, const QDate &fechaPeriodo)
+{
+    PagoEmpleado r;
+    r.Rut = e.PER_NUMRUT;
+    r.Imponibles = CalculaHaberesImponibles(datos, datos.Parametros, e, fechaPeriodo);
+    r.NoImponibles = CalculaHaberesNoImponibles(datos, e, fechaPeriodo);
+    r.Descuentos = CalculaDescuentos(datos, e, fechaPeriodo, r.Imponibles.TotalImponible);
+    r.TotalImponible = r.Imponibles.TotalImponible;
+    r.TotalNoImponible = r.NoImponibles.TotalNoImponible;
+    r.TotalDescuentos = r.Descuentos.TotalDescuentos;
+    r.Liquido = r.TotalImponible + r.TotalNoImponible - r.TotalDescuentos;
+    return r;
+}
+
+std::vector<PagoEmpleado> CalculaPagoMes(const DatosMes &datos, const QDate &fechaPeriodo)
+{
+    std::vector<PagoEmpleado> r;
+    r.reserve(datos.Empleados.size());
+    for (size_t i = 0; i < datos.Empleados.size(); ++i) {
+        const Empleado &e = datos.Empleados[i];
+        if (datos.IndicePorRut.value(e.PER_NUMRUT, -1) != static_cast<int>(i))
+            continue;   // a repeated RUT: readers take its first row
+        r.push_back(CalculaPago(datos, e, fechaPeriodo));
+    }
+    return r;
+}
+
+// ------------------------------------------------ previous month's pay
+
+double ImponibleMesAnterior(const DatosMes &actual, const DatosMes *anterior, const QString &rut,
+                            const QDate &fechaPeriodo)
+{
+    if (anterior && anterior->TablaInasistenciasLeida) {
+        const Empleado *previo = anterior->Busca(rut);
+        if (previo && !TieneInasistenciaMotivo01(*previo)) {
+            // Only the minimum wage and its factor are the previous month's.
+            ParametrosMes p = actual.Parametros;
+            p.SueldoMinimo = static_cast<int>(anterior->Parametros.SulMinimoFijos);
+            p.FactorMinimo = anterior->Parametros.FacMinimoFijos;
+            return redondea(CalculaHaberesImponibles(*anterior, p, *previo, fechaPeriodo).TotalImponible);
+        }
+    }
+    const ParametrosMes &p = actual.Parametros;
+    const Empleado *e = actual.Busca(rut);
+    const double SB = e ? e->PER_SUELDO.value_or(0) : 0;
+    double G = 0;
+    if (p.HayFila && p.UtiFija.trimmed() == QLatin1String("S") && p.UtiEmpr.trimmed() == QLatin1String("N")) {
+        G = (e ? e->PER_GRATIF : 0) / 100.0 * SB;
+        if (p.TieneTope == QLatin1String("S") && TopeGratificacion(p) < G)
+            G = TopeGratificacion(p);
+    }
+    return redondea(SB + G);
+}
+
+double AporteSeguroEmpleador(const DatosMes &actual, const DatosMes *anterior, const Empleado &e,
+                             double imponible, const QDate &fechaPeriodo)
+{
+    const ParametrosMes &p = actual.Parametros;
+    DatosAporteEmpleador d;
+    d.MontoFijo = e.AporteFijoSeguroEmpleador;
+    d.ContratoFijo = TieneContratoFijo(e);
+    d.PorcEmpleador = actual.Configuracion.PorcAporteSeguroEmpleador;
+    d.PorcIndefinido = actual.Configuracion.PorcAporteSeguroIndefinido;
+    d.Tope = TopeSeguroCesantia(p.ValorUF, p.TopeSegCesantia);
+    d.TieneMotivo01 = TieneInasistenciaMotivo01(e);
+    return ::AporteSeguroEmpleador(
+        d, imponible, [&] { return ImponibleMesAnterior(actual, anterior, e.PER_NUMRUT, fechaPeriodo); },
+        [&] { return DiasInasistencia(e, QStringLiteral("L")); });
+}
+
+} // namespace nomina

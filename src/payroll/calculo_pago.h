@@ -1,0 +1,153 @@
+#pragma once
+// The pay calculation: one employee's pay for the month, computed from the
+// month's data loaded once (datos_mes.h). It touches no database and no file;
+// what the old engine kept in process-wide values is returned in the result.
+//
+// Every line amount is a whole peso: where a rule leaves a fraction
+// (overtime, the prorated family allowance, APV in UF, the income tax) the
+// amount is rounded half away from zero, as the printed pay slip shows it.
+// Totals are the sums of those lines and the net is taxable + non-taxable -
+// deductions, so that every output that starts from this result agrees.
+
+#include "payroll/datos_mes.h"
+
+#include <QDate>
+#include <QString>
+#include <vector>
+
+namespace nomina {
+
+struct LineaPago {
+    QString Concepto;
+    double Monto = 0;
+};
+
+// `CalculaHaberesImponibles`: the taxable lines and what the later steps and
+// other outputs read of that run.
+struct HaberesImponibles {
+    std::vector<LineaPago> Lineas;
+    double TotalImponible = 0;
+    QDate FechaTermino;            // period end date the days were counted to
+    int Dias = 0;                  // days worked of the base line
+    double SueldoDiario = 0;
+    double DiasLicencia = 0;       // `DiasInasistencia`("L")
+    double DiasInasistencia = 0;   // `DiasInasistencia`("I")
+    bool TieneLicencia = false;
+    double MontoZona = 0;          // the zone-bonus line
+    int HorasAtraso = 0, MinutosAtraso = 0;
+    double MontoAtrasos = 0;       // the delay discount, positive
+    double ValorHora50 = 0, ValorHora100 = 0;
+    double TotalHorasExtras = 0;
+    double HaberesSinGratificacion = 0;
+    double BaseSemanaCorrida = 0;
+    double SemanaCorrida = 0;
+    double Gratificacion = 0;
+};
+
+// `CalculaHaberesNoImponibles`.
+struct HaberesNoImponibles {
+    std::vector<LineaPago> Lineas;
+    double TotalNoImponible = 0;
+    int DiasTrabajados = 0;
+    double AsignacionFamiliar = 0;
+    int TramoAsignacion = 0;       // 1..3: the bracket counted for the forms; 0 none
+    int CantidadCargasRetroactivas = 0;
+    double CargasRetroactivas = 0;
+    double Colacion = 0;
+    double Movilizacion = 0;
+};
+
+// `CalculaDescuentos`.
+struct DescuentosPago {
+    std::vector<LineaPago> Lineas;
+    double TotalDescuentos = 0;
+    int DiasTrabajados = 0;
+    double DiasLicencia = 0;
+    bool TieneLicencia = false;
+    double SeguroCesantia = 0;            // worker's unemployment insurance
+    bool BeneficiarioSeguroCesantia = false;
+    QString CodPreviredAfp;
+    double TasaAfp = 0;
+    double CotizacionAfp = 0;
+    double TopeImponiblePesos = 0;
+    double AfpAhorro = 0;
+    double AfpAdicional = 0;
+    double Apv = 0, Apv2 = 0;             // held for the tax base (pesos, or UF x UF)
+    double Apvc = 0;                      // worker's collective APV deducted
+    double CotizacionSaludLegal = 0;
+    double CotizacionPactada = 0;
+    double AdicionalIsapre = 0;           // the additional line
+    double TasaSalud = 7;
+    double Sobregiro = 0;
+    double Prestamos = 0;
+    double Anticipos = 0;
+    double OtrosDescuentos = 0;           // discount movements
+    double AfiliadoVoluntario = 0;        // contribution + saving
+    double BaseImpuesto = 0;
+    double Impuesto = 0;                  // rounded, as the line
+};
+
+// The whole pay of one employee.
+struct PagoEmpleado {
+    QString Rut;
+    HaberesImponibles Imponibles;
+    HaberesNoImponibles NoImponibles;
+    DescuentosPago Descuentos;
+    double TotalImponible = 0;
+    double TotalNoImponible = 0;
+    double TotalDescuentos = 0;
+    double Liquido = 0;
+};
+
+// The period end date of the taxable run: the day of `FechaPeriodo` in the
+// working month, stepped down until the date exists. A day below 1 is an error.
+QDate FechaTerminoPeriodo(int dia, const RPeriodo &periodo);
+
+// The rounding of amounts the rules leave with a fraction: half away from zero.
+double RedondeaMonto(double x);
+
+// `SueldoBaseMinimo`: the employee's salary, raised to the minimum wage for
+// an employee who is 18 on `fecha` (the last day of the working month).
+double SueldoBaseMinimo(const Empleado &e, const ParametrosMes &p, const QDate &fecha);
+
+// `TopeGratificacion`.
+double TopeGratificacion(const ParametrosMes &p);
+
+// `AsignacionFamiliar`: the allowance before proration and its bracket.
+double AsignacionFamiliar(const Empleado &e, const ParametrosMes &p, int *tramo = nullptr);
+
+// `ColacionMovilizacion`: Tipo 0 meal, 1 transport; before proration.
+int ColacionMovilizacion(const Empleado &e, const ParametrosMes &p, int tipo);
+
+// `NombreInstitucionApv`: the name after the code in the [APV] keys; last match wins.
+QString NombreInstitucionApv(const ConfiguracionPago &c, const QString &codigo);
+
+// The three building routines. `parametros` is passed apart from `datos`
+// because the previous month's run keeps the working month's block.
+HaberesImponibles CalculaHaberesImponibles(const DatosMes &datos, const ParametrosMes &parametros,
+                                           const Empleado &e, const QDate &fechaPeriodo);
+HaberesNoImponibles CalculaHaberesNoImponibles(const DatosMes &datos, const Empleado &e,
+                                               const QDate &fechaPeriodo);
+DescuentosPago CalculaDescuentos(const DatosMes &datos, const Empleado &e, const QDate &fechaPeriodo,
+                             double totalImponible);
+
+// The three in their order, totals and net.
+PagoEmpleado CalculaPago(const DatosMes &datos, const Empleado &e, const QDate &fechaPeriodo);
+
+// Every employee of the month (each RUT once, in table order).
+std::vector<PagoEmpleado> CalculaPagoMes(const DatosMes &datos, const QDate &fechaPeriodo);
+
+// `ImponibleMesAnterior`: the taxable pay of the month before the working
+// month, from that month's data (`anterior`, null when its folder could not
+// be read) without switching the working period; falls back to the salary
+// plus the gratificación of the working month's rules.
+double ImponibleMesAnterior(const DatosMes &actual, const DatosMes *anterior, const QString &rut,
+                            const QDate &fechaPeriodo);
+
+// `AporteSeguroEmpleador`: the employer's unemployment-insurance contribution
+// for the employee on `imponible`; with a medical licence (motive "01") the
+// licence days are charged on the previous month's taxable pay.
+double AporteSeguroEmpleador(const DatosMes &actual, const DatosMes *anterior, const Empleado &e,
+                             double imponible, const QDate &fechaPeriodo);
+
+} // namespace nomina

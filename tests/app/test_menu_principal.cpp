@@ -1,0 +1,722 @@
+#include "app/despachador.h"
+#include "app/forma_principal.h"
+#include "app/menu_principal.h"
+#include "core/carpetas.h"
+#include "core/dialogos_compartidos.h"
+#include "core/estado.h"
+#include "core/schema.h"
+#include "platform/db/consulta.h"
+#include "platform/ini/archivo_ini.h"
+#include "platform/os/sistema.h"
+#include "support/entorno_prueba.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolBar>
+#include <QtTest>
+
+namespace {
+
+const QString kRut = QStringLiteral("96123456-7");
+const QString kSinEmpresa = QStringLiteral("Para ingresar a esta opción, debe haber una Empresa activa.");
+
+// Every screen of the menu registered as a fake that records what it was
+// asked; removed again at the end of the test.
+struct Pantallas {
+    QList<PeticionPantalla> abiertas;
+    int resultado = QDialog::Accepted;
+    std::function<void(const PeticionPantalla &)> alAbrir;
+
+    Pantallas()
+    {
+        for (const QString &n : PantallasDelMenu())
+            registroPantallas().registra(n, [this](QWidget *, const PeticionPantalla &p) {
+                abiertas.append(p);
+                if (alAbrir)
+                    alAbrir(p);
+                return resultado;
+            });
+    }
+    ~Pantallas()
+    {
+        for (const QString &n : PantallasDelMenu())
+            registroPantallas().quita(n);
+    }
+    QString nombres() const
+    {
+        QStringList l;
+        for (const auto &p : abiertas)
+            l << p.nombre;
+        return l.join(' ');
+    }
+};
+
+void ejecutaSql(const QString &carpeta, const QString &sql) { db::Consulta(carpeta, sql).ejecuta(); }
+
+// Company 001 working in July 2004 with complete indicators, affiliated to a
+// Mutual and a CCAF, with one employee; the funds and insurers carry codes.
+void empresaCompleta()
+{
+    VerificaTablasSistema(estado::CarpetaDatos);
+    ejecutaSql(estado::CarpetaDatos, "INSERT INTO empresas (EMP_CODIGO, EMP_NOMBRE) VALUES ('001', 'Comercial Sur')");
+    ejecutaSql(estado::CarpetaDatos, "INSERT INTO afp (AFP_CODIGO, COD_PREVIRED) VALUES ('01', '05')");
+    ejecutaSql(estado::CarpetaDatos, "INSERT INTO isapre (ISA_CODIGO, COD_PREVIRED) VALUES ('01', '07')");
+    ini::ArchivoIni(estado::CarpetaDatos + "Programa.cfg").escribeTexto("Empresa", "Codigo", "001");
+    estado::CodEmpresa = "001";
+    estado::Empresa.RutEmpresa = kRut;
+    estado::Periodo = RPeriodo::de(2004, 7);
+    QDir().mkpath(CarpetaMes());
+    CreaTablasEmpresa(CarpetaEmpresa());
+    CreaTablasMensuales(CarpetaMes());
+    InicializaEmpresaCfg("001", 2004, 7);
+    db::Consulta f(CarpetaMes(), "INSERT INTO fijos (rut_empr, uf, utm, sul_minimo, V5, V6) "
+                                 "VALUES (:r, '17000', '29000', '120000', '0.60', '0.95')");
+    f.param("r", kRut).ejecuta();
+    ejecutaSql(CarpetaMes(), "INSERT INTO personal (PER_NUMRUT, PER_SECCION, PER_APEPAT) VALUES ('00000006-K', '1', 'Soto')");
+}
+
+} // namespace
+
+class TestMenuPrincipal : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void estructura();
+    void estadoInicial();
+    void codigosPreviRed_data();
+    void codigosPreviRed();
+    void cadenas_data();
+    void cadenas();
+    void pantallaSinRegistrar();
+    void permiso_data();
+    void permiso();
+    void permisoEnLosControles();
+    void imagenesDeLaGuia();
+    void webYSalir();
+    void archivoElectronicoMuestraSoloDeclaraciones();
+    void menusDelMes();
+    void gratificacion();
+    void impresionCaja_data();
+    void impresionCaja();
+    void mesesAnteriores();
+    void certificadoRestauraElPeriodo();
+    void activarEmpresa_data();
+    void activarEmpresa();
+};
+
+void TestMenuPrincipal::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    os::EscribeConfigRegional(os::ConfigRegionalRequerida());
+}
+
+void TestMenuPrincipal::estructura()
+{
+    EntornoPrueba e;
+    TFormaPrincipal w;
+    MenuPrincipal *m = instalaMenuPrincipal(&w);
+    QCOMPARE(w.menuBar(), m);
+    QCOMPARE(m->objectName(), QString("MenuPrincipal"));
+
+    QStringList superiores;
+    for (QAction *a : m->actions())
+        superiores << a->text();
+    QCOMPARE(superiores, QStringList({"&Archivos", "&Movimientos", "&Informes", "&Empresas", "&Período", "&Herramientas",
+                                      "&Opciones", "A&yuda"}));
+
+    QStringList planillas;
+    for (QAction *a : m->itemDeMenu("Planillas1")->menu()->actions())
+        if (!a->isSeparator())
+            planillas << a->objectName() + (a->isVisible() ? "" : "(oculto)");
+    QCOMPARE(planillas.join(' '),
+             QString("PlaAfp PlaIsapre PlaInp ImprimirPlanillaINP1(oculto) PlaMutual PlaCaja ImpresinCajadeCompesacin1(oculto) "
+                     "PreviRed2 CotizElectrnicaCCAFLaAraucana1(oculto) CotizElectrnicaINP1(oculto) "
+                     "CotizElectrnicaCCAFLosAndes1(oculto) ArchivoparaCertifDirdelTrabajo1"));
+    // The pop-up repeats them, the contribution forms first, then a separator.
+    const QList<QAction *> popup = m->menuPlanillas()->actions();
+    QVERIFY(popup.at(7)->isSeparator());
+    QCOMPARE(popup.at(0)->text(), QString("&AFP"));
+    QCOMPARE(popup.at(8)->text(), QString("&PreviRed (Crear archivo)"));
+    QCOMPARE(m->accion("PreviRed2")->text(), QString("&PreviRed (Crear Archivo)"));
+
+    QCOMPARE(m->accion("Salir1")->shortcut(), QKeySequence("Ctrl+S"));
+    QCOMPARE(m->accion("Seleccin1")->shortcut(), QKeySequence("Ctrl+A"));
+    QCOMPARE(m->accion("CierredeMes1")->text(), QString("C&ambio de Mes"));
+    QCOMPARE(m->accion("CierredeMes1")->shortcut(), QKeySequence("Ctrl+M"));
+    QVERIFY(!m->accion("ReportedeGastos1")->isVisible());
+    QVERIFY(!m->accion("CierreGeneral1")->isVisible());
+    QVERIFY(m->itemDeMenu("TBtnPersonal") == nullptr);
+
+    // Fifteen buttons in order, before the spacer and the month button.
+    QStringList hints;
+    for (QAction *a : w.barraHerramientas()->actions()) {
+        if (a->objectName() == "RellenoBarra")
+            break;
+        hints << a->toolTip();
+    }
+    QCOMPARE(hints, QStringList({"Maestro de Secciones", "Ingreso de Personal", "Crear Haberes y Descuentos",
+                                 "Ingreso Haberes y Descuentos ", "Ingreso de Isapres", "Ingreso de A.F.P.",
+                                 "Liquidaciones de Sueldos", "Planillas", "Cierre de Mes", "Activar Empresa",
+                                 "Ingresar Empresas ", "Tabla de Parámetros", "Generar archivo electrónico",
+                                 "Velmora en la Web", "Salir del Sistema"}));
+    QCOMPARE(m->accion("TBtnPersonal")->statusTip(),
+             QString("Permite agregar, modificar y eliminar datos de los trabajadores de la Empresa seleccionada"));
+}
+
+void TestMenuPrincipal::estadoInicial()
+{
+    EntornoPrueba e;
+    TFormaPrincipal w;
+    MenuPrincipal *m = instalaMenuPrincipal(&w);
+    for (QAction *superior : m->actions()) {
+        const bool libre = superior->objectName() == "Archivos1" || superior->objectName() == "Ayuda1";
+        QCOMPARE(superior->isEnabled(), libre);
+    }
+    QVERIFY(m->accion("Salir1")->isEnabled());
+    QVERIFY(!m->accion("Personal1")->isEnabled());
+    QVERIFY(!m->accion("Seleccin1")->isEnabled());
+    QVERIFY(m->accion("Acercade1")->isEnabled());
+    QVERIFY(m->accion("PlaAfp")->isEnabled());
+    QVERIFY(m->accion("TipoPago1")->isEnabled());
+    QVERIFY(!m->accion("Planillas1")->isEnabled());
+    for (QAction *b : w.barraHerramientas()->actions()) {
+        if (b->objectName() == "RellenoBarra")
+            break;
+        QCOMPARE(b->isEnabled(), b->objectName() == "TBtnWeb" || b->objectName() == "TBtnSalir");
+    }
+}
+
+void TestMenuPrincipal::codigosPreviRed_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("seccion");
+    QTest::addColumn<int>("ancho");
+    QTest::addColumn<QString>("titulo");
+    QTest::newRow("tipo de pago") << "TipoPago1" << "Tipo &Pago" << "TipoPago" << 2 << "Modifica Tipo de Pago";
+    QTest::newRow("tipo de trabajador") << "TipodeTrabajador1" << "&Tipo de Trabajador" << "Tipo Trabajador" << 1 << "Modifica Tipo de Trabajador";
+    QTest::newRow("movimiento") << "MovimientoPersonal1" << "&Movimiento Personal" << "Movimiento Personal" << 2 << "Modifica Movimiento Personal";
+    QTest::newRow("tramo") << "TramoAsignacinFamiliar1" << "Tramo &Asignación Familiar" << "Tramo Familiar" << 1 << "Modifica Tramo Familiar";
+    QTest::newRow("afp") << "CdigosdeAFP1" << "&Códigos de AFP" << "Nombre AFP" << 2 << "Modifica AFP";
+    QTest::newRow("isapres") << "CdigosdeIsapres1" << "Códigos de &Isapres" << "Isapres" << 2 << "Modifica Isapres";
+    QTest::newRow("ccaf") << "NombreCCAF1" << "&Nombre CCAF" << "CCAF" << 2 << "Modifica CCAF";
+    QTest::newRow("mutual") << "NombreMutualdeSeguridad1" << "Nombre Mutual de &Seguridad" << "Mutual" << 2 << "Modifica Mutual de Seguridad";
+    QTest::newRow("cajas") << "CdigosdeCajas1" << "Códigos de Cajas ex &Régimen" << "Codigo Caja" << 4 << "Modifica Cajas Ex Régimen";
+    QTest::newRow("apv") << "NombreInstitucinAPVAutorizadas1" << "Nombre Institución AP&V Autorizadas" << "APV" << 3 << "Modifica APV";
+}
+
+void TestMenuPrincipal::codigosPreviRed()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, caption);
+    QFETCH(QString, seccion);
+    QFETCH(int, ancho);
+    QFETCH(QString, titulo);
+    EntornoPrueba e;
+    Pantallas p;
+    TFormaPrincipal w;
+    MenuPrincipal *m = instalaMenuPrincipal(&w);
+    QAction *a = m->itemDeMenu(item);
+    QVERIFY(a);
+    QCOMPARE(a->text(), caption);
+    QCOMPARE(m->itemDeMenu("MdificarCdigosPreviRed1")->text(), QString("&Módificar Códigos PreviRed"));
+    a->trigger();   // no conditions: works without a company
+    QCOMPARE(p.abiertas.size(), 1);
+    QCOMPARE(p.abiertas[0].nombre, QString("TFrmModCodPreviRed"));
+    QCOMPARE(p.abiertas[0].seccion, seccion);
+    QCOMPARE(p.abiertas[0].ancho, ancho);
+    QCOMPARE(p.abiertas[0].titulo, titulo);
+    QVERIFY(e.mensajes().mostrados.isEmpty());
+}
+
+void TestMenuPrincipal::cadenas_data()
+{
+    QTest::addColumn<QString>("comando");
+    QTest::addColumn<QString>("escenario");
+    QTest::addColumn<QString>("mensaje");   // in the last message; empty: none at all
+    QTest::addColumn<QString>("pantallas"); // screens opened, in order
+
+    QTest::newRow("botón liquidaciones sin empresa") << "TBtnLiquidaciones" << "sinEmpresa" << kSinEmpresa << "";
+    // The menu item checks the month's parameter row first: none, silently.
+    QTest::newRow("menú liquidaciones sin empresa") << "Liquidacionesdesueldo1" << "sinEmpresa" << "" << "";
+    QTest::newRow("liquidaciones sin UF") << "Liquidacionesdesueldo1" << "sinUF"
+                                          << "Recuerde ingresar el valor de la UF y UTM" << "Tfrmtablaparametros";
+    QTest::newRow("liquidaciones sin indicadores") << "TBtnLiquidaciones" << "sinIndicadores" << "Los indicadores: UF, UTM" << "";
+    QTest::newRow("libro sin personal") << "LibroRemu" << "sinPersonal" << "No existen Trabajadores en archivo de Personal" << "";
+    QTest::newRow("liquidaciones sección vacía") << "Liquidacionesdesueldo1" << "seccionVacia" << "No hay datos para esta Sección" << "";
+    QTest::newRow("certificado DT sección vacía") << "ArchivoparaCertifDirdelTrabajo1" << "seccionVacia" << "No hay datos para esta Sección" << "";
+    QTest::newRow("planilla AFP sección vacía sigue") << "PlaAfp" << "seccionVacia" << "" << "TFrmImprPlanillas";
+    QTest::newRow("liquidaciones sección cancelada") << "Liquidacionesdesueldo1" << "seccionCancelada" << "" << "";
+    QTest::newRow("liquidaciones completo") << "Liquidacionesdesueldo1" << "completo" << "" << "TFrmImprimeUnoPag";
+    QTest::newRow("mutual sin afiliación") << "PlaMutual" << "sinMutual" << "Esta empresa no está Afiliada a una Mutual" << "";
+    QTest::newRow("mutual del pop-up sin afiliación") << "MutualdeSeguridad1" << "sinMutual" << "Esta empresa no está Afiliada a una Mutual" << "";
+    QTest::newRow("mutual completo") << "PlaMutual" << "completo" << "" << "TFrmImprimeMutual";
+    QTest::newRow("previred con AFP sin código") << "PreviRed2" << "afpSinCodigo" << "para todas las AFP" << "Tfrmingafpisapre";
+    QTest::newRow("previred completo") << "PreviRed1" << "completo" << "" << "TFrmPreviRed";
+    QTest::newRow("botón archivo electrónico sin empresa") << "SBtPreviRed" << "sinEmpresa" << kSinEmpresa << "";
+    QTest::newRow("personal sin empresa") << "Personal1" << "sinEmpresa" << kSinEmpresa << "";
+    QTest::newRow("imagen de personal") << "Image5" << "completo" << "" << "TFormaMntPersonal";
+    QTest::newRow("anticipos sin personal") << "Anticipos1" << "sinPersonal" << "No hay personal para asignar movimientos" << "";
+    QTest::newRow("anticipos completo") << "Anticipos1" << "completo" << "" << "TFrmIngAnticipos";
+    QTest::newRow("cheques sin liquidaciones") << "ImpresindeCheques1" << "completo" << "debe primero imprimir sus correspondientes remuneraciones" << "";
+    QTest::newRow("contrato sin personal") << "Contrato1" << "sinPersonal" << "No existen Trabajadores en archivo de Personal" << "";
+    QTest::newRow("botón de mes sin empresa") << "LblMes" << "sinEmpresa" << kSinEmpresa << "";
+    QTest::newRow("botón de mes") << "LblMes" << "completo" << "" << "TFormaPeriodo";
+    QTest::newRow("cierre de mes pasado") << "TBtnCambioMes" << "completo" << "" << "TFrmCierre";
+    QTest::newRow("gráfico sin centros de costo") << "GraficarCentrodeCostos1" << "completo" << "No existe Centro de Costos" << "";
+    QTest::newRow("cuentas sin condiciones") << "Cuentas1" << "sinEmpresa" << "" << "TFrmCuentas";
+    QTest::newRow("parámetros") << "Image3" << "completo" << "" << "Tfrmtablaparametros";
+}
+
+void TestMenuPrincipal::cadenas()
+{
+    QFETCH(QString, comando);
+    QFETCH(QString, escenario);
+    QFETCH(QString, mensaje);
+    QFETCH(QString, pantallas);
+    EntornoPrueba e;
+    Pantallas p;
+    if (escenario == "sinEmpresa") {
+        VerificaTablasSistema(e.carpeta());
+    } else {
+        empresaCompleta();
+        if (escenario == "sinUF")
+            ejecutaSql(CarpetaMes(), "UPDATE fijos SET uf = ''");
+        else if (escenario == "sinIndicadores")
+            ejecutaSql(CarpetaMes(), "UPDATE fijos SET utm = '0'");
+        else if (escenario == "sinPersonal")
+            ejecutaSql(CarpetaMes(), "DELETE FROM personal");
+        else if (escenario == "sinMutual")
+            ejecutaSql(CarpetaMes(), "UPDATE fijos SET V6 = '0'");
+        else if (escenario == "afpSinCodigo")
+            ejecutaSql(e.carpeta(), "UPDATE afp SET COD_PREVIRED = NULL");
+        else if (escenario == "seccionVacia" || escenario == "seccionCancelada") {
+            ejecutaSql(CarpetaEmpresa(), "INSERT INTO seccion (SEC_CODIGO, SEC_NOMBRE) VALUES (1, 'Ventas')");
+            ejecutaSql(CarpetaEmpresa(), "INSERT INTO seccion (SEC_CODIGO, SEC_NOMBRE) VALUES (2, 'Bodega')");
+        }
+    }
+    Despachador d;
+    int selectores = 0;
+    d.abreCentroCosto = [&] {
+        ++selectores;
+        if (escenario == "seccionCancelada")
+            dialogos::CancelaCentroCosto();
+        else if (escenario == "seccionVacia")
+            dialogos::AceptaCentroCosto(true, 2);
+        else
+            dialogos::AceptaCentroCosto(false, std::nullopt);
+    };
+    const bool corrio = d.ejecuta(comando);
+    QCOMPARE(p.nombres(), pantallas);
+    if (pantallas.isEmpty())
+        QVERIFY(!corrio);
+    if (mensaje.isEmpty())
+        QVERIFY2(e.mensajes().mostrados.isEmpty(), qPrintable(e.mensajes().ultimo()));
+    else
+        QVERIFY2(e.mensajes().ultimo().contains(mensaje), qPrintable(e.mensajes().ultimo()));
+    QCOMPARE(selectores > 0, escenario.startsWith("seccion"));
+}
+
+void TestMenuPrincipal::pantallaSinRegistrar()
+{
+    EntornoPrueba e;
+    RegistroPantallas vacio;
+    Despachador d(nullptr, &vacio);
+    QVERIFY(d.ejecuta("Cuentas1"));
+    QCOMPARE(e.mensajes().ultimo(), QString("Opción en construcción"));
+
+    // Registered later, the same command opens it.
+    int abiertas = 0;
+    vacio.registra("TFrmCuentas", [&](QWidget *, const PeticionPantalla &) { return ++abiertas; });
+    e.mensajes().mostrados.clear();
+    QVERIFY(d.ejecuta("Cuentas1"));
+    QCOMPARE(abiertas, 1);
+    QVERIFY(e.mensajes().mostrados.isEmpty());
+
+    // Unknown commands do nothing.
+    QVERIFY(!d.ejecuta("NoExiste"));
+    QVERIFY(e.mensajes().mostrados.isEmpty());
+}
+
+void TestMenuPrincipal::permiso_data()
+{
+    QTest::addColumn<QString>("comando");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("manejador");
+    QTest::newRow("item del menú") << "Cuentas1" << "Cuentas1" << "Cuentas1Click";
+    QTest::newRow("botón con manejador propio") << "TBtnLiquidaciones" << "Liquidacionesdesueldo1" << "LiquiSueldos1Click";
+    QTest::newRow("botón de un item") << "TBtnIngresaEmpresa" << "Ingreso1" << "Ingreso1Click";
+    QTest::newRow("botón de salida") << "TBtnSalir" << "Salir1" << "Salir1Click";
+    QTest::newRow("botón de mes") << "LblMes" << "CierredeMes1" << "CierredeMes1Click";
+    QTest::newRow("imagen de activación") << "Image2" << "Seleccin1" << "Image2DblClick";
+    QTest::newRow("imagen de AFP") << "Image4a" << "mnuafp" << "mnuafpClick";
+    QTest::newRow("pop-up") << "AFP1" << "PlaAfp" << "PlaAfpClick";
+    QTest::newRow("pop-up CCAF propio") << "Imprimir1" << "Imprimir1" << "Imprimir1Click";
+    QTest::newRow("archivo electrónico") << "SBtPreviRed" << "Planillas1" << "SBtPreviRedClick";
+}
+
+void TestMenuPrincipal::permiso()
+{
+    QFETCH(QString, comando);
+    QFETCH(QString, item);
+    QFETCH(QString, manejador);
+    EntornoPrueba e;
+    Pantallas p;
+    Despachador d;
+    QCOMPARE(d.manejador(comando), manejador);
+    QStringList pedidos;
+    d.permiso = [&](const QString &n) {
+        pedidos << n;
+        return false;
+    };
+    QVERIFY(!d.ejecuta(comando));
+    QCOMPARE(pedidos, QStringList{item});
+    QVERIFY(p.abiertas.isEmpty());
+    QVERIFY(e.mensajes().mostrados.isEmpty());
+}
+
+void TestMenuPrincipal::permisoEnLosControles()
+{
+    EntornoPrueba e;
+    Pantallas p;
+    empresaCompleta();
+    TFormaPrincipal w;
+    MenuPrincipal *m = instalaMenuPrincipal(&w);
+    bool permitido = false;
+    QStringList pedidos;
+    m->despachador().permiso = [&](const QString &n) {
+        pedidos << n;
+        return permitido;
+    };
+    w.botonMes()->click();
+    m->accion("TBtnIngresaEmpresa")->setEnabled(true);
+    m->accion("TBtnIngresaEmpresa")->trigger();
+    m->accion("Cuentas1")->setEnabled(true);
+    m->accion("Cuentas1")->trigger();
+    QCOMPARE(pedidos, QStringList({"CierredeMes1", "Ingreso1", "Cuentas1"}));
+    QVERIFY(p.abiertas.isEmpty());
+
+    permitido = true;
+    w.botonMes()->click();
+    m->accion("Cuentas1")->trigger();
+    QCOMPARE(p.nombres(), QString("TFormaPeriodo TFrmCuentas"));
+}
+
+void TestMenuPrincipal::imagenesDeLaGuia()
+{
+    EntornoPrueba e;
+    Pantallas p;
+    TFormaPrincipal w;
+    instalaMenuPrincipal(&w);
+    for (const char *n : {"Image1", "Image2", "Image3", "Image4a", "Image4b", "Image4c", "Image5"}) {
+        auto *imagen = w.findChild<QLabel *>(n);
+        QVERIFY2(imagen, n);
+        QVERIFY(imagen->toolTip().startsWith("<Doble click>="));
+    }
+    QCOMPARE(w.findChild<QLabel *>("Image4b")->toolTip(), QString("<Doble click>=Mantención de Isapres..."));
+    QTest::mouseDClick(w.findChild<QLabel *>("Image1"), Qt::LeftButton);
+    QCOMPARE(p.nombres(), QString("TFormaEmpresas"));
+    // Guarded pictures check like their menu item.
+    QTest::mouseDClick(w.findChild<QLabel *>("Image4a"), Qt::LeftButton);
+    QCOMPARE(e.mensajes().ultimo(), kSinEmpresa + "\n\rPara activar una seleccione la opción Activar del Menú Empresas.");
+    QCOMPARE(p.abiertas.size(), 1);
+}
+
+void TestMenuPrincipal::webYSalir()
+{
+    EntornoPrueba e;
+    TFormaPrincipal w;
+    MenuPrincipal *m = instalaMenuPrincipal(&w);
+    w.show();
+    QList<QUrl> abiertas;
+    m->despachador().abreUrl = [&](const QUrl &u) { abiertas << u; };
+    m->accion("TBtnWeb")->trigger();   // enabled from the start, no company needed
+    QCOMPARE(abiertas.size(), 1);
+    QVERIFY(abiertas[0].isValid() && abiertas[0].scheme() == "https");
+    QVERIFY(w.isVisible());
+    m->accion("TBtnSalir")->trigger();
+    QVERIFY(!w.isVisible());
+    QVERIFY(e.mensajes().mostrados.isEmpty());
+}
+
+void TestMenuPrincipal::archivoElectronicoMuestraSoloDeclaraciones()
+{
+    EntornoPrueba e;
+    Pantallas p;
+    empresaCompleta();
+    TFormaPrincipal w;
+    MenuPrincipal *m = instalaMenuPrincipal(&w);
+    QMenu *popup = m->menuPlanillas();
+    QStringList vistos;
+    QPoint donde;
+    m->despachador().muestraMenu = [&](QMenu *menu, const QPoint &pos) {
+        donde = pos;
+        for (QAction *a : menu->actions())
+            if (a->isVisible())
+                vistos << (a->isSeparator() ? "-" : a->objectName());
+    };
+    QVERIFY(m->despachador().ejecuta("SBtPreviRed"));
+    QCOMPARE(donde, QPoint(270, 110));
+    QCOMPARE(vistos, QStringList({"PreviRed1", "ArchivoparaCertifDirdelTrabajo2"}));
+    // Afterwards each item has its own visibility back; the hidden stay hidden.
+    QVERIFY(popup->actions().at(0)->isVisible());
+    QVERIFY(popup->actions().at(7)->isVisible());
+    QVERIFY(!m->accion("Imprimir1")->isVisible());
+    QVERIFY(!m->accion("ImprimirPlanillaINP2")->isVisible());
+
+    vistos.clear();
+    QVERIFY(m->despachador().ejecuta("btplanillas"));
+    QCOMPARE(vistos, QStringList({"AFP1", "ISAPRE1", "INP1", "MutualdeSeguridad1", "CajadeCompensacin1", "-", "PreviRed1",
+                                  "ArchivoparaCertifDirdelTrabajo2"}));
+}
+
+void TestMenuPrincipal::menusDelMes()
+{
+    EntornoPrueba e;
+    TFormaPrincipal w;
+    MenuPrincipal *m = instalaMenuPrincipal(&w);
+    const QStringList mutual{"PlaMutual", "MutualdeSeguridad1"};
+    const QStringList caja{"PlaCaja", "ImpresinCajadeCompesacin1", "CajadeCompensacin1", "Imprimir1"};
+    // Hidden items always read disabled; shown, they tell the state they keep.
+    m->accion("ImpresinCajadeCompesacin1")->setVisible(true);
+    m->accion("Imprimir1")->setVisible(true);
+    m->HabilitaMutualYCaja(true, true);
+
+    inicio::MenusDelMes sinFila;
+    sinFila.mutual = false;
+    sinFila.caja = false;
+    m->AplicaMenusDelMes(sinFila);   // no row: menus keep their state
+    QVERIFY(m->accion("PlaMutual")->isEnabled());
+    QVERIFY(m->accion("GratificacionAnual1")->isVisible());
+
+    inicio::MenusDelMes menus;
+    menus.hayFila = true;
+    menus.mutual = false;
+    menus.caja = true;
+    menus.tituloGratificacion = "Gratificación Anual 25 %";
+    menus.gratificacionMarcada = false;
+    m->AplicaMenusDelMes(menus);
+    for (const QString &n : mutual)
+        QVERIFY2(!m->accion(n)->isEnabled(), qPrintable(n));
+    for (const QString &n : caja)
+        QVERIFY2(m->accion(n)->isEnabled(), qPrintable(n));
+    QCOMPARE(m->accion("GratificacionAnual1")->text(), QString("Gratificación Anual 25 %"));
+    QVERIFY(!m->accion("GratificacionAnual1")->isChecked());
+
+    // An activation never enables them again; the parameter screen does.
+    menus.mutual = true;
+    menus.caja = false;
+    m->AplicaMenusDelMes(menus);
+    for (const QString &n : mutual + caja)
+        QVERIFY2(!m->accion(n)->isEnabled(), qPrintable(n));
+    m->HabilitaMutualYCaja(true, false);
+    for (const QString &n : mutual)
+        QVERIFY(m->accion(n)->isEnabled());
+    for (const QString &n : caja)
+        QVERIFY(!m->accion(n)->isEnabled());
+
+    estado::TrabajaEnRed = false;
+    m->AplicaModoRed();
+    QVERIFY(!m->accion("ParmetrosdeRed1")->isEnabled());
+    estado::TrabajaEnRed = true;
+    m->AplicaModoRed();
+    QVERIFY(m->accion("ParmetrosdeRed1")->isEnabled());
+}
+
+void TestMenuPrincipal::gratificacion()
+{
+    EntornoPrueba e;
+    Pantallas p;
+    empresaCompleta();
+    db::borraTabla(CarpetaMes(), "fijos");
+    TFormaPrincipal w;
+    MenuPrincipal *m = instalaMenuPrincipal(&w);
+    QAction *a = m->accion("GratificacionAnual1");
+    a->setEnabled(true);
+    a->setVisible(true);
+    a->trigger();
+    QVERIFY(!a->isChecked());   // the click does not tick it
+    QCOMPARE(e.mensajes().mostrados.size(), 1);
+    QCOMPARE(e.mensajes().mostrados[0].titulo, QString("Señor Usuario"));
+    QVERIFY(e.mensajes().ultimo().startsWith("Para activar la opción de gratificación anual,\r"));
+    QVERIFY(p.abiertas.isEmpty());
+
+    a->setChecked(true);
+    a->trigger();
+    QVERIFY(a->isChecked());
+    QCOMPARE(p.nombres(), QString("Tfrmgratificacionanual"));
+    QVERIFY(db::existeTabla(CarpetaMes(), "fijos"));   // created for the screen
+}
+
+void TestMenuPrincipal::impresionCaja_data()
+{
+    QTest::addColumn<QString>("comando");
+    QTest::addColumn<int>("respuesta");
+    QTest::addColumn<int>("copias");   // -1: print dialog cancelled
+    QTest::addColumn<bool>("imprime");
+    QTest::newRow("respuesta no") << "Imprimir1" << IdNo << 2 << false;
+    QTest::newRow("diálogo cancelado") << "Imprimir1" << IdYes << -1 << false;
+    QTest::newRow("dos copias desde el pop-up") << "Imprimir1" << IdYes << 2 << true;
+    QTest::newRow("una copia desde el menú") << "ImpresinCajadeCompesacin1" << IdYes << 1 << true;
+}
+
+void TestMenuPrincipal::impresionCaja()
+{
+    QFETCH(QString, comando);
+    QFETCH(int, respuesta);
+    QFETCH(int, copias);
+    QFETCH(bool, imprime);
+    EntornoPrueba e;
+    Pantallas p;
+    empresaCompleta();
+    Despachador d;
+    d.abreCentroCosto = [] { dialogos::AceptaCentroCosto(false, std::nullopt); };
+    d.dialogoImpresion = [&]() -> std::optional<int> {
+        if (copias < 0)
+            return std::nullopt;
+        return copias;
+    };
+    e.mensajes().responde(respuesta);
+    estado::SaltaActivacion = false;
+    d.ejecuta(comando);
+    QCOMPARE(e.mensajes().mostrados[0].titulo, QString("¿?"));
+    QCOMPARE(e.mensajes().mostrados[0].texto, QString("¿ Desea imprimir planilla Caja de Compesación... ?"));
+    // The activation after the report is told to skip its reload only once the question is answered Yes.
+    QCOMPARE(estado::SaltaActivacion, respuesta == IdYes);
+    QCOMPARE(p.abiertas.size(), imprime ? 1 : 0);
+    if (imprime) {
+        QCOMPARE(p.abiertas[0].nombre, QString("TFrmImprimeCaja"));
+        QCOMPARE(p.abiertas[0].texto, QString("IMPRESION"));
+        QCOMPARE(p.abiertas[0].titulo, QString("Caja de Compensación"));
+        QCOMPARE(p.abiertas[0].copias, copias);
+    }
+}
+
+void TestMenuPrincipal::mesesAnteriores()
+{
+    EntornoPrueba e;
+    Pantallas p;
+    empresaCompleta();
+    TFormaPrincipal w;
+    MenuPrincipal *m = instalaMenuPrincipal(&w);
+    for (const char *n : {"Perodo1", "TBtnCambioMes", "Seleccin1", "TBtnActivar", "TBtnWeb"})
+        m->accion(n)->setEnabled(true);
+    QAction *item = m->accion("ModificarMesesAnteriores1");
+
+    // A cancelled dialog reopens nothing and forgets the month it saved.
+    p.resultado = QDialog::Rejected;
+    p.alAbrir = [](const PeticionPantalla &) {
+        estado::AnoRetorno = 2004;
+        estado::MesRetorno = 7;
+    };
+    m->despachador().ejecuta("ModificarMesesAnteriores1");
+    QCOMPARE(estado::AnoRetorno, 0);
+    QCOMPARE(item->text(), QString("&Modificar Meses Anteriores"));
+
+    // Accepted: March is open for changes.
+    p.resultado = QDialog::Accepted;
+    p.alAbrir = [](const PeticionPantalla &) {
+        estado::AnoRetorno = 2004;
+        estado::MesRetorno = 7;
+        InicializaEmpresaCfg("001", 2004, 3);
+        ini::ArchivoIni(archivoEmpresaCfg("001")).escribeTexto("Cierres", claveCierre(2004, 3), "0");
+    };
+    m->despachador().ejecuta("ModificarMesesAnteriores1");
+    QCOMPARE(item->text(), QString("&Volver al Mes Actual"));
+    QCOMPARE(estado::Periodo.MesNum, 3);   // reloaded by the main window
+    for (const char *n : {"Perodo1", "TBtnCambioMes", "Seleccin1", "TBtnActivar", "TBtnWeb"})
+        QVERIFY2(!m->accion(n)->isEnabled(), n);
+    QVERIFY(!w.botonMes()->isEnabled());
+    // The activation after the dialog applies the rights, which enable the
+    // period menu again; the month's menus take it back.
+    m->accion("Perodo1")->setEnabled(true);
+    m->AplicaMenusDelMes(inicio::MenusDelMes());
+    QVERIFY(!m->accion("Perodo1")->isEnabled());
+
+    // Back to the working month.
+    p.abiertas.clear();
+    m->despachador().ejecuta("ModificarMesesAnteriores1");
+    QVERIFY(p.abiertas.isEmpty());
+    QCOMPARE(item->text(), QString("&Modificar Meses Anteriores"));
+    QCOMPARE(estado::Periodo.MesNum, 7);
+    QVERIFY(MesCerrado(2004, 3));
+    QCOMPARE(estado::AnoRetorno, 0);
+    for (const char *n : {"Perodo1", "TBtnCambioMes", "Seleccin1", "TBtnActivar"})
+        QVERIFY2(m->accion(n)->isEnabled(), n);
+    QVERIFY(w.botonMes()->isEnabled());
+    QVERIFY(!m->accion("TBtnWeb")->isEnabled());   // until the next start
+}
+
+void TestMenuPrincipal::certificadoRestauraElPeriodo()
+{
+    EntornoPrueba e;
+    Pantallas p;
+    empresaCompleta();
+    TFormaPrincipal w;
+    instalaMenuPrincipal(&w);
+    p.alAbrir = [](const PeticionPantalla &) {
+        estado::Periodo = RPeriodo::de(2003, 12);
+        InicializaEmpresaCfg("001", 2003, 12);
+    };
+    Despachador d(&w);
+    QVERIFY(d.ejecuta("Certificadoretencin1"));
+    QCOMPARE(p.nombres(), QString("TFrmImprCertificado"));
+    QCOMPARE(estado::Periodo.Ano + estado::Periodo.Mes, QString("200407"));
+    QString a, m;
+    QVERIFY(LeePeriodoEmpresa("001", a, m));
+    QCOMPARE(a + m, QString("200407"));
+    QCOMPARE(w.botonMes()->text(), QString("Julio de 2004"));
+}
+
+void TestMenuPrincipal::activarEmpresa_data()
+{
+    QTest::addColumn<QString>("comando");
+    QTest::addColumn<QString>("empresas");   // "sinTabla", "vacia", "conFilas"
+    QTest::addColumn<QString>("mensaje");
+    QTest::addColumn<bool>("termina");
+    QTest::addColumn<bool>("abre");
+    QTest::addColumn<bool>("avisoCierre");
+    QTest::newRow("sin tabla") << "Seleccin1" << "sinTabla" << "No se puede abrir tabla de EMPRESAS" << true << false << false;
+    QTest::newRow("sin empresas") << "TBtnActivar" << "vacia" << "No se ha ingresado ninguna Empresa. Para agregar una," << false << false << false;
+    QTest::newRow("con empresas avisa el mes sin cerrar") << "Seleccin1" << "conFilas" << "" << false << true << true;
+    QTest::newRow("la imagen no avisa") << "Image2" << "conFilas" << "" << false << true << false;
+}
+
+void TestMenuPrincipal::activarEmpresa()
+{
+    QFETCH(QString, comando);
+    QFETCH(QString, empresas);
+    QFETCH(QString, mensaje);
+    QFETCH(bool, termina);
+    QFETCH(bool, abre);
+    QFETCH(bool, avisoCierre);
+    EntornoPrueba e;
+    Pantallas p;
+    if (empresas == "vacia")
+        VerificaTablasSistema(e.carpeta());
+    else if (empresas == "conFilas")
+        empresaCompleta();   // July 2004, open, long before today
+    Despachador d;
+    bool terminada = false;
+    d.terminaAplicacion = [&] { terminada = true; };
+    d.ejecuta(comando);
+    QCOMPARE(terminada, termina);
+    QCOMPARE(p.nombres(), abre ? QString("TFormaSelEmpresa") : QString());
+    if (!mensaje.isEmpty()) {
+        QCOMPARE(e.mensajes().mostrados.size(), 1);
+        QCOMPARE(e.mensajes().mostrados[0].tipo, TipoMensaje::Aviso);
+        QVERIFY(e.mensajes().ultimo().startsWith(mensaje));
+    } else {
+        QCOMPARE(e.mensajes().mostrados.size(), avisoCierre ? 1 : 0);
+        if (avisoCierre) {
+            QCOMPARE(e.mensajes().mostrados[0].titulo, QString("Cierre de Mes"));
+            QCOMPARE(e.mensajes().pitidos, 1);
+        }
+    }
+}
+
+QTEST_MAIN(TestMenuPrincipal)
+#include "test_menu_principal.moc"

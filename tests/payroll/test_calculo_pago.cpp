@@ -1,0 +1,563 @@
+// Each line of the pay calculation against amounts worked out by hand from
+// the pay rules, on a month built in memory (mes_prueba.h): April 2004,
+// UF 20,000, UTM 30,000, minimum wage 135,000, salary 300,000.
+
+#include "mes_prueba.h"
+#include "payroll/calculo_pago.h"
+#include "support/entorno_prueba.h"
+
+#include <QtTest>
+
+using namespace nomina;
+using namespace prueba;
+
+namespace {
+
+QString L(const QString &texto, double monto) { return texto + '|' + QString::number(monto, 'g', 15); }
+
+const QString base30 = L("SUELDO 30 DIAS A $ 10000.00 DIARIOS", 300000);
+
+void aplica(const Ajuste &ajuste, DatosMes &d, QDate &fecha)
+{
+    if (ajuste)
+        ajuste(d, d.Empleados[0], fecha);
+    d.IndicePorRut.clear();
+    d.IndicePorRut.insert(d.Empleados[0].PER_NUMRUT, 0);
+}
+
+} // namespace
+
+class TestCalculoPago : public QObject {
+    Q_OBJECT
+private slots:
+    void haberesImponibles_data();
+    void haberesImponibles();
+    void haberesNoImponibles_data();
+    void haberesNoImponibles();
+    void descuentos_data();
+    void descuentos();
+    void pagoCompletoYLiquido();
+    void roles();
+    void apvEnUfSeRedondeaAlPeso();
+    void fechaTerminoPeriodo_data();
+    void fechaTerminoPeriodo();
+    void errores_data();
+    void errores();
+    void imponibleMesAnterior_data();
+    void imponibleMesAnterior();
+    void pagoMesCalculaCadaRutUnaVez();
+};
+
+// ------------------------------------------------------------ taxable
+
+void TestCalculoPago::haberesImponibles_data()
+{
+    QTest::addColumn<Ajuste>("ajuste");
+    QTest::addColumn<QStringList>("lineas");
+    QTest::addColumn<double>("total");
+
+    auto fila = [](const char *nombre, Ajuste a, QStringList l, double t) {
+        QTest::newRow(nombre) << a << l << t;
+    };
+    fila("mes completo", {}, {base30}, 300000);
+    fila("ingreso el 16", [](DatosMes &, Empleado &e, QDate &) { e.PER_FECING = {2004, 4, 16}; },
+         {L("SUELDO 15 DIAS A $ 10000.00 DIARIOS", 150000)}, 150000);
+    fila("retiro el 10", [](DatosMes &, Empleado &e, QDate &) { e.PER_FECRET = {2004, 4, 10}; },
+         {L("SUELDO 10 DIAS A $ 10000.00 DIARIOS", 100000)}, 100000);
+    fila("febrero completo", [](DatosMes &d, Empleado &, QDate &f) { d.Periodo = RPeriodo::de(2005, 2); f = {2005, 2, 28}; },
+         {base30}, 300000);
+    fila("ingreso en febrero", [](DatosMes &d, Empleado &e, QDate &f) {
+        d.Periodo = RPeriodo::de(2005, 2); f = {2005, 2, 28}; e.PER_FECING = {2005, 2, 15}; },
+         {L("SUELDO 16 DIAS A $ 10000.00 DIARIOS", 160000)}, 160000);
+    fila("mes de 31 dias", [](DatosMes &d, Empleado &, QDate &f) { d.Periodo = RPeriodo::de(2004, 1); f = {2004, 1, 31}; },
+         {base30}, 300000);
+    fila("dia 31 en mes de 30", [](DatosMes &, Empleado &e, QDate &f) { f = {2004, 5, 31}; e.PER_FECING = {2004, 4, 16}; },
+         {L("SUELDO 15 DIAS A $ 10000.00 DIARIOS", 150000)}, 150000);
+    fila("solo cuenta el dia", [](DatosMes &, Empleado &, QDate &f) { f = {2004, 5, 5}; },
+         {L("SUELDO 5 DIAS A $ 10000.00 DIARIOS", 50000)}, 50000);
+    fila("redondeo par del sueldo", [](DatosMes &, Empleado &e, QDate &) { e.PER_SUELDO = 300015; e.PER_FECING = {2004, 4, 30}; },
+         {L("SUELDO 1 DIAS A $ 10000.50 DIARIOS", 10000)}, 10000);
+    fila("sueldo en UF", [](DatosMes &d, Empleado &e, QDate &) { e.SUELDO_UF = 20; d.Parametros.ValorUF = 18000; },
+         {L("SUELDO 30 DIAS A $ 12000.00 DIARIOS", 360000)}, 360000);
+    fila("sin palabra sueldo", [](DatosMes &d, Empleado &, QDate &) { d.Configuracion.PalabraSueldo = false; },
+         {L("30 DIAS A $ 10000.00 DIARIOS", 300000)}, 300000);
+    fila("sin montos", [](DatosMes &d, Empleado &, QDate &) { d.Configuracion.MontosYPalabra = false; },
+         {L("SUELDO 30 DIAS", 300000)}, 300000);
+    fila("valor hora de profesor", [](DatosMes &, Empleado &e, QDate &) { e.PER_VALHOR = 4000; },
+         {L("SUELDO 30 DIAS (45 Hrs.)", 300000)}, 300000);
+    fila("valor hora negativo", [](DatosMes &, Empleado &e, QDate &) { e.PER_VALHOR = -1; }, {L("", 300000)}, 300000);
+    fila("zona", [](DatosMes &, Empleado &e, QDate &) { e.PER_ZONA = 12.5; },
+         {base30, L("GRATIF. DE ZONA ", 37500)}, 337500);
+    fila("licencia", [](DatosMes &, Empleado &e, QDate &) { e.Inasistencias = {licencia(3)}; },
+         {base30, L("3 DíA(S) DE LICENCIA", -30000)}, 270000);
+    fila("licencia de medio dia", [](DatosMes &, Empleado &e, QDate &) { e.Inasistencias = {licencia(2.5)}; },
+         {base30, L("2.5 DíA(S) DE LICENCIA", -25000)}, 275000);
+    fila("inasistencia", [](DatosMes &, Empleado &e, QDate &) { e.Inasistencias = {falta(2)}; },
+         {base30, L("2 DIA(S) DE INASISTENCIA", -20000)}, 280000);
+    fila("atrasos en horas y minutos", [](DatosMes &, Empleado &e, QDate &) { e.Inasistencias = {atraso(1.30), atraso(0.45)}; },
+         {base30, L("2 HORA(S) Y 15 MINUTO(S) DE ATRASOS", -3500)}, 296500);
+    fila("atraso en horas", [](DatosMes &, Empleado &e, QDate &) { e.Inasistencias = {atraso(2)}; },
+         {base30, L("2 HORAS(S) DE ATRASOS", -3111)}, 296889);
+    fila("atraso de profesor", [](DatosMes &, Empleado &e, QDate &) { e.PER_VALHOR = 4000; e.Inasistencias = {atraso(0.45)}; },
+         {L("SUELDO 30 DIAS (45 Hrs.)", 300000), L("45 MINUTO(S) DE ATRASOS", -750)}, 299250);
+    fila("horas extras al 50", [](DatosMes &, Empleado &e, QDate &) { e.HorasExtras = {{2.30, 0}}; },
+         {base30, L("2.30 HOR.EXT.AL 50% $ 2,333 Hora", 5833)}, 305833);
+    fila("horas extras sumadas y al 100", [](DatosMes &, Empleado &e, QDate &) { e.HorasExtras = {{1.45, 0}, {0.30, 0}, {0, 1}}; },
+         {base30, L("2.15 HOR.EXT.AL 50% $ 2,333 Hora", 5249), L("1.0 HOR.EXT.AL 100% $ 3,111 Hora", 3111)}, 308360);
+    fila("horas extras sin detalle", [](DatosMes &d, Empleado &e, QDate &) {
+        d.Configuracion.DetalleHorasExtras = false; e.HorasExtras = {{1, 0}}; },
+         {base30, L("1.0 HOR.EXT.AL 50%", 2333)}, 302333);
+    fila("base de horas extras al sueldo minimo", [](DatosMes &, Empleado &e, QDate &) { e.PER_SUELDO = 100000; e.HorasExtras = {{1, 0}}; },
+         {L("SUELDO 30 DIAS A $ 3333.33 DIARIOS", 100000), L("1.0 HOR.EXT.AL 50% $ 1,050 Hora", 1050)}, 101050);
+    fila("menor de 18 conserva su sueldo", [](DatosMes &, Empleado &e, QDate &) {
+        e.PER_SUELDO = 100000; e.HorasExtras = {{1, 0}}; e.PER_FECHAN = QDate(2004, 4, 30).addDays(-6574); },
+         {L("SUELDO 30 DIAS A $ 3333.33 DIARIOS", 100000), L("1.0 HOR.EXT.AL 50% $ 778 Hora", 778)}, 100778);
+    fila("cumple 18 el ultimo dia del mes", [](DatosMes &, Empleado &e, QDate &) {
+        e.PER_SUELDO = 100000; e.HorasExtras = {{1, 0}}; e.PER_FECHAN = QDate(2004, 4, 30).addDays(-6575); },
+         {L("SUELDO 30 DIAS A $ 3333.33 DIARIOS", 100000), L("1.0 HOR.EXT.AL 50% $ 1,050 Hora", 1050)}, 101050);
+    fila("movimiento en la base de horas extras", [](DatosMes &, Empleado &e, QDate &) {
+        e.HorasExtras = {{1, 0}}; e.Movimientos = {movimiento("10", 45000, "S")}; },
+         {base30, L("1.0 HOR.EXT.AL 50% $ 2,683 Hora", 2683), L("BONO", 45000)}, 347683);
+    fila("grupos de movimientos", [](DatosMes &, Empleado &e, QDate &) {
+        e.Movimientos = {movimiento("10", 10000), movimiento("10", 5000), movimiento("20", 3000), movimiento("10", 2000)}; },
+         {base30, L("BONO", 15000), L("COMISION", 3000), L("BONO", 2000)}, 320000);
+    fila("movimiento negativo", [](DatosMes &, Empleado &e, QDate &) { e.Movimientos = {movimiento("30", 8000)}; },
+         {base30, L("DESC. HABER", -8000)}, 292000);
+    fila("movimiento proporcional", [](DatosMes &, Empleado &e, QDate &) {
+        e.PER_FECING = {2004, 4, 16}; e.Movimientos = {movimiento("40", 30000)}; e.Inasistencias = {falta(2)}; },
+         {L("SUELDO 15 DIAS A $ 10000.00 DIARIOS", 150000), L("2 DIA(S) DE INASISTENCIA", -20000),
+          L("BONO ASISTENCIA", 13000)}, 143000);
+    fila("codigo sin tipo", [](DatosMes &, Empleado &e, QDate &) { e.Movimientos = {movimiento("99", 5000)}; }, {base30}, 300000);
+    fila("semana corrida", [](DatosMes &d, Empleado &e, QDate &f) {
+        d.Periodo = RPeriodo::de(2004, 1); f = {2004, 1, 30}; e.Movimientos = {movimiento("50", 220000)}; },
+         {base30, L("COMISIONES", 220000), L("SEMANA CORRIDA", 40000)}, 560000);
+    fila("semana corrida con dia extra", [](DatosMes &d, Empleado &e, QDate &f) {
+        d.Periodo = RPeriodo::de(2004, 1); f = {2004, 1, 30}; e.Movimientos = {movimiento("50", 220000)};
+        d.Configuracion.AcogeSemanaCorrida = true; d.Configuracion.DiasSemanaCorrida = 1; },
+         {base30, L("COMISIONES", 220000), L("SEMANA CORRIDA", 52380)}, 572380);
+    fila("gratificacion sin tope", [](DatosMes &, Empleado &e, QDate &) { e.PER_GRATIF = 25; },
+         {base30, L("GRATIFICACION 25 % SIN TOPE LEGAL", 75000)}, 375000);
+    fila("gratificacion con tope", [](DatosMes &, Empleado &e, QDate &) { e.PER_GRATIF = 25; e.PER_TOPLEG = "S"; e.PER_SUELDO = 400000; },
+         {L("SUELDO 30 DIAS A $ 13333.33 DIARIOS", 400000), L("GRATIFICACION 25 % CON TOPE LEGAL", 53438)}, 453438);
+    fila("gratificacion con tope y licencia", [](DatosMes &, Empleado &e, QDate &) {
+        e.PER_GRATIF = 25; e.PER_TOPLEG = "S"; e.PER_SUELDO = 400000; e.Inasistencias = {licencia(10)}; },
+         {L("SUELDO 30 DIAS A $ 13333.33 DIARIOS", 400000), L("10 DíA(S) DE LICENCIA", -133333),
+          L("GRATIFICACION 25 % CON TOPE LEGAL", 35625)}, 302292);
+    fila("gratificacion bajo el tope", [](DatosMes &, Empleado &e, QDate &) { e.PER_GRATIF = 25; e.PER_TOPLEG = "S"; e.PER_SUELDO = 200000; },
+         {L("SUELDO 30 DIAS A $ 6666.67 DIARIOS", 200000), L("GRATIF. 25 % DE REMUNERACIONES", 50000)}, 250000);
+    fila("gratificacion pagada de utilidades", [](DatosMes &d, Empleado &e, QDate &) { e.PER_GRATIF = 25; d.Parametros.UtiEmpr = "S"; },
+         {base30}, 300000);
+    fila("gratificacion sin las horas extras", [](DatosMes &, Empleado &e, QDate &) { e.PER_GRATIF = 25; e.HorasExtras = {{2.30, 0}}; },
+         {base30, L("2.30 HOR.EXT.AL 50% $ 2,333 Hora", 5833), L("GRATIFICACION 25 % SIN TOPE LEGAL", 75000)}, 380833);
+    fila("gratificacion con las horas extras", [](DatosMes &d, Empleado &e, QDate &) {
+        e.PER_GRATIF = 25; e.HorasExtras = {{2.30, 0}}; d.Parametros.InclHrsExtras = "S"; },
+         {base30, L("2.30 HOR.EXT.AL 50% $ 2,333 Hora", 5833), L("GRATIFICACION 25 % SIN TOPE LEGAL", 76458)}, 382291);
+    fila("movimiento sin gratificacion", [](DatosMes &, Empleado &e, QDate &) { e.PER_GRATIF = 25; e.Movimientos = {movimiento("60", 40000)}; },
+         {base30, L("AGUINALDO", 40000), L("GRATIFICACION 25 % SIN TOPE LEGAL", 75000)}, 415000);
+    fila("texto de gratificacion configurado", [](DatosMes &d, Empleado &e, QDate &) {
+        e.PER_GRATIF = 25; d.Configuracion.TextoGratificacionSinTope = QString("GRATIFICACION LEGAL"); },
+         {base30, L("GRATIFICACION LEGAL", 75000)}, 375000);
+}
+
+void TestCalculoPago::haberesImponibles()
+{
+    QFETCH(Ajuste, ajuste);
+    QFETCH(QStringList, lineas);
+    QFETCH(double, total);
+    EntornoPrueba entorno;
+    DatosMes d = mesBase();
+    QDate fecha(2004, 4, 30);
+    aplica(ajuste, d, fecha);
+    const HaberesImponibles h = CalculaHaberesImponibles(d, d.Parametros, d.Empleados[0], fecha);
+    QCOMPARE(comoTexto(h.Lineas), lineas);
+    QCOMPARE(h.TotalImponible, total);
+    QVERIFY(entorno.mensajes().mostrados.isEmpty());
+}
+
+// -------------------------------------------------------- non-taxable
+
+void TestCalculoPago::haberesNoImponibles_data()
+{
+    QTest::addColumn<Ajuste>("ajuste");
+    QTest::addColumn<QStringList>("lineas");
+    QTest::addColumn<int>("tramo");
+
+    auto fila = [](const char *nombre, Ajuste a, QStringList l, int tramo) { QTest::newRow(nombre) << a << l << tramo; };
+    auto tramo2 = [](Empleado &e) { e.PER_MTOCAR = 200000; e.PER_CARGAS = 2; };
+    fila("sin haberes no imponibles", [](DatosMes &, Empleado &e, QDate &) { e.PER_MTOCAR = 500000; }, {}, 0);
+    fila("asignacion del tramo 2", [=](DatosMes &, Empleado &e, QDate &) { tramo2(e); },
+         {L("2 CARGA(S) FAMILIAR(ES)", 6000)}, 2);
+    fila("asignacion con 5 faltas", [=](DatosMes &, Empleado &e, QDate &) { tramo2(e); e.Inasistencias = {falta(5)}; },
+         {L("2 CARGA(S) FAMILIAR(ES)", 6000)}, 2);
+    fila("asignacion con 6 faltas", [=](DatosMes &, Empleado &e, QDate &) { tramo2(e); e.Inasistencias = {falta(6)}; },
+         {L("2 CARGA(S) FAMILIAR(ES)", 4800)}, 2);
+    fila("licencia no rebaja la asignacion", [=](DatosMes &, Empleado &e, QDate &) { tramo2(e); e.Inasistencias = {licencia(10)}; },
+         {L("2 CARGA(S) FAMILIAR(ES)", 6000)}, 2);
+    fila("asignacion proporcional al peso", [](DatosMes &, Empleado &e, QDate &) {
+        e.PER_MTOCAR = 300000; e.PER_CARGAS = 1; e.PER_FECING = {2004, 4, 16}; },
+         {L("1 CARGA(S) FAMILIAR(ES)", 501)}, 3);
+    fila("sueldo sin informar en el tramo 1", [](DatosMes &, Empleado &e, QDate &) { e.PER_CARGAS = 1; },
+         {L("1 CARGA(S) FAMILIAR(ES)", 4000)}, 0);
+    fila("tramo 2 sin cargas", [](DatosMes &, Empleado &e, QDate &) { e.PER_MTOCAR = 200000; }, {}, 2);
+    fila("colacion de la empresa", [](DatosMes &d, Empleado &e, QDate &) { d.Parametros.Colacion = 1500; e.PER_FECING = {2004, 4, 11}; },
+         {L("COLACION", 1000)}, 0);
+    fila("sin colacion", [](DatosMes &d, Empleado &e, QDate &) { d.Parametros.Colacion = 1500; e.PER_SINCOLA = 1; e.PER_COLACI = 2000; },
+         {}, 0);
+    fila("colacion propia con licencia", [](DatosMes &, Empleado &e, QDate &) { e.PER_COLACI = 2000; e.Inasistencias = {licencia(3)}; },
+         {L("COLACION", 1800)}, 0);
+    fila("movilizacion con redondeo par", [](DatosMes &d, Empleado &e, QDate &) { d.Parametros.Movilizacion = 1001; e.PER_FECING = {2004, 4, 16}; },
+         {L("MOVILIZACION", 500)}, 0);
+    fila("movilizacion propia negativa", [](DatosMes &d, Empleado &e, QDate &) { d.Parametros.Movilizacion = 900; e.PER_MOVILI = -1; },
+         {}, 0);
+    fila("cargas retroactivas", [](DatosMes &, Empleado &e, QDate &) {
+        e.TieneCargasRetroactivas = true; e.CAR_VALOR = 5000; e.CAR_CANTID = 2; },
+         {L("CARGAS RETROACTIVAS (2)", 5000)}, 0);
+    fila("movimientos no imponibles", [](DatosMes &, Empleado &e, QDate &) {
+        e.Movimientos = {movimiento("70", 1000), movimiento("70", 2000), movimiento("10", 5000), movimiento("70", 500)}; },
+         {L("VIATICO", 3000), L("VIATICO", 500)}, 0);
+    fila("movimiento no imponible proporcional", [](DatosMes &, Empleado &e, QDate &) {
+        e.PER_FECING = {2004, 4, 16}; e.Movimientos = {movimiento("71", 10000)}; },
+         {L("ASIG. HERRAMIENTAS", 5000)}, 0);
+    fila("orden de las lineas", [](DatosMes &d, Empleado &e, QDate &) {
+        e.PER_MTOCAR = 200000; e.PER_CARGAS = 1; d.Parametros.Colacion = 1500; d.Parametros.Movilizacion = 900;
+        e.TieneCargasRetroactivas = true; e.CAR_VALOR = 5000; e.CAR_CANTID = 1; e.Movimientos = {movimiento("70", 1000)}; },
+         {L("1 CARGA(S) FAMILIAR(ES)", 3000), L("COLACION", 1500), L("MOVILIZACION", 900),
+          L("CARGAS RETROACTIVAS (1)", 5000), L("VIATICO", 1000)}, 2);
+}
+
+void TestCalculoPago::haberesNoImponibles()
+{
+    QFETCH(Ajuste, ajuste);
+    QFETCH(QStringList, lineas);
+    QFETCH(int, tramo);
+    DatosMes d = mesBase();
+    QDate fecha(2004, 4, 30);
+    aplica(ajuste, d, fecha);
+    const HaberesNoImponibles n = CalculaHaberesNoImponibles(d, d.Empleados[0], fecha);
+    QCOMPARE(comoTexto(n.Lineas), lineas);
+    double suma = 0;
+    for (const LineaPago &l : n.Lineas)
+        suma += l.Monto;
+    QCOMPARE(n.TotalNoImponible, suma);
+    QCOMPARE(n.TramoAsignacion, tramo);
+}
+
+// ---------------------------------------------------------- deductions
+
+void TestCalculoPago::descuentos_data()
+{
+    QTest::addColumn<Ajuste>("ajuste");
+    QTest::addColumn<double>("imponible");
+    QTest::addColumn<QStringList>("lineas");
+    QTest::addColumn<double>("total");
+
+    auto fila = [](const char *nombre, Ajuste a, double ti, QStringList l, double t) {
+        QTest::newRow(nombre) << a << ti << l << t;
+    };
+    const QString afp = L("A.F.P. CAPITAL 11.44%", 68640);
+    const QString fonasa = L("FONASA 7.00%", 42000);
+    const auto nada = [](DatosMes &, Empleado &, QDate &) {};
+
+    fila("afp fonasa e impuesto", nada, 600000, {afp, fonasa, L("IMPUESTO UNICO", 4218)}, 114858);
+    fila("el empleador paga el sis", [](DatosMes &d, Empleado &, QDate &) { d.Parametros.PagaSis = true; }, 600000,
+         {L("A.F.P. CAPITAL 10.00%", 60000), fonasa, L("IMPUESTO UNICO", 4650)}, 106650);
+    fila("tasa propia del trabajador", [](DatosMes &, Empleado &e, QDate &) { e.AFP_COTIZA = 10.5; e.AFP_SIS = 1.2; }, 600000,
+         {L("A.F.P. CAPITAL 11.70%", 70200), fonasa, L("IMPUESTO UNICO", 4140)}, 116340);
+    fila("sobre el tope imponible", nada, 1500000,
+         {L("A.F.P. CAPITAL 11.44%", 137280), L("FONASA 7.00%", 84000), L("IMPUESTO UNICO", 62622)}, 283902);
+    fila("tope rebajado por licencia", [](DatosMes &, Empleado &e, QDate &) { e.Inasistencias = {licencia(10)}; }, 1500000,
+         {L("A.F.P. CAPITAL 11.44%", 91520), L("FONASA 7.00%", 56000), L("IMPUESTO UNICO", 69998)}, 217518);
+    fila("licencia todo el mes", [](DatosMes &, Empleado &e, QDate &) { e.Inasistencias = {licencia(30)}; }, 1500000,
+         {L("A.F.P. CAPITAL 11.44%", 4576), L("FONASA 7.00%", 2800), L("IMPUESTO UNICO", 84012)}, 91388);
+    fila("fuera del sistema de afp", [](DatosMes &, Empleado &e, QDate &) { e.AFP_CODIGO = "09"; }, 1500000,
+         {L("A.F.P. I.N.P. 18.84%", 214776), L("FONASA 7.00%", 79800), L("IMPUESTO UNICO", 55292)}, 349868);
+    fila("fuera del sistema sin uf anterior", [](DatosMes &d, Empleado &e, QDate &) { e.AFP_CODIGO = "09"; d.Parametros.ValorUF2 = 0; },
+         1500000, {L("A.F.P. I.N.P. 18.84%", 226080), L("FONASA 7.00%", 84000), L("IMPUESTO UNICO", 53742)}, 363822);
+    fila("seguro de cesantia", [](DatosMes &, Empleado &e, QDate &) { e.TIENE_SEGURO = "S"; }, 600000,
+         {L("SEG.CESANTIA(Aporte empleado) 0.60%", 3600), afp, fonasa, L("IMPUESTO UNICO", 4038)}, 118278);
+    fila("seguro de cesantia sobre su tope", [](DatosMes &, Empleado &e, QDate &) { e.TIENE_SEGURO = "S"; }, 2500000,
+         {L("SEG.CESANTIA(Aporte empleado) 0.60%", 10800), L("A.F.P. CAPITAL 11.44%", 137280), L("FONASA 7.00%", 84000),
+          L("IMPUESTO UNICO", 216730)}, 448810);
+    fila("contrato a plazo fijo", [](DatosMes &, Empleado &e, QDate &) { e.TIENE_SEGURO = "S"; e.CONTRATO_FIJO = "S"; }, 600000,
+         {afp, fonasa, L("IMPUESTO UNICO", 4218)}, 114858);
+    fila("isapre en uf", [](DatosMes &, Empleado &e, QDate &) { e.ISA_CODIGO = "05"; e.ISA_VALUF = 3; }, 600000,
+         {afp, L("Isapre BANMEDICA 7.00%", 42000), L("ADICIONAL ISAPRE BANMEDICA", 18000), L("IMPUESTO UNICO", 3318)}, 131958);
+    fila("isapre en pesos con ley 19.966", [](DatosMes &, Empleado &e, QDate &) {
+        e.ISA_CODIGO = "05"; e.ISA_PESOS = 30000; e.ISA_LEY18 = 0.5; }, 600000,
+         {afp, L("Isapre BANMEDICA 7.00%", 42000), L("ADICIONAL ISAPRE BANMEDICA (Plan AUGE)", 10000),
+          L("IMPUESTO UNICO", 3718)}, 124358);
+    fila("isapre en pesos", [](DatosMes &, Empleado &e, QDate &) { e.ISA_CODIGO = "05"; e.ISA_PESOS = 50000; }, 600000,
+         {afp, L("Isapre BANMEDICA 7.00%", 42000), L("ADICIONAL ISAPRE BANMEDICA", 8000), L("IMPUESTO UNICO", 3818)}, 122458);
+    fila("isapre con licencia", [](DatosMes &, Empleado &e, QDate &) {
+        e.ISA_CODIGO = "05"; e.ISA_VALUF = 3; e.Inasistencias = {licencia(10)}; }, 400000,
+         {L("A.F.P. CAPITAL 11.44%", 45760), L("Isapre BANMEDICA 7.00%", 28000), L("ADICIONAL ISAPRE BANMEDICA", 12000)}, 85760);
+    fila("tope de la rebaja de salud", [](DatosMes &, Empleado &e, QDate &) { e.ISA_CODIGO = "05"; e.ISA_PESOS = 200000; }, 1200000,
+         {L("A.F.P. CAPITAL 11.44%", 137280), L("Isapre BANMEDICA 7.00%", 84000), L("ADICIONAL ISAPRE BANMEDICA", 116000),
+          L("IMPUESTO UNICO", 32622)}, 369902);
+    fila("apv en pesos que rebaja el impuesto", [](DatosMes &, Empleado &e, QDate &) {
+        e.COD_APV = "001"; e.MONTO_APV = 50000; e.TRIBUTA_APV = "S"; }, 600000,
+         {afp, L("A.P.V. CUPRUM APV", 50000), fonasa, L("IMPUESTO UNICO", 1718)}, 162358);
+    fila("apv que no rebaja el impuesto", [](DatosMes &, Empleado &e, QDate &) {
+        e.COD_APV = "001"; e.MONTO_APV = 50000; e.TRIBUTA_APV = "N"; }, 600000,
+         {afp, L("A.P.V. CUPRUM APV", 50000), fonasa, L("IMPUESTO UNICO", 4218)}, 164858);
+    fila("segundo apv en uf", [](DatosMes &, Empleado &e, QDate &) {
+        e.COD_APV2 = "002"; e.UF_APV2 = 2; e.TRIBUTA_APV2 = "S"; }, 600000,
+         {afp, L("A.P.V. HABITAT", 40000), fonasa, L("IMPUESTO UNICO", 2218)}, 152858);
+    fila("apv de institucion desconocida", [](DatosMes &, Empleado &e, QDate &) {
+        e.COD_APV = "003"; e.MONTO_APV = 50000; e.TRIBUTA_APV = "S"; }, 600000,
+         {afp, fonasa, L("IMPUESTO UNICO", 1718)}, 112358);
+    fila("apv colectivo del trabajador", [](DatosMes &d, Empleado &e, QDate &) {
+        e.COT_TRAB_APVC = 10000; e.COT_EMP_APVC = 20000; e.TRIBUTA_APVC = "S"; d.Parametros.CodApvc = "002"; }, 600000,
+         {afp, L("A.P.V.C. HABITAT", 10000), fonasa, L("IMPUESTO UNICO", 3718)}, 124358);
+    fila("ahorro y cotizacion voluntaria", [](DatosMes &, Empleado &e, QDate &) { e.AFP_AHORRO = 5000; e.AFP_ADICIO = 3000; }, 600000,
+         {afp, L("AHORRO VOLUNTARIO AFP", 5000), L("COTIZACION VOLUNTARIA", 3000), fonasa, L("IMPUESTO UNICO", 4068)}, 122708);
+    fila("sobregiro del mes anterior", [](DatosMes &, Empleado &e, QDate &) {
+        e.TieneSeccionSobregiro = true; e.SobregiroMesAnterior = 12345; }, 600000,
+         {afp, fonasa, L("SOBREGIRO MES ANTERIOR", 12345), L("IMPUESTO UNICO", 4218)}, 127203);
+    fila("sobregiro sin clave del mes", [](DatosMes &, Empleado &e, QDate &) { e.TieneSeccionSobregiro = true; }, 600000,
+         {afp, fonasa, L("SOBREGIRO MES ANTERIOR", 0), L("IMPUESTO UNICO", 4218)}, 114858);
+    fila("cuota de prestamo del mes", [](DatosMes &d, Empleado &e, QDate &) {
+        d.NombresPrestamo.insert("01234567-8|1", "AUTO");
+        e.Cuotas = {{1, "03/12", "04/2004", 25000}, {1, "04/12", "05/2004", 25000}}; }, 600000,
+         {afp, fonasa, L("PRESTAMO AUTO CUOTA Nro3 / 12", 25000), L("IMPUESTO UNICO", 4218)}, 139858);
+    fila("anticipos", [](DatosMes &, Empleado &e, QDate &) { e.TotalAnticipos = 80000; }, 600000,
+         {afp, fonasa, L("ANTICIPOS", 80000), L("IMPUESTO UNICO", 4218)}, 194858);
+    fila("otros descuentos", [](DatosMes &, Empleado &e, QDate &) {
+        e.Movimientos = {movimiento("80", 5000), movimiento("80", 1000), movimiento("81", 2000)}; }, 600000,
+         {afp, fonasa, L("CUOTA SINDICAL", 6000), L("SEGURO COMPLEMENTARIO", 2000), L("IMPUESTO UNICO", 4118)}, 122758);
+    fila("imponible que no tributa", [](DatosMes &, Empleado &e, QDate &) { e.Movimientos = {movimiento("61", 20000)}; }, 620000,
+         {L("A.F.P. CAPITAL 11.44%", 70928), L("FONASA 7.00%", 43400), L("IMPUESTO UNICO", 4034)}, 118362);
+    fila("afiliado voluntario", [](DatosMes &, Empleado &e, QDate &) { e.COD_AFP_VOL = "01"; e.COTIZA_VOL = 7000; e.AHORRO_VOL = 3000; },
+         600000, {afp, fonasa, L("COT.AFI.VOL.CAPITAL", 7000), L("AHO.AFI.VOL.CAPITAL", 3000), L("IMPUESTO UNICO", 4218)}, 124858);
+    fila("zona en la base del impuesto", [](DatosMes &, Empleado &e, QDate &) { e.PER_ZONA = 10; }, 600000,
+         {afp, fonasa, L("IMPUESTO UNICO", 2718)}, 113358);
+    fila("exencion de zona extrema", [](DatosMes &d, Empleado &e, QDate &) {
+        e.BONI_ZONA = "1"; d.Configuracion.PorcentajeZona = 10; d.Configuracion.SueldoZona = 50000; }, 1000000,
+         {L("A.F.P. CAPITAL 11.44%", 114400), L("FONASA 7.00%", 70000), L("IMPUESTO UNICO", 18030)}, 202430);
+    fila("tramo exento", nada, 400000, {L("A.F.P. CAPITAL 11.44%", 45760), L("FONASA 7.00%", 28000)}, 73760);
+    fila("tercer tramo", nada, 1200000,
+         {L("A.F.P. CAPITAL 11.44%", 137280), L("FONASA 7.00%", 84000), L("IMPUESTO UNICO", 32622)}, 253902);
+    fila("sobre el ultimo tramo", [](DatosMes &d, Empleado &, QDate &) { d.Parametros.Tramos[7].Hasta = 150; }, 6000000,
+         {L("A.F.P. CAPITAL 11.44%", 137280), L("FONASA 7.00%", 84000)}, 221280);
+    auto sinCotizaciones = [](DatosMes &, Empleado &e, QDate &) { e.AFP_COTIZA = 0; e.PER_COTIZASALUD = 0; };
+    fila("base en el limite del tramo", sinCotizaciones, 405000, {L("A.F.P. CAPITAL 0.00%", 0)}, 0);
+    // Without contributions the tax base is the taxable total: one row per bracket.
+    const std::pair<double, double> tramos[] = {{600000, 9750},    {1200000, 54750},   {1800000, 129750},
+                                                {2400000, 249750}, {3000000, 420750},  {4000000, 760750},
+                                                {5000000, 1145750}};
+    int n = 2;
+    for (const auto &[base, impuesto] : tramos) {
+        const QByteArray nombre = "tramo " + QByteArray::number(n++);
+        fila(nombre.constData(), sinCotizaciones, base, {L("A.F.P. CAPITAL 0.00%", 0), L("IMPUESTO UNICO", impuesto)}, impuesto);
+    }
+    fila("impuesto redondeado al peso", sinCotizaciones, 405031, {L("A.F.P. CAPITAL 0.00%", 0), L("IMPUESTO UNICO", 2)}, 2);
+}
+
+void TestCalculoPago::descuentos()
+{
+    QFETCH(Ajuste, ajuste);
+    QFETCH(double, imponible);
+    QFETCH(QStringList, lineas);
+    QFETCH(double, total);
+    DatosMes d = mesBase();
+    QDate fecha(2004, 4, 30);
+    aplica(ajuste, d, fecha);
+    const DescuentosPago r = CalculaDescuentos(d, d.Empleados[0], fecha, imponible);
+    QCOMPARE(comoTexto(r.Lineas), lineas);
+    QCOMPARE(r.TotalDescuentos, total);
+}
+
+// A month with a bit of everything: the three lists, totals and the net.
+void TestCalculoPago::pagoCompletoYLiquido()
+{
+    DatosMes d = mesBase();
+    Empleado &e = d.Empleados[0];
+    e.HorasExtras = {{2.30, 0}};
+    e.PER_MTOCAR = 200000;
+    e.PER_CARGAS = 2;
+    d.Parametros.Colacion = 1500;
+    d.NombresPrestamo.insert("01234567-8|1", "AUTO");
+    e.Cuotas = {{1, "03/12", "04/2004", 25000}};
+    e.TotalAnticipos = 50000;
+    const PagoEmpleado p = CalculaPago(d, e, QDate(2004, 4, 30));
+    QCOMPARE(p.TotalImponible, 305833.0);
+    QCOMPARE(comoTexto(p.NoImponibles.Lineas), QStringList({L("2 CARGA(S) FAMILIAR(ES)", 6000), L("COLACION", 1500)}));
+    QCOMPARE(p.TotalNoImponible, 7500.0);
+    // AFP 11.44 % of 305,833 = 34,987.3; 7 % = 21,408.3; tax base below 13.5 UTM.
+    QCOMPARE(comoTexto(p.Descuentos.Lineas),
+             QStringList({L("A.F.P. CAPITAL 11.44%", 34987), L("FONASA 7.00%", 21408),
+                          L("PRESTAMO AUTO CUOTA Nro3 / 12", 25000), L("ANTICIPOS", 50000)}));
+    QCOMPARE(p.TotalDescuentos, 131395.0);
+    QCOMPARE(p.Liquido, 181938.0);
+}
+
+// The values other outputs read besides the lines.
+void TestCalculoPago::roles()
+{
+    DatosMes d = mesBase();
+    Empleado &e = d.Empleados[0];
+    e.TIENE_SEGURO = "S";
+    e.CONTRATO_FIJO = "S";
+    e.ISA_CODIGO = "05";
+    e.ISA_VALUF = 3;
+    e.Inasistencias = {licencia(4), falta(1)};
+    e.PER_ZONA = 10;
+    const PagoEmpleado p = CalculaPago(d, e, QDate(2004, 4, 30));
+    QCOMPARE(p.Imponibles.Dias, 30);
+    QCOMPARE(p.Imponibles.DiasLicencia, 4.0);
+    QCOMPARE(p.Imponibles.DiasInasistencia, 1.0);
+    QVERIFY(p.Imponibles.TieneLicencia);
+    QCOMPARE(p.Imponibles.MontoZona, 30000.0);
+    // 300,000 + 30,000 zone - 40,000 licence - 10,000 absence.
+    QCOMPARE(p.TotalImponible, 280000.0);
+    QVERIFY(p.Descuentos.BeneficiarioSeguroCesantia);
+    QCOMPARE(p.Descuentos.SeguroCesantia, 0.0);
+    QCOMPARE(p.Descuentos.CodPreviredAfp, QString("03"));
+    QCOMPARE(p.Descuentos.CotizacionAfp, 32032.0);
+    QCOMPARE(p.Descuentos.TopeImponiblePesos, 1200000.0);
+    QCOMPARE(p.Descuentos.CotizacionSaludLegal, 19600.0);
+    QCOMPARE(p.Descuentos.CotizacionPactada, 60000.0);
+    // With licence: Redondea(26 x 60,000 / 30 - 19,600).
+    QCOMPARE(p.Descuentos.AdicionalIsapre, 32400.0);
+}
+
+// APV in UF is left with its fraction by the rule; the line is a whole peso.
+void TestCalculoPago::apvEnUfSeRedondeaAlPeso()
+{
+    DatosMes d = mesBase();
+    d.Parametros.ValorUF = 20000.25;
+    Empleado &e = d.Empleados[0];
+    e.COD_APV = "001";
+    e.UF_APV = 2;
+    const DescuentosPago r = CalculaDescuentos(d, e, QDate(2004, 4, 30), 600000);
+    QCOMPARE(r.Lineas.at(1).Concepto, QString("A.P.V. CUPRUM APV"));
+    QCOMPARE(r.Lineas.at(1).Monto, 40001.0);
+    QCOMPARE(r.Apv, 40000.5);
+}
+
+void TestCalculoPago::fechaTerminoPeriodo_data()
+{
+    QTest::addColumn<int>("dia");
+    QTest::addColumn<int>("ano");
+    QTest::addColumn<int>("mes");
+    QTest::addColumn<QDate>("esperada");
+    QTest::newRow("30 en febrero") << 30 << 2005 << 2 << QDate(2005, 2, 28);
+    QTest::newRow("30 en febrero bisiesto") << 30 << 2004 << 2 << QDate(2004, 2, 29);
+    QTest::newRow("31 en abril") << 31 << 2004 << 4 << QDate(2004, 4, 30);
+    QTest::newRow("5 en abril") << 5 << 2005 << 4 << QDate(2005, 4, 5);
+}
+
+void TestCalculoPago::fechaTerminoPeriodo()
+{
+    QFETCH(int, dia);
+    QFETCH(int, ano);
+    QFETCH(int, mes);
+    QFETCH(QDate, esperada);
+    QCOMPARE(FechaTerminoPeriodo(dia, RPeriodo::de(ano, mes)), esperada);
+    // A day below 1 finds no date by stepping down: an error, not an endless search.
+    QVERIFY_THROWS_EXCEPTION(ErrorCalculoPago, FechaTerminoPeriodo(0, RPeriodo::de(ano, mes)));
+}
+
+void TestCalculoPago::errores_data()
+{
+    QTest::addColumn<Ajuste>("ajuste");
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("horas extras sin horas semanales")
+        << Ajuste([](DatosMes &, Empleado &e, QDate &) { e.PER_HORSEM = 0; e.HorasExtras = {{1, 0}}; })
+        << "El trabajador PEREZ SOTO JUAN (01234567-8) no tiene asignada la cantidad de horas semanales";
+    QTest::newRow("atraso sin horas semanales")
+        << Ajuste([](DatosMes &, Empleado &e, QDate &) { e.PER_HORSEM.reset(); e.Inasistencias = {atraso(0.30)}; })
+        << "PEREZ SOTO JUAN (01234567-8) no tiene asignada la cantidad de horas semanales";
+    QTest::newRow("sin fecha de ingreso")
+        << Ajuste([](DatosMes &, Empleado &e, QDate &) { e.PER_FECING = {}; })
+        << "PEREZ SOTO JUAN (01234567-8) no tiene fecha de ingreso";
+    QTest::newRow("minutos con tres decimales")
+        << Ajuste([](DatosMes &, Empleado &e, QDate &) { e.HorasExtras = {{1.305, 0}}; })
+        << "tiene más de dos decimales";
+    QTest::newRow("sin sueldo base")
+        << Ajuste([](DatosMes &, Empleado &e, QDate &) { e.PER_SUELDO.reset(); })
+        << "no tiene sueldo base";
+    QTest::newRow("cuota de prestamo ilegible")
+        << Ajuste([](DatosMes &, Empleado &e, QDate &) { e.Cuotas = {{1, "3/12", "04/2004", 1000}}; })
+        << "La cuota \"3/12\"";
+}
+
+void TestCalculoPago::errores()
+{
+    QFETCH(Ajuste, ajuste);
+    QFETCH(QString, mensaje);
+    EntornoPrueba entorno;
+    DatosMes d = mesBase();
+    QDate fecha(2004, 4, 30);
+    aplica(ajuste, d, fecha);
+    try {
+        CalculaPago(d, d.Empleados[0], fecha);
+        QFAIL("no error");
+    } catch (const ErrorCalculoPago &e) {
+        QVERIFY2(e.texto.contains(mensaje), qPrintable(e.texto));
+    }
+    // The old warning box of the overtime factor is not shown: the error says it all.
+    QVERIFY(entorno.mensajes().mostrados.isEmpty());
+}
+
+void TestCalculoPago::imponibleMesAnterior_data()
+{
+    QTest::addColumn<int>("caso");
+    QTest::addColumn<double>("esperado");
+    // 280,000 + 10,000 bonus; 25 % = 72,500 above March's cap Redondea(120,000 x 4.75 / 12) = 47,500.
+    QTest::newRow("mes anterior calculado") << 0 << 337500.0;
+    // 300,000 + 25 % capped by April's Redondea(135,000 x 4.75 / 12) = 53,438.
+    QTest::newRow("licencia medica el mes anterior") << 1 << 353438.0;
+    // Not capped: TIENE_TOPE is not "S".
+    QTest::newRow("trabajador nuevo") << 2 << 375000.0;
+    QTest::newRow("sin carpeta del mes anterior") << 3 << 353438.0;
+}
+
+void TestCalculoPago::imponibleMesAnterior()
+{
+    QFETCH(int, caso);
+    QFETCH(double, esperado);
+    DatosMes actual = mesBase();
+    actual.Empleados[0].PER_GRATIF = 25;
+    actual.Empleados[0].PER_TOPLEG = "S";
+    actual.Parametros.TieneTope = caso == 2 ? "N" : "S";
+
+    DatosMes anterior = mesBase();
+    anterior.Periodo = RPeriodo::de(2004, 3);
+    anterior.Parametros.SulMinimoFijos = 120000;
+    anterior.Parametros.FacMinimoFijos = 4.75;
+    Empleado &e = anterior.Empleados[0];
+    e.PER_SUELDO = 280000;
+    e.PER_GRATIF = 25;
+    e.PER_TOPLEG = "S";
+    e.Movimientos = {movimiento("10", 10000)};
+    if (caso == 1)
+        e.Inasistencias = {licencia(5)};
+    if (caso == 2) {
+        anterior.Empleados.clear();
+        anterior.IndicePorRut.clear();
+    }
+    const double r = ImponibleMesAnterior(actual, caso == 3 ? nullptr : &anterior, "01234567-8", QDate(2004, 4, 30));
+    QCOMPARE(r, esperado);
+}
+
+void TestCalculoPago::pagoMesCalculaCadaRutUnaVez()
+{
+    DatosMes d = mesBase();
+    Empleado otro = empleadoBase();
+    otro.PER_NUMRUT = "07654321-K";
+    otro.PER_SUELDO = 450000;
+    Empleado repetido = empleadoBase();
+    repetido.PER_SUELDO = 999999;
+    d.Empleados.push_back(otro);
+    d.Empleados.push_back(repetido);
+    d.IndicePorRut.insert("07654321-K", 1);
+    const std::vector<PagoEmpleado> pagos = CalculaPagoMes(d, QDate(2004, 4, 30));
+    QCOMPARE(pagos.size(), size_t(2));
+    QCOMPARE(pagos[0].Rut, QString("01234567-8"));
+    QCOMPARE(pagos[0].TotalImponible, 300000.0);
+    QCOMPARE(pagos[1].TotalImponible, 450000.0);
+}
+
+QTEST_GUILESS_MAIN(TestCalculoPago)
+#include "test_calculo_pago.moc"
