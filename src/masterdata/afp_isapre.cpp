@@ -69,28 +69,28 @@ QString NuevoCodigoIsapre()
     return NuevoCodigo(codigosDe(QStringLiteral("select isa_codigo from isapre order by isa_codigo"), QStringLiteral("isa_codigo")));
 }
 
-QList<Afp> LeeAfps()
+QList<FilaAfp> LeeAfps()
 {
     db::Consulta q(estado::CarpetaDatos, QStringLiteral("select * from afp order by afp_codigo"));
     q.abre();
-    QList<Afp> lista;
+    QList<FilaAfp> lista;
     for (; !q.eof(); q.siguiente())
         lista.append({q.texto("AFP_CODIGO"), q.texto("AFP_NOMBRE"), q.numero("AFP_COTIZA"),
                       q.texto("COD_PREVIRED"), q.numero("AFP_SIS")});
     return lista;
 }
 
-QList<Isapre> LeeIsapres()
+QList<FilaIsapre> LeeIsapres()
 {
     db::Consulta q(estado::CarpetaDatos, QStringLiteral("select * from isapre order by isa_codigo"));
     q.abre();
-    QList<Isapre> lista;
+    QList<FilaIsapre> lista;
     for (; !q.eof(); q.siguiente())
         lista.append({q.texto("ISA_CODIGO"), q.texto("ISA_NOMBRE"), q.texto("COD_PREVIRED")});
     return lista;
 }
 
-void GuardaAfp(const Afp &afp)
+void GuardaAfp(const FilaAfp &afp)
 {
     db::Consulta busca(estado::CarpetaDatos, QStringLiteral("select * from afp where afp_codigo = :v_codigo"));
     busca.param(":v_codigo", afp.codigo);
@@ -113,7 +113,7 @@ void GuardaAfp(const Afp &afp)
     q.ejecuta();
 }
 
-void GuardaIsapre(const Isapre &isapre)
+void GuardaIsapre(const FilaIsapre &isapre)
 {
     db::Consulta busca(estado::CarpetaDatos, QStringLiteral("select * from isapre where isa_codigo = :v_codigo"));
     busca.param(":v_codigo", isapre.codigo);

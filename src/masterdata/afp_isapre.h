@@ -19,7 +19,7 @@ extern bool ModificandoInstitucion;
 extern bool ListaAfp;
 } // namespace estado
 
-struct Afp {
+struct FilaAfp {
     QString codigo;
     QString nombre;
     double cotiza = 0;     // mandatory contribution plus commission, per cent
@@ -27,7 +27,7 @@ struct Afp {
     double sis = 0;        // disability and survival insurance, per cent
 };
 
-struct Isapre {
+struct FilaIsapre {
     QString codigo;
     QString nombre;
     QString codPrevired;
@@ -43,12 +43,12 @@ QString NuevoCodigo(const QStringList &codigos);
 QString NuevoCodigoAfp();
 QString NuevoCodigoIsapre();
 
-QList<Afp> LeeAfps();
-QList<Isapre> LeeIsapres();
+QList<FilaAfp> LeeAfps();
+QList<FilaIsapre> LeeIsapres();
 // Inserts the row or rewrites the one with the same code. An empty Previred
 // code is stored as "0".
-void GuardaAfp(const Afp &afp);
-void GuardaIsapre(const Isapre &isapre);
+void GuardaAfp(const FilaAfp &afp);
+void GuardaIsapre(const FilaIsapre &isapre);
 // Deletes the row; employees that name it are not checked.
 void EliminaAfp(const QString &codigo);
 void EliminaIsapre(const QString &codigo);

@@ -3,19 +3,19 @@
 #include "core/configuracion.h"
 #include "platform/db/consulta.h"
 
-QList<Cuenta> LeeCuentas(const QString &carpetaEmpresa, bool incluyeSistema)
+QList<CuentaContable> LeeCuentas(const QString &carpetaEmpresa, bool incluyeSistema)
 {
     db::Consulta q(carpetaEmpresa, incluyeSistema
                                        ? QStringLiteral("Select * from cuentas order by mov_cuenta")
                                        : QStringLiteral("Select * from cuentas where coalesce(tipo_cuenta,'') <> 'S' order by mov_cuenta"));
     q.abre();
-    QList<Cuenta> lista;
+    QList<CuentaContable> lista;
     for (; !q.eof(); q.siguiente())
         lista.append({q.texto("mov_cuenta"), q.texto("nom_cuenta"), q.texto("tipo_cuenta"), q.texto("CTA_DH")});
     return lista;
 }
 
-void GuardaCuenta(const QString &carpetaEmpresa, const Cuenta &cuenta)
+void GuardaCuenta(const QString &carpetaEmpresa, const CuentaContable &cuenta)
 {
     db::Consulta busca(carpetaEmpresa, QStringLiteral("Select * from cuentas where mov_cuenta =:v_cta"));
     busca.param(":v_cta", cuenta.numero);

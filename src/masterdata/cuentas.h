@@ -8,7 +8,7 @@
 #include <QPair>
 #include <QString>
 
-struct Cuenta {
+struct CuentaContable {
     QString numero;
     QString nombre;
     QString tipo = QStringLiteral("N");
@@ -17,10 +17,10 @@ struct Cuenta {
 
 // The accounts by number: those entered here (`tipo_cuenta` other than "S")
 // or every one.
-QList<Cuenta> LeeCuentas(const QString &carpetaEmpresa, bool incluyeSistema);
+QList<CuentaContable> LeeCuentas(const QString &carpetaEmpresa, bool incluyeSistema);
 // Writes the account under its number: appended when new, rewritten
 // otherwise (name and side), always as an account entered here ("N").
-void GuardaCuenta(const QString &carpetaEmpresa, const Cuenta &cuenta);
+void GuardaCuenta(const QString &carpetaEmpresa, const CuentaContable &cuenta);
 void EliminaCuenta(const QString &carpetaEmpresa, const QString &numero);
 // The number field accepts digits and "-" only.
 bool CaracterNumeroCuentaValido(QChar c);

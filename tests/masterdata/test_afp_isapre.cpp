@@ -60,12 +60,12 @@ void TestAfpIsapre::guardaPreviredVacioComoCero()
     VerificaTablasSistema(estado::CarpetaDatos);
     GuardaAfp({QStringLiteral("01"), QStringLiteral("habitat"), 11.27, QStringLiteral("  "), 1.49});
     GuardaIsapre({QStringLiteral("01"), QStringLiteral("banmedica"), {}});
-    const Afp a = LeeAfps().value(0);
+    const FilaAfp a = LeeAfps().value(0);
     QCOMPARE(a.nombre, QStringLiteral("HABITAT"));
     QCOMPARE(a.codPrevired, QStringLiteral("0"));
     QCOMPARE(a.cotiza, 11.27);
     QCOMPARE(a.sis, 1.49);
-    const Isapre i = LeeIsapres().value(0);
+    const FilaIsapre i = LeeIsapres().value(0);
     QCOMPARE(i.nombre, QStringLiteral("BANMEDICA"));
     QCOMPARE(i.codPrevired, QStringLiteral("0"));
 }
@@ -76,7 +76,7 @@ void TestAfpIsapre::guardaReescribeElMismoCodigo()
     VerificaTablasSistema(estado::CarpetaDatos);
     GuardaAfp({QStringLiteral("01"), QStringLiteral("A"), 10, QStringLiteral("03"), 1});
     GuardaAfp({QStringLiteral("01"), QStringLiteral("B"), 12.5, QStringLiteral("05"), 2});
-    const QList<Afp> lista = LeeAfps();
+    const QList<FilaAfp> lista = LeeAfps();
     QCOMPARE(lista.size(), 1);
     QCOMPARE(lista[0].nombre, QStringLiteral("B"));
     QCOMPARE(lista[0].cotiza, 12.5);

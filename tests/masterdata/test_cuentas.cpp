@@ -27,7 +27,7 @@ void TestCuentas::guardaAgregaOReescribe()
     GuardaCuenta(emp, {QStringLiteral("2-05"), QStringLiteral("leyes sociales"), {}, QStringLiteral("H")});
     // The same number again replaces name and side without a word.
     GuardaCuenta(emp, {QStringLiteral("1-01"), QStringLiteral("banco"), {}, QStringLiteral("H")});
-    const QList<Cuenta> lista = LeeCuentas(emp, true);
+    const QList<CuentaContable> lista = LeeCuentas(emp, true);
     QCOMPARE(lista.size(), 2);
     QCOMPARE(lista[0].numero, QStringLiteral("1-01"));
     QCOMPARE(lista[0].nombre, QStringLiteral("BANCO"));

@@ -142,13 +142,13 @@ void Tfrmingafpisapre::releeGrilla()
         if (m_modoAfp) {
             m_modelo.setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Nombre"), QStringLiteral("Cotización"),
                                                 QStringLiteral("SIS"), QStringLiteral("Cod. PreviRed")});
-            for (const Afp &a : LeeAfps())
+            for (const FilaAfp &a : LeeAfps())
                 m_modelo.appendRow({new QStandardItem(a.codigo), new QStandardItem(a.nombre),
                                     new QStandardItem(tasaDosDecimales(a.cotiza)), new QStandardItem(QString::number(a.sis)),
                                     new QStandardItem(a.codPrevired)});
         } else {
             m_modelo.setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Nombre"), QStringLiteral("Cod. PreviRed")});
-            for (const Isapre &i : LeeIsapres())
+            for (const FilaIsapre &i : LeeIsapres())
                 m_modelo.appendRow({new QStandardItem(i.codigo), new QStandardItem(i.nombre), new QStandardItem(i.codPrevired)});
         }
     } catch (const db::ErrorBaseDatos &) {
@@ -198,7 +198,7 @@ void Tfrmingafpisapre::modificar()
     if (f < 0)
         return;
     if (m_modoAfp) {
-        for (const Afp &a : LeeAfps())
+        for (const FilaAfp &a : LeeAfps())
             if (a.codigo == codigoActual()) {
                 estado::ModificandoInstitucion = true;
                 TFormaEdAFP editor(this);
@@ -209,7 +209,7 @@ void Tfrmingafpisapre::modificar()
         // The public fund is not the clerk's to change.
         if (nombreActual().trimmed().compare(NombreFonasa, Qt::CaseInsensitive) == 0)
             return;
-        for (const Isapre &i : LeeIsapres())
+        for (const FilaIsapre &i : LeeIsapres())
             if (i.codigo == codigoActual()) {
                 estado::ModificandoInstitucion = true;
                 TFormaEdIsapre editor(this);
@@ -321,7 +321,7 @@ TFormaEdAFP::TFormaEdAFP(QWidget *parent) : QDialog(parent)
     EdSis->installEventFilter(this);
 }
 
-void TFormaEdAFP::cargaFila(const Afp &afp)
+void TFormaEdAFP::cargaFila(const FilaAfp &afp)
 {
     EdCodigo->setText(afp.codigo);
     EdNombre->setText(afp.nombre);
@@ -363,7 +363,7 @@ void TFormaEdAFP::BtnAceptarClick()
         EdNombre->setFocus();
         return;
     }
-    Afp a;
+    FilaAfp a;
     a.codigo = EdCodigo->text();
     a.nombre = EdNombre->text().trimmed();
     a.cotiza = valorTasa(EdCotiza);
@@ -439,7 +439,7 @@ TFormaEdIsapre::TFormaEdIsapre(QWidget *parent) : QDialog(parent)
     EdNombre->installEventFilter(this);
 }
 
-void TFormaEdIsapre::cargaFila(const Isapre &isapre)
+void TFormaEdIsapre::cargaFila(const FilaIsapre &isapre)
 {
     EdCodigo->setText(isapre.codigo);
     EdNombre->setText(isapre.nombre);

@@ -62,7 +62,7 @@ public:
     QPushButton *BtnSalir = nullptr;
 
     // Shows an existing row for a change.
-    void cargaFila(const Afp &afp);
+    void cargaFila(const FilaAfp &afp);
     // The new code when "Código" is empty (the window's showing).
     void preparaAlta();
     void BtnAceptarClick();
@@ -91,7 +91,7 @@ public:
     QPushButton *BtnAceptar = nullptr;
     QPushButton *BtnSalir = nullptr;
 
-    void cargaFila(const Isapre &isapre);
+    void cargaFila(const FilaIsapre &isapre);
     void preparaAlta();
     void BtnAceptarClick();
     void BtnPreviredClick();

@@ -52,7 +52,7 @@ void TFrmCuentas::recarga()
 {
     m_modelo.clear();
     m_modelo.setHorizontalHeaderLabels({QStringLiteral("N° Cuenta"), QStringLiteral("Nombre"), QStringLiteral("D/H")});
-    for (const Cuenta &c : LeeCuentas(CarpetaEmpresa(), false)) {
+    for (const CuentaContable &c : LeeCuentas(CarpetaEmpresa(), false)) {
         auto *dh = new QStandardItem(c.dh);
         dh->setTextAlignment(Qt::AlignCenter);
         m_modelo.appendRow({new QStandardItem(c.numero), new QStandardItem(c.nombre), dh});
@@ -140,7 +140,7 @@ TFrmIngCuenta::TFrmIngCuenta(QWidget *parent) : QDialog(parent)
     principal->addLayout(botones);
 }
 
-void TFrmIngCuenta::cargaCuenta(const Cuenta &cuenta)
+void TFrmIngCuenta::cargaCuenta(const CuentaContable &cuenta)
 {
     EdNumero->setText(cuenta.numero);
     EdNumero->setEnabled(false);
@@ -221,7 +221,7 @@ TFrmCtasSistema::TFrmCtasSistema(QWidget *parent) : QDialog(parent)
 void TFrmCtasSistema::cargaValores()
 {
     QStringList numeros{QString()};
-    for (const Cuenta &c : LeeCuentas(CarpetaEmpresa(), true))
+    for (const CuentaContable &c : LeeCuentas(CarpetaEmpresa(), true))
         numeros.append(c.numero);
     const QHash<QString, QString> valores = LeeCuentasSistema(CarpetaEmpresa(), m_tasa);
     for (const QString &clave : std::as_const(m_claves)) {

@@ -36,7 +36,7 @@ class TFrmIngCuenta : public QDialog {
     Q_OBJECT
 public:
     explicit TFrmIngCuenta(QWidget *parent = nullptr);
-    void cargaCuenta(const Cuenta &cuenta);
+    void cargaCuenta(const CuentaContable &cuenta);
 
     QLineEdit *EdNumero = nullptr;
     QLineEdit *EdNombre = nullptr;

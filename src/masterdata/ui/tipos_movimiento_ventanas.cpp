@@ -272,7 +272,7 @@ void TFormaEdTipMov::llenaCuentas()
     const QString actual = EdCuenta->currentText();
     EdCuenta->clear();
     EdCuenta->addItem(QString());
-    for (const Cuenta &c : LeeCuentas(CarpetaEmpresa(), true))
+    for (const CuentaContable &c : LeeCuentas(CarpetaEmpresa(), true))
         EdCuenta->addItem(c.numero.trimmed());
     EdCuenta->setCurrentIndex(std::max(0, EdCuenta->findText(actual)));
 }

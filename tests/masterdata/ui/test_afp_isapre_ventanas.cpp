@@ -82,7 +82,7 @@ void TestAfpIsapreVentanas::agregaVariosFondosSeguidos()
     QCOMPARE(codigos, (QStringList{"03", "04"}));
     QVERIFY(limpios);
     QCOMPARE(ventana.grilla()->model()->rowCount(), 5);
-    const QList<Afp> fondos = LeeAfps();
+    const QList<FilaAfp> fondos = LeeAfps();
     QCOMPARE(fondos[2].codigo, QStringLiteral("03"));
     QCOMPARE(fondos[2].cotiza, 10.58);
     QCOMPARE(fondos[2].codPrevired, QStringLiteral("0"));
