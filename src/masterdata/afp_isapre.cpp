@@ -3,9 +3,11 @@
 #include "core/configuracion.h"
 #include "core/estado.h"
 #include "platform/db/consulta.h"
+#include "payroll/calculo_pago.h"
 #include "platform/report/reporte.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace estado {
 bool ModoAfp = true;
@@ -345,4 +347,39 @@ reporte::DocumentoPreparado ReporteTrabajadoresInstitucion(const QList<Trabajado
     }
     res[QStringLiteral("total")] = QStringLiteral("Total Trabajadores: ") + QString::number(trabajadores.size());
     return gen.termina();
+}
+
+// ---------------------------------------------------------------- fund chart
+
+QDate FechaPeriodoGraficoAfp(const RPeriodo &periodo)
+{
+    return nomina::FechaTerminoPeriodo(30, periodo);
+}
+
+QList<ImposicionAfp> ImposicionesPorAfp(const nomina::DatosMes &datos, const QDate &fechaPeriodo)
+{
+    QList<nomina::Afp> fondos;
+    for (const nomina::Afp &a : datos.Afps)
+        fondos.append(a);
+    std::sort(fondos.begin(), fondos.end(), [](const nomina::Afp &a, const nomina::Afp &b) {
+        return a.AFP_NOMBRE == b.AFP_NOMBRE ? a.AFP_CODIGO < b.AFP_CODIGO : a.AFP_NOMBRE < b.AFP_NOMBRE;
+    });
+    QList<ImposicionAfp> barras;
+    for (const nomina::Afp &fondo : std::as_const(fondos)) {
+        bool tieneAfiliados = false;
+        double total = 0;
+        for (const nomina::Empleado &e : datos.Empleados) {
+            if (e.AFP_CODIGO.trimmed() != fondo.AFP_CODIGO.trimmed())
+                continue;
+            tieneAfiliados = true;
+            const nomina::HaberesImponibles imponibles = nomina::CalculaHaberesImponibles(datos, datos.Parametros, e, fechaPeriodo);
+            const nomina::DescuentosPago descuentos = nomina::CalculaDescuentos(datos, e, fechaPeriodo, imponibles.TotalImponible);
+            for (const nomina::LineaPago &l : descuentos.Lineas)
+                if (l.Concepto.startsWith(QLatin1String("A.F.P.")))
+                    total += std::nearbyint(l.Monto);
+        }
+        if (tieneAfiliados)
+            barras.append({fondo.AFP_CODIGO, fondo.AFP_NOMBRE, total});
+    }
+    return barras;
 }

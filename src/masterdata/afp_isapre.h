@@ -3,6 +3,7 @@
 // folder, shared by every company, and the month's employees affiliated to
 // one of them.
 
+#include "core/estado.h"
 #include "platform/report/documento_preparado.h"
 
 #include <QList>
@@ -107,3 +108,24 @@ int ActualizaPorcentajesAfp(const QString &carpetaMes, const QString &codigoAfp)
 // ISAPRE"), in the list's order, for the institution named.
 reporte::DocumentoPreparado ReporteTrabajadoresInstitucion(const QList<TrabajadorInstitucion> &trabajadores, bool esAfp,
                                                            const QString &nombreInstitucion);
+
+// ---------------------------------------------------------------- fund chart
+
+namespace nomina { struct DatosMes; }
+
+// One bar of the fund chart: a fund with employees in the month and the sum
+// of their pension-fund deductions.
+struct ImposicionAfp {
+    QString codigo;
+    QString nombre;
+    double total = 0;
+};
+
+// The chart's period date: day 30 of the working month, or the month's last
+// day when it has fewer.
+QDate FechaPeriodoGraficoAfp(const RPeriodo &periodo);
+
+// For each fund with at least one employee in the month, by fund name: the
+// sum over its employees of every deduction line of the pay calculation whose
+// text begins with "A.F.P.", each rounded to the peso.
+QList<ImposicionAfp> ImposicionesPorAfp(const nomina::DatosMes &datos, const QDate &fechaPeriodo);

@@ -1,3 +1,4 @@
+#include "../payroll/mes_prueba.h"
 #include "core/configuracion.h"
 #include "masterdata/afp_isapre.h"
 #include "maestros_prueba.h"
@@ -21,6 +22,9 @@ private slots:
     void actualizaPorcentajes();
     void actualizaSinFondoNiAfiliados();
     void reporteDeTrabajadores();
+    void fechaDelGrafico_data();
+    void fechaDelGrafico();
+    void imposicionesPorFondo();
 };
 
 void TestAfpIsapre::nuevoCodigo_data()
@@ -226,6 +230,63 @@ void TestAfpIsapre::reporteDeTrabajadores()
     QVERIFY(varias.cantidadPaginas() >= 2);
     QVERIFY(varias.textos(2).contains(QStringLiteral("Pág.: 2")));
     QVERIFY(varias.textos(varias.cantidadPaginas()).contains(QStringLiteral("Total Trabajadores: 120")));
+}
+
+void TestAfpIsapre::fechaDelGrafico_data()
+{
+    QTest::addColumn<int>("ano");
+    QTest::addColumn<int>("mes");
+    QTest::addColumn<QDate>("fecha");
+    QTest::newRow("abril") << 2004 << 4 << QDate(2004, 4, 30);
+    QTest::newRow("julio") << 2026 << 7 << QDate(2026, 7, 30);
+    QTest::newRow("febrero bisiesto") << 2024 << 2 << QDate(2024, 2, 29);
+    QTest::newRow("febrero") << 2026 << 2 << QDate(2026, 2, 28);
+}
+
+void TestAfpIsapre::fechaDelGrafico()
+{
+    QFETCH(int, ano);
+    QFETCH(int, mes);
+    QFETCH(QDate, fecha);
+    QCOMPARE(FechaPeriodoGraficoAfp(RPeriodo::de(ano, mes)), fecha);
+}
+
+void TestAfpIsapre::imposicionesPorFondo()
+{
+    // April 2004, a company without profits (no gratificacion): each employee's
+    // taxable pay is the salary, 300,000.
+    nomina::DatosMes d = prueba::mesBase();
+    d.Afps.insert("02", {"02", "ANDES", 10, 1, "05"});        // no employees: no bar
+    nomina::Empleado segundo = prueba::empleadoBase();
+    segundo.PER_NUMRUT = "07654321-K";
+    d.Empleados.push_back(segundo);
+    nomina::Empleado inp = prueba::empleadoBase();
+    inp.PER_NUMRUT = "05555555-5";
+    inp.AFP_CODIGO = "09";
+    d.Empleados.push_back(inp);
+    for (int i = 0; i < int(d.Empleados.size()); ++i)
+        d.IndicePorRut.insert(d.Empleados[size_t(i)].PER_NUMRUT, i);
+
+    const QList<ImposicionAfp> barras = ImposicionesPorAfp(d, QDate(2004, 4, 30));
+    QCOMPARE(barras.size(), 2);
+    QCOMPARE(barras[0].nombre, QStringLiteral("CAPITAL"));   // by name: CAPITAL before I.N.P.
+    QCOMPARE(barras[1].nombre, QStringLiteral("I.N.P."));
+    // Each line independently: the engine's own pay of each employee.
+    double capital = 0, inpTotal = 0;
+    for (const nomina::Empleado &e : d.Empleados) {
+        const nomina::PagoEmpleado pago = nomina::CalculaPago(d, e, QDate(2004, 4, 30));
+        for (const nomina::LineaPago &l : pago.Descuentos.Lineas)
+            if (l.Concepto.startsWith("A.F.P."))
+                (e.AFP_CODIGO == "01" ? capital : inpTotal) += l.Monto;
+    }
+    QCOMPARE(barras[0].total, capital);
+    QCOMPARE(barras[1].total, inpTotal);
+    // 300,000 x 11.44 % = 34,320 per CAPITAL employee; x 18.84 % = 56,520 for I.N.P.
+    QCOMPARE(barras[0].total, 2 * 34320.0);
+    QCOMPARE(barras[1].total, 56520.0);
+
+    d.Empleados.clear();
+    QVERIFY(ImposicionesPorAfp(d, QDate(2004, 4, 30)).isEmpty());
 }
 
 QTEST_MAIN(TestAfpIsapre)
