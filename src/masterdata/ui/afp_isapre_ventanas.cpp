@@ -86,6 +86,23 @@ QString eligeLineaPrevired(QWidget *padre, const QString &titulo, const QStringL
     return estado::DatoElegido;
 }
 
+// Enter in an entry control reaches the window as a Tab sent to it by the
+// application's Enter-as-Tab filter (a Tab typed by the clerk goes to the
+// control first). Enter in the given fields goes to "Aceptar" instead.
+bool enterVaAAceptar(QDialog *dialogo, QEvent *e, std::initializer_list<QWidget *> campos, QPushButton *aceptar)
+{
+    if (e->type() != QEvent::KeyPress || e->spontaneous())
+        return false;
+    if (static_cast<QKeyEvent *>(e)->key() != Qt::Key_Tab)
+        return false;
+    for (QWidget *c : campos)
+        if (dialogo->focusWidget() == c) {
+            aceptar->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    return false;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- master
@@ -356,6 +373,13 @@ bool TFormaEdAFP::eventFilter(QObject *o, QEvent *e)
     return QDialog::eventFilter(o, e);
 }
 
+bool TFormaEdAFP::event(QEvent *e)
+{
+    if (enterVaAAceptar(this, e, {EdCotiza, EdSis}, BtnAceptar))
+        return true;
+    return QDialog::event(e);
+}
+
 void TFormaEdAFP::BtnAceptarClick()
 {
     if (EdNombre->text().trimmed().isEmpty()) {
@@ -469,6 +493,13 @@ bool TFormaEdIsapre::eventFilter(QObject *o, QEvent *e)
         }
     }
     return QDialog::eventFilter(o, e);
+}
+
+bool TFormaEdIsapre::event(QEvent *e)
+{
+    if (enterVaAAceptar(this, e, {EdNombre}, BtnAceptar))
+        return true;
+    return QDialog::event(e);
 }
 
 void TFormaEdIsapre::BtnAceptarClick()

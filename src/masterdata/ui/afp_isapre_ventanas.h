@@ -76,6 +76,7 @@ public:
 protected:
     void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
+    bool event(QEvent *e) override;
 };
 
 // The insurer editor.
@@ -102,6 +103,7 @@ public:
 protected:
     void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
+    bool event(QEvent *e) override;
 };
 
 // "Sección III, movimientos reg. del personal...": the personnel-movement

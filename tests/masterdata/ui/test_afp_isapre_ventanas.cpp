@@ -5,6 +5,7 @@
 #include "masterdata/ui/dialogo_modal.h"
 #include "masterdata/ui/trabajadores_institucion.h"
 #include "../maestros_prueba.h"
+#include "platform/widgets/enter_como_tab.h"
 #include "support/entorno_prueba.h"
 
 #include <QApplication>
@@ -47,6 +48,7 @@ private slots:
     void actualizaTasasDeLosAfiliados();
     void ordenaPorTituloYMarcaSiete();
     void imprimeLaListaComoSeMuestra();
+    void enterEnLaTasaVaAAceptar();
 };
 
 void TestAfpIsapreVentanas::agregaVariosFondosSeguidos()
@@ -352,6 +354,28 @@ void TestAfpIsapreVentanas::imprimeLaListaComoSeMuestra()
     QVERIFY(t.contains("TRABAJADORES EN AFP"));
     QVERIFY(t.contains("Total Trabajadores: 2"));
     QVERIFY(t.indexOf("PEREZ") < t.indexOf("ARAYA"));
+}
+
+void TestAfpIsapreVentanas::enterEnLaTasaVaAAceptar()
+{
+    EntornoPrueba entorno;
+    VerificaTablasSistema(estado::CarpetaDatos);
+    instalaEnterComoTab(qApp);
+    TFormaEdAFP editor;
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    editor.EdNombre->setFocus();
+    QTest::keyClick(editor.EdNombre, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), editor.EdCotiza);   // Enter moves on like Tab
+    QTest::keyClick(editor.EdCotiza, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), editor.BtnAceptar);
+    editor.EdCotiza->setFocus();
+    QTest::keyClick(editor.EdCotiza, Qt::Key_Tab);           // a typed Tab still goes on in order
+    QVERIFY(QApplication::focusWidget() != editor.BtnAceptar);
+    editor.EdSis->setFocus();
+    QTest::keyClick(editor.EdSis, Qt::Key_Enter);
+    QCOMPARE(QApplication::focusWidget(), editor.BtnAceptar);
 }
 
 QTEST_MAIN(TestAfpIsapreVentanas)
