@@ -49,6 +49,7 @@ private slots:
     void ordenaPorTituloYMarcaSiete();
     void imprimeLaListaComoSeMuestra();
     void enterEnLaTasaVaAAceptar();
+    void ventanasDeAyuda();
 };
 
 void TestAfpIsapreVentanas::agregaVariosFondosSeguidos()
@@ -376,6 +377,34 @@ void TestAfpIsapreVentanas::enterEnLaTasaVaAAceptar()
     editor.EdSis->setFocus();
     QTest::keyClick(editor.EdSis, Qt::Key_Enter);
     QCOMPARE(QApplication::focusWidget(), editor.BtnAceptar);
+}
+
+void TestAfpIsapreVentanas::ventanasDeAyuda()
+{
+    EntornoPrueba entorno;
+    creaEmpresaPrueba("001", 2026, 7);
+    activaEmpresaPrueba("001", 2026, 7);
+    estado::ModoAfp = false;
+    Tfrmingafpisapre ventana;
+    Ejecutor ejecutor;
+    QString titulo, texto;
+    QSize tamano;
+    ejecutor.conduce = [&](QDialog &d) {
+        auto *a = qobject_cast<VentanaAyudaPrevired *>(&d);
+        titulo = a->windowTitle();
+        texto = a->texto();
+        tamano = a->size();
+        return 0;
+    };
+    ventana.BtnPrevired->click();
+    QCOMPARE(titulo, QStringLiteral("Códigos PreviRed para Isapres"));
+    QCOMPARE(texto, AyudaPreviredIsapre());
+    QCOMPARE(tamano, QSize(225, 300));
+
+    TFrmNuevosCodAfp codigos;
+    QCOMPARE(codigos.windowTitle(), QStringLiteral("Sección III, movimientos reg. del personal..."));
+    QCOMPARE(codigos.Lista->count(), 7);
+    QVERIFY(codigos.Lista->item(6)->text().startsWith("7 "));
 }
 
 QTEST_MAIN(TestAfpIsapreVentanas)
