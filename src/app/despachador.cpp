@@ -1,4 +1,5 @@
 #include "app/despachador.h"
+#include "core/periodo_trabajo.h"
 #include "core/consultas_datos.h"
 
 #include "app/ganchos_inicio.h"
@@ -669,7 +670,7 @@ void Despachador::modificaMesesAnteriores()
             estado::MesRetorno = 0;
         }
     } else {
-        precondiciones::VuelveAlMesActual();
+        ::VuelveAlMesActual();
         FijaModoMesAnterior(m_ventana, false);
     }
     cargaEmpresaActiva();

@@ -6,9 +6,11 @@
 #include "core/estado.h"
 #include "core/inicio.h"
 #include "core/mensajes.h"
+#include "core/periodo_trabajo.h"
 #include "core/schema.h"
 #include "core/sesion.h"
 #include "core/textos.h"
+#include "masterdata/parametros.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
 #include "platform/os/equipo.h"
@@ -58,6 +60,11 @@ TFormaPrincipal::TFormaPrincipal(QWidget *parent) : QMainWindow(parent)
     construyeVentana();
     // Menus, tool buttons and guide pictures, all through one dispatcher.
     instalaMenuPrincipal(this);
+    // Saving the month's parameters changes which menus the month allows.
+    parametros::fijaAvisoMenusDelMes([this](const inicio::MenusDelMes &menus) {
+        if (auto *m = findChild<MenuPrincipal *>())
+            m->AplicaMenusDelMes(menus);
+    });
     fijaVentanaPrincipal(this);
     FormCreate();
 }
@@ -66,6 +73,7 @@ TFormaPrincipal::~TFormaPrincipal()
 {
     if (ventanaPrincipal() == this)
         fijaVentanaPrincipal(nullptr);
+    parametros::fijaAvisoMenusDelMes(nullptr);
 }
 
 void TFormaPrincipal::construyeVentana()
@@ -144,6 +152,7 @@ void TFormaPrincipal::construyeVentana()
     m_refrescar = new QPushButton(QStringLiteral("Refrescar"), centro);
     m_refrescar->setObjectName(QStringLiteral("BtnRefrescar"));
     m_lblEmpresa = new QLabel(QStringLiteral("Empresa:"), centro);
+    m_lblEmpresa->setObjectName(QStringLiteral("Lb_Empresa_Net"));
     m_quitarTexto = new QCheckBox(QStringLiteral("Quitar texto en pantalla"), centro);
     m_quitarTexto->setObjectName(QStringLiteral("ChkQuitarTexto"));
     red->addWidget(m_usuariosConectados);
@@ -372,13 +381,8 @@ void TFormaPrincipal::FormClose()
             ganchosInicio().quitaUsuarioRed();
         // An earlier month opened for changes is closed again, and the
         // company goes back to the month it was working in.
-        if (estado::AnoRetorno != 0 && !estado::CodEmpresa.isEmpty()) {
-            CierraMes(estado::Periodo.AnoNum, estado::Periodo.MesNum);
-            estado::Periodo = RPeriodo::de(estado::AnoRetorno, estado::MesRetorno);
-            InicializaEmpresaCfg(estado::CodEmpresa, estado::AnoRetorno, estado::MesRetorno);
-            estado::AnoRetorno = 0;
-            estado::MesRetorno = 0;
-        }
+        if (!estado::CodEmpresa.isEmpty())
+            VuelveAlMesActual();
         if (ganchosInicio().cierraRegistroLogin)
             ganchosInicio().cierraRegistroLogin();
         inicio::BorraTemporales();

@@ -271,15 +271,4 @@ bool DebeAvisarMesSinCerrar(const QDate &hoy)
     return ordenMes(p.AnoNum, p.MesNum) < ordenMes(hoy.year(), hoy.month()) && !MesCerrado(p.AnoNum, p.MesNum);
 }
 
-void VuelveAlMesActual()
-{
-    if (estado::AnoRetorno == 0)
-        return;
-    CierraMes(estado::Periodo.AnoNum, estado::Periodo.MesNum);
-    estado::Periodo = RPeriodo::de(estado::AnoRetorno, estado::MesRetorno);
-    estado::AnoRetorno = 0;
-    estado::MesRetorno = 0;
-    InicializaEmpresaCfg(estado::CodEmpresa, estado::Periodo.AnoNum, estado::Periodo.MesNum);
-}
-
 } // namespace precondiciones

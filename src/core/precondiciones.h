@@ -72,9 +72,4 @@ EstadoEmpresas RevisaEmpresas();
 // month and open (the first-activation warning without its installation test).
 bool DebeAvisarMesSinCerrar(const QDate &hoy = QDate::currentDate());
 
-// Leaves an earlier month that was reopened for changes: marks it closed
-// again, sets `Periodo` back to the saved month, records it for the company
-// and forgets the saved month. Nothing when no month is reopened.
-void VuelveAlMesActual();
-
 } // namespace precondiciones

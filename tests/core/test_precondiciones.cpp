@@ -2,6 +2,7 @@
 #include "core/dialogos_compartidos.h"
 #include "core/estado.h"
 #include "core/consultas_datos.h"
+#include "core/periodo_trabajo.h"
 #include "core/precondiciones.h"
 #include "core/schema.h"
 #include "platform/db/consulta.h"
@@ -449,7 +450,7 @@ void TestPrecondiciones::vuelveAlMesActual()
     InicializaEmpresaCfg("001", 2004, 3);
     ini::ArchivoIni(archivoEmpresaCfg("001")).escribeTexto("Cierres", claveCierre(2004, 3), "0");
 
-    VuelveAlMesActual();
+    ::VuelveAlMesActual();
     QVERIFY(MesCerrado(2004, 3));
     QCOMPARE(estado::Periodo.Mes, QString("09"));
     QString a, m;
@@ -459,7 +460,7 @@ void TestPrecondiciones::vuelveAlMesActual()
     QVERIFY(!MesCerrado(2004, 9));
 
     // Nothing reopened: nothing changes.
-    VuelveAlMesActual();
+    ::VuelveAlMesActual();
     QCOMPARE(estado::Periodo.Mes, QString("09"));
     QVERIFY(!MesCerrado(2004, 9));
 }

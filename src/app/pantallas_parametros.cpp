@@ -1,0 +1,22 @@
+#include "app/pantallas_parametros.h"
+
+#include "app/despachador.h"
+#include "core/consultas_datos.h"
+#include "masterdata/ui/ing_uf_utm.h"
+#include "masterdata/ui/tabla_parametros.h"
+
+#include <QApplication>
+
+void RegistraPantallasParametros()
+{
+    registroPantallas().registra(QStringLiteral("Tfrmtablaparametros"), [](QWidget *padre, const PeticionPantalla &p) {
+        Tfrmtablaparametros forma(padre);
+        forma.fijaPagina(p.pagina < 0 ? 0 : p.pagina);
+        return forma.exec();
+    });
+    registroPantallas().registra(QStringLiteral("TFrmIngUFUTM"), [](QWidget *padre, const PeticionPantalla &) {
+        TFrmIngUFUTM forma(padre);
+        return forma.exec();
+    });
+    FijaAbreTablaParametros([](int pagina) { MuestraTablaParametros(QApplication::activeWindow(), pagina); });
+}

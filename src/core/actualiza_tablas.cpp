@@ -1,0 +1,685 @@
+#include "core/actualiza_tablas.h"
+
+#include "core/carpetas.h"
+#include "core/configuracion.h"
+#include "core/encripta.h"
+#include "core/estado.h"
+#include "core/inicio.h"
+#include "core/mensajes.h"
+#include "core/schema.h"
+#include "core/usuarios.h"
+#include "platform/db/consulta.h"
+#include "platform/ini/archivo_ini.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTime>
+
+namespace actualiza {
+
+namespace {
+
+using db::Columna;
+
+const QString kTablaVersion = QStringLiteral("version_esquema");
+// In the data folder: the version the whole tree was last brought to.
+const QString kTablaArbol = QStringLiteral("version_arbol");
+
+// One change a folder may need. Table and column names come only from the
+// lists below.
+struct Cambio {
+    enum Tipo { Agrega, Borra, Crea } tipo;
+    QString tabla;
+    QString columna;                 // Agrega, Borra
+    QString definicion;              // Agrega
+    QList<Columna> columnas = {};    // Crea
+};
+
+Cambio agrega(const QString &t, const QString &c, const QString &d) { return {Cambio::Agrega, t, c, d}; }
+Cambio borra(const QString &t, const QString &c) { return {Cambio::Borra, t, c, {}}; }
+Cambio crea(const QString &t, const QList<Columna> &cols) { return {Cambio::Crea, t, {}, {}, cols}; }
+
+void agregaVarias(QList<Cambio> &lista, const QString &tabla, const QList<QPair<QString, QString>> &columnas)
+{
+    for (const auto &c : columnas)
+        lista.append(agrega(tabla, c.first, c.second));
+}
+
+const QList<Cambio> &cambiosDatos()
+{
+    static const QList<Cambio> lista = [] {
+        QList<Cambio> l;
+        l.append(crea(QStringLiteral("memcontra"), {{"Con_memo", "Blob"}}));
+        l.append(crea(QStringLiteral("users"), {{"nombre", "Char(30)"}, {"clave", "char(10)"}, {"nivel", "numeric(1)"}}));
+        l.append(crea(QStringLiteral("prms"), {{"clave", "char(10)"}, {"campo", "char(50)"}}));
+        l.append(agrega(QStringLiteral("afp"), QStringLiteral("cod_previred"), QStringLiteral("Char(2)")));
+        l.append(agrega(QStringLiteral("afp"), QStringLiteral("AFP_SIS"), QStringLiteral("Numeric")));
+        l.append(agrega(QStringLiteral("isapre"), QStringLiteral("cod_previred"), QStringLiteral("Char(2)")));
+        agregaVarias(l, QStringLiteral("empresas"),
+                     {{"Emp_Email", "Char(70)"}, {"Emp_Web", "Char(70)"}, {"Emp_RutCont", "Char(10)"}, {"Emp_NomCont", "Char(30)"}});
+        return l;
+    }();
+    return lista;
+}
+
+const QList<Cambio> &cambiosEmpresa()
+{
+    static const QList<Cambio> lista = [] {
+        QList<Cambio> l;
+        l.append(agrega(QStringLiteral("CONTRATO"), QStringLiteral("CON_MEMO"), QStringLiteral("Blob")));
+        l.append(crea(QStringLiteral("seccion"), {{"SEC_CODIGO", "Numeric(2)"}, {"SEC_NOMBRE", "char(15)"}}));
+        l.append(crea(QStringLiteral("reajuste"), {{"fecha", "Date"}, {"usuario", "Char(30)"}, {"tipo", "Char(15)"},
+                                                   {"cant_trab", "Numeric(3)"}, {"tot_reajuste", "Numeric(9)"}}));
+        l.append(crea(QStringLiteral("cuentas"), {{"mov_cuenta", "Char(10)"}, {"nom_cuenta", "Char(30)"}, {"tipo_cuenta", "char(1)"}}));
+        l.append(agrega(QStringLiteral("cuentas"), QStringLiteral("CTA_DH"), QStringLiteral("Char(1)")));
+        l.append(crea(QStringLiteral("FiniquitoTipo"), {{"parrafo", "char(30)"}, {"texto", "Blob"}}));
+        return l;
+    }();
+    return lista;
+}
+
+const QList<Cambio> &cambiosPeriodo()
+{
+    static const QList<Cambio> lista = [] {
+        QList<Cambio> l;
+        agregaVarias(l, QStringLiteral("ResAnual"),
+                     {{"RES_IMPOACT", "Numeric(10)"}, {"RES_EXENTA", "Numeric(10)"}, {"EXENTAACT", "Numeric(10)"},
+                      {"MES_COMPLETO", "Char(1)"}});
+        agregaVarias(l, QStringLiteral("Prestamo"),
+                     {{"PRE_NOMBRE", "Char(10)"}, {"PRE_CAJA", "Char(10)"}, {"PRE_LEASSING", "Char(1)"}});
+        agregaVarias(l, QStringLiteral("detprest"), {{"PRE_CAJA", "Char(1)"}, {"PRE_LEASSING", "Char(1)"}});
+        l.append(agrega(QStringLiteral("tiposmov"), QStringLiteral("MOV_CUENTA"), QStringLiteral("Char(10)")));
+        return l;
+    }();
+    return lista;
+}
+
+const QList<Cambio> &cambiosMes()
+{
+    static const QList<Cambio> lista = [] {
+        QList<Cambio> l;
+        agregaVarias(l, QStringLiteral("FIJOS"),
+                     {{"SEG_DESEMPLEO", "NUMERIC(10,2)"}, {"INCLU_HRS_EXTRAS", "Char(1)"}, {"CAJA_COD_PREVI", "Char(2)"},
+                      {"MUTUAL_COD_PREVI", "Char(2)"}, {"tope_apv_hasta", "Char(6)"}, {"COD_APVC", "Char(3)"},
+                      {"CONTRATO_APVC", "Char(20)"}, {"PAGA_SIS", "boolean"}, {"TOPE_SEGCES", "Numeric"},
+                      {"COT_CASAPART", "Numeric"}});
+        l.append(borra(QStringLiteral("FIJOS"), QStringLiteral("TIENE_SEGURO")));
+        agregaVarias(l, QStringLiteral("PERSONAL"),
+                     {{"APORTE_SEG_DESEMPLEO", "NUMERIC(9)"}, {"TIENE_SEGURO", "CHAR(1)"}, {"CONTRATO_FIJO", "CHAR(1)"},
+                      {"PER_MEMO", "BLOB"}, {"COD_APV", "Char(3)"}, {"MONTO_APV", "Numeric(9)"}, {"PER_CARGO", "Char(30)"},
+                      {"SUELDO_UF", "numeric(6,2)"}, {"PER_SECCION", "char(2)"}, {"PER_BIENIOS", "char(2)"},
+                      {"UF_APV", "Numeric(4,2)"}, {"COT_TRAB_APVC", "Numeric"}, {"COT_EMP_APVC", "Numeric"},
+                      {"CONTRATO_APV", "Char(20)"}, {"DEP_CONV_APV", "Numeric"}, {"TRIBUTA_APV", "Char(1)"},
+                      {"INST_APVC", "Char(3)"}, {"NUM_CONTRA_APVC", "Char(20)"}, {"TRIBUTA_APVC", "Char(1)"},
+                      {"COD_APV2", "Char(3)"}, {"MONTO_APV2", "Numeric"}, {"CONTRATO_APV2", "Char(20)"},
+                      {"DEP_CONV_APV2", "Numeric"}, {"TRIBUTA_APV2", "Char(1)"}, {"UF_APV2", "Numeric"},
+                      {"RUT_VOL", "Char(10)"}, {"NOMBRE_VOL", "Char(30)"}, {"APEPAT_VOL", "Char(30)"},
+                      {"APEMAT_VOL", "Char(30)"}, {"COD_AFP_VOL", "Char(2)"}, {"COTIZA_VOL", "Numeric"},
+                      {"AHORRO_VOL", "Numeric"}, {"PER_COT_VOL", "Integer"}, {"CESE_COT_VOL", "Char(1)"},
+                      {"SUB_TRAB_JOV", "Char(1)"}, {"AFP_SIS", "Numeric"}, {"BONI_ZONA", "Char(1)"},
+                      {"DIAS_SEMANA", "Integer"}, {"PER_CASAPART", "Boolean"}, {"PER_EMPRESARIAL", "boolean"},
+                      {"PER_COTIZASALUD", "Numeric"}});
+        l.append(borra(QStringLiteral("PERSONAL"), QStringLiteral("EMP_CLAVE")));
+        agregaVarias(l, QStringLiteral("TIPOSMOV"),
+                     {{"FIJO", "CHAR(1)"}, {"MOV_PROPORCIONAL", "Char(1)"}, {"MOV_PORCENTAJE", "Char(1)"},
+                      {"MOV_CUENTA", "Char(10)"}, {"MOV_CAJA", "Char(1)"}, {"MOV_HRSEXTRAS", "Char(1)"},
+                      {"MOV_SEMCORR", "Char(1)"}});
+        agregaVarias(l, QStringLiteral("MOVIMIEN"), {{"MOV_PORCEN", "Numeric(2)"}, {"MOV_HRSEXTRAS", "Char(1)"}});
+        l.append(crea(QStringLiteral("cheques"), {{"CHQ_RUT", "Char(10)"}, {"CHQ_NOMBRE", "Char(50)"}, {"CHQ_SUELDO", "Numeric(10)"}}));
+        agregaVarias(l, QStringLiteral("PREVIRED"),
+                     {{"NACION", "Char(1)"}, {"TIPO_LINEA", "Char(2)"}, {"SUB_TRAB_JOV", "Char(1)"}, {"IMPO_AFP", "Numeric"},
+                      {"APORTE_SIS", "Numeric"}, {"INST_APVI", "Char(3)"}, {"NUM_CONTRA_APVI", "char(20)"},
+                      {"FORMA_PAGO_APVI", "char(1)"}, {"COTIZA_APVI", "Numeric"}, {"COT_DEP_CONV", "Numeric"},
+                      {"INST_APVC", "char(3)"}, {"NUM_CONTRA_APVC", "char(20)"}, {"FORMA_PAGO_APVC", "char(1)"},
+                      {"COTIZA_APVC", "Numeric"}, {"COT_EMP_APVC", "Numeric"}, {"RUT_AFI_VOLUN", "Char(11)"},
+                      {"DV_AFI_VOLUN", "char(1)"}, {"APE_PAT_VOLUN", "char(30)"}, {"APE_MAT_VOLUN", "char(30)"},
+                      {"NOMBRE_VOLUN", "char(30)"}, {"COD_MOV_PER_VOLUN", "char(2)"}, {"FEC_DESDE_VOLUN", "char(10)"},
+                      {"FEC_HASTA_VOLUN", "char(10)"}, {"COD_AFP_VOLUN", "Char(2)"}, {"MONTO_CAP_VOLUN", "Numeric"},
+                      {"MONTO_AHO_VOL", "Numeric"}, {"NUM_PER_COTIZA", "char(2)"}, {"RENTA_IMP_FONASA", "Numeric"},
+                      {"BONOS_GOB", "Numeric"}, {"IMPO_ISAPRE", "Numeric"}, {"MONTO_GES", "Numeric"},
+                      {"IMPO_CCAF", "Numeric"}, {"OTROS_DESC_CCAF1", "Numeric"}, {"OTROS_DESC_CCAF2", "Numeric"},
+                      {"BONO_GOB_CCAF", "Numeric"}, {"COD_SUCUR_CCAF", "Numeric"}, {"IMPO_MUTUAL", "Numeric"},
+                      {"NUMLINEA", "Integer"}});
+        agregaVarias(l, QStringLiteral("CCAF1"),
+                     {{"monto_mutual", "Numeric"}, {"monto_inp", "Numeric"}, {"monto_caja", "Numeric"},
+                      {"cod_apvc", "Char(10)"}, {"monto_emp_apvc", "Numeric"}, {"monto_trab_apvc", "Numeric"},
+                      {"contrato_apvc", "Char(10)"}, {"afp_afil_vol", "char(4)"}, {"rut_trab_ind", "char(10)"},
+                      {"trab_dep", "char(30)"}, {"ape_trab_dep", "char(30)"}, {"monto_sis", "Numeric"}});
+        agregaVarias(l, QStringLiteral("CCAFLA"), {{"caj_nacion", "char(1)"}, {"caj_imposis", "Numeric"}, {"caj_sis", "Numeric(8)"}});
+        // The eighth income-tax bracket.
+        agregaVarias(l, QStringLiteral("FIJOS"),
+                     {{"UTMH8", "Char(10)"}, {"UTMD8", "Char(10)"}, {"FAC8", "Char(10)"}, {"REB8", "Char(10)"}, {"V8", "Char(8)"}});
+        return l;
+    }();
+    return lista;
+}
+
+const QList<Cambio> &cambiosDe(Nivel nivel)
+{
+    switch (nivel) {
+    case Nivel::Datos: return cambiosDatos();
+    case Nivel::Empresa: return cambiosEmpresa();
+    case Nivel::Periodo: return cambiosPeriodo();
+    case Nivel::Mes: break;
+    }
+    return cambiosMes();
+}
+
+// The tables the current program creates at a level.
+const QList<TablaEsquema> &tablasDe(Nivel nivel)
+{
+    switch (nivel) {
+    case Nivel::Datos: return TablasSistema();
+    case Nivel::Empresa: return TablasEmpresa();
+    case Nivel::Periodo: return TablasPeriodo();
+    case Nivel::Mes: break;
+    }
+    return TablasMensuales();
+}
+
+void creaTablasDe(const QString &carpeta, Nivel nivel)
+{
+    switch (nivel) {
+    case Nivel::Datos: VerificaTablasSistema(carpeta); break;
+    case Nivel::Empresa: CreaTablasEmpresa(carpeta); break;
+    case Nivel::Periodo: CreaTablasPeriodo(carpeta); break;
+    case Nivel::Mes: CreaTablasMensuales(carpeta); break;
+    }
+}
+
+bool tieneColumna(const QStringList &columnas, const QString &columna)
+{
+    return columnas.contains(columna, Qt::CaseInsensitive);
+}
+
+// Column lists of the folder's tables, read once per check.
+class Estructura {
+public:
+    explicit Estructura(const QString &carpeta) : m_carpeta(carpeta) {}
+    QString nombreReal(const QString &tabla)
+    {
+        const QString clave = tabla.toLower();
+        if (!m_nombres.contains(clave))
+            m_nombres.insert(clave, db::nombreRealTabla(m_carpeta, tabla));
+        return m_nombres.value(clave);
+    }
+    QStringList columnas(const QString &tabla)
+    {
+        const QString clave = tabla.toLower();
+        if (!m_columnas.contains(clave))
+            m_columnas.insert(clave, db::columnasTabla(m_carpeta, tabla));
+        return m_columnas.value(clave);
+    }
+    void olvida(const QString &tabla)
+    {
+        m_nombres.remove(tabla.toLower());
+        m_columnas.remove(tabla.toLower());
+    }
+
+private:
+    QString m_carpeta;
+    QHash<QString, QString> m_nombres;
+    QHash<QString, QStringList> m_columnas;
+};
+
+// What the current structure adds to the Part's lists: its missing tables
+// and the columns its tables have and the folder's lack.
+QList<Cambio> cambiosDelEsquema(Nivel nivel, Estructura &e)
+{
+    QList<Cambio> l;
+    for (const TablaEsquema &t : tablasDe(nivel)) {
+        if (e.nombreReal(t.nombre).isEmpty()) {
+            l.append(crea(t.nombre, t.columnas));
+            continue;
+        }
+        const QStringList actuales = e.columnas(t.nombre);
+        for (const db::Columna &c : t.columnas)
+            if (!tieneColumna(actuales, c.nombre))
+                l.append(agrega(t.nombre, c.nombre, c.tipo));
+    }
+    return l;
+}
+
+bool pendiente(const Cambio &c, Estructura &e)
+{
+    const QString real = e.nombreReal(c.tabla);
+    switch (c.tipo) {
+    case Cambio::Crea: return real.isEmpty();
+    case Cambio::Agrega: return !real.isEmpty() && !tieneColumna(e.columnas(c.tabla), c.columna);
+    case Cambio::Borra: return !real.isEmpty() && tieneColumna(e.columnas(c.tabla), c.columna);
+    }
+    return false;
+}
+
+QString describe(const Cambio &c)
+{
+    switch (c.tipo) {
+    case Cambio::Crea: return c.tabla + QStringLiteral(": crea");
+    case Cambio::Agrega: return c.tabla + QStringLiteral(": agrega ") + c.columna;
+    case Cambio::Borra: return c.tabla + QStringLiteral(": quita ") + c.columna;
+    }
+    return {};
+}
+
+// Data rows older installations lack: the INP form layout rows of `formato`.
+bool faltaFormato(const QString &carpeta)
+{
+    if (db::nombreRealTabla(carpeta, QStringLiteral("formato")).isEmpty())
+        return false;
+    db::Consulta q(carpeta, QStringLiteral("Select count(*) as n from Formato where for_tipo = '1' and for_codigo = 24"));
+    q.abre();
+    return q.entero(QStringLiteral("n")) == 0;
+}
+
+void agregaFormato(const QString &carpeta)
+{
+    db::Consulta q(carpeta, QStringLiteral("insert into Formato (FOR_CODIGO, FOR_LINEA, FOR_COLUMNA, FOR_TIPO) "
+                                           "values (:v_cod, :v_lin, :v_col, :v_tipo)"));
+    q.param(QStringLiteral("v_cod"), 24).param(QStringLiteral("v_lin"), QStringLiteral("104"))
+        .param(QStringLiteral("v_col"), QStringLiteral("58")).param(QStringLiteral("v_tipo"), QStringLiteral("1")).ejecuta();
+    q.param(QStringLiteral("v_cod"), 12).param(QStringLiteral("v_lin"), QString(""))
+        .param(QStringLiteral("v_col"), QStringLiteral("148")).param(QStringLiteral("v_tipo"), QStringLiteral("2")).ejecuta();
+}
+
+// Users saved by older versions hold their password scrambled; they get a
+// hash of it, and their rights are moved from the scrambled password to
+// their name.
+int usuariosSinHash(const QString &carpeta)
+{
+    if (db::nombreRealTabla(carpeta, QStringLiteral("users")).isEmpty())
+        return 0;
+    db::Consulta q(carpeta, QStringLiteral("select clave from users"));
+    int n = 0;
+    for (q.abre(); !q.eof(); q.siguiente())
+        if (!usuarios::EsHash(QString::fromLatin1(q.campo(QStringLiteral("clave")).toByteArray())))
+            ++n;
+    return n;
+}
+
+void convierteUsuarios(const QString &carpeta)
+{
+    struct Antiguo {
+        qlonglong fila;
+        QString nombre;
+        QByteArray clave;
+    };
+    QList<Antiguo> antiguos;
+    QSet<QString> nombres;
+    {
+        db::Consulta q(carpeta, QStringLiteral("select rowid as fila, nombre, clave from users order by rowid"));
+        for (q.abre(); !q.eof(); q.siguiente()) {
+            const QByteArray clave = q.campo(QStringLiteral("clave")).toByteArray();
+            const QString nombre = q.texto(QStringLiteral("nombre")).trimmed().toUpper();
+            if (usuarios::EsHash(QString::fromLatin1(clave)))
+                nombres.insert(nombre);
+            else
+                antiguos.append({q.entero(QStringLiteral("fila")), nombre, clave});
+        }
+    }
+    const bool hayPrms = !db::nombreRealTabla(carpeta, QStringLiteral("prms")).isEmpty();
+    for (const Antiguo &a : antiguos) {
+        // Names were not unique before; a repeated one gets a number.
+        QString nombre = a.nombre.isEmpty() ? QStringLiteral("USUARIO") : a.nombre;
+        for (int i = 2; nombres.contains(nombre); ++i)
+            nombre = a.nombre.left(usuarios::LargoNombre - 4) + '-' + QString::number(i);
+        nombres.insert(nombre);
+        // Older versions scrambled the upper-case password with the user key.
+        const QString clave = QString::fromLatin1(Desencripta(a.clave, 846)).trimmed().toUpper();
+        db::Consulta u(carpeta, QStringLiteral("update users set nombre = :v_nombre, clave = :v_clave where rowid = :v_fila"));
+        u.param(QStringLiteral("v_nombre"), nombre).param(QStringLiteral("v_clave"), usuarios::HashClave(clave))
+            .param(QStringLiteral("v_fila"), a.fila).ejecuta();
+        if (hayPrms) {
+            db::Consulta p(carpeta, QStringLiteral("update prms set clave = :v_nombre where clave = :v_clave"));
+            p.param(QStringLiteral("v_nombre"), nombre).param(QStringLiteral("v_clave"), a.clave).ejecuta();
+        }
+    }
+}
+
+void escribeListasPreviRed(const QString &carpeta)
+{
+    // Key by key, as the old pass wrote them: entries added by the clerk stay.
+    ini::ArchivoIni(carpeta + QStringLiteral("PreviRed.cfg")).modifica([](ini::ContenidoIni &c) {
+        for (const auto &p : CodigosCajaCCAF1())
+            c.fija(QLatin1String(PreviRedCfg::CodigoCajaCcaf1), p.first, p.second);
+        for (const auto &p : ComunasINP())
+            c.fija(QLatin1String(PreviRedCfg::ComunaInp), p.first, p.second);
+    });
+}
+
+bool esCarpetaDatos(const QString &carpeta)
+{
+    return QDir::cleanPath(carpeta) == QDir::cleanPath(estado::CarpetaDatos);
+}
+
+void aplica(const QString &carpeta, const Cambio &c, Estructura &e)
+{
+    const QString real = e.nombreReal(c.tabla);
+    switch (c.tipo) {
+    case Cambio::Crea:
+        db::creaTabla(carpeta, c.tabla, c.columnas);
+        break;
+    case Cambio::Agrega:
+        db::Consulta(carpeta, QStringLiteral("ALTER TABLE \"%1\" ADD COLUMN \"%2\" %3").arg(real, c.columna, c.definicion)).ejecuta();
+        break;
+    case Cambio::Borra: {
+        QString columna = c.columna;
+        for (const QString &x : e.columnas(c.tabla))
+            if (x.compare(c.columna, Qt::CaseInsensitive) == 0)
+                columna = x;
+        db::Consulta(carpeta, QStringLiteral("ALTER TABLE \"%1\" DROP COLUMN \"%2\"").arg(real, columna)).ejecuta();
+        break;
+    }
+    }
+    e.olvida(c.tabla);
+}
+
+void llenaTramoOcho(const QString &carpeta)
+{
+    db::Consulta(carpeta, QStringLiteral("Update FIJOS Set V8='0',UTMH8='9999.99',UTMD8='150',FAC8='0.43',REB8='32.075'")).ejecuta();
+}
+
+bool tieneBase(const QString &carpeta) { return QFile::exists(db::archivoBase(carpeta)); }
+
+} // namespace
+
+QList<CarpetaDelArbol> CarpetasDelArbol()
+{
+    QList<CarpetaDelArbol> lista;
+    const QString datos = estado::CarpetaDatos;
+    if (tieneBase(datos))
+        lista.append({datos, Nivel::Datos});
+    const QRegularExpression reEmpresa(QStringLiteral("^Empresa\\d{3}$"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression rePeriodo(QStringLiteral("^Periodo\\d{4}$"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression reMes(QStringLiteral("^Mes\\d{2}$"), QRegularExpression::CaseInsensitiveOption);
+    const auto hijas = [](const QString &carpeta, const QRegularExpression &re) {
+        QStringList r;
+        for (const QString &n : QDir(carpeta).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+            if (re.match(n).hasMatch())
+                r.append(QDir(carpeta).filePath(n));
+        return r;
+    };
+    for (const QString &empresa : hijas(datos, reEmpresa)) {
+        if (tieneBase(empresa))
+            lista.append({empresa, Nivel::Empresa});
+        for (const QString &periodo : hijas(empresa, rePeriodo)) {
+            if (tieneBase(periodo))
+                lista.append({periodo, Nivel::Periodo});
+            for (const QString &mes : hijas(periodo, reMes))
+                if (tieneBase(mes))
+                    lista.append({mes, Nivel::Mes});
+        }
+    }
+    return lista;
+}
+
+int VersionCarpeta(const QString &carpeta)
+{
+    if (!db::existeTabla(carpeta, kTablaVersion))
+        return 0;
+    db::Consulta q(carpeta, QStringLiteral("select max(version) as v from version_esquema"));
+    q.abre();
+    return q.eof() ? 0 : int(q.entero(QStringLiteral("v")));
+}
+
+void RegistraVersion(const QString &carpeta, int version)
+{
+    db::creaTabla(carpeta, kTablaVersion, {{"version", "Integer"}});
+    db::Consulta(carpeta, QStringLiteral("delete from version_esquema")).ejecuta();
+    db::Consulta q(carpeta, QStringLiteral("insert into version_esquema (version) values (:v)"));
+    q.param(QStringLiteral("v"), version).ejecuta();
+}
+
+namespace {
+
+// Missing tables alone are created without asking, as activation does;
+// changes to existing tables and rows are what the clerk is asked about.
+QStringList pendientes(const QString &carpeta, Nivel nivel, bool conCreaciones)
+{
+    QStringList r;
+    Estructura e(carpeta);
+    QList<Cambio> todos = cambiosDe(nivel);
+    todos += cambiosDelEsquema(nivel, e);
+    QSet<QString> vistos;
+    for (const Cambio &c : todos) {
+        if ((c.tipo == Cambio::Crea && !conCreaciones) || !pendiente(c, e))
+            continue;
+        const QString d = describe(c);
+        if (!vistos.contains(d.toLower())) {
+            vistos.insert(d.toLower());
+            r.append(d);
+        }
+    }
+    if (nivel == Nivel::Datos) {
+        if (faltaFormato(carpeta))
+            r.append(QStringLiteral("formato: filas del formulario INP"));
+        if (const int n = usuariosSinHash(carpeta))
+            r.append(QStringLiteral("users: %1 claves por proteger").arg(n));
+    }
+    return r;
+}
+
+} // namespace
+
+QStringList CambiosPendientes(const QString &carpeta, Nivel nivel) { return pendientes(carpeta, nivel, true); }
+
+int ActualizaCarpeta(const QString &carpeta, Nivel nivel)
+{
+    int hechos = 0;
+    db::Transaccion t(carpeta);
+    // Missing tables come at their current structure; then the older
+    // tables get what the upgrade lists and what the current structure has.
+    creaTablasDe(carpeta, nivel);
+    Estructura e(carpeta);
+    bool tramoOcho = false;
+    for (const Cambio &c : cambiosDe(nivel)) {
+        if (!pendiente(c, e))
+            continue;
+        if (c.tipo == Cambio::Agrega && c.columna == QLatin1String("UTMH8"))
+            tramoOcho = true;
+        aplica(carpeta, c, e);
+        ++hechos;
+    }
+    for (const Cambio &c : cambiosDelEsquema(nivel, e)) {
+        aplica(carpeta, c, e);
+        ++hechos;
+    }
+    if (tramoOcho)
+        llenaTramoOcho(carpeta);
+    if (nivel == Nivel::Datos) {
+        if (faltaFormato(carpeta)) {
+            agregaFormato(carpeta);
+            ++hechos;
+        }
+        if (usuariosSinHash(carpeta) > 0) {
+            convierteUsuarios(carpeta);
+            ++hechos;
+        }
+    }
+    RegistraVersion(carpeta);
+    t.confirma();
+    if (nivel == Nivel::Datos && esCarpetaDatos(carpeta))
+        escribeListasPreviRed(carpeta);
+    return hechos;
+}
+
+int VersionArbol()
+{
+    const QString datos = estado::CarpetaDatos;
+    if (!tieneBase(datos) || !db::existeTabla(datos, kTablaArbol))
+        return 0;
+    db::Consulta q(datos, QStringLiteral("select max(version) as v from version_arbol"));
+    q.abre();
+    return q.eof() ? 0 : int(q.entero(QStringLiteral("v")));
+}
+
+void MarcaArbolPorRevisar()
+{
+    if (tieneBase(estado::CarpetaDatos))
+        db::borraTabla(estado::CarpetaDatos, kTablaArbol);
+}
+
+namespace {
+
+void registraVersionArbol()
+{
+    const QString datos = estado::CarpetaDatos;
+    db::creaTabla(datos, kTablaArbol, {{"version", "Integer"}});
+    db::Consulta(datos, QStringLiteral("delete from version_arbol")).ejecuta();
+    db::Consulta q(datos, QStringLiteral("insert into version_arbol (version) values (:v)"));
+    q.param(QStringLiteral("v"), VersionEsquema).ejecuta();
+}
+
+// Each company's connections are released once its folders were looked at:
+// a large tree must not keep thousands of databases open.
+void liberaConexiones(const QList<CarpetaDelArbol> &carpetas)
+{
+    for (const CarpetaDelArbol &c : carpetas)
+        if (c.nivel == Nivel::Empresa)
+            db::cierraConexionesBajo(c.ruta);
+}
+
+} // namespace
+
+bool ActualizaTablas(const AvanceActualizacion &avance)
+{
+    // New folders are created at the current structure, so once the whole
+    // tree was brought up to date there is nothing to look at.
+    if (VersionArbol() >= VersionEsquema)
+        return false;
+    const QList<CarpetaDelArbol> arbol = CarpetasDelArbol();
+    QList<CarpetaDelArbol> debidas;
+    QList<CarpetaDelArbol> alDia;
+    for (const CarpetaDelArbol &c : arbol) {
+        if (VersionCarpeta(c.ruta) >= VersionEsquema)
+            continue;
+        if (pendientes(c.ruta, c.nivel, false).isEmpty())
+            alDia.append(c);
+        else
+            debidas.append(c);
+    }
+    // Folders already at the current structure only get their version (and
+    // the data folder its code lists), without asking.
+    for (const CarpetaDelArbol &c : alDia)
+        ActualizaCarpeta(c.ruta, c.nivel);
+    liberaConexiones(arbol);
+    if (debidas.isEmpty()) {
+        registraVersionArbol();
+        return false;
+    }
+
+    if (Confirma(QStringLiteral("Señor usuario, el Sistema procederá a actualizar\rlas tablas de la base de datos, esto puede tardar\r"
+                                "varios minutos dependiendo de la cantidad de empresas\ry de la velocidad de su computador."),
+                 QStringLiteral("Cierre todas la aplicaciones que tenga abiertas\ry si su Sistema tiene Módulo de Red, asegurese que\r"
+                                "no esté siendo ejecutado desde otro terminal.\r¿Desea continuar con la actualización ahora?"))
+        != IdOk)
+        return true;
+
+    const QList<CarpetaDelArbol> todas = CarpetasDelArbol();
+    bool fallidas = false;
+    int i = 0;
+    for (const CarpetaDelArbol &c : todas) {
+        ++i;
+        if (VersionCarpeta(c.ruta) >= VersionEsquema)
+            continue;
+        if (avance)
+            avance(i * 100 / int(todas.size()), QDir::toNativeSeparators(c.ruta));
+        try {
+            ActualizaCarpeta(c.ruta, c.nivel);
+        } catch (const db::ErrorBaseDatos &e) {
+            // That folder stays as it was and is tried again at the next start.
+            MensajeError(QDir::toNativeSeparators(c.ruta), e.texto);
+            fallidas = true;
+        }
+    }
+    liberaConexiones(todas);
+    if (!fallidas)
+        registraVersionArbol();
+    // The old markers too, so that an older copy of the program finds its
+    // passes done.
+    ProgramaCfg programa;
+    programa.fijaSistemaSeguroActualizado(true);
+    programa.fijaSistemaCargoActualizado(true);
+    programa.fijaVersionVer(inicio::VersionPrevired);
+    MensajeConTitulo(QStringLiteral("Atención !"),
+                     QStringLiteral("La actualización de los archivos del sistema a concluido.\rA continuación el programa se cerrará,\r"
+                                    "vuelva a ejecutarlo y trabaje de manera normal..."),
+                     TipoMensaje::Informacion);
+    return true;
+}
+
+int UltimaEmpresa()
+{
+    if (!db::existeTabla(estado::CarpetaDatos, QStringLiteral("empresas")))
+        return 0;
+    db::Consulta q(estado::CarpetaDatos, QStringLiteral("Select max(cast(EMP_CODIGO as integer)) as n from EMPRESAS"));
+    q.abre();
+    return q.eof() ? 0 : int(q.entero(QStringLiteral("n")));
+}
+
+void ActualizaTablaFijos(const QString &carpetaMes)
+{
+    const QString carpeta = !carpetaMes.isEmpty() ? carpetaMes : CarpetaMes();
+    if (!tieneBase(carpeta) || !db::existeTabla(carpeta, QStringLiteral("fijos")))
+        return;
+    const QStringList columnas = db::columnasTabla(carpeta, QStringLiteral("fijos"));
+    if (columnas.size() >= 124)
+        return;
+    QList<Cambio> tramo;
+    for (const Cambio &c : cambiosMes())
+        if (c.tabla == QLatin1String("FIJOS") && QStringList({"UTMH8", "UTMD8", "FAC8", "REB8", "V8"}).contains(c.columna))
+            tramo.append(c);
+    Estructura e(carpeta);
+    bool falta = false;
+    for (const Cambio &c : tramo)
+        falta = falta || pendiente(c, e);
+    if (!falta)
+        return;
+
+    // A copy of the month's tables is kept beside them before the change.
+    const QTime t = QTime::currentTime();
+    const QString copia = QDir(carpeta).filePath(QStringLiteral("TM%1%2%3%4.TMP")
+                                                     .arg(t.hour()).arg(t.minute()).arg(t.second()).arg(t.msec()));
+    db::cierraConexionesBajo(carpeta);
+    if (QFile::exists(copia) || !QFile::copy(db::archivoBase(carpeta), copia)) {
+        MensajeConTitulo(QStringLiteral("Error 2 !"), QStringLiteral("No ha sido posible la actualización de la tabla de parámetros..."));
+        return;
+    }
+    db::Transaccion tr(carpeta);
+    for (const Cambio &c : tramo)
+        if (pendiente(c, e))
+            aplica(carpeta, c, e);
+    llenaTramoOcho(carpeta);
+    tr.confirma();
+}
+
+QList<QPair<QString, QString>> CodigosCajaCCAF1()
+{
+    static const QStringList claves{
+        "01 EMPART", "02 CBP", "05 CAPREBECH", "06 CAPREMER", "07 TRIOMAR", "08 CAPREHINA", "09 SSS", "10 CAPREMOS, EE",
+        "11 CAPREMOS, OO", "12 CAJAFERRO", "13 CANAEMPU, PUBLICO", "14 CANAEMPU, PERIODISTA", "15 CAPREMUSA", "16 CAMUVAL",
+        "17 CAPREMUR", "18 CAPRESOMU", "19 DIOMP", "20 CAJASALITRE", "21 CCU", "22 GILDEMEISTER", "23 HOCHSCHILD", "24 SEPREGAS"};
+    QList<QPair<QString, QString>> r;
+    for (const QString &k : claves)
+        r.append({k, QString::number(k.left(2).toInt())});
+    return r;
+}
+
+QList<QPair<QString, QString>> ComunasINP()
+{
+    static const QStringList claves{
+        "13031 BUIN", "13030 CALERA DE TANGO", "13055 CERRILLOS", "13057 CERRO NAVIA", "13012 COLINA", "13002 CONCHALI",
+        "13051 EL BOSQUE", "13028 EL MONTE", "13054 ESTACION CENTRAL", "13041 INDEPENDENCIA", "13025 ISLA DE MAIPO",
+        "13019 LA CISTERNA", "13016 LA FLORIDA", "13018 LA GRANJA", "13049 LA PINTANA", "13005 LA REINA", "13006 LAS CONDES",
+        "13045 LO BARNECHEA", "13053 LO ESPEJO", "13056 LO PRADO", "13046 MACUL", "13007 MAIPU", "13026 MELIPILLA",
+        "13004 ÑUÑOA", "13214 PADRE HURTADO", "13032 PAINE", "13024 PEÑAFLOR", "13047 PEÑALOLEN", "13022 PIRQUE",
+        "13003 PROVIDENCIA", "13014 PUDAHUEL", "13020 PUENTE ALTO", "13010 QUILICURA", "13008 QUINTA NORMAL",
+        "13043 RECOLETA", "13009 RENCA", "13029 SAN BERNARDO", "13048 SAN JOAQUIN", "13021 SAN JOSE DE MAIPO",
+        "13017 SAN MIGUEL", "13050 SAN RAMON", "13001 SANTIAGO", "13023 TALAGANTE", "13011 TILTIL", "13044 VITACURA"};
+    QList<QPair<QString, QString>> r;
+    for (const QString &k : claves)
+        r.append({k, k == QLatin1String("13048 SAN JOAQUIN") ? QStringLiteral(" 13048") : k.left(5)});
+    return r;
+}
+
+} // namespace actualiza

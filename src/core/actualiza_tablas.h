@@ -1,0 +1,72 @@
+#pragma once
+// Brings the tables of an older data tree up to the current structure.
+//
+// Every folder database records the schema version it was last brought to
+// (table `version_esquema`). A folder below the current version is checked
+// for what it lacks: tables that are missing, columns that are missing,
+// columns that are obsolete, and the rows and lists older installations did
+// not have. New folders are created at the current structure, so for them
+// the check finds nothing and only the version is recorded. Each folder's
+// changes run in one transaction, so a failure leaves that folder as it was.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace actualiza {
+
+inline constexpr int VersionEsquema = 1;
+
+enum class Nivel { Datos, Empresa, Periodo, Mes };
+
+struct CarpetaDelArbol {
+    QString ruta;
+    Nivel nivel;
+};
+
+// The data folder and every company, year and month folder that exists
+// (and holds a database), parents first.
+QList<CarpetaDelArbol> CarpetasDelArbol();
+
+// Version recorded in a folder's database; 0 when none.
+int VersionCarpeta(const QString &carpeta);
+void RegistraVersion(const QString &carpeta, int version = VersionEsquema);
+
+// What a folder still lacks, one readable line per change ("personal: agrega
+// PER_SECCION"); empty when it is at the current structure.
+QStringList CambiosPendientes(const QString &carpeta, Nivel nivel);
+// Applies them in one transaction and records the version; returns how many
+// changes ran.
+int ActualizaCarpeta(const QString &carpeta, Nivel nivel);
+
+// Version the whole tree was last brought to (kept in the data folder);
+// while it is current, start-up looks at no other folder.
+int VersionArbol();
+// For whoever puts older folders back into the tree (a restore): the next
+// start looks at every folder again.
+void MarcaArbolPorRevisar();
+
+// Progress of a long upgrade: percentage done and the folder being worked.
+using AvanceActualizacion = std::function<void(int porcentaje, const QString &carpeta)>;
+
+// Run once at start-up when the data folder has companies. Folders below
+// the current version are checked; when some lack structure the clerk is
+// asked, the tree is upgraded and the program must end (true). Declining
+// also ends it, with nothing changed. False: nothing was due, go on.
+bool ActualizaTablas(const AvanceActualizacion &avance = {});
+
+// Highest company code of `empresas` in the data folder; 0 when none.
+int UltimaEmpresa();
+
+// The eighth income-tax bracket of a month's `fijos` (older tables have
+// fewer than 124 columns): a copy of the month's database is kept first,
+// then the five columns are added and filled. Works on the working month
+// when no folder is given.
+void ActualizaTablaFijos(const QString &carpetaMes = {});
+
+// The lists written into the data folder's PreviRed.cfg.
+QList<QPair<QString, QString>> CodigosCajaCCAF1();
+QList<QPair<QString, QString>> ComunasINP();
+
+} // namespace actualiza

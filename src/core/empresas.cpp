@@ -1,0 +1,433 @@
+#include "core/empresas.h"
+
+#include "core/carpetas.h"
+#include "core/configuracion.h"
+#include "core/estado.h"
+#include "core/mensajes.h"
+#include "core/sesion.h"
+#include "core/textos.h"
+#include "core/ventana_principal.h"
+#include "platform/db/consulta.h"
+#include "platform/ini/archivo_ini.h"
+#include "platform/os/equipo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+const QString TablaEmpresas = QStringLiteral("empresas");
+
+QString dosDigitos(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+FilaEmpresa filaDe(const db::Consulta &q)
+{
+    FilaEmpresa f;
+    f.Codigo = q.texto(QStringLiteral("Emp_Codigo"));
+    f.NumRut = q.texto(QStringLiteral("Emp_NumRut"));
+    f.Nombre = q.texto(QStringLiteral("Emp_Nombre"));
+    f.Direcc = q.texto(QStringLiteral("Emp_Direcc"));
+    f.Comuna = q.texto(QStringLiteral("Emp_Comuna"));
+    f.Ciudad = q.texto(QStringLiteral("Emp_Ciudad"));
+    f.Region = q.texto(QStringLiteral("Emp_Region"));
+    f.NumTel = q.texto(QStringLiteral("Emp_NumTel"));
+    f.NumFax = q.texto(QStringLiteral("Emp_NumFax"));
+    f.Activi = q.texto(QStringLiteral("Emp_Activi"));
+    f.ActEco = q.texto(QStringLiteral("Emp_ActEco"));
+    f.RutRep = q.texto(QStringLiteral("Emp_RutRep"));
+    f.NomRep = q.texto(QStringLiteral("Emp_NomRep"));
+    f.Email = q.texto(QStringLiteral("Emp_Email"));
+    f.Web = q.texto(QStringLiteral("Emp_Web"));
+    f.RutCont = q.texto(QStringLiteral("Emp_RutCont"));
+    f.NomCont = q.texto(QStringLiteral("Emp_NomCont"));
+    return f;
+}
+
+// Binds every column but the code; `Emp_Clave` is always empty.
+void ligaCampos(db::Consulta &q, const FilaEmpresa &f)
+{
+    // An untouched field is stored as an empty text, never as NULL.
+    const auto t = [](const QString &s) { return s.isNull() ? QStringLiteral("") : s; };
+    q.param(QStringLiteral(":rut"), t(f.NumRut))
+        .param(QStringLiteral(":nombre"), t(f.Nombre))
+        .param(QStringLiteral(":direcc"), t(f.Direcc))
+        .param(QStringLiteral(":comuna"), t(f.Comuna))
+        .param(QStringLiteral(":ciudad"), t(f.Ciudad))
+        .param(QStringLiteral(":region"), t(f.Region))
+        .param(QStringLiteral(":tel"), t(f.NumTel))
+        .param(QStringLiteral(":fax"), t(f.NumFax))
+        .param(QStringLiteral(":activi"), t(f.Activi))
+        .param(QStringLiteral(":acteco"), t(f.ActEco))
+        .param(QStringLiteral(":rutrep"), t(f.RutRep))
+        .param(QStringLiteral(":nomrep"), t(f.NomRep))
+        .param(QStringLiteral(":clave"), QString(""))
+        .param(QStringLiteral(":email"), t(f.Email))
+        .param(QStringLiteral(":web"), t(f.Web))
+        .param(QStringLiteral(":rutcont"), t(f.RutCont))
+        .param(QStringLiteral(":nomcont"), t(f.NomCont));
+}
+
+// The ORDER BY of a list: a declared column of `empresas` and a direction,
+// else the code order.
+QString clausulaOrden(const QString &columna, const QString &direccion)
+{
+    QString campo = QStringLiteral("Emp_Codigo");
+    for (const QString &c : ColumnasEmpresas())
+        if (c.compare(columna, Qt::CaseInsensitive) == 0)
+            campo = c;
+    const QString dir = direccion.compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0 ? QStringLiteral("DESC")
+                                                                                            : QStringLiteral("ASC");
+    return QStringLiteral(" order by ") + campo + QLatin1Char(' ') + dir;
+}
+
+void avisoPrincipal(const QString &texto)
+{
+    if (VentanaPrincipal *v = ventanaPrincipal())
+        v->MuestraEstado(texto);
+}
+
+} // namespace
+
+QString TituloEmpresaCreada(const QString &NombreEmpresa)
+{
+    return QStringLiteral("Zadorer id Orerurarirevor Versión.: Previred 4.0  - [ ") + NombreEmpresa
+         + QStringLiteral(" ]");
+}
+
+bool EsCodigoEmpresa(const QString &Codigo)
+{
+    static const QRegularExpression tresDigitos(QStringLiteral("^[0-9]{3}$"));
+    return tresDigitos.match(Codigo).hasMatch();
+}
+
+QStringList ColumnasEmpresas()
+{
+    QStringList nombres;
+    for (const db::Columna &c : ColumnasTabla(TablaEmpresas))
+        nombres.append(c.nombre);
+    return nombres;
+}
+
+QString NuevoCodigoEmpresa()
+{
+    db::Consulta q(estado::CarpetaDatos, QStringLiteral("Select * from empresas order by emp_codigo"));
+    q.abre();
+    QString ultimo;
+    for (; !q.eof(); q.siguiente())
+        ultimo = q.texto(QStringLiteral("Emp_Codigo"));
+    if (ultimo.isNull())
+        return QStringLiteral("001");
+    return RellenaIzquierda(QString::number(ultimo.trimmed().toInt() + 1), QStringLiteral("0"), 3);
+}
+
+int CantidadEmpresas()
+{
+    if (!db::existeTabla(estado::CarpetaDatos, TablaEmpresas))
+        return 0;
+    db::Consulta q(estado::CarpetaDatos, QStringLiteral("select count(*) as cantidad from empresas"));
+    q.abre();
+    return int(q.entero(QStringLiteral("cantidad")));
+}
+
+std::optional<FilaEmpresa> LeeEmpresa(const QString &Codigo)
+{
+    db::Consulta q(estado::CarpetaDatos);
+    q.agrega(QStringLiteral("select * from empresas "));
+    q.agrega(QStringLiteral("where Emp_Codigo = :v_codigo "));
+    q.param(QStringLiteral(":v_codigo"), Codigo);
+    q.abre();
+    if (q.eof())
+        return std::nullopt;
+    return filaDe(q);
+}
+
+QList<FilaEmpresa> LeeEmpresas(const QString &Columna, const QString &Direccion)
+{
+    db::Consulta q(estado::CarpetaDatos, QStringLiteral("select * from empresas") + clausulaOrden(Columna, Direccion));
+    QList<FilaEmpresa> filas;
+    for (q.abre(); !q.eof(); q.siguiente())
+        filas.append(filaDe(q));
+    return filas;
+}
+
+std::optional<FalloEmpresa> ValidaEmpresa(const FilaEmpresa &Fila)
+{
+    if (Fila.NumRut.trimmed().isEmpty())
+        return FalloEmpresa{CampoEmpresa::NumRut, QStringLiteral("El R.U.T. no ha sido ingresado")};
+    if (Fila.Nombre.trimmed().isEmpty())
+        return FalloEmpresa{CampoEmpresa::Nombre, QStringLiteral("El Nombre no ha sido ingresado")};
+    if (Fila.Direcc.trimmed().isEmpty())
+        return FalloEmpresa{CampoEmpresa::Direcc, QStringLiteral("La Dirección no ha sido ingresada")};
+    if (Fila.Ciudad.trimmed().isEmpty())
+        return FalloEmpresa{CampoEmpresa::Ciudad, QStringLiteral("La Ciudad no ha sido ingresada")};
+    if (!Fila.RutRep.trimmed().isEmpty() && Fila.NomRep.trimmed().isEmpty())
+        return FalloEmpresa{CampoEmpresa::NomRep, QStringLiteral("El Nombre del Representante NO puede estar vacío")};
+    return std::nullopt;
+}
+
+void CreaEmpresa(const QString &Codigo, const QString &Ano, const QString &Mes, const AvisoEstado &aviso,
+                 const QDate &hoy)
+{
+    if (!EsCodigoEmpresa(Codigo))
+        throw db::ErrorBaseDatos(QStringLiteral("Código de empresa no válido: ") + Codigo);
+    const AvisoEstado avisa = aviso ? aviso : AvisoEstado(avisoPrincipal);
+    const QString ano = Ano.isEmpty() ? QString::number(hoy.year()) : Ano;
+    const QString mes = Mes.isEmpty() ? dosDigitos(hoy.month()) : Mes;
+
+    const QString carpeta = carpetaEmpresaDe(Codigo);
+    if (!QFileInfo(carpeta).isDir()) {
+        if (!QDir().mkpath(carpeta))
+            throw db::ErrorBaseDatos(QStringLiteral("No se pudo crear la carpeta ") + carpeta);
+        InicializaEmpresaCfg(Codigo, hoy.year(), hoy.month());
+    }
+    CreaTablasEmpresa(carpeta);
+
+    const QString carpetaAno = carpeta + QStringLiteral("/Periodo") + ano;
+    if (!QDir().mkpath(carpetaAno))
+        throw db::ErrorBaseDatos(QStringLiteral("No se pudo crear la carpeta ") + carpetaAno);
+    CreaTablasPeriodo(carpetaAno);
+
+    for (int m = 1; m <= 12; ++m) {
+        const QString carpetaMes = carpetaAno + QStringLiteral("/Mes") + dosDigitos(m);
+        if (QFileInfo(carpetaMes).isDir())
+            continue;
+        if (!QDir().mkpath(carpetaMes))
+            throw db::ErrorBaseDatos(QStringLiteral("No se pudo crear la carpeta ") + carpetaMes);
+        CreaTablasMensuales(carpetaMes, avisa);
+    }
+
+    QString anoCfg, mesCfg;
+    if (LeePeriodoEmpresa(estado::CodEmpresa, anoCfg, mesCfg)) {
+        estado::Periodo = RPeriodo::de(anoCfg.toInt(), mesCfg.toInt());
+        estado::Periodo.Ano = anoCfg;
+        estado::Periodo.Mes = mesCfg;
+    } else {
+        estado::Periodo = RPeriodo::de(hoy.year(), hoy.month());
+    }
+
+    if (VentanaPrincipal *v = ventanaPrincipal())
+        v->MuestraMes(NombresMeses().value(estado::Periodo.MesNum - 1), ProgramaCfg().empresaPeriodoAno());
+}
+
+std::optional<QString> AgregaEmpresa(FilaEmpresa Fila, const AvisoEstado &aviso, const QDate &hoy)
+{
+    const QString codigoAnterior = estado::CodEmpresa;
+    QString codigo;
+    bool creandoCarpeta = false;
+    try {
+        // The row and the tree go together: the data folder stays locked for
+        // writing until both are done, and a failure undoes the row.
+        db::Transaccion transaccion(estado::CarpetaDatos);
+        codigo = NuevoCodigoEmpresa();
+        if (!EsCodigoEmpresa(codigo)) {
+            MensajeError(QStringLiteral("Empresa no grabada"), QStringLiteral("No quedan códigos de empresa disponibles."));
+            return std::nullopt;
+        }
+        // A folder left by something else is never taken over: the new
+        // company would inherit its data.
+        if (QFileInfo::exists(carpetaEmpresaDe(codigo))) {
+            MensajeError(QStringLiteral("Empresa no grabada"),
+                         QStringLiteral("Ya existe la carpeta ") + QDir::toNativeSeparators(carpetaEmpresaDe(codigo))
+                             + QStringLiteral(", retírela antes de crear la empresa ") + codigo + QLatin1Char('.'));
+            return std::nullopt;
+        }
+        Fila.Codigo = codigo;
+        db::Consulta q(estado::CarpetaDatos);
+        q.agrega(QStringLiteral("insert into empresas (Emp_Codigo, Emp_NumRut, Emp_Nombre, Emp_Direcc, Emp_Comuna, "
+                                "Emp_Ciudad, Emp_Region, Emp_NumTel, Emp_NumFax, Emp_Activi, Emp_ActEco, Emp_RutRep, "
+                                "Emp_NomRep, Emp_Clave, Emp_Email, Emp_Web, Emp_RutCont, Emp_NomCont)"));
+        q.agrega(QStringLiteral("values (:codigo, :rut, :nombre, :direcc, :comuna, :ciudad, :region, :tel, :fax, "
+                                ":activi, :acteco, :rutrep, :nomrep, :clave, :email, :web, :rutcont, :nomcont)"));
+        q.param(QStringLiteral(":codigo"), codigo);
+        ligaCampos(q, Fila);
+        q.ejecuta();
+
+        creandoCarpeta = true;
+        estado::CodEmpresa = codigo;
+        CreaEmpresa(codigo, {}, {}, aviso, hoy);
+        transaccion.confirma();
+    } catch (const db::ErrorBaseDatos &e) {
+        if (creandoCarpeta)
+            BorraEmpresa(codigo);
+        estado::CodEmpresa = codigoAnterior;
+        MensajeError(QStringLiteral("Empresa no grabada"), e.texto);
+        return std::nullopt;
+    }
+    return codigo;
+}
+
+bool ModificaEmpresa(const FilaEmpresa &Fila)
+{
+    try {
+        db::Consulta q(estado::CarpetaDatos);
+        q.agrega(QStringLiteral("update empresas set Emp_NumRut = :rut, Emp_Nombre = :nombre, Emp_Direcc = :direcc, "
+                                "Emp_Comuna = :comuna, Emp_Ciudad = :ciudad, Emp_Region = :region, "
+                                "Emp_NumTel = :tel, Emp_NumFax = :fax, Emp_Activi = :activi, Emp_ActEco = :acteco, "
+                                "Emp_RutRep = :rutrep, Emp_NomRep = :nomrep, Emp_Clave = :clave, Emp_Email = :email, "
+                                "Emp_Web = :web, Emp_RutCont = :rutcont, Emp_NomCont = :nomcont"));
+        q.agrega(QStringLiteral("where emp_codigo=:codigo"));
+        q.param(QStringLiteral(":codigo"), Fila.Codigo);
+        ligaCampos(q, Fila);
+        q.ejecuta();
+        if (q.filasAfectadas() == 0) {
+            MensajeError(QStringLiteral("Empresa no grabada"), QStringLiteral("La empresa ") + Fila.Codigo
+                                                                   + QStringLiteral(" ya no existe."));
+            return false;
+        }
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(QStringLiteral("Empresa no grabada"), e.texto);
+        return false;
+    }
+    return true;
+}
+
+bool EsExtensionLogo(const QString &Archivo)
+{
+    return Archivo.endsWith(QLatin1String(".jpg")) || Archivo.endsWith(QLatin1String(".bmp"));
+}
+
+bool CopiaLogoEmpresa(const QString &Codigo, const QString &ArchivoLogo)
+{
+    if (!EsCodigoEmpresa(Codigo) || !EsExtensionLogo(ArchivoLogo) || !QFileInfo(ArchivoLogo).isFile())
+        return false;
+    const QString carpeta = carpetaEmpresaDe(Codigo);
+    const QString extension = ArchivoLogo.right(3);
+    const QString destino = carpeta + QLatin1Char('/') + Codigo + QLatin1Char('.') + extension;
+    if (QFileInfo(destino).canonicalFilePath() == QFileInfo(ArchivoLogo).canonicalFilePath())
+        return true;
+    const QString temporal = destino + QStringLiteral(".nuevo");
+    QFile::remove(temporal);
+    if (!QFile::copy(ArchivoLogo, temporal))
+        return false;
+    QFile::remove(destino);
+    if (!QFile::rename(temporal, destino)) {
+        QFile::remove(temporal);
+        return false;
+    }
+    // A logo of the other kind would be found first and hide the new one.
+    for (const QString &otra : {QStringLiteral("jpg"), QStringLiteral("bmp")})
+        if (otra != extension)
+            QFile::remove(carpeta + QLatin1Char('/') + Codigo + QLatin1Char('.') + otra);
+    return true;
+}
+
+QString LogoEmpresa(const QString &Codigo)
+{
+    if (!EsCodigoEmpresa(Codigo))
+        return {};
+    const QDir carpeta(carpetaEmpresaDe(Codigo));
+    const QStringList archivos = carpeta.entryList({Codigo + QStringLiteral(".*")}, QDir::Files, QDir::Name);
+    return archivos.isEmpty() ? QString() : carpeta.filePath(archivos.first());
+}
+
+inicio::MenusDelMes ActivaEmpresa(const FilaEmpresa &Fila)
+{
+    const QString codigo = Fila.Codigo.trimmed();
+    const ini::ArchivoIni cfg(archivoEmpresaCfg(codigo));
+    const QString ano = cfg.leeTexto(QStringLiteral("Periodo"), QStringLiteral("anual"), QStringLiteral("0"));
+    const QString mes = cfg.leeTexto(QStringLiteral("Periodo"), QStringLiteral("mensual"), QStringLiteral("0"));
+    estado::Periodo = RPeriodo::de(ano.toInt(), mes.toInt());
+
+    ProgramaCfg programa;
+    programa.fijaEmpresaCodigo(codigo);
+    programa.fijaEmpresaNombre(Fila.Nombre);
+    estado::CodEmpresa = codigo;
+    DatosEmpresaActiva &e = estado::Empresa;
+    e.RutEmpresa = Fila.NumRut;
+    e.NombreEmpresa = Fila.Nombre;
+    e.Direccion = Fila.Direcc;
+    e.Ciudad = Fila.Ciudad;
+    e.Comuna = Fila.Comuna;
+    e.CodActividad = Fila.ActEco;
+    e.Region = Fila.Region;
+    e.Telefono = Fila.NumTel;
+    e.Fax = Fila.NumFax;
+    e.RepLegal = Fila.NomRep;
+    e.RutRepLegal = Fila.RutRep;
+    e.Email = Fila.Email;
+    e.Actividad = Fila.Activi;
+
+    const inicio::MenusDelMes menus = inicio::LeeMenusDelMes();
+    if (!menus.hayFila)
+        MensajeConTitulo(QStringLiteral("Atención !"), QStringLiteral("Recuerde ingresar datos a la tabla de parámetros..."),
+                         TipoMensaje::Aviso);
+    return menus;
+}
+
+void DesactivaEmpresa()
+{
+    estado::CodEmpresa.clear();
+    ProgramaCfg programa;
+    programa.fijaEmpresaCodigo(QString());
+    programa.fijaEmpresaNombre(QString());
+}
+
+bool BorraEmpresa(const QString &Codigo)
+{
+    if (!EsCodigoEmpresa(Codigo))
+        return false;
+    const QString carpeta = carpetaEmpresaDe(Codigo);
+    if (!QFileInfo::exists(carpeta))
+        return true;
+    // Open connections would keep the folders' database files in use.
+    db::cierraConexionesBajo(QDir(carpeta).absolutePath());
+    QDir(carpeta).removeRecursively();
+    return !QFileInfo::exists(carpeta);
+}
+
+bool EliminaEmpresa(const QString &Codigo, const QString &Columna, const QString &Direccion)
+{
+    if (Confirma(QStringLiteral("¿ Elimina esta Empresa"), QStringLiteral(" y todos sus Datos?")) != IdOk)
+        return false;
+    const QString codigo = Codigo.trimmed();
+    if (!EsCodigoEmpresa(codigo))
+        return false;
+    try {
+        // The row goes first: a failure there leaves the company whole.
+        db::Consulta q(estado::CarpetaDatos, QStringLiteral("delete from empresas where emp_codigo = :v_codigo"));
+        q.param(QStringLiteral(":v_codigo"), codigo);
+        q.ejecuta();
+        if (!BorraEmpresa(codigo))
+            MensajeError(QStringLiteral("No se pudo borrar por completo la carpeta"),
+                         QDir::toNativeSeparators(carpetaEmpresaDe(codigo)));
+        const QList<FilaEmpresa> quedan = LeeEmpresas(Columna, Direccion);
+        ProgramaCfg programa;
+        programa.fijaEmpresaCodigo(quedan.isEmpty() ? QString() : quedan.first().Codigo);
+        programa.fijaEmpresaNombre(quedan.isEmpty() ? QString() : quedan.first().Nombre);
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
+        return false;
+    }
+    return true;
+}
+
+QStringList RegistraUsuarioEmpresa()
+{
+    QStringList lineas;
+    RegistraUsuarioRed(lineas);
+    QStringList equipos;
+    for (const QString &l : lineas)
+        equipos.append(l.section(QLatin1Char('='), 0, 0));
+    return equipos;
+}
+
+bool EmpresaEnUso(const QString &Codigo, QString &Equipo)
+{
+    const QStringList equipos = RegistraUsuarioEmpresa();
+    const QString propio = NombreEquipo();
+    const RegUsersReg registro;
+    for (const QString &nombre : equipos) {
+        const QString equipo = nombre.toUpper();
+        const QString empresa = registro.empresaDeEquipo(equipo);
+        if (empresa.left(3) == Codigo && equipo != propio) {
+            Equipo = equipo;
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,113 @@
+#pragma once
+// The companies of the installation: one row of `empresas` in the data folder
+// and a folder tree of its own (company folder, a year folder per year, twelve
+// month folders per year). Choosing the code of a new company, saving,
+// creating the tree, activating, deactivating, the in-use check of other
+// workstations and deletion.
+
+#include "core/inicio.h"
+#include "core/schema.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// One row of `empresas`. `Emp_Clave` is always written empty.
+struct FilaEmpresa {
+    QString Codigo;
+    QString NumRut;
+    QString Nombre;
+    QString Direcc;
+    QString Comuna;
+    QString Ciudad;
+    QString Region;
+    QString NumTel;
+    QString NumFax;
+    QString Activi;
+    QString ActEco;
+    QString RutRep;
+    QString NomRep;
+    QString Email;
+    QString Web;
+    QString RutCont;
+    QString NomCont;
+};
+
+// A company can be added only while fewer than this many exist.
+inline constexpr int MaximoEmpresas = 20;
+
+// The main-window caption while no company is active, and while one is
+// being created.
+inline const QString TituloSinEmpresa =
+    QStringLiteral("Zadorer id Orerurarirevor Versión.: Previred 4.0 - [  ]");
+QString TituloEmpresaCreada(const QString &NombreEmpresa);
+
+// Whether a code is three digits (the only texts that may name a company folder).
+bool EsCodigoEmpresa(const QString &Codigo);
+
+// The highest `Emp_Codigo` plus one, three digits; "001" for an empty table.
+QString NuevoCodigoEmpresa();
+int CantidadEmpresas();
+std::optional<FilaEmpresa> LeeEmpresa(const QString &Codigo);
+// Every company in the given order; the column must be one of the columns
+// of `empresas` and the direction "ASC" or "DESC" (else the code order).
+QList<FilaEmpresa> LeeEmpresas(const QString &Columna = QStringLiteral("EMP_CODIGO"),
+                               const QString &Direccion = QStringLiteral("ASC"));
+// The columns of `empresas`, as declared.
+QStringList ColumnasEmpresas();
+
+// The checks of the editor before saving, in their order. A failing check
+// names the field the cursor goes back to.
+enum class CampoEmpresa { NumRut, Nombre, Direcc, Ciudad, NomRep };
+struct FalloEmpresa {
+    CampoEmpresa campo;
+    QString mensaje;
+};
+std::optional<FalloEmpresa> ValidaEmpresa(const FilaEmpresa &Fila);
+
+// Builds the folder tree and tables of a company and sets `Periodo` from its
+// Empresa.cfg. Empty Ano or Mes mean today's. An existing company folder and
+// its Empresa.cfg are left as they are; only missing folders and tables are
+// created. Raises db::ErrorBaseDatos.
+void CreaEmpresa(const QString &Codigo, const QString &Ano = {}, const QString &Mes = {},
+                 const AvisoEstado &aviso = {}, const QDate &hoy = QDate::currentDate());
+
+// Inserts a new company under `NuevoCodigoEmpresa` and creates its tree, all
+// or nothing: a company whose folder already exists is refused, and a failure
+// removes the row and what was created. On success `CodEmpresa` is the new
+// code and the code is returned; on failure the message was shown.
+std::optional<QString> AgregaEmpresa(FilaEmpresa Fila, const AvisoEstado &aviso = {},
+                                     const QDate &hoy = QDate::currentDate());
+// Updates the row of an existing company (its code is kept). False, after the
+// message, when it could not be written.
+bool ModificaEmpresa(const FilaEmpresa &Fila);
+
+// Extensions a logo may have, as the editor compares them (exactly).
+bool EsExtensionLogo(const QString &Archivo);
+// Copies the chosen picture into the company folder as code + "." + its
+// extension, replacing an earlier copy. False when it could not be copied.
+bool CopiaLogoEmpresa(const QString &Codigo, const QString &ArchivoLogo);
+// The first logo file of a company (code + ".*" in its folder), or empty.
+QString LogoEmpresa(const QString &Codigo);
+
+// Activation: `Periodo` from the company's Empresa.cfg, Programa.cfg
+// [Empresa], `CodEmpresa` and the company copies; returns the month's menu
+// state (hayFila false: the parameter reminder was shown).
+inicio::MenusDelMes ActivaEmpresa(const FilaEmpresa &Fila);
+// Deactivation: no active company, Programa.cfg [Empresa] emptied.
+void DesactivaEmpresa();
+
+// Removes a company's whole folder tree; false when something stayed.
+bool BorraEmpresa(const QString &Codigo);
+// Deletes the company's row and its tree; Programa.cfg [Empresa] then names
+// the first remaining company in the given list order (empty when none is
+// left). False, after the message, on failure.
+bool EliminaEmpresa(const QString &Codigo, const QString &Columna = QStringLiteral("EMP_CODIGO"),
+                    const QString &Direccion = QStringLiteral("ASC"));
+
+// Registers this workstation in REGUSERS.REG as working in the active company
+// and returns every registered workstation.
+QStringList RegistraUsuarioEmpresa();
+// Whether another workstation works in the company; its name in Equipo.
+bool EmpresaEnUso(const QString &Codigo, QString &Equipo);

@@ -1,0 +1,196 @@
+#include "core/periodo_trabajo.h"
+
+#include "core/carpetas.h"
+#include "core/estado.h"
+#include "core/mensajes.h"
+#include "platform/db/consulta.h"
+#include "platform/ini/archivo_ini.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString TablaTiposMov = QStringLiteral("tiposmov");
+
+// Ordering key of a month against the installation date.
+int claveMes(int ano, int mes) { return ano * 24 + mes; }
+
+// Gives the month folder a copy of the movement types when it lacks them; a
+// copy that cannot be made is not an error here.
+void copiaTiposMovSiFalta(const QString &origen, const QString &destino)
+{
+    try {
+        if (!QFileInfo(destino).isDir() || db::existeTabla(destino, TablaTiposMov))
+            return;
+        if (!QFileInfo(origen).isDir() || !db::existeTabla(origen, TablaTiposMov))
+            return;
+        db::copiaTabla(origen, destino, TablaTiposMov);
+    } catch (const db::ErrorBaseDatos &) {
+    }
+}
+
+// A month can only be chosen when its folder exists.
+bool carpetaDelMesExiste(int ano, int mes)
+{
+    if (QFileInfo(carpetaMesDe(estado::CodEmpresa, ano, mes)).isDir())
+        return true;
+    const QDate inst = estado::FechaInstalacion;
+    if (claveMes(ano, mes) < claveMes(inst.year(), inst.month()))
+        Mensaje(QStringLiteral("No puede seleccionar un período anterior"),
+                QStringLiteral("a la fecha de instalación del Sistema. "));
+    else
+        Mensaje(QStringLiteral("El periodo seleccionado No existe"));
+    return false;
+}
+
+void rechazaNuncaTrabajado()
+{
+    MensajeConTitulo(QStringLiteral("Atención !"),
+                     QStringLiteral("No es posible cambiarse al periodo solicitado") + QLatin1Char('\r')
+                         + QStringLiteral("debido a que nunca se ha trabajado en él..."),
+                     TipoMensaje::Error);
+}
+
+// A later month while the working month is still open: the month before the
+// chosen one must be closed first (from the company's first month on).
+bool rechazaPorMesAnteriorAbierto(int ano, int mes)
+{
+    const RPeriodo &actual = estado::Periodo;
+    if (!(mes > actual.MesNum) || MesCerrado(actual.AnoNum, actual.MesNum) || MesCerrado(ano, mes))
+        return false;
+    const ini::ArchivoIni cfg(archivoEmpresaCfg(estado::CodEmpresa));
+    const int anoInst = cfg.leeTexto(QStringLiteral("Instalacion"), QStringLiteral("ano"), QStringLiteral("0")).toInt();
+    const int mesInst = cfg.leeTexto(QStringLiteral("Instalacion"), QStringLiteral("mes"), QStringLiteral("0")).toInt();
+    if (ano >= anoInst && mes > mesInst && !MesCerrado(ano, mes - 1)) {
+        MensajeError(QStringLiteral("Antes de seleccionar un periodo nuevo,"), QStringLiteral("debe cerrar el mes anterior."));
+        return true;
+    }
+    return false;
+}
+
+// A month is worked once the month before it is closed.
+bool mesPrevioCerrado(int ano, int mes)
+{
+    const bool cerrado = mes == 1 ? MesCerrado(ano - 1, 12) : MesCerrado(ano, mes - 1);
+    if (!cerrado)
+        MensajeConTitulo(QStringLiteral("Atención !"),
+                         QStringLiteral("No es posible cambiarse al periodo solicitado,") + QLatin1Char('\r')
+                             + QStringLiteral("debido a que aún no se a trabajado en él..."),
+                         TipoMensaje::Error);
+    return cerrado;
+}
+
+bool registra(int ano, int mes)
+{
+    return InicializaEmpresaCfg(estado::CodEmpresa, ano, mes);
+}
+
+} // namespace
+
+int MesDelCambioDeAno(int Ano, int MesActual, int AnoActual)
+{
+    if (Ano > AnoActual)
+        return 1;
+    if (Ano < AnoActual)
+        return 12;
+    return MesActual;
+}
+
+bool AceptaCambioMes(int Ano, int Mes, bool SoloAno)
+{
+    const RPeriodo actual = estado::Periodo;
+    if (SoloAno)
+        Mes = MesDelCambioDeAno(Ano, actual.MesNum, actual.AnoNum);
+    const QString destino = carpetaMesDe(estado::CodEmpresa, Ano, Mes);
+
+    copiaTiposMovSiFalta(CarpetaMes(), destino);
+    if (!carpetaDelMesExiste(Ano, Mes))
+        return false;
+
+    if (Ano == actual.AnoNum && Mes < actual.MesNum) {
+        if (!MesCerrado(Ano, Mes)) {
+            rechazaNuncaTrabajado();
+            return false;
+        }
+        return registra(Ano, Mes);
+    }
+    if (rechazaPorMesAnteriorAbierto(Ano, Mes))
+        return false;
+
+    copiaTiposMovSiFalta(estado::CarpetaDatos, destino);
+    if (MesCerrado(Ano, Mes))
+        return registra(Ano, Mes);
+    if (!mesPrevioCerrado(Ano, Mes))
+        return false;
+    return registra(Ano, Mes);
+}
+
+int AnoInstalacionEmpresa()
+{
+    return ini::ArchivoIni(archivoEmpresaCfg(estado::CodEmpresa))
+        .leeTexto(QStringLiteral("Instalacion"), QStringLiteral("Ano"), QStringLiteral("0"))
+        .toInt();
+}
+
+QList<int> MesesCerradosDelAno(int Ano)
+{
+    const ini::ArchivoIni cfg(archivoEmpresaCfg(estado::CodEmpresa));
+    QList<int> meses;
+    for (int m = 1; m <= 12; ++m)
+        if (cfg.leeEntero(QStringLiteral("Cierres"), claveCierre(Ano, m), -1) == 1)
+            meses.append(m);
+    return meses;
+}
+
+void GuardaMesRetorno()
+{
+    estado::AnoRetorno = estado::Periodo.AnoNum;
+    estado::MesRetorno = estado::Periodo.MesNum;
+}
+
+void OlvidaMesRetorno()
+{
+    estado::AnoRetorno = 0;
+    estado::MesRetorno = 0;
+}
+
+bool HayMesReabierto()
+{
+    return estado::AnoRetorno != 0;
+}
+
+ResultadoReapertura ReabreMes(int Ano, int Mes)
+{
+    if (!carpetaDelMesExiste(Ano, Mes))
+        return ResultadoReapertura::Rechazado;
+
+    if (MesCerrado(Ano, Mes)) {
+        registra(Ano, Mes);
+        ini::ArchivoIni(archivoEmpresaCfg(estado::CodEmpresa))
+            .escribeLogico(QStringLiteral("Cierres"), claveCierre(Ano, Mes), false);
+        return ResultadoReapertura::Reabierto;
+    }
+
+    // Another workstation opened it meanwhile: the month change's rules decide.
+    const RPeriodo &actual = estado::Periodo;
+    if (Ano == actual.AnoNum && Mes < actual.MesNum) {
+        rechazaNuncaTrabajado();
+        return ResultadoReapertura::Rechazado;
+    }
+    if (rechazaPorMesAnteriorAbierto(Ano, Mes) || !mesPrevioCerrado(Ano, Mes))
+        return ResultadoReapertura::Rechazado;
+    registra(Ano, Mes);
+    return ResultadoReapertura::Cambiado;
+}
+
+void VuelveAlMesActual()
+{
+    if (!HayMesReabierto())
+        return;
+    // `Periodo` moves last: after a failed write the way back is tried again
+    // from the reopened month, never by closing the remembered one.
+    CierraMes(estado::Periodo.AnoNum, estado::Periodo.MesNum);
+    registra(estado::AnoRetorno, estado::MesRetorno);
+    estado::Periodo = RPeriodo::de(estado::AnoRetorno, estado::MesRetorno);
+    OlvidaMesRetorno();
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Moving the working month of the active company: the month change, which
+// keeps months in the order they are closed, and the reopening of an earlier
+// closed month for changes with the return to the month being worked.
+// Both only record the chosen period in Empresa.cfg; the caller reloads the
+// active company afterwards.
+
+#include <QList>
+
+// The month the year-only form moves to: January of a later year, December
+// of an earlier one, the working month in the working year.
+int MesDelCambioDeAno(int Ano, int MesActual, int AnoActual);
+
+// "&Aceptar" of the month change: true when the period was accepted and
+// recorded; a refusal shows its message and records nothing. In the
+// year-only form the month is chosen by MesDelCambioDeAno.
+bool AceptaCambioMes(int Ano, int Mes, bool SoloAno = false);
+
+// The year the company started working ([Instalacion] "Ano"; 0 when missing).
+int AnoInstalacionEmpresa();
+// The closed months (1-12) of a year of the active company, in order.
+QList<int> MesesCerradosDelAno(int Ano);
+
+// Remembers the working month while an earlier one may be opened
+// (`AnoRetorno`, `MesRetorno`), and forgets it when none was.
+void GuardaMesRetorno();
+void OlvidaMesRetorno();
+// Whether an earlier month is open for changes.
+bool HayMesReabierto();
+
+enum class ResultadoReapertura {
+    Rechazado,   // message shown, nothing written
+    Reabierto,   // the closed month is open again and is the working month
+    Cambiado,    // it was found open: the period moved to it, nothing reopened
+};
+// "&Aceptar" of the reopening dialog for a month listed as closed.
+ResultadoReapertura ReabreMes(int Ano, int Mes);
+
+// Closes again the month open for changes and records the remembered month
+// as the working one again (`Periodo` too). Nothing when none is open.
+void VuelveAlMesActual();

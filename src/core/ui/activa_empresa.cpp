@@ -1,0 +1,159 @@
+#include "core/ui/activa_empresa.h"
+
+#include "core/empresas.h"
+#include "core/ganchos_empresa.h"
+#include "core/mensajes.h"
+#include "core/ui/controles_principal.h"
+#include "platform/db/consulta.h"
+#include "platform/widgets/modelo_datos.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+TFormaSelEmpresa::TFormaSelEmpresa(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormaSelEmpresa"));
+    setWindowTitle(QStringLiteral("Activar Empresa"));
+    resize(640, 360);
+
+    auto *v = new QVBoxLayout(this);
+    m_grilla = new QTableView(this);
+    m_grilla->setObjectName(QStringLiteral("grilla"));
+    m_grilla->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grilla->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grilla->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grilla->horizontalHeader()->setStretchLastSection(true);
+    m_modelo = new ModeloDatos(this);
+    m_modelo->fijaColumnas({{QStringLiteral("Código"), QStringLiteral("EMP_CODIGO")},
+                            {QStringLiteral("Empresa"), QStringLiteral("EMP_NOMBRE")},
+                            {QStringLiteral("Rut"), QStringLiteral("EMP_NUMRUT")},
+                            {QStringLiteral("Dirección"), QStringLiteral("EMP_DIRECC")}});
+    m_grilla->setModel(m_modelo);
+    v->addWidget(m_grilla, 1);
+
+    auto *abajo = new QHBoxLayout;
+    auto *rotulo = new QLabel(QStringLiteral("Buscar"), this);
+    m_buscar = new QLineEdit(this);
+    m_buscar->setObjectName(QStringLiteral("EdtBuscar"));
+    m_buscar->setMaxLength(45);
+    rotulo->setBuddy(m_buscar);
+    m_buscar->installEventFilter(this);
+    auto *activar = new QPushButton(QStringLiteral("&Activar"), this);
+    activar->setObjectName(QStringLiteral("btnactivar"));
+    auto *cancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+    cancelar->setObjectName(QStringLiteral("BtnCancelar"));
+    auto *ayuda = new QPushButton(QStringLiteral("A&yuda"), this);
+    ayuda->setObjectName(QStringLiteral("BtnAyuda"));
+    for (QPushButton *b : {activar, cancelar, ayuda})
+        b->setAutoDefault(false);
+    abajo->addWidget(rotulo);
+    abajo->addWidget(m_buscar, 1);
+    abajo->addWidget(activar);
+    abajo->addWidget(cancelar);
+    abajo->addWidget(ayuda);
+    v->addLayout(abajo);
+
+    connect(activar, &QPushButton::clicked, this, &TFormaSelEmpresa::btnactivarClick);
+    connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ayuda, &QPushButton::clicked, this, [this] {
+        if (ganchosEmpresa().ayuda)
+            ganchosEmpresa().ayuda(this, 225);
+    });
+    connect(m_grilla, &QAbstractItemView::doubleClicked, this, &TFormaSelEmpresa::btnactivarClick);
+    connect(m_buscar, &QLineEdit::returnPressed, activar, qOverload<>(&QWidget::setFocus));
+
+    try {
+        db::Consulta q(estado::CarpetaDatos, QStringLiteral("Select * from EMPRESAS order by EMP_CODIGO ASC"));
+        q.abre();
+        m_modelo->carga(q);
+    } catch (const db::ErrorBaseDatos &) {
+        MensajeError(QStringLiteral("No se puede abrir tabla EMPRESAS"));
+    }
+    vaAFila(0);
+    m_buscar->setFocus();
+}
+
+int TFormaSelEmpresa::filaActual() const
+{
+    const QModelIndex i = m_grilla->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+void TFormaSelEmpresa::vaAFila(int fila)
+{
+    if (fila < 0 || fila >= m_modelo->rowCount())
+        return;
+    m_grilla->setCurrentIndex(m_modelo->index(fila, 0));
+    m_grilla->selectRow(fila);
+}
+
+bool TFormaSelEmpresa::Localiza(const QString &Texto)
+{
+    for (int f = 0; f < m_modelo->rowCount(); ++f)
+        if (m_modelo->valor(f, QStringLiteral("EMP_NOMBRE")).toString().startsWith(Texto)) {
+            vaAFila(f);
+            return true;
+        }
+    return false;
+}
+
+bool TFormaSelEmpresa::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto == m_buscar && evento->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(evento);
+        const QString antes = m_buscar->text();
+        if (k->key() == Qt::Key_Backspace) {
+            // The text as it stood before the deletion, or the first company
+            // when the deletion leaves nothing to search by.
+            if (antes.left(antes.size() - 1).trimmed().isEmpty())
+                vaAFila(0);
+            else
+                Localiza(antes);
+        } else if (!k->text().isEmpty() && k->text().at(0).isPrint()) {
+            const QString tecla = k->text().toUpper();
+            m_buscar->insert(tecla);
+            Localiza(antes + tecla);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(objeto, evento);
+}
+
+void TFormaSelEmpresa::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_F1) {
+        if (ganchosEmpresa().ayuda)
+            ganchosEmpresa().ayuda(this, 43);
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void TFormaSelEmpresa::btnactivarClick()
+{
+    const int fila = filaActual();
+    if (fila >= 0) {
+        FilaEmpresa f;
+        f.Codigo = m_modelo->valor(fila, QStringLiteral("EMP_CODIGO")).toString();
+        try {
+            if (const auto leida = LeeEmpresa(f.Codigo))
+                f = *leida;
+            const inicio::MenusDelMes menus = ActivaEmpresa(f);
+            if (menus.hayFila) {
+                principal::AplicaMenusDelMes(menus);
+                principal::HabilitaMenusPrincipales(true);
+                if (ganchosEmpresa().refrescaUsuariosRed)
+                    ganchosEmpresa().refrescaUsuariosRed();
+            }
+        } catch (const db::ErrorBaseDatos &e) {
+            MensajeError(e.texto);
+        }
+    }
+    accept();
+}

@@ -1,0 +1,290 @@
+#include "core/ui/lista_empresas.h"
+
+#include "core/empresas.h"
+#include "core/estado.h"
+#include "core/ganchos_empresa.h"
+#include "core/informe_empresas.h"
+#include "core/mensajes.h"
+#include "core/ui/controles_principal.h"
+#include "core/ui/editor_empresa.h"
+#include "platform/db/consulta.h"
+#include "platform/os/equipo.h"
+#include "platform/report/ui/print_preview.h"
+#include "platform/widgets/modelo_datos.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QList<ColumnaGrilla> &ColumnasLista()
+{
+    static const QList<ColumnaGrilla> columnas = {
+        {QStringLiteral("Código"), QStringLiteral("EMP_CODIGO")},
+        {QStringLiteral("Rut"), QStringLiteral("EMP_NUMRUT")},
+        {QStringLiteral("Nombre"), QStringLiteral("EMP_NOMBRE")},
+        {QStringLiteral("Dirección"), QStringLiteral("EMP_DIRECC")},
+        {QStringLiteral("Comuna"), QStringLiteral("EMP_COMUNA")},
+        {QStringLiteral("Ciudad"), QStringLiteral("EMP_CIUDAD")},
+        {QStringLiteral("Región"), QStringLiteral("EMP_REGION")},
+        {QStringLiteral("Telefono"), QStringLiteral("EMP_NUMTEL")},
+        {QStringLiteral("Fax"), QStringLiteral("EMP_NUMFAX")},
+        {QStringLiteral("Actividad"), QStringLiteral("EMP_ACTIVI")},
+        {QStringLiteral("Cód.Actividad"), QStringLiteral("EMP_ACTECO")},
+        {QStringLiteral("Rut rep."), QStringLiteral("EMP_RUTREP")},
+        {QStringLiteral("Nombre Representante"), QStringLiteral("EMP_NOMREP")},
+        {QStringLiteral("Clave"), QStringLiteral("EMP_CLAVE")},
+    };
+    return columnas;
+}
+
+QToolButton *botonComo(QToolButton *modelo, const QString &nombre, const QString &texto)
+{
+    auto *b = new QToolButton(modelo->parentWidget());
+    b->setObjectName(nombre);
+    b->setText(texto);
+    b->setAutoRaise(modelo->autoRaise());
+    b->setToolButtonStyle(modelo->toolButtonStyle());
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+} // namespace
+
+TFormaEmpresas::TFormaEmpresas(QWidget *parent) : VentanaLista(parent)
+{
+    setObjectName(QStringLiteral("FormaEmpresas"));
+    setWindowTitle(QStringLiteral("INGRESAR EMPRESAS"));
+    resize(760, 420);
+
+    auto *fila = qobject_cast<QHBoxLayout *>(barra()->layout());
+    m_desactivar = botonComo(botonAgregar(), QStringLiteral("btnDesactivar"), QStringLiteral("&Desactivar"));
+    m_excel = botonComo(botonAgregar(), QStringLiteral("btnExcel"), QStringLiteral("Excel"));
+    m_excel->setToolTip(QStringLiteral("Migra los datos a excel"));
+    fila->insertWidget(0, m_desactivar);
+    fila->insertWidget(fila->indexOf(botonImprimir()) + 1, m_excel);
+    connect(m_desactivar, &QToolButton::clicked, this, &TFormaEmpresas::Desactivar);
+    connect(m_excel, &QToolButton::clicked, this, &TFormaEmpresas::Excel);
+
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("MenuEmpresas"));
+    m_menu->addAction(QStringLiteral("&Desactivar"), this, [this] { pulsa(m_desactivar); });
+    m_menuAgregar = m_menu->addAction(QStringLiteral("&Agregar"), this, [this] { pulsa(botonAgregar()); });
+    m_menu->addAction(QStringLiteral("&Modificar"), this, [this] { pulsaSobreFila(botonModificar()); });
+    m_menu->addAction(QStringLiteral("&Eliminar"), this, [this] { pulsaSobreFila(botonEliminar()); });
+    m_menu->addAction(QStringLiteral("&Imprimir"), this, [this] { pulsaSobreFila(botonImprimir()); });
+    grilla()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grilla(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { m_menu->popup(grilla()->viewport()->mapToGlobal(p)); });
+
+    auto *estadoLista = new QLabel(QStringLiteral("<Botón derecho>=Menú."), this);
+    estadoLista->setObjectName(QStringLiteral("StatusBar1"));
+    disposicion()->addWidget(estadoLista);
+
+    m_modelo = new ModeloDatos(this);
+    m_modelo->fijaColumnas(ColumnasLista());
+    grilla()->setModel(m_modelo);
+    QStringList campos;
+    for (const ColumnaGrilla &c : ColumnasLista())
+        campos.append(c.campo);
+    fijaCamposOrden(campos);
+    fijaOrden(QStringLiteral("EMP_CODIGO"), QStringLiteral("ASC"));
+    connect(grilla()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { evaluaAgregar(); });
+
+    ejecutaDialogo = [](QDialog *d) { return d->exec(); };
+    muestraInforme = [this](const reporte::DocumentoPreparado &doc) { TFrmPrintPreview::muestraModal(doc, this); };
+    eligeArchivoExcel = [](QWidget *padre) {
+        const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        return QFileDialog::getSaveFileName(padre, QStringLiteral("Guardar como"),
+                                            documentos + QStringLiteral("/Lista de Empresas.xlsx"),
+                                            QStringLiteral("Archivo de tipo Excel (*.xlsx)"), nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
+    };
+    recarga();
+    alActivar();
+}
+
+int TFormaEmpresas::cantidadFilas() const
+{
+    return m_modelo->rowCount();
+}
+
+QString TFormaEmpresas::codigoFila(int fila) const
+{
+    return m_modelo->valor(fila, QStringLiteral("EMP_CODIGO")).toString().trimmed();
+}
+
+QString TFormaEmpresas::codigoSeleccionado() const
+{
+    return hayFilaActual() ? codigoFila(filaActual()) : QString();
+}
+
+void TFormaEmpresas::recarga()
+{
+    try {
+        db::Consulta q(estado::CarpetaDatos, QStringLiteral("select * from empresas ") + clausulaOrden());
+        q.abre();
+        m_modelo->carga(q);
+    } catch (const db::ErrorBaseDatos &) {
+        m_modelo->limpia();
+        MensajeError(QStringLiteral("No se puede abrir tabla: Empresas"));
+    }
+    if (m_modelo->rowCount() > 0)
+        grilla()->setCurrentIndex(m_modelo->index(0, 0));
+    evaluaAgregar();
+}
+
+void TFormaEmpresas::evaluaAgregar()
+{
+    const bool puede = m_modelo->rowCount() < MaximoEmpresas;
+    botonAgregar()->setEnabled(puede);
+    m_menuAgregar->setEnabled(puede);
+}
+
+bool TFormaEmpresas::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        alActivar();
+    return VentanaLista::event(e);
+}
+
+void TFormaEmpresas::alActivar()
+{
+    m_codigoActivo = estado::CodEmpresa;
+    evaluaAgregar();
+}
+
+void TFormaEmpresas::Desactivar()
+{
+    try {
+        DesactivaEmpresa();
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
+        return;
+    }
+    m_codigoActivo.clear();
+    principal::FijaTitulo(TituloSinEmpresa);
+    principal::HabilitaMenusPrincipales(false);
+}
+
+void TFormaEmpresas::agregar()
+{
+    if (m_modelo->rowCount() >= MaximoEmpresas)
+        return;
+    estado::CodEmpresa.clear();
+    m_codigoActivo.clear();
+    principal::FijaTitulo(TituloSinEmpresa);
+    TFormaModEmpresa editor(true, QString(), this);
+    ejecutaDialogo(&editor);
+    recarga();
+    alActivar();
+}
+
+void TFormaEmpresas::modificar()
+{
+    if (!hayFilaActual())
+        return;
+    const QString codigo = codigoSeleccionado();
+    if (codigo == m_codigoActivo) {
+        MensajeConTitulo(QStringLiteral("Modificación"), QStringLiteral("No Puede Modificar una Empresa que está Activa"),
+                         TipoMensaje::Aviso);
+        return;
+    }
+    TFormaModEmpresa editor(false, codigo, this);
+    ejecutaDialogo(&editor);
+    recarga();
+    alActivar();
+}
+
+void TFormaEmpresas::eliminar()
+{
+    if (estado::TrabajaEnRed)
+        MensajeConTitulo(QStringLiteral("Modificación"),
+                         QStringLiteral("Asegurese de que otros usuarios no se encuentren\rocupando la empresa antes de eliminarla.."),
+                         TipoMensaje::Aviso);
+    if (Pregunta(QStringLiteral("ATENCION !"), QStringLiteral("¿ Confirma eliminación... ?")) != IdYes)
+        return;
+    if (!hayFilaActual())
+        return;
+    const QString codigo = codigoSeleccionado();
+    try {
+        QString equipo;
+        if (EmpresaEnUso(codigo, equipo)) {
+            MensajeConTitulo(QStringLiteral("Atención !"),
+                             QStringLiteral("La empresa que desea eliminar está siendo ocupado por el usuario ") + equipo
+                                 + QStringLiteral("..."),
+                             TipoMensaje::Error);
+            return;
+        }
+    } catch (const equipo::ErrorEquipo &e) {
+        MensajeError(e.texto);
+        return;
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
+        return;
+    }
+    if (codigo == m_codigoActivo) {
+        MensajeConTitulo(QStringLiteral("Modificación"), QStringLiteral("No Puede Eliminar una Empresa que está Activa"),
+                         TipoMensaje::Aviso);
+        return;
+    }
+    EliminaEmpresa(codigo, columnaOrden(), direccionOrden());
+    recarga();
+}
+
+void TFormaEmpresas::imprimir()
+{
+    if (m_modelo->rowCount() == 0)
+        return;
+    try {
+        muestraInforme(InformeEmpresas());
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
+    }
+}
+
+void TFormaEmpresas::Excel()
+{
+    if (m_modelo->rowCount() == 0)
+        return;
+    QList<FilaEmpresa> filas;
+    try {
+        filas = LeeEmpresas(columnaOrden(), direccionOrden());
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
+        return;
+    }
+    QString archivo = eligeArchivoExcel(this);
+    if (archivo.isEmpty())
+        return;
+    if (!archivo.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+        archivo += QStringLiteral(".xlsx");
+    if (QFileInfo::exists(archivo)
+        && Pregunta(QStringLiteral("¡Atención!"), QStringLiteral("¡Este archivo ya Existe! ¿Desea continuar?")) != IdYes)
+        return;
+    if (!ExportaEmpresas(archivo, filas))
+        MensajeError(QStringLiteral("No se pudo grabar el archivo"), QDir::toNativeSeparators(archivo));
+}
+
+void TFormaEmpresas::ayuda()
+{
+    if (ganchosEmpresa().ayuda)
+        ganchosEmpresa().ayuda(this, 235);
+}
+
+void TFormaEmpresas::done(int r)
+{
+    QCoreApplication::processEvents();
+    if (estado::CodEmpresa.isEmpty())
+        principal::HabilitaMenusPrincipales(false);
+    VentanaLista::done(r);
+}

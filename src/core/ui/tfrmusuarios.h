@@ -1,0 +1,55 @@
+#pragma once
+// Users form: users, their level and their menu rights. Saving or deleting
+// also records in the program's ini file whether a login is required.
+
+#include <QDialog>
+#include <QStringList>
+
+class QCheckBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+
+class Tfrmusuarios : public QDialog {
+    Q_OBJECT
+public:
+    // ListaMenus: the rights names to offer (the menu's, when empty).
+    explicit Tfrmusuarios(QWidget *parent = nullptr, const QStringList &ListaMenus = {});
+
+    QLineEdit *nombre() const { return m_nombre; }
+    QLineEdit *clave() const { return m_clave; }
+    QCheckBox *administrador() const { return m_admin; }
+    QListWidget *acceso() const { return m_acceso; }
+    QTableWidget *grilla() const { return m_grilla; }
+    QStringList marcados() const;
+    void marca(const QString &permiso, bool marcado);
+
+public slots:
+    void FormShow();
+    void SeleccionaUsuario(int fila);
+    void BtnGrabarClick();
+    void BtnEliminarClick();
+    void BtnLimpiarClick();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    void llenaAcceso();
+    void marcaTodos(bool marcado);
+    void leeGrilla();
+    void AdministradorClick(bool marcado);
+
+    QStringList m_listaMenus;
+    QString m_seleccionado;
+    bool m_mostrado = false;
+    QLineEdit *m_nombre;
+    QLineEdit *m_clave;
+    QCheckBox *m_admin;
+    QRadioButton *m_marcarTodos;
+    QRadioButton *m_desmarcarTodos;
+    QTableWidget *m_grilla;
+    QListWidget *m_acceso;
+};

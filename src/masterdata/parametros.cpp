@@ -1,0 +1,656 @@
+#include "masterdata/parametros.h"
+
+#include "core/aritmetica_pago.h"
+#include "core/carpetas.h"
+#include "core/configuracion.h"
+#include "core/mensajes.h"
+#include "core/schema.h"
+#include "core/textos.h"
+#include "platform/db/consulta.h"
+#include "platform/ini/archivo_ini.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QVariant>
+
+namespace parametros {
+
+namespace {
+
+const QString TituloAtencion = QStringLiteral("Atención !");
+
+AvisoMenusDelMes &avisoMenus()
+{
+    static AvisoMenusDelMes aviso;
+    return aviso;
+}
+
+QString sinComas(const QString &texto)
+{
+    QString t = texto.trimmed();
+    t.remove(QLatin1Char(','));
+    return t;
+}
+
+// Width of a Char(n) column of `fijos`; 0 for the other kinds.
+int anchoColumna(const QString &columna)
+{
+    static const QHash<QString, int> anchos = [] {
+        QHash<QString, int> h;
+        static const QRegularExpression ch(QStringLiteral("^char\\((\\d+)\\)$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+        for (const db::Columna &c : ColumnasTabla(QStringLiteral("fijos"))) {
+            const auto m = ch.match(c.tipo.trimmed());
+            if (m.hasMatch())
+                h.insert(c.nombre.toUpper(), m.captured(1).toInt());
+        }
+        return h;
+    }();
+    return anchos.value(columna.toUpper(), 0);
+}
+
+bool abreFila(db::Consulta &q, const QString &carpeta)
+{
+    if (!QDir(carpeta).exists() || !db::existeTabla(carpeta, QStringLiteral("fijos")))
+        return false;
+    q.sql(QStringLiteral("select rowid as fila_fijos, * FROM fijos "));
+    q.abre();
+    return !q.eof();
+}
+
+QString numeroTexto(const QString &edit) { return TextoNumero(NumeroDeTexto(edit)); }
+
+QString siNo(bool v) { return v ? QStringLiteral("S") : QStringLiteral("N"); }
+
+} // namespace
+
+// ------------------------------------------------------------ number forms
+
+QString TextoNumero(double valor) { return ini::ArchivoIni::textoReal(valor); }
+
+double NumeroDeTexto(const QString &texto)
+{
+    const QString t = sinComas(texto);
+    if (t.isEmpty())
+        return 0.0;
+    return ValorNumerico(t);
+}
+
+// ------------------------------------------------------------ the values
+
+const std::array<QString, 13> &FactoresMesPorDefecto()
+{
+    static const std::array<QString, 13> f{{{}, QStringLiteral("1.020"), QStringLiteral("1.024"),
+                                            QStringLiteral("1.023"), QStringLiteral("1.017"),
+                                            QStringLiteral("1.013"), QStringLiteral("1.012"),
+                                            QStringLiteral("1.010"), QStringLiteral("1.009"),
+                                            QStringLiteral("1.008"), QStringLiteral("1.005"),
+                                            QStringLiteral("1.002"), QStringLiteral("1.000")}};
+    return f;
+}
+
+ValoresParametros::ValoresParametros()
+{
+    for (int n = 1; n <= 8; ++n) {
+        utmDesde[n] = utmHasta[n] = factor[n] = rebaja[n] = QStringLiteral("0");
+    }
+    factorMes = FactoresMesPorDefecto();
+    for (int m = 1; m <= 12; ++m)
+        utmMes[m] = ufMes[m] = QStringLiteral("0");
+}
+
+ListasPreviRed CargaListasPreviRed()
+{
+    PreviRedCfg cfg;
+    ListasPreviRed l;
+    l.ccaf = cfg.lista(QString::fromLatin1(PreviRedCfg::Ccaf));
+    l.mutual = cfg.lista(QString::fromLatin1(PreviRedCfg::Mutual));
+    l.apv = cfg.lista(QString::fromLatin1(PreviRedCfg::Apv));
+    return l;
+}
+
+// ------------------------------------------------------------ the row
+
+QString CarpetaParametros(const QDate &hoy)
+{
+    const QString mes = CarpetaMes();
+    if (estado::ParametrosEmpresaNueva || !QDir(mes).exists())
+        return carpetaMesDe(estado::CodEmpresa, hoy.year(), hoy.month());
+    return mes;
+}
+
+int MesIndicadores(const QDate &hoy)
+{
+    return estado::ParametrosEmpresaNueva ? hoy.month() : estado::Periodo.MesNum;
+}
+
+QString RellenaFactor(const QString &texto, int tramo)
+{
+    bool ok = false;
+    const double valor = texto.trimmed().toDouble(&ok);
+    if (!ok || valor <= 0 || texto.length() >= 5)
+        return texto;
+    return tramo <= 2 ? RellenaDerecha(texto, QStringLiteral("0"), 5)
+                      : AntepondeRelleno(texto, QStringLiteral("0"), 5);
+}
+
+QString RellenaRebaja(const QString &texto)
+{
+    bool ok = false;
+    const double valor = texto.trimmed().toDouble(&ok);
+    if (!ok || valor <= 0 || texto.length() >= 5)
+        return texto;
+    return AntepondeRelleno(texto, QStringLiteral("0"), 5);
+}
+
+void CopiaUFDelMes(ValoresParametros &v, int mes)
+{
+    if (mes >= 1 && mes <= 12)
+        v.ufMes[mes] = sinComas(v.uf);
+}
+
+void CopiaUTMDelMes(ValoresParametros &v, int mes)
+{
+    if (mes >= 1 && mes <= 12)
+        v.utmMes[mes] = v.utm;
+}
+
+namespace {
+
+void cargaZonaYSemana(const QString &carpeta, ValoresParametros &v)
+{
+    const ZonaCfg zona(carpeta);
+    v.acogeZona = zona.zonaAcoge();
+    v.porcentajeZona = QString::number(zona.zonaPorcentaje(), 'f', 2);
+    v.sueldoZona = QString::number(zona.zonaSueldo());
+    const SemanaCfg semana(carpeta);
+    v.semanaCorrida = semana.sCorridaAcoge();
+    v.diasFestivos = QString::number(semana.sCorridaDias());
+}
+
+} // namespace
+
+bool CargaParametros(const QString &carpeta, const ListasPreviRed &listas, ValoresParametros &v, const QDate &hoy)
+{
+    if (QDir(carpeta).exists())
+        cargaZonaYSemana(carpeta, v);
+
+    db::Consulta q(carpeta);
+    if (!abreFila(q, carpeta)) {
+        v.espLineas1 = 15;
+        return false;
+    }
+    auto t = [&](const char *c) { return q.texto(QString::fromLatin1(c)); };
+    auto tt = [&](const QString &c) { return q.texto(c); };
+
+    // Gratificación.
+    if (t("UTIFIJA").trimmed() == QLatin1String("S"))
+        v.gratificacion = OpcionGratificacion::Fija;
+    if (t("UTIEMPR").trimmed() == QLatin1String("S"))
+        v.gratificacion = OpcionGratificacion::Empresa;
+    if (t("UTIFIJA").trimmed() == QLatin1String("N") && t("UTIEMPR").trimmed() == QLatin1String("N"))
+        v.gratificacion = OpcionGratificacion::Sin;
+    v.incluyeHorasExtras = t("INCLU_HRS_EXTRAS").trimmed() == QLatin1String("S");
+    v.facMinimo = t("FAC_MINIMO");
+    v.porTope = t("POR_TOPE");
+    v.conTopeLegal = t("TIENE_TOPE").trimmed() == QLatin1String("S");
+    v.porUtili = t("POR_UTILI");
+    v.montoRep = q.campo(QStringLiteral("MONTO_REP")).isNull() ? QStringLiteral("0") : t("MONTO_REP");
+
+    // Meal and transport.
+    v.colacion = QString::number(ValorColacionMovilizacion(QStringLiteral("C"), q));
+    v.movilizacion = QString::number(ValorColacionMovilizacion(QStringLiteral("M"), q));
+    v.facHorae = t("FAC_HORAE");
+
+    // Collective APV.
+    const QString codApvc = t("COD_APVC").trimmed();
+    if (!codApvc.isEmpty() && codApvc != QLatin1String("000")) {
+        v.apvc = true;
+        v.institucionApv = -1;
+        for (int i = 0; i < listas.apv.size(); ++i)
+            if (listas.apv.at(i).left(3) == codApvc)
+                v.institucionApv = i;
+        v.contratoApvc = t("CONTRATO_APVC");
+    } else {
+        v.apvc = false;
+        v.institucionApv = listas.apv.isEmpty() ? -1 : 0;
+        v.contratoApvc.clear();
+    }
+
+    v.pagaSis = q.logico(QStringLiteral("PAGA_SIS"));
+    const double casaPart = q.numero(QStringLiteral("COT_CASAPART"));
+    v.cotCasaPart = casaPart == 0 ? QStringLiteral("4.11") : TextoNumero(casaPart);
+
+    for (int n = 1; n <= 3; ++n) {
+        v.sueldo[n] = tt(QStringLiteral("SUELDO%1").arg(n));
+        v.pago[n] = tt(QStringLiteral("PAGO%1").arg(n));
+    }
+    v.asigFami = t("ASIG_FAMI");
+    v.impoMax = t("IMPO_MAX");
+    v.salud = t("SALUD");
+    const double topeSegCes = q.numero(QStringLiteral("TOPE_SEGCES"));
+    v.topeSegCes = TextoNumero(topeSegCes == 0 ? 90.0 : topeSegCes);
+    v.topeApvHasta = t("TOPE_APV_HASTA").trimmed().isEmpty() ? QStringLiteral("50") : t("TOPE_APV_HASTA");
+
+    for (int i = 1; i <= 7; ++i)
+        v.v[i] = tt(QStringLiteral("V%1").arg(i));
+    v.caja = t("CAJA");
+    v.cajaCodPrevi = t("CAJA_COD_PREVI");
+    v.cajaN = t("CAJAN");
+    v.mutual = t("MUTUAL");
+    v.mutualCodPrevi = t("MUTUAL_COD_PREVI");
+    v.mutualN = t("MUTUALN");
+
+    for (int n = 1; n <= 8; ++n) {
+        v.utmDesde[n] = tt(QStringLiteral("UTMD%1").arg(n));
+        v.utmHasta[n] = tt(QStringLiteral("UTMH%1").arg(n));
+        v.factor[n] = RellenaFactor(tt(QStringLiteral("FAC%1").arg(n)), n);
+        v.rebaja[n] = RellenaRebaja(tt(QStringLiteral("REB%1").arg(n)));
+    }
+
+    for (int m = 1; m <= 12; ++m) {
+        v.factorMes[m] = tt(QStringLiteral("F%1").arg(m));
+        v.utmMes[m] = tt(QStringLiteral("UTM%1").arg(m));
+        v.ufMes[m] = tt(QStringLiteral("UF%1").arg(m));
+    }
+    v.facReb = t("FAC_REB");
+    v.uf = t("UF");
+    v.sulMinimo = t("SUL_MINIMO");
+    v.utm = t("UTM");
+
+    v.segDesempleo = QString::number(q.numero(QStringLiteral("SEG_DESEMPLEO")), 'f', 2);
+    const ProgramaEmpresaCfg empresa(carpetaEmpresaDe(estado::CodEmpresa));
+    v.aporteEmpleador = QString::number(empresa.sistemaAporteSeguroEmpleador(), 'f', 2);
+    v.aporteIndefinido = QString::number(empresa.sistemaAporteSeguroIndefinido(), 'f', 2);
+    v.totalesSubSeccion3 = empresa.sistemaTotalesSubSeccion3();
+    v.espLineas1 = ProgramaCfg().generalesEspLineas1();
+
+    const int mes = MesIndicadores(hoy);
+    CopiaUFDelMes(v, mes);
+    CopiaUTMDelMes(v, mes);
+    return true;
+}
+
+namespace {
+
+// Column and value pairs of the row, in the order the save writes them.
+using Fila = QList<QPair<QString, QVariant>>;
+
+Fila filaDeValores(const ValoresParametros &v, const ListasPreviRed &listas, const QDate &hoy)
+{
+    Fila f;
+    auto pon = [&](const QString &c, const QVariant &x) {
+        QVariant valor = x;
+        const int ancho = anchoColumna(c);
+        if (ancho > 0 && valor.typeId() == QMetaType::QString)
+            valor = valor.toString().left(ancho);
+        f.append({c, valor});
+    };
+    auto texto = [&](const QString &c, const QString &x) { pon(c, QVariant(x)); };
+    auto numero = [&](const QString &c, const QString &x) { pon(c, QVariant(numeroTexto(x))); };
+
+    const bool nueva = estado::ParametrosEmpresaNueva;
+    texto(QStringLiteral("RUT_EMPR"), nueva ? estado::RutEmpresaNueva : estado::Empresa.RutEmpresa);
+    pon(QStringLiteral("ANO"), nueva ? hoy.year() : estado::Periodo.AnoNum);
+
+    texto(QStringLiteral("UTIFIJA"), siNo(v.gratificacion == OpcionGratificacion::Fija));
+    texto(QStringLiteral("UTIEMPR"), siNo(v.gratificacion == OpcionGratificacion::Empresa));
+    texto(QStringLiteral("INCLU_HRS_EXTRAS"), siNo(v.incluyeHorasExtras));
+    numero(QStringLiteral("FAC_MINIMO"), v.facMinimo);
+    texto(QStringLiteral("POR_TOPE"), sinComas(v.porTope));
+    texto(QStringLiteral("TIENE_TOPE"), siNo(v.conTopeLegal));
+    texto(QStringLiteral("POR_UTILI"), sinComas(v.porUtili));
+    texto(QStringLiteral("MONTO_REP"), sinComas(v.montoRep));
+
+    numero(QStringLiteral("COLACION"), v.colacion);
+    numero(QStringLiteral("MOVILIZA"), v.movilizacion);
+    const bool conInstitucion = v.apvc && v.institucionApv >= 0 && v.institucionApv < listas.apv.size();
+    texto(QStringLiteral("COD_APVC"), conInstitucion ? listas.apv.at(v.institucionApv).left(3) : QString());
+    texto(QStringLiteral("CONTRATO_APVC"), v.apvc ? v.contratoApvc.trimmed().toUpper() : QString());
+    pon(QStringLiteral("PAGA_SIS"), v.pagaSis ? 1 : 0);
+
+    numero(QStringLiteral("UF"), v.uf);
+    numero(QStringLiteral("SUL_MINIMO"), v.sulMinimo);
+    numero(QStringLiteral("UTM"), v.utm);
+    texto(QStringLiteral("FAC_HORAE"), sinComas(v.facHorae));
+    pon(QStringLiteral("COT_CASAPART"), NumeroDeTexto(v.cotCasaPart));
+    for (int n = 1; n <= 3; ++n) {
+        numero(QStringLiteral("SUELDO%1").arg(n), v.sueldo[n]);
+        numero(QStringLiteral("PAGO%1").arg(n), v.pago[n]);
+    }
+    for (int n = 4; n <= 6; ++n) {
+        texto(QStringLiteral("SUELDO%1").arg(n), QStringLiteral("0"));
+        texto(QStringLiteral("PAGO%1").arg(n), QStringLiteral("0"));
+    }
+    texto(QStringLiteral("ASIG_FAMI"), sinComas(v.asigFami));
+    numero(QStringLiteral("IMPO_MAX"), v.impoMax);
+    texto(QStringLiteral("SALUD"), sinComas(v.salud));
+    texto(QStringLiteral("TOPE_APV_HASTA"), sinComas(v.topeApvHasta));
+    pon(QStringLiteral("TOPE_SEGCES"), NumeroDeTexto(v.topeSegCes));
+
+    for (int i = 1; i <= 7; ++i)
+        texto(QStringLiteral("V%1").arg(i), sinComas(v.v[i]));
+    texto(QStringLiteral("CAJA"), v.caja.trimmed().toUpper());
+    texto(QStringLiteral("CAJA_COD_PREVI"), v.cajaCodPrevi.trimmed());
+    texto(QStringLiteral("CAJAN"), v.cajaN.trimmed());
+    texto(QStringLiteral("MUTUAL"), v.mutual.trimmed().toUpper());
+    texto(QStringLiteral("MUTUAL_COD_PREVI"), v.mutualCodPrevi.trimmed());
+    texto(QStringLiteral("MUTUALN"), v.mutualN.trimmed());
+
+    for (int n = 1; n <= 8; ++n) {
+        numero(QStringLiteral("UTMD%1").arg(n), v.utmDesde[n]);
+        numero(QStringLiteral("UTMH%1").arg(n), v.utmHasta[n]);
+        numero(QStringLiteral("FAC%1").arg(n), v.factor[n]);
+        numero(QStringLiteral("REB%1").arg(n), v.rebaja[n]);
+    }
+    for (int m = 1; m <= 12; ++m) {
+        texto(QStringLiteral("F%1").arg(m), sinComas(v.factorMes[m]));
+        texto(QStringLiteral("UTM%1").arg(m), sinComas(v.utmMes[m]));
+        texto(QStringLiteral("UF%1").arg(m), sinComas(v.ufMes[m]));
+    }
+
+    numero(QStringLiteral("FAC_REB"), v.facReb);
+    pon(QStringLiteral("FONASA"), NumeroDeTexto(v.v[1]) + NumeroDeTexto(v.v[2]) + NumeroDeTexto(v.v[5]));
+    pon(QStringLiteral("SEG_DESEMPLEO"), NumeroDeTexto(v.segDesempleo));
+
+    // The minimum wage of the working month, without thousands separators
+    // so that a closed month reads it back as a number.
+    const int mes = estado::Periodo.MesNum;
+    if (mes >= 1 && mes <= 12)
+        texto(QStringLiteral("SUELM%1").arg(mes), sinComas(v.sulMinimo));
+    return f;
+}
+
+} // namespace
+
+void GuardaParametros(const QString &carpeta, const ValoresParametros &v, const ListasPreviRed &listas,
+                      const QDate &hoy)
+{
+    // Every conversion happens before anything is written.
+    const Fila fila = filaDeValores(v, listas, hoy);
+    const double segDesempleo = NumeroDeTexto(v.segDesempleo);
+    const double empleador = NumeroDeTexto(v.aporteEmpleador);
+    const double indefinido = NumeroDeTexto(v.aporteIndefinido);
+
+    if (!QDir().mkpath(carpeta))
+        throw db::ErrorBaseDatos(QStringLiteral("No se pudo crear la carpeta %1").arg(QDir::toNativeSeparators(carpeta)));
+    if (!db::existeTabla(carpeta, QStringLiteral("fijos")))
+        CreaTablaFijos(carpeta);
+
+    {
+        db::Transaccion tr(carpeta);
+        db::Consulta q(carpeta);
+        const bool hayFila = abreFila(q, carpeta);
+        const QVariant rowid = hayFila ? q.campo(QStringLiteral("fila_fijos")) : QVariant();
+        q.cierra();
+
+        db::Consulta w(carpeta);
+        QStringList columnas;
+        for (const auto &c : fila)
+            columnas << c.first;
+        if (hayFila) {
+            QStringList asignaciones;
+            for (int i = 0; i < columnas.size(); ++i)
+                asignaciones << columnas.at(i) + QStringLiteral(" = :p%1").arg(i);
+            w.sql(QStringLiteral("update fijos set ") + asignaciones.join(QStringLiteral(", "))
+                  + QStringLiteral(" where rowid = :fila"));
+            w.param(QStringLiteral("fila"), rowid);
+        } else {
+            db::Consulta(carpeta, QStringLiteral("Delete from FIJOS")).ejecuta();
+            QStringList marcas;
+            for (int i = 0; i < columnas.size(); ++i)
+                marcas << QStringLiteral(":p%1").arg(i);
+            w.sql(QStringLiteral("insert into fijos (") + columnas.join(QStringLiteral(", "))
+                  + QStringLiteral(") values (") + marcas.join(QStringLiteral(", ")) + QStringLiteral(")"));
+        }
+        for (int i = 0; i < fila.size(); ++i)
+            w.param(QStringLiteral("p%1").arg(i), fila.at(i).second);
+        w.ejecuta();
+
+        // A worker's rate of 0 means nobody of the month is insured.
+        if (segDesempleo <= 0 && db::existeTabla(carpeta, QStringLiteral("personal"))) {
+            db::Consulta p(carpeta);
+            p.agrega(QStringLiteral("Update PERSONAL Set TIENE_SEGURO=:cTiene,CONTRATO_FIJO=:cFijo,"));
+            p.agrega(QStringLiteral("APORTE_SEG_DESEMPLEO=:nAporte"));
+            p.param(QStringLiteral("cTiene"), QStringLiteral("N"));
+            p.param(QStringLiteral("cFijo"), QStringLiteral("N"));
+            p.param(QStringLiteral("nAporte"), 0);
+            p.ejecuta();
+        }
+        tr.confirma();
+    }
+
+    ProgramaEmpresaCfg empresa(carpetaEmpresaDe(estado::CodEmpresa));
+    empresa.fijaSistemaAporteSeguroEmpleador(empleador);
+    empresa.fijaSistemaAporteSeguroIndefinido(indefinido);
+    empresa.fijaSistemaTotalesSubSeccion3(v.totalesSubSeccion3);
+    empresa.fijaGeneralesEspLineas1(v.espLineas1);
+    ProgramaCfg().fijaGeneralesEspLineas1(v.espLineas1);
+}
+
+void AplicaGratificacionPersonal(const QString &carpeta, const ValoresParametros &v)
+{
+    if (!QDir(carpeta).exists() || !db::existeTabla(carpeta, QStringLiteral("personal")))
+        return;
+    db::Consulta p(carpeta);
+    switch (v.gratificacion) {
+    case OpcionGratificacion::Sin:
+        p.sql(QStringLiteral("update personal set PER_TIEGRA = null, PER_TOPLEG = null"));
+        break;
+    case OpcionGratificacion::Fija:
+        p.sql(QStringLiteral("update personal set PER_TIEGRA = 'S', PER_GRATIF = :porc, PER_TOPLEG = :tope "
+                             "where coalesce(trim(PER_TIEGRA), '') <> 'N'"));
+        p.param(QStringLiteral("porc"), NumeroDeTexto(v.porTope));
+        p.param(QStringLiteral("tope"), siNo(v.conTopeLegal));
+        break;
+    case OpcionGratificacion::Empresa:
+        p.sql(QStringLiteral("update personal set PER_TIEGRA = 'S', PER_GRATIF = 0 "
+                             "where coalesce(trim(PER_TIEGRA), '') <> 'S'"));
+        break;
+    }
+    p.ejecuta();
+}
+
+void GuardaZonaYSemana(const QString &carpeta, const ValoresParametros &v)
+{
+    const double porcentaje = v.acogeZona ? NumeroDeTexto(v.porcentajeZona) : 0.0;
+    const int sueldo = v.acogeZona ? static_cast<int>(NumeroDeTexto(v.sueldoZona)) : 0;
+    ZonaCfg zona(carpeta);
+    zona.fijaZonaAcoge(v.acogeZona);
+    zona.fijaZonaPorcentaje(porcentaje);
+    zona.fijaZonaSueldo(sueldo);
+
+    SemanaCfg semana(carpeta);
+    if (v.semanaCorrida) {
+        semana.fijaSCorridaAcoge(true);
+        semana.fijaSCorridaDias(static_cast<int>(NumeroDeTexto(v.diasFestivos)));
+    } else if (semana.existe()) {
+        QFile::remove(semana.ruta());
+    }
+}
+
+// ------------------------------------------------------------ accept
+
+void fijaAvisoMenusDelMes(AvisoMenusDelMes aviso) { avisoMenus() = std::move(aviso); }
+
+inicio::MenusDelMes MenusDeCarpeta(const QString &carpeta)
+{
+    inicio::MenusDelMes m;
+    db::Consulta q(carpeta);
+    if (!abreFila(q, carpeta))
+        return m;
+    auto valor = [&](const char *c) {
+        bool ok = false;
+        const double d = sinComas(q.texto(QString::fromLatin1(c))).toDouble(&ok);
+        return ok ? d : 0.0;
+    };
+    m.hayFila = true;
+    m.mutual = valor("V6") != 0;
+    m.caja = valor("V5") != 0;
+    m.tituloGratificacion = QStringLiteral("Gratificación Anual ") + q.texto(QStringLiteral("POR_UTILI")) + QStringLiteral(" %");
+    m.gratificacionMarcada = q.texto(QStringLiteral("UTIEMPR")).trimmed() != QLatin1String("N");
+    return m;
+}
+
+ResultadoAceptar AceptaParametros(ValoresParametros &v, const ListasPreviRed &listas, bool paginaLeyesHabilitada,
+                                  const QDate &hoy)
+{
+    ResultadoAceptar r;
+    auto falla = [&](const QString &mensaje, int pagina, const QString &control) {
+        r.falla = {mensaje, pagina, control};
+        return r;
+    };
+    auto valorAfiliacion = [](QString &texto) {
+        try {
+            return NumeroDeTexto(texto);
+        } catch (const ErrorConversion &) {
+            texto = QStringLiteral("0");
+            return 0.0;
+        }
+    };
+
+    if (valorAfiliacion(v.v[5]) > 0 && v.caja.trimmed().isEmpty()) {
+        const QString m = QStringLiteral("Recuerde ingresar el nombre de la caja de compensación...");
+        MensajeConTitulo(TituloAtencion, m, TipoMensaje::Error);
+        return falla(m, -1, QStringLiteral("EdNomCaja"));
+    }
+    if (valorAfiliacion(v.v[6]) > 0 && v.mutual.trimmed().isEmpty()) {
+        const QString m = QStringLiteral("Recuerde ingresar el nombre de la mutual...");
+        MensajeConTitulo(TituloAtencion, m, TipoMensaje::Error);
+        return falla(m, -1, QStringLiteral("EdNomMutual"));
+    }
+
+    if (NumeroDeTexto(v.v[1]) == 0) {
+        const QString m = QStringLiteral("El Porcentaje para el INP debe ser mayor que Cero");
+        Mensaje(m);
+        return falla(m, 2, QStringLiteral("EdV1"));
+    }
+    if (NumeroDeTexto(v.v[1]) + NumeroDeTexto(v.v[2]) + NumeroDeTexto(v.v[5]) == 0) {
+        const QString m = QStringLiteral("La Cotización para Salud debe ser mayor que Cero");
+        Mensaje(m);
+        return falla(m, 2, QStringLiteral("EdIsapre"));
+    }
+
+    if (paginaLeyesHabilitada) {
+        const struct {
+            const QString &texto;
+            const char *mensaje;
+            const char *control;
+        } obligatorios[] = {
+            {v.uf, "Debe ingresar un valor para la U.F.", "EdUF"},
+            {v.utm, "Debe ingresar un valor para la U.T.M.", "EdUTM"},
+            {v.sulMinimo, "Debe ingresar un valor para el Sueldo Mínimo", "EdSueldoMinimo"},
+            {v.impoMax, "Debe ingresar un valor para el Tope Legal de Imposiciones", "EdMaxImp"},
+            {v.salud, "Debe ingresar un valor para el Tope Legal de la Salud", "EdMaxSalud"},
+        };
+        for (const auto &o : obligatorios) {
+            if (o.texto.trimmed().isEmpty()) {
+                const QString m = QString::fromUtf8(o.mensaje);
+                Mensaje(m);
+                return falla(m, 1, QString::fromLatin1(o.control));
+            }
+        }
+    }
+
+    if (v.apvc) {
+        if (v.institucionApv < 0 || v.institucionApv >= listas.apv.size()) {
+            const QString m = QStringLiteral("Debe ingresar Institución APV");
+            Mensaje(m);
+            return falla(m, 0, QStringLiteral("CBxAPV"));
+        }
+        if (v.contratoApvc.trimmed().isEmpty()) {
+            const QString m = QStringLiteral("Debe ingresar número de contrato APVC");
+            Mensaje(m);
+            return falla(m, 0, QStringLiteral("EdContratoApvc"));
+        }
+    }
+
+    // Without an active company there is no folder to write into.
+    if (estado::CodEmpresa.isEmpty()) {
+        const QString m = QStringLiteral("Tiene que seleccionar Empresa");
+        Mensaje(m);
+        return falla(m, -1, QString());
+    }
+    const QString carpeta = CarpetaParametros(hoy);
+    GuardaParametros(carpeta, v, listas, hoy);
+    if (!estado::ParametrosEmpresaNueva)
+        AplicaGratificacionPersonal(carpeta, v);
+
+    {
+        db::Consulta q(carpeta);
+        const bool hayFila = abreFila(q, carpeta);
+        estado::ParametrosEmpresaNueva = false;
+        if (!hayFila) {
+            const QString m = QStringLiteral("Tiene que seleccionar Empresa");
+            Mensaje(m);
+            return falla(m, -1, QString());
+        }
+    }
+    estado::ParametrosAceptados = true;
+
+    r.menus = MenusDeCarpeta(carpeta);
+    if (avisoMenus())
+        avisoMenus()(r.menus);
+
+    GuardaZonaYSemana(carpeta, v);
+    EmpresaCfg(carpetaEmpresaDe(estado::CodEmpresa)).fijaSistemaPrimeraEjecucion(false);
+    r.aceptado = true;
+    return r;
+}
+
+// ------------------------------------------------------------ tax brackets
+
+std::array<TramoImpuesto, 9> TramosImpuestoPorDefecto(const QString &carpetaInstalacion)
+{
+    std::array<TramoImpuesto, 9> t;
+    const TramosImpuestoIni ini(carpetaInstalacion);
+    if (ini.existe()) {
+        for (int n = 1; n <= 8; ++n)
+            t[n] = {ini.utmDesde(n), ini.utmHasta(n), ini.factor(n), ini.rebaja(n)};
+        return t;
+    }
+    static const TramoImpuesto propia[9] = {
+        {},
+        {QStringLiteral("0"), QStringLiteral("13.5"), QStringLiteral("0"), QStringLiteral("0")},
+        {QStringLiteral("13.5"), QStringLiteral("30"), QStringLiteral("0.050"), QStringLiteral("0.675")},
+        {QStringLiteral("30"), QStringLiteral("50"), QStringLiteral("0.100"), QStringLiteral("2.175")},
+        {QStringLiteral("50"), QStringLiteral("70"), QStringLiteral("0.150"), QStringLiteral("4.675")},
+        {QStringLiteral("70"), QStringLiteral("90"), QStringLiteral("0.250"), QStringLiteral("11.675")},
+        {QStringLiteral("90"), QStringLiteral("120"), QStringLiteral("0.320"), QStringLiteral("17.975")},
+        {QStringLiteral("120"), QStringLiteral("150"), QStringLiteral("0.370"), QStringLiteral("23.975")},
+        {QStringLiteral("150"), QStringLiteral("9999.99"), QStringLiteral("0.400"), QStringLiteral("28.475")},
+    };
+    for (int n = 1; n <= 8; ++n)
+        t[n] = propia[n];
+    return t;
+}
+
+bool BotonImpuestoDisponible(const QString &carpetaEmpresa)
+{
+    EmpresaCfg cfg(carpetaEmpresa);
+    const QString estadoBoton = cfg.sistemaBotonImpuesto();
+    if (estadoBoton == QLatin1String("NULO")) {
+        cfg.fijaSistemaBotonImpuesto(QStringLiteral("SI"));
+        return true;
+    }
+    return estadoBoton == QLatin1String("SI");
+}
+
+void UsaBotonImpuesto(const QString &carpetaEmpresa)
+{
+    EmpresaCfg(carpetaEmpresa).fijaSistemaBotonImpuesto(QStringLiteral("NO"));
+}
+
+void RehabilitaBotonImpuesto(const QString &carpetaEmpresa)
+{
+    EmpresaCfg(carpetaEmpresa).fijaSistemaBotonImpuesto(QStringLiteral("SI"));
+}
+
+bool PrimeraEjecucion(const QString &carpetaEmpresa)
+{
+    return EmpresaCfg(carpetaEmpresa).sistemaPrimeraEjecucion();
+}
+
+} // namespace parametros

@@ -1,0 +1,197 @@
+#pragma once
+// The month's parameter row (`fijos`): how its numbers are written as text,
+// loading it into the values the parameter screen edits, saving those values
+// with the company settings that travel with them, handing the gratificación
+// option to the employees, and the accept sequence of the screen. The screen
+// itself only moves these values in and out of its controls.
+
+#include "core/estado.h"
+#include "core/inicio.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+
+namespace parametros {
+
+// ------------------------------------------------------------ number forms
+
+// A number as the row stores it: "." decimals, no thousands separator, at
+// most 15 significant digits, no trailing zeros ("60", "4.75", "0").
+QString TextoNumero(double valor);
+// The text of an edit read as a number: "," removed, an empty text is 0; a
+// text that is not a number raises ErrorConversion.
+double NumeroDeTexto(const QString &texto);
+
+// ------------------------------------------------------------ the values
+
+enum class OpcionGratificacion { Sin, Fija, Empresa };
+
+// What the parameter screen shows, as the texts of its controls (amounts may
+// carry "," thousands). Index 0 of the arrays is unused: brackets, rates and
+// months count from 1 as their columns do. Defaults are the screen's own.
+struct ValoresParametros {
+    // "Valores fijos"
+    OpcionGratificacion gratificacion = OpcionGratificacion::Sin;
+    bool incluyeHorasExtras = true;
+    QString facMinimo = QStringLiteral("4.75");
+    QString porTope = QStringLiteral("25");
+    bool conTopeLegal = true;
+    QString porUtili = QStringLiteral("30");
+    QString montoRep = QStringLiteral("0");
+    QString colacion = QStringLiteral("0");
+    QString movilizacion = QStringLiteral("0");
+    bool acogeZona = false;
+    QString porcentajeZona = QStringLiteral("0.00");
+    QString sueldoZona = QStringLiteral("0");
+    bool apvc = false;
+    int institucionApv = 0;     // index in the APV list; -1 = none chosen
+    QString contratoApvc;
+    bool pagaSis = false;
+    bool totalesSubSeccion3 = true;
+    int espLineas1 = 15;
+
+    // "UF.UTM.Tramos"
+    QString uf;
+    QString sulMinimo;
+    QString utm;
+    std::array<QString, 4> sueldo{{{}, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}};
+    std::array<QString, 4> pago{{{}, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}};
+    QString asigFami = QStringLiteral("0");
+    QString impoMax = QStringLiteral("60");
+    QString salud = QStringLiteral("4.2");
+    QString topeSegCes = QStringLiteral("90");
+    QString topeApvHasta = QStringLiteral("50");
+    bool semanaCorrida = false;
+    QString diasFestivos = QStringLiteral("0");
+    QString cotCasaPart = QStringLiteral("4.11");
+    QString facHorae = QStringLiteral("0.0077777");
+
+    // "Leyes Sociales": V1..V7
+    std::array<QString, 8> v{{{}, QStringLiteral("6.40"), QStringLiteral("0.60"), QStringLiteral("0.95"),
+                              QStringLiteral("0.00"), QStringLiteral("0.00"), QStringLiteral("0.00"),
+                              QStringLiteral("0.00")}};
+    QString caja, cajaCodPrevi, cajaN;
+    QString mutual, mutualCodPrevi, mutualN;
+    QString aporteEmpleador = QStringLiteral("2.40");     // indefinite contracts
+    QString segDesempleo = QStringLiteral("0.60");        // worker
+    QString aporteIndefinido = QStringLiteral("3.00");    // fixed-term contracts
+
+    // "Tabla de impuestos": brackets 1..8
+    std::array<QString, 9> utmDesde, utmHasta, factor, rebaja;
+
+    // "Factores actualización": months 1..12
+    std::array<QString, 13> factorMes;
+    std::array<QString, 13> utmMes;
+    std::array<QString, 13> ufMes;
+    QString facReb = QStringLiteral("0");
+
+    ValoresParametros();
+};
+
+// The readjustment factors the screen offers, January to December.
+const std::array<QString, 13> &FactoresMesPorDefecto();
+
+// The Previred code lists of the data folder's PreviRed.cfg, each line
+// "code name".
+struct ListasPreviRed {
+    QStringList ccaf;       // ListaCodigosCCAF
+    QStringList mutual;     // ListaCodigosMutual
+    QStringList apv;        // ListaInstitucionesApv
+};
+ListasPreviRed CargaListasPreviRed();
+
+// ------------------------------------------------------------ the row
+
+// The month folder the screen works on: the working month's, or today's
+// month of the active company when that folder is missing and always while
+// a company is being created.
+QString CarpetaParametros(const QDate &hoy = QDate::currentDate());
+// The month whose yearly UF and UTM follow the indicators.
+int MesIndicadores(const QDate &hoy = QDate::currentDate());
+
+// Fills the values from the folder's row, the company settings and the
+// month's zona.cfg and Semana.cfg. False, the values keeping their defaults
+// (the contract spacing set to 15), when the folder has no row.
+bool CargaParametros(const QString &carpeta, const ListasPreviRed &listas, ValoresParametros &v,
+                     const QDate &hoy = QDate::currentDate());
+
+// The UF and UTM indicators copied into month m of the yearly rows.
+void CopiaUFDelMes(ValoresParametros &v, int mes);
+void CopiaUTMDelMes(ValoresParametros &v, int mes);
+
+// Writes the row (editing the first one, or a new one into an emptied
+// table), clears every employee's unemployment insurance when the worker's
+// rate is 0 or less, all in one transaction, then the company settings.
+// Raises ErrorConversion for a number that is not one (nothing written) and
+// db::ErrorBaseDatos when the write fails (nothing written).
+void GuardaParametros(const QString &carpeta, const ValoresParametros &v, const ListasPreviRed &listas,
+                      const QDate &hoy = QDate::currentDate());
+
+// The gratificación option handed to every employee of the month.
+void AplicaGratificacionPersonal(const QString &carpeta, const ValoresParametros &v);
+
+// zona.cfg and Semana.cfg of the month (an unticked weekly rest removes the
+// file).
+void GuardaZonaYSemana(const QString &carpeta, const ValoresParametros &v);
+
+// ------------------------------------------------------------ accept
+
+// Where a check sends the clerk: the page and the control's object name.
+struct FallaAceptar {
+    QString mensaje;
+    int pagina = -1;        // -1 = stay on the page shown
+    QString control;
+};
+
+struct ResultadoAceptar {
+    bool aceptado = false;
+    FallaAceptar falla;
+    inicio::MenusDelMes menus;
+};
+
+// The accept button: the checks in their order (each shows its message and
+// stops), the save, the gratificación, the check that the row is there,
+// the zone and weekly-rest files and the first-use flag. `ParametrosAceptados`
+// is set only once the row was saved and found again. paginaLeyesHabilitada
+// is false in a closed month, where the indicator checks are skipped.
+ResultadoAceptar AceptaParametros(ValoresParametros &v, const ListasPreviRed &listas,
+                                  bool paginaLeyesHabilitada, const QDate &hoy = QDate::currentDate());
+
+// The Mutual and CCAF menu items and the annual-bonus item follow the saved
+// row; the main window installs this to hear about it after an accept.
+using AvisoMenusDelMes = std::function<void(const inicio::MenusDelMes &)>;
+void fijaAvisoMenusDelMes(AvisoMenusDelMes aviso);
+
+// The menu state of a month folder's row.
+inicio::MenusDelMes MenusDeCarpeta(const QString &carpeta);
+
+// ------------------------------------------------------------ tax brackets
+
+struct TramoImpuesto {
+    QString desde, hasta, factor, rebaja;
+};
+// Brackets 1..8 (index 0 unused) from TramosImpuesto.INI [Valores UTM] of
+// the installation folder when it exists, else the built-in table.
+std::array<TramoImpuesto, 9> TramosImpuestoPorDefecto(const QString &carpetaInstalacion);
+
+// The "Cargar valores por defecto..." button of the company: available until
+// used once (Empresa.cfg [Sistema] BotonImpuesto), again after F12.
+bool BotonImpuestoDisponible(const QString &carpetaEmpresa);
+void UsaBotonImpuesto(const QString &carpetaEmpresa);
+void RehabilitaBotonImpuesto(const QString &carpetaEmpresa);
+
+// First use in a company proposes the unemployment-insurance rates.
+bool PrimeraEjecucion(const QString &carpetaEmpresa);
+
+// ------------------------------------------------------------ factor fill
+
+// A factor or rebate above zero shorter than five characters filled with
+// zeros to five: factors of brackets 1 and 2 on the right, the others and
+// every rebate on the left.
+QString RellenaFactor(const QString &texto, int tramo);
+QString RellenaRebaja(const QString &texto);
+
+} // namespace parametros

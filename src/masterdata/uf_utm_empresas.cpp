@@ -1,0 +1,132 @@
+#include "masterdata/uf_utm_empresas.h"
+
+#include "core/carpetas.h"
+#include "core/configuracion.h"
+#include "core/estado.h"
+#include "core/mensajes.h"
+#include "core/textos.h"
+#include "masterdata/parametros.h"
+#include "platform/db/consulta.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+namespace {
+
+void escribeEmpresa(const QString &codigo, const QString &rut, int ano, int mes, double uf, double sueldoMinimo,
+                    double utm)
+{
+    const QString carpeta = carpetaMesDe(codigo, ano, mes);
+    if (!QDir(carpeta).exists())
+        throw db::ErrorBaseDatos(QStringLiteral("no existe la carpeta del mes"));
+    if (!db::existeTabla(carpeta, QStringLiteral("fijos")))
+        throw db::ErrorBaseDatos(QStringLiteral("no existe la tabla de parámetros"));
+
+    const QString tUF = parametros::TextoNumero(uf);
+    const QString tUTM = parametros::TextoNumero(utm);
+    const QString tMinimo = parametros::TextoNumero(sueldoMinimo);
+    const QString ufMes = QStringLiteral("UF%1").arg(mes);
+    const QString utmMes = QStringLiteral("UTM%1").arg(mes);
+
+    db::Transaccion tr(carpeta);
+    db::Consulta q(carpeta, QStringLiteral("select rowid as fila_fijos from fijos limit 1"));
+    q.abre();
+    db::Consulta w(carpeta);
+    if (!q.eof()) {
+        w.sql(QStringLiteral("update fijos set UF = :uf, SUL_MINIMO = :minimo, UTM = :utm, ") + ufMes
+              + QStringLiteral(" = :uf, ") + utmMes + QStringLiteral(" = :utm where rowid = :fila"));
+        w.param(QStringLiteral("fila"), q.campo(QStringLiteral("fila_fijos")));
+    } else {
+        // A new row also carries the company and year, so that the readers
+        // that select the row by the company's RUT find it.
+        w.sql(QStringLiteral("insert into fijos (RUT_EMPR, ANO, UF, SUL_MINIMO, UTM, ") + ufMes + QStringLiteral(", ")
+              + utmMes + QStringLiteral(") values (:rut, :ano, :uf, :minimo, :utm, :uf, :utm)"));
+        w.param(QStringLiteral("rut"), rut);
+        w.param(QStringLiteral("ano"), ano);
+    }
+    q.cierra();
+    w.param(QStringLiteral("uf"), tUF).param(QStringLiteral("minimo"), tMinimo).param(QStringLiteral("utm"), tUTM);
+    w.ejecuta();
+    tr.confirma();
+}
+
+} // namespace
+
+bool ValidaMesYAnoUFUTM(const QString &anoTexto, int mes)
+{
+    static const QRegularExpression cuatroDigitos(QStringLiteral("^[0-9]{4}$"));
+    if (mes < 1 || mes > 12) {
+        Mensaje(QStringLiteral("Debe seleccionar el mes"));
+        return false;
+    }
+    if (!cuatroDigitos.match(anoTexto.trimmed()).hasMatch()) {
+        Mensaje(QStringLiteral("Debe ingresar el año con cuatro dígitos"));
+        return false;
+    }
+    return true;
+}
+
+bool IngresaUFUTMEmpresas(const QString &anoTexto, int mes, double uf, double sueldoMinimo, double utm,
+                          ResultadoUFUTM *resultado)
+{
+    if (!ValidaMesYAnoUFUTM(anoTexto, mes))
+        return false;
+    const QString ano = anoTexto.trimmed();
+    const int anoNum = ano.toInt();
+
+    struct Empresa {
+        QString codigo, rut;
+    };
+    QList<Empresa> empresas;
+    {
+        db::Consulta q(estado::CarpetaDatos, QStringLiteral("Select emp_codigo, emp_numrut from empresas order by emp_codigo"));
+        q.abre();
+        for (; !q.eof(); q.siguiente())
+            empresas.append({q.texto(QStringLiteral("emp_codigo")).trimmed(), q.texto(QStringLiteral("emp_numrut")).trimmed()});
+    }
+
+    ResultadoUFUTM r;
+    static const QRegularExpression codigoValido(QStringLiteral("^[0-9]{3}$"));
+    QList<Empresa> aEscribir;
+    QStringList cerradas;
+    for (const Empresa &e : empresas) {
+        if (!codigoValido.match(e.codigo).hasMatch()) {
+            r.fallidas << e.codigo + QStringLiteral(": código de empresa no válido");
+            continue;
+        }
+        if (EmpresaCfg(carpetaEmpresaDe(e.codigo)).cierresMes(anoNum, mes))
+            cerradas << e.codigo;
+        aEscribir.append(e);
+    }
+
+    if (!cerradas.isEmpty()) {
+        const int respuesta = Pregunta(QStringLiteral("Atención !"),
+                                       QStringLiteral("El mes de %1 %2 está cerrado en las empresas: %3.")
+                                           .arg(NombreMes(QString::number(mes)), ano, cerradas.join(QStringLiteral(", "))),
+                                       QStringLiteral("¿Desea modificar también sus valores?"));
+        if (respuesta != IdYes) {
+            r.omitidas = cerradas;
+            aEscribir.erase(std::remove_if(aEscribir.begin(), aEscribir.end(),
+                                           [&](const Empresa &e) { return cerradas.contains(e.codigo); }),
+                            aEscribir.end());
+        }
+    }
+
+    for (const Empresa &e : aEscribir) {
+        try {
+            escribeEmpresa(e.codigo, e.rut, anoNum, mes, uf, sueldoMinimo, utm);
+            r.escritas << e.codigo;
+        } catch (const db::ErrorBaseDatos &ex) {
+            r.fallidas << e.codigo + QStringLiteral(": ") + ex.texto;
+        }
+    }
+
+    if (!r.fallidas.isEmpty())
+        MensajeError(QStringLiteral("No se registraron los datos en estas empresas:"),
+                     r.fallidas.join(QStringLiteral("\r")));
+    if (!r.escritas.isEmpty())
+        Mensaje(QStringLiteral("Los datos han sido registrados"));
+    if (resultado)
+        *resultado = r;
+    return !r.escritas.isEmpty();
+}

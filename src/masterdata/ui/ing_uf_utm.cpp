@@ -1,0 +1,100 @@
+#include "masterdata/ui/ing_uf_utm.h"
+
+#include "core/mensajes.h"
+#include "core/textos.h"
+#include "masterdata/parametros.h"
+#include "masterdata/uf_utm_empresas.h"
+#include "platform/widgets/edit_monto.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+TFrmIngUFUTM::TFrmIngUFUTM(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmIngUFUTM"));
+    setWindowTitle(QStringLiteral("UF, UTM, S. Mínimo para todas las Empresas"));
+
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    CBxMes = new QComboBox(this);
+    CBxMes->setObjectName(QStringLiteral("CBxMes"));
+    for (int m = 1; m <= 12; ++m)
+        CBxMes->addItem(NombreMes(QString::number(m)));
+    CBxMes->setCurrentIndex(-1);
+    CuEdUF = new QLineEdit(this);
+    CuEdUF->setObjectName(QStringLiteral("CuEdUF"));
+    CuEdUF->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), CuEdUF));
+    connect(CuEdUF, &QLineEdit::editingFinished, this, [this] {
+        try {
+            CuEdUF->setText(FormateaNumero(CuEdUF->text(), QStringLiteral("%.2n")));
+        } catch (const ErrorConversion &) {
+        }
+    });
+    CuEdSueMin = new EditMonto(this);
+    CuEdSueMin->setObjectName(QStringLiteral("CuEdSueMin"));
+    CuEdUTM = new EditMonto(this);
+    CuEdUTM->setObjectName(QStringLiteral("CuEdUTM"));
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Año"), Edit1);
+    form->addRow(QStringLiteral("Mes"), CBxMes);
+    form->addRow(QStringLiteral("UF"), CuEdUF);
+    form->addRow(QStringLiteral("Sueldo Mínimo"), CuEdSueMin);
+    form->addRow(QStringLiteral("UTM"), CuEdUTM);
+
+    BitBtn1 = new QPushButton(QStringLiteral("&Aceptar"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setAutoDefault(false);
+    BitBtn2 = new QPushButton(QStringLiteral("&Cancelar"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setAutoDefault(false);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFrmIngUFUTM::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFrmIngUFUTM::BitBtn2Click);
+    auto *botones = new QHBoxLayout;
+    botones->addStretch();
+    botones->addWidget(BitBtn1);
+    botones->addWidget(BitBtn2);
+    auto *l = new QVBoxLayout(this);
+    l->addLayout(form);
+    l->addLayout(botones);
+}
+
+void TFrmIngUFUTM::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    FormActivate();
+}
+
+void TFrmIngUFUTM::FormActivate()
+{
+    if (Edit1->text().isEmpty())
+        Edit1->setText(QString::number(QDate::currentDate().year()));
+}
+
+void TFrmIngUFUTM::BitBtn1Click()
+{
+    double uf = 0, minimo = 0, utm = 0;
+    try {
+        uf = parametros::NumeroDeTexto(CuEdUF->text());
+        minimo = parametros::NumeroDeTexto(CuEdSueMin->text());
+        utm = parametros::NumeroDeTexto(CuEdUTM->text());
+    } catch (const ErrorConversion &e) {
+        MensajeError(e.texto);
+        return;
+    }
+    // A refused month or year keeps the window open for the clerk to correct.
+    if (!ValidaMesYAnoUFUTM(Edit1->text(), CBxMes->currentIndex() + 1))
+        return;
+    IngresaUFUTMEmpresas(Edit1->text(), CBxMes->currentIndex() + 1, uf, minimo, utm);
+    accept();
+}
+
+void TFrmIngUFUTM::BitBtn2Click()
+{
+    reject();
+}

@@ -1,0 +1,1233 @@
+#include "masterdata/ui/tabla_parametros.h"
+
+#include "core/carpetas.h"
+#include "core/configuracion.h"
+#include "core/estado.h"
+#include "core/mensajes.h"
+#include "core/textos.h"
+#include "core/ui/desp_datos.h"
+#include "masterdata/reporte_parametros.h"
+#include "masterdata/ui/ayuda_parametros.h"
+#include "platform/report/ui/print_preview.h"
+#include "platform/db/consulta.h"
+#include "platform/os/sistema.h"
+#include "platform/widgets/edit_monto.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QIntValidator>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace parametros;
+
+namespace {
+
+const QString TituloAtencion = QStringLiteral("Atención !");
+
+QValidator *validador(const char *patron, QObject *padre)
+{
+    return new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(patron)), padre);
+}
+
+QLabel *etiqueta(const QString &texto, QWidget *padre) { return new QLabel(texto, padre); }
+
+// Stored texts shown in their edits' form; a text that is not a number is
+// shown as it is, for the clerk to correct.
+QString comoMonto(const QString &texto)
+{
+    if (texto.trimmed().isEmpty())
+        return {};
+    try {
+        return textoMonto(NumeroDeTexto(texto));
+    } catch (const ErrorConversion &) {
+        return texto;
+    }
+}
+
+QString dosDecimales(const QString &texto)
+{
+    try {
+        return FormateaNumero(texto, QStringLiteral("%.2n"));
+    } catch (const ErrorConversion &) {
+        return texto;
+    }
+}
+
+} // namespace
+
+Tfrmtablaparametros::Tfrmtablaparametros(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmtablaparametros"));
+    setWindowTitle(QStringLiteral("Tabla de Parámetros"));
+    // A fixed dialog without title-bar buttons.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+
+    pgetablaparametros = new QTabWidget(this);
+    pgetablaparametros->setObjectName(QStringLiteral("pgetablaparametros"));
+    construyePaginaValoresFijos();
+    construyePaginaIndicadores();
+    construyePaginaLeyes();
+    construyePaginaImpuestos();
+    construyePaginaFactores();
+    construyeBotones();
+
+    FormCreate();
+}
+
+// ------------------------------------------------------------ building
+
+QLineEdit *Tfrmtablaparametros::edit(const QString &nombre, QWidget *padre, Formato formato, int largo)
+{
+    auto *e = new QLineEdit(padre);
+    e->setObjectName(nombre);
+    if (largo > 0)
+        e->setMaxLength(largo);
+    switch (formato) {
+    case Formato::Factor:
+    case Formato::Rebaja:
+    case Formato::FactorMes:
+    case Formato::UFMes:
+    case Formato::Imposiciones:
+    case Formato::Zona:
+        e->setValidator(validador("[0-9.,]*", e));
+        break;
+    case Formato::UTMMes:
+        e->setValidator(validador("[0-9,]*", e));
+        break;
+    default:
+        break;
+    }
+    if (formato != Formato::Ninguno) {
+        m_formatos.insert(e, formato);
+        e->installEventFilter(this);
+    }
+    return e;
+}
+
+EditMonto *Tfrmtablaparametros::monto(const QString &nombre, QWidget *padre)
+{
+    auto *e = new EditMonto(padre);
+    e->setObjectName(nombre);
+    return e;
+}
+
+void Tfrmtablaparametros::construyePaginaValoresFijos()
+{
+    auto *p = new QWidget;
+    auto *l = new QGridLayout(p);
+
+    auto *grat = new QGroupBox(QStringLiteral("Gratificación"), p);
+    auto *g = new QGridLayout(grat);
+    check3 = new QRadioButton(QStringLiteral("Opción Sin Gratificación"), grat);
+    check3->setObjectName(QStringLiteral("check3"));
+    check1 = new QRadioButton(QStringLiteral("&Gratificación 25% en cuotas mensuales"), grat);
+    check1->setObjectName(QStringLiteral("check1"));
+    Check2 = new QRadioButton(QStringLiteral("Opción % Utilidad Empresa"), grat);
+    Check2->setObjectName(QStringLiteral("Check2"));
+    ChkHorasExtras = new QCheckBox(QStringLiteral("Incluye Horas Extras"), grat);
+    ChkHorasExtras->setObjectName(QStringLiteral("ChkHorasExtras"));
+    EdTope = edit(QStringLiteral("EdTope"), grat, Formato::Tope, 5);
+    edtfactor = edit(QStringLiteral("edtfactor"), grat, Formato::Ninguno, 5);
+    auto *tope = new QWidget(grat);
+    auto *lt = new QHBoxLayout(tope);
+    lt->setContentsMargins(0, 0, 0, 0);
+    RbConTope = new QRadioButton(QStringLiteral("Con tope Legal"), tope);
+    RbConTope->setObjectName(QStringLiteral("RbConTope"));
+    RbSinTope = new QRadioButton(QStringLiteral("Sin tope Legal"), tope);
+    RbSinTope->setObjectName(QStringLiteral("RbSinTope"));
+    lt->addWidget(RbConTope);
+    lt->addWidget(RbSinTope);
+    edtutilidad = edit(QStringLiteral("edtutilidad"), grat, Formato::Ninguno, 5);
+    edtmontoutilidad = edit(QStringLiteral("edtmontoutilidad"), grat, Formato::Ninguno, 10);
+    g->addWidget(check3, 0, 0, 1, 3);
+    g->addWidget(check1, 1, 0, 1, 3);
+    g->addWidget(etiqueta(QStringLiteral("Factor Ingreso Mínimo"), grat), 2, 0);
+    g->addWidget(EdTope, 2, 1);
+    g->addWidget(edtfactor, 3, 1);
+    g->addWidget(etiqueta(QStringLiteral("%"), grat), 3, 2);
+    g->addWidget(tope, 4, 0, 1, 3);
+    g->addWidget(Check2, 5, 0, 1, 3);
+    g->addWidget(etiqueta(QStringLiteral("% Utilidad líquida anual"), grat), 6, 0);
+    g->addWidget(edtutilidad, 6, 1);
+    g->addWidget(etiqueta(QStringLiteral("$  Monto Utilidad a Repartir"), grat), 7, 0);
+    g->addWidget(edtmontoutilidad, 7, 1);
+    g->addWidget(ChkHorasExtras, 8, 0, 1, 3);
+    g->setRowStretch(9, 1);
+    l->addWidget(grat, 0, 0, 3, 1);
+
+    auto *col = new QGroupBox(QStringLiteral("Colación y Movilización"), p);
+    auto *gc = new QFormLayout(col);
+    EdColacion = monto(QStringLiteral("EdColacion"), col);
+    EdMovilizacion = monto(QStringLiteral("EdMovilizacion"), col);
+    gc->addRow(QStringLiteral("Colación"), EdColacion);
+    gc->addRow(QStringLiteral("Movilización"), EdMovilizacion);
+    l->addWidget(col, 0, 1);
+
+    auto *zona = new QGroupBox(QStringLiteral("Bonificación zonas extremas"), p);
+    auto *gz = new QFormLayout(zona);
+    ChkZona = new QCheckBox(QStringLiteral("Acoge bonificación"), zona);
+    ChkZona->setObjectName(QStringLiteral("ChkZona"));
+    EdZonaPorcentaje = edit(QStringLiteral("EdZonaPorcentaje"), zona, Formato::Porcentaje, 6);
+    m_formatos.remove(EdZonaPorcentaje);
+    EdZonaPorcentaje->setValidator(validador("[0-9.,]*", EdZonaPorcentaje));
+    EdZonaSueldo = monto(QStringLiteral("EdZonaSueldo"), zona);
+    gz->addRow(ChkZona);
+    gz->addRow(QStringLiteral("%Bonificación"), EdZonaPorcentaje);
+    gz->addRow(QStringLiteral("Sueldo Grado 1A"), EdZonaSueldo);
+    l->addWidget(zona, 1, 1);
+
+    auto *apv = new QGroupBox(QStringLiteral("Ahorro Previsional Voluntario Colectivo"), p);
+    auto *ga = new QGridLayout(apv);
+    ChkAPVC = new QCheckBox(QStringLiteral("Ahorro Previsional Voluntario Colectivo"), apv);
+    ChkAPVC->setObjectName(QStringLiteral("ChkAPVC"));
+    CBxAPV = new QComboBox(apv);
+    CBxAPV->setObjectName(QStringLiteral("CBxAPV"));
+    BtnApv = new QPushButton(QStringLiteral("..."), apv);
+    BtnApv->setObjectName(QStringLiteral("BtnApv"));
+    BtnApv->setToolTip(QStringLiteral("Ingresa al archivo de instituciones de APV"));
+    EdContratoApvc = edit(QStringLiteral("EdContratoApvc"), apv, Formato::Mayusculas, 20);
+    ga->addWidget(ChkAPVC, 0, 0, 1, 3);
+    ga->addWidget(etiqueta(QStringLiteral("Institución"), apv), 1, 0);
+    ga->addWidget(CBxAPV, 1, 1);
+    ga->addWidget(BtnApv, 1, 2);
+    ga->addWidget(etiqueta(QStringLiteral("N° Contrato"), apv), 2, 0);
+    ga->addWidget(EdContratoApvc, 2, 1);
+    l->addWidget(apv, 2, 1);
+
+    ChkPagaSis = new QCheckBox(QStringLiteral("Empresa Paga SIS"), p);
+    ChkPagaSis->setObjectName(QStringLiteral("ChkPagaSis"));
+    l->addWidget(ChkPagaSis, 3, 0);
+
+    ChkBoxMsg = new QCheckBox(QStringLiteral("&Mostrar totales en Sub-Sección III de la Planilla de A.F.P."), p);
+    ChkBoxMsg->setObjectName(QStringLiteral("ChkBoxMsg"));
+    ChkBoxMsg->setVisible(false);
+    EdEspLineas = edit(QStringLiteral("EdEspLineas"), p, Formato::Ninguno, 3);
+    EdEspLineas->setValidator(validador("[0-9]*", EdEspLineas));
+    EdEspLineas->setVisible(false);
+
+    connect(ChkZona, &QCheckBox::toggled, this, [this](bool on) {
+        EdZonaPorcentaje->setEnabled(on);
+        EdZonaSueldo->setEnabled(on);
+        if (!on) {
+            EdZonaPorcentaje->setText(QStringLiteral("0.00"));
+            EdZonaSueldo->fijaValor(0);
+        }
+    });
+    connect(ChkAPVC, &QCheckBox::toggled, this, [this](bool on) {
+        CBxAPV->setEnabled(on);
+        BtnApv->setEnabled(on);
+        EdContratoApvc->setEnabled(on);
+        if (!on) {
+            CBxAPV->setCurrentIndex(CBxAPV->count() > 0 ? 0 : -1);
+            EdContratoApvc->clear();
+        }
+    });
+    connect(BtnApv, &QPushButton::clicked, this, &Tfrmtablaparametros::BtnApvClick);
+
+    // Enter follows the clerk's way through the gratificación group.
+    setTabOrder(RbConTope, Check2);
+    setTabOrder(Check2, edtutilidad);
+    setTabOrder(edtmontoutilidad, EdColacion);
+
+    pgetablaparametros->addTab(p, QStringLiteral("&Valores fijos"));
+}
+
+void Tfrmtablaparametros::construyePaginaIndicadores()
+{
+    auto *p = new QWidget;
+    auto *l = new QGridLayout(p);
+
+    auto *ind = new QGroupBox(QStringLiteral("Indicadores"), p);
+    auto *gi = new QGridLayout(ind);
+    EdUF = edit(QStringLiteral("EdUF"), ind, Formato::UFMes, 10);
+    EdSueldoMinimo = monto(QStringLiteral("EdSueldoMinimo"), ind);
+    EdUTM = monto(QStringLiteral("EdUTM"), ind);
+    SpeedButton2 = new QPushButton(QStringLiteral("?"), ind);
+    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
+    SpeedButton2->setToolTip(QStringLiteral("Información "));
+    gi->addWidget(etiqueta(QStringLiteral("U.F. del día 30"), ind), 0, 0);
+    gi->addWidget(EdUF, 0, 1);
+    gi->addWidget(SpeedButton2, 0, 2);
+    gi->addWidget(etiqueta(QStringLiteral("Sueldo Mínimo Vigente"), ind), 1, 0);
+    gi->addWidget(EdSueldoMinimo, 1, 1);
+    gi->addWidget(etiqueta(QStringLiteral("U.T.M. del mes"), ind), 2, 0);
+    gi->addWidget(EdUTM, 2, 1);
+    l->addWidget(ind, 0, 0);
+
+    auto *asig = new QGroupBox(QStringLiteral("Asignación Familiar"), p);
+    auto *gf = new QGridLayout(asig);
+    gf->addWidget(etiqueta(QStringLiteral("Sueldo"), asig), 0, 1);
+    gf->addWidget(etiqueta(QStringLiteral("Pago"), asig), 0, 2);
+    for (int n = 1; n <= 3; ++n) {
+        EdSueldo[n] = monto(QStringLiteral("EdSueldo%1").arg(n), asig);
+        EdPago[n] = monto(QStringLiteral("EdPago%1").arg(n), asig);
+        gf->addWidget(etiqueta(QStringLiteral("Tramo %1").arg(n), asig), n, 0);
+        gf->addWidget(EdSueldo[n], n, 1);
+        gf->addWidget(EdPago[n], n, 2);
+    }
+    EdMonto1 = edit(QStringLiteral("EdMonto1"), asig, Formato::Ninguno, 10);
+    EdMonto1->setValidator(validador("[0-9]*", EdMonto1));
+    EdMonto1->setVisible(false);
+    l->addWidget(asig, 1, 0);
+
+    auto *topes = new QGroupBox(QStringLiteral("Topes para..."), p);
+    auto *gt = new QGridLayout(topes);
+    EdMaxImp = edit(QStringLiteral("EdMaxImp"), topes, Formato::Imposiciones, 6);
+    EdMaxSalud = edit(QStringLiteral("EdMaxSalud"), topes, Formato::Imposiciones, 6);
+    EdTopeSegCes = edit(QStringLiteral("EdTopeSegCes"), topes, Formato::Imposiciones, 6);
+    CheckBox2 = new QCheckBox(QStringLiteral("Modificar"), topes);
+    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+    gt->addWidget(etiqueta(QStringLiteral("Imposiciones"), topes), 0, 0);
+    gt->addWidget(EdMaxImp, 0, 1);
+    gt->addWidget(etiqueta(QStringLiteral("U.F."), topes), 0, 2);
+    gt->addWidget(etiqueta(QStringLiteral("Impuesto Salud"), topes), 1, 0);
+    gt->addWidget(EdMaxSalud, 1, 1);
+    gt->addWidget(etiqueta(QStringLiteral("U.F."), topes), 1, 2);
+    gt->addWidget(etiqueta(QStringLiteral("Seguro Cesantía"), topes), 2, 0);
+    gt->addWidget(EdTopeSegCes, 2, 1);
+    gt->addWidget(etiqueta(QStringLiteral("U.F."), topes), 2, 2);
+    gt->addWidget(CheckBox2, 3, 1);
+    l->addWidget(topes, 0, 1);
+
+    auto *apv = new QGroupBox(QStringLiteral("Tope para Ahorro Previsional Voluntario"), p);
+    auto *gv = new QGridLayout(apv);
+    EdApvHasta = edit(QStringLiteral("EdApvHasta"), apv, Formato::Ninguno, 6);
+    EdApvDesde = edit(QStringLiteral("EdApvDesde"), apv, Formato::Ninguno, 6);
+    EdApvDesde->setText(QStringLiteral("1.2"));
+    EdApvDesde->setVisible(false);
+    EdApvDesde->installEventFilter(this);
+    CheckBox3 = new QCheckBox(QStringLiteral("Modificar"), apv);
+    CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
+    gv->addWidget(etiqueta(QStringLiteral("Hasta"), apv), 0, 0);
+    gv->addWidget(EdApvHasta, 0, 1);
+    gv->addWidget(etiqueta(QStringLiteral("U.F."), apv), 0, 2);
+    gv->addWidget(CheckBox3, 1, 1);
+    l->addWidget(apv, 1, 1);
+
+    auto *semana = new QWidget(p);
+    auto *gs = new QHBoxLayout(semana);
+    ChkSemanaCorrida = new QCheckBox(QStringLiteral("Empresa con Semana Corrida"), semana);
+    ChkSemanaCorrida->setObjectName(QStringLiteral("ChkSemanaCorrida"));
+    EdDiasFestivos = edit(QStringLiteral("EdDiasFestivos"), semana, Formato::Ninguno, 2);
+    EdDiasFestivos->setValidator(new QIntValidator(0, 30, EdDiasFestivos));
+    gs->addWidget(ChkSemanaCorrida);
+    gs->addWidget(etiqueta(QStringLiteral("Días festivos del mes"), semana));
+    gs->addWidget(EdDiasFestivos);
+    l->addWidget(semana, 2, 0);
+
+    auto *casa = new QGroupBox(QStringLiteral("Cotización Casa Particular"), p);
+    auto *gcp = new QHBoxLayout(casa);
+    EdCasaPart = edit(QStringLiteral("EdCasaPart"), casa, Formato::Imposiciones, 6);
+    gcp->addWidget(EdCasaPart);
+    gcp->addWidget(etiqueta(QStringLiteral("%"), casa));
+    l->addWidget(casa, 2, 1);
+
+    EdFacHorae = edit(QStringLiteral("EdFacHorae"), p, Formato::Ninguno, 10);
+    EdFacHorae->setVisible(false);
+
+    auto modificar = [](QCheckBox *caja, const QList<QWidget *> &campos) {
+        for (QWidget *w : campos)
+            w->setEnabled(false);
+        QObject::connect(caja, &QCheckBox::toggled, caja, [campos](bool on) {
+            for (QWidget *w : campos)
+                w->setEnabled(on);
+        });
+    };
+    modificar(CheckBox2, {EdMaxImp, EdMaxSalud, EdTopeSegCes});
+    modificar(CheckBox3, {EdApvHasta});
+    EdDiasFestivos->setEnabled(false);
+    connect(ChkSemanaCorrida, &QCheckBox::toggled, this, [this](bool on) {
+        EdDiasFestivos->setEnabled(on);
+        if (!on)
+            EdDiasFestivos->setText(QStringLiteral("0"));
+    });
+    connect(SpeedButton2, &QPushButton::clicked, this, &Tfrmtablaparametros::SpeedButton2Click);
+    // The month's yearly UF and UTM follow the indicators as they are typed.
+    connect(EdUF, &QLineEdit::editingFinished, this, [this] {
+        const int m = MesIndicadores();
+        if (m >= 1 && m <= 12)
+            EdUFMes[m]->setText(EliminaCaracter(EdUF->text(), QStringLiteral(",")));
+    });
+    connect(EdUTM, &QLineEdit::editingFinished, this, [this] {
+        const int m = MesIndicadores();
+        if (m >= 1 && m <= 12)
+            EdUTMMes[m]->setText(EdUTM->text());
+    });
+
+    pgetablaparametros->addTab(p, QStringLiteral("&UF.UTM.Tramos"));
+}
+
+void Tfrmtablaparametros::construyePaginaLeyes()
+{
+    auto *p = new QWidget;
+    auto *l = new QGridLayout(p);
+
+    auto *por = new QGroupBox(QStringLiteral("Porcentajes"), p);
+    auto *g = new QGridLayout(por);
+    g->addWidget(etiqueta(QStringLiteral("I.N.P."), por), 0, 1);
+    g->addWidget(etiqueta(QStringLiteral("C.C.A.F."), por), 0, 3);
+    g->addWidget(etiqueta(QStringLiteral("MUTUAL"), por), 0, 4);
+    for (int i = 1; i <= 7; ++i) {
+        EdV[i] = edit(QStringLiteral("EdV%1").arg(i), por, Formato::Porcentaje, 4);
+        connect(EdV[i], &QLineEdit::textEdited, this, [this] { leeGrilla(); });
+    }
+    auto flecha = [&](const char *nombre, const QString &hint, const QString &texto) {
+        auto *b = new QPushButton(texto, por);
+        b->setObjectName(QString::fromLatin1(nombre));
+        b->setToolTip(hint);
+        b->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+        return b;
+    };
+    btntraspado1 = flecha("btntraspado1", QStringLiteral("Asigna valor a C.C.A.F."), QStringLiteral("→"));
+    btntraspaso4 = flecha("btntraspaso4", QStringLiteral("Asigna valor a I.N.P."), QStringLiteral("←"));
+    btntraspado2 = flecha("btntraspado2", QStringLiteral("Asigna valor a Mutual"), QStringLiteral("→"));
+    btntraspado3 = flecha("btntraspado3", QStringLiteral("Desafilia a Mutual"), QStringLiteral("←"));
+    g->addWidget(etiqueta(QStringLiteral("Porcentaje de Salud para el I.N.P."), por), 1, 0);
+    g->addWidget(EdV[1], 1, 1);
+    g->addWidget(etiqueta(QStringLiteral("Porcentaje de Salud para la C.C.A.F."), por), 2, 0);
+    g->addWidget(EdV[2], 2, 1);
+    g->addWidget(btntraspado1, 2, 2);
+    g->addWidget(btntraspaso4, 2, 2);
+    g->addWidget(EdV[5], 2, 3);
+    g->addWidget(etiqueta(QStringLiteral("(Cargo Empleador) Mutual de Seguridad"), por), 3, 0);
+    g->addWidget(EdV[3], 3, 1);
+    g->addWidget(btntraspado2, 3, 2);
+    g->addWidget(btntraspado3, 3, 2);
+    g->addWidget(EdV[6], 3, 4);
+    g->addWidget(etiqueta(QStringLiteral("(Cargo Empleador) Tasa Adicional"), por), 4, 0);
+    g->addWidget(EdV[4], 4, 1);
+    g->addWidget(EdV[7], 4, 4);
+    LblTotalInp = etiqueta(QString(), por);
+    LblTotalInp->setObjectName(QStringLiteral("LblTotalInp"));
+    LblTotalCcaf = etiqueta(QString(), por);
+    LblTotalCcaf->setObjectName(QStringLiteral("LblTotalCcaf"));
+    LblTotalMutual = etiqueta(QString(), por);
+    LblTotalMutual->setObjectName(QStringLiteral("LblTotalMutual"));
+    g->addWidget(etiqueta(QStringLiteral("TOTAL"), por), 5, 0);
+    g->addWidget(LblTotalInp, 5, 1);
+    g->addWidget(LblTotalCcaf, 5, 3);
+    g->addWidget(LblTotalMutual, 5, 4);
+    EdIsapre = new QLineEdit(por);
+    EdIsapre->setObjectName(QStringLiteral("EdIsapre"));
+    EdIsapre->setReadOnly(true);
+    g->addWidget(etiqueta(QStringLiteral("Porcentaje a Isapre"), por), 6, 0);
+    g->addWidget(EdIsapre, 6, 1);
+    SpeedButton3 = new QPushButton(QStringLiteral("?"), por);
+    SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
+    g->addWidget(SpeedButton3, 0, 0, Qt::AlignLeft);
+    l->addWidget(por, 0, 0, 1, 2);
+
+    auto grupo = [&](const QString &titulo, const char *nombre, QLineEdit *&nom, QLineEdit *&cod, QPushButton *&boton,
+                     const char *nombreBoton, QLineEdit *&num, const char *nNom, const char *nCod, const char *nNum,
+                     int largoNombre, const QString &etiquetaNumero) {
+        auto *gb = new QGroupBox(titulo, p);
+        gb->setObjectName(QString::fromLatin1(nombre));
+        auto *gg = new QGridLayout(gb);
+        nom = edit(QString::fromLatin1(nNom), gb, Formato::Mayusculas, largoNombre);
+        cod = edit(QString::fromLatin1(nCod), gb, Formato::Ninguno, 2);
+        boton = new QPushButton(QStringLiteral("..."), gb);
+        boton->setObjectName(QString::fromLatin1(nombreBoton));
+        num = edit(QString::fromLatin1(nNum), gb, Formato::Ninguno, 10);
+        num->setValidator(validador("[0-9-]*", num));
+        gg->addWidget(etiqueta(QStringLiteral("Nombre"), gb), 0, 0);
+        gg->addWidget(nom, 0, 1, 1, 2);
+        gg->addWidget(etiqueta(QStringLiteral("Cod. PreviRed"), gb), 1, 0);
+        gg->addWidget(cod, 1, 1);
+        gg->addWidget(boton, 1, 2);
+        gg->addWidget(etiqueta(etiquetaNumero, gb), 2, 0);
+        gg->addWidget(num, 2, 1);
+        return gb;
+    };
+    GrpCaja = grupo(QStringLiteral("Caja de Compensación"), "GrpCaja", EdNomCaja, EdCodCaja, SpeedButton4,
+                    "SpeedButton4", EdNumCaja, "EdNomCaja", "EdCodCaja", "EdNumCaja", 30, QStringLiteral("Nº Asoc."));
+    GrpMutual = grupo(QStringLiteral("Mutual de Seguridad"), "GrpMutual", EdNomMutual, EdCodMutual, SpeedButton5,
+                      "SpeedButton5", EdNumMutual, "EdNomMutual", "EdCodMutual", "EdNumMutual", 40,
+                      QStringLiteral("Cód. Emp."));
+    l->addWidget(GrpCaja, 1, 0);
+    l->addWidget(GrpMutual, 1, 1);
+
+    auto *seg = new QGroupBox(QStringLiteral("Seguro de Desempleo..."), p);
+    auto *gs = new QGridLayout(seg);
+    auto tasa = [&](const char *nombre) {
+        QLineEdit *e = edit(QString::fromLatin1(nombre), seg, Formato::Ninguno, 5);
+        e->setValidator(validador("[0-9.]*", e));
+        e->setEnabled(false);
+        return e;
+    };
+    EdAporteEmpleador = tasa("EdAporteEmpleador");
+    EdSegDesempleo = tasa("EdSegDesempleo");
+    EdAporteIndefinido = tasa("EdAporteIndefinido");
+    CheckBox4 = new QCheckBox(QStringLiteral("Modificar"), seg);
+    CheckBox4->setObjectName(QStringLiteral("CheckBox4"));
+    Btn_Info = new QPushButton(QStringLiteral("&Información"), seg);
+    Btn_Info->setObjectName(QStringLiteral("Btn_Info"));
+    gs->addWidget(etiqueta(QStringLiteral("Empleador (contrato indefinido):"), seg), 0, 0);
+    gs->addWidget(EdAporteEmpleador, 0, 1);
+    gs->addWidget(etiqueta(QStringLiteral("%"), seg), 0, 2);
+    gs->addWidget(etiqueta(QStringLiteral("Trabajador:"), seg), 1, 0);
+    gs->addWidget(EdSegDesempleo, 1, 1);
+    gs->addWidget(etiqueta(QStringLiteral("%"), seg), 1, 2);
+    gs->addWidget(etiqueta(QStringLiteral("Empleador (plazo fijo):"), seg), 2, 0);
+    gs->addWidget(EdAporteIndefinido, 2, 1);
+    gs->addWidget(etiqueta(QStringLiteral("%"), seg), 2, 2);
+    gs->addWidget(CheckBox4, 3, 0);
+    gs->addWidget(Btn_Info, 3, 1);
+    gs->addWidget(etiqueta(QStringLiteral("Consultas gratuitas: 600 910 12 00"), seg), 4, 0, 1, 3);
+    auto *web = etiqueta(QStringLiteral("<a href=\"https://www.afc.cl\">www.afc.cl</a>"), seg);
+    web->setObjectName(QStringLiteral("LblWeb"));
+    web->setOpenExternalLinks(true);
+    gs->addWidget(web, 5, 0, 1, 3);
+    l->addWidget(seg, 2, 0, 1, 2);
+
+    connect(CheckBox4, &QCheckBox::toggled, this, [this](bool on) {
+        EdAporteEmpleador->setEnabled(on);
+        EdSegDesempleo->setEnabled(on);
+        EdAporteIndefinido->setEnabled(on);
+    });
+    setTabOrder(EdAporteEmpleador, EdSegDesempleo);
+    setTabOrder(EdSegDesempleo, EdAporteIndefinido);
+    connect(btntraspado1, &QPushButton::clicked, this, &Tfrmtablaparametros::btntraspado1Click);
+    connect(btntraspaso4, &QPushButton::clicked, this, &Tfrmtablaparametros::btntraspaso4Click);
+    connect(btntraspado2, &QPushButton::clicked, this, &Tfrmtablaparametros::btntraspado2Click);
+    connect(btntraspado3, &QPushButton::clicked, this, &Tfrmtablaparametros::btntraspado3Click);
+    connect(SpeedButton4, &QPushButton::clicked, this, &Tfrmtablaparametros::SpeedButton4Click);
+    connect(SpeedButton5, &QPushButton::clicked, this, &Tfrmtablaparametros::SpeedButton5Click);
+    connect(SpeedButton3, &QPushButton::clicked, this, &Tfrmtablaparametros::SpeedButton3Click);
+    connect(Btn_Info, &QPushButton::clicked, this, &Tfrmtablaparametros::Btn_InfoClick);
+
+    pgetablaparametros->addTab(p, QStringLiteral("&Leyes Sociales"));
+}
+
+void Tfrmtablaparametros::construyePaginaImpuestos()
+{
+    auto *p = new QWidget;
+    auto *g = new QGridLayout(p);
+    g->addWidget(etiqueta(QStringLiteral("U.T.M. Desde"), p), 0, 1);
+    g->addWidget(etiqueta(QStringLiteral("U.T.M. Hasta"), p), 0, 2);
+    g->addWidget(etiqueta(QStringLiteral("Factor"), p), 0, 3);
+    g->addWidget(etiqueta(QStringLiteral("Rebaja"), p), 0, 4);
+    for (int n = 1; n <= 8; ++n) {
+        EdDesde[n] = edit(QStringLiteral("EdDesde%1").arg(n), p, Formato::Ninguno, 8);
+        EdDesde[n]->setValidator(validador("[0-9.,]*", EdDesde[n]));
+        EdHasta[n] = edit(QStringLiteral("EdHasta%1").arg(n), p, Formato::Ninguno, 8);
+        EdHasta[n]->setValidator(validador("[0-9.,]*", EdHasta[n]));
+        EdFactor[n] = edit(QStringLiteral("EdFactor%1").arg(n), p, Formato::Factor);
+        EdRebaja[n] = edit(QStringLiteral("EdRebaja%1").arg(n), p, Formato::Rebaja);
+        g->addWidget(etiqueta(QStringLiteral("Tramo %1").arg(n), p), n, 0);
+        g->addWidget(EdDesde[n], n, 1);
+        g->addWidget(EdHasta[n], n, 2);
+        g->addWidget(EdFactor[n], n, 3);
+        g->addWidget(EdRebaja[n], n, 4);
+    }
+    EdDesde[1]->installEventFilter(this);
+    SpeedButton1 = new QPushButton(QStringLiteral("Cargar valores por defecto..."), p);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    g->addWidget(SpeedButton1, 9, 3, 1, 2);
+    connect(SpeedButton1, &QPushButton::clicked, this, &Tfrmtablaparametros::SpeedButton1Click);
+    pgetablaparametros->addTab(p, QStringLiteral("&Tabla de impuestos"));
+}
+
+void Tfrmtablaparametros::construyePaginaFactores()
+{
+    auto *p = new QWidget;
+    auto *g = new QGridLayout(p);
+    g->addWidget(etiqueta(QStringLiteral("Meses"), p), 0, 0);
+    g->addWidget(etiqueta(QStringLiteral("Factor"), p), 0, 1);
+    g->addWidget(etiqueta(QStringLiteral("U.T.M."), p), 0, 2);
+    g->addWidget(etiqueta(QStringLiteral("U.F."), p), 0, 3);
+    for (int m = 1; m <= 12; ++m) {
+        EdFactorMes[m] = edit(QStringLiteral("edfactor%1").arg(12 + m), p, Formato::FactorMes, 10);
+        EdUTMMes[m] = edit(QStringLiteral("EdUTM%1").arg(m), p, Formato::UTMMes, 10);
+        EdUFMes[m] = edit(QStringLiteral("edtuf%1").arg(m), p, Formato::UFMes, 10);
+        g->addWidget(etiqueta(NombresMeses().at(m - 1), p), m, 0);
+        g->addWidget(EdFactorMes[m], m, 1);
+        g->addWidget(EdUTMMes[m], m, 2);
+        g->addWidget(EdUFMes[m], m, 3);
+    }
+    EdZona = edit(QStringLiteral("EdZona"), p, Formato::Zona, 7);
+    EdZona->setVisible(false);
+    pgetablaparametros->addTab(p, QStringLiteral("&Factores actualización"));
+}
+
+void Tfrmtablaparametros::construyeBotones()
+{
+    auto boton = [this](const QString &texto, const char *nombre) {
+        auto *b = new QPushButton(texto, this);
+        b->setObjectName(QString::fromLatin1(nombre));
+        b->setAutoDefault(false);
+        return b;
+    };
+    btnayuda = boton(QStringLiteral("A&yuda"), "btnayuda");
+    btnimprimir = boton(QStringLiteral("&Imprimir"), "btnimprimir");
+    Btn_Cancelar = boton(QStringLiteral("&Cancelar"), "Btn_Cancelar");
+    Btn_Aceptar = boton(QStringLiteral("&Aceptar"), "Btn_Aceptar");
+    BitBtn1 = boton(QStringLiteral("Email"), "BitBtn1");
+    BtnParametrosRed = boton(QStringLiteral("&Parámetros de Red"), "BtnParametrosRed");
+    BtnParametrosRed->setVisible(false);
+
+    auto *fila = new QHBoxLayout;
+    fila->addWidget(btnayuda);
+    fila->addWidget(btnimprimir);
+    fila->addWidget(BitBtn1);
+    fila->addStretch();
+    fila->addWidget(Btn_Cancelar);
+    fila->addWidget(Btn_Aceptar);
+    auto *l = new QVBoxLayout(this);
+    l->addWidget(pgetablaparametros);
+    l->addLayout(fila);
+
+    connect(Btn_Aceptar, &QPushButton::clicked, this, &Tfrmtablaparametros::Btn_AceptarClick);
+    connect(Btn_Cancelar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnayuda, &QPushButton::clicked, this, &Tfrmtablaparametros::btnayudaClick);
+    connect(btnimprimir, &QPushButton::clicked, this, &Tfrmtablaparametros::btnimprimirClick);
+    connect(BitBtn1, &QPushButton::clicked, this, &Tfrmtablaparametros::BitBtn1Click);
+}
+
+// ------------------------------------------------------------ values
+
+void Tfrmtablaparametros::muestraValores(const ValoresParametros &v)
+{
+    check3->setChecked(v.gratificacion == OpcionGratificacion::Sin);
+    check1->setChecked(v.gratificacion == OpcionGratificacion::Fija);
+    Check2->setChecked(v.gratificacion == OpcionGratificacion::Empresa);
+    ChkHorasExtras->setChecked(v.incluyeHorasExtras);
+    EdTope->setText(v.facMinimo);
+    edtfactor->setText(v.porTope);
+    RbConTope->setChecked(v.conTopeLegal);
+    RbSinTope->setChecked(!v.conTopeLegal);
+    edtutilidad->setText(v.porUtili);
+    edtmontoutilidad->setText(v.montoRep);
+    EdColacion->setText(comoMonto(v.colacion));
+    EdMovilizacion->setText(comoMonto(v.movilizacion));
+    ChkZona->setChecked(v.acogeZona);
+    EdZonaPorcentaje->setText(v.porcentajeZona);
+    EdZonaSueldo->setText(comoMonto(v.sueldoZona));
+    EdZonaPorcentaje->setEnabled(v.acogeZona);
+    EdZonaSueldo->setEnabled(v.acogeZona);
+    CBxAPV->clear();
+    CBxAPV->addItems(m_listas.apv);
+    ChkAPVC->setChecked(v.apvc);
+    CBxAPV->setCurrentIndex(v.institucionApv);
+    EdContratoApvc->setText(v.contratoApvc);
+    CBxAPV->setEnabled(v.apvc);
+    BtnApv->setEnabled(v.apvc);
+    EdContratoApvc->setEnabled(v.apvc);
+    ChkPagaSis->setChecked(v.pagaSis);
+    ChkBoxMsg->setChecked(v.totalesSubSeccion3);
+    EdEspLineas->setText(QString::number(v.espLineas1));
+
+    EdUF->setText(v.uf);
+    EdSueldoMinimo->setText(comoMonto(v.sulMinimo));
+    EdUTM->setText(comoMonto(v.utm));
+    for (int n = 1; n <= 3; ++n) {
+        EdSueldo[n]->setText(comoMonto(v.sueldo[n]));
+        EdPago[n]->setText(comoMonto(v.pago[n]));
+    }
+    EdMonto1->setText(v.asigFami);
+    EdMaxImp->setText(v.impoMax);
+    EdMaxSalud->setText(v.salud);
+    EdTopeSegCes->setText(dosDecimales(v.topeSegCes));
+    EdApvHasta->setText(v.topeApvHasta);
+    ChkSemanaCorrida->setChecked(v.semanaCorrida);
+    EdDiasFestivos->setText(v.diasFestivos);
+    EdDiasFestivos->setEnabled(v.semanaCorrida);
+    EdCasaPart->setText(dosDecimales(v.cotCasaPart));
+    EdFacHorae->setText(v.facHorae);
+
+    m_grilla.v = v.v;
+    EdNomCaja->setText(v.caja);
+    EdCodCaja->setText(v.cajaCodPrevi);
+    EdNumCaja->setText(v.cajaN);
+    EdNomMutual->setText(v.mutual);
+    EdCodMutual->setText(v.mutualCodPrevi);
+    EdNumMutual->setText(v.mutualN);
+    EdAporteEmpleador->setText(v.aporteEmpleador);
+    EdSegDesempleo->setText(v.segDesempleo);
+    EdAporteIndefinido->setText(v.aporteIndefinido);
+
+    for (int n = 1; n <= 8; ++n) {
+        EdDesde[n]->setText(v.utmDesde[n]);
+        EdHasta[n]->setText(v.utmHasta[n]);
+        EdFactor[n]->setText(v.factor[n]);
+        EdRebaja[n]->setText(v.rebaja[n]);
+    }
+    for (int m = 1; m <= 12; ++m) {
+        EdFactorMes[m]->setText(v.factorMes[m]);
+        EdUTMMes[m]->setText(v.utmMes[m]);
+        EdUFMes[m]->setText(v.ufMes[m]);
+    }
+    EdZona->setText(v.facReb);
+}
+
+ValoresParametros Tfrmtablaparametros::leeValores() const
+{
+    ValoresParametros v = m_cargados;
+    v.gratificacion = check1->isChecked()   ? OpcionGratificacion::Fija
+                      : Check2->isChecked() ? OpcionGratificacion::Empresa
+                                            : OpcionGratificacion::Sin;
+    v.incluyeHorasExtras = ChkHorasExtras->isChecked();
+    v.facMinimo = EdTope->text();
+    v.porTope = edtfactor->text();
+    v.conTopeLegal = RbConTope->isChecked();
+    v.porUtili = edtutilidad->text();
+    v.montoRep = edtmontoutilidad->text();
+    v.colacion = EdColacion->text();
+    v.movilizacion = EdMovilizacion->text();
+    v.acogeZona = ChkZona->isChecked();
+    v.porcentajeZona = EdZonaPorcentaje->text();
+    v.sueldoZona = EdZonaSueldo->text();
+    v.apvc = ChkAPVC->isChecked();
+    v.institucionApv = CBxAPV->currentIndex();
+    v.contratoApvc = EdContratoApvc->text();
+    v.pagaSis = ChkPagaSis->isChecked();
+    v.totalesSubSeccion3 = ChkBoxMsg->isChecked();
+    v.espLineas1 = EdEspLineas->text().toInt();
+
+    v.uf = EdUF->text();
+    v.sulMinimo = EdSueldoMinimo->text();
+    v.utm = EdUTM->text();
+    for (int n = 1; n <= 3; ++n) {
+        v.sueldo[n] = EdSueldo[n]->text();
+        v.pago[n] = EdPago[n]->text();
+    }
+    v.asigFami = EdMonto1->text();
+    v.impoMax = EdMaxImp->text();
+    v.salud = EdMaxSalud->text();
+    v.topeSegCes = EdTopeSegCes->text();
+    v.topeApvHasta = EdApvHasta->text();
+    v.semanaCorrida = ChkSemanaCorrida->isChecked();
+    v.diasFestivos = EdDiasFestivos->text();
+    v.cotCasaPart = EdCasaPart->text();
+    v.facHorae = EdFacHorae->text();
+
+    for (int i = 1; i <= 7; ++i)
+        v.v[i] = EdV[i]->text();
+    v.caja = EdNomCaja->text();
+    v.cajaCodPrevi = EdCodCaja->text();
+    v.cajaN = EdNumCaja->text();
+    v.mutual = EdNomMutual->text();
+    v.mutualCodPrevi = EdCodMutual->text();
+    v.mutualN = EdNumMutual->text();
+    v.aporteEmpleador = EdAporteEmpleador->text();
+    v.segDesempleo = EdSegDesempleo->text();
+    v.aporteIndefinido = EdAporteIndefinido->text();
+
+    for (int n = 1; n <= 8; ++n) {
+        v.utmDesde[n] = EdDesde[n]->text();
+        v.utmHasta[n] = EdHasta[n]->text();
+        v.factor[n] = EdFactor[n]->text();
+        v.rebaja[n] = EdRebaja[n]->text();
+    }
+    for (int m = 1; m <= 12; ++m) {
+        v.factorMes[m] = EdFactorMes[m]->text();
+        v.utmMes[m] = EdUTMMes[m]->text();
+        v.ufMes[m] = EdUFMes[m]->text();
+    }
+    v.facReb = EdZona->text();
+    return v;
+}
+
+void Tfrmtablaparametros::muestraGrilla()
+{
+    for (int i = 1; i <= 7; ++i) {
+        if (EdV[i]->text() != m_grilla.v[i])
+            EdV[i]->setText(m_grilla.v[i]);
+        EdV[i]->setEnabled(m_grilla.habilitado[i]);
+    }
+    btntraspado1->setVisible(m_grilla.verAsignaCcaf);
+    btntraspaso4->setVisible(m_grilla.verAsignaInp);
+    btntraspado2->setVisible(m_grilla.verAsignaMutual);
+    btntraspado3->setVisible(m_grilla.verDesafiliaMutual);
+}
+
+void Tfrmtablaparametros::leeGrilla()
+{
+    for (int i = 1; i <= 7; ++i)
+        m_grilla.v[i] = EdV[i]->text();
+}
+
+void Tfrmtablaparametros::CalculaTotalesLeyes()
+{
+    leeGrilla();
+    try {
+        const TotalesLeyes t = m_grilla.totales();
+        LblTotalInp->setText(t.inp);
+        LblTotalCcaf->setText(t.ccaf);
+        LblTotalMutual->setText(t.mutual);
+        EdIsapre->setText(t.isapre);
+    } catch (const ErrorConversion &e) {
+        MensajeError(e.texto);
+    }
+}
+
+namespace {
+
+bool leeCero(const QString &texto)
+{
+    bool ok = false;
+    QString t = texto.trimmed();
+    t.remove(QLatin1Char(','));
+    const double d = t.toDouble(&ok);
+    return !ok || d == 0;
+}
+
+void pintaCampos(const QList<QLineEdit *> &campos, bool activo)
+{
+    for (QLineEdit *e : campos) {
+        QPalette pal = e->palette();
+        pal.setColor(QPalette::Base, activo ? QApplication::palette().color(QPalette::Base)
+                                            : QApplication::palette().color(QPalette::Window));
+        e->setPalette(pal);
+    }
+}
+
+} // namespace
+
+void Tfrmtablaparametros::actualizaGrupoCaja(bool borra)
+{
+    const bool afiliada = !leeCero(EdV[5]->text());
+    GrpCaja->setEnabled(afiliada);
+    pintaCampos({EdNomCaja, EdNumCaja, EdCodCaja}, afiliada);
+    if (!afiliada && borra) {
+        EdNomCaja->clear();
+        EdNumCaja->clear();
+        EdCodCaja->clear();
+    }
+}
+
+void Tfrmtablaparametros::actualizaGrupoMutual(bool borra)
+{
+    const bool afiliada = !leeCero(EdV[6]->text());
+    GrpMutual->setEnabled(afiliada);
+    pintaCampos({EdNomMutual, EdNumMutual, EdCodMutual}, afiliada);
+    if (!afiliada && borra) {
+        EdNomMutual->clear();
+        EdNumMutual->clear();
+        EdCodMutual->clear();
+    }
+}
+
+// ------------------------------------------------------------ life cycle
+
+void Tfrmtablaparametros::FormCreate()
+{
+    // Hints stay long enough to read while the window is open.
+    for (QWidget *w : findChildren<QWidget *>())
+        if (!w->toolTip().isEmpty())
+            w->setToolTipDuration(6000);
+    m_listas = CargaListasPreviRed();
+    ValoresParametros v;
+    v.institucionApv = m_listas.apv.isEmpty() ? -1 : 0;
+    try {
+        CargaParametros(CarpetaParametros(), m_listas, v);
+    } catch (const std::exception &e) {
+        MensajeError(QString::fromStdString(e.what()));
+    }
+    m_cargados = v;
+    muestraValores(v);
+    m_grilla.alCargar();
+    muestraGrilla();
+    CalculaTotalesLeyes();
+}
+
+void Tfrmtablaparametros::FormShow()
+{
+    estado::ParametrosAceptados = false;
+}
+
+void Tfrmtablaparametros::fijaPagina(int pagina)
+{
+    pgetablaparametros->setCurrentIndex(pagina);
+}
+
+void Tfrmtablaparametros::avisoAtencion(const QString &texto, bool error)
+{
+    m_ignoraActivacion = true;
+    MensajeConTitulo(TituloAtencion, texto, error ? TipoMensaje::Error : TipoMensaje::Informacion);
+    // The activation that follows the box's closing is not a new one.
+    QTimer::singleShot(300, this, [this] { m_ignoraActivacion = false; });
+}
+
+void Tfrmtablaparametros::FormActivate()
+{
+    if (m_enActivacion)
+        return;
+    m_enActivacion = true;
+    BtnParametrosRed->setEnabled(estado::TrabajaEnRed);
+
+    const RPeriodo &per = estado::Periodo;
+    const bool cerrado = !estado::ParametrosEmpresaNueva && MesCerrado(per.AnoNum, per.MesNum);
+    for (int i = 0; i < pgetablaparametros->count(); ++i)
+        pgetablaparametros->widget(i)->setEnabled(!cerrado);
+    if (cerrado && per.MesNum != 12) {
+        avisoAtencion(QStringLiteral("Senor Usuario:\r\rRecuerde que solo podrá consultar la tabla de parámetros,\r"
+                                     "debido a que el mes se encuentra cerrado..."),
+                      false);
+    } else if (cerrado) {
+        avisoAtencion(QStringLiteral("Senor Usuario:\r\rDebido a que el més se encuentra cerrado solo podrá modificar\r"
+                                     "los valores de la pestaña 'Impuesto a la Renta',\r"
+                                     "esto con la finalidad de obtener los 'Certificados de Renta'\r"
+                                     "con los factores actualizados para el año en cuestión..."),
+                      false);
+        btnimprimir->setEnabled(false);
+        atenuaTextos();
+        pgetablaparametros->widget(FactoresActualizacion)->setEnabled(true);
+    }
+
+    const QString empresa = carpetaEmpresaDe(estado::CodEmpresa);
+    SpeedButton1->setEnabled(BotonImpuestoDisponible(empresa));
+    if (PrimeraEjecucion(empresa)) {
+        EdAporteEmpleador->setText(QStringLiteral("2.40"));
+        EdAporteIndefinido->setText(QStringLiteral("3.00"));
+        EdSegDesempleo->setText(QStringLiteral("0.60"));
+    }
+    actualizaGrupoCaja(false);
+    actualizaGrupoMutual(false);
+    m_enActivacion = false;
+}
+
+void Tfrmtablaparametros::atenuaTextos()
+{
+    for (QGroupBox *g : findChildren<QGroupBox *>())
+        g->setStyleSheet(QStringLiteral("QGroupBox, QLabel { color: gray; }"));
+    for (int n = 1; n <= 8; ++n)
+        for (QLineEdit *e : {EdDesde[n], EdHasta[n], EdFactor[n], EdRebaja[n]})
+            e->setStyleSheet(QStringLiteral("color: gray;"));
+}
+
+void Tfrmtablaparametros::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (!m_mostrada) {
+        m_mostrada = true;
+        FormShow();
+        QTimer::singleShot(0, this, &Tfrmtablaparametros::FormActivate);
+    }
+}
+
+bool Tfrmtablaparametros::event(QEvent *e)
+{
+    if (m_mostrada && e->type() == QEvent::WindowDeactivate) {
+        m_desactivada = true;
+    } else if (m_mostrada && e->type() == QEvent::WindowActivate) {
+        // Coming back from another window is a new activation; coming back
+        // from this window's own message box is not.
+        const QWidget *modal = QApplication::activeModalWidget();
+        if (m_desactivada && !m_ignoraActivacion && (!modal || modal == this))
+            QTimer::singleShot(0, this, &Tfrmtablaparametros::FormActivate);
+        m_desactivada = false;
+    }
+    return QDialog::event(e);
+}
+
+// ------------------------------------------------------------ fields
+
+bool Tfrmtablaparametros::saleDeCampo(QLineEdit *campo)
+{
+    const Formato f = m_formatos.value(campo, Formato::Ninguno);
+    const QString texto = campo->text();
+    auto formatea = [&](const char *formato, bool ceroSiNoEsNumero) {
+        try {
+            campo->setText(FormateaNumero(texto, QString::fromLatin1(formato)));
+        } catch (const ErrorConversion &e) {
+            if (ceroSiNoEsNumero) {
+                campo->setText(QStringLiteral("0"));
+                return true;
+            }
+            MensajeError(e.texto);
+            return false;
+        }
+        return true;
+    };
+    switch (f) {
+    case Formato::Factor:
+    case Formato::Rebaja:
+        if (texto.length() > 6) {
+            MensajeConTitulo(TituloAtencion, QStringLiteral("La cantidad ingresada no es válida..."), TipoMensaje::Error);
+            return false;
+        }
+        return formatea("%3.3n", true);
+    case Formato::FactorMes:
+        return formatea("%1.3n", false);
+    case Formato::UTMMes:
+        return formatea("%6.0n", false);
+    case Formato::UFMes:
+        return formatea("%5.2n", false);
+    case Formato::Porcentaje: {
+        const bool ok = formatea("%1.2n", false);
+        if (ok) {
+            CalculaTotalesLeyes();
+            if (campo == EdV[5])
+                actualizaGrupoCaja(true);
+            if (campo == EdV[6])
+                actualizaGrupoMutual(true);
+        }
+        return ok;
+    }
+    case Formato::Imposiciones:
+        return formatea("%2.2n", false);
+    case Formato::Tope: {
+        bool ok = false;
+        EliminaCaracter(texto, QStringLiteral(",")).trimmed().toDouble(&ok);
+        if (!ok) {
+            MensajeError(QStringLiteral("El valor del Tope NO es correcto"));
+            return false;
+        }
+        return formatea("%2.2n", false);
+    }
+    case Formato::Zona:
+        return formatea("%3.3n", false);
+    case Formato::Mayusculas:
+        campo->setText(texto.toUpper());
+        return true;
+    case Formato::Ninguno:
+        return true;
+    }
+    return true;
+}
+
+bool Tfrmtablaparametros::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (evento->type() == QEvent::KeyPress && objeto == EdDesde[1]) {
+        if (static_cast<QKeyEvent *>(evento)->key() == Qt::Key_F12) {
+            RehabilitaBotonImpuesto(carpetaEmpresaDe(estado::CodEmpresa));
+            SpeedButton1->setEnabled(true);
+            return true;
+        }
+    }
+    if (evento->type() == QEvent::KeyPress && (objeto == EdMaxSalud || objeto == EdApvDesde)) {
+        // Enter ends the entry at "Aceptar", Esc goes to "Cancelar" without closing.
+        const int tecla = static_cast<QKeyEvent *>(evento)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            auto *campo = static_cast<QLineEdit *>(objeto);
+            try {
+                campo->setText(FormateaNumero(campo->text(), objeto == EdMaxSalud ? QStringLiteral("%2.2n")
+                                                                                  : QStringLiteral("%2.1n")));
+            } catch (const ErrorConversion &e) {
+                MensajeError(e.texto);
+                return true;
+            }
+            Btn_Aceptar->setFocus();
+            return true;
+        }
+        if (tecla == Qt::Key_Escape) {
+            Btn_Cancelar->setFocus();
+            return true;
+        }
+    }
+    if (evento->type() == QEvent::FocusOut && m_formatos.contains(objeto)) {
+        auto *campo = static_cast<QLineEdit *>(objeto);
+        const auto razon = static_cast<QFocusEvent *>(evento)->reason();
+        // Leaving for a box or another window is not leaving the field.
+        if (razon != Qt::PopupFocusReason && razon != Qt::ActiveWindowFocusReason && isVisible()
+            && !saleDeCampo(campo))
+            QTimer::singleShot(0, campo, [campo] { campo->setFocus(); });
+    }
+    return QDialog::eventFilter(objeto, evento);
+}
+
+void Tfrmtablaparametros::keyPressEvent(QKeyEvent *e)
+{
+    // Enter is the application's "next field"; it never accepts the window.
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        return;
+    QDialog::keyPressEvent(e);
+}
+
+// ------------------------------------------------------------ buttons
+
+void Tfrmtablaparametros::btntraspado1Click()
+{
+    leeGrilla();
+    m_grilla.asignaCcaf();
+    muestraGrilla();
+    CalculaTotalesLeyes();
+    actualizaGrupoCaja(true);
+}
+
+void Tfrmtablaparametros::btntraspaso4Click()
+{
+    leeGrilla();
+    m_grilla.asignaInp();
+    muestraGrilla();
+    CalculaTotalesLeyes();
+    actualizaGrupoCaja(true);
+}
+
+void Tfrmtablaparametros::btntraspado2Click()
+{
+    leeGrilla();
+    m_grilla.asignaMutual();
+    muestraGrilla();
+    CalculaTotalesLeyes();
+    actualizaGrupoMutual(true);
+}
+
+void Tfrmtablaparametros::btntraspado3Click()
+{
+    leeGrilla();
+    m_grilla.desafiliaMutual();
+    muestraGrilla();
+    CalculaTotalesLeyes();
+    actualizaGrupoMutual(true);
+}
+
+void Tfrmtablaparametros::eligeCodigo(const QString &titulo, const QStringList &lineas, QLineEdit *destino, int largo)
+{
+    TFrmDespDatos picker(this);
+    picker.setWindowTitle(titulo);
+    picker.ListBox1->addItems(lineas);
+    picker.exec();
+    if (!estado::DatoElegido.isEmpty() && destino)
+        destino->setText(estado::DatoElegido.left(largo));
+}
+
+void Tfrmtablaparametros::SpeedButton4Click()
+{
+    eligeCodigo(QStringLiteral("Códigos CCAF"), m_listas.ccaf, EdCodCaja, 2);
+}
+
+void Tfrmtablaparametros::SpeedButton5Click()
+{
+    eligeCodigo(QStringLiteral("Códigos Mutual"), m_listas.mutual, EdCodMutual, 2);
+}
+
+void Tfrmtablaparametros::BtnApvClick()
+{
+    eligeCodigo(QStringLiteral("Instituciones APV"), m_listas.apv, nullptr, 0);
+    if (!estado::DatoElegido.isEmpty())
+        CBxAPV->setCurrentIndex(m_listas.apv.lastIndexOf(estado::DatoElegido));
+}
+
+void Tfrmtablaparametros::SpeedButton1Click()
+{
+    const auto tramos = TramosImpuestoPorDefecto(os::CarpetaInstalacionFija());
+    for (int n = 1; n <= 8; ++n) {
+        EdDesde[n]->setText(tramos[n].desde);
+        EdHasta[n]->setText(tramos[n].hasta);
+        EdFactor[n]->setText(tramos[n].factor);
+        EdRebaja[n]->setText(tramos[n].rebaja);
+    }
+    UsaBotonImpuesto(carpetaEmpresaDe(estado::CodEmpresa));
+    SpeedButton1->setEnabled(false);
+}
+
+void Tfrmtablaparametros::SpeedButton2Click()
+{
+    TFrmAyudaParametros ayuda(QStringLiteral("Factores..."), TextoAyudaIndicadores(), 110, 290, this);
+    ayuda.exec();
+}
+
+void Tfrmtablaparametros::SpeedButton3Click()
+{
+    TFrmAyudaParametros ayuda(QStringLiteral("Leyes Social..."), TextoAyudaLeyesSociales(), 310, 345, this);
+    ayuda.exec();
+}
+
+void Tfrmtablaparametros::Btn_InfoClick()
+{
+    auto *info = new TFrmInfoSegdesempleo(this);
+    info->exec();
+}
+
+void Tfrmtablaparametros::btnayudaClick()
+{
+    Mensaje(QStringLiteral("La ayuda no está instalada."));
+}
+
+namespace {
+
+OpcionesReporteParametros opcionesDe(const Tfrmtablaparametros &f)
+{
+    OpcionesReporteParametros o;
+    o.gratificacion = f.check1->isChecked()   ? OpcionGratificacion::Fija
+                      : f.Check2->isChecked() ? OpcionGratificacion::Empresa
+                                              : OpcionGratificacion::Sin;
+    o.incluyeHorasExtras = f.ChkHorasExtras->isChecked();
+    return o;
+}
+
+} // namespace
+
+void Tfrmtablaparametros::btnimprimirClick()
+{
+    try {
+        if (const auto documento = ReporteTablaParametros(opcionesDe(*this)))
+            TFrmPrintPreview::muestraModal(*documento, this);
+    } catch (const std::exception &e) {
+        MensajeError(QString::fromStdString(e.what()));
+    }
+}
+
+void Tfrmtablaparametros::BitBtn1Click()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        EnviaTablaParametrosPorCorreo(opcionesDe(*this));
+    } catch (const std::exception &e) {
+        MensajeError(QString::fromStdString(e.what()));
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void Tfrmtablaparametros::Btn_AceptarClick()
+{
+    // The field being edited is left first, as a click elsewhere would.
+    if (auto *campo = qobject_cast<QLineEdit *>(focusWidget()); campo && m_formatos.contains(campo)) {
+        if (!saleDeCampo(campo))
+            return;
+    }
+    ValoresParametros v = leeValores();
+    ResultadoAceptar r;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        r = AceptaParametros(v, m_listas, pgetablaparametros->widget(LeyesSociales)->isEnabled());
+    } catch (const ErrorConversion &e) {
+        QApplication::restoreOverrideCursor();
+        MensajeError(e.texto);
+        return;
+    } catch (const db::ErrorBaseDatos &e) {
+        QApplication::restoreOverrideCursor();
+        MensajeError(e.texto);
+        return;
+    } catch (const std::exception &e) {
+        QApplication::restoreOverrideCursor();
+        MensajeError(QString::fromStdString(e.what()));
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    EdV[5]->setText(v.v[5]);
+    m_resultado = r;
+    if (!r.aceptado) {
+        if (r.falla.pagina >= 0)
+            pgetablaparametros->setCurrentIndex(r.falla.pagina);
+        if (!r.falla.control.isEmpty())
+            if (auto *w = findChild<QWidget *>(r.falla.control))
+                w->setFocus();
+        return;
+    }
+    accept();
+}
+
+bool MuestraTablaParametros(QWidget *padre, int pagina)
+{
+    Tfrmtablaparametros forma(padre);
+    forma.fijaPagina(pagina);
+    forma.exec();
+    return estado::ParametrosAceptados;
+}

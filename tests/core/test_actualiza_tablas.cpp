@@ -1,0 +1,283 @@
+#include "core/actualiza_tablas.h"
+#include "core/encripta.h"
+#include "core/schema.h"
+#include "core/usuarios.h"
+#include "platform/db/consulta.h"
+#include "platform/ini/archivo_ini.h"
+#include "support/entorno_prueba.h"
+
+#include <QtTest>
+
+using namespace actualiza;
+
+namespace {
+
+void tabla(const QString &carpeta, const QString &nombre, const QList<db::Columna> &cols)
+{
+    QDir().mkpath(carpeta);
+    QVERIFY(db::creaTabla(carpeta, nombre, cols));
+}
+
+void ejecuta(const QString &carpeta, const QString &sql, const QVariantList &valores = {})
+{
+    db::Consulta q(carpeta, sql);
+    for (int i = 0; i < valores.size(); ++i)
+        q.param(QStringLiteral("p%1").arg(i), valores[i]);
+    q.ejecuta();
+}
+
+QString valor(const QString &carpeta, const QString &sql)
+{
+    db::Consulta q(carpeta, sql);
+    q.abre();
+    return q.eof() ? QStringLiteral("<sin fila>") : q.campo(q.campos().first()).toString();
+}
+
+bool tiene(const QString &carpeta, const QString &t, const QString &c)
+{
+    return db::columnasTabla(carpeta, t).contains(c, Qt::CaseInsensitive);
+}
+
+// Every table and column of every folder of the tree.
+QStringList estructura()
+{
+    QStringList r;
+    for (const CarpetaDelArbol &c : CarpetasDelArbol())
+        for (const QString &t : db::tablas(c.ruta))
+            r.append(c.ruta + '|' + t + '|' + db::columnasTabla(c.ruta, t).join(','));
+    return r;
+}
+
+const QStringList kMeses{"Empresa001/Periodo2004/Mes01", "Empresa001/Periodo2004/Mes12", "Empresa001/Periodo2010/Mes03"};
+const QStringList kAnos{"Empresa001/Periodo2004", "Empresa001/Periodo2010"};
+
+// A data tree as an old version left it: one company (and a gap in the
+// codes), two years, tables without the later columns, an old user whose
+// password is only scrambled.
+void arbolAntiguo(const QString &d)
+{
+    tabla(d, "empresas", {{"EMP_CODIGO", "Char(3)"}, {"EMP_NOMBRE", "Char(40)"}});
+    ejecuta(d, "insert into empresas values ('001', 'UNO')");
+    ejecuta(d, "insert into empresas values ('003', 'TRES')");
+    tabla(d, "afp", {{"AFP_CODIGO", "Char(2)"}});
+    tabla(d, "isapre", {{"ISA_CODIGO", "Char(2)"}});
+    tabla(d, "formato", {{"FOR_TIPO", "Char(1)"}, {"FOR_CODIGO", "Numeric(3)"}, {"FOR_LINEA", "Char(5)"}, {"FOR_COLUMNA", "Char(5)"}});
+    ejecuta(d, "insert into formato values ('1', 1, '10', '20')");
+    tabla(d, "users", {{"nombre", "Char(30)"}, {"clave", "char(10)"}, {"nivel", "numeric(1)"}});
+    tabla(d, "prms", {{"clave", "char(10)"}, {"campo", "char(50)"}});
+    ejecuta(d, "insert into users values ('JEFE', :p0, 1)", {Encripta(QByteArray("SECRETO"), 846)});
+    ejecuta(d, "insert into prms values (:p0, 'Archivos')", {Encripta(QByteArray("SECRETO"), 846)});
+
+    const QString e = d + "Empresa001";
+    tabla(e, "contrato", {{"CON_RUT", "Char(10)"}});
+    for (const QString &a : kAnos) {
+        tabla(d + a, "ResAnual", {{"RES_RUT", "Char(10)"}});
+        tabla(d + a, "Prestamo", {{"PRE_RUT", "Char(10)"}});
+        tabla(d + a, "detprest", {{"PRE_RUT", "Char(10)"}});
+    }
+    for (const QString &m : kMeses) {
+        tabla(d + m, "fijos", {{"UF", "Char(10)"}, {"TIENE_SEGURO", "Char(1)"}});
+        ejecuta(d + m, "insert into fijos values ('17000.5', 'S')");
+        tabla(d + m, "personal", {{"PER_NUMRUT", "Char(10)"}, {"PER_CARGO", "Char(20)"}, {"EMP_CLAVE", "Char(5)"}});
+        ejecuta(d + m, "insert into personal values ('12345678-5', 'CONTADOR', 'X')");
+        tabla(d + m, "tiposmov", {{"MOV_CODIGO", "Char(3)"}});
+        tabla(d + m, "movimien", {{"MOV_CODIGO", "Char(3)"}});
+        tabla(d + m, "previred", {{"PER_NUMRUT", "Char(10)"}});
+    }
+    QDir().mkpath(d + "Empresa002");   // a folder without a database
+}
+
+} // namespace
+
+class TestActualizaTablas : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void arbolAntiguoSeActualizaEntero();
+    void rechazarNoCambiaNada();
+    void carpetasNuevasSoloRegistranVersion();
+    void tramoOchoDeFijos();
+    void listasPreviRed();
+
+private:
+    std::unique_ptr<EntornoPrueba> m_e;
+};
+
+void TestActualizaTablas::init()
+{
+    m_e = std::make_unique<EntornoPrueba>();
+}
+
+void TestActualizaTablas::cleanup()
+{
+    m_e.reset();
+}
+
+void TestActualizaTablas::arbolAntiguoSeActualizaEntero()
+{
+    const QString d = m_e->carpeta();
+    arbolAntiguo(d);
+    QCOMPARE(CarpetasDelArbol().size(), 1 + 1 + 2 + 3);
+    QVERIFY(CambiosPendientes(d + kMeses[0], Nivel::Mes).contains("PERSONAL: quita EMP_CLAVE"));
+    QCOMPARE(UltimaEmpresa(), 3);
+
+    QVERIFY(ActualizaTablas());
+    QCOMPARE(m_e->mensajes().mostrados.size(), 2);
+    QVERIFY(m_e->mensajes().mostrados[0].texto.startsWith("Señor usuario, el Sistema procederá a actualizar"));
+    QVERIFY(m_e->mensajes().ultimo().startsWith("La actualización de los archivos del sistema a concluido."));
+
+    // Data folder.
+    QVERIFY(tiene(d, "afp", "cod_previred") && tiene(d, "afp", "AFP_SIS") && tiene(d, "isapre", "cod_previred"));
+    QVERIFY(tiene(d, "empresas", "Emp_NomCont") && tiene(d, "empresas", "Emp_Email"));
+    QVERIFY(db::existeTabla(d, "memcontra"));
+    QCOMPARE(valor(d, "select FOR_COLUMNA from formato where FOR_TIPO = '1' and FOR_CODIGO = 24"), QString("58"));
+    QCOMPARE(valor(d, "select FOR_LINEA from formato where FOR_TIPO = '1' and FOR_CODIGO = 24"), QString("104"));
+    QCOMPARE(valor(d, "select FOR_COLUMNA from formato where FOR_TIPO = '2' and FOR_CODIGO = 12"), QString("148"));
+    QCOMPARE(valor(d, "select count(*) from formato"), QString("3"));
+    // The old user keeps its password, now only as a hash, and its rights.
+    QVERIFY(valor(d, "select clave from users").startsWith("$argon2id$"));
+    QVERIFY(usuarios::ValidaAcceso("jefe", "secreto"));
+    QCOMPARE(usuarios::PermisosDeUsuario("JEFE"), QStringList({"Archivos"}));
+    const ini::ArchivoIni previred(d + "PreviRed.cfg");
+    QCOMPARE(previred.claves("Codigo Caja CCAF1").size(), 22);
+    QCOMPARE(previred.leeTexto("Codigo Caja CCAF1", "24 SEPREGAS"), QString("24"));
+    QCOMPARE(previred.leeTexto("Codigo Caja CCAF1", "05 CAPREBECH"), QString("5"));
+    QCOMPARE(previred.claves("Comuna INP").size(), 45);
+    QCOMPARE(previred.leeTexto("Comuna INP", "13004 ÑUÑOA"), QString("13004"));
+    const ini::ArchivoIni programa(d + "Programa.cfg");
+    QCOMPARE(programa.leeTexto("Version", "Ver"), QString("Previred 4.0"));
+    QVERIFY(programa.leeLogico("Sistema", "Seguro_Actualizado") && programa.leeLogico("Sistema", "Cargo_Actualizado"));
+
+    // Company folder.
+    const QString e = d + "Empresa001";
+    QVERIFY(tiene(e, "contrato", "CON_MEMO"));
+    for (const char *t : {"seccion", "reajuste", "FiniquitoTipo"})
+        QVERIFY2(db::existeTabla(e, t), t);
+    QVERIFY(tiene(e, "cuentas", "CTA_DH"));
+    QVERIFY(!QFile::exists(db::archivoBase(d + "Empresa002")));
+
+    // Year folders.
+    for (const QString &a : kAnos) {
+        QVERIFY(tiene(d + a, "ResAnual", "MES_COMPLETO") && tiene(d + a, "ResAnual", "RES_IMPOACT"));
+        QVERIFY(tiene(d + a, "Prestamo", "PRE_LEASSING") && tiene(d + a, "Prestamo", "PRE_NOMBRE"));
+        QVERIFY(tiene(d + a, "detprest", "PRE_CAJA"));
+    }
+    // Month folders: columns added, obsolete ones gone, data kept.
+    for (const QString &m : kMeses) {
+        const QString c = d + m;
+        QVERIFY2(tiene(c, "fijos", "SEG_DESEMPLEO") && tiene(c, "fijos", "PAGA_SIS"), qPrintable(m));
+        QVERIFY(!tiene(c, "fijos", "TIENE_SEGURO"));
+        QCOMPARE(valor(c, "select UF from fijos"), QString("17000.5"));
+        QCOMPARE(valor(c, "select UTMH8 || '|' || UTMD8 || '|' || FAC8 || '|' || REB8 || '|' || V8 from fijos"),
+                 QString("9999.99|150|0.43|32.075|0"));
+        QVERIFY(tiene(c, "personal", "PER_SECCION") && tiene(c, "personal", "PER_COTIZASALUD"));
+        QVERIFY(tiene(c, "personal", "TIENE_SEGURO"));
+        QVERIFY(!tiene(c, "personal", "EMP_CLAVE"));
+        QCOMPARE(valor(c, "select PER_CARGO from personal"), QString("CONTADOR"));
+        QVERIFY(tiene(c, "tiposmov", "MOV_SEMCORR") && tiene(c, "tiposmov", "FIJO"));
+        QVERIFY(tiene(c, "movimien", "MOV_PORCEN") && tiene(c, "movimien", "MOV_HRSEXTRAS"));
+        QVERIFY(tiene(c, "previred", "NUMLINEA") && tiene(c, "previred", "IMPO_MUTUAL"));
+        QCOMPARE(db::columnasTabla(c, "cheques"), QStringList({"CHQ_RUT", "CHQ_NOMBRE", "CHQ_SUELDO"}));
+    }
+    for (const CarpetaDelArbol &c : CarpetasDelArbol())
+        QCOMPARE(VersionCarpeta(c.ruta), VersionEsquema);
+
+    QCOMPARE(VersionArbol(), VersionEsquema);
+
+    // A second pass finds nothing to do, even when the versions are forgotten.
+    const QStringList antes = estructura();
+    m_e->mensajes().mostrados.clear();
+    QVERIFY(!ActualizaTablas());
+    MarcaArbolPorRevisar();
+    for (const CarpetaDelArbol &c : CarpetasDelArbol()) {
+        db::borraTabla(c.ruta, "version_esquema");
+        QVERIFY2(CambiosPendientes(c.ruta, c.nivel).isEmpty(), qPrintable(CambiosPendientes(c.ruta, c.nivel).join(';')));
+    }
+    QVERIFY(!ActualizaTablas());
+    QVERIFY(m_e->mensajes().mostrados.isEmpty());
+    QCOMPARE(estructura(), antes);
+    QCOMPARE(VersionArbol(), VersionEsquema);
+
+    // An old company put back into the tree (a restore) is found again.
+    QDir().mkpath(d + "Empresa004");
+    tabla(d + "Empresa004", "contrato", {{"CON_RUT", "Char(10)"}});
+    QVERIFY(!ActualizaTablas());   // the tree is marked current: not looked at
+    MarcaArbolPorRevisar();
+    QVERIFY(ActualizaTablas());
+    QVERIFY(tiene(d + "Empresa004", "contrato", "CON_MEMO"));
+    QCOMPARE(valor(d, "select count(*) from formato"), QString("3"));
+}
+
+void TestActualizaTablas::rechazarNoCambiaNada()
+{
+    const QString d = m_e->carpeta();
+    arbolAntiguo(d);
+    const QStringList antes = estructura();
+    m_e->mensajes().responde(IdCancel);
+    QVERIFY(ActualizaTablas());   // the program ends either way
+    QCOMPARE(m_e->mensajes().mostrados.size(), 1);
+    QCOMPARE(estructura(), antes);
+    QCOMPARE(VersionCarpeta(d + kMeses[0]), 0);
+    QVERIFY(!usuarios::EsHash(valor(d, "select clave from users")));
+}
+
+void TestActualizaTablas::carpetasNuevasSoloRegistranVersion()
+{
+    const QString d = m_e->carpeta();
+    const QString mes = d + "Empresa001/Periodo2026/Mes12";
+    QDir().mkpath(mes);
+    VerificaTablasSistema(d);
+    CreaTablasEmpresa(d + "Empresa001");
+    CreaTablasPeriodo(d + "Empresa001/Periodo2026");
+    CreaTablasMensuales(mes);
+    // A month folder missing a table only gets it, without a question.
+    db::borraTabla(mes, "cheques");
+    QCOMPARE(CarpetasDelArbol().size(), 4);
+    QVERIFY(!ActualizaTablas());
+    QVERIFY(m_e->mensajes().mostrados.isEmpty());
+    for (const CarpetaDelArbol &c : CarpetasDelArbol()) {
+        QCOMPARE(VersionCarpeta(c.ruta), VersionEsquema);
+        QVERIFY(CambiosPendientes(c.ruta, c.nivel).isEmpty());
+    }
+    QVERIFY(db::existeTabla(mes, "cheques"));
+    QCOMPARE(ini::ArchivoIni(d + "PreviRed.cfg").claves("Comuna INP").size(), 45);
+}
+
+void TestActualizaTablas::tramoOchoDeFijos()
+{
+    const QString mes = m_e->carpeta() + "Empresa001/Periodo2011/Mes05";
+    QList<db::Columna> cols;
+    for (int i = 0; i < 119; ++i)
+        cols.append({QStringLiteral("C%1").arg(i), "Char(10)"});
+    tabla(mes, "fijos", cols);
+    ejecuta(mes, "insert into fijos (C0, C118) values ('a', 'z')");
+    ActualizaTablaFijos(mes);
+    QCOMPARE(db::columnasTabla(mes, "fijos").size(), 124);
+    QCOMPARE(valor(mes, "select C0 || C118 || '|' || UTMD8 || '|' || UTMH8 || '|' || FAC8 || '|' || REB8 || '|' || V8 from fijos"),
+             QString("az|150|9999.99|0.43|32.075|0"));
+    QCOMPARE(QDir(mes).entryList({"TM*.TMP"}, QDir::Files).size(), 1);
+    ActualizaTablaFijos(mes);
+    QCOMPARE(QDir(mes).entryList({"TM*.TMP"}, QDir::Files).size(), 1);
+
+    // The working month is the default folder.
+    estado::CodEmpresa = "001";
+    estado::Periodo = RPeriodo::de(2011, 5);
+    ejecuta(mes, "update fijos set V8 = '7'");
+    ActualizaTablaFijos();
+    QCOMPARE(valor(mes, "select V8 from fijos"), QString("7"));
+}
+
+void TestActualizaTablas::listasPreviRed()
+{
+    const auto cajas = CodigosCajaCCAF1();
+    QCOMPARE(cajas.size(), 22);
+    QCOMPARE(cajas.first(), qMakePair(QString("01 EMPART"), QString("1")));
+    QCOMPARE(cajas[2], qMakePair(QString("05 CAPREBECH"), QString("5")));
+    const auto comunas = ComunasINP();
+    for (const auto &c : comunas)
+        QCOMPARE(c.second, c.first == "13048 SAN JOAQUIN" ? QString(" 13048") : c.first.left(5));
+}
+
+QTEST_GUILESS_MAIN(TestActualizaTablas)
+#include "test_actualiza_tablas.moc"

@@ -1,0 +1,475 @@
+#include "core/carpetas.h"
+#include "core/empresas.h"
+#include "core/estado.h"
+#include "core/schema.h"
+#include "platform/db/consulta.h"
+#include "platform/ini/archivo_ini.h"
+#include "platform/os/equipo.h"
+#include "support/entorno_prueba.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(FilaEmpresa)
+
+namespace {
+
+const QDate Hoy(2024, 3, 10);
+
+FilaEmpresa fila(const QString &nombre, const QString &rut = QStringLiteral("76086428-5"))
+{
+    FilaEmpresa f;
+    f.NumRut = rut;
+    f.Nombre = nombre;
+    f.Direcc = QStringLiteral("AV. PRAT 100");
+    f.Comuna = QStringLiteral("CENTRO");
+    f.Ciudad = QStringLiteral("TEMUCO");
+    f.Region = QStringLiteral("ARAUCANIA");
+    f.NumTel = QStringLiteral("45 123456");
+    f.Activi = QStringLiteral("COMERCIO");
+    f.RutRep = QStringLiteral("12345678-5");
+    f.NomRep = QStringLiteral("JUAN SOTO");
+    f.Email = QStringLiteral("contacto@acme.cl");
+    f.Web = QStringLiteral("www.acme.cl");
+    f.RutCont = QStringLiteral("11111111-1");
+    f.NomCont = QStringLiteral("ANA PEREZ");
+    return f;
+}
+
+// Rows of `empresas` written directly, as an older installation left them.
+void insertaCodigo(const QString &codigo, const QString &nombre = QStringLiteral("X"))
+{
+    db::Consulta q(estado::CarpetaDatos, QStringLiteral("insert into empresas (Emp_Codigo, Emp_Nombre) values (:c, :n)"));
+    q.param(QStringLiteral("c"), codigo).param(QStringLiteral("n"), nombre).ejecuta();
+}
+
+int filasConCodigo(const QString &codigo)
+{
+    db::Consulta q(estado::CarpetaDatos, QStringLiteral("select count(*) as n from empresas where emp_codigo = :c"));
+    q.param(QStringLiteral("c"), codigo).abre();
+    return int(q.entero(QStringLiteral("n")));
+}
+
+ini::ArchivoIni programaCfg()
+{
+    return ini::ArchivoIni(estado::CarpetaDatos + QStringLiteral("Programa.cfg"));
+}
+
+} // namespace
+
+class TestEmpresas : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_entorno = std::make_unique<EntornoPrueba>();
+        estado::FechaInstalacion = QDate(2024, 3, 1);
+        VerificaTablasSistema(estado::CarpetaDatos);
+    }
+    void cleanup()
+    {
+        equipo::fijaSondaNombre({});
+        m_entorno.reset();
+    }
+
+    void nuevoCodigo_data();
+    void nuevoCodigo();
+    void codigoBorradoSeVuelveADar();
+    void validaEmpresa_data();
+    void validaEmpresa();
+    void agregaEmpresaCreaArbol();
+    void agregaEmpresaNoUsaCarpetaExistente();
+    void insercionFallidaNoCreaNada();
+    void modificaEmpresaConservaCodigo();
+    void creaEmpresaRespetaCarpetaExistente();
+    void logo();
+    void activaEmpresa_data();
+    void activaEmpresa();
+    void desactivaEmpresa();
+    void eliminaEmpresaBorraTodoElArbol();
+    void eliminaEligeEmpresaRestante_data();
+    void eliminaEligeEmpresaRestante();
+    void eliminaCanceladaNoBorra();
+    void empresaEnUso_data();
+    void empresaEnUso();
+
+private:
+    std::unique_ptr<EntornoPrueba> m_entorno;
+};
+
+void TestEmpresas::nuevoCodigo_data()
+{
+    QTest::addColumn<QStringList>("existentes");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("tabla vacía") << QStringList{} << "001";
+    QTest::newRow("con hueco") << QStringList{"001", "002", "005"} << "006";
+    QTest::newRow("decena") << QStringList{"009"} << "010";
+    QTest::newRow("centena") << QStringList{"042", "099"} << "100";
+}
+
+void TestEmpresas::nuevoCodigo()
+{
+    QFETCH(QStringList, existentes);
+    QFETCH(QString, esperado);
+    for (const QString &c : existentes)
+        insertaCodigo(c);
+    QCOMPARE(NuevoCodigoEmpresa(), esperado);
+}
+
+void TestEmpresas::codigoBorradoSeVuelveADar()
+{
+    for (const char *c : {"001", "002", "005", "006"})
+        insertaCodigo(QString::fromLatin1(c));
+    QVERIFY(EliminaEmpresa(QStringLiteral("006")));
+    QCOMPARE(NuevoCodigoEmpresa(), QStringLiteral("006"));
+    QVERIFY(EliminaEmpresa(QStringLiteral("002")));
+    QCOMPARE(NuevoCodigoEmpresa(), QStringLiteral("006"));
+}
+
+void TestEmpresas::validaEmpresa_data()
+{
+    QTest::addColumn<FilaEmpresa>("f");
+    QTest::addColumn<int>("campo");
+    QTest::addColumn<QString>("mensaje");
+
+    FilaEmpresa completa = fila(QStringLiteral("ACME"));
+    QTest::newRow("completa") << completa << -1 << QString();
+    FilaEmpresa sinRepresentante = completa;
+    sinRepresentante.RutRep.clear();
+    sinRepresentante.NomRep.clear();
+    QTest::newRow("sin representante") << sinRepresentante << -1 << QString();
+
+    FilaEmpresa f = completa;
+    f.NumRut = QStringLiteral("  ");
+    f.Nombre.clear();
+    QTest::newRow("rut antes que nombre") << f << int(CampoEmpresa::NumRut) << "El R.U.T. no ha sido ingresado";
+    f = completa;
+    f.Nombre.clear();
+    f.Ciudad.clear();
+    QTest::newRow("nombre") << f << int(CampoEmpresa::Nombre) << "El Nombre no ha sido ingresado";
+    f = completa;
+    f.Direcc.clear();
+    QTest::newRow("dirección") << f << int(CampoEmpresa::Direcc) << "La Dirección no ha sido ingresada";
+    f = completa;
+    f.Ciudad.clear();
+    QTest::newRow("ciudad") << f << int(CampoEmpresa::Ciudad) << "La Ciudad no ha sido ingresada";
+    f = completa;
+    f.NomRep.clear();
+    QTest::newRow("representante sin nombre")
+        << f << int(CampoEmpresa::NomRep) << "El Nombre del Representante NO puede estar vacío";
+    f = completa;
+    f.Comuna.clear();
+    f.NumTel.clear();
+    QTest::newRow("opcionales vacíos") << f << -1 << QString();
+}
+
+void TestEmpresas::validaEmpresa()
+{
+    QFETCH(FilaEmpresa, f);
+    QFETCH(int, campo);
+    QFETCH(QString, mensaje);
+    const auto fallo = ValidaEmpresa(f);
+    QCOMPARE(fallo.has_value(), campo >= 0);
+    if (fallo) {
+        QCOMPARE(int(fallo->campo), campo);
+        QCOMPARE(fallo->mensaje, mensaje);
+    }
+}
+
+void TestEmpresas::agregaEmpresaCreaArbol()
+{
+    insertaCodigo(QStringLiteral("004"), QStringLiteral("OTRA"));
+    QStringList avisos;
+    const auto codigo = AgregaEmpresa(fila(QStringLiteral("ACME")), [&](const QString &t) { avisos << t; }, Hoy);
+    QCOMPARE(codigo.value_or(QString()), QStringLiteral("005"));
+    QCOMPARE(estado::CodEmpresa, QStringLiteral("005"));
+    QCOMPARE(estado::Periodo, RPeriodo::de(2024, 3));
+    QVERIFY(m_entorno->mensajes().mostrados.isEmpty());
+
+    const auto leida = LeeEmpresa(QStringLiteral("005"));
+    QVERIFY(leida);
+    QCOMPARE(leida->Nombre, QStringLiteral("ACME"));
+    QCOMPARE(leida->NumRut, QStringLiteral("76086428-5"));
+    QCOMPARE(leida->Web, QStringLiteral("www.acme.cl"));
+    QCOMPARE(leida->NomCont, QStringLiteral("ANA PEREZ"));
+    db::Consulta clave(estado::CarpetaDatos, QStringLiteral("select Emp_Clave, Emp_NumFax from empresas where emp_codigo='005'"));
+    clave.abre();
+    QVERIFY(!clave.campo(QStringLiteral("Emp_Clave")).isNull());
+    QCOMPARE(clave.texto(QStringLiteral("Emp_Clave")), QString());
+    QVERIFY(!clave.campo(QStringLiteral("Emp_NumFax")).isNull());
+
+    const QString carpeta = carpetaEmpresaDe(QStringLiteral("005"));
+    const ini::ArchivoIni cfg(archivoEmpresaCfg(QStringLiteral("005")));
+    QCOMPARE(cfg.leeTexto("Periodo", "Anual"), QStringLiteral("2024"));
+    QCOMPARE(cfg.leeTexto("Periodo", "Mensual"), QStringLiteral("03"));
+    for (const TablaEsquema &t : TablasEmpresa())
+        QVERIFY2(db::existeTabla(carpeta, t.nombre), qPrintable(t.nombre));
+    QVERIFY(db::existeTabla(carpeta, QStringLiteral("FiniquitoTipo")));
+    for (const TablaEsquema &t : TablasPeriodo())
+        QVERIFY2(db::existeTabla(carpeta + "/Periodo2024", t.nombre), qPrintable(t.nombre));
+    const QStringList meses = QDir(carpeta + "/Periodo2024").entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    QCOMPARE(meses, (QStringList{"Mes01", "Mes02", "Mes03", "Mes04", "Mes05", "Mes06", "Mes07", "Mes08", "Mes09",
+                                 "Mes10", "Mes11", "Mes12"}));
+    for (const QString &m : meses)
+        for (const char *t : {"personal", "fijos", "MOVIMIEN", "cheques"})
+            QVERIFY2(db::existeTabla(carpeta + "/Periodo2024/" + m, QString::fromLatin1(t)), qPrintable(m + t));
+    QVERIFY(avisos.contains(QStringLiteral("Creando Tablas Mensuales...")));
+    // Adding does not change the company that starts next time.
+    QVERIFY(!programaCfg().existeClave("Empresa", "Codigo"));
+}
+
+void TestEmpresas::agregaEmpresaNoUsaCarpetaExistente()
+{
+    const QString sobrante = carpetaEmpresaDe(QStringLiteral("001"));
+    QDir().mkpath(sobrante + "/Periodo2019/Mes05");
+    QFile f(sobrante + "/Periodo2019/Mes05/datos.txt");
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("viejo");
+    f.close();
+
+    QVERIFY(!AgregaEmpresa(fila(QStringLiteral("NUEVA")), {}, Hoy));
+    QCOMPARE(filasConCodigo(QStringLiteral("001")), 0);
+    QVERIFY(m_entorno->mensajes().contiene(QStringLiteral("Empresa no grabada")));
+    QVERIFY(QFile::exists(sobrante + "/Periodo2019/Mes05/datos.txt"));
+    QVERIFY(!QFileInfo::exists(sobrante + "/Empresa.cfg"));
+    QVERIFY(estado::CodEmpresa.isEmpty());
+}
+
+void TestEmpresas::insercionFallidaNoCreaNada()
+{
+    // A table that lacks columns makes the insert fail.
+    db::borraTabla(estado::CarpetaDatos, QStringLiteral("empresas"));
+    db::creaTabla(estado::CarpetaDatos, QStringLiteral("empresas"), {{"Emp_Codigo", "Char(3)"}});
+    estado::CodEmpresa = QStringLiteral("009");
+
+    QVERIFY(!AgregaEmpresa(fila(QStringLiteral("ACME")), {}, Hoy));
+    QVERIFY(m_entorno->mensajes().contiene(QStringLiteral("Empresa no grabada")));
+    QVERIFY(!QFileInfo::exists(carpetaEmpresaDe(QStringLiteral("001"))));
+    QCOMPARE(filasConCodigo(QStringLiteral("001")), 0);
+    QCOMPARE(estado::CodEmpresa, QStringLiteral("009"));
+}
+
+void TestEmpresas::modificaEmpresaConservaCodigo()
+{
+    QVERIFY(AgregaEmpresa(fila(QStringLiteral("ACME")), {}, Hoy));
+    FilaEmpresa f = fila(QStringLiteral("ACME LIMITADA"), QStringLiteral("11111111-1"));
+    f.Codigo = QStringLiteral("001");
+    QVERIFY(ModificaEmpresa(f));
+    QCOMPARE(LeeEmpresa(QStringLiteral("001"))->Nombre, QStringLiteral("ACME LIMITADA"));
+    QCOMPARE(CantidadEmpresas(), 1);
+
+    f.Codigo = QStringLiteral("002");
+    QVERIFY(!ModificaEmpresa(f));
+    QVERIFY(m_entorno->mensajes().contiene(QStringLiteral("Empresa no grabada")));
+}
+
+void TestEmpresas::creaEmpresaRespetaCarpetaExistente()
+{
+    // An existing company (a new year, say) keeps its Empresa.cfg and month folders.
+    QVERIFY(AgregaEmpresa(fila(QStringLiteral("ACME")), {}, Hoy));
+    ini::ArchivoIni cfg(archivoEmpresaCfg(QStringLiteral("001")));
+    cfg.escribeTexto("Periodo", "Mensual", "07");
+    const QString marca = carpetaMesDe(QStringLiteral("001"), 2024, 7) + "/marca.txt";
+    QFile m(marca);
+    QVERIFY(m.open(QIODevice::WriteOnly));
+    m.close();
+
+    CreaEmpresa(QStringLiteral("001"), QStringLiteral("2025"), {}, {}, Hoy);
+    QCOMPARE(cfg.leeTexto("Periodo", "Mensual"), QStringLiteral("07"));
+    QVERIFY(QFile::exists(marca));
+    QVERIFY(db::existeTabla(carpetaMesDe(QStringLiteral("001"), 2025, 12), QStringLiteral("personal")));
+    QCOMPARE(estado::Periodo, RPeriodo::de(2024, 7));
+}
+
+void TestEmpresas::logo()
+{
+    QVERIFY(AgregaEmpresa(fila(QStringLiteral("ACME")), {}, Hoy));
+    QVERIFY(EsExtensionLogo("/x/logo.jpg"));
+    QVERIFY(EsExtensionLogo("/x/logo.bmp"));
+    QVERIFY(!EsExtensionLogo("/x/logo.JPG"));
+    QVERIFY(!EsExtensionLogo("/x/logo.png"));
+
+    const QString origen = m_entorno->subcarpeta("docs") + "/mi logo.bmp";
+    QImage(4, 4, QImage::Format_RGB32).save(origen, "BMP");
+    QVERIFY(CopiaLogoEmpresa(QStringLiteral("001"), origen));
+    QCOMPARE(LogoEmpresa(QStringLiteral("001")), carpetaEmpresaDe("001") + "/001.bmp");
+
+    const QString jpg = m_entorno->subcarpeta("docs") + "/otro.jpg";
+    QImage(4, 4, QImage::Format_RGB32).save(jpg, "JPG");
+    QVERIFY(CopiaLogoEmpresa(QStringLiteral("001"), jpg));
+    QCOMPARE(LogoEmpresa(QStringLiteral("001")), carpetaEmpresaDe("001") + "/001.jpg");
+    QVERIFY(!QFile::exists(carpetaEmpresaDe("001") + "/001.bmp"));
+
+    QVERIFY(!CopiaLogoEmpresa(QStringLiteral("../1"), jpg));
+    QVERIFY(!CopiaLogoEmpresa(QStringLiteral("001"), m_entorno->subcarpeta("docs") + "/falta.jpg"));
+}
+
+void TestEmpresas::activaEmpresa_data()
+{
+    QTest::addColumn<bool>("conParametros");
+    QTest::addColumn<QString>("v5");
+    QTest::addColumn<QString>("v6");
+    QTest::addColumn<QString>("utiempr");
+    QTest::newRow("sin parámetros") << false << "" << "" << "";
+    QTest::newRow("con caja sin mutual") << true << "1.5" << "0" << "S";
+    QTest::newRow("con mutual sin caja") << true << "0" << "0.95" << "N";
+}
+
+void TestEmpresas::activaEmpresa()
+{
+    QFETCH(bool, conParametros);
+    QFETCH(QString, v5);
+    QFETCH(QString, v6);
+    QFETCH(QString, utiempr);
+
+    QVERIFY(AgregaEmpresa(fila(QStringLiteral("OTRA")), {}, Hoy));
+    QVERIFY(AgregaEmpresa(fila(QStringLiteral("ACME"), QStringLiteral("99999999-9")), {}, Hoy));
+    ini::ArchivoIni(archivoEmpresaCfg("002")).escribeTexto("Periodo", "Mensual", "05");
+    if (conParametros) {
+        db::Consulta q(carpetaMesDe("002", 2024, 5),
+                       "insert into fijos (RUT_EMPR, V5, V6, UTIEMPR, POR_UTILI) values ('99999999-9', :v5, :v6, :u, '25')");
+        q.param("v5", v5).param("v6", v6).param("u", utiempr).ejecuta();
+    }
+    estado::CodEmpresa.clear();
+    m_entorno->mensajes().mostrados.clear();
+
+    const inicio::MenusDelMes menus = ActivaEmpresa(*LeeEmpresa("002"));
+    QCOMPARE(estado::CodEmpresa, QStringLiteral("002"));
+    QCOMPARE(estado::Periodo, RPeriodo::de(2024, 5));
+    QCOMPARE(estado::Empresa.NombreEmpresa, QStringLiteral("ACME"));
+    QCOMPARE(estado::Empresa.RutEmpresa, QStringLiteral("99999999-9"));
+    QCOMPARE(estado::Empresa.Actividad, QStringLiteral("COMERCIO"));
+    QCOMPARE(programaCfg().leeTexto("Empresa", "Codigo"), QStringLiteral("002"));
+    QCOMPARE(programaCfg().leeTexto("Empresa", "Nombre"), QStringLiteral("ACME"));
+    QCOMPARE(menus.hayFila, conParametros);
+    QCOMPARE(m_entorno->mensajes().contiene("Recuerde ingresar datos a la tabla de parámetros..."), !conParametros);
+    if (conParametros) {
+        QCOMPARE(menus.caja, v5 != "0");
+        QCOMPARE(menus.mutual, v6 != "0");
+        QCOMPARE(menus.gratificacionMarcada, utiempr != "N");
+        QCOMPARE(menus.tituloGratificacion, QStringLiteral("Gratificación Anual 25 %"));
+    }
+}
+
+void TestEmpresas::desactivaEmpresa()
+{
+    QVERIFY(AgregaEmpresa(fila(QStringLiteral("ACME")), {}, Hoy));
+    ActivaEmpresa(*LeeEmpresa("001"));
+    DesactivaEmpresa();
+    QVERIFY(estado::CodEmpresa.isEmpty());
+    QVERIFY(programaCfg().existeClave("Empresa", "Codigo"));
+    QCOMPARE(programaCfg().leeTexto("Empresa", "Codigo", "*"), QString());
+    QCOMPARE(programaCfg().leeTexto("Empresa", "Nombre", "*"), QString());
+}
+
+void TestEmpresas::eliminaEmpresaBorraTodoElArbol()
+{
+    QVERIFY(AgregaEmpresa(fila(QStringLiteral("ACME")), {}, Hoy));
+    QVERIFY(AgregaEmpresa(fila(QStringLiteral("BETA")), {}, Hoy));
+    const QString carpeta = carpetaEmpresaDe("002");
+    // Years outside the old program's range and folders of its own go too.
+    CreaEmpresa("002", "2031", "01", {}, Hoy);
+    QDir().mkpath(carpeta + "/Fotos");
+    QFile foto(carpeta + "/Fotos/12345678-5.jpg");
+    QVERIFY(foto.open(QIODevice::WriteOnly));
+    foto.close();
+    // An open connection must not keep the database in use.
+    {
+        db::Consulta abierta(carpetaMesDe("002", 2031, 1), "select * from personal");
+        abierta.abre();
+    }
+
+    QVERIFY(EliminaEmpresa("002"));
+    QVERIFY(!QFileInfo::exists(carpeta));
+    QCOMPARE(filasConCodigo("002"), 0);
+    QVERIFY(QFileInfo::exists(archivoEmpresaCfg("001")));
+    QCOMPARE(filasConCodigo("001"), 1);
+
+    // The next new company starts empty under the freed code.
+    QCOMPARE(AgregaEmpresa(fila(QStringLiteral("GAMA")), {}, Hoy).value_or(QString()), QStringLiteral("002"));
+    QVERIFY(!QFileInfo::exists(carpeta + "/Periodo2031"));
+    QVERIFY(!QFileInfo::exists(carpeta + "/Fotos"));
+}
+
+void TestEmpresas::eliminaEligeEmpresaRestante_data()
+{
+    QTest::addColumn<QStringList>("nombres");
+    QTest::addColumn<QString>("borrada");
+    QTest::addColumn<QString>("columna");
+    QTest::addColumn<QString>("direccion");
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("nombre");
+    QTest::newRow("única") << QStringList{"ACME"} << "001" << "EMP_CODIGO" << "ASC" << "" << "";
+    QTest::newRow("por código") << QStringList{"BETA", "ACME", "GAMA"} << "001" << "EMP_CODIGO" << "ASC" << "002" << "ACME";
+    QTest::newRow("por nombre descendente")
+        << QStringList{"BETA", "ACME", "GAMA"} << "002" << "EMP_NOMBRE" << "DESC" << "003" << "GAMA";
+    QTest::newRow("columna desconocida: por código")
+        << QStringList{"BETA", "ACME", "GAMA"} << "003" << "EMP_NOMBRE;drop" << "ASC" << "001" << "BETA";
+}
+
+void TestEmpresas::eliminaEligeEmpresaRestante()
+{
+    QFETCH(QStringList, nombres);
+    QFETCH(QString, borrada);
+    QFETCH(QString, columna);
+    QFETCH(QString, direccion);
+    QFETCH(QString, codigo);
+    QFETCH(QString, nombre);
+    for (const QString &n : nombres)
+        QVERIFY(AgregaEmpresa(fila(n), {}, Hoy));
+    QVERIFY(EliminaEmpresa(borrada, columna, direccion));
+    QCOMPARE(programaCfg().leeTexto("Empresa", "Codigo", "*"), codigo);
+    QCOMPARE(programaCfg().leeTexto("Empresa", "Nombre", "*"), nombre);
+    QCOMPARE(CantidadEmpresas(), nombres.size() - 1);
+}
+
+void TestEmpresas::eliminaCanceladaNoBorra()
+{
+    QVERIFY(AgregaEmpresa(fila(QStringLiteral("ACME")), {}, Hoy));
+    m_entorno->mensajes().responde(IdCancel);
+    QVERIFY(!EliminaEmpresa("001"));
+    QCOMPARE(filasConCodigo("001"), 1);
+    QVERIFY(QFileInfo::exists(archivoEmpresaCfg("001")));
+    QCOMPARE(m_entorno->mensajes().ultimo(), uneTextos("¿ Elimina esta Empresa", " y todos sus Datos?"));
+}
+
+void TestEmpresas::empresaEnUso_data()
+{
+    QTest::addColumn<QString>("propio");
+    QTest::addColumn<QString>("activa");
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<bool>("enUso");
+    QTest::addColumn<QString>("equipo");
+    // PC2 works in 003 and PC3 in 004 (see the register below).
+    QTest::newRow("otro equipo la ocupa") << "PC1" << "001" << "003" << true << "PC2";
+    QTest::newRow("el propio equipo no bloquea") << "PC2" << "003" << "003" << false << "";
+    QTest::newRow("nadie la ocupa") << "PC1" << "001" << "005" << false << "";
+    QTest::newRow("código como prefijo del nombre") << "PC1" << "001" << "00" << false << "";
+    QTest::newRow("nombre en minúsculas en la lista") << "PC1" << "001" << "004" << true << "PC3";
+}
+
+void TestEmpresas::empresaEnUso()
+{
+    QFETCH(QString, propio);
+    QFETCH(QString, activa);
+    QFETCH(QString, codigo);
+    QFETCH(bool, enUso);
+    QFETCH(QString, equipo);
+    ini::ArchivoIni reg(estado::CarpetaDatos + "REGUSERS.REG");
+    reg.escribeTexto("Reg_Users", "PC2", "PC2");
+    reg.escribeTexto("Reg_Users", "pc3", "pc3");
+    reg.escribeTexto("PC2", "Empresa", "003-ACME");
+    reg.escribeTexto("PC3", "Empresa", "004-BETA");
+    equipo::fijaSondaNombre([propio] { return std::optional<QString>(propio); });
+    estado::CodEmpresa = activa;
+    estado::Empresa.NombreEmpresa = QStringLiteral("PROPIA");
+
+    QString quien;
+    QCOMPARE(EmpresaEnUso(codigo, quien), enUso);
+    QCOMPARE(quien, equipo);
+    // Asking registers this workstation in the active company.
+    QCOMPARE(reg.leeTexto(propio, "Empresa"), activa + "-PROPIA");
+    QVERIFY(RegistraUsuarioEmpresa().contains(propio));
+}
+
+QTEST_MAIN(TestEmpresas)
+#include "test_empresas.moc"

@@ -1,0 +1,576 @@
+#include "core/carpetas.h"
+#include "core/empresas.h"
+#include "core/estado.h"
+#include "core/ganchos_empresa.h"
+#include "core/schema.h"
+#include "core/ui/activa_empresa.h"
+#include "core/ui/editor_empresa.h"
+#include "core/ui/lista_empresas.h"
+#include "platform/db/consulta.h"
+#include "platform/ini/archivo_ini.h"
+#include "platform/os/equipo.h"
+#include "platform/report/documento_preparado.h"
+#include "principal_prueba.h"
+#include "support/entorno_prueba.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QtTest>
+
+namespace {
+
+// A company row written directly: the screens only need the row.
+void insertaEmpresa(const QString &codigo, const QString &nombre, const QString &rut = QStringLiteral("1-9"))
+{
+    db::Consulta q(estado::CarpetaDatos, "insert into empresas (Emp_Codigo, Emp_Nombre, Emp_NumRut, Emp_Direcc, Emp_Ciudad) "
+                                         "values (:c, :n, :r, 'CALLE 1', 'TEMUCO')");
+    q.param("c", codigo).param("n", nombre).param("r", rut).ejecuta();
+}
+
+void escribe(QWidget *ventana, const char *nombre, const QString &texto)
+{
+    auto *e = ventana->findChild<QLineEdit *>(QString::fromLatin1(nombre));
+    QVERIFY2(e, nombre);
+    e->setText(texto);
+}
+
+void pulsa(QWidget *ventana, const char *nombre)
+{
+    auto *b = ventana->findChild<QAbstractButton *>(QString::fromLatin1(nombre));
+    QVERIFY2(b, nombre);
+    b->click();
+}
+
+// The editor as the clerk fills it for a new company.
+void llenaEditor(QDialog *editor, const QString &nombre, const QString &rut = QStringLiteral("76086428-5"))
+{
+    escribe(editor, "EdtRut", rut);
+    escribe(editor, "EdtNombre", nombre);
+    escribe(editor, "EdtDireccion", QStringLiteral("AV. PRAT 100"));
+    escribe(editor, "EdtCiudad", QStringLiteral("TEMUCO"));
+    escribe(editor, "EdtRutRep", QStringLiteral("12345678-5"));
+    escribe(editor, "EdtNomRep", QStringLiteral("JUAN SOTO"));
+    editor->findChild<QComboBox *>("CmbRegion")->setCurrentIndex(5);
+}
+
+QString programa(const char *clave)
+{
+    return ini::ArchivoIni(estado::CarpetaDatos + "Programa.cfg").leeTexto("Empresa", QString::fromLatin1(clave), "*");
+}
+
+int filaDeCodigo(const TFormaEmpresas &lista, const QString &codigo)
+{
+    for (int f = 0; f < lista.cantidadFilas(); ++f)
+        if (lista.codigoFila(f) == codigo)
+            return f;
+    return -1;
+}
+
+void seleccionaFila(QTableView *grilla, int fila)
+{
+    grilla->setCurrentIndex(grilla->model()->index(fila, 0));
+}
+
+QByteArray entradaZip(const QString &zip, const QString &entrada)
+{
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, entrada});
+    unzip.waitForFinished();
+    return unzip.readAllStandardOutput();
+}
+
+} // namespace
+
+class TestVentanasEmpresas : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_entorno = std::make_unique<EntornoPrueba>();
+        estado::FechaInstalacion = QDate::currentDate();
+        VerificaTablasSistema(estado::CarpetaDatos);
+        m_principal = std::make_unique<PrincipalPrueba>();
+    }
+    void cleanup()
+    {
+        ganchosEmpresa() = GanchosEmpresa{};
+        equipo::fijaSondaNombre({});
+        m_principal.reset();
+        m_entorno.reset();
+    }
+
+    void agregaEmpresaDesdeLaLista();
+    void insercionFallidaNoAbreParametros();
+    void editorControlaCampos();
+    void editorRevisaAlAceptar_data();
+    void editorRevisaAlAceptar();
+    void rutIncorrectoAlSalirDelCampo();
+    void modificaOtraEmpresa();
+    void empresaActivaProtegida();
+    void eliminaOtraEmpresa();
+    void eliminaEmpresaEnUsoPorOtroEquipo();
+    void tope20Empresas();
+    void ordenPorTitulos();
+    void desactivaYCierra();
+    void activaEmpresa();
+    void buscaPorNombre();
+    void informeYHoja();
+
+private:
+    std::unique_ptr<EntornoPrueba> m_entorno;
+    std::unique_ptr<PrincipalPrueba> m_principal;
+};
+
+void TestVentanasEmpresas::agregaEmpresaDesdeLaLista()
+{
+    insertaEmpresa("001", "ACTIVA");
+    estado::CodEmpresa = "001";
+    ini::ArchivoIni(estado::CarpetaDatos + "Programa.cfg").escribeTexto("Empresa", "Codigo", "001");
+    int parametros = 0;
+    ganchosEmpresa().tablaParametros = [&](QWidget *) {
+        ++parametros;
+        // The parameter table works on the new company's month.
+        QCOMPARE(estado::CodEmpresa, QStringLiteral("002"));
+        QVERIFY(QFileInfo(CarpetaMes()).isDir());
+    };
+
+    TFormaEmpresas lista;
+    QCOMPARE(lista.cantidadFilas(), 1);
+    int abiertos = 0;
+    QString tituloEditor, tituloPrincipal;
+    lista.ejecutaDialogo = [&](QDialog *d) {
+        ++abiertos;
+        tituloEditor = d->windowTitle();
+        tituloPrincipal = m_principal->windowTitle();
+        llenaEditor(d, QStringLiteral("NUEVA S.A."));
+        pulsa(d, "BtnAceptar");
+        return d->result();
+    };
+    pulsa(&lista, "btnAgregar");
+
+    QCOMPARE(abiertos, 1);
+    QCOMPARE(tituloEditor, QStringLiteral("Agregar datos a una Nueva Empresa"));
+    QCOMPARE(tituloPrincipal, TituloSinEmpresa);
+    QCOMPARE(parametros, 1);
+    QVERIFY(estado::ParametrosEmpresaNueva);
+    QCOMPARE(estado::RutEmpresaNueva, QStringLiteral("76086428-5"));
+    QCOMPARE(lista.cantidadFilas(), 2);
+    const auto fila = LeeEmpresa("002");
+    QVERIFY(fila);
+    QCOMPARE(fila->Nombre, QStringLiteral("NUEVA S.A."));
+    // The item is longer than the column's 15 characters.
+    QCOMPARE(fila->Region, QStringLiteral("LIB. B. O\"HIGGI"));
+    QVERIFY(QFileInfo::exists(archivoEmpresaCfg("002")));
+    const QDate hoy = QDate::currentDate();
+    for (int m = 1; m <= 12; ++m)
+        QVERIFY(db::existeTabla(carpetaMesDe("002", hoy.year(), m), "personal"));
+    QVERIFY(db::existeTabla(carpetaEmpresaDe("002"), "FiniquitoTipo"));
+    QCOMPARE(m_principal->windowTitle(), TituloEmpresaCreada("NUEVA S.A."));
+    QVERIFY(!m_principal->mes.isEmpty());
+    // The company to start with stays the one named in Programa.cfg.
+    QCOMPARE(programa("Codigo"), QStringLiteral("001"));
+}
+
+void TestVentanasEmpresas::insercionFallidaNoAbreParametros()
+{
+    QDir().mkpath(carpetaEmpresaDe("001"));
+    int parametros = 0;
+    ganchosEmpresa().tablaParametros = [&](QWidget *) { ++parametros; };
+    TFormaModEmpresa editor(true, QString());
+    llenaEditor(&editor, QStringLiteral("NUEVA"));
+    pulsa(&editor, "BtnAceptar");
+    QCOMPARE(parametros, 0);
+    QCOMPARE(editor.result(), 0);
+    QVERIFY(m_entorno->mensajes().contiene("Empresa no grabada"));
+    QCOMPARE(CantidadEmpresas(), 0);
+}
+
+void TestVentanasEmpresas::editorControlaCampos()
+{
+    TFormaModEmpresa editor(true, QString());
+    auto *nombre = editor.findChild<QLineEdit *>("EdtNombre");
+    QTest::keyClicks(nombre, "acme ltda");
+    QCOMPARE(nombre->text(), QStringLiteral("ACME LTDA"));
+    auto *email = editor.findChild<QLineEdit *>("EdtEmail");
+    QTest::keyClicks(email, "info@acme.cl");
+    QCOMPARE(email->text(), QStringLiteral("info@acme.cl"));
+    QVERIFY(editor.findChild<QLabel *>("LblEmail")->text().contains("mailto:info@acme.cl"));
+    auto *rut = editor.findChild<QLineEdit *>("EdtRut");
+    QTest::keyClicks(rut, "12.345x678-k");
+    QCOMPARE(rut->text(), QStringLiteral("12345678-K"));
+    auto *fono = editor.findChild<QLineEdit *>("EdtTelefono");
+    QTest::keyClicks(fono, "(45) 12-34a");
+    QCOMPARE(fono->text(), QStringLiteral("45 12-34"));
+    QCOMPARE(nombre->maxLength(), 45);
+    QCOMPARE(editor.findChild<QLineEdit *>("EdtDireccion")->maxLength(), 60);
+    auto *region = editor.findChild<QComboBox *>("CmbRegion");
+    QCOMPARE(region->count(), 13);
+    QCOMPARE(region->itemText(0), QStringLiteral("TARAPACA"));
+    QCOMPARE(region->itemText(12), QStringLiteral("METROPOLITANA"));
+
+    // The logo: only ".jpg" and ".bmp" exactly.
+    const QString logo = m_entorno->subcarpeta("docs") + "/logo.JPG";
+    QImage(4, 4, QImage::Format_RGB32).save(logo, "JPG");
+    editor.eligeArchivoLogo = [&](QWidget *) { return logo; };
+    pulsa(&editor, "BtnLogo");
+    QVERIFY(m_entorno->mensajes().contiene(QStringLiteral("El archivo a cargar debe tener\rextensión jpg o bmp")));
+    QVERIFY(editor.ArchivoLogo().isEmpty());
+    const QString bmp = m_entorno->subcarpeta("docs") + "/logo.bmp";
+    QImage(4, 4, QImage::Format_RGB32).save(bmp, "BMP");
+    editor.eligeArchivoLogo = [&](QWidget *) { return bmp; };
+    m_entorno->mensajes().responde(IdCancel);
+    pulsa(&editor, "BtnLogo");
+    QVERIFY(editor.ArchivoLogo().isEmpty());
+    pulsa(&editor, "BtnLogo");
+    QCOMPARE(editor.ArchivoLogo(), bmp);
+    QVERIFY(!editor.findChild<QLabel *>("ImgLogo")->pixmap().isNull());
+
+    // Saved with the company, under its code.
+    escribe(&editor, "EdtRut", "76086428-5");
+    escribe(&editor, "EdtDireccion", "CALLE 1");
+    escribe(&editor, "EdtCiudad", "TEMUCO");
+    pulsa(&editor, "BtnAceptar");
+    QCOMPARE(editor.result(), int(QDialog::Accepted));
+    QCOMPARE(LogoEmpresa("001"), carpetaEmpresaDe("001") + "/001.bmp");
+    TFormaModEmpresa otraVez(false, "001");
+    QVERIFY(!otraVez.findChild<QLabel *>("ImgLogo")->pixmap().isNull());
+    QCOMPARE(otraVez.findChild<QLineEdit *>("EdtNombre")->text(), QStringLiteral("ACME LTDA"));
+    QCOMPARE(otraVez.windowTitle(), QStringLiteral("Modificar datos de una Empresa"));
+}
+
+void TestVentanasEmpresas::editorRevisaAlAceptar_data()
+{
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<QString>("mensaje");
+    QTest::addColumn<QString>("foco");
+    QTest::newRow("rut vacío") << "EdtRut" << "" << "El R.U.T. no ha sido ingresado" << "EdtRut";
+    QTest::newRow("rut incorrecto") << "EdtRut" << "76086428-4" << "El R.U.T. es incorrecto" << "EdtRut";
+    QTest::newRow("rut del representante incorrecto") << "EdtRutRep" << "12345678-9" << "El R.U.T. es incorrecto"
+                                                       << "EdtRutRep";
+    QTest::newRow("rut del contador incorrecto") << "EdtRutCont" << "1-8" << "El R.U.T. es incorrecto" << "EdtRutCont";
+    QTest::newRow("nombre vacío") << "EdtNombre" << "  " << "El Nombre no ha sido ingresado" << "EdtNombre";
+    QTest::newRow("dirección vacía") << "EdtDireccion" << "" << "La Dirección no ha sido ingresada" << "EdtDireccion";
+    QTest::newRow("ciudad vacía") << "EdtCiudad" << "" << "La Ciudad no ha sido ingresada" << "EdtCiudad";
+    QTest::newRow("representante sin nombre")
+        << "EdtNomRep" << "" << "El Nombre del Representante NO puede estar vacío" << "EdtNomRep";
+}
+
+void TestVentanasEmpresas::editorRevisaAlAceptar()
+{
+    QFETCH(QString, campo);
+    QFETCH(QString, valor);
+    QFETCH(QString, mensaje);
+    QFETCH(QString, foco);
+    TFormaModEmpresa editor(true, QString());
+    llenaEditor(&editor, QStringLiteral("ACME"));
+    escribe(&editor, campo.toLatin1().constData(), valor);
+    pulsa(&editor, "BtnAceptar");
+    QCOMPARE(m_entorno->mensajes().ultimo(), mensaje);
+    QCOMPARE(editor.result(), 0);
+    QCOMPARE(CantidadEmpresas(), 0);
+    QCOMPARE(editor.focusWidget()->objectName(), foco);
+}
+
+void TestVentanasEmpresas::rutIncorrectoAlSalirDelCampo()
+{
+    TFormaModEmpresa editor(true, QString());
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    auto *rut = editor.findChild<QLineEdit *>("EdtRut");
+    auto *nombre = editor.findChild<QLineEdit *>("EdtNombre");
+    rut->setFocus();
+    QTest::keyClicks(rut, "11111111-2");
+    QTest::keyClick(rut, Qt::Key_Tab);
+    QCOMPARE(m_entorno->mensajes().ultimo(), QStringLiteral("El R.U.T. es incorrecto"));
+    QCOMPARE(QApplication::focusWidget(), rut);
+
+    m_entorno->mensajes().mostrados.clear();
+    rut->setText("11111111-1");
+    nombre->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), nombre);
+    QVERIFY(m_entorno->mensajes().mostrados.isEmpty());
+    // An empty field passes.
+    rut->setFocus();
+    rut->clear();
+    nombre->setFocus(Qt::TabFocusReason);
+    QVERIFY(m_entorno->mensajes().mostrados.isEmpty());
+}
+
+void TestVentanasEmpresas::modificaOtraEmpresa()
+{
+    insertaEmpresa("001", "ACTIVA");
+    insertaEmpresa("002", "OTRA", "76086428-5");
+    estado::CodEmpresa = "001";
+    TFormaEmpresas lista;
+    QString leido;
+    lista.ejecutaDialogo = [&](QDialog *d) {
+        leido = d->findChild<QLineEdit *>("EdtNombre")->text();
+        escribe(d, "EdtNombre", "OTRA LIMITADA");
+        escribe(d, "EdtComuna", "PADRE LAS CASAS");
+        pulsa(d, "BtnAceptar");
+        return d->result();
+    };
+    seleccionaFila(lista.grilla(), filaDeCodigo(lista, "002"));
+    QTest::keyClick(lista.grilla(), Qt::Key_Return);
+    QCOMPARE(leido, QStringLiteral("OTRA"));
+    QCOMPARE(LeeEmpresa("002")->Nombre, QStringLiteral("OTRA LIMITADA"));
+    QCOMPARE(LeeEmpresa("002")->Comuna, QStringLiteral("PADRE LAS CASAS"));
+    QCOMPARE(LeeEmpresa("002")->Codigo, QStringLiteral("002"));
+    QCOMPARE(CantidadEmpresas(), 2);
+}
+
+void TestVentanasEmpresas::empresaActivaProtegida()
+{
+    insertaEmpresa("001", "ACTIVA");
+    insertaEmpresa("002", "OTRA");
+    estado::CodEmpresa = "001";
+    QDir().mkpath(carpetaEmpresaDe("001"));
+    TFormaEmpresas lista;
+    int abiertos = 0;
+    lista.ejecutaDialogo = [&](QDialog *) { return ++abiertos; };
+    seleccionaFila(lista.grilla(), filaDeCodigo(lista, "001"));
+    pulsa(&lista, "btnModificar");
+    QCOMPARE(m_entorno->mensajes().ultimo(), QStringLiteral("No Puede Modificar una Empresa que está Activa"));
+    QCOMPARE(abiertos, 0);
+    pulsa(&lista, "btnEliminar");
+    QCOMPARE(m_entorno->mensajes().ultimo(), QStringLiteral("No Puede Eliminar una Empresa que está Activa"));
+    QCOMPARE(CantidadEmpresas(), 2);
+    QVERIFY(QFileInfo::exists(carpetaEmpresaDe("001")));
+}
+
+void TestVentanasEmpresas::eliminaOtraEmpresa()
+{
+    QVERIFY(AgregaEmpresa([] {
+        FilaEmpresa f;
+        f.Nombre = "ACTIVA";
+        return f;
+    }()));
+    QVERIFY(AgregaEmpresa([] {
+        FilaEmpresa f;
+        f.Nombre = "OTRA";
+        return f;
+    }()));
+    estado::CodEmpresa = "001";
+    estado::TrabajaEnRed = true;
+    TFormaEmpresas lista;
+    seleccionaFila(lista.grilla(), filaDeCodigo(lista, "002"));
+    QTest::keyClick(lista.grilla(), Qt::Key_Delete);
+    QVERIFY(m_entorno->mensajes().contiene("ocupando la empresa antes de eliminarla.."));
+    QVERIFY(m_entorno->mensajes().contiene("¿ Confirma eliminación... ?"));
+    QVERIFY(!QFileInfo::exists(carpetaEmpresaDe("002")));
+    QVERIFY(QFileInfo::exists(carpetaEmpresaDe("001")));
+    QCOMPARE(lista.cantidadFilas(), 1);
+    QCOMPARE(programa("Codigo"), QStringLiteral("001"));
+
+    // "No" to the question stops everything.
+    insertaEmpresa("003", "TERCERA");
+    TFormaEmpresas otra;
+    seleccionaFila(otra.grilla(), filaDeCodigo(otra, "003"));
+    m_entorno->mensajes().responde(IdOk);   // the network warning
+    m_entorno->mensajes().responde(IdNo);
+    pulsa(&otra, "btnEliminar");
+    QCOMPARE(CantidadEmpresas(), 2);
+}
+
+void TestVentanasEmpresas::eliminaEmpresaEnUsoPorOtroEquipo()
+{
+    insertaEmpresa("001", "ACTIVA");
+    insertaEmpresa("003", "OCUPADA");
+    estado::CodEmpresa = "001";
+    ini::ArchivoIni reg(estado::CarpetaDatos + "REGUSERS.REG");
+    reg.escribeTexto("Reg_Users", "CAJA2", "CAJA2");
+    reg.escribeTexto("CAJA2", "Empresa", "003-OCUPADA");
+    equipo::fijaSondaNombre([] { return std::optional<QString>("CAJA1"); });
+    TFormaEmpresas lista;
+    seleccionaFila(lista.grilla(), filaDeCodigo(lista, "003"));
+    pulsa(&lista, "btnEliminar");
+    QCOMPARE(m_entorno->mensajes().ultimo(),
+             QStringLiteral("La empresa que desea eliminar está siendo ocupado por el usuario CAJA2..."));
+    QCOMPARE(CantidadEmpresas(), 2);
+}
+
+void TestVentanasEmpresas::tope20Empresas()
+{
+    for (int i = 1; i <= 20; ++i)
+        insertaEmpresa(QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("EMPRESA %1").arg(i));
+    TFormaEmpresas lista;
+    int abiertos = 0;
+    lista.ejecutaDialogo = [&](QDialog *) { return ++abiertos; };
+    QVERIFY(!lista.botonAgregar()->isEnabled());
+    QVERIFY(!lista.menuContextual()->actions().at(1)->isEnabled());
+    QTest::keyPress(lista.grilla(), Qt::Key_Insert);
+    QTest::keyRelease(lista.grilla(), Qt::Key_Insert);
+    QCOMPARE(abiertos, 0);
+
+    seleccionaFila(lista.grilla(), filaDeCodigo(lista, "020"));
+    pulsa(&lista, "btnEliminar");
+    QCOMPARE(lista.cantidadFilas(), 19);
+    QVERIFY(lista.botonAgregar()->isEnabled());
+    QTest::keyPress(lista.grilla(), Qt::Key_Insert);
+    QTest::keyRelease(lista.grilla(), Qt::Key_Insert);
+    QCOMPARE(abiertos, 1);
+}
+
+void TestVentanasEmpresas::ordenPorTitulos()
+{
+    insertaEmpresa("001", "BETA", "3-5");
+    insertaEmpresa("002", "ALFA", "1-9");
+    insertaEmpresa("003", "GAMA", "2-7");
+    TFormaEmpresas lista;
+    QCOMPARE(lista.codigoFila(0), QStringLiteral("001"));
+    lista.ordenaPorColumna(2);  // Nombre
+    QCOMPARE(lista.codigoFila(0), QStringLiteral("002"));
+    lista.ordenaPorColumna(2);
+    QCOMPARE(lista.direccionOrden(), QStringLiteral("DESC"));
+    QCOMPARE(lista.codigoFila(0), QStringLiteral("003"));
+    lista.ordenaPorColumna(1);  // Rut, still descending
+    QCOMPARE(lista.columnaOrden(), QStringLiteral("EMP_NUMRUT"));
+    QCOMPARE(lista.codigoFila(0), QStringLiteral("001"));
+    QCOMPARE(lista.codigoFila(2), QStringLiteral("002"));
+}
+
+void TestVentanasEmpresas::desactivaYCierra()
+{
+    insertaEmpresa("001", "ACTIVA");
+    estado::CodEmpresa = "001";
+    TFormaEmpresas lista;
+    QCOMPARE(lista.codigoActivo(), QStringLiteral("001"));
+    pulsa(&lista, "btnDesactivar");
+    QVERIFY(estado::CodEmpresa.isEmpty());
+    QCOMPARE(lista.codigoActivo(), QString());
+    QCOMPARE(programa("Codigo"), QString());
+    QCOMPARE(programa("Nombre"), QString());
+    QCOMPARE(m_principal->windowTitle(), TituloSinEmpresa);
+    QVERIFY(!m_principal->menuHabilitado("Archivos1"));
+    QVERIFY(!m_principal->menuHabilitado("Perodo1"));
+    QVERIFY(m_principal->menuHabilitado("Empresas1"));
+
+    // Without an active company, modifying it is allowed again.
+    int abiertos = 0;
+    lista.ejecutaDialogo = [&](QDialog *) { return ++abiertos; };
+    pulsa(&lista, "btnModificar");
+    QCOMPARE(abiertos, 1);
+
+    // Closing with no active company leaves the menus disabled.
+    m_principal->findChild<QMenu *>("Archivos1")->menuAction()->setEnabled(true);
+    pulsa(&lista, "btnCerrar");
+    QVERIFY(!m_principal->menuHabilitado("Archivos1"));
+}
+
+void TestVentanasEmpresas::activaEmpresa()
+{
+    insertaEmpresa("001", "PRIMERA");
+    insertaEmpresa("002", "SEGUNDA", "76086428-5");
+    QDir().mkpath(carpetaMesDe("002", 2024, 6));
+    CreaTablasMensuales(carpetaMesDe("002", 2024, 6));
+    ini::ArchivoIni(archivoEmpresaCfg("002")).escribeTexto("Periodo", "Anual", "2024");
+    ini::ArchivoIni(archivoEmpresaCfg("002")).escribeTexto("Periodo", "Mensual", "06");
+    db::Consulta(carpetaMesDe("002", 2024, 6),
+                 "insert into fijos (RUT_EMPR, V5, V6, UTIEMPR, POR_UTILI) values ('76086428-5', '0', '1', 'S', '30')")
+        .ejecuta();
+    for (const char *m : {"Archivos1", "Perodo1"})
+        m_principal->findChild<QMenu *>(m)->menuAction()->setEnabled(false);
+    int refrescos = 0;
+    ganchosEmpresa().refrescaUsuariosRed = [&] { ++refrescos; };
+
+    TFormaSelEmpresa dialogo;
+    QCOMPARE(dialogo.windowTitle(), QStringLiteral("Activar Empresa"));
+    QCOMPARE(dialogo.grilla()->model()->rowCount(), 2);
+    seleccionaFila(dialogo.grilla(), 1);
+    pulsa(&dialogo, "btnactivar");
+    QCOMPARE(dialogo.result(), int(QDialog::Accepted));
+    QCOMPARE(estado::CodEmpresa, QStringLiteral("002"));
+    QCOMPARE(estado::Periodo, RPeriodo::de(2024, 6));
+    QCOMPARE(programa("Codigo"), QStringLiteral("002"));
+    QCOMPARE(programa("Nombre"), QStringLiteral("SEGUNDA"));
+    QVERIFY(m_principal->menuHabilitado("Archivos1"));
+    QVERIFY(m_principal->menuHabilitado("Perodo1"));
+    QVERIFY(!m_principal->accion("PlaCaja")->isEnabled());
+    QVERIFY(m_principal->accion("PlaMutual")->isEnabled());
+    QCOMPARE(m_principal->accion("GratificacionAnual1")->text(), QStringLiteral("Gratificación Anual 30 %"));
+    QVERIFY(m_principal->accion("GratificacionAnual1")->isVisible());
+    QCOMPARE(refrescos, 1);
+
+    // A month without parameters: the reminder, menus left as they were.
+    for (const char *m : {"Archivos1", "Perodo1"})
+        m_principal->findChild<QMenu *>(m)->menuAction()->setEnabled(false);
+    TFormaSelEmpresa otra;
+    seleccionaFila(otra.grilla(), 0);
+    otra.grilla()->doubleClicked(otra.grilla()->currentIndex());
+    QCOMPARE(otra.result(), int(QDialog::Accepted));
+    QCOMPARE(estado::CodEmpresa, QStringLiteral("001"));
+    QVERIFY(m_entorno->mensajes().contiene("Recuerde ingresar datos a la tabla de parámetros..."));
+    QVERIFY(!m_principal->menuHabilitado("Archivos1"));
+    QCOMPARE(refrescos, 1);
+}
+
+void TestVentanasEmpresas::buscaPorNombre()
+{
+    insertaEmpresa("001", "ALFA");
+    insertaEmpresa("002", "CONSTRUCTORA");
+    insertaEmpresa("003", "COMERCIAL SUR");
+    insertaEmpresa("004", "COMPAÑIA");
+    TFormaSelEmpresa dialogo;
+    auto *buscar = dialogo.findChild<QLineEdit *>("EdtBuscar");
+    auto nombreActual = [&] { return dialogo.grilla()->model()->index(dialogo.filaActual(), 1).data().toString(); };
+    QCOMPARE(nombreActual(), QStringLiteral("ALFA"));
+    QTest::keyClicks(buscar, "co");
+    QCOMPARE(buscar->text(), QStringLiteral("CO"));
+    QCOMPARE(nombreActual(), QStringLiteral("CONSTRUCTORA"));
+    QTest::keyClicks(buscar, "mp");
+    QCOMPARE(nombreActual(), QStringLiteral("COMPAÑIA"));
+    QTest::keyClick(buscar, Qt::Key_Backspace);  // from "COMP": by "COMP"
+    QCOMPARE(buscar->text(), QStringLiteral("COM"));
+    QCOMPARE(nombreActual(), QStringLiteral("COMPAÑIA"));
+    QTest::keyClick(buscar, Qt::Key_Backspace);  // from "COM": by "COM"
+    QCOMPARE(nombreActual(), QStringLiteral("COMERCIAL SUR"));
+    QTest::keyClick(buscar, Qt::Key_Backspace);
+    QTest::keyClick(buscar, Qt::Key_Backspace);  // from "C": the first company
+    QCOMPARE(buscar->text(), QString());
+    QCOMPARE(nombreActual(), QStringLiteral("ALFA"));
+    QTest::keyClicks(buscar, "x");  // no match: stays
+    QCOMPARE(nombreActual(), QStringLiteral("ALFA"));
+}
+
+void TestVentanasEmpresas::informeYHoja()
+{
+    insertaEmpresa("002", "BETA", "2-7");
+    insertaEmpresa("001", "ALFA", "1-9");
+    TFormaEmpresas lista;
+    reporte::DocumentoPreparado documento;
+    lista.muestraInforme = [&](const reporte::DocumentoPreparado &d) { documento = d; };
+    pulsa(&lista, "btnImprimir");
+    QCOMPARE(documento.cantidadPaginas(), 1);
+    QVERIFY(documento.paginas.at(0).tamano.width() > documento.paginas.at(0).tamano.height());
+    const QStringList textos = documento.textos(1);
+    for (const char *t : {"EMPRESAS", "Fecha ", "Pagina ", "Código", "Rutrepresentante", "ALFA", "BETA", "1-9"})
+        QVERIFY2(textos.contains(QString::fromUtf8(t)), t);
+    QVERIFY(textos.indexOf("ALFA") < textos.indexOf("BETA"));
+
+    if (QStandardPaths::findExecutable("unzip").isEmpty())
+        QSKIP("unzip is needed to read the workbook back");
+    lista.ordenaPorColumna(2);
+    lista.ordenaPorColumna(2);  // by name, descending
+    const QString archivo = m_entorno->subcarpeta("exportes") + "/Lista de Empresas";
+    lista.eligeArchivoExcel = [&](QWidget *) { return archivo; };
+    pulsa(&lista, "btnExcel");
+    pulsa(&lista, "btnExcel");
+    QVERIFY(m_entorno->mensajes().contiene("¡Este archivo ya Existe! ¿Desea continuar?"));
+    const QByteArray libro = entradaZip(archivo + ".xlsx", "xl/workbook.xml");
+    QVERIFY(libro.contains("name=\"Empresas\""));
+    const QByteArray hoja = entradaZip(archivo + ".xlsx", "xl/worksheets/sheet1.xml");
+    QCOMPARE(hoja.count("<row "), 3);
+    const QByteArray textosHoja = entradaZip(archivo + ".xlsx", "xl/sharedStrings.xml");
+    QVERIFY(textosHoja.contains("Razon_Social"));
+    QVERIFY(textosHoja.indexOf("BETA") < textosHoja.indexOf("ALFA"));
+}
+
+QTEST_MAIN(TestVentanasEmpresas)
+#include "test_ventanas_empresas.moc"

@@ -1,0 +1,193 @@
+#include "core/carpetas.h"
+#include "core/estado.h"
+#include "core/periodo_trabajo.h"
+#include "core/ui/cambio_mes.h"
+#include "core/ui/controles_principal.h"
+#include "core/ui/reabre_mes.h"
+#include "platform/ini/archivo_ini.h"
+#include "principal_prueba.h"
+#include "support/entorno_prueba.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QtTest>
+
+namespace {
+
+// Company "001" installed in January 2024, working in May 2024, with the
+// months up to April closed and folders for every month of 2024.
+void preparaEmpresa()
+{
+    estado::CodEmpresa = QStringLiteral("001");
+    estado::FechaInstalacion = QDate(2024, 1, 10);
+    estado::Periodo = RPeriodo::de(2024, 5);
+    for (int m = 1; m <= 12; ++m)
+        QDir().mkpath(carpetaMesDe("001", 2024, m));
+    InicializaEmpresaCfg("001", 2024, 1);
+    InicializaEmpresaCfg("001", 2024, 5);
+    for (int m = 1; m <= 4; ++m)
+        CierraMes(2024, m);
+}
+
+QString periodoGrabado()
+{
+    const ini::ArchivoIni cfg(archivoEmpresaCfg("001"));
+    return cfg.leeTexto("Periodo", "Anual") + '-' + cfg.leeTexto("Periodo", "Mensual");
+}
+
+QStringList itemsDe(QComboBox *c)
+{
+    QStringList items;
+    for (int i = 0; i < c->count(); ++i)
+        items << c->itemText(i);
+    return items;
+}
+
+} // namespace
+
+class TestVentanasPeriodo : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_entorno = std::make_unique<EntornoPrueba>();
+        m_principal = std::make_unique<PrincipalPrueba>();
+        preparaEmpresa();
+    }
+    void cleanup()
+    {
+        m_principal.reset();
+        m_entorno.reset();
+    }
+
+    void cambioDeMes();
+    void cambioDeAno();
+    void listaDeMesesCerrados();
+    void reabreYVuelveAlMesActual();
+    void cancelarNoDejaMesPorVolver();
+
+private:
+    std::unique_ptr<EntornoPrueba> m_entorno;
+    std::unique_ptr<PrincipalPrueba> m_principal;
+};
+
+void TestVentanasPeriodo::cambioDeMes()
+{
+    TFormaPeriodo forma;
+    QCOMPARE(forma.windowTitle(), QStringLiteral("Cambio de mes..."));
+    auto *ano = forma.findChild<QSpinBox *>("SpinAno");
+    auto *mes = forma.findChild<QComboBox *>("CmbMes");
+    QCOMPARE(ano->value(), 2024);
+    QCOMPARE(ano->minimum(), 1980);
+    QCOMPARE(ano->maximum(), 2980);
+    QCOMPARE(mes->currentText(), QStringLiteral("Mayo"));
+    QCOMPARE(mes->count(), 12);
+    // Typed letters do not move the list.
+    QTest::keyClicks(mes, "d");
+    QCOMPARE(mes->currentIndex(), 4);
+
+    // June needs May closed: refused, the dialog stays.
+    mes->setCurrentIndex(5);
+    forma.findChild<QPushButton *>("BtnAceptar")->click();
+    QCOMPARE(forma.result(), 0);
+    QVERIFY(m_entorno->mensajes().contiene("Antes de seleccionar un periodo nuevo,"));
+    QCOMPARE(periodoGrabado(), QStringLiteral("2024-05"));
+
+    // A closed earlier month is accepted.
+    mes->setCurrentIndex(2);
+    forma.findChild<QPushButton *>("BtnAceptar")->click();
+    QCOMPARE(forma.result(), int(QDialog::Accepted));
+    QCOMPARE(periodoGrabado(), QStringLiteral("2024-03"));
+}
+
+void TestVentanasPeriodo::cambioDeAno()
+{
+    CierraMes(2024, 5);
+    QDir().mkpath(carpetaMesDe("001", 2025, 1));
+    for (int m = 5; m <= 12; ++m)
+        CierraMes(2024, m);
+    TFormaPeriodo forma;
+    forma.FijaSoloAno(true);
+    QCOMPARE(forma.windowTitle(), QStringLiteral("Cambio de año..."));
+    QVERIFY(forma.findChild<QComboBox *>("CmbMes")->isHidden());
+    forma.findChild<QSpinBox *>("SpinAno")->setValue(2025);
+    forma.findChild<QPushButton *>("BtnAceptar")->click();
+    QCOMPARE(forma.result(), int(QDialog::Accepted));
+    QCOMPARE(periodoGrabado(), QStringLiteral("2025-01"));
+}
+
+void TestVentanasPeriodo::listaDeMesesCerrados()
+{
+    TFrmModificaMesAnt forma;
+    QCOMPARE(forma.windowTitle(), QStringLiteral("Modificar Meses Anteriores Cerrados"));
+    auto *ano = forma.findChild<QSpinBox *>("SpinAno");
+    auto *mes = forma.findChild<QComboBox *>("CmbMes");
+    QCOMPARE(ano->minimum(), 2024);
+    QCOMPARE(ano->maximum(), 2024);
+    QCOMPARE(itemsDe(mes), (QStringList{"Enero", "Febrero", "Marzo", "Abril"}));
+    QCOMPARE(forma.MesesCerradosAno(), (QList<int>{1, 2, 3, 4}));
+
+    // A year without closed months shows an empty list; "&Aceptar" does nothing.
+    ini::ArchivoIni(archivoEmpresaCfg("001")).escribeTexto("Instalacion", "Ano", "2023");
+    TFrmModificaMesAnt otra;
+    auto *otroAno = otra.findChild<QSpinBox *>("SpinAno");
+    QCOMPARE(otroAno->minimum(), 2023);
+    otroAno->setValue(2023);
+    QCOMPARE(otra.findChild<QComboBox *>("CmbMes")->count(), 0);
+    otra.findChild<QPushButton *>("BtnAceptar")->click();
+    QCOMPARE(otra.result(), 0);
+    QCOMPARE(periodoGrabado(), QStringLiteral("2024-05"));
+}
+
+void TestVentanasPeriodo::reabreYVuelveAlMesActual()
+{
+    TFrmModificaMesAnt forma;
+    QCOMPARE(estado::AnoRetorno, 2024);
+    QCOMPARE(estado::MesRetorno, 5);
+    forma.findChild<QComboBox *>("CmbMes")->setCurrentIndex(1);  // Febrero
+    forma.findChild<QPushButton *>("BtnAceptar")->click();
+    QCOMPARE(forma.result(), int(QDialog::Accepted));
+    QCOMPARE(periodoGrabado(), QStringLiteral("2024-02"));
+    QVERIFY(!MesCerrado(2024, 2));
+    QVERIFY(HayMesReabierto());
+    for (const char *c : {"TBtnCambioMes", "TBtnActivar", "TBtnWeb", "LblMes"})
+        QVERIFY2(!m_principal->controlHabilitado(c), c);
+    QVERIFY(!m_principal->menuHabilitado("Perodo1"));
+    QVERIFY(!m_principal->accion("Seleccin1")->isEnabled());
+    QCOMPARE(m_principal->accion("ModificarMesesAnteriores1")->text(), principal::TextoVolverMesActual);
+
+    // The main window reloads the reopened month; later the clerk goes back.
+    estado::Periodo = RPeriodo::de(2024, 2);
+    VuelveAlMesActualEnVentana();
+    QVERIFY(MesCerrado(2024, 2));
+    QCOMPARE(periodoGrabado(), QStringLiteral("2024-05"));
+    QCOMPARE(estado::Periodo, RPeriodo::de(2024, 5));
+    QVERIFY(!HayMesReabierto());
+    for (const char *c : {"TBtnCambioMes", "TBtnActivar", "LblMes"})
+        QVERIFY2(m_principal->controlHabilitado(c), c);
+    QVERIFY(!m_principal->controlHabilitado("TBtnWeb"));
+    QVERIFY(m_principal->menuHabilitado("Perodo1"));
+    QVERIFY(m_principal->accion("Seleccin1")->isEnabled());
+    QCOMPARE(m_principal->accion("ModificarMesesAnteriores1")->text(), principal::TextoModificarMeses);
+    QCOMPARE(m_principal->cargas, 1);
+}
+
+void TestVentanasPeriodo::cancelarNoDejaMesPorVolver()
+{
+    {
+        TFrmModificaMesAnt forma;
+        QVERIFY(HayMesReabierto());
+        forma.findChild<QPushButton *>("BtnCancelar")->click();
+        QCOMPARE(forma.result(), 0);
+    }
+    // Nothing is open: closing the program must not close the working month.
+    QVERIFY(!HayMesReabierto());
+    VuelveAlMesActual();
+    QVERIFY(!MesCerrado(2024, 5));
+    QCOMPARE(m_principal->accion("ModificarMesesAnteriores1")->text(), principal::TextoModificarMeses);
+}
+
+QTEST_MAIN(TestVentanasPeriodo)
+#include "test_ventanas_periodo.moc"

@@ -1,0 +1,715 @@
+#include "core/carpetas.h"
+#include "core/configuracion.h"
+#include "core/estado.h"
+#include "core/textos.h"
+#include "masterdata/leyes_sociales.h"
+#include "masterdata/parametros.h"
+#include "masterdata/parametros_mes.h"
+#include "platform/db/consulta.h"
+#include "platform/ini/archivo_ini.h"
+#include "support/entorno_prueba.h"
+#include "fixture_parametros.h"
+
+#include <QFile>
+#include <QtTest>
+
+using namespace parametros;
+
+class TestParametros : public QObject {
+    Q_OBJECT
+private slots:
+    void formaDeNumeros_data();
+    void formaDeNumeros();
+    void rellenoDeFactoresYRebajas_data();
+    void rellenoDeFactoresYRebajas();
+    void guardaYCargaCadaColumna();
+    void filaVaciaYValoresPorDefecto();
+    void cargaParametrosMesAbiertoYCerrado();
+    void cargaParametrosMesSinFilaConservaValores();
+    void gratificacionAlPersonal_data();
+    void gratificacionAlPersonal();
+    void tasaCeroQuitaSeguroATodos();
+    void aceptarRechaza_data();
+    void aceptarRechaza();
+    void aceptarGuardaYAvisa();
+    void fallaAlGuardarNoAcepta();
+    void aceptarEnMesCerradoOmiteIndicadores();
+    void empresaNuevaUsaMesDeHoy();
+    void tramosPorDefecto();
+    void botonImpuesto();
+    void leyesSocialesFlechasYTotales();
+    void leyesSocialesAlCargar_data();
+    void leyesSocialesAlCargar();
+};
+
+void TestParametros::formaDeNumeros_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("guardado");
+    QTest::newRow("entero") << "60" << "60";
+    QTest::newRow("ceros finales") << "4.750" << "4.75";
+    QTest::newRow("dos decimales en cero") << "60.00" << "60";
+    QTest::newRow("miles") << "1,500" << "1500";
+    QTest::newRow("vacío es cero") << "" << "0";
+    QTest::newRow("decimales largos") << "0.0077777" << "0.0077777";
+    QTest::newRow("UF") << "17,974.81" << "17974.81";
+}
+
+void TestParametros::formaDeNumeros()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, guardado);
+    QCOMPARE(TextoNumero(NumeroDeTexto(edit)), guardado);
+}
+
+void TestParametros::rellenoDeFactoresYRebajas_data()
+{
+    QTest::addColumn<QString>("guardado");
+    QTest::addColumn<int>("tramo");
+    QTest::addColumn<QString>("factor");
+    QTest::addColumn<QString>("rebaja");
+    QTest::newRow("tramo 1 cero sin relleno") << "0" << 1 << "0" << "0";
+    QTest::newRow("tramo 2 a la derecha") << "0.05" << 2 << "0.050" << "00.05";
+    QTest::newRow("tramo 3 a la izquierda") << "0.1" << 3 << "000.1" << "000.1";
+    QTest::newRow("cinco caracteres intactos") << "0.675" << 2 << "0.675" << "0.675";
+    QTest::newRow("más largo intacto") << "32.075" << 8 << "32.075" << "32.075";
+}
+
+void TestParametros::rellenoDeFactoresYRebajas()
+{
+    QFETCH(QString, guardado);
+    QFETCH(int, tramo);
+    QFETCH(QString, factor);
+    QFETCH(QString, rebaja);
+    QCOMPARE(RellenaFactor(guardado, tramo), factor);
+    QCOMPARE(RellenaRebaja(guardado), rebaja);
+}
+
+namespace {
+
+ListasPreviRed listasDePrueba()
+{
+    ListasPreviRed l;
+    l.ccaf = {"01 LOS ANDES", "02 LA ARAUCANA"};
+    l.mutual = {"01 ACHS", "02 MUTUAL CCHC"};
+    l.apv = {"005 BANCO UNO", "010 FONDOS DOS", "020 SEGUROS TRES"};
+    return l;
+}
+
+ValoresParametros valoresCompletos()
+{
+    ValoresParametros v;
+    v.gratificacion = OpcionGratificacion::Fija;
+    v.incluyeHorasExtras = false;
+    v.facMinimo = "4.750";
+    v.porTope = "25";
+    v.conTopeLegal = false;
+    v.porUtili = "30";
+    v.montoRep = "1500000";
+    v.colacion = "25,000";
+    v.movilizacion = "18,500";
+    v.apvc = true;
+    v.institucionApv = 1;
+    v.contratoApvc = "ab-123";
+    v.pagaSis = true;
+    v.uf = "17,974.81";
+    v.sulMinimo = "135,000";
+    v.utm = "32,206";
+    v.sueldo = {{{}, "135,000", "270,000", "400,000"}};
+    v.pago = {{{}, "4,100", "3,900", "1,300"}};
+    v.impoMax = "60.00";
+    v.salud = "4.20";
+    v.topeSegCes = "90.00";
+    v.topeApvHasta = "50";
+    v.cotCasaPart = "4.11";
+    v.v = {{{}, "6.40", "0.00", "0.95", "0.00", "0.60", "0.00", "0.00"}};
+    v.caja = "los andes";
+    v.cajaCodPrevi = "01";
+    v.cajaN = "123-4";
+    v.mutual = "MUTUAL DE SEGURIDAD DE LA CAMARA CHILENA DE LA CONSTRUCCION";
+    v.mutualCodPrevi = "02";
+    v.mutualN = "55";
+    v.segDesempleo = "0.60";
+    v.aporteEmpleador = "2.40";
+    v.aporteIndefinido = "3.00";
+    v.utmDesde[2] = "13.50";
+    v.utmHasta[2] = "30.00";
+    v.factor[2] = "0.050";
+    v.rebaja[2] = "0.675";
+    v.utmHasta[8] = "9,999.99";
+    v.factor[8] = "0.400";
+    v.rebaja[8] = "28.475";
+    v.utmMes[3] = "30,000";
+    v.ufMes[3] = "17,800.25";
+    v.espLineas1 = 12;
+    v.totalesSubSeccion3 = false;
+    return v;
+}
+
+} // namespace
+
+void TestParametros::guardaYCargaCadaColumna()
+{
+    EntornoPrueba e;
+    fixture::creaEmpresa("001", 2026, 7);
+    const QString mes = fixture::activa("001", 2026, 7);
+    const ListasPreviRed listas = listasDePrueba();
+
+    GuardaParametros(mes, valoresCompletos(), listas, QDate(2026, 7, 20));
+    QCOMPARE(fixture::filasFijos(mes), 1);
+
+    // Stored forms: numbers without thousands and trailing zeros, screen
+    // texts as typed, yearly values without ",".
+    const QList<QPair<QString, QString>> esperado = {
+        {"RUT_EMPR", fixture::RutEmpresa}, {"ANO", "2026"}, {"UTIFIJA", "S"}, {"UTIEMPR", "N"},
+        {"INCLU_HRS_EXTRAS", "N"}, {"FAC_MINIMO", "4.75"}, {"POR_TOPE", "25"}, {"TIENE_TOPE", "N"},
+        {"POR_UTILI", "30"}, {"MONTO_REP", "1500000"}, {"COLACION", "25000"}, {"MOVILIZA", "18500"},
+        {"COD_APVC", "010"}, {"CONTRATO_APVC", "AB-123"}, {"PAGA_SIS", "1"}, {"UF", "17974.81"},
+        {"SUL_MINIMO", "135000"}, {"UTM", "32206"}, {"SUELDO1", "135000"}, {"PAGO3", "1300"},
+        {"SUELDO4", "0"}, {"PAGO6", "0"}, {"IMPO_MAX", "60"}, {"SALUD", "4.20"}, {"TOPE_SEGCES", "90"},
+        {"TOPE_APV_HASTA", "50"}, {"COT_CASAPART", "4.11"}, {"V1", "6.40"}, {"V2", "0.00"}, {"V5", "0.60"},
+        {"CAJA", "LOS ANDES"}, {"CAJAN", "123-4"}, {"CAJA_COD_PREVI", "01"},
+        {"MUTUAL", "MUTUAL DE SEGURIDAD DE LA CAMA"}, {"MUTUALN", "55"},
+        {"UTMD2", "13.5"}, {"UTMH2", "30"}, {"FAC2", "0.05"}, {"REB2", "0.675"}, {"UTMH8", "9999.99"},
+        {"FAC8", "0.4"}, {"REB8", "28.475"}, {"F1", "1.020"}, {"F12", "1.000"}, {"UTM3", "30000"},
+        {"UF3", "17800.25"}, {"FONASA", "7"}, {"SEG_DESEMPLEO", "0.6"}, {"SUELM7", "135000"},
+        {"FAC_HORAE", "0.0077777"}, {"FAC_REB", "0"},
+    };
+    for (const auto &c : esperado)
+        QVERIFY2(fixture::columna(mes, c.first) == c.second,
+                 qPrintable(c.first + ": " + fixture::columna(mes, c.first) + " <> " + c.second));
+
+    const QString empresa = carpetaEmpresaDe("001");
+    ProgramaEmpresaCfg programa(empresa);
+    QCOMPARE(programa.sistemaAporteSeguroEmpleador(), 2.4);
+    QCOMPARE(programa.sistemaAporteSeguroIndefinido(), 3.0);
+    QCOMPARE(programa.sistemaTotalesSubSeccion3(), false);
+    QCOMPARE(programa.generalesEspLineas1(), 12);
+    QCOMPARE(ProgramaCfg().generalesEspLineas1(), 12);
+
+    // Loading it back: the values the screen shows.
+    ValoresParametros c;
+    QVERIFY(CargaParametros(mes, listas, c, QDate(2026, 7, 20)));
+    QCOMPARE(c.gratificacion, OpcionGratificacion::Fija);
+    QCOMPARE(c.incluyeHorasExtras, false);
+    QCOMPARE(c.conTopeLegal, false);
+    QCOMPARE(c.facMinimo, QString("4.75"));
+    QCOMPARE(c.colacion, QString("25000"));
+    QCOMPARE(c.apvc, true);
+    QCOMPARE(c.institucionApv, 1);
+    QCOMPARE(c.contratoApvc, QString("AB-123"));
+    QCOMPARE(c.pagaSis, true);
+    QCOMPARE(c.factor[2], QString("0.050"));   // stored "0.05", shown filled
+    QCOMPARE(c.factor[8], QString("000.4"));
+    QCOMPARE(c.v[5], QString("0.60"));
+    QCOMPARE(c.uf, QString("17974.81"));
+    // The working month's yearly columns follow the indicators.
+    QCOMPARE(c.ufMes[7], QString("17974.81"));
+    QCOMPARE(c.utmMes[7], QString("32206"));
+    QCOMPARE(c.utmMes[3], QString("30000"));
+    QCOMPARE(c.segDesempleo, QString("0.60"));
+    QCOMPARE(c.aporteIndefinido, QString("3.00"));
+    QCOMPARE(c.espLineas1, 12);
+
+    // Saving again edits the row in place.
+    c.gratificacion = OpcionGratificacion::Empresa;
+    GuardaParametros(mes, c, listas, QDate(2026, 7, 20));
+    QCOMPARE(fixture::filasFijos(mes), 1);
+    QCOMPARE(fixture::columna(mes, "UTIEMPR"), QString("S"));
+    QCOMPARE(fixture::columna(mes, "UTIFIJA"), QString("N"));
+    QCOMPARE(fixture::columna(mes, "UF7"), QString("17974.81"));
+}
+
+void TestParametros::filaVaciaYValoresPorDefecto()
+{
+    EntornoPrueba e;
+    fixture::creaEmpresa("001", 2026, 7);
+    const QString mes = fixture::activa("001", 2026, 7);
+
+    ValoresParametros v;
+    v.espLineas1 = 40;
+    QVERIFY(!CargaParametros(mes, {}, v));
+    QCOMPARE(v.espLineas1, 15);
+    QCOMPARE(v.facMinimo, QString("4.75"));
+
+    // Empty indicator edits store "0"; a stored TOPE_SEGCES and
+    // COT_CASAPART of 0 come back as 90 and 4.11.
+    v.uf.clear();
+    v.sulMinimo.clear();
+    v.topeSegCes = "0";
+    v.cotCasaPart = "0";
+    GuardaParametros(mes, v, {});
+    QCOMPARE(fixture::columna(mes, "UF"), QString("0"));
+    QCOMPARE(fixture::columna(mes, "SUL_MINIMO"), QString("0"));
+    ValoresParametros c;
+    QVERIFY(CargaParametros(mes, {}, c));
+    QCOMPARE(c.topeSegCes, QString("90"));
+    QCOMPARE(c.cotCasaPart, QString("4.11"));
+    QCOMPARE(c.apvc, false);
+    QCOMPARE(c.institucionApv, -1);
+
+    // A number that is not one stops the save before anything is written.
+    c.colacion = "abc";
+    c.uf = "999";
+    QVERIFY_THROWS_EXCEPTION(ErrorConversion, GuardaParametros(mes, c, {}));
+    QCOMPARE(fixture::columna(mes, "UF"), QString("0"));
+}
+
+void TestParametros::cargaParametrosMesAbiertoYCerrado()
+{
+    EntornoPrueba e;
+    fixture::creaEmpresa("001", 2026, 3);
+    const QString mes = fixture::activa("001", 2026, 3);
+    db::Consulta q(mes);
+    q.sql("insert into fijos (UF, UTM, SUL_MINIMO, UF2, UF3, UTM3, SUELM3, FAC_MINIMO, FONASA, SUELDO1, PAGO1, "
+          "IMPO_MAX, SALUD, TOPE_SEGCES, UTIEMPR, UTIFIJA, INCLU_HRS_EXTRAS, PAGA_SIS, COLACION, MOVILIZA, "
+          "COT_CASAPART, SEG_DESEMPLEO, COD_APVC) values ('17974.81', '32206', '135000', '17,700.10', "
+          "'17,800.25', '31,900', '130,000', '4.75', 7, '135000', '4100', '60', '4.2', 0, 'N', 'S', 'S', 1, "
+          "'', '18500', 4.11, 0.6, '010')");
+    q.ejecuta();
+
+    ParametrosMes p;
+    QVERIFY(CargaParametrosMes(p, mes, 3, false));
+    QCOMPARE(p.ValorUF, 17974.81);
+    QCOMPARE(p.ValorUTM, 32206.0);
+    QCOMPARE(p.SueldoMinimo, 135000);
+    QCOMPARE(p.ValorUF2, 17700.10);
+    QCOMPARE(p.TopeSegCesantia, 90.0);
+    QCOMPARE(p.TopeImponible2, 60.0);
+    QCOMPARE(p.Colacion, 0);
+    QCOMPARE(p.Movilizacion, 18500);
+    QCOMPARE(p.UtiFija, QString("S"));
+    QCOMPARE(p.PagaSis, true);
+    QCOMPARE(p.CodApvc, QString("010"));
+
+    // Closed March: the yearly columns of month 3, "," removed.
+    QVERIFY(CargaParametrosMes(p, mes, 3, true));
+    QCOMPARE(p.ValorUF, 17800.25);
+    QCOMPARE(p.ValorUTM, 31900.0);
+    QCOMPARE(p.SueldoMinimo, 130000);
+
+    // Through the working period: closing the month switches the source.
+    QVERIFY(CargaParametrosMes());
+    QCOMPARE(estado::Parametros.ValorUF, 17974.81);
+    CierraMes(2026, 3);
+    QVERIFY(CargaParametrosMes());
+    QCOMPARE(estado::Parametros.ValorUF, 17800.25);
+    QCOMPARE(estado::Parametros.SueldoMinimo, 130000);
+}
+
+void TestParametros::cargaParametrosMesSinFilaConservaValores()
+{
+    EntornoPrueba e;
+    fixture::creaEmpresa("001", 2026, 3);
+    const QString mes = fixture::activa("001", 2026, 3);
+    ParametrosMes p;
+    p.ValorUF = 1.5;
+    p.SueldoMinimo = 99;
+    p.Pago2 = 7;
+    QVERIFY(!CargaParametrosMes(p, mes, 3, false));
+    QCOMPARE(p.ValorUF, 1.5);
+    QCOMPARE(p.SueldoMinimo, 0);
+    QCOMPARE(p.Pago2, 0);
+
+    db::Consulta(mes, "insert into fijos (UF, FAC_MINIMO) values ('17000', 'x4')").ejecuta();
+    QVERIFY_THROWS_EXCEPTION(ErrorConversion, CargaParametrosMes(p, mes, 3, false));
+}
+
+void TestParametros::gratificacionAlPersonal_data()
+{
+    QTest::addColumn<int>("opcion");
+    QTest::addColumn<bool>("conTope");
+    // For employees with PER_TIEGRA "N", "S" (10 %) and empty:
+    // the resulting PER_TIEGRA|PER_GRATIF|PER_TOPLEG of each.
+    QTest::addColumn<QStringList>("resultado");
+    QTest::newRow("sin gratificación")
+        << int(OpcionGratificacion::Sin) << true << QStringList{"|0|", "|10|", "|0|"};
+    QTest::newRow("fija con tope")
+        << int(OpcionGratificacion::Fija) << true << QStringList{"N|0|S", "S|25|S", "S|25|S"};
+    QTest::newRow("fija sin tope")
+        << int(OpcionGratificacion::Fija) << false << QStringList{"N|0|S", "S|25|N", "S|25|N"};
+    QTest::newRow("utilidad empresa")
+        << int(OpcionGratificacion::Empresa) << true << QStringList{"S|0|S", "S|10|S", "S|0|S"};
+}
+
+void TestParametros::gratificacionAlPersonal()
+{
+    QFETCH(int, opcion);
+    QFETCH(bool, conTope);
+    QFETCH(QStringList, resultado);
+    EntornoPrueba e;
+    fixture::creaEmpresa("001", 2026, 7);
+    const QString mes = fixture::activa("001", 2026, 7);
+    fixture::agregaTrabajador(mes, "01111111-1", "N", 0);
+    fixture::agregaTrabajador(mes, "02222222-2", "S", 10);
+    fixture::agregaTrabajador(mes, "03333333-3", QVariant(), 0);
+
+    ValoresParametros v;
+    v.gratificacion = OpcionGratificacion(opcion);
+    v.porTope = "25";
+    v.conTopeLegal = conTope;
+    AplicaGratificacionPersonal(mes, v);
+
+    QStringList filas;
+    db::Consulta q(mes, "select * from personal order by PER_NUMRUT");
+    for (q.abre(); !q.eof(); q.siguiente())
+        filas << q.texto("PER_TIEGRA") + "|" + q.texto("PER_GRATIF") + "|" + q.texto("PER_TOPLEG");
+    QCOMPARE(filas, resultado);
+}
+
+void TestParametros::tasaCeroQuitaSeguroATodos()
+{
+    EntornoPrueba e;
+    fixture::creaEmpresa("001", 2026, 7);
+    const QString mes = fixture::activa("001", 2026, 7);
+    fixture::agregaTrabajador(mes, "01111111-1", "N", 0, "S");
+    fixture::agregaTrabajador(mes, "02222222-2", "N", 0, "S");
+
+    ValoresParametros v;
+    v.segDesempleo = "0.60";
+    GuardaParametros(mes, v, {});
+    db::Consulta q(mes, "select count(*) as n from personal where TIENE_SEGURO = 'S'");
+    q.abre();
+    QCOMPARE(q.entero("n"), 2LL);
+    q.cierra();
+
+    v.segDesempleo = "0.00";
+    GuardaParametros(mes, v, {});
+    db::Consulta r(mes, "select TIENE_SEGURO, CONTRATO_FIJO, APORTE_SEG_DESEMPLEO from personal");
+    int filas = 0;
+    for (r.abre(); !r.eof(); r.siguiente(), ++filas) {
+        QCOMPARE(r.texto("TIENE_SEGURO"), QString("N"));
+        QCOMPARE(r.texto("CONTRATO_FIJO"), QString("N"));
+        QCOMPARE(r.numero("APORTE_SEG_DESEMPLEO"), 0.0);
+    }
+    QCOMPARE(filas, 2);
+}
+
+namespace {
+
+ValoresParametros valoresAceptables()
+{
+    ValoresParametros v;
+    v.uf = "17,974.81";
+    v.utm = "32,206";
+    v.sulMinimo = "135,000";
+    return v;
+}
+
+} // namespace
+
+void TestParametros::aceptarRechaza_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("mensaje");
+    QTest::addColumn<int>("pagina");
+    QTest::addColumn<QString>("control");
+    QTest::newRow("CCAF sin nombre") << "caja" << "Recuerde ingresar el nombre de la caja de compensación..." << -1 << "EdNomCaja";
+    QTest::newRow("Mutual sin nombre") << "mutual" << "Recuerde ingresar el nombre de la mutual..." << -1 << "EdNomMutual";
+    QTest::newRow("INP en cero") << "inp" << "El Porcentaje para el INP debe ser mayor que Cero" << 2 << "EdV1";
+    QTest::newRow("UF vacía") << "uf" << "Debe ingresar un valor para la U.F." << 1 << "EdUF";
+    QTest::newRow("UTM vacía") << "utm" << "Debe ingresar un valor para la U.T.M." << 1 << "EdUTM";
+    QTest::newRow("mínimo vacío") << "minimo" << "Debe ingresar un valor para el Sueldo Mínimo" << 1 << "EdSueldoMinimo";
+    QTest::newRow("imposiciones vacías") << "impo" << "Debe ingresar un valor para el Tope Legal de Imposiciones" << 1 << "EdMaxImp";
+    QTest::newRow("salud vacía") << "salud" << "Debe ingresar un valor para el Tope Legal de la Salud" << 1 << "EdMaxSalud";
+    QTest::newRow("APVC sin institución") << "apv" << "Debe ingresar Institución APV" << 0 << "CBxAPV";
+    QTest::newRow("APVC sin contrato") << "contrato" << "Debe ingresar número de contrato APVC" << 0 << "EdContratoApvc";
+}
+
+void TestParametros::aceptarRechaza()
+{
+    QFETCH(QString, caso);
+    QFETCH(QString, mensaje);
+    QFETCH(int, pagina);
+    QFETCH(QString, control);
+    EntornoPrueba e;
+    fixture::creaEmpresa("001", 2026, 7);
+    const QString mes = fixture::activa("001", 2026, 7);
+
+    // Every case also breaks a later check, so the order shows.
+    ValoresParametros v = valoresAceptables();
+    v.apvc = true;
+    v.institucionApv = -1;
+    if (caso == "caja") {
+        v.v[5] = "0.50";
+        v.v[6] = "0.95";
+    }
+    if (caso == "caja" || caso == "mutual") {
+        v.v[6] = "0.95";
+        v.v[1] = "0";
+    }
+    if (caso == "inp")
+        v.v[1] = "0.00";
+    if (caso == "inp" || caso == "uf")
+        v.uf.clear();
+    if (caso == "uf" || caso == "utm") {
+        v.utm.clear();
+        v.sulMinimo.clear();
+    }
+    if (caso == "minimo")
+        v.sulMinimo.clear();
+    if (caso == "minimo" || caso == "impo")
+        v.impoMax.clear();
+    if (caso == "impo" || caso == "salud")
+        v.salud = " ";
+    if (caso == "contrato")
+        v.institucionApv = 2;
+
+    estado::ParametrosAceptados = false;
+    const ResultadoAceptar r = AceptaParametros(v, listasDePrueba(), true);
+    QVERIFY(!r.aceptado);
+    QCOMPARE(r.falla.mensaje, mensaje);
+    QCOMPARE(r.falla.pagina, pagina);
+    QCOMPARE(r.falla.control, control);
+    QCOMPARE(e.mensajes().mostrados.size(), 1);
+    QCOMPARE(e.mensajes().ultimo(), mensaje);
+    QVERIFY(!estado::ParametrosAceptados);
+    QCOMPARE(fixture::filasFijos(mes), 0);
+}
+
+void TestParametros::aceptarGuardaYAvisa()
+{
+    EntornoPrueba e;
+    fixture::creaEmpresa("001", 2026, 7);
+    const QString mes = fixture::activa("001", 2026, 7);
+    fixture::agregaTrabajador(mes, "01111111-1", QVariant(), 0);
+    SemanaCfg(mes).fijaSCorridaAcoge(true);
+    QVERIFY(QFile::exists(mes + "/Semana.cfg"));
+
+    inicio::MenusDelMes oido;
+    fijaAvisoMenusDelMes([&](const inicio::MenusDelMes &m) { oido = m; });
+
+    ValoresParametros v = valoresAceptables();
+    v.gratificacion = OpcionGratificacion::Empresa;
+    v.porUtili = "30";
+    v.v = {{{}, "6.40", "0.00", "0.00", "0.00", "0.60", "0.95", "0.00"}};
+    v.caja = "LOS ANDES";
+    v.mutual = "ACHS";
+    v.acogeZona = true;
+    v.porcentajeZona = "40.00";
+    v.sueldoZona = "350,000";
+    v.semanaCorrida = false;
+    v.v[5] = "abc";    // not a number: counts as 0, so no CCAF name is needed
+
+    estado::ParametrosAceptados = false;
+    const ResultadoAceptar r = AceptaParametros(v, {}, true);
+    fijaAvisoMenusDelMes({});
+    QVERIFY(r.aceptado);
+    QVERIFY(estado::ParametrosAceptados);
+    QVERIFY(e.mensajes().mostrados.isEmpty());
+    QCOMPARE(fixture::columna(mes, "V5"), QString("0"));
+    QCOMPARE(fixture::columna(mes, "FONASA"), QString("6.4"));
+    QVERIFY(r.menus.hayFila);
+    QVERIFY(!r.menus.caja);
+    QVERIFY(r.menus.mutual);
+    QCOMPARE(r.menus.tituloGratificacion, QString("Gratificación Anual 30 %"));
+    QVERIFY(r.menus.gratificacionMarcada);
+    QCOMPARE(oido.tituloGratificacion, r.menus.tituloGratificacion);
+
+    // The gratificación reached the employee; the zone and weekly-rest files.
+    db::Consulta q(mes, "select PER_TIEGRA from personal");
+    q.abre();
+    QCOMPARE(q.texto("PER_TIEGRA"), QString("S"));
+    QCOMPARE(ZonaCfg(mes).zonaAcoge(), true);
+    QCOMPARE(ZonaCfg(mes).zonaPorcentaje(), 40.0);
+    QCOMPARE(ZonaCfg(mes).zonaSueldo(), 350000);
+    QVERIFY(!QFile::exists(mes + "/Semana.cfg"));
+    QCOMPARE(EmpresaCfg(carpetaEmpresaDe("001")).sistemaPrimeraEjecucion(), false);
+
+    // Weekly rest ticked: written with its days.
+    v.semanaCorrida = true;
+    v.diasFestivos = "2";
+    QVERIFY(AceptaParametros(v, {}, true).aceptado);
+    QCOMPARE(SemanaCfg(mes).sCorridaAcoge(), true);
+    QCOMPARE(SemanaCfg(mes).sCorridaDias(), 2);
+}
+
+void TestParametros::fallaAlGuardarNoAcepta()
+{
+    EntornoPrueba e;
+    fixture::creaEmpresa("001", 2026, 7);
+    const QString mes = fixture::activa("001", 2026, 7);
+    // A table the row cannot be written into.
+    db::borraTabla(mes, "fijos");
+    db::Consulta(mes, "create table fijos (RUT_EMPR Char(10))").ejecuta();
+    db::Consulta(mes, "insert into fijos (RUT_EMPR) values ('x')").ejecuta();
+    fixture::agregaTrabajador(mes, "01111111-1", QVariant(), 0);
+
+    ValoresParametros v = valoresAceptables();
+    v.gratificacion = OpcionGratificacion::Empresa;
+    estado::ParametrosAceptados = false;
+    QVERIFY_THROWS_EXCEPTION(db::ErrorBaseDatos, AceptaParametros(v, {}, true));
+    QVERIFY(!estado::ParametrosAceptados);
+    // Nothing after the failed save ran: no gratificación, no first-use change.
+    db::Consulta q(mes, "select PER_TIEGRA from personal");
+    q.abre();
+    QCOMPARE(q.texto("PER_TIEGRA"), QString());
+    QCOMPARE(EmpresaCfg(carpetaEmpresaDe("001")).sistemaPrimeraEjecucion(), true);
+
+    // No active company: nothing to write into.
+    estado::CodEmpresa.clear();
+    QVERIFY(!AceptaParametros(v, {}, true).aceptado);
+    QCOMPARE(e.mensajes().ultimo(), QString("Tiene que seleccionar Empresa"));
+    QVERIFY(!estado::ParametrosAceptados);
+    QVERIFY(!QDir(e.carpeta() + "Empresa").exists());
+}
+
+void TestParametros::aceptarEnMesCerradoOmiteIndicadores()
+{
+    EntornoPrueba e;
+    fixture::creaEmpresa("001", 2026, 7);
+    const QString mes = fixture::activa("001", 2026, 7);
+    ValoresParametros v;   // no indicators
+    QVERIFY(AceptaParametros(v, {}, false).aceptado);
+    QCOMPARE(fixture::columna(mes, "UF"), QString("0"));
+
+    // The INP and health checks still apply.
+    v.v[1] = "0";
+    QVERIFY(!AceptaParametros(v, {}, false).aceptado);
+    QCOMPARE(e.mensajes().ultimo(), QString("El Porcentaje para el INP debe ser mayor que Cero"));
+}
+
+void TestParametros::empresaNuevaUsaMesDeHoy()
+{
+    EntornoPrueba e;
+    fixture::creaEmpresa("002", 2026, 5);
+    fixture::activa("002", 2026, 5);
+    estado::ParametrosEmpresaNueva = true;
+    estado::RutEmpresaNueva = "99888777-6";
+    const QDate hoy(2026, 9, 14);
+    const QString carpeta = CarpetaParametros(hoy);
+    QCOMPARE(carpeta, carpetaMesDe("002", 2026, 9));
+    QCOMPARE(MesIndicadores(hoy), 9);
+
+    ValoresParametros v = valoresAceptables();
+    CopiaUFDelMes(v, MesIndicadores(hoy));
+    QVERIFY(AceptaParametros(v, {}, true, hoy).aceptado);
+    QVERIFY(!estado::ParametrosEmpresaNueva);
+    QCOMPARE(fixture::columna(carpeta, "RUT_EMPR"), QString("99888777-6"));
+    QCOMPARE(fixture::columna(carpeta, "ANO"), QString("2026"));
+    QCOMPARE(fixture::columna(carpeta, "UF9"), QString("17974.81"));
+    QCOMPARE(fixture::filasFijos(carpetaMesDe("002", 2026, 5)), 0);
+}
+
+void TestParametros::tramosPorDefecto()
+{
+    EntornoPrueba e;
+    const QString instalacion = e.subcarpeta("instalacion");
+    auto t = TramosImpuestoPorDefecto(instalacion);
+    QCOMPARE(t[1].desde, QString("0"));
+    QCOMPARE(t[1].hasta, QString("13.5"));
+    QCOMPARE(t[5].factor, QString("0.250"));
+    QCOMPARE(t[5].rebaja, QString("11.675"));
+    QCOMPARE(t[8].desde, QString("150"));
+    QCOMPARE(t[8].hasta, QString("9999.99"));
+    QCOMPARE(t[8].factor, QString("0.400"));
+    QCOMPARE(t[8].rebaja, QString("28.475"));
+
+    ini::ArchivoIni archivo(instalacion + "/TramosImpuesto.INI");
+    archivo.escribeTexto("Valores UTM", "UTMD8", "120");
+    archivo.escribeTexto("Valores UTM", "UTMH8", "99999");
+    archivo.escribeTexto("Valores UTM", "F8", "0.44");
+    archivo.escribeTexto("Valores UTM", "R8", "30.5");
+    t = TramosImpuestoPorDefecto(instalacion);
+    QCOMPARE(t[8].desde, QString("120"));
+    QCOMPARE(t[8].hasta, QString("99999"));
+    QCOMPARE(t[8].factor, QString("0.44"));
+    QCOMPARE(t[8].rebaja, QString("30.5"));
+    // Keys missing from the file read "0".
+    QCOMPARE(t[3].factor, QString("0"));
+}
+
+void TestParametros::botonImpuesto()
+{
+    EntornoPrueba e;
+    const QString empresa = e.subcarpeta("Empresa001");
+    QVERIFY(BotonImpuestoDisponible(empresa));
+    QCOMPARE(EmpresaCfg(empresa).sistemaBotonImpuesto(), QString("SI"));
+    UsaBotonImpuesto(empresa);
+    QVERIFY(!BotonImpuestoDisponible(empresa));
+    RehabilitaBotonImpuesto(empresa);
+    QVERIFY(BotonImpuestoDisponible(empresa));
+}
+
+void TestParametros::leyesSocialesFlechasYTotales()
+{
+    GrillaLeyesSociales g;
+    g.v = {{{}, "6.40", "0.60", "0.95", "0.00", "0.00", "0.00", "0.00"}};
+    g.alCargar();
+    QVERIFY(g.verAsignaCcaf && !g.verAsignaInp);
+    QVERIFY(g.verAsignaMutual && !g.verDesafiliaMutual);
+    QVERIFY(!g.habilitado[5] && !g.habilitado[6]);
+    TotalesLeyes t = g.totales();
+    QCOMPARE(t.inp, QString("7.95"));
+    QCOMPARE(t.ccaf, QString("0.00"));
+    QCOMPARE(t.mutual, QString("0.00"));
+    QCOMPARE(t.isapre, QString("7.00"));
+
+    // Joining a CCAF moves 0.60 out of the INP column; health stays 7.00.
+    g.asignaCcaf();
+    QCOMPARE(g.v[2], QString("0.00"));
+    QCOMPARE(g.v[5], QString("0.60"));
+    QVERIFY(g.habilitado[5] && !g.habilitado[2]);
+    QVERIFY(!g.verAsignaCcaf && g.verAsignaInp);
+    t = g.totales();
+    QCOMPARE(t.inp, QString("7.35"));
+    QCOMPARE(t.ccaf, QString("0.60"));
+    QCOMPARE(t.isapre, QString("7.00"));
+
+    // Joining a Mutual moves both employer rates.
+    g.v[4] = "0.34";
+    g.asignaMutual();
+    QCOMPARE(g.v[3], QString("0.00"));
+    QCOMPARE(g.v[4], QString("0.00"));
+    QCOMPARE(g.v[6], QString("0.95"));
+    QCOMPARE(g.v[7], QString("0.34"));
+    QVERIFY(g.habilitado[7] && !g.habilitado[3] && !g.habilitado[4]);
+    QVERIFY(!g.verAsignaMutual && g.verDesafiliaMutual);
+    t = g.totales();
+    QCOMPARE(t.inp, QString("6.40"));
+    QCOMPARE(t.mutual, QString("1.29"));
+
+    // And back.
+    g.desafiliaMutual();
+    g.asignaInp();
+    QCOMPARE(g.v[2], QString("0.60"));
+    QCOMPARE(g.v[3], QString("0.95"));
+    QCOMPARE(g.v[4], QString("0.34"));
+    QCOMPARE(g.v[5], QString("0.00"));
+    QCOMPARE(g.v[6], QString("0.00"));
+    QCOMPARE(g.totales().inp, QString("8.29"));
+    QVERIFY(g.verAsignaCcaf && g.verAsignaMutual);
+
+    // A text that is not a number stops the totals.
+    g.v[1] = "6,4x";
+    QVERIFY_THROWS_EXCEPTION(ErrorConversion, g.totales());
+}
+
+void TestParametros::leyesSocialesAlCargar_data()
+{
+    QTest::addColumn<QStringList>("tasas");
+    QTest::addColumn<bool>("asignaCcaf");
+    QTest::addColumn<bool>("desafilia");
+    QTest::newRow("sin afiliar") << QStringList{"6.40", "0.60", "0.95", "0.00", "0.00", "0.00", "0.00"} << true << false;
+    QTest::newRow("afiliada a CCAF") << QStringList{"6.40", "0.00", "0.95", "0.00", "0.60", "0.00", "0.00"} << false << false;
+    QTest::newRow("afiliada a Mutual") << QStringList{"6.40", "0.60", "0.00", "0.00", "0.00", "0.95", "0.00"} << true << true;
+    QTest::newRow("afiliada a ambas") << QStringList{"6.40", "0.00", "0.00", "0.00", "0.60", "0.95", "0.10"} << false << true;
+}
+
+void TestParametros::leyesSocialesAlCargar()
+{
+    QFETCH(QStringList, tasas);
+    QFETCH(bool, asignaCcaf);
+    QFETCH(bool, desafilia);
+    GrillaLeyesSociales g;
+    for (int i = 1; i <= 7; ++i)
+        g.v[i] = tasas.at(i - 1);
+    g.alCargar();
+    QCOMPARE(g.verAsignaCcaf, asignaCcaf);
+    QCOMPARE(g.verAsignaInp, !asignaCcaf);
+    QCOMPARE(g.verDesafiliaMutual, desafilia);
+    QCOMPARE(g.verAsignaMutual, !desafilia);
+}
+
+QTEST_GUILESS_MAIN(TestParametros)
+#include "test_parametros.moc"

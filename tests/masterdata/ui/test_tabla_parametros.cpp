@@ -1,0 +1,426 @@
+#include "core/carpetas.h"
+#include "core/configuracion.h"
+#include "core/estado.h"
+#include "masterdata/parametros.h"
+#include "masterdata/ui/ing_uf_utm.h"
+#include "masterdata/ui/tabla_parametros.h"
+#include "app/pantallas_parametros.h"
+#include "app/despachador.h"
+#include "platform/widgets/edit_monto.h"
+#include "support/entorno_prueba.h"
+#include "../fixture_parametros.h"
+
+#include <QComboBox>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QtTest>
+
+using namespace parametros;
+
+class TestTablaParametros : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void muestraLaFilaGuardada();
+    void flechasYTotalesDeLeyesSociales();
+    void aceptarGuardaLoEscrito();
+    void aceptarSinNombreDeCajaNoGuarda();
+    void tramosPorDefectoYF12();
+    void formatosAlSalir_data();
+    void formatosAlSalir();
+    void escEnSaludVaACancelar();
+    void mesCerrado_data();
+    void mesCerrado();
+    void activacionesDeLaVentana();
+    void primeraEjecucionProponeTasas();
+    void ufUtmParaTodas();
+    void seAbrenPorNombreEnSuPagina();
+};
+
+namespace {
+
+QString preparaEmpresa(int ano = 2026, int mes = 7)
+{
+    fixture::creaEmpresa("001", ano, mes);
+    return fixture::activa("001", ano, mes);
+}
+
+} // namespace
+
+void TestTablaParametros::muestraLaFilaGuardada()
+{
+    EntornoPrueba e;
+    const QString mes = preparaEmpresa();
+    ValoresParametros v;
+    v.gratificacion = OpcionGratificacion::Empresa;
+    v.uf = "17974.81";
+    v.utm = "32206";
+    v.colacion = "25000";
+    v.factor[2] = "0.05";
+    v.v = {{{}, "6.40", "0.00", "0.95", "0.00", "0.60", "0.00", "0.00"}};
+    v.caja = "LOS ANDES";
+    GuardaParametros(mes, v, {});
+
+    Tfrmtablaparametros f;
+    f.fijaPagina(Tfrmtablaparametros::LeyesSociales);
+    QCOMPARE(f.pgetablaparametros->currentIndex(), 2);
+    QCOMPARE(f.pgetablaparametros->tabText(4), QString("&Factores actualización"));
+    QVERIFY(f.Check2->isChecked());
+    QCOMPARE(f.EdUF->text(), QString("17974.81"));
+    QCOMPARE(f.EdUTM->text(), QString("32,206"));
+    QCOMPARE(f.EdColacion->text(), QString("25,000"));
+    QCOMPARE(f.EdFactor[2]->text(), QString("0.050"));
+    QCOMPARE(f.EdNomCaja->text(), QString("LOS ANDES"));
+    QCOMPARE(f.LblTotalInp->text(), QString("7.35"));
+    QCOMPARE(f.LblTotalCcaf->text(), QString("0.60"));
+    QCOMPARE(f.EdIsapre->text(), QString("7.00"));
+    // Affiliated to a CCAF: the way back shows.
+    QVERIFY(f.btntraspado1->isHidden());
+    QVERIFY(!f.btntraspaso4->isHidden());
+    QCOMPARE(f.EdUFMes[7]->text(), QString("17974.81"));
+    if (qEnvironmentVariableIsSet("NOMARIX_PNG")) {
+        f.show();
+        for (int i = 0; i < 5; ++i) {
+            f.fijaPagina(i);
+            QApplication::processEvents();
+            f.grab().save(qEnvironmentVariable("NOMARIX_PNG") + QString::number(i) + ".png");
+        }
+    }
+}
+
+void TestTablaParametros::flechasYTotalesDeLeyesSociales()
+{
+    EntornoPrueba e;
+    preparaEmpresa();
+    Tfrmtablaparametros f;
+    // The screen's defaults: 6.40 / 0.60 / 0.95 / 0.00.
+    QCOMPARE(f.LblTotalInp->text(), QString("7.95"));
+    QVERIFY(!f.btntraspado1->isHidden());
+    QVERIFY(f.btntraspaso4->isHidden());
+    QVERIFY(!f.EdV[5]->isEnabled());
+
+    QTest::mouseClick(f.btntraspado1, Qt::LeftButton);
+    QCOMPARE(f.EdV[2]->text(), QString("0.00"));
+    QCOMPARE(f.EdV[5]->text(), QString("0.60"));
+    QVERIFY(f.EdV[5]->isEnabled());
+    QVERIFY(!f.EdV[2]->isEnabled());
+    QCOMPARE(f.LblTotalInp->text(), QString("7.35"));
+    QCOMPARE(f.LblTotalCcaf->text(), QString("0.60"));
+    QCOMPARE(f.EdIsapre->text(), QString("7.00"));
+    QVERIFY(f.btntraspado1->isHidden());
+    QVERIFY(!f.btntraspaso4->isHidden());
+    QVERIFY(f.GrpCaja->isEnabled());
+
+    QTest::mouseClick(f.btntraspado2, Qt::LeftButton);
+    QCOMPARE(f.EdV[6]->text(), QString("0.95"));
+    QCOMPARE(f.LblTotalMutual->text(), QString("0.95"));
+    QCOMPARE(f.LblTotalInp->text(), QString("6.40"));
+    QVERIFY(f.GrpMutual->isEnabled());
+
+    // Back to the INP: the CCAF group empties and closes.
+    f.EdNomCaja->setText("LOS ANDES");
+    QTest::mouseClick(f.btntraspaso4, Qt::LeftButton);
+    QCOMPARE(f.EdV[2]->text(), QString("0.60"));
+    QCOMPARE(f.EdV[5]->text(), QString("0.00"));
+    QVERIFY(!f.GrpCaja->isEnabled());
+    QVERIFY(f.EdNomCaja->text().isEmpty());
+
+    // A typed rate is formatted on leaving and the totals follow.
+    f.EdV[1]->setText("7");
+    QVERIFY(f.saleDeCampo(f.EdV[1]));
+    QCOMPARE(f.EdV[1]->text(), QString("7.00"));
+    QCOMPARE(f.LblTotalInp->text(), QString("7.60"));
+    QCOMPARE(f.EdIsapre->text(), QString("7.60"));
+}
+
+void TestTablaParametros::aceptarGuardaLoEscrito()
+{
+    EntornoPrueba e;
+    const QString mes = preparaEmpresa();
+    fixture::agregaTrabajador(mes, "01111111-1", QVariant(), 0);
+    inicio::MenusDelMes menus;
+    fijaAvisoMenusDelMes([&](const inicio::MenusDelMes &m) { menus = m; });
+
+    Tfrmtablaparametros f;
+    f.FormActivate();
+    f.EdUF->setText("17,974.81");
+    f.EdUTM->setText("32,206");
+    f.EdSueldoMinimo->setText("135,000");
+    f.check1->setChecked(true);
+    f.edtfactor->setText("25");
+    f.ChkSemanaCorrida->setChecked(true);
+    f.EdDiasFestivos->setText("3");
+    QTest::mouseClick(f.btntraspado2, Qt::LeftButton);
+    f.EdNomMutual->setText("achs");
+    QVERIFY(f.saleDeCampo(f.EdNomMutual));
+    QTest::mouseClick(f.Btn_Aceptar, Qt::LeftButton);
+    fijaAvisoMenusDelMes({});
+
+    QVERIFY(e.mensajes().mostrados.isEmpty());
+    QCOMPARE(f.result(), int(QDialog::Accepted));
+    QVERIFY(estado::ParametrosAceptados);
+    QCOMPARE(fixture::columna(mes, "UF"), QString("17974.81"));
+    QCOMPARE(fixture::columna(mes, "UTM"), QString("32206"));
+    QCOMPARE(fixture::columna(mes, "SUL_MINIMO"), QString("135000"));
+    QCOMPARE(fixture::columna(mes, "SUELM7"), QString("135000"));
+    QCOMPARE(fixture::columna(mes, "MUTUAL"), QString("ACHS"));
+    QCOMPARE(fixture::columna(mes, "V6"), QString("0.95"));
+    QCOMPARE(fixture::columna(mes, "UTIFIJA"), QString("S"));
+    QCOMPARE(SemanaCfg(mes).sCorridaDias(), 3);
+    QVERIFY(menus.mutual);
+    QVERIFY(!menus.caja);
+    db::Consulta q(mes, "select PER_GRATIF from personal");
+    q.abre();
+    QCOMPARE(q.entero("PER_GRATIF"), 25LL);
+}
+
+void TestTablaParametros::aceptarSinNombreDeCajaNoGuarda()
+{
+    EntornoPrueba e;
+    const QString mes = preparaEmpresa();
+    Tfrmtablaparametros f;
+    f.fijaPagina(0);
+    QTest::mouseClick(f.btntraspado1, Qt::LeftButton);
+    f.EdV[5]->setText("0.50");
+    f.EdUF->setText("17000");
+    QTest::mouseClick(f.Btn_Aceptar, Qt::LeftButton);
+    QCOMPARE(e.mensajes().ultimo(), QString("Recuerde ingresar el nombre de la caja de compensación..."));
+    QCOMPARE(e.mensajes().mostrados.last().titulo, QString("Atención !"));
+    QVERIFY(!estado::ParametrosAceptados);
+    QCOMPARE(fixture::filasFijos(mes), 0);
+    QVERIFY(f.result() != int(QDialog::Accepted));
+
+    // Indicators missing: page 1 is shown.
+    f.EdNomCaja->setText("LOS ANDES");
+    f.EdUF->clear();
+    QTest::mouseClick(f.Btn_Aceptar, Qt::LeftButton);
+    QCOMPARE(e.mensajes().ultimo(), QString("Debe ingresar un valor para la U.F."));
+    QCOMPARE(f.pgetablaparametros->currentIndex(), 1);
+    QCOMPARE(fixture::filasFijos(mes), 0);
+}
+
+void TestTablaParametros::tramosPorDefectoYF12()
+{
+    EntornoPrueba e;
+    preparaEmpresa();
+    Tfrmtablaparametros f;
+    f.FormActivate();
+    QVERIFY(f.SpeedButton1->isEnabled());
+    QTest::mouseClick(f.SpeedButton1, Qt::LeftButton);
+    QCOMPARE(f.EdDesde[8]->text(), QString("150"));
+    QCOMPARE(f.EdHasta[8]->text(), QString("9999.99"));
+    QCOMPARE(f.EdFactor[8]->text(), QString("0.400"));
+    QCOMPARE(f.EdRebaja[8]->text(), QString("28.475"));
+    QCOMPARE(f.EdRebaja[2]->text(), QString("0.675"));
+    QVERIFY(!f.SpeedButton1->isEnabled());
+    const QString empresa = carpetaEmpresaDe("001");
+    QCOMPARE(EmpresaCfg(empresa).sistemaBotonImpuesto(), QString("NO"));
+
+    // Stays off in the next window, until F12 in the first "Desde".
+    Tfrmtablaparametros g;
+    g.FormActivate();
+    QVERIFY(!g.SpeedButton1->isEnabled());
+    QTest::keyClick(g.EdDesde[1], Qt::Key_F12);
+    QVERIFY(g.SpeedButton1->isEnabled());
+    QCOMPARE(EmpresaCfg(empresa).sistemaBotonImpuesto(), QString("SI"));
+}
+
+void TestTablaParametros::formatosAlSalir_data()
+{
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<bool>("acepta");
+    QTest::addColumn<QString>("resultado");
+    QTest::newRow("factor") << "EdFactor1" << "0.05" << true << "0.050";
+    QTest::newRow("factor largo") << "EdFactor1" << "0.05000" << false << "0.05000";
+    QTest::newRow("factor no número") << "EdFactor3" << "." << true << "0";
+    QTest::newRow("rebaja") << "EdRebaja5" << "11.675" << true << "11.675";
+    QTest::newRow("factor del mes") << "edfactor13" << "1.02" << true << "1.020";
+    QTest::newRow("UTM del mes") << "EdUTM3" << "30000" << true << "30,000";
+    QTest::newRow("UF del mes") << "edtuf3" << "17800.255" << true << "17,800.26";
+    QTest::newRow("imposiciones") << "EdMaxImp" << "60" << true << "60.00";
+    QTest::newRow("tope") << "EdTope" << "4.75" << true << "4.75";
+    QTest::newRow("tope no número") << "EdTope" << "4.7.5" << false << "4.7.5";
+    QTest::newRow("nombre de caja") << "EdNomCaja" << "los andes" << true << "LOS ANDES";
+}
+
+void TestTablaParametros::formatosAlSalir()
+{
+    QFETCH(QString, campo);
+    QFETCH(QString, texto);
+    QFETCH(bool, acepta);
+    QFETCH(QString, resultado);
+    EntornoPrueba e;
+    preparaEmpresa();
+    Tfrmtablaparametros f;
+    auto *edit = f.findChild<QLineEdit *>(campo);
+    QVERIFY(edit);
+    edit->setText(texto);
+    QCOMPARE(f.saleDeCampo(edit), acepta);
+    QCOMPARE(edit->text(), resultado);
+    QCOMPARE(e.mensajes().mostrados.isEmpty(), acepta);
+    if (campo == "EdFactor1" && !acepta)
+        QCOMPARE(e.mensajes().ultimo(), QString("La cantidad ingresada no es válida..."));
+    if (campo == "EdTope" && !acepta)
+        QCOMPARE(e.mensajes().ultimo(), QString("El valor del Tope NO es correcto"));
+}
+
+void TestTablaParametros::escEnSaludVaACancelar()
+{
+    EntornoPrueba e;
+    preparaEmpresa();
+    Tfrmtablaparametros f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    f.fijaPagina(1);
+    f.CheckBox2->setChecked(true);
+    f.EdMaxSalud->setFocus();
+    QTest::keyClick(f.EdMaxSalud, Qt::Key_Escape);
+    QVERIFY(f.isVisible());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.Btn_Cancelar));
+}
+
+void TestTablaParametros::mesCerrado_data()
+{
+    QTest::addColumn<int>("mes");
+    QTest::newRow("julio") << 7;
+    QTest::newRow("diciembre") << 12;
+}
+
+void TestTablaParametros::mesCerrado()
+{
+    QFETCH(int, mes);
+    EntornoPrueba e;
+    const QString carpeta = preparaEmpresa(2026, mes);
+    CierraMes(2026, mes);
+    Tfrmtablaparametros f;
+    f.FormActivate();
+    QCOMPARE(e.mensajes().mostrados.size(), 1);
+    QCOMPARE(e.mensajes().mostrados.first().titulo, QString("Atención !"));
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(!f.pgetablaparametros->widget(i)->isEnabled());
+    QCOMPARE(f.pgetablaparametros->widget(4)->isEnabled(), mes == 12);
+    QCOMPARE(f.btnimprimir->isEnabled(), mes != 12);
+    QCOMPARE(e.mensajes().ultimo().contains("solo podrá consultar"), mes != 12);
+
+    // Each activation tells it again.
+    f.FormActivate();
+    QCOMPARE(e.mensajes().mostrados.size(), 2);
+
+    // Accepting saves what is shown without the indicator checks.
+    e.mensajes().mostrados.clear();
+    if (mes == 12)
+        f.EdFactorMes[12]->setText("1.001");
+    QTest::mouseClick(f.Btn_Aceptar, Qt::LeftButton);
+    QVERIFY(e.mensajes().mostrados.isEmpty());
+    QVERIFY(estado::ParametrosAceptados);
+    QCOMPARE(fixture::columna(carpeta, "F12"), mes == 12 ? QString("1.001") : QString("1.000"));
+}
+
+void TestTablaParametros::activacionesDeLaVentana()
+{
+    EntornoPrueba e;
+    preparaEmpresa(2026, 7);
+    CierraMes(2026, 7);
+    Tfrmtablaparametros f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QTRY_COMPARE(e.mensajes().mostrados.size(), 1);
+    QTest::qWait(400);
+    QCOMPARE(e.mensajes().mostrados.size(), 1);
+
+    // Coming back from another window tells it again. Without a window
+    // manager an X server does not move the activation as asked.
+    if (QGuiApplication::platformName() != "offscreen")
+        QSKIP("moving the active window needs a window manager here");
+    QWidget otra;
+    otra.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&otra));
+    QApplication::setActiveWindow(&otra);
+    QTRY_VERIFY(!f.isActiveWindow());
+    QTest::qWait(200);
+    QApplication::setActiveWindow(&f);
+    QTRY_COMPARE(e.mensajes().mostrados.size(), 2);
+    QTest::qWait(400);
+    QCOMPARE(e.mensajes().mostrados.size(), 2);
+}
+
+void TestTablaParametros::primeraEjecucionProponeTasas()
+{
+    EntornoPrueba e;
+    preparaEmpresa();
+    ProgramaEmpresaCfg(carpetaEmpresaDe("001")).fijaSistemaAporteSeguroEmpleador(1.0);
+    Tfrmtablaparametros f;
+    f.FormActivate();
+    QCOMPARE(f.EdAporteEmpleador->text(), QString("2.40"));
+    QCOMPARE(f.EdSegDesempleo->text(), QString("0.60"));
+    QCOMPARE(f.EdAporteIndefinido->text(), QString("3.00"));
+    QVERIFY(!f.EdSegDesempleo->isEnabled());
+    f.CheckBox4->setChecked(true);
+    QVERIFY(f.EdSegDesempleo->isEnabled());
+}
+
+void TestTablaParametros::ufUtmParaTodas()
+{
+    EntornoPrueba e;
+    const QString c1 = fixture::creaEmpresa("001", 2007, 3);
+    const QString c2 = fixture::creaEmpresa("002", 2007, 3);
+    TFrmIngUFUTM f;
+    f.FormActivate();
+    QCOMPARE(f.Edit1->text(), QString::number(QDate::currentDate().year()));
+    QCOMPARE(f.CBxMes->currentIndex(), -1);
+    QCOMPARE(f.CBxMes->itemText(2), QString("MARZO"));
+
+    f.Edit1->setText("2007");
+    f.CuEdUF->setText("18,400.50");
+    f.CuEdSueMin->setText("135,000");
+    f.CuEdUTM->setText("33,000");
+    QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+    QCOMPARE(e.mensajes().ultimo(), QString("Debe seleccionar el mes"));
+    QVERIFY(f.result() != int(QDialog::Accepted));
+    QCOMPARE(fixture::filasFijos(c1), 0);
+
+    f.CBxMes->setCurrentIndex(2);
+    QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+    QCOMPARE(e.mensajes().ultimo(), QString("Los datos han sido registrados"));
+    QCOMPARE(f.result(), int(QDialog::Accepted));
+    for (const QString &c : {c1, c2}) {
+        QCOMPARE(fixture::columna(c, "UF"), QString("18400.5"));
+        QCOMPARE(fixture::columna(c, "UTM3"), QString("33000"));
+        QCOMPARE(fixture::columna(c, "SUL_MINIMO"), QString("135000"));
+    }
+}
+
+void TestTablaParametros::seAbrenPorNombreEnSuPagina()
+{
+    EntornoPrueba e;
+    preparaEmpresa();
+    RegistraPantallasParametros();
+    QVERIFY(registroPantallas().registrada("TFrmIngUFUTM"));
+    int pagina = -1;
+    QTimer::singleShot(0, [&] {
+        auto *f = qobject_cast<Tfrmtablaparametros *>(QApplication::activeModalWidget());
+        QVERIFY(f);
+        pagina = f->pgetablaparametros->currentIndex();
+        f->reject();
+    });
+    PeticionPantalla p;
+    p.nombre = "Tfrmtablaparametros";
+    p.pagina = 2;
+    const auto r = registroPantallas().abre(nullptr, p);
+    QVERIFY(r);
+    QCOMPARE(*r, int(QDialog::Rejected));
+    QCOMPARE(pagina, 2);
+    QVERIFY(!estado::ParametrosAceptados);
+    registroPantallas().quita("Tfrmtablaparametros");
+    registroPantallas().quita("TFrmIngUFUTM");
+}
+
+QTEST_MAIN(TestTablaParametros)
+#include "test_tabla_parametros.moc"
