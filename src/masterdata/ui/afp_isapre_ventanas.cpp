@@ -6,6 +6,7 @@
 #include "core/mensajes.h"
 #include "core/textos.h"
 #include "core/ui/desp_datos.h"
+#include "masterdata/ui/ayuda_parametros.h"
 #include "masterdata/ui/dialogo_modal.h"
 #include "masterdata/ui/trabajadores_institucion.h"
 #include "platform/db/consulta.h"
@@ -19,7 +20,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
@@ -286,8 +286,11 @@ void Tfrmingafpisapre::abreTrabajadores()
 
 void Tfrmingafpisapre::muestraAyudaPrevired()
 {
-    VentanaAyudaPrevired ayuda(m_modoAfp ? QStringLiteral("Códigos PreviRed para las AFP") : QStringLiteral("Códigos PreviRed para Isapres"),
-                               m_modoAfp ? AyudaPreviredAfp() : AyudaPreviredIsapre(), 225, m_modoAfp ? 160 : 300, this);
+    // The list's lines end in CR; the label breaks lines at LF.
+    QString texto = m_modoAfp ? AyudaPreviredAfp() : AyudaPreviredIsapre();
+    texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    TFrmAyudaParametros ayuda(m_modoAfp ? QStringLiteral("Códigos PreviRed para las AFP") : QStringLiteral("Códigos PreviRed para Isapres"),
+                              texto, m_modoAfp ? 160 : 300, 225, this);
     ejecutaModal(ayuda);
 }
 
@@ -555,26 +558,4 @@ TFrmNuevosCodAfp::TFrmNuevosCodAfp(QWidget *parent) : QDialog(parent)
     principal->addWidget(Lista);
     principal->addWidget(nota);
     principal->addWidget(aceptar, 0, Qt::AlignRight);
-}
-
-VentanaAyudaPrevired::VentanaAyudaPrevired(const QString &titulo, const QString &texto, int ancho, int alto, QWidget *parent)
-    : QDialog(parent), m_texto(texto)
-{
-    setObjectName(QStringLiteral("AyudaPrevired"));
-    setWindowTitle(titulo);
-    resize(ancho, alto);
-    auto *visor = new QPlainTextEdit(this);
-    visor->setObjectName(QStringLiteral("Texto"));
-    visor->setReadOnly(true);
-    QString lineas = texto;
-    lineas.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    visor->setPlainText(lineas);
-    auto *principal = new QVBoxLayout(this);
-    principal->setContentsMargins(2, 2, 2, 2);
-    principal->addWidget(visor);
-}
-
-QString VentanaAyudaPrevired::texto() const
-{
-    return m_texto;
 }

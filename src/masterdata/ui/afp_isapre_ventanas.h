@@ -114,14 +114,3 @@ public:
     explicit TFrmNuevosCodAfp(QWidget *parent = nullptr);
     QListWidget *Lista = nullptr;
 };
-
-// A fixed help text in a small read-only window.
-class VentanaAyudaPrevired : public QDialog {
-    Q_OBJECT
-public:
-    VentanaAyudaPrevired(const QString &titulo, const QString &texto, int ancho, int alto, QWidget *parent = nullptr);
-    QString texto() const;
-
-private:
-    QString m_texto;
-};

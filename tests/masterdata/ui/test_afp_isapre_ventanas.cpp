@@ -2,6 +2,7 @@
 #include "core/configuracion.h"
 #include "core/ui/desp_datos.h"
 #include "masterdata/ui/afp_isapre_ventanas.h"
+#include "masterdata/ui/ayuda_parametros.h"
 #include "masterdata/ui/dialogo_modal.h"
 #include "masterdata/ui/trabajadores_institucion.h"
 #include "../maestros_prueba.h"
@@ -9,6 +10,7 @@
 #include "support/entorno_prueba.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -390,15 +392,16 @@ void TestAfpIsapreVentanas::ventanasDeAyuda()
     QString titulo, texto;
     QSize tamano;
     ejecutor.conduce = [&](QDialog &d) {
-        auto *a = qobject_cast<VentanaAyudaPrevired *>(&d);
+        auto *a = qobject_cast<TFrmAyudaParametros *>(&d);
         titulo = a->windowTitle();
-        texto = a->texto();
+        texto = a->Label1->text();
         tamano = a->size();
         return 0;
     };
     ventana.BtnPrevired->click();
     QCOMPARE(titulo, QStringLiteral("Códigos PreviRed para Isapres"));
-    QCOMPARE(texto, AyudaPreviredIsapre());
+    QCOMPARE(texto, QString(AyudaPreviredIsapre()).replace('\r', '\n'));
+    QVERIFY(texto.contains("\n  12 Isapre Bco. Estado\n"));
     QCOMPARE(tamano, QSize(225, 300));
 
     TFrmNuevosCodAfp codigos;
