@@ -1,0 +1,385 @@
+#include "masterdata/afp_isapre.h"
+
+#include "core/configuracion.h"
+#include "core/estado.h"
+#include "platform/db/consulta.h"
+#include "payroll/calculo_pago.h"
+#include "platform/report/reporte.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace estado {
+bool ModoAfp = true;
+bool ModificandoInstitucion = false;
+bool ListaAfp = true;
+} // namespace estado
+
+namespace {
+
+QString dosDigitos(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+QStringList codigosDe(const QString &sql, const QString &campo)
+{
+    db::Consulta q(estado::CarpetaDatos, sql);
+    q.abre();
+    QStringList codigos;
+    for (; !q.eof(); q.siguiente())
+        codigos.append(q.texto(campo));
+    return codigos;
+}
+
+QString codigoPreviredGuardado(const QString &codigo)
+{
+    const QString c = codigo.trimmed();
+    return c.isEmpty() ? QStringLiteral("0") : c;
+}
+
+} // namespace
+
+QString NuevoCodigo(const QStringList &codigos)
+{
+    QList<int> numeros;
+    for (const QString &c : codigos) {
+        bool ok = false;
+        const int n = c.trimmed().toInt(&ok);
+        if (ok)
+            numeros.append(n);
+    }
+    if (numeros.isEmpty())
+        return dosDigitos(1);
+    std::sort(numeros.begin(), numeros.end());
+    int n = numeros.first();
+    for (int i = 1; i < numeros.size(); ++i) {
+        if (numeros[i] > n + 1)
+            break;
+        n = numeros[i];
+    }
+    return dosDigitos(n + 1);
+}
+
+QString NuevoCodigoAfp()
+{
+    return NuevoCodigo(codigosDe(QStringLiteral("select afp_codigo from afp order by afp_codigo"), QStringLiteral("afp_codigo")));
+}
+
+QString NuevoCodigoIsapre()
+{
+    return NuevoCodigo(codigosDe(QStringLiteral("select isa_codigo from isapre order by isa_codigo"), QStringLiteral("isa_codigo")));
+}
+
+QList<FilaAfp> LeeAfps()
+{
+    db::Consulta q(estado::CarpetaDatos, QStringLiteral("select * from afp order by afp_codigo"));
+    q.abre();
+    QList<FilaAfp> lista;
+    for (; !q.eof(); q.siguiente())
+        lista.append({q.texto("AFP_CODIGO"), q.texto("AFP_NOMBRE"), q.numero("AFP_COTIZA"),
+                      q.texto("COD_PREVIRED"), q.numero("AFP_SIS")});
+    return lista;
+}
+
+QList<FilaIsapre> LeeIsapres()
+{
+    db::Consulta q(estado::CarpetaDatos, QStringLiteral("select * from isapre order by isa_codigo"));
+    q.abre();
+    QList<FilaIsapre> lista;
+    for (; !q.eof(); q.siguiente())
+        lista.append({q.texto("ISA_CODIGO"), q.texto("ISA_NOMBRE"), q.texto("COD_PREVIRED")});
+    return lista;
+}
+
+void GuardaAfp(const FilaAfp &afp)
+{
+    db::Consulta busca(estado::CarpetaDatos, QStringLiteral("select * from afp where afp_codigo = :v_codigo"));
+    busca.param(":v_codigo", afp.codigo);
+    busca.abre();
+    const bool existe = !busca.eof();
+    busca.cierra();
+
+    db::Consulta q(estado::CarpetaDatos);
+    if (existe)
+        q.sql(QStringLiteral("update afp set AFP_NOMBRE = :v_nombre, AFP_COTIZA = :v_cotiza, "
+                             "COD_PREVIRED = :v_previred, AFP_SIS = :v_sis where afp_codigo = :v_codigo"));
+    else
+        q.sql(QStringLiteral("insert into afp (AFP_CODIGO, AFP_NOMBRE, AFP_COTIZA, COD_PREVIRED, AFP_SIS) "
+                             "values (:v_codigo, :v_nombre, :v_cotiza, :v_previred, :v_sis)"));
+    q.param(":v_codigo", afp.codigo)
+        .param(":v_nombre", afp.nombre.toUpper())
+        .param(":v_cotiza", afp.cotiza)
+        .param(":v_previred", codigoPreviredGuardado(afp.codPrevired))
+        .param(":v_sis", afp.sis);
+    q.ejecuta();
+}
+
+void GuardaIsapre(const FilaIsapre &isapre)
+{
+    db::Consulta busca(estado::CarpetaDatos, QStringLiteral("select * from isapre where isa_codigo = :v_codigo"));
+    busca.param(":v_codigo", isapre.codigo);
+    busca.abre();
+    const bool existe = !busca.eof();
+    busca.cierra();
+
+    db::Consulta q(estado::CarpetaDatos);
+    if (existe)
+        q.sql(QStringLiteral("update isapre set ISA_NOMBRE = :v_nombre, COD_PREVIRED = :v_previred "
+                             "where isa_codigo = :v_codigo"));
+    else
+        q.sql(QStringLiteral("insert into isapre (ISA_CODIGO, ISA_NOMBRE, COD_PREVIRED) "
+                             "values (:v_codigo, :v_nombre, :v_previred)"));
+    q.param(":v_codigo", isapre.codigo)
+        .param(":v_nombre", isapre.nombre.toUpper())
+        .param(":v_previred", codigoPreviredGuardado(isapre.codPrevired));
+    q.ejecuta();
+}
+
+void EliminaAfp(const QString &codigo)
+{
+    db::Consulta q(estado::CarpetaDatos, QStringLiteral("delete from afp where afp_codigo = :v_codigo"));
+    q.param(":v_codigo", codigo);
+    q.ejecuta();
+}
+
+void EliminaIsapre(const QString &codigo)
+{
+    db::Consulta q(estado::CarpetaDatos, QStringLiteral("delete from isapre where isa_codigo = :v_codigo"));
+    q.param(":v_codigo", codigo);
+    q.ejecuta();
+}
+
+QStringList LineasPreviredAfp()
+{
+    return PreviRedCfg().lista(PreviRedCfg::NombreAfp);
+}
+
+QStringList LineasPreviredIsapre()
+{
+    QStringList lineas;
+    for (const QString &l : PreviRedCfg().lista(PreviRedCfg::Isapres))
+        if (l.mid(3).trimmed().compare(QLatin1String("Fonasa"), Qt::CaseInsensitive) != 0)
+            lineas.append(l);
+    return lineas;
+}
+
+namespace {
+
+QString textoAyuda(const QStringList &lineas)
+{
+    QString texto = QStringLiteral("  \r");
+    for (const QString &l : lineas)
+        texto += QStringLiteral("  ") + l + QLatin1Char('\r');
+    return texto;
+}
+
+} // namespace
+
+QString AyudaPreviredAfp()
+{
+    return textoAyuda({QStringLiteral("00 No está en AFP"), QStringLiteral("03 Cuprum"), QStringLiteral("05 Habitat"),
+                       QStringLiteral("08 Provida"), QStringLiteral("10 Santa María"), QStringLiteral("29 Planvital"),
+                       QStringLiteral("31 SummaBansander"), QStringLiteral("33 ING Capital")});
+}
+
+QString AyudaPreviredIsapre()
+{
+    return textoAyuda({QStringLiteral("01 Banmédica"), QStringLiteral("02 Consalud"), QStringLiteral("03 VidaTres"),
+                       QStringLiteral("04 Colmena"), QStringLiteral("05 ING Salud S.A."), QStringLiteral("07 Fonasa"),
+                       QStringLiteral("08 Istel"), QStringLiteral("09 Chuquicamata"), QStringLiteral("10 Ferrosalud"),
+                       QStringLiteral("11 Fundación El Teniente"), QStringLiteral("12 Isapre Bco. Estado"),
+                       QStringLiteral("17 Más Vida"), QStringLiteral("18 Normédica"), QStringLiteral("19 Promepart"),
+                       QStringLiteral("20 Río Blanco"), QStringLiteral("21 San Lorenzo"), QStringLiteral("22 Sfera"),
+                       QStringLiteral("24 Vida Plena"), QStringLiteral("25 Cruz del Norte")});
+}
+
+QStringList CodigosMovimientoPersonalAfp()
+{
+    return {
+        QStringLiteral("1  Inicio de servicios de trabajadores contratados a plazo indefinido."),
+        QStringLiteral("2  Término de servicios."),
+        QStringLiteral("3  Trabajadores acogidos a subsidio por incapacidad laboral."),
+        QStringLiteral("4  Trabajadores con permiso sin goce de remuneraciones."),
+        QStringLiteral("5  Incorporación en el lugar de trabajo."),
+        QStringLiteral("6  Inicio de servicios de trabajadores contratados a plazo fijo, por obra, trabajo o servicio."),
+        QStringLiteral("7  Cambio de contrato de plazo fijo a plazo indefinido."),
+    };
+}
+
+QString NotaCodigosMovimientoPersonalAfp()
+{
+    return QStringLiteral("La planilla de cotizaciones llena por sí sola sólo los códigos 1, 2, 4 y 6, con las "
+                          "fechas de inicio y término cuando corresponden, con la prioridad 1, 6, 2, 4.");
+}
+
+// ---------------------------------------------------------------- workers
+
+const QStringList &CamposOrdenTrabajadores()
+{
+    static const QStringList campos = {
+        QStringLiteral("per_numrut"), QStringLiteral("per_apepat"), QStringLiteral("per_apemat"),
+        QStringLiteral("per_nombre"), QStringLiteral("afp_cotiza"), QStringLiteral("afp_sis"),
+        QStringLiteral("afp_ahorro"), QStringLiteral("afp_adicio"), QStringLiteral("isa_valuf"),
+        QStringLiteral("isa_pesos"), QStringLiteral("isa_7"),
+    };
+    return campos;
+}
+
+QList<TrabajadorInstitucion> LeeTrabajadoresInstitucion(const QString &carpetaMes, bool esAfp,
+                                                         const QString &codigo, const QString &campoOrden,
+                                                         const QString &direccion)
+{
+    QString orden = QStringLiteral("per_apepat");
+    for (const QString &c : CamposOrdenTrabajadores())
+        if (c.compare(campoOrden, Qt::CaseInsensitive) == 0)
+            orden = c;
+    const QString sentido = direccion.compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0
+                                ? QStringLiteral("DESC") : QStringLiteral("ASC");
+    // The "only 7 %" mark is computed in SQL so the list can be ordered by it.
+    db::Consulta q(carpetaMes);
+    q.agrega(QStringLiteral("Select per_numrut,per_nombre,per_apepat,per_apemat,afp_codigo,afp_sis,"));
+    q.agrega(QStringLiteral("afp_cotiza,afp_adicio,afp_ahorro, isa_codigo, isa_valuf, isa_pesos, isa_ley18,"));
+    q.agrega(QStringLiteral("case when coalesce(isa_valuf,0) = 0 and coalesce(isa_pesos,0) = 0 then 'P' else '' end as isa_7"));
+    q.agrega(QStringLiteral("from Personal"));
+    q.agrega(esAfp ? QStringLiteral("where afp_codigo =:v_cod") : QStringLiteral("where isa_codigo =:v_cod"));
+    q.agrega(QStringLiteral("order by ") + orden + QLatin1Char(' ') + sentido);
+    q.param(":v_cod", codigo);
+    q.abre();
+    QList<TrabajadorInstitucion> lista;
+    for (; !q.eof(); q.siguiente()) {
+        TrabajadorInstitucion t;
+        t.rut = q.texto("per_numrut");
+        t.nombre = q.texto("per_nombre");
+        t.apePat = q.texto("per_apepat");
+        t.apeMat = q.texto("per_apemat");
+        t.afpCodigo = q.texto("afp_codigo");
+        t.afpCotiza = q.numero("afp_cotiza");
+        t.afpSis = q.numero("afp_sis");
+        t.afpAdicio = q.numero("afp_adicio");
+        t.afpAhorro = q.numero("afp_ahorro");
+        t.isaCodigo = q.texto("isa_codigo");
+        t.isaValUf = q.numero("isa_valuf");
+        t.isaPesos = q.numero("isa_pesos");
+        t.isaLey18 = q.numero("isa_ley18");
+        t.isa7 = q.texto("isa_7");
+        lista.append(t);
+    }
+    return lista;
+}
+
+int ActualizaPorcentajesAfp(const QString &carpetaMes, const QString &codigoAfp)
+{
+    db::Consulta fondo(estado::CarpetaDatos, QStringLiteral("select * from afp where afp_codigo = :v_codigo"));
+    fondo.param(":v_codigo", codigoAfp);
+    fondo.abre();
+    if (fondo.eof())
+        return -1;
+    const double cotiza = fondo.numero("AFP_COTIZA");
+    const double sis = fondo.numero("AFP_SIS");
+    fondo.cierra();
+
+    db::Transaccion t(carpetaMes);
+    db::Consulta q(carpetaMes, QStringLiteral("update personal set afp_cotiza = :v_cotiza, afp_sis = :v_sis "
+                                              "where afp_codigo = :v_cod"));
+    q.param(":v_cotiza", cotiza).param(":v_sis", sis).param(":v_cod", codigoAfp);
+    q.ejecuta();
+    const int n = q.filasAfectadas();
+    t.confirma();
+    return n;
+}
+
+// ---------------------------------------------------------------- report
+
+reporte::DocumentoPreparado ReporteTrabajadoresInstitucion(const QList<TrabajadorInstitucion> &trabajadores, bool esAfp,
+                                                           const QString &nombreInstitucion)
+{
+    using namespace reporte;
+    Reporte rep;
+    rep.titulo = esAfp ? QStringLiteral("Trabajadores en AFP") : QStringLiteral("Trabajadores en Isapre");
+    rep.pagina = ConfiguracionPagina::carta(Orientacion::Vertical);
+
+    Banda &enc = rep.banda(TipoBanda::EncabezadoPagina, 24);
+    enc.etiqueta(0, 0, 120, 5, estado::Empresa.NombreEmpresa).tamano(10).negrita();
+    enc.etiqueta(0, 5, 120, 4, estado::Empresa.RutEmpresa);
+    enc.etiqueta(0, 9, 120, 4, estado::Empresa.Direccion);
+    enc.pagina(160, 0, 35, 4, QStringLiteral("Pág.: {pagina}")).derecha();
+    enc.etiqueta(0, 14, 195, 5, esAfp ? QStringLiteral("TRABAJADORES EN AFP") : QStringLiteral("TRABAJADORES EN ISAPRE"))
+        .centrado().tamano(11).negrita();
+    enc.etiqueta(0, 19, 195, 4, nombreInstitucion).centrado().negrita();
+
+    Banda &col = rep.banda(TipoBanda::EncabezadoColumnas, 6);
+    col.etiqueta(0, 1, 22, 4, QStringLiteral("RUT")).negrita();
+    col.etiqueta(24, 1, 30, 4, QStringLiteral("Ap. Paterno")).negrita();
+    col.etiqueta(56, 1, 30, 4, QStringLiteral("Ap. Materno")).negrita();
+    col.etiqueta(88, 1, 38, 4, QStringLiteral("Nombre")).negrita();
+    col.etiqueta(128, 1, 20, 4, esAfp ? QStringLiteral("% AFP") : QStringLiteral("Plan UF")).derecha().negrita();
+    col.etiqueta(150, 1, 22, 4, esAfp ? QStringLiteral("Adicional") : QStringLiteral("Plan Pesos")).derecha().negrita();
+    if (esAfp)
+        col.etiqueta(174, 1, 21, 4, QStringLiteral("Ahorro")).derecha().negrita();
+    col.linea(0, 5.5, 195, 5.5);
+
+    Banda &det = rep.banda(TipoBanda::Detalle, 4.5);
+    det.campo(QStringLiteral("rut"), 0, 0, 22, 4);
+    det.campo(QStringLiteral("paterno"), 24, 0, 30, 4);
+    det.campo(QStringLiteral("materno"), 56, 0, 30, 4);
+    det.campo(QStringLiteral("nombre"), 88, 0, 38, 4);
+    det.campo(QStringLiteral("tasa1"), 128, 0, 20, 4).derecha().mascara(esAfp ? QStringLiteral("#0.00") : QStringLiteral("#0.00"));
+    det.campo(QStringLiteral("tasa2"), 150, 0, 22, 4).derecha().mascara(esAfp ? QStringLiteral("#,##0") : QStringLiteral("#,##0"));
+    if (esAfp)
+        det.campo(QStringLiteral("ahorro"), 174, 0, 21, 4).derecha().mascara(QStringLiteral("#,##0"));
+
+    Banda &res = rep.banda(TipoBanda::Resumen, 8);
+    res.linea(0, 1, 195, 1);
+    res.campo(QStringLiteral("total"), 0, 2, 100, 5).negrita();
+
+    GeneradorReporte gen(rep);
+    for (const TrabajadorInstitucion &t : trabajadores) {
+        det[QStringLiteral("rut")] = t.rut;
+        det[QStringLiteral("paterno")] = t.apePat;
+        det[QStringLiteral("materno")] = t.apeMat;
+        det[QStringLiteral("nombre")] = t.nombre;
+        det[QStringLiteral("tasa1")] = esAfp ? t.afpCotiza : t.isaValUf;
+        det[QStringLiteral("tasa2")] = esAfp ? t.afpAdicio : t.isaPesos;
+        if (esAfp)
+            det[QStringLiteral("ahorro")] = t.afpAhorro;
+        gen.imprime(det);
+    }
+    res[QStringLiteral("total")] = QStringLiteral("Total Trabajadores: ") + QString::number(trabajadores.size());
+    return gen.termina();
+}
+
+// ---------------------------------------------------------------- fund chart
+
+QDate FechaPeriodoGraficoAfp(const RPeriodo &periodo)
+{
+    return nomina::FechaTerminoPeriodo(30, periodo);
+}
+
+QList<ImposicionAfp> ImposicionesPorAfp(const nomina::DatosMes &datos, const QDate &fechaPeriodo)
+{
+    QList<nomina::Afp> fondos;
+    for (const nomina::Afp &a : datos.Afps)
+        fondos.append(a);
+    std::sort(fondos.begin(), fondos.end(), [](const nomina::Afp &a, const nomina::Afp &b) {
+        return a.AFP_NOMBRE == b.AFP_NOMBRE ? a.AFP_CODIGO < b.AFP_CODIGO : a.AFP_NOMBRE < b.AFP_NOMBRE;
+    });
+    QList<ImposicionAfp> barras;
+    for (const nomina::Afp &fondo : std::as_const(fondos)) {
+        bool tieneAfiliados = false;
+        double total = 0;
+        for (const nomina::Empleado &e : datos.Empleados) {
+            if (e.AFP_CODIGO.trimmed() != fondo.AFP_CODIGO.trimmed())
+                continue;
+            tieneAfiliados = true;
+            const nomina::HaberesImponibles imponibles = nomina::CalculaHaberesImponibles(datos, datos.Parametros, e, fechaPeriodo);
+            const nomina::DescuentosPago descuentos = nomina::CalculaDescuentos(datos, e, fechaPeriodo, imponibles.TotalImponible);
+            for (const nomina::LineaPago &l : descuentos.Lineas)
+                if (l.Concepto.startsWith(QLatin1String("A.F.P.")))
+                    total += std::nearbyint(l.Monto);
+        }
+        if (tieneAfiliados)
+            barras.append({fondo.AFP_CODIGO, fondo.AFP_NOMBRE, total});
+    }
+    return barras;
+}

@@ -1,0 +1,118 @@
+#include "masterdata/cuentas.h"
+
+#include "core/configuracion.h"
+#include "platform/db/consulta.h"
+
+QList<CuentaContable> LeeCuentas(const QString &carpetaEmpresa, bool incluyeSistema)
+{
+    db::Consulta q(carpetaEmpresa, incluyeSistema
+                                       ? QStringLiteral("Select * from cuentas order by mov_cuenta")
+                                       : QStringLiteral("Select * from cuentas where coalesce(tipo_cuenta,'') <> 'S' order by mov_cuenta"));
+    q.abre();
+    QList<CuentaContable> lista;
+    for (; !q.eof(); q.siguiente())
+        lista.append({q.texto("mov_cuenta"), q.texto("nom_cuenta"), q.texto("tipo_cuenta"), q.texto("CTA_DH")});
+    return lista;
+}
+
+void GuardaCuenta(const QString &carpetaEmpresa, const CuentaContable &cuenta)
+{
+    db::Consulta busca(carpetaEmpresa, QStringLiteral("Select * from cuentas where mov_cuenta =:v_cta"));
+    busca.param(":v_cta", cuenta.numero);
+    busca.abre();
+    const bool existe = !busca.eof();
+    busca.cierra();
+    db::Consulta q(carpetaEmpresa);
+    if (existe)
+        q.sql(QStringLiteral("update cuentas set nom_cuenta = :v_nombre, tipo_cuenta = 'N', CTA_DH = :v_dh "
+                             "where mov_cuenta = :v_cta"));
+    else
+        q.sql(QStringLiteral("insert into cuentas (mov_cuenta, nom_cuenta, tipo_cuenta, CTA_DH) "
+                             "values (:v_cta, :v_nombre, 'N', :v_dh)"));
+    q.param(":v_cta", cuenta.numero.toUpper())
+        .param(":v_nombre", cuenta.nombre.toUpper())
+        .param(":v_dh", cuenta.dh == QLatin1String("H") ? QStringLiteral("H") : QStringLiteral("D"));
+    q.ejecuta();
+}
+
+void EliminaCuenta(const QString &carpetaEmpresa, const QString &numero)
+{
+    db::Consulta q(carpetaEmpresa, QStringLiteral("Delete from cuentas where mov_cuenta =:v_cta"));
+    q.param(":v_cta", numero);
+    q.ejecuta();
+}
+
+bool CaracterNumeroCuentaValido(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-');
+}
+
+QString ClaveSeguroCesantiaTrabajador(double tasa)
+{
+    return QStringLiteral("SEG.CESANTIA(Aporte empleado) ") + QString::number(tasa, 'f', 2) + QLatin1Char('%');
+}
+
+QList<CuentaSistema> CuentasSistema(double tasaSeguroTrabajador)
+{
+    return {
+        {QStringLiteral("SUELDO"), QStringLiteral("SUELDO"), {}},
+        {QStringLiteral("GRATIFICACION"), QStringLiteral("GRATIFICACION"), {}},
+        {QStringLiteral("CARGAS FAMILIARES"), QStringLiteral("CARGAS FAMILIARES"), {}},
+        {QStringLiteral("LICENCIA"), QStringLiteral("LICENCIA"), {}},
+        {QStringLiteral("INASISTENCIA"), QStringLiteral("INASISTENCIA"), {}},
+        {QStringLiteral("PRESTAMO"), QStringLiteral("PRESTAMO"), {}},
+        {QStringLiteral("A.F.P."), QStringLiteral("A.F.P."), {}},
+        {QStringLiteral("A.P.V."), QStringLiteral("A.P.V."), {}},
+        {QStringLiteral("SALUD"), QStringLiteral("SALUD"), {}},
+        {QStringLiteral("ADICIONAL SALUD"), QStringLiteral("ADICIONAL ISAPRE"), {}},
+        {QStringLiteral("IMPUESTO"), QStringLiteral("IMPUESTO UNICO"), {}},
+        {QStringLiteral("HORAS EXTRAS"), QStringLiteral("HORAS EXTRAS"), {}},
+        {QStringLiteral("ATRASOS"), QStringLiteral("ATRASOS"), {}},
+        {QStringLiteral("MUTUAL"), QStringLiteral("MUTUAL"), QStringLiteral("MUTUAL2")},
+        {QStringLiteral("SEG. CESANTIA(Empleador)"), QStringLiteral("CESANTIA"), QStringLiteral("CESANTIA2")},
+        {QStringLiteral("MOVILIZACION"), QStringLiteral("MOVILIZACION"), {}},
+        {QStringLiteral("COLACION"), QStringLiteral("COLACION"), {}},
+        {QStringLiteral("ANTICIPOS"), QStringLiteral("ANTICIPOS"), {}},
+        {QStringLiteral("SEG.CESANTIA(Aporte Empleado)"), ClaveSeguroCesantiaTrabajador(tasaSeguroTrabajador), {}},
+        {QStringLiteral("SOBREGIRO MES ANTERIOR"), QStringLiteral("SOBREGIRO MES ANTERIOR"), {}},
+        {QStringLiteral("AHORRO VOLUNTARIO AFP"), QStringLiteral("AHORRO VOLUNTARIO AFP"), {}},
+        {QStringLiteral("SEMANA CORRIDA"), QStringLiteral("SEMANA CORRIDA"), {}},
+        {QStringLiteral("S.I.S."), QStringLiteral("S.I.S."), QStringLiteral("S.I.S.2")},
+        {QStringLiteral("APORTE INDEM. SUSTITUTIVA"), QStringLiteral("INDEMNIZACION SUSTITUTIVA"),
+         QStringLiteral("INDEMNIZACION SUSTITUTIVA2")},
+    };
+}
+
+QStringList ClavesCuentasSistema(double tasaSeguroTrabajador)
+{
+    QStringList claves;
+    for (const CuentaSistema &c : CuentasSistema(tasaSeguroTrabajador)) {
+        claves.append(c.clave);
+        if (!c.clave2.isEmpty())
+            claves.append(c.clave2);
+    }
+    return claves;
+}
+
+double TasaSeguroTrabajadorMes(const QString &carpetaMes)
+{
+    if (!db::existeTabla(carpetaMes, QStringLiteral("fijos")))
+        return 0;
+    db::Consulta q(carpetaMes, QStringLiteral("Select rut_empr,seg_desempleo from FIJOS"));
+    q.abre();
+    return q.eof() ? 0 : q.numero("seg_desempleo");
+}
+
+QHash<QString, QString> LeeCuentasSistema(const QString &carpetaEmpresa, double tasaSeguroTrabajador)
+{
+    const ProgramaEmpresaCfg cfg(carpetaEmpresa);
+    QHash<QString, QString> valores;
+    for (const QString &clave : ClavesCuentasSistema(tasaSeguroTrabajador))
+        valores.insert(clave, cfg.cuenta(clave));
+    return valores;
+}
+
+void GuardaCuentasSistema(const QString &carpetaEmpresa, const QList<QPair<QString, QString>> &cuentas)
+{
+    ProgramaEmpresaCfg(carpetaEmpresa).fijaCuentas(cuentas);
+}

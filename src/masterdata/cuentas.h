@@ -1,0 +1,53 @@
+#pragma once
+// The company's chart of accounts (`CUENTAS` of the company folder) and the
+// accounts of the system's own pay lines ([Cuentas] of the company's
+// Programa.cfg).
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+struct CuentaContable {
+    QString numero;
+    QString nombre;
+    QString tipo = QStringLiteral("N");
+    QString dh = QStringLiteral("D");   // "D" debit (Debe), "H" credit (Haber)
+};
+
+// The accounts by number: those entered here (`tipo_cuenta` other than "S")
+// or every one.
+QList<CuentaContable> LeeCuentas(const QString &carpetaEmpresa, bool incluyeSistema);
+// Writes the account under its number: appended when new, rewritten
+// otherwise (name and side), always as an account entered here ("N").
+void GuardaCuenta(const QString &carpetaEmpresa, const CuentaContable &cuenta);
+void EliminaCuenta(const QString &carpetaEmpresa, const QString &numero);
+// The number field accepts digits and "-" only.
+bool CaracterNumeroCuentaValido(QChar c);
+
+// A system pay line on the screen: its label, its key in [Cuentas] and,
+// for lines posted on two accounts, the second key.
+struct CuentaSistema {
+    QString etiqueta;
+    QString clave;
+    QString clave2;
+};
+
+// The key of the worker's unemployment-insurance line, which carries the
+// month's rate as the pay line's text does: "SEG.CESANTIA(Aporte empleado) "
+// + rate "##0.00" + "%".
+QString ClaveSeguroCesantiaTrabajador(double tasa);
+// The 24 system lines in their fixed order, with the month's rate in the key
+// of the worker's unemployment-insurance line.
+QList<CuentaSistema> CuentasSistema(double tasaSeguroTrabajador);
+// Every key of the lines (first keys, then each second key after its first).
+QStringList ClavesCuentasSistema(double tasaSeguroTrabajador);
+
+// The worker's unemployment-insurance rate of a month folder (`SEG_DESEMPLEO`
+// of the first `fijos` row); 0 when empty or missing.
+double TasaSeguroTrabajadorMes(const QString &carpetaMes);
+
+// The account of every key, as stored (empty when missing).
+QHash<QString, QString> LeeCuentasSistema(const QString &carpetaEmpresa, double tasaSeguroTrabajador);
+// Writes every key at once.
+void GuardaCuentasSistema(const QString &carpetaEmpresa, const QList<QPair<QString, QString>> &cuentas);

@@ -1,0 +1,412 @@
+#include "masterdata/tipos_movimiento.h"
+
+#include "core/carpetas.h"
+#include "core/estado.h"
+#include "core/schema.h"
+#include "platform/db/consulta.h"
+#include "platform/report/reporte.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString Si = QStringLiteral("S");
+const QString No = QStringLiteral("N");
+
+QString sn(bool v) { return v ? Si : No; }
+bool esSi(const QString &v) { return v.trimmed() == Si; }
+
+TipoMovimiento leeFila(const db::Consulta &q)
+{
+    TipoMovimiento t;
+    t.codigo = q.texto("MOV_CODIGO");
+    t.nombre = q.texto("MOV_NOMBRE");
+    t.tipo = q.texto("MOV_TIPO");
+    t.porcentaje = q.texto("MOV_PORCENTAJE");
+    t.hrsExtras = q.texto("MOV_HRSEXTRAS");
+    t.caja = q.texto("MOV_CAJA");
+    t.impo = q.texto("MOV_IMPO");
+    t.fijo = q.texto("FIJO");
+    t.proporcional = q.texto("MOV_PROPORCIONAL");
+    t.cuenta = q.texto("MOV_CUENTA");
+    t.semCorr = q.texto("MOV_SEMCORR");
+    return t;
+}
+
+bool existeCodigo(const QString &carpetaMes, const QString &codigo)
+{
+    db::Consulta q(carpetaMes, QStringLiteral("select MOV_CODIGO from Tiposmov where mov_codigo = :v_cod"));
+    q.param(":v_cod", codigo);
+    q.abre();
+    return !q.eof();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- boxes
+
+bool CasillasTipoMov::marcada(CasillaTipoMov c) const
+{
+    switch (c) {
+    case CasillaTipoMov::Imponible: return imponible;
+    case CasillaTipoMov::NoImponible: return noImponible;
+    case CasillaTipoMov::Descuento: return descuento;
+    case CasillaTipoMov::LeyProfesores: return leyProfesores;
+    case CasillaTipoMov::SinGratificacion: return sinGratificacion;
+    case CasillaTipoMov::Negativo: return negativo;
+    case CasillaTipoMov::NoTributable: return noTributable;
+    case CasillaTipoMov::Caja: return caja;
+    case CasillaTipoMov::Fijo: return fijo;
+    case CasillaTipoMov::Proporcional: return proporcional;
+    case CasillaTipoMov::Porcentaje: return porcentaje;
+    case CasillaTipoMov::HrsExtras: return hrsExtras;
+    case CasillaTipoMov::SemanaCorrida: return semanaCorrida;
+    }
+    return false;
+}
+
+void CasillasTipoMov::marca(CasillaTipoMov c, bool valor)
+{
+    // A deduction is the only kind that may go to the CCAF; clearing it
+    // takes "Caja" with it.
+    auto fijaDescuento = [this](bool v) {
+        descuento = v;
+        cajaHabilitada = v;
+        if (!v)
+            caja = false;
+    };
+    switch (c) {
+    case CasillaTipoMov::Imponible:
+        imponible = valor;
+        if (valor) {
+            noImponible = sinGratificacion = leyProfesores = negativo = false;
+            fijaDescuento(false);
+        }
+        break;
+    case CasillaTipoMov::NoImponible:
+        noImponible = valor;
+        if (valor) {
+            imponible = sinGratificacion = leyProfesores = negativo = false;
+            fijaDescuento(false);
+        }
+        break;
+    case CasillaTipoMov::Descuento:
+        fijaDescuento(valor);
+        if (valor)
+            imponible = sinGratificacion = noImponible = leyProfesores = negativo = false;
+        break;
+    case CasillaTipoMov::LeyProfesores:
+    case CasillaTipoMov::SinGratificacion:
+    case CasillaTipoMov::Negativo:
+        if (valor) {
+            // A qualifier belongs to a taxable type, and only one applies.
+            imponible = true;
+            noImponible = false;
+            fijaDescuento(false);
+            leyProfesores = c == CasillaTipoMov::LeyProfesores;
+            sinGratificacion = c == CasillaTipoMov::SinGratificacion;
+            negativo = c == CasillaTipoMov::Negativo;
+        } else if (c == CasillaTipoMov::LeyProfesores) {
+            leyProfesores = false;
+        } else if (c == CasillaTipoMov::SinGratificacion) {
+            sinGratificacion = false;
+        } else {
+            negativo = false;
+        }
+        break;
+    case CasillaTipoMov::NoTributable: noTributable = valor; break;
+    case CasillaTipoMov::Caja:
+        if (cajaHabilitada || !valor)
+            caja = valor;
+        break;
+    case CasillaTipoMov::Fijo:
+        fijo = valor;
+        hrsExtrasHabilitada = valor;
+        if (!valor)
+            hrsExtras = false;
+        break;
+    case CasillaTipoMov::Proporcional: proporcional = valor; break;
+    case CasillaTipoMov::Porcentaje: porcentaje = valor; break;
+    case CasillaTipoMov::HrsExtras:
+        if (hrsExtrasHabilitada || !valor)
+            hrsExtras = valor;
+        break;
+    case CasillaTipoMov::SemanaCorrida: semanaCorrida = valor; break;
+    }
+}
+
+void CasillasTipoMov::limpia()
+{
+    imponible = noImponible = leyProfesores = sinGratificacion = negativo = false;
+    descuento = false;
+    caja = false;
+    cajaHabilitada = false;
+}
+
+CasillasTipoMov CasillasDesdeTipo(const TipoMovimiento &tipo)
+{
+    CasillasTipoMov c;
+    const QString t = tipo.tipo.trimmed();
+    if (t == TipoImponible || t == TipoImponibleNoTributa) {
+        c.marca(CasillaTipoMov::Imponible, true);
+        c.marca(CasillaTipoMov::NoTributable, t == TipoImponibleNoTributa);
+    } else if (t == TipoNoImponible) {
+        c.marca(CasillaTipoMov::NoImponible, true);
+    } else if (t == TipoDescuento || t == TipoDescuentoNoTributa) {
+        c.marca(CasillaTipoMov::Descuento, true);
+        c.marca(CasillaTipoMov::NoTributable, t == TipoDescuentoNoTributa);
+    }
+    const QString impo = tipo.impo.trimmed();
+    if (impo == QLatin1String("L"))
+        c.marca(CasillaTipoMov::LeyProfesores, true);
+    else if (impo == QLatin1String("S"))
+        c.marca(CasillaTipoMov::SinGratificacion, true);
+    else if (impo == QLatin1String("N"))
+        c.marca(CasillaTipoMov::Negativo, true);
+    c.marca(CasillaTipoMov::Fijo, esSi(tipo.fijo));
+    c.marca(CasillaTipoMov::Proporcional, esSi(tipo.proporcional));
+    c.marca(CasillaTipoMov::Porcentaje, esSi(tipo.porcentaje));
+    c.marca(CasillaTipoMov::Caja, esSi(tipo.caja));
+    c.marca(CasillaTipoMov::HrsExtras, esSi(tipo.hrsExtras));
+    c.marca(CasillaTipoMov::SemanaCorrida, esSi(tipo.semCorr));
+    return c;
+}
+
+TipoMovimiento TipoDesdeCasillas(const CasillasTipoMov &c, const QString &codigo, const QString &nombre,
+                                 const QString &cuenta)
+{
+    TipoMovimiento t;
+    t.codigo = codigo;
+    t.nombre = nombre.toUpper();
+    t.cuenta = cuenta;
+    if (c.imponible)
+        t.tipo = c.noTributable ? TipoImponibleNoTributa : TipoImponible;
+    else if (c.descuento)
+        t.tipo = c.noTributable ? TipoDescuentoNoTributa : TipoDescuento;
+    else if (c.noImponible)
+        t.tipo = TipoNoImponible;
+    if (c.leyProfesores || c.sinGratificacion || c.negativo) {
+        t.tipo = TipoImponible;
+        t.impo = c.leyProfesores ? QStringLiteral("L") : c.sinGratificacion ? QStringLiteral("S") : QStringLiteral("N");
+    }
+    t.caja = sn(c.descuento && c.caja);
+    t.fijo = sn(c.fijo);
+    t.proporcional = sn(c.proporcional);
+    t.porcentaje = sn(c.porcentaje);
+    t.hrsExtras = sn(c.hrsExtras);
+    t.semCorr = sn(c.semanaCorrida);
+    return t;
+}
+
+QString ValidaTipoMovimiento(const CasillasTipoMov &c, const QString &nombre)
+{
+    if (nombre.trimmed().isEmpty())
+        return MsjNombreVacio;
+    if (!c.imponible && !c.noImponible && !c.descuento && !c.sinGratificacion)
+        return MsjSinClase;
+    return {};
+}
+
+// ---------------------------------------------------------------- table
+
+QString SiguienteCodigoMovimiento(const QString &carpetaMes)
+{
+    db::Consulta q(carpetaMes, QStringLiteral("select * from Tiposmov order by mov_codigo desc"));
+    q.abre();
+    if (q.eof())
+        return QStringLiteral("01");
+    const int siguiente = q.texto("mov_codigo").trimmed().toInt() + 1;
+    if (siguiente > 99)
+        return {};
+    return QStringLiteral("%1").arg(siguiente, 2, 10, QLatin1Char('0'));
+}
+
+QList<TipoMovimiento> LeeTiposMovimiento(const QString &carpetaMes, OrdenTiposMov orden)
+{
+    db::Consulta q(carpetaMes, orden == OrdenTiposMov::PorTipo
+                                   ? QStringLiteral("select * from Tiposmov order by mov_tipo")
+                                   : QStringLiteral("select * from Tiposmov order by mov_codigo, mov_tipo"));
+    q.abre();
+    QList<TipoMovimiento> lista;
+    for (; !q.eof(); q.siguiente())
+        lista.append(leeFila(q));
+    return lista;
+}
+
+std::optional<TipoMovimiento> LeeTipoMovimiento(const QString &carpetaMes, const QString &codigo)
+{
+    db::Consulta q(carpetaMes, QStringLiteral("select * from Tiposmov where mov_codigo = :v_cod"));
+    q.param(":v_cod", codigo);
+    q.abre();
+    if (q.eof())
+        return std::nullopt;
+    return leeFila(q);
+}
+
+void GuardaTipoMovimiento(const QString &carpetaMes, const TipoMovimiento &t)
+{
+    db::Consulta q(carpetaMes);
+    if (existeCodigo(carpetaMes, t.codigo))
+        q.sql(QStringLiteral(
+            "update Tiposmov set MOV_NOMBRE = :nombre, MOV_TIPO = :tipo, MOV_PORCENTAJE = :porcentaje, "
+            "MOV_HRSEXTRAS = :hrs, MOV_CAJA = :caja, MOV_IMPO = :impo, FIJO = :fijo, "
+            "MOV_PROPORCIONAL = :proporcional, MOV_CUENTA = :cuenta, MOV_SEMCORR = :semcorr "
+            "where mov_codigo = :codigo"));
+    else
+        q.sql(QStringLiteral(
+            "insert into Tiposmov (MOV_CODIGO, MOV_NOMBRE, MOV_TIPO, MOV_PORCENTAJE, MOV_HRSEXTRAS, MOV_CAJA, "
+            "MOV_IMPO, FIJO, MOV_PROPORCIONAL, MOV_CUENTA, MOV_SEMCORR) values (:codigo, :nombre, :tipo, "
+            ":porcentaje, :hrs, :caja, :impo, :fijo, :proporcional, :cuenta, :semcorr)"));
+    q.param(":codigo", t.codigo)
+        .param(":nombre", t.nombre)
+        .param(":tipo", t.tipo)
+        .param(":porcentaje", t.porcentaje)
+        .param(":hrs", t.hrsExtras)
+        .param(":caja", t.caja)
+        .param(":impo", t.impo)
+        .param(":fijo", t.fijo)
+        .param(":proporcional", t.proporcional)
+        .param(":cuenta", t.cuenta)
+        .param(":semcorr", t.semCorr);
+    q.ejecuta();
+}
+
+void EliminaTipoMovimiento(const QString &carpetaMes, const QString &codigo)
+{
+    db::Transaccion t(carpetaMes);
+    db::Consulta movimientos(carpetaMes, QStringLiteral("delete from movimien where mov_codigo = :v_cod "));
+    movimientos.param(":v_cod", codigo);
+    movimientos.ejecuta();
+    db::Consulta tipo(carpetaMes, QStringLiteral("delete from Tiposmov where mov_codigo = :v_cod "));
+    tipo.param(":v_cod", codigo);
+    tipo.ejecuta();
+    t.confirma();
+}
+
+ResultadoCopiaEmpresas AgregaMovimientoEmpresas(const TipoMovimiento &tipo, bool modificando,
+                                                const QString &codigoActivo, const QString &nombreOriginal)
+{
+    ResultadoCopiaEmpresas r;
+    QStringList empresas;
+    {
+        db::Consulta q(estado::CarpetaDatos, QStringLiteral("Select emp_codigo from empresas order by emp_codigo"));
+        q.abre();
+        for (; !q.eof(); q.siguiente())
+            empresas.append(q.texto("emp_codigo").trimmed());
+    }
+    for (const QString &empresa : std::as_const(empresas)) {
+        const QString carpeta = carpetaMesDe(empresa, estado::Periodo.AnoNum, estado::Periodo.MesNum);
+        if (!QFileInfo(carpeta).isDir() || !db::existeTabla(carpeta, QStringLiteral("tiposmov"))) {
+            r.sinMes.append(empresa);
+            continue;
+        }
+        QString codigo;
+        if (modificando) {
+            if (empresa == estado::CodEmpresa) {
+                codigo = codigoActivo;
+            } else {
+                for (const TipoMovimiento &t : LeeTiposMovimiento(carpeta))
+                    if (t.nombre.trimmed().compare(nombreOriginal.trimmed(), Qt::CaseInsensitive) == 0) {
+                        codigo = t.codigo;
+                        break;
+                    }
+            }
+        }
+        if (codigo.isEmpty())
+            codigo = SiguienteCodigoMovimiento(carpeta);
+        if (codigo.isEmpty()) {
+            r.sinCodigos = true;
+            r.sinCodigo.append(empresa);
+            continue;
+        }
+        TipoMovimiento copia = tipo;
+        copia.codigo = codigo;
+        GuardaTipoMovimiento(carpeta, copia);
+        r.escritas.append(empresa);
+    }
+    return r;
+}
+
+// ---------------------------------------------------------------- template
+
+const QList<TipoMovimiento> &FilasPlantillaTiposMov()
+{
+    // Installation data: the usual haberes and descuentos of a Chilean
+    // payroll, for the clerk to complete with the company's accounts.
+    auto fila = [](const char *codigo, const char *nombre, const QString &tipo, const char *impo = "",
+                   bool fijo = false, bool proporcional = false, bool caja = false, bool semCorr = false) {
+        TipoMovimiento t;
+        t.codigo = QString::fromLatin1(codigo);
+        t.nombre = QString::fromUtf8(nombre);
+        t.tipo = tipo;
+        t.impo = QString::fromLatin1(impo);
+        t.fijo = sn(fijo);
+        t.proporcional = sn(proporcional);
+        t.caja = sn(caja);
+        t.semCorr = sn(semCorr);
+        return t;
+    };
+    static const QList<TipoMovimiento> filas = {
+        fila("01", "BONO DE PRODUCCION", TipoImponible, "", false, false, false, true),
+        fila("02", "COMISIONES", TipoImponible, "", false, false, false, true),
+        fila("03", "BONO DE ASISTENCIA", TipoImponible),
+        fila("04", "BONO DE RESPONSABILIDAD", TipoImponible, "", true, true),
+        fila("05", "AGUINALDO", TipoImponible, "S"),
+        fila("06", "ASIG. PERFECCIONAMIENTO", TipoImponible, "L", true),
+        fila("07", "VIATICO", TipoNoImponible),
+        fila("08", "DESGASTE DE HERRAMIENTAS", TipoNoImponible, "", true),
+        fila("09", "ASIG. PERDIDA DE CAJA", TipoNoImponible, "", true, true),
+        fila("10", "CUOTA SINDICAL", TipoDescuento, "", true),
+        fila("11", "CREDITO CAJA COMPENSACION", TipoDescuento, "", false, false, true),
+        fila("12", "SEGURO COMPLEMENTARIO", TipoDescuento, "", true),
+        fila("13", "DESCUENTO VARIOS", TipoDescuento),
+    };
+    return filas;
+}
+
+bool CreaTiposMovPlantilla(const QString &carpetaDatos)
+{
+    const QString tabla = QStringLiteral("tiposmov");
+    if (db::existeTabla(carpetaDatos, tabla))
+        return false;
+    db::Transaccion t(carpetaDatos);
+    db::creaTabla(carpetaDatos, tabla, ColumnasTabla(tabla));
+    for (const TipoMovimiento &fila : FilasPlantillaTiposMov())
+        GuardaTipoMovimiento(carpetaDatos, fila);
+    t.confirma();
+    return true;
+}
+
+// ---------------------------------------------------------------- printed list
+
+reporte::DocumentoPreparado ReporteTiposMovimiento(const QList<TipoMovimiento> &tipos)
+{
+    using namespace reporte;
+    if (tipos.isEmpty())
+        return {};
+    Reporte rep;
+    rep.titulo = QStringLiteral("Haberes y Descuentos");
+    rep.pagina = ConfiguracionPagina::carta(Orientacion::Vertical);
+    Banda &enc = rep.banda(TipoBanda::EncabezadoPagina, 14);
+    enc.pagina(0, 0, 40, 4, QStringLiteral("Pagina  {pagina}"));
+    enc.etiqueta(150, 0, 15, 4, QStringLiteral("Fecha  "));
+    enc.fecha(165, 0, 30, 4).derecha();
+    enc.etiqueta(0, 6, 195, 6, QStringLiteral("HABERES Y DESCUENTOS")).centrado().tamano(12).negrita();
+    Banda &col = rep.banda(TipoBanda::EncabezadoColumnas, 6);
+    col.etiqueta(0, 1, 20, 4, QStringLiteral("CODIGO")).negrita();
+    col.etiqueta(25, 1, 70, 4, QStringLiteral("NOMBRE")).negrita();
+    col.etiqueta(100, 1, 60, 4, QStringLiteral("TIPO")).negrita();
+    col.linea(0, 5.5, 195, 5.5);
+    Banda &det = rep.banda(TipoBanda::Detalle, 4.5);
+    det.campo(QStringLiteral("codigo"), 0, 0, 20, 4);
+    det.campo(QStringLiteral("nombre"), 25, 0, 70, 4);
+    det.campo(QStringLiteral("tipo"), 100, 0, 60, 4);
+    GeneradorReporte gen(rep);
+    for (const TipoMovimiento &t : tipos) {
+        det[QStringLiteral("codigo")] = t.codigo;
+        det[QStringLiteral("nombre")] = t.nombre;
+        det[QStringLiteral("tipo")] = t.tipo;
+        gen.imprime(det);
+    }
+    return gen.termina();
+}

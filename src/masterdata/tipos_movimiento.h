@@ -1,0 +1,123 @@
+#pragma once
+// The haberes and descuentos types of a month (`tiposmov` of the month
+// folder): their codes, the editor's boxes and the rules that tie them, the
+// copy of a type into every company, and the installation's template.
+
+#include "platform/report/documento_preparado.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+inline const QString TipoImponible = QStringLiteral("IMPONIBLE");
+inline const QString TipoImponibleNoTributa = QStringLiteral("IMPONIBLE_NO_TRIBUTA");
+inline const QString TipoNoImponible = QStringLiteral("NO IMPONIBLE");
+inline const QString TipoDescuento = QStringLiteral("DESCUENTO");
+inline const QString TipoDescuentoNoTributa = QStringLiteral("DESCUENTO_NO_TRIBUTA");
+
+// One row of `tiposmov`; flags hold "S" or "N" (`impo` "", "S", "L" or "N").
+struct TipoMovimiento {
+    QString codigo;
+    QString nombre;
+    QString tipo;
+    QString porcentaje = QStringLiteral("N");
+    QString hrsExtras = QStringLiteral("N");
+    QString caja = QStringLiteral("N");
+    QString impo;
+    QString fijo = QStringLiteral("N");
+    QString proporcional = QStringLiteral("N");
+    QString cuenta;
+    QString semCorr = QStringLiteral("N");
+};
+
+// The editor's boxes.
+enum class CasillaTipoMov {
+    Imponible, NoImponible, Descuento, LeyProfesores, SinGratificacion, Negativo,
+    NoTributable, Caja, Fijo, Proporcional, Porcentaje, HrsExtras, SemanaCorrida,
+};
+
+// The state of the editor's boxes: checked, and for the two boxes that other
+// boxes enable, enabled.
+struct CasillasTipoMov {
+    bool imponible = false;
+    bool noImponible = false;
+    bool descuento = false;
+    bool leyProfesores = false;
+    bool sinGratificacion = false;
+    bool negativo = false;
+    bool noTributable = false;
+    bool caja = false;
+    bool cajaHabilitada = false;
+    bool fijo = false;
+    bool proporcional = false;
+    bool porcentaje = false;
+    bool hrsExtras = false;
+    bool hrsExtrasHabilitada = false;
+    bool semanaCorrida = false;
+
+    bool marcada(CasillaTipoMov c) const;
+    // Checks or clears a box and runs its click rule: one kind, at most one
+    // qualifier (a qualifier implies "Imponible"), "Caja" only on a
+    // deduction, "Calcula Horas Extras" only on a fixed type.
+    void marca(CasillaTipoMov c, bool valor);
+    // "&Limpiar": clears the six kind boxes; the others keep their state.
+    void limpia();
+};
+
+// The boxes that show a stored type.
+CasillasTipoMov CasillasDesdeTipo(const TipoMovimiento &tipo);
+// The row the boxes save, under a code, name and account.
+TipoMovimiento TipoDesdeCasillas(const CasillasTipoMov &casillas, const QString &codigo,
+                                 const QString &nombre, const QString &cuenta);
+
+// Why the editor refuses to save; empty when it may save.
+QString ValidaTipoMovimiento(const CasillasTipoMov &casillas, const QString &nombre);
+inline const QString MsjNombreVacio = QStringLiteral("El Nombre no ha sido ingresado");
+inline const QString MsjSinClase = QStringLiteral("Debe seleccionar Imponible, No Imponible, Descuento ó Sin Gratificación");
+inline const QString MsjSinCodigos = QStringLiteral("No quedan códigos libres para un nuevo Movimiento: ya existe el código 99.");
+
+// The next free code of a month folder's `tiposmov`: the highest code plus
+// one, two digits; "01" for an empty table. Empty when "99" is in use (a
+// three-digit code does not fit the column).
+QString SiguienteCodigoMovimiento(const QString &carpetaMes);
+
+// The month's types, by code (the list) or by kind (the printed list).
+enum class OrdenTiposMov { PorCodigo, PorTipo };
+QList<TipoMovimiento> LeeTiposMovimiento(const QString &carpetaMes, OrdenTiposMov orden = OrdenTiposMov::PorCodigo);
+std::optional<TipoMovimiento> LeeTipoMovimiento(const QString &carpetaMes, const QString &codigo);
+
+// Writes the row under its code: appended when the code is new, rewritten
+// otherwise. `MOV_GRAT` and `MOV_PROFES` are never touched.
+void GuardaTipoMovimiento(const QString &carpetaMes, const TipoMovimiento &tipo);
+
+// Deletes the type and the folder's movements of its code, together.
+void EliminaTipoMovimiento(const QString &carpetaMes, const QString &codigo);
+
+// What the copy into every company did.
+struct ResultadoCopiaEmpresas {
+    QStringList escritas;      // company codes written
+    QStringList sinMes;        // companies without that month's folder or table
+    bool sinCodigos = false;   // a company had every code in use (listed in sinCodigo)
+    QStringList sinCodigo;
+};
+
+// Writes the type into the working month (year and month of `Periodo`) of
+// every company of `empresas`. Adding: each company receives it under its
+// own next free code. Changing (nombreOriginal = the type's name before the
+// change): in the active company the type with codigoActivo is rewritten; in
+// every other company the type with the original name (case ignored) is
+// rewritten under its own code, and a company without one receives it under
+// its next code. Companies lacking the month are skipped and listed.
+ResultadoCopiaEmpresas AgregaMovimientoEmpresas(const TipoMovimiento &tipo, bool modificando,
+                                                const QString &codigoActivo = {},
+                                                const QString &nombreOriginal = {});
+
+// The template `tiposmov` the installation supplies in the data folder.
+const QList<TipoMovimiento> &FilasPlantillaTiposMov();
+// Creates the template in the data folder when it is missing; true when it
+// created it. An existing template is left as it is.
+bool CreaTiposMovPlantilla(const QString &carpetaDatos);
+
+// The printed list "HABERES Y DESCUENTOS"; no pages for no types.
+reporte::DocumentoPreparado ReporteTiposMovimiento(const QList<TipoMovimiento> &tipos);

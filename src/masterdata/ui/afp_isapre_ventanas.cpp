@@ -1,0 +1,561 @@
+#include "masterdata/ui/afp_isapre_ventanas.h"
+
+#include "core/carpetas.h"
+#include "core/dialogos_compartidos.h"
+#include "core/estado.h"
+#include "core/mensajes.h"
+#include "core/textos.h"
+#include "core/ui/desp_datos.h"
+#include "masterdata/ui/ayuda_parametros.h"
+#include "masterdata/ui/dialogo_modal.h"
+#include "masterdata/ui/trabajadores_institucion.h"
+#include "platform/db/consulta.h"
+
+#include <QDoubleValidator>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+bool mesDeTrabajoCerrado()
+{
+    return !estado::CodEmpresa.isEmpty() && MesCerrado(estado::Periodo.AnoNum, estado::Periodo.MesNum);
+}
+
+QString tasaDosDecimales(double v)
+{
+    // "00.00": at least two whole digits.
+    return QStringLiteral("%1").arg(v, 5, 'f', 2, QLatin1Char('0'));
+}
+
+QLineEdit *campoTasa(QWidget *padre, const QString &nombre)
+{
+    auto *e = new QLineEdit(padre);
+    e->setObjectName(nombre);
+    auto *v = new QDoubleValidator(0, 999.99, 2, e);
+    v->setNotation(QDoubleValidator::StandardNotation);
+    v->setLocale(QLocale::c());
+    e->setValidator(v);
+    return e;
+}
+
+QLineEdit *campoNombre(QWidget *padre)
+{
+    auto *e = new QLineEdit(padre);
+    e->setObjectName(QStringLiteral("EdNombre"));
+    e->setMaxLength(15);
+    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString &t) {
+        if (t != t.toUpper()) {
+            const int pos = e->cursorPosition();
+            e->setText(t.toUpper());
+            e->setCursorPosition(pos);
+        }
+    });
+    return e;
+}
+
+// A rate field: blank reads as 0.
+double valorTasa(const QLineEdit *e)
+{
+    const QString t = e->text().trimmed();
+    return t.isEmpty() ? 0 : ValorNumerico(t);
+}
+
+QString textoTasa(double v)
+{
+    return QString::number(v, 'f', 2);
+}
+
+// The Previred picker over a list of code lines; the chosen line, or empty.
+QString eligeLineaPrevired(QWidget *padre, const QString &titulo, const QStringList &lineas)
+{
+    TFrmDespDatos picker(padre);
+    picker.setWindowTitle(titulo);
+    picker.ListBox1->addItems(lineas);
+    ejecutaModal(picker);
+    return estado::DatoElegido;
+}
+
+// Enter in an entry control reaches the window as a Tab sent to it by the
+// application's Enter-as-Tab filter (a Tab typed by the clerk goes to the
+// control first). Enter in the given fields goes to "Aceptar" instead.
+bool enterVaAAceptar(QDialog *dialogo, QEvent *e, std::initializer_list<QWidget *> campos, QPushButton *aceptar)
+{
+    if (e->type() != QEvent::KeyPress || e->spontaneous())
+        return false;
+    if (static_cast<QKeyEvent *>(e)->key() != Qt::Key_Tab)
+        return false;
+    for (QWidget *c : campos)
+        if (dialogo->focusWidget() == c) {
+            aceptar->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- master
+
+Tfrmingafpisapre::Tfrmingafpisapre(QWidget *parent) : VentanaLista(parent), m_modoAfp(estado::ModoAfp)
+{
+    setObjectName(QStringLiteral("frmingafpisapre"));
+    setWindowTitle(m_modoAfp ? QStringLiteral("A.F.P.s") : QStringLiteral("ISAPRES"));
+    botonImprimir()->hide();
+    botonImprimir()->setEnabled(false);
+    if (!m_modoAfp) {
+        botonAgregar()->setText(QStringLiteral("Ag&regar"));
+        botonModificar()->setText(QStringLiteral("M&odificar"));
+    }
+
+    BtnAfiliados = new QPushButton(QStringLiteral("Doble click = Ingresa a lista de afiliados"), this);
+    BtnAfiliados->setObjectName(QStringLiteral("BtnAfiliados"));
+    BtnPrevired = new QPushButton(QStringLiteral("PreviRed"), this);
+    BtnPrevired->setObjectName(QStringLiteral("BtnPrevired"));
+    BtnPrevired->setToolTip(QStringLiteral("Códigos PreviRed"));
+    auto *pie = new QHBoxLayout;
+    pie->addWidget(BtnAfiliados);
+    pie->addStretch();
+    pie->addWidget(BtnPrevired);
+    disposicion()->addLayout(pie);
+    connect(BtnAfiliados, &QPushButton::clicked, this, &Tfrmingafpisapre::abreTrabajadores);
+    connect(BtnPrevired, &QPushButton::clicked, this, &Tfrmingafpisapre::muestraAyudaPrevired);
+
+    MenuContextual = new QMenu(this);
+    MenuContextual->addAction(QStringLiteral("&Agregar"), this, [this] { pulsa(botonAgregar()); });
+    MenuContextual->addAction(QStringLiteral("&Modificar"), this, [this] { pulsaSobreFila(botonModificar()); });
+    MenuContextual->addAction(QStringLiteral("&Eliminar"), this, [this] { pulsaSobreFila(botonEliminar()); });
+    grilla()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grilla(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { MenuContextual->popup(grilla()->viewport()->mapToGlobal(p)); });
+
+    grilla()->setModel(&m_modelo);
+    releeGrilla();
+
+    // A closed month keeps the masters as they are.
+    const bool cerrado = mesDeTrabajoCerrado();
+    botonAgregar()->setEnabled(!cerrado);
+    botonModificar()->setEnabled(!cerrado);
+    botonEliminar()->setEnabled(!cerrado);
+    for (QAction *a : MenuContextual->actions())
+        a->setEnabled(!cerrado);
+}
+
+void Tfrmingafpisapre::releeGrilla()
+{
+    const QString actual = codigoActual();
+    m_modelo.clear();
+    try {
+        if (m_modoAfp) {
+            m_modelo.setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Nombre"), QStringLiteral("Cotización"),
+                                                QStringLiteral("SIS"), QStringLiteral("Cod. PreviRed")});
+            for (const FilaAfp &a : LeeAfps())
+                m_modelo.appendRow({new QStandardItem(a.codigo), new QStandardItem(a.nombre),
+                                    new QStandardItem(tasaDosDecimales(a.cotiza)), new QStandardItem(QString::number(a.sis)),
+                                    new QStandardItem(a.codPrevired)});
+        } else {
+            m_modelo.setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Nombre"), QStringLiteral("Cod. PreviRed")});
+            for (const FilaIsapre &i : LeeIsapres())
+                m_modelo.appendRow({new QStandardItem(i.codigo), new QStandardItem(i.nombre), new QStandardItem(i.codPrevired)});
+        }
+    } catch (const db::ErrorBaseDatos &) {
+        MensajeError(m_modoAfp ? QStringLiteral("No se puede abrir tabla: Afp") : QStringLiteral("No se puede abrir tabla: Isapre"));
+        return;
+    }
+    int fila = 0;
+    for (int i = 0; i < m_modelo.rowCount(); ++i)
+        if (m_modelo.item(i, 0)->text() == actual)
+            fila = i;
+    if (m_modelo.rowCount() > 0)
+        grilla()->setCurrentIndex(m_modelo.index(fila, 0));
+}
+
+QString Tfrmingafpisapre::codigoActual() const
+{
+    const int f = filaActual();
+    return f < 0 ? QString() : m_modelo.item(f, 0)->text();
+}
+
+QString Tfrmingafpisapre::nombreActual() const
+{
+    const int f = filaActual();
+    return f < 0 ? QString() : m_modelo.item(f, 1)->text();
+}
+
+void Tfrmingafpisapre::agregar()
+{
+    estado::ModificandoInstitucion = false;
+    if (m_modoAfp) {
+        TFormaEdAFP editor(this);
+        editor.alGrabar = [this] { releeGrilla(); };
+        editor.preparaAlta();
+        ejecutaModal(editor);
+    } else {
+        TFormaEdIsapre editor(this);
+        editor.alGrabar = [this] { releeGrilla(); };
+        editor.preparaAlta();
+        ejecutaModal(editor);
+    }
+    releeGrilla();
+}
+
+void Tfrmingafpisapre::modificar()
+{
+    const int f = filaActual();
+    if (f < 0)
+        return;
+    if (m_modoAfp) {
+        for (const FilaAfp &a : LeeAfps())
+            if (a.codigo == codigoActual()) {
+                estado::ModificandoInstitucion = true;
+                TFormaEdAFP editor(this);
+                editor.cargaFila(a);
+                ejecutaModal(editor);
+            }
+    } else {
+        // The public fund is not the clerk's to change.
+        if (nombreActual().trimmed().compare(NombreFonasa, Qt::CaseInsensitive) == 0)
+            return;
+        for (const FilaIsapre &i : LeeIsapres())
+            if (i.codigo == codigoActual()) {
+                estado::ModificandoInstitucion = true;
+                TFormaEdIsapre editor(this);
+                editor.cargaFila(i);
+                ejecutaModal(editor);
+            }
+    }
+    estado::ModificandoInstitucion = false;
+    releeGrilla();
+}
+
+void Tfrmingafpisapre::eliminar()
+{
+    if (filaActual() < 0)
+        return;
+    int r;
+    if (m_modoAfp)
+        r = Confirma(QStringLiteral("Antes de eliminar esta AFP asegúrese que no existan afiliados, "),
+                     QStringLiteral("de lo contrario se pueden producir incosistencias de Información.")
+                         + QLatin1Char('\n') + QStringLiteral(" ¿ Elimina esta A.F.P. ?"));
+    else
+        r = Confirma(QStringLiteral("Antes de eliminar esta ISAPRE asegúrese que no existan afiliados,"),
+                     QStringLiteral("de lo contrario se pueden producir incosistencias de Información.")
+                         + QLatin1Char('\n') + QStringLiteral("¿ Elimina esta ISAPRE ?"));
+    if (r == IdOk) {
+        if (m_modoAfp)
+            EliminaAfp(codigoActual());
+        else
+            EliminaIsapre(codigoActual());
+    }
+    releeGrilla();
+}
+
+void Tfrmingafpisapre::alPulsarEnter()
+{
+    if (m_modoAfp)
+        abreTrabajadores();
+    else
+        pulsaSobreFila(botonModificar());
+}
+
+void Tfrmingafpisapre::alDobleClick()
+{
+    abreTrabajadores();
+}
+
+void Tfrmingafpisapre::abreTrabajadores()
+{
+    if (filaActual() < 0)
+        return;
+    estado::ListaAfp = m_modoAfp;
+    TFrmDesTrabAfp trabajadores(codigoActual(), this);
+    trabajadores.setWindowTitle((m_modoAfp ? QStringLiteral("Trabajadores en AFP: ") : QStringLiteral("Trabajadores en Isapre: "))
+                                + nombreActual().trimmed());
+    ejecutaModal(trabajadores);
+}
+
+void Tfrmingafpisapre::muestraAyudaPrevired()
+{
+    // The list's lines end in CR; the label breaks lines at LF.
+    QString texto = m_modoAfp ? AyudaPreviredAfp() : AyudaPreviredIsapre();
+    texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    TFrmAyudaParametros ayuda(m_modoAfp ? QStringLiteral("Códigos PreviRed para las AFP") : QStringLiteral("Códigos PreviRed para Isapres"),
+                              texto, m_modoAfp ? 160 : 300, 225, this);
+    ejecutaModal(ayuda);
+}
+
+// ---------------------------------------------------------------- fund editor
+
+TFormaEdAFP::TFormaEdAFP(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormaEdAFP"));
+    EdCodigo = new QLineEdit(this);
+    EdCodigo->setObjectName(QStringLiteral("EdCodigo"));
+    EdCodigo->setReadOnly(true);
+    EdCodigo->setFocusPolicy(Qt::NoFocus);
+    EdNombre = campoNombre(this);
+    EdCotiza = campoTasa(this, QStringLiteral("EdCotiza"));
+    EdPrevired = new QLineEdit(this);
+    EdPrevired->setObjectName(QStringLiteral("EdPrevired"));
+    EdPrevired->setMaxLength(2);
+    BtnPrevired = new QPushButton(QStringLiteral("..."), this);
+    BtnPrevired->setObjectName(QStringLiteral("BtnPrevired"));
+    EdSis = campoTasa(this, QStringLiteral("EdSis"));
+    BtnAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
+    BtnAceptar->setObjectName(QStringLiteral("BtnAceptar"));
+    BtnAceptar->setDefault(true);
+    BtnSalir = new QPushButton(QStringLiteral("&Salir"), this);
+    BtnSalir->setObjectName(QStringLiteral("BtnSalir"));
+
+    auto *previred = new QHBoxLayout;
+    previred->addWidget(EdPrevired);
+    previred->addWidget(BtnPrevired);
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Código"), EdCodigo);
+    form->addRow(QStringLiteral("Nombre"), EdNombre);
+    form->addRow(QStringLiteral("Cotiza. Oblig. + Comisión"), EdCotiza);
+    form->addRow(QStringLiteral("Cod. PreviRed"), previred);
+    form->addRow(QStringLiteral("Seg. Invalidez y Sobrev."), EdSis);
+    auto *botones = new QHBoxLayout;
+    botones->addStretch();
+    botones->addWidget(BtnAceptar);
+    botones->addWidget(BtnSalir);
+    auto *principal = new QVBoxLayout(this);
+    principal->addLayout(form);
+    principal->addLayout(botones);
+
+    connect(BtnAceptar, &QPushButton::clicked, this, &TFormaEdAFP::BtnAceptarClick);
+    connect(BtnSalir, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BtnPrevired, &QPushButton::clicked, this, &TFormaEdAFP::BtnPreviredClick);
+    EdCotiza->installEventFilter(this);
+    EdSis->installEventFilter(this);
+}
+
+void TFormaEdAFP::cargaFila(const FilaAfp &afp)
+{
+    EdCodigo->setText(afp.codigo);
+    EdNombre->setText(afp.nombre);
+    EdCotiza->setText(textoTasa(afp.cotiza));
+    EdPrevired->setText(afp.codPrevired);
+    EdSis->setText(textoTasa(afp.sis));
+}
+
+void TFormaEdAFP::preparaAlta()
+{
+    if (EdCodigo->text().isEmpty())
+        EdCodigo->setText(NuevoCodigoAfp());
+}
+
+void TFormaEdAFP::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    preparaAlta();
+    EdNombre->setFocus();
+}
+
+bool TFormaEdAFP::eventFilter(QObject *o, QEvent *e)
+{
+    // Enter in a rate goes straight to "Aceptar".
+    if ((o == EdCotiza || o == EdSis) && e->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent *>(e)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            BtnAceptar->setFocus();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+bool TFormaEdAFP::event(QEvent *e)
+{
+    if (enterVaAAceptar(this, e, {EdCotiza, EdSis}, BtnAceptar))
+        return true;
+    return QDialog::event(e);
+}
+
+void TFormaEdAFP::BtnAceptarClick()
+{
+    if (EdNombre->text().trimmed().isEmpty()) {
+        Aviso(QStringLiteral("El Nombre no ha sido ingresado"));
+        EdNombre->setFocus();
+        return;
+    }
+    FilaAfp a;
+    a.codigo = EdCodigo->text();
+    a.nombre = EdNombre->text().trimmed();
+    a.cotiza = valorTasa(EdCotiza);
+    a.codPrevired = EdPrevired->text();
+    a.sis = valorTasa(EdSis);
+    GuardaAfp(a);
+    if (alGrabar)
+        alGrabar();
+    if (estado::ModificandoInstitucion) {
+        accept();
+        return;
+    }
+    // Ready for the next fund.
+    EdNombre->clear();
+    EdCotiza->clear();
+    EdPrevired->clear();
+    EdCodigo->setText(NuevoCodigoAfp());
+    EdNombre->setFocus();
+}
+
+void TFormaEdAFP::BtnPreviredClick()
+{
+    aplicaLineaPrevired(eligeLineaPrevired(this, QStringLiteral("Códigos de AFP"), LineasPreviredAfp()));
+}
+
+void TFormaEdAFP::aplicaLineaPrevired(const QString &linea)
+{
+    if (const auto l = dialogos::SeparaDatoElegido(linea)) {
+        EdPrevired->setText(l->codigo);
+        EdNombre->setText(l->nombre.toUpper().left(15));
+    }
+}
+
+// ---------------------------------------------------------------- insurer editor
+
+TFormaEdIsapre::TFormaEdIsapre(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormaEdIsapre"));
+    EdCodigo = new QLineEdit(this);
+    EdCodigo->setObjectName(QStringLiteral("EdCodigo"));
+    EdCodigo->setReadOnly(true);
+    EdCodigo->setFocusPolicy(Qt::NoFocus);
+    EdNombre = campoNombre(this);
+    EdPrevired = new QLineEdit(this);
+    EdPrevired->setObjectName(QStringLiteral("EdPrevired"));
+    EdPrevired->setMaxLength(2);
+    BtnPrevired = new QPushButton(QStringLiteral("..."), this);
+    BtnPrevired->setObjectName(QStringLiteral("BtnPrevired"));
+    BtnAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
+    BtnAceptar->setObjectName(QStringLiteral("BtnAceptar"));
+    BtnAceptar->setDefault(true);
+    BtnSalir = new QPushButton(QStringLiteral("&Salir"), this);
+    BtnSalir->setObjectName(QStringLiteral("BtnSalir"));
+
+    auto *previred = new QHBoxLayout;
+    previred->addWidget(EdPrevired);
+    previred->addWidget(BtnPrevired);
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Código"), EdCodigo);
+    form->addRow(QStringLiteral("Nombre"), EdNombre);
+    form->addRow(QStringLiteral("Cod. PreviRed"), previred);
+    auto *botones = new QHBoxLayout;
+    botones->addStretch();
+    botones->addWidget(BtnAceptar);
+    botones->addWidget(BtnSalir);
+    auto *principal = new QVBoxLayout(this);
+    principal->addLayout(form);
+    principal->addLayout(botones);
+
+    connect(BtnAceptar, &QPushButton::clicked, this, &TFormaEdIsapre::BtnAceptarClick);
+    connect(BtnSalir, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BtnPrevired, &QPushButton::clicked, this, &TFormaEdIsapre::BtnPreviredClick);
+    EdNombre->installEventFilter(this);
+}
+
+void TFormaEdIsapre::cargaFila(const FilaIsapre &isapre)
+{
+    EdCodigo->setText(isapre.codigo);
+    EdNombre->setText(isapre.nombre);
+    EdPrevired->setText(isapre.codPrevired);
+}
+
+void TFormaEdIsapre::preparaAlta()
+{
+    if (EdCodigo->text().isEmpty())
+        EdCodigo->setText(NuevoCodigoIsapre());
+}
+
+void TFormaEdIsapre::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    preparaAlta();
+    EdNombre->setFocus();
+}
+
+bool TFormaEdIsapre::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == EdNombre && e->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent *>(e)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            BtnAceptar->setFocus();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+bool TFormaEdIsapre::event(QEvent *e)
+{
+    if (enterVaAAceptar(this, e, {EdNombre}, BtnAceptar))
+        return true;
+    return QDialog::event(e);
+}
+
+void TFormaEdIsapre::BtnAceptarClick()
+{
+    if (EdNombre->text().trimmed().isEmpty()) {
+        Aviso(QStringLiteral("El Nombre no ha sido ingresado"));
+        EdNombre->setFocus();
+        return;
+    }
+    GuardaIsapre({EdCodigo->text(), EdNombre->text().trimmed(), EdPrevired->text()});
+    if (alGrabar)
+        alGrabar();
+    if (estado::ModificandoInstitucion) {
+        accept();
+        return;
+    }
+    EdNombre->clear();
+    EdPrevired->clear();
+    EdCodigo->setText(NuevoCodigoIsapre());
+    EdNombre->setFocus();
+}
+
+void TFormaEdIsapre::BtnPreviredClick()
+{
+    aplicaLineaPrevired(eligeLineaPrevired(this, QStringLiteral("Códigos de Isapres"), LineasPreviredIsapre()));
+}
+
+void TFormaEdIsapre::aplicaLineaPrevired(const QString &linea)
+{
+    if (const auto l = dialogos::SeparaDatoElegido(linea)) {
+        EdPrevired->setText(l->codigo);
+        EdNombre->setText(l->nombre.toUpper().left(15));
+    }
+}
+
+// ---------------------------------------------------------------- help windows
+
+TFrmNuevosCodAfp::TFrmNuevosCodAfp(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmNuevosCodAfp"));
+    setWindowTitle(QStringLiteral("Sección III, movimientos reg. del personal..."));
+    move(175, 225);
+    Lista = new QListWidget(this);
+    Lista->setObjectName(QStringLiteral("Lista"));
+    Lista->addItems(CodigosMovimientoPersonalAfp());
+    auto *nota = new QLabel(NotaCodigosMovimientoPersonalAfp(), this);
+    nota->setWordWrap(true);
+    auto *aceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
+    aceptar->setObjectName(QStringLiteral("BtnAceptar"));
+    aceptar->setDefault(true);
+    connect(aceptar, &QPushButton::clicked, this, &QDialog::accept);
+    auto *principal = new QVBoxLayout(this);
+    principal->addWidget(Lista);
+    principal->addWidget(nota);
+    principal->addWidget(aceptar, 0, Qt::AlignRight);
+}

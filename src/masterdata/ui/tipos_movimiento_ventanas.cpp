@@ -1,0 +1,343 @@
+#include "masterdata/ui/tipos_movimiento_ventanas.h"
+
+#include "core/carpetas.h"
+#include "core/configuracion.h"
+#include "core/estado.h"
+#include "core/mensajes.h"
+#include "masterdata/cuentas.h"
+#include "masterdata/ui/cuentas_ventanas.h"
+#include "masterdata/ui/dialogo_modal.h"
+#include "platform/db/consulta.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+// ---------------------------------------------------------------- list
+
+TFormaMntHabDesc::TFormaMntHabDesc(QWidget *parent) : VentanaLista(parent)
+{
+    setObjectName(QStringLiteral("FormaMntHabDesc"));
+    setWindowTitle(QStringLiteral("Haberes y Descuentos"));
+    botonCerrar()->setText(QStringLiteral("&Salir"));
+
+    m_modelo.fijaColumnas({{QStringLiteral("Código"), QStringLiteral("mov_codigo")},
+                           {QStringLiteral("Nombre"), QStringLiteral("mov_nombre")},
+                           {QStringLiteral("Tipo"), QStringLiteral("mov_tipo")},
+                           {QStringLiteral("N° Cuenta"), QStringLiteral("MOV_CUENTA")}});
+    grilla()->setModel(&m_modelo);
+
+    auto marca = [this](const QString &nombre, const QString &texto) {
+        auto *c = new QCheckBox(texto, this);
+        c->setObjectName(nombre);
+        c->setAttribute(Qt::WA_TransparentForMouseEvents);
+        c->setFocusPolicy(Qt::NoFocus);
+        return c;
+    };
+    ChkFijo = marca(QStringLiteral("ChkFijo"), QStringLiteral("Fijo para el Período"));
+    ChkProporcional = marca(QStringLiteral("ChkProporcional"), QStringLiteral("Prop. Días Trab."));
+    ChkPorcentaje = marca(QStringLiteral("ChkPorcentaje"), QStringLiteral("% del Sueldo"));
+    BtnCtasSistema = new QPushButton(QStringLiteral("Ctas. del Sistema"), this);
+    BtnCtasSistema->setObjectName(QStringLiteral("BtnCtasSistema"));
+    auto *pie = new QHBoxLayout;
+    pie->addWidget(ChkFijo);
+    pie->addWidget(ChkProporcional);
+    pie->addWidget(ChkPorcentaje);
+    pie->addStretch();
+    pie->addWidget(BtnCtasSistema);
+    disposicion()->addLayout(pie);
+    connect(BtnCtasSistema, &QPushButton::clicked, this, [this] {
+        TFrmCtasSistema cuentas(this);
+        ejecutaModal(cuentas);
+    });
+
+    const bool cerrado = MesCerrado(estado::Periodo.AnoNum, estado::Periodo.MesNum);
+    botonAgregar()->setEnabled(!cerrado);
+    botonModificar()->setEnabled(!cerrado);
+    botonEliminar()->setEnabled(!cerrado);
+    recarga();
+}
+
+void TFormaMntHabDesc::recarga()
+{
+    const QString actual = codigoActual();
+    db::Consulta q(CarpetaMes(), QStringLiteral("select * from Tiposmov order by mov_codigo, mov_tipo "));
+    q.abre();
+    m_modelo.carga(q);
+    if (grilla()->selectionModel())
+        connect(grilla()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                &TFormaMntHabDesc::muestraMarcas, Qt::UniqueConnection);
+    int fila = 0;
+    for (int i = 0; i < m_modelo.rowCount(); ++i)
+        if (m_modelo.valor(i, QStringLiteral("mov_codigo")).toString() == actual)
+            fila = i;
+    if (m_modelo.rowCount() > 0)
+        grilla()->setCurrentIndex(m_modelo.index(fila, 0));
+    muestraMarcas();
+}
+
+void TFormaMntHabDesc::muestraMarcas()
+{
+    const int f = filaActual();
+    auto si = [&](const char *campo) {
+        return f >= 0 && m_modelo.valor(f, QString::fromLatin1(campo)).toString().trimmed() == QLatin1String("S");
+    };
+    ChkFijo->setChecked(si("fijo"));
+    ChkProporcional->setChecked(si("mov_proporcional"));
+    ChkPorcentaje->setChecked(si("mov_porcentaje"));
+}
+
+QString TFormaMntHabDesc::codigoActual() const
+{
+    const int f = filaActual();
+    return f < 0 ? QString() : m_modelo.valor(f, QStringLiteral("mov_codigo")).toString();
+}
+
+void TFormaMntHabDesc::agregar()
+{
+    if (SiguienteCodigoMovimiento(CarpetaMes()).isEmpty()) {
+        Mensaje(MsjSinCodigos);
+        return;
+    }
+    TFormaEdTipMov editor(false, {}, {}, this);
+    ejecutaModal(editor);
+    recarga();
+    grilla()->setFocus();
+}
+
+void TFormaMntHabDesc::modificar()
+{
+    const int f = filaActual();
+    if (f < 0)
+        return;
+    TFormaEdTipMov editor(true, codigoActual(), m_modelo.valor(f, QStringLiteral("mov_nombre")).toString(), this);
+    ejecutaModal(editor);
+    recarga();
+    grilla()->setFocus();
+}
+
+void TFormaMntHabDesc::eliminar()
+{
+    if (filaActual() < 0)
+        return;
+    if (Confirma(QStringLiteral("Antes de eliminar un Movimiento asegúrese que no ha sido asignado"),
+                 QStringLiteral("a ningun trabajador, de lo contrario se produciran fallas en el Sistema.")
+                     + QLatin1Char('\n') + QStringLiteral("¿ Elimina este Movimiento ?")) == IdOk) {
+        try {
+            EliminaTipoMovimiento(CarpetaMes(), codigoActual());
+        } catch (const db::ErrorBaseDatos &e) {
+            MensajeError(e.texto);
+        }
+    }
+    recarga();
+}
+
+void TFormaMntHabDesc::imprimir()
+{
+    // Straight to the printer; with no types nothing prints.
+    const reporte::DocumentoPreparado documento = ReporteTiposMovimiento(LeeTiposMovimiento(CarpetaMes(), OrdenTiposMov::PorTipo));
+    if (documento.cantidadPaginas() > 0)
+        imprimeReporte(documento);
+}
+
+// ---------------------------------------------------------------- editor
+
+namespace {
+
+struct DefinicionCasilla {
+    CasillaTipoMov casilla;
+    const char *nombre;
+    const char *texto;
+};
+
+const DefinicionCasilla Casillas[] = {
+    {CasillaTipoMov::Imponible, "ChkImponible", "&Imponible"},
+    {CasillaTipoMov::NoImponible, "ChkNoImponible", "&No imponible"},
+    {CasillaTipoMov::Descuento, "ChkDescuento", "&Descuento"},
+    {CasillaTipoMov::LeyProfesores, "ChkLeyProfesores", "&Ley Profesores"},
+    {CasillaTipoMov::SinGratificacion, "ChkSinGratificacion", "&Sin Gratificación"},
+    {CasillaTipoMov::Negativo, "ChkNegativo", "N&egativo"},
+    {CasillaTipoMov::NoTributable, "ChkNoTributable", "No &tributable"},
+    {CasillaTipoMov::Caja, "ChkCaja", "Caja"},
+    {CasillaTipoMov::Fijo, "ChkFijo", "&Fijo para el periodo"},
+    {CasillaTipoMov::Proporcional, "ChkProporcional", "Proporcional días Trabajados"},
+    {CasillaTipoMov::Porcentaje, "ChkPorcentaje", "% del Sueldo"},
+    {CasillaTipoMov::HrsExtras, "ChkHorasExtras", "Calcula Horas Extras"},
+    {CasillaTipoMov::SemanaCorrida, "ChkSemanaCorrida", "Calcula Semana Corrida"},
+};
+
+} // namespace
+
+TFormaEdTipMov::TFormaEdTipMov(bool modificar, const QString &codigo, const QString &nombre, QWidget *parent)
+    : QDialog(parent), m_modificar(modificar), m_codigoOriginal(codigo), m_nombreOriginal(nombre)
+{
+    setObjectName(QStringLiteral("FormaEdTipMov"));
+    EdCodigo = new QLineEdit(QStringLiteral("00"), this);
+    EdCodigo->setObjectName(QStringLiteral("EdCodigo"));
+    EdCodigo->setReadOnly(true);
+    EdCodigo->setFocusPolicy(Qt::NoFocus);
+    EdNombre = new QLineEdit(this);
+    EdNombre->setObjectName(QStringLiteral("EdNombre"));
+    EdNombre->setMaxLength(25);
+    connect(EdNombre, &QLineEdit::textEdited, this, [this](const QString &t) {
+        if (t != t.toUpper()) {
+            const int pos = EdNombre->cursorPosition();
+            EdNombre->setText(t.toUpper());
+            EdNombre->setCursorPosition(pos);
+        }
+    });
+    EdCuenta = new QComboBox(this);
+    EdCuenta->setObjectName(QStringLiteral("EdCuenta"));
+    BtnCuentas = new QPushButton(QStringLiteral("..."), this);
+    BtnCuentas->setObjectName(QStringLiteral("BtnCuentas"));
+    BtnCuentas->setToolTip(QStringLiteral("Maestro de cuentas"));
+
+    auto *cajas = new QGridLayout;
+    int i = 0;
+    for (const DefinicionCasilla &d : Casillas) {
+        auto *c = new QCheckBox(QString::fromUtf8(d.texto), this);
+        c->setObjectName(QString::fromLatin1(d.nombre));
+        m_casillas.insert(static_cast<int>(d.casilla), c);
+        cajas->addWidget(c, i % 7, i / 7);
+        const CasillaTipoMov cual = d.casilla;
+        connect(c, &QCheckBox::clicked, this, [this, cual](bool marcada) {
+            m_estado.marca(cual, marcada);
+            muestraCasillas();
+        });
+        ++i;
+    }
+    ChkTodasEmpresas = new QCheckBox(QStringLiteral("Todas las Empresas"), this);
+    ChkTodasEmpresas->setObjectName(QStringLiteral("ChkTodasEmpresas"));
+    cajas->addWidget(ChkTodasEmpresas, 6, 1);
+
+    BtnAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
+    BtnAceptar->setObjectName(QStringLiteral("BtnAceptar"));
+    BtnAceptar->setDefault(true);
+    BtnLimpiar = new QPushButton(QStringLiteral("&Limpiar"), this);
+    BtnLimpiar->setObjectName(QStringLiteral("BtnLimpiar"));
+    BtnCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+    BtnCancelar->setObjectName(QStringLiteral("BtnCancelar"));
+    connect(BtnAceptar, &QPushButton::clicked, this, &TFormaEdTipMov::BtnAceptarClick);
+    connect(BtnLimpiar, &QPushButton::clicked, this, &TFormaEdTipMov::BtnLimpiarClick);
+    connect(BtnCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BtnCuentas, &QPushButton::clicked, this, &TFormaEdTipMov::BtnCuentasClick);
+
+    auto *cuenta = new QHBoxLayout;
+    cuenta->addWidget(EdCuenta, 1);
+    cuenta->addWidget(BtnCuentas);
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Código"), EdCodigo);
+    form->addRow(QStringLiteral("Nombre"), EdNombre);
+    form->addRow(QStringLiteral("N° Cuenta"), cuenta);
+    auto *botones = new QHBoxLayout;
+    botones->addWidget(BtnLimpiar);
+    botones->addStretch();
+    botones->addWidget(BtnAceptar);
+    botones->addWidget(BtnCancelar);
+    auto *principal = new QVBoxLayout(this);
+    principal->addLayout(form);
+    principal->addLayout(cajas);
+    principal->addLayout(botones);
+
+    // Weekly-rest pay can be set only in a month that pays it.
+    m_semanaCorrida = SemanaCfg(CarpetaMes()).sCorridaAcoge();
+    llenaCuentas();
+
+    if (m_modificar) {
+        setWindowTitle(QStringLiteral("Modificar datos de un Movimiento"));
+        if (const auto tipo = LeeTipoMovimiento(CarpetaMes(), codigo)) {
+            EdCodigo->setText(tipo->codigo);
+            EdNombre->setText(tipo->nombre);
+            EdCuenta->setCurrentIndex(std::max(0, EdCuenta->findText(tipo->cuenta.trimmed())));
+            m_estado = CasillasDesdeTipo(*tipo);
+        }
+    } else {
+        setWindowTitle(QStringLiteral("Agregar un Movimiento"));
+        EdCodigo->setText(SiguienteCodigoMovimiento(CarpetaMes()));
+    }
+    muestraCasillas();
+    EdNombre->setFocus();
+}
+
+void TFormaEdTipMov::llenaCuentas()
+{
+    const QString actual = EdCuenta->currentText();
+    EdCuenta->clear();
+    EdCuenta->addItem(QString());
+    for (const CuentaContable &c : LeeCuentas(CarpetaEmpresa(), true))
+        EdCuenta->addItem(c.numero.trimmed());
+    EdCuenta->setCurrentIndex(std::max(0, EdCuenta->findText(actual)));
+}
+
+void TFormaEdTipMov::muestraCasillas()
+{
+    for (const DefinicionCasilla &d : Casillas) {
+        QCheckBox *c = casilla(d.casilla);
+        const QSignalBlocker bloqueo(c);
+        c->setChecked(m_estado.marcada(d.casilla));
+    }
+    casilla(CasillaTipoMov::Caja)->setEnabled(m_estado.cajaHabilitada);
+    casilla(CasillaTipoMov::HrsExtras)->setEnabled(m_estado.hrsExtrasHabilitada);
+    casilla(CasillaTipoMov::SemanaCorrida)->setEnabled(m_semanaCorrida);
+}
+
+void TFormaEdTipMov::BtnLimpiarClick()
+{
+    EdNombre->clear();
+    m_estado.limpia();
+    muestraCasillas();
+}
+
+void TFormaEdTipMov::BtnCuentasClick()
+{
+    TFrmCuentas maestro(this);
+    ejecutaModal(maestro);
+    llenaCuentas();
+}
+
+void TFormaEdTipMov::BtnAceptarClick()
+{
+    const QString error = ValidaTipoMovimiento(m_estado, EdNombre->text());
+    if (error == MsjNombreVacio) {
+        Aviso(error);
+        EdNombre->setFocus();
+        return;
+    }
+    if (!error.isEmpty()) {
+        servicioMensajes().beep();
+        Mensaje(error);
+        EdNombre->setFocus();
+        return;
+    }
+    const TipoMovimiento tipo = TipoDesdeCasillas(m_estado, EdCodigo->text(), EdNombre->text().trimmed(), EdCuenta->currentText());
+    try {
+        if (ChkTodasEmpresas->isChecked()) {
+            const ResultadoCopiaEmpresas r = AgregaMovimientoEmpresas(tipo, m_modificar, m_codigoOriginal, m_nombreOriginal);
+            QStringList avisos;
+            if (!r.sinMes.isEmpty())
+                avisos.append(QStringLiteral("Empresas sin el mes de trabajo: ") + r.sinMes.join(QStringLiteral(", ")));
+            if (!r.sinCodigo.isEmpty())
+                avisos.append(QStringLiteral("Empresas sin códigos libres: ") + r.sinCodigo.join(QStringLiteral(", ")));
+            if (!avisos.isEmpty())
+                Mensaje(QStringLiteral("El Movimiento no se agregó en todas las empresas."), avisos.join(QLatin1Char('\n')));
+        } else {
+            if (tipo.codigo.isEmpty()) {
+                Mensaje(MsjSinCodigos);
+                return;
+            }
+            GuardaTipoMovimiento(CarpetaMes(), tipo);
+        }
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
+        return;
+    }
+    accept();
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The haberes and descuentos types of the working month: the list and the
+// editor.
+
+#include "core/ui/ventana_lista.h"
+#include "masterdata/tipos_movimiento.h"
+#include "platform/widgets/modelo_datos.h"
+
+#include <QDialog>
+#include <QHash>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+// "Haberes y Descuentos".
+class TFormaMntHabDesc : public VentanaLista {
+    Q_OBJECT
+public:
+    explicit TFormaMntHabDesc(QWidget *parent = nullptr);
+
+    QCheckBox *ChkFijo = nullptr;
+    QCheckBox *ChkProporcional = nullptr;
+    QCheckBox *ChkPorcentaje = nullptr;
+    QPushButton *BtnCtasSistema = nullptr;
+    ModeloDatos &modelo() { return m_modelo; }
+    QString codigoActual() const;
+
+protected:
+    void agregar() override;
+    void modificar() override;
+    void eliminar() override;
+    void imprimir() override;
+    void recarga() override;
+
+private:
+    void muestraMarcas();
+    ModeloDatos m_modelo;
+};
+
+// The type editor: adds (modificar false) or changes the type with `codigo`.
+class TFormaEdTipMov : public QDialog {
+    Q_OBJECT
+public:
+    TFormaEdTipMov(bool modificar, const QString &codigo, const QString &nombre, QWidget *parent = nullptr);
+
+    QLineEdit *EdCodigo = nullptr;
+    QLineEdit *EdNombre = nullptr;
+    QComboBox *EdCuenta = nullptr;
+    QPushButton *BtnCuentas = nullptr;
+    QPushButton *BtnAceptar = nullptr;
+    QPushButton *BtnLimpiar = nullptr;
+    QPushButton *BtnCancelar = nullptr;
+    QCheckBox *ChkTodasEmpresas = nullptr;
+    QCheckBox *casilla(CasillaTipoMov c) const { return m_casillas.value(static_cast<int>(c)); }
+    const CasillasTipoMov &estadoCasillas() const { return m_estado; }
+
+    void BtnAceptarClick();
+    void BtnLimpiarClick();
+    void BtnCuentasClick();
+
+private:
+    void llenaCuentas();
+    void muestraCasillas();
+    bool m_modificar = false;
+    QString m_codigoOriginal;
+    QString m_nombreOriginal;
+    bool m_semanaCorrida = false;
+    CasillasTipoMov m_estado;
+    QHash<int, QCheckBox *> m_casillas;
+};

@@ -1,0 +1,293 @@
+#include "../payroll/mes_prueba.h"
+#include "core/configuracion.h"
+#include "masterdata/afp_isapre.h"
+#include "maestros_prueba.h"
+#include "support/entorno_prueba.h"
+
+#include <QtTest>
+
+class TestAfpIsapre : public QObject {
+    Q_OBJECT
+private slots:
+    void nuevoCodigo_data();
+    void nuevoCodigo();
+    void nuevoCodigoSigueAlGuardar();
+    void guardaPreviredVacioComoCero();
+    void guardaReescribeElMismoCodigo();
+    void eliminaSoloLaFila();
+    void lineasPreviredSinFonasa();
+    void textoAyudaPrevired();
+    void trabajadoresDeUnaInstitucion();
+    void ordenDeTrabajadores();
+    void actualizaPorcentajes();
+    void actualizaSinFondoNiAfiliados();
+    void reporteDeTrabajadores();
+    void fechaDelGrafico_data();
+    void fechaDelGrafico();
+    void imposicionesPorFondo();
+};
+
+void TestAfpIsapre::nuevoCodigo_data()
+{
+    QTest::addColumn<QStringList>("codigos");
+    QTest::addColumn<QString>("nuevo");
+    QTest::newRow("vacia") << QStringList{} << "01";
+    QTest::newRow("hueco tras el primero") << QStringList{"01", "02", "05"} << "03";
+    QTest::newRow("bajo el menor no cuenta") << QStringList{"03", "04", "07"} << "05";
+    QTest::newRow("seguidos") << QStringList{"01", "02", "03"} << "04";
+    QTest::newRow("uno solo") << QStringList{"09"} << "10";
+    QTest::newRow("desordenados") << QStringList{"05", "01", "02"} << "03";
+}
+
+void TestAfpIsapre::nuevoCodigo()
+{
+    QFETCH(QStringList, codigos);
+    QFETCH(QString, nuevo);
+    QCOMPARE(NuevoCodigo(codigos), nuevo);
+}
+
+void TestAfpIsapre::nuevoCodigoSigueAlGuardar()
+{
+    EntornoPrueba entorno;
+    VerificaTablasSistema(estado::CarpetaDatos);
+    for (const char *c : {"01", "02", "05"})
+        GuardaAfp({QString::fromLatin1(c), QStringLiteral("FONDO"), 10, QStringLiteral("05"), 1});
+    QCOMPARE(NuevoCodigoAfp(), QStringLiteral("03"));
+    GuardaAfp({NuevoCodigoAfp(), QStringLiteral("otro"), 11, {}, 1});
+    QCOMPARE(NuevoCodigoAfp(), QStringLiteral("04"));
+    QCOMPARE(NuevoCodigoIsapre(), QStringLiteral("01"));
+}
+
+void TestAfpIsapre::guardaPreviredVacioComoCero()
+{
+    EntornoPrueba entorno;
+    VerificaTablasSistema(estado::CarpetaDatos);
+    GuardaAfp({QStringLiteral("01"), QStringLiteral("habitat"), 11.27, QStringLiteral("  "), 1.49});
+    GuardaIsapre({QStringLiteral("01"), QStringLiteral("banmedica"), {}});
+    const FilaAfp a = LeeAfps().value(0);
+    QCOMPARE(a.nombre, QStringLiteral("HABITAT"));
+    QCOMPARE(a.codPrevired, QStringLiteral("0"));
+    QCOMPARE(a.cotiza, 11.27);
+    QCOMPARE(a.sis, 1.49);
+    const FilaIsapre i = LeeIsapres().value(0);
+    QCOMPARE(i.nombre, QStringLiteral("BANMEDICA"));
+    QCOMPARE(i.codPrevired, QStringLiteral("0"));
+}
+
+void TestAfpIsapre::guardaReescribeElMismoCodigo()
+{
+    EntornoPrueba entorno;
+    VerificaTablasSistema(estado::CarpetaDatos);
+    GuardaAfp({QStringLiteral("01"), QStringLiteral("A"), 10, QStringLiteral("03"), 1});
+    GuardaAfp({QStringLiteral("01"), QStringLiteral("B"), 12.5, QStringLiteral("05"), 2});
+    const QList<FilaAfp> lista = LeeAfps();
+    QCOMPARE(lista.size(), 1);
+    QCOMPARE(lista[0].nombre, QStringLiteral("B"));
+    QCOMPARE(lista[0].cotiza, 12.5);
+    QCOMPARE(lista[0].codPrevired, QStringLiteral("05"));
+}
+
+void TestAfpIsapre::eliminaSoloLaFila()
+{
+    EntornoPrueba entorno;
+    VerificaTablasSistema(estado::CarpetaDatos);
+    GuardaIsapre({QStringLiteral("01"), QStringLiteral("A"), QStringLiteral("01")});
+    GuardaIsapre({QStringLiteral("02"), QStringLiteral("B"), QStringLiteral("02")});
+    EliminaIsapre(QStringLiteral("01"));
+    QCOMPARE(LeeIsapres().size(), 1);
+    QCOMPARE(LeeIsapres()[0].codigo, QStringLiteral("02"));
+}
+
+void TestAfpIsapre::lineasPreviredSinFonasa()
+{
+    EntornoPrueba entorno;
+    PreviRedCfg().fijaLista(PreviRedCfg::Isapres, {{"01 Banmédica", "01"}, {"07 Fonasa", "07"}, {"02 Consalud", "02"}});
+    PreviRedCfg().fijaLista(PreviRedCfg::NombreAfp, {{"05 Habitat", "05"}});
+    QCOMPARE(LineasPreviredIsapre(), (QStringList{"01 Banmédica", "02 Consalud"}));
+    QCOMPARE(LineasPreviredAfp(), QStringList{"05 Habitat"});
+}
+
+void TestAfpIsapre::textoAyudaPrevired()
+{
+    const QString afp = AyudaPreviredAfp();
+    QVERIFY(afp.startsWith(QStringLiteral("  \r  00 No está en AFP\r  03 Cuprum\r")));
+    QVERIFY(afp.endsWith(QStringLiteral("  33 ING Capital\r")));
+    QCOMPARE(afp.count(QLatin1Char('\r')), 9);
+    QCOMPARE(AyudaPreviredIsapre().count(QLatin1Char('\r')), 20);
+}
+
+void TestAfpIsapre::trabajadoresDeUnaInstitucion()
+{
+    EntornoPrueba entorno;
+    const QString mes = creaEmpresaPrueba(QStringLiteral("001"), 2026, 7);
+    insertaTrabajador(mes, "00000001-9", "PEREZ", "01", 11, 1, "02", 0, 0);
+    insertaTrabajador(mes, "00000002-7", "ARAYA", "01", 11, 1, "02", 2.5, 0);
+    insertaTrabajador(mes, "00000003-5", "SOTO", "03", 11, 1, "02", 0, 45000);
+    insertaTrabajador(mes, "00000004-3", "ROJAS", "01", 11, 1, "05", 0, 0);
+
+    const auto afp = LeeTrabajadoresInstitucion(mes, true, QStringLiteral("01"));
+    QCOMPARE(afp.size(), 3);
+    QCOMPARE(afp[0].apePat, QStringLiteral("ARAYA"));   // first reading by paternal surname
+
+    const auto isapre = LeeTrabajadoresInstitucion(mes, false, QStringLiteral("02"));
+    QCOMPARE(isapre.size(), 3);
+    QHash<QString, QString> marca;
+    for (const auto &t : isapre)
+        marca.insert(t.apePat, t.isa7);
+    QCOMPARE(marca.value("PEREZ"), QStringLiteral("P"));
+    QCOMPARE(marca.value("ARAYA"), QString());
+    QCOMPARE(marca.value("SOTO"), QString());
+}
+
+void TestAfpIsapre::ordenDeTrabajadores()
+{
+    EntornoPrueba entorno;
+    const QString mes = creaEmpresaPrueba(QStringLiteral("001"), 2026, 7);
+    insertaTrabajador(mes, "00000001-9", "PEREZ", "01", 11, 1);
+    insertaTrabajador(mes, "00000002-7", "ARAYA", "01", 12, 1);
+    insertaTrabajador(mes, "00000003-5", "SOTO", "01", 10, 1);
+    auto orden = [&](const QString &campo, const QString &dir) {
+        QStringList r;
+        for (const auto &t : LeeTrabajadoresInstitucion(mes, true, "01", campo, dir))
+            r.append(t.apePat);
+        return r;
+    };
+    QCOMPARE(orden("per_numrut", "DESC"), (QStringList{"SOTO", "ARAYA", "PEREZ"}));
+    QCOMPARE(orden("AFP_COTIZA", "ASC"), (QStringList{"SOTO", "PEREZ", "ARAYA"}));
+    // Anything outside the fixed list never reaches the SQL.
+    QCOMPARE(orden("per_apepat; drop table personal", "ASC"), (QStringList{"ARAYA", "PEREZ", "SOTO"}));
+    QCOMPARE(orden("per_numrut", "DESC; x"), (QStringList{"PEREZ", "ARAYA", "SOTO"}));
+}
+
+void TestAfpIsapre::actualizaPorcentajes()
+{
+    EntornoPrueba entorno;
+    const QString mes = creaEmpresaPrueba(QStringLiteral("001"), 2026, 7);
+    const QString anterior = creaEmpresaPrueba(QStringLiteral("002"), 2026, 6);
+    GuardaAfp({QStringLiteral("01"), QStringLiteral("HABITAT"), 11.27, QStringLiteral("05"), 1.49});
+    insertaTrabajador(mes, "00000001-9", "PEREZ", "01", 13.5, 0.9);   // changed by hand
+    insertaTrabajador(mes, "00000002-7", "ARAYA", "01", 11, 1);
+    insertaTrabajador(mes, "00000003-5", "SOTO", "03", 10.5, 1.2);
+    insertaTrabajador(anterior, "00000001-9", "PEREZ", "01", 13.5, 0.9);
+
+    QCOMPARE(ActualizaPorcentajesAfp(mes, QStringLiteral("01")), 2);
+    for (const auto &t : LeeTrabajadoresInstitucion(mes, true, "01")) {
+        QCOMPARE(t.afpCotiza, 11.27);
+        QCOMPARE(t.afpSis, 1.49);
+    }
+    const auto otro = LeeTrabajadoresInstitucion(mes, true, "03");
+    QCOMPARE(otro[0].afpCotiza, 10.5);
+    QCOMPARE(otro[0].afpSis, 1.2);
+    QCOMPARE(LeeTrabajadoresInstitucion(anterior, true, "01")[0].afpCotiza, 13.5);
+}
+
+void TestAfpIsapre::actualizaSinFondoNiAfiliados()
+{
+    EntornoPrueba entorno;
+    const QString mes = creaEmpresaPrueba(QStringLiteral("001"), 2026, 7);
+    GuardaAfp({QStringLiteral("01"), QStringLiteral("HABITAT"), 11.27, QStringLiteral("05"), 1.49});
+    insertaTrabajador(mes, "00000001-9", "PEREZ", "03", 13.5, 0.9);
+    QCOMPARE(ActualizaPorcentajesAfp(mes, QStringLiteral("01")), 0);
+    QCOMPARE(ActualizaPorcentajesAfp(mes, QStringLiteral("09")), -1);
+    QCOMPARE(LeeTrabajadoresInstitucion(mes, true, "03")[0].afpCotiza, 13.5);
+}
+
+void TestAfpIsapre::reporteDeTrabajadores()
+{
+    EntornoPrueba entorno;
+    estado::Empresa.NombreEmpresa = QStringLiteral("COMERCIAL SUR LTDA");
+    QList<TrabajadorInstitucion> lista;
+    for (int i = 0; i < 3; ++i) {
+        TrabajadorInstitucion t;
+        t.rut = QStringLiteral("0000000%1-K").arg(i);
+        t.apePat = QStringLiteral("PATERNO%1").arg(i);
+        t.afpCotiza = 11.27;
+        t.afpAdicio = 12500;
+        t.afpAhorro = 30000;
+        t.isaValUf = 2.5;
+        t.isaPesos = 45000;
+        lista.append(t);
+    }
+    const auto afp = ReporteTrabajadoresInstitucion(lista, true, QStringLiteral("HABITAT"));
+    QCOMPARE(afp.cantidadPaginas(), 1);
+    const QStringList t = afp.textos(1);
+    for (const char *s : {"COMERCIAL SUR LTDA", "TRABAJADORES EN AFP", "HABITAT", "Pág.: 1", "RUT", "% AFP", "Adicional",
+                          "Ahorro", "11.27", "12,500", "30,000", "Total Trabajadores: 3"})
+        QVERIFY2(t.contains(QString::fromUtf8(s)), s);
+    QVERIFY(t.indexOf("PATERNO0") < t.indexOf("PATERNO2"));
+
+    const QStringList i = ReporteTrabajadoresInstitucion(lista, false, QStringLiteral("CONSALUD")).textos(1);
+    QVERIFY(i.contains(QStringLiteral("TRABAJADORES EN ISAPRE")));
+    QVERIFY(i.contains(QStringLiteral("Plan UF")) && i.contains(QStringLiteral("Plan Pesos")));
+    QVERIFY(i.contains(QStringLiteral("45,000")) && i.contains(QStringLiteral("2.50")));
+    QVERIFY(!i.contains(QStringLiteral("Ahorro")) && !i.contains(QStringLiteral("30,000")));
+
+    // A long list breaks into pages and still counts everyone once.
+    QList<TrabajadorInstitucion> larga;
+    for (int n = 0; n < 120; ++n)
+        larga.append(lista[0]);
+    const auto varias = ReporteTrabajadoresInstitucion(larga, true, QStringLiteral("HABITAT"));
+    QVERIFY(varias.cantidadPaginas() >= 2);
+    QVERIFY(varias.textos(2).contains(QStringLiteral("Pág.: 2")));
+    QVERIFY(varias.textos(varias.cantidadPaginas()).contains(QStringLiteral("Total Trabajadores: 120")));
+}
+
+void TestAfpIsapre::fechaDelGrafico_data()
+{
+    QTest::addColumn<int>("ano");
+    QTest::addColumn<int>("mes");
+    QTest::addColumn<QDate>("fecha");
+    QTest::newRow("abril") << 2004 << 4 << QDate(2004, 4, 30);
+    QTest::newRow("julio") << 2026 << 7 << QDate(2026, 7, 30);
+    QTest::newRow("febrero bisiesto") << 2024 << 2 << QDate(2024, 2, 29);
+    QTest::newRow("febrero") << 2026 << 2 << QDate(2026, 2, 28);
+}
+
+void TestAfpIsapre::fechaDelGrafico()
+{
+    QFETCH(int, ano);
+    QFETCH(int, mes);
+    QFETCH(QDate, fecha);
+    QCOMPARE(FechaPeriodoGraficoAfp(RPeriodo::de(ano, mes)), fecha);
+}
+
+void TestAfpIsapre::imposicionesPorFondo()
+{
+    // April 2004, a company without profits (no gratificacion): each employee's
+    // taxable pay is the salary, 300,000.
+    nomina::DatosMes d = prueba::mesBase();
+    d.Afps.insert("02", {"02", "ANDES", 10, 1, "05"});        // no employees: no bar
+    nomina::Empleado segundo = prueba::empleadoBase();
+    segundo.PER_NUMRUT = "07654321-K";
+    d.Empleados.push_back(segundo);
+    nomina::Empleado inp = prueba::empleadoBase();
+    inp.PER_NUMRUT = "05555555-5";
+    inp.AFP_CODIGO = "09";
+    d.Empleados.push_back(inp);
+    for (int i = 0; i < int(d.Empleados.size()); ++i)
+        d.IndicePorRut.insert(d.Empleados[size_t(i)].PER_NUMRUT, i);
+
+    const QList<ImposicionAfp> barras = ImposicionesPorAfp(d, QDate(2004, 4, 30));
+    QCOMPARE(barras.size(), 2);
+    QCOMPARE(barras[0].nombre, QStringLiteral("CAPITAL"));   // by name: CAPITAL before I.N.P.
+    QCOMPARE(barras[1].nombre, QStringLiteral("I.N.P."));
+    // Each line independently: the engine's own pay of each employee.
+    double capital = 0, inpTotal = 0;
+    for (const nomina::Empleado &e : d.Empleados) {
+        const nomina::PagoEmpleado pago = nomina::CalculaPago(d, e, QDate(2004, 4, 30));
+        for (const nomina::LineaPago &l : pago.Descuentos.Lineas)
+            if (l.Concepto.startsWith("A.F.P."))
+                (e.AFP_CODIGO == "01" ? capital : inpTotal) += l.Monto;
+    }
+    QCOMPARE(barras[0].total, capital);
+    QCOMPARE(barras[1].total, inpTotal);
+    // 300,000 x 11.44 % = 34,320 per CAPITAL employee; x 18.84 % = 56,520 for I.N.P.
+    QCOMPARE(barras[0].total, 2 * 34320.0);
+    QCOMPARE(barras[1].total, 56520.0);
+
+    d.Empleados.clear();
+    QVERIFY(ImposicionesPorAfp(d, QDate(2004, 4, 30)).isEmpty());
+}
+
+QTEST_MAIN(TestAfpIsapre)
+#include "test_afp_isapre.moc"

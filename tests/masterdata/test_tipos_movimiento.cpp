@@ -1,0 +1,358 @@
+#include "masterdata/tipos_movimiento.h"
+#include "maestros_prueba.h"
+#include "support/entorno_prueba.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(CasillaTipoMov)
+
+namespace {
+
+TipoMovimiento tipo(const QString &codigo, const QString &nombre, const QString &clase = TipoImponible)
+{
+    TipoMovimiento t;
+    t.codigo = codigo;
+    t.nombre = nombre;
+    t.tipo = clase;
+    return t;
+}
+
+void insertaMovimiento(const QString &carpetaMes, const QString &rut, const QString &codigo, double monto)
+{
+    db::Consulta q(carpetaMes, QStringLiteral("insert into movimien (PER_NUMRUT, MOV_CODIGO, MOV_FECHA, MOV_MONTO) "
+                                              "values (:r, :c, '2026-07-10', :m)"));
+    q.param(":r", rut).param(":c", codigo).param(":m", monto);
+    q.ejecuta();
+}
+
+int cuentaMovimientos(const QString &carpetaMes, const QString &codigo)
+{
+    db::Consulta q(carpetaMes, QStringLiteral("select count(*) as n from movimien where mov_codigo = :c"));
+    q.param(":c", codigo);
+    q.abre();
+    return int(q.entero("n"));
+}
+
+// The kind boxes as one text: I N D L S E (checked ones in upper case).
+QString clases(const CasillasTipoMov &c)
+{
+    QString r;
+    r += c.imponible ? 'I' : 'i';
+    r += c.noImponible ? 'N' : 'n';
+    r += c.descuento ? 'D' : 'd';
+    r += c.leyProfesores ? 'L' : 'l';
+    r += c.sinGratificacion ? 'S' : 's';
+    r += c.negativo ? 'E' : 'e';
+    return r;
+}
+
+} // namespace
+
+class TestTiposMovimiento : public QObject {
+    Q_OBJECT
+private slots:
+    void siguienteCodigo_data();
+    void siguienteCodigo();
+    void reglasDeClic_data();
+    void reglasDeClic();
+    void cajaSoloEnDescuento();
+    void horasExtrasSoloEnFijo();
+    void limpiaSoloLasClases();
+    void guardaDesdeCasillas_data();
+    void guardaDesdeCasillas();
+    void cargaYGuardaIgual();
+    void validacion();
+    void eliminaConSusMovimientos();
+    void copiaATodasLasEmpresas();
+    void modificaEnTodasLasEmpresas();
+    void plantilla();
+    void listadoImpreso();
+};
+
+void TestTiposMovimiento::siguienteCodigo_data()
+{
+    QTest::addColumn<QStringList>("codigos");
+    QTest::addColumn<QString>("siguiente");
+    QTest::newRow("vacia") << QStringList{} << "01";
+    QTest::newRow("09 da 10") << QStringList{"01", "09"} << "10";
+    QTest::newRow("el mayor, no el hueco") << QStringList{"01", "05"} << "06";
+    QTest::newRow("98") << QStringList{"98"} << "99";
+    QTest::newRow("99 en uso") << QStringList{"02", "99"} << "";
+}
+
+void TestTiposMovimiento::siguienteCodigo()
+{
+    QFETCH(QStringList, codigos);
+    QFETCH(QString, siguiente);
+    EntornoPrueba entorno;
+    const QString mes = creaEmpresaPrueba(QStringLiteral("001"), 2026, 7);
+    for (const QString &c : codigos)
+        GuardaTipoMovimiento(mes, tipo(c, "X" + c));
+    QCOMPARE(SiguienteCodigoMovimiento(mes), siguiente);
+}
+
+void TestTiposMovimiento::reglasDeClic_data()
+{
+    QTest::addColumn<QString>("antes");
+    QTest::addColumn<CasillaTipoMov>("casilla");
+    QTest::addColumn<QString>("despues");
+    // Start states are given in the same letters; a box is checked from there.
+    QTest::newRow("imponible limpia el resto") << "inDlsE" << CasillaTipoMov::Imponible << "Indlse";
+    QTest::newRow("no imponible") << "IndLse" << CasillaTipoMov::NoImponible << "iNdlse";
+    QTest::newRow("descuento") << "IndlSe" << CasillaTipoMov::Descuento << "inDlse";
+    QTest::newRow("ley profesores marca imponible") << "inDlse" << CasillaTipoMov::LeyProfesores << "IndLse";
+    QTest::newRow("sin gratificacion") << "iNdlse" << CasillaTipoMov::SinGratificacion << "IndlSe";
+    QTest::newRow("negativo quita otro calificador") << "IndLse" << CasillaTipoMov::Negativo << "IndlsE";
+}
+
+void TestTiposMovimiento::reglasDeClic()
+{
+    QFETCH(QString, antes);
+    QFETCH(CasillaTipoMov, casilla);
+    QFETCH(QString, despues);
+    CasillasTipoMov c;
+    c.imponible = antes[0].isUpper();
+    c.noImponible = antes[1].isUpper();
+    c.descuento = antes[2].isUpper();
+    c.leyProfesores = antes[3].isUpper();
+    c.sinGratificacion = antes[4].isUpper();
+    c.negativo = antes[5].isUpper();
+    c.marca(casilla, true);
+    QCOMPARE(clases(c), despues);
+}
+
+void TestTiposMovimiento::cajaSoloEnDescuento()
+{
+    CasillasTipoMov c;
+    c.marca(CasillaTipoMov::Caja, true);
+    QVERIFY(!c.caja);                       // disabled until a deduction
+    c.marca(CasillaTipoMov::Descuento, true);
+    QVERIFY(c.cajaHabilitada);
+    c.marca(CasillaTipoMov::Caja, true);
+    QVERIFY(c.caja);
+    c.marca(CasillaTipoMov::Imponible, true);   // clears the deduction and with it "Caja"
+    QVERIFY(!c.caja);
+    QVERIFY(!c.cajaHabilitada);
+    c.marca(CasillaTipoMov::Descuento, true);
+    c.marca(CasillaTipoMov::Caja, true);
+    c.marca(CasillaTipoMov::Descuento, false);
+    QVERIFY(!c.caja);
+    QVERIFY(!c.cajaHabilitada);
+}
+
+void TestTiposMovimiento::horasExtrasSoloEnFijo()
+{
+    CasillasTipoMov c;
+    c.marca(CasillaTipoMov::HrsExtras, true);
+    QVERIFY(!c.hrsExtras);
+    c.marca(CasillaTipoMov::Fijo, true);
+    c.marca(CasillaTipoMov::HrsExtras, true);
+    QVERIFY(c.hrsExtras);
+    c.marca(CasillaTipoMov::Fijo, false);
+    QVERIFY(!c.hrsExtras);
+    QVERIFY(!c.hrsExtrasHabilitada);
+}
+
+void TestTiposMovimiento::limpiaSoloLasClases()
+{
+    CasillasTipoMov c;
+    c.marca(CasillaTipoMov::Descuento, true);
+    c.marca(CasillaTipoMov::Caja, true);
+    c.marca(CasillaTipoMov::NoTributable, true);
+    c.marca(CasillaTipoMov::Fijo, true);
+    c.marca(CasillaTipoMov::Proporcional, true);
+    c.limpia();
+    QCOMPARE(clases(c), QStringLiteral("indlse"));
+    QVERIFY(!c.caja);
+    QVERIFY(c.noTributable && c.fijo && c.proporcional);
+}
+
+void TestTiposMovimiento::guardaDesdeCasillas_data()
+{
+    QTest::addColumn<QList<CasillaTipoMov>>("marcadas");
+    QTest::addColumn<QString>("movTipo");
+    QTest::addColumn<QString>("movImpo");
+    QTest::addColumn<QString>("movCaja");
+    using C = CasillaTipoMov;
+    QTest::newRow("imponible") << QList<C>{C::Imponible} << "IMPONIBLE" << "" << "N";
+    QTest::newRow("imponible no tributa") << QList<C>{C::Imponible, C::NoTributable} << "IMPONIBLE_NO_TRIBUTA" << "" << "N";
+    QTest::newRow("no imponible") << QList<C>{C::NoImponible, C::NoTributable} << "NO IMPONIBLE" << "" << "N";
+    QTest::newRow("descuento con caja") << QList<C>{C::Descuento, C::Caja} << "DESCUENTO" << "" << "S";
+    QTest::newRow("descuento no tributa") << QList<C>{C::Descuento, C::NoTributable} << "DESCUENTO_NO_TRIBUTA" << "" << "N";
+    QTest::newRow("sin grat. y no tributa") << QList<C>{C::SinGratificacion, C::NoTributable} << "IMPONIBLE" << "S" << "N";
+    QTest::newRow("ley profesores") << QList<C>{C::LeyProfesores} << "IMPONIBLE" << "L" << "N";
+    QTest::newRow("negativo") << QList<C>{C::Negativo} << "IMPONIBLE" << "N" << "N";
+}
+
+void TestTiposMovimiento::guardaDesdeCasillas()
+{
+    QFETCH(QList<CasillaTipoMov>, marcadas);
+    QFETCH(QString, movTipo);
+    QFETCH(QString, movImpo);
+    QFETCH(QString, movCaja);
+    CasillasTipoMov c;
+    for (CasillaTipoMov m : marcadas)
+        c.marca(m, true);
+    const TipoMovimiento t = TipoDesdeCasillas(c, "07", "bono", "1-01");
+    QCOMPARE(t.tipo, movTipo);
+    QCOMPARE(t.impo, movImpo);
+    QCOMPARE(t.caja, movCaja);
+    QCOMPARE(t.nombre, QStringLiteral("BONO"));
+    QCOMPARE(t.cuenta, QStringLiteral("1-01"));
+    QCOMPARE(t.fijo, QStringLiteral("N"));
+}
+
+void TestTiposMovimiento::cargaYGuardaIgual()
+{
+    // A stored type shown in the editor and saved again stays the same.
+    for (const TipoMovimiento &t : FilasPlantillaTiposMov()) {
+        const TipoMovimiento otra = TipoDesdeCasillas(CasillasDesdeTipo(t), t.codigo, t.nombre, t.cuenta);
+        QCOMPARE(otra.tipo, t.tipo);
+        QCOMPARE(otra.impo, t.impo);
+        QCOMPARE(otra.caja, t.caja);
+        QCOMPARE(otra.fijo, t.fijo);
+        QCOMPARE(otra.proporcional, t.proporcional);
+        QCOMPARE(otra.semCorr, t.semCorr);
+    }
+    TipoMovimiento fijoConHoras = tipo("05", "BONO");
+    fijoConHoras.fijo = "S";
+    fijoConHoras.hrsExtras = "S";
+    fijoConHoras.tipo = TipoImponibleNoTributa;
+    const CasillasTipoMov c = CasillasDesdeTipo(fijoConHoras);
+    QVERIFY(c.hrsExtras && c.hrsExtrasHabilitada && c.imponible && c.noTributable);
+}
+
+void TestTiposMovimiento::validacion()
+{
+    CasillasTipoMov c;
+    QCOMPARE(ValidaTipoMovimiento(c, "  "), MsjNombreVacio);
+    QCOMPARE(ValidaTipoMovimiento(c, "BONO"), MsjSinClase);
+    c.marca(CasillaTipoMov::NoTributable, true);
+    QCOMPARE(ValidaTipoMovimiento(c, "BONO"), MsjSinClase);
+    c.marca(CasillaTipoMov::SinGratificacion, true);
+    QCOMPARE(ValidaTipoMovimiento(c, "BONO"), QString());
+}
+
+void TestTiposMovimiento::eliminaConSusMovimientos()
+{
+    EntornoPrueba entorno;
+    const QString julio = creaEmpresaPrueba(QStringLiteral("001"), 2026, 7);
+    const QString junio = carpetaMesDe(QStringLiteral("001"), 2026, 6);
+    QDir().mkpath(junio);
+    CreaTablasMensuales(junio);
+    for (const QString &mes : {julio, junio}) {
+        GuardaTipoMovimiento(mes, tipo("01", "BONO"));
+        GuardaTipoMovimiento(mes, tipo("02", "COMISION"));
+        insertaMovimiento(mes, "00000001-9", "01", 1000);
+        insertaMovimiento(mes, "00000002-7", "01", 2000);
+        insertaMovimiento(mes, "00000001-9", "02", 500);
+    }
+    EliminaTipoMovimiento(julio, "01");
+    QVERIFY(!LeeTipoMovimiento(julio, "01"));
+    QCOMPARE(cuentaMovimientos(julio, "01"), 0);
+    QCOMPARE(cuentaMovimientos(julio, "02"), 1);
+    QVERIFY(LeeTipoMovimiento(junio, "01"));
+    QCOMPARE(cuentaMovimientos(junio, "01"), 2);
+}
+
+void TestTiposMovimiento::copiaATodasLasEmpresas()
+{
+    EntornoPrueba entorno;
+    const QString a = creaEmpresaPrueba(QStringLiteral("001"), 2026, 7);
+    const QString b = creaEmpresaPrueba(QStringLiteral("002"), 2026, 7);
+    const QString c = creaEmpresaPrueba(QStringLiteral("003"), 2026, 7);
+    creaEmpresaPrueba(QStringLiteral("004"), 2025, 1);   // lacks July 2026
+    GuardaTipoMovimiento(a, tipo("01", "BONO"));
+    GuardaTipoMovimiento(b, tipo("07", "BONO"));
+    GuardaTipoMovimiento(c, tipo("99", "TOPE"));
+    activaEmpresaPrueba(QStringLiteral("001"), 2026, 7);
+
+    TipoMovimiento nuevo = tipo({}, "VIATICO", TipoNoImponible);
+    nuevo.cuenta = "5-10";
+    const ResultadoCopiaEmpresas r = AgregaMovimientoEmpresas(nuevo, false);
+    QCOMPARE(r.escritas, (QStringList{"001", "002"}));
+    QCOMPARE(r.sinMes, QStringList{"004"});
+    QCOMPARE(r.sinCodigo, QStringList{"003"});
+    QCOMPARE(LeeTipoMovimiento(a, "02")->nombre, QStringLiteral("VIATICO"));
+    const auto enB = LeeTipoMovimiento(b, "08");
+    QVERIFY(enB);
+    QCOMPARE(enB->tipo, TipoNoImponible);
+    QCOMPARE(enB->cuenta, QStringLiteral("5-10"));
+    QCOMPARE(LeeTiposMovimiento(c).size(), 1);
+}
+
+void TestTiposMovimiento::modificaEnTodasLasEmpresas()
+{
+    EntornoPrueba entorno;
+    const QString a = creaEmpresaPrueba(QStringLiteral("001"), 2026, 7);
+    const QString b = creaEmpresaPrueba(QStringLiteral("002"), 2026, 7);
+    const QString c = creaEmpresaPrueba(QStringLiteral("003"), 2026, 7);
+    GuardaTipoMovimiento(a, tipo("03", "BONO"));
+    GuardaTipoMovimiento(b, tipo("01", "OTRO"));
+    GuardaTipoMovimiento(b, tipo("05", "Bono"));
+    GuardaTipoMovimiento(c, tipo("04", "OTRO"));
+    activaEmpresaPrueba(QStringLiteral("001"), 2026, 7);
+
+    TipoMovimiento cambiado = tipo("03", "BONO PRODUCCION", TipoImponibleNoTributa);
+    const ResultadoCopiaEmpresas r = AgregaMovimientoEmpresas(cambiado, true, "03", "BONO");
+    QCOMPARE(r.escritas.size(), 3);
+    // The active company's row is rewritten, not duplicated.
+    QCOMPARE(LeeTiposMovimiento(a).size(), 1);
+    QCOMPARE(LeeTipoMovimiento(a, "03")->nombre, QStringLiteral("BONO PRODUCCION"));
+    // The matching type elsewhere keeps its own code.
+    QCOMPARE(LeeTiposMovimiento(b).size(), 2);
+    QCOMPARE(LeeTipoMovimiento(b, "05")->tipo, TipoImponibleNoTributa);
+    QCOMPARE(LeeTipoMovimiento(b, "01")->nombre, QStringLiteral("OTRO"));
+    // A company without the type receives it under its next code.
+    QCOMPARE(LeeTipoMovimiento(c, "05")->nombre, QStringLiteral("BONO PRODUCCION"));
+}
+
+void TestTiposMovimiento::plantilla()
+{
+    EntornoPrueba entorno;
+    QVERIFY(CreaTiposMovPlantilla(estado::CarpetaDatos));
+    const QList<TipoMovimiento> filas = LeeTiposMovimiento(estado::CarpetaDatos);
+    QCOMPARE(filas.size(), FilasPlantillaTiposMov().size());
+    QSet<QString> codigos;
+    for (const TipoMovimiento &t : filas) {
+        QVERIFY2(t.nombre.size() <= 25, qPrintable(t.nombre));
+        QCOMPARE(t.codigo.size(), 2);
+        codigos.insert(t.codigo);
+        QVERIFY(ValidaTipoMovimiento(CasillasDesdeTipo(t), t.nombre).isEmpty());
+    }
+    QCOMPARE(codigos.size(), filas.size());
+    QCOMPARE(db::columnasTabla(estado::CarpetaDatos, "tiposmov").size(), 13);
+
+    // An existing template is left alone.
+    db::Consulta q(estado::CarpetaDatos, QStringLiteral("delete from tiposmov where mov_codigo = '01'"));
+    q.ejecuta();
+    QVERIFY(!CreaTiposMovPlantilla(estado::CarpetaDatos));
+    QCOMPARE(LeeTiposMovimiento(estado::CarpetaDatos).size(), FilasPlantillaTiposMov().size() - 1);
+
+    // A new month folder takes it as its own types.
+    const QString mes = carpetaMesDe(QStringLiteral("001"), 2026, 7);
+    QDir().mkpath(mes);
+    db::copiaTabla(estado::CarpetaDatos, mes, "tiposmov");
+    QCOMPARE(SiguienteCodigoMovimiento(mes), QStringLiteral("%1").arg(FilasPlantillaTiposMov().size() + 1, 2, 10, QChar('0')));
+}
+
+void TestTiposMovimiento::listadoImpreso()
+{
+    EntornoPrueba entorno;
+    const QString mes = creaEmpresaPrueba(QStringLiteral("001"), 2026, 7);
+    QCOMPARE(ReporteTiposMovimiento(LeeTiposMovimiento(mes, OrdenTiposMov::PorTipo)).cantidadPaginas(), 0);
+    GuardaTipoMovimiento(mes, tipo("01", "VIATICO", TipoNoImponible));
+    GuardaTipoMovimiento(mes, tipo("02", "BONO", TipoImponible));
+    GuardaTipoMovimiento(mes, tipo("03", "CUOTA SINDICAL", TipoDescuento));
+    const auto doc = ReporteTiposMovimiento(LeeTiposMovimiento(mes, OrdenTiposMov::PorTipo));
+    QCOMPARE(doc.cantidadPaginas(), 1);
+    const QStringList t = doc.textos(1);
+    for (const char *s : {"Pagina  1", "Fecha  ", "HABERES Y DESCUENTOS", "CODIGO", "NOMBRE", "TIPO"})
+        QVERIFY2(t.contains(QString::fromUtf8(s)), s);
+    // By kind: DESCUENTO, IMPONIBLE, NO IMPONIBLE.
+    QVERIFY(t.indexOf("CUOTA SINDICAL") < t.indexOf("BONO"));
+    QVERIFY(t.indexOf("BONO") < t.indexOf("VIATICO"));
+}
+
+QTEST_MAIN(TestTiposMovimiento)
+#include "test_tipos_movimiento.moc"

@@ -1,0 +1,414 @@
+#include "core/carpetas.h"
+#include "core/configuracion.h"
+#include "core/ui/desp_datos.h"
+#include "masterdata/ui/afp_isapre_ventanas.h"
+#include "masterdata/ui/ayuda_parametros.h"
+#include "masterdata/ui/dialogo_modal.h"
+#include "masterdata/ui/trabajadores_institucion.h"
+#include "../maestros_prueba.h"
+#include "platform/widgets/enter_como_tab.h"
+#include "support/entorno_prueba.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+// Records which windows were opened and lets a test drive each one.
+struct Ejecutor {
+    Ejecutor() { ejecutorModal() = [this](QDialog &d) { abiertas.append(d.metaObject()->className()); return conduce ? conduce(d) : 0; }; }
+    ~Ejecutor() { ejecutorModal() = nullptr; }
+    QStringList abiertas;
+    std::function<int(QDialog &)> conduce;
+};
+
+void fondosIniciales()
+{
+    for (const char *c : {"01", "02", "05"})
+        GuardaAfp({QString::fromLatin1(c), QStringLiteral("FONDO ") + c, 11.0, QStringLiteral("05"), 1.5});
+}
+
+} // namespace
+
+class TestAfpIsapreVentanas : public QObject {
+    Q_OBJECT
+private slots:
+    void agregaVariosFondosSeguidos();
+    void nombreVacioNoGraba();
+    void modificaCierraElEditor();
+    void eliminaConAviso_data();
+    void eliminaConAviso();
+    void mesCerradoSoloMira();
+    void fonasaNoSeModifica();
+    void elegirCodigoPrevired();
+    void actualizaTasasDeLosAfiliados();
+    void ordenaPorTituloYMarcaSiete();
+    void imprimeLaListaComoSeMuestra();
+    void enterEnLaTasaVaAAceptar();
+    void ventanasDeAyuda();
+};
+
+void TestAfpIsapreVentanas::agregaVariosFondosSeguidos()
+{
+    EntornoPrueba entorno;
+    creaEmpresaPrueba("001", 2026, 7);
+    activaEmpresaPrueba("001", 2026, 7);
+    fondosIniciales();
+    estado::ModoAfp = true;
+    Tfrmingafpisapre ventana;
+    QCOMPARE(ventana.windowTitle(), QStringLiteral("A.F.P.s"));
+    QCOMPARE(ventana.grilla()->model()->rowCount(), 3);
+    QStringList codigos;
+    bool limpios = false;
+    Ejecutor ejecutor;
+    ejecutor.conduce = [&](QDialog &d) {
+        auto *ed = qobject_cast<TFormaEdAFP *>(&d);
+        if (!ed)
+            return 0;
+        codigos << ed->EdCodigo->text();
+        ed->EdNombre->setText("MODELO");
+        ed->EdCotiza->setText("10.58");
+        ed->EdSis->setText("1.49");
+        ed->BtnAceptar->click();
+        codigos << ed->EdCodigo->text();
+        // The editor stays open for the next fund, with name and rate cleared.
+        limpios = ed->EdNombre->text().isEmpty() && ed->EdCotiza->text().isEmpty();
+        ed->EdNombre->setText("UNO");
+        ed->BtnAceptar->click();
+        return 0;
+    };
+    ventana.botonAgregar()->click();
+    QCOMPARE(codigos, (QStringList{"03", "04"}));
+    QVERIFY(limpios);
+    QCOMPARE(ventana.grilla()->model()->rowCount(), 5);
+    const QList<FilaAfp> fondos = LeeAfps();
+    QCOMPARE(fondos[2].codigo, QStringLiteral("03"));
+    QCOMPARE(fondos[2].cotiza, 10.58);
+    QCOMPARE(fondos[2].codPrevired, QStringLiteral("0"));
+    QCOMPARE(fondos[3].codigo, QStringLiteral("04"));
+    QCOMPARE(fondos[3].sis, 1.49);   // the SIS field is not cleared between funds
+}
+
+void TestAfpIsapreVentanas::nombreVacioNoGraba()
+{
+    EntornoPrueba entorno;
+    VerificaTablasSistema(estado::CarpetaDatos);
+    TFormaEdIsapre editor;
+    editor.preparaAlta();
+    QCOMPARE(editor.EdCodigo->text(), QStringLiteral("01"));
+    editor.EdNombre->setText("   ");
+    editor.BtnAceptar->click();
+    QCOMPARE(entorno.mensajes().ultimo(), QStringLiteral("El Nombre no ha sido ingresado"));
+    QCOMPARE(entorno.mensajes().pitidos, 1);
+    QVERIFY(LeeIsapres().isEmpty());
+}
+
+void TestAfpIsapreVentanas::modificaCierraElEditor()
+{
+    EntornoPrueba entorno;
+    creaEmpresaPrueba("001", 2026, 7);
+    activaEmpresaPrueba("001", 2026, 7);
+    fondosIniciales();
+    estado::ModoAfp = true;
+    Tfrmingafpisapre ventana;
+    ventana.grilla()->setCurrentIndex(ventana.grilla()->model()->index(1, 0));
+    Ejecutor ejecutor;
+    bool cerrado = false;
+    QString mostrado;
+    ejecutor.conduce = [&](QDialog &d) {
+        auto *ed = qobject_cast<TFormaEdAFP *>(&d);
+        mostrado = ed->EdCodigo->text() + " " + ed->EdCotiza->text();
+        ed->EdCotiza->setText("12.25");
+        ed->EdPrevired->clear();
+        QSignalSpy aceptado(ed, &QDialog::accepted);
+        ed->BtnAceptar->click();
+        cerrado = aceptado.count() == 1;
+        return 1;
+    };
+    ventana.botonModificar()->click();
+    QVERIFY(cerrado);
+    QCOMPARE(mostrado, QStringLiteral("02 11.00"));
+    QVERIFY(!estado::ModificandoInstitucion);
+    QCOMPARE(LeeAfps()[1].cotiza, 12.25);
+    QCOMPARE(LeeAfps()[1].codPrevired, QStringLiteral("0"));
+    QCOMPARE(LeeAfps().size(), 3);
+}
+
+void TestAfpIsapreVentanas::eliminaConAviso_data()
+{
+    QTest::addColumn<bool>("modoAfp");
+    QTest::addColumn<int>("respuesta");
+    QTest::addColumn<int>("quedan");
+    QTest::newRow("afp, acepta") << true << IdOk << 2;
+    QTest::newRow("afp, cancela") << true << IdCancel << 3;
+    QTest::newRow("isapre, acepta") << false << IdOk << 1;
+}
+
+void TestAfpIsapreVentanas::eliminaConAviso()
+{
+    QFETCH(bool, modoAfp);
+    QFETCH(int, respuesta);
+    QFETCH(int, quedan);
+    EntornoPrueba entorno;
+    creaEmpresaPrueba("001", 2026, 7);
+    activaEmpresaPrueba("001", 2026, 7);
+    fondosIniciales();
+    GuardaIsapre({"01", "BANMEDICA", "01"});
+    GuardaIsapre({"02", "CONSALUD", "02"});
+    estado::ModoAfp = modoAfp;
+    Tfrmingafpisapre ventana;
+    entorno.mensajes().responde(respuesta);
+    QTest::keyClick(ventana.grilla(), Qt::Key_Delete);
+    QCOMPARE(entorno.mensajes().mostrados.size(), 1);
+    const SolicitudMensaje m = entorno.mensajes().mostrados[0];
+    QCOMPARE(m.tipo, TipoMensaje::Confirma);
+    if (modoAfp) {
+        QVERIFY(m.texto.startsWith("Antes de eliminar esta AFP asegúrese que no existan afiliados, "));
+        QVERIFY(m.texto.endsWith("\n ¿ Elimina esta A.F.P. ?"));
+    } else {
+        QVERIFY(m.texto.startsWith("Antes de eliminar esta ISAPRE asegúrese que no existan afiliados,"));
+        QVERIFY(m.texto.endsWith("\n¿ Elimina esta ISAPRE ?"));
+    }
+    QCOMPARE(ventana.grilla()->model()->rowCount(), quedan);
+}
+
+void TestAfpIsapreVentanas::mesCerradoSoloMira()
+{
+    EntornoPrueba entorno;
+    creaEmpresaPrueba("001", 2026, 7);
+    activaEmpresaPrueba("001", 2026, 7);
+    InicializaEmpresaCfg("001", 2026, 7);
+    CierraMes(2026, 7);
+    fondosIniciales();
+    estado::ModoAfp = true;
+    Tfrmingafpisapre ventana;
+    QVERIFY(!ventana.botonAgregar()->isEnabled());
+    QVERIFY(!ventana.botonModificar()->isEnabled());
+    QVERIFY(!ventana.botonEliminar()->isEnabled());
+    Ejecutor ejecutor;
+    QTest::keyClick(ventana.grilla(), Qt::Key_Delete);
+    QTest::keyRelease(ventana.grilla(), Qt::Key_Insert);
+    QVERIFY(entorno.mensajes().mostrados.isEmpty());
+    QVERIFY(ejecutor.abiertas.isEmpty());
+    // The workers window still opens, with the fund's name in its caption.
+    QString titulo;
+    ejecutor.conduce = [&](QDialog &d) { titulo = d.windowTitle(); return 0; };
+    QTest::keyClick(ventana.grilla(), Qt::Key_Return);
+    QCOMPARE(ejecutor.abiertas, QStringList{"TFrmDesTrabAfp"});
+    QCOMPARE(titulo, QStringLiteral("Trabajadores en AFP: FONDO 01"));
+}
+
+void TestAfpIsapreVentanas::fonasaNoSeModifica()
+{
+    EntornoPrueba entorno;
+    creaEmpresaPrueba("001", 2026, 7);
+    activaEmpresaPrueba("001", 2026, 7);
+    GuardaIsapre({"07", "FONASA", "07"});
+    GuardaIsapre({"08", "BANMEDICA", "01"});
+    estado::ModoAfp = false;
+    Tfrmingafpisapre ventana;
+    QCOMPARE(ventana.botonModificar()->text(), QStringLiteral("M&odificar"));
+    Ejecutor ejecutor;
+    ventana.botonModificar()->click();
+    QVERIFY(ejecutor.abiertas.isEmpty());
+    // Enter in the insurer grid changes the row.
+    ventana.grilla()->setCurrentIndex(ventana.grilla()->model()->index(1, 0));
+    QTest::keyClick(ventana.grilla(), Qt::Key_Return);
+    QCOMPARE(ejecutor.abiertas, QStringList{"TFormaEdIsapre"});
+}
+
+void TestAfpIsapreVentanas::elegirCodigoPrevired()
+{
+    EntornoPrueba entorno;
+    VerificaTablasSistema(estado::CarpetaDatos);
+    PreviRedCfg().fijaLista(PreviRedCfg::NombreAfp, {{"03 Cuprum", "03"}, {"05 Habitat", "05"}});
+    PreviRedCfg().fijaLista(PreviRedCfg::Isapres, {{"07 Fonasa", "07"}, {"02 Consalud", "02"}});
+    TFormaEdAFP editor;
+    Ejecutor ejecutor;
+    QStringList ofrecidas;
+    QString titulo;
+    ejecutor.conduce = [&](QDialog &d) {
+        auto *p = qobject_cast<TFrmDespDatos *>(&d);
+        titulo = p->windowTitle();
+        for (int i = 0; i < p->ListBox1->count(); ++i)
+            ofrecidas << p->ListBox1->item(i)->text();
+        p->ListBox1->setCurrentRow(1);
+        p->BitBtn1Click();
+        return 1;
+    };
+    editor.BtnPrevired->click();
+    QCOMPARE(titulo, QStringLiteral("Códigos de AFP"));
+    QCOMPARE(editor.EdPrevired->text(), QStringLiteral("05"));
+    QCOMPARE(editor.EdNombre->text(), QStringLiteral("HABITAT"));
+
+    TFormaEdIsapre isapre;
+    ofrecidas.clear();
+    ejecutor.conduce = [&](QDialog &d) {
+        auto *p = qobject_cast<TFrmDespDatos *>(&d);
+        for (int i = 0; i < p->ListBox1->count(); ++i)
+            ofrecidas << p->ListBox1->item(i)->text();
+        p->BitBtn2Click();
+        return 0;
+    };
+    isapre.EdNombre->setText("X");
+    isapre.BtnPrevired->click();
+    QCOMPARE(ofrecidas, QStringList{"02 Consalud"});
+    QCOMPARE(isapre.EdNombre->text(), QStringLiteral("X"));   // nothing chosen, nothing changes
+}
+
+void TestAfpIsapreVentanas::actualizaTasasDeLosAfiliados()
+{
+    EntornoPrueba entorno;
+    const QString mes = creaEmpresaPrueba("001", 2026, 7);
+    activaEmpresaPrueba("001", 2026, 7);
+    GuardaAfp({"01", "HABITAT", 11.27, "05", 1.49});
+    insertaTrabajador(mes, "00000001-9", "PEREZ", "01", 13.5, 0.9);
+    insertaTrabajador(mes, "00000002-7", "ARAYA", "01", 11, 1);
+    insertaTrabajador(mes, "00000003-5", "SOTO", "02", 10, 1);
+    estado::ListaAfp = true;
+    TFrmDesTrabAfp lista("01");
+    QVERIFY(lista.BtnActualizar->isVisible() || !lista.isVisible());
+    QVERIFY(lista.BtnActualizar->isEnabled());
+    QCOMPARE(lista.modelo().rowCount(), 2);
+
+    entorno.mensajes().responde(IdOk);      // the reminder
+    entorno.mensajes().responde(IdCancel);  // "¿ Seguro ...?"
+    lista.BtnActualizar->click();
+    QCOMPARE(entorno.mensajes().mostrados.size(), 2);
+    QVERIFY(entorno.mensajes().mostrados[0].texto.startsWith("Recuerde que si existen trabajadores jubilados\n"));
+    QCOMPARE(entorno.mensajes().mostrados[1].texto, QStringLiteral("¿ Seguro de actualizar porcentajes ?"));
+    // Reread in the list's sort order, by RUT: PEREZ first, rate untouched.
+    QCOMPARE(lista.trabajadores()[0].apePat, QStringLiteral("PEREZ"));
+    QCOMPARE(lista.trabajadores()[0].afpCotiza, 13.5);
+
+    lista.BtnActualizar->click();
+    QCOMPARE(lista.trabajadores()[0].afpCotiza, 11.27);
+    QCOMPARE(lista.modelo().item(0, 4)->text(), QStringLiteral("11.27"));
+    QCOMPARE(lista.modelo().item(0, 5)->text(), QStringLiteral("1.49"));
+    QCOMPARE(LeeTrabajadoresInstitucion(mes, true, "02")[0].afpCotiza, 10.0);
+
+    // An insurer list offers no update.
+    estado::ListaAfp = false;
+    TFrmDesTrabAfp isapres("01");
+    QVERIFY(!isapres.BtnActualizar->isEnabled());
+}
+
+void TestAfpIsapreVentanas::ordenaPorTituloYMarcaSiete()
+{
+    EntornoPrueba entorno;
+    const QString mes = creaEmpresaPrueba("001", 2026, 7);
+    activaEmpresaPrueba("001", 2026, 7);
+    insertaTrabajador(mes, "00000001-9", "PEREZ", "01", 11, 1, "04", 0, 0);
+    insertaTrabajador(mes, "00000002-7", "ARAYA", "01", 11, 1, "04", 3.1, 0);
+    insertaTrabajador(mes, "00000003-5", "SOTO", "01", 11, 1, "04", 0, 0);
+    db::Consulta q(mes, "update personal set per_nombre = case per_apepat when 'PEREZ' then 'ANA' when 'ARAYA' then 'LUIS' else 'JUAN' end");
+    q.ejecuta();
+    estado::ListaAfp = false;
+    TFrmDesTrabAfp lista("04");
+    auto columna = [&](int c) {
+        QStringList r;
+        for (int i = 0; i < lista.modelo().rowCount(); ++i)
+            r << lista.modelo().item(i, c)->text();
+        return r;
+    };
+    QCOMPARE(columna(1), (QStringList{"ARAYA", "PEREZ", "SOTO"}));
+    QCOMPARE(lista.modelo().headerData(6, Qt::Horizontal).toString(), QStringLiteral("Sólo 7%"));
+    QStringList marcas;
+    for (int i = 0; i < 3; ++i)
+        marcas << lista.modelo().item(i, 6)->data(Qt::UserRole).toString();
+    QCOMPARE(marcas, (QStringList{"", "P", "P"}));
+    QVERIFY(!lista.modelo().item(1, 6)->text().isEmpty());
+    QVERIFY(lista.modelo().item(0, 6)->text().isEmpty());
+
+    lista.ordenaPorColumna(3);   // "Nombre", ascending
+    QCOMPARE(columna(3), (QStringList{"ANA", "JUAN", "LUIS"}));
+    lista.ordenaPorColumna(3);   // again: descending
+    QCOMPARE(columna(3), (QStringList{"LUIS", "JUAN", "ANA"}));
+}
+
+void TestAfpIsapreVentanas::imprimeLaListaComoSeMuestra()
+{
+    EntornoPrueba entorno;
+    const QString mes = creaEmpresaPrueba("001", 2026, 7);
+    activaEmpresaPrueba("001", 2026, 7);
+    insertaTrabajador(mes, "00000001-9", "PEREZ", "01", 11, 1);
+    insertaTrabajador(mes, "00000002-7", "ARAYA", "01", 11, 1);
+    estado::ListaAfp = true;
+    TFrmDesTrabAfp lista("01");
+    lista.setWindowTitle("Trabajadores en AFP: HABITAT");
+    lista.ordenaPorColumna(1);   // paternal surname, ascending
+    lista.ordenaPorColumna(1);   // descending
+    QList<reporte::DocumentoPreparado> documentos;
+    QList<DestinoReporte> destinos;
+    salidaReporte() = [&](const reporte::DocumentoPreparado &d, DestinoReporte destino) { documentos << d; destinos << destino; };
+    lista.botonImprimir()->click();
+    salidaReporte() = nullptr;
+    QCOMPARE(documentos.size(), 1);
+    QCOMPARE(destinos[0], DestinoReporte::Vista);
+    QCOMPARE(documentos[0].titulo, QStringLiteral("Trabajadores en AFP"));
+    const QStringList t = documentos[0].textos(1);
+    QVERIFY(t.contains("HABITAT"));
+    QVERIFY(t.contains("TRABAJADORES EN AFP"));
+    QVERIFY(t.contains("Total Trabajadores: 2"));
+    QVERIFY(t.indexOf("PEREZ") < t.indexOf("ARAYA"));
+}
+
+void TestAfpIsapreVentanas::enterEnLaTasaVaAAceptar()
+{
+    EntornoPrueba entorno;
+    VerificaTablasSistema(estado::CarpetaDatos);
+    instalaEnterComoTab(qApp);
+    TFormaEdAFP editor;
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    editor.EdNombre->setFocus();
+    QTest::keyClick(editor.EdNombre, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), editor.EdCotiza);   // Enter moves on like Tab
+    QTest::keyClick(editor.EdCotiza, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), editor.BtnAceptar);
+    editor.EdCotiza->setFocus();
+    QTest::keyClick(editor.EdCotiza, Qt::Key_Tab);           // a typed Tab still goes on in order
+    QVERIFY(QApplication::focusWidget() != editor.BtnAceptar);
+    editor.EdSis->setFocus();
+    QTest::keyClick(editor.EdSis, Qt::Key_Enter);
+    QCOMPARE(QApplication::focusWidget(), editor.BtnAceptar);
+}
+
+void TestAfpIsapreVentanas::ventanasDeAyuda()
+{
+    EntornoPrueba entorno;
+    creaEmpresaPrueba("001", 2026, 7);
+    activaEmpresaPrueba("001", 2026, 7);
+    estado::ModoAfp = false;
+    Tfrmingafpisapre ventana;
+    Ejecutor ejecutor;
+    QString titulo, texto;
+    QSize tamano;
+    ejecutor.conduce = [&](QDialog &d) {
+        auto *a = qobject_cast<TFrmAyudaParametros *>(&d);
+        titulo = a->windowTitle();
+        texto = a->Label1->text();
+        tamano = a->size();
+        return 0;
+    };
+    ventana.BtnPrevired->click();
+    QCOMPARE(titulo, QStringLiteral("Códigos PreviRed para Isapres"));
+    QCOMPARE(texto, QString(AyudaPreviredIsapre()).replace('\r', '\n'));
+    QVERIFY(texto.contains("\n  12 Isapre Bco. Estado\n"));
+    QCOMPARE(tamano, QSize(225, 300));
+
+    TFrmNuevosCodAfp codigos;
+    QCOMPARE(codigos.windowTitle(), QStringLiteral("Sección III, movimientos reg. del personal..."));
+    QCOMPARE(codigos.Lista->count(), 7);
+    QVERIFY(codigos.Lista->item(6)->text().startsWith("7 "));
+}
+
+QTEST_MAIN(TestAfpIsapreVentanas)
+#include "test_afp_isapre_ventanas.moc"

@@ -1,0 +1,276 @@
+#include "core/configuracion.h"
+#include "masterdata/cuentas.h"
+#include "masterdata/ui/dialogo_modal.h"
+#include "masterdata/ui/tipos_movimiento_ventanas.h"
+#include "../maestros_prueba.h"
+#include "support/entorno_prueba.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+struct Ejecutor {
+    Ejecutor() { ejecutorModal() = [this](QDialog &d) { abiertas.append(d.metaObject()->className()); return conduce ? conduce(d) : 0; }; }
+    ~Ejecutor() { ejecutorModal() = nullptr; }
+    QStringList abiertas;
+    std::function<int(QDialog &)> conduce;
+};
+
+TipoMovimiento tipo(const QString &codigo, const QString &nombre, const QString &clase = TipoImponible)
+{
+    TipoMovimiento t;
+    t.codigo = codigo;
+    t.nombre = nombre;
+    t.tipo = clase;
+    return t;
+}
+
+int movimientos(const QString &carpeta, const QString &codigo)
+{
+    db::Consulta q(carpeta, "select count(*) as n from movimien where mov_codigo = :c");
+    q.param(":c", codigo);
+    q.abre();
+    return int(q.entero("n"));
+}
+
+} // namespace
+
+class TestTiposMovimientoVentanas : public QObject {
+    Q_OBJECT
+private slots:
+    void listaMuestraMarcasDeLaFila();
+    void eliminaConSusMovimientos();
+    void mesCerradoNoEdita();
+    void sinCodigosNoAbreElEditor();
+    void editorReglasDeClic();
+    void editorGuardaNuevo();
+    void editorRechazaSinClase();
+    void editorModificaEnTodasLasEmpresas();
+    void imprimeDirectoSoloConTipos();
+};
+
+void TestTiposMovimientoVentanas::listaMuestraMarcasDeLaFila()
+{
+    EntornoPrueba entorno;
+    const QString mes = creaEmpresaPrueba("001", 2026, 7);
+    activaEmpresaPrueba("001", 2026, 7);
+    TipoMovimiento fijo = tipo("02", "BONO FIJO");
+    fijo.fijo = "S";
+    fijo.porcentaje = "S";
+    GuardaTipoMovimiento(mes, fijo);
+    GuardaTipoMovimiento(mes, tipo("01", "COMISION"));
+    TFormaMntHabDesc lista;
+    QCOMPARE(lista.windowTitle(), QStringLiteral("Haberes y Descuentos"));
+    QCOMPARE(lista.modelo().rowCount(), 2);
+    QCOMPARE(lista.modelo().index(0, 0).data().toString(), QStringLiteral("01"));
+    QVERIFY(!lista.ChkFijo->isChecked());
+    lista.grilla()->setCurrentIndex(lista.modelo().index(1, 0));
+    QVERIFY(lista.ChkFijo->isChecked());
+    QVERIFY(lista.ChkPorcentaje->isChecked());
+    QVERIFY(!lista.ChkProporcional->isChecked());
+}
+
+void TestTiposMovimientoVentanas::eliminaConSusMovimientos()
+{
+    EntornoPrueba entorno;
+    const QString mes = creaEmpresaPrueba("001", 2026, 7);
+    activaEmpresaPrueba("001", 2026, 7);
+    GuardaTipoMovimiento(mes, tipo("01", "BONO"));
+    GuardaTipoMovimiento(mes, tipo("02", "COMISION"));
+    db::Consulta q(mes, "insert into movimien (PER_NUMRUT, MOV_CODIGO, MOV_MONTO) values ('1-9', '01', 1000), ('2-7', '02', 50)");
+    q.ejecuta();
+    TFormaMntHabDesc lista;
+    entorno.mensajes().responde(IdCancel);
+    QTest::keyClick(lista.grilla(), Qt::Key_Delete);
+    QCOMPARE(lista.modelo().rowCount(), 2);
+    const QString texto = entorno.mensajes().ultimo();
+    QVERIFY(texto.startsWith("Antes de eliminar un Movimiento asegúrese que no ha sido asignado"));
+    QVERIFY(texto.endsWith("fallas en el Sistema.\n¿ Elimina este Movimiento ?"));
+    QTest::keyClick(lista.grilla(), Qt::Key_Delete);
+    QCOMPARE(lista.modelo().rowCount(), 1);
+    QCOMPARE(movimientos(mes, "01"), 0);
+    QCOMPARE(movimientos(mes, "02"), 1);
+}
+
+void TestTiposMovimientoVentanas::mesCerradoNoEdita()
+{
+    EntornoPrueba entorno;
+    const QString mes = creaEmpresaPrueba("001", 2026, 7);
+    activaEmpresaPrueba("001", 2026, 7);
+    InicializaEmpresaCfg("001", 2026, 7);
+    CierraMes(2026, 7);
+    GuardaTipoMovimiento(mes, tipo("01", "BONO"));
+    TFormaMntHabDesc lista;
+    QVERIFY(!lista.botonAgregar()->isEnabled());
+    QVERIFY(!lista.botonModificar()->isEnabled());
+    QVERIFY(!lista.botonEliminar()->isEnabled());
+    Ejecutor ejecutor;
+    QTest::keyClick(lista.grilla(), Qt::Key_Return);
+    QTest::keyClick(lista.grilla(), Qt::Key_Delete);
+    QTest::keyRelease(lista.grilla(), Qt::Key_Insert);
+    QVERIFY(ejecutor.abiertas.isEmpty());
+    QVERIFY(entorno.mensajes().mostrados.isEmpty());
+}
+
+void TestTiposMovimientoVentanas::sinCodigosNoAbreElEditor()
+{
+    EntornoPrueba entorno;
+    const QString mes = creaEmpresaPrueba("001", 2026, 7);
+    activaEmpresaPrueba("001", 2026, 7);
+    GuardaTipoMovimiento(mes, tipo("99", "ULTIMO"));
+    TFormaMntHabDesc lista;
+    Ejecutor ejecutor;
+    lista.botonAgregar()->click();
+    QVERIFY(ejecutor.abiertas.isEmpty());
+    QCOMPARE(entorno.mensajes().ultimo(), MsjSinCodigos);
+}
+
+void TestTiposMovimientoVentanas::editorReglasDeClic()
+{
+    EntornoPrueba entorno;
+    creaEmpresaPrueba("001", 2026, 7);
+    activaEmpresaPrueba("001", 2026, 7);
+    TFormaEdTipMov editor(false, {}, {});
+    QCOMPARE(editor.windowTitle(), QStringLiteral("Agregar un Movimiento"));
+    QCOMPARE(editor.EdCodigo->text(), QStringLiteral("01"));
+    QCheckBox *caja = editor.casilla(CasillaTipoMov::Caja);
+    QCheckBox *horas = editor.casilla(CasillaTipoMov::HrsExtras);
+    QVERIFY(!caja->isEnabled());
+    QVERIFY(!horas->isEnabled());
+    QVERIFY(!editor.casilla(CasillaTipoMov::SemanaCorrida)->isEnabled());
+
+    editor.casilla(CasillaTipoMov::Descuento)->click();
+    QVERIFY(caja->isEnabled());
+    caja->click();
+    QVERIFY(caja->isChecked());
+    editor.casilla(CasillaTipoMov::Negativo)->click();   // a qualifier: taxable, no deduction
+    QVERIFY(editor.casilla(CasillaTipoMov::Imponible)->isChecked());
+    QVERIFY(!editor.casilla(CasillaTipoMov::Descuento)->isChecked());
+    QVERIFY(!caja->isChecked());
+    QVERIFY(!caja->isEnabled());
+
+    editor.casilla(CasillaTipoMov::Fijo)->click();
+    QVERIFY(horas->isEnabled());
+    horas->click();
+    QVERIFY(horas->isChecked());
+    editor.casilla(CasillaTipoMov::Fijo)->click();
+    QVERIFY(!horas->isChecked());
+    QVERIFY(!horas->isEnabled());
+
+    editor.EdNombre->setText("X");
+    editor.BtnLimpiar->click();
+    QCOMPARE(editor.EdNombre->text(), QString());
+    QVERIFY(!editor.casilla(CasillaTipoMov::Imponible)->isChecked());
+    QVERIFY(!editor.casilla(CasillaTipoMov::Negativo)->isChecked());
+
+    // A month that pays weekly rest lets the box be set.
+    SemanaCfg(CarpetaMes()).fijaSCorridaAcoge(true);
+    TFormaEdTipMov otro(false, {}, {});
+    QVERIFY(otro.casilla(CasillaTipoMov::SemanaCorrida)->isEnabled());
+}
+
+void TestTiposMovimientoVentanas::editorGuardaNuevo()
+{
+    EntornoPrueba entorno;
+    const QString mes = creaEmpresaPrueba("001", 2026, 7);
+    activaEmpresaPrueba("001", 2026, 7);
+    GuardaCuenta(CarpetaEmpresa(), {"4-10", "BONOS", "N", "D"});
+    GuardaTipoMovimiento(mes, tipo("09", "OTRO"));
+    TFormaEdTipMov editor(false, {}, {});
+    QCOMPARE(editor.EdCodigo->text(), QStringLiteral("10"));
+    editor.EdNombre->setText("AGUINALDO");
+    editor.casilla(CasillaTipoMov::SinGratificacion)->click();
+    editor.casilla(CasillaTipoMov::NoTributable)->click();
+    editor.casilla(CasillaTipoMov::Proporcional)->click();
+    editor.EdCuenta->setCurrentIndex(editor.EdCuenta->findText("4-10"));
+    QSignalSpy aceptado(&editor, &QDialog::accepted);
+    editor.BtnAceptar->click();
+    QCOMPARE(aceptado.count(), 1);
+    const auto t = LeeTipoMovimiento(mes, "10");
+    QVERIFY(t);
+    QCOMPARE(t->nombre, QStringLiteral("AGUINALDO"));
+    QCOMPARE(t->tipo, TipoImponible);
+    QCOMPARE(t->impo, QStringLiteral("S"));
+    QCOMPARE(t->proporcional, QStringLiteral("S"));
+    QCOMPARE(t->caja, QStringLiteral("N"));
+    QCOMPARE(t->cuenta, QStringLiteral("4-10"));
+}
+
+void TestTiposMovimientoVentanas::editorRechazaSinClase()
+{
+    EntornoPrueba entorno;
+    const QString mes = creaEmpresaPrueba("001", 2026, 7);
+    activaEmpresaPrueba("001", 2026, 7);
+    TFormaEdTipMov editor(false, {}, {});
+    editor.BtnAceptar->click();
+    QCOMPARE(entorno.mensajes().ultimo(), MsjNombreVacio);
+    editor.EdNombre->setText("BONO");
+    editor.casilla(CasillaTipoMov::NoTributable)->click();
+    editor.BtnAceptar->click();
+    QCOMPARE(entorno.mensajes().ultimo(), MsjSinClase);
+    QCOMPARE(entorno.mensajes().pitidos, 2);
+    QVERIFY(LeeTiposMovimiento(mes).isEmpty());
+}
+
+void TestTiposMovimientoVentanas::editorModificaEnTodasLasEmpresas()
+{
+    EntornoPrueba entorno;
+    const QString a = creaEmpresaPrueba("001", 2026, 7);
+    const QString b = creaEmpresaPrueba("002", 2026, 7);
+    activaEmpresaPrueba("001", 2026, 7);
+    TipoMovimiento caja = tipo("04", "CREDITO CCAF", TipoDescuentoNoTributa);
+    caja.caja = "S";
+    caja.fijo = "S";
+    caja.hrsExtras = "S";
+    GuardaTipoMovimiento(a, caja);
+    GuardaTipoMovimiento(b, tipo("01", "SINDICATO", TipoDescuento));
+    GuardaTipoMovimiento(b, tipo("02", "CREDITO CCAF", TipoDescuento));
+
+    TFormaEdTipMov editor(true, "04", "CREDITO CCAF");
+    QCOMPARE(editor.windowTitle(), QStringLiteral("Modificar datos de un Movimiento"));
+    QCOMPARE(editor.EdNombre->text(), QStringLiteral("CREDITO CCAF"));
+    QVERIFY(editor.casilla(CasillaTipoMov::Descuento)->isChecked());
+    QVERIFY(editor.casilla(CasillaTipoMov::NoTributable)->isChecked());
+    QVERIFY(editor.casilla(CasillaTipoMov::Caja)->isChecked());
+    QVERIFY(editor.casilla(CasillaTipoMov::HrsExtras)->isChecked());
+    editor.EdNombre->setText("CREDITO CAJA");
+    editor.ChkTodasEmpresas->setChecked(true);
+    editor.BtnAceptar->click();
+
+    QCOMPARE(LeeTiposMovimiento(a).size(), 1);
+    QCOMPARE(LeeTipoMovimiento(a, "04")->nombre, QStringLiteral("CREDITO CAJA"));
+    QCOMPARE(LeeTiposMovimiento(b).size(), 2);
+    const auto enB = LeeTipoMovimiento(b, "02");
+    QCOMPARE(enB->nombre, QStringLiteral("CREDITO CAJA"));
+    QCOMPARE(enB->tipo, TipoDescuentoNoTributa);
+    QCOMPARE(enB->caja, QStringLiteral("S"));
+    QVERIFY(entorno.mensajes().mostrados.isEmpty());
+}
+
+void TestTiposMovimientoVentanas::imprimeDirectoSoloConTipos()
+{
+    EntornoPrueba entorno;
+    const QString mes = creaEmpresaPrueba("001", 2026, 7);
+    activaEmpresaPrueba("001", 2026, 7);
+    QList<DestinoReporte> destinos;
+    QStringList textos;
+    salidaReporte() = [&](const reporte::DocumentoPreparado &d, DestinoReporte destino) { destinos << destino; textos = d.textos(1); };
+    TFormaMntHabDesc vacia;
+    vacia.botonImprimir()->click();
+    QVERIFY(destinos.isEmpty());
+    GuardaTipoMovimiento(mes, tipo("01", "BONO"));
+    TFormaMntHabDesc lista;
+    lista.botonImprimir()->click();
+    salidaReporte() = nullptr;
+    QCOMPARE(destinos, QList<DestinoReporte>{DestinoReporte::Impresora});
+    QVERIFY(textos.contains("BONO"));
+}
+
+QTEST_MAIN(TestTiposMovimientoVentanas)
+#include "test_tipos_movimiento_ventanas.moc"
