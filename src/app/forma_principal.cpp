@@ -11,6 +11,7 @@
 #include "core/sesion.h"
 #include "core/textos.h"
 #include "masterdata/parametros.h"
+#include "masterdata/tipos_movimiento.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
 #include "platform/os/equipo.h"
@@ -278,6 +279,8 @@ void TFormaPrincipal::FormShow()
         m->AplicaModoRed();
     CargaEmpresaActiva();
     VerificaTablasSistema(estado::CarpetaDatos, [this](const QString &t) { MuestraEstado(t); });
+    // The template of movement types that new months copy.
+    CreaTiposMovPlantilla(estado::CarpetaDatos);
     inicio::CopiaDatosEmpresaActiva();
     CargaEmpresaActiva();
     QCoreApplication::processEvents();

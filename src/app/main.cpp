@@ -1,6 +1,6 @@
 #include "app/forma_principal.h"
 #include "app/mensajes_ventana.h"
-#include "app/pantallas_nucleo.h"
+#include "app/pantallas.h"
 #include "app/splash.h"
 #include "core/estado.h"
 #include "platform/widgets/enter_como_tab.h"
@@ -17,7 +17,7 @@ int main(int argc, char *argv[])
     estado::AccesoPermitido = true;
     instalaMensajesVentana();
     instalaEnterComoTab(&app);
-    registraPantallasNucleo();
+    registraPantallas();
 
     auto *splash = new TDlgSplash;
     splash->show();

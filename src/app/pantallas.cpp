@@ -1,11 +1,17 @@
-#include "app/pantallas_nucleo.h"
+#include "app/pantallas.h"
 
 #include "app/despachador.h"
 #include "app/instala_ganchos_empresas.h"
 #include "app/instala_ganchos_usuarios.h"
 #include "app/pantallas_parametros.h"
 #include "core/ganchos_empresa.h"
+#include "masterdata/afp_isapre.h"
+#include "masterdata/ui/afp_isapre_ventanas.h"
+#include "masterdata/ui/articulos_ventana.h"
+#include "masterdata/ui/cuentas_ventanas.h"
+#include "masterdata/ui/grafico_afp.h"
 #include "masterdata/ui/tabla_parametros.h"
+#include "masterdata/ui/tipos_movimiento_ventanas.h"
 #include "core/ui/activa_empresa.h"
 #include "core/ui/cambio_mes.h"
 #include "core/ui/lista_empresas.h"
@@ -24,9 +30,20 @@ RegistroPantallas::Fabrica modal()
 
 } // namespace
 
-void registraPantallasNucleo()
+void registraPantallas()
 {
     RegistroPantallas &r = registroPantallas();
+    r.registra(QStringLiteral("Tfrmingafpisapre"), [](QWidget *padre, const PeticionPantalla &p) {
+        estado::ModoAfp = p.texto != QLatin1String("ISAPRE");
+        Tfrmingafpisapre v(padre);
+        if (!p.titulo.isEmpty())
+            v.setWindowTitle(p.titulo);
+        return v.exec();
+    });
+    r.registra(QStringLiteral("TFormaMntHabDesc"), modal<TFormaMntHabDesc>());
+    r.registra(QStringLiteral("TFrmCuentas"), modal<TFrmCuentas>());
+    r.registra(QStringLiteral("TFormaArticulos"), modal<TFormaArticulos>());
+    r.registra(QStringLiteral("TFrmGrafAFp"), modal<TFrmGrafAFp>());
     r.registra(QStringLiteral("TFormaEmpresas"), modal<TFormaEmpresas>());
     r.registra(QStringLiteral("TFormaSelEmpresa"), modal<TFormaSelEmpresa>());
     r.registra(QStringLiteral("TFormaPeriodo"), modal<TFormaPeriodo>());
