@@ -324,8 +324,9 @@ void convierteUsuarios(const QString &carpeta)
         for (int i = 2; nombres.contains(nombre); ++i)
             nombre = a.nombre.left(usuarios::LargoNombre - 4) + '-' + QString::number(i);
         nombres.insert(nombre);
-        // Older versions scrambled the upper-case password with the user key.
-        const QString clave = QString::fromLatin1(Desencripta(a.clave, 846)).trimmed().toUpper();
+        // Older versions scrambled the upper-case password with the same
+        // key as the login log, which is a setting now.
+        const QString clave = QString::fromLatin1(Desencripta(a.clave, usuarios::LlaveRegistroLogin())).trimmed().toUpper();
         db::Consulta u(carpeta, QStringLiteral("update users set nombre = :v_nombre, clave = :v_clave where rowid = :v_fila"));
         u.param(QStringLiteral("v_nombre"), nombre).param(QStringLiteral("v_clave"), usuarios::HashClave(clave))
             .param(QStringLiteral("v_fila"), a.fila).ejecuta();
