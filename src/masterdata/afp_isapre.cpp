@@ -375,7 +375,7 @@ QList<ImposicionAfp> ImposicionesPorAfp(const nomina::DatosMes &datos, const QDa
             const nomina::HaberesImponibles imponibles = nomina::CalculaHaberesImponibles(datos, datos.Parametros, e, fechaPeriodo);
             const nomina::DescuentosPago descuentos = nomina::CalculaDescuentos(datos, e, fechaPeriodo, imponibles.TotalImponible);
             for (const nomina::LineaPago &l : descuentos.Lineas)
-                if (l.Concepto.startsWith(QLatin1String("A.F.P.")))
+                if (l.Tipo == nomina::TipoLinea::CotizacionAfp)
                     total += std::nearbyint(l.Monto);
         }
         if (tieneAfiliados)

@@ -69,9 +69,10 @@ QDate ultimoDiaMes(const RPeriodo &p)
     return QDate(p.AnoNum, p.MesNum, 1).addMonths(1).addDays(-1);
 }
 
-void agrega(std::vector<LineaPago> &lineas, const QString &texto, double monto)
+void agrega(std::vector<LineaPago> &lineas, TipoLinea tipo, const QString &texto, double monto,
+            const QString &codigoMovimiento = {})
 {
-    lineas.push_back({texto, RedondeaMonto(monto)});
+    lineas.push_back({texto, RedondeaMonto(monto), tipo, codigoMovimiento.trimmed()});
 }
 
 double suma(const std::vector<LineaPago> &lineas)
@@ -267,12 +268,12 @@ HaberesImponibles CalculaHaberesImponibles(const DatosMes &datos, const Parametr
             textoBase += QStringLiteral(" (") + textoNumero(e.PER_HORSEM.value_or(0)) + QStringLiteral(" Hrs.)");
     }
     const double base = par(h.SueldoDiario * h.Dias);
-    agrega(lineas, textoBase, base);
+    agrega(lineas, TipoLinea::SueldoBase, textoBase, base);
 
     // Zone bonus.
     h.MontoZona = par(base * e.PER_ZONA / 100);
     if (h.MontoZona > 0)
-        agrega(lineas, QStringLiteral("GRATIF. DE ZONA "), h.MontoZona);
+        agrega(lineas, TipoLinea::BonificacionZona, QStringLiteral("GRATIF. DE ZONA "), h.MontoZona);
     else
         h.MontoZona = 0;
 
@@ -280,11 +281,13 @@ HaberesImponibles CalculaHaberesImponibles(const DatosMes &datos, const Parametr
     h.DiasLicencia = DiasInasistencia(e, QStringLiteral("L"));
     h.TieneLicencia = h.DiasLicencia > 0;
     if (h.TieneLicencia)
-        agrega(lineas, textoNumero(h.DiasLicencia) + mayusculasAZ(QStringLiteral(" día(s) de Licencia")),
+        agrega(lineas, TipoLinea::Licencia,
+               textoNumero(h.DiasLicencia) + mayusculasAZ(QStringLiteral(" día(s) de Licencia")),
                -par(h.SueldoDiario * h.DiasLicencia));
     h.DiasInasistencia = DiasInasistencia(e, QStringLiteral("I"));
     if (h.DiasInasistencia > 0)
-        agrega(lineas, textoNumero(h.DiasInasistencia) + QStringLiteral(" DIA(S) DE INASISTENCIA"),
+        agrega(lineas, TipoLinea::Inasistencia,
+               textoNumero(h.DiasInasistencia) + QStringLiteral(" DIA(S) DE INASISTENCIA"),
                -par(h.SueldoDiario * h.DiasInasistencia));
 
     // Delays.
@@ -305,7 +308,7 @@ HaberesImponibles CalculaHaberesImponibles(const DatosMes &datos, const Parametr
         else
             texto = QStringLiteral("%1 MINUTO(S) DE ATRASOS").arg(M);
         h.MontoAtrasos = par(v * (H * 60 + M));
-        agrega(lineas, texto, -h.MontoAtrasos);
+        agrega(lineas, TipoLinea::Atraso, texto, -h.MontoAtrasos);
     }
 
     // Overtime.
@@ -335,7 +338,7 @@ HaberesImponibles CalculaHaberesImponibles(const DatosMes &datos, const Parametr
             QString texto = horas + QStringLiteral(" HOR.EXT.AL %1%").arg(recargo);
             if (cfg.DetalleHorasExtras)
                 texto += QStringLiteral(" $ ") + textoMiles(V) + QStringLiteral(" Hora");
-            agrega(lineas, texto, monto);
+            agrega(lineas, recargo == 50 ? TipoLinea::HorasExtras50 : TipoLinea::HorasExtras100, texto, monto);
             h.TotalHorasExtras += monto;
         }
     }
@@ -360,7 +363,7 @@ HaberesImponibles CalculaHaberesImponibles(const DatosMes &datos, const Parametr
             if (empiezaCon(tipo->MOV_IMPO, 'S'))
                 h.HaberesSinGratificacion += v;
         }
-        agrega(lineas, tipo->MOV_NOMBRE, m);
+        agrega(lineas, TipoLinea::MovimientoImponible, tipo->MOV_NOMBRE, m, codigo);
         if (tipo->MOV_SEMCORR == QLatin1String("S"))
             h.BaseSemanaCorrida += m;
     });
@@ -372,7 +375,7 @@ HaberesImponibles CalculaHaberesImponibles(const DatosMes &datos, const Parametr
         h.SemanaCorrida = CalculaSemanaCorrida(h.BaseSemanaCorrida, e.PER_DIASEM > 0 ? e.PER_DIASEM : 5,
                                                cfg.AcogeSemanaCorrida ? cfg.DiasSemanaCorrida : 0,
                                                domingos, sabados, diasMes);
-        agrega(lineas, QStringLiteral("SEMANA CORRIDA"), h.SemanaCorrida);
+        agrega(lineas, TipoLinea::SemanaCorrida, QStringLiteral("SEMANA CORRIDA"), h.SemanaCorrida);
     }
 
     // Gratificación.
@@ -401,7 +404,7 @@ HaberesImponibles CalculaHaberesImponibles(const DatosMes &datos, const Parametr
     G = par(G);
     if (G > 0) {
         h.Gratificacion = G;
-        agrega(lineas, textoGratificacion, G);
+        agrega(lineas, TipoLinea::Gratificacion, textoGratificacion, G);
     }
 
     h.TotalImponible = suma(lineas);
@@ -426,18 +429,19 @@ HaberesNoImponibles CalculaHaberesNoImponibles(const DatosMes &datos, const Empl
         const double I = DiasInasistencia(e, QStringLiteral("I"));
         const double monto = (I <= 5 && D >= 25 && D - I >= 25) ? A : (D - I) * A / 30;
         n.AsignacionFamiliar = RedondeaMonto(monto);
-        agrega(n.Lineas, QStringLiteral("%1 CARGA(S) FAMILIAR(ES)").arg(e.PER_CARGAS), monto);
+        agrega(n.Lineas, TipoLinea::AsignacionFamiliar, QStringLiteral("%1 CARGA(S) FAMILIAR(ES)").arg(e.PER_CARGAS),
+               monto);
     }
 
     const double diasI = diasTipoI(e);
     n.Colacion = static_cast<double>(MontoPorDiasTrabajados(ColacionMovilizacion(e, p, 0), D, diasI));
     if (n.Colacion > 0)
-        agrega(n.Lineas, QStringLiteral("COLACION"), n.Colacion);
+        agrega(n.Lineas, TipoLinea::Colacion, QStringLiteral("COLACION"), n.Colacion);
     else
         n.Colacion = 0;
     n.Movilizacion = static_cast<double>(MontoPorDiasTrabajados(ColacionMovilizacion(e, p, 1), D, diasI));
     if (n.Movilizacion > 0)
-        agrega(n.Lineas, QStringLiteral("MOVILIZACION"), n.Movilizacion);
+        agrega(n.Lineas, TipoLinea::Movilizacion, QStringLiteral("MOVILIZACION"), n.Movilizacion);
     else
         n.Movilizacion = 0;
 
@@ -445,7 +449,8 @@ HaberesNoImponibles CalculaHaberesNoImponibles(const DatosMes &datos, const Empl
         n.CantidadCargasRetroactivas = e.CAR_CANTID;
         if (e.CAR_VALOR > 0) {
             n.CargasRetroactivas = e.CAR_VALOR;
-            agrega(n.Lineas, QStringLiteral("CARGAS RETROACTIVAS (%1)").arg(e.CAR_CANTID), e.CAR_VALOR);
+            agrega(n.Lineas, TipoLinea::CargasRetroactivas,
+                   QStringLiteral("CARGAS RETROACTIVAS (%1)").arg(e.CAR_CANTID), e.CAR_VALOR);
         }
     }
 
@@ -460,7 +465,7 @@ HaberesNoImponibles CalculaHaberesNoImponibles(const DatosMes &datos, const Empl
                 ? static_cast<double>(MontoPorDiasTrabajados(monto, D, diasI))
                 : static_cast<double>(monto);
         }
-        agrega(n.Lineas, tipo->MOV_NOMBRE, m);
+        agrega(n.Lineas, TipoLinea::MovimientoNoImponible, tipo->MOV_NOMBRE, m, codigo);
     });
 
     n.TotalNoImponible = suma(n.Lineas);
@@ -497,8 +502,8 @@ DescuentosPago CalculaDescuentos(const DatosMes &datos, const Empleado &e, const
         } else if (p.TasaSeguroDesempleo > 0) {
             const double C = p.ValorUF * p.TopeSegCesantia;
             d.SeguroCesantia = redondea((C >= TI ? TI : C) * p.TasaSeguroDesempleo / 100);
-            agrega(lineas, QStringLiteral("SEG.CESANTIA(Aporte empleado) ") + textoTasa(p.TasaSeguroDesempleo)
-                               + QLatin1Char('%'),
+            agrega(lineas, TipoLinea::SeguroCesantia,
+                   QStringLiteral("SEG.CESANTIA(Aporte empleado) ") + textoTasa(p.TasaSeguroDesempleo) + QLatin1Char('%'),
                    d.SeguroCesantia);
         }
     }
@@ -522,36 +527,38 @@ DescuentosPago CalculaDescuentos(const DatosMes &datos, const Empleado &e, const
             d.TopeImponiblePesos = t.u * t.K;
         }
     }
-    agrega(lineas, QStringLiteral("A.F.P. ") + (hayAfp ? afp->AFP_NOMBRE : QString()) + QLatin1Char(' ')
-                       + textoTasa(d.TasaAfp) + QLatin1Char('%'),
+    agrega(lineas, TipoLinea::CotizacionAfp,
+           QStringLiteral("A.F.P. ") + (hayAfp ? afp->AFP_NOMBRE : QString()) + QLatin1Char(' ')
+               + textoTasa(d.TasaAfp) + QLatin1Char('%'),
            d.CotizacionAfp);
 
     // 3-4. AFP saving and voluntary contribution.
     if (e.AFP_AHORRO > 0) {
         d.AfpAhorro = e.AFP_AHORRO;
-        agrega(lineas, QStringLiteral("AHORRO VOLUNTARIO AFP"), e.AFP_AHORRO);
+        agrega(lineas, TipoLinea::AhorroAfp, QStringLiteral("AHORRO VOLUNTARIO AFP"), e.AFP_AHORRO);
     }
     if (e.AFP_ADICIO > 0) {
         d.AfpAdicional = e.AFP_ADICIO;
-        agrega(lineas, QStringLiteral("COTIZACION VOLUNTARIA"), e.AFP_ADICIO);
+        agrega(lineas, TipoLinea::CotizacionVoluntariaAfp, QStringLiteral("COTIZACION VOLUNTARIA"), e.AFP_ADICIO);
     }
 
     // 5-6. APV.
     if (codigoApvValido(e.COD_APV)) {
         const QString nombre = NombreInstitucionApv(cfg, e.COD_APV);
         if (!nombre.isEmpty())
-            agrega(lineas, QStringLiteral("A.P.V. ") + nombre, d.Apv);
+            agrega(lineas, TipoLinea::Apv, QStringLiteral("A.P.V. ") + nombre, d.Apv);
     }
     if (codigoApvValido(e.COD_APV2)) {
         const QString nombre = NombreInstitucionApv(cfg, e.COD_APV2);
         if (!nombre.isEmpty())
-            agrega(lineas, QStringLiteral("A.P.V. ") + nombre, d.Apv2);
+            agrega(lineas, TipoLinea::Apv2, QStringLiteral("A.P.V. ") + nombre, d.Apv2);
     }
 
     // 7. Collective APV: the worker's part is what leaves the worker's pay.
     if (e.COT_TRAB_APVC != 0) {
         d.Apvc = e.COT_TRAB_APVC;
-        agrega(lineas, QStringLiteral("A.P.V.C. ") + NombreInstitucionApv(cfg, p.CodApvc), e.COT_TRAB_APVC);
+        agrega(lineas, TipoLinea::Apvc, QStringLiteral("A.P.V.C. ") + NombreInstitucionApv(cfg, p.CodApvc),
+               e.COT_TRAB_APVC);
     }
 
     // 8-9. Health and the ISAPRE additional.
@@ -563,7 +570,7 @@ DescuentosPago CalculaDescuentos(const DatosMes &datos, const Empleado &e, const
                                                                       : datos.Isapres.value(e.ISA_CODIGO);
     if (salud.Legal > 0) {
         const QString tasa = textoTasa(salud.Tasa) + QLatin1Char('%');
-        agrega(lineas,
+        agrega(lineas, TipoLinea::SaludLegal,
                esFonasa(nombreIsapre) ? nombreIsapre + QLatin1Char(' ') + tasa
                                       : QStringLiteral("Isapre ") + nombreIsapre + QLatin1Char(' ') + tasa,
                salud.Legal);
@@ -578,7 +585,7 @@ DescuentosPago CalculaDescuentos(const DatosMes &datos, const Empleado &e, const
             const bool plan = (e.ISA_PESOS > 0 || e.ISA_VALUF > 0)
                 && (e.ISA_PESOS > salud.Legal || e.ISA_VALUF * p.ValorUF > salud.Legal);
             d.AdicionalIsapre = RedondeaMonto(A);
-            agrega(lineas,
+            agrega(lineas, TipoLinea::AdicionalSalud,
                    QStringLiteral("ADICIONAL ISAPRE ") + nombreIsapre + (plan ? QString() : QStringLiteral(" (Plan AUGE)")),
                    A);
         }
@@ -587,7 +594,7 @@ DescuentosPago CalculaDescuentos(const DatosMes &datos, const Empleado &e, const
     // 10. Overdraft of the previous month.
     if (e.TieneSeccionSobregiro) {
         d.Sobregiro = RedondeaMonto(e.SobregiroMesAnterior);
-        agrega(lineas, QStringLiteral("SOBREGIRO MES ANTERIOR"), e.SobregiroMesAnterior);
+        agrega(lineas, TipoLinea::Sobregiro, QStringLiteral("SOBREGIRO MES ANTERIOR"), e.SobregiroMesAnterior);
     }
 
     // 11. Loan instalments of the month of the period date.
@@ -603,7 +610,7 @@ DescuentosPago CalculaDescuentos(const DatosMes &datos, const Empleado &e, const
                                        .arg(c.DET_CUOTA).arg(c.DET_NUMERO).arg(e.Identificacion()));
         const double monto = static_cast<double>(static_cast<long long>(c.DET_MONTO));
         d.Prestamos += monto;
-        agrega(lineas,
+        agrega(lineas, TipoLinea::CuotaPrestamo,
                QStringLiteral("PRESTAMO %1 CUOTA Nro%2 / %3")
                    .arg(datos.NombrePrestamo(e.PER_NUMRUT, c.DET_NUMERO)).arg(nCuota).arg(tCuotas),
                monto);
@@ -612,7 +619,7 @@ DescuentosPago CalculaDescuentos(const DatosMes &datos, const Empleado &e, const
     // 12. Advances.
     if (e.TotalAnticipos > 0) {
         d.Anticipos = e.TotalAnticipos;
-        agrega(lineas, QStringLiteral("ANTICIPOS"), e.TotalAnticipos);
+        agrega(lineas, TipoLinea::Anticipos, QStringLiteral("ANTICIPOS"), e.TotalAnticipos);
     }
 
     // 13. Discount movements; their untaxed kinds also lower the tax base.
@@ -632,7 +639,7 @@ DescuentosPago CalculaDescuentos(const DatosMes &datos, const Empleado &e, const
         for (size_t k = desde; k < hasta; ++k)
             s += static_cast<double>(static_cast<long long>(e.Movimientos[k].MOV_MONTO.value_or(0)));
         d.OtrosDescuentos += s;
-        agrega(lineas, tipo->MOV_NOMBRE, s);
+        agrega(lineas, TipoLinea::MovimientoDescuento, tipo->MOV_NOMBRE, s, codigo);
     });
 
     // 14. Voluntary affiliate.
@@ -640,11 +647,12 @@ DescuentosPago CalculaDescuentos(const DatosMes &datos, const Empleado &e, const
         const QString nombre = datos.Afps.value(e.COD_AFP_VOL).AFP_NOMBRE;
         if (e.COTIZA_VOL > 0) {
             d.AfiliadoVoluntario += e.COTIZA_VOL;
-            agrega(lineas, QStringLiteral("COT.AFI.VOL.") + nombre, e.COTIZA_VOL);
+            agrega(lineas, TipoLinea::CotizacionAfiliadoVoluntario, QStringLiteral("COT.AFI.VOL.") + nombre,
+                   e.COTIZA_VOL);
         }
         if (e.AHORRO_VOL > 0) {
             d.AfiliadoVoluntario += e.AHORRO_VOL;
-            agrega(lineas, QStringLiteral("AHO.AFI.VOL.") + nombre, e.AHORRO_VOL);
+            agrega(lineas, TipoLinea::AhorroAfiliadoVoluntario, QStringLiteral("AHO.AFI.VOL.") + nombre, e.AHORRO_VOL);
         }
     }
 
@@ -681,7 +689,7 @@ DescuentosPago CalculaDescuentos(const DatosMes &datos, const Empleado &e, const
                 }
         if (T > 0) {
             d.Impuesto = RedondeaMonto(T);
-            agrega(lineas, QStringLiteral("IMPUESTO UNICO"), T);
+            agrega(lineas, TipoLinea::ImpuestoUnico, QStringLiteral("IMPUESTO UNICO"), T);
         }
     }
 

@@ -17,9 +17,51 @@
 
 namespace nomina {
 
+// What a pay line is. Every output (slips, book, forms, declaration files,
+// accounting) groups the lines by this kind, never by their text, which the
+// clerk may configure and which carries names and rates.
+enum class TipoLinea {
+    // Taxable earnings.
+    SueldoBase,               // the salary of the days worked
+    BonificacionZona,         // the zone bonus on the base
+    Licencia,                 // licence days taken off the salary (negative)
+    Inasistencia,             // absence days taken off the salary (negative)
+    Atraso,                   // delays taken off the salary (negative)
+    HorasExtras50,            // overtime at 50 %
+    HorasExtras100,           // overtime at 100 %
+    MovimientoImponible,      // a group of taxable movements of one code
+    SemanaCorrida,            // weekly rest pay on the variable pay
+    Gratificacion,            // the monthly gratificación
+    // Non-taxable earnings.
+    AsignacionFamiliar,       // family allowance of the month
+    Colacion,                 // meal allowance
+    Movilizacion,             // transport allowance
+    CargasRetroactivas,       // family allowance owed for earlier months
+    MovimientoNoImponible,    // a group of non-taxable movements of one code
+    // Deductions.
+    SeguroCesantia,           // the worker's unemployment insurance
+    CotizacionAfp,            // the mandatory pension contribution
+    AhorroAfp,                // voluntary saving in the worker's AFP
+    CotizacionVoluntariaAfp,  // voluntary contribution to the worker's AFP
+    Apv,                      // first voluntary pension saving contract
+    Apv2,                     // second voluntary pension saving contract
+    Apvc,                     // the worker's part of the collective APV
+    SaludLegal,               // legal health contribution (FONASA or ISAPRE)
+    AdicionalSalud,           // the ISAPRE plan's cost above the legal rate
+    Sobregiro,                // overdraft carried from the previous month
+    CuotaPrestamo,            // one loan instalment due in the month
+    Anticipos,                // the month's salary advances
+    MovimientoDescuento,      // a group of discount movements of one code
+    CotizacionAfiliadoVoluntario, // a voluntary affiliate's contribution
+    AhorroAfiliadoVoluntario, // a voluntary affiliate's saving
+    ImpuestoUnico,            // monthly income tax
+};
+
 struct LineaPago {
     QString Concepto;
     double Monto = 0;
+    TipoLinea Tipo = TipoLinea::SueldoBase;
+    QString CodigoMovimiento;   // the movement code of a movement line; else empty
 };
 
 // `CalculaHaberesImponibles`: the taxable lines and what the later steps and

@@ -46,6 +46,8 @@ private slots:
     void imponibleMesAnterior_data();
     void imponibleMesAnterior();
     void pagoMesCalculaCadaRutUnaVez();
+    void tipoDeCadaLinea_data();
+    void tipoDeCadaLinea();
 };
 
 // ------------------------------------------------------------ taxable
@@ -557,6 +559,118 @@ void TestCalculoPago::pagoMesCalculaCadaRutUnaVez()
     QCOMPARE(pagos[0].Rut, QString("01234567-8"));
     QCOMPARE(pagos[0].TotalImponible, 300000.0);
     QCOMPARE(pagos[1].TotalImponible, 450000.0);
+}
+
+// ---------------------------------------------------------- line kinds
+
+namespace {
+
+// An employee with one line of every kind: the three lists one after another.
+std::vector<LineaPago> lineasDeTodosLosTipos()
+{
+    DatosMes d = mesBase();
+    d.Configuracion.DetalleHorasExtras = false;
+    d.Parametros.Colacion = 1500;
+    d.Parametros.Movilizacion = 900;
+    d.Parametros.CodApvc = "002";
+    d.NombresPrestamo.insert("01234567-8|1", "AUTO");
+    Empleado &e = d.Empleados[0];
+    e.PER_SUELDO = 1500000;
+    e.PER_ZONA = 10;
+    e.PER_GRATIF = 25;
+    e.PER_MTOCAR = 100000;
+    e.PER_CARGAS = 1;
+    e.Inasistencias = {licencia(2), falta(1), atraso(0.30)};
+    e.HorasExtras = {{1, 0}, {0, 1}};
+    e.Movimientos = {movimiento("50", 100000), movimiento("70", 1000), movimiento("80", 2000)};
+    e.TieneCargasRetroactivas = true;
+    e.CAR_VALOR = 5000;
+    e.CAR_CANTID = 1;
+    e.TIENE_SEGURO = "S";
+    e.AFP_AHORRO = 5000;
+    e.AFP_ADICIO = 3000;
+    e.COD_APV = "001";
+    e.MONTO_APV = 10000;
+    e.COD_APV2 = "002";
+    e.UF_APV2 = 1;
+    e.COT_TRAB_APVC = 4000;
+    e.ISA_CODIGO = "05";
+    e.ISA_VALUF = 10;
+    e.TieneSeccionSobregiro = true;
+    e.SobregiroMesAnterior = 700;
+    e.Cuotas = {{1, "03/12", "04/2004", 25000}};
+    e.TotalAnticipos = 50000;
+    e.COD_AFP_VOL = "01";
+    e.COTIZA_VOL = 7000;
+    e.AHORRO_VOL = 3000;
+    const PagoEmpleado p = CalculaPago(d, e, QDate(2004, 4, 30));
+    std::vector<LineaPago> r = p.Imponibles.Lineas;
+    r.insert(r.end(), p.NoImponibles.Lineas.begin(), p.NoImponibles.Lineas.end());
+    r.insert(r.end(), p.Descuentos.Lineas.begin(), p.Descuentos.Lineas.end());
+    return r;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(nomina::TipoLinea)
+
+void TestCalculoPago::tipoDeCadaLinea_data()
+{
+    QTest::addColumn<QString>("concepto");
+    QTest::addColumn<TipoLinea>("tipo");
+    QTest::addColumn<QString>("codigo");
+    const std::tuple<const char *, TipoLinea, const char *> filas[] = {
+        {"SUELDO 30 DIAS A $ 50000.00 DIARIOS", TipoLinea::SueldoBase, ""},
+        {"GRATIF. DE ZONA ", TipoLinea::BonificacionZona, ""},
+        {"2 DíA(S) DE LICENCIA", TipoLinea::Licencia, ""},
+        {"1 DIA(S) DE INASISTENCIA", TipoLinea::Inasistencia, ""},
+        {"30 MINUTO(S) DE ATRASOS", TipoLinea::Atraso, ""},
+        {"1.0 HOR.EXT.AL 50%", TipoLinea::HorasExtras50, ""},
+        {"1.0 HOR.EXT.AL 100%", TipoLinea::HorasExtras100, ""},
+        {"COMISIONES", TipoLinea::MovimientoImponible, "50"},
+        {"SEMANA CORRIDA", TipoLinea::SemanaCorrida, ""},
+        {"GRATIFICACION 25 % SIN TOPE LEGAL", TipoLinea::Gratificacion, ""},
+        {"1 CARGA(S) FAMILIAR(ES)", TipoLinea::AsignacionFamiliar, ""},
+        {"COLACION", TipoLinea::Colacion, ""},
+        {"MOVILIZACION", TipoLinea::Movilizacion, ""},
+        {"CARGAS RETROACTIVAS (1)", TipoLinea::CargasRetroactivas, ""},
+        {"VIATICO", TipoLinea::MovimientoNoImponible, "70"},
+        {"SEG.CESANTIA(Aporte empleado) 0.60%", TipoLinea::SeguroCesantia, ""},
+        {"A.F.P. CAPITAL 11.44%", TipoLinea::CotizacionAfp, ""},
+        {"AHORRO VOLUNTARIO AFP", TipoLinea::AhorroAfp, ""},
+        {"COTIZACION VOLUNTARIA", TipoLinea::CotizacionVoluntariaAfp, ""},
+        {"A.P.V. CUPRUM APV", TipoLinea::Apv, ""},
+        {"A.P.V. HABITAT", TipoLinea::Apv2, ""},
+        {"A.P.V.C. HABITAT", TipoLinea::Apvc, ""},
+        {"Isapre BANMEDICA 7.00%", TipoLinea::SaludLegal, ""},
+        {"ADICIONAL ISAPRE BANMEDICA", TipoLinea::AdicionalSalud, ""},
+        {"SOBREGIRO MES ANTERIOR", TipoLinea::Sobregiro, ""},
+        {"PRESTAMO AUTO CUOTA Nro3 / 12", TipoLinea::CuotaPrestamo, ""},
+        {"ANTICIPOS", TipoLinea::Anticipos, ""},
+        {"CUOTA SINDICAL", TipoLinea::MovimientoDescuento, "80"},
+        {"COT.AFI.VOL.CAPITAL", TipoLinea::CotizacionAfiliadoVoluntario, ""},
+        {"AHO.AFI.VOL.CAPITAL", TipoLinea::AhorroAfiliadoVoluntario, ""},
+        {"IMPUESTO UNICO", TipoLinea::ImpuestoUnico, ""},
+    };
+    for (const auto &[concepto, tipo, codigo] : filas)
+        QTest::newRow(concepto) << QString::fromUtf8(concepto) << tipo << QString(codigo);
+}
+
+// Outputs group lines by kind: each line of the fixture carries the kind its
+// text stands for, and only movement lines carry a code.
+void TestCalculoPago::tipoDeCadaLinea()
+{
+    QFETCH(QString, concepto);
+    QFETCH(TipoLinea, tipo);
+    QFETCH(QString, codigo);
+    const std::vector<LineaPago> lineas = lineasDeTodosLosTipos();
+    // One line per row of the table, in the engine's order.
+    QCOMPARE(lineas.size(), size_t(31));
+    const auto l = std::find_if(lineas.begin(), lineas.end(), [&](const LineaPago &x) { return x.Concepto == concepto; });
+    QVERIFY2(l != lineas.end(), qPrintable(concepto));
+    QCOMPARE(static_cast<int>(l->Tipo), static_cast<int>(tipo));
+    QCOMPARE(l->CodigoMovimiento, codigo);
+    QCOMPARE(std::count_if(lineas.begin(), lineas.end(), [&](const LineaPago &x) { return x.Tipo == tipo; }), 1);
 }
 
 QTEST_GUILESS_MAIN(TestCalculoPago)
