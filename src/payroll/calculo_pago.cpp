@@ -1,6 +1,7 @@
 #include "payroll/calculo_pago.h"
 
 #include "core/aritmetica_pago.h"
+#include "core/textos.h"
 #include "payroll/consultas_pago.h"
 
 #include <cmath>
@@ -63,6 +64,29 @@ double diasTipoI(const Empleado &e)
             s += i.INA_CANDIA;
     return s;
 }
+
+// The licence days `MontoMenosLicencias` takes off the gratificación cap:
+// absence rows (type "I") of a licence motive only, not every row whose
+// motive reads as a licence.
+double diasLicenciaTipoI(const Empleado &e)
+{
+    double s = 0;
+    for (const Inasistencia &i : e.Inasistencias)
+        if (i.INA_TIPO == QLatin1String("I") && i.INA_MOTIVO.startsWith(QLatin1Char('L')))
+            s += i.INA_CANDIA;
+    return s;
+}
+
+// Days worked up to `fin`; never below 0, which the day count gives for a
+// hire date after the period end.
+int diasTrabajados(const Empleado &e, const QDate &fin)
+{
+    return std::max(0, CalculaDiasTrabajados(fin, e.PER_FECING, e.PER_FECRET));
+}
+
+// An employee hired after the period end has no pay in the month: no line
+// at all, rather than a salary of 0 days and contributions on nothing.
+bool ingresaDespues(const Empleado &e, const QDate &fin) { return e.PER_FECING > fin; }
 
 QDate ultimoDiaMes(const RPeriodo &p)
 {
@@ -249,7 +273,9 @@ HaberesImponibles CalculaHaberesImponibles(const DatosMes &datos, const Parametr
     exigeFechaPeriodo(fechaPeriodo);
     exigeFechaIngreso(e);
     h.FechaTermino = FechaTerminoPeriodo(fechaPeriodo.day(), datos.Periodo);
-    h.Dias = CalculaDiasTrabajados(h.FechaTermino, e.PER_FECING, e.PER_FECRET);
+    h.Dias = diasTrabajados(e, h.FechaTermino);
+    if (ingresaDespues(e, h.FechaTermino))
+        return h;
 
     // Daily salary and base line.
     if (e.SUELDO_UF > 0)
@@ -393,7 +419,7 @@ HaberesImponibles CalculaHaberesImponibles(const DatosMes &datos, const Parametr
             QStringLiteral("GRATIF. %1 % DE REMUNERACIONES").arg(P));
         const double tope = TopeGratificacion(p);
         if (tope < G) {
-            G = MontoMenosLicencias(tope, h.DiasLicencia);
+            G = MontoMenosLicencias(tope, diasLicenciaTipoI(e));
             textoGratificacion = cfg.TextoGratificacionConTope.value_or(
                 QStringLiteral("GRATIFICACION %1 % CON TOPE LEGAL").arg(P));
         }
@@ -421,7 +447,9 @@ HaberesNoImponibles CalculaHaberesNoImponibles(const DatosMes &datos, const Empl
     n.Lineas.reserve(4 + e.Movimientos.size());
     exigeFechaPeriodo(fechaPeriodo);
     exigeFechaIngreso(e);
-    n.DiasTrabajados = CalculaDiasTrabajados(fechaPeriodo, e.PER_FECING, e.PER_FECRET);
+    n.DiasTrabajados = diasTrabajados(e, fechaPeriodo);
+    if (ingresaDespues(e, fechaPeriodo))
+        return n;
     const int D = n.DiasTrabajados;
 
     const double A = AsignacionFamiliar(e, p, &n.TramoAsignacion);
@@ -484,7 +512,9 @@ DescuentosPago CalculaDescuentos(const DatosMes &datos, const Empleado &e, const
     lineas.reserve(12 + e.Cuotas.size() + e.Movimientos.size());
     exigeFechaPeriodo(fechaPeriodo);
     exigeFechaIngreso(e);
-    d.DiasTrabajados = CalculaDiasTrabajados(fechaPeriodo, e.PER_FECING, e.PER_FECRET);
+    d.DiasTrabajados = diasTrabajados(e, fechaPeriodo);
+    if (ingresaDespues(e, fechaPeriodo))
+        return d;
     const int D = d.DiasTrabajados;
     d.DiasLicencia = DiasInasistencia(e, QStringLiteral("L"));
     d.TieneLicencia = d.DiasLicencia > 0;
@@ -542,22 +572,23 @@ DescuentosPago CalculaDescuentos(const DatosMes &datos, const Empleado &e, const
         agrega(lineas, TipoLinea::CotizacionVoluntariaAfp, QStringLiteral("COTIZACION VOLUNTARIA"), e.AFP_ADICIO);
     }
 
-    // 5-6. APV.
-    if (codigoApvValido(e.COD_APV)) {
-        const QString nombre = NombreInstitucionApv(cfg, e.COD_APV);
-        if (!nombre.isEmpty())
-            agrega(lineas, TipoLinea::Apv, QStringLiteral("A.P.V. ") + nombre, d.Apv);
-    }
-    if (codigoApvValido(e.COD_APV2)) {
-        const QString nombre = NombreInstitucionApv(cfg, e.COD_APV2);
-        if (!nombre.isEmpty())
-            agrega(lineas, TipoLinea::Apv2, QStringLiteral("A.P.V. ") + nombre, d.Apv2);
-    }
+    // 5-6. APV. An institution missing from the code list still gets its
+    // money: the line names the code, since the tax relief below is given
+    // whenever the code is valid and relief without the deduction would
+    // lower the tax on money the worker kept.
+    auto institucion = [&](const QString &codigo) {
+        const QString nombre = NombreInstitucionApv(cfg, codigo);
+        return nombre.isEmpty() ? codigo : nombre;
+    };
+    if (codigoApvValido(e.COD_APV))
+        agrega(lineas, TipoLinea::Apv, QStringLiteral("A.P.V. ") + institucion(e.COD_APV), d.Apv);
+    if (codigoApvValido(e.COD_APV2))
+        agrega(lineas, TipoLinea::Apv2, QStringLiteral("A.P.V. ") + institucion(e.COD_APV2), d.Apv2);
 
     // 7. Collective APV: the worker's part is what leaves the worker's pay.
     if (e.COT_TRAB_APVC != 0) {
         d.Apvc = e.COT_TRAB_APVC;
-        agrega(lineas, TipoLinea::Apvc, QStringLiteral("A.P.V.C. ") + NombreInstitucionApv(cfg, p.CodApvc),
+        agrega(lineas, TipoLinea::Apvc, QStringLiteral("A.P.V.C. ") + institucion(p.CodApvc.trimmed()),
                e.COT_TRAB_APVC);
     }
 
@@ -701,6 +732,9 @@ DescuentosPago CalculaDescuentos(const DatosMes &datos, const Empleado &e, const
 
 PagoEmpleado CalculaPago(const DatosMes &datos, const Empleado &e, const QDate &fechaPeriodo)
 {
+    if (!datos.Parametros.HayFila)
+        throw ErrorCalculoPago(QStringLiteral("No existen parámetros para el mes de %1 de %2.")
+                                   .arg(NombresMeses().value(datos.Periodo.MesNum - 1), datos.Periodo.Ano));
     PagoEmpleado r;
     r.Rut = e.PER_NUMRUT;
     r.Imponibles = CalculaHaberesImponibles(datos, datos.Parametros, e, fechaPeriodo);

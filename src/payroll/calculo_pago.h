@@ -173,7 +173,8 @@ HaberesNoImponibles CalculaHaberesNoImponibles(const DatosMes &datos, const Empl
 DescuentosPago CalculaDescuentos(const DatosMes &datos, const Empleado &e, const QDate &fechaPeriodo,
                              double totalImponible);
 
-// The three in their order, totals and net.
+// The three in their order, totals and net. A month without parameters is an
+// error; an employee hired after the period end gets no line and totals of 0.
 PagoEmpleado CalculaPago(const DatosMes &datos, const Empleado &e, const QDate &fechaPeriodo);
 
 // Every employee of the month (each RUT once, in table order).

@@ -1,5 +1,7 @@
 #include "payroll/datos_mes.h"
 
+#include "core/opciones_liquidacion.h"
+#include "core/textos.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
 
@@ -114,6 +116,13 @@ double numeroFijosOCero(LectorTabla &f, const char *columna)
     }
 }
 
+// The company's code, from its folder "EmpresaNNN", to name it in a message.
+QString codigoEmpresa(const QString &carpetaEmpresa)
+{
+    const QString nombre = QFileInfo(carpetaEmpresa).fileName();
+    return nombre.startsWith(QLatin1String("Empresa")) ? nombre.mid(7) : nombre;
+}
+
 bool mesCerrado(const QString &carpetaEmpresa, const RPeriodo &periodo)
 {
     if (carpetaEmpresa.isEmpty())
@@ -140,14 +149,12 @@ ConfiguracionPago cargaConfiguracion(const CarpetasMes &c)
     const ini::ContenidoIni avanzadas =
         ini::ArchivoIni(ruta(c.Datos, QStringLiteral("Avanzadas.cfg"))).lee();
     const QString liq = QStringLiteral("Liquidaciones");
-    auto opcion = [&](const QString &clave) {
-        bool existe = false;
-        const QString v = avanzadas.valor(liq, clave, QString(), &existe);
-        return existe ? v.trimmed().toInt() != 0 : true;
-    };
-    cfg.PalabraSueldo = opcion(QStringLiteral("ChkBx_palabra_sueldo"));
-    cfg.MontosYPalabra = opcion(QStringLiteral("ChkBx_Montos_y_palabra"));
-    cfg.DetalleHorasExtras = opcion(QStringLiteral("ChkHrsExtras"));
+    // The options follow the one rule of the slip printing (each key's own
+    // default for a missing, empty or unreadable value), so the slip and the
+    // lines it prints never read one setting two ways.
+    cfg.PalabraSueldo = OpcionLiquidacion(QStringLiteral("ChkBx_palabra_sueldo"));
+    cfg.MontosYPalabra = OpcionLiquidacion(QStringLiteral("ChkBx_Montos_y_palabra"));
+    cfg.DetalleHorasExtras = OpcionLiquidacion(QStringLiteral("ChkHrsExtras"));
     auto texto = [&](const QString &clave) -> std::optional<QString> {
         bool existe = false;
         const QString v = avanzadas.valor(liq, clave, QString(), &existe);
@@ -295,6 +302,10 @@ DatosMes CargaDatosMes(const CarpetasMes &c, const RPeriodo &periodo, bool param
             d.Parametros.FacMinimoFijos = numeroFijosOCero(f, "FAC_MINIMO");
         }
     }
+    if (parametrosObligatorios && !d.Parametros.HayFila)
+        throw ErrorCalculoPago(QStringLiteral("No existen parámetros para el mes de %1 de %2 en la empresa %3. "
+                                              "Ingréselos en los parámetros del mes antes de calcular.")
+                                   .arg(NombresMeses().value(periodo.MesNum - 1), periodo.Ano, codigoEmpresa(c.Empresa)));
     d.Configuracion = cargaConfiguracion(c);
 
     if (hayTabla(c.Mes, QStringLiteral("tiposmov"))) {

@@ -230,7 +230,8 @@ struct DatosMes {
 
 // The folders a month is read from (paths built by the caller).
 struct CarpetasMes {
-    QString Datos;     // data root: afp, isapre, Avanzadas.cfg, PreviRed.cfg
+    QString Datos;     // data root: afp, isapre, Avanzadas.cfg texts, PreviRed.cfg
+                       // (the slip options come from the process's data root)
     QString Empresa;   // company folder: Empresa.cfg, Sobregiro.cfg
     QString Periodo;   // year folder: PRESTAMO, DETPREST
     QString Mes;       // month folder: month tables, zona.cfg, Semana.cfg
@@ -238,6 +239,8 @@ struct CarpetasMes {
 
 // Reads the month of `periodo` from its folders: one query per table.
 // Missing month tables read as empty; a missing `personal` gives no employees.
+// A month without its parameter row is an error naming the company and the
+// month (unless `parametrosObligatorios` is false): nothing is computed from zeros.
 DatosMes CargaDatosMes(const CarpetasMes &carpetas, const RPeriodo &periodo,
                        bool parametrosObligatorios = true);
 

@@ -46,6 +46,7 @@ private slots:
     void imponibleMesAnterior_data();
     void imponibleMesAnterior();
     void pagoMesCalculaCadaRutUnaVez();
+    void ingresoPosteriorNoTienePago();
     void tipoDeCadaLinea_data();
     void tipoDeCadaLinea();
 };
@@ -156,6 +157,17 @@ void TestCalculoPago::haberesImponibles_data()
          {base30, L("2.30 HOR.EXT.AL 50% $ 2,333 Hora", 5833), L("GRATIFICACION 25 % SIN TOPE LEGAL", 76458)}, 382291);
     fila("movimiento sin gratificacion", [](DatosMes &, Empleado &e, QDate &) { e.PER_GRATIF = 25; e.Movimientos = {movimiento("60", 40000)}; },
          {base30, L("AGUINALDO", 40000), L("GRATIFICACION 25 % SIN TOPE LEGAL", 75000)}, 415000);
+    // The cap's licence days are those of absence rows ("I") only.
+    fila("licencia fuera de las inasistencias no rebaja el tope", [](DatosMes &, Empleado &e, QDate &) {
+        e.PER_GRATIF = 25; e.PER_TOPLEG = "S"; e.PER_SUELDO = 400000; e.Inasistencias = {{10, 0, "Licencia Médica", "A", "01"}}; },
+         {L("SUELDO 30 DIAS A $ 13333.33 DIARIOS", 400000), L("10 DíA(S) DE LICENCIA", -133333),
+          L("GRATIFICACION 25 % CON TOPE LEGAL", 53438)}, 320105);
+    // Hired after the period end: no salary of negative days, no line at all.
+    fila("ingreso despues del fin del periodo", [](DatosMes &, Empleado &e, QDate &) { e.PER_FECING = {2004, 5, 3}; }, {}, 0);
+    fila("ingreso despues del dia del periodo", [](DatosMes &, Empleado &e, QDate &f) { f = {2004, 4, 15}; e.PER_FECING = {2004, 4, 20}; },
+         {}, 0);
+    fila("ingreso el ultimo dia del periodo", [](DatosMes &, Empleado &e, QDate &f) { f = {2004, 4, 15}; e.PER_FECING = {2004, 4, 15}; },
+         {L("SUELDO 1 DIAS A $ 10000.00 DIARIOS", 10000)}, 10000);
     fila("texto de gratificacion configurado", [](DatosMes &d, Empleado &e, QDate &) {
         e.PER_GRATIF = 25; d.Configuracion.TextoGratificacionSinTope = QString("GRATIFICACION LEGAL"); },
          {base30, L("GRATIFICACION LEGAL", 75000)}, 375000);
@@ -305,9 +317,17 @@ void TestCalculoPago::descuentos_data()
     fila("segundo apv en uf", [](DatosMes &, Empleado &e, QDate &) {
         e.COD_APV2 = "002"; e.UF_APV2 = 2; e.TRIBUTA_APV2 = "S"; }, 600000,
          {afp, L("A.P.V. HABITAT", 40000), fonasa, L("IMPUESTO UNICO", 2218)}, 152858);
+    // An institution missing from the code list: deducted under its code,
+    // never relief on money the worker kept.
     fila("apv de institucion desconocida", [](DatosMes &, Empleado &e, QDate &) {
         e.COD_APV = "003"; e.MONTO_APV = 50000; e.TRIBUTA_APV = "S"; }, 600000,
-         {afp, fonasa, L("IMPUESTO UNICO", 1718)}, 112358);
+         {afp, L("A.P.V. 003", 50000), fonasa, L("IMPUESTO UNICO", 1718)}, 162358);
+    fila("segundo apv de institucion desconocida", [](DatosMes &, Empleado &e, QDate &) {
+        e.COD_APV2 = "004"; e.UF_APV2 = 1; e.TRIBUTA_APV2 = "S"; }, 600000,
+         {afp, L("A.P.V. 004", 20000), fonasa, L("IMPUESTO UNICO", 3218)}, 133858);
+    fila("apv colectivo de institucion desconocida", [](DatosMes &d, Empleado &e, QDate &) {
+        e.COT_TRAB_APVC = 10000; e.TRIBUTA_APVC = "S"; d.Parametros.CodApvc = "009"; }, 600000,
+         {afp, L("A.P.V.C. 009", 10000), fonasa, L("IMPUESTO UNICO", 3718)}, 124358);
     fila("apv colectivo del trabajador", [](DatosMes &d, Empleado &e, QDate &) {
         e.COT_TRAB_APVC = 10000; e.COT_EMP_APVC = 20000; e.TRIBUTA_APVC = "S"; d.Parametros.CodApvc = "002"; }, 600000,
          {afp, L("A.P.V.C. HABITAT", 10000), fonasa, L("IMPUESTO UNICO", 3718)}, 124358);
@@ -479,6 +499,9 @@ void TestCalculoPago::errores_data()
     QTest::newRow("sin sueldo base")
         << Ajuste([](DatosMes &, Empleado &e, QDate &) { e.PER_SUELDO.reset(); })
         << "no tiene sueldo base";
+    QTest::newRow("mes sin parametros")
+        << Ajuste([](DatosMes &d, Empleado &, QDate &) { d.Parametros = ParametrosMes{}; })
+        << "No existen parámetros para el mes de Abril de 2004";
     QTest::newRow("cuota de prestamo ilegible")
         << Ajuste([](DatosMes &, Empleado &e, QDate &) { e.Cuotas = {{1, "3/12", "04/2004", 1000}}; })
         << "La cuota \"3/12\"";
@@ -559,6 +582,28 @@ void TestCalculoPago::pagoMesCalculaCadaRutUnaVez()
     QCOMPARE(pagos[0].Rut, QString("01234567-8"));
     QCOMPARE(pagos[0].TotalImponible, 300000.0);
     QCOMPARE(pagos[1].TotalImponible, 450000.0);
+}
+
+// Hired after the period end: nothing in any list, every total 0, 0 days.
+void TestCalculoPago::ingresoPosteriorNoTienePago()
+{
+    DatosMes d = mesBase();
+    Empleado &e = d.Empleados[0];
+    e.PER_FECING = QDate(2004, 5, 10);
+    e.PER_MTOCAR = 100000;
+    e.PER_CARGAS = 2;
+    e.COD_APV = "001";
+    e.MONTO_APV = 10000;
+    e.TIENE_SEGURO = "S";
+    d.Parametros.Colacion = 1500;
+    const PagoEmpleado p = CalculaPago(d, e, QDate(2004, 4, 30));
+    QVERIFY(p.Imponibles.Lineas.empty());
+    QVERIFY(p.NoImponibles.Lineas.empty());
+    QVERIFY(p.Descuentos.Lineas.empty());
+    QCOMPARE(p.Imponibles.Dias, 0);
+    QCOMPARE(p.NoImponibles.DiasTrabajados, 0);
+    QCOMPARE(p.Descuentos.DiasTrabajados, 0);
+    QCOMPARE(p.Liquido, 0.0);
 }
 
 // ---------------------------------------------------------- line kinds

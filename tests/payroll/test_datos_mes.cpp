@@ -138,6 +138,8 @@ private slots:
     void mesCerradoTomaLosValoresDelMes();
     void eneroTomaLaUfDeDiciembre();
     void parametroVacioEsUnError();
+    void mesSinParametrosEsUnError();
+    void opcionVaciaTomaSuValorPorDefecto();
     void leeTrabajadoresYSusFilas();
     void leeConfiguracion();
     void calculaElMesCargado();
@@ -212,6 +214,38 @@ void TestDatosMes::parametroVacioEsUnError()
     } catch (const ErrorCalculoPago &x) {
         QVERIFY2(x.texto.contains("IMPO_MAX") && x.texto.contains("6O"), qPrintable(x.texto));
     }
+}
+
+// A month whose parameter row was never entered is refused by name, rather
+// than computed with every rate and cap at 0.
+void TestDatosMes::mesSinParametrosEsUnError()
+{
+    EntornoPrueba e;
+    const MesEnCarpetas m = creaMes(e);
+    db::Consulta(m.carpetas.Mes, "DELETE FROM fijos").ejecuta();
+    try {
+        CargaDatosMes(m.carpetas, m.periodo);
+        QFAIL("no error");
+    } catch (const ErrorCalculoPago &x) {
+        QVERIFY2(x.texto.startsWith("No existen parámetros para el mes de Abril de 2004 en la empresa 001."),
+                 qPrintable(x.texto));
+    }
+    // The previous month of `ImponibleMesAnterior` may lack it: its fallback covers that.
+    QVERIFY(CargaDatosMesAnterior(m.carpetas, m.periodo).has_value());
+}
+
+// The slip options read by the calculation follow the slip printing's rule:
+// an empty or unreadable value is the option's default, not "off".
+void TestDatosMes::opcionVaciaTomaSuValorPorDefecto()
+{
+    EntornoPrueba e;
+    const MesEnCarpetas m = creaMes(e);
+    escribe(m.carpetas.Datos + "/Avanzadas.cfg",
+            "[Liquidaciones]\nChkHrsExtras=\nChkBx_palabra_sueldo=si\nChkBx_Montos_y_palabra=0\n");
+    const ConfiguracionPago c = CargaDatosMes(m.carpetas, m.periodo).Configuracion;
+    QVERIFY(c.DetalleHorasExtras);
+    QVERIFY(c.PalabraSueldo);
+    QVERIFY(!c.MontosYPalabra);
 }
 
 void TestDatosMes::leeTrabajadoresYSusFilas()
