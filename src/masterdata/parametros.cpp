@@ -611,16 +611,18 @@ std::array<TramoImpuesto, 9> TramosImpuestoPorDefecto(const QString &carpetaInst
             t[n] = {ini.utmDesde(n), ini.utmHasta(n), ini.factor(n), ini.rebaja(n)};
         return t;
     }
+    // The monthly table of the law in force; the table of the law it replaced
+    // withheld the wrong tax on every base above 13.5 UTM.
     static const TramoImpuesto propia[9] = {
         {},
         {QStringLiteral("0"), QStringLiteral("13.5"), QStringLiteral("0"), QStringLiteral("0")},
-        {QStringLiteral("13.5"), QStringLiteral("30"), QStringLiteral("0.050"), QStringLiteral("0.675")},
-        {QStringLiteral("30"), QStringLiteral("50"), QStringLiteral("0.100"), QStringLiteral("2.175")},
-        {QStringLiteral("50"), QStringLiteral("70"), QStringLiteral("0.150"), QStringLiteral("4.675")},
-        {QStringLiteral("70"), QStringLiteral("90"), QStringLiteral("0.250"), QStringLiteral("11.675")},
-        {QStringLiteral("90"), QStringLiteral("120"), QStringLiteral("0.320"), QStringLiteral("17.975")},
-        {QStringLiteral("120"), QStringLiteral("150"), QStringLiteral("0.370"), QStringLiteral("23.975")},
-        {QStringLiteral("150"), QStringLiteral("9999.99"), QStringLiteral("0.400"), QStringLiteral("28.475")},
+        {QStringLiteral("13.5"), QStringLiteral("30"), QStringLiteral("0.040"), QStringLiteral("0.54")},
+        {QStringLiteral("30"), QStringLiteral("50"), QStringLiteral("0.080"), QStringLiteral("1.74")},
+        {QStringLiteral("50"), QStringLiteral("70"), QStringLiteral("0.135"), QStringLiteral("4.49")},
+        {QStringLiteral("70"), QStringLiteral("90"), QStringLiteral("0.230"), QStringLiteral("11.14")},
+        {QStringLiteral("90"), QStringLiteral("120"), QStringLiteral("0.304"), QStringLiteral("17.8")},
+        {QStringLiteral("120"), QStringLiteral("310"), QStringLiteral("0.350"), QStringLiteral("23.32")},
+        {QStringLiteral("310"), QStringLiteral("99999"), QStringLiteral("0.400"), QStringLiteral("38.82")},
     };
     for (int n = 1; n <= 8; ++n)
         t[n] = propia[n];

@@ -600,15 +600,14 @@ void TestParametros::tramosPorDefecto()
 {
     EntornoPrueba e;
     const QString instalacion = e.subcarpeta("instalacion");
+    // Without the file, the monthly table in force (limits and rebates in UTM).
     auto t = TramosImpuestoPorDefecto(instalacion);
-    QCOMPARE(t[1].desde, QString("0"));
-    QCOMPARE(t[1].hasta, QString("13.5"));
-    QCOMPARE(t[5].factor, QString("0.250"));
-    QCOMPARE(t[5].rebaja, QString("11.675"));
-    QCOMPARE(t[8].desde, QString("150"));
-    QCOMPARE(t[8].hasta, QString("9999.99"));
-    QCOMPARE(t[8].factor, QString("0.400"));
-    QCOMPARE(t[8].rebaja, QString("28.475"));
+    QStringList tabla;
+    for (int n = 1; n <= 8; ++n)
+        tabla << t[n].desde + ' ' + t[n].hasta + ' ' + t[n].factor + ' ' + t[n].rebaja;
+    QCOMPARE(tabla, QStringList({"0 13.5 0 0", "13.5 30 0.040 0.54", "30 50 0.080 1.74", "50 70 0.135 4.49",
+                                 "70 90 0.230 11.14", "90 120 0.304 17.8", "120 310 0.350 23.32",
+                                 "310 99999 0.400 38.82"}));
 
     ini::ArchivoIni archivo(instalacion + "/TramosImpuesto.INI");
     archivo.escribeTexto("Valores UTM", "UTMD8", "120");

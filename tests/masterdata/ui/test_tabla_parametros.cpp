@@ -213,11 +213,11 @@ void TestTablaParametros::tramosPorDefectoYF12()
     f.FormActivate();
     QVERIFY(f.SpeedButton1->isEnabled());
     QTest::mouseClick(f.SpeedButton1, Qt::LeftButton);
-    QCOMPARE(f.EdDesde[8]->text(), QString("150"));
-    QCOMPARE(f.EdHasta[8]->text(), QString("9999.99"));
+    QCOMPARE(f.EdDesde[8]->text(), QString("310"));
+    QCOMPARE(f.EdHasta[8]->text(), QString("99999"));
     QCOMPARE(f.EdFactor[8]->text(), QString("0.400"));
-    QCOMPARE(f.EdRebaja[8]->text(), QString("28.475"));
-    QCOMPARE(f.EdRebaja[2]->text(), QString("0.675"));
+    QCOMPARE(f.EdRebaja[8]->text(), QString("38.82"));
+    QCOMPARE(f.EdRebaja[2]->text(), QString("0.54"));
     QVERIFY(!f.SpeedButton1->isEnabled());
     const QString empresa = carpetaEmpresaDe("001");
     QCOMPARE(EmpresaCfg(empresa).sistemaBotonImpuesto(), QString("NO"));
