@@ -171,6 +171,47 @@ void TestCalculoPago::haberesImponibles_data()
     fila("texto de gratificacion configurado", [](DatosMes &d, Empleado &e, QDate &) {
         e.PER_GRATIF = 25; d.Configuracion.TextoGratificacionSinTope = QString("GRATIFICACION LEGAL"); },
          {base30, L("GRATIFICACION LEGAL", 75000)}, 375000);
+    fila("texto configurado bajo el tope", [](DatosMes &d, Empleado &e, QDate &) {
+        e.PER_GRATIF = 25; e.PER_TOPLEG = "S"; e.PER_SUELDO = 200000;
+        d.Configuracion.TextoGratificacion25 = QString("GRATIFICACION MENSUAL"); },
+         {L("SUELDO 30 DIAS A $ 6666.67 DIARIOS", 200000), L("GRATIFICACION MENSUAL", 50000)}, 250000);
+    fila("texto configurado con tope", [](DatosMes &d, Empleado &e, QDate &) {
+        e.PER_GRATIF = 25; e.PER_TOPLEG = "S"; e.PER_SUELDO = 400000;
+        d.Configuracion.TextoGratificacionConTope = QString("GRATIFICACION TOPE ART. 50"); },
+         {L("SUELDO 30 DIAS A $ 13333.33 DIARIOS", 400000), L("GRATIFICACION TOPE ART. 50", 53438)}, 453438);
+    fila("gratificacion que no es fija", [](DatosMes &d, Empleado &e, QDate &) { e.PER_GRATIF = 25; d.Parametros.UtiFija = "N"; },
+         {base30}, 300000);
+
+    // An exact half at each rounding point: Redondea sends it up, Even to the
+    // even neighbour, so a swap of the two fails one of these rows.
+    // 25 % of 300,002 = 75,000.5, Redondea: 75,001.
+    fila("medio peso de la gratificacion", [](DatosMes &, Empleado &e, QDate &) { e.PER_SUELDO = 300002; e.PER_GRATIF = 25; },
+         {L("SUELDO 30 DIAS A $ 10000.07 DIARIOS", 300002), L("GRATIFICACION 25 % SIN TOPE LEGAL", 75001)}, 375003);
+    // Cap 135,048 x 4.75 / 12 = 53,456.5, Redondea: 53,457.
+    fila("medio peso del tope de gratificacion", [](DatosMes &d, Empleado &e, QDate &) {
+        d.Parametros.SueldoMinimo = 135048; e.PER_GRATIF = 25; e.PER_TOPLEG = "S"; e.PER_SUELDO = 400000; },
+         {L("SUELDO 30 DIAS A $ 13333.33 DIARIOS", 400000), L("GRATIFICACION 25 % CON TOPE LEGAL", 53457)}, 453457);
+    // 15 licence days: (30 - 15) x 53,457 / 30 = 26,728.5, Redondea: 26,729.
+    fila("medio peso del tope con licencia", [](DatosMes &d, Empleado &e, QDate &) {
+        d.Parametros.SueldoMinimo = 135048; e.PER_GRATIF = 25; e.PER_TOPLEG = "S"; e.PER_SUELDO = 800000;
+        e.Inasistencias = {licencia(15)}; },
+         {L("SUELDO 30 DIAS A $ 26666.67 DIARIOS", 800000), L("15 DíA(S) DE LICENCIA", -400000),
+          L("GRATIFICACION 25 % CON TOPE LEGAL", 26729)}, 426729);
+    // 12.5 % of 300,004 = 37,500.5, Even: 37,500.
+    fila("medio peso de la zona", [](DatosMes &, Empleado &e, QDate &) { e.PER_SUELDO = 300004; e.PER_ZONA = 12.5; },
+         {L("SUELDO 30 DIAS A $ 10000.13 DIARIOS", 300004), L("GRATIF. DE ZONA ", 37500)}, 337504);
+    // One day at 10,000.5, Even: 10,000 each.
+    fila("medio peso de licencia e inasistencia", [](DatosMes &, Empleado &e, QDate &) {
+        e.PER_SUELDO = 300015; e.Inasistencias = {licencia(1), falta(1)}; },
+         {L("SUELDO 30 DIAS A $ 10000.50 DIARIOS", 300015), L("1 DíA(S) DE LICENCIA", -10000),
+          L("1 DIA(S) DE INASISTENCIA", -10000)}, 280015);
+    // Hourly value 4,200 div 4 = 1,050, 17.5 a minute; 3 minutes = 52.5, Even: 52.
+    fila("medio peso del atraso", [](DatosMes &, Empleado &e, QDate &) { e.PER_VALHOR = 4200; e.Inasistencias = {atraso(0.03)}; },
+         {L("SUELDO 30 DIAS (45 Hrs.)", 300000), L("3 MINUTO(S) DE ATRASOS", -52)}, 299948);
+    // 937,500 x 0.2333333 / 28.375 x 2 = 15,418.5 in the machine's arithmetic, Even: 15,418.
+    fila("medio peso del valor de la hora extra", [](DatosMes &, Empleado &e, QDate &) {
+        e.PER_SUELDO = 937500; e.PER_HORSEM = 28.375; e.HorasExtras = {{0, 1}}; },
+         {L("SUELDO 30 DIAS A $ 31250.00 DIARIOS", 937500), L("1.0 HOR.EXT.AL 100% $ 15,418 Hora", 15418)}, 952918);
 }
 
 void TestCalculoPago::haberesImponibles()
@@ -212,6 +253,10 @@ void TestCalculoPago::haberesNoImponibles_data()
          {L("1 CARGA(S) FAMILIAR(ES)", 501)}, 3);
     fila("sueldo sin informar en el tramo 1", [](DatosMes &, Empleado &e, QDate &) { e.PER_CARGAS = 1; },
          {L("1 CARGA(S) FAMILIAR(ES)", 4000)}, 0);
+    fila("limite del tramo 1", [](DatosMes &, Empleado &e, QDate &) { e.PER_MTOCAR = 150000; e.PER_CARGAS = 1; },
+         {L("1 CARGA(S) FAMILIAR(ES)", 4000)}, 1);
+    fila("un peso sobre el tramo 1", [](DatosMes &, Empleado &e, QDate &) { e.PER_MTOCAR = 150001; e.PER_CARGAS = 1; },
+         {L("1 CARGA(S) FAMILIAR(ES)", 3000)}, 2);
     fila("tramo 2 sin cargas", [](DatosMes &, Empleado &e, QDate &) { e.PER_MTOCAR = 200000; }, {}, 2);
     fila("colacion de la empresa", [](DatosMes &d, Empleado &e, QDate &) { d.Parametros.Colacion = 1500; e.PER_FECING = {2004, 4, 11}; },
          {L("COLACION", 1000)}, 0);
@@ -373,6 +418,52 @@ void TestCalculoPago::descuentos_data()
         fila(nombre.constData(), sinCotizaciones, base, {L("A.F.P. CAPITAL 0.00%", 0), L("IMPUESTO UNICO", impuesto)}, impuesto);
     }
     fila("impuesto redondeado al peso", sinCotizaciones, 405031, {L("A.F.P. CAPITAL 0.00%", 0), L("IMPUESTO UNICO", 2)}, 2);
+    // A table whose brackets do not meet: a base on the limit of 30 UTM
+    // takes bracket 2 (900,000 x 0.05 - 30,000 x 0.675), one peso more
+    // bracket 3 (900,001 x 0.10 - 30,000 x 2).
+    auto tramoTresDiscontinuo = [](DatosMes &d, Empleado &e, QDate &) {
+        e.AFP_COTIZA = 0; e.PER_COTIZASALUD = 0; d.Parametros.Tramos[2].Rebaja = 2; };
+    fila("base en el limite de tramos que no se juntan", tramoTresDiscontinuo, 900000,
+         {L("A.F.P. CAPITAL 0.00%", 0), L("IMPUESTO UNICO", 24750)}, 24750);
+    fila("un peso sobre el limite", tramoTresDiscontinuo, 900001,
+         {L("A.F.P. CAPITAL 0.00%", 0), L("IMPUESTO UNICO", 30000)}, 30000);
+
+    // The company's IMPO_MAX (70 UF here) against the fixed 60 UF of a worker
+    // outside the pension funds; a UTM of 1,000,000 leaves the tax out.
+    fila("tope imponible de la empresa", [](DatosMes &d, Empleado &, QDate &) {
+        d.Parametros.TopeImponible = 70; d.Parametros.ValorUTM = 1000000; }, 1500000,
+         {L("A.F.P. CAPITAL 11.44%", 160160), L("FONASA 7.00%", 98000)}, 258160);
+    fila("fuera del sistema siempre 60 uf", [](DatosMes &d, Empleado &e, QDate &) {
+        e.AFP_CODIGO = "09"; d.Parametros.TopeImponible = 70; d.Parametros.ValorUTM = 1000000; }, 1500000,
+         {L("A.F.P. I.N.P. 18.84%", 214776), L("FONASA 7.00%", 79800)}, 294576);
+
+    // An exact half at each rounding point, one at a time: a rate of 10 %,
+    // no health unless the row sets it, no tax.
+    auto aislado = [](DatosMes &d, Empleado &e) {
+        e.AFP_COTIZA = 10; e.AFP_SIS = 0; e.PER_COTIZASALUD = 0; d.Parametros.ValorUTM = 1000000; };
+    // 0.6 % of 250,750 = 1,504.5, Redondea: 1,505.
+    fila("medio peso del seguro de cesantia", [=](DatosMes &d, Empleado &e, QDate &) { aislado(d, e); e.TIENE_SEGURO = "S"; },
+         250750, {L("SEG.CESANTIA(Aporte empleado) 0.60%", 1505), L("A.F.P. CAPITAL 10.00%", 25075)}, 26580);
+    // 10 % of 300,005 = 30,000.5, Redondea: 30,001.
+    fila("medio peso de la afp", [=](DatosMes &d, Empleado &e, QDate &) { aislado(d, e); }, 300005,
+         {L("A.F.P. CAPITAL 10.00%", 30001)}, 30001);
+    // Cap 60 x 20,000.75 = 1,200,045; 10 % = 120,004.5, Redondea: 120,005.
+    fila("medio peso de la afp en el tope", [=](DatosMes &d, Empleado &e, QDate &) { aislado(d, e); d.Parametros.ValorUF = 20000.75; },
+         1500000, {L("A.F.P. CAPITAL 10.00%", 120005)}, 120005);
+    // 7 % of 300,150 = 21,010.5, half up: 21,011.
+    fila("medio peso de la salud legal", [=](DatosMes &d, Empleado &e, QDate &) { aislado(d, e); e.PER_COTIZASALUD = 7; }, 300150,
+         {L("A.F.P. CAPITAL 10.00%", 30015), L("FONASA 7.00%", 21011)}, 51026);
+    // Plan 21,010.5 + 0.5 UF = 31,010.5, Even: 31,010; less the legal 21,011.
+    fila("medio peso de la salud pactada", [=](DatosMes &d, Empleado &e, QDate &) {
+        aislado(d, e); e.PER_COTIZASALUD = 7; e.ISA_CODIGO = "05"; e.ISA_LEY18 = 0.5; }, 300150,
+         {L("A.F.P. CAPITAL 10.00%", 30015), L("Isapre BANMEDICA 7.00%", 21011),
+          L("ADICIONAL ISAPRE BANMEDICA (Plan AUGE)", 9999)}, 61025);
+    // Plan 3 UF of 20,000.25 = 60,000.75; with 10 licence days
+    // 20 x 60,000.75 / 30 - 28,000 = 12,000.5, Redondea: 12,001.
+    fila("medio peso del adicional con licencia", [=](DatosMes &d, Empleado &e, QDate &) {
+        aislado(d, e); d.Parametros.ValorUF = 20000.25; e.PER_COTIZASALUD = 7; e.ISA_CODIGO = "05"; e.ISA_VALUF = 3;
+        e.Inasistencias = {licencia(10)}; }, 400000,
+         {L("A.F.P. CAPITAL 10.00%", 40000), L("Isapre BANMEDICA 7.00%", 28000), L("ADICIONAL ISAPRE BANMEDICA", 12001)}, 80001);
 }
 
 void TestCalculoPago::descuentos()

@@ -141,6 +141,8 @@ private slots:
     void mesSinParametrosEsUnError();
     void opcionVaciaTomaSuValorPorDefecto();
     void leeTrabajadoresYSusFilas();
+    void sobregiroDelMesAnterior_data();
+    void sobregiroDelMesAnterior();
     void leeConfiguracion();
     void calculaElMesCargado();
     void mesAnteriorSinCarpeta();
@@ -282,6 +284,31 @@ void TestDatosMes::leeTrabajadoresYSusFilas()
     QCOMPARE(d.Tipo("80")->MOV_CAJA, QString("S"));
     QCOMPARE(d.Afps.value("01").AFP_SIS, 1.44);
     QCOMPARE(d.Isapres.value("05"), QString("BANMEDICA"));
+}
+
+void TestDatosMes::sobregiroDelMesAnterior_data()
+{
+    QTest::addColumn<int>("ano");
+    QTest::addColumn<int>("mes");
+    QTest::addColumn<double>("monto");
+    // January reads December of the year before, never "200501" or "200512".
+    QTest::newRow("enero") << 2005 << 1 << 777.0;
+    QTest::newRow("febrero") << 2005 << 2 << 1.0;
+    QTest::newRow("noviembre") << 2005 << 11 << 10.0;
+    QTest::newRow("diciembre") << 2005 << 12 << 11.0;
+}
+
+void TestDatosMes::sobregiroDelMesAnterior()
+{
+    QFETCH(int, ano);
+    QFETCH(int, mes);
+    QFETCH(double, monto);
+    EntornoPrueba e;
+    const MesEnCarpetas m = creaMes(e);
+    escribe(m.carpetas.Empresa + "/Sobregiro.cfg",
+            "[01234567-8]\n200412=777\n200501=1\n200512=5\n200509=9\n200510=10\n200511=11\n");
+    const DatosMes d = CargaDatosMes(m.carpetas, RPeriodo::de(ano, mes));
+    QCOMPARE(d.Busca("01234567-8")->SobregiroMesAnterior, monto);
 }
 
 void TestDatosMes::leeConfiguracion()
