@@ -147,6 +147,10 @@ Tope topeImponible(const ParametrosMes &p, const QString &codPrevired)
     return {p.ValorUF, p.TopeImponible};
 }
 
+// With a licence the employer pays only the days worked (the health
+// institution pays the licence days and their contributions), so the legal
+// cap follows those days, whatever the pay: prorating it only above the full
+// cap charged pay between the two caps beyond the legal limit.
 double prorrateaTope(double K, int dias, double licencia)
 {
     const double d = dias - licencia;
@@ -166,7 +170,7 @@ Salud cotizacionSalud(const Empleado &e, const ParametrosMes &p, const QString &
 {
     Salud s;
     Tope t = topeImponible(p, codPrevired);
-    if (tieneLicencia && t.u * t.K < I)
+    if (tieneLicencia)
         t.K = prorrateaTope(t.K, dias, licencia);
     const double B = t.u * t.K < I ? t.u * t.K : I;
     double P0 = e.ISA_PESOS > 0 ? e.ISA_PESOS : 0;
@@ -547,14 +551,21 @@ DescuentosPago CalculaDescuentos(const DatosMes &datos, const Empleado &e, const
     else if (hayAfp)
         d.TasaAfp = afp->AFP_COTIZA + (p.PagaSis ? 0 : afp->AFP_SIS);
     {
-        d.TopeImponiblePesos = p.ValorUF * p.TopeImponible;
-        d.CotizacionAfp = redondea(d.TasaAfp * TI / 100);
         Tope t = topeImponible(p, d.CodPreviredAfp);
-        if (d.TieneLicencia && redondea(t.u * t.K) < TI)
+        if (d.TieneLicencia) {
             t.K = prorrateaTope(t.K, D, L);
-        if (redondea(t.u * t.K) < TI) {
-            d.CotizacionAfp = redondea(t.u * t.K * d.TasaAfp / 100);
             d.TopeImponiblePesos = t.u * t.K;
+            d.BaseCotizacion = std::min(TI, d.TopeImponiblePesos);
+            d.CotizacionAfp = redondea(d.TasaAfp * d.BaseCotizacion / 100);
+        } else {
+            d.TopeImponiblePesos = p.ValorUF * p.TopeImponible;
+            d.BaseCotizacion = TI;
+            d.CotizacionAfp = redondea(d.TasaAfp * TI / 100);
+            if (redondea(t.u * t.K) < TI) {
+                d.CotizacionAfp = redondea(t.u * t.K * d.TasaAfp / 100);
+                d.TopeImponiblePesos = t.u * t.K;
+                d.BaseCotizacion = d.TopeImponiblePesos;
+            }
         }
     }
     agrega(lineas, TipoLinea::CotizacionAfp,

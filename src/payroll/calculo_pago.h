@@ -111,7 +111,11 @@ struct DescuentosPago {
     QString CodPreviredAfp;
     double TasaAfp = 0;
     double CotizacionAfp = 0;
+    // The pension and health cap in pesos: `IMPO_MAX` UF (60 UF of the
+    // previous month outside the funds), prorated to the days the employer
+    // pays when there is a licence.
     double TopeImponiblePesos = 0;
+    double BaseCotizacion = 0;            // the pay the pension was charged on: the total or the cap
     double AfpAhorro = 0;
     double AfpAdicional = 0;
     double Apv = 0, Apv2 = 0;             // held for the tax base (pesos, or UF x UF)

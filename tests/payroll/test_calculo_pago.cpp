@@ -46,6 +46,8 @@ private slots:
     void imponibleMesAnterior_data();
     void imponibleMesAnterior();
     void pagoMesCalculaCadaRutUnaVez();
+    void topeConLicencia_data();
+    void topeConLicencia();
     void ingresoPosteriorNoTienePago();
     void tipoDeCadaLinea_data();
     void tipoDeCadaLinea();
@@ -527,7 +529,9 @@ void TestCalculoPago::roles()
     QCOMPARE(p.Descuentos.SeguroCesantia, 0.0);
     QCOMPARE(p.Descuentos.CodPreviredAfp, QString("03"));
     QCOMPARE(p.Descuentos.CotizacionAfp, 32032.0);
-    QCOMPARE(p.Descuentos.TopeImponiblePesos, 1200000.0);
+    // The cap follows the 26 days the employer pays: 26 / 30 x 60 UF x 20,000.
+    QCOMPARE(p.Descuentos.TopeImponiblePesos, 1040000.0);
+    QCOMPARE(p.Descuentos.BaseCotizacion, 280000.0);
     QCOMPARE(p.Descuentos.CotizacionSaludLegal, 19600.0);
     QCOMPARE(p.Descuentos.CotizacionPactada, 60000.0);
     // With licence: Redondea(26 x 60,000 / 30 - 19,600).
@@ -673,6 +677,82 @@ void TestCalculoPago::pagoMesCalculaCadaRutUnaVez()
     QCOMPARE(pagos[0].Rut, QString("01234567-8"));
     QCOMPARE(pagos[0].TotalImponible, 300000.0);
     QCOMPARE(pagos[1].TotalImponible, 450000.0);
+}
+
+// ------------------------------------------- the cap during a licence
+
+void TestCalculoPago::topeConLicencia_data()
+{
+    QTest::addColumn<Ajuste>("ajuste");
+    QTest::addColumn<double>("imponible");
+    QTest::addColumn<double>("afp");
+    QTest::addColumn<double>("salud");
+    QTest::addColumn<double>("adicional");
+    QTest::addColumn<double>("tope");
+    QTest::addColumn<double>("base");
+
+    // 10 licence days of 30: the employer pays 20, so the cap of 60 UF
+    // becomes 40 UF. Capital 11.44 %, FONASA 7 %; UF 20,000 (cap 800,000).
+    auto licencia10 = [](DatosMes &, Empleado &e, QDate &) { e.Inasistencias = {licencia(10)}; };
+    QTest::newRow("bajo el tope prorrateado") << Ajuste(licencia10) << 600000.0 << 68640.0 << 42000.0 << 0.0
+                                              << 800000.0 << 600000.0;
+    // Between 800,000 and the full 1,200,000: charged on 800,000, not on 1,000,000.
+    QTest::newRow("entre el tope prorrateado y el completo") << Ajuste(licencia10) << 1000000.0 << 91520.0 << 56000.0
+                                                             << 0.0 << 800000.0 << 800000.0;
+    QTest::newRow("sobre el tope completo") << Ajuste(licencia10) << 1500000.0 << 91520.0 << 56000.0 << 0.0
+                                            << 800000.0 << 800000.0;
+    // Outside the funds: 60 UF at the previous month's 19,000, 40 UF with the
+    // licence = 760,000; I.N.P. 18.84 %.
+    auto fuera = [](DatosMes &, Empleado &e, QDate &) { e.AFP_CODIGO = "09"; e.Inasistencias = {licencia(10)}; };
+    QTest::newRow("fuera del sistema bajo el tope") << Ajuste(fuera) << 600000.0 << 113040.0 << 42000.0 << 0.0
+                                                    << 760000.0 << 600000.0;
+    QTest::newRow("fuera del sistema entre los topes") << Ajuste(fuera) << 1000000.0 << 143184.0 << 53200.0 << 0.0
+                                                       << 760000.0 << 760000.0;
+    QTest::newRow("fuera del sistema sobre el tope") << Ajuste(fuera) << 1500000.0 << 143184.0 << 53200.0 << 0.0
+                                                     << 760000.0 << 760000.0;
+    // Plan of 5 UF = 100,000 against 7 % of 800,000 = 56,000; the additional
+    // keeps its own proration: Redondea(20 x 100,000 / 30 - 56,000) = 10,667.
+    QTest::newRow("isapre en uf con licencia")
+        << Ajuste([](DatosMes &, Empleado &e, QDate &) {
+               e.ISA_CODIGO = "05"; e.ISA_VALUF = 5; e.Inasistencias = {licencia(10)}; })
+        << 1000000.0 << 91520.0 << 56000.0 << 10667.0 << 800000.0 << 800000.0;
+    // The whole month on licence: one day's cap, 2 UF = 40,000.
+    auto mesCompleto = [](DatosMes &, Empleado &e, QDate &) { e.Inasistencias = {licencia(30)}; };
+    QTest::newRow("licencia todo el mes bajo su tope") << Ajuste(mesCompleto) << 30000.0 << 3432.0 << 2100.0 << 0.0
+                                                       << 40000.0 << 30000.0;
+    QTest::newRow("licencia todo el mes sobre su tope") << Ajuste(mesCompleto) << 100000.0 << 4576.0 << 2800.0 << 0.0
+                                                        << 40000.0 << 40000.0;
+    // Without a licence nothing is prorated: 1,000,000 is below the full cap.
+    QTest::newRow("sin licencia") << Ajuste() << 1000000.0 << 114400.0 << 70000.0 << 0.0 << 1200000.0 << 1000000.0;
+}
+
+// The pension and health cap during a licence, and the role values the
+// contribution forms and files read, which must agree with the slip.
+void TestCalculoPago::topeConLicencia()
+{
+    QFETCH(Ajuste, ajuste);
+    QFETCH(double, imponible);
+    QFETCH(double, afp);
+    QFETCH(double, salud);
+    QFETCH(double, adicional);
+    QFETCH(double, tope);
+    QFETCH(double, base);
+    DatosMes d = mesBase();
+    QDate fecha(2004, 4, 30);
+    aplica(ajuste, d, fecha);
+    const DescuentosPago r = CalculaDescuentos(d, d.Empleados[0], fecha, imponible);
+    QCOMPARE(r.CotizacionAfp, afp);
+    QCOMPARE(r.CotizacionSaludLegal, salud);
+    QCOMPARE(r.AdicionalIsapre, adicional);
+    QCOMPARE(r.TopeImponiblePesos, tope);
+    QCOMPARE(r.BaseCotizacion, base);
+    // The lines are those values.
+    for (const LineaPago &l : r.Lineas) {
+        if (l.Tipo == TipoLinea::CotizacionAfp)
+            QCOMPARE(l.Monto, afp);
+        if (l.Tipo == TipoLinea::SaludLegal)
+            QCOMPARE(l.Monto, salud);
+    }
 }
 
 // Hired after the period end: nothing in any list, every total 0, 0 days.
