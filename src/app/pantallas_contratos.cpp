@@ -2,6 +2,7 @@
 
 #include "app/despachador.h"
 #include "masterdata/ui/cargas_ventanas.h"
+#include "masterdata/ui/contratos_ventanas.h"
 #include "masterdata/ui/reajuste_ventana.h"
 
 namespace {
@@ -22,4 +23,5 @@ void RegistraPantallasContratos()
     RegistroPantallas &r = registroPantallas();
     r.registra(QStringLiteral("TFormaCargas"), modal<TFormaCargas>());
     r.registra(QStringLiteral("TFrmReajuste"), modal<TFrmReajuste>());
+    r.registra(QStringLiteral("TFormaMntContratos"), modal<TFormaMntContratos>());
 }
