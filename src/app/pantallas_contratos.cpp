@@ -17,7 +17,7 @@ RegistroPantallas::Fabrica modal()
 {
     return [](QWidget *padre, const PeticionPantalla &) {
         Ventana v(padre);
-        return v.exec();
+        return ejecutaModal(v);
     };
 }
 
