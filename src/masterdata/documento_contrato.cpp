@@ -125,11 +125,8 @@ QString OtrosPuntosPlantilla()
 void GuardaPlantillaContrato(const QStringList &clausulas, const QString &otrosPuntos)
 {
     static const QRegularExpression salto(QStringLiteral("\r\n|\r|\n"));
-    ini::ArchivoIni(archivoPrograma()).modifica([&](ini::ContenidoIni &c) {
-        for (int i = 0; i < 4; ++i)
-            c.fija(SeccionContrato, QStringLiteral("Linea %1").arg(i + 1),
-                   QString(clausulas.value(i)).replace(salto, QStringLiteral(" ")));
-    });
+    // The clauses are written inside the table's transaction: a failure of
+    // either leaves the template as it was.
     db::Transaccion t(estado::CarpetaDatos);
     db::Consulta n(estado::CarpetaDatos, QStringLiteral("select count(*) as n from memcontra"));
     n.abre();
@@ -137,6 +134,11 @@ void GuardaPlantillaContrato(const QStringList &clausulas, const QString &otrosP
                                              ? QStringLiteral("update memcontra set Con_memo = :m")
                                              : QStringLiteral("insert into memcontra (Con_memo) values (:m)"));
     w.param(QStringLiteral("m"), otrosPuntos).ejecuta();
+    ini::ArchivoIni(archivoPrograma()).modifica([&](ini::ContenidoIni &c) {
+        for (int i = 0; i < 4; ++i)
+            c.fija(SeccionContrato, QStringLiteral("Linea %1").arg(i + 1),
+                   QString(clausulas.value(i)).replace(salto, QStringLiteral(" ")));
+    });
     t.confirma();
 }
 

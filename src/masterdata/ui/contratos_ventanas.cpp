@@ -483,8 +483,6 @@ Contrato TFrmEdContrato::contratoDePantalla() const
     Contrato c = m_copia;
     const int i = CBoxPersonal->currentIndex();
     c.rut = m_ruts.value(i);
-    if (m_nuevo)
-        c.estadoCivil = m_copia.estadoCivil;
     c.fechaIngreso = leeFecha(Ed_Fec_Ingreso);
     c.fechaContrato = fechaVacia(Ed_Fec_Hoy) ? m_copia.fechaIngreso : leeFecha(Ed_Fec_Hoy);
     if (fechaVacia(Ed_Fec_Hoy) && !m_nuevo) {
@@ -536,6 +534,15 @@ bool TFrmEdContrato::guarda()
             return false;
     try {
         const Contrato c = contratoDePantalla();
+        // A save never lands on another contract of the employee: with "Hoy"
+        // empty the date is the hire date, which may already have one.
+        if ((m_nuevo || c.rut != m_rutAbierto || c.fechaContrato != m_fechaAbierta)
+            && ExisteContrato(c.rut, c.fechaContrato)) {
+            MensajeConTitulo(TituloAtencion, QStringLiteral("El empleado ya registra un contrato para esta fecha..."),
+                             TipoMensaje::Error);
+            Ed_Fec_Hoy->setFocus();
+            return false;
+        }
         GuardaContrato(c, m_conPersonal);
         // What was saved is now the contract this window holds.
         m_rutAbierto = c.rut;

@@ -96,6 +96,7 @@ private slots:
     void cargasMesCerrado();
     void contratoNuevoYSusRevisiones();
     void contratoAbiertoYOtraFecha();
+    void contratoNuevoNoPisaOtro();
     void contratoMesCerradoYWord();
     void contratoTipoGuardaUnaLinea();
     void reajusteDesdeLaVentana();
@@ -285,6 +286,26 @@ void TestVentanasContratos::contratoAbiertoYOtraFecha()
     QCOMPARE(editor.result(), int(QDialog::Accepted));
     QVERIFY(columnaPersonal("11111111-1", "PER_FECRET").isNull());
     QCOMPARE(contratos::LeeContrato("11111111-1", QDate(2004, 3, 15))->jornada, QStringLiteral("TURNOS DE NOCHE"));
+}
+
+void TestVentanasContratos::contratoNuevoNoPisaOtro()
+{
+    // A contract already dated on the hire date.
+    auto c = *contratos::ContratoDesdePersonal("11111111-1");
+    c.fechaContrato = QDate(2004, 3, 1);
+    c.lugar = "Bodega";
+    contratos::GuardaContrato(c);
+
+    TFrmEdContrato editor("MODIFICA", QString(), QDate(), "Nuevo Contrato");
+    eligeEmpleado(&editor, "Rojas Diaz Ana");
+    escribe(&editor, "Ed_Fec_Hoy", "");
+    QVERIFY(habilitado(&editor, "BtnAceptar"));
+    control<QComboBox>(&editor, "EdJornada")->setCurrentIndex(1);
+    escribe(&editor, "EdLugar", "Casa Matriz");
+    pulsa(&editor, "BtnAceptar");
+    QCOMPARE(mensajes().ultimo(), QStringLiteral("El empleado ya registra un contrato para esta fecha..."));
+    QCOMPARE(editor.result(), int(QDialog::Rejected));
+    QCOMPARE(contratos::LeeContrato("11111111-1", QDate(2004, 3, 1))->lugar, QStringLiteral("Bodega"));
 }
 
 void TestVentanasContratos::contratoMesCerradoYWord()
