@@ -1,0 +1,51 @@
+#include "app/pantallas_contratos.h"
+
+#include "app/despachador.h"
+#include "masterdata/ui/cargas_ventanas.h"
+#include "core/mensajes.h"
+#include "masterdata/listas_seguro_apv.h"
+#include "masterdata/ui/contratos_ventanas.h"
+#include "masterdata/ui/dialogo_modal.h"
+#include "masterdata/ui/feriados_apv_ventanas.h"
+#include "platform/db/consulta.h"
+#include "masterdata/ui/reajuste_ventana.h"
+
+namespace {
+
+template <class Ventana>
+RegistroPantallas::Fabrica modal()
+{
+    return [](QWidget *padre, const PeticionPantalla &) {
+        Ventana v(padre);
+        return ejecutaModal(v);
+    };
+}
+
+} // namespace
+
+void RegistraPantallasContratos()
+{
+    RegistroPantallas &r = registroPantallas();
+    r.registra(QStringLiteral("TFormaCargas"), modal<TFormaCargas>());
+    r.registra(QStringLiteral("TFrmReajuste"), modal<TFrmReajuste>());
+    r.registra(QStringLiteral("TFormaMntContratos"), modal<TFormaMntContratos>());
+    r.registra(QStringLiteral("TFrmFeriados"), modal<TFrmFeriados>());
+    r.registra(QStringLiteral("TFrmEmpconAPV"), modal<TFrmEmpconAPV>());
+    // A report request: the list goes to the shared preview under the menu's title.
+    r.registra(QStringLiteral("TFrmEmpleadosSeguro"), [](QWidget *padre, const PeticionPantalla &p) {
+        try {
+            auto doc = listas::InformeEmpleadosSeguro();
+            if (!doc) {
+                Mensaje(QStringLiteral("No hay trabajadores con seguro de cesantía"));
+                return 0;
+            }
+            if (!p.titulo.isEmpty())
+                doc->titulo = p.titulo;
+            muestraReporte(*doc, padre);
+            return 1;
+        } catch (const db::ErrorBaseDatos &e) {
+            MensajeError(e.texto);
+            return 0;
+        }
+    });
+}

@@ -1,0 +1,86 @@
+#pragma once
+// Labour contracts of the active company (`contrato`, company folder). A
+// contract is named by the employee's RUT and its contract date CON_FECING;
+// it copies the employee's data from the working month's `personal` when it
+// is made and keeps its own copy afterwards.
+
+#include "platform/report/documento_preparado.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace db { class Consulta; }
+
+namespace contratos {
+
+inline const QString Indefinido = QStringLiteral("Indefinido");
+inline const QString TerminoFaena = QStringLiteral("Termino Faena");
+
+struct Contrato {
+    QString rut;                 // CON_NUMRUT
+    QDate fechaIngreso;          // CON_FECCON: entry into service
+    QDate fechaNacimiento;       // CON_FECNAC
+    QDate fechaContrato;         // CON_FECING: "Hoy"
+    QDate fechaTermino;          // CON_FECDUR
+    QDate fechaRenovacion;       // CON_FECREN
+    QString tipo;                // CON_INDEFI: Indefinido, TerminoFaena or empty
+    QString apellidoPaterno, apellidoMaterno, nombres;
+    QString sexo;
+    QString cargo;
+    QString direccion, comuna, ciudad;
+    double sueldo = 0;
+    QString nacionalidad;
+    std::optional<int> estadoCivil;  // CON_ESTCIV 0..3
+    QString jornada;             // CON_JORNAD
+    QString horario;             // CON_HORARI
+    int gratificacion = 0;       // CON_GRATIF
+    QString topeLegal;           // CON_TOPLEG
+    QStringList observaciones;   // CON_OBSER1..4
+    QDate fechaFin;              // CON_FECFIN, written only by the severance settlement
+    QString seccion;             // CON_SECCION: the section's name
+    QString lugar;               // CON_LUGAR
+    QString otrosPuntos;         // CON_MEMO
+};
+
+// CON_ESTCIV from the employee's PER_ESTADO: "C" 0, "S" 1, "O" 2, "V" 3,
+// nothing for any other value.
+std::optional<int> CodigoEstadoCivil(const QString &estado);
+
+// CON_HORARI: four "hh:mm" joined by single blanks, read back at the
+// characters 1, 7, 13 and 19.
+QString EmpaquetaHorario(const QStringList &horas);
+QStringList DesempaquetaHorario(const QString &horario);
+
+// A new contract's copy of the employee's values in the working month, with
+// his entry, retirement and renewal dates and his section's name; nothing
+// when he is not in the month.
+std::optional<Contrato> ContratoDesdePersonal(const QString &rut);
+// `BuscaSeccion`: the name of the section of that code; empty when none.
+QString BuscaSeccion(const QString &codigo);
+
+std::optional<Contrato> LeeContrato(const QString &rut, const QDate &fechaContrato);
+bool ExisteContrato(const QString &rut, const QDate &fechaContrato);
+
+// Saves the contract under its RUT and contract date (a row is added when
+// none has them, so a changed date keeps the old contract). The working
+// month's PER_FECRET of the employee gets the end date, or is emptied; both
+// are written in one transaction. `conPersonal` false writes no PER_FECRET.
+void GuardaContrato(const Contrato &contrato, bool conPersonal = true);
+void EliminaContrato(const QString &rut, const QDate &fechaContrato);
+
+// The browser's rows: every contract not ended, and the ended ones that
+// began on or before `finMes` and ended on or after it. `campo` comes from
+// the browser's fixed list of sort fields.
+void AbreContratosDelMes(db::Consulta &consulta, const QDate &finMes, const QString &campo,
+                         const QString &direccion);
+
+// The "Otros Puntos" a new contract starts with: `memcontra` of the fixed
+// installation folder, or of the data folder when that one has no row.
+QString OtrosPuntosNuevoContrato();
+
+// The list of every contract, "CONTRATOS"; nothing when there are none.
+std::optional<reporte::DocumentoPreparado> InformeContratos();
+
+} // namespace contratos

@@ -1,0 +1,52 @@
+#pragma once
+// Retroactive family allowances of the working month: the list
+// "CARGAS RETROACTIVAS" and its editor.
+
+#include "core/ui/ventana_lista.h"
+
+#include <QDialog>
+#include <QStringList>
+
+class ModeloDatos;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+class TFormaCargas : public VentanaLista {
+    Q_OBJECT
+public:
+    explicit TFormaCargas(QWidget *parent = nullptr);
+    int cantidadFilas() const;
+    QString rutFila(int fila) const;
+
+protected:
+    void agregar() override;
+    void modificar() override;
+    void eliminar() override;
+    void ayuda() override {}
+    void recarga() override;
+
+private:
+    ModeloDatos *m_modelo = nullptr;
+};
+
+class TFormaEdCargas : public QDialog {
+    Q_OBJECT
+public:
+    // An empty RUT adds a record; a RUT changes that employee's first record.
+    explicit TFormaEdCargas(const QString &rut, QWidget *parent = nullptr);
+
+public slots:
+    void BtnAceptarClick();
+
+private:
+    void CBoxPersonalClick();
+
+    QString m_rut;
+    QStringList m_ruts;  // parallel to the combo's items
+    QComboBox *CBoxPersonal = nullptr;
+    QLineEdit *edtcantidad = nullptr;
+    QLineEdit *edtvalor = nullptr;
+    QPushButton *BtnAceptar = nullptr;
+    QPushButton *BtnCancelar = nullptr;
+};

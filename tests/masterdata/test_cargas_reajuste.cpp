@@ -1,0 +1,175 @@
+#include "contratos_prueba.h"
+#include "masterdata/cargas_retroactivas.h"
+#include "masterdata/reajuste.h"
+#include "payroll/datos_mes.h"
+#include "support/entorno_prueba.h"
+
+#include <QtTest>
+
+using namespace prueba_contratos;
+
+namespace {
+
+int filasReajuste()
+{
+    db::Consulta q(CarpetaEmpresa(), QStringLiteral("select count(*) as n from reajuste"));
+    q.abre();
+    return int(q.entero(QStringLiteral("n")));
+}
+
+} // namespace
+
+class TestCargasReajuste : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_entorno = std::make_unique<EntornoPrueba>();
+        preparaEmpresa();
+        persona("11111111-1", "ANA", "ROJAS", "DIAZ", 250000);
+        persona("22222222-2", "LUIS", "SOTO", "PAZ", 333335);
+        persona("33333333-3", "EVA", "MORA", "LEIVA", 100004);
+        persona("44444444-4", "JUAN", "UF", "FIJO", 500000, {{"SUELDO_UF", 2.5}});
+        persona("55555555-5", "RAUL", "BAJO", "SUELDO", 50000);
+    }
+    void cleanup() { m_entorno.reset(); }
+
+    void reajusta_data();
+    void reajusta();
+    void disminucionBajoCeroNoCambiaNada();
+    void historicoSumaLasCorridas();
+    void cargasPrimerFilaYBorradoDeTodas();
+
+private:
+    std::unique_ptr<EntornoPrueba> m_entorno;
+};
+
+void TestCargasReajuste::reajusta_data()
+{
+    QTest::addColumn<bool>("aumentar");
+    QTest::addColumn<bool>("porcentaje");
+    QTest::addColumn<long long>("pesos");
+    QTest::addColumn<double>("tasa");
+    QTest::addColumn<QStringList>("ruts");
+    QTest::addColumn<QList<double>>("sueldos");  // of the given RUTs afterwards
+    QTest::addColumn<int>("cantidad");
+    QTest::addColumn<double>("total");
+    QTest::addColumn<QString>("mensaje");
+
+    // 250,000 + 25,000; 333,335 + 33,333.5 = 366,668.5 -> the even 366,668.
+    QTest::newRow("10 % a dos") << true << true << 0LL << 10.0 << QStringList{"11111111-1", "22222222-2"}
+                                << QList<double>{275000, 366668} << 2 << 58333.0
+                                << QStringLiteral("Se incrementó el sueldo a 2 trabajador(es)\rpor un total de: 58,333");
+    QTest::newRow("menos 10000 a tres") << false << false << 10000LL << 0.0
+                                        << QStringList{"11111111-1", "22222222-2", "33333333-3"}
+                                        << QList<double>{240000, 323335, 90004} << 3 << 30000.0
+                                        << QStringLiteral("Se disminuyó el sueldo a 3 trabajador(es)\rpor un total de: 30000");
+    // 100,004 x 12.5 % = 12,500.5 -> 112,504.5 -> 112,504 (even).
+    QTest::newRow("medio peso") << true << true << 0LL << 12.5 << QStringList{"33333333-3"} << QList<double>{112504}
+                                << 1 << 12500.0
+                                << QStringLiteral("Se incrementó el sueldo a 1 trabajador(es)\rpor un total de: 12,500");
+    QTest::newRow("sueldo en UF no se toca") << true << false << 1000LL << 0.0
+                                             << QStringList{"44444444-4", "11111111-1"} << QList<double>{500000, 251000}
+                                             << 1 << 1000.0
+                                             << QStringLiteral("Se incrementó el sueldo a 1 trabajador(es)\rpor un total de: 1000");
+}
+
+void TestCargasReajuste::reajusta()
+{
+    QFETCH(bool, aumentar);
+    QFETCH(bool, porcentaje);
+    QFETCH(long long, pesos);
+    QFETCH(double, tasa);
+    QFETCH(QStringList, ruts);
+    QFETCH(QList<double>, sueldos);
+    QFETCH(int, cantidad);
+    QFETCH(double, total);
+    QFETCH(QString, mensaje);
+
+    reajuste::PedidoReajuste p{aumentar, porcentaje, pesos, tasa, ruts};
+    const auto r = reajuste::EjecutaReajuste(p, "MARIA", QDate(2004, 4, 20));
+    QVERIFY(r.bajoCero.isEmpty());
+    QCOMPARE(r.cantidad, cantidad);
+    QCOMPARE(r.total, total);
+    QCOMPARE(reajuste::MensajeReajuste(p, r), mensaje);
+    for (int i = 0; i < ruts.size(); ++i)
+        QCOMPARE(columnaPersonal(ruts[i], "PER_SUELDO").toDouble(), sueldos[i]);
+
+    db::Consulta q(CarpetaEmpresa(), QStringLiteral("select * from reajuste"));
+    q.abre();
+    QVERIFY(!q.eof());
+    QCOMPARE(q.fecha("fecha"), QDate(2004, 4, 20));
+    QCOMPARE(q.texto("usuario").trimmed(), QStringLiteral("MARIA"));
+    QCOMPARE(q.texto("tipo").trimmed(), aumentar ? QStringLiteral("Incrementó") : QStringLiteral("Disminuyó"));
+    QCOMPARE(q.entero("cant_trab"), cantidad);
+    QCOMPARE(q.numero("tot_reajuste"), total);
+    q.siguiente();
+    QVERIFY(q.eof());
+}
+
+void TestCargasReajuste::disminucionBajoCeroNoCambiaNada()
+{
+    // 50,000 - 60,000 would be negative: neither the other employee nor the log changes.
+    reajuste::PedidoReajuste p{false, false, 60000, 0, {"11111111-1", "55555555-5"}};
+    const auto r = reajuste::EjecutaReajuste(p, "MARIA");
+    QCOMPARE(r.bajoCero, QStringList{"RAUL BAJO SUELDO"});
+    QCOMPARE(r.cantidad, 0);
+    QCOMPARE(columnaPersonal("11111111-1", "PER_SUELDO").toDouble(), 250000.0);
+    QCOMPARE(columnaPersonal("55555555-5", "PER_SUELDO").toDouble(), 50000.0);
+    QCOMPARE(filasReajuste(), 0);
+
+    // Only UF salaries chosen: nothing changes and nothing is logged.
+    const auto uf = reajuste::EjecutaReajuste({true, false, 1000, 0, {"44444444-4"}}, "MARIA");
+    QCOMPARE(uf.cantidad, 0);
+    QCOMPARE(filasReajuste(), 0);
+}
+
+void TestCargasReajuste::historicoSumaLasCorridas()
+{
+    estado::Empresa.NombreEmpresa = "EMPRESA 001";
+    reajuste::EjecutaReajuste({true, false, 1500, 0, {"11111111-1", "22222222-2"}}, "MARIA", QDate(2004, 4, 2));
+    reajuste::EjecutaReajuste({false, true, 0, 10, {"33333333-3"}}, "PEDRO", QDate(2004, 4, 1));
+    const auto doc = reajuste::InformeHistoricoReajustes();
+    QCOMPARE(doc.cantidadPaginas(), 1);
+    const QStringList t = doc.textos(1);
+    QVERIFY(t.contains("Histórico de Reajustes"));
+    // Ordered by date: PEDRO's decrease of 10,000 (100,004 x 10 % = 10,000.4) first.
+    QVERIFY(t.indexOf("PEDRO") < t.indexOf("MARIA"));
+    QVERIFY(t.contains("10,000"));
+    QVERIFY(t.contains("3,000"));
+    QVERIFY(t.contains("Total Movimientos"));
+    QVERIFY(t.contains("13,000"));
+}
+
+void TestCargasReajuste::cargasPrimerFilaYBorradoDeTodas()
+{
+    cargas::GuardaCarga({"11111111-1", 2, 8000}, true);
+    cargas::GuardaCarga({"11111111-1", 3, 9000}, true);
+    cargas::GuardaCarga({"22222222-2", 1, 4000}, true);
+
+    // The pay calculation reads the first row of the employee.
+    const nomina::DatosMes d = nomina::CargaDatosMes(
+        {estado::CarpetaDatos, CarpetaEmpresa(), CarpetaPeriodo(), CarpetaMes()}, estado::Periodo, false);
+    const nomina::Empleado *e = d.Busca("11111111-1");
+    QVERIFY(e && e->TieneCargasRetroactivas);
+    QCOMPARE(e->CAR_CANTID, 2);
+    QCOMPARE(e->CAR_VALOR, 8000.0);
+
+    // A change edits the first row only.
+    cargas::GuardaCarga({"11111111-1", 4, 12000}, false);
+    QCOMPARE(cargas::PrimeraCarga("11111111-1")->valor, 12000LL);
+    db::Consulta n(CarpetaMes(), "select count(*) as n from cargasre where per_numrut = '11111111-1' and car_valor = 9000");
+    n.abre();
+    QCOMPARE(n.entero("n"), 1LL);
+
+    // A change for an employee without a row appends one.
+    cargas::GuardaCarga({"33333333-3", 1, 3000}, false);
+    QCOMPARE(cargas::PrimeraCarga("33333333-3")->cantidad, 1);
+
+    cargas::EliminaCargas("11111111-1");
+    QVERIFY(!cargas::TieneCargas("11111111-1"));
+    QVERIFY(cargas::TieneCargas("22222222-2"));
+}
+
+QTEST_GUILESS_MAIN(TestCargasReajuste)
+#include "test_cargas_reajuste.moc"

@@ -1,0 +1,444 @@
+#include "../contratos_prueba.h"
+#include "app/despachador.h"
+#include "app/pantallas_contratos.h"
+#include "masterdata/cargas_retroactivas.h"
+#include "masterdata/contratos.h"
+#include "masterdata/ui/cargas_ventanas.h"
+#include "masterdata/ui/contratos_ventanas.h"
+#include "masterdata/ui/dialogo_modal.h"
+#include "masterdata/ui/feriados_apv_ventanas.h"
+#include "masterdata/ui/reajuste_ventana.h"
+#include "platform/ini/archivo_ini.h"
+#include "support/entorno_prueba.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace prueba_contratos;
+
+namespace {
+
+template <class T = QLineEdit>
+T *control(QWidget *w, const char *nombre)
+{
+    auto *c = w->findChild<T *>(QString::fromLatin1(nombre));
+    if (!c)
+        qFatal("falta el control %s", nombre);
+    return c;
+}
+
+void escribe(QWidget *w, const char *nombre, const QString &texto)
+{
+    auto *e = control(w, nombre);
+    e->setText(texto);
+    emit e->editingFinished();
+}
+
+void pulsa(QWidget *w, const char *nombre)
+{
+    control<QAbstractButton>(w, nombre)->click();
+}
+
+bool habilitado(QWidget *w, const char *nombre)
+{
+    return control<QWidget>(w, nombre)->isEnabled();
+}
+
+// Chooses the combo's line of that RUT's employee as a click would.
+void eligeEmpleado(QWidget *w, const QString &texto)
+{
+    auto *c = control<QComboBox>(w, "CBoxPersonal");
+    const int i = c->findText(texto);
+    QVERIFY2(i >= 0, qPrintable(texto));
+    c->setCurrentIndex(i);
+    emit c->activated(i);
+}
+
+} // namespace
+
+class TestVentanasContratos : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_entorno = std::make_unique<EntornoPrueba>();
+        qputenv("XDG_DATA_HOME", m_entorno->subcarpeta("usuario").toUtf8());
+        preparaEmpresa();
+        persona("11111111-1", "Ana", "Rojas", "Diaz", 250000,
+                {{"PER_FECING", QDate(2004, 3, 1)}, {"PER_SEXO", "F"}, {"TIENE_SEGURO", "S"}, {"CONTRATO_FIJO", "N"},
+                 {"COD_APV", "001"}, {"MONTO_APV", 30000}});
+        persona("22222222-2", "Luis", "Soto", "Paz", 333335, {{"PER_FECING", QDate(2003, 1, 1)}, {"COD_APV2", "001"}, {"UF_APV2", 2}});
+        m_informes.clear();
+        salidaReporte() = [this](const reporte::DocumentoPreparado &d, DestinoReporte) { m_informes.append(d); };
+    }
+    void cleanup()
+    {
+        ejecutorModal() = nullptr;
+        salidaReporte() = nullptr;
+        TFrmEdContrato::fijaSelectorArchivo([](QWidget *) { return QString(); });
+        m_entorno.reset();
+    }
+
+    void menuAbrePantallas_data();
+    void menuAbrePantallas();
+    void cargasListaYEditor();
+    void cargasMesCerrado();
+    void contratoNuevoYSusRevisiones();
+    void contratoAbiertoYOtraFecha();
+    void contratoNuevoNoPisaOtro();
+    void contratoMesCerradoYWord();
+    void contratoTipoGuardaUnaLinea();
+    void reajusteDesdeLaVentana();
+    void feriadosDesdeLaVentana();
+    void apvOrdenaYImprime();
+
+private:
+    RegistroMensajes &mensajes() { return m_entorno->mensajes(); }
+    std::unique_ptr<EntornoPrueba> m_entorno;
+    QList<reporte::DocumentoPreparado> m_informes;
+};
+
+void TestVentanasContratos::menuAbrePantallas_data()
+{
+    QTest::addColumn<QString>("comando");
+    QTest::addColumn<QString>("ventana");
+    QTest::newRow("contratos") << "Contrato1" << "FormaMntContratos";
+    QTest::newRow("cargas") << "Cargasretroactivas1" << "FormaCargas";
+    QTest::newRow("feriados") << "ComprobantesdeFeriado1" << "FrmFeriados";
+    QTest::newRow("apv") << "EmpleadosconAPV1" << "FrmEmpconAPV";
+    QTest::newRow("reajuste") << "ReajustarSueldos1" << "FrmReajuste";
+    QTest::newRow("seguro") << "EmpleadosconSeguro1" << "";
+}
+
+void TestVentanasContratos::menuAbrePantallas()
+{
+    QFETCH(QString, comando);
+    QFETCH(QString, ventana);
+    RegistraPantallasContratos();
+    QStringList abiertas;
+    ejecutorModal() = [&](QDialog &d) {
+        abiertas << d.objectName();
+        return int(QDialog::Rejected);
+    };
+    Despachador d;
+    QVERIFY(d.ejecuta(comando));
+    QVERIFY2(mensajes().mostrados.isEmpty(), qPrintable(mensajes().ultimo()));
+    if (ventana.isEmpty()) {
+        QCOMPARE(m_informes.size(), 1);
+        QCOMPARE(m_informes.first().titulo, QStringLiteral("Empleados con Seguro"));
+    } else {
+        QCOMPARE(abiertas, QStringList{ventana});
+    }
+}
+
+void TestVentanasContratos::cargasListaYEditor()
+{
+    cargas::GuardaCarga({"11111111-1", 2, 8000}, true);
+    cargas::GuardaCarga({"11111111-1", 3, 9000}, true);
+    cargas::GuardaCarga({"99999999-9", 1, 1000}, true);  // no longer in the month
+    TFormaCargas lista;
+    QCOMPARE(lista.cantidadFilas(), 2);
+    QCOMPARE(lista.rutFila(0), QStringLiteral("11111111-1"));
+    QCOMPARE(lista.rutFila(1), QStringLiteral("11111111-1"));
+
+    // A change shows the first record and keeps its employee.
+    ejecutorModal() = [](QDialog &d) -> int {
+        [&] {
+            QCOMPARE(d.windowTitle(), QStringLiteral("Modificar Cargas Retroactivas"));
+            QCOMPARE(control(&d, "edtcantidad")->text(), QStringLiteral("2"));
+            QCOMPARE(control(&d, "edtvalor")->text(), QStringLiteral("8000"));
+            auto *combo = control<QComboBox>(&d, "CBoxPersonal");
+            QVERIFY(!combo->isEnabled());
+            QCOMPARE(combo->currentText(), QStringLiteral("Rojas Diaz Ana"));
+        }();
+        return QDialog::Rejected;
+    };
+    pulsa(&lista, "btnModificar");
+
+    // A new record: each check in turn, then the notice for an employee with records.
+    ejecutorModal() = [this](QDialog &d) -> int {
+        [&] {
+        QCOMPARE(d.windowTitle(), QStringLiteral("Agregar Cargas Retroactivas"));
+        pulsa(&d, "BtnAceptar");
+        QCOMPARE(mensajes().ultimo(), QStringLiteral("Debe ingresar la cantidad"));
+        escribe(&d, "edtcantidad", "1");
+        pulsa(&d, "BtnAceptar");
+        QCOMPARE(mensajes().ultimo(), QStringLiteral("Debe ingresar valor cargas"));
+        escribe(&d, "edtvalor", "4000");
+        pulsa(&d, "BtnAceptar");
+        QCOMPARE(mensajes().ultimo(), QStringLiteral("Debe ingresar un Empleado"));
+        eligeEmpleado(&d, "Rojas Diaz Ana");
+        QCOMPARE(mensajes().ultimo(), QStringLiteral("Señor usuario, este trabajador tiene cargas retroactivas"));
+        pulsa(&d, "BtnAceptar");
+        }();
+        return d.result();
+    };
+    pulsa(&lista, "btnAgregar");
+    QCOMPARE(lista.cantidadFilas(), 3);
+
+    mensajes().responde(IdOk);
+    pulsa(&lista, "btnEliminar");
+    QCOMPARE(mensajes().ultimo(), QStringLiteral("¿ Elimina este registro ?"));
+    QCOMPARE(lista.cantidadFilas(), 0);
+    QVERIFY(cargas::TieneCargas("99999999-9"));
+}
+
+void TestVentanasContratos::cargasMesCerrado()
+{
+    cargas::GuardaCarga({"11111111-1", 2, 8000}, true);
+    QVERIFY(CierraMes(2004, 4));
+    TFormaCargas lista;
+    QCOMPARE(lista.cantidadFilas(), 1);
+    for (const char *b : {"btnAgregar", "btnModificar", "btnEliminar"})
+        QVERIFY2(!habilitado(&lista, b), b);
+    int abiertas = 0;
+    ejecutorModal() = [&](QDialog &) { return ++abiertas, int(QDialog::Rejected); };
+    QTest::keyClick(lista.grilla(), Qt::Key_Return);
+    QTest::keyClick(lista.grilla(), Qt::Key_Delete);
+    QCOMPARE(abiertas, 0);
+    QVERIFY(mensajes().mostrados.isEmpty());
+}
+
+void TestVentanasContratos::contratoNuevoYSusRevisiones()
+{
+    TFormaMntContratos lista;
+    QCOMPARE(lista.cantidadFilas(), 0);
+    ejecutorModal() = [this](QDialog &d) -> int {
+        if (d.objectName() == QLatin1String("FrmJornada"))
+            return QDialog::Rejected;
+        [&] {
+        QCOMPARE(d.windowTitle(), QStringLiteral("Nuevo Contrato"));
+        QVERIFY(!habilitado(&d, "BtnAceptar") && !habilitado(&d, "btnimprimir"));
+        eligeEmpleado(&d, "Rojas Diaz Ana");
+        QCOMPARE(control(&d, "Ed_Fec_Ingreso")->text(), QStringLiteral("01/03/2004"));
+        escribe(&d, "Ed_Fec_Hoy", "15/03/2004");
+        QVERIFY(habilitado(&d, "BtnAceptar") && habilitado(&d, "btnimprimir"));
+
+        pulsa(&d, "BtnAceptar");
+        QCOMPARE(mensajes().ultimo(), QStringLiteral("Debe ingresar la Jornada de Trabajo"));
+        // "OTRA" cancelled goes back to the first choice.
+        auto *jornada = control<QComboBox>(&d, "EdJornada");
+        jornada->setCurrentIndex(2);
+        emit jornada->activated(2);
+        QCOMPARE(jornada->currentText(), QStringLiteral("LUNES A VIERNES"));
+        escribe(&d, "EdHoraFin1", "");
+        pulsa(&d, "BtnAceptar");
+        QCOMPARE(mensajes().ultimo(), QStringLiteral("Debe ingresar el Horario de termino  de Mañana"));
+        escribe(&d, "EdHoraFin1", "13:30");
+        escribe(&d, "EdFecTermino", "31/02/2004");
+        QCOMPARE(mensajes().ultimo(), QStringLiteral("La fecha ingresada no es válida..."));
+        escribe(&d, "EdFecTermino", "31/12/2004");
+        escribe(&d, "EdObs1", QString(90, 'o'));
+        pulsa(&d, "BtnAceptar");
+        }();
+        return d.result();
+    };
+    pulsa(&lista, "btnAgregar");
+    QCOMPARE(lista.cantidadFilas(), 1);
+    const auto c = contratos::LeeContrato("11111111-1", QDate(2004, 3, 15));
+    QVERIFY(c);
+    QCOMPARE(c->jornada, QStringLiteral("LUNES A VIERNES"));
+    QCOMPARE(c->horario, QStringLiteral("08:00 13:30 14:00 18:30"));
+    QCOMPARE(c->observaciones.first(), QString(80, 'o'));
+    QCOMPARE(c->estadoCivil.has_value(), false);
+    QCOMPARE(columnaPersonal("11111111-1", "PER_FECRET").toString(), QStringLiteral("2004-12-31"));
+}
+
+void TestVentanasContratos::contratoAbiertoYOtraFecha()
+{
+    auto c = *contratos::ContratoDesdePersonal("11111111-1");
+    c.fechaContrato = QDate(2004, 3, 15);
+    c.fechaTermino = QDate(2004, 12, 31);
+    c.jornada = "TURNOS DE NOCHE";
+    c.horario = "20:00 23:00 23:30 06:00";
+    contratos::GuardaContrato(c);
+    c.fechaContrato = QDate(2004, 4, 1);
+    contratos::GuardaContrato(c);
+
+    TFrmEdContrato editor("MODIFICA", "11111111-1", QDate(2004, 3, 15), "Modificar Contrato");
+    QVERIFY(!habilitado(&editor, "CBoxPersonal"));
+    QCOMPARE(control(&editor, "Ed_Fec_Hoy")->text(), QStringLiteral("15/03/2004"));
+    QCOMPARE(control(&editor, "EdHoraIni2")->text(), QStringLiteral("23:30"));
+    QCOMPARE(control<QComboBox>(&editor, "EdJornada")->currentText(), QStringLiteral("OTRA"));
+    escribe(&editor, "Ed_Fec_Hoy", "15/03/2004");
+    QVERIFY(habilitado(&editor, "BtnAceptar"));
+    QVERIFY(mensajes().mostrados.isEmpty());
+    escribe(&editor, "Ed_Fec_Hoy", "01/04/2004");
+    QCOMPARE(mensajes().ultimo(), QStringLiteral("El empleado ya registra un contrato para esta fecha..."));
+    QVERIFY(!habilitado(&editor, "BtnAceptar"));
+    QVERIFY(!habilitado(&editor, "btnimprimir"));
+
+    // Emptying the end date and saving the opened contract empties the retirement date.
+    escribe(&editor, "Ed_Fec_Hoy", "15/03/2004");
+    escribe(&editor, "EdFecTermino", "");
+    pulsa(&editor, "BtnAceptar");
+    QCOMPARE(editor.result(), int(QDialog::Accepted));
+    QVERIFY(columnaPersonal("11111111-1", "PER_FECRET").isNull());
+    QCOMPARE(contratos::LeeContrato("11111111-1", QDate(2004, 3, 15))->jornada, QStringLiteral("TURNOS DE NOCHE"));
+}
+
+void TestVentanasContratos::contratoNuevoNoPisaOtro()
+{
+    // A contract already dated on the hire date.
+    auto c = *contratos::ContratoDesdePersonal("11111111-1");
+    c.fechaContrato = QDate(2004, 3, 1);
+    c.lugar = "Bodega";
+    contratos::GuardaContrato(c);
+
+    TFrmEdContrato editor("MODIFICA", QString(), QDate(), "Nuevo Contrato");
+    eligeEmpleado(&editor, "Rojas Diaz Ana");
+    escribe(&editor, "Ed_Fec_Hoy", "");
+    QVERIFY(habilitado(&editor, "BtnAceptar"));
+    control<QComboBox>(&editor, "EdJornada")->setCurrentIndex(1);
+    escribe(&editor, "EdLugar", "Casa Matriz");
+    pulsa(&editor, "BtnAceptar");
+    QCOMPARE(mensajes().ultimo(), QStringLiteral("El empleado ya registra un contrato para esta fecha..."));
+    QCOMPARE(editor.result(), int(QDialog::Rejected));
+    QCOMPARE(contratos::LeeContrato("11111111-1", QDate(2004, 3, 1))->lugar, QStringLiteral("Bodega"));
+}
+
+void TestVentanasContratos::contratoMesCerradoYWord()
+{
+    auto c = *contratos::ContratoDesdePersonal("11111111-1");
+    c.fechaContrato = QDate(2004, 3, 15);
+    c.jornada = "LUNES A VIERNES";
+    c.horario = "08:00 13:00 14:00 18:30";
+    contratos::GuardaContrato(c);
+    QVERIFY(CierraMes(2004, 4));
+    TFormaMntContratos lista;
+    QCOMPARE(control<QToolButton>(&lista, "btnModificar")->text(), QStringLiteral("&Ver"));
+    QVERIFY(!habilitado(&lista, "btnAgregar"));
+    QVERIFY(!habilitado(&lista, "btnEliminar"));
+    ejecutorModal() = [](QDialog &d) -> int {
+        [&] {
+            QVERIFY(!habilitado(&d, "BtnAceptar"));
+            QVERIFY(!habilitado(&d, "GrpContrato"));
+        }();
+        pulsa(&d, "btnimprimir");
+        return QDialog::Rejected;
+    };
+    pulsa(&lista, "btnModificar");
+    QCOMPARE(m_informes.size(), 1);
+    QVERIFY(m_informes.first().textos(1).contains("CONTRATO DE TRABAJO"));
+
+    // "&Word" writes the RTF where the clerk says, asking before replacing.
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("Contrato.rtf");
+    TFrmEdContrato::fijaSelectorArchivo([&](QWidget *) { return ruta; });
+    TFrmEdContrato editor("CONSULTA", "11111111-1", QDate(2004, 3, 15), "Modificar Contrato");
+    pulsa(&editor, "SpeedButton1");
+    QFile f(ruta);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll().startsWith("{\\rtf"));
+    f.close();
+    mensajes().responde(IdNo);
+    QFile::resize(ruta, 0);
+    pulsa(&editor, "SpeedButton1");
+    QCOMPARE(mensajes().ultimo(), QStringLiteral("¡Este archivo ya Existe! ¿Desea continuar?"));
+    QCOMPARE(QFileInfo(ruta).size(), 0);
+}
+
+void TestVentanasContratos::contratoTipoGuardaUnaLinea()
+{
+    TFormaMntContratos lista;
+    ejecutorModal() = [](QDialog &d) -> int {
+        // Without stored clauses the built-in texts show.
+        [&] { QVERIFY(control<QPlainTextEdit>(&d, "Memo3")->toPlainText().startsWith("3- Se deja constancia")); }();
+        control<QPlainTextEdit>(&d, "Memo1")->setPlainText("1- Cargo %s\nsección %s");
+        control<QPlainTextEdit>(&d, "MemoOtros")->setPlainText("Cláusula extra");
+        pulsa(&d, "BitBtn1");
+        return d.result();
+    };
+    lista.botonContratoTipo()->click();
+    const ini::ArchivoIni cfg(estado::CarpetaDatos + "Programa.cfg");
+    QCOMPARE(cfg.leeTexto("Contrato", "Linea 1"), QStringLiteral("1- Cargo %s sección %s"));
+    QVERIFY(cfg.leeTexto("Contrato", "Linea 4").startsWith("4- La Remuneración"));
+    // A new contract now starts with the saved "Otros Puntos".
+    TFrmEdContrato editor("MODIFICA", QString(), QDate(), "Nuevo Contrato");
+    QCOMPARE(control<QPlainTextEdit>(&editor, "MemoOtros")->toPlainText(), QStringLiteral("Cláusula extra"));
+}
+
+void TestVentanasContratos::reajusteDesdeLaVentana()
+{
+    TFrmReajuste v;
+    QCOMPARE(v.cantidadFilas(), 2);
+    pulsa(&v, "BitBtn1");
+    QCOMPARE(mensajes().ultimo(), QStringLiteral("Debe seleccionar uno o mas trabajadores"));
+
+    control<QCheckBox>(&v, "CheckBox1")->setChecked(true);
+    control<QAbstractButton>(&v, "RbPorcentaje")->click();
+    control<QDoubleSpinBox>(&v, "CuEdPorcen")->setValue(10);
+    pulsa(&v, "BitBtn1");
+    QCOMPARE(mensajes().mostrados.at(mensajes().mostrados.size() - 2).texto,
+             QStringLiteral("¿ Está seguro de Reajustar el Sueldo Base de el o los trabajadores?"));
+    QCOMPARE(mensajes().ultimo(), QStringLiteral("Se incrementó el sueldo a 2 trabajador(es)\rpor un total de: 58,333"));
+    QCOMPARE(v.sueldoFila(0), 275000.0);
+    QCOMPARE(v.sueldoFila(1), 366668.0);
+    QVERIFY(!control<QCheckBox>(&v, "CheckBox1")->isChecked());
+    QCOMPARE(control<QDoubleSpinBox>(&v, "CuEdPorcen")->value(), 0.0);
+
+    // Answering No changes nothing.
+    v.seleccionaRuts({"11111111-1"});
+    mensajes().responde(IdNo);
+    pulsa(&v, "BitBtn1");
+    QCOMPARE(v.sueldoFila(0), 275000.0);
+
+    pulsa(&v, "SpeedButton1");
+    QCOMPARE(m_informes.size(), 1);
+    QVERIFY(m_informes.first().textos(1).contains("58,333"));
+}
+
+void TestVentanasContratos::feriadosDesdeLaVentana()
+{
+    TFrmFeriados v;
+    QCOMPARE(control<QDateEdit>(&v, "DateEdit1")->date(), QDate(2004, 1, 1));
+    QCOMPARE(control<QDateEdit>(&v, "DateEdit2")->date(), QDate(2004, 12, 31));
+    pulsa(&v, "BitBtn1");
+    QCOMPARE(mensajes().ultimo(), QStringLiteral("Debe seleccionar por lo menos un trabajador"));
+
+    control<QDateEdit>(&v, "DateEdit3")->setDate(QDate(2004, 4, 5));
+    control<QDateEdit>(&v, "DateEdit4")->setDate(QDate(2004, 4, 1));
+    emit control<QDateEdit>(&v, "DateEdit4")->editingFinished();
+    QCOMPARE(mensajes().ultimo(), QStringLiteral("La fecha Hasta no debe ser menor a la fecha Desde"));
+    control<QDateEdit>(&v, "DateEdit4")->setDate(QDate(2004, 4, 16));
+    control<QSpinBox>(&v, "EdDiasHabiles")->setValue(10);
+    control<QCheckBox>(&v, "CheckBox1")->setChecked(true);
+    pulsa(&v, "BitBtn1");
+    QCOMPARE(m_informes.size(), 1);
+    QCOMPARE(m_informes.first().cantidadPaginas(), 2);
+    // The preview printing again writes nothing more: the note is there once.
+    const QString nota = QStringLiteral("\rMes de ABRIL\r        Período de vacaciones: del 05/04/2004 al 16/04/2004\r");
+    QCOMPARE(columnaPersonal("11111111-1", "PER_MEMO").toString(), nota);
+    QCOMPARE(columnaPersonal("22222222-2", "PER_MEMO").toString(), nota);
+}
+
+void TestVentanasContratos::apvOrdenaYImprime()
+{
+    TFrmEmpconAPV v;
+    auto *grilla = control<QTableView>(&v, "DBGrid1");
+    QCOMPARE(grilla->model()->rowCount(), 2);
+    auto rutEn = [&](int fila) { return grilla->model()->index(fila, 0).data().toString(); };
+    grilla->horizontalHeader()->sectionClicked(3);
+    grilla->sortByColumn(3, grilla->horizontalHeader()->sortIndicatorOrder());
+    const QString primero = rutEn(0);
+    grilla->sortByColumn(3, grilla->horizontalHeader()->sortIndicatorOrder() == Qt::AscendingOrder ? Qt::DescendingOrder
+                                                                                                   : Qt::AscendingOrder);
+    QVERIFY(rutEn(0) != primero);
+    pulsa(&v, "BitBtn1");
+    QCOMPARE(m_informes.size(), 1);
+    QCOMPARE(m_informes.first().titulo, QStringLiteral("Empleados con A.P.V."));
+}
+
+QTEST_MAIN(TestVentanasContratos)
+#include "test_ventanas_contratos.moc"
