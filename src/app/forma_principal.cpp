@@ -370,8 +370,12 @@ void TFormaPrincipal::FormActivate()
                 && precondiciones::RevisaEmpresas() == precondiciones::EstadoEmpresas::ConFilas)
                 if (auto *m = findChild<MenuPrincipal *>())
                     m->despachador().ejecuta(QStringLiteral("Seleccin1"));
-            if (estado::CodEmpresa.isEmpty())
+            if (estado::CodEmpresa.isEmpty()) {
+                // The list leaves the menus of a start without a company
+                // disabled; the rights open them again once it is gone.
+                QTimer::singleShot(0, this, [this] { FormActivate(); });
                 return;
+            }
         }
         inicio::CompletaCarpetaMes();
         const inicio::MenusDelMes menus = inicio::LeeMenusDelMes();

@@ -10,6 +10,7 @@
 #include "core/schema.h"
 #include "core/ui/activa_empresa.h"
 #include "core/ui/ayuda.h"
+#include "core/ui/controles_principal.h"
 #include "core/ui/editor_empresa.h"
 #include "core/ui/lista_empresas.h"
 #include "masterdata/afp_isapre.h"
@@ -126,7 +127,11 @@ void TestFormaPrincipal::recordatorioUnaVezPorArranque()
     estado::AccesoPermitido = true;
     instalaGanchosUsuarios();   // the rights: without a login every menu is open
     int pedidas = 0;
-    ganchosInicio().listaEmpresas = [&](QWidget *) { ++pedidas; };
+    ganchosInicio().listaEmpresas = [&](QWidget *) {
+        ++pedidas;
+        // Closed without a company active, the list disables the menus.
+        principal::HabilitaMenusPrincipales(false);
+    };
 
     TFormaPrincipal w;
     w.FormShow();
@@ -141,6 +146,9 @@ void TestFormaPrincipal::recordatorioUnaVezPorArranque()
     QVERIFY(w.panelEstado(1)->text().isEmpty()); // the activation stopped at the company step
     QCOMPARE(veces(e.mensajes(), kRecordatorio), 1);
     QCOMPARE(pedidas, 1);
+    auto *m = w.findChild<MenuPrincipal *>();
+    QVERIFY(!m->accion("Archivos1")->isEnabled());
+    QTRY_VERIFY(m->accion("Archivos1")->isEnabled());
 
     // Every box and screen that closes activates the window again: the
     // clerk is not asked again, and the menus stay his to use.
@@ -148,7 +156,6 @@ void TestFormaPrincipal::recordatorioUnaVezPorArranque()
         w.FormActivate();
     QCOMPARE(veces(e.mensajes(), kRecordatorio), 1);
     QCOMPARE(pedidas, 1);
-    auto *m = w.findChild<MenuPrincipal *>();
     for (const char *menu : {"Archivos1", "Empresas1", "Opciones1"})
         QVERIFY2(m->accion(menu)->isEnabled(), menu);
     QVERIFY(m->accion("Seleccin1")->isEnabled());
