@@ -10,6 +10,7 @@
 #include "core/precondiciones.h"
 #include "core/schema.h"
 #include "core/textos.h"
+#include "core/ui/ayuda.h"
 #include "core/ui/ventana_centro_costo.h"
 #include "core/ventana_principal.h"
 #include "platform/db/consulta.h"
@@ -88,7 +89,7 @@ const QStringList &PantallasDelMenu()
         QStringLiteral("Tfrmusuarios"), QStringLiteral("TFrmConfTextos"), QStringLiteral("TFrmElimSobreGiro"),
         QStringLiteral("TFrmGenerales"),
         // Help
-        QStringLiteral("AyudaIndice"), QStringLiteral("AyudaBuscar"), QStringLiteral("TFrmAyconfReg"), QStringLiteral("TAboutBox"),
+        QStringLiteral("TFrmAyconfReg"), QStringLiteral("TAboutBox"),
     };
     return lista;
 }
@@ -127,7 +128,8 @@ const QUrl kPaginaWeb(QStringLiteral("https://www.velmora.cl"));
 // when the handler ends, whatever the outcome.
 class PausaRefresco {
 public:
-    explicit PausaRefresco(QTimer *t) : m_t(t && t->interval() > 0 ? t : nullptr)
+    // A timer the refresh turned off (interval 0) stays off.
+    explicit PausaRefresco(QTimer *t) : m_t(t && t->isActive() && t->interval() > 0 ? t : nullptr)
     {
         if (m_t)
             m_t->stop();
@@ -279,7 +281,12 @@ bool Despachador::cumple(Paso paso)
         estado::SaltaActivacion = true;
         return true;
     case Paso::HayEmpresaActiva: return HayEmpresaActiva();
-    case Paso::ValidaUFyUTM: return ::ValidaUFyUTM([this](int pagina) { abreParametros(pagina); });
+    case Paso::ValidaUFyUTM:
+        // Without a company there is no month to look into: the clerk is
+        // told why the command does nothing rather than left with silence.
+        if (estado::CodEmpresa.isEmpty())
+            return HayEmpresaActiva();
+        return ::ValidaUFyUTM([this](int pagina) { abreParametros(pagina); });
     case Paso::LeeIndicadores: return inicio::LeeIndicadores();
     case Paso::HayPersonal: return inicio::HayPersonal();
     case Paso::Seccion: return PasoSeccion(false, abreCentroCosto);
@@ -549,8 +556,8 @@ void Despachador::construye()
     });
 
     // "A&yuda"
-    agrega(QStringLiteral("Indice1"), QStringLiteral("Indice1Click"), {}, abrir(QStringLiteral("AyudaIndice")));
-    agrega(QStringLiteral("Buscarayudasobre1"), QStringLiteral("Buscarayudasobre1Click"), {}, abrir(QStringLiteral("AyudaBuscar")));
+    agrega(QStringLiteral("Indice1"), QStringLiteral("Indice1Click"), {}, [this] { MuestraAyuda(m_ventana); });
+    agrega(QStringLiteral("Buscarayudasobre1"), QStringLiteral("Buscarayudasobre1Click"), {}, [this] { MuestraAyuda(m_ventana); });
     agrega(QStringLiteral("ConfiguracinRegional1"), QStringLiteral("ConfiguracinRegional1Click"), {}, abrir(QStringLiteral("TFrmAyconfReg")));
     agrega(QStringLiteral("Acercade1"), QStringLiteral("Acercade1Click"), {}, [this] {
         abre(peticion(QStringLiteral("TAboutBox"), {}, inicio::VersionPrevired));

@@ -10,13 +10,14 @@
 #include <QHash>
 #include <QList>
 #include <QPoint>
+#include <QPointer>
+#include <QTimer>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <optional>
 
 class QMenu;
-class QTimer;
 class QUrl;
 class QWidget;
 
@@ -123,7 +124,7 @@ public:
     // Whether "&Gratificación Anual " is checked (the menu answers).
     std::function<bool()> gratificacionMarcada;
     // The workstation refresh timer, stopped while a closing handler runs.
-    QTimer *refresco = nullptr;
+    QPointer<QTimer> refresco;
     // The contribution forms' pop-up menu.
     QMenu *menuPlanillas = nullptr;
 

@@ -7,6 +7,7 @@
 #include "core/inicio.h"
 #include "core/mensajes.h"
 #include "core/periodo_trabajo.h"
+#include "core/precondiciones.h"
 #include "core/schema.h"
 #include "core/sesion.h"
 #include "core/textos.h"
@@ -61,10 +62,14 @@ TFormaPrincipal::TFormaPrincipal(QWidget *parent) : QMainWindow(parent)
     construyeVentana();
     // Menus, tool buttons and guide pictures, all through one dispatcher.
     instalaMenuPrincipal(this);
-    // Saving the month's parameters changes which menus the month allows.
+    // Saving the month's parameters sets which menus the month allows, in
+    // both directions: an affiliation entered now enables its forms again.
     parametros::fijaAvisoMenusDelMes([this](const inicio::MenusDelMes &menus) {
-        if (auto *m = findChild<MenuPrincipal *>())
+        if (auto *m = findChild<MenuPrincipal *>()) {
+            if (menus.hayFila)
+                m->HabilitaMutualYCaja(menus.mutual, menus.caja);
             m->AplicaMenusDelMes(menus);
+        }
     });
     fijaVentanaPrincipal(this);
     FormCreate();
@@ -350,11 +355,27 @@ void TFormaPrincipal::FormActivate()
         estado::PrimeraActivacion = false;
 
         if (estado::CodEmpresa.isEmpty()) {
+            // Asked once per start: every box and screen that closes activates
+            // this window again, and asking each time would never let the
+            // clerk reach the menus.
+            if (m_empresaPedida)
+                return;
+            m_empresaPedida = true;
             Mensaje(QStringLiteral("Tiene que Crear y Activar Empresa"));
             if (g.listaEmpresas)
                 g.listaEmpresas(this);
             CargaEmpresaActiva();
-            return;
+            // Companies exist but none is active: the clerk picks one now.
+            if (estado::CodEmpresa.isEmpty()
+                && precondiciones::RevisaEmpresas() == precondiciones::EstadoEmpresas::ConFilas)
+                if (auto *m = findChild<MenuPrincipal *>())
+                    m->despachador().ejecuta(QStringLiteral("Seleccin1"));
+            if (estado::CodEmpresa.isEmpty()) {
+                // The list leaves the menus of a start without a company
+                // disabled; the rights open them again once it is gone.
+                QTimer::singleShot(0, this, [this] { FormActivate(); });
+                return;
+            }
         }
         inicio::CompletaCarpetaMes();
         const inicio::MenusDelMes menus = inicio::LeeMenusDelMes();

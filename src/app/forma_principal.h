@@ -62,4 +62,6 @@ private:
     bool m_mostrada = false;
     bool m_cerrada = false;
     bool m_enActivacion = false;
+    // The reminder and the company list of a start without an active company.
+    bool m_empresaPedida = false;
 };

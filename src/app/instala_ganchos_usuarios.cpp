@@ -48,6 +48,9 @@ BarraRed *barraRed()
                 if (l->text() == QLatin1String("Empresa:"))
                     empresa = l;
         barra = new BarraRed(cmb, red2, empresa, nullptr, principal);
+        // The closing handlers pause this timer while they run.
+        if (auto *menu = principal->findChild<MenuPrincipal *>())
+            menu->despachador().refresco = barra->timer();
     }
     return barra;
 }

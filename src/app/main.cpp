@@ -3,6 +3,7 @@
 #include "app/pantallas.h"
 #include "app/splash.h"
 #include "core/estado.h"
+#include "core/ui/ayuda.h"
 #include "platform/widgets/enter_como_tab.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
     estado::AccesoPermitido = true;
     instalaMensajesVentana();
     instalaEnterComoTab(&app);
+    instalaTeclaAyuda(&app);
     registraPantallas();
 
     auto *splash = new TDlgSplash;

@@ -13,8 +13,6 @@ struct GanchosEmpresa {
     std::function<void(QWidget *padre)> tablaParametros;
     // Refreshes this workstation's registration and the connected-users list.
     std::function<void()> refrescaUsuariosRed;
-    // Opens a topic of the help file.
-    std::function<void(QWidget *padre, int topico)> ayuda;
 };
 
 inline GanchosEmpresa &ganchosEmpresa()

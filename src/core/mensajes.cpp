@@ -1,5 +1,7 @@
 #include "core/mensajes.h"
 
+#include "platform/os/avisos.h"
+
 namespace {
 
 // Until the widget layer installs its boxes, answer like a clerk who presses
@@ -22,11 +24,30 @@ std::shared_ptr<ServicioMensajes> &actual()
     return s;
 }
 
+// The platform layer's boxes, shown through the service like every other.
+class AvisosDelSistema : public os::ReceptorAvisos {
+public:
+    bool avisa(Tipo tipo, const QString &titulo, const QString &texto) override
+    {
+        switch (tipo) {
+        case Tipo::Error: MensajeError(texto); return false;
+        case Tipo::PreguntaSiNo: return Pregunta(titulo, texto) == IdYes;
+        case Tipo::Informacion:
+        default: Mensaje(texto); return false;
+        }
+    }
+};
+
 } // namespace
 
 void instalaServicioMensajes(std::shared_ptr<ServicioMensajes> servicio)
 {
     actual() = servicio ? std::move(servicio) : std::make_shared<ServicioPorDefecto>();
+    static const bool puente = [] {
+        os::instalaReceptorAvisos(std::make_shared<AvisosDelSistema>());
+        return true;
+    }();
+    Q_UNUSED(puente);
 }
 
 ServicioMensajes &servicioMensajes() { return *actual(); }

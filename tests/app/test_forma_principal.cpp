@@ -1,21 +1,108 @@
+#include "app/despachador.h"
 #include "app/forma_principal.h"
 #include "app/ganchos_inicio.h"
+#include "app/instala_ganchos_usuarios.h"
+#include "app/menu_principal.h"
+#include "app/pantallas.h"
+#include "core/carpetas.h"
 #include "core/estado.h"
+#include "core/ganchos_empresa.h"
+#include "core/schema.h"
+#include "core/ui/activa_empresa.h"
+#include "core/ui/ayuda.h"
+#include "core/ui/controles_principal.h"
+#include "core/ui/editor_empresa.h"
+#include "core/ui/lista_empresas.h"
+#include "masterdata/afp_isapre.h"
+#include "masterdata/fixture_parametros.h"
+#include "masterdata/parametros.h"
+#include "masterdata/ui/afp_isapre_ventanas.h"
+#include "masterdata/ui/articulos_ventana.h"
+#include "masterdata/ui/tabla_parametros.h"
+#include "masterdata/ui/tipos_movimiento_ventanas.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
 #include "platform/os/sistema.h"
+#include "platform/widgets/edit_monto.h"
 #include "support/entorno_prueba.h"
+#include "support/guion_modal.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
 #include <QtTest>
+
+namespace {
+
+const QString kRecordatorio = QStringLiteral("Tiene que Crear y Activar Empresa");
+
+QString programa(const char *clave)
+{
+    return ini::ArchivoIni(estado::CarpetaDatos + "Programa.cfg").leeTexto("Empresa", QString::fromLatin1(clave));
+}
+
+int veces(const RegistroMensajes &r, const QString &texto)
+{
+    int n = 0;
+    for (const auto &m : r.mostrados)
+        n += m.texto == texto;
+    return n;
+}
+
+void insertaEmpresa(const QString &codigo, const QString &nombre)
+{
+    db::Consulta q(estado::CarpetaDatos, "insert into empresas (Emp_Codigo, Emp_Nombre, Emp_NumRut, Emp_Direcc, Emp_Ciudad) "
+                                         "values (:c, :n, '76086428-5', 'CALLE 1', 'TEMUCO')");
+    q.param("c", codigo).param("n", nombre).ejecuta();
+}
+
+template <class T>
+T *como(QWidget *w)
+{
+    auto *t = qobject_cast<T *>(w);
+    if (!t)
+        qWarning("ventana inesperada: %s", w ? w->metaObject()->className() : "ninguna");
+    return t;
+}
+
+void pulsa(QWidget *ventana, const char *nombre)
+{
+    if (auto *b = ventana->findChild<QAbstractButton *>(QString::fromLatin1(nombre)))
+        b->click();
+    else
+        qWarning("sin botón %s", nombre);
+}
+
+void escribe(QWidget *ventana, const char *nombre, const QString &texto)
+{
+    if (auto *e = ventana->findChild<QLineEdit *>(QString::fromLatin1(nombre)))
+        e->setText(texto);
+    else
+        qWarning("sin campo %s", nombre);
+}
+
+} // namespace
 
 class TestFormaPrincipal : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void arranqueEnCarpetaVacia();
+    void cleanup();
+    void recordatorioUnaVezPorArranque();
+    void alCerrarLaListaPideActivar_data();
+    void alCerrarLaListaPideActivar();
+    void primerUsoDesdeCarpetaVacia();
+    void aceptarParametrosHabilitaMutualYCaja();
+    void cierresPausanElRefresco();
+    void ayudaResponde_data();
+    void ayudaResponde();
     void quitarTextoEscribeLaClave();
 };
 
@@ -26,12 +113,25 @@ void TestFormaPrincipal::initTestCase()
     os::EscribeConfigRegional(os::ConfigRegionalRequerida());
 }
 
-void TestFormaPrincipal::arranqueEnCarpetaVacia()
+void TestFormaPrincipal::cleanup()
+{
+    ganchosInicio() = GanchosInicio{};
+    ganchosEmpresa() = GanchosEmpresa{};
+    for (const QString &n : PantallasDelMenu())
+        registroPantallas().quita(n);
+}
+
+void TestFormaPrincipal::recordatorioUnaVezPorArranque()
 {
     EntornoPrueba e;
     estado::AccesoPermitido = true;
+    instalaGanchosUsuarios();   // the rights: without a login every menu is open
     int pedidas = 0;
-    ganchosInicio().listaEmpresas = [&](QWidget *) { ++pedidas; };
+    ganchosInicio().listaEmpresas = [&](QWidget *) {
+        ++pedidas;
+        // Closed without a company active, the list disables the menus.
+        principal::HabilitaMenusPrincipales(false);
+    };
 
     TFormaPrincipal w;
     w.FormShow();
@@ -44,13 +144,268 @@ void TestFormaPrincipal::arranqueEnCarpetaVacia()
     QVERIFY(w.windowTitle().startsWith("Zadorer id Orerurarirevor"));
     QVERIFY(w.botonMes()->text().endsWith(" de " + QString::number(QDate::currentDate().year())));
     QVERIFY(w.panelEstado(1)->text().isEmpty()); // the activation stopped at the company step
-    QVERIFY(e.mensajes().contiene("Tiene que Crear y Activar Empresa"));
+    QCOMPARE(veces(e.mensajes(), kRecordatorio), 1);
     QCOMPARE(pedidas, 1);
+    auto *m = w.findChild<MenuPrincipal *>();
+    QVERIFY(!m->accion("Archivos1")->isEnabled());
+    QTRY_VERIFY(m->accion("Archivos1")->isEnabled());
 
-    // Every activation asks again while no company is active.
+    // Every box and screen that closes activates the window again: the
+    // clerk is not asked again, and the menus stay his to use.
+    for (int i = 0; i < 3; ++i)
+        w.FormActivate();
+    QCOMPARE(veces(e.mensajes(), kRecordatorio), 1);
+    QCOMPARE(pedidas, 1);
+    for (const char *menu : {"Archivos1", "Empresas1", "Opciones1"})
+        QVERIFY2(m->accion(menu)->isEnabled(), menu);
+    QVERIFY(m->accion("Seleccin1")->isEnabled());
+    QVERIFY(m->accion("Ingreso1")->isEnabled());
+}
+
+void TestFormaPrincipal::alCerrarLaListaPideActivar_data()
+{
+    QTest::addColumn<int>("empresas");      // companies when the list closes
+    QTest::addColumn<bool>("activa");       // the clerk activates one
+    QTest::addColumn<int>("activaciones");  // times the activation dialog opened
+    QTest::addColumn<QString>("codigo");    // active company afterwards
+    QTest::newRow("sin empresas: nada que activar") << 0 << false << 0 << "";
+    QTest::newRow("crea una y la activa") << 1 << true << 1 << "001";
+    QTest::newRow("cancela la activación") << 2 << false << 1 << "";
+}
+
+void TestFormaPrincipal::alCerrarLaListaPideActivar()
+{
+    QFETCH(int, empresas);
+    QFETCH(bool, activa);
+    QFETCH(int, activaciones);
+    QFETCH(QString, codigo);
+    EntornoPrueba e;
+    estado::AccesoPermitido = true;
+    ganchosInicio().listaEmpresas = [&](QWidget *) {
+        for (int i = 1; i <= empresas; ++i)
+            insertaEmpresa(QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("EMPRESA %1").arg(i));
+    };
+    int abiertas = 0;
+    registroPantallas().registra("TFormaSelEmpresa", [&](QWidget *, const PeticionPantalla &) {
+        ++abiertas;
+        if (!activa)
+            return int(QDialog::Rejected);
+        ini::ArchivoIni(estado::CarpetaDatos + "Programa.cfg").escribeTexto("Empresa", "Codigo", "001");
+        return int(QDialog::Accepted);
+    });
+
+    TFormaPrincipal w;
+    w.FormShow();
     w.FormActivate();
-    QCOMPARE(pedidas, 2);
-    ganchosInicio().listaEmpresas = nullptr;
+    w.FormActivate();
+    QCOMPARE(abiertas, activaciones);
+    QCOMPARE(estado::CodEmpresa, codigo);
+    QCOMPARE(veces(e.mensajes(), kRecordatorio), 1);
+    // An empty company table is not reported: the list just closed on it.
+    QVERIFY(!e.mensajes().contiene("No se ha ingresado ninguna Empresa"));
+}
+
+// A person starts the program on an empty data folder, creates a company,
+// activates it, enters the month's parameters and a pension fund, and leaves,
+// all through the real screens and without restarting.
+void TestFormaPrincipal::primerUsoDesdeCarpetaVacia()
+{
+    EntornoPrueba e;
+    estado::AccesoPermitido = true;
+    registraPantallas();
+
+    GuionModal guion;
+    guion.cuando("TFormaEmpresas", [](QWidget *w) { pulsa(w, "btnAgregar"); })
+        .cuando("TFormaModEmpresa",
+                [](QWidget *w) {
+                    escribe(w, "EdtRut", "76086428-5");
+                    escribe(w, "EdtNombre", "COMERCIAL SUR");
+                    escribe(w, "EdtDireccion", "AV. PRAT 100");
+                    escribe(w, "EdtCiudad", "TEMUCO");
+                    pulsa(w, "BtnAceptar");
+                })
+        .cuando("Tfrmtablaparametros",
+                [](QWidget *w) {
+                    auto *f = como<Tfrmtablaparametros>(w);
+                    if (!f)
+                        return;
+                    f->EdUF->setText("17,974.81");
+                    f->EdUTM->setText("32,206");
+                    f->EdSueldoMinimo->setText("135,000");
+                    // Affiliated to a Mutual: its forms must be usable.
+                    f->btntraspado2->click();
+                    f->EdNomMutual->setText("ACHS");
+                    f->Btn_Aceptar->click();
+                })
+        .cuando("TFormaEmpresas", [](QWidget *w) { pulsa(w, "btnCerrar"); })
+        .cuando("TFormaSelEmpresa", [](QWidget *w) { pulsa(w, "btnactivar"); })
+        .cuando("Tfrmingafpisapre", [](QWidget *w) { pulsa(w, "btnAgregar"); })
+        .cuando("TFormaEdAFP",
+                [](QWidget *w) {
+                    auto *ed = como<TFormaEdAFP>(w);
+                    if (!ed)
+                        return;
+                    ed->EdNombre->setText("MODELO");
+                    ed->EdCotiza->setText("10.58");
+                    ed->EdSis->setText("1.49");
+                    ed->BtnAceptar->click();
+                    ed->BtnSalir->click();
+                })
+        .cuando("Tfrmingafpisapre", [](QWidget *w) { pulsa(w, "btnCerrar"); });
+
+    {
+        TFormaPrincipal w;
+        auto *menu = w.findChild<MenuPrincipal *>();
+        // A month not yet affiliated had its Mutual forms disabled.
+        menu->HabilitaMutualYCaja(false, false);
+        w.FormShow();
+        w.FormActivate();
+        QVERIFY2(guion.falla.isEmpty(), qPrintable(guion.falla));
+        QCOMPARE(estado::CodEmpresa, QString("001"));
+        QCOMPARE(programa("Codigo"), QString("001"));
+        QCOMPARE(estado::Empresa.RutEmpresa, QString("76086428-5"));
+        QCOMPARE(fixture::columna(CarpetaMes(), "UF"), QString("17974.81"));
+        QVERIFY(menu->accion("PlaMutual")->isEnabled());
+        QVERIFY(!menu->accion("PlaCaja")->isEnabled());
+        QVERIFY(w.windowTitle().contains("COMERCIAL SUR"));
+
+        // The activation ran to its end: the date is in the status bar.
+        QVERIFY(!w.panelEstado(1)->text().isEmpty());
+        QVERIFY(menu->despachador().ejecuta("mnuafp"));
+        QVERIFY2(guion.completo(), qPrintable(guion.vistas.join(' ')));
+        w.FormActivate();
+        w.close();
+    }
+    QVERIFY2(guion.falla.isEmpty(), qPrintable(guion.falla));
+    QCOMPARE(veces(e.mensajes(), kRecordatorio), 1);
+    bool hayFondo = false;
+    for (const FilaAfp &f : LeeAfps())
+        hayFondo = hayFondo || (f.nombre == "MODELO" && f.cotiza == 10.58);
+    QVERIFY(hayFondo);
+}
+
+void TestFormaPrincipal::aceptarParametrosHabilitaMutualYCaja()
+{
+    EntornoPrueba e;
+    fixture::creaEmpresa("001", 2026, 7);
+    fixture::activa("001", 2026, 7);
+    TFormaPrincipal w;
+    auto *m = w.findChild<MenuPrincipal *>();
+    m->accion("ImpresinCajadeCompesacin1")->setVisible(true);
+    m->accion("Imprimir1")->setVisible(true);
+    m->HabilitaMutualYCaja(false, true);
+
+    // The clerk enters a Mutual and leaves the CCAF.
+    parametros::ValoresParametros v;
+    v.v[6] = "0.95";
+    v.mutual = "ACHS";
+    QVERIFY(parametros::AceptaParametros(v, {}, false).aceptado);
+    for (const char *n : {"PlaMutual", "MutualdeSeguridad1"})
+        QVERIFY2(m->accion(n)->isEnabled(), n);
+    for (const char *n : {"PlaCaja", "ImpresinCajadeCompesacin1", "CajadeCompensacin1", "Imprimir1"})
+        QVERIFY2(!m->accion(n)->isEnabled(), n);
+}
+
+void TestFormaPrincipal::cierresPausanElRefresco()
+{
+    EntornoPrueba e;
+    instalaGanchosUsuarios();
+    TFormaPrincipal w;
+    auto *timer = w.findChild<QTimer *>("Tmr_Refresco");
+    QVERIFY(timer);
+    QCOMPARE(w.findChild<MenuPrincipal *>()->despachador().refresco.data(), timer);
+    QVERIFY(timer->isActive());   // the default interval, 10 seconds
+    QCOMPARE(timer->interval(), 10000);
+
+    // While a closing handler runs (here it stops at its first check) the
+    // timer is stopped; afterwards it runs again.
+    struct Mira : RegistroMensajes {
+        QTimer *t = nullptr;
+        QList<bool> activo;
+        int muestra(const SolicitudMensaje &s) override
+        {
+            activo << t->isActive();
+            return RegistroMensajes::muestra(s);
+        }
+    };
+    auto mira = std::make_shared<Mira>();
+    mira->t = timer;
+    instalaServicioMensajes(mira);
+    for (const char *c : {"CambiodeMes1", "TBtnCambioMes", "CierreGeneral1"}) {
+        mira->activo.clear();
+        QVERIFY(!w.findChild<MenuPrincipal *>()->despachador().ejecuta(c));
+        QCOMPARE(mira->activo, QList<bool>{false});
+        QVERIFY2(timer->isActive(), c);
+    }
+    // Other handlers leave it running.
+    mira->activo.clear();
+    w.findChild<MenuPrincipal *>()->despachador().ejecuta("Personal1");
+    QCOMPARE(mira->activo, QList<bool>{true});
+    instalaServicioMensajes(nullptr);
+}
+
+void TestFormaPrincipal::ayudaResponde_data()
+{
+    QTest::addColumn<QString>("ventana");
+    QTest::addColumn<QString>("control");   // a button, a menu item, or "F1"
+    QTest::newRow("lista de empresas") << "TFormaEmpresas" << "btnAyuda";
+    QTest::newRow("editor de empresa") << "TFormaModEmpresa" << "BtnAyuda";
+    QTest::newRow("activar empresa") << "TFormaSelEmpresa" << "BtnAyuda";
+    QTest::newRow("AFP") << "Tfrmingafpisapre" << "btnAyuda";
+    QTest::newRow("haberes y descuentos") << "TFormaMntHabDesc" << "btnAyuda";
+    QTest::newRow("artículos") << "TFormaArticulos" << "BtnAyuda";
+    QTest::newRow("tabla de parámetros") << "Tfrmtablaparametros" << "btnayuda";
+    QTest::newRow("menú índice") << "TFormaPrincipal" << "Indice1";
+    QTest::newRow("menú buscar") << "TFormaPrincipal" << "Buscarayudasobre1";
+    QTest::newRow("F1 en la ventana principal") << "TFormaPrincipal" << "F1";
+    QTest::newRow("F1 en activar empresa") << "TFormaSelEmpresa" << "F1";
+    QTest::newRow("F1 en el editor de empresa") << "TFormaModEmpresa" << "F1";
+}
+
+void TestFormaPrincipal::ayudaResponde()
+{
+    QFETCH(QString, ventana);
+    QFETCH(QString, control);
+    EntornoPrueba e;
+    fixture::creaEmpresa("001", 2026, 7);
+    fixture::activa("001", 2026, 7);
+    instalaTeclaAyuda(qApp);
+    estado::ModoAfp = true;
+
+    std::unique_ptr<QWidget> w;
+    if (ventana == "TFormaEmpresas")
+        w = std::make_unique<TFormaEmpresas>();
+    else if (ventana == "TFormaModEmpresa")
+        w = std::make_unique<TFormaModEmpresa>(true, QString());
+    else if (ventana == "TFormaSelEmpresa")
+        w = std::make_unique<TFormaSelEmpresa>();
+    else if (ventana == "Tfrmingafpisapre")
+        w = std::make_unique<Tfrmingafpisapre>();
+    else if (ventana == "TFormaMntHabDesc")
+        w = std::make_unique<TFormaMntHabDesc>();
+    else if (ventana == "TFormaArticulos")
+        w = std::make_unique<TFormaArticulos>();
+    else if (ventana == "Tfrmtablaparametros")
+        w = std::make_unique<Tfrmtablaparametros>();
+    else
+        w = std::make_unique<TFormaPrincipal>();
+    e.mensajes().mostrados.clear();
+
+    if (control == "F1") {
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QWidget *foco = w->focusWidget() ? w->focusWidget() : w.get();
+        QTest::keyClick(foco, Qt::Key_F1);
+    } else if (auto *b = w->findChild<QAbstractButton *>(control)) {
+        QVERIFY2(b->isEnabled(), qPrintable(control));
+        b->click();
+    } else {
+        auto *a = w->findChild<QAction *>(control);
+        QVERIFY2(a, qPrintable(control));
+        a->trigger();
+    }
+    QCOMPARE(e.mensajes().mostrados.size(), 1);
+    QCOMPARE(e.mensajes().ultimo(), TextoAyudaNoInstalada);
 }
 
 void TestFormaPrincipal::quitarTextoEscribeLaClave()

@@ -240,8 +240,11 @@ void TestMenuPrincipal::cadenas_data()
     QTest::addColumn<QString>("pantallas"); // screens opened, in order
 
     QTest::newRow("botón liquidaciones sin empresa") << "TBtnLiquidaciones" << "sinEmpresa" << kSinEmpresa << "";
-    // The menu item checks the month's parameter row first: none, silently.
-    QTest::newRow("menú liquidaciones sin empresa") << "Liquidacionesdesueldo1" << "sinEmpresa" << "" << "";
+    // Handlers that check the month's parameter row first still say why
+    // they stop when no company is active.
+    for (const char *c : {"Liquidacionesdesueldo1", "PlaAfp", "PlaIsapre", "PlaInp", "ImprimirPlanillaINP1", "PlaMutual",
+                          "PlaCaja", "Imprimir1", "MutualdeSeguridad1"})
+        QTest::addRow("%s sin empresa", c) << c << "sinEmpresa" << kSinEmpresa << "";
     QTest::newRow("liquidaciones sin UF") << "Liquidacionesdesueldo1" << "sinUF"
                                           << "Recuerde ingresar el valor de la UF y UTM" << "Tfrmtablaparametros";
     QTest::newRow("liquidaciones sin indicadores") << "TBtnLiquidaciones" << "sinIndicadores" << "Los indicadores: UF, UTM" << "";

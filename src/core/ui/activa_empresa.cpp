@@ -3,6 +3,7 @@
 #include "core/empresas.h"
 #include "core/ganchos_empresa.h"
 #include "core/mensajes.h"
+#include "core/ui/ayuda.h"
 #include "core/ui/controles_principal.h"
 #include "platform/db/consulta.h"
 #include "platform/widgets/modelo_datos.h"
@@ -61,10 +62,7 @@ TFormaSelEmpresa::TFormaSelEmpresa(QWidget *parent) : QDialog(parent)
 
     connect(activar, &QPushButton::clicked, this, &TFormaSelEmpresa::btnactivarClick);
     connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ayuda, &QPushButton::clicked, this, [this] {
-        if (ganchosEmpresa().ayuda)
-            ganchosEmpresa().ayuda(this, 225);
-    });
+    connect(ayuda, &QPushButton::clicked, this, [this] { MuestraAyuda(this, 225); });
     connect(m_grilla, &QAbstractItemView::doubleClicked, this, &TFormaSelEmpresa::btnactivarClick);
     connect(m_buscar, &QLineEdit::returnPressed, activar, qOverload<>(&QWidget::setFocus));
 
@@ -123,16 +121,6 @@ bool TFormaSelEmpresa::eventFilter(QObject *objeto, QEvent *evento)
         }
     }
     return QDialog::eventFilter(objeto, evento);
-}
-
-void TFormaSelEmpresa::keyPressEvent(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_F1) {
-        if (ganchosEmpresa().ayuda)
-            ganchosEmpresa().ayuda(this, 43);
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 void TFormaSelEmpresa::btnactivarClick()

@@ -24,7 +24,6 @@ public slots:
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
-    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     void vaAFila(int fila);

@@ -86,13 +86,3 @@ bool TFormaPeriodo::eventFilter(QObject *objeto, QEvent *evento)
     }
     return QDialog::eventFilter(objeto, evento);
 }
-
-void TFormaPeriodo::keyPressEvent(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_F1) {
-        if (ganchosEmpresa().ayuda)
-            ganchosEmpresa().ayuda(this, 47);
-        return;
-    }
-    QDialog::keyPressEvent(e);
-}

@@ -22,7 +22,6 @@ public slots:
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
-    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     bool m_soloAno = false;

@@ -5,6 +5,7 @@
 #include "core/ganchos_empresa.h"
 #include "core/mensajes.h"
 #include "core/textos.h"
+#include "core/ui/ayuda.h"
 #include "core/ui/controles_principal.h"
 
 #include <QApplication>
@@ -199,10 +200,7 @@ TFormaModEmpresa::TFormaModEmpresa(bool Agregando, const QString &CodigoEnEdicio
     v->addLayout(botones);
     connect(aceptar, &QPushButton::clicked, this, &TFormaModEmpresa::BtnAceptarClick);
     connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ayuda, &QPushButton::clicked, this, [this] {
-        if (ganchosEmpresa().ayuda)
-            ganchosEmpresa().ayuda(this, 235);
-    });
+    connect(ayuda, &QPushButton::clicked, this, [this] { MuestraAyuda(this, 235); });
 
     eligeArchivoLogo = [](QWidget *padre) {
         const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -316,16 +314,6 @@ bool TFormaModEmpresa::eventFilter(QObject *objeto, QEvent *evento)
             validaRutAlSalir(static_cast<QLineEdit *>(objeto));
     }
     return QDialog::eventFilter(objeto, evento);
-}
-
-void TFormaModEmpresa::keyPressEvent(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_F1) {
-        if (ganchosEmpresa().ayuda)
-            ganchosEmpresa().ayuda(this, 235);
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 void TFormaModEmpresa::CargaLogoClick()

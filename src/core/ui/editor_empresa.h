@@ -30,7 +30,6 @@ public slots:
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
-    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     QLineEdit *campo(const QString &nombre, int largo, bool mayusculas);

@@ -5,6 +5,7 @@
 #include "core/ganchos_empresa.h"
 #include "core/informe_empresas.h"
 #include "core/mensajes.h"
+#include "core/ui/ayuda.h"
 #include "core/ui/controles_principal.h"
 #include "core/ui/editor_empresa.h"
 #include "platform/db/consulta.h"
@@ -277,8 +278,7 @@ void TFormaEmpresas::Excel()
 
 void TFormaEmpresas::ayuda()
 {
-    if (ganchosEmpresa().ayuda)
-        ganchosEmpresa().ayuda(this, 235);
+    MuestraAyuda(this, 235);
 }
 
 void TFormaEmpresas::done(int r)

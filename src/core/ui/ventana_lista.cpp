@@ -1,5 +1,7 @@
 #include "core/ui/ventana_lista.h"
 
+#include "core/ui/ayuda.h"
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -172,3 +174,5 @@ bool VentanaLista::eventFilter(QObject *objeto, QEvent *evento)
         return QDialog::eventFilter(objeto, evento);
     }
 }
+
+void VentanaLista::ayuda() { MuestraAyuda(this); }

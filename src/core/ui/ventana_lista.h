@@ -61,7 +61,8 @@ protected:
     virtual void modificar() {}
     virtual void eliminar() {}
     virtual void imprimir() {}
-    virtual void ayuda() {}
+    // No list leaves its help button without an answer.
+    virtual void ayuda();
     // Reloads the rows with the current sort.
     virtual void recarga() {}
     // Enter and a double click on the grid: by default they change the row.

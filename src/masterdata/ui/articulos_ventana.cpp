@@ -3,6 +3,7 @@
 #include "core/carpetas.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
+#include "core/ui/ayuda.h"
 #include "masterdata/ui/dialogo_modal.h"
 
 #include <QGridLayout>
@@ -66,6 +67,7 @@ TFormaArticulos::TFormaArticulos(QWidget *parent) : QDialog(parent)
     connect(BtnAceptar, &QPushButton::clicked, this, &TFormaArticulos::BtnAceptarClick);
     connect(BtnCancelar, &QPushButton::clicked, this, &TFormaArticulos::BtnCancelarClick);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { muestraReporte(ReporteArticulos(), this); });
+    connect(BtnAyuda, &QPushButton::clicked, this, [this] { MuestraAyuda(this); });
     connect(LstBoxParrafo, &QListWidget::currentRowChanged, this, &TFormaArticulos::seleccionaLinea);
     connect(LstBoxExplica, &QListWidget::currentRowChanged, this, &TFormaArticulos::seleccionaLinea);
     for (QListWidget *l : {LstBoxParrafo, LstBoxExplica}) {

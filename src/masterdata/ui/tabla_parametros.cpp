@@ -5,6 +5,7 @@
 #include "core/estado.h"
 #include "core/mensajes.h"
 #include "core/textos.h"
+#include "core/ui/ayuda.h"
 #include "core/ui/desp_datos.h"
 #include "masterdata/reporte_parametros.h"
 #include "masterdata/ui/ayuda_parametros.h"
@@ -1147,7 +1148,7 @@ void Tfrmtablaparametros::Btn_InfoClick()
 
 void Tfrmtablaparametros::btnayudaClick()
 {
-    Mensaje(QStringLiteral("La ayuda no está instalada."));
+    MuestraAyuda(this);
 }
 
 namespace {

@@ -1,7 +1,7 @@
 #include "platform/report/ui/print_preview.h"
 
-#include "core/mensajes.h"
 #include "platform/mail/correo.h"
+#include "platform/os/avisos.h"
 #include "platform/report/exportaciones.h"
 #include "platform/report/pintor.h"
 #include "platform/report/ui/impresion.h"
@@ -354,7 +354,7 @@ void TFrmPrintPreview::BtnImprimirClick()
         return;
     m_impresora->setDocName(m_documento.titulo);
     if (!reporte::imprimeCopias(*m_impresora, m_documento, copias))
-        MensajeError(QStringLiteral("No se pudo imprimir el informe."));
+        os::AvisaError(QStringLiteral("No se pudo imprimir el informe."));
 }
 
 void TFrmPrintPreview::guardaComo(bool hoja)
@@ -365,7 +365,7 @@ void TFrmPrintPreview::guardaComo(bool hoja)
     const QString ruta = selectorArchivo()(this, filtro, sufijo, propuesto);
     if (!ruta.isEmpty()) {
         if (QFileInfo::exists(ruta)
-            && Pregunta(QStringLiteral("¡Atención!"), QStringLiteral("¡Este archivo ya Existe! ¿Desea continuar?")) != IdYes) {
+            && !os::PreguntaSiNo(QStringLiteral("¡Atención!"), QStringLiteral("¡Este archivo ya Existe! ¿Desea continuar?"))) {
             close();
             return;
         }
@@ -373,7 +373,7 @@ void TFrmPrintPreview::guardaComo(bool hoja)
         const bool escrito = hoja ? reporte::exportaHoja(m_documento, ruta) : reporte::exportaRtf(m_documento, ruta);
         QApplication::restoreOverrideCursor();
         if (!escrito)
-            MensajeError(QStringLiteral("No se pudo grabar el archivo ") + ruta);
+            os::AvisaError(QStringLiteral("No se pudo grabar el archivo ") + ruta);
         else if (!hoja)
             abridorArchivo()(ruta);
     }
@@ -392,7 +392,7 @@ void TFrmPrintPreview::BitBtn3Click()
     // and are gone when the mail client has its own copies.
     QTemporaryDir carpeta;
     if (!carpeta.isValid()) {
-        Mensaje(QStringLiteral("Su Computador no está configurado para el envio de email"));
+        os::AvisaInformacion(QStringLiteral("Su Computador no está configurado para el envio de email"));
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -412,13 +412,13 @@ void TFrmPrintPreview::BitBtn3Click()
         if (QFile::rename(origen, destino))
             adjuntos << destino;
         else
-            Mensaje(QStringLiteral("El archivo ") + QFileInfo(destino).fileName() + QStringLiteral(" ya existe"));
+            os::AvisaInformacion(QStringLiteral("El archivo ") + QFileInfo(destino).fileName() + QStringLiteral(" ya existe"));
     }
     if (QFile::exists(base + QStringLiteral(".rtf")))
         adjuntos << base + QStringLiteral(".rtf");
 
     if (!correo::EnviaCorreo({titulo, QString(), adjuntos}))
-        Mensaje(QStringLiteral("Su Computador no está configurado para el envio de email"));
+        os::AvisaInformacion(QStringLiteral("Su Computador no está configurado para el envio de email"));
 }
 
 void TFrmPrintPreview::BtnCerrarClick() { close(); }
