@@ -1,0 +1,13 @@
+#include "app/pantallas_movimientos.h"
+
+#include "app/despachador.h"
+#include "movements/ui/prestamos_ventanas.h"
+
+void RegistraPantallasMovimientos()
+{
+    RegistroPantallas &r = registroPantallas();
+    r.registra(QStringLiteral("TFormaPrestamos"), [](QWidget *padre, const PeticionPantalla &) {
+        TFormaPrestamos forma(padre);
+        return forma.exec();
+    });
+}
