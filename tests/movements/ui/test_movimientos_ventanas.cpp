@@ -8,6 +8,7 @@
 #include "platform/widgets/edit_fecha.h"
 #include "platform/widgets/edit_mascara.h"
 #include "platform/widgets/edit_monto.h"
+#include "movements/empresa_movimientos.h"
 #include "support/entorno_prueba.h"
 
 #include <QCheckBox>
@@ -23,28 +24,14 @@
 
 namespace {
 
-// Company 001 worked in April 2004, with its month and year tables and three employees.
-struct EmpresaPrueba {
-    EntornoPrueba entorno;
-    QString mes;
-    QString ano;
+// The company of the movement tests, with three employees, and the windows'
+// modal dialogs and reports caught.
+struct EmpresaPrueba : EmpresaMovimientos {
     QList<QPair<reporte::DocumentoPreparado, DestinoReporte>> reportes;
     std::function<void(QDialog &)> alAbrir;
 
     EmpresaPrueba()
     {
-        estado::CodEmpresa = QStringLiteral("001");
-        estado::Periodo = RPeriodo::de(2004, 4);
-        estado::Empresa.NombreEmpresa = QStringLiteral("COMERCIAL SUR");
-        estado::Empresa.RutEmpresa = QStringLiteral("76086428-5");
-        VerificaTablasSistema(estado::CarpetaDatos);
-        mes = CarpetaMes();
-        ano = CarpetaPeriodo();
-        QDir().mkpath(mes);
-        CreaTablasEmpresa(CarpetaEmpresa());
-        CreaTablasPeriodo(ano);
-        CreaTablasMensuales(mes);
-        InicializaEmpresaCfg(estado::CodEmpresa, 2004, 4);
         trabajador("01111111-1", "ARAYA", 250050);
         trabajador("02222222-2", "BRAVO", 400000);
         trabajador("03333333-3", "CORTES", 300000);
@@ -61,13 +48,6 @@ struct EmpresaPrueba {
     {
         ejecutorModal() = nullptr;
         salidaReporte() = nullptr;
-    }
-
-    void trabajador(const QString &rut, const QString &apePat, double sueldo)
-    {
-        db::Consulta q(mes, "insert into personal (PER_NUMRUT, PER_APEPAT, PER_APEMAT, PER_NOMBRE, PER_SUELDO) "
-                            "values (:r, :p, 'SOTO', 'ANA', :s)");
-        q.param("r", rut).param("p", apePat).param("s", sueldo).ejecuta();
     }
 };
 
