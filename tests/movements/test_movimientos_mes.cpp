@@ -1,5 +1,6 @@
 #include "movements/empresa_movimientos.h"
 #include "movements/movimientos_mes.h"
+#include "movements/reportes_movimientos.h"
 
 #include <QtTest>
 
@@ -58,6 +59,9 @@ private slots:
     void eliminaUnaFila();
     void eliminaFijoEnMesesPosteriores();
     void listaConTotales();
+    void reporteDetalle();
+    void reportesDeTotales();
+    void totalesDeTodasLasEmpresas();
 };
 
 void TestMovimientosMes::montos_data()
@@ -288,6 +292,166 @@ void TestMovimientosMes::listaConTotales()
     QCOMPARE(l.empleados.at(1).total, 0.0);
     QCOMPARE(l.empleados.at(1).sueldo, 400000.0);
     QCOMPARE(l.totalGeneral, 3900.0);
+}
+
+// The text that follows `etiqueta` on the same page (texts run left to right).
+QString trasDe(const QStringList &textos, const QString &etiqueta, int vez = 1)
+{
+    int desde = -1;
+    for (int n = 0; n < vez; ++n)
+        desde = textos.indexOf(etiqueta, desde + 1);
+    return desde >= 0 && desde + 1 < textos.size() ? textos.at(desde + 1) : QStringLiteral("<nada>");
+}
+
+void TestMovimientosMes::reporteDetalle()
+{
+    EmpresaMovimientos e;
+    e.trabajador("01111111-1", "ARAYA", 250050, "ANA");
+    e.tipo("07", "COMISION", "IMPONIBLE", true);
+    e.tipo("05", "BONO", "IMPONIBLE");
+    GrabaMovimientos(entrada({"01111111-1"}, "07", 5, 0, true));
+    GrabaMovimientos(entrada({"01111111-1"}, "07", 10, 0, true));
+    e.movimiento("01111111-1", "05", 1500, QDate(2004, 4, 3));
+
+    const auto doc = ReporteDetalleMovimiento(e.mes, "01111111-1", "07", true, "INGRESO IMPONIBLES", "COMISION");
+    QVERIFY(doc.has_value());
+    const QStringList t = doc->textos(1);
+    QVERIFY(t.contains("INGRESO IMPONIBLES"));
+    QVERIFY(t.contains("01111111-1  ANA ARAYA SOTO"));
+    QVERIFY(t.contains("R.T.U.:"));
+    QVERIFY(t.contains("%"));
+    QCOMPARE(trasDe(t, "12,502"), QStringLiteral("5"));
+    QCOMPARE(trasDe(t, "25,005"), QStringLiteral("10"));
+    QCOMPARE(trasDe(t, "Total"), QStringLiteral("37,507"));
+
+    const auto bono = ReporteDetalleMovimiento(e.mes, "01111111-1", "05", false, "INGRESO IMPONIBLES", "BONO");
+    QVERIFY(bono.has_value());
+    QVERIFY(!bono->textos(1).contains("%"));
+    QCOMPARE(trasDe(bono->textos(1), "Total"), QStringLiteral("1,500"));
+
+    QVERIFY(!ReporteDetalleMovimiento(e.mes, "02222222-2", "05", false, "X", "Y").has_value());
+    QCOMPARE(e.entorno.mensajes().ultimo(), MsjSinDatosInforme);
+}
+
+void TestMovimientosMes::reportesDeTotales()
+{
+    EmpresaMovimientos e;
+    e.trabajador("01111111-1", "ARAYA", 250050, "ANA");
+    e.trabajador("02222222-2", "BRAVO", 400000, "LUIS");
+    e.tipo("05", "BONO", "IMPONIBLE");
+    e.tipo("20", "PRESTAMO EMPRESA", "DESCUENTO");
+    const QDate d(2004, 4, 3);
+    e.movimiento("01111111-1", "05", 1000, d);
+    e.movimiento("01111111-1", "05", 2000, d);
+    e.movimiento("02222222-2", "05", 5000, d);
+    e.movimiento("02222222-2", "05", -5000, d);   // adds up to zero: left out
+    e.movimiento("09999999-9", "05", 700, d);     // not in the month's personal
+    e.movimiento("02222222-2", "20", 4000, d);
+    e.movimiento("02222222-2", "20", 0, d);
+
+    const auto uno = ReporteTotalesTipo(e.mes, "05", "BONO");
+    QVERIFY(uno.has_value());
+    QStringList t = uno->textos(1);
+    QCOMPARE(trasDe(t, "01111111-1"), QStringLiteral("ANA  ARAYA  SOTO"));
+    QCOMPARE(trasDe(t, "ANA  ARAYA  SOTO"), QStringLiteral("3,000"));
+    QVERIFY(!t.contains("02222222-2"));
+    QCOMPARE(trasDe(t, "09999999-9"), QStringLiteral("***"));
+    QCOMPARE(trasDe(t, "Total.:"), QStringLiteral("3,700"));
+    QVERIFY(t.contains("BONO"));
+
+    const auto todos = ReporteTotalesTodos(e.mes);
+    QVERIFY(todos.has_value());
+    t = todos->textos(1);
+    QVERIFY(t.indexOf("BONO") < t.indexOf("PRESTAMO EMPRESA"));
+    QCOMPARE(trasDe(t, "SubTotal", 1), QStringLiteral("3,700"));
+    QCOMPARE(trasDe(t, "SubTotal", 2), QStringLiteral("4,000"));
+    QCOMPARE(trasDe(t, "Total.:"), QStringLiteral("7,700"));
+    QCOMPARE(t.count("02222222-2"), 1);
+
+    EmpresaMovimientos vacia;
+    QVERIFY(!ReporteTotalesTipo(vacia.mes, "05", "BONO").has_value());
+    QVERIFY(!ReporteTotalesTodos(vacia.mes).has_value());
+    QCOMPARE(vacia.entorno.mensajes().ultimo(), MsjSinDatosInforme);
+}
+
+void TestMovimientosMes::totalesDeTodasLasEmpresas()
+{
+    EmpresaMovimientos e;
+    estado::Empresa.Actividad = QStringLiteral("COMERCIO");
+    estado::Empresa.Comuna = QStringLiteral("TEMUCO");
+    e.trabajador("01111111-1", "ARAYA", 250050, "ANA");
+    e.trabajador("02222222-2", "BRAVO", 400000, "LUIS");
+    const QDate d(2004, 4, 3);
+    e.movimiento("01111111-1", "05", 1000, d);
+    e.movimiento("01111111-1", "05", 500, d);
+    e.movimiento("02222222-2", "05", 2000, d);
+    e.movimiento("02222222-2", "06", 9000, d);    // another type
+    // Company 002 has no folder for April 2004.
+    db::Consulta(estado::CarpetaDatos, "insert into empresas (Emp_Codigo, Emp_Nombre) values ('002', 'SIN MES')").ejecuta();
+    // Company 003: one employee with a negative total, one not in its personal.
+    db::Consulta(estado::CarpetaDatos, "insert into empresas (Emp_Codigo, Emp_Nombre) values ('003', 'TERCERA')").ejecuta();
+    // A code that is not a company code never names a folder.
+    db::Consulta(estado::CarpetaDatos, "insert into empresas (Emp_Codigo, Emp_Nombre) values ('../x', 'MALA')").ejecuta();
+    const QString tercera = carpetaMesDe("003", 2004, 4);
+    QDir().mkpath(tercera);
+    CreaTablasMensuales(tercera);
+    e.trabajador("04444444-4", "DIAZ", 300000, "EVA", tercera);
+    e.trabajador("05555555-5", "ERAZO", 300000, "JOSE", tercera);
+    e.movimiento("04444444-4", "05", 3000, d, tercera);
+    e.movimiento("05555555-5", "05", -100, d, tercera);
+    e.movimiento("06666666-6", "05", 800, d, tercera);
+
+    const QList<FilaTotalEmpresa> filas = ReuneTotalesEmpresas("05", 2004, 4);
+    QCOMPARE(filas.size(), 3);
+    QCOMPARE(filas.at(0).codempresa, QStringLiteral("001"));
+    QCOMPARE(filas.at(0).nombre, QStringLiteral("ARAYA SOTO ANA"));
+    QCOMPARE(filas.at(0).monto, 1500.0);
+    QCOMPARE(filas.at(1).monto, 2000.0);
+    QCOMPARE(filas.at(2).nomempresa, QStringLiteral("TERCERA"));
+    QCOMPARE(filas.at(2).rut, QStringLiteral("04444444-4"));
+    QCOMPARE(NombreTrabajadorEmpresa("06666666-6", tercera), QString());
+
+    const reporte::DocumentoPreparado doc = ReporteTotalesEmpresas(filas, "BONO");
+    QCOMPARE(doc.paginas.first().tamano, QSizeF(210, 297));
+    const QStringList t = doc.textos(1);
+    QVERIFY(t.contains("HABERES / DESCUENTOS POR EMPRESA"));
+    QVERIFY(t.contains("BONO"));
+    QCOMPARE(trasDe(t, "SubTotal:", 1), QStringLiteral("3,500"));
+    QCOMPARE(trasDe(t, "SubTotal:", 2), QStringLiteral("3,000"));
+    QCOMPARE(trasDe(t, "Total:"), QStringLiteral("6,500"));
+    QVERIFY(!t.contains("SIN MES"));
+
+    // Nothing of the type anywhere: headers and a zero total.
+    const reporte::DocumentoPreparado vacio = ReporteTotalesEmpresas(ReuneTotalesEmpresas("77", 2004, 4), "NADA");
+    QCOMPARE(vacio.cantidadPaginas(), 1);
+    QCOMPARE(trasDe(vacio.textos(1), "Total:"), QStringLiteral("0"));
+
+    const HojaCeldas h = HojaTotalesEmpresas(filas, "BONO");
+    QCOMPARE(h.hoja, QStringLiteral("Montos Generales"));
+    QHash<QString, QVariant> celdas;
+    QSet<QString> negritas;
+    for (const CeldaHoja &c : h.celdas) {
+        const QString nombre = QChar('A' + c.columna) + QString::number(c.fila + 1);
+        celdas.insert(nombre, c.valor);
+        if (c.negrita)
+            negritas.insert(nombre);
+    }
+    const QList<QPair<QString, QVariant>> esperadas = {
+        {"A1", "Empresa:"}, {"B1", "COMERCIAL SUR"}, {"A2", "Rut:"}, {"B2", "76086428-5"},
+        {"A3", "Giro:"}, {"B3", "COMERCIO"}, {"A4", "Comuna:"}, {"B4", "TEMUCO"},
+        {"C5", "MONTOS GENERALES POR EMPRESA"}, {"C6", "BONO"}, {"B8", "RUT"}, {"C8", "NOMBRE"}, {"D8", "MONTO"},
+        {"A9", "COMERCIAL SUR"}, {"B10", "01111111-1"}, {"C10", "ARAYA SOTO ANA"}, {"D10", 1500.0},
+        {"B11", "02222222-2"}, {"D11", 2000.0}, {"A13", "TERCERA"}, {"B14", "04444444-4"}, {"D14", 3000.0},
+    };
+    for (const auto &x : esperadas)
+        QCOMPARE(celdas.value(x.first), x.second);
+    QCOMPARE(celdas.size(), esperadas.size() + 2);   // C11 and C14: the other two names
+    QVERIFY(!celdas.contains("A12"));
+    QCOMPARE(negritas, (QSet<QString>{"C5", "C6"}));
+    QCOMPARE(h.anchos, (QList<QPair<int, double>>{{2, 60.0}}));
+
+    QTemporaryDir dir;
+    QVERIFY(EscribeHojaCeldas(dir.filePath("m.xlsx"), h));
 }
 
 QTEST_MAIN(TestMovimientosMes)
