@@ -4,6 +4,7 @@
 #include "masterdata/ui/dialogo_modal.h"
 #include "movements/prestamos.h"
 #include "movements/ui/prestamos_ventanas.h"
+#include "movements/ui/reportes_movimientos_ventanas.h"
 #include "platform/db/consulta.h"
 #include "platform/widgets/edit_fecha.h"
 #include "platform/widgets/edit_mascara.h"
@@ -94,6 +95,7 @@ private slots:
     void imprimeSegunEleccion();
     void detalleCambiaUnaCuota();
     void exportaHoja();
+    void totalesDeTodasLasEmpresas();
 };
 
 void TestMovimientosVentanas::listaPrestamos()
@@ -309,6 +311,37 @@ void TestMovimientosVentanas::exportaHoja()
     e.entorno.mensajes().responde(IdNo);
     lista.BtnExcel->click();
     QCOMPARE(e.entorno.mensajes().ultimo(), QStringLiteral("¡Este archivo ya Existe! ¿Desea continuar?"));
+}
+
+void TestMovimientosVentanas::totalesDeTodasLasEmpresas()
+{
+    EmpresaPrueba e;
+    e.tipo("05", "BONO", "IMPONIBLE");
+    e.tipo("06", "COLACION", "NO IMPONIBLE");
+    e.movimiento("01111111-1", "06", 1234, QDate(2004, 4, 2));
+    TFrmSelHabDesc sel;
+    QCOMPARE(sel.CmbTipo->count(), 2);
+    sel.CmbTipo->setCurrentIndex(1);
+    sel.BtnAceptar->click();
+    QCOMPARE(e.reportes.size(), 1);
+    QCOMPARE(e.reportes.first().second, DestinoReporte::Impresora);
+    QVERIFY(e.reportes.first().first.textos(1).contains("COLACION"));
+    QVERIFY(e.reportes.first().first.textos(1).contains("1,234"));
+
+    QString abierto;
+    const auto anterior = TFrmSelHabDesc::abreLibro();
+    TFrmSelHabDesc::abreLibro() = [&](const QString &ruta) {
+        abierto = ruta;
+        return QFileInfo(ruta).size() > 0;
+    };
+    sel.BtnExcel->click();
+    QVERIFY(abierto.endsWith(".xlsx"));
+    QVERIFY(!abierto.startsWith(estado::CarpetaDatos));
+    QVERIFY(e.entorno.mensajes().mostrados.isEmpty());
+    TFrmSelHabDesc::abreLibro() = [](const QString &) { return false; };
+    sel.BtnExcel->click();
+    QCOMPARE(e.entorno.mensajes().ultimo(), QStringLiteral("Este equipo no contiene Sistema Excel"));
+    TFrmSelHabDesc::abreLibro() = anterior;
 }
 
 QTEST_MAIN(TestMovimientosVentanas)
