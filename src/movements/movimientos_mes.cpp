@@ -76,54 +76,76 @@ bool MesHastaValido(int Mes)
     return Mes >= estado::Periodo.MesNum && Mes >= 1 && Mes <= 12;
 }
 
-int GrabaMovimientos(const EntradaMovimiento &e)
+MesesCopia::MesesCopia(int hastaMes) : m_carpeta(CarpetaMes())
 {
-    if (e.ruts.isEmpty() || (e.ruts.size() == 1 && e.cifra <= 0))
-        return 0;
+    const int ano = estado::Periodo.AnoNum;
+    const int primero = estado::Periodo.MesNum;
+    m_hastaMes = hastaMes > 0 ? qMin(qMax(hastaMes, primero), 12) : 0;
+    db::Consulta q(m_carpeta);
+    for (int m = primero + 1; m <= m_hastaMes; ++m) {
+        const QString otra = carpetaMesDe(estado::CodEmpresa, ano, m);
+        if (!QDir().mkpath(otra))
+            throw db::ErrorBaseDatos(QStringLiteral("No se pudo crear la carpeta %1").arg(QDir::toNativeSeparators(otra)));
+        q.adjunta(aliasMes(m), otra);
+        m_alias.append(aliasMes(m));
+    }
+}
+
+MesesCopia::~MesesCopia()
+{
+    for (const QString &a : std::as_const(m_alias)) {
+        try {
+            db::Consulta d(m_carpeta, QStringLiteral("DETACH DATABASE ") + a);
+            d.ejecuta();
+        } catch (const db::ErrorBaseDatos &) {
+        }
+    }
+}
+
+int GrabaMovimientoEmpleado(const IngresoMovimiento &e, const QString &Rut, double Sueldo, const QString &HorasExtras)
+{
     const QString carpeta = CarpetaMes();
     const int ano = estado::Periodo.AnoNum;
     const int primero = estado::Periodo.MesNum;
     const int ultimo = e.hastaMes > 0 ? qMin(qMax(e.hastaMes, primero), 12) : primero;
-    const QString codigo = e.codigo.trimmed();
-    const QString hrsExtras = HorasExtrasMovimiento(carpeta, codigo);
+    const MontoMovimiento monto = CalculaMontoMovimiento(e.cifra, e.porcentaje, Sueldo);
+    db::Consulta q(carpeta);
+    int filas = 0;
+    for (int m = primero; m <= ultimo; ++m) {
+        const QString esquema = m == primero ? QStringLiteral("main") : aliasMes(m);
+        if (m != primero) {
+            q.sql(definicionMovimien(esquema));
+            q.ejecuta();
+        }
+        q.sql(QStringLiteral("insert into %1.MOVIMIEN (PER_NUMRUT, MOV_CODIGO, MOV_FECHA, MOV_MONTO, MOV_PORCEN, "
+                             "MOV_HRSEXTRAS) values (:v_rut, :v_cod, :v_fec, :v_mon, :v_por, :v_hrs)").arg(esquema));
+        q.param(QStringLiteral("v_rut"), Rut).param(QStringLiteral("v_cod"), e.codigo.trimmed())
+            .param(QStringLiteral("v_fec"), e.hastaMes > 0 ? FechaCopiaMovimiento(ano, m) : e.fecha)
+            .param(QStringLiteral("v_mon"), monto.MOV_MONTO).param(QStringLiteral("v_por"), monto.MOV_PORCEN)
+            .param(QStringLiteral("v_hrs"), HorasExtras.isEmpty() ? QVariant() : QVariant(HorasExtras));
+        q.ejecuta();
+        ++filas;
+    }
+    return filas;
+}
 
+int GrabaMovimientos(const IngresoMovimiento &e)
+{
+    if (e.ruts.isEmpty() || (e.ruts.size() == 1 && e.cifra <= 0))
+        return 0;
+    const QString carpeta = CarpetaMes();
+    const QString hrsExtras = HorasExtrasMovimiento(carpeta, e.codigo);
     QHash<QString, double> sueldos;
     if (e.porcentaje) {
         db::Consulta s(carpeta, QStringLiteral("select PER_NUMRUT, PER_SUELDO from personal"));
         for (s.abre(); !s.eof(); s.siguiente())
             sueldos.insert(s.texto(QStringLiteral("PER_NUMRUT")), s.numero(QStringLiteral("PER_SUELDO")));
     }
-
-    Adjuntas adjuntas{carpeta, {}};
-    for (int m = primero + 1; m <= ultimo; ++m) {
-        const QString otra = carpetaMesDe(estado::CodEmpresa, ano, m);
-        if (!QDir().mkpath(otra))
-            throw db::ErrorBaseDatos(QStringLiteral("No se pudo crear la carpeta %1").arg(QDir::toNativeSeparators(otra)));
-        adjuntas.lista.append({aliasMes(m), otra});
-    }
-
-    db::Transaccion t(carpeta, adjuntas.lista);
-    db::Consulta q(carpeta);
+    const MesesCopia meses(e.hastaMes);
+    db::Transaccion t(carpeta);
     int filas = 0;
-    for (int m = primero; m <= ultimo; ++m) {
-        const QString esquema = m == primero ? QStringLiteral("main") : aliasMes(m);
-        q.sql(definicionMovimien(esquema));
-        q.ejecuta();
-        const QDate fecha = e.hastaMes > 0 ? FechaCopiaMovimiento(ano, m) : e.fecha;
-        const QString insercion = QStringLiteral(
-            "insert into %1.MOVIMIEN (PER_NUMRUT, MOV_CODIGO, MOV_FECHA, MOV_MONTO, MOV_PORCEN, MOV_HRSEXTRAS) "
-            "values (:v_rut, :v_cod, :v_fec, :v_mon, :v_por, :v_hrs)").arg(esquema);
-        for (const QString &rut : e.ruts) {
-            const MontoMovimiento monto = CalculaMontoMovimiento(e.cifra, e.porcentaje, sueldos.value(rut));
-            q.sql(insercion);
-            q.param(QStringLiteral("v_rut"), rut).param(QStringLiteral("v_cod"), codigo)
-                .param(QStringLiteral("v_fec"), fecha).param(QStringLiteral("v_mon"), monto.MOV_MONTO)
-                .param(QStringLiteral("v_por"), monto.MOV_PORCEN)
-                .param(QStringLiteral("v_hrs"), hrsExtras.isEmpty() ? QVariant() : QVariant(hrsExtras));
-            q.ejecuta();
-            ++filas;
-        }
-    }
+    for (const QString &rut : e.ruts)
+        filas += GrabaMovimientoEmpleado(e, rut, sueldos.value(rut), hrsExtras);
     t.confirma();
     return filas;
 }

@@ -34,7 +34,7 @@ QDate FechaCopiaMovimiento(int Ano, int Mes);
 QString HorasExtrasMovimiento(const QString &carpetaMes, const QString &Codigo);
 
 // One Enter of the entry screen.
-struct EntradaMovimiento {
+struct IngresoMovimiento {
     QStringList ruts;        // the selected employees (one: the current one)
     QString codigo;
     bool porcentaje = false; // the type's `MOV_PORCENTAJE` is "S"
@@ -49,7 +49,33 @@ struct EntradaMovimiento {
 // December) gets a row dated FechaCopiaMovimiento; a month folder or table
 // that is missing is created. Without one the working month gets a row
 // dated the date field.
-int GrabaMovimientos(const EntradaMovimiento &entrada);
+int GrabaMovimientos(const IngresoMovimiento &ingreso);
+
+// The later months of the working year that an entry with an until-month
+// writes into, reachable from the working month's folder while this lives.
+// Made before the transaction begins (folders cannot be joined inside one);
+// the month folders that are missing are created.
+class MesesCopia {
+public:
+    MesesCopia() = default;
+    explicit MesesCopia(int hastaMes);
+    ~MesesCopia();
+    MesesCopia(const MesesCopia &) = delete;
+    MesesCopia &operator=(const MesesCopia &) = delete;
+    int hastaMes() const { return m_hastaMes; }
+
+private:
+    QString m_carpeta;
+    QStringList m_alias;
+    int m_hastaMes = 0;
+};
+
+// One employee's rows of an entry, inside the caller's transaction on the
+// working month's folder (with MesesCopia of the entry's until-month alive).
+// `Sueldo` is the employee's `PER_SUELDO`, `HorasExtras` the type's
+// HorasExtrasMovimiento. Returns the rows written.
+int GrabaMovimientoEmpleado(const IngresoMovimiento &ingreso, const QString &Rut, double Sueldo,
+                            const QString &HorasExtras);
 
 // The until-month dialog's rule: a month before the working month (or none) is refused.
 inline const QString MsjMesMenor = QStringLiteral("El mes no puede ser menor al actual");

@@ -27,10 +27,10 @@ QList<FilaLeida> filas(const QString &carpeta)
     return r;
 }
 
-EntradaMovimiento entrada(const QStringList &ruts, const QString &codigo, double cifra, int hasta = 0,
+IngresoMovimiento entrada(const QStringList &ruts, const QString &codigo, double cifra, int hasta = 0,
                           bool porcentaje = false)
 {
-    EntradaMovimiento e;
+    IngresoMovimiento e;
     e.ruts = ruts;
     e.codigo = codigo;
     e.cifra = cifra;
