@@ -3,6 +3,8 @@
 #include "core/schema.h"
 #include "masterdata/ui/dialogo_modal.h"
 #include "movements/prestamos.h"
+#include "movements/movimientos_mes.h"
+#include "movements/ui/movimientos_mes_ventanas.h"
 #include "movements/ui/prestamos_ventanas.h"
 #include "movements/ui/reportes_movimientos_ventanas.h"
 #include "platform/db/consulta.h"
@@ -96,6 +98,11 @@ private slots:
     void detalleCambiaUnaCuota();
     void exportaHoja();
     void totalesDeTodasLasEmpresas();
+    void pantallaDeTipos();
+    void ingresoUnoYVarios();
+    void ingresoConFechaTope();
+    void eliminaFijo();
+    void ingresoEnMesCerrado();
 };
 
 void TestMovimientosVentanas::listaPrestamos()
@@ -342,6 +349,218 @@ void TestMovimientosVentanas::totalesDeTodasLasEmpresas()
     sel.BtnExcel->click();
     QCOMPARE(e.entorno.mensajes().ultimo(), QStringLiteral("Este equipo no contiene Sistema Excel"));
     TFrmSelHabDesc::abreLibro() = anterior;
+}
+
+namespace {
+
+TipoMovimiento tipoMov(const QString &codigo, const QString &nombre, const QString &clase, bool porcentaje = false,
+                       bool fijo = false)
+{
+    TipoMovimiento t;
+    t.codigo = codigo;
+    t.nombre = nombre;
+    t.tipo = clase;
+    t.porcentaje = porcentaje ? "S" : "N";
+    t.fijo = fijo ? "S" : "N";
+    return t;
+}
+
+int filaDeRut(const Tfrmingimpnoimpdesc &v, const QString &rut)
+{
+    for (int f = 0; f < v.cantidadEmpleados(); ++f)
+        if (v.rutFila(f) == rut)
+            return f;
+    return -1;
+}
+
+QList<double> montosDe(const QString &carpeta, const QString &rut)
+{
+    QList<double> r;
+    if (!db::existeTabla(carpeta, "movimien"))
+        return r;
+    db::Consulta q(carpeta, "select MOV_MONTO from movimien where PER_NUMRUT = :r order by rowid");
+    q.param("r", rut);
+    for (q.abre(); !q.eof(); q.siguiente())
+        r << q.numero("MOV_MONTO");
+    return r;
+}
+
+} // namespace
+
+void TestMovimientosVentanas::pantallaDeTipos()
+{
+    EmpresaPrueba e;
+    e.tipo("05", "BONO", "IMPONIBLE", false, true);
+    e.tipo("06", "AGUINALDO", "IMPONIBLE_NO_TRIBUTA");
+    e.tipo("10", "COLACION", "NO IMPONIBLE");
+    e.tipo("20", "SINDICATO", "DESCUENTO_NO_TRIBUTA");
+    Tfrmhaberesdescuentos v;
+    QCOMPARE(v.GrdTipos->rowCount(), 2);
+    QCOMPARE(v.GrdTipos->item(0, 2)->text(), QStringLiteral("✓"));
+    QVERIFY(v.GrdTipos->item(1, 2)->text().isEmpty());
+    QCOMPARE(v.LblTipo->text(), QStringLiteral("IMPONIBLE TRIBUTABLE"));
+    v.GrdTipos->setCurrentCell(1, 0);
+    QCOMPARE(v.LblTipo->text(), QStringLiteral("IMPONIBLE NO TRIBUTABLE"));
+    v.TabTipos->setCurrentIndex(2);
+    QCOMPARE(v.GrdTipos->rowCount(), 1);
+    QCOMPARE(v.LblTipo->text(), QStringLiteral("DESCUENTO NO TRIBUTABLE"));
+    v.TabTipos->setCurrentIndex(1);
+    QCOMPARE(v.tiposMostrados().first().nombre, QStringLiteral("COLACION"));
+
+    QString encabezado;
+    e.alAbrir = [&](QDialog &d) { encabezado = static_cast<Tfrmingimpnoimpdesc &>(d).etiquetaTitulo()->text(); };
+    v.abreIngreso(0);
+    QCOMPARE(encabezado, QStringLiteral("INGRESO NO IMPONIBLES\nCOLACION"));
+
+    // A month without employees: the entry screen is not shown.
+    db::Consulta(e.mes, "delete from personal").ejecuta();
+    encabezado.clear();
+    v.abreIngreso(0);
+    QVERIFY(encabezado.isEmpty());
+    QCOMPARE(e.entorno.mensajes().ultimo(), QStringLiteral("No hay personal para asignar movimientos"));
+}
+
+void TestMovimientosVentanas::ingresoUnoYVarios()
+{
+    EmpresaPrueba e;
+    e.tipo("07", "COMISION", "IMPONIBLE", true, false, "S");
+    Tfrmingimpnoimpdesc v(tipoMov("07", "COMISION", "IMPONIBLE", true), "Imponibles", true);
+    QCOMPARE(v.tituloCampo(0)->text(), QStringLiteral("Ingrese %"));
+    QVERIFY(!v.grillaDetalle()->isColumnHidden(2));
+    QVERIFY(!v.ChkFijo->isChecked());
+    QVERIFY(v.ChkFechaTope->isEnabled());
+
+    // One employee: 5 % of 250,050, then the cursor on the next employee.
+    v.fijaFilaActual(filaDeRut(v, "01111111-1"));
+    v.campo(0)->setText("5");
+    QTest::keyClick(v.campo(0), Qt::Key_Return);
+    QCOMPARE(montosDe(e.mes, "01111111-1"), (QList<double>{12502}));
+    QCOMPARE(v.rutActual(), QStringLiteral("02222222-2"));
+    QCOMPARE(v.totalesMesMostrados().value(0), 12502.0);
+
+    // One employee with 0: nothing, and still on to the next.
+    v.campo(0)->setText("0");
+    QTest::keyClick(v.campo(0), Qt::Key_Return);
+    QVERIFY(montosDe(e.mes, "02222222-2").isEmpty());
+    QCOMPARE(v.rutActual(), QStringLiteral("03333333-3"));
+
+    // Several: 0 stored for each.
+    v.seleccionaFilas({0, 1});
+    v.campo(0)->setText("0");
+    v.registraValor(0);
+    QCOMPARE(montosDe(e.mes, "01111111-1"), (QList<double>{12502, 0}));
+    QCOMPARE(montosDe(e.mes, "02222222-2"), (QList<double>{0}));
+
+    // Another tab's look keeps the amount prompt but still takes a percentage.
+    Tfrmingimpnoimpdesc otra(tipoMov("07", "COMISION", "IMPONIBLE", true), "Descuentos", false);
+    QCOMPARE(otra.tituloCampo(0)->text(), QStringLiteral("Ingrese Monto"));
+    Tfrmingimpnoimpdesc bono(tipoMov("05", "BONO", "IMPONIBLE"), "Imponibles", true);
+    QVERIFY(bono.grillaDetalle()->isColumnHidden(2));
+}
+
+void TestMovimientosVentanas::ingresoConFechaTope()
+{
+    EmpresaPrueba e;
+    e.tipo("05", "BONO", "IMPONIBLE");
+    Tfrmingimpnoimpdesc v(tipoMov("05", "BONO", "IMPONIBLE"), "Imponibles", true);
+    int preguntas = 0;
+    e.alAbrir = [&](QDialog &d) {
+        auto &f = static_cast<TFrmFechaHaber &>(d);
+        ++preguntas;
+        f.CmbMes->setCurrentIndex(2);   // March: before April
+        f.BtnAceptar->click();
+        QCOMPARE(f.result(), int(QDialog::Rejected));
+        QCOMPARE(e.entorno.mensajes().ultimo(), MsjMesMenor);
+        f.CmbMes->setCurrentIndex(5);   // June
+        f.BtnAceptar->click();
+    };
+    v.ChkFechaTope->setChecked(true);
+    v.seleccionaFilas({0, 2});
+    v.campo(0)->setText("7000");
+    v.registraValor(0);
+    QCOMPARE(preguntas, 1);
+    QVERIFY(!v.ChkFechaTope->isChecked());
+    for (int m = 4; m <= 6; ++m) {
+        const QString carpeta = carpetaMesDe("001", 2004, m);
+        QCOMPARE(montosDe(carpeta, "01111111-1"), (QList<double>{7000}));
+        QCOMPARE(montosDe(carpeta, "03333333-3"), (QList<double>{7000}));
+        QVERIFY(montosDe(carpeta, "02222222-2").isEmpty());
+        db::Consulta q(carpeta, "select MOV_FECHA from movimien");
+        q.abre();
+        QCOMPARE(q.fecha("MOV_FECHA"), QDate(2004, m, 28));
+    }
+    QVERIFY(montosDe(carpetaMesDe("001", 2004, 7), "01111111-1").isEmpty());
+
+    // The dialog cancelled: the working month only, with the date field's date.
+    e.alAbrir = [](QDialog &d) { static_cast<TFrmFechaHaber &>(d).BtnCancelar->click(); };
+    v.ChkFechaTope->setChecked(true);
+    v.editFecha()->setDate(QDate(2004, 4, 9));
+    v.fijaFilaActual(filaDeRut(v, "02222222-2"));
+    v.seleccionaFilas({filaDeRut(v, "02222222-2")});
+    v.campo(0)->setText("100");
+    v.registraValor(0);
+    QCOMPARE(montosDe(e.mes, "02222222-2"), (QList<double>{100}));
+    QVERIFY(montosDe(carpetaMesDe("001", 2004, 5), "02222222-2").isEmpty());
+}
+
+void TestMovimientosVentanas::eliminaFijo()
+{
+    EmpresaPrueba e;
+    e.tipo("05", "BONO", "IMPONIBLE", false, true);
+    const QString mayo = carpetaMesDe("001", 2004, 5);
+    QDir().mkpath(mayo);
+    CreaTablasMensuales(mayo);
+    e.movimiento("01111111-1", "05", 5000, QDate(2004, 4, 28));
+    e.movimiento("01111111-1", "05", 5000, QDate(2004, 5, 28), mayo);
+    Tfrmingimpnoimpdesc v(tipoMov("05", "BONO", "IMPONIBLE", false, true), "Imponibles", true);
+    QVERIFY(v.ChkFijo->isChecked());
+    QVERIFY(!v.ChkFechaTope->isEnabled());
+    QCOMPARE(v.nombreMostrado(), QStringLiteral("BONO (Fijo para el periodo)"));
+    v.fijaFilaActual(filaDeRut(v, "01111111-1"));
+    QCOMPARE(v.filasDetalle(), 1);
+    v.grillaDetalle()->setCurrentIndex(v.grillaDetalle()->model()->index(0, 0));
+    v.eliminar();
+    QVERIFY(montosDe(e.mes, "01111111-1").isEmpty());
+    QVERIFY(montosDe(mayo, "01111111-1").isEmpty());
+
+    // With the box cleared only the selected row goes.
+    v.ChkFijo->click();
+    QCOMPARE(v.nombreMostrado(), QStringLiteral("BONO"));
+    e.movimiento("01111111-1", "05", 5000, QDate(2004, 4, 28));
+    e.movimiento("01111111-1", "05", 5000, QDate(2004, 5, 28), mayo);
+    v.refresca();
+    v.fijaFilaActual(filaDeRut(v, "01111111-1"));
+    v.grillaDetalle()->setCurrentIndex(v.grillaDetalle()->model()->index(0, 0));
+    v.eliminar();
+    QVERIFY(montosDe(e.mes, "01111111-1").isEmpty());
+    QCOMPARE(montosDe(mayo, "01111111-1"), (QList<double>{5000}));
+
+    // The reports of the screen.
+    e.movimiento("01111111-1", "05", 1500, QDate(2004, 4, 2));
+    v.refresca();
+    v.fijaFilaActual(filaDeRut(v, "01111111-1"));
+    v.BtnImprimirDetalle->click();
+    v.BtnImprimir->click();
+    QCOMPARE(e.reportes.size(), 2);
+    QCOMPARE(e.reportes.at(0).second, DestinoReporte::Vista);
+    QVERIFY(e.reportes.at(0).first.textos(1).contains("INGRESO IMPONIBLES"));
+    QVERIFY(e.reportes.at(1).first.textos(1).contains("1,500"));
+}
+
+void TestMovimientosVentanas::ingresoEnMesCerrado()
+{
+    EmpresaPrueba e;
+    CierraMes(2004, 4);
+    e.movimiento("01111111-1", "05", 5000, QDate(2004, 4, 28));
+    Tfrmingimpnoimpdesc v(tipoMov("05", "BONO", "IMPONIBLE"), "Imponibles", true);
+    v.activa();
+    QVERIFY(!v.campo(0)->isEnabled());
+    v.fijaFilaActual(filaDeRut(v, "01111111-1"));
+    v.grillaDetalle()->setCurrentIndex(v.grillaDetalle()->model()->index(0, 0));
+    v.eliminar();
+    v.campo(0)->setText("100");
+    v.registraValor(0);
+    QCOMPARE(montosDe(e.mes, "01111111-1"), (QList<double>{5000}));
 }
 
 QTEST_MAIN(TestMovimientosVentanas)
