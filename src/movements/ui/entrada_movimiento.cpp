@@ -33,13 +33,6 @@ constexpr int RolFila = Qt::UserRole + 1;
 QString mayusculas(const QString &campo) { return campo.toUpper(); }
 
 // Reads every field of the current row under its upper-case name.
-QVariantHash filaComoHash(const db::Consulta &q)
-{
-    QVariantHash h;
-    for (const QString &c : q.campos())
-        h.insert(mayusculas(c), q.campo(c));
-    return h;
-}
 
 } // namespace
 
@@ -265,12 +258,25 @@ void EntradaMovimiento::refresca()
     {
         db::Consulta q(m_carpeta, QStringLiteral("SELECT * FROM Personal order by Per_ApePat"));
         q.abre();
-        for (; !q.eof(); q.siguiente())
-            m_empleados << filaComoHash(q);
+        // Field names once per query, values by position: a large month
+        // reads thousands of rows of a wide table.
+        QStringList claves;
+        for (const QString &c : q.campos())
+            claves << mayusculas(c);
+        for (; !q.eof(); q.siguiente()) {
+            QVariantHash h;
+            h.reserve(claves.size());
+            for (int i = 0; i < claves.size(); ++i)
+                h.insert(claves.at(i), q.valor(i));
+            m_empleados << h;
+        }
     }
     m_totales = m_def.totalesEmpleados ? m_def.totalesEmpleados(m_carpeta) : QHash<QString, QList<double>>();
 
     const QSignalBlocker bloqueo(m_grilla->selectionModel());
+    // Dropped before the rows go: a selection of thousands of rows would
+    // otherwise be updated row by row as the model empties.
+    m_grilla->selectionModel()->clearSelection();
     m_modelo->setRowCount(0);
     int filaCursor = -1;
     for (int f = 0; f < m_empleados.size(); ++f) {
@@ -293,10 +299,7 @@ void EntradaMovimiento::refresca()
         filaCursor = 0;
     if (filaCursor >= 0)
         m_grilla->selectionModel()->setCurrentIndex(m_modelo->index(filaCursor, 0), QItemSelectionModel::NoUpdate);
-    for (int f : seleccion)
-        if (f < m_modelo->rowCount())
-            m_grilla->selectionModel()->select(m_modelo->index(f, 0),
-                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    seleccionaRangos(seleccion);
     muestraTotalesActual();
     cargaDetalle();
     recalculaTotalMes();
@@ -398,8 +401,28 @@ QStringList EntradaMovimiento::rutsSeleccionados() const
 void EntradaMovimiento::seleccionaFilas(const QList<int> &filas)
 {
     m_grilla->selectionModel()->clearSelection();
-    for (int f : filas)
-        m_grilla->selectionModel()->select(m_modelo->index(f, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    seleccionaRangos(filas);
+}
+
+void EntradaMovimiento::seleccionaRangos(QList<int> filas)
+{
+    // Consecutive rows as one range and one call: selecting thousands of
+    // rows one by one costs a time that grows with their square.
+    std::sort(filas.begin(), filas.end());
+    QItemSelection seleccion;
+    const int ultimaFila = m_modelo->rowCount() - 1;
+    const int ultimaColumna = m_modelo->columnCount() - 1;
+    for (int i = 0; i < filas.size();) {
+        const int desde = filas.at(i);
+        int hasta = desde;
+        while (++i < filas.size() && filas.at(i) <= hasta + 1)
+            hasta = qMax(hasta, filas.at(i));
+        if (desde < 0 || desde > ultimaFila)
+            continue;
+        seleccion.select(m_modelo->index(desde, 0), m_modelo->index(qMin(hasta, ultimaFila), ultimaColumna));
+    }
+    if (!seleccion.isEmpty())
+        m_grilla->selectionModel()->select(seleccion, QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 QList<double> EntradaMovimiento::totalesActual() const { return m_totales.value(rutActual()); }

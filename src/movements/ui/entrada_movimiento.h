@@ -196,6 +196,7 @@ private:
     int grabaLote(const QStringList &ruts, int campo, bool varios);
     QList<double> valores() const;
     void seleccionaCursor();
+    void seleccionaRangos(QList<int> filas);
     void muestraTotalesActual();
 
     DefinicionEntrada m_def;
