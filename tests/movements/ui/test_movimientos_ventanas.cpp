@@ -1,3 +1,5 @@
+#include "app/despachador.h"
+#include "app/pantallas_movimientos.h"
 #include "core/carpetas.h"
 #include "core/estado.h"
 #include "core/schema.h"
@@ -103,6 +105,7 @@ private slots:
     void ingresoConFechaTope();
     void eliminaFijo();
     void ingresoEnMesCerrado();
+    void pantallasRegistradas();
 };
 
 void TestMovimientosVentanas::listaPrestamos()
@@ -561,6 +564,25 @@ void TestMovimientosVentanas::ingresoEnMesCerrado()
     v.campo(0)->setText("100");
     v.registraValor(0);
     QCOMPARE(montosDe(e.mes, "01111111-1"), (QList<double>{5000}));
+}
+
+void TestMovimientosVentanas::pantallasRegistradas()
+{
+    EntornoPrueba e;
+    RegistraPantallasMovimientos();
+    for (const char *nombre : {"Tfrmhaberesdescuentos", "TFormaPrestamos", "TFrmSelHabDesc"})
+        QVERIFY2(registroPantallas().registrada(QString::fromLatin1(nombre)), nombre);
+
+    RegistroPantallas registro;
+    QStringList abiertas;
+    registro.registra("TFrmSelHabDesc", [&](QWidget *, const PeticionPantalla &p) {
+        abiertas << p.nombre;
+        return 1;
+    });
+    Despachador d(nullptr, &registro);
+    QVERIFY(d.ejecuta("HaberesDescuentosGenerales1"));
+    QCOMPARE(abiertas, QStringList{"TFrmSelHabDesc"});
+    QVERIFY(!e.mensajes().contiene("Opción en construcción"));
 }
 
 QTEST_MAIN(TestMovimientosVentanas)
