@@ -334,7 +334,7 @@ DocumentoPreparado ReporteTotalesEmpresas(const QList<FilaTotalEmpresa> &filas, 
     double subtotal = 0;
     for (int i = 0; i < filas.size(); ++i) {
         const FilaTotalEmpresa &f = filas.at(i);
-        if (i == 0 || filas.at(i - 1).nomempresa != f.nomempresa) {
+        if (i == 0 || filas.at(i - 1).codempresa != f.codempresa) {
             grupo[QStringLiteral("empresa")] = f.nomempresa;
             gen.imprime(grupo);
             subtotal = 0;
@@ -345,7 +345,7 @@ DocumentoPreparado ReporteTotalesEmpresas(const QList<FilaTotalEmpresa> &filas, 
         gen.imprime(det);
         subtotal += f.monto;
         total += f.monto;
-        if (i + 1 == filas.size() || filas.at(i + 1).nomempresa != f.nomempresa) {
+        if (i + 1 == filas.size() || filas.at(i + 1).codempresa != f.codempresa) {
             pie[QStringLiteral("subtotal")] = subtotal;
             gen.imprime(pie);
         }
