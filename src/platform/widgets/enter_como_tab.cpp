@@ -24,6 +24,10 @@ bool FiltroEnterComoTab::mueveConEnter(const QWidget *control)
         || qobject_cast<const QAbstractSpinBox *>(control);
     if (!esDeEntrada)
         return false;
+    // A field whose Enter records what was typed (the movement entry fields)
+    // says so and keeps its Enter.
+    if (control->property(PropiedadEnterPropio).toBool())
+        return false;
     // A cell editor belongs to its grid: Enter there commits the cell.
     for (const QWidget *w = control->parentWidget(); w; w = w->parentWidget()) {
         if (qobject_cast<const QAbstractItemView *>(w))

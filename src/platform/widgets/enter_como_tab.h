@@ -8,6 +8,9 @@
 class QCoreApplication;
 class QWidget;
 
+// A control with this property set to true keeps Enter for itself.
+inline constexpr const char *PropiedadEnterPropio = "enterPropio";
+
 class FiltroEnterComoTab : public QObject {
     Q_OBJECT
 public:
@@ -16,7 +19,8 @@ public:
     // Whether Enter typed into this control moves to the next one: line and
     // masked edits, combo boxes, check boxes, date and spin/amount edits (and
     // anything derived from them), but never inside a grid. Multi-line text,
-    // buttons and grids keep Enter for themselves.
+    // buttons and grids keep Enter for themselves, and so does a control
+    // marked with PropiedadEnterPropio.
     static bool mueveConEnter(const QWidget *control);
 
 protected:

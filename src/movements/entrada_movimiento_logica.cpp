@@ -1,0 +1,91 @@
+#include "movements/entrada_movimiento_logica.h"
+
+#include "platform/db/consulta.h"
+
+namespace movimientos {
+
+QString FormaDecimalCorta(double valor)
+{
+    QString t = QString::number(valor, 'f', 6);
+    while (t.contains('.') && (t.endsWith('0') || t.endsWith('.')))
+        t.chop(1);
+    return t == QLatin1String("-0") ? QStringLiteral("0") : t;
+}
+
+double LeeValorEntrada(const QString &texto, bool *ok)
+{
+    QString t = texto.trimmed();
+    t.remove(',');
+    if (t.isEmpty() || t == QLatin1String(".")) {
+        if (ok)
+            *ok = true;
+        return 0;
+    }
+    bool bien = false;
+    const double v = t.toDouble(&bien);
+    if (ok)
+        *ok = bien;
+    return bien ? v : 0;
+}
+
+ResultadoTecla TeclaEnGrilla(TeclasGrilla modo, const QString &textoCampo, QChar tecla, QString &recordado)
+{
+    ResultadoTecla r{textoCampo, {}};
+    if (tecla == QChar(8))
+        return r;
+    switch (modo) {
+    case TeclasGrilla::Ninguna:
+        return r;
+    case TeclasGrilla::Digitos:
+        if (!tecla.isDigit()) {
+            r.error = QStringLiteral("'%1' no es un valor entero válido").arg(textoCampo + tecla);
+            return r;
+        }
+        r.texto = textoCampo + tecla;
+        return r;
+    case TeclasGrilla::Decimales:
+        if (tecla == ',' || tecla == '.') {
+            recordado = FormaDecimalCorta(LeeValorEntrada(textoCampo));
+            // A value that already has decimals keeps its one separator.
+            if (!recordado.contains('.'))
+                recordado += '.';
+            r.texto = recordado;
+            return r;
+        }
+        // The calculator field takes nothing but digits and the separator.
+        if (!tecla.isDigit())
+            return r;
+        if (!recordado.isEmpty()) {
+            r.texto = recordado + tecla;
+            recordado.clear();
+            return r;
+        }
+        r.texto = textoCampo + tecla;
+        return r;
+    }
+    return r;
+}
+
+int GrabaEnTransaccion(const QString &carpetaMes, const QStringList &ruts,
+                       const std::function<bool(const QString &rut)> &graba)
+{
+    db::Transaccion t(carpetaMes);
+    int grabadas = 0;
+    for (const QString &rut : ruts)
+        if (graba(rut))
+            ++grabadas;
+    t.confirma();
+    return grabadas;
+}
+
+void BorraFilaMovimiento(const QString &carpetaMes, const QString &tabla, qlonglong fila)
+{
+    static const QStringList permitidas{QStringLiteral("anticipo"), QStringLiteral("inasiste"),
+                                        QStringLiteral("horasext"), QStringLiteral("movimien")};
+    if (!permitidas.contains(tabla.toLower()))
+        throw db::ErrorBaseDatos(QStringLiteral("Tabla no permitida: ") + tabla);
+    db::Consulta q(carpetaMes, QStringLiteral("delete from ") + tabla.toLower() + QStringLiteral(" where rowid = :fila"));
+    q.param(QStringLiteral("fila"), fila).ejecuta();
+}
+
+} // namespace movimientos

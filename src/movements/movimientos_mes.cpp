@@ -1,0 +1,246 @@
+#include "movements/movimientos_mes.h"
+
+#include "core/aritmetica_pago.h"
+#include "core/carpetas.h"
+#include "core/estado.h"
+#include "core/schema.h"
+#include "platform/db/consulta.h"
+
+#include <QDir>
+#include <cmath>
+
+namespace {
+
+QString aliasMes(int Mes)
+{
+    return QStringLiteral("mes_%1").arg(Mes, 2, 10, QLatin1Char('0'));
+}
+
+// Drops the later months' folders from the working month's connection once
+// the work is over, committed or not.
+struct Adjuntas {
+    QString carpeta;
+    QList<QPair<QString, QString>> lista;
+    ~Adjuntas()
+    {
+        for (const auto &a : lista) {
+            try {
+                db::Consulta d(carpeta, QStringLiteral("DETACH DATABASE ") + a.first);
+                d.ejecuta();
+            } catch (const db::ErrorBaseDatos &) {
+            }
+        }
+    }
+};
+
+QString definicionMovimien(const QString &esquema)
+{
+    QStringList defs;
+    for (const db::Columna &c : ColumnasTabla(QStringLiteral("MOVIMIEN")))
+        defs << c.nombre + QLatin1Char(' ') + c.tipo;
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1.MOVIMIEN (%2)").arg(esquema, defs.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+MontoMovimiento CalculaMontoMovimiento(double Cifra, bool EsPorcentaje, double Sueldo)
+{
+    MontoMovimiento m;
+    if (EsPorcentaje) {
+        const long long porcentaje = static_cast<long long>(std::trunc(Cifra));
+        m.MOV_MONTO = RedondeaPar(std::trunc(Sueldo) * double(porcentaje) / 100.0);
+        m.MOV_PORCEN = porcentaje;
+    } else {
+        m.MOV_MONTO = static_cast<long long>(std::trunc(Cifra));
+    }
+    return m;
+}
+
+QDate FechaCopiaMovimiento(int Ano, int Mes)
+{
+    return QDate(Ano, Mes, Mes == 2 && QDate::isLeapYear(Ano) ? 29 : 28);
+}
+
+QString HorasExtrasMovimiento(const QString &carpetaMes, const QString &Codigo)
+{
+    if (!db::existeTabla(carpetaMes, QStringLiteral("tiposmov")))
+        return {};
+    db::Consulta q(carpetaMes, QStringLiteral("Select * from tiposmov where mov_codigo =:v_cod"));
+    q.param(QStringLiteral("v_cod"), Codigo.trimmed());
+    q.abre();
+    return q.eof() ? QString() : q.texto(QStringLiteral("MOV_HRSEXTRAS")).trimmed();
+}
+
+bool MesHastaValido(int Mes)
+{
+    return Mes >= estado::Periodo.MesNum && Mes >= 1 && Mes <= 12;
+}
+
+MesesCopia::MesesCopia(int hastaMes) : m_carpeta(CarpetaMes())
+{
+    const int ano = estado::Periodo.AnoNum;
+    const int primero = estado::Periodo.MesNum;
+    m_hastaMes = hastaMes > 0 ? qMin(qMax(hastaMes, primero), 12) : 0;
+    db::Consulta q(m_carpeta);
+    for (int m = primero + 1; m <= m_hastaMes; ++m) {
+        const QString otra = carpetaMesDe(estado::CodEmpresa, ano, m);
+        if (!QDir().mkpath(otra))
+            throw db::ErrorBaseDatos(QStringLiteral("No se pudo crear la carpeta %1").arg(QDir::toNativeSeparators(otra)));
+        q.adjunta(aliasMes(m), otra);
+        m_alias.append(aliasMes(m));
+    }
+}
+
+MesesCopia::~MesesCopia()
+{
+    for (const QString &a : std::as_const(m_alias)) {
+        try {
+            db::Consulta d(m_carpeta, QStringLiteral("DETACH DATABASE ") + a);
+            d.ejecuta();
+        } catch (const db::ErrorBaseDatos &) {
+        }
+    }
+}
+
+int GrabaMovimientoEmpleado(const IngresoMovimiento &e, const QString &Rut, double Sueldo, const QString &HorasExtras)
+{
+    const QString carpeta = CarpetaMes();
+    const int ano = estado::Periodo.AnoNum;
+    const int primero = estado::Periodo.MesNum;
+    const int ultimo = e.hastaMes > 0 ? qMin(qMax(e.hastaMes, primero), 12) : primero;
+    const MontoMovimiento monto = CalculaMontoMovimiento(e.cifra, e.porcentaje, Sueldo);
+    db::Consulta q(carpeta);
+    int filas = 0;
+    for (int m = primero; m <= ultimo; ++m) {
+        const QString esquema = m == primero ? QStringLiteral("main") : aliasMes(m);
+        if (m != primero) {
+            q.sql(definicionMovimien(esquema));
+            q.ejecuta();
+        }
+        q.sql(QStringLiteral("insert into %1.MOVIMIEN (PER_NUMRUT, MOV_CODIGO, MOV_FECHA, MOV_MONTO, MOV_PORCEN, "
+                             "MOV_HRSEXTRAS) values (:v_rut, :v_cod, :v_fec, :v_mon, :v_por, :v_hrs)").arg(esquema));
+        q.param(QStringLiteral("v_rut"), Rut).param(QStringLiteral("v_cod"), e.codigo.trimmed())
+            .param(QStringLiteral("v_fec"), e.hastaMes > 0 ? FechaCopiaMovimiento(ano, m) : e.fecha)
+            .param(QStringLiteral("v_mon"), monto.MOV_MONTO).param(QStringLiteral("v_por"), monto.MOV_PORCEN)
+            .param(QStringLiteral("v_hrs"), HorasExtras.isEmpty() ? QVariant() : QVariant(HorasExtras));
+        q.ejecuta();
+        ++filas;
+    }
+    return filas;
+}
+
+int GrabaMovimientos(const IngresoMovimiento &e)
+{
+    if (e.ruts.isEmpty() || (e.ruts.size() == 1 && e.cifra <= 0))
+        return 0;
+    const QString carpeta = CarpetaMes();
+    const QString hrsExtras = HorasExtrasMovimiento(carpeta, e.codigo);
+    QHash<QString, double> sueldos;
+    if (e.porcentaje) {
+        db::Consulta s(carpeta, QStringLiteral("select PER_NUMRUT, PER_SUELDO from personal"));
+        for (s.abre(); !s.eof(); s.siguiente())
+            sueldos.insert(s.texto(QStringLiteral("PER_NUMRUT")), s.numero(QStringLiteral("PER_SUELDO")));
+    }
+    const MesesCopia meses(e.hastaMes);
+    db::Transaccion t(carpeta);
+    int filas = 0;
+    for (const QString &rut : e.ruts)
+        filas += GrabaMovimientoEmpleado(e, rut, sueldos.value(rut), hrsExtras);
+    t.confirma();
+    return filas;
+}
+
+QList<FilaMovimiento> LeeMovimientosEmpleado(const QString &carpetaMes, const QString &Rut, const QString &Codigo)
+{
+    QList<FilaMovimiento> r;
+    db::Consulta q(carpetaMes);
+    q.agrega(QStringLiteral("SELECT rowid as fila_mov, * FROM Movimien Where Per_NumRut=:Per_NumRut "));
+    q.agrega(QStringLiteral("and Mov_Codigo=:v_cod order by rowid"));
+    q.param(QStringLiteral("Per_NumRut"), Rut).param(QStringLiteral("v_cod"), Codigo.trimmed());
+    for (q.abre(); !q.eof(); q.siguiente()) {
+        FilaMovimiento f;
+        f.fila = q.entero(QStringLiteral("fila_mov"));
+        f.MOV_FECHA = q.fecha(QStringLiteral("MOV_FECHA"));
+        f.MOV_MONTO = q.numero(QStringLiteral("MOV_MONTO"));
+        f.MOV_PORCEN = q.campo(QStringLiteral("MOV_PORCEN"));
+        r.append(f);
+    }
+    return r;
+}
+
+void EliminaMovimiento(const QString &carpetaMes, qlonglong fila)
+{
+    db::Consulta q(carpetaMes, QStringLiteral("delete from MOVIMIEN where rowid = :v_fila"));
+    q.param(QStringLiteral("v_fila"), fila);
+    q.ejecuta();
+}
+
+int EliminaMovimientoMeses(const QString &Rut, const QString &Codigo, const QDate &Fecha)
+{
+    const QString carpeta = CarpetaMes();
+    const int ano = estado::Periodo.AnoNum;
+    const int primero = estado::Periodo.MesNum;
+    Adjuntas adjuntas{carpeta, {}};
+    QList<int> meses;
+    for (int m = primero + 1; m <= 12; ++m) {
+        const QString otra = carpetaMesDe(estado::CodEmpresa, ano, m);
+        if (db::existeTabla(otra, QStringLiteral("MOVIMIEN"))) {
+            adjuntas.lista.append({aliasMes(m), otra});
+            meses.append(m);
+        }
+    }
+
+    db::Transaccion t(carpeta, adjuntas.lista);
+    db::Consulta q(carpeta);
+    int filas = 0;
+    auto borra = [&](const QString &esquema, const QDate &fecha) {
+        q.sql(QStringLiteral("Delete from %1.MOVIMIEN Where PER_NUMRUT=:cRut and MOV_CODIGO=:cCodigo and MOV_FECHA =:cFecha")
+                  .arg(esquema));
+        q.param(QStringLiteral("cRut"), Rut).param(QStringLiteral("cCodigo"), Codigo.trimmed())
+            .param(QStringLiteral("cFecha"), fecha);
+        q.ejecuta();
+        filas += q.filasAfectadas();
+    };
+    borra(QStringLiteral("main"), Fecha);
+    for (int m : meses)
+        borra(aliasMes(m), FechaCopiaMovimiento(ano, m));
+    t.confirma();
+    return filas;
+}
+
+QHash<QString, double> TotalesMovimiento(const QString &carpetaMes, const QString &Codigo, double *totalGeneral)
+{
+    QHash<QString, double> r;
+    double total = 0;
+    db::Consulta q(carpetaMes);
+    q.agrega(QStringLiteral("Select Per_NumRut, Sum(Mov_Monto) MontoTotal From Movimien"));
+    q.agrega(QStringLiteral("Where Mov_Codigo=:Movimiento Group By Per_NumRut"));
+    q.param(QStringLiteral("Movimiento"), Codigo.trimmed());
+    for (q.abre(); !q.eof(); q.siguiente()) {
+        const double monto = q.numero(QStringLiteral("MontoTotal"));
+        r.insert(q.texto(QStringLiteral("Per_NumRut")), monto);
+        total += monto;
+    }
+    if (totalGeneral)
+        *totalGeneral = total;
+    return r;
+}
+
+ListaEntrada LeeListaEntrada(const QString &carpetaMes, const QString &Codigo)
+{
+    ListaEntrada l;
+    const QHash<QString, double> totales = TotalesMovimiento(carpetaMes, Codigo, &l.totalGeneral);
+    db::Consulta q(carpetaMes, QStringLiteral(
+        "SELECT PER_NUMRUT, PER_APEPAT, PER_APEMAT, PER_NOMBRE, PER_SUELDO FROM Personal order by Per_ApePat"));
+    for (q.abre(); !q.eof(); q.siguiente()) {
+        EmpleadoEntrada e;
+        e.rut = q.texto(QStringLiteral("PER_NUMRUT"));
+        e.apePat = q.texto(QStringLiteral("PER_APEPAT")).trimmed();
+        e.nombreCompleto = q.texto(QStringLiteral("PER_APEPAT")) + QLatin1Char(' ') + q.texto(QStringLiteral("PER_APEMAT"))
+                           + QLatin1Char(' ') + q.texto(QStringLiteral("PER_NOMBRE"));
+        e.sueldo = q.numero(QStringLiteral("PER_SUELDO"));
+        e.total = totales.value(e.rut);
+        l.empleados.append(e);
+    }
+    return l;
+}

@@ -1,0 +1,311 @@
+#include "movements/prestamos.h"
+
+#include "core/aritmetica_pago.h"
+#include "platform/db/consulta.h"
+
+#include <QRegularExpression>
+#include <stdexcept>
+
+namespace {
+
+QString sn(bool si)
+{
+    return si ? QStringLiteral("S") : QStringLiteral("N");
+}
+
+void insertaCuotas(const QString &carpeta, const QString &Rut, int Numero, const QList<CuotaPrestamo> &cuotas,
+                   const QString &Caja, const QString &Leassing)
+{
+    db::Consulta q(carpeta, QStringLiteral(
+        "insert into DETPREST (DET_NUMRUT, DET_NUMERO, DET_CUOTA, DET_FECHA, DET_MONTO, DET_PAGADO, PRE_CAJA, "
+        "PRE_LEASSING) values (:v_rut, :v_num, :v_cuo, :v_fec, :v_mon, :v_pag, :v_caj, :v_lea)"));
+    for (const CuotaPrestamo &c : cuotas) {
+        q.param(QStringLiteral("v_rut"), Rut).param(QStringLiteral("v_num"), Numero)
+            .param(QStringLiteral("v_cuo"), c.DET_CUOTA).param(QStringLiteral("v_fec"), c.DET_FECHA)
+            .param(QStringLiteral("v_mon"), c.DET_MONTO).param(QStringLiteral("v_pag"), c.DET_PAGADO)
+            .param(QStringLiteral("v_caj"), Caja).param(QStringLiteral("v_lea"), Leassing);
+        q.ejecuta();
+    }
+}
+
+} // namespace
+
+QString PeriodoPrestamo(int Mes, int Ano)
+{
+    return QStringLiteral("%1/%2").arg(Mes, 2, 10, QLatin1Char('0')).arg(Ano, 4, 10, QLatin1Char('0'));
+}
+
+bool LeePeriodoPrestamo(const QString &Periodo, int &Mes, int &Ano)
+{
+    static const QRegularExpression forma(QStringLiteral("^(\\d{2})/(\\d{4})$"));
+    const auto m = forma.match(Periodo.trimmed());
+    if (!m.hasMatch())
+        return false;
+    const int mes = m.captured(1).toInt();
+    if (mes < 1 || mes > 12)
+        return false;
+    Mes = mes;
+    Ano = m.captured(2).toInt();
+    return true;
+}
+
+QList<CuotaPrestamo> CalculaCuotasPrestamo(long long Monto, int Cuotas, int Mes, int Ano)
+{
+    QList<CuotaPrestamo> r;
+    if (Cuotas < 1 || Cuotas > 99 || Monto < Cuotas)
+        return r;
+    long long regular = RedondeaPar(double(Monto) / Cuotas);
+    // Rounding up on many instalments can eat the whole amount before the
+    // last one; then the regular ones round down and the last takes the rest.
+    if ((Cuotas - 1) * regular >= Monto)
+        regular = Monto / Cuotas;
+    int mes = Mes;
+    int ano = Ano;
+    for (int k = 1; k <= Cuotas; ++k) {
+        CuotaPrestamo c;
+        c.DET_CUOTA = QStringLiteral("%1/%2").arg(k, 2, 10, QLatin1Char('0')).arg(Cuotas);
+        c.DET_FECHA = PeriodoPrestamo(mes, ano);
+        c.DET_MONTO = k < Cuotas ? regular : Monto - (Cuotas - 1) * regular;
+        r.append(c);
+        if (++mes > 12) {
+            mes = 1;
+            ++ano;
+        }
+    }
+    return r;
+}
+
+QString ValidaPrestamo(const DatosPrestamo &d)
+{
+    if (d.rut.trimmed().isEmpty())
+        return MsjSinEmpleado;
+    if (d.monto <= 0)
+        return MsjSinMonto;
+    if (d.cuotas <= 0 || d.cuotas > 99)
+        return MsjSinCuotas;
+    if (d.mesDesde < 1 || d.mesDesde > 12)
+        return MsjMesInvalido;
+    if (d.anoDesde < 1000 || d.anoDesde > 9999)
+        return MsjAnoCuatroDigitos;
+    if (d.cuotas > d.monto)
+        return MsjCuotasSobreMonto;
+    return {};
+}
+
+int SiguienteNumeroPrestamo(const QString &carpetaPeriodo, const QString &Rut)
+{
+    db::Consulta q(carpetaPeriodo);
+    q.agrega(QStringLiteral("SELECT max(PRE_NUMERO) as ultimo FROM Prestamo "));
+    q.agrega(QStringLiteral("WHERE PER_NUMRUT = :v_rut "));
+    q.param(QStringLiteral("v_rut"), Rut);
+    q.abre();
+    return q.eof() ? 1 : int(q.entero(QStringLiteral("ultimo"))) + 1;
+}
+
+void GeneraCuotasPrestamo(const QString &carpetaPeriodo, const QString &Rut, int Numero, long long Monto,
+                          int Cuotas, int Mes, int Ano, const QString &Caja, const QString &Leassing)
+{
+    db::Consulta b(carpetaPeriodo);
+    b.agrega(QStringLiteral("delete FROM Detprest "));
+    b.agrega(QStringLiteral("WHERE DET_NUMRUT = :v_rut "));
+    b.agrega(QStringLiteral("and DET_NUMERO = :v_num "));
+    b.param(QStringLiteral("v_rut"), Rut).param(QStringLiteral("v_num"), Numero);
+    b.ejecuta();
+    insertaCuotas(carpetaPeriodo, Rut, Numero, CalculaCuotasPrestamo(Monto, Cuotas, Mes, Ano), Caja, Leassing);
+}
+
+int GuardaPrestamo(const QString &carpetaPeriodo, const DatosPrestamo &d)
+{
+    const QString error = ValidaPrestamo(d);
+    if (!error.isEmpty())
+        throw std::invalid_argument(error.toStdString());
+
+    db::Transaccion t(carpetaPeriodo);
+    const int numero = d.numero > 0 ? d.numero : SiguienteNumeroPrestamo(carpetaPeriodo, d.rut);
+    const QString desde = PeriodoPrestamo(d.mesDesde, d.anoDesde);
+    const QString caja = sn(d.caja);
+    const QString leassing = sn(d.leassing && !d.caja);
+
+    bool existe = false;
+    const Prestamo antes = LeePrestamo(carpetaPeriodo, d.rut, numero, &existe);
+    const bool mismoPlan = existe && antes.PRE_MONTO == d.monto && antes.PRE_CUOTAS == d.cuotas
+                           && antes.PRE_DESDE.trimmed() == desde;
+
+    db::Consulta q(carpetaPeriodo);
+    if (existe) {
+        // The paid count is the closings' and stays; the next instalment to
+        // pay goes back to the first one only when the plan changes.
+        q.sql(QStringLiteral(
+            "update PRESTAMO set PER_NOMBRE = :v_nom, PRE_FECHA = :v_fec, PRE_DESDE = :v_des, "
+            "PRE_APAGAR = case when :v_mismo = 1 then PRE_APAGAR else :v_des end, PRE_MONTO = :v_mon, "
+            "PRE_CUOTAS = :v_cuo, PRE_GLOSA = :v_glo, PRE_NOMBRE = :v_cor, PRE_CAJA = :v_caj, PRE_LEASSING = :v_lea "
+            "where PER_NUMRUT = :v_rut and PRE_NUMERO = :v_num"));
+        q.param(QStringLiteral("v_mismo"), mismoPlan ? 1 : 0);
+    } else {
+        q.sql(QStringLiteral(
+            "insert into PRESTAMO (PER_NUMRUT, PER_NOMBRE, PRE_NUMERO, PRE_FECHA, PRE_DESDE, PRE_APAGAR, PRE_MONTO, "
+            "PRE_CUOTAS, PRE_GLOSA, PRE_NOMBRE, PRE_CAJA, PRE_LEASSING) values (:v_rut, :v_nom, :v_num, :v_fec, "
+            ":v_des, :v_des, :v_mon, :v_cuo, :v_glo, :v_cor, :v_caj, :v_lea)"));
+    }
+    q.param(QStringLiteral("v_rut"), d.rut).param(QStringLiteral("v_nom"), d.nombre.left(45))
+        .param(QStringLiteral("v_num"), numero).param(QStringLiteral("v_fec"), d.fecha.toString(Qt::ISODate))
+        .param(QStringLiteral("v_des"), desde).param(QStringLiteral("v_mon"), d.monto)
+        .param(QStringLiteral("v_cuo"), d.cuotas).param(QStringLiteral("v_glo"), d.glosa.toUpper().left(40))
+        .param(QStringLiteral("v_cor"), d.nombreCorto.toUpper().left(10)).param(QStringLiteral("v_caj"), caja)
+        .param(QStringLiteral("v_lea"), leassing);
+    q.ejecuta();
+
+    if (mismoPlan) {
+        db::Consulta f(carpetaPeriodo, QStringLiteral(
+            "update DETPREST set PRE_CAJA = :v_caj, PRE_LEASSING = :v_lea where DET_NUMRUT = :v_rut and DET_NUMERO = :v_num"));
+        f.param(QStringLiteral("v_caj"), caja).param(QStringLiteral("v_lea"), leassing)
+            .param(QStringLiteral("v_rut"), d.rut).param(QStringLiteral("v_num"), numero);
+        f.ejecuta();
+    } else {
+        GeneraCuotasPrestamo(carpetaPeriodo, d.rut, numero, d.monto, d.cuotas, d.mesDesde, d.anoDesde, caja, leassing);
+    }
+    t.confirma();
+    return numero;
+}
+
+void EliminaPrestamo(const QString &carpetaPeriodo, const QString &Rut, int Numero)
+{
+    db::Transaccion t(carpetaPeriodo);
+    db::Consulta q(carpetaPeriodo);
+    q.agrega(QStringLiteral("delete FROM Prestamo"));
+    q.agrega(QStringLiteral("where PER_NUMRUT = :v_rut and PRE_NUMERO = :v_num"));
+    q.param(QStringLiteral("v_rut"), Rut).param(QStringLiteral("v_num"), Numero);
+    q.ejecuta();
+    q.limpia();
+    q.agrega(QStringLiteral("delete from DETPREST"));
+    q.agrega(QStringLiteral("where DET_NUMRUT=:cRut AND DET_NUMERO=:nNumPrestamo"));
+    q.param(QStringLiteral("cRut"), Rut).param(QStringLiteral("nNumPrestamo"), Numero);
+    q.ejecuta();
+    t.confirma();
+}
+
+bool ModificaCuotaPrestamo(const QString &carpetaPeriodo, const QString &Rut, int Numero, const QString &Cuota,
+                           const QString &Periodo, long long Monto)
+{
+    db::Consulta q(carpetaPeriodo);
+    q.agrega(QStringLiteral("update Detprest set DET_FECHA = :v_fec, DET_MONTO = :v_mon"));
+    q.agrega(QStringLiteral("WHERE DET_NUMRUT = :v_rut "));
+    q.agrega(QStringLiteral("and DET_NUMERO = :v_num and DET_CUOTA =:v_cuo"));
+    q.param(QStringLiteral("v_fec"), Periodo).param(QStringLiteral("v_mon"), Monto)
+        .param(QStringLiteral("v_rut"), Rut).param(QStringLiteral("v_num"), Numero)
+        .param(QStringLiteral("v_cuo"), Cuota);
+    q.ejecuta();
+    return q.filasAfectadas() > 0;
+}
+
+Prestamo PrestamoDeConsulta(const db::Consulta &q)
+{
+    Prestamo p;
+    p.PER_NUMRUT = q.texto(QStringLiteral("PER_NUMRUT")).trimmed();
+    p.PER_NOMBRE = q.texto(QStringLiteral("PER_NOMBRE")).trimmed();
+    p.PRE_NUMERO = int(q.entero(QStringLiteral("PRE_NUMERO")));
+    p.PRE_MONTO = q.entero(QStringLiteral("PRE_MONTO"));
+    p.PRE_CUOTAS = int(q.entero(QStringLiteral("PRE_CUOTAS")));
+    p.PRE_FECHA = q.fecha(QStringLiteral("PRE_FECHA"));
+    p.PRE_DESDE = q.texto(QStringLiteral("PRE_DESDE")).trimmed();
+    p.PRE_PAGADO = int(q.entero(QStringLiteral("PRE_PAGADO")));
+    p.PRE_GLOSA = q.texto(QStringLiteral("PRE_GLOSA")).trimmed();
+    p.PRE_APAGAR = q.texto(QStringLiteral("PRE_APAGAR")).trimmed();
+    p.PRE_NOMBRE = q.texto(QStringLiteral("PRE_NOMBRE")).trimmed();
+    p.PRE_CAJA = q.texto(QStringLiteral("PRE_CAJA")).trimmed();
+    p.PRE_LEASSING = q.texto(QStringLiteral("PRE_LEASSING")).trimmed();
+    return p;
+}
+
+Prestamo LeePrestamo(const QString &carpetaPeriodo, const QString &Rut, int Numero, bool *encontrado)
+{
+    db::Consulta q(carpetaPeriodo);
+    q.agrega(QStringLiteral("SELECT * FROM prestamo "));
+    q.agrega(QStringLiteral("where per_numrut = :v_rut and pre_numero = :v_numero "));
+    q.param(QStringLiteral("v_rut"), Rut).param(QStringLiteral("v_numero"), Numero);
+    q.abre();
+    if (encontrado)
+        *encontrado = !q.eof();
+    return q.eof() ? Prestamo{} : PrestamoDeConsulta(q);
+}
+
+void AbreListaPrestamos(db::Consulta &q, const QDate &hasta, const QString &clausulaOrden)
+{
+    q.limpia();
+    q.agrega(QStringLiteral("SELECT * FROM Prestamo WHERE PRE_FECHA<=:FECHAHASTA"));
+    if (!clausulaOrden.isEmpty())
+        q.agrega(clausulaOrden);
+    q.param(QStringLiteral("FECHAHASTA"), hasta.toString(Qt::ISODate));
+    q.abre();
+}
+
+QList<Prestamo> LeeListaPrestamos(const QString &carpetaPeriodo, const QDate &hasta, const QString &clausulaOrden)
+{
+    db::Consulta q(carpetaPeriodo);
+    AbreListaPrestamos(q, hasta, clausulaOrden);
+    QList<Prestamo> r;
+    for (; !q.eof(); q.siguiente())
+        r.append(PrestamoDeConsulta(q));
+    return r;
+}
+
+QList<Prestamo> PrestamosParaImprimir(const QString &carpetaPeriodo, EleccionPrestamos eleccion)
+{
+    db::Consulta q(carpetaPeriodo);
+    switch (eleccion) {
+    case EleccionPrestamos::Empresa:
+        // Loans from before the CCAF column existed have it empty or missing: they are the company's.
+        q.sql(QStringLiteral("SELECT * FROM Prestamo where coalesce(trim(pre_caja), '') in ('N', '')"));
+        break;
+    case EleccionPrestamos::Caja:
+        q.sql(QStringLiteral("SELECT * FROM Prestamo where trim(pre_caja) =:v_caj"));
+        q.param(QStringLiteral("v_caj"), QStringLiteral("S"));
+        break;
+    case EleccionPrestamos::Todos:
+        q.sql(QStringLiteral("SELECT * FROM Prestamo"));
+        break;
+    }
+    QList<Prestamo> r;
+    for (q.abre(); !q.eof(); q.siguiente())
+        r.append(PrestamoDeConsulta(q));
+    return r;
+}
+
+QList<CuotaPrestamo> LeeCuotasPrestamo(const QString &carpetaPeriodo, const QString &Rut, int Numero)
+{
+    db::Consulta q(carpetaPeriodo);
+    q.agrega(QStringLiteral("SELECT * FROM Detprest "));
+    q.agrega(QStringLiteral("WHERE DET_NUMRUT = :v_rut "));
+    q.agrega(QStringLiteral("and DET_NUMERO = :v_num "));
+    q.agrega(QStringLiteral("order by rowid"));
+    q.param(QStringLiteral("v_rut"), Rut).param(QStringLiteral("v_num"), Numero);
+    QList<CuotaPrestamo> r;
+    for (q.abre(); !q.eof(); q.siguiente()) {
+        CuotaPrestamo c;
+        c.DET_CUOTA = q.texto(QStringLiteral("DET_CUOTA")).trimmed();
+        c.DET_FECHA = q.texto(QStringLiteral("DET_FECHA")).trimmed();
+        c.DET_MONTO = q.entero(QStringLiteral("DET_MONTO"));
+        c.DET_PAGADO = q.texto(QStringLiteral("DET_PAGADO")).trimmed();
+        r.append(c);
+    }
+    return r;
+}
+
+TotalesCuotas TotalesCuotasEmpleado(const QString &carpetaPeriodo, const QString &Rut)
+{
+    TotalesCuotas t;
+    db::Consulta q(carpetaPeriodo);
+    q.agrega(QStringLiteral("select det_pagado, sum(det_monto) as monto"));
+    q.agrega(QStringLiteral("from detprest"));
+    q.agrega(QStringLiteral("where det_numrut = :v_rut"));
+    q.agrega(QStringLiteral("and det_pagado in ('SI', 'NO')"));
+    q.agrega(QStringLiteral("group by det_pagado"));
+    q.param(QStringLiteral("v_rut"), Rut);
+    for (q.abre(); !q.eof(); q.siguiente()) {
+        if (q.texto(QStringLiteral("det_pagado")).trimmed() == QLatin1String("SI"))
+            t.pagado = q.numero(QStringLiteral("monto"));
+        else
+            t.impago = q.numero(QStringLiteral("monto"));
+    }
+    return t;
+}

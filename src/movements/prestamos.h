@@ -1,0 +1,127 @@
+#pragma once
+// Loans and their instalment schedules: `PRESTAMO` and `DETPREST` of the year
+// folder. The pay calculation deducts the instalments whose `DET_FECHA` is
+// the calculated month, the month closing counts them paid, the CCAF forms
+// read the flags and the severance settles the unpaid ones; every routine
+// here keeps what they read: one row per loan, exactly `PRE_CUOTAS`
+// instalments adding up to `PRE_MONTO` when saved, flags equal on both.
+//
+// Folders are given by the caller (the working year's, `CarpetaPeriodo`).
+// Each write is one transaction; database failures raise db::ErrorBaseDatos
+// and leave nothing half-written.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace db { class Consulta; }
+
+// "MM/YYYY".
+QString PeriodoPrestamo(int Mes, int Ano);
+// Reads "MM/YYYY" (month 1 to 12, four-digit year); false when it is not one.
+bool LeePeriodoPrestamo(const QString &Periodo, int &Mes, int &Ano);
+
+struct CuotaPrestamo {
+    QString DET_CUOTA;   // "kk/n"
+    QString DET_FECHA;   // "MM/YYYY"
+    long long DET_MONTO = 0;
+    QString DET_PAGADO = QStringLiteral("NO");
+};
+
+// The schedule of A pesos in n instalments from month/year: R is A / n
+// rounded half to even, the last takes the rest; when that would leave the
+// last at zero or below, R is A div n instead. n must be 1..99 and A >= n.
+QList<CuotaPrestamo> CalculaCuotasPrestamo(long long Monto, int Cuotas, int Mes, int Ano);
+
+struct Prestamo {
+    QString PER_NUMRUT;
+    QString PER_NOMBRE;
+    int PRE_NUMERO = 0;
+    long long PRE_MONTO = 0;
+    int PRE_CUOTAS = 0;
+    QDate PRE_FECHA;
+    QString PRE_DESDE;     // "MM/YYYY"
+    int PRE_PAGADO = 0;    // empty reads as 0
+    QString PRE_GLOSA;
+    QString PRE_APAGAR;
+    QString PRE_NOMBRE;
+    QString PRE_CAJA;
+    QString PRE_LEASSING;
+
+    // Paid off: every instalment counted by the closings.
+    bool cancelado() const { return PRE_CUOTAS == PRE_PAGADO; }
+};
+
+// What the editor hands over to save.
+struct DatosPrestamo {
+    QString rut;
+    QString nombre;        // the employee's line in the editor
+    int numero = 0;        // 0: a new loan
+    QDate fecha;
+    QString glosa;
+    QString nombreCorto;
+    long long monto = 0;
+    int cuotas = 0;
+    int mesDesde = 0;
+    int anoDesde = 0;
+    bool caja = false;
+    bool leassing = false;
+};
+
+inline const QString MsjSinEmpleado = QStringLiteral("Debe ingresar un Empleado");
+inline const QString MsjSinMonto = QStringLiteral("Debe ingresar el monto del Préstamo.");
+inline const QString MsjSinCuotas = QStringLiteral("Debe ingresar las cuotas del Préstamo.");
+inline const QString MsjAnoCuatroDigitos = QStringLiteral("El año debe ser ingresado con cuatro dígitos...");
+inline const QString MsjCuotasSobreMonto = QStringLiteral("Las cuotas no pueden ser más que el monto del Préstamo.");
+inline const QString MsjMesInvalido = QStringLiteral("El mes de la primera cuota debe estar entre 1 y 12.");
+
+// Why the loan cannot be saved; empty when it can.
+QString ValidaPrestamo(const DatosPrestamo &d);
+
+// The next loan number of the employee in the folder: the highest plus one, 1 for the first.
+int SiguienteNumeroPrestamo(const QString &carpetaPeriodo, const QString &Rut);
+
+// Saves the loan and its schedule; returns its number. A new loan takes the
+// next number and starts unpaid. A modified loan keeps its number and its
+// paid count; when its amount, count and first period are unchanged its
+// instalments stay as they are (only the flags follow the loan), otherwise
+// the schedule is generated again, every instalment "NO". Refused input
+// raises std::invalid_argument with the message of ValidaPrestamo.
+int GuardaPrestamo(const QString &carpetaPeriodo, const DatosPrestamo &d);
+
+// Replaces the loan's instalments by its schedule (inside the caller's transaction).
+void GeneraCuotasPrestamo(const QString &carpetaPeriodo, const QString &Rut, int Numero, long long Monto,
+                          int Cuotas, int Mes, int Ano, const QString &Caja, const QString &Leassing);
+
+// Deletes the loan and its instalments from the folder.
+void EliminaPrestamo(const QString &carpetaPeriodo, const QString &Rut, int Numero);
+
+// Sets the period and amount of one instalment; the loan and the other
+// instalments stay. False when the instalment is not there.
+bool ModificaCuotaPrestamo(const QString &carpetaPeriodo, const QString &Rut, int Numero, const QString &Cuota,
+                           const QString &Periodo, long long Monto);
+
+// One loan; found false when missing.
+Prestamo LeePrestamo(const QString &carpetaPeriodo, const QString &Rut, int Numero, bool *encontrado = nullptr);
+
+// The list: loans dated up to `hasta`, in the given order ("order by ..."
+// from the list's fixed sort fields, or empty).
+void AbreListaPrestamos(db::Consulta &q, const QDate &hasta, const QString &clausulaOrden);
+QList<Prestamo> LeeListaPrestamos(const QString &carpetaPeriodo, const QDate &hasta, const QString &clausulaOrden);
+Prestamo PrestamoDeConsulta(const db::Consulta &q);
+
+// The print choice: "Empresa" takes loans whose `PRE_CAJA` is "N", blank or
+// missing; "Caja" those with "S"; "Todos" every loan, whatever its date.
+enum class EleccionPrestamos { Empresa = 0, Caja = 1, Todos = 2 };
+QList<Prestamo> PrestamosParaImprimir(const QString &carpetaPeriodo, EleccionPrestamos eleccion);
+
+// One loan's instalments in the table's order.
+QList<CuotaPrestamo> LeeCuotasPrestamo(const QString &carpetaPeriodo, const QString &Rut, int Numero);
+
+// Sums of an employee's instalments that are "SI" and "NO", over all the
+// employee's loans of the folder.
+struct TotalesCuotas {
+    double pagado = 0;
+    double impago = 0;
+};
+TotalesCuotas TotalesCuotasEmpleado(const QString &carpetaPeriodo, const QString &Rut);

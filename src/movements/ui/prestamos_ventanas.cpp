@@ -1,0 +1,740 @@
+#include "movements/ui/prestamos_ventanas.h"
+
+#include "core/carpetas.h"
+#include "core/estado.h"
+#include "core/ganchos_empresa.h"
+#include "core/mensajes.h"
+#include "masterdata/ui/dialogo_modal.h"
+#include "movements/reportes_prestamos.h"
+#include "platform/db/consulta.h"
+#include "platform/widgets/edit_fecha.h"
+#include "platform/widgets/edit_mascara.h"
+#include "platform/widgets/edit_monto.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QStandardPaths>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QList<ColumnaGrilla> &ColumnasPrestamos()
+{
+    static const QList<ColumnaGrilla> columnas = {
+        {QStringLiteral("Rut"), QStringLiteral("PER_NUMRUT")},
+        {QStringLiteral("Nombre"), QStringLiteral("PER_NOMBRE")},
+        {QStringLiteral("Nº Prestamo"), QStringLiteral("PRE_NUMERO")},
+        {QStringLiteral("Monto"), QStringLiteral("PRE_MONTO"), FormatoColumna::Monto},
+        {QStringLiteral("Nº Cuotas"), QStringLiteral("PRE_CUOTAS")},
+        {QStringLiteral("Fecha Prestamo"), QStringLiteral("PRE_FECHA"), FormatoColumna::Fecha},
+        {QStringLiteral("Primer Vcto."), QStringLiteral("PRE_DESDE")},
+        {QStringLiteral("Cuotas Pagadas"), QStringLiteral("PRE_PAGADO")},
+        {QStringLiteral("Motivo del Prestamo"), QStringLiteral("PRE_GLOSA")},
+        {QStringLiteral("Proxima Cuota"), QStringLiteral("PRE_APAGAR")},
+        {QStringLiteral("PRE_NOMBRE"), QStringLiteral("PRE_NOMBRE")},
+        {QStringLiteral("PRE_CAJA"), QStringLiteral("PRE_CAJA")},
+        {QStringLiteral("PRE_LEASSING"), QStringLiteral("PRE_LEASSING")},
+    };
+    return columnas;
+}
+
+// Paid-off loans are painted in the tooltip yellow.
+class ModeloPrestamos : public ModeloDatos {
+public:
+    using ModeloDatos::ModeloDatos;
+
+    bool cancelado(int fila) const
+    {
+        const QVariant pagado = valor(fila, QStringLiteral("PRE_PAGADO"));
+        return valor(fila, QStringLiteral("PRE_CUOTAS")).toInt() == (pagado.isNull() ? 0 : pagado.toInt());
+    }
+
+    QVariant data(const QModelIndex &indice, int rol) const override
+    {
+        if (indice.isValid() && cancelado(indice.row())) {
+            if (rol == Qt::BackgroundRole)
+                return QPalette().color(QPalette::ToolTipBase);
+            if (rol == Qt::ForegroundRole)
+                return QColor(Qt::black);
+        }
+        return ModeloDatos::data(indice, rol);
+    }
+};
+
+// The selected row of a paid-off loan keeps the highlight with yellow text.
+class DelegadoPrestamos : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *opcion, const QModelIndex &indice) const override
+    {
+        QStyledItemDelegate::initStyleOption(opcion, indice);
+        const auto *m = static_cast<const ModeloPrestamos *>(indice.model());
+        if ((opcion->state & QStyle::State_Selected) && m->cancelado(indice.row()))
+            opcion->palette.setColor(QPalette::HighlightedText, Qt::yellow);
+    }
+};
+
+QToolButton *botonComo(QToolButton *modelo, const QString &nombre, const QString &texto)
+{
+    auto *b = new QToolButton(modelo->parentWidget());
+    b->setObjectName(nombre);
+    b->setText(texto);
+    b->setAutoRaise(modelo->autoRaise());
+    b->setToolButtonStyle(modelo->toolButtonStyle());
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+bool mesCerrado()
+{
+    return !estado::CodEmpresa.isEmpty() && MesCerrado(estado::Periodo.AnoNum, estado::Periodo.MesNum);
+}
+
+QDate finMesTrabajo()
+{
+    const QDate inicio(estado::Periodo.AnoNum, estado::Periodo.MesNum, 1);
+    return QDate(inicio.year(), inicio.month(), inicio.daysInMonth());
+}
+
+void mayusculas(QLineEdit *e)
+{
+    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString &t) {
+        if (t != t.toUpper()) {
+            const int pos = e->cursorPosition();
+            e->setText(t.toUpper());
+            e->setCursorPosition(pos);
+        }
+    });
+}
+
+QLineEdit *soloDigitos(QWidget *padre, const char *nombre, int largo, bool conMiles = false)
+{
+    auto *e = new QLineEdit(padre);
+    e->setObjectName(QString::fromLatin1(nombre));
+    e->setMaxLength(largo);
+    e->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(conMiles ? QStringLiteral("[0-9,]*") : QStringLiteral("[0-9]*")), e));
+    return e;
+}
+
+QPushButton *boton(QWidget *padre, const char *nombre, const QString &texto)
+{
+    auto *b = new QPushButton(texto, padre);
+    b->setObjectName(QString::fromLatin1(nombre));
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- list
+
+TFormaPrestamos::TFormaPrestamos(QWidget *parent) : VentanaLista(parent)
+{
+    setObjectName(QStringLiteral("FormaPrestamos"));
+    setWindowTitle(QStringLiteral("Prestamos"));
+    resize(900, 460);
+
+    auto *fila = qobject_cast<QHBoxLayout *>(barra()->layout());
+    BtnVerDetalle = botonComo(botonAgregar(), QStringLiteral("btnVerDetalle"), QStringLiteral("&Ver Detalle"));
+    BtnExcel = botonComo(botonAgregar(), QStringLiteral("btnExcel"), QStringLiteral("Excel"));
+    BtnExcel->setToolTip(QStringLiteral("Exportar datos a Excel"));
+    fila->insertWidget(fila->indexOf(botonEliminar()) + 1, BtnVerDetalle);
+    fila->insertWidget(fila->indexOf(botonImprimir()) + 1, BtnExcel);
+    connect(BtnVerDetalle, &QToolButton::clicked, this, &TFormaPrestamos::VerDetalle);
+    connect(BtnExcel, &QToolButton::clicked, this, &TFormaPrestamos::Excel);
+
+    auto *nota = new QLabel(QStringLiteral("Los Préstamos en Amarillo, están Cancelados."), this);
+    nota->setObjectName(QStringLiteral("LblCancelados"));
+    disposicion()->addWidget(nota);
+
+    m_modelo = new ModeloPrestamos(this);
+    m_modelo->fijaColumnas(ColumnasPrestamos());
+    grilla()->setModel(m_modelo);
+    grilla()->setItemDelegate(new DelegadoPrestamos(grilla()));
+    QStringList campos;
+    for (const ColumnaGrilla &c : ColumnasPrestamos())
+        campos.append(c.campo);
+    fijaCamposOrden(campos);
+    fijaOrden(QStringLiteral("PER_NUMRUT"), QStringLiteral("ASC"));
+
+    if (mesCerrado()) {
+        botonAgregar()->setEnabled(false);
+        botonModificar()->setEnabled(false);
+        botonEliminar()->setEnabled(false);
+    }
+    eligeArchivoExcel = [](QWidget *padre) {
+        const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        return QFileDialog::getSaveFileName(padre, QStringLiteral("Guardar como"),
+                                            documentos + QStringLiteral("/Prestamos.xlsx"),
+                                            QStringLiteral("Archivos Excel (*.xlsx)"), nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
+    };
+    CargaPrestamos();
+}
+
+void TFormaPrestamos::CargaPrestamos()
+{
+    try {
+        db::Consulta q(CarpetaPeriodo());
+        AbreListaPrestamos(q, finMesTrabajo(), clausulaOrden());
+        m_modelo->carga(q);
+    } catch (const db::ErrorBaseDatos &e) {
+        m_modelo->limpia();
+        MensajeError(e.texto);
+    }
+    if (m_modelo->rowCount() > 0)
+        grilla()->setCurrentIndex(m_modelo->index(0, 0));
+}
+
+Prestamo TFormaPrestamos::prestamoActual(bool *hay) const
+{
+    *hay = false;
+    const int f = filaActual();
+    if (f < 0 || m_modelo->valor(f, QStringLiteral("PRE_NUMERO")).isNull())
+        return {};
+    Prestamo p;
+    p.PER_NUMRUT = m_modelo->valor(f, QStringLiteral("PER_NUMRUT")).toString().trimmed();
+    p.PER_NOMBRE = m_modelo->valor(f, QStringLiteral("PER_NOMBRE")).toString().trimmed();
+    p.PRE_NUMERO = m_modelo->valor(f, QStringLiteral("PRE_NUMERO")).toInt();
+    p.PRE_MONTO = m_modelo->valor(f, QStringLiteral("PRE_MONTO")).toLongLong();
+    p.PRE_GLOSA = m_modelo->valor(f, QStringLiteral("PRE_GLOSA")).toString().trimmed();
+    *hay = true;
+    return p;
+}
+
+void TFormaPrestamos::agregar()
+{
+    TFormaEdPrestamos editor(QString(), 0, this);
+    ejecutaModal(editor);
+    CargaPrestamos();
+}
+
+void TFormaPrestamos::modificar()
+{
+    bool hay = false;
+    const Prestamo p = prestamoActual(&hay);
+    if (!hay)
+        return;
+    TFormaEdPrestamos editor(p.PER_NUMRUT, p.PRE_NUMERO, this);
+    ejecutaModal(editor);
+    CargaPrestamos();
+}
+
+void TFormaPrestamos::eliminar()
+{
+    bool hay = false;
+    const Prestamo p = prestamoActual(&hay);
+    if (!hay)
+        return;
+    if (Pregunta(QStringLiteral("¿?"), QStringLiteral("¿ Está seguro de eliminar Prestamo N° ") + QString::number(p.PRE_NUMERO)
+                                           + QStringLiteral(" ?")) != IdYes)
+        return;
+    try {
+        EliminaPrestamo(CarpetaPeriodo(), p.PER_NUMRUT, p.PRE_NUMERO);
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
+    }
+    CargaPrestamos();
+}
+
+void TFormaPrestamos::VerDetalle()
+{
+    bool hay = false;
+    const Prestamo p = prestamoActual(&hay);
+    if (!hay)
+        return;
+    Tfrmdetallepretamos detalle(p, this);
+    ejecutaModal(detalle);
+}
+
+void TFormaPrestamos::imprimir()
+{
+    TFrmTipoPrest tipo(this);
+    if (ejecutaModal(tipo) != QDialog::Accepted)
+        return;
+    m_eleccion = tipo.eleccion();
+    QList<Prestamo> prestamos;
+    try {
+        prestamos = PrestamosParaImprimir(CarpetaPeriodo(), m_eleccion);
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
+        return;
+    }
+    if (prestamos.isEmpty()) {
+        if (m_eleccion == EleccionPrestamos::Empresa)
+            Mensaje(QStringLiteral("No existen Prestamos de la Empresa"));
+        else if (m_eleccion == EleccionPrestamos::Caja)
+            Mensaje(QStringLiteral("No existen Prestamos de la Caja"));
+        return;
+    }
+    imprimeReporte(ReportePrestamos(prestamos));
+}
+
+void TFormaPrestamos::Excel()
+{
+    if (m_modelo->rowCount() > 0) {
+        QList<Prestamo> listados;
+        try {
+            listados = LeeListaPrestamos(CarpetaPeriodo(), finMesTrabajo(), clausulaOrden());
+        } catch (const db::ErrorBaseDatos &e) {
+            MensajeError(e.texto);
+        }
+        QString archivo = listados.isEmpty() ? QString() : eligeArchivoExcel(this);
+        if (!archivo.isEmpty()) {
+            if (!archivo.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+                archivo += QStringLiteral(".xlsx");
+            const bool sigue = !QFileInfo::exists(archivo)
+                               || Pregunta(QStringLiteral("¡Atención!"),
+                                           QStringLiteral("¡Este archivo ya Existe! ¿Desea continuar?")) == IdYes;
+            if (sigue && !EscribeTablaHoja(archivo, HojaPrestamos(listados)))
+                MensajeError(QStringLiteral("No se pudo grabar el archivo"), QDir::toNativeSeparators(archivo));
+        }
+    }
+    CargaPrestamos();
+}
+
+void TFormaPrestamos::ayuda()
+{
+    if (ganchosEmpresa().ayuda)
+        ganchosEmpresa().ayuda(this, 130);
+}
+
+// ---------------------------------------------------------------- editor
+
+TFormaEdPrestamos::TFormaEdPrestamos(const QString &rut, int numero, QWidget *parent)
+    : QDialog(parent), m_rut(rut), m_numero(numero)
+{
+    setObjectName(QStringLiteral("FormaEdPrestamos"));
+    setWindowTitle(numero > 0 ? QStringLiteral("Modificar Préstamo") : QStringLiteral("Agregar Préstamo"));
+
+    CmbEmpleado = new QComboBox(this);
+    CmbEmpleado->setObjectName(QStringLiteral("CmbEmpleado"));
+    EdFecha = new EditFecha(this);
+    EdFecha->setObjectName(QStringLiteral("EdFecha"));
+    EdGlosa = new QLineEdit(this);
+    EdGlosa->setObjectName(QStringLiteral("EdGlosa"));
+    EdGlosa->setMaxLength(40);
+    mayusculas(EdGlosa);
+    EdMonto = soloDigitos(this, "EdMonto", 9, true);
+    EdMonto->setAlignment(Qt::AlignRight);
+    EdCuotas = soloDigitos(this, "EdCuotas", 2);
+    EdMes = soloDigitos(this, "EdMes", 2);
+    EdAno = soloDigitos(this, "EdAno", 4);
+    EdNombreCorto = new QLineEdit(this);
+    EdNombreCorto->setObjectName(QStringLiteral("EdNombreCorto"));
+    EdNombreCorto->setMaxLength(10);
+    mayusculas(EdNombreCorto);
+    ChkCaja = new QCheckBox(QStringLiteral("Préstamo Caja"), this);
+    ChkCaja->setObjectName(QStringLiteral("ChkCaja"));
+    ChkLeassing = new QCheckBox(QStringLiteral("Leassing Caja"), this);
+    ChkLeassing->setObjectName(QStringLiteral("ChkLeassing"));
+    BtnAceptar = boton(this, "BtnAceptar", QStringLiteral("Grabar"));
+    BtnCancelar = boton(this, "BtnCancelar", QStringLiteral("&Cancelar"));
+
+    auto *forma = new QFormLayout;
+    forma->addRow(QStringLiteral("Empleado"), CmbEmpleado);
+    forma->addRow(QStringLiteral("Fecha"), EdFecha);
+    forma->addRow(QStringLiteral("Glosa"), EdGlosa);
+    forma->addRow(QStringLiteral("Monto"), EdMonto);
+    forma->addRow(QStringLiteral("Cuotas"), EdCuotas);
+    auto *primera = new QGroupBox(QStringLiteral("Primera Cuota"), this);
+    auto *filaPrimera = new QHBoxLayout(primera);
+    filaPrimera->addWidget(new QLabel(QStringLiteral("Mes"), primera));
+    filaPrimera->addWidget(EdMes);
+    filaPrimera->addWidget(new QLabel(QStringLiteral("Año"), primera));
+    filaPrimera->addWidget(EdAno);
+    forma->addRow(primera);
+    forma->addRow(QStringLiteral("Nombre corto para Liquidación"), EdNombreCorto);
+    forma->addRow(ChkCaja);
+    forma->addRow(ChkLeassing);
+    auto *botones = new QHBoxLayout;
+    botones->addStretch();
+    botones->addWidget(BtnAceptar);
+    botones->addWidget(BtnCancelar);
+    auto *todo = new QVBoxLayout(this);
+    todo->addLayout(forma);
+    todo->addLayout(botones);
+
+    // Enter walks date, gloss, amount, count, month, year, then "Grabar".
+    setTabOrder(EdFecha, EdGlosa);
+    setTabOrder(EdGlosa, EdMonto);
+    setTabOrder(EdMonto, EdCuotas);
+    setTabOrder(EdCuotas, EdMes);
+    setTabOrder(EdMes, EdAno);
+    setTabOrder(EdAno, BtnAceptar);
+    setTabOrder(BtnAceptar, EdNombreCorto);
+
+    try {
+        db::Consulta q(CarpetaMes(), QStringLiteral("SELECT * FROM Personal order by per_apepat"));
+        for (q.abre(); !q.eof(); q.siguiente())
+            CmbEmpleado->addItem(q.texto(QStringLiteral("PER_APEPAT")).trimmed() + QLatin1Char(' ')
+                                     + q.texto(QStringLiteral("PER_APEMAT")).trimmed() + QLatin1Char(' ')
+                                     + q.texto(QStringLiteral("PER_NOMBRE")).trimmed(),
+                                 q.texto(QStringLiteral("PER_NUMRUT")));
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
+    }
+
+    if (numero > 0) {
+        bool hay = false;
+        Prestamo p;
+        try {
+            p = LeePrestamo(CarpetaPeriodo(), rut, numero, &hay);
+        } catch (const db::ErrorBaseDatos &e) {
+            MensajeError(e.texto);
+        }
+        if (hay) {
+            EdFecha->setDate(p.PRE_FECHA);
+            EdMes->setText(p.PRE_DESDE.mid(0, 2));
+            EdAno->setText(p.PRE_DESDE.mid(3, 4));
+            EdMonto->setText(textoMonto(double(p.PRE_MONTO)));
+            EdCuotas->setText(QString::number(p.PRE_CUOTAS));
+            EdGlosa->setText(p.PRE_GLOSA);
+            EdNombreCorto->setText(p.PRE_NOMBRE);
+            ChkCaja->setChecked(p.PRE_CAJA == QLatin1String("S"));
+            ChkLeassing->setChecked(!ChkCaja->isChecked() && p.PRE_LEASSING == QLatin1String("S"));
+        }
+        const int i = CmbEmpleado->findData(rut);
+        CmbEmpleado->setCurrentIndex(i >= 0 ? i : (CmbEmpleado->count() > 0 ? 0 : -1));
+        // The loan belongs to its employee: moving it would write over
+        // another employee's loan of the same number.
+        CmbEmpleado->setEnabled(false);
+    } else {
+        CmbEmpleado->setCurrentIndex(-1);
+        const QDate hoy = QDate::currentDate();
+        if (hoy.year() == estado::Periodo.AnoNum && hoy.month() == estado::Periodo.MesNum) {
+            EdMes->setText(QStringLiteral("%1").arg(hoy.month(), 2, 10, QLatin1Char('0')));
+            EdAno->setText(QString::number(hoy.year()));
+            EdFecha->setDate(hoy);
+        } else {
+            EdMes->setText(estado::Periodo.Mes);
+            EdAno->setText(estado::Periodo.Ano);
+            EdFecha->setDate(QDate(estado::Periodo.AnoNum, estado::Periodo.MesNum, 1));
+        }
+    }
+    ChkLeassing->setEnabled(!ChkCaja->isChecked());
+    ChkCaja->setEnabled(!ChkLeassing->isChecked());
+    connect(ChkCaja, &QCheckBox::toggled, this, [this](bool si) {
+        if (si)
+            ChkLeassing->setChecked(false);
+        ChkLeassing->setEnabled(!si);
+    });
+    connect(ChkLeassing, &QCheckBox::toggled, this, [this](bool si) {
+        if (si)
+            ChkCaja->setChecked(false);
+        ChkCaja->setEnabled(!si);
+    });
+
+    BtnAceptar->setEnabled(false);
+    connect(CmbEmpleado, &QComboBox::activated, this, [this] { BtnAceptar->setEnabled(false); });
+    CmbEmpleado->installEventFilter(this);
+    connect(EdCuotas, &QLineEdit::textEdited, this, [this] { BtnAceptar->setEnabled(true); });
+    connect(EdMonto, &QLineEdit::editingFinished, this, &TFormaEdPrestamos::saleMonto);
+    connect(EdCuotas, &QLineEdit::editingFinished, this, &TFormaEdPrestamos::saleCuotas);
+    connect(EdAno, &QLineEdit::editingFinished, this, &TFormaEdPrestamos::saleAno);
+    connect(BtnAceptar, &QPushButton::clicked, this, &TFormaEdPrestamos::Btn_AceptarClick);
+    connect(BtnCancelar, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool TFormaEdPrestamos::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        BtnAceptar->setEnabled(false);
+    return QDialog::event(e);
+}
+
+bool TFormaEdPrestamos::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto == CmbEmpleado && evento->type() == QEvent::FocusIn)
+        BtnAceptar->setEnabled(false);
+    return QDialog::eventFilter(objeto, evento);
+}
+
+void TFormaEdPrestamos::saleMonto()
+{
+    if (m_revisando)
+        return;
+    const double monto = leeMonto(EdMonto->text());
+    if (monto <= 0) {
+        m_revisando = true;
+        Aviso(MsjSinMonto);
+        m_revisando = false;
+        EdMonto->setFocus();
+        return;
+    }
+    EdMonto->setText(textoMonto(monto));
+}
+
+void TFormaEdPrestamos::saleCuotas()
+{
+    if (m_revisando)
+        return;
+    if (EdCuotas->text().toInt() <= 0) {
+        m_revisando = true;
+        Aviso(MsjSinCuotas);
+        m_revisando = false;
+        EdCuotas->setFocus();
+        return;
+    }
+    // Enter in the count: the loan may be saved.
+    BtnAceptar->setEnabled(true);
+}
+
+void TFormaEdPrestamos::saleAno()
+{
+    if (m_revisando || EdAno->text().size() == 4)
+        return;
+    m_revisando = true;
+    MensajeConTitulo(QStringLiteral("Atención !"), MsjAnoCuatroDigitos, TipoMensaje::Error);
+    m_revisando = false;
+    EdAno->setFocus();
+}
+
+void TFormaEdPrestamos::Btn_AceptarClick()
+{
+    if (CmbEmpleado->currentIndex() < 0) {
+        Aviso(MsjSinEmpleado);
+        CmbEmpleado->setFocus();
+        return;
+    }
+    DatosPrestamo d;
+    d.rut = CmbEmpleado->currentData().toString();
+    d.nombre = CmbEmpleado->currentText();
+    d.numero = m_numero;
+    d.fecha = EdFecha->date();
+    d.glosa = EdGlosa->text();
+    d.nombreCorto = EdNombreCorto->text();
+    d.monto = static_cast<long long>(leeMonto(EdMonto->text()));
+    d.cuotas = EdCuotas->text().toInt();
+    d.mesDesde = EdMes->text().toInt();
+    d.anoDesde = EdAno->text().size() == 4 ? EdAno->text().toInt() : 0;
+    d.caja = ChkCaja->isChecked();
+    d.leassing = ChkLeassing->isChecked();
+
+    const QString error = ValidaPrestamo(d);
+    if (!error.isEmpty()) {
+        if (error == MsjAnoCuatroDigitos) {
+            MensajeConTitulo(QStringLiteral("Atención !"), error, TipoMensaje::Error);
+            EdAno->setFocus();
+        } else {
+            Aviso(error);
+            if (error == MsjSinMonto)
+                EdMonto->setFocus();
+            else if (error == MsjMesInvalido)
+                EdMes->setFocus();
+            else
+                EdCuotas->setFocus();
+        }
+        return;
+    }
+    try {
+        GuardaPrestamo(CarpetaPeriodo(), d);
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
+        return;
+    }
+    accept();
+}
+
+// ---------------------------------------------------------------- instalments
+
+Tfrmdetallepretamos::Tfrmdetallepretamos(const Prestamo &prestamo, QWidget *parent)
+    : QDialog(parent), m_prestamo(prestamo)
+{
+    setObjectName(QStringLiteral("frmdetallepretamos"));
+    setWindowTitle(prestamo.PRE_GLOSA.isEmpty() ? QStringLiteral("Detalle de Prestamos") : prestamo.PRE_GLOSA);
+    resize(520, 420);
+
+    auto *cabecera = new QFormLayout;
+    auto *numero = new QLabel(QString::number(prestamo.PRE_NUMERO), this);
+    numero->setObjectName(QStringLiteral("LblNumero"));
+    auto *trabajador = new QLabel(prestamo.PER_NOMBRE, this);
+    trabajador->setObjectName(QStringLiteral("LblTrabajador"));
+    auto *monto = new QLabel(textoMonto(double(prestamo.PRE_MONTO)), this);
+    monto->setObjectName(QStringLiteral("LblMonto"));
+    cabecera->addRow(QStringLiteral("N° Prestamo :"), numero);
+    cabecera->addRow(QStringLiteral("Trabajador :"), trabajador);
+    cabecera->addRow(QStringLiteral("Monto Credito :"), monto);
+
+    grddetalle = new QTableWidget(0, 4, this);
+    grddetalle->setObjectName(QStringLiteral("grddetalle"));
+    grddetalle->setHorizontalHeaderLabels({QStringLiteral("Número Cuota"), QStringLiteral("Período Pago"),
+                                           QStringLiteral("Monto Cuota"), QStringLiteral("Cuota Pagada")});
+    grddetalle->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grddetalle->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grddetalle->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(grddetalle, &QTableWidget::cellDoubleClicked, this, [this] { grddetalleDblClick(); });
+
+    LblPagado = new QLabel(this);
+    LblPagado->setObjectName(QStringLiteral("LblPagado"));
+    LblSaldo = new QLabel(this);
+    LblSaldo->setObjectName(QStringLiteral("LblSaldo"));
+    auto *totales = new QHBoxLayout;
+    totales->addWidget(new QLabel(QStringLiteral("Total Pagado.:"), this));
+    totales->addWidget(LblPagado);
+    totales->addStretch();
+    totales->addWidget(new QLabel(QStringLiteral("Saldo.:"), this));
+    totales->addWidget(LblSaldo);
+
+    BtnImprimir = boton(this, "BtnImprimir", QStringLiteral("&Imprimir"));
+    BtnCerrar = boton(this, "BtnCerrar", QStringLiteral("&Cerrar"));
+    connect(BtnImprimir, &QPushButton::clicked, this, &Tfrmdetallepretamos::BtnImprimirClick);
+    connect(BtnCerrar, &QPushButton::clicked, this, &QDialog::reject);
+    auto *botones = new QHBoxLayout;
+    botones->addStretch();
+    botones->addWidget(BtnImprimir);
+    botones->addWidget(BtnCerrar);
+
+    auto *todo = new QVBoxLayout(this);
+    todo->addLayout(cabecera);
+    todo->addWidget(grddetalle, 1);
+    todo->addLayout(totales);
+    todo->addLayout(botones);
+    carga();
+}
+
+void Tfrmdetallepretamos::carga()
+{
+    QList<CuotaPrestamo> cuotas;
+    try {
+        cuotas = LeeCuotasPrestamo(CarpetaPeriodo(), m_prestamo.PER_NUMRUT, m_prestamo.PRE_NUMERO);
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
+    }
+    grddetalle->setRowCount(int(cuotas.size()));
+    double pagado = 0;
+    double saldo = 0;
+    for (int f = 0; f < cuotas.size(); ++f) {
+        const CuotaPrestamo &c = cuotas.at(f);
+        const QStringList valores = {c.DET_CUOTA, c.DET_FECHA, QString::number(c.DET_MONTO), c.DET_PAGADO};
+        for (int col = 0; col < valores.size(); ++col)
+            grddetalle->setItem(f, col, new QTableWidgetItem(valores.at(col)));
+        (c.DET_PAGADO == QLatin1String("SI") ? pagado : saldo) += double(c.DET_MONTO);
+    }
+    LblPagado->setText(textoMonto(pagado));
+    LblSaldo->setText(textoMonto(saldo));
+}
+
+void Tfrmdetallepretamos::grddetalleDblClick()
+{
+    const int f = grddetalle->currentRow();
+    if (f < 0 || !grddetalle->item(f, 0))
+        return;
+    const QString cuota = grddetalle->item(f, 0)->text();
+    TFrmDetPrest dialogo(grddetalle->item(f, 1)->text(), grddetalle->item(f, 2)->text().toLongLong(), this);
+    ejecutaModal(dialogo);
+    if (dialogo.periodo().isEmpty())
+        return;
+    try {
+        ModificaCuotaPrestamo(CarpetaPeriodo(), m_prestamo.PER_NUMRUT, m_prestamo.PRE_NUMERO, cuota, dialogo.periodo(),
+                              dialogo.monto());
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
+    }
+    carga();
+}
+
+void Tfrmdetallepretamos::BtnImprimirClick()
+{
+    try {
+        if (const auto documento = ReporteDetallePrestamo(CarpetaPeriodo(), m_prestamo))
+            imprimeReporte(*documento);
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
+    }
+}
+
+TFrmDetPrest::TFrmDetPrest(const QString &periodo, long long monto, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmDetPrest"));
+    setWindowTitle(QStringLiteral("Modifica Cuota Préstamo"));
+    EdPeriodo = new EditMascara(QStringLiteral("00/0000"), this);
+    EdPeriodo->setObjectName(QStringLiteral("EdPeriodo"));
+    EdPeriodo->setText(periodo);
+    EdMonto = new EditMonto(this);
+    EdMonto->setObjectName(QStringLiteral("EdMonto"));
+    EdMonto->fijaValor(double(monto));
+    BtnAceptar = boton(this, "BtnAceptar", QStringLiteral("&Aceptar"));
+    BtnCancelar = boton(this, "BtnCancelar", QStringLiteral("&Cancelar"));
+    auto *forma = new QFormLayout;
+    forma->addRow(QStringLiteral("Período de Pago"), EdPeriodo);
+    forma->addRow(QStringLiteral("Monto Cuota"), EdMonto);
+    auto *botones = new QHBoxLayout;
+    botones->addStretch();
+    botones->addWidget(BtnAceptar);
+    botones->addWidget(BtnCancelar);
+    auto *todo = new QVBoxLayout(this);
+    todo->addLayout(forma);
+    todo->addLayout(botones);
+    connect(BtnAceptar, &QPushButton::clicked, this, &TFrmDetPrest::BtnAceptarClick);
+    connect(BtnCancelar, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFrmDetPrest::BtnAceptarClick()
+{
+    int mes = 0;
+    int ano = 0;
+    // The pay calculation finds an instalment by its "MM/YYYY": anything else would never be deducted.
+    if (!LeePeriodoPrestamo(EdPeriodo->text(), mes, ano)) {
+        Aviso(QStringLiteral("El período de pago debe ser mes y año: MM/AAAA."));
+        EdPeriodo->setFocus();
+        return;
+    }
+    m_periodo = PeriodoPrestamo(mes, ano);
+    m_monto = static_cast<long long>(EdMonto->valor());
+    accept();
+}
+
+TFrmTipoPrest::TFrmTipoPrest(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmTipoPrest"));
+    setWindowTitle(QStringLiteral("Imprimir Prestamo..."));
+    RbEmpresa = new QRadioButton(QStringLiteral("Empresa"), this);
+    RbEmpresa->setObjectName(QStringLiteral("RbEmpresa"));
+    RbCaja = new QRadioButton(QStringLiteral("Caja"), this);
+    RbCaja->setObjectName(QStringLiteral("RbCaja"));
+    RbTodos = new QRadioButton(QStringLiteral("Todos"), this);
+    RbTodos->setObjectName(QStringLiteral("RbTodos"));
+    RbTodos->setChecked(true);
+    BtnAceptar = boton(this, "BtnAceptar", QStringLiteral("&Aceptar"));
+    BtnCancelar = boton(this, "BtnCancelar", QStringLiteral("&Cancelar"));
+    auto *todo = new QVBoxLayout(this);
+    todo->addWidget(RbEmpresa);
+    todo->addWidget(RbCaja);
+    todo->addWidget(RbTodos);
+    auto *botones = new QHBoxLayout;
+    botones->addWidget(BtnAceptar);
+    botones->addWidget(BtnCancelar);
+    todo->addLayout(botones);
+    connect(BtnAceptar, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BtnCancelar, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+EleccionPrestamos TFrmTipoPrest::eleccion() const
+{
+    if (RbEmpresa->isChecked())
+        return EleccionPrestamos::Empresa;
+    if (RbCaja->isChecked())
+        return EleccionPrestamos::Caja;
+    return EleccionPrestamos::Todos;
+}

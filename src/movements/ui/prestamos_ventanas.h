@@ -1,0 +1,146 @@
+#pragma once
+// The loans of the working year: the list, the editor, the instalment
+// screen with its one-instalment dialog, and the print choice.
+
+#include "core/ui/ventana_lista.h"
+#include "movements/prestamos.h"
+#include "platform/widgets/modelo_datos.h"
+
+#include <QDialog>
+#include <functional>
+
+class EditFecha;
+class EditMonto;
+class EditMascara;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+class QToolButton;
+
+// "Prestamos": loans granted up to the end of the working month; paid-off
+// loans in yellow.
+class TFormaPrestamos : public VentanaLista {
+    Q_OBJECT
+public:
+    explicit TFormaPrestamos(QWidget *parent = nullptr);
+
+    QToolButton *BtnVerDetalle = nullptr;
+    QToolButton *BtnExcel = nullptr;
+    ModeloDatos *modelo() const { return m_modelo; }
+    // The print choice kept while the list is open.
+    EleccionPrestamos eleccion() const { return m_eleccion; }
+
+    // Where "Excel" asks for a file (a save dialog by default); tests replace it.
+    std::function<QString(QWidget *padre)> eligeArchivoExcel;
+
+    void CargaPrestamos();
+    void VerDetalle();
+    void Excel();
+
+protected:
+    void agregar() override;
+    void modificar() override;
+    void eliminar() override;
+    void imprimir() override;
+    void ayuda() override;
+    void recarga() override { CargaPrestamos(); }
+
+private:
+    Prestamo prestamoActual(bool *hay) const;
+    ModeloDatos *m_modelo = nullptr;
+    EleccionPrestamos m_eleccion = EleccionPrestamos::Todos;
+};
+
+// "Ingresos de Préstamos": adds (numero 0) or changes a loan.
+class TFormaEdPrestamos : public QDialog {
+    Q_OBJECT
+public:
+    TFormaEdPrestamos(const QString &rut, int numero, QWidget *parent = nullptr);
+
+    QComboBox *CmbEmpleado = nullptr;
+    EditFecha *EdFecha = nullptr;
+    QLineEdit *EdGlosa = nullptr;
+    QLineEdit *EdMonto = nullptr;
+    QLineEdit *EdCuotas = nullptr;
+    QLineEdit *EdMes = nullptr;
+    QLineEdit *EdAno = nullptr;
+    QLineEdit *EdNombreCorto = nullptr;
+    QCheckBox *ChkCaja = nullptr;
+    QCheckBox *ChkLeassing = nullptr;
+    QPushButton *BtnAceptar = nullptr;
+    QPushButton *BtnCancelar = nullptr;
+
+    void Btn_AceptarClick();
+
+protected:
+    bool event(QEvent *e) override;
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+private:
+    void saleMonto();
+    void saleCuotas();
+    void saleAno();
+    QString m_rut;
+    int m_numero = 0;
+    bool m_revisando = false;
+};
+
+// "Detalle de Prestamos": one loan's instalments.
+class Tfrmdetallepretamos : public QDialog {
+    Q_OBJECT
+public:
+    Tfrmdetallepretamos(const Prestamo &prestamo, QWidget *parent = nullptr);
+
+    QTableWidget *grddetalle = nullptr;
+    QLabel *LblPagado = nullptr;
+    QLabel *LblSaldo = nullptr;
+    QPushButton *BtnImprimir = nullptr;
+    QPushButton *BtnCerrar = nullptr;
+
+    void carga();
+    void grddetalleDblClick();
+    void BtnImprimirClick();
+
+private:
+    Prestamo m_prestamo;
+};
+
+// "Modifica Cuota Préstamo".
+class TFrmDetPrest : public QDialog {
+    Q_OBJECT
+public:
+    TFrmDetPrest(const QString &periodo, long long monto, QWidget *parent = nullptr);
+
+    EditMascara *EdPeriodo = nullptr;
+    EditMonto *EdMonto = nullptr;
+    QPushButton *BtnAceptar = nullptr;
+    QPushButton *BtnCancelar = nullptr;
+
+    // Empty when cancelled.
+    QString periodo() const { return m_periodo; }
+    long long monto() const { return m_monto; }
+
+private:
+    void BtnAceptarClick();
+    QString m_periodo;
+    long long m_monto = 0;
+};
+
+// "Imprimir Prestamo...".
+class TFrmTipoPrest : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmTipoPrest(QWidget *parent = nullptr);
+
+    QRadioButton *RbEmpresa = nullptr;
+    QRadioButton *RbCaja = nullptr;
+    QRadioButton *RbTodos = nullptr;
+    QPushButton *BtnAceptar = nullptr;
+    QPushButton *BtnCancelar = nullptr;
+
+    EleccionPrestamos eleccion() const;
+};

@@ -1,0 +1,458 @@
+#include "movements/empresa_movimientos.h"
+#include "movements/movimientos_mes.h"
+#include "movements/reportes_movimientos.h"
+
+#include <QtTest>
+
+namespace {
+
+struct FilaLeida {
+    QString rut;
+    QString codigo;
+    QDate fecha;
+    double monto;
+    QVariant porcen;
+    QString hrs;
+};
+
+QList<FilaLeida> filas(const QString &carpeta)
+{
+    QList<FilaLeida> r;
+    if (!db::existeTabla(carpeta, "MOVIMIEN"))
+        return r;
+    db::Consulta q(carpeta, "select * from MOVIMIEN order by rowid");
+    for (q.abre(); !q.eof(); q.siguiente())
+        r.append({q.texto("PER_NUMRUT"), q.texto("MOV_CODIGO"), q.fecha("MOV_FECHA"), q.numero("MOV_MONTO"),
+                  q.campo("MOV_PORCEN"), q.texto("MOV_HRSEXTRAS")});
+    return r;
+}
+
+IngresoMovimiento entrada(const QStringList &ruts, const QString &codigo, double cifra, int hasta = 0,
+                          bool porcentaje = false)
+{
+    IngresoMovimiento e;
+    e.ruts = ruts;
+    e.codigo = codigo;
+    e.cifra = cifra;
+    e.porcentaje = porcentaje;
+    e.fecha = QDate(2004, 4, 12);
+    e.hastaMes = hasta;
+    return e;
+}
+
+} // namespace
+
+class TestMovimientosMes : public QObject {
+    Q_OBJECT
+private slots:
+    void montos_data();
+    void montos();
+    void fechaDeCopias_data();
+    void fechaDeCopias();
+    void unoConCeroNoGrabaVariosSi();
+    void dosIngresosDosFilasSumadas();
+    void porcentajeSobreElSueldoDeCadaUno();
+    void fechaTopeEnElMesDeTrabajo();
+    void fechaTopeEnMesesPosteriores();
+    void mesHastaRechazado();
+    void fallaNoDejaNadaEscrito();
+    void eliminaUnaFila();
+    void eliminaFijoEnMesesPosteriores();
+    void listaConTotales();
+    void reporteDetalle();
+    void reportesDeTotales();
+    void totalesDeTodasLasEmpresas();
+};
+
+void TestMovimientosMes::montos_data()
+{
+    QTest::addColumn<double>("cifra");
+    QTest::addColumn<bool>("porcentaje");
+    QTest::addColumn<double>("sueldo");
+    QTest::addColumn<qlonglong>("monto");
+    QTest::addColumn<QVariant>("porcen");
+
+    // 12,502.5 goes to the even peso.
+    QTest::newRow("5 % de 250.050") << 5.0 << true << 250050.0 << 12502LL << QVariant(5);
+    // 12,507.5 goes up to the even peso.
+    QTest::newRow("medio hacia arriba") << 5.0 << true << 250150.0 << 12508LL << QVariant(5);
+    QTest::newRow("exacto") << 10.0 << true << 300000.0 << 30000LL << QVariant(10);
+    QTest::newRow("monto con decimales") << 1500.75 << false << 300000.0 << 1500LL << QVariant();
+    QTest::newRow("monto exacto") << 20000.0 << false << 0.0 << 20000LL << QVariant();
+}
+
+void TestMovimientosMes::montos()
+{
+    QFETCH(double, cifra);
+    QFETCH(bool, porcentaje);
+    QFETCH(double, sueldo);
+    QFETCH(qlonglong, monto);
+    QFETCH(QVariant, porcen);
+    const MontoMovimiento m = CalculaMontoMovimiento(cifra, porcentaje, sueldo);
+    QCOMPARE(m.MOV_MONTO, monto);
+    QCOMPARE(m.MOV_PORCEN.isNull(), porcen.isNull());
+    if (!porcen.isNull())
+        QCOMPARE(m.MOV_PORCEN.toInt(), porcen.toInt());
+}
+
+void TestMovimientosMes::fechaDeCopias_data()
+{
+    QTest::addColumn<int>("ano");
+    QTest::addColumn<int>("mes");
+    QTest::addColumn<QDate>("fecha");
+    QTest::newRow("febrero bisiesto") << 2004 << 2 << QDate(2004, 2, 29);
+    QTest::newRow("febrero comun") << 2005 << 2 << QDate(2005, 2, 28);
+    QTest::newRow("marzo") << 2004 << 3 << QDate(2004, 3, 28);
+    QTest::newRow("diciembre") << 2004 << 12 << QDate(2004, 12, 28);
+}
+
+void TestMovimientosMes::fechaDeCopias()
+{
+    QFETCH(int, ano);
+    QFETCH(int, mes);
+    QFETCH(QDate, fecha);
+    QCOMPARE(FechaCopiaMovimiento(ano, mes), fecha);
+}
+
+void TestMovimientosMes::unoConCeroNoGrabaVariosSi()
+{
+    EmpresaMovimientos e;
+    e.tipo("05", "BONO", "IMPONIBLE");
+    QCOMPARE(GrabaMovimientos(entrada({"01111111-1"}, "05", 0)), 0);
+    QVERIFY(filas(e.mes).isEmpty());
+    QCOMPARE(GrabaMovimientos(entrada({"01111111-1", "02222222-2"}, "05", 0)), 2);
+    const QList<FilaLeida> f = filas(e.mes);
+    QCOMPARE(f.size(), 2);
+    QCOMPARE(f.at(0).monto, 0.0);
+    QCOMPARE(f.at(1).rut, QStringLiteral("02222222-2"));
+    QCOMPARE(f.at(1).fecha, QDate(2004, 4, 12));
+}
+
+void TestMovimientosMes::dosIngresosDosFilasSumadas()
+{
+    EmpresaMovimientos e;
+    e.tipo("05", "BONO", "IMPONIBLE", false, false, "S");
+    GrabaMovimientos(entrada({"01111111-1"}, "05", 15000));
+    GrabaMovimientos(entrada({"01111111-1"}, "05", 15000));
+    const QList<FilaLeida> f = filas(e.mes);
+    QCOMPARE(f.size(), 2);
+    QCOMPARE(f.at(0).codigo, QStringLiteral("05"));
+    QCOMPARE(f.at(0).hrs, QStringLiteral("S"));
+    QVERIFY(f.at(0).porcen.isNull());
+    double total = 0;
+    const QHash<QString, double> t = TotalesMovimiento(e.mes, "05", &total);
+    QCOMPARE(t.value("01111111-1"), 30000.0);
+    QCOMPARE(total, 30000.0);
+}
+
+void TestMovimientosMes::porcentajeSobreElSueldoDeCadaUno()
+{
+    EmpresaMovimientos e;
+    e.tipo("07", "COMISION", "IMPONIBLE", true, false, "");
+    e.trabajador("01111111-1", "ARAYA", 250050);
+    e.trabajador("02222222-2", "BRAVO", 400000);
+    GrabaMovimientos(entrada({"01111111-1", "02222222-2"}, "07", 5, 0, true));
+    const QList<FilaLeida> f = filas(e.mes);
+    QCOMPARE(f.size(), 2);
+    QCOMPARE(f.at(0).monto, 12502.0);
+    QCOMPARE(f.at(0).porcen.toInt(), 5);
+    QCOMPARE(f.at(1).monto, 20000.0);
+    // A type without the overtime flag's value stores it empty.
+    QVERIFY(f.at(0).hrs.isEmpty());
+}
+
+void TestMovimientosMes::fechaTopeEnElMesDeTrabajo()
+{
+    EmpresaMovimientos e;
+    e.tipo("05", "BONO", "IMPONIBLE");
+    QCOMPARE(GrabaMovimientos(entrada({"01111111-1"}, "05", 9000, 4)), 1);
+    const QList<FilaLeida> f = filas(e.mes);
+    QCOMPARE(f.size(), 1);
+    QCOMPARE(f.at(0).fecha, QDate(2004, 4, 28));
+    QCOMPARE(f.at(0).monto, 9000.0);
+}
+
+void TestMovimientosMes::fechaTopeEnMesesPosteriores()
+{
+    EmpresaMovimientos e(2004, 1);
+    e.tipo("07", "COMISION", "IMPONIBLE", true, false, "N");
+    e.trabajador("01111111-1", "ARAYA", 250050);
+    // February's folder exists without the table; March's does not exist at all.
+    const QString febrero = carpetaMesDe("001", 2004, 2);
+    QDir().mkpath(febrero);
+    db::Consulta(febrero, "create table otra (x integer)").ejecuta();
+    const QString marzo = carpetaMesDe("001", 2004, 3);
+
+    QCOMPARE(GrabaMovimientos(entrada({"01111111-1"}, "07", 5, 3, true)), 3);
+    const QList<QPair<QString, QDate>> esperado = {
+        {e.mes, QDate(2004, 1, 28)}, {febrero, QDate(2004, 2, 29)}, {marzo, QDate(2004, 3, 28)}};
+    for (const auto &m : esperado) {
+        const QList<FilaLeida> f = filas(m.first);
+        QCOMPARE(f.size(), 1);
+        QCOMPARE(f.at(0).fecha, m.second);
+        QCOMPARE(f.at(0).monto, 12502.0);
+        QCOMPARE(f.at(0).porcen.toInt(), 5);
+        QCOMPARE(f.at(0).hrs, QStringLiteral("N"));
+    }
+    QVERIFY(filas(carpetaMesDe("001", 2004, 4)).isEmpty());
+    QCOMPARE(db::columnasTabla(marzo, "MOVIMIEN").size(), 6);
+}
+
+void TestMovimientosMes::mesHastaRechazado()
+{
+    EmpresaMovimientos e;
+    QVERIFY(!MesHastaValido(3));
+    QVERIFY(!MesHastaValido(0));
+    QVERIFY(MesHastaValido(4));
+    QVERIFY(MesHastaValido(12));
+    QVERIFY(!MesHastaValido(13));
+}
+
+void TestMovimientosMes::fallaNoDejaNadaEscrito()
+{
+    EmpresaMovimientos e;
+    e.tipo("05", "BONO", "IMPONIBLE");
+    // May refuses the second employee's copy.
+    const QString mayo = carpetaMesDe("001", 2004, 5);
+    QDir().mkpath(mayo);
+    CreaTablasMensuales(mayo);
+    db::Consulta(mayo, "create trigger rechaza before insert on MOVIMIEN when new.PER_NUMRUT = '02222222-2' "
+                       "begin select raise(abort, 'rechazado'); end").ejecuta();
+    QVERIFY_THROWS_EXCEPTION(db::ErrorBaseDatos,
+                             GrabaMovimientos(entrada({"01111111-1", "02222222-2", "03333333-3"}, "05", 1000, 6)));
+    QVERIFY(filas(e.mes).isEmpty());
+    QVERIFY(filas(mayo).isEmpty());
+    QVERIFY(filas(carpetaMesDe("001", 2004, 6)).isEmpty());
+
+    // The working month alone, failing on the second employee.
+    db::Consulta(e.mes, "create trigger rechaza before insert on MOVIMIEN when new.PER_NUMRUT = '02222222-2' "
+                        "begin select raise(abort, 'rechazado'); end").ejecuta();
+    QVERIFY_THROWS_EXCEPTION(db::ErrorBaseDatos, GrabaMovimientos(entrada({"01111111-1", "02222222-2"}, "05", 1000)));
+    QVERIFY(filas(e.mes).isEmpty());
+}
+
+void TestMovimientosMes::eliminaUnaFila()
+{
+    EmpresaMovimientos e;
+    GrabaMovimientos(entrada({"01111111-1"}, "05", 1000));
+    GrabaMovimientos(entrada({"01111111-1"}, "05", 2000));
+    GrabaMovimientos(entrada({"01111111-1"}, "06", 3000));
+    QList<FilaMovimiento> m = LeeMovimientosEmpleado(e.mes, "01111111-1", "05");
+    QCOMPARE(m.size(), 2);
+    QCOMPARE(m.at(1).MOV_MONTO, 2000.0);
+    EliminaMovimiento(e.mes, m.at(0).fila);
+    m = LeeMovimientosEmpleado(e.mes, "01111111-1", "05");
+    QCOMPARE(m.size(), 1);
+    QCOMPARE(m.at(0).MOV_MONTO, 2000.0);
+    QCOMPARE(filas(e.mes).size(), 2);
+}
+
+void TestMovimientosMes::eliminaFijoEnMesesPosteriores()
+{
+    EmpresaMovimientos e;
+    e.tipo("05", "BONO", "IMPONIBLE", false, true);
+    const QDate elegida(2004, 4, 12);
+    e.movimiento("01111111-1", "05", 1000, elegida);
+    e.movimiento("01111111-1", "05", 500, QDate(2004, 4, 20));     // another date: stays
+    e.movimiento("02222222-2", "05", 1000, elegida);               // another employee: stays
+    const QString mayo = carpetaMesDe("001", 2004, 5);
+    const QString junio = carpetaMesDe("001", 2004, 6);
+    for (const QString &c : {mayo, junio}) {
+        QDir().mkpath(c);
+        CreaTablasMensuales(c);
+    }
+    e.movimiento("01111111-1", "05", 1000, QDate(2004, 5, 28), mayo);
+    e.movimiento("01111111-1", "05", 700, QDate(2004, 5, 3), mayo);     // typed in May: stays
+    e.movimiento("01111111-1", "06", 1000, QDate(2004, 5, 28), mayo);   // another type: stays
+    e.movimiento("01111111-1", "05", 1000, QDate(2004, 6, 28), junio);
+    // August has no folder; the removal goes past it.
+
+    QCOMPARE(EliminaMovimientoMeses("01111111-1", "05", elegida), 3);
+    QCOMPARE(filas(e.mes).size(), 2);
+    QCOMPARE(filas(e.mes).at(0).fecha, QDate(2004, 4, 20));
+    QCOMPARE(filas(mayo).size(), 2);
+    QCOMPARE(filas(mayo).at(0).monto, 700.0);
+    QVERIFY(filas(junio).isEmpty());
+}
+
+void TestMovimientosMes::listaConTotales()
+{
+    EmpresaMovimientos e;
+    e.trabajador("02222222-2", "BRAVO", 400000, "LUIS");
+    e.trabajador("01111111-1", "ARAYA", 250050);
+    e.movimiento("01111111-1", "05", 1000, QDate(2004, 4, 1));
+    e.movimiento("01111111-1", "05", 2500, QDate(2004, 4, 2));
+    e.movimiento("02222222-2", "06", 9000, QDate(2004, 4, 2));
+    e.movimiento("09999999-9", "05", 400, QDate(2004, 4, 2));   // no longer employed: counts in the month
+    const ListaEntrada l = LeeListaEntrada(e.mes, "05");
+    QCOMPARE(l.empleados.size(), 2);
+    QCOMPARE(l.empleados.at(0).nombreCompleto, QStringLiteral("ARAYA SOTO ANA"));
+    QCOMPARE(l.empleados.at(0).total, 3500.0);
+    QCOMPARE(l.empleados.at(1).apePat, QStringLiteral("BRAVO"));
+    QCOMPARE(l.empleados.at(1).total, 0.0);
+    QCOMPARE(l.empleados.at(1).sueldo, 400000.0);
+    QCOMPARE(l.totalGeneral, 3900.0);
+}
+
+// The text that follows `etiqueta` on the same page (texts run left to right).
+QString trasDe(const QStringList &textos, const QString &etiqueta, int vez = 1)
+{
+    int desde = -1;
+    for (int n = 0; n < vez; ++n)
+        desde = textos.indexOf(etiqueta, desde + 1);
+    return desde >= 0 && desde + 1 < textos.size() ? textos.at(desde + 1) : QStringLiteral("<nada>");
+}
+
+void TestMovimientosMes::reporteDetalle()
+{
+    EmpresaMovimientos e;
+    e.trabajador("01111111-1", "ARAYA", 250050, "ANA");
+    e.tipo("07", "COMISION", "IMPONIBLE", true);
+    e.tipo("05", "BONO", "IMPONIBLE");
+    GrabaMovimientos(entrada({"01111111-1"}, "07", 5, 0, true));
+    GrabaMovimientos(entrada({"01111111-1"}, "07", 10, 0, true));
+    e.movimiento("01111111-1", "05", 1500, QDate(2004, 4, 3));
+
+    const auto doc = ReporteDetalleMovimiento(e.mes, "01111111-1", "07", true, "INGRESO IMPONIBLES", "COMISION");
+    QVERIFY(doc.has_value());
+    const QStringList t = doc->textos(1);
+    QVERIFY(t.contains("INGRESO IMPONIBLES"));
+    QVERIFY(t.contains("01111111-1  ANA ARAYA SOTO"));
+    QVERIFY(t.contains("R.T.U.:"));
+    QVERIFY(t.contains("%"));
+    QCOMPARE(trasDe(t, "12,502"), QStringLiteral("5"));
+    QCOMPARE(trasDe(t, "25,005"), QStringLiteral("10"));
+    QCOMPARE(trasDe(t, "Total"), QStringLiteral("37,507"));
+
+    const auto bono = ReporteDetalleMovimiento(e.mes, "01111111-1", "05", false, "INGRESO IMPONIBLES", "BONO");
+    QVERIFY(bono.has_value());
+    QVERIFY(!bono->textos(1).contains("%"));
+    QCOMPARE(trasDe(bono->textos(1), "Total"), QStringLiteral("1,500"));
+
+    QVERIFY(!ReporteDetalleMovimiento(e.mes, "02222222-2", "05", false, "X", "Y").has_value());
+    QCOMPARE(e.entorno.mensajes().ultimo(), MsjSinDatosInforme);
+}
+
+void TestMovimientosMes::reportesDeTotales()
+{
+    EmpresaMovimientos e;
+    e.trabajador("01111111-1", "ARAYA", 250050, "ANA");
+    e.trabajador("02222222-2", "BRAVO", 400000, "LUIS");
+    e.tipo("05", "BONO", "IMPONIBLE");
+    e.tipo("20", "PRESTAMO EMPRESA", "DESCUENTO");
+    const QDate d(2004, 4, 3);
+    e.movimiento("01111111-1", "05", 1000, d);
+    e.movimiento("01111111-1", "05", 2000, d);
+    e.movimiento("02222222-2", "05", 5000, d);
+    e.movimiento("02222222-2", "05", -5000, d);   // adds up to zero: left out
+    e.movimiento("09999999-9", "05", 700, d);     // not in the month's personal
+    e.movimiento("02222222-2", "20", 4000, d);
+    e.movimiento("02222222-2", "20", 0, d);
+
+    const auto uno = ReporteTotalesTipo(e.mes, "05", "BONO");
+    QVERIFY(uno.has_value());
+    QStringList t = uno->textos(1);
+    QCOMPARE(trasDe(t, "01111111-1"), QStringLiteral("ANA  ARAYA  SOTO"));
+    QCOMPARE(trasDe(t, "ANA  ARAYA  SOTO"), QStringLiteral("3,000"));
+    QVERIFY(!t.contains("02222222-2"));
+    QCOMPARE(trasDe(t, "09999999-9"), QStringLiteral("***"));
+    QCOMPARE(trasDe(t, "Total.:"), QStringLiteral("3,700"));
+    QVERIFY(t.contains("BONO"));
+
+    const auto todos = ReporteTotalesTodos(e.mes);
+    QVERIFY(todos.has_value());
+    t = todos->textos(1);
+    QVERIFY(t.indexOf("BONO") < t.indexOf("PRESTAMO EMPRESA"));
+    QCOMPARE(trasDe(t, "SubTotal", 1), QStringLiteral("3,700"));
+    QCOMPARE(trasDe(t, "SubTotal", 2), QStringLiteral("4,000"));
+    QCOMPARE(trasDe(t, "Total.:"), QStringLiteral("7,700"));
+    QCOMPARE(t.count("02222222-2"), 1);
+
+    EmpresaMovimientos vacia;
+    QVERIFY(!ReporteTotalesTipo(vacia.mes, "05", "BONO").has_value());
+    QVERIFY(!ReporteTotalesTodos(vacia.mes).has_value());
+    QCOMPARE(vacia.entorno.mensajes().ultimo(), MsjSinDatosInforme);
+}
+
+void TestMovimientosMes::totalesDeTodasLasEmpresas()
+{
+    EmpresaMovimientos e;
+    estado::Empresa.Actividad = QStringLiteral("COMERCIO");
+    estado::Empresa.Comuna = QStringLiteral("TEMUCO");
+    e.trabajador("01111111-1", "ARAYA", 250050, "ANA");
+    e.trabajador("02222222-2", "BRAVO", 400000, "LUIS");
+    const QDate d(2004, 4, 3);
+    e.movimiento("01111111-1", "05", 1000, d);
+    e.movimiento("01111111-1", "05", 500, d);
+    e.movimiento("02222222-2", "05", 2000, d);
+    e.movimiento("02222222-2", "06", 9000, d);    // another type
+    // Company 002 has no folder for April 2004.
+    db::Consulta(estado::CarpetaDatos, "insert into empresas (Emp_Codigo, Emp_Nombre) values ('002', 'SIN MES')").ejecuta();
+    // Company 003: one employee with a negative total, one not in its personal.
+    db::Consulta(estado::CarpetaDatos, "insert into empresas (Emp_Codigo, Emp_Nombre) values ('003', 'TERCERA')").ejecuta();
+    // A code that is not a company code never names a folder.
+    db::Consulta(estado::CarpetaDatos, "insert into empresas (Emp_Codigo, Emp_Nombre) values ('../x', 'MALA')").ejecuta();
+    const QString tercera = carpetaMesDe("003", 2004, 4);
+    QDir().mkpath(tercera);
+    CreaTablasMensuales(tercera);
+    e.trabajador("04444444-4", "DIAZ", 300000, "EVA", tercera);
+    e.trabajador("05555555-5", "ERAZO", 300000, "JOSE", tercera);
+    e.movimiento("04444444-4", "05", 3000, d, tercera);
+    e.movimiento("05555555-5", "05", -100, d, tercera);
+    e.movimiento("06666666-6", "05", 800, d, tercera);
+
+    const QList<FilaTotalEmpresa> filas = ReuneTotalesEmpresas("05", 2004, 4);
+    QCOMPARE(filas.size(), 3);
+    QCOMPARE(filas.at(0).codempresa, QStringLiteral("001"));
+    QCOMPARE(filas.at(0).nombre, QStringLiteral("ARAYA SOTO ANA"));
+    QCOMPARE(filas.at(0).monto, 1500.0);
+    QCOMPARE(filas.at(1).monto, 2000.0);
+    QCOMPARE(filas.at(2).nomempresa, QStringLiteral("TERCERA"));
+    QCOMPARE(filas.at(2).rut, QStringLiteral("04444444-4"));
+    QCOMPARE(NombreTrabajadorEmpresa("06666666-6", tercera), QString());
+
+    const reporte::DocumentoPreparado doc = ReporteTotalesEmpresas(filas, "BONO");
+    QCOMPARE(doc.paginas.first().tamano, QSizeF(210, 297));
+    const QStringList t = doc.textos(1);
+    QVERIFY(t.contains("HABERES / DESCUENTOS POR EMPRESA"));
+    QVERIFY(t.contains("BONO"));
+    QCOMPARE(trasDe(t, "SubTotal:", 1), QStringLiteral("3,500"));
+    QCOMPARE(trasDe(t, "SubTotal:", 2), QStringLiteral("3,000"));
+    QCOMPARE(trasDe(t, "Total:"), QStringLiteral("6,500"));
+    QVERIFY(!t.contains("SIN MES"));
+
+    // Nothing of the type anywhere: headers and a zero total.
+    const reporte::DocumentoPreparado vacio = ReporteTotalesEmpresas(ReuneTotalesEmpresas("77", 2004, 4), "NADA");
+    QCOMPARE(vacio.cantidadPaginas(), 1);
+    QCOMPARE(trasDe(vacio.textos(1), "Total:"), QStringLiteral("0"));
+
+    const HojaCeldas h = HojaTotalesEmpresas(filas, "BONO");
+    QCOMPARE(h.hoja, QStringLiteral("Montos Generales"));
+    QHash<QString, QVariant> celdas;
+    QSet<QString> negritas;
+    for (const CeldaHoja &c : h.celdas) {
+        const QString nombre = QChar('A' + c.columna) + QString::number(c.fila + 1);
+        celdas.insert(nombre, c.valor);
+        if (c.negrita)
+            negritas.insert(nombre);
+    }
+    const QList<QPair<QString, QVariant>> esperadas = {
+        {"A1", "Empresa:"}, {"B1", "COMERCIAL SUR"}, {"A2", "Rut:"}, {"B2", "76086428-5"},
+        {"A3", "Giro:"}, {"B3", "COMERCIO"}, {"A4", "Comuna:"}, {"B4", "TEMUCO"},
+        {"C5", "MONTOS GENERALES POR EMPRESA"}, {"C6", "BONO"}, {"B8", "RUT"}, {"C8", "NOMBRE"}, {"D8", "MONTO"},
+        {"A9", "COMERCIAL SUR"}, {"B10", "01111111-1"}, {"C10", "ARAYA SOTO ANA"}, {"D10", 1500.0},
+        {"B11", "02222222-2"}, {"D11", 2000.0}, {"A13", "TERCERA"}, {"B14", "04444444-4"}, {"D14", 3000.0},
+    };
+    for (const auto &x : esperadas)
+        QCOMPARE(celdas.value(x.first), x.second);
+    QCOMPARE(celdas.size(), esperadas.size() + 2);   // C11 and C14: the other two names
+    QVERIFY(!celdas.contains("A12"));
+    QCOMPARE(negritas, (QSet<QString>{"C5", "C6"}));
+    QCOMPARE(h.anchos, (QList<QPair<int, double>>{{2, 60.0}}));
+
+    QTemporaryDir dir;
+    QVERIFY(EscribeHojaCeldas(dir.filePath("m.xlsx"), h));
+}
+
+QTEST_MAIN(TestMovimientosMes)
+#include "test_movimientos_mes.moc"

@@ -1,0 +1,378 @@
+#include "core/carpetas.h"
+#include "core/estado.h"
+#include "core/schema.h"
+#include "movements/prestamos.h"
+#include "movements/reportes_prestamos.h"
+#include "platform/db/consulta.h"
+#include "support/entorno_prueba.h"
+
+#include <QtTest>
+
+namespace {
+
+// A year folder of company 001 worked in April 2004.
+struct AnoPrueba {
+    EntornoPrueba entorno;
+    QString carpeta;
+    AnoPrueba()
+    {
+        estado::CodEmpresa = QStringLiteral("001");
+        estado::Periodo = RPeriodo::de(2004, 4);
+        estado::Empresa.NombreEmpresa = QStringLiteral("COMERCIAL SUR");
+        estado::Empresa.RutEmpresa = QStringLiteral("76086428-5");
+        carpeta = CarpetaPeriodo();
+        QDir().mkpath(carpeta);
+        CreaTablasPeriodo(carpeta);
+    }
+};
+
+DatosPrestamo datos(const QString &rut, long long monto, int cuotas, int mes = 4, int ano = 2004)
+{
+    DatosPrestamo d;
+    d.rut = rut;
+    d.nombre = QStringLiteral("PEREZ SOTO JUAN");
+    d.fecha = QDate(2004, 4, 10);
+    d.glosa = QStringLiteral("compra");
+    d.nombreCorto = QStringLiteral("prest");
+    d.monto = monto;
+    d.cuotas = cuotas;
+    d.mesDesde = mes;
+    d.anoDesde = ano;
+    return d;
+}
+
+QStringList montos(const QList<CuotaPrestamo> &cuotas)
+{
+    QStringList r;
+    for (const CuotaPrestamo &c : cuotas)
+        r << QString::number(c.DET_MONTO);
+    return r;
+}
+
+QStringList periodos(const QList<CuotaPrestamo> &cuotas)
+{
+    QStringList r;
+    for (const CuotaPrestamo &c : cuotas)
+        r << c.DET_FECHA;
+    return r;
+}
+
+void ejecuta(const QString &carpeta, const QString &sql)
+{
+    db::Consulta q(carpeta, sql);
+    q.ejecuta();
+}
+
+} // namespace
+
+class TestPrestamos : public QObject {
+    Q_OBJECT
+private slots:
+    void cuotas_data();
+    void cuotas();
+    void cuotasRechazadas();
+    void numeracion();
+    void cuotasSobreMontoRechazadas();
+    void modificacionSoloTextosConservaCuotas();
+    void modificacionDelMontoRegeneraCuotas();
+    void eliminaPrestamoYCuotas();
+    void modificaUnaCuota();
+    void listaHastaFinDeMesYEleccionesDeImpresion();
+    void hojaDiezColumnas();
+    void reportes();
+};
+
+void TestPrestamos::cuotas_data()
+{
+    QTest::addColumn<qlonglong>("monto");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("mes");
+    QTest::addColumn<QStringList>("esperados");
+    QTest::addColumn<QStringList>("meses");
+    QTest::addColumn<QString>("primera");
+
+    QTest::newRow("100.000 en 3") << 100000LL << 3 << 4 << QStringList{"33333", "33333", "33334"}
+                                  << QStringList{"04/2004", "05/2004", "06/2004"} << "01/3";
+    // 2.5 goes to the even 2; the last takes 4.
+    QTest::newRow("10 en 4") << 10LL << 4 << 4 << QStringList{"2", "2", "2", "4"}
+                             << QStringList{"04/2004", "05/2004", "06/2004", "07/2004"} << "01/4";
+    // 1.5 rounds to 2 and would leave the last at -1: the regular ones are 9 div 6.
+    QTest::newRow("9 en 6") << 9LL << 6 << 1 << QStringList{"1", "1", "1", "1", "1", "4"}
+                            << QStringList{"01/2004", "02/2004", "03/2004", "04/2004", "05/2004", "06/2004"} << "01/6";
+    QTest::newRow("noviembre en 4") << 4000LL << 4 << 11 << QStringList{"1000", "1000", "1000", "1000"}
+                                    << QStringList{"11/2004", "12/2004", "01/2005", "02/2005"} << "01/4";
+    QTest::newRow("cinco cuotas") << 50001LL << 5 << 4 << QStringList{"10000", "10000", "10000", "10000", "10001"}
+                                  << QStringList{"04/2004", "05/2004", "06/2004", "07/2004", "08/2004"} << "01/5";
+    QTest::newRow("una cuota") << 777LL << 1 << 12 << QStringList{"777"} << QStringList{"12/2004"} << "01/1";
+    // 6 in 4: 1.5 goes to 2, 3 x 2 = 6 leaves 0 for the last.
+    QTest::newRow("ultima en cero") << 6LL << 4 << 4 << QStringList{"1", "1", "1", "3"}
+                                    << QStringList{"04/2004", "05/2004", "06/2004", "07/2004"} << "01/4";
+}
+
+void TestPrestamos::cuotas()
+{
+    QFETCH(qlonglong, monto);
+    QFETCH(int, n);
+    QFETCH(int, mes);
+    QFETCH(QStringList, esperados);
+    QFETCH(QStringList, meses);
+    QFETCH(QString, primera);
+
+    AnoPrueba a;
+    const int numero = GuardaPrestamo(a.carpeta, datos("01234567-8", monto, n, mes));
+    const QList<CuotaPrestamo> guardadas = LeeCuotasPrestamo(a.carpeta, "01234567-8", numero);
+    QCOMPARE(montos(guardadas), esperados);
+    QCOMPARE(periodos(guardadas), meses);
+    QCOMPARE(guardadas.first().DET_CUOTA, primera);
+    QCOMPARE(guardadas.last().DET_CUOTA, QStringLiteral("%1/%2").arg(n, 2, 10, QLatin1Char('0')).arg(n));
+    for (const CuotaPrestamo &c : guardadas)
+        QCOMPARE(c.DET_PAGADO, QStringLiteral("NO"));
+
+    const Prestamo p = LeePrestamo(a.carpeta, "01234567-8", numero);
+    QCOMPARE(p.PRE_DESDE, meses.first());
+    QCOMPARE(p.PRE_APAGAR, meses.first());
+    QCOMPARE(p.PRE_GLOSA, QStringLiteral("COMPRA"));
+    QCOMPARE(p.PRE_NOMBRE, QStringLiteral("PREST"));
+    QCOMPARE(p.PRE_CAJA, QStringLiteral("N"));
+    QCOMPARE(p.PRE_LEASSING, QStringLiteral("N"));
+    // A new loan has no paid count yet.
+    db::Consulta q(a.carpeta, "select PRE_PAGADO from prestamo");
+    q.abre();
+    QVERIFY(q.campo("PRE_PAGADO").isNull());
+}
+
+void TestPrestamos::cuotasRechazadas()
+{
+    QVERIFY(CalculaCuotasPrestamo(5, 6, 1, 2004).isEmpty());
+    QVERIFY(CalculaCuotasPrestamo(100, 0, 1, 2004).isEmpty());
+    QCOMPARE(ValidaPrestamo(datos("1-9", 0, 3)), MsjSinMonto);
+    QCOMPARE(ValidaPrestamo(datos("1-9", 100, 0)), MsjSinCuotas);
+    QCOMPARE(ValidaPrestamo(datos("", 100, 3)), MsjSinEmpleado);
+    QCOMPARE(ValidaPrestamo(datos("1-9", 100, 3, 4, 204)), MsjAnoCuatroDigitos);
+    QCOMPARE(ValidaPrestamo(datos("1-9", 100, 3, 13)), MsjMesInvalido);
+    QCOMPARE(ValidaPrestamo(datos("1-9", 100, 3)), QString());
+}
+
+void TestPrestamos::numeracion()
+{
+    AnoPrueba a;
+    QCOMPARE(SiguienteNumeroPrestamo(a.carpeta, "01234567-8"), 1);
+    QCOMPARE(GuardaPrestamo(a.carpeta, datos("01234567-8", 1000, 2)), 1);
+    QCOMPARE(GuardaPrestamo(a.carpeta, datos("01234567-8", 2000, 2)), 2);
+    // Numbers are per employee.
+    QCOMPARE(GuardaPrestamo(a.carpeta, datos("11111111-1", 2000, 2)), 1);
+    EliminaPrestamo(a.carpeta, "01234567-8", 2);
+    QCOMPARE(GuardaPrestamo(a.carpeta, datos("01234567-8", 3000, 3)), 2);
+    QCOMPARE(LeeCuotasPrestamo(a.carpeta, "01234567-8", 2).size(), 3);
+}
+
+void TestPrestamos::cuotasSobreMontoRechazadas()
+{
+    AnoPrueba a;
+    QCOMPARE(ValidaPrestamo(datos("01234567-8", 5, 6)), MsjCuotasSobreMonto);
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, GuardaPrestamo(a.carpeta, datos("01234567-8", 5, 6)));
+    db::Consulta q(a.carpeta, "select count(*) as n from prestamo");
+    q.abre();
+    QCOMPARE(q.entero("n"), 0);
+}
+
+void TestPrestamos::modificacionSoloTextosConservaCuotas()
+{
+    AnoPrueba a;
+    GuardaPrestamo(a.carpeta, datos("01234567-8", 30000, 3));
+    // Two closings went by.
+    ejecuta(a.carpeta, "update prestamo set PRE_PAGADO = 2, PRE_APAGAR = '06/2004'");
+    ejecuta(a.carpeta, "update detprest set DET_PAGADO = 'SI' where DET_FECHA in ('04/2004', '05/2004')");
+
+    DatosPrestamo d = datos("01234567-8", 30000, 3);
+    d.numero = 1;
+    d.glosa = QStringLiteral("otra glosa");
+    d.caja = true;
+    GuardaPrestamo(a.carpeta, d);
+
+    const QList<CuotaPrestamo> c = LeeCuotasPrestamo(a.carpeta, "01234567-8", 1);
+    QCOMPARE(c.size(), 3);
+    QCOMPARE(c.at(0).DET_PAGADO, QStringLiteral("SI"));
+    QCOMPARE(c.at(1).DET_PAGADO, QStringLiteral("SI"));
+    QCOMPARE(c.at(2).DET_PAGADO, QStringLiteral("NO"));
+    const Prestamo p = LeePrestamo(a.carpeta, "01234567-8", 1);
+    QCOMPARE(p.PRE_GLOSA, QStringLiteral("OTRA GLOSA"));
+    QCOMPARE(p.PRE_PAGADO, 2);
+    QCOMPARE(p.PRE_APAGAR, QStringLiteral("06/2004"));
+    QCOMPARE(p.PRE_CAJA, QStringLiteral("S"));
+    // The flags follow the loan onto its instalments.
+    db::Consulta q(a.carpeta, "select count(*) as n from detprest where PRE_CAJA = 'S' and PRE_LEASSING = 'N'");
+    q.abre();
+    QCOMPARE(q.entero("n"), 3);
+}
+
+void TestPrestamos::modificacionDelMontoRegeneraCuotas()
+{
+    AnoPrueba a;
+    GuardaPrestamo(a.carpeta, datos("01234567-8", 30000, 3));
+    ejecuta(a.carpeta, "update prestamo set PRE_PAGADO = 2, PRE_APAGAR = '06/2004'");
+    ejecuta(a.carpeta, "update detprest set DET_PAGADO = 'SI' where DET_FECHA in ('04/2004', '05/2004')");
+
+    DatosPrestamo d = datos("01234567-8", 40000, 4);
+    d.numero = 1;
+    // Both boxes ticked: the CCAF loan wins, a loan is never both.
+    d.caja = true;
+    d.leassing = true;
+    GuardaPrestamo(a.carpeta, d);
+
+    const QList<CuotaPrestamo> c = LeeCuotasPrestamo(a.carpeta, "01234567-8", 1);
+    QCOMPARE(montos(c), (QStringList{"10000", "10000", "10000", "10000"}));
+    for (const CuotaPrestamo &x : c)
+        QCOMPARE(x.DET_PAGADO, QStringLiteral("NO"));
+    const Prestamo p = LeePrestamo(a.carpeta, "01234567-8", 1);
+    QCOMPARE(p.PRE_PAGADO, 2);
+    QCOMPARE(p.PRE_APAGAR, QStringLiteral("04/2004"));
+    QCOMPARE(p.PRE_MONTO, 40000LL);
+    QCOMPARE(p.PRE_CAJA, QStringLiteral("S"));
+    QCOMPARE(p.PRE_LEASSING, QStringLiteral("N"));
+    db::Consulta q(a.carpeta, "select count(*) as n from prestamo");
+    q.abre();
+    QCOMPARE(q.entero("n"), 1);
+}
+
+void TestPrestamos::eliminaPrestamoYCuotas()
+{
+    AnoPrueba a;
+    GuardaPrestamo(a.carpeta, datos("01234567-8", 1000, 2));
+    GuardaPrestamo(a.carpeta, datos("01234567-8", 3000, 3));
+    EliminaPrestamo(a.carpeta, "01234567-8", 1);
+    db::Consulta q(a.carpeta, "select count(*) as n, min(DET_NUMERO) as num from detprest");
+    q.abre();
+    QCOMPARE(q.entero("n"), 3);
+    QCOMPARE(q.entero("num"), 2);
+    bool hay = true;
+    LeePrestamo(a.carpeta, "01234567-8", 1, &hay);
+    QVERIFY(!hay);
+}
+
+void TestPrestamos::modificaUnaCuota()
+{
+    AnoPrueba a;
+    GuardaPrestamo(a.carpeta, datos("01234567-8", 30000, 3));
+    QVERIFY(ModificaCuotaPrestamo(a.carpeta, "01234567-8", 1, "02/3", "09/2004", 12345));
+    QVERIFY(!ModificaCuotaPrestamo(a.carpeta, "01234567-8", 1, "04/3", "09/2004", 1));
+    const QList<CuotaPrestamo> c = LeeCuotasPrestamo(a.carpeta, "01234567-8", 1);
+    QCOMPARE(periodos(c), (QStringList{"04/2004", "09/2004", "06/2004"}));
+    QCOMPARE(montos(c), (QStringList{"10000", "12345", "10000"}));
+    QCOMPARE(LeePrestamo(a.carpeta, "01234567-8", 1).PRE_MONTO, 30000LL);
+
+    int mes = 0, ano = 0;
+    QVERIFY(LeePeriodoPrestamo("09/2004", mes, ano));
+    QCOMPARE(mes, 9);
+    QVERIFY(!LeePeriodoPrestamo("13/2004", mes, ano));
+    QVERIFY(!LeePeriodoPrestamo("1/2004", mes, ano));
+}
+
+void TestPrestamos::listaHastaFinDeMesYEleccionesDeImpresion()
+{
+    AnoPrueba a;
+    DatosPrestamo d = datos("01234567-8", 1000, 2);
+    d.fecha = QDate(2004, 4, 30);
+    GuardaPrestamo(a.carpeta, d);
+    d.fecha = QDate(2004, 5, 1);   // after the working month
+    d.caja = true;
+    GuardaPrestamo(a.carpeta, d);
+    d.fecha = QDate(2004, 2, 1);
+    d.caja = false;
+    d.leassing = true;             // a CCAF leasing is the company's in the print choice
+    GuardaPrestamo(a.carpeta, d);
+    // A loan from before the CCAF column had a value.
+    ejecuta(a.carpeta, "insert into prestamo (PER_NUMRUT, PRE_NUMERO, PRE_MONTO, PRE_CUOTAS, PRE_FECHA) "
+                       "values ('22222222-2', 1, 500, 1, '2004-01-15')");
+
+    const QList<Prestamo> lista = LeeListaPrestamos(a.carpeta, QDate(2004, 4, 30), "order by PRE_MONTO DESC");
+    QCOMPARE(lista.size(), 3);
+    QCOMPARE(lista.first().PRE_MONTO, 1000LL);
+    QCOMPARE(lista.last().PER_NUMRUT, QStringLiteral("22222222-2"));
+
+    auto numeros = [](const QList<Prestamo> &ps) {
+        QStringList r;
+        for (const Prestamo &p : ps)
+            r << p.PER_NUMRUT.left(2) + '/' + QString::number(p.PRE_NUMERO);
+        r.sort();
+        return r;
+    };
+    QCOMPARE(numeros(PrestamosParaImprimir(a.carpeta, EleccionPrestamos::Empresa)), (QStringList{"01/1", "01/3", "22/1"}));
+    QCOMPARE(numeros(PrestamosParaImprimir(a.carpeta, EleccionPrestamos::Caja)), (QStringList{"01/2"}));
+    QCOMPARE(PrestamosParaImprimir(a.carpeta, EleccionPrestamos::Todos).size(), 4);
+
+    Prestamo pagado;
+    pagado.PRE_CUOTAS = 3;
+    pagado.PRE_PAGADO = 3;
+    QVERIFY(pagado.cancelado());
+    pagado.PRE_PAGADO = 2;
+    QVERIFY(!pagado.cancelado());
+}
+
+void TestPrestamos::hojaDiezColumnas()
+{
+    AnoPrueba a;
+    GuardaPrestamo(a.carpeta, datos("01234567-8", 120000, 12));
+    const TablaHoja t = HojaPrestamos(LeeListaPrestamos(a.carpeta, QDate(2004, 4, 30), {}));
+    QCOMPARE(t.hoja, QStringLiteral("Prestamos"));
+    QCOMPARE(t.titulos, (QStringList{"Rut", "Nombre", "N° Prestamo", "Monto", "N° Cuotas", "Fecha Prestamo",
+                                     "Primer Vcto.", "Cuotas Pagadas", "Glosa", "Caja"}));
+    QCOMPARE(t.filas.size(), 1);
+    const QVariantList f = t.filas.first();
+    QCOMPARE(f.size(), 10);
+    QCOMPARE(f.at(0).toString(), QStringLiteral("01234567-8"));
+    QCOMPARE(f.at(1).toString(), QStringLiteral("PEREZ SOTO JUAN"));
+    QCOMPARE(f.at(2).toInt(), 1);
+    QCOMPARE(f.at(3).toDouble(), 120000.0);
+    QCOMPARE(f.at(4).toInt(), 12);
+    QCOMPARE(f.at(5).toString(), QStringLiteral("10/04/2004"));
+    QCOMPARE(f.at(6).toString(), QStringLiteral("04/2004"));
+    QCOMPARE(f.at(7).toInt(), 0);
+    QCOMPARE(f.at(8).toString(), QStringLiteral("COMPRA"));
+    QCOMPARE(f.at(9).toString(), QStringLiteral("N"));
+
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("Prestamos.xlsx");
+    QVERIFY(EscribeTablaHoja(ruta, t));
+    QVERIFY(QFileInfo(ruta).size() > 0);
+}
+
+void TestPrestamos::reportes()
+{
+    AnoPrueba a;
+    GuardaPrestamo(a.carpeta, datos("01234567-8", 30000, 3));
+    GuardaPrestamo(a.carpeta, datos("01234567-8", 1000, 2));
+    ejecuta(a.carpeta, "update detprest set DET_PAGADO = 'SI' where DET_NUMERO = 2 and DET_CUOTA = '01/2'");
+    GuardaPrestamo(a.carpeta, datos("11111111-1", 9999, 1));
+
+    const Prestamo p = LeePrestamo(a.carpeta, "01234567-8", 1);
+    const auto doc = ReporteDetallePrestamo(a.carpeta, p);
+    QVERIFY(doc.has_value());
+    const QStringList t = doc->textos(1);
+    QVERIFY(t.contains("DETALLE PRESTAMO"));
+    QVERIFY(t.contains("COMERCIAL SUR"));
+    QVERIFY(t.contains("30,000"));
+    QCOMPARE(t.count("10,000"), 3);
+    QVERIFY(t.contains("03/3"));
+    // Over both of the employee's loans: 500 paid; 30,000 + 500 unpaid.
+    const int pagado = t.indexOf("Total Pagado.:");
+    const int impago = t.indexOf("Total Impago.:");
+    QVERIFY(pagado >= 0 && impago >= 0);
+    QCOMPARE(t.at(pagado + 1), QStringLiteral("500"));
+    QCOMPARE(t.at(impago + 1), QStringLiteral("30,500"));
+
+    Prestamo sinCuotas = p;
+    sinCuotas.PRE_NUMERO = 9;
+    QVERIFY(!ReporteDetallePrestamo(a.carpeta, sinCuotas).has_value());
+
+    const reporte::DocumentoPreparado lista = ReportePrestamos(PrestamosParaImprimir(a.carpeta, EleccionPrestamos::Todos));
+    QCOMPARE(lista.cantidadPaginas(), 1);
+    QVERIFY(lista.paginas.first().tamano.width() > lista.paginas.first().tamano.height());
+    const QStringList l = lista.textos(1);
+    QVERIFY(l.contains("PRESTAMOS"));
+    QVERIFY(l.contains("9,999"));
+    QCOMPARE(l.count("01234567-8"), 2);
+}
+
+QTEST_MAIN(TestPrestamos)
+#include "test_prestamos.moc"

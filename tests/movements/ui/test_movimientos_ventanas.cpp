@@ -1,0 +1,589 @@
+#include "app/despachador.h"
+#include "app/pantallas_movimientos.h"
+#include "core/carpetas.h"
+#include "core/estado.h"
+#include "core/schema.h"
+#include "masterdata/ui/dialogo_modal.h"
+#include "movements/prestamos.h"
+#include "movements/movimientos_mes.h"
+#include "movements/ui/movimientos_mes_ventanas.h"
+#include "movements/ui/prestamos_ventanas.h"
+#include "movements/ui/reportes_movimientos_ventanas.h"
+#include "platform/db/consulta.h"
+#include "platform/widgets/edit_fecha.h"
+#include "platform/widgets/edit_mascara.h"
+#include "platform/widgets/edit_monto.h"
+#include "movements/empresa_movimientos.h"
+#include "support/entorno_prueba.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+// The company of the movement tests, with three employees, and the windows'
+// modal dialogs and reports caught.
+struct EmpresaPrueba : EmpresaMovimientos {
+    QList<QPair<reporte::DocumentoPreparado, DestinoReporte>> reportes;
+    std::function<void(QDialog &)> alAbrir;
+
+    EmpresaPrueba()
+    {
+        trabajador("01111111-1", "ARAYA", 250050);
+        trabajador("02222222-2", "BRAVO", 400000);
+        trabajador("03333333-3", "CORTES", 300000);
+        ejecutorModal() = [this](QDialog &d) {
+            if (alAbrir)
+                alAbrir(d);
+            return d.result();
+        };
+        salidaReporte() = [this](const reporte::DocumentoPreparado &doc, DestinoReporte destino) {
+            reportes.append({doc, destino});
+        };
+    }
+    ~EmpresaPrueba()
+    {
+        ejecutorModal() = nullptr;
+        salidaReporte() = nullptr;
+    }
+};
+
+DatosPrestamo prestamo(const QString &rut, long long monto, int cuotas, const QDate &fecha = QDate(2004, 4, 5))
+{
+    DatosPrestamo d;
+    d.rut = rut;
+    d.nombre = QStringLiteral("X");
+    d.fecha = fecha;
+    d.monto = monto;
+    d.cuotas = cuotas;
+    d.mesDesde = 4;
+    d.anoDesde = 2004;
+    return d;
+}
+
+template <class T>
+T *hijo(QWidget *w, const char *nombre)
+{
+    T *c = w->findChild<T *>(QString::fromLatin1(nombre));
+    if (!c)
+        qFatal("missing control %s", nombre);
+    return c;
+}
+
+int filaDeMonto(const TFormaPrestamos &lista, long long monto)
+{
+    for (int f = 0; f < lista.modelo()->rowCount(); ++f)
+        if (lista.modelo()->valor(f, "PRE_MONTO").toLongLong() == monto)
+            return f;
+    return -1;
+}
+
+} // namespace
+
+class TestMovimientosVentanas : public QObject {
+    Q_OBJECT
+private slots:
+    void listaPrestamos();
+    void listaEnMesCerrado();
+    void agregaPrestamo();
+    void modificaPrestamoConservaEmpleado();
+    void eliminaPrestamo();
+    void imprimeSegunEleccion();
+    void detalleCambiaUnaCuota();
+    void exportaHoja();
+    void totalesDeTodasLasEmpresas();
+    void pantallaDeTipos();
+    void ingresoUnoYVarios();
+    void ingresoConFechaTope();
+    void eliminaFijo();
+    void ingresoEnMesCerrado();
+    void pantallasRegistradas();
+};
+
+void TestMovimientosVentanas::listaPrestamos()
+{
+    EmpresaPrueba e;
+    GuardaPrestamo(e.ano, prestamo("01111111-1", 3000, 3));
+    GuardaPrestamo(e.ano, prestamo("02222222-2", 90000, 3));
+    GuardaPrestamo(e.ano, prestamo("03333333-3", 500, 1, QDate(2004, 5, 1)));  // after the month's end
+    db::Consulta(e.ano, "update prestamo set PRE_PAGADO = 3 where PRE_MONTO = 3000").ejecuta();
+
+    TFormaPrestamos lista;
+    QCOMPARE(lista.modelo()->rowCount(), 2);
+    const int pagado = filaDeMonto(lista, 3000);
+    const int debe = filaDeMonto(lista, 90000);
+    QVERIFY(pagado >= 0 && debe >= 0);
+    QCOMPARE(lista.modelo()->index(pagado, 0).data(Qt::BackgroundRole).value<QColor>(),
+             QPalette().color(QPalette::ToolTipBase));
+    QVERIFY(!lista.modelo()->index(debe, 0).data(Qt::BackgroundRole).isValid());
+    QCOMPARE(lista.modelo()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Nº Prestamo"));
+
+    // "Monto" twice: by amount, then the largest first.
+    lista.ordenaPorColumna(3);
+    QCOMPARE(lista.modelo()->valor(0, "PRE_MONTO").toLongLong(), 3000LL);
+    lista.ordenaPorColumna(3);
+    QCOMPARE(lista.direccionOrden(), QStringLiteral("DESC"));
+    QCOMPARE(lista.modelo()->valor(0, "PRE_MONTO").toLongLong(), 90000LL);
+    lista.ordenaPorColumna(0);
+    QCOMPARE(lista.modelo()->valor(0, "PER_NUMRUT").toString(), QStringLiteral("02222222-2"));
+}
+
+void TestMovimientosVentanas::listaEnMesCerrado()
+{
+    EmpresaPrueba e;
+    GuardaPrestamo(e.ano, prestamo("01111111-1", 3000, 3));
+    CierraMes(2004, 4);
+    TFormaPrestamos lista;
+    QVERIFY(!lista.botonAgregar()->isEnabled());
+    QVERIFY(!lista.botonModificar()->isEnabled());
+    QVERIFY(!lista.botonEliminar()->isEnabled());
+    QVERIFY(lista.BtnVerDetalle->isEnabled());
+    bool abierto = false;
+    e.alAbrir = [&](QDialog &) { abierto = true; };
+    QTest::keyClick(lista.grilla(), Qt::Key_Return);
+    QTest::keyClick(lista.grilla(), Qt::Key_Delete);
+    QVERIFY(!abierto);
+    QCOMPARE(lista.modelo()->rowCount(), 1);
+}
+
+void TestMovimientosVentanas::agregaPrestamo()
+{
+    EmpresaPrueba e;
+    TFormaEdPrestamos ed(QString(), 0);
+    QCOMPARE(ed.windowTitle(), QStringLiteral("Agregar Préstamo"));
+    QCOMPARE(ed.CmbEmpleado->count(), 3);
+    QCOMPARE(ed.CmbEmpleado->itemText(1), QStringLiteral("BRAVO SOTO ANA"));
+    QCOMPARE(ed.CmbEmpleado->currentIndex(), -1);
+    QVERIFY(!ed.BtnAceptar->isEnabled());
+    if (QDate::currentDate().month() != 4 || QDate::currentDate().year() != 2004) {
+        QCOMPARE(ed.EdMes->text(), QStringLiteral("04"));
+        QCOMPARE(ed.EdAno->text(), QStringLiteral("2004"));
+        QCOMPARE(ed.EdFecha->date(), QDate(2004, 4, 1));
+    }
+
+    ed.EdMonto->setText("100000");
+    QTest::keyClicks(ed.EdCuotas, "3");
+    QVERIFY(ed.BtnAceptar->isEnabled());
+    ed.BtnAceptar->click();
+    QCOMPARE(e.entorno.mensajes().ultimo(), MsjSinEmpleado);
+
+    ed.CmbEmpleado->setCurrentIndex(1);
+    QTest::keyClicks(ed.EdGlosa, "auto");
+    ed.ChkCaja->setChecked(true);
+    QVERIFY(!ed.ChkLeassing->isEnabled());
+    ed.BtnAceptar->click();
+    QCOMPARE(ed.result(), int(QDialog::Accepted));
+
+    const Prestamo p = LeePrestamo(e.ano, "02222222-2", 1);
+    QCOMPARE(p.PER_NOMBRE, QStringLiteral("BRAVO SOTO ANA"));
+    QCOMPARE(p.PRE_GLOSA, QStringLiteral("AUTO"));
+    QCOMPARE(p.PRE_CAJA, QStringLiteral("S"));
+    QCOMPARE(LeeCuotasPrestamo(e.ano, "02222222-2", 1).size(), 3);
+
+    // A count above the amount is refused and nothing is written.
+    TFormaEdPrestamos otro(QString(), 0);
+    otro.CmbEmpleado->setCurrentIndex(0);
+    otro.EdMonto->setText("5");
+    QTest::keyClicks(otro.EdCuotas, "6");
+    otro.BtnAceptar->click();
+    QCOMPARE(e.entorno.mensajes().ultimo(), MsjCuotasSobreMonto);
+    QCOMPARE(SiguienteNumeroPrestamo(e.ano, "01111111-1"), 1);
+}
+
+void TestMovimientosVentanas::modificaPrestamoConservaEmpleado()
+{
+    EmpresaPrueba e;
+    GuardaPrestamo(e.ano, prestamo("02222222-2", 30000, 3));
+    TFormaEdPrestamos ed("02222222-2", 1);
+    QCOMPARE(ed.windowTitle(), QStringLiteral("Modificar Préstamo"));
+    QCOMPARE(ed.CmbEmpleado->currentData().toString(), QStringLiteral("02222222-2"));
+    QVERIFY(!ed.CmbEmpleado->isEnabled());
+    QCOMPARE(ed.EdMonto->text(), QStringLiteral("30,000"));
+    QCOMPARE(ed.EdMes->text(), QStringLiteral("04"));
+    ed.EdMonto->setText("40,000");
+    QTest::keyClicks(ed.EdCuotas, "\b4");
+    ed.EdCuotas->setText("4");
+    ed.BtnAceptar->click();
+    QCOMPARE(ed.result(), int(QDialog::Accepted));
+    QCOMPARE(LeeCuotasPrestamo(e.ano, "02222222-2", 1).size(), 4);
+
+    // An employee who left the month shows the first of the list.
+    GuardaPrestamo(e.ano, prestamo("09999999-9", 1000, 1));
+    TFormaEdPrestamos ido("09999999-9", 1);
+    QCOMPARE(ido.CmbEmpleado->currentIndex(), 0);
+}
+
+void TestMovimientosVentanas::eliminaPrestamo()
+{
+    EmpresaPrueba e;
+    GuardaPrestamo(e.ano, prestamo("01111111-1", 3000, 3));
+    TFormaPrestamos lista;
+    e.entorno.mensajes().responde(IdNo);
+    lista.botonEliminar()->click();
+    QCOMPARE(lista.modelo()->rowCount(), 1);
+    QCOMPARE(e.entorno.mensajes().ultimo(), QStringLiteral("¿ Está seguro de eliminar Prestamo N° 1 ?"));
+    e.entorno.mensajes().responde(IdYes);
+    QTest::keyClick(lista.grilla(), Qt::Key_Delete);
+    QCOMPARE(lista.modelo()->rowCount(), 0);
+    db::Consulta q(e.ano, "select count(*) as n from detprest");
+    q.abre();
+    QCOMPARE(q.entero("n"), 0);
+}
+
+void TestMovimientosVentanas::imprimeSegunEleccion()
+{
+    EmpresaPrueba e;
+    DatosPrestamo caja = prestamo("01111111-1", 3000, 3);
+    caja.caja = true;
+    GuardaPrestamo(e.ano, caja);
+    TFormaPrestamos lista;
+
+    e.alAbrir = [](QDialog &d) {
+        auto &t = static_cast<TFrmTipoPrest &>(d);
+        QVERIFY(t.RbTodos->isChecked());
+        t.RbEmpresa->setChecked(true);
+        t.BtnAceptar->click();
+    };
+    lista.botonImprimir()->click();
+    QCOMPARE(lista.eleccion(), EleccionPrestamos::Empresa);
+    QCOMPARE(e.entorno.mensajes().ultimo(), QStringLiteral("No existen Prestamos de la Empresa"));
+    QVERIFY(e.reportes.isEmpty());
+
+    e.alAbrir = [](QDialog &d) { static_cast<TFrmTipoPrest &>(d).BtnAceptar->click(); };
+    lista.botonImprimir()->click();
+    QCOMPARE(e.reportes.size(), 1);
+    QCOMPARE(e.reportes.first().second, DestinoReporte::Impresora);
+    QVERIFY(e.reportes.first().first.textos(1).contains("3,000"));
+
+    e.alAbrir = [](QDialog &d) { static_cast<TFrmTipoPrest &>(d).BtnCancelar->click(); };
+    lista.botonImprimir()->click();
+    QCOMPARE(e.reportes.size(), 1);
+}
+
+void TestMovimientosVentanas::detalleCambiaUnaCuota()
+{
+    EmpresaPrueba e;
+    GuardaPrestamo(e.ano, prestamo("01111111-1", 30000, 3));
+    db::Consulta(e.ano, "update detprest set DET_PAGADO = 'SI' where DET_CUOTA = '01/3'").ejecuta();
+    TFormaPrestamos lista;
+    int filas = -1;
+    e.alAbrir = [&](QDialog &d) {
+        if (auto *v = qobject_cast<Tfrmdetallepretamos *>(&d))
+            filas = v->grddetalle->rowCount();
+    };
+    lista.BtnVerDetalle->click();
+    QCOMPARE(filas, 3);
+
+    Prestamo p = LeePrestamo(e.ano, "01111111-1", 1);
+    Tfrmdetallepretamos detalle(p);
+    QCOMPARE(detalle.grddetalle->rowCount(), 3);
+    QCOMPARE(detalle.grddetalle->item(2, 2)->text(), QStringLiteral("10000"));
+    QCOMPARE(detalle.LblPagado->text(), QStringLiteral("10,000"));
+    QCOMPARE(detalle.LblSaldo->text(), QStringLiteral("20,000"));
+
+    e.alAbrir = [](QDialog &d) {
+        auto &c = static_cast<TFrmDetPrest &>(d);
+        QCOMPARE(c.EdPeriodo->text(), QStringLiteral("05/2004"));
+        c.EdPeriodo->setText("13/2004");
+        c.BtnAceptar->click();
+        QCOMPARE(c.result(), int(QDialog::Rejected));
+        c.EdPeriodo->setText("08/2004");
+        c.EdMonto->setText("12,000");
+        c.BtnAceptar->click();
+    };
+    detalle.grddetalle->setCurrentCell(1, 0);
+    detalle.grddetalleDblClick();
+    QCOMPARE(detalle.grddetalle->item(1, 1)->text(), QStringLiteral("08/2004"));
+    QCOMPARE(detalle.LblSaldo->text(), QStringLiteral("22,000"));
+
+    detalle.BtnImprimir->click();
+    QCOMPARE(e.reportes.size(), 1);
+    QCOMPARE(e.reportes.first().second, DestinoReporte::Impresora);
+}
+
+void TestMovimientosVentanas::exportaHoja()
+{
+    EmpresaPrueba e;
+    GuardaPrestamo(e.ano, prestamo("01111111-1", 3000, 3));
+    QTemporaryDir dir;
+    TFormaPrestamos lista;
+    lista.eligeArchivoExcel = [&](QWidget *) { return dir.filePath("Prestamos"); };
+    lista.BtnExcel->click();
+    QVERIFY(QFileInfo::exists(dir.filePath("Prestamos.xlsx")));
+    e.entorno.mensajes().responde(IdNo);
+    lista.BtnExcel->click();
+    QCOMPARE(e.entorno.mensajes().ultimo(), QStringLiteral("¡Este archivo ya Existe! ¿Desea continuar?"));
+}
+
+void TestMovimientosVentanas::totalesDeTodasLasEmpresas()
+{
+    EmpresaPrueba e;
+    e.tipo("05", "BONO", "IMPONIBLE");
+    e.tipo("06", "COLACION", "NO IMPONIBLE");
+    e.movimiento("01111111-1", "06", 1234, QDate(2004, 4, 2));
+    TFrmSelHabDesc sel;
+    QCOMPARE(sel.CmbTipo->count(), 2);
+    sel.CmbTipo->setCurrentIndex(1);
+    sel.BtnAceptar->click();
+    QCOMPARE(e.reportes.size(), 1);
+    QCOMPARE(e.reportes.first().second, DestinoReporte::Impresora);
+    QVERIFY(e.reportes.first().first.textos(1).contains("COLACION"));
+    QVERIFY(e.reportes.first().first.textos(1).contains("1,234"));
+
+    QString abierto;
+    const auto anterior = TFrmSelHabDesc::abreLibro();
+    TFrmSelHabDesc::abreLibro() = [&](const QString &ruta) {
+        abierto = ruta;
+        return QFileInfo(ruta).size() > 0;
+    };
+    sel.BtnExcel->click();
+    QVERIFY(abierto.endsWith(".xlsx"));
+    QVERIFY(!abierto.startsWith(estado::CarpetaDatos));
+    QVERIFY(e.entorno.mensajes().mostrados.isEmpty());
+    TFrmSelHabDesc::abreLibro() = [](const QString &) { return false; };
+    sel.BtnExcel->click();
+    QCOMPARE(e.entorno.mensajes().ultimo(), QStringLiteral("Este equipo no contiene Sistema Excel"));
+    TFrmSelHabDesc::abreLibro() = anterior;
+}
+
+namespace {
+
+TipoMovimiento tipoMov(const QString &codigo, const QString &nombre, const QString &clase, bool porcentaje = false,
+                       bool fijo = false)
+{
+    TipoMovimiento t;
+    t.codigo = codigo;
+    t.nombre = nombre;
+    t.tipo = clase;
+    t.porcentaje = porcentaje ? "S" : "N";
+    t.fijo = fijo ? "S" : "N";
+    return t;
+}
+
+int filaDeRut(const Tfrmingimpnoimpdesc &v, const QString &rut)
+{
+    for (int f = 0; f < v.cantidadEmpleados(); ++f)
+        if (v.rutFila(f) == rut)
+            return f;
+    return -1;
+}
+
+QList<double> montosDe(const QString &carpeta, const QString &rut)
+{
+    QList<double> r;
+    if (!db::existeTabla(carpeta, "movimien"))
+        return r;
+    db::Consulta q(carpeta, "select MOV_MONTO from movimien where PER_NUMRUT = :r order by rowid");
+    q.param("r", rut);
+    for (q.abre(); !q.eof(); q.siguiente())
+        r << q.numero("MOV_MONTO");
+    return r;
+}
+
+} // namespace
+
+void TestMovimientosVentanas::pantallaDeTipos()
+{
+    EmpresaPrueba e;
+    e.tipo("05", "BONO", "IMPONIBLE", false, true);
+    e.tipo("06", "AGUINALDO", "IMPONIBLE_NO_TRIBUTA");
+    e.tipo("10", "COLACION", "NO IMPONIBLE");
+    e.tipo("20", "SINDICATO", "DESCUENTO_NO_TRIBUTA");
+    Tfrmhaberesdescuentos v;
+    QCOMPARE(v.GrdTipos->rowCount(), 2);
+    QCOMPARE(v.GrdTipos->item(0, 2)->text(), QStringLiteral("✓"));
+    QVERIFY(v.GrdTipos->item(1, 2)->text().isEmpty());
+    QCOMPARE(v.LblTipo->text(), QStringLiteral("IMPONIBLE TRIBUTABLE"));
+    v.GrdTipos->setCurrentCell(1, 0);
+    QCOMPARE(v.LblTipo->text(), QStringLiteral("IMPONIBLE NO TRIBUTABLE"));
+    v.TabTipos->setCurrentIndex(2);
+    QCOMPARE(v.GrdTipos->rowCount(), 1);
+    QCOMPARE(v.LblTipo->text(), QStringLiteral("DESCUENTO NO TRIBUTABLE"));
+    v.TabTipos->setCurrentIndex(1);
+    QCOMPARE(v.tiposMostrados().first().nombre, QStringLiteral("COLACION"));
+
+    QString encabezado;
+    e.alAbrir = [&](QDialog &d) { encabezado = static_cast<Tfrmingimpnoimpdesc &>(d).etiquetaTitulo()->text(); };
+    v.abreIngreso(0);
+    QCOMPARE(encabezado, QStringLiteral("INGRESO NO IMPONIBLES\nCOLACION"));
+
+    // A month without employees: the entry screen is not shown.
+    db::Consulta(e.mes, "delete from personal").ejecuta();
+    encabezado.clear();
+    v.abreIngreso(0);
+    QVERIFY(encabezado.isEmpty());
+    QCOMPARE(e.entorno.mensajes().ultimo(), QStringLiteral("No hay personal para asignar movimientos"));
+}
+
+void TestMovimientosVentanas::ingresoUnoYVarios()
+{
+    EmpresaPrueba e;
+    e.tipo("07", "COMISION", "IMPONIBLE", true, false, "S");
+    Tfrmingimpnoimpdesc v(tipoMov("07", "COMISION", "IMPONIBLE", true), "Imponibles", true);
+    QCOMPARE(v.tituloCampo(0)->text(), QStringLiteral("Ingrese %"));
+    QVERIFY(!v.grillaDetalle()->isColumnHidden(2));
+    QVERIFY(!v.ChkFijo->isChecked());
+    QVERIFY(v.ChkFechaTope->isEnabled());
+
+    // One employee: 5 % of 250,050, then the cursor on the next employee.
+    v.fijaFilaActual(filaDeRut(v, "01111111-1"));
+    v.campo(0)->setText("5");
+    QTest::keyClick(v.campo(0), Qt::Key_Return);
+    QCOMPARE(montosDe(e.mes, "01111111-1"), (QList<double>{12502}));
+    QCOMPARE(v.rutActual(), QStringLiteral("02222222-2"));
+    QCOMPARE(v.totalesMesMostrados().value(0), 12502.0);
+
+    // One employee with 0: nothing, and still on to the next.
+    v.campo(0)->setText("0");
+    QTest::keyClick(v.campo(0), Qt::Key_Return);
+    QVERIFY(montosDe(e.mes, "02222222-2").isEmpty());
+    QCOMPARE(v.rutActual(), QStringLiteral("03333333-3"));
+
+    // Several: 0 stored for each.
+    v.seleccionaFilas({0, 1});
+    v.campo(0)->setText("0");
+    v.registraValor(0);
+    QCOMPARE(montosDe(e.mes, "01111111-1"), (QList<double>{12502, 0}));
+    QCOMPARE(montosDe(e.mes, "02222222-2"), (QList<double>{0}));
+
+    // Another tab's look keeps the amount prompt but still takes a percentage.
+    Tfrmingimpnoimpdesc otra(tipoMov("07", "COMISION", "IMPONIBLE", true), "Descuentos", false);
+    QCOMPARE(otra.tituloCampo(0)->text(), QStringLiteral("Ingrese Monto"));
+    Tfrmingimpnoimpdesc bono(tipoMov("05", "BONO", "IMPONIBLE"), "Imponibles", true);
+    QVERIFY(bono.grillaDetalle()->isColumnHidden(2));
+}
+
+void TestMovimientosVentanas::ingresoConFechaTope()
+{
+    EmpresaPrueba e;
+    e.tipo("05", "BONO", "IMPONIBLE");
+    Tfrmingimpnoimpdesc v(tipoMov("05", "BONO", "IMPONIBLE"), "Imponibles", true);
+    int preguntas = 0;
+    e.alAbrir = [&](QDialog &d) {
+        auto &f = static_cast<TFrmFechaHaber &>(d);
+        ++preguntas;
+        f.CmbMes->setCurrentIndex(2);   // March: before April
+        f.BtnAceptar->click();
+        QCOMPARE(f.result(), int(QDialog::Rejected));
+        QCOMPARE(e.entorno.mensajes().ultimo(), MsjMesMenor);
+        f.CmbMes->setCurrentIndex(5);   // June
+        f.BtnAceptar->click();
+    };
+    v.ChkFechaTope->setChecked(true);
+    v.seleccionaFilas({0, 2});
+    v.campo(0)->setText("7000");
+    v.registraValor(0);
+    QCOMPARE(preguntas, 1);
+    QVERIFY(!v.ChkFechaTope->isChecked());
+    for (int m = 4; m <= 6; ++m) {
+        const QString carpeta = carpetaMesDe("001", 2004, m);
+        QCOMPARE(montosDe(carpeta, "01111111-1"), (QList<double>{7000}));
+        QCOMPARE(montosDe(carpeta, "03333333-3"), (QList<double>{7000}));
+        QVERIFY(montosDe(carpeta, "02222222-2").isEmpty());
+        db::Consulta q(carpeta, "select MOV_FECHA from movimien");
+        q.abre();
+        QCOMPARE(q.fecha("MOV_FECHA"), QDate(2004, m, 28));
+    }
+    QVERIFY(montosDe(carpetaMesDe("001", 2004, 7), "01111111-1").isEmpty());
+
+    // The dialog cancelled: the working month only, with the date field's date.
+    e.alAbrir = [](QDialog &d) { static_cast<TFrmFechaHaber &>(d).BtnCancelar->click(); };
+    v.ChkFechaTope->setChecked(true);
+    v.editFecha()->setDate(QDate(2004, 4, 9));
+    v.fijaFilaActual(filaDeRut(v, "02222222-2"));
+    v.seleccionaFilas({filaDeRut(v, "02222222-2")});
+    v.campo(0)->setText("100");
+    v.registraValor(0);
+    QCOMPARE(montosDe(e.mes, "02222222-2"), (QList<double>{100}));
+    QVERIFY(montosDe(carpetaMesDe("001", 2004, 5), "02222222-2").isEmpty());
+}
+
+void TestMovimientosVentanas::eliminaFijo()
+{
+    EmpresaPrueba e;
+    e.tipo("05", "BONO", "IMPONIBLE", false, true);
+    const QString mayo = carpetaMesDe("001", 2004, 5);
+    QDir().mkpath(mayo);
+    CreaTablasMensuales(mayo);
+    e.movimiento("01111111-1", "05", 5000, QDate(2004, 4, 28));
+    e.movimiento("01111111-1", "05", 5000, QDate(2004, 5, 28), mayo);
+    Tfrmingimpnoimpdesc v(tipoMov("05", "BONO", "IMPONIBLE", false, true), "Imponibles", true);
+    QVERIFY(v.ChkFijo->isChecked());
+    QVERIFY(!v.ChkFechaTope->isEnabled());
+    QCOMPARE(v.nombreMostrado(), QStringLiteral("BONO (Fijo para el periodo)"));
+    v.fijaFilaActual(filaDeRut(v, "01111111-1"));
+    QCOMPARE(v.filasDetalle(), 1);
+    v.grillaDetalle()->setCurrentIndex(v.grillaDetalle()->model()->index(0, 0));
+    v.eliminar();
+    QVERIFY(montosDe(e.mes, "01111111-1").isEmpty());
+    QVERIFY(montosDe(mayo, "01111111-1").isEmpty());
+
+    // With the box cleared only the selected row goes.
+    v.ChkFijo->click();
+    QCOMPARE(v.nombreMostrado(), QStringLiteral("BONO"));
+    e.movimiento("01111111-1", "05", 5000, QDate(2004, 4, 28));
+    e.movimiento("01111111-1", "05", 5000, QDate(2004, 5, 28), mayo);
+    v.refresca();
+    v.fijaFilaActual(filaDeRut(v, "01111111-1"));
+    v.grillaDetalle()->setCurrentIndex(v.grillaDetalle()->model()->index(0, 0));
+    v.eliminar();
+    QVERIFY(montosDe(e.mes, "01111111-1").isEmpty());
+    QCOMPARE(montosDe(mayo, "01111111-1"), (QList<double>{5000}));
+
+    // The reports of the screen.
+    e.movimiento("01111111-1", "05", 1500, QDate(2004, 4, 2));
+    v.refresca();
+    v.fijaFilaActual(filaDeRut(v, "01111111-1"));
+    v.BtnImprimirDetalle->click();
+    v.BtnImprimir->click();
+    QCOMPARE(e.reportes.size(), 2);
+    QCOMPARE(e.reportes.at(0).second, DestinoReporte::Vista);
+    QVERIFY(e.reportes.at(0).first.textos(1).contains("INGRESO IMPONIBLES"));
+    QVERIFY(e.reportes.at(1).first.textos(1).contains("1,500"));
+}
+
+void TestMovimientosVentanas::ingresoEnMesCerrado()
+{
+    EmpresaPrueba e;
+    CierraMes(2004, 4);
+    e.movimiento("01111111-1", "05", 5000, QDate(2004, 4, 28));
+    Tfrmingimpnoimpdesc v(tipoMov("05", "BONO", "IMPONIBLE"), "Imponibles", true);
+    v.activa();
+    QVERIFY(!v.campo(0)->isEnabled());
+    v.fijaFilaActual(filaDeRut(v, "01111111-1"));
+    v.grillaDetalle()->setCurrentIndex(v.grillaDetalle()->model()->index(0, 0));
+    v.eliminar();
+    v.campo(0)->setText("100");
+    v.registraValor(0);
+    QCOMPARE(montosDe(e.mes, "01111111-1"), (QList<double>{5000}));
+}
+
+void TestMovimientosVentanas::pantallasRegistradas()
+{
+    EntornoPrueba e;
+    RegistraPantallasMovimientos();
+    for (const char *nombre : {"Tfrmhaberesdescuentos", "TFormaPrestamos", "TFrmSelHabDesc"})
+        QVERIFY2(registroPantallas().registrada(QString::fromLatin1(nombre)), nombre);
+
+    RegistroPantallas registro;
+    QStringList abiertas;
+    registro.registra("TFrmSelHabDesc", [&](QWidget *, const PeticionPantalla &p) {
+        abiertas << p.nombre;
+        return 1;
+    });
+    Despachador d(nullptr, &registro);
+    QVERIFY(d.ejecuta("HaberesDescuentosGenerales1"));
+    QCOMPARE(abiertas, QStringList{"TFrmSelHabDesc"});
+    QVERIFY(!e.mensajes().contiene("Opción en construcción"));
+}
+
+QTEST_MAIN(TestMovimientosVentanas)
+#include "test_movimientos_ventanas.moc"
