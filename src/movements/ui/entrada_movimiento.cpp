@@ -1,8 +1,8 @@
 #include "movements/ui/entrada_movimiento.h"
 
+#include "core/ui/ayuda.h"
 #include "core/carpetas.h"
 #include "core/estado.h"
-#include "core/ganchos_empresa.h"
 #include "core/mensajes.h"
 #include "platform/db/consulta.h"
 #include "platform/widgets/edit_fecha.h"
@@ -192,8 +192,7 @@ void EntradaMovimiento::construye()
     auto *ayuda = new QPushButton(QStringLiteral("&Ayuda"), this);
     ayuda->setObjectName(QStringLiteral("BtnAyuda"));
     connect(ayuda, &QPushButton::clicked, this, [this] {
-        if (ganchosEmpresa().ayuda)
-            ganchosEmpresa().ayuda(this, m_def.contextoAyuda);
+        MuestraAyuda(this, m_def.contextoAyuda);
     });
     auto *cerrar = new QPushButton(QStringLiteral("&Cerrar"), this);
     cerrar->setObjectName(QStringLiteral("btncerrar"));

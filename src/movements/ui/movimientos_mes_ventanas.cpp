@@ -1,8 +1,8 @@
 #include "movements/ui/movimientos_mes_ventanas.h"
 
+#include "core/ui/ayuda.h"
 #include "core/carpetas.h"
 #include "core/estado.h"
-#include "core/ganchos_empresa.h"
 #include "core/mensajes.h"
 #include "core/textos.h"
 #include "masterdata/ui/dialogo_modal.h"
@@ -308,8 +308,7 @@ Tfrmingimpnoimpdesc::Tfrmingimpnoimpdesc(const TipoMovimiento &tipo, const QStri
     connect(BtnImprimir, &QPushButton::clicked, this, &Tfrmingimpnoimpdesc::Imprimir);
     connect(BtnImprimirDetalle, &QPushButton::clicked, this, &Tfrmingimpnoimpdesc::ImprimirDetalle);
     connect(this, &EntradaMovimiento::dobleClickEmpleado, this, [this] {
-        if (ganchosEmpresa().ayuda)
-            ganchosEmpresa().ayuda(this, definicion().contextoAyuda);
+        MuestraAyuda(this, definicion().contextoAyuda);
     });
 }
 

@@ -1,8 +1,8 @@
 #include "movements/ui/prestamos_ventanas.h"
 
+#include "core/ui/ayuda.h"
 #include "core/carpetas.h"
 #include "core/estado.h"
-#include "core/ganchos_empresa.h"
 #include "core/mensajes.h"
 #include "masterdata/ui/dialogo_modal.h"
 #include "movements/reportes_prestamos.h"
@@ -315,8 +315,7 @@ void TFormaPrestamos::Excel()
 
 void TFormaPrestamos::ayuda()
 {
-    if (ganchosEmpresa().ayuda)
-        ganchosEmpresa().ayuda(this, 130);
+    MuestraAyuda(this, 130);
 }
 
 // ---------------------------------------------------------------- editor
