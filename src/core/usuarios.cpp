@@ -6,6 +6,8 @@
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <sodium.h>
 #include <stdexcept>
 
@@ -88,6 +90,42 @@ QList<Usuario> ListaUsuarios()
 bool HayUsuarios()
 {
     return db::existeTabla(carpeta(), kUsers) && cuenta(QStringLiteral("select count(*) as n from users")) > 0;
+}
+
+bool LoginRequerido()
+{
+    const QDir datos(carpeta());
+    const QFileInfo base(db::archivoBase(carpeta()));
+    const bool hayEmpresas = !datos.entryList({QStringLiteral("Empresa[0-9][0-9][0-9]")}, QDir::Dirs).isEmpty();
+    const auto falla = [&](const QString &causa) {
+        throw db::ErrorBaseDatos(QStringLiteral("No se puede leer la tabla de usuarios de ")
+                                 + QDir::toNativeSeparators(base.absoluteFilePath()) + QStringLiteral(": ") + causa
+                                 + QStringLiteral(".\rEl sistema no puede comenzar sin verificar el acceso."));
+    };
+    if (!base.exists() || base.size() == 0) {
+        if (hayEmpresas)
+            falla(base.exists() ? QStringLiteral("el archivo está vacío y existen empresas")
+                                : QStringLiteral("el archivo no existe y existen empresas"));
+        return false;
+    }
+    if (!base.isFile() || !base.isReadable())
+        falla(QStringLiteral("no hay permiso para leerlo"));
+    try {
+        if (!db::existeTabla(carpeta(), kUsers)) {
+            if (hayEmpresas)
+                falla(QStringLiteral("la tabla no existe y existen empresas"));
+            return false;
+        }
+        // Every row is read, so a damaged page of the table is found here.
+        db::Consulta q(carpeta(), QStringLiteral("select nombre, clave, nivel from users"));
+        int filas = 0;
+        for (q.abre(); !q.eof(); q.siguiente())
+            ++filas;
+        return filas > 0;
+    } catch (const db::ErrorBaseDatos &e) {
+        falla(e.texto);
+    }
+    return true;
 }
 
 std::optional<Usuario> BuscaUsuario(const QString &nombre)
