@@ -74,6 +74,13 @@ void AseguraTablas()
     db::creaTabla(carpeta(), kVevf,
                   {{"usuario", "Char(30)"}, {"numero", "Integer"}, {"fecha_inicio", "Char(12)"},
                    {"hora_inicio", "char(12)"}, {"hora_termino", "Char(12)"}});
+    // Two workstations saving the same new name at once: the second insert
+    // fails instead of leaving two users of one name. A table that already
+    // holds a repeated name keeps working without the index.
+    try {
+        db::Consulta(carpeta(), QStringLiteral("create unique index if not exists users_nombre on users (nombre)")).ejecuta();
+    } catch (const db::ErrorBaseDatos &) {
+    }
 }
 
 QList<Usuario> ListaUsuarios()
@@ -166,6 +173,12 @@ ResultadoGrabar GrabaUsuario(const QString &Seleccionado, const QString &Nombre,
     if (nombre.isEmpty())
         return ResultadoGrabar::FaltaInformacion;
 
+    // Hashing is slow on purpose; do it before the transaction holds the file.
+    const QString hash = clave.isEmpty() ? QString() : HashClave(clave);
+
+    // The checks and the write in one transaction: another workstation
+    // cannot slip the same name in between.
+    db::Transaccion t(carpeta());
     const bool existeAnterior = !anterior.isEmpty() && BuscaUsuario(anterior).has_value();
     if (!existeAnterior && clave.isEmpty())
         return ResultadoGrabar::FaltaInformacion;
@@ -177,11 +190,8 @@ ResultadoGrabar GrabaUsuario(const QString &Seleccionado, const QString &Nombre,
                   {{QStringLiteral("v_nivel"), NivelAdministrador}}) < 2)
         return ResultadoGrabar::UltimoAdministrador;
 
-    // Hashing is slow on purpose; do it before the transaction holds the file.
-    const QString hash = clave.isEmpty() ? QString() : HashClave(clave);
     const int nivel = (Administrador || !HayUsuarios()) ? NivelAdministrador : NivelUsuario;
 
-    db::Transaccion t(carpeta());
     if (existeAnterior) {
         db::Consulta q(carpeta());
         q.sql(QStringLiteral("update users set nombre = :v_nombre, nivel = :v_nivel"));
