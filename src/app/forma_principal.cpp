@@ -11,6 +11,7 @@
 #include "core/schema.h"
 #include "core/sesion.h"
 #include "core/textos.h"
+#include "core/usuarios.h"
 #include "masterdata/parametros.h"
 #include "masterdata/tipos_movimiento.h"
 #include "platform/db/consulta.h"
@@ -222,6 +223,9 @@ void TFormaPrincipal::PasosCreacion()
     GanchosInicio &g = ganchosInicio();
     if (estado::CarpetaDatos.isEmpty())
         estado::CarpetaDatos = QCoreApplication::applicationDirPath() + '/';
+    // Before anything creates tables in the data folder: a users table that
+    // cannot be read must not become an empty one (no login, every right).
+    usuarios::LoginRequerido();
 
     // Older tables are brought up to date first; the upgrade may end the run.
     try {

@@ -110,7 +110,10 @@ std::optional<QString> ProgramaCfg::contratoLinea(int numero) const
 
 void ProgramaCfg::fijaContratoLinea(int numero, const QString &clausula)
 {
-    m_ini.escribeTexto("Contrato", claveLineaContrato(numero), clausula);
+    // A clause is one line of the file: a typed line break is kept as a blank.
+    QString linea = clausula;
+    linea.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    m_ini.escribeTexto("Contrato", claveLineaContrato(numero), linea);
 }
 
 int ProgramaCfg::generalesEspLineas1() const { return m_ini.leeEntero("Generales", "Esp_Lineas_1", 15); }

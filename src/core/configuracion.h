@@ -70,7 +70,7 @@ public:
     void borraEmpresasTopeEInicio();
 
     // Contract clauses 1 to 4; nothing when the key is missing (the editor
-    // then shows its own text).
+    // then shows its own text). A line break in a clause is written as a blank.
     std::optional<QString> contratoLinea(int numero) const;
     void fijaContratoLinea(int numero, const QString &clausula);
 
