@@ -86,6 +86,8 @@ private slots:
     void activaEmpresa();
     void desactivaEmpresa();
     void eliminaEmpresaBorraTodoElArbol();
+    void activaCodigoNoValido_data();
+    void activaCodigoNoValido();
     void eliminaConservaEmpresaActiva_data();
     void eliminaConservaEmpresaActiva();
     void eliminaCanceladaNoBorra();
@@ -388,6 +390,38 @@ void TestEmpresas::eliminaEmpresaBorraTodoElArbol()
     QCOMPARE(AgregaEmpresa(fila(QStringLiteral("GAMA")), {}, Hoy).value_or(QString()), QStringLiteral("002"));
     QVERIFY(!QFileInfo::exists(carpeta + "/Periodo2031"));
     QVERIFY(!QFileInfo::exists(carpeta + "/Fotos"));
+}
+
+void TestEmpresas::activaCodigoNoValido_data()
+{
+    QTest::addColumn<QString>("codigo");
+    QTest::newRow("sube de carpeta") << "../../x";
+    QTest::newRow("ruta absoluta") << "/tmp";
+    QTest::newRow("dos cifras") << "01";
+}
+
+void TestEmpresas::activaCodigoNoValido()
+{
+    QFETCH(QString, codigo);
+    QVERIFY(AgregaEmpresa(fila(QStringLiteral("ACME")), {}, Hoy));
+    ActivaEmpresa(*LeeEmpresa("001"));
+    // A code edited into the row by hand.
+    db::Consulta q(estado::CarpetaDatos, "insert into empresas (Emp_Codigo, Emp_Nombre) values (:c, 'MALA')");
+    q.param("c", codigo).ejecuta();
+    FilaEmpresa mala;
+    mala.Codigo = codigo;
+    mala.Nombre = "MALA";
+    try {
+        ActivaEmpresa(mala);
+        QFAIL("a company code that is not three digits was activated");
+    } catch (const db::ErrorBaseDatos &e) {
+        QVERIFY2(e.texto.contains("Emp_Codigo") && e.texto.contains(codigo), qPrintable(e.texto));
+    }
+    // The active company stays whole, and nothing was made outside the data folder.
+    QCOMPARE(estado::CodEmpresa, QStringLiteral("001"));
+    QCOMPARE(estado::Empresa.NombreEmpresa, QStringLiteral("ACME"));
+    QCOMPARE(programaCfg().leeTexto("Empresa", "Codigo"), QStringLiteral("001"));
+    QVERIFY(!QFileInfo::exists(QDir(estado::CarpetaDatos).absoluteFilePath("Empresa" + codigo)));
 }
 
 void TestEmpresas::eliminaConservaEmpresaActiva_data()
