@@ -3,6 +3,7 @@
 #include "app/ganchos_inicio.h"
 #include "app/menu_principal.h"
 #include "core/carpetas.h"
+#include "core/empresas.h"
 #include "core/estado.h"
 #include "core/inicio.h"
 #include "core/mensajes.h"
@@ -11,6 +12,7 @@
 #include "core/schema.h"
 #include "core/sesion.h"
 #include "core/textos.h"
+#include "core/usuarios.h"
 #include "masterdata/parametros.h"
 #include "masterdata/tipos_movimiento.h"
 #include "platform/db/consulta.h"
@@ -204,9 +206,31 @@ void TFormaPrincipal::muestraGuia(bool visible)
 
 void TFormaPrincipal::FormCreate()
 {
+    // No start-up step may end the program with an exception: its message
+    // (which names the file and the cause) is shown and the program ends
+    // cleanly, nothing half-done.
+    try {
+        PasosCreacion();
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(QStringLiteral("El sistema no puede comenzar"), e.texto);
+        estado::AccesoPermitido = false;
+    } catch (const equipo::ErrorEquipo &e) {
+        MensajeError(QStringLiteral("El sistema no puede comenzar"), e.texto);
+        estado::AccesoPermitido = false;
+    } catch (const std::exception &e) {
+        MensajeError(QStringLiteral("El sistema no puede comenzar"), QString::fromLocal8Bit(e.what()));
+        estado::AccesoPermitido = false;
+    }
+}
+
+void TFormaPrincipal::PasosCreacion()
+{
     GanchosInicio &g = ganchosInicio();
     if (estado::CarpetaDatos.isEmpty())
         estado::CarpetaDatos = QCoreApplication::applicationDirPath() + '/';
+    // Before anything creates tables in the data folder: a users table that
+    // cannot be read must not become an empty one (no login, every right).
+    usuarios::LoginRequerido();
 
     // Older tables are brought up to date first; the upgrade may end the run.
     try {
@@ -257,7 +281,16 @@ void TFormaPrincipal::FormCreate()
 
 void TFormaPrincipal::CargaEmpresaActiva()
 {
-    const inicio::EmpresaCargada r = inicio::CargaEmpresaActiva();
+    inicio::EmpresaCargada r;
+    try {
+        r = inicio::CargaEmpresaActiva();
+    } catch (const db::ErrorBaseDatos &e) {
+        // A bad stored value leaves no company active; the window says so.
+        MensajeError(e.texto);
+        r.titulo = TituloSinEmpresa;
+        r.nombreMes = NombresMeses().value(estado::Periodo.MesNum - 1);
+        r.anoBoton = estado::Periodo.Ano;
+    }
     setWindowTitle(r.titulo);
     MuestraMes(r.nombreMes, r.anoBoton);
 }
@@ -282,6 +315,13 @@ void TFormaPrincipal::FormShow()
     estado::FechaPeriodo = QDate();
     if (auto *m = findChild<MenuPrincipal *>())
         m->AplicaModoRed();
+    // A company creation or deletion cut short is finished or undone before
+    // any company is loaded.
+    try {
+        CompletaCambiosEmpresas();
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
+    }
     CargaEmpresaActiva();
     VerificaTablasSistema(estado::CarpetaDatos, [this](const QString &t) { MuestraEstado(t); });
     // The template of movement types that new months copy.
@@ -391,6 +431,10 @@ void TFormaPrincipal::FormActivate()
         m_estado1->setText(inicio::TextoFechaEstado(QDate::currentDate()));
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(e.texto);
+    } catch (const equipo::ErrorEquipo &e) {
+        MensajeError(e.texto);
+    } catch (const std::exception &e) {
+        MensajeError(QString::fromLocal8Bit(e.what()));
     }
 }
 
@@ -428,6 +472,10 @@ void TFormaPrincipal::showEvent(QShowEvent *e)
                 FormShow();
             } catch (const db::ErrorBaseDatos &err) {
                 MensajeError(err.texto);
+            } catch (const equipo::ErrorEquipo &err) {
+                MensajeError(err.texto);
+            } catch (const std::exception &err) {
+                MensajeError(QString::fromLocal8Bit(err.what()));
             }
             FormActivate();
         });

@@ -41,6 +41,7 @@ protected:
 
 private:
     void FormCreate();
+    void PasosCreacion();
     void construyeVentana();
     void muestraGuia(bool visible);
     void VerificaConfigRegional();

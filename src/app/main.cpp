@@ -3,6 +3,7 @@
 #include "app/pantallas.h"
 #include "app/splash.h"
 #include "core/estado.h"
+#include "core/mensajes.h"
 #include "core/ui/ayuda.h"
 #include "platform/widgets/enter_como_tab.h"
 
@@ -26,11 +27,19 @@ int main(int argc, char *argv[])
     splash->repaint();
     QCoreApplication::processEvents();
 
-    TFormaPrincipal principal;
-    splash->ocultaBarra();
-    splash->close();
-    if (!estado::AccesoPermitido)
-        return 0;
-    principal.showMaximized();
-    return app.exec();
+    // The main window's start-up shows its own failures and clears
+    // AccesoPermitido; anything else is still shown, never an abort.
+    try {
+        TFormaPrincipal principal;
+        splash->ocultaBarra();
+        splash->close();
+        if (!estado::AccesoPermitido)
+            return 0;
+        principal.showMaximized();
+        return app.exec();
+    } catch (const std::exception &e) {
+        splash->close();
+        MensajeError(QStringLiteral("El sistema no puede continuar"), QString::fromLocal8Bit(e.what()));
+        return 1;
+    }
 }

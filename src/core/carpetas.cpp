@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -60,6 +61,11 @@ void rechazaCierreAnterior(bool avisar)
 
 QString carpetaEmpresaDe(const QString &Codigo)
 {
+    // Only three digits ever name a company folder: a code edited into a
+    // file or a row must not reach a path outside the data folder.
+    static const QRegularExpression tresDigitos(QStringLiteral("^[0-9]{3}$"));
+    if (!Codigo.isEmpty() && !tresDigitos.match(Codigo).hasMatch())
+        throw db::ErrorBaseDatos(QStringLiteral("Código de empresa no válido: \"") + Codigo + QStringLiteral("\""));
     return estado::CarpetaDatos + QStringLiteral("Empresa") + Codigo;
 }
 
@@ -96,9 +102,14 @@ QString CarpetaMes()
 
 bool InicializaEmpresaCfg(const QString &Codigo, int Ano, int Mes)
 {
+    return InicializaEmpresaCfgEn(archivoEmpresaCfg(Codigo), Ano, Mes);
+}
+
+bool InicializaEmpresaCfgEn(const QString &ArchivoCfg, int Ano, int Mes)
+{
     const QString claveInstalacion = claveCierre(Ano, estado::FechaInstalacion.month());
     // One read-modify-write: the period and the year's month keys change together.
-    ini::ArchivoIni(archivoEmpresaCfg(Codigo)).modifica([&](ini::ContenidoIni &c) {
+    ini::ArchivoIni(ArchivoCfg).modifica([&](ini::ContenidoIni &c) {
         c.fija(SeccionPeriodo, QStringLiteral("Anual"), QString::number(Ano));
         c.fija(SeccionPeriodo, QStringLiteral("Mensual"), dosDigitos(Mes));
         if (enteroIni(c, SeccionCierres, claveInstalacion, -1) != -1)
@@ -129,8 +140,23 @@ bool LeePeriodoEmpresa(const QString &Codigo, QString &Ano, QString &Mes)
     if (!cfg.existe())
         return false;
     const ini::ContenidoIni c = cfg.lee();
-    Ano = c.valor(SeccionPeriodo, QStringLiteral("Anual"), QString::number(estado::FechaInstalacion.year()));
-    Mes = c.valor(SeccionPeriodo, QStringLiteral("Mensual"), QString::number(estado::FechaInstalacion.month()));
+    bool hayAno = false, hayMes = false;
+    const QString ano = c.valor(SeccionPeriodo, QStringLiteral("Anual"), {}, &hayAno).trimmed();
+    const QString mes = c.valor(SeccionPeriodo, QStringLiteral("Mensual"), {}, &hayMes).trimmed();
+    // The period names the year and month folders: a value edited into the
+    // file must not name anything else.
+    static const QRegularExpression cifras(QStringLiteral("^[0-9]{1,4}$"));
+    const auto falla = [&](const QString &clave, const QString &valor) {
+        throw db::ErrorBaseDatos(QStringLiteral("El archivo ") + QDir::toNativeSeparators(cfg.ruta()) + QStringLiteral(" tiene en [")
+                                 + SeccionPeriodo + QStringLiteral("] ") + clave + QStringLiteral(" un valor no válido: \"")
+                                 + valor + QStringLiteral("\""));
+    };
+    if (hayAno && (!cifras.match(ano).hasMatch() || ano.toInt() < 1900 || ano.toInt() > 2100))
+        falla(QStringLiteral("Anual"), ano);
+    if (hayMes && (!cifras.match(mes).hasMatch() || mes.toInt() < 1 || mes.toInt() > 12))
+        falla(QStringLiteral("Mensual"), mes);
+    Ano = hayAno ? ano : QString::number(estado::FechaInstalacion.year());
+    Mes = hayMes ? mes : QString::number(estado::FechaInstalacion.month());
     return true;
 }
 

@@ -18,7 +18,8 @@ QString CarpetaEmpresa();
 QString CarpetaPeriodo();
 QString CarpetaMes();
 
-// The same folders for any company and month.
+// The same folders for any company and month. A code that is not three
+// digits raises db::ErrorBaseDatos (an empty one names no company).
 QString carpetaEmpresaDe(const QString &Codigo);
 QString carpetaMesDe(const QString &Codigo, int Ano, int Mes);
 // Path of a company's Empresa.cfg.
@@ -29,12 +30,15 @@ QString claveCierre(int Ano, int Mes);
 // Records a company's working period in its Empresa.cfg and, the first time
 // a year is worked, that year's first period and its twelve open months.
 bool InicializaEmpresaCfg(const QString &Codigo, int Ano, int Mes);
+// The same on a given Empresa.cfg (a company tree still being built).
+bool InicializaEmpresaCfgEn(const QString &ArchivoCfg, int Ano, int Mes);
 // Marks a month of the active company closed.
 bool CierraMes(int Ano, int Mes);
 // Whether a month of the active company is closed (missing key: open).
 bool MesCerrado(int Ano, int Mes);
 // The working period recorded for a company; false, outputs untouched, when
-// the company has no Empresa.cfg.
+// the company has no Empresa.cfg. A stored year outside 1900-2100 or month
+// outside 1-12 raises db::ErrorBaseDatos naming the file and the key.
 bool LeePeriodoEmpresa(const QString &Codigo, QString &Ano, QString &Mes);
 
 // Moves the active company's recorded period to the given month when the

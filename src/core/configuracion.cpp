@@ -110,7 +110,10 @@ std::optional<QString> ProgramaCfg::contratoLinea(int numero) const
 
 void ProgramaCfg::fijaContratoLinea(int numero, const QString &clausula)
 {
-    m_ini.escribeTexto("Contrato", claveLineaContrato(numero), clausula);
+    // A clause is one line of the file: a typed line break is kept as a blank.
+    QString linea = clausula;
+    linea.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    m_ini.escribeTexto("Contrato", claveLineaContrato(numero), linea);
 }
 
 int ProgramaCfg::generalesEspLineas1() const { return m_ini.leeEntero("Generales", "Esp_Lineas_1", 15); }
@@ -441,6 +444,17 @@ bool ProgramaEmpresaCfg::sistemaTotalesSubSeccion3() const { return m_ini.leeLog
 void ProgramaEmpresaCfg::fijaSistemaTotalesSubSeccion3(bool muestra) { m_ini.escribeLogico("Sistema", "Totales_Sub_Seccion_3", muestra); }
 int ProgramaEmpresaCfg::generalesEspLineas1() const { return m_ini.leeEntero("Generales", "Esp_Lineas_1", 15); }
 void ProgramaEmpresaCfg::fijaGeneralesEspLineas1(int espacio) { m_ini.escribeEntero("Generales", "Esp_Lineas_1", espacio); }
+void ProgramaEmpresaCfg::fijaParametrosEmpresa(double aporteEmpleador, double aporteIndefinido, bool totalesSubSeccion3,
+                                               int espLineas1)
+{
+    m_ini.modifica([&](ContenidoIni &c) {
+        c.fija("Sistema", "Aporte_Seguro_Empleador", ini::ArchivoIni::textoReal(aporteEmpleador));
+        c.fija("Sistema", "Aporte_Seguro_Indefinido", ini::ArchivoIni::textoReal(aporteIndefinido));
+        c.fija("Sistema", "Totales_Sub_Seccion_3", totalesSubSeccion3 ? QStringLiteral("1") : QStringLiteral("0"));
+        c.fija("Generales", "Esp_Lineas_1", QString::number(espLineas1));
+    });
+}
+
 QString ProgramaEmpresaCfg::cuenta(const QString &lineaSistema) const { return m_ini.leeTexto("Cuentas", lineaSistema); }
 
 void ProgramaEmpresaCfg::fijaCuentas(const QList<QPair<QString, QString>> &cuentas)
@@ -495,6 +509,23 @@ double ZonaCfg::zonaPorcentaje() const { return m_ini.leeReal("Zona", "Porcentaj
 void ZonaCfg::fijaZonaPorcentaje(double porcentaje) { m_ini.escribeReal("Zona", "Porcentaje", porcentaje); }
 int ZonaCfg::zonaSueldo() const { return m_ini.leeEntero("Zona", "Sueldo", 0); }
 void ZonaCfg::fijaZonaSueldo(int pesos) { m_ini.escribeEntero("Zona", "Sueldo", pesos); }
+
+void ZonaCfg::fijaZona(bool acoge, double porcentaje, int pesos)
+{
+    m_ini.modifica([&](ContenidoIni &c) {
+        c.fija("Zona", "Acoge", acoge ? QStringLiteral("1") : QStringLiteral("0"));
+        c.fija("Zona", "Porcentaje", ini::ArchivoIni::textoReal(porcentaje));
+        c.fija("Zona", "Sueldo", QString::number(pesos));
+    });
+}
+
+void SemanaCfg::fijaSCorrida(int dias)
+{
+    m_ini.modifica([&](ContenidoIni &c) {
+        c.fija("S_Corrida", "Acoge", QStringLiteral("1"));
+        c.fija("S_Corrida", "Dias", QString::number(dias));
+    });
+}
 
 SemanaCfg::SemanaCfg(const QString &carpetaMes) : ArchivoConfiguracion(carpetaMes, QStringLiteral("Semana.cfg")) {}
 

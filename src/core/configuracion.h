@@ -70,7 +70,7 @@ public:
     void borraEmpresasTopeEInicio();
 
     // Contract clauses 1 to 4; nothing when the key is missing (the editor
-    // then shows its own text).
+    // then shows its own text). A line break in a clause is written as a blank.
     std::optional<QString> contratoLinea(int numero) const;
     void fijaContratoLinea(int numero, const QString &clausula);
 
@@ -250,6 +250,9 @@ public:
     void fijaSistemaTotalesSubSeccion3(bool muestra);
     int generalesEspLineas1() const;
     void fijaGeneralesEspLineas1(int espacio);
+    // The four values the parameter screen saves, in one write.
+    void fijaParametrosEmpresa(double aporteEmpleador, double aporteIndefinido, bool totalesSubSeccion3,
+                               int espLineas1);
 
     // [Cuentas]: the account number of a system pay line, empty when none.
     QString cuenta(const QString &lineaSistema) const;
@@ -284,6 +287,8 @@ public:
     void fijaZonaPorcentaje(double porcentaje);
     int zonaSueldo() const;
     void fijaZonaSueldo(int pesos);
+    // The three keys in one write.
+    void fijaZona(bool acoge, double porcentaje, int pesos);
 };
 
 // Semana.cfg: weekly-rest pay of the month.
@@ -294,6 +299,8 @@ public:
     void fijaSCorridaAcoge(bool acoge);
     int sCorridaDias() const;
     void fijaSCorridaDias(int dias);
+    // Acoge = 1 and the days, in one write.
+    void fijaSCorrida(int dias);
 };
 
 // COT_EMPLEADOR.INI: the employer's fixed unemployment-insurance amount per

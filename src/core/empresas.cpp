@@ -4,6 +4,7 @@
 #include "core/configuracion.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
+#include "core/puntos_control.h"
 #include "core/sesion.h"
 #include "core/textos.h"
 #include "core/ventana_principal.h"
@@ -170,37 +171,69 @@ std::optional<FalloEmpresa> ValidaEmpresa(const FilaEmpresa &Fila)
     return std::nullopt;
 }
 
-void CreaEmpresa(const QString &Codigo, const QString &Ano, const QString &Mes, const AvisoEstado &aviso,
-                 const QDate &hoy)
-{
-    if (!EsCodigoEmpresa(Codigo))
-        throw db::ErrorBaseDatos(QStringLiteral("Código de empresa no válido: ") + Codigo);
-    const AvisoEstado avisa = aviso ? aviso : AvisoEstado(avisoPrincipal);
-    const QString ano = Ano.isEmpty() ? QString::number(hoy.year()) : Ano;
-    const QString mes = Mes.isEmpty() ? dosDigitos(hoy.month()) : Mes;
+namespace {
 
-    const QString carpeta = carpetaEmpresaDe(Codigo);
+// Folders beside the data that only this program makes: a company tree
+// being built, and a deleted company's tree on its way out. Their names keep
+// the code, so that the start-up knows what each was for.
+const QString SufijoCreando = QStringLiteral(".creando");
+const QString SufijoBorrando = QStringLiteral(".borrando");
+
+QString carpetaCreando(const QString &codigo) { return carpetaEmpresaDe(codigo) + SufijoCreando; }
+QString carpetaBorrando(const QString &codigo) { return carpetaEmpresaDe(codigo) + SufijoBorrando; }
+
+// Removes a folder of ours whole; false when something stayed.
+bool descarta(const QString &carpeta)
+{
+    if (!QFileInfo::exists(carpeta))
+        return true;
+    db::cierraConexionesBajo(QDir(carpeta).absolutePath());
+    QDir(carpeta).removeRecursively();
+    return !QFileInfo::exists(carpeta);
+}
+
+bool renombra(const QString &desde, const QString &hacia)
+{
+    db::cierraConexionesBajo(QDir(desde).absolutePath());
+    return QDir().rename(desde, hacia);
+}
+
+// The company folder, its year and its twelve months, built in the given
+// folder; existing folders and tables are kept.
+void construyeArbol(const QString &carpeta, const QString &ano, const AvisoEstado &avisa, const QDate &hoy)
+{
     if (!QFileInfo(carpeta).isDir()) {
         if (!QDir().mkpath(carpeta))
-            throw db::ErrorBaseDatos(QStringLiteral("No se pudo crear la carpeta ") + carpeta);
-        InicializaEmpresaCfg(Codigo, hoy.year(), hoy.month());
+            throw db::ErrorBaseDatos(QStringLiteral("No se pudo crear la carpeta ") + QDir::toNativeSeparators(carpeta));
+        PuntoControl("empresa: carpeta creada");
+        InicializaEmpresaCfgEn(carpeta + QStringLiteral("/Empresa.cfg"), hoy.year(), hoy.month());
+        PuntoControl("empresa: Empresa.cfg escrito");
     }
     CreaTablasEmpresa(carpeta);
+    PuntoControl("empresa: tablas de la empresa");
 
     const QString carpetaAno = carpeta + QStringLiteral("/Periodo") + ano;
     if (!QDir().mkpath(carpetaAno))
-        throw db::ErrorBaseDatos(QStringLiteral("No se pudo crear la carpeta ") + carpetaAno);
+        throw db::ErrorBaseDatos(QStringLiteral("No se pudo crear la carpeta ") + QDir::toNativeSeparators(carpetaAno));
     CreaTablasPeriodo(carpetaAno);
+    PuntoControl("empresa: tablas del año");
 
     for (int m = 1; m <= 12; ++m) {
         const QString carpetaMes = carpetaAno + QStringLiteral("/Mes") + dosDigitos(m);
         if (QFileInfo(carpetaMes).isDir())
             continue;
         if (!QDir().mkpath(carpetaMes))
-            throw db::ErrorBaseDatos(QStringLiteral("No se pudo crear la carpeta ") + carpetaMes);
+            throw db::ErrorBaseDatos(QStringLiteral("No se pudo crear la carpeta ") + QDir::toNativeSeparators(carpetaMes));
         CreaTablasMensuales(carpetaMes, avisa);
+        if (m == 1)
+            PuntoControl("empresa: primer mes");
     }
+    PuntoControl("empresa: árbol completo");
+}
 
+// `Periodo` from the active company's Empresa.cfg, and the month button.
+void fijaPeriodoDeEmpresaActiva(const QDate &hoy)
+{
     QString anoCfg, mesCfg;
     if (LeePeriodoEmpresa(estado::CodEmpresa, anoCfg, mesCfg)) {
         estado::Periodo = RPeriodo::de(anoCfg.toInt(), mesCfg.toInt());
@@ -209,19 +242,40 @@ void CreaEmpresa(const QString &Codigo, const QString &Ano, const QString &Mes, 
     } else {
         estado::Periodo = RPeriodo::de(hoy.year(), hoy.month());
     }
-
     if (VentanaPrincipal *v = ventanaPrincipal())
         v->MuestraMes(NombresMeses().value(estado::Periodo.MesNum - 1), ProgramaCfg().empresaPeriodoAno());
+}
+
+} // namespace
+
+void CreaEmpresa(const QString &Codigo, const QString &Ano, const QString &Mes, const AvisoEstado &aviso,
+                 const QDate &hoy)
+{
+    if (!EsCodigoEmpresa(Codigo))
+        throw db::ErrorBaseDatos(QStringLiteral("Código de empresa no válido: ") + Codigo);
+    Q_UNUSED(Mes);
+    const AvisoEstado avisa = aviso ? aviso : AvisoEstado(avisoPrincipal);
+    const QString ano = Ano.isEmpty() ? QString::number(hoy.year()) : Ano;
+    static const QRegularExpression anoValido(QStringLiteral("^(19|20)[0-9]{2}$|^2100$"));
+    if (!anoValido.match(ano).hasMatch())
+        throw db::ErrorBaseDatos(QStringLiteral("Año no válido: ") + ano);
+    construyeArbol(carpetaEmpresaDe(Codigo), ano, avisa, hoy);
+    fijaPeriodoDeEmpresaActiva(hoy);
 }
 
 std::optional<QString> AgregaEmpresa(FilaEmpresa Fila, const AvisoEstado &aviso, const QDate &hoy)
 {
     const QString codigoAnterior = estado::CodEmpresa;
+    const AvisoEstado avisa = aviso ? aviso : AvisoEstado(avisoPrincipal);
     QString codigo;
-    bool creandoCarpeta = false;
+    QString provisional;
     try {
-        // The row and the tree go together: the data folder stays locked for
-        // writing until both are done, and a failure undoes the row.
+        // The tree is built aside while the data folder is locked for
+        // writing; the row is committed once the tree is whole, and only then
+        // does the tree take its place. A kill at any moment leaves either
+        // nothing, or a committed row whose whole tree waits aside (the
+        // start-up puts it in place): never a row without its tree, nor a
+        // folder that blocks the next company.
         db::Transaccion transaccion(estado::CarpetaDatos);
         codigo = NuevoCodigoEmpresa();
         if (!EsCodigoEmpresa(codigo)) {
@@ -236,6 +290,11 @@ std::optional<QString> AgregaEmpresa(FilaEmpresa Fila, const AvisoEstado &aviso,
                              + QStringLiteral(", retírela antes de crear la empresa ") + codigo + QLatin1Char('.'));
             return std::nullopt;
         }
+        // An unfinished tree of an earlier attempt: nobody builds it now,
+        // the write lock is ours.
+        provisional = carpetaCreando(codigo);
+        if (!descarta(provisional) || !descarta(carpetaBorrando(codigo)))
+            throw db::ErrorBaseDatos(QStringLiteral("No se pudo retirar la carpeta ") + QDir::toNativeSeparators(provisional));
         Fila.Codigo = codigo;
         db::Consulta q(estado::CarpetaDatos);
         q.agrega(QStringLiteral("insert into empresas (Emp_Codigo, Emp_NumRut, Emp_Nombre, Emp_Direcc, Emp_Comuna, "
@@ -247,18 +306,64 @@ std::optional<QString> AgregaEmpresa(FilaEmpresa Fila, const AvisoEstado &aviso,
         ligaCampos(q, Fila);
         q.ejecuta();
 
-        creandoCarpeta = true;
-        estado::CodEmpresa = codigo;
-        CreaEmpresa(codigo, {}, {}, aviso, hoy);
+        construyeArbol(provisional, QString::number(hoy.year()), avisa, hoy);
         transaccion.confirma();
     } catch (const db::ErrorBaseDatos &e) {
-        if (creandoCarpeta)
-            BorraEmpresa(codigo);
+        if (!provisional.isEmpty())
+            descarta(provisional);
         estado::CodEmpresa = codigoAnterior;
         MensajeError(QStringLiteral("Empresa no grabada"), e.texto);
         return std::nullopt;
     }
+    PuntoControl("empresa: fila confirmada");
+
+    // Another workstation's start-up may have put the tree in place already.
+    if (!renombra(provisional, carpetaEmpresaDe(codigo)) && !QFileInfo(carpetaEmpresaDe(codigo)).isDir()) {
+        // The row goes again rather than stay without its tree.
+        QString causa;
+        try {
+            db::Consulta d(estado::CarpetaDatos, QStringLiteral("delete from empresas where emp_codigo = :v_codigo"));
+            d.param(QStringLiteral(":v_codigo"), codigo);
+            d.ejecuta();
+            descarta(provisional);
+        } catch (const db::ErrorBaseDatos &e) {
+            causa = e.texto;
+        }
+        estado::CodEmpresa = codigoAnterior;
+        MensajeError(QStringLiteral("Empresa no grabada"),
+                     QStringLiteral("No se pudo poner en su lugar la carpeta ")
+                         + QDir::toNativeSeparators(carpetaEmpresaDe(codigo))
+                         + (causa.isEmpty() ? QString() : QStringLiteral("\r") + causa));
+        return std::nullopt;
+    }
+    PuntoControl("empresa: carpeta en su lugar");
+    estado::CodEmpresa = codigo;
+    fijaPeriodoDeEmpresaActiva(hoy);
     return codigo;
+}
+
+void CompletaCambiosEmpresas()
+{
+    const QDir datos(estado::CarpetaDatos);
+    const QStringList pendientes = datos.entryList(
+        {QStringLiteral("Empresa[0-9][0-9][0-9]") + SufijoCreando, QStringLiteral("Empresa[0-9][0-9][0-9]") + SufijoBorrando},
+        QDir::Dirs | QDir::Hidden);
+    if (pendientes.isEmpty() || !db::existeTabla(estado::CarpetaDatos, TablaEmpresas))
+        return;
+    // The write lock of the data folder: a workstation creating or deleting
+    // a company right now holds it, and its folders are then left alone.
+    db::Transaccion bloqueo(estado::CarpetaDatos);
+    for (const QString &nombre : pendientes) {
+        const QString codigo = nombre.mid(7, 3);
+        const QString carpeta = datos.filePath(nombre);
+        const QString destino = carpetaEmpresaDe(codigo);
+        // A tree whose row was committed (creation), or whose row's deletion
+        // was undone (deletion), goes back into place; any other is removed.
+        if (LeeEmpresa(codigo).has_value() && !QFileInfo::exists(destino))
+            renombra(carpeta, destino);
+        else
+            descarta(carpeta);
+    }
 }
 
 bool ModificaEmpresa(const FilaEmpresa &Fila)
@@ -328,9 +433,13 @@ QString LogoEmpresa(const QString &Codigo)
 inicio::MenusDelMes ActivaEmpresa(const FilaEmpresa &Fila)
 {
     const QString codigo = Fila.Codigo.trimmed();
-    const ini::ArchivoIni cfg(archivoEmpresaCfg(codigo));
-    const QString ano = cfg.leeTexto(QStringLiteral("Periodo"), QStringLiteral("anual"), QStringLiteral("0"));
-    const QString mes = cfg.leeTexto(QStringLiteral("Periodo"), QStringLiteral("mensual"), QStringLiteral("0"));
+    if (!EsCodigoEmpresa(codigo))
+        throw db::ErrorBaseDatos(QStringLiteral("La tabla empresas tiene en Emp_Codigo un código de empresa no válido: \"")
+                                 + codigo + QStringLiteral("\""));
+    // Every value is read before any is changed: a failure leaves the
+    // company that was active as it was.
+    QString ano = QStringLiteral("0"), mes = QStringLiteral("0");
+    LeePeriodoEmpresa(codigo, ano, mes);
     estado::Periodo = RPeriodo::de(ano.toInt(), mes.toInt());
 
     ProgramaCfg programa;
@@ -382,23 +491,46 @@ bool BorraEmpresa(const QString &Codigo)
 
 bool EliminaEmpresa(const QString &Codigo, const QString &Columna, const QString &Direccion)
 {
+    Q_UNUSED(Columna);
+    Q_UNUSED(Direccion);
     if (Confirma(QStringLiteral("¿ Elimina esta Empresa"), QStringLiteral(" y todos sus Datos?")) != IdOk)
         return false;
     const QString codigo = Codigo.trimmed();
     if (!EsCodigoEmpresa(codigo))
         return false;
+    const QString carpeta = carpetaEmpresaDe(codigo);
+    const QString aparte = carpetaBorrando(codigo);
     try {
-        // The row goes first: a failure there leaves the company whole.
-        db::Consulta q(estado::CarpetaDatos, QStringLiteral("delete from empresas where emp_codigo = :v_codigo"));
-        q.param(QStringLiteral(":v_codigo"), codigo);
-        q.ejecuta();
-        if (!BorraEmpresa(codigo))
-            MensajeError(QStringLiteral("No se pudo borrar por completo la carpeta"),
-                         QDir::toNativeSeparators(carpetaEmpresaDe(codigo)));
-        const QList<FilaEmpresa> quedan = LeeEmpresas(Columna, Direccion);
         ProgramaCfg programa;
-        programa.fijaEmpresaCodigo(quedan.isEmpty() ? QString() : quedan.first().Codigo);
-        programa.fijaEmpresaNombre(quedan.isEmpty() ? QString() : quedan.first().Nombre);
+        const bool eraActiva = estado::CodEmpresa == codigo || programa.empresaCodigo().trimmed() == codigo;
+        if (!descarta(aparte))
+            throw db::ErrorBaseDatos(QStringLiteral("No se pudo retirar la carpeta ") + QDir::toNativeSeparators(aparte));
+        {
+            // The row goes and the tree moves aside in one step: a kill
+            // before the commit brings the row back and the start-up puts
+            // the tree back with it.
+            db::Transaccion transaccion(estado::CarpetaDatos);
+            db::Consulta q(estado::CarpetaDatos, QStringLiteral("delete from empresas where emp_codigo = :v_codigo"));
+            q.param(QStringLiteral(":v_codigo"), codigo);
+            q.ejecuta();
+            PuntoControl("borrado: fila borrada");
+            if (QFileInfo::exists(carpeta) && !renombra(carpeta, aparte))
+                throw db::ErrorBaseDatos(QStringLiteral("No se pudo retirar la carpeta ") + QDir::toNativeSeparators(carpeta)
+                                         + QStringLiteral(" (¿está en uso por otro programa?)"));
+            PuntoControl("borrado: carpeta aparte");
+            transaccion.confirma();
+        }
+        PuntoControl("borrado: fila confirmada");
+        // Deleting another company leaves the active one as it is; deleting
+        // the active one leaves none active (the start asks for one).
+        if (eraActiva) {
+            estado::CodEmpresa.clear();
+            estado::Empresa = DatosEmpresaActiva();
+            programa.fijaEmpresaCodigo(QString());
+            programa.fijaEmpresaNombre(QString());
+        }
+        if (!descarta(aparte))
+            MensajeError(QStringLiteral("No se pudo borrar por completo la carpeta"), QDir::toNativeSeparators(aparte));
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(e.texto);
         return false;

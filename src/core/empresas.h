@@ -74,8 +74,10 @@ void CreaEmpresa(const QString &Codigo, const QString &Ano = {}, const QString &
                  const AvisoEstado &aviso = {}, const QDate &hoy = QDate::currentDate());
 
 // Inserts a new company under `NuevoCodigoEmpresa` and creates its tree, all
-// or nothing: a company whose folder already exists is refused, and a failure
-// removes the row and what was created. On success `CodEmpresa` is the new
+// or nothing, even when the program is killed half-way: the tree is built in
+// a folder of its own beside the data, the row committed, and the tree then
+// renamed into place. A company whose folder already exists is refused, and
+// a failure removes the row and what was created. On success `CodEmpresa` is the new
 // code and the code is returned; on failure the message was shown.
 std::optional<QString> AgregaEmpresa(FilaEmpresa Fila, const AvisoEstado &aviso = {},
                                      const QDate &hoy = QDate::currentDate());
@@ -100,11 +102,20 @@ void DesactivaEmpresa();
 
 // Removes a company's whole folder tree; false when something stayed.
 bool BorraEmpresa(const QString &Codigo);
-// Deletes the company's row and its tree; Programa.cfg [Empresa] then names
-// the first remaining company in the given list order (empty when none is
-// left). False, after the message, on failure.
+// Deletes the company's row and its tree: the row's deletion and the move of
+// the tree aside are committed together, then the tree is removed. Deleting
+// a company that is not the active one leaves the active one and
+// Programa.cfg as they are; deleting the active one leaves none active
+// (Programa.cfg [Empresa] emptied). The order arguments are those of the
+// list and no longer choose a company. False, after the message, on failure.
 bool EliminaEmpresa(const QString &Codigo, const QString &Columna = QStringLiteral("EMP_CODIGO"),
                     const QString &Direccion = QStringLiteral("ASC"));
+
+// At start-up: completes or undoes what a creation or deletion that was cut
+// short left beside the data (a tree whose row is there goes into place, any
+// other leftover is removed). Does nothing while another workstation holds
+// the data folder's write lock. Raises db::ErrorBaseDatos.
+void CompletaCambiosEmpresas();
 
 // Registers this workstation in REGUSERS.REG as working in the active company
 // and returns every registered workstation.

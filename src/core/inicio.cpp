@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace inicio {
 
@@ -66,27 +67,83 @@ QDate AseguraFechaInstalacion(const QDate &hoy)
     return estado::FechaInstalacion;
 }
 
+namespace {
+
+// The active company's copies, from its row of `empresas`; false when the
+// row is missing.
+bool copiaFilaEmpresa(const QString &codigo)
+{
+    if (!db::existeTabla(estado::CarpetaDatos, QStringLiteral("empresas")))
+        return false;
+    db::Consulta q(estado::CarpetaDatos, QStringLiteral("select * from empresas where trim(emp_codigo) = :v_codigo"));
+    q.param(QStringLiteral("v_codigo"), codigo);
+    q.abre();
+    if (q.eof())
+        return false;
+    DatosEmpresaActiva &e = estado::Empresa;
+    e = DatosEmpresaActiva();
+    e.RutEmpresa = q.texto(QStringLiteral("EMP_NUMRUT"));
+    e.NombreEmpresa = q.texto(QStringLiteral("EMP_NOMBRE"));
+    e.Direccion = q.texto(QStringLiteral("EMP_DIRECC"));
+    e.Ciudad = q.texto(QStringLiteral("EMP_CIUDAD"));
+    e.Comuna = q.texto(QStringLiteral("EMP_COMUNA"));
+    e.Region = q.texto(QStringLiteral("EMP_REGION"));
+    e.Telefono = q.texto(QStringLiteral("EMP_NUMTEL"));
+    e.Actividad = q.texto(QStringLiteral("EMP_ACTIVI"));
+    e.CodActividad = q.texto(QStringLiteral("EMP_ACTECO"));
+    e.RepLegal = q.texto(QStringLiteral("EMP_NOMREP"));
+    e.RutRepLegal = q.texto(QStringLiteral("EMP_RUTREP"));
+    e.Fax = q.texto(QStringLiteral("EMP_NUMFAX"));
+    e.Email = q.texto(QStringLiteral("EMP_EMAIL"));
+    return true;
+}
+
+} // namespace
+
 EmpresaCargada CargaEmpresaActiva(const QDate &hoy)
 {
     EmpresaCargada r;
     ini::ArchivoIni cfg = programaCfg();
-    estado::CodEmpresa = cfg.leeTexto(QStringLiteral("Empresa"), QStringLiteral("Codigo")).trimmed();
+    const ini::ContenidoIni programa = cfg.lee();
+    const QString codigo = programa.valor(QStringLiteral("Empresa"), QStringLiteral("Codigo"), {}).trimmed();
+
+    // Code, copies and period change together: either all of one company,
+    // or no company at all.
+    estado::CodEmpresa.clear();
+    estado::Empresa = DatosEmpresaActiva();
+    estado::Periodo = RPeriodo::de(hoy.year(), hoy.month());
+    r.titulo = TituloPrograma + QStringLiteral(" Versión : ") + VersionPrevired + QStringLiteral("  - [  ]");
+    r.nombreMes = NombresMeses().value(estado::Periodo.MesNum - 1);
+    r.anoBoton = estado::Periodo.Ano;
+    if (codigo.isEmpty())
+        return r;
+    static const QRegularExpression tresDigitos(QStringLiteral("^[0-9]{3}$"));
+    if (!tresDigitos.match(codigo).hasMatch())
+        throw db::ErrorBaseDatos(QStringLiteral("El archivo ") + QDir::toNativeSeparators(cfg.ruta())
+                                 + QStringLiteral(" tiene en [Empresa] Codigo un código de empresa no válido: \"") + codigo
+                                 + QStringLiteral("\". No hay empresa activa."));
+    // A company deleted (by another workstation, or by a run cut short)
+    // leaves none active: the start asks for one.
+    if (!copiaFilaEmpresa(codigo))
+        return r;
 
     QString ano, mes;
-    if (!estado::CodEmpresa.isEmpty() && LeePeriodoEmpresa(estado::CodEmpresa, ano, mes)) {
-        estado::Periodo = RPeriodo::de(ano.toInt(), mes.toInt());
-        r.periodoDeArchivo = true;
-    } else {
-        estado::Periodo = RPeriodo::de(hoy.year(), hoy.month());
+    try {
+        r.periodoDeArchivo = LeePeriodoEmpresa(codigo, ano, mes);
+    } catch (const db::ErrorBaseDatos &) {
+        estado::Empresa = DatosEmpresaActiva();
+        throw;
     }
+    if (r.periodoDeArchivo)
+        estado::Periodo = RPeriodo::de(ano.toInt(), mes.toInt());
+    estado::CodEmpresa = codigo;
     r.titulo = TituloPrograma + QStringLiteral(" Versión : ") + VersionPrevired + QStringLiteral("  - [ ")
-             + cfg.leeTexto(QStringLiteral("Empresa"), QStringLiteral("Nombre")) + QStringLiteral(" ]");
+             + estado::Empresa.NombreEmpresa + QStringLiteral(" ]");
     r.nombreMes = NombresMeses().value(estado::Periodo.MesNum - 1);
-    r.anoBoton = cfg.leeTexto(QStringLiteral("Empresa"), QStringLiteral("PeriodoAno"), estado::Periodo.Ano);
+    r.anoBoton = programa.valor(QStringLiteral("Empresa"), QStringLiteral("PeriodoAno"), estado::Periodo.Ano);
     if (r.periodoDeArchivo) {
-        QDir().mkpath(CarpetaEmpresa());
-        QDir().mkpath(CarpetaPeriodo());
         CreaTablasEmpresa(CarpetaEmpresa());
+        QDir().mkpath(CarpetaPeriodo());
         CreaTablasPeriodo(CarpetaPeriodo());
     }
     return r;
@@ -94,28 +151,8 @@ EmpresaCargada CargaEmpresaActiva(const QDate &hoy)
 
 void CopiaDatosEmpresaActiva()
 {
-    if (!db::existeTabla(estado::CarpetaDatos, QStringLiteral("empresas")))
-        return;
-    db::Consulta q(estado::CarpetaDatos, QStringLiteral("select * from empresas order by emp_codigo"));
-    for (q.abre(); !q.eof(); q.siguiente()) {
-        if (q.texto(QStringLiteral("EMP_CODIGO")).trimmed().compare(estado::CodEmpresa, Qt::CaseInsensitive) != 0)
-            continue;
-        DatosEmpresaActiva &e = estado::Empresa;
-        e.RutEmpresa = q.texto(QStringLiteral("EMP_NUMRUT"));
-        e.NombreEmpresa = q.texto(QStringLiteral("EMP_NOMBRE"));
-        e.Direccion = q.texto(QStringLiteral("EMP_DIRECC"));
-        e.Ciudad = q.texto(QStringLiteral("EMP_CIUDAD"));
-        e.Comuna = q.texto(QStringLiteral("EMP_COMUNA"));
-        e.Region = q.texto(QStringLiteral("EMP_REGION"));
-        e.Telefono = q.texto(QStringLiteral("EMP_NUMTEL"));
-        e.Actividad = q.texto(QStringLiteral("EMP_ACTIVI"));
-        e.CodActividad = q.texto(QStringLiteral("EMP_ACTECO"));
-        e.RepLegal = q.texto(QStringLiteral("EMP_NOMREP"));
-        e.RutRepLegal = q.texto(QStringLiteral("EMP_RUTREP"));
-        e.Fax = q.texto(QStringLiteral("EMP_NUMFAX"));
-        e.Email = q.texto(QStringLiteral("EMP_EMAIL"));
-        return;
-    }
+    if (!estado::CodEmpresa.isEmpty())
+        copiaFilaEmpresa(estado::CodEmpresa);
 }
 
 QString TextoMes(const QString &NombreMes, const QString &Ano, bool cerrado)

@@ -29,9 +29,14 @@ struct EmpresaCargada {
     QString anoBoton;     // year shown on the month button
 };
 
-// Sets `CodEmpresa` and `Periodo` from the configuration files (the current
-// calendar month when the company has no Empresa.cfg) and, for a company with
-// a stored period, creates its missing company and year tables.
+// Loads the active company named by Programa.cfg [Empresa] Codigo, all its
+// values together: `CodEmpresa`, the copies of its row of `empresas` (RUT,
+// name ...), the caption and `Periodo` from its Empresa.cfg (the current
+// calendar month when it has none); for a company with a stored period,
+// creates its missing company and year tables. A code without its row
+// leaves no company active; a code that is not three digits, or a stored
+// period out of range, leaves none active and raises db::ErrorBaseDatos
+// naming the file and key.
 EmpresaCargada CargaEmpresaActiva(const QDate &hoy = QDate::currentDate());
 
 // Copies the active company's row of `empresas` into the shared company values.

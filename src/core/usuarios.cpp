@@ -6,6 +6,8 @@
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <sodium.h>
 #include <stdexcept>
 
@@ -72,6 +74,13 @@ void AseguraTablas()
     db::creaTabla(carpeta(), kVevf,
                   {{"usuario", "Char(30)"}, {"numero", "Integer"}, {"fecha_inicio", "Char(12)"},
                    {"hora_inicio", "char(12)"}, {"hora_termino", "Char(12)"}});
+    // Two workstations saving the same new name at once: the second insert
+    // fails instead of leaving two users of one name. A table that already
+    // holds a repeated name keeps working without the index.
+    try {
+        db::Consulta(carpeta(), QStringLiteral("create unique index if not exists users_nombre on users (nombre)")).ejecuta();
+    } catch (const db::ErrorBaseDatos &) {
+    }
 }
 
 QList<Usuario> ListaUsuarios()
@@ -88,6 +97,42 @@ QList<Usuario> ListaUsuarios()
 bool HayUsuarios()
 {
     return db::existeTabla(carpeta(), kUsers) && cuenta(QStringLiteral("select count(*) as n from users")) > 0;
+}
+
+bool LoginRequerido()
+{
+    const QDir datos(carpeta());
+    const QFileInfo base(db::archivoBase(carpeta()));
+    const bool hayEmpresas = !datos.entryList({QStringLiteral("Empresa[0-9][0-9][0-9]")}, QDir::Dirs).isEmpty();
+    const auto falla = [&](const QString &causa) {
+        throw db::ErrorBaseDatos(QStringLiteral("No se puede leer la tabla de usuarios de ")
+                                 + QDir::toNativeSeparators(base.absoluteFilePath()) + QStringLiteral(": ") + causa
+                                 + QStringLiteral(".\rEl sistema no puede comenzar sin verificar el acceso."));
+    };
+    if (!base.exists() || base.size() == 0) {
+        if (hayEmpresas)
+            falla(base.exists() ? QStringLiteral("el archivo está vacío y existen empresas")
+                                : QStringLiteral("el archivo no existe y existen empresas"));
+        return false;
+    }
+    if (!base.isFile() || !base.isReadable())
+        falla(QStringLiteral("no hay permiso para leerlo"));
+    try {
+        if (!db::existeTabla(carpeta(), kUsers)) {
+            if (hayEmpresas)
+                falla(QStringLiteral("la tabla no existe y existen empresas"));
+            return false;
+        }
+        // Every row is read, so a damaged page of the table is found here.
+        db::Consulta q(carpeta(), QStringLiteral("select nombre, clave, nivel from users"));
+        int filas = 0;
+        for (q.abre(); !q.eof(); q.siguiente())
+            ++filas;
+        return filas > 0;
+    } catch (const db::ErrorBaseDatos &e) {
+        falla(e.texto);
+    }
+    return true;
 }
 
 std::optional<Usuario> BuscaUsuario(const QString &nombre)
@@ -128,6 +173,12 @@ ResultadoGrabar GrabaUsuario(const QString &Seleccionado, const QString &Nombre,
     if (nombre.isEmpty())
         return ResultadoGrabar::FaltaInformacion;
 
+    // Hashing is slow on purpose; do it before the transaction holds the file.
+    const QString hash = clave.isEmpty() ? QString() : HashClave(clave);
+
+    // The checks and the write in one transaction: another workstation
+    // cannot slip the same name in between.
+    db::Transaccion t(carpeta());
     const bool existeAnterior = !anterior.isEmpty() && BuscaUsuario(anterior).has_value();
     if (!existeAnterior && clave.isEmpty())
         return ResultadoGrabar::FaltaInformacion;
@@ -139,11 +190,8 @@ ResultadoGrabar GrabaUsuario(const QString &Seleccionado, const QString &Nombre,
                   {{QStringLiteral("v_nivel"), NivelAdministrador}}) < 2)
         return ResultadoGrabar::UltimoAdministrador;
 
-    // Hashing is slow on purpose; do it before the transaction holds the file.
-    const QString hash = clave.isEmpty() ? QString() : HashClave(clave);
     const int nivel = (Administrador || !HayUsuarios()) ? NivelAdministrador : NivelUsuario;
 
-    db::Transaccion t(carpeta());
     if (existeAnterior) {
         db::Consulta q(carpeta());
         q.sql(QStringLiteral("update users set nombre = :v_nombre, nivel = :v_nivel"));

@@ -41,6 +41,12 @@ struct Usuario {
 
 QList<Usuario> ListaUsuarios();   // ordered by name
 bool HayUsuarios();
+// Whether the program must ask for a login: `users` read whole and found
+// with rows. Only a readable, empty table (or a fresh data folder with no
+// company yet) means no login. A database that cannot be read (damaged,
+// locked, unreadable, a zero-byte file while company folders exist) raises
+// db::ErrorBaseDatos: the program must then not start with every right.
+bool LoginRequerido();
 std::optional<Usuario> BuscaUsuario(const QString &nombre);
 QStringList PermisosDeUsuario(const QString &nombre);
 

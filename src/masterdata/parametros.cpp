@@ -4,6 +4,7 @@
 #include "core/carpetas.h"
 #include "core/configuracion.h"
 #include "core/mensajes.h"
+#include "core/puntos_control.h"
 #include "core/schema.h"
 #include "core/textos.h"
 #include "platform/db/consulta.h"
@@ -365,72 +366,11 @@ Fila filaDeValores(const ValoresParametros &v, const ListasPreviRed &listas, con
 
 } // namespace
 
-void GuardaParametros(const QString &carpeta, const ValoresParametros &v, const ListasPreviRed &listas,
-                      const QDate &hoy)
-{
-    // Every conversion happens before anything is written.
-    const Fila fila = filaDeValores(v, listas, hoy);
-    const double segDesempleo = NumeroDeTexto(v.segDesempleo);
-    const double empleador = NumeroDeTexto(v.aporteEmpleador);
-    const double indefinido = NumeroDeTexto(v.aporteIndefinido);
+namespace {
 
-    if (!QDir().mkpath(carpeta))
-        throw db::ErrorBaseDatos(QStringLiteral("No se pudo crear la carpeta %1").arg(QDir::toNativeSeparators(carpeta)));
-    if (!db::existeTabla(carpeta, QStringLiteral("fijos")))
-        CreaTablaFijos(carpeta);
-
-    {
-        db::Transaccion tr(carpeta);
-        db::Consulta q(carpeta);
-        const bool hayFila = abreFila(q, carpeta);
-        const QVariant rowid = hayFila ? q.campo(QStringLiteral("fila_fijos")) : QVariant();
-        q.cierra();
-
-        db::Consulta w(carpeta);
-        QStringList columnas;
-        for (const auto &c : fila)
-            columnas << c.first;
-        if (hayFila) {
-            QStringList asignaciones;
-            for (int i = 0; i < columnas.size(); ++i)
-                asignaciones << columnas.at(i) + QStringLiteral(" = :p%1").arg(i);
-            w.sql(QStringLiteral("update fijos set ") + asignaciones.join(QStringLiteral(", "))
-                  + QStringLiteral(" where rowid = :fila"));
-            w.param(QStringLiteral("fila"), rowid);
-        } else {
-            db::Consulta(carpeta, QStringLiteral("Delete from FIJOS")).ejecuta();
-            QStringList marcas;
-            for (int i = 0; i < columnas.size(); ++i)
-                marcas << QStringLiteral(":p%1").arg(i);
-            w.sql(QStringLiteral("insert into fijos (") + columnas.join(QStringLiteral(", "))
-                  + QStringLiteral(") values (") + marcas.join(QStringLiteral(", ")) + QStringLiteral(")"));
-        }
-        for (int i = 0; i < fila.size(); ++i)
-            w.param(QStringLiteral("p%1").arg(i), fila.at(i).second);
-        w.ejecuta();
-
-        // A worker's rate of 0 means nobody of the month is insured.
-        if (segDesempleo <= 0 && db::existeTabla(carpeta, QStringLiteral("personal"))) {
-            db::Consulta p(carpeta);
-            p.agrega(QStringLiteral("Update PERSONAL Set TIENE_SEGURO=:cTiene,CONTRATO_FIJO=:cFijo,"));
-            p.agrega(QStringLiteral("APORTE_SEG_DESEMPLEO=:nAporte"));
-            p.param(QStringLiteral("cTiene"), QStringLiteral("N"));
-            p.param(QStringLiteral("cFijo"), QStringLiteral("N"));
-            p.param(QStringLiteral("nAporte"), 0);
-            p.ejecuta();
-        }
-        tr.confirma();
-    }
-
-    ProgramaEmpresaCfg empresa(carpetaEmpresaDe(estado::CodEmpresa));
-    empresa.fijaSistemaAporteSeguroEmpleador(empleador);
-    empresa.fijaSistemaAporteSeguroIndefinido(indefinido);
-    empresa.fijaSistemaTotalesSubSeccion3(v.totalesSubSeccion3);
-    empresa.fijaGeneralesEspLineas1(v.espLineas1);
-    ProgramaCfg().fijaGeneralesEspLineas1(v.espLineas1);
-}
-
-void AplicaGratificacionPersonal(const QString &carpeta, const ValoresParametros &v)
+// The gratificación option of the month handed to every employee, on the
+// caller's transaction.
+void aplicaGratificacion(const QString &carpeta, const ValoresParametros &v)
 {
     if (!QDir(carpeta).exists() || !db::existeTabla(carpeta, QStringLiteral("personal")))
         return;
@@ -453,22 +393,145 @@ void AplicaGratificacionPersonal(const QString &carpeta, const ValoresParametros
     p.ejecuta();
 }
 
+// Writes one file of the save after the commit and notes how it went.
+void escribeArchivo(ArchivosGrabados &r, const QString &ruta, const char *paso, const std::function<void()> &escribe)
+{
+    try {
+        escribe();
+        r.grabados << QDir::toNativeSeparators(ruta);
+        PuntoControl(paso);
+    } catch (const db::ErrorBaseDatos &e) {
+        r.noGrabados << QDir::toNativeSeparators(ruta) + QStringLiteral(" (") + e.texto + QLatin1Char(')');
+    }
+}
+
+} // namespace
+
+QString ArchivosGrabados::mensaje() const
+{
+    if (noGrabados.isEmpty())
+        return {};
+    QString m = QStringLiteral("Los parámetros del mes y los datos del personal quedaron grabados.\r\rNo se pudo grabar:\r")
+              + noGrabados.join(QLatin1Char('\r'));
+    if (!grabados.isEmpty())
+        m += QStringLiteral("\r\rSí se grabó:\r") + grabados.join(QLatin1Char('\r'));
+    m += QStringLiteral("\r\rVuelva a aceptar la tabla de parámetros para grabar lo que falta.");
+    return m;
+}
+
+ArchivosGrabados GuardaParametros(const QString &carpeta, const ValoresParametros &v, const ListasPreviRed &listas,
+                                  const QDate &hoy, const OpcionesGuardado &opciones)
+{
+    // Every conversion happens before anything is written.
+    const Fila fila = filaDeValores(v, listas, hoy);
+    const double segDesempleo = NumeroDeTexto(v.segDesempleo);
+    const double empleador = NumeroDeTexto(v.aporteEmpleador);
+    const double indefinido = NumeroDeTexto(v.aporteIndefinido);
+    const double porcentajeZona = v.acogeZona ? NumeroDeTexto(v.porcentajeZona) : 0.0;
+    const int sueldoZona = v.acogeZona ? static_cast<int>(NumeroDeTexto(v.sueldoZona)) : 0;
+    const int diasFestivos = v.semanaCorrida ? static_cast<int>(NumeroDeTexto(v.diasFestivos)) : 0;
+    if (opciones.conGratificacion && v.gratificacion == OpcionGratificacion::Fija)
+        NumeroDeTexto(v.porTope);
+
+    if (!QDir().mkpath(carpeta))
+        throw db::ErrorBaseDatos(QStringLiteral("No se pudo crear la carpeta ") + QDir::toNativeSeparators(carpeta));
+
+    {
+        // The row, the insurance reset and the employees' gratificación:
+        // all or nothing.
+        db::Transaccion tr(carpeta);
+        if (!db::existeTabla(carpeta, QStringLiteral("fijos")))
+            CreaTablaFijos(carpeta);
+        db::Consulta q(carpeta);
+        const bool hayFila = abreFila(q, carpeta);
+        const QVariant rowid = hayFila ? q.campo(QStringLiteral("fila_fijos")) : QVariant();
+        q.cierra();
+
+        db::Consulta w(carpeta);
+        QStringList columnas;
+        for (const auto &c : fila)
+            columnas << c.first;
+        if (hayFila) {
+            QStringList asignaciones;
+            for (int i = 0; i < columnas.size(); ++i)
+                asignaciones << columnas.at(i) + QStringLiteral(" = :p") + QString::number(i);
+            w.sql(QStringLiteral("update fijos set ") + asignaciones.join(QStringLiteral(", "))
+                  + QStringLiteral(" where rowid = :fila"));
+            w.param(QStringLiteral("fila"), rowid);
+        } else {
+            db::Consulta(carpeta, QStringLiteral("Delete from FIJOS")).ejecuta();
+            QStringList marcas;
+            for (int i = 0; i < columnas.size(); ++i)
+                marcas << QStringLiteral(":p") + QString::number(i);
+            w.sql(QStringLiteral("insert into fijos (") + columnas.join(QStringLiteral(", "))
+                  + QStringLiteral(") values (") + marcas.join(QStringLiteral(", ")) + QStringLiteral(")"));
+        }
+        for (int i = 0; i < fila.size(); ++i)
+            w.param(QStringLiteral("p") + QString::number(i), fila.at(i).second);
+        w.ejecuta();
+        PuntoControl("parametros: fila escrita");
+
+        // A worker's rate of 0 means nobody of the month is insured.
+        if (segDesempleo <= 0 && db::existeTabla(carpeta, QStringLiteral("personal"))) {
+            db::Consulta p(carpeta);
+            p.agrega(QStringLiteral("Update PERSONAL Set TIENE_SEGURO=:cTiene,CONTRATO_FIJO=:cFijo,"));
+            p.agrega(QStringLiteral("APORTE_SEG_DESEMPLEO=:nAporte"));
+            p.param(QStringLiteral("cTiene"), QStringLiteral("N"));
+            p.param(QStringLiteral("cFijo"), QStringLiteral("N"));
+            p.param(QStringLiteral("nAporte"), 0);
+            p.ejecuta();
+        }
+        if (opciones.conGratificacion)
+            aplicaGratificacion(carpeta, v);
+        PuntoControl("parametros: personal escrito");
+        tr.confirma();
+    }
+    PuntoControl("parametros: confirmado");
+
+    // The settings files follow the committed row, each replaced whole; one
+    // that cannot be written is reported, the row stays saved.
+    ArchivosGrabados r;
+    ProgramaEmpresaCfg empresa(carpetaEmpresaDe(estado::CodEmpresa));
+    escribeArchivo(r, empresa.ruta(), "parametros: Programa.cfg de la empresa",
+                   [&] { empresa.fijaParametrosEmpresa(empleador, indefinido, v.totalesSubSeccion3, v.espLineas1); });
+    ProgramaCfg programa;
+    escribeArchivo(r, programa.ruta(), "parametros: Programa.cfg",
+                   [&] { programa.fijaGeneralesEspLineas1(v.espLineas1); });
+    if (opciones.conArchivosDelMes) {
+        ZonaCfg zona(carpeta);
+        escribeArchivo(r, zona.ruta(), "parametros: zona.cfg",
+                       [&] { zona.fijaZona(v.acogeZona, porcentajeZona, sueldoZona); });
+        SemanaCfg semana(carpeta);
+        escribeArchivo(r, semana.ruta(), "parametros: Semana.cfg", [&] {
+            if (v.semanaCorrida)
+                semana.fijaSCorrida(diasFestivos);
+            else if (semana.existe() && !QFile::remove(semana.ruta()))
+                throw db::ErrorBaseDatos(QStringLiteral("no se pudo borrar"));
+        });
+        EmpresaCfg cfgEmpresa(carpetaEmpresaDe(estado::CodEmpresa));
+        escribeArchivo(r, cfgEmpresa.ruta(), "parametros: Empresa.cfg",
+                       [&] { cfgEmpresa.fijaSistemaPrimeraEjecucion(false); });
+    }
+    return r;
+}
+
+void AplicaGratificacionPersonal(const QString &carpeta, const ValoresParametros &v)
+{
+    db::Transaccion tr(carpeta);
+    aplicaGratificacion(carpeta, v);
+    tr.confirma();
+}
+
 void GuardaZonaYSemana(const QString &carpeta, const ValoresParametros &v)
 {
     const double porcentaje = v.acogeZona ? NumeroDeTexto(v.porcentajeZona) : 0.0;
     const int sueldo = v.acogeZona ? static_cast<int>(NumeroDeTexto(v.sueldoZona)) : 0;
-    ZonaCfg zona(carpeta);
-    zona.fijaZonaAcoge(v.acogeZona);
-    zona.fijaZonaPorcentaje(porcentaje);
-    zona.fijaZonaSueldo(sueldo);
-
+    ZonaCfg(carpeta).fijaZona(v.acogeZona, porcentaje, sueldo);
     SemanaCfg semana(carpeta);
-    if (v.semanaCorrida) {
-        semana.fijaSCorridaAcoge(true);
-        semana.fijaSCorridaDias(static_cast<int>(NumeroDeTexto(v.diasFestivos)));
-    } else if (semana.existe()) {
+    if (v.semanaCorrida)
+        semana.fijaSCorrida(static_cast<int>(NumeroDeTexto(v.diasFestivos)));
+    else if (semana.existe())
         QFile::remove(semana.ruta());
-    }
 }
 
 // ------------------------------------------------------------ accept
@@ -574,9 +637,8 @@ ResultadoAceptar AceptaParametros(ValoresParametros &v, const ListasPreviRed &li
         return falla(m, -1, QString());
     }
     const QString carpeta = CarpetaParametros(hoy);
-    GuardaParametros(carpeta, v, listas, hoy);
-    if (!estado::ParametrosEmpresaNueva)
-        AplicaGratificacionPersonal(carpeta, v);
+    const ArchivosGrabados archivos =
+        GuardaParametros(carpeta, v, listas, hoy, OpcionesGuardado{!estado::ParametrosEmpresaNueva, true});
 
     {
         db::Consulta q(carpeta);
@@ -594,8 +656,10 @@ ResultadoAceptar AceptaParametros(ValoresParametros &v, const ListasPreviRed &li
     if (avisoMenus())
         avisoMenus()(r.menus);
 
-    GuardaZonaYSemana(carpeta, v);
-    EmpresaCfg(carpetaEmpresaDe(estado::CodEmpresa)).fijaSistemaPrimeraEjecucion(false);
+    // The row is saved: a settings file that could not follow is reported
+    // by name, never as a failure of the save.
+    if (!archivos.completo())
+        MensajeConTitulo(TituloAtencion, archivos.mensaje(), TipoMensaje::Aviso);
     r.aceptado = true;
     return r;
 }

@@ -649,12 +649,13 @@ DescuentosPago CalculaDescuentos(const DatosMes &datos, const Empleado &e, const
         const int tCuotas = c.DET_CUOTA.mid(3, 2).toInt(&okT);
         if (!okN || !okT)
             throw ErrorCalculoPago(QStringLiteral("La cuota \"%1\" del préstamo %2 del trabajador %3 no es válida.")
-                                       .arg(c.DET_CUOTA).arg(c.DET_NUMERO).arg(e.Identificacion()));
+                                       .arg(c.DET_CUOTA, QString::number(c.DET_NUMERO), e.Identificacion()));
         const double monto = static_cast<double>(static_cast<long long>(c.DET_MONTO));
         d.Prestamos += monto;
         agrega(lineas, TipoLinea::CuotaPrestamo,
                QStringLiteral("PRESTAMO %1 CUOTA Nro%2 / %3")
-                   .arg(datos.NombrePrestamo(e.PER_NUMRUT, c.DET_NUMERO)).arg(nCuota).arg(tCuotas),
+                   .arg(datos.NombrePrestamo(e.PER_NUMRUT, c.DET_NUMERO), QString::number(nCuota),
+                        QString::number(tCuotas)),
                monto);
     }
 

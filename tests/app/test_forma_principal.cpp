@@ -104,6 +104,8 @@ private slots:
     void ayudaResponde_data();
     void ayudaResponde();
     void quitarTextoEscribeLaClave();
+    void arranqueConProgramaCfgIlegible_data();
+    void arranqueConProgramaCfgIlegible();
 };
 
 void TestFormaPrincipal::initTestCase()
@@ -420,6 +422,66 @@ void TestFormaPrincipal::quitarTextoEscribeLaClave()
     chk->setChecked(false);
     QCOMPARE(ini::ArchivoIni(e.carpeta() + "Programa.cfg").leeTexto("Sistema", "InitMsg"), QString("0"));
     QVERIFY(!w.findChild<QFrame *>("PnlGuia")->isHidden());
+}
+
+void TestFormaPrincipal::arranqueConProgramaCfgIlegible_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("archivo");
+    QTest::addColumn<QString>("causa");
+    QTest::newRow("Programa.cfg una carpeta") << "carpeta" << "Programa.cfg" << "es una carpeta";
+    QTest::newRow("Programa.cfg bloqueado por otro equipo") << "bloqueado" << "Programa.cfg" << "REMU-02";
+    QTest::newRow("Programa.cfg de solo lectura") << "lectura" << "Programa.cfg" << "";
+    // Tables created over it would open the program without a login.
+    QTest::newRow("base de cero bytes con empresas") << "base" << "tablas.sqlite" << "tabla de usuarios";
+}
+
+void TestFormaPrincipal::arranqueConProgramaCfgIlegible()
+{
+    QFETCH(QString, caso);
+    QFETCH(QString, archivo);
+    QFETCH(QString, causa);
+    EntornoPrueba e;
+    estado::AccesoPermitido = true;
+    const QString ruta = e.carpeta() + "Programa.cfg";
+    const int espera = ini::EsperaCerrojoMs;
+    if (caso == "carpeta") {
+        QVERIFY(QDir().mkpath(ruta));
+    } else if (caso == "bloqueado") {
+        // A lock of another workstation, newer than the stale time.
+        ini::EsperaCerrojoMs = 100;
+        QFile lock(ruta + ".lock");
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write("4242\nnomarix\nREMU-02\n");
+    } else if (caso == "base") {
+        e.subcarpeta("Empresa001");
+        QFile f(e.carpeta() + "tablas.sqlite");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    } else {
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Empresa]\r\n");
+        f.close();
+        QFile::setPermissions(ruta, QFileDevice::ReadOwner);
+        QFile::setPermissions(e.carpeta(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        if (QFileInfo(e.carpeta()).isWritable()) {
+            QFile::setPermissions(e.carpeta(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            QSKIP("running with rights that write any folder");
+        }
+    }
+    {
+        // No exception leaves the window: the message names the file and the cause.
+        TFormaPrincipal w;
+        QVERIFY(!estado::AccesoPermitido);
+    }
+    if (caso == "base")
+        QCOMPARE(QFileInfo(e.carpeta() + "tablas.sqlite").size(), 0);
+    ini::EsperaCerrojoMs = espera;
+    QFile::setPermissions(e.carpeta(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QCOMPARE(e.mensajes().mostrados.size(), 1);
+    const QString m = e.mensajes().ultimo();
+    QVERIFY2(m.contains(archivo) && m.contains(causa), qPrintable(m));
+    QVERIFY(!QFileInfo::exists(ruta + ".lock") || caso == "bloqueado");
 }
 
 QTEST_MAIN(TestFormaPrincipal)

@@ -86,8 +86,10 @@ private slots:
     void activaEmpresa();
     void desactivaEmpresa();
     void eliminaEmpresaBorraTodoElArbol();
-    void eliminaEligeEmpresaRestante_data();
-    void eliminaEligeEmpresaRestante();
+    void activaCodigoNoValido_data();
+    void activaCodigoNoValido();
+    void eliminaConservaEmpresaActiva_data();
+    void eliminaConservaEmpresaActiva();
     void eliminaCanceladaNoBorra();
     void empresaEnUso_data();
     void empresaEnUso();
@@ -390,36 +392,76 @@ void TestEmpresas::eliminaEmpresaBorraTodoElArbol()
     QVERIFY(!QFileInfo::exists(carpeta + "/Fotos"));
 }
 
-void TestEmpresas::eliminaEligeEmpresaRestante_data()
+void TestEmpresas::activaCodigoNoValido_data()
 {
-    QTest::addColumn<QStringList>("nombres");
-    QTest::addColumn<QString>("borrada");
-    QTest::addColumn<QString>("columna");
-    QTest::addColumn<QString>("direccion");
     QTest::addColumn<QString>("codigo");
-    QTest::addColumn<QString>("nombre");
-    QTest::newRow("única") << QStringList{"ACME"} << "001" << "EMP_CODIGO" << "ASC" << "" << "";
-    QTest::newRow("por código") << QStringList{"BETA", "ACME", "GAMA"} << "001" << "EMP_CODIGO" << "ASC" << "002" << "ACME";
-    QTest::newRow("por nombre descendente")
-        << QStringList{"BETA", "ACME", "GAMA"} << "002" << "EMP_NOMBRE" << "DESC" << "003" << "GAMA";
-    QTest::newRow("columna desconocida: por código")
-        << QStringList{"BETA", "ACME", "GAMA"} << "003" << "EMP_NOMBRE;drop" << "ASC" << "001" << "BETA";
+    QTest::newRow("sube de carpeta") << "../../x";
+    QTest::newRow("ruta absoluta") << "/tmp";
+    QTest::newRow("dos cifras") << "01";
 }
 
-void TestEmpresas::eliminaEligeEmpresaRestante()
+void TestEmpresas::activaCodigoNoValido()
 {
-    QFETCH(QStringList, nombres);
-    QFETCH(QString, borrada);
-    QFETCH(QString, columna);
-    QFETCH(QString, direccion);
     QFETCH(QString, codigo);
+    QVERIFY(AgregaEmpresa(fila(QStringLiteral("ACME")), {}, Hoy));
+    ActivaEmpresa(*LeeEmpresa("001"));
+    // A code edited into the row by hand.
+    db::Consulta q(estado::CarpetaDatos, "insert into empresas (Emp_Codigo, Emp_Nombre) values (:c, 'MALA')");
+    q.param("c", codigo).ejecuta();
+    FilaEmpresa mala;
+    mala.Codigo = codigo;
+    mala.Nombre = "MALA";
+    try {
+        ActivaEmpresa(mala);
+        QFAIL("a company code that is not three digits was activated");
+    } catch (const db::ErrorBaseDatos &e) {
+        QVERIFY2(e.texto.contains("Emp_Codigo") && e.texto.contains(codigo), qPrintable(e.texto));
+    }
+    // The active company stays whole, and nothing was made outside the data folder.
+    QCOMPARE(estado::CodEmpresa, QStringLiteral("001"));
+    QCOMPARE(estado::Empresa.NombreEmpresa, QStringLiteral("ACME"));
+    QCOMPARE(programaCfg().leeTexto("Empresa", "Codigo"), QStringLiteral("001"));
+    QVERIFY(!QFileInfo::exists(QDir(estado::CarpetaDatos).absoluteFilePath("Empresa" + codigo)));
+}
+
+void TestEmpresas::eliminaConservaEmpresaActiva_data()
+{
+    QTest::addColumn<QString>("borrada");
+    QTest::addColumn<QString>("activa");      // active afterwards, empty for none
+    QTest::addColumn<QString>("rut");
+    QTest::addColumn<QString>("nombre");
+    QTest::newRow("otra anterior") << "001" << "002" << "22222222-2" << "BETA";
+    QTest::newRow("otra posterior") << "003" << "002" << "22222222-2" << "BETA";
+    QTest::newRow("la activa") << "002" << "" << "" << "";
+}
+
+void TestEmpresas::eliminaConservaEmpresaActiva()
+{
+    QFETCH(QString, borrada);
+    QFETCH(QString, activa);
+    QFETCH(QString, rut);
     QFETCH(QString, nombre);
-    for (const QString &n : nombres)
-        QVERIFY(AgregaEmpresa(fila(n), {}, Hoy));
-    QVERIFY(EliminaEmpresa(borrada, columna, direccion));
-    QCOMPARE(programaCfg().leeTexto("Empresa", "Codigo", "*"), codigo);
-    QCOMPARE(programaCfg().leeTexto("Empresa", "Nombre", "*"), nombre);
-    QCOMPARE(CantidadEmpresas(), nombres.size() - 1);
+    QVERIFY(AgregaEmpresa(fila(QStringLiteral("ACME"), QStringLiteral("11111111-1")), {}, Hoy));
+    QVERIFY(AgregaEmpresa(fila(QStringLiteral("BETA"), QStringLiteral("22222222-2")), {}, Hoy));
+    QVERIFY(AgregaEmpresa(fila(QStringLiteral("GAMA"), QStringLiteral("33333333-3")), {}, Hoy));
+    ini::ArchivoIni(archivoEmpresaCfg("002")).escribeTexto("Periodo", "Mensual", "05");
+    ActivaEmpresa(*LeeEmpresa("002"));
+
+    QVERIFY(EliminaEmpresa(borrada, QStringLiteral("EMP_NOMBRE"), QStringLiteral("ASC")));
+    QCOMPARE(CantidadEmpresas(), 2);
+    const auto comprueba = [&](const char *cuando) {
+        QVERIFY2(estado::CodEmpresa == activa, cuando);
+        QVERIFY2(estado::Empresa.RutEmpresa == rut, cuando);
+        QVERIFY2(estado::Empresa.NombreEmpresa == nombre, cuando);
+        QVERIFY2(programaCfg().leeTexto("Empresa", "Codigo", "*") == activa, cuando);
+        QVERIFY2(programaCfg().leeTexto("Empresa", "Nombre", "*") == nombre, cuando);
+    };
+    comprueba("after the deletion");
+    // The next start (or the list closing) reloads the same company whole.
+    const inicio::EmpresaCargada r = inicio::CargaEmpresaActiva(Hoy);
+    comprueba("after reloading");
+    QCOMPARE(estado::Periodo, activa.isEmpty() ? RPeriodo::de(2024, 3) : RPeriodo::de(2024, 5));
+    QVERIFY(r.titulo.endsWith("[ " + nombre + " ]") || (activa.isEmpty() && r.titulo.endsWith("[  ]")));
 }
 
 void TestEmpresas::eliminaCanceladaNoBorra()

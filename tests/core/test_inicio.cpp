@@ -22,6 +22,8 @@ private slots:
     void textoMes();
     void sinEmpresaElPeriodoEsElMesActual();
     void empresaConPeriodoCreaSusTablas();
+    void valorAlmacenadoNoValido_data();
+    void valorAlmacenadoNoValido();
     void indicadores();
     void hayPersonal();
     void registroDeSesiones();
@@ -124,17 +126,82 @@ void TestInicio::empresaConPeriodoCreaSusTablas()
     prog.escribeTexto("Empresa", "Codigo", "001");
     prog.escribeTexto("Empresa", "Nombre", "Comercial Sur");
     QDir().mkpath(e.carpeta() + "Empresa001");
-    estado::CodEmpresa = "001";
     InicializaEmpresaCfg("001", 2004, 7);
+    VerificaTablasSistema(e.carpeta());
+    db::Consulta(e.carpeta(), "insert into empresas (Emp_Codigo, Emp_NumRut, Emp_Nombre) values "
+                              "('001', '76123456-7', 'Comercial Sur'), ('002', '99888777-6', 'Otra')").ejecuta();
+    // What an earlier company left in the shared values is replaced whole.
+    estado::CodEmpresa = "002";
+    estado::Empresa.RutEmpresa = "99888777-6";
+    estado::Empresa.Email = "otra@otra.cl";
 
     const inicio::EmpresaCargada r = inicio::CargaEmpresaActiva(QDate(2026, 3, 9));
     QVERIFY(r.periodoDeArchivo);
+    QCOMPARE(estado::CodEmpresa, QString("001"));
+    QCOMPARE(estado::Empresa.RutEmpresa, QString("76123456-7"));
+    QCOMPARE(estado::Empresa.NombreEmpresa, QString("Comercial Sur"));
+    QCOMPARE(estado::Empresa.Email, QString());
     QCOMPARE(estado::Periodo.Ano, QString("2004"));
     QCOMPARE(estado::Periodo.Mes, QString("07"));
     QCOMPARE(r.nombreMes, QString("Julio"));
     QVERIFY(r.titulo.endsWith("- [ Comercial Sur ]"));
     QVERIFY(db::existeTabla(CarpetaEmpresa(), "seccion"));
     QVERIFY(db::existeTabla(CarpetaPeriodo(), "PRESTAMO"));
+}
+
+void TestInicio::valorAlmacenadoNoValido_data()
+{
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("anual");
+    QTest::addColumn<QString>("mensual");
+    QTest::addColumn<QString>("nombrado");   // empty: no message, simply no company
+    QTest::newRow("codigo sin su fila") << "002" << "2004" << "07" << "";
+    QTest::newRow("codigo que sube de carpeta") << "../../fuera" << "2004" << "07" << "[Empresa] Codigo";
+    QTest::newRow("codigo de cuatro cifras") << "0011" << "2004" << "07" << "[Empresa] Codigo";
+    QTest::newRow("año que sube de carpeta") << "001" << "../../fuera" << "07" << "[Periodo] Anual";
+    QTest::newRow("año fuera de rango") << "001" << "2101" << "07" << "[Periodo] Anual";
+    QTest::newRow("mes trece") << "001" << "2004" << "13" << "[Periodo] Mensual";
+    QTest::newRow("mes que sube de carpeta") << "001" << "2004" << "/../../x" << "[Periodo] Mensual";
+}
+
+void TestInicio::valorAlmacenadoNoValido()
+{
+    QFETCH(QString, codigo);
+    QFETCH(QString, anual);
+    QFETCH(QString, mensual);
+    QFETCH(QString, nombrado);
+    EntornoPrueba e;
+    const QString raiz = e.carpeta();
+    const QString datos = e.subcarpeta("datos");
+    estado::CarpetaDatos = datos + '/';
+    VerificaTablasSistema(estado::CarpetaDatos);
+    db::Consulta(estado::CarpetaDatos, "insert into empresas (Emp_Codigo, Emp_NumRut, Emp_Nombre) values "
+                                       "('001', '76123456-7', 'Comercial Sur')").ejecuta();
+    QDir().mkpath(estado::CarpetaDatos + "Empresa001");
+    ini::ArchivoIni(estado::CarpetaDatos + "Empresa001/Empresa.cfg").modifica([&](ini::ContenidoIni &c) {
+        c.fija("Periodo", "Anual", anual);
+        c.fija("Periodo", "Mensual", mensual);
+    });
+    ini::ArchivoIni(estado::CarpetaDatos + "Programa.cfg").escribeTexto("Empresa", "Codigo", codigo);
+    estado::CodEmpresa = "001";
+    estado::Empresa.RutEmpresa = "76123456-7";
+
+    QString mensaje;
+    try {
+        inicio::CargaEmpresaActiva(QDate(2026, 3, 9));
+    } catch (const db::ErrorBaseDatos &err) {
+        mensaje = err.texto;
+    }
+    QVERIFY2(nombrado.isEmpty() ? mensaje.isEmpty() : mensaje.contains(nombrado), qPrintable(mensaje));
+    QVERIFY(nombrado.isEmpty() || mensaje.contains(codigo == "001" ? "Empresa.cfg" : "Programa.cfg"));
+    // No company at all, never half of one.
+    QVERIFY(estado::CodEmpresa.isEmpty());
+    QVERIFY(estado::Empresa.RutEmpresa.isEmpty());
+    QCOMPARE(estado::Periodo, RPeriodo::de(2026, 3));
+    // Nothing was made outside the data folder.
+    QCOMPARE(QDir(raiz).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"datos"});
+    QCOMPARE(QDir(datos).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"Empresa001"});
+    QCOMPARE(QDir(datos + "/Empresa001").entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{});
 }
 
 void TestInicio::indicadores()

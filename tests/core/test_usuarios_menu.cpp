@@ -108,6 +108,8 @@ private slots:
     void sinUsuariosTodoHabilitado();
     void loginYPermisosDeUsuario();
     void cancelarElLoginTerminaElPrograma();
+    void tablaIlegibleNoAbreElPrograma_data();
+    void tablaIlegibleNoAbreElPrograma();
     void administradorConContrasena();
 
 private:
@@ -209,6 +211,53 @@ void TestUsuariosMenu::cancelarElLoginTerminaElPrograma()
     QVERIFY(!estado::AccesoPermitido);
     QVERIFY(estado::ClaveUsuario.isEmpty());
     QCOMPARE(usuarios::UltimoNum(), 0);
+}
+
+void TestUsuariosMenu::tablaIlegibleNoAbreElPrograma_data()
+{
+    QTest::addColumn<QString>("dano");
+    QTest::addColumn<bool>("conEmpresa");
+    QTest::newRow("archivo dañado") << "basura" << false;
+    QTest::newRow("archivo de cero bytes con empresas") << "vacio" << true;
+    QTest::newRow("archivo ausente con empresas") << "ausente" << true;
+    QTest::newRow("tabla ausente con empresas") << "sin tabla" << true;
+    QTest::newRow("sin permiso de lectura") << "permiso" << false;
+}
+
+void TestUsuariosMenu::tablaIlegibleNoAbreElPrograma()
+{
+    QFETCH(QString, dano);
+    QFETCH(bool, conEmpresa);
+    QCOMPARE(usuarios::GrabaUsuario({}, "admin", "a1", true, {}), usuarios::ResultadoGrabar::Grabado);
+    db::cierraConexiones();
+    const QString base = db::archivoBase(m_e->carpeta());
+    if (conEmpresa)
+        m_e->subcarpeta("Empresa001");
+    if (dano == "sin tabla") {
+        db::Consulta(m_e->carpeta(), "drop table users").ejecuta();
+        db::cierraConexiones();
+    } else if (dano == "permiso") {
+        QFile::setPermissions(base, QFileDevice::WriteOwner);
+        if (QFile(base).open(QIODevice::ReadOnly))
+            QSKIP("running with rights that read any file");
+    } else {
+        QFile f(base);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.resize(0));
+        if (dano == "basura")
+            f.write(QByteArray("SQLite format 3") + QByteArray(4096, '\x5a'));
+        f.close();
+        if (dano == "ausente")
+            QVERIFY(QFile::remove(base));
+    }
+    VentanaDePrueba v;
+    permisos::fijaEjecutorLogin([](QDialog &) { QFAIL("login shown over an unreadable users table"); });
+    permisos::AplicaPermisos(&v.ventana);
+    QFile::setPermissions(base, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QVERIFY(!estado::AccesoPermitido);
+    QVERIFY(!v.a["Movimientos"]->isEnabled());
+    QCOMPARE(m_e->mensajes().mostrados.size(), 1);
+    QVERIFY2(m_e->mensajes().ultimo().contains("tabla de usuarios"), qPrintable(m_e->mensajes().ultimo()));
 }
 
 void TestUsuariosMenu::administradorConContrasena()

@@ -33,6 +33,8 @@ private slots:
     void aceptarRechaza();
     void aceptarGuardaYAvisa();
     void fallaAlGuardarNoAcepta();
+    void archivoQueFallaTrasGrabarSeNombra_data();
+    void archivoQueFallaTrasGrabarSeNombra();
     void aceptarEnMesCerradoOmiteIndicadores();
     void empresaNuevaUsaMesDeHoy();
     void tramosPorDefecto();
@@ -557,6 +559,53 @@ void TestParametros::fallaAlGuardarNoAcepta()
     QCOMPARE(e.mensajes().ultimo(), QString("Tiene que seleccionar Empresa"));
     QVERIFY(!estado::ParametrosAceptados);
     QVERIFY(!QDir(e.carpeta() + "Empresa").exists());
+}
+
+void TestParametros::archivoQueFallaTrasGrabarSeNombra_data()
+{
+    QTest::addColumn<QString>("archivo");   // the file that cannot be written, relative to the data folder
+    QTest::newRow("zona.cfg") << "Empresa001/Periodo2026/Mes07/zona.cfg";
+    QTest::newRow("Programa.cfg de la empresa") << "Empresa001/Programa.cfg";
+    QTest::newRow("Empresa.cfg") << "Empresa001/Empresa.cfg";
+}
+
+void TestParametros::archivoQueFallaTrasGrabarSeNombra()
+{
+    QFETCH(QString, archivo);
+    EntornoPrueba e;
+    fixture::creaEmpresa("001", 2026, 7);
+    const QString mes = fixture::activa("001", 2026, 7);
+    fixture::agregaTrabajador(mes, "01111111-1", QVariant(), 0);
+    // A folder where the file should be: it can be neither read nor replaced.
+    const QString ruta = e.carpeta() + archivo;
+    QFile::remove(ruta);
+    QVERIFY(QDir().mkpath(ruta));
+
+    ValoresParametros v = valoresAceptables();
+    v.gratificacion = OpcionGratificacion::Empresa;
+    v.acogeZona = true;
+    v.porcentajeZona = "40";
+    const ResultadoAceptar r = AceptaParametros(v, {}, true);
+    // The row and the employees' change are saved, and the clerk is told
+    // which file was not, and which were.
+    QVERIFY(r.aceptado);
+    QVERIFY(estado::ParametrosAceptados);
+    QCOMPARE(fixture::filasFijos(mes), 1);
+    db::Consulta q(mes, "select PER_TIEGRA from personal");
+    q.abre();
+    QCOMPARE(q.texto("PER_TIEGRA"), QString("S"));
+    QCOMPARE(e.mensajes().mostrados.size(), 1);
+    const QString m = e.mensajes().ultimo();
+    QVERIFY2(m.startsWith("Los parámetros del mes y los datos del personal quedaron grabados."), qPrintable(m));
+    const QString noGrabado = m.section("No se pudo grabar:", 1).section("Sí se grabó:", 0, 0);
+    const QString grabado = m.section("Sí se grabó:", 1);
+    QVERIFY2(noGrabado.contains(QDir::toNativeSeparators(ruta)), qPrintable(m));
+    for (const QString &otro : {QString("Empresa001/Periodo2026/Mes07/zona.cfg"), QString("Empresa001/Empresa.cfg"),
+                                QString("Programa.cfg")})
+        if (otro != archivo)
+            QVERIFY2(grabado.contains(QDir::toNativeSeparators(e.carpeta() + otro)), qPrintable(otro + " in " + m));
+    if (archivo != "Empresa001/Periodo2026/Mes07/zona.cfg")
+        QCOMPARE(ZonaCfg(mes).zonaPorcentaje(), 40.0);
 }
 
 void TestParametros::aceptarEnMesCerradoOmiteIndicadores()

@@ -389,6 +389,11 @@ void TestCalculoPago::descuentos_data()
         d.NombresPrestamo.insert("01234567-8|1", "AUTO");
         e.Cuotas = {{1, "03/12", "04/2004", 25000}, {1, "04/12", "05/2004", 25000}}; }, 600000,
          {afp, fonasa, L("PRESTAMO AUTO CUOTA Nro3 / 12", 25000), L("IMPUESTO UNICO", 4218)}, 139858);
+    // A stored name is never a format: its "%1" stays as typed.
+    fila("prestamo con %1 en el nombre", [](DatosMes &d, Empleado &e, QDate &) {
+        d.NombresPrestamo.insert("01234567-8|1", "AUTO %1 %2");
+        e.Cuotas = {{1, "03/12", "04/2004", 25000}}; }, 600000,
+         {afp, fonasa, L("PRESTAMO AUTO %1 %2 CUOTA Nro3 / 12", 25000), L("IMPUESTO UNICO", 4218)}, 139858);
     fila("anticipos", [](DatosMes &, Empleado &e, QDate &) { e.TotalAnticipos = 80000; }, 600000,
          {afp, fonasa, L("ANTICIPOS", 80000), L("IMPUESTO UNICO", 4218)}, 194858);
     fila("otros descuentos", [](DatosMes &, Empleado &e, QDate &) {

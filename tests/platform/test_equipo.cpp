@@ -10,6 +10,8 @@ private slots:
     void nombreEquipo_data();
     void nombreEquipo();
     void nombreEquipoIlegible();
+    void nombreEquipoQueNombraOtraCosa_data();
+    void nombreEquipoQueNombraOtraCosa();
     void nombreDelSistema();
     void espacioDisco();
 };
@@ -41,6 +43,29 @@ void TestEquipo::nombreEquipoIlegible()
         QFAIL("no error raised");
     } catch (const equipo::ErrorEquipo &e) {
         QCOMPARE(e.texto, QString("Nombre de Equipo no encontrado"));
+    }
+}
+
+void TestEquipo::nombreEquipoQueNombraOtraCosa_data()
+{
+    QTest::addColumn<QString>("nombre");
+    QTest::newRow("sube de carpeta") << "../../etc/x";
+    QTest::newRow("separador") << "caja/01";
+    QTest::newRow("separador windows") << "caja\\01";
+    QTest::newRow("seccion") << "caja]\n[Claves";
+    QTest::newRow("clave") << "caja=1";
+    QTest::newRow("punto inicial") << ".oculto";
+}
+
+void TestEquipo::nombreEquipoQueNombraOtraCosa()
+{
+    QFETCH(QString, nombre);
+    equipo::fijaSondaNombre([nombre] { return std::optional<QString>(nombre); });
+    try {
+        NombreEquipo();
+        QFAIL("a computer name that names another file or key was accepted");
+    } catch (const equipo::ErrorEquipo &e) {
+        QVERIFY(e.texto.startsWith("Nombre de Equipo no válido"));
     }
 }
 

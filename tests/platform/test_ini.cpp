@@ -2,6 +2,7 @@
 #include "platform/ini/archivo_ini.h"
 #include "support/entorno_prueba.h"
 
+#include <QProcess>
 #include <QtTest>
 #include <thread>
 
@@ -33,8 +34,11 @@ private slots:
     void archivoAusenteSeLeeVacioYLoCreaLaPrimeraEscritura();
     void carpetaAusenteNoSeEscribe();
     void clavesComoDatosEnOrdenDelArchivo();
-    void saltoDeLineaNoInyectaClaves_data();
-    void saltoDeLineaNoInyectaClaves();
+    void estructuraAjenaSeRechaza_data();
+    void estructuraAjenaSeRechaza();
+    void archivoIlegibleEsError_data();
+    void archivoIlegibleEsError();
+    void cerrojos();
     void archivosAnsiYConBom();
     void dosEscritoresConcurrentesNoPierdenClaves();
 };
@@ -216,33 +220,135 @@ void TestIni::clavesComoDatosEnOrdenDelArchivo()
     QCOMPARE(f.claves("APV"), QStringList({"105 Habitat", "003 Cuprum", "999 Al Final", "001 Primero"}));
 }
 
-void TestIni::saltoDeLineaNoInyectaClaves_data()
+void TestIni::estructuraAjenaSeRechaza_data()
 {
     QTest::addColumn<QString>("seccion");
     QTest::addColumn<QString>("clave");
     QTest::addColumn<QString>("valor");
-    QTest::newRow("valor") << "Contrato" << "Linea 1" << "clausula\r\n[Claves]\r\nextra=1";
-    QTest::newRow("valor solo LF") << "Contrato" << "Linea 1" << "clausula\n[Claves]\nextra=1";
-    QTest::newRow("valor solo CR") << "Contrato" << "Linea 1" << "clausula\r[Claves]\rextra=1";
-    QTest::newRow("clave") << "Contrato" << "Art. 1\r\n[Claves]\r\nextra" << "1";
-    QTest::newRow("seccion") << "Equipo]\n[Claves]\nextra=1" << "Empresa" << "001";
+    QTest::addColumn<QString>("nombrado");
+    QTest::newRow("valor CRLF") << "Contrato" << "Linea 1" << "clausula\r\n[Claves]\r\nextra=1" << "Linea 1";
+    QTest::newRow("valor solo LF") << "Contrato" << "Linea 1" << "clausula\n[Claves]\nextra=1" << "Linea 1";
+    QTest::newRow("valor solo CR") << "Contrato" << "Linea 1" << "clausula\r[Claves]\rextra=1" << "Linea 1";
+    QTest::newRow("clave con salto") << "Contrato" << "Art. 1\r\n[Claves]\r\nextra" << "1" << "Art. 1";
+    QTest::newRow("clave con igual") << "APV" << "005 Banco=Uno" << "5" << "005 Banco=Uno";
+    QTest::newRow("clave seccion") << "APV" << "[Claves]" << "1" << "[Claves]";
+    QTest::newRow("clave comentario") << "APV" << ";sino" << "1" << ";sino";
+    QTest::newRow("seccion con salto") << "Equipo]\n[Claves]\nextra=1" << "Empresa" << "001" << "Equipo]";
+    QTest::newRow("seccion con corchete") << "Equipo]x" << "Empresa" << "001" << "Equipo]x";
+    QTest::newRow("valor de 64 KB") << "Contrato" << "Linea 2" << QString(ini::LargoMaximoLinea, 'x') << "Linea 2";
 }
 
-void TestIni::saltoDeLineaNoInyectaClaves()
+void TestIni::estructuraAjenaSeRechaza()
 {
     QFETCH(QString, seccion);
     QFETCH(QString, clave);
     QFETCH(QString, valor);
+    QFETCH(QString, nombrado);
     EntornoPrueba e;
     ArchivoIni f(e.carpeta() + "Programa.cfg");
     f.escribeLogico("Claves", "sino", true);
-    f.escribeTexto(seccion, clave, valor);
-    QVERIFY(f.leeLogico("Claves", "sino", false));
-    QCOMPARE(f.claves("Claves"), QStringList({"sino"}));
-    QCOMPARE(f.secciones().size(), 2);
-    const QString otra = f.secciones().at(1);
-    QCOMPARE(f.claves(otra).size(), 1);
-    QVERIFY(!f.leeTexto(otra, f.claves(otra).first()).contains('\n'));
+    QFile original(f.ruta());
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QByteArray antes = original.readAll();
+    original.close();
+    try {
+        f.escribeTexto(seccion, clave, valor);
+        QFAIL("a name or value that changes the file's structure was written");
+    } catch (const db::ErrorBaseDatos &err) {
+        QVERIFY2(err.texto.contains(nombrado), qPrintable(err.texto));
+    }
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    QCOMPARE(original.readAll(), antes);
+}
+
+void TestIni::archivoIlegibleEsError_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("causa");
+    QTest::newRow("sin permiso de lectura") << "permiso" << "";
+    QTest::newRow("es una carpeta") << "carpeta" << "carpeta";
+    QTest::newRow("linea de mas de 64 KB") << "linea" << "64 KB";
+}
+
+void TestIni::archivoIlegibleEsError()
+{
+    QFETCH(QString, caso);
+    QFETCH(QString, causa);
+    EntornoPrueba e;
+    const QString ruta = e.carpeta() + "Empresa.cfg";
+    if (caso == "carpeta") {
+        QVERIFY(QDir().mkpath(ruta));
+    } else if (caso == "linea") {
+        escribeBytes(ruta, "[Periodo]\r\nAnual=2004\r\nLarga=" + QByteArray(ini::LargoMaximoLinea + 10, 'x') + "\r\n");
+    } else {
+        escribeBytes(ruta, "[Periodo]\r\nAnual=2004\r\n");
+        QFile::setPermissions(ruta, QFileDevice::WriteOwner);
+        if (QFile(ruta).open(QIODevice::ReadOnly))
+            QSKIP("running with rights that read any file");
+    }
+    ArchivoIni f(ruta);
+    for (int paso = 0; paso < 2; ++paso) {
+        try {
+            if (paso == 0)
+                f.leeTexto("Periodo", "Anual", "x");
+            else
+                f.escribeTexto("Periodo", "Mensual", "07");
+            QFAIL("an unreadable file was taken for an empty one");
+        } catch (const db::ErrorBaseDatos &err) {
+            QVERIFY2(err.texto.contains("Empresa.cfg") && err.texto.contains(causa), qPrintable(err.texto));
+        }
+    }
+    QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (caso == "permiso")
+        QCOMPARE(ArchivoIni(ruta).leeTexto("Periodo", "Mensual", "nada"), QString("nada"));
+}
+
+void TestIni::cerrojos()
+{
+    EntornoPrueba e;
+    const QString ruta = e.carpeta() + "REGUSERS.REG";
+    ArchivoIni f(ruta);
+    // A lock left by a process that was killed does not block the next write.
+    {
+        QProcess hijo;
+        hijo.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+        QVERIFY(hijo.waitForStarted());
+        const qint64 pid = hijo.processId();
+        hijo.kill();
+        hijo.waitForFinished();
+        escribeBytes(ruta + ".lock", QByteArray::number(pid) + "\nnomarix\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        f.escribeTexto("Reg_Users", "PC1", "PC1");
+        QCOMPARE(f.leeTexto("Reg_Users", "PC1"), QString("PC1"));
+    }
+    // A lock held by another workstation names it.
+    {
+        const int antes = ini::EsperaCerrojoMs;
+        ini::EsperaCerrojoMs = 200;
+        escribeBytes(ruta + ".lock", QByteArray::number(QCoreApplication::applicationPid()) + "\nnomarix\nCONTABILIDAD2\n");
+        QFile::setPermissions(ruta + ".lock", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        try {
+            f.escribeTexto("Reg_Users", "PC2", "PC2");
+            QFAIL("wrote under another workstation's lock");
+        } catch (const db::ErrorBaseDatos &err) {
+            QVERIFY2(err.texto.contains("CONTABILIDAD2"), qPrintable(err.texto));
+        }
+        QFile::remove(ruta + ".lock");
+        ini::EsperaCerrojoMs = antes;
+    }
+    // A folder that cannot be written says so.
+    {
+        const QString sub = e.subcarpeta("solo");
+        QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        if (QFileInfo(sub).isWritable())
+            QSKIP("running with rights that write any folder");
+        try {
+            ArchivoIni(sub + "/zona.cfg").escribeTexto("Zona", "Acoge", "1");
+            QFAIL("wrote into a read-only folder");
+        } catch (const db::ErrorBaseDatos &err) {
+            QVERIFY2(err.texto.contains("solo lectura"), qPrintable(err.texto));
+        }
+        QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
 }
 
 void TestIni::archivosAnsiYConBom()

@@ -158,7 +158,9 @@ bool AccionPermitida(const QMenuBar *barra, const QAction *accion)
 } // namespace permisos
 
 #include "core/estado.h"
+#include "core/mensajes.h"
 #include "core/usuarios.h"
+#include "platform/db/consulta.h"
 #include "core/ui/tacceso_form.h"
 #include "core/ventana_principal.h"
 
@@ -180,7 +182,15 @@ void fijaEjecutorLogin(std::function<void(QDialog &)> ejecutor) { ejecutorLogin(
 
 void AplicaPermisos(QWidget *ventana)
 {
-    const bool login = usuarios::HayUsuarios();
+    bool login = true;
+    try {
+        login = usuarios::LoginRequerido();
+    } catch (const db::ErrorBaseDatos &e) {
+        // Fails closed: no users table that can be read, no program.
+        MensajeError(e.texto);
+        estado::AccesoPermitido = false;
+        return;
+    }
     if (login && estado::ClaveUsuario.isEmpty()) {
         TAccesoForm acceso(ventana);
         if (ejecutorLogin())
@@ -192,9 +202,15 @@ void AplicaPermisos(QWidget *ventana)
             return;
         }
     }
-    if (login)
-        FijaUsuario(estado::NivelUsuario, usuarios::PermisosDeUsuario(estado::ClaveUsuario));
-    else
+    if (login) {
+        try {
+            FijaUsuario(estado::NivelUsuario, usuarios::PermisosDeUsuario(estado::ClaveUsuario));
+        } catch (const db::ErrorBaseDatos &e) {
+            MensajeError(e.texto);
+            estado::AccesoPermitido = false;
+            return;
+        }
+    } else
         FijaSinLogin();
 
     auto *principal = qobject_cast<QMainWindow *>(ventana);

@@ -1,6 +1,7 @@
 #include "platform/db/consulta.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -28,9 +29,8 @@ QString carpetaCanonica(const QString &carpeta)
 
 QString nombreConexion(const QString &carpeta)
 {
-    return QStringLiteral("%1|%2|%3")
-        .arg(g_nombreSesion, carpetaCanonica(carpeta))
-        .arg(reinterpret_cast<quintptr>(QThread::currentThreadId()));
+    return g_nombreSesion + QLatin1Char('|') + carpetaCanonica(carpeta) + QLatin1Char('|')
+         + QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()));
 }
 
 int comparaColacion(void *, int n1, const void *d1, int n2, const void *d2)
@@ -92,7 +92,18 @@ QSqlDatabase conexion(const QString &carpeta)
         throw ErrorBaseDatos(QStringLiteral("No existe la carpeta %1").arg(QDir::toNativeSeparators(carpeta)));
     QSqlDatabase b = QSqlDatabase::contains(nombre) ? QSqlDatabase::database(nombre, false)
                                                     : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
-    b.setDatabaseName(archivoBase(carpeta));
+    // SQLite would create the file readable by its owner's group only
+    // (0644); created here it gets the user's umask, like the ini files, so
+    // a data folder shared by a group works for every member. An empty file
+    // is a valid new database.
+    const QString archivo = archivoBase(carpeta);
+    if (!QFileInfo::exists(archivo)) {
+        QFile nuevo(archivo);
+        if (!nuevo.open(QIODevice::WriteOnly | QIODevice::NewOnly) && !QFileInfo::exists(archivo))
+            throw ErrorBaseDatos(QStringLiteral("No se pudo crear la base de datos ") + QDir::toNativeSeparators(archivo)
+                                 + QStringLiteral(": ") + nuevo.errorString());
+    }
+    b.setDatabaseName(archivo);
     b.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=8000"));
     if (!b.open())
         falla(QStringLiteral("No se pudo abrir la base de datos de %1").arg(carpeta), b.lastError());

@@ -12,13 +12,33 @@
 
 namespace ini {
 
+int EsperaCerrojoMs = 15000;
+
 namespace {
 
-// A line break inside a written name or value would start a foreign key or
-// section when the file is read again.
-QString enUnaLinea(QString texto)
+QString nativa(const QString &ruta) { return QDir::toNativeSeparators(ruta); }
+
+// A name or value that would change the file's structure when read again (a
+// line break starts another key, a key starting with "[" another section, a
+// key starting with ";" a comment, a "=" inside a key moves the value) is
+// refused, whoever supplies it: a list entry, a typed text or a stored one.
+void rechazaSiRompeEstructura(const QString &seccion, const QString &clave, const QString &valor)
 {
-    return texto.replace('\r', ' ').replace('\n', ' ');
+    const auto saltos = [](const QString &t) { return t.contains('\r') || t.contains('\n') || t.contains(QChar(0)); };
+    const QString k = clave.trimmed();
+    if (saltos(seccion) || seccion.contains(']') || seccion.trimmed().isEmpty())
+        throw db::ErrorBaseDatos(QStringLiteral("Nombre de sección no válido en un archivo de configuración: \"")
+                                 + QString(seccion).replace('\r', ' ').replace('\n', ' ') + QStringLiteral("\""));
+    if (saltos(clave) || k.isEmpty() || k.startsWith('[') || k.startsWith(';') || clave.contains('='))
+        throw db::ErrorBaseDatos(QStringLiteral("Nombre de clave no válido en la sección [") + seccion
+                                 + QStringLiteral("]: \"") + QString(clave).replace('\r', ' ').replace('\n', ' ')
+                                 + QStringLiteral("\""));
+    if (clave.size() + valor.size() + 3 > LargoMaximoLinea)
+        throw db::ErrorBaseDatos(QStringLiteral("El valor de la clave \"") + clave + QStringLiteral("\" de la sección [")
+                                 + seccion + QStringLiteral("] es demasiado largo"));
+    if (saltos(valor))
+        throw db::ErrorBaseDatos(QStringLiteral("El valor de la clave \"") + clave + QStringLiteral("\" de la sección [")
+                                 + seccion + QStringLiteral("] no puede tener saltos de línea"));
 }
 
 // Files are UTF-8; files carried over from the Windows installations are
@@ -156,9 +176,10 @@ QString ContenidoIni::valor(const QString &seccion, const QString &clave, const 
 
 void ContenidoIni::fija(const QString &seccion, const QString &clave, const QString &valor)
 {
-    const QString nombreSeccion = enUnaLinea(seccion);
-    const QString nombreClave = enUnaLinea(clave);
-    const QString v = enUnaLinea(valor);
+    rechazaSiRompeEstructura(seccion, clave, valor);
+    const QString nombreSeccion = seccion.trimmed();
+    const QString nombreClave = clave.trimmed();
+    const QString &v = valor;
     Seccion *s = busca(nombreSeccion);
     if (!s) {
         m_secciones.append(Seccion{nombreSeccion, {}});
@@ -199,29 +220,78 @@ bool ArchivoIni::existe() const { return QFileInfo::exists(m_ruta); }
 
 ContenidoIni ArchivoIni::lee() const
 {
-    QFile f(m_ruta);
-    if (!f.open(QIODevice::ReadOnly))
+    const QFileInfo info(m_ruta);
+    if (!info.exists())
         return {};
-    return ContenidoIni::desdeTexto(decodifica(f.readAll()));
+    QFile f(m_ruta);
+    // A file that exists but cannot be read is never taken for an empty one:
+    // the next write would replace its keys by nothing.
+    if (info.isDir() || !f.open(QIODevice::ReadOnly))
+        throw db::ErrorBaseDatos(QStringLiteral("No se puede leer el archivo ") + nativa(m_ruta) + QStringLiteral(": ")
+                                 + (info.isDir() ? QStringLiteral("es una carpeta") : f.errorString()));
+    QByteArray bytes;
+    while (!f.atEnd()) {
+        const QByteArray linea = f.readLine(LargoMaximoLinea + 2);
+        if (linea.size() > LargoMaximoLinea + 1 || (linea.size() > LargoMaximoLinea && !linea.endsWith('\n')))
+            throw db::ErrorBaseDatos(QStringLiteral("El archivo ") + nativa(m_ruta)
+                                     + QStringLiteral(" tiene una línea de más de 64 KB y no se lee"));
+        bytes += linea;
+    }
+    if (f.error() != QFileDevice::NoError)
+        throw db::ErrorBaseDatos(QStringLiteral("No se puede leer el archivo ") + nativa(m_ruta) + QStringLiteral(": ")
+                                 + f.errorString());
+    return ContenidoIni::desdeTexto(decodifica(bytes));
 }
+
+namespace {
+
+// What a lock that could not be taken means for the clerk.
+QString causaCerrojo(QLockFile &cerrojo, const QString &ruta)
+{
+    switch (cerrojo.error()) {
+    case QLockFile::LockFailedError: {
+        qint64 pid = 0;
+        QString equipo, programa;
+        cerrojo.getLockInfo(&pid, &equipo, &programa);
+        return QStringLiteral("El archivo ") + nativa(ruta) + QStringLiteral(" está en uso por ")
+             + (equipo.isEmpty() ? QStringLiteral("otro equipo") : QStringLiteral("el equipo ") + equipo)
+             + QStringLiteral("; intente de nuevo en unos momentos");
+    }
+    case QLockFile::PermissionError:
+        return QStringLiteral("No se puede escribir en la carpeta de ") + nativa(ruta)
+             + QStringLiteral(" (carpeta de solo lectura o sin permiso)");
+    default:
+        return QStringLiteral("No se pudo bloquear el archivo ") + nativa(ruta)
+             + QStringLiteral(" (¿disco lleno o carpeta no disponible?)");
+    }
+}
+
+} // namespace
 
 void ArchivoIni::modifica(const std::function<void(ContenidoIni &)> &cambio)
 {
     const QFileInfo info(m_ruta);
     if (!info.absoluteDir().exists())
-        throw db::ErrorBaseDatos(QStringLiteral("No existe la carpeta de %1").arg(QDir::toNativeSeparators(m_ruta)));
+        throw db::ErrorBaseDatos(QStringLiteral("No existe la carpeta de ") + nativa(m_ruta));
+    if (info.isDir())
+        throw db::ErrorBaseDatos(QStringLiteral("No se puede escribir el archivo ") + nativa(m_ruta)
+                                 + QStringLiteral(": es una carpeta"));
     QLockFile cerrojo(m_ruta + QStringLiteral(".lock"));
+    // A lock left by a killed program of this computer is taken over at once
+    // (QLockFile sees its process is gone); one of another computer after this.
     cerrojo.setStaleLockTime(30000);
-    if (!cerrojo.tryLock(15000))
-        throw db::ErrorBaseDatos(QStringLiteral("El archivo %1 está bloqueado por otro equipo").arg(QDir::toNativeSeparators(m_ruta)));
+    if (!cerrojo.tryLock(EsperaCerrojoMs))
+        throw db::ErrorBaseDatos(causaCerrojo(cerrojo, m_ruta));
     ContenidoIni c = lee();
     cambio(c);
     QSaveFile f(m_ruta);
     if (!f.open(QIODevice::WriteOnly))
-        throw db::ErrorBaseDatos(QStringLiteral("No se pudo escribir %1").arg(QDir::toNativeSeparators(m_ruta)));
+        throw db::ErrorBaseDatos(QStringLiteral("No se pudo escribir ") + nativa(m_ruta) + QStringLiteral(": ")
+                                 + f.errorString());
     f.write(c.comoTexto().toUtf8());
     if (!f.commit())
-        throw db::ErrorBaseDatos(QStringLiteral("No se pudo escribir %1").arg(QDir::toNativeSeparators(m_ruta)));
+        throw db::ErrorBaseDatos(QStringLiteral("No se pudo escribir ") + nativa(m_ruta) + QStringLiteral(": ")
+                                 + f.errorString());
 }
 
 QString ArchivoIni::leeTexto(const QString &seccion, const QString &clave, const QString &porDefecto) const

@@ -6,6 +6,10 @@
 // their file order, because several lists use the keys themselves as data.
 // Every access reads the file; every write replaces it whole and atomically
 // under a lock file, so two workstations never interleave their writes.
+// A file that exists but cannot be read (no permission, a folder, a line
+// longer than LargoMaximoLinea) raises db::ErrorBaseDatos, and so does a
+// name or value that would change the file's structure (a line break, a key
+// starting with "[" or ";" or holding "=", a section holding "]").
 
 #include <QList>
 #include <QPair>
@@ -14,6 +18,11 @@
 #include <functional>
 
 namespace ini {
+
+// Longest line a file may have; a longer one makes the file unreadable.
+inline constexpr int LargoMaximoLinea = 64 * 1024;
+// How long a write waits for another workstation's lock (tests shorten it).
+extern int EsperaCerrojoMs;
 
 // The parsed content of one file, in file order.
 class ContenidoIni {

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStorageInfo>
 #include <QSysInfo>
 
@@ -35,7 +36,15 @@ QString NombreEquipo()
     if (!nombre)
         throw equipo::ErrorEquipo(QStringLiteral("Nombre de Equipo no encontrado"));
     const QString n = nombre->trimmed().toUpper();
-    return n.isEmpty() ? QStringLiteral("*") : n;
+    if (n.isEmpty())
+        return QStringLiteral("*");
+    // The name becomes a file name ("<name>.Net") and an ini section and
+    // key: only the characters a host name may hold, so that it can reach
+    // neither another folder nor another key.
+    static const QRegularExpression valido(QStringLiteral("^[\\p{L}\\p{N}][\\p{L}\\p{N}_-]*(\\.[\\p{L}\\p{N}_-]+)*$"));
+    if (n.size() > 253 || !valido.match(n).hasMatch())
+        throw equipo::ErrorEquipo(QStringLiteral("Nombre de Equipo no válido: \"") + n + QStringLiteral("\""));
+    return n;
 }
 
 int EspacioDisco(const QString &Unidad)

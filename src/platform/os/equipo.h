@@ -28,7 +28,9 @@ void fijaSondaNombre(SondaNombre sonda);
 } // namespace equipo
 
 // The computer's name in upper case, "*" when it is blank. Raises
-// equipo::ErrorEquipo("Nombre de Equipo no encontrado") when it cannot be read.
+// equipo::ErrorEquipo("Nombre de Equipo no encontrado") when it cannot be
+// read, and "Nombre de Equipo no válido" when it holds anything a host name
+// may not (a path separator, a bracket, "=", a line break ...).
 QString NombreEquipo();
 
 // Whether the medium mounted at (or the folder) Unidad holds data: -1 when it

@@ -1,4 +1,5 @@
 #include "core/carpetas.h"
+#include "core/configuracion.h"
 #include "core/empresas.h"
 #include "core/estado.h"
 #include "core/ganchos_empresa.h"
@@ -358,6 +359,7 @@ void TestVentanasEmpresas::eliminaOtraEmpresa()
         return f;
     }()));
     estado::CodEmpresa = "001";
+    ProgramaCfg().fijaEmpresaCodigo("001");
     estado::TrabajaEnRed = true;
     TFormaEmpresas lista;
     seleccionaFila(lista.grilla(), filaDeCodigo(lista, "002"));

@@ -1,0 +1,297 @@
+// Changes that must survive a kill: a child process (this executable run
+// again with "--hijo") creates a company, deletes one or saves the month's
+// parameters and is ended at one step after another; after each kill the next
+// start must leave the data consistent. Also two processes saving one user
+// name at once, and the permissions of the files the program creates.
+#include "core/carpetas.h"
+#include "core/configuracion.h"
+#include "core/empresas.h"
+#include "core/estado.h"
+#include "core/inicio.h"
+#include "core/mensajes.h"
+#include "core/puntos_control.h"
+#include "core/schema.h"
+#include "core/usuarios.h"
+#include "masterdata/fixture_parametros.h"
+#include "masterdata/parametros.h"
+#include "platform/db/consulta.h"
+#include "platform/ini/archivo_ini.h"
+#include "support/entorno_prueba.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QProcess>
+#include <QtTest>
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int SalidaMatado = 77;
+const QDate Hoy(2026, 7, 20);
+
+FilaEmpresa filaNueva(const QString &nombre)
+{
+    FilaEmpresa f;
+    f.NumRut = QStringLiteral("76086428-5");
+    f.Nombre = nombre;
+    f.Direcc = QStringLiteral("AV. PRINCIPAL 100");
+    f.Ciudad = QStringLiteral("SANTIAGO");
+    return f;
+}
+
+parametros::ValoresParametros valoresNuevos()
+{
+    parametros::ValoresParametros v;
+    v.gratificacion = parametros::OpcionGratificacion::Fija;
+    v.porTope = QStringLiteral("25");
+    v.uf = QStringLiteral("39000");
+    v.utm = QStringLiteral("68000");
+    v.sulMinimo = QStringLiteral("529000");
+    v.acogeZona = true;
+    v.porcentajeZona = QStringLiteral("40");
+    v.sueldoZona = QStringLiteral("500000");
+    v.semanaCorrida = true;
+    v.diasFestivos = QStringLiteral("2");
+    v.espLineas1 = 12;
+    return v;
+}
+
+// The child: runs one operation and ends the process, without any clean-up,
+// at the given step (1 = the first point reached).
+int hijo(const QStringList &args)
+{
+    const QString carpeta = args.value(2);
+    const QString operacion = args.value(3);
+    const int paso = args.value(4).toInt();
+    estado::reinicia();
+    estado::CarpetaDatos = carpeta + QLatin1Char('/');
+    estado::FechaInstalacion = Hoy;
+    instalaServicioMensajes(std::make_shared<RegistroMensajes>());
+    if (operacion == QLatin1String("usuario")) {
+        try {
+            return int(usuarios::GrabaUsuario({}, args.value(4), QStringLiteral("clave"), false, {}));
+        } catch (...) {
+            return 9;
+        }
+    }
+    int contados = 0;
+    fijaGanchoPuntoControl([&](const char *) {
+        if (++contados == paso)
+            std::_Exit(SalidaMatado);
+    });
+    try {
+        if (operacion == QLatin1String("crea")) {
+            return AgregaEmpresa(filaNueva(QStringLiteral("NUEVA")), {}, Hoy) ? 0 : 1;
+        } else if (operacion == QLatin1String("borra")) {
+            return EliminaEmpresa(QStringLiteral("002")) ? 0 : 1;
+        } else if (operacion == QLatin1String("parametros")) {
+            fixture::activa(QStringLiteral("001"), 2026, 7);
+            parametros::ValoresParametros v = valoresNuevos();
+            const auto r = parametros::AceptaParametros(v, {}, true, Hoy);
+            return r.aceptado ? 0 : 1;
+        }
+    } catch (...) {
+        return 2;
+    }
+    return 3;
+}
+
+void copiaArbol(const QString &desde, const QString &hacia)
+{
+    QDir().mkpath(hacia);
+    QDirIterator it(desde, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QString destino = hacia + it.filePath().mid(desde.size());
+        if (it.fileInfo().isDir())
+            QDir().mkpath(destino);
+        else
+            QFile::copy(it.filePath(), destino);
+    }
+}
+
+// Every database of the tree passes SQLite's own check.
+void verificaBases(const QString &carpeta)
+{
+    QDirIterator it(carpeta, {QString::fromLatin1(db::NombreArchivoBase)}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        db::Consulta q(it.fileInfo().absolutePath(), QStringLiteral("PRAGMA integrity_check"));
+        q.abre();
+        QVERIFY2(q.valor(0).toString() == QLatin1String("ok"), qPrintable(it.filePath()));
+    }
+}
+
+// Every ini file is whole: it reads, and every line is a section, a key, a
+// comment or blank, the last one ended.
+void verificaIni(const QString &carpeta)
+{
+    QDirIterator it(carpeta, {QStringLiteral("*.cfg"), QStringLiteral("*.ini"), QStringLiteral("*.reg")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        ini::ArchivoIni(it.filePath()).lee();
+        QFile f(it.filePath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        QVERIFY2(bytes.isEmpty() || bytes.endsWith("\r\n"), qPrintable(it.filePath()));
+        for (const QByteArray &l : bytes.split('\n')) {
+            const QByteArray t = l.trimmed();
+            QVERIFY2(t.isEmpty() || t.startsWith('[') || t.contains('='), qPrintable(it.filePath() + ": " + l));
+        }
+    }
+}
+
+// A company's tree is complete: its Empresa.cfg and the twelve months of its
+// year, each with its tables.
+bool arbolCompleto(const QString &codigo)
+{
+    const QString carpeta = carpetaEmpresaDe(codigo);
+    if (!QFileInfo(archivoEmpresaCfg(codigo)).isFile() || !db::existeTabla(carpeta, QStringLiteral("contrato")))
+        return false;
+    for (int m = 1; m <= 12; ++m)
+        if (!db::existeTabla(carpetaMesDe(codigo, Hoy.year(), m), QStringLiteral("personal")))
+            return false;
+    return true;
+}
+
+// The data after a start: a row exactly for each complete tree, nothing left
+// aside, every database and ini file sound, and a new company can be made.
+void verificaConsistencia(const QString &operacion, int paso)
+{
+    const QString contexto = operacion + QStringLiteral(" paso ") + QString::number(paso);
+    const QDir datos(estado::CarpetaDatos);
+    QStringList filas;
+    for (const FilaEmpresa &f : LeeEmpresas())
+        filas << f.Codigo;
+    const QStringList carpetas = datos.entryList({QStringLiteral("Empresa*")}, QDir::Dirs | QDir::Hidden);
+    QStringList conArbol;
+    for (const QString &c : carpetas) {
+        QVERIFY2(c.size() == 10, qPrintable(contexto + ": quedó " + c));
+        conArbol << c.mid(7);
+    }
+    QCOMPARE(conArbol, filas);
+    for (const QString &c : filas)
+        QVERIFY2(arbolCompleto(c), qPrintable(contexto + ": árbol incompleto de " + c));
+    verificaBases(datos.path());
+    verificaIni(datos.path());
+    const auto nueva = AgregaEmpresa(filaNueva(QStringLiteral("SIGUIENTE")), {}, Hoy);
+    QVERIFY2(nueva.has_value(), qPrintable(contexto));
+    QVERIFY(arbolCompleto(*nueva));
+}
+
+} // namespace
+
+class TestSeguridadDatos : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { m_e = std::make_unique<EntornoPrueba>(); estado::FechaInstalacion = Hoy; }
+    void cleanup() { m_e.reset(); }
+    void matadoEnCadaPaso_data();
+    void matadoEnCadaPaso();
+    void dosProcesosUnMismoUsuario();
+    void archivosConLaMascaraDelUsuario();
+
+private:
+    std::unique_ptr<EntornoPrueba> m_e;
+};
+
+void TestSeguridadDatos::matadoEnCadaPaso_data()
+{
+    QTest::addColumn<QString>("operacion");
+    QTest::addColumn<int>("pasos");
+    QTest::newRow("crear empresa") << "crea" << 8;
+    QTest::newRow("eliminar empresa") << "borra" << 3;
+    QTest::newRow("grabar parametros") << "parametros" << 8;
+}
+
+void TestSeguridadDatos::matadoEnCadaPaso()
+{
+    QFETCH(QString, operacion);
+    QFETCH(int, pasos);
+    // The starting data: companies 001 and 002, 001 with an employee.
+    const QString base = m_e->subcarpeta("base");
+    estado::CarpetaDatos = base + '/';
+    VerificaTablasSistema(estado::CarpetaDatos);
+    QVERIFY(AgregaEmpresa(filaNueva(QStringLiteral("ACME")), {}, Hoy));
+    QVERIFY(AgregaEmpresa(filaNueva(QStringLiteral("BETA")), {}, Hoy));
+    fixture::agregaTrabajador(carpetaMesDe("001", 2026, 7), "11111111-1", "N", 0);
+    db::Consulta(carpetaMesDe("001", 2026, 7), "update personal set PER_TIEGRA = null").ejecuta();
+    estado::CodEmpresa.clear();
+    db::cierraConexiones();
+
+    for (int paso = 1; paso <= pasos + 1; ++paso) {
+        const QString carpeta = m_e->subcarpeta(operacion + QString::number(paso));
+        copiaArbol(base, carpeta);
+        const int salida = QProcess::execute(QCoreApplication::applicationFilePath(),
+                                             {"--hijo", carpeta, operacion, QString::number(paso)});
+        // The last run goes through to the end.
+        QCOMPARE(salida, paso <= pasos ? SalidaMatado : 0);
+
+        // The next start.
+        estado::reinicia();
+        estado::FechaInstalacion = Hoy;
+        estado::CarpetaDatos = carpeta + '/';
+        CompletaCambiosEmpresas();
+        if (operacion == QLatin1String("parametros")) {
+            // The row and the employees' gratificación went together.
+            const QString mes = carpetaMesDe("001", 2026, 7);
+            const bool filaNueva = fixture::columna(mes, "UF") == QLatin1String("39000");
+            db::Consulta p(mes, "select PER_TIEGRA from personal");
+            p.abre();
+            QCOMPARE(p.texto("PER_TIEGRA") == QLatin1String("S"), filaNueva);
+            QCOMPARE(filaNueva, paso > 2);
+        } else if (operacion == QLatin1String("borra")) {
+            // Deleted, or whole again.
+            QCOMPARE(LeeEmpresa("002").has_value(), paso <= 2);
+        } else {
+            QCOMPARE(LeeEmpresa("003").has_value(), paso > 6);
+        }
+        verificaConsistencia(operacion, paso);
+        db::cierraConexiones();
+    }
+}
+
+void TestSeguridadDatos::dosProcesosUnMismoUsuario()
+{
+    VerificaTablasSistema(estado::CarpetaDatos);
+    usuarios::AseguraTablas();
+    db::cierraConexiones();
+    const QString carpeta = QDir(estado::CarpetaDatos).absolutePath();
+    QProcess a, b;
+    const QStringList args{"--hijo", carpeta, "usuario", "PEDRO"};
+    a.start(QCoreApplication::applicationFilePath(), args);
+    b.start(QCoreApplication::applicationFilePath(), args);
+    QVERIFY(a.waitForFinished(60000) && b.waitForFinished(60000));
+    QList<int> salidas{a.exitCode(), b.exitCode()};
+    std::sort(salidas.begin(), salidas.end());
+    QCOMPARE(salidas, (QList<int>{int(usuarios::ResultadoGrabar::Grabado), int(usuarios::ResultadoGrabar::NombreEnUso)}));
+    db::Consulta q(estado::CarpetaDatos, "select count(*) as n from users where nombre = 'PEDRO'");
+    q.abre();
+    QCOMPARE(q.entero("n"), 1LL);
+}
+
+void TestSeguridadDatos::archivosConLaMascaraDelUsuario()
+{
+    const mode_t antes = umask(0002);
+    const QString carpeta = m_e->subcarpeta("compartida");
+    db::Consulta(carpeta, "create table t (a)").ejecuta();
+    ini::ArchivoIni(carpeta + "/zona.cfg").escribeTexto("Zona", "Acoge", "1");
+    umask(antes);
+    const auto permisos = QFileInfo(db::archivoBase(carpeta)).permissions();
+    QVERIFY(permisos.testFlag(QFileDevice::WriteGroup));
+    QCOMPARE(permisos, QFileInfo(carpeta + "/zona.cfg").permissions());
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.value(1) == QLatin1String("--hijo"))
+        return hijo(args);
+    TestSeguridadDatos t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "test_seguridad_datos.moc"
