@@ -5,6 +5,8 @@
 #include "core/ganchos_empresa.h"
 #include "core/mensajes.h"
 #include "platform/db/consulta.h"
+#include "platform/report/ui/impresion.h"
+#include "platform/report/ui/print_preview.h"
 #include "platform/widgets/edit_fecha.h"
 #include "platform/widgets/edit_monto.h"
 #include "platform/widgets/enter_como_tab.h"
@@ -65,6 +67,9 @@ QString formateaEntrada(const QVariant &valor, FormatoEntrada formato)
 EntradaMovimiento::EntradaMovimiento(const DefinicionEntrada &definicion, QWidget *parent)
     : QDialog(parent), m_def(definicion), m_carpeta(CarpetaMes())
 {
+    muestraInforme = [this](const reporte::DocumentoPreparado &d) { TFrmPrintPreview::muestraModal(d, this); };
+    imprimeDirecto = [](const reporte::DocumentoPreparado &d) { return reporte::imprimeDirecto(d); };
+    ejecutaDialogo = [](QDialog &d) { return d.exec(); };
     construye();
     refresca();
     if (cantidadEmpleados() > 0)
@@ -248,6 +253,20 @@ QPushButton *EntradaMovimiento::agregaBotonDetalle(const QString &nombre, const 
     b->setAutoDefault(false);
     m_botonesDetalle->insertWidget(m_botonesDetalle->count() - 1, b);
     return b;
+}
+
+void EntradaMovimiento::muestra(const reporte::DocumentoPreparado &documento)
+{
+    if (muestraInforme)
+        muestraInforme(documento);
+    activa();
+}
+
+int EntradaMovimiento::ejecuta(QDialog &dialogo)
+{
+    const int r = ejecutaDialogo ? ejecutaDialogo(dialogo) : dialogo.exec();
+    activa();
+    return r;
 }
 
 // ------------------------------------------------------------- data

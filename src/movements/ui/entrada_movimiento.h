@@ -10,6 +10,7 @@
 // through the hooks below; everything else lives here once.
 
 #include "movements/entrada_movimiento_logica.h"
+#include "platform/report/documento_preparado.h"
 
 #include <QDate>
 #include <QDialog>
@@ -175,6 +176,16 @@ public:
     QPushButton *agregaBoton(const QString &nombre, const QString &texto, const QString &ayuda = {});
     QPushButton *agregaBotonDetalle(const QString &nombre, const QString &texto);
     QVBoxLayout *zonaCampos() const { return m_zonaCampos; }
+
+    // How the screen shows a report (the shared preview, modal), prints
+    // straight to the default printer (false when nothing could be printed)
+    // and runs a dialog of its own modally; tests replace them. After each,
+    // the screen is activated again, as when the clerk comes back to it.
+    std::function<void(const reporte::DocumentoPreparado &)> muestraInforme;
+    std::function<bool(const reporte::DocumentoPreparado &)> imprimeDirecto;
+    std::function<int(QDialog &)> ejecutaDialogo;
+    void muestra(const reporte::DocumentoPreparado &documento);
+    int ejecuta(QDialog &dialogo);
 
 signals:
     // The current employee or the detail rows changed.
