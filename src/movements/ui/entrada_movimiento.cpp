@@ -444,10 +444,10 @@ qlonglong EntradaMovimiento::filaMovActual() const
 
 void EntradaMovimiento::seleccionaCursor()
 {
+    // Added to the selection: rows the clerk marked stay marked.
     const int f = filaActual();
     if (f >= 0)
-        m_grilla->selectionModel()->select(m_modelo->index(f, 0),
-                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_grilla->selectionModel()->select(m_modelo->index(f, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 QDate EntradaMovimiento::fecha() const { return m_fecha->date(); }
@@ -528,6 +528,7 @@ void EntradaMovimiento::registraValor(int campo)
         if (!seleccion.isEmpty())
             grabaLote(seleccion, campo, true);
         refresca();
+        m_grilla->selectionModel()->clearSelection();
         seleccionaCursor();
         m_grilla->setFocus();
     }
