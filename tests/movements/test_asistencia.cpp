@@ -371,6 +371,7 @@ void TestAsistencia::inasistenciasTreintaDias_data()
     QTest::addColumn<QString>("dias");
     QTest::addColumn<bool>("graba");
     QTest::addColumn<bool>("dialogo");
+    QTest::newRow("0 records nothing, cursor stays") << "S" << QList<double>{} << "0" << false << false;
     QTest::newRow("20 then 10, insured") << "S" << QList<double>{20} << "10" << true << true;
     QTest::newRow("20 then 10, uninsured") << "N" << QList<double>{20} << "10" << true << false;
     QTest::newRow("20 then 11 refused") << "S" << QList<double>{20} << "11" << false << false;
@@ -404,8 +405,9 @@ void TestAsistencia::inasistenciasTreintaDias()
     const int filasEsperadas = int(antes.size()) + (graba ? 1 : 0);
     QCOMPARE(filas("select * from inasiste where per_numrut='22222222-2'").size(), filasEsperadas);
     QCOMPARE(dialogos.abiertos, dialogo ? QStringList{"TFrmValorSeguroEmpleador"} : QStringList());
-    QCOMPARE(e.mensajes().contiene("No puede ingresar mas de 30 días de inasistencias..."), !graba);
-    if (!graba)
+    const bool refusado = !graba && dias != "0";
+    QCOMPARE(e.mensajes().contiene("No puede ingresar mas de 30 días de inasistencias..."), refusado);
+    if (refusado)
         QCOMPARE(e.mensajes().mostrados.last().titulo, QString(",Atención !"));
     // The cursor moves only when a row was recorded.
     QCOMPARE(v.rutActual(), graba ? QString("11111111-1") : QString("22222222-2"));

@@ -74,6 +74,8 @@ EntradaMovimiento::EntradaMovimiento(const DefinicionEntrada &definicion, QWidge
     refresca();
     if (cantidadEmpleados() > 0)
         fijaFilaActual(0);
+    // Known before the first activation, so nothing is recorded in a closed month.
+    m_mesCerrado = MesCerrado(estado::Periodo.AnoNum, estado::Periodo.MesNum);
 }
 
 void EntradaMovimiento::construye()
