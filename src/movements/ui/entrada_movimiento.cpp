@@ -81,7 +81,6 @@ EntradaMovimiento::EntradaMovimiento(const DefinicionEntrada &definicion, QWidge
 void EntradaMovimiento::construye()
 {
     setWindowTitle(m_def.caption);
-    setAttribute(Qt::WA_DeleteOnClose, false);
     auto *raiz = new QVBoxLayout(this);
 
     auto *grupoFecha = new QGroupBox(QStringLiteral("Fecha"), this);
@@ -505,11 +504,11 @@ void EntradaMovimiento::registraValor(int campo)
 {
     if (m_mesCerrado || campo < 0 || campo >= m_campos.size())
         return;
-    if (m_def.antesDeGrabar && !m_def.antesDeGrabar()) {
+    const QStringList seleccion = rutsSeleccionados();
+    if (m_def.antesDeGrabar && !m_def.antesDeGrabar(contexto(filaActual(), campo, seleccion.size() != 1))) {
         recalculaTotalMes();
         return;
     }
-    const QStringList seleccion = rutsSeleccionados();
     if (seleccion.size() == 1) {
         m_grilla->selectionModel()->clearSelection();
         const int fila = filaActual();

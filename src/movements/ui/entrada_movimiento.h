@@ -8,6 +8,15 @@
 // writes, its value fields, the single-row test, the cursor rule, the keys
 // typed in the grid, its totals and detail columns) and adds its own buttons
 // through the hooks below; everything else lives here once.
+//
+// What a screen can change beyond the definition: the title label (two
+// lines of a heading), a value field and its caption (a prompt in red, an
+// amount with thousands: CampoEntrada::miles), the detail grid's columns,
+// controls beside the value fields (zonaCampos), and "&Eliminar" (override
+// eliminar() to remove more than the row under the detail cursor). `graba`
+// runs inside the transaction, which holds the month's write lock: a
+// question to the clerk (a month to repeat the entry up to, say) goes in
+// antesDeGrabar, and news for the clerk in ctx.despues.
 
 #include "movements/entrada_movimiento_logica.h"
 #include "platform/report/documento_preparado.h"
@@ -93,7 +102,9 @@ struct DefinicionEntrada {
     // through ctx.despues.
     std::function<bool(const ContextoGrabacion &)> graba;
     // Checked before anything is recorded (a motive chosen, say); false stops.
-    std::function<bool()> antesDeGrabar;
+    // It gets the entry as it stands: the values, the field, whether several
+    // employees are marked, and the cursor's employee.
+    std::function<bool(const ContextoGrabacion &)> antesDeGrabar;
     // Whether the cursor moves on after a single-row Enter that recorded nothing.
     bool avanzaSinGrabar = true;
     // Text the field in which Enter was pressed gets after a single-row Enter.

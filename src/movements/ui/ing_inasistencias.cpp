@@ -27,7 +27,7 @@ DefinicionEntrada TFrmIngInasistencias::definicion(TFrmIngInasistencias *self)
     d.campos = {{QStringLiteral("Ed_Dias"), QStringLiteral("Ingreso \nDías / ½ Día"), QStringLiteral("INA_CANDIA"), 7}};
     d.teclas = TeclasGrilla::Decimales;
     d.avanzaSinGrabar = false;
-    d.antesDeGrabar = [self] {
+    d.antesDeGrabar = [self](const ContextoGrabacion &) {
         if (self->motivoElegido() >= 0)
             return true;
         Mensaje(QStringLiteral("Tiene que elegir tipo de licencia"));
