@@ -37,6 +37,7 @@ QString CarpetaCalculo;
 bool SigueCentroCosto = false;
 QString DatoElegido;
 QStringList TrabajadoresElegidos;
+QDate FechaCheque;
 
 void reinicia()
 {
@@ -65,6 +66,7 @@ void reinicia()
     SigueCentroCosto = false;
     DatoElegido.clear();
     TrabajadoresElegidos.clear();
+    FechaCheque = QDate();
 }
 
 } // namespace estado

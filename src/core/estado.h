@@ -89,6 +89,9 @@ extern QString DatoElegido;
 // The RUTs behind the lines of the last employee check lists filled
 // (line i is the employee TrabajadoresElegidos[i]); their callers clear it.
 extern QStringList TrabajadoresElegidos;
+// The date printed on cheques: set by the cheque dialogs' "&Aceptar", kept
+// until the next one.
+extern QDate FechaCheque;
 
 // Resets every value to its start-up state.
 void reinicia();

@@ -4,11 +4,22 @@
 #include "movements/anticipos.h"
 #include "movements/entrada_movimiento_logica.h"
 #include "movements/ui/entrada_movimiento.h"
+#include "app/despachador.h"
+#include "app/pantallas_asistencia.h"
+#include "movements/atrasos.h"
+#include "movements/inasistencias.h"
 #include "movements/ui/ing_anticipos.h"
+#include "movements/ui/ing_atrasos.h"
+#include "movements/ui/ing_horas_extras.h"
+#include "movements/ui/ing_inasistencias.h"
+#include "movements/ui/valor_seguro_empleador.h"
+#include "platform/ini/archivo_ini.h"
 
 #include "platform/widgets/edit_fecha.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -45,6 +56,34 @@ QStringList anticipos()
     return r;
 }
 
+QStringList filasTexto(const QString &sql)
+{
+    // In the order of the query's columns.
+    QStringList r;
+    db::Consulta q(CarpetaMes(), sql);
+    q.abre();
+    for (; !q.eof(); q.siguiente()) {
+        QStringList campos;
+        for (const QString &c : q.campos())
+            campos << (q.campo(c).isNull() ? QStringLiteral("-") : q.campo(c).toString());
+        r << campos.join('|');
+    }
+    return r;
+}
+
+// Records the dialogs a screen opens instead of waiting on them.
+struct Dialogos {
+    QStringList abiertos;
+    std::function<int(QDialog &)> accion;
+    void instala(EntradaMovimiento &v)
+    {
+        v.ejecutaDialogo = [this](QDialog &d) {
+            abiertos << d.metaObject()->className();
+            return accion ? accion(d) : int(QDialog::Rejected);
+        };
+    }
+};
+
 } // namespace
 
 class TestAsistencia : public QObject {
@@ -62,6 +101,19 @@ private slots:
     void mesCerradoDeshabilitaIngreso();
     void falloEnVariosNoDejaNada();
     void eliminaFilaDetalle();
+
+    void totalHorasMinutos_data();
+    void totalHorasMinutos();
+    void atrasosEntrada();
+    void inasistenciasTreintaDias_data();
+    void inasistenciasTreintaDias();
+    void inasistenciasVariosUnoEn25();
+    void inasistenciasMotivo();
+    void horasExtrasCampos();
+    void valorSeguroEmpleador_data();
+    void valorSeguroEmpleador();
+    void valorSeguroRutInvalido();
+    void menuAbrePantallas();
 };
 
 void TestAsistencia::teclasEnGrilla_data()
@@ -252,6 +304,332 @@ void TestAsistencia::eliminaFilaDetalle()
     QCOMPARE(anticipos(), QStringList{"11111111-1=1000"});
     QCOMPARE(v.totalesActual(), QList<double>{1000});
     QCOMPARE(v.rutActual(), QString("11111111-1"));
+}
+
+void TestAsistencia::totalHorasMinutos_data()
+{
+    QTest::addColumn<QList<double>>("valores");
+    QTest::addColumn<double>("total");
+    QTest::newRow("0.45 + 0.30") << QList<double>{0.45, 0.30} << 1.15;
+    QTest::newRow("1.5 + 0.10") << QList<double>{1.5, 0.10} << 2.00;
+    QTest::newRow("1.75 alone") << QList<double>{1.75} << 2.15;
+    QTest::newRow("1.30 + 1.40") << QList<double>{1.30, 1.40} << 3.10;
+    QTest::newRow("0.50 + 0.50") << QList<double>{0.50, 0.50} << 1.40;
+    QTest::newRow("0.45 + 0.45") << QList<double>{0.45, 0.45} << 1.30;
+    QTest::newRow("half minute to even") << QList<double>{0.005, 0.01} << 0.02;   // 1.5 min -> 2
+    QTest::newRow("half minute down to even") << QList<double>{0.025} << 0.02;    // 2.5 min -> 2
+    QTest::newRow("none") << QList<double>{} << 0.0;
+}
+
+void TestAsistencia::totalHorasMinutos()
+{
+    QFETCH(QList<double>, valores);
+    QFETCH(double, total);
+    QCOMPARE(TotalHorasMinutos(valores), total);
+}
+
+void TestAsistencia::atrasosEntrada()
+{
+    EntornoPrueba e;
+    preparaMes(e, tresEmpleados());
+    TFrmIngAtrasos v;
+    v.show();
+    QLineEdit *horas = campo(&v, "Ed_Horas");
+    // 0 on the cursor row: nothing, and the cursor moves on.
+    horas->setText("0");
+    enter(horas);
+    QCOMPARE(filasTexto("select * from inasiste"), QStringList());
+    QCOMPARE(v.rutActual(), QString("11111111-1"));
+    // Typed in the grid: "0", ".", "4", "5" gives 0.45.
+    horas->clear();
+    QTest::keyClicks(v.grilla(), "0.45");
+    QCOMPARE(horas->text(), QString("0.45"));
+    QTest::keyClick(v.grilla(), Qt::Key_Return);
+    v.fijaFilaActual(1);
+    horas->setText("0.30");
+    enter(horas);
+    QCOMPARE(filas("select INA_MINUTO, INA_TIPO, INA_CANDIA from inasiste where per_numrut='11111111-1'").size(), 2);
+    for (const QVariantMap &f : filas("select INA_TIPO, INA_CANDIA, INA_MOTIVO from inasiste")) {
+        QCOMPARE(f.value("INA_TIPO").toString(), QString("A"));
+        QVERIFY(f.value("INA_CANDIA").isNull());
+    }
+    v.fijaFilaActual(1);
+    QCOMPARE(v.totalesActual(), QList<double>{1.15});
+    QCOMPARE(v.findChild<QLabel *>("TotalEmpleado0")->text(), QString("1.15"));
+    // Several selected: 0 recorded for each, the month total unchanged.
+    v.marcarTodo();
+    horas->setText("0");
+    enter(horas);
+    QCOMPARE(filas("select * from inasiste where INA_MINUTO = 0").size(), 3);
+    QCOMPARE(v.totalesMesMostrados(), QList<double>{1.15});
+}
+
+void TestAsistencia::inasistenciasTreintaDias_data()
+{
+    QTest::addColumn<QString>("seguro");
+    QTest::addColumn<QList<double>>("antes");
+    QTest::addColumn<QString>("dias");
+    QTest::addColumn<bool>("graba");
+    QTest::addColumn<bool>("dialogo");
+    QTest::newRow("0 records nothing, cursor stays") << "S" << QList<double>{} << "0" << false << false;
+    QTest::newRow("20 then 10, insured") << "S" << QList<double>{20} << "10" << true << true;
+    QTest::newRow("20 then 10, uninsured") << "N" << QList<double>{20} << "10" << true << false;
+    QTest::newRow("20 then 11 refused") << "S" << QList<double>{20} << "11" << false << false;
+    QTest::newRow("30 at once") << "S" << QList<double>{} << "30" << true << true;
+    QTest::newRow("0.5 then 29.5") << "S" << QList<double>{0.5} << "29.5" << true << true;
+    QTest::newRow("29.5 then 1 refused") << "S" << QList<double>{29.5} << "1" << false << false;
+    QTest::newRow("10 then 5, no dialog") << "S" << QList<double>{10} << "5" << true << false;
+}
+
+void TestAsistencia::inasistenciasTreintaDias()
+{
+    QFETCH(QString, seguro);
+    QFETCH(QList<double>, antes);
+    QFETCH(QString, dias);
+    QFETCH(bool, graba);
+    QFETCH(bool, dialogo);
+    EntornoPrueba e;
+    QList<Empleado> empleados = tresEmpleados();
+    empleados[1].seguro = seguro;   // ALVAREZ, first in the list
+    preparaMes(e, empleados);
+    for (double d : antes)
+        GrabaInasistencia(CarpetaMes(), "22222222-2", QDate(2004, 4, 1), d, MotivosInasistencia()[1]);
+    TFrmIngInasistencias v;
+    Dialogos dialogos;
+    dialogos.instala(v);
+    v.show();
+    QCOMPARE(v.rutActual(), QString("22222222-2"));
+    v.eligeMotivo(0);
+    campo(&v, "Ed_Dias")->setText(dias);
+    enter(campo(&v, "Ed_Dias"));
+    const int filasEsperadas = int(antes.size()) + (graba ? 1 : 0);
+    QCOMPARE(filas("select * from inasiste where per_numrut='22222222-2'").size(), filasEsperadas);
+    QCOMPARE(dialogos.abiertos, dialogo ? QStringList{"TFrmValorSeguroEmpleador"} : QStringList());
+    const bool refusado = !graba && dias != "0";
+    QCOMPARE(e.mensajes().contiene("No puede ingresar mas de 30 días de inasistencias..."), refusado);
+    if (refusado)
+        QCOMPARE(e.mensajes().mostrados.last().titulo, QString(",Atención !"));
+    // The cursor moves only when a row was recorded.
+    QCOMPARE(v.rutActual(), graba ? QString("11111111-1") : QString("22222222-2"));
+    QCOMPARE(campo(&v, "Ed_Dias")->text(), QString("0"));
+}
+
+void TestAsistencia::inasistenciasVariosUnoEn25()
+{
+    EntornoPrueba e;
+    preparaMes(e, tresEmpleados());
+    GrabaInasistencia(CarpetaMes(), "11111111-1", QDate(2004, 4, 1), 25, MotivosInasistencia()[0]);
+    TFrmIngInasistencias v;
+    Dialogos dialogos;
+    dialogos.instala(v);
+    v.show();
+    v.seleccionaFilas({0, 1});   // ALVAREZ and BRAVO (at 25)
+    v.eligeMotivo(2);
+    campo(&v, "Ed_Dias")->setText("10");
+    enter(campo(&v, "Ed_Dias"));
+    QCOMPARE(filasTexto("select PER_NUMRUT, INA_CANDIA, INA_MOTIVO, INA_COD_MOTIVO from inasiste order by rowid"),
+             (QStringList{"11111111-1|25|Licencia Médica|01", "22222222-2|10|Permiso sin goce de sueldo|03"}));
+    QCOMPARE(e.mensajes().mostrados.size(), 1);
+    QCOMPARE(e.mensajes().ultimo(), QString("No puede ingresar mas de 30 días de inasistencias..."));
+    QCOMPARE(dialogos.abiertos, QStringList());
+    // 10 + 20 reaches exactly 30: accepted; ALVAREZ has no insurance, so no dialog.
+    v.seleccionaFilas({0, 2});
+    campo(&v, "Ed_Dias")->setText("20");
+    enter(campo(&v, "Ed_Dias"));
+    QCOMPARE(DiasInasistencia(CarpetaMes(), "22222222-2"), 30.0);
+    QCOMPARE(DiasInasistencia(CarpetaMes(), "33333333-3"), 20.0);
+    QCOMPARE(dialogos.abiertos, QStringList());
+    QCOMPARE(campo(&v, "Ed_Dias")->text(), QString("20"));
+}
+
+void TestAsistencia::inasistenciasMotivo()
+{
+    EntornoPrueba e;
+    preparaMes(e, tresEmpleados());
+    GrabaInasistencia(CarpetaMes(), "11111111-1", QDate(2004, 4, 1), 2, MotivosInasistencia()[2]);
+    TFrmIngInasistencias v;
+    Dialogos dialogos;
+    dialogos.instala(v);
+    v.show();
+    QCOMPARE(v.motivoElegido(), -1);
+    campo(&v, "Ed_Dias")->setText("1");
+    enter(campo(&v, "Ed_Dias"));
+    QCOMPARE(e.mensajes().ultimo(), QString("Tiene que elegir tipo de licencia"));
+    QCOMPARE(campo(&v, "Ed_Dias")->text(), QString("0"));
+    QCOMPARE(filas("select * from inasiste").size(), 1);
+    QCOMPARE(v.rutActual(), QString("22222222-2"));
+    // Recorded for ALVAREZ; the cursor moves to BRAVO, whose absence says "03".
+    v.eligeMotivo(0);
+    campo(&v, "Ed_Dias")->setText("1");
+    enter(campo(&v, "Ed_Dias"));
+    QCOMPARE(v.rutActual(), QString("11111111-1"));
+    QCOMPARE(v.motivoElegido(), 2);
+    auto *seguro = v.findChild<QPushButton *>("BtnSeguro");
+    QVERIFY(seguro->isEnabled());   // insured, with absences
+    // CASTRO has none: no motive chosen, the next Enter asks for one.
+    v.fijaFilaActual(2);
+    QCOMPARE(v.motivoElegido(), -1);
+    QVERIFY(!seguro->isEnabled());
+    // ALVAREZ has absences but no insurance.
+    v.fijaFilaActual(0);
+    QVERIFY(!seguro->isEnabled());
+    v.RxDBGrid1DblClick();
+    QCOMPARE(e.mensajes().ultimo(), QString("El trabajador seleccionado no tiene seguro de desempleo..."));
+    QCOMPARE(e.mensajes().mostrados.last().titulo, QString("Anteción !"));
+    v.fijaFilaActual(1);
+    v.RxDBGrid1DblClick();
+    QCOMPARE(dialogos.abiertos, QStringList{"TFrmValorSeguroEmpleador"});
+}
+
+void TestAsistencia::horasExtrasCampos()
+{
+    EntornoPrueba e;
+    preparaMes(e, tresEmpleados());
+    TFrmIngHorasExtras v;
+    v.show();
+    QLineEdit *h50 = campo(&v, "RxCalcEdit1");
+    QLineEdit *h100 = campo(&v, "RxCalcEdit2");
+    h50->setText("0");
+    h100->setText("2");
+    enter(h50);   // a 50 % row of 0 for ALVAREZ: the 100 % field holds a value
+    QCOMPARE(filasTexto("select PER_NUMRUT, HOR_CANTI, HOR_CAN100 from horasext"), QStringList{"22222222-2|0|-"});
+    QCOMPARE(v.rutActual(), QString("11111111-1"));
+    enter(h100);  // a 100 % row of 2 for BRAVO; that field goes back to 0
+    QCOMPARE(filasTexto("select PER_NUMRUT, HOR_CANTI, HOR_CAN100 from horasext where rowid = 2"),
+             QStringList{"11111111-1|-|2"});
+    QCOMPARE(h100->text(), QString("0"));
+    // Both 0: nothing, the cursor still moves.
+    enter(h50);
+    QCOMPARE(filas("select * from horasext").size(), 2);
+    QCOMPARE(v.rutActual(), QString("33333333-3"));
+    // "&Limpiar" clears the 50 % field only.
+    h50->setText("1.30");
+    h100->setText("3");
+    pulsa(&v, "btnlimpiar");
+    QCOMPARE(h50->text(), QString());
+    QCOMPARE(h100->text(), QString("3"));
+    // Several selected: the 100 % value for each, even 0.
+    v.marcarTodo();
+    h100->setText("0");
+    enter(h100);
+    QCOMPARE(filas("select * from horasext where HOR_CAN100 = 0 and HOR_CANTI is null").size(), 3);
+    // Totals through minutes.
+    v.seleccionaFilas({});
+    v.fijaFilaActual(2);
+    h50->setText("1.30");
+    v.seleccionaFilas({2});
+    enter(h50);
+    v.fijaFilaActual(2);
+    h50->setText("1.40");
+    enter(h50);
+    v.fijaFilaActual(2);
+    QCOMPARE(v.totalesActual(), (QList<double>{3.10, 0}));
+    QCOMPARE(v.totalesMesMostrados(), (QList<double>{3.10, 2}));
+    QCOMPARE(v.findChild<QLabel *>("TotalMes0")->text(), QString("3.10"));
+}
+
+void TestAsistencia::valorSeguroEmpleador_data()
+{
+    QTest::addColumn<QString>("fijo");
+    QTest::addColumn<QString>("programa");
+    QTest::addColumn<QString>("porcentaje");
+    QTest::addColumn<QString>("contrato");
+    QTest::addColumn<bool>("aviso");
+    QTest::newRow("indefinite, default") << "N" << "" << "2.40" << "(Contrato indefinido)" << false;
+    QTest::newRow("fixed term, default") << "S" << "" << "3.00" << "(Contrato plazo fijo)" << false;
+    QTest::newRow("indefinite, company rate") << "N" << "[Sistema]\nAporte_Seguro_Empleador=2.0\n" << "2.00"
+                                              << "(Contrato indefinido)" << false;
+    QTest::newRow("fixed term, rate 0") << "S" << "[Sistema]\nAporte_Seguro_Indefinido=0\n" << "0"
+                                        << "(Contrato plazo fijo)" << true;
+}
+
+void TestAsistencia::valorSeguroEmpleador()
+{
+    QFETCH(QString, fijo);
+    QFETCH(QString, programa);
+    QFETCH(QString, porcentaje);
+    QFETCH(QString, contrato);
+    QFETCH(bool, aviso);
+    EntornoPrueba e;
+    QList<Empleado> empleados = tresEmpleados();
+    empleados[0].fijo = fijo;
+    preparaMes(e, empleados);
+    if (!programa.isEmpty()) {
+        QFile f(CarpetaEmpresa() + "/Programa.cfg");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(programa.replace("\\n", "\n").toUtf8());
+    }
+    {
+        TFrmValorSeguroEmpleador d("11111111-1");
+        d.show();
+        QCOMPARE(campo(&d, "Ed_Porcentaje")->text(), porcentaje);
+        QCOMPARE(d.findChild<QLabel *>("Lb_Tipo_Contrato")->text(), contrato);
+        QCOMPARE(e.mensajes().contiene("El porcentaje a pagar por el empleador para Contrato Indefinido es cero..."), aviso);
+        QCOMPARE(campo(&d, "Ed_Valor_a_Cotizar")->text(), QString("0"));
+        campo(&d, "Ed_Valor_a_Cotizar")->setText("12,345");
+        pulsa(&d, "Btn_Aceptar");
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+    }
+    QCOMPARE(ini::ArchivoIni(CarpetaMes() + "/COT_EMPLEADOR.INI").leeTexto("TRABAJADORES", "11111111-1"), QString("12345"));
+    {
+        TFrmValorSeguroEmpleador d("11111111-1");
+        d.show();
+        QCOMPARE(campo(&d, "Ed_Valor_a_Cotizar")->text(), QString("12,345"));
+        campo(&d, "Ed_Valor_a_Cotizar")->setText("1");
+        pulsa(&d, "Button2");   // "&Cancelar" writes nothing
+    }
+    QCOMPARE(LeeValorSeguroEmpleador(CarpetaMes(), "11111111-1"), 12345LL);
+    // Another month has its own file.
+    estado::Periodo = RPeriodo::de(2004, 5);
+    e.subcarpeta("Empresa001/Periodo2004/Mes05");
+    CreaTablasMensuales(CarpetaMes());
+    TFrmValorSeguroEmpleador otro("11111111-1");
+    otro.show();
+    QCOMPARE(campo(&otro, "Ed_Valor_a_Cotizar")->text(), QString("0"));
+}
+
+void TestAsistencia::valorSeguroRutInvalido()
+{
+    EntornoPrueba e;
+    preparaMes(e, tresEmpleados());
+    for (const QString &rut : {QString("1=2"), QString("[x]"), QString("1\n[OTRA]")}) {
+        QVERIFY(!RutValidoComoClave(rut));
+        TFrmValorSeguroEmpleador d(rut);
+        d.show();
+        campo(&d, "Ed_Valor_a_Cotizar")->setText("500");
+        pulsa(&d, "Btn_Aceptar");
+        QVERIFY(d.result() != int(QDialog::Accepted));
+        QVERIFY(e.mensajes().ultimo().contains("COT_EMPLEADOR.INI"));
+    }
+    QVERIFY(!QFile::exists(CarpetaMes() + "/COT_EMPLEADOR.INI"));
+}
+
+void TestAsistencia::menuAbrePantallas()
+{
+    EntornoPrueba e;
+    preparaMes(e, tresEmpleados());
+    RegistroPantallas registro;
+    RegistroPantallas &global = registroPantallas();
+    RegistraPantallasAsistencia();
+    const QList<QPair<QString, QString>> casos{{"Anticipos1", "TFrmIngAnticipos"},
+                                                {"Atrasos1", "TFrmIngAtrasos"},
+                                                {"Inasistencias1", "TFrmIngInasistencias"},
+                                                {"Horasextras1", "TFrmIngHorasExtras"}};
+    for (const auto &c : casos) {
+        QVERIFY(global.registrada(c.second));
+        QString abierta;
+        QTimer::singleShot(0, [&] {
+            if (QWidget *w = QApplication::activeModalWidget()) {
+                abierta = w->metaObject()->className();
+                static_cast<QDialog *>(w)->reject();
+            }
+        });
+        Despachador d;
+        QVERIFY(d.ejecuta(c.first));
+        QCOMPARE(abierta, c.second);
+    }
+    QVERIFY(!e.mensajes().contiene("Opción en construcción"));
+    Q_UNUSED(registro);
 }
 
 QTEST_MAIN(TestAsistencia)

@@ -5,6 +5,8 @@
 #include "core/estado.h"
 #include "core/mensajes.h"
 #include "platform/db/consulta.h"
+#include "platform/report/ui/impresion.h"
+#include "platform/report/ui/print_preview.h"
 #include "platform/widgets/edit_fecha.h"
 #include "platform/widgets/edit_monto.h"
 #include "platform/widgets/enter_como_tab.h"
@@ -58,16 +60,20 @@ QString formateaEntrada(const QVariant &valor, FormatoEntrada formato)
 EntradaMovimiento::EntradaMovimiento(const DefinicionEntrada &definicion, QWidget *parent)
     : QDialog(parent), m_def(definicion), m_carpeta(CarpetaMes())
 {
+    muestraInforme = [this](const reporte::DocumentoPreparado &d) { TFrmPrintPreview::muestraModal(d, this); };
+    imprimeDirecto = [](const reporte::DocumentoPreparado &d) { return reporte::imprimeDirecto(d); };
+    ejecutaDialogo = [](QDialog &d) { return d.exec(); };
     construye();
     refresca();
     if (cantidadEmpleados() > 0)
         fijaFilaActual(0);
+    // Known before the first activation, so nothing is recorded in a closed month.
+    m_mesCerrado = MesCerrado(estado::Periodo.AnoNum, estado::Periodo.MesNum);
 }
 
 void EntradaMovimiento::construye()
 {
     setWindowTitle(m_def.caption);
-    setAttribute(Qt::WA_DeleteOnClose, false);
     auto *raiz = new QVBoxLayout(this);
 
     auto *grupoFecha = new QGroupBox(QStringLiteral("Fecha"), this);
@@ -240,6 +246,20 @@ QPushButton *EntradaMovimiento::agregaBotonDetalle(const QString &nombre, const 
     b->setAutoDefault(false);
     m_botonesDetalle->insertWidget(m_botonesDetalle->count() - 1, b);
     return b;
+}
+
+void EntradaMovimiento::muestra(const reporte::DocumentoPreparado &documento)
+{
+    if (muestraInforme)
+        muestraInforme(documento);
+    activa();
+}
+
+int EntradaMovimiento::ejecuta(QDialog &dialogo)
+{
+    const int r = ejecutaDialogo ? ejecutaDialogo(dialogo) : dialogo.exec();
+    activa();
+    return r;
 }
 
 // ------------------------------------------------------------- data
@@ -447,10 +467,10 @@ qlonglong EntradaMovimiento::filaMovActual() const
 
 void EntradaMovimiento::seleccionaCursor()
 {
+    // Added to the selection: rows the clerk marked stay marked.
     const int f = filaActual();
     if (f >= 0)
-        m_grilla->selectionModel()->select(m_modelo->index(f, 0),
-                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_grilla->selectionModel()->select(m_modelo->index(f, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 QDate EntradaMovimiento::fecha() const { return m_fecha->date(); }
@@ -506,11 +526,11 @@ void EntradaMovimiento::registraValor(int campo)
 {
     if (m_mesCerrado || campo < 0 || campo >= m_campos.size())
         return;
-    if (m_def.antesDeGrabar && !m_def.antesDeGrabar()) {
+    const QStringList seleccion = rutsSeleccionados();
+    if (m_def.antesDeGrabar && !m_def.antesDeGrabar(contexto(filaActual(), campo, seleccion.size() != 1))) {
         recalculaTotalMes();
         return;
     }
-    const QStringList seleccion = rutsSeleccionados();
     if (seleccion.size() == 1) {
         m_grilla->selectionModel()->clearSelection();
         const int fila = filaActual();
@@ -531,6 +551,7 @@ void EntradaMovimiento::registraValor(int campo)
         if (!seleccion.isEmpty())
             grabaLote(seleccion, campo, true);
         refresca();
+        m_grilla->selectionModel()->clearSelection();
         seleccionaCursor();
         m_grilla->setFocus();
     }

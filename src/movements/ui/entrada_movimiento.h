@@ -8,8 +8,18 @@
 // writes, its value fields, the single-row test, the cursor rule, the keys
 // typed in the grid, its totals and detail columns) and adds its own buttons
 // through the hooks below; everything else lives here once.
+//
+// What a screen can change beyond the definition: the title label (two
+// lines of a heading), a value field and its caption (a prompt in red, an
+// amount with thousands: CampoEntrada::miles), the detail grid's columns,
+// controls beside the value fields (zonaCampos), and "&Eliminar" (override
+// eliminar() to remove more than the row under the detail cursor). `graba`
+// runs inside the transaction, which holds the month's write lock: a
+// question to the clerk (a month to repeat the entry up to, say) goes in
+// antesDeGrabar, and news for the clerk in ctx.despues.
 
 #include "movements/entrada_movimiento_logica.h"
+#include "platform/report/documento_preparado.h"
 
 #include <QDate>
 #include <QDialog>
@@ -92,7 +102,9 @@ struct DefinicionEntrada {
     // through ctx.despues.
     std::function<bool(const ContextoGrabacion &)> graba;
     // Checked before anything is recorded (a motive chosen, say); false stops.
-    std::function<bool()> antesDeGrabar;
+    // It gets the entry as it stands: the values, the field, whether several
+    // employees are marked, and the cursor's employee.
+    std::function<bool(const ContextoGrabacion &)> antesDeGrabar;
     // Whether the cursor moves on after a single-row Enter that recorded nothing.
     bool avanzaSinGrabar = true;
     // Text the field in which Enter was pressed gets after a single-row Enter.
@@ -175,6 +187,16 @@ public:
     QPushButton *agregaBoton(const QString &nombre, const QString &texto, const QString &ayuda = {});
     QPushButton *agregaBotonDetalle(const QString &nombre, const QString &texto);
     QVBoxLayout *zonaCampos() const { return m_zonaCampos; }
+
+    // How the screen shows a report (the shared preview, modal), prints
+    // straight to the default printer (false when nothing could be printed)
+    // and runs a dialog of its own modally; tests replace them. After each,
+    // the screen is activated again, as when the clerk comes back to it.
+    std::function<void(const reporte::DocumentoPreparado &)> muestraInforme;
+    std::function<bool(const reporte::DocumentoPreparado &)> imprimeDirecto;
+    std::function<int(QDialog &)> ejecutaDialogo;
+    void muestra(const reporte::DocumentoPreparado &documento);
+    int ejecuta(QDialog &dialogo);
 
 signals:
     // The current employee or the detail rows changed.

@@ -10,4 +10,14 @@ public:
 
     // The entry pattern as advances use it.
     static movimientos::DefinicionEntrada definicionAnticipos();
+
+    void btnimprimirClick();     // "&Imp.p/Firma"
+    void SpeedButton2Click();    // "Imp.Totales"
+    void SpeedButton4Click();    // "Imprimir &Detalle"
+    void SpeedButton3Click();    // "Imp. Cheques"
+    void SpeedButton1Click();    // "Graficar anticipos..."
+
+private:
+    // The section step, then the list with or without the signature line.
+    void listaAnticipos(bool firma);
 };

@@ -52,6 +52,9 @@ public:
         grilla->setItem(0, 0, new QTableWidgetItem(QStringLiteral("a")));
         agrega(grilla, "grilla");
         agrega(new QLineEdit, "edFinal");
+        auto *propio = new QLineEdit;
+        propio->setProperty(PropiedadEnterPropio, true);
+        agrega(propio, "edPropio");
         connect(boton, &QPushButton::clicked, this, [this] { ++pulsaciones; });
     }
     EditFecha *fecha = nullptr;
@@ -144,6 +147,8 @@ void TestEnterComoTab::enterNoSeMueveDesde_data()
     // What a grid does with Enter is the grid's (or its window's) business;
     // the filter only must not move on from it.
     QTest::newRow("grilla") << "grilla" << -1 << false;
+    // A field that records on Enter keeps it (what the dialog then does is its own).
+    QTest::newRow("edit con Enter propio") << "edPropio" << -1 << false;
 }
 
 void TestEnterComoTab::enterNoSeMueveDesde()

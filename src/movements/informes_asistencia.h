@@ -1,0 +1,46 @@
+#pragma once
+// The letter-size lists of the month's advances, delays, absences and
+// overtime share one layout: a page header with the title, date, page and
+// the company, a row of column titles, one line per row and a summary line.
+// Each report gives its texts already formatted; this draws them.
+
+#include "platform/report/documento_preparado.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace movimientos {
+
+struct ColumnaInforme {
+    QString titulo;
+    double x = 0;        // mm from the left margin
+    double ancho = 40;
+    bool derecha = false;
+};
+
+struct DefinicionInforme {
+    QString nombreDocumento;   // the document's title (preview caption, file names)
+    QString titulo;            // "ATRASOS"
+    QString subtitulo;         // the employee's name on a detail report
+    QString etiquetaFecha = QStringLiteral("Fecha.:");
+    QString etiquetaPagina = QStringLiteral("Pagina.:");
+    bool conDireccion = false; // "Dirección:" under the R.U.T.
+    bool lineaFirma = false;   // a line to sign on at the end of each row
+    QList<ColumnaInforme> columnas;
+    QList<QStringList> filas;  // one text per column
+    // The summary: its caption under the first column, then one text per
+    // further column.
+    QString etiquetaResumen;
+    QStringList resumen;
+};
+
+reporte::DocumentoPreparado InformeLista(const DefinicionInforme &d);
+
+// The notice of a report with nothing to print.
+inline constexpr const char *SinDatosInforme = "No Existen datos para generar este informe";
+
+// A number through a report mask (",0.00", ",0", "00.00").
+QString conMascara(double valor, const QString &mascara);
+
+} // namespace movimientos

@@ -1,0 +1,99 @@
+#include "movements/ui/valor_seguro_empleador.h"
+
+#include "core/carpetas.h"
+#include "core/mensajes.h"
+#include "movements/inasistencias.h"
+#include "platform/widgets/edit_monto.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace movimientos;
+
+TFrmValorSeguroEmpleador::TFrmValorSeguroEmpleador(const QString &rutTrabajador, QWidget *parent)
+    : QDialog(parent), RutTrabajador(rutTrabajador)
+{
+    setObjectName(QStringLiteral("FrmValorSeguroEmpleador"));
+    setWindowTitle(QStringLiteral("Seguro desempleo, aporte empleador..."));
+    setWindowFlag(Qt::Tool);
+    m_porcentaje = new QLineEdit(this);
+    m_porcentaje->setObjectName(QStringLiteral("Ed_Porcentaje"));
+    m_porcentaje->setEnabled(false);
+    m_contrato = new QLabel(this);
+    m_contrato->setObjectName(QStringLiteral("Lb_Tipo_Contrato"));
+    m_valor = new EditMonto(this);
+    m_valor->setObjectName(QStringLiteral("Ed_Valor_a_Cotizar"));
+    m_valor->setMaxLength(9);
+    m_valor->installEventFilter(this);
+    m_aceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
+    m_aceptar->setObjectName(QStringLiteral("Btn_Aceptar"));
+    auto *cancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+    cancelar->setObjectName(QStringLiteral("Button2"));
+    connect(m_aceptar, &QPushButton::clicked, this, &TFrmValorSeguroEmpleador::Btn_AceptarClick);
+    connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *raiz = new QVBoxLayout(this);
+    auto *forma = new QFormLayout;
+    auto *filaPorcentaje = new QHBoxLayout;
+    filaPorcentaje->addWidget(m_porcentaje);
+    filaPorcentaje->addWidget(m_contrato, 1);
+    forma->addRow(QStringLiteral("Porcentaje empleador:"), filaPorcentaje);
+    forma->addRow(QStringLiteral("Valor a cotizar para este més:"), m_valor);
+    raiz->addLayout(forma);
+    auto *botones = new QHBoxLayout;
+    botones->addStretch(1);
+    botones->addWidget(m_aceptar);
+    botones->addWidget(cancelar);
+    raiz->addLayout(botones);
+}
+
+void TFrmValorSeguroEmpleador::FormActivate()
+{
+    m_valor->fijaValor(double(LeeValorSeguroEmpleador(CarpetaMes(), RutTrabajador)));
+    const TasaSeguroEmpleador t = LeeTasaSeguroEmpleador(CarpetaMes(), CarpetaEmpresa(), RutTrabajador);
+    if (!t.asegurado)
+        return;
+    m_contrato->setText(t.contrato);
+    if (t.porcentaje > 0) {
+        m_porcentaje->setText(QString::number(t.porcentaje, 'f', 2));
+    } else {
+        m_porcentaje->setText(QStringLiteral("0"));
+        MensajeConTitulo(QStringLiteral("ATENCION !!!"),
+                         QStringLiteral("El porcentaje a pagar por el empleador para Contrato Indefinido es cero..."),
+                         TipoMensaje::Aviso);
+    }
+}
+
+void TFrmValorSeguroEmpleador::Btn_AceptarClick()
+{
+    const long long valor = static_cast<long long>(m_valor->valor());
+    if (!GrabaValorSeguroEmpleador(CarpetaMes(), RutTrabajador, valor)) {
+        MensajeError(QStringLiteral("El RUT del trabajador no puede guardarse en el archivo COT_EMPLEADOR.INI; "
+                                    "no se grabó el valor."));
+        return;
+    }
+    accept();
+}
+
+void TFrmValorSeguroEmpleador::showEvent(QShowEvent *evento)
+{
+    QDialog::showEvent(evento);
+    FormActivate();
+}
+
+bool TFrmValorSeguroEmpleador::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto == m_valor && evento->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent *>(evento)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            m_aceptar->setFocus();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(objeto, evento);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// "Seguro desempleo, aporte empleador...": the employer's unemployment-
+// insurance contribution to pay for one worker in the working month, kept
+// in the month's COT_EMPLEADOR.INI.
+
+#include <QDialog>
+#include <QString>
+
+class EditMonto;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class TFrmValorSeguroEmpleador : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmValorSeguroEmpleador(const QString &rutTrabajador, QWidget *parent = nullptr);
+
+    QString RutTrabajador;
+
+    // What every activation does: the stored value, the rate of the
+    // worker's kind of contract.
+    void FormActivate();
+    void Btn_AceptarClick();
+
+protected:
+    void showEvent(QShowEvent *evento) override;
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+private:
+    QLineEdit *m_porcentaje = nullptr;
+    QLabel *m_contrato = nullptr;
+    EditMonto *m_valor = nullptr;
+    QPushButton *m_aceptar = nullptr;
+};
