@@ -3,6 +3,9 @@
 #include "core/textos.h"
 #include "fixture_parametros.h"
 #include "masterdata/empleados.h"
+#include "masterdata/lista_personal.h"
+#include "masterdata/sueldo_bruto.h"
+#include "payroll/mes_prueba.h"
 #include "masterdata/secciones.h"
 #include "platform/db/consulta.h"
 #include "support/entorno_prueba.h"
@@ -67,9 +70,26 @@ QVariantHash fila(const QString &rut)
 
 using Ajuste = std::function<void(ValoresEditor &)>;
 
+void insertaFila(const QString &rut, const QString &paterno, const QString &seccion = {}, const QString &fecRet = {})
+{
+    db::Consulta q(CarpetaMes(), "insert into personal (PER_NUMRUT, PER_APEPAT, PER_APEMAT, PER_NOMBRE, PER_SECCION, "
+                                 "PER_FECRET, PER_FECING, PER_SUELDO, PER_COTIZASALUD, AFP_CODIGO, ISA_CODIGO) "
+                                 "values (:r, :p, 'M', 'N', :s, :f, '2004-01-15', 300000, 8.5, '01', '00')");
+    q.param(":r", rut).param(":p", paterno).param(":s", seccion.isEmpty() ? QVariant() : QVariant(seccion))
+        .param(":f", fecRet.isEmpty() ? QVariant() : QVariant(fecRet)).ejecuta();
+}
+
+int cuenta(const QString &carpeta, const QString &sql)
+{
+    db::Consulta q(carpeta, sql);
+    q.abre();
+    return int(q.entero("n"));
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Ajuste)
+Q_DECLARE_METATYPE(sueldo_bruto::Gratificacion)
 
 class TestEmpleados : public QObject {
     Q_OBJECT
@@ -395,6 +415,202 @@ private slots:
         QVERIFY(!personal::EvaluaEdad(hoy.addDays(-6575), hoy).menorDeEdad);
         QVERIFY(personal::EvaluaEdad(hoy.addDays(-12784), hoy).habilitaSubsidio);
         QVERIFY(!personal::EvaluaEdad(hoy.addDays(-12785), hoy).habilitaSubsidio);
+    }
+
+
+    // ------------------------------------------------------------ list
+
+    void eliminaConSusMovimientos()
+    {
+        insertaFila("01111111-1", "UNO");
+        insertaFila("02222222-2", "DOS");
+        for (const char *tabla : {"anticipo", "HORASEXT", "INASISTE", "MOVIMIEN"})
+            for (const char *rut : {"01111111-1", "02222222-2"})
+                db::Consulta(CarpetaMes(), QString("insert into %1 (PER_NUMRUT) values (:r)").arg(tabla)).param(":r", rut).ejecuta();
+        db::Consulta(CarpetaEmpresa(), "insert into contrato (CON_NUMRUT) values ('01111111-1')").ejecuta();
+        personal::EliminaTrabajador(CarpetaMes(), "01111111-1");
+        for (const char *tabla : {"personal", "anticipo", "HORASEXT", "INASISTE", "MOVIMIEN"}) {
+            QCOMPARE(cuenta(CarpetaMes(), QString("select count(*) as n from %1 where PER_NUMRUT = '01111111-1'").arg(tabla)), 0);
+            QCOMPARE(cuenta(CarpetaMes(), QString("select count(*) as n from %1 where PER_NUMRUT = '02222222-2'").arg(tabla)), 1);
+        }
+        QCOMPARE(cuenta(CarpetaEmpresa(), "select count(*) as n from contrato"), 1);
+
+        // A blank row goes; "Reasignar 7%" sets every rate.
+        insertaFila("  ", "BLANCO");
+        insertaFila("", "BLANCO2");
+        QVERIFY(personal::BorraFilaEnBlanco(CarpetaMes()));
+        QCOMPARE(cuenta(CarpetaMes(), "select count(*) as n from personal"), 2);
+        personal::ReasignaSalud7(CarpetaMes());
+        QCOMPARE(cuenta(CarpetaMes(), "select count(*) as n from personal where PER_COTIZASALUD = 7"), 2);
+    }
+
+    void ordenYSeccion()
+    {
+        insertaFila("03333333-3", "BRAVO", "1");
+        insertaFila("01111111-1", "CARO", "2");
+        insertaFila("02222222-2", "ALVAREZ", "1");
+        auto ruts = [](std::optional<int> sec, const QString &campo, const QString &dir) {
+            db::Consulta q(CarpetaMes());
+            personal::AbreLista(q, CarpetaMes(), sec, campo, dir);
+            QStringList r;
+            for (; !q.eof(); q.siguiente())
+                r << q.texto("PER_NUMRUT").left(2);
+            return r;
+        };
+        QCOMPARE(ruts(std::nullopt, "PER_NUMRUT", "ASC"), QStringList({"01", "02", "03"}));
+        QCOMPARE(ruts(std::nullopt, "PER_APEPAT", "DESC"), QStringList({"01", "03", "02"}));
+        QCOMPARE(ruts(1, "PER_APEPAT", "ASC"), QStringList({"02", "03"}));
+        // A field outside the grid's list never reaches the SQL.
+        QCOMPARE(ruts(std::nullopt, "PER_SUELDO; drop table personal", "ASC"), QStringList({"01", "02", "03"}));
+    }
+
+    void retiroEnMes_data()
+    {
+        QTest::addColumn<QDate>("retiro");
+        QTest::addColumn<bool>("amarillo");
+        QTest::newRow("este mes") << QDate(2004, 4, 30) << true;
+        QTest::newRow("otro ano") << QDate(2003, 4, 10) << false;
+        QTest::newRow("otro mes") << QDate(2004, 5, 1) << false;
+        QTest::newRow("sin retiro") << QDate() << false;
+    }
+
+    void retiroEnMes()
+    {
+        QFETCH(QDate, retiro);
+        QFETCH(bool, amarillo);
+        QCOMPARE(personal::RetiroEnMes(retiro, RPeriodo::de(2004, 4)), amarillo);
+    }
+
+    void excelYCorreo()
+    {
+        ValoresEditor v = valido();
+        v.direccion = "o'higgins <12> & \"sur\"";
+        v.colacion = "0";
+        v.movilizacion = "2,500";
+        v.sinColacion = true;
+        QVERIFY(personal::GrabaPersonal(v, contexto()).grabado);
+        const QList<QVariantList> filas = personal::FilasExcel(CarpetaMes(), std::nullopt, "PER_NUMRUT", "ASC");
+        QCOMPARE(personal::ColumnasExcel().size(), 50);
+        QCOMPARE(filas.size(), 1);
+        const QVariantList &f = filas.first();
+        QCOMPARE(f.size(), 50);
+        auto col = [&](const QString &nombre) {
+            for (int i = 0; i < 50; ++i)
+                if (personal::ColumnasExcel().at(i).nombre == nombre)
+                    return f.at(i);
+            return QVariant("<no existe>");
+        };
+        QCOMPARE(col("Rut").toString(), QString("01234567-4"));
+        QCOMPARE(col("Fax").toString(), QString());
+        QCOMPARE(col("Celular").toString(), QString());
+        QCOMPARE(col("Colacion").toLongLong(), 5000LL);      // the month's
+        QCOMPARE(col("Movilizacion").toLongLong(), 2500LL);  // his own
+        QCOMPARE(col("Sueldo").toLongLong(), 350000LL);
+        QCOMPARE(col("fec_ingreso").toString(), QString("01/03/2004"));
+        QCOMPARE(col("fec_ret").toString(), QString());
+        QCOMPARE(col("Tiene_Colacion").toString(), QString("1"));
+        QCOMPARE(col("Gratificacion").toLongLong(), 25LL);
+        QCOMPARE(personal::ColumnasExcel().last().nombre, QString("Cargo"));
+
+        const QString ruta = m_entorno->carpeta() + "p.xlsx";
+        QVERIFY(personal::ExportaExcel(ruta, filas));
+        QVERIFY(QFileInfo(ruta).size() > 0);
+
+        const QList<QStringList> correo = personal::FilasCorreo(CarpetaMes(), std::nullopt, "PER_NUMRUT", "ASC");
+        QCOMPARE(correo.size(), 2);
+        QCOMPARE(correo.first().first(), QString("R.U.T."));
+        const QString html = personal::PaginaCorreo(correo);
+        QVERIFY(html.contains("&quot;R.U.T.&quot;,&quot;Ap. Paterno&quot;"));
+        QVERIFY(html.contains("O'HIGGINS &lt;12&gt; &amp; &quot;SUR&quot;"));
+        QCOMPARE(personal::PaginaCorreo({{QString::fromUtf8("¡½÷©")}}).contains("&iexcl;&frac12;&divide;&copy;"), true);
+        QVERIFY(html.indexOf("R.U.T.") < html.indexOf("01234567-4"));
+    }
+
+    void rangoFechas()
+    {
+        const auto feb = personal::FechasDelMes(RPeriodo::de(2004, 2));
+        QCOMPARE(feb.first, QDate(2004, 2, 1));
+        QCOMPARE(feb.second, QDate(2004, 2, 29));
+        QCOMPARE(personal::FechasDelMes(RPeriodo::de(2003, 2)).second, QDate(2003, 2, 28));
+        QVERIFY(personal::LeeRango("  /  /    ", "__/__/____").todas());
+        QCOMPARE(personal::LeeRango("01/01/2004", "31/01/2004").hasta, QDate(2004, 1, 31));
+        QVERIFY_THROWS_EXCEPTION(ErrorConversion, personal::LeeRango("01/01/2004", "  /  /    "));
+        QVERIFY_THROWS_EXCEPTION(ErrorConversion, personal::LeeRango("32/01/2004", "01/02/2004"));
+    }
+
+    void planillaImpresa()
+    {
+        db::Consulta(estado::CarpetaDatos, "insert into afp (AFP_CODIGO, AFP_NOMBRE, AFP_COTIZA) values ('01', 'CAPITAL', 11.44)").ejecuta();
+        db::Consulta(estado::CarpetaDatos, "insert into isapre (ISA_CODIGO, ISA_NOMBRE) values ('05', 'BANMEDICA S.A.')").ejecuta();
+        insertaFila("01111111-1", "UNO");
+        insertaFila("02222222-2", "DOS");
+        db::Consulta(CarpetaMes(), "update personal set AFP_CODIGO = '77', ISA_CODIGO = '05' where PER_NUMRUT = '02222222-2'").ejecuta();
+        const auto doc = personal::ReporteListaPersonal(CarpetaMes(), estado::CarpetaDatos, {}, std::nullopt, "PER_NUMRUT", "ASC");
+        QVERIFY(doc);
+        const QStringList t = doc->textos(1);
+        QVERIFY(t.contains("PLANILLA DE PERSONAL"));
+        QVERIFY(t.contains("CAPITAL"));
+        QVERIFY(t.contains("11.44"));
+        QVERIFY(t.contains("FONASA"));
+        QVERIFY(t.contains("BANMEDIC"));
+        QCOMPARE(t.count("CAPITAL"), 1);   // the second row's fund is unknown: empty
+        QCOMPARE(t.at(t.indexOf("Total de Trabajadores.:") + 1), QString("2"));
+        // A range that selects nobody.
+        const personal::RangoFechas marzo = personal::LeeRango("01/03/2004", "31/03/2004");
+        QVERIFY(!personal::ReporteListaPersonal(CarpetaMes(), estado::CarpetaDatos, marzo, std::nullopt, "PER_NUMRUT", "ASC"));
+        const personal::RangoFechas enero = personal::LeeRango("15/01/2004", "15/01/2004");
+        QVERIFY(personal::ReporteListaPersonal(CarpetaMes(), estado::CarpetaDatos, enero, std::nullopt, "PER_NUMRUT", "ASC"));
+        QVERIFY(!personal::ReporteListaPersonal(CarpetaMes(), estado::CarpetaDatos, {}, 3, "PER_NUMRUT", "ASC"));
+    }
+
+    // ------------------------------------------------------------ gross from net
+
+    void sueldoBruto_data()
+    {
+        QTest::addColumn<long long>("liquido");
+        QTest::addColumn<bool>("seguro");
+        QTest::addColumn<sueldo_bruto::Gratificacion>("gratificacion");
+        QTest::addColumn<bool>("conImpuesto");
+        using G = sueldo_bruto::Gratificacion;
+        QTest::newRow("exento") << 250000LL << false << G::Ninguna << false;
+        QTest::newRow("exento seguro") << 250000LL << true << G::Ninguna << false;
+        QTest::newRow("tramo 2") << 600000LL << false << G::Ninguna << true;
+        QTest::newRow("tramo 2 seguro") << 600000LL << true << G::Ninguna << true;
+        QTest::newRow("tramo 3 sin tope") << 1200000LL << true << G::SinTope << true;
+        QTest::newRow("tramo 3 con tope") << 1200000LL << false << G::ConTope << true;
+        QTest::newRow("exento con tope") << 200000LL << true << G::ConTope << false;
+        QTest::newRow("alto con tope") << 5000000LL << true << G::ConTope << true;
+    }
+
+    void sueldoBruto()
+    {
+        QFETCH(long long, liquido);
+        QFETCH(bool, seguro);
+        QFETCH(sueldo_bruto::Gratificacion, gratificacion);
+        QFETCH(bool, conImpuesto);
+        const nomina::DatosMes mes = prueba::mesBase();
+        const sueldo_bruto::ModeloSueldoBruto m{"01", seguro, gratificacion};
+        const sueldo_bruto::ResultadoSueldoBruto r = sueldo_bruto::CalculaSueldoBruto(mes, m, liquido);
+        QVERIFY2(r.ok, qPrintable(r.mensaje));
+        const nomina::PagoEmpleado en = sueldo_bruto::PagoModelo(mes, m, r.sueldo);
+        const nomina::PagoEmpleado antes = sueldo_bruto::PagoModelo(mes, m, r.sueldo - 1);
+        QVERIFY(en.Liquido >= liquido);
+        QVERIFY(antes.Liquido < liquido);
+        QCOMPARE(r.impuesto, en.Descuentos.Impuesto);
+        QCOMPARE(r.impuesto > 0, conImpuesto);
+        QVERIFY(r.sueldo < liquido * 2);
+    }
+
+    void sueldoBrutoFueraDeRango()
+    {
+        const nomina::DatosMes mes = prueba::mesBase();
+        const sueldo_bruto::ResultadoSueldoBruto r = sueldo_bruto::CalculaSueldoBruto(mes, {"01", false, {}}, 9000000000000LL);
+        QVERIFY(!r.ok);
+        QVERIFY(!r.mensaje.isEmpty());
+        // No fund chosen: only health comes off an exempt salary.
+        const sueldo_bruto::ResultadoSueldoBruto s = sueldo_bruto::CalculaSueldoBruto(mes, {"", false, {}}, 93000);
+        QVERIFY(s.ok);
+        QCOMPARE(s.sueldo, 100000LL);
     }
 
     void listaApv()
