@@ -4,6 +4,7 @@
 #include "app/instala_ganchos_empresas.h"
 #include "app/instala_ganchos_usuarios.h"
 #include "app/pantallas_parametros.h"
+#include "app/pantallas_personal.h"
 #include "core/ganchos_empresa.h"
 #include "masterdata/afp_isapre.h"
 #include "masterdata/ui/afp_isapre_ventanas.h"
@@ -51,6 +52,7 @@ void registraPantallas()
     instalaGanchosEmpresas();
     instalaGanchosUsuarios();
     RegistraPantallasParametros();
+    RegistraPantallasPersonal();
     // A new company goes straight to its parameters.
     ganchosEmpresa().tablaParametros = [](QWidget *padre) { MuestraTablaParametros(padre, 0); };
 }
