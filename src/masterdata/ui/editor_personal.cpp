@@ -181,6 +181,28 @@ TFormaEdPersonal::TFormaEdPersonal(QWidget *parent) : QDialog(parent)
                                             QStringLiteral("Imágenes (*.jpg *.JPG *.bmp *.BMP)"));
     };
 
+    // Leaving a name field (the employee's or the affiliate's) checks the
+    // employee's own: the save repeats these checks.
+    const struct { const char *campos[2]; const char *propio; const char *mensaje; bool informa; } nombres[] = {
+        {{"EdNombres", "EdNombreVol"}, "EdNombres", "Recuerde ingresar el nombre del trabajador...", true},
+        {{"EdtPaterno", "EdApePatVol"}, "EdtPaterno", "Debe ingresar el apellido paterno de la persona...", false},
+        {{"EdMaterno", "EdApeMatVol"}, "EdMaterno", "Debe ingresar el apellido materno de la persona...", false},
+    };
+    for (const auto &n : nombres)
+        for (const char *campo : n.campos) {
+            const QString propio = QString::fromLatin1(n.propio);
+            const QString mensaje = QString::fromUtf8(n.mensaje);
+            const bool informa = n.informa;
+            connect(hijo(this, campo), &QLineEdit::editingFinished, this, [this, propio, mensaje, informa] {
+                if (m_activando || !isVisible() || !findChild<QLineEdit *>(propio)->text().trimmed().isEmpty())
+                    return;
+                if (informa)
+                    MensajeConTitulo(QStringLiteral("Sr. Usuario:"), mensaje, TipoMensaje::Informacion);
+                else
+                    MensajeConTitulo(QStringLiteral("Atención !"), mensaje);
+            });
+        }
+
     // `FormCreate`
     cargaSecciones();
     cargaListaApv(true);

@@ -8,6 +8,7 @@
 #include "masterdata/ui/calcula_sueldo_bruto.h"
 #include "masterdata/ui/dialogo_modal.h"
 #include "masterdata/ui/editor_personal.h"
+#include "masterdata/ui/hoja_vida_ventana.h"
 #include "masterdata/ui/lista_personal_ventana.h"
 #include "masterdata/ui/rango_fechas.h"
 #include "masterdata/ui/secciones_ventanas.h"
@@ -22,6 +23,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -297,6 +299,69 @@ private slots:
         w(&e, "EdtColacion")->setText("7,000");
         emit w(&e, "EdtColacion")->editingFinished();
         QVERIFY(w<QLabel>(&e, "Label40")->text().isEmpty());
+    }
+
+    void rutAlSalir()
+    {
+        persona("01234567-4", "ROJAS");
+        TFormaEdPersonal e;
+        e.carga();
+        e.show();
+        e.FormActivate();
+        auto *rut = w(&e, "EdRut");
+        RegistroMensajes &m = m_entorno->mensajes();
+        rut->setText("1234567-5");
+        m.responde(IdNo);
+        emit rut->editingFinished();
+        QCOMPARE(m.mostrados.size(), 2);
+        QCOMPARE(m.mostrados[0].texto, QString("El R.U.T. es incorrecto"));
+        QCOMPARE(m.mostrados[1].texto, QString("¿El Rut es extranjero?"));
+        rut->setText("1234567-4");   // the stored employee's, for a new one
+        emit rut->editingFinished();
+        QCOMPARE(m.ultimo(), QString("El Rut ingresado ya existe..."));
+        const int antes = m.mostrados.size();
+        rut->setText("12345678-5");
+        emit rut->editingFinished();
+        QCOMPARE(m.mostrados.size(), antes);
+        // The names are checked on leaving, the save repeats it.
+        emit w(&e, "EdtPaterno")->editingFinished();
+        QCOMPARE(m.ultimo(), QString("Debe ingresar el apellido paterno de la persona..."));
+    }
+
+    void hojaDeVida()
+    {
+        persona("01234567-4", "ROJAS", "PER_NACION = 'PERUANA'");
+        TFormaEdPersonal e;
+        e.Accion = "EDIT";
+        e.fijaRut("01234567-4");
+        e.carga();
+        e.FormActivate();
+        Ejecutor ejecutor;
+        QStringList textos;
+        salidaReporte() = [&](const reporte::DocumentoPreparado &d, DestinoReporte) { textos = d.textos(1); };
+        ejecutor.conduce = [&](QDialog &d) {
+            auto *h = qobject_cast<TFrmHojaVida *>(&d);
+            h->memo()->setPlainText("Ingresó como junior.");
+            w<QPushButton>(h, "SpeedButton1")->click();
+            w<QPushButton>(h, "SpeedButton3")->click();
+            return 0;
+        };
+        w(&e, "EdDireccion")->setText("SIN GRABAR 1");   // printed as shown
+        e.botonHojaVida()->click();
+        salidaReporte() = nullptr;
+        QCOMPARE(ejecutor.abiertas, QStringList{"TFrmHojaVida"});
+        QCOMPARE(personal::LeeHojaVida(CarpetaMes(), "01234567-4").value_or(""), QString("Ingresó como junior."));
+        QVERIFY(textos.contains("HOJA DE VIDA TRABAJADOR"));
+        QVERIFY(textos.contains("SIN GRABAR 1"));
+        QVERIFY(textos.contains("PERUANA"));
+        QVERIFY(textos.contains("Ingresó como junior."));
+        // A Chilean employee's sheet has no nationality line.
+        const auto chilena = personal::ReporteHojaVida({"1-9", "", "", "", "", "", "CHILENA", "", ""}, "", {});
+        QVERIFY(!chilena.textos(1).contains("Nacionalidad:"));
+        // An employee not saved yet.
+        TFrmHojaVida nueva("05555555-5", {});
+        w<QPushButton>(&nueva, "SpeedButton1")->click();
+        QCOMPARE(m_entorno->mensajes().ultimo(), QString("Debe grabar primero los datos del trabajador..."));
     }
 
     void calculadoraTraspasa()
