@@ -221,7 +221,7 @@ void TestEnterComoTab::editMontoReformateaAlSalir()
     QTest::keyClicks(monto, "1234567x");   // the letter is refused
     QCOMPARE(monto->valor(), 1234567.0);
     QTest::keyClick(monto, Qt::Key_Return);
-    QCOMPARE(monto->text(), QStringLiteral("1,234,567"));
+    QCOMPARE(monto->text(), QStringLiteral("1.234.567"));
     QCOMPARE(monto->valor(), 1234567.0);
     QCOMPARE(leeMonto(QStringLiteral("")), 0.0);
 }
