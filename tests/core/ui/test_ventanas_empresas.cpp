@@ -194,6 +194,10 @@ void TestVentanasEmpresas::insercionFallidaNoAbreParametros()
 void TestVentanasEmpresas::editorControlaCampos()
 {
     TFormaModEmpresa editor(true, QString());
+    // The tab order (and Enter) follows the address: Comuna, Ciudad, Región.
+    QWidget *ciudad = editor.findChild<QWidget *>("EdtCiudad");
+    QCOMPARE(editor.findChild<QWidget *>("EdtComuna")->nextInFocusChain(), ciudad);
+    QCOMPARE(ciudad->nextInFocusChain(), editor.findChild<QWidget *>("CmbRegion"));
     auto *nombre = editor.findChild<QLineEdit *>("EdtNombre");
     QTest::keyClicks(nombre, "acme ltda");
     QCOMPARE(nombre->text(), QStringLiteral("ACME LTDA"));

@@ -6,6 +6,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QRadioButton>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -52,8 +56,15 @@ public:
         grilla->setItem(0, 0, new QTableWidgetItem(QStringLiteral("a")));
         agrega(grilla, "grilla");
         agrega(new QLineEdit, "edFinal");
+        agrega(new QRadioButton(QStringLiteral("Opción")), "rbFinal");
+        otro = new QPushButton(QStringLiteral("&Otro"));
+        otro->setAutoDefault(false);
+        agrega(otro, "btnOtro");
         connect(boton, &QPushButton::clicked, this, [this] { ++pulsaciones; });
+        connect(otro, &QPushButton::clicked, this, [this] { ++pulsacionesOtro; });
     }
+    QPushButton *otro = nullptr;
+    int pulsacionesOtro = 0;
     EditFecha *fecha = nullptr;
     QPlainTextEdit *memo = nullptr;
     QPushButton *boton = nullptr;
@@ -72,6 +83,8 @@ private slots:
     void enterNoSeMueveDesde_data();
     void enterNoSeMueveDesde();
     void editorDeCeldaNoSeMueve();
+    void dialogoDeQtConfirmaConEnter();
+    void ordenSegunDisposicion();
     void montoConSeparadores_data();
     void montoConSeparadores();
     void editMontoReformateaAlSalir();
@@ -108,6 +121,7 @@ void TestEnterComoTab::enterPasaAlSiguiente_data()
     QTest::newRow("fecha sale entera, no al mes") << "edFecha" << "spnDias";
     QTest::newRow("numero") << "spnDias" << "edMonto";
     QTest::newRow("monto") << "edMonto" << "memo";
+    QTest::newRow("opción") << "rbFinal" << "btnOtro";
 }
 
 void TestEnterComoTab::enterPasaAlSiguiente()
@@ -141,6 +155,7 @@ void TestEnterComoTab::enterNoSeMueveDesde_data()
     QTest::addColumn<bool>("saltoDeLinea");
     QTest::newRow("texto de varias lineas") << "memo" << 0 << true;
     QTest::newRow("boton: Enter lo pulsa") << "btnGrabar" << 1 << false;
+    QTest::newRow("boton sin defecto: Enter lo pulsa igual") << "btnOtro" << 0 << false;
     // What a grid does with Enter is the grid's (or its window's) business;
     // the filter only must not move on from it.
     QTest::newRow("grilla") << "grilla" << -1 << false;
@@ -162,6 +177,8 @@ void TestEnterComoTab::enterNoSeMueveDesde()
 
     if (pulsacionesEsperadas >= 0)
         QCOMPARE(f.pulsaciones, pulsacionesEsperadas);
+    if (control == QLatin1String("btnOtro"))
+        QCOMPARE(f.pulsacionesOtro, 1);
     if (saltoDeLinea) {
         QCOMPARE(f.memo->toPlainText(), QStringLiteral("\n"));
         QVERIFY(w->hasFocus());
@@ -184,6 +201,49 @@ void TestEnterComoTab::editorDeCeldaNoSeMueve()
     QVERIFY(!FiltroEnterComoTab::mueveConEnter(f.grilla));
     QVERIFY(!FiltroEnterComoTab::mueveConEnter(f.boton));
     QVERIFY(!FiltroEnterComoTab::mueveConEnter(f.memo));
+}
+
+void TestEnterComoTab::dialogoDeQtConfirmaConEnter()
+{
+    // Qt's own file dialog: Enter in its name field confirms the dialog, as
+    // on the rest of the desktop, instead of moving to the next control.
+    QTemporaryDir carpeta;
+    QFileDialog dialogo(nullptr, QString(), carpeta.path());
+    dialogo.setOption(QFileDialog::DontUseNativeDialog);
+    dialogo.setAcceptMode(QFileDialog::AcceptSave);
+    dialogo.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
+    auto *nombre = dialogo.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(nombre);
+    QVERIFY(FiltroEnterComoTab::esVentanaAjena(&dialogo));
+    QVERIFY(!FiltroEnterComoTab::mueveConEnter(nombre));
+    nombre->setFocus();
+    QTest::keyClicks(nombre, QStringLiteral("informe.pdf"));
+    QTest::keyClick(nombre, Qt::Key_Return);
+    QTRY_COMPARE(dialogo.result(), int(QDialog::Accepted));
+    QCOMPARE(dialogo.selectedFiles().value(0), carpeta.filePath(QStringLiteral("informe.pdf")));
+    // The program's own plain dialogs keep the habit.
+    QDialog propio;
+    QVERIFY(!FiltroEnterComoTab::esVentanaAjena(&propio));
+}
+
+void TestEnterComoTab::ordenSegunDisposicion()
+{
+    // Built out of order, as a form adds a control late; the layout decides.
+    QDialog f;
+    auto *g = new QGridLayout(&f);
+    auto *region = new QLineEdit(&f);
+    auto *comuna = new QLineEdit(&f);
+    auto *ciudad = new QLineEdit(&f);
+    auto *contador = new QLineEdit(&f);
+    g->addWidget(contador, 2, 0);
+    g->addWidget(comuna, 0, 0);
+    g->addWidget(ciudad, 0, 1);
+    g->addWidget(region, 1, 0);
+    OrdenaTabSegunDisposicion(&f);
+    QCOMPARE(comuna->nextInFocusChain(), static_cast<QWidget *>(ciudad));
+    QCOMPARE(ciudad->nextInFocusChain(), static_cast<QWidget *>(region));
+    QCOMPARE(region->nextInFocusChain(), static_cast<QWidget *>(contador));
 }
 
 void TestEnterComoTab::montoConSeparadores_data()
