@@ -3,6 +3,7 @@
 #include "app/pantallas.h"
 #include "app/splash.h"
 #include "core/estado.h"
+#include "platform/os/traduccion_qt.h"
 #include "platform/widgets/enter_como_tab.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
     estado::AccesoPermitido = true;
     instalaMensajesVentana();
     instalaEnterComoTab(&app);
+    InstalaTraduccionQt(&app);
     registraPantallas();
 
     auto *splash = new TDlgSplash;

@@ -1,3 +1,4 @@
+#include "platform/os/traduccion_qt.h"
 #include "platform/widgets/edit_fecha.h"
 #include "platform/widgets/edit_monto.h"
 #include "platform/widgets/enter_como_tab.h"
@@ -6,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QRadioButton>
@@ -85,6 +87,8 @@ private slots:
     void editorDeCeldaNoSeMueve();
     void dialogoDeQtConfirmaConEnter();
     void ordenSegunDisposicion();
+    void dialogosDeQtEnCastellano_data();
+    void dialogosDeQtEnCastellano();
     void montoConSeparadores_data();
     void montoConSeparadores();
     void editMontoReformateaAlSalir();
@@ -244,6 +248,26 @@ void TestEnterComoTab::ordenSegunDisposicion()
     QCOMPARE(comuna->nextInFocusChain(), static_cast<QWidget *>(ciudad));
     QCOMPARE(ciudad->nextInFocusChain(), static_cast<QWidget *>(region));
     QCOMPARE(region->nextInFocusChain(), static_cast<QWidget *>(contador));
+}
+
+void TestEnterComoTab::dialogosDeQtEnCastellano_data()
+{
+    QTest::addColumn<int>("boton");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("cancelar") << int(QDialogButtonBox::Cancel) << "&Cancelar";
+    QTest::newRow("guardar") << int(QDialogButtonBox::Save) << "&Guardar";
+    QTest::newRow("abrir") << int(QDialogButtonBox::Open) << "&Abrir";
+}
+
+void TestEnterComoTab::dialogosDeQtEnCastellano()
+{
+    QFETCH(int, boton);
+    QFETCH(QString, texto);
+    QVERIFY(InstalaTraduccionQt(qApp));
+    QVERIFY(InstalaTraduccionQt(qApp));   // once only
+    QDialogButtonBox caja{QDialogButtonBox::StandardButton(boton)};
+    QCOMPARE(caja.button(QDialogButtonBox::StandardButton(boton))->text().remove(QLatin1Char('&')),
+             texto.remove(QLatin1Char('&')));
 }
 
 void TestEnterComoTab::montoConSeparadores_data()
