@@ -3,9 +3,37 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLayout>
+#include <QScreen>
+#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+void AjustaVentanaALaGrilla(QWidget *ventana, QTableView *grilla)
+{
+    if (!ventana || !grilla || !grilla->model())
+        return;
+    grilla->resizeColumnsToContents();
+    QHeaderView *cabecera = grilla->horizontalHeader();
+    int columnas = 0;
+    for (int c = 0; c < cabecera->count(); ++c)
+        if (!cabecera->isSectionHidden(c))
+            columnas += cabecera->sectionSize(c);
+    // What the grid needs beyond its columns: row titles, frame, a vertical
+    // scroll bar; and what the window needs beyond its grid.
+    const int marcoGrilla = grilla->verticalHeader()->isVisible() ? grilla->verticalHeader()->width() : 0;
+    const int necesaria = columnas + marcoGrilla + 2 * grilla->frameWidth()
+                          + grilla->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
+    if (ventana->layout())
+        ventana->layout()->activate();
+    const int extra = qMax(0, ventana->width() - grilla->width());
+    int ancho = qMax(ventana->width(), necesaria + extra);
+    if (const QScreen *pantalla = ventana->screen())
+        ancho = qMin(ancho, pantalla->availableGeometry().width());
+    if (ancho > ventana->width())
+        ventana->resize(ancho, ventana->height());
+}
 
 VentanaLista::VentanaLista(QWidget *parent) : QDialog(parent)
 {
@@ -56,6 +84,15 @@ QToolButton *VentanaLista::creaBoton(const QString &nombre, const QString &texto
     // Like the old speed buttons: pressing one leaves the focus on the grid.
     b->setFocusPolicy(Qt::NoFocus);
     return b;
+}
+
+void VentanaLista::showEvent(QShowEvent *evento)
+{
+    if (!m_ajustada) {
+        m_ajustada = true;
+        AjustaVentanaALaGrilla(this, m_grilla);
+    }
+    QDialog::showEvent(evento);
 }
 
 void VentanaLista::aplicaMesCerrado(bool cerrado, const QString &textoConsulta)
