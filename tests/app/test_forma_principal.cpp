@@ -44,6 +44,8 @@ void TestFormaPrincipal::arranqueEnCarpetaVacia()
     QVERIFY(w.windowTitle().startsWith("Zadorer id Orerurarirevor"));
     QVERIFY(w.botonMes()->text().endsWith(" de " + QString::number(QDate::currentDate().year())));
     QVERIFY(w.panelEstado(1)->text().isEmpty()); // the activation stopped at the company step
+    // The tables were created under status texts that are gone now.
+    QCOMPARE(w.findChild<QLabel *>("Estado0")->text(), QString());
     QVERIFY(e.mensajes().contiene("Tiene que Crear y Activar Empresa"));
     QCOMPARE(pedidas, 1);
 
