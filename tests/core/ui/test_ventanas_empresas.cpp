@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
+#include "platform/report/fuentes.h"
+
 #include <QtTest>
 
 namespace {
@@ -557,6 +559,17 @@ void TestVentanasEmpresas::informeYHoja()
     for (const char *t : {"EMPRESAS", "Fecha ", "Pagina ", "Código", "Rutrepresentante", "ALFA", "BETA", "1-9"})
         QVERIFY2(textos.contains(QString::fromUtf8(t)), t);
     QVERIFY(textos.indexOf("ALFA") < textos.indexOf("BETA"));
+    // Every title fits its box whole, and every box lies on the page.
+    const reporte::PaginaPreparada &pagina = documento.paginas.at(0);
+    for (const reporte::ElementoPagina &e : pagina.elementos) {
+        if (e.tipo != reporte::ElementoPagina::Tipo::Texto || e.texto.isEmpty())
+            continue;
+        QVERIFY2(e.caja.right() <= pagina.tamano.width() + 0.01, qPrintable(e.texto));
+        for (const QString &palabra : e.texto.split(' '))
+            QVERIFY2(reporte::mideTexto(palabra, e.fuente).width() <= e.caja.width() + 0.01, qPrintable(e.texto));
+        QVERIFY2(reporte::mideTexto(e.texto, e.fuente, e.ajuste ? e.caja.width() : 0).height() <= e.caja.height() + 0.01,
+                 qPrintable(e.texto));
+    }
 
     if (QStandardPaths::findExecutable("unzip").isEmpty())
         QSKIP("unzip is needed to read the workbook back");
