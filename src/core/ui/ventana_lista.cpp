@@ -1,6 +1,7 @@
 #include "core/ui/ventana_lista.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLayout>
@@ -43,12 +44,20 @@ VentanaLista::VentanaLista(QWidget *parent) : QDialog(parent)
     m_barra->setObjectName(QStringLiteral("barraHerramientas"));
     auto *filaBotones = new QHBoxLayout(m_barra);
     filaBotones->setContentsMargins(0, 0, 0, 0);
+    // Icons from the desktop's theme by freedesktop name; without a theme the
+    // captions alone say it.
     m_agregar = creaBoton(QStringLiteral("btnAgregar"), QStringLiteral("&Agregar"));
+    m_agregar->setIcon(QIcon::fromTheme(QStringLiteral("list-add")));
     m_modificar = creaBoton(QStringLiteral("btnModificar"), QStringLiteral("&Modificar"));
+    m_modificar->setIcon(QIcon::fromTheme(QStringLiteral("document-properties")));
     m_eliminar = creaBoton(QStringLiteral("btnEliminar"), QStringLiteral("&Eliminar"));
+    m_eliminar->setIcon(QIcon::fromTheme(QStringLiteral("edit-delete")));
     m_imprimir = creaBoton(QStringLiteral("btnImprimir"), QStringLiteral("&Imprimir"));
+    m_imprimir->setIcon(QIcon::fromTheme(QStringLiteral("document-print")));
     m_ayuda = creaBoton(QStringLiteral("btnAyuda"), QStringLiteral("A&yuda"));
+    m_ayuda->setIcon(QIcon::fromTheme(QStringLiteral("help-contents")));
     m_cerrar = creaBoton(QStringLiteral("btnCerrar"), QStringLiteral("&Cerrar"));
+    m_cerrar->setIcon(QIcon::fromTheme(QStringLiteral("window-close")));
     for (QToolButton *b : {m_agregar, m_modificar, m_eliminar, m_imprimir, m_ayuda, m_cerrar})
         filaBotones->addWidget(b);
     filaBotones->addStretch();
