@@ -10,6 +10,8 @@
 #include "platform/ini/archivo_ini.h"
 #include "platform/os/equipo.h"
 #include "platform/report/documento_preparado.h"
+#include "platform/report/fuentes.h"
+#include "platform/widgets/enter_como_tab.h"
 #include "principal_prueba.h"
 #include "support/entorno_prueba.h"
 
@@ -21,8 +23,6 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
-#include "platform/report/fuentes.h"
-
 #include <QtTest>
 
 namespace {
@@ -512,9 +512,26 @@ void TestVentanasEmpresas::activaEmpresa()
     otra.grilla()->doubleClicked(otra.grilla()->currentIndex());
     QCOMPARE(otra.result(), int(QDialog::Accepted));
     QCOMPARE(estado::CodEmpresa, QStringLiteral("001"));
+
     QVERIFY(m_entorno->mensajes().contiene("Recuerde ingresar datos a la tabla de parámetros..."));
     QVERIFY(!m_principal->menuHabilitado("Archivos1"));
     QCOMPARE(refrescos, 1);
+
+    // The clerk's way: type the name, Enter to the button, Enter on it.
+    instalaEnterComoTab(qApp);
+    TFormaSelEmpresa teclado;
+    teclado.show();
+    teclado.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&teclado));
+    auto *buscar = teclado.findChild<QLineEdit *>("EdtBuscar");
+    buscar->setFocus();
+    QTest::keyClicks(buscar, "seg");
+    QTest::keyClick(buscar, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("btnactivar"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(teclado.result(), int(QDialog::Accepted));
+    QCOMPARE(estado::CodEmpresa, QStringLiteral("002"));
+    delete qApp->findChild<FiltroEnterComoTab *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 void TestVentanasEmpresas::buscaPorNombre()
