@@ -323,7 +323,10 @@ void TFormaPrincipal::FormShow()
         MensajeError(e.texto);
     }
     CargaEmpresaActiva();
+    // The step's texts ("Creando tabla de permisos...") end with the step.
+    const QString estadoAntes = m_estado0->text();
     VerificaTablasSistema(estado::CarpetaDatos, [this](const QString &t) { MuestraEstado(t); });
+    MuestraEstado(estadoAntes);
     // The template of movement types that new months copy.
     CreaTiposMovPlantilla(estado::CarpetaDatos);
     inicio::CopiaDatosEmpresaActiva();

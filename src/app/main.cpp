@@ -5,6 +5,7 @@
 #include "core/estado.h"
 #include "core/mensajes.h"
 #include "core/ui/ayuda.h"
+#include "platform/os/traduccion_qt.h"
 #include "platform/widgets/enter_como_tab.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@ int main(int argc, char *argv[])
     instalaMensajesVentana();
     instalaEnterComoTab(&app);
     instalaTeclaAyuda(&app);
+    InstalaTraduccionQt(&app);
     registraPantallas();
 
     auto *splash = new TDlgSplash;

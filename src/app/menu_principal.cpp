@@ -4,6 +4,7 @@
 #include "core/estado.h"
 
 #include <QAction>
+#include <QIcon>
 #include <QBoxLayout>
 #include <QFrame>
 #include <QLabel>
@@ -44,30 +45,34 @@ struct Boton {
     const char *nombre;
     QString hint;
     QString ayuda;   // second text of the hint, for the status bar
-    QStyle::StandardPixmap icono;
+    const char *tema;                // freedesktop icon name of what the button opens
+    QStyle::StandardPixmap icono;    // when the desktop's theme has none
 };
 
-// The tool bar, left to right.
+// The tool bar, left to right. Icons come from the desktop's theme by their
+// freedesktop names; the fallbacks are Qt's own pictures that say the same.
 const QList<Boton> &botones()
 {
     static const QList<Boton> lista{
-        {"TBtnSeccion", QStringLiteral("Maestro de Secciones"), {}, QStyle::SP_DirIcon},
+        {"TBtnSeccion", QStringLiteral("Maestro de Secciones"), {}, "folder", QStyle::SP_DirIcon},
         {"TBtnPersonal", QStringLiteral("Ingreso de Personal"),
          QStringLiteral("Permite agregar, modificar y eliminar datos de los trabajadores de la Empresa seleccionada"),
-         QStyle::SP_FileDialogDetailedView},
-        {"TBtnCreaHabDesc", QStringLiteral("Crear Haberes y Descuentos"), {}, QStyle::SP_FileDialogNewFolder},
-        {"TBtnHabDesc", QStringLiteral("Ingreso Haberes y Descuentos "), {}, QStyle::SP_FileDialogListView},
-        {"TBtnIsapre", QStringLiteral("Ingreso de Isapres"), {}, QStyle::SP_DialogHelpButton},
-        {"TBtnAfp", QStringLiteral("Ingreso de A.F.P."), {}, QStyle::SP_DialogApplyButton},
-        {"TBtnLiquidaciones", QStringLiteral("Liquidaciones de Sueldos"), {}, QStyle::SP_FileIcon},
-        {"btplanillas", QStringLiteral("Planillas"), {}, QStyle::SP_FileDialogInfoView},
-        {"TBtnCambioMes", QStringLiteral("Cierre de Mes"), {}, QStyle::SP_DialogCloseButton},
-        {"TBtnActivar", QStringLiteral("Activar Empresa"), {}, QStyle::SP_DialogYesButton},
-        {"TBtnIngresaEmpresa", QStringLiteral("Ingresar Empresas "), {}, QStyle::SP_DirHomeIcon},
-        {"TBtnParametros", QStringLiteral("Tabla de Parámetros"), {}, QStyle::SP_ComputerIcon},
-        {"SBtPreviRed", QStringLiteral("Generar archivo electrónico"), {}, QStyle::SP_DriveNetIcon},
-        {"TBtnWeb", QStringLiteral("Velmora en la Web"), {}, QStyle::SP_BrowserReload},
-        {"TBtnSalir", QStringLiteral("Salir del Sistema"), {}, QStyle::SP_DialogCancelButton},
+         "contact-new", QStyle::SP_FileDialogDetailedView},
+        {"TBtnCreaHabDesc", QStringLiteral("Crear Haberes y Descuentos"), {}, "document-new", QStyle::SP_FileDialogNewFolder},
+        {"TBtnHabDesc", QStringLiteral("Ingreso Haberes y Descuentos "), {}, "x-office-spreadsheet",
+         QStyle::SP_FileDialogListView},
+        {"TBtnIsapre", QStringLiteral("Ingreso de Isapres"), {}, "x-office-address-book", QStyle::SP_FileDialogListView},
+        {"TBtnAfp", QStringLiteral("Ingreso de A.F.P."), {}, "x-office-address-book", QStyle::SP_FileDialogListView},
+        {"TBtnLiquidaciones", QStringLiteral("Liquidaciones de Sueldos"), {}, "x-office-document", QStyle::SP_FileIcon},
+        {"btplanillas", QStringLiteral("Planillas"), {}, "x-office-spreadsheet", QStyle::SP_FileDialogDetailedView},
+        {"TBtnCambioMes", QStringLiteral("Cierre de Mes"), {}, "x-office-calendar", QStyle::SP_ArrowForward},
+        {"TBtnActivar", QStringLiteral("Activar Empresa"), {}, "go-jump", QStyle::SP_DirOpenIcon},
+        {"TBtnIngresaEmpresa", QStringLiteral("Ingresar Empresas "), {}, "list-add", QStyle::SP_DirHomeIcon},
+        {"TBtnParametros", QStringLiteral("Tabla de Parámetros"), {}, "preferences-system",
+         QStyle::SP_FileDialogContentsView},
+        {"SBtPreviRed", QStringLiteral("Generar archivo electrónico"), {}, "document-send", QStyle::SP_DriveNetIcon},
+        {"TBtnWeb", QStringLiteral("Velmora en la Web"), {}, "internet-web-browser", QStyle::SP_DriveNetIcon},
+        {"TBtnSalir", QStringLiteral("Salir del Sistema"), {}, "application-exit", QStyle::SP_DialogCloseButton},
     };
     return lista;
 }
@@ -252,7 +257,8 @@ void MenuPrincipal::construyeBarra(QToolBar *barra)
         if (a->objectName() == QLatin1String("RellenoBarra"))
             relleno = a;
     for (const Boton &b : botones()) {
-        auto *a = new QAction(style()->standardIcon(b.icono), b.hint, barra);
+        const QIcon icono = QIcon::fromTheme(QString::fromLatin1(b.tema), style()->standardIcon(b.icono));
+        auto *a = new QAction(icono, b.hint, barra);
         a->setObjectName(QLatin1String(b.nombre));
         a->setToolTip(b.hint);
         a->setStatusTip(b.ayuda.isEmpty() ? b.hint : b.ayuda);

@@ -1,21 +1,88 @@
 #include "core/informe_empresas.h"
 
+#include "platform/report/fuentes.h"
 #include "platform/report/reporte.h"
 #include "platform/sheet/libro_hoja.h"
+
+#include <iterator>
 
 namespace {
 
 struct ColumnaInforme {
     const char *titulo;
-    double ancho;  // mm
+    bool cede;  // a long text column that gives up width when the page is short
 };
 
-// Column header and detail share these widths, left to right.
+// Column header and detail share the widths, left to right.
 const ColumnaInforme ColumnasInforme[] = {
-    {"Código", 9},   {"Rut", 18},  {"Nombre", 38}, {"Dirección", 38},        {"Comúna", 18},           {"Ciudad", 18},
-    {"Fono", 16},    {"Fax", 16},  {"Giro", 24},   {"Código Actividad", 14}, {"Representante Legal", 30},
-    {"Rutrepresentante", 18},
+    {"Código", false}, {"Rut", false},  {"Nombre", true}, {"Dirección", true},        {"Comúna", true},
+    {"Ciudad", true},  {"Fono", false}, {"Fax", false},   {"Giro", true},             {"Código Actividad", false},
+    {"Representante Legal", true},      {"Rutrepresentante", false},
 };
+constexpr int CantidadColumnas = int(std::size(ColumnasInforme));
+constexpr double Separacion = 1.5;  // mm between columns
+constexpr double PuntosTexto = 7;
+
+// The widths that fit the page: every title shows whole (on two lines at
+// most, never cut inside a word), short columns as wide as their longest
+// value, and the long text columns share what is left of the page.
+QList<double> anchosColumnas(const QList<QStringList> &filas, double anchoPagina)
+{
+    reporte::Fuente titulo;
+    titulo.puntos = PuntosTexto;
+    titulo.negrita = true;
+    reporte::Fuente texto;
+    texto.puntos = PuntosTexto;
+    QList<double> minimo, deseado;
+    for (int c = 0; c < CantidadColumnas; ++c) {
+        double palabra = 0;
+        for (const QString &p : QString::fromUtf8(ColumnasInforme[c].titulo).split(QLatin1Char(' ')))
+            palabra = qMax(palabra, reporte::mideTexto(p, titulo).width());
+        double contenido = 0;
+        for (const QStringList &f : filas)
+            contenido = qMax(contenido, reporte::mideTexto(f.value(c), texto).width());
+        minimo << palabra + Separacion;
+        deseado << qMax(palabra, contenido) + Separacion;
+    }
+    double total = 0;
+    for (double d : deseado)
+        total += d;
+    if (total <= anchoPagina) {
+        // The spare width goes to the long columns, so the page is filled.
+        QList<double> anchos = deseado;
+        int cedentes = 0;
+        for (const ColumnaInforme &c : ColumnasInforme)
+            cedentes += c.cede ? 1 : 0;
+        for (int c = 0; c < CantidadColumnas; ++c)
+            if (ColumnasInforme[c].cede)
+                anchos[c] += (anchoPagina - total) / cedentes;
+        return anchos;
+    }
+    // Too wide: the long columns shrink, in proportion to what they would
+    // give up, but never below their titles.
+    double fijo = 0, cedible = 0;
+    for (int c = 0; c < CantidadColumnas; ++c) {
+        if (ColumnasInforme[c].cede) {
+            fijo += minimo[c];
+            cedible += deseado[c] - minimo[c];
+        } else {
+            fijo += deseado[c];
+        }
+    }
+    const double sobra = qMax(0.0, anchoPagina - fijo);
+    QList<double> anchos;
+    for (int c = 0; c < CantidadColumnas; ++c)
+        anchos << (ColumnasInforme[c].cede && cedible > 0 ? minimo[c] + (deseado[c] - minimo[c]) * sobra / cedible
+                                                           : deseado[c]);
+    // Even the titles do not fit: everything in proportion.
+    double suma = 0;
+    for (double a : anchos)
+        suma += a;
+    if (suma > anchoPagina)
+        for (double &a : anchos)
+            a *= anchoPagina / suma;
+    return anchos;
+}
 
 struct ColumnaHoja {
     const char *titulo;
@@ -58,22 +125,31 @@ reporte::DocumentoPreparado InformeEmpresas(const QDate &fecha)
     enc.etiqueta(ancho - 45, 5, 12, 5, QStringLiteral("Pagina ")).tamano(8);
     enc.pagina(ancho - 33, 5, 33, 5).tamano(8);
 
-    Banda &cols = rep.banda(TipoBanda::EncabezadoColumnas, 6);
+    QList<QStringList> filas;
+    for (const FilaEmpresa &f : LeeEmpresas(QStringLiteral("EMP_CODIGO"), QStringLiteral("ASC"))) {
+        QStringList valores = valoresInforme(f);
+        for (QString &v : valores)
+            v = v.trimmed();
+        filas << valores;
+    }
+    const QList<double> anchos = anchosColumnas(filas, ancho);
+
+    // Two lines of titles: "Código Actividad" and "Representante Legal" wrap.
+    Banda &cols = rep.banda(TipoBanda::EncabezadoColumnas, 8.5);
     Banda &det = rep.banda(TipoBanda::Detalle, 4.5);
     double x = 0;
-    int i = 0;
-    for (const ColumnaInforme &c : ColumnasInforme) {
-        cols.etiqueta(x, 0, c.ancho - 1, 5, QString::fromUtf8(c.titulo)).tamano(7).negrita().ajusta();
-        det.campo(QStringLiteral("c%1").arg(i++), x, 0, c.ancho - 1, 4).tamano(7);
-        x += c.ancho;
+    for (int c = 0; c < CantidadColumnas; ++c) {
+        const double w = anchos.at(c) - Separacion;
+        cols.etiqueta(x, 0, w, 8, QString::fromUtf8(ColumnasInforme[c].titulo)).tamano(PuntosTexto).negrita().ajusta();
+        det.campo(QStringLiteral("c%1").arg(c), x, 0, w, 4).tamano(PuntosTexto);
+        x += anchos.at(c);
     }
-    cols.linea(0, 5.8, ancho, 5.8);
+    cols.linea(0, 8.3, ancho, 8.3);
 
     GeneradorReporte gen(rep);
-    for (const FilaEmpresa &f : LeeEmpresas(QStringLiteral("EMP_CODIGO"), QStringLiteral("ASC"))) {
-        const QStringList valores = valoresInforme(f);
+    for (const QStringList &valores : filas) {
         for (int c = 0; c < valores.size(); ++c)
-            det[QStringLiteral("c%1").arg(c)] = valores.at(c).trimmed();
+            det[QStringLiteral("c%1").arg(c)] = valores.at(c);
         gen.imprime(det);
     }
     return gen.termina();

@@ -1,5 +1,8 @@
 #include "core/permisos.h"
 
+#include "core/textos.h"
+
+#include <QHash>
 #include <QSet>
 
 namespace permisos {
@@ -11,6 +14,7 @@ struct Estado {
     int nivel = 0;
     QSet<QString> otorgados;
     QStringList listaMenus;
+    QHash<QString, QString> textos;   // rights name -> caption as shown
 };
 
 Estado &estado()
@@ -37,6 +41,18 @@ QString NombrePermiso(const QString &caption)
     if (MenusPrincipales().contains(nombre))
         return nombre;
     return QStringLiteral("      ") + nombre;
+}
+
+void RegistraCaptionPermiso(const QString &caption)
+{
+    const QString nombre = NombrePermiso(caption);
+    const int prefijo = int(nombre.size() - nombre.trimmed().size());
+    estado().textos.insert(nombre, QString(prefijo, QLatin1Char(' ')) + SinAceleradores(caption).trimmed());
+}
+
+QString TextoPermiso(const QString &nombre)
+{
+    return estado().textos.value(nombre, nombre);
 }
 
 void FijaSinLogin()

@@ -15,6 +15,11 @@ const QStringList &MenusPrincipales();
 
 // Rights name of a menu caption.
 QString NombrePermiso(const QString &caption);
+// How the users form shows a rights name: the caption it came from without
+// its accelerator ("      Sección", never "      S ección"), the prefix kept.
+// A name whose caption was never seen shows as it is.
+QString TextoPermiso(const QString &nombre);
+void RegistraCaptionPermiso(const QString &caption);
 
 // The rights name of the users form's item: level 0 never gets it.
 inline const QString PermisoContrasena = QStringLiteral("      Contraseña");

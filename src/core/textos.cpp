@@ -339,3 +339,20 @@ void OrdenaListaDesc(QStringList &Lista)
     for (const auto &p : std::as_const(pares))
         Lista.append(p.second);
 }
+
+QString SinAceleradores(const QString &caption)
+{
+    QString salida;
+    salida.reserve(caption.size());
+    for (int i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char('&')) {
+            if (i + 1 < caption.size() && caption.at(i + 1) == QLatin1Char('&')) {
+                salida += QLatin1Char('&');
+                ++i;
+            }
+            continue;
+        }
+        salida += caption.at(i);
+    }
+    return salida;
+}

@@ -28,6 +28,11 @@ QString EliminaCaracter(const QString &Texto, const QString &Caracter);
 // of Reemplazo (an empty Reemplazo leaves Texto as it is).
 QString ReemplazaCaracter(const QString &Texto, const QString &Buscar, const QString &Reemplazo);
 
+// A caption as it reads on screen, without its accelerator marks:
+// "&Sección" is "Sección" and "&&" stays one "&". Every list or report that
+// shows a menu or button caption takes it through here.
+QString SinAceleradores(const QString &caption);
+
 // Texto without its blanks, with Relleno in front up to Largo; never cuts.
 QString RellenaIzquierda(const QString &Texto, const QString &Relleno, int Largo);
 // Relleno in front of Texto (blanks kept) up to Largo; never cuts.

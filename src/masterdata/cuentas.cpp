@@ -3,6 +3,8 @@
 #include "core/configuracion.h"
 #include "platform/db/consulta.h"
 
+#include <algorithm>
+
 QList<CuentaContable> LeeCuentas(const QString &carpetaEmpresa, bool incluyeSistema)
 {
     db::Consulta q(carpetaEmpresa, incluyeSistema
@@ -15,13 +17,27 @@ QList<CuentaContable> LeeCuentas(const QString &carpetaEmpresa, bool incluyeSist
     return lista;
 }
 
-void GuardaCuenta(const QString &carpetaEmpresa, const CuentaContable &cuenta)
+QString GuardaCuenta(const QString &carpetaEmpresa, const CuentaContable &cuenta, bool nueva)
 {
+    const QString numero = cuenta.numero.trimmed().toUpper();
+    const QString nombre = cuenta.nombre.trimmed().toUpper();
+    if (numero.isEmpty())
+        return QStringLiteral("Debe ingresar el número de la cuenta");
+    if (!std::all_of(numero.begin(), numero.end(), CaracterNumeroCuentaValido))
+        return QStringLiteral("El número de cuenta solo admite dígitos y \"-\"");
+    if (nombre.isEmpty())
+        return QStringLiteral("Debe ingresar el nombre de la cuenta");
+
+    db::Transaccion tr(carpetaEmpresa);
     db::Consulta busca(carpetaEmpresa, QStringLiteral("Select * from cuentas where mov_cuenta =:v_cta"));
-    busca.param(":v_cta", cuenta.numero);
+    busca.param(":v_cta", numero);
     busca.abre();
     const bool existe = !busca.eof();
     busca.cierra();
+    if (nueva && existe)
+        return QStringLiteral("La cuenta ") + numero + QStringLiteral(" ya existe");
+    if (!nueva && !existe)
+        return QStringLiteral("La cuenta ") + numero + QStringLiteral(" ya no existe");
     db::Consulta q(carpetaEmpresa);
     if (existe)
         q.sql(QStringLiteral("update cuentas set nom_cuenta = :v_nombre, tipo_cuenta = 'N', CTA_DH = :v_dh "
@@ -29,10 +45,12 @@ void GuardaCuenta(const QString &carpetaEmpresa, const CuentaContable &cuenta)
     else
         q.sql(QStringLiteral("insert into cuentas (mov_cuenta, nom_cuenta, tipo_cuenta, CTA_DH) "
                              "values (:v_cta, :v_nombre, 'N', :v_dh)"));
-    q.param(":v_cta", cuenta.numero.toUpper())
-        .param(":v_nombre", cuenta.nombre.toUpper())
+    q.param(":v_cta", numero)
+        .param(":v_nombre", nombre)
         .param(":v_dh", cuenta.dh == QLatin1String("H") ? QStringLiteral("H") : QStringLiteral("D"));
     q.ejecuta();
+    tr.confirma();
+    return {};
 }
 
 void EliminaCuenta(const QString &carpetaEmpresa, const QString &numero)

@@ -18,9 +18,12 @@ struct CuentaContable {
 // The accounts by number: those entered here (`tipo_cuenta` other than "S")
 // or every one.
 QList<CuentaContable> LeeCuentas(const QString &carpetaEmpresa, bool incluyeSistema);
-// Writes the account under its number: appended when new, rewritten
-// otherwise (name and side), always as an account entered here ("N").
-void GuardaCuenta(const QString &carpetaEmpresa, const CuentaContable &cuenta);
+// Writes the account as one entered here ("N"). A new account (`nueva`) is
+// only appended: a number that exists is refused, never overwritten; a
+// change rewrites the name and side of the account under its number. An
+// empty number or name is refused too. Returns the refusal for the clerk,
+// empty when written.
+QString GuardaCuenta(const QString &carpetaEmpresa, const CuentaContable &cuenta, bool nueva = true);
 void EliminaCuenta(const QString &carpetaEmpresa, const QString &numero);
 // The number field accepts digits and "-" only.
 bool CaracterNumeroCuentaValido(QChar c);

@@ -8,6 +8,7 @@
 #include "core/textos.h"
 #include "platform/db/consulta.h"
 #include "platform/mail/correo.h"
+#include "platform/os/numero_regional.h"
 #include "platform/report/exportaciones.h"
 #include "platform/report/reporte.h"
 
@@ -25,6 +26,15 @@ const QString TituloAtencion = QStringLiteral("Atención !");
 QString dosDecimales(double valor)
 {
     return FormateaNumero(QString::number(valor, 'f', 6), QStringLiteral("%.2n"));
+}
+
+// An amount printed as its field shows it ("37.850,25", "460.000"); a
+// stored text that is not a number prints as it is.
+QString monto(const QString &texto, int decimales = 0)
+{
+    bool ok = false;
+    const double valor = texto.trimmed().toDouble(&ok);
+    return ok ? TextoNumeroCampo(valor, {QString(), decimales, true}) : texto;
 }
 
 // Column positions of the two halves of the page, mm.
@@ -101,7 +111,7 @@ std::optional<DocumentoPreparado> ReporteTablaParametros(const OpcionesReportePa
         {QStringLiteral("Factor Ingreso Minimo"), t("FAC_MINIMO")},
         {QStringLiteral("Tope Legal"), t("POR_TOPE")},
         {QStringLiteral("Utilidad Liquida"), t("POR_UTILI")},
-        {QStringLiteral("Monto Utilidad a Repartir"), t("MONTO_REP")},
+        {QStringLiteral("Monto Utilidad a Repartir"), monto(t("MONTO_REP"))},
     };
     for (const auto &g : grat) {
         d.texto(Izq, y, 55, g.first);
@@ -113,19 +123,19 @@ std::optional<DocumentoPreparado> ReporteTablaParametros(const OpcionesReportePa
     d.titulo(Izq, y, QStringLiteral("Colación y Movilización"));
     y += 6;
     d.texto(Izq, y, 55, QStringLiteral("Colación"));
-    d.valor(Izq + 55, y, 30, t("COLACION"));
+    d.valor(Izq + 55, y, 30, monto(t("COLACION")));
     y += Fila;
     d.texto(Izq, y, 55, QStringLiteral("Movilización"));
-    d.valor(Izq + 55, y, 30, t("MOVILIZA"));
+    d.valor(Izq + 55, y, 30, monto(t("MOVILIZA")));
     y += Fila + 2;
 
     d.titulo(Izq, y, QStringLiteral("Factores"));
     d.texto(Izq + 55, y, 30, QStringLiteral("Indicadores "));
     y += 6;
     const QPair<QString, QString> ind[] = {
-        {QStringLiteral("U.F."), t("UF")},
-        {QStringLiteral("Sueldo Minimo"), t("SUL_MINIMO")},
-        {QStringLiteral("U.T.M."), t("UTM")},
+        {QStringLiteral("U.F."), monto(t("UF"), 2)},
+        {QStringLiteral("Sueldo Minimo"), monto(t("SUL_MINIMO"))},
+        {QStringLiteral("U.T.M."), monto(t("UTM"))},
     };
     for (const auto &i : ind) {
         d.texto(Izq, y, 55, i.first);
@@ -154,8 +164,8 @@ std::optional<DocumentoPreparado> ReporteTablaParametros(const OpcionesReportePa
     y += Fila;
     for (int n = 1; n <= 3; ++n) {
         d.texto(Izq, y, 30, QStringLiteral("Tramo %1").arg(n));
-        d.valor(Izq + 30, y, 27, t(QStringLiteral("SUELDO%1").arg(n)));
-        d.valor(Izq + 60, y, 25, t(QStringLiteral("PAGO%1").arg(n)));
+        d.valor(Izq + 30, y, 27, monto(t(QStringLiteral("SUELDO%1").arg(n))));
+        d.valor(Izq + 60, y, 25, monto(t(QStringLiteral("PAGO%1").arg(n))));
         y += Fila;
     }
 
@@ -240,8 +250,8 @@ std::optional<DocumentoPreparado> ReporteTablaParametros(const OpcionesReportePa
     for (int m = 1; m <= 12; ++m) {
         d.texto(Der, y, 30, NombresMeses().at(m - 1));
         d.valor(Der + 30, y, 18, t(QStringLiteral("F%1").arg(m)));
-        d.valor(Der + 50, y, 20, t(QStringLiteral("UTM%1").arg(m)));
-        d.valor(Der + 72, y, 24, t(QStringLiteral("UF%1").arg(m)));
+        d.valor(Der + 50, y, 20, monto(t(QStringLiteral("UTM%1").arg(m))));
+        d.valor(Der + 72, y, 24, monto(t(QStringLiteral("UF%1").arg(m)), 2));
         y += Fila;
     }
     qry.cierra();

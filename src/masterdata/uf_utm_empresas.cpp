@@ -66,11 +66,26 @@ bool ValidaMesYAnoUFUTM(const QString &anoTexto, int mes)
     return true;
 }
 
+QString TextoValorNoPositivoUFUTM(const QString &campo)
+{
+    return QStringLiteral("El valor de \"") + campo + QStringLiteral("\" debe ser mayor que cero");
+}
+
 bool IngresaUFUTMEmpresas(const QString &anoTexto, int mes, double uf, double sueldoMinimo, double utm,
                           ResultadoUFUTM *resultado)
 {
     if (!ValidaMesYAnoUFUTM(anoTexto, mes))
         return false;
+    const struct {
+        double valor;
+        const char *campo;
+    } valores[] = {{uf, "UF"}, {sueldoMinimo, "Sueldo Mínimo"}, {utm, "UTM"}};
+    for (const auto &v : valores) {
+        if (!(v.valor > 0)) {
+            MensajeError(TextoValorNoPositivoUFUTM(QString::fromUtf8(v.campo)));
+            return false;
+        }
+    }
     const QString ano = anoTexto.trimmed();
     const int anoNum = ano.toInt();
 

@@ -14,9 +14,13 @@ struct ResultadoUFUTM {
 // A month 1..12 and a four-digit year; else the message and false.
 bool ValidaMesYAnoUFUTM(const QString &anoTexto, int mes);
 
+// "El valor de "UF" debe ser mayor que cero".
+QString TextoValorNoPositivoUFUTM(const QString &campo);
+
 // Writes UF, SUL_MINIMO, UTM, UF<m> and UTM<m> into the month's `fijos` of
 // every company in `empresas`. Refuses (message, nothing written, false)
-// unless a month 1..12 and a four-digit year are given. A closed month is
+// unless a month 1..12 and a four-digit year are given and the three values
+// are above zero. A closed month is
 // only written after the clerk agrees. Companies that could not be written
 // are listed to the clerk; "Los datos han sido registrados" is shown only
 // when something was written.

@@ -147,6 +147,8 @@ void TestFormaPrincipal::recordatorioUnaVezPorArranque()
     QVERIFY(w.botonMes()->text().endsWith(" de " + QString::number(QDate::currentDate().year())));
     QVERIFY(w.panelEstado(1)->text().isEmpty()); // the activation stopped at the company step
     QCOMPARE(veces(e.mensajes(), kRecordatorio), 1);
+    // The tables were created under status texts that are gone now.
+    QCOMPARE(w.findChild<QLabel *>("Estado0")->text(), QString());
     QCOMPARE(pedidas, 1);
     auto *m = w.findChild<MenuPrincipal *>();
     QVERIFY(!m->accion("Archivos1")->isEnabled());

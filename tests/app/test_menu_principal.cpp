@@ -16,6 +16,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QToolBar>
+#include <QTemporaryDir>
+#include <QPixmap>
+#include <QIcon>
 #include <QtTest>
 
 namespace {
@@ -86,6 +89,7 @@ private slots:
     void initTestCase();
     void estructura();
     void estadoInicial();
+    void iconosDelTema();
     void codigosPreviRed_data();
     void codigosPreviRed();
     void cadenas_data();
@@ -164,6 +168,43 @@ void TestMenuPrincipal::estructura()
                                  "Velmora en la Web", "Salir del Sistema"}));
     QCOMPARE(m->accion("TBtnPersonal")->statusTip(),
              QString("Permite agregar, modificar y eliminar datos de los trabajadores de la Empresa seleccionada"));
+}
+
+void TestMenuPrincipal::iconosDelTema()
+{
+    // A small freedesktop theme holding every name the bar asks for.
+    QTemporaryDir temas;
+    const QStringList nombres = {"folder", "contact-new", "document-new", "x-office-spreadsheet",
+                                 "x-office-address-book", "x-office-document", "x-office-calendar", "go-jump",
+                                 "list-add", "preferences-system", "document-send", "internet-web-browser",
+                                 "application-exit"};
+    QDir(temas.path()).mkpath("prueba/16x16/actions");
+    QFile indice(temas.filePath("prueba/index.theme"));
+    QVERIFY(indice.open(QIODevice::WriteOnly));
+    indice.write("[Icon Theme]\nName=prueba\nDirectories=16x16/actions\n\n[16x16/actions]\nSize=16\nType=Fixed\n");
+    indice.close();
+    QPixmap punto(16, 16);
+    punto.fill(Qt::red);
+    for (const QString &n : nombres)
+        QVERIFY(punto.save(temas.filePath("prueba/16x16/actions/" + n + ".png")));
+    const QStringList rutasAntes = QIcon::themeSearchPaths();
+    const QString temaAntes = QIcon::themeName();
+    QIcon::setThemeSearchPaths({temas.path()});
+    QIcon::setThemeName("prueba");
+
+    EntornoPrueba e;
+    TFormaPrincipal w;
+    MenuPrincipal *m = instalaMenuPrincipal(&w);
+    const QList<QPair<QString, QString>> esperados = {
+        {"TBtnPersonal", "contact-new"},        {"TBtnLiquidaciones", "x-office-document"},
+        {"TBtnCambioMes", "x-office-calendar"}, {"TBtnParametros", "preferences-system"},
+        {"SBtPreviRed", "document-send"},       {"TBtnWeb", "internet-web-browser"},
+        {"TBtnSalir", "application-exit"},
+    };
+    for (const auto &[boton, icono] : esperados)
+        QCOMPARE(m->accion(boton)->icon().name(), icono);
+    QIcon::setThemeName(temaAntes);
+    QIcon::setThemeSearchPaths(rutasAntes);
 }
 
 void TestMenuPrincipal::estadoInicial()

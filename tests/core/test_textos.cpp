@@ -6,6 +6,8 @@
 class TestTextos : public QObject {
     Q_OBJECT
 private slots:
+    void sinAceleradores_data();
+    void sinAceleradores();
     void mensajesUnenTextosYTitulos();
     void mensajesPorDefectoRespondenConElBotonPorDefecto();
     void hayEmpresaActiva();
@@ -439,6 +441,24 @@ void TestTextos::ordenaListaDesc()
     QStringList mala = {"1,000", "x", "3"};
     QVERIFY_THROWS_EXCEPTION(ErrorConversion, OrdenaListaDesc(mala));
     QCOMPARE(mala, QStringList({"1,000", "x", "3"}));
+}
+
+void TestTextos::sinAceleradores_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("al inicio") << "&Sección" << "Sección";
+    QTest::newRow("en medio") << "A&yuda" << "Ayuda";
+    QTest::newRow("doble es un &") << "Haberes && Descuentos" << "Haberes & Descuentos";
+    QTest::newRow("al final") << "Salir&" << "Salir";
+    QTest::newRow("sin marcas") << "Personal" << "Personal";
+}
+
+void TestTextos::sinAceleradores()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, texto);
+    QCOMPARE(SinAceleradores(caption), texto);
 }
 
 QTEST_GUILESS_MAIN(TestTextos)

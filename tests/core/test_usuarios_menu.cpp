@@ -137,6 +137,10 @@ void TestUsuariosMenu::listaMenusDesdeCaptions()
              QStringList({"Archivos", b6 + "S ección", b6 + "Personal", b6 + "Haberes y Descuentos", b6 + "Salir",
                           "Movimientos", b6 + "Anticipos", b6 + "Haberes y Descuentos", "Informes", b6 + "Planillas",
                           b6 + "Planilla  INP", "Opciones", b6 + "Contraseña", "A yuda", b6 + "Buscar ayuda sobre..."}));
+    // The users form shows the captions as they read in the menu.
+    QCOMPARE(permisos::TextoPermiso(b6 + "S ección"), b6 + "Sección");
+    QCOMPARE(permisos::TextoPermiso("A yuda"), QString("Ayuda"));
+    QCOMPARE(permisos::TextoPermiso("No visto"), QString("No visto"));
 }
 
 void TestUsuariosMenu::sinUsuariosTodoHabilitado()

@@ -25,8 +25,12 @@ void TestCuentas::guardaAgregaOReescribe()
     const QString emp = carpetaEmpresaDe(QStringLiteral("001"));
     GuardaCuenta(emp, {QStringLiteral("1-01"), QStringLiteral("caja"), {}, QStringLiteral("D")});
     GuardaCuenta(emp, {QStringLiteral("2-05"), QStringLiteral("leyes sociales"), {}, QStringLiteral("H")});
-    // The same number again replaces name and side without a word.
-    GuardaCuenta(emp, {QStringLiteral("1-01"), QStringLiteral("banco"), {}, QStringLiteral("H")});
+    // Adding the same number again is refused; changing it rewrites name and side.
+    QCOMPARE(GuardaCuenta(emp, {QStringLiteral("1-01"), QStringLiteral("otra"), {}, QStringLiteral("D")}),
+             QStringLiteral("La cuenta 1-01 ya existe"));
+    QCOMPARE(LeeCuentas(emp, true).at(0).nombre, QStringLiteral("CAJA"));
+    QCOMPARE(GuardaCuenta(emp, {QStringLiteral("1-01"), QStringLiteral("banco"), {}, QStringLiteral("H")}, false),
+             QString());
     const QList<CuentaContable> lista = LeeCuentas(emp, true);
     QCOMPARE(lista.size(), 2);
     QCOMPARE(lista[0].numero, QStringLiteral("1-01"));

@@ -91,10 +91,12 @@ void TestParametrosReporte::muestraLoGuardadoConLasCrucesDeLaPantalla()
     QVERIFY(t.contains("TABLA DE PARAMETROS"));
     QVERIFY(t.contains("EMPRESA 001"));
     QVERIFY(t.contains("Versión Previred 4.0 "));
-    QVERIFY(t.contains("17974.81"));
-    QVERIFY(t.contains("135000"));
+    // Amounts print as their fields show them.
+    QVERIFY(t.contains("17.974,81"));
+    QVERIFY(t.contains("135.000"));
+    QVERIFY(t.contains("32.206"));
     QVERIFY(t.contains("LOS ANDES"));
-    QVERIFY(t.contains("30000"));
+    QVERIFY(t.contains("30.000"));
     QVERIFY(t.contains("1.023"));
     QVERIFY(t.contains("0.60"));   // worker's unemployment insurance
     QVERIFY(t.contains("2.40"));

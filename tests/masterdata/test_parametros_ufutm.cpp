@@ -95,11 +95,11 @@ void TestParametrosUFUTM::sinCarpetaDelMesSeInforma()
     const QString c1 = fixture::creaEmpresa("001", 2007, 3);
     fixture::creaEmpresa("002", 2007, 4);   // has no March folder
     ResultadoUFUTM r;
-    QVERIFY(IngresaUFUTMEmpresas("2007", 3, 0, 0, 0, &r));
+    QVERIFY(IngresaUFUTMEmpresas("2007", 3, 1, 1, 1, &r));
     QCOMPARE(r.escritas, QStringList({"001"}));
     QCOMPARE(r.fallidas.size(), 1);
     QVERIFY(r.fallidas.first().startsWith("002"));
-    QCOMPARE(fixture::columna(c1, "UF"), QString("0"));
+    QCOMPARE(fixture::columna(c1, "UF"), QString("1"));
     QCOMPARE(e.mensajes().mostrados.size(), 2);
     QCOMPARE(e.mensajes().mostrados.at(0).tipo, TipoMensaje::Error);
     QVERIFY(e.mensajes().mostrados.at(0).texto.contains("002"));

@@ -1,3 +1,4 @@
+#include "platform/os/numero_regional.h"
 #include "platform/report/formato_numero.h"
 
 #include <QtTest>
@@ -10,6 +11,10 @@ private slots:
     void formatea_data();
     void formatea();
     void noDependeDelLocale();
+    void numeroTecleado_data();
+    void numeroTecleado();
+    void numeroEnCampo_data();
+    void numeroEnCampo();
 };
 
 void TestFormatoNumero::formatea_data()
@@ -72,6 +77,92 @@ void TestFormatoNumero::noDependeDelLocale()
     const QString texto = FormatoNumero().formatea(1234.5, "#,##0.00");
     QLocale::setDefault(anterior);
     QCOMPARE(texto, QStringLiteral("1,234.50"));
+}
+
+void TestFormatoNumero::numeroTecleado_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<int>("decimales");
+    QTest::addColumn<bool>("negativos");
+    QTest::addColumn<int>("estado");
+    QTest::addColumn<double>("valor");
+    QTest::addColumn<QString>("motivo");
+    const int V = NumeroLeido::Valido, X = NumeroLeido::Invalido, E = NumeroLeido::Vacio;
+    const QString pre = QStringLiteral("El valor ingresado en \"UF\" ");
+    // The regional convention.
+    QTest::newRow("miles y coma") << "37.850,25" << 2 << false << V << 37850.25 << "";
+    QTest::newRow("solo coma") << "37850,25" << 2 << false << V << 37850.25 << "";
+    QTest::newRow("millones") << "1.234.567" << 0 << false << V << 1234567.0 << "";
+    QTest::newRow("cero coma") << "0,5" << 2 << false << V << 0.5 << "";
+    QTest::newRow("decimales con ceros de más") << "37,850" << 2 << false << V << 37.85 << "";
+    QTest::newRow("blancos alrededor") << "  460.000 " << 0 << false << V << 460000.0 << "";
+    // The plain form.
+    QTest::newRow("punto decimal") << "37.85" << 2 << false << V << 37.85 << "";
+    QTest::newRow("entero") << "65182" << 0 << false << V << 65182.0 << "";
+    QTest::newRow("punto con cuatro enteros") << "9999.99" << 2 << false << V << 9999.99 << "";
+    // One point and three digits: the field settles it or refuses.
+    QTest::newRow("grupo en pesos es miles") << "65.182" << 0 << false << V << 65182.0 << "";
+    QTest::newRow("grupo en factor es decimal") << "1.020" << 3 << false << V << 1.02 << "";
+    QTest::newRow("grupo en tasa libre es decimal") << "0.050" << -1 << false << V << 0.05 << "";
+    QTest::newRow("grupo en dos decimales es ambiguo")
+        << "37.850" << 2 << false << X << 0.0 << pre + "(37.850) puede leerse de dos formas: escriba 37850 o 37,85.";
+    QTest::newRow("grupo de ceros ambiguo")
+        << "2.000" << 2 << false << X << 0.0 << pre + "(2.000) puede leerse de dos formas: escriba 2000 o 2.";
+    // Refusals.
+    QTest::newRow("letra en medio") << "3x0" << 2 << false << X << 0.0 << pre + "(3x0) no es un número válido.";
+    QTest::newRow("letra entre cifras") << "2a5" << 0 << false << X << 0.0 << pre + "(2a5) no es un número válido.";
+    QTest::newRow("convención mezclada") << "37,850.25" << 2 << false << X << 0.0
+                                         << pre + "(37,850.25) no es un número válido.";
+    QTest::newRow("grupos mal puestos") << "3.78.50" << 2 << false << X << 0.0 << pre + "(3.78.50) no es un número válido.";
+    QTest::newRow("dos comas") << "1,2,3" << 2 << false << X << 0.0 << pre + "(1,2,3) no es un número válido.";
+    QTest::newRow("decimales en pesos") << "37.85" << 0 << false << X << 0.0 << pre + "no admite decimales.";
+    QTest::newRow("demasiados decimales") << "1,255" << 2 << false << X << 0.0 << pre + "admite hasta 2 decimales.";
+    QTest::newRow("negativo no admitido") << "-5" << 0 << false << X << 0.0 << pre + "no admite valores negativos.";
+    QTest::newRow("negativo admitido") << "-1.500" << 0 << true << V << -1500.0 << "";
+    QTest::newRow("vacío no es cero") << "   " << 2 << false << E << 0.0 << "";
+}
+
+void TestFormatoNumero::numeroTecleado()
+{
+    QFETCH(QString, texto);
+    QFETCH(int, decimales);
+    QFETCH(bool, negativos);
+    QFETCH(int, estado);
+    QFETCH(double, valor);
+    QFETCH(QString, motivo);
+    const NumeroLeido l = LeeNumeroTecleado(texto, {QStringLiteral("UF"), decimales, true, negativos});
+    QCOMPARE(int(l.estado), estado);
+    QCOMPARE(l.valor, valor);
+    QCOMPARE(l.motivo, motivo);
+}
+
+void TestFormatoNumero::numeroEnCampo_data()
+{
+    QTest::addColumn<double>("valor");
+    QTest::addColumn<int>("decimales");
+    QTest::addColumn<bool>("miles");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("plano");
+    QTest::newRow("UF") << 37850.25 << 2 << true << "37.850,25" << "37850.25";
+    QTest::newRow("pesos") << 1500000.0 << 0 << true << "1.500.000" << "1500000";
+    QTest::newRow("pesos chicos") << 500.0 << 0 << true << "500" << "500";
+    QTest::newRow("negativo") << -1234.5 << 2 << true << "-1.234,50" << "-1234.5";
+    QTest::newRow("tasa") << 6.4 << 2 << false << "6.40" << "6.4";
+    QTest::newRow("cero") << 0.0 << 2 << true << "0,00" << "0";
+}
+
+void TestFormatoNumero::numeroEnCampo()
+{
+    QFETCH(double, valor);
+    QFETCH(int, decimales);
+    QFETCH(bool, miles);
+    QFETCH(QString, campo);
+    QFETCH(QString, plano);
+    const FormaNumero forma{QString(), decimales, miles, true};
+    QCOMPARE(TextoNumeroCampo(valor, forma), campo);
+    QCOMPARE(TextoNumeroPlano(valor), plano);
+    // What the field shows reads back as the same value.
+    QCOMPARE(LeeNumeroTecleado(campo, forma).valor, valor);
 }
 
 QTEST_GUILESS_MAIN(TestFormatoNumero)

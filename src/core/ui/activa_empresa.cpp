@@ -1,4 +1,5 @@
 #include "core/ui/activa_empresa.h"
+#include "core/ui/ventana_lista.h"
 
 #include "core/empresas.h"
 #include "core/ganchos_empresa.h"
@@ -121,6 +122,14 @@ bool TFormaSelEmpresa::eventFilter(QObject *objeto, QEvent *evento)
         }
     }
     return QDialog::eventFilter(objeto, evento);
+}
+
+void TFormaSelEmpresa::showEvent(QShowEvent *e)
+{
+    // The company names show whole; the last column keeps the rest of the width.
+    AjustaVentanaALaGrilla(this, m_grilla);
+    m_grilla->horizontalHeader()->setStretchLastSection(true);
+    QDialog::showEvent(e);
 }
 
 void TFormaSelEmpresa::btnactivarClick()

@@ -24,6 +24,7 @@ public slots:
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
     void vaAFila(int fila);

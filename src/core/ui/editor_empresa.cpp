@@ -7,6 +7,7 @@
 #include "core/textos.h"
 #include "core/ui/ayuda.h"
 #include "core/ui/controles_principal.h"
+#include "platform/widgets/enter_como_tab.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -124,13 +125,14 @@ TFormaModEmpresa::TFormaModEmpresa(bool Agregando, const QString &CodigoEnEdicio
     agrega(QStringLiteral("Comuna"), m_comuna);
     agrega(QStringLiteral("Ciudad"), m_ciudad, 1);
     ++fila;
+    // The region completes the address.
+    agrega(QStringLiteral("Región"), m_region);
+    ++fila;
     agrega(QStringLiteral("Teléfono"), m_telefono);
     agrega(QStringLiteral("Fax"), m_fax, 1);
     ++fila;
     agrega(QStringLiteral("Actividad"), m_actividad);
     agrega(QStringLiteral("Código"), m_codActividad, 1);
-    ++fila;
-    agrega(QStringLiteral("Región"), m_region);
     ++fila;
     agrega(QStringLiteral("Email"), m_email, 0, 3);
     ++fila;
@@ -198,6 +200,7 @@ TFormaModEmpresa::TFormaModEmpresa(bool Agregando, const QString &CodigoEnEdicio
     botones->addWidget(cancelar);
     botones->addWidget(ayuda);
     v->addLayout(botones);
+    OrdenaTabSegunDisposicion(this);
     connect(aceptar, &QPushButton::clicked, this, &TFormaModEmpresa::BtnAceptarClick);
     connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(ayuda, &QPushButton::clicked, this, [this] { MuestraAyuda(this, 235); });

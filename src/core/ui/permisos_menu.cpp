@@ -42,6 +42,7 @@ bool recorre(const QList<QAction *> &acciones, QStringList &lista)
         if (esSeparador(a) || !a->isVisible())
             continue;
         lista.append(NombrePermiso(a->text()));
+        RegistraCaptionPermiso(a->text());
         if (a->text() == kFinLista)
             return false;
         if (a->menu() && !recorre(a->menu()->actions(), lista))

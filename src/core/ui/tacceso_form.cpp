@@ -1,4 +1,5 @@
 #include "core/ui/tacceso_form.h"
+#include "platform/widgets/ventanas.h"
 
 #include "core/estado.h"
 #include "core/mensajes.h"
@@ -58,6 +59,7 @@ TAccesoForm::TAccesoForm(QWidget *parent) : QDialog(parent)
     connect(m_aceptar, &QPushButton::clicked, this, &TAccesoForm::BtnAceptarClick);
     connect(m_cancelar, &QPushButton::clicked, this, &TAccesoForm::BtnCancelarClick);
     m_usuario->setFocus();
+    AnchoParaTitulo(this);
 }
 
 void TAccesoForm::BtnAceptarClick()

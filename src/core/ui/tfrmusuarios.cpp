@@ -154,7 +154,9 @@ void Tfrmusuarios::llenaAcceso()
 {
     m_acceso->clear();
     for (const QString &permiso : m_listaMenus) {
-        auto *item = new QListWidgetItem(permiso, m_acceso);
+        // The rights name stays the item's key; the clerk reads the caption.
+        auto *item = new QListWidgetItem(permisos::TextoPermiso(permiso), m_acceso);
+        item->setData(Qt::UserRole, permiso);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
@@ -185,14 +187,14 @@ QStringList Tfrmusuarios::marcados() const
     QStringList lista;
     for (int i = 0; i < m_acceso->count(); ++i)
         if (m_acceso->item(i)->checkState() == Qt::Checked)
-            lista.append(m_acceso->item(i)->text());
+            lista.append(m_acceso->item(i)->data(Qt::UserRole).toString());
     return lista;
 }
 
 void Tfrmusuarios::marca(const QString &permiso, bool marcado)
 {
     for (int i = 0; i < m_acceso->count(); ++i)
-        if (m_acceso->item(i)->text() == permiso)
+        if (m_acceso->item(i)->data(Qt::UserRole).toString() == permiso)
             m_acceso->item(i)->setCheckState(marcado ? Qt::Checked : Qt::Unchecked);
 }
 

@@ -3,11 +3,40 @@
 #include "core/ui/ayuda.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLayout>
+#include <QScreen>
+#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+void AjustaVentanaALaGrilla(QWidget *ventana, QTableView *grilla)
+{
+    if (!ventana || !grilla || !grilla->model())
+        return;
+    grilla->resizeColumnsToContents();
+    QHeaderView *cabecera = grilla->horizontalHeader();
+    int columnas = 0;
+    for (int c = 0; c < cabecera->count(); ++c)
+        if (!cabecera->isSectionHidden(c))
+            columnas += cabecera->sectionSize(c);
+    // What the grid needs beyond its columns: row titles, frame, a vertical
+    // scroll bar; and what the window needs beyond its grid.
+    const int marcoGrilla = grilla->verticalHeader()->isVisible() ? grilla->verticalHeader()->width() : 0;
+    const int necesaria = columnas + marcoGrilla + 2 * grilla->frameWidth()
+                          + grilla->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
+    if (ventana->layout())
+        ventana->layout()->activate();
+    const int extra = qMax(0, ventana->width() - grilla->width());
+    int ancho = qMax(ventana->width(), necesaria + extra);
+    if (const QScreen *pantalla = ventana->screen())
+        ancho = qMin(ancho, pantalla->availableGeometry().width());
+    if (ancho > ventana->width())
+        ventana->resize(ancho, ventana->height());
+}
 
 VentanaLista::VentanaLista(QWidget *parent) : QDialog(parent)
 {
@@ -17,12 +46,20 @@ VentanaLista::VentanaLista(QWidget *parent) : QDialog(parent)
     m_barra->setObjectName(QStringLiteral("barraHerramientas"));
     auto *filaBotones = new QHBoxLayout(m_barra);
     filaBotones->setContentsMargins(0, 0, 0, 0);
+    // Icons from the desktop's theme by freedesktop name; without a theme the
+    // captions alone say it.
     m_agregar = creaBoton(QStringLiteral("btnAgregar"), QStringLiteral("&Agregar"));
+    m_agregar->setIcon(QIcon::fromTheme(QStringLiteral("list-add")));
     m_modificar = creaBoton(QStringLiteral("btnModificar"), QStringLiteral("&Modificar"));
+    m_modificar->setIcon(QIcon::fromTheme(QStringLiteral("document-properties")));
     m_eliminar = creaBoton(QStringLiteral("btnEliminar"), QStringLiteral("&Eliminar"));
+    m_eliminar->setIcon(QIcon::fromTheme(QStringLiteral("edit-delete")));
     m_imprimir = creaBoton(QStringLiteral("btnImprimir"), QStringLiteral("&Imprimir"));
+    m_imprimir->setIcon(QIcon::fromTheme(QStringLiteral("document-print")));
     m_ayuda = creaBoton(QStringLiteral("btnAyuda"), QStringLiteral("A&yuda"));
+    m_ayuda->setIcon(QIcon::fromTheme(QStringLiteral("help-contents")));
     m_cerrar = creaBoton(QStringLiteral("btnCerrar"), QStringLiteral("&Cerrar"));
+    m_cerrar->setIcon(QIcon::fromTheme(QStringLiteral("window-close")));
     for (QToolButton *b : {m_agregar, m_modificar, m_eliminar, m_imprimir, m_ayuda, m_cerrar})
         filaBotones->addWidget(b);
     filaBotones->addStretch();
@@ -58,6 +95,15 @@ QToolButton *VentanaLista::creaBoton(const QString &nombre, const QString &texto
     // Like the old speed buttons: pressing one leaves the focus on the grid.
     b->setFocusPolicy(Qt::NoFocus);
     return b;
+}
+
+void VentanaLista::showEvent(QShowEvent *evento)
+{
+    if (!m_ajustada) {
+        m_ajustada = true;
+        AjustaVentanaALaGrilla(this, m_grilla);
+    }
+    QDialog::showEvent(evento);
 }
 
 void VentanaLista::aplicaMesCerrado(bool cerrado, const QString &textoConsulta)

@@ -10,10 +10,15 @@
 #include <QString>
 #include <QStringList>
 
+class QShowEvent;
 class QTableView;
 class QToolButton;
 class QVBoxLayout;
 class QWidget;
+
+// Sizes the grid's columns to their titles and contents and widens the
+// window, within the screen's available area, until every column shows.
+void AjustaVentanaALaGrilla(QWidget *ventana, QTableView *grilla);
 
 class VentanaLista : public QDialog {
     Q_OBJECT
@@ -75,6 +80,8 @@ protected:
 
     QVBoxLayout *disposicion() const { return m_disposicion; }
     bool eventFilter(QObject *objeto, QEvent *evento) override;
+    // The first showing sizes the columns and the window to the rows.
+    void showEvent(QShowEvent *evento) override;
 
 private:
     QToolButton *creaBoton(const QString &nombre, const QString &texto);
@@ -92,4 +99,5 @@ private:
     QStringList m_camposOrden;
     QString m_columnaOrden;
     QString m_direccionOrden = QStringLiteral("ASC");
+    bool m_ajustada = false;
 };

@@ -1,4 +1,6 @@
 #include "masterdata/ui/afp_isapre_ventanas.h"
+#include "core/ui/campos_numericos.h"
+#include "platform/widgets/edit_monto.h"
 
 #include "core/carpetas.h"
 #include "core/dialogos_compartidos.h"
@@ -38,14 +40,13 @@ QString tasaDosDecimales(double v)
     return QStringLiteral("%1").arg(v, 5, 'f', 2, QLatin1Char('0'));
 }
 
-QLineEdit *campoTasa(QWidget *padre, const QString &nombre)
+// A rate: "10,77" or "10.77" as the clerk types it, shown "10.77".
+EditMonto *campoTasa(QWidget *padre, const QString &nombre, const QString &caption)
 {
-    auto *e = new QLineEdit(padre);
+    auto *e = new EditMonto({caption, 2, false}, padre);
     e->setObjectName(nombre);
-    auto *v = new QDoubleValidator(0, 999.99, 2, e);
-    v->setNotation(QDoubleValidator::StandardNotation);
-    v->setLocale(QLocale::c());
-    e->setValidator(v);
+    e->setAccessibleName(caption);
+    e->setMaxLength(6);
     return e;
 }
 
@@ -64,11 +65,10 @@ QLineEdit *campoNombre(QWidget *padre)
     return e;
 }
 
-// A rate field: blank reads as 0.
-double valorTasa(const QLineEdit *e)
+// A rate field: blank reads as 0 (an unreadable one is refused before).
+double valorTasa(const EditMonto *e)
 {
-    const QString t = e->text().trimmed();
-    return t.isEmpty() ? 0 : ValorNumerico(t);
+    return e->valor();
 }
 
 QString textoTasa(double v)
@@ -304,13 +304,13 @@ TFormaEdAFP::TFormaEdAFP(QWidget *parent) : QDialog(parent)
     EdCodigo->setReadOnly(true);
     EdCodigo->setFocusPolicy(Qt::NoFocus);
     EdNombre = campoNombre(this);
-    EdCotiza = campoTasa(this, QStringLiteral("EdCotiza"));
+    EdCotiza = campoTasa(this, QStringLiteral("EdCotiza"), QStringLiteral("Cotización"));
     EdPrevired = new QLineEdit(this);
     EdPrevired->setObjectName(QStringLiteral("EdPrevired"));
     EdPrevired->setMaxLength(2);
     BtnPrevired = new QPushButton(QStringLiteral("..."), this);
     BtnPrevired->setObjectName(QStringLiteral("BtnPrevired"));
-    EdSis = campoTasa(this, QStringLiteral("EdSis"));
+    EdSis = campoTasa(this, QStringLiteral("EdSis"), QStringLiteral("SIS"));
     BtnAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
     BtnAceptar->setObjectName(QStringLiteral("BtnAceptar"));
     BtnAceptar->setDefault(true);
@@ -390,6 +390,8 @@ void TFormaEdAFP::BtnAceptarClick()
         EdNombre->setFocus();
         return;
     }
+    if (!CompruebaCamposNumericos({EdCotiza, EdSis}))
+        return;
     FilaAfp a;
     a.codigo = EdCodigo->text();
     a.nombre = EdNombre->text().trimmed();

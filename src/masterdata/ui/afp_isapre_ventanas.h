@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QStandardItemModel>
 
+class EditMonto;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -54,9 +55,9 @@ public:
 
     QLineEdit *EdCodigo = nullptr;
     QLineEdit *EdNombre = nullptr;
-    QLineEdit *EdCotiza = nullptr;
+    EditMonto *EdCotiza = nullptr;
     QLineEdit *EdPrevired = nullptr;
-    QLineEdit *EdSis = nullptr;
+    EditMonto *EdSis = nullptr;
     QPushButton *BtnPrevired = nullptr;
     QPushButton *BtnAceptar = nullptr;
     QPushButton *BtnSalir = nullptr;

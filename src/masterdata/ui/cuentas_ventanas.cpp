@@ -150,8 +150,19 @@ void TFrmIngCuenta::cargaCuenta(const CuentaContable &cuenta)
 
 void TFrmIngCuenta::BtnAceptarClick()
 {
-    GuardaCuenta(CarpetaEmpresa(), {EdNumero->text().trimmed(), EdNombre->text().trimmed(), QStringLiteral("N"),
-                                    RbDebe->isChecked() ? QStringLiteral("D") : QStringLiteral("H")});
+    const QString rechazo =
+        GuardaCuenta(CarpetaEmpresa(), {EdNumero->text().trimmed(), EdNombre->text().trimmed(), QStringLiteral("N"),
+                                        RbDebe->isChecked() ? QStringLiteral("D") : QStringLiteral("H")},
+                     EdNumero->isEnabled());
+    if (!rechazo.isEmpty()) {
+        MensajeError(rechazo);
+        // Back to the field to correct: the name when only it is missing.
+        const bool faltaNombre = !EdNumero->text().trimmed().isEmpty() && EdNombre->text().trimmed().isEmpty();
+        QLineEdit *campo = EdNumero->isEnabled() && !faltaNombre ? EdNumero : EdNombre;
+        campo->setFocus();
+        campo->selectAll();
+        return;
+    }
     accept();
 }
 

@@ -31,6 +31,12 @@ void imprimeReporte(const reporte::DocumentoPreparado &documento)
         salidaReporte()(documento, DestinoReporte::Impresora);
         return;
     }
-    if (!reporte::imprimeDirecto(documento))
-        MensajeError(QStringLiteral("No se pudo imprimir el listado."));
+    const reporte::ResultadoImpresion r = reporte::imprimeDirecto(documento);
+    if (r.impreso)
+        return;
+    // The preview can still save the listing as PDF, a workbook or RTF, or mail it.
+    if (Pregunta(QStringLiteral("Atención !"), QStringLiteral("No se pudo imprimir el listado. ") + r.motivo,
+                 QStringLiteral("¿Desea verlo en pantalla, desde donde puede grabarlo como PDF o enviarlo por e-mail?"))
+        == IdYes)
+        TFrmPrintPreview::abre(documento);
 }

@@ -120,8 +120,18 @@ void TFrmGrafAFp::BtnImprimirClick()
         return;
     // Paper gets a white background.
     fijaDegradado(Qt::white, Qt::white);
-    QPainter pintor(&impresora);
-    m_vista->render(&pintor);
-    pintor.end();
+    QPainter pintor;
+    const bool iniciado = pintor.begin(&impresora);
+    if (iniciado) {
+        m_vista->render(&pintor);
+        pintor.end();
+    }
     fijaDegradado(QColor(0, 128, 255), QColor(128, 255, 255));
+    const bool aArchivo = impresora.outputFormat() == QPrinter::PdfFormat && !impresora.outputFileName().isEmpty();
+    if (!iniciado)
+        MensajeError(QStringLiteral("No se pudo imprimir el gráfico."),
+                     aArchivo ? QStringLiteral("No se pudo escribir el archivo ") + impresora.outputFileName()
+                              : QStringLiteral("La impresora no aceptó el trabajo."));
+    else if (aArchivo)
+        Mensaje(QStringLiteral("El gráfico se grabó en ") + impresora.outputFileName());
 }

@@ -2,6 +2,7 @@
 
 #include "core/mensajes.h"
 #include "core/textos.h"
+#include "core/ui/campos_numericos.h"
 #include "masterdata/parametros.h"
 #include "masterdata/uf_utm_empresas.h"
 #include "platform/widgets/edit_monto.h"
@@ -26,18 +27,11 @@ TFrmIngUFUTM::TFrmIngUFUTM(QWidget *parent) : QDialog(parent)
     for (int m = 1; m <= 12; ++m)
         CBxMes->addItem(NombreMes(QString::number(m)));
     CBxMes->setCurrentIndex(-1);
-    CuEdUF = new QLineEdit(this);
+    CuEdUF = new EditMonto({QStringLiteral("UF"), 2}, this);
     CuEdUF->setObjectName(QStringLiteral("CuEdUF"));
-    CuEdUF->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), CuEdUF));
-    connect(CuEdUF, &QLineEdit::editingFinished, this, [this] {
-        try {
-            CuEdUF->setText(FormateaNumero(CuEdUF->text(), QStringLiteral("%.2n")));
-        } catch (const ErrorConversion &) {
-        }
-    });
-    CuEdSueMin = new EditMonto(this);
+    CuEdSueMin = new EditMonto({QStringLiteral("Sueldo Mínimo"), 0}, this);
     CuEdSueMin->setObjectName(QStringLiteral("CuEdSueMin"));
-    CuEdUTM = new EditMonto(this);
+    CuEdUTM = new EditMonto({QStringLiteral("UTM"), 0}, this);
     CuEdUTM->setObjectName(QStringLiteral("CuEdUTM"));
 
     auto *form = new QFormLayout;
@@ -78,18 +72,21 @@ void TFrmIngUFUTM::FormActivate()
 
 void TFrmIngUFUTM::BitBtn1Click()
 {
-    double uf = 0, minimo = 0, utm = 0;
-    try {
-        uf = parametros::NumeroDeTexto(CuEdUF->text());
-        minimo = parametros::NumeroDeTexto(CuEdSueMin->text());
-        utm = parametros::NumeroDeTexto(CuEdUTM->text());
-    } catch (const ErrorConversion &e) {
-        MensajeError(e.texto);
-        return;
-    }
     // A refused month or year keeps the window open for the clerk to correct.
     if (!ValidaMesYAnoUFUTM(Edit1->text(), CBxMes->currentIndex() + 1))
         return;
+    // Every company would get the values: an empty, unreadable or zero one
+    // is refused before anything is written.
+    for (EditMonto *campo : {CuEdUF, CuEdSueMin, CuEdUTM}) {
+        if (!CompruebaCampoNumerico(campo, true))
+            return;
+        if (campo->valor() <= 0) {
+            MensajeError(TextoValorNoPositivoUFUTM(campo->forma().nombre));
+            EnfocaCampo(campo);
+            return;
+        }
+    }
+    const double uf = CuEdUF->valor(), minimo = CuEdSueMin->valor(), utm = CuEdUTM->valor();
     IngresaUFUTMEmpresas(Edit1->text(), CBxMes->currentIndex() + 1, uf, minimo, utm);
     accept();
 }

@@ -20,7 +20,7 @@ public:
 
     QLineEdit *Edit1 = nullptr;      // Año
     QComboBox *CBxMes = nullptr;
-    QLineEdit *CuEdUF = nullptr;
+    EditMonto *CuEdUF = nullptr;
     EditMonto *CuEdSueMin = nullptr;
     EditMonto *CuEdUTM = nullptr;
     QPushButton *BitBtn1 = nullptr;

@@ -6,6 +6,7 @@
 #include "core/mensajes.h"
 #include "core/textos.h"
 #include "core/ui/ayuda.h"
+#include "core/ui/campos_numericos.h"
 #include "core/ui/desp_datos.h"
 #include "masterdata/reporte_parametros.h"
 #include "masterdata/ui/ayuda_parametros.h"
@@ -47,26 +48,12 @@ QValidator *validador(const char *patron, QObject *padre)
 
 QLabel *etiqueta(const QString &texto, QWidget *padre) { return new QLabel(texto, padre); }
 
-// Stored texts shown in their edits' form; a text that is not a number is
+// A stored rate shown with two decimals; a text that is not a number is
 // shown as it is, for the clerk to correct.
-QString comoMonto(const QString &texto)
-{
-    if (texto.trimmed().isEmpty())
-        return {};
-    try {
-        return textoMonto(NumeroDeTexto(texto));
-    } catch (const ErrorConversion &) {
-        return texto;
-    }
-}
-
 QString dosDecimales(const QString &texto)
 {
-    try {
-        return FormateaNumero(texto, QStringLiteral("%.2n"));
-    } catch (const ErrorConversion &) {
-        return texto;
-    }
+    const NumeroLeido l = LeeNumeroTecleado(texto, {QString(), -1, false});
+    return l.valido() ? TextoNumeroCampo(l.valor, {QString(), 2, false}) : texto;
 }
 
 } // namespace
@@ -99,18 +86,11 @@ QLineEdit *Tfrmtablaparametros::edit(const QString &nombre, QWidget *padre, Form
     if (largo > 0)
         e->setMaxLength(largo);
     switch (formato) {
-    case Formato::Factor:
-    case Formato::Rebaja:
-    case Formato::FactorMes:
-    case Formato::UFMes:
-    case Formato::Imposiciones:
-    case Formato::Zona:
-        e->setValidator(validador("[0-9.,]*", e));
-        break;
-    case Formato::UTMMes:
-        e->setValidator(validador("[0-9,]*", e));
+    case Formato::Ninguno:
+    case Formato::Mayusculas:
         break;
     default:
+        e->setValidator(validador("[0-9.,]*", e));
         break;
     }
     if (formato != Formato::Ninguno) {
@@ -120,10 +100,11 @@ QLineEdit *Tfrmtablaparametros::edit(const QString &nombre, QWidget *padre, Form
     return e;
 }
 
-EditMonto *Tfrmtablaparametros::monto(const QString &nombre, QWidget *padre)
+EditMonto *Tfrmtablaparametros::monto(const QString &nombre, QWidget *padre, const QString &caption, int decimales)
 {
-    auto *e = new EditMonto(padre);
+    auto *e = new EditMonto({caption, decimales}, padre);
     e->setObjectName(nombre);
+    e->setAccessibleName(caption);
     return e;
 }
 
@@ -143,7 +124,9 @@ void Tfrmtablaparametros::construyePaginaValoresFijos()
     ChkHorasExtras = new QCheckBox(QStringLiteral("Incluye Horas Extras"), grat);
     ChkHorasExtras->setObjectName(QStringLiteral("ChkHorasExtras"));
     EdTope = edit(QStringLiteral("EdTope"), grat, Formato::Tope, 5);
-    edtfactor = edit(QStringLiteral("edtfactor"), grat, Formato::Ninguno, 5);
+    EdTope->setAccessibleName(QStringLiteral("Factor Ingreso Mínimo"));
+    edtfactor = edit(QStringLiteral("edtfactor"), grat, Formato::Tasa, 5);
+    edtfactor->setAccessibleName(QStringLiteral("% Gratificación"));
     auto *tope = new QWidget(grat);
     auto *lt = new QHBoxLayout(tope);
     lt->setContentsMargins(0, 0, 0, 0);
@@ -153,8 +136,10 @@ void Tfrmtablaparametros::construyePaginaValoresFijos()
     RbSinTope->setObjectName(QStringLiteral("RbSinTope"));
     lt->addWidget(RbConTope);
     lt->addWidget(RbSinTope);
-    edtutilidad = edit(QStringLiteral("edtutilidad"), grat, Formato::Ninguno, 5);
-    edtmontoutilidad = edit(QStringLiteral("edtmontoutilidad"), grat, Formato::Ninguno, 10);
+    edtutilidad = edit(QStringLiteral("edtutilidad"), grat, Formato::Tasa, 5);
+    edtutilidad->setAccessibleName(QStringLiteral("% Utilidad líquida anual"));
+    edtmontoutilidad = monto(QStringLiteral("edtmontoutilidad"), grat, QStringLiteral("Monto Utilidad a Repartir"));
+    edtmontoutilidad->setMaxLength(13);
     g->addWidget(check3, 0, 0, 1, 3);
     g->addWidget(check1, 1, 0, 1, 3);
     g->addWidget(etiqueta(QStringLiteral("Factor Ingreso Mínimo"), grat), 2, 0);
@@ -173,8 +158,8 @@ void Tfrmtablaparametros::construyePaginaValoresFijos()
 
     auto *col = new QGroupBox(QStringLiteral("Colación y Movilización"), p);
     auto *gc = new QFormLayout(col);
-    EdColacion = monto(QStringLiteral("EdColacion"), col);
-    EdMovilizacion = monto(QStringLiteral("EdMovilizacion"), col);
+    EdColacion = monto(QStringLiteral("EdColacion"), col, QStringLiteral("Colación"));
+    EdMovilizacion = monto(QStringLiteral("EdMovilizacion"), col, QStringLiteral("Movilización"));
     gc->addRow(QStringLiteral("Colación"), EdColacion);
     gc->addRow(QStringLiteral("Movilización"), EdMovilizacion);
     l->addWidget(col, 0, 1);
@@ -183,10 +168,9 @@ void Tfrmtablaparametros::construyePaginaValoresFijos()
     auto *gz = new QFormLayout(zona);
     ChkZona = new QCheckBox(QStringLiteral("Acoge bonificación"), zona);
     ChkZona->setObjectName(QStringLiteral("ChkZona"));
-    EdZonaPorcentaje = edit(QStringLiteral("EdZonaPorcentaje"), zona, Formato::Porcentaje, 6);
-    m_formatos.remove(EdZonaPorcentaje);
-    EdZonaPorcentaje->setValidator(validador("[0-9.,]*", EdZonaPorcentaje));
-    EdZonaSueldo = monto(QStringLiteral("EdZonaSueldo"), zona);
+    EdZonaPorcentaje = edit(QStringLiteral("EdZonaPorcentaje"), zona, Formato::Imposiciones, 6);
+    EdZonaPorcentaje->setAccessibleName(QStringLiteral("%Bonificación"));
+    EdZonaSueldo = monto(QStringLiteral("EdZonaSueldo"), zona, QStringLiteral("Sueldo Grado 1A"));
     gz->addRow(ChkZona);
     gz->addRow(QStringLiteral("%Bonificación"), EdZonaPorcentaje);
     gz->addRow(QStringLiteral("Sueldo Grado 1A"), EdZonaSueldo);
@@ -255,9 +239,10 @@ void Tfrmtablaparametros::construyePaginaIndicadores()
 
     auto *ind = new QGroupBox(QStringLiteral("Indicadores"), p);
     auto *gi = new QGridLayout(ind);
-    EdUF = edit(QStringLiteral("EdUF"), ind, Formato::UFMes, 10);
-    EdSueldoMinimo = monto(QStringLiteral("EdSueldoMinimo"), ind);
-    EdUTM = monto(QStringLiteral("EdUTM"), ind);
+    EdUF = monto(QStringLiteral("EdUF"), ind, QStringLiteral("U.F. del día 30"), 2);
+    EdUF->setMaxLength(13);
+    EdSueldoMinimo = monto(QStringLiteral("EdSueldoMinimo"), ind, QStringLiteral("Sueldo Mínimo Vigente"));
+    EdUTM = monto(QStringLiteral("EdUTM"), ind, QStringLiteral("U.T.M. del mes"));
     SpeedButton2 = new QPushButton(QStringLiteral("?"), ind);
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
     SpeedButton2->setToolTip(QStringLiteral("Información "));
@@ -275,8 +260,8 @@ void Tfrmtablaparametros::construyePaginaIndicadores()
     gf->addWidget(etiqueta(QStringLiteral("Sueldo"), asig), 0, 1);
     gf->addWidget(etiqueta(QStringLiteral("Pago"), asig), 0, 2);
     for (int n = 1; n <= 3; ++n) {
-        EdSueldo[n] = monto(QStringLiteral("EdSueldo%1").arg(n), asig);
-        EdPago[n] = monto(QStringLiteral("EdPago%1").arg(n), asig);
+        EdSueldo[n] = monto(QStringLiteral("EdSueldo%1").arg(n), asig, QStringLiteral("Sueldo del Tramo %1").arg(n));
+        EdPago[n] = monto(QStringLiteral("EdPago%1").arg(n), asig, QStringLiteral("Pago del Tramo %1").arg(n));
         gf->addWidget(etiqueta(QStringLiteral("Tramo %1").arg(n), asig), n, 0);
         gf->addWidget(EdSueldo[n], n, 1);
         gf->addWidget(EdPago[n], n, 2);
@@ -291,6 +276,9 @@ void Tfrmtablaparametros::construyePaginaIndicadores()
     EdMaxImp = edit(QStringLiteral("EdMaxImp"), topes, Formato::Imposiciones, 6);
     EdMaxSalud = edit(QStringLiteral("EdMaxSalud"), topes, Formato::Imposiciones, 6);
     EdTopeSegCes = edit(QStringLiteral("EdTopeSegCes"), topes, Formato::Imposiciones, 6);
+    EdMaxImp->setAccessibleName(QStringLiteral("Tope para Imposiciones"));
+    EdMaxSalud->setAccessibleName(QStringLiteral("Tope para Impuesto Salud"));
+    EdTopeSegCes->setAccessibleName(QStringLiteral("Tope para Seguro Cesantía"));
     CheckBox2 = new QCheckBox(QStringLiteral("Modificar"), topes);
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
     gt->addWidget(etiqueta(QStringLiteral("Imposiciones"), topes), 0, 0);
@@ -307,7 +295,8 @@ void Tfrmtablaparametros::construyePaginaIndicadores()
 
     auto *apv = new QGroupBox(QStringLiteral("Tope para Ahorro Previsional Voluntario"), p);
     auto *gv = new QGridLayout(apv);
-    EdApvHasta = edit(QStringLiteral("EdApvHasta"), apv, Formato::Ninguno, 6);
+    EdApvHasta = edit(QStringLiteral("EdApvHasta"), apv, Formato::Tasa, 6);
+    EdApvHasta->setAccessibleName(QStringLiteral("Tope APV Hasta"));
     EdApvDesde = edit(QStringLiteral("EdApvDesde"), apv, Formato::Ninguno, 6);
     EdApvDesde->setText(QStringLiteral("1.2"));
     EdApvDesde->setVisible(false);
@@ -334,6 +323,7 @@ void Tfrmtablaparametros::construyePaginaIndicadores()
     auto *casa = new QGroupBox(QStringLiteral("Cotización Casa Particular"), p);
     auto *gcp = new QHBoxLayout(casa);
     EdCasaPart = edit(QStringLiteral("EdCasaPart"), casa, Formato::Imposiciones, 6);
+    EdCasaPart->setAccessibleName(QStringLiteral("Cotización Casa Particular"));
     gcp->addWidget(EdCasaPart);
     gcp->addWidget(etiqueta(QStringLiteral("%"), casa));
     l->addWidget(casa, 2, 1);
@@ -361,12 +351,12 @@ void Tfrmtablaparametros::construyePaginaIndicadores()
     // The month's yearly UF and UTM follow the indicators as they are typed.
     connect(EdUF, &QLineEdit::editingFinished, this, [this] {
         const int m = MesIndicadores();
-        if (m >= 1 && m <= 12)
-            EdUFMes[m]->setText(EliminaCaracter(EdUF->text(), QStringLiteral(",")));
+        if (m >= 1 && m <= 12 && EdUF->lectura().estado != NumeroLeido::Invalido)
+            EdUFMes[m]->setText(EdUF->text());
     });
     connect(EdUTM, &QLineEdit::editingFinished, this, [this] {
         const int m = MesIndicadores();
-        if (m >= 1 && m <= 12)
+        if (m >= 1 && m <= 12 && EdUTM->lectura().estado != NumeroLeido::Invalido)
             EdUTMMes[m]->setText(EdUTM->text());
     });
 
@@ -383,8 +373,13 @@ void Tfrmtablaparametros::construyePaginaLeyes()
     g->addWidget(etiqueta(QStringLiteral("I.N.P."), por), 0, 1);
     g->addWidget(etiqueta(QStringLiteral("C.C.A.F."), por), 0, 3);
     g->addWidget(etiqueta(QStringLiteral("MUTUAL"), por), 0, 4);
+    static const char *const filas[8] = {"", "Salud para el I.N.P.", "Salud para la C.C.A.F. (I.N.P.)",
+                                         "Mutual de Seguridad (I.N.P.)", "Tasa Adicional (I.N.P.)",
+                                         "Salud para la C.C.A.F. (C.C.A.F.)", "Mutual de Seguridad (MUTUAL)",
+                                         "Tasa Adicional (MUTUAL)"};
     for (int i = 1; i <= 7; ++i) {
         EdV[i] = edit(QStringLiteral("EdV%1").arg(i), por, Formato::Porcentaje, 4);
+        EdV[i]->setAccessibleName(QStringLiteral("Porcentaje ") + QString::fromUtf8(filas[i]));
         connect(EdV[i], &QLineEdit::textEdited, this, [this] { leeGrilla(); });
     }
     auto flecha = [&](const char *nombre, const QString &hint, const QString &texto) {
@@ -464,15 +459,15 @@ void Tfrmtablaparametros::construyePaginaLeyes()
 
     auto *seg = new QGroupBox(QStringLiteral("Seguro de Desempleo..."), p);
     auto *gs = new QGridLayout(seg);
-    auto tasa = [&](const char *nombre) {
-        QLineEdit *e = edit(QString::fromLatin1(nombre), seg, Formato::Ninguno, 5);
-        e->setValidator(validador("[0-9.]*", e));
+    auto tasa = [&](const char *nombre, const QString &caption) {
+        QLineEdit *e = edit(QString::fromLatin1(nombre), seg, Formato::Imposiciones, 5);
+        e->setAccessibleName(caption);
         e->setEnabled(false);
         return e;
     };
-    EdAporteEmpleador = tasa("EdAporteEmpleador");
-    EdSegDesempleo = tasa("EdSegDesempleo");
-    EdAporteIndefinido = tasa("EdAporteIndefinido");
+    EdAporteEmpleador = tasa("EdAporteEmpleador", QStringLiteral("Empleador (contrato indefinido)"));
+    EdSegDesempleo = tasa("EdSegDesempleo", QStringLiteral("Trabajador"));
+    EdAporteIndefinido = tasa("EdAporteIndefinido", QStringLiteral("Empleador (plazo fijo)"));
     CheckBox4 = new QCheckBox(QStringLiteral("Modificar"), seg);
     CheckBox4->setObjectName(QStringLiteral("CheckBox4"));
     Btn_Info = new QPushButton(QStringLiteral("&Información"), seg);
@@ -523,12 +518,14 @@ void Tfrmtablaparametros::construyePaginaImpuestos()
     g->addWidget(etiqueta(QStringLiteral("Factor"), p), 0, 3);
     g->addWidget(etiqueta(QStringLiteral("Rebaja"), p), 0, 4);
     for (int n = 1; n <= 8; ++n) {
-        EdDesde[n] = edit(QStringLiteral("EdDesde%1").arg(n), p, Formato::Ninguno, 8);
-        EdDesde[n]->setValidator(validador("[0-9.,]*", EdDesde[n]));
-        EdHasta[n] = edit(QStringLiteral("EdHasta%1").arg(n), p, Formato::Ninguno, 8);
-        EdHasta[n]->setValidator(validador("[0-9.,]*", EdHasta[n]));
+        EdDesde[n] = edit(QStringLiteral("EdDesde%1").arg(n), p, Formato::Tramo, 8);
+        EdHasta[n] = edit(QStringLiteral("EdHasta%1").arg(n), p, Formato::Tramo, 8);
         EdFactor[n] = edit(QStringLiteral("EdFactor%1").arg(n), p, Formato::Factor);
         EdRebaja[n] = edit(QStringLiteral("EdRebaja%1").arg(n), p, Formato::Rebaja);
+        EdDesde[n]->setAccessibleName(QStringLiteral("U.T.M. Desde del Tramo %1").arg(n));
+        EdHasta[n]->setAccessibleName(QStringLiteral("U.T.M. Hasta del Tramo %1").arg(n));
+        EdFactor[n]->setAccessibleName(QStringLiteral("Factor del Tramo %1").arg(n));
+        EdRebaja[n]->setAccessibleName(QStringLiteral("Rebaja del Tramo %1").arg(n));
         g->addWidget(etiqueta(QStringLiteral("Tramo %1").arg(n), p), n, 0);
         g->addWidget(EdDesde[n], n, 1);
         g->addWidget(EdHasta[n], n, 2);
@@ -552,15 +549,20 @@ void Tfrmtablaparametros::construyePaginaFactores()
     g->addWidget(etiqueta(QStringLiteral("U.T.M."), p), 0, 2);
     g->addWidget(etiqueta(QStringLiteral("U.F."), p), 0, 3);
     for (int m = 1; m <= 12; ++m) {
+        const QString mes = NombresMeses().at(m - 1);
         EdFactorMes[m] = edit(QStringLiteral("edfactor%1").arg(12 + m), p, Formato::FactorMes, 10);
-        EdUTMMes[m] = edit(QStringLiteral("EdUTM%1").arg(m), p, Formato::UTMMes, 10);
-        EdUFMes[m] = edit(QStringLiteral("edtuf%1").arg(m), p, Formato::UFMes, 10);
+        EdFactorMes[m]->setAccessibleName(QStringLiteral("Factor de ") + mes);
+        EdUTMMes[m] = monto(QStringLiteral("EdUTM%1").arg(m), p, QStringLiteral("U.T.M. de ") + mes);
+        EdUTMMes[m]->setMaxLength(10);
+        EdUFMes[m] = monto(QStringLiteral("edtuf%1").arg(m), p, QStringLiteral("U.F. de ") + mes, 2);
+        EdUFMes[m]->setMaxLength(13);
         g->addWidget(etiqueta(NombresMeses().at(m - 1), p), m, 0);
         g->addWidget(EdFactorMes[m], m, 1);
         g->addWidget(EdUTMMes[m], m, 2);
         g->addWidget(EdUFMes[m], m, 3);
     }
     EdZona = edit(QStringLiteral("EdZona"), p, Formato::Zona, 7);
+    EdZona->setAccessibleName(QStringLiteral("% Gratificación de Zona"));
     EdZona->setVisible(false);
     pgetablaparametros->addTab(p, QStringLiteral("&Factores actualización"));
 }
@@ -612,12 +614,12 @@ void Tfrmtablaparametros::muestraValores(const ValoresParametros &v)
     RbConTope->setChecked(v.conTopeLegal);
     RbSinTope->setChecked(!v.conTopeLegal);
     edtutilidad->setText(v.porUtili);
-    edtmontoutilidad->setText(v.montoRep);
-    EdColacion->setText(comoMonto(v.colacion));
-    EdMovilizacion->setText(comoMonto(v.movilizacion));
+    edtmontoutilidad->fijaTextoGuardado(v.montoRep);
+    EdColacion->fijaTextoGuardado(v.colacion);
+    EdMovilizacion->fijaTextoGuardado(v.movilizacion);
     ChkZona->setChecked(v.acogeZona);
     EdZonaPorcentaje->setText(v.porcentajeZona);
-    EdZonaSueldo->setText(comoMonto(v.sueldoZona));
+    EdZonaSueldo->fijaTextoGuardado(v.sueldoZona);
     EdZonaPorcentaje->setEnabled(v.acogeZona);
     EdZonaSueldo->setEnabled(v.acogeZona);
     CBxAPV->clear();
@@ -632,12 +634,12 @@ void Tfrmtablaparametros::muestraValores(const ValoresParametros &v)
     ChkBoxMsg->setChecked(v.totalesSubSeccion3);
     EdEspLineas->setText(QString::number(v.espLineas1));
 
-    EdUF->setText(v.uf);
-    EdSueldoMinimo->setText(comoMonto(v.sulMinimo));
-    EdUTM->setText(comoMonto(v.utm));
+    EdUF->fijaTextoGuardado(v.uf);
+    EdSueldoMinimo->fijaTextoGuardado(v.sulMinimo);
+    EdUTM->fijaTextoGuardado(v.utm);
     for (int n = 1; n <= 3; ++n) {
-        EdSueldo[n]->setText(comoMonto(v.sueldo[n]));
-        EdPago[n]->setText(comoMonto(v.pago[n]));
+        EdSueldo[n]->fijaTextoGuardado(v.sueldo[n]);
+        EdPago[n]->fijaTextoGuardado(v.pago[n]);
     }
     EdMonto1->setText(v.asigFami);
     EdMaxImp->setText(v.impoMax);
@@ -669,8 +671,8 @@ void Tfrmtablaparametros::muestraValores(const ValoresParametros &v)
     }
     for (int m = 1; m <= 12; ++m) {
         EdFactorMes[m]->setText(v.factorMes[m]);
-        EdUTMMes[m]->setText(v.utmMes[m]);
-        EdUFMes[m]->setText(v.ufMes[m]);
+        EdUTMMes[m]->fijaTextoGuardado(v.utmMes[m]);
+        EdUFMes[m]->fijaTextoGuardado(v.ufMes[m]);
     }
     EdZona->setText(v.facReb);
 }
@@ -686,12 +688,12 @@ ValoresParametros Tfrmtablaparametros::leeValores() const
     v.porTope = edtfactor->text();
     v.conTopeLegal = RbConTope->isChecked();
     v.porUtili = edtutilidad->text();
-    v.montoRep = edtmontoutilidad->text();
-    v.colacion = EdColacion->text();
-    v.movilizacion = EdMovilizacion->text();
+    v.montoRep = edtmontoutilidad->textoGuardado();
+    v.colacion = EdColacion->textoGuardado();
+    v.movilizacion = EdMovilizacion->textoGuardado();
     v.acogeZona = ChkZona->isChecked();
     v.porcentajeZona = EdZonaPorcentaje->text();
-    v.sueldoZona = EdZonaSueldo->text();
+    v.sueldoZona = EdZonaSueldo->textoGuardado();
     v.apvc = ChkAPVC->isChecked();
     v.institucionApv = CBxAPV->currentIndex();
     v.contratoApvc = EdContratoApvc->text();
@@ -699,12 +701,12 @@ ValoresParametros Tfrmtablaparametros::leeValores() const
     v.totalesSubSeccion3 = ChkBoxMsg->isChecked();
     v.espLineas1 = EdEspLineas->text().toInt();
 
-    v.uf = EdUF->text();
-    v.sulMinimo = EdSueldoMinimo->text();
-    v.utm = EdUTM->text();
+    v.uf = EdUF->textoGuardado();
+    v.sulMinimo = EdSueldoMinimo->textoGuardado();
+    v.utm = EdUTM->textoGuardado();
     for (int n = 1; n <= 3; ++n) {
-        v.sueldo[n] = EdSueldo[n]->text();
-        v.pago[n] = EdPago[n]->text();
+        v.sueldo[n] = EdSueldo[n]->textoGuardado();
+        v.pago[n] = EdPago[n]->textoGuardado();
     }
     v.asigFami = EdMonto1->text();
     v.impoMax = EdMaxImp->text();
@@ -736,8 +738,8 @@ ValoresParametros Tfrmtablaparametros::leeValores() const
     }
     for (int m = 1; m <= 12; ++m) {
         v.factorMes[m] = EdFactorMes[m]->text();
-        v.utmMes[m] = EdUTMMes[m]->text();
-        v.ufMes[m] = EdUFMes[m]->text();
+        v.utmMes[m] = EdUTMMes[m]->textoGuardado();
+        v.ufMes[m] = EdUFMes[m]->textoGuardado();
     }
     v.facReb = EdZona->text();
     return v;
@@ -942,62 +944,80 @@ bool Tfrmtablaparametros::saleDeCampo(QLineEdit *campo)
 {
     const Formato f = m_formatos.value(campo, Formato::Ninguno);
     const QString texto = campo->text();
-    auto formatea = [&](const char *formato, bool ceroSiNoEsNumero) {
-        try {
-            campo->setText(FormateaNumero(texto, QString::fromLatin1(formato)));
-        } catch (const ErrorConversion &e) {
-            if (ceroSiNoEsNumero) {
-                campo->setText(QStringLiteral("0"));
-                return true;
-            }
-            MensajeError(e.texto);
-            return false;
-        }
+    if (f == Formato::Ninguno)
         return true;
-    };
+    if (f == Formato::Mayusculas) {
+        campo->setText(texto.toUpper());
+        return true;
+    }
+
+    int decimales = 2;
     switch (f) {
     case Formato::Factor:
     case Formato::Rebaja:
-        if (texto.length() > 6) {
-            MensajeConTitulo(TituloAtencion, QStringLiteral("La cantidad ingresada no es válida..."), TipoMensaje::Error);
-            return false;
-        }
-        return formatea("%3.3n", true);
     case Formato::FactorMes:
-        return formatea("%1.3n", false);
-    case Formato::UTMMes:
-        return formatea("%6.0n", false);
-    case Formato::UFMes:
-        return formatea("%5.2n", false);
-    case Formato::Porcentaje: {
-        const bool ok = formatea("%1.2n", false);
-        if (ok) {
-            CalculaTotalesLeyes();
-            if (campo == EdV[5])
-                actualizaGrupoCaja(true);
-            if (campo == EdV[6])
-                actualizaGrupoMutual(true);
-        }
-        return ok;
+    case Formato::Zona:
+        decimales = 3;
+        break;
+    case Formato::Tasa:
+        decimales = -1;
+        break;
+    default:
+        break;
     }
-    case Formato::Imposiciones:
-        return formatea("%2.2n", false);
-    case Formato::Tope: {
-        bool ok = false;
-        EliminaCaracter(texto, QStringLiteral(",")).trimmed().toDouble(&ok);
-        if (!ok) {
+    const FormaNumero forma{campo->accessibleName(), decimales, false};
+    if ((f == Formato::Factor || f == Formato::Rebaja) && texto.length() > 6) {
+        MensajeConTitulo(TituloAtencion, QStringLiteral("La cantidad ingresada no es válida..."), TipoMensaje::Error);
+        return false;
+    }
+    const NumeroLeido l = LeeNumeroTecleado(texto, forma);
+    if (l.estado == NumeroLeido::Invalido || (f == Formato::Tope && !l.valido())) {
+        // A bracket's factor or rebate that is not a number is taken as none.
+        if (f == Formato::Factor || f == Formato::Rebaja) {
+            campo->setText(QStringLiteral("0"));
+            return true;
+        }
+        if (f == Formato::Tope)
             MensajeError(QStringLiteral("El valor del Tope NO es correcto"));
+        else
+            MensajeError(l.motivo);
+        return false;
+    }
+    // A value the clerk cleared stays empty for the screen's checks: it
+    // never turns into a zero by itself.
+    if (l.estado == NumeroLeido::Vacio) {
+        if (f == Formato::Factor || f == Formato::Rebaja)
+            campo->setText(QStringLiteral("0"));
+        if (f == Formato::Porcentaje)
+            CalculaTotalesLeyes();
+        return true;
+    }
+    campo->setText(TextoNumeroCampo(l.valor, forma));
+    if (f == Formato::Porcentaje) {
+        CalculaTotalesLeyes();
+        if (campo == EdV[5])
+            actualizaGrupoCaja(true);
+        if (campo == EdV[6])
+            actualizaGrupoMutual(true);
+    }
+    return true;
+}
+
+bool Tfrmtablaparametros::compruebaNumeros()
+{
+    QList<EditMonto *> montos;
+    for (EditMonto *e : findChildren<EditMonto *>())
+        if (e->isEnabled())
+            montos << e;
+    if (!CompruebaCamposNumericos(montos))
+        return false;
+    for (QLineEdit *e : findChildren<QLineEdit *>()) {
+        if (!m_formatos.contains(e) || !e->isEnabled() || e->isHidden())
+            continue;
+        if (!saleDeCampo(e)) {
+            EnfocaCampo(e);
             return false;
         }
-        return formatea("%2.2n", false);
-    }
-    case Formato::Zona:
-        return formatea("%3.3n", false);
-    case Formato::Mayusculas:
-        campo->setText(texto.toUpper());
-        return true;
-    case Formato::Ninguno:
-        return true;
     }
     return true;
 }
@@ -1016,13 +1036,14 @@ bool Tfrmtablaparametros::eventFilter(QObject *objeto, QEvent *evento)
         const int tecla = static_cast<QKeyEvent *>(evento)->key();
         if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
             auto *campo = static_cast<QLineEdit *>(objeto);
-            try {
-                campo->setText(FormateaNumero(campo->text(), objeto == EdMaxSalud ? QStringLiteral("%2.2n")
-                                                                                  : QStringLiteral("%2.1n")));
-            } catch (const ErrorConversion &e) {
-                MensajeError(e.texto);
+            const FormaNumero forma{campo->accessibleName(), objeto == EdMaxSalud ? 2 : 1, false};
+            const NumeroLeido l = LeeNumeroTecleado(campo->text(), forma);
+            if (l.estado == NumeroLeido::Invalido) {
+                MensajeError(l.motivo);
                 return true;
             }
+            if (l.valido())
+                campo->setText(TextoNumeroCampo(l.valor, forma));
             Btn_Aceptar->setFocus();
             return true;
         }
@@ -1188,11 +1209,14 @@ void Tfrmtablaparametros::BitBtn1Click()
 
 void Tfrmtablaparametros::Btn_AceptarClick()
 {
-    // The field being edited is left first, as a click elsewhere would.
+    // The field being edited is left first, as a click elsewhere would;
+    // then no number may stay unreadable.
     if (auto *campo = qobject_cast<QLineEdit *>(focusWidget()); campo && m_formatos.contains(campo)) {
         if (!saleDeCampo(campo))
             return;
     }
+    if (!compruebaNumeros())
+        return;
     ValoresParametros v = leeValores();
     ResultadoAceptar r;
     QApplication::setOverrideCursor(Qt::WaitCursor);

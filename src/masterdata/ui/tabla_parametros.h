@@ -60,7 +60,9 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
-    enum class Formato { Ninguno, Factor, Rebaja, FactorMes, UTMMes, UFMes, Porcentaje, Imposiciones, Tope, Zona,
+    // What leaving a field does with its text. Amounts, UF and UTM are
+    // EditMonto fields and need none of these.
+    enum class Formato { Ninguno, Factor, Rebaja, FactorMes, Porcentaje, Imposiciones, Tope, Zona, Tasa, Tramo,
                          Mayusculas };
 
     void FormCreate();
@@ -84,7 +86,10 @@ private:
     void eligeCodigo(const QString &titulo, const QStringList &lineas, QLineEdit *destino, int largo);
 
     QLineEdit *edit(const QString &nombre, QWidget *padre, Formato formato, int largo = 0);
-    EditMonto *monto(const QString &nombre, QWidget *padre);
+    EditMonto *monto(const QString &nombre, QWidget *padre, const QString &caption, int decimales = 0);
+    // Every number field readable, else the refusal by name with the focus
+    // on the field (amounts first, then the rates, in the order of the pages).
+    bool compruebaNumeros();
     void avisoAtencion(const QString &texto, bool error);
 
     parametros::ListasPreviRed m_listas;
@@ -103,7 +108,8 @@ public:
     // "Valores fijos"
     QRadioButton *check3 = nullptr, *check1 = nullptr, *Check2 = nullptr;
     QCheckBox *ChkHorasExtras = nullptr;
-    QLineEdit *EdTope = nullptr, *edtfactor = nullptr, *edtutilidad = nullptr, *edtmontoutilidad = nullptr;
+    QLineEdit *EdTope = nullptr, *edtfactor = nullptr, *edtutilidad = nullptr;
+    EditMonto *edtmontoutilidad = nullptr;
     QRadioButton *RbConTope = nullptr, *RbSinTope = nullptr;
     EditMonto *EdColacion = nullptr, *EdMovilizacion = nullptr;
     QCheckBox *ChkZona = nullptr;
@@ -118,7 +124,7 @@ public:
     QLineEdit *EdEspLineas = nullptr;
 
     // "UF.UTM.Tramos"
-    QLineEdit *EdUF = nullptr;
+    EditMonto *EdUF = nullptr;
     EditMonto *EdSueldoMinimo = nullptr, *EdUTM = nullptr;
     QPushButton *SpeedButton2 = nullptr;
     EditMonto *EdSueldo[4] = {}, *EdPago[4] = {};
@@ -151,7 +157,8 @@ public:
     QPushButton *SpeedButton1 = nullptr;
 
     // "Factores actualización"
-    QLineEdit *EdFactorMes[13] = {}, *EdUTMMes[13] = {}, *EdUFMes[13] = {};
+    QLineEdit *EdFactorMes[13] = {};
+    EditMonto *EdUTMMes[13] = {}, *EdUFMes[13] = {};
     QLineEdit *EdZona = nullptr;
 
     QPushButton *btnayuda = nullptr, *btnimprimir = nullptr, *Btn_Cancelar = nullptr, *Btn_Aceptar = nullptr,

@@ -25,28 +25,69 @@ double leeMonto(const QString &texto, bool *ok)
     return limpio.toDouble(ok);
 }
 
-EditMonto::EditMonto(QWidget *parent) : QLineEdit(parent)
+EditMonto::EditMonto(QWidget *parent) : EditMonto(FormaNumero{}, parent) {}
+
+EditMonto::EditMonto(const FormaNumero &forma, QWidget *parent) : QLineEdit(parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9,]*")), this));
-    setText(textoMonto(0));
+    // Keys that can never make a number are dropped as they are typed; a
+    // pasted or reloaded text is still read, and refused, as a whole.
+    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-0-9.,]*")), this));
+    fijaForma(forma);
     connect(this, &QLineEdit::editingFinished, this, &EditMonto::reformatea);
+}
+
+void EditMonto::fijaForma(const FormaNumero &forma)
+{
+    m_forma = forma;
+}
+
+FormaNumero EditMonto::forma() const
+{
+    FormaNumero f = m_forma;
+    if (f.nombre.isEmpty())
+        f.nombre = accessibleName();
+    return f;
+}
+
+NumeroLeido EditMonto::lectura() const
+{
+    return LeeNumeroTecleado(text(), forma());
 }
 
 double EditMonto::valor() const
 {
-    return leeMonto(text());
+    const NumeroLeido l = lectura();
+    return l.valido() ? l.valor : 0.0;
 }
 
 void EditMonto::fijaValor(double monto)
 {
-    setText(textoMonto(monto));
+    setText(TextoNumeroCampo(monto, m_forma));
+}
+
+void EditMonto::fijaTextoGuardado(const QString &texto)
+{
+    const QString t = texto.trimmed();
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    if (ok)
+        fijaValor(d);
+    else
+        setText(t);
+}
+
+QString EditMonto::textoGuardado() const
+{
+    const NumeroLeido l = lectura();
+    if (l.estado == NumeroLeido::Vacio)
+        return {};
+    return l.valido() ? TextoNumeroPlano(l.valor) : text();
 }
 
 void EditMonto::reformatea()
 {
-    bool ok = false;
-    const double monto = leeMonto(text(), &ok);
-    if (ok)
-        setText(textoMonto(monto));
+    const NumeroLeido l = lectura();
+    if (l.valido())
+        setText(TextoNumeroCampo(l.valor, m_forma));
 }

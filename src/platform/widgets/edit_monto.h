@@ -1,6 +1,15 @@
 #pragma once
-// Amounts are whole pesos shown with "," between thousands and no decimals,
-// and read back after every "," is removed.
+// Amount, rate and UF fields. What the clerk types is read by the one number
+// reader (platform/os/numero_regional.h): "37.850,25" and "37.85" both work.
+// Leaving the field shows a readable value in the field's form (amounts with
+// the regional separators, right-aligned); an empty field stays empty, never
+// "0", and an unreadable text stays as typed for the screen's check to
+// refuse by the field's name.
+//
+// textoMonto/leeMonto are the grids' form of whole pesos: "," between
+// thousands, no decimals.
+
+#include "platform/os/numero_regional.h"
 
 #include <QLineEdit>
 #include <QString>
@@ -14,11 +23,28 @@ double leeMonto(const QString &texto, bool *ok = nullptr);
 class EditMonto : public QLineEdit {
     Q_OBJECT
 public:
+    // Whole pesos by default.
     explicit EditMonto(QWidget *parent = nullptr);
+    EditMonto(const FormaNumero &forma, QWidget *parent = nullptr);
 
+    void fijaForma(const FormaNumero &forma);
+    // The form, named after the field's accessible name when it has none.
+    FormaNumero forma() const;
+
+    // The text read; its refusal names the field.
+    NumeroLeido lectura() const;
+    // The value read; 0 when empty or unreadable.
     double valor() const;
+    bool estaVacio() const { return text().trimmed().isEmpty(); }
     void fijaValor(double monto);
+    // A stored number ("37850.25"); empty stays empty and a text that is not
+    // a number is shown as it is, for the clerk to correct.
+    void fijaTextoGuardado(const QString &texto);
+    // The value in the stored form; empty when the field is empty, the text
+    // as typed when it cannot be read.
+    QString textoGuardado() const;
 
 private:
     void reformatea();
+    FormaNumero m_forma;
 };

@@ -6,21 +6,49 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLayout>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <algorithm>
 
 FiltroEnterComoTab::FiltroEnterComoTab(QObject *parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("FiltroEnterComoTab"));
 }
 
+bool FiltroEnterComoTab::esVentanaAjena(const QWidget *ventana)
+{
+    if (!ventana)
+        return false;
+    // The program's windows are its own classes or the plain Qt ones it
+    // fills itself; any other Qt class is one of Qt's dialogs or their parts
+    // (the print dialog's properties, the file dialog's ...).
+    const QString clase = QString::fromLatin1(ventana->metaObject()->className());
+    static const QStringList planas = {QStringLiteral("QWidget"), QStringLiteral("QDialog"),
+                                       QStringLiteral("QMainWindow"), QStringLiteral("QFrame")};
+    return clase.startsWith(QLatin1Char('Q')) && !planas.contains(clase);
+}
+
+bool FiltroEnterComoTab::pulsaConEnter(const QWidget *control)
+{
+    if (!control || esVentanaAjena(control->window()))
+        return false;
+    return qobject_cast<const QPushButton *>(control) || qobject_cast<const QToolButton *>(control);
+}
+
 bool FiltroEnterComoTab::mueveConEnter(const QWidget *control)
 {
-    if (!control)
+    if (!control || esVentanaAjena(control->window()))
         return false;
     // QAbstractSpinBox covers spin, amount and date/time edits.
     const bool esDeEntrada = qobject_cast<const QLineEdit *>(control)
         || qobject_cast<const QComboBox *>(control)
         || qobject_cast<const QCheckBox *>(control)
+        || qobject_cast<const QRadioButton *>(control)
         || qobject_cast<const QAbstractSpinBox *>(control);
     if (!esDeEntrada)
         return false;
@@ -48,6 +76,11 @@ bool FiltroEnterComoTab::eventFilter(QObject *objeto, QEvent *evento)
     if (tecla->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
     auto *control = static_cast<QWidget *>(objeto);
+    if (pulsaConEnter(control)) {
+        if (control->isEnabled())
+            static_cast<QAbstractButton *>(control)->click();
+        return true;
+    }
     if (!mueveConEnter(control))
         return false;
     // Tab is given to the window rather than to the control: a date edit
@@ -63,4 +96,61 @@ void instalaEnterComoTab(QCoreApplication *aplicacion)
     if (!aplicacion || aplicacion->findChild<FiltroEnterComoTab *>(QString(), Qt::FindDirectChildrenOnly))
         return;
     aplicacion->installEventFilter(new FiltroEnterComoTab(aplicacion));
+}
+
+namespace {
+
+void recogeEnOrden(QLayout *disposicion, QList<QWidget *> &orden);
+
+void recogeElemento(QLayoutItem *elemento, QList<QWidget *> &orden)
+{
+    if (QWidget *w = elemento->widget()) {
+        if (w->isWindow())
+            return;
+        if (w->focusPolicy() & Qt::TabFocus)
+            orden << w;
+        else if (w->layout())
+            recogeEnOrden(w->layout(), orden);
+    } else if (QLayout *l = elemento->layout()) {
+        recogeEnOrden(l, orden);
+    }
+}
+
+void recogeEnOrden(QLayout *disposicion, QList<QWidget *> &orden)
+{
+    if (!disposicion)
+        return;
+    struct Celda {
+        int fila, columna, indice;
+    };
+    QList<Celda> celdas;
+    for (int i = 0; i < disposicion->count(); ++i) {
+        int fila = 0, columna = i;
+        if (auto *grilla = qobject_cast<QGridLayout *>(disposicion)) {
+            int filas = 0, columnas = 0;
+            grilla->getItemPosition(i, &fila, &columna, &filas, &columnas);
+        } else if (auto *formulario = qobject_cast<QFormLayout *>(disposicion)) {
+            QFormLayout::ItemRole papel;
+            formulario->getItemPosition(i, &fila, &papel);
+            columna = int(papel);
+        }
+        celdas.append({fila, columna, i});
+    }
+    std::stable_sort(celdas.begin(), celdas.end(), [](const Celda &a, const Celda &b) {
+        return a.fila != b.fila ? a.fila < b.fila : a.columna < b.columna;
+    });
+    for (const Celda &c : celdas)
+        recogeElemento(disposicion->itemAt(c.indice), orden);
+}
+
+}  // namespace
+
+void OrdenaTabSegunDisposicion(QWidget *forma)
+{
+    if (!forma)
+        return;
+    QList<QWidget *> orden;
+    recogeEnOrden(forma->layout(), orden);
+    for (int i = 1; i < orden.size(); ++i)
+        QWidget::setTabOrder(orden.at(i - 1), orden.at(i));
 }

@@ -17,11 +17,20 @@ public:
     explicit FiltroEnterComoTab(QObject *parent = nullptr);
 
     // Whether Enter typed into this control moves to the next one: line and
-    // masked edits, combo boxes, check boxes, date and spin/amount edits (and
-    // anything derived from them), but never inside a grid. Multi-line text,
-    // buttons and grids keep Enter for themselves, and so does a control
-    // marked with PropiedadEnterPropio.
+    // masked edits, combo boxes, check and radio boxes, date and spin/amount
+    // edits (and anything derived from them), but never inside a grid nor
+    // inside a window the program did not build. Multi-line text, buttons and
+    // grids keep Enter for themselves, and so does a control marked with
+    // PropiedadEnterPropio.
     static bool mueveConEnter(const QWidget *control);
+    // Whether Enter on this focused control presses it: push and tool
+    // buttons of the program's windows, whatever their default setting, as
+    // a clerk pressing Enter on a button expects.
+    static bool pulsaConEnter(const QWidget *control);
+    // Qt's own dialogs (file, print, page set-up, colour, font, input ...)
+    // and any window of a Qt class other than the plain ones the program
+    // builds on: there Enter confirms as everywhere on the desktop.
+    static bool esVentanaAjena(const QWidget *ventana);
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
@@ -29,3 +38,8 @@ protected:
 
 // Installs the filter on the application once; later calls do nothing.
 void instalaEnterComoTab(QCoreApplication *aplicacion);
+
+// Sets the tab order of a form (and so the way Enter walks it) to the
+// order of its layout: rows top to bottom, left to right inside a row,
+// group boxes and nested layouts where they stand.
+void OrdenaTabSegunDisposicion(QWidget *forma);

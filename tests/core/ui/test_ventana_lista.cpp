@@ -84,6 +84,7 @@ private slots:
     void ordenSoloDeLaListaFija();
     void cerrarCierra();
     void grillaSobreTabla();
+    void abreConTodasLasColumnas();
 
 private:
     static void muestra(ListaDePrueba &l);
@@ -291,6 +292,22 @@ void TestVentanaLista::grillaSobreTabla()
     l.ordenaPorColumna(1);   // descending
     QCOMPARE(l.texto(0, 0), QStringLiteral("12345678-5"));
     QCOMPARE(l.texto(2, 0), QStringLiteral("09000000-1"));
+}
+
+void TestVentanaLista::abreConTodasLasColumnas()
+{
+    ListaDePrueba l;
+    l.resize(200, 300);
+    l.modelo.item(0, 1)->setText(QStringLiteral("INSTITUTO DE NORMALIZACION PREVISIONAL DE SANTIAGO"));
+    l.modelo.setHorizontalHeaderLabels({QStringLiteral("R.U.T."), QStringLiteral("Nombre"), QStringLiteral("Cod. PreviRed")});
+    muestra(l);
+    QTableView *g = l.grilla();
+    // Every column is as wide as its title and contents, and all of them fit.
+    const QFontMetrics fm(g->font());
+    QVERIFY(g->columnWidth(1) >= fm.horizontalAdvance(l.modelo.item(0, 1)->text()));
+    QVERIFY(g->columnWidth(2) >= g->horizontalHeader()->fontMetrics().horizontalAdvance(QStringLiteral("Cod. PreviRed")));
+    QVERIFY2(g->horizontalHeader()->length() <= g->viewport()->width(),
+             qPrintable(QStringLiteral("%1 > %2").arg(g->horizontalHeader()->length()).arg(g->viewport()->width())));
 }
 
 QTEST_MAIN(TestVentanaLista)

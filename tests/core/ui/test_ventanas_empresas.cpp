@@ -11,6 +11,8 @@
 #include "platform/ini/archivo_ini.h"
 #include "platform/os/equipo.h"
 #include "platform/report/documento_preparado.h"
+#include "platform/report/fuentes.h"
+#include "platform/widgets/enter_como_tab.h"
 #include "principal_prueba.h"
 #include "support/entorno_prueba.h"
 
@@ -195,6 +197,10 @@ void TestVentanasEmpresas::insercionFallidaNoAbreParametros()
 void TestVentanasEmpresas::editorControlaCampos()
 {
     TFormaModEmpresa editor(true, QString());
+    // The tab order (and Enter) follows the address: Comuna, Ciudad, Región.
+    QWidget *ciudad = editor.findChild<QWidget *>("EdtCiudad");
+    QCOMPARE(editor.findChild<QWidget *>("EdtComuna")->nextInFocusChain(), ciudad);
+    QCOMPARE(ciudad->nextInFocusChain(), editor.findChild<QWidget *>("CmbRegion"));
     auto *nombre = editor.findChild<QLineEdit *>("EdtNombre");
     QTest::keyClicks(nombre, "acme ltda");
     QCOMPARE(nombre->text(), QStringLiteral("ACME LTDA"));
@@ -508,9 +514,26 @@ void TestVentanasEmpresas::activaEmpresa()
     otra.grilla()->doubleClicked(otra.grilla()->currentIndex());
     QCOMPARE(otra.result(), int(QDialog::Accepted));
     QCOMPARE(estado::CodEmpresa, QStringLiteral("001"));
+
     QVERIFY(m_entorno->mensajes().contiene("Recuerde ingresar datos a la tabla de parámetros..."));
     QVERIFY(!m_principal->menuHabilitado("Archivos1"));
     QCOMPARE(refrescos, 1);
+
+    // The clerk's way: type the name, Enter to the button, Enter on it.
+    instalaEnterComoTab(qApp);
+    TFormaSelEmpresa teclado;
+    teclado.show();
+    teclado.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&teclado));
+    auto *buscar = teclado.findChild<QLineEdit *>("EdtBuscar");
+    buscar->setFocus();
+    QTest::keyClicks(buscar, "seg");
+    QTest::keyClick(buscar, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("btnactivar"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(teclado.result(), int(QDialog::Accepted));
+    QCOMPARE(estado::CodEmpresa, QStringLiteral("002"));
+    delete qApp->findChild<FiltroEnterComoTab *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 void TestVentanasEmpresas::buscaPorNombre()
@@ -555,6 +578,17 @@ void TestVentanasEmpresas::informeYHoja()
     for (const char *t : {"EMPRESAS", "Fecha ", "Pagina ", "Código", "Rutrepresentante", "ALFA", "BETA", "1-9"})
         QVERIFY2(textos.contains(QString::fromUtf8(t)), t);
     QVERIFY(textos.indexOf("ALFA") < textos.indexOf("BETA"));
+    // Every title fits its box whole, and every box lies on the page.
+    const reporte::PaginaPreparada &pagina = documento.paginas.at(0);
+    for (const reporte::ElementoPagina &e : pagina.elementos) {
+        if (e.tipo != reporte::ElementoPagina::Tipo::Texto || e.texto.isEmpty())
+            continue;
+        QVERIFY2(e.caja.right() <= pagina.tamano.width() + 0.01, qPrintable(e.texto));
+        for (const QString &palabra : e.texto.split(' '))
+            QVERIFY2(reporte::mideTexto(palabra, e.fuente).width() <= e.caja.width() + 0.01, qPrintable(e.texto));
+        QVERIFY2(reporte::mideTexto(e.texto, e.fuente, e.ajuste ? e.caja.width() : 0).height() <= e.caja.height() + 0.01,
+                 qPrintable(e.texto));
+    }
 
     if (QStandardPaths::findExecutable("unzip").isEmpty())
         QSKIP("unzip is needed to read the workbook back");

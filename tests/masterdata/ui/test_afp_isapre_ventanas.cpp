@@ -2,6 +2,7 @@
 #include "core/configuracion.h"
 #include "core/ui/desp_datos.h"
 #include "masterdata/ui/afp_isapre_ventanas.h"
+#include "platform/widgets/edit_monto.h"
 #include "masterdata/ui/ayuda_parametros.h"
 #include "masterdata/ui/dialogo_modal.h"
 #include "masterdata/ui/trabajadores_institucion.h"
@@ -73,7 +74,7 @@ void TestAfpIsapreVentanas::agregaVariosFondosSeguidos()
             return 0;
         codigos << ed->EdCodigo->text();
         ed->EdNombre->setText("MODELO");
-        ed->EdCotiza->setText("10.58");
+        ed->EdCotiza->setText("10,58");   // as a Chilean clerk types it
         ed->EdSis->setText("1.49");
         ed->BtnAceptar->click();
         codigos << ed->EdCodigo->text();

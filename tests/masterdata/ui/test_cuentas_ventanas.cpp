@@ -1,3 +1,4 @@
+#include "core/carpetas.h"
 #include "core/configuracion.h"
 #include "masterdata/ui/cuentas_ventanas.h"
 #include "masterdata/ui/dialogo_modal.h"
@@ -28,6 +29,8 @@ class TestCuentasVentanas : public QObject {
 private slots:
     void agregaModificaElimina();
     void numeroSoloDigitosYGuion();
+    void agregarRechaza_data();
+    void agregarRechaza();
     void cuentasDelSistema();
     void maestroDescartaLoNoAceptado();
 };
@@ -85,6 +88,42 @@ void TestCuentasVentanas::numeroSoloDigitosYGuion()
     QTest::keyClicks(ing.EdNombre, "caja chica");
     QCOMPARE(ing.EdNombre->text(), QStringLiteral("CAJA CHICA"));
     QVERIFY(ing.RbDebe->isChecked());
+}
+
+void TestCuentasVentanas::agregarRechaza_data()
+{
+    QTest::addColumn<QString>("numero");
+    QTest::addColumn<QString>("nombre");
+    QTest::addColumn<QString>("mensaje");
+    QTest::addColumn<QString>("enfocado");
+    QTest::newRow("número que existe") << "4-01" << "OTRA COSA" << "La cuenta 4-01 ya existe" << "EdNumero";
+    QTest::newRow("número vacío") << "" << "HONORARIOS" << "Debe ingresar el número de la cuenta" << "EdNumero";
+    QTest::newRow("nombre vacío") << "4-02" << "  " << "Debe ingresar el nombre de la cuenta" << "EdNombre";
+}
+
+void TestCuentasVentanas::agregarRechaza()
+{
+    QFETCH(QString, numero);
+    QFETCH(QString, nombre);
+    QFETCH(QString, mensaje);
+    QFETCH(QString, enfocado);
+    EntornoPrueba entorno;
+    creaEmpresaPrueba("001", 2026, 7);
+    activaEmpresaPrueba("001", 2026, 7);
+    QCOMPARE(GuardaCuenta(CarpetaEmpresa(), {"4-01", "SUELDOS", "N", "D"}), QString());
+    TFrmIngCuenta ing;
+    ing.EdNumero->setText(numero);
+    ing.EdNombre->setText(nombre);
+    ing.RbHaber->setChecked(true);
+    ing.BtnAceptar->click();
+    QCOMPARE(entorno.mensajes().ultimo(), mensaje);
+    QVERIFY(ing.result() != QDialog::Accepted);
+    QCOMPARE(ing.focusWidget()->objectName(), enfocado);
+    // The account that was there keeps its name and side; nothing was added.
+    const QList<CuentaContable> cuentas = LeeCuentas(CarpetaEmpresa(), true);
+    QCOMPARE(cuentas.size(), 1);
+    QCOMPARE(cuentas.first().nombre.trimmed(), QStringLiteral("SUELDOS"));
+    QCOMPARE(cuentas.first().dh.trimmed(), QStringLiteral("D"));
 }
 
 void TestCuentasVentanas::cuentasDelSistema()

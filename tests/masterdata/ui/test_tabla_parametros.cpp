@@ -3,6 +3,7 @@
 #include "core/estado.h"
 #include "masterdata/parametros.h"
 #include "masterdata/ui/ing_uf_utm.h"
+#include "masterdata/uf_utm_empresas.h"
 #include "masterdata/ui/tabla_parametros.h"
 #include "app/pantallas_parametros.h"
 #include "app/despachador.h"
@@ -40,6 +41,10 @@ private slots:
     void activacionesDeLaVentana();
     void primeraEjecucionProponeTasas();
     void ufUtmParaTodas();
+    void montosTecleados_data();
+    void montosTecleados();
+    void ufUtmParaTodasRechaza_data();
+    void ufUtmParaTodasRechaza();
     void seAbrenPorNombreEnSuPagina();
 };
 
@@ -72,9 +77,9 @@ void TestTablaParametros::muestraLaFilaGuardada()
     QCOMPARE(f.pgetablaparametros->currentIndex(), 2);
     QCOMPARE(f.pgetablaparametros->tabText(4), QString("&Factores actualización"));
     QVERIFY(f.Check2->isChecked());
-    QCOMPARE(f.EdUF->text(), QString("17974.81"));
-    QCOMPARE(f.EdUTM->text(), QString("32,206"));
-    QCOMPARE(f.EdColacion->text(), QString("25,000"));
+    QCOMPARE(f.EdUF->text(), QString("17.974,81"));
+    QCOMPARE(f.EdUTM->text(), QString("32.206"));
+    QCOMPARE(f.EdColacion->text(), QString("25.000"));
     QCOMPARE(f.EdFactor[2]->text(), QString("0.050"));
     QCOMPARE(f.EdNomCaja->text(), QString("LOS ANDES"));
     QCOMPARE(f.LblTotalInp->text(), QString("7.35"));
@@ -83,7 +88,7 @@ void TestTablaParametros::muestraLaFilaGuardada()
     // Affiliated to a CCAF: the way back shows.
     QVERIFY(f.btntraspado1->isHidden());
     QVERIFY(!f.btntraspaso4->isHidden());
-    QCOMPARE(f.EdUFMes[7]->text(), QString("17974.81"));
+    QCOMPARE(f.EdUFMes[7]->text(), QString("17.974,81"));
     if (qEnvironmentVariableIsSet("NOMARIX_PNG")) {
         f.show();
         for (int i = 0; i < 5; ++i) {
@@ -149,9 +154,9 @@ void TestTablaParametros::aceptarGuardaLoEscrito()
 
     Tfrmtablaparametros f;
     f.FormActivate();
-    f.EdUF->setText("17,974.81");
-    f.EdUTM->setText("32,206");
-    f.EdSueldoMinimo->setText("135,000");
+    f.EdUF->setText("17.974,81");
+    f.EdUTM->setText("32.206");
+    f.EdSueldoMinimo->setText("135.000");
     f.check1->setChecked(true);
     f.edtfactor->setText("25");
     f.ChkSemanaCorrida->setChecked(true);
@@ -242,8 +247,11 @@ void TestTablaParametros::formatosAlSalir_data()
     QTest::newRow("factor no número") << "EdFactor3" << "." << true << "0";
     QTest::newRow("rebaja") << "EdRebaja5" << "11.675" << true << "11.675";
     QTest::newRow("factor del mes") << "edfactor13" << "1.02" << true << "1.020";
-    QTest::newRow("UTM del mes") << "EdUTM3" << "30000" << true << "30,000";
-    QTest::newRow("UF del mes") << "edtuf3" << "17800.255" << true << "17,800.26";
+    QTest::newRow("porcentaje con coma") << "EdV1" << "6,4" << true << "6.40";
+    QTest::newRow("porcentaje con letras") << "EdV1" << "6a4" << false << "6a4";
+    QTest::newRow("porcentaje vacío") << "EdV1" << "" << true << "";
+    QTest::newRow("gratificación con letras") << "edtfactor" << "2x5" << false << "2x5";
+    QTest::newRow("utilidad") << "edtutilidad" << "30,5" << true << "30.5";
     QTest::newRow("imposiciones") << "EdMaxImp" << "60" << true << "60.00";
     QTest::newRow("tope") << "EdTope" << "4.75" << true << "4.75";
     QTest::newRow("tope no número") << "EdTope" << "4.7.5" << false << "4.7.5";
@@ -378,9 +386,9 @@ void TestTablaParametros::ufUtmParaTodas()
     QCOMPARE(f.CBxMes->itemText(2), QString("MARZO"));
 
     f.Edit1->setText("2007");
-    f.CuEdUF->setText("18,400.50");
-    f.CuEdSueMin->setText("135,000");
-    f.CuEdUTM->setText("33,000");
+    f.CuEdUF->setText("18.400,50");
+    f.CuEdSueMin->setText("135.000");
+    f.CuEdUTM->setText("33.000");
     QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
     QCOMPARE(e.mensajes().ultimo(), QString("Debe seleccionar el mes"));
     QVERIFY(f.result() != int(QDialog::Accepted));
@@ -420,6 +428,114 @@ void TestTablaParametros::seAbrenPorNombreEnSuPagina()
     QVERIFY(!estado::ParametrosAceptados);
     registroPantallas().quita("Tfrmtablaparametros");
     registroPantallas().quita("TFrmIngUFUTM");
+}
+
+void TestTablaParametros::montosTecleados_data()
+{
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("mostrado");   // the field's text after leaving it
+    QTest::addColumn<QString>("columna");
+    QTest::addColumn<QString>("guardado");   // empty: refused, nothing saved
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("UF chilena") << "EdUF" << "37.850,25" << "37.850,25" << "UF" << "37850.25" << "";
+    QTest::newRow("UF con punto") << "EdUF" << "37.85" << "37,85" << "UF" << "37.85" << "";
+    QTest::newRow("UF sin separadores") << "EdUF" << "37850,2" << "37.850,20" << "UF" << "37850.2" << "";
+    QTest::newRow("UTM con miles") << "EdUTM" << "65.182" << "65.182" << "UTM" << "65182" << "";
+    QTest::newRow("mínimo en millones") << "EdSueldoMinimo" << "1.500.000" << "1.500.000" << "SUL_MINIMO" << "1500000" << "";
+    QTest::newRow("utilidad a repartir") << "edtmontoutilidad" << "12.000.000" << "12.000.000" << "MONTO_REP" << "12000000" << "";
+    QTest::newRow("UF con letras") << "EdUF" << "3x0" << "3x0" << "UF" << ""
+                                   << "El valor ingresado en \"U.F. del día 30\" (3x0) no es un número válido.";
+    QTest::newRow("UF ambigua") << "EdUF" << "37.850" << "37.850" << "UF" << ""
+                                << "El valor ingresado en \"U.F. del día 30\" (37.850) puede leerse de dos formas: "
+                                   "escriba 37850 o 37,85.";
+    QTest::newRow("UTM con decimales") << "EdUTM" << "65182,5" << "65182,5" << "UTM" << ""
+                                       << "El valor ingresado en \"U.T.M. del mes\" no admite decimales.";
+    QTest::newRow("utilidad con letras") << "edtmontoutilidad" << "2a5" << "2a5" << "MONTO_REP" << ""
+                                         << "El valor ingresado en \"Monto Utilidad a Repartir\" (2a5) no es un número válido.";
+    QTest::newRow("UF borrada sigue vacía") << "EdUF" << "" << "" << "UF" << ""
+                                            << "Debe ingresar un valor para la U.F.";
+    QTest::newRow("UTM borrada sigue vacía") << "EdUTM" << "" << "" << "UTM" << ""
+                                             << "Debe ingresar un valor para la U.T.M.";
+}
+
+void TestTablaParametros::montosTecleados()
+{
+    QFETCH(QString, campo);
+    QFETCH(QString, texto);
+    QFETCH(QString, mostrado);
+    QFETCH(QString, columna);
+    QFETCH(QString, guardado);
+    QFETCH(QString, mensaje);
+    EntornoPrueba e;
+    const QString mes = preparaEmpresa();
+    Tfrmtablaparametros f;
+    f.FormActivate();
+    f.EdUF->setText("17.974,81");
+    f.EdUTM->setText("32.206");
+    f.EdSueldoMinimo->setText("135.000");
+    auto *edit = f.findChild<EditMonto *>(campo);
+    QVERIFY(edit);
+    edit->setText(texto);
+    emit edit->editingFinished();   // the clerk leaves the field
+    QCOMPARE(edit->text(), mostrado);
+    f.fijaPagina(0);
+    QTest::mouseClick(f.Btn_Aceptar, Qt::LeftButton);
+    if (guardado.isEmpty()) {
+        QCOMPARE(e.mensajes().ultimo(), mensaje);
+        QCOMPARE(fixture::filasFijos(mes), 0);
+        QVERIFY(!estado::ParametrosAceptados);
+        QCOMPARE(f.focusWidget(), static_cast<QWidget *>(edit));
+        QCOMPARE(f.pgetablaparametros->currentWidget()->isAncestorOf(edit), true);
+    } else {
+        QVERIFY2(e.mensajes().mostrados.isEmpty(), qPrintable(e.mensajes().ultimo()));
+        QCOMPARE(fixture::columna(mes, columna), guardado);
+        // Reloaded, the amount reads as it was typed.
+        Tfrmtablaparametros g;
+        QCOMPARE(g.findChild<EditMonto *>(campo)->text(), mostrado);
+    }
+}
+
+void TestTablaParametros::ufUtmParaTodasRechaza_data()
+{
+    QTest::addColumn<QString>("uf");
+    QTest::addColumn<QString>("minimo");
+    QTest::addColumn<QString>("utm");
+    QTest::addColumn<QString>("mensaje");
+    QTest::addColumn<QString>("enfocado");
+    QTest::newRow("UF vacía") << "" << "460.000" << "65.182" << "Debe ingresar un valor para \"UF\"" << "CuEdUF";
+    QTest::newRow("UF cero") << "0,00" << "460.000" << "65.182" << "El valor de \"UF\" debe ser mayor que cero" << "CuEdUF";
+    QTest::newRow("mínimo vacío") << "37.850,25" << "" << "65.182" << "Debe ingresar un valor para \"Sueldo Mínimo\""
+                                  << "CuEdSueMin";
+    QTest::newRow("UTM cero") << "37.850,25" << "460.000" << "0" << "El valor de \"UTM\" debe ser mayor que cero"
+                              << "CuEdUTM";
+    QTest::newRow("UTM con letras") << "37.850,25" << "460.000" << "6x5"
+                                    << "El valor ingresado en \"UTM\" (6x5) no es un número válido." << "CuEdUTM";
+}
+
+void TestTablaParametros::ufUtmParaTodasRechaza()
+{
+    QFETCH(QString, uf);
+    QFETCH(QString, minimo);
+    QFETCH(QString, utm);
+    QFETCH(QString, mensaje);
+    QFETCH(QString, enfocado);
+    EntornoPrueba e;
+    const QString c1 = fixture::creaEmpresa("001", 2007, 3);
+    TFrmIngUFUTM f;
+    f.Edit1->setText("2007");
+    f.CBxMes->setCurrentIndex(2);
+    f.CuEdUF->setText(uf);
+    f.CuEdSueMin->setText(minimo);
+    f.CuEdUTM->setText(utm);
+    QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+    QCOMPARE(e.mensajes().ultimo(), mensaje);
+    QCOMPARE(f.focusWidget()->objectName(), enfocado);
+    QVERIFY(f.result() != int(QDialog::Accepted));
+    QCOMPARE(fixture::filasFijos(c1), 0);
+    // The logic refuses too, for any other caller.
+    QVERIFY(!IngresaUFUTMEmpresas("2007", 3, 0, 460000, 65182));
+    QCOMPARE(fixture::filasFijos(c1), 0);
 }
 
 QTEST_MAIN(TestTablaParametros)

@@ -1,3 +1,4 @@
+#include "platform/os/traduccion_qt.h"
 #include "platform/widgets/edit_fecha.h"
 #include "platform/widgets/edit_monto.h"
 #include "platform/widgets/enter_como_tab.h"
@@ -6,6 +7,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QRadioButton>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -52,11 +58,18 @@ public:
         grilla->setItem(0, 0, new QTableWidgetItem(QStringLiteral("a")));
         agrega(grilla, "grilla");
         agrega(new QLineEdit, "edFinal");
+        agrega(new QRadioButton(QStringLiteral("Opción")), "rbFinal");
+        otro = new QPushButton(QStringLiteral("&Otro"));
+        otro->setAutoDefault(false);
+        agrega(otro, "btnOtro");
         auto *propio = new QLineEdit;
         propio->setProperty(PropiedadEnterPropio, true);
         agrega(propio, "edPropio");
         connect(boton, &QPushButton::clicked, this, [this] { ++pulsaciones; });
+        connect(otro, &QPushButton::clicked, this, [this] { ++pulsacionesOtro; });
     }
+    QPushButton *otro = nullptr;
+    int pulsacionesOtro = 0;
     EditFecha *fecha = nullptr;
     QPlainTextEdit *memo = nullptr;
     QPushButton *boton = nullptr;
@@ -75,6 +88,10 @@ private slots:
     void enterNoSeMueveDesde_data();
     void enterNoSeMueveDesde();
     void editorDeCeldaNoSeMueve();
+    void dialogoDeQtConfirmaConEnter();
+    void ordenSegunDisposicion();
+    void dialogosDeQtEnCastellano_data();
+    void dialogosDeQtEnCastellano();
     void montoConSeparadores_data();
     void montoConSeparadores();
     void editMontoReformateaAlSalir();
@@ -111,6 +128,7 @@ void TestEnterComoTab::enterPasaAlSiguiente_data()
     QTest::newRow("fecha sale entera, no al mes") << "edFecha" << "spnDias";
     QTest::newRow("numero") << "spnDias" << "edMonto";
     QTest::newRow("monto") << "edMonto" << "memo";
+    QTest::newRow("opción") << "rbFinal" << "btnOtro";
 }
 
 void TestEnterComoTab::enterPasaAlSiguiente()
@@ -144,6 +162,7 @@ void TestEnterComoTab::enterNoSeMueveDesde_data()
     QTest::addColumn<bool>("saltoDeLinea");
     QTest::newRow("texto de varias lineas") << "memo" << 0 << true;
     QTest::newRow("boton: Enter lo pulsa") << "btnGrabar" << 1 << false;
+    QTest::newRow("boton sin defecto: Enter lo pulsa igual") << "btnOtro" << 0 << false;
     // What a grid does with Enter is the grid's (or its window's) business;
     // the filter only must not move on from it.
     QTest::newRow("grilla") << "grilla" << -1 << false;
@@ -167,6 +186,8 @@ void TestEnterComoTab::enterNoSeMueveDesde()
 
     if (pulsacionesEsperadas >= 0)
         QCOMPARE(f.pulsaciones, pulsacionesEsperadas);
+    if (control == QLatin1String("btnOtro"))
+        QCOMPARE(f.pulsacionesOtro, 1);
     if (saltoDeLinea) {
         QCOMPARE(f.memo->toPlainText(), QStringLiteral("\n"));
         QVERIFY(w->hasFocus());
@@ -189,6 +210,69 @@ void TestEnterComoTab::editorDeCeldaNoSeMueve()
     QVERIFY(!FiltroEnterComoTab::mueveConEnter(f.grilla));
     QVERIFY(!FiltroEnterComoTab::mueveConEnter(f.boton));
     QVERIFY(!FiltroEnterComoTab::mueveConEnter(f.memo));
+}
+
+void TestEnterComoTab::dialogoDeQtConfirmaConEnter()
+{
+    // Qt's own file dialog: Enter in its name field confirms the dialog, as
+    // on the rest of the desktop, instead of moving to the next control.
+    QTemporaryDir carpeta;
+    QFileDialog dialogo(nullptr, QString(), carpeta.path());
+    dialogo.setOption(QFileDialog::DontUseNativeDialog);
+    dialogo.setAcceptMode(QFileDialog::AcceptSave);
+    dialogo.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
+    auto *nombre = dialogo.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(nombre);
+    QVERIFY(FiltroEnterComoTab::esVentanaAjena(&dialogo));
+    QVERIFY(!FiltroEnterComoTab::mueveConEnter(nombre));
+    nombre->setFocus();
+    QTest::keyClicks(nombre, QStringLiteral("informe.pdf"));
+    QTest::keyClick(nombre, Qt::Key_Return);
+    QTRY_COMPARE(dialogo.result(), int(QDialog::Accepted));
+    QCOMPARE(dialogo.selectedFiles().value(0), carpeta.filePath(QStringLiteral("informe.pdf")));
+    // The program's own plain dialogs keep the habit.
+    QDialog propio;
+    QVERIFY(!FiltroEnterComoTab::esVentanaAjena(&propio));
+}
+
+void TestEnterComoTab::ordenSegunDisposicion()
+{
+    // Built out of order, as a form adds a control late; the layout decides.
+    QDialog f;
+    auto *g = new QGridLayout(&f);
+    auto *region = new QLineEdit(&f);
+    auto *comuna = new QLineEdit(&f);
+    auto *ciudad = new QLineEdit(&f);
+    auto *contador = new QLineEdit(&f);
+    g->addWidget(contador, 2, 0);
+    g->addWidget(comuna, 0, 0);
+    g->addWidget(ciudad, 0, 1);
+    g->addWidget(region, 1, 0);
+    OrdenaTabSegunDisposicion(&f);
+    QCOMPARE(comuna->nextInFocusChain(), static_cast<QWidget *>(ciudad));
+    QCOMPARE(ciudad->nextInFocusChain(), static_cast<QWidget *>(region));
+    QCOMPARE(region->nextInFocusChain(), static_cast<QWidget *>(contador));
+}
+
+void TestEnterComoTab::dialogosDeQtEnCastellano_data()
+{
+    QTest::addColumn<int>("boton");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("cancelar") << int(QDialogButtonBox::Cancel) << "&Cancelar";
+    QTest::newRow("guardar") << int(QDialogButtonBox::Save) << "&Guardar";
+    QTest::newRow("abrir") << int(QDialogButtonBox::Open) << "&Abrir";
+}
+
+void TestEnterComoTab::dialogosDeQtEnCastellano()
+{
+    QFETCH(int, boton);
+    QFETCH(QString, texto);
+    QVERIFY(InstalaTraduccionQt(qApp));
+    QVERIFY(InstalaTraduccionQt(qApp));   // once only
+    QDialogButtonBox caja{QDialogButtonBox::StandardButton(boton)};
+    QCOMPARE(caja.button(QDialogButtonBox::StandardButton(boton))->text().remove(QLatin1Char('&')),
+             texto.remove(QLatin1Char('&')));
 }
 
 void TestEnterComoTab::montoConSeparadores_data()
@@ -226,7 +310,7 @@ void TestEnterComoTab::editMontoReformateaAlSalir()
     QTest::keyClicks(monto, "1234567x");   // the letter is refused
     QCOMPARE(monto->valor(), 1234567.0);
     QTest::keyClick(monto, Qt::Key_Return);
-    QCOMPARE(monto->text(), QStringLiteral("1,234,567"));
+    QCOMPARE(monto->text(), QStringLiteral("1.234.567"));
     QCOMPARE(monto->valor(), 1234567.0);
     QCOMPARE(leeMonto(QStringLiteral("")), 0.0);
 }

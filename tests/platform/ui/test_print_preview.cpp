@@ -4,7 +4,9 @@
 #include "platform/report/ui/print_preview.h"
 #include "support/entorno_prueba.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QScreen>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -68,6 +70,10 @@ private slots:
     void zoom();
     void imprimeLasCopias();
     void sinCopiasNoImprime();
+    void imprimeTrasUnaFalla_data();
+    void imprimeTrasUnaFalla();
+    void directoSinImpresora();
+    void abreEnElAreaDisponible();
     void vistaModalEsperaAlCierre();
     void guardaHojaSobreArchivoExistente_data();
     void guardaHojaSobreArchivoExistente();
@@ -216,6 +222,59 @@ void TestPrintPreview::sinCopiasNoImprime()
     QVERIFY(!QFile::exists(pdf));
     QVERIFY(reporte::imprimeCopias(impresora, documento(2), 1));
     QVERIFY(leeArchivo(pdf).contains("/Count 2"));
+}
+
+void TestPrintPreview::imprimeTrasUnaFalla_data()
+{
+    QTest::addColumn<QString>("primero");   // the failing set-up's file, under the test folder
+    QTest::addColumn<QString>("motivo");
+    QTest::newRow("carpeta inexistente") << "/no/existe/informe.pdf"
+                                         << ": la carpeta no existe.";
+    QTest::newRow("sin archivo y sin impresoras") << "" << "No hay ninguna impresora instalada en este equipo.";
+}
+
+void TestPrintPreview::imprimeTrasUnaFalla()
+{
+    QFETCH(QString, primero);
+    QFETCH(QString, motivo);
+    reporte::fijaSondaImpresoras([] { return QStringList(); });
+    QPrinter *impresora = m_forma->impresora();
+    impresora->setOutputFormat(QPrinter::PdfFormat);
+    impresora->setOutputFileName(primero.isEmpty() ? QString() : m_entorno->carpeta() + primero);
+    impresora->setOutputFormat(QPrinter::PdfFormat);
+    clic("BtnImprimir");
+    QCOMPARE(m_entorno->mensajes().mostrados.size(), 1);
+    QCOMPARE(m_entorno->mensajes().mostrados.last().tipo, TipoMensaje::Error);
+    const QString falla = m_entorno->mensajes().ultimo();
+    QVERIFY2(falla.startsWith(QStringLiteral("No se pudo imprimir el informe.")) && falla.endsWith(motivo),
+             qPrintable(falla));
+
+    // The clerk chooses a file in the set-up and prints again: it works and
+    // says where the file went.
+    const QString pdf = m_entorno->carpeta() + QStringLiteral("/informe.pdf");
+    impresora->setOutputFileName(pdf);
+    clic("BtnImprimir");
+    QVERIFY(leeArchivo(pdf).contains("/Count 3"));
+    QCOMPARE(m_entorno->mensajes().ultimo(), QStringLiteral("El informe se grabó en ") + QDir::toNativeSeparators(pdf));
+    QCOMPARE(m_entorno->mensajes().mostrados.last().tipo, TipoMensaje::Informacion);
+    reporte::fijaSondaImpresoras({});
+}
+
+void TestPrintPreview::directoSinImpresora()
+{
+    reporte::fijaSondaImpresoras([] { return QStringList(); });
+    const reporte::ResultadoImpresion r = reporte::imprimeDirecto(documento(1));
+    QVERIFY(!r.impreso);
+    QCOMPARE(r.motivo, QStringLiteral("No hay ninguna impresora instalada en este equipo."));
+    reporte::fijaSondaImpresoras({});
+}
+
+void TestPrintPreview::abreEnElAreaDisponible()
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(area.contains(m_forma->frameGeometry()) || m_forma->isMaximized());
+    QVERIFY(m_forma->geometry().width() <= area.width());
+    QVERIFY(m_forma->geometry().height() <= area.height());
 }
 
 void TestPrintPreview::vistaModalEsperaAlCierre()

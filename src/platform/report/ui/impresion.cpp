@@ -3,10 +3,44 @@
 #include "platform/report/pintor.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 namespace reporte {
+
+namespace {
+
+SondaImpresoras &sonda()
+{
+    static SondaImpresoras s;
+    return s;
+}
+
+// Why a printer that would not start did not.
+QString motivoFalla(const QPrinter &impresora)
+{
+    if (impresora.outputFormat() == QPrinter::PdfFormat) {
+        const QString ruta = impresora.outputFileName();
+        const QFileInfo carpeta(QFileInfo(ruta).absolutePath());
+        if (!carpeta.exists())
+            return QStringLiteral("No se pudo escribir el archivo ") + QDir::toNativeSeparators(ruta)
+                   + QStringLiteral(": la carpeta no existe.");
+        if (!carpeta.isWritable())
+            return QStringLiteral("No se pudo escribir el archivo ") + QDir::toNativeSeparators(ruta)
+                   + QStringLiteral(": no tiene permiso para escribir en la carpeta.");
+        return QStringLiteral("No se pudo escribir el archivo ") + QDir::toNativeSeparators(ruta) + QLatin1Char('.');
+    }
+    if (impresorasDisponibles().isEmpty())
+        return faltaImpresora();
+    const QString nombre = impresora.printerName().isEmpty() ? QStringLiteral("predeterminada") : impresora.printerName();
+    return QStringLiteral("La impresora ") + nombre
+           + QStringLiteral(" no aceptó el trabajo: revise que esté encendida, conectada y sin trabajos detenidos.");
+}
+
+}  // namespace
 
 bool imprimeCopias(QPrinter &impresora, const DocumentoPreparado &documento, int copias)
 {
@@ -23,6 +57,53 @@ bool imprimeCopias(QPrinter &impresora, const DocumentoPreparado &documento, int
     return impreso;
 }
 
+std::unique_ptr<QPrinter> impresoraSegun(const QPrinter &configuracion)
+{
+    auto impresora = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (configuracion.outputFormat() == QPrinter::PdfFormat) {
+        impresora->setOutputFormat(QPrinter::PdfFormat);
+        impresora->setOutputFileName(configuracion.outputFileName());
+    } else if (!configuracion.printerName().isEmpty()) {
+        impresora->setPrinterName(configuracion.printerName());
+    }
+    impresora->setPageLayout(configuracion.pageLayout());
+    impresora->setCopyCount(configuracion.copyCount());
+    impresora->setCollateCopies(configuracion.collateCopies());
+    impresora->setColorMode(configuracion.colorMode());
+    impresora->setDuplex(configuracion.duplex());
+    impresora->setPageOrder(configuracion.pageOrder());
+    impresora->setDocName(configuracion.docName());
+    impresora->setFullPage(true);
+    return impresora;
+}
+
+ResultadoImpresion imprimeSegun(const QPrinter &configuracion, const DocumentoPreparado &documento, int copias)
+{
+    ResultadoImpresion r;
+    if (copias < 1) {
+        r.impreso = true;
+        return r;
+    }
+    const auto impresora = impresoraSegun(configuracion);
+    const bool aArchivo = impresora->outputFormat() == QPrinter::PdfFormat;
+    // Without printers Qt sets up a file print with no file.
+    if (aArchivo && impresora->outputFileName().isEmpty()) {
+        r.motivo = impresorasDisponibles().isEmpty() ? faltaImpresora()
+                                                     : QStringLiteral("No se indicó el archivo donde grabar el informe.");
+        return r;
+    }
+    if (!aArchivo && impresorasDisponibles().isEmpty()) {
+        r.motivo = faltaImpresora();
+        return r;
+    }
+    r.impreso = imprimeCopias(*impresora, documento, copias);
+    if (!r.impreso)
+        r.motivo = motivoFalla(*impresora);
+    else if (aArchivo)
+        r.archivo = impresora->outputFileName();
+    return r;
+}
+
 bool imprimeConDialogo(const DocumentoPreparado &documento, QWidget *padre)
 {
     QPrinter impresora(QPrinter::HighResolution);
@@ -33,11 +114,25 @@ bool imprimeConDialogo(const DocumentoPreparado &documento, QWidget *padre)
     return imprimeCopias(impresora, documento, impresora.copyCount());
 }
 
-bool imprimeDirecto(const DocumentoPreparado &documento)
+void fijaSondaImpresoras(SondaImpresoras nueva) { sonda() = std::move(nueva); }
+
+QStringList impresorasDisponibles()
 {
-    QPrinter impresora(QPrinter::HighResolution);
-    impresora.setDocName(documento.titulo);
-    return imprimeCopias(impresora, documento, 1);
+    return sonda() ? sonda()() : QPrinterInfo::availablePrinterNames();
+}
+
+QString faltaImpresora()
+{
+    return QStringLiteral("No hay ninguna impresora instalada en este equipo.");
+}
+
+ResultadoImpresion imprimeDirecto(const DocumentoPreparado &documento)
+{
+    if (impresorasDisponibles().isEmpty())
+        return {false, {}, faltaImpresora()};
+    QPrinter configuracion(QPrinter::HighResolution);
+    configuracion.setDocName(documento.titulo);
+    return imprimeSegun(configuracion, documento, 1);
 }
 
 }  // namespace reporte

@@ -3,22 +3,54 @@
 // or on the default printer without asking. Pages go at the printer's own
 // resolution with positions from the paper's edge, unscaled, as pre-printed
 // forms need.
+//
+// A printer object that once failed may keep its failed state, so each print
+// runs on a fresh printer configured from the set-up the clerk chose; a print
+// to a file says where it went, and a failure says why.
 
 #include "platform/report/documento_preparado.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
 
 class QPrinter;
 class QWidget;
 
 namespace reporte {
 
+struct ResultadoImpresion {
+    bool impreso = false;
+    QString archivo;  // the file written, when the set-up printed to a file
+    QString motivo;   // why nothing was printed
+};
+
 // Prints `copias` copies of every page, collated. False when the printer
 // would not start.
 bool imprimeCopias(QPrinter &impresora, const DocumentoPreparado &documento, int copias);
 
+// A new printer with the set-up of `configuracion`: the printer or the
+// output file, paper, copies, colour, duplex and document name.
+std::unique_ptr<QPrinter> impresoraSegun(const QPrinter &configuracion);
+
+// Prints on a fresh printer from the set-up; the result says where the
+// output went or why it failed. No copies prints nothing and succeeds.
+ResultadoImpresion imprimeSegun(const QPrinter &configuracion, const DocumentoPreparado &documento, int copias);
+
 // After the print dialog; a cancelled dialog prints nothing (false).
 bool imprimeConDialogo(const DocumentoPreparado &documento, QWidget *padre);
 
-// On the default printer, one copy, no dialog.
-bool imprimeDirecto(const DocumentoPreparado &documento);
+// The printers the desktop offers (CUPS through Qt's printer list); tests
+// replace the probe.
+using SondaImpresoras = std::function<QStringList()>;
+void fijaSondaImpresoras(SondaImpresoras sonda);
+QStringList impresorasDisponibles();
+// "No hay ninguna impresora instalada en este equipo." when there is none.
+QString faltaImpresora();
+
+// On the default printer, one copy, no dialog; with no printer it fails at
+// once, saying so, rather than waiting on a print system that has none.
+ResultadoImpresion imprimeDirecto(const DocumentoPreparado &documento);
 
 }  // namespace reporte

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -18,6 +19,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -63,6 +65,17 @@ TFrmPrintPreview::AbridorArchivo &abridorArchivo()
         QDesktopServices::openUrl(QUrl::fromLocalFile(ruta));
     };
     return abridor;
+}
+
+// Maximised within the screen's available area: where a window manager
+// ignores the request, the window still covers the area and nothing of it
+// lies off screen or under a panel.
+void maximizaEnPantalla(QWidget *forma)
+{
+    QScreen *pantalla = forma->parentWidget() ? forma->parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (pantalla)
+        forma->setGeometry(pantalla->availableGeometry());
+    forma->showMaximized();
 }
 
 }  // namespace
@@ -180,7 +193,7 @@ TFrmPrintPreview *TFrmPrintPreview::abre(const DocumentoPreparado &documento, QW
     forma->setWindowTitle(forma->windowTitle() + QStringLiteral(" - ") + documento.titulo);
     forma->fijaDocumento(documento);
     forma->Tag = documento.cantidadPaginas();
-    forma->showMaximized();
+    maximizaEnPantalla(forma);
     return forma;
 }
 
@@ -189,7 +202,7 @@ void TFrmPrintPreview::muestraModal(const DocumentoPreparado &documento, QWidget
     QPointer<TFrmPrintPreview> forma = abre(documento, parent);
     forma->hide();
     forma->setWindowModality(Qt::ApplicationModal);
-    forma->showMaximized();
+    maximizaEnPantalla(forma);
     QEventLoop espera;
     connect(forma, &QObject::destroyed, &espera, &QEventLoop::quit);
     espera.exec();
@@ -352,9 +365,14 @@ void TFrmPrintPreview::BtnImprimirClick()
     const int copias = m_impresora->copyCount();
     if (copias < 1)
         return;
+    // The set-up stays as the clerk chose it; the print runs on a fresh
+    // printer, so that a failed print never blocks the next one.
     m_impresora->setDocName(m_documento.titulo);
-    if (!reporte::imprimeCopias(*m_impresora, m_documento, copias))
-        os::AvisaError(QStringLiteral("No se pudo imprimir el informe."));
+    const reporte::ResultadoImpresion r = reporte::imprimeSegun(*m_impresora, m_documento, copias);
+    if (!r.impreso)
+        os::AvisaError(QStringLiteral("No se pudo imprimir el informe.\n") + r.motivo);
+    else if (!r.archivo.isEmpty())
+        os::AvisaInformacion(QStringLiteral("El informe se grabó en ") + QDir::toNativeSeparators(r.archivo));
 }
 
 void TFrmPrintPreview::guardaComo(bool hoja)

@@ -1,0 +1,10 @@
+#pragma once
+// Qt's own dialogs and buttons ("Save As", the print dialog, "Cancel") speak
+// Spanish like the rest of the program: Qt's Spanish catalogue, from the
+// system's Qt translations (Debian: qt6-translations-l10n).
+
+class QCoreApplication;
+
+// Installs the catalogue once; false when it is not installed, and the
+// dialogs stay in English.
+bool InstalaTraduccionQt(QCoreApplication *aplicacion);
