@@ -233,9 +233,9 @@ void TestFormaPrincipal::primerUsoDesdeCarpetaVacia()
                     auto *f = como<Tfrmtablaparametros>(w);
                     if (!f)
                         return;
-                    f->EdUF->setText("17,974.81");
-                    f->EdUTM->setText("32,206");
-                    f->EdSueldoMinimo->setText("135,000");
+                    f->EdUF->setText("17.974,81");
+                    f->EdUTM->setText("32.206");
+                    f->EdSueldoMinimo->setText("135.000");
                     // Affiliated to a Mutual: its forms must be usable.
                     f->btntraspado2->click();
                     f->EdNomMutual->setText("ACHS");

@@ -566,7 +566,7 @@ void TestAsistencia::valorSeguroEmpleador()
         QCOMPARE(d.findChild<QLabel *>("Lb_Tipo_Contrato")->text(), contrato);
         QCOMPARE(e.mensajes().contiene("El porcentaje a pagar por el empleador para Contrato Indefinido es cero..."), aviso);
         QCOMPARE(campo(&d, "Ed_Valor_a_Cotizar")->text(), QString("0"));
-        campo(&d, "Ed_Valor_a_Cotizar")->setText("12,345");
+        campo(&d, "Ed_Valor_a_Cotizar")->setText("12.345");
         pulsa(&d, "Btn_Aceptar");
         QCOMPARE(d.result(), int(QDialog::Accepted));
     }
@@ -574,7 +574,7 @@ void TestAsistencia::valorSeguroEmpleador()
     {
         TFrmValorSeguroEmpleador d("11111111-1");
         d.show();
-        QCOMPARE(campo(&d, "Ed_Valor_a_Cotizar")->text(), QString("12,345"));
+        QCOMPARE(campo(&d, "Ed_Valor_a_Cotizar")->text(), QString("12.345"));
         campo(&d, "Ed_Valor_a_Cotizar")->setText("1");
         pulsa(&d, "Button2");   // "&Cancelar" writes nothing
     }

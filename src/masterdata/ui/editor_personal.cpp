@@ -1,10 +1,10 @@
 #include "masterdata/ui/editor_personal.h"
 
+#include "core/ui/ayuda.h"
 #include "core/aritmetica_pago.h"
 #include "core/carpetas.h"
 #include "core/estado.h"
 #include "core/fotos.h"
-#include "core/ganchos_empresa.h"
 #include "core/mensajes.h"
 #include "core/textos.h"
 #include "masterdata/afp_isapre.h"
@@ -166,8 +166,8 @@ TFormaEdPersonal::TFormaEdPersonal(QWidget *parent) : QDialog(parent)
     connect(ayuda, &QPushButton::clicked, this, [this] {
         static const int topicos[] = {45, 50, 55};
         const int p = m_paginas->currentIndex();
-        if (p >= 0 && p < 3 && ganchosEmpresa().ayuda)
-            ganchosEmpresa().ayuda(this, topicos[p]);
+        if (p >= 0 && p < 3)
+            MuestraAyuda(this, topicos[p]);
     });
     connect(m_codigosAfp, &QPushButton::clicked, this, [this] {
         TFrmNuevosCodAfp d(this);

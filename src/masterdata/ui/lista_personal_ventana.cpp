@@ -1,9 +1,9 @@
 #include "masterdata/ui/lista_personal_ventana.h"
 
+#include "core/ui/ayuda.h"
 #include "core/carpetas.h"
 #include "core/consultas_datos.h"
 #include "core/estado.h"
-#include "core/ganchos_empresa.h"
 #include "core/mensajes.h"
 #include "core/textos.h"
 #include "masterdata/lista_personal.h"
@@ -361,8 +361,7 @@ void TFormaMntPersonal::BitBtn3Click()
 
 void TFormaMntPersonal::ayuda()
 {
-    if (ganchosEmpresa().ayuda)
-        ganchosEmpresa().ayuda(this, 40);
+    MuestraAyuda(this, 40);
 }
 
 bool TFormaMntPersonal::eventFilter(QObject *objeto, QEvent *evento)

@@ -1,6 +1,6 @@
 #include "masterdata/ui/secciones_ventanas.h"
 
-#include "core/ganchos_empresa.h"
+#include "core/ui/ayuda.h"
 #include "core/mensajes.h"
 #include "masterdata/ui/dialogo_modal.h"
 #include "platform/db/consulta.h"
@@ -110,8 +110,7 @@ void TFrmListaSeccion::eliminar()
 
 void TFrmListaSeccion::ayuda()
 {
-    if (ganchosEmpresa().ayuda)
-        ganchosEmpresa().ayuda(this, 330);
+    MuestraAyuda(this, 330);
 }
 
 void TFrmListaSeccion::DBGrid1DblClick()

@@ -61,7 +61,7 @@ EntradaMovimiento::EntradaMovimiento(const DefinicionEntrada &definicion, QWidge
     : QDialog(parent), m_def(definicion), m_carpeta(CarpetaMes())
 {
     muestraInforme = [this](const reporte::DocumentoPreparado &d) { TFrmPrintPreview::muestraModal(d, this); };
-    imprimeDirecto = [](const reporte::DocumentoPreparado &d) { return reporte::imprimeDirecto(d); };
+    imprimeDirecto = [](const reporte::DocumentoPreparado &d) { return reporte::imprimeDirecto(d).impreso; };
     ejecutaDialogo = [](QDialog &d) { return d.exec(); };
     construye();
     refresca();

@@ -197,7 +197,7 @@ DefinicionEntrada definicionIngreso(const std::shared_ptr<EstadoIngresoMovimient
     d.teclas = TeclasGrilla::Digitos;
 
     std::weak_ptr<EstadoIngresoMovimiento> debil = estado;
-    d.antesDeGrabar = [debil] {
+    d.antesDeGrabar = [debil](const ContextoGrabacion &) {
         const auto e = debil.lock();
         if (!e || !e->ventana)
             return false;

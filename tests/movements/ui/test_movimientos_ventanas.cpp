@@ -296,7 +296,7 @@ void TestMovimientosVentanas::detalleCambiaUnaCuota()
         c.BtnAceptar->click();
         QCOMPARE(c.result(), int(QDialog::Rejected));
         c.EdPeriodo->setText("08/2004");
-        c.EdMonto->setText("12,000");
+        c.EdMonto->setText("12.000");
         c.BtnAceptar->click();
     };
     detalle.grddetalle->setCurrentCell(1, 0);
