@@ -3,6 +3,7 @@
 #include "app/despachador.h"
 #include "app/instala_ganchos_empresas.h"
 #include "app/instala_ganchos_usuarios.h"
+#include "app/pantallas_liquidaciones.h"
 #include "app/pantallas_parametros.h"
 #include "core/ganchos_empresa.h"
 #include "masterdata/afp_isapre.h"
@@ -51,6 +52,7 @@ void registraPantallas()
     instalaGanchosEmpresas();
     instalaGanchosUsuarios();
     RegistraPantallasParametros();
+    RegistraPantallasLiquidaciones();
     // A new company goes straight to its parameters.
     ganchosEmpresa().tablaParametros = [](QWidget *padre) { MuestraTablaParametros(padre, 0); };
 }

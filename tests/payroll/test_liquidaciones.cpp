@@ -5,7 +5,9 @@
 #include "mes_prueba.h"
 #include "payroll/corrida_liquidaciones.h"
 #include "payroll/liquidacion_grafica.h"
+#include "payroll/liquidacion_hoja.h"
 #include "payroll/liquidacion_texto.h"
+#include "payroll/produccion_liquidaciones.h"
 #include "payroll/registro_liquido.h"
 #include "platform/rawprint/impresion_cruda.h"
 #include "platform/db/consulta.h"
@@ -98,6 +100,12 @@ private slots:
     void textoParaImpresora_data();
     void textoParaImpresora();
     void imprimeCrudoPorLp();
+    void hoja();
+    void hojaSueldoUF_data();
+    void hojaSueldoUF();
+    void fechaLiquidacionDefecto_data();
+    void fechaLiquidacionDefecto();
+    void logo();
 };
 
 // ------------------------------------------------------------ record
@@ -648,6 +656,143 @@ void TestLiquidaciones::imprimeCrudoPorLp()
     QVERIFY(!impresion::ImprimeCrudo("matriz", bytes, &error));
     QVERIFY(!error.isEmpty());
     impresion::fijaProgramaImpresion("lp");
+}
+
+// ------------------------------------------------------------ workbook
+
+void TestLiquidaciones::hoja()
+{
+    nomina::DatosMes d = mesBase();
+    QDate fecha = fin;
+    aplica([](nomina::DatosMes &, nomina::Empleado &e, QDate &) {
+        e.TIENE_SEGURO = "S";
+        e.CONTRATO_FIJO = "S";
+    }, d, fecha);
+    FichaLiquidacion f = ficha(d, d.Empleados[0], fecha);
+    f.Cargo = "CONTADOR";
+    // 1 taxable line and 2 deductions: K = 3; ten lines would move the next block by 10.
+    const HojaLiquidaciones h = ArmaHojaLiquidaciones(encabezado(), {f, f}, OpcionesHoja{});
+    QCOMPARE(h.Bloques, QList<int>({5, 39}));
+    QCOMPARE(h.texto(5, 3), QString("LIQUIDACION DE SUELDO"));
+    QCOMPARE(h.texto(6, 6), QString("Abril de 2004"));
+    QCOMPARE(h.texto(10, 2), QString("PEREZ SOTO JUAN"));
+    QCOMPARE(h.texto(10, 4), QString("CONTADOR"));
+    QCOMPARE(h.texto(11, 3), QString("Sueldo Base: $"));
+    QCOMPARE(h.texto(11, 4), QString("300,000"));
+    QCOMPARE(h.texto(14, 1), QString("IMPONIBLES"));
+    QCOMPARE(h.texto(15, 2), QString("SUELDO 30 DIAS A $ 10000.00 DIARIOS"));
+    QCOMPARE(h.texto(15, 4), QString("300,000"));
+    QCOMPARE(h.texto(16, 3), QString("TOTAL IMPONIBLES $"));
+    QCOMPARE(h.texto(16, 5), QString("300,000"));
+    QCOMPARE(h.texto(18, 1), QString("NO IMPONIBLES"));
+    QCOMPARE(h.texto(19, 3), QString("TOTAL NO IMPONIBLES $"));
+    QCOMPARE(h.texto(19, 5), QString("0"));
+    QCOMPARE(h.texto(20, 5), QString("300,000"));
+    QCOMPARE(h.texto(22, 1), QString("DESCUENTOS"));
+    QCOMPARE(h.texto(23, 2), QString("A.F.P. CAPITAL 11.44%"));
+    QCOMPARE(h.texto(25, 3), QString("TOTAL DESCUENTOS $"));
+    QCOMPARE(h.texto(25, 5), QString("55,320"));
+    QCOMPARE(h.texto(26, 3), QString("TOTAL A PAGAR $"));
+    QCOMPARE(h.texto(26, 5), QString("244,680"));
+    QCOMPARE(h.texto(28, 2), QString(" DOSCIENTOS CUARENTA Y CUATRO MIL SEISCIENTOS OCHENTA PESOS.-"));
+    QCOMPARE(h.texto(31, 1), QString("Trabajador beneficiado por el Seguro de Cesantía(contrato plazo fijo, obra o faena)"));
+    QCOMPARE(h.texto(33, 2), QString("Firma Empleador"));
+    QCOMPARE(h.texto(34, 5), QString("Recibí Conforme"));
+    QCOMPARE(h.texto(39, 3), QString("LIQUIDACION DE SUELDO"));
+
+    // Ten lines in each block: the second starts at 5 + 31 + 10.
+    FichaLiquidacion diez = f;
+    diez.Pago.Imponibles.Lineas.clear();
+    for (int i = 0; i < 8; ++i)
+        diez.Pago.Imponibles.Lineas.push_back({"BONO", 1000, nomina::TipoLinea::MovimientoImponible, "10"});
+    QCOMPARE(ArmaHojaLiquidaciones(encabezado(), {diez, diez}, OpcionesHoja{}).Bloques, QList<int>({5, 46}));
+
+    // Written as a workbook (the cells go one by one).
+    QTemporaryDir dir;
+    QImage logo(200, 100, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    QVERIFY(EscribeHojaLiquidaciones(h, dir.filePath("Sueldo.xlsx"), logo, AlineacionLogo::Centro));
+    QVERIFY(QFileInfo(dir.filePath("Sueldo.xlsx")).size() > 0);
+}
+
+void TestLiquidaciones::hojaSueldoUF_data()
+{
+    QTest::addColumn<bool>("correo");
+    QTest::addColumn<QString>("sueldo");
+    QTest::addColumn<QString>("uf");
+    QTest::addColumn<QString>("pie");
+    QTest::newRow("mail") << true << "13" << "17,001"
+                          << "Recibí conforme el alcance líquido de la presente Liquidación, no teniendo cargo o cobro ";
+    QTest::newRow("spreadsheet") << false << "12.50" << "17,000.50"
+                                 << "Recibí conforme el alcance líquido de la presente Liquidación, no teniendo ";
+}
+
+void TestLiquidaciones::hojaSueldoUF()
+{
+    QFETCH(bool, correo);
+    QFETCH(QString, sueldo);
+    QFETCH(QString, uf);
+    QFETCH(QString, pie);
+    nomina::DatosMes d = mesBase();
+    QDate fecha = fin;
+    aplica({}, d, fecha);
+    FichaLiquidacion f = ficha(d, d.Empleados[0], fecha);
+    f.SueldoUF = 12.5;
+    OpcionesHoja o;
+    o.ParaCorreo = correo;
+    o.ValorUF = true;
+    o.Cargo = false;
+    o.Firma = false;
+    const HojaLiquidaciones h = ArmaHojaLiquidaciones(encabezado(), {f}, o);
+    QCOMPARE(h.texto(11, 3), QString("Sueldo Base: UF"));
+    QCOMPARE(h.texto(11, 4), sueldo);
+    QCOMPARE(h.texto(11, 6), uf);
+    QCOMPARE(h.texto(10, 3), correo ? QString("Cargo:") : QString());
+    QCOMPARE(h.texto(29, 1), pie);
+    QCOMPARE(h.texto(33, 2), QString());
+}
+
+void TestLiquidaciones::fechaLiquidacionDefecto_data()
+{
+    QTest::addColumn<int>("ano");
+    QTest::addColumn<int>("mes");
+    QTest::addColumn<QDate>("fecha");
+    QTest::newRow("leap February") << 2024 << 2 << QDate(2024, 2, 29);
+    QTest::newRow("February") << 2023 << 2 << QDate(2023, 2, 28);
+    QTest::newRow("31 days") << 2024 << 1 << QDate(2024, 1, 30);
+    QTest::newRow("30 days") << 2024 << 4 << QDate(2024, 4, 30);
+}
+
+void TestLiquidaciones::fechaLiquidacionDefecto()
+{
+    QFETCH(int, ano);
+    QFETCH(int, mes);
+    QFETCH(QDate, fecha);
+    QCOMPARE(FechaLiquidacionDefecto(RPeriodo::de(ano, mes)), fecha);
+}
+
+void TestLiquidaciones::logo()
+{
+    EntornoPrueba entorno;
+    const QString carpeta = entorno.subcarpeta("Empresa001");
+    // A picture named .JPG that holds a PNG is read by its content.
+    QImage grande(400, 100, QImage::Format_RGB32);
+    grande.fill(Qt::blue);
+    QVERIFY(grande.save(carpeta + "/001.JPG", "PNG"));
+    QString error;
+    QImage l = CargaLogo(entorno.carpeta(), "001", QSize(201, 105), &error);
+    QCOMPARE(l.size(), QSize(201, 50));   // reduced by 201 / 400
+    l = CargaLogo(entorno.carpeta(), "001", QSize(800, 800), &error);
+    QCOMPARE(l.size(), QSize(400, 100));  // never enlarged
+    QVERIFY(CargaLogo(entorno.carpeta(), "../x", QSize(10, 10), &error).isNull());
+    QVERIFY(!error.isEmpty());
+    QFile basura(carpeta + "/001.JPG");
+    QVERIFY(basura.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    basura.write("no es una imagen");
+    basura.close();
+    error.clear();
+    QVERIFY(CargaLogo(entorno.carpeta(), "001", QSize(10, 10), &error).isNull());
+    QVERIFY(error.contains("001.JPG"));
 }
 
 QTEST_MAIN(TestLiquidaciones)
