@@ -65,10 +65,16 @@ void creaMes()
     inserta(estado::CarpetaDatos, "afp", {{"AFP_CODIGO", "01"}, {"AFP_NOMBRE", "CAPITAL"}, {"AFP_COTIZA", 10},
                                           {"COD_PREVIRED", "03"}, {"AFP_SIS", 1.44}});
     QVariantMap f{{"UF", "20000"}, {"UTM", "30000"}, {"SUL_MINIMO", "135000"}, {"FAC_MINIMO", "4.75"},
-                  {"UTIEMPR", "N"}, {"UTIFIJA", "S"}, {"INCLU_HRS_EXTRAS", "N"}, {"IMPO_MAX", "60"},
-                  {"SALUD", "4.2"}, {"SEG_DESEMPLEO", 0.6}, {"UF3", "19000"}};
-    const char *tramos[2][4] = {{"0", "13.5", "0", "0"}, {"13.5", "30", "0.05", "0.675"}};
-    for (int n = 0; n < 2; ++n) {
+                  {"FONASA", 7}, {"SUELDO1", "150000"}, {"SUELDO2", "250000"}, {"SUELDO3", "400000"},
+                  {"PAGO1", "4000"}, {"PAGO2", "3000"}, {"PAGO3", "1000"}, {"COLACION", "0"}, {"MOVILIZA", "0"},
+                  {"UTIEMPR", "N"}, {"UTIFIJA", "S"}, {"INCLU_HRS_EXTRAS", "N"}, {"COD_APVC", "000"},
+                  {"TIENE_TOPE", "S"}, {"PAGA_SIS", 0}, {"IMPO_MAX", "60"}, {"SALUD", "4.2"}, {"TOPE_SEGCES", 90},
+                  {"SEG_DESEMPLEO", 0.6}, {"UF3", "19000"}};
+    const char *tramos[8][4] = {{"0", "13.5", "0", "0"},       {"13.5", "30", "0.05", "0.675"},
+                                {"30", "50", "0.10", "2.175"}, {"50", "70", "0.15", "4.675"},
+                                {"70", "90", "0.25", "11.675"}, {"90", "120", "0.32", "17.975"},
+                                {"120", "150", "0.37", "23.975"}, {"150", "99999", "0.40", "28.475"}};
+    for (int n = 0; n < 8; ++n) {
         const QString k = QString::number(n + 1);
         f.insert("UTMD" + k, tramos[n][0]);
         f.insert("UTMH" + k, tramos[n][1]);
