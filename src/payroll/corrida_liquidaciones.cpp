@@ -63,32 +63,30 @@ QHash<QString, Visible> leeVisibles(const QString &carpetaMes, const QString &ca
                 secciones.insert(c, s.texto(QStringLiteral("SEC_NOMBRE")));
         }
     }
-    const QStringList cols = db::columnasTabla(carpetaMes, QStringLiteral("personal"));
-    auto tiene = [&](const char *c) {
-        for (const QString &x : cols)
-            if (x.compare(QLatin1String(c), Qt::CaseInsensitive) == 0)
-                return true;
-        return false;
-    };
     db::Consulta q(carpetaMes, QStringLiteral("select * from personal"));
     q.abre();
-    const bool hayCargo = tiene("PER_CARGO"), hayBienios = tiene("PER_BIENIOS"), haySeccion = tiene("PER_SECCION");
+    // Positions looked up once: the table may lack the display columns.
+    const int iRut = q.indiceCampo(QStringLiteral("PER_NUMRUT"));
+    const int iCargo = q.indiceCampo(QStringLiteral("PER_CARGO"));
+    const int iBienios = q.indiceCampo(QStringLiteral("PER_BIENIOS"));
+    const int iSeccion = q.indiceCampo(QStringLiteral("PER_SECCION"));
+    auto texto = [&](int i) {
+        const QVariant v = i < 0 ? QVariant() : q.valor(i);
+        if (v.typeId() == QMetaType::Double && v.toDouble() == double(qint64(v.toDouble())))
+            return QString::number(qint64(v.toDouble()));
+        return v.isNull() ? QString() : v.toString();
+    };
     for (; !q.eof(); q.siguiente()) {
-        const QString rut = q.texto(QStringLiteral("PER_NUMRUT"));
+        const QString rut = texto(iRut);
         if (r.contains(rut))
             continue;
         Visible v;
-        if (hayCargo)
-            v.cargo = q.texto(QStringLiteral("PER_CARGO"));
-        if (hayBienios)
-            v.bienios = q.texto(QStringLiteral("PER_BIENIOS"));
-        if (haySeccion) {
-            const QString codigo = q.texto(QStringLiteral("PER_SECCION")).trimmed();
-            bool ok = false;
-            const int c = codigo.toInt(&ok);
-            if (ok)
-                v.seccion = secciones.value(c);
-        }
+        v.cargo = texto(iCargo);
+        v.bienios = texto(iBienios);
+        bool ok = false;
+        const int c = texto(iSeccion).trimmed().toInt(&ok);
+        if (ok)
+            v.seccion = secciones.value(c);
         r.insert(rut, v);
     }
     return r;
@@ -98,7 +96,7 @@ QHash<QString, Visible> leeVisibles(const QString &carpetaMes, const QString &ca
 
 CorridaLiquidaciones PreparaLiquidaciones(const nomina::DatosMes &datos, const QStringList &ruts,
                                           const QDate &fechaPeriodo, const QString &carpetaMes,
-                                          const QString &carpetaEmpresa)
+                                          const QString &carpetaEmpresa, bool lineasGraficas)
 {
     CorridaLiquidaciones r;
     const QHash<QString, Visible> visibles = leeVisibles(carpetaMes, carpetaEmpresa);
@@ -133,7 +131,15 @@ CorridaLiquidaciones PreparaLiquidaciones(const nomina::DatosMes &datos, const Q
         f.Cargo = v.cargo;
         f.Bienios = v.bienios;
         f.NombreSeccion = v.seccion;
-        f.Lineas = ArmaLineas(datos, *e, f.Pago, fechaPeriodo);
+        if (lineasGraficas) {
+            f.Lineas = ArmaLineas(datos, *e, f.Pago, fechaPeriodo);
+        } else {
+            f.Lineas.TotalHaberes = f.Pago.TotalImponible;
+            f.Lineas.TotalNoImponibles = f.Pago.TotalNoImponible;
+            f.Lineas.TotalDescuentos = f.Pago.TotalDescuentos;
+            f.Lineas.Liquido = f.Pago.Liquido;
+            f.Lineas.BeneficiarioSeguroCesantia = f.Pago.Descuentos.BeneficiarioSeguroCesantia;
+        }
         r.Fichas.push_back(std::move(f));
     }
     return r;

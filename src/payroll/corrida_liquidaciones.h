@@ -48,9 +48,10 @@ QStringList RutsLiquidacion(const QString &carpetaMes, int seccion = 0, const QS
 
 // Computes the slips of `ruts`. A RUT missing from `personal` gets a slip
 // marked not found; one the calculation refuses is left out and named in
-// SinCalculo. `carpetaEmpresa` holds `seccion`.
+// SinCalculo. `carpetaEmpresa` holds `seccion`. The plain text needs no
+// graphic lines (`lineasGraficas` false); their totals are filled anyway.
 CorridaLiquidaciones PreparaLiquidaciones(const nomina::DatosMes &datos, const QStringList &ruts,
                                           const QDate &fechaPeriodo, const QString &carpetaMes,
-                                          const QString &carpetaEmpresa);
+                                          const QString &carpetaEmpresa, bool lineasGraficas = true);
 
 } // namespace liquidaciones

@@ -3,6 +3,8 @@
 #include "payroll/consultas_pago.h"
 #include "platform/report/formato_numero.h"
 
+#include <cmath>
+
 namespace liquidaciones {
 
 using nomina::LineaPago;
@@ -89,17 +91,26 @@ QString nombreIsapre(const nomina::DatosMes &datos, const nomina::Empleado &e)
 
 } // namespace
 
-QString FormatoMonto(double monto)
+QString MilesEnteros(double monto, bool ceroVacio)
 {
-    static const reporte::FormatoNumero f;
-    return f.formatea(monto, QStringLiteral("###,###,###"));
+    // Line amounts are whole pesos: the common case skips the general
+    // picture formatter; a fraction still goes through it.
+    if (monto != std::trunc(monto) || std::fabs(monto) >= 1e15) {
+        static const reporte::FormatoNumero f;
+        return f.formatea(monto, ceroVacio ? QStringLiteral("###,###,###") : QStringLiteral(",0"));
+    }
+    const long long n = static_cast<long long>(monto);
+    if (n == 0)
+        return ceroVacio ? QString() : QStringLiteral("0");
+    QString digitos = QString::number(n < 0 ? -n : n);
+    for (qsizetype i = digitos.size() - 3; i > 0; i -= 3)
+        digitos.insert(i, QLatin1Char(','));
+    return n < 0 ? QLatin1Char('-') + digitos : digitos;
 }
 
-QString FormatoMontoCero(double monto)
-{
-    static const reporte::FormatoNumero f;
-    return f.formatea(monto, QStringLiteral(",0"));
-}
+QString FormatoMonto(double monto) { return MilesEnteros(monto, true); }
+
+QString FormatoMontoCero(double monto) { return MilesEnteros(monto, false); }
 
 LineasLiquidacion ArmaLineas(const nomina::DatosMes &datos, const nomina::Empleado &e, const nomina::PagoEmpleado &pago,
                              const QDate &fechaPeriodo)

@@ -16,6 +16,8 @@ namespace liquidaciones {
 QString FormatoMonto(double monto);
 // ",0": the same, but 0 prints as "0" (the APV amounts).
 QString FormatoMontoCero(double monto);
+// Both, chosen by `ceroVacio`.
+QString MilesEnteros(double monto, bool ceroVacio);
 
 struct LineaLiquidacion {
     QString Texto;

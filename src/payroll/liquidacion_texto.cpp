@@ -22,10 +22,19 @@ const reporte::FormatoNumero &formato()
     return f;
 }
 
+// "##,###,##0;(##,###,##0)": 0 prints, a negative between parentheses.
+QString conParentesis(double monto, const QString &mascara)
+{
+    if (monto != std::trunc(monto))
+        return formato().formatea(monto, mascara);
+    const QString t = MilesEnteros(monto, false);
+    return monto < 0 ? QLatin1Char('(') + t.mid(1) + QLatin1Char(')') : t;
+}
+
 QString celda(const nomina::LineaPago &l)
 {
     return derecha(l.Concepto.trimmed(), 35).left(28) + QLatin1Char(' ')
-        + izquierda(formato().formatea(l.Monto, QStringLiteral("##,###,##0;(##,###,##0)")), 10);
+        + izquierda(conParentesis(l.Monto, QStringLiteral("##,###,##0;(##,###,##0)")), 10);
 }
 
 void lineas(QStringList &r, const std::vector<nomina::LineaPago> &lista)
@@ -40,7 +49,7 @@ void lineas(QStringList &r, const std::vector<nomina::LineaPago> &lista)
 
 QString total(const QString &titulo, double monto, const QString &mascara)
 {
-    return antes(titulo, QLatin1Char('*'), 69) + QStringLiteral(" $") + izquierda(formato().formatea(monto, mascara), 10);
+    return antes(titulo, QLatin1Char('*'), 69) + QStringLiteral(" $") + izquierda(conParentesis(monto, mascara), 10);
 }
 
 } // namespace
@@ -49,6 +58,10 @@ QByteArray TextoWindows(const QStringList &filas)
 {
     QStringEncoder ansi("windows-1252");
     QByteArray r;
+    qsizetype largo = 0;
+    for (const QString &f : filas)
+        largo += f.size() + 2;
+    r.reserve(largo);
     for (const QString &f : filas) {
         if (ansi.isValid())
             r += ansi.encode(f);
@@ -145,7 +158,10 @@ QByteArray GeneraLiquidacionTexto(const EncabezadoLiquidacion &enc, const std::v
                                   int copias, int salto, const QString &fechaPago,
                                   const std::function<void(int, const QString &)> &avance)
 {
-    QStringList r;
+    // Each slip is encoded once and its bytes repeated for the copies.
+    static const QByteArray corte = QByteArrayLiteral("#\r\n");
+    QByteArray r;
+    r.reserve(qsizetype(fichas.size()) * std::max(1, copias) * 2400);
     int pendientes = 0;
     int i = 0;
     for (const FichaLiquidacion &f : fichas) {
@@ -153,18 +169,18 @@ QByteArray GeneraLiquidacionTexto(const EncabezadoLiquidacion &enc, const std::v
             avance(i, f.Encontrado ? f.Rut + QLatin1Char(' ') + f.ApePat + QLatin1Char(' ') + f.ApeMat + QLatin1Char(' ') + f.Nombre
                                    : QString());
         ++i;
-        const QStringList una = LineasLiquidacionTexto(enc, f, fechaPago);
+        const QByteArray una = TextoWindows(LineasLiquidacionTexto(enc, f, fechaPago));
         for (int c = 0; c < copias; ++c) {
             r += una;
             if (++pendientes >= salto) {
-                r << QStringLiteral("#");
+                r += corte;
                 pendientes = 0;
             }
         }
     }
     if (pendientes == 1)
-        r << QStringLiteral("#");
-    return TextoWindows(r);
+        r += corte;
+    return r;
 }
 
 } // namespace liquidaciones

@@ -114,7 +114,7 @@ QByteArray ProduceLiquidacionesTexto(const nomina::DatosMes &datos, const QStrin
                                      int copias, int salto, const QString &fechaPago, QStringList *sinCalculo,
                                      const std::function<void(int, const QString &)> &avance)
 {
-    const CorridaLiquidaciones c = PreparaLiquidaciones(datos, ruts, fecha, CarpetaMes(), CarpetaEmpresa());
+    const CorridaLiquidaciones c = PreparaLiquidaciones(datos, ruts, fecha, CarpetaMes(), CarpetaEmpresa(), false);
     if (sinCalculo)
         *sinCalculo = c.SinCalculo;
     const QByteArray archivo = GeneraLiquidacionTexto(EncabezadoActivo(datos), c.Fichas, copias, salto, fechaPago, avance);

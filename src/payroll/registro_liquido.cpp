@@ -4,6 +4,9 @@
 #include "platform/ini/archivo_ini.h"
 
 #include <QDir>
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace liquidaciones {
 
@@ -19,25 +22,37 @@ void SobregiroCheque(const QString &carpetaMes, const QString &carpetaEmpresa, c
         return;
     {
         db::Transaccion tx(carpetaMes);
-        db::Consulta busca(carpetaMes, QStringLiteral("select rowid as fila from cheques where CHQ_RUT = :v_rut "
-                                                      "order by rowid limit 1"));
-        db::Consulta cambia(carpetaMes, QStringLiteral("update cheques set CHQ_RUT = :v_rut, CHQ_NOMBRE = :v_nom, "
-                                                       "CHQ_SUELDO = :v_sue where rowid = :v_fila"));
-        db::Consulta nueva(carpetaMes, QStringLiteral("insert into cheques (CHQ_RUT, CHQ_NOMBRE, CHQ_SUELDO) "
-                                                      "values (:v_rut, :v_nom, :v_sue)"));
+        // The table has no key: the first row of each RUT is found once for
+        // the whole run instead of one search per employee.
+        QHash<QString, long long> primeraFila;
+        {
+            db::Consulta filas(carpetaMes, QStringLiteral("select rowid as fila, CHQ_RUT from cheques order by rowid"));
+            for (filas.abre(); !filas.eof(); filas.siguiente()) {
+                const QString rut = filas.texto(QStringLiteral("CHQ_RUT"));
+                if (!primeraFila.contains(rut))
+                    primeraFila.insert(rut, filas.entero(QStringLiteral("fila")));
+            }
+        }
+        // Prepared once for the run; each employee only binds its values.
+        QSqlQuery cambia(db::conexion(carpetaMes)), nueva(db::conexion(carpetaMes));
+        if (!cambia.prepare(QStringLiteral("update cheques set CHQ_RUT = ?, CHQ_NOMBRE = ?, CHQ_SUELDO = ? where rowid = ?"))
+            || !nueva.prepare(QStringLiteral("insert into cheques (CHQ_RUT, CHQ_NOMBRE, CHQ_SUELDO) values (?, ?, ?)")))
+            throw db::ErrorBaseDatos(QStringLiteral("No se pudo registrar el líquido en cheques: %1")
+                                         .arg(cambia.lastError().text() + nueva.lastError().text()));
         for (const LiquidoTrabajador &t : liquidos) {
-            busca.param(QStringLiteral(":v_rut"), t.Rut);
-            busca.abre();
-            const bool hay = !busca.eof();
-            const long long fila = hay ? busca.entero(QStringLiteral("fila")) : 0;
-            busca.cierra();
-            db::Consulta &q = hay ? cambia : nueva;
-            q.param(QStringLiteral(":v_rut"), t.Rut);
-            q.param(QStringLiteral(":v_nom"), NombreCheque(t));
-            q.param(QStringLiteral(":v_sue"), t.Liquido);
+            const auto fila = primeraFila.constFind(t.Rut);
+            const bool hay = fila != primeraFila.constEnd();
+            QSqlQuery &q = hay ? cambia : nueva;
+            q.bindValue(0, t.Rut);
+            q.bindValue(1, NombreCheque(t));
+            q.bindValue(2, t.Liquido);
             if (hay)
-                q.param(QStringLiteral(":v_fila"), fila);
-            q.ejecuta();
+                q.bindValue(3, *fila);
+            if (!q.exec())
+                throw db::ErrorBaseDatos(QStringLiteral("No se pudo registrar el líquido de %1 en cheques: %2")
+                                             .arg(t.Rut, q.lastError().text()));
+            if (!hay)
+                primeraFila.insert(t.Rut, q.lastInsertId().toLongLong());
         }
         tx.confirma();
     }
