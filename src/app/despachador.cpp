@@ -65,7 +65,8 @@ const QStringList &PantallasDelMenu()
         QStringLiteral("TFrmIngInasistencias"), QStringLiteral("TFrmIngHorasExtras"), QStringLiteral("TFormaPrestamos"),
         QStringLiteral("TFormaCargas"), QStringLiteral("Tfrmrentaanual"),
         // Reports
-        QStringLiteral("TFrmImprimeUnoPag"), QStringLiteral("TFrmImprLibroRem"), QStringLiteral("TFormaMntContratos"),
+        QStringLiteral("TFrmImprimeUnoPag"), QStringLiteral("TFrmLiq_Formato_Plano"), QStringLiteral("TFrmImprLibroRem"),
+        QStringLiteral("TFormaMntContratos"),
         QStringLiteral("Tfrmfiniquitos"), QStringLiteral("TFrmdesgloseMonedas"), QStringLiteral("TFrmElegirDeposito"),
         QStringLiteral("TFrmEmpleadosSeguro"), QStringLiteral("TFrmEmpconAPV"), QStringLiteral("TFrmImprCertificado"),
         QStringLiteral("TFrmCertif1887"), QStringLiteral("TFrmCrearArchivo"), QStringLiteral("Tfrmgratificacionanual"),
@@ -404,6 +405,8 @@ void Despachador::construye()
     };
     agrega(QStringLiteral("Liquidacionesdesueldo1"), QStringLiteral("Liquidacionesdesueldo1Click"),
            {P::ValidaUFyUTM, P::HayEmpresaActiva, P::LeeIndicadores, P::HayPersonal, P::SeccionConPersonal}, liquidaciones);
+    agrega(QStringLiteral("Liquidacinformatotexto1"), QStringLiteral("Liquidacinformatotexto1Click"),
+           {P::ValidaUFyUTM, P::HayEmpresaActiva, P::LeeIndicadores, P::HayPersonal}, abrir(QStringLiteral("TFrmLiq_Formato_Plano")));
     agrega(QStringLiteral("LibroRemu"), QStringLiteral("LibroRemuClick"),
            {P::HayEmpresaActiva, P::LeeIndicadores, P::HayPersonal, P::SeccionConPersonal}, abrir(QStringLiteral("TFrmImprLibroRem")));
     agrega(QStringLiteral("Contrato1"), QStringLiteral("Contrato1Click"), {P::HayEmpresaActiva, P::HayPersonal},

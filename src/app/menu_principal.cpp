@@ -153,6 +153,7 @@ void MenuPrincipal::construyeMenus()
 
     QMenu *informes = menu(this, QStringLiteral("Informes1"), QStringLiteral("&Informes"));
     item(informes, QStringLiteral("Liquidacionesdesueldo1"), QStringLiteral("&Liquidaciones de sueldo"));
+    item(informes, QStringLiteral("Liquidacinformatotexto1"), QStringLiteral("Liquidaciones formato te&xto"));
     QMenu *planillas = menu(informes, QStringLiteral("Planillas1"), QStringLiteral("&Planillas"));
     item(planillas, QStringLiteral("PlaAfp"), QStringLiteral("&AFP"));
     item(planillas, QStringLiteral("PlaIsapre"), QStringLiteral("&ISAPRE"));

@@ -6,6 +6,7 @@
 #include "app/pantallas_contratos.h"
 #include "app/pantallas_movimientos.h"
 #include "app/pantallas_asistencia.h"
+#include "app/pantallas_liquidaciones.h"
 #include "app/pantallas_parametros.h"
 #include "app/pantallas_personal.h"
 #include "core/ganchos_empresa.h"
@@ -59,6 +60,7 @@ void registraPantallas()
     RegistraPantallasMovimientos();
     RegistraPantallasAsistencia();
     RegistraPantallasPersonal();
+    RegistraPantallasLiquidaciones();
     // A new company goes straight to its parameters.
     ganchosEmpresa().tablaParametros = [](QWidget *padre) { MuestraTablaParametros(padre, 0); };
 }

@@ -87,6 +87,28 @@ void LibroHoja::escribeNumero(int hoja, int fila, int columna, double valor, con
         m_error = true;
 }
 
+void LibroHoja::insertaImagen(int hoja, int fila, int columna, const QByteArray &png, int desplazaX, int desplazaY,
+                              double escalaX, double escalaY)
+{
+    lxw_worksheet *ws = hojaDe(hoja);
+    if (!ws || png.isEmpty()) {
+        m_error = true;
+        return;
+    }
+    m_imagenes.append(png);
+    const QByteArray &datos = m_imagenes.last();
+    lxw_image_options opciones = {};
+    opciones.x_offset = desplazaX;
+    opciones.y_offset = desplazaY;
+    opciones.x_scale = escalaX;
+    opciones.y_scale = escalaY;
+    if (worksheet_insert_image_buffer_opt(ws, lxw_row_t(fila), lxw_col_t(columna),
+                                          reinterpret_cast<const unsigned char *>(datos.constData()),
+                                          size_t(datos.size()), &opciones)
+        != LXW_NO_ERROR)
+        m_error = true;
+}
+
 void LibroHoja::anchoColumna(int hoja, int columna, double ancho)
 {
     if (lxw_worksheet *ws = hojaDe(hoja))

@@ -10,6 +10,7 @@
 //     libro.anchoColumna(h, 0, 14);
 //     if (!libro.cierra()) ...
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -36,6 +37,10 @@ public:
     // `formato` is the spreadsheet's number format ("#,##0", "0.00%"); empty
     // for general.
     void escribeNumero(int hoja, int fila, int columna, double valor, const QString &formato = {}, bool negrita = false);
+    // A picture (PNG bytes) placed at a cell, moved by offsets in pixels and
+    // drawn at its own size times the scales.
+    void insertaImagen(int hoja, int fila, int columna, const QByteArray &png, int desplazaX = 0, int desplazaY = 0,
+                       double escalaX = 1, double escalaY = 1);
     // Width in characters, as the spreadsheet measures columns.
     void anchoColumna(int hoja, int columna, double ancho);
 
@@ -53,6 +58,7 @@ private:
     QList<lxw_worksheet *> m_hojas;
     QList<QString> m_nombres;
     QHash<QString, lxw_format *> m_formatos;
+    QList<QByteArray> m_imagenes;   // kept until the file is written
     bool m_error = false;
 };
 

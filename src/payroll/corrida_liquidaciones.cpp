@@ -1,0 +1,148 @@
+#include "payroll/corrida_liquidaciones.h"
+
+#include "platform/db/consulta.h"
+
+#include <QHash>
+
+namespace liquidaciones {
+
+std::vector<LiquidoTrabajador> CorridaLiquidaciones::Liquidos() const
+{
+    std::vector<LiquidoTrabajador> r;
+    r.reserve(Fichas.size());
+    for (const FichaLiquidacion &f : Fichas)
+        if (f.Encontrado)
+            r.push_back({f.Rut, f.Nombre, f.ApePat, f.ApeMat, f.Lineas.Liquido});
+    return r;
+}
+
+QStringList RutsLiquidacion(const QString &carpetaMes, int seccion, const QString &rut)
+{
+    QStringList r;
+    if (!db::existeTabla(carpetaMes, QStringLiteral("personal")))
+        return r;
+    db::Consulta q(carpetaMes);
+    q.agrega(QStringLiteral("select PER_NUMRUT from personal where 1 = 1"));
+    if (seccion > 0) {
+        q.agrega(QStringLiteral("and cast(PER_SECCION as integer) = :v_sec"));
+        q.param(QStringLiteral(":v_sec"), seccion);
+    }
+    if (!rut.isEmpty()) {
+        q.agrega(QStringLiteral("and PER_NUMRUT = :v_rut"));
+        q.param(QStringLiteral(":v_rut"), rut);
+    }
+    q.agrega(QStringLiteral("order by PER_APEPAT collate ESPANOL, rowid"));
+    q.abre();
+    for (; !q.eof(); q.siguiente()) {
+        const QString v = q.texto(QStringLiteral("PER_NUMRUT"));
+        if (!r.contains(v))
+            r << v;
+    }
+    return r;
+}
+
+namespace {
+
+struct Visible {
+    QString cargo, bienios, seccion;
+};
+
+// The display fields the pay data does not carry, read once for the run.
+QHash<QString, Visible> leeVisibles(const QString &carpetaMes, const QString &carpetaEmpresa)
+{
+    QHash<QString, Visible> r;
+    if (!db::existeTabla(carpetaMes, QStringLiteral("personal")))
+        return r;
+    QHash<int, QString> secciones;
+    if (db::existeTabla(carpetaEmpresa, QStringLiteral("seccion"))) {
+        db::Consulta s(carpetaEmpresa, QStringLiteral("select SEC_CODIGO, SEC_NOMBRE from seccion"));
+        s.abre();
+        for (; !s.eof(); s.siguiente()) {
+            const int c = int(s.entero(QStringLiteral("SEC_CODIGO")));
+            if (!secciones.contains(c))
+                secciones.insert(c, s.texto(QStringLiteral("SEC_NOMBRE")));
+        }
+    }
+    db::Consulta q(carpetaMes, QStringLiteral("select * from personal"));
+    q.abre();
+    // Positions looked up once: the table may lack the display columns.
+    const int iRut = q.indiceCampo(QStringLiteral("PER_NUMRUT"));
+    const int iCargo = q.indiceCampo(QStringLiteral("PER_CARGO"));
+    const int iBienios = q.indiceCampo(QStringLiteral("PER_BIENIOS"));
+    const int iSeccion = q.indiceCampo(QStringLiteral("PER_SECCION"));
+    auto texto = [&](int i) {
+        const QVariant v = i < 0 ? QVariant() : q.valor(i);
+        if (v.typeId() == QMetaType::Double && v.toDouble() == double(qint64(v.toDouble())))
+            return QString::number(qint64(v.toDouble()));
+        return v.isNull() ? QString() : v.toString();
+    };
+    for (; !q.eof(); q.siguiente()) {
+        const QString rut = texto(iRut);
+        if (r.contains(rut))
+            continue;
+        Visible v;
+        v.cargo = texto(iCargo);
+        v.bienios = texto(iBienios);
+        bool ok = false;
+        const int c = texto(iSeccion).trimmed().toInt(&ok);
+        if (ok)
+            v.seccion = secciones.value(c);
+        r.insert(rut, v);
+    }
+    return r;
+}
+
+} // namespace
+
+CorridaLiquidaciones PreparaLiquidaciones(const nomina::DatosMes &datos, const QStringList &ruts,
+                                          const QDate &fechaPeriodo, const QString &carpetaMes,
+                                          const QString &carpetaEmpresa, bool lineasGraficas)
+{
+    CorridaLiquidaciones r;
+    const QHash<QString, Visible> visibles = leeVisibles(carpetaMes, carpetaEmpresa);
+    r.Fichas.reserve(size_t(ruts.size()));
+    for (const QString &rut : ruts) {
+        FichaLiquidacion f;
+        f.Rut = rut;
+        const nomina::Empleado *e = datos.Busca(rut);
+        if (!e) {
+            r.Fichas.push_back(std::move(f));
+            continue;
+        }
+        try {
+            f.Pago = nomina::CalculaPago(datos, *e, fechaPeriodo);
+        } catch (const nomina::ErrorCalculoPago &error) {
+            r.SinCalculo << e->Identificacion() + QStringLiteral(": ") + error.texto;
+            continue;
+        }
+        f.Encontrado = true;
+        f.Nombre = e->PER_NOMBRE;
+        f.ApePat = e->PER_APEPAT;
+        f.ApeMat = e->PER_APEMAT;
+        f.FechaIngreso = e->PER_FECING;
+        f.Sueldo = e->PER_SUELDO;
+        f.SueldoUF = e->SUELDO_UF;
+        f.ValorHora = e->PER_VALHOR;
+        f.HorasSemana = e->PER_HORSEM;
+        f.IsaPesos = e->ISA_PESOS;
+        f.IsaValUF = e->ISA_VALUF;
+        f.IsaLey18 = e->ISA_LEY18;
+        const Visible v = visibles.value(rut);
+        f.Cargo = v.cargo;
+        f.Bienios = v.bienios;
+        f.NombreSeccion = v.seccion;
+        if (lineasGraficas) {
+            f.Lineas = ArmaLineas(datos, *e, f.Pago, fechaPeriodo);
+        } else {
+            f.Lineas.TotalHaberes = f.Pago.TotalImponible;
+            f.Lineas.TotalNoImponibles = f.Pago.TotalNoImponible;
+            f.Lineas.TotalDescuentos = f.Pago.TotalDescuentos;
+            f.Lineas.Liquido = f.Pago.Liquido;
+            f.Lineas.BeneficiarioSeguroCesantia = f.Pago.Descuentos.BeneficiarioSeguroCesantia;
+        }
+        r.Fichas.push_back(std::move(f));
+    }
+    return r;
+}
+
+} // namespace liquidaciones

@@ -1,0 +1,64 @@
+#pragma once
+// The graphic pay slips of a run: one slip per page, or the signed slip and
+// the worker's copy side by side. Built from the run's computed slips
+// (corrida_liquidaciones.h) into a prepared document that the preview shows,
+// the printer prints and the tests read; nothing is computed or recorded here.
+
+#include "payroll/corrida_liquidaciones.h"
+#include "platform/report/documento_preparado.h"
+#include "platform/report/reporte.h"
+
+#include <QImage>
+
+namespace liquidaciones {
+
+enum class AlineacionLogo { Izquierda = 0, Centro = 1, Derecha = 2 };
+
+// The print options of `Avanzadas.cfg` [Liquidaciones] and what the dialog
+// gives the report.
+struct OpcionesLiquidacion {
+    bool Cargo = true;            // ChkCargo
+    bool SueldoBase = true;       // ChkSueldoBase
+    bool Seccion = false;         // ChkSeccion
+    bool Firma = true;            // ChkFirma
+    bool FechaPago = false;       // ChkBx_Fecha_Pago
+    bool ValorUF = false;         // CBxValorUF
+    bool FechaIngreso = false;    // ChBxFechaIng
+    bool PacIsapre = false;       // ChBxPacIsapre
+    bool Propietario = false;     // ChBxPropietario
+    QString TextoFechaPago;
+    QString Pie;                  // [Liquidaciones] "Pie"
+    QString LineaPropietario;     // from `Programa.cfg` [Propietario]
+    QImage Logo;                  // null: no logo band
+    AlineacionLogo Alineamiento = AlineacionLogo::Izquierda;
+    bool LineaCorte = true;       // `Programa.cfg` [Pagina] "LineaCorte"
+    reporte::ConfiguracionPagina Pagina = reporte::ConfiguracionPagina::carta();
+};
+
+struct EncabezadoLiquidacion {
+    QString NombreEmpresa, RutEmpresa, DireccionEmpresa;
+    RPeriodo Periodo;
+    double ValorUF = 0;   // the month's "UF" of `fijos`
+};
+
+// The foot text when [Liquidaciones] has no "Pie".
+QString PieLiquidacionDefecto();
+// "Nombre - Direccion - FONO: Fono - Ciudad" of `Programa.cfg` [Propietario].
+QString LineaPropietario(const QString &carpetaDatos);
+
+// "Son: " + the net in words, upper case, + " PESOS.-".
+QString MontoEnPalabrasLiquidacion(double liquido);
+
+// One slip per page (a not-found RUT gets no page: it has no `personal` row).
+reporte::DocumentoPreparado LiquidacionUnaPorPagina(const EncabezadoLiquidacion &encabezado,
+                                                    const std::vector<FichaLiquidacion> &fichas,
+                                                    const OpcionesLiquidacion &opciones);
+// Two copies of each slip on one page.
+reporte::DocumentoPreparado LiquidacionDosPorPagina(const EncabezadoLiquidacion &encabezado,
+                                                    const std::vector<FichaLiquidacion> &fichas,
+                                                    const OpcionesLiquidacion &opciones);
+
+// A taxable amount as the slips print it: a negative between parentheses.
+QString MontoImponible(const QString &monto);
+
+} // namespace liquidaciones

@@ -1,0 +1,186 @@
+#include "payroll/liquidacion_texto.h"
+
+#include "core/monto_palabras.h"
+#include "core/textos.h"
+#include "platform/report/formato_numero.h"
+
+#include <QStringEncoder>
+#include <cmath>
+
+namespace liquidaciones {
+
+namespace {
+
+QString repite(QChar c, int n) { return QString(std::max(0, n), c); }
+QString derecha(const QString &t, int w) { return t.leftJustified(w, QLatin1Char(' ')); }
+QString izquierda(const QString &t, int w) { return t.rightJustified(w, QLatin1Char(' ')); }
+QString antes(const QString &t, QChar c, int w) { return t.rightJustified(w, c); }
+
+const reporte::FormatoNumero &formato()
+{
+    static const reporte::FormatoNumero f;
+    return f;
+}
+
+// "##,###,##0;(##,###,##0)": 0 prints, a negative between parentheses.
+QString conParentesis(double monto, const QString &mascara)
+{
+    if (monto != std::trunc(monto))
+        return formato().formatea(monto, mascara);
+    const QString t = MilesEnteros(monto, false);
+    return monto < 0 ? QLatin1Char('(') + t.mid(1) + QLatin1Char(')') : t;
+}
+
+QString celda(const nomina::LineaPago &l)
+{
+    return derecha(l.Concepto.trimmed(), 35).left(28) + QLatin1Char(' ')
+        + izquierda(conParentesis(l.Monto, QStringLiteral("##,###,##0;(##,###,##0)")), 10);
+}
+
+void lineas(QStringList &r, const std::vector<nomina::LineaPago> &lista)
+{
+    QStringList celdas;
+    for (const nomina::LineaPago &l : lista)
+        if (!l.Concepto.isEmpty())
+            celdas << celda(l);
+    for (int i = 0; i < celdas.size(); i += 2)
+        r << (i + 1 < celdas.size() ? celdas[i] + QLatin1Char('|') + celdas[i + 1] : celdas[i]);
+}
+
+QString total(const QString &titulo, double monto, const QString &mascara)
+{
+    return antes(titulo, QLatin1Char('*'), 69) + QStringLiteral(" $") + izquierda(conParentesis(monto, mascara), 10);
+}
+
+} // namespace
+
+QByteArray TextoWindows(const QStringList &filas)
+{
+    QStringEncoder ansi("windows-1252");
+    QByteArray r;
+    qsizetype largo = 0;
+    for (const QString &f : filas)
+        largo += f.size() + 2;
+    r.reserve(largo);
+    for (const QString &f : filas) {
+        if (ansi.isValid())
+            r += ansi.encode(f);
+        else
+            r += f.toLatin1();
+        r += "\r\n";
+    }
+    return r;
+}
+
+QByteArray TextoParaImpresora(const QByteArray &archivo)
+{
+    QByteArray r;
+    r.reserve(archivo.size());
+    qsizetype i = 0;
+    const qsizetype n = archivo.size();
+    auto vacio = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (true) {
+        while (i < n && vacio(archivo[i]))
+            ++i;
+        if (i >= n)
+            break;
+        qsizetype fin = archivo.indexOf('\r', i);
+        if (fin < 0)
+            fin = n;
+        QByteArray linea = archivo.mid(i, fin - i);
+        i = fin;
+        if (linea == "#") {
+            r += "\f\r\n";
+            continue;
+        }
+        linea.replace('*', ' ');
+        r += linea;
+        r += "\r\n";
+    }
+    return r;
+}
+
+QStringList LineasLiquidacionTexto(const EncabezadoLiquidacion &enc, const FichaLiquidacion &f, const QString &fechaPago)
+{
+    QStringList r;
+    r << repite(u'*', 22) + QStringLiteral("LIQUIDACION DE SUELDO") + repite(u'*', 22)
+            + antes(NombresMeses().value(enc.Periodo.MesNum - 1), QLatin1Char('*'), 10) + QLatin1Char('/') + enc.Periodo.Ano;
+    r << repite(u'*', 22) + repite(u'=', 21) + repite(u'*', 22);
+    r << QStringLiteral("Razon Social: ") + enc.NombreEmpresa;
+    r << QStringLiteral("R.U.T.      : ") + enc.RutEmpresa;
+    r << QStringLiteral("Direccion   : ") + enc.DireccionEmpresa;
+    r << repite(u'-', 80);
+    if (f.Encontrado) {
+        r << QStringLiteral("Nombre: ") + derecha(f.ApePat, 15) + QLatin1Char(' ') + derecha(f.ApeMat, 15) + QLatin1Char(' ')
+                + derecha(f.Nombre, 15) + QLatin1Char(' ') + QStringLiteral("Cargo      : ") + derecha(f.Cargo.left(11), 11);
+        r << QStringLiteral("RUT   : ") + derecha(f.Rut, 10) + repite(u' ', 38) + QStringLiteral("Sueldo Base: ")
+                + formato().formatea(f.Sueldo.value_or(0), QStringLiteral("###,###,##0"));
+    } else {
+        r << QStringLiteral("RUT ") + f.Rut + QStringLiteral(" no ha sido encontrado...");
+    }
+    const nomina::PagoEmpleado &p = f.Pago;
+    const double TH = f.Encontrado ? p.TotalImponible : 0;
+    const double TN = f.Encontrado ? p.TotalNoImponible : 0;
+    const double TD = f.Encontrado ? p.TotalDescuentos : 0;
+    r << QStringLiteral("--Haberes Imponibles").leftJustified(80, QLatin1Char('-'));
+    if (f.Encontrado)
+        lineas(r, p.Imponibles.Lineas);
+    r << total(QStringLiteral("TOTAL IMPONIBLES"), TH, QStringLiteral("###,###,##0;(###,###,###0)"));
+    r << QStringLiteral("--Haberes No Imponibles").leftJustified(80, QLatin1Char('-'));
+    if (f.Encontrado)
+        lineas(r, p.NoImponibles.Lineas);
+    r << total(QStringLiteral("TOTAL NO IMPONIBLES"), TN, QStringLiteral("###,###,##0;(###,###,###0)"));
+    r << total(QStringLiteral("TOTAL HABERES"), TH + TN, QStringLiteral("###,###,##0;(###,###,###0)"));
+    r << QStringLiteral("--Descuentos").leftJustified(80, QLatin1Char('-'));
+    if (f.Encontrado)
+        lineas(r, p.Descuentos.Lineas);
+    r << total(QStringLiteral("TOTAL DESCUENTOS"), TD, QStringLiteral("##,###,##0;(##,###,###0)"));
+    const double neto = TH + TN - TD;
+    r << total(QStringLiteral("TOTAL A PAGAR"), neto, QStringLiteral("##,###,##0;(##,###,###0)"));
+    TLetras letras;
+    letras.setNumero(std::trunc(neto));
+    r << QStringLiteral("Son: ") + letras.Convierte() + QStringLiteral(" PESOS.-");
+    if (f.Encontrado && p.Descuentos.BeneficiarioSeguroCesantia)
+        r << QStringLiteral("*Trabajador beneficiado por el Seguro de Cesantía*");
+    r << QString() << QString();
+    r << repite(u'*', 79);
+    if (fechaPago == QLatin1String("//"))
+        r << QStringLiteral("****_______________") + repite(u' ', 42) + QStringLiteral("_______________");
+    else
+        r << QStringLiteral("****_______________") + repite(u' ', 9) + QStringLiteral("Fecha pago: ") + fechaPago
+                + repite(u' ', 10) + QStringLiteral("_______________");
+    r << QStringLiteral("****Firma Empleador") + repite(u' ', 42) + QStringLiteral("Recibi Conforme");
+    r << QStringLiteral("= ").repeated(40);
+    return r;
+}
+
+QByteArray GeneraLiquidacionTexto(const EncabezadoLiquidacion &enc, const std::vector<FichaLiquidacion> &fichas,
+                                  int copias, int salto, const QString &fechaPago,
+                                  const std::function<void(int, const QString &)> &avance)
+{
+    // Each slip is encoded once and its bytes repeated for the copies.
+    static const QByteArray corte = QByteArrayLiteral("#\r\n");
+    QByteArray r;
+    r.reserve(qsizetype(fichas.size()) * std::max(1, copias) * 2400);
+    int pendientes = 0;
+    int i = 0;
+    for (const FichaLiquidacion &f : fichas) {
+        if (avance)
+            avance(i, f.Encontrado ? f.Rut + QLatin1Char(' ') + f.ApePat + QLatin1Char(' ') + f.ApeMat + QLatin1Char(' ') + f.Nombre
+                                   : QString());
+        ++i;
+        const QByteArray una = TextoWindows(LineasLiquidacionTexto(enc, f, fechaPago));
+        for (int c = 0; c < copias; ++c) {
+            r += una;
+            if (++pendientes >= salto) {
+                r += corte;
+                pendientes = 0;
+            }
+        }
+    }
+    if (pendientes == 1)
+        r += corte;
+    return r;
+}
+
+} // namespace liquidaciones

@@ -1,0 +1,125 @@
+#include "payroll/produccion_liquidaciones.h"
+
+#include "core/carpetas.h"
+#include "core/configuracion.h"
+#include "core/fotos.h"
+#include "payroll/liquidacion_texto.h"
+#include "platform/ini/archivo_ini.h"
+
+#include <QDir>
+#include <QImageReader>
+#include <QRegularExpression>
+
+namespace liquidaciones {
+
+PaginaLiquidacion LeePaginaLiquidacion(const QString &carpetaDatos)
+{
+    const ini::ArchivoIni p(QDir(carpetaDatos).filePath(QStringLiteral("Programa.cfg")));
+    const QString s = QStringLiteral("Pagina");
+    PaginaLiquidacion r;
+    r.MargenSup = p.leeEntero(s, QStringLiteral("MargenSup"), 40);
+    r.MargenInf = p.leeEntero(s, QStringLiteral("MargenInf"), 40);
+    r.MargenIzq = p.leeEntero(s, QStringLiteral("MargenIzq"), 10);
+    r.MargenDer = p.leeEntero(s, QStringLiteral("MargenDer"), 10);
+    r.LineaCorte = p.leeLogico(s, QStringLiteral("LineaCorte"), true);
+    const bool legal = p.leeEntero(s, QStringLiteral("Papel"), 0) != 0;
+    r.Largo = p.leeReal(s, QStringLiteral("Largo"), legal ? 355.60 : 279.40);
+    return r;
+}
+
+OpcionesLiquidacion LeeOpcionesLiquidacion(const QString &carpetaDatos)
+{
+    const AvanzadasCfg a;
+    const ini::ArchivoIni av(QDir(carpetaDatos).filePath(QStringLiteral("Avanzadas.cfg")));
+    auto op = [&](const char *clave) { return a.liquidacionesOpcion(QString::fromLatin1(clave)); };
+    OpcionesLiquidacion o;
+    o.Cargo = op("ChkCargo");
+    o.SueldoBase = op("ChkSueldoBase");
+    o.Seccion = op("ChkSeccion");
+    o.Firma = op("ChkFirma");
+    o.FechaPago = op("ChkBx_Fecha_Pago");
+    o.ValorUF = op("CBxValorUF");
+    o.FechaIngreso = op("ChBxFechaIng");
+    o.PacIsapre = op("ChBxPacIsapre");
+    o.Propietario = op("ChBxPropietario");
+    o.Pie = av.leeTexto(QStringLiteral("Liquidaciones"), QStringLiteral("Pie"), PieLiquidacionDefecto());
+    if (o.Propietario)
+        o.LineaPropietario = LineaPropietario(carpetaDatos);
+    const QString al = av.leeTexto(QStringLiteral("Liquidaciones"), QStringLiteral("Alineamiento"), QStringLiteral("1"));
+    o.Alineamiento = al == QLatin1String("Cent") ? AlineacionLogo::Centro
+        : al == QLatin1String("Der")             ? AlineacionLogo::Derecha
+                                                 : AlineacionLogo::Izquierda;
+    const PaginaLiquidacion p = LeePaginaLiquidacion(carpetaDatos);
+    o.LineaCorte = p.LineaCorte;
+    o.Pagina = reporte::ConfiguracionPagina::conMedida(215.9, p.Largo);
+    o.Pagina.margenes = {double(p.MargenIzq), double(p.MargenSup), double(p.MargenDer), double(p.MargenInf)};
+    return o;
+}
+
+EncabezadoLiquidacion EncabezadoActivo(const nomina::DatosMes &datos)
+{
+    return {estado::Empresa.NombreEmpresa, estado::Empresa.RutEmpresa, estado::Empresa.Direccion, datos.Periodo,
+            datos.Parametros.ValorUF};
+}
+
+QDate FechaLiquidacionDefecto(const RPeriodo &periodo)
+{
+    int dia = 30;
+    if (periodo.MesNum == 2)
+        dia = QDate::isLeapYear(periodo.AnoNum) ? 29 : 28;
+    return QDate(periodo.AnoNum, periodo.MesNum, dia);
+}
+
+QImage CargaLogo(const QString &carpetaDatos, const QString &codigoEmpresa, const QSize &caja, QString *error)
+{
+    auto falla = [&](const QString &m) {
+        if (error)
+            *error = m;
+        return QImage();
+    };
+    static const QRegularExpression codigo(QStringLiteral("^[0-9]{3}$"));
+    if (!codigo.match(codigoEmpresa).hasMatch())
+        return falla(QStringLiteral("El código de empresa no es válido."));
+    const QDir carpeta(QDir(carpetaDatos).filePath(QStringLiteral("Empresa") + codigoEmpresa));
+    const QStringList archivos = carpeta.entryList({codigoEmpresa + QStringLiteral(".*")}, QDir::Files, QDir::Name);
+    if (archivos.isEmpty())
+        return falla(QStringLiteral("No se encontró el logo de la empresa."));
+    QImageReader lector(carpeta.filePath(archivos.first()));
+    lector.setDecideFormatFromContent(true);
+    const QImage imagen = lector.read();
+    if (imagen.isNull())
+        return falla(QStringLiteral("No se pudo leer el logo de la empresa (%1).").arg(archivos.first()));
+    const QSize tamano = TamanoFotoAjustada(imagen.size(), caja);
+    return tamano == imagen.size() ? imagen : imagen.scaled(tamano, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+nomina::DatosMes CargaMesActivo()
+{
+    return nomina::CargaDatosMes({estado::CarpetaDatos, CarpetaEmpresa(), CarpetaPeriodo(), CarpetaMes()}, estado::Periodo);
+}
+
+ProduccionLiquidaciones ProduceLiquidaciones(const nomina::DatosMes &datos, const QStringList &ruts, const QDate &fecha,
+                                             bool dosPorPagina, const OpcionesLiquidacion &opciones)
+{
+    ProduccionLiquidaciones r;
+    r.Corrida = PreparaLiquidaciones(datos, ruts, fecha, CarpetaMes(), CarpetaEmpresa());
+    const EncabezadoLiquidacion enc = EncabezadoActivo(datos);
+    r.Documento = dosPorPagina ? LiquidacionDosPorPagina(enc, r.Corrida.Fichas, opciones)
+                               : LiquidacionUnaPorPagina(enc, r.Corrida.Fichas, opciones);
+    SobregiroCheque(CarpetaMes(), CarpetaEmpresa(), datos.Periodo, r.Corrida.Liquidos());
+    return r;
+}
+
+QByteArray ProduceLiquidacionesTexto(const nomina::DatosMes &datos, const QStringList &ruts, const QDate &fecha,
+                                     int copias, int salto, const QString &fechaPago, QStringList *sinCalculo,
+                                     const std::function<void(int, const QString &)> &avance)
+{
+    const CorridaLiquidaciones c = PreparaLiquidaciones(datos, ruts, fecha, CarpetaMes(), CarpetaEmpresa(), false);
+    if (sinCalculo)
+        *sinCalculo = c.SinCalculo;
+    const QByteArray archivo = GeneraLiquidacionTexto(EncabezadoActivo(datos), c.Fichas, copias, salto, fechaPago, avance);
+    SobregiroCheque(CarpetaMes(), CarpetaEmpresa(), datos.Periodo, c.Liquidos());
+    return archivo;
+}
+
+} // namespace liquidaciones

@@ -1,0 +1,60 @@
+#pragma once
+// A production of pay slips for the active company and working month: the
+// month is loaded once, the chosen employees computed once, the graphic
+// document built from that result and the net pays recorded, all from the
+// one calculation. Also the slip settings of the data folder's ini files.
+
+#include "payroll/corrida_liquidaciones.h"
+#include "payroll/liquidacion_grafica.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <functional>
+
+namespace liquidaciones {
+
+// `Programa.cfg` [Pagina] as the slips are produced (margins in mm).
+struct PaginaLiquidacion {
+    int MargenSup = 40, MargenInf = 40, MargenIzq = 10, MargenDer = 10;
+    bool LineaCorte = true;
+    double Largo = 279.40;   // "355.60" by default when `Papel` is not 0
+};
+PaginaLiquidacion LeePaginaLiquidacion(const QString &carpetaDatos);
+
+// Every option and text the graphic slips read, and the page.
+OpcionesLiquidacion LeeOpcionesLiquidacion(const QString &carpetaDatos);
+
+// The header of the active company for the loaded month.
+EncabezadoLiquidacion EncabezadoActivo(const nomina::DatosMes &datos);
+
+// `FechaLiquidacionDefecto`: the 29th of a leap February, the 28th of
+// another February, the 30th of every other month.
+QDate FechaLiquidacionDefecto(const RPeriodo &periodo);
+
+// The company's logo: the first file named after the company code in its
+// folder (any extension), read by its content and reduced to fit `caja`
+// (never enlarged). A null image, with the reason in `error`, when there is
+// none or it cannot be read; an invalid company code is refused.
+QImage CargaLogo(const QString &carpetaDatos, const QString &codigoEmpresa, const QSize &caja, QString *error);
+
+// The month of the active company, loaded once for a run.
+nomina::DatosMes CargaMesActivo();
+
+struct ProduccionLiquidaciones {
+    CorridaLiquidaciones Corrida;
+    reporte::DocumentoPreparado Documento;
+};
+
+// Computes `ruts`, builds the layout (`dosPorPagina` or one per page) and
+// records every computed net pay: a production computes and records once,
+// and the preview prints the pages prepared here.
+ProduccionLiquidaciones ProduceLiquidaciones(const nomina::DatosMes &datos, const QStringList &ruts, const QDate &fecha,
+                                             bool dosPorPagina, const OpcionesLiquidacion &opciones);
+
+// The plain-text run: the file's bytes, with every computed net recorded.
+QByteArray ProduceLiquidacionesTexto(const nomina::DatosMes &datos, const QStringList &ruts, const QDate &fecha,
+                                     int copias, int salto, const QString &fechaPago, QStringList *sinCalculo,
+                                     const std::function<void(int, const QString &)> &avance = {});
+
+} // namespace liquidaciones

@@ -1,0 +1,785 @@
+#include "payroll/ui/imprime_liquidaciones.h"
+
+#include "core/carpetas.h"
+#include "core/consultas_datos.h"
+#include "core/estado.h"
+#include "core/ganchos_empresa.h"
+#include "core/mensajes.h"
+#include "core/opciones_liquidacion.h"
+#include "payroll/liquidacion_hoja.h"
+#include "payroll/liquidacion_texto.h"
+#include "payroll/produccion_liquidaciones.h"
+#include "payroll/ui/opciones_liquidacion_ventanas.h"
+#include "platform/db/consulta.h"
+#include "platform/ini/archivo_ini.h"
+#include "platform/mail/correo.h"
+#include "platform/rawprint/impresion_cruda.h"
+#include "platform/report/ui/impresion.h"
+#include "platform/report/ui/print_preview.h"
+#include "platform/sheet/libro_hoja.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPrinterInfo>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <memory>
+#include <vector>
+
+using namespace liquidaciones;
+
+namespace {
+
+QPushButton *boton(QWidget *padre, const QString &nombre, const QString &texto)
+{
+    auto *b = new QPushButton(texto, padre);
+    b->setObjectName(nombre);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QRadioButton *radio(QWidget *padre, const QString &nombre, const QString &texto)
+{
+    auto *r = new QRadioButton(texto, padre);
+    r->setObjectName(nombre);
+    return r;
+}
+
+class CursorOcupado {
+public:
+    CursorOcupado() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~CursorOcupado() { QApplication::restoreOverrideCursor(); }
+};
+
+// Workbooks shown in the spreadsheet application are read by it after the
+// call: their private folders are removed when the program ends.
+std::vector<std::unique_ptr<QTemporaryDir>> &carpetasMostradas()
+{
+    static std::vector<std::unique_ptr<QTemporaryDir>> c;
+    return c;
+}
+
+int seccionElegida()
+{
+    bool ok = false;
+    const int s = estado::SeccionElegida.trimmed().toInt(&ok);
+    return ok ? s : 0;
+}
+
+void nombraRechazados(const QStringList &sinCalculo)
+{
+    if (!sinCalculo.isEmpty())
+        Mensaje(QStringLiteral("No se generó la liquidación de:"), sinCalculo.join(QLatin1Char('\n')));
+}
+
+} // namespace
+
+// ------------------------------------------------------------ the dialog
+
+TFrmImprimeUnoPag::TFrmImprimeUnoPag(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TFrmImprimeUnoPag"));
+    setWindowTitle(QStringLiteral("Liquidación de Sueldo "));
+    auto *l = new QVBoxLayout(this);
+
+    auto *calidad = new QGroupBox(QStringLiteral("Calidad de impresión.."), this);
+    auto *cl = new QHBoxLayout(calidad);
+    m_alta = radio(calidad, QStringLiteral("rbtAlta"), QStringLiteral("&Alta"));
+    m_alta->setToolTip(QStringLiteral("Recomendado impresoras tinta / láser..."));
+    m_baja = radio(calidad, QStringLiteral("rbtBaja"), QStringLiteral("&Baja (formato horizontal)"));
+    m_baja->setToolTip(QStringLiteral("Recomendado impresoras matríz de puntos..."));
+    cl->addWidget(m_alta);
+    cl->addWidget(m_baja);
+    l->addWidget(calidad);
+
+    auto *tipo = new QGroupBox(QStringLiteral("Tipo de Liquidación"), this);
+    auto *tl = new QHBoxLayout(tipo);
+    m_una = radio(tipo, QStringLiteral("rbtunaporpagina"), QStringLiteral("Una liquidación por Página"));
+    m_dos = radio(tipo, QStringLiteral("rbtdosporpagina"), QStringLiteral("Dos liquidaciones por Página"));
+    m_una->setChecked(true);
+    tl->addWidget(m_una);
+    tl->addWidget(m_dos);
+    l->addWidget(tipo);
+
+    auto *porPagina = new QGroupBox(QStringLiteral("Liquidaciones por página..."), this);
+    auto *pl = new QHBoxLayout(porPagina);
+    m_mismo = radio(porPagina, QStringLiteral("rbtMismo"), QStringLiteral("&Mismo trabajador"));
+    m_distinto = radio(porPagina, QStringLiteral("rbtDistinto"), QStringLiteral("&Distinto trabajador"));
+    m_mismo->setChecked(true);
+    m_copias = new QSpinBox(porPagina);
+    m_copias->setObjectName(QStringLiteral("EdCopias"));
+    m_copias->setRange(1, 99);
+    m_copias->setWrapping(true);
+    pl->addWidget(m_mismo);
+    pl->addWidget(m_distinto);
+    pl->addWidget(new QLabel(QStringLiteral("Copias por trabajador"), porPagina));
+    pl->addWidget(m_copias);
+    l->addWidget(porPagina);
+
+    auto *empleados = new QGroupBox(this);
+    empleados->setObjectName(QStringLiteral("GrpEmpleados"));
+    auto *el = new QHBoxLayout(empleados);
+    m_unTrab = radio(empleados, QStringLiteral("rbtUnTrabajador"), QStringLiteral("Un trabajador          "));
+    m_todos = radio(empleados, QStringLiteral("rbtTodos"), QStringLiteral("Todos los trabajadores"));
+    m_seleccion = radio(empleados, QStringLiteral("rbtSeleccion"), QStringLiteral("Selección de trabajadores"));
+    m_todos->setChecked(true);
+    el->addWidget(m_unTrab);
+    el->addWidget(m_todos);
+    el->addWidget(m_seleccion);
+    l->addWidget(empleados);
+
+    auto *g = new QGridLayout;
+    g->addWidget(new QLabel(QStringLiteral("Empleado..."), this), 0, 0);
+    m_empleado = new QComboBox(this);
+    m_empleado->setObjectName(QStringLiteral("CbxEmpleado"));
+    m_empleado->setEnabled(false);
+    g->addWidget(m_empleado, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("Liquidación al:"), this), 1, 0);
+    m_fechaLiq = new QDateEdit(this);
+    m_fechaLiq->setObjectName(QStringLiteral("EdFechaLiquidacion"));
+    m_fechaLiq->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    g->addWidget(m_fechaLiq, 1, 1);
+    m_lblFechaPago = new QLabel(QStringLiteral("Fecha pago:"), this);
+    m_lblFechaPago->setObjectName(QStringLiteral("LblFechaPago"));
+    m_fechaPago = new QDateEdit(QDate::currentDate(), this);
+    m_fechaPago->setObjectName(QStringLiteral("EdFechaPago"));
+    m_fechaPago->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    g->addWidget(m_lblFechaPago, 2, 0);
+    g->addWidget(m_fechaPago, 2, 1);
+    l->addLayout(g);
+
+    auto *b = new QHBoxLayout;
+    m_avanzado = boton(this, QStringLiteral("BtnAvanzado"), QStringLiteral("&Avanzado"));
+    m_ver = boton(this, QStringLiteral("BtnVer"), QStringLiteral("&Ver liquidación"));
+    m_excel = boton(this, QStringLiteral("SBtExcel"), QStringLiteral("Excel"));
+    m_excel->setToolTip(QStringLiteral("Enviar a Excel"));
+    m_email = boton(this, QStringLiteral("SBtEmail"), QStringLiteral("Email"));
+    m_email->setToolTip(QStringLiteral("Enviar por Email"));
+    m_pagina = boton(this, QStringLiteral("BtnPagina"), QStringLiteral("&Pagina"));
+    m_ayuda = boton(this, QStringLiteral("BtnAyuda"), QStringLiteral("A&yuda"));
+    m_cancelar = boton(this, QStringLiteral("BtnCancelar"), QStringLiteral("&Cancelar"));
+    for (QPushButton *x : {m_avanzado, m_ver, m_excel, m_email, m_pagina, m_ayuda, m_cancelar})
+        b->addWidget(x);
+    l->addLayout(b);
+
+    const bool fechaPago = OpcionLiquidacion(QStringLiteral("ChkBx_Fecha_Pago"));
+    m_lblFechaPago->setVisible(fechaPago);
+    m_fechaPago->setVisible(fechaPago);
+
+    connect(m_ver, &QPushButton::clicked, this, &TFrmImprimeUnoPag::VerLiquidacionClick);
+    connect(m_avanzado, &QPushButton::clicked, this, &TFrmImprimeUnoPag::AvanzadoClick);
+    connect(m_pagina, &QPushButton::clicked, this, &TFrmImprimeUnoPag::PaginaClick);
+    connect(m_excel, &QPushButton::clicked, this, &TFrmImprimeUnoPag::ExcelClick);
+    connect(m_email, &QPushButton::clicked, this, &TFrmImprimeUnoPag::EmailClick);
+    connect(m_cancelar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_ayuda, &QPushButton::clicked, this, [this] {
+        if (ganchosEmpresa().ayuda)
+            ganchosEmpresa().ayuda(this, 150);
+        else
+            Mensaje(QStringLiteral("La ayuda no está instalada."));
+    });
+    connect(m_alta, &QRadioButton::clicked, this, [this] { actualizaBotones(); });
+    connect(m_baja, &QRadioButton::clicked, this, [this] { actualizaBotones(); });
+    connect(m_una, &QRadioButton::clicked, this, [this] { actualizaBotones(); });
+    connect(m_dos, &QRadioButton::clicked, this, [this] { actualizaBotones(); });
+    connect(m_unTrab, &QRadioButton::clicked, this, [this] {
+        m_empleado->setEnabled(true);
+        m_empleado->setFocus();
+        m_seleccionados.clear();
+        actualizaBotones();
+    });
+    connect(m_todos, &QRadioButton::clicked, this, [this] {
+        m_empleado->setEnabled(false);
+        m_seleccionados.clear();
+        actualizaBotones();
+    });
+    connect(m_seleccion, &QRadioButton::clicked, this, [this] {
+        m_empleado->setEnabled(false);
+        m_seleccionados = seleccionaTrabajadores ? seleccionaTrabajadores(this) : QStringList();
+        actualizaBotones();
+    });
+    connect(m_mismo, &QRadioButton::clicked, this, [this] {
+        m_copias->setEnabled(true);
+        m_copias->setValue(1);
+    });
+    connect(m_distinto, &QRadioButton::clicked, this, [this] {
+        m_copias->setEnabled(false);
+        m_copias->setValue(1);
+    });
+
+    muestraVista = [this](const reporte::DocumentoPreparado &d) { TFrmPrintPreview::abre(d, parentWidget()); };
+    imprime = [this](const reporte::DocumentoPreparado &d) { return reporte::imprimeConDialogo(d, this); };
+    muestraTexto = [this](const QByteArray &archivo) {
+        TFrmVista_Liquidacion_Texto v(archivo, this);
+        v.exec();
+    };
+    seleccionaTrabajadores = [](QWidget *padre) {
+        TFrm_Seleccion_Trabajadores s(padre);
+        return s.exec() == QDialog::Accepted ? s.Elegidos() : QStringList();
+    };
+    activa();
+}
+
+TFrmImprimeUnoPag::~TFrmImprimeUnoPag()
+{
+    estado::SeccionElegida.clear();
+    estado::TrabajadoresElegidos.clear();
+}
+
+void TFrmImprimeUnoPag::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    activa();
+}
+
+// Every activation starts again from "&Alta" with the month's default date
+// and a fresh employee list.
+void TFrmImprimeUnoPag::activa()
+{
+    m_alta->setChecked(true);
+    m_una->setEnabled(true);
+    m_dos->setEnabled(true);
+    m_unTrab->parentWidget()->setEnabled(true);
+    m_mismo->setEnabled(false);
+    m_distinto->setEnabled(false);
+    m_copias->setEnabled(false);
+    m_fechaLiq->setDate(FechaLiquidacionDefecto(estado::Periodo));
+    cargaEmpleados();
+    actualizaBotones();
+}
+
+void TFrmImprimeUnoPag::actualizaBotones()
+{
+    const bool alta = m_alta->isChecked();
+    m_una->setEnabled(alta);
+    m_dos->setEnabled(alta);
+    m_mismo->setEnabled(!alta);
+    m_distinto->setEnabled(!alta);
+    m_copias->setEnabled(!alta && m_mismo->isChecked());
+    // Spreadsheet and e-mail: graphic slips one per page, whatever the employees.
+    const bool hoja = alta && m_una->isChecked();
+    m_excel->setEnabled(hoja);
+    m_email->setEnabled(hoja);
+}
+
+void TFrmImprimeUnoPag::cargaEmpleados()
+{
+    m_empleado->clear();
+    m_ruts.clear();
+    if (!db::existeTabla(CarpetaMes(), QStringLiteral("personal")))
+        return;
+    db::Consulta q(CarpetaMes());
+    q.agrega(QStringLiteral("select PER_NUMRUT, PER_APEPAT, PER_APEMAT, PER_NOMBRE from personal"));
+    const int seccion = seccionElegida();
+    if (seccion > 0) {
+        q.agrega(QStringLiteral("where cast(PER_SECCION as integer) = :v_sec"));
+        q.param(QStringLiteral(":v_sec"), seccion);
+    }
+    q.agrega(QStringLiteral("order by PER_APEPAT collate ESPANOL, rowid"));
+    for (q.abre(); !q.eof(); q.siguiente()) {
+        m_empleado->addItem(q.texto(QStringLiteral("PER_APEPAT")) + QLatin1Char(' ') + q.texto(QStringLiteral("PER_APEMAT"))
+                            + QLatin1Char(' ') + q.texto(QStringLiteral("PER_NOMBRE")));
+        m_ruts << q.texto(QStringLiteral("PER_NUMRUT"));
+    }
+    m_empleado->setCurrentIndex(-1);
+}
+
+bool TFrmImprimeUnoPag::rutsElegidos(QStringList &ruts)
+{
+    if (m_unTrab->isChecked()) {
+        const int i = m_empleado->currentIndex();
+        if (i < 0 || i >= m_ruts.size()) {
+            Aviso(QStringLiteral("Debe seleccionar un empleado"));
+            m_empleado->setFocus();
+            return false;
+        }
+        ruts = {m_ruts[i]};
+    } else if (m_seleccion->isChecked()) {
+        ruts = m_seleccionados;
+        if (ruts.isEmpty()) {
+            Aviso(QStringLiteral("Debe seleccionar un empleado"));
+            return false;
+        }
+    } else {
+        ruts = RutsLiquidacion(CarpetaMes(), seccionElegida());
+    }
+    return true;
+}
+
+void TFrmImprimeUnoPag::VerLiquidacionClick()
+{
+    if (m_alta->isChecked())
+        ImprimeLiquidacionesGraficas();
+    else
+        ImprimeLiquidacionesTexto();
+    // A return from the preview or the viewer is an activation.
+    activa();
+}
+
+void TFrmImprimeUnoPag::ImprimeLiquidacionesGraficas()
+{
+    QStringList ruts;
+    if (!rutsElegidos(ruts))
+        return;
+    m_tipoLiquidacion = m_dos->isChecked() ? 2 : 1;
+    if (m_tipoLiquidacion == 2)
+        setWindowTitle(QStringLiteral("Liquidación de Sueldo Dos por Página"));
+    estado::FechaPeriodo = m_fechaLiq->date();
+    OpcionesLiquidacion o = LeeOpcionesLiquidacion(estado::CarpetaDatos);
+    o.TextoFechaPago = m_fechaPago->date().toString(QStringLiteral("dd/MM/yyyy"));
+    if (OpcionLiquidacion(QStringLiteral("ChkLogo"))) {
+        QString error;
+        o.Logo = CargaLogo(estado::CarpetaDatos, estado::CodEmpresa,
+                           QSize(int(201), int(105)), &error);
+        if (o.Logo.isNull())
+            Mensaje(error, QStringLiteral("Las liquidaciones se imprimirán sin logo."));
+    }
+    ProduccionLiquidaciones p;
+    try {
+        const CursorOcupado cursor;
+        const nomina::DatosMes datos = CargaMesActivo();
+        p = ProduceLiquidaciones(datos, ruts, m_fechaLiq->date(), m_tipoLiquidacion == 2, o);
+    } catch (const nomina::ErrorCalculoPago &e) {
+        MensajeError(e.texto);
+        return;
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
+        return;
+    }
+    nombraRechazados(p.Corrida.SinCalculo);
+    if (p.Documento.cantidadPaginas() == 0)
+        return;
+    if (OpcionLiquidacion(QStringLiteral("ChkBoxImpr"))) {
+        p.Documento.titulo = QStringLiteral("Vista preliminar liquidación de sueldo...");
+        muestraVista(p.Documento);
+    } else {
+        imprime(p.Documento);
+    }
+}
+
+void TFrmImprimeUnoPag::ImprimeLiquidacionesTexto()
+{
+    QStringList ruts;
+    if (!rutsElegidos(ruts))
+        return;
+    estado::FechaPeriodo = m_fechaLiq->date();
+    estado::TrabajadoresElegidos = ruts;
+    const int copias = m_distinto->isChecked() ? 1 : m_copias->value();
+    if (copias < 1 || copias > 99) {
+        MensajeConTitulo(QStringLiteral("Atención !"), QStringLiteral("La cantidad de copias debe ser entre 1 y 99..."));
+        return;
+    }
+    const QString fechaPago = OpcionLiquidacion(QStringLiteral("ChkBx_Fecha_Pago"))
+        ? m_fechaPago->date().toString(QStringLiteral("dd/MM/yyyy"))
+        : QStringLiteral("//");
+    QByteArray archivo;
+    QStringList sinCalculo;
+    try {
+        const CursorOcupado cursor;
+        TFrm_Barra_de_Progreso barra(this);
+        barra.show();
+        const int total = int(ruts.size());
+        archivo = ProduceLiquidacionesTexto(CargaMesActivo(), ruts, m_fechaLiq->date(), copias, 2, fechaPago,
+                                            &sinCalculo, [&](int i, const QString &titulo) {
+                                                barra.avanza(std::max(0, 100 * i / std::max(1, total) - 1), titulo);
+                                            });
+    } catch (const nomina::ErrorCalculoPago &e) {
+        MensajeError(e.texto);
+        return;
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
+        return;
+    }
+    nombraRechazados(sinCalculo);
+    muestraTexto(archivo);
+}
+
+void TFrmImprimeUnoPag::AvanzadoClick()
+{
+    TFrmLiq_Avanzado a(this);
+    if (a.exec() == QDialog::Accepted) {
+        m_lblFechaPago->setVisible(a.MuestraFechaPago());
+        m_fechaPago->setVisible(a.MuestraFechaPago());
+        if (a.MuestraFechaPago())
+            m_fechaPago->setDate(a.FechaPago());
+        m_ver->setFocus();
+    }
+    activa();
+}
+
+void TFrmImprimeUnoPag::PaginaClick()
+{
+    TFrmConfigPagina p(TFrmConfigPagina::Modo::Liquidacion, this);
+    p.exec();
+    activa();
+}
+
+namespace {
+
+// The workbook of a run; nothing when no slip could be made.
+bool armaHoja(const QStringList &ruts, const QDate &fecha, bool paraCorreo, const QString &ruta)
+{
+    const nomina::DatosMes datos = CargaMesActivo();
+    const CorridaLiquidaciones c = PreparaLiquidaciones(datos, ruts, fecha, CarpetaMes(), CarpetaEmpresa());
+    nombraRechazados(c.SinCalculo);
+    OpcionesHoja o;
+    o.ParaCorreo = paraCorreo;
+    o.Cargo = OpcionLiquidacion(QStringLiteral("ChkCargo"));
+    o.SueldoBase = OpcionLiquidacion(QStringLiteral("ChkSueldoBase"));
+    o.ValorUF = OpcionLiquidacion(QStringLiteral("CBxValorUF"));
+    o.Firma = OpcionLiquidacion(QStringLiteral("ChkFirma"));
+    const HojaLiquidaciones h = ArmaHojaLiquidaciones(EncabezadoActivo(datos), c.Fichas, o);
+    // The logo goes on the sheet of one employee, placed by a known alignment only.
+    QImage logo;
+    AlineacionLogo alineamiento = AlineacionLogo::Izquierda;
+    const QString al = ini::ArchivoIni(QDir(estado::CarpetaDatos).filePath(QStringLiteral("Avanzadas.cfg")))
+                           .leeTexto(QStringLiteral("Liquidaciones"), QStringLiteral("Alineamiento"), QStringLiteral("1"));
+    const bool conocida = al == QLatin1String("Izq") || al == QLatin1String("Cent") || al == QLatin1String("Der");
+    if (ruts.size() == 1 && conocida && OpcionLiquidacion(QStringLiteral("ChkLogo"))) {
+        alineamiento = al == QLatin1String("Cent") ? AlineacionLogo::Centro
+            : al == QLatin1String("Der")           ? AlineacionLogo::Derecha
+                                                   : AlineacionLogo::Izquierda;
+        QString error;
+        logo = CargaLogo(estado::CarpetaDatos, estado::CodEmpresa, QSize(107, 67), &error);
+        if (logo.isNull())
+            Mensaje(error, QStringLiteral("La planilla se generará sin logo."));
+    }
+    if (!EscribeHojaLiquidaciones(h, ruta, logo, alineamiento)) {
+        MensajeError(QStringLiteral("No se pudo escribir la planilla de liquidaciones."));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void TFrmImprimeUnoPag::ExcelClick()
+{
+    QStringList ruts;
+    if (!rutsElegidos(ruts))
+        return;
+    estado::FechaPeriodo = m_fechaLiq->date();
+    auto carpeta = std::make_unique<QTemporaryDir>();
+    const QString ruta = carpeta->filePath(QStringLiteral("Liquidaciones.xlsx"));
+    try {
+        const CursorOcupado cursor;
+        if (!armaHoja(ruts, m_fechaLiq->date(), false, ruta))
+            return;
+    } catch (const nomina::ErrorCalculoPago &e) {
+        MensajeError(e.texto);
+        return;
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
+        return;
+    }
+    if (!hoja::LibroHoja::abre(ruta))
+        Mensaje(QStringLiteral("Este equipo no contiene Sistema Excel"));
+    else
+        carpetasMostradas().push_back(std::move(carpeta));
+    accept();
+}
+
+void TFrmImprimeUnoPag::EmailClick()
+{
+    QStringList ruts;
+    if (!rutsElegidos(ruts))
+        return;
+    estado::FechaPeriodo = m_fechaLiq->date();
+    QTemporaryDir carpeta;
+    const QString ruta = carpeta.filePath(QStringLiteral("Sueldo.xlsx"));
+    try {
+        const CursorOcupado cursor;
+        if (!armaHoja(ruts, m_fechaLiq->date(), true, ruta))
+            return;
+    } catch (const nomina::ErrorCalculoPago &e) {
+        MensajeError(e.texto);
+        return;
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
+        return;
+    }
+    if (!correo::EnviaCorreo({QStringLiteral("Sueldo Trabajador"), QString(), {ruta}}))
+        Mensaje(QStringLiteral("Su Computador no está configurado para el envio de emails"));
+    accept();
+}
+
+// ------------------------------------------------------------ progress
+
+TFrm_Barra_de_Progreso::TFrm_Barra_de_Progreso(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TFrm_Barra_de_Progreso"));
+    auto *l = new QVBoxLayout(this);
+    auto *b = new QProgressBar(this);
+    b->setObjectName(QStringLiteral("OvcMeter3"));
+    b->setRange(0, 100);
+    l->addWidget(b);
+}
+
+void TFrm_Barra_de_Progreso::avanza(int porcentaje, const QString &titulo)
+{
+    setWindowTitle(titulo);
+    findChild<QProgressBar *>(QStringLiteral("OvcMeter3"))->setValue(porcentaje);
+    QCoreApplication::processEvents();
+}
+
+// ------------------------------------------------------------ viewer
+
+TFrmVista_Liquidacion_Texto::TFrmVista_Liquidacion_Texto(const QByteArray &archivo, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TFrmVista_Liquidacion_Texto"));
+    setWindowTitle(QStringLiteral("Vista liquidacion formato texto..."));
+    auto *dir = new QTemporaryDir;
+    m_carpeta = dir->path();
+    dir->setAutoRemove(false);
+    delete dir;
+    m_ruta = QDir(m_carpeta).filePath(QStringLiteral("Liquidacion.txt"));
+    QFile f(m_ruta);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(archivo);
+    f.close();
+
+    auto *l = new QVBoxLayout(this);
+    auto *visor = new QPlainTextEdit(this);
+    visor->setObjectName(QStringLiteral("OvcTextFileViewer1"));
+    visor->setReadOnly(true);
+    visor->setLineWrapMode(QPlainTextEdit::NoWrap);
+    visor->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    QStringDecoder ansi("windows-1252");
+    visor->setPlainText(ansi.isValid() ? QString(ansi.decode(archivo)) : QString::fromLatin1(archivo));
+    l->addWidget(visor);
+    auto *barra = new QStatusBar(this);
+    barra->setObjectName(QStringLiteral("StatusBar1"));
+    l->addWidget(barra);
+    auto *b = new QHBoxLayout;
+    QPushButton *imprimir = boton(this, QStringLiteral("BitBtn1"), QStringLiteral("&Imprimir"));
+    imprimir->setToolTip(QStringLiteral("Imprimir el texto del visor..."));
+    QPushButton *salir = boton(this, QStringLiteral("BitBtn2"), QStringLiteral("&Salir"));
+    salir->setToolTip(QStringLiteral("Salir..."));
+    b->addWidget(imprimir);
+    b->addWidget(salir);
+    l->addLayout(b);
+    connect(imprimir, &QPushButton::clicked, this, &TFrmVista_Liquidacion_Texto::ImprimirClick);
+    connect(salir, &QPushButton::clicked, this, &QDialog::accept);
+    resize(760, 560);
+
+    eligeCola = [](QWidget *padre) {
+        const QStringList colas = QPrinterInfo::availablePrinterNames();
+        if (colas.isEmpty()) {
+            Mensaje(QStringLiteral("No hay impresoras instaladas."));
+            return QString();
+        }
+        bool ok = false;
+        const QString c = QInputDialog::getItem(padre, QStringLiteral("Imprimir"), QStringLiteral("Impresora:"), colas,
+                                                std::max<int>(0, int(colas.indexOf(QPrinterInfo::defaultPrinterName()))),
+                                                false, &ok);
+        return ok ? c : QString();
+    };
+}
+
+TFrmVista_Liquidacion_Texto::~TFrmVista_Liquidacion_Texto()
+{
+    QDir(m_carpeta).removeRecursively();
+}
+
+void TFrmVista_Liquidacion_Texto::ImprimirClick()
+{
+    const QString cola = eligeCola(this);
+    if (cola.isEmpty())
+        return;
+    QFile f(m_ruta);
+    if (!f.open(QIODevice::ReadOnly)) {
+        MensajeError(QStringLiteral("No se pudo leer el archivo de liquidaciones."));
+        return;
+    }
+    auto *barra = findChild<QStatusBar *>(QStringLiteral("StatusBar1"));
+    barra->showMessage(QStringLiteral("Imprimiendo en %1...").arg(cola));
+    QString error;
+    const bool ok = impresion::ImprimeCrudo(cola, TextoParaImpresora(f.readAll()), &error);
+    barra->clearMessage();
+    if (!ok)
+        MensajeError(QStringLiteral("No se pudo imprimir en %1.").arg(cola), error);
+}
+
+// ------------------------------------------------------------ plain-text screen
+
+TFrmLiq_Formato_Plano::TFrmLiq_Formato_Plano(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TFrmLiq_Formato_Plano"));
+    setWindowTitle(QStringLiteral("Liquidaciones de sueldo formato texto..."));
+    auto *l = new QVBoxLayout(this);
+    l->addWidget(new QLabel(QStringLiteral("Lista de trabajadores..."), this));
+    m_lista = new QListWidget(this);
+    m_lista->setObjectName(QStringLiteral("OvcCheckList1"));
+    m_lista->setToolTip(QStringLiteral("Seleccione uno o varios trabajadores..."));
+    l->addWidget(m_lista);
+    QPushButton *marca = boton(this, QStringLiteral("Btn_Marca_Desmarca"), QStringLiteral("&Marcar/Desmarcar todos"));
+    marca->setToolTip(QStringLiteral("Marcar o desmarcar todos los trabajadores..."));
+    l->addWidget(marca);
+    auto *g = new QGridLayout;
+    g->addWidget(new QLabel(QStringLiteral("<F1>Buscar:"), this), 0, 0);
+    m_buscar = new QLineEdit(this);
+    m_buscar->setObjectName(QStringLiteral("Ed_Buscar"));
+    m_buscar->setMaxLength(60);
+    m_buscar->setToolTip(QStringLiteral("<Enter>=Localizar trabajador..."));
+    connect(m_buscar, &QLineEdit::textEdited, m_buscar, [this](const QString &t) {
+        const int p = m_buscar->cursorPosition();
+        m_buscar->setText(t.toUpper());
+        m_buscar->setCursorPosition(p);
+    });
+    g->addWidget(m_buscar, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("Copias por trabajador"), this), 1, 0);
+    m_copias = new QSpinBox(this);
+    m_copias->setObjectName(QStringLiteral("Ed_Nro_Copias"));
+    m_copias->setRange(0, 99);
+    g->addWidget(m_copias, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("Salto de página cada"), this), 2, 0);
+    m_salto = new QSpinBox(this);
+    m_salto->setObjectName(QStringLiteral("Ed_Salto"));
+    m_salto->setRange(0, 99);
+    g->addWidget(m_salto, 2, 1);
+    g->addWidget(new QLabel(QStringLiteral("liquidación(es)."), this), 2, 2);
+    l->addLayout(g);
+    auto *b = new QHBoxLayout;
+    QPushButton *vista = boton(this, QStringLiteral("BitBtn1"), QStringLiteral("&Vista preliminar"));
+    QPushButton *salir = boton(this, QStringLiteral("BitBtn2"), QStringLiteral("&Salir"));
+    b->addWidget(vista);
+    b->addWidget(salir);
+    l->addLayout(b);
+
+    connect(marca, &QPushButton::clicked, this, &TFrmLiq_Formato_Plano::MarcaDesmarcaClick);
+    connect(m_buscar, &QLineEdit::returnPressed, this, &TFrmLiq_Formato_Plano::BuscarEnter);
+    connect(vista, &QPushButton::clicked, this, &TFrmLiq_Formato_Plano::VistaPreliminarClick);
+    connect(salir, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_copias, &QSpinBox::valueChanged, this, [this](int v) {
+        if (m_cargando)
+            return;
+        if (v < 1 || v > 99) {
+            MensajeConTitulo(QStringLiteral("Atención !"), QStringLiteral("El nro. de copias debe estar entre 1 y 99..."));
+            return;
+        }
+        escribe(QStringLiteral("Copias_por_Trabajador"), v);
+    });
+    connect(m_salto, &QSpinBox::valueChanged, this, [this](int v) {
+        if (!m_cargando)
+            escribe(QStringLiteral("Salto de Pagina"), v);
+    });
+    muestraTexto = [this](const QByteArray &archivo) {
+        TFrmVista_Liquidacion_Texto v(archivo, this);
+        v.exec();
+    };
+    showEvent(nullptr);
+}
+
+void TFrmLiq_Formato_Plano::escribe(const QString &clave, int valor)
+{
+    ini::ArchivoIni(QDir(CarpetaEmpresa()).filePath(QStringLiteral("Empresa.cfg")))
+        .escribeEntero(QStringLiteral("Liquidacion Texto"), clave, valor);
+}
+
+void TFrmLiq_Formato_Plano::showEvent(QShowEvent *e)
+{
+    if (e)
+        QDialog::showEvent(e);
+    m_cargando = true;
+    m_lista->clear();
+    m_ruts.clear();
+    for (const LineaTrabajador &t : LeeTrabajadoresCheckList()) {
+        auto *item = new QListWidgetItem(t.linea, m_lista);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+        m_ruts << t.rut;
+    }
+    const ini::ArchivoIni cfg(QDir(CarpetaEmpresa()).filePath(QStringLiteral("Empresa.cfg")));
+    m_copias->setValue(cfg.leeEntero(QStringLiteral("Liquidacion Texto"), QStringLiteral("Copias_por_Trabajador"), 1));
+    m_salto->setValue(cfg.leeEntero(QStringLiteral("Liquidacion Texto"), QStringLiteral("Salto de Pagina"), 0));
+    m_cargando = false;
+}
+
+void TFrmLiq_Formato_Plano::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_F1) {
+        m_buscar->clear();
+        m_buscar->setFocus();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void TFrmLiq_Formato_Plano::MarcaDesmarcaClick()
+{
+    for (int i = 0; i < m_lista->count(); ++i)
+        m_lista->item(i)->setCheckState(m_desmarca ? Qt::Unchecked : Qt::Checked);
+    m_desmarca = !m_desmarca;
+}
+
+void TFrmLiq_Formato_Plano::BuscarEnter()
+{
+    const QString t = m_buscar->text().trimmed();
+    if (t.isEmpty()) {
+        MensajeConTitulo(QStringLiteral("Atención !"), QStringLiteral("Debe ingresar un trabajador a buscar..."),
+                         TipoMensaje::Informacion);
+        return;
+    }
+    for (int i = 0; i < m_lista->count(); ++i)
+        if (m_lista->item(i)->text().startsWith(t)) {
+            m_lista->setCurrentRow(i);
+            m_lista->setFocus();
+            return;
+        }
+    MensajeConTitulo(QStringLiteral("Atención !"), QStringLiteral("No se encontró el trabajador indicado..."),
+                     TipoMensaje::Informacion);
+}
+
+void TFrmLiq_Formato_Plano::VistaPreliminarClick()
+{
+    QStringList ruts;
+    for (int i = 0; i < m_lista->count(); ++i)
+        if (m_lista->item(i)->checkState() == Qt::Checked)
+            ruts << m_ruts.value(i);
+    const int copias = m_copias->value();
+    if (copias < 1 || copias > 99) {
+        MensajeConTitulo(QStringLiteral("Atención !"), QStringLiteral("El nro. de copias debe estar entre 1 y 99..."));
+        return;
+    }
+    // This screen has no dates of its own: the month's default date, no pay date.
+    const QDate fecha = FechaLiquidacionDefecto(estado::Periodo);
+    estado::FechaPeriodo = fecha;
+    QByteArray archivo;
+    QStringList sinCalculo;
+    try {
+        const CursorOcupado cursor;
+        TFrm_Barra_de_Progreso barra(this);
+        barra.show();
+        const int total = int(ruts.size());
+        archivo = ProduceLiquidacionesTexto(CargaMesActivo(), ruts, fecha, copias, m_salto->value(), QStringLiteral("//"),
+                                            &sinCalculo, [&](int i, const QString &titulo) {
+                                                barra.avanza(std::max(0, 100 * i / std::max(1, total) - 1), titulo);
+                                            });
+    } catch (const nomina::ErrorCalculoPago &e) {
+        MensajeError(e.texto);
+        return;
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
+        return;
+    }
+    nombraRechazados(sinCalculo);
+    muestraTexto(archivo);
+}

@@ -1,0 +1,799 @@
+// The pay slips' record, lines and graphic layouts, against amounts worked
+// out by hand on the in-memory month of mes_prueba.h (April 2004, salary
+// 300,000, AFP CAPITAL 11.44 %, FONASA 7 %: net 244,680).
+
+#include "mes_prueba.h"
+#include "payroll/corrida_liquidaciones.h"
+#include "payroll/liquidacion_grafica.h"
+#include "payroll/liquidacion_hoja.h"
+#include "payroll/liquidacion_texto.h"
+#include "payroll/produccion_liquidaciones.h"
+#include "payroll/registro_liquido.h"
+#include "platform/rawprint/impresion_cruda.h"
+#include "platform/db/consulta.h"
+#include "platform/ini/archivo_ini.h"
+#include "support/entorno_prueba.h"
+
+#include <QtTest>
+
+using namespace liquidaciones;
+using namespace prueba;
+
+namespace {
+
+void aplica(const Ajuste &ajuste, nomina::DatosMes &d, QDate &fecha)
+{
+    if (ajuste)
+        ajuste(d, d.Empleados[0], fecha);
+    d.IndicePorRut.clear();
+    for (int i = 0; i < int(d.Empleados.size()); ++i)
+        if (!d.IndicePorRut.contains(d.Empleados[size_t(i)].PER_NUMRUT))
+            d.IndicePorRut.insert(d.Empleados[size_t(i)].PER_NUMRUT, i);
+}
+
+QStringList comoTexto(const std::vector<LineaLiquidacion> &l)
+{
+    QStringList r;
+    for (const LineaLiquidacion &x : l)
+        r << x.Texto + '|' + x.Monto;
+    return r;
+}
+
+// A slip computed for the base month as the run computes it.
+FichaLiquidacion ficha(const nomina::DatosMes &d, const nomina::Empleado &e, const QDate &fecha)
+{
+    FichaLiquidacion f;
+    f.Rut = e.PER_NUMRUT;
+    f.Encontrado = true;
+    f.Nombre = e.PER_NOMBRE;
+    f.ApePat = e.PER_APEPAT;
+    f.ApeMat = e.PER_APEMAT;
+    f.Sueldo = e.PER_SUELDO;
+    f.SueldoUF = e.SUELDO_UF;
+    f.ValorHora = e.PER_VALHOR;
+    f.HorasSemana = e.PER_HORSEM;
+    f.FechaIngreso = e.PER_FECING;
+    f.IsaPesos = e.ISA_PESOS;
+    f.IsaValUF = e.ISA_VALUF;
+    f.IsaLey18 = e.ISA_LEY18;
+    f.Pago = nomina::CalculaPago(d, e, fecha);
+    f.Lineas = ArmaLineas(d, e, f.Pago, fecha);
+    return f;
+}
+
+EncabezadoLiquidacion encabezado()
+{
+    return {"EMPRESA DE PRUEBA", "76543210-3", "CALLE UNO 123", RPeriodo::de(2004, 4), 17000.5};
+}
+
+const QDate fin(2004, 4, 30);
+
+// The folder of this source: __FILE__ is relative to the build folder, the
+// parent of the test executables' folder (or absolute).
+QString carpetaFuente()
+{
+    const QString fuente = QDir(QCoreApplication::applicationDirPath() + "/..").filePath(QStringLiteral(__FILE__));
+    return QFileInfo(fuente).absolutePath();
+}
+
+} // namespace
+
+class TestLiquidaciones : public QObject {
+    Q_OBJECT
+private slots:
+    void registro_data();
+    void registro();
+    void registroSinNegativosNoCreaArchivo();
+    void lineas_data();
+    void lineas();
+    void lineasSumanLoDelMotor();
+    void unaPorPagina();
+    void unaPorPaginaOpciones_data();
+    void unaPorPaginaOpciones();
+    void unaPorPaginaCasos();
+    void dosPorPagina();
+    void corridaMarcaFaltantesYRechazados();
+    void texto_data();
+    void texto();
+    void textoCopiasYSaltos_data();
+    void textoCopiasYSaltos();
+    void textoParaImpresora_data();
+    void textoParaImpresora();
+    void imprimeCrudoPorLp();
+    void hoja();
+    void hojaSueldoUF_data();
+    void hojaSueldoUF();
+    void fechaLiquidacionDefecto_data();
+    void fechaLiquidacionDefecto();
+    void logo();
+};
+
+// ------------------------------------------------------------ record
+
+void TestLiquidaciones::registro_data()
+{
+    QTest::addColumn<QStringList>("previas");     // rows of cheques before: rut|name|amount
+    QTest::addColumn<QString>("iniAntes");        // Sobregiro.cfg before ("" none)
+    QTest::addColumn<int>("mes");
+    QTest::addColumn<double>("liquido");
+    QTest::addColumn<QStringList>("filas");       // rows of cheques after
+    QTest::addColumn<QString>("clave");           // month key looked at
+    QTest::addColumn<QString>("valor");           // its value after ("" missing)
+
+    const QString nombre = "JUAN PEREZ SOTO";
+    QTest::newRow("append") << QStringList{} << "" << 4 << 244680.0
+                            << QStringList{"01234567-8|" + nombre + "|244680"} << "200404" << "";
+    QTest::newRow("update, no new row") << QStringList{"01234567-8|X|1"} << "" << 4 << 1000.0
+                                        << QStringList{"01234567-8|" + nombre + "|1000"} << "200404" << "";
+    QTest::newRow("first of two rows")
+        << QStringList{"01234567-8|A|1", "01234567-8|B|2", "9-9|C|3"} << "" << 4 << 500.0
+        << QStringList{"01234567-8|" + nombre + "|500", "01234567-8|B|2", "9-9|C|3"} << "200404" << "";
+    QTest::newRow("0 removes the key") << QStringList{} << "[01234567-8]\n200404=700\n200403=5\n" << 4 << 0.0
+                                       << QStringList{"01234567-8|" + nombre + "|0"} << "200404" << "";
+    QTest::newRow("0 keeps other months") << QStringList{} << "[01234567-8]\n200404=700\n200403=5\n" << 4 << 0.0
+                                          << QStringList{"01234567-8|" + nombre + "|0"} << "200403" << "5";
+    QTest::newRow("negative") << QStringList{} << "" << 4 << -15000.0
+                              << QStringList{"01234567-8|" + nombre + "|-15000"} << "200404" << "15000";
+    QTest::newRow("positive removes") << QStringList{} << "[01234567-8]\n200404=15000\n" << 4 << 10.0
+                                      << QStringList{"01234567-8|" + nombre + "|10"} << "200404" << "";
+    QTest::newRow("January key") << QStringList{} << "" << 1 << -1.0
+                                 << QStringList{"01234567-8|" + nombre + "|-1"} << "200401" << "1";
+    QTest::newRow("December key") << QStringList{} << "" << 12 << -2.0
+                                  << QStringList{"01234567-8|" + nombre + "|-2"} << "200412" << "2";
+}
+
+void TestLiquidaciones::registro()
+{
+    QFETCH(QStringList, previas);
+    QFETCH(QString, iniAntes);
+    QFETCH(int, mes);
+    QFETCH(double, liquido);
+    QFETCH(QStringList, filas);
+    QFETCH(QString, clave);
+    QFETCH(QString, valor);
+
+    EntornoPrueba entorno;
+    const QString carpetaMes = entorno.subcarpeta("E/2004/mes");
+    const QString carpetaEmpresa = entorno.subcarpeta("E");
+    db::creaTabla(carpetaMes, "cheques", {{"CHQ_RUT", "Char(10)"}, {"CHQ_NOMBRE", "Char(50)"}, {"CHQ_SUELDO", "Numeric(10)"}});
+    for (const QString &f : previas) {
+        const QStringList p = f.split('|');
+        db::Consulta q(carpetaMes, "insert into cheques values (:a, :b, :c)");
+        q.param(":a", p[0]).param(":b", p[1]).param(":c", p[2].toDouble());
+        q.ejecuta();
+    }
+    if (!iniAntes.isEmpty()) {
+        QFile f(carpetaEmpresa + "/Sobregiro.cfg");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(iniAntes.toUtf8());
+    }
+
+    SobregiroCheque(carpetaMes, carpetaEmpresa, RPeriodo::de(2004, mes),
+                    {{"01234567-8", "JUAN", "PEREZ", "SOTO", liquido}});
+
+    QStringList leidas;
+    db::Consulta q(carpetaMes, "select * from cheques order by rowid");
+    for (q.abre(); !q.eof(); q.siguiente())
+        leidas << q.texto("CHQ_RUT") + '|' + q.texto("CHQ_NOMBRE") + '|'
+                + QString::number(q.numero("CHQ_SUELDO"), 'g', 15);
+    QCOMPARE(leidas, filas);
+    const ini::ArchivoIni ini(carpetaEmpresa + "/Sobregiro.cfg");
+    QCOMPARE(ini.existeClave("01234567-8", clave), !valor.isEmpty());
+    QCOMPARE(ini.leeTexto("01234567-8", clave), valor);
+}
+
+void TestLiquidaciones::registroSinNegativosNoCreaArchivo()
+{
+    EntornoPrueba entorno;
+    const QString carpetaMes = entorno.subcarpeta("E/2004/mes");
+    const QString carpetaEmpresa = entorno.subcarpeta("E");
+    db::creaTabla(carpetaMes, "cheques", {{"CHQ_RUT", "Char(10)"}, {"CHQ_NOMBRE", "Char(50)"}, {"CHQ_SUELDO", "Numeric(10)"}});
+    // 20 + 1 + 15 + 1 + 15 = 52 characters: the column keeps 50.
+    SobregiroCheque(carpetaMes, carpetaEmpresa, RPeriodo::de(2004, 4),
+                    {{"1-9", "ABCDEFGHIJKLMNOPQRST", "APELLIDOPATERNO", "APELLIDOMATERNO", 5}});
+    QVERIFY(!QFile::exists(carpetaEmpresa + "/Sobregiro.cfg"));
+    db::Consulta q(carpetaMes, "select CHQ_NOMBRE from cheques");
+    q.abre();
+    QCOMPARE(q.texto("CHQ_NOMBRE"), QString("ABCDEFGHIJKLMNOPQRST APELLIDOPATERNO APELLIDOMATER"));
+
+    // A run that fails leaves the month as it was: no table, nothing written.
+    const QString otroMes = entorno.subcarpeta("E/2004/otro");
+    db::creaTabla(otroMes, "otra", {{"X", "Char(1)"}});
+    QVERIFY_THROWS_EXCEPTION(db::ErrorBaseDatos,
+                             SobregiroCheque(otroMes, carpetaEmpresa, RPeriodo::de(2004, 4), {{"1-9", "A", "B", "C", -5}}));
+    QVERIFY(!QFile::exists(carpetaEmpresa + "/Sobregiro.cfg"));
+}
+
+// ------------------------------------------------------------ lines
+
+void TestLiquidaciones::lineas_data()
+{
+    QTest::addColumn<Ajuste>("ajuste");
+    QTest::addColumn<int>("lista");        // 1 taxable, 2 non-taxable, 3 deductions
+    QTest::addColumn<QStringList>("esperadas");
+    QTest::addColumn<QStringList>("ausentes");
+
+    QTest::newRow("salary, words and amounts") << Ajuste{} << 1
+        << QStringList{"SUELDO DE 30 DIAS A $ 10000.00 DIARIOS|300,000"} << QStringList{};
+    QTest::newRow("salary without the options")
+        << Ajuste([](nomina::DatosMes &d, nomina::Empleado &, QDate &) {
+               d.Configuracion.PalabraSueldo = false;
+               d.Configuracion.MontosYPalabra = false;
+           })
+        << 1 << QStringList{"30 DIAS|300,000"} << QStringList{};
+    QTest::newRow("hourly worker") << Ajuste([](nomina::DatosMes &, nomina::Empleado &e, QDate &) { e.PER_VALHOR = 4000; })
+                                   << 1 << QStringList{"SUELDO DE  (45 Hrs.)|300,000"} << QStringList{};
+    QTest::newRow("absence with its accent")
+        << Ajuste([](nomina::DatosMes &, nomina::Empleado &e, QDate &) { e.Inasistencias.push_back(falta(2)); })
+        << 1 << QStringList{"2 DíA(S) DE INASISTENCIA|-20,000"} << QStringList{};
+    QTest::newRow("zone") << Ajuste([](nomina::DatosMes &, nomina::Empleado &e, QDate &) { e.PER_ZONA = 10; })
+                          << 1 << QStringList{"GRATIFICACION DE ZONA |30,000"} << QStringList{};
+    // 2.30 hours at 300,000 x 0.2333333 / 45 x 1.5 = 2,333 an hour: 2.5 x 2,333 = 5,832.5.
+    QTest::newRow("overtime") << Ajuste([](nomina::DatosMes &, nomina::Empleado &e, QDate &) { e.HorasExtras.push_back({2.30, 0}); })
+                              << 1 << QStringList{"2.30 HORA(S) EXTRAS AL 50% $ 2,333 Hora|5,833"} << QStringList{};
+    // 25 % of 150,000 = 37,500 is below the cap 135,000 x 4.75 / 12 = 53,438.
+    QTest::newRow("gratificación under the cap")
+        << Ajuste([](nomina::DatosMes &, nomina::Empleado &e, QDate &) {
+               e.PER_SUELDO = 150000;
+               e.PER_GRATIF = 25;
+               e.PER_TOPLEG = "S";
+           })
+        << 1 << QStringList{"GRATIFICACION 25 % DE REMUNERACIONES|37,500"} << QStringList{};
+    QTest::newRow("gratificación capped")
+        << Ajuste([](nomina::DatosMes &, nomina::Empleado &e, QDate &) {
+               e.PER_GRATIF = 25;
+               e.PER_TOPLEG = "S";
+           })
+        << 1 << QStringList{"GRATIFICACION 25 % CON TOPE LEGAL|53,438"} << QStringList{};
+    QTest::newRow("FONASA, two blanks") << Ajuste{} << 3
+        << QStringList{"A.F.P. CAPITAL 11.44%|34,320", "FONASA  7.00%|21,000"} << QStringList{"IMPUESTO|"};
+    QTest::newRow("ISAPRE and its additional")
+        << Ajuste([](nomina::DatosMes &, nomina::Empleado &e, QDate &) {
+               e.ISA_CODIGO = "05";
+               e.ISA_PESOS = 30000;
+           })
+        << 3 << QStringList{"Isapre BANMEDICA  7.00%|21,000", "ADICIONAL BANMEDICA |9,000"} << QStringList{};
+    QTest::newRow("unemployment insurance")
+        << Ajuste([](nomina::DatosMes &, nomina::Empleado &e, QDate &) { e.TIENE_SEGURO = "S"; })
+        << 3 << QStringList{"SEGURO CESANTIA (Aporte trabajador) 0.60%|1,800"} << QStringList{};
+    QTest::newRow("APV listed and unlisted")
+        << Ajuste([](nomina::DatosMes &, nomina::Empleado &e, QDate &) {
+               e.COD_APV = "001";
+               e.MONTO_APV = 10000;
+               e.COD_APV2 = "007";
+               e.MONTO_APV2 = 2000;
+           })
+        << 3 << QStringList{"A.P.V. CUPRUM APV|10,000", "A.P.V. |2,000"} << QStringList{};
+    QTest::newRow("overdraft of 0: no line")
+        << Ajuste([](nomina::DatosMes &, nomina::Empleado &e, QDate &) { e.TieneSeccionSobregiro = true; })
+        << 3 << QStringList{} << QStringList{"SOBREGIRO MES ANTERIOR|"};
+    QTest::newRow("overdraft")
+        << Ajuste([](nomina::DatosMes &, nomina::Empleado &e, QDate &) {
+               e.TieneSeccionSobregiro = true;
+               e.SobregiroMesAnterior = 15000;
+           })
+        << 3 << QStringList{"SOBREGIRO MES ANTERIOR|15,000"} << QStringList{};
+    QTest::newRow("loan instalment")
+        << Ajuste([](nomina::DatosMes &d, nomina::Empleado &e, QDate &) {
+               e.Cuotas.push_back({1, "01/10", "03/2004", 25000});
+               e.Cuotas.push_back({1, "02/10", "04/2004", 25000});
+               d.NombresPrestamo.insert(e.PER_NUMRUT + "|1", "AUTO");
+           })
+        << 3 << QStringList{"PRESTAMO AUTO CUOTA  N° 2 / 10|25,000"} << QStringList{};
+    // 1,000,000 - 114,400 - 70,000 = 815,600; x 0.05 - 0.675 UTM = 20,530.
+    QTest::newRow("income tax")
+        << Ajuste([](nomina::DatosMes &, nomina::Empleado &e, QDate &) { e.PER_SUELDO = 1000000; })
+        << 3 << QStringList{"IMPUESTO|20,530"} << QStringList{};
+    QTest::newRow("non-taxable as the engine")
+        << Ajuste([](nomina::DatosMes &, nomina::Empleado &e, QDate &) { e.PER_COLACI = 20000; })
+        << 2 << QStringList{"COLACION|20,000"} << QStringList{};
+}
+
+void TestLiquidaciones::lineas()
+{
+    QFETCH(Ajuste, ajuste);
+    QFETCH(int, lista);
+    QFETCH(QStringList, esperadas);
+    QFETCH(QStringList, ausentes);
+    nomina::DatosMes d = mesBase();
+    QDate fecha = fin;
+    aplica(ajuste, d, fecha);
+    const FichaLiquidacion f = ficha(d, d.Empleados[0], fecha);
+    const QStringList l = comoTexto(lista == 1 ? f.Lineas.Imponibles
+                                    : lista == 2 ? f.Lineas.NoImponibles : f.Lineas.Descuentos);
+    for (const QString &x : esperadas)
+        QVERIFY2(l.contains(x), qPrintable(x + " not in " + l.join(" / ")));
+    for (const QString &x : ausentes)
+        for (const QString &y : l)
+            QVERIFY2(!y.startsWith(x), qPrintable(y));
+}
+
+void TestLiquidaciones::lineasSumanLoDelMotor()
+{
+    nomina::DatosMes d = mesBase();
+    QDate fecha = fin;
+    aplica([](nomina::DatosMes &, nomina::Empleado &e, QDate &) {
+        e.PER_SUELDO = 1000000;
+        e.PER_VALHOR = -1;   // an empty salary text: no row, but the total keeps it
+        e.PER_COLACI = 20000;
+        e.Inasistencias.push_back(falta(1));
+    }, d, fecha);
+    const FichaLiquidacion f = ficha(d, d.Empleados[0], fecha);
+    double imponible = 0, descuentos = 0;
+    for (const auto &x : f.Lineas.Imponibles)
+        imponible += x.Valor;
+    for (const auto &x : f.Lineas.Descuentos)
+        descuentos += x.Valor;
+    QCOMPARE(f.Lineas.Imponibles.size(), size_t(1));   // only the absence
+    QCOMPARE(imponible, -33333.0);
+    QCOMPARE(f.Lineas.TotalHaberes, f.Pago.TotalImponible);
+    QCOMPARE(f.Lineas.TotalHaberes, 966667.0);
+    QCOMPARE(descuentos, f.Pago.TotalDescuentos);
+    QCOMPARE(f.Lineas.Liquido, f.Pago.Liquido);
+}
+
+// ------------------------------------------------------------ one per page
+
+void TestLiquidaciones::unaPorPagina()
+{
+    nomina::DatosMes d = mesBase();
+    nomina::Empleado otro = empleadoBase();
+    otro.PER_NUMRUT = "2-7";
+    otro.PER_APEPAT = "GONZALEZ";
+    otro.PER_COLACI = 20000;
+    otro.Inasistencias.push_back(falta(1));
+    d.Empleados.push_back(otro);
+    QDate fecha = fin;
+    aplica({}, d, fecha);
+    OpcionesLiquidacion o;
+    o.Pie = PieLiquidacionDefecto();
+    const std::vector<FichaLiquidacion> fichas{ficha(d, d.Empleados[0], fecha), ficha(d, d.Empleados[1], fecha)};
+    const reporte::DocumentoPreparado doc = LiquidacionUnaPorPagina(encabezado(), fichas, o);
+    QCOMPARE(doc.cantidadPaginas(), 2);
+
+    const QStringList p1 = doc.textos(1);
+    for (const QString t : {"LIQUIDACION DE SUELDO", "Abril de 2004", "EMPRESA DE PRUEBA", "PEREZ SOTO JUAN",
+                             "SUELDO DE 30 DIAS A $ 10000.00 DIARIOS", "300,000", "TOTAL IMPONIBLES", "34,320",
+                             "FONASA  7.00%", "55,320", "TOTAL A PAGAR", "244,680",
+                             "Son:  DOSCIENTOS CUARENTA Y CUATRO MIL SEISCIENTOS OCHENTA PESOS.-",
+                             "Firma Empleador", "Firma Trabajador"})
+        QVERIFY2(p1.contains(t), qPrintable(t));
+    // No non-taxable line: neither its header nor its totals.
+    QVERIFY(!p1.contains("NO IMPONIBLES"));
+    QVERIFY(!p1.contains("TOTAL HABERES"));
+    QCOMPARE(p1.count(PieLiquidacionDefecto()), 1);
+
+    // 1 absence day of 10,000: the taxable total 290,000; colación 20,000 x 29 / 30.
+    const QStringList p2 = doc.textos(2);
+    for (const QString t : {"GONZALEZ SOTO JUAN", "(10,000)", "290,000", "NO IMPONIBLES", "COLACION", "19,333",
+                             "TOTAL HABERES", "309,333"})
+        QVERIFY2(p2.contains(t), qPrintable(t));
+    QCOMPARE(p2.count(PieLiquidacionDefecto()), 1);
+
+    // An empty list prints nothing.
+    QCOMPARE(LiquidacionUnaPorPagina(encabezado(), {}, o).cantidadPaginas(), 0);
+}
+
+void TestLiquidaciones::unaPorPaginaOpciones_data()
+{
+    QTest::addColumn<QString>("opcion");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<bool>("porDefecto");
+    QTest::newRow("ChkCargo") << "Cargo" << "Cargo:" << true;
+    QTest::newRow("ChkSueldoBase") << "SueldoBase" << "Sueldo Base:" << true;
+    QTest::newRow("ChkSeccion") << "Seccion" << "Sección:" << false;
+    QTest::newRow("ChkFirma") << "Firma" << "Firma Empleador" << true;
+    QTest::newRow("ChkBx_Fecha_Pago") << "FechaPago" << "05/05/2004" << false;
+    QTest::newRow("CBxValorUF") << "ValorUF" << "17,000.50" << false;
+    QTest::newRow("ChBxFechaIng") << "FechaIngreso" << "01/01/2000" << false;
+    QTest::newRow("ChBxPacIsapre") << "PacIsapre" << "$ 30000" << false;
+    QTest::newRow("ChBxPropietario") << "Propietario" << "DUEÑO - CALLE - FONO: 1 - STGO" << false;
+}
+
+void TestLiquidaciones::unaPorPaginaOpciones()
+{
+    QFETCH(QString, opcion);
+    QFETCH(QString, texto);
+    QFETCH(bool, porDefecto);
+    nomina::DatosMes d = mesBase();
+    QDate fecha = fin;
+    aplica([](nomina::DatosMes &, nomina::Empleado &e, QDate &) {
+        e.ISA_CODIGO = "05";
+        e.ISA_PESOS = 30000;
+    }, d, fecha);
+    FichaLiquidacion f = ficha(d, d.Empleados[0], fecha);
+    f.Cargo = "CONTADOR";
+    f.NombreSeccion = "VENTAS";
+    for (bool activa : {false, true}) {
+        OpcionesLiquidacion o;
+        o.TextoFechaPago = "05/05/2004";
+        o.LineaPropietario = "DUEÑO - CALLE - FONO: 1 - STGO";
+        bool *campo = opcion == "Cargo" ? &o.Cargo : opcion == "SueldoBase" ? &o.SueldoBase
+            : opcion == "Seccion" ? &o.Seccion : opcion == "Firma" ? &o.Firma : opcion == "FechaPago" ? &o.FechaPago
+            : opcion == "ValorUF" ? &o.ValorUF : opcion == "FechaIngreso" ? &o.FechaIngreso
+            : opcion == "PacIsapre" ? &o.PacIsapre : &o.Propietario;
+        QCOMPARE(*campo, porDefecto);
+        *campo = activa;
+        const QStringList t = LiquidacionUnaPorPagina(encabezado(), {f}, o).textos(1);
+        QVERIFY2(t.contains(texto) == activa, qPrintable(opcion + (activa ? " on" : " off")));
+    }
+}
+
+void TestLiquidaciones::unaPorPaginaCasos()
+{
+    nomina::DatosMes d = mesBase();
+    QDate fecha = fin;
+    aplica({}, d, fecha);
+    OpcionesLiquidacion o;
+    FichaLiquidacion f = ficha(d, d.Empleados[0], fecha);
+
+    // 38 characters print whole; 40 are cut to 35.
+    f.ApePat = "ABCDEFGHIJKLMNO";   // 15 + 1 + 4 + 1 + 17 = 38
+    f.ApeMat = "SOTO";
+    f.Nombre = "JUAN PEDRO ANDRES";
+    QVERIFY(LiquidacionUnaPorPagina(encabezado(), {f}, o).textos(1).contains("ABCDEFGHIJKLMNO SOTO JUAN PEDRO ANDRES"));
+    f.Nombre = "JUAN PEDRO ANDRES XY";   // 41
+    QVERIFY(LiquidacionUnaPorPagina(encabezado(), {f}, o).textos(1).contains("ABCDEFGHIJKLMNO SOTO JUAN PEDRO AND"));
+
+    // UF salary; net 0 prints an empty total; the insurance note.
+    f.SueldoUF = 12.5;
+    f.Lineas.Liquido = 0;
+    f.Lineas.BeneficiarioSeguroCesantia = true;
+    const QStringList t = LiquidacionUnaPorPagina(encabezado(), {f}, o).textos(1);
+    QVERIFY(t.contains("UF"));
+    QVERIFY(t.contains("12.50"));
+    QVERIFY(t.contains("Son:  PESOS.-"));
+    QVERIFY(!t.contains("0"));
+    QVERIFY(t.contains("* Trabajador beneficiado por el Seguro de Cesantía (contrato plazo fijo, obra o faena)*"));
+
+    // A deduction of -1,234 prints as it stands.
+    f.Lineas.Descuentos.push_back({"AJUSTE", FormatoMonto(-1234), -1234, nomina::TipoLinea::MovimientoDescuento});
+    f.Lineas.Imponibles.push_back({"DESCUENTO HABER", FormatoMonto(-1234), -1234, nomina::TipoLinea::MovimientoImponible});
+    const QStringList t2 = LiquidacionUnaPorPagina(encabezado(), {f}, o).textos(1);
+    QVERIFY(t2.contains("-1,234"));
+    QVERIFY(t2.contains("(1,234)"));
+}
+
+// ------------------------------------------------------------ two per page
+
+void TestLiquidaciones::dosPorPagina()
+{
+    nomina::DatosMes d = mesBase();
+    QDate fecha = fin;
+    aplica({}, d, fecha);
+    FichaLiquidacion f = ficha(d, d.Empleados[0], fecha);
+    f.ApePat = "ABCDEFGHIJKLMNO";
+    f.ApeMat = "SOTO";
+    f.Nombre = "JUAN PEDRO ANDRES";   // 38: cut to 35 here
+    f.Cargo = "CONTADOR";
+    f.Lineas.BeneficiarioSeguroCesantia = true;
+    OpcionesLiquidacion o;
+    o.Pie = "PIE";
+    o.Cargo = o.Seccion = o.FechaIngreso = o.PacIsapre = o.Firma = true;
+    const reporte::DocumentoPreparado doc = LiquidacionDosPorPagina(encabezado(), {f, f}, o);
+    QCOMPARE(doc.cantidadPaginas(), 2);
+    const QStringList t = doc.textos(1);
+    QCOMPARE(t.count("ABCDEFGHIJKLMNO SOTO JUAN PEDRO AND"), 2);
+    QCOMPARE(t.count("244,680"), 2);
+    QCOMPARE(t.count("34,320"), 2);
+    QCOMPARE(t.count("PIE"), 2);
+    QCOMPARE(t.count("*Trabajador beneficiado por el Seguro de Cesantía*"), 2);
+    QCOMPARE(t.count("Firma Trabajador"), 1);
+    QCOMPARE(t.count("Copia Trabajador"), 1);
+    for (const QString &ausente : {"Cargo:", "CONTADOR", "Firma Empleador", "Sección:", "Fecha de Ingreso:"})
+        QVERIFY2(!t.contains(ausente), qPrintable(ausente));
+
+    auto tieneCorte = [](const reporte::PaginaPreparada &p) {
+        for (const reporte::ElementoPagina &e : p.elementos)
+            if (e.tipo == reporte::ElementoPagina::Tipo::Linea && qAbs(e.linea.x1() - 108.5) < 0.01
+                && qAbs(e.linea.x2() - 108.5) < 0.01)
+                return true;
+        return false;
+    };
+    QVERIFY(tieneCorte(doc.paginas[0]));
+    QVERIFY(tieneCorte(doc.paginas[1]));
+    o.LineaCorte = false;
+    QVERIFY(!tieneCorte(LiquidacionDosPorPagina(encabezado(), {f}, o).paginas[0]));
+}
+
+void TestLiquidaciones::corridaMarcaFaltantesYRechazados()
+{
+    EntornoPrueba entorno;
+    nomina::DatosMes d = mesBase();
+    nomina::Empleado sinHoras = empleadoBase();
+    sinHoras.PER_NUMRUT = "2-7";
+    sinHoras.PER_HORSEM.reset();
+    sinHoras.HorasExtras.push_back({1, 0});
+    d.Empleados.push_back(sinHoras);
+    QDate fecha = fin;
+    aplica({}, d, fecha);
+    const CorridaLiquidaciones c = PreparaLiquidaciones(d, {"01234567-8", "2-7", "3-5"}, fecha,
+                                                        entorno.subcarpeta("m"), entorno.subcarpeta("e"));
+    QCOMPARE(c.Fichas.size(), size_t(2));
+    QVERIFY(c.Fichas[0].Encontrado);
+    QCOMPARE(c.Fichas[1].Rut, QString("3-5"));
+    QVERIFY(!c.Fichas[1].Encontrado);
+    QCOMPARE(c.SinCalculo.size(), 1);
+    QVERIFY(c.SinCalculo[0].contains("2-7"));
+    const auto liquidos = c.Liquidos();
+    QCOMPARE(liquidos.size(), size_t(1));
+    QCOMPARE(liquidos[0].Liquido, 244680.0);
+}
+
+// ------------------------------------------------------------ plain text
+
+void TestLiquidaciones::texto_data()
+{
+    QTest::addColumn<Ajuste>("ajuste");
+    QTest::addColumn<bool>("encontrado");
+    QTest::addColumn<QString>("cargo");
+    QTest::addColumn<QString>("fechaPago");
+    QTest::addColumn<QString>("archivo");
+    QTest::newRow("base, pay date, job cut to 11") << Ajuste{} << true << "CONTADOR GENERAL" << "05/05/2004" << "base.txt";
+    QTest::newRow("long surname, long line, negative net, fixed-term insured")
+        << Ajuste([](nomina::DatosMes &d, nomina::Empleado &e, QDate &) {
+               d.TiposMovimiento["80"].MOV_NOMBRE = "DESCUENTO POR PRESTAMO DE LA CAJA DE COM";
+               e.PER_APEPAT = "ABCDEFGHIJKLMNOPQRST";
+               e.Movimientos.push_back(movimiento("80", 400000));
+               e.TIENE_SEGURO = "S";
+               e.CONTRATO_FIJO = "S";
+           })
+        << true << "" << "//" << "borde.txt";
+    QTest::newRow("missing RUT") << Ajuste{} << false << "" << "//" << "falta.txt";
+}
+
+void TestLiquidaciones::texto()
+{
+    QFETCH(Ajuste, ajuste);
+    QFETCH(bool, encontrado);
+    QFETCH(QString, cargo);
+    QFETCH(QString, fechaPago);
+    QFETCH(QString, archivo);
+    nomina::DatosMes d = mesBase();
+    QDate fecha = fin;
+    aplica(ajuste, d, fecha);
+    FichaLiquidacion f;
+    if (encontrado) {
+        f = ficha(d, d.Empleados[0], fecha);
+        f.Cargo = cargo;
+    } else {
+        f.Rut = "3-5";
+    }
+    QFile golden(carpetaFuente() + "/liquidacion_texto/" + archivo);
+    QVERIFY(golden.open(QIODevice::ReadOnly));
+    const QByteArray esperado = golden.readAll();
+    const QByteArray escrito = GeneraLiquidacionTexto(encabezado(), {f}, 1, 2, fechaPago);
+    // One slip alone is followed by a closing page break. Row by row first,
+    // to name the row that differs, then byte for byte.
+    const QList<QByteArray> filas = escrito.split('\n'), filasEsperadas = (esperado + "#\r\n").split('\n');
+    for (int i = 0; i < qMin(filas.size(), filasEsperadas.size()); ++i)
+        QCOMPARE(filas[i], filasEsperadas[i]);
+    QCOMPARE(escrito, esperado + "#\r\n");
+}
+
+void TestLiquidaciones::textoCopiasYSaltos_data()
+{
+    QTest::addColumn<int>("empleados");
+    QTest::addColumn<int>("copias");
+    QTest::addColumn<int>("salto");
+    QTest::addColumn<QString>("orden");
+    QTest::newRow("2 copies, 2 a page") << 3 << 2 << 2 << "A A # B B # C C #";
+    QTest::newRow("1 copy, 2 a page") << 3 << 1 << 2 << "A B # C #";
+    QTest::newRow("1 copy, 3 a page") << 2 << 1 << 3 << "A B";
+    QTest::newRow("0: a break after each") << 2 << 1 << 0 << "A # B #";
+}
+
+void TestLiquidaciones::textoCopiasYSaltos()
+{
+    QFETCH(int, empleados);
+    QFETCH(int, copias);
+    QFETCH(int, salto);
+    QFETCH(QString, orden);
+    std::vector<FichaLiquidacion> fichas;
+    for (int i = 0; i < empleados; ++i) {
+        FichaLiquidacion f;
+        f.Rut = QString(QChar('A' + i));
+        fichas.push_back(f);
+    }
+    const QString texto = QString::fromLatin1(GeneraLiquidacionTexto(encabezado(), fichas, copias, salto, "//"));
+    QStringList visto;
+    for (const QString &l : texto.split("\r\n"))
+        if (l == "#")
+            visto << "#";
+        else if (l.startsWith("RUT "))
+            visto << l.mid(4, 1);
+    QCOMPARE(visto.join(' '), orden);
+}
+
+void TestLiquidaciones::textoParaImpresora_data()
+{
+    QTest::addColumn<QByteArray>("archivo");
+    QTest::addColumn<QByteArray>("impreso");
+    QTest::newRow("hard blanks") << QByteArray("**A*B\r\n") << QByteArray("  A B\r\n");
+    QTest::newRow("leading blanks and empty lines dropped") << QByteArray("  A\r\n\r\n\r\n\tB  \r\n")
+                                                             << QByteArray("A\r\nB  \r\n");
+    QTest::newRow("page break") << QByteArray("A\r\n#\r\nB\r\n") << QByteArray("A\r\n\f\r\nB\r\n");
+    QTest::newRow("# inside a text prints as written") << QByteArray("Direccion   : CALLE #12\r\n")
+                                                       << QByteArray("Direccion   : CALLE #12\r\n");
+    QTest::newRow("#* is not a page break") << QByteArray("#*\r\n") << QByteArray("# \r\n");
+    QTest::newRow("last line without its end") << QByteArray("A\r\nB") << QByteArray("A\r\nB\r\n");
+    QTest::newRow("only blanks") << QByteArray(" \r\n\t\r\n") << QByteArray();
+    QTest::newRow("Windows-1252 bytes kept") << QByteArray("Cesant\xed" "a\r\n") << QByteArray("Cesant\xed" "a\r\n");
+}
+
+void TestLiquidaciones::textoParaImpresora()
+{
+    QFETCH(QByteArray, archivo);
+    QFETCH(QByteArray, impreso);
+    QCOMPARE(TextoParaImpresora(archivo), impreso);
+}
+
+void TestLiquidaciones::imprimeCrudoPorLp()
+{
+    QTemporaryDir dir;
+    const QString guion = dir.filePath("lp");
+    const QString salida = dir.filePath("salida");
+    {
+        QFile f(guion);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(("#!/bin/sh\necho \"$@\" > '" + salida + ".args'\ncat > '" + salida + "'\n"
+                 "[ \"$2\" = malo ] && exit 1\nexit 0\n").toUtf8());
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    impresion::fijaProgramaImpresion(guion);
+    const QByteArray bytes("A\r\n\f\r\n; rm -rf x\r\n");
+    QString error;
+    QVERIFY(impresion::ImprimeCrudo("matriz; echo x", bytes, &error));
+    QFile s(salida);
+    QVERIFY(s.open(QIODevice::ReadOnly));
+    QCOMPARE(s.readAll(), bytes);
+    QFile a(salida + ".args");
+    QVERIFY(a.open(QIODevice::ReadOnly));
+    QCOMPARE(a.readAll(), QByteArray("-d matriz; echo x -o raw\n"));
+    QVERIFY(!impresion::ImprimeCrudo("malo", bytes, &error));
+    QVERIFY(!impresion::ImprimeCrudo("", bytes, &error));
+    impresion::fijaProgramaImpresion(dir.filePath("no-existe"));
+    QVERIFY(!impresion::ImprimeCrudo("matriz", bytes, &error));
+    QVERIFY(!error.isEmpty());
+    impresion::fijaProgramaImpresion("lp");
+}
+
+// ------------------------------------------------------------ workbook
+
+void TestLiquidaciones::hoja()
+{
+    nomina::DatosMes d = mesBase();
+    QDate fecha = fin;
+    aplica([](nomina::DatosMes &, nomina::Empleado &e, QDate &) {
+        e.TIENE_SEGURO = "S";
+        e.CONTRATO_FIJO = "S";
+    }, d, fecha);
+    FichaLiquidacion f = ficha(d, d.Empleados[0], fecha);
+    f.Cargo = "CONTADOR";
+    // 1 taxable line and 2 deductions: K = 3; ten lines would move the next block by 10.
+    const HojaLiquidaciones h = ArmaHojaLiquidaciones(encabezado(), {f, f}, OpcionesHoja{});
+    QCOMPARE(h.Bloques, QList<int>({5, 39}));
+    QCOMPARE(h.texto(5, 3), QString("LIQUIDACION DE SUELDO"));
+    QCOMPARE(h.texto(6, 6), QString("Abril de 2004"));
+    QCOMPARE(h.texto(10, 2), QString("PEREZ SOTO JUAN"));
+    QCOMPARE(h.texto(10, 4), QString("CONTADOR"));
+    QCOMPARE(h.texto(11, 3), QString("Sueldo Base: $"));
+    QCOMPARE(h.texto(11, 4), QString("300,000"));
+    QCOMPARE(h.texto(14, 1), QString("IMPONIBLES"));
+    QCOMPARE(h.texto(15, 2), QString("SUELDO 30 DIAS A $ 10000.00 DIARIOS"));
+    QCOMPARE(h.texto(15, 4), QString("300,000"));
+    QCOMPARE(h.texto(16, 3), QString("TOTAL IMPONIBLES $"));
+    QCOMPARE(h.texto(16, 5), QString("300,000"));
+    QCOMPARE(h.texto(18, 1), QString("NO IMPONIBLES"));
+    QCOMPARE(h.texto(19, 3), QString("TOTAL NO IMPONIBLES $"));
+    QCOMPARE(h.texto(19, 5), QString("0"));
+    QCOMPARE(h.texto(20, 5), QString("300,000"));
+    QCOMPARE(h.texto(22, 1), QString("DESCUENTOS"));
+    QCOMPARE(h.texto(23, 2), QString("A.F.P. CAPITAL 11.44%"));
+    QCOMPARE(h.texto(25, 3), QString("TOTAL DESCUENTOS $"));
+    QCOMPARE(h.texto(25, 5), QString("55,320"));
+    QCOMPARE(h.texto(26, 3), QString("TOTAL A PAGAR $"));
+    QCOMPARE(h.texto(26, 5), QString("244,680"));
+    QCOMPARE(h.texto(28, 2), QString(" DOSCIENTOS CUARENTA Y CUATRO MIL SEISCIENTOS OCHENTA PESOS.-"));
+    QCOMPARE(h.texto(31, 1), QString("Trabajador beneficiado por el Seguro de Cesantía(contrato plazo fijo, obra o faena)"));
+    QCOMPARE(h.texto(33, 2), QString("Firma Empleador"));
+    QCOMPARE(h.texto(34, 5), QString("Recibí Conforme"));
+    QCOMPARE(h.texto(39, 3), QString("LIQUIDACION DE SUELDO"));
+
+    // Ten lines in each block: the second starts at 5 + 31 + 10.
+    FichaLiquidacion diez = f;
+    diez.Pago.Imponibles.Lineas.clear();
+    for (int i = 0; i < 8; ++i)
+        diez.Pago.Imponibles.Lineas.push_back({"BONO", 1000, nomina::TipoLinea::MovimientoImponible, "10"});
+    QCOMPARE(ArmaHojaLiquidaciones(encabezado(), {diez, diez}, OpcionesHoja{}).Bloques, QList<int>({5, 46}));
+
+    // Written as a workbook (the cells go one by one).
+    QTemporaryDir dir;
+    QImage logo(200, 100, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    QVERIFY(EscribeHojaLiquidaciones(h, dir.filePath("Sueldo.xlsx"), logo, AlineacionLogo::Centro));
+    QVERIFY(QFileInfo(dir.filePath("Sueldo.xlsx")).size() > 0);
+}
+
+void TestLiquidaciones::hojaSueldoUF_data()
+{
+    QTest::addColumn<bool>("correo");
+    QTest::addColumn<QString>("sueldo");
+    QTest::addColumn<QString>("uf");
+    QTest::addColumn<QString>("pie");
+    QTest::newRow("mail") << true << "13" << "17,001"
+                          << "Recibí conforme el alcance líquido de la presente Liquidación, no teniendo cargo o cobro ";
+    QTest::newRow("spreadsheet") << false << "12.50" << "17,000.50"
+                                 << "Recibí conforme el alcance líquido de la presente Liquidación, no teniendo ";
+}
+
+void TestLiquidaciones::hojaSueldoUF()
+{
+    QFETCH(bool, correo);
+    QFETCH(QString, sueldo);
+    QFETCH(QString, uf);
+    QFETCH(QString, pie);
+    nomina::DatosMes d = mesBase();
+    QDate fecha = fin;
+    aplica({}, d, fecha);
+    FichaLiquidacion f = ficha(d, d.Empleados[0], fecha);
+    f.SueldoUF = 12.5;
+    OpcionesHoja o;
+    o.ParaCorreo = correo;
+    o.ValorUF = true;
+    o.Cargo = false;
+    o.Firma = false;
+    const HojaLiquidaciones h = ArmaHojaLiquidaciones(encabezado(), {f}, o);
+    QCOMPARE(h.texto(11, 3), QString("Sueldo Base: UF"));
+    QCOMPARE(h.texto(11, 4), sueldo);
+    QCOMPARE(h.texto(11, 6), uf);
+    QCOMPARE(h.texto(10, 3), correo ? QString("Cargo:") : QString());
+    QCOMPARE(h.texto(29, 1), pie);
+    QCOMPARE(h.texto(33, 2), QString());
+}
+
+void TestLiquidaciones::fechaLiquidacionDefecto_data()
+{
+    QTest::addColumn<int>("ano");
+    QTest::addColumn<int>("mes");
+    QTest::addColumn<QDate>("fecha");
+    QTest::newRow("leap February") << 2024 << 2 << QDate(2024, 2, 29);
+    QTest::newRow("February") << 2023 << 2 << QDate(2023, 2, 28);
+    QTest::newRow("31 days") << 2024 << 1 << QDate(2024, 1, 30);
+    QTest::newRow("30 days") << 2024 << 4 << QDate(2024, 4, 30);
+}
+
+void TestLiquidaciones::fechaLiquidacionDefecto()
+{
+    QFETCH(int, ano);
+    QFETCH(int, mes);
+    QFETCH(QDate, fecha);
+    QCOMPARE(FechaLiquidacionDefecto(RPeriodo::de(ano, mes)), fecha);
+}
+
+void TestLiquidaciones::logo()
+{
+    EntornoPrueba entorno;
+    const QString carpeta = entorno.subcarpeta("Empresa001");
+    // A picture named .JPG that holds a PNG is read by its content.
+    QImage grande(400, 100, QImage::Format_RGB32);
+    grande.fill(Qt::blue);
+    QVERIFY(grande.save(carpeta + "/001.JPG", "PNG"));
+    QString error;
+    QImage l = CargaLogo(entorno.carpeta(), "001", QSize(201, 105), &error);
+    QCOMPARE(l.size(), QSize(201, 50));   // reduced by 201 / 400
+    l = CargaLogo(entorno.carpeta(), "001", QSize(800, 800), &error);
+    QCOMPARE(l.size(), QSize(400, 100));  // never enlarged
+    QVERIFY(CargaLogo(entorno.carpeta(), "../x", QSize(10, 10), &error).isNull());
+    QVERIFY(!error.isEmpty());
+    QFile basura(carpeta + "/001.JPG");
+    QVERIFY(basura.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    basura.write("no es una imagen");
+    basura.close();
+    error.clear();
+    QVERIFY(CargaLogo(entorno.carpeta(), "001", QSize(10, 10), &error).isNull());
+    QVERIFY(error.contains("001.JPG"));
+}
+
+QTEST_MAIN(TestLiquidaciones)
+#include "test_liquidaciones.moc"

@@ -1,0 +1,374 @@
+// The pay-slip screens driven by object name over a company month in a
+// temporary data folder, and the agreement of every output with the pay
+// calculation for each employee of that month.
+
+#include "app/despachador.h"
+#include "app/pantallas.h"
+#include "core/carpetas.h"
+#include "core/configuracion.h"
+#include "core/schema.h"
+#include "payroll/calculo_pago.h"
+#include "payroll/liquidacion_hoja.h"
+#include "payroll/liquidacion_texto.h"
+#include "payroll/produccion_liquidaciones.h"
+#include "payroll/ui/imprime_liquidaciones.h"
+#include "payroll/ui/opciones_liquidacion_ventanas.h"
+#include "platform/db/consulta.h"
+#include "platform/ini/archivo_ini.h"
+#include "platform/mail/correo.h"
+#include "support/entorno_prueba.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QtTest>
+
+using namespace liquidaciones;
+
+namespace {
+
+void inserta(const QString &carpeta, const QString &tabla, const QVariantMap &fila)
+{
+    QStringList columnas, parametros;
+    for (auto it = fila.cbegin(); it != fila.cend(); ++it) {
+        columnas << it.key();
+        parametros << ':' + it.key();
+    }
+    db::Consulta q(carpeta, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabla, columnas.join(','), parametros.join(',')));
+    for (auto it = fila.cbegin(); it != fila.cend(); ++it)
+        q.param(it.key(), it.value());
+    q.ejecuta();
+}
+
+// Company 001 in April 2004: UF 20,000, UTM 30,000; three employees of
+// section 1 (one without weekly hours but with overtime, which the
+// calculation refuses) and one of section 2.
+void creaMes()
+{
+    VerificaTablasSistema(estado::CarpetaDatos);
+    estado::CodEmpresa = "001";
+    estado::Periodo = RPeriodo::de(2004, 4);
+    estado::Empresa.NombreEmpresa = "COMERCIAL SUR";
+    estado::Empresa.RutEmpresa = "96123456-7";
+    estado::Empresa.Direccion = "CALLE #12";
+    QDir().mkpath(CarpetaMes());
+    CreaTablasEmpresa(CarpetaEmpresa());
+    CreaTablasPeriodo(CarpetaPeriodo());
+    CreaTablasMensuales(CarpetaMes());
+    InicializaEmpresaCfg("001", 2004, 4);
+    inserta(estado::CarpetaDatos, "afp", {{"AFP_CODIGO", "01"}, {"AFP_NOMBRE", "CAPITAL"}, {"AFP_COTIZA", 10},
+                                          {"COD_PREVIRED", "03"}, {"AFP_SIS", 1.44}});
+    QVariantMap f{{"UF", "20000"}, {"UTM", "30000"}, {"SUL_MINIMO", "135000"}, {"FAC_MINIMO", "4.75"},
+                  {"FONASA", 7}, {"SUELDO1", "150000"}, {"SUELDO2", "250000"}, {"SUELDO3", "400000"},
+                  {"PAGO1", "4000"}, {"PAGO2", "3000"}, {"PAGO3", "1000"}, {"COLACION", "0"}, {"MOVILIZA", "0"},
+                  {"UTIEMPR", "N"}, {"UTIFIJA", "S"}, {"INCLU_HRS_EXTRAS", "N"}, {"COD_APVC", "000"},
+                  {"TIENE_TOPE", "S"}, {"PAGA_SIS", 0}, {"IMPO_MAX", "60"}, {"SALUD", "4.2"}, {"TOPE_SEGCES", 90},
+                  {"SEG_DESEMPLEO", 0.6}, {"UF3", "19000"}};
+    const char *tramos[8][4] = {{"0", "13.5", "0", "0"},       {"13.5", "30", "0.05", "0.675"},
+                                {"30", "50", "0.10", "2.175"}, {"50", "70", "0.15", "4.675"},
+                                {"70", "90", "0.25", "11.675"}, {"90", "120", "0.32", "17.975"},
+                                {"120", "150", "0.37", "23.975"}, {"150", "99999", "0.40", "28.475"}};
+    for (int n = 0; n < 8; ++n) {
+        const QString k = QString::number(n + 1);
+        f.insert("UTMD" + k, tramos[n][0]);
+        f.insert("UTMH" + k, tramos[n][1]);
+        f.insert("FAC" + k, tramos[n][2]);
+        f.insert("REB" + k, tramos[n][3]);
+    }
+    inserta(CarpetaMes(), "fijos", f);
+    inserta(CarpetaEmpresa(), "seccion", {{"SEC_CODIGO", 1}, {"SEC_NOMBRE", "VENTAS"}});
+    auto empleado = [](const QString &rut, const QString &apepat, double sueldo, const QVariant &horas, int seccion) {
+        inserta(CarpetaMes(), "personal", {{"PER_NUMRUT", rut}, {"PER_NOMBRE", "ANA"}, {"PER_APEPAT", apepat},
+                                           {"PER_APEMAT", "ROJAS"}, {"PER_SUELDO", sueldo}, {"PER_HORSEM", horas},
+                                           {"PER_FECING", QDate(2000, 1, 1)}, {"PER_FECHAN", QDate(1970, 1, 1)},
+                                           {"PER_TOPLEG", "N"}, {"AFP_CODIGO", "01"}, {"ISA_CODIGO", "00"},
+                                           {"TIENE_SEGURO", "S"}, {"CONTRATO_FIJO", "N"}, {"COD_APV", "000"},
+                                           {"PER_SECCION", QString::number(seccion)}, {"PER_CARGO", "VENDEDORA"}});
+    };
+    empleado("1-9", "SOTO", 300000, 45, 1);
+    empleado("2-7", "ARAYA", 1000000, 45, 1);
+    empleado("3-5", "BRAVO", 400000, QVariant(), 1);
+    inserta(CarpetaMes(), "horasext", {{"PER_NUMRUT", "3-5"}, {"HOR_CANTI", 2}, {"HOR_CAN100", 0}});
+    empleado("4-3", "CASTRO", 250000, 45, 2);
+}
+
+QMap<QString, double> cheques()
+{
+    QMap<QString, double> r;
+    db::Consulta q(CarpetaMes(), "select * from cheques");
+    for (q.abre(); !q.eof(); q.siguiente())
+        r.insert(q.texto("CHQ_RUT"), q.numero("CHQ_SUELDO"));
+    return r;
+}
+
+template <class T>
+T *hijo(QWidget *w, const char *nombre)
+{
+    T *c = w->findChild<T *>(QString::fromLatin1(nombre));
+    if (!c)
+        qFatal("no control %s", nombre);
+    return c;
+}
+
+} // namespace
+
+class TestLiquidacionesUi : public QObject {
+    Q_OBJECT
+private slots:
+    void acuerdoConElCalculo();
+    void dialogoGraficas();
+    void dialogoTextoYSeleccion();
+    void correoYHoja();
+    void avanzado();
+    void textos();
+    void pagina_data();
+    void pagina();
+    void formatoPlano();
+    void registradasEnElMenu();
+};
+
+// Per employee, the net on both layouts, plain-text row 19, the sheet's
+// "TOTAL A PAGAR" and `cheques` equal `CalculaPago`'s.
+void TestLiquidacionesUi::acuerdoConElCalculo()
+{
+    EntornoPrueba e;
+    creaMes();
+    const nomina::DatosMes datos = CargaMesActivo();
+    const QDate fecha(2004, 4, 30);
+    const QStringList ruts{"2-7", "1-9", "4-3"};
+    const OpcionesLiquidacion o;
+    const ProduccionLiquidaciones una = ProduceLiquidaciones(datos, ruts, fecha, false, o);
+    const ProduccionLiquidaciones dos = ProduceLiquidaciones(datos, ruts, fecha, true, o);
+    const EncabezadoLiquidacion enc = EncabezadoActivo(datos);
+    const HojaLiquidaciones hoja = ArmaHojaLiquidaciones(enc, una.Corrida.Fichas, OpcionesHoja{});
+    const QMap<QString, double> registrados = cheques();
+    QCOMPARE(registrados.size(), 3);
+    for (int i = 0; i < ruts.size(); ++i) {
+        const nomina::PagoEmpleado pago = nomina::CalculaPago(datos, *datos.Busca(ruts[i]), fecha);
+        QVERIFY(pago.Liquido > 0);
+        const QString neto = FormatoMonto(pago.Liquido);
+        const QStringList p1 = una.Documento.textos(i + 1);
+        QCOMPARE(p1.at(p1.indexOf("TOTAL A PAGAR") + 2), neto);
+        QCOMPARE(dos.Documento.textos(i + 1).count(neto), 2);
+        const QStringList texto = LineasLiquidacionTexto(enc, una.Corrida.Fichas[size_t(i)], "//");
+        const QString fila19 = *std::find_if(texto.begin(), texto.end(), [](const QString &l) { return l.contains("TOTAL A PAGAR"); });
+        QVERIFY2(fila19.endsWith(" $" + neto.rightJustified(10)), qPrintable(fila19));
+        QCOMPARE(hoja.texto(hoja.Bloques[i] + 18 + int(pago.Imponibles.Lineas.size() + pago.NoImponibles.Lineas.size()
+                                                       + pago.Descuentos.Lineas.size()), 5), neto);
+        QCOMPARE(registrados.value(ruts[i]), pago.Liquido);
+    }
+}
+
+void TestLiquidacionesUi::dialogoGraficas()
+{
+    EntornoPrueba e;
+    creaMes();
+    estado::SeccionElegida = "1";
+    TFrmImprimeUnoPag d;
+    QList<reporte::DocumentoPreparado> vistas;
+    d.muestraVista = [&](const reporte::DocumentoPreparado &doc) { vistas << doc; };
+    d.show();
+    QCOMPARE(hijo<QDateEdit>(&d, "EdFechaLiquidacion")->date(), QDate(2004, 4, 30));
+    QCOMPARE(d.RutsPersonal(), QStringList({"2-7", "3-5", "1-9"}));   // section 1, by surname
+    QVERIFY(hijo<QPushButton>(&d, "SBtExcel")->isEnabled());
+
+    // One employee asked for and none chosen.
+    hijo<QRadioButton>(&d, "rbtUnTrabajador")->click();
+    hijo<QPushButton>(&d, "BtnVer")->click();
+    QCOMPARE(e.mensajes().ultimo(), QString("Debe seleccionar un empleado"));
+    QVERIFY(vistas.isEmpty());
+
+    // The whole section: the refused employee is named, gets no slip and no record.
+    hijo<QRadioButton>(&d, "rbtTodos")->click();
+    hijo<QPushButton>(&d, "BtnVer")->click();
+    QCOMPARE(vistas.size(), 1);
+    QCOMPARE(vistas[0].cantidadPaginas(), 2);
+    QVERIFY(vistas[0].textos(1).contains("ARAYA ROJAS ANA"));
+    QVERIFY(vistas[0].textos(1).contains("VENTAS"));
+    QVERIFY(e.mensajes().contiene("3-5"));
+    QCOMPARE(cheques().keys(), QStringList({"1-9", "2-7"}));
+
+    // Two per page: the spreadsheet buttons go off; one employee only.
+    hijo<QRadioButton>(&d, "rbtdosporpagina")->click();
+    QVERIFY(!hijo<QPushButton>(&d, "SBtExcel")->isEnabled());
+    hijo<QRadioButton>(&d, "rbtUnTrabajador")->click();
+    hijo<QComboBox>(&d, "CbxEmpleado")->setCurrentIndex(2);
+    hijo<QPushButton>(&d, "BtnVer")->click();
+    QCOMPARE(vistas.size(), 2);
+    QCOMPARE(vistas[1].cantidadPaginas(), 1);
+    QCOMPARE(vistas[1].textos(1).count("SOTO ROJAS ANA"), 2);
+    QCOMPARE(d.windowTitle(), QString("Liquidación de Sueldo Dos por Página"));
+}
+
+void TestLiquidacionesUi::dialogoTextoYSeleccion()
+{
+    EntornoPrueba e;
+    creaMes();
+    TFrmImprimeUnoPag d;
+    QByteArray archivo;
+    d.muestraTexto = [&](const QByteArray &a) { archivo = a; };
+    d.seleccionaTrabajadores = [](QWidget *) { return QStringList{"4-3", "1-9"}; };
+    d.show();
+    hijo<QRadioButton>(&d, "rbtBaja")->click();
+    QVERIFY(hijo<QSpinBox>(&d, "EdCopias")->isEnabled());
+    QVERIFY(!hijo<QRadioButton>(&d, "rbtdosporpagina")->isEnabled());
+    hijo<QSpinBox>(&d, "EdCopias")->setValue(2);
+    hijo<QRadioButton>(&d, "rbtSeleccion")->click();
+    hijo<QPushButton>(&d, "BtnVer")->click();
+    const QStringList filas = QString::fromLatin1(archivo).split("\r\n");
+    // Two copies of each, two slips a page, in the order chosen; no pay date.
+    QStringList orden;
+    for (const QString &f : filas)
+        if (f == "#" || f.startsWith("RUT   : "))
+            orden << (f == "#" ? "#" : f.mid(8, 3));
+    QCOMPARE(orden.join(' '), QString("4-3 4-3 # 1-9 1-9 #"));
+    QVERIFY(filas.contains("****_______________" + QString(42, ' ') + "_______________"));
+    QVERIFY(filas.contains("Direccion   : CALLE #12"));
+    QCOMPARE(cheques().keys(), QStringList({"1-9", "4-3"}));
+}
+
+void TestLiquidacionesUi::correoYHoja()
+{
+    EntornoPrueba e;
+    creaMes();
+    QTemporaryDir dir;
+    const QString guion = dir.filePath("correo");
+    {
+        QFile f(guion);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(("#!/bin/sh\necho \"$@\" > '" + dir.filePath("args") + "'\n").toUtf8());
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    correo::fijaProgramaCorreo(guion);
+    {
+        TFrmImprimeUnoPag d;
+        d.show();
+        hijo<QPushButton>(&d, "SBtEmail")->click();
+    }
+    QFile a(dir.filePath("args"));
+    QVERIFY(a.open(QIODevice::ReadOnly));
+    const QString args = QString::fromUtf8(a.readAll());
+    QVERIFY2(args.contains("Sueldo Trabajador"), qPrintable(args));
+    QVERIFY2(args.contains("Sueldo.xlsx"), qPrintable(args));
+    correo::fijaProgramaCorreo("xdg-email");
+    QCOMPARE(cheques().size(), 0);   // a workbook records nothing
+}
+
+void TestLiquidacionesUi::avanzado()
+{
+    EntornoPrueba e;
+    {
+        TFrmLiq_Avanzado a;
+        a.show();
+        QStringList marcadas;
+        for (QCheckBox *c : a.findChildren<QCheckBox *>())
+            if (c->isChecked())
+                marcadas << c->objectName();
+        QCOMPARE(marcadas, QStringList({"ChkBoxImpr", "ChkBx_palabra_sueldo", "ChkBx_Montos_y_palabra", "ChkCargo",
+                                        "ChkSueldoBase", "ChkHrsExtras", "ChkSeccion", "ChkFirma"}));
+        QVERIFY(hijo<QRadioButton>(&a, "RbIzq")->isChecked());
+        hijo<QCheckBox>(&a, "ChkBx_Fecha_Pago")->click();
+        hijo<QDateEdit>(&a, "EdFechaPago")->setDate(QDate(2004, 5, 5));
+        hijo<QRadioButton>(&a, "RbDer")->click();
+        hijo<QPushButton>(&a, "BtnAceptar")->click();
+        QVERIFY(a.MuestraFechaPago());
+    }
+    const ini::ArchivoIni av(estado::CarpetaDatos + "Avanzadas.cfg");
+    QCOMPARE(av.leeTexto("Liquidaciones", "ChkBx_Fecha_Pago"), QString("1"));
+    QCOMPARE(av.leeTexto("Liquidaciones", "ChkLogo"), QString("0"));
+    QCOMPARE(av.leeTexto("Liquidaciones", "Alineamiento"), QString("Der"));
+}
+
+void TestLiquidacionesUi::textos()
+{
+    EntornoPrueba e;
+    TFrmConfTextos t;
+    QCOMPARE(hijo<QPlainTextEdit>(&t, "MemoPie")->toPlainText(), PieLiquidacionDefecto());
+    QTest::keyClicks(hijo<QLineEdit>(&t, "Ed25"), "x");
+    hijo<QPlainTextEdit>(&t, "MemoPie")->setPlainText("Recibí\nconforme");
+    hijo<QLineEdit>(&t, "EdNombre")->setText("JUAN DUEÑO");
+    hijo<QLineEdit>(&t, "EdFono")->setText("555");
+    hijo<QPushButton>(&t, "BtnAceptar")->click();
+    const ini::ArchivoIni av(estado::CarpetaDatos + "Avanzadas.cfg");
+    QCOMPARE(av.leeTexto("Liquidaciones", "Pie"), QString("Recibí conforme"));
+    QCOMPARE(av.leeTexto("Liquidaciones", "25%"), QString("GRATIFICACION 25% DE REMUNERACIONESX"));
+    QCOMPARE(LineaPropietario(estado::CarpetaDatos), QString("JUAN DUEÑO -  - FONO: 555 - "));
+}
+
+void TestLiquidacionesUi::pagina_data()
+{
+    QTest::addColumn<bool>("desglose");
+    QTest::newRow("pay slips") << false;
+    QTest::newRow("cash breakdown") << true;
+}
+
+void TestLiquidacionesUi::pagina()
+{
+    QFETCH(bool, desglose);
+    EntornoPrueba e;
+    const QString archivo = estado::CarpetaDatos + (desglose ? "Avanzadas.cfg" : "Programa.cfg");
+    const QString seccion = desglose ? "Pag_Desglo" : "Pagina";
+    TFrmConfigPagina p(desglose ? TFrmConfigPagina::Modo::Desglose : TFrmConfigPagina::Modo::Liquidacion);
+    QCOMPARE(hijo<QLineEdit>(&p, "EdSuperior")->text(), QString("10"));
+    QCOMPARE(hijo<QLineEdit>(&p, "EdInferior")->text(), desglose ? QString("10") : QString("40"));
+    QCOMPARE(hijo<QCheckBox>(&p, "ChkLineaCorte")->isVisibleTo(&p), !desglose);
+    // An empty margin: nothing written at all.
+    hijo<QLineEdit>(&p, "EdSuperior")->setText("25");
+    hijo<QLineEdit>(&p, "EdDerecho")->clear();
+    hijo<QPushButton>(&p, "BtnAceptar")->click();
+    QVERIFY(e.mensajes().ultimo().contains("márgenes"));
+    QVERIFY(!QFile::exists(archivo));
+    hijo<QLineEdit>(&p, "EdDerecho")->setText("5");
+    hijo<QCheckBox>(&p, "ChkLineaCorte")->setChecked(false);
+    hijo<QPushButton>(&p, "BtnAceptar")->click();
+    const ini::ArchivoIni ini(archivo);
+    QCOMPARE(ini.leeEntero(seccion, "MargenSup"), 25);
+    QCOMPARE(ini.leeEntero(seccion, "MargenDer"), 5);
+    QCOMPARE(ini.existeClave(seccion, "LineaCorte"), !desglose);
+    if (!desglose) {
+        const PaginaLiquidacion leida = LeePaginaLiquidacion(estado::CarpetaDatos);
+        QCOMPARE(leida.MargenSup, 25);
+        QVERIFY(!leida.LineaCorte);
+        QCOMPARE(leida.Largo, 279.40);
+    }
+}
+
+void TestLiquidacionesUi::formatoPlano()
+{
+    EntornoPrueba e;
+    creaMes();
+    TFrmLiq_Formato_Plano f;
+    QByteArray archivo;
+    f.muestraTexto = [&](const QByteArray &a) { archivo = a; };
+    f.show();
+    QCOMPARE(hijo<QSpinBox>(&f, "Ed_Nro_Copias")->value(), 1);
+    QCOMPARE(hijo<QSpinBox>(&f, "Ed_Salto")->value(), 0);
+    hijo<QSpinBox>(&f, "Ed_Salto")->setValue(2);
+    QCOMPARE(ini::ArchivoIni(CarpetaEmpresa() + "/Empresa.cfg").leeEntero("Liquidacion Texto", "Salto de Pagina"), 2);
+    QTest::keyClicks(hijo<QLineEdit>(&f, "Ed_Buscar"), "bra");
+    QCOMPARE(hijo<QLineEdit>(&f, "Ed_Buscar")->text(), QString("BRA"));
+    QTest::keyClick(hijo<QLineEdit>(&f, "Ed_Buscar"), Qt::Key_Return);
+    QVERIFY(hijo<QListWidget>(&f, "OvcCheckList1")->currentItem()->text().startsWith("BRAVO"));
+    hijo<QPushButton>(&f, "Btn_Marca_Desmarca")->click();   // all off
+    hijo<QListWidget>(&f, "OvcCheckList1")->item(0)->setCheckState(Qt::Checked);
+    hijo<QPushButton>(&f, "BitBtn1")->click();
+    QVERIFY(archivo.contains("RUT   : 2-7"));
+    QVERIFY(!archivo.contains("RUT   : 1-9"));
+}
+
+void TestLiquidacionesUi::registradasEnElMenu()
+{
+    registraPantallas();
+    for (const char *n : {"TFrmImprimeUnoPag", "TFrmConfTextos", "TFrmLiq_Formato_Plano", "TFrmConfigPagina"})
+        QVERIFY2(registroPantallas().registrada(QString::fromLatin1(n)), n);
+    QVERIFY(PantallasDelMenu().contains("TFrmLiq_Formato_Plano"));
+}
+
+QTEST_MAIN(TestLiquidacionesUi)
+#include "test_liquidaciones_ui.moc"
