@@ -1,9 +1,9 @@
 #include "payroll/ui/imprime_liquidaciones.h"
 
+#include "core/ui/ayuda.h"
 #include "core/carpetas.h"
 #include "core/consultas_datos.h"
 #include "core/estado.h"
-#include "core/ganchos_empresa.h"
 #include "core/mensajes.h"
 #include "core/opciones_liquidacion.h"
 #include "payroll/liquidacion_hoja.h"
@@ -191,10 +191,7 @@ TFrmImprimeUnoPag::TFrmImprimeUnoPag(QWidget *parent) : QDialog(parent)
     connect(m_email, &QPushButton::clicked, this, &TFrmImprimeUnoPag::EmailClick);
     connect(m_cancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_ayuda, &QPushButton::clicked, this, [this] {
-        if (ganchosEmpresa().ayuda)
-            ganchosEmpresa().ayuda(this, 150);
-        else
-            Mensaje(QStringLiteral("La ayuda no está instalada."));
+        MuestraAyuda(this, 150);
     });
     connect(m_alta, &QRadioButton::clicked, this, [this] { actualizaBotones(); });
     connect(m_baja, &QRadioButton::clicked, this, [this] { actualizaBotones(); });
