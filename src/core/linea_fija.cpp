@@ -89,7 +89,7 @@ QString Formatea(const QString &valor, int ancho, Forma forma, const QString &ca
     case Forma::Fecha: {
         if (valor.trimmed().isEmpty())
             return QString(ancho, QLatin1Char(' '));
-        static const QRegularExpression re(QStringLiteral("^(\\d{2})/(\\d{2})/(\\d{4})$"));
+        static const QRegularExpression re(QStringLiteral("^(\\d{2})[/-](\\d{2})[/-](\\d{4})$"));
         const auto m = re.match(valor);
         if (!m.hasMatch() || ancho != 10)
             throw ErrorLinea(QStringLiteral("La fecha \"") + valor + QStringLiteral("\" no es válida") + nombre(campo));

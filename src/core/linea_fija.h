@@ -25,7 +25,7 @@ enum class Forma {
     BlancosDerecha,     // the text, then blanks on the right
     BlancosIzquierda,   // blanks removed, then blanks on the left
     TalCual,            // as stored: exactly the width (an empty field is blanks)
-    Fecha,              // "dd/mm/yyyy" written "dd-mm-yyyy"; empty gives blanks
+    Fecha,              // "dd/mm/yyyy" (or "dd-mm-yyyy") written "dd-mm-yyyy"; empty gives blanks
 };
 
 struct Campo {
