@@ -5,6 +5,7 @@
 #include "declarations/archivo_previred.h"
 #include "declarations/planilla_previred.h"
 #include "payroll/mes_prueba.h"
+#include "mes_previred.h"
 #include "core/schema.h"
 #include "platform/db/consulta.h"
 #include "support/entorno_prueba.h"
@@ -260,30 +261,7 @@ void TestPlanillaPrevired::construyeEnLaTablaYSeEscribe()
 void TestPlanillaPrevired::cancelarNoConstruye()
 {
     EntornoPrueba en;
-    nomina::CarpetasMes carpetas{en.carpeta(), en.subcarpeta("e"), en.subcarpeta("e/2004"), en.subcarpeta("e/2004/04")};
-    db::creaTabla(carpetas.Mes, "fijos", ColumnasTabla("fijos"));
-    {
-        QVariantMap f{{"UF", "20000"}, {"UTM", "30000"}, {"SUL_MINIMO", "135000"}, {"FAC_MINIMO", "4.75"},
-                      {"SUELDO1", "150000"}, {"SUELDO2", "250000"}, {"SUELDO3", "400000"}, {"PAGO1", "4000"},
-                      {"PAGO2", "3000"}, {"PAGO3", "1000"}, {"COLACION", "0"}, {"MOVILIZA", "0"},
-                      {"IMPO_MAX", "60"}, {"SALUD", "4.2"}, {"CAJA", "LOS ANDES"}};
-        for (int n = 1; n <= 8; ++n)
-            for (const char *c : {"UTMD", "UTMH", "FAC", "REB"})
-                f.insert(c + QString::number(n), n == 8 && QString(c) == "UTMH" ? "99999" : "0");
-        QStringList cols, marcas;
-        for (auto it = f.cbegin(); it != f.cend(); ++it) {
-            cols << it.key();
-            marcas << ":" + it.key();
-        }
-        db::Consulta q(carpetas.Mes, "insert into fijos (" + cols.join(',') + ") values (" + marcas.join(',') + ")");
-        for (auto it = f.cbegin(); it != f.cend(); ++it)
-            q.param(":" + it.key(), it.value());
-        q.ejecuta();
-    }
-    db::creaTabla(carpetas.Mes, "personal", ColumnasTabla("personal"));
-    db::Consulta(carpetas.Mes, "insert into personal (PER_NUMRUT, PER_APEPAT, PER_SUELDO, PER_FECING, AFP_CODIGO, ISA_CODIGO) "
-                               "values ('01234567-8','PEREZ',300000,'2000-01-01','','00')").ejecuta();
-    db::creaTabla(carpetas.Mes, "previred", ColumnasTabla("previred"));
+    const nomina::CarpetasMes carpetas = prueba::creaMesPrevired(en, "LOS ANDES");
     db::Consulta(carpetas.Mes, "insert into previred (per_numrut, tipo_linea) values (99, '00')").ejecuta();
     int preguntas = 0;
     QVERIFY(!PreparandoPrevi(carpetas, RPeriodo::de(2004, 4), [&](const CodigoFaltante &f) {
