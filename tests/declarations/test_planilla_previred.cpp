@@ -4,6 +4,7 @@
 // columns worked by hand; the contributions are the slip's deductions.
 #include "declarations/archivo_previred.h"
 #include "declarations/planilla_previred.h"
+#include "declarations/totales_previred.h"
 #include "payroll/mes_prueba.h"
 #include "mes_previred.h"
 #include "core/schema.h"
@@ -41,6 +42,10 @@ private slots:
     void construyeEnLaTablaYSeEscribe();
     void cancelarNoConstruye();
     void lineasYRenumeracion();
+    void totalesPorInstitucion();
+    void totalesDeTablaVacia();
+    void nombreApv_data();
+    void nombreApv();
 };
 
 void TestPlanillaPrevired::columnas_data()
@@ -305,6 +310,65 @@ void TestPlanillaPrevired::lineasYRenumeracion()
     for (; !q.eof(); q.siguiente())
         r << q.texto("numlinea") + ":" + q.texto("linea");
     QCOMPARE(r, QStringList({"1:1", "2:1", "3:10", "4:9"}));
+}
+
+void TestPlanillaPrevired::totalesPorInstitucion()
+{
+    EntornoPrueba en;
+    const auto c = prueba::creaMesPrevired(en);
+    db::creaTabla(c.Datos, "afp", ColumnasTabla("afp"));
+    db::creaTabla(c.Datos, "isapre", ColumnasTabla("isapre"));
+    prueba::insertaFila(c.Datos, "afp", {{"AFP_CODIGO", "11"}, {"AFP_NOMBRE", "HABITAT"}, {"COD_PREVIRED", "05"}});
+    prueba::insertaFila(c.Datos, "afp", {{"AFP_CODIGO", "12"}, {"AFP_NOMBRE", "CAPITAL"}, {"COD_PREVIRED", "33"}});
+    prueba::insertaFila(c.Datos, "isapre", {{"ISA_CODIGO", "21"}, {"ISA_NOMBRE", "COLMENA"}, {"COD_PREVIRED", "04"}});
+    const QString m = c.Mes;
+    prueba::insertaFila(m, "previred", {{"nom_afp", 5}, {"cotiza_afp", 1000}, {"aporte_sis", 200}, {"cod_inst_salud", 7},
+                                        {"cotiza_fonasa", 21000}, {"desc_cargas_inp", 1000}, {"inst_apvi", "005"},
+                                        {"cotiza_apvi", 0}, {"presta_ccaf", 5000}, {"cotiza_mutual", 99}});
+    prueba::insertaFila(m, "previred", {{"nom_afp", 33}, {"cotiza_afp", 500}, {"cod_inst_salud", 4}, {"cotiza_isapre", 3000},
+                                        {"cotiza_adicio", 100}, {"inst_apvi", "033"}, {"cotiza_apvi", 700}});
+    prueba::insertaFila(m, "previred", {{"nom_afp", 5}, {"cotiza_afp", 1800}, {"cod_inst_salud", 7}, {"inst_apvc", "000"}});
+    prueba::insertaFila(m, "previred", {{"nom_afp", 99}, {"cotiza_afp", 4000}});   // a fund with no row: left out
+    const QList<FilaTotal> filas = LlenaTotales(m, c.Datos, "LOS ANDES", "", {"005 Habitat", "033 Capital"});
+    QStringList r;
+    for (const FilaTotal &f : filas)
+        r << f.nombre + "=" + QString::number(f.monto, 'f', 0);
+    QCOMPARE(r, QStringList({"HABITAT=3000", "CAPITAL=500", "INP=20000", "COLMENA=3100", "LOS ANDES=5000",
+                             "A.P.V. Capital=700"}));
+    const reporte::DocumentoPreparado d = ReporteTotalesPreviRed(filas, "Totales para PreviRed");
+    const QStringList textos = d.textos(1);
+    QVERIFY2(textos.contains("32,300"), qPrintable(textos.join('|')));
+    QVERIFY(textos.contains("Total:"));
+    QVERIFY(textos.contains("mes de: Abril"));
+}
+
+void TestPlanillaPrevired::totalesDeTablaVacia()
+{
+    EntornoPrueba en;
+    const auto c = prueba::creaMesPrevired(en);
+    const QList<FilaTotal> filas = LlenaTotales(c.Mes, c.Datos, "LOS ANDES", "ACHS", {});
+    QStringList r;
+    for (const FilaTotal &f : filas)
+        r << f.nombre + "=" + QString::number(f.monto, 'f', 0);
+    QCOMPARE(r, QStringList({"INP=0", "LOS ANDES=0", "ACHS=0"}));
+}
+
+void TestPlanillaPrevired::nombreApv_data()
+{
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("nombre");
+    QTest::newRow("exacto") << "005" << "HABITAT";
+    QTest::newRow("como numero") << "5" << "HABITAT";
+    QTest::newRow("ultima gana") << "33" << "CAPITAL NUEVA";
+    QTest::newRow("sin entrada") << "8" << "";
+    QTest::newRow("vacio") << "" << "";
+}
+
+void TestPlanillaPrevired::nombreApv()
+{
+    QFETCH(QString, codigo);
+    QFETCH(QString, nombre);
+    QCOMPARE(NombreApv({"005 HABITAT", "033 CAPITAL", "033 CAPITAL NUEVA"}, codigo), nombre);
 }
 
 QTEST_GUILESS_MAIN(TestPlanillaPrevired)

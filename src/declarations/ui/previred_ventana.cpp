@@ -4,7 +4,10 @@
 #include "core/estado.h"
 #include "core/mensajes.h"
 #include "core/ui/ayuda.h"
+#include "core/configuracion.h"
 #include "declarations/archivo_previred.h"
+#include "declarations/totales_previred.h"
+#include "platform/report/ui/print_preview.h"
 #include "platform/db/consulta.h"
 #include "platform/widgets/modelo_datos.h"
 
@@ -115,8 +118,19 @@ TFrmPreviRed::TFrmPreviRed(QWidget *parent, AbreMaestro abreMaestro, AbreEditor 
     connect(BtnEliminar, &QPushButton::clicked, this, &TFrmPreviRed::Eliminar1Click);
     connect(SpeedButton4, &QPushButton::clicked, this, &QDialog::accept);
     connect(SpeedButton8, &QPushButton::clicked, this, [this] { MuestraAyuda(this, 355); });
-    // Totals for comparison are not built yet.
-    SpeedButton5->setEnabled(false);
+    connect(SpeedButton5, &QPushButton::clicked, this, &TFrmPreviRed::SpeedButton5Click);
+}
+
+void TFrmPreviRed::SpeedButton5Click()
+{
+    try {
+        // The month's CCAF and Mutual as they were when the screen opened.
+        const QList<FilaTotal> filas = LlenaTotales(CarpetaMes(), estado::CarpetaDatos, NombreCaja, NombreMutual,
+                                                    PreviRedCfg().lista(QLatin1String(PreviRedCfg::Apv)));
+        TFrmPrintPreview::abre(ReporteTotalesPreviRed(filas, QStringLiteral("Totales para PreviRed")), this);
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(QString::fromUtf8(e.what()));
+    }
 }
 
 void TFrmPreviRed::RefrescaGrilla()
@@ -156,6 +170,13 @@ bool TFrmPreviRed::construye()
 
 void TFrmPreviRed::FormCreate()
 {
+    try {
+        const ParametrosDeclaracion p = CargaParametrosDeclaracion(CarpetaMes());
+        NombreCaja = p.Caja;
+        NombreMutual = p.Mutual;
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(QString::fromUtf8(e.what()));
+    }
     RefrescaGrilla();
     if (qryPreviRedGrid->rowCount() > 0)
         return;

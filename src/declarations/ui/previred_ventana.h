@@ -44,6 +44,7 @@ public:
     void SpeedButton1Click();
     void SpeedButton2Click();
     void SpeedButton3Click();
+    void SpeedButton5Click();
     void Eliminar1Click();
     void Modificar1Click();
     void Agregar1Click();
@@ -51,6 +52,10 @@ public:
 
     // The address the web button opens.
     static const char *DireccionPreviRed;
+
+    // The month's CCAF and Mutual, read when the screen opens.
+    QString NombreCaja;
+    QString NombreMutual;
 
 private:
     bool construye();
