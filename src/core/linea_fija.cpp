@@ -137,29 +137,40 @@ QByteArray Linea(const QList<Campo> &campos, const QList<QVariant> &valores)
     return linea;
 }
 
-QVariant ValorColumna(const QString &tipo, const QVariant &valor)
+TipoColumna LeeTipoColumna(const QString &tipo)
+{
+    static const QRegularExpression reChar(QStringLiteral("^\\s*char\\s*\\(\\s*(\\d+)\\s*\\)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    TipoColumna t;
+    const auto m = reChar.match(tipo);
+    if (m.hasMatch())
+        t.anchoTexto = m.captured(1).toInt();
+    else
+        t.numerica = tipo.startsWith(QLatin1String("numeric"), Qt::CaseInsensitive) ||
+                     tipo.startsWith(QLatin1String("integer"), Qt::CaseInsensitive);
+    return t;
+}
+
+QVariant ValorColumna(const TipoColumna &tipo, const QVariant &valor)
 {
     if (!valor.isValid() || valor.isNull())
         return valor;
-    static const QRegularExpression reChar(QStringLiteral("^\\s*char\\s*\\(\\s*(\\d+)\\s*\\)"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    const auto m = reChar.match(tipo);
-    if (m.hasMatch()) {
-        const QString t = TextoValor(valor);
-        return t.left(m.captured(1).toInt());
-    }
-    if (tipo.startsWith(QLatin1String("numeric"), Qt::CaseInsensitive) ||
-        tipo.startsWith(QLatin1String("integer"), Qt::CaseInsensitive)) {
-        if (valor.typeId() == QMetaType::QString) {
-            const QString t = valor.toString().trimmed();
-            if (t.isEmpty())
-                return QVariant();
-            bool ok = false;
-            const double d = t.toDouble(&ok);
-            return ok ? QVariant(d) : valor;
-        }
+    if (tipo.anchoTexto >= 0)
+        return TextoValor(valor).left(tipo.anchoTexto);
+    if (tipo.numerica && valor.typeId() == QMetaType::QString) {
+        const QString t = valor.toString().trimmed();
+        if (t.isEmpty())
+            return QVariant();
+        bool ok = false;
+        const double d = t.toDouble(&ok);
+        return ok ? QVariant(d) : valor;
     }
     return valor;
+}
+
+QVariant ValorColumna(const QString &tipo, const QVariant &valor)
+{
+    return ValorColumna(LeeTipoColumna(tipo), valor);
 }
 
 } // namespace linea_fija

@@ -64,4 +64,12 @@ inline constexpr char FinLinea[] = "\r\n";
 // "Numeric(8)" ...).
 QVariant ValorColumna(const QString &tipo, const QVariant &valor);
 
+// The same with the declared type read once, for loops over many rows.
+struct TipoColumna {
+    int anchoTexto = -1;    // n of Char(n); -1 for other types
+    bool numerica = false;  // Numeric or Integer
+};
+TipoColumna LeeTipoColumna(const QString &tipo);
+QVariant ValorColumna(const TipoColumna &tipo, const QVariant &valor);
+
 } // namespace linea_fija

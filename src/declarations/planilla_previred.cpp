@@ -654,12 +654,15 @@ void InsertaFilas(const QString &carpetaMes, const std::vector<FilaPrevired> &fi
     if (!q.prepare(sql))
         throw db::ErrorBaseDatos(QStringLiteral("Error al preparar la tabla PreviRed: ") + q.lastError().text());
     QList<QString> claves;
-    for (const db::Columna &c : columnas)
+    QList<linea_fija::TipoColumna> tipos;
+    for (const db::Columna &c : columnas) {
         claves << c.nombre.toLower();
+        tipos << linea_fija::LeeTipoColumna(c.tipo);
+    }
     for (const FilaPrevired &f : filas) {
         for (int i = 0; i < columnas.size(); ++i) {
             const auto it = f.constFind(claves[i]);
-            q.bindValue(i, it == f.constEnd() ? QVariant() : linea_fija::ValorColumna(columnas[i].tipo, *it));
+            q.bindValue(i, it == f.constEnd() ? QVariant() : linea_fija::ValorColumna(tipos[i], *it));
         }
         if (!q.exec())
             throw db::ErrorBaseDatos(QStringLiteral("Error al grabar la tabla PreviRed: ") + q.lastError().text());
