@@ -9,6 +9,7 @@
 #include "app/pantallas_liquidaciones.h"
 #include "app/pantallas_parametros.h"
 #include "app/pantallas_personal.h"
+#include "app/pantallas_previred.h"
 #include "core/ganchos_empresa.h"
 #include "masterdata/afp_isapre.h"
 #include "masterdata/ui/afp_isapre_ventanas.h"
@@ -61,6 +62,7 @@ void registraPantallas()
     RegistraPantallasAsistencia();
     RegistraPantallasPersonal();
     RegistraPantallasLiquidaciones();
+    RegistraPantallasPrevired();
     // A new company goes straight to its parameters.
     ganchosEmpresa().tablaParametros = [](QWidget *padre) { MuestraTablaParametros(padre, 0); };
 }

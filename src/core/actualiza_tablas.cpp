@@ -1,4 +1,5 @@
 #include "core/actualiza_tablas.h"
+#include "core/listas_previred.h"
 
 #include "core/carpetas.h"
 #include "core/configuracion.h"
@@ -346,6 +347,7 @@ void escribeListasPreviRed(const QString &carpeta)
         for (const auto &p : ComunasINP())
             c.fija(QLatin1String(PreviRedCfg::ComunaInp), p.first, p.second);
     });
+    CompletaListasPreviRed(carpeta);
 }
 
 bool esCarpetaDatos(const QString &carpeta)

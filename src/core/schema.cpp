@@ -254,7 +254,7 @@ const QList<TablaEsquema> &TablasMensuales()
             {"FORMA_PAG_APV", "Numeric(1)"}, {"COTIZA_APV", "Numeric(8)"},
             {"COT_DEPO_CONV", "Numeric(8)"}, {"IMPONIBLE_SEG_CESA", "Numeric(8)"},
             {"APORTE_TRAB", "Numeric(8)"}, {"APORTE_EMPLE", "Numeric(8)"},
-            {"CENTRO_COSTO", "Char(3)"}, {"LINEA", "Char(1)"}, {"INST_APVC", "char(3)"},
+            {"CENTRO_COSTO", "Char(3)"}, {"LINEA", "Char(2)"}, {"INST_APVC", "char(3)"},
             {"NACION", "Char(1)"}, {"TIPO_LINEA", "Char(2)"}, {"SUB_TRAB_JOV", "Char(1)"},
             {"IMPO_AFP", "Numeric"}, {"APORTE_SIS", "Numeric"}, {"INST_APVI", "Char(3)"},
             {"NUM_CONTRA_APVI", "char(20)"}, {"FORMA_PAGO_APVI", "char(1)"},

@@ -1,0 +1,176 @@
+#include "core/linea_fija.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <cmath>
+
+namespace linea_fija {
+
+QString TextoDecimal(double valor)
+{
+    if (valor == 0 || !std::isfinite(valor))
+        return QStringLiteral("0");
+    // 'g' keeps 15 significant digits and drops trailing zeros; amounts stay
+    // below 1e15 so no exponent appears in what the files hold.
+    return QString::number(valor, 'g', 15);
+}
+
+QString TextoValor(const QVariant &valor)
+{
+    if (!valor.isValid() || valor.isNull())
+        return {};
+    switch (valor.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return TextoDecimal(valor.toDouble());
+    case QMetaType::QDate:
+        return valor.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    default:
+        return valor.toString();
+    }
+}
+
+namespace {
+
+QString nombre(const QString &campo) { return campo.isEmpty() ? QString() : QStringLiteral(" en el campo ") + campo; }
+
+void revisaCaracteres(const QString &valor, const QString &campo)
+{
+    for (QChar c : valor) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            throw ErrorLinea(QStringLiteral("Hay un salto de línea o un carácter de control") + nombre(campo));
+    }
+}
+
+QString sinBlancos(const QString &s)
+{
+    QString r;
+    r.reserve(s.size());
+    for (QChar c : s)
+        if (c != QLatin1Char(' '))
+            r.append(c);
+    return r;
+}
+
+QString demasiadoAncho(const QString &valor, int ancho, const QString &campo)
+{
+    return QStringLiteral("El valor \"") + valor + QStringLiteral("\" no cabe en ") + QString::number(ancho) +
+           QStringLiteral(" caracteres") + nombre(campo);
+}
+
+} // namespace
+
+QString Formatea(const QString &valor, int ancho, Forma forma, const QString &campo)
+{
+    revisaCaracteres(valor, campo);
+    QString t;
+    switch (forma) {
+    case Forma::CerosIzquierda:
+        t = sinBlancos(valor);
+        if (t.size() > ancho)
+            throw ErrorLinea(demasiadoAncho(valor, ancho, campo));
+        return QString(ancho - t.size(), QLatin1Char('0')) + t;
+    case Forma::BlancosIzquierda:
+        t = sinBlancos(valor);
+        if (t.size() > ancho)
+            throw ErrorLinea(demasiadoAncho(valor, ancho, campo));
+        return QString(ancho - t.size(), QLatin1Char(' ')) + t;
+    case Forma::BlancosDerecha:
+    case Forma::TalCual:
+        // A shorter stored value (an employee without a recorded sex) is
+        // filled so that the fields after it keep their positions.
+        if (valor.size() > ancho)
+            throw ErrorLinea(demasiadoAncho(valor, ancho, campo));
+        return valor + QString(ancho - valor.size(), QLatin1Char(' '));
+    case Forma::Fecha: {
+        if (valor.trimmed().isEmpty())
+            return QString(ancho, QLatin1Char(' '));
+        static const QRegularExpression re(QStringLiteral("^(\\d{2})[/-](\\d{2})[/-](\\d{4})$"));
+        const auto m = re.match(valor);
+        if (!m.hasMatch() || ancho != 10)
+            throw ErrorLinea(QStringLiteral("La fecha \"") + valor + QStringLiteral("\" no es válida") + nombre(campo));
+        return m.captured(1) + '-' + m.captured(2) + '-' + m.captured(3);
+    }
+    }
+    return t;
+}
+
+QByteArray Windows1252(const QString &texto, const QString &campo)
+{
+    // The code points Windows-1252 places at 0x80-0x9F; 0 marks the five unused.
+    static const char16_t altos[32] = {
+        0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+        0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+    QByteArray r;
+    r.reserve(texto.size());
+    for (QChar c : texto) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            r.append(static_cast<char>(u));
+            continue;
+        }
+        int b = -1;
+        for (int i = 0; i < 32; ++i)
+            if (altos[i] != 0 && altos[i] == u)
+                b = 0x80 + i;
+        if (b < 0)
+            throw ErrorLinea(QStringLiteral("El carácter \"") + QString(c) +
+                             QStringLiteral("\" no se puede escribir en el archivo") + nombre(campo));
+        r.append(static_cast<char>(b));
+    }
+    return r;
+}
+
+QByteArray Linea(const QList<Campo> &campos, const QList<QVariant> &valores)
+{
+    QByteArray linea;
+    for (qsizetype i = 0; i < campos.size(); ++i) {
+        const Campo &c = campos[i];
+        const QVariant v = i < valores.size() ? valores[i] : QVariant();
+        const QString nombre = QString::fromLatin1(c.columna);
+        linea += Windows1252(Formatea(TextoValor(v), c.ancho, c.forma, nombre), nombre);
+    }
+    return linea;
+}
+
+TipoColumna LeeTipoColumna(const QString &tipo)
+{
+    static const QRegularExpression reChar(QStringLiteral("^\\s*char\\s*\\(\\s*(\\d+)\\s*\\)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    TipoColumna t;
+    const auto m = reChar.match(tipo);
+    if (m.hasMatch())
+        t.anchoTexto = m.captured(1).toInt();
+    else
+        t.numerica = tipo.startsWith(QLatin1String("numeric"), Qt::CaseInsensitive) ||
+                     tipo.startsWith(QLatin1String("integer"), Qt::CaseInsensitive);
+    return t;
+}
+
+QVariant ValorColumna(const TipoColumna &tipo, const QVariant &valor)
+{
+    if (!valor.isValid() || valor.isNull())
+        return valor;
+    if (tipo.anchoTexto >= 0)
+        return TextoValor(valor).left(tipo.anchoTexto);
+    if (tipo.numerica && valor.typeId() == QMetaType::QString) {
+        const QString t = valor.toString().trimmed();
+        if (t.isEmpty())
+            return QVariant();
+        bool ok = false;
+        const double d = t.toDouble(&ok);
+        return ok ? QVariant(d) : valor;
+    }
+    return valor;
+}
+
+QVariant ValorColumna(const QString &tipo, const QVariant &valor)
+{
+    return ValorColumna(LeeTipoColumna(tipo), valor);
+}
+
+} // namespace linea_fija

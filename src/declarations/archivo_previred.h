@@ -1,0 +1,41 @@
+#pragma once
+// The Previred declaration file: one 861-character line per row of the
+// month's work table `previred`, ordered by RUT and line kind, each ended by
+// CR LF, in Windows-1252. A copy stays in the month folder as "PreviRed.txt",
+// from which the labour-directorate certificate is made.
+
+#include "core/estado.h"
+#include "core/linea_fija.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <stdexcept>
+
+namespace previred {
+
+// The 105 fields of a line, in file order.
+const QList<linea_fija::Campo> &CamposArchivo();
+
+// Length of a line without its end.
+inline constexpr int LargoLinea = 861;
+
+class ErrorArchivo : public std::runtime_error {
+public:
+    explicit ErrorArchivo(const QString &m) : std::runtime_error(m.toStdString()), texto(m) {}
+    QString texto;
+};
+
+// `LineaPreviRed` of every row of the work table in `carpetaMes`, in file
+// order. A value that would break the layout stops everything, naming the
+// worker, the line and the field.
+QByteArray ContenidoArchivo(const QString &carpetaMes);
+
+// "PreviRed" + company + month + year + ".txt".
+QString NombreArchivoPorDefecto(const QString &codEmpresa, const RPeriodo &periodo);
+
+// Writes the file at `destino` and its copy "PreviRed.txt" in `carpetaMes`,
+// each whole or not at all. Throws ErrorArchivo with the clerk's message.
+void EscribeArchivoPreviRed(const QString &carpetaMes, const QString &destino);
+
+} // namespace previred

@@ -1,0 +1,724 @@
+#include "declarations/planilla_previred.h"
+
+#include "core/aritmetica_pago.h"
+#include "core/linea_fija.h"
+#include "core/schema.h"
+#include "platform/db/consulta.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+#include <cmath>
+
+namespace previred {
+
+using nomina::Empleado;
+using nomina::PagoEmpleado;
+using nomina::TipoLinea;
+
+namespace {
+
+double numeroTexto(const QString &t)
+{
+    bool ok = false;
+    const double d = t.trimmed().toDouble(&ok);
+    return ok ? d : 0;
+}
+
+QString rutDigitos(const QString &rut) { return rut.left(std::max<qsizetype>(0, rut.size() - 2)); }
+
+double suma(const std::vector<nomina::LineaPago> &lineas, TipoLinea tipo)
+{
+    double s = 0;
+    for (const nomina::LineaPago &l : lineas)
+        if (l.Tipo == tipo)
+            s += l.Monto;
+    return s;
+}
+
+bool codigoApvValido(const QString &c) { return !c.trimmed().isEmpty() && c.trimmed() != QLatin1String("000"); }
+
+} // namespace
+
+ParametrosDeclaracion CargaParametrosDeclaracion(const QString &carpetaMes)
+{
+    ParametrosDeclaracion p;
+    if (!db::existeTabla(carpetaMes, QStringLiteral("fijos")))
+        return p;
+    db::Consulta q(carpetaMes, QStringLiteral("select * from fijos"));
+    q.abre();
+    if (q.eof())
+        return p;
+    auto v = [&](const char *c) { return q.tieneCampo(c) ? numeroTexto(q.texto(c)) : 0.0; };
+    auto t = [&](const char *c) { return q.tieneCampo(c) ? q.texto(c).trimmed() : QString(); };
+    p.V1 = v("V1"); p.V2 = v("V2"); p.V3 = v("V3"); p.V4 = v("V4");
+    p.V5 = v("V5"); p.V6 = v("V6"); p.V7 = v("V7");
+    p.Caja = t("CAJA");
+    p.Mutual = t("MUTUAL");
+    p.CajaCodPrevi = t("CAJA_COD_PREVI");
+    p.MutualCodPrevi = t("MUTUAL_COD_PREVI");
+    p.CodApvc = t("COD_APVC");
+    p.ContratoApvc = t("CONTRATO_APVC");
+    return p;
+}
+
+DatosDeclaracion CargaDatosDeclaracion(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo)
+{
+    DatosDeclaracion d;
+    if (db::existeTabla(carpetas.Mes, QStringLiteral("personal"))) {
+        db::Consulta q(carpetas.Mes, QStringLiteral("select * from personal"));
+        q.abre();
+        auto t = [&](const char *c) { return q.tieneCampo(c) ? q.texto(c).trimmed() : QString(); };
+        auto n = [&](const char *c) { return q.tieneCampo(c) ? q.numero(c) : 0.0; };
+        auto b = [&](const char *c) { return q.tieneCampo(c) && q.logico(c); };
+        for (; !q.eof(); q.siguiente()) {
+            const QString rut = q.texto(QStringLiteral("PER_NUMRUT")).trimmed();
+            if (d.Personal.contains(rut))
+                continue;
+            PersonalDeclaracion p;
+            p.PER_SEXO = t("PER_SEXO");
+            p.PER_NACION = t("PER_NACION");
+            p.SUB_TRAB_JOV = t("SUB_TRAB_JOV");
+            p.CONTRATO_APV = t("CONTRATO_APV");
+            p.CONTRATO_APV2 = t("CONTRATO_APV2");
+            p.DEP_CONV_APV = n("DEP_CONV_APV");
+            p.RUT_VOL = t("RUT_VOL");
+            p.APEPAT_VOL = t("APEPAT_VOL");
+            p.APEMAT_VOL = t("APEMAT_VOL");
+            p.NOMBRE_VOL = t("NOMBRE_VOL");
+            p.CESE_COT_VOL = t("CESE_COT_VOL");
+            p.PER_CASAPART = b("PER_CASAPART");
+            p.PER_EMPRESARIAL = b("PER_EMPRESARIAL");
+            d.Personal.insert(rut, p);
+        }
+    }
+    if (db::existeTabla(carpetas.Mes, QStringLiteral("inasiste"))) {
+        db::Consulta q(carpetas.Mes, QStringLiteral("select PER_NUMRUT, INA_FECDES, INA_CANDIA, INA_MOTIVO "
+                                                    "from inasiste where INA_TIPO = 'I'"));
+        q.abre();
+        for (; !q.eof(); q.siguiente())
+            d.Ausencias[q.texto(QStringLiteral("PER_NUMRUT")).trimmed()].push_back(
+                {q.fecha(QStringLiteral("INA_FECDES")), q.numero(QStringLiteral("INA_CANDIA")),
+                 q.texto(QStringLiteral("INA_MOTIVO"))});
+    }
+    if (db::existeTabla(carpetas.Datos, QStringLiteral("isapre"))) {
+        db::Consulta q(carpetas.Datos, QStringLiteral("select ISA_CODIGO, ISA_NOMBRE, COD_PREVIRED from isapre"));
+        q.abre();
+        for (; !q.eof(); q.siguiente()) {
+            const QString c = q.texto(QStringLiteral("ISA_CODIGO")).trimmed();
+            if (d.CodigosIsapre.contains(c))
+                continue;
+            d.CodigosIsapre.insert(c, q.texto(QStringLiteral("COD_PREVIRED")).trimmed());
+            d.NombresIsapre.insert(c, q.texto(QStringLiteral("ISA_NOMBRE")).trimmed());
+        }
+    }
+    if (db::existeTabla(carpetas.Periodo, QStringLiteral("detprest"))) {
+        db::Consulta q(carpetas.Periodo, QStringLiteral("select DET_NUMRUT, DET_MONTO, PRE_CAJA, PRE_LEASSING "
+                                                        "from detprest where DET_FECHA = :v_fec"));
+        q.param(QStringLiteral(":v_fec"), periodo.Mes + '/' + periodo.Ano);
+        q.abre();
+        for (; !q.eof(); q.siguiente()) {
+            const QString rut = q.texto(QStringLiteral("DET_NUMRUT")).trimmed();
+            // Whole pesos, as the slip deducts each instalment.
+            const double monto = std::trunc(q.numero(QStringLiteral("DET_MONTO")));
+            if (q.texto(QStringLiteral("PRE_CAJA")).trimmed() == QLatin1String("S"))
+                d.CuotasCaja[rut] += monto;
+            if (q.texto(QStringLiteral("PRE_LEASSING")).trimmed() == QLatin1String("S"))
+                d.CuotasLeasing[rut] += monto;
+        }
+    }
+    return d;
+}
+
+QList<CodigoFaltante> CodigosFaltantes(const nomina::DatosMes &datos, const DatosDeclaracion &extra,
+                                       const ParametrosDeclaracion &p)
+{
+    QList<CodigoFaltante> r;
+    QSet<QString> vistos;
+    for (const Empleado &e : datos.Empleados) {
+        const auto a = datos.Afps.constFind(e.AFP_CODIGO);
+        if (a != datos.Afps.constEnd() && a->COD_PREVIRED.trimmed().isEmpty() && !vistos.contains("A" + e.AFP_CODIGO)) {
+            vistos.insert("A" + e.AFP_CODIGO);
+            r.append({CodigoFaltante::Afp, e.AFP_CODIGO, a->AFP_NOMBRE.trimmed()});
+        }
+        const auto i = extra.CodigosIsapre.constFind(e.ISA_CODIGO.trimmed());
+        if (i != extra.CodigosIsapre.constEnd() && i->isEmpty() && !vistos.contains("I" + e.ISA_CODIGO)) {
+            vistos.insert("I" + e.ISA_CODIGO);
+            r.append({CodigoFaltante::Isapre, e.ISA_CODIGO, extra.NombresIsapre.value(e.ISA_CODIGO.trimmed())});
+        }
+    }
+    if (!datos.Empleados.empty() && !p.Caja.isEmpty() && p.CajaCodPrevi.isEmpty())
+        r.append({CodigoFaltante::Caja, {}, p.Caja});
+    if (!datos.Empleados.empty() && !p.Mutual.isEmpty() && p.MutualCodPrevi.isEmpty())
+        r.append({CodigoFaltante::Mutual, {}, p.Mutual});
+    return r;
+}
+
+QString MensajeCodigoFaltante(const CodigoFaltante &c)
+{
+    switch (c.tipo) {
+    case CodigoFaltante::Afp:
+        return QStringLiteral("Señor usuario, debe ingresar el código de Previred para esta AFP: ") + c.nombre +
+               QStringLiteral("\rantes de continuar con esta operación");
+    case CodigoFaltante::Isapre:
+        return QStringLiteral("Señor usuario, debe ingresar el código de Previred para esta Isapre: ") + c.nombre +
+               QStringLiteral("\rantes de continuar con esta operación");
+    case CodigoFaltante::Caja:
+        return QStringLiteral("Señor usuario debe ingresar el código de PreviRed para la CCAF");
+    case CodigoFaltante::Mutual:
+        return QStringLiteral("Señor usuario debe ingresar el código de PreviRed para la Mutual de Seguridad");
+    }
+    return {};
+}
+
+AportesEmpleador CalculaAportesEmpleador(const nomina::DatosMes &datos, const nomina::DatosMes *anterior,
+                                         const Empleado &e, const PagoEmpleado &pago,
+                                         const ParametrosDeclaracion &p, bool empresarial, const QDate &fechaPeriodo)
+{
+    const nomina::ParametrosMes &m = datos.Parametros;
+    AportesEmpleador a;
+    const double S = pago.TotalImponible;
+    const double T = pago.Descuentos.TopeImponiblePesos > 0 ? pago.Descuentos.TopeImponiblePesos
+                                                            : m.ValorUF * m.TopeImponible;
+    const double minST = std::min(S, T);
+    const double DL = pago.Imponibles.DiasLicencia;
+    const double TI = static_cast<double>(Redondea(m.ValorUF * m.TopeImponible));
+    if (e.AFP_SIS != 0 && m.PagaSis) {
+        if (DL > 0) {
+            const double P = nomina::ImponibleMesAnterior(datos, anterior, e.PER_NUMRUT, fechaPeriodo);
+            const double licencia = TI > P ? P / 30 * DL : static_cast<double>(Redondea(DL * m.ValorUF * m.TopeImponible / 30));
+            const double mes = TI >= S ? S : TI;
+            a.Sis = static_cast<double>(Redondea(licencia * e.AFP_SIS / 100) + Redondea(e.AFP_SIS / 100 * mes));
+        } else {
+            a.Sis = static_cast<double>(Redondea(e.AFP_SIS / 100 * (TI >= S ? S : TI)));
+        }
+    }
+    if (p.V3 != 0 && !empresarial)
+        a.AccidenteTrabajo = static_cast<double>(Redondea(0.01 * (p.V3 + p.V4) * minST));
+    if (!empresarial)
+        a.Mutual = static_cast<double>(Redondea(0.01 * (p.V6 + p.V7) * minST));
+    if (e.TIENE_SEGURO == QLatin1String("S"))
+        a.SeguroCesantia = nomina::AporteSeguroEmpleador(datos, anterior, e, S, fechaPeriodo);
+    return a;
+}
+
+namespace {
+
+struct Movimiento {
+    QString codigo;
+    QDate desde, hasta;
+};
+
+QString textoFecha(const QDate &d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
+
+// `CodMovimiento`: the list of the month's movements and the code the main
+// line and the allowance proration take.
+QString codMovimiento(const Empleado &e, const std::vector<AusenciaFechada> *ausencias, const RPeriodo &periodo,
+                      std::vector<Movimiento> &lista)
+{
+    lista.clear();
+    QString codigo = QStringLiteral("0");
+    auto enMes = [&](const QDate &d) { return d.isValid() && d.year() == periodo.AnoNum && d.month() == periodo.MesNum; };
+    if (enMes(e.PER_FECING)) {
+        codigo = e.CONTRATO_FIJO == QLatin1String("N") ? QStringLiteral("01") : QStringLiteral("07");
+        lista.push_back({codigo, e.PER_FECING, e.PER_FECING});
+    }
+    if (enMes(e.PER_FECRET)) {
+        codigo = QStringLiteral("02");
+        lista.push_back({codigo, e.PER_FECRET, e.PER_FECRET});
+    }
+    bool licencia = false;
+    if (ausencias) {
+        for (const AusenciaFechada &a : *ausencias) {
+            const QString m = a.INA_MOTIVO.trimmed().toUpper();
+            QString c;
+            if (m.startsWith('L')) {
+                c = QStringLiteral("03");
+                licencia = true;
+            } else if (m.startsWith('F')) {
+                c = QStringLiteral("11");
+            } else if (m.startsWith('P')) {
+                c = QStringLiteral("04");
+            } else {
+                continue;
+            }
+            codigo = c;
+            lista.push_back({c, a.INA_FECDES, a.INA_FECDES.addDays(static_cast<qint64>(a.INA_CANDIA) - 1)});
+        }
+    }
+    return licencia ? QStringLiteral("03") : codigo;
+}
+
+struct Trabajador {
+    const Empleado *e = nullptr;
+    const PersonalDeclaracion *x = nullptr;
+    PagoEmpleado pago;
+    double S = 0, RS = 0, T = 0, RT = 0, minRS = 0, minS = 0;
+    double DT = 0, DL = 0, DI = 0, DE = 0;
+    double PA = 0, PI = 7, H = 7;
+    double afpCotiza = 0;     // the worker's own rate, 0 when empty
+    bool sinCotizacion = false;
+    QString tramo;
+    QString regimen;
+    int tipoTrab = 0;
+};
+
+void identidad(FilaPrevired &f, const Trabajador &w, const RPeriodo &periodo, const ParametrosDeclaracion &p)
+{
+    const Empleado &e = *w.e;
+    const QString rut = e.PER_NUMRUT.trimmed();
+    f["per_numrut"] = numeroTexto(rutDigitos(rut));
+    f["per_digver"] = rut.right(1);
+    f["per_apepat"] = e.PER_APEPAT.trimmed();
+    f["per_apemat"] = e.PER_APEMAT.trimmed();
+    f["per_nombres"] = e.PER_NOMBRE.trimmed();
+    f["per_sexo"] = w.x->PER_SEXO;
+    f["per_tipopago"] = 1.0;
+    f["peridesde"] = periodo.Mes + periodo.Ano;
+    f["perihasta"] = periodo.Mes + periodo.Ano;
+    f["tipo_trab"] = double(w.tipoTrab);
+    f["tramo_fam"] = w.tramo;
+    f["centro_costo"] = e.PER_SECCION.trimmed();
+    const bool apvc = e.COT_TRAB_APVC > 0;
+    f["inst_apvc"] = apvc ? p.CodApvc : QStringLiteral("000");
+    f["num_contra_apvc"] = apvc ? p.ContratoApvc : QString();
+    f["nacion"] = w.x->PER_NACION.toUpper() == QLatin1String("CHILENA") ? QStringLiteral("0") : QStringLiteral("1");
+    f["forma_pago_apvi"] = QStringLiteral("1");
+    f["forma_pago_apvc"] = QStringLiteral("1");
+    for (const char *c : {"num_car_mat", "num_car_inv", "rein_car_fam", "num_peri_sust", "por_trab_pesado",
+                          "cot_trab_pesado", "impo_desahu", "cod_excaja_desahu", "tasa_desahu", "cotiza_desahu",
+                          "ley_15386", "numero_fun", "desc_dent_ccaf", "desc_seg_ccaf", "otros_desc_ccaf",
+                          "sucur_pago_mut", "bonos_gob", "otros_desc_ccaf1", "otros_desc_ccaf2", "bono_gob_ccaf"})
+        f[c] = 0.0;
+    f["rut_pag_subsi"] = QStringLiteral("0");
+    f["peri_desde_sust"] = QString();
+    f["peri_hasta_sust"] = QString();
+    f["trab_pesado"] = QString();
+    f["dv_pag_subsi"] = QString();
+}
+
+PersonalDeclaracion sinDatos;
+
+} // namespace
+
+std::vector<FilaPrevired> ConstruyeLineas(const nomina::DatosMes &datos, const nomina::DatosMes *anterior,
+                                          const DatosDeclaracion &extra, const ParametrosDeclaracion &p)
+{
+    const nomina::ParametrosMes &m = datos.Parametros;
+    const RPeriodo &periodo = datos.Periodo;
+    const QDate fp = nomina::FechaTerminoPeriodo(30, periodo);
+    const double UF = m.ValorUF;
+    const double TSC = UF * (m.TopeSegCesantia == 0 ? 90 : m.TopeSegCesantia);
+    const double RTSC = static_cast<double>(Redondea(TSC));
+    const bool hayCaja = !p.Caja.isEmpty();
+    const bool hayMutual = !p.Mutual.isEmpty();
+    const double codCaja = numeroTexto(p.CajaCodPrevi);
+    const double codMutual = numeroTexto(p.MutualCodPrevi);
+
+    // The table is keyed by the RUT's digits: two employees sharing them
+    // would overwrite each other's lines.
+    QHash<QString, const Empleado *> porDigitos;
+    for (const Empleado &e : datos.Empleados) {
+        const QString rut = e.PER_NUMRUT.trimmed();
+        const QString dig = QString::number(numeroTexto(rutDigitos(rut)), 'f', 0);
+        const auto it = porDigitos.constFind(dig);
+        if (it != porDigitos.constEnd() && (*it)->PER_NUMRUT.trimmed() != rut)
+            throw nomina::ErrorCalculoPago(
+                QStringLiteral("Los trabajadores %1 y %2 tienen el mismo RUT sin dígito verificador; corrija uno de "
+                               "ellos antes de preparar la declaración.")
+                    .arg((*it)->Identificacion(), e.Identificacion()));
+        porDigitos.insert(dig, &e);
+    }
+
+    // Worker query order: by RUT text.
+    std::vector<const Empleado *> orden;
+    QSet<QString> vistos;
+    for (const Empleado &e : datos.Empleados)
+        if (!vistos.contains(e.PER_NUMRUT.trimmed())) {
+            vistos.insert(e.PER_NUMRUT.trimmed());
+            orden.push_back(&e);
+        }
+    std::stable_sort(orden.begin(), orden.end(),
+                     [](const Empleado *a, const Empleado *b) { return a->PER_NUMRUT.trimmed() < b->PER_NUMRUT.trimmed(); });
+
+    std::vector<FilaPrevired> filas;
+    filas.reserve(orden.size() + orden.size() / 4);
+    std::vector<Movimiento> lista;
+    int contador = 0;
+    for (const Empleado *pe : orden) {
+        const Empleado &e = *pe;
+        const QString rut = e.PER_NUMRUT.trimmed();
+        Trabajador w;
+        w.e = &e;
+        const auto px = extra.Personal.constFind(rut);
+        w.x = px != extra.Personal.constEnd() ? &*px : &sinDatos;
+        w.pago = nomina::CalculaPago(datos, e, fp);
+        const PagoEmpleado &pago = w.pago;
+        const nomina::DescuentosPago &d = pago.Descuentos;
+        w.S = pago.TotalImponible;
+        w.RS = static_cast<double>(Redondea(w.S));
+        w.T = d.TopeImponiblePesos > 0 ? d.TopeImponiblePesos : UF * m.TopeImponible;
+        w.RT = static_cast<double>(Redondea(w.T));
+        w.minRS = std::min(w.RS, w.RT);
+        w.minS = std::min(w.S, w.T);
+        w.DT = CalculaDiasTrabajados(fp, e.PER_FECING, e.PER_FECRET);
+        w.DL = pago.Imponibles.DiasLicencia;
+        w.DI = pago.Imponibles.DiasInasistencia;
+        w.DE = w.DT - w.DL - w.DI;
+        const auto afp = datos.Afps.constFind(e.AFP_CODIGO);
+        w.PA = afp != datos.Afps.constEnd() ? numeroTexto(afp->COD_PREVIRED) : 0;
+        const QString isa = e.ISA_CODIGO.trimmed();
+        const auto pi = extra.CodigosIsapre.constFind(isa);
+        w.PI = pi != extra.CodigosIsapre.constEnd() ? numeroTexto(*pi) : 7;
+        w.H = e.PER_COTIZASALUD ? *e.PER_COTIZASALUD : 7;
+        // An empty own rate means the fund's rate; only an explicit 0 marks
+        // a worker who does not contribute.
+        w.sinCotizacion = e.AFP_COTIZA && *e.AFP_COTIZA == 0;
+        w.afpCotiza = e.AFP_COTIZA ? *e.AFP_COTIZA : 0;
+        w.regimen = w.PA == 0 ? QStringLiteral("INP") : QStringLiteral("AFP");
+        if (w.sinCotizacion)
+            w.tipoTrab = 2;
+        else if (!e.AFP_COTIZA || w.PA == 0 || (afp != datos.Afps.constEnd() && *e.AFP_COTIZA == afp->AFP_COTIZA))
+            w.tipoTrab = 0;
+        else
+            w.tipoTrab = 1;
+        if (e.PER_CARGAS > 0)
+            w.tramo = e.PER_MTOCAR <= m.Sueldo1 ? QStringLiteral("A")
+                      : e.PER_MTOCAR <= m.Sueldo2 ? QStringLiteral("B")
+                      : e.PER_MTOCAR <= m.Sueldo3 ? QStringLiteral("C") : QStringLiteral("D");
+        else
+            w.tramo = QStringLiteral("D");
+
+        const auto aus = extra.Ausencias.constFind(rut);
+        const QString codigo = codMovimiento(e, aus != extra.Ausencias.constEnd() ? &*aus : nullptr, periodo, lista);
+        Q_UNUSED(codigo);
+        ++contador;
+
+        FilaPrevired f;
+        identidad(f, w, periodo, p);
+        f["numlinea"] = contador;
+        f["reg_previ"] = w.sinCotizacion ? QStringLiteral("SIP") : w.regimen;
+        f["dias_trab"] = std::trunc(w.DE);
+        f["tipo_linea"] = QStringLiteral("00");
+        f["linea"] = QStringLiteral("1");
+        if (lista.size() < 2) {
+            f["cod_movi"] = numeroTexto(codigo);
+            f["fec_desde"] = lista.empty() ? QString() : textoFecha(lista.back().desde);
+            f["fec_hasta"] = lista.empty() ? QString() : textoFecha(lista.back().hasta);
+        } else {
+            f["cod_movi"] = numeroTexto(lista.front().codigo);
+            f["fec_desde"] = textoFecha(lista.front().desde);
+            f["fec_hasta"] = textoFecha(lista.front().hasta);
+        }
+        f["num_car_sim"] = double(e.PER_CARGAS);
+        const double asigFam = pago.NoImponibles.AsignacionFamiliar;
+        const double retro = pago.NoImponibles.CargasRetroactivas;
+        f["asig_fam"] = asigFam;
+        f["asig_fam_retro"] = hayCaja ? retro : 0.0;
+        f["sub_trab_jov"] = w.x->SUB_TRAB_JOV.isEmpty() ? QStringLiteral("N") : w.x->SUB_TRAB_JOV;
+        f["ahorro_vol_afp"] = suma(d.Lineas, TipoLinea::AhorroAfp);
+        double nomAfp = w.sinCotizacion ? 0 : w.PA;
+
+        // 8. Pension: the slip's deduction.
+        f["impo_afp"] = (w.PA == 0 || w.sinCotizacion) ? 0.0 : w.minRS;
+        f["cotiza_afp"] = w.PA == 0 ? 0.0 : d.CotizacionAfp;
+        // 9, 14, 17, 18: the employer's part.
+        const AportesEmpleador ap = CalculaAportesEmpleador(datos, anterior, e, pago, p, w.x->PER_EMPRESARIAL, fp);
+        f["aporte_sis"] = ap.Sis;
+        // 10. Household worker.
+        if (w.x->PER_CASAPART) {
+            double renta, indem;
+            if (w.DL > 0) {
+                const double P = nomina::ImponibleMesAnterior(datos, anterior, e.PER_NUMRUT, fp);
+                if (RTSC > P) {
+                    renta = static_cast<double>(Redondea(P));
+                    indem = static_cast<double>(Redondea(P * m.CotCasaPart / 100));
+                } else {
+                    renta = RTSC;
+                    indem = static_cast<double>(Redondea(TSC * m.CotCasaPart / 100));
+                }
+            } else if (w.RS < RTSC) {
+                renta = w.RS;
+                indem = static_cast<double>(Redondea(w.S * m.CotCasaPart / 100));
+            } else {
+                renta = RTSC;
+                indem = static_cast<double>(Redondea(TSC * m.CotCasaPart / 100));
+            }
+            f["renta_sust_afp"] = renta;
+            f["tasa_pac_sust"] = m.CotCasaPart;
+            f["aporte_indem_sust"] = indem;
+        } else {
+            f["renta_sust_afp"] = 0.0;
+            f["tasa_pac_sust"] = 0.0;
+            f["aporte_indem_sust"] = 0.0;
+        }
+        // 11. APV: the slip's deductions.
+        f["inst_apvi"] = e.COD_APV.trimmed();
+        f["num_contra_apvi"] = w.x->CONTRATO_APV;
+        f["cotiza_apvi"] = suma(d.Lineas, TipoLinea::Apv);
+        f["cot_dep_conv"] = w.x->DEP_CONV_APV;
+        f["cotiza_apvc"] = suma(d.Lineas, TipoLinea::Apvc);
+        f["cot_emp_apvc"] = e.COT_EMP_APVC;
+        // 12. Old regime.
+        double rentaFonasa = 0;
+        if (w.PA == 0) {
+            rentaFonasa = w.minRS;
+            f["cotiza_inp"] = d.CotizacionAfp;
+            f["codigo_ex_caja"] = w.afpCotiza < 20 ? 901.0 : 101.0;
+            f["tasa_ex_caja"] = isa == QLatin1String("00") ? w.afpCotiza + 7 : w.afpCotiza;
+        } else {
+            f["cotiza_inp"] = 0.0;
+            f["codigo_ex_caja"] = 0.0;
+            f["tasa_ex_caja"] = 0.0;
+        }
+        // 13. FONASA; the CCAF's share of the legal health comes off it, so
+        // that both add up to the slip's deduction.
+        const double salud = d.CotizacionSaludLegal;
+        const double parteCaja = (hayCaja && isa == QLatin1String("00") && w.H != 0 && p.V2 == 0)
+                                     ? static_cast<double>(Redondea(0.01 * p.V5 * w.minS)) : 0.0;
+        const double cargasInp = std::max(0.0, retro + asigFam);
+        if (isa == QLatin1String("00")) {
+            rentaFonasa = w.minRS;
+            f["cotiza_fonasa"] = salud - parteCaja;
+            f["desc_cargas_inp"] = p.V2 != 0 ? cargasInp : 0.0;
+        } else {
+            f["cotiza_fonasa"] = 0.0;
+            f["desc_cargas_inp"] = p.V2 != 0 ? cargasInp : 0.0;
+            if (p.V2 != 0 && cargasInp > 0)
+                rentaFonasa = w.minRS;
+        }
+        // 14. Work accident to the INP.
+        f["cotiza_acc_trab"] = ap.AccidenteTrabajo;
+        if (p.V3 != 0)
+            rentaFonasa = w.minRS;
+        f["renta_imp_fonasa"] = rentaFonasa;
+        // 15. Health institution.
+        f["cod_inst_salud"] = w.PI;
+        f["impo_isapre"] = w.PI == 7 ? 0.0 : w.minRS;
+        f["moneda_plan"] = e.ISA_PESOS != 0 ? 1.0 : e.ISA_VALUF != 0 ? 2.0 : 1.0;
+        f["cotiza_pactada"] = e.ISA_PESOS != 0 ? static_cast<double>(Redondea(e.ISA_LEY18 * UF + e.ISA_PESOS))
+                              : e.ISA_VALUF != 0 ? e.ISA_VALUF + e.ISA_LEY18 : 0.0;
+        if (!isa.isEmpty() && isa != QLatin1String("00")) {
+            f["cotiza_isapre"] = salud;
+            if (e.ISA_PESOS > 0 || e.ISA_VALUF > 0) {
+                f["cotiza_adicio"] = d.AdicionalIsapre;
+                f["monto_ges"] = 0.0;
+            } else {
+                f["cotiza_adicio"] = 0.0;
+                f["monto_ges"] = d.AdicionalIsapre;
+            }
+        } else {
+            f["cotiza_isapre"] = 0.0;
+            f["cotiza_adicio"] = 0.0;
+            f["monto_ges"] = 0.0;
+        }
+        // 16. CCAF.
+        if (hayCaja) {
+            double cajaMovimientos = 0;
+            for (const nomina::LineaPago &l : d.Lineas) {
+                if (l.Tipo != TipoLinea::MovimientoDescuento)
+                    continue;
+                const nomina::TipoMovimiento *t = datos.Tipo(l.CodigoMovimiento);
+                if (t && t->MOV_TIPO.trimmed().startsWith('D') && t->MOV_CAJA.trimmed() == QLatin1String("S"))
+                    cajaMovimientos += l.Monto;
+            }
+            f["codigo_ccaf"] = codCaja;
+            f["impo_ccaf"] = w.minRS;
+            f["presta_ccaf"] = std::max(0.0, extra.CuotasCaja.value(rut));
+            f["desc_leas_ccaf"] = extra.CuotasLeasing.value(rut) + cajaMovimientos;
+            f["cot_ccaf_no_isap"] = parteCaja;
+            f["desc_cargas_ccaf"] = asigFam + (hayCaja ? retro : 0.0);
+        } else {
+            for (const char *c : {"codigo_ccaf", "presta_ccaf", "desc_leas_ccaf", "cot_ccaf_no_isap", "desc_cargas_ccaf"})
+                f[c] = 0.0;
+        }
+        f["cod_sucur_ccaf"] = QVariant();
+        // 17. Mutual.
+        f["cod_mutual"] = hayMutual ? codMutual : 0.0;
+        if (hayMutual)
+            f["impo_mutual"] = w.minRS;
+        f["cotiza_mutual"] = ap.Mutual;
+        // 18. Unemployment insurance.
+        if (e.TIENE_SEGURO == QLatin1String("S")) {
+            double base;
+            if (w.DE < 30 && w.DL == 0)
+                base = TSC > w.S ? w.RS : RTSC;
+            else if (w.DE < 30) {
+                const double P = nomina::ImponibleMesAnterior(datos, anterior, e.PER_NUMRUT, fp);
+                base = TSC > P ? static_cast<double>(Redondea(P)) : RTSC;
+            } else
+                base = TSC > w.RS ? w.RS : RTSC;
+            f["imponible_seg_cesa"] = base;
+            f["aporte_trab"] = d.SeguroCesantia;
+            f["aporte_emple"] = ap.SeguroCesantia;
+            if (w.PA == 0)
+                nomAfp = 8;
+        } else {
+            f["imponible_seg_cesa"] = 0.0;
+            f["aporte_trab"] = 0.0;
+            f["aporte_emple"] = 0.0;
+        }
+        f["nom_afp"] = nomAfp;
+        // 19. Voluntary affiliate.
+        const QString rutVol = w.x->RUT_VOL;
+        f["rut_afi_volun"] = rutDigitos(rutVol);
+        f["dv_afi_volun"] = rutVol.right(1);
+        f["ape_pat_volun"] = w.x->APEPAT_VOL;
+        f["ape_mat_volun"] = w.x->APEMAT_VOL;
+        f["nombre_volun"] = w.x->NOMBRE_VOL;
+        f["cod_mov_per_volun"] = QString();
+        f["fec_desde_volun"] = QString();
+        f["fec_hasta_volun"] = QString();
+        const auto afpVol = datos.Afps.constFind(e.COD_AFP_VOL);
+        f["cod_afp_volun"] = linea_fija::TextoDecimal(afpVol != datos.Afps.constEnd() ? numeroTexto(afpVol->COD_PREVIRED) : 0);
+        f["monto_cap_volun"] = suma(d.Lineas, TipoLinea::CotizacionAfiliadoVoluntario);
+        f["monto_aho_vol"] = suma(d.Lineas, TipoLinea::AhorroAfiliadoVoluntario);
+        f["num_per_cotiza"] = rutVol.isEmpty() ? QStringLiteral("0") : QStringLiteral("1");
+        filas.push_back(std::move(f));
+
+        // 20. Additional lines.
+        int linea = 1;
+        auto adicional = [&](const QString &clase, const Movimiento *mov) {
+            FilaPrevired a;
+            identidad(a, w, periodo, p);
+            const bool esMov = clase == QLatin1String("MOV");
+            const bool esVol = clase == QLatin1String("VOL");
+            a["reg_previ"] = w.regimen;
+            a["dias_trab"] = 0.0;
+            a["cod_movi"] = esMov ? numeroTexto(mov->codigo) : 0.0;
+            a["fec_desde"] = esMov ? textoFecha(mov->desde) : QString();
+            a["fec_hasta"] = esMov ? textoFecha(mov->hasta) : QString();
+            for (const char *c : {"num_car_sim", "asig_fam", "asig_fam_retro", "cotiza_afp", "ahorro_vol_afp",
+                                  "renta_sust_afp", "tasa_pac_sust", "aporte_indem_sust", "cotiza_inp",
+                                  "cotiza_fonasa", "cotiza_acc_trab", "desc_cargas_inp", "moneda_plan",
+                                  "cotiza_isapre", "cotiza_adicio", "cotiza_pactada", "presta_ccaf",
+                                  "desc_leas_ccaf", "cot_ccaf_no_isap", "desc_cargas_ccaf", "cotiza_mutual",
+                                  "imponible_seg_cesa", "aporte_trab", "aporte_emple", "impo_afp", "aporte_sis",
+                                  "cot_dep_conv", "cotiza_apvc", "cot_emp_apvc", "monto_cap_volun", "monto_aho_vol",
+                                  "monto_ges"})
+                a[c] = 0.0;
+            a["nom_afp"] = esMov ? w.PA : 0.0;
+            const bool exCaja = esMov && w.PA == 0;
+            a["codigo_ex_caja"] = exCaja ? (w.afpCotiza + 7 < 20 ? 901.0 : 101.0) : 0.0;
+            a["tasa_ex_caja"] = 0.0;
+            a["cod_inst_salud"] = esMov && w.PI != 7 ? w.PI : 0.0;
+            a["codigo_ccaf"] = esMov && hayCaja ? codCaja : 0.0;
+            a["cod_mutual"] = esMov && hayMutual ? codMutual : 0.0;
+            a["renta_imp_fonasa"] = exCaja ? w.S : 0.0;
+            a["impo_isapre"] = esMov && w.PI != 7 ? w.minRS : 0.0;
+            a["impo_ccaf"] = esMov && hayCaja ? w.minRS : 0.0;
+            a["impo_mutual"] = esMov && hayMutual ? w.minRS : 0.0;
+            a["linea"] = QString::number(++linea);
+            a["tipo_linea"] = esVol ? QStringLiteral("03") : QStringLiteral("01");
+            a["sub_trab_jov"] = QString();
+            a["inst_apvi"] = esMov ? e.COD_APV.trimmed() : e.COD_APV2.trimmed();
+            a["num_contra_apvi"] = esMov ? w.x->CONTRATO_APV : w.x->CONTRATO_APV2;
+            a["cotiza_apvi"] = esMov ? 0.0 : suma(d.Lineas, TipoLinea::Apv2);
+            a["rut_afi_volun"] = esVol ? rutDigitos(rutVol) : QString();
+            a["dv_afi_volun"] = esVol ? rutVol.right(1) : QString();
+            a["ape_pat_volun"] = esVol ? w.x->APEPAT_VOL : QString();
+            a["ape_mat_volun"] = esVol ? w.x->APEMAT_VOL : QString();
+            a["nombre_volun"] = esVol ? w.x->NOMBRE_VOL : QString();
+            a["cod_mov_per_volun"] = esVol ? QStringLiteral("10") : QString();
+            a["fec_desde_volun"] = QString();
+            // The period's last day: 29 in a leap February.
+            a["fec_hasta_volun"] = esVol ? fp.toString(QStringLiteral("dd-MM-yyyy")) : QString();
+            a["cod_afp_volun"] = esVol ? QStringLiteral("0") : QStringLiteral("00");
+            a["num_per_cotiza"] = esVol ? QStringLiteral("1") : QStringLiteral("0");
+            a["cod_sucur_ccaf"] = QVariant();
+            filas.push_back(std::move(a));
+        };
+        if (lista.size() >= 2)
+            for (size_t i = 1; i < lista.size(); ++i)
+                adicional(QStringLiteral("MOV"), &lista[i]);
+        if ((e.MONTO_APV2 != 0 || e.UF_APV2 != 0) && codigoApvValido(e.COD_APV2))
+            adicional(QStringLiteral("APV"), nullptr);
+        if (w.x->CESE_COT_VOL == QLatin1String("S"))
+            adicional(QStringLiteral("VOL"), nullptr);
+    }
+    return filas;
+}
+
+void InsertaFilas(const QString &carpetaMes, const std::vector<FilaPrevired> &filas)
+{
+    const QList<db::Columna> columnas = ColumnasTabla(QStringLiteral("previred"));
+    QStringList nombres, marcas;
+    for (const db::Columna &c : columnas) {
+        nombres << c.nombre;
+        marcas << QStringLiteral("?");
+    }
+    db::Consulta base(carpetaMes);
+    QSqlQuery q(base.base());
+    const QString sql = QStringLiteral("insert into previred (") + nombres.join(',') + QStringLiteral(") values (") +
+                        marcas.join(',') + ')';
+    if (!q.prepare(sql))
+        throw db::ErrorBaseDatos(QStringLiteral("Error al preparar la tabla PreviRed: ") + q.lastError().text());
+    QList<QString> claves;
+    QList<linea_fija::TipoColumna> tipos;
+    for (const db::Columna &c : columnas) {
+        claves << c.nombre.toLower();
+        tipos << linea_fija::LeeTipoColumna(c.tipo);
+    }
+    for (const FilaPrevired &f : filas) {
+        for (int i = 0; i < columnas.size(); ++i) {
+            const auto it = f.constFind(claves[i]);
+            q.bindValue(i, it == f.constEnd() ? QVariant() : linea_fija::ValorColumna(tipos[i], *it));
+        }
+        if (!q.exec())
+            throw db::ErrorBaseDatos(QStringLiteral("Error al grabar la tabla PreviRed: ") + q.lastError().text());
+    }
+}
+
+bool PreparandoPrevi(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo, const PideCodigo &pideCodigo)
+{
+    nomina::DatosMes datos = nomina::CargaDatosMes(carpetas, periodo);
+    DatosDeclaracion extra = CargaDatosDeclaracion(carpetas, periodo);
+    ParametrosDeclaracion p = CargaParametrosDeclaracion(carpetas.Mes);
+    for (QList<CodigoFaltante> faltan = CodigosFaltantes(datos, extra, p); !faltan.isEmpty();
+         faltan = CodigosFaltantes(datos, extra, p)) {
+        if (!pideCodigo || !pideCodigo(faltan.front()))
+            return false;
+        // The clerk entered it in a master or the parameters: read them again.
+        datos = nomina::CargaDatosMes(carpetas, periodo);
+        extra = CargaDatosDeclaracion(carpetas, periodo);
+        p = CargaParametrosDeclaracion(carpetas.Mes);
+    }
+    const std::optional<nomina::DatosMes> anterior = nomina::CargaDatosMesAnterior(carpetas, periodo);
+    const std::vector<FilaPrevired> filas = ConstruyeLineas(datos, anterior ? &*anterior : nullptr, extra, p);
+    db::creaTabla(carpetas.Mes, QStringLiteral("previred"), ColumnasTabla(QStringLiteral("previred")));
+    db::Transaccion t(carpetas.Mes);
+    db::Consulta(carpetas.Mes, QStringLiteral("delete from previred")).ejecuta();
+    InsertaFilas(carpetas.Mes, filas);
+    t.confirma();
+    return true;
+}
+
+int UltimaLineaTrabajador(const QString &carpetaMes, double rut)
+{
+    db::Consulta q(carpetaMes, QStringLiteral("Select linea from previred where per_numrut = :v_rut"));
+    q.param(QStringLiteral(":v_rut"), rut);
+    q.abre();
+    int r = 0;
+    for (; !q.eof(); q.siguiente())
+        r = std::max(r, q.texto(QStringLiteral("linea")).trimmed().toInt());
+    return r;
+}
+
+void RenumeraLineas(const QString &carpetaMes)
+{
+    db::Transaccion t(carpetaMes);
+    db::Consulta q(carpetaMes, QStringLiteral("select rowid as id from previred order by per_numrut, tipo_linea, rowid"));
+    q.abre();
+    QList<qlonglong> ids;
+    for (; !q.eof(); q.siguiente())
+        ids << q.entero(QStringLiteral("id"));
+    q.cierra();
+    db::Consulta u(carpetaMes, QStringLiteral("update previred set numlinea = :n where rowid = :id"));
+    for (int i = 0; i < ids.size(); ++i) {
+        u.param(QStringLiteral(":n"), i + 1).param(QStringLiteral(":id"), ids[i]);
+        u.ejecuta();
+    }
+    t.confirma();
+}
+
+} // namespace previred
