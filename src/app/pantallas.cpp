@@ -3,6 +3,7 @@
 #include "app/despachador.h"
 #include "app/instala_ganchos_empresas.h"
 #include "app/instala_ganchos_usuarios.h"
+#include "app/pantallas_cierre.h"
 #include "app/pantallas_contratos.h"
 #include "app/pantallas_parametros.h"
 #include "core/ganchos_empresa.h"
@@ -53,6 +54,7 @@ void registraPantallas()
     instalaGanchosUsuarios();
     RegistraPantallasParametros();
     RegistraPantallasContratos();
+    RegistraPantallasCierre();
     // A new company goes straight to its parameters.
     ganchosEmpresa().tablaParametros = [](QWidget *padre) { MuestraTablaParametros(padre, 0); };
 }

@@ -1,0 +1,146 @@
+// The month-closing screen: the workstation and date checks, the request for
+// the month's UF and UTM, and the outcome shown.
+
+#include "closing/ui/cierre_mes_ventana.h"
+#include "core/configuracion.h"
+#include "platform/os/equipo.h"
+
+#include "closing/empresa_cierre.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace prueba_cierre;
+
+class TestVentanasCierre : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { equipo::fijaSondaNombre({}); }
+    void fueraDeRedSinAviso();
+    void otroEquipoEnLaEmpresa_data();
+    void otroEquipoEnLaEmpresa();
+    void fechaDelComputador_data();
+    void fechaDelComputador();
+    void pideUfYUtm_data();
+    void pideUfYUtm();
+};
+
+void TestVentanasCierre::fueraDeRedSinAviso()
+{
+    EntornoPrueba e;
+    creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    TFrmCierre v;
+    v.show();
+    QVERIFY(!v.Bevel1->isVisible());
+    QVERIFY(v.BtnAceptar->isVisible());
+    QVERIFY(!v.BtnCerrar->isVisible());
+    QCOMPARE(v.windowTitle(), QString("Cierre de Mes"));
+}
+
+void TestVentanasCierre::otroEquipoEnLaEmpresa_data()
+{
+    QTest::addColumn<QString>("empresaOtro");
+    QTest::addColumn<bool>("cierra");
+    QTest::newRow("misma empresa") << "Empresa=001-COMERCIAL" << false;
+    QTest::newRow("otra empresa") << "Empresa=002-OTRA" << true;
+    QTest::newRow("sin empresa") << "Empresa=*" << true;
+    QTest::newRow("sin clave") << "" << true;
+}
+
+void TestVentanasCierre::otroEquipoEnLaEmpresa()
+{
+    QFETCH(QString, empresaOtro);
+    QFETCH(bool, cierra);
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    estado::TrabajaEnRed = true;
+    equipo::fijaSondaNombre([] { return std::optional<QString>("caja1"); });
+    escribe(e.carpeta() + "REGUSERS.REG",
+            ("[Reg_Users]\nCAJA2=CAJA2\n[CAJA2]\n" + empresaOtro + "\n").toUtf8());
+    TFrmCierre v;
+    v.hoy = [] { return QDate(2004, 5, 2); };
+    v.show();
+    QVERIFY(v.Bevel1->isVisible());
+    v.BtnAceptar->click();
+    QCOMPARE(e.mensajes().contiene("Existe a lo menos un usuario conectado"), !cierra);
+    QCOMPARE(EmpresaCfg(emp.carpeta).cierresMes(2004, 4), cierra);
+    QCOMPARE(v.BtnAceptar->isVisible(), !cierra);
+    if (cierra) {
+        QVERIFY(!v.Bevel1->isVisible());
+        QCOMPARE(v.Label2->text(), QString("Mes Cerrado en forma satisfactoria"));
+    }
+    // This workstation registered itself all the same.
+    QCOMPARE(RegUsersReg().empresaDeEquipo("CAJA1").left(3), QString("001"));
+}
+
+void TestVentanasCierre::fechaDelComputador_data()
+{
+    QTest::addColumn<QDate>("hoy");
+    QTest::addColumn<bool>("cierra");
+    QTest::newRow("enero siguiente") << QDate(2005, 1, 3) << true;
+    QTest::newRow("el mismo mes") << QDate(2004, 12, 31) << true;
+    QTest::newRow("noviembre") << QDate(2004, 11, 30) << false;
+    QTest::newRow("año anterior") << QDate(2003, 12, 31) << false;
+}
+
+void TestVentanasCierre::fechaDelComputador()
+{
+    QFETCH(QDate, hoy);
+    QFETCH(bool, cierra);
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 12, {empleado("01234567-8", "PEREZ", "JUAN")});
+    TFrmCierre v;
+    v.hoy = [hoy] { return hoy; };
+    v.show();
+    v.BtnAceptar->click();
+    QCOMPARE(e.mensajes().contiene("Para cerrar mes la fecha del computador debe ser mayor"), !cierra);
+    QCOMPARE(EmpresaCfg(emp.carpeta).cierresMes(2004, 12), cierra);
+    QCOMPARE(estado::Periodo.AnoNum, cierra ? 2005 : 2004);
+}
+
+void TestVentanasCierre::pideUfYUtm_data()
+{
+    QTest::addColumn<int>("respuesta");
+    QTest::addColumn<bool>("guarda");
+    QTest::addColumn<bool>("cierra");
+    QTest::newRow("cancela la pregunta") << IdCancel << false << false;
+    QTest::newRow("no guarda los parámetros") << IdOk << false << false;
+    QTest::newRow("guarda los parámetros") << IdOk << true << true;
+}
+
+void TestVentanasCierre::pideUfYUtm()
+{
+    QFETCH(int, respuesta);
+    QFETCH(bool, guarda);
+    QFETCH(bool, cierra);
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 12, {empleado("01234567-8", "PEREZ", "JUAN")});
+    db::Consulta(emp.mes, "update fijos set UTM = '0'").ejecuta();
+    TFrmCierre v;
+    v.hoy = [] { return QDate(2005, 1, 3); };
+    int pagina = -1;
+    v.abreParametros = [&](QWidget *, int p) {
+        pagina = p;
+        if (guarda) {
+            db::Consulta(emp.mes, "update fijos set UTM = '30,500'").ejecuta();
+            estado::ParametrosAceptados = true;
+        }
+        return guarda;
+    };
+    e.mensajes().responde(respuesta);
+    v.show();
+    v.BtnAceptar->click();
+    QCOMPARE(e.mensajes().mostrados.first().texto,
+             QString(" Señor usuario, por favor ingrese valores de U.F. y U.T.M. del mes de ENERO !!!"));
+    QCOMPARE(pagina, respuesta == IdOk ? 1 : -1);
+    QCOMPARE(EmpresaCfg(emp.carpeta).cierresMes(2004, 12), cierra);
+    QCOMPARE(v.Label2->text(), cierra ? QString("Mes Cerrado en forma satisfactoria") : QString("      Este mes no fue cerrado     "));
+    QVERIFY(v.BtnCerrar->isVisible());
+    if (cierra)
+        QCOMPARE(valor(emp.mes, "select UTM12 from fijos").toString(), QString("30500"));
+}
+
+QTEST_MAIN(TestVentanasCierre)
+#include "test_ventanas_cierre.moc"
