@@ -4,9 +4,11 @@
 #include "core/carpetas.h"
 #include "core/configuracion.h"
 #include "core/schema.h"
+#include "core/sesion.h"
 #include "core/textos.h"
 #include "payroll/calculo_pago.h"
 #include "platform/db/consulta.h"
+#include "platform/os/equipo.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -136,6 +138,26 @@ void detach(const QString &carpeta, const QStringList &alias)
 }
 
 } // namespace
+
+bool OtroEquipoEnEmpresa(const QString &codigo)
+{
+    QStringList lista;
+    if (RegistraUsuarioRed(lista) <= 1)
+        return false;
+    const QString propio = NombreEquipo();
+    const RegUsersReg registro;
+    for (const QString &linea : lista) {
+        if (linea == QLatin1String("*"))
+            continue;
+        const QString nombre = linea.section(QLatin1Char('='), 0, 0);
+        if (nombre.toUpper() == propio)
+            continue;
+        const QString empresa = registro.empresaDeEquipo(nombre);
+        if (empresa != QLatin1String("*") && empresa.left(3) == codigo)
+            return true;
+    }
+    return false;
+}
 
 RPeriodo MesSiguiente(const RPeriodo &periodo)
 {

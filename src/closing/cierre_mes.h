@@ -55,6 +55,10 @@ struct OpcionesCierre {
 // and `estado::FechaPeriodo` follow. Returns the next period.
 RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const OpcionesCierre &opciones = {});
 
+// Registers this workstation in REGUSERS.REG and tells whether another
+// registered workstation works in company `codigo`.
+bool OtroEquipoEnEmpresa(const QString &codigo);
+
 // `MesSiguiente`: December is followed by January of the next year.
 RPeriodo MesSiguiente(const RPeriodo &periodo);
 

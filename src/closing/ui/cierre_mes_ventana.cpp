@@ -145,29 +145,9 @@ void TFrmCierre::closeEvent(QCloseEvent *e)
     QDialog::closeEvent(e);
 }
 
-bool TFrmCierre::otroEquipoEnLaEmpresa()
-{
-    QStringList lista;
-    if (RegistraUsuarioRed(lista) <= 1)
-        return false;
-    const QString propio = NombreEquipo();
-    const RegUsersReg registro;
-    for (const QString &linea : lista) {
-        if (linea == QLatin1String("*"))
-            continue;
-        const QString nombre = linea.section(QLatin1Char('='), 0, 0);
-        if (nombre.toUpper() == propio)
-            continue;
-        const QString empresa = registro.empresaDeEquipo(nombre);
-        if (empresa != QLatin1String("*") && empresa.left(3) == estado::CodEmpresa)
-            return true;
-    }
-    return false;
-}
-
 void TFrmCierre::btnaceptarClick()
 {
-    if (estado::TrabajaEnRed && otroEquipoEnLaEmpresa()) {
+    if (estado::TrabajaEnRed && cierre::OtroEquipoEnEmpresa(estado::CodEmpresa)) {
         MensajeConTitulo(QStringLiteral("ATENCION !!!"),
                          QStringLiteral("Sr. Usuario:\rExiste a lo menos un usuario conectado al sistema\rque se encuentra "
                                         "trabajando en la misma empresa\ren la que ud. desea hacer el proceso de 'Cierre de "

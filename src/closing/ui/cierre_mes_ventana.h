@@ -43,7 +43,6 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
-    bool otroEquipoEnLaEmpresa();
     void ocultaAviso();
 
     double m_valorUF = 0, m_valorUTM = 0;

@@ -2,13 +2,19 @@
 // the month's UF and UTM, and the outcome shown.
 
 #include "closing/ui/cierre_mes_ventana.h"
+#include "closing/ui/respaldo_ventanas.h"
 #include "core/configuracion.h"
+#include "masterdata/ui/dialogo_modal.h"
 #include "platform/os/equipo.h"
 
 #include "closing/empresa_cierre.h"
 
 #include <QFrame>
+#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -25,6 +31,9 @@ private slots:
     void fechaDelComputador();
     void pideUfYUtm_data();
     void pideUfYUtm();
+    void respaldaYRecuperaDesdeLasPantallas();
+    void recuperacionNoConfirmada();
+    void respaldoGeneral();
 };
 
 void TestVentanasCierre::fueraDeRedSinAviso()
@@ -140,6 +149,90 @@ void TestVentanasCierre::pideUfYUtm()
     QVERIFY(v.BtnCerrar->isVisible());
     if (cierra)
         QCOMPARE(valor(emp.mes, "select UTM12 from fijos").toString(), QString("30500"));
+}
+
+void TestVentanasCierre::respaldaYRecuperaDesdeLasPantallas()
+{
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    estado::Empresa.NombreEmpresa = "COMERCIAL";
+    estado::Empresa.RutEmpresa = "1-9";
+    const QString destino = e.subcarpeta("Usb");
+    {
+        TFrmBackUp v;
+        QCOMPARE(v.windowTitle(), QString("Respaldar Información"));
+        v.EdCarpeta->setText(destino);
+        QVERIFY(!v.ChkVolumenes->isEnabled());   // not removable media
+        QTest::keyClicks(v.EdDescripcion, "ma@rzo\\");
+        QCOMPARE(v.EdDescripcion->text(), QString("MARZO"));
+        v.BtnIniciar->click();
+        QCOMPARE(e.mensajes().ultimo(), QString("Respaldo terminado exitosamente."));
+        QVERIFY(v.EdDescripcion->text().isEmpty());
+    }
+    QVERIFY(QFile::exists(destino + "/Respaldo/RE_001.BCK"));
+
+    db::Consulta(emp.mes, "delete from personal").ejecuta();
+    TFrmRestore r;
+    QCOMPARE(r.windowTitle(), QString("Recuperar Información"));
+    QVERIFY(QDir(e.carpeta() + "Respaldo").exists());
+    r.fijaCarpeta(destino + "/Respaldo");
+    r.show();
+    QCOMPARE(r.EdEmpresaActiva->text(), QString("1-9 COMERCIAL"));
+    QCOMPARE(r.LstArchivos->count(), 1);
+    QVERIFY(!r.BtnIniciar->isEnabled());
+    r.LstArchivos->setCurrentRow(0);
+    QVERIFY(r.BtnIniciar->isEnabled());
+    QCOMPARE(r.EdDescripcion->text(), QString("MARZO"));
+    QVERIFY(r.MemoEmpresa->toPlainText().startsWith("COMERCIAL [1-9], "));
+    r.BtnIniciar->click();
+    QVERIFY(e.mensajes().contiene("Se va a recuperar el respaldo:\r\rCOMERCIAL [1-9], "));
+    QVERIFY(e.mensajes().contiene("Recuperación terminada exitosamente."));
+    QCOMPARE(r.BtnCancelar->text(), QString("&Salir"));
+    QCOMPARE(valor(emp.mes, "select PER_NOMBRE from personal").toString(), QString("JUAN"));
+}
+
+void TestVentanasCierre::recuperacionNoConfirmada()
+{
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    QVERIFY(respaldo::RespaldaEmpresa("001", e.subcarpeta("Respaldo") + "/RE_001.BCK", "D@\\T", respaldo::NivelCompresion::clMax, 0, {}).ok());
+    db::Consulta(emp.mes, "delete from personal").ejecuta();
+    TFrmRestore r;
+    r.show();
+    r.LstArchivos->setCurrentRow(0);
+    e.mensajes().responde(IdOk);
+    e.mensajes().responde(IdNo);
+    r.BtnIniciar->click();
+    QCOMPARE(r.result(), int(QDialog::Rejected));
+    QCOMPARE(valor(emp.mes, "select count(*) from personal").toInt(), 0);
+}
+
+void TestVentanasCierre::respaldoGeneral()
+{
+    EntornoPrueba e;
+    for (const char *c : {"001", "002", "003"}) {
+        creaEmpresa(e, 2004, 3, {empleado("01234567-8", "PEREZ", "JUAN")}, c);
+        inserta(e.carpeta(), "empresas", {{"EMP_CODIGO", c}, {"EMP_NOMBRE", QString("EMPRESA ") + c}, {"EMP_NUMRUT", "1-9"}});
+    }
+    const QString destino = e.subcarpeta("Disco");
+    TFrmAyudaRespaldo ayuda;
+    QCOMPARE(ayuda.windowTitle(), QString("Ayuda Respaldo General"));
+    ejecutorModal() = [&](QDialog &d) {
+        auto *g = qobject_cast<TFrmBackUpGeneral *>(&d);
+        if (!g)
+            return 0;
+        g->EdCarpeta->setText(destino);
+        g->BtnIniciar->click();
+        return 1;
+    };
+    ayuda.BtnAceptar->click();
+    ejecutorModal() = nullptr;
+    for (const char *c : {"001", "002", "003"})
+        QVERIFY(QFile::exists(destino + "/Respaldo/RE_" + c + ".BCK"));
+    QCOMPARE(e.mensajes().mostrados.size(), 1);
+    QCOMPARE(e.mensajes().ultimo(), QString("Respaldo terminado exitosamente."));
+    const respaldo::ResultadoLectura info = respaldo::InformacionArchivo(destino + "/Respaldo/RE_002.BCK");
+    QVERIFY(QString::fromStdString(info.cabecera.titulo).startsWith("@\\EMPRESA 002 [1-9], "));
 }
 
 QTEST_MAIN(TestVentanasCierre)
