@@ -22,6 +22,7 @@ void RegistraPantallasCierre()
 {
     RegistroPantallas &r = registroPantallas();
     r.registra(QStringLiteral("TFrmCierre"), modal<TFrmCierre>());
+    r.registra(QStringLiteral("TFrmCierreGeneral"), modal<TFrmCierreGeneral>());
     r.registra(QStringLiteral("TFrmBackUp"), modal<TFrmBackUp>());
     r.registra(QStringLiteral("TFrmRestore"), modal<TFrmRestore>());
     r.registra(QStringLiteral("TFrmAyudaRespaldo"), modal<TFrmAyudaRespaldo>());

@@ -139,6 +139,50 @@ void detach(const QString &carpeta, const QStringList &alias)
 
 } // namespace
 
+std::vector<EmpresaACerrar> RevisaEmpresasCierre(const QDate &hoy)
+{
+    static const QRegularExpression codigoValido(QStringLiteral("^[0-9]{3}$"));
+    std::vector<EmpresaACerrar> r;
+    db::Consulta q(estado::CarpetaDatos, QStringLiteral("select emp_codigo, emp_nombre from empresas order by emp_codigo"));
+    q.abre();
+    while (!q.eof()) {
+        EmpresaACerrar e;
+        e.codigo = q.texto(QStringLiteral("emp_codigo")).trimmed();
+        e.nombre = q.texto(QStringLiteral("emp_nombre")).trimmed();
+        q.siguiente();
+        if (!codigoValido.match(e.codigo).hasMatch())
+            continue;
+        QString ano, mes;
+        bool okAno = false, okMes = false;
+        const bool hay = LeePeriodoEmpresa(e.codigo, ano, mes);
+        const int a = ano.toInt(&okAno), m = mes.toInt(&okMes);
+        if (!hay || !okAno || !okMes || a < 1900 || a > 9998 || m < 1 || m > 12) {
+            e.motivo = QStringLiteral("no tiene un período de trabajo válido");
+            r.push_back(e);
+            continue;
+        }
+        e.periodo = RPeriodo::de(a, m);
+        if (EmpresaCfg(carpetaEmpresaDe(e.codigo)).cierresMes(a, m))
+            e.motivo = QStringLiteral("su mes ya está cerrado");
+        else if (a > hoy.year() || (a == hoy.year() && m >= hoy.month()))
+            e.motivo = QStringLiteral("está en el mes actual");
+        else {
+            try {
+                const QString c = carpetaMesDe(e.codigo, a, m);
+                const nomina::ParametrosMes p = nomina::CargaParametrosMes(c, carpetaEmpresaDe(e.codigo), e.periodo);
+                if (p.ValorUF == 0 || p.ValorUTM == 0)
+                    e.motivo = QStringLiteral("no tiene U.F. o U.T.M.");
+            } catch (const std::exception &) {
+                e.motivo = QStringLiteral("no tiene U.F. o U.T.M.");
+            }
+        }
+        if (e.motivo.isEmpty() && estado::TrabajaEnRed && OtroEquipoEnEmpresa(e.codigo))
+            e.motivo = QStringLiteral("otro usuario trabaja en ella");
+        r.push_back(e);
+    }
+    return r;
+}
+
 bool OtroEquipoEnEmpresa(const QString &codigo)
 {
     QStringList lista;

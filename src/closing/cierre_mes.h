@@ -13,7 +13,9 @@
 
 #include "core/estado.h"
 
+#include <QDate>
 #include <QString>
+#include <vector>
 #include <functional>
 #include <stdexcept>
 
@@ -54,6 +56,20 @@ struct OpcionesCierre {
 // month already closed. When the company is the active one, `estado::Periodo`
 // and `estado::FechaPeriodo` follow. Returns the next period.
 RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const OpcionesCierre &opciones = {});
+
+// A company of the closing of all companies: the month it would close and,
+// when it cannot be closed, why (empty when it can).
+struct EmpresaACerrar {
+    QString codigo;
+    QString nombre;
+    RPeriodo periodo;
+    QString motivo;
+};
+
+// Every company of `empresas` with its working month and the single
+// closing's refusals: a month already closed, the computer's current month
+// (or a later one), no UF or UTM, another workstation in the company.
+std::vector<EmpresaACerrar> RevisaEmpresasCierre(const QDate &hoy);
 
 // Registers this workstation in REGUSERS.REG and tells whether another
 // registered workstation works in company `codigo`.

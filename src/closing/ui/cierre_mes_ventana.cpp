@@ -6,6 +6,7 @@
 #include "core/mensajes.h"
 #include "core/sesion.h"
 #include "core/textos.h"
+#include "core/ventana_principal.h"
 #include "masterdata/ui/tabla_parametros.h"
 #include "payroll/datos_mes.h"
 #include "platform/db/consulta.h"
@@ -22,6 +23,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 
@@ -175,21 +177,8 @@ void TFrmCierre::btnaceptarClick()
     bool cerrado = false;
     if (PideValoresUFUTM()) {
         m_corriendo = true;
-        QElapsedTimer reloj;
-        reloj.start();
-        cierre::OpcionesCierre op;
-        op.progreso = [&](const QString &texto, int valor, int maximo) {
-            // The window repaints about ten times a second, not once per employee.
-            if (reloj.elapsed() < 100 && valor != 0 && valor != maximo)
-                return;
-            reloj.restart();
-            GgProgreso->setMaximum(qMax(1, maximo));
-            GgProgreso->setValue(qMin(valor, qMax(1, maximo)));
-            StatusBar->showMessage(texto);
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        };
         try {
-            cierre::EjecutaCierreMes(estado::CodEmpresa, estado::Periodo, op);
+            cierre::EjecutaCierreMes(estado::CodEmpresa, estado::Periodo, opcionesProgreso());
             cerrado = true;
         } catch (const cierre::ErrorCierre &e) {
             MensajeError(e.texto);
@@ -201,6 +190,29 @@ void TFrmCierre::btnaceptarClick()
         m_corriendo = false;
         StatusBar->clearMessage();
     }
+    muestraTerminado(cerrado);
+}
+
+cierre::OpcionesCierre TFrmCierre::opcionesProgreso()
+{
+    auto reloj = std::make_shared<QElapsedTimer>();
+    reloj->start();
+    cierre::OpcionesCierre op;
+    op.progreso = [this, reloj](const QString &texto, int valor, int maximo) {
+        // The window repaints about ten times a second, not once per employee.
+        if (reloj->elapsed() < 100 && valor != 0 && valor != maximo)
+            return;
+        reloj->restart();
+        GgProgreso->setMaximum(qMax(1, maximo));
+        GgProgreso->setValue(qMin(valor, qMax(1, maximo)));
+        StatusBar->showMessage(texto);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    return op;
+}
+
+void TFrmCierre::muestraTerminado(bool cerrado)
+{
     if (!cerrado)
         Label2->setText(kNoCerrado);
     Label1->hide();
@@ -225,4 +237,91 @@ bool TFrmCierre::PideValoresUFUTM()
     if (abreParametros)
         abreParametros(this, 1);
     return estado::ParametrosAceptados;
+}
+
+// ------------------------------------------------------------ every company
+
+TFrmCierreGeneral::TFrmCierreGeneral(QWidget *parent) : TFrmCierre(parent)
+{
+    setObjectName(QStringLiteral("FrmCierreGeneral"));
+    Label1->setText(QStringLiteral("Esta  operación  cerrará  los  archivos del  mes actual\r\nde todas las Empresas del Sistema y "
+                                   "traspasará al mes \r\nsiguiente la información necesaria.\r\nSe recomienda hacer este proceso "
+                                   "una vez que se hayan\r\ncancelado las imposiciones de todas las Empresas, \r\nya que luego del "
+                                   "cierre no se podrán hacer cambios."));
+    Lb_Mensaje->setText(QStringLiteral("Tenga presente lo siguiente:\r\n  No deben haber usuarios trabajando en el Sistema a traves "
+                                       "de la Red al \r\n  momento de realizar el cierre.\r\n "));
+    Label3 = new QLabel(QStringLiteral("Cerrando Empresa: "), this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->hide();
+    Label4 = new QLabel(this);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Label4->hide();
+    auto *v = static_cast<QVBoxLayout *>(layout());
+    v->insertWidget(2, Label3);
+    v->insertWidget(3, Label4);
+    disconnect(BtnAceptar, &QPushButton::clicked, this, &TFrmCierre::btnaceptarClick);
+    connect(BtnAceptar, &QPushButton::clicked, this, &TFrmCierreGeneral::btnaceptarGeneralClick);
+}
+
+void TFrmCierreGeneral::btnaceptarGeneralClick()
+{
+    std::vector<cierre::EmpresaACerrar> empresas;
+    try {
+        empresas = cierre::RevisaEmpresasCierre(hoy());
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
+        return;
+    }
+    QStringList rechazadas;
+    int aCerrar = 0;
+    for (const cierre::EmpresaACerrar &e : empresas) {
+        if (e.motivo.isEmpty())
+            ++aCerrar;
+        else
+            rechazadas << e.codigo + QStringLiteral(" ") + e.nombre + QStringLiteral(": ") + e.motivo;
+    }
+    if (aCerrar == 0) {
+        Mensaje(QStringLiteral("Ninguna empresa puede cerrarse."), rechazadas.join(QLatin1Char('\r')));
+        return;
+    }
+    if (!rechazadas.isEmpty()
+        && Confirma(QStringLiteral("Estas empresas no serán cerradas:\r") + rechazadas.join(QLatin1Char('\r')),
+                    QStringLiteral("¿ Desea cerrar las demás ?"))
+               != IdOk)
+        return;
+
+    BtnAceptar->setEnabled(false);
+    BtnCancelar->setEnabled(false);
+    GgProgreso->setValue(0);
+    GgProgreso->show();
+    Label3->show();
+    Label4->show();
+    m_corriendo = true;
+    bool todo = true;
+    for (const cierre::EmpresaACerrar &e : empresas) {
+        if (!e.motivo.isEmpty())
+            continue;
+        Label4->setText(e.nombre);
+        try {
+            cierre::EjecutaCierreMes(e.codigo, e.periodo, opcionesProgreso());
+            continue;
+        } catch (const cierre::ErrorCierre &err) {
+            MensajeError(QStringLiteral("Empresa ") + e.codigo + QStringLiteral(" ") + e.nombre + QStringLiteral(":\r") + err.texto);
+        } catch (const db::ErrorBaseDatos &err) {
+            MensajeError(QStringLiteral("Empresa ") + e.codigo + QStringLiteral(" ") + e.nombre + QStringLiteral(":\r") + err.texto);
+        } catch (const std::exception &err) {
+            MensajeError(QStringLiteral("Empresa ") + e.codigo + QStringLiteral(" ") + e.nombre + QStringLiteral(":\r")
+                         + QString::fromUtf8(err.what()));
+        }
+        todo = false;
+        break;
+    }
+    m_corriendo = false;
+    StatusBar->clearMessage();
+    Label3->hide();
+    Label4->hide();
+    // The active company's period may have moved: it is read again.
+    if (VentanaPrincipal *v = ventanaPrincipal())
+        v->CargaEmpresaActiva();
+    muestraTerminado(todo);
 }

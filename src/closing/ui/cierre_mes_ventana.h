@@ -41,12 +41,27 @@ public slots:
 protected:
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
+    void ocultaAviso();
+    // Shows the closing's progress, about ten times a second.
+    cierre::OpcionesCierre opcionesProgreso();
+    void muestraTerminado(bool cerrado);
+    bool m_corriendo = false;
 
 private:
-    void ocultaAviso();
-
     double m_valorUF = 0, m_valorUTM = 0;
     bool m_activada = false;
-    bool m_corriendo = false;
     QTimer *m_parpadeo = nullptr;
+};
+
+// The closing of every company at its own working month, company by company
+// with the single closing's rules; companies that cannot be closed are listed
+// first and the clerk may close the rest.
+class TFrmCierreGeneral : public TFrmCierre {
+    Q_OBJECT
+public:
+    explicit TFrmCierreGeneral(QWidget *parent = nullptr);
+    QLabel *Label3 = nullptr, *Label4 = nullptr;
+
+public slots:
+    void btnaceptarGeneralClick();
 };

@@ -34,6 +34,7 @@ private slots:
     void respaldaYRecuperaDesdeLasPantallas();
     void recuperacionNoConfirmada();
     void respaldoGeneral();
+    void cierreGeneral();
 };
 
 void TestVentanasCierre::fueraDeRedSinAviso()
@@ -233,6 +234,38 @@ void TestVentanasCierre::respaldoGeneral()
     QCOMPARE(e.mensajes().ultimo(), QString("Respaldo terminado exitosamente."));
     const respaldo::ResultadoLectura info = respaldo::InformacionArchivo(destino + "/Respaldo/RE_002.BCK");
     QVERIFY(QString::fromStdString(info.cabecera.titulo).startsWith("@\\EMPRESA 002 [1-9], "));
+}
+
+void TestVentanasCierre::cierreGeneral()
+{
+    EntornoPrueba e;
+    const int meses[] = {3, 4, 3, 5, 4};
+    const char *codigos[] = {"001", "002", "003", "004", "005"};
+    for (int i = 0; i < 5; ++i) {
+        creaEmpresa(e, 2004, meses[i], {empleado("01234567-8", "PEREZ", "JUAN")}, codigos[i]);
+        inserta(e.carpeta(), "empresas", {{"EMP_CODIGO", codigos[i]}, {"EMP_NOMBRE", QString("EMPRESA ") + codigos[i]}});
+    }
+    // 004 works in the computer's month; 005 has no UTM.
+    db::Consulta(e.carpeta() + "Empresa005/Periodo2004/Mes04", "update fijos set UTM = ''").ejecuta();
+    estado::CodEmpresa = "002";
+    estado::Periodo = RPeriodo::de(2004, 4);
+    TFrmCierreGeneral v;
+    QCOMPARE(v.windowTitle(), QString("Cierre de Mes"));
+    v.hoy = [] { return QDate(2004, 5, 10); };
+    v.show();
+    v.BtnAceptar->click();
+    const QString lista = e.mensajes().mostrados.first().texto;
+    QVERIFY2(lista.contains("004 EMPRESA 004: está en el mes actual"), qPrintable(lista));
+    QVERIFY(lista.contains("005 EMPRESA 005: no tiene U.F. o U.T.M."));
+    QVERIFY(!lista.contains("001"));
+    QString ano, mes;
+    const QStringList esperado{"200404", "200405", "200404", "200405", "200404"};
+    for (int i = 0; i < 5; ++i) {
+        QVERIFY(LeePeriodoEmpresa(codigos[i], ano, mes));
+        QCOMPARE(ano + mes, esperado[i]);
+    }
+    QCOMPARE(v.Label2->text(), QString("Mes Cerrado en forma satisfactoria"));
+    QCOMPARE(estado::Periodo.Mes, QString("05"));   // the active company followed its closing
 }
 
 QTEST_MAIN(TestVentanasCierre)
