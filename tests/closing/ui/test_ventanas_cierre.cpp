@@ -1,6 +1,8 @@
 // The month-closing screen: the workstation and date checks, the request for
 // the month's UF and UTM, and the outcome shown.
 
+#include "app/despachador.h"
+#include "app/pantallas_cierre.h"
 #include "closing/ui/cierre_mes_ventana.h"
 #include "closing/ui/respaldo_ventanas.h"
 #include "core/configuracion.h"
@@ -35,6 +37,7 @@ private slots:
     void recuperacionNoConfirmada();
     void respaldoGeneral();
     void cierreGeneral();
+    void pantallasRegistradas();
 };
 
 void TestVentanasCierre::fueraDeRedSinAviso()
@@ -266,6 +269,14 @@ void TestVentanasCierre::cierreGeneral()
     }
     QCOMPARE(v.Label2->text(), QString("Mes Cerrado en forma satisfactoria"));
     QCOMPARE(estado::Periodo.Mes, QString("05"));   // the active company followed its closing
+}
+
+void TestVentanasCierre::pantallasRegistradas()
+{
+    RegistraPantallasCierre();
+    for (const char *n : {"TFrmCierre", "TFrmCierreGeneral", "TFrmBackUp", "TFrmRestore", "TFrmAyudaRespaldo",
+                          "TFrmBackUpGeneral", "RespaldoAFPeIsapres", "RecuperacionAFPeIsapres"})
+        QVERIFY2(registroPantallas().registrada(n), n);
 }
 
 QTEST_MAIN(TestVentanasCierre)
