@@ -3,6 +3,7 @@
 #include "app/despachador.h"
 #include "app/instala_ganchos_empresas.h"
 #include "app/instala_ganchos_usuarios.h"
+#include "app/pantallas_cierre.h"
 #include "app/pantallas_contratos.h"
 #include "app/pantallas_movimientos.h"
 #include "app/pantallas_asistencia.h"
@@ -63,6 +64,7 @@ void registraPantallas()
     RegistraPantallasPersonal();
     RegistraPantallasLiquidaciones();
     RegistraPantallasPrevired();
+    RegistraPantallasCierre();
     // A new company goes straight to its parameters.
     ganchosEmpresa().tablaParametros = [](QWidget *padre) { MuestraTablaParametros(padre, 0); };
 }

@@ -487,6 +487,58 @@ void Transaccion::deshace()
         falla(QStringLiteral("No se pudo deshacer la transacción"), r.lastError());
 }
 
+// ---------------------------------------------------------------- snapshots
+
+void instantanea(const QString &carpeta, const QString &archivoDestino)
+{
+    QSqlDatabase base = conexion(carpeta);
+    const QVariant v = base.driver()->handle();
+    sqlite3 *origen = v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(v.data()) : nullptr;
+    if (!origen)
+        throw ErrorBaseDatos(QStringLiteral("No se pudo copiar la base de %1").arg(QDir::toNativeSeparators(carpeta)));
+    QFile::remove(archivoDestino);
+    sqlite3 *destino = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(archivoDestino).constData(), &destino,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        sqlite3_close(destino);
+        throw ErrorBaseDatos(QStringLiteral("No se pudo crear %1").arg(QDir::toNativeSeparators(archivoDestino)));
+    }
+    sqlite3_busy_timeout(destino, 10000);
+    sqlite3_backup *b = sqlite3_backup_init(destino, "main", origen, "main");
+    int r = SQLITE_ERROR;
+    if (b) {
+        do {
+            r = sqlite3_backup_step(b, -1);
+            if (r == SQLITE_BUSY || r == SQLITE_LOCKED)
+                sqlite3_sleep(50);
+        } while (r == SQLITE_OK || r == SQLITE_BUSY || r == SQLITE_LOCKED);
+        sqlite3_backup_finish(b);
+    }
+    sqlite3_close(destino);
+    if (r != SQLITE_DONE) {
+        QFile::remove(archivoDestino);
+        throw ErrorBaseDatos(QStringLiteral("No se pudo copiar la base de %1").arg(QDir::toNativeSeparators(carpeta)));
+    }
+}
+
+bool revisaArchivoBase(const QString &archivo)
+{
+    sqlite3 *h = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(archivo).constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(h);
+        return false;
+    }
+    sqlite3_stmt *st = nullptr;
+    bool ok = false;
+    if (sqlite3_prepare_v2(h, "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+        const unsigned char *t = sqlite3_column_text(st, 0);
+        ok = t && qstrcmp(reinterpret_cast<const char *>(t), "ok") == 0 && sqlite3_step(st) == SQLITE_DONE;
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    return ok;
+}
+
 // ---------------------------------------------------------------- collation
 
 QString claveOrdenEspanol(const QString &texto)

@@ -136,6 +136,14 @@ private:
     bool m_activa = false;
 };
 
+// A copy of a folder's database as it stands at one moment, taken through
+// the folder's own connection with SQLite's backup interface (no second
+// handle on the live file), written to a new file.
+void instantanea(const QString &carpeta, const QString &archivoDestino);
+// Whether a database file that no connection of the program uses passes
+// SQLite's quick check (a file that is not a database fails).
+bool revisaArchivoBase(const QString &archivo);
+
 // Sort key of the Spanish collation: accents ignored, case ignored, Ñ after N.
 QString claveOrdenEspanol(const QString &texto);
 int comparaEspanol(const QString &a, const QString &b);

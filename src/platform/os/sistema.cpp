@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QStandardPaths>
+#include <QRegularExpression>
 #include <QStorageInfo>
 
 namespace os {
@@ -129,6 +130,25 @@ int BorraArchivosPatron(const QString &carpeta, const QString &patron)
         if (QFile::remove(f.absoluteFilePath()))
             ++borrados;
     return borrados;
+}
+
+bool EsMedioExtraible(const QString &carpeta)
+{
+    const QStorageInfo info(carpeta);
+    if (!info.isValid())
+        return false;
+    QString dispositivo = QString::fromLocal8Bit(info.device());
+    if (!dispositivo.startsWith(QLatin1String("/dev/")))
+        return false;
+    dispositivo = dispositivo.mid(5);
+    // The whole disk of a partition: sdb1 -> sdb, mmcblk0p1 -> mmcblk0.
+    for (const QString &candidato : {dispositivo, QString(dispositivo).remove(QRegularExpression(QStringLiteral("p?[0-9]+$"))),
+                                     QString(dispositivo).remove(QRegularExpression(QStringLiteral("[0-9]+$")))}) {
+        QFile f(QStringLiteral("/sys/block/") + candidato + QStringLiteral("/removable"));
+        if (f.open(QIODevice::ReadOnly))
+            return f.readAll().trimmed() == "1";
+    }
+    return false;
 }
 
 } // namespace os

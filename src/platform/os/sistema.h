@@ -49,4 +49,8 @@ void BorraRegistroSql();
 // Deletes the files of a folder whose names match a wildcard ("_*.*").
 int BorraArchivosPatron(const QString &carpeta, const QString &patron);
 
+// Whether a folder lies on removable media (a USB stick, a card, a
+// diskette): the place where a backup is offered in diskette-sized volumes.
+bool EsMedioExtraible(const QString &carpeta);
+
 } // namespace os

@@ -1,0 +1,155 @@
+// The month closing of a company of 10,000 employees (April and December,
+// which also opens the next year), and the backup of a 100 MB company folder
+// at the highest level against zlib's gzip level 6 on the same bytes.
+
+#include "closing/cierre_mes.h"
+#include "closing/respaldo_empresa.h"
+#include "core/carpetas.h"
+#include "core/estado.h"
+#include "core/schema.h"
+#include "platform/db/consulta.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+namespace {
+
+constexpr int Empleados = 10000;
+
+void escribe(const QString &archivo, const QByteArray &texto)
+{
+    QFile f(archivo);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(texto);
+}
+
+void copiaArbol(const QString &de, const QString &a)
+{
+    QDirIterator it(de, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        const QString destino = a + '/' + QDir(de).relativeFilePath(f);
+        QDir().mkpath(QFileInfo(destino).absolutePath());
+        QFile::copy(f, destino);
+    }
+}
+
+// A month of `Empleados` employees kept as a template folder.
+QString plantilla(QTemporaryDir &dir, int mes)
+{
+    const QString raiz = dir.path();
+    estado::CarpetaDatos = raiz + '/';
+    const QString modelo = raiz + QStringLiteral("/modelo%1").arg(mes);
+    const QString carpetaMes = modelo + QStringLiteral("/Periodo2004/Mes%1").arg(mes, 2, 10, QLatin1Char('0'));
+    QDir().mkpath(carpetaMes);
+    if (!db::existeTabla(estado::CarpetaDatos, "afp")) {
+        VerificaTablasSistema(estado::CarpetaDatos);
+        db::Consulta(estado::CarpetaDatos, "insert into afp (AFP_CODIGO, AFP_NOMBRE, AFP_COTIZA, AFP_SIS) values ('01', 'CAPITAL', 10, 1.44)").ejecuta();
+    }
+    CreaTablasEmpresa(modelo);
+    CreaTablasPeriodo(modelo + "/Periodo2004");
+    CreaTablasMensuales(carpetaMes);
+    db::Consulta(carpetaMes, "insert into fijos (UF, UTM, SUL_MINIMO, FAC_MINIMO, IMPO_MAX, SALUD, SEG_DESEMPLEO, UTMD1, UTMH1, FAC1, REB1, ANO) "
+                             "values ('20000', '30000', '135000', '4.75', '60', '4.2', 0.6, '0', '99999', '0', '0', 2004)").ejecuta();
+    db::Consulta(carpetaMes, "insert into tiposmov (MOV_CODIGO, MOV_NOMBRE, MOV_TIPO, FIJO) values ('10', 'BONO', 'IMPONIBLE', 'S')").ejecuta();
+    {
+        db::Transaccion t(carpetaMes, {{"anio", modelo + "/Periodo2004"}});
+        db::Consulta p(carpetaMes, "insert into personal (PER_NUMRUT, PER_NOMBRE, PER_APEPAT, PER_APEMAT, PER_SUELDO, PER_HORSEM, "
+                                   "PER_FECING, AFP_CODIGO, ISA_CODIGO, TIENE_SEGURO, CONTRATO_FIJO, COD_APV, COD_APV2, PER_TOPLEG) "
+                                   "values (:r, 'NOMBRE', :a, 'SOTO', :s, 45, '2000-01-01', '01', '00', 'S', 'N', '000', '000', 'N')");
+        db::Consulta m(carpetaMes, "insert into movimien (PER_NUMRUT, MOV_CODIGO, MOV_MONTO) values (:r, '10', 5000)");
+        db::Consulta l(carpetaMes, "insert into anio.PRESTAMO (PER_NUMRUT, PRE_NUMERO, PRE_CUOTAS, PRE_PAGADO, PRE_DESDE, PRE_APAGAR) "
+                                   "values (:r, 1, 12, 0, '01/2004', :f)");
+        for (int i = 0; i < Empleados; ++i) {
+            const QString rut = QStringLiteral("%1-5").arg(10000000 + i);
+            p.param("r", rut).param("a", QStringLiteral("APELLIDO%1").arg(i % 500)).param("s", 300000 + i).ejecuta();
+            m.param("r", rut).ejecuta();
+            l.param("r", rut).param("f", QStringLiteral("%1/2004").arg(mes, 2, 10, QLatin1Char('0'))).ejecuta();
+        }
+        t.confirma();
+    }
+    db::cierraConexiones();
+    return modelo;
+}
+
+void Cierre(benchmark::State &state)
+{
+    const int mes = static_cast<int>(state.range(0));
+    QTemporaryDir dir;
+    const QString modelo = plantilla(dir, mes);
+    for (auto _ : state) {
+        state.PauseTiming();
+        db::cierraConexiones();
+        QDir(estado::CarpetaDatos + "Empresa001").removeRecursively();
+        copiaArbol(modelo, estado::CarpetaDatos + "Empresa001");
+        estado::CodEmpresa = "001";
+        state.ResumeTiming();
+        cierre::EjecutaCierreMes("001", RPeriodo::de(2004, mes));
+    }
+}
+BENCHMARK(Cierre)->Arg(4)->Arg(12)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 100 MB of mixed files: text-like tables and some incompressible bytes.
+void Respaldo(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    estado::CarpetaDatos = dir.path() + '/';
+    const QString empresa = dir.path() + "/Empresa002";
+    QByteArray todo;
+    quint32 x = 7;
+    for (int f = 0; f < 50; ++f) {
+        QByteArray b;
+        b.reserve(2 * 1024 * 1024);
+        while (b.size() < 2 * 1024 * 1024) {
+            x = x * 1664525u + 1013904223u;
+            if (f % 5 == 0)
+                b.append(static_cast<char>(x >> 24));
+            else
+                b.append(QByteArray::number(x % 100000) + ";PEREZ SOTO JUAN;300000;CAPITAL\r\n");
+        }
+        b.truncate(2 * 1024 * 1024);
+        QDir().mkpath(empresa + QStringLiteral("/Periodo2004/Mes%1").arg(f % 12 + 1, 2, 10, QLatin1Char('0')));
+        escribe(empresa + QStringLiteral("/Periodo2004/Mes%1/datos%2.txt").arg(f % 12 + 1, 2, 10, QLatin1Char('0')).arg(f), b);
+        todo += b;
+    }
+    double nuestro = 0, gzip = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        respaldo::RespaldaEmpresa("002", dir.path() + "/RE_002.BCK", "T", respaldo::NivelCompresion::clMax, 0, {});
+        nuestro = static_cast<double>(todo.size()) / (static_cast<double>(t.nsecsElapsed()) / 1e9);
+        state.PauseTiming();
+        t.restart();
+        z_stream z{};
+        deflateInit2(&z, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+        QByteArray salida(static_cast<int>(deflateBound(&z, static_cast<uLong>(todo.size()))), '\0');
+        z.next_in = reinterpret_cast<Bytef *>(todo.data());
+        z.avail_in = static_cast<uInt>(todo.size());
+        z.next_out = reinterpret_cast<Bytef *>(salida.data());
+        z.avail_out = static_cast<uInt>(salida.size());
+        deflate(&z, Z_FINISH);
+        deflateEnd(&z);
+        gzip = static_cast<double>(todo.size()) / (static_cast<double>(t.nsecsElapsed()) / 1e9);
+        state.ResumeTiming();
+    }
+    state.counters["MB/s respaldo"] = nuestro / 1e6;
+    state.counters["MB/s gzip -6"] = gzip / 1e6;
+    state.counters["razon"] = nuestro / gzip;
+}
+BENCHMARK(Respaldo)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

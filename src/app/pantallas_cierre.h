@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the month-closing, backup and restore screens.
+void RegistraPantallasCierre();

@@ -1,0 +1,594 @@
+#include "closing/cierre_mes.h"
+
+#include "core/aritmetica_pago.h"
+#include "core/carpetas.h"
+#include "core/configuracion.h"
+#include "core/schema.h"
+#include "core/sesion.h"
+#include "core/textos.h"
+#include "payroll/calculo_pago.h"
+#include "platform/db/consulta.h"
+#include "platform/os/equipo.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <algorithm>
+
+namespace cierre {
+
+namespace {
+
+// The marker committed with the closing's tables, in the closed month's folder.
+const QString kTablaMarca = QStringLiteral("CIERRE_MES");
+
+QString carpetaPeriodoDe(const QString &codigo, int ano)
+{
+    return carpetaEmpresaDe(codigo) + QStringLiteral("/Periodo") + QString::number(ano);
+}
+
+QString dosDigitos(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+// Column names read from a database are used in SQL text only when they are
+// plain identifiers.
+bool esIdentificador(const QString &nombre)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(nombre).hasMatch();
+}
+
+// The columns both tables have, in the source's order.
+QStringList columnasComunes(const QString &origen, const QString &destino, const QString &tabla)
+{
+    const QStringList de = db::columnasTabla(origen, tabla);
+    const QStringList a = db::columnasTabla(destino, tabla);
+    QStringList r;
+    for (const QString &c : de)
+        if (esIdentificador(c) && a.contains(c, Qt::CaseInsensitive))
+            r << c;
+    return r;
+}
+
+// An employee stays in the month when retired in it or earlier.
+bool seTraspasa(const QVariant &fechaRetiro, const RPeriodo &p)
+{
+    const QString texto = fechaRetiro.toString().trimmed();
+    if (texto.isEmpty())
+        return true;
+    const QDate d = QDate::fromString(texto.left(10), Qt::ISODate);
+    if (!d.isValid())
+        return true;
+    return d.year() > p.AnoNum || (d.year() == p.AnoNum && d.month() > p.MesNum);
+}
+
+QString numeroCorto(double v) { return QString::number(v, 'g', 15); }
+
+bool hayMarca(const QString &carpetaMes, const RPeriodo &p)
+{
+    if (!db::existeTabla(carpetaMes, kTablaMarca))
+        return false;
+    db::Consulta q(carpetaMes, QStringLiteral("select count(*) as n from CIERRE_MES where ANO = :a and MES = :m"));
+    q.param(QStringLiteral("a"), p.AnoNum).param(QStringLiteral("m"), p.Mes);
+    q.abre();
+    return q.entero(QStringLiteral("n")) > 0;
+}
+
+// Copies a month's configuration file into the next month, replacing it
+// whole: the file names match without regard to case.
+void copiaCfg(const QString &desde, const QString &hacia, const ArchivoConfiguracion &origen,
+              const ArchivoConfiguracion &destino)
+{
+    Q_UNUSED(desde);
+    if (!origen.existe())
+        return;
+    QFile f(origen.ruta());
+    if (!f.open(QIODevice::ReadOnly))
+        throw ErrorCierre(QStringLiteral("No se pudo leer %1").arg(QDir::toNativeSeparators(origen.ruta())));
+    const QByteArray datos = f.readAll();
+    const QString ruta = destino.existe() ? destino.ruta() : QDir(hacia).filePath(QFileInfo(origen.ruta()).fileName());
+    QSaveFile s(ruta);
+    if (!s.open(QIODevice::WriteOnly) || s.write(datos) != datos.size() || !s.commit())
+        throw ErrorCierre(QStringLiteral("No se pudo escribir %1").arg(QDir::toNativeSeparators(ruta)));
+}
+
+struct MontosAnuales {
+    QString rut;
+    QString nombre;
+    double sueldo = 0, descuento = 0, impuesto = 0, exenta = 0;
+    double licencia = 0, inasistencia = 0;
+    int horas = 0, minutos = 0;
+};
+
+// The social-security deductions of the annual record: the eight kinds of
+// line the slip shows, summed and rounded once.
+double DescuentosPrevisionales(const nomina::PagoEmpleado &p)
+{
+    using nomina::TipoLinea;
+    double suma = 0;
+    for (const nomina::LineaPago &l : p.Descuentos.Lineas) {
+        switch (l.Tipo) {
+        case TipoLinea::CotizacionAfp:
+        case TipoLinea::CotizacionVoluntariaAfp:
+        case TipoLinea::SaludLegal:
+        case TipoLinea::AdicionalSalud:
+        case TipoLinea::SeguroCesantia:
+        case TipoLinea::Apv:
+        case TipoLinea::Apv2:
+        case TipoLinea::Apvc:
+            suma += l.Monto;
+            break;
+        default:
+            break;
+        }
+    }
+    return static_cast<double>(Redondea(suma));
+}
+
+void detach(const QString &carpeta, const QStringList &alias)
+{
+    for (const QString &a : alias) {
+        try {
+            db::Consulta d(carpeta, QStringLiteral("DETACH DATABASE %1").arg(a));
+            d.ejecuta();
+        } catch (const db::ErrorBaseDatos &) {
+        }
+    }
+}
+
+} // namespace
+
+std::vector<EmpresaACerrar> RevisaEmpresasCierre(const QDate &hoy)
+{
+    static const QRegularExpression codigoValido(QStringLiteral("^[0-9]{3}$"));
+    std::vector<EmpresaACerrar> r;
+    db::Consulta q(estado::CarpetaDatos, QStringLiteral("select emp_codigo, emp_nombre from empresas order by emp_codigo"));
+    q.abre();
+    while (!q.eof()) {
+        EmpresaACerrar e;
+        e.codigo = q.texto(QStringLiteral("emp_codigo")).trimmed();
+        e.nombre = q.texto(QStringLiteral("emp_nombre")).trimmed();
+        q.siguiente();
+        if (!codigoValido.match(e.codigo).hasMatch())
+            continue;
+        QString ano, mes;
+        bool okAno = false, okMes = false;
+        const bool hay = LeePeriodoEmpresa(e.codigo, ano, mes);
+        const int a = ano.toInt(&okAno), m = mes.toInt(&okMes);
+        if (!hay || !okAno || !okMes || a < 1900 || a > 9998 || m < 1 || m > 12) {
+            e.motivo = QStringLiteral("no tiene un período de trabajo válido");
+            r.push_back(e);
+            continue;
+        }
+        e.periodo = RPeriodo::de(a, m);
+        if (EmpresaCfg(carpetaEmpresaDe(e.codigo)).cierresMes(a, m))
+            e.motivo = QStringLiteral("su mes ya está cerrado");
+        else if (a > hoy.year() || (a == hoy.year() && m >= hoy.month()))
+            e.motivo = QStringLiteral("está en el mes actual");
+        else {
+            try {
+                const QString c = carpetaMesDe(e.codigo, a, m);
+                const nomina::ParametrosMes p = nomina::CargaParametrosMes(c, carpetaEmpresaDe(e.codigo), e.periodo);
+                if (p.ValorUF == 0 || p.ValorUTM == 0)
+                    e.motivo = QStringLiteral("no tiene U.F. o U.T.M.");
+            } catch (const std::exception &) {
+                e.motivo = QStringLiteral("no tiene U.F. o U.T.M.");
+            }
+        }
+        if (e.motivo.isEmpty() && estado::TrabajaEnRed && OtroEquipoEnEmpresa(e.codigo))
+            e.motivo = QStringLiteral("otro usuario trabaja en ella");
+        r.push_back(e);
+    }
+    return r;
+}
+
+bool OtroEquipoEnEmpresa(const QString &codigo)
+{
+    QStringList lista;
+    if (RegistraUsuarioRed(lista) <= 1)
+        return false;
+    const QString propio = NombreEquipo();
+    const RegUsersReg registro;
+    for (const QString &linea : lista) {
+        if (linea == QLatin1String("*"))
+            continue;
+        const QString nombre = linea.section(QLatin1Char('='), 0, 0);
+        if (nombre.toUpper() == propio)
+            continue;
+        const QString empresa = registro.empresaDeEquipo(nombre);
+        if (empresa != QLatin1String("*") && empresa.left(3) == codigo)
+            return true;
+    }
+    return false;
+}
+
+RPeriodo MesSiguiente(const RPeriodo &periodo)
+{
+    return periodo.MesNum >= 12 ? RPeriodo::de(periodo.AnoNum + 1, 1) : RPeriodo::de(periodo.AnoNum, periodo.MesNum + 1);
+}
+
+QString ColumnaHistorial(const char *prefijo, int mes)
+{
+    if (mes < 1 || mes > 12)
+        throw ErrorCierre(QStringLiteral("El mes %1 no es válido.").arg(mes));
+    return QString::fromLatin1(prefijo) + QString::number(mes);
+}
+
+QString NotaMesMemo(const QString &mes, double licencia, double inasistencia, int horas, int minutos)
+{
+    const QChar cr('\r');
+    QString nota = cr + QStringLiteral("Mes de ") + NombreMes(mes) + cr;
+    if (licencia > 0)
+        nota += QStringLiteral("        Días de Licencia: ") + numeroCorto(licencia) + cr;
+    if (inasistencia > 0)
+        nota += QStringLiteral("        Días de Inasistencia: ") + numeroCorto(inasistencia) + cr;
+    if (horas > 0 || minutos > 0)
+        nota += QStringLiteral("        Atrasos: ") + QString::number(horas) + QLatin1Char('.') + QString::number(minutos);
+    return nota;
+}
+
+RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const OpcionesCierre &op)
+{
+    static const QRegularExpression codigoValido(QStringLiteral("^[0-9]{3}$"));
+    if (!codigoValido.match(codigo).hasMatch())
+        throw ErrorCierre(QStringLiteral("El código de empresa \"%1\" no es válido.").arg(codigo));
+    if (periodo.MesNum < 1 || periodo.MesNum > 12 || periodo.AnoNum < 1900 || periodo.AnoNum > 9998)
+        throw ErrorCierre(QStringLiteral("El período %1/%2 no es válido.").arg(periodo.Mes, periodo.Ano));
+    const RPeriodo p = RPeriodo::de(periodo.AnoNum, periodo.MesNum);
+    const RPeriodo sig = MesSiguiente(p);
+    const bool diciembre = p.MesNum == 12;
+
+    const auto avisa = [&](const QString &texto, int valor, int maximo) {
+        if (op.progreso)
+            op.progreso(texto, valor, maximo);
+    };
+    const auto paso = [&](PasoCierre n) {
+        if (op.trasPaso)
+            op.trasPaso(n);
+    };
+
+    const QString empresa = carpetaEmpresaDe(codigo);
+    EmpresaCfg cfg(empresa);
+    if (cfg.cierresMes(p.AnoNum, p.MesNum))
+        throw ErrorCierre(QStringLiteral("Este Mes ya está Cerrado."));
+    const QString anio = carpetaPeriodoDe(codigo, p.AnoNum);
+    const QString mes = carpetaMesDe(codigo, p.AnoNum, p.MesNum);
+    const QString anioSig = carpetaPeriodoDe(codigo, sig.AnoNum);
+    const QString mesSig = carpetaMesDe(codigo, sig.AnoNum, sig.MesNum);
+    if (!QFileInfo::exists(db::archivoBase(mes)) || !db::existeTabla(mes, QStringLiteral("personal")))
+        throw ErrorCierre(QStringLiteral("No existen los datos del mes %1/%2 de la empresa %3.").arg(p.Mes, p.Ano, codigo));
+
+    const QDate fin = nomina::FechaTerminoPeriodo(30, p);
+    if (codigo == estado::CodEmpresa)
+        estado::FechaPeriodo = fin;
+    avisa(QStringLiteral("Cerrando ") + NombresMeses().value(p.MesNum - 1) + QStringLiteral(" de ") + p.Ano, 0, 5);
+
+    if (!hayMarca(mes, p)) {
+        avisa(QStringLiteral("Preparando"), 0, 5);
+        // Every employee is computed and every fund checked before anything is written.
+        std::vector<MontosAnuales> montos;
+        try {
+            const nomina::DatosMes datos = nomina::CargaDatosMes({estado::CarpetaDatos, empresa, anio, mes}, p);
+            std::vector<const nomina::Empleado *> lista;
+            for (const nomina::Empleado &e : datos.Empleados)
+                if (datos.Busca(e.PER_NUMRUT) == &e)
+                    lista.push_back(&e);
+            std::stable_sort(lista.begin(), lista.end(), [](const nomina::Empleado *a, const nomina::Empleado *b) {
+                const QString ka = a->PER_APEPAT + QChar(1) + a->PER_APEMAT + QChar(1) + a->PER_NOMBRE;
+                const QString kb = b->PER_APEPAT + QChar(1) + b->PER_APEMAT + QChar(1) + b->PER_NOMBRE;
+                return db::comparaEspanol(ka, kb) < 0;
+            });
+            montos.reserve(lista.size());
+            for (const nomina::Empleado *e : lista) {
+                if (!e->AFP_COTIZA && !datos.Afps.contains(e->AFP_CODIGO))
+                    throw ErrorCierre(QStringLiteral("El código %1 de AFP del trabajador %2 no ha sido encontrado en la tabla de AFP.\r"
+                                                     "El mes no fue cerrado.")
+                                          .arg(e->AFP_CODIGO, e->Identificacion()));
+                const nomina::PagoEmpleado pago = nomina::CalculaPago(datos, *e, fin);
+                MontosAnuales m;
+                m.rut = e->PER_NUMRUT;
+                m.nombre = (e->PER_APEPAT + QLatin1Char(' ') + e->PER_APEMAT + QLatin1Char(' ') + e->PER_NOMBRE).left(40);
+                m.sueldo = static_cast<double>(Redondea(pago.TotalImponible));
+                m.descuento = DescuentosPrevisionales(pago);
+                m.impuesto = static_cast<double>(Redondea(pago.Descuentos.Impuesto));
+                m.exenta = static_cast<double>(Redondea(pago.TotalNoImponible));
+                m.licencia = pago.Imponibles.DiasLicencia;
+                m.inasistencia = pago.Imponibles.DiasInasistencia;
+                m.horas = pago.Imponibles.HorasAtraso;
+                m.minutos = pago.Imponibles.MinutosAtraso;
+                montos.push_back(m);
+            }
+        } catch (const nomina::ErrorCalculoPago &e) {
+            throw ErrorCierre(e.texto + QStringLiteral("\rEl mes no fue cerrado."));
+        }
+        paso(PasoCierre::Preparacion);
+
+        // Folders and empty tables may be made before the transaction: an
+        // empty next month is what a new month looks like anyway.
+        CreaTablasPeriodo(anio);
+        if (diciembre) {
+            if (!QDir(anioSig + QStringLiteral("/Mes01")).exists()) {
+                QDir().mkpath(anioSig);
+                CreaTablasPeriodo(anioSig);
+                for (int m = 1; m <= 12; ++m) {
+                    const QString c = carpetaMesDe(codigo, sig.AnoNum, m);
+                    if (!QDir(c).exists()) {
+                        QDir().mkpath(c);
+                        CreaTablasMensuales(c);
+                    }
+                }
+            }
+        } else if (!QDir(mesSig).exists()) {
+            QDir().mkpath(mesSig);
+            CreaTablasMensuales(mesSig);
+        }
+        if (!QFileInfo::exists(db::archivoBase(mesSig)))
+            CreaTablasMensuales(mesSig);
+        if (diciembre)
+            CreaTablasPeriodo(anioSig);
+        db::creaTabla(mes, kTablaMarca, {{"ANO", "Numeric(4,0)"}, {"MES", "Char(2)"}, {"FECHA", "Char(19)"}});
+        paso(PasoCierre::CarpetaSiguiente);
+
+        // Column lists are read before the transaction takes its locks.
+        const QStringList colPersonal = columnasComunes(mes, mesSig, QStringLiteral("personal"));
+        const QStringList colFijos = db::existeTabla(mes, QStringLiteral("fijos"))
+                                         ? columnasComunes(mes, mesSig, QStringLiteral("fijos")) : QStringList();
+        const QStringList colTipos = db::existeTabla(mes, QStringLiteral("tiposmov"))
+                                         ? columnasComunes(mes, mesSig, QStringLiteral("tiposmov")) : QStringList();
+        const QStringList colPrestamo = diciembre ? columnasComunes(anio, anioSig, QStringLiteral("PRESTAMO")) : QStringList();
+        const QStringList colDetalle = diciembre ? columnasComunes(anio, anioSig, QStringLiteral("DETPREST")) : QStringList();
+        const bool hayMovimien = db::existeTabla(mes, QStringLiteral("movimien"));
+        const bool hayTipos = !colTipos.isEmpty();
+
+        QList<QPair<QString, QString>> adjuntas{{QStringLiteral("anio"), anio}, {QStringLiteral("sig"), mesSig}};
+        if (diciembre)
+            adjuntas.append({QStringLiteral("aniosig"), anioSig});
+        QStringList alias;
+        for (const auto &a : adjuntas)
+            alias << a.first;
+        try {
+            db::Transaccion t(mes, adjuntas);
+            db::Consulta q(mes);
+
+            // 3. Annual record and month note.
+            const int total = static_cast<int>(montos.size());
+            int n = 0;
+            for (const MontosAnuales &m : montos) {
+                if (m.licencia > 0 || m.inasistencia > 0 || m.horas > 0 || m.minutos > 0) {
+                    q.sql(QStringLiteral("update main.personal set PER_MEMO = coalesce(PER_MEMO, '') || :nota "
+                                         "where PER_NUMRUT = :r"));
+                    q.param(QStringLiteral("nota"), NotaMesMemo(p.Mes, m.licencia, m.inasistencia, m.horas, m.minutos))
+                        .param(QStringLiteral("r"), m.rut);
+                    q.ejecuta();
+                }
+                avisa(QStringLiteral("Procesando ") + m.nombre, ++n, total);
+                const QString completo = m.licencia > 0 || m.inasistencia > 0 ? QStringLiteral("P") : QStringLiteral("C");
+                q.sql(QStringLiteral("update anio.RESANUAL set RES_NOMBRE = :n, RES_SUELDO = :s, RES_DESCTO = :d, "
+                                     "RES_IMPUES = :i, RES_EXENTA = :e, RES_VIGE = 'V', MES_COMPLETO = :c "
+                                     "where PER_NUMRUT = :r and RES_NUMMES = :m"));
+                q.param("n", m.nombre).param("s", m.sueldo).param("d", m.descuento).param("i", m.impuesto)
+                    .param("e", m.exenta).param("c", completo).param("r", m.rut).param("m", p.Mes);
+                q.ejecuta();
+                if (q.filasAfectadas() == 0) {
+                    q.sql(QStringLiteral("insert into anio.RESANUAL (PER_NUMRUT, RES_NOMBRE, RES_NUMMES, RES_SUELDO, "
+                                         "RES_DESCTO, RES_IMPUES, RES_EXENTA, RES_VIGE, MES_COMPLETO) "
+                                         "values (:r, :n, :m, :s, :d, :i, :e, 'V', :c)"));
+                    q.param("n", m.nombre).param("s", m.sueldo).param("d", m.descuento).param("i", m.impuesto)
+                        .param("e", m.exenta).param("c", completo).param("r", m.rut).param("m", p.Mes);
+                    q.ejecuta();
+                }
+            }
+            paso(PasoCierre::RegistroAnual);
+
+            // 5. Employees carried into the next month, every column.
+            {
+                struct Fila { qlonglong id; QString rut; QString nombre; };
+                std::vector<Fila> filas;
+                q.sql(QStringLiteral("select rowid as id, PER_NUMRUT, PER_NOMBRE, PER_APEPAT, PER_APEMAT, PER_FECRET "
+                                     "from main.personal order by PER_APEPAT, PER_APEMAT, PER_NOMBRE"));
+                q.abre();
+                while (!q.eof()) {
+                    if (seTraspasa(q.campo(QStringLiteral("PER_FECRET")), p))
+                        filas.push_back({q.entero(QStringLiteral("id")), q.texto(QStringLiteral("PER_NUMRUT")),
+                                         q.texto(QStringLiteral("PER_NOMBRE")).trimmed() + QLatin1Char(' ')
+                                             + q.texto(QStringLiteral("PER_APEPAT")).trimmed() + QLatin1Char(' ')
+                                             + q.texto(QStringLiteral("PER_APEMAT")).trimmed()});
+                    q.siguiente();
+                }
+                q.cierra();
+                const QString lista = colPersonal.join(QStringLiteral(", "));
+                const int cuantos = static_cast<int>(filas.size());
+                int k = 0;
+                for (const Fila &f : filas) {
+                    avisa(QStringLiteral("Procesando ") + f.nombre, ++k, cuantos);
+                    q.sql(QStringLiteral("update sig.personal set (%1) = (select %1 from main.personal where rowid = :id) "
+                                         "where PER_NUMRUT = :r").arg(lista));
+                    q.param("id", f.id).param("r", f.rut);
+                    q.ejecuta();
+                    if (q.filasAfectadas() == 0) {
+                        q.sql(QStringLiteral("insert into sig.personal (%1) select %1 from main.personal where rowid = :id").arg(lista));
+                        q.param("id", f.id);
+                        q.ejecuta();
+                    }
+                    if (colPersonal.contains(QStringLiteral("PER_COTIZASALUD"), Qt::CaseInsensitive)) {
+                        q.sql(QStringLiteral("update sig.personal set PER_COTIZASALUD = 7 where PER_NUMRUT = :r "
+                                             "and (PER_COTIZASALUD is null or trim(PER_COTIZASALUD) = '')"));
+                        q.param("r", f.rut);
+                        q.ejecuta();
+                    }
+                }
+            }
+            paso(PasoCierre::Personal);
+
+            // 7. Loan instalments of the month.
+            {
+                struct Prestamo { qlonglong id; QVariant rut, numero; int cuotas, pagado; QString desde, apagar; };
+                std::vector<Prestamo> prestamos;
+                q.sql(QStringLiteral("select rowid as id, PER_NUMRUT, PRE_NUMERO, PRE_CUOTAS, PRE_PAGADO, PRE_DESDE, PRE_APAGAR "
+                                     "from anio.PRESTAMO order by rowid"));
+                q.abre();
+                while (!q.eof()) {
+                    prestamos.push_back({q.entero("id"), q.campo("PER_NUMRUT"), q.campo("PRE_NUMERO"),
+                                         static_cast<int>(q.entero("PRE_CUOTAS")), static_cast<int>(q.entero("PRE_PAGADO")),
+                                         q.texto("PRE_DESDE"), q.texto("PRE_APAGAR")});
+                    q.siguiente();
+                }
+                q.cierra();
+                const int actual = p.AnoNum * 24 + p.MesNum;
+                const int cuantos = static_cast<int>(prestamos.size());
+                int k = 0;
+                for (const Prestamo &pr : prestamos) {
+                    const int desde = pr.desde.mid(3, 4).toInt() * 24 + pr.desde.left(2).toInt();
+                    if (pr.pagado < pr.cuotas && desde <= actual) {
+                        q.sql(QStringLiteral("update anio.PRESTAMO set PRE_PAGADO = :v where rowid = :id"));
+                        q.param("v", pr.pagado + 1).param("id", pr.id);
+                        q.ejecuta();
+                    }
+                    avisa(QStringLiteral("Procesando Prestamos"), ++k, cuantos);
+                    if (pr.apagar.left(2) == p.Mes && pr.apagar.mid(3, 4) == p.Ano) {
+                        q.sql(QStringLiteral("update anio.DETPREST set DET_PAGADO = 'SI' where rowid = "
+                                             "(select rowid from anio.DETPREST where DET_NUMRUT = :r and DET_NUMERO = :n "
+                                             "and DET_FECHA = :f order by rowid limit 1)"));
+                        q.param("r", pr.rut).param("n", pr.numero).param("f", pr.apagar);
+                        q.ejecuta();
+                    }
+                    q.sql(QStringLiteral("select DET_FECHA from anio.DETPREST where DET_NUMRUT = :r and DET_NUMERO = :n "
+                                         "and coalesce(DET_PAGADO, '') <> 'SI' order by rowid limit 1"));
+                    q.param("r", pr.rut).param("n", pr.numero);
+                    q.abre();
+                    if (!q.eof()) {
+                        const QVariant fecha = q.campo("DET_FECHA");
+                        q.sql(QStringLiteral("update anio.PRESTAMO set PRE_APAGAR = :f where rowid = :id"));
+                        q.param("f", fecha).param("id", pr.id);
+                        q.ejecuta();
+                    } else {
+                        q.cierra();
+                    }
+                }
+            }
+            paso(PasoCierre::Prestamos);
+
+            // 8. December: every loan, paid off or not, into the new year.
+            if (diciembre) {
+                const auto copia = [&](const QString &tabla, const QStringList &cols) {
+                    if (cols.isEmpty())
+                        return;
+                    const QString lista = cols.join(QStringLiteral(", "));
+                    q.sql(QStringLiteral("insert into aniosig.%1 (%2) select %2 from anio.%1 order by rowid").arg(tabla, lista));
+                    q.ejecuta();
+                };
+                copia(QStringLiteral("PRESTAMO"), colPrestamo);
+                copia(QStringLiteral("DETPREST"), colDetalle);
+                paso(PasoCierre::PrestamosAnoSiguiente);
+            }
+
+            // 9. The month's indicators into their history columns.
+            if (!colFijos.isEmpty()) {
+                q.sql(QStringLiteral("select rowid as id, UF, UTM, SUL_MINIMO from main.fijos order by rowid limit 1"));
+                q.abre();
+                if (!q.eof()) {
+                    const qlonglong id = q.entero("id");
+                    const QString uf = q.texto("UF").remove(QLatin1Char(','));
+                    const QString utm = q.texto("UTM").remove(QLatin1Char(','));
+                    const QString sueldo = q.texto("SUL_MINIMO").remove(QLatin1Char(','));
+                    q.sql(QStringLiteral("update main.fijos set %1 = :uf, %2 = :utm, %3 = :s where rowid = :id")
+                              .arg(ColumnaHistorial("UF", p.MesNum), ColumnaHistorial("UTM", p.MesNum),
+                                   ColumnaHistorial("SUELM", p.MesNum)));
+                    q.param("uf", uf).param("utm", utm).param("s", sueldo).param("id", id);
+                    q.ejecuta();
+                } else {
+                    q.cierra();
+                }
+            }
+            paso(PasoCierre::HistorialParametros);
+
+            // 10. Fixed and teachers'-law movements, dated the 28th of the next month.
+            if (hayTipos && hayMovimien) {
+                QStringList codigos;
+                q.sql(QStringLiteral("select MOV_CODIGO from main.tiposmov where MOV_IMPO = 'L' or FIJO = 'S' order by rowid"));
+                q.abre();
+                while (!q.eof()) {
+                    codigos << q.texto("MOV_CODIGO").trimmed();
+                    q.siguiente();
+                }
+                q.cierra();
+                const QString fecha = QDate(sig.AnoNum, sig.MesNum, 28).toString(Qt::ISODate);
+                int k = 0;
+                for (const QString &codigo : codigos) {
+                    avisa(QStringLiteral("Procesando Ley de Profesores"), ++k, static_cast<int>(codigos.size()));
+                    struct Mov { QVariant rut, monto, porcen, horas; };
+                    std::vector<Mov> movs;
+                    q.sql(QStringLiteral("select PER_NUMRUT, MOV_MONTO, MOV_PORCEN, MOV_HRSEXTRAS from main.movimien "
+                                         "where trim(MOV_CODIGO) = :c order by rowid"));
+                    q.param("c", codigo);
+                    q.abre();
+                    while (!q.eof()) {
+                        movs.push_back({q.campo("PER_NUMRUT"), q.campo("MOV_MONTO"), q.campo("MOV_PORCEN"), q.campo("MOV_HRSEXTRAS")});
+                        q.siguiente();
+                    }
+                    q.cierra();
+                    for (const Mov &m : movs) {
+                        q.sql(QStringLiteral("update sig.movimien set MOV_MONTO = :monto, MOV_PORCEN = :porcen, "
+                                             "MOV_HRSEXTRAS = :horas, MOV_FECHA = :f where trim(MOV_CODIGO) = :c and PER_NUMRUT = :r"));
+                        q.param("monto", m.monto).param("porcen", m.porcen).param("horas", m.horas).param("f", fecha)
+                            .param("c", codigo).param("r", m.rut);
+                        q.ejecuta();
+                        if (q.filasAfectadas() == 0) {
+                            q.sql(QStringLiteral("insert into sig.movimien (PER_NUMRUT, MOV_CODIGO, MOV_MONTO, MOV_PORCEN, "
+                                                 "MOV_HRSEXTRAS, MOV_FECHA) values (:r, :c, :monto, :porcen, :horas, :f)"));
+                            q.param("monto", m.monto).param("porcen", m.porcen).param("horas", m.horas).param("f", fecha)
+                                .param("c", codigo).param("r", m.rut);
+                            q.ejecuta();
+                        }
+                    }
+                }
+            }
+            paso(PasoCierre::MovimientosFijos);
+
+            // 11. The month's parameters and movement types become the next month's.
+            const auto reemplaza = [&](const QString &tabla, const QStringList &cols) {
+                if (cols.isEmpty())
+                    return;
+                const QString lista = cols.join(QStringLiteral(", "));
+                q.sql(QStringLiteral("delete from sig.%1").arg(tabla));
+                q.ejecuta();
+                q.sql(QStringLiteral("insert into sig.%1 (%2) select %2 from main.%1 order by rowid").arg(tabla, lista));
+                q.ejecuta();
+            };
+            reemplaza(QStringLiteral("fijos"), colFijos);
+            if (diciembre && !colFijos.isEmpty()) {
+                q.sql(QStringLiteral("update sig.fijos set ANO = :a where rowid = (select min(rowid) from sig.fijos)"));
+                q.param("a", sig.AnoNum);
+                q.ejecuta();
+            }
+            reemplaza(QStringLiteral("tiposmov"), colTipos);
+            paso(PasoCierre::TablasMes);
+
+            q.sql(QStringLiteral("insert into main.CIERRE_MES (ANO, MES, FECHA) values (:a, :m, :f)"));
+            q.param("a", p.AnoNum).param("m", p.Mes)
+                .param("f", QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            q.ejecuta();
+            t.confirma();
+        } catch (...) {
+            detach(mes, alias);
+            throw;
+        }
+        detach(mes, alias);
+    }
+    paso(PasoCierre::Confirmado);
+
+    // 6. The month's configuration files, after the tables.
+    copiaCfg(mes, mesSig, ZonaCfg(mes), ZonaCfg(mesSig));
+    copiaCfg(mes, mesSig, SemanaCfg(mes), SemanaCfg(mesSig));
+    // 12 to 14: the month closed, then the period.
+    cfg.fijaCierresMes(p.AnoNum, p.MesNum, true);
+    paso(PasoCierre::MesCerrado);
+    InicializaEmpresaCfg(codigo, sig.AnoNum, sig.MesNum);
+    if (codigo == estado::CodEmpresa)
+        estado::Periodo = sig;
+    paso(PasoCierre::Periodo);
+    return sig;
+}
+
+} // namespace cierre

@@ -1,0 +1,88 @@
+#pragma once
+// The month closing of one company: the annual income records of the month,
+// the next month prepared (employees, fixed movements, parameters, movement
+// types), the loan instalments advanced, the month marked closed and the
+// period moved on.
+//
+// Every table write runs in one transaction over the month, its year, the
+// next month and, in December, the next year; a failure leaves the tables as
+// they were (only missing folders and empty tables may have been created).
+// The configuration files are written after the commit: a marker row
+// committed with the tables lets a closing stopped between the commit and
+// those writes be run again without counting anything twice.
+
+#include "core/estado.h"
+
+#include <QDate>
+#include <QString>
+#include <vector>
+#include <functional>
+#include <stdexcept>
+
+namespace cierre {
+
+// A closing that cannot run or failed; the message is fit to show and names
+// the company, the employee or the fund concerned.
+class ErrorCierre : public std::runtime_error {
+public:
+    explicit ErrorCierre(const QString &mensaje) : std::runtime_error(mensaje.toStdString()), texto(mensaje) {}
+    QString texto;
+};
+
+// Numbered as the steps of the closing, so a caller (and a test) can follow them.
+enum class PasoCierre {
+    Preparacion = 2,
+    RegistroAnual = 3,
+    CarpetaSiguiente = 4,
+    Personal = 5,
+    Prestamos = 7,
+    PrestamosAnoSiguiente = 8,
+    HistorialParametros = 9,
+    MovimientosFijos = 10,
+    TablasMes = 11,
+    Confirmado = 100,   // the tables committed, before the configuration files
+    MesCerrado = 12,
+    Periodo = 14,
+};
+
+struct OpcionesCierre {
+    // The status text, the gauge's position and its maximum.
+    std::function<void(const QString &texto, int valor, int maximo)> progreso;
+    // Called after each step; a test throws from it to break the closing there.
+    std::function<void(PasoCierre)> trasPaso;
+};
+
+// Closes the month `periodo` of company `codigo` (three digits). Refuses a
+// month already closed. When the company is the active one, `estado::Periodo`
+// and `estado::FechaPeriodo` follow. Returns the next period.
+RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const OpcionesCierre &opciones = {});
+
+// A company of the closing of all companies: the month it would close and,
+// when it cannot be closed, why (empty when it can).
+struct EmpresaACerrar {
+    QString codigo;
+    QString nombre;
+    RPeriodo periodo;
+    QString motivo;
+};
+
+// Every company of `empresas` with its working month and the single
+// closing's refusals: a month already closed, the computer's current month
+// (or a later one), no UF or UTM, another workstation in the company.
+std::vector<EmpresaACerrar> RevisaEmpresasCierre(const QDate &hoy);
+
+// Registers this workstation in REGUSERS.REG and tells whether another
+// registered workstation works in company `codigo`.
+bool OtroEquipoEnEmpresa(const QString &codigo);
+
+// `MesSiguiente`: December is followed by January of the next year.
+RPeriodo MesSiguiente(const RPeriodo &periodo);
+
+// The month note `AnotaMemoMes` appends to `PER_MEMO` for the month `mes`
+// ("01".."12"): licence days, absence days and delays.
+QString NotaMesMemo(const QString &mes, double licencia, double inasistencia, int horas, int minutos);
+
+// The taxable-pay history columns of a month: "UF" + n, "UTM" + n, "SUELM" + n.
+QString ColumnaHistorial(const char *prefijo, int mes);
+
+} // namespace cierre

@@ -1,0 +1,88 @@
+#pragma once
+// A company's backup and restore over the archive format (archivo_respaldo.h)
+// and the data folder: the entry names as the format writes them, the
+// mapping of a stored name back to a place in the company tree, the archive
+// volumes as files, and a restore that never risks the company in place.
+
+#include "closing/archivo_respaldo.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace respaldo {
+
+// "c:\korvanta\nomarix\" + the path below the data folder, "\" between
+// parts, the letters A to Z in lower case.
+QString NombreEntrada(const QString &rutaBajoDatos);
+
+// The place of a stored name in a company tree: the company code and the
+// path below the company folder as the program spells it ("Periodo2004/
+// Mes04/tablas.sqlite"). Everything up to the "empresaNNN\" part is dropped,
+// whatever the root; nothing else passes (no "..", empty, drive, control
+// characters, other folders, journal files).
+struct RutaEmpresa {
+    QString codigo;
+    QString relativa;   // empty for the company folder's own files? never: always a file path
+};
+std::optional<RutaEmpresa> MapeaEntrada(const QString &nombre);
+
+// DOS date and time of a moment in local time, and back; -1 when unavailable.
+int32_t FechaDos(const QDateTime &momento);
+QDateTime DesdeFechaDos(int32_t fecha);
+
+// `ParteTitulo`: part 1 is the text before the first separator, any other
+// part the text after it.
+QString ParteTitulo(const QString &texto, const QString &separador, int parte);
+
+// The file of volume n of an archive: the archive itself for 1, else its
+// name with the extension replaced by "." + three digits.
+QString ArchivoVolumen(const QString &archivo, int numero);
+
+struct AvisosRespaldo {
+    std::function<bool(const QString &archivo, int porcentaje)> progreso;   // false stops
+    std::function<bool(int volumen)> pideVolumen;                          // false cancels
+};
+
+// Writes `archivos` (absolute paths below the data folder) into `archivo`
+// and its volumes. Databases are archived from a snapshot of each.
+ResultadoRun RespaldaArchivos(const QStringList &archivos, const QString &archivo, const QString &titulo,
+                              NivelCompresion nivel, int64_t maxSize, const AvisosRespaldo &avisos);
+
+// Every file of a company tree, journals aside, in a stable order.
+QStringList ArchivosEmpresa(const QString &codigo);
+
+// Backs up company `codigo` into `archivo`.
+ResultadoRun RespaldaEmpresa(const QString &codigo, const QString &archivo, const QString &titulo,
+                             NivelCompresion nivel, int64_t maxSize, const AvisosRespaldo &avisos);
+
+// The title and the list of an archive (`ReadArchiveInfo`).
+ResultadoLectura InformacionArchivo(const QString &archivo);
+
+struct ResultadoRestauracion {
+    bool ok = false;
+    bool cancelado = false;
+    int error = SinError;
+    QString mensaje;        // why it was refused, when not an archive error
+    QString codigoArchivo;  // the company the archive holds
+    int archivos = 0;
+};
+
+// Restores the company archive `archivo` into company `destino` (the active
+// one): every entry is first written to a staging folder on the data
+// folder's file system and checked; only then, connections closed, the live
+// company folder is set aside and the restored one put in its place. The
+// old folder is removed after the swap and put back when the swap fails.
+// An archive of another company replaces the active company's tree.
+ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &destino, const AvisosRespaldo &avisos);
+
+// The fund and insurer tables: "afp.db" and "isapre.db", each a database of
+// one table, written from the data folder's `afp` and `isapre`.
+ResultadoRun RespaldaAfpIsapre(const QString &archivo, const AvisosRespaldo &avisos = {});
+// Replaces both tables in one transaction from an archive holding exactly
+// those two files.
+ResultadoRestauracion RecuperaAfpIsapre(const QString &archivo, const AvisosRespaldo &avisos = {});
+
+} // namespace respaldo

@@ -1,0 +1,540 @@
+#include "closing/ui/respaldo_ventanas.h"
+
+#include "closing/cierre_mes.h"
+#include "core/carpetas.h"
+#include "core/estado.h"
+#include "core/mensajes.h"
+#include "core/ventana_principal.h"
+#include "masterdata/ui/dialogo_modal.h"
+#include "platform/db/consulta.h"
+#include "platform/os/sistema.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int64_t kVolumenDiskette = 1400000;
+
+QString textoError(int codigo)
+{
+    switch (codigo) {
+    case 1: return QStringLiteral("No se puede leer archivo");
+    case 2: return QStringLiteral("Error al sobreescribir archivo");
+    case 3: return QStringLiteral("No se puede leer archivo");
+    case 4: return QStringLiteral("No se puede escribir archivo");
+    case 5: return QStringLiteral("Tipo de archivo inválido");
+    case 6: return QStringLiteral("Error de compresión");
+    case 7: return QStringLiteral("No se puede crear archivo temporal");
+    default: return {};
+    }
+}
+
+QPushButton *boton(QWidget *padre, const QString &nombre, const QString &texto)
+{
+    auto *b = new QPushButton(texto, padre);
+    b->setObjectName(nombre);
+    return b;
+}
+
+QString eligeCarpetaDialogo(QWidget *padre, const QString &desde)
+{
+    return QFileDialog::getExistingDirectory(padre, QString(), desde);
+}
+
+void ayudaNoInstalada() { Mensaje(QStringLiteral("La ayuda no está instalada.")); }
+
+// Removes only this program's archives from a removable medium.
+bool BorraRespaldosPrevios(const QString &carpeta)
+{
+    bool ok = true;
+    const QDir d(carpeta);
+    static const QRegularExpression nuestro(QStringLiteral("^RE_[0-9]{3}\\.(BCK|[0-9]{3})$"), QRegularExpression::CaseInsensitiveOption);
+    for (const QString &f : d.entryList(QDir::Files))
+        if (nuestro.match(f).hasMatch())
+            ok = QFile::remove(d.filePath(f)) && ok;
+    return ok;
+}
+
+} // namespace
+
+// ------------------------------------------------------------ backup base
+
+VentanaRespaldoBase::VentanaRespaldoBase(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Respaldar Información"));
+    eligeCarpeta = eligeCarpetaDialogo;
+    auto *g = new QGridLayout(this);
+    EdCarpeta = new QLineEdit(QDir::toNativeSeparators(QDir(estado::CarpetaDatos).absolutePath()), this);
+    EdCarpeta->setObjectName(QStringLiteral("EdCarpeta"));
+    BtnCarpeta = boton(this, QStringLiteral("BtnCarpeta"), QStringLiteral("..."));
+    EdDescripcion = new QLineEdit(this);
+    EdDescripcion->setObjectName(QStringLiteral("EdDescripcion"));
+    EdDescripcion->setMaxLength(50);
+    EdDescripcion->setToolTip(QStringLiteral("Identifica el contenido del Respaldo|Permite agregar una descripción para "
+                                             "identificar el contenido del Respaldo"));
+    // "@" and "\" separate the title's parts: they are not accepted.
+    EdDescripcion->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^@\\\\]*")), EdDescripcion));
+    connect(EdDescripcion, &QLineEdit::textEdited, this, [this](const QString &t) {
+        const int p = EdDescripcion->cursorPosition();
+        EdDescripcion->setText(t.toUpper());
+        EdDescripcion->setCursorPosition(p);
+    });
+    LbProcesando = new QLabel(QStringLiteral("Procesando:"), this);
+    LbProcesando->setObjectName(QStringLiteral("LbProcesando"));
+    LbProcesando->setStyleSheet(QStringLiteral("color: blue;"));
+    Progreso = new QProgressBar(this);
+    Progreso->setObjectName(QStringLiteral("Progreso"));
+    Progreso->setRange(0, 100);
+    Progreso->setValue(0);
+    BtnIniciar = boton(this, QStringLiteral("BtnIniciar"), QStringLiteral("&Iniciar"));
+    BtnCancelar = boton(this, QStringLiteral("BtnCancelar"), QStringLiteral("&Cancelar"));
+    BtnAyuda = boton(this, QStringLiteral("BtnAyuda"), QStringLiteral("Ay&uda"));
+    g->addWidget(new QLabel(QStringLiteral("Carpeta"), this), 0, 0);
+    g->addWidget(EdCarpeta, 0, 1);
+    g->addWidget(BtnCarpeta, 0, 2);
+    g->addWidget(new QLabel(QStringLiteral("Descripción"), this), 1, 0);
+    g->addWidget(EdDescripcion, 1, 1, 1, 2);
+    g->addWidget(LbProcesando, 3, 0, 1, 3);
+    g->addWidget(Progreso, 4, 0, 1, 3);
+    auto *h = new QHBoxLayout;
+    h->addStretch();
+    h->addWidget(BtnIniciar);
+    h->addWidget(BtnCancelar);
+    h->addWidget(BtnAyuda);
+    g->addLayout(h, 5, 0, 1, 3);
+    connect(BtnCarpeta, &QPushButton::clicked, this, [this] {
+        const QString c = eligeCarpeta ? eligeCarpeta(this, EdCarpeta->text()) : QString();
+        if (!c.isEmpty())
+            EdCarpeta->setText(QDir::toNativeSeparators(c));
+    });
+    connect(BtnCancelar, &QPushButton::clicked, this, &VentanaRespaldoBase::cancelarClick);
+    connect(BtnAyuda, &QPushButton::clicked, this, ayudaNoInstalada);
+}
+
+void VentanaRespaldoBase::cancelarClick()
+{
+    if (!m_corriendo) {
+        reject();
+        return;
+    }
+    if (Pregunta(QStringLiteral("Atención"), QStringLiteral("¿ Desea cancelar el proceso ?")) == IdYes)
+        m_cancelado = true;
+}
+
+void VentanaRespaldoBase::closeEvent(QCloseEvent *e)
+{
+    if (m_corriendo) {
+        e->ignore();
+        return;
+    }
+    QDialog::closeEvent(e);
+}
+
+void VentanaRespaldoBase::bloquea(bool corriendo)
+{
+    m_corriendo = corriendo;
+    EdCarpeta->setEnabled(!corriendo);
+    BtnCarpeta->setEnabled(!corriendo);
+    EdDescripcion->setEnabled(!corriendo);
+    BtnIniciar->setEnabled(!corriendo);
+    BtnAyuda->setEnabled(!corriendo);
+    if (!corriendo) {
+        Progreso->setValue(0);
+        LbProcesando->setText(QStringLiteral("Procesando:"));
+        EdDescripcion->clear();
+    }
+}
+
+respaldo::AvisosRespaldo VentanaRespaldoBase::avisos()
+{
+    respaldo::AvisosRespaldo a;
+    a.progreso = [this](const QString &archivo, int porcentaje) {
+        LbProcesando->setText(QStringLiteral("Procesando: ") + archivo.section(QLatin1Char('\\'), -1).toUpper());
+        Progreso->setValue(porcentaje);
+        QCoreApplication::processEvents();
+        return !m_cancelado;
+    };
+    a.pideVolumen = [this](int n) {
+        if (m_cancelado)
+            return false;
+        return Confirma(QStringLiteral("Inserte el disco Nº ") + QString::number(n),
+                        QStringLiteral("en la unidad ") + EdCarpeta->text().toUpper())
+            == IdOk;
+    };
+    return a;
+}
+
+QString VentanaRespaldoBase::titulo(const QString &nombre, const QString &rut) const
+{
+    const QLocale l;
+    const QDateTime ahora = QDateTime::currentDateTime();
+    return EdDescripcion->text() + QStringLiteral("@\\") + nombre + QStringLiteral(" [") + rut + QStringLiteral("], ")
+        + l.toString(ahora.date(), QLocale::ShortFormat) + QLatin1Char(' ') + l.toString(ahora.time(), QLocale::LongFormat);
+}
+
+// ------------------------------------------------------------ company backup
+
+TFrmBackUp::TFrmBackUp(QWidget *parent) : VentanaRespaldoBase(parent)
+{
+    setObjectName(QStringLiteral("FrmBackUp"));
+    ChkVolumenes = new QCheckBox(QStringLiteral("Disco extraíble (volúmenes de 1.400.000 bytes)"), this);
+    ChkVolumenes->setObjectName(QStringLiteral("ChkVolumenes"));
+    static_cast<QGridLayout *>(layout())->addWidget(ChkVolumenes, 2, 0, 1, 3);
+    const auto revisa = [this] {
+        const bool extraible = os::EsMedioExtraible(QDir::fromNativeSeparators(EdCarpeta->text()));
+        ChkVolumenes->setEnabled(extraible);
+        if (!extraible)
+            ChkVolumenes->setChecked(false);
+    };
+    connect(EdCarpeta, &QLineEdit::textChanged, this, revisa);
+    revisa();
+    connect(BtnIniciar, &QPushButton::clicked, this, &TFrmBackUp::BtnIniciarClick);
+}
+
+void TFrmBackUp::BtnIniciarClick()
+{
+    const QString elegida = QDir::fromNativeSeparators(EdCarpeta->text().trimmed());
+    if (elegida.isEmpty() || !QDir(elegida).exists()) {
+        Aviso(QStringLiteral("La unidad ") + EdCarpeta->text() + QStringLiteral(" No está preparada"));
+        return;
+    }
+    const bool volumenes = ChkVolumenes->isChecked();
+    QString carpeta = elegida;
+    if (volumenes) {
+        if (Pregunta(QStringLiteral("Atención"), QStringLiteral("El disco en la unidad A puede tener información, este proceso"),
+                     QStringLiteral("borrará todos los archivos. ¿ Continua ?"))
+            != IdYes)
+            return;
+        if (!BorraRespaldosPrevios(carpeta)) {
+            MensajeError(QStringLiteral("No se pudo eliminar la información en la unidad A,"),
+                         QStringLiteral("el disco está protegido, defectuoso o falta."));
+            return;
+        }
+    } else {
+        carpeta += QStringLiteral("/Respaldo");
+        QDir().mkpath(carpeta);
+    }
+    const QString archivo = carpeta + QStringLiteral("/RE_") + estado::CodEmpresa + QStringLiteral(".BCK");
+    m_cancelado = false;
+    bloquea(true);
+    const respaldo::ResultadoRun r = respaldo::RespaldaEmpresa(
+        estado::CodEmpresa, archivo, titulo(estado::Empresa.NombreEmpresa, estado::Empresa.RutEmpresa),
+        respaldo::NivelCompresion::clMax, volumenes ? kVolumenDiskette : 0, avisos());
+    if (r.error)
+        MensajeError(textoError(r.error));
+    bloquea(false);
+    Aviso(r.ok() ? QStringLiteral("Respaldo terminado exitosamente.")
+                 : (r.detenido || m_cancelado ? QStringLiteral("Respaldo Cancelado.") : QStringLiteral("Ocurrió un error durante el Respaldo")));
+}
+
+// ------------------------------------------------------------ every company
+
+TFrmBackUpGeneral::TFrmBackUpGeneral(QWidget *parent) : VentanaRespaldoBase(parent)
+{
+    setObjectName(QStringLiteral("FrmBackUpGeneral"));
+    LbEmpresa = new QLabel(QStringLiteral("Empresa"), this);
+    LbEmpresa->setObjectName(QStringLiteral("LbEmpresa"));
+    LbEmpresa->setAlignment(Qt::AlignCenter);
+    static_cast<QGridLayout *>(layout())->addWidget(LbEmpresa, 2, 0, 1, 3);
+    connect(BtnIniciar, &QPushButton::clicked, this, &TFrmBackUpGeneral::BtnIniciarClick);
+}
+
+void TFrmBackUpGeneral::BtnIniciarClick()
+{
+    QString resultado = QStringLiteral("Error");
+    const QString elegida = QDir::fromNativeSeparators(EdCarpeta->text().trimmed());
+    if (elegida.isEmpty() || !QDir(elegida).exists()) {
+        Aviso(QStringLiteral("La unidad ") + EdCarpeta->text() + QStringLiteral(" No está preparada"));
+        Aviso(resultado);
+        return;
+    }
+    if (os::EsMedioExtraible(elegida)) {
+        Aviso(QStringLiteral("El respaldo es demasiado grande para hacerlo en diskette\rSeleccione otra unidad distinta de A:"));
+        Aviso(resultado);
+        return;
+    }
+    const QString carpeta = elegida + QStringLiteral("/Respaldo");
+    QDir().mkpath(carpeta);
+    struct Emp { QString codigo, nombre, rut; };
+    QList<Emp> empresas;
+    try {
+        db::Consulta q(estado::CarpetaDatos, QStringLiteral("select emp_codigo, emp_nombre, emp_numrut from empresas order by emp_codigo"));
+        q.abre();
+        while (!q.eof()) {
+            empresas.append({q.texto("emp_codigo").trimmed(), q.texto("emp_nombre"), q.texto("emp_numrut")});
+            q.siguiente();
+        }
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
+    }
+    m_cancelado = false;
+    bloquea(true);
+    static const QRegularExpression codigoValido(QStringLiteral("^[0-9]{3}$"));
+    for (const Emp &e : empresas) {
+        if (!codigoValido.match(e.codigo).hasMatch())
+            continue;
+        LbEmpresa->setText(e.nombre);
+        const respaldo::ResultadoRun r = respaldo::RespaldaEmpresa(
+            e.codigo, carpeta + QStringLiteral("/RE_") + e.codigo + QStringLiteral(".BCK"), titulo(e.nombre, e.rut),
+            respaldo::NivelCompresion::clMax, 0, avisos());
+        if (r.ok()) {
+            resultado = QStringLiteral("Respaldo terminado exitosamente.");
+            continue;
+        }
+        if (r.error)
+            MensajeError(textoError(r.error));
+        resultado = r.detenido || m_cancelado ? QStringLiteral("Respaldo Cancelado.")
+                                              : QStringLiteral("Ocurrió un error durante el Respaldo de la Empresa ") + e.codigo;
+        break;
+    }
+    bloquea(false);
+    Aviso(resultado);
+}
+
+// ------------------------------------------------------------ explanation
+
+TFrmAyudaRespaldo::TFrmAyudaRespaldo(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmAyudaRespaldo"));
+    setWindowTitle(QStringLiteral("Ayuda Respaldo General"));
+    auto *v = new QVBoxLayout(this);
+    auto *texto = new QLabel(QStringLiteral(
+        "    Esta opción permite respaldar todas las Empresas del Sistema de una\n"
+        "         sola vez, por lo tanto debe tener en cuanta lo siguiente:\n\n"
+        "    1.- Debe seleccionar una unidad de disco con espacio suficiente para\n"
+        "         el respaldo.\n\n"
+        "    2.- La recuperación de datos deberá hacerla Empresa por Empresa.\n"
+        "         Luego de terminado el respaldo y saliendo del Programa podrá\n"
+        "         grabarlo en CD si lo desea.\n\n"
+        "    3.- Este proceso puede tardar varios minutos, dependiendo de la\n"
+        "         velocidad del equipo y la cantidad de información."), this);
+    texto->setObjectName(QStringLiteral("LbTexto"));
+    v->addWidget(texto);
+    auto *h = new QHBoxLayout;
+    BtnAceptar = boton(this, QStringLiteral("BtnAceptar"), QStringLiteral("&Aceptar"));
+    BtnCancelar = boton(this, QStringLiteral("BtnCancelar"), QStringLiteral("&Cancelar"));
+    h->addStretch();
+    h->addWidget(BtnAceptar);
+    h->addWidget(BtnCancelar);
+    v->addLayout(h);
+    connect(BtnAceptar, &QPushButton::clicked, this, [this] {
+        TFrmBackUpGeneral g(this);
+        ejecutaModal(g);
+        accept();
+    });
+    connect(BtnCancelar, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+// ------------------------------------------------------------ restore
+
+TFrmRestore::TFrmRestore(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmRestore"));
+    setWindowTitle(QStringLiteral("Recuperar Información"));
+    eligeCarpeta = eligeCarpetaDialogo;
+    auto *g = new QGridLayout(this);
+    EdCarpeta = new QLineEdit(this);
+    EdCarpeta->setObjectName(QStringLiteral("EdCarpeta"));
+    EdCarpeta->setReadOnly(true);
+    BtnCarpeta = boton(this, QStringLiteral("BtnCarpeta"), QStringLiteral("..."));
+    LstArchivos = new QListWidget(this);
+    LstArchivos->setObjectName(QStringLiteral("LstArchivos"));
+    EdEmpresaActiva = new QLineEdit(this);
+    EdEmpresaActiva->setObjectName(QStringLiteral("EdEmpresaActiva"));
+    EdEmpresaActiva->setReadOnly(true);
+    MemoEmpresa = new QPlainTextEdit(this);
+    MemoEmpresa->setObjectName(QStringLiteral("MemoEmpresa"));
+    MemoEmpresa->setReadOnly(true);
+    MemoEmpresa->setStyleSheet(QStringLiteral("color: red; background: lightgray;"));
+    EdDescripcion = new QLineEdit(this);
+    EdDescripcion->setObjectName(QStringLiteral("EdDescripcion"));
+    EdDescripcion->setReadOnly(true);
+    LbProcesando = new QLabel(QStringLiteral("Procesando:"), this);
+    LbProcesando->setObjectName(QStringLiteral("LbProcesando"));
+    LbProcesando->setStyleSheet(QStringLiteral("color: blue;"));
+    Progreso = new QProgressBar(this);
+    Progreso->setObjectName(QStringLiteral("Progreso"));
+    Progreso->setRange(0, 100);
+    BtnIniciar = boton(this, QStringLiteral("BtnIniciar"), QStringLiteral("&Iniciar"));
+    BtnIniciar->setEnabled(false);
+    BtnCancelar = boton(this, QStringLiteral("BtnCancelar"), QStringLiteral("&Cancelar"));
+    BtnAyuda = boton(this, QStringLiteral("BtnAyuda"), QStringLiteral("Ay&uda"));
+    g->addWidget(EdCarpeta, 0, 0);
+    g->addWidget(BtnCarpeta, 0, 1);
+    g->addWidget(LstArchivos, 1, 0, 4, 2);
+    g->addWidget(new QLabel(QStringLiteral("Empresa activa"), this), 0, 2);
+    g->addWidget(EdEmpresaActiva, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Empresa a recuperar"), this), 2, 2);
+    g->addWidget(MemoEmpresa, 3, 2);
+    g->addWidget(new QLabel(QStringLiteral("Descripción"), this), 4, 2);
+    g->addWidget(EdDescripcion, 5, 2);
+    g->addWidget(LbProcesando, 6, 0, 1, 3);
+    g->addWidget(Progreso, 7, 0, 1, 3);
+    auto *h = new QHBoxLayout;
+    h->addStretch();
+    h->addWidget(BtnIniciar);
+    h->addWidget(BtnCancelar);
+    h->addWidget(BtnAyuda);
+    g->addLayout(h, 8, 0, 1, 3);
+
+    connect(BtnCarpeta, &QPushButton::clicked, this, [this] {
+        const QString c = eligeCarpeta ? eligeCarpeta(this, EdCarpeta->text()) : QString();
+        if (!c.isEmpty())
+            fijaCarpeta(c);
+    });
+    connect(LstArchivos, &QListWidget::currentRowChanged, this, [this] { eligeArchivo(); });
+    connect(BtnIniciar, &QPushButton::clicked, this, &TFrmRestore::BtnIniciarClick);
+    connect(BtnAyuda, &QPushButton::clicked, this, ayudaNoInstalada);
+    connect(BtnCancelar, &QPushButton::clicked, this, [this] {
+        if (!m_corriendo) {
+            reject();
+            return;
+        }
+        if (Pregunta(QStringLiteral("Atención"), QStringLiteral("¿ Desea cancelar el proceso ?")) == IdYes)
+            m_cancelado = true;
+    });
+
+    const QString respaldo = estado::CarpetaDatos + QStringLiteral("Respaldo");
+    QDir().mkpath(respaldo);
+    fijaCarpeta(respaldo);
+}
+
+void TFrmRestore::fijaCarpeta(const QString &carpeta)
+{
+    EdCarpeta->setText(QDir::toNativeSeparators(carpeta));
+    LstArchivos->clear();
+    EdDescripcion->clear();
+    MemoEmpresa->clear();
+    BtnIniciar->setEnabled(false);
+    QDir d(carpeta);
+    for (const QString &f : d.entryList(QDir::Files, QDir::Name))
+        if (f.endsWith(QLatin1String(".bck"), Qt::CaseInsensitive))
+            LstArchivos->addItem(f);
+}
+
+void TFrmRestore::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    EdEmpresaActiva->setText(estado::Empresa.RutEmpresa + QLatin1Char(' ') + estado::Empresa.NombreEmpresa);
+}
+
+void TFrmRestore::closeEvent(QCloseEvent *e)
+{
+    if (m_corriendo) {
+        e->ignore();
+        return;
+    }
+    QDialog::closeEvent(e);
+}
+
+void TFrmRestore::eligeArchivo()
+{
+    m_titulo.clear();
+    EdDescripcion->clear();
+    MemoEmpresa->clear();
+    QListWidgetItem *item = LstArchivos->currentItem();
+    BtnIniciar->setEnabled(item != nullptr);
+    if (!item)
+        return;
+    const respaldo::ResultadoLectura info =
+        respaldo::InformacionArchivo(QDir(QDir::fromNativeSeparators(EdCarpeta->text())).filePath(item->text()));
+    if (info.error) {
+        MensajeError(textoError(info.error));
+        return;
+    }
+    m_titulo = QString::fromLatin1(info.cabecera.titulo.c_str());
+    EdDescripcion->setText(respaldo::ParteTitulo(m_titulo, QStringLiteral("@\\"), 1));
+    MemoEmpresa->setPlainText(respaldo::ParteTitulo(m_titulo, QStringLiteral("@\\"), 2));
+}
+
+void TFrmRestore::BtnIniciarClick()
+{
+    QListWidgetItem *item = LstArchivos->currentItem();
+    if (!item)
+        return;
+    const QString archivo = QDir(QDir::fromNativeSeparators(EdCarpeta->text())).filePath(item->text());
+    if (cierre::OtroEquipoEnEmpresa(estado::CodEmpresa)) {
+        MensajeConTitulo(QStringLiteral("Atención !"),
+                         QStringLiteral("Existe a lo menos un usuario trabajando en la empresa activa.\r"
+                                        "La recuperación requiere uso exclusivo de sus archivos."),
+                         TipoMensaje::Aviso);
+        return;
+    }
+    MensajeConTitulo(QStringLiteral("Atención !"),
+                     QStringLiteral("Se va a recuperar el respaldo:\r\r") + respaldo::ParteTitulo(m_titulo, QStringLiteral("@\\"), 2) + QStringLiteral("\r\ren la empresa:\r\r")
+                         + EdEmpresaActiva->text(),
+                     TipoMensaje::Aviso);
+    if (MensajeConTitulo(QStringLiteral("¿?"), QStringLiteral("¿ Confirma la operación... ?"), TipoMensaje::Pregunta) != IdYes) {
+        reject();
+        return;
+    }
+    m_corriendo = true;
+    m_cancelado = false;
+    for (QWidget *w : std::initializer_list<QWidget *>{LstArchivos, BtnCarpeta, BtnIniciar, BtnAyuda, EdDescripcion})
+        w->setEnabled(false);
+    respaldo::AvisosRespaldo a;
+    a.progreso = [this](const QString &f, int p) {
+        LbProcesando->setText(QStringLiteral("Procesando: ") + f.section(QLatin1Char('\\'), -1).toUpper());
+        Progreso->setValue(p);
+        QCoreApplication::processEvents();
+        return !m_cancelado;
+    };
+    a.pideVolumen = [this](int n) {
+        return !m_cancelado
+            && Confirma(QStringLiteral("Inserte el disco Nº ") + QString::number(n),
+                        QStringLiteral("en la unidad ") + EdCarpeta->text().toUpper())
+                   == IdOk;
+    };
+    const respaldo::ResultadoRestauracion r = respaldo::RestauraEmpresa(archivo, estado::CodEmpresa, a);
+    m_corriendo = false;
+    if (!r.ok && !r.mensaje.isEmpty())
+        MensajeConTitulo(QStringLiteral("Atención !"), r.mensaje, TipoMensaje::Aviso);
+    else if (r.error)
+        MensajeError(textoError(r.error));
+    Aviso(r.ok ? QStringLiteral("Recuperación terminada exitosamente.")
+               : QStringLiteral("Ocurrió un error o la Recuperación fue cancelada."));
+    if (r.ok) {
+        BtnCancelar->setText(QStringLiteral("&Salir"));
+        MensajeConTitulo(QStringLiteral("Atención !"),
+                         QStringLiteral("Recuerde ingresar datos en la tabla de parámetros\rdespues de recuperar información..."),
+                         TipoMensaje::Informacion);
+        if (VentanaPrincipal *v = ventanaPrincipal())
+            v->CargaEmpresaActiva();
+    }
+    Progreso->setValue(0);
+    LbProcesando->setText(QStringLiteral("Procesando:"));
+    for (QWidget *w : std::initializer_list<QWidget *>{LstArchivos, BtnCarpeta, BtnIniciar, BtnAyuda, EdDescripcion})
+        w->setEnabled(true);
+}
+
+// ------------------------------------------------------------ funds and insurers
+
+int RespaldoAFPeIsapres(const QString &archivo)
+{
+    return respaldo::RespaldaAfpIsapre(archivo).ok() ? 1 : 0;
+}
+
+int RecuperacionAFPeIsapres(const QString &archivo)
+{
+    const respaldo::ResultadoRestauracion r = respaldo::RecuperaAfpIsapre(archivo);
+    if (r.ok)
+        return 1;
+    MensajeError(r.mensaje.isEmpty() ? textoError(r.error) : r.mensaje);
+    return 0;
+}

@@ -1,0 +1,128 @@
+#pragma once
+// A company in its folders for the closing and backup tests: company "001",
+// a working month with its parameters, two employees and the year's tables,
+// built through the schema routines the program uses.
+
+#include "core/carpetas.h"
+#include "core/estado.h"
+#include "core/schema.h"
+#include "platform/db/consulta.h"
+#include "support/entorno_prueba.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+namespace prueba_cierre {
+
+inline void inserta(const QString &carpeta, const QString &tabla, const QVariantMap &fila)
+{
+    QStringList columnas, parametros;
+    for (auto it = fila.cbegin(); it != fila.cend(); ++it) {
+        columnas << it.key();
+        parametros << ':' + it.key();
+    }
+    db::Consulta q(carpeta, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(tabla, columnas.join(','), parametros.join(',')));
+    for (auto it = fila.cbegin(); it != fila.cend(); ++it)
+        q.param(it.key(), it.value());
+    q.ejecuta();
+}
+
+inline void escribe(const QString &archivo, const QByteArray &texto)
+{
+    QFile f(archivo);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("no se pudo escribir %s", qPrintable(archivo));
+    f.write(texto);
+}
+
+inline QByteArray lee(const QString &archivo)
+{
+    QFile f(archivo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// One value of a query's first row; an invalid QVariant when there is no row.
+inline QVariant valor(const QString &carpeta, const QString &sql)
+{
+    db::Consulta q(carpeta, sql);
+    q.abre();
+    return q.eof() ? QVariant() : q.valor(0);
+}
+
+inline QVariantMap filaFijos(int ano)
+{
+    QVariantMap f{{"UF", "20,000"}, {"UTM", "30,000"}, {"SUL_MINIMO", "135,000"}, {"FAC_MINIMO", "4.75"},
+                  {"FONASA", 7}, {"SUELDO1", "150000"}, {"SUELDO2", "250000"}, {"SUELDO3", "400000"},
+                  {"PAGO1", "4000"}, {"PAGO2", "3000"}, {"PAGO3", "1000"}, {"COLACION", ""}, {"MOVILIZA", ""},
+                  {"UTIEMPR", "N"}, {"UTIFIJA", "S"}, {"INCLU_HRS_EXTRAS", "N"}, {"TIENE_TOPE", "S"},
+                  {"PAGA_SIS", 0}, {"IMPO_MAX", "60"}, {"SALUD", "4.2"}, {"TOPE_SEGCES", 0},
+                  {"SEG_DESEMPLEO", 0.6}, {"ANO", ano}};
+    const char *tramos[8][4] = {{"0", "13.5", "0", "0"},       {"13.5", "30", "0.05", "0.675"},
+                                {"30", "50", "0.10", "2.175"}, {"50", "70", "0.15", "4.675"},
+                                {"70", "90", "0.25", "11.675"}, {"90", "120", "0.32", "17.975"},
+                                {"120", "150", "0.37", "23.975"}, {"150", "99999", "0.40", "28.475"}};
+    for (int n = 0; n < 8; ++n) {
+        const QString k = QString::number(n + 1);
+        f.insert("UTMD" + k, tramos[n][0]);
+        f.insert("UTMH" + k, tramos[n][1]);
+        f.insert("FAC" + k, tramos[n][2]);
+        f.insert("REB" + k, tramos[n][3]);
+    }
+    for (int m = 1; m <= 12; ++m)
+        f.insert("UF" + QString::number(m), "19,000");
+    return f;
+}
+
+// The active company "001" in `ano`/`mes`: its month tables with the
+// parameters, movement types "10" (bonus, fixed) and "70" (per diem), and the
+// employees given (each a `personal` row).
+struct Empresa {
+    QString carpeta, anio, mes;
+    RPeriodo periodo;
+};
+
+inline Empresa creaEmpresa(EntornoPrueba &e, int ano, int mes, const QList<QVariantMap> &personal,
+                           const QString &codigo = QStringLiteral("001"))
+{
+    Empresa r;
+    r.periodo = RPeriodo::de(ano, mes);
+    r.carpeta = e.subcarpeta("Empresa" + codigo);
+    r.anio = e.subcarpeta(QStringLiteral("Empresa%1/Periodo%2").arg(codigo).arg(ano));
+    r.mes = e.subcarpeta(QStringLiteral("Empresa%1/Periodo%2/Mes%3").arg(codigo).arg(ano).arg(mes, 2, 10, QLatin1Char('0')));
+    if (!db::existeTabla(e.carpeta(), "afp")) {
+        VerificaTablasSistema(e.carpeta());
+        inserta(e.carpeta(), "afp", {{"AFP_CODIGO", "01"}, {"AFP_NOMBRE", "CAPITAL"}, {"AFP_COTIZA", 10},
+                                     {"COD_PREVIRED", "03"}, {"AFP_SIS", 1.44}});
+        inserta(e.carpeta(), "isapre", {{"ISA_CODIGO", "05"}, {"ISA_NOMBRE", "BANMEDICA"}, {"COD_PREVIRED", "10"}});
+    }
+    CreaTablasEmpresa(r.carpeta);
+    CreaTablasPeriodo(r.anio);
+    CreaTablasMensuales(r.mes);
+    inserta(r.mes, "fijos", filaFijos(ano));
+    inserta(r.mes, "tiposmov", {{"MOV_CODIGO", "10"}, {"MOV_NOMBRE", "BONO"}, {"MOV_TIPO", "IMPONIBLE"},
+                                {"MOV_IMPO", ""}, {"FIJO", "S"}, {"MOV_PROPORCIONAL", "N"}, {"MOV_SEMCORR", "N"}});
+    inserta(r.mes, "tiposmov", {{"MOV_CODIGO", "70"}, {"MOV_NOMBRE", "VIATICO"}, {"MOV_TIPO", "NO IMPONIBLE"},
+                                {"FIJO", "N"}});
+    for (const QVariantMap &p : personal)
+        inserta(r.mes, "personal", p);
+    escribe(r.carpeta + "/Empresa.cfg",
+            QStringLiteral("[Periodo]\nAnual=%1\nMensual=%2\n").arg(ano).arg(mes, 2, 10, QLatin1Char('0')).toUtf8());
+    estado::CodEmpresa = codigo;
+    estado::Periodo = r.periodo;
+    return r;
+}
+
+// An employee of 300,000 a month, AFP "01" (11.44 %), FONASA, with
+// unemployment insurance: a row of `personal` to adjust.
+inline QVariantMap empleado(const QString &rut, const QString &apepat, const QString &nombre)
+{
+    return {{"PER_NUMRUT", rut}, {"PER_NOMBRE", nombre}, {"PER_APEPAT", apepat}, {"PER_APEMAT", "SOTO"},
+            {"PER_SUELDO", 300000}, {"PER_HORSEM", 45}, {"PER_DIASEM", 5}, {"PER_FECING", "2000-01-01"},
+            {"PER_FECHAN", "1970-01-01"}, {"PER_GRATIF", 0}, {"PER_TIEGRA", "N"}, {"PER_TOPLEG", "N"},
+            {"AFP_CODIGO", "01"}, {"ISA_CODIGO", "00"}, {"TIENE_SEGURO", "S"}, {"CONTRATO_FIJO", "N"},
+            {"COD_APV", "000"}, {"COD_APV2", "000"}, {"PER_SINCOLA", 0}, {"PER_COLACI", 0}, {"PER_COTIZASALUD", 7}};
+}
+
+} // namespace prueba_cierre

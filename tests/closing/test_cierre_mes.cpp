@@ -1,0 +1,421 @@
+// The month closing against a company in its folders: the annual records
+// from the pay calculation, the carry-over, the loans, December, and a
+// closing broken at every step leaving tables and files as they were.
+
+#include "closing/cierre_mes.h"
+#include "core/configuracion.h"
+#include "payroll/calculo_pago.h"
+
+#include "empresa_cierre.h"
+
+#include <QDirIterator>
+#include <QtTest>
+
+using namespace prueba_cierre;
+using cierre::PasoCierre;
+
+Q_DECLARE_METATYPE(cierre::PasoCierre)
+
+namespace {
+
+// Every non-empty table of every database under the company, row by row, and
+// every configuration file: what a failed closing must leave untouched.
+QStringList foto(const QString &empresa)
+{
+    QStringList r;
+    QDirIterator it(empresa, QDir::Files, QDirIterator::Subdirectories);
+    QStringList archivos;
+    while (it.hasNext())
+        archivos << it.next();
+    archivos.sort();
+    for (const QString &a : archivos) {
+        const QString carpeta = QFileInfo(a).absolutePath();
+        if (QFileInfo(a).fileName() == QLatin1String(db::NombreArchivoBase)) {
+            QStringList tablas = db::tablas(carpeta);
+            tablas.sort();
+            for (const QString &t : tablas) {
+                db::Consulta q(carpeta, QStringLiteral("select * from \"%1\" order by rowid").arg(t));
+                q.abre();
+                while (!q.eof()) {
+                    QStringList fila;
+                    for (const QString &c : q.campos())
+                        fila << q.campo(c).toString();
+                    r << QDir(empresa).relativeFilePath(carpeta) + ':' + t + ':' + fila.join('|');
+                    q.siguiente();
+                }
+            }
+        } else if (!a.endsWith(QLatin1String("-journal"))) {
+            r << QDir(empresa).relativeFilePath(a) + '=' + QString::fromUtf8(lee(a));
+        }
+    }
+    return r;
+}
+
+QVariantMap conRetiro(QVariantMap e, const QString &fecha)
+{
+    e.insert("PER_FECRET", fecha);
+    return e;
+}
+
+} // namespace
+
+class TestCierreMes : public QObject {
+    Q_OBJECT
+private slots:
+    void registroAnualConLosMontosDelCalculo();
+    void notaDelMes_data();
+    void notaDelMes();
+    void traspasoDePersonal_data();
+    void traspasoDePersonal();
+    void prestamos_data();
+    void prestamos();
+    void historialYMovimientosFijos();
+    void diciembreAbreElAnoSiguiente();
+    void falloEnCadaPasoNoDejaNada_data();
+    void falloEnCadaPasoNoDejaNada();
+    void errorDeUnTrabajadorNoCierra_data();
+    void errorDeUnTrabajadorNoCierra();
+    void reintentoTrasConfirmarCuentaUnaVez();
+    void mesCerradoSeRechaza();
+};
+
+void TestCierreMes::registroAnualConLosMontosDelCalculo()
+{
+    EntornoPrueba e;
+    QVariantMap b = empleado("07654321-K", "ARAYA", "ANA");
+    b.insert("PER_SUELDO", 1000000);
+    b.insert("AFP_AHORRO", 5000);
+    b.insert("AFP_ADICIO", 3000);
+    b.insert("ISA_CODIGO", "05");
+    b.insert("ISA_VALUF", 5);
+    b.insert("PER_GRATIF", 25);
+    b.insert("PER_TIEGRA", "S");
+    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN"), b});
+    inserta(emp.mes, "movimien", {{"PER_NUMRUT", "01234567-8"}, {"MOV_CODIGO", "70"}, {"MOV_MONTO", 4000}});
+    inserta(emp.mes, "inasiste", {{"PER_NUMRUT", "07654321-K"}, {"INA_CANDIA", 2}, {"INA_MOTIVO", "Licencia Médica"},
+                                  {"INA_TIPO", "I"}, {"INA_COD_MOTIVO", "01"}});
+    // A row of the annual statements already there keeps their columns.
+    inserta(emp.anio, "resanual", {{"PER_NUMRUT", "01234567-8"}, {"RES_NUMMES", "04"}, {"RES_SUELDO", 1},
+                                   {"RES_CERTI", 17}, {"RES_SA", 99}});
+
+    // The engine's amounts for the second employee, read before the closing.
+    const nomina::DatosMes datos = nomina::CargaDatosMes({e.carpeta(), emp.carpeta, emp.anio, emp.mes}, emp.periodo);
+    const nomina::PagoEmpleado pago = nomina::CalculaPago(datos, *datos.Busca("07654321-K"), QDate(2004, 4, 30));
+
+    const RPeriodo sig = cierre::EjecutaCierreMes("001", emp.periodo);
+    QCOMPARE(sig.AnoNum, 2004);
+    QCOMPARE(sig.Mes, QString("05"));
+    QCOMPARE(estado::Periodo.Mes, QString("05"));
+    QCOMPARE(estado::FechaPeriodo, QDate(2004, 4, 30));
+
+    QCOMPARE(valor(emp.anio, "select count(*) from resanual").toInt(), 2);
+    db::Consulta q(emp.anio, "select * from resanual where PER_NUMRUT = '01234567-8'");
+    q.abre();
+    // 300,000 taxable; 11.44 % AFP 34,320 + 7 % FONASA 21,000 + 0.6 % insurance 1,800; no tax;
+    // the per diem is the non-taxable pay.
+    QCOMPARE(q.texto("RES_NOMBRE"), QString("PEREZ SOTO JUAN"));
+    QCOMPARE(q.numero("RES_SUELDO"), 300000.0);
+    QCOMPARE(q.numero("RES_DESCTO"), 57120.0);
+    QCOMPARE(q.numero("RES_IMPUES"), 0.0);
+    QCOMPARE(q.numero("RES_EXENTA"), 4000.0);
+    QCOMPARE(q.texto("RES_VIGE"), QString("V"));
+    QCOMPARE(q.texto("MES_COMPLETO"), QString("C"));
+    QCOMPARE(q.entero("RES_CERTI"), 17LL);
+    QCOMPARE(q.entero("RES_SA"), 99LL);
+    q.sql("select * from resanual where PER_NUMRUT = '07654321-K'");
+    q.abre();
+    QVERIFY(pago.Descuentos.Impuesto > 0);
+    QCOMPARE(q.numero("RES_SUELDO"), pago.TotalImponible);
+    QCOMPARE(q.numero("RES_IMPUES"), pago.Descuentos.Impuesto);
+    QCOMPARE(q.numero("RES_EXENTA"), pago.TotalNoImponible);
+    // Pension, voluntary contribution, health and additional, insurance: not the account saving.
+    const double previsional = pago.Descuentos.CotizacionAfp + 3000 + pago.Descuentos.CotizacionSaludLegal
+        + pago.Descuentos.AdicionalIsapre + pago.Descuentos.SeguroCesantia;
+    QCOMPARE(q.numero("RES_DESCTO"), previsional);
+    QCOMPARE(q.texto("MES_COMPLETO"), QString("P"));
+}
+
+void TestCierreMes::notaDelMes_data()
+{
+    QTest::addColumn<double>("licencia");
+    QTest::addColumn<double>("inasistencia");
+    QTest::addColumn<int>("horas");
+    QTest::addColumn<int>("minutos");
+    QTest::addColumn<QString>("nota");
+    QTest::newRow("licencia y atraso") << 2.0 << 0.0 << 1 << 30
+                                       << "\rMes de JULIO\r        Días de Licencia: 2\r        Atrasos: 1.30";
+    QTest::newRow("media jornada") << 0.0 << 2.5 << 0 << 0 << "\rMes de JULIO\r        Días de Inasistencia: 2.5\r";
+    QTest::newRow("minutos sin ceros") << 0.0 << 0.0 << 1 << 5 << "\rMes de JULIO\r        Atrasos: 1.5";
+}
+
+void TestCierreMes::notaDelMes()
+{
+    QFETCH(double, licencia);
+    QFETCH(double, inasistencia);
+    QFETCH(int, horas);
+    QFETCH(int, minutos);
+    QFETCH(QString, nota);
+    QCOMPARE(cierre::NotaMesMemo("07", licencia, inasistencia, horas, minutos), nota);
+}
+
+void TestCierreMes::traspasoDePersonal_data()
+{
+    QTest::addColumn<QString>("retiro");
+    QTest::addColumn<bool>("traspasa");
+    QTest::newRow("sin retiro") << "" << true;
+    QTest::newRow("retirado en el mes") << "2004-04-15" << false;
+    QTest::newRow("retirado antes") << "2003-12-31" << false;
+    QTest::newRow("retirado el mes siguiente") << "2004-05-01" << true;
+    QTest::newRow("retirado otro año") << "2005-01-10" << true;
+}
+
+void TestCierreMes::traspasoDePersonal()
+{
+    QFETCH(QString, retiro);
+    QFETCH(bool, traspasa);
+    EntornoPrueba e;
+    QVariantMap a = conRetiro(empleado("01234567-8", "PEREZ", "JUAN"), retiro);
+    a.insert("DIAS_SEMANA", 6);
+    a.insert("INST_APVC", "002");
+    a.insert("NUM_CONTRA_APVC", "C-77");
+    a.insert("PER_COTIZASALUD", QVariant());
+    a.insert("PER_MEMO", "Ingreso");
+    const Empresa emp = creaEmpresa(e, 2004, 4, {a});
+    inserta(emp.mes, "inasiste", {{"PER_NUMRUT", "01234567-8"}, {"INA_CANDIA", 3}, {"INA_MOTIVO", "Falta"},
+                                  {"INA_TIPO", "I"}, {"INA_COD_MOTIVO", "02"}});
+    cierre::EjecutaCierreMes("001", emp.periodo);
+
+    // Retired or not, the month keeps its record and its note.
+    QCOMPARE(valor(emp.mes, "select PER_MEMO from personal").toString(),
+             QString("Ingreso\rMes de ABRIL\r        Días de Inasistencia: 3\r"));
+    const QString sig = emp.anio + "/Mes05";
+    QCOMPARE(valor(sig, "select count(*) from personal").toInt(), traspasa ? 1 : 0);
+    if (!traspasa)
+        return;
+    db::Consulta q(sig, "select * from personal");
+    q.abre();
+    QCOMPARE(q.texto("PER_NOMBRE"), QString("JUAN"));
+    QCOMPARE(q.entero("PER_SUELDO"), 300000LL);
+    QCOMPARE(q.entero("DIAS_SEMANA"), 6LL);
+    QCOMPARE(q.texto("INST_APVC"), QString("002"));
+    QCOMPARE(q.texto("NUM_CONTRA_APVC"), QString("C-77"));
+    QCOMPARE(q.numero("PER_COTIZASALUD"), 7.0);
+    QCOMPARE(q.texto("PER_MEMO"), QString("Ingreso\rMes de ABRIL\r        Días de Inasistencia: 3\r"));
+    QCOMPARE(q.fecha("PER_FECING"), QDate(2000, 1, 1));
+}
+
+void TestCierreMes::prestamos_data()
+{
+    QTest::addColumn<int>("mes");
+    QTest::addColumn<QString>("desde");
+    QTest::addColumn<int>("cuotas");
+    QTest::addColumn<int>("pagado");
+    QTest::addColumn<int>("pagadoDespues");
+    QTest::newRow("empieza el mes siguiente") << 4 << "05/2004" << 3 << 0 << 0;
+    QTest::newRow("empieza en el mes") << 4 << "04/2004" << 3 << 0 << 1;
+    QTest::newRow("empezó el año anterior") << 4 << "11/2003" << 12 << 5 << 6;
+    QTest::newRow("pagado") << 4 << "01/2004" << 3 << 3 << 3;
+    QTest::newRow("enero siguiente en diciembre") << 12 << "01/2005" << 3 << 0 << 0;
+    QTest::newRow("diciembre en diciembre") << 12 << "12/2004" << 3 << 0 << 1;
+}
+
+void TestCierreMes::prestamos()
+{
+    QFETCH(int, mes);
+    QFETCH(QString, desde);
+    QFETCH(int, cuotas);
+    QFETCH(int, pagado);
+    QFETCH(int, pagadoDespues);
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, mes, {empleado("01234567-8", "PEREZ", "JUAN")});
+    const QString actual = QStringLiteral("%1/2004").arg(mes, 2, 10, QLatin1Char('0'));
+    const QString siguiente = mes == 12 ? QStringLiteral("01/2005") : QStringLiteral("%1/2004").arg(mes + 1, 2, 10, QLatin1Char('0'));
+    inserta(emp.anio, "prestamo", {{"PER_NUMRUT", "01234567-8"}, {"PRE_NUMERO", 1}, {"PRE_CUOTAS", cuotas},
+                                   {"PRE_PAGADO", pagado}, {"PRE_DESDE", desde}, {"PRE_APAGAR", actual}, {"PRE_MONTO", 90000}});
+    inserta(emp.anio, "detprest", {{"DET_NUMRUT", "01234567-8"}, {"DET_NUMERO", 1}, {"DET_FECHA", actual}, {"DET_CUOTA", "01/03"}, {"DET_MONTO", 30000}});
+    inserta(emp.anio, "detprest", {{"DET_NUMRUT", "01234567-8"}, {"DET_NUMERO", 1}, {"DET_FECHA", siguiente}, {"DET_CUOTA", "02/03"}, {"DET_MONTO", 30000}});
+    cierre::EjecutaCierreMes("001", emp.periodo);
+
+    QCOMPARE(valor(emp.anio, "select PRE_PAGADO from prestamo").toInt(), pagadoDespues);
+    QCOMPARE(valor(emp.anio, "select DET_PAGADO from detprest order by rowid").toString(), QString("SI"));
+    QCOMPARE(valor(emp.anio, "select PRE_APAGAR from prestamo").toString(), siguiente);
+    if (mes == 12) {
+        // Every loan goes into the new year as it stands after the closing.
+        const QString nuevo = emp.carpeta + "/Periodo2005";
+        QCOMPARE(valor(nuevo, "select PRE_PAGADO || '|' || PRE_APAGAR || '|' || PRE_MONTO from prestamo").toString(),
+                 QStringLiteral("%1|01/2005|90000").arg(pagadoDespues));
+        QCOMPARE(valor(nuevo, "select group_concat(DET_FECHA || ':' || coalesce(DET_PAGADO, ''), ',') from detprest").toString(),
+                 QString("12/2004:SI,01/2005:"));
+    }
+}
+
+void TestCierreMes::historialYMovimientosFijos()
+{
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 6, {empleado("01234567-8", "PEREZ", "JUAN")});
+    inserta(emp.mes, "movimien", {{"PER_NUMRUT", "01234567-8"}, {"MOV_CODIGO", "10"}, {"MOV_MONTO", 1000},
+                                  {"MOV_FECHA", "2004-06-03"}});
+    inserta(emp.mes, "movimien", {{"PER_NUMRUT", "01234567-8"}, {"MOV_CODIGO", "10"}, {"MOV_MONTO", 2500},
+                                  {"MOV_FECHA", "2004-06-04"}, {"MOV_PORCEN", 3}});
+    inserta(emp.mes, "movimien", {{"PER_NUMRUT", "01234567-8"}, {"MOV_CODIGO", "70"}, {"MOV_MONTO", 700}});
+    // A retired employee's fixed movement goes on all the same.
+    inserta(emp.mes, "movimien", {{"PER_NUMRUT", "09999999-9"}, {"MOV_CODIGO", "10"}, {"MOV_MONTO", 50}});
+    escribe(emp.mes + "/zona.cfg", "[Zona]\nAcoge=1\nPorcentaje=10\n");
+    cierre::EjecutaCierreMes("001", emp.periodo);
+
+    QCOMPARE(valor(emp.mes, "select UF6 || '|' || UTM6 || '|' || SUELM6 || '|' || coalesce(UF5, '') from fijos").toString(),
+             QString("20000|30000|135000|19,000"));
+    const QString sig = emp.anio + "/Mes07";
+    QCOMPARE(valor(sig, "select UF6 || '|' || UF || '|' || ANO from fijos").toString(), QString("20000|20,000|2004"));
+    QCOMPARE(valor(sig, "select count(*) from tiposmov").toInt(), 2);
+    QCOMPARE(valor(sig, "select group_concat(PER_NUMRUT || ':' || MOV_MONTO || ':' || coalesce(MOV_PORCEN, '') || ':' || MOV_FECHA, ',') "
+                        "from movimien").toString(),
+             QString("01234567-8:2500:3:2004-07-28,09999999-9:50::2004-07-28"));
+    QCOMPARE(lee(sig + "/zona.cfg"), QByteArray("[Zona]\nAcoge=1\nPorcentaje=10\n"));
+    QVERIFY(!QFile::exists(sig + "/Semana.cfg"));
+    EmpresaCfg cfg(emp.carpeta);
+    QVERIFY(cfg.cierresMes(2004, 6));
+    QCOMPARE(cfg.periodoMensual(), QString("07"));
+}
+
+void TestCierreMes::diciembreAbreElAnoSiguiente()
+{
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 12, {empleado("01234567-8", "PEREZ", "JUAN")});
+    inserta(emp.mes, "movimien", {{"PER_NUMRUT", "01234567-8"}, {"MOV_CODIGO", "10"}, {"MOV_MONTO", 1000}});
+    const RPeriodo sig = cierre::EjecutaCierreMes("001", emp.periodo);
+    QCOMPARE(sig.AnoNum, 2005);
+    QCOMPARE(sig.MesNum, 1);
+    const QString nuevo = emp.carpeta + "/Periodo2005";
+    for (int m = 1; m <= 12; ++m)
+        QVERIFY(db::existeTabla(nuevo + QStringLiteral("/Mes%1").arg(m, 2, 10, QLatin1Char('0')), "personal"));
+    QVERIFY(db::existeTabla(nuevo, "resanual"));
+    QCOMPARE(valor(nuevo + "/Mes01", "select ANO || '|' || UF12 from fijos").toString(), QString("2005|20000"));
+    QCOMPARE(valor(nuevo + "/Mes02", "select count(*) from fijos").toInt(), 0);
+    QCOMPARE(valor(nuevo + "/Mes01", "select MOV_FECHA from movimien").toString(), QString("2005-01-28"));
+    QCOMPARE(valor(nuevo + "/Mes01", "select count(*) from personal").toInt(), 1);
+    QCOMPARE(valor(emp.anio, "select RES_NUMMES from resanual").toString(), QString("12"));
+    EmpresaCfg cfg(emp.carpeta);
+    QVERIFY(cfg.cierresMes(2004, 12));
+    QCOMPARE(cfg.periodoAnual(), QString("2005"));
+    QCOMPARE(cfg.periodoMensual(), QString("01"));
+    QVERIFY(cfg.existeCierresMes(2005, 7));
+    QCOMPARE(estado::Periodo.Ano, QString("2005"));
+}
+
+void TestCierreMes::falloEnCadaPasoNoDejaNada_data()
+{
+    QTest::addColumn<int>("mes");
+    QTest::addColumn<PasoCierre>("paso");
+    QTest::newRow("preparación") << 4 << PasoCierre::Preparacion;
+    QTest::newRow("carpeta siguiente") << 4 << PasoCierre::CarpetaSiguiente;
+    QTest::newRow("registro anual") << 4 << PasoCierre::RegistroAnual;
+    QTest::newRow("personal") << 4 << PasoCierre::Personal;
+    QTest::newRow("préstamos") << 4 << PasoCierre::Prestamos;
+    QTest::newRow("historial") << 4 << PasoCierre::HistorialParametros;
+    QTest::newRow("movimientos fijos") << 4 << PasoCierre::MovimientosFijos;
+    QTest::newRow("tablas del mes") << 4 << PasoCierre::TablasMes;
+    QTest::newRow("préstamos del año siguiente") << 12 << PasoCierre::PrestamosAnoSiguiente;
+    QTest::newRow("tablas de enero") << 12 << PasoCierre::TablasMes;
+}
+
+void TestCierreMes::falloEnCadaPasoNoDejaNada()
+{
+    QFETCH(int, mes);
+    QFETCH(PasoCierre, paso);
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, mes, {empleado("01234567-8", "PEREZ", "JUAN")});
+    const QString actual = QStringLiteral("%1/2004").arg(mes, 2, 10, QLatin1Char('0'));
+    inserta(emp.anio, "prestamo", {{"PER_NUMRUT", "01234567-8"}, {"PRE_NUMERO", 1}, {"PRE_CUOTAS", 3},
+                                   {"PRE_PAGADO", 0}, {"PRE_DESDE", actual}, {"PRE_APAGAR", actual}});
+    inserta(emp.anio, "detprest", {{"DET_NUMRUT", "01234567-8"}, {"DET_NUMERO", 1}, {"DET_FECHA", actual}, {"DET_CUOTA", "01/03"}});
+    inserta(emp.mes, "movimien", {{"PER_NUMRUT", "01234567-8"}, {"MOV_CODIGO", "10"}, {"MOV_MONTO", 1000}});
+    inserta(emp.mes, "inasiste", {{"PER_NUMRUT", "01234567-8"}, {"INA_CANDIA", 1}, {"INA_TIPO", "I"}});
+    escribe(emp.mes + "/Semana.cfg", "[S_Corrida]\nAcoge=1\n");
+    const QStringList antes = foto(emp.carpeta);
+
+    cierre::OpcionesCierre op;
+    op.trasPaso = [paso](PasoCierre p) {
+        if (p == paso)
+            throw db::ErrorBaseDatos("disco lleno");
+    };
+    QVERIFY_THROWS_EXCEPTION(db::ErrorBaseDatos, cierre::EjecutaCierreMes("001", emp.periodo, op));
+    QCOMPARE(foto(emp.carpeta), antes);
+    QCOMPARE(estado::Periodo, emp.periodo);
+
+    // Nothing stands in the way of closing it afterwards.
+    cierre::EjecutaCierreMes("001", emp.periodo);
+    QCOMPARE(valor(emp.anio, "select PRE_PAGADO from prestamo").toInt(), 1);
+}
+
+void TestCierreMes::errorDeUnTrabajadorNoCierra_data()
+{
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QVariant>("valor");
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("AFP desconocida") << "AFP_CODIGO" << QVariant("99")
+                                     << "El código 99 de AFP del trabajador ROJAS SOTO LUIS (05555555-5)";
+    QTest::newRow("sin fecha de ingreso") << "PER_FECING" << QVariant() << "ROJAS SOTO LUIS (05555555-5)";
+}
+
+void TestCierreMes::errorDeUnTrabajadorNoCierra()
+{
+    QFETCH(QString, campo);
+    QFETCH(QVariant, valor);
+    QFETCH(QString, mensaje);
+    EntornoPrueba e;
+    QVariantMap malo = empleado("05555555-5", "ROJAS", "LUIS");
+    malo.insert(campo, valor);
+    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN"), malo});
+    const QStringList antes = foto(emp.carpeta);
+    try {
+        cierre::EjecutaCierreMes("001", emp.periodo);
+        QFAIL("el cierre debió fallar");
+    } catch (const cierre::ErrorCierre &err) {
+        QVERIFY2(err.texto.contains(mensaje), qPrintable(err.texto));
+    }
+    QCOMPARE(foto(emp.carpeta), antes);
+    QVERIFY(!QDir(emp.anio + "/Mes05").exists());
+}
+
+void TestCierreMes::reintentoTrasConfirmarCuentaUnaVez()
+{
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 12, {empleado("01234567-8", "PEREZ", "JUAN")});
+    inserta(emp.anio, "prestamo", {{"PER_NUMRUT", "01234567-8"}, {"PRE_NUMERO", 1}, {"PRE_CUOTAS", 3},
+                                   {"PRE_PAGADO", 0}, {"PRE_DESDE", "12/2004"}, {"PRE_APAGAR", "12/2004"}});
+    escribe(emp.mes + "/zona.cfg", "[Zona]\nAcoge=0\n");
+    cierre::OpcionesCierre op;
+    op.trasPaso = [](PasoCierre p) {
+        if (p == PasoCierre::Confirmado)
+            throw std::runtime_error("corte de luz");
+    };
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, cierre::EjecutaCierreMes("001", emp.periodo, op));
+    QVERIFY(!EmpresaCfg(emp.carpeta).cierresMes(2004, 12));
+
+    cierre::EjecutaCierreMes("001", emp.periodo);
+    QCOMPARE(valor(emp.anio, "select PRE_PAGADO from prestamo").toInt(), 1);
+    QCOMPARE(valor(emp.carpeta + "/Periodo2005", "select count(*) from prestamo").toInt(), 1);
+    QCOMPARE(valor(emp.anio, "select count(*) from resanual").toInt(), 1);
+    QCOMPARE(lee(emp.carpeta + "/Periodo2005/Mes01/zona.cfg"), QByteArray("[Zona]\nAcoge=0\n"));
+    QVERIFY(EmpresaCfg(emp.carpeta).cierresMes(2004, 12));
+    QCOMPARE(EmpresaCfg(emp.carpeta).periodoAnual(), QString("2005"));
+}
+
+void TestCierreMes::mesCerradoSeRechaza()
+{
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    cierre::EjecutaCierreMes("001", emp.periodo);
+    try {
+        cierre::EjecutaCierreMes("001", emp.periodo);
+        QFAIL("un mes cerrado no se cierra otra vez");
+    } catch (const cierre::ErrorCierre &err) {
+        QCOMPARE(err.texto, QString("Este Mes ya está Cerrado."));
+    }
+    QCOMPARE(valor(emp.anio, "select count(*) from resanual").toInt(), 1);
+    QVERIFY_THROWS_EXCEPTION(cierre::ErrorCierre, cierre::EjecutaCierreMes("1/..", emp.periodo));
+}
+
+QTEST_GUILESS_MAIN(TestCierreMes)
+#include "test_cierre_mes.moc"

@@ -1,0 +1,283 @@
+// The month-closing screen: the workstation and date checks, the request for
+// the month's UF and UTM, and the outcome shown.
+
+#include "app/despachador.h"
+#include "app/pantallas_cierre.h"
+#include "closing/ui/cierre_mes_ventana.h"
+#include "closing/ui/respaldo_ventanas.h"
+#include "core/configuracion.h"
+#include "masterdata/ui/dialogo_modal.h"
+#include "platform/os/equipo.h"
+
+#include "closing/empresa_cierre.h"
+
+#include <QFrame>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace prueba_cierre;
+
+class TestVentanasCierre : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { equipo::fijaSondaNombre({}); }
+    void fueraDeRedSinAviso();
+    void otroEquipoEnLaEmpresa_data();
+    void otroEquipoEnLaEmpresa();
+    void fechaDelComputador_data();
+    void fechaDelComputador();
+    void pideUfYUtm_data();
+    void pideUfYUtm();
+    void respaldaYRecuperaDesdeLasPantallas();
+    void recuperacionNoConfirmada();
+    void respaldoGeneral();
+    void cierreGeneral();
+    void pantallasRegistradas();
+};
+
+void TestVentanasCierre::fueraDeRedSinAviso()
+{
+    EntornoPrueba e;
+    creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    TFrmCierre v;
+    v.show();
+    QVERIFY(!v.Bevel1->isVisible());
+    QVERIFY(v.BtnAceptar->isVisible());
+    QVERIFY(!v.BtnCerrar->isVisible());
+    QCOMPARE(v.windowTitle(), QString("Cierre de Mes"));
+}
+
+void TestVentanasCierre::otroEquipoEnLaEmpresa_data()
+{
+    QTest::addColumn<QString>("empresaOtro");
+    QTest::addColumn<bool>("cierra");
+    QTest::newRow("misma empresa") << "Empresa=001-COMERCIAL" << false;
+    QTest::newRow("otra empresa") << "Empresa=002-OTRA" << true;
+    QTest::newRow("sin empresa") << "Empresa=*" << true;
+    QTest::newRow("sin clave") << "" << true;
+}
+
+void TestVentanasCierre::otroEquipoEnLaEmpresa()
+{
+    QFETCH(QString, empresaOtro);
+    QFETCH(bool, cierra);
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    estado::TrabajaEnRed = true;
+    equipo::fijaSondaNombre([] { return std::optional<QString>("caja1"); });
+    escribe(e.carpeta() + "REGUSERS.REG",
+            ("[Reg_Users]\nCAJA2=CAJA2\n[CAJA2]\n" + empresaOtro + "\n").toUtf8());
+    TFrmCierre v;
+    v.hoy = [] { return QDate(2004, 5, 2); };
+    v.show();
+    QVERIFY(v.Bevel1->isVisible());
+    v.BtnAceptar->click();
+    QCOMPARE(e.mensajes().contiene("Existe a lo menos un usuario conectado"), !cierra);
+    QCOMPARE(EmpresaCfg(emp.carpeta).cierresMes(2004, 4), cierra);
+    QCOMPARE(v.BtnAceptar->isVisible(), !cierra);
+    if (cierra) {
+        QVERIFY(!v.Bevel1->isVisible());
+        QCOMPARE(v.Label2->text(), QString("Mes Cerrado en forma satisfactoria"));
+    }
+    // This workstation registered itself all the same.
+    QCOMPARE(RegUsersReg().empresaDeEquipo("CAJA1").left(3), QString("001"));
+}
+
+void TestVentanasCierre::fechaDelComputador_data()
+{
+    QTest::addColumn<QDate>("hoy");
+    QTest::addColumn<bool>("cierra");
+    QTest::newRow("enero siguiente") << QDate(2005, 1, 3) << true;
+    QTest::newRow("el mismo mes") << QDate(2004, 12, 31) << true;
+    QTest::newRow("noviembre") << QDate(2004, 11, 30) << false;
+    QTest::newRow("año anterior") << QDate(2003, 12, 31) << false;
+}
+
+void TestVentanasCierre::fechaDelComputador()
+{
+    QFETCH(QDate, hoy);
+    QFETCH(bool, cierra);
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 12, {empleado("01234567-8", "PEREZ", "JUAN")});
+    TFrmCierre v;
+    v.hoy = [hoy] { return hoy; };
+    v.show();
+    v.BtnAceptar->click();
+    QCOMPARE(e.mensajes().contiene("Para cerrar mes la fecha del computador debe ser mayor"), !cierra);
+    QCOMPARE(EmpresaCfg(emp.carpeta).cierresMes(2004, 12), cierra);
+    QCOMPARE(estado::Periodo.AnoNum, cierra ? 2005 : 2004);
+}
+
+void TestVentanasCierre::pideUfYUtm_data()
+{
+    QTest::addColumn<int>("respuesta");
+    QTest::addColumn<bool>("guarda");
+    QTest::addColumn<bool>("cierra");
+    QTest::newRow("cancela la pregunta") << IdCancel << false << false;
+    QTest::newRow("no guarda los parámetros") << IdOk << false << false;
+    QTest::newRow("guarda los parámetros") << IdOk << true << true;
+}
+
+void TestVentanasCierre::pideUfYUtm()
+{
+    QFETCH(int, respuesta);
+    QFETCH(bool, guarda);
+    QFETCH(bool, cierra);
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 12, {empleado("01234567-8", "PEREZ", "JUAN")});
+    db::Consulta(emp.mes, "update fijos set UTM = '0'").ejecuta();
+    TFrmCierre v;
+    v.hoy = [] { return QDate(2005, 1, 3); };
+    int pagina = -1;
+    v.abreParametros = [&](QWidget *, int p) {
+        pagina = p;
+        if (guarda) {
+            db::Consulta(emp.mes, "update fijos set UTM = '30,500'").ejecuta();
+            estado::ParametrosAceptados = true;
+        }
+        return guarda;
+    };
+    e.mensajes().responde(respuesta);
+    v.show();
+    v.BtnAceptar->click();
+    QCOMPARE(e.mensajes().mostrados.first().texto,
+             QString(" Señor usuario, por favor ingrese valores de U.F. y U.T.M. del mes de ENERO !!!"));
+    QCOMPARE(pagina, respuesta == IdOk ? 1 : -1);
+    QCOMPARE(EmpresaCfg(emp.carpeta).cierresMes(2004, 12), cierra);
+    QCOMPARE(v.Label2->text(), cierra ? QString("Mes Cerrado en forma satisfactoria") : QString("      Este mes no fue cerrado     "));
+    QVERIFY(v.BtnCerrar->isVisible());
+    if (cierra)
+        QCOMPARE(valor(emp.mes, "select UTM12 from fijos").toString(), QString("30500"));
+}
+
+void TestVentanasCierre::respaldaYRecuperaDesdeLasPantallas()
+{
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    estado::Empresa.NombreEmpresa = "COMERCIAL";
+    estado::Empresa.RutEmpresa = "1-9";
+    const QString destino = e.subcarpeta("Usb");
+    {
+        TFrmBackUp v;
+        QCOMPARE(v.windowTitle(), QString("Respaldar Información"));
+        v.EdCarpeta->setText(destino);
+        QVERIFY(!v.ChkVolumenes->isEnabled());   // not removable media
+        QTest::keyClicks(v.EdDescripcion, "ma@rzo\\");
+        QCOMPARE(v.EdDescripcion->text(), QString("MARZO"));
+        v.BtnIniciar->click();
+        QCOMPARE(e.mensajes().ultimo(), QString("Respaldo terminado exitosamente."));
+        QVERIFY(v.EdDescripcion->text().isEmpty());
+    }
+    QVERIFY(QFile::exists(destino + "/Respaldo/RE_001.BCK"));
+
+    db::Consulta(emp.mes, "delete from personal").ejecuta();
+    TFrmRestore r;
+    QCOMPARE(r.windowTitle(), QString("Recuperar Información"));
+    QVERIFY(QDir(e.carpeta() + "Respaldo").exists());
+    r.fijaCarpeta(destino + "/Respaldo");
+    r.show();
+    QCOMPARE(r.EdEmpresaActiva->text(), QString("1-9 COMERCIAL"));
+    QCOMPARE(r.LstArchivos->count(), 1);
+    QVERIFY(!r.BtnIniciar->isEnabled());
+    r.LstArchivos->setCurrentRow(0);
+    QVERIFY(r.BtnIniciar->isEnabled());
+    QCOMPARE(r.EdDescripcion->text(), QString("MARZO"));
+    QVERIFY(r.MemoEmpresa->toPlainText().startsWith("COMERCIAL [1-9], "));
+    r.BtnIniciar->click();
+    QVERIFY(e.mensajes().contiene("Se va a recuperar el respaldo:\r\rCOMERCIAL [1-9], "));
+    QVERIFY(e.mensajes().contiene("Recuperación terminada exitosamente."));
+    QCOMPARE(r.BtnCancelar->text(), QString("&Salir"));
+    QCOMPARE(valor(emp.mes, "select PER_NOMBRE from personal").toString(), QString("JUAN"));
+}
+
+void TestVentanasCierre::recuperacionNoConfirmada()
+{
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    QVERIFY(respaldo::RespaldaEmpresa("001", e.subcarpeta("Respaldo") + "/RE_001.BCK", "D@\\T", respaldo::NivelCompresion::clMax, 0, {}).ok());
+    db::Consulta(emp.mes, "delete from personal").ejecuta();
+    TFrmRestore r;
+    r.show();
+    r.LstArchivos->setCurrentRow(0);
+    e.mensajes().responde(IdOk);
+    e.mensajes().responde(IdNo);
+    r.BtnIniciar->click();
+    QCOMPARE(r.result(), int(QDialog::Rejected));
+    QCOMPARE(valor(emp.mes, "select count(*) from personal").toInt(), 0);
+}
+
+void TestVentanasCierre::respaldoGeneral()
+{
+    EntornoPrueba e;
+    for (const char *c : {"001", "002", "003"}) {
+        creaEmpresa(e, 2004, 3, {empleado("01234567-8", "PEREZ", "JUAN")}, c);
+        inserta(e.carpeta(), "empresas", {{"EMP_CODIGO", c}, {"EMP_NOMBRE", QString("EMPRESA ") + c}, {"EMP_NUMRUT", "1-9"}});
+    }
+    const QString destino = e.subcarpeta("Disco");
+    TFrmAyudaRespaldo ayuda;
+    QCOMPARE(ayuda.windowTitle(), QString("Ayuda Respaldo General"));
+    ejecutorModal() = [&](QDialog &d) {
+        auto *g = qobject_cast<TFrmBackUpGeneral *>(&d);
+        if (!g)
+            return 0;
+        g->EdCarpeta->setText(destino);
+        g->BtnIniciar->click();
+        return 1;
+    };
+    ayuda.BtnAceptar->click();
+    ejecutorModal() = nullptr;
+    for (const char *c : {"001", "002", "003"})
+        QVERIFY(QFile::exists(destino + "/Respaldo/RE_" + c + ".BCK"));
+    QCOMPARE(e.mensajes().mostrados.size(), 1);
+    QCOMPARE(e.mensajes().ultimo(), QString("Respaldo terminado exitosamente."));
+    const respaldo::ResultadoLectura info = respaldo::InformacionArchivo(destino + "/Respaldo/RE_002.BCK");
+    QVERIFY(QString::fromStdString(info.cabecera.titulo).startsWith("@\\EMPRESA 002 [1-9], "));
+}
+
+void TestVentanasCierre::cierreGeneral()
+{
+    EntornoPrueba e;
+    const int meses[] = {3, 4, 3, 5, 4};
+    const char *codigos[] = {"001", "002", "003", "004", "005"};
+    for (int i = 0; i < 5; ++i) {
+        creaEmpresa(e, 2004, meses[i], {empleado("01234567-8", "PEREZ", "JUAN")}, codigos[i]);
+        inserta(e.carpeta(), "empresas", {{"EMP_CODIGO", codigos[i]}, {"EMP_NOMBRE", QString("EMPRESA ") + codigos[i]}});
+    }
+    // 004 works in the computer's month; 005 has no UTM.
+    db::Consulta(e.carpeta() + "Empresa005/Periodo2004/Mes04", "update fijos set UTM = ''").ejecuta();
+    estado::CodEmpresa = "002";
+    estado::Periodo = RPeriodo::de(2004, 4);
+    TFrmCierreGeneral v;
+    QCOMPARE(v.windowTitle(), QString("Cierre de Mes"));
+    v.hoy = [] { return QDate(2004, 5, 10); };
+    v.show();
+    v.BtnAceptar->click();
+    const QString lista = e.mensajes().mostrados.first().texto;
+    QVERIFY2(lista.contains("004 EMPRESA 004: está en el mes actual"), qPrintable(lista));
+    QVERIFY(lista.contains("005 EMPRESA 005: no tiene U.F. o U.T.M."));
+    QVERIFY(!lista.contains("001"));
+    QString ano, mes;
+    const QStringList esperado{"200404", "200405", "200404", "200405", "200404"};
+    for (int i = 0; i < 5; ++i) {
+        QVERIFY(LeePeriodoEmpresa(codigos[i], ano, mes));
+        QCOMPARE(ano + mes, esperado[i]);
+    }
+    QCOMPARE(v.Label2->text(), QString("Mes Cerrado en forma satisfactoria"));
+    QCOMPARE(estado::Periodo.Mes, QString("05"));   // the active company followed its closing
+}
+
+void TestVentanasCierre::pantallasRegistradas()
+{
+    RegistraPantallasCierre();
+    for (const char *n : {"TFrmCierre", "TFrmCierreGeneral", "TFrmBackUp", "TFrmRestore", "TFrmAyudaRespaldo",
+                          "TFrmBackUpGeneral", "RespaldoAFPeIsapres", "RecuperacionAFPeIsapres"})
+        QVERIFY2(registroPantallas().registrada(n), n);
+}
+
+QTEST_MAIN(TestVentanasCierre)
+#include "test_ventanas_cierre.moc"
