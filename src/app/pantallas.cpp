@@ -4,6 +4,7 @@
 #include "app/instala_ganchos_empresas.h"
 #include "app/instala_ganchos_usuarios.h"
 #include "app/pantallas_contratos.h"
+#include "app/pantallas_libro.h"
 #include "app/pantallas_movimientos.h"
 #include "app/pantallas_parametros.h"
 #include "core/ganchos_empresa.h"
@@ -55,6 +56,7 @@ void registraPantallas()
     RegistraPantallasParametros();
     RegistraPantallasContratos();
     RegistraPantallasMovimientos();
+    RegistraPantallasLibro();
     // A new company goes straight to its parameters.
     ganchosEmpresa().tablaParametros = [](QWidget *padre) { MuestraTablaParametros(padre, 0); };
 }
