@@ -253,6 +253,20 @@ void TestVentanasLibro::errorDelCalculo()
     QVERIFY(texto.startsWith("El código 77 no ha sido encontrado en la tabla de AFP"));
     QVERIFY(texto.contains("3-5"));
     QVERIFY(d.BtnImprimir->isEnabled());
+
+    // A month without its parameter row: a message and no book, no workbook.
+    db::Consulta(m.mes, QStringLiteral("delete from fijos")).ejecuta();
+    db::Consulta(m.mes, QStringLiteral("delete from personal where PER_NUMRUT = '3-5'")).ejecuta();
+    bool abierto = false;
+    libro::fijaAbridorPlanilla([&](const QString &) { return abierto = true; });
+    d.BtnImprimir->click();
+    d.BitBtn1->click();
+    libro::fijaAbridorPlanilla(nullptr);
+    QVERIFY(visor.mostrados.isEmpty());
+    QVERIFY(!abierto);
+    QCOMPARE(m.entorno.mensajes().mostrados.size(), 3);
+    for (int i : {1, 2})
+        QVERIFY(m.entorno.mensajes().mostrados[i].texto.startsWith("No existen parámetros para el mes de"));
 }
 
 void TestVentanasLibro::planillaCierraDialogo()
