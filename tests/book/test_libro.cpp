@@ -636,10 +636,16 @@ void TestLibro::correoLibro()
 {
     EntornoPrueba entorno;
     QTemporaryDir dir;
+    // A temporary folder of the test's own, so that other programs' files do
+    // not count as left behind.
+    QTemporaryDir temporal;
+    const QByteArray tmpAnterior = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporal.path()));
     correo::fijaProgramaCorreo(programaFalso(dir, 0));
-    const QStringList antes = QDir(QDir::tempPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    QVERIFY(libro::EnviaLibroPorCorreo(libroDe(mesBase()), {}));
+    const bool enviado = libro::EnviaLibroPorCorreo(libroDe(mesBase()), {});
     correo::fijaProgramaCorreo("xdg-email");
+    qputenv("TMPDIR", tmpAnterior);
+    QVERIFY(enviado);
     QFile f(dir.filePath("argumentos.txt"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QStringList a = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
@@ -647,15 +653,11 @@ void TestLibro::correoLibro()
     QCOMPARE(a.size(), 5);  // no body, no recipient
     QCOMPARE(QFileInfo(a[4]).fileName(), QStringLiteral("Libro.xlsx"));
     QVERIFY(QFileInfo::exists(a[4]));  // the mail layer's own copy
+    // Our work folder is gone: only the mail layer's folder is left, and
+    // nothing went to the data folder.
+    const QStringList quedan = QDir(temporal.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     QDir(QFileInfo(a[4]).absolutePath()).removeRecursively();
-    // Our work folder is gone, and nothing went to the data folder.
-    QStringList despues = QDir(QDir::tempPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &x : antes)
-        despues.removeAll(x);
-    despues.removeAll(QFileInfo(QFileInfo(a[4]).absolutePath()).fileName());
-    despues.removeAll(QFileInfo(entorno.carpeta()).fileName());
-    despues.removeAll(QFileInfo(dir.path()).fileName());
-    QVERIFY2(despues.isEmpty(), qPrintable(despues.join(',')));
+    QCOMPARE(quedan, QStringList{QFileInfo(QFileInfo(a[4]).absolutePath()).fileName()});
     QVERIFY(!QFileInfo::exists(entorno.carpeta() + "Libro.xlsx"));
     QVERIFY(entorno.mensajes().mostrados.isEmpty());
 }
