@@ -1,17 +1,22 @@
-// The month's pay of a large company (mes_generado.h): loading the month
-// plus computing it, and computing alone.
+// The month's pay of a large company: a month folder with 10,000 employees,
+// each with movements, an absence, a delay, overtime, an advance and a loan
+// instalment; loading the month plus computing it, and computing alone.
 
 #include "mes_generado.h"
 #include "payroll/calculo_pago.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 using namespace nomina;
+using banco::Empleados;
+using banco::MesGenerado;
+using banco::mes;
 
 namespace {
-
-using namespace banco;
 
 void BM_CargaYCalculaMes(benchmark::State &state)
 {

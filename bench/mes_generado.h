@@ -1,7 +1,8 @@
 #pragma once
-// A generated month of a large company for the benchmarks: a month folder
-// with 10,000 employees, each with movements, an absence, a delay, overtime,
-// an advance and a loan instalment. Built once per run.
+// A generated month of a large company for the benchmarks: a data folder
+// with company 001 in April 2004 and 10,000 employees, each with movements,
+// an absence, a delay, overtime, an advance and a loan instalment. Built
+// once per process.
 
 #include "core/schema.h"
 #include "payroll/datos_mes.h"

@@ -55,8 +55,8 @@ void registraPantallas()
     instalaGanchosUsuarios();
     RegistraPantallasParametros();
     RegistraPantallasContratos();
-    RegistraPantallasMovimientos();
     RegistraPantallasLibro();
+    RegistraPantallasMovimientos();
     // A new company goes straight to its parameters.
     ganchosEmpresa().tablaParametros = [](QWidget *padre) { MuestraTablaParametros(padre, 0); };
 }
