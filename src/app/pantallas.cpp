@@ -5,6 +5,7 @@
 #include "app/instala_ganchos_usuarios.h"
 #include "app/pantallas_cierre.h"
 #include "app/pantallas_contratos.h"
+#include "app/pantallas_libro.h"
 #include "app/pantallas_movimientos.h"
 #include "app/pantallas_asistencia.h"
 #include "app/pantallas_liquidaciones.h"
@@ -59,6 +60,7 @@ void registraPantallas()
     instalaGanchosUsuarios();
     RegistraPantallasParametros();
     RegistraPantallasContratos();
+    RegistraPantallasLibro();
     RegistraPantallasMovimientos();
     RegistraPantallasAsistencia();
     RegistraPantallasPersonal();

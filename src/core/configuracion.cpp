@@ -79,6 +79,8 @@ int ProgramaCfg::empresasTope() const { return m_ini.leeEntero("Empresas", "Tope
 void ProgramaCfg::fijaEmpresasTope(int codigo) { m_ini.escribeEntero("Empresas", "Tope", codigo); }
 int ProgramaCfg::empresasInicio() const { return m_ini.leeEntero("Empresas", "Inicio", 1); }
 void ProgramaCfg::fijaEmpresasInicio(int codigo) { m_ini.escribeEntero("Empresas", "Inicio", codigo); }
+int ProgramaCfg::paginaMargenIzqLibro() const { return m_ini.leeEntero("Pagina", "MargenIzqLibro", 10); }
+void ProgramaCfg::fijaPaginaMargenIzqLibro(int milimetros) { m_ini.escribeEntero("Pagina", "MargenIzqLibro", milimetros); }
 
 void ProgramaCfg::borraEmpresasTopeEInicio()
 {

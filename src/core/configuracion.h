@@ -69,6 +69,10 @@ public:
     void fijaEmpresasInicio(int codigo);
     void borraEmpresasTopeEInicio();
 
+    // [Pagina] MargenIzqLibro: the remuneration book's left margin in mm.
+    int paginaMargenIzqLibro() const;
+    void fijaPaginaMargenIzqLibro(int milimetros);
+
     // Contract clauses 1 to 4; nothing when the key is missing (the editor
     // then shows its own text). A line break in a clause is written as a blank.
     std::optional<QString> contratoLinea(int numero) const;

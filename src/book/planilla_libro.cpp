@@ -1,0 +1,136 @@
+#include "book/planilla_libro.h"
+
+#include "core/mensajes.h"
+#include "core/textos.h"
+#include "platform/mail/correo.h"
+#include "platform/sheet/libro_hoja.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace libro {
+
+namespace {
+
+std::function<bool(const QString &)> &abridor()
+{
+    static std::function<bool(const QString &)> a = [](const QString &ruta) { return hoja::LibroHoja::abre(ruta); };
+    return a;
+}
+
+const QString kSinExcel = QStringLiteral("Este equipo no contiene Sistema Excel");
+
+} // namespace
+
+void fijaAbridorPlanilla(std::function<bool(const QString &)> a)
+{
+    abridor() = a ? std::move(a) : [](const QString &ruta) { return hoja::LibroHoja::abre(ruta); };
+}
+
+QString LetraColumna(int columna)
+{
+    QString letras;
+    for (int n = columna + 1; n > 0; n = (n - 1) / 26)
+        letras.prepend(QChar(u'A' + (n - 1) % 26));
+    return letras;
+}
+
+QStringList EncabezadosPlanilla(const Libro &libro)
+{
+    QStringList h{QStringLiteral("Nombre Trabajador"), QStringLiteral("Rut"), QStringLiteral("Sueldo Base"),
+                  QStringLiteral("Dias Trabajados"), QStringLiteral("Sueldo"), QStringLiteral("Inasist. y Atraso"),
+                  QStringLiteral("Gratif.")};
+    for (const nomina::TipoMovimiento &t : libro.TiposImponibles)
+        h << t.MOV_NOMBRE.trimmed();
+    h << QStringLiteral("SEMANA CORRIDA") << QStringLiteral("Horas Extras") << QStringLiteral("Total Imponibles")
+      << QStringLiteral("Asigna. Familiar") << QStringLiteral("Colación") << QStringLiteral("Movilización");
+    for (const nomina::TipoMovimiento &t : libro.TiposNoImponibles)
+        h << t.MOV_NOMBRE.trimmed();
+    h << QStringLiteral("Total Haberes") << QStringLiteral("Cotiza. A.F.P.") << QStringLiteral("Voluntaria, Ahorro y/o APV")
+      << QStringLiteral("Cotiza. Salud") << QStringLiteral("Imp. a la Renta") << QStringLiteral("Otros Dctos.")
+      << QStringLiteral("Anticipos") << QStringLiteral("Seg. Desempleo") << QStringLiteral("Total Dctos")
+      << QStringLiteral("Alcance Líquido") << QStringLiteral("Cód.");
+    return h;
+}
+
+bool EscribePlanillaLibro(const Libro &libro, const DatosEmpresaActiva &empresa, const QString &ruta)
+{
+    hoja::LibroHoja wb(ruta);
+    const int s = wb.agregaHoja(QStringLiteral("Remuneraciones"));
+    wb.escribeTexto(s, 0, 0, QStringLiteral("Razón Social: ") + empresa.NombreEmpresa.trimmed());
+    wb.escribeTexto(s, 0, 3, QStringLiteral("LIBRO DE REMUNERACIONES"));
+    wb.escribeTexto(s, 1, 0, QStringLiteral("R.U.T.: ") + empresa.RutEmpresa.trimmed());
+    wb.escribeTexto(s, 1, 3, NombresMeses().value(libro.Periodo.MesNum - 1) + QStringLiteral(" de ") + libro.Periodo.Ano);
+    wb.escribeTexto(s, 2, 0, QStringLiteral("Dirección: ") + empresa.Direccion.trimmed());
+
+    const QStringList encabezados = EncabezadosPlanilla(libro);
+    for (int c = 0; c < encabezados.size(); ++c) {
+        wb.escribeTexto(s, 4, c, encabezados[c]);
+        wb.anchoColumna(s, c, std::max<qsizetype>(10, encabezados[c].size() + 2));
+    }
+
+    int fila = 5;
+    for (const FilaLibro &f : libro.Filas) {
+        const MontosLibro &m = f.Montos;
+        int c = 0;
+        const auto numero = [&](double v) { wb.escribeNumero(s, fila, c++, v); };
+        wb.escribeTexto(s, fila, c++, f.ApePat + QLatin1Char(' ') + f.ApeMat + QLatin1Char(' ') + f.Nombre);
+        wb.escribeTexto(s, fila, c++, f.Rut);
+        numero(m.SueldoBase);
+        numero(f.DiasTrabajados);
+        numero(m.Sueldo);
+        numero(m.Inasistencias);
+        numero(m.Gratificacion);
+        for (const nomina::TipoMovimiento &t : libro.TiposImponibles)
+            numero(f.Movimientos.value(t.MOV_CODIGO.trimmed()));
+        numero(f.SemanaCorrida);
+        numero(m.HorasExtras);
+        numero(m.TotalImponible);
+        numero(m.AsignacionFamiliar);
+        numero(f.Colacion);
+        numero(f.Movilizacion);
+        for (const nomina::TipoMovimiento &t : libro.TiposNoImponibles)
+            numero(f.Movimientos.value(t.MOV_CODIGO.trimmed()));
+        for (double v : {m.TotalHaberes, m.CotizacionAfp, m.Voluntaria, m.Salud, m.Impuesto, m.OtrosDescuentos,
+                         m.Anticipos, m.SeguroDesempleo, m.TotalDescuentos, m.Liquido})
+            numero(v);
+        ++fila;
+    }
+    return wb.cierra();
+}
+
+bool MuestraPlanillaLibro(const Libro &libro, const DatosEmpresaActiva &empresa)
+{
+    // The spreadsheet program reads the file after this returns, and the
+    // clerk may keep it open: the folder lives until the program ends.
+    static std::unique_ptr<QTemporaryDir> carpeta;
+    if (!carpeta || !carpeta->isValid())
+        carpeta = std::make_unique<QTemporaryDir>();
+    static int numero = 0;
+    const QString ruta = carpeta->filePath(QStringLiteral("Libro%1.xlsx").arg(++numero));
+    if (!carpeta->isValid() || !EscribePlanillaLibro(libro, empresa, ruta) || !abridor()(ruta)) {
+        Mensaje(kSinExcel);
+        return false;
+    }
+    return true;
+}
+
+bool EnviaLibroPorCorreo(const Libro &libro, const DatosEmpresaActiva &empresa)
+{
+    // The mail layer copies the attachment to a folder of its own, so this
+    // one goes when the hand-off is done.
+    QTemporaryDir carpeta;
+    const QString ruta = carpeta.filePath(QStringLiteral("Libro.xlsx"));
+    if (!carpeta.isValid() || !EscribePlanillaLibro(libro, empresa, ruta)) {
+        Mensaje(kSinExcel);
+        return false;
+    }
+    if (!correo::EnviaCorreo({QStringLiteral("Libro de Remuneraciones"), QString(), {ruta}})) {
+        Mensaje(QStringLiteral("Su Computador no está configurado para el envio de emails"));
+        return false;
+    }
+    return true;
+}
+
+} // namespace libro

@@ -1,0 +1,677 @@
+// The remuneration book: its rows against hand-worked pay, the prepared
+// layouts, the folio pages, the workbook read back and the mail hand-off.
+
+#include "book/libro.h"
+#include "book/planilla_libro.h"
+#include "book/reportes_libro.h"
+#include "payroll/mes_prueba.h"
+#include "platform/mail/correo.h"
+#include "support/entorno_prueba.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace prueba;
+
+namespace {
+
+const QDate kFecha(2004, 4, 30);
+
+libro::Libro libroDe(const nomina::DatosMes &d, const QString &seccion = {})
+{
+    return libro::CalculaLibro(d, kFecha, seccion);
+}
+
+nomina::Empleado otro(const QString &rut, const QString &apepat, const QString &apemat, const QString &nombre)
+{
+    nomina::Empleado e = empleadoBase();
+    e.PER_NUMRUT = rut;
+    e.PER_APEPAT = apepat;
+    e.PER_APEMAT = apemat;
+    e.PER_NOMBRE = nombre;
+    return e;
+}
+
+void agrega(nomina::DatosMes &d, const nomina::Empleado &e)
+{
+    d.Empleados.push_back(e);
+    d.IndicePorRut.insert(e.PER_NUMRUT, int(d.Empleados.size() - 1));
+}
+
+QByteArray entradaZip(const QString &zip, const QString &entrada)
+{
+    QProcess p;
+    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, entrada});
+    p.waitForFinished();
+    return p.readAllStandardOutput();
+}
+
+// The texts of the cells of a written workbook, by reference ("H5").
+QHash<QString, QString> celdas(const QString &ruta)
+{
+    QStringList compartidos;
+    const QString ss = QString::fromUtf8(entradaZip(ruta, QStringLiteral("xl/sharedStrings.xml")));
+    QRegularExpression si(QStringLiteral("<si>(.*?)</si>"));
+    QRegularExpression t(QStringLiteral("<t[^>]*>([^<]*)</t>"));
+    for (auto m = si.globalMatch(ss); m.hasNext();) {
+        const QString dentro = m.next().captured(1);
+        const auto mt = t.match(dentro);
+        compartidos << (mt.hasMatch() ? mt.captured(1).replace(QStringLiteral("&amp;"), QStringLiteral("&")) : QString());
+    }
+    QHash<QString, QString> r;
+    const QString hoja = QString::fromUtf8(entradaZip(ruta, QStringLiteral("xl/worksheets/sheet1.xml")));
+    QRegularExpression c(QStringLiteral("<c r=\"([A-Z]+[0-9]+)\"([^>]*)>(?:<f>[^<]*</f>)?<v>([^<]*)</v></c>"));
+    for (auto m = c.globalMatch(hoja); m.hasNext();) {
+        const auto x = m.next();
+        r.insert(x.captured(1), x.captured(2).contains(QStringLiteral("t=\"s\"")) ? compartidos.value(x.captured(3).toInt())
+                                                                                  : x.captured(3));
+    }
+    return r;
+}
+
+int lineasPunteadas(const reporte::PaginaPreparada &p)
+{
+    int n = 0;
+    for (const reporte::ElementoPagina &e : p.elementos)
+        n += e.tipo == reporte::ElementoPagina::Tipo::Linea && e.estilo == reporte::EstiloLinea::Punteada;
+    return n;
+}
+
+} // namespace
+
+class TestLibro : public QObject {
+    Q_OBJECT
+private slots:
+    void fila_data();
+    void fila();
+    void totalesSonSumaDePagos();
+    void seccionYOrden();
+    void codigoAfpFaltante();
+    void codMovimiento_data();
+    void codMovimiento();
+    void fechaLibro_data();
+    void fechaLibro();
+    void libroOficio();
+    void libroOficioSoloDetalle();
+    void libroCartaSeparadores();
+    void libroDosHojas();
+    void folios();
+    void letraColumna_data();
+    void letraColumna();
+    void planillaSinMovimientos();
+    void planillaMuchosTipos();
+    void planillaFilas();
+    void correoLibro();
+    void correoSinCliente();
+};
+
+// Hand-worked rows of the base month (April 2004, UF 20,000, UTM 30,000):
+// salary 300,000 (10,000 a day), AFP 11.44 %, FONASA 7 %, no tax below
+// 13.5 UTM.
+void TestLibro::fila_data()
+{
+    QTest::addColumn<Ajuste>("ajuste");
+    QTest::addColumn<QString>("dias");
+    QTest::addColumn<double>("sueldoBase");
+    QTest::addColumn<double>("sueldo");
+    QTest::addColumn<double>("inasistencias");
+    QTest::addColumn<double>("horasExtras");
+    QTest::addColumn<double>("imponible");
+    QTest::addColumn<double>("afp");
+    QTest::addColumn<double>("salud");
+    QTest::addColumn<double>("otros");
+    QTest::addColumn<double>("anticipos");
+    QTest::addColumn<double>("liquido");
+    QTest::addColumn<QString>("codigo");
+
+    const Ajuste nada = [](nomina::DatosMes &, nomina::Empleado &, QDate &) {};
+    QTest::newRow("mes completo") << nada << "30" << 300000.0 << 300000.0 << 0.0 << 0.0 << 300000.0 << 34320.0
+                                  << 21000.0 << 0.0 << 0.0 << 244680.0 << "";
+    // 21 days from the 10th: 210,000; AFP 24,024; health 14,700.
+    QTest::newRow("ingreso el 10") << Ajuste([](nomina::DatosMes &, nomina::Empleado &e, QDate &) {
+        e.PER_FECING = QDate(2004, 4, 10);
+    }) << "21" << 300000.0 << 210000.0 << 0.0 << 0.0 << 210000.0 << 24024.0 << 14700.0 << 0.0 << 0.0 << 171276.0 << "1";
+    // Retired on the 15th: 15 days.
+    QTest::newRow("retiro el 15") << Ajuste([](nomina::DatosMes &, nomina::Empleado &e, QDate &) {
+        e.PER_FECRET = QDate(2004, 4, 15);
+    }) << "15" << 300000.0 << 150000.0 << 0.0 << 0.0 << 150000.0 << 17160.0 << 10500.0 << 0.0 << 0.0 << 122340.0 << "2";
+    // 10 UF at 20,000: base 200,000.
+    QTest::newRow("sueldo en UF") << Ajuste([](nomina::DatosMes &, nomina::Empleado &e, QDate &) {
+        e.SUELDO_UF = 10;
+    }) << "30" << 200000.0 << 200000.0 << 0.0 << 0.0 << 200000.0 << 22880.0 << 14000.0 << 0.0 << 0.0 << 163120.0 << "";
+    // Zone 10 %: 330,000 in the salary column.
+    QTest::newRow("zona") << Ajuste([](nomina::DatosMes &, nomina::Empleado &e, QDate &) { e.PER_ZONA = 10; })
+                          << "30" << 300000.0 << 330000.0 << 0.0 << 0.0 << 330000.0 << 37752.0 << 23100.0 << 0.0 << 0.0
+                          << 269148.0 << "";
+    // 5 licence days: 50,000 off, 250,000 taxable.
+    QTest::newRow("licencia 5") << Ajuste([](nomina::DatosMes &, nomina::Empleado &e, QDate &) {
+        e.Inasistencias.push_back(licencia(5));
+    }) << "25" << 300000.0 << 300000.0 << 50000.0 << 0.0 << 250000.0 << 28600.0 << 17500.0 << 0.0 << 0.0 << 203900.0 << "3";
+    // 3 absence days, a permit: code 4.
+    QTest::newRow("inasistencia 3") << Ajuste([](nomina::DatosMes &, nomina::Empleado &e, QDate &) {
+        e.Inasistencias.push_back({3, 0, "Permiso sin goce", "I", "03"});
+    }) << "27" << 300000.0 << 300000.0 << 30000.0 << 0.0 << 270000.0 << 30888.0 << 18900.0 << 0.0 << 0.0 << 220212.0 << "4";
+    // 1.30 of delay at PER_VALHOR 24,000: 6,000 an hour, 90 minutes = 9,000.
+    QTest::newRow("atraso 1.30") << Ajuste([](nomina::DatosMes &, nomina::Empleado &e, QDate &) {
+        e.PER_VALHOR = 24000;
+        e.Inasistencias.push_back(atraso(1.30));
+    }) << "30" << 300000.0 << 300000.0 << 9000.0 << 0.0 << 291000.0 << 33290.0 << 20370.0 << 0.0 << 0.0 << 237340.0 << "";
+    // Above the cap: 60 UF = 1,200,000; AFP 137,280; health 84,000 on the cap.
+    QTest::newRow("sobre el tope") << Ajuste([](nomina::DatosMes &, nomina::Empleado &e, QDate &) {
+        e.PER_SUELDO = 1500000;
+    }) << "30" << 1500000.0 << 1500000.0 << 0.0 << 0.0 << 1500000.0 << 137280.0 << 84000.0 << 0.0 << 0.0 << -1.0 << "";
+    // 2 h 05 at 50 %: 300,000 x 0.2333333 / 45 x 1.5 = 2,333 an hour (rounded
+    // as the slip shows it), x 2.0833 h = 4,860; AFP 34,876; health 21,340.
+    QTest::newRow("horas extras 2.05") << Ajuste([](nomina::DatosMes &, nomina::Empleado &e, QDate &) {
+        e.HorasExtras.push_back({2.05, 0});
+    }) << "30" << 300000.0 << 300000.0 << 0.0 << 4860.0 << 304860.0 << 34876.0 << 21340.0 << 0.0 << 0.0 << 248644.0 << "";
+    QTest::newRow("anticipo") << Ajuste([](nomina::DatosMes &, nomina::Empleado &e, QDate &) {
+        e.TotalAnticipos = 50000;
+    }) << "30" << 300000.0 << 300000.0 << 0.0 << 0.0 << 300000.0 << 34320.0 << 21000.0 << 0.0 << 50000.0 << 194680.0 << "";
+    QTest::newRow("liquido negativo") << Ajuste([](nomina::DatosMes &, nomina::Empleado &e, QDate &) {
+        e.TotalAnticipos = 300000;
+    }) << "30" << 300000.0 << 300000.0 << 0.0 << 0.0 << 300000.0 << 34320.0 << 21000.0 << 0.0 << 300000.0 << -55320.0 << "";
+    // Overdraft of the previous month and an instalment go to other deductions.
+    QTest::newRow("sobregiro y cuota") << Ajuste([](nomina::DatosMes &, nomina::Empleado &e, QDate &) {
+        e.TieneSeccionSobregiro = true;
+        e.SobregiroMesAnterior = 12000;
+        e.Cuotas.push_back({1, "01/03", "04/2004", 8000});
+    }) << "30" << 300000.0 << 300000.0 << 0.0 << 0.0 << 300000.0 << 34320.0 << 21000.0 << 20000.0 << 0.0 << 224680.0 << "";
+}
+
+void TestLibro::fila()
+{
+    QFETCH(Ajuste, ajuste);
+    nomina::DatosMes d = mesBase();
+    QDate fecha = kFecha;
+    ajuste(d, d.Empleados[0], fecha);
+    const libro::Libro l = libro::CalculaLibro(d, fecha, {});
+    QCOMPARE(int(l.Filas.size()), 1);
+    const libro::FilaLibro &f = l.Filas[0];
+    const libro::MontosLibro &m = f.Montos;
+    QTEST(QString::number(f.DiasTrabajados), "dias");
+    QTEST(m.SueldoBase, "sueldoBase");
+    QTEST(m.Sueldo, "sueldo");
+    QTEST(m.Inasistencias, "inasistencias");
+    QTEST(m.HorasExtras, "horasExtras");
+    QTEST(m.TotalImponible, "imponible");
+    QTEST(m.CotizacionAfp, "afp");
+    QTEST(m.Salud, "salud");
+    QTEST(m.OtrosDescuentos, "otros");
+    QTEST(m.Anticipos, "anticipos");
+    QFETCH(double, liquido);
+    if (liquido != -1)
+        QCOMPARE(m.Liquido, liquido);
+    QTEST(f.Codigo, "codigo");
+
+    // The row is the slip, and the book's own sums hold.
+    const nomina::PagoEmpleado pago = nomina::CalculaPago(d, d.Empleados[0], fecha);
+    QCOMPARE(m.TotalImponible, pago.TotalImponible);
+    QCOMPARE(m.TotalDescuentos, pago.TotalDescuentos);
+    QCOMPARE(m.Liquido, pago.Liquido);
+    QCOMPARE(m.Sueldo - m.Inasistencias + m.Gratificacion + m.Imponibles + m.HorasExtras, m.TotalImponible);
+    QCOMPARE(m.CotizacionAfp + m.Voluntaria + m.Salud + m.Impuesto + m.OtrosDescuentos + m.Anticipos + m.SeguroDesempleo,
+             m.TotalDescuentos);
+    QCOMPARE(m.TotalImponible + m.AsignacionFamiliar + m.NoImponibles, m.TotalHaberes);
+    QCOMPARE(m.TotalHaberes - m.TotalDescuentos, m.Liquido);
+}
+
+void TestLibro::totalesSonSumaDePagos()
+{
+    nomina::DatosMes d = mesBase();
+    d.Empleados[0].Movimientos.push_back(movimiento("10", 25000));
+    d.Empleados[0].Movimientos.push_back(movimiento("70", 4000));
+    d.Empleados[0].Movimientos.push_back(movimiento("80", 3000));
+    nomina::Empleado b = otro("2-7", "ARAYA", "DIAZ", "ANA");
+    b.PER_SUELDO = 450000;
+    b.PER_SECCION = "2";
+    b.PER_CARGAS = 2;
+    b.TIENE_SEGURO = "S";
+    b.Inasistencias.push_back(licencia(4));
+    agrega(d, b);
+    nomina::Empleado c = otro("3-5", "ZAPATA", "ROJAS", "LUIS");
+    c.PER_SUELDO = 2000000;
+    c.PER_SECCION = "2";
+    c.COD_APV = "001";
+    c.MONTO_APV = 30000;
+    c.HorasExtras.push_back({2.05, 0});
+    agrega(d, c);
+
+    for (const QString &seccion : {QString(), QStringLiteral("2")}) {
+        const libro::Libro l = libroDe(d, seccion);
+        libro::MontosLibro suma;
+        double imponible = 0, descuentos = 0, liquido = 0;
+        for (const libro::FilaLibro &f : l.Filas) {
+            suma.suma(f.Montos);
+            const nomina::PagoEmpleado p = nomina::CalculaPago(d, *d.Busca(f.Rut), kFecha);
+            imponible += p.TotalImponible;
+            descuentos += p.TotalDescuentos;
+            liquido += p.Liquido;
+        }
+        QCOMPARE(int(l.Filas.size()), seccion.isEmpty() ? 3 : 2);
+        QCOMPARE(l.Totales.TotalImponible, imponible);
+        QCOMPARE(l.Totales.TotalDescuentos, descuentos);
+        QCOMPARE(l.Totales.Liquido, liquido);
+        for (double libro::MontosLibro::*campo :
+             {&libro::MontosLibro::Sueldo, &libro::MontosLibro::Imponibles, &libro::MontosLibro::NoImponibles,
+              &libro::MontosLibro::HorasExtras, &libro::MontosLibro::Voluntaria, &libro::MontosLibro::Impuesto,
+              &libro::MontosLibro::SeguroDesempleo, &libro::MontosLibro::AsignacionFamiliar,
+              &libro::MontosLibro::OtrosDescuentos})
+            QCOMPARE(l.Totales.*campo, suma.*campo);
+    }
+    // The typed movements land in their columns.
+    const libro::Libro l = libroDe(d);
+    const libro::FilaLibro &perez = l.Filas[1];
+    QCOMPARE(perez.Rut, QStringLiteral("01234567-8"));
+    QCOMPARE(perez.Movimientos.value("10"), 25000.0);
+    QCOMPARE(perez.Montos.NoImponibles, 4000.0);
+    QCOMPARE(perez.Montos.OtrosDescuentos, 3000.0);
+    QVERIFY(l.Filas[2].Montos.Voluntaria >= 30000);
+    QVERIFY(l.Filas[2].Montos.HorasExtras > 0);
+}
+
+void TestLibro::seccionYOrden()
+{
+    nomina::DatosMes d = mesBase();
+    agrega(d, otro("2-7", "ÑUÑEZ", "A", "B"));
+    agrega(d, otro("3-5", "NUÑEZ", "A", "B"));
+    agrega(d, otro("4-3", "Alvarez", "B", "C"));
+    agrega(d, otro("5-1", "ÁLVAREZ", "A", "C"));
+    agrega(d, otro("6-K", "OSORIO", "A", "B"));
+    QStringList ruts;
+    for (const libro::FilaLibro &f : libroDe(d).Filas)
+        ruts << f.Rut;
+    // Ñ sorts after N and before O; case does not count; between two names
+    // that differ only by an accent the plain one goes first.
+    QCOMPARE(ruts, QStringList({"4-3", "5-1", "3-5", "2-7", "6-K", "01234567-8"}));
+
+    d.Empleados[2].PER_SECCION = "3";
+    const libro::Libro s = libroDe(d, "3");
+    QCOMPARE(int(s.Filas.size()), 1);
+    QCOMPARE(s.Filas[0].Rut, QStringLiteral("3-5"));
+    QVERIFY(libroDe(d, "9").Filas.empty());
+}
+
+void TestLibro::codigoAfpFaltante()
+{
+    nomina::DatosMes d = mesBase();
+    d.Empleados[0].AFP_CODIGO = "77";
+    try {
+        libroDe(d);
+        QFAIL("the book was computed");
+    } catch (const nomina::ErrorCalculoPago &e) {
+        QVERIFY(e.texto.startsWith("El código 77 no ha sido encontrado en la tabla de AFP"));
+        QVERIFY(e.texto.contains("01234567-8"));
+    }
+    // A rate of the employee's own needs no table row.
+    d.Empleados[0].AFP_COTIZA = 10;
+    QCOMPARE(int(libroDe(d).Filas.size()), 1);
+    // No weekly hours: the calculation's own error, naming the employee.
+    d = mesBase();
+    d.Empleados[0].PER_HORSEM.reset();
+    d.Empleados[0].HorasExtras.push_back({2, 0});
+    QVERIFY_THROWS_EXCEPTION(nomina::ErrorCalculoPago, libroDe(d));
+}
+
+void TestLibro::codMovimiento_data()
+{
+    QTest::addColumn<QDate>("ingreso");
+    QTest::addColumn<QDate>("retiro");
+    QTest::addColumn<QString>("fijo");
+    QTest::addColumn<QStringList>("motivos");
+    QTest::addColumn<QString>("codigo");
+    const QDate antes(2000, 1, 1);
+    QTest::newRow("nada") << antes << QDate() << "N" << QStringList() << "";
+    QTest::newRow("ingreso indefinido") << QDate(2004, 4, 3) << QDate() << "N" << QStringList({"Licencia"}) << "1";
+    QTest::newRow("ingreso plazo fijo") << QDate(2004, 4, 3) << QDate() << "S" << QStringList() << "6";
+    QTest::newRow("ingreso contrato en blanco") << QDate(2004, 4, 3) << QDate() << "" << QStringList() << "6";
+    QTest::newRow("ingreso otro mes") << QDate(2003, 4, 3) << QDate() << "N" << QStringList() << "";
+    QTest::newRow("retiro") << antes << QDate(2004, 4, 20) << "N" << QStringList({"Licencia"}) << "2";
+    QTest::newRow("licencia y permiso") << antes << QDate() << "N" << QStringList({"Permiso", "Licencia"}) << "3";
+    QTest::newRow("permiso") << antes << QDate() << "N" << QStringList({"Permiso"}) << "4";
+    QTest::newRow("falta") << antes << QDate() << "N" << QStringList({"Falta"}) << "4";
+    QTest::newRow("otro motivo") << antes << QDate() << "N" << QStringList({"Otro"}) << "";
+}
+
+void TestLibro::codMovimiento()
+{
+    QFETCH(QDate, ingreso);
+    QFETCH(QDate, retiro);
+    QFETCH(QString, fijo);
+    QFETCH(QStringList, motivos);
+    nomina::Empleado e = empleadoBase();
+    e.PER_FECING = ingreso;
+    e.PER_FECRET = retiro;
+    e.CONTRATO_FIJO = fijo;
+    for (const QString &m : motivos)
+        e.Inasistencias.push_back({1, 0, m, "I", ""});
+    e.Inasistencias.push_back({0, 1.0, "Licencia", "A", ""});  // a delay row never counts
+    QTEST(libro::CodMovimiento(e, RPeriodo::de(2004, 4)), "codigo");
+}
+
+void TestLibro::fechaLibro_data()
+{
+    QTest::addColumn<int>("ano");
+    QTest::addColumn<int>("mes");
+    QTest::addColumn<QDate>("fecha");
+    QTest::newRow("febrero bisiesto") << 2024 << 2 << QDate(2024, 2, 29);
+    QTest::newRow("febrero") << 2023 << 2 << QDate(2023, 2, 28);
+    QTest::newRow("31 dias") << 2024 << 1 << QDate(2024, 1, 30);
+    QTest::newRow("30 dias") << 2024 << 4 << QDate(2024, 4, 30);
+}
+
+void TestLibro::fechaLibro()
+{
+    QFETCH(int, ano);
+    QFETCH(int, mes);
+    QTEST(libro::FechaLibro(RPeriodo::de(ano, mes)), "fecha");
+}
+
+namespace {
+
+libro::Libro libroFijo(int filas)
+{
+    libro::Libro l;
+    l.Periodo = RPeriodo::de(2024, 4);
+    l.Fecha = QDate(2024, 4, 30);
+    for (int i = 0; i < filas; ++i) {
+        libro::FilaLibro f;
+        f.ApePat = QStringLiteral("APELLIDO%1").arg(i);
+        f.Rut = QStringLiteral("%1-1").arg(i + 1);
+        f.DiasTrabajados = 27.5;
+        f.Montos.SueldoBase = 1234567;
+        f.Montos.Liquido = -2500;
+        f.Codigo = "3";
+        l.Filas.push_back(f);
+        l.Totales.suma(f.Montos);
+    }
+    return l;
+}
+
+libro::OpcionesImpresion opciones(bool conEncabezado)
+{
+    libro::OpcionesImpresion o;
+    o.conEncabezado = conEncabezado;
+    o.margenIzquierdo = 15;
+    o.empresa.NombreEmpresa = "COMERCIAL LOS ANDES LTDA";
+    o.empresa.RutEmpresa = "76543210-3";
+    o.empresa.RepLegal = "PEDRO SOTO";
+    return o;
+}
+
+} // namespace
+
+void TestLibro::libroOficio()
+{
+    libro::Libro l = libroFijo(2);
+    l.Seccion = "2";
+    l.NombreSeccion = "VENTAS";
+    const reporte::DocumentoPreparado doc = libro::ReporteLibroOficio(l, opciones(true));
+    QCOMPARE(doc.cantidadPaginas(), 1);
+    QCOMPARE(doc.paginas[0].tamano, QSizeF(355.6, 215.9));
+    const QStringList t = doc.textos(1);
+    for (const char *texto : {"MES DE ABRIL DEL 2024", "LIBRO DE REMUNERACIONES", "Razón Social.:", "COMERCIAL LOS ANDES LTDA",
+                              "Página: 1", "SECCION:", "VENTAS", "1.234.567", "2.469.134", "27.5", "-2.500", "-5.000",
+                              "Total General", "3"})
+        QVERIFY2(t.contains(QString::fromUtf8(texto)), texto);
+    QCOMPARE(t.count("1.234.567"), 2);
+    // The left margin moves the rows.
+    double izquierda = 1000;
+    for (const reporte::ElementoPagina &e : doc.paginas[0].elementos)
+        if (e.texto == "APELLIDO0")
+            izquierda = e.caja.left();
+    QCOMPARE(izquierda, 15.8);
+
+    // No section found: no section line. No rows: no page.
+    l.NombreSeccion.clear();
+    QVERIFY(!libro::ReporteLibroOficio(l, opciones(true)).textos(1).contains("SECCION:"));
+    QCOMPARE(libro::ReporteLibroOficio(libroFijo(0), opciones(true)).cantidadPaginas(), 0);
+    QCOMPARE(libro::ReporteLibroCarta(libroFijo(0), opciones(true)).cantidadPaginas(), 0);
+    QCOMPARE(libro::ReporteLibroDosHojas(libroFijo(0), opciones(true)).cantidadPaginas(), 0);
+
+    // Forty rows break onto a second page that repeats the header.
+    const reporte::DocumentoPreparado largo = libro::ReporteLibroOficio(libroFijo(40), opciones(true));
+    QCOMPARE(largo.cantidadPaginas(), 2);
+    QVERIFY(largo.textos(2).contains("Página: 2"));
+    QVERIFY(largo.textos(2).contains("Total General"));
+    QVERIFY(!largo.textos(1).contains("Total General"));
+}
+
+void TestLibro::libroOficioSoloDetalle()
+{
+    const QStringList t = libro::ReporteLibroOficio(libroFijo(1), opciones(false)).textos(1);
+    for (const char *texto : {"Razón Social.:", "R.U.T.:", "Giro.:", "Dirección.:", "Ciudad:", "COMERCIAL LOS ANDES LTDA",
+                              "76543210-3", "Página: 1"})
+        QVERIFY2(!t.contains(QString::fromUtf8(texto)), texto);
+    for (const char *texto : {"LIBRO DE REMUNERACIONES", "MES DE ABRIL DEL 2024", "APELLIDO0", "1.234.567", "Total General"})
+        QVERIFY2(t.contains(QString::fromUtf8(texto)), texto);
+}
+
+void TestLibro::libroCartaSeparadores()
+{
+    const reporte::DocumentoPreparado doc = libro::ReporteLibroCarta(libroFijo(3), opciones(true));
+    QCOMPARE(doc.cantidadPaginas(), 1);
+    QCOMPARE(doc.paginas[0].tamano, QSizeF(215.9, 279.4));
+    QCOMPARE(lineasPunteadas(doc.paginas[0]), 2);  // under the first two of three
+    const QStringList t = doc.textos(1);
+    QVERIFY(t.contains("1,234,567"));
+    QVERIFY(t.contains("3,703,701"));
+    QVERIFY(t.contains("Pagina.: 1"));
+    QVERIFY(!t.contains("1.234.567"));
+    QVERIFY(!libro::ReporteLibroCarta(libroFijo(1), opciones(false)).textos(1).contains("Pagina.: 1"));
+    QCOMPARE(lineasPunteadas(libro::ReporteLibroCarta(libroFijo(1), opciones(true)).paginas[0]), 0);
+}
+
+void TestLibro::libroDosHojas()
+{
+    const reporte::DocumentoPreparado doc = libro::ReporteLibroDosHojas(libroFijo(2), opciones(true));
+    QCOMPARE(doc.cantidadPaginas(), 2);
+    QCOMPARE(doc.paginas[1].tamano, QSizeF(279.4, 215.9));
+    const QStringList h1 = doc.textos(1), h2 = doc.textos(2);
+    QVERIFY(h1.contains("LIBRO DE REMUNERACIONES HOJA 1"));
+    QVERIFY(h1.contains("Total Haberes"));
+    QVERIFY(!h1.contains("Alcance Liquido"));
+    QVERIFY(h2.contains("LIBRO DE REMUNERACIONES HOJA 2"));
+    QVERIFY(h2.contains("Alcance Liquido"));
+    QVERIFY(h2.contains("-5,000"));
+    QVERIFY(h1.contains("2,469,134"));
+    QVERIFY(h1.contains("APELLIDO1") && h2.contains("APELLIDO1"));
+    QVERIFY(!libro::ReporteLibroDosHojas(libroFijo(2), opciones(false)).textos(1).contains("Razón Social.:"));
+}
+
+void TestLibro::folios()
+{
+    DatosEmpresaActiva e;
+    e.NombreEmpresa = "COMERCIAL LOS ANDES LTDA";
+    e.RepLegal = "PEDRO SOTO";
+    const reporte::DocumentoPreparado oficio =
+        libro::ReporteFolios(libro::TamanoFolio::Oficio, 1, 3, {12.5, 1, 1, 1}, e);
+    QCOMPARE(oficio.cantidadPaginas(), 3);
+    for (int p = 1; p <= 3; ++p) {
+        QCOMPARE(oficio.paginas[p - 1].tamano, QSizeF(355.6, 215.9));
+        QVERIFY(oficio.textos(p).contains(QString::number(p)));
+        QVERIFY(oficio.textos(p).contains("Folio N°:"));
+        QVERIFY(oficio.textos(p).contains("PEDRO SOTO"));
+    }
+    double izquierda = 1000;
+    for (const reporte::ElementoPagina &x : oficio.paginas[0].elementos)
+        izquierda = std::min(izquierda, x.caja.left());
+    QCOMPARE(izquierda, 12.5);
+    const reporte::DocumentoPreparado carta = libro::ReporteFolios(libro::TamanoFolio::Carta, 15, 15, {}, e);
+    QCOMPARE(carta.cantidadPaginas(), 1);
+    QVERIFY(carta.textos(1).contains("Folio N°.:"));
+    QVERIFY(carta.textos(1).contains("15"));
+    QCOMPARE(libro::ReporteFolios(libro::TamanoFolio::DosHojas, 7, 8, {}, e).paginas[1].tamano, QSizeF(279.4, 215.9));
+}
+
+void TestLibro::letraColumna_data()
+{
+    QTest::addColumn<int>("columna");
+    QTest::addColumn<QString>("letras");
+    QTest::newRow("A") << 0 << "A";
+    QTest::newRow("Z") << 25 << "Z";
+    QTest::newRow("AA") << 26 << "AA";
+    QTest::newRow("AZ") << 51 << "AZ";
+    QTest::newRow("BA") << 52 << "BA";
+    QTest::newRow("CZ") << 103 << "CZ";
+    QTest::newRow("DA") << 104 << "DA";
+}
+
+void TestLibro::letraColumna()
+{
+    QFETCH(int, columna);
+    QTEST(libro::LetraColumna(columna), "letras");
+}
+
+void TestLibro::planillaSinMovimientos()
+{
+    if (QStandardPaths::findExecutable("unzip").isEmpty())
+        QSKIP("unzip is not installed");
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("l.xlsx");
+    DatosEmpresaActiva e;
+    e.NombreEmpresa = "COMERCIAL LOS ANDES LTDA";
+    e.RutEmpresa = "76543210-3";
+    e.Direccion = "ALAMEDA 100";
+    nomina::DatosMes d = mesBase();
+    d.Periodo = RPeriodo::de(2024, 3);
+    d.Empleados.clear();
+    QVERIFY(libro::EscribePlanillaLibro(libro::CalculaLibro(d, QDate(2024, 3, 30), {}), e, ruta));
+    const QHash<QString, QString> c = celdas(ruta);
+    QCOMPARE(c.value("A1"), QStringLiteral("Razón Social: COMERCIAL LOS ANDES LTDA"));
+    QCOMPARE(c.value("D1"), QStringLiteral("LIBRO DE REMUNERACIONES"));
+    QCOMPARE(c.value("A2"), QStringLiteral("R.U.T.: 76543210-3"));
+    QCOMPARE(c.value("D2"), QStringLiteral("Marzo de 2024"));
+    QCOMPARE(c.value("A3"), QStringLiteral("Dirección: ALAMEDA 100"));
+    QCOMPARE(c.value("G5"), QStringLiteral("Gratif."));
+    QCOMPARE(c.value("H5"), QStringLiteral("SEMANA CORRIDA"));
+    QCOMPARE(c.value("I5"), QStringLiteral("Horas Extras"));
+    QCOMPARE(c.value("M5"), QStringLiteral("Movilización"));
+    QCOMPARE(c.value("W5"), QStringLiteral("Alcance Líquido"));
+    QCOMPARE(c.value("X5"), QStringLiteral("Cód."));
+    QVERIFY(!c.contains("A6"));  // title and headers only
+    const QString libroXml = QString::fromUtf8(entradaZip(ruta, "xl/workbook.xml"));
+    QVERIFY(libroXml.contains("name=\"Remuneraciones\""));
+}
+
+void TestLibro::planillaMuchosTipos()
+{
+    if (QStandardPaths::findExecutable("unzip").isEmpty())
+        QSKIP("unzip is not installed");
+    nomina::DatosMes d = mesBase();
+    d.TiposMovimiento.clear();
+    // 18 taxable types with movements (plus SEMANA CORRIDA: 19 entries), and
+    // two non-taxable types of one name.
+    for (int i = 0; i < 18; ++i) {
+        const QString codigo = QStringLiteral("%1").arg(10 + i);
+        d.TiposMovimiento.insert(codigo, tipo(codigo, "BONO " + codigo, "IMPONIBLE"));
+        d.Empleados[0].Movimientos.push_back(movimiento(codigo, 1000 + i));
+    }
+    d.TiposMovimiento.insert("90", tipo("90", "SIN MOVIMIENTOS", "IMPONIBLE"));
+    d.TiposMovimiento.insert("70", tipo("70", "VIATICO", "NO IMPONIBLE"));
+    d.TiposMovimiento.insert("71", tipo("71", "VIATICO", "NO IMPONIBLE"));
+    d.Empleados[0].Movimientos.push_back(movimiento("70", 5000));
+    d.Empleados[0].Movimientos.push_back(movimiento("71", 7000));
+    d.Empleados[0].Movimientos.push_back(movimiento("71", 1000));
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("l.xlsx");
+    QVERIFY(libro::EscribePlanillaLibro(libroDe(d), {}, ruta));
+    const QHash<QString, QString> c = celdas(ruta);
+    QCOMPARE(c.value("H5"), QStringLiteral("BONO 10"));
+    QCOMPARE(c.value("Y5"), QStringLiteral("BONO 27"));
+    QCOMPARE(c.value("Z5"), QStringLiteral("SEMANA CORRIDA"));
+    QCOMPARE(c.value("AA5"), QStringLiteral("Horas Extras"));
+    QCOMPARE(c.value("AB5"), QStringLiteral("Total Imponibles"));
+    QCOMPARE(c.value("AF5"), QStringLiteral("VIATICO"));
+    QCOMPARE(c.value("AG5"), QStringLiteral("VIATICO"));
+    QCOMPARE(c.value("AH5"), QStringLiteral("Total Haberes"));
+    QCOMPARE(c.value("H6"), QStringLiteral("1000"));
+    QCOMPARE(c.value("Y6"), QStringLiteral("1017"));
+    QCOMPARE(c.value("AF6"), QStringLiteral("5000"));
+    QCOMPARE(c.value("AG6"), QStringLiteral("8000"));
+}
+
+void TestLibro::planillaFilas()
+{
+    if (QStandardPaths::findExecutable("unzip").isEmpty())
+        QSKIP("unzip is not installed");
+    nomina::DatosMes d = mesBase();
+    d.Empleados[0].PER_ZONA = 10;
+    d.Empleados[0].TotalAnticipos = 300000;
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("l.xlsx");
+    QVERIFY(libro::EscribePlanillaLibro(libroDe(d), {}, ruta));
+    const QHash<QString, QString> c = celdas(ruta);
+    QCOMPARE(c.value("A6"), QStringLiteral("PEREZ SOTO JUAN"));
+    QCOMPARE(c.value("B6"), QStringLiteral("01234567-8"));
+    QCOMPARE(c.value("C6"), QStringLiteral("300000"));
+    QCOMPARE(c.value("D6"), QStringLiteral("30"));
+    QCOMPARE(c.value("E6"), QStringLiteral("330000"));  // the zone is in the salary
+    QCOMPARE(c.value("J6"), QStringLiteral("330000"));
+    QCOMPARE(c.value("V6"), QStringLiteral("360852"));  // 37,752 + 23,100 + the advance
+    QCOMPARE(c.value("W6"), QStringLiteral("-30852"));  // 269,148 less the advance
+    QVERIFY(!c.contains("X6"));
+}
+
+namespace {
+QString programaFalso(const QTemporaryDir &dir, int salida)
+{
+    const QString ruta = dir.filePath(QStringLiteral("correo%1.sh").arg(salida));
+    QFile f(ruta);
+    f.open(QIODevice::WriteOnly);
+    f.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"%1\"\nexit %2\n")
+                .arg(dir.filePath("argumentos.txt"))
+                .arg(salida)
+                .toUtf8());
+    f.close();
+    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    return ruta;
+}
+} // namespace
+
+void TestLibro::correoLibro()
+{
+    EntornoPrueba entorno;
+    QTemporaryDir dir;
+    // A temporary folder of the test's own, so that other programs' files do
+    // not count as left behind.
+    QTemporaryDir temporal;
+    const QByteArray tmpAnterior = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporal.path()));
+    correo::fijaProgramaCorreo(programaFalso(dir, 0));
+    const bool enviado = libro::EnviaLibroPorCorreo(libroDe(mesBase()), {});
+    correo::fijaProgramaCorreo("xdg-email");
+    qputenv("TMPDIR", tmpAnterior);
+    QVERIFY(enviado);
+    QFile f(dir.filePath("argumentos.txt"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QStringList a = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(a.mid(0, 4), QStringList({"--utf8", "--subject", "Libro de Remuneraciones", "--attach"}));
+    QCOMPARE(a.size(), 5);  // no body, no recipient
+    QCOMPARE(QFileInfo(a[4]).fileName(), QStringLiteral("Libro.xlsx"));
+    QVERIFY(QFileInfo::exists(a[4]));  // the mail layer's own copy
+    // Our work folder is gone: only the mail layer's folder is left, and
+    // nothing went to the data folder.
+    const QStringList quedan = QDir(temporal.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    QDir(QFileInfo(a[4]).absolutePath()).removeRecursively();
+    QCOMPARE(quedan, QStringList{QFileInfo(QFileInfo(a[4]).absolutePath()).fileName()});
+    QVERIFY(!QFileInfo::exists(entorno.carpeta() + "Libro.xlsx"));
+    QVERIFY(entorno.mensajes().mostrados.isEmpty());
+}
+
+void TestLibro::correoSinCliente()
+{
+    EntornoPrueba entorno;
+    QTemporaryDir dir;
+    correo::fijaProgramaCorreo(programaFalso(dir, 3));
+    QVERIFY(!libro::EnviaLibroPorCorreo(libroDe(mesBase()), {}));
+    correo::fijaProgramaCorreo("xdg-email");
+    QCOMPARE(entorno.mensajes().mostrados.size(), 1);
+    QCOMPARE(entorno.mensajes().mostrados[0].texto, QStringLiteral("Su Computador no está configurado para el envio de emails"));
+}
+
+QTEST_MAIN(TestLibro)
+#include "test_libro.moc"

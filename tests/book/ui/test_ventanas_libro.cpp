@@ -1,0 +1,361 @@
+// The book's print dialog and folio dialog, headless, over a company of
+// April 2004 on disk.
+
+#include "app/despachador.h"
+#include "app/pantallas_libro.h"
+#include "book/planilla_libro.h"
+#include "book/ui/libro_remuneraciones.h"
+#include "core/configuracion.h"
+#include "movements/empresa_movimientos.h"
+#include "platform/widgets/edit_fecha.h"
+#include "support/guion_modal.h"
+
+#include <QButtonGroup>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QtTest>
+
+namespace {
+
+void inserta(const QString &carpeta, const QString &tabla, const QVariantMap &fila)
+{
+    QStringList columnas, parametros;
+    for (auto it = fila.cbegin(); it != fila.cend(); ++it) {
+        columnas << it.key();
+        parametros << ':' + it.key();
+    }
+    db::Consulta q(carpeta, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabla, columnas.join(','), parametros.join(',')));
+    for (auto it = fila.cbegin(); it != fila.cend(); ++it)
+        q.param(it.key(), it.value());
+    q.ejecuta();
+}
+
+// April 2004 with its parameters and two employees: PEREZ (section 1) and
+// ARAYA (section 2), 300,000 each, AFP 11.44 %, FONASA.
+struct MesLibro : EmpresaMovimientos {
+    MesLibro()
+    {
+        QVariantMap f{{"UF", "20,000"}, {"UTM", "30000"}, {"SUL_MINIMO", "135000"}, {"FAC_MINIMO", "4.75"},
+                      {"FONASA", 7}, {"SUELDO1", "150000"}, {"SUELDO2", "250000"}, {"SUELDO3", "400000"},
+                      {"PAGO1", "4000"}, {"PAGO2", "3000"}, {"PAGO3", "1000"}, {"UTIEMPR", "N"}, {"UTIFIJA", "S"},
+                      {"INCLU_HRS_EXTRAS", "N"}, {"PAGA_SIS", 0}, {"IMPO_MAX", "60"}, {"SALUD", "4.2"},
+                      {"TOPE_SEGCES", 0}, {"SEG_DESEMPLEO", 0.6}, {"UF3", "19,000"}};
+        for (int n = 1; n <= 8; ++n) {
+            const QString k = QString::number(n);
+            f.insert("UTMD" + k, n == 1 ? "0" : "13.5");
+            f.insert("UTMH" + k, n == 1 ? "13.5" : "99999");
+            f.insert("FAC" + k, n == 1 ? "0" : "0.05");
+            f.insert("REB" + k, n == 1 ? "0" : "0.675");
+        }
+        inserta(mes, "fijos", f);
+        inserta(estado::CarpetaDatos, "afp", {{"AFP_CODIGO", "01"}, {"AFP_NOMBRE", "CAPITAL"}, {"AFP_COTIZA", 10},
+                                              {"COD_PREVIRED", "03"}, {"AFP_SIS", 1.44}});
+        empleado("01234567-8", "PEREZ", "1", "01");
+        empleado("2-7", "ARAYA", "2", "01");
+        inserta(CarpetaEmpresa(), "seccion", {{"SEC_CODIGO", 2}, {"SEC_NOMBRE", "VENTAS"}});
+    }
+    void empleado(const QString &rut, const QString &apepat, const QString &seccion, const QString &afp)
+    {
+        inserta(mes, "personal", {{"PER_NUMRUT", rut}, {"PER_NOMBRE", "JUAN"}, {"PER_APEPAT", apepat},
+                                  {"PER_APEMAT", "SOTO"}, {"PER_SUELDO", 300000}, {"PER_HORSEM", 45},
+                                  {"PER_FECING", QDate(2000, 1, 1)}, {"PER_FECHAN", QDate(1970, 1, 1)},
+                                  {"PER_TOPLEG", "N"}, {"AFP_CODIGO", afp}, {"ISA_CODIGO", "00"},
+                                  {"TIENE_SEGURO", "N"}, {"CONTRATO_FIJO", "N"}, {"COD_APV", "000"},
+                                  {"PER_SECCION", seccion}});
+    }
+};
+
+// The books the dialog showed, instead of the modal preview.
+struct Visor {
+    QList<reporte::DocumentoPreparado> mostrados;
+    Visor()
+    {
+        TFrmImprLibroRem::fijaVisor([this](const reporte::DocumentoPreparado &d, QWidget *) { mostrados << d; });
+    }
+    ~Visor() { TFrmImprLibroRem::fijaVisor(nullptr); }
+};
+
+template <class T>
+T *control(QWidget *w, const char *nombre)
+{
+    T *c = w->findChild<T *>(QString::fromLatin1(nombre));
+    if (!c)
+        qFatal("no control %s", nombre);
+    return c;
+}
+
+double izquierdaDe(const reporte::PaginaPreparada &p, const QString &texto)
+{
+    for (const reporte::ElementoPagina &e : p.elementos)
+        if (e.texto == texto)
+            return e.caja.left();
+    return -1;
+}
+
+} // namespace
+
+class TestVentanasLibro : public QObject {
+    Q_OBJECT
+private slots:
+    void fechaPorDefecto_data();
+    void fechaPorDefecto();
+    void habilitados();
+    void despacho_data();
+    void despacho();
+    void margenGuardado();
+    void seccion();
+    void errorDelCalculo();
+    void planillaCierraDialogo();
+    void folios_data();
+    void folios();
+    void registrada();
+};
+
+void TestVentanasLibro::fechaPorDefecto_data()
+{
+    QTest::addColumn<int>("ano");
+    QTest::addColumn<int>("mes");
+    QTest::addColumn<QDate>("fecha");
+    QTest::newRow("febrero 2024") << 2024 << 2 << QDate(2024, 2, 29);
+    QTest::newRow("febrero 2023") << 2023 << 2 << QDate(2023, 2, 28);
+    QTest::newRow("mes de 31 dias") << 2024 << 3 << QDate(2024, 3, 30);
+}
+
+void TestVentanasLibro::fechaPorDefecto()
+{
+    QFETCH(int, ano);
+    QFETCH(int, mes);
+    EntornoPrueba entorno;
+    estado::Periodo = RPeriodo::de(ano, mes);
+    TFrmImprLibroRem d;
+    QTEST(d.EdtFecha->date(), "fecha");
+    QCOMPARE(d.RxSpndtMargen->value(), 10);
+    QCOMPARE(d.windowTitle(), QStringLiteral("Libro de Remuneraciones"));
+}
+
+void TestVentanasLibro::habilitados()
+{
+    EntornoPrueba entorno;
+    TFrmImprLibroRem d;
+    d.RdBttnCarta->setChecked(true);
+    control<QRadioButton>(&d, "rglibro2")->click();
+    for (const char *n : {"rbunapagina", "RdBttnCarta", "rbtrespagina", "BitBtn1", "BitBtn2"})
+        QVERIFY2(!control<QWidget>(&d, n)->isEnabled(), n);
+    QVERIFY(d.RdBttnCarta->isChecked());
+    control<QRadioButton>(&d, "rglibro1")->click();
+    for (const char *n : {"rbunapagina", "RdBttnCarta", "rbtrespagina", "BitBtn1", "BitBtn2"})
+        QVERIFY2(control<QWidget>(&d, n)->isEnabled(), n);
+}
+
+void TestVentanasLibro::despacho_data()
+{
+    QTest::addColumn<int>("opcion");
+    QTest::addColumn<QString>("tamano");
+    QTest::addColumn<int>("paginas");
+    QTest::addColumn<QSizeF>("papel");
+    QTest::addColumn<QString>("titulo");
+    QTest::addColumn<bool>("conEmpresa");
+    const QSizeF legal(355.6, 215.9), carta(215.9, 279.4), cartaH(279.4, 215.9);
+    QTest::newRow("oficio completo") << 0 << "rbunapagina" << 1 << legal << "LIBRO DE REMUNERACIONES" << true;
+    QTest::newRow("oficio detalle") << 1 << "rbunapagina" << 1 << legal << "LIBRO DE REMUNERACIONES" << false;
+    QTest::newRow("carta completo") << 0 << "RdBttnCarta" << 1 << carta << "LIBRO REMUNERACIONES" << true;
+    QTest::newRow("carta detalle") << 1 << "RdBttnCarta" << 1 << carta << "LIBRO REMUNERACIONES" << false;
+    QTest::newRow("dos hojas completo") << 0 << "rbtrespagina" << 2 << cartaH << "LIBRO DE REMUNERACIONES HOJA 1" << true;
+    QTest::newRow("dos hojas detalle") << 1 << "rbtrespagina" << 2 << cartaH << "LIBRO DE REMUNERACIONES HOJA 1" << false;
+    QTest::newRow("folios con carta") << 2 << "RdBttnCarta" << 0 << QSizeF() << "" << false;
+    QTest::newRow("folios con oficio") << 2 << "rbunapagina" << 0 << QSizeF() << "" << false;
+}
+
+void TestVentanasLibro::despacho()
+{
+    QFETCH(int, opcion);
+    QFETCH(QString, tamano);
+    QFETCH(int, paginas);
+    MesLibro m;
+    Visor visor;
+    TFrmImprLibroRem d;
+    d.findChild<QRadioButton *>(tamano)->setChecked(true);
+    d.fijaOpcion(opcion);
+    d.EdtFecha->setDate(QDate(2004, 4, 30));
+    GuionModal guion;
+    if (opcion == 2)
+        guion.cuando(QStringLiteral("Tfrmfolea"), [](QWidget *w) { static_cast<QDialog *>(w)->reject(); });
+    d.BtnImprimir->click();
+    QCOMPARE(estado::FechaPeriodo, QDate(2004, 4, 30));
+    if (opcion == 2) {
+        QVERIFY2(guion.completo(), qPrintable(guion.falla));
+        QVERIFY(visor.mostrados.isEmpty());
+        return;
+    }
+    QCOMPARE(visor.mostrados.size(), 1);
+    const reporte::DocumentoPreparado &doc = visor.mostrados[0];
+    QCOMPARE(doc.cantidadPaginas(), paginas);
+    QTEST(doc.paginas[0].tamano, "papel");
+    const QStringList t = doc.textos(1);
+    QFETCH(QString, titulo);
+    QVERIFY(t.contains(titulo));
+    QVERIFY(t.contains("MES DE ABRIL DEL 2004"));
+    QTEST(t.contains("COMERCIAL SUR"), "conEmpresa");
+    QVERIFY(t.contains("ARAYA") && t.contains("PEREZ"));
+    QVERIFY(m.entorno.mensajes().mostrados.isEmpty());
+    QVERIFY(d.isEnabled() && d.BtnImprimir->isEnabled());  // the dialog stays open for another layout
+}
+
+void TestVentanasLibro::margenGuardado()
+{
+    MesLibro m;
+    Visor visor;
+    {
+        TFrmImprLibroRem d;
+        d.RxSpndtMargen->setValue(15);
+        d.reject();
+    }
+    QCOMPARE(ProgramaCfg().paginaMargenIzqLibro(), 15);
+    TFrmImprLibroRem d;
+    QCOMPARE(d.RxSpndtMargen->value(), 15);
+    d.BtnImprimir->click();
+    QCOMPARE(visor.mostrados.size(), 1);
+    QCOMPARE(izquierdaDe(visor.mostrados[0].paginas[0], "ARAYA"), 15.8);  // 15 mm + the column's 0.8
+}
+
+void TestVentanasLibro::seccion()
+{
+    MesLibro m;
+    Visor visor;
+    estado::SeccionElegida = "2";
+    TFrmImprLibroRem d;
+    d.BtnImprimir->click();
+    QVERIFY(estado::SeccionElegida.isEmpty());  // the next report of any kind covers all sections
+    d.RdBttnCarta->setChecked(true);
+    d.BtnImprimir->click();
+    QCOMPARE(visor.mostrados.size(), 2);
+    for (const reporte::DocumentoPreparado &doc : visor.mostrados) {
+        const QStringList t = doc.textos(1);
+        QVERIFY(t.contains("ARAYA"));
+        QVERIFY(!t.contains("PEREZ"));
+        QVERIFY(t.contains("VENTAS"));
+    }
+}
+
+void TestVentanasLibro::errorDelCalculo()
+{
+    MesLibro m;
+    m.empleado("3-5", "ZAPATA", "1", "77");
+    Visor visor;
+    TFrmImprLibroRem d;
+    d.BtnImprimir->click();
+    QVERIFY(visor.mostrados.isEmpty());
+    QCOMPARE(m.entorno.mensajes().mostrados.size(), 1);
+    const QString texto = m.entorno.mensajes().mostrados[0].texto;
+    QVERIFY(texto.startsWith("El código 77 no ha sido encontrado en la tabla de AFP"));
+    QVERIFY(texto.contains("3-5"));
+    QVERIFY(d.BtnImprimir->isEnabled());
+
+    // A month without its parameter row: a message and no book, no workbook.
+    db::Consulta(m.mes, QStringLiteral("delete from fijos")).ejecuta();
+    db::Consulta(m.mes, QStringLiteral("delete from personal where PER_NUMRUT = '3-5'")).ejecuta();
+    bool abierto = false;
+    libro::fijaAbridorPlanilla([&](const QString &) { return abierto = true; });
+    d.BtnImprimir->click();
+    d.BitBtn1->click();
+    libro::fijaAbridorPlanilla(nullptr);
+    QVERIFY(visor.mostrados.isEmpty());
+    QVERIFY(!abierto);
+    QCOMPARE(m.entorno.mensajes().mostrados.size(), 3);
+    for (int i : {1, 2})
+        QVERIFY(m.entorno.mensajes().mostrados[i].texto.startsWith("No existen parámetros para el mes de"));
+}
+
+void TestVentanasLibro::planillaCierraDialogo()
+{
+    MesLibro m;
+    QString abierto;
+    libro::fijaAbridorPlanilla([&](const QString &ruta) {
+        abierto = ruta;
+        return true;
+    });
+    TFrmImprLibroRem d;
+    d.show();
+    d.BitBtn1->click();
+    libro::fijaAbridorPlanilla(nullptr);
+    QVERIFY(!d.isVisible());
+    QVERIFY(abierto.endsWith(".xlsx"));
+    QVERIFY(!abierto.startsWith(estado::CarpetaDatos));
+    QFile f(abierto);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.read(2) == "PK");
+    QVERIFY(m.entorno.mensajes().mostrados.isEmpty());
+
+    // No spreadsheet program: its message.
+    libro::fijaAbridorPlanilla([](const QString &) { return false; });
+    TFrmImprLibroRem d2;
+    d2.BitBtn1->click();
+    libro::fijaAbridorPlanilla(nullptr);
+    QCOMPARE(m.entorno.mensajes().mostrados.size(), 1);
+    QCOMPARE(m.entorno.mensajes().mostrados[0].texto, QStringLiteral("Este equipo no contiene Sistema Excel"));
+}
+
+void TestVentanasLibro::folios_data()
+{
+    QTest::addColumn<QString>("desde");
+    QTest::addColumn<QString>("hasta");
+    QTest::addColumn<int>("tamano");
+    QTest::addColumn<int>("paginas");  // -1: nothing printed
+    QTest::addColumn<QStringList>("mensajes");
+    const QString prepare = QStringLiteral("Señor Usuario por favor prepare la impresora");
+    QTest::newRow("1 a 3 oficio") << "1" << "3" << 1 << 3 << QStringList{prepare};
+    QTest::newRow("15 a 15") << "15" << "15" << 0 << 1 << QStringList{prepare};
+    QTest::newRow("parte entera") << "2.9" << "3" << 2 << 2 << QStringList{prepare};
+    QTest::newRow("20 a 10") << "20" << "10" << 0 << -1
+                             << QStringList{QStringLiteral("Señor Usuario Folio Desde no puede ser mayor que Folio Hasta")};
+    QTest::newRow("cero") << "0" << "5" << 0 << -1 << QStringList();
+    QTest::newRow("vacio") << "" << "5" << 0 << -1 << QStringList();
+}
+
+void TestVentanasLibro::folios()
+{
+    QFETCH(QString, desde);
+    QFETCH(QString, hasta);
+    QFETCH(int, tamano);
+    QFETCH(int, paginas);
+    QFETCH(QStringList, mensajes);
+    MesLibro m;
+    QList<reporte::DocumentoPreparado> impresos;
+    Tfrmfolea::fijaImpresora([&](const reporte::DocumentoPreparado &d, QWidget *) {
+        impresos << d;
+        return true;
+    });
+    Tfrmfolea f;
+    QCOMPARE(f.EdtIzquierda->value(), 1.0);
+    f.Edit1->setText(desde);
+    f.Edit2->setText(hasta);
+    f.RadioGroup1->button(tamano)->setChecked(true);
+    f.btnimprimir->click();
+    Tfrmfolea::fijaImpresora(nullptr);
+    QStringList vistos;
+    for (const SolicitudMensaje &s : m.entorno.mensajes().mostrados)
+        vistos << s.texto;
+    QCOMPARE(vistos, mensajes);
+    QCOMPARE(int(impresos.size()), paginas < 0 ? 0 : 1);
+    if (paginas > 0) {
+        QCOMPARE(impresos[0].cantidadPaginas(), paginas);
+        QVERIFY(impresos[0].textos(1).contains("COMERCIAL SUR"));
+        QVERIFY(impresos[0].textos(paginas).contains(hasta));
+    }
+    // The key filter takes digits and "." only.
+    QTest::keyClicks(f.Edit1, "4a-");
+    QVERIFY(!f.Edit1->text().contains('a'));
+    QVERIFY(!f.Edit1->text().contains('-'));
+}
+
+void TestVentanasLibro::registrada()
+{
+    RegistraPantallasLibro();
+    QVERIFY(registroPantallas().registrada(QStringLiteral("TFrmImprLibroRem")));
+}
+
+QTEST_MAIN(TestVentanasLibro)
+#include "test_ventanas_libro.moc"
