@@ -1,0 +1,13 @@
+#include "app/pantallas_planillas.h"
+
+#include "app/despachador.h"
+#include "contribution_forms/ui/impr_planillas.h"
+
+void RegistraPantallasPlanillas()
+{
+    RegistroPantallas &r = registroPantallas();
+    r.registra(QStringLiteral("TFrmImprPlanillas"), [](QWidget *padre, const PeticionPantalla &p) {
+        TFrmImprPlanillas forma(p.pagina == 1 ? 1 : 2, padre);
+        return forma.exec();
+    });
+}

@@ -1,0 +1,121 @@
+#pragma once
+// The month's contribution forms (pension funds, health insurers, INP,
+// Mutual, CCAF). A worker's contribution on a form is the deduction on his
+// pay slip: every amount comes from the one pay calculation
+// (payroll/calculo_pago.h), grouped by line kind. What only a form has (the
+// employer's S.I.S., capped bases, balances, movement codes) is computed here
+// from the calculation's values.
+//
+// The builders return a prepared document and throw nomina::ErrorCalculoPago
+// with a message naming the worker and the cause when a worker cannot be
+// computed: the form is then abandoned as a whole, never printed half.
+
+#include "core/estado.h"
+#include "payroll/calculo_pago.h"
+#include "platform/report/documento_preparado.h"
+
+#include <QDate>
+#include <QString>
+#include <vector>
+
+namespace planillas {
+
+// The month as the forms read it: the data loaded once, the previous month
+// (for `ImponibleMesAnterior`; null when its folder could not be read), the
+// company and the section chosen.
+struct MesPlanillas {
+    const nomina::DatosMes *datos = nullptr;
+    const nomina::DatosMes *anterior = nullptr;
+    DatosEmpresaActiva empresa;
+    QString seccion;         // `SeccionElegida`: a code, empty for all
+    QString nombreSeccion;   // its `sec_nombre`; empty when not found
+};
+
+// The picker's print options, read when the form is built.
+struct OpcionesPlanilla {
+    bool NoPago = false;          // "No Pago"
+    bool MostrarTotales = true;   // "Mostrar Totales Sec. III"
+    bool MesSiguiente = true;     // "Fecha a Pagar": "Mes Siguiente"
+};
+
+// The date every form computes the pay to: day 30 of the working month, or
+// its last day in February.
+QDate FechaPlanillas(const RPeriodo &periodo);
+
+// The workers of the month with `filtro` true, in the chosen section,
+// sorted by surnames and names with the Spanish collation.
+template <class Filtro>
+std::vector<const nomina::Empleado *> Trabajadores(const MesPlanillas &mes, Filtro filtro);
+std::vector<const nomina::Empleado *> OrdenaTrabajadores(std::vector<const nomina::Empleado *> lista);
+
+// The pay of one worker as the slip computes it.
+nomina::PagoEmpleado PagoTrabajador(const MesPlanillas &mes, const nomina::Empleado &e);
+
+// The sum of a pay's lines of one kind.
+double SumaLineas(const nomina::PagoEmpleado &pago, nomina::TipoLinea tipo);
+
+// `CodMovimiento`: the personnel-movement code of the month and its dates.
+struct MovimientoPersonal {
+    QString Codigo;   // empty: none
+    QDate Inicio;
+    QDate Termino;
+};
+enum class FormaMovimiento { Afp, Isapre };
+MovimientoPersonal CodMovimiento(const nomina::Empleado &e, const RPeriodo &periodo, FormaMovimiento forma);
+
+// "    / m / yyyy": the payment date with the day left for the clerk.
+QString FechaPago(const RPeriodo &periodo, bool mesSiguiente);
+
+// --------------------------------------------------------------- AFP form
+
+// What the pension-fund form prints of one worker.
+struct ValoresAfp {
+    double Imponible = 0;          // "REMUNER IMPONIBLE": the pay the pension was charged on
+    double Cotizacion = 0;         // the slip's pension line
+    double Sis = 0;                // employer-paid S.I.S.
+    double Ahorro = 0;             // the slip's AFP saving line
+    bool Asegurado = false;        // unemployment insurance
+    bool Motivo01 = false;         // an absence of motive "01"
+    double BaseSeguro = 0;         // the insurance base as shown
+    double BaseSeguroTotal = 0;    // what the insurance base adds to the totals
+    double SeguroTrabajador = 0;   // the slip's unemployment-insurance line
+    double SeguroEmpleador = 0;    // the employer's part
+};
+ValoresAfp CalculaValoresAfp(const MesPlanillas &mes, const nomina::Empleado &e,
+                             const nomina::PagoEmpleado &pago);
+
+// `TFrmPlanillaAFP`: summary page and annex of the fund's workers.
+reporte::DocumentoPreparado PlanillaAfp(const MesPlanillas &mes, const QString &codigoAfp,
+                                        const OpcionesPlanilla &opciones);
+
+// ------------------------------------------------------------ ISAPRE form
+
+struct ValoresIsapre {
+    double Imponible = 0;      // the capped taxable pay
+    double Legal = 0;          // the slip's legal health line
+    double Adicional = 0;      // the slip's additional line
+    double APagar = 0;         // legal + additional
+    double Pactada = 0;        // the agreed plan
+};
+ValoresIsapre CalculaValoresIsapre(const nomina::PagoEmpleado &pago);
+
+// `TFrmPlanillaISAPRE`.
+reporte::DocumentoPreparado PlanillaIsapre(const MesPlanillas &mes, const QString &codigoIsapre,
+                                           const QString &nombreIsapre, const OpcionesPlanilla &opciones);
+
+// ------------------------------------------------------------ definitions
+
+template <class Filtro>
+std::vector<const nomina::Empleado *> Trabajadores(const MesPlanillas &mes, Filtro filtro)
+{
+    std::vector<const nomina::Empleado *> r;
+    for (const nomina::Empleado &e : mes.datos->Empleados) {
+        if (!mes.seccion.isEmpty() && e.PER_SECCION != mes.seccion.trimmed())
+            continue;
+        if (filtro(e))
+            r.push_back(&e);
+    }
+    return OrdenaTrabajadores(std::move(r));
+}
+
+} // namespace planillas
