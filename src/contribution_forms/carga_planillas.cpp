@@ -18,11 +18,11 @@ MesPlanillas MesCargado::vista() const
     return m;
 }
 
-MesCargado CargaMesPlanillas()
+MesCargado CargaMesPlanillas(bool fijosObligatorio)
 {
     MesCargado m;
     const RPeriodo periodo = estado::Periodo;
-    m.datos = nomina::CargaDatosMes(nomina::CarpetasMesActivo(), periodo);
+    m.datos = nomina::CargaDatosMes(nomina::CarpetasMesActivo(), periodo, fijosObligatorio);
     const int mesAnterior = periodo.MesNum <= 1 ? 12 : periodo.MesNum - 1;
     const int anoAnterior = periodo.MesNum <= 1 ? periodo.AnoNum - 1 : periodo.AnoNum;
     nomina::CarpetasMes previas;

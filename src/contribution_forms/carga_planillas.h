@@ -21,6 +21,8 @@ struct MesCargado {
 
 // Throws nomina::ErrorCalculoPago (no parameters for the month, a bad
 // value) or db::ErrorBaseDatos with a message fit for the clerk.
-MesCargado CargaMesPlanillas();
+// Without `fijosObligatorio` a month without its parameter row loads with
+// empty parameters (the Mutual form then reads Mensual.cfg).
+MesCargado CargaMesPlanillas(bool fijosObligatorio = true);
 
 } // namespace planillas

@@ -16,6 +16,7 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace planillas {
@@ -117,5 +118,46 @@ std::vector<const nomina::Empleado *> Trabajadores(const MesPlanillas &mes, Filt
     }
     return OrdenaTrabajadores(std::move(r));
 }
+
+} // namespace planillas
+
+namespace planillas {
+
+// ------------------------------------------------------------ Mutual form
+
+// The Mutual's rates (percent), name and the company's member number.
+struct TasasMutual {
+    double Basica = 0;      // R1 = `V6`
+    double Adicional = 0;   // R2 = `V7`
+    QString Nombre;
+    QString Numero;
+};
+// From the month's `fijos` row; a rate that is not a number is an error naming it.
+TasasMutual TasasMutualDe(const nomina::ParametrosMes &p);
+// Without a `fijos` row: the month's `Mensual.cfg`, which also fills the
+// parameter block the pay is computed with. A value that is not a number is
+// an error naming its key.
+TasasMutual LeeMensualCfg(const QString &carpetaMes, nomina::ParametrosMes &p);
+
+// `TFrmImprimeMutual`; `titulo` is the preview title.
+reporte::DocumentoPreparado PlanillaMutual(const MesPlanillas &mes, const TasasMutual &tasas);
+
+// -------------------------------------------------------------- CCAF form
+
+struct ValoresCaja {
+    double Base = 0;            // the capped taxable pay
+    bool Isapre = false;        // in the ISAPRE column
+    std::optional<double> Caja; // the "0.6%" cell: empty for ISAPRE workers
+    int Cargas = 0;             // dependants, with the retroactive ones
+    double Asignacion = 0;      // the allowance paid, with the retroactive one
+    double Prestamo = 0;        // CCAF loan instalments of the month
+    double Leasing = 0;         // CCAF leasing instalments of the month
+    double Ahorro = 0;          // `DescuentosCaja`
+};
+ValoresCaja CalculaValoresCaja(const MesPlanillas &mes, const nomina::Empleado &e,
+                               const nomina::PagoEmpleado &pago, double tasaCaja);
+
+// `TFrmImprimeCaja`.
+reporte::DocumentoPreparado PlanillaCaja(const MesPlanillas &mes);
 
 } // namespace planillas

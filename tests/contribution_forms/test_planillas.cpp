@@ -11,6 +11,8 @@
 #include "support/entorno_prueba.h"
 
 #include <QCheckBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -83,6 +85,10 @@ private slots:
     void planillaAfpErrorDeCalculo();
     void planillaIsapre();
     void selectorAbrePlanillas();
+    void planillaMutual();
+    void mensualCfg();
+    void planillaCaja();
+    void planillaCajaSaldoCero();
 };
 
 // Columns: imponible, cotización, S.I.S., base seguro, seguro trabajador, seguro empleador.
@@ -503,6 +509,145 @@ void TestPlanillas::selectorAbrePlanillas()
         QVERIFY(documento().textos(2).contains("PEREZ"));
         TFrmPrintPreview::actual()->close();
     }
+}
+
+void TestPlanillas::planillaMutual()
+{
+    // Three workers of 100,060 at 0.95 %: 951 each (not 2,852 from the sum),
+    // and an owner's salary that is counted but adds nothing.
+    DatosMes d = mesCon([](DatosMes &d, Empleado &e) {
+        e.PER_SUELDO = 100060;
+        d.Parametros.TasasV[5] = "0.95";
+        d.Parametros.Mutual = "ACHS";
+        d.Parametros.MutualN = "12345";
+    });
+    for (int i = 0; i < 3; ++i) {
+        Empleado e = d.Empleados[0];
+        e.PER_NUMRUT = QString::number(i + 2) + "-1";
+        e.PER_EMPRESARIAL = i == 2;
+        agrega(d, e);
+    }
+    const reporte::DocumentoPreparado doc = PlanillaMutual(vista(d), TasasMutualDe(d.Parametros));
+    const QStringList t = doc.textos(doc.cantidadPaginas());
+    QVERIFY(doc.textos(1).contains("NOMBRE DE MUTUAL: ACHS"));
+    QVERIFY(doc.textos(1).contains("Nº ASOCIADO: 12345"));
+    QVERIFY(t.contains("S.Empresarial"));
+    QCOMPARE(cuenta(t, "300,180"), 1);
+    QCOMPARE(cuenta(t, "2,853"), 2);   // the basic total and the sum of both
+    QCOMPARE(cuenta(t, "0.95%"), 2);   // R1 and R1 + R2: R2 = 0 prints nothing
+    QCOMPARE(t.at(t.indexOf("Nº AFILIADOS INFORMADOS:") + 1), QStringLiteral("4"));
+    QVERIFY(!t.contains("0.00%"));
+
+    d.Parametros.TasasV[6] = "x";
+    QVERIFY_THROWS_EXCEPTION(nomina::ErrorCalculoPago, TasasMutualDe(d.Parametros));
+}
+
+void TestPlanillas::mensualCfg()
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath("Mensual.cfg"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[Tasas Legales]\r\nValorUF=17,000.5\r\n[Mutual]\r\nPorcentaje=0.95\r\nNombre=ACHS\r\nEmpresa=77\r\n");
+    f.close();
+    nomina::ParametrosMes p;
+    const TasasMutual t = LeeMensualCfg(dir.path(), p);
+    QCOMPARE(p.ValorUF, 17000.5);
+    QCOMPARE(p.TopeImponible, 60.0);
+    QCOMPARE(p.PorcSalud, 4.2);
+    QCOMPARE(t.Basica, 0.95);
+    QCOMPARE(t.Adicional, 0.0);
+    QCOMPARE(t.Nombre, QStringLiteral("ACHS"));
+    QCOMPARE(t.Numero, QStringLiteral("77"));
+
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("[Mutual]\r\nPorcentaje=abc\r\n");
+    f.close();
+    try {
+        LeeMensualCfg(dir.path(), p);
+        QFAIL("no error");
+    } catch (const nomina::ErrorCalculoPago &e) {
+        QVERIFY2(e.texto.contains("[Mutual] Porcentaje"), qPrintable(e.texto));
+    }
+}
+
+void TestPlanillas::planillaCaja()
+{
+    DatosMes d = mesCon([](DatosMes &d, Empleado &e) {
+        d.Parametros.TasasV[4] = "0.6";
+        d.Parametros.Caja = "LOS ANDES";
+        // Two dependants in bracket 2: 2 x 3,000.
+        e.PER_CARGAS = 2;
+        e.PER_MTOCAR = 200000;
+        e.PER_NACION = "CHILENA";
+        e.PER_SEXO = "M";
+        nomina::CuotaPrestamo prestamo{1, "03/12", "04/2004", 10000};
+        prestamo.PRE_CAJA = "S";
+        nomina::CuotaPrestamo otroMes{1, "02/12", "03/2004", 10000};
+        otroMes.PRE_CAJA = "S";
+        nomina::CuotaPrestamo leasing{2, "01/06", "04/2004", 5000};
+        leasing.PRE_LEASSING = "S";
+        e.Cuotas = {prestamo, otroMes, leasing};
+        d.TiposMovimiento.insert("90", {"90", "AHORRO CAJA", "DESCUENTO", "", "N", "N", "S"});
+        e.Movimientos.push_back(prueba::movimiento("90", 2000));
+    });
+    Empleado isapre = prueba::empleadoBase();
+    isapre.PER_NUMRUT = "2-7";
+    isapre.PER_APEPAT = "ZAPATA";
+    isapre.ISA_CODIGO = "05";
+    isapre.PER_SUELDO = 500000;
+    // A permit and then a licence: the first row gives the code.
+    nomina::Inasistencia permiso{2, 0, "Permiso sin goce", "I", ""};
+    permiso.INA_FECDES = QDate(2004, 4, 12);
+    nomina::Inasistencia licencia = prueba::licencia(3);
+    licencia.INA_FECDES = QDate(2004, 4, 20);
+    isapre.Inasistencias = {permiso, licencia};
+    agrega(d, isapre);
+    Empleado sinSalud = prueba::empleadoBase();
+    sinSalud.PER_NUMRUT = "3-5";
+    sinSalud.PER_APEPAT = "SOTO";
+    sinSalud.PER_SUELDO = 100000;
+    sinSalud.PER_COTIZASALUD = 0;
+    agrega(d, sinSalud);
+
+    const MesPlanillas m = vista(d);
+    const nomina::PagoEmpleado pago = PagoTrabajador(m, d.Empleados[0]);
+    const ValoresCaja v = CalculaValoresCaja(m, d.Empleados[0], pago, 0.6);
+    QCOMPARE(v.Caja.value_or(-1), 1800.0);
+    QCOMPARE(v.Asignacion, 6000.0);
+    QCOMPARE(v.Asignacion, pago.NoImponibles.AsignacionFamiliar);
+    QCOMPARE(v.Cargas, 2);
+    QCOMPARE(v.Prestamo, 10000.0);
+    QCOMPARE(v.Leasing, 5000.0);
+    QCOMPARE(v.Ahorro, 2000.0);
+    QVERIFY(!CalculaValoresCaja(m, d.Empleados[1], PagoTrabajador(m, d.Empleados[1]), 0.6).Caja);
+
+    const reporte::DocumentoPreparado doc = PlanillaCaja(m);
+    const QStringList t = doc.textos(1);
+    QVERIFY(t.contains("CAJA COMPENSACION: LOS ANDES"));
+    // The FONASA column: 300,000 + 100,000; the worker without health rate prints "0".
+    QCOMPARE(cuenta(t, "400,000"), 1);
+    QVERIFY(t.contains("0"));
+    // The permit's code and dates.
+    QVERIFY(t.contains("4"));
+    QVERIFY(t.contains("12/04/2004"));
+    QVERIFY(t.contains("13/04/2004"));
+    QVERIFY(t.contains("CHILENA"));
+    // N = 1,800 + 10,000 + 5,000 + 2,000 - 6,000 = 12,800.
+    QCOMPARE(t.at(t.indexOf("A FAVOR DE C.C.A.F.:") + 1), QStringLiteral("12,800"));
+    QCOMPARE(cuenta(t, "1,800"), 3);   // the cell, the column total and TOTAL DESCUENTOS
+    QVERIFY(t.contains("0.60"));
+}
+
+void TestPlanillas::planillaCajaSaldoCero()
+{
+    const DatosMes d = mesCon([](DatosMes &d, Empleado &e) {
+        d.Parametros.TasasV[4] = "0.6";
+        e.ISA_CODIGO = "05";
+    });
+    const QStringList t = PlanillaCaja(vista(d)).textos(1);
+    QVERIFY(t.contains("A FAVOR EMPRESA:"));
+    QVERIFY(!t.contains("A FAVOR DE C.C.A.F.:"));
+    QCOMPARE(cuenta(t, "300,000"), 2);   // the ISAPRE column and its total
 }
 
 QTEST_MAIN(TestPlanillas)
