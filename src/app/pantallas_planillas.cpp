@@ -11,6 +11,9 @@ void RegistraPantallasPlanillas()
         TFrmImprPlanillas forma(p.pagina == 1 ? 1 : 2, padre);
         return forma.exec();
     });
+    r.registra(QStringLiteral("TFrmImprimeINP"), [](QWidget *padre, const PeticionPantalla &p) {
+        return MuestraPlanillaInp(padre, p.titulo);
+    });
     r.registra(QStringLiteral("TFrmImprimeMutual"), [](QWidget *padre, const PeticionPantalla &p) {
         return MuestraPlanillaMutual(padre, p.titulo);
     });

@@ -16,6 +16,7 @@
 
 #include <QDate>
 #include <QString>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -159,5 +160,30 @@ ValoresCaja CalculaValoresCaja(const MesPlanillas &mes, const nomina::Empleado &
 
 // `TFrmImprimeCaja`.
 reporte::DocumentoPreparado PlanillaCaja(const MesPlanillas &mes);
+
+} // namespace planillas
+
+namespace planillas {
+
+// --------------------------------------------------------------- INP form
+
+// The rate `V`n of the month's `fijos` row (percent); empty is 0, a text
+// that is not a number an error naming it.
+double TasaV(const nomina::ParametrosMes &p, int n);
+
+// Which institutions collect what: 1 neither CCAF nor Mutual, 2 CCAF, 3
+// Mutual, 4 both; 0 none of them holds. `v` holds V1..V7 at [1]..[7], with
+// V1 already raised by V5 (no CCAF) and V6 (no Mutual).
+int CasoAfiliacion(const std::array<double, 8> &v);
+
+// The INP form's rates: V1..V7 with that adjustment, and the case.
+struct TasasInp {
+    std::array<double, 8> V{};
+    int Caso = 0;
+};
+TasasInp TasasInpDe(const nomina::ParametrosMes &p);
+
+// `TFrmImprimeINP`.
+reporte::DocumentoPreparado PlanillaInp(const MesPlanillas &mes);
 
 } // namespace planillas

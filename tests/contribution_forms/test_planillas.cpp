@@ -89,6 +89,13 @@ private slots:
     void mensualCfg();
     void planillaCaja();
     void planillaCajaSaldoCero();
+    void casoAfiliacion_data();
+    void casoAfiliacion();
+    void planillaInpCeldas_data();
+    void planillaInpCeldas();
+    void planillaInpAsignacion_data();
+    void planillaInpAsignacion();
+    void planillaInpRedondeoYSaldoCero();
 };
 
 // Columns: imponible, cotización, S.I.S., base seguro, seguro trabajador, seguro empleador.
@@ -648,6 +655,168 @@ void TestPlanillas::planillaCajaSaldoCero()
     QVERIFY(t.contains("A FAVOR EMPRESA:"));
     QVERIFY(!t.contains("A FAVOR DE C.C.A.F.:"));
     QCOMPARE(cuenta(t, "300,000"), 2);   // the ISAPRE column and its total
+}
+
+namespace {
+
+// V1..V7 and the CCAF and Mutual names of one affiliation case.
+void fijaCaso(nomina::ParametrosMes &p, int caso)
+{
+    const bool ccaf = caso == 2 || caso == 4, mutual = caso == 3 || caso == 4;
+    p.TasasV = {caso == 0 ? "" : "6.4", ccaf ? "0" : "0.6", mutual ? "0" : "0.95", "0.5",
+                ccaf ? "0.6" : "0", mutual ? "0.95" : "0", "0"};
+    p.Caja = ccaf ? "LOS ANDES" : "";
+    p.Mutual = mutual ? "ACHS" : "";
+    p.PorcFonasa = 7;
+}
+
+} // namespace
+
+void TestPlanillas::casoAfiliacion_data()
+{
+    QTest::addColumn<int>("caso");
+    for (int c = 0; c <= 4; ++c)
+        QTest::addRow("caso %d", c) << c;
+}
+
+void TestPlanillas::casoAfiliacion()
+{
+    QFETCH(int, caso);
+    nomina::ParametrosMes p;
+    fijaCaso(p, caso);
+    QCOMPARE(TasasInpDe(p).Caso, caso);
+    // Without a CCAF its share and without a Mutual its rate go to the INP.
+    p.TasasV[4] = "0.6";
+    p.TasasV[5] = "0.95";
+    p.Caja.clear();
+    p.Mutual.clear();
+    QCOMPARE(TasasInpDe(p).V[1], caso == 0 ? 1.55 : 7.95);
+}
+
+void TestPlanillas::planillaInpCeldas_data()
+{
+    QTest::addColumn<int>("caso");
+    QTest::addColumn<bool>("empresarial");
+    // FONASA salud, ACC. TRAB., ADIC.; ISAPRE COTIZA., ADIC.; (26) accidents; (28) total.
+    QTest::addColumn<QStringList>("esperado");
+    // 300,000 each: 7 % = 21,000; V3 0.95 % = 2,850; V4 0.5 % = 1,500.
+    QTest::newRow("caso 1") << 1 << false << QStringList{"21,000", "2,850", "1,500", "2,850", "1,500", "8,700", "29,700"};
+    QTest::newRow("caso 1 empresarial") << 1 << true << QStringList{"21,000", "", "", "", "", "", "21,000"};
+    // CCAF: health (7 - 0.6) % = 19,200.
+    QTest::newRow("caso 2") << 2 << false << QStringList{"19,200", "2,850", "1,500", "2,850", "1,500", "8,700", "27,900"};
+    QTest::newRow("caso 3") << 3 << false << QStringList{"21,000", "", "", "", "", "", "21,000"};
+    QTest::newRow("caso 4") << 4 << false << QStringList{"19,200", "", "", "", "", "", "19,200"};
+    QTest::newRow("sin caso") << 0 << false << QStringList{"", "", "", "", "", "", ""};
+}
+
+void TestPlanillas::planillaInpCeldas()
+{
+    QFETCH(int, caso);
+    QFETCH(bool, empresarial);
+    QFETCH(QStringList, esperado);
+    DatosMes d = mesCon([&](DatosMes &d, Empleado &e) {
+        fijaCaso(d.Parametros, caso);
+        e.PER_EMPRESARIAL = empresarial;
+        e.PER_SEXO = "F";
+    });
+    Empleado isapre = d.Empleados[0];
+    isapre.PER_NUMRUT = "2-7";
+    isapre.PER_APEPAT = "ZAPATA";
+    isapre.ISA_CODIGO = "05";
+    agrega(d, isapre);
+    const reporte::DocumentoPreparado doc = PlanillaInp(vista(d));
+    const reporte::PaginaPreparada &pagina = doc.paginas.last();
+    // The text of the cell whose box starts at x (mm from the margin) on the line of `y`.
+    auto celda = [&](double x, double y) {
+        for (const reporte::ElementoPagina &e : pagina.elementos)
+            if (e.tipo == reporte::ElementoPagina::Tipo::Texto && qAbs(e.caja.left() - 10 - x) < 0.01
+                && qAbs(e.caja.top() - y) < 0.01)
+                return e.texto;
+        return QStringLiteral("<ninguna>");
+    };
+    auto fila = [&](const QString &nombre) {
+        for (const reporte::ElementoPagina &e : pagina.elementos)
+            if (e.texto.startsWith(nombre))
+                return e.caja.top();
+        return -1.0;
+    };
+    // Left summary column values at 60 mm, right ones at 190 mm.
+    auto valor = [&](const QString &rotulo, double x = 190) {
+        for (const reporte::ElementoPagina &e : pagina.elementos)
+            if (e.texto == rotulo)
+                return celda(x, e.caja.top());
+        return QStringLiteral("<sin rótulo>");
+    };
+    const double yFonasa = fila("JUAN PEREZ"), yIsapre = fila("JUAN ZAPATA");
+    const QStringList obtenido = {celda(95, yFonasa), celda(110, yFonasa), celda(172, yFonasa),
+                                  celda(142, yIsapre), celda(172, yIsapre),
+                                  valor("ACCIDENTES DEL TRABAJO (26):"), valor("TOTAL COTIZACIONES (28):")};
+    QCOMPARE(obtenido, esperado);
+    QCOMPARE(celda(77, yFonasa), QStringLiteral("300,000"));
+    QCOMPARE(celda(124, yIsapre), QStringLiteral("300,000"));
+    QCOMPARE(valor("TOTAL MUJERES :", 60), QStringLiteral("2"));
+    QCOMPARE(valor("TOTAL HOMBRES :", 60), QString());
+    const QStringList p1 = doc.textos(1);
+    QCOMPARE(p1.contains("CARGA"), caso == 1 || caso == 3);
+    QCOMPARE(p1.contains("LOS ANDES"), caso == 2 || caso == 4);
+    QCOMPARE(p1.contains("CCAF"), caso == 0);
+}
+
+void TestPlanillas::planillaInpAsignacion_data()
+{
+    QTest::addColumn<int>("ingreso");   // day of April hired (1: before the month)
+    QTest::addColumn<double>("faltas");
+    QTest::addColumn<QString>("monto");
+    // One dependant of bracket 1: 4,000.
+    QTest::newRow("28 dias 4 faltas") << 3 << 4.0 << "3,200";
+    QTest::newRow("30 dias 5 faltas") << 1 << 5.0 << "4,000";
+    QTest::newRow("30 dias 6 faltas") << 1 << 6.0 << "3,200";
+}
+
+void TestPlanillas::planillaInpAsignacion()
+{
+    QFETCH(int, ingreso);
+    QFETCH(double, faltas);
+    QFETCH(QString, monto);
+    const DatosMes d = mesCon([&](DatosMes &d, Empleado &e) {
+        fijaCaso(d.Parametros, 1);
+        e.PER_CARGAS = 1;
+        e.PER_MTOCAR = 100000;
+        if (ingreso > 1)
+            e.PER_FECING = QDate(2004, 4, ingreso);
+        e.Inasistencias.push_back(prueba::falta(faltas));
+    });
+    const QStringList t = PlanillaInp(vista(d)).textos(1);
+    QVERIFY2(t.contains(monto), qPrintable(t.join('|')));
+    QCOMPARE(t.at(t.indexOf("ASIGNACION FAMILIAR (32):") + 1), monto);
+    QCOMPARE(t.at(t.indexOf("Nº CARGAS FAMILIARES TRAMO 1:") + 1), QStringLiteral("1"));
+}
+
+void TestPlanillas::planillaInpRedondeoYSaldoCero()
+{
+    // 300,500 x 0.5 % = 1,502.5: the ISAPRE column rounds half to even, the
+    // FONASA accident column half up.
+    DatosMes d = mesCon([](DatosMes &d, Empleado &e) {
+        fijaCaso(d.Parametros, 1);
+        d.Parametros.TasasV[2] = "0.5";
+        e.PER_SUELDO = 300500;
+        e.ISA_CODIGO = "05";
+    });
+    QStringList t = PlanillaInp(vista(d)).textos(1);
+    QVERIFY(t.contains("1,502"));
+    QVERIFY(!t.contains("1,503"));
+    d.Empleados[0].ISA_CODIGO = "00";
+    t = PlanillaInp(vista(d)).textos(1);
+    QVERIFY(t.contains("1,503"));
+
+    // Nothing owed and nothing paid: the balance of 0 is the INP's.
+    DatosMes cero = mesCon([](DatosMes &d, Empleado &e) {
+        fijaCaso(d.Parametros, 4);
+        e.ISA_CODIGO = "05";
+    });
+    t = PlanillaInp(vista(cero)).textos(1);
+    QVERIFY(t.contains("A FAVOR DEL INP (35):"));
+    QVERIFY(!t.contains("A FAVOR DEL EMPLEADOR (36):"));
 }
 
 QTEST_MAIN(TestPlanillas)

@@ -47,18 +47,28 @@ std::optional<reporte::DocumentoPreparado> prepara(bool fijosObligatorio, Constr
     return std::nullopt;
 }
 
-void muestra(QWidget *padre, reporte::DocumentoPreparado doc, const QString &titulo)
+void muestra(QWidget *padre, reporte::DocumentoPreparado doc, const QString &titulo, bool cuentaPaginas = false)
 {
     if (!titulo.isEmpty())
         doc.titulo = titulo;
     TFrmPrintPreview *p = TFrmPrintPreview::abre(doc, padre);
-    // These forms hand no page count to the preview.
-    p->Tag = 0;
+    // Only the INP form hands its page count to the preview.
+    if (!cuentaPaginas)
+        p->Tag = 0;
 }
 
 } // namespace
 
 void FijaImpresoraPlanillas(ImpresoraPlanillas i) { impresora() = std::move(i); }
+
+int MuestraPlanillaInp(QWidget *padre, const QString &titulo)
+{
+    auto doc = prepara(true, [](planillas::MesCargado &mes) { return planillas::PlanillaInp(mes.vista()); });
+    if (!doc)
+        return 0;
+    muestra(padre, *doc, titulo, true);
+    return 1;
+}
 
 int MuestraPlanillaMutual(QWidget *padre, const QString &titulo)
 {

@@ -1,5 +1,5 @@
 #pragma once
-// The Mutual (`TFrmImprimeMutual`) and CCAF (`TFrmImprimeCaja`) forms as
+// The INP (`TFrmImprimeINP`), Mutual (`TFrmImprimeMutual`) and CCAF (`TFrmImprimeCaja`) forms as
 // the main window opens them: the month loaded once, the form built, then
 // shown in the shared preview or printed. A form that cannot be built shows
 // its message and nothing else; the chosen section is cleared afterwards.
@@ -11,6 +11,8 @@
 class QWidget;
 
 // Preview with `titulo` in the caption. 1 when a form was shown, else 0.
+// The INP form hands its page count to the preview.
+int MuestraPlanillaInp(QWidget *padre, const QString &titulo);
 int MuestraPlanillaMutual(QWidget *padre, const QString &titulo);
 // "PRELIMINAR": preview; "IMPRESION": printed `copias` times.
 int MuestraPlanillaCaja(QWidget *padre, const QString &titulo, const QString &modo, int copias);
