@@ -3,7 +3,11 @@
 // pages, Section III codes, totals, movement codes) and the picker screen.
 
 #include "contribution_forms/planillas.h"
+#include "app/despachador.h"
+#include "app/pantallas_planillas.h"
+#include "contribution_forms/ui/formularios_planillas.h"
 #include "contribution_forms/ui/impr_planillas.h"
+#include "core/carpetas.h"
 #include "core/schema.h"
 #include "payroll/mes_prueba.h"
 #include "platform/db/consulta.h"
@@ -89,6 +93,7 @@ private slots:
     void mensualCfg();
     void planillaCaja();
     void planillaCajaSaldoCero();
+    void pantallasRegistradas();
     void casoAfiliacion_data();
     void casoAfiliacion();
     void planillaInpCeldas_data();
@@ -447,9 +452,12 @@ void TestPlanillas::planillaIsapre()
     QCOMPARE(cuenta(np.textos(1), "65,000"), 2);
 }
 
-void TestPlanillas::selectorAbrePlanillas()
+namespace {
+
+// Company 001 in April 2004 with two funds, a section and two workers of
+// fund 01 in sections 1 and 2, in real folders.
+void creaMesEnCarpetas(EntornoPrueba &entorno)
 {
-    EntornoPrueba entorno;
     const QString empresa = entorno.subcarpeta("Empresa001");
     const QString mes = entorno.subcarpeta("Empresa001/Periodo2004/Mes04");
     entorno.subcarpeta("Empresa001/Periodo2004");
@@ -481,6 +489,14 @@ void TestPlanillas::selectorAbrePlanillas()
     };
     trabajador("1-9", "PEREZ", 1);
     trabajador("2-7", "SOTO", 2);
+}
+
+} // namespace
+
+void TestPlanillas::selectorAbrePlanillas()
+{
+    EntornoPrueba entorno;
+    creaMesEnCarpetas(entorno);
 
     auto documento = [] {
         TFrmPrintPreview *p = TFrmPrintPreview::actual();
@@ -817,6 +833,56 @@ void TestPlanillas::planillaInpRedondeoYSaldoCero()
     t = PlanillaInp(vista(cero)).textos(1);
     QVERIFY(t.contains("A FAVOR DEL INP (35):"));
     QVERIFY(!t.contains("A FAVOR DEL EMPLEADOR (36):"));
+}
+
+void TestPlanillas::pantallasRegistradas()
+{
+    RegistraPantallasPlanillas();
+    for (const char *n : {"TFrmImprPlanillas", "TFrmImprimeINP", "TFrmImprimeMutual", "TFrmImprimeCaja"})
+        QVERIFY2(registroPantallas().registrada(n), n);
+
+    EntornoPrueba entorno;
+    creaMesEnCarpetas(entorno);
+    db::Consulta(CarpetaMes(), "update fijos set V5 = '0.6', V6 = '0.95', CAJA = 'LOS ANDES', MUTUAL = 'ACHS'").ejecuta();
+
+    // The Mutual: previewed, no page count handed over, the section cleared.
+    estado::SeccionElegida = "1";
+    QCOMPARE(MuestraPlanillaMutual(nullptr, "Mutual de Seguridad"), 1);
+    QVERIFY(estado::SeccionElegida.isEmpty());
+    QCOMPARE(TFrmPrintPreview::actual()->documento().titulo, QStringLiteral("Mutual de Seguridad"));
+    QCOMPARE(TFrmPrintPreview::actual()->Tag, 0);
+    QVERIFY(TFrmPrintPreview::actual()->documento().textos(1).contains("NOMBRE DE MUTUAL: ACHS"));
+    QVERIFY(TFrmPrintPreview::actual()->documento().textos(1).filter("SOTO").isEmpty());
+    QVERIFY(!TFrmPrintPreview::actual()->documento().textos(1).filter("PEREZ").isEmpty());
+
+    // The INP form hands its page count to the preview.
+    QCOMPARE(MuestraPlanillaInp(nullptr, "Planilla de INP"), 1);
+    QCOMPARE(TFrmPrintPreview::actual()->Tag, TFrmPrintPreview::actual()->documento().cantidadPaginas());
+    QVERIFY(!TFrmPrintPreview::actual()->documento().textos(1).filter("SOTO").isEmpty());
+
+    // The CCAF printed with the copies of the print dialog.
+    int copias = 0;
+    reporte::DocumentoPreparado impreso;
+    FijaImpresoraPlanillas([&](const reporte::DocumentoPreparado &d, int c) {
+        impreso = d;
+        copias = c;
+        return true;
+    });
+    QCOMPARE(MuestraPlanillaCaja(nullptr, "Caja de Compensación", "IMPRESION", 2), 1);
+    QCOMPARE(copias, 2);
+    QVERIFY(impreso.textos(1).contains("CAJA COMPENSACION: LOS ANDES"));
+    QVERIFY(entorno.mensajes().mostrados.isEmpty());
+
+    // A section without workers: its message and no form.
+    estado::SeccionElegida = "3";
+    QCOMPARE(MuestraPlanillaCaja(nullptr, "Caja de Compensación", "PRELIMINAR", 1), 0);
+    QVERIFY(entorno.mensajes().contiene("No Existe información para esta Sección"));
+
+    // A month without its parameter row: a message and no form.
+    db::Consulta(CarpetaMes(), "delete from fijos").ejecuta();
+    QCOMPARE(MuestraPlanillaInp(nullptr, "Planilla de INP"), 0);
+    QVERIFY(entorno.mensajes().contiene("No existen parámetros"));
+    TFrmPrintPreview::actual()->close();
 }
 
 QTEST_MAIN(TestPlanillas)
