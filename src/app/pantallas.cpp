@@ -12,6 +12,7 @@
 #include "app/pantallas_parametros.h"
 #include "app/pantallas_personal.h"
 #include "app/pantallas_previred.h"
+#include "app/pantallas_planillas.h"
 #include "core/ganchos_empresa.h"
 #include "masterdata/afp_isapre.h"
 #include "masterdata/ui/afp_isapre_ventanas.h"
@@ -67,6 +68,7 @@ void registraPantallas()
     RegistraPantallasLiquidaciones();
     RegistraPantallasPrevired();
     RegistraPantallasCierre();
+    RegistraPantallasPlanillas();
     // A new company goes straight to its parameters.
     ganchosEmpresa().tablaParametros = [](QWidget *padre) { MuestraTablaParametros(padre, 0); };
 }

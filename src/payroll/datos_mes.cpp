@@ -1,5 +1,6 @@
 #include "payroll/datos_mes.h"
 
+#include "core/carpetas.h"
 #include "core/opciones_liquidacion.h"
 #include "core/textos.h"
 #include "platform/db/consulta.h"
@@ -275,7 +276,20 @@ ParametrosMes CargaParametrosMes(const QString &carpetaMes, const QString &carpe
         t.Factor = numeroFijos(f, ("FAC" + k).constData());
         t.Rebaja = numeroFijos(f, ("REB" + k).constData());
     }
+    for (int n = 1; n <= 7; ++n) {
+        const QByteArray k = "V" + QByteArray::number(n);
+        p.TasasV[static_cast<size_t>(n - 1)] = f.texto(k.constData()).trimmed();
+    }
+    p.Caja = f.texto("CAJA").trimmed();
+    p.CajaN = f.texto("CAJAN").trimmed();
+    p.Mutual = f.texto("MUTUAL").trimmed();
+    p.MutualN = f.texto("MUTUALN").trimmed();
     return p;
+}
+
+CarpetasMes CarpetasMesActivo()
+{
+    return {estado::CarpetaDatos, CarpetaEmpresa(), CarpetaPeriodo(), CarpetaMes()};
 }
 
 std::optional<DatosMes> CargaDatosMesAnterior(const CarpetasMes &carpetas, const RPeriodo &periodo)
@@ -374,7 +388,8 @@ DatosMes CargaDatosMes(const CarpetasMes &c, const RPeriodo &periodo, bool param
             "AFP_COTIZA, AFP_SIS, AFP_AHORRO, AFP_ADICIO, ISA_CODIGO, ISA_PESOS, ISA_VALUF, ISA_LEY18, "
             "PER_COTIZASALUD, COD_APV, MONTO_APV, UF_APV, TRIBUTA_APV, COD_APV2, MONTO_APV2, UF_APV2, "
             "TRIBUTA_APV2, COT_TRAB_APVC, COT_EMP_APVC, TRIBUTA_APVC, COD_AFP_VOL, COTIZA_VOL, AHORRO_VOL, "
-            "TIENE_SEGURO, CONTRATO_FIJO, PER_SECCION, PER_NOMBAN, PER_CTABAN from personal"));
+            "TIENE_SEGURO, CONTRATO_FIJO, PER_SECCION, PER_NOMBAN, PER_CTABAN, PER_SEXO, PER_NACION, "
+            "PER_EMPRESARIAL from personal"));
         for (t.abre(); !t.eof(); t.siguiente()) {
             Empleado e;
             e.PER_NUMRUT = t.texto("PER_NUMRUT");
@@ -428,6 +443,9 @@ DatosMes CargaDatosMes(const CarpetasMes &c, const RPeriodo &periodo, bool param
             e.PER_SECCION = t.texto("PER_SECCION").trimmed();
             e.PER_NOMBAN = t.texto("PER_NOMBAN");
             e.PER_CTABAN = t.texto("PER_CTABAN");
+            e.PER_SEXO = t.texto("PER_SEXO").trimmed();
+            e.PER_NACION = t.texto("PER_NACION").trimmed();
+            e.PER_EMPRESARIAL = t.numero("PER_EMPRESARIAL") != 0;
             if (!d.IndicePorRut.contains(e.PER_NUMRUT))
                 d.IndicePorRut.insert(e.PER_NUMRUT, static_cast<int>(d.Empleados.size()));
             d.Empleados.push_back(std::move(e));
@@ -441,7 +459,7 @@ DatosMes CargaDatosMes(const CarpetasMes &c, const RPeriodo &periodo, bool param
     if (hayTabla(c.Mes, QStringLiteral("inasiste"))) {
         d.TablaInasistenciasLeida = true;
         LectorTabla t(c.Mes, QStringLiteral("select PER_NUMRUT, INA_CANDIA, INA_MINUTO, INA_MOTIVO, INA_TIPO, "
-                                             "INA_COD_MOTIVO from inasiste"));
+                                             "INA_COD_MOTIVO, INA_FECDES from inasiste"));
         for (t.abre(); !t.eof(); t.siguiente())
             if (Empleado *e = empleado(t.texto("PER_NUMRUT"))) {
                 Inasistencia i;
@@ -450,6 +468,7 @@ DatosMes CargaDatosMes(const CarpetasMes &c, const RPeriodo &periodo, bool param
                 i.INA_MOTIVO = t.texto("INA_MOTIVO");
                 i.INA_TIPO = t.texto("INA_TIPO");
                 i.INA_COD_MOTIVO = t.texto("INA_COD_MOTIVO");
+                i.INA_FECDES = t.fecha("INA_FECDES");
                 e->Inasistencias.push_back(std::move(i));
             }
     }
@@ -482,11 +501,13 @@ DatosMes CargaDatosMes(const CarpetasMes &c, const RPeriodo &periodo, bool param
             }
     }
     if (hayTabla(c.Periodo, QStringLiteral("detprest"))) {
-        LectorTabla t(c.Periodo, QStringLiteral("select DET_NUMRUT, DET_NUMERO, DET_CUOTA, DET_FECHA, DET_MONTO from detprest"));
+        LectorTabla t(c.Periodo, QStringLiteral("select DET_NUMRUT, DET_NUMERO, DET_CUOTA, DET_FECHA, DET_MONTO, PRE_CAJA, "
+                                             "PRE_LEASSING from detprest"));
         for (t.abre(); !t.eof(); t.siguiente())
             if (Empleado *e = empleado(t.texto("DET_NUMRUT")))
                 e->Cuotas.push_back({t.entero("DET_NUMERO"), t.texto("DET_CUOTA"), t.texto("DET_FECHA").trimmed(),
-                                     t.numero("DET_MONTO")});
+                                     t.numero("DET_MONTO"), t.texto("PRE_CAJA").trimmed(),
+                                     t.texto("PRE_LEASSING").trimmed()});
     }
     if (!c.Empresa.isEmpty()) {
         const ini::ContenidoIni sobregiro =

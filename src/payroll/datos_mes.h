@@ -64,6 +64,11 @@ struct ParametrosMes {
     double SulMinimoFijos = 0;
     double FacMinimoFijos = 0;
     std::array<TramoImpuesto, 8> Tramos{};
+    // What only the contribution forms read, as stored: the company's rates
+    // `V1`..`V7` (percent texts, converted by the form that prints them, so a
+    // bad one stops that form and not the pay), the CCAF and the Mutual.
+    std::array<QString, 7> TasasV;
+    QString Caja, CajaN, Mutual, MutualN;
 };
 
 // Settings of the month folder and of the data folder that the calculation reads.
@@ -106,6 +111,7 @@ struct Inasistencia {
     QString INA_MOTIVO;
     QString INA_TIPO;
     QString INA_COD_MOTIVO;
+    QDate INA_FECDES;   // first day: the movement dates of the forms
 };
 
 struct HoraExtra {
@@ -124,6 +130,8 @@ struct CuotaPrestamo {
     QString DET_CUOTA;
     QString DET_FECHA;   // "MM/YYYY"
     double DET_MONTO = 0;
+    QString PRE_CAJA;       // "S": owed to the CCAF
+    QString PRE_LEASSING;   // "S": a CCAF leasing
 };
 
 struct Afp {
@@ -186,6 +194,9 @@ struct Empleado {
     QString PER_SECCION;
     QString PER_NOMBAN;
     QString PER_CTABAN;
+    QString PER_SEXO;
+    QString PER_NACION;
+    bool PER_EMPRESARIAL = false;
 
     std::vector<Inasistencia> Inasistencias;
     std::vector<HoraExtra> HorasExtras;
@@ -243,6 +254,9 @@ struct CarpetasMes {
 // month (unless `parametrosObligatorios` is false): nothing is computed from zeros.
 DatosMes CargaDatosMes(const CarpetasMes &carpetas, const RPeriodo &periodo,
                        bool parametrosObligatorios = true);
+
+// The folders of the active company's working month (process-wide state).
+CarpetasMes CarpetasMesActivo();
 
 // The month before the working month, for `ImponibleMesAnterior`: nothing
 // when its folder does not exist; a parameter table that cannot be read

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the contribution forms' screens.
+void RegistraPantallasPlanillas();

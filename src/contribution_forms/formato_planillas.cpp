@@ -1,0 +1,57 @@
+#include "contribution_forms/formato_planillas.h"
+
+#include "core/textos.h"
+
+namespace planillas {
+
+namespace {
+// The page field's pattern: the engine puts the page count after the mark.
+const QString MarcaHojas = QStringLiteral("\x01HOJAS\x01");
+}
+
+EmpresaPlanilla::EmpresaPlanilla(const DatosEmpresaActiva &e)
+    : nombre(e.NombreEmpresa.trimmed().toUpper()), rut(e.RutEmpresa.trimmed().toUpper()),
+      codActividad(e.CodActividad.trimmed().toUpper()), direccion(e.Direccion.trimmed().toUpper()),
+      comuna(e.Comuna.trimmed().toUpper()), ciudad(e.Ciudad.trimmed().toUpper()), region(e.Region.trimmed().toUpper()),
+      telefono(e.Telefono.trimmed().toUpper()), repLegal(e.RepLegal.trimmed().toUpper()),
+      rutRepLegal(e.RutRepLegal.trimmed().toUpper())
+{
+}
+
+QString NombreMesPeriodo(const RPeriodo &periodo)
+{
+    return NombreMes(periodo.Mes) + QStringLiteral(" de ") + periodo.Ano;
+}
+
+void DibujoPlanilla::seccion(double x, double y, double ancho, const QString &t)
+{
+    b.rectangulo(x, y, ancho, 5).relleno(QColor(230, 230, 230));
+    b.etiqueta(x + 1, y + 0.5, ancho - 2, 4, t).negrita();
+}
+
+void DibujoPlanilla::texto(double x, double y, double ancho, const QString &t)
+{
+    b.etiqueta(x, y, ancho, 4, t).tamano(7);
+}
+
+void DibujoPlanilla::par(double x, double y, double anchoTexto, double anchoValor, const QString &t, const QString &valor)
+{
+    b.etiqueta(x, y, anchoTexto, 4, t).tamano(7);
+    b.etiqueta(x + anchoTexto, y, anchoValor, 4, valor).negrita();
+}
+
+void DibujoPlanilla::hojasAnexas(double x, double y, double ancho)
+{
+    b.pagina(x, y, ancho, 4, MarcaHojas + QStringLiteral("{paginas}")).negrita();
+}
+
+void ResuelveHojasAnexas(reporte::DocumentoPreparado &doc)
+{
+    const int anexas = doc.cantidadPaginas() - 1;
+    for (reporte::PaginaPreparada &p : doc.paginas)
+        for (reporte::ElementoPagina &e : p.elementos)
+            if (e.texto.startsWith(MarcaHojas))
+                e.texto = QString::number(anexas);
+}
+
+} // namespace planillas

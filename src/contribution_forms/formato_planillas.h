@@ -1,0 +1,34 @@
+#pragma once
+// Drawing helpers the contribution forms share: company values in capitals,
+// captions with their values, section titles, and the number of annex pages
+// that only the laid-out document knows.
+
+#include "core/estado.h"
+#include "platform/report/reporte.h"
+
+namespace planillas {
+
+// The company's values as the forms print them: in capitals.
+struct EmpresaPlanilla {
+    explicit EmpresaPlanilla(const DatosEmpresaActiva &e);
+    QString nombre, rut, codActividad, direccion, comuna, ciudad, region, telefono, repLegal, rutRepLegal;
+};
+
+// "ENERO de 2005": the period's month in capitals and its year.
+QString NombreMesPeriodo(const RPeriodo &periodo);
+
+struct DibujoPlanilla {
+    reporte::Banda &b;
+
+    void seccion(double x, double y, double ancho, const QString &texto);
+    void texto(double x, double y, double ancho, const QString &t);
+    // A caption and its value beside it.
+    void par(double x, double y, double anchoTexto, double anchoValor, const QString &texto, const QString &valor);
+    // "Nº HOJAS ANEXAS" value: the page count less one, filled in by
+    // ResuelveHojasAnexas once the document is laid out.
+    void hojasAnexas(double x, double y, double ancho);
+};
+
+void ResuelveHojasAnexas(reporte::DocumentoPreparado &doc);
+
+} // namespace planillas

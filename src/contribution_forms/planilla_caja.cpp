@@ -1,0 +1,252 @@
+#include "contribution_forms/formato_planillas.h"
+#include "contribution_forms/planillas.h"
+
+#include "core/aritmetica_pago.h"
+#include "core/textos.h"
+#include "payroll/consultas_pago.h"
+
+namespace planillas {
+
+ValoresCaja CalculaValoresCaja(const MesPlanillas &mes, const nomina::Empleado &e, const nomina::PagoEmpleado &pago,
+                               double tasaCaja)
+{
+    const nomina::DatosMes &datos = *mes.datos;
+    ValoresCaja v;
+    v.Base = pago.Descuentos.BaseCotizacion;
+    v.Isapre = datos.Isapres.contains(e.ISA_CODIGO);
+    if (!v.Isapre) {
+        const double salud = e.PER_COTIZASALUD.value_or(7);
+        // The cell and the total of discounts use the same capped base, so
+        // the column adds up to the total.
+        v.Caja = salud != 0 ? Redondea(v.Base * tasaCaja / 100) : 0.0;
+    }
+    v.Asignacion = SumaLineas(pago, nomina::TipoLinea::AsignacionFamiliar)
+        + SumaLineas(pago, nomina::TipoLinea::CargasRetroactivas);
+    v.Cargas = e.PER_CARGAS + pago.NoImponibles.CantidadCargasRetroactivas;
+    const QString mesAno = QStringLiteral("%1/%2").arg(datos.Periodo.Mes, datos.Periodo.Ano);
+    for (const nomina::CuotaPrestamo &c : e.Cuotas) {
+        if (c.DET_FECHA != mesAno)
+            continue;
+        if (c.PRE_CAJA == QLatin1String("S"))
+            v.Prestamo += static_cast<long long>(c.DET_MONTO);
+        if (c.PRE_LEASSING == QLatin1String("S"))
+            v.Leasing += static_cast<long long>(c.DET_MONTO);
+    }
+    v.Ahorro = nomina::DescuentosCaja(datos, e);
+    return v;
+}
+
+namespace {
+
+// The CCAF form's movement code: the first licence, permit or absence row decides.
+MovimientoPersonal movimientoCaja(const nomina::Empleado &e, const RPeriodo &periodo)
+{
+    MovimientoPersonal m;
+    auto enMes = [&periodo](const QDate &d) {
+        return d.isValid() && d.year() == periodo.AnoNum && d.month() == periodo.MesNum;
+    };
+    if (enMes(e.PER_FECING)) {
+        m.Codigo = e.CONTRATO_FIJO == QLatin1String("N") ? QStringLiteral("1") : QStringLiteral("6");
+        m.Inicio = e.PER_FECING;
+    } else if (enMes(e.PER_FECRET)) {
+        m.Codigo = QStringLiteral("2");
+        m.Termino = e.PER_FECRET;
+    } else {
+        for (const nomina::Inasistencia &i : e.Inasistencias) {
+            if (i.INA_TIPO.trimmed() != QLatin1String("I"))
+                continue;
+            const QString motivo = i.INA_MOTIVO.trimmed();
+            if (motivo.startsWith(QLatin1Char('L')))
+                m.Codigo = QStringLiteral("3");
+            else if (motivo.startsWith(QLatin1Char('F')) || motivo.startsWith(QLatin1Char('P')))
+                m.Codigo = QStringLiteral("4");
+            else
+                continue;
+            m.Inicio = i.INA_FECDES;
+            m.Termino = i.INA_FECDES.addDays(static_cast<int>(i.INA_CANDIA) - 1);
+            break;
+        }
+    }
+    return m;
+}
+
+} // namespace
+
+reporte::DocumentoPreparado PlanillaCaja(const MesPlanillas &mes)
+{
+    using namespace reporte;
+    const nomina::DatosMes &datos = *mes.datos;
+    const nomina::ParametrosMes &p = datos.Parametros;
+    const auto trabajadores = Trabajadores(mes, [](const nomina::Empleado &) { return true; });
+    if (trabajadores.empty())
+        throw nomina::ErrorCalculoPago(QStringLiteral("No Existe información para esta Sección"));
+    QString textoV5 = p.TasasV[4];
+    textoV5.remove(QLatin1Char(','));
+    bool ok = textoV5.trimmed().isEmpty();
+    const double v5 = ok ? 0 : textoV5.trimmed().toDouble(&ok);
+    if (!ok)
+        throw nomina::ErrorCalculoPago(QStringLiteral("El valor V5 de la tabla de parámetros no es un número: \"%1\".")
+                                           .arg(p.TasasV[4]));
+
+    Reporte rep;
+    rep.titulo = QStringLiteral("Caja de Compensación");
+    rep.pagina = ConfiguracionPagina::carta(Orientacion::Horizontal);
+    const double ancho = rep.pagina.areaImpresion().width();
+    const EmpresaPlanilla emp(mes.empresa);
+
+    Banda &enc = rep.banda(TipoBanda::EncabezadoPagina, 12);
+    enc.etiqueta(0, 0, 60, 4, QStringLiteral("Periodo : ") + NombreMes(datos.Periodo.Mes) + QStringLiteral(" de ")
+                                  + datos.Periodo.Ano);
+    enc.etiqueta(0, 0, ancho, 4, QStringLiteral("CAJA COMPENSACION: ") + p.Caja).centrado().negrita();
+    enc.etiqueta(0, 5, ancho, 4, QStringLiteral("Nº ASOCIADO: ") + p.CajaN).centrado();
+
+    Banda &tit = rep.banda(TipoBanda::Titulo, 32);
+    DibujoPlanilla d{tit};
+    d.seccion(0, 0, ancho, QStringLiteral("IDENTIFICACION DEL ASOCIADO"));
+    d.texto(0, 6, 30, QStringLiteral("RUT"));
+    d.texto(35, 6, 60, QStringLiteral("NOMBRE"));
+    if (!mes.nombreSeccion.isEmpty()) {
+        d.texto(130, 6, 40, QStringLiteral("SECCION"));
+        tit.etiqueta(130, 10, 60, 4, mes.nombreSeccion);
+    }
+    d.texto(200, 6, 40, QStringLiteral("COD. ACTIV. ECON."));
+    tit.etiqueta(0, 10, 35, 4, emp.rut);
+    tit.etiqueta(35, 10, 95, 4, emp.nombre);
+    tit.etiqueta(200, 10, 40, 4, emp.codActividad).centrado();
+    d.texto(0, 15, 60, QStringLiteral("DIRECCION"));
+    d.texto(95, 15, 40, QStringLiteral("COMUNA"));
+    d.texto(150, 15, 40, QStringLiteral("CIUDAD"));
+    d.texto(200, 15, 40, QStringLiteral("MES DE"));
+    tit.etiqueta(0, 19, 95, 4, emp.direccion);
+    tit.etiqueta(95, 19, 55, 4, emp.comuna);
+    tit.etiqueta(150, 19, 50, 4, emp.ciudad);
+    tit.etiqueta(200, 19, 40, 4, NombresMeses().value(datos.Periodo.MesNum - 1).toUpper());
+    d.seccion(0, 25, ancho, QStringLiteral("IDENTIFICACION DEL TRABAJADOR"));
+
+    struct Columna {
+        const char *nombre;
+        const char *cabeza;
+        double x, ancho;
+    };
+    const Columna columnas[] = {
+        {"nombre", "NOMBRE DEL TRABAJADOR", 0, 58}, {"sexo", "SEXO", 58, 8},
+        {"rut", "RUT", 66, 18},                     {"fonasa", "AFP SIN ISAPRE", 84, 18},
+        {"isapre", "AFP CON ISAPRE", 102, 18},      {"caja", "0.6%", 120, 15},
+        {"cargas", "Nº CAR.", 135, 10},              {"valor", "VALOR", 145, 15},
+        {"prestamo", "PRESTAMO", 160, 16},          {"leasing", "LEASSING", 176, 16},
+        {"ahorro", "AHORRO", 192, 15},              {"cod", "COD", 207, 8},
+        {"inicio", "FECHA INICIO", 215, 16},        {"termino", "FECHA TERMINO", 231, 16},
+        {"nacion", "NACIONALIDAD", 247, 12},
+    };
+    Banda &col = rep.banda(TipoBanda::EncabezadoColumnas, 8);
+    Banda &det = rep.banda(TipoBanda::Detalle, 4);
+    for (const Columna &c : columnas) {
+        col.etiqueta(c.x, 0, c.ancho, 7, QString::fromUtf8(c.cabeza)).tamano(6).centrado().ajusta();
+        Elemento &e = det.campo(QString::fromUtf8(c.nombre), c.x, 0, c.ancho, 4).tamano(7);
+        const QString n = QString::fromUtf8(c.nombre);
+        if (n == "rut" || n == "fonasa" || n == "isapre" || n == "caja" || n == "cargas" || n == "valor"
+            || n == "prestamo" || n == "leasing" || n == "ahorro")
+            e.derecha();
+        if (n == "sexo" || n == "cod")
+            e.centrado();
+    }
+    col.linea(0, 7.5, ancho, 7.5);
+
+    double totFonasa = 0, totIsapre = 0, totCaja = 0, descuentos = 0, asignacion = 0, prestamos = 0, leasing = 0,
+           ahorros = 0;
+    int cargas = 0;
+    const QString m = QStringLiteral("#,###,###");
+    const QString m2 = QStringLiteral("##,###,###");
+    GeneradorReporte gen(rep);
+    for (const nomina::Empleado *e : trabajadores) {
+        const nomina::PagoEmpleado pago = PagoTrabajador(mes, *e);
+        const ValoresCaja v = CalculaValoresCaja(mes, *e, pago, v5);
+        const MovimientoPersonal mov = movimientoCaja(*e, datos.Periodo);
+        det["nombre"] = e->PER_NOMBRE.trimmed() + ' ' + e->PER_APEPAT.trimmed() + ' ' + e->PER_APEMAT.trimmed();
+        det["sexo"] = e->PER_SEXO;
+        det["rut"] = e->PER_NUMRUT;
+        det["fonasa"].mascara(m) = QString();
+        det["isapre"].mascara(m) = QString();
+        det["caja"].mascara(m2) = QString();
+        if (v.Isapre) {
+            det["isapre"] = v.Base;
+            totIsapre += v.Base;
+        } else {
+            det["fonasa"] = v.Base;
+            totFonasa += v.Base;
+            if (e->PER_COTIZASALUD.value_or(7) == 0) {
+                det["caja"] = QStringLiteral("0");
+            } else {
+                det["caja"] = *v.Caja;
+                totCaja += *v.Caja;
+                descuentos += *v.Caja;
+            }
+        }
+        if (v.Asignacion > 0) {
+            const double a = RedondeaPar(v.Asignacion);
+            det["cargas"] = QString::number(v.Cargas);
+            det["valor"].mascara(QStringLiteral(",0")) = a;
+            cargas += v.Cargas;
+            asignacion += a;
+        } else {
+            det["cargas"] = QString();
+            det["valor"] = QString();
+        }
+        det["prestamo"].mascara(m2) = v.Prestamo;
+        det["leasing"].mascara(m2) = v.Leasing;
+        det["ahorro"].mascara(m2) = v.Ahorro;
+        prestamos += v.Prestamo;
+        leasing += v.Leasing;
+        ahorros += v.Ahorro;
+        det["cod"] = mov.Codigo;
+        det["inicio"] = mov.Inicio;
+        det["termino"] = mov.Termino;
+        det["nacion"] = e->PER_NACION;
+        gen.imprime(det);
+    }
+
+    Banda &res = rep.banda(TipoBanda::Resumen, 60);
+    res.linea(0, 0.5, ancho, 0.5);
+    res.etiqueta(0, 1, 60, 4, QStringLiteral("TOTALES GENERALES:")).negrita();
+    res.campo("fonasa", 84, 1, 18, 4).derecha().tamano(7).mascara(m) = totFonasa;
+    res.campo("isapre", 102, 1, 18, 4).derecha().tamano(7).mascara(m) = totIsapre;
+    res.campo("caja", 120, 1, 15, 4).derecha().tamano(7).mascara(m2) = totCaja;
+    res.campo("cargas", 135, 1, 10, 4).derecha().tamano(7).mascara(m) = cargas;
+    res.campo("valor", 145, 1, 15, 4).derecha().tamano(7).mascara(m) = asignacion;
+    res.campo("prestamo", 160, 1, 16, 4).derecha().tamano(7).mascara(m2) = prestamos;
+    res.campo("leasing", 176, 1, 16, 4).derecha().tamano(7).mascara(m2) = leasing;
+    res.campo("ahorro", 192, 1, 15, 4).derecha().tamano(7).mascara(m2) = ahorros;
+    res.etiqueta(0, 6, 60, 4, QStringLiteral("TASAS DE DESCUENTO %:"));
+    res.campo("tasa", 84, 6, 18, 4).derecha().mascara(QStringLiteral("0.00")) = v5;
+    res.campo("tasaIsapre", 102, 6, 18, 4).derecha().mascara(QStringLiteral("0.00")) = 0.0;
+    struct Linea {
+        const char *texto;
+        double valor;
+        QString mascara;
+        const char *signo;
+    };
+    const Linea lineas[] = {
+        {"TOTAL DESCUENTOS:", descuentos, m, "(-)"}, {"PRESTAMOS:", prestamos, m2, "(-)"},
+        {"LEASSING", leasing, m2, "(-)"},             {"AHORROS", ahorros, m2, "(-)"},
+        {"ASIGNACION FAMILIAR:", asignacion, m, "(+)"},
+    };
+    double y = 13;
+    for (const Linea &l : lineas) {
+        res.etiqueta(60, y, 50, 4, QString::fromUtf8(l.texto));
+        res.campo(QString::fromUtf8(l.texto), 110, y, 30, 4).derecha().mascara(l.mascara) = l.valor;
+        res.etiqueta(141, y, 8, 4, QString::fromUtf8(l.signo));
+        y += 5;
+    }
+    const double saldo = descuentos + prestamos + leasing + ahorros - asignacion;
+    res.linea(60, y, 150, y);
+    res.etiqueta(60, y + 1, 50, 4, saldo > 0 ? QStringLiteral("A FAVOR DE C.C.A.F.:") : QStringLiteral("A FAVOR EMPRESA:"))
+        .negrita();
+    res.campo("saldo", 110, y + 1, 30, 4).derecha().negrita().mascara(m) = std::abs(saldo);
+    res.linea(170, y + 8, ancho, y + 8);
+    res.etiqueta(170, y + 9, ancho - 170, 4, QStringLiteral("FIRMA Y TIMBRE DEL REPRESENTANTE LEGAL")).centrado();
+    res.etiqueta(170, y + 14, 30, 4, QStringLiteral("RUT REP. LEGAL:"));
+    res.etiqueta(200, y + 14, 50, 4, emp.rutRepLegal);
+    return gen.termina();
+}
+
+} // namespace planillas

@@ -1,0 +1,889 @@
+// The pension-fund and health-insurer forms: per-worker values worked by hand
+// and checked against the slip's deductions, the prepared documents (titles,
+// pages, Section III codes, totals, movement codes) and the picker screen.
+
+#include "contribution_forms/planillas.h"
+#include "app/despachador.h"
+#include "app/pantallas_planillas.h"
+#include "contribution_forms/ui/formularios_planillas.h"
+#include "contribution_forms/ui/impr_planillas.h"
+#include "core/carpetas.h"
+#include "core/schema.h"
+#include "payroll/mes_prueba.h"
+#include "platform/db/consulta.h"
+#include "platform/report/ui/print_preview.h"
+#include "support/entorno_prueba.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace planillas;
+using nomina::DatosMes;
+using nomina::Empleado;
+
+namespace {
+
+MesPlanillas vista(const DatosMes &d)
+{
+    MesPlanillas m;
+    m.datos = &d;
+    m.empresa.NombreEmpresa = QStringLiteral("Comercial Andes");
+    m.empresa.RutEmpresa = QStringLiteral("76123456-7");
+    return m;
+}
+
+// The base month with its employee changed by `ajuste`.
+DatosMes mesCon(const std::function<void(DatosMes &, Empleado &)> &ajuste)
+{
+    DatosMes d = prueba::mesBase();
+    ajuste(d, d.Empleados[0]);
+    return d;
+}
+
+void agrega(DatosMes &d, Empleado e)
+{
+    d.IndicePorRut.insert(e.PER_NUMRUT, int(d.Empleados.size()));
+    d.Empleados.push_back(std::move(e));
+}
+
+int cuenta(const QStringList &textos, const QString &t) { return int(textos.count(t)); }
+
+using AjusteMes = std::function<void(DatosMes &, Empleado &)>;
+
+void inserta(const QString &carpeta, const QString &tabla, const QVariantMap &fila)
+{
+    QStringList columnas, parametros;
+    for (auto it = fila.cbegin(); it != fila.cend(); ++it) {
+        columnas << it.key();
+        parametros << ':' + it.key();
+    }
+    db::Consulta q(carpeta, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(tabla, columnas.join(','), parametros.join(',')));
+    for (auto it = fila.cbegin(); it != fila.cend(); ++it)
+        q.param(it.key(), it.value());
+    q.ejecuta();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(AjusteMes)
+
+class TestPlanillas : public QObject {
+    Q_OBJECT
+private slots:
+    void valoresAfp_data();
+    void valoresAfp();
+    void valoresIsapre_data();
+    void valoresIsapre();
+    void codigoMovimiento_data();
+    void codigoMovimiento();
+    void fechaPago();
+    void planillaAfpUnTrabajador();
+    void planillaAfpCodigosYTotales_data();
+    void planillaAfpCodigosYTotales();
+    void planillaAfpOrdenYSeccion();
+    void planillaAfpErrorDeCalculo();
+    void planillaIsapre();
+    void selectorAbrePlanillas();
+    void planillaMutual();
+    void mensualCfg();
+    void planillaCaja();
+    void planillaCajaSaldoCero();
+    void pantallasRegistradas();
+    void casoAfiliacion_data();
+    void casoAfiliacion();
+    void planillaInpCeldas_data();
+    void planillaInpCeldas();
+    void planillaInpAsignacion_data();
+    void planillaInpAsignacion();
+    void planillaInpRedondeoYSaldoCero();
+};
+
+// Columns: imponible, cotización, S.I.S., base seguro, seguro trabajador, seguro empleador.
+void TestPlanillas::valoresAfp_data()
+{
+    QTest::addColumn<AjusteMes>("ajuste");
+    QTest::addColumn<QList<double>>("esperado");
+    // 300,000 at 10 % + 1.44 % S.I.S. paid by the worker.
+    QTest::newRow("bajo el tope") << AjusteMes([](DatosMes &, Empleado &) {})
+                                  << QList<double>{300000, 34320, 0, 0, 0, 0};
+    // 60 UF of 20,000 = 1,200,000 x 11.44 %.
+    QTest::newRow("sobre el tope") << AjusteMes([](DatosMes &, Empleado &e) { e.PER_SUELDO = 1500000; })
+                                   << QList<double>{1200000, 137280, 0, 0, 0, 0};
+    // Outside the funds: 60 UF of the previous month (19,000) x 18.84 %.
+    QTest::newRow("previred 00") << AjusteMes([](DatosMes &, Empleado &e) {
+        e.PER_SUELDO = 1500000;
+        e.AFP_CODIGO = "09";
+    }) << QList<double>{1140000, 214776, 0, 0, 0, 0};
+    // The employer pays the S.I.S.: the worker's rate is 10 %; S.I.S. 1.44 % of 300,000.
+    QTest::newRow("paga sis") << AjusteMes([](DatosMes &d, Empleado &e) {
+        d.Parametros.PagaSis = true;
+        e.AFP_SIS = 1.44;
+    }) << QList<double>{300000, 30000, 4320, 0, 0, 0};
+    // PagaSis off: no employer S.I.S. even with the worker's rate set.
+    QTest::newRow("sis sin paga sis") << AjusteMes([](DatosMes &, Empleado &e) { e.AFP_SIS = 1.44; })
+                                      << QList<double>{300000, 34320, 0, 0, 0, 0};
+    // 10 licence days (motive 01): 200,000 taxable; the licence's S.I.S. on
+    // the previous month's 300,000: 1.44 % x 300,000 / 30 x 10 = 1,440, plus
+    // 1.44 % x 200,000 = 2,880. The pension cap is prorated to 40 UF.
+    QTest::newRow("licencia motivo 01") << AjusteMes([](DatosMes &d, Empleado &e) {
+        d.Parametros.PagaSis = true;
+        e.AFP_SIS = 1.44;
+        e.Inasistencias.push_back(prueba::licencia(10));
+    }) << QList<double>{200000, 20000, 4320, 0, 0, 0};
+    // Insured, open-ended: 0.6 % of 300,000 and the employer's 2.4 %.
+    QTest::newRow("asegurado") << AjusteMes([](DatosMes &, Empleado &e) { e.TIENE_SEGURO = "S"; })
+                               << QList<double>{300000, 34320, 0, 300000, 1800, 7200};
+    // Fixed-term: no worker's part; the employer's 3 % on the shown pay.
+    QTest::newRow("plazo fijo") << AjusteMes([](DatosMes &, Empleado &e) {
+        e.TIENE_SEGURO = "S";
+        e.CONTRATO_FIJO = "S";
+    }) << QList<double>{300000, 34320, 0, 300000, 0, 9000};
+    // Insurance capped at 90 UF = 1,800,000: 0.6 % = 10,800, employer 43,200.
+    QTest::newRow("asegurado sobre tope") << AjusteMes([](DatosMes &, Empleado &e) {
+        e.TIENE_SEGURO = "S";
+        e.PER_SUELDO = 2000000;
+    }) << QList<double>{1200000, 137280, 0, 1800000, 10800, 43200};
+    // A fixed employer amount from COT_EMPLEADOR.INI.
+    QTest::newRow("aporte fijo") << AjusteMes([](DatosMes &, Empleado &e) {
+        e.TIENE_SEGURO = "S";
+        e.AporteFijoSeguroEmpleador = 5000;
+    }) << QList<double>{300000, 34320, 0, 300000, 1800, 5000};
+}
+
+void TestPlanillas::valoresAfp()
+{
+    QFETCH(AjusteMes, ajuste);
+    QFETCH(QList<double>, esperado);
+    const DatosMes d = mesCon(ajuste);
+    const MesPlanillas m = vista(d);
+    const Empleado &e = d.Empleados[0];
+    const nomina::PagoEmpleado pago = PagoTrabajador(m, e);
+    const ValoresAfp v = CalculaValoresAfp(m, e, pago);
+    QCOMPARE(QList<double>({v.Imponible, v.Cotizacion, v.Sis, v.BaseSeguro, v.SeguroTrabajador, v.SeguroEmpleador}),
+             esperado);
+    // The form's contributions are the slip's deductions.
+    QCOMPARE(v.Cotizacion, pago.Descuentos.CotizacionAfp);
+    QCOMPARE(v.SeguroTrabajador, pago.Descuentos.SeguroCesantia);
+}
+
+// Columns: imponible, legal, adicional, a pagar, pactada.
+void TestPlanillas::valoresIsapre_data()
+{
+    QTest::addColumn<AjusteMes>("ajuste");
+    QTest::addColumn<QList<double>>("esperado");
+    auto isapre = [](const std::function<void(Empleado &)> &f) {
+        return AjusteMes([f](DatosMes &, Empleado &e) {
+            e.ISA_CODIGO = "05";
+            f(e);
+        });
+    };
+    // Plan of 30,000 pesos over the legal 7 % of 300,000 (21,000).
+    QTest::newRow("plan en pesos") << isapre([](Empleado &e) { e.ISA_PESOS = 30000; })
+                                   << QList<double>{300000, 21000, 9000, 30000, 30000};
+    // 2 UF of 20,000 wins over the pesos.
+    QTest::newRow("plan en uf") << isapre([](Empleado &e) {
+        e.ISA_PESOS = 30000;
+        e.ISA_VALUF = 2;
+    }) << QList<double>{300000, 21000, 19000, 40000, 40000};
+    // Legal above a plan of 10,000: the plan becomes 21,000 + 0.5 UF.
+    QTest::newRow("ley 18") << isapre([](Empleado &e) {
+        e.ISA_PESOS = 10000;
+        e.ISA_LEY18 = 0.5;
+    }) << QList<double>{300000, 21000, 10000, 31000, 31000};
+    // Own rate of 8 %, no plan.
+    QTest::newRow("tasa propia") << isapre([](Empleado &e) { e.PER_COTIZASALUD = 8; })
+                                 << QList<double>{300000, 24000, 0, 24000, 24000};
+    // Over the cap: 7 % of 1,200,000.
+    QTest::newRow("sobre el tope") << isapre([](Empleado &e) { e.PER_SUELDO = 1500000; })
+                                   << QList<double>{1200000, 84000, 0, 84000, 84000};
+}
+
+void TestPlanillas::valoresIsapre()
+{
+    QFETCH(AjusteMes, ajuste);
+    QFETCH(QList<double>, esperado);
+    const DatosMes d = mesCon(ajuste);
+    const nomina::PagoEmpleado pago = PagoTrabajador(vista(d), d.Empleados[0]);
+    const ValoresIsapre v = CalculaValoresIsapre(pago);
+    QCOMPARE(QList<double>({v.Imponible, v.Legal, v.Adicional, v.APagar, v.Pactada}), esperado);
+    QCOMPARE(v.Legal, pago.Descuentos.CotizacionSaludLegal);
+    QCOMPARE(v.Adicional, pago.Descuentos.AdicionalIsapre);
+}
+
+void TestPlanillas::codigoMovimiento_data()
+{
+    QTest::addColumn<AjusteMes>("ajuste");
+    QTest::addColumn<QString>("afp");      // code|start|end on the pension form
+    QTest::addColumn<QString>("isapre");   // the same on the health form
+    auto ina = [](const QString &motivo, QDate desde, double dias) {
+        nomina::Inasistencia i{dias, 0, motivo, "I", ""};
+        i.INA_FECDES = desde;
+        return i;
+    };
+    QTest::newRow("sin movimiento") << AjusteMes([](DatosMes &, Empleado &) {}) << "||" << "||";
+    QTest::newRow("ingreso indefinido") << AjusteMes([](DatosMes &, Empleado &e) { e.PER_FECING = QDate(2004, 4, 5); })
+                                        << "1|05/04/2004|" << "1|05/04/2004|";
+    QTest::newRow("ingreso plazo fijo") << AjusteMes([](DatosMes &, Empleado &e) {
+        e.PER_FECING = QDate(2004, 4, 5);
+        e.CONTRATO_FIJO = "S";
+    }) << "6|05/04/2004|" << "6|05/04/2004|";
+    QTest::newRow("ingreso sin contrato") << AjusteMes([](DatosMes &, Empleado &e) {
+        e.PER_FECING = QDate(2004, 4, 5);
+        e.CONTRATO_FIJO = "";
+    }) << "6|05/04/2004|" << "6|05/04/2004|";
+    QTest::newRow("ingreso y retiro") << AjusteMes([](DatosMes &, Empleado &e) {
+        e.PER_FECING = QDate(2004, 4, 5);
+        e.PER_FECRET = QDate(2004, 4, 20);
+    }) << "1|05/04/2004|20/04/2004" << "1|05/04/2004|20/04/2004";
+    QTest::newRow("retiro") << AjusteMes([](DatosMes &, Empleado &e) { e.PER_FECRET = QDate(2004, 4, 20); })
+                            << "2||20/04/2004" << "2||20/04/2004";
+    QTest::newRow("permiso") << AjusteMes([=](DatosMes &, Empleado &e) {
+        e.Inasistencias.push_back(ina("Permiso sin goce", QDate(2004, 4, 12), 3));
+    }) << "4|12/04/2004|14/04/2004" << "5|12/04/2004|14/04/2004";
+    // A licence, then a permit: the pension form keeps code 3 with the
+    // permit's dates; the health form takes the last row.
+    QTest::newRow("licencia y permiso") << AjusteMes([=](DatosMes &, Empleado &e) {
+        e.Inasistencias.push_back(ina("Licencia Médica", QDate(2004, 4, 2), 5));
+        e.Inasistencias.push_back(ina("Permiso sin goce", QDate(2004, 4, 20), 2));
+    }) << "3|20/04/2004|21/04/2004" << "5|20/04/2004|21/04/2004";
+    QTest::newRow("permiso de cero dias") << AjusteMes([=](DatosMes &, Empleado &e) {
+        e.Inasistencias.push_back(ina("Permiso sin goce", QDate(2004, 4, 12), 0));
+    }) << "4|12/04/2004|12/04/2004" << "5|12/04/2004|11/04/2004";
+}
+
+void TestPlanillas::codigoMovimiento()
+{
+    QFETCH(AjusteMes, ajuste);
+    QFETCH(QString, afp);
+    QFETCH(QString, isapre);
+    const DatosMes d = mesCon(ajuste);
+    auto texto = [](const MovimientoPersonal &m) {
+        return m.Codigo + '|' + m.Inicio.toString("dd/MM/yyyy") + '|' + m.Termino.toString("dd/MM/yyyy");
+    };
+    QCOMPARE(texto(CodMovimiento(d.Empleados[0], d.Periodo, FormaMovimiento::Afp)), afp);
+    QCOMPARE(texto(CodMovimiento(d.Empleados[0], d.Periodo, FormaMovimiento::Isapre)), isapre);
+}
+
+void TestPlanillas::fechaPago()
+{
+    QCOMPARE(FechaPago(RPeriodo::de(2004, 4), false), QStringLiteral("    / 4 / 2004"));
+    QCOMPARE(FechaPago(RPeriodo::de(2004, 4), true), QStringLiteral("    / 5 / 2004"));
+    QCOMPARE(FechaPago(RPeriodo::de(2004, 12), true), QStringLiteral("    / 1 / 2005"));
+    QCOMPARE(FechaPago(RPeriodo::de(2004, 12), false), QStringLiteral("    / 12 / 2004"));
+}
+
+void TestPlanillas::planillaAfpUnTrabajador()
+{
+    const DatosMes d = prueba::mesBase();
+    OpcionesPlanilla op;
+    const reporte::DocumentoPreparado doc = PlanillaAfp(vista(d), "01", op);
+    QCOMPARE(doc.cantidadPaginas(), 2);
+    const QStringList p1 = doc.textos(1), p2 = doc.textos(2);
+    const QString titulo = QStringLiteral("PLANILLA DE PAGO DE COTIZACIONES PREVISIONALES Y DEPÓSITOS DE AHORRO "
+                                          "VOLUNTARIO FONDOS DE PENSIONES Y SEGURO DE CESANTIA");
+    QVERIFY(p1.contains(titulo));
+    QVERIFY(p2.contains("ANEXO " + titulo));
+    QVERIFY(p2.contains("Hoja Nº: 1"));
+    QVERIFY(!p1.filter("Hoja Nº").size());
+    // "Nº HOJAS ANEXAS:" then the annex page count.
+    QCOMPARE(p1.at(p1.indexOf("Nº HOJAS ANEXAS:") + 1), QStringLiteral("1"));
+    QVERIFY(p1.contains("Periodo : ABRIL de 2004"));
+    QVERIFY(p1.contains("4/2004"));
+    QVERIFY(p1.contains("    / 5 / 2004"));
+    QVERIFY(p1.contains("COMERCIAL ANDES"));
+    // The annex row: number, RUT, names, amounts, not insured "0" x 3.
+    for (const QString &t : {"1", "01234567-8", "PEREZ", "SOTO", "JUAN", "300,000", "34,320"})
+        QVERIFY2(p2.contains(t), qPrintable(t));
+    QCOMPARE(cuenta(p2, "0"), 5);   // S.I.S., saving and the three insurance columns
+
+    op.NoPago = true;
+    const reporte::DocumentoPreparado np = PlanillaAfp(vista(d), "01", op);
+    const QString declaracion = QStringLiteral("PLANILLA DE DECLARACION Y NO PAGO DE COTIZACIONES PREVISIONALES "
+                                               "FONDOS DE PENSIONES Y SEGURO DE CESANTIA");
+    QVERIFY(np.textos(1).contains(declaracion));
+    QVERIFY(np.textos(2).contains("ANEXO " + declaracion));
+}
+
+void TestPlanillas::planillaAfpCodigosYTotales_data()
+{
+    QTest::addColumn<bool>("mostrar");
+    QTest::newRow("mostrar") << true;
+    QTest::newRow("sin mostrar") << false;
+}
+
+void TestPlanillas::planillaAfpCodigosYTotales()
+{
+    QFETCH(bool, mostrar);
+    // Two insured workers: 300,000 and 500,000.
+    DatosMes d = mesCon([](DatosMes &, Empleado &e) { e.TIENE_SEGURO = "S"; });
+    Empleado b = d.Empleados[0];
+    b.PER_NUMRUT = "07654321-K";
+    b.PER_APEPAT = "ARAYA";
+    b.PER_SUELDO = 500000;
+    agrega(d, b);
+    OpcionesPlanilla op;
+    op.MostrarTotales = mostrar;
+    op.MesSiguiente = false;
+    const reporte::DocumentoPreparado doc = PlanillaAfp(vista(d), "01", op);
+    const QStringList p1 = doc.textos(1);
+    const QStringList anexo = doc.textos(doc.cantidadPaginas());
+    // Pension 34,320 + 57,200 = 91,520 (codes 01, 04 and, shown, 10).
+    QCOMPARE(cuenta(p1, "91,520"), mostrar ? 3 : 2);
+    // Insurance: workers 1,800 + 3,000 = 4,800; employer 7,200 + 12,000 =
+    // 19,200; 13 and 20 = 24,000.
+    QCOMPARE(cuenta(p1, "4,800"), 1);
+    QCOMPARE(cuenta(p1, "19,200"), 1);
+    QCOMPARE(cuenta(p1, "24,000"), mostrar ? 2 : 1);
+    // Section IV: total pay, insured base, workers and insured counts (and
+    // the "ATRASADA" box's number).
+    QCOMPARE(cuenta(p1, "800,000"), 2);
+    QCOMPARE(cuenta(p1, "2"), 3);
+    // Zero totals (S.I.S., savings) print nothing on the summary page.
+    QVERIFY(!p1.contains("0"));
+    QVERIFY(p1.contains("    / 4 / 2004"));
+    // The annex footer repeats the summary's totals.
+    for (const QString &t : {"800,000", "91,520", "4,800", "19,200"})
+        QVERIFY2(anexo.contains(t), qPrintable(t));
+    QCOMPARE(anexo.at(anexo.indexOf("TOTAL PAGINA:") + 1), QStringLiteral("800,000"));
+}
+
+void TestPlanillas::planillaAfpOrdenYSeccion()
+{
+    DatosMes d = prueba::mesBase();
+    const char *apellidos[] = {"ÑUÑEZ", "NAVARRO", "ÁLVAREZ", "OSORIO"};
+    d.Empleados[0].PER_SECCION = "2";
+    for (int i = 0; i < 4; ++i) {
+        Empleado e = d.Empleados[0];
+        e.PER_NUMRUT = QString::number(i + 2) + "-1";
+        e.PER_APEPAT = apellidos[i];
+        e.PER_SECCION = i == 3 ? "2" : "1";
+        agrega(d, e);
+    }
+    // Another fund's worker never shows.
+    Empleado otro = d.Empleados[0];
+    otro.PER_NUMRUT = "9-9";
+    otro.AFP_CODIGO = "09";
+    agrega(d, otro);
+
+    MesPlanillas m = vista(d);
+    auto orden = [](const std::vector<const Empleado *> &v) {
+        QStringList r;
+        for (const Empleado *e : v)
+            r << e->PER_APEPAT;
+        return r;
+    };
+    auto deAfp = [](const Empleado &e) { return e.AFP_CODIGO == "01"; };
+    QCOMPARE(orden(Trabajadores(m, deAfp)), QStringList({"ÁLVAREZ", "NAVARRO", "ÑUÑEZ", "OSORIO", "PEREZ"}));
+    m.seccion = "1";
+    m.nombreSeccion = "VENTAS";
+    QCOMPARE(orden(Trabajadores(m, deAfp)), QStringList({"ÁLVAREZ", "NAVARRO", "ÑUÑEZ"}));
+    const reporte::DocumentoPreparado doc = PlanillaAfp(m, "01", {});
+    QVERIFY(doc.textos(1).contains("VENTAS"));
+    QVERIFY(!doc.textos(2).contains("PEREZ"));
+    QCOMPARE(doc.textos(1).at(doc.textos(1).indexOf("Nº AFIL. INFORMADOS:") + 1), QStringLiteral("3"));
+}
+
+void TestPlanillas::planillaAfpErrorDeCalculo()
+{
+    // No weekly hours with overtime: the form is abandoned naming the worker.
+    const DatosMes d = mesCon([](DatosMes &, Empleado &e) {
+        e.PER_HORSEM.reset();
+        e.HorasExtras.push_back({2, 0});
+    });
+    try {
+        PlanillaAfp(vista(d), "01", {});
+        QFAIL("no error");
+    } catch (const nomina::ErrorCalculoPago &e) {
+        QVERIFY2(e.texto.contains("01234567-8"), qPrintable(e.texto));
+    }
+    // A fund missing from `afp`.
+    const DatosMes sin = mesCon([](DatosMes &, Empleado &e) { e.AFP_CODIGO = "77"; });
+    try {
+        PlanillaAfp(vista(sin), "77", {});
+        QFAIL("no error");
+    } catch (const nomina::ErrorCalculoPago &e) {
+        QVERIFY2(e.texto.contains("El código 77 no ha sido encontrado en la tabla de AFP"), qPrintable(e.texto));
+        QVERIFY(e.texto.contains("01234567-8"));
+    }
+}
+
+void TestPlanillas::planillaIsapre()
+{
+    DatosMes d = mesCon([](DatosMes &, Empleado &e) {
+        e.ISA_CODIGO = "05";
+        e.ISA_PESOS = 30000;
+    });
+    Empleado b = d.Empleados[0];
+    b.PER_NUMRUT = "07654321-K";
+    b.ISA_PESOS = 0;
+    b.PER_SUELDO = 500000;   // 35,000 legal, no plan
+    agrega(d, b);
+    OpcionesPlanilla op;
+    op.MostrarTotales = false;
+    const reporte::DocumentoPreparado doc = PlanillaIsapre(vista(d), "05", "BANMEDICA", op);
+    QCOMPARE(doc.cantidadPaginas(), 2);
+    const QStringList p1 = doc.textos(1), p2 = doc.textos(2);
+    QVERIFY(p1.contains("PLANILLA DE DECLARACION Y PAGO DE COTIZACIONES DE SALUD A ISAPRES"));
+    QVERIFY(p2.contains("ANEXO Planilla de declaracion y pago de cotizaciones de salud a isapres"));
+    QVERIFY(p2.contains("Hoja Nº: 1"));
+    QVERIFY(p1.contains("BANMEDICA"));
+    // 01: 21,000 + 35,000; 03: 9,000; 04 hidden; 08: 65,000.
+    QCOMPARE(cuenta(p1, "56,000"), 1);
+    QCOMPARE(cuenta(p1, "9,000"), 1);
+    QCOMPARE(cuenta(p1, "65,000"), 1);
+    QCOMPARE(p1.at(p1.indexOf("[7] Nº HOJAS ANEXAS:") + 1), QStringLiteral("1"));
+    QCOMPARE(p1.at(p1.indexOf("[5] Nº AFILIADOS") + 1), QStringLiteral("2"));
+    // Annex totals: pay 800,000, legal 56,000, additional 9,000, to pay and plans 65,000.
+    QCOMPARE(p2.at(p2.indexOf("TOTAL PAGINA:") + 1), QStringLiteral("800,000"));
+    QCOMPARE(cuenta(p2, "65,000"), 2);
+    // A zero additional prints nothing.
+    QVERIFY(!p2.contains("0"));
+
+    op.NoPago = true;
+    op.MostrarTotales = true;
+    const reporte::DocumentoPreparado np = PlanillaIsapre(vista(d), "05", "BANMEDICA", op);
+    QVERIFY(np.textos(1).contains("PLANILLA DE DECLARACION Y NO PAGO DE COTIZACIONES DE SALUD A ISAPRES"));
+    QVERIFY(np.textos(2).contains("ANEXO Planilla de declaracion y no pago de cotizaciones de salud a isapres"));
+    QCOMPARE(cuenta(np.textos(1), "65,000"), 2);
+}
+
+namespace {
+
+// Company 001 in April 2004 with two funds, a section and two workers of
+// fund 01 in sections 1 and 2, in real folders.
+void creaMesEnCarpetas(EntornoPrueba &entorno)
+{
+    const QString empresa = entorno.subcarpeta("Empresa001");
+    const QString mes = entorno.subcarpeta("Empresa001/Periodo2004/Mes04");
+    entorno.subcarpeta("Empresa001/Periodo2004");
+    VerificaTablasSistema(entorno.carpeta());
+    CreaTablasEmpresa(empresa);
+    CreaTablasPeriodo(entorno.subcarpeta("Empresa001/Periodo2004"));
+    CreaTablasMensuales(mes);
+    estado::CodEmpresa = "001";
+    estado::Periodo = RPeriodo::de(2004, 4);
+    estado::Empresa.NombreEmpresa = "Comercial Andes";
+    inserta(entorno.carpeta(), "afp", {{"AFP_CODIGO", "01"}, {"AFP_NOMBRE", "CAPITAL"}, {"AFP_COTIZA", 10},
+                                       {"COD_PREVIRED", "03"}, {"AFP_SIS", 1.44}});
+    inserta(entorno.carpeta(), "afp", {{"AFP_CODIGO", "02"}, {"AFP_NOMBRE", "CUPRUM"}, {"AFP_COTIZA", 10},
+                                       {"COD_PREVIRED", "04"}});
+    inserta(empresa, "seccion", {{"SEC_CODIGO", 1}, {"SEC_NOMBRE", "VENTAS"}});
+    QVariantMap fijos{{"UF", "20000"}, {"UTM", "30000"}, {"SUL_MINIMO", "135000"}, {"FAC_MINIMO", "4.75"},
+                      {"SUELDO1", "150000"}, {"SUELDO2", "250000"}, {"SUELDO3", "400000"}, {"PAGO1", "4000"},
+                      {"PAGO2", "3000"}, {"PAGO3", "1000"}, {"IMPO_MAX", "60"}, {"SALUD", "4.2"},
+                      {"SEG_DESEMPLEO", 0.6}};
+    for (int n = 1; n <= 8; ++n)
+        for (const char *c : {"UTMD", "UTMH", "FAC", "REB"})
+            fijos.insert(c + QString::number(n), "0");
+    inserta(mes, "fijos", fijos);
+    auto trabajador = [&](const QString &rut, const QString &apellido, int seccion) {
+        inserta(mes, "personal", {{"PER_NUMRUT", rut}, {"PER_NOMBRE", "JUAN"}, {"PER_APEPAT", apellido},
+                                  {"PER_SUELDO", 300000}, {"PER_HORSEM", 45}, {"PER_FECING", QDate(2000, 1, 1)},
+                                  {"PER_FECHAN", QDate(1970, 1, 1)}, {"AFP_CODIGO", "01"}, {"ISA_CODIGO", "00"},
+                                  {"TIENE_SEGURO", "N"}, {"CONTRATO_FIJO", "N"}, {"PER_SECCION", seccion}});
+    };
+    trabajador("1-9", "PEREZ", 1);
+    trabajador("2-7", "SOTO", 2);
+}
+
+} // namespace
+
+void TestPlanillas::selectorAbrePlanillas()
+{
+    EntornoPrueba entorno;
+    creaMesEnCarpetas(entorno);
+
+    auto documento = [] {
+        TFrmPrintPreview *p = TFrmPrintPreview::actual();
+        return p ? p->documento() : reporte::DocumentoPreparado{};
+    };
+    {
+        estado::SeccionElegida = "1";
+        TFrmImprPlanillas forma(1);
+        auto *grilla = forma.findChild<QTableWidget *>("DBGrid2");
+        QCOMPARE(grilla->rowCount(), 2);
+        QCOMPARE(grilla->item(0, 0)->text(), QStringLiteral("CAPITAL"));
+        QVERIFY(forma.findChild<QCheckBox *>("ChBxMosTrar")->isChecked());
+        forma.findChild<QPushButton *>("BtnAceptar")->click();
+        QVERIFY2(entorno.mensajes().mostrados.isEmpty(), qPrintable(entorno.mensajes().ultimo()));
+        const reporte::DocumentoPreparado doc = documento();
+        QCOMPARE(doc.titulo, QStringLiteral("Planilla de AFP ( CAPITAL )"));
+        QCOMPARE(TFrmPrintPreview::actual()->Tag, 2);
+        QVERIFY(doc.textos(2).contains("PEREZ"));
+        QVERIFY(!doc.textos(2).contains("SOTO"));
+        QVERIFY(doc.textos(1).contains("VENTAS"));
+        // A fund without workers: its message, the picker stays.
+        grilla->setCurrentCell(1, 0);
+        forma.findChild<QPushButton *>("BtnAceptar")->click();
+        QVERIFY(entorno.mensajes().contiene("Esta AFP no tiene Afiliados"));
+        forma.reject();
+        QVERIFY(estado::SeccionElegida.isEmpty());
+    }
+    {
+        // Without a section, every worker of the fund.
+        TFrmImprPlanillas forma(1);
+        forma.findChild<QPushButton *>("BtnAceptar")->click();
+        QVERIFY(documento().textos(2).contains("SOTO"));
+        QVERIFY(documento().textos(2).contains("PEREZ"));
+        TFrmPrintPreview::actual()->close();
+    }
+}
+
+void TestPlanillas::planillaMutual()
+{
+    // Three workers of 100,060 at 0.95 %: 951 each (not 2,852 from the sum),
+    // and an owner's salary that is counted but adds nothing.
+    DatosMes d = mesCon([](DatosMes &d, Empleado &e) {
+        e.PER_SUELDO = 100060;
+        d.Parametros.TasasV[5] = "0.95";
+        d.Parametros.Mutual = "ACHS";
+        d.Parametros.MutualN = "12345";
+    });
+    for (int i = 0; i < 3; ++i) {
+        Empleado e = d.Empleados[0];
+        e.PER_NUMRUT = QString::number(i + 2) + "-1";
+        e.PER_EMPRESARIAL = i == 2;
+        agrega(d, e);
+    }
+    const reporte::DocumentoPreparado doc = PlanillaMutual(vista(d), TasasMutualDe(d.Parametros));
+    const QStringList t = doc.textos(doc.cantidadPaginas());
+    QVERIFY(doc.textos(1).contains("NOMBRE DE MUTUAL: ACHS"));
+    QVERIFY(doc.textos(1).contains("Nº ASOCIADO: 12345"));
+    QVERIFY(t.contains("S.Empresarial"));
+    QCOMPARE(cuenta(t, "300,180"), 1);
+    QCOMPARE(cuenta(t, "2,853"), 2);   // the basic total and the sum of both
+    QCOMPARE(cuenta(t, "0.95%"), 2);   // R1 and R1 + R2: R2 = 0 prints nothing
+    QCOMPARE(t.at(t.indexOf("Nº AFILIADOS INFORMADOS:") + 1), QStringLiteral("4"));
+    QVERIFY(!t.contains("0.00%"));
+
+    d.Parametros.TasasV[6] = "x";
+    QVERIFY_THROWS_EXCEPTION(nomina::ErrorCalculoPago, TasasMutualDe(d.Parametros));
+}
+
+void TestPlanillas::mensualCfg()
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath("Mensual.cfg"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[Tasas Legales]\r\nValorUF=17,000.5\r\n[Mutual]\r\nPorcentaje=0.95\r\nNombre=ACHS\r\nEmpresa=77\r\n");
+    f.close();
+    nomina::ParametrosMes p;
+    const TasasMutual t = LeeMensualCfg(dir.path(), p);
+    QCOMPARE(p.ValorUF, 17000.5);
+    QCOMPARE(p.TopeImponible, 60.0);
+    QCOMPARE(p.PorcSalud, 4.2);
+    QCOMPARE(t.Basica, 0.95);
+    QCOMPARE(t.Adicional, 0.0);
+    QCOMPARE(t.Nombre, QStringLiteral("ACHS"));
+    QCOMPARE(t.Numero, QStringLiteral("77"));
+
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("[Mutual]\r\nPorcentaje=abc\r\n");
+    f.close();
+    try {
+        LeeMensualCfg(dir.path(), p);
+        QFAIL("no error");
+    } catch (const nomina::ErrorCalculoPago &e) {
+        QVERIFY2(e.texto.contains("[Mutual] Porcentaje"), qPrintable(e.texto));
+    }
+}
+
+void TestPlanillas::planillaCaja()
+{
+    DatosMes d = mesCon([](DatosMes &d, Empleado &e) {
+        d.Parametros.TasasV[4] = "0.6";
+        d.Parametros.Caja = "LOS ANDES";
+        // Two dependants in bracket 2: 2 x 3,000.
+        e.PER_CARGAS = 2;
+        e.PER_MTOCAR = 200000;
+        e.PER_NACION = "CHILENA";
+        e.PER_SEXO = "M";
+        nomina::CuotaPrestamo prestamo{1, "03/12", "04/2004", 10000};
+        prestamo.PRE_CAJA = "S";
+        nomina::CuotaPrestamo otroMes{1, "02/12", "03/2004", 10000};
+        otroMes.PRE_CAJA = "S";
+        nomina::CuotaPrestamo leasing{2, "01/06", "04/2004", 5000};
+        leasing.PRE_LEASSING = "S";
+        e.Cuotas = {prestamo, otroMes, leasing};
+        d.TiposMovimiento.insert("90", {"90", "AHORRO CAJA", "DESCUENTO", "", "N", "N", "S"});
+        e.Movimientos.push_back(prueba::movimiento("90", 2000));
+    });
+    Empleado isapre = prueba::empleadoBase();
+    isapre.PER_NUMRUT = "2-7";
+    isapre.PER_APEPAT = "ZAPATA";
+    isapre.ISA_CODIGO = "05";
+    isapre.PER_SUELDO = 500000;
+    // A permit and then a licence: the first row gives the code.
+    nomina::Inasistencia permiso{2, 0, "Permiso sin goce", "I", ""};
+    permiso.INA_FECDES = QDate(2004, 4, 12);
+    nomina::Inasistencia licencia = prueba::licencia(3);
+    licencia.INA_FECDES = QDate(2004, 4, 20);
+    isapre.Inasistencias = {permiso, licencia};
+    agrega(d, isapre);
+    Empleado sinSalud = prueba::empleadoBase();
+    sinSalud.PER_NUMRUT = "3-5";
+    sinSalud.PER_APEPAT = "SOTO";
+    sinSalud.PER_SUELDO = 100000;
+    sinSalud.PER_COTIZASALUD = 0;
+    agrega(d, sinSalud);
+
+    const MesPlanillas m = vista(d);
+    const nomina::PagoEmpleado pago = PagoTrabajador(m, d.Empleados[0]);
+    const ValoresCaja v = CalculaValoresCaja(m, d.Empleados[0], pago, 0.6);
+    QCOMPARE(v.Caja.value_or(-1), 1800.0);
+    QCOMPARE(v.Asignacion, 6000.0);
+    QCOMPARE(v.Asignacion, pago.NoImponibles.AsignacionFamiliar);
+    QCOMPARE(v.Cargas, 2);
+    QCOMPARE(v.Prestamo, 10000.0);
+    QCOMPARE(v.Leasing, 5000.0);
+    QCOMPARE(v.Ahorro, 2000.0);
+    QVERIFY(!CalculaValoresCaja(m, d.Empleados[1], PagoTrabajador(m, d.Empleados[1]), 0.6).Caja);
+
+    const reporte::DocumentoPreparado doc = PlanillaCaja(m);
+    const QStringList t = doc.textos(1);
+    QVERIFY(t.contains("CAJA COMPENSACION: LOS ANDES"));
+    // The FONASA column: 300,000 + 100,000; the worker without health rate prints "0".
+    QCOMPARE(cuenta(t, "400,000"), 1);
+    QVERIFY(t.contains("0"));
+    // The permit's code and dates.
+    QVERIFY(t.contains("4"));
+    QVERIFY(t.contains("12/04/2004"));
+    QVERIFY(t.contains("13/04/2004"));
+    QVERIFY(t.contains("CHILENA"));
+    // N = 1,800 + 10,000 + 5,000 + 2,000 - 6,000 = 12,800.
+    QCOMPARE(t.at(t.indexOf("A FAVOR DE C.C.A.F.:") + 1), QStringLiteral("12,800"));
+    QCOMPARE(cuenta(t, "1,800"), 3);   // the cell, the column total and TOTAL DESCUENTOS
+    QVERIFY(t.contains("0.60"));
+}
+
+void TestPlanillas::planillaCajaSaldoCero()
+{
+    const DatosMes d = mesCon([](DatosMes &d, Empleado &e) {
+        d.Parametros.TasasV[4] = "0.6";
+        e.ISA_CODIGO = "05";
+    });
+    const QStringList t = PlanillaCaja(vista(d)).textos(1);
+    QVERIFY(t.contains("A FAVOR EMPRESA:"));
+    QVERIFY(!t.contains("A FAVOR DE C.C.A.F.:"));
+    QCOMPARE(cuenta(t, "300,000"), 2);   // the ISAPRE column and its total
+}
+
+namespace {
+
+// V1..V7 and the CCAF and Mutual names of one affiliation case.
+void fijaCaso(nomina::ParametrosMes &p, int caso)
+{
+    const bool ccaf = caso == 2 || caso == 4, mutual = caso == 3 || caso == 4;
+    p.TasasV = {caso == 0 ? "" : "6.4", ccaf ? "0" : "0.6", mutual ? "0" : "0.95", "0.5",
+                ccaf ? "0.6" : "0", mutual ? "0.95" : "0", "0"};
+    p.Caja = ccaf ? "LOS ANDES" : "";
+    p.Mutual = mutual ? "ACHS" : "";
+    p.PorcFonasa = 7;
+}
+
+} // namespace
+
+void TestPlanillas::casoAfiliacion_data()
+{
+    QTest::addColumn<int>("caso");
+    for (int c = 0; c <= 4; ++c)
+        QTest::addRow("caso %d", c) << c;
+}
+
+void TestPlanillas::casoAfiliacion()
+{
+    QFETCH(int, caso);
+    nomina::ParametrosMes p;
+    fijaCaso(p, caso);
+    QCOMPARE(TasasInpDe(p).Caso, caso);
+    // Without a CCAF its share and without a Mutual its rate go to the INP.
+    p.TasasV[4] = "0.6";
+    p.TasasV[5] = "0.95";
+    p.Caja.clear();
+    p.Mutual.clear();
+    QCOMPARE(TasasInpDe(p).V[1], caso == 0 ? 1.55 : 7.95);
+}
+
+void TestPlanillas::planillaInpCeldas_data()
+{
+    QTest::addColumn<int>("caso");
+    QTest::addColumn<bool>("empresarial");
+    // FONASA salud, ACC. TRAB., ADIC.; ISAPRE COTIZA., ADIC.; (26) accidents; (28) total.
+    QTest::addColumn<QStringList>("esperado");
+    // 300,000 each: 7 % = 21,000; V3 0.95 % = 2,850; V4 0.5 % = 1,500.
+    QTest::newRow("caso 1") << 1 << false << QStringList{"21,000", "2,850", "1,500", "2,850", "1,500", "8,700", "29,700"};
+    QTest::newRow("caso 1 empresarial") << 1 << true << QStringList{"21,000", "", "", "", "", "", "21,000"};
+    // CCAF: health (7 - 0.6) % = 19,200.
+    QTest::newRow("caso 2") << 2 << false << QStringList{"19,200", "2,850", "1,500", "2,850", "1,500", "8,700", "27,900"};
+    QTest::newRow("caso 3") << 3 << false << QStringList{"21,000", "", "", "", "", "", "21,000"};
+    QTest::newRow("caso 4") << 4 << false << QStringList{"19,200", "", "", "", "", "", "19,200"};
+    QTest::newRow("sin caso") << 0 << false << QStringList{"", "", "", "", "", "", ""};
+}
+
+void TestPlanillas::planillaInpCeldas()
+{
+    QFETCH(int, caso);
+    QFETCH(bool, empresarial);
+    QFETCH(QStringList, esperado);
+    DatosMes d = mesCon([&](DatosMes &d, Empleado &e) {
+        fijaCaso(d.Parametros, caso);
+        e.PER_EMPRESARIAL = empresarial;
+        e.PER_SEXO = "F";
+    });
+    Empleado isapre = d.Empleados[0];
+    isapre.PER_NUMRUT = "2-7";
+    isapre.PER_APEPAT = "ZAPATA";
+    isapre.ISA_CODIGO = "05";
+    agrega(d, isapre);
+    const reporte::DocumentoPreparado doc = PlanillaInp(vista(d));
+    const reporte::PaginaPreparada &pagina = doc.paginas.last();
+    // The text of the cell whose box starts at x (mm from the margin) on the line of `y`.
+    auto celda = [&](double x, double y) {
+        for (const reporte::ElementoPagina &e : pagina.elementos)
+            if (e.tipo == reporte::ElementoPagina::Tipo::Texto && qAbs(e.caja.left() - 10 - x) < 0.01
+                && qAbs(e.caja.top() - y) < 0.01)
+                return e.texto;
+        return QStringLiteral("<ninguna>");
+    };
+    auto fila = [&](const QString &nombre) {
+        for (const reporte::ElementoPagina &e : pagina.elementos)
+            if (e.texto.startsWith(nombre))
+                return e.caja.top();
+        return -1.0;
+    };
+    // Left summary column values at 60 mm, right ones at 190 mm.
+    auto valor = [&](const QString &rotulo, double x = 190) {
+        for (const reporte::ElementoPagina &e : pagina.elementos)
+            if (e.texto == rotulo)
+                return celda(x, e.caja.top());
+        return QStringLiteral("<sin rótulo>");
+    };
+    const double yFonasa = fila("JUAN PEREZ"), yIsapre = fila("JUAN ZAPATA");
+    const QStringList obtenido = {celda(95, yFonasa), celda(110, yFonasa), celda(172, yFonasa),
+                                  celda(142, yIsapre), celda(172, yIsapre),
+                                  valor("ACCIDENTES DEL TRABAJO (26):"), valor("TOTAL COTIZACIONES (28):")};
+    QCOMPARE(obtenido, esperado);
+    QCOMPARE(celda(77, yFonasa), QStringLiteral("300,000"));
+    QCOMPARE(celda(124, yIsapre), QStringLiteral("300,000"));
+    QCOMPARE(valor("TOTAL MUJERES :", 60), QStringLiteral("2"));
+    QCOMPARE(valor("TOTAL HOMBRES :", 60), QString());
+    const QStringList p1 = doc.textos(1);
+    QCOMPARE(p1.contains("CARGA"), caso == 1 || caso == 3);
+    QCOMPARE(p1.contains("LOS ANDES"), caso == 2 || caso == 4);
+    QCOMPARE(p1.contains("CCAF"), caso == 0);
+}
+
+void TestPlanillas::planillaInpAsignacion_data()
+{
+    QTest::addColumn<int>("ingreso");   // day of April hired (1: before the month)
+    QTest::addColumn<double>("faltas");
+    QTest::addColumn<QString>("monto");
+    // One dependant of bracket 1: 4,000.
+    QTest::newRow("28 dias 4 faltas") << 3 << 4.0 << "3,200";
+    QTest::newRow("30 dias 5 faltas") << 1 << 5.0 << "4,000";
+    QTest::newRow("30 dias 6 faltas") << 1 << 6.0 << "3,200";
+}
+
+void TestPlanillas::planillaInpAsignacion()
+{
+    QFETCH(int, ingreso);
+    QFETCH(double, faltas);
+    QFETCH(QString, monto);
+    const DatosMes d = mesCon([&](DatosMes &d, Empleado &e) {
+        fijaCaso(d.Parametros, 1);
+        e.PER_CARGAS = 1;
+        e.PER_MTOCAR = 100000;
+        if (ingreso > 1)
+            e.PER_FECING = QDate(2004, 4, ingreso);
+        e.Inasistencias.push_back(prueba::falta(faltas));
+    });
+    const QStringList t = PlanillaInp(vista(d)).textos(1);
+    QVERIFY2(t.contains(monto), qPrintable(t.join('|')));
+    QCOMPARE(t.at(t.indexOf("ASIGNACION FAMILIAR (32):") + 1), monto);
+    QCOMPARE(t.at(t.indexOf("Nº CARGAS FAMILIARES TRAMO 1:") + 1), QStringLiteral("1"));
+}
+
+void TestPlanillas::planillaInpRedondeoYSaldoCero()
+{
+    // 300,500 x 0.5 % = 1,502.5: the ISAPRE column rounds half to even, the
+    // FONASA accident column half up.
+    DatosMes d = mesCon([](DatosMes &d, Empleado &e) {
+        fijaCaso(d.Parametros, 1);
+        d.Parametros.TasasV[2] = "0.5";
+        e.PER_SUELDO = 300500;
+        e.ISA_CODIGO = "05";
+    });
+    QStringList t = PlanillaInp(vista(d)).textos(1);
+    QVERIFY(t.contains("1,502"));
+    QVERIFY(!t.contains("1,503"));
+    d.Empleados[0].ISA_CODIGO = "00";
+    t = PlanillaInp(vista(d)).textos(1);
+    QVERIFY(t.contains("1,503"));
+
+    // Nothing owed and nothing paid: the balance of 0 is the INP's.
+    DatosMes cero = mesCon([](DatosMes &d, Empleado &e) {
+        fijaCaso(d.Parametros, 4);
+        e.ISA_CODIGO = "05";
+    });
+    t = PlanillaInp(vista(cero)).textos(1);
+    QVERIFY(t.contains("A FAVOR DEL INP (35):"));
+    QVERIFY(!t.contains("A FAVOR DEL EMPLEADOR (36):"));
+}
+
+void TestPlanillas::pantallasRegistradas()
+{
+    RegistraPantallasPlanillas();
+    for (const char *n : {"TFrmImprPlanillas", "TFrmImprimeINP", "TFrmImprimeMutual", "TFrmImprimeCaja"})
+        QVERIFY2(registroPantallas().registrada(n), n);
+
+    EntornoPrueba entorno;
+    creaMesEnCarpetas(entorno);
+    db::Consulta(CarpetaMes(), "update fijos set V5 = '0.6', V6 = '0.95', CAJA = 'LOS ANDES', MUTUAL = 'ACHS'").ejecuta();
+
+    // The Mutual: previewed, no page count handed over, the section cleared.
+    estado::SeccionElegida = "1";
+    QCOMPARE(MuestraPlanillaMutual(nullptr, "Mutual de Seguridad"), 1);
+    QVERIFY(estado::SeccionElegida.isEmpty());
+    QCOMPARE(TFrmPrintPreview::actual()->documento().titulo, QStringLiteral("Mutual de Seguridad"));
+    QCOMPARE(TFrmPrintPreview::actual()->Tag, 0);
+    QVERIFY(TFrmPrintPreview::actual()->documento().textos(1).contains("NOMBRE DE MUTUAL: ACHS"));
+    QVERIFY(TFrmPrintPreview::actual()->documento().textos(1).filter("SOTO").isEmpty());
+    QVERIFY(!TFrmPrintPreview::actual()->documento().textos(1).filter("PEREZ").isEmpty());
+
+    // The INP form hands its page count to the preview.
+    QCOMPARE(MuestraPlanillaInp(nullptr, "Planilla de INP"), 1);
+    QCOMPARE(TFrmPrintPreview::actual()->Tag, TFrmPrintPreview::actual()->documento().cantidadPaginas());
+    QVERIFY(!TFrmPrintPreview::actual()->documento().textos(1).filter("SOTO").isEmpty());
+
+    // The CCAF printed with the copies of the print dialog.
+    int copias = 0;
+    reporte::DocumentoPreparado impreso;
+    FijaImpresoraPlanillas([&](const reporte::DocumentoPreparado &d, int c) {
+        impreso = d;
+        copias = c;
+        return true;
+    });
+    QCOMPARE(MuestraPlanillaCaja(nullptr, "Caja de Compensación", "IMPRESION", 2), 1);
+    QCOMPARE(copias, 2);
+    QVERIFY(impreso.textos(1).contains("CAJA COMPENSACION: LOS ANDES"));
+    QVERIFY(entorno.mensajes().mostrados.isEmpty());
+
+    // A section without workers: its message and no form.
+    estado::SeccionElegida = "3";
+    QCOMPARE(MuestraPlanillaCaja(nullptr, "Caja de Compensación", "PRELIMINAR", 1), 0);
+    QVERIFY(entorno.mensajes().contiene("No Existe información para esta Sección"));
+
+    // A month without its parameter row: a message and no form.
+    db::Consulta(CarpetaMes(), "delete from fijos").ejecuta();
+    QCOMPARE(MuestraPlanillaInp(nullptr, "Planilla de INP"), 0);
+    QVERIFY(entorno.mensajes().contiene("No existen parámetros"));
+    TFrmPrintPreview::actual()->close();
+}
+
+QTEST_MAIN(TestPlanillas)
+#include "test_planillas.moc"
