@@ -6,6 +6,7 @@
 #include "app/pantallas_contratos.h"
 #include "app/pantallas_movimientos.h"
 #include "app/pantallas_parametros.h"
+#include "app/pantallas_personal.h"
 #include "core/ganchos_empresa.h"
 #include "masterdata/afp_isapre.h"
 #include "masterdata/ui/afp_isapre_ventanas.h"
@@ -55,6 +56,7 @@ void registraPantallas()
     RegistraPantallasParametros();
     RegistraPantallasContratos();
     RegistraPantallasMovimientos();
+    RegistraPantallasPersonal();
     // A new company goes straight to its parameters.
     ganchosEmpresa().tablaParametros = [](QWidget *padre) { MuestraTablaParametros(padre, 0); };
 }

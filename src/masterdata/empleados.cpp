@@ -1,0 +1,522 @@
+#include "masterdata/empleados.h"
+
+#include "core/aritmetica_pago.h"
+#include "core/textos.h"
+#include "payroll/rut_empleado.h"
+#include "platform/db/consulta.h"
+#include "platform/ini/archivo_ini.h"
+
+#include <QDir>
+#include <cmath>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace personal {
+
+namespace {
+
+QString trimmedUpper(const QString &s) { return s.trimmed().toUpper(); }
+
+std::optional<double> numeroOpcional(const QString &texto)
+{
+    QString t = texto.trimmed();
+    t.remove(QLatin1Char(','));
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok ? std::optional<double>(v) : std::nullopt;
+}
+
+ErrorConversion errorCampo(const QString &campo, const QString &texto)
+{
+    return ErrorConversion(QStringLiteral("El valor \"%1\" ingresado en %2 no es un número válido.")
+                               .arg(texto.trimmed(), campo));
+}
+
+// A number typed in a field ("," thousands removed); blank is 0 unless the
+// field requires a value.
+double numero(const QString &texto, const QString &campo, bool vacioEsCero = true)
+{
+    QString t = texto.trimmed();
+    t.remove(QLatin1Char(','));
+    if (t.isEmpty()) {
+        if (vacioEsCero)
+            return 0;
+        throw errorCampo(campo, texto);
+    }
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        throw errorCampo(campo, texto);
+    return v;
+}
+
+long long entero(const QString &texto, const QString &campo, bool vacioEsCero = true)
+{
+    QString t = texto.trimmed();
+    t.remove(QLatin1Char(','));
+    if (t.isEmpty()) {
+        if (vacioEsCero)
+            return 0;
+        throw errorCampo(campo, texto);
+    }
+    bool ok = false;
+    const long long v = t.toLongLong(&ok);
+    if (!ok)
+        throw errorCampo(campo, texto);
+    return v;
+}
+
+// A date field: blanks, "_" and the two slashes alone mean no date.
+QVariant fecha(const QString &texto, const QString &campo)
+{
+    QString t = texto;
+    t.remove(QLatin1Char('_'));
+    if (QString(t).remove(QLatin1Char(' ')).remove(QLatin1Char('/')).isEmpty())
+        return QVariant(QMetaType(QMetaType::QDate));
+    const QDate d = QDate::fromString(t.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid())
+        throw ErrorConversion(QStringLiteral("La fecha \"%1\" ingresada en %2 no es válida.").arg(texto.trimmed(), campo));
+    return d;
+}
+
+bool fechaVacia(const QString &texto)
+{
+    QString t = texto;
+    t.remove(QLatin1Char('_'));
+    return QString(t).remove(QLatin1Char(' ')).remove(QLatin1Char('/')).isEmpty();
+}
+
+QVariant textoONulo(const QString &t)
+{
+    return t.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t);
+}
+
+const QStringList &ColumnasEscritas()
+{
+    // Every column the editor writes; only these names reach the SQL text.
+    static const QStringList columnas = {
+        "TIENE_SEGURO", "APORTE_SEG_DESEMPLEO", "CONTRATO_FIJO", "PER_NUMRUT", "PER_NOMBRE", "PER_APEPAT",
+        "PER_APEMAT", "PER_DIRECC", "PER_COMUNA", "PER_CIUDAD", "PER_NUMTEL", "PER_FAX", "PER_CELU", "PER_EMAIL",
+        "PER_COLACI", "PER_MOVILI", "PER_SEXO", "PER_FECING", "PER_FECRE1", "PER_FECRE2", "PER_FECRET", "SUELDO_UF",
+        "PER_SUELDO", "PER_VALHOR", "PER_CARGO", "PER_SECCION", "PER_SINCOLA", "PER_SINMOVI", "PER_TIEGRA",
+        "PER_GRATIF", "PER_TOPLEG", "PER_CARGAS", "PER_MTOCAR", "PER_HORSEM", "PER_DIASEM", "PER_CASAPART",
+        "PER_EMPRESARIAL", "AFP_CODIGO", "AFP_COTIZA", "AFP_ADICIO", "AFP_AHORRO", "AFP_SIS", "PER_COTIZASALUD",
+        "ISA_CODIGO", "ISA_PESOS", "ISA_VALUF", "ISA_LEY18", "RUT_VOL", "NOMBRE_VOL", "APEPAT_VOL", "APEMAT_VOL",
+        "COD_AFP_VOL", "COTIZA_VOL", "AHORRO_VOL", "PER_COT_VOL", "CESE_COT_VOL", "COD_APV", "CONTRATO_APV",
+        "MONTO_APV", "UF_APV", "DEP_CONV_APV", "TRIBUTA_APV", "COD_APV2", "CONTRATO_APV2", "MONTO_APV2", "UF_APV2",
+        "DEP_CONV_APV2", "TRIBUTA_APV2", "COT_TRAB_APVC", "COT_EMP_APVC", "TRIBUTA_APVC", "PER_NOMBAN", "PER_CTABAN",
+        "PER_ESTADO", "PER_FECHAN", "SUB_TRAB_JOV", "PER_NACION", "PER_TITULO", "PER_ZONA", "BONI_ZONA",
+        "PER_BIENIOS",
+    };
+    return columnas;
+}
+
+ResultadoGrabacion falla(const QString &mensaje, int pagina, const QString &foco)
+{
+    ResultadoGrabacion r;
+    r.mensaje = mensaje;
+    r.pagina = pagina;
+    r.foco = foco;
+    return r;
+}
+
+bool existeRut(const QString &carpetaMes, const QString &rut)
+{
+    db::Consulta q(carpetaMes, QStringLiteral("select count(*) as n from personal where PER_NUMRUT = :v_rut"));
+    q.param(QStringLiteral(":v_rut"), rut).abre();
+    return q.entero(QStringLiteral("n")) > 0;
+}
+
+} // namespace
+
+// ------------------------------------------------------------ month values
+
+FijosEditor LeeFijosEditor(const QString &carpetaMes)
+{
+    FijosEditor f;
+    if (!db::existeTabla(carpetaMes, QStringLiteral("fijos")))
+        return f;
+    db::Consulta q(carpetaMes, QStringLiteral("select * FROM fijos "));
+    q.abre();
+    if (q.eof())
+        return f;
+    f.hayFila = true;
+    auto t = [&q](const char *c) {
+        const QString n = QString::fromLatin1(c);
+        return q.tieneCampo(n) ? q.texto(n).trimmed() : QString();
+    };
+    f.segDesempleo = t("SEG_DESEMPLEO");
+    f.facReb = t("FAC_REB");
+    f.utiFija = t("UTIFIJA");
+    f.utiEmpr = t("UTIEMPR");
+    f.porTope = t("POR_TOPE");
+    f.tieneTope = t("TIENE_TOPE");
+    f.codApvc = t("COD_APVC");
+    f.uf = numeroOpcional(t("UF"));
+    f.topeApvHasta = t("TOPE_APV_HASTA");
+    f.colacion = t("COLACION");
+    f.moviliza = t("MOVILIZA");
+    return f;
+}
+
+double TopeApv(const FijosEditor &f)
+{
+    const std::optional<double> v = numeroOpcional(f.topeApvHasta);
+    return v ? *v : 50;
+}
+
+bool GratificacionVisible(const FijosEditor &f)
+{
+    return !(f.utiFija == QLatin1String("N") && f.utiEmpr == QLatin1String("N"));
+}
+
+bool ApvcHabilitado(const FijosEditor &f)
+{
+    return !f.codApvc.isEmpty() && f.codApvc != QLatin1String("000");
+}
+
+QStringList LeeListaApv(const QString &carpetaDatos)
+{
+    return ini::ArchivoIni(QDir(carpetaDatos).filePath(QStringLiteral("PreviRed.cfg"))).claves(QStringLiteral("APV"));
+}
+
+int IndiceApv(const QStringList &lista, const QString &codigo)
+{
+    if (codigo == QLatin1String("000"))
+        return lista.isEmpty() ? -1 : 0;
+    int indice = -1;
+    for (int i = 0; i < lista.size(); ++i)
+        if (!codigo.isEmpty() && lista.at(i).left(3) == codigo)
+            indice = i;
+    return indice;
+}
+
+// ------------------------------------------------------------ field rules
+
+long long SueldoDesdeUF(double sueldoUF, double valorUF)
+{
+    return RedondeaPar(sueldoUF * valorUF);
+}
+
+long long CuartoHora(const QString &valorHora)
+{
+    QString t = valorHora.trimmed();
+    t.remove(QLatin1Char(','));
+    bool ok = false;
+    const long long v = t.toLongLong(&ok);
+    return ok && v > 0 ? v / 4 : 0;
+}
+
+QString MensajeTopeApv(double montoPesos, double montoUF, double topeApv, double valorUF)
+{
+    if (montoPesos > topeApv * valorUF || montoUF > topeApv)
+        return QStringLiteral("El Monto del APV no debe ser mayor a ") + QString::number(topeApv, 'g', 15)
+               + QStringLiteral(" UF");
+    return {};
+}
+
+ReglaEdad EvaluaEdad(const QDate &nacimiento, const QDate &hoy)
+{
+    ReglaEdad r;
+    if (!nacimiento.isValid())
+        return r;
+    const qint64 dias = nacimiento.daysTo(hoy);
+    r.menorDeEdad = dias < 6575;
+    r.habilitaSubsidio = dias >= 6575 && dias <= 12784;
+    return r;
+}
+
+QString RutComparable(const QString &rut)
+{
+    return Rellena(rut.trimmed(), QStringLiteral("0"), QStringLiteral("L"), 10);
+}
+
+// ------------------------------------------------------------ the row
+
+std::optional<QVariantHash> LeeFilaPersonal(const QString &carpetaMes, const QString &rut)
+{
+    db::Consulta q(carpetaMes, QStringLiteral("select * from personal where Per_NumRut = :v_rut "));
+    q.param(QStringLiteral(":v_rut"), rut).abre();
+    if (q.eof())
+        return std::nullopt;
+    QVariantHash fila;
+    for (const QString &c : q.campos())
+        fila.insert(c.toUpper(), q.campo(c));
+    return fila;
+}
+
+QVariantHash ColumnasPersonal(const ValoresEditor &v, const FijosEditor &fijos)
+{
+    QVariantHash c;
+    const QVariant nulo = QVariant(QMetaType(QMetaType::QString));
+    if (v.tomaSeguro) {
+        c["TIENE_SEGURO"] = "S";
+        c["APORTE_SEG_DESEMPLEO"] = numero(v.tasaSeguro, QStringLiteral("Seguro de Desempleo"));
+        c["CONTRATO_FIJO"] = v.contratoFijo ? "S" : "N";
+    } else {
+        c["TIENE_SEGURO"] = "N";
+        c["APORTE_SEG_DESEMPLEO"] = 0;
+        c["CONTRATO_FIJO"] = "N";
+    }
+    c["PER_NUMRUT"] = nomina::NormalizaRut(v.rut.trimmed().toUpper());
+    c["PER_NOMBRE"] = trimmedUpper(v.nombres);
+    c["PER_APEPAT"] = trimmedUpper(v.paterno);
+    c["PER_APEMAT"] = trimmedUpper(v.materno);
+    c["PER_DIRECC"] = trimmedUpper(v.direccion);
+    c["PER_COMUNA"] = trimmedUpper(v.comuna);
+    c["PER_CIUDAD"] = trimmedUpper(v.ciudad);
+    c["PER_NUMTEL"] = v.telefono.trimmed();
+    // An empty numeric entry is stored as that entry's text for zero, which
+    // the list's exports read back as empty.
+    c["PER_FAX"] = v.fax.trimmed().isEmpty() ? QStringLiteral("        0") : v.fax.trimmed();
+    c["PER_CELU"] = v.celular.trimmed().isEmpty() ? QStringLiteral("       0") : v.celular.trimmed();
+    c["PER_EMAIL"] = v.email.trimmed().toLower();
+    c["PER_COLACI"] = entero(v.colacion, QStringLiteral("Colación"));
+    c["PER_MOVILI"] = entero(v.movilizacion, QStringLiteral("Movilización"));
+    c["PER_SEXO"] = v.femenino ? "F" : "M";
+    c["PER_FECING"] = fecha(v.fechaIngreso, QStringLiteral("Ingreso"));
+    c["PER_FECRE1"] = fecha(v.fechaTermino, QStringLiteral("Término"));
+    c["PER_FECRE2"] = fecha(v.fechaRenovacion, QStringLiteral("Renovación"));
+    c["PER_FECRET"] = fecha(v.fechaRetiro, QStringLiteral("Retiro"));
+    c["SUELDO_UF"] = v.sueldoEnUF ? numero(v.sueldoUF, QStringLiteral("Sueldo en UF")) : 0.0;
+    c["PER_SUELDO"] = entero(v.sueldo, QStringLiteral("S. Base Mensual"));
+    c["PER_VALHOR"] = entero(v.valorHora, QStringLiteral("Valor Hora"));
+    c["PER_CARGO"] = trimmedUpper(v.cargo);
+    c["PER_SECCION"] = v.seccion ? QVariant(QString::number(*v.seccion)) : nulo;
+    c["PER_SINCOLA"] = v.sinColacion ? 1 : 0;
+    c["PER_SINMOVI"] = v.sinMovilizacion ? 1 : 0;
+    if (!v.grupoGratificacion) {
+        c["PER_TIEGRA"] = nulo;
+        c["PER_GRATIF"] = QVariant(QMetaType(QMetaType::Double));
+    } else if (v.sinGratificacion) {
+        c["PER_TIEGRA"] = "N";
+        c["PER_GRATIF"] = 0;
+    } else {
+        // The month's percentage holds whenever the month has parameters.
+        const QString porcentaje = fijos.hayFila ? fijos.porTope : v.porcentajeGratificacion;
+        c["PER_TIEGRA"] = "S";
+        c["PER_GRATIF"] = numero(porcentaje, QStringLiteral("Gratificación"));
+        c["PER_TOPLEG"] = v.conTope ? "S" : "N";
+    }
+    c["PER_CARGAS"] = entero(v.cargas, QStringLiteral("Nº de Cargas"));
+    c["PER_MTOCAR"] = entero(v.promedio, QStringLiteral("Sueldo prom. 6 meses"));
+    c["PER_HORSEM"] = numero(v.horasSemana, QStringLiteral("Hrs.Semanales"), false);
+    c["PER_DIASEM"] = entero(v.diasSemana, QStringLiteral("Dias Semanales"));
+    c["PER_CASAPART"] = v.casaParticular ? 1 : 0;
+    c["PER_EMPRESARIAL"] = v.empresarial ? 1 : 0;
+    c["AFP_CODIGO"] = v.afp;
+    c["AFP_COTIZA"] = numero(v.cotizaAfp, QStringLiteral("Cotización obligatoria"));
+    c["AFP_ADICIO"] = numero(v.cotAdicional, QStringLiteral("Cotización voluntaria"));
+    c["AFP_AHORRO"] = numero(v.ahorro, QStringLiteral("Ahorro voluntario"));
+    c["AFP_SIS"] = numero(v.sis, QStringLiteral("S.I.S."));
+    c["PER_COTIZASALUD"] = numero(v.cotizaSalud, QStringLiteral("% Cotiz."));
+    if (v.fonasa) {
+        c["ISA_CODIGO"] = "00";
+        c["ISA_PESOS"] = 0;
+        c["ISA_VALUF"] = 0;
+        c["ISA_LEY18"] = 0;
+    } else {
+        c["ISA_CODIGO"] = textoONulo(v.isapre);
+        c["ISA_PESOS"] = numero(v.planPesos, QStringLiteral("Valor del plan en Pesos"));
+        c["ISA_VALUF"] = numero(v.planUF, QStringLiteral("Valor del plan en U.F."));
+        c["ISA_LEY18"] = numero(v.auge, QStringLiteral("Adicional Ley 19.966"));
+    }
+    c["RUT_VOL"] = v.rutVol.trimmed().toUpper();
+    c["NOMBRE_VOL"] = trimmedUpper(v.nombreVol);
+    c["APEPAT_VOL"] = trimmedUpper(v.paternoVol);
+    c["APEMAT_VOL"] = trimmedUpper(v.maternoVol);
+    c["COD_AFP_VOL"] = textoONulo(v.afpVol);
+    c["COTIZA_VOL"] = numero(v.cotizaVol, QStringLiteral("Cotización voluntaria del afiliado"));
+    c["AHORRO_VOL"] = numero(v.ahorroVol, QStringLiteral("Ahorro voluntario del afiliado"));
+    c["PER_COT_VOL"] = entero(v.periodosVol, QStringLiteral("N° Per. Cotización"));
+    c["CESE_COT_VOL"] = v.ceseVol ? "S" : "N";
+    for (int i = 0; i < 2; ++i) {
+        const ValoresApv &a = v.apv[size_t(i)];
+        const QString sufijo = i == 0 ? QString() : QStringLiteral("2");
+        const QString fila = i == 0 ? QStringLiteral(" (APV 1)") : QStringLiteral(" (APV 2)");
+        c["COD_APV" + sufijo] = a.institucion.isEmpty() ? nulo : QVariant(a.institucion.left(3));
+        c["CONTRATO_APV" + sufijo] = trimmedUpper(a.contrato);
+        c["MONTO_APV" + sufijo] = numero(a.monto, QStringLiteral("Ahorro en Pesos") + fila);
+        c["UF_APV" + sufijo] = numero(a.uf, QStringLiteral("Ahorro en UF") + fila);
+        c["DEP_CONV_APV" + sufijo] = numero(a.depositos, QStringLiteral("Dep. Convenidos") + fila);
+        c["TRIBUTA_APV" + sufijo] = a.tributa ? "S" : "N";
+    }
+    if (v.apvc) {
+        c["COT_TRAB_APVC"] = numero(v.cotTrabApvc, QStringLiteral("Cot. Trabajador"));
+        c["COT_EMP_APVC"] = numero(v.cotEmpApvc, QStringLiteral("Cot. Empleador"));
+        c["TRIBUTA_APVC"] = v.tributaApvc ? "S" : "N";
+    } else {
+        c["COT_TRAB_APVC"] = 0;
+        c["COT_EMP_APVC"] = 0;
+        c["TRIBUTA_APVC"] = nulo;
+    }
+    c["PER_NOMBAN"] = trimmedUpper(v.nombreBanco);
+    c["PER_CTABAN"] = v.cuentaBanco.trimmed();
+    static const QStringList estados = {"C", "S", "O", "V"};
+    c["PER_ESTADO"] = v.estadoCivil >= 0 && v.estadoCivil < 4 ? QVariant(estados.at(v.estadoCivil)) : nulo;
+    c["PER_FECHAN"] = fecha(v.fechaNacimiento, QStringLiteral("Fecha Nacimiento"));
+    c["SUB_TRAB_JOV"] = v.subsidio ? "S" : "N";
+    c["PER_NACION"] = trimmedUpper(v.nacionalidad);
+    c["PER_TITULO"] = trimmedUpper(v.titulo);
+    c["PER_ZONA"] = v.zona ? numero(v.porcentajeZona, QStringLiteral("% Reajuste de Zona"), false) : 0.0;
+    c["BONI_ZONA"] = v.bonificacionZona ? "1" : "0";
+    c["PER_BIENIOS"] = v.bienios.trimmed();
+    return c;
+}
+
+ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion &c)
+{
+    // The ten checks, in the order the clerk meets their messages.
+    const std::optional<double> horas = numeroOpcional(v.horasSemana);
+    if (!horas)
+        return falla(QStringLiteral("El valor ingresado en Horas Semanales no es correcto..."), SinCambio, QStringLiteral("CEdHorSemana"));
+    if (*horas <= 0)
+        return falla(QStringLiteral("El valor ingresado en Horas Semanales debe ser mayor a cero..."), SinCambio,
+                     QStringLiteral("CEdHorSemana"));
+    if (v.rut.trimmed().isEmpty())
+        return falla(QStringLiteral("Debe ingresar el Rut de la persona..."), DatosPersonales, QStringLiteral("EdRut"));
+    if (v.nombres.trimmed().isEmpty())
+        return falla(QStringLiteral("Debe ingresar los nombres de la persona..."), DatosPersonales, QStringLiteral("EdNombres"));
+    if (v.paterno.trimmed().isEmpty())
+        return falla(QStringLiteral("Debe ingresar el apellido paterno de la persona..."), DatosPersonales,
+                     QStringLiteral("EdtPaterno"));
+    if (v.materno.trimmed().isEmpty())
+        return falla(QStringLiteral("Debe ingresar el apellido materno de la persona..."), DatosPersonales,
+                     QStringLiteral("EdMaterno"));
+    const QString focoSueldo = v.sueldoEnUF ? QStringLiteral("CuEdSueldoUF") : QStringLiteral("EdSueldo");
+    {
+        QString s = v.sueldo.trimmed();
+        s.remove(QLatin1Char(','));
+        bool ok = false;
+        const long long sueldo = s.toLongLong(&ok);
+        if (!ok && !s.isEmpty())
+            return falla(errorCampo(QStringLiteral("S. Base Mensual"), v.sueldo).texto, DatosLaborales, focoSueldo);
+        if (sueldo == 0)
+            return falla(QStringLiteral("Debe ingresar el sueldo base de la persona..."), DatosLaborales, focoSueldo);
+    }
+    if (fechaVacia(v.fechaIngreso))
+        return falla(QStringLiteral("Debe ingresar la fecha de ingreso de la persona..."), DatosLaborales,
+                     QStringLiteral("MedFecIng"));
+    if (v.afp.isEmpty())
+        return falla(QStringLiteral("Debe ingresar la AFP en la que se encuentra la persona..."), PrevisionSalud,
+                     QStringLiteral("CBoxAfp"));
+    if (!v.fonasa && v.isapre.isEmpty())
+        return falla(QStringLiteral("Debe ingresar Isapre o Fonasa para la persona..."), PrevisionSalud,
+                     QStringLiteral("CBoxIsapre"));
+
+    const QString rut = nomina::NormalizaRut(v.rut.trimmed().toUpper());
+    const QString original = c.rutOriginal.trimmed();
+    ResultadoGrabacion r;
+    try {
+        // Another employee's RUT is never taken over.
+        if ((c.nuevo || rut != original) && existeRut(c.carpetaMes, rut))
+            return falla(QStringLiteral("El Rut ingresado ya existe..."), DatosPersonales, QStringLiteral("EdRut"));
+
+        QVariantHash columnas;
+        try {
+            columnas = ColumnasPersonal(v, c.fijos);
+        } catch (const ErrorConversion &e) {
+            return falla(e.texto, SinCambio, QString());
+        }
+
+        const bool hayContratos = db::existeTabla(c.carpetaEmpresa, QStringLiteral("contrato"));
+        db::Transaccion t(c.carpetaMes, hayContratos ? QList<QPair<QString, QString>>{{QStringLiteral("emp"), c.carpetaEmpresa}}
+                                                     : QList<QPair<QString, QString>>{});
+        if (hayContratos) {
+            QString sql = QStringLiteral("update emp.contrato set CON_FECREN = :ren, CON_FECDUR = :dur, CON_CARGO = :cargo, "
+                                         "CON_SEXO = :sexo");
+            if (v.seccion)
+                sql += QStringLiteral(", CON_SECCION = :sec");
+            sql += QStringLiteral(" where rowid = (select rowid from emp.contrato where CON_NUMRUT = :v_rut order by rowid limit 1)");
+            db::Consulta q(c.carpetaMes, sql);
+            q.param(QStringLiteral(":ren"), columnas.value("PER_FECRE2"))
+                .param(QStringLiteral(":dur"), columnas.value("PER_FECRE1"))
+                .param(QStringLiteral(":cargo"), columnas.value("PER_CARGO").toString().left(20))
+                .param(QStringLiteral(":sexo"), columnas.value("PER_SEXO"))
+                .param(QStringLiteral(":v_rut"), rut);
+            if (v.seccion)
+                q.param(QStringLiteral(":sec"), v.nombreSeccion);
+            q.ejecuta();
+        }
+
+        const bool reescribe = !c.nuevo && existeRut(c.carpetaMes, original);
+        QStringList nombres;
+        for (const QString &col : ColumnasEscritas())
+            if (columnas.contains(col))
+                nombres.append(col);
+        QString sql;
+        if (reescribe) {
+            QStringList asignaciones;
+            for (const QString &col : nombres)
+                asignaciones.append(col + QStringLiteral(" = :") + col);
+            sql = QStringLiteral("update personal set ") + asignaciones.join(QStringLiteral(", "))
+                  + QStringLiteral(" where PER_NUMRUT = :v_original");
+        } else {
+            QStringList marcas;
+            for (const QString &col : nombres)
+                marcas.append(QLatin1Char(':') + col);
+            sql = QStringLiteral("insert into personal (") + nombres.join(QStringLiteral(", ")) + QStringLiteral(") values (")
+                  + marcas.join(QStringLiteral(", ")) + QLatin1Char(')');
+        }
+        db::Consulta q(c.carpetaMes, sql);
+        for (const QString &col : nombres)
+            q.param(QLatin1Char(':') + col, columnas.value(col));
+        if (reescribe)
+            q.param(QStringLiteral(":v_original"), original);
+        q.ejecuta();
+        t.confirma();
+    } catch (const db::ErrorBaseDatos &e) {
+        return falla(e.texto, SinCambio, QString());
+    }
+
+    r.grabado = true;
+    r.rut = rut;
+    if (!v.archivoFoto.isEmpty())
+        r.fotoGrabada = GuardaFoto(c.carpetaEmpresa, rut, v.archivoFoto);
+    return r;
+}
+
+// ------------------------------------------------------------ photos
+
+bool RutNombraFoto(const QString &rut)
+{
+    static const QRegularExpression patron(QStringLiteral("^\\d{8}-[0-9K]$"));
+    return patron.match(rut).hasMatch();
+}
+
+QString BuscaFoto(const QString &carpetaEmpresa, const QString &rut)
+{
+    if (!RutNombraFoto(rut))
+        return {};
+    const QDir fotos(QDir(carpetaEmpresa).filePath(QStringLiteral("Fotos")));
+    const QStringList archivos = fotos.entryList({rut + QStringLiteral(".*")}, QDir::Files, QDir::Name);
+    return archivos.isEmpty() ? QString() : fotos.filePath(archivos.first());
+}
+
+bool GuardaFoto(const QString &carpetaEmpresa, const QString &rut, const QString &archivo)
+{
+    if (!RutNombraFoto(rut))
+        return false;
+    const QString extension = QFileInfo(archivo).suffix().toLower();
+    if (extension != QLatin1String("jpg") && extension != QLatin1String("bmp"))
+        return false;
+    const QString carpeta = QDir(carpetaEmpresa).filePath(QStringLiteral("Fotos"));
+    if (!QDir().mkpath(carpeta))
+        return false;
+    const QDir fotos(carpeta);
+    const QString destino = fotos.filePath(rut + QLatin1Char('.') + extension);
+    if (QFileInfo(archivo).absoluteFilePath() == QFileInfo(destino).absoluteFilePath())
+        return true;
+    // Copied beside the target first, so a failed copy keeps the old photo.
+    const QString temporal = destino + QStringLiteral(".nuevo");
+    QFile::remove(temporal);
+    if (!QFile::copy(archivo, temporal))
+        return false;
+    for (const QString &otro : fotos.entryList({rut + QStringLiteral(".*")}, QDir::Files))
+        if (fotos.filePath(otro) != temporal)
+            QFile::remove(fotos.filePath(otro));
+    return QFile::rename(temporal, destino);
+}
+
+} // namespace personal

@@ -1,0 +1,179 @@
+#pragma once
+// The employees of the working month (`personal`): the editor's values and
+// their save, the month parameters the editor proposes from, the photo file,
+// and the small rules of the editor's fields. The editor window only
+// collects and shows; every decision that changes data is taken here.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantHash>
+#include <array>
+#include <optional>
+
+namespace personal {
+
+// ------------------------------------------------------------ month values
+
+// What the editor takes from the month's `fijos` row.
+struct FijosEditor {
+    bool hayFila = false;
+    QString segDesempleo;     // SEG_DESEMPLEO as stored
+    QString facReb;           // FAC_REB: the zone gratificación percentage
+    QString utiFija, utiEmpr; // "S"/"N"
+    QString porTope;          // POR_TOPE
+    QString tieneTope;        // TIENE_TOPE
+    QString codApvc;          // COD_APVC
+    std::optional<double> uf; // UF; nothing when empty or not a number
+    QString topeApvHasta;     // TOPE_APV_HASTA
+    QString colacion, moviliza;
+};
+FijosEditor LeeFijosEditor(const QString &carpetaMes);
+
+// `TopeApv`: the month's cap of the APV in UF, 50 when not entered.
+double TopeApv(const FijosEditor &f);
+// Whether the gratificación group shows: one of the options is taken.
+bool GratificacionVisible(const FijosEditor &f);
+// The collective APV can be joined: the month names an institution.
+bool ApvcHabilitado(const FijosEditor &f);
+
+// `ListaApv`: the key names of [APV] in PreviRed.cfg of the data folder.
+QStringList LeeListaApv(const QString &carpetaDatos);
+// The entry chosen for a stored code: the first for "000", else the last
+// whose first three characters are the code; -1 when none matches.
+int IndiceApv(const QStringList &lista, const QString &codigo);
+
+// ------------------------------------------------------------ field rules
+
+// Peso salary of a salary in UF: rounded, an exact half to the even peso.
+long long SueldoDesdeUF(double sueldoUF, double valorUF);
+// The quarter-hour value of a teacher's hour value (remainder dropped); 0
+// for a text that is not a whole number above 0.
+long long CuartoHora(const QString &valorHora);
+// The message when an APV amount goes over the cap (pesos against
+// tope x UF, or UF against tope); empty when within it.
+QString MensajeTopeApv(double montoPesos, double montoUF, double topeApv, double valorUF);
+
+// Age rule of the birth date: "Menor de edad" below 6575 days; the young
+// worker's subsidy between 6575 and 12784 days. An empty date counts as
+// very old.
+struct ReglaEdad {
+    bool menorDeEdad = false;
+    bool habilitaSubsidio = false;
+};
+ReglaEdad EvaluaEdad(const QDate &nacimiento, const QDate &hoy = QDate::currentDate());
+
+// The RUT padded on the left with "0" to ten characters, as the duplicate
+// warning compares it.
+QString RutComparable(const QString &rut);
+
+// ------------------------------------------------------------ the row
+
+// The employee's stored row by column name (upper case); nothing when the
+// month has no row for the RUT.
+std::optional<QVariantHash> LeeFilaPersonal(const QString &carpetaMes, const QString &rut);
+
+// One APV row of page 4.
+struct ValoresApv {
+    QString institucion;   // the list's text ("001 NAME"); empty when none
+    QString monto, uf, contrato, depositos;
+    bool tributa = true;
+};
+
+// What the editor holds when "&Grabar" is pressed: texts as typed (numbers
+// may carry "," thousands), boxes and choices.
+struct ValoresEditor {
+    // page 1
+    QString rut, nombres, paterno, materno;
+    QString direccion, comuna, ciudad, telefono, fax, celular, email;
+    bool femenino = false;
+    int estadoCivil = -1;             // 0..3: C, S, O, V; -1 none
+    QString nacionalidad, fechaNacimiento;
+    QString cargo, titulo;
+    std::optional<int> seccion;       // code
+    QString nombreSeccion;            // as the list shows it
+    QString nombreBanco, cuentaBanco;
+    bool subsidio = false;
+    // page 2 (dates "dd/MM/yyyy", blanks or an empty mask for none)
+    QString fechaIngreso, fechaRenovacion, fechaRetiro, fechaTermino;
+    QString sueldo;
+    QString horasSemana = QStringLiteral("45.0");
+    QString diasSemana = QStringLiteral("5");
+    bool sueldoEnUF = false;
+    QString sueldoUF;
+    bool grupoGratificacion = true;   // the group is shown
+    bool sinGratificacion = false;
+    QString porcentajeGratificacion = QStringLiteral("0");
+    bool conTope = false;
+    QString cargas = QStringLiteral("0"), promedio = QStringLiteral("0");
+    QString valorHora = QStringLiteral("0"), bienios;
+    bool zona = false;
+    QString porcentajeZona = QStringLiteral("0");
+    QString colacion = QStringLiteral("0"), movilizacion = QStringLiteral("0");
+    bool sinColacion = false, sinMovilizacion = false;
+    bool bonificacionZona = false;
+    bool casaParticular = false, empresarial = false;
+    // page 3
+    QString afp;                      // code; empty when none chosen
+    QString cotizaAfp, sis, ahorro = QStringLiteral("0"), cotAdicional = QStringLiteral("0");
+    bool fonasa = true;
+    QString isapre;                   // code; empty when none chosen
+    QString planUF = QStringLiteral("0"), planPesos = QStringLiteral("0"), auge = QStringLiteral("0");
+    QString cotizaSalud = QStringLiteral("7.00");
+    QString tasaSeguro;               // the month's rate shown
+    bool tomaSeguro = true, contratoFijo = false;
+    QString rutVol, nombreVol, paternoVol, maternoVol, afpVol;
+    QString ahorroVol = QStringLiteral("0"), cotizaVol = QStringLiteral("0"), periodosVol = QStringLiteral("0");
+    bool ceseVol = false;
+    // page 4
+    std::array<ValoresApv, 2> apv;
+    bool apvc = false;
+    QString cotTrabApvc = QStringLiteral("0"), cotEmpApvc = QStringLiteral("0");
+    bool tributaApvc = true;
+    // the photo chosen in this opening of the editor
+    QString archivoFoto;
+};
+
+// The editor's pages, as the checks name them.
+enum Pagina { SinCambio = -1, DatosPersonales = 0, DatosLaborales = 1, PrevisionSalud = 2, Apv = 3 };
+
+struct ContextoGrabacion {
+    QString carpetaMes;
+    QString carpetaEmpresa;
+    bool nuevo = true;        // `Accion` "INSERT"
+    QString rutOriginal;      // the row being changed ("EDIT")
+    FijosEditor fijos;
+};
+
+struct ResultadoGrabacion {
+    bool grabado = false;
+    QString mensaje;          // the check's message (caption "Atención !")
+    int pagina = SinCambio;   // page to show
+    QString foco;             // object name of the control to focus
+    QString rut;              // the normalised RUT saved
+    bool fotoGrabada = false;
+};
+
+// The save: the ten checks in order, the duplicate RUT, every conversion,
+// and only then the contract's five columns and the employee row in one
+// transaction, then the photo. A failed step writes nothing.
+ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion &c);
+
+// The columns the save writes, from the editor's values (checks not run).
+// A text that is not the number or date its field needs raises
+// ErrorConversion naming the field. Columns that are left as stored are
+// absent.
+QVariantHash ColumnasPersonal(const ValoresEditor &v, const FijosEditor &fijos);
+
+// ------------------------------------------------------------ photos
+
+// Only a RUT of eight digits, a hyphen and a check digit names a photo.
+bool RutNombraFoto(const QString &rut);
+// The employee's photo in the company's "Fotos" folder; empty when none.
+QString BuscaFoto(const QString &carpetaEmpresa, const QString &rut);
+// Copies the chosen picture (jpg or bmp) as RUT + lower-case extension and
+// removes the employee's other photo files; false when refused or failed.
+bool GuardaFoto(const QString &carpetaEmpresa, const QString &rut, const QString &archivo);
+
+} // namespace personal

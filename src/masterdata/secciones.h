@@ -1,0 +1,56 @@
+#pragma once
+// The company's sections (cost centres): `seccion` of the company folder.
+// Codes are numbers from 1 on, each one more than the highest in use; an
+// employee's `PER_SECCION` holds the code as text in two characters, so no
+// code above 99 is ever handed out.
+
+#include "platform/report/documento_preparado.h"
+
+#include <QList>
+#include <QString>
+
+namespace secciones {
+
+inline constexpr int CodigoMaximo = 99;
+inline constexpr int LargoNombre = 15;
+
+struct FilaSeccion {
+    int codigo = 0;
+    QString nombre;
+};
+
+// The sections of the active company: by code, or by name (the list filter).
+QList<FilaSeccion> LeeSecciones(bool porNombre = false);
+
+// `BuscaCodigo`: the highest code plus one, 1 for the first section.
+int BuscaCodigo();
+
+// Saves the section `codigo` (a new row when the code has none). The name
+// is trimmed, upper-cased and kept to its first 15 characters. Empty when
+// saved, else the message shown (nothing is written then).
+QString GrabaSeccion(int codigo, const QString &nombre);
+
+// Deletes the section. Refused, with the message returned, while employees
+// of the working month belong to it: a later section would take over its code.
+QString EliminaSeccion(int codigo);
+
+// One employee of a section, as its window lists it.
+struct TrabajadorSeccion {
+    QString rut;
+    QString nombreCompleto;   // names, paternal and maternal surname
+    QString cargo;
+    double sueldo = 0;
+};
+
+// Fields the section's employee list sorts by; only these reach an ORDER BY.
+const QStringList &CamposOrdenTrabajadoresSeccion();
+// The working month's employees of the section, sorted by `campo` (one of
+// the fields above; the full name sorts by paternal surname) and "ASC"/"DESC".
+QList<TrabajadorSeccion> TrabajadoresSeccion(int codigo, const QString &campo = QStringLiteral("PER_APEPAT"),
+                                             const QString &direccion = QStringLiteral("ASC"));
+
+// "LISTADO TRABAJADORES EN SECCION" of the given rows.
+reporte::DocumentoPreparado ReporteTrabajadoresSeccion(const QString &titulo, const QString &nombreSeccion,
+                                                       const QList<TrabajadorSeccion> &filas);
+
+} // namespace secciones

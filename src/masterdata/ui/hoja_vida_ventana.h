@@ -1,0 +1,30 @@
+#pragma once
+// The employee's record sheet over the editor: free notes, saved into the
+// month's row and printed with the editor's data as shown.
+
+#include "masterdata/hoja_vida.h"
+
+#include <QDialog>
+#include <functional>
+
+class QCheckBox;
+class QPlainTextEdit;
+
+class TFrmHojaVida : public QDialog {
+    Q_OBJECT
+public:
+    // datos: the editor's nine texts at the moment of printing.
+    TFrmHojaVida(const QString &rut, std::function<personal::DatosHojaVida()> datos, QWidget *parent = nullptr);
+
+    QPlainTextEdit *memo() const { return m_memo; }
+
+public slots:
+    void SpeedButton1Click();
+    void SpeedButton3Click();
+
+private:
+    QString m_rut;
+    std::function<personal::DatosHojaVida()> m_datos;
+    QPlainTextEdit *m_memo;
+    QCheckBox *m_foto;
+};

@@ -1,0 +1,80 @@
+#pragma once
+// The section master, its entry dialog and the window listing the
+// employees of one section.
+
+#include "core/ui/ventana_lista.h"
+#include "masterdata/secciones.h"
+
+#include <QDialog>
+#include <QStandardItemModel>
+
+class QLineEdit;
+class QPushButton;
+class QMenu;
+
+class TFrmListaSeccion : public VentanaLista {
+    Q_OBJECT
+public:
+    explicit TFrmListaSeccion(QWidget *parent = nullptr);
+    int cantidadFilas() const { return m_modelo.rowCount(); }
+    QPushButton *botonTrabajadores() const { return m_trabajadores; }
+
+public slots:
+    void DBGrid1DblClick();
+
+protected:
+    void agregar() override;
+    void modificar() override;
+    void eliminar() override;
+    void ayuda() override;
+    void recarga() override;
+    void alDobleClick() override { DBGrid1DblClick(); }
+    void alPulsarEnter() override { pulsaSobreFila(botonModificar()); }
+
+private:
+    std::optional<secciones::FilaSeccion> actual() const;
+    QStandardItemModel m_modelo;
+    QList<secciones::FilaSeccion> m_filas;
+    QPushButton *m_trabajadores;
+    QMenu *m_menu;
+};
+
+class TFrmIngresoSeccion : public QDialog {
+    Q_OBJECT
+public:
+    // codigo 0: a new section; its code is proposed.
+    TFrmIngresoSeccion(int codigo, const QString &nombre, QWidget *parent = nullptr);
+
+    // Called after each save, so the master shows the change at once.
+    std::function<void()> alGrabar;
+
+public slots:
+    void BitBtn1Click();
+
+private:
+    QLineEdit *m_codigo;
+    QLineEdit *m_nombre;
+};
+
+class TFrmImpTrabSeccion : public QDialog {
+    Q_OBJECT
+public:
+    TFrmImpTrabSeccion(int codigo, const QString &nombre, QWidget *parent = nullptr);
+    int cantidadFilas() const { return m_modelo.rowCount(); }
+    QString rutFila(int fila) const;
+    QString columnaOrden() const { return m_campo; }
+    QString direccionOrden() const { return m_direccion; }
+
+public slots:
+    void BitBtn1Click();
+    void DBGrid1TitleClick(int columna);
+
+private:
+    void recarga();
+    int m_codigo;
+    QString m_nombre;
+    QString m_campo = QStringLiteral("PER_APEPAT");
+    QString m_direccion = QStringLiteral("ASC");
+    QList<secciones::TrabajadorSeccion> m_filas;
+    QStandardItemModel m_modelo;
+};

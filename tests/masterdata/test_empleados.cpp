@@ -1,0 +1,626 @@
+#include "core/carpetas.h"
+#include "core/estado.h"
+#include "core/textos.h"
+#include "fixture_parametros.h"
+#include "masterdata/empleados.h"
+#include "masterdata/lista_personal.h"
+#include "masterdata/sueldo_bruto.h"
+#include "payroll/mes_prueba.h"
+#include "masterdata/secciones.h"
+#include "platform/db/consulta.h"
+#include "support/entorno_prueba.h"
+
+#include <QImage>
+#include <QtTest>
+
+using personal::ValoresEditor;
+
+namespace {
+
+void fijos(const QString &carpeta, const QString &utiFija = "S", const QString &utiEmpr = "N", const QString &uf = "20000",
+           const QString &topeApv = "")
+{
+    db::Consulta q(carpeta, "insert into fijos (UF, UTIFIJA, UTIEMPR, POR_TOPE, TIENE_TOPE, SEG_DESEMPLEO, FAC_REB, COD_APVC, "
+                            "TOPE_APV_HASTA, COLACION, MOVILIZA) values (:uf, :fija, :empr, '25', 'S', '0.6', '10', '000', "
+                            ":tope, '5000', '3000')");
+    q.param(":uf", uf).param(":fija", utiFija).param(":empr", utiEmpr).param(":tope", topeApv).ejecuta();
+}
+
+// An editor filled as a clerk leaves it for a valid new employee.
+ValoresEditor valido()
+{
+    ValoresEditor v;
+    v.rut = "1234567-4";
+    v.nombres = "juan";
+    v.paterno = "perez";
+    v.materno = "soto";
+    v.sueldo = "350,000";
+    v.fechaIngreso = "01/03/2004";
+    v.afp = "01";
+    v.cotizaAfp = "10.00";
+    v.sis = "1.44";
+    v.tasaSeguro = "0.6";
+    v.apv[0].institucion = "000 NINGUNA";
+    v.apv[1].institucion = "000 NINGUNA";
+    return v;
+}
+
+personal::ContextoGrabacion contexto(bool nuevo = true, const QString &original = {})
+{
+    personal::ContextoGrabacion c;
+    c.carpetaMes = CarpetaMes();
+    c.carpetaEmpresa = CarpetaEmpresa();
+    c.nuevo = nuevo;
+    c.rutOriginal = original;
+    c.fijos = personal::LeeFijosEditor(c.carpetaMes);
+    return c;
+}
+
+int cuentaPersonal()
+{
+    db::Consulta q(CarpetaMes(), "select count(*) as n from personal");
+    q.abre();
+    return int(q.entero("n"));
+}
+
+QVariantHash fila(const QString &rut)
+{
+    return personal::LeeFilaPersonal(CarpetaMes(), rut).value_or(QVariantHash());
+}
+
+using Ajuste = std::function<void(ValoresEditor &)>;
+
+void insertaFila(const QString &rut, const QString &paterno, const QString &seccion = {}, const QString &fecRet = {})
+{
+    db::Consulta q(CarpetaMes(), "insert into personal (PER_NUMRUT, PER_APEPAT, PER_APEMAT, PER_NOMBRE, PER_SECCION, "
+                                 "PER_FECRET, PER_FECING, PER_SUELDO, PER_COTIZASALUD, AFP_CODIGO, ISA_CODIGO) "
+                                 "values (:r, :p, 'M', 'N', :s, :f, '2004-01-15', 300000, 8.5, '01', '00')");
+    q.param(":r", rut).param(":p", paterno).param(":s", seccion.isEmpty() ? QVariant() : QVariant(seccion))
+        .param(":f", fecRet.isEmpty() ? QVariant() : QVariant(fecRet)).ejecuta();
+}
+
+int cuenta(const QString &carpeta, const QString &sql)
+{
+    db::Consulta q(carpeta, sql);
+    q.abre();
+    return int(q.entero("n"));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Ajuste)
+Q_DECLARE_METATYPE(sueldo_bruto::Gratificacion)
+
+class TestEmpleados : public QObject {
+    Q_OBJECT
+    std::unique_ptr<EntornoPrueba> m_entorno;
+
+private slots:
+    void init()
+    {
+        m_entorno = std::make_unique<EntornoPrueba>();
+        fixture::creaEmpresa("001", 2004, 4);
+        fixture::activa("001", 2004, 4);
+        fijos(CarpetaMes());
+    }
+    void cleanup() { m_entorno.reset(); }
+
+    // ------------------------------------------------------------ sections
+
+    void seccionesCodigosYNombres()
+    {
+        QCOMPARE(secciones::BuscaCodigo(), 1);
+        QVERIFY(secciones::GrabaSeccion(1, "administracionescent").isEmpty());
+        QCOMPARE(secciones::BuscaCodigo(), 2);
+        QVERIFY(secciones::GrabaSeccion(7, "ventas").isEmpty());
+        QCOMPARE(secciones::BuscaCodigo(), 8);
+        const QList<secciones::FilaSeccion> filas = secciones::LeeSecciones();
+        QCOMPARE(filas.size(), 2);
+        QCOMPARE(filas[0].nombre, QString("ADMINISTRACIONE")); // 20 typed, 15 kept
+        QCOMPARE(filas[0].nombre.size(), 15);
+        // Changing keeps the code.
+        QVERIFY(secciones::GrabaSeccion(7, "bodega").isEmpty());
+        QCOMPARE(secciones::LeeSecciones(true).last().nombre, QString("BODEGA"));
+        QCOMPARE(secciones::GrabaSeccion(2, "   "), QString("Debe ingresar el nombre de la sección"));
+        QVERIFY(!secciones::GrabaSeccion(100, "CIEN").isEmpty());
+        QCOMPARE(secciones::LeeSecciones().size(), 2);
+    }
+
+    void seccionConTrabajadoresNoSeElimina()
+    {
+        secciones::GrabaSeccion(1, "ADMIN");
+        secciones::GrabaSeccion(2, "VENTAS");
+        db::Consulta(CarpetaMes(), "insert into personal (PER_NUMRUT, PER_NOMBRE, PER_APEPAT, PER_APEMAT, PER_SECCION, "
+                                   "PER_CARGO, PER_SUELDO) values ('01234567-4', 'ANA', 'ROJAS', 'DIAZ', '2', 'JEFA', 500000)")
+            .ejecuta();
+        QVERIFY(!secciones::EliminaSeccion(2).isEmpty());
+        QVERIFY(secciones::EliminaSeccion(1).isEmpty());
+        QCOMPARE(secciones::LeeSecciones().size(), 1);
+
+        const QList<secciones::TrabajadorSeccion> t = secciones::TrabajadoresSeccion(2);
+        QCOMPARE(t.size(), 1);
+        QCOMPARE(t[0].nombreCompleto, QString("ANA ROJAS DIAZ"));
+        const reporte::DocumentoPreparado doc = secciones::ReporteTrabajadoresSeccion("Trabajadores en Seccion", "VENTAS", t);
+        const QStringList textos = doc.textos(1);
+        QVERIFY(textos.contains("LISTADO TRABAJADORES EN SECCION"));
+        QVERIFY(textos.contains("500,000"));
+        QCOMPARE(textos.at(textos.indexOf("Total Trabajadores:") + 1), QString("1"));
+        const reporte::DocumentoPreparado vacio = secciones::ReporteTrabajadoresSeccion("T", "ADMIN", {});
+        QCOMPARE(vacio.textos(1).at(vacio.textos(1).indexOf("Total Trabajadores:") + 1), QString("0"));
+    }
+
+    // ------------------------------------------------------------ checks
+
+    void chequeos_data()
+    {
+        QTest::addColumn<Ajuste>("ajuste");
+        QTest::addColumn<QString>("mensaje");
+        QTest::addColumn<int>("pagina");
+        QTest::addColumn<QString>("foco");
+        QTest::newRow("horas no numero") << Ajuste([](ValoresEditor &v) { v.horasSemana = "4x"; })
+                                         << "El valor ingresado en Horas Semanales no es correcto..." << -1 << "CEdHorSemana";
+        // The hours come first even when everything else is missing too.
+        QTest::newRow("horas cero y sin rut") << Ajuste([](ValoresEditor &v) { v = ValoresEditor(); v.horasSemana = "0"; })
+                                              << "El valor ingresado en Horas Semanales debe ser mayor a cero..." << -1
+                                              << "CEdHorSemana";
+        QTest::newRow("rut") << Ajuste([](ValoresEditor &v) { v.rut = " "; v.nombres.clear(); })
+                             << "Debe ingresar el Rut de la persona..." << 0 << "EdRut";
+        QTest::newRow("nombres") << Ajuste([](ValoresEditor &v) { v.nombres.clear(); v.paterno.clear(); })
+                                 << "Debe ingresar los nombres de la persona..." << 0 << "EdNombres";
+        QTest::newRow("paterno") << Ajuste([](ValoresEditor &v) { v.paterno.clear(); })
+                                 << "Debe ingresar el apellido paterno de la persona..." << 0 << "EdtPaterno";
+        QTest::newRow("materno") << Ajuste([](ValoresEditor &v) { v.materno.clear(); v.sueldo = "0"; })
+                                 << "Debe ingresar el apellido materno de la persona..." << 0 << "EdMaterno";
+        QTest::newRow("sueldo") << Ajuste([](ValoresEditor &v) { v.sueldo = "0"; v.fechaIngreso.clear(); })
+                                << "Debe ingresar el sueldo base de la persona..." << 1 << "EdSueldo";
+        QTest::newRow("sueldo en uf") << Ajuste([](ValoresEditor &v) { v.sueldo = ""; v.sueldoEnUF = true; })
+                                      << "Debe ingresar el sueldo base de la persona..." << 1 << "CuEdSueldoUF";
+        QTest::newRow("ingreso") << Ajuste([](ValoresEditor &v) { v.fechaIngreso = "  /  /    "; v.afp.clear(); })
+                                 << "Debe ingresar la fecha de ingreso de la persona..." << 1 << "MedFecIng";
+        QTest::newRow("afp") << Ajuste([](ValoresEditor &v) { v.afp.clear(); v.fonasa = false; })
+                             << "Debe ingresar la AFP en la que se encuentra la persona..." << 2 << "CBoxAfp";
+        QTest::newRow("salud") << Ajuste([](ValoresEditor &v) { v.fonasa = false; v.isapre.clear(); })
+                               << "Debe ingresar Isapre o Fonasa para la persona..." << 2 << "CBoxIsapre";
+        QTest::newRow("conversion") << Ajuste([](ValoresEditor &v) { v.cargas = "AB"; })
+                                    << "El valor \"AB\" ingresado en Nº de Cargas no es un número válido." << -1 << "";
+        QTest::newRow("zona vacia") << Ajuste([](ValoresEditor &v) { v.zona = true; v.porcentajeZona = ""; })
+                                    << "El valor \"\" ingresado en % Reajuste de Zona no es un número válido." << -1 << "";
+        QTest::newRow("plan con dos puntos") << Ajuste([](ValoresEditor &v) { v.fonasa = false; v.isapre = "05"; v.planUF = "2.5.1"; })
+                                             << "El valor \"2.5.1\" ingresado en Valor del plan en U.F. no es un número válido."
+                                             << -1 << "";
+        QTest::newRow("fecha invalida") << Ajuste([](ValoresEditor &v) { v.fechaRetiro = "31/02/2004"; })
+                                        << "La fecha \"31/02/2004\" ingresada en Retiro no es válida." << -1 << "";
+    }
+
+    void chequeos()
+    {
+        QFETCH(Ajuste, ajuste);
+        QFETCH(QString, mensaje);
+        QFETCH(int, pagina);
+        QFETCH(QString, foco);
+        // A contract that must not change either.
+        db::Consulta(CarpetaEmpresa(), "insert into contrato (CON_NUMRUT, CON_CARGO) values ('01234567-4', 'ANTES')").ejecuta();
+        ValoresEditor v = valido();
+        v.cargo = "DESPUES";
+        ajuste(v);
+        const personal::ResultadoGrabacion r = personal::GrabaPersonal(v, contexto());
+        QVERIFY(!r.grabado);
+        QCOMPARE(r.mensaje, mensaje);
+        QCOMPARE(r.pagina, pagina);
+        QCOMPARE(r.foco, foco);
+        QCOMPARE(cuentaPersonal(), 0);
+        db::Consulta q(CarpetaEmpresa(), "select CON_CARGO from contrato");
+        q.abre();
+        QCOMPARE(q.texto("CON_CARGO"), QString("ANTES"));
+    }
+
+    // ------------------------------------------------------------ columns
+
+    void columnas_data()
+    {
+        QTest::addColumn<Ajuste>("ajuste");
+        QTest::addColumn<QString>("utiFija");
+        QTest::addColumn<QString>("utiEmpr");
+        QTest::addColumn<QVariantHash>("esperado");
+        const QVariant nulo;
+        QTest::newRow("base") << Ajuste([](ValoresEditor &) {}) << "S" << "N"
+                              << QVariantHash{{"PER_NUMRUT", "01234567-4"}, {"PER_NOMBRE", "JUAN"}, {"PER_SUELDO", "350000"},
+                                              {"PER_TIEGRA", "S"}, {"PER_GRATIF", "25"}, {"PER_TOPLEG", "N"},
+                                              {"TIENE_SEGURO", "S"}, {"APORTE_SEG_DESEMPLEO", "0.6"}, {"CONTRATO_FIJO", "N"},
+                                              {"ISA_CODIGO", "00"}, {"ISA_VALUF", "0"}, {"PER_SECCION", nulo},
+                                              {"PER_FECING", "2004-03-01"}, {"PER_FECRET", nulo}, {"PER_ESTADO", nulo},
+                                              {"PER_FAX", "        0"}, {"PER_CELU", "       0"}, {"COD_APV", "000"},
+                                              {"TRIBUTA_APVC", nulo}, {"PER_SEXO", "M"}, {"PER_HORSEM", "45"}};
+        QTest::newRow("sin gratificacion") << Ajuste([](ValoresEditor &v) { v.sinGratificacion = true; v.conTope = true; })
+                                           << "S" << "N"
+                                           << QVariantHash{{"PER_TIEGRA", "N"}, {"PER_GRATIF", "0"}, {"PER_TOPLEG", nulo}};
+        QTest::newRow("con tope") << Ajuste([](ValoresEditor &v) { v.conTope = true; v.porcentajeGratificacion = "30"; })
+                                  << "S" << "N" << QVariantHash{{"PER_TIEGRA", "S"}, {"PER_GRATIF", "25"}, {"PER_TOPLEG", "S"}};
+        QTest::newRow("grupo oculto") << Ajuste([](ValoresEditor &v) { v.grupoGratificacion = false; }) << "N" << "N"
+                                      << QVariantHash{{"PER_TIEGRA", nulo}, {"PER_GRATIF", nulo}, {"PER_TOPLEG", nulo}};
+        QTest::newRow("sin seguro") << Ajuste([](ValoresEditor &v) { v.tomaSeguro = false; v.contratoFijo = true; }) << "S" << "N"
+                                    << QVariantHash{{"TIENE_SEGURO", "N"}, {"APORTE_SEG_DESEMPLEO", "0"}, {"CONTRATO_FIJO", "N"}};
+        QTest::newRow("plazo fijo") << Ajuste([](ValoresEditor &v) { v.contratoFijo = true; }) << "S" << "N"
+                                    << QVariantHash{{"TIENE_SEGURO", "S"}, {"CONTRATO_FIJO", "S"}};
+        QTest::newRow("isapre") << Ajuste([](ValoresEditor &v) {
+            v.fonasa = false; v.isapre = "05"; v.planUF = "2.5"; v.auge = "0.12"; v.planPesos = "0";
+        }) << "S" << "N" << QVariantHash{{"ISA_CODIGO", "05"}, {"ISA_VALUF", "2.5"}, {"ISA_LEY18", "0.12"}, {"ISA_PESOS", "0"}};
+        QTest::newRow("fonasa borra el plan") << Ajuste([](ValoresEditor &v) { v.isapre = "05"; v.planUF = "2.5"; }) << "S" << "N"
+                                              << QVariantHash{{"ISA_CODIGO", "00"}, {"ISA_VALUF", "0"}, {"ISA_LEY18", "0"}};
+        QTest::newRow("apv y apvc") << Ajuste([](ValoresEditor &v) {
+            v.apv[0] = {"005 CUPRUM", "0", "2.5", "c-1", "1,000", false};
+            v.apv[1].institucion.clear();
+            v.apvc = true; v.cotTrabApvc = "10,000"; v.cotEmpApvc = "5,000"; v.tributaApvc = false;
+        }) << "S" << "N" << QVariantHash{{"COD_APV", "005"}, {"UF_APV", "2.5"}, {"CONTRATO_APV", "C-1"}, {"DEP_CONV_APV", "1000"},
+                                         {"TRIBUTA_APV", "N"}, {"COD_APV2", nulo}, {"COT_TRAB_APVC", "10000"},
+                                         {"COT_EMP_APVC", "5000"}, {"TRIBUTA_APVC", "N"}};
+        QTest::newRow("personales") << Ajuste([](ValoresEditor &v) {
+            v.rut = "12345678K"; v.femenino = true; v.estadoCivil = 2; v.seccion = 3; v.fechaNacimiento = "15/08/1980";
+            v.zona = true; v.porcentajeZona = "12.5"; v.bonificacionZona = true; v.sueldoEnUF = true; v.sueldoUF = "30.5";
+            v.email = "Ana@Mail.CL"; v.fax = "22334455";
+        }) << "S" << "N" << QVariantHash{{"PER_NUMRUT", "12345678-K"}, {"PER_SEXO", "F"}, {"PER_ESTADO", "O"}, {"PER_SECCION", "3"},
+                                         {"PER_FECHAN", "1980-08-15"}, {"PER_ZONA", "12.5"}, {"BONI_ZONA", "1"},
+                                         {"SUELDO_UF", "30.5"}, {"PER_EMAIL", "ana@mail.cl"}, {"PER_FAX", "22334455"}};
+    }
+
+    void columnas()
+    {
+        QFETCH(Ajuste, ajuste);
+        QFETCH(QString, utiFija);
+        QFETCH(QString, utiEmpr);
+        QFETCH(QVariantHash, esperado);
+        db::Consulta(CarpetaMes(), "update fijos set UTIFIJA = :f, UTIEMPR = :e").param(":f", utiFija).param(":e", utiEmpr).ejecuta();
+        ValoresEditor v = valido();
+        ajuste(v);
+        const personal::ResultadoGrabacion r = personal::GrabaPersonal(v, contexto());
+        QVERIFY2(r.grabado, qPrintable(r.mensaje));
+        const QVariantHash f = fila(r.rut);
+        for (auto it = esperado.cbegin(); it != esperado.cend(); ++it) {
+            const QVariant real = f.value(it.key());
+            if (it.value().isNull())
+                QVERIFY2(real.isNull(), qPrintable(it.key() + " = " + real.toString()));
+            else
+                QCOMPARE(real.toString(), it.value().toString());
+        }
+    }
+
+    // ------------------------------------------------------------ RUTs
+
+    void rutDuplicado()
+    {
+        QVERIFY(personal::GrabaPersonal(valido(), contexto()).grabado);
+        ValoresEditor otro = valido();
+        otro.nombres = "OTRO";
+        otro.rut = "01234567-4";   // the same once normalised
+        personal::ResultadoGrabacion r = personal::GrabaPersonal(otro, contexto());
+        QCOMPARE(r.mensaje, QString("El Rut ingresado ya existe..."));
+        QCOMPARE(fila("01234567-4").value("PER_NOMBRE").toString(), QString("JUAN"));
+
+        // A second employee may not take the first one's RUT when changed.
+        ValoresEditor segundo = valido();
+        segundo.rut = "5126663-3";
+        QVERIFY(personal::GrabaPersonal(segundo, contexto()).grabado);
+        segundo.rut = "1234567-4";
+        r = personal::GrabaPersonal(segundo, contexto(false, "05126663-3"));
+        QCOMPARE(r.mensaje, QString("El Rut ingresado ya existe..."));
+        QCOMPARE(cuentaPersonal(), 2);
+
+        // Changing the own row rewrites it, also under a corrected RUT.
+        segundo.rut = "05126663-3";
+        segundo.nombres = "CAMBIADO";
+        QVERIFY(personal::GrabaPersonal(segundo, contexto(false, "05126663-3")).grabado);
+        QCOMPARE(fila("05126663-3").value("PER_NOMBRE").toString(), QString("CAMBIADO"));
+        segundo.rut = "6543210-7";
+        QVERIFY(personal::GrabaPersonal(segundo, contexto(false, "05126663-3")).grabado);
+        QCOMPARE(cuentaPersonal(), 2);
+        QVERIFY(fila("05126663-3").isEmpty());
+        QCOMPARE(fila("06543210-7").value("PER_NOMBRE").toString(), QString("CAMBIADO"));
+    }
+
+    void contratoPrimeraFila()
+    {
+        secciones::GrabaSeccion(4, "BODEGA");
+        db::Consulta(CarpetaEmpresa(), "insert into contrato (CON_NUMRUT, CON_CARGO, CON_SECCION) values "
+                                       "('01234567-4', 'A', 'X'), ('01234567-4', 'B', 'Y')").ejecuta();
+        ValoresEditor v = valido();
+        v.cargo = "jefe de bodega y despacho central";
+        v.femenino = true;
+        v.seccion = 4;
+        v.nombreSeccion = "BODEGA";
+        v.fechaRenovacion = "01/06/2004";
+        QVERIFY(personal::GrabaPersonal(v, contexto()).grabado);
+        db::Consulta q(CarpetaEmpresa(), "select * from contrato order by rowid");
+        q.abre();
+        QCOMPARE(q.texto("CON_CARGO"), QString("JEFE DE BODEGA Y DES"));
+        QCOMPARE(q.texto("CON_SEXO"), QString("F"));
+        QCOMPARE(q.texto("CON_SECCION"), QString("BODEGA"));
+        QCOMPARE(q.fecha("CON_FECREN"), QDate(2004, 6, 1));
+        QVERIFY(q.campo("CON_FECDUR").isNull());
+        q.siguiente();
+        QCOMPARE(q.texto("CON_CARGO"), QString("B"));
+        q.cierra();
+        // Without a contract, none is created.
+        ValoresEditor otro = valido();
+        otro.rut = "5126663-3";
+        const personal::ResultadoGrabacion r = personal::GrabaPersonal(otro, contexto());
+        QVERIFY2(r.grabado, qPrintable(r.mensaje));
+        db::Consulta n(CarpetaEmpresa(), "select count(*) as n from contrato");
+        n.abre();
+        QCOMPARE(n.entero("n"), 2LL);
+    }
+
+    void foto()
+    {
+        const QString origen = m_entorno->subcarpeta("origen");
+        QImage img(4, 4, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QVERIFY(img.save(origen + "/Foto.JPG", "JPG"));
+        QVERIFY(img.save(origen + "/otra.bmp", "BMP"));
+        ValoresEditor v = valido();
+        v.archivoFoto = origen + "/Foto.JPG";
+        personal::ResultadoGrabacion r = personal::GrabaPersonal(v, contexto());
+        QVERIFY(r.fotoGrabada);
+        const QString fotos = CarpetaEmpresa() + "/Fotos/";
+        QVERIFY(QFile::exists(fotos + "01234567-4.jpg"));
+        QCOMPARE(personal::BuscaFoto(CarpetaEmpresa(), "01234567-4"), fotos + "01234567-4.jpg");
+        // A new photo replaces the old one, whatever its kind.
+        QVERIFY(personal::GuardaFoto(CarpetaEmpresa(), "01234567-4", origen + "/otra.bmp"));
+        QCOMPARE(QDir(fotos).entryList(QDir::Files), QStringList{"01234567-4.bmp"});
+        // A RUT that is not a plain RUT never names a file.
+        QVERIFY(!personal::GuardaFoto(CarpetaEmpresa(), "../1-9", origen + "/otra.bmp"));
+        QVERIFY(!personal::GuardaFoto(CarpetaEmpresa(), "01234567-4", origen + "/x.png"));
+        QVERIFY(personal::BuscaFoto(CarpetaEmpresa(), "1234567-4").isEmpty());
+    }
+
+    // ------------------------------------------------------------ field rules
+
+    void reglasCampos()
+    {
+        QCOMPARE(personal::SueldoDesdeUF(30.5, 20000.00), 610000LL);
+        QCOMPARE(personal::SueldoDesdeUF(0.25, 10), 2LL);   // 2.5 to the even peso
+        QCOMPARE(personal::CuartoHora("10,001"), 2500LL);
+        QCOMPARE(personal::CuartoHora("0"), 0LL);
+        QCOMPARE(personal::CuartoHora("abc"), 0LL);
+        personal::FijosEditor f;
+        QCOMPARE(personal::TopeApv(f), 50.0);
+        f.topeApvHasta = "60";
+        QCOMPARE(personal::TopeApv(f), 60.0);
+        QCOMPARE(personal::MensajeTopeApv(0, 50.01, 50, 20000), QString("El Monto del APV no debe ser mayor a 50 UF"));
+        QCOMPARE(personal::MensajeTopeApv(1000001, 0, 50, 20000), QString("El Monto del APV no debe ser mayor a 50 UF"));
+        QVERIFY(personal::MensajeTopeApv(1000000, 50, 50, 20000).isEmpty());
+        QCOMPARE(personal::RutComparable("1234567-4"), QString("01234567-4"));
+    }
+
+    void edad_data()
+    {
+        QTest::addColumn<int>("anos");
+        QTest::addColumn<bool>("menor");
+        QTest::addColumn<bool>("subsidio");
+        QTest::newRow("10") << 10 << true << false;
+        QTest::newRow("20") << 20 << false << true;
+        QTest::newRow("40") << 40 << false << false;
+        QTest::newRow("sin fecha") << 0 << false << false;
+    }
+
+    void edad()
+    {
+        QFETCH(int, anos);
+        QFETCH(bool, menor);
+        QFETCH(bool, subsidio);
+        const QDate hoy(2024, 5, 10);
+        const personal::ReglaEdad r = personal::EvaluaEdad(anos ? hoy.addYears(-anos) : QDate(), hoy);
+        QCOMPARE(r.menorDeEdad, menor);
+        QCOMPARE(r.habilitaSubsidio, subsidio);
+        // The bounds in days.
+        QVERIFY(!personal::EvaluaEdad(hoy.addDays(-6575), hoy).menorDeEdad);
+        QVERIFY(personal::EvaluaEdad(hoy.addDays(-12784), hoy).habilitaSubsidio);
+        QVERIFY(!personal::EvaluaEdad(hoy.addDays(-12785), hoy).habilitaSubsidio);
+    }
+
+
+    // ------------------------------------------------------------ list
+
+    void eliminaConSusMovimientos()
+    {
+        insertaFila("01111111-1", "UNO");
+        insertaFila("02222222-2", "DOS");
+        for (const char *tabla : {"anticipo", "HORASEXT", "INASISTE", "MOVIMIEN"})
+            for (const char *rut : {"01111111-1", "02222222-2"})
+                db::Consulta(CarpetaMes(), QString("insert into %1 (PER_NUMRUT) values (:r)").arg(tabla)).param(":r", rut).ejecuta();
+        db::Consulta(CarpetaEmpresa(), "insert into contrato (CON_NUMRUT) values ('01111111-1')").ejecuta();
+        personal::EliminaTrabajador(CarpetaMes(), "01111111-1");
+        for (const char *tabla : {"personal", "anticipo", "HORASEXT", "INASISTE", "MOVIMIEN"}) {
+            QCOMPARE(cuenta(CarpetaMes(), QString("select count(*) as n from %1 where PER_NUMRUT = '01111111-1'").arg(tabla)), 0);
+            QCOMPARE(cuenta(CarpetaMes(), QString("select count(*) as n from %1 where PER_NUMRUT = '02222222-2'").arg(tabla)), 1);
+        }
+        QCOMPARE(cuenta(CarpetaEmpresa(), "select count(*) as n from contrato"), 1);
+
+        // A blank row goes; "Reasignar 7%" sets every rate.
+        insertaFila("  ", "BLANCO");
+        insertaFila("", "BLANCO2");
+        QVERIFY(personal::BorraFilaEnBlanco(CarpetaMes()));
+        QCOMPARE(cuenta(CarpetaMes(), "select count(*) as n from personal"), 2);
+        personal::ReasignaSalud7(CarpetaMes());
+        QCOMPARE(cuenta(CarpetaMes(), "select count(*) as n from personal where PER_COTIZASALUD = 7"), 2);
+    }
+
+    void ordenYSeccion()
+    {
+        insertaFila("03333333-3", "BRAVO", "1");
+        insertaFila("01111111-1", "CARO", "2");
+        insertaFila("02222222-2", "ALVAREZ", "1");
+        auto ruts = [](std::optional<int> sec, const QString &campo, const QString &dir) {
+            db::Consulta q(CarpetaMes());
+            personal::AbreLista(q, CarpetaMes(), sec, campo, dir);
+            QStringList r;
+            for (; !q.eof(); q.siguiente())
+                r << q.texto("PER_NUMRUT").left(2);
+            return r;
+        };
+        QCOMPARE(ruts(std::nullopt, "PER_NUMRUT", "ASC"), QStringList({"01", "02", "03"}));
+        QCOMPARE(ruts(std::nullopt, "PER_APEPAT", "DESC"), QStringList({"01", "03", "02"}));
+        QCOMPARE(ruts(1, "PER_APEPAT", "ASC"), QStringList({"02", "03"}));
+        // A field outside the grid's list never reaches the SQL.
+        QCOMPARE(ruts(std::nullopt, "PER_SUELDO; drop table personal", "ASC"), QStringList({"01", "02", "03"}));
+    }
+
+    void retiroEnMes_data()
+    {
+        QTest::addColumn<QDate>("retiro");
+        QTest::addColumn<bool>("amarillo");
+        QTest::newRow("este mes") << QDate(2004, 4, 30) << true;
+        QTest::newRow("otro ano") << QDate(2003, 4, 10) << false;
+        QTest::newRow("otro mes") << QDate(2004, 5, 1) << false;
+        QTest::newRow("sin retiro") << QDate() << false;
+    }
+
+    void retiroEnMes()
+    {
+        QFETCH(QDate, retiro);
+        QFETCH(bool, amarillo);
+        QCOMPARE(personal::RetiroEnMes(retiro, RPeriodo::de(2004, 4)), amarillo);
+    }
+
+    void excelYCorreo()
+    {
+        ValoresEditor v = valido();
+        v.direccion = "o'higgins <12> & \"sur\"";
+        v.colacion = "0";
+        v.movilizacion = "2,500";
+        v.sinColacion = true;
+        QVERIFY(personal::GrabaPersonal(v, contexto()).grabado);
+        const QList<QVariantList> filas = personal::FilasExcel(CarpetaMes(), std::nullopt, "PER_NUMRUT", "ASC");
+        QCOMPARE(personal::ColumnasExcel().size(), 50);
+        QCOMPARE(filas.size(), 1);
+        const QVariantList &f = filas.first();
+        QCOMPARE(f.size(), 50);
+        auto col = [&](const QString &nombre) {
+            for (int i = 0; i < 50; ++i)
+                if (personal::ColumnasExcel().at(i).nombre == nombre)
+                    return f.at(i);
+            return QVariant("<no existe>");
+        };
+        QCOMPARE(col("Rut").toString(), QString("01234567-4"));
+        QCOMPARE(col("Fax").toString(), QString());
+        QCOMPARE(col("Celular").toString(), QString());
+        QCOMPARE(col("Colacion").toLongLong(), 5000LL);      // the month's
+        QCOMPARE(col("Movilizacion").toLongLong(), 2500LL);  // his own
+        QCOMPARE(col("Sueldo").toLongLong(), 350000LL);
+        QCOMPARE(col("fec_ingreso").toString(), QString("01/03/2004"));
+        QCOMPARE(col("fec_ret").toString(), QString());
+        QCOMPARE(col("Tiene_Colacion").toString(), QString("1"));
+        QCOMPARE(col("Gratificacion").toLongLong(), 25LL);
+        QCOMPARE(personal::ColumnasExcel().last().nombre, QString("Cargo"));
+
+        const QString ruta = m_entorno->carpeta() + "p.xlsx";
+        QVERIFY(personal::ExportaExcel(ruta, filas));
+        QVERIFY(QFileInfo(ruta).size() > 0);
+
+        const QList<QStringList> correo = personal::FilasCorreo(CarpetaMes(), std::nullopt, "PER_NUMRUT", "ASC");
+        QCOMPARE(correo.size(), 2);
+        QCOMPARE(correo.first().first(), QString("R.U.T."));
+        const QString html = personal::PaginaCorreo(correo);
+        QVERIFY(html.contains("&quot;R.U.T.&quot;,&quot;Ap. Paterno&quot;"));
+        QVERIFY(html.contains("O'HIGGINS &lt;12&gt; &amp; &quot;SUR&quot;"));
+        QCOMPARE(personal::PaginaCorreo({{QString::fromUtf8("¡½÷©")}}).contains("&iexcl;&frac12;&divide;&copy;"), true);
+        QVERIFY(html.indexOf("R.U.T.") < html.indexOf("01234567-4"));
+    }
+
+    void rangoFechas()
+    {
+        const auto feb = personal::FechasDelMes(RPeriodo::de(2004, 2));
+        QCOMPARE(feb.first, QDate(2004, 2, 1));
+        QCOMPARE(feb.second, QDate(2004, 2, 29));
+        QCOMPARE(personal::FechasDelMes(RPeriodo::de(2003, 2)).second, QDate(2003, 2, 28));
+        QVERIFY(personal::LeeRango("  /  /    ", "__/__/____").todas());
+        QCOMPARE(personal::LeeRango("01/01/2004", "31/01/2004").hasta, QDate(2004, 1, 31));
+        QVERIFY_THROWS_EXCEPTION(ErrorConversion, personal::LeeRango("01/01/2004", "  /  /    "));
+        QVERIFY_THROWS_EXCEPTION(ErrorConversion, personal::LeeRango("32/01/2004", "01/02/2004"));
+    }
+
+    void planillaImpresa()
+    {
+        db::Consulta(estado::CarpetaDatos, "insert into afp (AFP_CODIGO, AFP_NOMBRE, AFP_COTIZA) values ('01', 'CAPITAL', 11.44)").ejecuta();
+        db::Consulta(estado::CarpetaDatos, "insert into isapre (ISA_CODIGO, ISA_NOMBRE) values ('05', 'BANMEDICA S.A.')").ejecuta();
+        insertaFila("01111111-1", "UNO");
+        insertaFila("02222222-2", "DOS");
+        db::Consulta(CarpetaMes(), "update personal set AFP_CODIGO = '77', ISA_CODIGO = '05' where PER_NUMRUT = '02222222-2'").ejecuta();
+        const auto doc = personal::ReporteListaPersonal(CarpetaMes(), estado::CarpetaDatos, {}, std::nullopt, "PER_NUMRUT", "ASC");
+        QVERIFY(doc);
+        const QStringList t = doc->textos(1);
+        QVERIFY(t.contains("PLANILLA DE PERSONAL"));
+        QVERIFY(t.contains("CAPITAL"));
+        QVERIFY(t.contains("11.44"));
+        QVERIFY(t.contains("FONASA"));
+        QVERIFY(t.contains("BANMEDIC"));
+        QCOMPARE(t.count("CAPITAL"), 1);   // the second row's fund is unknown: empty
+        QCOMPARE(t.at(t.indexOf("Total de Trabajadores.:") + 1), QString("2"));
+        // A range that selects nobody.
+        const personal::RangoFechas marzo = personal::LeeRango("01/03/2004", "31/03/2004");
+        QVERIFY(!personal::ReporteListaPersonal(CarpetaMes(), estado::CarpetaDatos, marzo, std::nullopt, "PER_NUMRUT", "ASC"));
+        const personal::RangoFechas enero = personal::LeeRango("15/01/2004", "15/01/2004");
+        QVERIFY(personal::ReporteListaPersonal(CarpetaMes(), estado::CarpetaDatos, enero, std::nullopt, "PER_NUMRUT", "ASC"));
+        QVERIFY(!personal::ReporteListaPersonal(CarpetaMes(), estado::CarpetaDatos, {}, 3, "PER_NUMRUT", "ASC"));
+    }
+
+    // ------------------------------------------------------------ gross from net
+
+    void sueldoBruto_data()
+    {
+        QTest::addColumn<long long>("liquido");
+        QTest::addColumn<bool>("seguro");
+        QTest::addColumn<sueldo_bruto::Gratificacion>("gratificacion");
+        QTest::addColumn<bool>("conImpuesto");
+        using G = sueldo_bruto::Gratificacion;
+        QTest::newRow("exento") << 250000LL << false << G::Ninguna << false;
+        QTest::newRow("exento seguro") << 250000LL << true << G::Ninguna << false;
+        QTest::newRow("tramo 2") << 600000LL << false << G::Ninguna << true;
+        QTest::newRow("tramo 2 seguro") << 600000LL << true << G::Ninguna << true;
+        QTest::newRow("tramo 3 sin tope") << 1200000LL << true << G::SinTope << true;
+        QTest::newRow("tramo 3 con tope") << 1200000LL << false << G::ConTope << true;
+        QTest::newRow("exento con tope") << 200000LL << true << G::ConTope << false;
+        QTest::newRow("alto con tope") << 5000000LL << true << G::ConTope << true;
+    }
+
+    void sueldoBruto()
+    {
+        QFETCH(long long, liquido);
+        QFETCH(bool, seguro);
+        QFETCH(sueldo_bruto::Gratificacion, gratificacion);
+        QFETCH(bool, conImpuesto);
+        const nomina::DatosMes mes = prueba::mesBase();
+        const sueldo_bruto::ModeloSueldoBruto m{"01", seguro, gratificacion};
+        const sueldo_bruto::ResultadoSueldoBruto r = sueldo_bruto::CalculaSueldoBruto(mes, m, liquido);
+        QVERIFY2(r.ok, qPrintable(r.mensaje));
+        const nomina::PagoEmpleado en = sueldo_bruto::PagoModelo(mes, m, r.sueldo);
+        const nomina::PagoEmpleado antes = sueldo_bruto::PagoModelo(mes, m, r.sueldo - 1);
+        QVERIFY(en.Liquido >= liquido);
+        QVERIFY(antes.Liquido < liquido);
+        QCOMPARE(r.impuesto, en.Descuentos.Impuesto);
+        QCOMPARE(r.impuesto > 0, conImpuesto);
+        QVERIFY(r.sueldo < liquido * 2);
+    }
+
+    void sueldoBrutoFueraDeRango()
+    {
+        const nomina::DatosMes mes = prueba::mesBase();
+        const sueldo_bruto::ResultadoSueldoBruto r = sueldo_bruto::CalculaSueldoBruto(mes, {"01", false, {}}, 9000000000000LL);
+        QVERIFY(!r.ok);
+        QVERIFY(!r.mensaje.isEmpty());
+        // No fund chosen: only health comes off an exempt salary.
+        const sueldo_bruto::ResultadoSueldoBruto s = sueldo_bruto::CalculaSueldoBruto(mes, {"", false, {}}, 93000);
+        QVERIFY(s.ok);
+        QCOMPARE(s.sueldo, 100000LL);
+    }
+
+    void listaApv()
+    {
+        const QStringList l = {"000 NINGUNA", "005 CUPRUM", "005 CUPRUM APV", "010 HABITAT"};
+        QCOMPARE(personal::IndiceApv(l, "000"), 0);
+        QCOMPARE(personal::IndiceApv(l, "005"), 2);
+        QCOMPARE(personal::IndiceApv(l, "999"), -1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEmpleados)
+#include "test_empleados.moc"

@@ -1,0 +1,578 @@
+#include "app/despachador.h"
+#include "app/pantallas_personal.h"
+#include "core/carpetas.h"
+#include "core/estado.h"
+#include "masterdata/empleados.h"
+#include "masterdata/ui/ayuda_colacion.h"
+#include "masterdata/ui/buscar.h"
+#include "masterdata/ui/calcula_sueldo_bruto.h"
+#include "masterdata/ui/dialogo_modal.h"
+#include "masterdata/ui/editor_personal.h"
+#include "masterdata/ui/hoja_vida_ventana.h"
+#include "masterdata/ui/lista_personal_ventana.h"
+#include "masterdata/ui/rango_fechas.h"
+#include "masterdata/ui/secciones_ventanas.h"
+#include "../fixture_parametros.h"
+#include "platform/db/consulta.h"
+#include "platform/ini/archivo_ini.h"
+#include "support/entorno_prueba.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+struct Ejecutor {
+    Ejecutor() { ejecutorModal() = [this](QDialog &d) { abiertas.append(d.metaObject()->className()); return conduce ? conduce(d) : 0; }; }
+    ~Ejecutor() { ejecutorModal() = nullptr; }
+    QStringList abiertas;
+    std::function<int(QDialog &)> conduce;
+};
+
+template <class T = QLineEdit>
+T *w(const QObject *ventana, const char *nombre)
+{
+    T *c = ventana->findChild<T *>(QString::fromLatin1(nombre));
+    if (!c)
+        qFatal("falta el control %s", nombre);
+    return c;
+}
+
+void fijos(const QString &utiFija = "S", const QString &utiEmpr = "N", const QString &uf = "20000")
+{
+    db::Consulta(CarpetaMes(), "delete from fijos").ejecuta();
+    db::Consulta q(CarpetaMes(), "insert into fijos (UF, UTM, UTIFIJA, UTIEMPR, POR_TOPE, TIENE_TOPE, SEG_DESEMPLEO, FAC_REB, "
+                                 "COD_APVC, TOPE_APV_HASTA, COLACION, MOVILIZA, SUL_MINIMO, FAC_MINIMO) values (:uf, '30000', :fija, :empr, '25', 'S', "
+                                 "'0.6', '10', '000', '', '5000', '3000', '135000', '4.75')");
+    q.param(":uf", uf).param(":fija", utiFija).param(":empr", utiEmpr).ejecuta();
+    // What the pay calculation needs besides: caps, allowance brackets, tax brackets.
+    QString sql = "update fijos set SUELDO1 = '150000', SUELDO2 = '250000', SUELDO3 = '400000', PAGO1 = '4000', "
+                  "PAGO2 = '3000', PAGO3 = '1000', IMPO_MAX = '60', SALUD = '4.2'";
+    const double tramos[8][4] = {{0, 13.5, 0, 0},        {13.5, 30, 0.05, 0.675}, {30, 50, 0.10, 2.175},
+                                 {50, 70, 0.15, 4.675},  {70, 90, 0.25, 11.675},  {90, 120, 0.32, 17.975},
+                                 {120, 150, 0.37, 23.975}, {150, 99999, 0.40, 28.475}};
+    for (int n = 0; n < 8; ++n)
+        sql += QString(", UTMD%1 = '%2', UTMH%1 = '%3', FAC%1 = '%4', REB%1 = '%5'")
+                   .arg(n + 1).arg(tramos[n][0]).arg(tramos[n][1]).arg(tramos[n][2]).arg(tramos[n][3]);
+    db::Consulta(CarpetaMes(), sql).ejecuta();
+}
+
+void persona(const QString &rut, const QString &paterno, const QString &extra = {})
+{
+    db::Consulta(CarpetaMes(), "insert into personal (PER_NUMRUT, PER_NOMBRE, PER_APEPAT, PER_APEMAT, PER_FECING, PER_SUELDO, "
+                               "AFP_CODIGO, AFP_COTIZA, ISA_CODIGO, PER_DIASEM, PER_HORSEM, TIENE_SEGURO) values "
+                               "(:r, 'ANA', :p, 'DIAZ', '2004-01-01', 400000, '01', 10, '00', 0, 45, 'S')")
+        .param(":r", rut).param(":p", paterno).ejecuta();
+    if (!extra.isEmpty())
+        db::Consulta(CarpetaMes(), "update personal set " + extra + " where PER_NUMRUT = :r").param(":r", rut).ejecuta();
+}
+
+QVariant columna(const QString &rut, const QString &campo)
+{
+    return personal::LeeFilaPersonal(CarpetaMes(), rut).value_or(QVariantHash()).value(campo);
+}
+
+} // namespace
+
+class TestVentanasPersonal : public QObject {
+    Q_OBJECT
+    std::unique_ptr<EntornoPrueba> m_entorno;
+
+private slots:
+    void init()
+    {
+        m_entorno = std::make_unique<EntornoPrueba>();
+        fixture::creaEmpresa("001", 2004, 4);
+        fixture::activa("001", 2004, 4);
+        db::Consulta(estado::CarpetaDatos, "insert into afp (AFP_CODIGO, AFP_NOMBRE, AFP_COTIZA, AFP_SIS, COD_PREVIRED) values "
+                                           "('01', 'CAPITAL', 10.0, 1.44, '03')").ejecuta();
+        db::Consulta(estado::CarpetaDatos, "insert into isapre (ISA_CODIGO, ISA_NOMBRE) values ('05', 'BANMEDICA')").ejecuta();
+        fijos();
+    }
+    void cleanup() { m_entorno.reset(); }
+
+    void registradas()
+    {
+        RegistraPantallasPersonal();
+        QVERIFY(registroPantallas().registrada("TFormaMntPersonal"));
+        QVERIFY(registroPantallas().registrada("TFrmListaSeccion"));
+        QVERIFY(TFormaEdPersonal::abreCodigosPreviRed);
+    }
+
+    void agregaConFoto()
+    {
+        QImage img(40, 50, QImage::Format_RGB32);
+        img.fill(Qt::blue);
+        const QString foto = m_entorno->subcarpeta("fotos") + "/Juan.JPG";
+        QVERIFY(img.save(foto, "JPG"));
+        Ejecutor ejecutor;
+        ejecutor.conduce = [&](QDialog &d) -> int {
+            auto *e = qobject_cast<TFormaEdPersonal *>(&d);
+            if (!e)
+                return 0;
+            [&] {
+            e->FormActivate();
+            // A new employee: FONASA ticked, the gratificación proposed, the photo button off.
+            QVERIFY(w<QCheckBox>(e, "ChkBoxFonasa")->isChecked());
+            QVERIFY(!w<QComboBox>(e, "CBoxIsapre")->isEnabled());
+            QVERIFY(w<QRadioButton>(e, "rbtcon")->isChecked());
+            QVERIFY(w<QRadioButton>(e, "rbtcontope")->isChecked());
+            QVERIFY(!e->botonHojaVida()->isEnabled());
+            w(e, "EdRut")->setText("12345678-5");
+            w(e, "EdNombres")->setText("JUAN");
+            w(e, "EdtPaterno")->setText("PEREZ");
+            w(e, "EdMaterno")->setText("SOTO");
+            w(e, "EdSueldo")->setText("450,000");
+            QCOMPARE(w(e, "EdPromedio")->text(), QString("450,000"));
+            w(e, "MedFecIng")->setText("01/04/2004");
+            auto *afp = w<QComboBox>(e, "CBoxAfp");
+            afp->setCurrentIndex(afp->findData("01"));
+            e->CBoxAfpClick();
+            QCOMPARE(w(e, "EdCotObliga")->text(), QString("10.00"));
+            QCOMPARE(w(e, "CuEdSis")->text(), QString("1.44"));
+            e->eligeFoto = [&](QWidget *) { return foto; };
+            w<QPushButton>(e, "SpeedButton6")->click();
+            QVERIFY(!w<QLabel>(e, "Image3")->pixmap().isNull());
+            w<QPushButton>(e, "BtnAceptar")->click();
+            }();
+            return e->result();
+        };
+        TFormaMntPersonal lista;
+        lista.botonAgregar()->click();
+        QCOMPARE(ejecutor.abiertas, QStringList{"TFormaEdPersonal"});
+        QCOMPARE(lista.cantidadFilas(), 1);
+        QCOMPARE(lista.rutFila(0), QString("12345678-5"));
+        QCOMPARE(columna("12345678-5", "PER_GRATIF").toInt(), 25);
+        QCOMPARE(columna("12345678-5", "PER_TOPLEG").toString(), QString("S"));
+        QCOMPARE(columna("12345678-5", "AFP_SIS").toDouble(), 1.44);
+        QVERIFY(QFile::exists(CarpetaEmpresa() + "/Fotos/12345678-5.jpg"));
+        QVERIFY(m_entorno->mensajes().mostrados.size() == 1);   // only the photo's question
+    }
+
+    void chequeoEnLaVentana()
+    {
+        TFormaEdPersonal e;
+        e.carga();
+        e.FormActivate();
+        w(&e, "EdRut")->setText("12345678-5");
+        w(&e, "CEdHorSemana")->setText("0");
+        w<QPushButton>(&e, "BtnAceptar")->click();
+        QCOMPARE(m_entorno->mensajes().ultimo(), QString("El valor ingresado en Horas Semanales debe ser mayor a cero..."));
+        QCOMPARE(m_entorno->mensajes().mostrados.last().titulo, QString("Atención !"));
+        w(&e, "CEdHorSemana")->setText("45");
+        w<QTabWidget>(&e, "PControl1")->setCurrentIndex(2);
+        w<QPushButton>(&e, "BtnAceptar")->click();
+        QCOMPARE(m_entorno->mensajes().ultimo(), QString("Debe ingresar los nombres de la persona..."));
+        QCOMPARE(w<QTabWidget>(&e, "PControl1")->currentIndex(), 0);
+        QCOMPARE(e.result(), 0);
+        db::Consulta q(CarpetaMes(), "select count(*) as n from personal");
+        q.abre();
+        QCOMPARE(q.entero("n"), 0LL);
+    }
+
+    void cargaExistente()
+    {
+        persona("01234567-4", "ROJAS", "PER_FECRET = '2004-04-20', ISA_CODIGO = '00', AFP_COTIZA = NULL");
+        fijos("N", "N");
+        TFormaEdPersonal e;
+        e.Accion = "EDIT";
+        e.fijaRut("01234567-4");
+        e.carga();
+        e.FormActivate();
+        QCOMPARE(e.windowTitle(), QString("Modificar datos de: ANA ROJAS DIAZ"));
+        QCOMPARE(w(&e, "CuEdDiaSem")->text(), QString("5"));
+        QVERIFY(w<QCheckBox>(&e, "ChkBoxFonasa")->isChecked());
+        QVERIFY(!w<QComboBox>(&e, "CBoxIsapre")->isEnabled());
+        QVERIFY(w<QGroupBox>(&e, "GBoxGratificacion")->isHidden());
+        QCOMPARE(w(&e, "EdCotObliga")->text(), QString("10.00"));   // from the fund
+        QCOMPARE(w(&e, "MEdRetiro")->text(), QString("20/04/2004"));
+        w<QPushButton>(&e, "BtnAceptar")->click();
+        QCOMPARE(e.result(), int(QDialog::Accepted));
+        QVERIFY(columna("01234567-4", "PER_TIEGRA").isNull());
+        QVERIFY(columna("01234567-4", "PER_GRATIF").isNull());
+        QCOMPARE(columna("01234567-4", "PER_DIASEM").toInt(), 5);
+    }
+
+    void mesCerradoDeshabilita()
+    {
+        persona("01234567-4", "ROJAS");
+        TFormaEdPersonal e;
+        e.Modo = "CONSULTA";
+        e.Accion = "EDIT";
+        e.fijaRut("01234567-4");
+        e.carga();
+        e.FormActivate();
+        int controles = 0;
+        for (QWidget *c : w<QTabWidget>(&e, "PControl1")->findChildren<QLineEdit *>()) {
+            if (c->objectName().isEmpty() || c->parentWidget()->inherits("QComboBox"))
+                continue;
+            ++controles;
+            QVERIFY2(!c->isEnabledTo(&e), qPrintable(c->objectName()));
+        }
+        QVERIFY(controles > 40);
+        QVERIFY(!w<QComboBox>(&e, "CBoxAfp")->isEnabledTo(&e));
+        QVERIFY(!w<QCheckBox>(&e, "Chk_Tomar_Seguro")->isEnabledTo(&e));
+    }
+
+    void sinUFCierra()
+    {
+        fijos("S", "N", "");
+        TFormaEdPersonal e;
+        e.carga();
+        e.show();
+        e.FormActivate();
+        QCOMPARE(m_entorno->mensajes().ultimo(), QString("Recuerde ingresar el valor de la UF y UTM en la tabla de parámetros"));
+        QTRY_VERIFY(!e.isVisible());
+    }
+
+    void reglasDeCampos()
+    {
+        TFormaEdPersonal e;
+        e.carga();
+        e.FormActivate();
+        // UF salary at 20,000.00.
+        w<QCheckBox>(&e, "CBxSueldoUF")->setChecked(true);
+        e.CBxSueldoUFClick();
+        QVERIFY(!w(&e, "EdSueldo")->isEnabled());
+        QCOMPARE(w<QLabel>(&e, "LbValorUF")->text(), QString("Valor UF: 20,000.00"));
+        w(&e, "CuEdSueldoUF")->setText("30.5");
+        e.CuEdSueldoUFExit();
+        QCOMPARE(w(&e, "EdSueldo")->text(), QString("610,000"));
+        QCOMPARE(w(&e, "EdPromedio")->text(), QString("610,000"));
+        // The quarter hour of a teacher.
+        w<QCheckBox>(&e, "ChkBoxHoras")->setChecked(true);
+        e.ChkBoxHorasClick();
+        w(&e, "EdValorHora")->setText("10,001");
+        QCOMPARE(w(&e, "edthoraatraso")->text(), QString("2,500"));
+        // FONASA after a plan of 2.5 UF.
+        w<QCheckBox>(&e, "ChkBoxFonasa")->setChecked(false);
+        e.ChkBoxFonasaClick();
+        w(&e, "EdPlanUF")->setText("2.5");
+        e.EdPlanUFExit();
+        QCOMPARE(w(&e, "EdPlanUF")->text(), QString("2.500"));
+        QVERIFY(!w(&e, "EdPlanPesos")->isEnabled());
+        w<QCheckBox>(&e, "ChkBoxFonasa")->setChecked(true);
+        e.ChkBoxFonasaClick();
+        QCOMPARE(w(&e, "EdPlanUF")->text(), QString("0"));
+        // The APV cap with an empty TOPE_APV_HASTA.
+        auto *apv = w<QComboBox>(&e, "CBxAPV");
+        apv->addItem("005 CUPRUM");
+        apv->setCurrentIndex(apv->count() - 1);
+        QVERIFY(w(&e, "CuEdAPVUF")->isEnabled());
+        w(&e, "CuEdAPVUF")->setText("50.01");
+        emit w(&e, "CuEdAPVUF")->editingFinished();
+        QCOMPARE(m_entorno->mensajes().ultimo(), QString("El Monto del APV no debe ser mayor a 50 UF"));
+        // The zone percentage comes from the month.
+        w<QCheckBox>(&e, "chkrebaja")->setChecked(true);
+        e.chkrebajaClick();
+        QCOMPARE(w(&e, "EdZona")->text(), QString("10"));
+        // Ages.
+        auto *nacimiento = w(&e, "EdtFechaNacimiento");
+        nacimiento->setText(QDate::currentDate().addYears(-10).toString("dd/MM/yyyy"));
+        e.EdtFechaNacimientoExit();
+        QVERIFY(w<QLabel>(&e, "LblMenorEdad")->isVisibleTo(&e));
+        nacimiento->setText(QDate::currentDate().addYears(-20).toString("dd/MM/yyyy"));
+        e.EdtFechaNacimientoExit();
+        QVERIFY(!w<QLabel>(&e, "LblMenorEdad")->isVisibleTo(&e));
+        QVERIFY(w<QCheckBox>(&e, "CheckBox4")->isEnabled());
+        nacimiento->setText(QDate::currentDate().addYears(-40).toString("dd/MM/yyyy"));
+        e.EdtFechaNacimientoExit();
+        QVERIFY(!w<QCheckBox>(&e, "CheckBox4")->isEnabled());
+        // Page 3 ticks the insurance again for a new employee.
+        w<QCheckBox>(&e, "Chk_Tomar_Seguro")->setChecked(false);
+        e.PControl1Change(2);
+        QVERIFY(w<QCheckBox>(&e, "Chk_Tomar_Seguro")->isChecked());
+        // Allowances: a special amount clears the month's label.
+        QCOMPARE(w<QLabel>(&e, "Label40")->text(), QString("5,000"));
+        w(&e, "EdtColacion")->setText("7,000");
+        emit w(&e, "EdtColacion")->editingFinished();
+        QVERIFY(w<QLabel>(&e, "Label40")->text().isEmpty());
+    }
+
+    void rutAlSalir()
+    {
+        persona("01234567-4", "ROJAS");
+        TFormaEdPersonal e;
+        e.carga();
+        e.show();
+        e.FormActivate();
+        auto *rut = w(&e, "EdRut");
+        RegistroMensajes &m = m_entorno->mensajes();
+        rut->setText("1234567-5");
+        m.responde(IdNo);
+        emit rut->editingFinished();
+        QCOMPARE(m.mostrados.size(), 2);
+        QCOMPARE(m.mostrados[0].texto, QString("El R.U.T. es incorrecto"));
+        QCOMPARE(m.mostrados[1].texto, QString("¿El Rut es extranjero?"));
+        rut->setText("1234567-4");   // the stored employee's, for a new one
+        emit rut->editingFinished();
+        QCOMPARE(m.ultimo(), QString("El Rut ingresado ya existe..."));
+        const int antes = m.mostrados.size();
+        rut->setText("12345678-5");
+        emit rut->editingFinished();
+        QCOMPARE(m.mostrados.size(), antes);
+        // The names are checked on leaving, the save repeats it.
+        emit w(&e, "EdtPaterno")->editingFinished();
+        QCOMPARE(m.ultimo(), QString("Debe ingresar el apellido paterno de la persona..."));
+    }
+
+    void hojaDeVida()
+    {
+        persona("01234567-4", "ROJAS", "PER_NACION = 'PERUANA'");
+        TFormaEdPersonal e;
+        e.Accion = "EDIT";
+        e.fijaRut("01234567-4");
+        e.carga();
+        e.FormActivate();
+        Ejecutor ejecutor;
+        QStringList textos;
+        salidaReporte() = [&](const reporte::DocumentoPreparado &d, DestinoReporte) { textos = d.textos(1); };
+        ejecutor.conduce = [&](QDialog &d) {
+            auto *h = qobject_cast<TFrmHojaVida *>(&d);
+            h->memo()->setPlainText("Ingresó como junior.");
+            w<QPushButton>(h, "SpeedButton1")->click();
+            w<QPushButton>(h, "SpeedButton3")->click();
+            return 0;
+        };
+        w(&e, "EdDireccion")->setText("SIN GRABAR 1");   // printed as shown
+        e.botonHojaVida()->click();
+        salidaReporte() = nullptr;
+        QCOMPARE(ejecutor.abiertas, QStringList{"TFrmHojaVida"});
+        QCOMPARE(personal::LeeHojaVida(CarpetaMes(), "01234567-4").value_or(""), QString("Ingresó como junior."));
+        QVERIFY(textos.contains("HOJA DE VIDA TRABAJADOR"));
+        QVERIFY(textos.contains("SIN GRABAR 1"));
+        QVERIFY(textos.contains("PERUANA"));
+        QVERIFY(textos.contains("Ingresó como junior."));
+        // A Chilean employee's sheet has no nationality line.
+        const auto chilena = personal::ReporteHojaVida({"1-9", "", "", "", "", "", "CHILENA", "", ""}, "", {});
+        QVERIFY(!chilena.textos(1).contains("Nacionalidad:"));
+        // An employee not saved yet.
+        TFrmHojaVida nueva("05555555-5", {});
+        w<QPushButton>(&nueva, "SpeedButton1")->click();
+        QCOMPARE(m_entorno->mensajes().ultimo(), QString("Debe grabar primero los datos del trabajador..."));
+    }
+
+    void calculadoraTraspasa()
+    {
+        TFormaEdPersonal e;
+        e.carga();
+        e.FormActivate();
+        Ejecutor ejecutor;
+        long long sueldo = 0;
+        ejecutor.conduce = [&](QDialog &d) {
+            auto *c = qobject_cast<TFrmCalSueldoBruto *>(&d);
+            auto *afp = w<QComboBox>(c, "DBLookupComboBox1");
+            afp->setCurrentIndex(afp->findData("01"));
+            c->DBLookupComboBox1Click();
+            w(c, "CuEdLiquido")->setText("300,000");
+            c->CuEdLiquidoExit();
+            sueldo = w(c, "EdSueldoBruto")->text().remove(',').toLongLong();
+            w<QPushButton>(c, "SpeedButton2")->click();
+            return 0;
+        };
+        w<QPushButton>(&e, "SpeedButton3")->click();
+        QCOMPARE(ejecutor.abiertas, QStringList{"TFrmCalSueldoBruto"});
+        // 300,000 net at 10 % + 1.44 % + 7 % with no tax: about 367,647.
+        QVERIFY2(sueldo > 367000 && sueldo < 369000, qPrintable(QString::number(sueldo) + m_entorno->mensajes().ultimo()));
+        QCOMPARE(w(&e, "EdSueldo")->text().remove(',').toLongLong(), sueldo);
+    }
+
+    void listaOrdenSeccionAmarillo()
+    {
+        db::Consulta(CarpetaEmpresa(), "insert into seccion (SEC_CODIGO, SEC_NOMBRE) values (1, 'VENTAS'), (2, 'BODEGA')").ejecuta();
+        persona("03333333-3", "ALVAREZ", "PER_SECCION = '1'");
+        persona("01111111-1", "CARO", "PER_SECCION = '2', PER_FECRET = '2004-04-30'");
+        persona("02222222-2", "BRAVO", "PER_SECCION = '1', PER_FECRET = '2003-04-30'");
+        TFormaMntPersonal lista;
+        QCOMPARE(lista.rutFila(0), QString("01111111-1"));
+        QVERIFY(lista.filaAmarilla(0));
+        QVERIFY(!lista.filaAmarilla(1));   // April of another year
+        lista.ordenaPorColumna(1);
+        QCOMPARE(lista.rutFila(0), QString("03333333-3"));
+        lista.ordenaPorColumna(1);
+        QCOMPARE(lista.direccionOrden(), QString("DESC"));
+        QCOMPARE(lista.rutFila(0), QString("01111111-1"));
+        lista.ordenaPorColumna(0);   // another column keeps the direction
+        QCOMPARE(lista.columnaOrden(), QString("PER_NUMRUT"));
+        QCOMPARE(lista.rutFila(0), QString("03333333-3"));
+        auto *combo = lista.comboSeccion();
+        QVERIFY(combo->isVisibleTo(&lista));
+        combo->setCurrentIndex(combo->findData(1));
+        lista.DBCbBxSeccionClick();
+        QCOMPARE(lista.cantidadFilas(), 2);
+        lista.SpeedButton3Click();
+        QCOMPARE(lista.cantidadFilas(), 3);
+
+        // Search by RUT and by surname; the flag survives the dialog.
+        Ejecutor ejecutor;
+        QString texto = "02";
+        bool porPaterno = false;
+        ejecutor.conduce = [&](QDialog &d) {
+            if (porPaterno)
+                w<QRadioButton>(&d, "RbPaterno")->setChecked(true);
+            QTest::keyClicks(w(&d, "EdDato"), texto);
+            w<QPushButton>(&d, "BitBtn1")->click();
+            return 1;
+        };
+        lista.BitBtn1Click();
+        QCOMPARE(lista.rutFila(lista.filaActual()), QString("02222222-2"));
+        QVERIFY(estado::DatoEncontrado);
+        porPaterno = true;
+        texto = "car";
+        lista.BitBtn1Click();
+        QCOMPARE(lista.rutFila(lista.filaActual()), QString("01111111-1"));
+        texto = "ZZ";
+        lista.BitBtn1Click();
+        QCOMPARE(m_entorno->mensajes().ultimo(), QString("El Dato que Busca No Existe"));
+        QCOMPARE(lista.rutFila(lista.filaActual()), QString("01111111-1"));
+        // Letters other than K are refused for a RUT.
+        porPaterno = false;
+        texto = "0x1";
+        lista.BitBtn1Click();
+        QCOMPARE(lista.rutFila(lista.filaActual()), QString("01111111-1"));
+    }
+
+    void listaEliminaBorraReasigna()
+    {
+        persona("01111111-1", "UNO", "PER_COTIZASALUD = 9");
+        persona("02222222-2", "DOS");
+        db::Consulta(CarpetaMes(), "insert into MOVIMIEN (PER_NUMRUT, MOV_CODIGO) values ('01111111-1', '10')").ejecuta();
+        TFormaMntPersonal lista;
+        lista.grilla()->setCurrentIndex(lista.grilla()->model()->index(0, 0));
+        m_entorno->mensajes().responde(IdCancel);
+        lista.botonEliminar()->click();
+        QCOMPARE(lista.cantidadFilas(), 2);
+        lista.botonEliminar()->click();
+        QCOMPARE(m_entorno->mensajes().ultimo(), QString("¿ Elimina este empleado ?"));
+        QCOMPARE(lista.cantidadFilas(), 1);
+        db::Consulta m(CarpetaMes(), "select count(*) as n from MOVIMIEN");
+        m.abre();
+        QCOMPARE(m.entero("n"), 0LL);
+        m.cierra();
+        persona("", "BLANCO");
+        lista.FormActivate();
+        lista.grilla()->setCurrentIndex(lista.grilla()->model()->index(0, 0));
+        QCOMPARE(lista.rutFila(0), QString());
+        lista.BitBtn2Click();
+        QCOMPARE(lista.cantidadFilas(), 1);
+        lista.BitBtn3Click();
+        QCOMPARE(m_entorno->mensajes().ultimo(), QString("Acción realizada"));
+        QCOMPARE(columna("02222222-2", "PER_COTIZASALUD").toDouble(), 7.0);
+    }
+
+    void listaImprime()
+    {
+        persona("01111111-1", "UNO");
+        TFormaMntPersonal lista;
+        Ejecutor ejecutor;
+        bool todas = true;
+        ejecutor.conduce = [&](QDialog &d) {
+            auto *r = qobject_cast<TFrmRango_Fechas *>(&d);
+            if (!todas) {
+                w<QCheckBox>(r, "Chk_Todas_las_Fechas")->setChecked(false);
+                r->Chk_Todas_las_FechasClick();
+            }
+            return int(QDialog::Accepted);
+        };
+        QStringList textos;
+        salidaReporte() = [&](const reporte::DocumentoPreparado &d, DestinoReporte) { textos = d.textos(1); };
+        lista.botonImprimir()->click();
+        QVERIFY(textos.contains("PLANILLA DE PERSONAL"));
+        textos.clear();
+        todas = false;   // April 2004: nobody was hired then
+        lista.botonImprimir()->click();
+        QVERIFY(textos.isEmpty());
+        QCOMPARE(m_entorno->mensajes().ultimo(), QString("No se encontraron registros para el rango de fecha indicado..."));
+        db::Consulta(CarpetaMes(), "delete from personal").ejecuta();
+        todas = true;
+        lista.botonImprimir()->click();
+        QCOMPARE(m_entorno->mensajes().ultimo(), QString("No se encontraron registros..."));
+        salidaReporte() = nullptr;
+    }
+
+    void rangoFebreroBisiesto()
+    {
+        estado::Periodo = RPeriodo::de(2004, 2);
+        TFrmRango_Fechas r;
+        QCOMPARE(r.desde().remove(' ').remove('_'), QString("//"));
+        w<QCheckBox>(&r, "Chk_Todas_las_Fechas")->setChecked(false);
+        r.Chk_Todas_las_FechasClick();
+        QCOMPARE(r.desde(), QString("01/02/2004"));
+        QCOMPARE(r.hasta(), QString("29/02/2004"));
+        w<QCheckBox>(&r, "Chk_Todas_las_Fechas")->setChecked(true);
+        r.Chk_Todas_las_FechasClick();
+        QCOMPARE(r.hasta().remove(' ').remove('_'), QString("//"));
+    }
+
+    void seccionesVentanas()
+    {
+        persona("01111111-1", "UNO", "PER_SECCION = '1'");
+        TFrmListaSeccion lista;
+        Ejecutor ejecutor;
+        ejecutor.conduce = [&](QDialog &d) -> int {
+            auto *ing = qobject_cast<TFrmIngresoSeccion *>(&d);
+            [&] {
+            QCOMPARE(w(ing, "EdCodigo")->text(), QString("1"));
+            w(ing, "EdNombre")->setText("ADMINISTRACION CENTRAL");
+            w<QPushButton>(ing, "BitBtn1")->click();
+            QCOMPARE(w(ing, "EdCodigo")->text(), QString("2"));   // stays open for the next
+            w(ing, "EdNombre")->setText("VENTAS");
+            w<QPushButton>(ing, "BitBtn1")->click();
+            }();
+            return 0;
+        };
+        lista.botonAgregar()->click();
+        QCOMPARE(lista.cantidadFilas(), 2);
+        QCOMPARE(lista.grilla()->model()->index(0, 1).data().toString(), QString("ADMINISTRACION"));
+        // The section with an employee stays.
+        lista.grilla()->setCurrentIndex(lista.grilla()->model()->index(0, 0));
+        lista.botonEliminar()->click();
+        QCOMPARE(lista.cantidadFilas(), 2);
+        lista.grilla()->setCurrentIndex(lista.grilla()->model()->index(1, 0));
+        lista.botonEliminar()->click();
+        QCOMPARE(lista.cantidadFilas(), 1);
+        // Its employees and their report.
+        QStringList textos;
+        salidaReporte() = [&](const reporte::DocumentoPreparado &d, DestinoReporte) { textos = d.textos(1); };
+        ejecutor.conduce = [&](QDialog &d) -> int {
+            auto *t = qobject_cast<TFrmImpTrabSeccion *>(&d);
+            [&] {
+            QCOMPARE(t->windowTitle(), QString("Trabajadores en Sección: ADMINISTRACION"));
+            QCOMPARE(t->cantidadFilas(), 1);
+            w<QPushButton>(t, "BitBtn1")->click();
+            }();
+            return 0;
+        };
+        lista.grilla()->setCurrentIndex(lista.grilla()->model()->index(0, 0));
+        lista.botonTrabajadores()->click();
+        salidaReporte() = nullptr;
+        QVERIFY(textos.contains("LISTADO TRABAJADORES EN SECCION"));
+    }
+
+    void ayudaColacion()
+    {
+        TFrmAyudaColMov a;
+        QCOMPARE(TFrmAyudaColMov::Lineas().size(), 22);
+        QCOMPARE(TFrmAyudaColMov::Lineas().at(2), QString("Algunas empresas otorgan a sus Empleados una ayuda voluntaria en "));
+        QCOMPARE(a.temporizador()->interval(), 85);
+        a.iniciaDesplazamiento();
+        QVERIFY(a.desplazando());
+        a.detieneDesplazamiento();
+        QVERIFY(!a.desplazando());
+    }
+};
+
+QTEST_MAIN(TestVentanasPersonal)
+#include "test_ventanas_personal.moc"
