@@ -7,6 +7,7 @@
 #include "core/ganchos_empresa.h"
 #include "core/mensajes.h"
 #include "core/textos.h"
+#include "core/ui/ayuda.h"
 #include "masterdata/afp_isapre.h"
 #include "masterdata/secciones.h"
 #include "masterdata/ui/afp_isapre_ventanas.h"
@@ -166,8 +167,8 @@ TFormaEdPersonal::TFormaEdPersonal(QWidget *parent) : QDialog(parent)
     connect(ayuda, &QPushButton::clicked, this, [this] {
         static const int topicos[] = {45, 50, 55};
         const int p = m_paginas->currentIndex();
-        if (p >= 0 && p < 3 && ganchosEmpresa().ayuda)
-            ganchosEmpresa().ayuda(this, topicos[p]);
+        if (p >= 0 && p < 3)
+            MuestraAyuda(this, topicos[p]);
     });
     connect(m_codigosAfp, &QPushButton::clicked, this, [this] {
         TFrmNuevosCodAfp d(this);

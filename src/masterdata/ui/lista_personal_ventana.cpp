@@ -6,6 +6,7 @@
 #include "core/ganchos_empresa.h"
 #include "core/mensajes.h"
 #include "core/textos.h"
+#include "core/ui/ayuda.h"
 #include "masterdata/lista_personal.h"
 #include "masterdata/secciones.h"
 #include "masterdata/ui/buscar.h"
@@ -361,8 +362,7 @@ void TFormaMntPersonal::BitBtn3Click()
 
 void TFormaMntPersonal::ayuda()
 {
-    if (ganchosEmpresa().ayuda)
-        ganchosEmpresa().ayuda(this, 40);
+    MuestraAyuda(this, 40);
 }
 
 bool TFormaMntPersonal::eventFilter(QObject *objeto, QEvent *evento)

@@ -2,6 +2,7 @@
 
 #include "core/ganchos_empresa.h"
 #include "core/mensajes.h"
+#include "core/ui/ayuda.h"
 #include "masterdata/ui/dialogo_modal.h"
 #include "platform/db/consulta.h"
 #include "platform/widgets/edit_monto.h"
@@ -110,8 +111,7 @@ void TFrmListaSeccion::eliminar()
 
 void TFrmListaSeccion::ayuda()
 {
-    if (ganchosEmpresa().ayuda)
-        ganchosEmpresa().ayuda(this, 330);
+    MuestraAyuda(this, 330);
 }
 
 void TFrmListaSeccion::DBGrid1DblClick()
