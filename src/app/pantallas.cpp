@@ -4,6 +4,7 @@
 #include "app/instala_ganchos_empresas.h"
 #include "app/instala_ganchos_usuarios.h"
 #include "app/pantallas_contratos.h"
+#include "app/pantallas_finiquitos.h"
 #include "app/pantallas_movimientos.h"
 #include "app/pantallas_parametros.h"
 #include "app/pantallas_personal.h"
@@ -57,6 +58,7 @@ void registraPantallas()
     RegistraPantallasContratos();
     RegistraPantallasMovimientos();
     RegistraPantallasPersonal();
+    RegistraPantallasFiniquitos();
     // A new company goes straight to its parameters.
     ganchosEmpresa().tablaParametros = [](QWidget *padre) { MuestraTablaParametros(padre, 0); };
 }
