@@ -168,7 +168,7 @@ EleccionEmpleado EligeEmpleado(const QString &rut, const QDate &fechaIngresada)
     if (ficha.isValid() && ficha != fechaIngresada) {
         r.fecha = ficha;
         r.fechaDeFicha = true;
-        r.mensaje = QStringLiteral("El empleado ya tiene registrada la fecha de retiro %1; el finiquito se hará con esa fecha.")
+        r.avisoFecha = QStringLiteral("El empleado ya tiene registrada la fecha de retiro %1; el finiquito se hará con esa fecha.")
                         .arg(ficha.toString(QStringLiteral("dd/MM/yyyy")));
     }
     r.fechaIngreso = p.fecha(QStringLiteral("PER_FECING"));
@@ -308,13 +308,23 @@ std::optional<ColumnaOrden> ColumnaDeCampo(const QString &campo)
     return std::nullopt;
 }
 
-QList<Finiquito> FiniquitosDelMes(ColumnaOrden orden, Direccion dir)
+void AbreFiniquitosDelMes(db::Consulta &q, ColumnaOrden orden, Direccion dir)
 {
     const QDate inicio(estado::Periodo.AnoNum, estado::Periodo.MesNum, 1);
-    db::Consulta q(CarpetaEmpresa(), QStringLiteral("select * from finiqui where FIN_FECFIN >= :ini and FIN_FECFIN <= :fin"));
+    q.sql(QStringLiteral("select * from finiqui where FIN_FECFIN >= :ini and FIN_FECFIN <= :fin"));
     q.agrega(clausulaOrden(orden, dir));
     q.param(QStringLiteral("ini"), inicio).param(QStringLiteral("fin"), inicio.addDays(inicio.daysInMonth() - 1));
-    return lista(q);
+    q.abre();
+}
+
+QList<Finiquito> FiniquitosDelMes(ColumnaOrden orden, Direccion dir)
+{
+    db::Consulta q(CarpetaEmpresa());
+    AbreFiniquitosDelMes(q, orden, dir);
+    QList<Finiquito> r;
+    for (; !q.eof(); q.siguiente())
+        r.append(deConsulta(q));
+    return r;
 }
 
 QList<Finiquito> FiniquitosParaInforme(const std::optional<QDate> &desde, const std::optional<QDate> &hasta,

@@ -11,6 +11,8 @@
 #include <QString>
 #include <optional>
 
+namespace db { class Consulta; }
+
 namespace finiquitos {
 
 // One instalment of `DETPREST` settled by a settlement.
@@ -84,9 +86,8 @@ struct EleccionEmpleado {
     bool fechaDeFicha = false;
     QDate fechaIngreso;       // PER_FECING
     SaldoPrestamos prestamo;
-    // The message that ends the choice (duplicate or other month), or that
-    // announces the record's date replacing the one entered.
-    QString mensaje;
+    QString avisoFecha;       // tells that the record's date replaces the one entered
+    QString mensaje;          // why the choice ends (duplicate, other month)
 };
 inline const QString MsjDuplicado = QStringLiteral("Este empleado ya tiene un finiquito en esta fecha...");
 // Reads the employee of the working month, replaces the date by the
@@ -113,7 +114,9 @@ enum class Direccion { Asc, Desc };
 QString CampoOrden(ColumnaOrden c);
 std::optional<ColumnaOrden> ColumnaDeCampo(const QString &campo);
 
-// The settlements dated in the working month.
+// The settlements dated in the working month: opened on `q` (a query on
+// the company folder) for a grid, or read.
+void AbreFiniquitosDelMes(db::Consulta &q, ColumnaOrden orden, Direccion dir);
 QList<Finiquito> FiniquitosDelMes(ColumnaOrden orden, Direccion dir);
 // The printed list: a date range, or every date when none is given.
 QList<Finiquito> FiniquitosParaInforme(const std::optional<QDate> &desde, const std::optional<QDate> &hasta,

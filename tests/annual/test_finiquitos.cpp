@@ -1,6 +1,7 @@
 #include "annual/documento_finiquito.h"
 #include "annual/finiquitos.h"
 #include "annual/plantilla_finiquito.h"
+#include "core/actualiza_tablas.h"
 #include "core/monto_palabras.h"
 #include "annual/empresa_finiquitos.h"
 #include "payroll/calculo_pago.h"
@@ -41,6 +42,7 @@ private slots:
     void validacion();
     void totalPuedeSerNegativo();
     void guardaEscribeLasCuatroTablas();
+    void carpetaAntiguaRecibeLasColumnas();
     void fallaEnLaUltimaEscrituraNoDejaNada();
     void eliminaRestauraYDejaElOtro();
     void listaDelMesOrdenadaEInforme();
@@ -90,18 +92,25 @@ void TestFiniquitos::eleccionDelEmpleado_data()
     QTest::addColumn<int>("resultado");
     QTest::addColumn<QDate>("usada");
     QTest::addColumn<QString>("mensaje");
-    QTest::newRow("normal") << QString() << QDate(2004, 4, 12) << false << int(EleccionEmpleado::Elegido) << QDate(2004, 4, 12) << QString();
+    QTest::addColumn<QString>("aviso");
+    QTest::newRow("normal") << QString() << QDate(2004, 4, 12) << false << int(EleccionEmpleado::Elegido) << QDate(2004, 4, 12)
+                            << QString() << QString();
     QTest::newRow("fecha de la ficha") << QStringLiteral("2004-04-20") << QDate(2004, 4, 12) << false
-                                       << int(EleccionEmpleado::Elegido) << QDate(2004, 4, 20) << QStringLiteral("20/04/2004");
+                                       << int(EleccionEmpleado::Elegido) << QDate(2004, 4, 20) << QString() << QStringLiteral("20/04/2004");
     // The record's date is checked, not the one entered.
     QTest::newRow("ficha en otro mes") << QStringLiteral("2004-03-31") << QDate(2004, 4, 12) << false
-                                       << int(EleccionEmpleado::OtroMes) << QDate(2004, 3, 31) << QStringLiteral("vaya al mes de MARZO 2004");
+                                       << int(EleccionEmpleado::OtroMes) << QDate(2004, 3, 31) << QStringLiteral("vaya al mes de MARZO 2004")
+                                       << QStringLiteral("31/03/2004");
     QTest::newRow("otro mes") << QString() << QDate(2004, 5, 2) << false << int(EleccionEmpleado::OtroMes) << QDate(2004, 5, 2)
-                              << QStringLiteral("Este Finiquito no se puede hacer en este mes, vaya al mes de MAYO 2004");
+                              << QStringLiteral("Este Finiquito no se puede hacer en este mes, vaya al mes de MAYO 2004") << QString();
     QTest::newRow("mismo mes otro ano") << QString() << QDate(2005, 4, 12) << false << int(EleccionEmpleado::OtroMes)
-                                        << QDate(2005, 4, 12) << QStringLiteral("ABRIL 2005");
+                                        << QDate(2005, 4, 12) << QStringLiteral("ABRIL 2005") << QString();
     QTest::newRow("duplicado") << QString() << QDate(2004, 4, 12) << true << int(EleccionEmpleado::Duplicado) << QDate(2004, 4, 12)
-                               << MsjDuplicado;
+                               << MsjDuplicado << QString();
+    // A duplicate on the record's date, whatever date is entered.
+    QTest::newRow("duplicado en la fecha de la ficha") << QStringLiteral("2004-04-12") << QDate(2004, 4, 3) << true
+                                                       << int(EleccionEmpleado::Duplicado) << QDate(2004, 4, 12) << MsjDuplicado
+                                                       << QStringLiteral("12/04/2004");
 }
 
 void TestFiniquitos::eleccionDelEmpleado()
@@ -110,6 +119,7 @@ void TestFiniquitos::eleccionDelEmpleado()
     QFETCH(QDate, ingresada);
     QFETCH(bool, duplicado);
     QFETCH(QString, mensaje);
+    QFETCH(QString, aviso);
     Empresa e;
     if (!fecret.isEmpty())
         ejecuta(e.mes, "update personal set PER_FECRET = '" + fecret + "'");
@@ -120,6 +130,8 @@ void TestFiniquitos::eleccionDelEmpleado()
     QTEST(r.fecha, "usada");
     QVERIFY2(r.mensaje.contains(mensaje), qPrintable(r.mensaje));
     QCOMPARE(r.mensaje.isEmpty(), mensaje.isEmpty());
+    QVERIFY2(r.avisoFecha.contains(aviso), qPrintable(r.avisoFecha));
+    QCOMPARE(r.fechaDeFicha, !aviso.isEmpty());
     if (r.resultado == EleccionEmpleado::Elegido)
         QCOMPARE(r.fechaIngreso, QDate(2001, 3, 1));
     QCOMPARE(uno(CarpetaEmpresa(), "select count(*) from finiqui"), duplicado ? QStringLiteral("1") : QStringLiteral("0"));
@@ -214,6 +226,24 @@ void TestFiniquitos::guardaEscribeLasCuatroTablas()
     GuardaFiniquito(f);
     QCOMPARE(uno(CarpetaEmpresa(), "select count(*) || ' ' || FIN_VACA from finiqui"), QStringLiteral("1 70000"));
     QCOMPARE(e.pagados(), QStringLiteral("SI,NO,SI"));
+}
+
+void TestFiniquitos::carpetaAntiguaRecibeLasColumnas()
+{
+    EntornoPrueba entorno;
+    const QString empresa = entorno.subcarpeta("Empresa001");
+    QList<db::Columna> antiguas;
+    for (const db::Columna &c : ColumnasTabla("finiqui"))
+        if (!c.nombre.startsWith("LIQ_") && !QStringList({"FIN_CUOTAS", "FIN_RETANT", "FIN_CONANT"}).contains(c.nombre))
+            antiguas << c;
+    QCOMPARE(antiguas.size(), 20);
+    db::creaTabla(empresa, "finiqui", antiguas);
+    const QStringList pendientes = actualiza::CambiosPendientes(empresa, actualiza::Nivel::Empresa);
+    for (const QString &c : {"LIQ_SUELDO", "FIN_CUOTAS", "FIN_RETANT", "FIN_CONANT"})
+        QVERIFY2(pendientes.contains(QStringLiteral("finiqui: agrega ") + c), qPrintable(pendientes.join(';')));
+    actualiza::ActualizaCarpeta(empresa, actualiza::Nivel::Empresa);
+    QVERIFY(db::columnasTabla(empresa, "finiqui").contains("LIQ_SUELDO"));
+    QVERIFY(actualiza::VersionEsquema >= 2);
 }
 
 void TestFiniquitos::fallaEnLaUltimaEscrituraNoDejaNada()

@@ -270,12 +270,12 @@ void TFrmFiniquito::CBoxPersonalClick(int indice)
         if (e.resultado == EleccionEmpleado::SinEmpleado)
             return;
         LblFechaFin->setText(textoFecha(e.fecha));
+        if (e.fechaDeFicha)
+            Aviso(e.avisoFecha);
         if (e.resultado == EleccionEmpleado::Duplicado) {
             Aviso(e.mensaje);
             return;
         }
-        if (e.fechaDeFicha)
-            Aviso(e.mensaje);
         if (e.resultado == EleccionEmpleado::OtroMes) {
             MensajeConTitulo(QStringLiteral("Mes no Corresponde"), e.mensaje, TipoMensaje::Aviso);
             CBoxPersonal->setCurrentIndex(-1);
@@ -476,11 +476,8 @@ void Tfrmfiniquitos::CargaFiniquitos()
     const ColumnaOrden orden = ColumnaDeCampo(columnaOrden()).value_or(ColumnaOrden::Rut);
     const Direccion dir = direccionOrden() == QLatin1String("DESC") ? Direccion::Desc : Direccion::Asc;
     try {
-        const QDate inicio(estado::Periodo.AnoNum, estado::Periodo.MesNum, 1);
-        db::Consulta q(CarpetaEmpresa(), QStringLiteral("select * from finiqui where FIN_FECFIN >= :ini and FIN_FECFIN <= :fin"));
-        q.agrega(QStringLiteral("order by ") + CampoOrden(orden) + (dir == Direccion::Desc ? QStringLiteral(" DESC") : QStringLiteral(" ASC")));
-        q.param(QStringLiteral("ini"), inicio).param(QStringLiteral("fin"), inicio.addDays(inicio.daysInMonth() - 1));
-        q.abre();
+        db::Consulta q(CarpetaEmpresa());
+        AbreFiniquitosDelMes(q, orden, dir);
         m_modelo->carga(q);
     } catch (const db::ErrorBaseDatos &e) {
         m_modelo->limpia();

@@ -84,6 +84,7 @@ private slots:
     void nuevoFiniquitoCompleto();
     void eleccionRechazada_data();
     void eleccionRechazada();
+    void fechaDeLaFichaSeMuestra();
     void imprimirGuardaYMarca();
     void correoConDosAdjuntos();
     void wordEscribeYAbre();
@@ -163,6 +164,17 @@ void TestVentanasFiniquitos::eleccionRechazada()
     QCOMPARE(f.isVisible(), !cierra);
     QCOMPARE(uno(CarpetaEmpresa(), "select count(*) from finiqui"), duplicado ? QString("1") : QString("0"));
     QCOMPARE(uno(e.mes, "select coalesce(PER_FECRET, 'nula') from personal"), QString("nula"));
+}
+
+void TestVentanasFiniquitos::fechaDeLaFichaSeMuestra()
+{
+    Empresa e;
+    ejecuta(e.mes, "update personal set PER_FECRET = '2004-04-20'");
+    TFrmFiniquito f(true, "MODIFICA");
+    eligeEmpleado(f, "12/04/2004");
+    QCOMPARE(f.LblFechaFin->text(), QString("20/04/2004"));
+    QVERIFY(e.entorno.mensajes().contiene("El empleado ya tiene registrada la fecha de retiro 20/04/2004"));
+    QCOMPARE(f.Ed_Liq_Sueldo->valor(), double(LiquidoFinalFiniquito(Rut, QDate(2004, 4, 20))));
 }
 
 void TestVentanasFiniquitos::imprimirGuardaYMarca()
