@@ -6,6 +6,7 @@
 #include "app/pantallas_cierre.h"
 #include "app/pantallas_contratos.h"
 #include "app/pantallas_libro.h"
+#include "app/pantallas_finiquitos.h"
 #include "app/pantallas_movimientos.h"
 #include "app/pantallas_asistencia.h"
 #include "app/pantallas_liquidaciones.h"
@@ -69,6 +70,8 @@ void registraPantallas()
     RegistraPantallasPrevired();
     RegistraPantallasCierre();
     RegistraPantallasPlanillas();
+    RegistraPantallasPersonal();
+    RegistraPantallasFiniquitos();
     // A new company goes straight to its parameters.
     ganchosEmpresa().tablaParametros = [](QWidget *padre) { MuestraTablaParametros(padre, 0); };
 }

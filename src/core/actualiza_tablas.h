@@ -16,7 +16,9 @@
 
 namespace actualiza {
 
-inline constexpr int VersionEsquema = 1;
+// 2: the settlement keeps its final pay, the instalments it set paid and the
+// dates it replaced.
+inline constexpr int VersionEsquema = 2;
 
 enum class Nivel { Datos, Empresa, Periodo, Mes };
 

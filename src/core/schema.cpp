@@ -59,7 +59,10 @@ const QList<TablaEsquema> &TablasEmpresa()
             {"FIN_MOND1", "Numeric(10,0)"}, {"FIN_DES2", "Char(30)"},
             {"FIN_MOND2", "Numeric(10,0)"}, {"FIN_PRES", "Char(30)"},
             {"FIN_MONP", "Numeric(10,0)"}, {"FIN_FECANO", "Numeric(4,0)"},
-            {"FIN_IMPRESO", "Boolean"},
+            {"FIN_IMPRESO", "Boolean"}, {"LIQ_SUELDO", "Numeric(9)"},
+            // The instalments a settlement set paid and the retirement date
+            // and contract end it replaced, so that deleting it undoes it.
+            {"FIN_CUOTAS", "Char(250)"}, {"FIN_RETANT", "Date"}, {"FIN_CONANT", "Date"},
         }},
         {"seccion", "", {
             {"SEC_CODIGO", "Numeric(2)"}, {"SEC_NOMBRE", "char(15)"},

@@ -7,6 +7,7 @@
 #include "core/fotos.h"
 #include "core/mensajes.h"
 #include "core/textos.h"
+#include "core/ui/ayuda.h"
 #include "masterdata/afp_isapre.h"
 #include "masterdata/secciones.h"
 #include "masterdata/ui/afp_isapre_ventanas.h"

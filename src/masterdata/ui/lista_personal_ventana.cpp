@@ -6,6 +6,7 @@
 #include "core/estado.h"
 #include "core/mensajes.h"
 #include "core/textos.h"
+#include "core/ui/ayuda.h"
 #include "masterdata/lista_personal.h"
 #include "masterdata/secciones.h"
 #include "masterdata/ui/buscar.h"

@@ -2,6 +2,7 @@
 
 #include "core/ui/ayuda.h"
 #include "core/mensajes.h"
+#include "core/ui/ayuda.h"
 #include "masterdata/ui/dialogo_modal.h"
 #include "platform/db/consulta.h"
 #include "platform/widgets/edit_monto.h"

@@ -1,0 +1,342 @@
+#include "annual/finiquitos.h"
+
+#include "core/carpetas.h"
+#include "core/estado.h"
+#include "core/textos.h"
+#include "movements/prestamos.h"
+#include "payroll/calculo_pago.h"
+#include "platform/db/consulta.h"
+
+#include <QtMath>
+
+namespace finiquitos {
+
+namespace {
+
+const QString Mes = QStringLiteral("mes");
+const QString Ano = QStringLiteral("ano");
+
+QVariant fechaONula(const QDate &d)
+{
+    return d.isValid() ? QVariant(d) : QVariant();
+}
+
+QString cuotasATexto(const QList<CuotaSaldada> &cuotas)
+{
+    QStringList l;
+    for (const CuotaSaldada &c : cuotas)
+        l << QString::number(c.numero) + QLatin1Char(':') + c.cuota;
+    return l.join(QLatin1Char(';'));
+}
+
+QList<CuotaSaldada> textoACuotas(const QString &texto)
+{
+    QList<CuotaSaldada> r;
+    for (const QString &p : texto.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const int dos = p.indexOf(QLatin1Char(':'));
+        if (dos > 0)
+            r.append({p.left(dos).toInt(), p.mid(dos + 1)});
+    }
+    return r;
+}
+
+Finiquito deConsulta(const db::Consulta &q)
+{
+    Finiquito f;
+    f.rut = q.texto(QStringLiteral("FIN_NUMRUT")).trimmed();
+    f.nombre = q.texto(QStringLiteral("FIN_NOMBRE"));
+    f.fecha = q.fecha(QStringLiteral("FIN_FECFIN"));
+    f.fechaContrato = q.fecha(QStringLiteral("FIN_FECCON"));
+    f.causa = q.texto(QStringLiteral("FIN_CAUSA"));
+    f.articulo = q.texto(QStringLiteral("FIN_TERMIN"));
+    f.vacaciones = q.entero(QStringLiteral("FIN_VACA"));
+    f.indemnizacion = q.entero(QStringLiteral("FIN_INDE"));
+    f.textoRegalias1 = q.texto(QStringLiteral("FIN_REG1"));
+    f.regalias1 = q.entero(QStringLiteral("FIN_MONR1"));
+    f.textoRegalias2 = q.texto(QStringLiteral("FIN_REG2"));
+    f.regalias2 = q.entero(QStringLiteral("FIN_MONR2"));
+    f.textoDescuento1 = q.texto(QStringLiteral("FIN_DES1"));
+    f.descuento1 = q.entero(QStringLiteral("FIN_MOND1"));
+    f.textoDescuento2 = q.texto(QStringLiteral("FIN_DES2"));
+    f.descuento2 = q.entero(QStringLiteral("FIN_MOND2"));
+    f.textoPrestamo = q.texto(QStringLiteral("FIN_PRES"));
+    f.prestamo = q.entero(QStringLiteral("FIN_MONP"));
+    f.liquidoSueldo = q.entero(QStringLiteral("LIQ_SUELDO"));
+    f.impreso = q.logico(QStringLiteral("FIN_IMPRESO"));
+    f.cuotas = textoACuotas(q.texto(QStringLiteral("FIN_CUOTAS")));
+    return f;
+}
+
+QList<Finiquito> lista(db::Consulta &q)
+{
+    q.abre();
+    QList<Finiquito> r;
+    for (; !q.eof(); q.siguiente())
+        r.append(deConsulta(q));
+    return r;
+}
+
+QString clausulaOrden(ColumnaOrden orden, Direccion dir)
+{
+    return QStringLiteral("order by ") + CampoOrden(orden)
+        + (dir == Direccion::Desc ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+}
+
+} // namespace
+
+SaldoPrestamos SaldoPrestamoFiniquito(const QString &carpetaPeriodo, const QString &rut, const QDate &fecha)
+{
+    SaldoPrestamos s;
+    if (!db::existeTabla(carpetaPeriodo, QStringLiteral("PRESTAMO")) || !db::existeTabla(carpetaPeriodo, QStringLiteral("DETPREST")))
+        return s;
+    db::Consulta p(carpetaPeriodo, QStringLiteral("select PRE_GLOSA from PRESTAMO where PER_NUMRUT = :rut order by rowid"));
+    p.param(QStringLiteral("rut"), rut).abre();
+    if (p.eof())
+        return s;
+    s.glosa = p.texto(QStringLiteral("PRE_GLOSA")).left(30);
+    const QString mesFiniquito = PeriodoPrestamo(fecha.month(), fecha.year());
+    db::Consulta d(carpetaPeriodo,
+                   QStringLiteral("select d.DET_NUMERO, d.DET_CUOTA, d.DET_FECHA, d.DET_MONTO, d.DET_PAGADO from DETPREST d "
+                                  "where d.DET_NUMRUT = :rut and d.DET_NUMERO in (select PRE_NUMERO from PRESTAMO where PER_NUMRUT = :rut) "
+                                  "order by d.rowid"));
+    d.param(QStringLiteral("rut"), rut).abre();
+    for (; !d.eof(); d.siguiente()) {
+        if (d.texto(QStringLiteral("DET_PAGADO")).trimmed() == QLatin1String("SI"))
+            continue;
+        if (d.texto(QStringLiteral("DET_FECHA")).trimmed() == mesFiniquito)
+            continue;
+        s.saldo += d.entero(QStringLiteral("DET_MONTO"));
+        s.cuotas.append({int(d.entero(QStringLiteral("DET_NUMERO"))), d.texto(QStringLiteral("DET_CUOTA"))});
+    }
+    return s;
+}
+
+long long LiquidoFinalFiniquito(const QString &rut, const QDate &fecha)
+{
+    const nomina::DatosMes datos =
+        nomina::CargaDatosMes({estado::CarpetaDatos, CarpetaEmpresa(), CarpetaPeriodo(), CarpetaMes()}, estado::Periodo);
+    const nomina::Empleado *e = datos.Busca(rut);
+    if (!e)
+        return 0;
+    return qRound64(nomina::CalculaPago(datos, *e, fecha).Liquido);
+}
+
+long long TotalFiniquito(const Finiquito &f)
+{
+    return f.liquidoSueldo + f.vacaciones + f.indemnizacion + f.regalias1 + f.regalias2 - f.descuento1 - f.descuento2
+        - f.prestamo;
+}
+
+std::optional<ErrorFiniquito> ValidaFiniquito(const Finiquito &f)
+{
+    if (f.rut.trimmed().isEmpty())
+        return ErrorFiniquito{QStringLiteral("Debe seleccionar un Empleado"), QStringLiteral("CBoxPersonal")};
+    if (f.causa.trimmed().isEmpty())
+        return ErrorFiniquito{QStringLiteral("Debe seleccionar una Causal para el Finiquito"), QStringLiteral("CBoxCausal")};
+    if (!f.textoDescuento1.trimmed().isEmpty() && f.descuento1 == 0)
+        return ErrorFiniquito{QStringLiteral("Debe ingresar el Monto del descuento 1"), QStringLiteral("EdmontoDesc1")};
+    if (!f.textoDescuento2.trimmed().isEmpty() && f.descuento2 == 0)
+        return ErrorFiniquito{QStringLiteral("Debe ingresar el Monto del descuento 2"), QStringLiteral("EdMontoDesc2")};
+    return std::nullopt;
+}
+
+bool ExisteFiniquito(const QString &rut, const QDate &fecha)
+{
+    db::Consulta q(CarpetaEmpresa(), QStringLiteral("select count(*) as n from finiqui where FIN_NUMRUT = :rut and FIN_FECFIN = :f"));
+    q.param(QStringLiteral("rut"), rut).param(QStringLiteral("f"), fecha).abre();
+    return q.entero(QStringLiteral("n")) > 0;
+}
+
+std::optional<Finiquito> LeeFiniquito(const QString &rut, const QDate &fecha)
+{
+    db::Consulta q(CarpetaEmpresa(), QStringLiteral("select * from finiqui where FIN_NUMRUT = :rut and FIN_FECFIN = :f"));
+    q.param(QStringLiteral("rut"), rut).param(QStringLiteral("f"), fecha).abre();
+    if (q.eof())
+        return std::nullopt;
+    return deConsulta(q);
+}
+
+EleccionEmpleado EligeEmpleado(const QString &rut, const QDate &fechaIngresada)
+{
+    EleccionEmpleado r;
+    db::Consulta p(CarpetaMes(), QStringLiteral("select PER_FECING, PER_FECRET from personal where PER_NUMRUT = :rut"));
+    p.param(QStringLiteral("rut"), rut).abre();
+    if (p.eof())
+        return r;
+    r.fecha = fechaIngresada;
+    const QDate ficha = p.fecha(QStringLiteral("PER_FECRET"));
+    if (ficha.isValid() && ficha != fechaIngresada) {
+        r.fecha = ficha;
+        r.fechaDeFicha = true;
+        r.avisoFecha = QStringLiteral("El empleado ya tiene registrada la fecha de retiro %1; el finiquito se hará con esa fecha.")
+                        .arg(ficha.toString(QStringLiteral("dd/MM/yyyy")));
+    }
+    r.fechaIngreso = p.fecha(QStringLiteral("PER_FECING"));
+    if (ExisteFiniquito(rut, r.fecha)) {
+        r.resultado = EleccionEmpleado::Duplicado;
+        r.mensaje = MsjDuplicado;
+        return r;
+    }
+    if (r.fecha.year() != estado::Periodo.AnoNum || r.fecha.month() != estado::Periodo.MesNum) {
+        r.resultado = EleccionEmpleado::OtroMes;
+        // The month and year of the date used, so the clerk knows where to go.
+        r.mensaje = QStringLiteral("Este Finiquito no se puede hacer en este mes, vaya al mes de ")
+            + NombreMes(QString::number(r.fecha.month())) + QLatin1Char(' ') + QString::number(r.fecha.year());
+        return r;
+    }
+    r.prestamo = SaldoPrestamoFiniquito(CarpetaPeriodo(), rut, r.fecha);
+    r.resultado = EleccionEmpleado::Elegido;
+    return r;
+}
+
+void GuardaFiniquito(const Finiquito &f)
+{
+    const QString empresa = CarpetaEmpresa();
+    db::Transaccion t(empresa, {{Mes, CarpetaMes()}, {Ano, CarpetaPeriodo()}});
+    const bool existe = ExisteFiniquito(f.rut, f.fecha);
+    db::Consulta w(empresa);
+    if (existe) {
+        w.sql(QStringLiteral(
+            "update finiqui set FIN_NOMBRE=:nombre, FIN_FECCON=:feccon, FIN_CAUSA=:causa, FIN_TERMIN=:termin, "
+            "FIN_VACA=:vaca, FIN_INDE=:inde, FIN_REG1=:reg1, FIN_MONR1=:monr1, FIN_REG2=:reg2, FIN_MONR2=:monr2, "
+            "FIN_DES1=:des1, FIN_MOND1=:mond1, FIN_DES2=:des2, FIN_MOND2=:mond2, FIN_PRES=:pres, FIN_MONP=:monp, "
+            "FIN_FECANO=:fecano, LIQ_SUELDO=:liq, FIN_CUOTAS=:cuotas where FIN_NUMRUT=:rut and FIN_FECFIN=:fecfin"));
+    } else {
+        // What the save replaces, so that deleting the settlement puts it back.
+        db::Consulta ret(empresa, QStringLiteral("select PER_FECRET from mes.personal where PER_NUMRUT = :rut"));
+        ret.param(QStringLiteral("rut"), f.rut).abre();
+        db::Consulta con(empresa, QStringLiteral("select CON_FECFIN from contrato where CON_NUMRUT = :rut order by rowid limit 1"));
+        con.param(QStringLiteral("rut"), f.rut).abre();
+        w.sql(QStringLiteral(
+            "insert into finiqui (FIN_NUMRUT, FIN_NOMBRE, FIN_FECFIN, FIN_FECCON, FIN_CAUSA, FIN_TERMIN, FIN_VACA, "
+            "FIN_INDE, FIN_REG1, FIN_MONR1, FIN_REG2, FIN_MONR2, FIN_DES1, FIN_MOND1, FIN_DES2, FIN_MOND2, FIN_PRES, "
+            "FIN_MONP, FIN_FECANO, FIN_IMPRESO, LIQ_SUELDO, FIN_CUOTAS, FIN_RETANT, FIN_CONANT) values (:rut, :nombre, "
+            ":fecfin, :feccon, :causa, :termin, :vaca, :inde, :reg1, :monr1, :reg2, :monr2, :des1, :mond1, :des2, "
+            ":mond2, :pres, :monp, :fecano, 0, :liq, :cuotas, :retant, :conant)"));
+        w.param(QStringLiteral("retant"), ret.eof() ? fechaONula({}) : fechaONula(ret.fecha(QStringLiteral("PER_FECRET"))))
+            .param(QStringLiteral("conant"), con.eof() ? fechaONula({}) : fechaONula(con.fecha(QStringLiteral("CON_FECFIN"))));
+    }
+    w.param(QStringLiteral("rut"), f.rut.left(10))
+        .param(QStringLiteral("nombre"), f.nombre.left(50))
+        .param(QStringLiteral("fecfin"), f.fecha)
+        .param(QStringLiteral("feccon"), fechaONula(f.fechaContrato))
+        .param(QStringLiteral("causa"), f.causa.left(80))
+        .param(QStringLiteral("termin"), f.articulo.left(40))
+        .param(QStringLiteral("vaca"), f.vacaciones)
+        .param(QStringLiteral("inde"), f.indemnizacion)
+        .param(QStringLiteral("reg1"), f.textoRegalias1.left(30))
+        .param(QStringLiteral("monr1"), f.regalias1)
+        .param(QStringLiteral("reg2"), f.textoRegalias2.left(30))
+        .param(QStringLiteral("monr2"), f.regalias2)
+        .param(QStringLiteral("des1"), f.textoDescuento1.left(30))
+        .param(QStringLiteral("mond1"), f.descuento1)
+        .param(QStringLiteral("des2"), f.textoDescuento2.left(30))
+        .param(QStringLiteral("mond2"), f.descuento2)
+        .param(QStringLiteral("pres"), f.textoPrestamo.left(30))
+        .param(QStringLiteral("monp"), f.prestamo)
+        .param(QStringLiteral("fecano"), estado::Periodo.AnoNum)
+        .param(QStringLiteral("liq"), f.liquidoSueldo)
+        .param(QStringLiteral("cuotas"), cuotasATexto(f.cuotas));
+    w.ejecuta();
+
+    db::Consulta per(empresa, QStringLiteral("update mes.personal set PER_FECRET = :f where PER_NUMRUT = :rut"));
+    per.param(QStringLiteral("f"), f.fecha).param(QStringLiteral("rut"), f.rut).ejecuta();
+    db::Consulta con(empresa, QStringLiteral("update contrato set CON_FECFIN = :f where rowid = "
+                                             "(select min(rowid) from contrato where CON_NUMRUT = :rut)"));
+    con.param(QStringLiteral("f"), f.fecha).param(QStringLiteral("rut"), f.rut).ejecuta();
+    for (const CuotaSaldada &c : f.cuotas) {
+        db::Consulta d(empresa, QStringLiteral("update ano.DETPREST set DET_PAGADO = 'SI' where DET_NUMRUT = :rut "
+                                               "and DET_NUMERO = :n and DET_CUOTA = :c"));
+        d.param(QStringLiteral("rut"), f.rut).param(QStringLiteral("n"), c.numero).param(QStringLiteral("c"), c.cuota).ejecuta();
+    }
+    t.confirma();
+}
+
+void EliminaFiniquito(const QString &rut, const QDate &fecha)
+{
+    const QString empresa = CarpetaEmpresa();
+    db::Transaccion t(empresa, {{Mes, CarpetaMes()}, {Ano, CarpetaPeriodo()}});
+    db::Consulta q(empresa, QStringLiteral("select FIN_CUOTAS, FIN_RETANT, FIN_CONANT from finiqui "
+                                           "where FIN_NUMRUT = :rut and FIN_FECFIN = :f"));
+    q.param(QStringLiteral("rut"), rut).param(QStringLiteral("f"), fecha).abre();
+    if (q.eof())
+        return;
+    const QList<CuotaSaldada> cuotas = textoACuotas(q.texto(QStringLiteral("FIN_CUOTAS")));
+    const QVariant retiro = fechaONula(q.fecha(QStringLiteral("FIN_RETANT")));
+    const QVariant finContrato = fechaONula(q.fecha(QStringLiteral("FIN_CONANT")));
+    q.cierra();
+    for (const CuotaSaldada &c : cuotas) {
+        db::Consulta d(empresa, QStringLiteral("update ano.DETPREST set DET_PAGADO = 'NO' where DET_NUMRUT = :rut "
+                                               "and DET_NUMERO = :n and DET_CUOTA = :c"));
+        d.param(QStringLiteral("rut"), rut).param(QStringLiteral("n"), c.numero).param(QStringLiteral("c"), c.cuota).ejecuta();
+    }
+    db::Consulta per(empresa, QStringLiteral("update mes.personal set PER_FECRET = :f where PER_NUMRUT = :rut"));
+    per.param(QStringLiteral("f"), retiro).param(QStringLiteral("rut"), rut).ejecuta();
+    db::Consulta con(empresa, QStringLiteral("update contrato set CON_FECFIN = :f where rowid = "
+                                             "(select min(rowid) from contrato where CON_NUMRUT = :rut)"));
+    con.param(QStringLiteral("f"), finContrato).param(QStringLiteral("rut"), rut).ejecuta();
+    db::Consulta b(empresa, QStringLiteral("delete from finiqui where FIN_NUMRUT = :rut and FIN_FECFIN = :f"));
+    b.param(QStringLiteral("rut"), rut).param(QStringLiteral("f"), fecha).ejecuta();
+    t.confirma();
+}
+
+void MarcaImpreso(const QString &rut, const QDate &fecha)
+{
+    db::Consulta q(CarpetaEmpresa(), QStringLiteral("update finiqui set FIN_IMPRESO = 1 where FIN_NUMRUT = :rut and FIN_FECFIN = :f"));
+    q.param(QStringLiteral("rut"), rut).param(QStringLiteral("f"), fecha).ejecuta();
+}
+
+QString CampoOrden(ColumnaOrden c)
+{
+    switch (c) {
+    case ColumnaOrden::Rut: return QStringLiteral("FIN_NUMRUT");
+    case ColumnaOrden::Nombre: return QStringLiteral("FIN_NOMBRE");
+    case ColumnaOrden::Finiquito: return QStringLiteral("FIN_FECFIN");
+    case ColumnaOrden::Contrato: return QStringLiteral("FIN_FECCON");
+    case ColumnaOrden::Causa: return QStringLiteral("FIN_CAUSA");
+    case ColumnaOrden::ArticuloLey: return QStringLiteral("FIN_TERMIN");
+    }
+    return QStringLiteral("FIN_NUMRUT");
+}
+
+std::optional<ColumnaOrden> ColumnaDeCampo(const QString &campo)
+{
+    for (ColumnaOrden c : {ColumnaOrden::Rut, ColumnaOrden::Nombre, ColumnaOrden::Finiquito, ColumnaOrden::Contrato,
+                           ColumnaOrden::Causa, ColumnaOrden::ArticuloLey})
+        if (CampoOrden(c).compare(campo, Qt::CaseInsensitive) == 0)
+            return c;
+    return std::nullopt;
+}
+
+void AbreFiniquitosDelMes(db::Consulta &q, ColumnaOrden orden, Direccion dir)
+{
+    const QDate inicio(estado::Periodo.AnoNum, estado::Periodo.MesNum, 1);
+    q.sql(QStringLiteral("select * from finiqui where FIN_FECFIN >= :ini and FIN_FECFIN <= :fin"));
+    q.agrega(clausulaOrden(orden, dir));
+    q.param(QStringLiteral("ini"), inicio).param(QStringLiteral("fin"), inicio.addDays(inicio.daysInMonth() - 1));
+    q.abre();
+}
+
+QList<Finiquito> FiniquitosDelMes(ColumnaOrden orden, Direccion dir)
+{
+    db::Consulta q(CarpetaEmpresa());
+    AbreFiniquitosDelMes(q, orden, dir);
+    QList<Finiquito> r;
+    for (; !q.eof(); q.siguiente())
+        r.append(deConsulta(q));
+    return r;
+}
+
+QList<Finiquito> FiniquitosParaInforme(const std::optional<QDate> &desde, const std::optional<QDate> &hasta,
+                                       ColumnaOrden orden, Direccion dir)
+{
+    db::Consulta q(CarpetaEmpresa(), QStringLiteral("select * from finiqui"));
+    if (desde || hasta) {
+        q.agrega(QStringLiteral("where FIN_FECFIN between :d and :h"));
+        q.param(QStringLiteral("d"), desde.value_or(QDate(1, 1, 1))).param(QStringLiteral("h"), hasta.value_or(QDate(9999, 12, 31)));
+    }
+    q.agrega(clausulaOrden(orden, dir));
+    return lista(q);
+}
+
+} // namespace finiquitos

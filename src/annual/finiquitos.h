@@ -1,0 +1,125 @@
+#pragma once
+// Severance settlements of the active company (`finiqui`, company folder):
+// the employee's choice with its checks, the loan balance, the final
+// month's net pay, the save and the deletion, and the list of the working
+// month. Saving and deleting each run in one transaction over the company,
+// month and year folders, so the settlement, the employee's retirement date,
+// the contract's end and the loan instalments change together or not at all.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace db { class Consulta; }
+
+namespace finiquitos {
+
+// One instalment of `DETPREST` settled by a settlement.
+struct CuotaSaldada {
+    int numero = 0;   // DET_NUMERO
+    QString cuota;    // DET_CUOTA ("kk/n")
+    bool operator==(const CuotaSaldada &o) const { return numero == o.numero && cuota == o.cuota; }
+};
+
+struct SaldoPrestamos {
+    QString glosa;                 // the first loan's gloss, 30 characters
+    long long saldo = 0;
+    QList<CuotaSaldada> cuotas;    // the open instalments counted
+};
+
+// Every loan of the employee counts: the open instalments (`DET_PAGADO` not
+// "SI"), except those dated in the settlement's month, which the final
+// month's pay already deducts.
+SaldoPrestamos SaldoPrestamoFiniquito(const QString &carpetaPeriodo, const QString &rut, const QDate &fecha);
+
+// The final month's net pay: the net of the pay slip of the working month
+// computed with `fecha` as period date; 0 for an employee not in the month.
+// Raises nomina::ErrorCalculoPago / db::ErrorBaseDatos when the month
+// cannot be computed.
+long long LiquidoFinalFiniquito(const QString &rut, const QDate &fecha);
+
+struct Finiquito {
+    QString rut;
+    QString nombre;          // "PATERNO MATERNO NOMBRES"
+    QDate fecha;             // FIN_FECFIN
+    QDate fechaContrato;     // FIN_FECCON
+    QString causa;
+    QString articulo;
+    long long vacaciones = 0;
+    long long indemnizacion = 0;
+    QString textoRegalias1;
+    long long regalias1 = 0;
+    QString textoRegalias2;
+    long long regalias2 = 0;
+    QString textoDescuento1;
+    long long descuento1 = 0;
+    QString textoDescuento2;
+    long long descuento2 = 0;
+    QString textoPrestamo;
+    long long prestamo = 0;
+    long long liquidoSueldo = 0;
+    bool impreso = false;
+    QList<CuotaSaldada> cuotas;   // the instalments this settlement set paid
+};
+
+// final pay + vacation + indemnity + earnings - discounts - loan balance.
+long long TotalFiniquito(const Finiquito &f);
+
+// The checks before saving, in order. `control` names the control that
+// gets the focus: "CBoxPersonal", "CBoxCausal", "EdmontoDesc1", "EdMontoDesc2".
+struct ErrorFiniquito {
+    QString mensaje;
+    QString control;
+};
+std::optional<ErrorFiniquito> ValidaFiniquito(const Finiquito &f);
+
+bool ExisteFiniquito(const QString &rut, const QDate &fecha);
+std::optional<Finiquito> LeeFiniquito(const QString &rut, const QDate &fecha);
+
+// The choice of an employee for a new settlement, after the clerk gave a
+// retirement date.
+struct EleccionEmpleado {
+    enum Resultado { Elegido, SinEmpleado, Duplicado, OtroMes };
+    Resultado resultado = SinEmpleado;
+    QDate fecha;              // the date used: the record's retirement date, when it has one
+    bool fechaDeFicha = false;
+    QDate fechaIngreso;       // PER_FECING
+    SaldoPrestamos prestamo;
+    QString avisoFecha;       // tells that the record's date replaces the one entered
+    QString mensaje;          // why the choice ends (duplicate, other month)
+};
+inline const QString MsjDuplicado = QStringLiteral("Este empleado ya tiene un finiquito en esta fecha...");
+// Reads the employee of the working month, replaces the date by the
+// record's retirement date when it holds one, refuses a duplicate and a
+// date outside the working month (year and month), and reads the loans.
+EleccionEmpleado EligeEmpleado(const QString &rut, const QDate &fechaIngresada);
+
+// Saves the settlement: its row (inserted or updated by RUT and date), the
+// employee's `PER_FECRET` in the working month, the first contract's
+// `CON_FECFIN` and its instalments set "SI". The first save keeps the
+// retirement date and contract end it replaced, for the deletion.
+void GuardaFiniquito(const Finiquito &f);
+
+// Deletes one settlement and undoes what its save changed: the instalments
+// it set paid reopen, the retirement date and contract end go back.
+void EliminaFiniquito(const QString &rut, const QDate &fecha);
+
+// Marks the settlement as printed.
+void MarcaImpreso(const QString &rut, const QDate &fecha);
+
+// The list's sort columns, in the grid's order, and direction.
+enum class ColumnaOrden { Rut, Nombre, Finiquito, Contrato, Causa, ArticuloLey };
+enum class Direccion { Asc, Desc };
+QString CampoOrden(ColumnaOrden c);
+std::optional<ColumnaOrden> ColumnaDeCampo(const QString &campo);
+
+// The settlements dated in the working month: opened on `q` (a query on
+// the company folder) for a grid, or read.
+void AbreFiniquitosDelMes(db::Consulta &q, ColumnaOrden orden, Direccion dir);
+QList<Finiquito> FiniquitosDelMes(ColumnaOrden orden, Direccion dir);
+// The printed list: a date range, or every date when none is given.
+QList<Finiquito> FiniquitosParaInforme(const std::optional<QDate> &desde, const std::optional<QDate> &hasta,
+                                       ColumnaOrden orden, Direccion dir);
+
+} // namespace finiquitos

@@ -1,0 +1,631 @@
+#include "annual/ui/finiquitos_ventanas.h"
+
+#include "annual/documento_finiquito.h"
+#include "annual/plantilla_finiquito.h"
+#include "core/carpetas.h"
+#include "core/estado.h"
+#include "core/mensajes.h"
+#include "core/textos.h"
+#include "core/ui/ayuda.h"
+#include "core/ui/fecha_retiro.h"
+#include "masterdata/articulos.h"
+#include "masterdata/correo_documento.h"
+#include "masterdata/lista_personal.h"
+#include "masterdata/ui/dialogo_modal.h"
+#include "masterdata/ui/rango_fechas.h"
+#include "payroll/datos_mes.h"
+#include "platform/db/consulta.h"
+#include "platform/report/exportaciones.h"
+#include "platform/widgets/edit_monto.h"
+#include "platform/widgets/modelo_datos.h"
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+using namespace finiquitos;
+
+namespace {
+
+const QString SinFecha = QStringLiteral("//");
+const QString Hint = QStringLiteral("Ingrese este valor solamente si \r\nno desea que el sistema lo \r\ncalcule automáticamente al \r\nimprimir el finiquito...");
+
+QString textoFecha(const QDate &d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : SinFecha;
+}
+
+bool mesCerrado()
+{
+    return MesCerrado(estado::Periodo.AnoNum, estado::Periodo.MesNum);
+}
+
+QLineEdit *texto(QWidget *padre, const QString &nombre, int largo)
+{
+    auto *e = new QLineEdit(padre);
+    e->setObjectName(nombre);
+    e->setMaxLength(largo);
+    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString &t) {
+        const int cursor = e->cursorPosition();
+        e->setText(t.toUpper());
+        e->setCursorPosition(cursor);
+    });
+    return e;
+}
+
+long long monto(const EditMonto *e)
+{
+    return qRound64(e->valor());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- entry
+
+TFrmFiniquito::TFrmFiniquito(bool nuevo, const QString &modo, const QString &rut, const QDate &fecha, QWidget *parent)
+    : QDialog(parent), m_nuevo(nuevo), m_modo(modo)
+{
+    setObjectName(QStringLiteral("FrmFiniquito"));
+    setWindowTitle(QStringLiteral("Finiquito de Trabajo"));
+    auto *raiz = new QVBoxLayout(this);
+    PanelEntrada = new QWidget(this);
+    PanelEntrada->setObjectName(QStringLiteral("PanelEntrada"));
+    auto *g = new QGridLayout(PanelEntrada);
+    raiz->addWidget(PanelEntrada);
+    int fila = 0;
+    auto etiqueta = [&](const QString &t, int col = 0) { g->addWidget(new QLabel(t, PanelEntrada), fila, col); };
+    auto monto = [&](const QString &nombre) {
+        auto *m = new EditMonto(PanelEntrada);
+        m->setObjectName(nombre);
+        connect(m, &QLineEdit::textChanged, this, &TFrmFiniquito::recalculaTotal);
+        return m;
+    };
+
+    CBoxPersonal = new QComboBox(PanelEntrada);
+    CBoxPersonal->setObjectName(QStringLiteral("CBoxPersonal"));
+    etiqueta(QStringLiteral("Nombre del Empleado"));
+    g->addWidget(CBoxPersonal, fila++, 1, 1, 3);
+    LblFechaCon = new QLabel(SinFecha, PanelEntrada);
+    LblFechaCon->setObjectName(QStringLiteral("LblFechaCon"));
+    LblFechaFin = new QLabel(SinFecha, PanelEntrada);
+    LblFechaFin->setObjectName(QStringLiteral("LblFechaFin"));
+    for (QLabel *l : {LblFechaCon, LblFechaFin}) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
+    LblFechaCon->clear();
+    etiqueta(QStringLiteral("Fecha de Contrato"));
+    g->addWidget(LblFechaCon, fila, 1);
+    etiqueta(QStringLiteral("Fecha del Finiquito"), 2);
+    g->addWidget(LblFechaFin, fila++, 3);
+    CBoxCausal = new QComboBox(PanelEntrada);
+    CBoxCausal->setObjectName(QStringLiteral("CBoxCausal"));
+    etiqueta(QStringLiteral("Causal de término"));
+    g->addWidget(CBoxCausal, fila++, 1, 1, 3);
+    Edtextocausal = new QLineEdit(PanelEntrada);
+    Edtextocausal->setObjectName(QStringLiteral("Edtextocausal"));
+    Edtextocausal->hide();
+    Ed_Liq_Sueldo = monto(QStringLiteral("Ed_Liq_Sueldo"));
+    Ed_Liq_Sueldo->setMaxLength(10);
+    Ed_Liq_Sueldo->setToolTip(Hint);
+    Ed_Liq_Sueldo->installEventFilter(this);
+    etiqueta(QStringLiteral("Liquidación de Sueldo"));
+    g->addWidget(Ed_Liq_Sueldo, fila, 1);
+    LblNota = new QLabel(QStringLiteral("Ingrese este valor solamente si\nno desea que el sistema lo\ncalcule automáticamente al\nimprimir el finiquito..."),
+                         PanelEntrada);
+    LblNota->setObjectName(QStringLiteral("LblNota"));
+    LblNota->setStyleSheet(QStringLiteral("background-color: cyan"));
+    LblNota->hide();
+    g->addWidget(LblNota, fila++, 2, 2, 2);
+    EdVacaciones = monto(QStringLiteral("EdVacaciones"));
+    etiqueta(QStringLiteral("Vacaciones proporcionales"));
+    g->addWidget(EdVacaciones, fila++, 1);
+    Edindemnizacion = monto(QStringLiteral("Edindemnizacion"));
+    etiqueta(QStringLiteral("Indemnización por año de Servicio"));
+    g->addWidget(Edindemnizacion, fila++, 1);
+    auto par = [&](QLineEdit *&t, EditMonto *&m, const QString &nt, const QString &nm, const QString &rotulo) {
+        t = texto(PanelEntrada, nt, 30);
+        m = monto(nm);
+        etiqueta(rotulo);
+        g->addWidget(t, fila, 1);
+        etiqueta(QStringLiteral("Monto $"), 2);
+        g->addWidget(m, fila++, 3);
+    };
+    par(EdTextoRegalias, EdRegalias, QStringLiteral("EdTextoRegalias"), QStringLiteral("EdRegalias"), QStringLiteral("Texto para otras regalías 1"));
+    par(EdTextoRegalias2, EdRegalias2, QStringLiteral("EdTextoRegalias2"), QStringLiteral("EdRegalias2"), QStringLiteral("Texto para otras regalías 2"));
+    par(EdTextoDesc1, EdmontoDesc1, QStringLiteral("EdTextoDesc1"), QStringLiteral("EdmontoDesc1"), QStringLiteral("Texto para Descuento 1"));
+    par(EdTextoDesc2, EdMontoDesc2, QStringLiteral("EdTextoDesc2"), QStringLiteral("EdMontoDesc2"), QStringLiteral("Texto para Descuento 2"));
+    par(edtprestamo, edtmontopresoprestamo, QStringLiteral("edtprestamo"), QStringLiteral("edtmontopresoprestamo"),
+        QStringLiteral("Saldo Prestamo Personal"));
+    CrrncdtTotal = new EditMonto(this);
+    CrrncdtTotal->setObjectName(QStringLiteral("CrrncdtTotal"));
+    CrrncdtTotal->setReadOnly(true);
+    CrrncdtTotal->setStyleSheet(QStringLiteral("font-weight: bold; color: navy"));
+    auto *total = new QHBoxLayout;
+    total->addStretch();
+    total->addWidget(new QLabel(QStringLiteral("Monto Total"), this));
+    total->addWidget(CrrncdtTotal);
+    raiz->addLayout(total);
+
+    auto *botones = new QHBoxLayout;
+    auto boton = [&](const QString &nombre, const QString &t) {
+        auto *b = new QPushButton(t, this);
+        b->setObjectName(nombre);
+        b->setAutoDefault(false);
+        botones->addWidget(b);
+        return b;
+    };
+    connect(boton(QStringLiteral("btnimprimir"), QStringLiteral("&Imprimir")), &QPushButton::clicked, this, &TFrmFiniquito::btnimprimirClick);
+    connect(boton(QStringLiteral("BitBtn1"), QStringLiteral("&Aceptar")), &QPushButton::clicked, this, &TFrmFiniquito::BitBtn1Click);
+    QPushButton *word = boton(QStringLiteral("SpeedButton2"), QStringLiteral("&Word"));
+    word->setToolTip(QStringLiteral("Genera finiquito en Word"));
+    connect(word, &QPushButton::clicked, this, &TFrmFiniquito::SpeedButton2Click);
+    QPushButton *mail = boton(QStringLiteral("SpeedButton1"), QStringLiteral("&Email"));
+    mail->setToolTip(QStringLiteral("Genera Email con el finiquito"));
+    connect(mail, &QPushButton::clicked, this, &TFrmFiniquito::SpeedButton1Click);
+    connect(boton(QStringLiteral("BtnAyuda"), QStringLiteral("A&yuda")), &QPushButton::clicked, this, [this] { MuestraAyuda(this, 200); });
+    connect(boton(QStringLiteral("btncerrar"), QStringLiteral("&Cerrar")), &QPushButton::clicked, this, &QDialog::reject);
+    raiz->addLayout(botones);
+
+    pideFecha = [](QWidget *padre) { return PideFechaRetiro(padre); };
+    eligeArchivo = [](QWidget *padre) {
+        return QFileDialog::getSaveFileName(padre, QStringLiteral("Exportar Archivo"), QStringLiteral("Finiquito"),
+                                            QStringLiteral("Archivos Word (*.rtf)"), nullptr, QFileDialog::DontConfirmOverwrite);
+    };
+    abreArchivo = [](const QString &ruta) { QDesktopServices::openUrl(QUrl::fromLocalFile(ruta)); };
+
+    ListaArticulos articulos;
+    articulos.carga();
+    m_articulos = articulos.articulos();
+    CBoxCausal->addItems(articulos.explicaciones());
+    CBoxCausal->setCurrentIndex(-1);
+    connect(CBoxCausal, &QComboBox::currentIndexChanged, this, &TFrmFiniquito::CBoxCausalChange);
+
+    if (m_nuevo) {
+        db::Consulta q(CarpetaMes(), QStringLiteral("select PER_NUMRUT, PER_APEPAT, PER_APEMAT, PER_NOMBRE from personal order by PER_APEPAT"));
+        q.abre();
+        for (; !q.eof(); q.siguiente()) {
+            CBoxPersonal->addItem(q.texto(QStringLiteral("PER_APEPAT")).trimmed() + QLatin1Char(' ')
+                                  + q.texto(QStringLiteral("PER_APEMAT")).trimmed() + QLatin1Char(' ')
+                                  + q.texto(QStringLiteral("PER_NOMBRE")).trimmed());
+            m_ruts << q.texto(QStringLiteral("PER_NUMRUT")).trimmed();
+        }
+        CBoxPersonal->setCurrentIndex(-1);
+        connect(CBoxPersonal, &QComboBox::activated, this, &TFrmFiniquito::CBoxPersonalClick);
+    } else {
+        cargaExistente(rut, fecha);
+    }
+    PanelEntrada->setEnabled(m_modo == QLatin1String("MODIFICA"));
+    recalculaTotal();
+}
+
+void TFrmFiniquito::cargaExistente(const QString &rut, const QDate &fecha)
+{
+    const auto f = LeeFiniquito(rut, fecha);
+    if (!f)
+        return;
+    m_rut = f->rut;
+    m_fecha = f->fecha;
+    m_cuotas = f->cuotas;
+    CBoxPersonal->addItem(f->nombre);
+    m_ruts << f->rut;
+    CBoxPersonal->setCurrentIndex(0);
+    CBoxPersonal->setEnabled(false);
+    LblFechaFin->setText(textoFecha(f->fecha));
+    LblFechaCon->setText(f->fechaContrato.isValid() ? textoFecha(f->fechaContrato) : QString());
+    const int causa = CBoxCausal->findText(f->causa.trimmed());
+    CBoxCausal->setCurrentIndex(causa);
+    Edtextocausal->setText(f->articulo);
+    Ed_Liq_Sueldo->fijaValor(double(f->liquidoSueldo));
+    EdVacaciones->fijaValor(double(f->vacaciones));
+    Edindemnizacion->fijaValor(double(f->indemnizacion));
+    EdTextoRegalias->setText(f->textoRegalias1);
+    EdRegalias->fijaValor(double(f->regalias1));
+    EdTextoRegalias2->setText(f->textoRegalias2);
+    EdRegalias2->fijaValor(double(f->regalias2));
+    EdTextoDesc1->setText(f->textoDescuento1);
+    EdmontoDesc1->fijaValor(double(f->descuento1));
+    EdTextoDesc2->setText(f->textoDescuento2);
+    EdMontoDesc2->fijaValor(double(f->descuento2));
+    edtprestamo->setText(f->textoPrestamo);
+    edtmontopresoprestamo->fijaValor(double(f->prestamo));
+}
+
+void TFrmFiniquito::CBoxCausalChange(int indice)
+{
+    Edtextocausal->setText(m_articulos.value(indice));
+}
+
+void TFrmFiniquito::CBoxPersonalClick(int indice)
+{
+    const QString rut = m_ruts.value(indice);
+    if (rut.isEmpty())
+        return;
+    Aviso(QStringLiteral("A continuación deberá ingresar la fecha de retiro..."));
+    const QString dada = pideFecha(this);
+    if (dada.trimmed() == SinFecha) {
+        Aviso(QStringLiteral("Debe ingresar la fecha de retiro para elaborar el finiquito..."));
+        reject();
+        return;
+    }
+    const QDate ingresada = QDate::fromString(dada.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    try {
+        const EleccionEmpleado e = EligeEmpleado(rut, ingresada);
+        if (e.resultado == EleccionEmpleado::SinEmpleado)
+            return;
+        LblFechaFin->setText(textoFecha(e.fecha));
+        if (e.fechaDeFicha)
+            Aviso(e.avisoFecha);
+        if (e.resultado == EleccionEmpleado::Duplicado) {
+            Aviso(e.mensaje);
+            return;
+        }
+        if (e.resultado == EleccionEmpleado::OtroMes) {
+            MensajeConTitulo(QStringLiteral("Mes no Corresponde"), e.mensaje, TipoMensaje::Aviso);
+            CBoxPersonal->setCurrentIndex(-1);
+            reject();
+            return;
+        }
+        m_rut = rut;
+        m_fecha = e.fecha;
+        LblFechaCon->setText(e.fechaIngreso.isValid() ? textoFecha(e.fechaIngreso) : QString());
+        edtprestamo->setText(e.prestamo.glosa);
+        edtmontopresoprestamo->fijaValor(double(e.prestamo.saldo));
+        m_cuotas = e.prestamo.cuotas;
+        Ed_Liq_Sueldo->fijaValor(double(LiquidoFinalFiniquito(rut, e.fecha)));
+    } catch (const db::ErrorBaseDatos &ex) {
+        MensajeError(ex.texto);
+    } catch (const nomina::ErrorCalculoPago &ex) {
+        MensajeError(QString::fromStdString(ex.what()));
+    }
+    recalculaTotal();
+}
+
+Finiquito TFrmFiniquito::finiquitoDePantalla() const
+{
+    Finiquito f;
+    f.rut = m_rut;
+    f.nombre = CBoxPersonal->currentText();
+    f.fecha = m_fecha;
+    f.fechaContrato = QDate::fromString(LblFechaCon->text(), QStringLiteral("dd/MM/yyyy"));
+    f.causa = CBoxCausal->currentText();
+    f.articulo = Edtextocausal->text();
+    f.vacaciones = monto(EdVacaciones);
+    f.indemnizacion = monto(Edindemnizacion);
+    f.textoRegalias1 = EdTextoRegalias->text();
+    f.regalias1 = monto(EdRegalias);
+    f.textoRegalias2 = EdTextoRegalias2->text();
+    f.regalias2 = monto(EdRegalias2);
+    f.textoDescuento1 = EdTextoDesc1->text();
+    f.descuento1 = monto(EdmontoDesc1);
+    f.textoDescuento2 = EdTextoDesc2->text();
+    f.descuento2 = monto(EdMontoDesc2);
+    f.textoPrestamo = edtprestamo->text();
+    f.prestamo = monto(edtmontopresoprestamo);
+    f.liquidoSueldo = monto(Ed_Liq_Sueldo);
+    f.cuotas = m_cuotas;
+    return f;
+}
+
+void TFrmFiniquito::recalculaTotal()
+{
+    if (CrrncdtTotal)
+        CrrncdtTotal->fijaValor(double(TotalFiniquito(finiquitoDePantalla())));
+}
+
+bool TFrmFiniquito::GuardaFiniquito()
+{
+    const Finiquito f = finiquitoDePantalla();
+    if (const auto error = ValidaFiniquito(f)) {
+        Mensaje(error->mensaje);
+        if (QWidget *w = findChild<QWidget *>(error->control))
+            w->setFocus();
+        return false;
+    }
+    // A closed month is only looked at: its settlement is printed as stored.
+    if (m_modo != QLatin1String("MODIFICA"))
+        return true;
+    try {
+        finiquitos::GuardaFiniquito(f);
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
+        return false;
+    }
+    recalculaTotal();
+    return true;
+}
+
+void TFrmFiniquito::BitBtn1Click()
+{
+    if (GuardaFiniquito())
+        accept();
+}
+
+std::optional<reporte::DocumentoPreparado> TFrmFiniquito::documento()
+{
+    if (!GuardaFiniquito())
+        return std::nullopt;
+    try {
+        const auto f = LeeFiniquito(m_rut, m_fecha);
+        if (!f)
+            return std::nullopt;
+        return DocumentoFiniquito(*f, monto(Ed_Liq_Sueldo), QDate::currentDate());
+    } catch (const ErrorPlantillaFiniquito &e) {
+        MensajeError(e.texto);
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
+    } catch (const nomina::ErrorCalculoPago &e) {
+        MensajeError(QString::fromStdString(e.what()));
+    }
+    return std::nullopt;
+}
+
+void TFrmFiniquito::btnimprimirClick()
+{
+    const auto doc = documento();
+    if (!doc)
+        return;
+    muestraReporte(*doc, this);
+    MarcaImpreso(m_rut, m_fecha);
+}
+
+void TFrmFiniquito::SpeedButton1Click()
+{
+    const auto doc = documento();
+    if (doc && EnviaDocumentoPorCorreo(*doc, QStringLiteral("Finiquito"), QStringLiteral("Finiquito de Trabajo")))
+        MarcaImpreso(m_rut, m_fecha);
+}
+
+void TFrmFiniquito::SpeedButton2Click()
+{
+    const auto doc = documento();
+    if (!doc)
+        return;
+    QString ruta = eligeArchivo(this);
+    if (ruta.isEmpty())
+        return;
+    if (QFileInfo(ruta).suffix().isEmpty())
+        ruta += QStringLiteral(".rtf");
+    if (QFileInfo::exists(ruta)
+        && Pregunta(QStringLiteral("¡Atención!"), QStringLiteral("¡Este archivo ya Existe! ¿Desea continuar?")) != IdYes)
+        return;
+    if (!reporte::exportaRtf(*doc, ruta)) {
+        MensajeError(QStringLiteral("No se pudo escribir el archivo ") + ruta);
+        return;
+    }
+    MarcaImpreso(m_rut, m_fecha);
+    abreArchivo(ruta);
+}
+
+bool TFrmFiniquito::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto == Ed_Liq_Sueldo) {
+        if (evento->type() == QEvent::FocusIn)
+            LblNota->show();
+        else if (evento->type() == QEvent::FocusOut)
+            LblNota->hide();
+        else if (evento->type() == QEvent::KeyPress) {
+            const int tecla = static_cast<QKeyEvent *>(evento)->key();
+            if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+                EdVacaciones->setFocus();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(objeto, evento);
+}
+
+// ---------------------------------------------------------------- list
+
+Tfrmfiniquitos::Tfrmfiniquitos(QWidget *parent) : VentanaLista(parent)
+{
+    setObjectName(QStringLiteral("frmfiniquitos"));
+    setWindowTitle(QStringLiteral("FINIQUITOS"));
+    resize(900, 460);
+    botonAgregar()->setText(QStringLiteral("&Nuevo finiquito"));
+    auto *fila = qobject_cast<QHBoxLayout *>(barra()->layout());
+    SpeedButton1 = new QToolButton(barra());
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setText(QStringLiteral("Finiquito Tipo"));
+    SpeedButton1->setAutoRaise(botonAgregar()->autoRaise());
+    SpeedButton1->setToolButtonStyle(botonAgregar()->toolButtonStyle());
+    SpeedButton1->setFocusPolicy(Qt::NoFocus);
+    if (fila)
+        fila->insertWidget(fila->indexOf(botonModificar()) + 1, SpeedButton1);
+    connect(SpeedButton1, &QToolButton::clicked, this, &Tfrmfiniquitos::FiniquitoTipo);
+
+    m_modelo = new ModeloDatos(this);
+    const QList<ColumnaGrilla> columnas = {{QStringLiteral("Rut"), QStringLiteral("FIN_NUMRUT")},
+                                           {QStringLiteral("Nombre"), QStringLiteral("FIN_NOMBRE")},
+                                           {QStringLiteral("Finiquito"), QStringLiteral("FIN_FECFIN"), FormatoColumna::Fecha},
+                                           {QStringLiteral("Contrato"), QStringLiteral("FIN_FECCON"), FormatoColumna::Fecha},
+                                           {QStringLiteral("Causa"), QStringLiteral("FIN_CAUSA")},
+                                           {QStringLiteral("Art. Ley"), QStringLiteral("FIN_TERMIN")}};
+    m_modelo->fijaColumnas(columnas);
+    grilla()->setModel(m_modelo);
+    QStringList campos;
+    for (const ColumnaGrilla &c : columnas)
+        campos << c.campo;
+    fijaCamposOrden(campos);
+    fijaOrden(QStringLiteral("FIN_NUMRUT"), QStringLiteral("ASC"));
+    const bool cerrado = mesCerrado();
+    aplicaMesCerrado(cerrado, QStringLiteral("&Ver"));
+    if (!cerrado)
+        botonModificar()->setText(QStringLiteral("&Ver / Modificar"));
+    CargaFiniquitos();
+}
+
+void Tfrmfiniquitos::CargaFiniquitos()
+{
+    const ColumnaOrden orden = ColumnaDeCampo(columnaOrden()).value_or(ColumnaOrden::Rut);
+    const Direccion dir = direccionOrden() == QLatin1String("DESC") ? Direccion::Desc : Direccion::Asc;
+    try {
+        db::Consulta q(CarpetaEmpresa());
+        AbreFiniquitosDelMes(q, orden, dir);
+        m_modelo->carga(q);
+    } catch (const db::ErrorBaseDatos &e) {
+        m_modelo->limpia();
+        MensajeError(e.texto);
+    }
+    if (m_modelo->rowCount() > 0)
+        grilla()->setCurrentIndex(m_modelo->index(0, 0));
+}
+
+void Tfrmfiniquitos::agregar()
+{
+    TFrmFiniquito forma(true, QStringLiteral("MODIFICA"), {}, {}, this);
+    ejecutaModal(forma);
+    CargaFiniquitos();
+}
+
+void Tfrmfiniquitos::modificar()
+{
+    if (!hayFilaActual())
+        return;
+    const int f = filaActual();
+    TFrmFiniquito forma(false, mesCerrado() ? QStringLiteral("CONSULTA") : QStringLiteral("MODIFICA"),
+                        m_modelo->valor(f, QStringLiteral("FIN_NUMRUT")).toString().trimmed(),
+                        QDate::fromString(m_modelo->valor(f, QStringLiteral("FIN_FECFIN")).toString().left(10), Qt::ISODate), this);
+    ejecutaModal(forma);
+    CargaFiniquitos();
+}
+
+void Tfrmfiniquitos::eliminar()
+{
+    if (!hayFilaActual() || mesCerrado())
+        return;
+    const int f = filaActual();
+    if (Confirma(QStringLiteral("Señor Usuario"), QStringLiteral("Esta seguro de eliminar este finiquito?")) != IdOk) {
+        CargaFiniquitos();
+        return;
+    }
+    try {
+        EliminaFiniquito(m_modelo->valor(f, QStringLiteral("FIN_NUMRUT")).toString().trimmed(),
+                         QDate::fromString(m_modelo->valor(f, QStringLiteral("FIN_FECFIN")).toString().left(10), Qt::ISODate));
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
+    }
+    CargaFiniquitos();
+    grilla()->setFocus();
+}
+
+void Tfrmfiniquitos::imprimir()
+{
+    TFrmRango_Fechas rango(this);
+    if (ejecutaModal(rango) != QDialog::Accepted)
+        return;
+    try {
+        const personal::RangoFechas r = personal::LeeRango(rango.desde(), rango.hasta());
+        const ColumnaOrden orden = ColumnaDeCampo(columnaOrden()).value_or(ColumnaOrden::Rut);
+        const Direccion dir = direccionOrden() == QLatin1String("DESC") ? Direccion::Desc : Direccion::Asc;
+        const auto lista = r.todas() ? FiniquitosParaInforme(std::nullopt, std::nullopt, orden, dir)
+                                     : FiniquitosParaInforme(r.desde, r.hasta, orden, dir);
+        if (const auto doc = ReporteFiniquitos(lista, QDate::currentDate()))
+            muestraReporte(*doc, this);
+    } catch (const ErrorConversion &e) {
+        MensajeError(e.texto);
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
+    }
+}
+
+void Tfrmfiniquitos::ayuda()
+{
+    MuestraAyuda(this, 200);
+}
+
+void Tfrmfiniquitos::FiniquitoTipo()
+{
+    Mensaje(QStringLiteral("En la siguiente ventana Ud. podrá modificar el Finiquito Tipo\rel cual está dividido en Encabezado y 6 "
+                           "parrafos de contenido.\rUd. podrá agregar, modificar y eliminar palabras dentro de cada recuadro,\rpero "
+                           "NO DEBE en ningún caso eliminar los signos \"%s\" que allí aparecen\rya que estos son reemplazados "
+                           "internamente por información extraida\rde la base de datos del sistema."));
+    TFrmFiniquitoTipo forma(this);
+    ejecutaModal(forma);
+}
+
+// ---------------------------------------------------------------- template
+
+TFrmFiniquitoTipo::TFrmFiniquitoTipo(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmFiniquitoTipo"));
+    setWindowTitle(QStringLiteral("Finiquito Tipo"));
+    auto *raiz = new QVBoxLayout(this);
+    const QStringList titulos = {QStringLiteral("Encabezado"), QStringLiteral("PRIMERO"), QStringLiteral("SEGUNDO"),
+                                 QStringLiteral("TERCERO"),    QStringLiteral("CUARTO"),  QStringLiteral("QUINTO"),
+                                 QStringLiteral("SEXTO")};
+    QStringList textos = TextosPorDefecto();
+    try {
+        textos = LeePlantilla(CarpetaEmpresa());
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
+    }
+    for (int i = 0; i < titulos.size(); ++i) {
+        auto *caja = new QGroupBox(titulos[i], this);
+        auto *l = new QVBoxLayout(caja);
+        auto *m = new QPlainTextEdit(textos.value(i), caja);
+        m->setObjectName(QStringLiteral("Memo%1").arg(i + 1));
+        m->setVerticalScrollBarPolicy(i == 5 ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+        l->addWidget(m);
+        raiz->addWidget(caja);
+        memos << m;
+    }
+    auto *grupo = new QGroupBox(QStringLiteral("Grabar para..."), this);
+    auto *gl = new QHBoxLayout(grupo);
+    EstaEmpresa = new QRadioButton(QStringLiteral("Esta Empresa"), grupo);
+    EstaEmpresa->setObjectName(QStringLiteral("EstaEmpresa"));
+    EstaEmpresa->setChecked(true);
+    TodasLasEmpresas = new QRadioButton(QStringLiteral("Todas las Empresas"), grupo);
+    TodasLasEmpresas->setObjectName(QStringLiteral("TodasLasEmpresas"));
+    gl->addWidget(EstaEmpresa);
+    gl->addWidget(TodasLasEmpresas);
+    raiz->addWidget(grupo);
+    auto *botones = new QHBoxLayout;
+    auto *aceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
+    aceptar->setObjectName(QStringLiteral("BitBtn1"));
+    auto *cerrar = new QPushButton(QStringLiteral("&Cerrar"), this);
+    cerrar->setObjectName(QStringLiteral("BitBtn2"));
+    botones->addStretch();
+    botones->addWidget(aceptar);
+    botones->addWidget(cerrar);
+    raiz->addLayout(botones);
+    connect(aceptar, &QPushButton::clicked, this, &TFrmFiniquitoTipo::BitBtn1Click);
+    connect(cerrar, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFrmFiniquitoTipo::BitBtn1Click()
+{
+    QStringList textos;
+    for (QPlainTextEdit *m : memos)
+        textos << m->toPlainText();
+    try {
+        const QStringList fallidas = GuardaPlantilla(textos, TodasLasEmpresas->isChecked());
+        if (!fallidas.isEmpty()) {
+            MensajeError(QStringLiteral("No se pudo grabar el Finiquito Tipo de las empresas: ") + fallidas.join(QStringLiteral(", ")));
+            return;
+        }
+    } catch (const std::invalid_argument &e) {
+        MensajeError(QString::fromStdString(e.what()));
+        return;
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
+        return;
+    }
+    accept();
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the severance screens with the dispatcher.
+void RegistraPantallasFiniquitos();

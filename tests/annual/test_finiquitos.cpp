@@ -1,0 +1,446 @@
+#include "annual/documento_finiquito.h"
+#include "annual/finiquitos.h"
+#include "annual/plantilla_finiquito.h"
+#include "core/actualiza_tablas.h"
+#include "core/monto_palabras.h"
+#include "annual/empresa_finiquitos.h"
+#include "payroll/calculo_pago.h"
+
+#include <QtTest>
+
+using namespace finiquitos;
+
+using namespace finiquitos_prueba;
+
+namespace {
+
+Finiquito basico(const QDate &fecha = QDate(2004, 4, 12))
+{
+    Finiquito f;
+    f.rut = Rut;
+    f.nombre = QStringLiteral("PEÑA SOTO JOSÉ");
+    f.fecha = fecha;
+    f.fechaContrato = QDate(2001, 3, 1);
+    f.causa = QStringLiteral("NECESIDADES DE LA EMPRESA");
+    f.articulo = QStringLiteral("161");
+    f.vacaciones = 50000;
+    f.liquidoSueldo = 200000;
+    return f;
+}
+
+} // namespace
+
+class TestFiniquitos : public QObject {
+    Q_OBJECT
+private slots:
+    void saldoPrestamos_data();
+    void saldoPrestamos();
+    void eleccionDelEmpleado_data();
+    void eleccionDelEmpleado();
+    void liquidoFinalEsElDeLaLiquidacion();
+    void validacion_data();
+    void validacion();
+    void totalPuedeSerNegativo();
+    void guardaEscribeLasCuatroTablas();
+    void carpetaAntiguaRecibeLasColumnas();
+    void fallaEnLaUltimaEscrituraNoDejaNada();
+    void eliminaRestauraYDejaElOtro();
+    void listaDelMesOrdenadaEInforme();
+    void plantillaPorDefectoCalzaConSusValores();
+    void plantillaRechazaRanuraSobrante();
+    void plantillaGuardadaDosVecesYTodasLasEmpresas();
+    void llenaRanuras();
+    void montosYLineas_data();
+    void montosYLineas();
+    void documento();
+    void documentoConPlantillaInvalidaSeDetiene();
+};
+
+void TestFiniquitos::saldoPrestamos_data()
+{
+    QTest::addColumn<int>("prestamos");
+    QTest::addColumn<long long>("saldo");
+    QTest::addColumn<QString>("glosa");
+    QTest::addColumn<int>("cuotas");
+    QTest::newRow("sin prestamo") << 0 << 0LL << QString() << 0;
+    // Loan 1: 03 paid, 03b open (before), 04 (the month: the pay deducts it), 05 and 06 open: 3 x 10,000.
+    QTest::newRow("un prestamo") << 1 << 30000LL << QStringLiteral("COMPRA DE UNA BICICLETA PARA I") << 3;
+    // Loan 2 adds 04 (skipped) and 05 at 20,000 each: + 20,000.
+    QTest::newRow("dos prestamos") << 2 << 50000LL << QStringLiteral("COMPRA DE UNA BICICLETA PARA I") << 4;
+}
+
+void TestFiniquitos::saldoPrestamos()
+{
+    QFETCH(int, prestamos);
+    Empresa e;
+    if (prestamos >= 1)
+        e.prestamo(1, QStringLiteral("COMPRA DE UNA BICICLETA PARA IR AL TRABAJO"),
+                   {{"02/2004", "SI"}, {"03/2004", "NO"}, {"04/2004", "NO"}, {"05/2004", "NO"}, {"06/2004", "NO"}});
+    if (prestamos >= 2)
+        e.prestamo(2, QStringLiteral("SEGUNDO"), {{"04/2004", "NO"}, {"05/2004", "NO"}});
+    const SaldoPrestamos s = SaldoPrestamoFiniquito(e.ano, Rut, QDate(2004, 4, 12));
+    QTEST(s.saldo, "saldo");
+    QTEST(s.glosa, "glosa");
+    QTEST(int(s.cuotas.size()), "cuotas");
+}
+
+void TestFiniquitos::eleccionDelEmpleado_data()
+{
+    QTest::addColumn<QString>("fecret");
+    QTest::addColumn<QDate>("ingresada");
+    QTest::addColumn<bool>("duplicado");
+    QTest::addColumn<int>("resultado");
+    QTest::addColumn<QDate>("usada");
+    QTest::addColumn<QString>("mensaje");
+    QTest::addColumn<QString>("aviso");
+    QTest::newRow("normal") << QString() << QDate(2004, 4, 12) << false << int(EleccionEmpleado::Elegido) << QDate(2004, 4, 12)
+                            << QString() << QString();
+    QTest::newRow("fecha de la ficha") << QStringLiteral("2004-04-20") << QDate(2004, 4, 12) << false
+                                       << int(EleccionEmpleado::Elegido) << QDate(2004, 4, 20) << QString() << QStringLiteral("20/04/2004");
+    // The record's date is checked, not the one entered.
+    QTest::newRow("ficha en otro mes") << QStringLiteral("2004-03-31") << QDate(2004, 4, 12) << false
+                                       << int(EleccionEmpleado::OtroMes) << QDate(2004, 3, 31) << QStringLiteral("vaya al mes de MARZO 2004")
+                                       << QStringLiteral("31/03/2004");
+    QTest::newRow("otro mes") << QString() << QDate(2004, 5, 2) << false << int(EleccionEmpleado::OtroMes) << QDate(2004, 5, 2)
+                              << QStringLiteral("Este Finiquito no se puede hacer en este mes, vaya al mes de MAYO 2004") << QString();
+    QTest::newRow("mismo mes otro ano") << QString() << QDate(2005, 4, 12) << false << int(EleccionEmpleado::OtroMes)
+                                        << QDate(2005, 4, 12) << QStringLiteral("ABRIL 2005") << QString();
+    QTest::newRow("duplicado") << QString() << QDate(2004, 4, 12) << true << int(EleccionEmpleado::Duplicado) << QDate(2004, 4, 12)
+                               << MsjDuplicado << QString();
+    // A duplicate on the record's date, whatever date is entered.
+    QTest::newRow("duplicado en la fecha de la ficha") << QStringLiteral("2004-04-12") << QDate(2004, 4, 3) << true
+                                                       << int(EleccionEmpleado::Duplicado) << QDate(2004, 4, 12) << MsjDuplicado
+                                                       << QStringLiteral("12/04/2004");
+}
+
+void TestFiniquitos::eleccionDelEmpleado()
+{
+    QFETCH(QString, fecret);
+    QFETCH(QDate, ingresada);
+    QFETCH(bool, duplicado);
+    QFETCH(QString, mensaje);
+    QFETCH(QString, aviso);
+    Empresa e;
+    if (!fecret.isEmpty())
+        ejecuta(e.mes, "update personal set PER_FECRET = '" + fecret + "'");
+    if (duplicado)
+        ejecuta(CarpetaEmpresa(), "insert into finiqui (FIN_NUMRUT, FIN_FECFIN) values ('" + Rut + "', '2004-04-12')");
+    const EleccionEmpleado r = EligeEmpleado(Rut, ingresada);
+    QTEST(int(r.resultado), "resultado");
+    QTEST(r.fecha, "usada");
+    QVERIFY2(r.mensaje.contains(mensaje), qPrintable(r.mensaje));
+    QCOMPARE(r.mensaje.isEmpty(), mensaje.isEmpty());
+    QVERIFY2(r.avisoFecha.contains(aviso), qPrintable(r.avisoFecha));
+    QCOMPARE(r.fechaDeFicha, !aviso.isEmpty());
+    if (r.resultado == EleccionEmpleado::Elegido)
+        QCOMPARE(r.fechaIngreso, QDate(2001, 3, 1));
+    QCOMPARE(uno(CarpetaEmpresa(), "select count(*) from finiqui"), duplicado ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TestFiniquitos::liquidoFinalEsElDeLaLiquidacion()
+{
+    Empresa e;
+    e.prestamo(1, QStringLiteral("P"), {{"04/2004", "NO"}, {"05/2004", "NO"}});
+    const long long liquido = LiquidoFinalFiniquito(Rut, QDate(2004, 4, 12));
+    const nomina::DatosMes datos =
+        nomina::CargaDatosMes({estado::CarpetaDatos, CarpetaEmpresa(), CarpetaPeriodo(), CarpetaMes()}, estado::Periodo);
+    const nomina::PagoEmpleado pago = nomina::CalculaPago(datos, *datos.Busca(Rut), QDate(2004, 4, 12));
+    QCOMPARE(liquido, qRound64(pago.Liquido));
+    // 12 days of 300,000 = 120,000, less 10 % AFP, 1.44 % SIS?, 7 % health and the April instalment of 10,000.
+    bool cuota = false;
+    for (const auto &l : pago.Descuentos.Lineas)
+        cuota = cuota || (l.Tipo == nomina::TipoLinea::CuotaPrestamo && l.Monto == 10000);
+    QVERIFY(cuota);
+    QCOMPARE(pago.Imponibles.TotalImponible, 120000.0);
+    QVERIFY(liquido < 120000 - 10000);
+    QCOMPARE(LiquidoFinalFiniquito(QStringLiteral("99999999-9"), QDate(2004, 4, 12)), 0LL);
+}
+
+void TestFiniquitos::validacion_data()
+{
+    QTest::addColumn<QString>("rut");
+    QTest::addColumn<QString>("causa");
+    QTest::addColumn<QString>("des1");
+    QTest::addColumn<long long>("mond1");
+    QTest::addColumn<QString>("des2");
+    QTest::addColumn<QString>("control");
+    QTest::newRow("sin empleado") << "" << "" << "X" << 0LL << "Y" << "CBoxPersonal";
+    QTest::newRow("sin causa") << Rut << "" << "X" << 0LL << "" << "CBoxCausal";
+    QTest::newRow("descuento 1 sin monto") << Rut << "C" << "X" << 0LL << "Y" << "EdmontoDesc1";
+    QTest::newRow("descuento 2 sin monto") << Rut << "C" << "X" << 5LL << "Y" << "EdMontoDesc2";
+    QTest::newRow("bien") << Rut << "C" << "" << 0LL << "" << "";
+}
+
+void TestFiniquitos::validacion()
+{
+    Finiquito f;
+    QFETCH(QString, rut);
+    QFETCH(QString, causa);
+    QFETCH(QString, des1);
+    QFETCH(long long, mond1);
+    QFETCH(QString, des2);
+    QFETCH(QString, control);
+    f.rut = rut;
+    f.causa = causa;
+    f.textoDescuento1 = des1;
+    f.descuento1 = mond1;
+    f.textoDescuento2 = des2;
+    const auto error = ValidaFiniquito(f);
+    QCOMPARE(error ? error->control : QString(), control);
+}
+
+void TestFiniquitos::totalPuedeSerNegativo()
+{
+    Finiquito f = basico();
+    f.indemnizacion = 1000;
+    f.regalias1 = 2000;
+    f.regalias2 = 3000;
+    f.descuento1 = 100000;
+    f.descuento2 = 200000;
+    f.prestamo = 60000;
+    // 200,000 + 50,000 + 1,000 + 2,000 + 3,000 - 100,000 - 200,000 - 60,000
+    QCOMPARE(TotalFiniquito(f), -104000LL);
+}
+
+void TestFiniquitos::guardaEscribeLasCuatroTablas()
+{
+    Empresa e;
+    e.prestamo(1, QStringLiteral("P"), {{"03/2004", "NO"}, {"04/2004", "NO"}, {"05/2004", "NO"}});
+    Finiquito f = basico();
+    const SaldoPrestamos s = SaldoPrestamoFiniquito(e.ano, Rut, f.fecha);
+    f.prestamo = s.saldo;
+    f.textoPrestamo = s.glosa;
+    f.cuotas = s.cuotas;
+    GuardaFiniquito(f);
+    QCOMPARE(e.pagados(), QStringLiteral("SI,NO,SI"));
+    QCOMPARE(uno(e.mes, "select PER_FECRET from personal"), QStringLiteral("2004-04-12"));
+    QCOMPARE(uno(CarpetaEmpresa(), "select CON_FECFIN from contrato"), QStringLiteral("2004-04-12"));
+    const auto leido = LeeFiniquito(Rut, f.fecha);
+    QVERIFY(leido);
+    QCOMPARE(leido->prestamo, 20000LL);
+    QCOMPARE(leido->liquidoSueldo, 200000LL);
+    QCOMPARE(leido->cuotas, s.cuotas);
+    QCOMPARE(uno(CarpetaEmpresa(), "select FIN_FECANO from finiqui"), QStringLiteral("2004"));
+    // A second save (printing after accepting) updates the one row and marks the same instalments.
+    f.vacaciones = 70000;
+    GuardaFiniquito(f);
+    QCOMPARE(uno(CarpetaEmpresa(), "select count(*) || ' ' || FIN_VACA from finiqui"), QStringLiteral("1 70000"));
+    QCOMPARE(e.pagados(), QStringLiteral("SI,NO,SI"));
+}
+
+void TestFiniquitos::carpetaAntiguaRecibeLasColumnas()
+{
+    EntornoPrueba entorno;
+    const QString empresa = entorno.subcarpeta("Empresa001");
+    QList<db::Columna> antiguas;
+    for (const db::Columna &c : ColumnasTabla("finiqui"))
+        if (!c.nombre.startsWith("LIQ_") && !QStringList({"FIN_CUOTAS", "FIN_RETANT", "FIN_CONANT"}).contains(c.nombre))
+            antiguas << c;
+    QCOMPARE(antiguas.size(), 20);
+    db::creaTabla(empresa, "finiqui", antiguas);
+    const QStringList pendientes = actualiza::CambiosPendientes(empresa, actualiza::Nivel::Empresa);
+    for (const QString &c : {"LIQ_SUELDO", "FIN_CUOTAS", "FIN_RETANT", "FIN_CONANT"})
+        QVERIFY2(pendientes.contains(QStringLiteral("finiqui: agrega ") + c), qPrintable(pendientes.join(';')));
+    actualiza::ActualizaCarpeta(empresa, actualiza::Nivel::Empresa);
+    QVERIFY(db::columnasTabla(empresa, "finiqui").contains("LIQ_SUELDO"));
+    QVERIFY(actualiza::VersionEsquema >= 2);
+}
+
+void TestFiniquitos::fallaEnLaUltimaEscrituraNoDejaNada()
+{
+    Empresa e;
+    e.prestamo(1, QStringLiteral("P"), {{"05/2004", "NO"}});
+    ejecuta(e.ano, "create trigger falla before update on DETPREST begin select raise(abort, 'disco lleno'); end");
+    Finiquito f = basico();
+    f.cuotas = SaldoPrestamoFiniquito(e.ano, Rut, f.fecha).cuotas;
+    QVERIFY_THROWS_EXCEPTION(db::ErrorBaseDatos, GuardaFiniquito(f));
+    QCOMPARE(uno(CarpetaEmpresa(), "select count(*) from finiqui"), QStringLiteral("0"));
+    QCOMPARE(uno(e.mes, "select coalesce(PER_FECRET, 'nula') from personal"), QStringLiteral("nula"));
+    QCOMPARE(uno(CarpetaEmpresa(), "select coalesce(CON_FECFIN, 'nula') from contrato"), QStringLiteral("nula"));
+    QCOMPARE(e.pagados(), QStringLiteral("NO"));
+}
+
+void TestFiniquitos::eliminaRestauraYDejaElOtro()
+{
+    Empresa e;
+    ejecuta(CarpetaEmpresa(), "update contrato set CON_FECFIN = '2005-01-31'");
+    e.prestamo(1, QStringLiteral("P"), {{"02/2004", "NO"}, {"05/2004", "NO"}});
+    // An earlier settlement of the same employee, in another month, untouched by the deletion.
+    ejecuta(CarpetaEmpresa(), "insert into finiqui (FIN_NUMRUT, FIN_FECFIN) values ('" + Rut + "', '2003-11-30')");
+    // The instalment "05/2004" set paid by someone else stays paid.
+    ejecuta(e.ano, "insert into DETPREST (DET_NUMRUT, DET_NUMERO, DET_CUOTA, DET_FECHA, DET_MONTO, DET_PAGADO) "
+                   "values ('" + Rut + "', 1, '09/09', '07/2004', 1, 'SI')");
+    Finiquito f = basico();
+    f.cuotas = SaldoPrestamoFiniquito(e.ano, Rut, f.fecha).cuotas;
+    QCOMPARE(f.cuotas.size(), 2);
+    GuardaFiniquito(f);
+    QCOMPARE(e.pagados(), QStringLiteral("SI,SI,SI"));
+    EliminaFiniquito(Rut, f.fecha);
+    QCOMPARE(e.pagados(), QStringLiteral("NO,NO,SI"));
+    QCOMPARE(uno(e.mes, "select coalesce(PER_FECRET, 'nula') from personal"), QStringLiteral("nula"));
+    QCOMPARE(uno(CarpetaEmpresa(), "select CON_FECFIN from contrato"), QStringLiteral("2005-01-31"));
+    QCOMPARE(uno(CarpetaEmpresa(), "select group_concat(FIN_FECFIN) from finiqui"), QStringLiteral("2003-11-30"));
+}
+
+void TestFiniquitos::listaDelMesOrdenadaEInforme()
+{
+    Empresa e;
+    ejecuta(CarpetaEmpresa(), "insert into finiqui (FIN_NUMRUT, FIN_NOMBRE, FIN_FECFIN, FIN_VACA, FIN_MOND1) values "
+                              "('2-7', 'BRAVO', '2004-04-30', 100, 30), ('1-9', 'ARAYA', '2004-04-01', null, null), "
+                              "('3-5', 'CASTRO', '2004-03-31', 5, 0), ('4-3', 'DIAZ', '2004-05-01', 7, 0)");
+    auto ruts = [](const QList<Finiquito> &l) {
+        QStringList r;
+        for (const Finiquito &f : l)
+            r << f.rut;
+        return r.join(',');
+    };
+    QCOMPARE(ruts(FiniquitosDelMes(ColumnaOrden::Rut, Direccion::Asc)), QStringLiteral("1-9,2-7"));
+    QCOMPARE(ruts(FiniquitosDelMes(ColumnaOrden::Nombre, Direccion::Desc)), QStringLiteral("2-7,1-9"));
+    QCOMPARE(ruts(FiniquitosParaInforme(std::nullopt, std::nullopt, ColumnaOrden::Finiquito, Direccion::Desc)),
+             QStringLiteral("4-3,2-7,1-9,3-5"));
+    QCOMPARE(ruts(FiniquitosParaInforme(QDate(2004, 3, 31), QDate(2004, 4, 30), ColumnaOrden::Rut, Direccion::Asc)),
+             QStringLiteral("1-9,2-7,3-5"));
+    // The net with null columns counted as 0.
+    const QList<Finiquito> l = FiniquitosDelMes(ColumnaOrden::Rut, Direccion::Asc);
+    QCOMPARE(TotalFiniquito(l[0]), 0LL);
+    QCOMPARE(TotalFiniquito(l[1]), 70LL);
+    QCOMPARE(ColumnaDeCampo("fin_nombre"), std::optional<ColumnaOrden>(ColumnaOrden::Nombre));
+    QCOMPARE(ColumnaDeCampo("FIN_NOMBRE; drop table finiqui"), std::nullopt);
+}
+
+void TestFiniquitos::plantillaPorDefectoCalzaConSusValores()
+{
+    for (int i = 0; i < 7; ++i)
+        QVERIFY2(ValidaParrafo(i, TextosPorDefecto()[i]).isEmpty(), qPrintable(NombresParrafos()[i]));
+    QCOMPARE(RanurasDeTexto(TextosPorDefecto()[2]).size(), 12);
+}
+
+void TestFiniquitos::plantillaRechazaRanuraSobrante()
+{
+    Empresa e;
+    QStringList t = TextosPorDefecto();
+    t[1] += QStringLiteral(" %d");
+    try {
+        GuardaPlantilla(t, false);
+        QFAIL("accepted");
+    } catch (const std::invalid_argument &ex) {
+        QVERIFY(QString::fromStdString(ex.what()).contains(QStringLiteral("PRIMERO")));
+    }
+    t = TextosPorDefecto();
+    t[3].replace(QStringLiteral("$ %s"), QStringLiteral("$ %d"));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, GuardaPlantilla(t, false));
+    QCOMPARE(db::existeTabla(CarpetaEmpresa(), "FiniquitoTipo") ? uno(CarpetaEmpresa(), "select count(*) from FiniquitoTipo") : "0",
+             QStringLiteral("0"));
+}
+
+void TestFiniquitos::plantillaGuardadaDosVecesYTodasLasEmpresas()
+{
+    Empresa e;
+    QStringList t = TextosPorDefecto();
+    t[6] = QStringLiteral("Firma don %s.");
+    GuardaPlantilla(t, false);
+    GuardaPlantilla(t, false);
+    QCOMPARE(uno(CarpetaEmpresa(), "select count(*) from FiniquitoTipo"), QStringLiteral("7"));
+    QCOMPARE(LeePlantilla(CarpetaEmpresa())[6], t[6]);
+    // Company 002 has a folder without the table; 003 has none.
+    ejecuta(estado::CarpetaDatos, "insert into empresas (Emp_Codigo) values ('002'), ('003')");
+    const QString otra = carpetaEmpresaDe("002");
+    QDir().mkpath(otra);
+    ejecuta(otra, "create table x (a)");
+    t[6] = QStringLiteral("Otra %s.");
+    QCOMPARE(GuardaPlantilla(t, true), QStringList());
+    QCOMPARE(LeePlantilla(otra)[6], t[6]);
+    QCOMPARE(LeePlantilla(CarpetaEmpresa())[6], t[6]);
+    QVERIFY(!QFileInfo::exists(carpetaEmpresaDe("003")));
+}
+
+void TestFiniquitos::llenaRanuras()
+{
+    QCOMPARE(LlenaParrafo(QStringLiteral("a %s b %d c 100% %x"), {QStringLiteral("%d"), 7LL}), QStringLiteral("a %d b 7 c 100% %x"));
+}
+
+void TestFiniquitos::montosYLineas_data()
+{
+    QTest::addColumn<QString>("etiqueta");
+    QTest::addColumn<QString>("signo");
+    QTest::addColumn<long long>("monto");
+    QTest::addColumn<QString>("linea");
+    QTest::newRow("haber") << "-. VACACIONES PROPORCIONALES" << " $ " << 1234567LL
+                           << "-. VACACIONES PROPORCIONALES" + QString(42, '.') + " $    1,234,567";
+    QTest::newRow("descuento") << "-. ANTICIPO" << " $-" << 500LL << "-. ANTICIPO" + QString(59, '.') + " $-         500";
+    QTest::newRow("cero") << "-. X" << " $ " << 0LL << "";
+    QTest::newRow("negativo") << "-. X" << " $ " << -5LL << "";
+}
+
+void TestFiniquitos::montosYLineas()
+{
+    QFETCH(QString, etiqueta);
+    QFETCH(QString, signo);
+    QFETCH(long long, monto);
+    QTEST(LineaItem(etiqueta, signo, monto), "linea");
+    QCOMPARE(Monto12(1234567), QStringLiteral("   1,234,567"));
+    QCOMPARE(NombreFiniquito(QStringLiteral("José Ñandú"), QStringLiteral("Peña"), QStringLiteral("Ríos")),
+             QStringLiteral("JOSE ÑANDU PEÑA RIOS"));
+}
+
+void TestFiniquitos::documento()
+{
+    Empresa e;
+    ejecuta(estado::CarpetaDatos, "update empresas set Emp_NumRut = '76086428-5', Emp_Ciudad = 'TALCA', Emp_NomRep = 'ANA ROJAS'");
+    Finiquito f = basico();
+    f.liquidoSueldo = 0;
+    f.textoDescuento1 = QStringLiteral("anticipo");
+    f.descuento1 = 1000;
+    GuardaFiniquito(f);
+    const long long calculado = LiquidoFinalFiniquito(Rut, f.fecha);
+    QVERIFY(calculado > 0);
+    const TextosFiniquito t = ArmaTextosFiniquito(*LeeFiniquito(Rut, f.fecha), 0, QDate(2004, 4, 15));
+    QCOMPARE(t.liquido, calculado);
+    QCOMPARE(t.total, calculado + 50000 - 1000);
+    const QStringList &b = t.bloque;
+    QVERIFY2(b[0].startsWith(QStringLiteral("En TALCA , a 15 de ABRIL de 2004, entre COMERCIAL SUR, R.U.T.: 76086428-5")), qPrintable(b[0]));
+    QVERIFY(b[0].contains(QStringLiteral("Don(a) JOSE PEÑA SOTO, R.U.T.: 00000001-9, domiciliado en calle LOS AROMOS 12, comuna de ÑUÑOA")));
+    QCOMPARE(b[1], QString());
+    QVERIFY2(b[2].startsWith(QStringLiteral("PRIMERO: El trabajador prestó servicios al empleador desde el 1 de MARZO de 2001 hasta el 12 de ABRIL de 2004")),
+             qPrintable(b[2]));
+    QVERIFY(b[2].endsWith(QStringLiteral("NECESIDADES DE LA EMPRESA, causal señalada en el Código del Trabajo, artículo 161")));
+    const int segundo = b.indexOf(QRegularExpression(QStringLiteral("^SEGUNDO: .*")));
+    QVERIFY(b[segundo].contains(QStringLiteral("la suma de $ ") + Monto12(t.total) + ","));
+    QCOMPARE(b[segundo + 1], QString());
+    QCOMPARE(b[segundo + 2], LineaItem(QStringLiteral("-. LIQUIDACIÓN DE SUELDO"), QStringLiteral(" $ "), calculado));
+    QCOMPARE(b[segundo + 3], QStringLiteral("-. VACACIONES PROPORCIONALES") + QString(42, '.') + QStringLiteral(" $       50,000"));
+    QCOMPARE(b.mid(segundo + 4, 3), QStringList({"", "", ""}));
+    QCOMPARE(b[segundo + 7], QStringLiteral("-. ANTICIPO") + QString(59, '.') + QStringLiteral(" $-       1,000"));
+    QCOMPARE(b.mid(segundo + 8, 3), QStringList({"", "", ""}));
+    const int tercero = b.indexOf(QRegularExpression(QStringLiteral("^TERCERO: .*")));
+    QVERIFY(b[tercero].contains(Monto12(t.total) + " (" + MontoEnPalabras(double(t.total)) + ")"));
+    QVERIFY(b.last().startsWith(QStringLiteral("Para constancia")));
+    QCOMPARE(t.firmaTrabajador, QStringList({"Firma Trabajador ", "JOSE PEÑA SOTO", Rut}));
+
+    const reporte::DocumentoPreparado doc = DocumentoFiniquito(*LeeFiniquito(Rut, f.fecha), 0, QDate(2004, 4, 15));
+    QStringList todos;
+    for (int p = 1; p <= doc.cantidadPaginas(); ++p)
+        todos << doc.textos(p);
+    QVERIFY(todos.contains(QStringLiteral("FINIQUITO DE TRABAJO")));
+    QVERIFY(todos.contains(NotaFiniquito1));
+    QVERIFY(todos.contains(NotaFiniquito2));
+    QVERIFY(todos.contains(QStringLiteral("Ministro de Fe")));
+    QCOMPARE(doc.paginas.first().tamano, QSizeF(215.9, 279.4));
+}
+
+void TestFiniquitos::documentoConPlantillaInvalidaSeDetiene()
+{
+    Empresa e;
+    GuardaFiniquito(basico());
+    ejecuta(CarpetaEmpresa(), "insert into FiniquitoTipo (parrafo, texto) values ('QUINTO', 'Don %s y %s y %d')");
+    try {
+        ArmaTextosFiniquito(*LeeFiniquito(Rut, QDate(2004, 4, 12)), 1, QDate(2004, 4, 15));
+        QFAIL("produced");
+    } catch (const ErrorPlantillaFiniquito &ex) {
+        QVERIFY(ex.texto.contains(QStringLiteral("QUINTO")));
+    }
+    QCOMPARE(LeeFiniquito(Rut, QDate(2004, 4, 12))->impreso, false);
+}
+
+QTEST_MAIN(TestFiniquitos)
+#include "test_finiquitos.moc"

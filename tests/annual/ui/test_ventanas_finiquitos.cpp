@@ -1,0 +1,364 @@
+#include "annual/empresa_finiquitos.h"
+#include "annual/finiquitos.h"
+#include "annual/plantilla_finiquito.h"
+#include "annual/ui/finiquitos_ventanas.h"
+#include "app/despachador.h"
+#include "app/pantallas.h"
+#include "masterdata/ui/dialogo_modal.h"
+#include "masterdata/ui/rango_fechas.h"
+#include "platform/mail/correo.h"
+#include "platform/widgets/edit_monto.h"
+#include "platform/widgets/modelo_datos.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace finiquitos;
+using namespace finiquitos_prueba;
+
+namespace {
+
+// Records the reports and answers every modal window with `respuesta`.
+struct Capturas {
+    QList<reporte::DocumentoPreparado> reportes;
+    QStringList modales;
+    std::function<int(QDialog &)> respuesta = [](QDialog &) { return int(QDialog::Rejected); };
+    Capturas()
+    {
+        salidaReporte() = [this](const reporte::DocumentoPreparado &d, DestinoReporte) { reportes << d; };
+        ejecutorModal() = [this](QDialog &d) {
+            modales << QString::fromLatin1(d.metaObject()->className());
+            return respuesta(d);
+        };
+    }
+    ~Capturas()
+    {
+        salidaReporte() = nullptr;
+        ejecutorModal() = nullptr;
+    }
+};
+
+QStringList textos(const reporte::DocumentoPreparado &d)
+{
+    QStringList r;
+    for (int p = 1; p <= d.cantidadPaginas(); ++p)
+        r << d.textos(p);
+    return r;
+}
+
+// A new settlement of the employee retired on the date given.
+void eligeEmpleado(TFrmFiniquito &f, const QString &fecha)
+{
+    f.pideFecha = [fecha](QWidget *) { return fecha; };
+    f.CBoxPersonal->setCurrentIndex(0);
+    f.CBoxPersonalClick(0);
+}
+
+QString programaCorreoFalso(const QString &carpeta)
+{
+    const QString ruta = carpeta + "/correo.sh";
+    QFile f(ruta);
+    f.open(QIODevice::WriteOnly);
+    f.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"%1/argumentos.txt\"\n")
+                .arg(carpeta).toUtf8());
+    f.close();
+    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    return ruta;
+}
+
+} // namespace
+
+class TestVentanasFiniquitos : public QObject {
+    Q_OBJECT
+private slots:
+    void menuAbreLaLista();
+    void nuevoFiniquitoCompleto();
+    void eleccionRechazada_data();
+    void eleccionRechazada();
+    void fechaDeLaFichaSeMuestra();
+    void imprimirGuardaYMarca();
+    void correoConDosAdjuntos();
+    void wordEscribeYAbre();
+    void listaOrdenaEliminaYMesCerrado();
+    void informeConRangoOTodas();
+    void plantillaDelEditor();
+};
+
+void TestVentanasFiniquitos::menuAbreLaLista()
+{
+    EntornoPrueba e;
+    registraPantallas();
+    QVERIFY(registroPantallas().registrada("Tfrmfiniquitos"));
+}
+
+void TestVentanasFiniquitos::nuevoFiniquitoCompleto()
+{
+    Empresa e;
+    e.prestamo(1, "BICICLETA", {{"04/2004", "NO"}, {"05/2004", "NO"}});
+    TFrmFiniquito f(true, "MODIFICA");
+    QCOMPARE(f.LblFechaFin->text(), QString("//"));
+    eligeEmpleado(f, "12/04/2004");
+    QCOMPARE(f.LblFechaFin->text(), QString("12/04/2004"));
+    QCOMPARE(f.LblFechaCon->text(), QString("01/03/2001"));
+    QCOMPARE(f.edtprestamo->text(), QString("BICICLETA"));
+    QCOMPARE(f.edtmontopresoprestamo->valor(), 10000.0);
+    const long long liquido = LiquidoFinalFiniquito(Rut, QDate(2004, 4, 12));
+    QCOMPARE(f.Ed_Liq_Sueldo->valor(), double(liquido));
+    QCOMPARE(e.entorno.mensajes().ultimo(), QString("A continuación deberá ingresar la fecha de retiro..."));
+    // Accepting without a cause is refused; the focus goes to the cause list.
+    f.findChild<QPushButton *>("BitBtn1")->click();
+    QCOMPARE(e.entorno.mensajes().ultimo(), QString("Debe seleccionar una Causal para el Finiquito"));
+    QCOMPARE(uno(CarpetaEmpresa(), "select count(*) from finiqui"), QString("0"));
+    f.CBoxCausal->addItem("NECESIDADES");   // no law articles in this data folder
+    f.CBoxCausal->setCurrentIndex(0);
+    f.EdVacaciones->fijaValor(50000);
+    f.EdTextoDesc1->setText("ANTICIPO");
+    f.EdmontoDesc1->fijaValor(500000);
+    // liquido + 50,000 - 500,000 - 10,000: negative, shown as such.
+    QCOMPARE(f.CrrncdtTotal->valor(), double(liquido + 50000 - 500000 - 10000));
+    QVERIFY(f.CrrncdtTotal->valor() < 0);
+    f.findChild<QPushButton *>("BitBtn1")->click();
+    QCOMPARE(f.result(), int(QDialog::Accepted));
+    const auto g = LeeFiniquito(Rut, QDate(2004, 4, 12));
+    QVERIFY(g);
+    QCOMPARE(g->vacaciones, 50000LL);
+    QCOMPARE(g->liquidoSueldo, liquido);
+    QCOMPARE(g->nombre, QString("PEÑA SOTO José"));
+    QCOMPARE(e.pagados(), QString("NO,SI"));
+}
+
+void TestVentanasFiniquitos::eleccionRechazada_data()
+{
+    QTest::addColumn<QString>("fecha");
+    QTest::addColumn<bool>("duplicado");
+    QTest::addColumn<QString>("mensaje");
+    QTest::addColumn<bool>("cierra");
+    QTest::newRow("sin fecha") << "//" << false << "Debe ingresar la fecha de retiro para elaborar el finiquito..." << true;
+    QTest::newRow("otro mes") << "02/05/2004" << false
+                              << "Este Finiquito no se puede hacer en este mes, vaya al mes de MAYO 2004" << true;
+    QTest::newRow("duplicado") << "12/04/2004" << true << "Este empleado ya tiene un finiquito en esta fecha..." << false;
+}
+
+void TestVentanasFiniquitos::eleccionRechazada()
+{
+    QFETCH(QString, fecha);
+    QFETCH(bool, duplicado);
+    QFETCH(QString, mensaje);
+    QFETCH(bool, cierra);
+    Empresa e;
+    if (duplicado)
+        ejecuta(CarpetaEmpresa(), "insert into finiqui (FIN_NUMRUT, FIN_FECFIN) values ('" + Rut + "', '2004-04-12')");
+    TFrmFiniquito f(true, "MODIFICA");
+    f.show();
+    eligeEmpleado(f, fecha);
+    QCOMPARE(e.entorno.mensajes().ultimo(), mensaje);
+    QCOMPARE(f.isVisible(), !cierra);
+    QCOMPARE(uno(CarpetaEmpresa(), "select count(*) from finiqui"), duplicado ? QString("1") : QString("0"));
+    QCOMPARE(uno(e.mes, "select coalesce(PER_FECRET, 'nula') from personal"), QString("nula"));
+}
+
+void TestVentanasFiniquitos::fechaDeLaFichaSeMuestra()
+{
+    Empresa e;
+    ejecuta(e.mes, "update personal set PER_FECRET = '2004-04-20'");
+    TFrmFiniquito f(true, "MODIFICA");
+    eligeEmpleado(f, "12/04/2004");
+    QCOMPARE(f.LblFechaFin->text(), QString("20/04/2004"));
+    QVERIFY(e.entorno.mensajes().contiene("El empleado ya tiene registrada la fecha de retiro 20/04/2004"));
+    QCOMPARE(f.Ed_Liq_Sueldo->valor(), double(LiquidoFinalFiniquito(Rut, QDate(2004, 4, 20))));
+}
+
+void TestVentanasFiniquitos::imprimirGuardaYMarca()
+{
+    Empresa e;
+    Capturas c;
+    TFrmFiniquito f(true, "MODIFICA");
+    eligeEmpleado(f, "12/04/2004");
+    f.CBoxCausal->addItem("RENUNCIA");
+    f.CBoxCausal->setCurrentIndex(0);
+    f.Ed_Liq_Sueldo->fijaValor(0);
+    f.findChild<QPushButton *>("btnimprimir")->click();
+    QCOMPARE(c.reportes.size(), 1);
+    QVERIFY(textos(c.reportes[0]).contains("FINIQUITO DE TRABAJO"));
+    QCOMPARE(uno(CarpetaEmpresa(), "select FIN_IMPRESO from finiqui"), QString("1"));
+    // Printing again saves the same row.
+    f.findChild<QPushButton *>("btnimprimir")->click();
+    QCOMPARE(uno(CarpetaEmpresa(), "select count(*) from finiqui"), QString("1"));
+
+    // A stored template that does not match stops the document, nothing marked.
+    ejecuta(CarpetaEmpresa(), "update finiqui set FIN_IMPRESO = 0");
+    ejecuta(CarpetaEmpresa(), "insert into FiniquitoTipo (parrafo, texto) values ('SEXTO', '%d')");
+    f.findChild<QPushButton *>("btnimprimir")->click();
+    QCOMPARE(c.reportes.size(), 2);
+    QVERIFY(e.entorno.mensajes().ultimo().contains("SEXTO"));
+    QCOMPARE(uno(CarpetaEmpresa(), "select FIN_IMPRESO from finiqui"), QString("0"));
+}
+
+void TestVentanasFiniquitos::correoConDosAdjuntos()
+{
+    Empresa e;
+    const QString carpeta = e.entorno.subcarpeta("correo");
+    correo::fijaProgramaCorreo(programaCorreoFalso(carpeta));
+    TFrmFiniquito f(true, "MODIFICA");
+    eligeEmpleado(f, "12/04/2004");
+    f.CBoxCausal->addItem("RENUNCIA");
+    f.CBoxCausal->setCurrentIndex(0);
+    f.findChild<QPushButton *>("SpeedButton1")->click();
+    correo::fijaProgramaCorreo("xdg-email");
+    QFile a(carpeta + "/argumentos.txt");
+    QVERIFY(a.open(QIODevice::ReadOnly));
+    const QStringList args = QString::fromUtf8(a.readAll()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(args.mid(0, 3), QStringList({"--utf8", "--subject", "Finiquito de Trabajo"}));
+    QStringList adjuntos;
+    for (int i = 3; i + 1 < args.size(); i += 2)
+        if (args[i] == "--attach")
+            adjuntos << QFileInfo(args[i + 1]).fileName();
+    // The HTML of the first page, every further page (the document runs to two) and the RTF.
+    QCOMPARE(adjuntos.first(), QString("Finiquito.htm"));
+    QCOMPARE(adjuntos.last(), QString("Finiquito.rtf"));
+    QCOMPARE(adjuntos.size(), 3);
+    QCOMPARE(uno(CarpetaEmpresa(), "select FIN_IMPRESO from finiqui"), QString("1"));
+    // Nothing of the document is left in the data folder.
+    QCOMPARE(QDir(estado::CarpetaDatos).entryList({"*.htm", "*.rtf", "*.css"}, QDir::Files), QStringList());
+    for (const QString &p : args)
+        if (p.startsWith('/'))
+            QDir(QFileInfo(p).absolutePath()).removeRecursively();
+}
+
+void TestVentanasFiniquitos::wordEscribeYAbre()
+{
+    Empresa e;
+    TFrmFiniquito f(true, "MODIFICA");
+    eligeEmpleado(f, "12/04/2004");
+    f.CBoxCausal->addItem("RENUNCIA");
+    f.CBoxCausal->setCurrentIndex(0);
+    const QString ruta = e.entorno.subcarpeta("docs") + "/Finiquito";
+    QString abierto;
+    f.eligeArchivo = [ruta](QWidget *) { return ruta; };
+    f.abreArchivo = [&abierto](const QString &r) { abierto = r; };
+    f.findChild<QPushButton *>("SpeedButton2")->click();
+    QCOMPARE(abierto, ruta + ".rtf");
+    QFile rtf(ruta + ".rtf");
+    QVERIFY(rtf.open(QIODevice::ReadOnly));
+    QVERIFY(rtf.readAll().startsWith("{\\rtf1"));
+    // An existing file is only replaced when the clerk says so.
+    abierto.clear();
+    e.entorno.mensajes().responde(IdNo);
+    f.findChild<QPushButton *>("SpeedButton2")->click();
+    QCOMPARE(e.entorno.mensajes().ultimo(), QString("¡Este archivo ya Existe! ¿Desea continuar?"));
+    QCOMPARE(abierto, QString());
+}
+
+void TestVentanasFiniquitos::listaOrdenaEliminaYMesCerrado()
+{
+    Empresa e;
+    e.prestamo(1, "P", {{"05/2004", "NO"}});
+    Finiquito f;
+    f.rut = Rut;
+    f.nombre = "PEÑA";
+    f.fecha = QDate(2004, 4, 12);
+    f.causa = "C";
+    f.cuotas = SaldoPrestamoFiniquito(e.ano, Rut, f.fecha).cuotas;
+    GuardaFiniquito(f);
+    ejecuta(CarpetaEmpresa(), "insert into finiqui (FIN_NUMRUT, FIN_NOMBRE, FIN_FECFIN) values ('2-7', 'ARAYA', '2004-04-30'), "
+                              "('3-5', 'ZUÑIGA', '2004-03-31')");
+    Capturas c;
+    {
+        Tfrmfiniquitos lista;
+        QCOMPARE(lista.modelo()->rowCount(), 2);
+        QCOMPARE(lista.modelo()->valor(0, "FIN_NUMRUT").toString(), Rut);
+        lista.grilla()->horizontalHeader()->sectionClicked(1);   // by name
+        QCOMPARE(lista.modelo()->valor(0, "FIN_NOMBRE").toString(), QString("ARAYA"));
+        lista.grilla()->horizontalHeader()->sectionClicked(1);   // same column: descending
+        QCOMPARE(lista.modelo()->valor(0, "FIN_NOMBRE").toString(), QString("PEÑA"));
+        QCOMPARE(lista.botonModificar()->text(), QString("&Ver / Modificar"));
+        // Cancel changes nothing.
+        e.entorno.mensajes().responde(IdCancel);
+        lista.botonEliminar()->click();
+        QCOMPARE(lista.modelo()->rowCount(), 2);
+        QCOMPARE(e.pagados(), QString("SI"));
+        lista.botonEliminar()->click();
+        QCOMPARE(e.entorno.mensajes().ultimo(), QString("Señor Usuario\n\rEsta seguro de eliminar este finiquito?"));
+        QCOMPARE(lista.modelo()->rowCount(), 1);
+        QCOMPARE(e.pagados(), QString("NO"));
+        QCOMPARE(uno(CarpetaEmpresa(), "select count(*) from finiqui"), QString("2"));
+        lista.botonModificar()->click();
+        QCOMPARE(c.modales, QStringList({"TFrmFiniquito"}));
+    }
+    QVERIFY(CierraMes(2004, 4));
+    Tfrmfiniquitos cerrada;
+    QCOMPARE(cerrada.botonModificar()->text(), QString("&Ver"));
+    QVERIFY(!cerrada.botonAgregar()->isEnabled());
+    QVERIFY(!cerrada.botonEliminar()->isEnabled());
+    TFrmFiniquito vista(false, "CONSULTA", "2-7", QDate(2004, 4, 30));
+    QCOMPARE(vista.CBoxPersonal->currentText(), QString("ARAYA"));
+    QVERIFY(!vista.PanelEntrada->isEnabled());
+}
+
+void TestVentanasFiniquitos::informeConRangoOTodas()
+{
+    Empresa e;
+    ejecuta(CarpetaEmpresa(), "insert into finiqui (FIN_NUMRUT, FIN_NOMBRE, FIN_FECFIN, FIN_VACA, FIN_MONP, LIQ_SUELDO) values "
+                              "('2-7', 'ARAYA', '2004-04-30', 1000000, 1, null), ('3-5', 'ZUÑIGA', '2003-03-31', null, null, 5)");
+    Capturas c;
+    Tfrmfiniquitos lista;
+    c.respuesta = [](QDialog &d) {
+        auto *todas = d.findChild<QCheckBox *>();
+        if (todas)
+            todas->setChecked(true);
+        return int(QDialog::Accepted);
+    };
+    lista.botonImprimir()->click();
+    QCOMPARE(c.reportes.size(), 1);
+    const QStringList t = textos(c.reportes[0]);
+    QVERIFY(t.contains("FINIQUITOS"));
+    QVERIFY(t.contains("999,999"));
+    QVERIFY(t.contains("ZUÑIGA"));
+    QVERIFY(t.contains("5"));
+    QCOMPARE(c.reportes[0].paginas[0].tamano.width() > c.reportes[0].paginas[0].tamano.height(), true);
+    // The working month's range: only April's settlement; an empty range prints nothing.
+    c.respuesta = [](QDialog &d) {
+        static_cast<TFrmRango_Fechas &>(d).Fechas();
+        return int(QDialog::Accepted);
+    };
+    lista.botonImprimir()->click();
+    QCOMPARE(c.reportes.size(), 2);
+    QVERIFY(!textos(c.reportes[1]).contains("ZUÑIGA"));
+    ejecuta(CarpetaEmpresa(), "delete from finiqui where FIN_NUMRUT = '2-7'");
+    lista.botonImprimir()->click();
+    QCOMPARE(c.reportes.size(), 2);
+}
+
+void TestVentanasFiniquitos::plantillaDelEditor()
+{
+    Empresa e;
+    Capturas c;
+    TFrmFiniquitoTipo t;
+    QCOMPARE(t.memos.size(), 7);
+    QCOMPARE(t.memos[2]->toPlainText(), TextosPorDefecto()[2]);
+    t.memos[4]->setPlainText("Don %s con %d");
+    t.BitBtn1Click();
+    QVERIFY(e.entorno.mensajes().ultimo().contains("CUARTO"));
+    QCOMPARE(uno(CarpetaEmpresa(), "select count(*) from FiniquitoTipo"), QString("0"));
+    t.memos[4]->setPlainText("Don %s, %s, %s y %s.");
+    t.BitBtn1Click();
+    QCOMPARE(t.result(), int(QDialog::Accepted));
+    QCOMPARE(LeePlantilla(CarpetaEmpresa())[4], QString("Don %s, %s, %s y %s."));
+
+    Tfrmfiniquitos lista;
+    lista.SpeedButton1->click();
+    QVERIFY(e.entorno.mensajes().ultimo().startsWith("En la siguiente ventana Ud. podrá modificar el Finiquito Tipo\rel cual"));
+    QCOMPARE(c.modales.last(), QString("TFrmFiniquitoTipo"));
+}
+
+QTEST_MAIN(TestVentanasFiniquitos)
+#include "test_ventanas_finiquitos.moc"
