@@ -70,7 +70,6 @@ void registraPantallas()
     RegistraPantallasPrevired();
     RegistraPantallasCierre();
     RegistraPantallasPlanillas();
-    RegistraPantallasPersonal();
     RegistraPantallasFiniquitos();
     // A new company goes straight to its parameters.
     ganchosEmpresa().tablaParametros = [](QWidget *padre) { MuestraTablaParametros(padre, 0); };
