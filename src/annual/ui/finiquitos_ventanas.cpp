@@ -153,7 +153,8 @@ TFrmFiniquito::TFrmFiniquito(bool nuevo, const QString &modo, const QString &rut
     par(EdTextoDesc2, EdMontoDesc2, QStringLiteral("EdTextoDesc2"), QStringLiteral("EdMontoDesc2"), QStringLiteral("Texto para Descuento 2"));
     par(edtprestamo, edtmontopresoprestamo, QStringLiteral("edtprestamo"), QStringLiteral("edtmontopresoprestamo"),
         QStringLiteral("Saldo Prestamo Personal"));
-    CrrncdtTotal = new EditMonto(this);
+    // A settlement can owe the employer: the total may be negative.
+    CrrncdtTotal = new EditMonto(FormaNumero{QStringLiteral("Total"), 0, true, true}, this);
     CrrncdtTotal->setObjectName(QStringLiteral("CrrncdtTotal"));
     CrrncdtTotal->setReadOnly(true);
     CrrncdtTotal->setStyleSheet(QStringLiteral("font-weight: bold; color: navy"));
