@@ -77,9 +77,7 @@ reporte::DocumentoPreparado PlanillaCaja(const MesPlanillas &mes)
     using namespace reporte;
     const nomina::DatosMes &datos = *mes.datos;
     const nomina::ParametrosMes &p = datos.Parametros;
-    const auto trabajadores = Trabajadores(mes, [](const nomina::Empleado &) { return true; });
-    if (trabajadores.empty())
-        throw nomina::ErrorCalculoPago(QStringLiteral("No Existe información para esta Sección"));
+    const auto trabajadores = TrabajadoresDeLaSeccion(mes);
     QString textoV5 = p.TasasV[4];
     textoV5.remove(QLatin1Char(','));
     bool ok = textoV5.trimmed().isEmpty();

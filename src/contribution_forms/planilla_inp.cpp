@@ -85,9 +85,7 @@ reporte::DocumentoPreparado PlanillaInp(const MesPlanillas &mes)
     using namespace reporte;
     const nomina::DatosMes &datos = *mes.datos;
     const nomina::ParametrosMes &p = datos.Parametros;
-    const auto trabajadores = Trabajadores(mes, [](const nomina::Empleado &) { return true; });
-    if (trabajadores.empty())
-        throw nomina::ErrorCalculoPago(QStringLiteral("No Existe información para esta Sección"));
+    const auto trabajadores = TrabajadoresDeLaSeccion(mes);
     const TasasInp tasas = TasasInpDe(p);
     const auto &V = tasas.V;
     const int caso = tasas.Caso;

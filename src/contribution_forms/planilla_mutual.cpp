@@ -74,9 +74,7 @@ reporte::DocumentoPreparado PlanillaMutual(const MesPlanillas &mes, const TasasM
 {
     using namespace reporte;
     const nomina::DatosMes &datos = *mes.datos;
-    const auto trabajadores = Trabajadores(mes, [](const nomina::Empleado &) { return true; });
-    if (trabajadores.empty())
-        throw nomina::ErrorCalculoPago(QStringLiteral("No Existe información para esta Sección"));
+    const auto trabajadores = TrabajadoresDeLaSeccion(mes);
 
     Reporte rep;
     rep.titulo = QStringLiteral("Mutual de Seguridad");

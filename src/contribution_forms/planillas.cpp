@@ -489,3 +489,15 @@ reporte::DocumentoPreparado PlanillaAfp(const MesPlanillas &mes, const QString &
 }
 
 } // namespace planillas
+
+namespace planillas {
+
+std::vector<const nomina::Empleado *> TrabajadoresDeLaSeccion(const MesPlanillas &mes)
+{
+    auto trabajadores = Trabajadores(mes, [](const nomina::Empleado &) { return true; });
+    if (trabajadores.empty())
+        throw nomina::ErrorCalculoPago(QStringLiteral("No Existe información para esta Sección"));
+    return trabajadores;
+}
+
+} // namespace planillas

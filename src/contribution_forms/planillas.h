@@ -49,6 +49,8 @@ QDate FechaPlanillas(const RPeriodo &periodo);
 template <class Filtro>
 std::vector<const nomina::Empleado *> Trabajadores(const MesPlanillas &mes, Filtro filtro);
 std::vector<const nomina::Empleado *> OrdenaTrabajadores(std::vector<const nomina::Empleado *> lista);
+// Every worker of the chosen section; a section without workers has no form.
+std::vector<const nomina::Empleado *> TrabajadoresDeLaSeccion(const MesPlanillas &mes);
 
 // The pay of one worker as the slip computes it.
 nomina::PagoEmpleado PagoTrabajador(const MesPlanillas &mes, const nomina::Empleado &e);
