@@ -356,8 +356,9 @@ std::vector<MovimientoContable> MovimientosExportacion(const Centralizacion &cen
 
 QByteArray LineaFirma()
 {
-    // Only the accounting program that imports the file reads this line.
-    static const QByteArray firma = Encripta(QByteArrayLiteral("NOMARIX-CONT"), 417);
+    // Only the accounting program that imports the file reads this line;
+    // the key gives a scramble without a line-end byte.
+    static const QByteArray firma = Encripta(QByteArrayLiteral("NOMARIX-CONT"), 731);
     return firma;
 }
 
