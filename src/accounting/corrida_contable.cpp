@@ -290,7 +290,8 @@ Centralizacion CalculaCentralizacion(const Corrida &c, const CuentasEmpresa &cue
     const double tasa = c.datos.Parametros.TasaSeguroDesempleo;
     for (const nomina::PagoEmpleado &p : c.pagos) {
         recorreLineas(p, [&](const QString &tipo, const LineaPago &l) {
-            if ((tipo == kHaberes && !haberes) || (tipo == kDescuentos && !descuentos))
+            // A line of 0 books nothing and needs no account.
+            if ((tipo == kHaberes && !haberes) || (tipo == kDescuentos && !descuentos) || l.Monto == 0)
                 return;
             QString cuenta;
             if (EsMovimiento(l)) {
