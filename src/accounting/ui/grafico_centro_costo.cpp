@@ -117,6 +117,8 @@ void TFrmGrafCentroCosto::dibuja()
     m_barras->setLabelsVisible(true);
     m_barras->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     m_barras->setLabelsFormat(QStringLiteral("@value"));
+    // Whole pesos, never in exponent form.
+    m_barras->setLabelsPrecision(15);
     const int n = int(m_totales.size());
     for (int k = 0; k < n; ++k) {
         auto *set = new QBarSet(m_totales[size_t(k)].nombre);

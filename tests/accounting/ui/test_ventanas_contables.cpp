@@ -10,6 +10,7 @@
 #include "core/carpetas.h"
 #include "core/configuracion.h"
 #include "core/schema.h"
+#include "support/guion_modal.h"
 #include "../../declarations/mes_previred.h"
 
 #include <QBarSeries>
@@ -36,6 +37,7 @@ struct Mes {
     explicit Mes(const QString &cuentaBono = "110")
     {
         estado::Empresa = {"9876543-2", "EMPRESA UNO", "CALLE 1"};
+        db::Consulta(c.Mes, "update fijos set RUT_EMPR = '9876543-2'").ejecuta();
         db::creaTabla(c.Mes, "tiposmov", ColumnasTabla("tiposmov"));
         prueba::insertaFila(c.Mes, "tiposmov", {{"MOV_CODIGO", "10"}, {"MOV_NOMBRE", "BONO"}, {"MOV_TIPO", "IMPONIBLE"},
                                                 {"MOV_CUENTA", cuentaBono}});
@@ -74,6 +76,7 @@ class TestVentanasContables : public QObject {
     Q_OBJECT
 private slots:
     void pantallasRegistradas();
+    void ocultasPorElDespachador();
     void cuadratura_data();
     void cuadratura();
     void cuadraturaExcel();
@@ -95,6 +98,29 @@ void TestVentanasContables::pantallasRegistradas()
         QVERIFY2(registroPantallas().registrada(n), n);
     Despachador d;
     QCOMPARE(d.manejador("CuadraturaMensual1"), QString("CuadraturaMensual1Click"));
+}
+
+void TestVentanasContables::ocultasPorElDespachador()
+{
+    Mes m;
+    RegistraPantallasContabilidad();
+    Despachador d;
+    d.abreCentroCosto = [] { QFAIL("no section picker without sections"); };
+    GuionModal guion;
+    guion.cuando("TFrmSelHaberes", [](QWidget *w) {
+        auto *f = static_cast<TFrmSelHaberes *>(w);
+        f->ChLBxHaberes->item(0)->setCheckState(Qt::Checked);
+        f->BitBtn1->click();
+        f->BitBtn2->click();
+    });
+    QVERIFY(d.ejecuta("HaberesyDescuentosLegales1"));
+    QVERIFY2(guion.completo(), qPrintable(guion.falla));
+    QCOMPARE(m.vistas.size(), 1);
+    QVERIFY(m.vistas[0].textos(1).contains("Montos Legales"));
+
+    QVERIFY2(d.ejecuta("ReportedeGastos1"), qPrintable(m.e.mensajes().ultimo()));
+    QCOMPARE(m.libros.size(), 1);
+    QVERIFY(m.libros[0].contains("Remuneraciones"));
 }
 
 void TestVentanasContables::cuadratura_data()
