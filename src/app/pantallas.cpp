@@ -5,6 +5,7 @@
 #include "app/instala_ganchos_empresas.h"
 #include "app/instala_ganchos_usuarios.h"
 #include "app/pantallas_cierre.h"
+#include "app/pantallas_contabilidad.h"
 #include "app/pantallas_contratos.h"
 #include "app/pantallas_libro.h"
 #include "app/pantallas_finiquitos.h"
@@ -59,6 +60,7 @@ void registraPantallas()
     RegistraPantallasCierre();
     RegistraPantallasPlanillas();
     RegistraPantallasFiniquitos();
+    RegistraPantallasContabilidad();
     // A new company goes straight to its parameters.
     ganchosEmpresa().tablaParametros = [](QWidget *padre) { MuestraTablaParametros(padre, 0); };
 }

@@ -459,6 +459,15 @@ void ProgramaEmpresaCfg::fijaParametrosEmpresa(double aporteEmpleador, double ap
 
 QString ProgramaEmpresaCfg::cuenta(const QString &lineaSistema) const { return m_ini.leeTexto("Cuentas", lineaSistema); }
 
+QList<QPair<QString, QString>> ProgramaEmpresaCfg::cuentas() const
+{
+    const ini::ContenidoIni contenido = m_ini.lee();
+    QList<QPair<QString, QString>> r;
+    for (const QString &clave : contenido.claves(QStringLiteral("Cuentas")))
+        r.append({clave, contenido.valor(QStringLiteral("Cuentas"), clave, QString())});
+    return r;
+}
+
 void ProgramaEmpresaCfg::fijaCuentas(const QList<QPair<QString, QString>> &cuentas)
 {
     m_ini.modifica([&](ContenidoIni &c) {

@@ -260,6 +260,8 @@ public:
 
     // [Cuentas]: the account number of a system pay line, empty when none.
     QString cuenta(const QString &lineaSistema) const;
+    // Every key of [Cuentas] with its account, in file order, in one read.
+    QList<QPair<QString, QString>> cuentas() const;
     // Writes every given pay line's account at once.
     void fijaCuentas(const QList<QPair<QString, QString>> &cuentas);
 };

@@ -202,6 +202,35 @@ AportesEmpleador CalculaAportesEmpleador(const nomina::DatosMes &datos, const no
     return a;
 }
 
+IndemnizacionSustitutiva CalculaIndemnizacionSustitutiva(const nomina::DatosMes &datos, const nomina::DatosMes *anterior,
+                                                         const Empleado &e, const PagoEmpleado &pago,
+                                                         const QDate &fechaPeriodo)
+{
+    const nomina::ParametrosMes &m = datos.Parametros;
+    const double TSC = m.ValorUF * (m.TopeSegCesantia == 0 ? 90 : m.TopeSegCesantia);
+    const double RTSC = static_cast<double>(Redondea(TSC));
+    const double S = pago.TotalImponible;
+    const double RS = static_cast<double>(Redondea(S));
+    IndemnizacionSustitutiva r;
+    if (pago.Imponibles.DiasLicencia > 0) {
+        const double P = nomina::ImponibleMesAnterior(datos, anterior, e.PER_NUMRUT, fechaPeriodo);
+        if (RTSC > P) {
+            r.Renta = static_cast<double>(Redondea(P));
+            r.Aporte = static_cast<double>(Redondea(P * m.CotCasaPart / 100));
+        } else {
+            r.Renta = RTSC;
+            r.Aporte = static_cast<double>(Redondea(TSC * m.CotCasaPart / 100));
+        }
+    } else if (RS < RTSC) {
+        r.Renta = RS;
+        r.Aporte = static_cast<double>(Redondea(S * m.CotCasaPart / 100));
+    } else {
+        r.Renta = RTSC;
+        r.Aporte = static_cast<double>(Redondea(TSC * m.CotCasaPart / 100));
+    }
+    return r;
+}
+
 namespace {
 
 struct Movimiento {
@@ -427,26 +456,10 @@ std::vector<FilaPrevired> ConstruyeLineas(const nomina::DatosMes &datos, const n
         f["aporte_sis"] = ap.Sis;
         // 10. Household worker.
         if (w.x->PER_CASAPART) {
-            double renta, indem;
-            if (w.DL > 0) {
-                const double P = nomina::ImponibleMesAnterior(datos, anterior, e.PER_NUMRUT, fp);
-                if (RTSC > P) {
-                    renta = static_cast<double>(Redondea(P));
-                    indem = static_cast<double>(Redondea(P * m.CotCasaPart / 100));
-                } else {
-                    renta = RTSC;
-                    indem = static_cast<double>(Redondea(TSC * m.CotCasaPart / 100));
-                }
-            } else if (w.RS < RTSC) {
-                renta = w.RS;
-                indem = static_cast<double>(Redondea(w.S * m.CotCasaPart / 100));
-            } else {
-                renta = RTSC;
-                indem = static_cast<double>(Redondea(TSC * m.CotCasaPart / 100));
-            }
-            f["renta_sust_afp"] = renta;
+            const IndemnizacionSustitutiva is = CalculaIndemnizacionSustitutiva(datos, anterior, e, pago, fp);
+            f["renta_sust_afp"] = is.Renta;
             f["tasa_pac_sust"] = m.CotCasaPart;
-            f["aporte_indem_sust"] = indem;
+            f["aporte_indem_sust"] = is.Aporte;
         } else {
             f["renta_sust_afp"] = 0.0;
             f["tasa_pac_sust"] = 0.0;

@@ -83,6 +83,17 @@ AportesEmpleador CalculaAportesEmpleador(const nomina::DatosMes &datos, const no
                                          const nomina::Empleado &e, const nomina::PagoEmpleado &pago,
                                          const ParametrosDeclaracion &p, bool empresarial, const QDate &fechaPeriodo);
 
+// A household worker's substitute severance: the pay it is charged on and
+// the employer's contribution at `COT_CASAPART` percent, capped at the
+// unemployment-insurance cap; with licence days the previous month's pay.
+struct IndemnizacionSustitutiva {
+    double Renta = 0;
+    double Aporte = 0;
+};
+IndemnizacionSustitutiva CalculaIndemnizacionSustitutiva(const nomina::DatosMes &datos, const nomina::DatosMes *anterior,
+                                                         const nomina::Empleado &e, const nomina::PagoEmpleado &pago,
+                                                         const QDate &fechaPeriodo);
+
 // The lines of every employee, in build order. Throws nomina::ErrorCalculoPago
 // when two employees' RUTs share their digits (naming both) or a calculation fails.
 std::vector<FilaPrevired> ConstruyeLineas(const nomina::DatosMes &datos, const nomina::DatosMes *anterior,

@@ -1,0 +1,4 @@
+#pragma once
+
+// The accounting and management reports' screens.
+void RegistraPantallasContabilidad();
