@@ -7,6 +7,7 @@
 #include "app/pantallas_contratos.h"
 #include "app/pantallas_libro.h"
 #include "app/pantallas_finiquitos.h"
+#include "app/pantallas_renta_anual.h"
 #include "app/pantallas_movimientos.h"
 #include "app/pantallas_asistencia.h"
 #include "app/pantallas_liquidaciones.h"
@@ -71,6 +72,7 @@ void registraPantallas()
     RegistraPantallasCierre();
     RegistraPantallasPlanillas();
     RegistraPantallasFiniquitos();
+    RegistraPantallasRentaAnual();
     // A new company goes straight to its parameters.
     ganchosEmpresa().tablaParametros = [](QWidget *padre) { MuestraTablaParametros(padre, 0); };
 }
