@@ -102,8 +102,9 @@ void recargaEmpresaActiva()
 
 QString carpetaDocumentos()
 {
+    // Never the data folder the program runs in: the user's documents, or home when there are none.
     const QString d = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return d.isEmpty() ? QDir::homePath() : d;
+    return d.isEmpty() || !QDir(d).exists() ? QDir::homePath() : d;
 }
 
 QString eligeArchivoPorDefecto(QWidget *padre, const QString &propuesto, const QString &filtro)
@@ -461,6 +462,7 @@ Tfrmingatrasados::Tfrmingatrasados(renta_anual::ModoTrabajador modo, const renta
 {
     setObjectName(QStringLiteral("frmingatrasados"));
     setWindowTitle(QStringLiteral("Ingreso/Modificación de trabajadores..."));
+    setMinimumWidth(360);
     auto *grupo = new QGroupBox(QStringLiteral("Trabajador..."), this);
     EdtRut = new QLineEdit(grupo);
     EdtRut->setObjectName(QStringLiteral("EdtRut"));
@@ -536,6 +538,7 @@ TFrm_Datos_Cert_Atrasado::TFrm_Datos_Cert_Atrasado(int mes, const QString &rut, 
 {
     setObjectName(QStringLiteral("Frm_Datos_Cert_Atrasado"));
     setWindowTitle(QStringLiteral("Antecedentes certificado..."));
+    setMinimumWidth(340);
     move(325, 325);
     Cmb_mes = new QComboBox(this);
     Cmb_mes->setObjectName(QStringLiteral("Cmb_mes"));
@@ -963,7 +966,7 @@ Tfrmgratificacionanual::Tfrmgratificacionanual(QWidget *parent) : QDialog(parent
     Label2->setObjectName(QStringLiteral("Label2"));
     grddetalle = grilla(this, QStringLiteral("grddetalle"), {QStringLiteral("R.U.T."), QStringLiteral("Nombre"), QStringLiteral("Sueldo Anual"),
                                                              QStringLiteral("%"), QStringLiteral("Gratificación")});
-    const int anchos[] = {75, 263, 80, 46, 100};
+    const int anchos[] = {90, 263, 80, 46, 100};
     for (int i = 0; i < 5; ++i)
         grddetalle->setColumnWidth(i, anchos[i]);
     Label5 = new QLabel(QStringLiteral("0"), this);
