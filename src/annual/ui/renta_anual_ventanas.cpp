@@ -17,6 +17,7 @@
 #include "platform/report/exportaciones.h"
 #include "platform/widgets/edit_monto.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -159,8 +160,6 @@ Tfrmrentaanual::Tfrmrentaanual(QWidget *parent) : QDialog(parent)
     SpeedButton1 = boton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Imprimir Detalle"));
     auto *ayuda = boton(this, QStringLiteral("BtnAyuda"), QStringLiteral("A&yuda"));
     auto *salir = boton(this, QStringLiteral("btnSalir"), QStringLiteral("&Salir"));
-    auto *eliminarMes = boton(this, QStringLiteral("btnEliminarMes"), QStringLiteral("&Eliminar"));
-    auto *modificarMes = boton(this, QStringLiteral("btnModificarMes"), QStringLiteral("&Modificar antecedentes del mes"));
     Banner = new QLabel(this);
     Banner->setObjectName(QStringLiteral("Banner"));
     Banner->setStyleSheet(QStringLiteral("color: red; font-weight: bold; font-size: 14pt"));
@@ -175,14 +174,7 @@ Tfrmrentaanual::Tfrmrentaanual(QWidget *parent) : QDialog(parent)
     botonesTrab->addWidget(Banner);
     arriba->addLayout(botonesTrab);
     raiz->addLayout(arriba, 1);
-    auto *abajo = new QHBoxLayout;
-    abajo->addWidget(DBGrid2, 1);
-    auto *botonesMes = new QVBoxLayout;
-    botonesMes->addWidget(modificarMes);
-    botonesMes->addWidget(eliminarMes);
-    botonesMes->addStretch();
-    abajo->addLayout(botonesMes);
-    raiz->addLayout(abajo, 1);
+    raiz->addWidget(DBGrid2, 1);
     auto *pie = new QHBoxLayout;
     for (QPushButton *b : {btnparametros, BitBtn7, SpeedButton1, ayuda})
         pie->addWidget(b);
@@ -197,8 +189,6 @@ Tfrmrentaanual::Tfrmrentaanual(QWidget *parent) : QDialog(parent)
     connect(btnAgregar, &QPushButton::clicked, this, &Tfrmrentaanual::act_agregar_personaExecute);
     connect(btnModificar, &QPushButton::clicked, this, &Tfrmrentaanual::act_Modificar_personaExecute);
     connect(btnEliminar, &QPushButton::clicked, this, &Tfrmrentaanual::act_Eliminar_personaExecute);
-    connect(modificarMes, &QPushButton::clicked, this, &Tfrmrentaanual::act_Modificar_InformacionExecute);
-    connect(eliminarMes, &QPushButton::clicked, this, &Tfrmrentaanual::act_Eliminar_InformacionExecute);
     connect(BitBtn4, &QPushButton::clicked, this, &Tfrmrentaanual::BitBtn4Click);
     connect(btnparametros, &QPushButton::clicked, this, &Tfrmrentaanual::btnparametrosClick);
     connect(BitBtn7, &QPushButton::clicked, this, &Tfrmrentaanual::BitBtn7Click);
@@ -213,12 +203,46 @@ Tfrmrentaanual::Tfrmrentaanual(QWidget *parent) : QDialog(parent)
     connect(RxDBGrid1, &QTableWidget::cellDoubleClicked, this, &Tfrmrentaanual::act_Modificar_personaExecute);
     connect(DBGrid2, &QTableWidget::cellDoubleClicked, this, &Tfrmrentaanual::act_Modificar_InformacionExecute);
     RxDBGrid1->installEventFilter(this);
+    DBGrid2->installEventFilter(this);
+
+    // The grids' pop-up menus.
+    RxDBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    const auto accion = [this](QWidget *grilla, const QString &texto, void (Tfrmrentaanual::*slot)()) {
+        auto *a = new QAction(texto, grilla);
+        connect(a, &QAction::triggered, this, slot);
+        grilla->addAction(a);
+    };
+    accion(RxDBGrid1, QStringLiteral("&Agregar"), &Tfrmrentaanual::act_agregar_personaExecute);
+    accion(RxDBGrid1, QStringLiteral("&Modificar"), &Tfrmrentaanual::act_Modificar_personaExecute);
+    accion(RxDBGrid1, QStringLiteral("&Eliminar"), &Tfrmrentaanual::act_Eliminar_personaExecute);
+    DBGrid2->setContextMenuPolicy(Qt::ActionsContextMenu);
+    accion(DBGrid2, QStringLiteral("&Modificar antecedentes del mes"), &Tfrmrentaanual::act_Modificar_InformacionExecute);
+    accion(DBGrid2, QStringLiteral("&Eliminar"), &Tfrmrentaanual::act_Eliminar_InformacionExecute);
 
     rotula();
     ActualizarTrabajadores();
 }
 
 Tfrmrentaanual::~Tfrmrentaanual() { restauraPeriodo(); }
+
+// Insert adds a worker; Enter changes the worker or the month; Delete deletes.
+bool Tfrmrentaanual::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (evento->type() != QEvent::KeyPress || (objeto != RxDBGrid1 && objeto != DBGrid2))
+        return QDialog::eventFilter(objeto, evento);
+    const int tecla = static_cast<QKeyEvent *>(evento)->key();
+    const bool trabajadores = objeto == RxDBGrid1;
+    if (tecla == Qt::Key_Insert && trabajadores) {
+        act_agregar_personaExecute();
+    } else if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+        trabajadores ? act_Modificar_personaExecute() : act_Modificar_InformacionExecute();
+    } else if (tecla == Qt::Key_Delete) {
+        trabajadores ? act_Eliminar_personaExecute() : act_Eliminar_InformacionExecute();
+    } else {
+        return QDialog::eventFilter(objeto, evento);
+    }
+    return true;
+}
 
 void Tfrmrentaanual::done(int r)
 {

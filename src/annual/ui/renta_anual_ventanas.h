@@ -70,6 +70,9 @@ public:
 public slots:
     void done(int r) override;
 
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
 private:
     void cambiaTrabajador();
     void rotula();

@@ -104,13 +104,13 @@ void TestVentanasRentaAnual::registrosYDialogos()
         m.Btn_Aceptar->click();
         return m.result();
     };
-    v.act_Modificar_InformacionExecute();
+    QTest::keyClick(v.DBGrid2, Qt::Key_Return);
     QCOMPARE(uno(a.ano, "select RES_IMPUES from resanual where per_numrut = '00000001-9' and res_nummes = '03'"), QString("1234"));
     QCOMPARE(v.DBGrid2->item(2, 3)->text(), QString("1,234"));
 
     // Deleting March leaves a zero March after the refresh.
     v.DBGrid2->setCurrentCell(2, 0);
-    v.act_Eliminar_InformacionExecute();
+    QTest::keyClick(v.DBGrid2, Qt::Key_Delete);
     QCOMPARE(v.DBGrid2->rowCount(), 12);
     QCOMPARE(v.DBGrid2->item(2, 1)->text(), QString("0"));
     // Cancel deletes nothing.
@@ -126,7 +126,7 @@ void TestVentanasRentaAnual::registrosYDialogos()
         w.btn_Guardar->click();
         return int(QDialog::Rejected);
     };
-    v.act_agregar_personaExecute();
+    QTest::keyClick(v.RxDBGrid1, Qt::Key_Insert);
     QCOMPARE(v.RxDBGrid1->rowCount(), 3);
     QCOMPARE(uno(a.ano, "select count(*) || res_vige from resanual where per_numrut = '01234567-4'"), QString("12A"));
 
