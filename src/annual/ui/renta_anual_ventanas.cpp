@@ -596,11 +596,21 @@ TFrm_Datos_Cert_Atrasado::TFrm_Datos_Cert_Atrasado(int mes, const QString &rut, 
     botones->addWidget(Btn_Cancelar);
     raiz->addLayout(botones);
 
+    // Typing in the list never picks a month; the arrows and the list do.
+    Cmb_mes->installEventFilter(this);
     Cmb_mes->setCurrentIndex(mes >= 1 && mes <= 12 ? mes - 1 : 0);
     Cmb_mesChange(Cmb_mes->currentIndex());
     connect(Cmb_mes, &QComboBox::currentIndexChanged, this, &TFrm_Datos_Cert_Atrasado::Cmb_mesChange);
     connect(Btn_Aceptar, &QPushButton::clicked, this, &TFrm_Datos_Cert_Atrasado::Btn_AceptarClick);
     connect(Btn_Cancelar, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool TFrm_Datos_Cert_Atrasado::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto == Cmb_mes && evento->type() == QEvent::KeyPress
+        && !static_cast<QKeyEvent *>(evento)->text().trimmed().isEmpty())
+        return true;
+    return QDialog::eventFilter(objeto, evento);
 }
 
 void TFrm_Datos_Cert_Atrasado::Cmb_mesChange(int indice)

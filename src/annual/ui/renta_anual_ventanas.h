@@ -127,6 +127,9 @@ public:
     void Cmb_mesChange(int indice);
     void Btn_AceptarClick();
 
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
 private:
     QString m_rut, m_nombre;
     std::vector<renta_anual::FilaMes> m_meses;
