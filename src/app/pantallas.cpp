@@ -9,6 +9,7 @@
 #include "app/pantallas_contratos.h"
 #include "app/pantallas_libro.h"
 #include "app/pantallas_finiquitos.h"
+#include "app/pantallas_renta_anual.h"
 #include "app/pantallas_movimientos.h"
 #include "app/pantallas_asistencia.h"
 #include "app/pantallas_liquidaciones.h"
@@ -61,6 +62,7 @@ void registraPantallas()
     RegistraPantallasPlanillas();
     RegistraPantallasFiniquitos();
     RegistraPantallasContabilidad();
+    RegistraPantallasRentaAnual();
     // A new company goes straight to its parameters.
     ganchosEmpresa().tablaParametros = [](QWidget *padre) { MuestraTablaParametros(padre, 0); };
 }

@@ -203,6 +203,18 @@ bool OtroEquipoEnEmpresa(const QString &codigo)
     return false;
 }
 
+RegistroAnual MontosRegistroAnual(const nomina::PagoEmpleado &pago)
+{
+    RegistroAnual r;
+    r.sueldo = static_cast<double>(Redondea(pago.TotalImponible));
+    r.descuento = DescuentosPrevisionales(pago);
+    r.impuesto = static_cast<double>(Redondea(pago.Descuentos.Impuesto));
+    r.exenta = static_cast<double>(Redondea(pago.TotalNoImponible));
+    r.completo = pago.Imponibles.DiasLicencia > 0 || pago.Imponibles.DiasInasistencia > 0 ? QStringLiteral("P")
+                                                                                       : QStringLiteral("C");
+    return r;
+}
+
 RPeriodo MesSiguiente(const RPeriodo &periodo)
 {
     return periodo.MesNum >= 12 ? RPeriodo::de(periodo.AnoNum + 1, 1) : RPeriodo::de(periodo.AnoNum, periodo.MesNum + 1);
@@ -289,10 +301,11 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
                 MontosAnuales m;
                 m.rut = e->PER_NUMRUT;
                 m.nombre = (e->PER_APEPAT + QLatin1Char(' ') + e->PER_APEMAT + QLatin1Char(' ') + e->PER_NOMBRE).left(40);
-                m.sueldo = static_cast<double>(Redondea(pago.TotalImponible));
-                m.descuento = DescuentosPrevisionales(pago);
-                m.impuesto = static_cast<double>(Redondea(pago.Descuentos.Impuesto));
-                m.exenta = static_cast<double>(Redondea(pago.TotalNoImponible));
+                const RegistroAnual r = MontosRegistroAnual(pago);
+                m.sueldo = r.sueldo;
+                m.descuento = r.descuento;
+                m.impuesto = r.impuesto;
+                m.exenta = r.exenta;
                 m.licencia = pago.Imponibles.DiasLicencia;
                 m.inasistencia = pago.Imponibles.DiasInasistencia;
                 m.horas = pago.Imponibles.HorasAtraso;

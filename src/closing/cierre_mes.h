@@ -19,6 +19,8 @@
 #include <functional>
 #include <stdexcept>
 
+namespace nomina { struct PagoEmpleado; }
+
 namespace cierre {
 
 // A closing that cannot run or failed; the message is fit to show and names
@@ -74,6 +76,17 @@ std::vector<EmpresaACerrar> RevisaEmpresasCierre(const QDate &hoy);
 // Registers this workstation in REGUSERS.REG and tells whether another
 // registered workstation works in company `codigo`.
 bool OtroEquipoEnEmpresa(const QString &codigo);
+
+// The amounts of the annual income record (`RESANUAL`) one pay result gives:
+// taxable pay, the social-security deductions that lower the tax base, the
+// single tax, the non-taxable pay, and "P" when the month had licence or
+// absence days ("C" otherwise). The closing writes them; the recomputation
+// of closed months writes the same from the same result.
+struct RegistroAnual {
+    double sueldo = 0, descuento = 0, impuesto = 0, exenta = 0;
+    QString completo;
+};
+RegistroAnual MontosRegistroAnual(const nomina::PagoEmpleado &pago);
 
 // `MesSiguiente`: December is followed by January of the next year.
 RPeriodo MesSiguiente(const RPeriodo &periodo);

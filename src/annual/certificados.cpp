@@ -1,0 +1,341 @@
+#include "annual/certificados.h"
+
+#include "core/aritmetica_pago.h"
+#include "core/carpetas.h"
+#include "core/estado.h"
+#include "core/mensajes.h"
+#include "core/textos.h"
+#include "platform/db/consulta.h"
+#include "platform/report/reporte.h"
+
+#include <QFileInfo>
+#include <QSet>
+#include <algorithm>
+
+namespace certificados {
+
+namespace {
+
+QString dosDigitos(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+// Every row of one worker, or of the year, gets its updated amounts.
+void actualizaFilas(const QString &anio, const QString &rut, const std::array<double, 12> &f)
+{
+    db::Consulta q(anio, rut.isEmpty()
+                             ? QStringLiteral("select rowid as id, RES_NUMMES, RES_SUELDO, RES_DESCTO, RES_IMPUES, RES_EXENTA from resanual")
+                             : QStringLiteral("select rowid as id, RES_NUMMES, RES_SUELDO, RES_DESCTO, RES_IMPUES, RES_EXENTA "
+                                              "from resanual where per_numrut = :v_rut"));
+    if (!rut.isEmpty())
+        q.param(QStringLiteral("v_rut"), rut);
+    q.abre();
+    struct Fila { qlonglong id; MontosActualizados m; };
+    std::vector<Fila> filas;
+    for (; !q.eof(); q.siguiente()) {
+        const int mes = q.texto(QStringLiteral("RES_NUMMES")).trimmed().toInt();
+        const double factor = mes >= 1 && mes <= 12 ? f[mes - 1] : 0;
+        const auto entero = [&](const char *c) { return static_cast<double>(qRound64(q.numero(QLatin1String(c)))); };
+        filas.push_back({q.entero(QStringLiteral("id")),
+                         ActualizaMontos(entero("RES_SUELDO"), entero("RES_DESCTO"), entero("RES_IMPUES"), entero("RES_EXENTA"), factor)});
+    }
+    q.cierra();
+    db::Consulta up(anio, QStringLiteral("update resanual set RES_SA = :sa, RES_IA = :ia, RES_IMPOACT = :io, EXENTAACT = :ex "
+                                         "where rowid = :id"));
+    for (const Fila &x : filas) {
+        up.param(QStringLiteral("sa"), x.m.sa).param(QStringLiteral("ia"), x.m.ia).param(QStringLiteral("io"), x.m.impoact)
+            .param(QStringLiteral("ex"), x.m.exentaact).param(QStringLiteral("id"), x.id);
+        up.ejecuta();
+    }
+}
+
+int numeroDe(const QString &anio, const QString &rut)
+{
+    db::Consulta q(anio, QStringLiteral("select max(RES_CERTI) as n from resanual where per_numrut = :v_rut"));
+    q.param(QStringLiteral("v_rut"), rut);
+    q.abre();
+    return static_cast<int>(q.entero(QStringLiteral("n")));
+}
+
+int siguiente(const QString &anio)
+{
+    db::Consulta q(anio, QStringLiteral("select max(RES_CERTI) as n from resanual"));
+    q.abre();
+    return static_cast<int>(q.entero(QStringLiteral("n"))) + 1;
+}
+
+QString duenoDelNumero(const QString &anio, const QString &rut, int numero)
+{
+    db::Consulta q(anio, QStringLiteral("select PER_NUMRUT from resanual where RES_CERTI = :n and PER_NUMRUT <> :r limit 1"));
+    q.param(QStringLiteral("n"), numero).param(QStringLiteral("r"), rut);
+    q.abre();
+    return q.eof() ? QString() : q.texto(QStringLiteral("PER_NUMRUT"));
+}
+
+void escribeNumero(const QString &anio, const QString &rut, int numero)
+{
+    db::Consulta q(anio, QStringLiteral("update resanual set RES_CERTI = :n where per_numrut = :v_rut"));
+    q.param(QStringLiteral("n"), numero).param(QStringLiteral("v_rut"), rut);
+    q.ejecuta();
+}
+
+} // namespace
+
+std::array<double, 12> LeeFactores()
+{
+    std::array<double, 12> f{};
+    db::Consulta q(CarpetaMes(), QStringLiteral("select * from fijos"));
+    q.abre();
+    if (q.eof())
+        throw ErrorRentaAnual(QStringLiteral("No existen registros en la tabla de parámetros..."));
+    for (int m = 1; m <= 12; ++m) {
+        const QString columna = QStringLiteral("F") + QString::number(m);
+        const QString texto = q.campo(columna).toString().trimmed();
+        bool ok = false;
+        f[m - 1] = texto.toDouble(&ok);
+        if (!ok)
+            throw ErrorRentaAnual(QStringLiteral("El factor de actualización %1 de la tabla de parámetros no es un número: \"%2\"")
+                                      .arg(columna, texto));
+    }
+    return f;
+}
+
+MontosActualizados ActualizaMontos(double s, double d, double i, double e, double f)
+{
+    return {RedondeaPar((s - d) * f), RedondeaPar(i * f), Redondea(s * f), Redondea(e * f)};
+}
+
+Busqueda BuscarTrabajadores(const std::function<void(const QString &)> &avance)
+{
+    Busqueda b;
+    QSet<QString> ruts;
+    const RPeriodo p = estado::Periodo;
+    const auto agrega = [&](const QString &rut, const QString &nombre, bool enLista) {
+        if (ruts.contains(rut))
+            return;
+        ruts.insert(rut);
+        b.items << rut + QStringLiteral("    ") + nombre;
+        if (enLista)
+            b.todos.push_back({rut, nombre});
+    };
+    for (int m = 1; m <= 12; ++m) {
+        if (avance)
+            avance(QStringLiteral("Buscando trabajadores: %1-%2").arg(m).arg(p.Ano));
+        const QString mes = carpetaMesDe(estado::CodEmpresa, p.AnoNum, m);
+        if (!QFileInfo::exists(db::archivoBase(mes)) || !db::existeTabla(mes, QStringLiteral("personal")))
+            continue;
+        try {
+            db::Consulta q(mes, QStringLiteral("select PER_NUMRUT, PER_APEPAT, PER_APEMAT, PER_NOMBRE from personal order by per_apepat"));
+            q.abre();
+            for (; !q.eof(); q.siguiente())
+                agrega(q.texto(QStringLiteral("PER_NUMRUT")),
+                       q.texto(QStringLiteral("PER_APEPAT")) + QLatin1Char(' ') + q.texto(QStringLiteral("PER_APEMAT"))
+                           + QLatin1Char(' ') + q.texto(QStringLiteral("PER_NOMBRE")),
+                       true);
+        } catch (const db::ErrorBaseDatos &) {
+            // A month that cannot be read adds nobody.
+        }
+    }
+    if (avance)
+        avance(QStringLiteral("Buscando en meses anteriores..."));
+    for (const char *vigente : {"A", "V"}) {
+        db::Consulta q(CarpetaPeriodo(), QStringLiteral("select per_numrut, res_nombre FROM resanual where res_vige = :v_vigente "
+                                                        "group by per_numrut, res_nombre"));
+        q.param(QStringLiteral("v_vigente"), QString::fromLatin1(vigente));
+        q.abre();
+        for (; !q.eof(); q.siguiente())
+            agrega(q.texto(QStringLiteral("per_numrut")), q.texto(QStringLiteral("res_nombre")), vigente[0] == 'A');
+    }
+    std::sort(b.items.begin(), b.items.end());
+    return b;
+}
+
+int NumeroCertificado(const QString &rut) { return numeroDe(CarpetaPeriodo(), rut); }
+
+int SiguienteNumeroCertificado() { return siguiente(CarpetaPeriodo()); }
+
+bool AsignarNumeroCertificado(const QString &rut, int numero)
+{
+    const QString anio = CarpetaPeriodo();
+    db::Transaccion t(anio);
+    const QString otro = duenoDelNumero(anio, rut, numero);
+    if (!otro.isEmpty()) {
+        t.deshace();
+        MensajeError(QStringLiteral("El certificado Nº %1 ya fue asignado al trabajador RUT %2.").arg(numero).arg(otro),
+                     QStringLiteral("Ingrese otro número de certificado."));
+        return false;
+    }
+    escribeNumero(anio, rut, numero);
+    t.confirma();
+    return true;
+}
+
+reporte::DocumentoPreparado CertificadoTrabajador(const QString &rut, const std::array<double, 12> &factores)
+{
+    const QString anio = CarpetaPeriodo();
+    {
+        db::Transaccion t(anio);
+        actualizaFilas(anio, rut, factores);
+        t.confirma();
+    }
+    return ReporteCertificado(rut, factores);
+}
+
+reporte::DocumentoPreparado TodosLosCertificados(const std::vector<Trabajador> &lista, const std::array<double, 12> &factores)
+{
+    const QString anio = CarpetaPeriodo();
+    {
+        db::Transaccion t(anio);
+        db::Consulta up(anio, QStringLiteral("update resanual set PER_NUMRUT = :r, RES_NOMBRE = :n, RES_VIGE = 'A' "
+                                             "where per_numrut = :r and res_nummes = :m"));
+        db::Consulta ins(anio, QStringLiteral("insert into resanual (PER_NUMRUT, RES_NOMBRE, RES_NUMMES, RES_VIGE) values (:r, :n, :m, 'A')"));
+        for (const Trabajador &w : lista) {
+            const QString nombre = w.nombre.left(40);
+            for (int m = 1; m <= 12; ++m) {
+                up.param(QStringLiteral("r"), w.rut).param(QStringLiteral("n"), nombre).param(QStringLiteral("m"), dosDigitos(m));
+                up.ejecuta();
+                if (up.filasAfectadas() == 0) {
+                    ins.param(QStringLiteral("r"), w.rut).param(QStringLiteral("n"), nombre).param(QStringLiteral("m"), dosDigitos(m));
+                    ins.ejecuta();
+                }
+            }
+            int numero = numeroDe(anio, w.rut);
+            if (numero <= 0)
+                numero = siguiente(anio);
+            escribeNumero(anio, w.rut, numero);
+        }
+        actualizaFilas(anio, QString(), factores);
+        t.confirma();
+    }
+    return ReporteCertificado(QString(), factores);
+}
+
+reporte::DocumentoPreparado ReporteCertificado(const QString &rut, const std::array<double, 12> &factores)
+{
+    using namespace reporte;
+    Reporte rep;
+    rep.titulo = QStringLiteral("Certificado de Remuneraciones");
+    rep.pagina = ConfiguracionPagina::carta();
+    const DatosEmpresaActiva &emp = estado::Empresa;
+    const double ancho = rep.pagina.areaImpresion().width();
+
+    long long certiActual = 0;
+    Banda &enc = rep.banda(TipoBanda::EncabezadoPagina, 28);
+    enc.etiqueta(0, 0, 120, 5, emp.NombreEmpresa).negrita();
+    enc.etiqueta(0, 5, 120, 5, emp.RutEmpresa);
+    enc.etiqueta(0, 10, 120, 5, emp.Direccion);
+    enc.etiqueta(0, 15, 120, 5, emp.Actividad);
+    enc.campo(QStringLiteral("titulo"), 0, 21, ancho, 6).centrado().negrita().tamano(12);
+    enc.antesDeImprimir = [&certiActual](Banda &b) { b[QStringLiteral("titulo")] = QStringLiteral("CERTIFICADO N° ") + QString::number(certiActual); };
+
+    // Columns: month, then nine amounts.
+    const double xMes = 0;
+    const double anchoCol = (ancho - 22) / 9.0;
+    const auto x = [&](int i) { return 22 + i * anchoCol; };
+    const QStringList titulos{QStringLiteral("REMUNERA. BRUTA"), QStringLiteral("PREVISION Y SALUD"), QStringLiteral("REMUNERA. NETA"),
+                              QStringLiteral("IMPUESTO UNICO"), QStringLiteral("REMUNERA. EXENTA"), QStringLiteral("Factor Actua."),
+                              QStringLiteral("REMUNERA. NETA"), QStringLiteral("IMPUESTO UNICO"), QStringLiteral("REMUNERA. EXENTA")};
+    Banda &grupo = rep.banda(TipoBanda::EncabezadoGrupo, 42);
+    grupo.saltoPaginaAntes = true;
+    grupo.campo(QStringLiteral("parrafo"), 0, 0, ancho, 22).ajusta().tamano(9);
+    grupo.etiqueta(x(0), 25, anchoCol * 5, 5, QStringLiteral("VALORES SIN ACTUALIZAR")).centrado().negrita().tamano(8);
+    grupo.etiqueta(x(5), 25, anchoCol * 4, 5, QStringLiteral("VALORES ACTUALIZADOS")).centrado().negrita().tamano(8);
+    grupo.etiqueta(xMes, 31, 22, 9, QStringLiteral("MES")).negrita().tamano(7);
+    for (int i = 0; i < 9; ++i)
+        grupo.etiqueta(x(i), 31, anchoCol, 9, titulos[i]).ajusta().derecha().negrita().tamano(7);
+
+    Banda &det = rep.banda(TipoBanda::Detalle, 4.5);
+    det.campo(QStringLiteral("mes"), xMes, 0, 22, 4.5).tamano(8);
+    const QStringList campos{QStringLiteral("s"), QStringLiteral("d"), QStringLiteral("n"), QStringLiteral("i"), QStringLiteral("e"),
+                             QStringLiteral("f"), QStringLiteral("sa"), QStringLiteral("ia"), QStringLiteral("ea")};
+    for (int i = 0; i < 9; ++i)
+        det.campo(campos[i], x(i), 0, anchoCol, 4.5).derecha().tamano(8).mascara(i == 5 ? QStringLiteral("#,##0.000") : QStringLiteral("#,##0"));
+
+    Banda &pie = rep.banda(TipoBanda::PieGrupo, 26);
+    pie.etiqueta(xMes, 1, 22, 4.5, QStringLiteral("TOTAL")).negrita().tamano(8);
+    for (int i = 0; i < 9; ++i)
+        if (i != 5)
+            pie.campo(QStringLiteral("t") + campos[i], x(i), 1, anchoCol, 4.5).derecha().negrita().tamano(8).mascara(QStringLiteral("#,##0"));
+    pie.etiqueta(0, 9, ancho, 15,
+                 QStringLiteral("             SE EXTIENDE EL PRESENTE CERTIFICADO EN CUMPLIMIENTO DE LO DISPUESTO EN LA RESOLUCION EX.\n"
+                                "Nº 6509 DEL SERVICIO DE IMPUESTOS INTERNOS, PUBLICADA EN EL DIARIO OFICIAL DE FECHA 20 DE DICIEMBRE\n"
+                                "DE 1993."))
+        .ajusta().tamano(8);
+
+    Banda &firma = rep.banda(TipoBanda::PiePagina, 18);
+    QString textoFirma = QStringLiteral("p.p %1 %2 RUT: %3");
+    // Plain replacement: a company name holding "%1" stays as typed.
+    textoFirma.replace(QStringLiteral("%1"), QStringLiteral("\x01")).replace(QStringLiteral("%2"), QStringLiteral("\x02"))
+        .replace(QStringLiteral("%3"), QStringLiteral("\x03"));
+    textoFirma.replace(QChar(1), emp.NombreEmpresa + QLatin1Char('\n')).replace(QChar(2), emp.RepLegal + QLatin1Char('\n'))
+        .replace(QChar(3), emp.RutRepLegal);
+    firma.etiqueta(ancho - 90, 0, 90, 16, textoFirma).ajusta().centrado().tamano(8);
+
+    db::Consulta q(CarpetaPeriodo());
+    if (rut.isEmpty()) {
+        q.sql(QStringLiteral("select * from resanual order by per_numrut, res_nummes, res_certi"));
+    } else {
+        q.sql(QStringLiteral("select * from resanual where per_numrut = :v_rut order by res_certi, per_numrut, res_nummes"));
+        q.param(QStringLiteral("v_rut"), rut);
+    }
+    q.abre();
+    struct Fila {
+        long long certi;
+        QString rut, nombre;
+        int mes;
+        double s, d, i, e, sa, ia, ea;
+    };
+    std::vector<Fila> filas;
+    for (; !q.eof(); q.siguiente())
+        filas.push_back({q.entero(QStringLiteral("RES_CERTI")), q.texto(QStringLiteral("PER_NUMRUT")), q.texto(QStringLiteral("RES_NOMBRE")),
+                         q.texto(QStringLiteral("RES_NUMMES")).trimmed().toInt(), q.numero(QStringLiteral("RES_SUELDO")),
+                         q.numero(QStringLiteral("RES_DESCTO")), q.numero(QStringLiteral("RES_IMPUES")), q.numero(QStringLiteral("RES_EXENTA")),
+                         q.numero(QStringLiteral("RES_SA")), q.numero(QStringLiteral("RES_IA")), q.numero(QStringLiteral("EXENTAACT"))});
+    q.cierra();
+    // The year's rows come by RUT: one certificate gathers the rows of its number.
+    if (rut.isEmpty())
+        std::stable_sort(filas.begin(), filas.end(), [](const Fila &a, const Fila &b) { return a.certi < b.certi; });
+
+    GeneradorReporte gen(rep);
+    const QString plantilla = QStringLiteral("%s RUT: %s CERTIFICA QUE: %s RUT: %s DURANTE EL AÑO: %d RECIBIO LAS SIGUIENTES "
+                                             "REMUNERACIONES NETAS Y SE LES HIZO RETENCIONES DE IMPUESTO UNICO DE ACUERDO AL "
+                                             "SIGUIENTE DETALLE.");
+    std::array<double, 9> tot{};
+    for (size_t k = 0; k < filas.size(); ++k) {
+        const Fila &f = filas[k];
+        if (k == 0 || filas[k - 1].certi != f.certi) {
+            certiActual = f.certi;
+            tot.fill(0);
+            QString parrafo;
+            const QStringList valores{emp.NombreEmpresa, emp.RutEmpresa, f.nombre, f.rut, estado::Periodo.Ano};
+            int v = 0;
+            for (int c = 0; c < plantilla.size(); ++c) {
+                if (plantilla[c] == QLatin1Char('%') && c + 1 < plantilla.size()
+                    && (plantilla[c + 1] == QLatin1Char('s') || plantilla[c + 1] == QLatin1Char('d'))) {
+                    parrafo += valores.value(v++);
+                    ++c;
+                } else {
+                    parrafo += plantilla[c];
+                }
+            }
+            grupo[QStringLiteral("parrafo")] = parrafo;
+            gen.imprime(grupo);
+        }
+        const double factor = f.mes >= 1 && f.mes <= 12 ? factores[f.mes - 1] : 0;
+        const std::array<double, 9> val{f.s, f.d, f.s - f.d, f.i, f.e, factor, f.sa, f.ia, f.ea};
+        det[QStringLiteral("mes")] = NombresMeses().value(f.mes - 1);
+        for (int i = 0; i < 9; ++i) {
+            det[campos[i]] = val[i];
+            if (i != 5)
+                tot[i] += val[i];
+        }
+        gen.imprime(det);
+        if (k + 1 == filas.size() || filas[k + 1].certi != f.certi) {
+            for (int i = 0; i < 9; ++i)
+                if (i != 5)
+                    pie[QStringLiteral("t") + campos[i]] = tot[i];
+            gen.imprime(pie);
+        }
+    }
+    return gen.termina();
+}
+
+} // namespace certificados

@@ -1,0 +1,68 @@
+#pragma once
+// Income certificates of the working year: the workers to certify, the
+// certificate numbers, the amounts updated by each month's factor (stored in
+// `RESANUAL`, so that the form 1887 report and file print the same pesos)
+// and the certificate report.
+
+#include "annual/renta_anual.h"
+#include "platform/report/documento_preparado.h"
+
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace certificados {
+
+using renta_anual::ErrorRentaAnual;
+using renta_anual::Trabajador;
+
+// `F1`..`F12` of the working month's parameter row; a factor that is not a
+// number raises ErrorRentaAnual naming it.
+std::array<double, 12> LeeFactores();
+
+// The four updated columns of one month row.
+struct MontosActualizados {
+    long long sa = 0;        // RES_SA: (S - D) x f, half to even
+    long long ia = 0;        // RES_IA: I x f, half to even
+    long long impoact = 0;   // RES_IMPOACT: S x f, Redondea
+    long long exentaact = 0; // EXENTAACT: E x f, Redondea
+};
+MontosActualizados ActualizaMontos(double sueldo, double descuento, double impuesto, double exenta, double factor);
+
+// `BuscarTrabajadores`: the list items (RUT, four blanks, name; sorted) and
+// the workers every certificate is produced for: the employees of the
+// year's month tables (first month first, each RUT once) and the workers
+// typed by hand ("A" rows); workers only written by the closing are items only.
+struct Busqueda {
+    QStringList items;
+    std::vector<Trabajador> todos;
+};
+Busqueda BuscarTrabajadores(const std::function<void(const QString &)> &avance = {});
+
+// The worker's stored number; 0 when he has none.
+int NumeroCertificado(const QString &rut);
+// `SiguienteNumeroCertificado`: the highest stored number plus 1.
+int SiguienteNumeroCertificado();
+
+// Stores the number on every row of the worker. A number another RUT holds
+// is refused (two workers would print as one certificate): false after the
+// message, nothing written.
+bool AsignarNumeroCertificado(const QString &rut, int numero);
+
+// One worker's certificate: his updated amounts are stored, then his report.
+reporte::DocumentoPreparado CertificadoTrabajador(const QString &rut, const std::array<double, 12> &factores);
+
+// Every certificate: each listed worker gets his twelve months (named as
+// listed, `RES_VIGE` "A") and his number (stored, or the next free one in
+// list order), every row of the year its updated amounts, in one
+// transaction; then the report of the whole year, one certificate per number.
+reporte::DocumentoPreparado TodosLosCertificados(const std::vector<Trabajador> &lista,
+                                                 const std::array<double, 12> &factores);
+
+// The certificate report of the stored rows: of one worker, or of the year
+// when `rut` is empty.
+reporte::DocumentoPreparado ReporteCertificado(const QString &rut, const std::array<double, 12> &factores);
+
+} // namespace certificados

@@ -1,0 +1,207 @@
+#include "annual/formulario_1887.h"
+
+#include "core/carpetas.h"
+#include "core/estado.h"
+#include "core/linea_fija.h"
+#include "platform/db/consulta.h"
+#include "platform/report/reporte.h"
+
+#include <QSaveFile>
+
+namespace f1887 {
+
+namespace {
+
+// The indicators of every month of one worker, from one query.
+QString marcasDe(const QString &anio, const QString &rut)
+{
+    QString r(12, QLatin1Char(' '));
+    QString leidos(12, QLatin1Char('0'));
+    db::Consulta q(anio, QStringLiteral("Select per_numrut, res_nummes, res_sueldo, res_exenta, mes_completo "
+                                        "from resanual where per_numrut = :v_rut order by per_numrut, res_nummes"));
+    q.param(QStringLiteral("v_rut"), rut);
+    q.abre();
+    for (; !q.eof(); q.siguiente()) {
+        bool ok = false;
+        const int m = q.texto(QStringLiteral("res_nummes")).trimmed().toInt(&ok);
+        if (!ok || m < 1 || m > 12 || leidos[m - 1] == QLatin1Char('1'))
+            continue;  // the month's first row decides
+        leidos[m - 1] = QLatin1Char('1');
+        if (q.numero(QStringLiteral("res_sueldo")) != 0 || q.numero(QStringLiteral("res_exenta")) != 0) {
+            const QString c = q.texto(QStringLiteral("mes_completo")).trimmed();
+            if (!c.isEmpty())
+                r[m - 1] = c.at(0);
+        }
+    }
+    return r;
+}
+
+} // namespace
+
+std::vector<Grupo> Grupos()
+{
+    const QString anio = CarpetaPeriodo();
+    db::Consulta q(anio, QStringLiteral("select per_numrut, res_nombre, res_certi, sum(res_impoact) as sumimpo, "
+                                        "sum(res_sueldo) as sueldo, sum(res_descto) as descto, "
+                                        "sum(res_impues) as impues, sum(exentaact) as exentaac, "
+                                        "sum(res_sa) as sueldoa, sum(res_ia) as impuesa, sum(res_exenta) as exenta "
+                                        "from resanual where res_sueldo >= :v_cero "
+                                        "group by per_numrut, res_nombre, res_certi"));
+    q.param(QStringLiteral("v_cero"), 0);
+    q.abre();
+    std::vector<Grupo> r;
+    for (; !q.eof(); q.siguiente()) {
+        Grupo g;
+        g.rut = q.texto(QStringLiteral("per_numrut"));
+        g.nombre = q.texto(QStringLiteral("res_nombre"));
+        g.certificado = q.entero(QStringLiteral("res_certi"));
+        g.sueldo = q.numero(QStringLiteral("sueldo"));
+        g.descuento = q.numero(QStringLiteral("descto"));
+        g.impuesto = q.numero(QStringLiteral("impues"));
+        g.exenta = q.numero(QStringLiteral("exenta"));
+        g.sumimpo = q.numero(QStringLiteral("sumimpo"));
+        g.sueldoa = q.numero(QStringLiteral("sueldoa"));
+        g.impuestoa = q.numero(QStringLiteral("impuesa"));
+        g.exentaa = q.numero(QStringLiteral("exentaac"));
+        r.push_back(g);
+    }
+    q.cierra();
+    for (Grupo &g : r)
+        g.meses = marcasDe(anio, g.rut);
+    return r;
+}
+
+QChar MarcaMesF1887(const QString &rut, int mes)
+{
+    return marcasDe(CarpetaPeriodo(), rut).at(mes - 1);
+}
+
+reporte::DocumentoPreparado ReporteFormulario1887()
+{
+    using namespace reporte;
+    Reporte rep;
+    rep.titulo = QStringLiteral("Formulario 1887");
+    rep.pagina = ConfiguracionPagina::carta(Orientacion::Horizontal);
+    const DatosEmpresaActiva &emp = estado::Empresa;
+    const double ancho = rep.pagina.areaImpresion().width();
+
+    Banda &enc = rep.banda(TipoBanda::EncabezadoPagina, 34);
+    enc.etiqueta(0, 0, 180, 5, emp.NombreEmpresa + QStringLiteral(" - RUT: ") + emp.RutEmpresa).negrita();
+    enc.etiqueta(0, 5, 180, 5, QStringLiteral("Dirección: ") + emp.Direccion);
+    enc.etiqueta(0, 10, 180, 5, QStringLiteral("Giro: ") + emp.Actividad);
+    enc.etiqueta(ancho - 40, 0, 40, 5, QStringLiteral("Año.: ") + estado::Periodo.Ano).derecha();
+    enc.etiqueta(0, 17, ancho, 5, QStringLiteral("TRANSCRIBIR AL FORMULARIO 1887")).centrado().negrita();
+    enc.etiqueta(0, 27, ancho, 5,
+                 QStringLiteral("                DECLARACION ANUAL SOBRE RENTAS DEL ART. 42 Nº 1 Y RETENCIONES DEL IMPUESTO UNICO DE LA LEY DE RENTA."))
+        .tamano(8);
+
+    // RUT, six amounts, twelve month columns.
+    const double xRut = 0, wRut = 24, wMonto = 26, wMes = 5;
+    const auto xm = [&](int i) { return wRut + i * wMonto; };
+    const auto xMes = [&](int m) { return xm(6) + 2 + m * wMes; };
+    Banda &col = rep.banda(TipoBanda::EncabezadoColumnas, 16);
+    col.etiqueta(xRut, 8, wRut, 5, QStringLiteral("RUT")).negrita().tamano(7);
+    col.etiqueta(xm(0), 0, wMonto * 2, 4, QStringLiteral("MONTOS ANUALES SIN ACTUALIZAR")).centrado().negrita().tamano(7);
+    col.etiqueta(xm(2), 0, wMonto * 2, 4, QStringLiteral("MONTOS ANUALES ACTUALIZADOS")).centrado().negrita().tamano(7);
+    const QStringList titulos{QStringLiteral("REMUNERACIÓN NETA"), QStringLiteral("IMPUESTO UNICO"), QStringLiteral("REMUNERACIÓN NETA"),
+                              QStringLiteral("IMPUESTO UNICO"), QStringLiteral("CERT. Nº"), QStringLiteral("RENTA EXENTA")};
+    for (int i = 0; i < 6; ++i)
+        col.etiqueta(xm(i), 6, wMonto, 9, titulos[i]).ajusta().derecha().negrita().tamano(7);
+    col.etiqueta(xMes(0), 0, wMes * 12, 4, QStringLiteral("PERIODO DE LAS RENTAS")).centrado().negrita().tamano(7);
+    for (int m = 0; m < 12; ++m) {
+        const QString n = QStringLiteral("%1").arg(m + 1, 2, 10, QLatin1Char('0'));
+        col.etiqueta(xMes(m), 6, wMes, 9, QString(n[0]) + QLatin1Char(' ') + n[1]).centrado().tamano(7);
+    }
+
+    const QStringList campos{QStringLiteral("neto"), QStringLiteral("impues"), QStringLiteral("netoa"), QStringLiteral("impuesa"),
+                             QStringLiteral("certi"), QStringLiteral("exenta")};
+    Banda &det = rep.banda(TipoBanda::Detalle, 4.5);
+    det.campo(QStringLiteral("rut"), xRut, 0, wRut, 4.5).tamano(8);
+    for (int i = 0; i < 6; ++i)
+        det.campo(campos[i], xm(i), 0, wMonto, 4.5).derecha().tamano(8).mascara(QStringLiteral("#,##0"));
+    for (int m = 0; m < 12; ++m)
+        det.campo(QStringLiteral("m%1").arg(m + 1), xMes(m), 0, wMes, 4.5).centrado().tamano(8);
+
+    Banda &res = rep.banda(TipoBanda::Resumen, 16);
+    res.etiqueta(xRut, 1, wRut, 4.5, QStringLiteral("TOTAL ANUAL")).negrita().tamano(8);
+    for (int i = 0; i < 6; ++i)
+        if (i != 4)
+            res.campo(QStringLiteral("t") + campos[i], xm(i), 1, wMonto, 4.5).derecha().negrita().tamano(8).mascara(QStringLiteral("#,##0"));
+    res.etiqueta(xRut, 6, 90, 4.5, QStringLiteral("TOTAL REMUNERACION IMPONIBLE ACTUALIZADO")).tamano(8);
+    res.campo(QStringLiteral("timpo"), 90, 6, wMonto, 4.5).derecha().tamano(8).mascara(QStringLiteral("#,##0"));
+    res.etiqueta(xRut, 11, 90, 4.5, QStringLiteral("TOTAL RENTA EXENTA SIN ACTUALIZAR")).tamano(8);
+    res.campo(QStringLiteral("texen"), 90, 11, wMonto, 4.5).derecha().tamano(8).mascara(QStringLiteral("#,##0"));
+
+    const std::vector<Grupo> grupos = Grupos();
+    std::array<double, 6> tot{};
+    double totImpo = 0, totExenta = 0;
+    if (grupos.empty()) {
+        // Nothing to print: no pages, not an empty page with its headers.
+        DocumentoPreparado vacio;
+        vacio.titulo = rep.titulo;
+        return vacio;
+    }
+    GeneradorReporte gen(rep);
+    for (const Grupo &g : grupos) {
+        const std::array<double, 6> v{g.sueldo - g.descuento, g.impuesto, g.sueldoa, g.impuestoa, double(g.certificado), g.exentaa};
+        det[QStringLiteral("rut")] = g.rut;
+        for (int i = 0; i < 6; ++i) {
+            det[campos[i]] = v[i];
+            tot[i] += v[i];
+        }
+        for (int m = 0; m < 12; ++m)
+            det[QStringLiteral("m%1").arg(m + 1)] = g.meses.at(m) == QLatin1Char(' ') ? QString() : QString(g.meses.at(m));
+        totImpo += g.sumimpo;
+        totExenta += g.exenta;
+        gen.imprime(det);
+    }
+    for (int i = 0; i < 6; ++i)
+        if (i != 4)
+            res[QStringLiteral("t") + campos[i]] = tot[i];
+    res[QStringLiteral("timpo")] = totImpo;
+    res[QStringLiteral("texen")] = totExenta;
+    return gen.termina();
+}
+
+QByteArray ArchivoF1887()
+{
+    using linea_fija::Forma;
+    QByteArray r;
+    const QString ceros12(12, QLatin1Char('0'));
+    for (const Grupo &g : Grupos()) {
+        try {
+            QString l;
+            l += linea_fija::Formatea(QString(g.rut).remove(QLatin1Char('-')), 9, Forma::CerosIzquierda, QStringLiteral("RUT"));
+            l += linea_fija::Formatea(linea_fija::TextoDecimal(g.sueldoa), 12, Forma::CerosIzquierda, QStringLiteral("Total Impon. Afecto"));
+            l += linea_fija::Formatea(linea_fija::TextoDecimal(g.impuestoa), 12, Forma::CerosIzquierda, QStringLiteral("Imp. Unico"));
+            l += ceros12;
+            l += linea_fija::Formatea(linea_fija::TextoDecimal(g.exentaa), 12, Forma::CerosIzquierda, QStringLiteral("Renta Exenta"));
+            l += ceros12;
+            l += g.meses;
+            l += linea_fija::Formatea(QString::number(g.certificado), 7, Forma::CerosIzquierda, QStringLiteral("Núm. Certificado"));
+            r += linea_fija::Windows1252(l, QStringLiteral("RUT"));
+            r += linea_fija::FinLinea;
+        } catch (const linea_fija::ErrorLinea &e) {
+            throw ErrorRentaAnual(QStringLiteral("Trabajador %1 %2: %3").arg(g.rut, g.nombre.trimmed(), e.texto));
+        }
+    }
+    return r;
+}
+
+QStringList CamposLinea(const QByteArray &linea)
+{
+    const QString l = QString::fromLatin1(linea);
+    QStringList r{l.mid(0, 9), l.mid(9, 12), l.mid(21, 12), l.mid(33, 12), l.mid(45, 12), l.mid(57, 12)};
+    for (int m = 0; m < 12; ++m)
+        r << l.mid(69 + m, 1);
+    r << l.mid(81, 7);
+    return r;
+}
+
+bool GuardaArchivo(const QByteArray &contenido, const QString &ruta)
+{
+    QSaveFile f(ruta);
+    return f.open(QIODevice::WriteOnly) && f.write(contenido) == contenido.size() && f.commit();
+}
+
+} // namespace f1887

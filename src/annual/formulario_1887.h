@@ -1,0 +1,50 @@
+#pragma once
+// Form 1887 of the working year: the worksheet the clerk transcribes and the
+// fixed-width file for the tax authority, both from the year's `RESANUAL`
+// as the income certificates left it (one line per RUT, name and number).
+
+#include "annual/renta_anual.h"
+#include "platform/report/documento_preparado.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace f1887 {
+
+using renta_anual::ErrorRentaAnual;
+
+// One group of rows (RUT, name, certificate) whose `RES_SUELDO` is 0 or more.
+struct Grupo {
+    QString rut;
+    QString nombre;
+    long long certificado = 0;
+    double sueldo = 0, descuento = 0, impuesto = 0, exenta = 0;  // as recorded
+    double sumimpo = 0, sueldoa = 0, impuestoa = 0, exentaa = 0; // updated
+    QString meses;  // twelve indicators, January first
+};
+std::vector<Grupo> Grupos();
+
+// `MarcaMesF1887`: the month's `MES_COMPLETO` when the worker had pay or
+// exempt pay in it, else a blank.
+QChar MarcaMesF1887(const QString &rut, int mes);
+
+// The worksheet "Formulario 1887" (letter, landscape); no pages when empty.
+reporte::DocumentoPreparado ReporteFormulario1887();
+
+// `ArchivoF1887`: the 88-character lines with their CR LF. A value that
+// would break the layout raises ErrorRentaAnual naming the worker, before
+// anything is written.
+QByteArray ArchivoF1887();
+
+// The fields of one line for the grid, at their fixed positions: RUT,
+// taxable, tax, larger withholding, exempt, zone rebate, the twelve month
+// indicators and the certificate.
+QStringList CamposLinea(const QByteArray &linea);
+
+// Writes the bytes whole to `ruta` (replacing it atomically); false when
+// the file could not be written.
+bool GuardaArchivo(const QByteArray &contenido, const QString &ruta);
+
+} // namespace f1887

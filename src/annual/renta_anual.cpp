@@ -1,0 +1,300 @@
+#include "annual/renta_anual.h"
+
+#include "closing/cierre_mes.h"
+#include "core/carpetas.h"
+#include "core/estado.h"
+#include "core/mensajes.h"
+#include "core/textos.h"
+#include "payroll/calculo_pago.h"
+#include "payroll/datos_mes.h"
+#include "platform/db/consulta.h"
+#include "platform/report/reporte.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+namespace renta_anual {
+
+namespace {
+
+QString dosDigitos(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+// The amounts of one worker's month, ready to write.
+struct MesCalculado {
+    QString rut;
+    QString mes;
+    cierre::RegistroAnual montos;
+};
+
+} // namespace
+
+std::vector<Trabajador> Trabajadores(OrdenTrabajadores orden, Direccion direccion)
+{
+    const QString anio = CarpetaPeriodo();
+    db::Consulta borra(anio, QStringLiteral("Delete from RESANUAL where (PER_NUMRUT) Is Null"));
+    borra.ejecuta();
+    // Only these two fixed names ever reach the ORDER BY.
+    const QString columna = orden == OrdenTrabajadores::Rut ? QStringLiteral("PER_NUMRUT") : QStringLiteral("RES_NOMBRE");
+    const QString sentido = direccion == Direccion::Ascendente ? QStringLiteral("Asc") : QStringLiteral("Desc");
+    db::Consulta q(anio, QStringLiteral("Select PER_NUMRUT, RES_NOMBRE from RESANUAL Group by PER_NUMRUT, RES_NOMBRE "
+                                        "Order by %1 %2").arg(columna, sentido));
+    q.abre();
+    std::vector<Trabajador> r;
+    for (; !q.eof(); q.siguiente())
+        r.push_back({q.texto(QStringLiteral("PER_NUMRUT")), q.texto(QStringLiteral("RES_NOMBRE"))});
+    return r;
+}
+
+void CompletarMesesTrabajador(const QString &rut, const QString &nombre)
+{
+    const QString anio = CarpetaPeriodo();
+    QSet<QString> hay;
+    {
+        db::Consulta q(anio, QStringLiteral("select RES_NUMMES from resanual where per_numrut = :v_rut"));
+        q.param(QStringLiteral("v_rut"), rut);
+        q.abre();
+        for (; !q.eof(); q.siguiente())
+            hay.insert(q.texto(QStringLiteral("RES_NUMMES")));
+    }
+    if (hay.size() >= 12)
+        return;
+    db::Transaccion t(anio);
+    db::Consulta ins(anio, QStringLiteral("insert into resanual (PER_NUMRUT, RES_NOMBRE, RES_NUMMES, RES_SUELDO, RES_DESCTO, "
+                                          "RES_IMPUES, RES_EXENTA, RES_VIGE) values (:r, :n, :m, 0, 0, 0, 0, 'A')"));
+    for (int m = 1; m <= 12; ++m) {
+        if (hay.contains(dosDigitos(m)))
+            continue;
+        ins.param(QStringLiteral("r"), rut).param(QStringLiteral("n"), nombre).param(QStringLiteral("m"), dosDigitos(m));
+        ins.ejecuta();
+    }
+    t.confirma();
+}
+
+std::vector<FilaMes> MesesTrabajador(const QString &rut)
+{
+    db::Consulta q(CarpetaPeriodo(), QStringLiteral("Select RES_NUMMES,RES_SUELDO,RES_DESCTO,RES_IMPUES,PER_NUMRUT,RES_NOMBRE,RES_EXENTA "
+                                                    "from RESANUAL Where PER_NUMRUT=:cRut Order by RES_NUMMES Asc"));
+    q.param(QStringLiteral("cRut"), rut);
+    q.abre();
+    std::vector<FilaMes> r;
+    for (; !q.eof(); q.siguiente())
+        r.push_back({q.texto(QStringLiteral("RES_NUMMES")), q.campo(QStringLiteral("RES_SUELDO")), q.campo(QStringLiteral("RES_DESCTO")),
+                     q.campo(QStringLiteral("RES_IMPUES")), q.campo(QStringLiteral("RES_EXENTA"))});
+    return r;
+}
+
+void EliminaTrabajador(const QString &rut)
+{
+    db::Consulta q(CarpetaPeriodo(), QStringLiteral("Delete FROM resanual Where PER_NUMRUT=:cRut"));
+    q.param(QStringLiteral("cRut"), rut);
+    q.ejecuta();
+}
+
+void EliminaMes(const QString &rut, const QString &mes)
+{
+    db::Consulta q(CarpetaPeriodo(), QStringLiteral("Delete FROM resanual Where PER_NUMRUT=:cRut and RES_NUMMES=:nMes"));
+    q.param(QStringLiteral("cRut"), rut).param(QStringLiteral("nMes"), mes);
+    q.ejecuta();
+}
+
+bool ExisteRut(const QString &rut)
+{
+    db::Consulta q(CarpetaPeriodo(), QStringLiteral("Select COUNT(*) As n from RESANUAL Where PER_NUMRUT=:cRut"));
+    q.param(QStringLiteral("cRut"), rut);
+    q.abre();
+    return q.entero(QStringLiteral("n")) > 0;
+}
+
+std::optional<RechazoRut> RevisaRut(const QString &rut, ModoTrabajador modo)
+{
+    const QString texto = rut.trimmed();
+    if (texto == QLatin1String("-") || texto.isEmpty())
+        return std::nullopt;
+    std::optional<RechazoRut> r;
+    if (!ValidaRut(texto)) {
+        r = RechazoRut{QStringLiteral("Atención !"), QStringLiteral("El RUT ingresado no es correcto...")};
+    } else {
+        const bool existe = ExisteRut(texto);
+        if (modo == ModoTrabajador::Edit && !existe)
+            r = RechazoRut{QString(), QStringLiteral("El RUT ingresado no existe")};
+        else if (modo == ModoTrabajador::Insert && existe)
+            r = RechazoRut{QString(), QStringLiteral("El RUT ingresado ya existe...")};
+    }
+    if (texto.size() < 10)
+        r = RechazoRut{QString(), QStringLiteral("Debe rellenar con ceros el RUT ingresado...")};
+    return r;
+}
+
+bool GuardaTrabajador(ModoTrabajador modo, const QString &rutTexto, const QString &nombreTexto)
+{
+    const QString nombre = nombreTexto.trimmed();
+    const QString rut = rutTexto.trimmed();
+    if (nombre.isEmpty()) {
+        MensajeConTitulo(QStringLiteral("Atención !"), QStringLiteral("Debe ingresar el nombre del trabajador..."));
+        return false;
+    }
+    if (rut.isEmpty() || rut == QLatin1String("-")) {
+        MensajeConTitulo(QString(), QStringLiteral("Debe ingresar el RUT del trabajador..."));
+        return false;
+    }
+    // The check runs again: a RUT typed and saved without leaving the field
+    // must not reach the table unchecked.
+    if (const auto rechazo = RevisaRut(rut, modo)) {
+        if (modo == ModoTrabajador::Insert && rechazo->texto == QLatin1String("El RUT ingresado ya existe..."))
+            MensajeConTitulo(QString(), QStringLiteral("El RUT del trabajador ya existe..."));
+        else if (modo == ModoTrabajador::Edit && rechazo->texto == QLatin1String("El RUT ingresado no existe"))
+            MensajeConTitulo(QString(), QStringLiteral("El RUT del trabajador no existe..."));
+        else
+            MensajeConTitulo(rechazo->titulo, rechazo->texto);
+        return false;
+    }
+    const QString anio = CarpetaPeriodo();
+    const QString nombreCorto = nombre.left(40);
+    if (modo == ModoTrabajador::Insert) {
+        db::Transaccion t(anio);
+        db::Consulta q(anio, QStringLiteral("Insert Into RESANUAL (PER_NUMRUT,RES_NOMBRE,RES_NUMMES,RES_SUELDO,RES_DESCTO,RES_IMPUES,RES_VIGE) "
+                                            "Values (:cRut,:cNombre,:nNum_Mes,0,0,0,'A')"));
+        for (int m = 1; m <= 12; ++m) {
+            q.param(QStringLiteral("cRut"), rut).param(QStringLiteral("cNombre"), nombreCorto)
+                .param(QStringLiteral("nNum_Mes"), dosDigitos(m));
+            q.ejecuta();
+        }
+        t.confirma();
+    } else {
+        db::Consulta q(anio, QStringLiteral("Update RESANUAL Set RES_NOMBRE=:cNombre Where PER_NUMRUT=:cRut"));
+        q.param(QStringLiteral("cNombre"), nombreCorto).param(QStringLiteral("cRut"), rut);
+        q.ejecuta();
+    }
+    return true;
+}
+
+void GuardaMes(const QString &rut, const QString &nombre, const QString &mes, double sueldo, double descuento,
+               double impuesto, double exenta)
+{
+    const QString anio = CarpetaPeriodo();
+    db::Consulta q(anio, QStringLiteral("Update RESANUAL Set RES_SUELDO=:nSueldo,RES_DESCTO=:nDescto,RES_IMPUES=:nImpues,"
+                                        "RES_EXENTA=:nExenta Where PER_NUMRUT=:cRut and RES_NUMMES=:cMes"));
+    q.param(QStringLiteral("nSueldo"), sueldo).param(QStringLiteral("nDescto"), descuento)
+        .param(QStringLiteral("nImpues"), impuesto).param(QStringLiteral("nExenta"), exenta)
+        .param(QStringLiteral("cRut"), rut).param(QStringLiteral("cMes"), mes);
+    q.ejecuta();
+    if (q.filasAfectadas() > 0)
+        return;
+    db::Consulta i(anio, QStringLiteral("Insert Into RESANUAL (PER_NUMRUT,RES_NOMBRE,RES_NUMMES,RES_SUELDO,RES_DESCTO,RES_IMPUES,RES_EXENTA) "
+                                        "Values (:cRut,:cNombre,:cMes,:nSueldo,:nDescto,:nImpues,:nExenta)"));
+    i.param(QStringLiteral("cRut"), rut).param(QStringLiteral("cNombre"), nombre.left(40)).param(QStringLiteral("cMes"), mes)
+        .param(QStringLiteral("nSueldo"), sueldo).param(QStringLiteral("nDescto"), descuento)
+        .param(QStringLiteral("nImpues"), impuesto).param(QStringLiteral("nExenta"), exenta);
+    i.ejecuta();
+}
+
+void RecalcularMesesAnteriores(const std::function<void(int)> &progreso)
+{
+    const RPeriodo trabajo = estado::Periodo;
+    const QString anio = CarpetaPeriodo();
+    const std::vector<Trabajador> lista = Trabajadores();
+    QSet<QString> listados;
+    for (const Trabajador &t : lista)
+        listados.insert(t.rut);
+
+    std::vector<MesCalculado> calculados;
+    try {
+        for (int m = 1; m <= 12; ++m) {
+            if (progreso)
+                progreso(m * 100 / 12);
+            if (!MesCerrado(trabajo.AnoNum, m))
+                continue;
+            const RPeriodo p = RPeriodo::de(trabajo.AnoNum, m);
+            const QString mes = carpetaMesDe(estado::CodEmpresa, p.AnoNum, m);
+            if (!QFileInfo::exists(db::archivoBase(mes)) || !db::existeTabla(mes, QStringLiteral("personal")))
+                throw ErrorRentaAnual(QStringLiteral("No existen los datos del mes %1/%2.").arg(p.Mes, p.Ano));
+            const nomina::DatosMes datos = nomina::CargaDatosMes({estado::CarpetaDatos, CarpetaEmpresa(), anio, mes}, p);
+            const QDate fin = nomina::FechaTerminoPeriodo(30, p);
+            for (const nomina::Empleado &e : datos.Empleados) {
+                if (datos.Busca(e.PER_NUMRUT) != &e || !listados.contains(e.PER_NUMRUT))
+                    continue;
+                calculados.push_back({e.PER_NUMRUT, p.Mes, cierre::MontosRegistroAnual(nomina::CalculaPago(datos, e, fin))});
+            }
+        }
+    } catch (const nomina::ErrorCalculoPago &e) {
+        throw ErrorRentaAnual(e.texto);
+    } catch (const db::ErrorBaseDatos &e) {
+        throw ErrorRentaAnual(e.texto);
+    }
+
+    try {
+        db::Transaccion t(anio);
+        db::Consulta ins(anio, QStringLiteral("insert into resanual (PER_NUMRUT, RES_NOMBRE, RES_NUMMES, RES_SUELDO, RES_DESCTO, "
+                                              "RES_IMPUES, RES_EXENTA, RES_VIGE) values (:r, :n, :m, 0, 0, 0, 0, 'A')"));
+        db::Consulta hay(anio, QStringLiteral("select count(*) as n from resanual where per_numrut = :r and res_nummes = :m"));
+        for (const Trabajador &w : lista) {
+            for (int m = 1; m <= 12; ++m) {
+                hay.param(QStringLiteral("r"), w.rut).param(QStringLiteral("m"), dosDigitos(m));
+                hay.abre();
+                const bool existe = hay.entero(QStringLiteral("n")) > 0;
+                hay.cierra();
+                if (existe)
+                    continue;
+                ins.param(QStringLiteral("r"), w.rut).param(QStringLiteral("n"), w.nombre).param(QStringLiteral("m"), dosDigitos(m));
+                ins.ejecuta();
+            }
+        }
+        db::Consulta up(anio, QStringLiteral("update resanual set RES_EXENTA = :e, RES_SUELDO = :s, RES_DESCTO = :d, "
+                                             "RES_IMPUES = :i, MES_COMPLETO = :c where PER_NUMRUT = :r and RES_NUMMES = :m"));
+        for (const MesCalculado &c : calculados) {
+            up.param(QStringLiteral("e"), c.montos.exenta).param(QStringLiteral("s"), c.montos.sueldo)
+                .param(QStringLiteral("d"), c.montos.descuento).param(QStringLiteral("i"), c.montos.impuesto)
+                .param(QStringLiteral("c"), c.montos.completo).param(QStringLiteral("r"), c.rut).param(QStringLiteral("m"), c.mes);
+            up.ejecuta();
+        }
+        t.confirma();
+    } catch (const db::ErrorBaseDatos &e) {
+        throw ErrorRentaAnual(e.texto);
+    }
+}
+
+reporte::DocumentoPreparado ReporteDetalleMeses(const QString &rut, const QString &nombre)
+{
+    using namespace reporte;
+    Reporte rep;
+    rep.titulo = QStringLiteral("DETALLE MESES ANTERIORES");
+    rep.pagina = ConfiguracionPagina::carta();
+    const DatosEmpresaActiva &emp = estado::Empresa;
+    Banda &tit = rep.banda(TipoBanda::Titulo, 40);
+    tit.etiqueta(0, 0, 30, 5, QStringLiteral("Razón Social:")).negrita();
+    tit.etiqueta(30, 0, 150, 5, emp.NombreEmpresa);
+    tit.etiqueta(0, 5, 30, 5, QStringLiteral("Rut:")).negrita();
+    tit.etiqueta(30, 5, 150, 5, emp.RutEmpresa);
+    tit.etiqueta(0, 10, 30, 5, QStringLiteral("Dirección:")).negrita();
+    tit.etiqueta(30, 10, 150, 5, emp.Direccion);
+    tit.etiqueta(0, 18, 195, 6, QStringLiteral("DETALLE MESES ANTERIORES")).centrado().negrita().tamano(12);
+    tit.etiqueta(0, 25, 195, 5, QStringLiteral("Trabajador: ") + nombre + QStringLiteral("   Rut: ") + rut).centrado();
+    const double xs[] = {10, 50, 85, 120, 155};
+    const QStringList cabezas{QStringLiteral("Mes"), QStringLiteral("Sueldo"), QStringLiteral("Descuento"),
+                              QStringLiteral("Impuesto"), QStringLiteral("Exenta")};
+    for (int i = 0; i < 5; ++i) {
+        Elemento &e = tit.etiqueta(xs[i], 34, 32, 5, cabezas[i]).negrita();
+        if (i > 0)
+            e.derecha();
+    }
+    Banda &det = rep.banda(TipoBanda::Detalle, 5);
+    det.campo(QStringLiteral("mes"), xs[0], 0, 38, 5);
+    det.campo(QStringLiteral("sueldo"), xs[1], 0, 32, 5).derecha().mascara(QStringLiteral("#,##0"));
+    det.campo(QStringLiteral("descto"), xs[2], 0, 32, 5).derecha().mascara(QStringLiteral("#,##0"));
+    det.campo(QStringLiteral("impues"), xs[3], 0, 32, 5).derecha().mascara(QStringLiteral("#,##0"));
+    det.campo(QStringLiteral("exenta"), xs[4], 0, 32, 5).derecha();
+
+    GeneradorReporte gen(rep);
+    for (const FilaMes &f : MesesTrabajador(rut)) {
+        det[QStringLiteral("mes")] = NombreMes(f.mes);
+        det[QStringLiteral("sueldo")] = f.sueldo.toDouble();
+        det[QStringLiteral("descto")] = f.descuento.toDouble();
+        det[QStringLiteral("impues")] = f.impuesto.toDouble();
+        det[QStringLiteral("exenta")] = QString::number(f.exenta.toDouble(), 'f', 0);
+        gen.imprime(det);
+    }
+    return gen.termina();
+}
+
+} // namespace renta_anual

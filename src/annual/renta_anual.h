@@ -1,0 +1,89 @@
+#pragma once
+// The year's income records (`RESANUAL` of the working year's folder): one
+// row per worker and month, written by the month closing and kept here by
+// hand for workers the closing never saw. The income certificates, the form
+// 1887 and the annual bonus read them.
+
+#include "platform/report/documento_preparado.h"
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace renta_anual {
+
+// A failure of the records' work, fit to show; nothing was written.
+class ErrorRentaAnual : public std::runtime_error {
+public:
+    explicit ErrorRentaAnual(const QString &m) : std::runtime_error(m.toStdString()), texto(m) {}
+    QString texto;
+};
+
+struct Trabajador {
+    QString rut;
+    QString nombre;
+};
+
+// The columns the worker list may be ordered by.
+enum class OrdenTrabajadores { Rut, Nombre };
+enum class Direccion { Ascendente, Descendente };
+
+// `ActualizarTrabajadores`: drops the rows without a RUT, then one entry per
+// RUT and name (a worker whose rows carry two names is listed twice).
+std::vector<Trabajador> Trabajadores(OrdenTrabajadores orden = OrdenTrabajadores::Rut,
+                                     Direccion direccion = Direccion::Ascendente);
+
+// `CompletarMesesTrabajador`: the months "01".."12" the worker lacks, with
+// zero amounts and `RES_VIGE` "A".
+void CompletarMesesTrabajador(const QString &rut, const QString &nombre);
+
+// One month of a worker as stored: the amounts may be null.
+struct FilaMes {
+    QString mes;   // "01".."12"
+    QVariant sueldo, descuento, impuesto, exenta;
+};
+std::vector<FilaMes> MesesTrabajador(const QString &rut);
+
+void EliminaTrabajador(const QString &rut);
+void EliminaMes(const QString &rut, const QString &mes);
+
+bool ExisteRut(const QString &rut);
+
+enum class ModoTrabajador { Insert, Edit };
+
+// The worker dialog's RUT check, its outcomes in order (a later one replaces
+// an earlier): a RUT the check digit rejects; in EDIT one without rows, in
+// INSERT one with rows; a text shorter than its ten characters; the empty
+// field (only "-") passes. The message's caption and text, or nothing.
+struct RechazoRut {
+    QString titulo;
+    QString texto;
+};
+std::optional<RechazoRut> RevisaRut(const QString &rut, ModoTrabajador modo);
+
+// "&Guardar" of the worker dialog: INSERT writes the twelve zero months in
+// one transaction, EDIT renames every month of the RUT. A refusal shows its
+// message and writes nothing; false then.
+bool GuardaTrabajador(ModoTrabajador modo, const QString &rut, const QString &nombre);
+
+// "&Aceptar" of the month dialog: updates the worker's month or inserts it
+// with his name.
+void GuardaMes(const QString &rut, const QString &nombre, const QString &mes, double sueldo, double descuento,
+               double impuesto, double exenta);
+
+// `RecalcularMesesAnteriores`: every closed month of the working year is
+// read from its own folder and computed by the pay calculation at its
+// period end; the listed workers with a row in that month's `personal` get
+// that month's amounts from the closing's own routine. All months are
+// computed before anything is written, then written in one transaction of
+// the year folder; an error writes nothing and raises ErrorRentaAnual.
+// The working period is not moved. `progreso` gets the percentage.
+void RecalcularMesesAnteriores(const std::function<void(int porcentaje)> &progreso = {});
+
+// "DETALLE MESES ANTERIORES" of one worker.
+reporte::DocumentoPreparado ReporteDetalleMeses(const QString &rut, const QString &nombre);
+
+} // namespace renta_anual

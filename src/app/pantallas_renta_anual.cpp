@@ -1,0 +1,50 @@
+#include "app/pantallas_renta_anual.h"
+
+#include "annual/formulario_1887.h"
+#include "annual/ui/renta_anual_ventanas.h"
+#include "app/despachador.h"
+#include "core/mensajes.h"
+#include "masterdata/ui/dialogo_modal.h"
+#include "platform/db/consulta.h"
+
+void RegistraPantallasRentaAnual()
+{
+    RegistroPantallas &r = registroPantallas();
+    r.registra(QStringLiteral("Tfrmrentaanual"), [](QWidget *padre, const PeticionPantalla &) {
+        Tfrmrentaanual forma(padre);
+        forma.abreParametros = [&forma] { registroPantallas().abre(&forma, PeticionPantalla{QStringLiteral("Tfrmtablaparametros"), {}, {}, 0}); };
+        return forma.exec();
+    });
+    r.registra(QStringLiteral("TFrmImprCertificado"), [](QWidget *padre, const PeticionPantalla &) {
+        TFrmImprCertificado forma(padre);
+        return forma.exec();
+    });
+    r.registra(QStringLiteral("TFrmCertif1887"), [](QWidget *padre, const PeticionPantalla &p) {
+        try {
+            reporte::DocumentoPreparado doc = f1887::ReporteFormulario1887();
+            if (doc.cantidadPaginas() == 0) {
+                Mensaje(QStringLiteral("No existe información para procesar"));
+                return 0;
+            }
+            if (!p.titulo.isEmpty())
+                doc.titulo = p.titulo;
+            muestraReporte(doc, padre);
+            return 1;
+        } catch (const db::ErrorBaseDatos &e) {
+            MensajeError(e.texto);
+            return 0;
+        }
+    });
+    r.registra(QStringLiteral("TFrmCrearArchivo"), [](QWidget *padre, const PeticionPantalla &) {
+        TFrmCrearArchivo forma(padre);
+        if (!forma.valido())
+            return 0;
+        return forma.exec();
+    });
+    r.registra(QStringLiteral("Tfrmgratificacionanual"), [](QWidget *padre, const PeticionPantalla &) {
+        Tfrmgratificacionanual forma(padre);
+        if (!forma.valido())
+            return 0;
+        return forma.exec();
+    });
+}

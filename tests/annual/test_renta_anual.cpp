@@ -1,0 +1,527 @@
+// The year's income records, their recomputation, the income certificates,
+// form 1887 (worksheet and file) and the annual bonus.
+
+#include "annual/certificados.h"
+#include "annual/formulario_1887.h"
+#include "annual/gratificacion_anual.h"
+#include "annual/renta_anual.h"
+#include "closing/cierre_mes.h"
+#include "closing/empresa_cierre.h"
+#include "core/carpetas.h"
+#include "payroll/calculo_pago.h"
+#include "payroll/datos_mes.h"
+
+#include <QtTest>
+
+using namespace prueba_cierre;
+
+namespace {
+
+const QString RutA = QStringLiteral("00000001-9");
+const QString RutB = QStringLiteral("00000002-7");
+const QString RutC = QStringLiteral("00000003-5");
+
+// A RESANUAL row; empty values stay null.
+void fila(const QString &rut, const QString &nombre, const QString &mes, const QVariantMap &extra = {})
+{
+    QVariantMap f{{"PER_NUMRUT", rut}, {"RES_NOMBRE", nombre}, {"RES_NUMMES", mes}};
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+        f.insert(it.key(), it.value());
+    inserta(CarpetaPeriodo(), "RESANUAL", f);
+}
+
+QString texto(const QString &sql) { return valor(CarpetaPeriodo(), sql).toString(); }
+
+// The month as the closing would record it now.
+cierre::RegistroAnual esperado(int mes, const QString &rut)
+{
+    const RPeriodo p = RPeriodo::de(2004, mes);
+    const nomina::DatosMes d = nomina::CargaDatosMes({estado::CarpetaDatos, CarpetaEmpresa(), CarpetaPeriodo(),
+                                                      carpetaMesDe("001", 2004, mes)}, p);
+    return cierre::MontosRegistroAnual(nomina::CalculaPago(d, *d.Busca(rut), nomina::FechaTerminoPeriodo(30, p)));
+}
+
+QString registro(const QString &rut, const QString &mes)
+{
+    db::Consulta q(CarpetaPeriodo(), "select RES_SUELDO, RES_DESCTO, RES_IMPUES, RES_EXENTA, MES_COMPLETO from resanual "
+                                     "where per_numrut = :r and res_nummes = :m");
+    q.param("r", rut).param("m", mes);
+    q.abre();
+    return QStringLiteral("%1|%2|%3|%4|%5").arg(q.numero("RES_SUELDO")).arg(q.numero("RES_DESCTO")).arg(q.numero("RES_IMPUES"))
+        .arg(q.numero("RES_EXENTA")).arg(q.texto("MES_COMPLETO"));
+}
+
+QString comoTexto(const cierre::RegistroAnual &r)
+{
+    return QStringLiteral("%1|%2|%3|%4|%5").arg(r.sueldo).arg(r.descuento).arg(r.impuesto).arg(r.exenta).arg(r.completo);
+}
+
+// Company 001 with March and April 2004 closed and May the working month;
+// one employee of 1,500,000 (above the pension cap, so the month's UF shows)
+// with an absence in April, whose April history UF differs from today's.
+struct AnoConCierres {
+    EntornoPrueba e;
+    AnoConCierres()
+    {
+        QVariantMap emp = empleado(RutA, "PEREZ", "ANA");
+        emp["PER_SUELDO"] = 1500000;
+        creaEmpresa(e, 2004, 3, {emp});
+        const Empresa abril = creaEmpresa(e, 2004, 4, {emp});
+        db::Consulta u(abril.mes, "update fijos set UF4 = '17,000'");
+        u.ejecuta();
+        inserta(abril.mes, "inasiste", {{"PER_NUMRUT", RutA}, {"INA_MOTIVO", "PERMISO"}, {"INA_CANDIA", 2},
+                                        {"INA_FECDES", "2004-04-05"}, {"INA_TIPO", "I"}});
+        creaEmpresa(e, 2004, 5, {emp});
+        for (int m = 3; m <= 5; ++m)
+            for (int n = 1; n <= 12; ++n) {
+                db::Consulta h(carpetaMesDe("001", 2004, m), QStringLiteral("update fijos set UTM%1 = '30,000', SUELM%1 = '135,000'").arg(n));
+                h.ejecuta();
+            }
+        InicializaEmpresaCfg("001", 2004, 5);
+        CierraMes(2004, 3);
+        CierraMes(2004, 4);
+        for (const char *m : {"03", "04", "05"})
+            fila(RutA, "PEREZ SOTO ANA", m, {{"RES_SUELDO", 1}, {"RES_DESCTO", 1}, {"RES_IMPUES", 1}, {"RES_EXENTA", 1},
+                                              {"RES_VIGE", "V"}, {"MES_COMPLETO", "X"}});
+    }
+};
+
+// The working year with its tables and the company's data for the headers.
+struct AnoSimple {
+    EntornoPrueba e;
+    Empresa emp;
+    AnoSimple()
+    {
+        emp = creaEmpresa(e, 2004, 12, {});
+        estado::Empresa.NombreEmpresa = "COMERCIAL SUR";
+        estado::Empresa.RutEmpresa = "76086428-5";
+    }
+};
+
+} // namespace
+
+class TestRentaAnual : public QObject {
+    Q_OBJECT
+private slots:
+    void recalculoMesesCerrados();
+    void recalculoFallidoNoEscribe();
+    void completaYElimina();
+    void revisaRut_data();
+    void revisaRut();
+    void guardaTrabajadorYMes();
+    void detalleMeses();
+    void montosActualizados_data();
+    void montosActualizados();
+    void certificadoDeUnTrabajador();
+    void numerosDeCertificado();
+    void todosLosCertificados();
+    void buscaTrabajadores();
+    void reporte1887();
+    void archivo1887();
+    void archivo1887Rechazado();
+    void gratificacion_data();
+    void gratificacion();
+    void gratificacionSinNumero();
+};
+
+void TestRentaAnual::recalculoMesesCerrados()
+{
+    AnoConCierres a;
+    const cierre::RegistroAnual marzo = esperado(3, RutA);
+    const cierre::RegistroAnual abril = esperado(4, RutA);
+    renta_anual::RecalcularMesesAnteriores();
+
+    QCOMPARE(registro(RutA, "03"), comoTexto(marzo));
+    QCOMPARE(registro(RutA, "04"), comoTexto(abril));
+    QCOMPARE(marzo.completo, QString("C"));
+    QCOMPARE(abril.completo, QString("P"));
+    QCOMPARE(marzo.sueldo, 1500000.0);
+    // Each month capped at its own history UF: 60 x 19,000 and 60 x 17,000.
+    QVERIFY(marzo.descuento > abril.descuento);
+    QCOMPARE(registro(RutA, "05"), QString("1|1|1|1|X"));
+    // The twelve months of every listed worker are there afterwards.
+    QCOMPARE(texto("select count(*) from resanual"), QString("12"));
+    QCOMPARE(estado::Periodo, RPeriodo::de(2004, 5));
+}
+
+void TestRentaAnual::recalculoFallidoNoEscribe()
+{
+    AnoConCierres a;
+    db::Consulta b(carpetaMesDe("001", 2004, 4), "delete from fijos");
+    b.ejecuta();
+    QVERIFY_THROWS_EXCEPTION(renta_anual::ErrorRentaAnual, renta_anual::RecalcularMesesAnteriores());
+    QCOMPARE(registro(RutA, "03"), QString("1|1|1|1|X"));
+    QCOMPARE(texto("select count(*) from resanual"), QString("3"));
+    QCOMPARE(estado::Periodo, RPeriodo::de(2004, 5));
+}
+
+void TestRentaAnual::completaYElimina()
+{
+    AnoSimple a;
+    fila(RutA, "ANA", "03", {{"RES_SUELDO", 500}, {"RES_VIGE", "V"}});
+    fila(RutA, "ANA MARIA", "04", {{"RES_SUELDO", 700}});
+    fila(RutB, "BETO", "01");
+    inserta(CarpetaPeriodo(), "RESANUAL", {{"RES_NOMBRE", "SIN RUT"}});
+
+    const auto lista = renta_anual::Trabajadores(renta_anual::OrdenTrabajadores::Nombre, renta_anual::Direccion::Descendente);
+    QStringList nombres;
+    for (const auto &t : lista)
+        nombres << t.nombre;
+    // Two names, two entries; the row without a RUT is gone.
+    QCOMPARE(nombres, QStringList({"BETO", "ANA MARIA", "ANA"}));
+    QCOMPARE(texto("select count(*) from resanual where per_numrut is null"), QString("0"));
+
+    renta_anual::CompletarMesesTrabajador(RutA, "ANA");
+    const auto meses = renta_anual::MesesTrabajador(RutA);
+    QCOMPARE(int(meses.size()), 12);
+    QCOMPARE(meses[2].sueldo.toDouble(), 500.0);
+    QCOMPARE(texto("select count(*) from resanual where per_numrut = '00000001-9' and res_vige = 'A' and res_sueldo = 0 "
+                   "and res_exenta = 0"), QString("10"));
+
+    renta_anual::EliminaMes(RutA, "03");
+    QCOMPARE(int(renta_anual::MesesTrabajador(RutA).size()), 11);
+    renta_anual::CompletarMesesTrabajador(RutA, "ANA");
+    QCOMPARE(renta_anual::MesesTrabajador(RutA)[2].sueldo.toDouble(), 0.0);
+
+    renta_anual::EliminaTrabajador(RutA);
+    QCOMPARE(texto("select count(*) from resanual"), QString("1"));
+}
+
+void TestRentaAnual::revisaRut_data()
+{
+    QTest::addColumn<QString>("rut");
+    QTest::addColumn<bool>("insert");
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("nuevo con ceros") << "01234567-4" << true << "";
+    QTest::newRow("sin cero inicial") << "1234567-4" << true << "Debe rellenar con ceros el RUT ingresado...";
+    QTest::newRow("digito malo") << "01234567-5" << true << "El RUT ingresado no es correcto...";
+    QTest::newRow("digito malo y corto") << "1234567-5" << true << "Debe rellenar con ceros el RUT ingresado...";
+    QTest::newRow("ya existe") << "00000001-9" << true << "El RUT ingresado ya existe...";
+    QTest::newRow("modifica existente") << "00000001-9" << false << "";
+    QTest::newRow("modifica inexistente") << "01234567-4" << false << "El RUT ingresado no existe";
+    QTest::newRow("vacio") << "        -" << true << "";
+}
+
+void TestRentaAnual::revisaRut()
+{
+    QFETCH(QString, rut);
+    QFETCH(bool, insert);
+    QFETCH(QString, mensaje);
+    AnoSimple a;
+    fila(RutA, "ANA", "01");
+    const auto r = renta_anual::RevisaRut(rut, insert ? renta_anual::ModoTrabajador::Insert : renta_anual::ModoTrabajador::Edit);
+    QCOMPARE(r ? r->texto : QString(), mensaje);
+}
+
+void TestRentaAnual::guardaTrabajadorYMes()
+{
+    AnoSimple a;
+    using renta_anual::ModoTrabajador;
+    QVERIFY(renta_anual::GuardaTrabajador(ModoTrabajador::Insert, "01234567-4", "  LUIS ROJAS "));
+    QCOMPARE(texto("select count(*) || '|' || sum(res_sueldo) || '|' || min(res_vige) || max(res_vige) || '|' || min(res_nombre) "
+                   "|| '|' || count(distinct res_nummes) from resanual"),
+             QString("12|0|AA|LUIS ROJAS|12"));
+    // The save checks the RUT again: nothing is added twice, nothing unchecked goes in.
+    QVERIFY(!renta_anual::GuardaTrabajador(ModoTrabajador::Insert, "01234567-4", "OTRO"));
+    QCOMPARE(a.e.mensajes().ultimo(), QString("El RUT del trabajador ya existe..."));
+    QVERIFY(!renta_anual::GuardaTrabajador(ModoTrabajador::Insert, "01234567-5", "OTRO"));
+    QCOMPARE(a.e.mensajes().ultimo(), QString("El RUT ingresado no es correcto..."));
+    QVERIFY(!renta_anual::GuardaTrabajador(ModoTrabajador::Insert, "01234567-4", "  "));
+    QCOMPARE(a.e.mensajes().ultimo(), QString("Debe ingresar el nombre del trabajador..."));
+    QVERIFY(!renta_anual::GuardaTrabajador(ModoTrabajador::Edit, RutB, "NADIE"));
+    QCOMPARE(a.e.mensajes().ultimo(), QString("El RUT del trabajador no existe..."));
+    QCOMPARE(texto("select count(*) from resanual"), QString("12"));
+
+    // Renaming reaches the closing's rows too.
+    fila("01234567-4", "LUIS ROJAS", "05", {{"RES_VIGE", "V"}});
+    QVERIFY(renta_anual::GuardaTrabajador(ModoTrabajador::Edit, "01234567-4", "LUIS ROJAS PINO"));
+    QCOMPARE(texto("select count(*) from resanual where res_nombre = 'LUIS ROJAS PINO'"), QString("13"));
+
+    renta_anual::GuardaMes(RutB, "BETO", "02", 100, 20, 15, 7);
+    renta_anual::GuardaMes("01234567-4", "X", "02", 300, 30, 3, 1);
+    QCOMPARE(texto("select res_nombre || '|' || res_sueldo || '|' || res_descto || '|' || res_impues || '|' || res_exenta || '|' "
+                   "|| coalesce(res_vige, 'null') from resanual where per_numrut = '00000002-7'"),
+             QString("BETO|100|20|15|7|null"));
+    QCOMPARE(texto("select count(*) || '|' || sum(res_sueldo) from resanual where per_numrut = '01234567-4'"), QString("13|300"));
+}
+
+void TestRentaAnual::detalleMeses()
+{
+    AnoSimple a;
+    fila(RutA, "ANA", "02", {{"RES_SUELDO", 1234567}, {"RES_DESCTO", 2000}, {"RES_IMPUES", 0}, {"RES_EXENTA", 15000}});
+    const auto doc = renta_anual::ReporteDetalleMeses(RutA, "ANA");
+    const QStringList t = doc.textos(1);
+    for (const char *s : {"DETALLE MESES ANTERIORES", "Trabajador: ANA   Rut: 00000001-9", "FEBRERO", "1,234,567", "2,000", "15000",
+                          "COMERCIAL SUR"})
+        QVERIFY2(t.contains(QString::fromUtf8(s)), s);
+}
+
+void TestRentaAnual::montosActualizados_data()
+{
+    QTest::addColumn<double>("s");
+    QTest::addColumn<double>("d");
+    QTest::addColumn<double>("i");
+    QTest::addColumn<double>("e");
+    QTest::addColumn<double>("f");
+    QTest::addColumn<QString>("esperado");  // sa|ia|impoact|exentaact
+    QTest::newRow("ejemplo") << 100.0 << 20.0 << 15.0 << 0.0 << 1.02 << "82|15|102|0";
+    // 2.5 everywhere: half to even gives 2, Redondea 3.
+    QTest::newRow("mitades") << 5.0 << 0.0 << 5.0 << 5.0 << 0.5 << "2|2|3|3";
+    QTest::newRow("neto negativo") << 100.0 << 300.0 << 0.0 << 0.0 << 1.0 << "-200|0|100|0";
+}
+
+void TestRentaAnual::montosActualizados()
+{
+    QFETCH(double, s);
+    QFETCH(double, d);
+    QFETCH(double, i);
+    QFETCH(double, e);
+    QFETCH(double, f);
+    QFETCH(QString, esperado);
+    const auto m = certificados::ActualizaMontos(s, d, i, e, f);
+    QCOMPARE(QStringLiteral("%1|%2|%3|%4").arg(m.sa).arg(m.ia).arg(m.impoact).arg(m.exentaact), esperado);
+}
+
+void TestRentaAnual::certificadoDeUnTrabajador()
+{
+    AnoSimple a;
+    db::Consulta u(a.emp.mes, "update fijos set F1 = '1', F2 = '1', F3 = ' 1.02 ', F4 = '1', F5 = '1', F6 = '1', F7 = '1', "
+                              "F8 = '1', F9 = '1', F10 = '1', F11 = '1', F12 = '1.5'");
+    u.ejecuta();
+    const auto f = certificados::LeeFactores();
+    QCOMPARE(f[2], 1.02);
+    fila(RutA, "ANA", "03", {{"RES_SUELDO", 100}, {"RES_DESCTO", 20}, {"RES_IMPUES", 15}, {"RES_EXENTA", 0}});
+    fila(RutA, "ANA", "12", {{"RES_SUELDO", 5}, {"RES_DESCTO", 0}, {"RES_IMPUES", 5}, {"RES_EXENTA", 5}});
+    QVERIFY(certificados::AsignarNumeroCertificado(RutA, 4));
+    const auto doc = certificados::CertificadoTrabajador(RutA, f);
+    QCOMPARE(texto("select res_sa || '|' || res_ia || '|' || res_impoact || '|' || exentaact || '|' || res_certi from resanual "
+                   "where res_nummes = '03'"), QString("82|15|102|0|4"));
+    // 7.5 to even is 8, I x f the same; E x f Redondea 8.
+    QCOMPARE(texto("select res_sa || '|' || res_ia || '|' || res_impoact || '|' || exentaact from resanual where res_nummes = '12'"),
+             QString("8|8|8|8"));
+    QCOMPARE(doc.cantidadPaginas(), 1);
+    const QStringList t = doc.textos(1);
+    QVERIFY(t.contains("CERTIFICADO N° 4"));
+    QVERIFY(t.contains("Marzo"));
+    QVERIFY(t.contains("Diciembre"));
+    QVERIFY(t.contains("1.020"));
+    QVERIFY(t.contains("80"));
+    QVERIFY(t.contains("82"));
+    // Totals are the stored lines' sums: 82 + 8, 15 + 8.
+    QVERIFY(t.contains("90"));
+    QVERIFY(t.contains("23"));
+    QVERIFY(t.join(' ').contains("CERTIFICA QUE: ANA RUT: 00000001-9 DURANTE EL AÑO: 2004 RECIBIO"));
+
+    db::Consulta malo(a.emp.mes, "update fijos set F7 = 'uno'");
+    malo.ejecuta();
+    try {
+        certificados::LeeFactores();
+        QFAIL("a factor that is no number was read");
+    } catch (const renta_anual::ErrorRentaAnual &e) {
+        QVERIFY(e.texto.contains("F7"));
+    }
+}
+
+void TestRentaAnual::numerosDeCertificado()
+{
+    AnoSimple a;
+    fila(RutA, "ANA", "01");
+    fila(RutB, "BETO", "01", {{"RES_CERTI", 5}});
+    fila(RutB, "BETO", "02", {{"RES_CERTI", 5}});
+    QCOMPARE(certificados::NumeroCertificado(RutA), 0);
+    QCOMPARE(certificados::NumeroCertificado(RutB), 5);
+    QCOMPARE(certificados::SiguienteNumeroCertificado(), 6);
+    QVERIFY(!certificados::AsignarNumeroCertificado(RutA, 5));
+    QVERIFY(a.e.mensajes().ultimo().contains("00000002-7"));
+    QCOMPARE(certificados::NumeroCertificado(RutA), 0);
+    QVERIFY(certificados::AsignarNumeroCertificado(RutB, 9));
+    QCOMPARE(texto("select group_concat(res_certi) from resanual where per_numrut = '00000002-7'"), QString("9,9"));
+}
+
+void TestRentaAnual::todosLosCertificados()
+{
+    AnoSimple a;
+    fila(RutB, "BETO", "01", {{"RES_CERTI", 5}, {"RES_SUELDO", 100}, {"RES_DESCTO", 10}, {"RES_VIGE", "V"}});
+    fila(RutA, "ANA", "02", {{"RES_SUELDO", 200}, {"RES_DESCTO", 0}});
+    std::array<double, 12> f;
+    f.fill(1.0);
+    const auto doc = certificados::TodosLosCertificados({{RutC, "CARLA"}, {RutA, "ANA"}, {RutB, "BETO"}}, f);
+    QCOMPARE(texto("select group_concat(per_numrut || ':' || res_certi, ',') from (select distinct per_numrut, res_certi "
+                   "from resanual order by per_numrut)"),
+             QString("00000001-9:7,00000002-7:5,00000003-5:6"));
+    QCOMPARE(texto("select count(*) || '|' || min(res_vige) || max(res_vige) from resanual"), QString("36|AA"));
+    QCOMPARE(texto("select sum(res_sa) from resanual"), QString("290"));
+    // One certificate per number, in number order, each on its own page.
+    QCOMPARE(doc.cantidadPaginas(), 3);
+    QVERIFY(doc.textos(1).contains("CERTIFICADO N° 5"));
+    QVERIFY(doc.textos(2).contains("CERTIFICADO N° 6"));
+    QVERIFY(doc.textos(3).contains("CERTIFICADO N° 7"));
+}
+
+void TestRentaAnual::buscaTrabajadores()
+{
+    EntornoPrueba e;
+    creaEmpresa(e, 2004, 3, {empleado(RutA, "PEREZ", "ANA")});
+    creaEmpresa(e, 2004, 4, {empleado(RutA, "PEREZ", "ANA"), empleado(RutB, "ARAYA", "BETO")});
+    fila(RutC, "CARLA MANUAL", "01", {{"RES_VIGE", "A"}});
+    fila("00000004-3", "DANIEL CIERRE", "01", {{"RES_VIGE", "V"}});
+    fila(RutA, "PEREZ SOTO ANA", "03", {{"RES_VIGE", "V"}});
+    const auto b = certificados::BuscarTrabajadores();
+    QCOMPARE(b.items, QStringList({"00000001-9    PEREZ SOTO ANA", "00000002-7    ARAYA SOTO BETO",
+                                   "00000003-5    CARLA MANUAL", "00000004-3    DANIEL CIERRE"}));
+    QStringList todos;
+    for (const auto &t : b.todos)
+        todos << t.rut;
+    QCOMPARE(todos, QStringList({RutA, RutB, RutC}));
+}
+
+void TestRentaAnual::reporte1887()
+{
+    AnoSimple a;
+    fila(RutA, "ANA", "01", {{"RES_SUELDO", 1000}, {"RES_DESCTO", 100}, {"RES_IMPUES", 10}, {"RES_EXENTA", 0}, {"MES_COMPLETO", "C"}});
+    fila(RutA, "ANA", "02", {{"RES_SUELDO", 0}, {"RES_DESCTO", 0}, {"RES_IMPUES", 0}, {"RES_EXENTA", 0}, {"MES_COMPLETO", "C"}});
+    fila(RutA, "ANA", "03", {{"RES_SUELDO", 0}, {"RES_EXENTA", 50}, {"MES_COMPLETO", "P"}});
+    fila(RutA, "ANA MARIA", "04", {{"RES_SUELDO", 2000}, {"RES_DESCTO", 300}, {"RES_IMPUES", 20}, {"RES_EXENTA", 5},
+                                   {"MES_COMPLETO", "C"}});
+    fila(RutB, "BETO", "01", {{"RES_SUELDO", -5}, {"MES_COMPLETO", "C"}});
+    const auto doc = f1887::ReporteFormulario1887();
+    QCOMPARE(doc.cantidadPaginas(), 1);
+    const QStringList t = doc.textos(1);
+    // Two names, two lines; the negative-pay worker takes no part.
+    QCOMPARE(t.count(RutA), 2);
+    QVERIFY(!t.contains(RutB));
+    QVERIFY(t.contains("900"));
+    QVERIFY(t.contains("1,700"));
+    QVERIFY(t.contains("2,600"));   // net total
+    QVERIFY(t.contains("30"));      // tax total
+    QVERIFY(t.contains("55"));      // exempt not updated
+    QVERIFY(t.contains("TOTAL REMUNERACION IMPONIBLE ACTUALIZADO"));
+    // Nothing updated yet: zeros.
+    QVERIFY(t.contains("0"));
+    const auto grupos = f1887::Grupos();
+    QCOMPARE(grupos.size(), size_t(2));
+    QCOMPARE(grupos[0].meses, QString("C PC        "));
+    QCOMPARE(f1887::MarcaMesF1887(RutA, 2), QChar(' '));
+
+    AnoSimple vacio;
+    QCOMPARE(f1887::ReporteFormulario1887().cantidadPaginas(), 0);
+}
+
+void TestRentaAnual::archivo1887()
+{
+    AnoSimple a;
+    fila("1234567-4", "ANA", "03", {{"RES_SUELDO", 100000}, {"RES_SA", 95000}, {"RES_IA", 0}, {"EXENTAACT", 5100},
+                                    {"RES_EXENTA", 5000}, {"RES_CERTI", 37}, {"MES_COMPLETO", "C"}});
+    fila("1234567-4", "ANA", "04", {{"RES_SUELDO", 0}, {"RES_EXENTA", 0}, {"RES_CERTI", 37}, {"MES_COMPLETO", "C"}});
+    fila("12345678-K", "BETO", "01", {{"RES_SUELDO", 200000}});
+    fila("12345678-K", "BETO", "02", {{"RES_SUELDO", 300000}, {"RES_SA", 280000}, {"RES_IA", 1234}, {"MES_COMPLETO", "P"}});
+    const QByteArray esperado =
+        "012345674" "000000095000" "000000000000" "000000000000" "000000005100" "000000000000" "  C         " "0000037" "\r\n"
+        "12345678K" "000000280000" "000000001234" "000000000000" "000000000000" "000000000000" " P          " "0000000" "\r\n";
+    const QByteArray archivo = f1887::ArchivoF1887();
+    QCOMPARE(archivo, esperado);
+    const QStringList campos = f1887::CamposLinea(archivo.left(88));
+    QCOMPARE(campos.size(), 19);
+    QCOMPARE(campos.first(), QString("012345674"));
+    QCOMPARE(campos.at(8), QString("C"));
+    QCOMPARE(campos.last(), QString("0000037"));
+
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("Form1887.txt");
+    QVERIFY(f1887::GuardaArchivo(archivo, ruta));
+    QCOMPARE(lee(ruta), esperado);
+    QVERIFY(!f1887::GuardaArchivo(archivo, dir.filePath("no/existe/Form1887.txt")));
+}
+
+void TestRentaAnual::archivo1887Rechazado()
+{
+    AnoSimple a;
+    fila("123456789-0", "LARGO PEREZ", "01", {{"RES_SUELDO", 10}});
+    try {
+        f1887::ArchivoF1887();
+        QFAIL("a RUT of ten characters was written");
+    } catch (const renta_anual::ErrorRentaAnual &e) {
+        QVERIFY(e.texto.contains("LARGO PEREZ"));
+    }
+    db::Consulta u(CarpetaPeriodo(), "update resanual set per_numrut = '1-9', res_sa = 1234567890123");
+    u.ejecuta();
+    QVERIFY_THROWS_EXCEPTION(renta_anual::ErrorRentaAnual, f1887::ArchivoF1887());
+}
+
+void TestRentaAnual::gratificacion_data()
+{
+    QTest::addColumn<QString>("tiegraB");
+    QTest::addColumn<QString>("esperado");  // rows then totals
+    QTest::newRow("ambos") << "S" << "75:750000,25:250000|4000000|100|1000000";
+    QTest::newRow("segundo sin gratificacion") << "N" << "75:750000,25:Sin|4000000|100|750000";
+}
+
+void TestRentaAnual::gratificacion()
+{
+    QFETCH(QString, tiegraB);
+    QFETCH(QString, esperado);
+    AnoSimple a;
+    db::Consulta u(a.emp.mes, "update fijos set MONTO_REP = '10.000.000', POR_UTILI = '10'");
+    u.ejecuta();
+    QVariantMap pa = empleado(RutA, "PEREZ", "ANA");
+    pa["PER_TIEGRA"] = "S";
+    QVariantMap pb = empleado(RutB, "ARAYA", "BETO");
+    pb["PER_TIEGRA"] = tiegraB;
+    inserta(a.emp.mes, "personal", pa);
+    inserta(a.emp.mes, "personal", pb);
+    fila(RutA, "ANA", "01", {{"RES_SUELDO", 2000000}});
+    fila(RutA, "ANA", "02", {{"RES_SUELDO", 1000000}});
+    fila(RutA, "ANA", "03", {{"RES_SUELDO", -50000}});
+    fila(RutA, "ANA", "04", {{"RES_SUELDO", 0}});
+    fila(RutB, "BETO", "01", {{"RES_SUELDO", 1000000}});
+    const auto r = gratificacion::CalcularGratificacion();
+    QVERIFY(r);
+    QCOMPARE(r->aRepartir, 1000000.0);
+    QStringList filas;
+    for (const auto &f : r->filas)
+        filas << f.textoPorcentaje + ':' + (f.recibe ? QString::number(f.bono) : QString("Sin"));
+    QCOMPARE(QStringLiteral("%1|%2|%3|%4").arg(filas.join(',')).arg(r->totalSueldo, 0, 'f', 0).arg(r->textoTotalPorcentaje)
+                 .arg(r->totalBonos, 0, 'f', 0), esperado);
+    const auto doc = gratificacion::ReporteGratificacion(*r);
+    const QStringList t = doc.textos(1);
+    QVERIFY(t.contains("GRATIFICACION ANUAL"));
+    QVERIFY(t.contains("750,000"));
+    QVERIFY(t.contains("4,000,000"));
+    QCOMPARE(t.contains("Sin Gratificación"), tiegraB == "N");
+}
+
+void TestRentaAnual::gratificacionSinNumero()
+{
+    AnoSimple a;
+    QCOMPARE(gratificacion::CincoCaracteres(100.0 / 3), QString("33.33"));
+    QCOMPARE(gratificacion::CincoCaracteres(100.0), QString("100"));
+    db::Consulta u(a.emp.mes, "update fijos set MONTO_REP = '3.000', POR_UTILI = '10'");
+    u.ejecuta();
+    // Three equal shares: the total is the sum of the shares.
+    for (const QString &r : {RutA, RutB, RutC})
+        fila(r, r, "01", {{"RES_SUELDO", 1000}});
+    auto r = gratificacion::CalcularGratificacion();
+    QVERIFY(r);
+    QCOMPARE(r->filas[0].textoPorcentaje, QString("33.33"));
+    QCOMPARE(r->textoTotalPorcentaje, QString("100"));
+    QCOMPARE(r->filas[0].bono, 100LL);
+
+    db::Consulta m(a.emp.mes, "update fijos set MONTO_REP = 'mucho'");
+    m.ejecuta();
+    QVERIFY(!gratificacion::CalcularGratificacion());
+    QVERIFY(a.e.mensajes().ultimo().contains("MONTO_REP"));
+    db::Consulta p(a.emp.mes, "update fijos set MONTO_REP = '1', POR_UTILI = ''");
+    p.ejecuta();
+    QVERIFY(!gratificacion::CalcularGratificacion());
+    QVERIFY(a.e.mensajes().ultimo().contains("POR_UTILI"));
+    db::Consulta b(CarpetaPeriodo(), "delete from resanual");
+    b.ejecuta();
+    db::Consulta p2(a.emp.mes, "update fijos set POR_UTILI = '5'");
+    p2.ejecuta();
+    r = gratificacion::CalcularGratificacion();
+    QVERIFY(r && !r->hayRegistros && r->filas.empty());
+    QCOMPARE(gratificacion::ReporteGratificacion(*r).cantidadPaginas(), 0);
+}
+
+QTEST_MAIN(TestRentaAnual)
+#include "test_renta_anual.moc"
