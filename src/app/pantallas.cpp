@@ -10,6 +10,7 @@
 #include "app/pantallas_movimientos.h"
 #include "app/pantallas_asistencia.h"
 #include "app/pantallas_liquidaciones.h"
+#include "app/pantallas_pagos.h"
 #include "app/pantallas_parametros.h"
 #include "app/pantallas_personal.h"
 #include "app/pantallas_previred.h"
@@ -67,6 +68,7 @@ void registraPantallas()
     RegistraPantallasAsistencia();
     RegistraPantallasPersonal();
     RegistraPantallasLiquidaciones();
+    RegistraPantallasPagos();
     RegistraPantallasPrevired();
     RegistraPantallasCierre();
     RegistraPantallasPlanillas();
