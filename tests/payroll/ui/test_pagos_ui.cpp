@@ -289,6 +289,14 @@ void TestPagosUi::correos()
         QVERIFY2(args.contains("/Bancos.rtf"), qPrintable(args));
         QVERIFY2(!args.contains("Bancos0002"), qPrintable(args));
         QVERIFY(!args.contains(e.carpeta()));
+        // The one HTML file holds both pages, a bank on each.
+        const QString html = args.split(' ').filter("/Bancos.htm").value(0).trimmed();
+        QFile f(html);
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(html));
+        const QString contenido = QString::fromUtf8(f.readAll());
+        QCOMPARE(contenido.count("class=\"pagina\""), 2);
+        QVERIFY(contenido.contains("BANCO CHILE"));
+        QVERIFY(contenido.contains("BANCO ESTADO"));
     }
     {
         CorreoPrueba correo;
