@@ -49,10 +49,12 @@ DocumentoPreparado TFrmFormatoCheques::prepara(const QDate &fecha) const
     const auto texto = [&](const QString &nombre, const QPoint &p, double ancho) -> Elemento & {
         return b.campo(nombre, px(p.x()), px(p.y()), ancho, px(17)).tamano(10);
     };
-    texto(QStringLiteral("monto"), formato.monto, 45);
-    texto(QStringLiteral("dia"), formato.dia, px(30));
-    texto(QStringLiteral("mes"), formato.mes, px(45));
-    texto(QStringLiteral("ano"), formato.ano, px(40));
+    // The figures and the date widen to their text, as the form's labels
+    // did: a long month name ("SEPTIEMBRE") is never cut on the cheque.
+    texto(QStringLiteral("monto"), formato.monto, 45).crece();
+    texto(QStringLiteral("dia"), formato.dia, px(30)).crece();
+    texto(QStringLiteral("mes"), formato.mes, px(45)).crece();
+    texto(QStringLiteral("ano"), formato.ano, px(40)).crece();
     texto(QStringLiteral("nombre"), formato.nombre, px(418));
     texto(QStringLiteral("palabras"), formato.palabras, px(418));
     texto(QStringLiteral("palabras2"), formato.palabras2, px(418));

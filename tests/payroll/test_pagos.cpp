@@ -10,6 +10,7 @@
 #include "payroll/pago_liquidos.h"
 #include "payroll/sobregiro.h"
 #include "platform/ini/archivo_ini.h"
+#include "platform/report/reporte.h"
 #include "support/entorno_prueba.h"
 
 #include <QtTest>
@@ -96,6 +97,7 @@ private slots:
     void lineasCheque_data();
     void lineasCheque();
     void chequesAPagar();
+    void mesDelChequeEntero();
     void sobregiro_data();
     void sobregiro();
 };
@@ -375,6 +377,21 @@ void TestPagos::chequesAPagar()
     QCOMPARE(r[0].Rut, QString("1-9"));
     QCOMPARE(r[1].Rut, QString("4-3"));
     QCOMPARE(omitidos, QStringList({"LUIS ARAYA (2-7)", "EVA BRAVO (3-5)"}));
+}
+
+// The month's name widens its field rather than being cut on the form.
+void TestPagos::mesDelChequeEntero()
+{
+    cheques::TFrmFormatoCheques r;
+    r.agrega("ANA SOTO", 1000);
+    const reporte::DocumentoPreparado d = r.prepara(QDate(2004, 9, 30));
+    for (const reporte::ElementoPagina &e : d.paginas[0].elementos)
+        if (e.texto == "SEPTIEMBRE") {
+            QVERIFY(e.caja.width() > reporte::px(45));
+            QCOMPARE(e.caja.left(), reporte::px(328));
+            return;
+        }
+    QFAIL("no month");
 }
 
 // ------------------------------------------------------------ overdraft

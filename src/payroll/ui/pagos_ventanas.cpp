@@ -214,6 +214,7 @@ TFrmdesgloseMonedas::TFrmdesgloseMonedas(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TFrmdesgloseMonedas"));
     setWindowTitle(QStringLiteral("Desglose de Remuneración..."));
+    setMinimumWidth(560);
     auto *l = new QVBoxLayout(this);
     m_efectivo = new QRadioButton(QStringLiteral("Pago con &Billetes y Monedas (sin cuenta bancaria)"), this);
     m_efectivo->setObjectName(QStringLiteral("RadioButton1"));
@@ -506,7 +507,7 @@ TFrmImpCheques::TFrmImpCheques(QWidget *parent) : QDialog(parent)
         s->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_grilla->setItem(i, 2, s);
     }
-    m_grilla->resizeColumnToContents(0);
+    m_grilla->setColumnWidth(0, 100);
     m_fecha->setDate(pagos::FechaDesglose(estado::Periodo));
 }
 
@@ -569,6 +570,7 @@ TFrmConfigCheque::TFrmConfigCheque(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TFrmConfigCheque"));
     setWindowTitle(QStringLiteral("Configuración de Cheque"));
+    setMinimumWidth(440);
     auto *l = new QVBoxLayout(this);
     auto *medidas = new QGroupBox(QStringLiteral("Medidas del Cheque en cms"), this);
     auto *ml = new QFormLayout(medidas);
@@ -663,6 +665,7 @@ TFrmElimSobreGiro::TFrmElimSobreGiro(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TFrmElimSobreGiro"));
     setWindowTitle(QStringLiteral("Eliminar Sobregiro mes de...."));
+    setMinimumWidth(380);
     auto *l = new QVBoxLayout(this);
     auto *titulo = new QLabel(pagos::NombreMesAnterior(estado::Periodo), this);
     titulo->setObjectName(QStringLiteral("LblMes"));
