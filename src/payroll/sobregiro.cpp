@@ -21,7 +21,7 @@ QString NombreMesAnterior(const RPeriodo &periodo) { return NombresMeses().at(me
 ResultadoSobregiro EliminaSobregiro(const QString &carpetaEmpresa, const RPeriodo &periodo, const QString &rut)
 {
     static const QRegularExpression forma(QStringLiteral("^[0-9]{1,9}-[0-9K]$"));
-    const QString r = rut.trimmed();
+    const QString r = rut.trimmed().toUpper();
     if (!forma.match(r).hasMatch() || !ValidaRut(r))
         return ResultadoSobregiro::RutInvalido;
     const RPeriodo anterior = mesAnterior(periodo);

@@ -413,6 +413,8 @@ void TestPagos::sobregiro_data()
                                 << "200803,200811,200812";
     QTest::newRow("not a RUT") << 2008 << 4 << "1-9]\r\n[x" << int(ResultadoSobregiro::RutInvalido) << "Marzo"
                                << "200803,200811,200812";
+    QTest::newRow("lower-case k is a RUT") << 2008 << 4 << "6-k" << int(ResultadoSobregiro::SinSobregiro) << "Marzo"
+                                           << "200803,200811,200812";
     QTest::newRow("wrong check digit") << 2008 << 4 << "1-8" << int(ResultadoSobregiro::RutInvalido) << "Marzo"
                                        << "200803,200811,200812";
 }

@@ -536,7 +536,14 @@ void TestPagosUi::registradasEnElMenu()
                           "TFrmConfigCheque", "TFrmElimSobreGiro"}) {
         QVERIFY2(registroPantallas().registrada(QString::fromLatin1(n)), n);
         QVERIFY2(PantallasDelMenu().contains(QString::fromLatin1(n)), n);
+        // Without an active company: the message, no screen, no file.
+        e.mensajes().mostrados.clear();
+        PeticionPantalla p;
+        p.nombre = QString::fromLatin1(n);
+        QCOMPARE(registroPantallas().abre(nullptr, p), std::optional<int>(int(QDialog::Rejected)));
+        QVERIFY2(e.mensajes().ultimo().contains("Empresa activa"), n);
     }
+    QCOMPARE(QDir(e.carpeta()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 QTEST_MAIN(TestPagosUi)
