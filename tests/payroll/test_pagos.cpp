@@ -365,6 +365,9 @@ void TestPagos::lineasCheque()
     QCOMPARE(l.linea1, linea1);
     QCOMPARE(l.linea2, linea2);
     QCOMPARE(cheques::MontoEnCifras(187350), QString("*****187,350.-"));
+    // Payees of 50 and 40 characters.
+    QCOMPARE(cheques::RellenaAsteriscos(QString(50, 'N')), QString(50, 'N') + QString(11, '*'));
+    QCOMPARE(cheques::RellenaAsteriscos(QString(40, 'N')), QString(40, 'N') + QString(21, '*'));
 }
 
 void TestPagos::chequesAPagar()

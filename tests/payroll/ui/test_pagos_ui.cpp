@@ -453,6 +453,9 @@ void TestPagosUi::configuracionCheque()
         i.escribeTexto("Cheques", "Monto_Fila", "101");
         i.escribeTexto("Cheques", "Largo", "80");
     }
+    cheques::TFrmFormatoCheques antes;
+    cheques::AplicaFormatoCheque(antes);
+    QCOMPARE(antes.formato.portador, QPoint(464, 56));   // printing, key absent
     {
         TFrmConfigCheque d;
         d.show();
