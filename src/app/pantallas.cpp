@@ -13,6 +13,7 @@
 #include "app/pantallas_movimientos.h"
 #include "app/pantallas_asistencia.h"
 #include "app/pantallas_liquidaciones.h"
+#include "app/pantallas_pagos.h"
 #include "app/pantallas_parametros.h"
 #include "app/pantallas_personal.h"
 #include "app/pantallas_previred.h"
@@ -57,6 +58,7 @@ void registraPantallas()
     RegistraPantallasAsistencia();
     RegistraPantallasPersonal();
     RegistraPantallasLiquidaciones();
+    RegistraPantallasPagos();
     RegistraPantallasPrevired();
     RegistraPantallasCierre();
     RegistraPantallasPlanillas();

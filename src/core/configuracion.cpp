@@ -404,10 +404,11 @@ FormatoCheque FormatoCheque::porDefecto()
     return f;
 }
 
-FormatoCheque EmpresaCfg::cheques() const
+FormatoCheque EmpresaCfg::cheques(int portadorColumnaPorDefecto) const
 {
     const ContenidoIni c = m_ini.lee();
     FormatoCheque f = FormatoCheque::porDefecto();
+    f[ItemCheque::Portador].columna = portadorColumnaPorDefecto;
     f.largo = realDe(c, "Cheques", "largo", f.largo);
     f.ancho = realDe(c, "Cheques", "ancho", f.ancho);
     for (int i = 0; i < 9; ++i) {
@@ -421,8 +422,8 @@ FormatoCheque EmpresaCfg::cheques() const
 void EmpresaCfg::fijaCheques(const FormatoCheque &formato)
 {
     m_ini.modifica([&](ContenidoIni &c) {
-        c.fija("Cheques", "largo", ini::ArchivoIni::textoReal(formato.largo));
-        c.fija("Cheques", "ancho", ini::ArchivoIni::textoReal(formato.ancho));
+        c.fija("Cheques", "Largo", ini::ArchivoIni::textoReal(formato.largo));
+        c.fija("Cheques", "Ancho", ini::ArchivoIni::textoReal(formato.ancho));
         for (int i = 0; i < 9; ++i) {
             const QString p = QLatin1String(PrefijosCheque[i]);
             c.fija("Cheques", p + "_Fila", QString::number(formato.posiciones[i].fila));
@@ -506,6 +507,19 @@ bool SobregiroCfg::borraMonto(const QString &rut, int ano, int mes)
     m_ini.modifica([&](ContenidoIni &c) {
         habia = c.existeSeccion(rut);
         c.borraClave(rut, claveMes(ano, mes));
+    });
+    return habia;
+}
+
+bool SobregiroCfg::borraMontoExistente(const QString &rut, int ano, int mes)
+{
+    bool habia = false;
+    if (!existe())
+        return false;
+    m_ini.modifica([&](ContenidoIni &c) {
+        habia = c.existeClave(rut, claveMes(ano, mes));
+        if (habia)
+            c.borraClave(rut, claveMes(ano, mes));
     });
     return habia;
 }

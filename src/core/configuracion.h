@@ -236,7 +236,9 @@ public:
     int graficosDia(GraficoEmpresa grafico) const;
     void fijaGrafico(GraficoEmpresa grafico, const QString &modo, int dia);
 
-    FormatoCheque cheques() const;
+    // Missing keys take the defaults; "Portador_Columna" takes the one the
+    // caller gives (the printing and the set-up screen differ).
+    FormatoCheque cheques(int portadorColumnaPorDefecto = 464) const;
     void fijaCheques(const FormatoCheque &formato);
 };
 
@@ -279,6 +281,8 @@ public:
     void fijaMonto(const QString &rut, int ano, int mes, double pesos);
     // Removes the month's key; the section stays. False when the employee has no section.
     bool borraMonto(const QString &rut, int ano, int mes);
+    // Removes the month's key in one write; false when there was none.
+    bool borraMontoExistente(const QString &rut, int ano, int mes);
 };
 
 // ------------------------------------------------------------ month folder

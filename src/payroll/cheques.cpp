@@ -1,9 +1,10 @@
 #include "payroll/cheques.h"
 
 #include "core/carpetas.h"
+#include "core/configuracion.h"
 #include "core/monto_palabras.h"
 #include "core/textos.h"
-#include "platform/ini/archivo_ini.h"
+#include "platform/db/consulta.h"
 #include "platform/report/reporte.h"
 
 #include <QDir>
@@ -48,10 +49,12 @@ DocumentoPreparado TFrmFormatoCheques::prepara(const QDate &fecha) const
     const auto texto = [&](const QString &nombre, const QPoint &p, double ancho) -> Elemento & {
         return b.campo(nombre, px(p.x()), px(p.y()), ancho, px(17)).tamano(10);
     };
-    texto(QStringLiteral("monto"), formato.monto, 45);
-    texto(QStringLiteral("dia"), formato.dia, px(30));
-    texto(QStringLiteral("mes"), formato.mes, px(45));
-    texto(QStringLiteral("ano"), formato.ano, px(40));
+    // The figures and the date widen to their text, as the form's labels
+    // did: a long month name ("SEPTIEMBRE") is never cut on the cheque.
+    texto(QStringLiteral("monto"), formato.monto, 45).crece();
+    texto(QStringLiteral("dia"), formato.dia, px(30)).crece();
+    texto(QStringLiteral("mes"), formato.mes, px(45)).crece();
+    texto(QStringLiteral("ano"), formato.ano, px(40)).crece();
     texto(QStringLiteral("nombre"), formato.nombre, px(418));
     texto(QStringLiteral("palabras"), formato.palabras, px(418));
     texto(QStringLiteral("palabras2"), formato.palabras2, px(418));
@@ -81,28 +84,43 @@ DocumentoPreparado TFrmFormatoCheques::prepara(const QDate &fecha) const
     return gen.termina();
 }
 
+QList<ChequeMes> LeeCheques(const QString &carpetaMes)
+{
+    QList<ChequeMes> r;
+    db::Consulta q(carpetaMes, QStringLiteral("Select * from cheques order by chq_nombre"));
+    for (q.abre(); !q.eof(); q.siguiente())
+        r.append({q.texto(QStringLiteral("CHQ_RUT")), q.texto(QStringLiteral("CHQ_NOMBRE")), q.numero(QStringLiteral("CHQ_SUELDO"))});
+    return r;
+}
+
+QList<ChequeMes> ChequesAPagar(const QList<ChequeMes> &elegidos, QStringList *omitidos)
+{
+    QList<ChequeMes> r;
+    for (const ChequeMes &c : elegidos) {
+        if (c.Sueldo > 0)
+            r.append(c);
+        else if (omitidos)
+            *omitidos << c.Nombre.trimmed() + QStringLiteral(" (") + c.Rut.trimmed() + QLatin1Char(')');
+    }
+    return r;
+}
+
 void AplicaFormatoCheque(TFrmFormatoCheques &reporte, const QString &carpetaEmpresa)
 {
-    const QString carpeta = carpetaEmpresa.isEmpty() ? CarpetaEmpresa() : carpetaEmpresa;
-    const ini::ArchivoIni cfg(QDir(carpeta).filePath(QStringLiteral("Empresa.cfg")));
-    const QString s = QStringLiteral("Cheques");
+    const ::FormatoCheque c = EmpresaCfg(carpetaEmpresa.isEmpty() ? CarpetaEmpresa() : carpetaEmpresa).cheques();
+    const auto pos = [&](ItemCheque i) { return QPoint(c[i].columna, c[i].fila); };
     FormatoCheque &f = reporte.formato;
-    f = FormatoCheque();
-    f.largo = cfg.leeReal(s, QStringLiteral("largo"), 80.0);
-    f.ancho = cfg.leeReal(s, QStringLiteral("ancho"), 150.0);
-    const auto pos = [&](const char *clave, QPoint &p) {
-        const QString k = QString::fromLatin1(clave);
-        p = QPoint(cfg.leeEntero(s, k + QStringLiteral("_Columna"), p.x()), cfg.leeEntero(s, k + QStringLiteral("_Fila"), p.y()));
-    };
-    pos("Monto", f.monto);
-    pos("Dia", f.dia);
-    pos("Mes", f.mes);
-    pos("Ano", f.ano);
-    pos("Orden", f.orden);
-    pos("Portador", f.portador);
-    pos("Nombre", f.nombre);
-    pos("Mon_Pal", f.palabras);
-    pos("Mon_Pal2", f.palabras2);
+    f.largo = c.largo;
+    f.ancho = c.ancho;
+    f.monto = pos(ItemCheque::Monto);
+    f.dia = pos(ItemCheque::Dia);
+    f.mes = pos(ItemCheque::Mes);
+    f.ano = pos(ItemCheque::Ano);
+    f.orden = pos(ItemCheque::Orden);
+    f.portador = pos(ItemCheque::Portador);
+    f.nombre = pos(ItemCheque::Nombre);
+    f.palabras = pos(ItemCheque::MontoPalabras);
+    f.palabras2 = pos(ItemCheque::MontoPalabras2);
 }
 
 } // namespace cheques

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 namespace cheques {
 
@@ -63,6 +64,21 @@ public:
 private:
     QList<FilaCheque> m_filas;
 };
+
+// A row of the month's `cheques`: the net pay a produced slip recorded.
+struct ChequeMes {
+    QString Rut;      // `CHQ_RUT`
+    QString Nombre;   // `CHQ_NOMBRE`
+    double Sueldo = 0; // `CHQ_SUELDO`
+};
+
+// "Select * from cheques order by chq_nombre" of the month folder.
+// Throws db::ErrorBaseDatos when the table cannot be read.
+QList<ChequeMes> LeeCheques(const QString &carpetaMes);
+
+// The chosen rows that get a cheque: a net of 0 or less is paid by no
+// cheque; those rows are named in `omitidos` ("name (RUT)").
+QList<ChequeMes> ChequesAPagar(const QList<ChequeMes> &elegidos, QStringList *omitidos = nullptr);
 
 // Lays the report out from [Cheques] of the company's Empresa.cfg (the
 // active company's when no folder is given); missing keys take the defaults.

@@ -222,7 +222,9 @@ TFrmImprimeUnoPag::TFrmImprimeUnoPag(QWidget *parent) : QDialog(parent)
         m_copias->setValue(1);
     });
 
-    muestraVista = [this](const reporte::DocumentoPreparado &d) { TFrmPrintPreview::abre(d, parentWidget()); };
+    // The dialog is modal: a preview beside it would take no input and open
+    // behind the main window; it holds the dialog until it closes instead.
+    muestraVista = [this](const reporte::DocumentoPreparado &d) { TFrmPrintPreview::muestraModal(d, this); };
     imprime = [this](const reporte::DocumentoPreparado &d) { return reporte::imprimeConDialogo(d, this); };
     muestraTexto = [this](const QByteArray &archivo) {
         TFrmVista_Liquidacion_Texto v(archivo, this);

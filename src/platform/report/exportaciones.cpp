@@ -38,6 +38,8 @@ QString familiaCss(const QString &familia)
 
 QString colorCss(const QColor &c) { return c.name(QColor::HexRgb); }
 
+QString contenidoPaginaHtml(const PaginaPreparada &pagina);
+
 QString paginaHtml(const DocumentoPreparado &documento, int indice)
 {
     const PaginaPreparada &pagina = documento.paginas.at(indice);
@@ -51,6 +53,16 @@ QString paginaHtml(const DocumentoPreparado &documento, int indice)
                         ".t{position:absolute;white-space:pre;line-height:1.15}"
                         ".a{white-space:pre-wrap}</style>\n</head><body>\n<div class=\"pagina\">\n")
              .arg(ancho, alto);
+    h += contenidoPaginaHtml(pagina);
+    h += QStringLiteral("</div>\n</body></html>\n");
+    return h;
+}
+
+// The drawings and texts of a page, placed inside its page box.
+QString contenidoPaginaHtml(const PaginaPreparada &pagina)
+{
+    const QString ancho = num(pagina.tamano.width()), alto = num(pagina.tamano.height());
+    QString h;
     h += QStringLiteral("<svg style=\"position:absolute;left:0;top:0\" width=\"%1mm\" height=\"%2mm\" viewBox=\"0 0 %1 %2\">\n")
              .arg(ancho, alto);
     for (const ElementoPagina &e : pagina.elementos) {
@@ -92,7 +104,6 @@ QString paginaHtml(const DocumentoPreparado &documento, int indice)
             h += e.texto.toHtmlEscaped() + QStringLiteral("</div>\n");
         }
     }
-    h += QStringLiteral("</div>\n</body></html>\n");
     return h;
 }
 
@@ -294,6 +305,24 @@ QStringList exportaHtml(const DocumentoPreparado &documento, const QString &ruta
         archivos << ruta;
     }
     return archivos;
+}
+
+bool exportaHtmlUnico(const DocumentoPreparado &documento, const QString &ruta)
+{
+    QString h = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n<title>%1</title>\n")
+                    .arg(documento.titulo.toHtmlEscaped());
+    h += QStringLiteral("<style>body{margin:0;background:#fff}"
+                        ".pagina{position:relative;overflow:hidden;page-break-after:always;border-bottom:1px dashed #ccc}"
+                        ".t{position:absolute;white-space:pre;line-height:1.15}"
+                        ".a{white-space:pre-wrap}</style>\n</head><body>\n");
+    for (const PaginaPreparada &pagina : documento.paginas) {
+        h += QStringLiteral("<div class=\"pagina\" style=\"width:%1mm;height:%2mm\">\n")
+                 .arg(num(pagina.tamano.width()), num(pagina.tamano.height()));
+        h += contenidoPaginaHtml(pagina);
+        h += QStringLiteral("</div>\n");
+    }
+    h += QStringLiteral("</body></html>\n");
+    return escribe(ruta, h.toUtf8());
 }
 
 bool exportaRtf(const DocumentoPreparado &documento, const QString &ruta)

@@ -12,6 +12,10 @@ namespace reporte {
 // in page order; empty when a file could not be written.
 QStringList exportaHtml(const DocumentoPreparado &documento, const QString &rutaBase);
 
+// Every page in one HTML file, one after the other, for a mail whose
+// recipient should get the whole report in one attachment.
+bool exportaHtmlUnico(const DocumentoPreparado &documento, const QString &ruta);
+
 // A word-processor file: each page its own section of its own size, the
 // texts in positioned frames, lines and boxes as drawing objects.
 bool exportaRtf(const DocumentoPreparado &documento, const QString &ruta);

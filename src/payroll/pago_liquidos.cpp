@@ -1,0 +1,158 @@
+#include "payroll/pago_liquidos.h"
+
+#include "masterdata/correo_documento.h"
+#include "platform/report/reporte.h"
+
+#include <algorithm>
+
+using namespace reporte;
+
+namespace pagos {
+
+namespace {
+
+QString nombreCompleto(const nomina::Empleado &e)
+{
+    return e.PER_APEPAT.trimmed() + QLatin1Char(' ') + e.PER_APEMAT.trimmed() + QLatin1Char(' ') + e.PER_NOMBRE.trimmed();
+}
+
+QString monto(double valor) { return FormatoNumero().formatea(valor, QStringLiteral(",0")); }
+
+} // namespace
+
+bool TieneBanco(const nomina::Empleado &e) { return !e.PER_NOMBAN.trimmed().isEmpty(); }
+
+bool TieneCuentaBancaria(const nomina::Empleado &e) { return TieneBanco(e) && !e.PER_CTABAN.trimmed().isEmpty(); }
+
+LiquidosMes CalculaLiquidos(const nomina::DatosMes &datos, const QDate &fecha,
+                            const std::function<bool(const nomina::Empleado &)> &incluye)
+{
+    LiquidosMes r;
+    r.Filas.reserve(datos.Empleados.size());
+    for (size_t i = 0; i < datos.Empleados.size(); ++i) {
+        const nomina::Empleado &e = datos.Empleados[i];
+        // A RUT stored twice is paid once, as the calculation reads it.
+        if (datos.IndicePorRut.value(e.PER_NUMRUT, -1) != int(i))
+            continue;
+        if (incluye && !incluye(e))
+            continue;
+        try {
+            const nomina::PagoEmpleado pago = nomina::CalculaPago(datos, e, fecha);
+            r.Filas.push_back({e.PER_NUMRUT, nombreCompleto(e), e.PER_NOMBAN, e.PER_CTABAN, pago.Liquido});
+        } catch (const nomina::ErrorCalculoPago &error) {
+            r.SinCalculo << e.Identificacion() + QStringLiteral(": ") + error.texto;
+        }
+    }
+    return r;
+}
+
+std::vector<GrupoBanco> AgrupaPorBanco(const std::vector<LiquidoEmpleado> &filas)
+{
+    std::vector<const LiquidoEmpleado *> orden;
+    for (const LiquidoEmpleado &f : filas)
+        if (!f.Banco.trimmed().isEmpty())
+            orden.push_back(&f);
+    std::stable_sort(orden.begin(), orden.end(),
+                     [](const LiquidoEmpleado *a, const LiquidoEmpleado *b) { return a->Banco < b->Banco; });
+    std::vector<GrupoBanco> grupos;
+    for (const LiquidoEmpleado *f : orden) {
+        if (grupos.empty() || grupos.back().Banco != f->Banco)
+            grupos.push_back({f->Banco, {}, 0});
+        grupos.back().Filas.push_back(*f);
+        grupos.back().Total += f->Liquido;
+    }
+    return grupos;
+}
+
+QDate FechaDeposito(const RPeriodo &periodo)
+{
+    int dia = 30;
+    while (dia > 1 && !QDate::isValid(periodo.AnoNum, periodo.MesNum, dia))
+        --dia;
+    return QDate(periodo.AnoNum, periodo.MesNum, dia);
+}
+
+std::optional<DocumentoPreparado> ListaBancos(const nomina::DatosMes &datos, const QDate &fecha, bool todosLosBancos,
+                                              const DatosEmpresaActiva &empresa, QStringList *sinCalculo)
+{
+    const LiquidosMes liquidos = CalculaLiquidos(datos, fecha, TieneBanco);
+    if (sinCalculo)
+        *sinCalculo = liquidos.SinCalculo;
+    const std::vector<GrupoBanco> grupos = AgrupaPorBanco(liquidos.Filas);
+    if (grupos.empty())
+        return std::nullopt;
+
+    Reporte rep;
+    rep.titulo = QStringLiteral("Sueldos a Depositar");
+    rep.pagina = ConfiguracionPagina::carta();
+    rep.pagina.margenes = Margenes{10, 10, 10, 10};
+    const double ancho = rep.pagina.areaImpresion().width();
+
+    Banda &enc = rep.banda(TipoBanda::EncabezadoPagina, 24);
+    enc.etiqueta(0, 0, 25, 4.5, QStringLiteral("Razón Social:")).negrita();
+    enc.etiqueta(25, 0, 110, 4.5, empresa.NombreEmpresa).nombra(QStringLiteral("QrlNomEmp"));
+    enc.etiqueta(0, 5, 25, 4.5, QStringLiteral("Rut:")).negrita();
+    enc.etiqueta(25, 5, 110, 4.5, empresa.RutEmpresa).nombra(QStringLiteral("QrlRut"));
+    enc.etiqueta(0, 10, 25, 4.5, QStringLiteral("Dirección:")).negrita();
+    enc.etiqueta(25, 10, 110, 4.5, empresa.Direccion).nombra(QStringLiteral("QrlDireccion"));
+    enc.etiqueta(ancho - 45, 0, 15, 4.5, QStringLiteral("Fecha:")).negrita();
+    enc.fecha(ancho - 30, 0, 30, 4.5);
+    enc.etiqueta(ancho - 45, 5, 15, 4.5, QStringLiteral("Pág.:")).negrita();
+    enc.pagina(ancho - 30, 5, 30, 4.5);
+    enc.etiqueta(0, 16, ancho, 6, QStringLiteral("Sueldos a Depositar")).tamano(12).negrita().centrado();
+
+    const double xNombre = 25, xCuenta = 115, xMonto = ancho - 35;
+    Banda &col = rep.banda(TipoBanda::EncabezadoColumnas, 6);
+    col.etiqueta(0, 0, 25, 4.5, QStringLiteral("RUT")).negrita();
+    col.etiqueta(xNombre, 0, 85, 4.5, QStringLiteral("Nombre")).negrita();
+    col.etiqueta(xCuenta, 0, 40, 4.5, QStringLiteral("Cuenta")).negrita();
+    col.etiqueta(xMonto, 0, 35, 4.5, QStringLiteral("Monto")).negrita().derecha();
+    col.linea(0, 5.5, ancho, 5.5);
+
+    Banda grupo(TipoBanda::EncabezadoGrupo, 7);
+    grupo.etiqueta(0, 1.5, 15, 4.5, QStringLiteral("BANCO")).negrita();
+    grupo.campo(QStringLiteral("banco"), 15, 1.5, 100, 4.5).negrita();
+    grupo.saltoPaginaAntes = !todosLosBancos;
+
+    Banda det(TipoBanda::Detalle, 4.5);
+    det.campo(QStringLiteral("rut"), 0, 0, 25, 4.5);
+    det.campo(QStringLiteral("QrlNombre"), xNombre, 0, 88, 4.5);
+    det.campo(QStringLiteral("cuenta"), xCuenta, 0, 40, 4.5);
+    det.campo(QStringLiteral("QrlMonto"), xMonto, 0, 35, 4.5).derecha();
+
+    Banda pie(TipoBanda::PieGrupo, 7);
+    pie.linea(xMonto, 0.5, ancho, 0.5);
+    pie.etiqueta(xMonto - 40, 1, 38, 4.5, QStringLiteral("Total Banco:")).negrita().derecha();
+    pie.campo(QStringLiteral("QrlSubTot"), xMonto, 1, 35, 4.5).negrita().derecha();
+
+    double total = 0;
+    for (const GrupoBanco &g : grupos)
+        total += g.Total;
+    Banda &res = rep.banda(TipoBanda::Resumen, 8);
+    res.linea(xMonto, 1, ancho, 1);
+    res.etiqueta(xMonto - 40, 2, 38, 4.5, QStringLiteral("Total Depositos:")).negrita().derecha();
+    res.etiqueta(xMonto, 2, 35, 4.5, monto(total)).negrita().derecha().nombra(QStringLiteral("QrTotal"));
+
+    GeneradorReporte gen(rep);
+    for (const GrupoBanco &g : grupos) {
+        grupo[QStringLiteral("banco")] = g.Banco;
+        gen.imprime(grupo);
+        for (const LiquidoEmpleado &f : g.Filas) {
+            det[QStringLiteral("rut")] = f.Rut;
+            det[QStringLiteral("QrlNombre")] = f.Nombre;
+            det[QStringLiteral("cuenta")] = f.Cuenta;
+            det[QStringLiteral("QrlMonto")] = monto(f.Liquido);
+            gen.imprime(det);
+        }
+        pie[QStringLiteral("QrlSubTot")] = monto(g.Total);
+        gen.imprime(pie);
+    }
+    return gen.termina();
+}
+
+bool EnviaListaBancos(const DocumentoPreparado &documento)
+{
+    return EnviaDocumentoPorCorreo(documento, QStringLiteral("Bancos"), QStringLiteral("Lista de Bancos"), true);
+}
+
+} // namespace pagos

@@ -1,0 +1,445 @@
+// Paying the month out, on the in-memory month of mes_prueba.h (April 2004,
+// salary 300,000, AFP CAPITAL 11.44 %, FONASA 7 %: net 244,680): the bank
+// deposit list, the cash breakdown and its denominations, the cheque lines
+// and the overdraft removal.
+
+#include "core/configuracion.h"
+#include "mes_prueba.h"
+#include "payroll/cheques.h"
+#include "payroll/desglose_dinero.h"
+#include "payroll/pago_liquidos.h"
+#include "payroll/sobregiro.h"
+#include "platform/ini/archivo_ini.h"
+#include "platform/report/reporte.h"
+#include "support/entorno_prueba.h"
+
+#include <QtTest>
+
+using namespace pagos;
+using namespace prueba;
+
+Q_DECLARE_METATYPE(QList<long long>)
+
+namespace {
+
+const QDate fin(2004, 4, 30);
+
+// The base employee under another RUT and name, with a bank and account.
+nomina::Empleado empleado(const QString &rut, const QString &apepat, const QString &banco, const QString &cuenta)
+{
+    nomina::Empleado e = empleadoBase();
+    e.PER_NUMRUT = rut;
+    e.PER_APEPAT = apepat;
+    e.PER_NOMBAN = banco;
+    e.PER_CTABAN = cuenta;
+    return e;
+}
+
+nomina::DatosMes mes(std::vector<nomina::Empleado> empleados)
+{
+    nomina::DatosMes d = mesBase();
+    d.Empleados = std::move(empleados);
+    d.IndicePorRut.clear();
+    for (int i = 0; i < int(d.Empleados.size()); ++i)
+        if (!d.IndicePorRut.contains(d.Empleados[size_t(i)].PER_NUMRUT))
+            d.IndicePorRut.insert(d.Empleados[size_t(i)].PER_NUMRUT, i);
+    return d;
+}
+
+DatosEmpresaActiva empresa()
+{
+    DatosEmpresaActiva e;
+    e.NombreEmpresa = "COMERCIAL SUR";
+    e.RutEmpresa = "96123456-7";
+    e.Direccion = "CALLE 12";
+    e.Actividad = "COMERCIO";
+    e.Comuna = "TALCA";
+    return e;
+}
+
+QStringList recortados(const QStringList &l)
+{
+    QStringList r;
+    for (const QString &t : l)
+        r << t.trimmed();
+    return r;
+}
+
+// The texts that follow `etiqueta` on a page, up to `n` of them.
+QStringList tras(const QStringList &textos, const QString &etiqueta, int n)
+{
+    const int i = textos.indexOf(etiqueta);
+    return i < 0 ? QStringList() : recortados(textos.mid(i + 1, n));
+}
+
+void escribe(const QString &ruta, const QByteArray &bytes)
+{
+    QFile f(ruta);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+class TestPagos : public QObject {
+    Q_OBJECT
+private slots:
+    void listaBancos();
+    void listaBancosSinBancos();
+    void desglosaLiquido_data();
+    void desglosaLiquido();
+    void encabezados();
+    void desglose();
+    void desgloseVacio();
+    void editorDenominaciones_data();
+    void editorDenominaciones();
+    void listaGuardada();
+    void lineasCheque_data();
+    void lineasCheque();
+    void chequesAPagar();
+    void mesDelChequeEntero();
+    void sobregiro_data();
+    void sobregiro();
+};
+
+// ------------------------------------------------------------ bank list
+
+// Two banks, an employee with a bank but no account and one without a bank.
+void TestPagos::listaBancos()
+{
+    const nomina::DatosMes d = mes({empleado("1-9", "SOTO", "BANCO ESTADO", "111"), empleado("2-7", "ARAYA", "", ""),
+                                    empleado("3-5", "BRAVO", "BANCO CHILE", "333"),
+                                    empleado("4-3", "CASTRO", "BANCO ESTADO", "")});
+    QStringList sin;
+    const auto todos = ListaBancos(d, fin, true, empresa(), &sin);
+    QVERIFY(todos);
+    QVERIFY(sin.isEmpty());
+    QCOMPARE(todos->cantidadPaginas(), 1);
+    const QStringList t = todos->textos(1);
+    QVERIFY(t.contains("COMERCIAL SUR"));
+    QVERIFY(t.contains("Sueldos a Depositar"));
+    QVERIFY(!t.contains("2-7"));
+    // Banks in name order, employees in table order, the empty account left empty.
+    const int chile = t.indexOf("BANCO CHILE"), estado = t.indexOf("BANCO ESTADO");
+    QVERIFY(chile >= 0 && chile < estado);
+    QCOMPARE(t.mid(chile + 1, 4), QStringList({"3-5", "BRAVO SOTO JUAN", "333", "244,680"}));
+    QCOMPARE(tras(t, "Total Banco:", 1), QStringList{"244,680"});
+    QCOMPARE(t.mid(estado + 1, 3), QStringList({"1-9", "SOTO SOTO JUAN", "111"}));
+    QCOMPARE(t.mid(estado + 4, 5), QStringList({"244,680", "4-3", "CASTRO SOTO JUAN", "", "244,680"}));
+    QCOMPARE(t.count("Total Banco:"), 2);
+    QCOMPARE(t.at(t.lastIndexOf("Total Banco:") + 1), QString("489,360"));
+    QCOMPARE(tras(t, "Total Depositos:", 1), QStringList{"734,040"});
+
+    const auto porHoja = ListaBancos(d, fin, false, empresa());
+    QCOMPARE(porHoja->cantidadPaginas(), 2);
+    QVERIFY(porHoja->textos(1).contains("BANCO CHILE"));
+    QVERIFY(!porHoja->textos(1).contains("BANCO ESTADO"));
+    QVERIFY(porHoja->textos(2).contains("BANCO ESTADO"));
+    QVERIFY(porHoja->textos(2).contains("Sueldos a Depositar"));
+    QCOMPARE(tras(porHoja->textos(2), "Total Depositos:", 1), QStringList{"734,040"});
+}
+
+void TestPagos::listaBancosSinBancos()
+{
+    QStringList sin;
+    QVERIFY(!ListaBancos(mes({empleado("1-9", "SOTO", " ", "1")}), fin, true, empresa(), &sin));
+    QVERIFY(sin.isEmpty());
+    // One the calculation refuses is named, not listed with a made-up net.
+    nomina::Empleado malo = empleado("2-7", "ARAYA", "BANCO CHILE", "1");
+    malo.PER_HORSEM.reset();
+    malo.HorasExtras.push_back({2, 0});
+    QVERIFY(!ListaBancos(mes({malo}), fin, true, empresa(), &sin));
+    QCOMPARE(sin.size(), 1);
+    QVERIFY(sin.first().startsWith("ARAYA SOTO JUAN"));
+    QCOMPARE(FechaDeposito(RPeriodo::de(2008, 2)), QDate(2008, 2, 29));
+    QCOMPARE(FechaDeposito(RPeriodo::de(2009, 2)), QDate(2009, 2, 28));
+    QCOMPARE(FechaDeposito(RPeriodo::de(2009, 7)), QDate(2009, 7, 30));
+}
+
+// ------------------------------------------------------------ breakdown
+
+void TestPagos::desglosaLiquido_data()
+{
+    QTest::addColumn<long long>("liquido");
+    QTest::addColumn<QList<long long>>("denominaciones");   // stored order
+    QTest::addColumn<QString>("columnas");                  // column 1 first, "-" unused
+    const QList<long long> nueve{20000, 10000, 5000, 2000, 1000, 500, 100, 50, 10};
+    QTest::newRow("187,350") << 187350LL << nueve << "0 50 300 0 0 2000 5000 0 180000 - - - - -";
+    QTest::newRow("remainder below 10 left out") << 12345LL << QList<long long>{10000, 1000, 100, 10}
+                                                 << "40 300 2000 10000 - - - - - - - - - -";
+    QTest::newRow("zero") << 0LL << QList<long long>{1000, 100} << "0 0 - - - - - - - - - - - -";
+    QTest::newRow("one value") << 2500LL << QList<long long>{1000} << "2000 - - - - - - - - - - - - -";
+    QTest::newRow("unsorted list in stored order") << 7350LL << QList<long long>{1000, 5000, 100}
+                                                   << "300 0 7000 - - - - - - - - - - -";
+    QTest::newRow("16 values: the first two still taken")
+        << 350000LL << QList<long long>{200000, 100000, 50000, 20000, 10000, 5000, 2000, 1000, 500, 200, 100, 50, 20, 10, 5, 1}
+        << "0 0 0 0 0 0 0 0 0 0 0 0 0 50000";
+    QTest::newRow("negative truncates toward zero") << -15500LL << QList<long long>{20000, 10000, 5000, 1000, 500}
+                                                    << "-500 0 -5000 -10000 0 - - - - - - - - -";
+}
+
+void TestPagos::desglosaLiquido()
+{
+    QFETCH(long long, liquido);
+    QFETCH(QList<long long>, denominaciones);
+    QFETCH(QString, columnas);
+    QStringList r;
+    for (const auto &c : DesglosaLiquido(liquido, denominaciones))
+        r << (c ? QString::number(*c) : QString("-"));
+    QCOMPARE(r.join(' '), columnas);
+}
+
+void TestPagos::encabezados()
+{
+    // Sorted greatest first whatever the stored order; smallest leftmost.
+    const auto h = EncabezadosDenominaciones({500, 20000, 10, 10000, 5000, 2000, 1000, 100, 50});
+    QStringList textos;
+    QList<double> x;
+    for (const auto &e : h) {
+        textos << e.Texto;
+        x << e.Izquierda;
+    }
+    QCOMPARE(textos, QStringList({"      10", "      50", "     100", "     500", "   1,000", "   2,000", "   5,000",
+                                  "  10,000", "  20,000"}));
+    QCOMPARE(x, QList<double>({392, 454, 516, 578, 640, 702, 764, 826, 892}));
+    QCOMPARE(EncabezadosDenominaciones({1000}).first().Izquierda, 392.0);
+    QCOMPARE(EncabezadosDenominaciones(QList<long long>(20, 1)).size(), MaximoDenominaciones);
+}
+
+// Cash employees (one with a bank but no account), a cheque employee and a
+// negative net: the groups never share an employee; the negative net takes
+// no bills and lowers no total.
+void TestPagos::desglose()
+{
+    nomina::Empleado debe = empleado("5-1", "ABARCA", "", "");
+    debe.TotalAnticipos = 300000;   // net 244,680 - 300,000
+    const nomina::DatosMes d = mes({empleado("1-9", "SOTO", "", ""), empleado("3-5", "BRAVO", "BANCO CHILE", "333"),
+                                    empleado("4-3", "CASTRO", "BANCO ESTADO", ""), debe});
+    OpcionesDesglose o;
+    o.Denominaciones = {20000, 5000, 1000, 100, 10};
+    o.Empresa = empresa();
+    const auto efectivo = DesgloceNuevo(d, fin, o);
+    QVERIFY(efectivo);
+    QCOMPARE(efectivo->paginas[0].tamano, QSizeF(355.6, 215.9));
+    const QStringList t = efectivo->textos(1);
+    QVERIFY(t.contains("MES DE ABRIL DEL 2004"));
+    QVERIFY(t.contains("* Trabajadores sin Cuenta Bancaria *"));
+    QVERIFY(t.contains("TALCA"));
+    QVERIFY(!t.contains("3-5"));
+    // Surname order: ABARCA, CASTRO, SOTO.
+    QCOMPARE(recortados(t.mid(t.indexOf("ABARCA SOTO JUAN"), 3)), QStringList({"ABARCA SOTO JUAN", "5-1", "-55,320"}));
+    QCOMPARE(recortados(t.mid(t.indexOf("CASTRO SOTO JUAN"), 8)),
+             QStringList({"CASTRO SOTO JUAN", "4-3", "244,680", "80", "600", "4,000", "0", "240,000"}));
+    QVERIFY(t.indexOf("ABARCA SOTO JUAN") < t.indexOf("CASTRO SOTO JUAN"));
+    QVERIFY(t.indexOf("CASTRO SOTO JUAN") < t.indexOf("SOTO SOTO JUAN"));
+    QCOMPARE(t.at(t.indexOf("-55,320") + 1).trimmed(), QString("CASTRO SOTO JUAN"));   // no bills
+    QCOMPARE(tras(t, "Total General", 6), QStringList({"489,360", "160", "1,200", "8,000", "0", "480,000"}));
+
+    o.ConCuentaBancaria = true;
+    const QStringList c = DesgloceNuevo(d, fin, o)->textos(1);
+    QVERIFY(c.contains("* Trabajadores con Cuenta Bancaria *"));
+    QVERIFY(c.contains("BRAVO SOTO JUAN"));
+    for (const char *otro : {"SOTO SOTO JUAN", "CASTRO SOTO JUAN", "ABARCA SOTO JUAN"})
+        QVERIFY2(!c.contains(otro), otro);
+    QCOMPARE(tras(c, "Total General", 1), QStringList{"244,680"});
+}
+
+void TestPagos::desgloseVacio()
+{
+    OpcionesDesglose o;
+    o.ConCuentaBancaria = true;
+    QVERIFY(!DesgloceNuevo(mes({}), fin, o));
+    // Nobody in the group: the headers and a total of 0, no column totals.
+    const auto d = DesgloceNuevo(mes({empleado("1-9", "SOTO", "", "")}), fin, o);
+    QVERIFY(d);
+    QCOMPARE(tras(d->textos(1), "Total General", 2), QStringList{"0"});
+    // No denominations: the nets and the total still print.
+    o.ConCuentaBancaria = false;
+    QCOMPARE(tras(DesgloceNuevo(mes({empleado("1-9", "SOTO", "", "")}), fin, o)->textos(1), "Total General", 1),
+             QStringList{"244,680"});
+}
+
+// ------------------------------------------------------------ denominations
+
+void TestPagos::editorDenominaciones_data()
+{
+    QTest::addColumn<QStringList>("inicial");
+    QTest::addColumn<QStringList>("acciones");   // "a digits", "m index digits", "e index"
+    QTest::addColumn<QStringList>("lista");      // trimmed entries after
+    QTest::addColumn<QString>("mensaje");        // of the last refusal
+    QTest::newRow("adds sorted") << QStringList{} << QStringList{"a 5000", "a 20000", "a 1000"}
+                                 << QStringList{"20,000", "5,000", "1,000"} << "";
+    QTest::newRow("repeat") << QStringList{"20,000"} << QStringList{"a 20000"} << QStringList{"20,000"}
+                            << "Las cantidades No pueden repetirse";
+    QTest::newRow("zero adds nothing") << QStringList{"500"} << QStringList{"a 0", "a 000"} << QStringList{"500"} << "";
+    QStringList catorce;
+    for (int i = 1; i <= 14; ++i)
+        catorce << QString::number(i * 10);
+    QTest::newRow("fifteenth") << catorce << QStringList{"a 7"} << catorce
+                               << "El máximo permitido es 14";
+    QTest::newRow("modify keeps order and digits, next add sorts")
+        << QStringList{"20,000", "5,000", "1,000"} << QStringList{"m 2 30000", "a 2000"}
+        << QStringList{"30000", "20,000", "5,000", "2,000"} << "";
+    QTest::newRow("modify as typed, unsorted") << QStringList{"20,000", "5,000"} << QStringList{"m 1 30000"}
+                                               << QStringList{"20,000", "30000"} << "";
+    QTest::newRow("modify refuses 0 and a repeat") << QStringList{"20,000", "5,000"} << QStringList{"m 1 0", "m 1 20000"}
+                                                   << QStringList{"20,000", "5,000"} << "Las cantidades No pueden repetirse";
+    QTest::newRow("modify to itself") << QStringList{"20,000", "5,000"} << QStringList{"m 1 5000"}
+                                      << QStringList{"20,000", "5000"} << "";
+    QTest::newRow("delete") << QStringList{"20,000", "5,000", "1,000"} << QStringList{"e 1"}
+                            << QStringList{"20,000", "1,000"} << "";
+}
+
+void TestPagos::editorDenominaciones()
+{
+    QFETCH(QStringList, inicial);
+    QFETCH(QStringList, acciones);
+    QFETCH(QStringList, lista);
+    QFETCH(QString, mensaje);
+    EditorDenominaciones ed(inicial);
+    QString ultimo;
+    for (const QString &a : acciones) {
+        const QStringList p = a.split(' ');
+        EditorDenominaciones::Resultado r = EditorDenominaciones::Resultado::Hecho;
+        if (p[0] == "a")
+            r = ed.agrega(p[1]);
+        else if (p[0] == "m")
+            r = ed.modifica(p[1].toInt(), p[2]);
+        else
+            ed.elimina(p[1].toInt());
+        if (!EditorDenominaciones::mensaje(r).isEmpty())
+            ultimo = EditorDenominaciones::mensaje(r);
+    }
+    QCOMPARE(recortados(ed.entradas()), lista);
+    QCOMPARE(ultimo, mensaje);
+    for (const QString &e : ed.entradas())
+        QVERIFY2(e.size() >= 10 || !e.contains(','), qPrintable(e));
+}
+
+void TestPagos::listaGuardada()
+{
+    EntornoPrueba e;
+    escribe(e.carpeta() + "Programa.cfg", "[Desglose de Dinero]\r\n1=9\r\n2=8\r\n3=7\r\n4=6\r\n[Otra]\r\nx=1\r\n");
+    EditorDenominaciones ed;
+    for (const char *v : {"5000", "20000", "1000"})
+        ed.agrega(v);
+    GuardaDenominaciones(e.carpeta(), ed.entradas());
+    const ini::ArchivoIni p(e.carpeta() + "Programa.cfg");
+    QCOMPARE(p.claves("Desglose de Dinero"), QStringList({"1", "2", "3"}));
+    QCOMPARE(p.leeTexto("Desglose de Dinero", "1").trimmed(), QString("20,000"));
+    QCOMPARE(p.leeTexto("Desglose de Dinero", "3").trimmed(), QString("1,000"));
+    QCOMPARE(p.leeTexto("Otra", "x"), QString("1"));
+    QCOMPARE(LeeDenominaciones(e.carpeta()), QList<long long>({20000, 5000, 1000}));
+    // A stored 0 or a text that is no number is skipped, not divided by.
+    escribe(e.carpeta() + "Programa.cfg", "[Desglose de Dinero]\r\n1=   10,000\r\n2=0\r\n3=abc\r\n4=\r\n5=500\r\n");
+    QCOMPARE(LeeDenominaciones(e.carpeta()), QList<long long>({10000, 500}));
+    QCOMPARE(LeeListaDenominaciones(e.carpeta()), QStringList({"10,000", "0", "abc", "500"}));
+    escribe(e.carpeta() + "Avanzadas.cfg", "[Pag_Desglo]\r\nMargenSup=15\r\nMargenDer=7\r\n");
+    const reporte::Margenes m = LeeMargenesDesglose(e.carpeta());
+    QCOMPARE(QList<double>({m.superior, m.izquierdo, m.inferior, m.derecho}), QList<double>({15, 10, 10, 7}));
+}
+
+// ------------------------------------------------------------ cheques
+
+void TestPagos::lineasCheque_data()
+{
+    QTest::addColumn<double>("monto");
+    QTest::addColumn<QString>("linea1");
+    QTest::addColumn<QString>("linea2");
+    const QString w1 = " ciento ochenta y siete mil trescientos cincuenta";
+    QTest::newRow("187,350") << 187350.0 << w1 + QString(61 - w1.size(), '*') << QString(60, '*');
+    // 75 characters: cut at the last blank at or before position 60.
+    QTest::newRow("75 characters") << 7777777.0
+                                   << " siete millones setecientos setenta y siete mil setecientos *"
+                                   << "setenta y siete" + QString(61 - 15, '*');
+    QTest::newRow("zero") << 0.0 << QString(61, '*') << QString(60, '*');
+    QTest::newRow("negative") << -5.0 << QString(61, '*') << QString(60, '*');
+}
+
+void TestPagos::lineasCheque()
+{
+    QFETCH(double, monto);
+    QFETCH(QString, linea1);
+    QFETCH(QString, linea2);
+    const cheques::LineasPalabras l = cheques::DivideMontoPalabras(monto);
+    QCOMPARE(l.linea1, linea1);
+    QCOMPARE(l.linea2, linea2);
+    QCOMPARE(cheques::MontoEnCifras(187350), QString("*****187,350.-"));
+    // Payees of 50 and 40 characters.
+    QCOMPARE(cheques::RellenaAsteriscos(QString(50, 'N')), QString(50, 'N') + QString(11, '*'));
+    QCOMPARE(cheques::RellenaAsteriscos(QString(40, 'N')), QString(40, 'N') + QString(21, '*'));
+}
+
+void TestPagos::chequesAPagar()
+{
+    QStringList omitidos;
+    const QList<cheques::ChequeMes> r = cheques::ChequesAPagar(
+        {{"1-9", "ANA SOTO", 1000}, {"2-7", "LUIS ARAYA", 0}, {"3-5", "EVA BRAVO", -15000}, {"4-3", "JUAN CASTRO", 1}},
+        &omitidos);
+    QCOMPARE(r.size(), 2);
+    QCOMPARE(r[0].Rut, QString("1-9"));
+    QCOMPARE(r[1].Rut, QString("4-3"));
+    QCOMPARE(omitidos, QStringList({"LUIS ARAYA (2-7)", "EVA BRAVO (3-5)"}));
+}
+
+// The month's name widens its field rather than being cut on the form.
+void TestPagos::mesDelChequeEntero()
+{
+    cheques::TFrmFormatoCheques r;
+    r.agrega("ANA SOTO", 1000);
+    const reporte::DocumentoPreparado d = r.prepara(QDate(2004, 9, 30));
+    for (const reporte::ElementoPagina &e : d.paginas[0].elementos)
+        if (e.texto == "SEPTIEMBRE") {
+            QVERIFY(e.caja.width() > reporte::px(45));
+            QCOMPARE(e.caja.left(), reporte::px(328));
+            return;
+        }
+    QFAIL("no month");
+}
+
+// ------------------------------------------------------------ overdraft
+
+void TestPagos::sobregiro_data()
+{
+    QTest::addColumn<int>("ano");
+    QTest::addColumn<int>("mes");
+    QTest::addColumn<QString>("rut");
+    QTest::addColumn<int>("resultado");
+    QTest::addColumn<QString>("mesAnterior");
+    QTest::addColumn<QString>("queda");   // the file's section of 1-9 after
+    QTest::newRow("April 2008") << 2008 << 4 << "1-9" << int(ResultadoSobregiro::Eliminado) << "Marzo" << "200811,200812";
+    QTest::newRow("January 2009") << 2009 << 1 << "1-9" << int(ResultadoSobregiro::Eliminado) << "Diciembre"
+                                  << "200803,200811";
+    QTest::newRow("no key that month") << 2008 << 6 << "1-9" << int(ResultadoSobregiro::SinSobregiro) << "Mayo"
+                                       << "200803,200811,200812";
+    QTest::newRow("no section") << 2008 << 4 << "3-5" << int(ResultadoSobregiro::SinSobregiro) << "Marzo"
+                                << "200803,200811,200812";
+    QTest::newRow("not a RUT") << 2008 << 4 << "1-9]\r\n[x" << int(ResultadoSobregiro::RutInvalido) << "Marzo"
+                               << "200803,200811,200812";
+    QTest::newRow("lower-case k is a RUT") << 2008 << 4 << "6-k" << int(ResultadoSobregiro::SinSobregiro) << "Marzo"
+                                           << "200803,200811,200812";
+    QTest::newRow("wrong check digit") << 2008 << 4 << "1-8" << int(ResultadoSobregiro::RutInvalido) << "Marzo"
+                                       << "200803,200811,200812";
+}
+
+void TestPagos::sobregiro()
+{
+    QFETCH(int, ano);
+    QFETCH(int, mes);
+    QFETCH(QString, rut);
+    QFETCH(int, resultado);
+    QFETCH(QString, mesAnterior);
+    QFETCH(QString, queda);
+    EntornoPrueba e;
+    const QString empresa = e.subcarpeta("Empresa001");
+    escribe(empresa + "/Sobregiro.cfg", "[1-9]\r\n200803=5000\r\n200811=100\r\n200812=200\r\n[2-7]\r\n200803=9\r\n");
+    QCOMPARE(NombreMesAnterior(RPeriodo::de(ano, mes)), mesAnterior);
+    QCOMPARE(int(EliminaSobregiro(empresa, RPeriodo::de(ano, mes), rut)), resultado);
+    const ini::ArchivoIni s(empresa + "/Sobregiro.cfg");
+    QCOMPARE(s.claves("1-9").join(','), queda);
+    QCOMPARE(s.claves("2-7"), QStringList{"200803"});
+    QCOMPARE(s.secciones(), QStringList({"1-9", "2-7"}));
+}
+
+QTEST_MAIN(TestPagos)
+#include "test_pagos.moc"
