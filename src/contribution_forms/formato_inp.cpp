@@ -438,6 +438,8 @@ Casillas DisenoDetalle()
         completa(n.mutualTotal, 66);
         completa(n.familiar, 52);
     }
+    // The totals' design positions: under the line columns.
+    ColocaDetalle(c, {});
     return c;
 }
 

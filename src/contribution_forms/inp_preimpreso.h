@@ -144,7 +144,7 @@ struct TasasHojas {
     std::array<double, 8> V{};  // V1 raised by V5 (no CCAF) and V6 (no Mutual)
     QString Caja, Mutual;        // empty: the company has none
 };
-TasasHojas RatesDe(const nomina::ParametrosMes &p);
+TasasHojas TasasDe(const nomina::ParametrosMes &p);
 
 // The workers of the sheets: with a CCAF and a Mutual the FONASA workers;
 // with a Mutual and no CCAF also every worker with dependants; without a
