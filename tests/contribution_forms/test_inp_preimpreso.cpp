@@ -215,6 +215,7 @@ private slots:
     void montoQueNoCabe();
     void editorFormato();
     void dialogoImpresion();
+    void comandoDelMenu();
 };
 
 // ---------------------------------------------------------------- placement
@@ -1007,14 +1008,25 @@ void TestInpPreimpreso::dialogoImpresion()
         QVERIFY(entorno.mensajes().mostrados.size() >= 3);
     }
 
-    // The menu's command opens the dialog, not "Opción en construcción".
-    GuionModal guion;
-    guion.cuando("TFrmImpPlanINP", [](QWidget *w) { static_cast<QDialog *>(w)->reject(); });
-    PeticionPantalla pet;
-    pet.nombre = "TFrmImpPlanINP";
-    QVERIFY(registroPantallas().abre(nullptr, pet).has_value());
-    QVERIFY2(guion.completo(), qPrintable(guion.falla));
-    QVERIFY(!entorno.mensajes().contiene("Opción en construcción"));
+}
+
+void TestInpPreimpreso::comandoDelMenu()
+{
+    EntornoPrueba entorno;
+    creaEmpresa(entorno);
+    RegistraPantallasPlanillas();
+    // The item of "&Planillas" and the pop-up's: the dialog, not "Opción en construcción".
+    for (const char *comando : {"ImprimirPlanillaINP1", "ImprimirPlanillaINP2"}) {
+        GuionModal guion;
+        guion.cuando("TFrmImpPlanINP", [](QWidget *w) {
+            QCOMPARE(w->windowTitle(), QStringLiteral("Imprimir Planilla INP"));
+            static_cast<QDialog *>(w)->reject();
+        });
+        Despachador d;
+        QVERIFY(d.ejecuta(comando));
+        QVERIFY2(guion.completo(), qPrintable(guion.falla));
+        QVERIFY2(entorno.mensajes().mostrados.isEmpty(), qPrintable(entorno.mensajes().ultimo()));
+    }
 }
 
 QTEST_MAIN(TestInpPreimpreso)
