@@ -108,7 +108,7 @@ TFrmImpPlanINP::TFrmImpPlanINP(QWidget *parent) : QDialog(parent)
     principal->addWidget(ChBxTotales);
     principal->addLayout(serie);
     principal->addLayout(botones);
-    resize(300, 214);
+    resize(sizeHint().expandedTo(QSize(259, 214)));
 
     connect(RBResumen, &QRadioButton::toggled, this, &TFrmImpPlanINP::RadioGroup1Click);
     connect(BtnAceptar, &QPushButton::clicked, this, &TFrmImpPlanINP::BtnAceptarClick);
@@ -218,6 +218,9 @@ TFrmFormato::TFrmFormato(QWidget *parent) : QDialog(parent)
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
         g->verticalHeader()->hide();
         g->horizontalHeader()->setStretchLastSection(true);
+        for (int c = 0; c < 3; ++c)
+            g->setColumnWidth(c, 70);
+        g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_grillas[h] = g;
         auto *l = new QVBoxLayout(hojas[h]);
         l->addWidget(g);
@@ -263,7 +266,7 @@ TFrmFormato::TFrmFormato(QWidget *parent) : QDialog(parent)
     principal->addWidget(PageControl1);
     principal->addWidget(grupo);
     principal->addLayout(botones);
-    resize(288, 409);
+    resize(std::max(288, sizeHint().width()), 460);
 
     connect(BtnCerrar, &QPushButton::clicked, this, &QDialog::accept);
     connect(BtnAyuda, &QPushButton::clicked, this, [this] { MuestraAyuda(this, 292); });
@@ -356,8 +359,10 @@ TFrmIngFormato::TFrmIngFormato(const QString &tipo, int codigo, const QString &l
     auto *principal = new QVBoxLayout(this);
     principal->addLayout(campos);
     principal->addLayout(botones);
-    resize(238, 124);
+    resize(sizeHint().expandedTo(QSize(238, 124)));
 
+    // The clerk comes to change a position, not the code.
+    (fija ? SpEdColumna : SpEdLinea)->setFocus();
     connect(BtnAceptar, &QPushButton::clicked, this, &TFrmIngFormato::BtnAceptarClick);
     connect(BtnCancelar, &QPushButton::clicked, this, &QDialog::reject);
 }
