@@ -2,6 +2,7 @@
 
 #include "app/ganchos_inicio.h"
 #include "app/menu_principal.h"
+#include "contribution_forms/inp_preimpreso.h"
 #include "core/carpetas.h"
 #include "core/empresas.h"
 #include "core/estado.h"
@@ -329,6 +330,12 @@ void TFormaPrincipal::FormShow()
     MuestraEstado(estadoAntes);
     // The template of movement types that new months copy.
     CreaTiposMovPlantilla(estado::CarpetaDatos);
+    // The pre-printed INP form's layout, for the clerk to fit to the paper.
+    try {
+        planillas::inp::CreaFormatoPlantilla(estado::CarpetaDatos);
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
+    }
     inicio::CopiaDatosEmpresaActiva();
     CargaEmpresaActiva();
     QCoreApplication::processEvents();

@@ -3,6 +3,7 @@
 #include "app/despachador.h"
 #include "contribution_forms/ui/formularios_planillas.h"
 #include "contribution_forms/ui/impr_planillas.h"
+#include "contribution_forms/ui/planilla_inp_preimpresa.h"
 
 void RegistraPantallasPlanillas()
 {
@@ -13,6 +14,10 @@ void RegistraPantallasPlanillas()
     });
     r.registra(QStringLiteral("TFrmImprimeINP"), [](QWidget *padre, const PeticionPantalla &p) {
         return MuestraPlanillaInp(padre, p.titulo);
+    });
+    r.registra(QStringLiteral("TFrmImpPlanINP"), [](QWidget *padre, const PeticionPantalla &) {
+        TFrmImpPlanINP forma(padre);
+        return forma.exec();
     });
     r.registra(QStringLiteral("TFrmImprimeMutual"), [](QWidget *padre, const PeticionPantalla &p) {
         return MuestraPlanillaMutual(padre, p.titulo);
