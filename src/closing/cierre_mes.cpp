@@ -3,6 +3,7 @@
 #include "core/aritmetica_pago.h"
 #include "core/carpetas.h"
 #include "core/configuracion.h"
+#include "core/puntos_control.h"
 #include "core/schema.h"
 #include "core/sesion.h"
 #include "core/textos.h"
@@ -244,6 +245,7 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
             op.progreso(texto, valor, maximo);
     };
     const auto paso = [&](PasoCierre n) {
+        PuntoControl("cierre: paso");
         if (op.trasPaso)
             op.trasPaso(n);
     };
@@ -306,27 +308,24 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
 
         // Folders and empty tables may be made before the transaction: an
         // empty next month is what a new month looks like anyway.
+        // Every folder and table is checked each time (only the missing are
+        // made), so that a closing cut short while making them completes them
+        // when run again.
         CreaTablasPeriodo(anio);
         if (diciembre) {
-            if (!QDir(anioSig + QStringLiteral("/Mes01")).exists()) {
-                QDir().mkpath(anioSig);
-                CreaTablasPeriodo(anioSig);
-                for (int m = 1; m <= 12; ++m) {
-                    const QString c = carpetaMesDe(codigo, sig.AnoNum, m);
-                    if (!QDir(c).exists()) {
-                        QDir().mkpath(c);
-                        CreaTablasMensuales(c);
-                    }
-                }
+            QDir().mkpath(anioSig);
+            CreaTablasPeriodo(anioSig);
+            for (int m = 1; m <= 12; ++m) {
+                const QString c = carpetaMesDe(codigo, sig.AnoNum, m);
+                QDir().mkpath(c);
+                CreaTablasMensuales(c);
+                if (m == 1)
+                    PuntoControl("cierre: primer mes del año siguiente");
             }
-        } else if (!QDir(mesSig).exists()) {
+        } else {
             QDir().mkpath(mesSig);
             CreaTablasMensuales(mesSig);
         }
-        if (!QFileInfo::exists(db::archivoBase(mesSig)))
-            CreaTablasMensuales(mesSig);
-        if (diciembre)
-            CreaTablasPeriodo(anioSig);
         db::creaTabla(mes, kTablaMarca, {{"ANO", "Numeric(4,0)"}, {"MES", "Char(2)"}, {"FECHA", "Char(19)"}});
         paso(PasoCierre::CarpetaSiguiente);
 
@@ -582,9 +581,8 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
     copiaCfg(mes, mesSig, ZonaCfg(mes), ZonaCfg(mesSig));
     copiaCfg(mes, mesSig, SemanaCfg(mes), SemanaCfg(mesSig));
     // 12 to 14: the month closed, then the period.
-    cfg.fijaCierresMes(p.AnoNum, p.MesNum, true);
+    CierraMesYAvanza(codigo, p.AnoNum, p.MesNum, sig.AnoNum, sig.MesNum);
     paso(PasoCierre::MesCerrado);
-    InicializaEmpresaCfg(codigo, sig.AnoNum, sig.MesNum);
     if (codigo == estado::CodEmpresa)
         estado::Periodo = sig;
     paso(PasoCierre::Periodo);
