@@ -55,8 +55,15 @@ QString plantilla(QTemporaryDir &dir, int mes)
     CreaTablasEmpresa(modelo);
     CreaTablasPeriodo(modelo + "/Periodo2004");
     CreaTablasMensuales(carpetaMes);
-    db::Consulta(carpetaMes, "insert into fijos (UF, UTM, SUL_MINIMO, FAC_MINIMO, IMPO_MAX, SALUD, SEG_DESEMPLEO, UTMD1, UTMH1, FAC1, REB1, ANO) "
-                             "values ('20000', '30000', '135000', '4.75', '60', '4.2', 0.6, '0', '99999', '0', '0', 2004)").ejecuta();
+    db::Consulta(carpetaMes, "insert into fijos (UF, UTM, SUL_MINIMO, FAC_MINIMO, IMPO_MAX, SALUD, SEG_DESEMPLEO, UTMD1, UTMH1, FAC1, REB1, ANO, "
+                             "FONASA, SUELDO1, SUELDO2, SUELDO3, PAGO1, PAGO2, PAGO3, COLACION, MOVILIZA, UTIEMPR, UTIFIJA, "
+                             "INCLU_HRS_EXTRAS, TIENE_TOPE, PAGA_SIS, TOPE_SEGCES) "
+                             "values ('20000', '30000', '135000', '4.75', '60', '4.2', 0.6, '0', '99999', '0', '0', 2004, "
+                             "7, '150000', '250000', '400000', '4000', '3000', '1000', '', '', 'N', 'S', 'N', 'S', 0, 0)").ejecuta();
+    // The other tax brackets start past every salary here.
+    for (int n = 2; n <= 8; ++n)
+        db::Consulta(carpetaMes, QStringLiteral("update fijos set UTMD%1 = '99999', UTMH%1 = '99999', FAC%1 = '0', REB%1 = '0'")
+                                     .arg(n)).ejecuta();
     db::Consulta(carpetaMes, "insert into tiposmov (MOV_CODIGO, MOV_NOMBRE, MOV_TIPO, FIJO) values ('10', 'BONO', 'IMPONIBLE', 'S')").ejecuta();
     {
         db::Transaccion t(carpetaMes, {{"anio", modelo + "/Periodo2004"}});

@@ -178,12 +178,12 @@ Despachador::Despachador(QWidget *ventana, RegistroPantallas *registro) : m_vent
         TFrmVenCentroCosto d(m_ventana);
         d.exec();
     };
-    dialogoImpresion = [this]() -> std::optional<int> {
-        QPrinter impresora;
-        QPrintDialog d(&impresora, m_ventana);
+    dialogoImpresion = [this]() -> std::shared_ptr<QPrinter> {
+        auto impresora = std::make_shared<QPrinter>(QPrinter::HighResolution);
+        QPrintDialog d(impresora.get(), m_ventana);
         if (d.exec() != QDialog::Accepted)
-            return std::nullopt;
-        return impresora.copyCount();
+            return nullptr;
+        return impresora;
     };
     archivoRespaldo = [this] {
         return QFileDialog::getSaveFileName(m_ventana, QString(), QStringLiteral("AFP_Isapre.bck"),
@@ -628,11 +628,13 @@ void Despachador::imprimeCaja()
         abre(nombre);
         return;
     }
-    const std::optional<int> copias = dialogoImpresion ? dialogoImpresion() : std::optional<int>(1);
-    if (!copias)
+    // The form prints where the clerk chose, not on the default printer.
+    const std::shared_ptr<QPrinter> impresora = dialogoImpresion ? dialogoImpresion() : nullptr;
+    if (dialogoImpresion && !impresora)
         return;
     PeticionPantalla p = peticion(nombre, QStringLiteral("Caja de Compensación"), QStringLiteral("IMPRESION"));
-    p.copias = *copias;
+    p.copias = impresora ? impresora->copyCount() : 1;
+    p.impresora = impresora;
     abre(p);
 }
 

@@ -15,9 +15,11 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QMenu;
+class QPrinter;
 class QUrl;
 class QWidget;
 
@@ -30,6 +32,8 @@ struct PeticionPantalla {
     QString seccion;           // PreviRed.cfg section of the code-list editor
     int ancho = 0;             // width of a code in that section
     int copias = 1;            // copies chosen in the print dialog
+    // The printer, file and paper chosen in that dialog; none: the default printer.
+    std::shared_ptr<const QPrinter> impresora;
     bool cuentaPaginas = false;// a report prepared once to learn its page count
     QString archivo;           // archive of a backup or restore
 };
@@ -115,7 +119,8 @@ public:
     // The window's parts the handlers use; each has a default that shows the
     // real dialog, and tests replace them.
     std::function<void()> abreCentroCosto;                     // TFrmVenCentroCosto
-    std::function<std::optional<int>()> dialogoImpresion;      // copies, nothing when cancelled
+    // The set-up chosen in the print dialog (printer or file, copies); none when cancelled.
+    std::function<std::shared_ptr<QPrinter>()> dialogoImpresion;
     std::function<QString()> archivoRespaldo;                  // save dialog; empty when cancelled
     std::function<QString()> archivoRecuperacion;              // open dialog; empty when cancelled
     std::function<void(QMenu *, const QPoint &)> muestraMenu;  // pops a menu up and waits

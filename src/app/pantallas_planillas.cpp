@@ -23,6 +23,6 @@ void RegistraPantallasPlanillas()
         return MuestraPlanillaMutual(padre, p.titulo);
     });
     r.registra(QStringLiteral("TFrmImprimeCaja"), [](QWidget *padre, const PeticionPantalla &p) {
-        return MuestraPlanillaCaja(padre, p.titulo, p.texto, p.copias);
+        return MuestraPlanillaCaja(padre, p.titulo, p.texto, p.copias, p.impresora.get());
     });
 }

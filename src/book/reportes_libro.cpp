@@ -48,7 +48,13 @@ QString diasTexto(double dias) { return QString::number(dias, 'g', 10); }
 void titulos(Banda &b, std::initializer_list<Titulo> lista, double puntos)
 {
     for (const Titulo &t : lista) {
-        reporte::Elemento &e = b.etiqueta(t.x, t.y, t.w, t.h, QString::fromUtf8(t.texto)).tamano(puntos).ajusta();
+        // A one-word caption led by blanks belongs on the second line, under
+        // the two-line captions beside it: the blanks are what wrapped it
+        // there, and a wrap never starts a line with the word cut.
+        QString texto = QString::fromUtf8(t.texto);
+        if (texto.startsWith(QLatin1Char(' ')))
+            texto = QLatin1Char('\n') + texto.trimmed();
+        reporte::Elemento &e = b.etiqueta(t.x, t.y, t.w, t.h, texto).tamano(puntos).ajusta();
         if (t.izquierda)
             e.izquierda();
         else

@@ -3,6 +3,7 @@
 #include "core/aritmetica_pago.h"
 #include "core/carpetas.h"
 #include "core/configuracion.h"
+#include "core/puntos_control.h"
 #include "core/schema.h"
 #include "core/sesion.h"
 #include "core/textos.h"
@@ -12,6 +13,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QHash>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -124,6 +126,27 @@ double DescuentosPrevisionales(const nomina::PagoEmpleado &p)
         }
     }
     return static_cast<double>(Redondea(suma));
+}
+
+// The rowids of a table's rows by a key, read in one scan: the closing
+// finds each employee's row here instead of searching the table once per
+// employee (the tables carry no index on these columns).
+using Filas = QHash<QString, QList<qlonglong>>;
+Filas filasPorClave(db::Consulta &q, const QString &sql, const QString &campo, const QList<QPair<QString, QVariant>> &params = {})
+{
+    Filas r;
+    q.sql(sql);
+    for (const auto &p : params)
+        q.param(p.first, p.second);
+    q.abre();
+    const int id = q.indiceCampo(QStringLiteral("id"));
+    const int clave = q.indiceCampo(campo);
+    while (!q.eof()) {
+        r[q.valor(clave).toString()].append(q.valor(id).toLongLong());
+        q.siguiente();
+    }
+    q.cierra();
+    return r;
 }
 
 void detach(const QString &carpeta, const QStringList &alias)
@@ -256,6 +279,7 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
             op.progreso(texto, valor, maximo);
     };
     const auto paso = [&](PasoCierre n) {
+        PuntoControl("cierre: paso");
         if (op.trasPaso)
             op.trasPaso(n);
     };
@@ -286,11 +310,22 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
             for (const nomina::Empleado &e : datos.Empleados)
                 if (datos.Busca(e.PER_NUMRUT) == &e)
                     lista.push_back(&e);
-            std::stable_sort(lista.begin(), lista.end(), [](const nomina::Empleado *a, const nomina::Empleado *b) {
-                const QString ka = a->PER_APEPAT + QChar(1) + a->PER_APEMAT + QChar(1) + a->PER_NOMBRE;
-                const QString kb = b->PER_APEPAT + QChar(1) + b->PER_APEMAT + QChar(1) + b->PER_NOMBRE;
-                return db::comparaEspanol(ka, kb) < 0;
-            });
+            {
+                // Each name's collation key made once, not at every comparison.
+                struct Clave { QString orden, texto; const nomina::Empleado *e; };
+                std::vector<Clave> claves;
+                claves.reserve(lista.size());
+                for (const nomina::Empleado *e : lista) {
+                    const QString t = e->PER_APEPAT + QChar(1) + e->PER_APEMAT + QChar(1) + e->PER_NOMBRE;
+                    claves.push_back({db::claveOrdenEspanol(t), t, e});
+                }
+                std::stable_sort(claves.begin(), claves.end(), [](const Clave &a, const Clave &b) {
+                    const int c = QString::compare(a.orden, b.orden, Qt::CaseSensitive);
+                    return c != 0 ? c < 0 : QString::compare(a.texto, b.texto, Qt::CaseSensitive) < 0;
+                });
+                for (size_t i = 0; i < claves.size(); ++i)
+                    lista[i] = claves[i].e;
+            }
             montos.reserve(lista.size());
             for (const nomina::Empleado *e : lista) {
                 if (!e->AFP_COTIZA && !datos.Afps.contains(e->AFP_CODIGO))
@@ -319,27 +354,24 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
 
         // Folders and empty tables may be made before the transaction: an
         // empty next month is what a new month looks like anyway.
+        // Every folder and table is checked each time (only the missing are
+        // made), so that a closing cut short while making them completes them
+        // when run again.
         CreaTablasPeriodo(anio);
         if (diciembre) {
-            if (!QDir(anioSig + QStringLiteral("/Mes01")).exists()) {
-                QDir().mkpath(anioSig);
-                CreaTablasPeriodo(anioSig);
-                for (int m = 1; m <= 12; ++m) {
-                    const QString c = carpetaMesDe(codigo, sig.AnoNum, m);
-                    if (!QDir(c).exists()) {
-                        QDir().mkpath(c);
-                        CreaTablasMensuales(c);
-                    }
-                }
+            QDir().mkpath(anioSig);
+            CreaTablasPeriodo(anioSig);
+            for (int m = 1; m <= 12; ++m) {
+                const QString c = carpetaMesDe(codigo, sig.AnoNum, m);
+                QDir().mkpath(c);
+                CreaTablasMensuales(c);
+                if (m == 1)
+                    PuntoControl("cierre: primer mes del año siguiente");
             }
-        } else if (!QDir(mesSig).exists()) {
+        } else {
             QDir().mkpath(mesSig);
             CreaTablasMensuales(mesSig);
         }
-        if (!QFileInfo::exists(db::archivoBase(mesSig)))
-            CreaTablasMensuales(mesSig);
-        if (diciembre)
-            CreaTablasPeriodo(anioSig);
         db::creaTabla(mes, kTablaMarca, {{"ANO", "Numeric(4,0)"}, {"MES", "Char(2)"}, {"FECHA", "Char(19)"}});
         paso(PasoCierre::CarpetaSiguiente);
 
@@ -365,25 +397,35 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
             db::Consulta q(mes);
 
             // 3. Annual record and month note.
+            const Filas personalMes = filasPorClave(q, QStringLiteral("select rowid as id, PER_NUMRUT from main.personal"),
+                                                    QStringLiteral("PER_NUMRUT"));
+            const Filas registroMes = filasPorClave(
+                q, QStringLiteral("select rowid as id, PER_NUMRUT from anio.RESANUAL where RES_NUMMES = :m order by rowid"),
+                QStringLiteral("PER_NUMRUT"), {{QStringLiteral("m"), p.Mes}});
             const int total = static_cast<int>(montos.size());
             int n = 0;
             for (const MontosAnuales &m : montos) {
                 if (m.licencia > 0 || m.inasistencia > 0 || m.horas > 0 || m.minutos > 0) {
-                    q.sql(QStringLiteral("update main.personal set PER_MEMO = coalesce(PER_MEMO, '') || :nota "
-                                         "where PER_NUMRUT = :r"));
-                    q.param(QStringLiteral("nota"), NotaMesMemo(p.Mes, m.licencia, m.inasistencia, m.horas, m.minutos))
-                        .param(QStringLiteral("r"), m.rut);
-                    q.ejecuta();
+                    for (const qlonglong id : personalMes.value(m.rut)) {
+                        q.sql(QStringLiteral("update main.personal set PER_MEMO = coalesce(PER_MEMO, '') || :nota "
+                                             "where rowid = :id"));
+                        q.param(QStringLiteral("nota"), NotaMesMemo(p.Mes, m.licencia, m.inasistencia, m.horas, m.minutos))
+                            .param(QStringLiteral("id"), id);
+                        q.ejecuta();
+                    }
                 }
                 avisa(QStringLiteral("Procesando ") + m.nombre, ++n, total);
                 const QString completo = m.licencia > 0 || m.inasistencia > 0 ? QStringLiteral("P") : QStringLiteral("C");
-                q.sql(QStringLiteral("update anio.RESANUAL set RES_NOMBRE = :n, RES_SUELDO = :s, RES_DESCTO = :d, "
-                                     "RES_IMPUES = :i, RES_EXENTA = :e, RES_VIGE = 'V', MES_COMPLETO = :c "
-                                     "where PER_NUMRUT = :r and RES_NUMMES = :m"));
-                q.param("n", m.nombre).param("s", m.sueldo).param("d", m.descuento).param("i", m.impuesto)
-                    .param("e", m.exenta).param("c", completo).param("r", m.rut).param("m", p.Mes);
-                q.ejecuta();
-                if (q.filasAfectadas() == 0) {
+                const QList<qlonglong> registros = registroMes.value(m.rut);
+                for (const qlonglong id : registros) {
+                    q.sql(QStringLiteral("update anio.RESANUAL set RES_NOMBRE = :n, RES_SUELDO = :s, RES_DESCTO = :d, "
+                                         "RES_IMPUES = :i, RES_EXENTA = :e, RES_VIGE = 'V', MES_COMPLETO = :c "
+                                         "where rowid = :id"));
+                    q.param("n", m.nombre).param("s", m.sueldo).param("d", m.descuento).param("i", m.impuesto)
+                        .param("e", m.exenta).param("c", completo).param("id", id);
+                    q.ejecuta();
+                }
+                if (registros.isEmpty()) {
                     q.sql(QStringLiteral("insert into anio.RESANUAL (PER_NUMRUT, RES_NOMBRE, RES_NUMMES, RES_SUELDO, "
                                          "RES_DESCTO, RES_IMPUES, RES_EXENTA, RES_VIGE, MES_COMPLETO) "
                                          "values (:r, :n, :m, :s, :d, :i, :e, 'V', :c)"));
@@ -411,24 +453,33 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
                 }
                 q.cierra();
                 const QString lista = colPersonal.join(QStringLiteral(", "));
+                Filas siguiente = filasPorClave(q, QStringLiteral("select rowid as id, PER_NUMRUT from sig.personal"),
+                                                QStringLiteral("PER_NUMRUT"));
+                const bool cotizaSalud = colPersonal.contains(QStringLiteral("PER_COTIZASALUD"), Qt::CaseInsensitive);
                 const int cuantos = static_cast<int>(filas.size());
                 int k = 0;
                 for (const Fila &f : filas) {
                     avisa(QStringLiteral("Procesando ") + f.nombre, ++k, cuantos);
-                    q.sql(QStringLiteral("update sig.personal set (%1) = (select %1 from main.personal where rowid = :id) "
-                                         "where PER_NUMRUT = :r").arg(lista));
-                    q.param("id", f.id).param("r", f.rut);
-                    q.ejecuta();
-                    if (q.filasAfectadas() == 0) {
+                    QList<qlonglong> &destino = siguiente[f.rut];
+                    for (const qlonglong id : std::as_const(destino)) {
+                        q.sql(QStringLiteral("update sig.personal set (%1) = (select %1 from main.personal where rowid = :id) "
+                                             "where rowid = :destino").arg(lista));
+                        q.param("id", f.id).param("destino", id);
+                        q.ejecuta();
+                    }
+                    if (destino.isEmpty()) {
                         q.sql(QStringLiteral("insert into sig.personal (%1) select %1 from main.personal where rowid = :id").arg(lista));
                         q.param("id", f.id);
                         q.ejecuta();
+                        destino.append(q.ultimoId().toLongLong());
                     }
-                    if (colPersonal.contains(QStringLiteral("PER_COTIZASALUD"), Qt::CaseInsensitive)) {
-                        q.sql(QStringLiteral("update sig.personal set PER_COTIZASALUD = 7 where PER_NUMRUT = :r "
-                                             "and (PER_COTIZASALUD is null or trim(PER_COTIZASALUD) = '')"));
-                        q.param("r", f.rut);
-                        q.ejecuta();
+                    if (cotizaSalud) {
+                        for (const qlonglong id : std::as_const(destino)) {
+                            q.sql(QStringLiteral("update sig.personal set PER_COTIZASALUD = 7 where rowid = :id "
+                                                 "and (PER_COTIZASALUD is null or trim(PER_COTIZASALUD) = '')"));
+                            q.param("id", id);
+                            q.ejecuta();
+                        }
                     }
                 }
             }
@@ -541,18 +592,25 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
                         q.siguiente();
                     }
                     q.cierra();
+                    Filas siguiente = filasPorClave(
+                        q, QStringLiteral("select rowid as id, PER_NUMRUT from sig.movimien where trim(MOV_CODIGO) = :c"),
+                        QStringLiteral("PER_NUMRUT"), {{QStringLiteral("c"), codigo}});
                     for (const Mov &m : movs) {
-                        q.sql(QStringLiteral("update sig.movimien set MOV_MONTO = :monto, MOV_PORCEN = :porcen, "
-                                             "MOV_HRSEXTRAS = :horas, MOV_FECHA = :f where trim(MOV_CODIGO) = :c and PER_NUMRUT = :r"));
-                        q.param("monto", m.monto).param("porcen", m.porcen).param("horas", m.horas).param("f", fecha)
-                            .param("c", codigo).param("r", m.rut);
-                        q.ejecuta();
-                        if (q.filasAfectadas() == 0) {
+                        QList<qlonglong> &destino = siguiente[m.rut.toString()];
+                        for (const qlonglong id : std::as_const(destino)) {
+                            q.sql(QStringLiteral("update sig.movimien set MOV_MONTO = :monto, MOV_PORCEN = :porcen, "
+                                                 "MOV_HRSEXTRAS = :horas, MOV_FECHA = :f where rowid = :id"));
+                            q.param("monto", m.monto).param("porcen", m.porcen).param("horas", m.horas).param("f", fecha)
+                                .param("id", id);
+                            q.ejecuta();
+                        }
+                        if (destino.isEmpty()) {
                             q.sql(QStringLiteral("insert into sig.movimien (PER_NUMRUT, MOV_CODIGO, MOV_MONTO, MOV_PORCEN, "
                                                  "MOV_HRSEXTRAS, MOV_FECHA) values (:r, :c, :monto, :porcen, :horas, :f)"));
                             q.param("monto", m.monto).param("porcen", m.porcen).param("horas", m.horas).param("f", fecha)
                                 .param("c", codigo).param("r", m.rut);
                             q.ejecuta();
+                            destino.append(q.ultimoId().toLongLong());
                         }
                     }
                 }
@@ -595,9 +653,8 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
     copiaCfg(mes, mesSig, ZonaCfg(mes), ZonaCfg(mesSig));
     copiaCfg(mes, mesSig, SemanaCfg(mes), SemanaCfg(mesSig));
     // 12 to 14: the month closed, then the period.
-    cfg.fijaCierresMes(p.AnoNum, p.MesNum, true);
+    CierraMesYAvanza(codigo, p.AnoNum, p.MesNum, sig.AnoNum, sig.MesNum);
     paso(PasoCierre::MesCerrado);
-    InicializaEmpresaCfg(codigo, sig.AnoNum, sig.MesNum);
     if (codigo == estado::CodEmpresa)
         estado::Periodo = sig;
     paso(PasoCierre::Periodo);

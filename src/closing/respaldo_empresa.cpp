@@ -1,7 +1,9 @@
 #include "closing/respaldo_empresa.h"
 
 #include "core/carpetas.h"
+#include "core/empresas.h"
 #include "core/estado.h"
+#include "core/puntos_control.h"
 #include "platform/db/consulta.h"
 
 #include <QDir>
@@ -448,22 +450,41 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
         }
     }
 
+    PuntoControl("recuperación: etapa revisada");
+
+    // The swap runs under the data folder's write lock, as company creation
+    // and deletion do, with the live tree set aside under a name the
+    // start-up knows: a restore cut short between the two renames gets the
+    // old tree back, one cut short after them keeps the restored one.
     const QString vivo = QDir(carpetaEmpresaDe(destino)).absolutePath();
-    db::cierraConexionesBajo(vivo);
-    const bool habia = QDir(vivo).exists();
-    const QString aparte = vivo + QStringLiteral(".anterior-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz"));
-    if (habia && !QDir().rename(vivo, aparte)) {
-        r.mensaje = QStringLiteral("La carpeta de la empresa está en uso: no se recuperó nada.");
+    const QString aparte = QDir(CarpetaApartadaRestauracion(destino)).absolutePath();
+    try {
+        CompletaCambiosEmpresas();
+        db::cierraConexionesBajo(vivo);
+        db::Transaccion bloqueo(estado::CarpetaDatos);
+        const bool habia = QDir(vivo).exists();
+        if (habia && !QDir().rename(vivo, aparte)) {
+            r.mensaje = QStringLiteral("La carpeta de la empresa está en uso: no se recuperó nada.");
+            return r;
+        }
+        PuntoControl("recuperación: empresa apartada");
+        if (!QDir().rename(arbol, vivo)) {
+            if (habia)
+                QDir().rename(aparte, vivo);
+            r.mensaje = QStringLiteral("No se pudo poner en su lugar la empresa recuperada: la empresa quedó como estaba.");
+            return r;
+        }
+        PuntoControl("recuperación: empresa en su lugar");
+        if (habia) {
+            db::cierraConexionesBajo(aparte);
+            QDir(aparte).removeRecursively();
+        }
+        bloqueo.confirma();
+    } catch (const db::ErrorBaseDatos &e) {
+        r.mensaje = QStringLiteral("La carpeta de la empresa está en uso: no se recuperó nada.\r") + e.texto;
         return r;
     }
-    if (!QDir().rename(arbol, vivo)) {
-        if (habia)
-            QDir().rename(aparte, vivo);
-        r.mensaje = QStringLiteral("No se pudo poner en su lugar la empresa recuperada: la empresa quedó como estaba.");
-        return r;
-    }
-    if (habia)
-        QDir(aparte).removeRecursively();
+    PuntoControl("recuperación: terminada");
     r.ok = true;
     return r;
 }

@@ -105,20 +105,38 @@ bool InicializaEmpresaCfg(const QString &Codigo, int Ano, int Mes)
     return InicializaEmpresaCfgEn(archivoEmpresaCfg(Codigo), Ano, Mes);
 }
 
-bool InicializaEmpresaCfgEn(const QString &ArchivoCfg, int Ano, int Mes)
+namespace {
+
+void fijaPeriodo(ini::ContenidoIni &c, int Ano, int Mes)
 {
     const QString claveInstalacion = claveCierre(Ano, estado::FechaInstalacion.month());
+    c.fija(SeccionPeriodo, QStringLiteral("Anual"), QString::number(Ano));
+    c.fija(SeccionPeriodo, QStringLiteral("Mensual"), dosDigitos(Mes));
+    if (enteroIni(c, SeccionCierres, claveInstalacion, -1) != -1)
+        return;
+    c.fija(SeccionInstalacion, QStringLiteral("Ano"), QString::number(Ano));
+    c.fija(SeccionInstalacion, QStringLiteral("Mes"), dosDigitos(Mes));
+    for (int m = 1; m <= 12; ++m)
+        if (!c.existeClave(SeccionCierres, claveCierre(Ano, m)))
+            c.fija(SeccionCierres, claveCierre(Ano, m), QStringLiteral("0"));
+}
+
+} // namespace
+
+bool InicializaEmpresaCfgEn(const QString &ArchivoCfg, int Ano, int Mes)
+{
     // One read-modify-write: the period and the year's month keys change together.
-    ini::ArchivoIni(ArchivoCfg).modifica([&](ini::ContenidoIni &c) {
-        c.fija(SeccionPeriodo, QStringLiteral("Anual"), QString::number(Ano));
-        c.fija(SeccionPeriodo, QStringLiteral("Mensual"), dosDigitos(Mes));
-        if (enteroIni(c, SeccionCierres, claveInstalacion, -1) != -1)
-            return;
-        c.fija(SeccionInstalacion, QStringLiteral("Ano"), QString::number(Ano));
-        c.fija(SeccionInstalacion, QStringLiteral("Mes"), dosDigitos(Mes));
-        for (int m = 1; m <= 12; ++m)
-            if (!c.existeClave(SeccionCierres, claveCierre(Ano, m)))
-                c.fija(SeccionCierres, claveCierre(Ano, m), QStringLiteral("0"));
+    ini::ArchivoIni(ArchivoCfg).modifica([&](ini::ContenidoIni &c) { fijaPeriodo(c, Ano, Mes); });
+    return true;
+}
+
+bool CierraMesYAvanza(const QString &Codigo, int AnoCerrado, int MesCerrado, int Ano, int Mes)
+{
+    // One write: a stop between the two would leave a closed month as the
+    // working period, which no closing may then move on.
+    ini::ArchivoIni(archivoEmpresaCfg(Codigo)).modifica([&](ini::ContenidoIni &c) {
+        c.fija(SeccionCierres, claveCierre(AnoCerrado, MesCerrado), QStringLiteral("1"));
+        fijaPeriodo(c, Ano, Mes);
     });
     return true;
 }

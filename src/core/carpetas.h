@@ -32,6 +32,9 @@ QString claveCierre(int Ano, int Mes);
 bool InicializaEmpresaCfg(const QString &Codigo, int Ano, int Mes);
 // The same on a given Empresa.cfg (a company tree still being built).
 bool InicializaEmpresaCfgEn(const QString &ArchivoCfg, int Ano, int Mes);
+// Marks month `MesCerrado` of company `Codigo` closed and makes `Mes` of
+// `Ano` its working period, as InicializaEmpresaCfg does, in one write.
+bool CierraMesYAvanza(const QString &Codigo, int AnoCerrado, int MesCerrado, int Ano, int Mes);
 // Marks a month of the active company closed.
 bool CierraMes(int Ano, int Mes);
 // Whether a month of the active company is closed (missing key: open).

@@ -174,10 +174,12 @@ std::optional<FalloEmpresa> ValidaEmpresa(const FilaEmpresa &Fila)
 namespace {
 
 // Folders beside the data that only this program makes: a company tree
-// being built, and a deleted company's tree on its way out. Their names keep
-// the code, so that the start-up knows what each was for.
+// being built, a deleted company's tree on its way out, and the tree a
+// restore set aside. Their names keep the code, so that the start-up knows
+// what each was for.
 const QString SufijoCreando = QStringLiteral(".creando");
 const QString SufijoBorrando = QStringLiteral(".borrando");
+const QString SufijoRestaurando = QStringLiteral(".restaurando");
 
 QString carpetaCreando(const QString &codigo) { return carpetaEmpresaDe(codigo) + SufijoCreando; }
 QString carpetaBorrando(const QString &codigo) { return carpetaEmpresaDe(codigo) + SufijoBorrando; }
@@ -345,10 +347,14 @@ std::optional<QString> AgregaEmpresa(FilaEmpresa Fila, const AvisoEstado &aviso,
 void CompletaCambiosEmpresas()
 {
     const QDir datos(estado::CarpetaDatos);
-    const QStringList pendientes = datos.entryList(
-        {QStringLiteral("Empresa[0-9][0-9][0-9]") + SufijoCreando, QStringLiteral("Empresa[0-9][0-9][0-9]") + SufijoBorrando},
+    QStringList pendientes = datos.entryList(
+        {QStringLiteral("Empresa[0-9][0-9][0-9]") + SufijoCreando, QStringLiteral("Empresa[0-9][0-9][0-9]") + SufijoBorrando,
+         QStringLiteral("Empresa[0-9][0-9][0-9]") + SufijoRestaurando},
         QDir::Dirs | QDir::Hidden);
-    if (pendientes.isEmpty() || !db::existeTabla(estado::CarpetaDatos, TablaEmpresas))
+    // Without the companies' table only a restore's leftover can be told apart.
+    if (!db::existeTabla(estado::CarpetaDatos, TablaEmpresas))
+        pendientes = pendientes.filter(SufijoRestaurando);
+    if (pendientes.isEmpty())
         return;
     // The write lock of the data folder: a workstation creating or deleting
     // a company right now holds it, and its folders are then left alone.
@@ -357,14 +363,18 @@ void CompletaCambiosEmpresas()
         const QString codigo = nombre.mid(7, 3);
         const QString carpeta = datos.filePath(nombre);
         const QString destino = carpetaEmpresaDe(codigo);
-        // A tree whose row was committed (creation), or whose row's deletion
-        // was undone (deletion), goes back into place; any other is removed.
-        if (LeeEmpresa(codigo).has_value() && !QFileInfo::exists(destino))
+        // A tree whose row was committed (creation), whose row's deletion
+        // was undone (deletion), or that a restore set aside before its new
+        // tree was in place goes back into place; any other is removed.
+        const bool apartada = nombre.endsWith(SufijoRestaurando);
+        if ((apartada || LeeEmpresa(codigo).has_value()) && !QFileInfo::exists(destino))
             renombra(carpeta, destino);
         else
             descarta(carpeta);
     }
 }
+
+QString CarpetaApartadaRestauracion(const QString &codigo) { return carpetaEmpresaDe(codigo) + SufijoRestaurando; }
 
 bool ModificaEmpresa(const FilaEmpresa &Fila)
 {

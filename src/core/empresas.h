@@ -111,11 +111,16 @@ bool BorraEmpresa(const QString &Codigo);
 bool EliminaEmpresa(const QString &Codigo, const QString &Columna = QStringLiteral("EMP_CODIGO"),
                     const QString &Direccion = QStringLiteral("ASC"));
 
-// At start-up: completes or undoes what a creation or deletion that was cut
-// short left beside the data (a tree whose row is there goes into place, any
-// other leftover is removed). Does nothing while another workstation holds
-// the data folder's write lock. Raises db::ErrorBaseDatos.
+// At start-up: completes or undoes what a creation, deletion or restore that
+// was cut short left beside the data (a tree whose row is there goes into
+// place when its company folder is missing, any other leftover is removed).
+// Does nothing while another workstation holds the data folder's write lock.
+// Raises db::ErrorBaseDatos.
 void CompletaCambiosEmpresas();
+
+// Where a restore sets the live tree of company `codigo` aside while the
+// restored one moves in (under the data folder's write lock).
+QString CarpetaApartadaRestauracion(const QString &codigo);
 
 // Registers this workstation in REGUSERS.REG as working in the active company
 // and returns every registered workstation.

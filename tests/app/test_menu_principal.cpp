@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QPrinter>
 #include <QPushButton>
 #include <QToolBar>
 #include <QTemporaryDir>
@@ -618,10 +619,16 @@ void TestMenuPrincipal::impresionCaja()
     empresaCompleta();
     Despachador d;
     d.abreCentroCosto = [] { dialogos::AceptaCentroCosto(false, std::nullopt); };
-    d.dialogoImpresion = [&]() -> std::optional<int> {
+    // The clerk picks a print to file: the request carries that set-up, not only its copies.
+    std::shared_ptr<QPrinter> elegida;
+    d.dialogoImpresion = [&]() -> std::shared_ptr<QPrinter> {
         if (copias < 0)
-            return std::nullopt;
-        return copias;
+            return nullptr;
+        elegida = std::make_shared<QPrinter>();
+        elegida->setOutputFormat(QPrinter::PdfFormat);
+        elegida->setOutputFileName(QDir::temp().filePath("caja.pdf"));
+        elegida->setCopyCount(copias);
+        return elegida;
     };
     e.mensajes().responde(respuesta);
     estado::SaltaActivacion = false;
@@ -636,6 +643,8 @@ void TestMenuPrincipal::impresionCaja()
         QCOMPARE(p.abiertas[0].texto, QString("IMPRESION"));
         QCOMPARE(p.abiertas[0].titulo, QString("Caja de Compensación"));
         QCOMPARE(p.abiertas[0].copias, copias);
+        QVERIFY(p.abiertas[0].impresora == elegida);
+        QCOMPARE(p.abiertas[0].impresora->outputFileName(), QDir::temp().filePath("caja.pdf"));
     }
 }
 

@@ -419,6 +419,9 @@ void TestLibro::libroOficio()
                               "Total General", "3"})
         QVERIFY2(t.contains(QString::fromUtf8(texto)), texto);
     QCOMPARE(t.count("1.234.567"), 2);
+    // The one-word captions that blanks pushed down sit on the second line, whole.
+    for (const char *texto : {"\nGratific.", "\nImponibles", "\nAnticipos"})
+        QVERIFY2(t.contains(QString::fromUtf8(texto)), texto);
     // The left margin moves the rows.
     double izquierda = 1000;
     for (const reporte::ElementoPagina &e : doc.paginas[0].elementos)

@@ -11,6 +11,7 @@
 #include "support/entorno_prueba.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QtTest>
 
@@ -100,6 +101,39 @@ inline QVariantMap empleado(const QString &rut, const QString &apepat, const QSt
             {"PER_FECHAN", "1970-01-01"}, {"PER_GRATIF", 0}, {"PER_TIEGRA", "N"}, {"PER_TOPLEG", "N"},
             {"AFP_CODIGO", "01"}, {"ISA_CODIGO", "00"}, {"TIENE_SEGURO", "S"}, {"CONTRATO_FIJO", "N"},
             {"COD_APV", "000"}, {"COD_APV2", "000"}, {"PER_SINCOLA", 0}, {"PER_COLACI", 0}, {"PER_COTIZASALUD", 7}};
+}
+
+// Every non-empty table of every database under the company, row by row, and
+// every configuration file: what a failed closing must leave untouched.
+inline QStringList foto(const QString &empresa)
+{
+    QStringList r;
+    QDirIterator it(empresa, QDir::Files, QDirIterator::Subdirectories);
+    QStringList archivos;
+    while (it.hasNext())
+        archivos << it.next();
+    archivos.sort();
+    for (const QString &a : archivos) {
+        const QString carpeta = QFileInfo(a).absolutePath();
+        if (QFileInfo(a).fileName() == QLatin1String(db::NombreArchivoBase)) {
+            QStringList tablas = db::tablas(carpeta);
+            tablas.sort();
+            for (const QString &t : tablas) {
+                db::Consulta q(carpeta, QStringLiteral("select * from \"%1\" order by rowid").arg(t));
+                q.abre();
+                while (!q.eof()) {
+                    QStringList fila;
+                    for (const QString &c : q.campos())
+                        fila << q.campo(c).toString();
+                    r << QDir(empresa).relativeFilePath(carpeta) + ':' + t + ':' + fila.join('|');
+                    q.siguiente();
+                }
+            }
+        } else if (!a.endsWith(QLatin1String("-journal"))) {
+            r << QDir(empresa).relativeFilePath(a) + '=' + QString::fromUtf8(lee(a));
+        }
+    }
+    return r;
 }
 
 } // namespace prueba_cierre

@@ -18,39 +18,6 @@ Q_DECLARE_METATYPE(cierre::PasoCierre)
 
 namespace {
 
-// Every non-empty table of every database under the company, row by row, and
-// every configuration file: what a failed closing must leave untouched.
-QStringList foto(const QString &empresa)
-{
-    QStringList r;
-    QDirIterator it(empresa, QDir::Files, QDirIterator::Subdirectories);
-    QStringList archivos;
-    while (it.hasNext())
-        archivos << it.next();
-    archivos.sort();
-    for (const QString &a : archivos) {
-        const QString carpeta = QFileInfo(a).absolutePath();
-        if (QFileInfo(a).fileName() == QLatin1String(db::NombreArchivoBase)) {
-            QStringList tablas = db::tablas(carpeta);
-            tablas.sort();
-            for (const QString &t : tablas) {
-                db::Consulta q(carpeta, QStringLiteral("select * from \"%1\" order by rowid").arg(t));
-                q.abre();
-                while (!q.eof()) {
-                    QStringList fila;
-                    for (const QString &c : q.campos())
-                        fila << q.campo(c).toString();
-                    r << QDir(empresa).relativeFilePath(carpeta) + ':' + t + ':' + fila.join('|');
-                    q.siguiente();
-                }
-            }
-        } else if (!a.endsWith(QLatin1String("-journal"))) {
-            r << QDir(empresa).relativeFilePath(a) + '=' + QString::fromUtf8(lee(a));
-        }
-    }
-    return r;
-}
-
 QVariantMap conRetiro(QVariantMap e, const QString &fecha)
 {
     e.insert("PER_FECRET", fecha);

@@ -47,7 +47,7 @@ QMap<QString, QByteArray> contenido(const QString &carpeta, bool filas = false)
 
 QStringList restos(const QString &datos)
 {
-    return QDir(datos).entryList({".recupera-*", "*.anterior-*"}, QDir::Dirs | QDir::Hidden);
+    return QDir(datos).entryList({".recupera-*", "*.restaurando"}, QDir::Dirs | QDir::Hidden);
 }
 
 // An archive written in memory from names and contents, to a file.

@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QPushButton>
 #include <QTableWidget>
@@ -846,18 +847,44 @@ void TestPlanillas::pantallasRegistradas()
     QCOMPARE(TFrmPrintPreview::actual()->Tag, TFrmPrintPreview::actual()->documento().cantidadPaginas());
     QVERIFY(!TFrmPrintPreview::actual()->documento().textos(1).filter("SOTO").isEmpty());
 
-    // The CCAF printed with the copies of the print dialog.
+    // The CCAF printed with the copies and the printer of the print dialog.
     int copias = 0;
+    const QPrinter *recibida = nullptr;
     reporte::DocumentoPreparado impreso;
-    FijaImpresoraPlanillas([&](const reporte::DocumentoPreparado &d, int c) {
+    FijaImpresoraPlanillas([&](const reporte::DocumentoPreparado &d, const QPrinter *c, int n) {
         impreso = d;
-        copias = c;
-        return true;
+        recibida = c;
+        copias = n;
+        return reporte::ResultadoImpresion{true, {}, {}};
     });
-    QCOMPARE(MuestraPlanillaCaja(nullptr, "Caja de Compensación", "IMPRESION", 2), 1);
+    QPrinter oficina;
+    QCOMPARE(MuestraPlanillaCaja(nullptr, "Caja de Compensación", "IMPRESION", 2, &oficina), 1);
     QCOMPARE(copias, 2);
+    QVERIFY(recibida == &oficina);
     QVERIFY(impreso.textos(1).contains("CAJA COMPENSACION: LOS ANDES"));
     QVERIFY(entorno.mensajes().mostrados.isEmpty());
+
+    // The real print, asked through the registry as the dispatcher asks it,
+    // goes where the dialog said: here a file, with every page twice.
+    FijaImpresoraPlanillas({});
+    QTemporaryDir salida;
+    auto archivo = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    archivo->setOutputFormat(QPrinter::PdfFormat);
+    archivo->setOutputFileName(salida.filePath("caja.pdf"));
+    PeticionPantalla pedido;
+    pedido.nombre = "TFrmImprimeCaja";
+    pedido.titulo = "Caja de Compensación";
+    pedido.texto = "IMPRESION";
+    pedido.copias = 2;
+    pedido.impresora = archivo;
+    QCOMPARE(registroPantallas().abre(nullptr, pedido), std::optional<int>(1));
+    QFile pdf(salida.filePath("caja.pdf"));
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytesPdf = pdf.readAll();
+    QVERIFY(bytesPdf.startsWith("%PDF"));
+    QCOMPARE(bytesPdf.count("/Type /Page\n") + bytesPdf.count("/Type /Page\r"), 2 * impreso.cantidadPaginas());
+    QVERIFY(entorno.mensajes().contiene(QDir::toNativeSeparators(salida.filePath("caja.pdf"))));
+    entorno.mensajes().mostrados.clear();
 
     // A section without workers: its message and no form.
     estado::SeccionElegida = "3";

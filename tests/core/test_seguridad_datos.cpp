@@ -1,8 +1,12 @@
 // Changes that must survive a kill: a child process (this executable run
-// again with "--hijo") creates a company, deletes one or saves the month's
-// parameters and is ended at one step after another; after each kill the next
-// start must leave the data consistent. Also two processes saving one user
+// again with "--hijo") creates a company, deletes one, saves the month's
+// parameters, closes a month or restores a company and is ended at one step
+// after another; after each kill the next start must leave the data
+// consistent. Also two processes saving one user
 // name at once, and the permissions of the files the program creates.
+#include "closing/cierre_mes.h"
+#include "closing/empresa_cierre.h"
+#include "closing/respaldo_empresa.h"
 #include "core/carpetas.h"
 #include "core/configuracion.h"
 #include "core/empresas.h"
@@ -90,7 +94,18 @@ int hijo(const QStringList &args)
             parametros::ValoresParametros v = valoresNuevos();
             const auto r = parametros::AceptaParametros(v, {}, true, Hoy);
             return r.aceptado ? 0 : 1;
+        } else if (operacion.startsWith(QLatin1String("cierre"))) {
+            cierre::EjecutaCierreMes(QStringLiteral("001"), RPeriodo::de(2026, operacion.mid(6).toInt()));
+            return 0;
+        } else if (operacion == QLatin1String("recupera")) {
+            const auto r = respaldo::RestauraEmpresa(carpeta + QStringLiteral("/Respaldo/RE_001.BCK"), QStringLiteral("001"), {});
+            if (!r.ok)
+                qWarning("%s (error %d)", qPrintable(r.mensaje), r.error);
+            return r.ok ? 0 : 1;
         }
+    } catch (const std::exception &e) {
+        qWarning("%s", e.what());
+        return 2;
     } catch (...) {
         return 2;
     }
@@ -190,6 +205,8 @@ private slots:
     void cleanup() { m_e.reset(); }
     void matadoEnCadaPaso_data();
     void matadoEnCadaPaso();
+    void cierreYRecuperacionMatados_data();
+    void cierreYRecuperacionMatados();
     void dosProcesosUnMismoUsuario();
     void archivosConLaMascaraDelUsuario();
 
@@ -249,6 +266,103 @@ void TestSeguridadDatos::matadoEnCadaPaso()
             QCOMPARE(LeeEmpresa("003").has_value(), paso > 6);
         }
         verificaConsistencia(operacion, paso);
+        db::cierraConexiones();
+    }
+}
+
+void TestSeguridadDatos::cierreYRecuperacionMatados_data()
+{
+    QTest::addColumn<QString>("operacion");
+    QTest::addColumn<int>("mes");
+    QTest::addColumn<int>("pasos");
+    // The closing stops after each of its steps (in December also when the
+    // new year has only its first month); the restore after its checks and
+    // around the swap of the company folder.
+    QTest::newRow("cierre de julio") << "cierre07" << 7 << 11;
+    QTest::newRow("cierre de diciembre") << "cierre12" << 12 << 13;
+    QTest::newRow("recuperación") << "recupera" << 7 << 4;
+}
+
+void TestSeguridadDatos::cierreYRecuperacionMatados()
+{
+    using namespace prueba_cierre;
+    QFETCH(QString, operacion);
+    QFETCH(int, mes);
+    QFETCH(int, pasos);
+    // Company 001 in 2026 with an employee, a loan due this month, a fixed
+    // movement and the month's configuration files.
+    const Empresa emp = creaEmpresa(*m_e, 2026, mes, {empleado("01234567-8", "PEREZ", "JUAN")});
+    const QString actual = QStringLiteral("%1/2026").arg(mes, 2, 10, QLatin1Char('0'));
+    inserta(emp.anio, "prestamo", {{"PER_NUMRUT", "01234567-8"}, {"PRE_NUMERO", 1}, {"PRE_CUOTAS", 3},
+                                   {"PRE_PAGADO", 0}, {"PRE_DESDE", actual}, {"PRE_APAGAR", actual}});
+    inserta(emp.anio, "detprest", {{"DET_NUMRUT", "01234567-8"}, {"DET_NUMERO", 1}, {"DET_FECHA", actual}, {"DET_CUOTA", "01/03"}});
+    inserta(emp.mes, "movimien", {{"PER_NUMRUT", "01234567-8"}, {"MOV_CODIGO", "10"}, {"MOV_MONTO", 1000}});
+    escribe(emp.mes + "/zona.cfg", "[Zona]\r\nAcoge=1\r\n");
+    escribe(emp.carpeta + "/Empresa.cfg", QStringLiteral("[Periodo]\r\nAnual=2026\r\nMensual=%1\r\n")
+                                              .arg(mes, 2, 10, QLatin1Char('0')).toUtf8());
+    const QString base = QDir(m_e->carpeta()).absolutePath();
+    QStringList inicial, final;
+    if (operacion == QLatin1String("recupera")) {
+        // The archive holds the company with its employee; the live company lost him.
+        QVERIFY(respaldo::RespaldaEmpresa("001", m_e->subcarpeta("Respaldo") + "/RE_001.BCK", "T",
+                                          respaldo::NivelCompresion::clMax, 0, {}).ok());
+        final = foto(emp.carpeta);
+        db::Consulta(emp.mes, "delete from personal").ejecuta();
+        inicial = foto(emp.carpeta);
+    } else {
+        inicial = foto(emp.carpeta);
+    }
+    db::cierraConexiones();
+
+    QTemporaryDir copias;
+    const QString carpetaMarca = QStringLiteral("Periodo2026/Mes%1:CIERRE_MES:").arg(mes, 2, 10, QLatin1Char('0'));
+    const auto sinMarca = [&](QStringList l) {
+        l.erase(std::remove_if(l.begin(), l.end(), [&](const QString &x) { return x.startsWith(carpetaMarca); }), l.end());
+        return l;
+    };
+    for (int paso = 1; paso <= pasos + 1; ++paso) {
+        const QString contexto = operacion + QStringLiteral(" paso ") + QString::number(paso);
+        const QString carpeta = copias.filePath(QString::number(paso));
+        copiaArbol(base, carpeta);
+        const int salida = QProcess::execute(QCoreApplication::applicationFilePath(),
+                                             {"--hijo", carpeta, operacion, QString::number(paso)});
+        QCOMPARE(salida, paso <= pasos ? SalidaMatado : 0);
+
+        // The next start: every database and ini file whole, the company
+        // folder in its place and nothing set aside.
+        estado::reinicia();
+        estado::FechaInstalacion = Hoy;
+        estado::CarpetaDatos = carpeta + '/';
+        CompletaCambiosEmpresas();
+        verificaBases(carpeta);
+        verificaIni(carpeta);
+        const QString empresa = carpeta + "/Empresa001";
+        QVERIFY2(QFileInfo(empresa).isDir(), qPrintable(contexto));
+        QVERIFY2(QDir(carpeta).entryList({"Empresa*"}, QDir::Dirs | QDir::Hidden) == QStringList{"Empresa001"},
+                 qPrintable(contexto));
+        const QStringList ahora = foto(empresa);
+        if (operacion == QLatin1String("recupera")) {
+            // The company as it was, or the archive's whole.
+            QVERIFY2(ahora == inicial || ahora == final, qPrintable(contexto));
+            QCOMPARE(ahora == final, paso > 2);
+        } else {
+            // Before the commit nothing changed; from it on, a second run
+            // finishes what is missing, counting the loan once.
+            const bool confirmado = ahora.join('\n').contains(carpetaMarca);
+            if (!confirmado)
+                QVERIFY2(sinMarca(ahora) == inicial, qPrintable(contexto));
+            if (!EmpresaCfg(empresa).cierresMes(2026, mes))
+                cierre::EjecutaCierreMes("001", RPeriodo::de(2026, mes));
+            const QStringList cerrado = sinMarca(foto(empresa));
+            if (final.isEmpty())
+                final = cerrado;
+            QVERIFY2(cerrado == final, qPrintable(contexto));
+            QCOMPARE(valor(empresa + "/Periodo2026", "select PRE_PAGADO from prestamo").toInt(), 1);
+            const RPeriodo sig = cierre::MesSiguiente(RPeriodo::de(2026, mes));
+            for (int m = sig.MesNum; m <= (mes == 12 ? 12 : sig.MesNum); ++m)
+                QVERIFY2(db::existeTabla(carpetaMesDe("001", sig.AnoNum, m), "movimien"), qPrintable(contexto));
+            QCOMPARE(EmpresaCfg(empresa).periodoMensual(), sig.Mes);
+        }
         db::cierraConexiones();
     }
 }

@@ -3,6 +3,7 @@
 #include "platform/report/fuentes.h"
 #include "platform/report/pintor.h"
 #include "platform/report/reporte.h"
+#include "platform/sheet/libro_hoja.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -95,6 +96,7 @@ private slots:
     void exportaHtmlUnaPaginaPorArchivo();
     void exportaRtf();
     void exportaHoja();
+    void abreHojaSoloConPrograma();
     void nombreArchivoSeguro_data();
     void nombreArchivoSeguro();
     void correoConAdjuntos();
@@ -555,6 +557,30 @@ void TestReport::exportaHoja()
     QVERIFY(hoja1.contains("<row r=\"3\""));
     QCOMPARE(hoja1.count("<c r=\"B"), 22);  // the amounts in the second column
     QVERIFY(!reporte::exportaHoja(doc, dir.filePath("no/existe/listado.xlsx")));
+}
+
+void TestReport::abreHojaSoloConPrograma()
+{
+    // A stand-in for the desktop's registry of which program opens a type:
+    // the file opens only when one is named, since the opener itself starts
+    // and says nothing when there is none.
+    QTemporaryDir dir;
+    const auto registro = [&](const QByteArray &cuerpo) {
+        QFile f(dir.filePath("xdg-mime"));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("#!/bin/sh\n" + cuerpo);
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    };
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", dir.path().toUtf8() + ':' + path);
+    const QString hoja = dir.filePath("libro.xlsx");
+    registro("[ \"$3\" = application/vnd.openxmlformats-officedocument.spreadsheetml.sheet ] || exit 9\nexit 0\n");
+    QVERIFY(!hoja::LibroHoja::hayProgramaPara(hoja));
+    QVERIFY(!hoja::LibroHoja::abre(hoja));
+    registro("echo calc.desktop\n");
+    QVERIFY(hoja::LibroHoja::hayProgramaPara(hoja));
+    qputenv("PATH", path);
 }
 
 void TestReport::nombreArchivoSeguro_data()

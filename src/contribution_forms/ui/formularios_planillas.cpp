@@ -2,21 +2,26 @@
 
 #include "contribution_forms/carga_planillas.h"
 #include "core/mensajes.h"
-#include "platform/report/pintor.h"
 #include "platform/report/ui/print_preview.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QPrinter>
 
 namespace {
 
+reporte::ResultadoImpresion imprimeReal(const reporte::DocumentoPreparado &doc, const QPrinter *configuracion, int copias)
+{
+    if (configuracion)
+        return reporte::imprimeSegun(*configuracion, doc, copias);
+    QPrinter predeterminada(QPrinter::HighResolution);
+    predeterminada.setDocName(doc.titulo);
+    return reporte::imprimeSegun(predeterminada, doc, copias);
+}
+
 ImpresoraPlanillas &impresora()
 {
-    static ImpresoraPlanillas i = [](const reporte::DocumentoPreparado &doc, int copias) {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setFullPage(true);
-        return reporte::imprimeEn(printer, doc, copias);
-    };
+    static ImpresoraPlanillas i = imprimeReal;
     return i;
 }
 
@@ -59,7 +64,7 @@ void muestra(QWidget *padre, reporte::DocumentoPreparado doc, const QString &tit
 
 } // namespace
 
-void FijaImpresoraPlanillas(ImpresoraPlanillas i) { impresora() = std::move(i); }
+void FijaImpresoraPlanillas(ImpresoraPlanillas i) { impresora() = i ? std::move(i) : ImpresoraPlanillas(imprimeReal); }
 
 int MuestraPlanillaInp(QWidget *padre, const QString &titulo)
 {
@@ -86,16 +91,21 @@ int MuestraPlanillaMutual(QWidget *padre, const QString &titulo)
     return 1;
 }
 
-int MuestraPlanillaCaja(QWidget *padre, const QString &titulo, const QString &modo, int copias)
+int MuestraPlanillaCaja(QWidget *padre, const QString &titulo, const QString &modo, int copias, const QPrinter *configuracion)
 {
     auto doc = prepara(true, [](planillas::MesCargado &mes) { return planillas::PlanillaCaja(mes.vista()); });
     if (!doc)
         return 0;
     if (modo == QLatin1String("IMPRESION")) {
-        if (!impresora()(*doc, copias < 1 ? 1 : copias)) {
-            MensajeError(QStringLiteral("No se pudo imprimir la planilla de la Caja de Compensación."));
+        if (!titulo.isEmpty())
+            doc->titulo = titulo;
+        const reporte::ResultadoImpresion r = impresora()(*doc, configuracion, copias < 1 ? 1 : copias);
+        if (!r.impreso) {
+            MensajeError(QStringLiteral("No se pudo imprimir la planilla de la Caja de Compensación.\n") + r.motivo);
             return 0;
         }
+        if (!r.archivo.isEmpty())
+            Mensaje(QStringLiteral("El informe se grabó en ") + QDir::toNativeSeparators(r.archivo));
         return 1;
     }
     muestra(padre, *doc, titulo);

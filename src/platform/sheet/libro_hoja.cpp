@@ -2,6 +2,8 @@
 
 #include <QDesktopServices>
 #include <QFile>
+#include <QMimeDatabase>
+#include <QProcess>
 #include <QUrl>
 #include <xlsxwriter.h>
 
@@ -124,9 +126,29 @@ bool LibroHoja::cierra()
     return resultado == LXW_NO_ERROR && !m_error;
 }
 
+// Qt hands the file to the desktop's opener and answers as soon as that
+// started, so on a desktop with no program for the file's type nothing
+// opens and nobody hears of it: the desktop's registry is asked first.
+bool LibroHoja::hayProgramaPara(const QString &ruta)
+{
+    const QString tipo = QMimeDatabase().mimeTypeForFile(ruta, QMimeDatabase::MatchExtension).name();
+    QProcess consulta;
+    consulta.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), tipo});
+    if (!consulta.waitForStarted(3000))
+        return true;   // no registry to ask: the opener decides
+    if (!consulta.waitForFinished(5000)) {
+        consulta.kill();
+        consulta.waitForFinished(1000);
+        return true;
+    }
+    return consulta.exitStatus() != QProcess::NormalExit || consulta.exitCode() != 0
+           || !consulta.readAllStandardOutput().trimmed().isEmpty();
+}
+
+
 bool LibroHoja::abre(const QString &ruta)
 {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(ruta));
+    return hayProgramaPara(ruta) && QDesktopServices::openUrl(QUrl::fromLocalFile(ruta));
 }
 
 }  // namespace hoja

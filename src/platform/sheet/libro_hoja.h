@@ -47,8 +47,12 @@ public:
     // Writes the file; false when it could not be written.
     bool cierra();
 
-    // Opens a written file with the desktop's spreadsheet application.
+    // Opens a written file with the desktop's spreadsheet application; false
+    // when the desktop has none for the file's type or would not start it.
     static bool abre(const QString &ruta);
+    // Whether the desktop names a program for the file's type (true when it
+    // cannot be asked).
+    static bool hayProgramaPara(const QString &ruta);
 
 private:
     lxw_worksheet *hojaDe(int hoja) const;
