@@ -102,6 +102,11 @@ void VentanaLista::showEvent(QShowEvent *evento)
     if (!m_ajustada) {
         m_ajustada = true;
         AjustaVentanaALaGrilla(this, m_grilla);
+        // A reload gives the columns back their default width (a list that
+        // opened empty would hide its last columns once it has rows): fit
+        // them, and the window, again each time.
+        if (QAbstractItemModel *modelo = m_grilla->model())
+            connect(modelo, &QAbstractItemModel::modelReset, this, [this] { AjustaVentanaALaGrilla(this, m_grilla); });
     }
     QDialog::showEvent(evento);
 }

@@ -85,9 +85,10 @@ private slots:
     void cerrarCierra();
     void grillaSobreTabla();
     void abreConTodasLasColumnas();
+    void columnasTrasRecargar();
 
 private:
-    static void muestra(ListaDePrueba &l);
+    static void muestra(VentanaLista &l);
 };
 
 void TestVentanaLista::initTestCase()
@@ -96,7 +97,7 @@ void TestVentanaLista::initTestCase()
     instalaEnterComoTab(qApp);
 }
 
-void TestVentanaLista::muestra(ListaDePrueba &l)
+void TestVentanaLista::muestra(VentanaLista &l)
 {
     l.show();
     l.activateWindow();
@@ -306,6 +307,30 @@ void TestVentanaLista::abreConTodasLasColumnas()
     const QFontMetrics fm(g->font());
     QVERIFY(g->columnWidth(1) >= fm.horizontalAdvance(l.modelo.item(0, 1)->text()));
     QVERIFY(g->columnWidth(2) >= g->horizontalHeader()->fontMetrics().horizontalAdvance(QStringLiteral("Cod. PreviRed")));
+    QVERIFY2(g->horizontalHeader()->length() <= g->viewport()->width(),
+             qPrintable(QStringLiteral("%1 > %2").arg(g->horizontalHeader()->length()).arg(g->viewport()->width())));
+}
+
+void TestVentanaLista::columnasTrasRecargar()
+{
+    // A list that opened empty gets its first rows: the reload must not leave
+    // the columns at their default width, past the window's edge.
+    EntornoPrueba e;
+    db::creaTabla(e.carpeta(), QStringLiteral("personal"),
+                  {{QStringLiteral("PER_NUMRUT"), QStringLiteral("Char(10)")},
+                   {QStringLiteral("PER_SUELDO"), QStringLiteral("Numeric(10,0)")},
+                   {QStringLiteral("PER_FECING"), QStringLiteral("Date")}});
+    ListaPersonal l(e.carpeta());
+    muestra(l);
+    QTableView *g = l.grilla();
+    const int anchoVacia = l.width();
+    db::Consulta(e.carpeta(), QStringLiteral("insert into personal values ('12345678-5', 1234567, '2004-07-31')")).ejecuta();
+    l.ordenaPorColumna(0);   // reloads
+    QCOMPARE(l.modelo.rowCount(), 1);
+    const QFontMetrics fm(g->font());
+    QVERIFY(g->columnWidth(0) >= fm.horizontalAdvance(QStringLiteral("12345678-5")));
+    QVERIFY(g->columnWidth(0) < 2 * fm.horizontalAdvance(QStringLiteral("12345678-5")) + 20);
+    QVERIFY(l.width() >= anchoVacia);
     QVERIFY2(g->horizontalHeader()->length() <= g->viewport()->width(),
              qPrintable(QStringLiteral("%1 > %2").arg(g->horizontalHeader()->length()).arg(g->viewport()->width())));
 }
