@@ -105,8 +105,22 @@ void VentanaLista::showEvent(QShowEvent *evento)
         // A reload gives the columns back their default width (a list that
         // opened empty would hide its last columns once it has rows): fit
         // them, and the window, again each time.
-        if (QAbstractItemModel *modelo = m_grilla->model())
-            connect(modelo, &QAbstractItemModel::modelReset, this, [this] { AjustaVentanaALaGrilla(this, m_grilla); });
+        // Lists filled row by row ask many times: one fitting, once the
+        // reload is over.
+        if (QAbstractItemModel *modelo = m_grilla->model()) {
+            auto pide = [this] {
+                if (m_ajustePendiente)
+                    return;
+                m_ajustePendiente = true;
+                QMetaObject::invokeMethod(this, [this] {
+                    m_ajustePendiente = false;
+                    AjustaVentanaALaGrilla(this, m_grilla);
+                }, Qt::QueuedConnection);
+            };
+            connect(modelo, &QAbstractItemModel::modelReset, this, pide);
+            connect(modelo, &QAbstractItemModel::rowsInserted, this, pide);
+            connect(modelo, &QAbstractItemModel::columnsInserted, this, pide);
+        }
     }
     QDialog::showEvent(evento);
 }

@@ -328,11 +328,20 @@ void TestVentanaLista::columnasTrasRecargar()
     l.ordenaPorColumna(0);   // reloads
     QCOMPARE(l.modelo.rowCount(), 1);
     const QFontMetrics fm(g->font());
-    QVERIFY(g->columnWidth(0) >= fm.horizontalAdvance(QStringLiteral("12345678-5")));
+    QTRY_VERIFY(g->columnWidth(0) >= fm.horizontalAdvance(QStringLiteral("12345678-5")));
     QVERIFY(g->columnWidth(0) < 2 * fm.horizontalAdvance(QStringLiteral("12345678-5")) + 20);
     QVERIFY(l.width() >= anchoVacia);
     QVERIFY2(g->horizontalHeader()->length() <= g->viewport()->width(),
              qPrintable(QStringLiteral("%1 > %2").arg(g->horizontalHeader()->length()).arg(g->viewport()->width())));
+
+    // A list refilled row by row (its titles set again after clearing) as well.
+    ListaDePrueba p(0);
+    muestra(p);
+    p.modelo.clear();
+    p.modelo.setHorizontalHeaderLabels({QStringLiteral("N° Cuenta"), QStringLiteral("Nombre"), QStringLiteral("D/H")});
+    p.modelo.appendRow({new QStandardItem(QStringLiteral("1101")), new QStandardItem(QStringLiteral("CAJA")), new QStandardItem(QStringLiteral("D"))});
+    QTRY_VERIFY2(p.grilla()->horizontalHeader()->length() <= p.grilla()->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(p.grilla()->horizontalHeader()->length()).arg(p.grilla()->viewport()->width())));
 }
 
 QTEST_MAIN(TestVentanaLista)
