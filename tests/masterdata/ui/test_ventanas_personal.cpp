@@ -471,7 +471,16 @@ private slots:
         Ejecutor ejecutor;
         QString texto = "02";
         bool porPaterno = false;
+        QString enfocado;
         ejecutor.conduce = [&](QDialog &d) {
+            if (enfocado.isEmpty()) {
+                // Shown, the dialog's search text has the focus.
+                d.show();
+                QApplication::setActiveWindow(&d);
+                if (QTest::qWaitForWindowActive(&d) && QApplication::focusWidget())
+                    enfocado = QApplication::focusWidget()->objectName();
+                d.hide();
+            }
             if (porPaterno)
                 w<QRadioButton>(&d, "RbPaterno")->setChecked(true);
             QTest::keyClicks(w(&d, "EdDato"), texto);
@@ -479,6 +488,7 @@ private slots:
             return 1;
         };
         lista.BitBtn1Click();
+        QCOMPARE(enfocado, QString("EdDato"));
         QCOMPARE(lista.rutFila(lista.filaActual()), QString("02222222-2"));
         QVERIFY(estado::DatoEncontrado);
         porPaterno = true;
