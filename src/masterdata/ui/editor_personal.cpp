@@ -1433,10 +1433,15 @@ personal::DatosHojaVida TFormaEdPersonal::datosHojaVida() const
     d.direccion = hijo(this, "EdDireccion")->text();
     d.nombre = hijo(this, "EdNombres")->text() + QLatin1Char(' ') + hijo(this, "EdtPaterno")->text();
     d.telefono = hijo(this, "EdTelefono")->text();
-    d.nacimiento = hijo(this, "EdtFechaNacimiento")->text();
+    // An empty date field holds only its mask's slashes: nothing is printed.
+    auto fechaImpresa = [this](const char *campo) {
+        const QDate f = fechaCampo(hijo(this, campo));
+        return f.isValid() ? f.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    };
+    d.nacimiento = fechaImpresa("EdtFechaNacimiento");
     d.estadoCivil = m_estado->currentText();
     d.nacionalidad = hijo(this, "edtnacionalidad")->text();
-    d.ingreso = hijo(this, "MedFecIng")->text();
+    d.ingreso = fechaImpresa("MedFecIng");
     d.sueldo = hijo(this, "EdSueldo")->text();
     return d;
 }

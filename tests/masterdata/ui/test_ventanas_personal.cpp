@@ -407,6 +407,9 @@ private slots:
         QVERIFY(textos.contains("SIN GRABAR 1"));
         QVERIFY(textos.contains("PERUANA"));
         QVERIFY(textos.contains("Ingresó como junior."));
+        // No birth date: nothing printed, not the mask's slashes.
+        for (const QString &t : textos)
+            QVERIFY2(!QString(t).remove('/').remove('_').trimmed().isEmpty() || t.trimmed().isEmpty(), qPrintable(t));
         // A Chilean employee's sheet has no nationality line.
         const auto chilena = personal::ReporteHojaVida({"1-9", "", "", "", "", "", "CHILENA", "", ""}, "", {});
         QVERIFY(!chilena.textos(1).contains("Nacionalidad:"));
