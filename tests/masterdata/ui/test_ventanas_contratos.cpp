@@ -222,7 +222,13 @@ void TestVentanasContratos::contratoNuevoYSusRevisiones()
         QVERIFY(!habilitado(&d, "BtnAceptar") && !habilitado(&d, "btnimprimir"));
         eligeEmpleado(&d, "Rojas Diaz Ana");
         QCOMPARE(control(&d, "Ed_Fec_Ingreso")->text(), QStringLiteral("01/03/2004"));
-        escribe(&d, "Ed_Fec_Hoy", "15/03/2004");
+        // The clerk types the digits only; the slashes are the field's.
+        auto *hoy = control(&d, "Ed_Fec_Hoy");
+        hoy->setFocus();
+        hoy->home(false);
+        QTest::keyClicks(hoy, "15032004");
+        QCOMPARE(hoy->text(), QStringLiteral("15/03/2004"));
+        emit hoy->editingFinished();
         QVERIFY(habilitado(&d, "BtnAceptar") && habilitado(&d, "btnimprimir"));
 
         pulsa(&d, "BtnAceptar");
