@@ -63,9 +63,9 @@ TFrmReajuste::TFrmReajuste(QWidget *parent) : QDialog(parent)
                             {QStringLiteral("Sueldo Base"), QStringLiteral("PER_SUELDO"), FormatoColumna::Monto}});
     m_modelo->fijaCalculados([](QVariantHash &f) {
         f.insert(QStringLiteral("nombrecompleto"),
-                 (f.value(QStringLiteral("per_nombre")).toString().trimmed() + ' '
-                  + f.value(QStringLiteral("per_apepat")).toString().trimmed() + ' '
-                  + f.value(QStringLiteral("per_apemat")).toString().trimmed())
+                 (f.value(QStringLiteral("PER_NOMBRE")).toString().trimmed() + ' '
+                  + f.value(QStringLiteral("PER_APEPAT")).toString().trimmed() + ' '
+                  + f.value(QStringLiteral("PER_APEMAT")).toString().trimmed())
                      .left(50));
     });
     RxDBGrid1->setModel(m_modelo);

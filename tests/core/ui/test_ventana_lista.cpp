@@ -293,6 +293,21 @@ void TestVentanaLista::grillaSobreTabla()
     l.ordenaPorColumna(1);   // descending
     QCOMPARE(l.texto(0, 0), QStringLiteral("12345678-5"));
     QCOMPARE(l.texto(2, 0), QStringLiteral("09000000-1"));
+
+    // A derived column (a full name, say) reads the row's fields and shows,
+    // whatever the case its window wrote its name in.
+    ModeloDatos derivado;
+    derivado.fijaColumnas({{QStringLiteral("R.U.T."), QStringLiteral("PER_NUMRUT")},
+                           {QStringLiteral("Rut y sueldo"), QStringLiteral("rutysueldo")}});
+    derivado.fijaCalculados([](QVariantHash &f) {
+        f.insert(QStringLiteral("rutysueldo"),
+                 f.value(QStringLiteral("PER_NUMRUT")).toString() + ' ' + f.value(QStringLiteral("PER_SUELDO")).toString());
+    });
+    db::Consulta todos(e.carpeta(), QStringLiteral("select * from personal order by per_numrut"));
+    todos.abre();
+    derivado.carga(todos);
+    QCOMPARE(derivado.index(0, 1).data().toString(), QStringLiteral("06543210-K 450000"));
+    QCOMPARE(derivado.valor(2, QStringLiteral("rutysueldo")).toString(), QStringLiteral("12345678-5 1234567"));
 }
 
 void TestVentanaLista::abreConTodasLasColumnas()
