@@ -384,7 +384,7 @@ void TestVentanasContratos::reajusteDesdeLaVentana()
 
     control<QCheckBox>(&v, "CheckBox1")->setChecked(true);
     control<QAbstractButton>(&v, "RbPorcentaje")->click();
-    control<QDoubleSpinBox>(&v, "CuEdPorcen")->setValue(10);
+    control(&v, "CuEdPorcen")->setText("10");
     pulsa(&v, "BitBtn1");
     QCOMPARE(mensajes().mostrados.at(mensajes().mostrados.size() - 2).texto,
              QStringLiteral("¿ Está seguro de Reajustar el Sueldo Base de el o los trabajadores?"));
@@ -392,7 +392,7 @@ void TestVentanasContratos::reajusteDesdeLaVentana()
     QCOMPARE(v.sueldoFila(0), 275000.0);
     QCOMPARE(v.sueldoFila(1), 366668.0);
     QVERIFY(!control<QCheckBox>(&v, "CheckBox1")->isChecked());
-    QCOMPARE(control<QDoubleSpinBox>(&v, "CuEdPorcen")->value(), 0.0);
+    QCOMPARE(control(&v, "CuEdPorcen")->text(), QStringLiteral("0.00"));
 
     // Answering No changes nothing.
     v.seleccionaRuts({"11111111-1"});
@@ -400,9 +400,22 @@ void TestVentanasContratos::reajusteDesdeLaVentana()
     pulsa(&v, "BitBtn1");
     QCOMPARE(v.sueldoFila(0), 275000.0);
 
+    // The rate as a Chilean clerk types it: "3,5" is 3.5 %, never 35 %; a
+    // text that is no number is refused by the field's name.
+    v.seleccionaRuts({"11111111-1"});
+    control<QAbstractButton>(&v, "RbPorcentaje")->click();
+    control(&v, "CuEdPorcen")->setText("3x");
+    pulsa(&v, "BitBtn1");
+    QVERIFY(mensajes().ultimo().contains("\"Porcentaje\""));
+    QCOMPARE(v.sueldoFila(0), 275000.0);
+    control(&v, "CuEdPorcen")->setText("3,5");
+    pulsa(&v, "BitBtn1");
+    QCOMPARE(v.sueldoFila(0), 284625.0);
+
     pulsa(&v, "SpeedButton1");
     QCOMPARE(m_informes.size(), 1);
     QVERIFY(m_informes.first().textos(1).contains("58,333"));
+    QVERIFY(m_informes.first().textos(1).contains("9,625"));
 }
 
 void TestVentanasContratos::feriadosDesdeLaVentana()
