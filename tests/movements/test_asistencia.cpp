@@ -191,6 +191,7 @@ void TestAsistencia::anticipoUnaFila_data()
     QTest::newRow("zero records nothing") << "0" << QStringList();
     QTest::newRow("fraction cut off") << "1,500.75" << QStringList{"22222222-2=1500"};
     QTest::newRow("below one records 0") << "0.5" << QStringList{"22222222-2=0"};
+    QTest::newRow("regional thousands") << "100.000" << QStringList{"22222222-2=100000"};
 }
 
 void TestAsistencia::anticipoUnaFila()

@@ -479,7 +479,7 @@ QList<double> EntradaMovimiento::valores() const
 {
     QList<double> v;
     for (int i = 0; i < m_campos.size(); ++i)
-        v << LeeValorEntrada(m_campos.at(i)->text(), nullptr, m_def.campos.value(i).miles);
+        v << LeeValorEntrada(m_campos.at(i)->text(), nullptr, m_def.campos.value(i).miles || m_def.campos.value(i).pesos);
     return v;
 }
 
