@@ -5,6 +5,7 @@
 #include "payroll/rut_empleado.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
+#include "platform/os/numero_regional.h"
 
 #include <QDir>
 #include <cmath>
@@ -33,38 +34,58 @@ ErrorConversion errorCampo(const QString &campo, const QString &texto)
                                .arg(texto.trimmed(), campo));
 }
 
-// A number typed in a field ("," thousands removed); blank is 0 unless the
-// field requires a value.
+// A number typed in a field. The editor shows its numbers with "," between
+// thousands and "." before decimals ("650,000", "2.500"), which reads as
+// before; what a Chilean clerk types in the regional form ("650.000",
+// "11,44", "37.850,25") goes through the one number reader, so a "," is
+// never dropped from a decimal and a whole-peso "650.000" is 650,000.
+// Blank is 0 unless the field requires a value.
+std::optional<double> leeCampo(const QString &texto, const QString &campo, int decimales)
+{
+    const QString t = texto.trimmed();
+    static const QRegularExpression formaEditor(QStringLiteral("^-?(?:[0-9]{1,3}(?:,[0-9]{3})+|[0-9]+)(?:\\.[0-9]+)?$"));
+    const bool puntoDeMiles = decimales == 0 && t.contains(QLatin1Char('.'));
+    if (formaEditor.match(t).hasMatch() && !puntoDeMiles) {
+        bool ok = false;
+        const double v = QString(t).remove(QLatin1Char(',')).toDouble(&ok);
+        if (ok && std::isfinite(v))
+            return v;
+        return std::nullopt;
+    }
+    FormaNumero forma;
+    forma.nombre = campo;
+    forma.decimales = decimales;
+    forma.negativos = true;
+    const NumeroLeido leido = LeeNumeroTecleado(t, forma);
+    if (!leido.valido())
+        return std::nullopt;
+    return leido.valor;
+}
+
 double numero(const QString &texto, const QString &campo, bool vacioEsCero = true)
 {
-    QString t = texto.trimmed();
-    t.remove(QLatin1Char(','));
-    if (t.isEmpty()) {
+    if (texto.trimmed().isEmpty()) {
         if (vacioEsCero)
             return 0;
         throw errorCampo(campo, texto);
     }
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
+    const std::optional<double> v = leeCampo(texto, campo, -1);
+    if (!v)
         throw errorCampo(campo, texto);
-    return v;
+    return *v;
 }
 
 long long entero(const QString &texto, const QString &campo, bool vacioEsCero = true)
 {
-    QString t = texto.trimmed();
-    t.remove(QLatin1Char(','));
-    if (t.isEmpty()) {
+    if (texto.trimmed().isEmpty()) {
         if (vacioEsCero)
             return 0;
         throw errorCampo(campo, texto);
     }
-    bool ok = false;
-    const long long v = t.toLongLong(&ok);
-    if (!ok)
+    const std::optional<double> v = leeCampo(texto, campo, 0);
+    if (!v || *v != std::floor(*v) || std::fabs(*v) > 9e15)
         throw errorCampo(campo, texto);
-    return v;
+    return (long long)*v;
 }
 
 // A date field: blanks, "_" and the two slashes alone mean no date.
@@ -386,11 +407,11 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
                      QStringLiteral("EdMaterno"));
     const QString focoSueldo = v.sueldoEnUF ? QStringLiteral("CuEdSueldoUF") : QStringLiteral("EdSueldo");
     {
-        QString s = v.sueldo.trimmed();
-        s.remove(QLatin1Char(','));
-        bool ok = false;
-        const long long sueldo = s.toLongLong(&ok);
-        if (!ok && !s.isEmpty())
+        const QString s = v.sueldo.trimmed();
+        const std::optional<double> leido = s.isEmpty() ? std::optional<double>(0) : leeCampo(s, QStringLiteral("S. Base Mensual"), 0);
+        const bool ok = leido && *leido == std::floor(*leido);
+        const long long sueldo = ok ? (long long)*leido : 0;
+        if (!ok)
             return falla(errorCampo(QStringLiteral("S. Base Mensual"), v.sueldo).texto, DatosLaborales, focoSueldo);
         if (sueldo == 0)
             return falla(QStringLiteral("Debe ingresar el sueldo base de la persona..."), DatosLaborales, focoSueldo);

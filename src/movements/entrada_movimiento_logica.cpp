@@ -1,5 +1,7 @@
 #include "movements/entrada_movimiento_logica.h"
 
+#include <QRegularExpression>
+
 #include "platform/db/consulta.h"
 
 namespace movimientos {
@@ -12,15 +14,35 @@ QString FormaDecimalCorta(double valor)
     return t == QLatin1String("-0") ? QStringLiteral("0") : t;
 }
 
-double LeeValorEntrada(const QString &texto, bool *ok)
+double LeeValorEntrada(const QString &texto, bool *ok, bool miles)
 {
     QString t = texto.trimmed();
-    t.remove(',');
-    if (t.isEmpty() || t == QLatin1String(".")) {
+    if (t.isEmpty() || t == QLatin1String(".") || t == QLatin1String(",")) {
         if (ok)
             *ok = true;
         return 0;
     }
+    static const QRegularExpression formaGrilla(QStringLiteral("^[0-9]{1,3}(?:,[0-9]{3})+(?:\\.[0-9]*)?$"));
+    static const QRegularExpression plano(QStringLiteral("^[0-9]*\\.?[0-9]*$"));
+    static const QRegularExpression milesConPunto(QStringLiteral("^[0-9]{1,3}(?:\\.[0-9]{3})+$"));
+    static const QRegularExpression regional(QStringLiteral("^(?:[0-9]{1,3}(?:\\.[0-9]{3})+|[0-9]*)(?:,[0-9]*)?$"));
+    if (formaGrilla.match(t).hasMatch())
+        t.remove(QLatin1Char(','));
+    else if (plano.match(t).hasMatch()) {
+        if (miles && milesConPunto.match(t).hasMatch())
+            t.remove(QLatin1Char('.'));
+    } else if (regional.match(t).hasMatch()) {
+        t.remove(QLatin1Char('.'));
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+    } else {
+        if (ok)
+            *ok = false;
+        return 0;
+    }
+    if (t.endsWith(QLatin1Char('.')))
+        t.chop(1);
+    if (t.isEmpty())
+        t = QStringLiteral("0");
     bool bien = false;
     const double v = t.toDouble(&bien);
     if (ok)

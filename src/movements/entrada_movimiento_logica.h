@@ -30,9 +30,12 @@ struct ResultadoTecla {
 // it, after which it is forgotten.
 ResultadoTecla TeclaEnGrilla(TeclasGrilla modo, const QString &textoCampo, QChar tecla, QString &recordado);
 
-// The value of an entry field: "," thousands removed, "." the decimal point,
-// an empty text 0. False in *ok for anything else.
-double LeeValorEntrada(const QString &texto, bool *ok = nullptr);
+// The value of an entry field, an empty text 0. Read: the grid's form
+// ("1,500.75": "," thousands, "." the decimal point; "1.30", "2."), and what
+// a Chilean clerk types ("1.500,75", "0,5"). In an amount field (`miles`)
+// "50.000" is fifty thousand, elsewhere (hours, days) "1.30" stays 1.30.
+// False in *ok for anything else.
+double LeeValorEntrada(const QString &texto, bool *ok = nullptr, bool miles = false);
 
 // A number in its shortest decimal form ("2.5", "1.3", "20").
 QString FormaDecimalCorta(double valor);

@@ -188,6 +188,9 @@ private slots:
         QTest::newRow("plan con dos puntos") << Ajuste([](ValoresEditor &v) { v.fonasa = false; v.isapre = "05"; v.planUF = "2.5.1"; })
                                              << "El valor \"2.5.1\" ingresado en Valor del plan en U.F. no es un número válido."
                                              << -1 << "";
+        // A decimal comma in a whole-peso field is refused, never dropped (6505).
+        QTest::newRow("decimales en pesos") << Ajuste([](ValoresEditor &v) { v.sueldo = "650,5"; })
+                                            << "El valor \"650,5\" ingresado en S. Base Mensual no es un número válido." << 1 << "EdSueldo";
         QTest::newRow("fecha invalida") << Ajuste([](ValoresEditor &v) { v.fechaRetiro = "31/02/2004"; })
                                         << "La fecha \"31/02/2004\" ingresada en Retiro no es válida." << -1 << "";
     }
@@ -254,6 +257,12 @@ private slots:
         }) << "S" << "N" << QVariantHash{{"COD_APV", "005"}, {"UF_APV", "2.5"}, {"CONTRATO_APV", "C-1"}, {"DEP_CONV_APV", "1000"},
                                          {"TRIBUTA_APV", "N"}, {"COD_APV2", nulo}, {"COT_TRAB_APVC", "10000"},
                                          {"COT_EMP_APVC", "5000"}, {"TRIBUTA_APVC", "N"}};
+        // What a Chilean clerk types: thousands points, a decimal comma.
+        QTest::newRow("forma regional") << Ajuste([](ValoresEditor &v) {
+            v.sueldo = "650.000"; v.cotizaAfp = "11,44"; v.sis = "1,54"; v.promedio = "1.234.567";
+            v.fonasa = false; v.isapre = "05"; v.planUF = "2,5"; v.planPesos = "0"; v.auge = "0";
+        }) << "S" << "N" << QVariantHash{{"PER_SUELDO", "650000"}, {"AFP_COTIZA", "11.44"}, {"AFP_SIS", "1.54"},
+                                         {"PER_MTOCAR", "1234567"}, {"ISA_VALUF", "2.5"}};
         QTest::newRow("personales") << Ajuste([](ValoresEditor &v) {
             v.rut = "12345678K"; v.femenino = true; v.estadoCivil = 2; v.seccion = 3; v.fechaNacimiento = "15/08/1980";
             v.zona = true; v.porcentajeZona = "12.5"; v.bonificacionZona = true; v.sueldoEnUF = true; v.sueldoUF = "30.5";

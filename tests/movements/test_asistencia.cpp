@@ -158,10 +158,19 @@ void TestAsistencia::leeValor_data()
     QTest::addColumn<QString>("texto");
     QTest::addColumn<double>("valor");
     QTest::addColumn<bool>("ok");
-    QTest::newRow("thousands") << "1,500.75" << 1500.75 << true;
-    QTest::newRow("empty") << "" << 0.0 << true;
-    QTest::newRow("trailing point") << "2." << 2.0 << true;
-    QTest::newRow("text") << "abc" << 0.0 << false;
+    QTest::addColumn<bool>("miles");
+    QTest::newRow("thousands") << "1,500.75" << 1500.75 << true << true;
+    QTest::newRow("regional amount") << "1.500,75" << 1500.75 << true << true;
+    QTest::newRow("regional thousands") << "50.000" << 50000.0 << true << true;
+    QTest::newRow("regional millions") << "1.250.000" << 1250000.0 << true << true;
+    QTest::newRow("hours with a point") << "1.30" << 1.3 << true << false;
+    QTest::newRow("hours with a comma") << "1,30" << 1.3 << true << false;
+    QTest::newRow("half day") << "0,5" << 0.5 << true << false;
+    QTest::newRow("point in hours is decimal") << "2.500" << 2.5 << true << false;
+    QTest::newRow("two commas") << "1,5,0" << 0.0 << false << true;
+    QTest::newRow("empty") << "" << 0.0 << true << false;
+    QTest::newRow("trailing point") << "2." << 2.0 << true << false;
+    QTest::newRow("text") << "abc" << 0.0 << false << true;
 }
 
 void TestAsistencia::leeValor()
@@ -169,8 +178,9 @@ void TestAsistencia::leeValor()
     QFETCH(QString, texto);
     QFETCH(double, valor);
     QFETCH(bool, ok);
+    QFETCH(bool, miles);
     bool bien = false;
-    QCOMPARE(LeeValorEntrada(texto, &bien), valor);
+    QCOMPARE(LeeValorEntrada(texto, &bien, miles), valor);
     QCOMPARE(bien, ok);
 }
 
@@ -181,6 +191,7 @@ void TestAsistencia::anticipoUnaFila_data()
     QTest::newRow("zero records nothing") << "0" << QStringList();
     QTest::newRow("fraction cut off") << "1,500.75" << QStringList{"22222222-2=1500"};
     QTest::newRow("below one records 0") << "0.5" << QStringList{"22222222-2=0"};
+    QTest::newRow("regional thousands") << "100.000" << QStringList{"22222222-2=100000"};
 }
 
 void TestAsistencia::anticipoUnaFila()

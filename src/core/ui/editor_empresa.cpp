@@ -201,6 +201,10 @@ TFormaModEmpresa::TFormaModEmpresa(bool Agregando, const QString &CodigoEnEdicio
     botones->addWidget(ayuda);
     v->addLayout(botones);
     OrdenaTabSegunDisposicion(this);
+    // The logo button stands beside the address in the picture's column, but
+    // a clerk typing the company's data with Enter goes on from the region to
+    // the telephone: the button is reached after the last field of the group.
+    QWidget::setTabOrder(m_web, btnLogo);
     connect(aceptar, &QPushButton::clicked, this, &TFormaModEmpresa::BtnAceptarClick);
     connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(ayuda, &QPushButton::clicked, this, [this] { MuestraAyuda(this, 235); });

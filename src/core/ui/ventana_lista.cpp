@@ -102,6 +102,25 @@ void VentanaLista::showEvent(QShowEvent *evento)
     if (!m_ajustada) {
         m_ajustada = true;
         AjustaVentanaALaGrilla(this, m_grilla);
+        // A reload gives the columns back their default width (a list that
+        // opened empty would hide its last columns once it has rows): fit
+        // them, and the window, again each time.
+        // Lists filled row by row ask many times: one fitting, once the
+        // reload is over.
+        if (QAbstractItemModel *modelo = m_grilla->model()) {
+            auto pide = [this] {
+                if (m_ajustePendiente)
+                    return;
+                m_ajustePendiente = true;
+                QMetaObject::invokeMethod(this, [this] {
+                    m_ajustePendiente = false;
+                    AjustaVentanaALaGrilla(this, m_grilla);
+                }, Qt::QueuedConnection);
+            };
+            connect(modelo, &QAbstractItemModel::modelReset, this, pide);
+            connect(modelo, &QAbstractItemModel::rowsInserted, this, pide);
+            connect(modelo, &QAbstractItemModel::columnsInserted, this, pide);
+        }
     }
     QDialog::showEvent(evento);
 }

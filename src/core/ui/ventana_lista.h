@@ -100,4 +100,5 @@ private:
     QString m_columnaOrden;
     QString m_direccionOrden = QStringLiteral("ASC");
     bool m_ajustada = false;
+    bool m_ajustePendiente = false;
 };

@@ -55,6 +55,13 @@ TFrmBuscar::TFrmBuscar(QTableView *grilla, const QString &campoRut, const QStrin
     m_dato->setFocus();
 }
 
+bool TFrmBuscar::event(QEvent *evento)
+{
+    if (evento->type() == QEvent::WindowActivate)
+        m_dato->setFocus(Qt::ActiveWindowFocusReason);
+    return QDialog::event(evento);
+}
+
 bool TFrmBuscar::eventFilter(QObject *objeto, QEvent *evento)
 {
     if (objeto == m_dato && evento->type() == QEvent::KeyPress) {

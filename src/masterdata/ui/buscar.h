@@ -25,6 +25,8 @@ public slots:
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
+    // `FormActivate`: the search text takes the focus.
+    bool event(QEvent *evento) override;
 
 private:
     QTableView *m_grilla;

@@ -136,9 +136,10 @@ void TFrmCalSueldoBruto::CuEdLiquidoExit()
 {
     if (!m_mes)
         return;
-    bool ok = false;
-    const double liquido = leeMonto(m_liquido->text(), &ok);
-    if (!ok || liquido <= 0)
+    // The net pay as the clerk types it ("500.000" is half a million).
+    const NumeroLeido leido = static_cast<EditMonto *>(m_liquido)->lectura();
+    const double liquido = leido.valor;
+    if (!leido.valido() || liquido <= 0)
         return;
     try {
         const sueldo_bruto::ResultadoSueldoBruto r = sueldo_bruto::CalculaSueldoBruto(*m_mes, m_modelo, (long long)liquido);

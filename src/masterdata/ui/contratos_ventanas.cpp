@@ -8,6 +8,8 @@
 #include "platform/db/consulta.h"
 #include "platform/widgets/modelo_datos.h"
 
+#include "platform/widgets/edit_mascara.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -223,10 +225,17 @@ TFrmEdContrato::TFrmEdContrato(const QString &modo, const QString &rut, const QD
 
     GrpContrato = new QGroupBox(QStringLiteral("Contrato (Las Fechas se colocan en la Ficha de Personal )"), this);
     GrpContrato->setObjectName(QStringLiteral("GrpContrato"));
-    Ed_Fec_Hoy = linea(QStringLiteral("Ed_Fec_Hoy"), 10);
-    Ed_Fec_Ingreso = linea(QStringLiteral("Ed_Fec_Ingreso"), 10);
-    EdFecTermino = linea(QStringLiteral("EdFecTermino"), 10);
-    EdFecRenovacion = linea(QStringLiteral("EdFecRenovacion"), 10);
+    // The dates are typed as in every other form: the digits alone, the
+    // slashes are the field's.
+    auto fecha = [this](const QString &nombre) {
+        auto *e = new EditMascara(QStringLiteral("!99/99/0000;1;_"), this);
+        e->setObjectName(nombre);
+        return e;
+    };
+    Ed_Fec_Hoy = fecha(QStringLiteral("Ed_Fec_Hoy"));
+    Ed_Fec_Ingreso = fecha(QStringLiteral("Ed_Fec_Ingreso"));
+    EdFecTermino = fecha(QStringLiteral("EdFecTermino"));
+    EdFecRenovacion = fecha(QStringLiteral("EdFecRenovacion"));
     CBoxIndef = new QCheckBox(QStringLiteral("Contrato Indefinido"), this);
     CBoxIndef->setObjectName(QStringLiteral("CBoxIndef"));
     CBoxfaena = new QCheckBox(QStringLiteral("Contrato de Faena"), this);

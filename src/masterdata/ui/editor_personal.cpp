@@ -21,6 +21,7 @@
 #include "platform/ini/archivo_ini.h"
 #include "platform/widgets/edit_mascara.h"
 #include "platform/widgets/edit_monto.h"
+#include "platform/widgets/enter_como_tab.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -32,6 +33,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -204,6 +206,8 @@ TFormaEdPersonal::TFormaEdPersonal(QWidget *parent) : QDialog(parent)
             });
         }
 
+    instalaTeclas();
+
     // `FormCreate`
     cargaSecciones();
     cargaListaApv(true);
@@ -329,6 +333,9 @@ void TFormaEdPersonal::construyePagina1(QWidget *p)
     toma->setEnabled(false);
     hj->addWidget(toma);
     g->addWidget(subs, f, 3, 1, 2);
+    // The photo's button stands beside the RUT but is not typed through: a
+    // clerk's Enter goes from the RUT to the names, the button comes last.
+    QWidget::setTabOrder(toma, cargar);
 }
 
 void TFormaEdPersonal::construyePagina2(QWidget *p)
@@ -346,6 +353,13 @@ void TFormaEdPersonal::construyePagina2(QWidget *p)
     auto *termino = fecha(QStringLiteral("DtdtTermino"));
     termino->hide();
     gf->addWidget(termino, 3, 1);
+    // Clerks used to two-digit years: while a contract date has the focus
+    // the window reminds them the year takes four.
+    m_avisoFechas = new QLabel(QStringLiteral("Ingrese el año con 4 dígitos (dd/mm/aaaa)"), fechas);
+    m_avisoFechas->setObjectName(QStringLiteral("LblAvisoFechas"));
+    m_avisoFechas->setStyleSheet(QStringLiteral("color: red"));
+    m_avisoFechas->hide();
+    gf->addWidget(m_avisoFechas, 4, 0, 1, 2);
     connect(ingreso, &QLineEdit::editingFinished, this, [this, ingreso] {
         if (!m_activando && isVisible() && fechaCampo(ingreso).isNull() && ingreso->isEnabled()) {
             MensajeConTitulo(QStringLiteral("Atención !"), QStringLiteral("Debe ingresar la fecha de incorporación de la persona..."));
@@ -986,6 +1000,84 @@ void TFormaEdPersonal::muestraFoto(const QString &archivo)
     }
 }
 
+// ------------------------------------------------------------ keyboard
+
+void TFormaEdPersonal::instalaTeclas()
+{
+    // These fields keep Enter from the application's Enter-as-Tab: their
+    // next field is not the next one in the layout.
+    for (const char *n : {"EdRut", "MedFecIng", "MEdRetiro", "DtdtRenovacion"}) {
+        QWidget *c = hijo(this, n);
+        c->setProperty(PropiedadEnterPropio, true);
+        c->installEventFilter(this);
+    }
+    for (const char *n : {"EdNombres", "EdtPaterno", "rbtmasculino", "rbtfemenino"})
+        findChild<QWidget *>(QString::fromLatin1(n))->installEventFilter(this);
+}
+
+void TFormaEdPersonal::enfoca(const char *nombre)
+{
+    QWidget *c = findChild<QWidget *>(QString::fromLatin1(nombre));
+    if (!c)
+        return;
+    // A field of another page brings its page forward first.
+    for (int i = 0; i < m_paginas->count(); ++i)
+        if (m_paginas->widget(i)->isAncestorOf(c) && m_paginas->currentIndex() != i)
+            m_paginas->setCurrentIndex(i);
+    // As Tab would: a line edit reached this way has its text selected.
+    c->setFocus(Qt::TabFocusReason);
+}
+
+bool TFormaEdPersonal::eventFilter(QObject *objeto, QEvent *evento)
+{
+    const QString n = objeto->objectName();
+    const bool esFecha = n == QLatin1String("MedFecIng") || n == QLatin1String("MEdRetiro")
+        || n == QLatin1String("DtdtRenovacion");
+    if (esFecha && evento->type() == QEvent::FocusIn)
+        m_avisoFechas->show();
+    else if (esFecha && evento->type() == QEvent::FocusOut)
+        m_avisoFechas->hide();
+    if (evento->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(objeto, evento);
+    const int tecla = static_cast<QKeyEvent *>(evento)->key();
+    const bool enter = tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
+    if (n == QLatin1String("rbtmasculino") || n == QLatin1String("rbtfemenino")) {
+        // Any key on the sex buttons goes on to the civil status; the arrows
+        // still switch between the two buttons.
+        if (tecla == Qt::Key_Left || tecla == Qt::Key_Right || tecla == Qt::Key_Up || tecla == Qt::Key_Down
+            || tecla == Qt::Key_Space || tecla == Qt::Key_Tab || tecla == Qt::Key_Backtab)
+            return false;
+        enfoca("cbxestado");
+        return true;
+    }
+    if (tecla == Qt::Key_Up && n == QLatin1String("EdNombres")) {
+        enfoca("EdRut");
+        return true;
+    }
+    if (tecla == Qt::Key_Up && n == QLatin1String("EdtPaterno")) {
+        enfoca("EdNombres");
+        return true;
+    }
+    if (!enter)
+        return QDialog::eventFilter(objeto, evento);
+    if (n == QLatin1String("EdRut")) {
+        if (!fechaCampo(hijo(this, "MedFecIng")).isNull())
+            enfoca("EdSueldo");
+        else
+            focusNextChild();
+        return true;
+    }
+    if (n == QLatin1String("MedFecIng"))
+        enfoca("MEdRetiro");
+    else if (n == QLatin1String("MEdRetiro"))
+        enfoca("DtdtRenovacion");
+    else if (n == QLatin1String("DtdtRenovacion"))
+        enfoca("CEdHorSemana");
+    else
+        return QDialog::eventFilter(objeto, evento);
+    return true;
+}
+
 // ------------------------------------------------------------ activation
 
 bool TFormaEdPersonal::event(QEvent *e)
@@ -1341,10 +1433,15 @@ personal::DatosHojaVida TFormaEdPersonal::datosHojaVida() const
     d.direccion = hijo(this, "EdDireccion")->text();
     d.nombre = hijo(this, "EdNombres")->text() + QLatin1Char(' ') + hijo(this, "EdtPaterno")->text();
     d.telefono = hijo(this, "EdTelefono")->text();
-    d.nacimiento = hijo(this, "EdtFechaNacimiento")->text();
+    // An empty date field holds only its mask's slashes: nothing is printed.
+    auto fechaImpresa = [this](const char *campo) {
+        const QDate f = fechaCampo(hijo(this, campo));
+        return f.isValid() ? f.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    };
+    d.nacimiento = fechaImpresa("EdtFechaNacimiento");
     d.estadoCivil = m_estado->currentText();
     d.nacionalidad = hijo(this, "edtnacionalidad")->text();
-    d.ingreso = hijo(this, "MedFecIng")->text();
+    d.ingreso = fechaImpresa("MedFecIng");
     d.sueldo = hijo(this, "EdSueldo")->text();
     return d;
 }

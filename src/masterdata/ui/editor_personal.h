@@ -70,6 +70,7 @@ public slots:
 
 protected:
     bool event(QEvent *e) override;
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
     QLineEdit *texto(const QString &nombre, int largo, bool mayusculas = false);
@@ -92,6 +93,8 @@ private:
     void asignacionExit(int fila);
     void sinAsignacionClick(int fila);
     void entraPagina3();
+    void instalaTeclas();
+    void enfoca(const char *nombre);
     QString montoMes(int fila) const;
     personal::DatosHojaVida datosHojaVida() const;
 
@@ -107,6 +110,7 @@ private:
 
     QTabWidget *m_paginas;
     QPushButton *m_hojaVida, *m_codigosAfp, *m_grabar;
+    QLabel *m_avisoFechas;
     QLabel *m_foto, *m_lblEmail, *m_menorEdad, *m_valorUF, *m_lblColacion, *m_lblMovilizacion;
     QGroupBox *m_grupoGratificacion, *m_grupoApvc;
     QWidget *m_zonasExtremas;

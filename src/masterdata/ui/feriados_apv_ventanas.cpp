@@ -42,9 +42,9 @@ TFrmFeriados::TFrmFeriados(QWidget *parent) : QDialog(parent)
     m_modelo->fijaColumnas({{QStringLiteral("R.U.T."), QStringLiteral("PER_NUMRUT")},
                             {QStringLiteral("Nombre"), QStringLiteral("nombrecompleto")}});
     m_modelo->fijaCalculados([](QVariantHash &f) {
-        f.insert(QStringLiteral("nombrecompleto"), (f.value(QStringLiteral("per_apepat")).toString().trimmed() + ' '
-                                                    + f.value(QStringLiteral("per_apemat")).toString().trimmed() + ' '
-                                                    + f.value(QStringLiteral("per_nombre")).toString().trimmed())
+        f.insert(QStringLiteral("nombrecompleto"), (f.value(QStringLiteral("PER_APEPAT")).toString().trimmed() + ' '
+                                                    + f.value(QStringLiteral("PER_APEMAT")).toString().trimmed() + ' '
+                                                    + f.value(QStringLiteral("PER_NOMBRE")).toString().trimmed())
                                                        .left(50));
     });
     RxDBGrid1->setModel(m_modelo);

@@ -63,9 +63,9 @@ TFrmReajuste::TFrmReajuste(QWidget *parent) : QDialog(parent)
                             {QStringLiteral("Sueldo Base"), QStringLiteral("PER_SUELDO"), FormatoColumna::Monto}});
     m_modelo->fijaCalculados([](QVariantHash &f) {
         f.insert(QStringLiteral("nombrecompleto"),
-                 (f.value(QStringLiteral("per_nombre")).toString().trimmed() + ' '
-                  + f.value(QStringLiteral("per_apepat")).toString().trimmed() + ' '
-                  + f.value(QStringLiteral("per_apemat")).toString().trimmed())
+                 (f.value(QStringLiteral("PER_NOMBRE")).toString().trimmed() + ' '
+                  + f.value(QStringLiteral("PER_APEPAT")).toString().trimmed() + ' '
+                  + f.value(QStringLiteral("PER_APEMAT")).toString().trimmed())
                      .left(50));
     });
     RxDBGrid1->setModel(m_modelo);
@@ -101,11 +101,15 @@ TFrmReajuste::TFrmReajuste(QWidget *parent) : QDialog(parent)
     CuedPesos = new EditMonto(grupo2);
     CuedPesos->setObjectName(QStringLiteral("CuedPesos"));
     CuedPesos->fijaValor(0);
-    CuEdPorcen = new QDoubleSpinBox(grupo2);
+    // The rate is read by the one number reader: "3,5" is three and a half
+    // per cent, as the clerk typed it.
+    FormaNumero porcentaje;
+    porcentaje.nombre = QStringLiteral("Porcentaje");
+    porcentaje.decimales = 2;
+    porcentaje.miles = false;
+    CuEdPorcen = new EditMonto(porcentaje, grupo2);
     CuEdPorcen->setObjectName(QStringLiteral("CuEdPorcen"));
-    CuEdPorcen->setDecimals(2);
-    CuEdPorcen->setRange(0, 999.99);
-    CuEdPorcen->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    CuEdPorcen->fijaValor(0);
     auto *l2 = new QGridLayout(grupo2);
     l2->addWidget(RbPesos, 0, 0);
     l2->addWidget(new QLabel(QStringLiteral("$ "), grupo2), 0, 1);
@@ -163,7 +167,7 @@ void TFrmReajuste::RadioGroup2Click()
     CuedPesos->setEnabled(pesos);
     CuEdPorcen->setEnabled(!pesos);
     if (pesos)
-        CuEdPorcen->setValue(0);
+        CuEdPorcen->fijaValor(0);
     else
         CuedPesos->fijaValor(0);
 }
@@ -198,6 +202,15 @@ void TFrmReajuste::BitBtn1Click()
         Mensaje(QStringLiteral("Debe seleccionar uno o mas trabajadores"));
         return;
     }
+    // A value that cannot be read is refused before anything is asked.
+    for (EditMonto *campo : {CuedPesos, CuEdPorcen}) {
+        const NumeroLeido leido = campo->lectura();
+        if (campo->isEnabled() && leido.estado == NumeroLeido::Invalido) {
+            Mensaje(leido.motivo);
+            campo->setFocus();
+            return;
+        }
+    }
     if (Pregunta(QStringLiteral("¿?"), QStringLiteral("¿ Está seguro de Reajustar el Sueldo Base de el o los trabajadores?"))
         != IdYes)
         return;
@@ -205,7 +218,7 @@ void TFrmReajuste::BitBtn1Click()
     pedido.aumentar = RbAumentar->isChecked();
     pedido.porcentaje = RbPorcentaje->isChecked();
     pedido.pesos = qRound64(CuedPesos->valor());
-    pedido.tasa = CuEdPorcen->value();
+    pedido.tasa = CuEdPorcen->valor();
     for (const QModelIndex &i : filas)
         pedido.ruts.append(rutFila(i.row()));
 
@@ -227,7 +240,7 @@ void TFrmReajuste::BitBtn1Click()
     CheckBox1->setChecked(false);
     RxDBGrid1->clearSelection();
     CuedPesos->fijaValor(0);
-    CuEdPorcen->setValue(0);
+    CuEdPorcen->fijaValor(0);
 }
 
 void TFrmReajuste::RxDBGrid1TitleClick(int columna)

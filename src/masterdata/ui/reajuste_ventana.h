@@ -44,7 +44,7 @@ private:
     QRadioButton *RbPesos = nullptr;
     QRadioButton *RbPorcentaje = nullptr;
     EditMonto *CuedPesos = nullptr;
-    QDoubleSpinBox *CuEdPorcen = nullptr;
+    EditMonto *CuEdPorcen = nullptr;
     QPushButton *BitBtn1 = nullptr;
     QPushButton *BitBtn2 = nullptr;
     QPushButton *SpeedButton1 = nullptr;

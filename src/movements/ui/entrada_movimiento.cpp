@@ -478,8 +478,8 @@ QDate EntradaMovimiento::fecha() const { return m_fecha->date(); }
 QList<double> EntradaMovimiento::valores() const
 {
     QList<double> v;
-    for (QLineEdit *e : m_campos)
-        v << LeeValorEntrada(e->text());
+    for (int i = 0; i < m_campos.size(); ++i)
+        v << LeeValorEntrada(m_campos.at(i)->text(), nullptr, m_def.campos.value(i).miles || m_def.campos.value(i).pesos);
     return v;
 }
 

@@ -59,6 +59,9 @@ struct CampoEntrada {
     QString columna;         // the column it writes (for the screen's own use)
     int largoMaximo = 7;
     bool miles = false;      // shows "," thousands while typed (whole amounts)
+    // Whole pesos: a point between groups of three is the regional thousands
+    // ("100.000" is a hundred thousand), also in a field without `miles`.
+    bool pesos = false;
 };
 
 // A column of the detail grid.

@@ -19,7 +19,7 @@ DefinicionEntrada TFrmIngAnticipos::definicionAnticipos()
     d.caption = QStringLiteral("Anticipos");
     d.titulo = QStringLiteral("ANTICIPOS");
     d.contextoAyuda = 110;
-    d.campos = {{QStringLiteral("Ed_Monto"), QStringLiteral("Ingrese Monto"), QStringLiteral("ANT_MONTO"), 7}};
+    d.campos = {{QStringLiteral("Ed_Monto"), QStringLiteral("Ingrese Monto"), QStringLiteral("ANT_MONTO"), 7, false, true}};
     d.teclas = TeclasGrilla::Digitos;
     d.graba = [](const ContextoGrabacion &c) {
         GrabaAnticipo(c.carpeta, c.rut, c.fecha, c.valor());

@@ -205,7 +205,7 @@ DefinicionEntrada definicionIngreso(const std::shared_ptr<EstadoIngresoMovimient
         e->horasExtras = HorasExtrasMovimiento(e->ventana->carpeta(), e->tipo.codigo);
         Tfrmingimpnoimpdesc *v = e->ventana;
         const bool uno = v->rutsSeleccionados().size() == 1;
-        const bool guarda = !uno || LeeValorEntrada(v->campo(0)->text()) > 0;
+        const bool guarda = !uno || LeeValorEntrada(v->campo(0)->text(), nullptr, true) > 0;
         if (!guarda || !v->ChkFechaTope->isChecked())
             return true;
         TFrmFechaHaber dialogo(v);

@@ -26,8 +26,12 @@ void ModeloDatos::carga(db::Consulta &consulta)
         QVariantHash fila;
         for (const QString &c : campos)
             fila.insert(c.toUpper(), consulta.campo(c));
-        if (m_calcula)
+        if (m_calcula) {
             m_calcula(fila);
+            for (const QString &k : fila.keys())
+                if (k != k.toUpper())
+                    fila.insert(k.toUpper(), fila.take(k));
+        }
         m_filas.append(fila);
     }
     endResetModel();

@@ -24,7 +24,9 @@ public:
     explicit ModeloDatos(QObject *parent = nullptr);
 
     void fijaColumnas(const QList<ColumnaGrilla> &columnas);
-    // Fields a window derives from the row read (a full name, say).
+    // Fields a window derives from the row read (a full name, say). The row
+    // holds its fields by their upper-case names, and the derived fields are
+    // kept under theirs in upper case too, as columns and valor() look them up.
     void fijaCalculados(std::function<void(QVariantHash &fila)> calcula);
 
     // Replaces the rows with those of the opened query, from its current row on.

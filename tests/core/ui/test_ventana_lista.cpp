@@ -85,9 +85,10 @@ private slots:
     void cerrarCierra();
     void grillaSobreTabla();
     void abreConTodasLasColumnas();
+    void columnasTrasRecargar();
 
 private:
-    static void muestra(ListaDePrueba &l);
+    static void muestra(VentanaLista &l);
 };
 
 void TestVentanaLista::initTestCase()
@@ -96,7 +97,7 @@ void TestVentanaLista::initTestCase()
     instalaEnterComoTab(qApp);
 }
 
-void TestVentanaLista::muestra(ListaDePrueba &l)
+void TestVentanaLista::muestra(VentanaLista &l)
 {
     l.show();
     l.activateWindow();
@@ -292,6 +293,21 @@ void TestVentanaLista::grillaSobreTabla()
     l.ordenaPorColumna(1);   // descending
     QCOMPARE(l.texto(0, 0), QStringLiteral("12345678-5"));
     QCOMPARE(l.texto(2, 0), QStringLiteral("09000000-1"));
+
+    // A derived column (a full name, say) reads the row's fields and shows,
+    // whatever the case its window wrote its name in.
+    ModeloDatos derivado;
+    derivado.fijaColumnas({{QStringLiteral("R.U.T."), QStringLiteral("PER_NUMRUT")},
+                           {QStringLiteral("Rut y sueldo"), QStringLiteral("rutysueldo")}});
+    derivado.fijaCalculados([](QVariantHash &f) {
+        f.insert(QStringLiteral("rutysueldo"),
+                 f.value(QStringLiteral("PER_NUMRUT")).toString() + ' ' + f.value(QStringLiteral("PER_SUELDO")).toString());
+    });
+    db::Consulta todos(e.carpeta(), QStringLiteral("select * from personal order by per_numrut"));
+    todos.abre();
+    derivado.carga(todos);
+    QCOMPARE(derivado.index(0, 1).data().toString(), QStringLiteral("06543210-K 450000"));
+    QCOMPARE(derivado.valor(2, QStringLiteral("rutysueldo")).toString(), QStringLiteral("12345678-5 1234567"));
 }
 
 void TestVentanaLista::abreConTodasLasColumnas()
@@ -308,6 +324,39 @@ void TestVentanaLista::abreConTodasLasColumnas()
     QVERIFY(g->columnWidth(2) >= g->horizontalHeader()->fontMetrics().horizontalAdvance(QStringLiteral("Cod. PreviRed")));
     QVERIFY2(g->horizontalHeader()->length() <= g->viewport()->width(),
              qPrintable(QStringLiteral("%1 > %2").arg(g->horizontalHeader()->length()).arg(g->viewport()->width())));
+}
+
+void TestVentanaLista::columnasTrasRecargar()
+{
+    // A list that opened empty gets its first rows: the reload must not leave
+    // the columns at their default width, past the window's edge.
+    EntornoPrueba e;
+    db::creaTabla(e.carpeta(), QStringLiteral("personal"),
+                  {{QStringLiteral("PER_NUMRUT"), QStringLiteral("Char(10)")},
+                   {QStringLiteral("PER_SUELDO"), QStringLiteral("Numeric(10,0)")},
+                   {QStringLiteral("PER_FECING"), QStringLiteral("Date")}});
+    ListaPersonal l(e.carpeta());
+    muestra(l);
+    QTableView *g = l.grilla();
+    const int anchoVacia = l.width();
+    db::Consulta(e.carpeta(), QStringLiteral("insert into personal values ('12345678-5', 1234567, '2004-07-31')")).ejecuta();
+    l.ordenaPorColumna(0);   // reloads
+    QCOMPARE(l.modelo.rowCount(), 1);
+    const QFontMetrics fm(g->font());
+    QTRY_VERIFY(g->columnWidth(0) >= fm.horizontalAdvance(QStringLiteral("12345678-5")));
+    QVERIFY(g->columnWidth(0) < 2 * fm.horizontalAdvance(QStringLiteral("12345678-5")) + 20);
+    QVERIFY(l.width() >= anchoVacia);
+    QVERIFY2(g->horizontalHeader()->length() <= g->viewport()->width(),
+             qPrintable(QStringLiteral("%1 > %2").arg(g->horizontalHeader()->length()).arg(g->viewport()->width())));
+
+    // A list refilled row by row (its titles set again after clearing) as well.
+    ListaDePrueba p(0);
+    muestra(p);
+    p.modelo.clear();
+    p.modelo.setHorizontalHeaderLabels({QStringLiteral("N° Cuenta"), QStringLiteral("Nombre"), QStringLiteral("D/H")});
+    p.modelo.appendRow({new QStandardItem(QStringLiteral("1101")), new QStandardItem(QStringLiteral("CAJA")), new QStandardItem(QStringLiteral("D"))});
+    QTRY_VERIFY2(p.grilla()->horizontalHeader()->length() <= p.grilla()->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(p.grilla()->horizontalHeader()->length()).arg(p.grilla()->viewport()->width())));
 }
 
 QTEST_MAIN(TestVentanaLista)

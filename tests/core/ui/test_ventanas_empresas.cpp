@@ -201,6 +201,9 @@ void TestVentanasEmpresas::editorControlaCampos()
     QWidget *ciudad = editor.findChild<QWidget *>("EdtCiudad");
     QCOMPARE(editor.findChild<QWidget *>("EdtComuna")->nextInFocusChain(), ciudad);
     QCOMPARE(ciudad->nextInFocusChain(), editor.findChild<QWidget *>("CmbRegion"));
+    // ... and on to the telephone; the logo button comes after the web page.
+    QCOMPARE(editor.findChild<QComboBox *>("CmbRegion")->lineEdit()->nextInFocusChain(), editor.findChild<QWidget *>("EdtTelefono"));
+    QCOMPARE(editor.findChild<QWidget *>("EdtWeb")->nextInFocusChain(), editor.findChild<QWidget *>("BtnLogo"));
     auto *nombre = editor.findChild<QLineEdit *>("EdtNombre");
     QTest::keyClicks(nombre, "acme ltda");
     QCOMPARE(nombre->text(), QStringLiteral("ACME LTDA"));

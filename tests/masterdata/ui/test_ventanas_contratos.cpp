@@ -222,7 +222,13 @@ void TestVentanasContratos::contratoNuevoYSusRevisiones()
         QVERIFY(!habilitado(&d, "BtnAceptar") && !habilitado(&d, "btnimprimir"));
         eligeEmpleado(&d, "Rojas Diaz Ana");
         QCOMPARE(control(&d, "Ed_Fec_Ingreso")->text(), QStringLiteral("01/03/2004"));
-        escribe(&d, "Ed_Fec_Hoy", "15/03/2004");
+        // The clerk types the digits only; the slashes are the field's.
+        auto *hoy = control(&d, "Ed_Fec_Hoy");
+        hoy->setFocus();
+        hoy->home(false);
+        QTest::keyClicks(hoy, "15032004");
+        QCOMPARE(hoy->text(), QStringLiteral("15/03/2004"));
+        emit hoy->editingFinished();
         QVERIFY(habilitado(&d, "BtnAceptar") && habilitado(&d, "btnimprimir"));
 
         pulsa(&d, "BtnAceptar");
@@ -378,7 +384,7 @@ void TestVentanasContratos::reajusteDesdeLaVentana()
 
     control<QCheckBox>(&v, "CheckBox1")->setChecked(true);
     control<QAbstractButton>(&v, "RbPorcentaje")->click();
-    control<QDoubleSpinBox>(&v, "CuEdPorcen")->setValue(10);
+    control(&v, "CuEdPorcen")->setText("10");
     pulsa(&v, "BitBtn1");
     QCOMPARE(mensajes().mostrados.at(mensajes().mostrados.size() - 2).texto,
              QStringLiteral("¿ Está seguro de Reajustar el Sueldo Base de el o los trabajadores?"));
@@ -386,7 +392,7 @@ void TestVentanasContratos::reajusteDesdeLaVentana()
     QCOMPARE(v.sueldoFila(0), 275000.0);
     QCOMPARE(v.sueldoFila(1), 366668.0);
     QVERIFY(!control<QCheckBox>(&v, "CheckBox1")->isChecked());
-    QCOMPARE(control<QDoubleSpinBox>(&v, "CuEdPorcen")->value(), 0.0);
+    QCOMPARE(control(&v, "CuEdPorcen")->text(), QStringLiteral("0.00"));
 
     // Answering No changes nothing.
     v.seleccionaRuts({"11111111-1"});
@@ -394,9 +400,22 @@ void TestVentanasContratos::reajusteDesdeLaVentana()
     pulsa(&v, "BitBtn1");
     QCOMPARE(v.sueldoFila(0), 275000.0);
 
+    // The rate as a Chilean clerk types it: "3,5" is 3.5 %, never 35 %; a
+    // text that is no number is refused by the field's name.
+    v.seleccionaRuts({"11111111-1"});
+    control<QAbstractButton>(&v, "RbPorcentaje")->click();
+    control(&v, "CuEdPorcen")->setText("3x");
+    pulsa(&v, "BitBtn1");
+    QVERIFY(mensajes().ultimo().contains("\"Porcentaje\""));
+    QCOMPARE(v.sueldoFila(0), 275000.0);
+    control(&v, "CuEdPorcen")->setText("3,5");
+    pulsa(&v, "BitBtn1");
+    QCOMPARE(v.sueldoFila(0), 284625.0);
+
     pulsa(&v, "SpeedButton1");
     QCOMPARE(m_informes.size(), 1);
     QVERIFY(m_informes.first().textos(1).contains("58,333"));
+    QVERIFY(m_informes.first().textos(1).contains("9,625"));
 }
 
 void TestVentanasContratos::feriadosDesdeLaVentana()

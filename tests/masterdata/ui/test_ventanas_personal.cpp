@@ -15,6 +15,7 @@
 #include "../fixture_parametros.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
+#include "platform/widgets/enter_como_tab.h"
 #include "support/entorno_prueba.h"
 
 #include <QCheckBox>
@@ -301,6 +302,57 @@ private slots:
         QVERIFY(w<QLabel>(&e, "Label40")->text().isEmpty());
     }
 
+    void tecladoYAvisoFechas()
+    {
+        // As the running program has it: Enter moves on like Tab, except in
+        // the fields whose next field is elsewhere.
+        instalaEnterComoTab(qApp);
+        TFormaEdPersonal e;
+        e.carga();
+        e.show();
+        QApplication::setActiveWindow(&e);
+        QVERIFY(QTest::qWaitForWindowActive(&e));
+        auto *aviso = w<QLabel>(&e, "LblAvisoFechas");
+        w(&e, "EdRut")->setText("12345678-5");
+        auto foco = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); };
+        // Up goes back from the surnames to the names and from the names to the RUT.
+        w(&e, "EdtPaterno")->setFocus();
+        QTest::keyClick(w(&e, "EdtPaterno"), Qt::Key_Up);
+        QCOMPARE(foco(), QString("EdNombres"));
+        QTest::keyClick(w(&e, "EdNombres"), Qt::Key_Up);
+        QCOMPARE(foco(), QString("EdRut"));
+        // Without a hire date Enter on the RUT goes to the next field.
+        QTest::keyClick(w(&e, "EdRut"), Qt::Key_Return);
+        QCOMPARE(foco(), QString("EdNombres"));
+        // The contract dates: the hint shows while one has the focus, Enter
+        // walks hire, retirement, renewal, then the weekly hours.
+        e.findChild<QTabWidget *>("PControl1")->setCurrentIndex(1);
+        w(&e, "MedFecIng")->setFocus();
+        QVERIFY(aviso->isVisible());
+        QCOMPARE(aviso->text(), QString("Ingrese el año con 4 dígitos (dd/mm/aaaa)"));
+        QTest::keyClicks(w(&e, "MedFecIng"), "01042004");
+        QTest::keyClick(w(&e, "MedFecIng"), Qt::Key_Return);
+        QCOMPARE(foco(), QString("MEdRetiro"));
+        QVERIFY(aviso->isVisible());
+        QTest::keyClick(w(&e, "MEdRetiro"), Qt::Key_Return);
+        QCOMPARE(foco(), QString("DtdtRenovacion"));
+        QTest::keyClick(w(&e, "DtdtRenovacion"), Qt::Key_Return);
+        QCOMPARE(foco(), QString("CEdHorSemana"));
+        QVERIFY(!aviso->isVisible());
+        // With the hire date set, Enter on the RUT jumps to the base salary on its page.
+        e.findChild<QTabWidget *>("PControl1")->setCurrentIndex(0);
+        w(&e, "EdRut")->setFocus();
+        QTest::keyClick(w(&e, "EdRut"), Qt::Key_Return);
+        QCOMPARE(foco(), QString("EdSueldo"));
+        QCOMPARE(e.findChild<QTabWidget *>("PControl1")->currentIndex(), 1);
+        // Any key on a sex button goes on to the civil status.
+        e.findChild<QTabWidget *>("PControl1")->setCurrentIndex(0);
+        w<QRadioButton>(&e, "rbtfemenino")->setFocus();
+        QTest::keyClick(w<QRadioButton>(&e, "rbtfemenino"), Qt::Key_Return);
+        QCOMPARE(foco(), QString("cbxestado"));
+        m_entorno->mensajes().mostrados.clear();
+    }
+
     void rutAlSalir()
     {
         persona("01234567-4", "ROJAS");
@@ -355,6 +407,9 @@ private slots:
         QVERIFY(textos.contains("SIN GRABAR 1"));
         QVERIFY(textos.contains("PERUANA"));
         QVERIFY(textos.contains("Ingresó como junior."));
+        // No birth date: nothing printed, not the mask's slashes.
+        for (const QString &t : textos)
+            QVERIFY2(!QString(t).remove('/').remove('_').trimmed().isEmpty() || t.trimmed().isEmpty(), qPrintable(t));
         // A Chilean employee's sheet has no nationality line.
         const auto chilena = personal::ReporteHojaVida({"1-9", "", "", "", "", "", "CHILENA", "", ""}, "", {});
         QVERIFY(!chilena.textos(1).contains("Nacionalidad:"));
@@ -376,7 +431,7 @@ private slots:
             auto *afp = w<QComboBox>(c, "DBLookupComboBox1");
             afp->setCurrentIndex(afp->findData("01"));
             c->DBLookupComboBox1Click();
-            w(c, "CuEdLiquido")->setText("300,000");
+            w(c, "CuEdLiquido")->setText("300.000");   // as a Chilean clerk types it
             c->CuEdLiquidoExit();
             sueldo = w(c, "EdSueldoBruto")->text().remove(',').toLongLong();
             w<QPushButton>(c, "SpeedButton2")->click();
@@ -419,7 +474,16 @@ private slots:
         Ejecutor ejecutor;
         QString texto = "02";
         bool porPaterno = false;
+        QString enfocado;
         ejecutor.conduce = [&](QDialog &d) {
+            if (enfocado.isEmpty()) {
+                // Shown, the dialog's search text has the focus.
+                d.show();
+                QApplication::setActiveWindow(&d);
+                if (QTest::qWaitForWindowActive(&d) && QApplication::focusWidget())
+                    enfocado = QApplication::focusWidget()->objectName();
+                d.hide();
+            }
             if (porPaterno)
                 w<QRadioButton>(&d, "RbPaterno")->setChecked(true);
             QTest::keyClicks(w(&d, "EdDato"), texto);
@@ -427,6 +491,7 @@ private slots:
             return 1;
         };
         lista.BitBtn1Click();
+        QCOMPARE(enfocado, QString("EdDato"));
         QCOMPARE(lista.rutFila(lista.filaActual()), QString("02222222-2"));
         QVERIFY(estado::DatoEncontrado);
         porPaterno = true;

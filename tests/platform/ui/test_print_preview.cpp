@@ -155,6 +155,9 @@ void TestPrintPreview::paginaConBotonesYTeclas()
     QTest::keyClick(m_forma, Qt::Key_PageDown, Qt::ControlModifier);
     QCOMPARE(m_forma->paginaActual(), 3);
     QCOMPARE(etiqueta(), QStringLiteral("Pág.:3/3     "));
+    // Escape from any control closes the preview, as the clerk's other windows.
+    QTest::keyClick(vista, Qt::Key_Escape);
+    QTRY_VERIFY(m_forma.isNull());
 }
 
 void TestPrintPreview::unaSolaPagina()

@@ -316,6 +316,10 @@ bool TFrmPrintPreview::FormKeyDown(QKeyEvent *evento)
         if (ctrl)
             SBPrimeraClick();
         return true;
+    case Qt::Key_Escape:
+        // As every other window of the program, Escape closes the preview.
+        close();
+        return true;
     default:
         return false;
     }
