@@ -13,6 +13,7 @@
 #include "app/pantallas_parametros.h"
 #include "app/pantallas_personal.h"
 #include "app/pantallas_previred.h"
+#include "app/pantallas_electronicas.h"
 #include "app/pantallas_planillas.h"
 #include "core/ganchos_empresa.h"
 #include "masterdata/afp_isapre.h"
@@ -68,6 +69,7 @@ void registraPantallas()
     RegistraPantallasPersonal();
     RegistraPantallasLiquidaciones();
     RegistraPantallasPrevired();
+    RegistraPantallasElectronicas();
     RegistraPantallasCierre();
     RegistraPantallasPlanillas();
     RegistraPantallasFiniquitos();
