@@ -5,6 +5,7 @@
 #include "core/estado.h"
 #include "declarations/ui/certificado_dt_ventana.h"
 #include "declarations/ui/comuna_inp_ventana.h"
+#include "declarations/ui/datos_electronicos_ventana.h"
 #include "declarations/ui/planilla_electronica_ventana.h"
 
 namespace {
@@ -22,6 +23,18 @@ VentanaPlanillaElectronica::AbreEditor editor(QWidget *const *ventana, const QSt
     };
 }
 
+template <class Editor>
+void registraEditor(const QString &nombre)
+{
+    registroPantallas().registra(nombre, [](QWidget *padre, const PeticionPantalla &p) {
+        bool ok = false;
+        const qlonglong fila = p.texto.toLongLong(&ok);
+        Editor editor(padre);
+        editor.abre(ok ? fila : -1);
+        return editor.exec();
+    });
+}
+
 template <class Pantalla>
 int abrePlanilla(Pantalla &forma)
 {
@@ -35,6 +48,9 @@ int abrePlanilla(Pantalla &forma)
 void RegistraPantallasElectronicas()
 {
     RegistroPantallas &r = registroPantallas();
+    registraEditor<TFrmDatosINP>(QStringLiteral("TFrmDatosINP"));
+    registraEditor<TFrmDatosCcaf1>(QStringLiteral("TFrmDatosCcaf1"));
+    registraEditor<TFrmDatosCcafLA>(QStringLiteral("TFrmDatosCcafLA"));
     r.registra(QStringLiteral("TFrmIngComuna"), [](QWidget *padre, const PeticionPantalla &) {
         TFrmIngComuna forma(padre, [padre] {
             PeticionPantalla p;
