@@ -91,9 +91,9 @@ Fila filaCcaf1()
                           "desc_dent_ccaf", "desc_leas_ccaf", "desc_seg_ccaf", "otros_desc_ccaf", "cotiza_apv2",
                           "cotiza_apv3", "cotiza_apv4", "cotiza_apv5", "cot_trab_pesado", "monto_mutual", "monto_inp",
                           "monto_caja", "monto_emp_apvc", "monto_trab_apvc"})
-        f.append({c, 0.0});
+        f.append(qMakePair(QString(c), QVariant(0.0)));
     for (const char *c : {"cod_inst_apv2", "cod_inst_apv3", "cod_inst_apv4", "cod_inst_apv5"})
-        f.append({c, "000"});
+        f.append(qMakePair(QString(c), QVariant("000")));
     return f;
 }
 
@@ -133,7 +133,7 @@ Fila filaCcafla()
                           "caj_bonifi", "caj_desahu", "caj_otrosinp", "caj_credccaf", "caj_convdentccaf",
                           "caj_leassingccaf", "caj_seguroccaf", "caj_serleg", "caj_impodesahu", "caj_faminvalida",
                           "caj_fammater", "caj_famsimretro", "caj_faminvaretro"})
-        f.append({c, 0.0});
+        f.append(qMakePair(QString(c), QVariant(0.0)));
     return f;
 }
 
