@@ -135,6 +135,42 @@ Campo posicion(const QString &pagina, const QString &grupo, const QString &titul
     return c;
 }
 
+// "Cod. Mov. Personal": the list's codes have one or two digits ("03
+// Subsidios"), the lines hold the number ("3"); the code is read up to the
+// first blank so that no digit is lost.
+enum class Movimiento { Texto, TextoSinCero, Numero };
+Campo movimiento(const QString &pagina, const QString &grupo, const QString &columna, Movimiento forma)
+{
+    Campo c = campo(pagina, grupo, QStringLiteral("Cod. Mov. Personal"), columna, Control::Codigo);
+    c.seccion = QStringLiteral("Movimiento Personal");
+    c.largo = 2;
+    c.muestra = [](const QVariant &g, const Contexto &ctx) {
+        bool ok = false;
+        const int n = TextoGuardado(g).trimmed().toInt(&ok);
+        if (!ok)
+            return QString();
+        QString r;
+        for (const QString &e : ctx.lista) {
+            bool okE = false;
+            if (e.section(QLatin1Char(' '), 0, 0).toInt(&okE) == n && okE)
+                r = e;
+        }
+        return r;
+    };
+    c.guarda = [forma](const QString &v, const Contexto &ctx) -> Guardado {
+        const QString cod = v.trimmed().section(QLatin1Char(' '), 0, 0);
+        if (cod.isEmpty())
+            return forma == Movimiento::Numero ? Guardado(QVariant(0.0)) : Guardado(QVariant(QString()));
+        const double n = LeeNumero(cod, ctx.titulo);
+        if (forma == Movimiento::Numero)
+            return QVariant(n);
+        if (forma == Movimiento::TextoSinCero && n == 0)
+            return QVariant(QString());
+        return QVariant(TextoGuardado(n));
+    };
+    return c;
+}
+
 ReglaGuarda sucursal()
 {
     return [](const QString &v, const Contexto &) -> Guardado {
@@ -202,7 +238,7 @@ void primeraPaginaCcaf(TablaCampos &t, const QString &p, bool araucana)
       << entero(p, {}, QStringLiteral("N° Cargas Mater."), col("num_car_mat", "caj_carmat"))
       << entero(p, {}, QStringLiteral("N° Cargas Inval."), col("num_car_inv", "caj_carinv"));
     t << monto(p, {}, QStringLiteral("Días Trab."), col("dias_trab", "caj_diastrab"), 30);
-    t << codigo(p, {}, QStringLiteral("Cod. Mov. Personal"), col("cod_movi", "caj_movper"), "Movimiento Personal", 1);
+    t << movimiento(p, {}, col("cod_movi", "caj_movper"), araucana ? Movimiento::Texto : Movimiento::TextoSinCero);
     t << fecha(p, {}, QStringLiteral("Desde"), col("fec_desde", "caj_fechaini"))
       << fecha(p, {}, QStringLiteral("Hasta"), col("fec_hasta", "caj_fechater"));
     t << texto(p, {}, QStringLiteral("Rut Pag. Subs."), col("rut_pag_subsi", "caj_rutpagsubsi"), 10);
@@ -439,9 +475,7 @@ TablaCampos construyeINP()
     };
     t << afpSeg;
     t << monto(p2, {}, QStringLiteral("Imponible Seg. Desemp."), QStringLiteral("impo_seg_desem"));
-    Campo causal = codigo(p2, {}, QStringLiteral("Cod. Mov. Personal"), QStringLiteral("causal_per_no_trab"), "Movimiento Personal", 1);
-    causal.guarda = GuardaCodigo(1, true);
-    t << causal;
+    t << movimiento(p2, {}, QStringLiteral("causal_per_no_trab"), Movimiento::Numero);
     t << fecha(p2, {}, QStringLiteral("Desde"), QStringLiteral("ini_per_no_trab"))
       << fecha(p2, {}, QStringLiteral("Hasta"), QStringLiteral("ter_per_no_trab"));
     const QString ccaf = QStringLiteral("CCAF");

@@ -6,13 +6,21 @@
 #include "core/configuracion.h"
 #include "declarations/certificado_dt.h"
 #include "declarations/ui/certificado_dt_ventana.h"
+#include "core/actualiza_tablas.h"
+#include "core/listas_previred.h"
 #include "declarations/ui/comuna_inp_ventana.h"
+#include "declarations/ui/datos_electronicos_ventana.h"
 #include "declarations/ui/planilla_electronica_ventana.h"
+#include "core/linea_fija.h"
+#include "core/schema.h"
 #include "platform/ini/archivo_ini.h"
 #include "../mes_previred.h"
 #include "../linea_previred_mano.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
@@ -50,6 +58,47 @@ nomina::CarpetasMes mes(EntornoPrueba &e)
     return c;
 }
 
+// The masters the editors' lookups read, and the installation's code lists.
+void maestros(const nomina::CarpetasMes &c)
+{
+    CompletaListasPreviRed(c.Datos);
+    ini::ArchivoIni(c.Datos + "/PreviRed.cfg").modifica([](ini::ContenidoIni &cfg) {
+        for (const auto &p : actualiza::CodigosCajaCCAF1())
+            cfg.fija("Codigo Caja CCAF1", p.first, p.second);
+    });
+    db::creaTabla(c.Datos, "afp", ColumnasTabla("afp"));
+    db::creaTabla(c.Datos, "isapre", ColumnasTabla("isapre"));
+    prueba::insertaFila(c.Datos, "afp", {{"AFP_CODIGO", "03"}, {"AFP_NOMBRE", "CUPRUM"}});
+    prueba::insertaFila(c.Datos, "isapre", {{"ISA_CODIGO", "05"}, {"ISA_NOMBRE", "BANMEDICA"}});
+}
+
+QVariantMap linea(const QString &mes, const QString &tabla, qlonglong id)
+{
+    db::Consulta q(mes, "select * from " + tabla + " where rowid = :id");
+    q.param(":id", id);
+    q.abre();
+    QVariantMap r;
+    if (!q.eof())
+        for (const QString &c : q.campos())
+            r.insert(c.toLower(), linea_fija::TextoValor(q.campo(c)));
+    return r;
+}
+
+qlonglong inserta(const QString &mes, const QString &tabla, const QVariantMap &f)
+{
+    prueba::insertaFila(mes, tabla, f);
+    db::Consulta q(mes, "select max(rowid) as id from " + tabla);
+    q.abre();
+    return q.entero("id");
+}
+
+void escribe(QWidget &f, const QString &nombre, const QString &texto)
+{
+    auto *e = f.findChild<QLineEdit *>(nombre);
+    QVERIFY2(e, qPrintable(nombre));
+    e->setText(texto);
+}
+
 } // namespace
 
 class TestVentanasElectronicas : public QObject {
@@ -64,6 +113,10 @@ private slots:
     void certificadoCargaYGuarda();
     void certificadoSinPreviRed();
     void pantallasRegistradas();
+    void editorCcaf1();
+    void editorCcaf1UnaLineaPorRut();
+    void editorCcafLA();
+    void editorINP();
 };
 
 void TestVentanasElectronicas::inpPreguntaYPideComuna()
@@ -256,6 +309,185 @@ void TestVentanasElectronicas::pantallasRegistradas()
     RegistraPantallasElectronicas();
     for (const char *n : {"TFrmINPElectro", "TFrmCCAFAraucana", "TFrmCCAFLosAndes", "TFrmCertificadoDT", "TFrmIngComuna"})
         QVERIFY2(registroPantallas().registrada(n), n);
+}
+
+void TestVentanasElectronicas::editorCcaf1()
+{
+    EntornoPrueba e;
+    const auto c = mes(e);
+    maestros(c);
+    db::creaTabla(c.Mes, "CCAF1", ColumnasTabla("CCAF1"));
+    const qlonglong id = inserta(c.Mes, "ccaf1", {{"per_mes", 4}, {"per_numrut", "012345674"}, {"per_apepat", "PEREZ SOTO"},
+                                                  {"per_nombres", "JUAN"}, {"cod_inst_salud", "00"}, {"cod_sucur", "X"},
+                                                  {"cod_movi", "3"}, {"hab_tribut", 50}, {"trab_dep", "OTRO"},
+                                                  {"cotiza_pactada", "abc"}});
+    TFrmDatosCcaf1 f;
+    f.abre(id);
+    QVERIFY(f.findChild<QCheckBox *>("ChkFonasa")->isChecked());
+    QVERIFY(!f.control("cod_inst_salud")->isEnabled());
+    QCOMPARE(f.valor("cod_movi"), QString("03 Subsidios (Licencias Médicas)"));
+    QCOMPARE(f.valor("cotiza_pactada"), QString("0"));   // a stored value that does not read shows 0
+    // The ex-caja combo sets the regime code.
+    auto *ex = f.findChild<QComboBox *>("codigo_ex_caja");
+    ex->setCurrentIndex(2);
+    QCOMPARE(f.valor("cod_reg_imposit"), QString("1"));
+    ex->setCurrentIndex(-1);
+    ex->setEditText("");
+    QCOMPARE(f.valor("cod_reg_imposit"), QString());
+    escribe(f, "cod_sucur", "");
+    QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+    QVERIFY2(e.mensajes().mostrados.isEmpty(), qPrintable(e.mensajes().ultimo()));
+    const QVariantMap l = linea(c.Mes, "ccaf1", id);
+    QCOMPARE(l["cod_inst_salud"].toString(), QString("00"));
+    QCOMPARE(l["cod_sucur"].toString(), QString("CASMAT"));
+    QCOMPARE(l["hab_tribut"].toString(), QString("0"));
+    QCOMPARE(l["trab_dep"].toString(), QString());
+    QCOMPARE(l["cod_movi"].toString(), QString("3"));
+    QCOMPARE(l["per_numrut"].toString(), QString("012345674"));
+}
+
+void TestVentanasElectronicas::editorCcaf1UnaLineaPorRut()
+{
+    EntornoPrueba e;
+    const auto c = mes(e);
+    maestros(c);
+    db::creaTabla(c.Mes, "CCAF1", ColumnasTabla("CCAF1"));
+    const qlonglong uno = inserta(c.Mes, "ccaf1", {{"per_numrut", "012345674"}, {"per_apepat", "PEREZ"}, {"per_nombres", "JUAN"}});
+    inserta(c.Mes, "ccaf1", {{"per_numrut", "765432103"}, {"per_apepat", "DIAZ"}, {"per_nombres", "ANA"}});
+    {
+        // Adding a RUT that has a line is refused.
+        TFrmDatosCcaf1 f;
+        f.abre(-1);
+        QCOMPARE(f.valor("cod_sucur"), QString("CASMAT"));
+        escribe(f, "per_numrut", "012345674");
+        escribe(f, "per_apepat", "PEREZ");
+        escribe(f, "per_nombres", "JUAN");
+        QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+        QVERIFY2(e.mensajes().ultimo().startsWith("Ya existe una línea para el RUT 012345674"), qPrintable(e.mensajes().ultimo()));
+        escribe(f, "per_numrut", "11111111-1");
+        QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        const QVariantMap l = linea(c.Mes, "ccaf1", f.filaGuardada());
+        QCOMPARE(l["per_numrut"].toString(), QString("11111111-1"));
+        QCOMPARE(l["per_mes"].toString(), QString("4"));   // an added line gets the month
+    }
+    {
+        // A changed RUT may not collide; the check digit is checked first.
+        TFrmDatosCcaf1 f;
+        f.abre(uno);
+        escribe(f, "per_numrut", "76543211");
+        QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+        QCOMPARE(e.mensajes().ultimo(), QString("El Digito verificador no corresponde al Rut"));
+        escribe(f, "per_numrut", "765432103");
+        QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+        QVERIFY(e.mensajes().ultimo().startsWith("Ya existe una línea para el RUT 765432103"));
+        escribe(f, "per_numrut", "012345674");
+        escribe(f, "per_nombres", "PEDRO");
+        QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        QCOMPARE(f.filaGuardada(), uno);
+        QCOMPARE(linea(c.Mes, "ccaf1", uno)["per_nombres"].toString(), QString("PEDRO"));
+    }
+}
+
+void TestVentanasElectronicas::editorCcafLA()
+{
+    EntornoPrueba e;
+    const auto c = mes(e);
+    maestros(c);
+    db::creaTabla(c.Mes, "CCAFLA", ColumnasTabla("CCAFLA"));
+    const qlonglong id = inserta(c.Mes, "ccafla", {{"caj_rut", "01234567-4"}, {"caj_apellido", "PEREZ"}, {"caj_nombres", "JUAN"},
+                                                   {"caj_nacion", "N"}, {"caj_isapre", "05"}, {"caj_famsimretro", 3},
+                                                   {"caj_afecimpu", 9}});
+    TFrmDatosCcafLA f;
+    QCOMPARE(f.windowTitle(), QString("Modificar Datos CCAF Los Andes"));
+    f.abre(id);
+    QVERIFY(f.findChild<QRadioButton *>("caj_nacion_1")->isChecked());   // Extranjera
+    QVERIFY(!f.findChild<QCheckBox *>("ChkFonasa")->isChecked());
+    QCOMPARE(f.valor("caj_isapre"), QString("05"));
+    escribe(f, "caj_famsimretro", "");
+    escribe(f, "caj_faminvaretro", "");
+    QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+    QVERIFY2(e.mensajes().mostrados.isEmpty(), qPrintable(e.mensajes().ultimo()));
+    QVariantMap l = linea(c.Mes, "ccafla", id);
+    QCOMPARE(l["caj_nacion"].toString(), QString("N"));
+    QCOMPARE(l["caj_famsimretro"].toString(), QString("0"));
+    QCOMPARE(l["caj_faminvaretro"].toString(), QString("0"));
+    QCOMPARE(l["caj_afecimpu"].toString(), QString("0"));
+    QCOMPARE(l["caj_movper"].toString(), QString());
+
+    TFrmDatosCcafLA g;
+    g.abre(id);
+    g.findChild<QRadioButton *>("caj_nacion_0")->setChecked(true);
+    g.findChild<QCheckBox *>("ChkFonasa")->setChecked(true);
+    QTest::mouseClick(g.BitBtn1, Qt::LeftButton);
+    l = linea(c.Mes, "ccafla", id);
+    QCOMPARE(l["caj_nacion"].toString(), QString("S"));
+    QCOMPARE(l["caj_isapre"].toString(), QString("00"));
+}
+
+void TestVentanasElectronicas::editorINP()
+{
+    EntornoPrueba e;
+    const auto c = mes(e);
+    maestros(c);
+    comunas({"13101 SANTIAGO", "13031 BUIN"});
+    db::creaTabla(c.Mes, "INP", ColumnasTabla("INP"));
+    const qlonglong id = inserta(c.Mes, "inp", {{"per_numrut", 1234567}, {"per_digver", "4"}, {"per_nombres", "PEREZ JUAN"},
+                                                {"tramo_car", 2}, {"inp_afp", 0}, {"cod_ex_caja", 5}, {"cod_regimen", 7},
+                                                {"cod_afp", 3}, {"tipo_moneda", 2}, {"valor_plan", 2.8}, {"salud", 1},
+                                                {"cod_isapre", 5}, {"cod_comuna", 13031}, {"corre_trab", 12},
+                                                {"causal_per_no_trab", 3}});
+    TFrmDatosINP f;
+    f.abre(id);
+    QCOMPARE(f.valor("tramo_car"), QString("B Tramo B"));
+    QCOMPARE(f.valor("inp_afp"), QString("0"));
+    QVERIFY(!f.control("cod_afp")->isEnabled());
+    QVERIFY(f.control("cod_ex_caja")->isEnabled());
+    QCOMPARE(f.valor("cod_ex_caja"), QString("05 CAPREBECH"));
+    QCOMPARE(f.valor("cod_regimen"), QString("7"));
+    QCOMPARE(f.valor("tipo_moneda"), QString("0"));   // UF
+    QCOMPARE(f.valor("cod_isapre"), QString("05"));
+    QCOMPARE(f.valor("cod_comuna"), QString("1"));    // BUIN, by position
+    QCOMPARE(f.valor("corre_trab"), QString("12"));
+    QCOMPARE(f.valor("causal_per_no_trab"), QString("03 Subsidios (Licencias Médicas)"));
+    auto *desahucio = f.findChild<QComboBox *>("cod_excaja_desahu");
+    desahucio->setCurrentIndex(desahucio->findText("12 CAJAFERRO"));
+    escribe(f, "cod_reg_desahu", "");
+    QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+    QVERIFY2(e.mensajes().mostrados.isEmpty(), qPrintable(e.mensajes().ultimo()));
+    const QVariantMap l = linea(c.Mes, "inp", id);
+    QCOMPARE(l["tramo_car"].toString(), QString("2"));
+    QCOMPARE(l["tipo_moneda"].toString(), QString("2"));
+    QCOMPARE(l["valor_plan"].toString(), QString("2.8"));
+    QCOMPARE(l["cod_ex_caja"].toString(), QString("5"));
+    QCOMPARE(l["cod_excaja_desahu"].toString(), QString("12"));
+    QCOMPARE(l["cod_reg_desahu"].toString(), QString("0"));
+    QCOMPARE(l["cod_comuna"].toString(), QString("13031"));
+    QCOMPARE(l["corre_trab"].toString(), QString("12"));
+    QCOMPARE(l["causal_per_no_trab"].toString(), QString("3"));
+    QCOMPARE(l["inp_afp"].toString(), QString("0"));
+    QCOMPARE(l["cod_afp"].toString(), QString("0"));
+
+    // An added line in pesos stores 1; the RUT of another line is refused.
+    TFrmDatosINP g;
+    g.abre(-1);
+    QVERIFY(g.findChild<QRadioButton *>("inp_afp_1")->isChecked());
+    QVERIFY(!g.control("cod_ex_caja")->isEnabled());
+    g.findChild<QRadioButton *>("tipo_moneda_1")->setChecked(true);
+    escribe(g, "per_numrut", "1234567");
+    escribe(g, "per_digver", "4");
+    escribe(g, "per_nombres", "OTRO");
+    QTest::mouseClick(g.BitBtn1, Qt::LeftButton);
+    QVERIFY(e.mensajes().ultimo().startsWith("Ya existe una línea para el RUT 1234567"));
+    escribe(g, "per_numrut", "7654321");
+    escribe(g, "per_digver", "6");
+    QTest::mouseClick(g.BitBtn1, Qt::LeftButton);
+    QCOMPARE(g.result(), int(QDialog::Accepted));
+    const QVariantMap n = linea(c.Mes, "inp", g.filaGuardada());
+    QCOMPARE(n["tipo_moneda"].toString(), QString("1"));
+    QCOMPARE(n["per_numrut"].toString(), QString("7654321"));
+    QCOMPARE(n["tramo_car"].toString(), QString("0"));
 }
 
 QTEST_MAIN(TestVentanasElectronicas)
