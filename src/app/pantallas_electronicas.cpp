@@ -64,10 +64,11 @@ void RegistraPantallasElectronicas()
     });
     r.registra(QStringLiteral("TFrmINPElectro"), [](QWidget *padre, const PeticionPantalla &) {
         QWidget *propia = padre;
-        auto pideComuna = [&propia]() -> QString {
+        auto pideComuna = [&propia, padre]() -> QString {
             PeticionPantalla p;
             p.nombre = QStringLiteral("TFrmIngComuna");
-            const std::optional<int> r = registroPantallas().abre(propia, p);
+            // While the screen is not shown yet the entry opens over the main window.
+            const std::optional<int> r = registroPantallas().abre(propia && propia->isVisible() ? propia : padre, p);
             return r && *r == QDialog::Accepted ? estado::ComunaElegida : QString();
         };
         TFrmINPElectro forma(padre, editor(&propia, QStringLiteral("TFrmDatosINP")), pideComuna);

@@ -207,7 +207,7 @@ Lista CargaPreviRedMes(const QString &carpetaMes, const QString &seccion)
     QFile f(ruta);
     if (!f.exists())
         throw ErrorCertificado(QStringLiteral("No existe el archivo PreviRed.txt de este mes.\rCree primero el archivo "
-                                              "para PreviRed (Planillas, PreviRed) y vuelva a esta opción."));
+                                              "para PreviRed de este mes y vuelva a esta opción."));
     if (!f.open(QIODevice::ReadOnly))
         throw ErrorCertificado(QStringLiteral("No se pudo leer el archivo ") + QDir::toNativeSeparators(ruta) +
                                QStringLiteral(":\r") + f.errorString());

@@ -308,6 +308,20 @@ TablaCampos construyeCcaf1()
     return t;
 }
 
+// A bracket that is no entry of the list (the builder's "0") is kept when
+// the combo is left empty.
+Campo tramoRetro(const QString &pagina, const QString &grupo)
+{
+    Campo c = codigo(pagina, grupo, QStringLiteral("Tramo. Asig. Fam. Retro."), QStringLiteral("caj_tramoretro"), "Tramo Familiar",
+                     1, Busca::Exacta);
+    c.guarda = [](const QString &v, const Contexto &) -> Guardado {
+        if (v.trimmed().isEmpty())
+            return std::nullopt;
+        return QVariant(v.left(1));
+    };
+    return c;
+}
+
 TablaCampos construyeCcafLA()
 {
     TablaCampos t;
@@ -348,8 +362,7 @@ TablaCampos construyeCcafLA()
     t << monto(p3, otros, QStringLiteral("Impo. Desahucio"), QStringLiteral("caj_impodesahu"))
       << monto(p3, otros, QStringLiteral("Asig. Fam. Inval."), QStringLiteral("caj_faminvalida"))
       << monto(p3, otros, QStringLiteral("Asig. Fam. Mater."), QStringLiteral("caj_fammater"))
-      << codigo(p3, otros, QStringLiteral("Tramo. Asig. Fam. Retro."), QStringLiteral("caj_tramoretro"), "Tramo Familiar", 1,
-                Busca::Exacta)
+      << tramoRetro(p3, otros)
       << entero(p3, otros, QStringLiteral("N° Carg. Simp. Retro."), QStringLiteral("caj_famsimretro"))
       << entero(p3, otros, QStringLiteral("N° Carg. Inval. Retro."), QStringLiteral("caj_faminvaretro"));
     t << posicion(p3, QStringLiteral("Código AFP de Cesantía para Trabajadores en INP"), QStringLiteral("Código"),
@@ -395,7 +408,7 @@ TablaCampos construyeINP()
     Campo rut = campo(p1, {}, QStringLiteral("RUT"), QStringLiteral("per_numrut"), Control::Rut);
     rut.largo = 10;
     t << rut;
-    Campo dv = campo(p1, {}, {}, QStringLiteral("per_digver"), Control::Digito);
+    Campo dv = campo(p1, {}, QStringLiteral("D.V."), QStringLiteral("per_digver"), Control::Digito);
     dv.guarda = [](const QString &v, const Contexto &) -> Guardado { return QVariant(v.trimmed().toUpper()); };
     t << dv;
     t << radio(p1, {}, QStringLiteral("Sexo"), QStringLiteral("per_sexo"), {QStringLiteral("Femenino"), QStringLiteral("Masculino")},

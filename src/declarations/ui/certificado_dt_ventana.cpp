@@ -201,6 +201,11 @@ TFrmCertificadoDT::TFrmCertificadoDT(QWidget *parent) : QDialog(parent)
             &QAbstractSlider::setValue);
     connect(GrillaFija->verticalScrollBar(), &QAbstractSlider::valueChanged, DBGrid1->verticalScrollBar(),
             &QAbstractSlider::setValue);
+    // The shared selection would scroll the fixed view sideways to the
+    // current cell: it stays on its one column.
+    GrillaFija->setAutoScroll(false);
+    connect(GrillaFija->horizontalScrollBar(), &QAbstractSlider::valueChanged, GrillaFija,
+            [this](int v) { if (v != 0) GrillaFija->horizontalScrollBar()->setValue(0); });
     ajustaFija();
 
     PopupMenu1 = new QMenu(this);
@@ -233,6 +238,7 @@ void TFrmCertificadoDT::FormCreate()
     try {
         Lista l = CargaPreviRedMes(CarpetaMes(), estado::SeccionElegida);
         RxMem->fija(std::move(l.registros));
+        DBGrid1->resizeColumnsToContents();
         if (!l.omitidas.isEmpty())
             Mensaje(MensajeOmitidas(l.omitidas));
     } catch (const ErrorCertificado &e) {

@@ -397,7 +397,7 @@ void TestVentanasElectronicas::editorCcafLA()
     maestros(c);
     db::creaTabla(c.Mes, "CCAFLA", ColumnasTabla("CCAFLA"));
     const qlonglong id = inserta(c.Mes, "ccafla", {{"caj_rut", "01234567-4"}, {"caj_apellido", "PEREZ"}, {"caj_nombres", "JUAN"},
-                                                   {"caj_nacion", "N"}, {"caj_isapre", "05"}, {"caj_famsimretro", 3},
+                                                   {"caj_nacion", "N"}, {"caj_isapre", "05"}, {"caj_famsimretro", 3}, {"caj_tramoretro", "0"},
                                                    {"caj_afecimpu", 9}});
     TFrmDatosCcafLA f;
     QCOMPARE(f.windowTitle(), QString("Modificar Datos CCAF Los Andes"));
@@ -415,6 +415,7 @@ void TestVentanasElectronicas::editorCcafLA()
     QCOMPARE(l["caj_faminvaretro"].toString(), QString("0"));
     QCOMPARE(l["caj_afecimpu"].toString(), QString("0"));
     QCOMPARE(l["caj_movper"].toString(), QString());
+    QCOMPARE(l["caj_tramoretro"].toString(), QString("0"));   // no entry chosen: kept
 
     TFrmDatosCcafLA g;
     g.abre(id);
