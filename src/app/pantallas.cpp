@@ -1,6 +1,7 @@
 #include "app/pantallas.h"
 
 #include "app/despachador.h"
+#include "app/fabrica_modal.h"
 #include "app/instala_ganchos_empresas.h"
 #include "app/instala_ganchos_usuarios.h"
 #include "app/pantallas_cierre.h"
@@ -28,19 +29,6 @@
 #include "core/ui/lista_empresas.h"
 #include "core/ui/reabre_mes.h"
 
-namespace {
-
-template <class Ventana>
-RegistroPantallas::Fabrica modal()
-{
-    return [](QWidget *padre, const PeticionPantalla &) {
-        Ventana v(padre);
-        return v.exec();
-    };
-}
-
-} // namespace
-
 void registraPantallas()
 {
     RegistroPantallas &r = registroPantallas();
@@ -51,14 +39,14 @@ void registraPantallas()
             v.setWindowTitle(p.titulo);
         return v.exec();
     });
-    r.registra(QStringLiteral("TFormaMntHabDesc"), modal<TFormaMntHabDesc>());
-    r.registra(QStringLiteral("TFrmCuentas"), modal<TFrmCuentas>());
-    r.registra(QStringLiteral("TFormaArticulos"), modal<TFormaArticulos>());
-    r.registra(QStringLiteral("TFrmGrafAFp"), modal<TFrmGrafAFp>());
-    r.registra(QStringLiteral("TFormaEmpresas"), modal<TFormaEmpresas>());
-    r.registra(QStringLiteral("TFormaSelEmpresa"), modal<TFormaSelEmpresa>());
-    r.registra(QStringLiteral("TFormaPeriodo"), modal<TFormaPeriodo>());
-    r.registra(QStringLiteral("TFrmModificaMesAnt"), modal<TFrmModificaMesAnt>());
+    r.registra(QStringLiteral("TFormaMntHabDesc"), fabricaModal<TFormaMntHabDesc>());
+    r.registra(QStringLiteral("TFrmCuentas"), fabricaModal<TFrmCuentas>());
+    r.registra(QStringLiteral("TFormaArticulos"), fabricaModal<TFormaArticulos>());
+    r.registra(QStringLiteral("TFrmGrafAFp"), fabricaModal<TFrmGrafAFp>());
+    r.registra(QStringLiteral("TFormaEmpresas"), fabricaModal<TFormaEmpresas>());
+    r.registra(QStringLiteral("TFormaSelEmpresa"), fabricaModal<TFormaSelEmpresa>());
+    r.registra(QStringLiteral("TFormaPeriodo"), fabricaModal<TFormaPeriodo>());
+    r.registra(QStringLiteral("TFrmModificaMesAnt"), fabricaModal<TFrmModificaMesAnt>());
     instalaGanchosEmpresas();
     instalaGanchosUsuarios();
     RegistraPantallasParametros();

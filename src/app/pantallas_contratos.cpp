@@ -1,6 +1,7 @@
 #include "app/pantallas_contratos.h"
 
 #include "app/despachador.h"
+#include "app/fabrica_modal.h"
 #include "masterdata/ui/cargas_ventanas.h"
 #include "core/mensajes.h"
 #include "masterdata/listas_seguro_apv.h"
@@ -10,27 +11,14 @@
 #include "platform/db/consulta.h"
 #include "masterdata/ui/reajuste_ventana.h"
 
-namespace {
-
-template <class Ventana>
-RegistroPantallas::Fabrica modal()
-{
-    return [](QWidget *padre, const PeticionPantalla &) {
-        Ventana v(padre);
-        return ejecutaModal(v);
-    };
-}
-
-} // namespace
-
 void RegistraPantallasContratos()
 {
     RegistroPantallas &r = registroPantallas();
-    r.registra(QStringLiteral("TFormaCargas"), modal<TFormaCargas>());
-    r.registra(QStringLiteral("TFrmReajuste"), modal<TFrmReajuste>());
-    r.registra(QStringLiteral("TFormaMntContratos"), modal<TFormaMntContratos>());
-    r.registra(QStringLiteral("TFrmFeriados"), modal<TFrmFeriados>());
-    r.registra(QStringLiteral("TFrmEmpconAPV"), modal<TFrmEmpconAPV>());
+    r.registra(QStringLiteral("TFormaCargas"), fabricaModal<TFormaCargas>());
+    r.registra(QStringLiteral("TFrmReajuste"), fabricaModal<TFrmReajuste>());
+    r.registra(QStringLiteral("TFormaMntContratos"), fabricaModal<TFormaMntContratos>());
+    r.registra(QStringLiteral("TFrmFeriados"), fabricaModal<TFrmFeriados>());
+    r.registra(QStringLiteral("TFrmEmpconAPV"), fabricaModal<TFrmEmpconAPV>());
     // A report request: the list goes to the shared preview under the menu's title.
     r.registra(QStringLiteral("TFrmEmpleadosSeguro"), [](QWidget *padre, const PeticionPantalla &p) {
         try {

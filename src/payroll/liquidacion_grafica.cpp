@@ -95,6 +95,56 @@ void preparaPie(reporte::Reporte &rep, const OpcionesLiquidacion &o, const QList
         b.etiqueta(x, 0, ancho, 4, o.LineaPropietario).tamano(7);
 }
 
+// The bands a slip's three groups of lines print into.
+struct BandasLineas {
+    Banda &ghImpo, &lineaImpo, &gfImpo;
+    Banda &ghNoImpo, &lineaNoImpo, &gfNoImpo, &totalHaberes;
+    Banda &ghDesc, &lineaDesc, &gfDesc, &neto;
+};
+
+// Each group prints only when the slip has lines of its kind; the net pay
+// rides on the discounts' footer, as both layouts place it.
+void imprimeLineas(reporte::GeneradorReporte &gen, const BandasLineas &b, const LineasLiquidacion &l,
+                   const QString &palabras, const QString &pie, const QString &nota, const QString &fechaPago)
+{
+    if (!l.Imponibles.empty()) {
+        gen.imprime(b.ghImpo);
+        for (const LineaLiquidacion &x : l.Imponibles) {
+            fija(b.lineaImpo, QStringLiteral("texto"), x.Texto);
+            fija(b.lineaImpo, QStringLiteral("monto"), MontoImponible(x.Monto));
+            gen.imprime(b.lineaImpo);
+        }
+        fija(b.gfImpo, QStringLiteral("total"), FormatoMonto(l.TotalHaberes));
+        gen.imprime(b.gfImpo);
+    }
+    if (!l.NoImponibles.empty()) {
+        gen.imprime(b.ghNoImpo);
+        for (const LineaLiquidacion &x : l.NoImponibles) {
+            fija(b.lineaNoImpo, QStringLiteral("texto"), x.Texto);
+            fija(b.lineaNoImpo, QStringLiteral("monto"), x.Monto);
+            gen.imprime(b.lineaNoImpo);
+        }
+        fija(b.gfNoImpo, QStringLiteral("total"), FormatoMonto(l.TotalNoImponibles));
+        fija(b.totalHaberes, QStringLiteral("total"), FormatoMonto(l.TotalHaberes + l.TotalNoImponibles));
+        gen.imprime(b.gfNoImpo);
+    }
+    if (!l.Descuentos.empty()) {
+        gen.imprime(b.ghDesc);
+        for (const LineaLiquidacion &x : l.Descuentos) {
+            fija(b.lineaDesc, QStringLiteral("texto"), x.Texto);
+            fija(b.lineaDesc, QStringLiteral("monto"), x.Monto);
+            gen.imprime(b.lineaDesc);
+        }
+        fija(b.gfDesc, QStringLiteral("total"), FormatoMonto(l.TotalDescuentos));
+        fija(b.neto, QStringLiteral("neto"), FormatoMonto(l.Liquido));
+        fija(b.neto, QStringLiteral("palabras"), palabras);
+        fija(b.neto, QStringLiteral("pie"), pie);
+        fija(b.neto, QStringLiteral("nota"), l.BeneficiarioSeguroCesantia ? nota : QString());
+        fija(b.neto, QStringLiteral("fechaPago"), fechaPago);
+        gen.imprime(b.gfDesc);
+    }
+}
+
 } // namespace
 
 reporte::DocumentoPreparado LiquidacionUnaPorPagina(const EncabezadoLiquidacion &enc,
@@ -230,45 +280,10 @@ reporte::DocumentoPreparado LiquidacionUnaPorPagina(const EncabezadoLiquidacion 
         fija(ghImpo, QStringLiteral("bienios"), porHora ? f->Bienios : QString());
         gen.imprime(det);
 
-        const LineasLiquidacion &l = f->Lineas;
-        if (!l.Imponibles.empty()) {
-            gen.imprime(ghImpo);
-            for (const LineaLiquidacion &x : l.Imponibles) {
-                fija(lineaImpo, QStringLiteral("texto"), x.Texto);
-                fija(lineaImpo, QStringLiteral("monto"), MontoImponible(x.Monto));
-                gen.imprime(lineaImpo);
-            }
-            fija(gfImpo, QStringLiteral("total"), FormatoMonto(l.TotalHaberes));
-            gen.imprime(gfImpo);
-        }
-        if (!l.NoImponibles.empty()) {
-            gen.imprime(ghNoImpo);
-            for (const LineaLiquidacion &x : l.NoImponibles) {
-                fija(lineaNoImpo, QStringLiteral("texto"), x.Texto);
-                fija(lineaNoImpo, QStringLiteral("monto"), x.Monto);
-                gen.imprime(lineaNoImpo);
-            }
-            fija(gfNoImpo, QStringLiteral("total"), FormatoMonto(l.TotalNoImponibles));
-            fija(totalHaberes, QStringLiteral("total"), FormatoMonto(l.TotalHaberes + l.TotalNoImponibles));
-            gen.imprime(gfNoImpo);
-        }
-        if (!l.Descuentos.empty()) {
-            gen.imprime(ghDesc);
-            for (const LineaLiquidacion &x : l.Descuentos) {
-                fija(lineaDesc, QStringLiteral("texto"), x.Texto);
-                fija(lineaDesc, QStringLiteral("monto"), x.Monto);
-                gen.imprime(lineaDesc);
-            }
-            fija(gfDesc, QStringLiteral("total"), FormatoMonto(l.TotalDescuentos));
-            fija(neto, QStringLiteral("neto"), FormatoMonto(l.Liquido));
-            fija(neto, QStringLiteral("palabras"), MontoEnPalabrasLiquidacion(l.Liquido));
-            fija(neto, QStringLiteral("pie"), pie);
-            fija(neto, QStringLiteral("nota"), l.BeneficiarioSeguroCesantia
-                ? QStringLiteral("* Trabajador beneficiado por el Seguro de Cesantía (contrato plazo fijo, obra o faena)*")
-                : QString());
-            fija(neto, QStringLiteral("fechaPago"), o.TextoFechaPago);
-            gen.imprime(gfDesc);
-        }
+        imprimeLineas(gen, {ghImpo, lineaImpo, gfImpo, ghNoImpo, lineaNoImpo, gfNoImpo, totalHaberes,
+                           ghDesc, lineaDesc, gfDesc, neto},
+                      f->Lineas, MontoEnPalabrasLiquidacion(f->Lineas.Liquido),
+                      pie, QStringLiteral("* Trabajador beneficiado por el Seguro de Cesantía (contrato plazo fijo, obra o faena)*"), o.TextoFechaPago);
     }
     return gen.termina();
 }
@@ -417,44 +432,10 @@ reporte::DocumentoPreparado LiquidacionDosPorPagina(const EncabezadoLiquidacion 
         fija(det, QStringLiteral("uf"), formato.formatea(enc.ValorUF, QStringLiteral(",0.00")));
         gen.imprime(det);
 
-        const LineasLiquidacion &l = f->Lineas;
-        if (!l.Imponibles.empty()) {
-            gen.imprime(ghImpo);
-            for (const LineaLiquidacion &x : l.Imponibles) {
-                fija(lineaImpo, QStringLiteral("texto"), x.Texto);
-                fija(lineaImpo, QStringLiteral("monto"), MontoImponible(x.Monto));
-                gen.imprime(lineaImpo);
-            }
-            fija(gfImpo, QStringLiteral("total"), FormatoMonto(l.TotalHaberes));
-            gen.imprime(gfImpo);
-        }
-        if (!l.NoImponibles.empty()) {
-            gen.imprime(ghNoImpo);
-            for (const LineaLiquidacion &x : l.NoImponibles) {
-                fija(lineaNoImpo, QStringLiteral("texto"), x.Texto);
-                fija(lineaNoImpo, QStringLiteral("monto"), x.Monto);
-                gen.imprime(lineaNoImpo);
-            }
-            fija(gfNoImpo, QStringLiteral("total"), FormatoMonto(l.TotalNoImponibles));
-            fija(totalHaberes, QStringLiteral("total"), FormatoMonto(l.TotalHaberes + l.TotalNoImponibles));
-            gen.imprime(gfNoImpo);
-        }
-        if (!l.Descuentos.empty()) {
-            gen.imprime(ghDesc);
-            for (const LineaLiquidacion &x : l.Descuentos) {
-                fija(lineaDesc, QStringLiteral("texto"), x.Texto);
-                fija(lineaDesc, QStringLiteral("monto"), x.Monto);
-                gen.imprime(lineaDesc);
-            }
-            fija(gfDesc, QStringLiteral("total"), FormatoMonto(l.TotalDescuentos));
-            fija(neto, QStringLiteral("neto"), FormatoMonto(l.Liquido));
-            fija(neto, QStringLiteral("palabras"), MontoEnPalabras(l.Liquido).toUpper() + QStringLiteral(" PESOS.-"));
-            fija(neto, QStringLiteral("pie"), o.Pie);
-            fija(neto, QStringLiteral("nota"), l.BeneficiarioSeguroCesantia
-                ? QStringLiteral("*Trabajador beneficiado por el Seguro de Cesantía*") : QString());
-            fija(neto, QStringLiteral("fechaPago"), o.TextoFechaPago);
-            gen.imprime(gfDesc);
-        }
+        imprimeLineas(gen, {ghImpo, lineaImpo, gfImpo, ghNoImpo, lineaNoImpo, gfNoImpo, totalHaberes,
+                           ghDesc, lineaDesc, gfDesc, neto},
+                      f->Lineas, MontoEnPalabras(f->Lineas.Liquido).toUpper() + QStringLiteral(" PESOS.-"),
+                      o.Pie, QStringLiteral("*Trabajador beneficiado por el Seguro de Cesantía*"), o.TextoFechaPago);
     }
     return gen.termina();
 }

@@ -6,6 +6,7 @@
 #include "book/reportes_libro.h"
 #include "payroll/mes_prueba.h"
 #include "platform/mail/correo.h"
+#include "support/correo_falso.h"
 #include "support/entorno_prueba.h"
 
 #include <QProcess>
@@ -616,22 +617,6 @@ void TestLibro::planillaFilas()
     QVERIFY(!c.contains("X6"));
 }
 
-namespace {
-QString programaFalso(const QTemporaryDir &dir, int salida)
-{
-    const QString ruta = dir.filePath(QStringLiteral("correo%1.sh").arg(salida));
-    QFile f(ruta);
-    f.open(QIODevice::WriteOnly);
-    f.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"%1\"\nexit %2\n")
-                .arg(dir.filePath("argumentos.txt"))
-                .arg(salida)
-                .toUtf8());
-    f.close();
-    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-    return ruta;
-}
-} // namespace
-
 void TestLibro::correoLibro()
 {
     EntornoPrueba entorno;
@@ -641,7 +626,7 @@ void TestLibro::correoLibro()
     QTemporaryDir temporal;
     const QByteArray tmpAnterior = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(temporal.path()));
-    correo::fijaProgramaCorreo(programaFalso(dir, 0));
+    correo::fijaProgramaCorreo(programaCorreoFalso(dir.path(), 0));
     const bool enviado = libro::EnviaLibroPorCorreo(libroDe(mesBase()), {});
     correo::fijaProgramaCorreo("xdg-email");
     qputenv("TMPDIR", tmpAnterior);
@@ -666,7 +651,7 @@ void TestLibro::correoSinCliente()
 {
     EntornoPrueba entorno;
     QTemporaryDir dir;
-    correo::fijaProgramaCorreo(programaFalso(dir, 3));
+    correo::fijaProgramaCorreo(programaCorreoFalso(dir.path(), 3));
     QVERIFY(!libro::EnviaLibroPorCorreo(libroDe(mesBase()), {}));
     correo::fijaProgramaCorreo("xdg-email");
     QCOMPARE(entorno.mensajes().mostrados.size(), 1);

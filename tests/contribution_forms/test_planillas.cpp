@@ -12,6 +12,7 @@
 #include "payroll/mes_prueba.h"
 #include "platform/db/consulta.h"
 #include "platform/report/ui/print_preview.h"
+#include "support/filas_prueba.h"
 #include "support/entorno_prueba.h"
 
 #include <QCheckBox>
@@ -53,21 +54,6 @@ void agrega(DatosMes &d, Empleado e)
 int cuenta(const QStringList &textos, const QString &t) { return int(textos.count(t)); }
 
 using AjusteMes = std::function<void(DatosMes &, Empleado &)>;
-
-void inserta(const QString &carpeta, const QString &tabla, const QVariantMap &fila)
-{
-    QStringList columnas, parametros;
-    for (auto it = fila.cbegin(); it != fila.cend(); ++it) {
-        columnas << it.key();
-        parametros << ':' + it.key();
-    }
-    db::Consulta q(carpeta, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(tabla, columnas.join(','), parametros.join(',')));
-    for (auto it = fila.cbegin(); it != fila.cend(); ++it)
-        q.param(it.key(), it.value());
-    q.ejecuta();
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(AjusteMes)

@@ -9,6 +9,7 @@
 #include "core/ui/muestra_formulario.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
+#include "support/filas_prueba.h"
 #include "support/entorno_prueba.h"
 
 #include <QApplication>
@@ -34,21 +35,6 @@ public:
     void agregaPersonal(const QVariantMap &columnas, const QString &carpeta = CarpetaMes()) const
     {
         inserta(carpeta, QStringLiteral("personal"), columnas);
-    }
-
-    static void inserta(const QString &carpeta, const QString &tabla, const QVariantMap &columnas)
-    {
-        QStringList nombres, marcas;
-        for (auto it = columnas.begin(); it != columnas.end(); ++it) {
-            nombres << it.key();
-            marcas << ':' + it.key();
-        }
-        // Table and column names come from the test's own fixed texts.
-        db::Consulta q(carpeta, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                    .arg(tabla, nombres.join(','), marcas.join(',')));
-        for (auto it = columnas.begin(); it != columnas.end(); ++it)
-            q.param(it.key(), it.value());
-        q.ejecuta();
     }
 };
 
@@ -110,7 +96,7 @@ void TestConsultasDatos::cleanup()
 
 void TestConsultasDatos::cargaDatosEmpresa()
 {
-    MesDePrueba::inserta(estado::CarpetaDatos, "empresas",
+    inserta(estado::CarpetaDatos, "empresas",
                          {{"EMP_CODIGO", "001"}, {"EMP_NUMRUT", "96123456-7"}, {"EMP_NOMBRE", "COMERCIAL SUR"},
                           {"EMP_DIRECC", "AV. PRAT 100"}, {"EMP_CIUDAD", "TEMUCO"}, {"EMP_COMUNA", "TEMUCO"},
                           {"EMP_REGION", "IX"}, {"EMP_NUMTEL", "45-211000"}, {"EMP_ACTIVI", "COMERCIO"},
@@ -142,8 +128,8 @@ void TestConsultasDatos::cargaDatosEmpresa()
 
 void TestConsultasDatos::actividadEconomica()
 {
-    MesDePrueba::inserta(estado::CarpetaDatos, "empresas", {{"EMP_CODIGO", "001"}, {"EMP_ACTECO", "521100"}});
-    MesDePrueba::inserta(estado::CarpetaDatos, "empresas", {{"EMP_CODIGO", "002"}, {"EMP_NOMBRE", "SIN CODIGO"}});
+    inserta(estado::CarpetaDatos, "empresas", {{"EMP_CODIGO", "001"}, {"EMP_ACTECO", "521100"}});
+    inserta(estado::CarpetaDatos, "empresas", {{"EMP_CODIGO", "002"}, {"EMP_NOMBRE", "SIN CODIGO"}});
     QString actividad = "previa";
     ActividadEconomica("002", actividad);
     QCOMPARE(actividad, QString("previa"));
@@ -291,8 +277,8 @@ void TestConsultasDatos::fechaRetiroTrabajador()
 void TestConsultasDatos::inasistenciaMotivo01()
 {
     const QString mes = CarpetaMes();
-    MesDePrueba::inserta(mes, "INASISTE", {{"PER_NUMRUT", "11111111-1"}, {"INA_COD_MOTIVO", "01"}, {"INA_TIPO", "I"}});
-    MesDePrueba::inserta(mes, "INASISTE", {{"PER_NUMRUT", "22222222-2"}, {"INA_COD_MOTIVO", "02"}, {"INA_TIPO", "I"}});
+    inserta(mes, "INASISTE", {{"PER_NUMRUT", "11111111-1"}, {"INA_COD_MOTIVO", "01"}, {"INA_TIPO", "I"}});
+    inserta(mes, "INASISTE", {{"PER_NUMRUT", "22222222-2"}, {"INA_COD_MOTIVO", "02"}, {"INA_TIPO", "I"}});
     QVERIFY(TieneInasistenciaMotivo01("001", "11111111-1"));
     QVERIFY(!TieneInasistenciaMotivo01("001", "22222222-2"));
     QVERIFY(!TieneInasistenciaMotivo01("001", "33333333-3"));
@@ -323,7 +309,7 @@ void TestConsultasDatos::parametrosDelMes()
     QCOMPARE(TasaSeguroDesempleo("x"), 0.0);
     QVERIFY(!EmpresaConUtilidades());
 
-    MesDePrueba::inserta(mes, "fijos", {{"RUT_EMPR", "96123456-7"}, {"UTIEMPR", "S"}, {"SEG_DESEMPLEO", 0.6}});
+    inserta(mes, "fijos", {{"RUT_EMPR", "96123456-7"}, {"UTIEMPR", "S"}, {"SEG_DESEMPLEO", 0.6}});
     QCOMPARE(TasaSeguroDesempleo("x"), 0.6);
     QVERIFY(EmpresaConUtilidades());
 
@@ -334,7 +320,7 @@ void TestConsultasDatos::parametrosDelMes()
 
 void TestConsultasDatos::abreFijos()
 {
-    MesDePrueba::inserta(CarpetaMes(), "fijos", {{"RUT_EMPR", "96123456-7"}, {"UF", "17000.5"}});
+    inserta(CarpetaMes(), "fijos", {{"RUT_EMPR", "96123456-7"}, {"UF", "17000.5"}});
     // A query object that was open on another folder's table.
     db::Consulta q(estado::CarpetaDatos, "select * from empresas");
     q.abre();
@@ -357,7 +343,7 @@ void TestConsultasDatos::validaUFyUTM()
     QVERIFY(mensajes.mostrados.isEmpty());
     QVERIFY(paginas.isEmpty());
 
-    MesDePrueba::inserta(mes, "fijos", {{"RUT_EMPR", "96123456-7"}, {"UF", ""}, {"UTM", "30000"}});
+    inserta(mes, "fijos", {{"RUT_EMPR", "96123456-7"}, {"UF", ""}, {"UTM", "30000"}});
     QVERIFY(!ValidaUFyUTM());
     QCOMPARE(mensajes.mostrados.size(), 1);
     QCOMPARE(mensajes.ultimo(), QString("Recuerde ingresar el valor de la UF y UTM en la tabla de parámetros"));

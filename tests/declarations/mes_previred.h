@@ -9,26 +9,13 @@
 #include "core/schema.h"
 #include "payroll/datos_mes.h"
 #include "platform/db/consulta.h"
+#include "support/filas_prueba.h"
 #include "support/entorno_prueba.h"
 
 #include <QDir>
 #include <QVariantMap>
 
 namespace prueba {
-
-inline void insertaFila(const QString &carpeta, const QString &tabla, const QVariantMap &f)
-{
-    QStringList cols, marcas;
-    for (auto it = f.cbegin(); it != f.cend(); ++it) {
-        cols << it.key();
-        marcas << ":" + it.key();
-    }
-    db::Consulta q(carpeta, "insert into " + tabla + " (" + cols.join(',') + ") values (" + marcas.join(',') + ")");
-    for (auto it = f.cbegin(); it != f.cend(); ++it)
-        q.param(":" + it.key(), it.value());
-    q.ejecuta();
-}
-
 inline nomina::CarpetasMes creaMesPrevired(EntornoPrueba &, const QString &caja = {})
 {
     estado::CodEmpresa = "001";
@@ -43,9 +30,9 @@ inline nomina::CarpetasMes creaMesPrevired(EntornoPrueba &, const QString &caja 
     for (int n = 1; n <= 8; ++n)
         for (const char *col : {"UTMD", "UTMH", "FAC", "REB"})
             f.insert(col + QString::number(n), n == 8 && QString(col) == "UTMH" ? "99999" : "0");
-    insertaFila(c.Mes, "fijos", f);
+    inserta(c.Mes, "fijos", f);
     db::creaTabla(c.Mes, "personal", ColumnasTabla("personal"));
-    insertaFila(c.Mes, "personal", {{"PER_NUMRUT", "01234567-8"}, {"PER_APEPAT", "PEREZ"}, {"PER_SUELDO", 300000},
+    inserta(c.Mes, "personal", {{"PER_NUMRUT", "01234567-8"}, {"PER_APEPAT", "PEREZ"}, {"PER_SUELDO", 300000},
                                     {"PER_FECING", "2000-01-01"}, {"AFP_CODIGO", ""}, {"ISA_CODIGO", "00"}});
     db::creaTabla(c.Mes, "previred", ColumnasTabla("previred"));
     return c;

@@ -318,17 +318,17 @@ void TestPlanillaPrevired::totalesPorInstitucion()
     const auto c = prueba::creaMesPrevired(en);
     db::creaTabla(c.Datos, "afp", ColumnasTabla("afp"));
     db::creaTabla(c.Datos, "isapre", ColumnasTabla("isapre"));
-    prueba::insertaFila(c.Datos, "afp", {{"AFP_CODIGO", "11"}, {"AFP_NOMBRE", "HABITAT"}, {"COD_PREVIRED", "05"}});
-    prueba::insertaFila(c.Datos, "afp", {{"AFP_CODIGO", "12"}, {"AFP_NOMBRE", "CAPITAL"}, {"COD_PREVIRED", "33"}});
-    prueba::insertaFila(c.Datos, "isapre", {{"ISA_CODIGO", "21"}, {"ISA_NOMBRE", "COLMENA"}, {"COD_PREVIRED", "04"}});
+    inserta(c.Datos, "afp", {{"AFP_CODIGO", "11"}, {"AFP_NOMBRE", "HABITAT"}, {"COD_PREVIRED", "05"}});
+    inserta(c.Datos, "afp", {{"AFP_CODIGO", "12"}, {"AFP_NOMBRE", "CAPITAL"}, {"COD_PREVIRED", "33"}});
+    inserta(c.Datos, "isapre", {{"ISA_CODIGO", "21"}, {"ISA_NOMBRE", "COLMENA"}, {"COD_PREVIRED", "04"}});
     const QString m = c.Mes;
-    prueba::insertaFila(m, "previred", {{"nom_afp", 5}, {"cotiza_afp", 1000}, {"aporte_sis", 200}, {"cod_inst_salud", 7},
+    inserta(m, "previred", {{"nom_afp", 5}, {"cotiza_afp", 1000}, {"aporte_sis", 200}, {"cod_inst_salud", 7},
                                         {"cotiza_fonasa", 21000}, {"desc_cargas_inp", 1000}, {"inst_apvi", "005"},
                                         {"cotiza_apvi", 0}, {"presta_ccaf", 5000}, {"cotiza_mutual", 99}});
-    prueba::insertaFila(m, "previred", {{"nom_afp", 33}, {"cotiza_afp", 500}, {"cod_inst_salud", 4}, {"cotiza_isapre", 3000},
+    inserta(m, "previred", {{"nom_afp", 33}, {"cotiza_afp", 500}, {"cod_inst_salud", 4}, {"cotiza_isapre", 3000},
                                         {"cotiza_adicio", 100}, {"inst_apvi", "033"}, {"cotiza_apvi", 700}});
-    prueba::insertaFila(m, "previred", {{"nom_afp", 5}, {"cotiza_afp", 1800}, {"cod_inst_salud", 7}, {"inst_apvc", "000"}});
-    prueba::insertaFila(m, "previred", {{"nom_afp", 99}, {"cotiza_afp", 4000}});   // a fund with no row: left out
+    inserta(m, "previred", {{"nom_afp", 5}, {"cotiza_afp", 1800}, {"cod_inst_salud", 7}, {"inst_apvc", "000"}});
+    inserta(m, "previred", {{"nom_afp", 99}, {"cotiza_afp", 4000}});   // a fund with no row: left out
     const QList<FilaTotal> filas = LlenaTotales(m, c.Datos, "LOS ANDES", "", {"005 Habitat", "033 Capital"});
     QStringList r;
     for (const FilaTotal &f : filas)

@@ -3,6 +3,7 @@
 #include "masterdata/documento_contrato.h"
 #include "platform/mail/correo.h"
 #include "platform/os/sistema.h"
+#include "support/correo_falso.h"
 #include "support/entorno_prueba.h"
 
 #include <QDirIterator>
@@ -53,20 +54,6 @@ Contrato base()
     c.otrosPuntos = "Punto A\nPunto B";
     c.observaciones = QStringList{"", "", "", ""};
     return c;
-}
-
-QString programaFalso(const QTemporaryDir &dir, int salida)
-{
-    const QString ruta = dir.filePath(QStringLiteral("correo%1.sh").arg(salida));
-    QFile f(ruta);
-    f.open(QIODevice::WriteOnly);
-    f.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"%1\"\nexit %2\n")
-                .arg(dir.filePath("argumentos.txt"))
-                .arg(salida)
-                .toUtf8());
-    f.close();
-    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-    return ruta;
 }
 
 } // namespace
@@ -363,7 +350,7 @@ void TestContratos::documentoYCorreo()
     QVERIFY(doc.textos(doc.cantidadPaginas()).contains("Firman en señal de acuerdo"));
 
     QTemporaryDir dir;
-    correo::fijaProgramaCorreo(programaFalso(dir, 0));
+    correo::fijaProgramaCorreo(programaCorreoFalso(dir.path(), 0));
     const bool enviado = contratos::EnviaContratoPorCorreo(c);
     correo::fijaProgramaCorreo("xdg-email");
     QVERIFY(enviado);
@@ -382,7 +369,7 @@ void TestContratos::documentoYCorreo()
     QVERIFY(!it.hasNext());
 
     // Without a mail client: the message, and still no file left.
-    correo::fijaProgramaCorreo(programaFalso(dir, 3));
+    correo::fijaProgramaCorreo(programaCorreoFalso(dir.path(), 3));
     QVERIFY(!contratos::EnviaContratoPorCorreo(c));
     correo::fijaProgramaCorreo("xdg-email");
     QCOMPARE(m_entorno->mensajes().ultimo(), QStringLiteral("Su Computador no está configurado para el envio de emails"));

@@ -3,6 +3,7 @@
 #include "masterdata/reporte_parametros.h"
 #include "platform/mail/correo.h"
 #include "platform/report/pintor.h"
+#include "support/correo_falso.h"
 #include "support/entorno_prueba.h"
 #include "fixture_parametros.h"
 
@@ -55,20 +56,6 @@ QString cruzJunto(const reporte::PaginaPreparada &p, const QString &texto)
             && qAbs(e.caja.left() - x) < 0.01)
             return e.texto;
     return "<ninguno>";
-}
-
-QString programaFalso(const QTemporaryDir &dir, int salida)
-{
-    const QString ruta = dir.filePath(QStringLiteral("correo%1.sh").arg(salida));
-    QFile f(ruta);
-    f.open(QIODevice::WriteOnly);
-    f.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"%1\"\nexit %2\n")
-                .arg(dir.filePath("argumentos.txt"))
-                .arg(salida)
-                .toUtf8());
-    f.close();
-    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-    return ruta;
 }
 
 bool quedanArchivosParametros(const QString &carpeta)
@@ -132,7 +119,7 @@ void TestParametrosReporte::correoEntregaLosArchivos()
     EntornoPrueba e;
     guardaFila();
     QTemporaryDir dir;
-    correo::fijaProgramaCorreo(programaFalso(dir, 0));
+    correo::fijaProgramaCorreo(programaCorreoFalso(dir.path(), 0));
     const bool enviado = EnviaTablaParametrosPorCorreo({OpcionGratificacion::Fija, true});
     correo::fijaProgramaCorreo("xdg-email");
     QVERIFY(enviado);
@@ -163,7 +150,7 @@ void TestParametrosReporte::correoSinClienteAvisa()
     EntornoPrueba e;
     guardaFila();
     QTemporaryDir dir;
-    correo::fijaProgramaCorreo(programaFalso(dir, 3));
+    correo::fijaProgramaCorreo(programaCorreoFalso(dir.path(), 3));
     QVERIFY(!EnviaTablaParametrosPorCorreo({}));
     correo::fijaProgramaCorreo("xdg-email");
     QCOMPARE(e.mensajes().ultimo(), QString("Su Computador no está configurado para el envio de emails"));

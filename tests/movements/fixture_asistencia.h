@@ -7,26 +7,13 @@
 #include "core/estado.h"
 #include "core/schema.h"
 #include "platform/db/consulta.h"
+#include "support/filas_prueba.h"
 #include "support/entorno_prueba.h"
 
 #include <QDate>
 #include <QVariantMap>
 
 namespace prueba_asistencia {
-
-inline void inserta(const QString &carpeta, const QString &tabla, const QVariantMap &fila)
-{
-    QStringList columnas, marcas;
-    for (auto it = fila.cbegin(); it != fila.cend(); ++it) {
-        columnas << it.key();
-        marcas << ':' + it.key();
-    }
-    db::Consulta q(carpeta, "insert into " + tabla + " (" + columnas.join(',') + ") values (" + marcas.join(',') + ')');
-    for (auto it = fila.cbegin(); it != fila.cend(); ++it)
-        q.param(it.key(), it.value());
-    q.ejecuta();
-}
-
 struct Empleado {
     QString rut, apepat, apemat, nombre;
     QString seguro = QStringLiteral("N");

@@ -6,6 +6,7 @@
 #include "payroll/calculo_pago.h"
 #include "payroll/datos_mes.h"
 #include "platform/db/consulta.h"
+#include "support/filas_prueba.h"
 #include "support/entorno_prueba.h"
 
 #include <QFile>
@@ -14,21 +15,6 @@
 using namespace nomina;
 
 namespace {
-
-void inserta(const QString &carpeta, const QString &tabla, const QVariantMap &fila)
-{
-    QStringList columnas, parametros;
-    for (auto it = fila.cbegin(); it != fila.cend(); ++it) {
-        columnas << it.key();
-        parametros << ':' + it.key();
-    }
-    db::Consulta q(carpeta, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(tabla, columnas.join(','), parametros.join(',')));
-    for (auto it = fila.cbegin(); it != fila.cend(); ++it)
-        q.param(it.key(), it.value());
-    q.ejecuta();
-}
-
 void escribe(const QString &archivo, const QString &texto)
 {
     QFile f(archivo);
@@ -46,17 +32,7 @@ QVariantMap filaFijos()
                   {"TIENE_TOPE", "S"}, {"PAGA_SIS", 0}, {"IMPO_MAX", "60"}, {"SALUD", "4.2"}, {"TOPE_SEGCES", 0},
                   {"SEG_DESEMPLEO", 0.6}, {"UF3", "19,000"}, {"UF4", "20,500.5"}, {"UTM4", "31,000"},
                   {"SUELM4", "140000"}, {"UF12", "18500"}};
-    const char *tramos[8][4] = {{"0", "13.5", "0", "0"},       {"13.5", "30", "0.05", "0.675"},
-                                {"30", "50", "0.10", "2.175"}, {"50", "70", "0.15", "4.675"},
-                                {"70", "90", "0.25", "11.675"}, {"90", "120", "0.32", "17.975"},
-                                {"120", "150", "0.37", "23.975"}, {"150", "99999", "0.40", "28.475"}};
-    for (int n = 0; n < 8; ++n) {
-        const QString k = QString::number(n + 1);
-        f.insert("UTMD" + k, tramos[n][0]);
-        f.insert("UTMH" + k, tramos[n][1]);
-        f.insert("FAC" + k, tramos[n][2]);
-        f.insert("REB" + k, tramos[n][3]);
-    }
+    agregaTramosImpuesto(f);
     return f;
 }
 

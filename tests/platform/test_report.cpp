@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <QtTest>
+#include "support/correo_falso.h"
 
 using namespace reporte;
 
@@ -573,23 +574,6 @@ void TestReport::nombreArchivoSeguro()
     QCOMPARE(reporte::nombreArchivoSeguro(titulo), nombre);
 }
 
-namespace {
-// A stand-in for xdg-email that records its arguments, one a line.
-QString programaFalso(const QTemporaryDir &dir, int salida)
-{
-    const QString ruta = dir.filePath(QStringLiteral("correo%1.sh").arg(salida));
-    QFile f(ruta);
-    f.open(QIODevice::WriteOnly);
-    f.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"%1\"\nexit %2\n")
-                .arg(dir.filePath("argumentos.txt"))
-                .arg(salida)
-                .toUtf8());
-    f.close();
-    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-    return ruta;
-}
-}  // namespace
-
 void TestReport::correoConAdjuntos()
 {
     QTemporaryDir dir;
@@ -598,7 +582,7 @@ void TestReport::correoConAdjuntos()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("<html>pagina</html>");
     f.close();
-    correo::fijaProgramaCorreo(programaFalso(dir, 0));
+    correo::fijaProgramaCorreo(programaCorreoFalso(dir.path(), 0));
     QVERIFY(correo::EnviaCorreo({"Informe de prueba", "", {adjunto}}));
     correo::fijaProgramaCorreo("xdg-email");
 
@@ -617,7 +601,7 @@ void TestReport::correoConAdjuntos()
     const QString vieja = QDir::tempPath() + "/nomarix-correo-prueba-vieja";
     QVERIFY(QDir().mkpath(vieja));
     QCOMPARE(QProcess::execute("touch", {"-d", "2 days ago", vieja}), 0);
-    correo::fijaProgramaCorreo(programaFalso(dir, 0));
+    correo::fijaProgramaCorreo(programaCorreoFalso(dir.path(), 0));
     QVERIFY(correo::EnviaCorreo({"Otro", "", {copia}}));
     correo::fijaProgramaCorreo("xdg-email");
     QVERIFY(!QFileInfo::exists(vieja));
@@ -630,11 +614,11 @@ void TestReport::correoConAdjuntos()
 void TestReport::correoSinClienteDeCorreo()
 {
     QTemporaryDir dir;
-    correo::fijaProgramaCorreo(programaFalso(dir, 3));  // "no mail client" of xdg-email
+    correo::fijaProgramaCorreo(programaCorreoFalso(dir.path(), 3));  // "no mail client" of xdg-email
     QVERIFY(!correo::EnviaCorreo({"Informe", "texto", {}}));
     correo::fijaProgramaCorreo(dir.filePath("no-existe"));
     QVERIFY(!correo::EnviaCorreo({"Informe", "texto", {}}));
-    correo::fijaProgramaCorreo(programaFalso(dir, 0));
+    correo::fijaProgramaCorreo(programaCorreoFalso(dir.path(), 0));
     QVERIFY(!correo::EnviaCorreo({"Informe", "texto", {dir.filePath("falta.rtf")}}));  // nothing to attach
     correo::fijaProgramaCorreo("xdg-email");
 }

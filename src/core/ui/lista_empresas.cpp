@@ -48,17 +48,6 @@ const QList<ColumnaGrilla> &ColumnasLista()
     return columnas;
 }
 
-QToolButton *botonComo(QToolButton *modelo, const QString &nombre, const QString &texto)
-{
-    auto *b = new QToolButton(modelo->parentWidget());
-    b->setObjectName(nombre);
-    b->setText(texto);
-    b->setAutoRaise(modelo->autoRaise());
-    b->setToolButtonStyle(modelo->toolButtonStyle());
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
 } // namespace
 
 TFormaEmpresas::TFormaEmpresas(QWidget *parent) : VentanaLista(parent)
@@ -68,8 +57,8 @@ TFormaEmpresas::TFormaEmpresas(QWidget *parent) : VentanaLista(parent)
     resize(760, 420);
 
     auto *fila = qobject_cast<QHBoxLayout *>(barra()->layout());
-    m_desactivar = botonComo(botonAgregar(), QStringLiteral("btnDesactivar"), QStringLiteral("&Desactivar"));
-    m_excel = botonComo(botonAgregar(), QStringLiteral("btnExcel"), QStringLiteral("Excel"));
+    m_desactivar = creaBoton(QStringLiteral("btnDesactivar"), QStringLiteral("&Desactivar"));
+    m_excel = creaBoton(QStringLiteral("btnExcel"), QStringLiteral("Excel"));
     m_excel->setToolTip(QStringLiteral("Migra los datos a excel"));
     fila->insertWidget(0, m_desactivar);
     fila->insertWidget(fila->indexOf(botonImprimir()) + 1, m_excel);

@@ -78,14 +78,14 @@ protected:
     void pulsa(QToolButton *boton);
     void pulsaSobreFila(QToolButton *boton);
 
+    // A tool-bar button like the built-in ones; the caller places it in barra().
+    QToolButton *creaBoton(const QString &nombre, const QString &texto);
     QVBoxLayout *disposicion() const { return m_disposicion; }
     bool eventFilter(QObject *objeto, QEvent *evento) override;
     // The first showing sizes the columns and the window to the rows.
     void showEvent(QShowEvent *evento) override;
 
 private:
-    QToolButton *creaBoton(const QString &nombre, const QString &texto);
-
     QVBoxLayout *m_disposicion = nullptr;
     QWidget *m_barra = nullptr;
     QTableView *m_grilla = nullptr;

@@ -53,21 +53,6 @@ public:
     }
 };
 
-namespace {
-
-QToolButton *botonComo(QToolButton *modelo, const QString &nombre, const QString &texto)
-{
-    auto *b = new QToolButton(modelo->parentWidget());
-    b->setObjectName(nombre);
-    b->setText(texto);
-    b->setAutoRaise(modelo->autoRaise());
-    b->setToolButtonStyle(modelo->toolButtonStyle());
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-} // namespace
-
 TFormaMntPersonal::TFormaMntPersonal(QWidget *parent) : VentanaLista(parent)
 {
     setObjectName(QStringLiteral("FormaMntPersonal"));
@@ -75,8 +60,8 @@ TFormaMntPersonal::TFormaMntPersonal(QWidget *parent) : VentanaLista(parent)
     resize(900, 520);
 
     auto *fila = qobject_cast<QHBoxLayout *>(barra()->layout());
-    m_excel = botonComo(botonAgregar(), QStringLiteral("SpeedButton1"), QStringLiteral("E&xcel"));
-    m_email = botonComo(botonAgregar(), QStringLiteral("SpeedButton2"), QStringLiteral("E&mail"));
+    m_excel = creaBoton(QStringLiteral("SpeedButton1"), QStringLiteral("E&xcel"));
+    m_email = creaBoton(QStringLiteral("SpeedButton2"), QStringLiteral("E&mail"));
     fila->insertWidget(fila->indexOf(botonEliminar()) + 1, m_excel);
     fila->insertWidget(fila->indexOf(m_excel) + 1, m_email);
     connect(m_excel, &QToolButton::clicked, this, &TFormaMntPersonal::SpeedButton1Click);

@@ -93,17 +93,6 @@ protected:
     }
 };
 
-QToolButton *botonComo(QToolButton *modelo, const QString &nombre, const QString &texto)
-{
-    auto *b = new QToolButton(modelo->parentWidget());
-    b->setObjectName(nombre);
-    b->setText(texto);
-    b->setAutoRaise(modelo->autoRaise());
-    b->setToolButtonStyle(modelo->toolButtonStyle());
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
 bool mesCerrado()
 {
     return !estado::CodEmpresa.isEmpty() && MesCerrado(estado::Periodo.AnoNum, estado::Periodo.MesNum);
@@ -155,8 +144,8 @@ TFormaPrestamos::TFormaPrestamos(QWidget *parent) : VentanaLista(parent)
     resize(900, 460);
 
     auto *fila = qobject_cast<QHBoxLayout *>(barra()->layout());
-    BtnVerDetalle = botonComo(botonAgregar(), QStringLiteral("btnVerDetalle"), QStringLiteral("&Ver Detalle"));
-    BtnExcel = botonComo(botonAgregar(), QStringLiteral("btnExcel"), QStringLiteral("Excel"));
+    BtnVerDetalle = creaBoton(QStringLiteral("btnVerDetalle"), QStringLiteral("&Ver Detalle"));
+    BtnExcel = creaBoton(QStringLiteral("btnExcel"), QStringLiteral("Excel"));
     BtnExcel->setToolTip(QStringLiteral("Exportar datos a Excel"));
     fila->insertWidget(fila->indexOf(botonEliminar()) + 1, BtnVerDetalle);
     fila->insertWidget(fila->indexOf(botonImprimir()) + 1, BtnExcel);

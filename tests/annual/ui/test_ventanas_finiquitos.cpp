@@ -21,6 +21,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
+#include "support/correo_falso.h"
 
 using namespace finiquitos;
 using namespace finiquitos_prueba;
@@ -61,18 +62,6 @@ void eligeEmpleado(TFrmFiniquito &f, const QString &fecha)
     f.pideFecha = [fecha](QWidget *) { return fecha; };
     f.CBoxPersonal->setCurrentIndex(0);
     f.CBoxPersonalClick(0);
-}
-
-QString programaCorreoFalso(const QString &carpeta)
-{
-    const QString ruta = carpeta + "/correo.sh";
-    QFile f(ruta);
-    f.open(QIODevice::WriteOnly);
-    f.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"%1/argumentos.txt\"\n")
-                .arg(carpeta).toUtf8());
-    f.close();
-    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-    return ruta;
 }
 
 } // namespace

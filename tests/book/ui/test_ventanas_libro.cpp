@@ -8,6 +8,7 @@
 #include "core/configuracion.h"
 #include "movements/empresa_movimientos.h"
 #include "platform/widgets/edit_fecha.h"
+#include "support/filas_prueba.h"
 #include "support/guion_modal.h"
 
 #include <QButtonGroup>
@@ -19,20 +20,6 @@
 #include <QtTest>
 
 namespace {
-
-void inserta(const QString &carpeta, const QString &tabla, const QVariantMap &fila)
-{
-    QStringList columnas, parametros;
-    for (auto it = fila.cbegin(); it != fila.cend(); ++it) {
-        columnas << it.key();
-        parametros << ':' + it.key();
-    }
-    db::Consulta q(carpeta, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabla, columnas.join(','), parametros.join(',')));
-    for (auto it = fila.cbegin(); it != fila.cend(); ++it)
-        q.param(it.key(), it.value());
-    q.ejecuta();
-}
-
 // April 2004 with its parameters and two employees: PEREZ (section 1) and
 // ARAYA (section 2), 300,000 each, AFP 11.44 %, FONASA.
 struct MesLibro : EmpresaMovimientos {

@@ -43,9 +43,9 @@ QByteArray lee(const QString &ruta)
 
 void tresLineas(const QString &mes)
 {
-    prueba::insertaFila(mes, "previred", {{"numlinea", 2}, {"per_numrut", 7.0}, {"tipo_linea", "01"}, {"linea", "2"}});
-    prueba::insertaFila(mes, "previred", {{"numlinea", 1}, {"per_numrut", 7.0}, {"tipo_linea", "00"}, {"linea", "1"}});
-    prueba::insertaFila(mes, "previred", {{"numlinea", 3}, {"per_numrut", 5.0}, {"tipo_linea", "00"}, {"linea", "1"}});
+    inserta(mes, "previred", {{"numlinea", 2}, {"per_numrut", 7.0}, {"tipo_linea", "01"}, {"linea", "2"}});
+    inserta(mes, "previred", {{"numlinea", 1}, {"per_numrut", 7.0}, {"tipo_linea", "00"}, {"linea", "1"}});
+    inserta(mes, "previred", {{"numlinea", 3}, {"per_numrut", 5.0}, {"tipo_linea", "00"}, {"linea", "1"}});
 }
 
 void escribeSeccion(const QString &seccion, const QStringList &claves)

@@ -16,6 +16,7 @@
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
 #include "platform/mail/correo.h"
+#include "support/filas_prueba.h"
 #include "support/entorno_prueba.h"
 
 #include <QCheckBox>
@@ -32,20 +33,6 @@
 using namespace liquidaciones;
 
 namespace {
-
-void inserta(const QString &carpeta, const QString &tabla, const QVariantMap &fila)
-{
-    QStringList columnas, parametros;
-    for (auto it = fila.cbegin(); it != fila.cend(); ++it) {
-        columnas << it.key();
-        parametros << ':' + it.key();
-    }
-    db::Consulta q(carpeta, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabla, columnas.join(','), parametros.join(',')));
-    for (auto it = fila.cbegin(); it != fila.cend(); ++it)
-        q.param(it.key(), it.value());
-    q.ejecuta();
-}
-
 // Company 001 in April 2004: UF 20,000, UTM 30,000; three employees of
 // section 1 (one without weekly hours but with overtime, which the
 // calculation refuses) and one of section 2.
@@ -70,17 +57,7 @@ void creaMes()
                   {"UTIEMPR", "N"}, {"UTIFIJA", "S"}, {"INCLU_HRS_EXTRAS", "N"}, {"COD_APVC", "000"},
                   {"TIENE_TOPE", "S"}, {"PAGA_SIS", 0}, {"IMPO_MAX", "60"}, {"SALUD", "4.2"}, {"TOPE_SEGCES", 90},
                   {"SEG_DESEMPLEO", 0.6}, {"UF3", "19000"}};
-    const char *tramos[8][4] = {{"0", "13.5", "0", "0"},       {"13.5", "30", "0.05", "0.675"},
-                                {"30", "50", "0.10", "2.175"}, {"50", "70", "0.15", "4.675"},
-                                {"70", "90", "0.25", "11.675"}, {"90", "120", "0.32", "17.975"},
-                                {"120", "150", "0.37", "23.975"}, {"150", "99999", "0.40", "28.475"}};
-    for (int n = 0; n < 8; ++n) {
-        const QString k = QString::number(n + 1);
-        f.insert("UTMD" + k, tramos[n][0]);
-        f.insert("UTMH" + k, tramos[n][1]);
-        f.insert("FAC" + k, tramos[n][2]);
-        f.insert("REB" + k, tramos[n][3]);
-    }
+    agregaTramosImpuesto(f);
     inserta(CarpetaMes(), "fijos", f);
     inserta(CarpetaEmpresa(), "seccion", {{"SEC_CODIGO", 1}, {"SEC_NOMBRE", "VENTAS"}});
     auto empleado = [](const QString &rut, const QString &apepat, double sueldo, const QVariant &horas, int seccion) {

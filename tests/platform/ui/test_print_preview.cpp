@@ -2,6 +2,7 @@
 #include "platform/report/reporte.h"
 #include "platform/report/ui/impresion.h"
 #include "platform/report/ui/print_preview.h"
+#include "support/correo_falso.h"
 #include "support/entorno_prueba.h"
 
 #include <QElapsedTimer>
@@ -44,17 +45,6 @@ void escribeArchivo(const QString &ruta, const QByteArray &contenido)
     QFile f(ruta);
     f.open(QIODevice::WriteOnly);
     f.write(contenido);
-}
-
-QString programaCorreoFalso(const QString &carpeta, int salida)
-{
-    const QString ruta = carpeta + QStringLiteral("/correo.sh");
-    escribeArchivo(ruta, QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"%1/argumentos.txt\"\nexit %2\n")
-                             .arg(carpeta)
-                             .arg(salida)
-                             .toUtf8());
-    QFile(ruta).setPermissions(QFile(ruta).permissions() | QFileDevice::ExeOwner);
-    return ruta;
 }
 
 }  // namespace

@@ -1,0 +1,13 @@
+#pragma once
+// Writes fixture rows straight into a folder's tables, column by column.
+
+#include <QString>
+#include <QVariantMap>
+
+// The table and column names come from the test's own fixed texts; the
+// values go in as parameters.
+void inserta(const QString &carpeta, const QString &tabla, const QVariantMap &fila);
+
+// The eight income-tax brackets of the fixtures (UTMD/UTMH/FAC/REB 1..8),
+// added to a `fijos` row.
+void agregaTramosImpuesto(QVariantMap &fijos);
