@@ -3,6 +3,7 @@
 #include "app/despachador.h"
 #include "core/configuracion.h"
 #include "core/estado.h"
+#include "masterdata/ui/dialogo_modal.h"
 #include "declarations/ui/certificado_dt_ventana.h"
 #include "declarations/ui/comuna_inp_ventana.h"
 #include "declarations/ui/datos_electronicos_ventana.h"
@@ -31,7 +32,7 @@ void registraEditor(const QString &nombre)
         const qlonglong fila = p.texto.toLongLong(&ok);
         Editor editor(padre);
         editor.abre(ok ? fila : -1);
-        return editor.exec();
+        return ejecutaModal(editor);
     });
 }
 
@@ -40,7 +41,7 @@ int abrePlanilla(Pantalla &forma)
 {
     forma.setWindowState(Qt::WindowMaximized);
     forma.FormCreate();
-    return forma.exec();
+    return ejecutaModal(forma);
 }
 
 } // namespace
@@ -60,7 +61,7 @@ void RegistraPantallasElectronicas()
             p.titulo = QStringLiteral("Modifica Comunas");
             registroPantallas().abre(padre, p);
         });
-        return forma.exec();
+        return ejecutaModal(forma);
     });
     r.registra(QStringLiteral("TFrmINPElectro"), [](QWidget *padre, const PeticionPantalla &) {
         QWidget *propia = padre;
@@ -91,6 +92,6 @@ void RegistraPantallasElectronicas()
         TFrmCertificadoDT forma(padre);
         forma.setWindowState(Qt::WindowMaximized);
         forma.FormCreate();
-        return forma.exec();
+        return ejecutaModal(forma);
     });
 }

@@ -412,9 +412,9 @@ void TestPlanillasElectronicas::recalcularVaciaLaTabla()
     const nomina::CarpetasMes c = prueba::creaMesPrevired(en);
     db::creaTabla(c.Mes, "CCAF1", ColumnasTabla("CCAF1"));
     db::creaTabla(c.Mes, "CCAFLA", ColumnasTabla("CCAFLA"));
-    prueba::insertaFila(c.Mes, "ccaf1", {{"per_numrut", "999999999"}, {"imponible", 5}});
-    prueba::insertaFila(c.Mes, "ccaf1", {{"per_numrut", "012345678"}, {"cotiza_adicio", 500}, {"total_isapre", 21500}});
-    prueba::insertaFila(c.Mes, "ccafla", {{"caj_rut", "01234567-8"}, {"caj_cotadivol", 500}});
+    inserta(c.Mes, "ccaf1", {{"per_numrut", "999999999"}, {"imponible", 5}});
+    inserta(c.Mes, "ccaf1", {{"per_numrut", "012345678"}, {"cotiza_adicio", 500}, {"total_isapre", 21500}});
+    inserta(c.Mes, "ccafla", {{"caj_rut", "01234567-8"}, {"caj_cotadivol", 500}});
     PreparaCCAF1(c, estado::Periodo);
     PreparaCCAFLA(c, estado::Periodo);
     QCOMPARE(unaFila(c.Mes, "select per_numrut, cotiza_adicio, total_isapre, codigo_ex_caja from ccaf1"),

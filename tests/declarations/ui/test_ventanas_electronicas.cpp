@@ -11,6 +11,7 @@
 #include "declarations/ui/comuna_inp_ventana.h"
 #include "declarations/ui/datos_electronicos_ventana.h"
 #include "declarations/ui/planilla_electronica_ventana.h"
+#include "masterdata/ui/dialogo_modal.h"
 #include "core/linea_fija.h"
 #include "core/schema.h"
 #include "platform/ini/archivo_ini.h"
@@ -68,8 +69,8 @@ void maestros(const nomina::CarpetasMes &c)
     });
     db::creaTabla(c.Datos, "afp", ColumnasTabla("afp"));
     db::creaTabla(c.Datos, "isapre", ColumnasTabla("isapre"));
-    prueba::insertaFila(c.Datos, "afp", {{"AFP_CODIGO", "03"}, {"AFP_NOMBRE", "CUPRUM"}});
-    prueba::insertaFila(c.Datos, "isapre", {{"ISA_CODIGO", "05"}, {"ISA_NOMBRE", "BANMEDICA"}});
+    inserta(c.Datos, "afp", {{"AFP_CODIGO", "03"}, {"AFP_NOMBRE", "CUPRUM"}});
+    inserta(c.Datos, "isapre", {{"ISA_CODIGO", "05"}, {"ISA_NOMBRE", "BANMEDICA"}});
 }
 
 QVariantMap linea(const QString &mes, const QString &tabla, qlonglong id)
@@ -84,9 +85,9 @@ QVariantMap linea(const QString &mes, const QString &tabla, qlonglong id)
     return r;
 }
 
-qlonglong inserta(const QString &mes, const QString &tabla, const QVariantMap &f)
+qlonglong insertaId(const QString &mes, const QString &tabla, const QVariantMap &f)
 {
-    prueba::insertaFila(mes, tabla, f);
+    inserta(mes, tabla, f);
     db::Consulta q(mes, "select max(rowid) as id from " + tabla);
     q.abre();
     return q.entero("id");
@@ -113,6 +114,7 @@ private slots:
     void certificadoCargaYGuarda();
     void certificadoSinPreviRed();
     void pantallasRegistradas();
+    void despachadorAbrePantallas();
     void editorCcaf1();
     void editorCcaf1UnaLineaPorRut();
     void editorCcafLA();
@@ -164,7 +166,7 @@ void TestVentanasElectronicas::eliminarQuitaLasLineasDelRut()
     const auto c = mes(e);
     db::creaTabla(c.Mes, "CCAFLA", ColumnasTabla("CCAFLA"));
     for (const char *rut : {"05-1", "07-1", "05-1"})
-        prueba::insertaFila(c.Mes, "ccafla", {{"caj_rut", rut}});
+        inserta(c.Mes, "ccafla", {{"caj_rut", rut}});
     TFrmCCAFLosAndes f;
     f.FormCreate();
     QVERIFY(e.mensajes().mostrados.isEmpty());
@@ -184,7 +186,7 @@ void TestVentanasElectronicas::recalcularCanceladoNoCambiaNada()
     EntornoPrueba e;
     const auto c = mes(e);
     db::creaTabla(c.Mes, "CCAF1", ColumnasTabla("CCAF1"));
-    prueba::insertaFila(c.Mes, "ccaf1", {{"per_numrut", "99"}});
+    inserta(c.Mes, "ccaf1", {{"per_numrut", "99"}});
     TFrmCCAFAraucana f;
     f.FormCreate();
     QVERIFY(f.SpeedButton5->isVisibleTo(&f));
@@ -311,13 +313,40 @@ void TestVentanasElectronicas::pantallasRegistradas()
         QVERIFY2(registroPantallas().registrada(n), n);
 }
 
+void TestVentanasElectronicas::despachadorAbrePantallas()
+{
+    EntornoPrueba e;
+    const auto c = mes(e);
+    QFile p(QDir(c.Mes).filePath("PreviRed.txt"));
+    QVERIFY(p.open(QIODevice::WriteOnly));
+    p.write(une(camposFila1()));
+    p.close();
+    // The month's parameters belong to the active company.
+    db::Consulta(c.Mes, "update fijos set rut_empr = '76123456-7'").ejecuta();
+    RegistraPantallasElectronicas();
+    QStringList abiertas;
+    ejecutorModal() = [&](QDialog &d) {
+        abiertas << d.objectName();
+        return int(QDialog::Rejected);
+    };
+    for (const char *comando : {"CotizElectrnicaINP1", "CotizElectrnicaCCAFLaAraucana1", "CotizElectrnicaCCAFLosAndes2",
+                                "ArchivoparaCertifDirdelTrabajo1"}) {
+        e.mensajes().responde(IdNo);   // the empty tables are not built
+        Despachador d;
+        QVERIFY2(d.ejecuta(comando), qPrintable(QString(comando) + ": " + e.mensajes().ultimo()));
+    }
+    ejecutorModal() = nullptr;
+    QCOMPARE(abiertas, QStringList({"TFrmINPElectro", "TFrmCCAFAraucana", "TFrmCCAFLosAndes", "TFrmCertificadoDT"}));
+    QVERIFY(!e.mensajes().contiene("Opción en construcción"));
+}
+
 void TestVentanasElectronicas::editorCcaf1()
 {
     EntornoPrueba e;
     const auto c = mes(e);
     maestros(c);
     db::creaTabla(c.Mes, "CCAF1", ColumnasTabla("CCAF1"));
-    const qlonglong id = inserta(c.Mes, "ccaf1", {{"per_mes", 4}, {"per_numrut", "012345674"}, {"per_apepat", "PEREZ SOTO"},
+    const qlonglong id = insertaId(c.Mes, "ccaf1", {{"per_mes", 4}, {"per_numrut", "012345674"}, {"per_apepat", "PEREZ SOTO"},
                                                   {"per_nombres", "JUAN"}, {"cod_inst_salud", "00"}, {"cod_sucur", "X"},
                                                   {"cod_movi", "3"}, {"hab_tribut", 50}, {"trab_dep", "OTRO"},
                                                   {"cotiza_pactada", "abc"}});
@@ -352,8 +381,8 @@ void TestVentanasElectronicas::editorCcaf1UnaLineaPorRut()
     const auto c = mes(e);
     maestros(c);
     db::creaTabla(c.Mes, "CCAF1", ColumnasTabla("CCAF1"));
-    const qlonglong uno = inserta(c.Mes, "ccaf1", {{"per_numrut", "012345674"}, {"per_apepat", "PEREZ"}, {"per_nombres", "JUAN"}});
-    inserta(c.Mes, "ccaf1", {{"per_numrut", "765432103"}, {"per_apepat", "DIAZ"}, {"per_nombres", "ANA"}});
+    const qlonglong uno = insertaId(c.Mes, "ccaf1", {{"per_numrut", "012345674"}, {"per_apepat", "PEREZ"}, {"per_nombres", "JUAN"}});
+    insertaId(c.Mes, "ccaf1", {{"per_numrut", "765432103"}, {"per_apepat", "DIAZ"}, {"per_nombres", "ANA"}});
     {
         // Adding a RUT that has a line is refused.
         TFrmDatosCcaf1 f;
@@ -396,7 +425,7 @@ void TestVentanasElectronicas::editorCcafLA()
     const auto c = mes(e);
     maestros(c);
     db::creaTabla(c.Mes, "CCAFLA", ColumnasTabla("CCAFLA"));
-    const qlonglong id = inserta(c.Mes, "ccafla", {{"caj_rut", "01234567-4"}, {"caj_apellido", "PEREZ"}, {"caj_nombres", "JUAN"},
+    const qlonglong id = insertaId(c.Mes, "ccafla", {{"caj_rut", "01234567-4"}, {"caj_apellido", "PEREZ"}, {"caj_nombres", "JUAN"},
                                                    {"caj_nacion", "N"}, {"caj_isapre", "05"}, {"caj_famsimretro", 3}, {"caj_tramoretro", "0"},
                                                    {"caj_afecimpu", 9}});
     TFrmDatosCcafLA f;
@@ -434,7 +463,7 @@ void TestVentanasElectronicas::editorINP()
     maestros(c);
     comunas({"13101 SANTIAGO", "13031 BUIN"});
     db::creaTabla(c.Mes, "INP", ColumnasTabla("INP"));
-    const qlonglong id = inserta(c.Mes, "inp", {{"per_numrut", 1234567}, {"per_digver", "4"}, {"per_nombres", "PEREZ JUAN"},
+    const qlonglong id = insertaId(c.Mes, "inp", {{"per_numrut", 1234567}, {"per_digver", "4"}, {"per_nombres", "PEREZ JUAN"},
                                                 {"tramo_car", 2}, {"inp_afp", 0}, {"cod_ex_caja", 5}, {"cod_regimen", 7},
                                                 {"cod_afp", 3}, {"tipo_moneda", 2}, {"valor_plan", 2.8}, {"salud", 1},
                                                 {"cod_isapre", 5}, {"cod_comuna", 13031}, {"corre_trab", 12},
