@@ -5,6 +5,7 @@
 // 3,000 / 1,001), its columns worked by hand from the slip's amounts.
 #include "declarations/archivos_electronicos.h"
 #include "declarations/planillas_electronicas.h"
+#include "declarations/totales_electronicos.h"
 #include "payroll/mes_prueba.h"
 #include "mes_previred.h"
 #include "core/linea_fija.h"
@@ -75,6 +76,7 @@ private slots:
     void comunaDeLaConstruccion();
     void recalcularVaciaLaTabla();
     void ccafGuardaComoLasColumnas();
+    void totalesParaLaCaja();
 };
 
 void TestPlanillasElectronicas::inp_data()
@@ -433,6 +435,38 @@ void TestPlanillasElectronicas::ccafGuardaComoLasColumnas()
     const QByteArray archivo = ContenidoCCAF1(mes);
     QCOMPARE(archivo.size(), LargoLineaCCAF1 + 2);
     QCOMPARE(archivo.mid(74, 27), QByteArray("CASMAT  01  00         00 0"));
+}
+
+void TestPlanillasElectronicas::totalesParaLaCaja()
+{
+    EntornoPrueba en;
+    const auto c = prueba::creaMesPrevired(en);
+    db::creaTabla(c.Datos, "afp", ColumnasTabla("afp"));
+    db::creaTabla(c.Datos, "isapre", ColumnasTabla("isapre"));
+    inserta(c.Datos, "afp", {{"AFP_CODIGO", "05"}, {"AFP_NOMBRE", "HABITAT"}});
+    inserta(c.Datos, "afp", {{"AFP_CODIGO", "33"}, {"AFP_NOMBRE", "CAPITAL"}});
+    inserta(c.Datos, "isapre", {{"ISA_CODIGO", "04"}, {"ISA_NOMBRE", "COLMENA"}});
+    db::creaTabla(c.Mes, "CCAF1", ColumnasTabla("CCAF1"));
+    db::creaTabla(c.Mes, "CCAFLA", ColumnasTabla("CCAFLA"));
+    // Two lines of fund 05 and one of 33; health 7 is never shown; an APV
+    // institution whose lines add up to 0 has no row.
+    inserta(c.Mes, "ccaf1", {{"nom_afp", "05"}, {"cotiza_afp", 1000}, {"aporte_trab", 300}, {"cod_inst_salud", "04"},
+                             {"total_isapre", 2000}, {"presta_ccaf", 500}, {"cod_inst_apv", "005"}, {"cotiza_apv", 700}});
+    inserta(c.Mes, "ccaf1", {{"nom_afp", "05"}, {"cotiza_afp", 2000}, {"cod_inst_salud", "7"}, {"total_isapre", 9},
+                             {"desc_leas_ccaf", 250}, {"cod_inst_apv", "033"}, {"cotiza_apv", 0}});
+    inserta(c.Mes, "ccaf1", {{"nom_afp", "33"}, {"cotiza_afp", 4000}, {"ahorro_vol_afp", 100}});
+    QStringList r;
+    for (const previred::FilaTotal &f : TotalesCCAF1(c.Mes, c.Datos, "LA ARAUCANA", {"005 Habitat", "033 Capital"}))
+        r << f.nombre + "=" + QString::number(f.monto, 'f', 0);
+    QCOMPARE(r, QStringList({"HABITAT=3300", "CAPITAL=4100", "COLMENA=2000", "LA ARAUCANA=750",
+                             "A.P.V. Habitat=700"}));
+
+    inserta(c.Mes, "ccafla", {{"caj_afp", "33"}, {"caj_cotafp", 4000}, {"caj_aporemplseg", 1200}, {"caj_isapre", "04"},
+                              {"caj_cotisapre", 2100}, {"caj_cotadivol", 900}, {"caj_credccaf", 10000}});
+    r.clear();
+    for (const previred::FilaTotal &f : TotalesCCAFLA(c.Mes, c.Datos, ""))
+        r << f.nombre + "=" + QString::number(f.monto, 'f', 0);
+    QCOMPARE(r, QStringList({"CAPITAL=5200", "COLMENA=3000"}));
 }
 
 QTEST_GUILESS_MAIN(TestPlanillasElectronicas)
