@@ -17,6 +17,7 @@
 #include "app/pantallas_parametros.h"
 #include "app/pantallas_personal.h"
 #include "app/pantallas_previred.h"
+#include "app/pantallas_electronicas.h"
 #include "app/pantallas_planillas.h"
 #include "core/ganchos_empresa.h"
 #include "masterdata/afp_isapre.h"
@@ -60,6 +61,7 @@ void registraPantallas()
     RegistraPantallasLiquidaciones();
     RegistraPantallasPagos();
     RegistraPantallasPrevired();
+    RegistraPantallasElectronicas();
     RegistraPantallasCierre();
     RegistraPantallasPlanillas();
     RegistraPantallasFiniquitos();

@@ -2,6 +2,7 @@
 
 #include "app/despachador.h"
 #include "declarations/ui/codigos_previred_ventana.h"
+#include "declarations/ui/datos_previred_ventana.h"
 #include "declarations/ui/previred_ventana.h"
 
 void RegistraPantallasPrevired()
@@ -35,7 +36,15 @@ void RegistraPantallasPrevired()
             }
             registroPantallas().abre(padre, m);
         };
-        TFrmPreviRed forma(padre, abreMaestro);
+        // The editor opens over the work-table screen.
+        QWidget *pantalla = padre;
+        auto abreEditor = [&pantalla](qlonglong fila) {
+            TFrmDatosPreviRed editor(pantalla);
+            editor.abre(fila);
+            editor.exec();
+        };
+        TFrmPreviRed forma(padre, abreMaestro, abreEditor);
+        pantalla = &forma;
         forma.setWindowState(Qt::WindowMaximized);
         forma.FormCreate();
         return forma.exec();

@@ -32,6 +32,7 @@ bool ParametrosEmpresaNueva = false;
 QString RutEmpresaNueva;
 bool ParametrosAceptados = false;
 QString SeccionElegida;
+QString ComunaElegida;
 QDate FechaPeriodo;
 QString CarpetaCalculo;
 bool SigueCentroCosto = false;
@@ -61,6 +62,7 @@ void reinicia()
     RutEmpresaNueva.clear();
     ParametrosAceptados = false;
     SeccionElegida.clear();
+    ComunaElegida.clear();
     FechaPeriodo = QDate();
     CarpetaCalculo.clear();
     SigueCentroCosto = false;

@@ -78,6 +78,9 @@ extern bool ParametrosAceptados;
 // Chosen section (empty = all) and the period-end date.
 extern QString SeccionElegida;
 extern QDate FechaPeriodo;
+// The company's commune code chosen in the INP commune entry (five
+// characters); empty until one is chosen in this run.
+extern QString ComunaElegida;
 
 // Folder whose absences the prorating by days worked reads instead of the
 // month folder (the pay calculation sets it for another month); empty = none.

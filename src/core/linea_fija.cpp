@@ -86,25 +86,47 @@ QString Formatea(const QString &valor, int ancho, Forma forma, const QString &ca
         if (valor.size() > ancho)
             throw ErrorLinea(demasiadoAncho(valor, ancho, campo));
         return valor + QString(ancho - valor.size(), QLatin1Char(' '));
-    case Forma::Fecha: {
+    case Forma::CerosAntepuestos:
+    case Forma::BlancosAntepuestos:
+        if (valor.size() > ancho)
+            throw ErrorLinea(demasiadoAncho(valor, ancho, campo));
+        return QString(ancho - valor.size(), QLatin1Char(forma == Forma::CerosAntepuestos ? '0' : ' ')) + valor;
+    case Forma::Fecha:
+    case Forma::FechaBarras: {
         if (valor.trimmed().isEmpty())
             return QString(ancho, QLatin1Char(' '));
         static const QRegularExpression re(QStringLiteral("^(\\d{2})[/-](\\d{2})[/-](\\d{4})$"));
         const auto m = re.match(valor);
         if (!m.hasMatch() || ancho != 10)
             throw ErrorLinea(QStringLiteral("La fecha \"") + valor + QStringLiteral("\" no es válida") + nombre(campo));
-        return m.captured(1) + '-' + m.captured(2) + '-' + m.captured(3);
+        const QChar s = forma == Forma::Fecha ? QLatin1Char('-') : QLatin1Char('/');
+        return m.captured(1) + s + m.captured(2) + s + m.captured(3);
     }
     }
     return t;
 }
 
+namespace {
+// The code points Windows-1252 places at 0x80-0x9F; 0 marks the five unused.
+const char16_t altos[32] = {
+    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+} // namespace
+
+QString DesdeWindows1252(const QByteArray &bytes)
+{
+    QString r;
+    r.reserve(bytes.size());
+    for (char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        // The five unused bytes come back as the control code of the same value.
+        r.append(b >= 0x80 && b < 0xA0 && altos[b - 0x80] != 0 ? QChar(altos[b - 0x80]) : QChar(b));
+    }
+    return r;
+}
+
 QByteArray Windows1252(const QString &texto, const QString &campo)
 {
-    // The code points Windows-1252 places at 0x80-0x9F; 0 marks the five unused.
-    static const char16_t altos[32] = {
-        0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
-        0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
     QByteArray r;
     r.reserve(texto.size());
     for (QChar c : texto) {

@@ -26,6 +26,9 @@ enum class Forma {
     BlancosIzquierda,   // blanks removed, then blanks on the left
     TalCual,            // as stored: exactly the width (an empty field is blanks)
     Fecha,              // "dd/mm/yyyy" (or "dd-mm-yyyy") written "dd-mm-yyyy"; empty gives blanks
+    FechaBarras,        // the same date written "dd/mm/yyyy"; empty gives blanks
+    CerosAntepuestos,   // "0" put on the left, inner blanks kept
+    BlancosAntepuestos, // blanks put on the left, inner blanks kept (text right-aligned)
 };
 
 struct Campo {
@@ -50,6 +53,9 @@ QString Formatea(const QString &valor, int ancho, Forma forma, const QString &ca
 // Windows-1252 bytes of a text; throws ErrorLinea naming `campo` on a
 // character that code page lacks.
 QByteArray Windows1252(const QString &texto, const QString &campo = {});
+
+// The text of Windows-1252 bytes (what the outside files hold).
+QString DesdeWindows1252(const QByteArray &bytes);
 
 // The line of one row (a value per field, in field order) in Windows-1252,
 // without its line end.

@@ -161,9 +161,7 @@ QString NombreArchivoPorDefecto(const QString &codEmpresa, const RPeriodo &perio
     return QStringLiteral("PreviRed") + codEmpresa + periodo.Mes + periodo.Ano + QStringLiteral(".txt");
 }
 
-namespace {
-
-void escribe(const QString &ruta, const QByteArray &contenido)
+void EscribeArchivo(const QString &ruta, const QByteArray &contenido)
 {
     QSaveFile f(ruta);
     if (!f.open(QIODevice::WriteOnly) || f.write(contenido) != contenido.size() || !f.commit())
@@ -171,14 +169,12 @@ void escribe(const QString &ruta, const QByteArray &contenido)
                            QStringLiteral(":\r") + f.errorString());
 }
 
-} // namespace
-
 void EscribeArchivoPreviRed(const QString &carpetaMes, const QString &destino)
 {
     // Every line is checked before the first byte reaches either file.
     const QByteArray contenido = ContenidoArchivo(carpetaMes);
-    escribe(destino, contenido);
-    escribe(QDir(carpetaMes).filePath(QStringLiteral("PreviRed.txt")), contenido);
+    EscribeArchivo(destino, contenido);
+    EscribeArchivo(QDir(carpetaMes).filePath(QStringLiteral("PreviRed.txt")), contenido);
 }
 
 } // namespace previred

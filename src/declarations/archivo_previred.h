@@ -34,6 +34,10 @@ QByteArray ContenidoArchivo(const QString &carpetaMes);
 // "PreviRed" + company + month + year + ".txt".
 QString NombreArchivoPorDefecto(const QString &codEmpresa, const RPeriodo &periodo);
 
+// Writes `contenido` at `ruta` whole or not at all (a failed write leaves
+// no partial file). Throws ErrorArchivo with the clerk's message.
+void EscribeArchivo(const QString &ruta, const QByteArray &contenido);
+
 // Writes the file at `destino` and its copy "PreviRed.txt" in `carpetaMes`,
 // each whole or not at all. Throws ErrorArchivo with the clerk's message.
 void EscribeArchivoPreviRed(const QString &carpetaMes, const QString &destino);

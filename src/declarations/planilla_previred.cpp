@@ -171,6 +171,60 @@ QString MensajeCodigoFaltante(const CodigoFaltante &c)
     return {};
 }
 
+double AporteSis(const nomina::DatosMes &datos, const nomina::DatosMes *anterior, const Empleado &e,
+                 const PagoEmpleado &pago, const QDate &fechaPeriodo)
+{
+    const nomina::ParametrosMes &m = datos.Parametros;
+    const double S = pago.TotalImponible;
+    const double DL = pago.Imponibles.DiasLicencia;
+    const double TI = static_cast<double>(Redondea(m.ValorUF * m.TopeImponible));
+    if (DL > 0) {
+        const double P = nomina::ImponibleMesAnterior(datos, anterior, e.PER_NUMRUT, fechaPeriodo);
+        const double licencia = TI > P ? P / 30 * DL : static_cast<double>(Redondea(DL * m.ValorUF * m.TopeImponible / 30));
+        const double mes = TI >= S ? S : TI;
+        return static_cast<double>(Redondea(licencia * e.AFP_SIS / 100) + Redondea(e.AFP_SIS / 100 * mes));
+    }
+    return static_cast<double>(Redondea(e.AFP_SIS / 100 * (TI >= S ? S : TI)));
+}
+
+double BaseSeguroCesantia(const nomina::DatosMes &datos, const nomina::DatosMes *anterior, const Empleado &e,
+                          const PagoEmpleado &pago, double diasEfectivos, const QDate &fechaPeriodo)
+{
+    const nomina::ParametrosMes &m = datos.Parametros;
+    const double TSC = m.ValorUF * (m.TopeSegCesantia == 0 ? 90 : m.TopeSegCesantia);
+    const double RTSC = static_cast<double>(Redondea(TSC));
+    const double S = pago.TotalImponible;
+    const double RS = static_cast<double>(Redondea(S));
+    if (diasEfectivos < 30 && pago.Imponibles.DiasLicencia == 0)
+        return TSC > S ? RS : RTSC;
+    if (diasEfectivos < 30) {
+        const double P = nomina::ImponibleMesAnterior(datos, anterior, e.PER_NUMRUT, fechaPeriodo);
+        return TSC > P ? static_cast<double>(Redondea(P)) : RTSC;
+    }
+    return TSC > RS ? RS : RTSC;
+}
+
+double ParteCajaSaludFonasa(const ParametrosDeclaracion &p, const Empleado &e, bool hayCaja, double imponibleTopado)
+{
+    const double H = e.PER_COTIZASALUD ? *e.PER_COTIZASALUD : 7;
+    if (!hayCaja || e.ISA_CODIGO.trimmed() != QLatin1String("00") || H == 0 || p.V2 != 0)
+        return 0;
+    return static_cast<double>(Redondea(0.01 * p.V5 * imponibleTopado));
+}
+
+double DescuentosCaja(const nomina::DatosMes &datos, const PagoEmpleado &pago)
+{
+    double r = 0;
+    for (const nomina::LineaPago &l : pago.Descuentos.Lineas) {
+        if (l.Tipo != TipoLinea::MovimientoDescuento)
+            continue;
+        const nomina::TipoMovimiento *t = datos.Tipo(l.CodigoMovimiento);
+        if (t && t->MOV_TIPO.trimmed().startsWith('D') && t->MOV_CAJA.trimmed() == QLatin1String("S"))
+            r += l.Monto;
+    }
+    return r;
+}
+
 AportesEmpleador CalculaAportesEmpleador(const nomina::DatosMes &datos, const nomina::DatosMes *anterior,
                                          const Empleado &e, const PagoEmpleado &pago,
                                          const ParametrosDeclaracion &p, bool empresarial, const QDate &fechaPeriodo)
@@ -181,18 +235,8 @@ AportesEmpleador CalculaAportesEmpleador(const nomina::DatosMes &datos, const no
     const double T = pago.Descuentos.TopeImponiblePesos > 0 ? pago.Descuentos.TopeImponiblePesos
                                                             : m.ValorUF * m.TopeImponible;
     const double minST = std::min(S, T);
-    const double DL = pago.Imponibles.DiasLicencia;
-    const double TI = static_cast<double>(Redondea(m.ValorUF * m.TopeImponible));
-    if (e.AFP_SIS != 0 && m.PagaSis) {
-        if (DL > 0) {
-            const double P = nomina::ImponibleMesAnterior(datos, anterior, e.PER_NUMRUT, fechaPeriodo);
-            const double licencia = TI > P ? P / 30 * DL : static_cast<double>(Redondea(DL * m.ValorUF * m.TopeImponible / 30));
-            const double mes = TI >= S ? S : TI;
-            a.Sis = static_cast<double>(Redondea(licencia * e.AFP_SIS / 100) + Redondea(e.AFP_SIS / 100 * mes));
-        } else {
-            a.Sis = static_cast<double>(Redondea(e.AFP_SIS / 100 * (TI >= S ? S : TI)));
-        }
-    }
+    if (e.AFP_SIS != 0 && m.PagaSis)
+        a.Sis = AporteSis(datos, anterior, e, pago, fechaPeriodo);
     if (p.V3 != 0 && !empresarial)
         a.AccidenteTrabajo = static_cast<double>(Redondea(0.01 * (p.V3 + p.V4) * minST));
     if (!empresarial)
@@ -487,8 +531,7 @@ std::vector<FilaPrevired> ConstruyeLineas(const nomina::DatosMes &datos, const n
         // 13. FONASA; the CCAF's share of the legal health comes off it, so
         // that both add up to the slip's deduction.
         const double salud = d.CotizacionSaludLegal;
-        const double parteCaja = (hayCaja && isa == QLatin1String("00") && w.H != 0 && p.V2 == 0)
-                                     ? static_cast<double>(Redondea(0.01 * p.V5 * w.minS)) : 0.0;
+        const double parteCaja = ParteCajaSaludFonasa(p, e, hayCaja, w.minS);
         const double cargasInp = std::max(0.0, retro + asigFam);
         if (isa == QLatin1String("00")) {
             rentaFonasa = w.minRS;
@@ -527,14 +570,7 @@ std::vector<FilaPrevired> ConstruyeLineas(const nomina::DatosMes &datos, const n
         }
         // 16. CCAF.
         if (hayCaja) {
-            double cajaMovimientos = 0;
-            for (const nomina::LineaPago &l : d.Lineas) {
-                if (l.Tipo != TipoLinea::MovimientoDescuento)
-                    continue;
-                const nomina::TipoMovimiento *t = datos.Tipo(l.CodigoMovimiento);
-                if (t && t->MOV_TIPO.trimmed().startsWith('D') && t->MOV_CAJA.trimmed() == QLatin1String("S"))
-                    cajaMovimientos += l.Monto;
-            }
+            const double cajaMovimientos = DescuentosCaja(datos, pago);
             f["codigo_ccaf"] = codCaja;
             f["impo_ccaf"] = w.minRS;
             f["presta_ccaf"] = std::max(0.0, extra.CuotasCaja.value(rut));
@@ -553,15 +589,7 @@ std::vector<FilaPrevired> ConstruyeLineas(const nomina::DatosMes &datos, const n
         f["cotiza_mutual"] = ap.Mutual;
         // 18. Unemployment insurance.
         if (e.TIENE_SEGURO == QLatin1String("S")) {
-            double base;
-            if (w.DE < 30 && w.DL == 0)
-                base = TSC > w.S ? w.RS : RTSC;
-            else if (w.DE < 30) {
-                const double P = nomina::ImponibleMesAnterior(datos, anterior, e.PER_NUMRUT, fp);
-                base = TSC > P ? static_cast<double>(Redondea(P)) : RTSC;
-            } else
-                base = TSC > w.RS ? w.RS : RTSC;
-            f["imponible_seg_cesa"] = base;
+            f["imponible_seg_cesa"] = BaseSeguroCesantia(datos, anterior, e, pago, w.DE, fp);
             f["aporte_trab"] = d.SeguroCesantia;
             f["aporte_emple"] = ap.SeguroCesantia;
             if (w.PA == 0)

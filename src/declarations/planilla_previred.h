@@ -93,6 +93,25 @@ struct IndemnizacionSustitutiva {
 IndemnizacionSustitutiva CalculaIndemnizacionSustitutiva(const nomina::DatosMes &datos, const nomina::DatosMes *anterior,
                                                          const nomina::Empleado &e, const nomina::PagoEmpleado &pago,
                                                          const QDate &fechaPeriodo);
+// The disability and survivors' insurance of the worker's fund on the
+// capped pay, with the licence days charged on the previous month's pay;
+// whether the employer pays it this month is the caller's question.
+double AporteSis(const nomina::DatosMes &datos, const nomina::DatosMes *anterior, const nomina::Empleado &e,
+                 const nomina::PagoEmpleado &pago, const QDate &fechaPeriodo);
+
+// The unemployment-insurance base of an insured worker with `diasEfectivos`
+// days: the taxable pay capped at the insurance's cap, the previous month's
+// pay when a licence shortens the month.
+double BaseSeguroCesantia(const nomina::DatosMes &datos, const nomina::DatosMes *anterior, const nomina::Empleado &e,
+                          const nomina::PagoEmpleado &pago, double diasEfectivos, const QDate &fechaPeriodo);
+
+// The CCAF's share of a FONASA worker's legal health (`V5` of the capped
+// pay when the company has a CCAF and `V2` is 0); the rest goes to FONASA.
+double ParteCajaSaludFonasa(const ParametrosDeclaracion &p, const nomina::Empleado &e, bool hayCaja,
+                            double imponibleTopado);
+
+// The worker's discount movements owed to the CCAF (`MOV_CAJA` "S").
+double DescuentosCaja(const nomina::DatosMes &datos, const nomina::PagoEmpleado &pago);
 
 // The lines of every employee, in build order. Throws nomina::ErrorCalculoPago
 // when two employees' RUTs share their digits (naming both) or a calculation fails.

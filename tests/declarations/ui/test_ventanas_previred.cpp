@@ -6,12 +6,19 @@
 #include "core/listas_previred.h"
 #include "declarations/codigos_previred.h"
 #include "declarations/ui/codigos_previred_ventana.h"
+#include "declarations/ui/datos_previred_ventana.h"
 #include "declarations/ui/previred_ventana.h"
 #include "platform/ini/archivo_ini.h"
 #include "platform/widgets/modelo_datos.h"
 #include "../mes_previred.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QMenu>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
@@ -68,6 +75,13 @@ private slots:
     void editorEliminar();
     void editorNoReescribeCodigosCcaf1();
     void listasDeInstalacion();
+
+    void lineaComprobaciones_data();
+    void lineaComprobaciones();
+    void lineaAgregada();
+    void lineaModificada();
+    void lineaCancelada();
+    void pantallaAbreElEditor();
 };
 
 void TestVentanasPrevired::tablaConLineasSeMuestraSinPreguntar()
@@ -293,6 +307,223 @@ void TestVentanasPrevired::listasDeInstalacion()
     QCOMPARE(tramos.size(), 4);
     QCOMPARE(PreviRedCfg().lista("TipoPago").value(0).left(2), QString("01"));
     QCOMPARE(PreviRedCfg().codigo("CCAF", "01 Los Andes"), QString("1"));
+}
+
+namespace {
+
+void escribe(TFrmDatosPreviRed &f, const QString &nombre, const QString &texto)
+{
+    auto *e = f.findChild<QLineEdit *>(nombre);
+    QVERIFY2(e, qPrintable(nombre));
+    e->setText(texto);
+}
+
+QVariantMap lineaGuardada(const QString &mes, qlonglong id)
+{
+    db::Consulta q(mes, "select * from previred where rowid = :id");
+    q.param(":id", id);
+    q.abre();
+    QVariantMap r;
+    if (!q.eof())
+        for (const QString &c : q.campos())
+            r.insert(c.toLower(), q.campo(c));
+    return r;
+}
+
+int cuentaLineas(const QString &mes)
+{
+    db::Consulta q(mes, "select count(*) as n from previred");
+    q.abre();
+    return int(q.entero("n"));
+}
+
+} // namespace
+
+void TestVentanasPrevired::lineaComprobaciones_data()
+{
+    QTest::addColumn<QStringList>("valores");
+    QTest::addColumn<QString>("mensaje");
+    QTest::addColumn<QString>("foco");
+    QTest::newRow("rut") << QStringList{} << "Debe ingresar el rut del empleado" << "per_numrut";
+    QTest::newRow("dv") << QStringList{"7654333"} << "Debe ingresar el digito verificador del Rut" << "per_digver";
+    QTest::newRow("dv errado") << QStringList{"7654333", "5", "A", "B", "C"} << "El Digito verificador no corresponde al Rut"
+                               << "per_digver";
+    QTest::newRow("paterno") << QStringList{"7654333", "k"} << "Ingrese el apellido paterno" << "per_apepat";
+    QTest::newRow("materno") << QStringList{"7654333", "K", "A"} << "Ingrese el apellido materno" << "per_apemat";
+    QTest::newRow("nombres") << QStringList{"7654333", "K", "A", "B", " "} << "Ingrese el nombre del empleado" << "per_nombres";
+}
+
+void TestVentanasPrevired::lineaComprobaciones()
+{
+    QFETCH(QStringList, valores);
+    QFETCH(QString, mensaje);
+    QFETCH(QString, foco);
+    EntornoPrueba e;
+    const auto c = prueba::creaMesPrevired(e);
+    CompletaListasPreviRed(e.carpeta());
+    TFrmDatosPreviRed f;
+    f.show();
+    f.abre(-1);
+    f.PageControl1->setCurrentIndex(3);
+    const QStringList nombres{"per_numrut", "per_digver", "per_apepat", "per_apemat", "per_nombres"};
+    for (int i = 0; i < valores.size(); ++i)
+        escribe(f, nombres[i], valores[i]);
+    QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+    QCOMPARE(e.mensajes().ultimo(), mensaje);
+    QVERIFY(f.isVisible());
+    QCOMPARE(f.PageControl1->currentIndex(), 0);
+    QCOMPARE(f.focusWidget() ? f.focusWidget()->objectName() : QString(), foco);
+    QCOMPARE(cuentaLineas(c.Mes), 0);
+}
+
+void TestVentanasPrevired::lineaAgregada()
+{
+    EntornoPrueba e;
+    const auto c = prueba::creaMesPrevired(e);
+    CompletaListasPreviRed(e.carpeta());
+    prueba::insertaFila(c.Mes, "previred", {{"per_numrut", 7654333.0}, {"linea", "1"}, {"tipo_linea", "00"}});
+    TFrmDatosPreviRed f;
+    f.abre(-1);
+    QCOMPARE(f.windowTitle(), QString("Modificar Datos"));
+    QCOMPARE(f.PageControl1->count(), 4);
+    // The add-mode starting values.
+    QVERIFY(f.findChild<QRadioButton *>("per_sexo_0")->isChecked());
+    QVERIFY(f.findChild<QRadioButton *>("sub_trab_jov_1")->isChecked());
+    QCOMPARE(f.valor("peridesde"), QString("04/2004"));
+    QCOMPARE(f.valor("perihasta"), QString("04/2004"));
+    QCOMPARE(f.valor("tramo_fam"), QString("D Sin derecho a asignación familiar"));
+    QCOMPARE(f.valor("cod_mutual"), QString("03 IST"));
+    QCOMPARE(f.valor("codigo_ccaf"), QString());   // the list has five entries, not six
+    QCOMPARE(f.valor("per_tipopago"), QString("01 Remuneraciones del mes"));
+    QCOMPARE(f.valor("tipo_linea"), QString());
+    QCOMPARE(f.valor("num_car_sim"), QString("0"));
+    QCOMPARE(f.valor("dias_trab"), QString("0"));
+
+    escribe(f, "per_numrut", "7654333");
+    escribe(f, "per_digver", "k");
+    escribe(f, "per_apepat", "ÑUÑEZ");
+    escribe(f, "per_apemat", "ROJAS");
+    escribe(f, "per_nombres", "ANA");
+    f.findChild<QComboBox *>("tipo_linea")->setCurrentIndex(1);
+    QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+    QVERIFY(e.mensajes().mostrados.isEmpty());
+    QCOMPARE(f.result(), int(QDialog::Accepted));
+    const QVariantMap l = lineaGuardada(c.Mes, f.filaGuardada());
+    // The RUT's next free number, not a second "2" or a clash with "1".
+    QCOMPARE(l.value("linea").toString(), QString("2"));
+    QCOMPARE(l.value("per_numrut").toDouble(), 7654333.0);
+    QCOMPARE(l.value("per_digver").toString(), QString("K"));
+    QCOMPARE(l.value("per_apepat").toString(), QString("ÑUÑEZ"));
+    QCOMPARE(l.value("per_sexo").toString(), QString("F"));
+    QCOMPARE(l.value("nacion").toString(), QString("0"));
+    QCOMPARE(l.value("reg_previ").toString(), QString("AFP"));
+    QCOMPARE(l.value("sub_trab_jov").toString(), QString("N"));
+    QCOMPARE(l.value("peridesde").toString(), QString("042004"));
+    QCOMPARE(l.value("perihasta").toString(), QString("042004"));
+    QCOMPARE(l.value("per_tipopago").toDouble(), 1.0);
+    QCOMPARE(l.value("tipo_trab").toDouble(), 0.0);
+    QCOMPARE(l.value("tipo_linea").toString(), QString("01"));
+    QCOMPARE(l.value("tramo_fam").toString(), QString("D"));
+    QCOMPARE(l.value("cod_mutual").toDouble(), 3.0);
+    QCOMPARE(l.value("codigo_ccaf").toDouble(), 0.0);
+    QCOMPARE(l.value("inst_apvi").toString(), QString("000"));
+    QCOMPARE(l.value("cod_afp_volun").toString(), QString("00"));
+    QCOMPARE(l.value("moneda_plan").toDouble(), 1.0);
+    QCOMPARE(l.value("dias_trab").toDouble(), 0.0);
+    QVERIFY(l.value("cod_mov_per_volun").isNull());     // no movement chosen
+    QVERIFY(l.value("forma_pago_apvi").isNull());       // no payment form chosen
+    QVERIFY(l.value("total_isapre").isNull());          // a column without a field
+}
+
+void TestVentanasPrevired::lineaModificada()
+{
+    EntornoPrueba e;
+    const auto c = prueba::creaMesPrevired(e);
+    CompletaListasPreviRed(e.carpeta());
+    prueba::insertaFila(c.Mes, "previred", {{"per_numrut", 7654333.0}, {"per_digver", "K"}, {"linea", "1"},
+                                            {"per_apepat", "ROJAS"}, {"per_apemat", "DIAZ"}, {"per_nombres", "ANA"},
+                                            {"per_sexo", "M"}, {"nacion", "1"}, {"peridesde", "042004"}, {"perihasta", "0"},
+                                            {"reg_previ", "XYZ"}, {"tramo_fam", "B"}, {"nom_afp", 33}, {"inst_apvc", ""},
+                                            {"moneda_plan", 2}, {"cotiza_pactada", 2.5}, {"sub_trab_jov", "S"},
+                                            {"cod_mov_per_volun", "10"}, {"fec_desde_volun", "01-02-2024"},
+                                            {"fec_hasta_volun", "29-02-2024"}, {"total_isapre", 99}, {"tipo_linea", "00"}});
+    prueba::insertaFila(c.Mes, "previred", {{"per_numrut", 5.0}, {"linea", "1"}, {"per_apepat", "OTRO"}});
+    TFrmDatosPreviRed f;
+    f.abre(1);
+    QVERIFY(f.findChild<QRadioButton *>("per_sexo_1")->isChecked());
+    QVERIFY(f.findChild<QRadioButton *>("nacion_1")->isChecked());
+    QVERIFY(f.findChild<QRadioButton *>("reg_previ_2")->isChecked());   // anything else is SIP
+    QVERIFY(f.findChild<QRadioButton *>("moneda_plan_1")->isChecked());
+    QVERIFY(f.findChild<QRadioButton *>("sub_trab_jov_0")->isChecked());
+    QCOMPARE(f.valor("perihasta"), QString());
+    QCOMPARE(f.valor("tramo_fam"), QString("B Tramo B"));
+    QCOMPARE(f.valor("nom_afp"), QString("33 Capital"));
+    QCOMPARE(f.valor("inst_apvc"), QString("000"));
+    QCOMPARE(f.valor("cod_afp_volun"), QString("00 No está en AFP"));
+    QCOMPARE(f.valor("cod_mov_per_volun"), QString("10 Cese de Cotiza. Afiliado Voluntario"));
+    QCOMPARE(f.valor("fec_desde_volun"), QString("01/02/2024"));
+    QCOMPARE(f.valor("fec_hasta_volun"), QString("29/02/2024"));
+    QCOMPARE(f.findChild<QLineEdit *>("cotiza_pactada")->text(), QString("2,500"));
+
+    // A changed RUT moves this line; the other stays as it was.
+    escribe(f, "per_numrut", "12345678");
+    escribe(f, "per_digver", "5");
+    escribe(f, "per_apepat", "ROJAS DE LA FUENTE");
+    QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+    QVERIFY2(e.mensajes().mostrados.isEmpty(), qPrintable(e.mensajes().ultimo()));
+    QCOMPARE(f.filaGuardada(), 1);
+    const QVariantMap l = lineaGuardada(c.Mes, 1);
+    QCOMPARE(l.value("per_numrut").toDouble(), 12345678.0);
+    QCOMPARE(l.value("per_apepat").toString(), QString("ROJAS DE LA FUENTE"));
+    QCOMPARE(l.value("linea").toString(), QString("1"));
+    QCOMPARE(l.value("per_sexo").toString(), QString("M"));
+    QCOMPARE(l.value("nacion").toString(), QString("1"));
+    QCOMPARE(l.value("reg_previ").toString(), QString("SIP"));
+    QCOMPARE(l.value("perihasta").toString(), QString(" "));
+    QCOMPARE(l.value("tramo_fam").toString(), QString("B"));
+    QCOMPARE(l.value("nom_afp").toDouble(), 33.0);
+    QCOMPARE(l.value("inst_apvc").toString(), QString("000"));
+    QCOMPARE(l.value("moneda_plan").toDouble(), 2.0);
+    QCOMPARE(l.value("cotiza_pactada").toDouble(), 2.5);
+    QCOMPARE(l.value("sub_trab_jov").toString(), QString("S"));
+    QCOMPARE(l.value("cod_mov_per_volun").toString(), QString("10"));
+    QCOMPARE(l.value("fec_hasta_volun").toString(), QString("29/02/2024"));
+    QCOMPARE(l.value("total_isapre").toDouble(), 99.0);
+    QCOMPARE(lineaGuardada(c.Mes, 2).value("per_apepat").toString(), QString("OTRO"));
+    QCOMPARE(cuentaLineas(c.Mes), 2);
+}
+
+void TestVentanasPrevired::lineaCancelada()
+{
+    EntornoPrueba e;
+    const auto c = prueba::creaMesPrevired(e);
+    CompletaListasPreviRed(e.carpeta());
+    prueba::insertaFila(c.Mes, "previred", {{"per_numrut", 7654333.0}, {"per_digver", "K"}, {"linea", "1"}, {"per_apepat", "ROJAS"}});
+    TFrmDatosPreviRed f;
+    f.abre(1);
+    escribe(f, "per_apepat", "OTRO");
+    QTest::mouseClick(f.BitBtn2, Qt::LeftButton);
+    QCOMPARE(f.result(), int(QDialog::Rejected));
+    QCOMPARE(lineaGuardada(c.Mes, 1).value("per_apepat").toString(), QString("ROJAS"));
+}
+
+void TestVentanasPrevired::pantallaAbreElEditor()
+{
+    EntornoPrueba e;
+    const auto c = prueba::creaMesPrevired(e);
+    tresLineas(c.Mes);
+    QList<qlonglong> abiertas;
+    TFrmPreviRed f(nullptr, {}, [&](qlonglong fila) {
+        abiertas << fila;
+        if (fila < 0)   // the editor adds a line of RUT 5
+            prueba::insertaFila(c.Mes, "previred", {{"per_numrut", 5.0}, {"tipo_linea", "01"}, {"linea", "2"}});
+    });
+    f.FormCreate();
+    f.DBGrid1->selectRow(1);
+    QTest::mouseClick(f.BtnModificar, Qt::LeftButton);
+    f.PopupMenu1->findChild<QAction *>("Agregar1")->trigger();
+    QCOMPARE(abiertas, QList<qlonglong>({2, -1}));
+    QCOMPARE(filasGrilla(f), QStringList({"1:5:00", "2:5:01", "3:7:00", "4:7:01"}));
 }
 
 QTEST_MAIN(TestVentanasPrevired)

@@ -1,0 +1,555 @@
+#include "declarations/planillas_electronicas.h"
+
+#include "core/aritmetica_pago.h"
+#include "core/estado.h"
+#include "core/linea_fija.h"
+#include "core/schema.h"
+#include "platform/db/consulta.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+#include <cmath>
+
+namespace electronica {
+
+using nomina::Empleado;
+using nomina::PagoEmpleado;
+using nomina::TipoLinea;
+using previred::ParametrosDeclaracion;
+
+namespace {
+
+QString rutDigitos(const QString &rut) { return rut.left(std::max<qsizetype>(0, rut.size() - 2)); }
+
+std::optional<double> numero(const QString &t)
+{
+    bool ok = false;
+    const double d = t.trimmed().toDouble(&ok);
+    if (!ok || t.trimmed().isEmpty())
+        return std::nullopt;
+    return d;
+}
+
+double suma(const std::vector<nomina::LineaPago> &lineas, TipoLinea tipo)
+{
+    double s = 0;
+    for (const nomina::LineaPago &l : lineas)
+        if (l.Tipo == tipo)
+            s += l.Monto;
+    return s;
+}
+
+double redondea(double x) { return static_cast<double>(Redondea(x)); }
+
+// What every builder reads of one worker's pay.
+struct Trabajador {
+    const Empleado *e = nullptr;
+    PagoEmpleado pago;
+    double S = 0;        // taxable total
+    double C = 0;        // the worker's cap in pesos
+    double imponible = 0;  // min(Redondea(S), Redondea(C))
+    double minS = 0;     // min(S, C)
+    double D = 0, L = 0, I = 0, DE = 0;
+    MovimientoMes mov;
+};
+
+// The workers of the month once each, in RUT order, with their pay.
+std::vector<Trabajador> trabajadores(const nomina::DatosMes &datos, const previred::DatosDeclaracion &extra,
+                                     const QDate &fp)
+{
+    const nomina::ParametrosMes &m = datos.Parametros;
+    std::vector<const Empleado *> orden;
+    QSet<QString> vistos;
+    for (const Empleado &e : datos.Empleados)
+        if (!vistos.contains(e.PER_NUMRUT.trimmed())) {
+            vistos.insert(e.PER_NUMRUT.trimmed());
+            orden.push_back(&e);
+        }
+    std::stable_sort(orden.begin(), orden.end(), [](const Empleado *a, const Empleado *b) {
+        return a->PER_NUMRUT.trimmed() < b->PER_NUMRUT.trimmed();
+    });
+    std::vector<Trabajador> r;
+    r.reserve(orden.size());
+    for (const Empleado *pe : orden) {
+        Trabajador w;
+        w.e = pe;
+        w.pago = nomina::CalculaPago(datos, *pe, fp);
+        const nomina::DescuentosPago &d = w.pago.Descuentos;
+        w.S = w.pago.TotalImponible;
+        w.C = d.TopeImponiblePesos > 0 ? d.TopeImponiblePesos : m.ValorUF * m.TopeImponible;
+        w.imponible = std::min(redondea(w.S), redondea(w.C));
+        w.minS = std::min(w.S, w.C);
+        w.D = CalculaDiasTrabajados(fp, pe->PER_FECING, pe->PER_FECRET);
+        w.L = w.pago.Imponibles.DiasLicencia;
+        w.I = w.pago.Imponibles.DiasInasistencia;
+        w.DE = w.D - (w.L + w.I);
+        const auto aus = extra.Ausencias.constFind(pe->PER_NUMRUT.trimmed());
+        w.mov = CodMovimiento(*pe, aus != extra.Ausencias.constEnd() ? &*aus : nullptr, datos.Periodo);
+        r.push_back(std::move(w));
+    }
+    return r;
+}
+
+QString tramoLetra(const Empleado &e, const nomina::ParametrosMes &m)
+{
+    return e.PER_MTOCAR <= m.Sueldo1 ? QStringLiteral("A")
+           : e.PER_MTOCAR <= m.Sueldo2 ? QStringLiteral("B")
+           : e.PER_MTOCAR <= m.Sueldo3 ? QStringLiteral("C") : QStringLiteral("D");
+}
+
+// An agreed plan: pesos rounded to the peso, UF kept with its decimals.
+double planEnPesos(const Empleado &e, double UF)
+{
+    if (e.ISA_PESOS != 0)
+        return redondea(e.ISA_PESOS + e.ISA_LEY18 * UF);
+    if (e.ISA_VALUF != 0)
+        return redondea((e.ISA_VALUF + e.ISA_LEY18) * UF);
+    return 0;
+}
+
+bool esFonasa(const Empleado &e) { return e.ISA_CODIGO.trimmed() == QLatin1String("00"); }
+
+// The legal health the declaration reports: an ISAPRE worker's whole legal
+// contribution; a FONASA worker's less the CCAF's share, as Previred splits it.
+double saludLegal(const Trabajador &w, const ParametrosDeclaracion &p)
+{
+    const double legal = w.pago.Descuentos.CotizacionSaludLegal;
+    if (!esFonasa(*w.e))
+        return legal;
+    return legal - previred::ParteCajaSaludFonasa(p, *w.e, !p.Caja.isEmpty(), w.minS);
+}
+
+struct SeguroCesantia {
+    double base = 0, trabajador = 0, empleador = 0;
+};
+
+SeguroCesantia seguro(const nomina::DatosMes &datos, const nomina::DatosMes *anterior, const Trabajador &w,
+                      const QDate &fp)
+{
+    SeguroCesantia s;
+    if (w.e->TIENE_SEGURO.trimmed() != QLatin1String("S"))
+        return s;
+    s.base = previred::BaseSeguroCesantia(datos, anterior, *w.e, w.pago, w.DE, fp);
+    s.trabajador = w.pago.Descuentos.SeguroCesantia;
+    s.empleador = nomina::AporteSeguroEmpleador(datos, anterior, *w.e, w.S, fp);
+    return s;
+}
+
+QString nombreTrabajador(const Empleado &e) { return e.Identificacion(); }
+
+} // namespace
+
+MovimientoMes CodMovimiento(const Empleado &e, const std::vector<previred::AusenciaFechada> *ausencias,
+                            const RPeriodo &periodo)
+{
+    MovimientoMes m;
+    auto enMes = [&](const QDate &d) { return d.isValid() && d.year() == periodo.AnoNum && d.month() == periodo.MesNum; };
+    auto texto = [](const QDate &d) { return d.toString(QStringLiteral("dd/MM/yyyy")); };
+    if (enMes(e.PER_FECING)) {
+        m.codigo = e.CONTRATO_FIJO.trimmed() == QLatin1String("N") ? QStringLiteral("1") : QStringLiteral("7");
+        m.desde = m.hasta = texto(e.PER_FECING);
+    } else if (enMes(e.PER_FECRET)) {
+        m.codigo = QStringLiteral("2");
+        m.desde = m.hasta = texto(e.PER_FECRET);
+    } else if (ausencias) {
+        for (const previred::AusenciaFechada &a : *ausencias) {
+            const QString motivo = a.INA_MOTIVO.trimmed().toUpper();
+            if (motivo.startsWith('L'))
+                m.codigo = QStringLiteral("3");
+            else if (motivo.startsWith('F') || motivo.startsWith('P'))
+                m.codigo = QStringLiteral("4");
+            else
+                continue;
+            if (a.INA_FECDES.isValid()) {
+                m.desde = texto(a.INA_FECDES);
+                m.hasta = texto(a.INA_FECDES.addDays(static_cast<qint64>(a.INA_CANDIA) - 1));
+            }
+            break;
+        }
+    }
+    return m;
+}
+
+QStringList RevisaINP(const nomina::DatosMes &datos, const EmpresaInp &empresa)
+{
+    QStringList r;
+    if (!numero(rutDigitos(empresa.Rut.trimmed())))
+        r << QStringLiteral("El RUT de la empresa (") + empresa.Rut.trimmed() + QStringLiteral(") no es un número.");
+    if (!empresa.Actividad.trimmed().isEmpty() && !numero(empresa.Actividad))
+        r << QStringLiteral("El código de actividad económica de la empresa (") + empresa.Actividad.trimmed() +
+                 QStringLiteral(") no es un número.");
+    if (!numero(empresa.Comuna))
+        r << QStringLiteral("El código de comuna (") + empresa.Comuna.trimmed() + QStringLiteral(") no es un número.");
+    QSet<QString> vistos;
+    for (const Empleado &e : datos.Empleados) {
+        const QString rut = e.PER_NUMRUT.trimmed();
+        if (vistos.contains(rut))
+            continue;
+        vistos.insert(rut);
+        QStringList faltas;
+        if (!numero(rutDigitos(rut)))
+            faltas << QStringLiteral("su RUT");
+        if (!numero(e.AFP_CODIGO))
+            faltas << QStringLiteral("el código de AFP (") + e.AFP_CODIGO.trimmed() + ')';
+        if (!e.ISA_CODIGO.trimmed().isEmpty() && !numero(e.ISA_CODIGO))
+            faltas << QStringLiteral("el código de Isapre (") + e.ISA_CODIGO.trimmed() + ')';
+        if (!faltas.isEmpty())
+            r << nombreTrabajador(e) + QStringLiteral(": ") + faltas.join(QStringLiteral(", ")) +
+                     QStringLiteral(" no es un número.");
+    }
+    return r;
+}
+
+std::vector<Fila> ConstruyeINP(const nomina::DatosMes &datos, const nomina::DatosMes *anterior,
+                               const previred::DatosDeclaracion &extra, const ParametrosDeclaracion &p,
+                               const EmpresaInp &empresa)
+{
+    const QStringList faltas = RevisaINP(datos, empresa);
+    if (!faltas.isEmpty())
+        throw nomina::ErrorCalculoPago(QStringLiteral("No se puede preparar la declaración para el INP:\r") +
+                                       faltas.join('\r'));
+    // The table finds a worker by the digits of the RUT.
+    QHash<double, const Empleado *> porDigitos;
+    for (const Empleado &e : datos.Empleados) {
+        const double dig = *numero(rutDigitos(e.PER_NUMRUT.trimmed()));
+        const auto it = porDigitos.constFind(dig);
+        if (it != porDigitos.constEnd() && (*it)->PER_NUMRUT.trimmed() != e.PER_NUMRUT.trimmed())
+            throw nomina::ErrorCalculoPago(
+                QStringLiteral("Los trabajadores %1 y %2 tienen el mismo RUT sin dígito verificador; corrija uno de "
+                               "ellos antes de preparar la declaración.")
+                    .arg((*it)->Identificacion(), e.Identificacion()));
+        porDigitos.insert(dig, &e);
+    }
+
+    const nomina::ParametrosMes &m = datos.Parametros;
+    const QDate fp = nomina::FechaTerminoPeriodo(30, datos.Periodo);
+    const double rutEmpresa = *numero(rutDigitos(empresa.Rut.trimmed()));
+    const double comuna = *numero(empresa.Comuna);
+    const double actividad = numero(empresa.Actividad).value_or(0);
+    std::vector<Fila> filas;
+    for (const Trabajador &w : trabajadores(datos, extra, fp)) {
+        const Empleado &e = *w.e;
+        const nomina::DescuentosPago &d = w.pago.Descuentos;
+        const QString rut = e.PER_NUMRUT.trimmed();
+        Fila f;
+        f["rut_emple"] = rutEmpresa;
+        f["cod_comuna"] = comuna;
+        f["dias_trab"] = std::trunc(w.DE);
+        f["acti_econo"] = actividad;
+        f["per_numrut"] = *numero(rutDigitos(rut));
+        f["per_digver"] = rut.right(1);
+        f["per_nombres"] = (e.PER_APEPAT.trimmed() + ' ' + e.PER_APEMAT.trimmed() + ' ' + e.PER_NOMBRE.trimmed()).left(40);
+        f["per_sexo"] = e.PER_SEXO;
+        f["remu_impo"] = w.imponible;
+        f["tipo_impo"] = 0.0;
+        f["inp_afp"] = 1.0;
+        f["cod_ex_caja"] = 0.0;
+        f["cod_regimen"] = 0.0;
+        f["cod_afp"] = *numero(e.AFP_CODIGO);
+        f["ahorro_vol"] = suma(d.Lineas, TipoLinea::AhorroAfp);
+        f["depos_conv"] = 0.0;
+        f["cot_adi_apv"] = suma(d.Lineas, TipoLinea::CotizacionVoluntariaAfp);
+        f["salud"] = esFonasa(e) ? 0.0 : 1.0;
+        f["cod_isapre"] = e.ISA_CODIGO.trimmed().isEmpty() ? QVariant() : QVariant(*numero(e.ISA_CODIGO));
+        f["cot_ley18566"] = 0.0;
+        f["tipo_moneda"] = e.ISA_PESOS != 0 ? 1.0 : e.ISA_VALUF != 0 ? 2.0 : 1.0;
+        f["valor_plan"] = e.ISA_PESOS != 0 ? redondea(e.ISA_PESOS + e.ISA_LEY18 * m.ValorUF)
+                          : e.ISA_VALUF != 0 ? e.ISA_VALUF + e.ISA_LEY18 : 0.0;
+        f["caja_inp"] = p.Caja.isEmpty() ? 0.0 : 1.0;
+        f["num_car_mat"] = 0.0;
+        f["num_car_inv"] = 0.0;
+        f["num_car_sim"] = double(e.PER_CARGAS);
+        f["tramo_car"] = e.PER_MTOCAR <= m.Sueldo1 ? 3.0 : e.PER_MTOCAR <= m.Sueldo2 ? 2.0
+                         : e.PER_MTOCAR <= m.Sueldo3 ? 1.0 : 0.0;
+        f["conv_dent_ccaf"] = 0.0;
+        f["leasing_ccaf"] = extra.CuotasLeasing.value(rut) + previred::DescuentosCaja(datos, w.pago);
+        f["seguros_ccaf"] = 0.0;
+        f["prestamos_ccaf"] = std::max(0.0, extra.CuotasCaja.value(rut));
+        f["otros_cargos_ccaf"] = 0.0;
+        f["cargas_retro"] = w.pago.NoImponibles.CargasRetroactivas;
+        f["mutual_inp"] = p.Mutual.isEmpty() ? 0.0 : 1.0;
+        f["por_cot_mutual"] = p.V3 > 0 ? p.V3 + p.V4 : 0.0;
+        for (const char *c : {"cot_desahu", "impo_desahu", "cod_excaja_desahu", "cod_reg_desahu", "bonificacion",
+                              "corre_trab", "tasa_rebajada", "tasa_trab_pesado"})
+            f[c] = 0.0;
+        f["glosa_trab_pesado"] = QString();
+        f["seg_desempleo"] = e.TIENE_SEGURO.trimmed() == QLatin1String("S") ? 1.0 : 0.0;
+        f["afp_seg_desem"] = *numero(e.AFP_CODIGO);
+        f["impo_seg_desem"] = seguro(datos, anterior, w, fp).base;
+        f["ini_per_no_trab"] = w.mov.desde;
+        f["ter_per_no_trab"] = w.mov.hasta;
+        f["causal_per_no_trab"] = *numero(w.mov.codigo);
+        filas.push_back(std::move(f));
+    }
+    return filas;
+}
+
+std::vector<Fila> ConstruyeCCAF1(const nomina::DatosMes &datos, const nomina::DatosMes *anterior,
+                                 const previred::DatosDeclaracion &extra, const ParametrosDeclaracion &p)
+{
+    const nomina::ParametrosMes &m = datos.Parametros;
+    const QDate fp = nomina::FechaTerminoPeriodo(30, datos.Periodo);
+    std::vector<Fila> filas;
+    for (const Trabajador &w : trabajadores(datos, extra, fp)) {
+        const Empleado &e = *w.e;
+        const nomina::DescuentosPago &d = w.pago.Descuentos;
+        const QString rut = e.PER_NUMRUT.trimmed();
+        Fila f;
+        f["per_mes"] = double(datos.Periodo.MesNum);
+        f["per_numrut"] = QString(rut).remove('-');
+        f["per_nombres"] = e.PER_NOMBRE.trimmed();
+        f["per_apepat"] = e.PER_APEPAT.trimmed() + ' ' + e.PER_APEMAT.trimmed();
+        f["per_sexo"] = e.PER_SEXO;
+        f["cod_sucur"] = QStringLiteral("CASMAT");
+        f["nom_afp"] = e.AFP_CODIGO.trimmed();
+        f["cod_inst_salud"] = e.ISA_CODIGO.trimmed();
+        f["numero_fun"] = QString();
+        f["codigo_ex_caja"] = QStringLiteral("0000");
+        f["cod_reg_imposit"] = QStringLiteral("0");
+        f["tramo_fam"] = e.PER_CARGAS > 0 ? tramoLetra(e, m) : QStringLiteral("D");
+        f["num_car_sim"] = double(e.PER_CARGAS);
+        f["num_car_inv"] = 0.0;
+        f["num_car_mat"] = 0.0;
+        f["dias_trab"] = std::trunc(w.DE);
+        f["cod_movi"] = w.mov.codigo;
+        f["fec_desde"] = w.mov.desde;
+        f["fec_hasta"] = w.mov.hasta;
+        f["rut_pag_subsi"] = QString();
+        f["hab_tribut"] = 0.0;
+        f["imponible"] = w.imponible;
+        f["asig_fam"] = w.pago.NoImponibles.AsignacionFamiliar;
+        f["asig_fam_retro"] = w.pago.NoImponibles.CargasRetroactivas;
+        f["rein_car_fam"] = 0.0;
+        const double salud = saludLegal(w, p);
+        f["cotiza_isapre"] = salud;
+        f["por_ley18566"] = QString();
+        f["ley_18566"] = 0.0;
+        f["cotiza_pactada"] = planEnPesos(e, m.ValorUF);
+        // A FONASA worker has no additional health: the column stays empty.
+        const double adicional = esFonasa(e) ? 0.0 : std::max(0.0, d.AdicionalIsapre);
+        if (!esFonasa(e))
+            f["cotiza_adicio"] = adicional;
+        f["total_isapre"] = salud + adicional;
+        const double ahorro = suma(d.Lineas, TipoLinea::AhorroAfp);
+        const SeguroCesantia sc = seguro(datos, anterior, w, fp);
+        f["cotiza_afp"] = d.CotizacionAfp;
+        f["cot_voluntaria"] = suma(d.Lineas, TipoLinea::CotizacionVoluntariaAfp);
+        f["ahorro_vol_afp"] = ahorro;
+        f["tot_prevision"] = ahorro + d.CotizacionAfp + sc.trabajador + sc.empleador;
+        for (const char *c : {"afec_impu", "imp_unico", "boni_15386", "impo_desahu", "otros_aportes_inp",
+                              "desc_dent_ccaf", "desc_seg_ccaf", "otros_desc_ccaf", "cotiza_apv2", "cotiza_apv3",
+                              "cotiza_apv4", "cotiza_apv5", "cot_trab_pesado", "monto_mutual", "monto_inp", "monto_caja"})
+            f[c] = 0.0;
+        f["presta_ccaf"] = std::max(0.0, extra.CuotasCaja.value(rut));
+        f["desc_leas_ccaf"] = extra.CuotasLeasing.value(rut) + previred::DescuentosCaja(datos, w.pago);
+        f["cod_inst_apv"] = e.COD_APV.trimmed().isEmpty() ? QStringLiteral("000") : e.COD_APV.trimmed();
+        f["cotiza_apv"] = suma(d.Lineas, TipoLinea::Apv);
+        f["imponible_seg_cesa"] = sc.base;
+        f["aporte_trab"] = sc.trabajador;
+        f["aporte_emple"] = sc.empleador;
+        for (const char *c : {"cod_inst_apv2", "cod_inst_apv3", "cod_inst_apv4", "cod_inst_apv5"})
+            f[c] = QStringLiteral("000");
+        for (const char *c : {"por_trab_pesado", "trab_pesado", "cod_cesan_inp", "afp_afil_vol", "rut_trab_ind",
+                              "trab_dep", "ape_trab_dep"})
+            f[c] = QString();
+        f["cod_apvc"] = p.CodApvc;
+        f["monto_emp_apvc"] = e.COT_EMP_APVC;
+        f["monto_trab_apvc"] = suma(d.Lineas, TipoLinea::Apvc);
+        f["contrato_apvc"] = p.ContratoApvc;
+        // La Araucana declares the SIS of every worker, whoever pays it.
+        f["monto_sis"] = previred::AporteSis(datos, anterior, e, w.pago, fp);
+        filas.push_back(std::move(f));
+    }
+    return filas;
+}
+
+std::vector<Fila> ConstruyeCCAFLA(const nomina::DatosMes &datos, const nomina::DatosMes *anterior,
+                                  const previred::DatosDeclaracion &extra, const ParametrosDeclaracion &p)
+{
+    const nomina::ParametrosMes &m = datos.Parametros;
+    const QDate fp = nomina::FechaTerminoPeriodo(30, datos.Periodo);
+    const double Ks = redondea(m.ValorUF * m.TopeImponible);
+    std::vector<Fila> filas;
+    for (const Trabajador &w : trabajadores(datos, extra, fp)) {
+        const Empleado &e = *w.e;
+        const nomina::DescuentosPago &d = w.pago.Descuentos;
+        const QString rut = e.PER_NUMRUT.trimmed();
+        Fila f;
+        f["caj_mes"] = double(datos.Periodo.MesNum);
+        f["caj_rut"] = rut;
+        f["caj_nombres"] = e.PER_NOMBRE.trimmed();
+        f["caj_apellido"] = e.PER_APEPAT.trimmed() + ' ' + e.PER_APEMAT.trimmed();
+        f["caj_sexo"] = e.PER_SEXO;
+        f["caj_sucur"] = e.PER_SECCION.trimmed().isEmpty() ? QStringLiteral("CASMAT") : e.PER_SECCION.trimmed();
+        f["caj_afp"] = e.AFP_CODIGO.trimmed();
+        f["caj_isapre"] = e.ISA_CODIGO.trimmed();
+        f["caj_fun"] = 0.0;
+        f["caj_codexcaja"] = 0.0;
+        f["caj_regpre"] = 0.0;
+        f["caj_tramofam"] = e.PER_CARGAS > 0 ? tramoLetra(e, m) : QStringLiteral("0");
+        f["caj_carsim"] = double(e.PER_CARGAS);
+        f["caj_carinv"] = 0.0;
+        f["caj_carmat"] = 0.0;
+        f["caj_diastrab"] = std::trunc(w.DE);
+        f["caj_movper"] = w.mov.codigo == QLatin1String("0") ? QString() : w.mov.codigo;
+        f["caj_fechaini"] = w.mov.desde;
+        f["caj_fechater"] = w.mov.hasta;
+        f["caj_rutpagsubsi"] = QString();
+        f["caj_habtribu"] = 0.0;
+        f["caj_impo"] = w.imponible;
+        f["caj_famsim"] = w.pago.NoImponibles.AsignacionFamiliar;
+        f["caj_famretro"] = w.pago.NoImponibles.CargasRetroactivas;
+        f["caj_reinfam"] = 0.0;
+        f["caj_cotisapre"] = saludLegal(w, p);
+        f["caj_porley"] = 0.0;
+        f["caj_ley18566"] = 0.0;
+        f["caj_cotpact_isa"] = planEnPesos(e, m.ValorUF);
+        if (!esFonasa(e))
+            f["caj_cotadivol"] = std::max(0.0, d.AdicionalIsapre);
+        f["caj_cotafp"] = d.CotizacionAfp;
+        f["caj_cotvolafp"] = suma(d.Lineas, TipoLinea::CotizacionVoluntariaAfp);
+        f["caj_ahorroafp"] = suma(d.Lineas, TipoLinea::AhorroAfp);
+        for (const char *c : {"caj_afecimpu", "caj_impunico", "caj_bonifi", "caj_desahu", "caj_otrosinp",
+                              "caj_convdentccaf", "caj_seguroccaf", "caj_serleg", "caj_impodesahu", "caj_faminvalida",
+                              "caj_fammater", "caj_famsimretro", "caj_faminvaretro"})
+            f[c] = 0.0;
+        f["caj_credccaf"] = std::max(0.0, extra.CuotasCaja.value(rut));
+        f["caj_leassingccaf"] = extra.CuotasLeasing.value(rut) + previred::DescuentosCaja(datos, w.pago);
+        f["caj_codusuario"] = QString();
+        const SeguroCesantia sc = seguro(datos, anterior, w, fp);
+        f["caj_imposegcesan"] = sc.base;
+        f["caj_aportrabseg"] = sc.trabajador;
+        f["caj_aporemplseg"] = sc.empleador;
+        f["caj_tramoretro"] = QStringLiteral("0");
+        f["caj_codadmcesan"] = QString();
+        f["caj_nacion"] = e.PER_NACION.trimmed().toUpper() == QLatin1String("CHILENA") ? QStringLiteral("S")
+                                                                                        : QStringLiteral("N");
+        // Los Andes declares the SIS only when the employer pays it.
+        double imposis = 0, sis = 0;
+        if (e.AFP_SIS != 0 && m.PagaSis) {
+            if (w.L > 0) {
+                const double P = nomina::ImponibleMesAnterior(datos, anterior, rut, fp);
+                imposis = Ks > P ? P : Ks;
+            } else {
+                imposis = Ks >= w.S ? w.S : Ks;
+            }
+            sis = previred::AporteSis(datos, anterior, e, w.pago, fp);
+        }
+        f["caj_imposis"] = imposis;
+        f["caj_sis"] = sis;
+        filas.push_back(std::move(f));
+    }
+    return filas;
+}
+
+void InsertaFilas(const QString &carpetaMes, const QString &tabla, const std::vector<Fila> &filas)
+{
+    const QList<db::Columna> columnas = ColumnasTabla(tabla);
+    if (columnas.isEmpty())
+        throw db::ErrorBaseDatos(QStringLiteral("Tabla desconocida: ") + tabla);
+    QStringList nombres, marcas;
+    QList<QString> claves;
+    QList<linea_fija::TipoColumna> tipos;
+    for (const db::Columna &c : columnas) {
+        nombres << c.nombre;
+        marcas << QStringLiteral("?");
+        claves << c.nombre.toLower();
+        tipos << linea_fija::LeeTipoColumna(c.tipo);
+    }
+    db::Consulta base(carpetaMes);
+    QSqlQuery q(base.base());
+    if (!q.prepare(QStringLiteral("insert into ") + tabla + QStringLiteral(" (") + nombres.join(',') +
+                   QStringLiteral(") values (") + marcas.join(',') + ')'))
+        throw db::ErrorBaseDatos(QStringLiteral("Error al preparar la tabla ") + tabla + QStringLiteral(": ") +
+                                 q.lastError().text());
+    for (const Fila &f : filas) {
+        for (int i = 0; i < columnas.size(); ++i) {
+            const auto it = f.constFind(claves[i]);
+            q.bindValue(i, it == f.constEnd() ? QVariant() : linea_fija::ValorColumna(tipos[i], *it));
+        }
+        if (!q.exec())
+            throw db::ErrorBaseDatos(QStringLiteral("Error al grabar la tabla ") + tabla + QStringLiteral(": ") +
+                                     q.lastError().text());
+    }
+}
+
+QString ComunaDeLaConstruccion(const QString &carpetaMes, const PideComuna &pideComuna)
+{
+    if (!estado::ComunaElegida.trimmed().isEmpty())
+        return estado::ComunaElegida.trimmed();
+    if (db::existeTabla(carpetaMes, QStringLiteral("INP"))) {
+        db::Consulta q(carpetaMes, QStringLiteral("select cod_comuna from inp order by per_numrut limit 1"));
+        q.abre();
+        if (!q.eof()) {
+            const QVariant v = q.campo(QStringLiteral("cod_comuna"));
+            if (!v.isNull() && !linea_fija::TextoValor(v).trimmed().isEmpty())
+                return linea_fija::TextoValor(v).trimmed();
+        }
+    }
+    return pideComuna ? pideComuna().trimmed() : QString();
+}
+
+namespace {
+
+// Empties the table and writes the new lines in one transaction.
+void reemplaza(const QString &carpetaMes, const QString &tabla, const std::vector<Fila> &filas)
+{
+    db::creaTabla(carpetaMes, tabla, ColumnasTabla(tabla));
+    db::Transaccion t(carpetaMes);
+    db::Consulta(carpetaMes, QStringLiteral("delete from ") + tabla).ejecuta();
+    InsertaFilas(carpetaMes, tabla, filas);
+    t.confirma();
+}
+
+struct Mes {
+    nomina::DatosMes datos;
+    std::optional<nomina::DatosMes> anterior;
+    previred::DatosDeclaracion extra;
+    ParametrosDeclaracion p;
+    const nomina::DatosMes *ant() const { return anterior ? &*anterior : nullptr; }
+};
+
+Mes cargaMes(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo)
+{
+    Mes m;
+    m.datos = nomina::CargaDatosMes(carpetas, periodo);
+    m.extra = previred::CargaDatosDeclaracion(carpetas, periodo);
+    m.p = previred::CargaParametrosDeclaracion(carpetas.Mes);
+    m.anterior = nomina::CargaDatosMesAnterior(carpetas, periodo);
+    return m;
+}
+
+} // namespace
+
+bool PreparaINP(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo, const QString &rutEmpresa,
+                const QString &actividad, const PideComuna &pideComuna)
+{
+    const Mes m = cargaMes(carpetas, periodo);
+    // The company's and workers' codes are checked before the clerk is asked
+    // for a commune that would not save the build.
+    EmpresaInp empresa{rutEmpresa, actividad, QStringLiteral("0")};
+    QStringList faltas = RevisaINP(m.datos, empresa);
+    if (!faltas.isEmpty())
+        throw nomina::ErrorCalculoPago(QStringLiteral("No se puede preparar la declaración para el INP:\r") +
+                                       faltas.join('\r'));
+    empresa.Comuna = ComunaDeLaConstruccion(carpetas.Mes, pideComuna);
+    if (empresa.Comuna.isEmpty())
+        return false;
+    reemplaza(carpetas.Mes, QStringLiteral("INP"), ConstruyeINP(m.datos, m.ant(), m.extra, m.p, empresa));
+    return true;
+}
+
+void PreparaCCAF1(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo)
+{
+    const Mes m = cargaMes(carpetas, periodo);
+    reemplaza(carpetas.Mes, QStringLiteral("CCAF1"), ConstruyeCCAF1(m.datos, m.ant(), m.extra, m.p));
+}
+
+void PreparaCCAFLA(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo)
+{
+    const Mes m = cargaMes(carpetas, periodo);
+    reemplaza(carpetas.Mes, QStringLiteral("CCAFLA"), ConstruyeCCAFLA(m.datos, m.ant(), m.extra, m.p));
+}
+
+} // namespace electronica

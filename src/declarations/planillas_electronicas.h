@@ -1,0 +1,71 @@
+#pragma once
+// The month's work tables of the INP declaration (`INP`) and of the two
+// CCAF declarations, La Araucana (`CCAF1`) and Los Andes (`CCAFLA`): one line
+// per worker, built from the one pay calculation. What the worker pays is
+// the slip's deduction taken by its kind; the employer's contributions and
+// the capped bases come from the routines the Previred declaration uses, so
+// that the four declarations and the slips agree to the peso.
+
+#include "declarations/planilla_previred.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace electronica {
+
+using Fila = previred::FilaPrevired;
+
+// What the INP line takes of the active company.
+struct EmpresaInp {
+    QString Rut;         // "76123456-7"
+    QString Actividad;   // economic-activity code; empty gives 0
+    QString Comuna;      // commune code of this build
+};
+
+// The movement of the month of the INP and CCAF lines: hire ("1", or "7"
+// for a contract that is not open-ended), retirement ("2"), else the first
+// absence of the month that is a licence ("3") or a holiday or permit ("4").
+struct MovimientoMes {
+    QString codigo = QStringLiteral("0");
+    QString desde, hasta;   // "dd/mm/yyyy", empty when none
+};
+MovimientoMes CodMovimiento(const nomina::Empleado &e, const std::vector<previred::AusenciaFechada> *ausencias,
+                            const RPeriodo &periodo);
+
+// Refusals of the INP build before anything is written: a company RUT,
+// activity code, commune, worker RUT, fund or insurer code that is not a
+// number, each naming the worker concerned. Empty when all is well.
+QStringList RevisaINP(const nomina::DatosMes &datos, const EmpresaInp &empresa);
+
+// The lines of every worker, in RUT order. ConstruyeINP throws
+// nomina::ErrorCalculoPago with the refusals of RevisaINP, or when two
+// workers share the digits of their RUT.
+std::vector<Fila> ConstruyeINP(const nomina::DatosMes &datos, const nomina::DatosMes *anterior,
+                               const previred::DatosDeclaracion &extra, const previred::ParametrosDeclaracion &p,
+                               const EmpresaInp &empresa);
+std::vector<Fila> ConstruyeCCAF1(const nomina::DatosMes &datos, const nomina::DatosMes *anterior,
+                                 const previred::DatosDeclaracion &extra, const previred::ParametrosDeclaracion &p);
+std::vector<Fila> ConstruyeCCAFLA(const nomina::DatosMes &datos, const nomina::DatosMes *anterior,
+                                  const previred::DatosDeclaracion &extra, const previred::ParametrosDeclaracion &p);
+
+// Rows into `tabla` ("INP", "CCAF1" or "CCAFLA") of `carpetaMes`, each value
+// stored as its column holds it (a text cut to its width: "0000" is "00").
+void InsertaFilas(const QString &carpetaMes, const QString &tabla, const std::vector<Fila> &filas);
+
+// The commune of an INP build: `ComunaElegida` of this run, else the commune
+// of the table's lowest line, else the clerk's answer (`pideComuna`, empty
+// when the clerk cancels).
+using PideComuna = std::function<QString()>;
+QString ComunaDeLaConstruccion(const QString &carpetaMes, const PideComuna &pideComuna);
+
+// `PreparandoPrevi` of each screen: loads the month, builds every line and
+// replaces the table's rows in one transaction (nothing changes on a
+// failure). The INP build returns false, changing nothing, when the clerk
+// cancels the commune entry. Errors: nomina::ErrorCalculoPago, db::ErrorBaseDatos.
+bool PreparaINP(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo, const QString &rutEmpresa,
+                const QString &actividad, const PideComuna &pideComuna);
+void PreparaCCAF1(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo);
+void PreparaCCAFLA(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo);
+
+} // namespace electronica

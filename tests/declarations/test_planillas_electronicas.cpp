@@ -1,0 +1,473 @@
+// The INP, CCAF La Araucana and CCAF Los Andes work tables built from the
+// pay: each case is one employee of the April 2004 test month (UF 20,000,
+// cap 60 UF = 1,200,000, AFP CAPITAL code 01 at 10 % + 1.44 % SIS, FONASA,
+// salary 300,000; brackets 150,000 / 250,000 / 400,000 paying 4,000 /
+// 3,000 / 1,001), its columns worked by hand from the slip's amounts.
+#include "declarations/archivos_electronicos.h"
+#include "declarations/planillas_electronicas.h"
+#include "declarations/totales_electronicos.h"
+#include "payroll/mes_prueba.h"
+#include "mes_previred.h"
+#include "core/linea_fija.h"
+#include "core/schema.h"
+#include "platform/db/consulta.h"
+#include "support/entorno_prueba.h"
+
+#include <QtTest>
+
+using namespace electronica;
+
+namespace {
+
+struct Caso {
+    nomina::DatosMes datos = prueba::mesBase();
+    previred::DatosDeclaracion extra;
+    previred::ParametrosDeclaracion p;
+    nomina::Empleado &e() { return datos.Empleados[0]; }
+    void ausencia(const QDate &desde, double dias, const QString &motivo)
+    {
+        extra.Ausencias[e().PER_NUMRUT].push_back({desde, dias, motivo});
+    }
+};
+
+using Ajuste = std::function<void(Caso &)>;
+
+const EmpresaInp empresa{"76123456-7", "522010", "13101"};
+
+void revisa(const Fila &f, const QString &esperado)
+{
+    for (const QString &par : esperado.split(';')) {
+        const QString col = par.section('=', 0, 0);
+        const QString valor = par.section('=', 1);
+        const QString real = linea_fija::TextoValor(f.value(col));
+        QVERIFY2(real == valor, qPrintable(QString("%1: %2, expected %3").arg(col, real, valor)));
+    }
+}
+
+QString unaFila(const QString &carpeta, const QString &sql)
+{
+    db::Consulta q(carpeta, sql);
+    q.abre();
+    QStringList r;
+    for (; !q.eof(); q.siguiente()) {
+        QStringList f;
+        for (const QString &c : q.campos())
+            f << linea_fija::TextoValor(q.campo(c));
+        r << f.join('|');
+    }
+    return r.join('\n');
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Ajuste)
+
+class TestPlanillasElectronicas : public QObject {
+    Q_OBJECT
+private slots:
+    void inp_data();
+    void inp();
+    void ccaf1_data();
+    void ccaf1();
+    void ccafla_data();
+    void ccafla();
+    void rechazosInp_data();
+    void rechazosInp();
+    void comunaDeLaConstruccion();
+    void recalcularVaciaLaTabla();
+    void ccafGuardaComoLasColumnas();
+    void totalesParaLaCaja();
+};
+
+void TestPlanillasElectronicas::inp_data()
+{
+    QTest::addColumn<Ajuste>("ajuste");
+    QTest::addColumn<QString>("esperado");
+
+    QTest::newRow("base") << Ajuste([](Caso &) {})
+        << "rut_emple=76123456;cod_comuna=13101;dias_trab=30;acti_econo=522010;per_numrut=1234567;per_digver=8;"
+           "per_nombres=PEREZ SOTO JUAN;remu_impo=300000;tipo_impo=0;inp_afp=1;cod_ex_caja=0;cod_afp=1;"
+           "salud=0;cod_isapre=0;tipo_moneda=1;valor_plan=0;caja_inp=0;num_car_sim=0;tramo_car=3;mutual_inp=0;"
+           "por_cot_mutual=0;seg_desempleo=0;afp_seg_desem=1;impo_seg_desem=0;ini_per_no_trab=;"
+           "ter_per_no_trab=;causal_per_no_trab=0;glosa_trab_pesado=;leasing_ccaf=0;prestamos_ccaf=0";
+    QTest::newRow("ingresa, contrato N") << Ajuste([](Caso &c) { c.e().PER_FECING = QDate(2004, 4, 10); })
+        << "causal_per_no_trab=1;ini_per_no_trab=10/04/2004;ter_per_no_trab=10/04/2004;dias_trab=21;remu_impo=210000";
+    QTest::newRow("ingresa, plazo fijo") << Ajuste([](Caso &c) {
+        c.e().PER_FECING = QDate(2004, 4, 10);
+        c.e().CONTRATO_FIJO = "S";
+    }) << "causal_per_no_trab=7;ini_per_no_trab=10/04/2004";
+    QTest::newRow("ingresa, contrato vacio") << Ajuste([](Caso &c) {
+        c.e().PER_FECING = QDate(2004, 4, 10);
+        c.e().CONTRATO_FIJO = "";
+    }) << "causal_per_no_trab=7";
+    QTest::newRow("ingresa y se retira") << Ajuste([](Caso &c) {
+        c.e().PER_FECING = QDate(2004, 4, 10);
+        c.e().PER_FECRET = QDate(2004, 4, 20);
+    }) << "causal_per_no_trab=1;ini_per_no_trab=10/04/2004;ter_per_no_trab=10/04/2004;dias_trab=11";
+    QTest::newRow("se retira") << Ajuste([](Caso &c) { c.e().PER_FECRET = QDate(2004, 4, 20); })
+        << "causal_per_no_trab=2;ini_per_no_trab=20/04/2004;ter_per_no_trab=20/04/2004;dias_trab=20";
+    QTest::newRow("permiso antes que licencia") << Ajuste([](Caso &c) {
+        c.ausencia(QDate(2004, 4, 3), 2, "Permiso");
+        c.ausencia(QDate(2004, 4, 20), 5, "Licencia Médica");
+    }) << "causal_per_no_trab=4;ini_per_no_trab=03/04/2004;ter_per_no_trab=04/04/2004";
+    QTest::newRow("licencia de 10 dias desde el 5") << Ajuste([](Caso &c) {
+        c.e().Inasistencias.push_back(prueba::licencia(10));
+        c.ausencia(QDate(2004, 4, 5), 10, "Licencia Médica");
+        c.ausencia(QDate(2004, 4, 20), 2, "Permiso");
+    }) << "causal_per_no_trab=3;ini_per_no_trab=05/04/2004;ter_per_no_trab=14/04/2004;dias_trab=20";
+    QTest::newRow("renta igual a Sueldo1") << Ajuste([](Caso &c) {
+        c.e().PER_MTOCAR = 150000;
+        c.e().PER_CARGAS = 2;
+    }) << "tramo_car=3;num_car_sim=2";
+    QTest::newRow("tramo 2") << Ajuste([](Caso &c) { c.e().PER_MTOCAR = 150001; }) << "tramo_car=2";
+    QTest::newRow("tramo 1") << Ajuste([](Caso &c) { c.e().PER_MTOCAR = 400000; }) << "tramo_car=1";
+    QTest::newRow("sobre Sueldo3 sin cargas") << Ajuste([](Caso &c) { c.e().PER_MTOCAR = 400001; }) << "tramo_car=0";
+    QTest::newRow("sobre el tope") << Ajuste([](Caso &c) { c.e().PER_SUELDO = 2000000; }) << "remu_impo=1200000";
+    QTest::newRow("isapre 2.5 UF + 0.3") << Ajuste([](Caso &c) {
+        c.e().ISA_CODIGO = "05";
+        c.e().ISA_VALUF = 2.5;
+        c.e().ISA_LEY18 = 0.3;
+    }) << "salud=1;cod_isapre=5;tipo_moneda=2;valor_plan=2.8";
+    QTest::newRow("plan en pesos redondeado") << Ajuste([](Caso &c) {
+        c.e().ISA_CODIGO = "05";
+        c.e().ISA_PESOS = 45000.4;
+        c.e().ISA_LEY18 = 0.1;
+    }) << "tipo_moneda=1;valor_plan=47000";
+    QTest::newRow("asegurado con menos de 30 dias") << Ajuste([](Caso &c) {
+        c.e().PER_FECING = QDate(2004, 4, 10);
+        c.e().TIENE_SEGURO = "S";
+    }) << "seg_desempleo=1;impo_seg_desem=210000";
+    QTest::newRow("asegurado con menos de 30 dias sobre el tope") << Ajuste([](Caso &c) {
+        // 21 days of 3,000,000 = 2,100,000, above 90 UF = 1,800,000.
+        c.e().PER_FECING = QDate(2004, 4, 10);
+        c.e().PER_SUELDO = 3000000;
+        c.e().TIENE_SEGURO = "S";
+    }) << "impo_seg_desem=1800000;remu_impo=1200000";
+    QTest::newRow("caja, mutual y accidentes") << Ajuste([](Caso &c) {
+        c.p.Caja = "LOS ANDES";
+        c.p.Mutual = "ACHS";
+        c.p.V3 = 0.95;
+        c.p.V4 = 0.34;
+        c.extra.CuotasCaja.insert(c.e().PER_NUMRUT, 15000);
+        c.extra.CuotasLeasing.insert(c.e().PER_NUMRUT, 3000);
+    }) << "caja_inp=1;mutual_inp=1;por_cot_mutual=1.29;prestamos_ccaf=15000;leasing_ccaf=3000";
+}
+
+void TestPlanillasElectronicas::inp()
+{
+    QFETCH(Ajuste, ajuste);
+    QFETCH(QString, esperado);
+    Caso c;
+    ajuste(c);
+    const std::vector<Fila> filas = ConstruyeINP(c.datos, nullptr, c.extra, c.p, empresa);
+    QCOMPARE(int(filas.size()), 1);
+    revisa(filas[0], esperado);
+}
+
+void TestPlanillasElectronicas::ccaf1_data()
+{
+    QTest::addColumn<Ajuste>("ajuste");
+    QTest::addColumn<QString>("esperado");
+
+    QTest::newRow("base") << Ajuste([](Caso &) {})
+        << "per_mes=4;per_numrut=012345678;per_nombres=JUAN;per_apepat=PEREZ SOTO;cod_sucur=CASMAT;nom_afp=01;"
+           "cod_inst_salud=00;numero_fun=;codigo_ex_caja=0000;cod_reg_imposit=0;tramo_fam=D;num_car_sim=0;"
+           "dias_trab=30;cod_movi=0;fec_desde=;imponible=300000;asig_fam=0;cotiza_isapre=21000;cotiza_adicio=;"
+           "total_isapre=21000;cotiza_pactada=0;cotiza_afp=34320;tot_prevision=34320;cod_inst_apv=000;"
+           "cotiza_apv=0;cod_inst_apv2=000;cod_inst_apv5=000;imponible_seg_cesa=0;aporte_trab=0;aporte_emple=0;"
+           "monto_sis=0;cod_cesan_inp=;afp_afil_vol=";
+    QTest::newRow("tramo A en el borde") << Ajuste([](Caso &c) {
+        c.e().PER_CARGAS = 2;
+        c.e().PER_MTOCAR = 150000;
+    }) << "tramo_fam=A;asig_fam=8000;num_car_sim=2";
+    QTest::newRow("tramo B") << Ajuste([](Caso &c) {
+        c.e().PER_CARGAS = 2;
+        c.e().PER_MTOCAR = 150001;
+    }) << "tramo_fam=B;asig_fam=6000";
+    QTest::newRow("sobre Sueldo3") << Ajuste([](Caso &c) {
+        c.e().PER_CARGAS = 2;
+        c.e().PER_MTOCAR = 400001;
+    }) << "tramo_fam=D;asig_fam=0";
+    QTest::newRow("codigo 1 prorratea") << Ajuste([](Caso &c) {
+        c.e().PER_CARGAS = 2;
+        c.e().PER_MTOCAR = 100000;
+        c.e().PER_FECING = QDate(2004, 4, 10);
+    }) << "cod_movi=1;asig_fam=5600;dias_trab=21";
+    QTest::newRow("codigo 7 prorratea") << Ajuste([](Caso &c) {
+        c.e().PER_CARGAS = 2;
+        c.e().PER_MTOCAR = 100000;
+        c.e().PER_FECING = QDate(2004, 4, 10);
+        c.e().CONTRATO_FIJO = "S";
+    }) << "cod_movi=7;asig_fam=5600";
+    QTest::newRow("codigo 2 prorratea") << Ajuste([](Caso &c) {
+        c.e().PER_CARGAS = 2;
+        c.e().PER_MTOCAR = 100000;
+        c.e().PER_FECRET = QDate(2004, 4, 20);
+    }) << "cod_movi=2;asig_fam=5333;fec_hasta=20/04/2004";
+    QTest::newRow("codigo 4 prorratea") << Ajuste([](Caso &c) {
+        c.e().PER_CARGAS = 2;
+        c.e().PER_MTOCAR = 100000;
+        c.e().Inasistencias.push_back(prueba::falta(6));
+        c.ausencia(QDate(2004, 4, 12), 6, "Falta sin Causa Justificada");
+    }) << "cod_movi=4;asig_fam=6400;dias_trab=24;fec_desde=12/04/2004;fec_hasta=17/04/2004";
+    QTest::newRow("codigo 3 no prorratea") << Ajuste([](Caso &c) {
+        c.e().PER_CARGAS = 2;
+        c.e().PER_MTOCAR = 100000;
+        c.e().Inasistencias.push_back(prueba::licencia(10));
+        c.ausencia(QDate(2004, 4, 5), 10, "Licencia Médica");
+    }) << "cod_movi=3;asig_fam=8000;dias_trab=20";
+    QTest::newRow("fonasa con V2") << Ajuste([](Caso &c) {
+        c.p.Caja = "LA ARAUCANA";
+        c.p.V2 = 0.6;
+        c.p.V5 = 0.6;
+    }) << "cotiza_isapre=21000;total_isapre=21000";
+    QTest::newRow("fonasa con V5") << Ajuste([](Caso &c) {
+        c.p.Caja = "LA ARAUCANA";
+        c.p.V5 = 0.6;
+    }) << "cotiza_isapre=19200;total_isapre=19200;cotiza_adicio=";
+    QTest::newRow("isapre bajo lo legal") << Ajuste([](Caso &c) {
+        c.e().ISA_CODIGO = "05";
+        c.e().ISA_PESOS = 10000;
+    }) << "cod_inst_salud=05;cotiza_isapre=21000;cotiza_adicio=0;total_isapre=21000;cotiza_pactada=10000";
+    QTest::newRow("isapre 3 UF") << Ajuste([](Caso &c) {
+        c.e().ISA_CODIGO = "05";
+        c.e().ISA_VALUF = 3;
+    }) << "cotiza_isapre=21000;cotiza_adicio=39000;total_isapre=60000;cotiza_pactada=60000";
+    QTest::newRow("SIS sin licencia") << Ajuste([](Caso &c) { c.e().AFP_SIS = 1.44; }) << "monto_sis=4320";
+    QTest::newRow("SIS sobre el tope") << Ajuste([](Caso &c) {
+        c.e().AFP_SIS = 1.44;
+        c.e().PER_SUELDO = 2000000;
+    }) << "monto_sis=17280;imponible=1200000";
+    QTest::newRow("SIS con licencia") << Ajuste([](Caso &c) {
+        // 10 days on the previous month's 300,000 (1,440) + 20 days worked (2,880).
+        c.e().AFP_SIS = 1.44;
+        c.e().Inasistencias.push_back(prueba::licencia(10));
+        c.ausencia(QDate(2004, 4, 5), 10, "Licencia Médica");
+    }) << "monto_sis=4320;imponible=200000";
+    QTest::newRow("asegurado a plazo fijo") << Ajuste([](Caso &c) {
+        c.e().TIENE_SEGURO = "S";
+        c.e().CONTRATO_FIJO = "S";
+    }) << "imponible_seg_cesa=300000;aporte_trab=0;aporte_emple=9000;tot_prevision=43320";
+    QTest::newRow("asegurado indefinido") << Ajuste([](Caso &c) { c.e().TIENE_SEGURO = "S"; })
+        << "aporte_trab=1800;aporte_emple=7200;tot_prevision=43320";
+    QTest::newRow("apv y apvc") << Ajuste([](Caso &c) {
+        c.e().COD_APV = "005";
+        c.e().MONTO_APV = 20000;
+        c.e().COT_TRAB_APVC = 5000;
+        c.e().COT_EMP_APVC = 7000;
+        c.p.CodApvc = "012";
+        c.p.ContratoApvc = "C-1";
+    }) << "cod_inst_apv=005;cotiza_apv=20000;cod_apvc=012;contrato_apvc=C-1;monto_trab_apvc=5000;monto_emp_apvc=7000";
+}
+
+void TestPlanillasElectronicas::ccaf1()
+{
+    QFETCH(Ajuste, ajuste);
+    QFETCH(QString, esperado);
+    Caso c;
+    ajuste(c);
+    const std::vector<Fila> filas = ConstruyeCCAF1(c.datos, nullptr, c.extra, c.p);
+    QCOMPARE(int(filas.size()), 1);
+    revisa(filas[0], esperado);
+}
+
+void TestPlanillasElectronicas::ccafla_data()
+{
+    QTest::addColumn<Ajuste>("ajuste");
+    QTest::addColumn<QString>("esperado");
+
+    QTest::newRow("base") << Ajuste([](Caso &) {})
+        << "caj_mes=4;caj_rut=01234567-8;caj_nombres=JUAN;caj_apellido=PEREZ SOTO;caj_sucur=CASMAT;caj_afp=01;"
+           "caj_isapre=00;caj_fun=0;caj_tramofam=0;caj_famsim=0;caj_movper=;caj_fechaini=;caj_impo=300000;"
+           "caj_cotisapre=21000;caj_cotadivol=;caj_cotpact_isa=0;caj_cotafp=34320;caj_tramoretro=0;"
+           "caj_nacion=N;caj_imposis=0;caj_sis=0;caj_diastrab=30";
+    QTest::newRow("seccion y chilena") << Ajuste([](Caso &c) {
+        c.e().PER_SECCION = "003";
+        c.e().PER_NACION = "Chilena";
+    }) << "caj_sucur=003;caj_nacion=S";
+    QTest::newRow("con cargas") << Ajuste([](Caso &c) {
+        c.e().PER_CARGAS = 1;
+        c.e().PER_MTOCAR = 300000;
+    }) << "caj_tramofam=C;caj_famsim=1001";
+    QTest::newRow("movimiento") << Ajuste([](Caso &c) { c.e().PER_FECRET = QDate(2004, 4, 20); })
+        << "caj_movper=2;caj_fechaini=20/04/2004;caj_fechater=20/04/2004;caj_diastrab=20";
+    QTest::newRow("SIS no pagado por el empleador") << Ajuste([](Caso &c) { c.e().AFP_SIS = 1.44; })
+        << "caj_imposis=0;caj_sis=0";
+    QTest::newRow("isapre") << Ajuste([](Caso &c) {
+        c.e().ISA_CODIGO = "05";
+        c.e().ISA_VALUF = 3;
+    }) << "caj_cotisapre=21000;caj_cotadivol=39000;caj_cotpact_isa=60000";
+    QTest::newRow("SIS pagado por el empleador") << Ajuste([](Caso &c) {
+        c.datos.Parametros.PagaSis = true;
+        c.e().AFP_SIS = 1.44;
+        c.e().PER_SUELDO = 300025;
+    }) << "caj_imposis=300025;caj_sis=4320;caj_cotafp=30003";
+    QTest::newRow("SIS sobre el tope") << Ajuste([](Caso &c) {
+        c.datos.Parametros.PagaSis = true;
+        c.e().AFP_SIS = 1.44;
+        c.e().PER_SUELDO = 2000000;
+    }) << "caj_imposis=1200000;caj_sis=17280";
+    QTest::newRow("SIS con licencia") << Ajuste([](Caso &c) {
+        c.datos.Parametros.PagaSis = true;
+        c.e().AFP_SIS = 1.44;
+        c.e().Inasistencias.push_back(prueba::licencia(10));
+        c.ausencia(QDate(2004, 4, 5), 10, "Licencia Médica");
+    }) << "caj_imposis=300000;caj_sis=4320";
+    QTest::newRow("asegurado") << Ajuste([](Caso &c) { c.e().TIENE_SEGURO = "S"; })
+        << "caj_imposegcesan=300000;caj_aportrabseg=1800;caj_aporemplseg=7200";
+}
+
+void TestPlanillasElectronicas::ccafla()
+{
+    QFETCH(Ajuste, ajuste);
+    QFETCH(QString, esperado);
+    Caso c;
+    ajuste(c);
+    const std::vector<Fila> filas = ConstruyeCCAFLA(c.datos, nullptr, c.extra, c.p);
+    QCOMPARE(int(filas.size()), 1);
+    revisa(filas[0], esperado);
+}
+
+void TestPlanillasElectronicas::rechazosInp_data()
+{
+    QTest::addColumn<Ajuste>("ajuste");
+    QTest::addColumn<QString>("rut");
+    QTest::addColumn<QString>("actividad");
+    QTest::addColumn<QString>("comuna");
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("rut de empresa") << Ajuste([](Caso &) {}) << "7612X456-7" << "1" << "1"
+                                    << "El RUT de la empresa (7612X456-7) no es un número.";
+    QTest::newRow("actividad") << Ajuste([](Caso &) {}) << "76123456-7" << "A1" << "1"
+                               << "El código de actividad económica de la empresa (A1) no es un número.";
+    QTest::newRow("comuna") << Ajuste([](Caso &) {}) << "76123456-7" << "" << "BUIN"
+                            << "El código de comuna (BUIN) no es un número.";
+    QTest::newRow("afp") << Ajuste([](Caso &c) { c.e().AFP_CODIGO = "X1"; }) << "76123456-7" << "" << "1"
+                         << "PEREZ SOTO JUAN (01234567-8): el código de AFP (X1) no es un número.";
+    QTest::newRow("afp vacia") << Ajuste([](Caso &c) { c.e().AFP_CODIGO = ""; }) << "76123456-7" << "" << "1"
+                               << "PEREZ SOTO JUAN (01234567-8): el código de AFP () no es un número.";
+    QTest::newRow("isapre y rut") << Ajuste([](Caso &c) {
+        c.e().ISA_CODIGO = "B5";
+        c.e().PER_NUMRUT = "0123A567-8";
+    }) << "76123456-7" << "" << "1"
+       << "PEREZ SOTO JUAN (0123A567-8): su RUT, el código de Isapre (B5) no es un número.";
+}
+
+void TestPlanillasElectronicas::rechazosInp()
+{
+    QFETCH(Ajuste, ajuste);
+    QFETCH(QString, rut);
+    QFETCH(QString, actividad);
+    QFETCH(QString, comuna);
+    QFETCH(QString, mensaje);
+    Caso c;
+    ajuste(c);
+    const QStringList r = RevisaINP(c.datos, {rut, actividad, comuna});
+    QVERIFY2(r.contains(mensaje), qPrintable(r.join('|')));
+    QVERIFY_THROWS_EXCEPTION(nomina::ErrorCalculoPago,
+                             ConstruyeINP(c.datos, nullptr, c.extra, c.p, {rut, actividad, comuna}));
+}
+
+void TestPlanillasElectronicas::comunaDeLaConstruccion()
+{
+    EntornoPrueba en;
+    const nomina::CarpetasMes c = prueba::creaMesPrevired(en);
+    db::Consulta(c.Mes, "update personal set AFP_CODIGO = '01'").ejecuta();
+    int preguntas = 0;
+    QString respuesta;
+    auto pide = [&] { ++preguntas; return respuesta; };
+
+    // Empty table, nothing chosen: the entry asks; Cancel builds nothing.
+    QVERIFY(!PreparaINP(c, estado::Periodo, "76123456-7", "", pide));
+    QCOMPARE(preguntas, 1);
+    QVERIFY(!db::existeTabla(c.Mes, "inp") || unaFila(c.Mes, "select count(*) from inp") == "0");
+
+    respuesta = "13031";
+    QVERIFY(PreparaINP(c, estado::Periodo, "76123456-7", "", pide));
+    QCOMPARE(preguntas, 2);
+    QCOMPARE(unaFila(c.Mes, "select cod_comuna, rut_emple, per_numrut from inp"), QString("13031|76123456|1234567"));
+
+    // The stored commune serves the next build without asking.
+    QVERIFY(PreparaINP(c, estado::Periodo, "76123456-7", "", pide));
+    QCOMPARE(preguntas, 2);
+    QCOMPARE(unaFila(c.Mes, "select cod_comuna from inp"), QString("13031"));
+
+    // This run's choice wins over the stored one.
+    estado::ComunaElegida = "05101";
+    QVERIFY(PreparaINP(c, estado::Periodo, "76123456-7", "", pide));
+    QCOMPARE(unaFila(c.Mes, "select cod_comuna from inp"), QString("5101"));
+    QCOMPARE(preguntas, 2);
+
+    // A refused build writes nothing, and asks nothing.
+    estado::ComunaElegida.clear();
+    db::Consulta(c.Mes, "update personal set AFP_CODIGO = 'XX'").ejecuta();
+    db::Consulta(c.Mes, "delete from inp").ejecuta();
+    QVERIFY_THROWS_EXCEPTION(nomina::ErrorCalculoPago, PreparaINP(c, estado::Periodo, "76123456-7", "", pide));
+    QCOMPARE(preguntas, 2);
+    QCOMPARE(unaFila(c.Mes, "select count(*) from inp"), QString("0"));
+}
+
+void TestPlanillasElectronicas::recalcularVaciaLaTabla()
+{
+    // A rebuild drops the line of a worker no longer in `personal` and a
+    // FONASA worker's stale additional health.
+    EntornoPrueba en;
+    const nomina::CarpetasMes c = prueba::creaMesPrevired(en);
+    db::creaTabla(c.Mes, "CCAF1", ColumnasTabla("CCAF1"));
+    db::creaTabla(c.Mes, "CCAFLA", ColumnasTabla("CCAFLA"));
+    inserta(c.Mes, "ccaf1", {{"per_numrut", "999999999"}, {"imponible", 5}});
+    inserta(c.Mes, "ccaf1", {{"per_numrut", "012345678"}, {"cotiza_adicio", 500}, {"total_isapre", 21500}});
+    inserta(c.Mes, "ccafla", {{"caj_rut", "01234567-8"}, {"caj_cotadivol", 500}});
+    PreparaCCAF1(c, estado::Periodo);
+    PreparaCCAFLA(c, estado::Periodo);
+    QCOMPARE(unaFila(c.Mes, "select per_numrut, cotiza_adicio, total_isapre, codigo_ex_caja from ccaf1"),
+             QString("012345678||21000|00"));
+    QCOMPARE(unaFila(c.Mes, "select caj_rut, caj_cotadivol, caj_cotisapre from ccafla"), QString("01234567-8||21000"));
+}
+
+void TestPlanillasElectronicas::ccafGuardaComoLasColumnas()
+{
+    // Stored and written: the "0000" ex-caja kept as "00" reaches the file.
+    EntornoPrueba en;
+    const QString mes = en.subcarpeta("mes");
+    db::creaTabla(mes, "CCAF1", ColumnasTabla("CCAF1"));
+    Caso c;
+    InsertaFilas(mes, "CCAF1", ConstruyeCCAF1(c.datos, nullptr, c.extra, c.p));
+    const QByteArray archivo = ContenidoCCAF1(mes);
+    QCOMPARE(archivo.size(), LargoLineaCCAF1 + 2);
+    QCOMPARE(archivo.mid(74, 27), QByteArray("CASMAT  01  00         00 0"));
+}
+
+void TestPlanillasElectronicas::totalesParaLaCaja()
+{
+    EntornoPrueba en;
+    const auto c = prueba::creaMesPrevired(en);
+    db::creaTabla(c.Datos, "afp", ColumnasTabla("afp"));
+    db::creaTabla(c.Datos, "isapre", ColumnasTabla("isapre"));
+    inserta(c.Datos, "afp", {{"AFP_CODIGO", "05"}, {"AFP_NOMBRE", "HABITAT"}});
+    inserta(c.Datos, "afp", {{"AFP_CODIGO", "33"}, {"AFP_NOMBRE", "CAPITAL"}});
+    inserta(c.Datos, "isapre", {{"ISA_CODIGO", "04"}, {"ISA_NOMBRE", "COLMENA"}});
+    db::creaTabla(c.Mes, "CCAF1", ColumnasTabla("CCAF1"));
+    db::creaTabla(c.Mes, "CCAFLA", ColumnasTabla("CCAFLA"));
+    // Two lines of fund 05 and one of 33; health 7 is never shown; an APV
+    // institution whose lines add up to 0 has no row.
+    inserta(c.Mes, "ccaf1", {{"nom_afp", "05"}, {"cotiza_afp", 1000}, {"aporte_trab", 300}, {"cod_inst_salud", "04"},
+                             {"total_isapre", 2000}, {"presta_ccaf", 500}, {"cod_inst_apv", "005"}, {"cotiza_apv", 700}});
+    inserta(c.Mes, "ccaf1", {{"nom_afp", "05"}, {"cotiza_afp", 2000}, {"cod_inst_salud", "7"}, {"total_isapre", 9},
+                             {"desc_leas_ccaf", 250}, {"cod_inst_apv", "033"}, {"cotiza_apv", 0}});
+    inserta(c.Mes, "ccaf1", {{"nom_afp", "33"}, {"cotiza_afp", 4000}, {"ahorro_vol_afp", 100}});
+    QStringList r;
+    for (const previred::FilaTotal &f : TotalesCCAF1(c.Mes, c.Datos, "LA ARAUCANA", {"005 Habitat", "033 Capital"}))
+        r << f.nombre + "=" + QString::number(f.monto, 'f', 0);
+    QCOMPARE(r, QStringList({"HABITAT=3300", "CAPITAL=4100", "COLMENA=2000", "LA ARAUCANA=750",
+                             "A.P.V. Habitat=700"}));
+
+    inserta(c.Mes, "ccafla", {{"caj_afp", "33"}, {"caj_cotafp", 4000}, {"caj_aporemplseg", 1200}, {"caj_isapre", "04"},
+                              {"caj_cotisapre", 2100}, {"caj_cotadivol", 900}, {"caj_credccaf", 10000}});
+    r.clear();
+    for (const previred::FilaTotal &f : TotalesCCAFLA(c.Mes, c.Datos, ""))
+        r << f.nombre + "=" + QString::number(f.monto, 'f', 0);
+    QCOMPARE(r, QStringList({"CAPITAL=5200", "COLMENA=3000"}));
+}
+
+QTEST_GUILESS_MAIN(TestPlanillasElectronicas)
+#include "test_planillas_electronicas.moc"

@@ -1,0 +1,524 @@
+// The INP and CCAF declaration screens, the commune entry and the
+// labour-directorate certificate screen, driven headless by object name
+// with recorded messages.
+#include "app/despachador.h"
+#include "app/pantallas_electronicas.h"
+#include "core/configuracion.h"
+#include "declarations/certificado_dt.h"
+#include "declarations/ui/certificado_dt_ventana.h"
+#include "core/actualiza_tablas.h"
+#include "core/listas_previred.h"
+#include "declarations/ui/comuna_inp_ventana.h"
+#include "declarations/ui/datos_electronicos_ventana.h"
+#include "declarations/ui/planilla_electronica_ventana.h"
+#include "masterdata/ui/dialogo_modal.h"
+#include "core/linea_fija.h"
+#include "core/schema.h"
+#include "platform/ini/archivo_ini.h"
+#include "../mes_previred.h"
+#include "../linea_previred_mano.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+namespace {
+
+QStringList columna(ModeloDatos *m, const QString &campo)
+{
+    QStringList r;
+    for (int i = 0; i < m->rowCount(); ++i)
+        r << m->valor(i, campo).toString();
+    return r;
+}
+
+QByteArray lee(const QString &ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void comunas(const QStringList &claves)
+{
+    ini::ArchivoIni(estado::CarpetaDatos + "/PreviRed.cfg").modifica([&](ini::ContenidoIni &c) {
+        for (int i = 0; i < claves.size(); ++i)
+            c.fija("Comuna INP", claves[i], QString::number(i));
+    });
+}
+
+nomina::CarpetasMes mes(EntornoPrueba &e)
+{
+    const nomina::CarpetasMes c = prueba::creaMesPrevired(e);
+    db::Consulta(c.Mes, "update personal set AFP_CODIGO = '01'").ejecuta();
+    estado::Empresa.RutEmpresa = "76123456-7";
+    return c;
+}
+
+// The masters the editors' lookups read, and the installation's code lists.
+void maestros(const nomina::CarpetasMes &c)
+{
+    CompletaListasPreviRed(c.Datos);
+    ini::ArchivoIni(c.Datos + "/PreviRed.cfg").modifica([](ini::ContenidoIni &cfg) {
+        for (const auto &p : actualiza::CodigosCajaCCAF1())
+            cfg.fija("Codigo Caja CCAF1", p.first, p.second);
+    });
+    db::creaTabla(c.Datos, "afp", ColumnasTabla("afp"));
+    db::creaTabla(c.Datos, "isapre", ColumnasTabla("isapre"));
+    inserta(c.Datos, "afp", {{"AFP_CODIGO", "03"}, {"AFP_NOMBRE", "CUPRUM"}});
+    inserta(c.Datos, "isapre", {{"ISA_CODIGO", "05"}, {"ISA_NOMBRE", "BANMEDICA"}});
+}
+
+QVariantMap linea(const QString &mes, const QString &tabla, qlonglong id)
+{
+    db::Consulta q(mes, "select * from " + tabla + " where rowid = :id");
+    q.param(":id", id);
+    q.abre();
+    QVariantMap r;
+    if (!q.eof())
+        for (const QString &c : q.campos())
+            r.insert(c.toLower(), linea_fija::TextoValor(q.campo(c)));
+    return r;
+}
+
+qlonglong insertaId(const QString &mes, const QString &tabla, const QVariantMap &f)
+{
+    inserta(mes, tabla, f);
+    db::Consulta q(mes, "select max(rowid) as id from " + tabla);
+    q.abre();
+    return q.entero("id");
+}
+
+void escribe(QWidget &f, const QString &nombre, const QString &texto)
+{
+    auto *e = f.findChild<QLineEdit *>(nombre);
+    QVERIFY2(e, qPrintable(nombre));
+    e->setText(texto);
+}
+
+} // namespace
+
+class TestVentanasElectronicas : public QObject {
+    Q_OBJECT
+private slots:
+    void inpPreguntaYPideComuna();
+    void inpRechazoNoEscribe();
+    void eliminarQuitaLasLineasDelRut();
+    void recalcularCanceladoNoCambiaNada();
+    void crearArchivoConCopia();
+    void comunaDesdeLaLista();
+    void certificadoCargaYGuarda();
+    void certificadoSinPreviRed();
+    void pantallasRegistradas();
+    void despachadorAbrePantallas();
+    void editorCcaf1();
+    void editorCcaf1UnaLineaPorRut();
+    void editorCcafLA();
+    void editorINP();
+};
+
+void TestVentanasElectronicas::inpPreguntaYPideComuna()
+{
+    EntornoPrueba e;
+    mes(e);
+    int pedidas = 0;
+    QString respuesta;
+    e.mensajes().responde(IdNo);
+    TFrmINPElectro f(nullptr, {}, [&] { ++pedidas; return respuesta; });
+    f.FormCreate();
+    QCOMPARE(e.mensajes().ultimo(), QString("Este proceso puede tardar varios minutos\r¿Desea continuar?"));
+    QCOMPARE(f.qryPreviRed->rowCount(), 0);
+    QVERIFY(f.SpeedButton5->isHidden());
+    QCOMPARE(f.SpeedButton3->text(), QString("&INP"));
+
+    // "&Recalcular" builds it; a cancelled commune entry builds nothing.
+    e.mensajes().responde(IdOk);
+    QTest::mouseClick(f.SpeedButton2, Qt::LeftButton);
+    QCOMPARE(pedidas, 1);
+    QCOMPARE(f.qryPreviRed->rowCount(), 0);
+    respuesta = "13031";
+    e.mensajes().responde(IdOk);
+    QTest::mouseClick(f.SpeedButton2, Qt::LeftButton);
+    QCOMPARE(columna(f.qryPreviRed, "per_numrut"), QStringList{"1234567"});
+    QCOMPARE(columna(f.qryPreviRed, "cod_comuna"), QStringList{"13031"});
+}
+
+void TestVentanasElectronicas::inpRechazoNoEscribe()
+{
+    EntornoPrueba e;
+    const auto c = mes(e);
+    db::Consulta(c.Mes, "update personal set ISA_CODIGO = 'X'").ejecuta();
+    e.mensajes().responde(IdYes);
+    TFrmINPElectro f(nullptr, {}, [] { return QString("13031"); });
+    f.FormCreate();
+    QVERIFY2(e.mensajes().ultimo().contains("PEREZ") && e.mensajes().ultimo().contains("Isapre (X)"),
+             qPrintable(e.mensajes().ultimo()));
+    QCOMPARE(f.qryPreviRed->rowCount(), 0);
+}
+
+void TestVentanasElectronicas::eliminarQuitaLasLineasDelRut()
+{
+    EntornoPrueba e;
+    const auto c = mes(e);
+    db::creaTabla(c.Mes, "CCAFLA", ColumnasTabla("CCAFLA"));
+    for (const char *rut : {"05-1", "07-1", "05-1"})
+        inserta(c.Mes, "ccafla", {{"caj_rut", rut}});
+    TFrmCCAFLosAndes f;
+    f.FormCreate();
+    QVERIFY(e.mensajes().mostrados.isEmpty());
+    QCOMPARE(columna(f.qryPreviRed, "caj_rut"), QStringList({"05-1", "05-1", "07-1"}));
+    f.DBGrid1->selectRow(1);
+    e.mensajes().responde(IdCancel);
+    f.Eliminar1Click();
+    QCOMPARE(f.qryPreviRed->rowCount(), 3);
+    e.mensajes().responde(IdOk);
+    f.Eliminar1Click();
+    QCOMPARE(e.mensajes().ultimo(), QString("¿ Elimina este empleado ?"));
+    QCOMPARE(columna(f.qryPreviRed, "caj_rut"), QStringList{"07-1"});
+}
+
+void TestVentanasElectronicas::recalcularCanceladoNoCambiaNada()
+{
+    EntornoPrueba e;
+    const auto c = mes(e);
+    db::creaTabla(c.Mes, "CCAF1", ColumnasTabla("CCAF1"));
+    inserta(c.Mes, "ccaf1", {{"per_numrut", "99"}});
+    TFrmCCAFAraucana f;
+    f.FormCreate();
+    QVERIFY(f.SpeedButton5->isVisibleTo(&f));
+    e.mensajes().responde(IdCancel);
+    QTest::mouseClick(f.SpeedButton2, Qt::LeftButton);
+    QVERIFY(e.mensajes().ultimo().startsWith("Señor Usuario, este proceso hará que se\reliminen"));
+    QCOMPARE(columna(f.qryPreviRed, "per_numrut"), QStringList{"99"});
+    e.mensajes().responde(IdOk);
+    QTest::mouseClick(f.SpeedButton2, Qt::LeftButton);
+    QCOMPARE(columna(f.qryPreviRed, "per_numrut"), QStringList{"012345678"});
+}
+
+void TestVentanasElectronicas::crearArchivoConCopia()
+{
+    EntornoPrueba e;
+    const auto c = mes(e);
+    e.mensajes().responde(IdYes);
+    TFrmCCAFAraucana f;
+    f.FormCreate();
+    QString sugerido;
+    const QString destino = e.subcarpeta("docs") + "/ccaf.r01";
+    f.eligeDestino = [&](const QString &s) { sugerido = s; return QString(); };
+    QTest::mouseClick(f.SpeedButton1, Qt::LeftButton);
+    QCOMPARE(sugerido, QString("ccaf001042004.r01"));
+    QVERIFY(!QFile::exists(QDir(c.Mes).filePath("Ccaf1.r01")));
+    f.eligeDestino = [&](const QString &) { return destino; };
+    const int antes = e.mensajes().mostrados.size();
+    QTest::mouseClick(f.SpeedButton1, Qt::LeftButton);
+    QCOMPARE(e.mensajes().mostrados.size(), antes);   // success is silent
+    QCOMPARE(lee(destino).size(), 657 + 2);
+    QCOMPARE(lee(QDir(c.Mes).filePath("Ccaf1.r01")), lee(destino));
+}
+
+void TestVentanasElectronicas::comunaDesdeLaLista()
+{
+    EntornoPrueba e;
+    comunas({"13101 SANTIAGO"});
+    int ediciones = 0;
+    TFrmIngComuna f(nullptr, [&] {
+        ++ediciones;
+        comunas({"13101 SANTIAGO", "13031 BUIN"});
+    });
+    QCOMPARE(f.ComboBox1->count(), 1);
+    f.SpeedButton1Click();
+    QCOMPARE(ediciones, 1);
+    QCOMPARE(f.ComboBox1->count(), 2);   // the list is read again after the editor
+    f.ComboBox1->setCurrentIndex(f.ComboBox1->findText("13031 BUIN"));
+    QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+    QCOMPARE(estado::ComunaElegida, QString("13031"));
+    QCOMPARE(f.result(), int(QDialog::Accepted));
+
+    ini::ArchivoIni(estado::CarpetaDatos + "/PreviRed.cfg").modifica([](ini::ContenidoIni &c) { c.borraSeccion("Comuna INP"); });
+    TFrmIngComuna vacia;
+    QTest::mouseClick(vacia.BitBtn1, Qt::LeftButton);
+    QCOMPARE(e.mensajes().ultimo(), QString("Debe ingresar la comuna"));
+}
+
+void TestVentanasElectronicas::certificadoCargaYGuarda()
+{
+    EntornoPrueba e;
+    const auto c = mes(e);
+    QByteArray perez = une(camposFila1());
+    perez.replace(0, 12, "000012345678");   // 1234567-8, PEREZ of the month
+    QByteArray malo = perez;
+    malo[103] = ' ';
+    QByteArray otra = une(camposFila1());
+    otra.replace(841, 3, "002");
+    QFile p(QDir(c.Mes).filePath("PreviRed.txt"));
+    QVERIFY(p.open(QIODevice::WriteOnly));
+    p.write(perez + malo + otra + une(camposFila1()));
+    p.close();
+
+    TFrmCertificadoDT f;
+    f.FormCreate();
+    QCOMPARE(f.RxMem->rowCount(), 3);
+    QVERIFY2(e.mensajes().ultimo().endsWith(": 2"), qPrintable(e.mensajes().ultimo()));
+    QVERIFY(!(f.RxMem->flags(f.RxMem->index(0, 1)) & Qt::ItemIsEditable));
+    QVERIFY(f.RxMem->flags(f.RxMem->index(0, 106)) & Qt::ItemIsEditable);
+
+    // Typed totals are numbers; "Agrega Haber" overwrites them.
+    QVERIFY(!f.RxMem->setData(f.RxMem->index(1, 106), "ABC", Qt::EditRole));
+    QVERIFY(e.mensajes().ultimo().contains("número"));
+    QVERIFY(f.RxMem->setData(f.RxMem->index(1, 106), "1234", Qt::EditRole));
+    QTest::mouseClick(f.SpeedButton5, Qt::LeftButton);
+    QCOMPARE(f.RxMem->data(f.RxMem->index(0, 106), Qt::DisplayRole).toString(), QString("300000"));
+    QCOMPARE(f.RxMem->data(f.RxMem->index(1, 106), Qt::DisplayRole).toString(), QString("0"));
+
+    // Deleting the second line renumbers the rest.
+    f.DBGrid1->selectRow(1);
+    e.mensajes().responde(IdOk);
+    f.Eliminar1Click();
+    QCOMPARE(e.mensajes().ultimo(), QString("¿Seguro de Eliminar esta línea?"));
+    QCOMPARE(f.RxMem->rowCount(), 2);
+    QCOMPARE(f.RxMem->data(f.RxMem->index(1, 0), Qt::DisplayRole).toInt(), 2);
+
+    const QString destino = e.subcarpeta("docs") + "/PreviRed.txt";
+    f.eligeDestino = [&](const QString &s) {
+        return s == "PreviRed" ? destino : QString();
+    };
+    f.Guardarenformato106camposporposicin1Click();
+    const QByteArray archivo = lee(destino);
+    QCOMPARE(archivo.size(), 2 * (872 + 2));
+    QCOMPARE(archivo.left(861), perez.left(861));
+    QCOMPARE(archivo.mid(861, 11), QByteArray("00000300000"));
+    f.Guardarenformato106campoconseparador1Click();
+    QCOMPARE(lee(destino).count(';'), 2 * 105);
+}
+
+void TestVentanasElectronicas::certificadoSinPreviRed()
+{
+    EntornoPrueba e;
+    mes(e);
+    TFrmCertificadoDT f;
+    f.FormCreate();
+    QVERIFY(e.mensajes().ultimo().startsWith("No existe el archivo PreviRed.txt"));
+    QCOMPARE(f.RxMem->rowCount(), 0);
+    f.SpeedButton5Click();   // nothing to add
+}
+
+void TestVentanasElectronicas::pantallasRegistradas()
+{
+    RegistraPantallasElectronicas();
+    for (const char *n : {"TFrmINPElectro", "TFrmCCAFAraucana", "TFrmCCAFLosAndes", "TFrmCertificadoDT", "TFrmIngComuna"})
+        QVERIFY2(registroPantallas().registrada(n), n);
+}
+
+void TestVentanasElectronicas::despachadorAbrePantallas()
+{
+    EntornoPrueba e;
+    const auto c = mes(e);
+    QFile p(QDir(c.Mes).filePath("PreviRed.txt"));
+    QVERIFY(p.open(QIODevice::WriteOnly));
+    p.write(une(camposFila1()));
+    p.close();
+    // The month's parameters belong to the active company.
+    db::Consulta(c.Mes, "update fijos set rut_empr = '76123456-7'").ejecuta();
+    RegistraPantallasElectronicas();
+    QStringList abiertas;
+    ejecutorModal() = [&](QDialog &d) {
+        abiertas << d.objectName();
+        return int(QDialog::Rejected);
+    };
+    for (const char *comando : {"CotizElectrnicaINP1", "CotizElectrnicaCCAFLaAraucana1", "CotizElectrnicaCCAFLosAndes2",
+                                "ArchivoparaCertifDirdelTrabajo1"}) {
+        e.mensajes().responde(IdNo);   // the empty tables are not built
+        Despachador d;
+        QVERIFY2(d.ejecuta(comando), qPrintable(QString(comando) + ": " + e.mensajes().ultimo()));
+    }
+    ejecutorModal() = nullptr;
+    QCOMPARE(abiertas, QStringList({"TFrmINPElectro", "TFrmCCAFAraucana", "TFrmCCAFLosAndes", "TFrmCertificadoDT"}));
+    QVERIFY(!e.mensajes().contiene("Opción en construcción"));
+}
+
+void TestVentanasElectronicas::editorCcaf1()
+{
+    EntornoPrueba e;
+    const auto c = mes(e);
+    maestros(c);
+    db::creaTabla(c.Mes, "CCAF1", ColumnasTabla("CCAF1"));
+    const qlonglong id = insertaId(c.Mes, "ccaf1", {{"per_mes", 4}, {"per_numrut", "012345674"}, {"per_apepat", "PEREZ SOTO"},
+                                                  {"per_nombres", "JUAN"}, {"cod_inst_salud", "00"}, {"cod_sucur", "X"},
+                                                  {"cod_movi", "3"}, {"hab_tribut", 50}, {"trab_dep", "OTRO"},
+                                                  {"cotiza_pactada", "abc"}});
+    TFrmDatosCcaf1 f;
+    f.abre(id);
+    QVERIFY(f.findChild<QCheckBox *>("ChkFonasa")->isChecked());
+    QVERIFY(!f.control("cod_inst_salud")->isEnabled());
+    QCOMPARE(f.valor("cod_movi"), QString("03 Subsidios (Licencias Médicas)"));
+    QCOMPARE(f.valor("cotiza_pactada"), QString("0"));   // a stored value that does not read shows 0
+    // The ex-caja combo sets the regime code.
+    auto *ex = f.findChild<QComboBox *>("codigo_ex_caja");
+    ex->setCurrentIndex(2);
+    QCOMPARE(f.valor("cod_reg_imposit"), QString("1"));
+    ex->setCurrentIndex(-1);
+    ex->setEditText("");
+    QCOMPARE(f.valor("cod_reg_imposit"), QString());
+    escribe(f, "cod_sucur", "");
+    QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+    QVERIFY2(e.mensajes().mostrados.isEmpty(), qPrintable(e.mensajes().ultimo()));
+    const QVariantMap l = linea(c.Mes, "ccaf1", id);
+    QCOMPARE(l["cod_inst_salud"].toString(), QString("00"));
+    QCOMPARE(l["cod_sucur"].toString(), QString("CASMAT"));
+    QCOMPARE(l["hab_tribut"].toString(), QString("0"));
+    QCOMPARE(l["trab_dep"].toString(), QString());
+    QCOMPARE(l["cod_movi"].toString(), QString("3"));
+    QCOMPARE(l["per_numrut"].toString(), QString("012345674"));
+}
+
+void TestVentanasElectronicas::editorCcaf1UnaLineaPorRut()
+{
+    EntornoPrueba e;
+    const auto c = mes(e);
+    maestros(c);
+    db::creaTabla(c.Mes, "CCAF1", ColumnasTabla("CCAF1"));
+    const qlonglong uno = insertaId(c.Mes, "ccaf1", {{"per_numrut", "012345674"}, {"per_apepat", "PEREZ"}, {"per_nombres", "JUAN"}});
+    insertaId(c.Mes, "ccaf1", {{"per_numrut", "765432103"}, {"per_apepat", "DIAZ"}, {"per_nombres", "ANA"}});
+    {
+        // Adding a RUT that has a line is refused.
+        TFrmDatosCcaf1 f;
+        f.abre(-1);
+        QCOMPARE(f.valor("cod_sucur"), QString("CASMAT"));
+        escribe(f, "per_numrut", "012345674");
+        escribe(f, "per_apepat", "PEREZ");
+        escribe(f, "per_nombres", "JUAN");
+        QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+        QVERIFY2(e.mensajes().ultimo().startsWith("Ya existe una línea para el RUT 012345674"), qPrintable(e.mensajes().ultimo()));
+        escribe(f, "per_numrut", "11111111-1");
+        QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        const QVariantMap l = linea(c.Mes, "ccaf1", f.filaGuardada());
+        QCOMPARE(l["per_numrut"].toString(), QString("11111111-1"));
+        QCOMPARE(l["per_mes"].toString(), QString("4"));   // an added line gets the month
+    }
+    {
+        // A changed RUT may not collide; the check digit is checked first.
+        TFrmDatosCcaf1 f;
+        f.abre(uno);
+        escribe(f, "per_numrut", "76543211");
+        QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+        QCOMPARE(e.mensajes().ultimo(), QString("El Digito verificador no corresponde al Rut"));
+        escribe(f, "per_numrut", "765432103");
+        QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+        QVERIFY(e.mensajes().ultimo().startsWith("Ya existe una línea para el RUT 765432103"));
+        escribe(f, "per_numrut", "012345674");
+        escribe(f, "per_nombres", "PEDRO");
+        QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        QCOMPARE(f.filaGuardada(), uno);
+        QCOMPARE(linea(c.Mes, "ccaf1", uno)["per_nombres"].toString(), QString("PEDRO"));
+    }
+}
+
+void TestVentanasElectronicas::editorCcafLA()
+{
+    EntornoPrueba e;
+    const auto c = mes(e);
+    maestros(c);
+    db::creaTabla(c.Mes, "CCAFLA", ColumnasTabla("CCAFLA"));
+    const qlonglong id = insertaId(c.Mes, "ccafla", {{"caj_rut", "01234567-4"}, {"caj_apellido", "PEREZ"}, {"caj_nombres", "JUAN"},
+                                                   {"caj_nacion", "N"}, {"caj_isapre", "05"}, {"caj_famsimretro", 3}, {"caj_tramoretro", "0"},
+                                                   {"caj_afecimpu", 9}});
+    TFrmDatosCcafLA f;
+    QCOMPARE(f.windowTitle(), QString("Modificar Datos CCAF Los Andes"));
+    f.abre(id);
+    QVERIFY(f.findChild<QRadioButton *>("caj_nacion_1")->isChecked());   // Extranjera
+    QVERIFY(!f.findChild<QCheckBox *>("ChkFonasa")->isChecked());
+    QCOMPARE(f.valor("caj_isapre"), QString("05"));
+    escribe(f, "caj_famsimretro", "");
+    escribe(f, "caj_faminvaretro", "");
+    QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+    QVERIFY2(e.mensajes().mostrados.isEmpty(), qPrintable(e.mensajes().ultimo()));
+    QVariantMap l = linea(c.Mes, "ccafla", id);
+    QCOMPARE(l["caj_nacion"].toString(), QString("N"));
+    QCOMPARE(l["caj_famsimretro"].toString(), QString("0"));
+    QCOMPARE(l["caj_faminvaretro"].toString(), QString("0"));
+    QCOMPARE(l["caj_afecimpu"].toString(), QString("0"));
+    QCOMPARE(l["caj_movper"].toString(), QString());
+    QCOMPARE(l["caj_tramoretro"].toString(), QString("0"));   // no entry chosen: kept
+
+    TFrmDatosCcafLA g;
+    g.abre(id);
+    g.findChild<QRadioButton *>("caj_nacion_0")->setChecked(true);
+    g.findChild<QCheckBox *>("ChkFonasa")->setChecked(true);
+    QTest::mouseClick(g.BitBtn1, Qt::LeftButton);
+    l = linea(c.Mes, "ccafla", id);
+    QCOMPARE(l["caj_nacion"].toString(), QString("S"));
+    QCOMPARE(l["caj_isapre"].toString(), QString("00"));
+}
+
+void TestVentanasElectronicas::editorINP()
+{
+    EntornoPrueba e;
+    const auto c = mes(e);
+    maestros(c);
+    comunas({"13101 SANTIAGO", "13031 BUIN"});
+    db::creaTabla(c.Mes, "INP", ColumnasTabla("INP"));
+    const qlonglong id = insertaId(c.Mes, "inp", {{"per_numrut", 1234567}, {"per_digver", "4"}, {"per_nombres", "PEREZ JUAN"},
+                                                {"tramo_car", 2}, {"inp_afp", 0}, {"cod_ex_caja", 5}, {"cod_regimen", 7},
+                                                {"cod_afp", 3}, {"tipo_moneda", 2}, {"valor_plan", 2.8}, {"salud", 1},
+                                                {"cod_isapre", 5}, {"cod_comuna", 13031}, {"corre_trab", 12},
+                                                {"causal_per_no_trab", 3}});
+    TFrmDatosINP f;
+    f.abre(id);
+    QCOMPARE(f.valor("tramo_car"), QString("B Tramo B"));
+    QCOMPARE(f.valor("inp_afp"), QString("0"));
+    QVERIFY(!f.control("cod_afp")->isEnabled());
+    QVERIFY(f.control("cod_ex_caja")->isEnabled());
+    QCOMPARE(f.valor("cod_ex_caja"), QString("05 CAPREBECH"));
+    QCOMPARE(f.valor("cod_regimen"), QString("7"));
+    QCOMPARE(f.valor("tipo_moneda"), QString("0"));   // UF
+    QCOMPARE(f.valor("cod_isapre"), QString("05"));
+    QCOMPARE(f.valor("cod_comuna"), QString("1"));    // BUIN, by position
+    QCOMPARE(f.valor("corre_trab"), QString("12"));
+    QCOMPARE(f.valor("causal_per_no_trab"), QString("03 Subsidios (Licencias Médicas)"));
+    auto *desahucio = f.findChild<QComboBox *>("cod_excaja_desahu");
+    desahucio->setCurrentIndex(desahucio->findText("12 CAJAFERRO"));
+    escribe(f, "cod_reg_desahu", "");
+    QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+    QVERIFY2(e.mensajes().mostrados.isEmpty(), qPrintable(e.mensajes().ultimo()));
+    const QVariantMap l = linea(c.Mes, "inp", id);
+    QCOMPARE(l["tramo_car"].toString(), QString("2"));
+    QCOMPARE(l["tipo_moneda"].toString(), QString("2"));
+    QCOMPARE(l["valor_plan"].toString(), QString("2.8"));
+    QCOMPARE(l["cod_ex_caja"].toString(), QString("5"));
+    QCOMPARE(l["cod_excaja_desahu"].toString(), QString("12"));
+    QCOMPARE(l["cod_reg_desahu"].toString(), QString("0"));
+    QCOMPARE(l["cod_comuna"].toString(), QString("13031"));
+    QCOMPARE(l["corre_trab"].toString(), QString("12"));
+    QCOMPARE(l["causal_per_no_trab"].toString(), QString("3"));
+    QCOMPARE(l["inp_afp"].toString(), QString("0"));
+    QCOMPARE(l["cod_afp"].toString(), QString("0"));
+
+    // An added line in pesos stores 1; the RUT of another line is refused.
+    TFrmDatosINP g;
+    g.abre(-1);
+    QVERIFY(g.findChild<QRadioButton *>("inp_afp_1")->isChecked());
+    QVERIFY(!g.control("cod_ex_caja")->isEnabled());
+    g.findChild<QRadioButton *>("tipo_moneda_1")->setChecked(true);
+    escribe(g, "per_numrut", "1234567");
+    escribe(g, "per_digver", "4");
+    escribe(g, "per_nombres", "OTRO");
+    QTest::mouseClick(g.BitBtn1, Qt::LeftButton);
+    QVERIFY(e.mensajes().ultimo().startsWith("Ya existe una línea para el RUT 1234567"));
+    escribe(g, "per_numrut", "7654321");
+    escribe(g, "per_digver", "6");
+    QTest::mouseClick(g.BitBtn1, Qt::LeftButton);
+    QCOMPARE(g.result(), int(QDialog::Accepted));
+    const QVariantMap n = linea(c.Mes, "inp", g.filaGuardada());
+    QCOMPARE(n["tipo_moneda"].toString(), QString("1"));
+    QCOMPARE(n["per_numrut"].toString(), QString("7654321"));
+    QCOMPARE(n["tramo_car"].toString(), QString("0"));
+}
+
+QTEST_MAIN(TestVentanasElectronicas)
+#include "test_ventanas_electronicas.moc"
