@@ -3,6 +3,7 @@
 #include "core/aritmetica_pago.h"
 #include "core/configuracion.h"
 #include "core/encripta.h"
+#include "core/usuarios.h"
 #include "core/linea_fija.h"
 #include "masterdata/cuentas.h"
 #include "platform/db/consulta.h"
@@ -357,10 +358,9 @@ std::vector<MovimientoContable> MovimientosExportacion(const Centralizacion &cen
 
 QByteArray LineaFirma()
 {
-    // Only the accounting program that imports the file reads this line;
-    // the key gives a scramble without a line-end byte.
-    static const QByteArray firma = Encripta(QByteArrayLiteral("NOMARIX-CONT"), 731);
-    return firma;
+    // The importing accounting program checks this line with the key the
+    // program scrambles its user keys with, so it follows that setting.
+    return Encripta(QByteArrayLiteral("NOMARIX-CONT"), usuarios::LlaveRegistroLogin());
 }
 
 namespace {

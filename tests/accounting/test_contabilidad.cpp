@@ -339,7 +339,7 @@ void TestContabilidad::archivoExportacion()
     // Debits 950,000; credits 5,000 (the negative bonus moved over) + 120,120:
     // the closing line credits 824,880.
     const QByteArray esperado =
-        QByteArray("\xbe\xcb\xc8\xde\xed\xee\xf8\xd3\x2d\x7a\x7a\xa8\r\n", 14) + "09876543-2EMPRESA UNO\r\n"
+        QByteArray("\xc2\xa1\x81\xf4\xcb\x59\xcd\x1f\xd7\xff\x2e\xd4\r\n", 14) + "09876543-2EMPRESA UNO\r\n"
         + linea("00100", "SUELDOS                       ", "00000950000", "00000000000", 'D').toLatin1()
         + linea("00110", "BONOS                         ", "00000000000", "00000005000", 'H').toLatin1()
         + linea("00200", "AFP POR PAGAR                 ", "00000000000", "00000120120", 'H').toLatin1()

@@ -39,16 +39,16 @@ struct Mes {
         estado::Empresa = {"9876543-2", "EMPRESA UNO", "CALLE 1"};
         db::Consulta(c.Mes, "update fijos set RUT_EMPR = '9876543-2'").ejecuta();
         db::creaTabla(c.Mes, "tiposmov", ColumnasTabla("tiposmov"));
-        prueba::insertaFila(c.Mes, "tiposmov", {{"MOV_CODIGO", "10"}, {"MOV_NOMBRE", "BONO"}, {"MOV_TIPO", "IMPONIBLE"},
+        inserta(c.Mes, "tiposmov", {{"MOV_CODIGO", "10"}, {"MOV_NOMBRE", "BONO"}, {"MOV_TIPO", "IMPONIBLE"},
                                                 {"MOV_CUENTA", cuentaBono}});
-        prueba::insertaFila(c.Mes, "tiposmov", {{"MOV_CODIGO", "20"}, {"MOV_NOMBRE", "COMISION"}, {"MOV_TIPO", "IMPONIBLE"},
+        inserta(c.Mes, "tiposmov", {{"MOV_CODIGO", "20"}, {"MOV_NOMBRE", "COMISION"}, {"MOV_TIPO", "IMPONIBLE"},
                                                 {"MOV_CUENTA", "111"}});
         db::creaTabla(c.Mes, "movimien", ColumnasTabla("movimien"));
-        prueba::insertaFila(c.Mes, "movimien", {{"PER_NUMRUT", "01234567-8"}, {"MOV_CODIGO", "10"}, {"MOV_MONTO", 50000}});
+        inserta(c.Mes, "movimien", {{"PER_NUMRUT", "01234567-8"}, {"MOV_CODIGO", "10"}, {"MOV_MONTO", 50000}});
         db::creaTabla(c.Empresa, "cuentas", ColumnasTabla("cuentas"));
         for (const QStringList &k : QList<QStringList>{{"100", "SUELDOS", "D"}, {"110", "BONOS", "D"},
                                                        {"220", "SALUD POR PAGAR", "H"}, {"300", "BANCO", "H"}})
-            prueba::insertaFila(c.Empresa, "cuentas", {{"mov_cuenta", k[0]}, {"nom_cuenta", k[1]}, {"CTA_DH", k[2]}});
+            inserta(c.Empresa, "cuentas", {{"mov_cuenta", k[0]}, {"nom_cuenta", k[1]}, {"CTA_DH", k[2]}});
         ProgramaEmpresaCfg(c.Empresa).fijaCuentas({{"SUELDO", "100"}, {"SALUD", "220"}});
         GanchosContables &g = ganchosContables();
         g.muestraVista = [this](const reporte::DocumentoPreparado &d, QWidget *) { vistas << d; };
