@@ -73,11 +73,16 @@ QString plantilla(QTemporaryDir &dir, int mes)
         db::Consulta m(carpetaMes, "insert into movimien (PER_NUMRUT, MOV_CODIGO, MOV_MONTO) values (:r, '10', 5000)");
         db::Consulta l(carpetaMes, "insert into anio.PRESTAMO (PER_NUMRUT, PRE_NUMERO, PRE_CUOTAS, PRE_PAGADO, PRE_DESDE, PRE_APAGAR) "
                                    "values (:r, 1, 12, 0, '01/2004', :f)");
+        // Each loan with its twelve instalment rows, January to December.
+        db::Consulta d(carpetaMes, "insert into anio.DETPREST (DET_NUMRUT, DET_NUMERO, DET_FECHA, DET_CUOTA) values (:r, 1, :f, :c)");
         for (int i = 0; i < Empleados; ++i) {
             const QString rut = QStringLiteral("%1-5").arg(10000000 + i);
             p.param("r", rut).param("a", QStringLiteral("APELLIDO%1").arg(i % 500)).param("s", 300000 + i).ejecuta();
             m.param("r", rut).ejecuta();
             l.param("r", rut).param("f", QStringLiteral("%1/2004").arg(mes, 2, 10, QLatin1Char('0'))).ejecuta();
+            for (int c = 1; c <= 12; ++c)
+                d.param("r", rut).param("f", QStringLiteral("%1/2004").arg(c, 2, 10, QLatin1Char('0')))
+                    .param("c", QStringLiteral("%1/12").arg(c, 2, 10, QLatin1Char('0'))).ejecuta();
         }
         t.confirma();
     }

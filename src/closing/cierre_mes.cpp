@@ -499,6 +499,21 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
                     q.siguiente();
                 }
                 q.cierra();
+                // Each loan's instalment rows, in table order, read once.
+                struct Cuota { qlonglong id; QString fecha; bool pagada; };
+                QHash<QString, std::vector<Cuota>> cuotas;
+                const auto claveCuota = [](const QVariant &rut, const QVariant &numero) {
+                    return rut.toString() + QChar(1) + numero.toString();
+                };
+                q.sql(QStringLiteral("select rowid as id, DET_NUMRUT, DET_NUMERO, DET_FECHA, DET_PAGADO from anio.DETPREST "
+                                     "order by rowid"));
+                q.abre();
+                while (!q.eof()) {
+                    cuotas[claveCuota(q.campo("DET_NUMRUT"), q.campo("DET_NUMERO"))].push_back(
+                        {q.entero("id"), q.texto("DET_FECHA"), q.texto("DET_PAGADO") == QLatin1String("SI")});
+                    q.siguiente();
+                }
+                q.cierra();
                 const int actual = p.AnoNum * 24 + p.MesNum;
                 const int cuantos = static_cast<int>(prestamos.size());
                 int k = 0;
@@ -510,24 +525,22 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
                         q.ejecuta();
                     }
                     avisa(QStringLiteral("Procesando Prestamos"), ++k, cuantos);
+                    std::vector<Cuota> &filas = cuotas[claveCuota(pr.rut, pr.numero)];
                     if (pr.apagar.left(2) == p.Mes && pr.apagar.mid(3, 4) == p.Ano) {
-                        q.sql(QStringLiteral("update anio.DETPREST set DET_PAGADO = 'SI' where rowid = "
-                                             "(select rowid from anio.DETPREST where DET_NUMRUT = :r and DET_NUMERO = :n "
-                                             "and DET_FECHA = :f order by rowid limit 1)"));
-                        q.param("r", pr.rut).param("n", pr.numero).param("f", pr.apagar);
-                        q.ejecuta();
+                        const auto c = std::find_if(filas.begin(), filas.end(),
+                                                    [&](const Cuota &x) { return x.fecha == pr.apagar; });
+                        if (c != filas.end()) {
+                            q.sql(QStringLiteral("update anio.DETPREST set DET_PAGADO = 'SI' where rowid = :id"));
+                            q.param("id", c->id);
+                            q.ejecuta();
+                            c->pagada = true;
+                        }
                     }
-                    q.sql(QStringLiteral("select DET_FECHA from anio.DETPREST where DET_NUMRUT = :r and DET_NUMERO = :n "
-                                         "and coalesce(DET_PAGADO, '') <> 'SI' order by rowid limit 1"));
-                    q.param("r", pr.rut).param("n", pr.numero);
-                    q.abre();
-                    if (!q.eof()) {
-                        const QVariant fecha = q.campo("DET_FECHA");
+                    const auto pendiente = std::find_if(filas.begin(), filas.end(), [](const Cuota &x) { return !x.pagada; });
+                    if (pendiente != filas.end()) {
                         q.sql(QStringLiteral("update anio.PRESTAMO set PRE_APAGAR = :f where rowid = :id"));
-                        q.param("f", fecha).param("id", pr.id);
+                        q.param("f", pendiente->fecha).param("id", pr.id);
                         q.ejecuta();
-                    } else {
-                        q.cierra();
                     }
                 }
             }
