@@ -114,6 +114,9 @@ void VentanaGraficoBarras::dibuja(const QString &nombreSerie, const Grafico &g, 
     ejeX->setLabelsAngle(anguloEtiquetas);
     auto *ejeY = new QValueAxis;
     ejeY->setTitleText(tituloEjeY);
+    // One decimal, as the values are read (half days, 3.33 %): the axis
+    // reserves room for its labels from this format, so they show whole.
+    ejeY->setLabelFormat(QStringLiteral("%.1f"));
     ejeY->setRange(0, maximo > 0 ? maximo * 1.15 : 1);
     if (pasoMedio && maximo <= 5) {
         ejeY->setTickType(QValueAxis::TicksDynamic);
@@ -311,6 +314,7 @@ TFrmGrafHorasExtras::TFrmGrafHorasExtras(const AnoHorasExtras &ano, const QStrin
     ejeX->setLabelsAngle(90);
     auto *ejeY = new QValueAxis;
     ejeY->setTitleText(QStringLiteral("Horas"));
+    ejeY->setLabelFormat(QStringLiteral("%.1f"));
     ejeY->setRange(0, maximo > 0 ? maximo * 1.15 : 1);
     m_grafico->addAxis(ejeX, Qt::AlignBottom);
     m_grafico->addAxis(ejeY, Qt::AlignLeft);
