@@ -7,6 +7,7 @@
 #include "core/empresas.h"
 #include "core/estado.h"
 #include "core/inicio.h"
+#include "core/listas_previred.h"
 #include "core/mensajes.h"
 #include "core/periodo_trabajo.h"
 #include "core/precondiciones.h"
@@ -237,6 +238,12 @@ void TFormaPrincipal::PasosCreacion()
     try {
         if (g.actualizaTablas && db::existeTabla(estado::CarpetaDatos, QStringLiteral("empresas")) && g.actualizaTablas())
             estado::AccesoPermitido = false;
+    } catch (...) {
+    }
+    // The code lists the installation ships: a fresh data folder gets them
+    // (the upgrade above never runs there), a list the clerk keeps stays his.
+    try {
+        CompletaListasPreviRed(estado::CarpetaDatos);
     } catch (...) {
     }
 

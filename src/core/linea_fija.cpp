@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QRegularExpression>
+#include <charconv>
 #include <cmath>
 
 namespace linea_fija {
@@ -147,16 +148,112 @@ QByteArray Windows1252(const QString &texto, const QString &campo)
     return r;
 }
 
+namespace {
+
+// The Windows-1252 byte of a character; -1 when that code page lacks it.
+int byte1252(char16_t u)
+{
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return u;
+    static const char16_t altos[32] = {
+        0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+        0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+    for (int i = 0; i < 32; ++i)
+        if (altos[i] != 0 && altos[i] == u)
+            return 0x80 + i;
+    return -1;
+}
+
+// One field appended straight to the line, by the rules of Formatea and
+// Windows1252; false, with nothing appended, whenever those would refuse
+// the value, so that the caller lets them raise the error that names it.
+bool anadeCampo(QByteArray &linea, QStringView valor, int ancho, Forma forma)
+{
+    const bool sinBlancos = forma == Forma::CerosIzquierda || forma == Forma::BlancosIzquierda;
+    int largo = 0;
+    for (QChar c : valor) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7F || byte1252(u) < 0)
+            return false;
+        if (!sinBlancos || u != u' ')
+            ++largo;
+    }
+    if (largo > ancho)
+        return false;
+    switch (forma) {
+    case Forma::CerosIzquierda:
+    case Forma::BlancosIzquierda:
+        linea.append(ancho - largo, forma == Forma::CerosIzquierda ? '0' : ' ');
+        for (QChar c : valor)
+            if (c.unicode() != u' ')
+                linea.append(char(byte1252(c.unicode())));
+        return true;
+    case Forma::BlancosDerecha:
+    case Forma::TalCual:
+        for (QChar c : valor)
+            linea.append(char(byte1252(c.unicode())));
+        linea.append(ancho - largo, ' ');
+        return true;
+    case Forma::Fecha:
+        if (!valor.trimmed().isEmpty())
+            return false;
+        linea.append(ancho, ' ');
+        return true;
+    }
+    return false;
+}
+
+// A whole amount below 10^15 in the text TextoDecimal gives it, without
+// building a string: most fields of every line are such numbers.
+bool anadeEntero(QByteArray &linea, const QVariant &v, int ancho, Forma forma)
+{
+    const int tipo = v.typeId();
+    if (forma == Forma::Fecha ||
+        (tipo != QMetaType::Double && tipo != QMetaType::LongLong && tipo != QMetaType::Int))
+        return false;
+    const double d = v.toDouble();
+    if (!(std::fabs(d) < 1e15) || d != std::trunc(d))
+        return false;
+    char cifras[24];
+    const auto r = std::to_chars(cifras, cifras + sizeof cifras, static_cast<long long>(d));
+    const int largo = int(r.ptr - cifras);
+    if (largo > ancho)
+        return false;
+    const char relleno = forma == Forma::CerosIzquierda ? '0' : ' ';
+    if (forma == Forma::CerosIzquierda || forma == Forma::BlancosIzquierda)
+        linea.append(ancho - largo, relleno);
+    linea.append(cifras, largo);
+    if (forma == Forma::BlancosDerecha || forma == Forma::TalCual)
+        linea.append(ancho - largo, ' ');
+    return true;
+}
+
+} // namespace
+
 QByteArray Linea(const QList<Campo> &campos, const QList<QVariant> &valores)
 {
     QByteArray linea;
+    linea.reserve(1024);
+    AnadeLinea(linea, campos, valores);
+    return linea;
+}
+
+void AnadeLinea(QByteArray &linea, const QList<Campo> &campos, const QList<QVariant> &valores)
+{
     for (qsizetype i = 0; i < campos.size(); ++i) {
         const Campo &c = campos[i];
-        const QVariant v = i < valores.size() ? valores[i] : QVariant();
+        static const QVariant vacio;
+        const QVariant &v = i < valores.size() ? valores[i] : vacio;
+        if (anadeEntero(linea, v, c.ancho, c.forma))
+            continue;
+        const QString valor = TextoValor(v);
+        if (anadeCampo(linea, valor, c.ancho, c.forma))
+            continue;
+        // The value breaks the layout, or is a date to rewrite: the general
+        // path writes it or raises the error naming the field.
         const QString nombre = QString::fromLatin1(c.columna);
-        linea += Windows1252(Formatea(TextoValor(v), c.ancho, c.forma, nombre), nombre);
+        linea += Windows1252(Formatea(valor, c.ancho, c.forma, nombre), nombre);
     }
-    return linea;
 }
 
 TipoColumna LeeTipoColumna(const QString &tipo)

@@ -60,6 +60,9 @@ QString DesdeWindows1252(const QByteArray &bytes);
 // The line of one row (a value per field, in field order) in Windows-1252,
 // without its line end.
 QByteArray Linea(const QList<Campo> &campos, const QList<QVariant> &valores);
+// The same appended to `linea` (a file built line after line); on an error
+// part of the line may have been appended.
+void AnadeLinea(QByteArray &linea, const QList<Campo> &campos, const QList<QVariant> &valores);
 
 // CR LF, the line end of every outside file unless its layout says otherwise.
 inline constexpr char FinLinea[] = "\r\n";

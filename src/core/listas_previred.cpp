@@ -1,5 +1,6 @@
 #include "core/listas_previred.h"
 
+#include "core/actualiza_tablas.h"
 #include "core/configuracion.h"
 #include "platform/ini/archivo_ini.h"
 
@@ -50,6 +51,16 @@ void CompletaListasPreviRed(const QString &carpetaDatos)
                 continue;
             for (int i = 0; i < l.entradas.size(); ++i)
                 c.fija(seccion, l.entradas[i], QString::number(i));
+        }
+        // The two lists the table upgrade writes key by key: a fresh data
+        // folder, which never goes through an upgrade, gets them whole.
+        const QList<QPair<const char *, QList<QPair<QString, QString>>>> propias{
+            {PreviRedCfg::CodigoCajaCcaf1, actualiza::CodigosCajaCCAF1()}, {PreviRedCfg::ComunaInp, actualiza::ComunasINP()}};
+        for (const auto &[seccion, claves] : propias) {
+            if (c.existeSeccion(QString::fromLatin1(seccion)))
+                continue;
+            for (const auto &p : claves)
+                c.fija(QString::fromLatin1(seccion), p.first, p.second);
         }
     });
 }

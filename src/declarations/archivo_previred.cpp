@@ -126,22 +126,34 @@ const QList<Campo> &CamposArchivo()
 
 QByteArray ContenidoArchivo(const QString &carpetaMes)
 {
-    db::Consulta q(carpetaMes, QStringLiteral("Select * from previred order by per_numrut, tipo_linea, rowid"));
-    q.abre();
     const QList<Campo> &campos = CamposArchivo();
+    // Only the columns the file holds: reading the others cost time and
+    // wrote nothing. (The names are the layout's own, never the clerk's.)
+    // A table of an older layout may lack one: it is written empty.
+    QStringList existen = db::columnasTabla(carpetaMes, QStringLiteral("previred"));
+    for (QString &c : existen)
+        c = c.toLower();
+    QStringList columnas;
+    for (const Campo &c : campos)
+        if (!columnas.contains(QLatin1String(c.columna)) && existen.contains(QLatin1String(c.columna)))
+            columnas << QString::fromLatin1(c.columna);
+    db::Consulta q(carpetaMes, QStringLiteral("Select ") + columnas.join(QLatin1Char(',')) +
+                                   QStringLiteral(" from previred order by per_numrut, tipo_linea, rowid"));
+    q.abre();
     QList<int> indices;
     for (const Campo &c : campos)
         indices << q.indiceCampo(QString::fromLatin1(c.columna));
     QByteArray r;
     int numero = 0;
+    QList<QVariant> valores;
+    valores.reserve(campos.size());
     for (; !q.eof(); q.siguiente()) {
         ++numero;
-        QList<QVariant> valores;
-        valores.reserve(campos.size());
+        valores.clear();
         for (int i : indices)
             valores << (i < 0 ? QVariant() : q.valor(i));
         try {
-            r += linea_fija::Linea(campos, valores);
+            linea_fija::AnadeLinea(r, campos, valores);
         } catch (const linea_fija::ErrorLinea &e) {
             const QString trabajador = linea_fija::TextoValor(q.campo(QStringLiteral("per_numrut"))) + '-' +
                                        q.texto(QStringLiteral("per_digver")) + ' ' +

@@ -134,8 +134,8 @@ ReglaGuarda GuardaCodigo(int ancho, bool numerico)
         const QString codigo = valor.left(ancho);
         if (!numerico)
             return QVariant(codigo);
-        if (codigo.trimmed().isEmpty())
-            return QVariant(0.0);
+        // An empty combo is no code: the saving stops rather than turning
+        // the line's code into 0.
         const std::optional<long long> n = entero(codigo);
         if (!n)
             throw ErrorCampo(QStringLiteral("'%1' no es un valor entero válido para \"%2\"").arg(codigo, ctx.titulo));

@@ -119,7 +119,8 @@ enum class Busca {
 // never matches by number.
 ReglaMuestra MuestraCodigo(Busca busca, int ancho, const QString &siVacio = {});
 // Stores the first `ancho` characters of the combo's text, as a number
-// (`numerico`: a text that does not read raises ErrorCampo) or as text.
+// (`numerico`: a text that does not read, an empty one included, raises
+// ErrorCampo) or as text.
 ReglaGuarda GuardaCodigo(int ancho, bool numerico);
 
 // Radios: `codigos[i]` shows option i; any other value shows `otro`.

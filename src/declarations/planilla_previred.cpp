@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace previred {
 
@@ -37,6 +38,36 @@ double suma(const std::vector<nomina::LineaPago> &lineas, TipoLinea tipo)
 }
 
 bool codigoApvValido(const QString &c) { return !c.trimmed().isEmpty() && c.trimmed() != QLatin1String("000"); }
+
+// A stored value read by position as db::Consulta reads it by name: reading
+// by name looks the column up among all of the row's columns every time,
+// which for `personal` cost more than the whole calculation.
+QString texto(const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::Double) {
+        const double d = v.toDouble();
+        if (d == static_cast<double>(static_cast<long long>(d)))
+            return QString::number(static_cast<long long>(d));
+    }
+    return v.toString();
+}
+
+double numero(const QVariant &v)
+{
+    if (v.isNull())
+        return 0.0;
+    bool ok = false;
+    const double d = v.toString().trimmed().toDouble(&ok);
+    return ok ? d : v.toDouble();
+}
+
+bool logico(const QVariant &v)
+{
+    const QString t = v.toString().trimmed().toUpper();
+    return t == QLatin1String("1") || t == QLatin1String("TRUE") || t == QLatin1String("T");
+}
 
 } // namespace
 
@@ -68,38 +99,47 @@ DatosDeclaracion CargaDatosDeclaracion(const nomina::CarpetasMes &carpetas, cons
     if (db::existeTabla(carpetas.Mes, QStringLiteral("personal"))) {
         db::Consulta q(carpetas.Mes, QStringLiteral("select * from personal"));
         q.abre();
-        auto t = [&](const char *c) { return q.tieneCampo(c) ? q.texto(c).trimmed() : QString(); };
-        auto n = [&](const char *c) { return q.tieneCampo(c) ? q.numero(c) : 0.0; };
-        auto b = [&](const char *c) { return q.tieneCampo(c) && q.logico(c); };
+        // Columns by position, looked up once: older tables may lack some.
+        auto i = [&](const char *c) { return q.indiceCampo(QString::fromLatin1(c)); };
+        const int rut = i("PER_NUMRUT"), sexo = i("PER_SEXO"), nacion = i("PER_NACION"), joven = i("SUB_TRAB_JOV"),
+                  apv = i("CONTRATO_APV"), apv2 = i("CONTRATO_APV2"), conv = i("DEP_CONV_APV"), rutVol = i("RUT_VOL"),
+                  paternoVol = i("APEPAT_VOL"), maternoVol = i("APEMAT_VOL"), nombreVol = i("NOMBRE_VOL"),
+                  ceseVol = i("CESE_COT_VOL"), casa = i("PER_CASAPART"), empresarial = i("PER_EMPRESARIAL");
+        if (rut < 0)
+            throw db::ErrorBaseDatos(QStringLiteral("Campo PER_NUMRUT no encontrado"));
+        auto t = [&](int c) { return texto(q.valor(c)).trimmed(); };
         for (; !q.eof(); q.siguiente()) {
-            const QString rut = q.texto(QStringLiteral("PER_NUMRUT")).trimmed();
-            if (d.Personal.contains(rut))
+            const QString r = t(rut);
+            if (d.Personal.contains(r))
                 continue;
             PersonalDeclaracion p;
-            p.PER_SEXO = t("PER_SEXO");
-            p.PER_NACION = t("PER_NACION");
-            p.SUB_TRAB_JOV = t("SUB_TRAB_JOV");
-            p.CONTRATO_APV = t("CONTRATO_APV");
-            p.CONTRATO_APV2 = t("CONTRATO_APV2");
-            p.DEP_CONV_APV = n("DEP_CONV_APV");
-            p.RUT_VOL = t("RUT_VOL");
-            p.APEPAT_VOL = t("APEPAT_VOL");
-            p.APEMAT_VOL = t("APEMAT_VOL");
-            p.NOMBRE_VOL = t("NOMBRE_VOL");
-            p.CESE_COT_VOL = t("CESE_COT_VOL");
-            p.PER_CASAPART = b("PER_CASAPART");
-            p.PER_EMPRESARIAL = b("PER_EMPRESARIAL");
-            d.Personal.insert(rut, p);
+            p.PER_SEXO = t(sexo);
+            p.PER_NACION = t(nacion);
+            p.SUB_TRAB_JOV = t(joven);
+            p.CONTRATO_APV = t(apv);
+            p.CONTRATO_APV2 = t(apv2);
+            p.DEP_CONV_APV = numero(q.valor(conv));
+            p.RUT_VOL = t(rutVol);
+            p.APEPAT_VOL = t(paternoVol);
+            p.APEMAT_VOL = t(maternoVol);
+            p.NOMBRE_VOL = t(nombreVol);
+            p.CESE_COT_VOL = t(ceseVol);
+            p.PER_CASAPART = logico(q.valor(casa));
+            p.PER_EMPRESARIAL = logico(q.valor(empresarial));
+            d.Personal.insert(r, p);
         }
     }
     if (db::existeTabla(carpetas.Mes, QStringLiteral("inasiste"))) {
         db::Consulta q(carpetas.Mes, QStringLiteral("select PER_NUMRUT, INA_FECDES, INA_CANDIA, INA_MOTIVO "
                                                     "from inasiste where INA_TIPO = 'I'"));
         q.abre();
-        for (; !q.eof(); q.siguiente())
-            d.Ausencias[q.texto(QStringLiteral("PER_NUMRUT")).trimmed()].push_back(
-                {q.fecha(QStringLiteral("INA_FECDES")), q.numero(QStringLiteral("INA_CANDIA")),
-                 q.texto(QStringLiteral("INA_MOTIVO"))});
+        for (; !q.eof(); q.siguiente()) {
+            // The columns in the order selected.
+            const QVariant desde = q.valor(1);
+            const QDate fecha = desde.typeId() == QMetaType::QDate ? desde.toDate()
+                                                                   : QDate::fromString(desde.toString().left(10), Qt::ISODate);
+            d.Ausencias[texto(q.valor(0)).trimmed()].push_back({fecha, numero(q.valor(2)), texto(q.valor(3))});
+        }
     }
     if (db::existeTabla(carpetas.Datos, QStringLiteral("isapre"))) {
         db::Consulta q(carpetas.Datos, QStringLiteral("select ISA_CODIGO, ISA_NOMBRE, COD_PREVIRED from isapre"));
@@ -118,12 +158,13 @@ DatosDeclaracion CargaDatosDeclaracion(const nomina::CarpetasMes &carpetas, cons
         q.param(QStringLiteral(":v_fec"), periodo.Mes + '/' + periodo.Ano);
         q.abre();
         for (; !q.eof(); q.siguiente()) {
-            const QString rut = q.texto(QStringLiteral("DET_NUMRUT")).trimmed();
+            // The columns in the order selected.
+            const QString rut = texto(q.valor(0)).trimmed();
             // Whole pesos, as the slip deducts each instalment.
-            const double monto = std::trunc(q.numero(QStringLiteral("DET_MONTO")));
-            if (q.texto(QStringLiteral("PRE_CAJA")).trimmed() == QLatin1String("S"))
+            const double monto = std::trunc(numero(q.valor(1)));
+            if (texto(q.valor(2)).trimmed() == QLatin1String("S"))
                 d.CuotasCaja[rut] += monto;
-            if (q.texto(QStringLiteral("PRE_LEASSING")).trimmed() == QLatin1String("S"))
+            if (texto(q.valor(3)).trimmed() == QLatin1String("S"))
                 d.CuotasLeasing[rut] += monto;
         }
     }
@@ -340,34 +381,40 @@ void identidad(FilaPrevired &f, const Trabajador &w, const RPeriodo &periodo, co
 {
     const Empleado &e = *w.e;
     const QString rut = e.PER_NUMRUT.trimmed();
-    f["per_numrut"] = numeroTexto(rutDigitos(rut));
-    f["per_digver"] = rut.right(1);
-    f["per_apepat"] = e.PER_APEPAT.trimmed();
-    f["per_apemat"] = e.PER_APEMAT.trimmed();
-    f["per_nombres"] = e.PER_NOMBRE.trimmed();
-    f["per_sexo"] = w.x->PER_SEXO;
-    f["per_tipopago"] = 1.0;
-    f["peridesde"] = periodo.Mes + periodo.Ano;
-    f["perihasta"] = periodo.Mes + periodo.Ano;
-    f["tipo_trab"] = double(w.tipoTrab);
-    f["tramo_fam"] = w.tramo;
-    f["centro_costo"] = e.PER_SECCION.trimmed();
+    f[QStringLiteral("per_numrut")] = numeroTexto(rutDigitos(rut));
+    f[QStringLiteral("per_digver")] = rut.right(1);
+    f[QStringLiteral("per_apepat")] = e.PER_APEPAT.trimmed();
+    f[QStringLiteral("per_apemat")] = e.PER_APEMAT.trimmed();
+    f[QStringLiteral("per_nombres")] = e.PER_NOMBRE.trimmed();
+    f[QStringLiteral("per_sexo")] = w.x->PER_SEXO;
+    f[QStringLiteral("per_tipopago")] = 1.0;
+    f[QStringLiteral("peridesde")] = periodo.Mes + periodo.Ano;
+    f[QStringLiteral("perihasta")] = periodo.Mes + periodo.Ano;
+    f[QStringLiteral("tipo_trab")] = double(w.tipoTrab);
+    f[QStringLiteral("tramo_fam")] = w.tramo;
+    f[QStringLiteral("centro_costo")] = e.PER_SECCION.trimmed();
     const bool apvc = e.COT_TRAB_APVC > 0;
-    f["inst_apvc"] = apvc ? p.CodApvc : QStringLiteral("000");
-    f["num_contra_apvc"] = apvc ? p.ContratoApvc : QString();
-    f["nacion"] = w.x->PER_NACION.toUpper() == QLatin1String("CHILENA") ? QStringLiteral("0") : QStringLiteral("1");
-    f["forma_pago_apvi"] = QStringLiteral("1");
-    f["forma_pago_apvc"] = QStringLiteral("1");
-    for (const char *c : {"num_car_mat", "num_car_inv", "rein_car_fam", "num_peri_sust", "por_trab_pesado",
-                          "cot_trab_pesado", "impo_desahu", "cod_excaja_desahu", "tasa_desahu", "cotiza_desahu",
-                          "ley_15386", "numero_fun", "desc_dent_ccaf", "desc_seg_ccaf", "otros_desc_ccaf",
-                          "sucur_pago_mut", "bonos_gob", "otros_desc_ccaf1", "otros_desc_ccaf2", "bono_gob_ccaf"})
+    f[QStringLiteral("inst_apvc")] = apvc ? p.CodApvc : QStringLiteral("000");
+    f[QStringLiteral("num_contra_apvc")] = apvc ? p.ContratoApvc : QString();
+    f[QStringLiteral("nacion")] = w.x->PER_NACION.toUpper() == QLatin1String("CHILENA") ? QStringLiteral("0") : QStringLiteral("1");
+    f[QStringLiteral("forma_pago_apvi")] = QStringLiteral("1");
+    f[QStringLiteral("forma_pago_apvc")] = QStringLiteral("1");
+    for (const QString &c : {QStringLiteral("num_car_mat"), QStringLiteral("num_car_inv"),
+                              QStringLiteral("rein_car_fam"), QStringLiteral("num_peri_sust"),
+                              QStringLiteral("por_trab_pesado"), QStringLiteral("cot_trab_pesado"),
+                              QStringLiteral("impo_desahu"), QStringLiteral("cod_excaja_desahu"),
+                              QStringLiteral("tasa_desahu"), QStringLiteral("cotiza_desahu"),
+                              QStringLiteral("ley_15386"), QStringLiteral("numero_fun"),
+                              QStringLiteral("desc_dent_ccaf"), QStringLiteral("desc_seg_ccaf"),
+                              QStringLiteral("otros_desc_ccaf"), QStringLiteral("sucur_pago_mut"),
+                              QStringLiteral("bonos_gob"), QStringLiteral("otros_desc_ccaf1"),
+                              QStringLiteral("otros_desc_ccaf2"), QStringLiteral("bono_gob_ccaf")})
         f[c] = 0.0;
-    f["rut_pag_subsi"] = QStringLiteral("0");
-    f["peri_desde_sust"] = QString();
-    f["peri_hasta_sust"] = QString();
-    f["trab_pesado"] = QString();
-    f["dv_pag_subsi"] = QString();
+    f[QStringLiteral("rut_pag_subsi")] = QStringLiteral("0");
+    f[QStringLiteral("peri_desde_sust")] = QString();
+    f[QStringLiteral("peri_hasta_sust")] = QString();
+    f[QStringLiteral("trab_pesado")] = QString();
+    f[QStringLiteral("dv_pag_subsi")] = QString();
 }
 
 PersonalDeclaracion sinDatos;
@@ -415,7 +462,20 @@ std::vector<FilaPrevired> ConstruyeLineas(const nomina::DatosMes &datos, const n
                      [](const Empleado *a, const Empleado *b) { return a->PER_NUMRUT.trimmed() < b->PER_NUMRUT.trimmed(); });
 
     std::vector<FilaPrevired> filas;
-    filas.reserve(orden.size() + orden.size() / 4);
+    filas.reserve(orden.size() + orden.size() / 2);
+    // Rows are handed out of blocks of 32 (some 120 KB, below the size
+    // malloc maps afresh each time), a few allocations instead of one a row.
+    const qsizetype columnas = FilaPrevired::Columnas().size();
+    std::shared_ptr<QVariant[]> bloque;
+    qsizetype usadas = 0;
+    auto nuevaFila = [&]() {
+        constexpr qsizetype Filas = 32;
+        if (!bloque || usadas == Filas) {
+            bloque = std::make_shared<QVariant[]>(size_t(Filas * columnas));
+            usadas = 0;
+        }
+        return FilaPrevired(bloque, columnas * usadas++);
+    };
     std::vector<Movimiento> lista;
     int contador = 0;
     for (const Empleado *pe : orden) {
@@ -467,66 +527,66 @@ std::vector<FilaPrevired> ConstruyeLineas(const nomina::DatosMes &datos, const n
         Q_UNUSED(codigo);
         ++contador;
 
-        FilaPrevired f;
+        FilaPrevired f = nuevaFila();
         identidad(f, w, periodo, p);
-        f["numlinea"] = contador;
-        f["reg_previ"] = w.sinCotizacion ? QStringLiteral("SIP") : w.regimen;
-        f["dias_trab"] = std::trunc(w.DE);
-        f["tipo_linea"] = QStringLiteral("00");
-        f["linea"] = QStringLiteral("1");
+        f[QStringLiteral("numlinea")] = contador;
+        f[QStringLiteral("reg_previ")] = w.sinCotizacion ? QStringLiteral("SIP") : w.regimen;
+        f[QStringLiteral("dias_trab")] = std::trunc(w.DE);
+        f[QStringLiteral("tipo_linea")] = QStringLiteral("00");
+        f[QStringLiteral("linea")] = QStringLiteral("1");
         if (lista.size() < 2) {
-            f["cod_movi"] = numeroTexto(codigo);
-            f["fec_desde"] = lista.empty() ? QString() : textoFecha(lista.back().desde);
-            f["fec_hasta"] = lista.empty() ? QString() : textoFecha(lista.back().hasta);
+            f[QStringLiteral("cod_movi")] = numeroTexto(codigo);
+            f[QStringLiteral("fec_desde")] = lista.empty() ? QString() : textoFecha(lista.back().desde);
+            f[QStringLiteral("fec_hasta")] = lista.empty() ? QString() : textoFecha(lista.back().hasta);
         } else {
-            f["cod_movi"] = numeroTexto(lista.front().codigo);
-            f["fec_desde"] = textoFecha(lista.front().desde);
-            f["fec_hasta"] = textoFecha(lista.front().hasta);
+            f[QStringLiteral("cod_movi")] = numeroTexto(lista.front().codigo);
+            f[QStringLiteral("fec_desde")] = textoFecha(lista.front().desde);
+            f[QStringLiteral("fec_hasta")] = textoFecha(lista.front().hasta);
         }
-        f["num_car_sim"] = double(e.PER_CARGAS);
+        f[QStringLiteral("num_car_sim")] = double(e.PER_CARGAS);
         const double asigFam = pago.NoImponibles.AsignacionFamiliar;
         const double retro = pago.NoImponibles.CargasRetroactivas;
-        f["asig_fam"] = asigFam;
-        f["asig_fam_retro"] = hayCaja ? retro : 0.0;
-        f["sub_trab_jov"] = w.x->SUB_TRAB_JOV.isEmpty() ? QStringLiteral("N") : w.x->SUB_TRAB_JOV;
-        f["ahorro_vol_afp"] = suma(d.Lineas, TipoLinea::AhorroAfp);
+        f[QStringLiteral("asig_fam")] = asigFam;
+        f[QStringLiteral("asig_fam_retro")] = hayCaja ? retro : 0.0;
+        f[QStringLiteral("sub_trab_jov")] = w.x->SUB_TRAB_JOV.isEmpty() ? QStringLiteral("N") : w.x->SUB_TRAB_JOV;
+        f[QStringLiteral("ahorro_vol_afp")] = suma(d.Lineas, TipoLinea::AhorroAfp);
         double nomAfp = w.sinCotizacion ? 0 : w.PA;
 
         // 8. Pension: the slip's deduction.
-        f["impo_afp"] = (w.PA == 0 || w.sinCotizacion) ? 0.0 : w.minRS;
-        f["cotiza_afp"] = w.PA == 0 ? 0.0 : d.CotizacionAfp;
+        f[QStringLiteral("impo_afp")] = (w.PA == 0 || w.sinCotizacion) ? 0.0 : w.minRS;
+        f[QStringLiteral("cotiza_afp")] = w.PA == 0 ? 0.0 : d.CotizacionAfp;
         // 9, 14, 17, 18: the employer's part.
         const AportesEmpleador ap = CalculaAportesEmpleador(datos, anterior, e, pago, p, w.x->PER_EMPRESARIAL, fp);
-        f["aporte_sis"] = ap.Sis;
+        f[QStringLiteral("aporte_sis")] = ap.Sis;
         // 10. Household worker.
         if (w.x->PER_CASAPART) {
             const IndemnizacionSustitutiva is = CalculaIndemnizacionSustitutiva(datos, anterior, e, pago, fp);
-            f["renta_sust_afp"] = is.Renta;
-            f["tasa_pac_sust"] = m.CotCasaPart;
-            f["aporte_indem_sust"] = is.Aporte;
+            f[QStringLiteral("renta_sust_afp")] = is.Renta;
+            f[QStringLiteral("tasa_pac_sust")] = m.CotCasaPart;
+            f[QStringLiteral("aporte_indem_sust")] = is.Aporte;
         } else {
-            f["renta_sust_afp"] = 0.0;
-            f["tasa_pac_sust"] = 0.0;
-            f["aporte_indem_sust"] = 0.0;
+            f[QStringLiteral("renta_sust_afp")] = 0.0;
+            f[QStringLiteral("tasa_pac_sust")] = 0.0;
+            f[QStringLiteral("aporte_indem_sust")] = 0.0;
         }
         // 11. APV: the slip's deductions.
-        f["inst_apvi"] = e.COD_APV.trimmed();
-        f["num_contra_apvi"] = w.x->CONTRATO_APV;
-        f["cotiza_apvi"] = suma(d.Lineas, TipoLinea::Apv);
-        f["cot_dep_conv"] = w.x->DEP_CONV_APV;
-        f["cotiza_apvc"] = suma(d.Lineas, TipoLinea::Apvc);
-        f["cot_emp_apvc"] = e.COT_EMP_APVC;
+        f[QStringLiteral("inst_apvi")] = e.COD_APV.trimmed();
+        f[QStringLiteral("num_contra_apvi")] = w.x->CONTRATO_APV;
+        f[QStringLiteral("cotiza_apvi")] = suma(d.Lineas, TipoLinea::Apv);
+        f[QStringLiteral("cot_dep_conv")] = w.x->DEP_CONV_APV;
+        f[QStringLiteral("cotiza_apvc")] = suma(d.Lineas, TipoLinea::Apvc);
+        f[QStringLiteral("cot_emp_apvc")] = e.COT_EMP_APVC;
         // 12. Old regime.
         double rentaFonasa = 0;
         if (w.PA == 0) {
             rentaFonasa = w.minRS;
-            f["cotiza_inp"] = d.CotizacionAfp;
-            f["codigo_ex_caja"] = w.afpCotiza < 20 ? 901.0 : 101.0;
-            f["tasa_ex_caja"] = isa == QLatin1String("00") ? w.afpCotiza + 7 : w.afpCotiza;
+            f[QStringLiteral("cotiza_inp")] = d.CotizacionAfp;
+            f[QStringLiteral("codigo_ex_caja")] = w.afpCotiza < 20 ? 901.0 : 101.0;
+            f[QStringLiteral("tasa_ex_caja")] = isa == QLatin1String("00") ? w.afpCotiza + 7 : w.afpCotiza;
         } else {
-            f["cotiza_inp"] = 0.0;
-            f["codigo_ex_caja"] = 0.0;
-            f["tasa_ex_caja"] = 0.0;
+            f[QStringLiteral("cotiza_inp")] = 0.0;
+            f[QStringLiteral("codigo_ex_caja")] = 0.0;
+            f[QStringLiteral("tasa_ex_caja")] = 0.0;
         }
         // 13. FONASA; the CCAF's share of the legal health comes off it, so
         // that both add up to the slip's deduction.
@@ -535,138 +595,148 @@ std::vector<FilaPrevired> ConstruyeLineas(const nomina::DatosMes &datos, const n
         const double cargasInp = std::max(0.0, retro + asigFam);
         if (isa == QLatin1String("00")) {
             rentaFonasa = w.minRS;
-            f["cotiza_fonasa"] = salud - parteCaja;
-            f["desc_cargas_inp"] = p.V2 != 0 ? cargasInp : 0.0;
+            f[QStringLiteral("cotiza_fonasa")] = salud - parteCaja;
+            f[QStringLiteral("desc_cargas_inp")] = p.V2 != 0 ? cargasInp : 0.0;
         } else {
-            f["cotiza_fonasa"] = 0.0;
-            f["desc_cargas_inp"] = p.V2 != 0 ? cargasInp : 0.0;
+            f[QStringLiteral("cotiza_fonasa")] = 0.0;
+            f[QStringLiteral("desc_cargas_inp")] = p.V2 != 0 ? cargasInp : 0.0;
             if (p.V2 != 0 && cargasInp > 0)
                 rentaFonasa = w.minRS;
         }
         // 14. Work accident to the INP.
-        f["cotiza_acc_trab"] = ap.AccidenteTrabajo;
+        f[QStringLiteral("cotiza_acc_trab")] = ap.AccidenteTrabajo;
         if (p.V3 != 0)
             rentaFonasa = w.minRS;
-        f["renta_imp_fonasa"] = rentaFonasa;
+        f[QStringLiteral("renta_imp_fonasa")] = rentaFonasa;
         // 15. Health institution.
-        f["cod_inst_salud"] = w.PI;
-        f["impo_isapre"] = w.PI == 7 ? 0.0 : w.minRS;
-        f["moneda_plan"] = e.ISA_PESOS != 0 ? 1.0 : e.ISA_VALUF != 0 ? 2.0 : 1.0;
-        f["cotiza_pactada"] = e.ISA_PESOS != 0 ? static_cast<double>(Redondea(e.ISA_LEY18 * UF + e.ISA_PESOS))
+        f[QStringLiteral("cod_inst_salud")] = w.PI;
+        f[QStringLiteral("impo_isapre")] = w.PI == 7 ? 0.0 : w.minRS;
+        f[QStringLiteral("moneda_plan")] = e.ISA_PESOS != 0 ? 1.0 : e.ISA_VALUF != 0 ? 2.0 : 1.0;
+        f[QStringLiteral("cotiza_pactada")] = e.ISA_PESOS != 0 ? static_cast<double>(Redondea(e.ISA_LEY18 * UF + e.ISA_PESOS))
                               : e.ISA_VALUF != 0 ? e.ISA_VALUF + e.ISA_LEY18 : 0.0;
         if (!isa.isEmpty() && isa != QLatin1String("00")) {
-            f["cotiza_isapre"] = salud;
+            f[QStringLiteral("cotiza_isapre")] = salud;
             if (e.ISA_PESOS > 0 || e.ISA_VALUF > 0) {
-                f["cotiza_adicio"] = d.AdicionalIsapre;
-                f["monto_ges"] = 0.0;
+                f[QStringLiteral("cotiza_adicio")] = d.AdicionalIsapre;
+                f[QStringLiteral("monto_ges")] = 0.0;
             } else {
-                f["cotiza_adicio"] = 0.0;
-                f["monto_ges"] = d.AdicionalIsapre;
+                f[QStringLiteral("cotiza_adicio")] = 0.0;
+                f[QStringLiteral("monto_ges")] = d.AdicionalIsapre;
             }
         } else {
-            f["cotiza_isapre"] = 0.0;
-            f["cotiza_adicio"] = 0.0;
-            f["monto_ges"] = 0.0;
+            f[QStringLiteral("cotiza_isapre")] = 0.0;
+            f[QStringLiteral("cotiza_adicio")] = 0.0;
+            f[QStringLiteral("monto_ges")] = 0.0;
         }
         // 16. CCAF.
         if (hayCaja) {
             const double cajaMovimientos = DescuentosCaja(datos, pago);
-            f["codigo_ccaf"] = codCaja;
-            f["impo_ccaf"] = w.minRS;
-            f["presta_ccaf"] = std::max(0.0, extra.CuotasCaja.value(rut));
-            f["desc_leas_ccaf"] = extra.CuotasLeasing.value(rut) + cajaMovimientos;
-            f["cot_ccaf_no_isap"] = parteCaja;
-            f["desc_cargas_ccaf"] = asigFam + (hayCaja ? retro : 0.0);
+            f[QStringLiteral("codigo_ccaf")] = codCaja;
+            f[QStringLiteral("impo_ccaf")] = w.minRS;
+            f[QStringLiteral("presta_ccaf")] = std::max(0.0, extra.CuotasCaja.value(rut));
+            f[QStringLiteral("desc_leas_ccaf")] = extra.CuotasLeasing.value(rut) + cajaMovimientos;
+            f[QStringLiteral("cot_ccaf_no_isap")] = parteCaja;
+            f[QStringLiteral("desc_cargas_ccaf")] = asigFam + (hayCaja ? retro : 0.0);
         } else {
-            for (const char *c : {"codigo_ccaf", "presta_ccaf", "desc_leas_ccaf", "cot_ccaf_no_isap", "desc_cargas_ccaf"})
+            for (const QString &c : {QStringLiteral("codigo_ccaf"), QStringLiteral("presta_ccaf"),
+                                      QStringLiteral("desc_leas_ccaf"), QStringLiteral("cot_ccaf_no_isap"),
+                                      QStringLiteral("desc_cargas_ccaf")})
                 f[c] = 0.0;
         }
-        f["cod_sucur_ccaf"] = QVariant();
+        f[QStringLiteral("cod_sucur_ccaf")] = QVariant();
         // 17. Mutual.
-        f["cod_mutual"] = hayMutual ? codMutual : 0.0;
+        f[QStringLiteral("cod_mutual")] = hayMutual ? codMutual : 0.0;
         if (hayMutual)
-            f["impo_mutual"] = w.minRS;
-        f["cotiza_mutual"] = ap.Mutual;
+            f[QStringLiteral("impo_mutual")] = w.minRS;
+        f[QStringLiteral("cotiza_mutual")] = ap.Mutual;
         // 18. Unemployment insurance.
         if (e.TIENE_SEGURO == QLatin1String("S")) {
-            f["imponible_seg_cesa"] = BaseSeguroCesantia(datos, anterior, e, pago, w.DE, fp);
-            f["aporte_trab"] = d.SeguroCesantia;
-            f["aporte_emple"] = ap.SeguroCesantia;
+            f[QStringLiteral("imponible_seg_cesa")] = BaseSeguroCesantia(datos, anterior, e, pago, w.DE, fp);
+            f[QStringLiteral("aporte_trab")] = d.SeguroCesantia;
+            f[QStringLiteral("aporte_emple")] = ap.SeguroCesantia;
             if (w.PA == 0)
                 nomAfp = 8;
         } else {
-            f["imponible_seg_cesa"] = 0.0;
-            f["aporte_trab"] = 0.0;
-            f["aporte_emple"] = 0.0;
+            f[QStringLiteral("imponible_seg_cesa")] = 0.0;
+            f[QStringLiteral("aporte_trab")] = 0.0;
+            f[QStringLiteral("aporte_emple")] = 0.0;
         }
-        f["nom_afp"] = nomAfp;
+        f[QStringLiteral("nom_afp")] = nomAfp;
         // 19. Voluntary affiliate.
         const QString rutVol = w.x->RUT_VOL;
-        f["rut_afi_volun"] = rutDigitos(rutVol);
-        f["dv_afi_volun"] = rutVol.right(1);
-        f["ape_pat_volun"] = w.x->APEPAT_VOL;
-        f["ape_mat_volun"] = w.x->APEMAT_VOL;
-        f["nombre_volun"] = w.x->NOMBRE_VOL;
-        f["cod_mov_per_volun"] = QString();
-        f["fec_desde_volun"] = QString();
-        f["fec_hasta_volun"] = QString();
+        f[QStringLiteral("rut_afi_volun")] = rutDigitos(rutVol);
+        f[QStringLiteral("dv_afi_volun")] = rutVol.right(1);
+        f[QStringLiteral("ape_pat_volun")] = w.x->APEPAT_VOL;
+        f[QStringLiteral("ape_mat_volun")] = w.x->APEMAT_VOL;
+        f[QStringLiteral("nombre_volun")] = w.x->NOMBRE_VOL;
+        f[QStringLiteral("cod_mov_per_volun")] = QString();
+        f[QStringLiteral("fec_desde_volun")] = QString();
+        f[QStringLiteral("fec_hasta_volun")] = QString();
         const auto afpVol = datos.Afps.constFind(e.COD_AFP_VOL);
-        f["cod_afp_volun"] = linea_fija::TextoDecimal(afpVol != datos.Afps.constEnd() ? numeroTexto(afpVol->COD_PREVIRED) : 0);
-        f["monto_cap_volun"] = suma(d.Lineas, TipoLinea::CotizacionAfiliadoVoluntario);
-        f["monto_aho_vol"] = suma(d.Lineas, TipoLinea::AhorroAfiliadoVoluntario);
-        f["num_per_cotiza"] = rutVol.isEmpty() ? QStringLiteral("0") : QStringLiteral("1");
+        f[QStringLiteral("cod_afp_volun")] = linea_fija::TextoDecimal(afpVol != datos.Afps.constEnd() ? numeroTexto(afpVol->COD_PREVIRED) : 0);
+        f[QStringLiteral("monto_cap_volun")] = suma(d.Lineas, TipoLinea::CotizacionAfiliadoVoluntario);
+        f[QStringLiteral("monto_aho_vol")] = suma(d.Lineas, TipoLinea::AhorroAfiliadoVoluntario);
+        f[QStringLiteral("num_per_cotiza")] = rutVol.isEmpty() ? QStringLiteral("0") : QStringLiteral("1");
         filas.push_back(std::move(f));
 
         // 20. Additional lines.
         int linea = 1;
         auto adicional = [&](const QString &clase, const Movimiento *mov) {
-            FilaPrevired a;
+            FilaPrevired a = nuevaFila();
             identidad(a, w, periodo, p);
             const bool esMov = clase == QLatin1String("MOV");
             const bool esVol = clase == QLatin1String("VOL");
-            a["reg_previ"] = w.regimen;
-            a["dias_trab"] = 0.0;
-            a["cod_movi"] = esMov ? numeroTexto(mov->codigo) : 0.0;
-            a["fec_desde"] = esMov ? textoFecha(mov->desde) : QString();
-            a["fec_hasta"] = esMov ? textoFecha(mov->hasta) : QString();
-            for (const char *c : {"num_car_sim", "asig_fam", "asig_fam_retro", "cotiza_afp", "ahorro_vol_afp",
-                                  "renta_sust_afp", "tasa_pac_sust", "aporte_indem_sust", "cotiza_inp",
-                                  "cotiza_fonasa", "cotiza_acc_trab", "desc_cargas_inp", "moneda_plan",
-                                  "cotiza_isapre", "cotiza_adicio", "cotiza_pactada", "presta_ccaf",
-                                  "desc_leas_ccaf", "cot_ccaf_no_isap", "desc_cargas_ccaf", "cotiza_mutual",
-                                  "imponible_seg_cesa", "aporte_trab", "aporte_emple", "impo_afp", "aporte_sis",
-                                  "cot_dep_conv", "cotiza_apvc", "cot_emp_apvc", "monto_cap_volun", "monto_aho_vol",
-                                  "monto_ges"})
+            a[QStringLiteral("reg_previ")] = w.regimen;
+            a[QStringLiteral("dias_trab")] = 0.0;
+            a[QStringLiteral("cod_movi")] = esMov ? numeroTexto(mov->codigo) : 0.0;
+            a[QStringLiteral("fec_desde")] = esMov ? textoFecha(mov->desde) : QString();
+            a[QStringLiteral("fec_hasta")] = esMov ? textoFecha(mov->hasta) : QString();
+            for (const QString &c : {QStringLiteral("num_car_sim"), QStringLiteral("asig_fam"),
+                                      QStringLiteral("asig_fam_retro"), QStringLiteral("cotiza_afp"),
+                                      QStringLiteral("ahorro_vol_afp"), QStringLiteral("renta_sust_afp"),
+                                      QStringLiteral("tasa_pac_sust"), QStringLiteral("aporte_indem_sust"),
+                                      QStringLiteral("cotiza_inp"), QStringLiteral("cotiza_fonasa"),
+                                      QStringLiteral("cotiza_acc_trab"), QStringLiteral("desc_cargas_inp"),
+                                      QStringLiteral("moneda_plan"), QStringLiteral("cotiza_isapre"),
+                                      QStringLiteral("cotiza_adicio"), QStringLiteral("cotiza_pactada"),
+                                      QStringLiteral("presta_ccaf"), QStringLiteral("desc_leas_ccaf"),
+                                      QStringLiteral("cot_ccaf_no_isap"), QStringLiteral("desc_cargas_ccaf"),
+                                      QStringLiteral("cotiza_mutual"), QStringLiteral("imponible_seg_cesa"),
+                                      QStringLiteral("aporte_trab"), QStringLiteral("aporte_emple"),
+                                      QStringLiteral("impo_afp"), QStringLiteral("aporte_sis"),
+                                      QStringLiteral("cot_dep_conv"), QStringLiteral("cotiza_apvc"),
+                                      QStringLiteral("cot_emp_apvc"), QStringLiteral("monto_cap_volun"),
+                                      QStringLiteral("monto_aho_vol"), QStringLiteral("monto_ges")})
                 a[c] = 0.0;
-            a["nom_afp"] = esMov ? w.PA : 0.0;
+            a[QStringLiteral("nom_afp")] = esMov ? w.PA : 0.0;
             const bool exCaja = esMov && w.PA == 0;
-            a["codigo_ex_caja"] = exCaja ? (w.afpCotiza + 7 < 20 ? 901.0 : 101.0) : 0.0;
-            a["tasa_ex_caja"] = 0.0;
-            a["cod_inst_salud"] = esMov && w.PI != 7 ? w.PI : 0.0;
-            a["codigo_ccaf"] = esMov && hayCaja ? codCaja : 0.0;
-            a["cod_mutual"] = esMov && hayMutual ? codMutual : 0.0;
-            a["renta_imp_fonasa"] = exCaja ? w.S : 0.0;
-            a["impo_isapre"] = esMov && w.PI != 7 ? w.minRS : 0.0;
-            a["impo_ccaf"] = esMov && hayCaja ? w.minRS : 0.0;
-            a["impo_mutual"] = esMov && hayMutual ? w.minRS : 0.0;
-            a["linea"] = QString::number(++linea);
-            a["tipo_linea"] = esVol ? QStringLiteral("03") : QStringLiteral("01");
-            a["sub_trab_jov"] = QString();
-            a["inst_apvi"] = esMov ? e.COD_APV.trimmed() : e.COD_APV2.trimmed();
-            a["num_contra_apvi"] = esMov ? w.x->CONTRATO_APV : w.x->CONTRATO_APV2;
-            a["cotiza_apvi"] = esMov ? 0.0 : suma(d.Lineas, TipoLinea::Apv2);
-            a["rut_afi_volun"] = esVol ? rutDigitos(rutVol) : QString();
-            a["dv_afi_volun"] = esVol ? rutVol.right(1) : QString();
-            a["ape_pat_volun"] = esVol ? w.x->APEPAT_VOL : QString();
-            a["ape_mat_volun"] = esVol ? w.x->APEMAT_VOL : QString();
-            a["nombre_volun"] = esVol ? w.x->NOMBRE_VOL : QString();
-            a["cod_mov_per_volun"] = esVol ? QStringLiteral("10") : QString();
-            a["fec_desde_volun"] = QString();
+            a[QStringLiteral("codigo_ex_caja")] = exCaja ? (w.afpCotiza + 7 < 20 ? 901.0 : 101.0) : 0.0;
+            a[QStringLiteral("tasa_ex_caja")] = 0.0;
+            a[QStringLiteral("cod_inst_salud")] = esMov && w.PI != 7 ? w.PI : 0.0;
+            a[QStringLiteral("codigo_ccaf")] = esMov && hayCaja ? codCaja : 0.0;
+            a[QStringLiteral("cod_mutual")] = esMov && hayMutual ? codMutual : 0.0;
+            a[QStringLiteral("renta_imp_fonasa")] = exCaja ? w.S : 0.0;
+            a[QStringLiteral("impo_isapre")] = esMov && w.PI != 7 ? w.minRS : 0.0;
+            a[QStringLiteral("impo_ccaf")] = esMov && hayCaja ? w.minRS : 0.0;
+            a[QStringLiteral("impo_mutual")] = esMov && hayMutual ? w.minRS : 0.0;
+            a[QStringLiteral("linea")] = QString::number(++linea);
+            a[QStringLiteral("tipo_linea")] = esVol ? QStringLiteral("03") : QStringLiteral("01");
+            a[QStringLiteral("sub_trab_jov")] = QString();
+            a[QStringLiteral("inst_apvi")] = esMov ? e.COD_APV.trimmed() : e.COD_APV2.trimmed();
+            a[QStringLiteral("num_contra_apvi")] = esMov ? w.x->CONTRATO_APV : w.x->CONTRATO_APV2;
+            a[QStringLiteral("cotiza_apvi")] = esMov ? 0.0 : suma(d.Lineas, TipoLinea::Apv2);
+            a[QStringLiteral("rut_afi_volun")] = esVol ? rutDigitos(rutVol) : QString();
+            a[QStringLiteral("dv_afi_volun")] = esVol ? rutVol.right(1) : QString();
+            a[QStringLiteral("ape_pat_volun")] = esVol ? w.x->APEPAT_VOL : QString();
+            a[QStringLiteral("ape_mat_volun")] = esVol ? w.x->APEMAT_VOL : QString();
+            a[QStringLiteral("nombre_volun")] = esVol ? w.x->NOMBRE_VOL : QString();
+            a[QStringLiteral("cod_mov_per_volun")] = esVol ? QStringLiteral("10") : QString();
+            a[QStringLiteral("fec_desde_volun")] = QString();
             // The period's last day: 29 in a leap February.
-            a["fec_hasta_volun"] = esVol ? fp.toString(QStringLiteral("dd-MM-yyyy")) : QString();
-            a["cod_afp_volun"] = esVol ? QStringLiteral("0") : QStringLiteral("00");
-            a["num_per_cotiza"] = esVol ? QStringLiteral("1") : QStringLiteral("0");
-            a["cod_sucur_ccaf"] = QVariant();
+            a[QStringLiteral("fec_hasta_volun")] = esVol ? fp.toString(QStringLiteral("dd-MM-yyyy")) : QString();
+            a[QStringLiteral("cod_afp_volun")] = esVol ? QStringLiteral("0") : QStringLiteral("00");
+            a[QStringLiteral("num_per_cotiza")] = esVol ? QStringLiteral("1") : QStringLiteral("0");
+            a[QStringLiteral("cod_sucur_ccaf")] = QVariant();
             filas.push_back(std::move(a));
         };
         if (lista.size() >= 2)
@@ -678,6 +748,71 @@ std::vector<FilaPrevired> ConstruyeLineas(const nomina::DatosMes &datos, const n
             adicional(QStringLiteral("VOL"), nullptr);
     }
     return filas;
+}
+
+namespace {
+
+struct ColumnasPrevired {
+    QStringList nombres;
+    QHash<QString, int> indices;
+    ColumnasPrevired()
+    {
+        for (const db::Columna &c : ColumnasTabla(QStringLiteral("previred"))) {
+            indices.insert(c.nombre.toLower(), int(nombres.size()));
+            nombres << c.nombre.toLower();
+        }
+    }
+};
+
+const ColumnasPrevired &columnasPrevired()
+{
+    static const ColumnasPrevired c;
+    return c;
+}
+
+} // namespace
+
+FilaPrevired::FilaPrevired()
+    : m_bloque(std::make_shared<QVariant[]>(size_t(columnasPrevired().nombres.size()))), m_valores(m_bloque.get())
+{
+}
+
+FilaPrevired::FilaPrevired(std::shared_ptr<QVariant[]> bloque, qsizetype inicio)
+    : m_bloque(std::move(bloque)), m_valores(m_bloque.get() + inicio)
+{
+}
+
+FilaPrevired::FilaPrevired(const FilaPrevired &otra) : FilaPrevired()
+{
+    std::copy_n(otra.m_valores, columnasPrevired().nombres.size(), m_valores);
+}
+
+FilaPrevired &FilaPrevired::operator=(const FilaPrevired &otra)
+{
+    if (this != &otra) {
+        // A copy never shares the other row's values.
+        FilaPrevired propia(otra);
+        *this = std::move(propia);
+    }
+    return *this;
+}
+
+const QStringList &FilaPrevired::Columnas() { return columnasPrevired().nombres; }
+
+int FilaPrevired::Indice(const QString &columna) { return columnasPrevired().indices.value(columna, -1); }
+
+QVariant &FilaPrevired::operator[](const QString &columna)
+{
+    const int i = Indice(columna);
+    if (i < 0)
+        throw std::logic_error("previred has no column " + columna.toStdString());
+    return m_valores[size_t(i)];
+}
+
+QVariant FilaPrevired::value(const QString &columna) const
+{
+    const int i = Indice(columna);
+    return i < 0 ? QVariant() : m_valores[size_t(i)];
 }
 
 void InsertaFilas(const QString &carpetaMes, const std::vector<FilaPrevired> &filas)
@@ -694,17 +829,13 @@ void InsertaFilas(const QString &carpetaMes, const std::vector<FilaPrevired> &fi
                         marcas.join(',') + ')';
     if (!q.prepare(sql))
         throw db::ErrorBaseDatos(QStringLiteral("Error al preparar la tabla PreviRed: ") + q.lastError().text());
-    QList<QString> claves;
     QList<linea_fija::TipoColumna> tipos;
-    for (const db::Columna &c : columnas) {
-        claves << c.nombre.toLower();
+    for (const db::Columna &c : columnas)
         tipos << linea_fija::LeeTipoColumna(c.tipo);
-    }
+    // A row holds the columns in this same order.
     for (const FilaPrevired &f : filas) {
-        for (int i = 0; i < columnas.size(); ++i) {
-            const auto it = f.constFind(claves[i]);
-            q.bindValue(i, it == f.constEnd() ? QVariant() : linea_fija::ValorColumna(tipos[i], *it));
-        }
+        for (int i = 0; i < columnas.size(); ++i)
+            q.bindValue(i, linea_fija::ValorColumna(tipos[i], f.en(i)));
         if (!q.exec())
             throw db::ErrorBaseDatos(QStringLiteral("Error al grabar la tabla PreviRed: ") + q.lastError().text());
     }
@@ -754,10 +885,15 @@ void RenumeraLineas(const QString &carpetaMes)
     for (; !q.eof(); q.siguiente())
         ids << q.entero(QStringLiteral("id"));
     q.cierra();
-    db::Consulta u(carpetaMes, QStringLiteral("update previred set numlinea = :n where rowid = :id"));
+    // One statement prepared once for the whole table, not once per line.
+    QSqlQuery u(q.base());
+    if (!u.prepare(QStringLiteral("update previred set numlinea = ? where rowid = ?")))
+        throw db::ErrorBaseDatos(QStringLiteral("Error al numerar la tabla PreviRed: ") + u.lastError().text());
     for (int i = 0; i < ids.size(); ++i) {
-        u.param(QStringLiteral(":n"), i + 1).param(QStringLiteral(":id"), ids[i]);
-        u.ejecuta();
+        u.bindValue(0, i + 1);
+        u.bindValue(1, ids[i]);
+        if (!u.exec())
+            throw db::ErrorBaseDatos(QStringLiteral("Error al numerar la tabla PreviRed: ") + u.lastError().text());
     }
     t.confirma();
 }

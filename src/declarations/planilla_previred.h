@@ -9,6 +9,7 @@
 #include "payroll/calculo_pago.h"
 
 #include <QHash>
+#include <memory>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -67,8 +68,36 @@ QList<CodigoFaltante> CodigosFaltantes(const nomina::DatosMes &datos, const Dato
 // The question of a missing code, as the clerk reads it.
 QString MensajeCodigoFaltante(const CodigoFaltante &c);
 
-// One row of the work table: values by lower-case column name.
-using FilaPrevired = QHash<QString, QVariant>;
+// One row of the work table: a value per column of `previred`, reached by
+// its lower-case name. The values sit in table order, so a month of rows
+// costs one allocation each and goes into the table without a lookup.
+class FilaPrevired {
+public:
+    // A row of its own, every value empty.
+    FilaPrevired();
+    // A row whose values live at `inicio` of a block shared by many rows
+    // (the builder's way: a month's rows take a few allocations in all).
+    FilaPrevired(std::shared_ptr<QVariant[]> bloque, qsizetype inicio);
+    FilaPrevired(const FilaPrevired &otra);
+    FilaPrevired &operator=(const FilaPrevired &otra);
+    FilaPrevired(FilaPrevired &&) noexcept = default;
+    FilaPrevired &operator=(FilaPrevired &&) noexcept = default;
+
+    // The value of a column of the table; an unknown name is a fault of
+    // the builder and throws std::logic_error.
+    QVariant &operator[](const QString &columna);
+    // The value, or an invalid QVariant for a name the table lacks.
+    QVariant value(const QString &columna) const;
+    // The value at a position of Columnas().
+    const QVariant &en(int indice) const { return m_valores[indice]; }
+    // The table's columns, lower case, in table order; -1 for a name it lacks.
+    static const QStringList &Columnas();
+    static int Indice(const QString &columna);
+
+private:
+    std::shared_ptr<QVariant[]> m_bloque;
+    QVariant *m_valores = nullptr;
+};
 
 // The employer's part of what the declaration reports for a worker:
 // disability and survivors' insurance, work-accident insurance to the INP,

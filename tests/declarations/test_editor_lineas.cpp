@@ -86,8 +86,9 @@ void TestEditorLineas::guardaCodigo_data()
     QTest::newRow("text keeps zeros") << 2 << false << "01 NORMAL" << "01";
     QTest::newRow("APV three") << 3 << false << "005 CUPRUM" << "005";
     QTest::newRow("empty text") << 3 << false << "" << "";
-    QTest::newRow("empty number is 0") << 2 << true << "" << "0";
     QTest::newRow("typed short") << 2 << true << "7" << "7";
+    QTest::newRow("empty number refused") << 2 << true << "" << "<error>";
+    QTest::newRow("letters refused") << 2 << true << "X1 RARA" << "<error>";
 }
 
 void TestEditorLineas::guardaCodigo()
@@ -96,7 +97,13 @@ void TestEditorLineas::guardaCodigo()
     QFETCH(bool, numerico);
     QFETCH(QString, valor);
     QFETCH(QString, esperado);
-    QCOMPARE(sinValor(GuardaCodigo(ancho, numerico)(valor, ctx())), esperado);
+    QString r;
+    try {
+        r = sinValor(GuardaCodigo(ancho, numerico)(valor, ctx()));
+    } catch (const ErrorCampo &) {
+        r = "<error>";
+    }
+    QCOMPARE(r, esperado);
 }
 
 void TestEditorLineas::radios()

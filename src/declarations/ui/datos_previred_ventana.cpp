@@ -53,9 +53,15 @@ void TFrmDatosPreviRed::valoresIniciales()
     for (const char *c : {"per_tipopago", "tipo_trab", "cod_movi", "nom_afp", "codigo_ex_caja", "cod_excaja_desahu",
                           "cod_inst_salud", "inst_apvi", "inst_apvc", "cod_afp_volun"})
         fijaEntrada(QString::fromLatin1(c), 0);
-    fijaEntrada(QStringLiteral("tramo_fam"), 3);
-    fijaEntrada(QStringLiteral("codigo_ccaf"), 5);
-    fijaEntrada(QStringLiteral("cod_mutual"), 3);
+    // A list shorter than the position starts on its first entry, so that
+    // an added line never starts without a code.
+    auto posicion = [this](const char *campo, int i) {
+        const QString n = QString::fromLatin1(campo);
+        fijaEntrada(n, i < lista(n).size() ? i : 0);
+    };
+    posicion("tramo_fam", 3);
+    posicion("codigo_ccaf", 5);
+    posicion("cod_mutual", 3);
     fijaEntrada(QStringLiteral("tipo_linea"), -1);
     fijaEntrada(QStringLiteral("cod_mov_per_volun"), -1);
     formaPactada();

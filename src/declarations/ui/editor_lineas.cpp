@@ -115,41 +115,28 @@ void EditorLineas::construye()
         return *it;
     };
 
-    QHash<QString, QWidget *> paginas;
-    QHash<QString, QGridLayout *> rejillas;   // page -> its grid of groups
-    QHash<QString, QFormLayout *> formas;     // page + "\n" + group -> its form
-    auto forma = [&](const Campo &c) -> QFormLayout * {
-        QWidget *pagina = paginas.value(c.pagina);
-        if (!pagina) {
-            auto *area = new QScrollArea(PageControl1);
-            area->setWidgetResizable(true);
-            area->setFrameShape(QFrame::NoFrame);
-            pagina = new QWidget(area);
-            area->setWidget(pagina);
-            auto *rejilla = new QGridLayout(pagina);
-            rejilla->setAlignment(Qt::AlignTop);
-            rejillas.insert(c.pagina, rejilla);
-            paginas.insert(c.pagina, pagina);
-            PageControl1->addTab(area, c.pagina);
-        }
-        const QString clave = c.pagina + QLatin1Char('\n') + c.grupo;
-        QFormLayout *f = formas.value(clave);
-        if (!f) {
-            QGridLayout *rejilla = rejillas.value(c.pagina);
-            const int n = rejilla->count();
-            QWidget *caja;
-            if (c.grupo.isEmpty()) {
-                caja = new QWidget(pagina);
-            } else {
-                caja = new QGroupBox(c.grupo, pagina);
-            }
-            f = new QFormLayout(caja);
-            f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-            // Two columns of groups keep a page within the screen.
-            rejilla->addWidget(caja, n / 2, n % 2);
-            formas.insert(clave, f);
-        }
-        return f;
+    // Fields go in blocks: a group box each, and the fields of no group in
+    // runs of a dozen; the blocks of a page fill two columns, each block
+    // going to the shorter one, so no page runs far below the window.
+    struct Bloque {
+        QString grupo;
+        QList<QPair<const Campo *, QWidget *>> filas;
+    };
+    QStringList paginas;
+    QHash<QString, QList<Bloque>> bloques;
+    QHash<QString, int> sueltos;
+    auto bloque = [&](const Campo &c) -> Bloque & {
+        if (!paginas.contains(c.pagina))
+            paginas << c.pagina;
+        QString clave = c.grupo;
+        if (c.grupo.isEmpty())
+            clave = QStringLiteral("\n%1").arg(sueltos[c.pagina]++ / 12);
+        QList<Bloque> &lista = bloques[c.pagina];
+        for (Bloque &b : lista)
+            if (b.grupo == clave)
+                return b;
+        lista.append(Bloque{clave, {}});
+        return lista.last();
     };
 
     for (const Campo &c : m_campos) {
@@ -266,11 +253,37 @@ void EditorLineas::construye()
         w->setAccessibleName(c.titulo);
         m_controles.insert(c.nombre, w);
         m_listas.insert(c.nombre, lista);
-        QFormLayout *f = forma(c);
-        if (c.control == Control::Casilla || c.titulo.isEmpty())
-            f->addRow(w);
-        else
-            f->addRow(c.titulo, w);
+        bloque(c).filas.append({&c, w});
+    }
+
+    for (const QString &nombre : paginas) {
+        auto *area = new QScrollArea(PageControl1);
+        area->setWidgetResizable(true);
+        area->setFrameShape(QFrame::NoFrame);
+        auto *pagina = new QWidget(area);
+        area->setWidget(pagina);
+        auto *h = new QHBoxLayout(pagina);
+        QVBoxLayout *columnas[2] = {new QVBoxLayout, new QVBoxLayout};
+        int alto[2] = {0, 0};
+        for (const Bloque &b : bloques.value(nombre)) {
+            QWidget *caja = b.grupo.startsWith(QLatin1Char('\n')) ? new QWidget(pagina) : new QGroupBox(b.grupo, pagina);
+            auto *f = new QFormLayout(caja);
+            f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+            for (const auto &[c, w] : b.filas) {
+                if (c->control == Control::Casilla || c->titulo.isEmpty())
+                    f->addRow(w);
+                else
+                    f->addRow(c->titulo, w);
+            }
+            const int i = alto[1] < alto[0] ? 1 : 0;
+            columnas[i]->addWidget(caja);
+            alto[i] += int(b.filas.size()) + 1;
+        }
+        for (QVBoxLayout *col : columnas) {
+            col->addStretch(1);
+            h->addLayout(col, 1);
+        }
+        PageControl1->addTab(area, nombre);
     }
 
     // The pages not shown stand out, so the clerk sees there is more to fill.
@@ -295,7 +308,7 @@ void EditorLineas::construye()
     v->addLayout(botones);
     connect(BitBtn1, &QPushButton::clicked, this, &EditorLineas::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    resize(1000, 640);
+    resize(1150, 760);
 }
 
 QWidget *EditorLineas::control(const QString &nombre) const
@@ -460,6 +473,12 @@ void EditorLineas::abre(qlonglong fila)
     m_origen.clear();
     PageControl1->setCurrentIndex(0);
     vacia();
+    // The clerk starts typing on the first field.
+    for (const Campo &c : m_campos)
+        if (QWidget *w = control(c.nombre)) {
+            w->setFocus(Qt::OtherFocusReason);
+            break;
+        }
     if (fila < 0) {
         valoresIniciales();
         return;

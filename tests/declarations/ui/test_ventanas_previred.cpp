@@ -2,6 +2,7 @@
 // supplies, driven headless by object name with recorded messages.
 #include "app/despachador.h"
 #include "app/pantallas_previred.h"
+#include "core/actualiza_tablas.h"
 #include "core/configuracion.h"
 #include "core/listas_previred.h"
 #include "declarations/codigos_previred.h"
@@ -307,6 +308,10 @@ void TestVentanasPrevired::listasDeInstalacion()
     QCOMPARE(tramos.size(), 4);
     QCOMPARE(PreviRedCfg().lista("TipoPago").value(0).left(2), QString("01"));
     QCOMPARE(PreviRedCfg().codigo("CCAF", "01 Los Andes"), QString("1"));
+    // So do the lists the table upgrade writes, which a fresh folder never runs.
+    QCOMPARE(PreviRedCfg().lista("Codigo Caja CCAF1").size(), actualiza::CodigosCajaCCAF1().size());
+    QCOMPARE(PreviRedCfg().lista("Comuna INP").size(), actualiza::ComunasINP().size());
+    QVERIFY(!PreviRedCfg().lista("Comuna INP").isEmpty());
 }
 
 namespace {
@@ -393,7 +398,7 @@ void TestVentanasPrevired::lineaAgregada()
     QCOMPARE(f.valor("perihasta"), QString("04/2004"));
     QCOMPARE(f.valor("tramo_fam"), QString("D Sin derecho a asignación familiar"));
     QCOMPARE(f.valor("cod_mutual"), QString("03 IST"));
-    QCOMPARE(f.valor("codigo_ccaf"), QString());   // the list has five entries, not six
+    QCOMPARE(f.valor("codigo_ccaf"), QString("00 Sin CCAF"));   // five entries, not six: the first
     QCOMPARE(f.valor("per_tipopago"), QString("01 Remuneraciones del mes"));
     QCOMPARE(f.valor("tipo_linea"), QString());
     QCOMPARE(f.valor("num_car_sim"), QString("0"));
@@ -446,7 +451,9 @@ void TestVentanasPrevired::lineaModificada()
                                             {"reg_previ", "XYZ"}, {"tramo_fam", "B"}, {"nom_afp", 33}, {"inst_apvc", ""},
                                             {"moneda_plan", 2}, {"cotiza_pactada", 2.5}, {"sub_trab_jov", "S"},
                                             {"cod_mov_per_volun", "10"}, {"fec_desde_volun", "01-02-2024"},
-                                            {"fec_hasta_volun", "29-02-2024"}, {"total_isapre", 99}, {"tipo_linea", "00"}});
+                                            {"fec_hasta_volun", "29-02-2024"}, {"total_isapre", 99}, {"tipo_linea", "00"},
+                                            {"per_tipopago", 1}, {"tipo_trab", 0}, {"cod_movi", 0}, {"codigo_ex_caja", 0},
+                                            {"cod_excaja_desahu", 0}, {"cod_inst_salud", 99}, {"codigo_ccaf", 0}, {"cod_mutual", 0}});
     inserta(c.Mes, "previred", {{"per_numrut", 5.0}, {"linea", "1"}, {"per_apepat", "OTRO"}});
     TFrmDatosPreviRed f;
     f.abre(1);
@@ -464,6 +471,16 @@ void TestVentanasPrevired::lineaModificada()
     QCOMPARE(f.valor("fec_desde_volun"), QString("01/02/2024"));
     QCOMPARE(f.valor("fec_hasta_volun"), QString("29/02/2024"));
     QCOMPARE(f.findChild<QLineEdit *>("cotiza_pactada")->text(), QString("2,500"));
+
+    // A code the list lacks shows empty and stops the saving, rather than
+    // becoming 0.
+    QCOMPARE(f.valor("cod_inst_salud"), QString());
+    QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+    QVERIFY(e.mensajes().ultimo().contains("Cód. Institución de Salud"));
+    QCOMPARE(f.focusWidget() ? f.focusWidget()->objectName() : QString(), QString("cod_inst_salud"));
+    QCOMPARE(lineaGuardada(c.Mes, 1).value("cod_inst_salud").toDouble(), 99.0);
+    e.mensajes().mostrados.clear();
+    f.findChild<QComboBox *>("cod_inst_salud")->setCurrentIndex(1);   // 02 Consalud
 
     // A changed RUT moves this line; the other stays as it was.
     escribe(f, "per_numrut", "12345678");
@@ -489,6 +506,7 @@ void TestVentanasPrevired::lineaModificada()
     QCOMPARE(l.value("cod_mov_per_volun").toString(), QString("10"));
     QCOMPARE(l.value("fec_hasta_volun").toString(), QString("29/02/2024"));
     QCOMPARE(l.value("total_isapre").toDouble(), 99.0);
+    QCOMPARE(l.value("cod_inst_salud").toDouble(), 2.0);
     QCOMPARE(lineaGuardada(c.Mes, 2).value("per_apepat").toString(), QString("OTRO"));
     QCOMPARE(cuentaLineas(c.Mes), 2);
 }
