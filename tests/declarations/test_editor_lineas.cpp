@@ -183,8 +183,8 @@ void TestEditorLineas::guardaLineaActualizaLaFilaAbierta()
 {
     EntornoPrueba e;
     const auto c = prueba::creaMesPrevired(e);
-    prueba::insertaFila(c.Mes, "previred", {{"per_numrut", 7.0}, {"linea", "1"}, {"per_apepat", "A"}, {"per_apemat", "X"}});
-    prueba::insertaFila(c.Mes, "previred", {{"per_numrut", 7.0}, {"linea", "1"}, {"per_apepat", "B"}, {"per_apemat", "Y"}});
+    inserta(c.Mes, "previred", {{"per_numrut", 7.0}, {"linea", "1"}, {"per_apepat", "A"}, {"per_apemat", "X"}});
+    inserta(c.Mes, "previred", {{"per_numrut", 7.0}, {"linea", "1"}, {"per_apepat", "B"}, {"per_apemat", "Y"}});
     db::Consulta q(c.Mes, "select rowid as id from previred where per_apepat = 'B'");
     q.abre();
     const qlonglong id = q.entero("id");

@@ -381,7 +381,7 @@ void TestVentanasPrevired::lineaAgregada()
     EntornoPrueba e;
     const auto c = prueba::creaMesPrevired(e);
     CompletaListasPreviRed(e.carpeta());
-    prueba::insertaFila(c.Mes, "previred", {{"per_numrut", 7654333.0}, {"linea", "1"}, {"tipo_linea", "00"}});
+    inserta(c.Mes, "previred", {{"per_numrut", 7654333.0}, {"linea", "1"}, {"tipo_linea", "00"}});
     TFrmDatosPreviRed f;
     f.abre(-1);
     QCOMPARE(f.windowTitle(), QString("Modificar Datos"));
@@ -440,14 +440,14 @@ void TestVentanasPrevired::lineaModificada()
     EntornoPrueba e;
     const auto c = prueba::creaMesPrevired(e);
     CompletaListasPreviRed(e.carpeta());
-    prueba::insertaFila(c.Mes, "previred", {{"per_numrut", 7654333.0}, {"per_digver", "K"}, {"linea", "1"},
+    inserta(c.Mes, "previred", {{"per_numrut", 7654333.0}, {"per_digver", "K"}, {"linea", "1"},
                                             {"per_apepat", "ROJAS"}, {"per_apemat", "DIAZ"}, {"per_nombres", "ANA"},
                                             {"per_sexo", "M"}, {"nacion", "1"}, {"peridesde", "042004"}, {"perihasta", "0"},
                                             {"reg_previ", "XYZ"}, {"tramo_fam", "B"}, {"nom_afp", 33}, {"inst_apvc", ""},
                                             {"moneda_plan", 2}, {"cotiza_pactada", 2.5}, {"sub_trab_jov", "S"},
                                             {"cod_mov_per_volun", "10"}, {"fec_desde_volun", "01-02-2024"},
                                             {"fec_hasta_volun", "29-02-2024"}, {"total_isapre", 99}, {"tipo_linea", "00"}});
-    prueba::insertaFila(c.Mes, "previred", {{"per_numrut", 5.0}, {"linea", "1"}, {"per_apepat", "OTRO"}});
+    inserta(c.Mes, "previred", {{"per_numrut", 5.0}, {"linea", "1"}, {"per_apepat", "OTRO"}});
     TFrmDatosPreviRed f;
     f.abre(1);
     QVERIFY(f.findChild<QRadioButton *>("per_sexo_1")->isChecked());
@@ -498,7 +498,7 @@ void TestVentanasPrevired::lineaCancelada()
     EntornoPrueba e;
     const auto c = prueba::creaMesPrevired(e);
     CompletaListasPreviRed(e.carpeta());
-    prueba::insertaFila(c.Mes, "previred", {{"per_numrut", 7654333.0}, {"per_digver", "K"}, {"linea", "1"}, {"per_apepat", "ROJAS"}});
+    inserta(c.Mes, "previred", {{"per_numrut", 7654333.0}, {"per_digver", "K"}, {"linea", "1"}, {"per_apepat", "ROJAS"}});
     TFrmDatosPreviRed f;
     f.abre(1);
     escribe(f, "per_apepat", "OTRO");
@@ -516,7 +516,7 @@ void TestVentanasPrevired::pantallaAbreElEditor()
     TFrmPreviRed f(nullptr, {}, [&](qlonglong fila) {
         abiertas << fila;
         if (fila < 0)   // the editor adds a line of RUT 5
-            prueba::insertaFila(c.Mes, "previred", {{"per_numrut", 5.0}, {"tipo_linea", "01"}, {"linea", "2"}});
+            inserta(c.Mes, "previred", {{"per_numrut", 5.0}, {"tipo_linea", "01"}, {"linea", "2"}});
     });
     f.FormCreate();
     f.DBGrid1->selectRow(1);
