@@ -207,9 +207,26 @@ bool anadeCampo(QByteArray &linea, QStringView valor, int ancho, Forma forma)
 // building a string: most fields of every line are such numbers.
 bool anadeEntero(QByteArray &linea, const QVariant &v, int ancho, Forma forma)
 {
+    char relleno = ' ';
+    bool aLaIzquierda = true;
+    switch (forma) {
+    case Forma::CerosIzquierda:
+    case Forma::CerosAntepuestos:
+        relleno = '0';
+        break;
+    case Forma::BlancosIzquierda:
+    case Forma::BlancosAntepuestos:
+        break;
+    case Forma::BlancosDerecha:
+    case Forma::TalCual:
+        aLaIzquierda = false;
+        break;
+    default:
+        // Dates are rewritten by the general path.
+        return false;
+    }
     const int tipo = v.typeId();
-    if (forma == Forma::Fecha ||
-        (tipo != QMetaType::Double && tipo != QMetaType::LongLong && tipo != QMetaType::Int))
+    if (tipo != QMetaType::Double && tipo != QMetaType::LongLong && tipo != QMetaType::Int)
         return false;
     const double d = v.toDouble();
     if (!(std::fabs(d) < 1e15) || d != std::trunc(d))
@@ -219,11 +236,10 @@ bool anadeEntero(QByteArray &linea, const QVariant &v, int ancho, Forma forma)
     const int largo = int(r.ptr - cifras);
     if (largo > ancho)
         return false;
-    const char relleno = forma == Forma::CerosIzquierda ? '0' : ' ';
-    if (forma == Forma::CerosIzquierda || forma == Forma::BlancosIzquierda)
+    if (aLaIzquierda)
         linea.append(ancho - largo, relleno);
     linea.append(cifras, largo);
-    if (forma == Forma::BlancosDerecha || forma == Forma::TalCual)
+    if (!aLaIzquierda)
         linea.append(ancho - largo, ' ');
     return true;
 }

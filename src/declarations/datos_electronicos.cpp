@@ -225,8 +225,15 @@ void primeraPaginaCcaf(TablaCampos &t, const QString &p, bool araucana)
     t << numeroFun(p, col("numero_fun", "caj_fun"), araucana);
     Campo exCaja = codigo(p, {}, QStringLiteral("Ex-caja Previsión"), col("codigo_ex_caja", "caj_codexcaja"),
                           "Codigo Caja CCAF1", 2);
-    if (!araucana)
-        exCaja.guarda = GuardaCodigo(2, true);
+    if (!araucana) {
+        // A line without an ex-caja keeps having none; a chosen one is stored
+        // as its number.
+        exCaja.guarda = [numero = GuardaCodigo(2, true)](const QString &v, const Contexto &ctx) -> Guardado {
+            if (v.trimmed().isEmpty())
+                return std::nullopt;
+            return numero(v, ctx);
+        };
+    }
     t << exCaja;
     Campo reg = texto(p, {}, QStringLiteral("Cód. Reg. Impositivo"), col("cod_reg_imposit", "caj_regpre"), 2);
     if (!araucana)

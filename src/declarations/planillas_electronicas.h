@@ -14,7 +14,8 @@
 
 namespace electronica {
 
-using Fila = previred::FilaPrevired;
+// A work-table row: lower-case column name to value.
+using Fila = QHash<QString, QVariant>;
 
 // What the INP line takes of the active company.
 struct EmpresaInp {

@@ -14,6 +14,7 @@
 #include "platform/report/pintor.h"
 #include "platform/report/reporte.h"
 #include "platform/report/ui/print_preview.h"
+#include "support/filas_prueba.h"
 #include "support/entorno_prueba.h"
 #include "support/guion_modal.h"
 
@@ -136,19 +137,6 @@ QRectF tinta(const QImage &img, double x0, double x1, double y0, double y1)
 }
 
 using AjusteMes = std::function<void(DatosMes &)>;
-
-void inserta(const QString &carpeta, const QString &tabla, const QVariantMap &f)
-{
-    QStringList columnas, parametros;
-    for (auto it = f.cbegin(); it != f.cend(); ++it) {
-        columnas << it.key();
-        parametros << ':' + it.key();
-    }
-    db::Consulta q(carpeta, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabla, columnas.join(','), parametros.join(',')));
-    for (auto it = f.cbegin(); it != f.cend(); ++it)
-        q.param(it.key(), it.value());
-    q.ejecuta();
-}
 
 // Company 001, April 2004, in real folders, with the seed layout, a CCAF,
 // no Mutual, and one worker of 300,000 in `isapre`.

@@ -45,7 +45,9 @@ QByteArray lee(const QString &ruta)
 
 void comunas(const QStringList &claves)
 {
+    // The test's own list in place of the shipped one.
     ini::ArchivoIni(estado::CarpetaDatos + "/PreviRed.cfg").modifica([&](ini::ContenidoIni &c) {
+        c.borraSeccion("Comuna INP");
         for (int i = 0; i < claves.size(); ++i)
             c.fija("Comuna INP", claves[i], QString::number(i));
     });

@@ -17,6 +17,7 @@
 #include "platform/ini/archivo_ini.h"
 #include "platform/mail/correo.h"
 #include "platform/report/formato_numero.h"
+#include "support/filas_prueba.h"
 #include "support/entorno_prueba.h"
 
 #include <QCheckBox>
@@ -33,19 +34,6 @@
 #include <QtTest>
 
 namespace {
-
-void inserta(const QString &carpeta, const QString &tabla, const QVariantMap &fila)
-{
-    QStringList columnas, parametros;
-    for (auto it = fila.cbegin(); it != fila.cend(); ++it) {
-        columnas << it.key();
-        parametros << ':' + it.key();
-    }
-    db::Consulta q(carpeta, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabla, columnas.join(','), parametros.join(',')));
-    for (auto it = fila.cbegin(); it != fila.cend(); ++it)
-        q.param(it.key(), it.value());
-    q.ejecuta();
-}
 
 // Company 001 in April 2004 (UF 20,000, UTM 30,000): SOTO and CASTRO paid in
 // cash (CASTRO has a bank but no account), ARAYA and BRAVO by cheque in two
