@@ -50,7 +50,11 @@ bool HaySecciones()
 bool PasoSeccion(bool conPersonal, const AbreCentroCosto &abreCentroCosto)
 {
     estado::SigueCentroCosto = true;
-    if (HaySecciones() && abreCentroCosto)
+    if (!HaySecciones())
+        // Nothing to choose: a section left by an earlier report must not
+        // empty this one.
+        estado::SeccionElegida.clear();
+    else if (abreCentroCosto)
         abreCentroCosto();
     if (conPersonal && !estado::SeccionElegida.isEmpty()) {
         const bool hay = tieneFilas(CarpetaMes(), QStringLiteral("personal"),

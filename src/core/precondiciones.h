@@ -27,9 +27,9 @@ using AbreMaestroAfpIsapre = std::function<void(bool modoAfp)>;
 bool HaySecciones();
 
 // The section step: `SigueCentroCosto` true; the picker when the company has
-// sections; with conPersonal, a chosen section without employees gives
-// "No hay datos para esta Sección" and stops; then goes on only while
-// `SigueCentroCosto` holds.
+// sections, else the chosen section cleared; with conPersonal, a chosen
+// section without employees gives "No hay datos para esta Sección" and
+// stops; then goes on only while `SigueCentroCosto` holds.
 bool PasoSeccion(bool conPersonal, const AbreCentroCosto &abreCentroCosto);
 
 // The month's `fijos` row of the active company affiliates it to a Mutual

@@ -135,6 +135,8 @@ void TestPrecondiciones::pasoSeccion()
     }
     empleado("00000006-K", "1");
     estado::SigueCentroCosto = false;   // the step must set it first
+    if (!haySecciones)
+        estado::SeccionElegida = QStringLiteral("2");   // left by an earlier report
 
     bool visto = false;
     const bool r = PasoSeccion(conPersonal, [&] {
@@ -148,6 +150,8 @@ void TestPrecondiciones::pasoSeccion()
     });
     QCOMPARE(r, esperado);
     QCOMPARE(visto, pickerVisto);
+    if (!haySecciones)
+        QVERIFY(estado::SeccionElegida.isEmpty());
     if (mensaje.isEmpty())
         QVERIFY(e.mensajes().mostrados.isEmpty());
     else
