@@ -245,6 +245,7 @@ void Consulta::abre()
     prepara();
     if (!m_q.exec())
         falla(QStringLiteral("Error en la consulta"), m_q.lastError(), textoSql());
+    m_registro = m_q.record();
     m_enFila = m_q.next();
     m_vacia = !m_enFila;
 }
@@ -254,6 +255,7 @@ void Consulta::ejecuta()
     prepara();
     if (!m_q.exec())
         falla(QStringLiteral("Error al ejecutar"), m_q.lastError(), textoSql());
+    m_registro = m_q.record();
     m_enFila = false;
     m_vacia = true;
 }
@@ -274,18 +276,17 @@ void Consulta::siguiente()
 int Consulta::filasAfectadas() const { return m_q.numRowsAffected(); }
 QVariant Consulta::ultimoId() const { return m_q.lastInsertId(); }
 
-bool Consulta::tieneCampo(const QString &c) const { return m_q.record().indexOf(c) >= 0; }
+bool Consulta::tieneCampo(const QString &c) const { return m_registro.indexOf(c) >= 0; }
 
 QStringList Consulta::campos() const
 {
     QStringList r;
-    const QSqlRecord rec = m_q.record();
-    for (int i = 0; i < rec.count(); ++i)
-        r << rec.fieldName(i);
+    for (int i = 0; i < m_registro.count(); ++i)
+        r << m_registro.fieldName(i);
     return r;
 }
 
-int Consulta::indiceCampo(const QString &c) const { return m_q.record().indexOf(c); }
+int Consulta::indiceCampo(const QString &c) const { return m_registro.indexOf(c); }
 
 QVariant Consulta::valor(int indice) const
 {
@@ -296,7 +297,7 @@ QVariant Consulta::valor(int indice) const
 
 QVariant Consulta::campo(const QString &c) const
 {
-    const int i = m_q.record().indexOf(c);
+    const int i = m_registro.indexOf(c);
     if (i < 0)
         throw ErrorBaseDatos(QStringLiteral("Campo %1 no encontrado").arg(c));
     if (!m_enFila)

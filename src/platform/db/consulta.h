@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -93,6 +94,9 @@ private:
     QStringList m_sql;
     QList<QPair<QString, QVariant>> m_params;
     QSqlQuery m_q;
+    // The result's columns, taken once per run: rebuilding them on every
+    // field read by name was most of the cost of loading large tables.
+    QSqlRecord m_registro;
     bool m_enFila = false;
     bool m_vacia = true;
 };
