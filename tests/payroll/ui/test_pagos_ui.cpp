@@ -17,6 +17,7 @@
 #include "platform/ini/archivo_ini.h"
 #include "platform/mail/correo.h"
 #include "platform/report/formato_numero.h"
+#include "empresa_abril.h"
 #include "support/filas_prueba.h"
 #include "support/entorno_prueba.h"
 
@@ -40,37 +41,7 @@ namespace {
 // banks; salaries differ so that each net is its own.
 void creaMes()
 {
-    VerificaTablasSistema(estado::CarpetaDatos);
-    estado::CodEmpresa = "001";
-    estado::Periodo = RPeriodo::de(2004, 4);
-    estado::Empresa.NombreEmpresa = "COMERCIAL SUR";
-    estado::Empresa.RutEmpresa = "96123456-7";
-    estado::Empresa.Direccion = "CALLE #12";
-    QDir().mkpath(CarpetaMes());
-    CreaTablasEmpresa(CarpetaEmpresa());
-    CreaTablasPeriodo(CarpetaPeriodo());
-    CreaTablasMensuales(CarpetaMes());
-    InicializaEmpresaCfg("001", 2004, 4);
-    inserta(estado::CarpetaDatos, "afp", {{"AFP_CODIGO", "01"}, {"AFP_NOMBRE", "CAPITAL"}, {"AFP_COTIZA", 10},
-                                          {"COD_PREVIRED", "03"}, {"AFP_SIS", 1.44}});
-    QVariantMap f{{"UF", "20000"}, {"UTM", "30000"}, {"SUL_MINIMO", "135000"}, {"FAC_MINIMO", "4.75"},
-                  {"FONASA", 7}, {"SUELDO1", "150000"}, {"SUELDO2", "250000"}, {"SUELDO3", "400000"},
-                  {"PAGO1", "4000"}, {"PAGO2", "3000"}, {"PAGO3", "1000"}, {"COLACION", "0"}, {"MOVILIZA", "0"},
-                  {"UTIEMPR", "N"}, {"UTIFIJA", "S"}, {"INCLU_HRS_EXTRAS", "N"}, {"COD_APVC", "000"},
-                  {"TIENE_TOPE", "S"}, {"PAGA_SIS", 0}, {"IMPO_MAX", "60"}, {"SALUD", "4.2"}, {"TOPE_SEGCES", 90},
-                  {"SEG_DESEMPLEO", 0.6}, {"UF3", "19000"}};
-    const char *tramos[8][4] = {{"0", "13.5", "0", "0"},       {"13.5", "30", "0.05", "0.675"},
-                                {"30", "50", "0.10", "2.175"}, {"50", "70", "0.15", "4.675"},
-                                {"70", "90", "0.25", "11.675"}, {"90", "120", "0.32", "17.975"},
-                                {"120", "150", "0.37", "23.975"}, {"150", "99999", "0.40", "28.475"}};
-    for (int n = 0; n < 8; ++n) {
-        const QString k = QString::number(n + 1);
-        f.insert("UTMD" + k, tramos[n][0]);
-        f.insert("UTMH" + k, tramos[n][1]);
-        f.insert("FAC" + k, tramos[n][2]);
-        f.insert("REB" + k, tramos[n][3]);
-    }
-    inserta(CarpetaMes(), "fijos", f);
+    prueba::creaEmpresaAbril2004();
     auto empleado = [](const QString &rut, const QString &apepat, double sueldo, const QString &banco, const QString &cuenta) {
         inserta(CarpetaMes(), "personal", {{"PER_NUMRUT", rut}, {"PER_NOMBRE", "ANA"}, {"PER_APEPAT", apepat},
                                            {"PER_APEMAT", "ROJAS"}, {"PER_SUELDO", sueldo}, {"PER_HORSEM", 45},
