@@ -1,6 +1,7 @@
 #include "declarations/archivo_previred.h"
 
 #include "platform/db/consulta.h"
+#include "platform/db/sentencia.h"
 
 #include <QDir>
 #include <QFile>
@@ -137,17 +138,20 @@ QByteArray ContenidoArchivo(const QString &carpetaMes)
     for (const Campo &c : campos)
         if (!columnas.contains(QLatin1String(c.columna)) && existen.contains(QLatin1String(c.columna)))
             columnas << QString::fromLatin1(c.columna);
-    db::Consulta q(carpetaMes, QStringLiteral("Select ") + columnas.join(QLatin1Char(',')) +
-                                   QStringLiteral(" from previred order by per_numrut, tipo_linea, rowid"));
-    q.abre();
+    db::Sentencia q(carpetaMes, QStringLiteral("Select ") + columnas.join(QLatin1Char(',')) +
+                                    QStringLiteral(" from previred order by per_numrut, tipo_linea, rowid"));
     QList<int> indices;
     for (const Campo &c : campos)
-        indices << q.indiceCampo(QString::fromLatin1(c.columna));
+        indices << q.indiceColumna(QString::fromLatin1(c.columna));
+    const auto texto = [&](const char *columna) {
+        const int i = q.indiceColumna(QString::fromLatin1(columna));
+        return i < 0 ? QString() : linea_fija::TextoValor(q.valor(i));
+    };
     QByteArray r;
     int numero = 0;
     QList<QVariant> valores;
     valores.reserve(campos.size());
-    for (; !q.eof(); q.siguiente()) {
+    while (q.siguiente()) {
         ++numero;
         valores.clear();
         for (int i : indices)
@@ -155,10 +159,8 @@ QByteArray ContenidoArchivo(const QString &carpetaMes)
         try {
             linea_fija::AnadeLinea(r, campos, valores);
         } catch (const linea_fija::ErrorLinea &e) {
-            const QString trabajador = linea_fija::TextoValor(q.campo(QStringLiteral("per_numrut"))) + '-' +
-                                       q.texto(QStringLiteral("per_digver")) + ' ' +
-                                       q.texto(QStringLiteral("per_apepat")).trimmed() + ' ' +
-                                       q.texto(QStringLiteral("per_nombres")).trimmed();
+            const QString trabajador = texto("per_numrut") + '-' + texto("per_digver") + ' ' +
+                                       texto("per_apepat").trimmed() + ' ' + texto("per_nombres").trimmed();
             throw ErrorArchivo(QStringLiteral("No se puede crear el archivo para PreviRed.\r") +
                                QStringLiteral("Trabajador ") + trabajador + QStringLiteral(", línea ") +
                                QString::number(numero) + QStringLiteral(":\r") + e.texto);

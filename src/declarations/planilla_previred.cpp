@@ -4,6 +4,7 @@
 #include "core/linea_fija.h"
 #include "core/schema.h"
 #include "platform/db/consulta.h"
+#include "platform/db/sentencia.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -823,21 +824,16 @@ void InsertaFilas(const QString &carpetaMes, const std::vector<FilaPrevired> &fi
         nombres << c.nombre;
         marcas << QStringLiteral("?");
     }
-    db::Consulta base(carpetaMes);
-    QSqlQuery q(base.base());
-    const QString sql = QStringLiteral("insert into previred (") + nombres.join(',') + QStringLiteral(") values (") +
-                        marcas.join(',') + ')';
-    if (!q.prepare(sql))
-        throw db::ErrorBaseDatos(QStringLiteral("Error al preparar la tabla PreviRed: ") + q.lastError().text());
+    db::Sentencia q(carpetaMes, QStringLiteral("insert into previred (") + nombres.join(',') +
+                                    QStringLiteral(") values (") + marcas.join(',') + ')');
     QList<linea_fija::TipoColumna> tipos;
     for (const db::Columna &c : columnas)
         tipos << linea_fija::LeeTipoColumna(c.tipo);
     // A row holds the columns in this same order.
     for (const FilaPrevired &f : filas) {
         for (int i = 0; i < columnas.size(); ++i)
-            q.bindValue(i, linea_fija::ValorColumna(tipos[i], f.en(i)));
-        if (!q.exec())
-            throw db::ErrorBaseDatos(QStringLiteral("Error al grabar la tabla PreviRed: ") + q.lastError().text());
+            q.enlaza(i, linea_fija::ValorColumna(tipos[i], f.en(i)));
+        q.ejecuta();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/db/consulta.h"
 #include "support/entorno_prueba.h"
 
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace db;
@@ -9,6 +10,9 @@ class TestDb : public QObject {
     Q_OBJECT
 private slots:
     void consultaConParametrosYCampos();
+    void lecturaTipadaComoElControlador();
+    void parametrosFaltantesRepetidosYSobrantes();
+    void cerrarConexionFinalizaConsultasAbiertas();
     void tablasSinDistinguirMayusculas();
     void copiaTablaEntreCarpetas();
     void transaccionSobreDosCarpetasSeDeshaceEntera();
@@ -44,6 +48,82 @@ void TestDb::consultaConParametrosYCampos()
     QVERIFY(r.eof());
     QVERIFY_THROWS_EXCEPTION(ErrorBaseDatos, r.campo("NO_EXISTE"));
     QVERIFY_THROWS_EXCEPTION(ErrorBaseDatos, Consulta(e.carpeta(), "SELECT * FROM nada").abre());
+}
+
+void TestDb::lecturaTipadaComoElControlador()
+{
+    // Every caller was written against the Qt driver's values: a SELECT read
+    // straight from SQLite must give the same types and values.
+    EntornoPrueba e;
+    Consulta(e.carpeta(), "CREATE TABLE t (n Numeric(10,0), r Numeric(5,2), c Char(10), d Date, x Char(1), b Blob)")
+        .ejecuta();
+    Consulta(e.carpeta(), "INSERT INTO t VALUES (450000, 4.75, 'Ñuñoa', '2004-07-31', NULL, X'00FF41')").ejecuta();
+    Consulta(e.carpeta(), "INSERT INTO t VALUES ('12', '3,5', 7, NULL, '', NULL)").ejecuta();
+
+    QSqlQuery driver(conexion(e.carpeta()));
+    QVERIFY(driver.exec("SELECT n, r, c, d, x, b, n + 1 AS \"suma\" FROM t ORDER BY rowid"));
+    Consulta q(e.carpeta(), "SELECT n, r, c, d, x, b, n + 1 AS \"suma\" FROM t ORDER BY rowid");
+    q.abre();
+    QCOMPARE(q.campos(), (QStringList{"n", "r", "c", "d", "x", "b", "suma"}));
+    int filas = 0;
+    for (; !q.eof(); q.siguiente()) {
+        QVERIFY(driver.next());
+        ++filas;
+        for (int i = 0; i < 7; ++i) {
+            const QVariant esperado = driver.value(i), leido = q.valor(i);
+            QCOMPARE(leido.typeId(), esperado.typeId());
+            QCOMPARE(leido.isNull(), esperado.isNull());
+            QCOMPARE(leido, esperado);
+        }
+    }
+    QVERIFY(!driver.next());
+    QCOMPARE(filas, 2);
+    QCOMPARE(q.valor(0), QVariant());
+}
+
+void TestDb::parametrosFaltantesRepetidosYSobrantes()
+{
+    EntornoPrueba e;
+    creaTabla(e.carpeta(), "t", {{"a", "Char(5)"}, {"b", "Char(5)"}});
+    Consulta(e.carpeta(), "INSERT INTO t VALUES ('x', 'x')").ejecuta();
+    Consulta q(e.carpeta(), "SELECT count(*) AS n FROM t WHERE a = :v AND b = :v");
+    q.param("v", "x").param("sobra", 1);
+    q.abre();
+    QCOMPARE(q.entero("n"), 1LL);
+    // A parameter left without a value is an error, never a silent NULL.
+    Consulta falta(e.carpeta(), "SELECT * FROM t WHERE a = :v AND b = :w");
+    falta.param("v", "x");
+    QVERIFY_THROWS_EXCEPTION(ErrorBaseDatos, falta.abre());
+}
+
+namespace {
+int descriptoresAbiertos(const QString &archivo)
+{
+    int n = 0;
+    const QString buscado = QFileInfo(archivo).canonicalFilePath();
+    for (const QFileInfo &fd : QDir("/proc/self/fd").entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
+        if (fd.symLinkTarget() == buscado)
+            ++n;
+    return n;
+}
+} // namespace
+
+void TestDb::cerrarConexionFinalizaConsultasAbiertas()
+{
+    // A restore closes the folder's connection while a list may still stand
+    // on a row: the file must be let go all the same.
+    EntornoPrueba e;
+    creaTabla(e.carpeta(), "t", {{"a", "Char(5)"}});
+    Consulta(e.carpeta(), "INSERT INTO t VALUES ('x')").ejecuta();
+    Consulta(e.carpeta(), "INSERT INTO t VALUES ('y')").ejecuta();
+    Consulta q(e.carpeta(), "SELECT a FROM t ORDER BY a");
+    q.abre();
+    QCOMPARE(q.texto("a"), QString("x"));
+    const QString archivo = archivoBase(e.carpeta());
+    QCOMPARE(descriptoresAbiertos(archivo), 1);
+    cierraConexionesBajo(e.carpeta());
+    QCOMPARE(descriptoresAbiertos(archivo), 0);
+    QVERIFY_THROWS_EXCEPTION(ErrorBaseDatos, q.siguiente());
 }
 
 void TestDb::tablasSinDistinguirMayusculas()

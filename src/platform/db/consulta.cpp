@@ -1,10 +1,13 @@
 #include "platform/db/consulta.h"
 
+#include "platform/db/sentencia.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
 #include <functional>
 #include <QMutex>
 #include <QSqlDriver>
@@ -42,12 +45,8 @@ int comparaColacion(void *, int n1, const void *d1, int n2, const void *d2)
 
 void registraColacion(QSqlDatabase &base)
 {
-    QVariant h = base.driver()->handle();
-    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
-        sqlite3 *s = *static_cast<sqlite3 *const *>(h.data());
-        if (s)
-            sqlite3_create_collation(s, "ESPANOL", SQLITE_UTF8, nullptr, comparaColacion);
-    }
+    if (sqlite3 *s = manejador(base))
+        sqlite3_create_collation(s, "ESPANOL", SQLITE_UTF8, nullptr, comparaColacion);
 }
 
 [[noreturn]] void falla(const QString &que, const QSqlError &e, const QString &sql = {})
@@ -135,8 +134,10 @@ static void cierraSi(const std::function<bool(const QString &)> &elegir)
     for (const QString &n : cerrar) {
         {
             QSqlDatabase b = QSqlDatabase::database(n, false);
-            if (b.isValid())
+            if (b.isValid()) {
+                Sentencia::finalizaEn(manejador(b));
                 b.close();
+            }
         }
         QSqlDatabase::removeDatabase(n);
     }
@@ -159,6 +160,9 @@ void cierraConexionesBajo(const QString &carpeta)
 // ---------------------------------------------------------------- Consulta
 
 Consulta::Consulta(const QString &carpeta) : m_carpeta(carpeta), m_base(conexion(carpeta)) {}
+Consulta::~Consulta() = default;
+Consulta::Consulta(Consulta &&) noexcept = default;
+Consulta &Consulta::operator=(Consulta &&) noexcept = default;
 
 Consulta::Consulta(const QString &carpeta, const QString &sqlTexto) : Consulta(carpeta)
 {
@@ -242,20 +246,37 @@ void Consulta::prepara()
 
 void Consulta::abre()
 {
-    prepara();
-    if (!m_q.exec())
-        falla(QStringLiteral("Error en la consulta"), m_q.lastError(), textoSql());
-    m_registro = m_q.record();
-    m_enFila = m_q.next();
+    cierra();
+    const QString texto = textoSql();
+    m_lectura = std::make_unique<Sentencia>(m_base, texto);
+    for (const QString &pedido : m_lectura->nombresParametros()) {
+        const bool dado = std::any_of(m_params.cbegin(), m_params.cend(),
+                                      [&](const auto &p) { return p.first == pedido; });
+        if (!dado)
+            throw ErrorBaseDatos(QStringLiteral("Error en la consulta: falta el valor de ") + pedido +
+                                 QStringLiteral("\n") + texto);
+    }
+    for (const auto &p : std::as_const(m_params))
+        m_lectura->enlaza(p.first, p.second);
+    m_nombres.clear();
+    m_indices.clear();
+    for (int i = 0; i < m_lectura->columnas(); ++i)
+        m_nombres << m_lectura->nombreColumna(i);
+    m_enFila = m_lectura->siguiente();
     m_vacia = !m_enFila;
 }
 
 void Consulta::ejecuta()
 {
+    cierra();
     prepara();
     if (!m_q.exec())
         falla(QStringLiteral("Error al ejecutar"), m_q.lastError(), textoSql());
-    m_registro = m_q.record();
+    const QSqlRecord registro = m_q.record();
+    m_nombres.clear();
+    m_indices.clear();
+    for (int i = 0; i < registro.count(); ++i)
+        m_nombres << registro.fieldName(i);
     m_enFila = false;
     m_vacia = true;
 }
@@ -264,45 +285,50 @@ void Consulta::cierra()
 {
     if (m_q.isActive())
         m_q.finish();
+    m_lectura.reset();
     m_enFila = false;
 }
 
 void Consulta::siguiente()
 {
     if (m_enFila)
-        m_enFila = m_q.next();
+        m_enFila = m_lectura->siguiente();
 }
 
 int Consulta::filasAfectadas() const { return m_q.numRowsAffected(); }
 QVariant Consulta::ultimoId() const { return m_q.lastInsertId(); }
 
-bool Consulta::tieneCampo(const QString &c) const { return m_registro.indexOf(c) >= 0; }
+bool Consulta::tieneCampo(const QString &c) const { return indiceCampo(c) >= 0; }
 
-QStringList Consulta::campos() const
+QStringList Consulta::campos() const { return m_nombres; }
+
+int Consulta::indiceCampo(const QString &c) const
 {
-    QStringList r;
-    for (int i = 0; i < m_registro.count(); ++i)
-        r << m_registro.fieldName(i);
-    return r;
+    const auto it = m_indices.constFind(c);
+    if (it != m_indices.constEnd())
+        return *it;
+    // The first column of that name, as the driver's record answered.
+    int i = -1;
+    for (int j = 0; j < m_nombres.size() && i < 0; ++j)
+        if (c.compare(m_nombres[j], Qt::CaseInsensitive) == 0)
+            i = j;
+    m_indices.insert(c, i);
+    return i;
 }
-
-int Consulta::indiceCampo(const QString &c) const { return m_registro.indexOf(c); }
 
 QVariant Consulta::valor(int indice) const
 {
-    if (!m_enFila || indice < 0)
+    if (!m_enFila || indice < 0 || indice >= m_nombres.size() || !m_lectura)
         return {};
-    return m_q.value(indice);
+    return m_lectura->valor(indice);
 }
 
 QVariant Consulta::campo(const QString &c) const
 {
-    const int i = m_registro.indexOf(c);
+    const int i = indiceCampo(c);
     if (i < 0)
         throw ErrorBaseDatos(QStringLiteral("Campo %1 no encontrado").arg(c));
-    if (!m_enFila)
-        return {};
-    return m_q.value(i);
+    return valor(i);
 }
 
 QString Consulta::texto(const QString &c) const
@@ -493,8 +519,7 @@ void Transaccion::deshace()
 void instantanea(const QString &carpeta, const QString &archivoDestino)
 {
     QSqlDatabase base = conexion(carpeta);
-    const QVariant v = base.driver()->handle();
-    sqlite3 *origen = v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(v.data()) : nullptr;
+    sqlite3 *origen = manejador(base);
     if (!origen)
         throw ErrorBaseDatos(QStringLiteral("No se pudo copiar la base de %1").arg(QDir::toNativeSeparators(carpeta)));
     QFile::remove(archivoDestino);

@@ -6,13 +6,16 @@
 #include <QDate>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QSqlRecord>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 #include <stdexcept>
 
 namespace db {
+
+class Sentencia;
 
 // Raised on any failure of the database layer; the message is fit to show.
 class ErrorBaseDatos : public std::runtime_error {
@@ -48,6 +51,9 @@ class Consulta {
 public:
     explicit Consulta(const QString &carpeta);
     Consulta(const QString &carpeta, const QString &sql);
+    ~Consulta();
+    Consulta(Consulta &&) noexcept;
+    Consulta &operator=(Consulta &&) noexcept;
 
     // Makes the tables of another folder reachable as "alias.tabla".
     void adjunta(const QString &alias, const QString &carpeta);
@@ -93,10 +99,14 @@ private:
     QSqlDatabase m_base;
     QStringList m_sql;
     QList<QPair<QString, QVariant>> m_params;
+    // Statements that change data run through the driver; a SELECT reads
+    // straight from SQLite, converting only the values asked for.
     QSqlQuery m_q;
-    // The result's columns, taken once per run: rebuilding them on every
-    // field read by name was most of the cost of loading large tables.
-    QSqlRecord m_registro;
+    std::unique_ptr<Sentencia> m_lectura;
+    // The result's columns, taken once per run, and the positions of the
+    // names asked for: loaders read the same fields on every row.
+    QStringList m_nombres;
+    mutable QHash<QString, int> m_indices;
     bool m_enFila = false;
     bool m_vacia = true;
 };

@@ -1,0 +1,71 @@
+#pragma once
+// A statement run straight on a folder's SQLite connection. Reading through
+// it costs only the values asked for: the general driver converted every
+// column of every row, which was most of the time of loading a month.
+// It shares the folder's connection, so it belongs to any transaction open
+// there; closing the connection finalises it first.
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+class Sentencia {
+public:
+    Sentencia(const QString &carpeta, const QString &sql);
+    Sentencia(const QSqlDatabase &base, const QString &sql);
+    ~Sentencia();
+    Sentencia(const Sentencia &) = delete;
+    Sentencia &operator=(const Sentencia &) = delete;
+
+    // Binds the value of the n-th "?" (from 0), or of a named parameter
+    // (":v_rut"; a name the text lacks is ignored), as the general query
+    // does: dates as ISO text, booleans as 0/1, nulls as NULL.
+    void enlaza(int indice, const QVariant &valor);
+    void enlaza(const QString &nombre, const QVariant &valor);
+    // The named parameters of the text, each once, as written (":v_rut").
+    QStringList nombresParametros() const;
+
+    // Runs a statement that returns no rows, then makes it ready to run
+    // again with new values.
+    void ejecuta();
+
+    // Steps to the next row of a SELECT; false at the end, and from then
+    // on until reinicia().
+    bool siguiente();
+    // Back to before the first row, releasing what the statement holds.
+    void reinicia();
+    int columnas() const;
+    // Column name as the driver gives it (double quotes removed).
+    QString nombreColumna(int indice) const;
+    // The position of a result column (names compared without regard to
+    // case); -1 when missing.
+    int indiceColumna(const QString &nombre) const;
+    // A value of the row standing, typed as the general query gives it:
+    // integers as qlonglong, reals as double, texts as QString, blobs as
+    // QByteArray, a null as a null QString.
+    QVariant valor(int indice) const;
+
+    // Finalises the statements open on a connection about to close.
+    static void finalizaEn(sqlite3 *base);
+
+private:
+    void prepara(const QString &sql);
+    void enlazaPosicion(int posicion, const QVariant &valor);
+    [[noreturn]] void falla(const QString &que) const;
+    void vigente() const;
+    sqlite3 *m_base = nullptr;
+    sqlite3_stmt *m_sentencia = nullptr;
+    QString m_sql;
+    bool m_terminada = false;
+};
+
+// The SQLite handle of an open connection; null for another driver.
+sqlite3 *manejador(const QSqlDatabase &base);
+
+} // namespace db
