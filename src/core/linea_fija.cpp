@@ -225,14 +225,30 @@ bool anadeEntero(QByteArray &linea, const QVariant &v, int ancho, Forma forma)
         // Dates are rewritten by the general path.
         return false;
     }
-    const int tipo = v.typeId();
-    if (tipo != QMetaType::Double && tipo != QMetaType::LongLong && tipo != QMetaType::Int)
+    // The stored value read in place: the general conversions cost more
+    // than the rest of the field.
+    long long n = 0;
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+        n = *static_cast<const qlonglong *>(v.constData());
+        break;
+    case QMetaType::Int:
+        n = *static_cast<const int *>(v.constData());
+        break;
+    case QMetaType::Double: {
+        const double d = *static_cast<const double *>(v.constData());
+        if (!(std::fabs(d) < 1e15) || d != std::trunc(d))
+            return false;
+        n = static_cast<long long>(d);
+        break;
+    }
+    default:
         return false;
-    const double d = v.toDouble();
-    if (!(std::fabs(d) < 1e15) || d != std::trunc(d))
+    }
+    if (n >= 1000000000000000LL || n <= -1000000000000000LL)
         return false;
     char cifras[24];
-    const auto r = std::to_chars(cifras, cifras + sizeof cifras, static_cast<long long>(d));
+    const auto r = std::to_chars(cifras, cifras + sizeof cifras, n);
     const int largo = int(r.ptr - cifras);
     if (largo > ancho)
         return false;

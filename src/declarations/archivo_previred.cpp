@@ -149,13 +149,12 @@ QByteArray ContenidoArchivo(const QString &carpetaMes)
     };
     QByteArray r;
     int numero = 0;
-    QList<QVariant> valores;
-    valores.reserve(campos.size());
+    QList<QVariant> valores(campos.size());
     while (q.siguiente()) {
         ++numero;
-        valores.clear();
-        for (int i : indices)
-            valores << (i < 0 ? QVariant() : q.valor(i));
+        for (qsizetype k = 0; k < indices.size(); ++k)
+            if (indices[k] >= 0)
+                valores[k] = q.valor(indices[k]);
         try {
             linea_fija::AnadeLinea(r, campos, valores);
         } catch (const linea_fija::ErrorLinea &e) {

@@ -35,6 +35,7 @@ Sentencia::Sentencia(const QSqlDatabase &base, const QString &sql) : m_base(mane
     if (!m_base)
         throw ErrorBaseDatos(QStringLiteral("No hay conexión con la base de datos ") + base.databaseName());
     prepara(sql);
+    m_textos.resize(sqlite3_bind_parameter_count(m_sentencia) + 1);
     QMutexLocker l(&g_mutexAbiertas);
     g_abiertas.insert(m_base, this);
 }
@@ -142,8 +143,11 @@ void Sentencia::enlazaPosicion(int n, const QVariant &valor)
             break;
         }
         default: {
-            const QString t = valor.toString();
-            r = sqlite3_bind_text16(m_sentencia, n, t.utf16(), int(t.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+            // The bytes stay with the statement until this parameter is
+            // bound again, so SQLite need not copy them.
+            QByteArray &t = m_textos[n];
+            t = valor.toString().toUtf8();
+            r = sqlite3_bind_text(m_sentencia, n, t.constData(), int(t.size()), SQLITE_STATIC);
             break;
         }
         }

@@ -5,6 +5,8 @@
 // It shares the folder's connection, so it belongs to any transaction open
 // there; closing the connection finalises it first.
 
+#include <QByteArray>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -62,6 +64,7 @@ private:
     sqlite3 *m_base = nullptr;
     sqlite3_stmt *m_sentencia = nullptr;
     QString m_sql;
+    QList<QByteArray> m_textos;   // the text bound to each parameter, by position
     bool m_terminada = false;
 };
 
