@@ -159,9 +159,7 @@ void VentanaPlanillaElectronica::FormCreate()
 
 void VentanaPlanillaElectronica::SpeedButton2Click()
 {
-    if (Confirma(QStringLiteral("Señor Usuario, este proceso hará que se\reliminen todas las modificaciones que haya\r"
-                                "realizado hasta el momento"),
-                 QStringLiteral("¿Continúa con la operación?")) != IdOk)
+    if (Confirma(m_miembro.avisoRecalcular, QStringLiteral("¿Continúa con la operación?")) != IdOk)
         return;
     // The build empties the table inside its own transaction, as the
     // question promises; a failure leaves the lines as they were.
@@ -204,11 +202,20 @@ void VentanaPlanillaElectronica::Eliminar1Click()
     if (Confirma(QStringLiteral("¿ Elimina este empleado ?")) != IdOk)
         return;
     try {
-        // Every line of the worker goes.
-        db::Consulta q(CarpetaMes(), QStringLiteral("Delete from ") + m_miembro.tabla + QStringLiteral(" Where ") +
-                                         m_miembro.claveRut + QStringLiteral(" = :cRut"));
-        q.param(QStringLiteral(":cRut"), qryPreviRed->valor(fila, m_miembro.claveRut));
-        q.ejecuta();
+        if (m_miembro.renumera) {
+            // Only the line shown goes, even where two lines share RUT and number.
+            db::Consulta q(CarpetaMes(), QStringLiteral("Delete from ") + m_miembro.tabla +
+                                             QStringLiteral(" Where rowid = :v_fila"));
+            q.param(QStringLiteral(":v_fila"), qryPreviRed->valor(fila, QStringLiteral("fila_id")));
+            q.ejecuta();
+            m_miembro.renumera(CarpetaMes());
+        } else {
+            // Every line of the worker goes.
+            db::Consulta q(CarpetaMes(), QStringLiteral("Delete from ") + m_miembro.tabla + QStringLiteral(" Where ") +
+                                             m_miembro.claveRut + QStringLiteral(" = :cRut"));
+            q.param(QStringLiteral(":cRut"), qryPreviRed->valor(fila, m_miembro.claveRut));
+            q.ejecuta();
+        }
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(QString::fromUtf8(e.what()));
     }
@@ -229,6 +236,13 @@ void VentanaPlanillaElectronica::Agregar1Click()
     if (!m_abreEditor)
         return;
     m_abreEditor(-1);
+    if (m_miembro.renumera) {
+        try {
+            m_miembro.renumera(CarpetaMes());
+        } catch (const db::ErrorBaseDatos &e) {
+            MensajeError(QString::fromUtf8(e.what()));
+        }
+    }
     RefrescaGrilla();
 }
 
@@ -243,16 +257,20 @@ ColumnaGrilla col(const char *titulo, const char *campo, F formato = F::Texto)
     return {QString::fromUtf8(titulo), QString::fromLatin1(campo), formato};
 }
 
+const QString AvisoRecalcular = QStringLiteral("Señor Usuario, este proceso hará que se\reliminen todas las "
+                                               "modificaciones que haya\rrealizado hasta el momento");
+
 } // namespace
 
 TFrmINPElectro::TFrmINPElectro(QWidget *parent, AbreEditor abreEditor, PideComuna pideComuna)
     : VentanaPlanillaElectronica(
           {QStringLiteral("TFrmINPElectro"), QStringLiteral("Listado para INP"), QStringLiteral("INP"),
-           QStringLiteral("per_numrut"), QStringLiteral("per_numrut"),
+           QStringLiteral("per_numrut"), QStringLiteral("per_numrut"), {},
            {col("Rut", "per_numrut"), col("D.V.", "per_digver"), col("Nombre", "per_nombres"), col("Sexo", "per_sexo"),
             col("Imponible", "remu_impo", F::Monto), col("Cod. AFP", "cod_afp"), col("Cod. Salud", "cod_isapre"),
             col("Ex Caja", "cod_ex_caja"), col("Reg. Impos.", "cod_regimen")},
            QStringLiteral("&INP"), QString::fromLatin1(Direccion), false, QStringLiteral("Archivo de Texto (*.txt)"),
+           AvisoRecalcular,
            [] { return electronica::NombreArchivoINP(estado::CodEmpresa, estado::Periodo); },
            electronica::EscribeArchivoINP},
           parent, std::move(abreEditor)),
@@ -269,12 +287,13 @@ bool TFrmINPElectro::Prepara()
 TFrmCCAFAraucana::TFrmCCAFAraucana(QWidget *parent, AbreEditor abreEditor)
     : VentanaPlanillaElectronica(
           {QStringLiteral("TFrmCCAFAraucana"), QStringLiteral("Listado para CCAF La Araucana"), QStringLiteral("CCAF1"),
-           QStringLiteral("per_numrut"), QStringLiteral("per_numrut"),
+           QStringLiteral("per_numrut"), QStringLiteral("per_numrut"), {},
            {col("Rut", "per_numrut"), col("Apellidos", "per_apepat"), col("Nombre", "per_nombres"),
             col("Sexo", "per_sexo"), col("Sucursal", "cod_sucur"), col("Cod. AFP", "nom_afp"),
             col("Cod. Salud", "cod_inst_salud"), col("Num. FUN", "numero_fun"), col("Ex Caja", "codigo_ex_caja"),
             col("Reg. Impos.", "cod_reg_imposit")},
            QStringLiteral("&Araucana"), QString::fromLatin1(Direccion), true, QStringLiteral("Archivo de Texto (*.r01)"),
+           AvisoRecalcular,
            [] { return electronica::NombreArchivoCCAF1(estado::CodEmpresa, estado::Periodo); },
            electronica::EscribeArchivoCCAF1},
           parent, std::move(abreEditor))
@@ -297,12 +316,13 @@ void TFrmCCAFAraucana::Compara()
 TFrmCCAFLosAndes::TFrmCCAFLosAndes(QWidget *parent, AbreEditor abreEditor)
     : VentanaPlanillaElectronica(
           {QStringLiteral("TFrmCCAFLosAndes"), QStringLiteral("Listado para CCAF Los Andes"), QStringLiteral("CCAFLA"),
-           QStringLiteral("caj_rut"), QStringLiteral("caj_rut"),
+           QStringLiteral("caj_rut"), QStringLiteral("caj_rut"), {},
            {col("Rut", "caj_rut"), col("Apellidos", "caj_apellido"), col("Nombre", "caj_nombres"),
             col("Sexo", "caj_sexo"), col("Sucursal", "caj_sucur"), col("Cod. AFP", "caj_afp"),
             col("Cod. Salud", "caj_isapre"), col("Num. FUN", "caj_fun"), col("Ex Caja", "caj_codexcaja"),
             col("Reg. Impos.", "caj_regpre")},
            QStringLiteral("Los Andes"), QString::fromLatin1(Direccion), true, QStringLiteral("Archivo de Texto (*.txt)"),
+           AvisoRecalcular,
            [] { return electronica::NombreArchivoCCAFLA(estado::CodEmpresa, estado::Periodo); },
            electronica::EscribeArchivoCCAFLA},
           parent, std::move(abreEditor))

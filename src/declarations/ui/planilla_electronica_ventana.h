@@ -1,9 +1,9 @@
 #pragma once
-// The INP, CCAF La Araucana and CCAF Los Andes declaration screens: the
-// month's work table in a grid, built from the pay when it is empty and
-// rebuilt on request; lines changed, added and deleted through the line
-// editor; the file written with its month-folder copy. One window, three
-// members that differ in their table, grid, file and web address.
+// The declaration work-table screens (Previred, INP, CCAF La Araucana, CCAF
+// Los Andes): the month's work table in a grid, built from the pay when it
+// is empty and rebuilt on request; lines changed, added and deleted through
+// the line editor; the file written with its month-folder copy. One window,
+// four members that differ in their table, grid, file and web address.
 
 #include "platform/widgets/modelo_datos.h"
 
@@ -24,11 +24,15 @@ public:
         QString tabla;        // work table: "INP"
         QString orden;        // grid order
         QString claveRut;     // the column that holds the RUT: a delete takes all its rows
+        // Previred deletes only the line shown and numbers the lines again
+        // after a delete or an add; the others delete the worker.
+        std::function<void(const QString &carpetaMes)> renumera;
         QList<ColumnaGrilla> columnas;
         QString botonWeb;     // caption of the web button
         QString direccion;    // the fixed address it opens
         bool comparar = true; // "C&omparar" shown
         QString filtroArchivo;   // save dialog filter
+        QString avisoRecalcular; // first text of the "&Recalcular" question
         std::function<QString()> nombreArchivo;                              // default file name
         std::function<void(const QString &carpetaMes, const QString &destino)> escribe;
     };
