@@ -126,15 +126,22 @@ reporte::DocumentoPreparado PlanillaCaja(const MesPlanillas &mes)
         const char *cabeza;
         double x, ancho;
     };
+    // The last heading, one long word, needs some 17 mm in its small type.
     const Columna columnas[] = {
-        {"nombre", "NOMBRE DEL TRABAJADOR", 0, 58}, {"sexo", "SEXO", 58, 8},
-        {"rut", "RUT", 66, 18},                     {"fonasa", "AFP SIN ISAPRE", 84, 18},
-        {"isapre", "AFP CON ISAPRE", 102, 18},      {"caja", "0.6%", 120, 15},
-        {"cargas", "Nº CAR.", 135, 10},              {"valor", "VALOR", 145, 15},
-        {"prestamo", "PRESTAMO", 160, 16},          {"leasing", "LEASSING", 176, 16},
-        {"ahorro", "AHORRO", 192, 15},              {"cod", "COD", 207, 8},
-        {"inicio", "FECHA INICIO", 215, 16},        {"termino", "FECHA TERMINO", 231, 16},
-        {"nacion", "NACIONALIDAD", 247, 12},
+        {"nombre", "NOMBRE DEL TRABAJADOR", 0, 53}, {"sexo", "SEXO", 53, 8},
+        {"rut", "RUT", 61, 18},                     {"fonasa", "AFP SIN ISAPRE", 79, 18},
+        {"isapre", "AFP CON ISAPRE", 97, 18},       {"caja", "0.6%", 115, 15},
+        {"cargas", "Nº CAR.", 130, 10},              {"valor", "VALOR", 140, 15},
+        {"prestamo", "PRESTAMO", 155, 16},          {"leasing", "LEASSING", 171, 16},
+        {"ahorro", "AHORRO", 187, 15},              {"cod", "COD", 202, 8},
+        {"inicio", "FECHA INICIO", 210, 16},        {"termino", "FECHA TERMINO", 226, 16},
+        {"nacion", "NACIONALIDAD", 242, 17},
+    };
+    const auto columna = [&](const char *nombre) -> const Columna & {
+        for (const Columna &c : columnas)
+            if (qstrcmp(c.nombre, nombre) == 0)
+                return c;
+        throw std::logic_error(nombre);
     };
     Banda &col = rep.banda(TipoBanda::EncabezadoColumnas, 8);
     Banda &det = rep.banda(TipoBanda::Detalle, 4);
@@ -206,17 +213,23 @@ reporte::DocumentoPreparado PlanillaCaja(const MesPlanillas &mes)
     Banda &res = rep.banda(TipoBanda::Resumen, 60);
     res.linea(0, 0.5, ancho, 0.5);
     res.etiqueta(0, 1, 60, 4, QStringLiteral("TOTALES GENERALES:")).negrita();
-    res.campo("fonasa", 84, 1, 18, 4).derecha().tamano(7).mascara(m) = totFonasa;
-    res.campo("isapre", 102, 1, 18, 4).derecha().tamano(7).mascara(m) = totIsapre;
-    res.campo("caja", 120, 1, 15, 4).derecha().tamano(7).mascara(m2) = totCaja;
-    res.campo("cargas", 135, 1, 10, 4).derecha().tamano(7).mascara(m) = cargas;
-    res.campo("valor", 145, 1, 15, 4).derecha().tamano(7).mascara(m) = asignacion;
-    res.campo("prestamo", 160, 1, 16, 4).derecha().tamano(7).mascara(m2) = prestamos;
-    res.campo("leasing", 176, 1, 16, 4).derecha().tamano(7).mascara(m2) = leasing;
-    res.campo("ahorro", 192, 1, 15, 4).derecha().tamano(7).mascara(m2) = ahorros;
+    // Totals under their columns.
+    const auto total = [&](const char *nombre, const QString &mascara, double valor) {
+        const Columna &c = columna(nombre);
+        res.campo(QString::fromLatin1(nombre), c.x, 1, c.ancho, 4).derecha().tamano(7).mascara(mascara) = valor;
+    };
+    total("fonasa", m, totFonasa);
+    total("isapre", m, totIsapre);
+    total("caja", m2, totCaja);
+    total("cargas", m, cargas);
+    total("valor", m, asignacion);
+    total("prestamo", m2, prestamos);
+    total("leasing", m2, leasing);
+    total("ahorro", m2, ahorros);
     res.etiqueta(0, 6, 60, 4, QStringLiteral("TASAS DE DESCUENTO %:"));
-    res.campo("tasa", 84, 6, 18, 4).derecha().mascara(QStringLiteral("0.00")) = v5;
-    res.campo("tasaIsapre", 102, 6, 18, 4).derecha().mascara(QStringLiteral("0.00")) = 0.0;
+    res.campo("tasa", columna("fonasa").x, 6, columna("fonasa").ancho, 4).derecha().mascara(QStringLiteral("0.00")) = v5;
+    res.campo("tasaIsapre", columna("isapre").x, 6, columna("isapre").ancho, 4).derecha().mascara(QStringLiteral("0.00")) =
+        0.0;
     struct Linea {
         const char *texto;
         double valor;

@@ -148,7 +148,7 @@ reporte::DocumentoPreparado PlanillaInp(const MesPlanillas &mes)
         double x, ancho;
     };
     const Columna columnas[] = {
-        {"rut", "RUT", 0, 18},          {"nombre", "NOMBRE TRABAJADOR", 18, 52}, {"sexo", "SEXO", 70, 7},
+        {"rut", "RUT", 0, 19},          {"nombre", "NOMBRE TRABAJADOR", 20, 50}, {"sexo", "SEXO", 70, 7},
         {"fonasa", "T.IMPON.", 77, 18}, {"salud", "SALUD", 95, 15},              {"accidente", "ACC. TRAB.", 110, 14},
         {"isapre", "T.IMPON.", 124, 18}, {"cotiza", "COTIZA.", 142, 15},         {"inp", "COT. INP", 157, 15},
         {"adicional", "", 172, 14},     {"carga", "CARGA", 186, 10},             {"monto", "MONTO", 196, 15},
@@ -183,7 +183,8 @@ reporte::DocumentoPreparado PlanillaInp(const MesPlanillas &mes)
             cabeza.clear();
         col.etiqueta(c.x, 7.5, c.ancho, 4, cabeza).tamano(6).centrado().subrayada();
         Elemento &e = det.campo(n, c.x, 0, c.ancho, 4).tamano(7);
-        if (n != "nombre" && n != "sexo" && n != "cod")
+        // The RUT is a text: left-aligned, a blank before the name.
+        if (n != "rut" && n != "nombre" && n != "sexo" && n != "cod")
             e.derecha().mascara(QStringLiteral("#,###,###"));
         if (n == "sexo" || n == "cod")
             e.centrado();
