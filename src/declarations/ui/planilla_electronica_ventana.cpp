@@ -122,6 +122,8 @@ void VentanaPlanillaElectronica::RefrescaGrilla()
                             QStringLiteral(" order by ") + m_miembro.orden + QStringLiteral(", rowid"));
     q.abre();
     qryPreviRed->carga(q);
+    // Titles and values in full; only the rows in view are measured.
+    DBGrid1->resizeColumnsToContents();
     if (qryPreviRed->rowCount() > 0 && DBGrid1->currentIndex().row() < 0)
         DBGrid1->selectRow(0);
 }
