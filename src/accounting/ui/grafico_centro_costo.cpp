@@ -129,8 +129,9 @@ void TFrmGrafCentroCosto::dibuja()
     m_grafico->addSeries(m_barras);
     auto *ejeX = new QBarCategoryAxis;
     ejeX->setTitleText(QStringLiteral("Secciones"));
+    // The one category's label is a blank: hiding the labels instead made
+    // the chart elide the axis title to "...".
     ejeX->append(QStringLiteral(" "));
-    ejeX->setLabelsVisible(false);
     m_ejeY = new QValueAxis;
     m_ejeY->setTitleText(QStringLiteral("Montos"));
     m_ejeY->setLabelFormat(QStringLiteral("%.0f"));
@@ -157,7 +158,9 @@ void TFrmGrafCentroCosto::RadioGroup1Click()
         minimo = std::min(minimo, v);
         maximo = std::max(maximo, v);
     }
-    m_ejeY->setRange(minimo < 0 ? minimo * 1.1 : 0, maximo > 0 ? maximo * 1.1 : 1);
+    // Whole-peso ticks: an empty chart spans 0 to 4 so that its five labels
+    // differ (0 to 1 printed "0, 0, 0, 1, 1").
+    m_ejeY->setRange(minimo < 0 ? minimo * 1.1 : 0, maximo > 0 ? maximo * 1.1 : minimo < 0 ? 0 : 4);
 }
 
 void TFrmGrafCentroCosto::fijaDegradado(const QColor &inicio, const QColor &fin)

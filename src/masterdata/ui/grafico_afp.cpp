@@ -96,7 +96,8 @@ void TFrmGrafAFp::dibuja(const QList<ImposicionAfp> &barras)
     auto *ejeY = new QValueAxis;
     ejeY->setTitleText(QStringLiteral("Montos"));
     ejeY->setLabelFormat(QStringLiteral("%.0f"));
-    ejeY->setRange(0, maximo > 0 ? maximo * 1.1 : 1);
+    // Whole-peso ticks: an empty chart spans 0 to 4 so that its five labels differ.
+    ejeY->setRange(0, maximo > 0 ? maximo * 1.1 : 4);
     m_grafico->addAxis(ejeX, Qt::AlignBottom);
     m_grafico->addAxis(ejeY, Qt::AlignLeft);
     m_barras->attachAxis(ejeX);
