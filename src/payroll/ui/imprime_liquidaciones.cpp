@@ -42,6 +42,7 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace liquidaciones;
@@ -88,6 +89,34 @@ void nombraRechazados(const QStringList &sinCalculo)
 {
     if (!sinCalculo.isEmpty())
         Mensaje(QStringLiteral("No se generó la liquidación de:"), sinCalculo.join(QLatin1Char('\n')));
+}
+
+// The text slips of `ruts` with the progress bar over `padre`; nothing, the
+// error shown, when the month cannot be computed. Workers without a slip
+// are named.
+std::optional<QByteArray> liquidacionesTexto(QWidget *padre, const QStringList &ruts, const QDate &fecha, int copias,
+                                             int salto, const QString &fechaPago)
+{
+    QByteArray archivo;
+    QStringList sinCalculo;
+    try {
+        const CursorOcupado cursor;
+        TFrm_Barra_de_Progreso barra(padre);
+        barra.show();
+        const int total = int(ruts.size());
+        archivo = ProduceLiquidacionesTexto(CargaMesActivo(), ruts, fecha, copias, salto, fechaPago, &sinCalculo,
+                                            [&](int i, const QString &titulo) {
+                                                barra.avanza(std::max(0, 100 * i / std::max(1, total) - 1), titulo);
+                                            });
+    } catch (const nomina::ErrorCalculoPago &e) {
+        MensajeError(e.texto);
+        return std::nullopt;
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
+        return std::nullopt;
+    }
+    nombraRechazados(sinCalculo);
+    return archivo;
 }
 
 } // namespace
@@ -389,26 +418,8 @@ void TFrmImprimeUnoPag::ImprimeLiquidacionesTexto()
     const QString fechaPago = OpcionLiquidacion(QStringLiteral("ChkBx_Fecha_Pago"))
         ? m_fechaPago->date().toString(QStringLiteral("dd/MM/yyyy"))
         : QStringLiteral("//");
-    QByteArray archivo;
-    QStringList sinCalculo;
-    try {
-        const CursorOcupado cursor;
-        TFrm_Barra_de_Progreso barra(this);
-        barra.show();
-        const int total = int(ruts.size());
-        archivo = ProduceLiquidacionesTexto(CargaMesActivo(), ruts, m_fechaLiq->date(), copias, 2, fechaPago,
-                                            &sinCalculo, [&](int i, const QString &titulo) {
-                                                barra.avanza(std::max(0, 100 * i / std::max(1, total) - 1), titulo);
-                                            });
-    } catch (const nomina::ErrorCalculoPago &e) {
-        MensajeError(e.texto);
-        return;
-    } catch (const db::ErrorBaseDatos &e) {
-        MensajeError(e.texto);
-        return;
-    }
-    nombraRechazados(sinCalculo);
-    muestraTexto(archivo);
+    if (const auto archivo = liquidacionesTexto(this, ruts, m_fechaLiq->date(), copias, 2, fechaPago))
+        muestraTexto(*archivo);
 }
 
 void TFrmImprimeUnoPag::AvanzadoClick()
@@ -761,24 +772,6 @@ void TFrmLiq_Formato_Plano::VistaPreliminarClick()
     // This screen has no dates of its own: the month's default date, no pay date.
     const QDate fecha = FechaLiquidacionDefecto(estado::Periodo);
     estado::FechaPeriodo = fecha;
-    QByteArray archivo;
-    QStringList sinCalculo;
-    try {
-        const CursorOcupado cursor;
-        TFrm_Barra_de_Progreso barra(this);
-        barra.show();
-        const int total = int(ruts.size());
-        archivo = ProduceLiquidacionesTexto(CargaMesActivo(), ruts, fecha, copias, m_salto->value(), QStringLiteral("//"),
-                                            &sinCalculo, [&](int i, const QString &titulo) {
-                                                barra.avanza(std::max(0, 100 * i / std::max(1, total) - 1), titulo);
-                                            });
-    } catch (const nomina::ErrorCalculoPago &e) {
-        MensajeError(e.texto);
-        return;
-    } catch (const db::ErrorBaseDatos &e) {
-        MensajeError(e.texto);
-        return;
-    }
-    nombraRechazados(sinCalculo);
-    muestraTexto(archivo);
+    if (const auto archivo = liquidacionesTexto(this, ruts, fecha, copias, m_salto->value(), QStringLiteral("//")))
+        muestraTexto(*archivo);
 }
