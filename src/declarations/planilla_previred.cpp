@@ -6,8 +6,6 @@
 #include "platform/db/consulta.h"
 #include "platform/db/sentencia.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -882,14 +880,11 @@ void RenumeraLineas(const QString &carpetaMes)
         ids << q.entero(QStringLiteral("id"));
     q.cierra();
     // One statement prepared once for the whole table, not once per line.
-    QSqlQuery u(q.base());
-    if (!u.prepare(QStringLiteral("update previred set numlinea = ? where rowid = ?")))
-        throw db::ErrorBaseDatos(QStringLiteral("Error al numerar la tabla PreviRed: ") + u.lastError().text());
+    db::Sentencia u(carpetaMes, QStringLiteral("update previred set numlinea = ? where rowid = ?"));
     for (int i = 0; i < ids.size(); ++i) {
-        u.bindValue(0, i + 1);
-        u.bindValue(1, ids[i]);
-        if (!u.exec())
-            throw db::ErrorBaseDatos(QStringLiteral("Error al numerar la tabla PreviRed: ") + u.lastError().text());
+        u.enlaza(0, i + 1);
+        u.enlaza(1, ids[i]);
+        u.ejecuta();
     }
     t.confirma();
 }

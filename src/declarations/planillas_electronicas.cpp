@@ -5,9 +5,8 @@
 #include "core/linea_fija.h"
 #include "core/schema.h"
 #include "platform/db/consulta.h"
+#include "platform/db/sentencia.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
 
@@ -457,20 +456,14 @@ void InsertaFilas(const QString &carpetaMes, const QString &tabla, const std::ve
         claves << c.nombre.toLower();
         tipos << linea_fija::LeeTipoColumna(c.tipo);
     }
-    db::Consulta base(carpetaMes);
-    QSqlQuery q(base.base());
-    if (!q.prepare(QStringLiteral("insert into ") + tabla + QStringLiteral(" (") + nombres.join(',') +
-                   QStringLiteral(") values (") + marcas.join(',') + ')'))
-        throw db::ErrorBaseDatos(QStringLiteral("Error al preparar la tabla ") + tabla + QStringLiteral(": ") +
-                                 q.lastError().text());
+    db::Sentencia q(carpetaMes, QStringLiteral("insert into ") + tabla + QStringLiteral(" (") + nombres.join(',') +
+                                    QStringLiteral(") values (") + marcas.join(',') + ')');
     for (const Fila &f : filas) {
         for (int i = 0; i < columnas.size(); ++i) {
             const auto it = f.constFind(claves[i]);
-            q.bindValue(i, it == f.constEnd() ? QVariant() : linea_fija::ValorColumna(tipos[i], *it));
+            q.enlaza(i, it == f.constEnd() ? QVariant() : linea_fija::ValorColumna(tipos[i], *it));
         }
-        if (!q.exec())
-            throw db::ErrorBaseDatos(QStringLiteral("Error al grabar la tabla ") + tabla + QStringLiteral(": ") +
-                                     q.lastError().text());
+        q.ejecuta();
     }
 }
 
