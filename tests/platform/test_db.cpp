@@ -1,4 +1,5 @@
 #include "platform/db/consulta.h"
+#include "platform/db/sentencia.h"
 #include "support/entorno_prueba.h"
 
 #include <QSqlQuery>
@@ -94,6 +95,10 @@ void TestDb::parametrosFaltantesRepetidosYSobrantes()
     Consulta falta(e.carpeta(), "SELECT * FROM t WHERE a = :v AND b = :w");
     falta.param("v", "x");
     QVERIFY_THROWS_EXCEPTION(ErrorBaseDatos, falta.abre());
+    // So is a position the statement lacks, whatever the value's type.
+    Sentencia s(e.carpeta(), "UPDATE t SET a = ?");
+    QVERIFY_THROWS_EXCEPTION(ErrorBaseDatos, s.enlaza(1, "texto"));
+    QVERIFY_THROWS_EXCEPTION(ErrorBaseDatos, s.enlaza(-1, 2.5));
 }
 
 namespace {

@@ -108,6 +108,9 @@ QStringList Sentencia::nombresParametros() const
 
 void Sentencia::enlazaPosicion(int n, const QVariant &valor)
 {
+    if (n < 1 || n >= m_textos.size())
+        throw ErrorBaseDatos(QStringLiteral("Error al enlazar un valor: la sentencia no tiene el parámetro ") +
+                             QString::number(n) + QStringLiteral("\n") + m_sql);
     int r = SQLITE_OK;
     if (!valor.isValid() || valor.isNull()) {
         r = sqlite3_bind_null(m_sentencia, n);
