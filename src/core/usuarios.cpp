@@ -109,30 +109,39 @@ bool LoginRequerido()
                                  + QDir::toNativeSeparators(base.absoluteFilePath()) + QStringLiteral(": ") + causa
                                  + QStringLiteral(".\rEl sistema no puede comenzar sin verificar el acceso."));
     };
+    if (base.isDir())
+        falla(QStringLiteral("en su lugar hay una carpeta, no un archivo"));
     if (!base.exists() || base.size() == 0) {
         if (hayEmpresas)
             falla(base.exists() ? QStringLiteral("el archivo está vacío y existen empresas")
                                 : QStringLiteral("el archivo no existe y existen empresas"));
         return false;
     }
-    if (!base.isFile() || !base.isReadable())
+    if (!base.isFile())
+        falla(QStringLiteral("no es un archivo común"));
+    if (!base.isReadable())
         falla(QStringLiteral("no hay permiso para leerlo"));
+    // The database's own error is the cause; a cause found here is thrown
+    // after the try, so the message never wraps itself a second time.
+    QString causa;
+    int filas = 0;
     try {
         if (!db::existeTabla(carpeta(), kUsers)) {
-            if (hayEmpresas)
-                falla(QStringLiteral("la tabla no existe y existen empresas"));
-            return false;
+            if (!hayEmpresas)
+                return false;
+            causa = QStringLiteral("la tabla no existe y existen empresas");
+        } else {
+            // Every row is read, so a damaged page of the table is found here.
+            db::Consulta q(carpeta(), QStringLiteral("select nombre, clave, nivel from users"));
+            for (q.abre(); !q.eof(); q.siguiente())
+                ++filas;
         }
-        // Every row is read, so a damaged page of the table is found here.
-        db::Consulta q(carpeta(), QStringLiteral("select nombre, clave, nivel from users"));
-        int filas = 0;
-        for (q.abre(); !q.eof(); q.siguiente())
-            ++filas;
-        return filas > 0;
     } catch (const db::ErrorBaseDatos &e) {
-        falla(e.texto);
+        causa = e.texto;
     }
-    return true;
+    if (!causa.isEmpty())
+        falla(causa);
+    return filas > 0;
 }
 
 std::optional<Usuario> BuscaUsuario(const QString &nombre)

@@ -76,6 +76,8 @@ private slots:
     void nombrePermiso_data();
     void nombrePermiso();
     void contrasenaNuncaParaNivelCero();
+    void loginIlegibleDiceLaCausaUnaVez_data();
+    void loginIlegibleDiceLaCausaUnaVez();
 
 private:
     std::unique_ptr<EntornoPrueba> m_e;
@@ -279,3 +281,40 @@ void TestUsuarios::contrasenaNuncaParaNivelCero()
 
 QTEST_GUILESS_MAIN(TestUsuarios)
 #include "test_usuarios.moc"
+
+void TestUsuarios::loginIlegibleDiceLaCausaUnaVez_data()
+{
+    QTest::addColumn<bool>("carpetaEnLugarDeBase");
+    QTest::addColumn<QString>("causa");
+    QTest::newRow("tabla borrada") << false << "la tabla no existe y existen empresas";
+    QTest::newRow("carpeta en lugar de la base") << true << "en su lugar hay una carpeta, no un archivo";
+}
+
+void TestUsuarios::loginIlegibleDiceLaCausaUnaVez()
+{
+    QFETCH(bool, carpetaEnLugarDeBase);
+    QFETCH(QString, causa);
+    dosUsuarios();
+    QVERIFY(QDir(m_e->carpeta()).mkdir("Empresa001"));
+    if (carpetaEnLugarDeBase) {
+        db::cierraConexiones();
+        const QString base = db::archivoBase(m_e->carpeta());
+        QVERIFY(QFile::remove(base));
+        QVERIFY(QDir().mkdir(base));
+    } else {
+        db::Consulta(m_e->carpeta(), "drop table users").ejecuta();
+    }
+    QString texto;
+    try {
+        LoginRequerido();
+    } catch (const db::ErrorBaseDatos &e) {
+        texto = e.texto;
+    }
+    QVERIFY2(texto.contains(causa), qPrintable(texto));
+    QCOMPARE(texto.count("No se puede leer la tabla de usuarios"), 1);
+    QVERIFY2(!texto.contains("permiso"), qPrintable(texto));
+    if (carpetaEnLugarDeBase) {
+        db::cierraConexiones();
+        QVERIFY(QDir().rmdir(db::archivoBase(m_e->carpeta())));
+    }
+}
