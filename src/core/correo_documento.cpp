@@ -1,4 +1,4 @@
-#include "masterdata/correo_documento.h"
+#include "core/correo_documento.h"
 
 #include "core/mensajes.h"
 #include "platform/mail/correo.h"

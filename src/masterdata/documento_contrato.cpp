@@ -4,7 +4,7 @@
 #include "core/consultas_datos.h"
 #include "core/estado.h"
 #include "core/textos.h"
-#include "masterdata/correo_documento.h"
+#include "core/correo_documento.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
 #include "platform/report/exportaciones.h"

@@ -1,7 +1,7 @@
 #include "payroll/desglose_dinero.h"
 
 #include "core/textos.h"
-#include "masterdata/correo_documento.h"
+#include "core/correo_documento.h"
 #include "payroll/pago_liquidos.h"
 #include "platform/ini/archivo_ini.h"
 

@@ -1,6 +1,6 @@
 #include "payroll/pago_liquidos.h"
 
-#include "masterdata/correo_documento.h"
+#include "core/correo_documento.h"
 #include "platform/report/reporte.h"
 
 #include <algorithm>

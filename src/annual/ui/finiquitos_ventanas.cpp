@@ -9,7 +9,7 @@
 #include "core/ui/ayuda.h"
 #include "core/ui/fecha_retiro.h"
 #include "masterdata/articulos.h"
-#include "masterdata/correo_documento.h"
+#include "core/correo_documento.h"
 #include "masterdata/lista_personal.h"
 #include "masterdata/ui/dialogo_modal.h"
 #include "masterdata/ui/rango_fechas.h"

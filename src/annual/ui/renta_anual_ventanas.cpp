@@ -10,7 +10,7 @@
 #include "core/ui/cambio_mes.h"
 #include "core/ui/pide_mes.h"
 #include "core/ventana_principal.h"
-#include "masterdata/correo_documento.h"
+#include "core/correo_documento.h"
 #include "masterdata/ui/dialogo_modal.h"
 #include "masterdata/ui/tabla_parametros.h"
 #include "platform/db/consulta.h"
