@@ -9,14 +9,64 @@
 #include "platform/report/reporte.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 
 namespace certificados {
 
 namespace {
 
 QString dosDigitos(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+// An updated amount held exactly: the whole amount times the factor in
+// billionths. A factor such as 1.005 is a little less than itself in binary,
+// so an update ending in exactly half a peso would round down; on the exact
+// decimal the half is a half and each column rounds it by its own rule.
+using Exacto = __int128;
+constexpr long long kEscala = 1000000000;
+
+long long escalado(double factor) { return std::llround(factor * kEscala); }
+
+Exacto producto(double monto, double factor) { return Exacto(std::llround(monto)) * escalado(factor); }
+
+// To whole pesos: the nearest, an exact half to the even neighbour, or (the
+// rule of pay amounts) a positive half up and a negative one to the even.
+long long aPesos(Exacto x, bool mitadArriba)
+{
+    const bool negativo = x < 0;
+    const Exacto a = negativo ? -x : x;
+    Exacto q = a / kEscala;
+    const Exacto r2 = 2 * (a % kEscala);
+    if (r2 > kEscala || (r2 == kEscala && ((mitadArriba && !negativo) || q % 2 == 1)))
+        ++q;
+    return static_cast<long long>(negativo ? -q : q);
+}
+
+// The exact amount as a number to print: whole pesos plus a fraction that
+// keeps an exact half exact.
+double comoNumero(Exacto x)
+{
+    const bool negativo = x < 0;
+    const Exacto a = negativo ? -x : x;
+    const double v = static_cast<double>(static_cast<long long>(a / kEscala))
+        + static_cast<double>(static_cast<long long>(a % kEscala)) / kEscala;
+    return negativo ? -v : v;
+}
+
+// "1.005" exactly, or nothing: digits with at most nine decimals.
+std::optional<double> leeFactor(const QString &texto)
+{
+    static const QRegularExpression re(QStringLiteral("^[0-9]{1,6}(\\.[0-9]{0,9})?$"));
+    if (!re.match(texto).hasMatch())
+        return std::nullopt;
+    const int punto = texto.indexOf(QLatin1Char('.'));
+    const QString entero = punto < 0 ? texto : texto.left(punto);
+    QString decimales = punto < 0 ? QString() : texto.mid(punto + 1);
+    decimales = decimales.leftJustified(9, QLatin1Char('0'));
+    return static_cast<double>(entero.toLongLong() * kEscala + decimales.toLongLong()) / kEscala;
+}
 
 // Every row of one worker, or of the year, gets its updated amounts.
 void actualizaFilas(const QString &anio, const QString &rut, const std::array<double, 12> &f)
@@ -89,9 +139,10 @@ std::array<double, 12> LeeFactores()
     for (int m = 1; m <= 12; ++m) {
         const QString columna = QStringLiteral("F") + QString::number(m);
         const QString texto = q.campo(columna).toString().trimmed();
-        bool ok = false;
-        f[m - 1] = texto.toDouble(&ok);
-        if (!ok)
+        const std::optional<double> factor = leeFactor(texto);
+        if (factor)
+            f[m - 1] = *factor;
+        else
             throw ErrorRentaAnual(QStringLiteral("El factor de actualización %1 de la tabla de parámetros no es un número: \"%2\"")
                                       .arg(columna, texto));
     }
@@ -100,7 +151,8 @@ std::array<double, 12> LeeFactores()
 
 MontosActualizados ActualizaMontos(double s, double d, double i, double e, double f)
 {
-    return {RedondeaPar((s - d) * f), RedondeaPar(i * f), Redondea(s * f), Redondea(e * f)};
+    return {aPesos(producto(s - d, f), false), aPesos(producto(i, f), false), aPesos(producto(s, f), true),
+            aPesos(producto(e, f), true)};
 }
 
 Busqueda BuscarTrabajadores(const std::function<void(const QString &)> &avance)
@@ -281,14 +333,13 @@ reporte::DocumentoPreparado ReporteCertificado(const QString &rut, const std::ar
         long long certi;
         QString rut, nombre;
         int mes;
-        double s, d, i, e, sa, ia, ea;
+        double s, d, i, e;
     };
     std::vector<Fila> filas;
     for (; !q.eof(); q.siguiente())
         filas.push_back({q.entero(QStringLiteral("RES_CERTI")), q.texto(QStringLiteral("PER_NUMRUT")), q.texto(QStringLiteral("RES_NOMBRE")),
                          q.texto(QStringLiteral("RES_NUMMES")).trimmed().toInt(), q.numero(QStringLiteral("RES_SUELDO")),
-                         q.numero(QStringLiteral("RES_DESCTO")), q.numero(QStringLiteral("RES_IMPUES")), q.numero(QStringLiteral("RES_EXENTA")),
-                         q.numero(QStringLiteral("RES_SA")), q.numero(QStringLiteral("RES_IA")), q.numero(QStringLiteral("EXENTAACT"))});
+                         q.numero(QStringLiteral("RES_DESCTO")), q.numero(QStringLiteral("RES_IMPUES")), q.numero(QStringLiteral("RES_EXENTA"))});
     q.cierra();
     // The year's rows come by RUT: one certificate gathers the rows of its number.
     if (rut.isEmpty())
@@ -298,12 +349,17 @@ reporte::DocumentoPreparado ReporteCertificado(const QString &rut, const std::ar
     const QString plantilla = QStringLiteral("%s RUT: %s CERTIFICA QUE: %s RUT: %s DURANTE EL AÑO: %d RECIBIO LAS SIGUIENTES "
                                              "REMUNERACIONES NETAS Y SE LES HIZO RETENCIONES DE IMPUESTO UNICO DE ACUERDO AL "
                                              "SIGUIENTE DETALLE.");
-    std::array<double, 9> tot{};
+    // The unupdated totals are whole pesos; the updated ones add the exact
+    // products, December's net and tax rounded first, and are rounded only
+    // when printed.
+    std::array<double, 5> tot{};
+    std::array<Exacto, 3> totActualizado{};
     for (size_t k = 0; k < filas.size(); ++k) {
         const Fila &f = filas[k];
         if (k == 0 || filas[k - 1].certi != f.certi) {
             certiActual = f.certi;
             tot.fill(0);
+            totActualizado.fill(0);
             QString parrafo;
             const QStringList valores{emp.NombreEmpresa, emp.RutEmpresa, f.nombre, f.rut, estado::Periodo.Ano};
             int v = 0;
@@ -320,18 +376,25 @@ reporte::DocumentoPreparado ReporteCertificado(const QString &rut, const std::ar
             gen.imprime(grupo);
         }
         const double factor = f.mes >= 1 && f.mes <= 12 ? factores[f.mes - 1] : 0;
-        const std::array<double, 9> val{f.s, f.d, f.s - f.d, f.i, f.e, factor, f.sa, f.ia, f.ea};
+        const std::array<double, 5> val{f.s, f.d, f.s - f.d, f.i, f.e};
+        const std::array<Exacto, 3> actualizado{producto(f.s - f.d, factor), producto(f.i, factor), producto(f.e, factor)};
         det[QStringLiteral("mes")] = NombresMeses().value(f.mes - 1);
-        for (int i = 0; i < 9; ++i) {
+        for (int i = 0; i < 5; ++i) {
             det[campos[i]] = val[i];
-            if (i != 5)
-                tot[i] += val[i];
+            tot[i] += val[i];
+        }
+        det[campos[5]] = factor;
+        for (int i = 0; i < 3; ++i) {
+            det[campos[6 + i]] = comoNumero(actualizado[i]);
+            const bool redondeado = f.mes == 12 && i < 2;
+            totActualizado[i] += redondeado ? Exacto(aPesos(actualizado[i], true)) * kEscala : actualizado[i];
         }
         gen.imprime(det);
         if (k + 1 == filas.size() || filas[k + 1].certi != f.certi) {
-            for (int i = 0; i < 9; ++i)
-                if (i != 5)
-                    pie[QStringLiteral("t") + campos[i]] = tot[i];
+            for (int i = 0; i < 5; ++i)
+                pie[QStringLiteral("t") + campos[i]] = tot[i];
+            for (int i = 0; i < 3; ++i)
+                pie[QStringLiteral("t") + campos[6 + i]] = comoNumero(totActualizado[i]);
             gen.imprime(pie);
         }
     }

@@ -18,8 +18,9 @@ namespace certificados {
 using renta_anual::ErrorRentaAnual;
 using renta_anual::Trabajador;
 
-// `F1`..`F12` of the working month's parameter row; a factor that is not a
-// number raises ErrorRentaAnual naming it.
+// `F1`..`F12` of the working month's parameter row, each a decimal with "."
+// and at most nine places; a factor that is not such a number raises
+// ErrorRentaAnual naming it.
 std::array<double, 12> LeeFactores();
 
 // The four updated columns of one month row.
@@ -29,6 +30,8 @@ struct MontosActualizados {
     long long impoact = 0;   // RES_IMPOACT: S x f, Redondea
     long long exentaact = 0; // EXENTAACT: E x f, Redondea
 };
+// The products are taken on the factor's exact decimal (to nine places), so
+// 300 x 1.005 is exactly 301.5 and rounds by the column's rule.
 MontosActualizados ActualizaMontos(double sueldo, double descuento, double impuesto, double exenta, double factor);
 
 // `BuscarTrabajadores`: the list items (RUT, four blanks, name; sorted) and

@@ -8,6 +8,7 @@
 #include "platform/db/consulta.h"
 
 #include <QtMath>
+#include <cmath>
 
 namespace finiquitos {
 
@@ -118,7 +119,7 @@ long long LiquidoFinalFiniquito(const QString &rut, const QDate &fecha)
     const nomina::Empleado *e = datos.Busca(rut);
     if (!e)
         return 0;
-    return qRound64(nomina::CalculaPago(datos, *e, fecha).Liquido);
+    return static_cast<long long>(std::trunc(nomina::CalculaPago(datos, *e, fecha).Liquido));
 }
 
 long long TotalFiniquito(const Finiquito &f)

@@ -34,7 +34,9 @@ struct SaldoPrestamos {
 SaldoPrestamos SaldoPrestamoFiniquito(const QString &carpetaPeriodo, const QString &rut, const QDate &fecha);
 
 // The final month's net pay: the net of the pay slip of the working month
-// computed with `fecha` as period date; 0 for an employee not in the month.
+// computed with `fecha` as period date, truncated to whole pesos (the slip's
+// lines are whole pesos already, so it is the slip's net to the peso); 0 for
+// an employee not in the month.
 // Raises nomina::ErrorCalculoPago / db::ErrorBaseDatos when the month
 // cannot be computed.
 long long LiquidoFinalFiniquito(const QString &rut, const QDate &fecha);

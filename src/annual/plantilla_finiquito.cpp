@@ -45,7 +45,7 @@ const QStringList &TextosPorDefecto()
                        "acuerdo a su contrato de trabajo, clase de trabajo ejecutado y disposiciones legales "
                        "pertinentes, y que en tal virtud el empleador nada le adeuda por tales conceptos, ni por horas "
                        "extraordinarias, asignación familiar, feriado, indemnización por años de servicios, "
-                       "imposiciones previsionalesw, así como por ningún otro concepto, ya sea legal o contractual, "
+                       "imposiciones previsionales, así como por ningún otro concepto, ya sea legal o contractual, "
                        "derivado de la prestación de sus servicios, de su contrato de trabajo o de la terminación del "
                        "mismo. En consecuencia, Don(a) %s declara que no tiene reclamo alguno que formular en contra de "
                        "%s, renunciando a todas las acciones que pudieran emanar del contrato que los vinculó."),

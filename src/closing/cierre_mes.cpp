@@ -1,3 +1,12 @@
+// The closing records each employee's month from the one pay calculation
+// (nomina::CalculaPago) of the month being closed, as the payouts do: it
+// keeps no copy of the pay rules of its own, so the taxable pay, the
+// deductions that lowered the tax base, the tax and the exempt pay of the
+// annual record are the ones the slip, the book and the month's tax were
+// computed on, to the peso. Where an older copy of the rules rounded or
+// capped differently (the family allowance, the gratificación cap, the
+// pension cap at the limit), the pay calculation's figure holds.
+
 #include "closing/cierre_mes.h"
 
 #include "core/aritmetica_pago.h"
@@ -103,29 +112,12 @@ struct MontosAnuales {
     int horas = 0, minutos = 0;
 };
 
-// The social-security deductions of the annual record: the eight kinds of
-// line the slip shows, summed and rounded once.
+// The social-security deductions of the annual record: those the month's
+// tax base was lowered by, as the pay calculation took them (health only up
+// to its cap, voluntary savings only when tax-deductible), rounded once.
 double DescuentosPrevisionales(const nomina::PagoEmpleado &p)
 {
-    using nomina::TipoLinea;
-    double suma = 0;
-    for (const nomina::LineaPago &l : p.Descuentos.Lineas) {
-        switch (l.Tipo) {
-        case TipoLinea::CotizacionAfp:
-        case TipoLinea::CotizacionVoluntariaAfp:
-        case TipoLinea::SaludLegal:
-        case TipoLinea::AdicionalSalud:
-        case TipoLinea::SeguroCesantia:
-        case TipoLinea::Apv:
-        case TipoLinea::Apv2:
-        case TipoLinea::Apvc:
-            suma += l.Monto;
-            break;
-        default:
-            break;
-        }
-    }
-    return static_cast<double>(Redondea(suma));
+    return static_cast<double>(Redondea(p.Descuentos.RebajaPrevisional));
 }
 
 // The rowids of a table's rows by a key, read in one scan: the closing

@@ -708,20 +708,27 @@ DescuentosPago CalculaDescuentos(const DatosMes &datos, const Empleado &e, const
             adicional = redondea((D - L) * salud.Pactada / 30 - salud.Legal);
         if (adicional < 0)
             adicional = 0;
+        // `rebaja` follows every deduction taken off B, term by term.
         double B = TI - d.CotizacionAfp - e.AFP_ADICIO - Z;
+        double rebaja = d.CotizacionAfp + e.AFP_ADICIO;
+        const auto descuenta = [&](double monto) {
+            B -= monto;
+            rebaja += monto;
+        };
         if (e.TRIBUTA_APV == QLatin1String("S"))
-            B -= d.Apv;
+            descuenta(d.Apv);
         if (e.TRIBUTA_APV2 == QLatin1String("S"))
-            B -= d.Apv2;
+            descuenta(d.Apv2);
         if (e.COT_TRAB_APVC != 0 && e.TRIBUTA_APVC == QLatin1String("S"))
-            B -= e.COT_TRAB_APVC;
-        B -= std::min(salud.Legal + adicional, p.ValorUF * p.PorcSalud);
+            descuenta(e.COT_TRAB_APVC);
+        descuenta(std::min(salud.Legal + adicional, p.ValorUF * p.PorcSalud));
         if (e.BONI_ZONA == QLatin1String("1")) {
             const double E = TI * cfg.PorcentajeZona / 100;
             B -= E >= cfg.SueldoZona ? cfg.SueldoZona : E;
         }
         B = BaseTributable(B, imponibleNoTributa, descuentoNoTributa);
         B -= d.SeguroCesantia;
+        d.RebajaPrevisional = rebaja + d.SeguroCesantia;
         d.BaseImpuesto = B;
         double T = 0;
         if (B > 0)

@@ -130,6 +130,12 @@ struct DescuentosPago {
     double OtrosDescuentos = 0;           // discount movements
     double AfiliadoVoluntario = 0;        // contribution + saving
     double BaseImpuesto = 0;
+    // The legal deductions the tax base was lowered by: pension, voluntary
+    // contribution, the tax-deductible voluntary savings, health up to
+    // `PorcSalud` UF and the unemployment insurance; not rounded. The annual
+    // income record carries it, so the year's net taxable pay is the one the
+    // tax was computed on.
+    double RebajaPrevisional = 0;
     double Impuesto = 0;                  // rounded, as the line
 };
 

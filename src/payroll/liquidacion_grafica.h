@@ -3,6 +3,13 @@
 // the worker's copy side by side. Built from the run's computed slips
 // (corrida_liquidaciones.h) into a prepared document that the preview shows,
 // the printer prints and the tests read; nothing is computed or recorded here.
+//
+// Both forms take every line and amount from the one pay calculation
+// (calculo_pago.h), as the payouts do: the two-per-page slip has no line
+// builders of its own, so its gratificación, loan instalments, pension cap
+// under a licence and ISAPRE additional are those of the one-per-page slip,
+// the book and the bank list, and the two copies on a page agree with them
+// to the peso.
 
 #include "payroll/corrida_liquidaciones.h"
 #include "platform/report/documento_preparado.h"

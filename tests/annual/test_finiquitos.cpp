@@ -145,8 +145,10 @@ void TestFiniquitos::liquidoFinalEsElDeLaLiquidacion()
     const nomina::DatosMes datos =
         nomina::CargaDatosMes({estado::CarpetaDatos, CarpetaEmpresa(), CarpetaPeriodo(), CarpetaMes()}, estado::Periodo);
     const nomina::PagoEmpleado pago = nomina::CalculaPago(datos, *datos.Busca(Rut), QDate(2004, 4, 12));
-    QCOMPARE(liquido, qRound64(pago.Liquido));
-    // 12 days of 300,000 = 120,000, less 10 % AFP, 1.44 % SIS?, 7 % health and the April instalment of 10,000.
+    // 12 days of 300,000 = 120,000, less 11.44 % AFP (10 % and the SIS) 13,728,
+    // 7 % health 8,400 and the April instalment of 10,000; no tax.
+    QCOMPARE(liquido, 87872LL);
+    QCOMPARE(double(liquido), pago.Liquido);
     bool cuota = false;
     for (const auto &l : pago.Descuentos.Lineas)
         cuota = cuota || (l.Tipo == nomina::TipoLinea::CuotaPrestamo && l.Monto == 10000);

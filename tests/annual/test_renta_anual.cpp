@@ -104,6 +104,7 @@ class TestRentaAnual : public QObject {
     Q_OBJECT
 private slots:
     void recalculoMesesCerrados();
+    void descuentosDeLaBaseDelImpuesto();
     void recalculoFallidoNoEscribe();
     void completaYElimina();
     void revisaRut_data();
@@ -113,6 +114,7 @@ private slots:
     void montosActualizados_data();
     void montosActualizados();
     void certificadoDeUnTrabajador();
+    void factorConMedioPeso();
     void numerosDeCertificado();
     void todosLosCertificados();
     void buscaTrabajadores();
@@ -142,6 +144,63 @@ void TestRentaAnual::recalculoMesesCerrados()
     // The twelve months of every listed worker are there afterwards.
     QCOMPARE(texto("select count(*) from resanual"), QString("12"));
     QCOMPARE(estado::Periodo, RPeriodo::de(2004, 5));
+}
+
+// Two workers whose deductions are not all deductible from the tax base,
+// through the closing, the recomputation, the certificate and the form 1887.
+// UF 20,000, UTM 30,000, health cap 4.2 UF = 84,000, AFP 11.44 %,
+// insurance 0.6 %, tax 5 % less 0.675 UTM = 20,250 between 13.5 and 30 UTM.
+//   A: 1,000,000 with an ISAPRE plan of 5 UF = 100,000 (legal 70,000 and
+//      additional 30,000): AFP 114,400 + health capped 84,000 + insurance
+//      6,000 = 204,400; base 795,600, tax 39,780 - 20,250 = 19,530.
+//   B: 800,000 on FONASA with an APV of 20,000 not deductible and one of
+//      10,000 deductible: AFP 91,520 + health 56,000 + insurance 4,800 + APV
+//      10,000 = 162,320; base 637,680, tax 31,884 - 20,250 = 11,634.
+void TestRentaAnual::descuentosDeLaBaseDelImpuesto()
+{
+    EntornoPrueba e;
+    QVariantMap a = empleado(RutA, "PEREZ", "ANA");
+    a["PER_SUELDO"] = 1000000;
+    a["ISA_CODIGO"] = "05";
+    a["ISA_VALUF"] = 5;
+    QVariantMap b = empleado(RutB, "ARAYA", "BETO");
+    b["PER_SUELDO"] = 800000;
+    b["COD_APV"] = "005";
+    b["MONTO_APV"] = 20000;
+    b["TRIBUTA_APV"] = "N";
+    b["COD_APV2"] = "006";
+    b["MONTO_APV2"] = 10000;
+    b["TRIBUTA_APV2"] = "S";
+    const Empresa marzo = creaEmpresa(e, 2004, 3, {a, b});
+    // The closed month is recomputed with its own history values: the same as today's.
+    db::Consulta h(marzo.mes, "update fijos set UF3 = '20,000', UTM3 = '30,000', SUELM3 = '135,000'");
+    h.ejecuta();
+
+    const auto anual = [](const QString &rut) {
+        return texto("select res_sueldo || '|' || res_descto || '|' || res_impues from resanual "
+                     "where per_numrut = '" + rut + "' and res_nummes = '03'");
+    };
+    cierre::EjecutaCierreMes("001", marzo.periodo);
+    QCOMPARE(anual(RutA), QString("1000000|204400|19530"));
+    QCOMPARE(anual(RutB), QString("800000|162320|11634"));
+
+    db::Consulta borra(CarpetaPeriodo(), "update resanual set res_descto = 1, res_impues = 1");
+    borra.ejecuta();
+    renta_anual::RecalcularMesesAnteriores();
+    QCOMPARE(anual(RutA), QString("1000000|204400|19530"));
+    QCOMPARE(anual(RutB), QString("800000|162320|11634"));
+
+    std::array<double, 12> uno;
+    uno.fill(1.0);
+    QVERIFY(certificados::AsignarNumeroCertificado(RutA, 1));
+    QVERIFY(certificados::AsignarNumeroCertificado(RutB, 2));
+    const QStringList t = certificados::CertificadoTrabajador(RutA, uno).textos(1);
+    QVERIFY(t.contains("204,400"));
+    QVERIFY(t.contains("795,600"));
+    certificados::CertificadoTrabajador(RutB, uno);
+    const QByteArray archivo = f1887::ArchivoF1887();
+    QCOMPARE(f1887::CamposLinea(archivo.mid(0, 88)).mid(0, 3), QStringList({"000000019", "000000795600", "000000019530"}));
+    QCOMPARE(f1887::CamposLinea(archivo.mid(90, 88)).mid(0, 3), QStringList({"000000027", "000000637680", "000000011634"}));
 }
 
 void TestRentaAnual::recalculoFallidoNoEscribe()
@@ -268,6 +327,9 @@ void TestRentaAnual::montosActualizados_data()
     // 2.5 everywhere: half to even gives 2, Redondea 3.
     QTest::newRow("mitades") << 5.0 << 0.0 << 5.0 << 5.0 << 0.5 << "2|2|3|3";
     QTest::newRow("neto negativo") << 100.0 << 300.0 << 0.0 << 0.0 << 1.0 << "-200|0|100|0";
+    // 300 x 1.005 is 301.5 exactly (in binary a hair less): even 302, Redondea 302; 100.5 Redondea 101.
+    QTest::newRow("factor 1.005") << 300.0 << 0.0 << 300.0 << 100.0 << 1.005 << "302|302|302|101";
+    QTest::newRow("mitad negativa") << 100.0 << 400.0 << 0.0 << 0.0 << 1.005 << "-302|0|101|0";
 }
 
 void TestRentaAnual::montosActualizados()
@@ -319,6 +381,50 @@ void TestRentaAnual::certificadoDeUnTrabajador()
         QFAIL("a factor that is no number was read");
     } catch (const renta_anual::ErrorRentaAnual &e) {
         QVERIFY(e.texto.contains("F7"));
+    }
+}
+
+// F = 1.005 all year. March: S 1,300, D 1,000, I 300, E 100; December: S,
+// I and E 100. Updated: March net 301.5 (stored 302), tax 301.5 (302),
+// exempt 100.5 (101); December 100.5 each (net and tax stored to even 100,
+// exempt 101). The certificate's totals add March unrounded and December's
+// net and tax by Redondea: 301.5 + 101 = 402.5, printed 403; the exempt
+// pay unrounded: 100.5 + 100.5 = 201. The file sums what is stored.
+void TestRentaAnual::factorConMedioPeso()
+{
+    AnoSimple a;
+    QString factores;
+    for (int m = 1; m <= 12; ++m)
+        factores += QStringLiteral("%1F%2 = '1.005'").arg(m > 1 ? ", " : "").arg(m);
+    db::Consulta u(a.emp.mes, "update fijos set " + factores);
+    u.ejecuta();
+    fila(RutA, "ANA", "03", {{"RES_SUELDO", 1300}, {"RES_DESCTO", 1000}, {"RES_IMPUES", 300}, {"RES_EXENTA", 100},
+                             {"MES_COMPLETO", "C"}});
+    fila(RutA, "ANA", "12", {{"RES_SUELDO", 100}, {"RES_DESCTO", 0}, {"RES_IMPUES", 100}, {"RES_EXENTA", 100},
+                             {"MES_COMPLETO", "P"}});
+    QVERIFY(certificados::AsignarNumeroCertificado(RutA, 3));
+    const QStringList t = certificados::CertificadoTrabajador(RutA, certificados::LeeFactores()).textos(1);
+    QCOMPARE(texto("select group_concat(res_sa || '|' || res_ia || '|' || res_impoact || '|' || exentaact, ',') "
+                   "from (select * from resanual order by res_nummes)"),
+             QString("302|302|1307|101,100|100|101|101"));
+    QCOMPARE(t.count("403"), 2);
+    QVERIFY(t.contains("201"));
+    QVERIFY(!t.contains("402"));
+    QCOMPARE(f1887::ArchivoF1887(),
+             QByteArray("000000019" "000000000402" "000000000402" "000000000000" "000000000202" "000000000000"
+                        "  C        P" "0000003" "\r\n"));
+
+    // A factor written otherwise than as a decimal with "." is refused, naming it.
+    for (const char *malo : {"1,005", "1e3", "1.0050000001", ""}) {
+        db::Consulta m(a.emp.mes, "update fijos set F4 = :f");
+        m.param("f", QString::fromLatin1(malo));
+        m.ejecuta();
+        try {
+            certificados::LeeFactores();
+            QFAIL(malo);
+        } catch (const renta_anual::ErrorRentaAnual &e) {
+            QVERIFY(e.texto.contains("F4"));
+        }
     }
 }
 

@@ -95,9 +95,11 @@ void TestCierreMes::registroAnualConLosMontosDelCalculo()
     QCOMPARE(q.numero("RES_SUELDO"), pago.TotalImponible);
     QCOMPARE(q.numero("RES_IMPUES"), pago.Descuentos.Impuesto);
     QCOMPARE(q.numero("RES_EXENTA"), pago.TotalNoImponible);
-    // Pension, voluntary contribution, health and additional, insurance: not the account saving.
-    const double previsional = pago.Descuentos.CotizacionAfp + 3000 + pago.Descuentos.CotizacionSaludLegal
-        + pago.Descuentos.AdicionalIsapre + pago.Descuentos.SeguroCesantia;
+    // Pension, voluntary contribution, health and insurance, not the account
+    // saving: the plan of 5 UF (28/30 of 100,000 with the licence) counts
+    // only up to the health cap of 4.2 UF = 84,000, as in the tax base.
+    QVERIFY(pago.Descuentos.CotizacionSaludLegal + pago.Descuentos.AdicionalIsapre > 84000);
+    const double previsional = pago.Descuentos.CotizacionAfp + 3000 + 84000 + pago.Descuentos.SeguroCesantia;
     QCOMPARE(q.numero("RES_DESCTO"), previsional);
     QCOMPARE(q.texto("MES_COMPLETO"), QString("P"));
 }

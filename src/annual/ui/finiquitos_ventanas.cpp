@@ -118,6 +118,11 @@ TFrmFiniquito::TFrmFiniquito(bool nuevo, const QString &modo, const QString &rut
     CBoxCausal->setObjectName(QStringLiteral("CBoxCausal"));
     etiqueta(QStringLiteral("Causal de término"));
     g->addWidget(CBoxCausal, fila++, 1, 1, 3);
+    LblSinCausales = new QLabel(QStringLiteral("No hay causales de término: ingréselas en Opciones, Artículos de Ley."),
+                                PanelEntrada);
+    LblSinCausales->setObjectName(QStringLiteral("LblSinCausales"));
+    LblSinCausales->setStyleSheet(QStringLiteral("color: maroon"));
+    g->addWidget(LblSinCausales, fila++, 1, 1, 3);
     Edtextocausal = new QLineEdit(PanelEntrada);
     Edtextocausal->setObjectName(QStringLiteral("Edtextocausal"));
     Edtextocausal->hide();
@@ -181,7 +186,7 @@ TFrmFiniquito::TFrmFiniquito(bool nuevo, const QString &modo, const QString &rut
     mail->setToolTip(QStringLiteral("Genera Email con el finiquito"));
     connect(mail, &QPushButton::clicked, this, &TFrmFiniquito::SpeedButton1Click);
     connect(boton(QStringLiteral("BtnAyuda"), QStringLiteral("A&yuda")), &QPushButton::clicked, this, [this] { MuestraAyuda(this, 200); });
-    connect(boton(QStringLiteral("btncerrar"), QStringLiteral("&Cerrar")), &QPushButton::clicked, this, &QDialog::reject);
+    connect(boton(QStringLiteral("btncerrar"), QStringLiteral("&Cerrar")), &QPushButton::clicked, this, &TFrmFiniquito::reject);
     raiz->addLayout(botones);
 
     pideFecha = [](QWidget *padre) { return PideFechaRetiro(padre); };
@@ -212,8 +217,10 @@ TFrmFiniquito::TFrmFiniquito(bool nuevo, const QString &modo, const QString &rut
     } else {
         cargaExistente(rut, fecha);
     }
+    LblSinCausales->setVisible(articulos.explicaciones().isEmpty());
     PanelEntrada->setEnabled(m_modo == QLatin1String("MODIFICA"));
     recalculaTotal();
+    m_guardado = valoresPantalla();
 }
 
 void TFrmFiniquito::cargaExistente(const QString &rut, const QDate &fecha)
@@ -230,7 +237,16 @@ void TFrmFiniquito::cargaExistente(const QString &rut, const QDate &fecha)
     CBoxPersonal->setEnabled(false);
     LblFechaFin->setText(textoFecha(f->fecha));
     LblFechaCon->setText(f->fechaContrato.isValid() ? textoFecha(f->fechaContrato) : QString());
-    const int causa = CBoxCausal->findText(f->causa.trimmed());
+    // A cause taken off the list since keeps its place in this settlement,
+    // with its article, so that it shows and is saved as it was.
+    int causa = CBoxCausal->findText(f->causa.trimmed());
+    if (causa < 0 && !f->causa.trimmed().isEmpty()) {
+        while (m_articulos.size() < CBoxCausal->count())
+            m_articulos << QString();
+        CBoxCausal->addItem(f->causa.trimmed());
+        m_articulos << f->articulo;
+        causa = CBoxCausal->count() - 1;
+    }
     CBoxCausal->setCurrentIndex(causa);
     Edtextocausal->setText(f->articulo);
     Ed_Liq_Sueldo->fijaValor(double(f->liquidoSueldo));
@@ -262,7 +278,7 @@ void TFrmFiniquito::CBoxPersonalClick(int indice)
     const QString dada = pideFecha(this);
     if (dada.trimmed() == SinFecha) {
         Aviso(QStringLiteral("Debe ingresar la fecha de retiro para elaborar el finiquito..."));
-        reject();
+        QDialog::reject();
         return;
     }
     const QDate ingresada = QDate::fromString(dada.trimmed(), QStringLiteral("dd/MM/yyyy"));
@@ -280,7 +296,7 @@ void TFrmFiniquito::CBoxPersonalClick(int indice)
         if (e.resultado == EleccionEmpleado::OtroMes) {
             MensajeConTitulo(QStringLiteral("Mes no Corresponde"), e.mensaje, TipoMensaje::Aviso);
             CBoxPersonal->setCurrentIndex(-1);
-            reject();
+            QDialog::reject();
             return;
         }
         m_rut = rut;
@@ -332,6 +348,10 @@ void TFrmFiniquito::recalculaTotal()
 
 bool TFrmFiniquito::GuardaFiniquito()
 {
+    // A closed month is only looked at: its settlement is printed as stored,
+    // whatever has become of the list of causes since.
+    if (m_modo != QLatin1String("MODIFICA"))
+        return true;
     const Finiquito f = finiquitoDePantalla();
     if (const auto error = ValidaFiniquito(f)) {
         Mensaje(error->mensaje);
@@ -339,9 +359,6 @@ bool TFrmFiniquito::GuardaFiniquito()
             w->setFocus();
         return false;
     }
-    // A closed month is only looked at: its settlement is printed as stored.
-    if (m_modo != QLatin1String("MODIFICA"))
-        return true;
     try {
         finiquitos::GuardaFiniquito(f);
     } catch (const db::ErrorBaseDatos &e) {
@@ -349,7 +366,29 @@ bool TFrmFiniquito::GuardaFiniquito()
         return false;
     }
     recalculaTotal();
+    m_guardado = valoresPantalla();
     return true;
+}
+
+QString TFrmFiniquito::valoresPantalla() const
+{
+    const Finiquito f = finiquitoDePantalla();
+    return QStringList{f.rut, f.fecha.toString(Qt::ISODate), f.causa, f.articulo, QString::number(f.liquidoSueldo),
+                       QString::number(f.vacaciones), QString::number(f.indemnizacion), f.textoRegalias1,
+                       QString::number(f.regalias1), f.textoRegalias2, QString::number(f.regalias2), f.textoDescuento1,
+                       QString::number(f.descuento1), f.textoDescuento2, QString::number(f.descuento2), f.textoPrestamo,
+                       QString::number(f.prestamo)}
+        .join(QChar(0x1f));
+}
+
+void TFrmFiniquito::reject()
+{
+    if (m_modo == QLatin1String("MODIFICA") && valoresPantalla() != m_guardado
+        && Pregunta(QStringLiteral("¡Atención!"), QStringLiteral("El finiquito tiene cambios sin guardar."),
+                    QStringLiteral("¿Desea cerrar sin guardarlos?"))
+               != IdYes)
+        return;
+    QDialog::reject();
 }
 
 void TFrmFiniquito::BitBtn1Click()

@@ -50,6 +50,8 @@ public:
     EditMonto *edtmontopresoprestamo = nullptr;
     EditMonto *CrrncdtTotal = nullptr;
     QLabel *LblNota = nullptr;
+    // Under the cause list while there is no cause to choose: where to set them.
+    QLabel *LblSinCausales = nullptr;
     QWidget *PanelEntrada = nullptr;
 
     // Where the date is asked (the retirement-date dialog by default); "//" when cancelled.
@@ -70,6 +72,9 @@ public:
 
     finiquitos::Finiquito finiquitoDePantalla() const;
 
+    // "&Cerrar" and Esc: with changes not saved, the clerk is asked first.
+    void reject() override;
+
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
@@ -83,6 +88,8 @@ private:
     QString m_rut;
     QDate m_fecha;
     QList<finiquitos::CuotaSaldada> m_cuotas;
+    QString m_guardado;   // the screen's values as last loaded or saved
+    QString valoresPantalla() const;
 };
 
 // "FINIQUITOS": the settlements of the working month.

@@ -4,6 +4,7 @@
 #include "annual/ui/finiquitos_ventanas.h"
 #include "app/despachador.h"
 #include "app/pantallas.h"
+#include "masterdata/articulos.h"
 #include "masterdata/ui/dialogo_modal.h"
 #include "masterdata/ui/rango_fechas.h"
 #include "platform/mail/correo.h"
@@ -78,6 +79,11 @@ private slots:
     void correoConDosAdjuntos();
     void wordEscribeYAbre();
     void listaOrdenaEliminaYMesCerrado();
+    void vistaConCausaRetirada_data();
+    void vistaConCausaRetirada();
+    void causaRetiradaSeConserva();
+    void sinCausalesLoDice();
+    void cerrarConCambiosPregunta();
     void informeConRangoOTodas();
     void plantillaDelEditor();
 };
@@ -291,6 +297,112 @@ void TestVentanasFiniquitos::listaOrdenaEliminaYMesCerrado()
     TFrmFiniquito vista(false, "CONSULTA", "2-7", QDate(2004, 4, 30));
     QCOMPARE(vista.CBoxPersonal->currentText(), QString("ARAYA"));
     QVERIFY(!vista.PanelEntrada->isEnabled());
+}
+
+void TestVentanasFiniquitos::vistaConCausaRetirada_data()
+{
+    QTest::addColumn<QString>("boton");
+    QTest::newRow("Imprimir") << "btnimprimir";
+    QTest::newRow("Email") << "SpeedButton1";
+    QTest::newRow("Word") << "SpeedButton2";
+}
+
+// A settlement of a closed month whose cause is no longer among the law
+// articles (here there are none): looking at it still prints, mails and
+// exports it as stored.
+void TestVentanasFiniquitos::vistaConCausaRetirada()
+{
+    QFETCH(QString, boton);
+    Empresa e;
+    ejecuta(CarpetaEmpresa(), "insert into finiqui (FIN_NUMRUT, FIN_NOMBRE, FIN_FECFIN, FIN_FECCON, FIN_CAUSA, FIN_TERMIN, "
+                              "FIN_VACA) values ('" + Rut + "', 'PEÑA SOTO JOSE', '2004-04-12', '2001-03-01', "
+                              "'CAUSA DEROGADA', 'ART. 1', 70000)");
+    QVERIFY(CierraMes(2004, 4));
+    Capturas c;
+    const QString carpeta = e.entorno.subcarpeta("correo");
+    correo::fijaProgramaCorreo(programaCorreoFalso(carpeta));
+    TFrmFiniquito f(false, "CONSULTA", Rut, QDate(2004, 4, 12));
+    const QString ruta = e.entorno.subcarpeta("docs") + "/Finiquito.rtf";
+    f.eligeArchivo = [ruta](QWidget *) { return ruta; };
+    f.abreArchivo = [](const QString &) {};
+    f.findChild<QPushButton *>(boton)->click();
+    correo::fijaProgramaCorreo("xdg-email");
+    QVERIFY2(!e.entorno.mensajes().contiene("Causal"), qPrintable(e.entorno.mensajes().ultimo()));
+    if (boton == "btnimprimir") {
+        QCOMPARE(c.reportes.size(), 1);
+        QVERIFY(textos(c.reportes[0]).join(' ').contains("CAUSA DEROGADA"));
+    } else if (boton == "SpeedButton1") {
+        QVERIFY(QFileInfo::exists(carpeta + "/argumentos.txt"));
+    } else {
+        QVERIFY(QFileInfo::exists(ruta));
+    }
+    QCOMPARE(uno(CarpetaEmpresa(), "select FIN_CAUSA || '|' || FIN_TERMIN || '|' || FIN_IMPRESO from finiqui"),
+             QString("CAUSA DEROGADA|ART. 1|1"));
+}
+
+// In an open month the cause shows and a save keeps it with its article.
+void TestVentanasFiniquitos::causaRetiradaSeConserva()
+{
+    Empresa e;
+    ListaArticulos a;
+    QCOMPARE(a.agrega("ART. 161", "NECESIDADES DE LA EMPRESA"), QString());
+    a.guarda();
+    ejecuta(CarpetaEmpresa(), "insert into finiqui (FIN_NUMRUT, FIN_NOMBRE, FIN_FECFIN, FIN_CAUSA, FIN_TERMIN) values ('"
+                                  + Rut + "', 'PEÑA SOTO JOSE', '2004-04-12', 'CAUSA DEROGADA', 'ART. 1')");
+    TFrmFiniquito f(false, "MODIFICA", Rut, QDate(2004, 4, 12));
+    QCOMPARE(f.CBoxCausal->currentText(), QString("CAUSA DEROGADA"));
+    QCOMPARE(f.CBoxCausal->count(), 2);
+    f.EdVacaciones->fijaValor(1000);
+    f.findChild<QPushButton *>("BitBtn1")->click();
+    QCOMPARE(f.result(), int(QDialog::Accepted));
+    QCOMPARE(uno(CarpetaEmpresa(), "select FIN_CAUSA || '|' || FIN_TERMIN || '|' || FIN_VACA from finiqui"),
+             QString("CAUSA DEROGADA|ART. 1|1000"));
+    // Choosing a listed cause brings its own article.
+    f.CBoxCausal->setCurrentIndex(0);
+    QCOMPARE(f.Edtextocausal->text(), QString("ART. 161"));
+}
+
+void TestVentanasFiniquitos::sinCausalesLoDice()
+{
+    Empresa e;
+    {
+        TFrmFiniquito f(true, "MODIFICA");
+        QCOMPARE(f.CBoxCausal->count(), 0);
+        QVERIFY(f.LblSinCausales->isVisibleTo(&f));
+        QVERIFY(f.LblSinCausales->text().contains("Artículos de Ley"));
+    }
+    ListaArticulos a;
+    QCOMPARE(a.agrega("ART. 159", "RENUNCIA"), QString());
+    a.guarda();
+    TFrmFiniquito f(true, "MODIFICA");
+    QCOMPARE(f.CBoxCausal->count(), 1);
+    QVERIFY(!f.LblSinCausales->isVisibleTo(&f));
+}
+
+// Esc with typed amounts asks; "No" keeps the screen and what was typed.
+void TestVentanasFiniquitos::cerrarConCambiosPregunta()
+{
+    Empresa e;
+    TFrmFiniquito sinCambios(true, "MODIFICA");
+    sinCambios.show();
+    const qsizetype antes = e.entorno.mensajes().mostrados.size();
+    QTest::keyClick(&sinCambios, Qt::Key_Escape);
+    QVERIFY(!sinCambios.isVisible());
+    QCOMPARE(e.entorno.mensajes().mostrados.size(), antes);
+
+    TFrmFiniquito f(true, "MODIFICA");
+    f.show();
+    eligeEmpleado(f, "12/04/2004");
+    f.EdVacaciones->setFocus();
+    QTest::keyClicks(f.EdVacaciones, "25000");
+    e.entorno.mensajes().responde(IdNo);
+    QTest::keyClick(&f, Qt::Key_Escape);
+    QVERIFY(f.isVisible());
+    QCOMPARE(e.entorno.mensajes().ultimo(), QString("El finiquito tiene cambios sin guardar.\n\r¿Desea cerrar sin guardarlos?"));
+    QCOMPARE(f.EdVacaciones->valor(), 25000.0);
+    f.findChild<QPushButton *>("btncerrar")->click();
+    QVERIFY(!f.isVisible());
+    QCOMPARE(uno(CarpetaEmpresa(), "select count(*) from finiqui"), QString("0"));
 }
 
 void TestVentanasFiniquitos::informeConRangoOTodas()
