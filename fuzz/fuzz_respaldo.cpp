@@ -2,8 +2,12 @@
 // input must end in a result (never a crash, sanitizers on), and a restore
 // must never write outside the data folder it was given.
 //
-// Seeds: the golden archives of tests/closing (write them with
-// test_archivo_respaldo's bytes into a corpus folder).
+// An input holds one or more volumes, separated by SeparadorVolumen: the
+// first is the archive, the next ones its volumes 2, 3 ... so that volume
+// loops, volumes out of order, missing and extra volumes are reached.
+//
+// Seeds (fuzz/semillas): the golden archives of tests/closing, and archives
+// of several volumes in order, looping back and skipping one.
 
 #include "closing/archivo_respaldo.h"
 #include "closing/respaldo_empresa.h"
@@ -18,6 +22,24 @@
 #include <cstdlib>
 
 namespace {
+
+const QByteArray SeparadorVolumen("\n==VOLUMEN==\n");
+
+QList<QByteArray> volumenes(const uint8_t *data, size_t size)
+{
+    const QByteArray todo(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    QList<QByteArray> r;
+    qsizetype desde = 0;
+    for (;;) {
+        const qsizetype i = todo.indexOf(SeparadorVolumen, desde);
+        if (i < 0 || r.size() == 8) {
+            r << todo.mid(desde);
+            return r;
+        }
+        r << todo.mid(desde, i - desde);
+        desde = i + SeparadorVolumen.size();
+    }
+}
 
 class Descarta : public respaldo::ReceptorRestauracion {
 public:
@@ -50,8 +72,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static char *argv[] = {nombre, nullptr};
     static QCoreApplication app(argc, argv);
 
+    const QList<QByteArray> partes = volumenes(data, size);
+
     // The reader alone.
-    respaldo::EntradaMemoria e({std::vector<uint8_t>(data, data + size)});
+    std::vector<std::vector<uint8_t>> memoria;
+    for (const QByteArray &p : partes)
+        memoria.emplace_back(p.begin(), p.end());
+    respaldo::EntradaMemoria e(memoria);
     Descarta d;
     respaldo::Restaura(e, d);
 
@@ -62,15 +89,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QDir().mkpath(datos);
     estado::CarpetaDatos = datos + '/';
     const QString archivo = padre.filePath("RE_001.BCK");
-    QFile f(archivo);
-    if (!f.open(QIODevice::WriteOnly))
-        return 0;
-    f.write(reinterpret_cast<const char *>(data), static_cast<qint64>(size));
-    f.close();
-    respaldo::RestauraEmpresa(archivo, "001", {});
+    QStringList archivosVolumen;
+    for (int i = 0; i < partes.size(); ++i) {
+        const QString ruta = respaldo::ArchivoVolumen(archivo, i + 1);
+        QFile f(ruta);
+        if (!f.open(QIODevice::WriteOnly))
+            return 0;
+        f.write(partes[i]);
+        archivosVolumen << ruta;
+    }
+    // A missing volume is asked for a few times, as a clerk would answer.
+    int pedidos = 0;
+    respaldo::AvisosRespaldo avisos;
+    avisos.pideVolumen = [&pedidos](int) { return ++pedidos < 4; };
+    respaldo::RestauraEmpresa(archivo, "001", avisos);
     db::cierraConexiones();
     for (const QString &x : archivosBajo(padre.path()))
-        if (x != archivo && !x.startsWith(datos + '/'))
+        if (!archivosVolumen.contains(x) && !x.startsWith(datos + '/'))
             std::abort();
+    // Nothing of a restore stays beside the companies but what it restored.
+    if (!QDir(datos).entryList({".recupera*"}, QDir::AllEntries | QDir::Hidden).isEmpty())
+        std::abort();
     return 0;
 }

@@ -17,9 +17,10 @@ const char kListaArchivos[] = "FILE:LIST";
 constexpr int kEntradaMaximaLzrw = SalidaMaximaLzrw + 1;   // a stored block: its flag byte and the data
 constexpr size_t kListaMaxima = 64u * 1024 * 1024;
 
-// Damaged archive: the run ends with the code.
+// Damaged archive: the run ends with the code (and the reason, when known).
 struct Invalido {
     int codigo;
+    std::string motivo = {};
 };
 
 // Calls the progress at the first and last moment and about every 100 ms between.
@@ -151,6 +152,18 @@ int NivelZlib(NivelCompresion n)
     case NivelCompresion::clMax: return 9;
     }
     return 1;
+}
+
+bool DebeRestaurar(ModoRestauracion modo, bool existe, int32_t fechaDestino, int32_t fechaGuardada)
+{
+    switch (modo) {
+    case ModoRestauracion::rmAll: return true;
+    case ModoRestauracion::rmNoOverwrite: return !existe;
+    case ModoRestauracion::rmNewer: return !existe || fechaDestino < fechaGuardada;
+    case ModoRestauracion::rmExisting: return existe;
+    case ModoRestauracion::rmExistingNewer: return existe && fechaDestino < fechaGuardada;
+    }
+    return false;
 }
 
 int Porcentaje(int64_t hecho, int64_t total)
@@ -392,10 +405,21 @@ public:
         try {
             leeCabecera(r.cabecera);
             m_total = r.cabecera.total;
+            m_cantidad = r.cabecera.cantidad;
+            if (m_total < 0 || m_cantidad < 0)
+                throw Invalido{ErrorTipoArchivo};
+            if (m_receptor && !soloInformacion) {
+                try {
+                    m_receptor->cabecera(r.cabecera);
+                } catch (...) {
+                    throw FalloDestino{};
+                }
+            }
             avisa({}, 0, true);
             leeEntradas(r, soloInformacion);
         } catch (const Invalido &i) {
             r.error = i.codigo;
+            r.motivo = i.motivo;
         } catch (const FalloDestino &) {
             r.error = ErrorLeerArchivo;
         }
@@ -477,6 +501,8 @@ private:
     void entrega(const uint8_t *d, size_t n)
     {
         if (m_destino == Destino::Receptor) {
+            if (m_hecho + static_cast<int64_t>(n) > m_total)
+                throw Invalido{ErrorTipoArchivo, "El respaldo trae m\xC3\xA1s datos de los que declara."};
             try {
                 m_receptor->datos(d, n);
             } catch (...) {
@@ -570,7 +596,14 @@ private:
                 const std::string digitos = nombre.substr(9);
                 if (digitos.size() != 3 || !std::all_of(digitos.begin(), digitos.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
                     throw Invalido{ErrorTipoArchivo};
-                if (!m_e.siguienteVolumen(std::stoi(digitos))) {
+                // Only the next volume may follow: a repeated or earlier one
+                // would read the same data again and again.
+                const std::string esperado = nnn(m_volumen + 1);
+                if (digitos != esperado)
+                    throw Invalido{ErrorTipoArchivo, "El respaldo pide el volumen " + digitos + " donde sigue el "
+                                                         + esperado + ": volumen repetido o fuera de orden."};
+                ++m_volumen;
+                if (!m_e.siguienteVolumen(m_volumen)) {
                     m_detenido = true;
                     m_destino = Destino::Ninguno;
                     return;
@@ -587,6 +620,8 @@ private:
                 return;
             } else {
                 m_actual = nombre;
+                if (++m_entradas > m_cantidad)
+                    throw Invalido{ErrorTipoArchivo, "El respaldo trae m\xC3\xA1s archivos de los que declara."};
                 bool quiere = false;
                 try {
                     quiere = m_receptor && m_receptor->empiezaArchivo(nombre, fecha);
@@ -614,6 +649,9 @@ private:
     bool m_detenido = false;
     int64_t m_total = 0, m_hecho = 0;
     int m_archivos = 0;
+    int m_volumen = 1;
+    int32_t m_cantidad = 0;
+    int32_t m_entradas = 0;
 };
 
 } // namespace

@@ -101,10 +101,18 @@ struct ResultadoRun {
 ResultadoRun Respalda(const std::vector<ArchivoARespaldar> &archivos, SalidaArchivo &salida,
                       const OpcionesRespaldo &opciones);
 
+struct Cabecera {
+    std::string titulo;
+    int32_t total = 0;
+    int32_t cantidad = 0;
+};
+
 // Receives the files of an archive being read.
 class ReceptorRestauracion {
 public:
     virtual ~ReceptorRestauracion() = default;
+    // The header, before any file (throwing: error 1).
+    virtual void cabecera(const Cabecera &c) { (void)c; }
     // A stored file begins; true when its data is wanted.
     virtual bool empiezaArchivo(const std::string &nombre, int32_t fecha) = 0;
     // Its bytes, in order (throwing: error 1).
@@ -114,17 +122,17 @@ public:
     virtual bool progreso(const std::string &archivo, int porcentaje) { (void)archivo; (void)porcentaje; return true; }
 };
 
-struct Cabecera {
-    std::string titulo;
-    int32_t total = 0;
-    int32_t cantidad = 0;
-};
-
 struct ResultadoLectura : ResultadoRun {
     Cabecera cabecera;
     std::vector<std::string> lista;   // the "FILE:LIST" lines when present
     int archivos = 0;                  // files whose data was delivered whole
+    std::string motivo;                // UTF-8: why a damaged archive was refused, when known
 };
+
+// An archive never gives more than its header declares: volumes follow one
+// another (2, 3 ... after the first), no more files than its count and no
+// more data than its total reach the receiver. A loop of volumes or a chunk
+// bomb ends with error 5 and the reason in `motivo`, not with a full disk.
 
 // `TBackupFile.Restore` over a source.
 ResultadoLectura Restaura(EntradaArchivo &entrada, ReceptorRestauracion &receptor);
@@ -135,6 +143,12 @@ ResultadoLectura LeeInformacion(EntradaArchivo &entrada);
 // `LzrwDecompress`: one LZRW1-KH block into `salida` (at most 32,768 bytes);
 // -1 when the block is damaged.
 int LzrwDescomprime(const uint8_t *origen, size_t n, uint8_t *salida, size_t capacidad);
+
+// `TRestoreMode`: which stored files a restore writes.
+enum class ModoRestauracion { rmAll, rmNoOverwrite, rmNewer, rmExisting, rmExistingNewer };
+// The decision for one file: whether the target exists, its DOS date and the
+// stored one (compared as the signed integers the format holds).
+bool DebeRestaurar(ModoRestauracion modo, bool existe, int32_t fechaDestino, int32_t fechaGuardada);
 
 // The percentage of `hecho` over `total`, without overflow.
 int Porcentaje(int64_t hecho, int64_t total);

@@ -2,17 +2,26 @@
 
 #include "core/carpetas.h"
 #include "core/empresas.h"
+#include "core/linea_fija.h"
 #include "core/estado.h"
 #include "core/puntos_control.h"
 #include "platform/db/consulta.h"
+#include "platform/ini/archivo_ini.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLocale>
+#include <QLockFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
+#include <QStorageInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <memory>
 
 namespace respaldo {
@@ -27,6 +36,30 @@ QString minusculasAZ(QString t)
         if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
             c = QChar(c.unicode() + 32);
     return t;
+}
+
+// Texts of the archive are Windows-1252; a character that code page lacks
+// becomes "?" in a title (it only shows) and refuses a file name.
+std::string enArchivo(const QString &texto)
+{
+    try {
+        return linea_fija::Windows1252(texto).toStdString();
+    } catch (const linea_fija::ErrorLinea &) {
+        QByteArray b;
+        for (const QChar c : texto) {
+            try {
+                b += linea_fija::Windows1252(QString(c));
+            } catch (const linea_fija::ErrorLinea &) {
+                b += '?';
+            }
+        }
+        return b.toStdString();
+    }
+}
+
+QString desdeArchivo(const std::string &texto)
+{
+    return linea_fija::DesdeWindows1252(QByteArray(texto.data(), static_cast<qsizetype>(texto.size())));
 }
 
 bool esJournal(const QString &nombre)
@@ -137,15 +170,35 @@ private:
     bool m_abierto = false;
 };
 
+// Room the disk keeps beyond the restored data (the databases' journals,
+// the clerk's next work).
+constexpr qint64 ReservaDisco = 16 * 1024 * 1024;
+
 // Writes the restored files into a staging folder, refusing the whole
-// archive at the first name that does not map into a company tree.
+// archive at the first name that does not map into a company tree, and
+// before any file when the disk cannot hold what the header declares.
 class ReceptorEmpresa : public ReceptorRestauracion {
 public:
-    ReceptorEmpresa(const QString &raiz, const AvisosRespaldo &avisos) : m_raiz(raiz), m_avisos(avisos) {}
+    ReceptorEmpresa(const QString &raiz, const AvisosRespaldo &avisos, std::function<void()> vivo)
+        : m_raiz(raiz), m_avisos(avisos), m_vivo(std::move(vivo))
+    {
+    }
 
+    void cabecera(const Cabecera &c) override
+    {
+        const QStorageInfo disco(QFileInfo(m_raiz).absolutePath());
+        const qint64 libre = disco.bytesAvailable();
+        if (libre >= 0 && static_cast<qint64>(c.total) + ReservaDisco > libre) {
+            rechazo = QStringLiteral("No hay espacio suficiente en el disco de los datos para recuperar el respaldo:\r"
+                                     "se necesitan %1 MB y hay %2 MB libres.")
+                          .arg((static_cast<qint64>(c.total) + ReservaDisco) / (1024 * 1024))
+                          .arg(libre / (1024 * 1024));
+            throw std::runtime_error("espacio");
+        }
+    }
     bool empiezaArchivo(const std::string &nombre, int32_t fecha) override
     {
-        const QString n = QString::fromLatin1(nombre.data(), static_cast<qsizetype>(nombre.size()));
+        const QString n = desdeArchivo(nombre);
         if (n.endsWith(QLatin1String(".db"), Qt::CaseInsensitive) && MapeaEntradaLibre(n)) {
             rechazo = QStringLiteral("El respaldo fue hecho por la versión para Windows del programa:\r"
                                      "sus tablas no pueden recuperarse en esta versión.");
@@ -178,14 +231,20 @@ public:
     }
     void terminaArchivo() override
     {
+        // Written out first: what close() would still write gives the file today's date.
+        if (!m_f.flush())
+            throw std::runtime_error("no se escribe");
         const QDateTime d = DesdeFechaDos(m_fecha);
         if (d.isValid())
             m_f.setFileTime(d, QFileDevice::FileModificationTime);
         m_f.close();
+        PuntoControl("recuperación: archivo en la etapa");
     }
     bool progreso(const std::string &archivo, int porcentaje) override
     {
-        return !m_avisos.progreso || m_avisos.progreso(QString::fromLatin1(archivo.c_str()), porcentaje);
+        if (m_vivo)
+            m_vivo();
+        return !m_avisos.progreso || m_avisos.progreso(desdeArchivo(archivo), porcentaje);
     }
 
     QString codigo;
@@ -201,9 +260,62 @@ private:
     }
     QString m_raiz;
     AvisosRespaldo m_avisos;
+    std::function<void()> m_vivo;
     QFile m_f;
     int32_t m_fecha = -1;
     QStringList m_vistos;
+};
+
+// The staging folder of one restore, beside the company folders (so that
+// moving it in is a rename), under its lock (see PrefijoEtapaRestauracion).
+// The lock is taken before the folder exists and let go after it is gone;
+// the start-up removes what a killed restore left.
+class EtapaRestauracion {
+public:
+    explicit EtapaRestauracion(const QString &datos)
+    {
+        for (int intento = 0; intento < 16 && m_ruta.isEmpty(); ++intento) {
+            const QString ruta = datos + QLatin1Char('/') + QString::fromLatin1(PrefijoEtapaRestauracion)
+                + QString::number(QRandomGenerator::global()->generate64() & 0xFFFFFFFFFFull, 36);
+            auto cerrojo = std::make_unique<QLockFile>(ruta + QStringLiteral(".lock"));
+            cerrojo->setStaleLockTime(VigenciaEtapaRestauracionMs);
+            if (QFileInfo::exists(ruta) || !cerrojo->tryLock(0))
+                continue;
+            if (!QDir().mkdir(ruta)) {
+                cerrojo->unlock();
+                continue;
+            }
+            m_cerrojo = std::move(cerrojo);
+            m_ruta = ruta;
+            m_reloj.start();
+        }
+    }
+    ~EtapaRestauracion()
+    {
+        if (m_ruta.isEmpty())
+            return;
+        db::cierraConexionesBajo(m_ruta);
+        QDir(m_ruta).removeRecursively();
+        m_cerrojo->unlock();
+    }
+    bool valida() const { return !m_ruta.isEmpty(); }
+    QString filePath(const QString &nombre) const { return m_ruta + QLatin1Char('/') + nombre; }
+    // Renews the lock's time now and then, so that other workstations see
+    // this restore at work however long it takes.
+    void sigueViva()
+    {
+        if (m_ruta.isEmpty() || m_reloj.elapsed() < VigenciaEtapaRestauracionMs / 10)
+            return;
+        m_reloj.restart();
+        QFile f(m_ruta + QStringLiteral(".lock"));
+        if (f.open(QIODevice::ReadOnly))
+            f.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
+    }
+
+private:
+    QString m_ruta;
+    std::unique_ptr<QLockFile> m_cerrojo;
+    QElapsedTimer m_reloj;
 };
 
 QString carpetaDatosAbsoluta() { return QDir(estado::CarpetaDatos).absolutePath(); }
@@ -217,12 +329,48 @@ QString NombreEntrada(const QString &rutaBajoDatos)
     return kRaiz + minusculasAZ(r);
 }
 
+namespace {
+
+// One folder or file name of a stored path: any text a file system of
+// either system takes, nothing that climbs or names a device.
+bool parteValida(const QString &p)
+{
+    static const QRegularExpression prohibido(QStringLiteral("[\\x{0}-\\x{1F}\\x{7F}<>:\"|?*]"));
+    return !p.isEmpty() && p.size() <= 100 && p != QLatin1String(".") && !p.contains(QLatin1String(".."))
+        && !p.endsWith(QLatin1Char('.')) && !p.endsWith(QLatin1Char(' ')) && !p.contains(prohibido);
+}
+
+// The spelling the program gives the files and folders it writes in a
+// company tree; the archive keeps them in lower case.
+QString comoLoEscribe(const QString &nombre, bool esArchivo)
+{
+    static const QStringList propios{
+        QStringLiteral("Empresa.cfg"), QStringLiteral("Programa.cfg"), QStringLiteral("Sobregiro.cfg"),
+        QStringLiteral("zona.cfg"), QStringLiteral("Semana.cfg"), QStringLiteral("Mensual.cfg"),
+        QStringLiteral("Avanzadas.cfg"), QStringLiteral("PreviRed.cfg"), QStringLiteral("COT_EMPLEADOR.INI"),
+        QStringLiteral("PreviRed.txt"), QStringLiteral("inp.txt"), QStringLiteral("Ccaf1.r01"),
+        QStringLiteral("Ccafla.txt"), QStringLiteral("Liquidacion.txt"), QString::fromLatin1(db::NombreArchivoBase)};
+    static const QStringList carpetas{QStringLiteral("Fotos")};
+    for (const QString &p : esArchivo ? propios : carpetas)
+        if (p.compare(nombre, Qt::CaseInsensitive) == 0)
+            return p;
+    // An employee's photo is named by his RUT, its check digit K in capitals.
+    static const QRegularExpression foto(QStringLiteral("^([0-9]{1,8}-)k(\\.(jpg|bmp))$"));
+    if (esArchivo) {
+        const auto m = foto.match(nombre);
+        if (m.hasMatch())
+            return m.captured(1) + QLatin1Char('K') + m.captured(2);
+    }
+    return nombre;
+}
+
+} // namespace
+
 std::optional<RutaEmpresa> MapeaEntrada(const QString &nombre)
 {
     static const QRegularExpression empresa(QStringLiteral("^empresa([0-9]{3})$"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression periodo(QStringLiteral("^periodo([0-9]{4})$"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression mes(QStringLiteral("^mes(0[1-9]|1[0-2])$"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression archivo(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_. -]{0,99}$"));
     const QStringList partes = nombre.split(QRegularExpression(QStringLiteral("[\\\\/]")));
     int i = -1;
     QString codigo;
@@ -237,38 +385,26 @@ std::optional<RutaEmpresa> MapeaEntrada(const QString &nombre)
     if (i < 0)
         return std::nullopt;
     const QStringList resto = partes.mid(i + 1);
-    if (resto.isEmpty() || resto.size() > 3)
+    if (resto.isEmpty() || resto.size() > ProfundidadMaximaEntrada)
         return std::nullopt;
-    const QString &ultimo = resto.last();
-    if (!archivo.match(ultimo).hasMatch() || ultimo == QLatin1String(".") || ultimo.contains(QLatin1String(".."))
-        || ultimo.endsWith(QLatin1Char('.')) || ultimo.endsWith(QLatin1Char(' ')) || esJournal(ultimo))
+    if (!std::all_of(resto.begin(), resto.end(), parteValida) || esJournal(resto.last()))
         return std::nullopt;
-    QString relativa;
-    if (resto.size() >= 2) {
-        const auto p = periodo.match(resto[0]);
-        if (!p.hasMatch())
-            return std::nullopt;
-        relativa = QStringLiteral("Periodo") + p.captured(1) + QLatin1Char('/');
+    QStringList salida;
+    for (int k = 0; k < resto.size(); ++k) {
+        const bool esArchivo = k == resto.size() - 1;
+        const auto p = periodo.match(resto[k]);
+        const auto m = mes.match(resto[k]);
+        if (!esArchivo && k == 0 && p.hasMatch())
+            salida << QStringLiteral("Periodo") + p.captured(1);
+        else if (!esArchivo && k == 1 && m.hasMatch() && salida[0].startsWith(QLatin1String("Periodo")))
+            salida << QStringLiteral("Mes") + m.captured(1);
+        else
+            salida << comoLoEscribe(resto[k], esArchivo);
     }
-    if (resto.size() == 3) {
-        const auto m = mes.match(resto[1]);
-        if (!m.hasMatch())
-            return std::nullopt;
-        relativa += QStringLiteral("Mes") + m.captured(1) + QLatin1Char('/');
-    }
-    // The archive keeps names in lower case; the program's own files get
-    // back the spelling it gives them.
-    static const QStringList propios{QStringLiteral("Empresa.cfg"), QStringLiteral("Programa.cfg"),
-                                     QStringLiteral("Sobregiro.cfg"), QStringLiteral("zona.cfg"),
-                                     QStringLiteral("Semana.cfg"), QStringLiteral("COT_EMPLEADOR.INI"),
-                                     QString::fromLatin1(db::NombreArchivoBase)};
-    QString archivoFinal = ultimo;
-    for (const QString &p : propios)
-        if (p.compare(ultimo, Qt::CaseInsensitive) == 0)
-            archivoFinal = p;
-    relativa += archivoFinal;
-    return RutaEmpresa{codigo, relativa};
+    return RutaEmpresa{codigo, salida.join(QLatin1Char('/'))};
 }
+
+QString TextoArchivo(const std::string &texto) { return desdeArchivo(texto); }
 
 int32_t FechaDos(const QDateTime &momento)
 {
@@ -295,6 +431,14 @@ QDateTime DesdeFechaDos(int32_t fecha)
     if (!d.isValid() || !t.isValid())
         return {};
     return QDateTime(d, t, Qt::LocalTime);
+}
+
+QString TituloAutomatico(const QString &nombre, const QString &rut, const QDateTime &momento, const QString &formatoFecha)
+{
+    const QLocale chile(QLocale::Spanish, QLocale::Chile);
+    const QString fecha = formatoFecha.trimmed().isEmpty() ? QStringLiteral("dd/MM/yyyy") : formatoFecha.trimmed();
+    return nombre + QStringLiteral(" [") + rut + QStringLiteral("], ") + chile.toString(momento.date(), fecha)
+        + QLatin1Char(' ') + momento.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
 QString ParteTitulo(const QString &texto, const QString &separador, int parte)
@@ -328,6 +472,60 @@ QStringList ArchivosEmpresa(const QString &codigo)
     return r;
 }
 
+namespace {
+
+// A Windows mask as a Qt name filter: "*.*" is every name there.
+QString filtroDe(const QString &mascara)
+{
+    return mascara == QLatin1String("*.*") ? QStringLiteral("*") : mascara;
+}
+
+void expande(const QString &carpeta, const QString &mascara, bool recursivo, const QString &excluido, QStringList &lista,
+             QSet<QString> &vistos)
+{
+    const QDir d(carpeta);
+    const QFileInfoList entradas = d.entryInfoList({filtroDe(mascara)},
+                                                   QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                                   QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo &e : entradas) {
+        if (e.isDir()) {
+            if (recursivo && !e.isSymLink())
+                expande(e.absoluteFilePath(), mascara, true, excluido, lista, vistos);
+            continue;
+        }
+        const QString ruta = QDir::cleanPath(e.absoluteFilePath());
+        if (ruta == excluido || vistos.contains(ruta))
+            continue;
+        vistos.insert(ruta);
+        lista << ruta;
+    }
+}
+
+} // namespace
+
+QStringList ExpandeEntradas(const QStringList &patrones, const QString &archivoRespaldo)
+{
+    // "/s" as a word of its own: "/sub" in a path is a folder.
+    static const QRegularExpression recursivo(QStringLiteral("\\s+/s(\\s|$)"), QRegularExpression::CaseInsensitiveOption);
+    const QString excluido = archivoRespaldo.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(archivoRespaldo).absoluteFilePath());
+    QStringList lista;
+    QSet<QString> vistos;
+    for (const QString &patron : patrones) {
+        const auto m = recursivo.match(patron);
+        const QString mascara = (m.hasMatch() ? patron.left(m.capturedStart()) : patron).trimmed();
+        const QFileInfo info(QDir::fromNativeSeparators(mascara));
+        expande(info.absolutePath(), info.fileName(), m.hasMatch(), excluido, lista, vistos);
+    }
+    return lista;
+}
+
+QStringList PatronesEmpresa(const QString &codigo)
+{
+    const QString carpeta = QDir(carpetaEmpresaDe(codigo)).absolutePath();
+    return {carpeta + QStringLiteral("/*.* /s"), carpeta + QStringLiteral("/Contratos.db"),
+            carpeta + QStringLiteral("/Finiqui.db"), carpeta + QStringLiteral("/Seccion.db")};
+}
+
 ResultadoRun RespaldaArchivos(const QStringList &archivos, const QString &archivo, const QString &titulo,
                               NivelCompresion nivel, int64_t maxSize, const AvisosRespaldo &avisos)
 {
@@ -343,35 +541,45 @@ ResultadoRun RespaldaArchivos(const QStringList &archivos, const QString &archiv
     int n = 0;
     for (const QString &a : archivos) {
         const QFileInfo info(a);
-        if (!info.exists() || info.absoluteFilePath() == destino)
+        if (!info.exists() || info.absoluteFilePath() == destino || esJournal(info.fileName()))
             continue;
         const QString relativa = datos.relativeFilePath(info.absoluteFilePath());
         if (relativa.startsWith(QLatin1String("..")))
             continue;
-        QString fuente = info.absoluteFilePath();
-        // A live database is archived from a copy taken at one moment.
+        // Every file is archived from a copy taken before the header is
+        // written, so that the header's total is exactly the data that
+        // follows (a restore refuses more); a live database from a copy
+        // taken at one moment.
+        const QString fuente = copias.filePath(QString::number(++n));
         if (info.fileName() == QLatin1String(db::NombreArchivoBase)) {
-            fuente = copias.filePath(QString::number(++n) + QStringLiteral(".sqlite"));
             try {
                 db::instantanea(info.absolutePath(), fuente);
             } catch (const db::ErrorBaseDatos &) {
                 r.error = ErrorLeerArchivo;
                 return r;
             }
+        } else if (!QFile::copy(info.absoluteFilePath(), fuente)) {
+            r.error = ErrorLeerArchivo;
+            return r;
         }
         ArchivoARespaldar x;
-        x.nombre = NombreEntrada(relativa).toLatin1().toStdString();
+        try {
+            x.nombre = linea_fija::Windows1252(NombreEntrada(relativa)).toStdString();
+        } catch (const linea_fija::ErrorLinea &) {
+            r.error = ErrorLeerArchivo;
+            return r;
+        }
         x.fecha = FechaDos(info.lastModified());
         x.tamano = QFileInfo(fuente).size();
         x.abre = [fuente] { return std::make_unique<FuenteArchivo>(fuente); };
         lista.push_back(std::move(x));
     }
     OpcionesRespaldo op;
-    op.titulo = titulo.toLatin1().toStdString();
+    op.titulo = enArchivo(titulo);
     op.nivel = nivel;
     op.maxSize = maxSize;
     if (avisos.progreso)
-        op.progreso = [&](const std::string &f, int p) { return avisos.progreso(QString::fromLatin1(f.c_str()), p); };
+        op.progreso = [&](const std::string &f, int p) { return avisos.progreso(desdeArchivo(f), p); };
     try {
         SalidaArchivos salida(archivo, avisos.pideVolumen);
         r = Respalda(lista, salida, op);
@@ -386,7 +594,7 @@ ResultadoRun RespaldaArchivos(const QStringList &archivos, const QString &archiv
 ResultadoRun RespaldaEmpresa(const QString &codigo, const QString &archivo, const QString &titulo,
                              NivelCompresion nivel, int64_t maxSize, const AvisosRespaldo &avisos)
 {
-    return RespaldaArchivos(ArchivosEmpresa(codigo), archivo, titulo, nivel, maxSize, avisos);
+    return RespaldaArchivos(ExpandeEntradas(PatronesEmpresa(codigo), archivo), archivo, titulo, nivel, maxSize, avisos);
 }
 
 ResultadoLectura InformacionArchivo(const QString &archivo)
@@ -413,14 +621,14 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
         r.error = ErrorAbrirArchivo;
         return r;
     }
-    // Staged beside the company folders, so that moving it in is a rename.
-    QTemporaryDir etapa(carpetaDatosAbsoluta() + QStringLiteral("/.recupera-XXXXXX"));
-    if (!etapa.isValid()) {
+    EtapaRestauracion etapa(carpetaDatosAbsoluta());
+    if (!etapa.valida()) {
         r.mensaje = QStringLiteral("El respaldo no ha sido recuperado, intentelo de nuevo...");
         return r;
     }
+    PuntoControl("recuperación: etapa creada");
     const QString arbol = etapa.filePath(QStringLiteral("empresa"));
-    ReceptorEmpresa receptor(arbol, avisos);
+    ReceptorEmpresa receptor(arbol, avisos, [&etapa] { etapa.sigueViva(); });
     const ResultadoLectura l = Restaura(entrada, receptor);
     r.codigoArchivo = receptor.codigo;
     r.archivos = l.archivos;
@@ -434,6 +642,7 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
     }
     if (l.error) {
         r.error = l.error;
+        r.mensaje = QString::fromStdString(l.motivo);
         return r;
     }
     if (l.archivos == 0 || l.archivos != l.cabecera.cantidad) {
@@ -443,6 +652,7 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
     QDirIterator it(arbol, {QString::fromLatin1(db::NombreArchivoBase)}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString base = it.next();
+        etapa.sigueViva();
         if (!db::revisaArchivoBase(base)) {
             r.mensaje = QStringLiteral("El respaldo contiene una base de datos dañada:\r%1")
                             .arg(QDir(arbol).relativeFilePath(base));
@@ -486,6 +696,97 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
     }
     PuntoControl("recuperación: terminada");
     r.ok = true;
+    return r;
+}
+
+namespace {
+
+// Writes an archive's files below a folder, as the component's options say.
+class ReceptorCarpeta : public ReceptorRestauracion {
+public:
+    ReceptorCarpeta(const QString &carpeta, const OpcionesRestauracion &op, const AvisosRespaldo &avisos, ResultadoCarpeta &r)
+        : m_carpeta(QDir(carpeta).absolutePath()), m_op(op), m_avisos(avisos), m_r(r)
+    {
+    }
+    bool empiezaArchivo(const std::string &nombre, int32_t fecha) override
+    {
+        const QString n = desdeArchivo(nombre);
+        QStringList partes = n.split(QRegularExpression(QStringLiteral("[\\\\/]")));
+        // The drive ("c:") of a stored full path is dropped; no other part may name one.
+        static const QRegularExpression unidad(QStringLiteral("^[A-Za-z]:$"));
+        if (!partes.isEmpty() && unidad.match(partes.first()).hasMatch())
+            partes.removeFirst();
+        if (!m_op.rutaCompleta && !partes.isEmpty())
+            partes = QStringList{partes.last()};
+        if (partes.isEmpty() || !std::all_of(partes.begin(), partes.end(), parteValida)) {
+            m_r.rechazados << n;
+            return false;
+        }
+        QString destino = m_carpeta + QLatin1Char('/') + partes.join(QLatin1Char('/'));
+        const QFileInfo actual(destino);
+        bool restaurar = DebeRestaurar(m_op.modo, actual.exists(), actual.exists() ? FechaDos(actual.lastModified()) : -1, fecha);
+        if (m_op.alRestaurar)
+            m_op.alRestaurar(destino, fecha, restaurar);
+        if (!restaurar)
+            return false;
+        destino = QDir::cleanPath(QFileInfo(destino).absoluteFilePath());
+        if (!destino.startsWith(m_carpeta + QLatin1Char('/'))) {
+            m_r.rechazados << n;
+            return false;
+        }
+        if (!QDir().mkpath(QFileInfo(destino).absolutePath()))
+            throw std::runtime_error("no se crea la carpeta");
+        m_f.setFileName(destino);
+        if (!m_f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw std::runtime_error("no se crea");
+        m_fecha = fecha;
+        return true;
+    }
+    void datos(const uint8_t *b, size_t n) override
+    {
+        if (m_f.write(reinterpret_cast<const char *>(b), static_cast<qint64>(n)) != static_cast<qint64>(n))
+            throw std::runtime_error("no se escribe");
+    }
+    void terminaArchivo() override
+    {
+        // Written out first: what close() would still write gives the file today's date.
+        if (!m_f.flush())
+            throw std::runtime_error("no se escribe");
+        const QDateTime d = DesdeFechaDos(m_fecha);
+        if (d.isValid())
+            m_f.setFileTime(d, QFileDevice::FileModificationTime);
+        m_f.close();
+        m_r.restaurados << m_f.fileName();
+    }
+    bool progreso(const std::string &archivo, int porcentaje) override
+    {
+        return !m_avisos.progreso || m_avisos.progreso(desdeArchivo(archivo), porcentaje);
+    }
+
+private:
+    QString m_carpeta;
+    const OpcionesRestauracion &m_op;
+    const AvisosRespaldo &m_avisos;
+    ResultadoCarpeta &m_r;
+    QFile m_f;
+    int32_t m_fecha = -1;
+};
+
+} // namespace
+
+ResultadoCarpeta RestauraEnCarpeta(const QString &archivo, const QString &carpeta, const OpcionesRestauracion &opciones,
+                                   const AvisosRespaldo &avisos)
+{
+    ResultadoCarpeta r;
+    EntradaArchivos entrada(archivo, avisos.pideVolumen);
+    if (carpeta.isEmpty() || !QFileInfo(carpeta).isDir() || !entrada.abierto()) {
+        r.error = ErrorAbrirArchivo;
+        return r;
+    }
+    ReceptorCarpeta receptor(carpeta, opciones, avisos, r);
+    const ResultadoLectura l = Restaura(entrada, receptor);
+    r.error = l.error;
+    r.detenido = l.detenido;
     return r;
 }
 

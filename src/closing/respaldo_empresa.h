@@ -20,18 +20,31 @@ QString NombreEntrada(const QString &rutaBajoDatos);
 
 // The place of a stored name in a company tree: the company code and the
 // path below the company folder as the program spells it ("Periodo2004/
-// Mes04/tablas.sqlite"). Everything up to the "empresaNNN\" part is dropped,
-// whatever the root; nothing else passes (no "..", empty, drive, control
-// characters, other folders, journal files).
+// Mes04/PreviRed.txt": the archive keeps names in lower case, the files and
+// folders the program writes get their own spelling back, others stay as
+// stored). Everything up to the "empresaNNN\" part is dropped, whatever the
+// root; below it, at most ProfundidadMaximaEntrada parts, each a plain name
+// (no "..", ".", empty part, drive, device or control characters) and no
+// journal file: nothing can land outside the company folder.
+inline constexpr int ProfundidadMaximaEntrada = 8;
 struct RutaEmpresa {
     QString codigo;
-    QString relativa;   // empty for the company folder's own files? never: always a file path
+    QString relativa;   // a file's path, "/" between parts
 };
 std::optional<RutaEmpresa> MapeaEntrada(const QString &nombre);
+
+// A text of the archive (title, file name: Windows-1252) as a QString.
+QString TextoArchivo(const std::string &texto);
 
 // DOS date and time of a moment in local time, and back; -1 when unavailable.
 int32_t FechaDos(const QDateTime &momento);
 QDateTime DesdeFechaDos(int32_t fecha);
+
+// The automatic part of an archive's title: name + " [" + RUT + "], " + the
+// date in the short date form of the program's regional settings
+// (`formatoFecha`, "dd/MM/yyyy" when empty) and the time as "HH:mm:ss";
+// any month or day name in Spanish.
+QString TituloAutomatico(const QString &nombre, const QString &rut, const QDateTime &momento, const QString &formatoFecha);
 
 // `ParteTitulo`: part 1 is the text before the first separator, any other
 // part the text after it.
@@ -53,6 +66,43 @@ ResultadoRun RespaldaArchivos(const QStringList &archivos, const QString &archiv
 
 // Every file of a company tree, journals aside, in a stable order.
 QStringList ArchivosEmpresa(const QString &codigo);
+
+// `ExpandBackupEntry` over a list of patterns: the files they select, in
+// pattern order, each once, never the archive `archivoRespaldo` itself. A
+// pattern is a path whose last part is a mask (* and ?, letters in any case;
+// "*.*" is every name); " /s" after it (in any case) also searches every
+// folder below whose name matches the mask, with the same mask. Hidden
+// files count; folders are searched in name order.
+QStringList ExpandeEntradas(const QStringList &patrones, const QString &archivoRespaldo);
+
+// The company backup's patterns: the whole company folder with its
+// sub-folders, and the three tables the screens name (already inside it;
+// listed once).
+QStringList PatronesEmpresa(const QString &codigo);
+
+// How `RestauraEnCarpeta` writes (the component's restore options).
+struct OpcionesRestauracion {
+    ModoRestauracion modo = ModoRestauracion::rmAll;
+    // `RestoreFullPath`: below the folder with the stored path (its drive
+    // dropped) instead of the bare file name.
+    bool rutaCompleta = false;
+    // `OnRestoreFile`: called for each stored file with its target path and
+    // stored DOS date, and whether the mode would write it; may change both.
+    std::function<void(QString &destino, int32_t fecha, bool &restaurar)> alRestaurar;
+};
+
+struct ResultadoCarpeta : ResultadoRun {
+    QStringList restaurados;   // target paths written, in archive order
+    QStringList rechazados;    // stored names that would leave the folder
+};
+
+// `TBackupFile.Restore` of any archive into `carpeta`, which must be given:
+// a stored name is data, never a path of its own, so every file lands inside
+// `carpeta` (a stored part that climbs, names a drive or a device, or a
+// target the callback moves out, is not written and is listed as refused).
+// A target whose folder cannot be made, or that cannot be written, is error 1.
+ResultadoCarpeta RestauraEnCarpeta(const QString &archivo, const QString &carpeta, const OpcionesRestauracion &opciones,
+                                   const AvisosRespaldo &avisos = {});
 
 // Backs up company `codigo` into `archivo`.
 ResultadoRun RespaldaEmpresa(const QString &codigo, const QString &archivo, const QString &titulo,

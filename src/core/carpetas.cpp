@@ -80,6 +80,18 @@ QString archivoEmpresaCfg(const QString &Codigo)
     return carpetaEmpresaDe(Codigo) + QStringLiteral("/Empresa.cfg");
 }
 
+QString archivoEnCarpeta(const QString &carpeta, const QString &nombre)
+{
+    const QDir d(carpeta);
+    if (QFileInfo(d.filePath(nombre)).isFile())
+        return d.filePath(nombre);
+    const QStringList iguales = d.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString &n : iguales)
+        if (n.compare(nombre, Qt::CaseInsensitive) == 0)
+            return d.filePath(n);
+    return d.filePath(nombre);
+}
+
 QString claveCierre(int Ano, int Mes)
 {
     return QStringLiteral("Mes") + QString::number(Ano) + dosDigitos(Mes);

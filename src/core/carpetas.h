@@ -24,6 +24,10 @@ QString carpetaEmpresaDe(const QString &Codigo);
 QString carpetaMesDe(const QString &Codigo, int Ano, int Mes);
 // Path of a company's Empresa.cfg.
 QString archivoEmpresaCfg(const QString &Codigo);
+// The file `nombre` of `carpeta` found without regard to letter case, as
+// Windows found it (a month restored or copied from elsewhere may spell
+// "PreviRed.txt" otherwise); the path as spelled when no such file exists.
+QString archivoEnCarpeta(const QString &carpeta, const QString &nombre);
 // The [Cierres] key of a month: "Mes" + year + two-digit month.
 QString claveCierre(int Ano, int Mes);
 

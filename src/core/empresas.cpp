@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QRegularExpression>
 
 namespace {
@@ -344,8 +345,34 @@ std::optional<QString> AgregaEmpresa(FilaEmpresa Fila, const AvisoEstado &aviso,
     return codigo;
 }
 
+QStringList DescartaEtapasRestauracion()
+{
+    QStringList quedan;
+    const QDir datos(estado::CarpetaDatos);
+    const QString prefijo = QString::fromLatin1(PrefijoEtapaRestauracion);
+    const QStringList entradas = datos.entryList({prefijo + QLatin1Char('*')}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString &nombre : entradas) {
+        // A lock with no folder (killed before the folder was made) goes too.
+        const bool esCerrojo = nombre.endsWith(QLatin1String(".lock"));
+        const QString carpeta = datos.filePath(esCerrojo ? nombre.chopped(5) : nombre);
+        if (esCerrojo && QFileInfo::exists(carpeta))
+            continue;
+        QLockFile cerrojo(carpeta + QStringLiteral(".lock"));
+        cerrojo.setStaleLockTime(VigenciaEtapaRestauracionMs);
+        if (!ini::TomaCerrojo(cerrojo, carpeta + QStringLiteral(".lock"), 0)) {
+            quedan << nombre;
+            continue;
+        }
+        if (!esCerrojo && !descarta(carpeta))
+            quedan << nombre;
+        cerrojo.unlock();
+    }
+    return quedan;
+}
+
 void CompletaCambiosEmpresas()
 {
+    DescartaEtapasRestauracion();
     const QDir datos(estado::CarpetaDatos);
     QStringList pendientes = datos.entryList(
         {QStringLiteral("Empresa[0-9][0-9][0-9]") + SufijoCreando, QStringLiteral("Empresa[0-9][0-9][0-9]") + SufijoBorrando,

@@ -122,6 +122,18 @@ void CompletaCambiosEmpresas();
 // restored one moves in (under the data folder's write lock).
 QString CarpetaApartadaRestauracion(const QString &codigo);
 
+// A restore stages the archive's tree in "<data folder>/.recupera-<id>",
+// while it holds the lock file "<that folder>.lock": a QLockFile, which
+// names the workstation and process restoring; its time, renewed as the
+// restore goes on, says when that restore was last seen at work. The
+// start-up (CompletaCambiosEmpresas) removes a staging folder whose lock is
+// free: its process is gone from this computer, or another computer's
+// restore has given no sign for the time below.
+inline constexpr char PrefijoEtapaRestauracion[] = ".recupera-";
+inline constexpr int VigenciaEtapaRestauracionMs = 5 * 60 * 1000;
+// Removes the staging folders that no restore is using; the ones that stay.
+QStringList DescartaEtapasRestauracion();
+
 // Registers this workstation in REGUSERS.REG as working in the active company
 // and returns every registered workstation.
 QStringList RegistraUsuarioEmpresa();

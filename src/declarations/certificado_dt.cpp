@@ -1,6 +1,7 @@
 #include "declarations/certificado_dt.h"
 
 #include "core/aritmetica_pago.h"
+#include "core/carpetas.h"
 #include "core/linea_fija.h"
 
 #include <QDir>
@@ -203,7 +204,7 @@ Lista LeeLineas(const QByteArray &contenido, const QString &seccion)
 
 Lista CargaPreviRedMes(const QString &carpetaMes, const QString &seccion)
 {
-    const QString ruta = QDir(carpetaMes).filePath(QStringLiteral("PreviRed.txt"));
+    const QString ruta = archivoEnCarpeta(carpetaMes, QStringLiteral("PreviRed.txt"));
     QFile f(ruta);
     if (!f.exists())
         throw ErrorCertificado(QStringLiteral("No existe el archivo PreviRed.txt de este mes.\rCree primero el archivo "

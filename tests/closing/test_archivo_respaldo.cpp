@@ -142,6 +142,10 @@ private slots:
     void archivoAntiguoEcs();
     void archivoDanado_data();
     void archivoDanado();
+    void volumenesEnOrden_data();
+    void volumenesEnOrden();
+    void modosDeRestauracion_data();
+    void modosDeRestauracion();
     void porcentajes();
     void cancelar();
     void mutacionesAleatorias();
@@ -299,6 +303,82 @@ void TestArchivoRespaldo::archivoDanado_data()
         << base + QByteArray("ECS\0", 4) + i32(4 + 5) + i32(5) + QByteArray("\x00\x80\x00\x00\x52", 5) + i32(0) << 5;
     QTest::newRow("lzrw bloque negativo") << base + QByteArray("ECS\0", 4) + i32(10) + i32(-4) << 5;
     QTest::newRow("volumen sin número") << base + EC2 + i32(0) + txt("NEXT:DISKabc") << 5;
+    // The header bounds what may follow: 5 bytes declared, 16,384 inflated.
+    QTest::newRow("más datos que el total") << base + EC2 + bloque(QByteArray(16384, 'a')) + i32(0) + i32(0) << 5;
+    QTest::newRow("más archivos que la cuenta")
+        << cabecera("T", 5, 0) + entrada("c:\\a", 0) + EC2 + i32(0) + i32(0) << 5;
+    QTest::newRow("total negativo") << cabecera("T", -1, 0) + i32(0) << 5;
+}
+
+void TestArchivoRespaldo::volumenesEnOrden_data()
+{
+    QTest::addColumn<QList<QByteArray>>("volumenes");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<int>("archivos");
+    // One file of 6 bytes, "abc" in the first volume and "def" in the next ones.
+    const QByteArray primero = cabecera("T", 6, 1) + entrada("c:\\a", 0) + EC2 + i32(-3) + "abc" + i32(0);
+    const QByteArray fin = EC2 + i32(-3) + "def" + i32(0) + i32(0);
+    const auto hacia = [](const char *n) { return txt(QByteArray("NEXT:DISK") + n); };
+    using V = QList<QByteArray>;
+    QTest::newRow("en orden") << V{primero + hacia("002"), EC2 + i32(0) + hacia("003"), fin} << 0 << 1;
+    // A volume that names itself again would be read for ever.
+    QTest::newRow("repetido") << V{primero + hacia("002"), EC2 + i32(0) + hacia("002"), fin} << 5 << 0;
+    QTest::newRow("hacia atrás") << V{primero + hacia("002"), EC2 + i32(0) + hacia("001"), fin} << 5 << 0;
+    QTest::newRow("saltado") << V{primero + hacia("003"), fin} << 5 << 0;
+    QTest::newRow("el primero otra vez") << V{primero + hacia("001"), fin} << 5 << 0;
+}
+
+void TestArchivoRespaldo::volumenesEnOrden()
+{
+    QFETCH(QList<QByteArray>, volumenes);
+    QFETCH(int, error);
+    QFETCH(int, archivos);
+    std::vector<std::vector<uint8_t>> v;
+    for (const QByteArray &b : volumenes)
+        v.push_back(bytes(b));
+    EntradaMemoria e(v);
+    Recolector rec;
+    const ResultadoLectura l = Restaura(e, rec);
+    QCOMPARE(l.error, error);
+    QCOMPARE(rec.terminados, archivos);
+    if (error)
+        QVERIFY2(QString::fromStdString(l.motivo).contains("fuera de orden"), l.motivo.c_str());
+    else
+        QCOMPARE(rec.archivos[0].datos, QByteArray("abcdef"));
+}
+
+void TestArchivoRespaldo::modosDeRestauracion_data()
+{
+    QTest::addColumn<int>("modo");
+    QTest::addColumn<bool>("existe");
+    QTest::addColumn<int>("fechaDestino");
+    QTest::addColumn<bool>("escribe");
+    // Stored date 100; dates compare as the signed integers the archive holds.
+    const int todos = int(ModoRestauracion::rmAll), sinSobre = int(ModoRestauracion::rmNoOverwrite),
+              nuevos = int(ModoRestauracion::rmNewer), existentes = int(ModoRestauracion::rmExisting),
+              existentesNuevos = int(ModoRestauracion::rmExistingNewer);
+    QTest::newRow("todos, no existe") << todos << false << 0 << true;
+    QTest::newRow("todos, existe más nuevo") << todos << true << 200 << true;
+    QTest::newRow("sin sobrescribir, no existe") << sinSobre << false << 0 << true;
+    QTest::newRow("sin sobrescribir, existe") << sinSobre << true << 50 << false;
+    QTest::newRow("más nuevos, no existe") << nuevos << false << 0 << true;
+    QTest::newRow("más nuevos, destino más viejo") << nuevos << true << 99 << true;
+    QTest::newRow("más nuevos, misma fecha") << nuevos << true << 100 << false;
+    QTest::newRow("más nuevos, destino sin fecha") << nuevos << true << -1 << true;
+    QTest::newRow("existentes, existe") << existentes << true << 500 << true;
+    QTest::newRow("existentes, no existe") << existentes << false << 0 << false;
+    QTest::newRow("existentes más nuevos, más viejo") << existentesNuevos << true << 1 << true;
+    QTest::newRow("existentes más nuevos, más nuevo") << existentesNuevos << true << 101 << false;
+    QTest::newRow("existentes más nuevos, no existe") << existentesNuevos << false << 0 << false;
+}
+
+void TestArchivoRespaldo::modosDeRestauracion()
+{
+    QFETCH(int, modo);
+    QFETCH(bool, existe);
+    QFETCH(int, fechaDestino);
+    QFETCH(bool, escribe);
+    QCOMPARE(DebeRestaurar(static_cast<ModoRestauracion>(modo), existe, fechaDestino, 100), escribe);
 }
 
 void TestArchivoRespaldo::archivoDanado()

@@ -78,8 +78,15 @@ private slots:
     void respaldaYRecuperaLaMismaEmpresa();
     void recuperaOtraEmpresa();
     void volumenesEnArchivos();
+    void nombresComoLosEscribeElPrograma();
+    void volumenesEnBucleSeRechazan_data();
+    void volumenesEnBucleSeRechazan();
     void archivoHostilNoTocaLaEmpresa_data();
     void archivoHostilNoTocaLaEmpresa();
+    void patrones_data();
+    void patrones();
+    void restauraEnCarpeta_data();
+    void restauraEnCarpeta();
     void tablasAfpIsapre();
     void parteTitulo();
 };
@@ -110,13 +117,27 @@ void TestRespaldoEmpresa::mapeaEntrada_data()
     QTest::newRow("parte vacía") << "c:\\k\\empresa001\\\\tablas.sqlite" << "";
     QTest::newRow("unidad") << "c:\\k\\empresa001\\c:tablas.sqlite" << "";
     QTest::newRow("control") << QString("c:\\k\\empresa001\\tab\x01las.sqlite") << "";
-    QTest::newRow("otra carpeta") << "c:\\k\\empresa001\\fotos\\x.jpg" << "";
-    QTest::newRow("mes 13") << "c:\\k\\empresa001\\periodo2004\\mes13\\tablas.sqlite" << "";
+    QTest::newRow("fotos") << "c:\\k\\empresa001\\fotos\\12345678-k.jpg" << "001:Fotos/12345678-K.jpg";
+    QTest::newRow("otra carpeta") << "c:\\k\\empresa001\\contratos\\modelo.doc" << "001:contratos/modelo.doc";
+    QTest::newRow("eñe") << QString::fromUtf8("c:\\k\\empresa001\\contratos\\peña.doc")
+                         << QString::fromUtf8("001:contratos/peña.doc");
+    QTest::newRow("archivos del mes") << "c:\\k\\empresa001\\periodo2004\\mes04\\previred.txt"
+                                      << "001:Periodo2004/Mes04/PreviRed.txt";
+    QTest::newRow("ccaf") << "c:\\k\\empresa001\\periodo2004\\mes04\\ccaf1.r01" << "001:Periodo2004/Mes04/Ccaf1.r01";
+    QTest::newRow("ccaf la araucana") << "c:\\k\\empresa001\\periodo2004\\mes04\\ccafla.txt"
+                                      << "001:Periodo2004/Mes04/Ccafla.txt";
+    QTest::newRow("mes fuera de un año") << "c:\\k\\empresa001\\mes04\\x.txt" << "001:mes04/x.txt";
+    QTest::newRow("subir en una carpeta") << "c:\\k\\empresa001\\fotos\\..\\..\\x.txt" << "";
+    QTest::newRow("dispositivo") << "c:\\k\\empresa001\\a|b.txt" << "";
+    QTest::newRow("mes 13, una carpeta más") << "c:\\k\\empresa001\\periodo2004\\mes13\\tablas.sqlite"
+                                            << "001:Periodo2004/mes13/tablas.sqlite";
     QTest::newRow("diario") << "c:\\k\\empresa001\\tablas.sqlite-journal" << "";
     QTest::newRow("sin empresa") << "c:\\korvanta\\nomarix\\afp.db" << "";
     QTest::newRow("solo la carpeta") << "c:\\k\\empresa001" << "";
     QTest::newRow("barras unix") << "/etc/empresa001/../../passwd" << "";
-    QTest::newRow("demasiado hondo") << "c:\\k\\empresa001\\periodo2004\\mes04\\x\\tablas.sqlite" << "";
+    QTest::newRow("carpeta en el mes") << "c:\\k\\empresa001\\periodo2004\\mes04\\x\\tablas.sqlite"
+                                       << "001:Periodo2004/Mes04/x/tablas.sqlite";
+    QTest::newRow("demasiado hondo") << "c:\\k\\empresa001\\1\\2\\3\\4\\5\\6\\7\\8\\x.txt" << "";
 }
 
 void TestRespaldoEmpresa::mapeaEntrada()
@@ -201,6 +222,83 @@ void TestRespaldoEmpresa::volumenesEnArchivos()
     QVERIFY(pedidos.isEmpty());   // every volume was there
 }
 
+void TestRespaldoEmpresa::nombresComoLosEscribeElPrograma()
+{
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    // The month's declaration files, a photo and a folder of the clerk's own
+    // with a name in Spanish.
+    escribe(emp.mes + "/PreviRed.txt", "linea previred\r\n");
+    escribe(emp.mes + "/Ccaf1.r01", "ccaf\r\n");
+    escribe(emp.mes + "/Ccafla.txt", "la araucana\r\n");
+    QDir().mkpath(emp.carpeta + "/Fotos");
+    escribe(emp.carpeta + "/Fotos/12345678-K.jpg", "jpg");
+    QDir().mkpath(emp.carpeta + QString::fromUtf8("/Contratos/Año 2004"));
+    escribe(emp.carpeta + QString::fromUtf8("/Contratos/Año 2004/Muñoz.doc"), "contrato");
+    const QString archivo = e.subcarpeta("Respaldo") + "/RE_001.BCK";
+    QVERIFY(RespaldaEmpresa("001", archivo, QString::fromUtf8("PEÑA LTDA."), NivelCompresion::clMax, 0, {}).ok());
+    // Names are stored as the archive keeps them: lower case, Windows-1252.
+    const QByteArray bytes = lee(archivo);
+    QVERIFY(bytes.contains("\\periodo2004\\mes04\\previred.txt"));
+    QVERIFY(bytes.contains("\\contratos\\a\xF1o 2004\\mu\xF1oz.doc"));
+    QCOMPARE(QByteArray::fromStdString(InformacionArchivo(archivo).cabecera.titulo), QByteArray("PE\xD1" "A LTDA."));
+    QCOMPARE(TextoArchivo(InformacionArchivo(archivo).cabecera.titulo), QString::fromUtf8("PEÑA LTDA."));
+    const auto antes = contenido(emp.carpeta, true);
+
+    db::cierraConexiones();
+    QDir(emp.carpeta).removeRecursively();
+    const ResultadoRestauracion r = RestauraEmpresa(archivo, "001", {});
+    QVERIFY2(r.ok, qPrintable(r.mensaje));
+    // Every name as the program wrote it (the clerk's own folder in the
+    // archive's lower case), every byte back.
+    auto esperado = antes;
+    const QByteArray doc = esperado.take(QString::fromUtf8("Contratos/Año 2004/Muñoz.doc"));
+    esperado.insert(QString::fromUtf8("contratos/año 2004/muñoz.doc"), doc);
+    QCOMPARE(contenido(emp.carpeta, true), esperado);
+    QVERIFY(QDir(emp.mes).entryList(QDir::Files).contains("PreviRed.txt"));
+    QVERIFY(restos(e.carpeta()).isEmpty());
+}
+
+void TestRespaldoEmpresa::volumenesEnBucleSeRechazan_data()
+{
+    QTest::addColumn<QString>("siguiente");
+    QTest::newRow("el mismo volumen") << "002";
+    QTest::newRow("el primero") << "001";
+}
+
+void TestRespaldoEmpresa::volumenesEnBucleSeRechazan()
+{
+    QFETCH(QString, siguiente);
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    const auto i32 = [](qint32 v) { return QByteArray(reinterpret_cast<const char *>(&v), 4); };
+    const auto txt = [&](const QByteArray &t) { return i32(qint32(t.size())) + t; };
+    const QByteArray ec2("EC2\0", 4);
+    const QByteArray datos(16384, 'x');
+    // A file that goes on in volume 2, which sends the reader to itself or
+    // back to the first volume: read for ever, it would fill the disk.
+    const QString archivo = e.subcarpeta("Respaldo") + "/RE_001.BCK";
+    escribe(archivo, txt("T") + i32(1 << 24) + i32(1) + txt("c:\\korvanta\\nomarix\\empresa001\\Programa.cfg") + i32(-1)
+                         + ec2 + i32(-16384) + datos + i32(0) + txt("NEXT:DISK002"));
+    escribe(e.carpeta() + "Respaldo/RE_001.002", ec2 + i32(-16384) + datos + i32(0) + txt("NEXT:DISK" + siguiente.toLatin1()));
+    db::cierraConexiones();
+    const auto antes = contenido(e.carpeta());
+    QList<int> pedidos;
+    AvisosRespaldo avisos;
+    avisos.pideVolumen = [&](int n) {
+        pedidos << n;
+        return pedidos.size() < 50;
+    };
+    const ResultadoRestauracion r = RestauraEmpresa(archivo, "001", avisos);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.error, int(ErrorTipoArchivo));
+    QVERIFY2(r.mensaje.contains("fuera de orden"), qPrintable(r.mensaje));
+    db::cierraConexiones();
+    QCOMPARE(contenido(e.carpeta()), antes);
+    QVERIFY(restos(e.carpeta()).isEmpty());
+    QVERIFY(!QFileInfo::exists(emp.carpeta + "/Programa.cfg"));
+}
+
 void TestRespaldoEmpresa::archivoHostilNoTocaLaEmpresa_data()
 {
     QTest::addColumn<Entradas>("entradas");
@@ -245,6 +343,136 @@ void TestRespaldoEmpresa::archivoHostilNoTocaLaEmpresa()
     QVERIFY(!QFile::exists(QDir(e.carpeta()).absoluteFilePath("../fuera.txt")));
 }
 
+void TestRespaldoEmpresa::patrones_data()
+{
+    QTest::addColumn<QStringList>("patrones");
+    QTest::addColumn<QStringList>("archivos");
+    // The tree: x/a.txt, x/B.DB, x/RE_001.BCK (the archive), x/d.db/e.txt,
+    // x/d.db/g.db, x/sub/c.txt, x/sub/f.db.
+    QTest::newRow("todo con subcarpetas") << QStringList{"x/*.* /s"}
+                                          << QStringList{"a.txt", "B.DB", "d.db/e.txt", "d.db/g.db", "sub/c.txt", "sub/f.db"};
+    QTest::newRow("máscara: solo entra en carpetas que calzan") << QStringList{"x/*.db /S"}
+                                                                 << QStringList{"B.DB", "d.db/g.db"};
+    QTest::newRow("sin /s") << QStringList{"x/*.txt"} << QStringList{"a.txt"};
+    QTest::newRow("una vez cada archivo") << QStringList{"x/sub/c.txt", "x/sub/*.*", "x/./sub/c.txt"}
+                                          << QStringList{"sub/c.txt", "sub/f.db"};
+    QTest::newRow("un archivo") << QStringList{"x/b.db"} << QStringList{"B.DB"};
+    QTest::newRow("nada") << QStringList{"x/*.xls /s", "x/falta.txt"} << QStringList{};
+}
+
+void TestRespaldoEmpresa::patrones()
+{
+    QFETCH(QStringList, patrones);
+    QFETCH(QStringList, archivos);
+    QTemporaryDir t;
+    const QString x = t.filePath("x");
+    for (const char *c : {"/d.db", "/sub"})
+        QDir().mkpath(x + c);
+    for (const char *f : {"/a.txt", "/B.DB", "/RE_001.BCK", "/d.db/e.txt", "/d.db/g.db", "/sub/c.txt", "/sub/f.db"})
+        escribe(x + f, "x");
+    QStringList absolutos;
+    for (const QString &p : patrones)
+        absolutos << t.filePath(p);
+    QStringList relativos;
+    for (const QString &a : ExpandeEntradas(absolutos, x + "/RE_001.BCK"))
+        relativos << QDir(x).relativeFilePath(a);
+    QCOMPARE(relativos, archivos);
+}
+
+void TestRespaldoEmpresa::restauraEnCarpeta_data()
+{
+    QTest::addColumn<bool>("rutaCompleta");
+    QTest::addColumn<int>("modo");
+    QTest::addColumn<QStringList>("escritos");   // below the folder; "*" marks the file that existed
+    // The archive holds c:\a\b\c.db (2004-04-30) and c:\a\d.txt; the folder
+    // already has c.db (older) and d.txt (newer) where the row puts them.
+    QTest::newRow("ruta completa") << true << int(ModoRestauracion::rmAll) << QStringList{"a/b/c.db", "a/d.txt"};
+    QTest::newRow("solo el nombre") << false << int(ModoRestauracion::rmAll) << QStringList{"c.db", "d.txt"};
+    QTest::newRow("más nuevos") << true << int(ModoRestauracion::rmNewer) << QStringList{"a/b/c.db"};
+    QTest::newRow("sin sobrescribir") << true << int(ModoRestauracion::rmNoOverwrite) << QStringList{};
+    QTest::newRow("existentes más nuevos") << false << int(ModoRestauracion::rmExistingNewer) << QStringList{"c.db"};
+}
+
+void TestRespaldoEmpresa::restauraEnCarpeta()
+{
+    QFETCH(bool, rutaCompleta);
+    QFETCH(int, modo);
+    QFETCH(QStringList, escritos);
+    QTemporaryDir t;
+    const QString archivo = t.filePath("x.bck");
+    const qint32 fecha = (24 << 25) | (4 << 21) | (30 << 16) | (18 << 11) | (5 << 5) | 10;   // 2004-04-30 18:05:20
+    std::vector<ArchivoARespaldar> lista;
+    for (const char *n : {"c:\\a\\b\\c.db", "c:\\a\\d.txt"}) {
+        ArchivoARespaldar a;
+        a.nombre = n;
+        a.fecha = fecha;
+        a.tamano = 5;
+        a.abre = [] { return std::make_unique<FuenteMemoria>(std::vector<uint8_t>{'n', 'u', 'e', 'v', 'o'}); };
+        lista.push_back(std::move(a));
+    }
+    SalidaMemoria s;
+    QVERIFY(Respalda(lista, s, {}).ok());
+    escribe(archivo, QByteArray(reinterpret_cast<const char *>(s.volumenes[0].data()), qsizetype(s.volumenes[0].size())));
+
+    const QString destino = t.filePath("T");
+    const QString c = rutaCompleta ? "/a/b/c.db" : "/c.db", d = rutaCompleta ? "/a/d.txt" : "/d.txt";
+    QDir().mkpath(QFileInfo(destino + c).absolutePath());
+    escribe(destino + c, "viejo");
+    escribe(destino + d, "viejo");
+    const auto fija = [](const QString &f, const QDateTime &m) {
+        QFile x(f);
+        QVERIFY(x.open(QIODevice::ReadWrite));
+        QVERIFY(x.setFileTime(m, QFileDevice::FileModificationTime));
+    };
+    fija(destino + c, QDateTime(QDate(2003, 1, 1), QTime(0, 0)));
+    fija(destino + d, QDateTime(QDate(2010, 1, 1), QTime(0, 0)));
+
+    OpcionesRestauracion op;
+    op.modo = static_cast<ModoRestauracion>(modo);
+    op.rutaCompleta = rutaCompleta;
+    const ResultadoCarpeta r = RestauraEnCarpeta(archivo, destino, op);
+    QVERIFY(r.ok());
+    QStringList hechos;
+    for (const QString &f : r.restaurados)
+        hechos << QDir(destino).relativeFilePath(f);
+    QCOMPARE(hechos, escritos);
+    for (const QString &f : escritos) {
+        QCOMPARE(lee(destino + '/' + f), QByteArray("nuevo"));
+        QCOMPARE(QFileInfo(destino + '/' + f).lastModified(), QDateTime(QDate(2004, 4, 30), QTime(18, 5, 20)));
+    }
+
+    // The per-file call moves one file, skips the other, and cannot send
+    // one out of the folder; a stored name that climbs is refused.
+    if (modo == int(ModoRestauracion::rmAll) && rutaCompleta) {
+        op.alRestaurar = [](QString &destinoArchivo, int32_t f, bool &restaurar) {
+            QCOMPARE(f, (24 << 25) | (4 << 21) | (30 << 16) | (18 << 11) | (5 << 5) | 10);
+            if (destinoArchivo.endsWith("c.db"))
+                destinoArchivo.replace("c.db", "otro.db");
+            else
+                restaurar = false;
+        };
+        const ResultadoCarpeta r2 = RestauraEnCarpeta(archivo, destino, op);
+        QVERIFY(r2.ok());
+        QCOMPARE(r2.restaurados, QStringList{QDir(destino).absoluteFilePath("a/b/otro.db")});
+        op.alRestaurar = [](QString &destinoArchivo, int32_t, bool &) { destinoArchivo += "/../../../../fuera.txt"; };
+        const ResultadoCarpeta r3 = RestauraEnCarpeta(archivo, destino, op);
+        QCOMPARE(r3.rechazados.size(), 2);
+        QVERIFY(!QFile::exists(t.filePath("fuera.txt")));
+        ArchivoARespaldar sube;
+        sube.nombre = "c:\\a\\..\\..\\..\\fuera.txt";
+        sube.abre = [] { return std::make_unique<FuenteMemoria>(std::vector<uint8_t>{}); };
+        SalidaMemoria s2;
+        std::vector<ArchivoARespaldar> l2;
+        l2.push_back(sube);
+        QVERIFY(Respalda(l2, s2, {}).ok());
+        escribe(archivo, QByteArray(reinterpret_cast<const char *>(s2.volumenes[0].data()), qsizetype(s2.volumenes[0].size())));
+        op.alRestaurar = {};
+        const ResultadoCarpeta r4 = RestauraEnCarpeta(archivo, destino, op);
+        QCOMPARE(r4.rechazados, QStringList{"c:\\a\\..\\..\\..\\fuera.txt"});
+        QVERIFY(!QFile::exists(t.filePath("fuera.txt")) && !QFile::exists(QFileInfo(t.path()).absolutePath() + "/fuera.txt"));
+    }
+}
+
 void TestRespaldoEmpresa::tablasAfpIsapre()
 {
     EntornoPrueba e;
@@ -274,6 +502,10 @@ void TestRespaldoEmpresa::parteTitulo()
     QCOMPARE(ParteTitulo("MARZO@\\COMERCIAL [1-9]", "@\\", 2), QString("COMERCIAL [1-9]"));
     QCOMPARE(ParteTitulo("SIN SEPARADOR", "@\\", 1), QString("SIN SEPARADOR"));
     QCOMPARE(ParteTitulo("SIN SEPARADOR", "@\\", 2), QString());
+    const QDateTime momento(QDate(2027, 1, 5), QTime(9, 1, 34));
+    QCOMPARE(TituloAutomatico("COMERCIAL", "1-9", momento, "dd/MM/yyyy"), QString("COMERCIAL [1-9], 05/01/2027 09:01:34"));
+    QCOMPARE(TituloAutomatico("COMERCIAL", "1-9", momento, ""), QString("COMERCIAL [1-9], 05/01/2027 09:01:34"));
+    QCOMPARE(TituloAutomatico("C", "1-9", momento, "d-MMM-yyyy"), QString("C [1-9], 5-ene-2027 09:01:34"));
 }
 
 QTEST_GUILESS_MAIN(TestRespaldoEmpresa)

@@ -207,6 +207,7 @@ private slots:
     void matadoEnCadaPaso();
     void cierreYRecuperacionMatados_data();
     void cierreYRecuperacionMatados();
+    void recuperacionMatadaEnCadaPaso();
     void dosProcesosUnMismoUsuario();
     void archivosConLaMascaraDelUsuario();
 
@@ -276,11 +277,9 @@ void TestSeguridadDatos::cierreYRecuperacionMatados_data()
     QTest::addColumn<int>("mes");
     QTest::addColumn<int>("pasos");
     // The closing stops after each of its steps (in December also when the
-    // new year has only its first month); the restore after its checks and
-    // around the swap of the company folder.
+    // new year has only its first month).
     QTest::newRow("cierre de julio") << "cierre07" << 7 << 11;
     QTest::newRow("cierre de diciembre") << "cierre12" << 12 << 13;
-    QTest::newRow("recuperación") << "recupera" << 7 << 4;
 }
 
 void TestSeguridadDatos::cierreYRecuperacionMatados()
@@ -365,6 +364,58 @@ void TestSeguridadDatos::cierreYRecuperacionMatados()
         }
         db::cierraConexiones();
     }
+}
+
+void TestSeguridadDatos::recuperacionMatadaEnCadaPaso()
+{
+    using namespace prueba_cierre;
+    // Company 001 with an employee in its archive; the live company lost him.
+    const Empresa emp = creaEmpresa(*m_e, 2026, 7, {empleado("01234567-8", "PEREZ", "JUAN")});
+    escribe(emp.mes + "/PreviRed.txt", "previred\r\n");
+    QVERIFY(respaldo::RespaldaEmpresa("001", m_e->subcarpeta("Respaldo") + "/RE_001.BCK", "T",
+                                      respaldo::NivelCompresion::clMax, 0, {}).ok());
+    const QStringList final = foto(emp.carpeta);
+    db::Consulta(emp.mes, "delete from personal").ejecuta();
+    const QStringList inicial = foto(emp.carpeta);
+    db::cierraConexiones();
+    const QString base = QDir(m_e->carpeta()).absolutePath();
+
+    // Killed at each step: when its staging folder is made, after each file
+    // staged, after the checks and around the swap; the last run ends.
+    QTemporaryDir copias;
+    bool restaurada = false;
+    int paso = 1;
+    for (;; ++paso) {
+        QVERIFY(paso < 200);
+        const QString contexto = QStringLiteral("recuperación paso ") + QString::number(paso);
+        const QString carpeta = copias.filePath(QString::number(paso));
+        copiaArbol(base, carpeta);
+        const int salida = QProcess::execute(QCoreApplication::applicationFilePath(),
+                                             {"--hijo", carpeta, "recupera", QString::number(paso)});
+        QVERIFY2(salida == SalidaMatado || salida == 0, qPrintable(contexto));
+
+        // The next start: no staging folder nor lock left, the company
+        // folder alone in its place, as it was or as the archive holds it
+        // (and, once restored, never back).
+        estado::reinicia();
+        estado::FechaInstalacion = Hoy;
+        estado::CarpetaDatos = carpeta + '/';
+        CompletaCambiosEmpresas();
+        QVERIFY2(QDir(carpeta).entryList({".recupera*", "*.restaurando"}, QDir::AllEntries | QDir::Hidden).isEmpty(),
+                 qPrintable(contexto));
+        QVERIFY2(QDir(carpeta).entryList({"Empresa*"}, QDir::Dirs | QDir::Hidden) == QStringList{"Empresa001"},
+                 qPrintable(contexto));
+        verificaBases(carpeta);
+        const QStringList ahora = foto(carpeta + "/Empresa001");
+        QVERIFY2(ahora == inicial || ahora == final, qPrintable(contexto));
+        QVERIFY2(!restaurada || ahora == final, qPrintable(contexto));
+        restaurada = ahora == final;
+        db::cierraConexiones();
+        if (salida == 0)
+            break;
+    }
+    QVERIFY(restaurada);
+    QVERIFY(paso > 5);   // the company's files were staged one by one
 }
 
 void TestSeguridadDatos::dosProcesosUnMismoUsuario()

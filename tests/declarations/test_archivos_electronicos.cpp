@@ -480,6 +480,9 @@ void TestArchivosElectronicos::dtSinPreviRed()
     f.write(une(camposFila1()));
     f.close();
     QCOMPARE(int(certificado_dt::CargaPreviRedMes(c, "001").registros.size()), 1);
+    // Spelled otherwise by an older restore or a copy from Windows: still found.
+    QVERIFY(QFile::rename(QDir(c).filePath("PreviRed.txt"), QDir(c).filePath("previred.TXT")));
+    QCOMPARE(int(certificado_dt::CargaPreviRedMes(c, "001").registros.size()), 1);
 }
 
 QTEST_GUILESS_MAIN(TestArchivosElectronicos)

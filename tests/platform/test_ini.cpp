@@ -320,6 +320,30 @@ void TestIni::cerrojos()
         f.escribeTexto("Reg_Users", "PC1", "PC1");
         QCOMPARE(f.leeTexto("Reg_Users", "PC1"), QString("PC1"));
     }
+    // A lock file left empty by a program killed between making and filling
+    // it: a few seconds later it blocks nothing; a fresh one is being filled.
+    {
+        const int antes = ini::EsperaCerrojoMs;
+        ini::EsperaCerrojoMs = 200;
+        for (const bool viejo : {true, false}) {
+            escribeBytes(ruta + ".lock", {});
+            QFile l(ruta + ".lock");
+            QVERIFY(l.open(QIODevice::ReadOnly));
+            if (viejo)
+                QVERIFY(l.setFileTime(QDateTime::currentDateTime().addSecs(-5), QFileDevice::FileModificationTime));
+            l.close();
+            bool escrito = true;
+            try {
+                f.escribeTexto("Reg_Users", "PC3", viejo ? "viejo" : "nuevo");
+            } catch (const db::ErrorBaseDatos &) {
+                escrito = false;
+            }
+            QCOMPARE(escrito, viejo);
+            QCOMPARE(f.leeTexto("Reg_Users", "PC3"), QString("viejo"));
+        }
+        QFile::remove(ruta + ".lock");
+        ini::EsperaCerrojoMs = antes;
+    }
     // A lock held by another workstation names it.
     {
         const int antes = ini::EsperaCerrojoMs;

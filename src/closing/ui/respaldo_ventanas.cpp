@@ -4,10 +4,12 @@
 #include "core/carpetas.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
+#include "core/ui/ayuda.h"
 #include "core/ventana_principal.h"
 #include "masterdata/ui/dialogo_modal.h"
 #include "platform/db/consulta.h"
 #include "platform/os/sistema.h"
+#include "platform/widgets/dialogo_carpeta.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -25,6 +27,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -54,10 +57,21 @@ QPushButton *boton(QWidget *padre, const QString &nombre, const QString &texto)
 
 QString eligeCarpetaDialogo(QWidget *padre, const QString &desde)
 {
-    return QFileDialog::getExistingDirectory(padre, QString(), desde);
+    return EligeCarpetaEspanol(padre, QStringLiteral("Seleccione la carpeta"), desde);
 }
 
-void ayudaNoInstalada() { Mensaje(QStringLiteral("La ayuda no está instalada.")); }
+// The help topics of the backup screens (backup, all companies) and of the restore.
+constexpr int TopicoRespaldo = 260;
+constexpr int TopicoRecuperacion = 265;
+
+// The success of a run informs; a failure or a cancel warns.
+void muestraResultado(bool exito, const QString &texto)
+{
+    if (exito)
+        Mensaje(texto);
+    else
+        Aviso(texto);
+}
 
 // Removes only this program's archives from a removable medium.
 bool BorraRespaldosPrevios(const QString &carpeta)
@@ -124,7 +138,7 @@ VentanaRespaldoBase::VentanaRespaldoBase(QWidget *parent) : QDialog(parent)
             EdCarpeta->setText(QDir::toNativeSeparators(c));
     });
     connect(BtnCancelar, &QPushButton::clicked, this, &VentanaRespaldoBase::cancelarClick);
-    connect(BtnAyuda, &QPushButton::clicked, this, ayudaNoInstalada);
+    connect(BtnAyuda, &QPushButton::clicked, this, [this] { MuestraAyuda(this, TopicoRespaldo); });
 }
 
 void VentanaRespaldoBase::cancelarClick()
@@ -182,10 +196,10 @@ respaldo::AvisosRespaldo VentanaRespaldoBase::avisos()
 
 QString VentanaRespaldoBase::titulo(const QString &nombre, const QString &rut) const
 {
-    const QLocale l;
-    const QDateTime ahora = QDateTime::currentDateTime();
-    return EdDescripcion->text() + QStringLiteral("@\\") + nombre + QStringLiteral(" [") + rut + QStringLiteral("], ")
-        + l.toString(ahora.date(), QLocale::ShortFormat) + QLatin1Char(' ') + l.toString(ahora.time(), QLocale::LongFormat);
+    // The short date the program asks of the regional settings at start-up
+    // (day first), not the desktop's locale, which may be English.
+    return EdDescripcion->text() + QStringLiteral("@\\")
+        + respaldo::TituloAutomatico(nombre, rut, QDateTime::currentDateTime(), os::ConfigRegionalRequerida().sShortDate);
 }
 
 // ------------------------------------------------------------ company backup
@@ -239,7 +253,7 @@ void TFrmBackUp::BtnIniciarClick()
     if (r.error)
         MensajeError(textoError(r.error));
     bloquea(false);
-    Aviso(r.ok() ? QStringLiteral("Respaldo terminado exitosamente.")
+    muestraResultado(r.ok(), r.ok() ? QStringLiteral("Respaldo terminado exitosamente.")
                  : (r.detenido || m_cancelado ? QStringLiteral("Respaldo Cancelado.") : QStringLiteral("Ocurrió un error durante el Respaldo")));
 }
 
@@ -304,7 +318,7 @@ void TFrmBackUpGeneral::BtnIniciarClick()
         break;
     }
     bloquea(false);
-    Aviso(resultado);
+    muestraResultado(resultado == QLatin1String("Respaldo terminado exitosamente."), resultado);
 }
 
 // ------------------------------------------------------------ explanation
@@ -325,7 +339,20 @@ TFrmAyudaRespaldo::TFrmAyudaRespaldo(QWidget *parent) : QDialog(parent)
         "    3.- Este proceso puede tardar varios minutos, dependiendo de la\n"
         "         velocidad del equipo y la cantidad de información."), this);
     texto->setObjectName(QStringLiteral("LbTexto"));
-    v->addWidget(texto);
+    // The text scrolls up through a window of a few lines, one pixel every
+    // 60 ms, and comes in again from below after its end.
+    PnlTexto = new QWidget(this);
+    PnlTexto->setObjectName(QStringLiteral("PnlTexto"));
+    texto->setParent(PnlTexto);
+    texto->adjustSize();
+    LbTexto = texto;
+    PnlTexto->setFixedSize(texto->width() + 16, texto->fontMetrics().lineSpacing() * 7);
+    texto->move(8, PnlTexto->height());
+    v->addWidget(PnlTexto);
+    TmrDesplaza = new QTimer(this);
+    TmrDesplaza->setObjectName(QStringLiteral("TmrDesplaza"));
+    TmrDesplaza->setInterval(60);
+    connect(TmrDesplaza, &QTimer::timeout, this, &TFrmAyudaRespaldo::desplaza);
     auto *h = new QHBoxLayout;
     BtnAceptar = boton(this, QStringLiteral("BtnAceptar"), QStringLiteral("&Aceptar"));
     BtnCancelar = boton(this, QStringLiteral("BtnCancelar"), QStringLiteral("&Cancelar"));
@@ -341,6 +368,21 @@ TFrmAyudaRespaldo::TFrmAyudaRespaldo(QWidget *parent) : QDialog(parent)
     connect(BtnCancelar, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+void TFrmAyudaRespaldo::desplaza()
+{
+    int y = LbTexto->y() - 1;
+    if (y + LbTexto->height() < 0)
+        y = PnlTexto->height();
+    LbTexto->move(LbTexto->x(), y);
+}
+
+bool TFrmAyudaRespaldo::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate && !TmrDesplaza->isActive())
+        TmrDesplaza->start();
+    return QDialog::event(e);
+}
+
 // ------------------------------------------------------------ restore
 
 TFrmRestore::TFrmRestore(QWidget *parent) : QDialog(parent)
@@ -351,7 +393,12 @@ TFrmRestore::TFrmRestore(QWidget *parent) : QDialog(parent)
     auto *g = new QGridLayout(this);
     EdCarpeta = new QLineEdit(this);
     EdCarpeta->setObjectName(QStringLiteral("EdCarpeta"));
-    EdCarpeta->setReadOnly(true);
+    // A folder typed in lists its archives once the clerk leaves the field.
+    connect(EdCarpeta, &QLineEdit::editingFinished, this, [this] {
+        const QString tecleada = QDir::fromNativeSeparators(EdCarpeta->text().trimmed());
+        if (tecleada != m_carpetaListada)
+            fijaCarpeta(tecleada);
+    });
     BtnCarpeta = boton(this, QStringLiteral("BtnCarpeta"), QStringLiteral("..."));
     LstArchivos = new QListWidget(this);
     LstArchivos->setObjectName(QStringLiteral("LstArchivos"));
@@ -400,7 +447,7 @@ TFrmRestore::TFrmRestore(QWidget *parent) : QDialog(parent)
     });
     connect(LstArchivos, &QListWidget::currentRowChanged, this, [this] { eligeArchivo(); });
     connect(BtnIniciar, &QPushButton::clicked, this, &TFrmRestore::BtnIniciarClick);
-    connect(BtnAyuda, &QPushButton::clicked, this, ayudaNoInstalada);
+    connect(BtnAyuda, &QPushButton::clicked, this, [this] { MuestraAyuda(this, TopicoRecuperacion); });
     connect(BtnCancelar, &QPushButton::clicked, this, [this] {
         if (!m_corriendo) {
             reject();
@@ -417,6 +464,7 @@ TFrmRestore::TFrmRestore(QWidget *parent) : QDialog(parent)
 
 void TFrmRestore::fijaCarpeta(const QString &carpeta)
 {
+    m_carpetaListada = carpeta;
     EdCarpeta->setText(QDir::toNativeSeparators(carpeta));
     LstArchivos->clear();
     EdDescripcion->clear();
@@ -458,7 +506,7 @@ void TFrmRestore::eligeArchivo()
         MensajeError(textoError(info.error));
         return;
     }
-    m_titulo = QString::fromLatin1(info.cabecera.titulo.c_str());
+    m_titulo = respaldo::TextoArchivo(info.cabecera.titulo);
     EdDescripcion->setText(respaldo::ParteTitulo(m_titulo, QStringLiteral("@\\"), 1));
     MemoEmpresa->setPlainText(respaldo::ParteTitulo(m_titulo, QStringLiteral("@\\"), 2));
 }
@@ -507,8 +555,8 @@ void TFrmRestore::BtnIniciarClick()
         MensajeConTitulo(QStringLiteral("Atención !"), r.mensaje, TipoMensaje::Aviso);
     else if (r.error)
         MensajeError(textoError(r.error));
-    Aviso(r.ok ? QStringLiteral("Recuperación terminada exitosamente.")
-               : QStringLiteral("Ocurrió un error o la Recuperación fue cancelada."));
+    muestraResultado(r.ok, r.ok ? QStringLiteral("Recuperación terminada exitosamente.")
+                                : QStringLiteral("Ocurrió un error o la Recuperación fue cancelada."));
     if (r.ok) {
         BtnCancelar->setText(QStringLiteral("&Salir"));
         MensajeConTitulo(QStringLiteral("Atención !"),

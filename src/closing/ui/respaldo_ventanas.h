@@ -13,6 +13,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QProgressBar;
+class QTimer;
 class QPushButton;
 
 // What the backup screens share: the folder, the description, the progress
@@ -66,6 +67,15 @@ class TFrmAyudaRespaldo : public QDialog {
 public:
     explicit TFrmAyudaRespaldo(QWidget *parent = nullptr);
     QPushButton *BtnAceptar = nullptr, *BtnCancelar = nullptr;
+    QWidget *PnlTexto = nullptr;     // the window the text scrolls through
+    QLabel *LbTexto = nullptr;
+    QTimer *TmrDesplaza = nullptr;   // runs from the dialog's activation
+public slots:
+    // One step of the scrolling.
+    void desplaza();
+
+protected:
+    bool event(QEvent *e) override;
 };
 
 class TFrmRestore : public QDialog {
@@ -93,6 +103,7 @@ protected:
 private:
     void eligeArchivo();
     QString m_titulo;
+    QString m_carpetaListada;
     bool m_corriendo = false;
     bool m_cancelado = false;
 };

@@ -2,12 +2,15 @@
 
 #include "platform/db/consulta.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cmath>
 
 namespace ini {
@@ -268,6 +271,23 @@ QString causaCerrojo(QLockFile &cerrojo, const QString &ruta)
 
 } // namespace
 
+bool TomaCerrojo(QLockFile &cerrojo, const QString &rutaCerrojo, int esperaMs)
+{
+    QElapsedTimer reloj;
+    reloj.start();
+    for (;;) {
+        const QFileInfo info(rutaCerrojo);
+        if (info.exists() && info.size() == 0
+            && info.lastModified().msecsTo(QDateTime::currentDateTime()) > CerrojoVacioAbandonadoMs)
+            QFile::remove(rutaCerrojo);
+        const qint64 resta = esperaMs - reloj.elapsed();
+        if (cerrojo.tryLock(static_cast<int>(std::clamp<qint64>(resta, 0, 200))))
+            return true;
+        if (cerrojo.error() != QLockFile::LockFailedError || reloj.elapsed() >= esperaMs)
+            return false;
+    }
+}
+
 void ArchivoIni::modifica(const std::function<void(ContenidoIni &)> &cambio)
 {
     const QFileInfo info(m_ruta);
@@ -280,7 +300,7 @@ void ArchivoIni::modifica(const std::function<void(ContenidoIni &)> &cambio)
     // A lock left by a killed program of this computer is taken over at once
     // (QLockFile sees its process is gone); one of another computer after this.
     cerrojo.setStaleLockTime(30000);
-    if (!cerrojo.tryLock(EsperaCerrojoMs))
+    if (!TomaCerrojo(cerrojo, m_ruta + QStringLiteral(".lock"), EsperaCerrojoMs))
         throw db::ErrorBaseDatos(causaCerrojo(cerrojo, m_ruta));
     ContenidoIni c = lee();
     cambio(c);

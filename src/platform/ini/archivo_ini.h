@@ -12,6 +12,7 @@
 // starting with "[" or ";" or holding "=", a section holding "]").
 
 #include <QList>
+#include <QLockFile>
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,14 @@ namespace ini {
 inline constexpr int LargoMaximoLinea = 64 * 1024;
 // How long a write waits for another workstation's lock (tests shorten it).
 extern int EsperaCerrojoMs;
+// A lock file that is still empty this long after it was made belongs to a
+// program that died between creating and filling it: nobody holds it.
+inline constexpr int CerrojoVacioAbandonadoMs = 2000;
+
+// Takes `cerrojo` within `esperaMs`, as QLockFile::tryLock does, but also
+// over a lock file left empty (see above), which QLockFile alone would only
+// take once its stale time has passed.
+bool TomaCerrojo(QLockFile &cerrojo, const QString &rutaCerrojo, int esperaMs);
 
 // The parsed content of one file, in file order.
 class ContenidoIni {

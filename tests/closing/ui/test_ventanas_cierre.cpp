@@ -6,12 +6,16 @@
 #include "closing/ui/cierre_mes_ventana.h"
 #include "closing/ui/respaldo_ventanas.h"
 #include "core/configuracion.h"
+#include "core/ui/ayuda.h"
 #include "masterdata/ui/dialogo_modal.h"
 #include "platform/os/equipo.h"
 
 #include "closing/empresa_cierre.h"
 
+#include <QApplication>
 #include <QFrame>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +40,7 @@ private slots:
     void respaldaYRecuperaDesdeLasPantallas();
     void recuperacionNoConfirmada();
     void respaldoGeneral();
+    void explicacionSeDesplaza();
     void cierreGeneral();
     void pantallasRegistradas();
 };
@@ -171,7 +176,11 @@ void TestVentanasCierre::respaldaYRecuperaDesdeLasPantallas()
         QCOMPARE(v.EdDescripcion->text(), QString("MARZO"));
         v.BtnIniciar->click();
         QCOMPARE(e.mensajes().ultimo(), QString("Respaldo terminado exitosamente."));
+        QCOMPARE(e.mensajes().mostrados.last().tipo, TipoMensaje::Informacion);
         QVERIFY(v.EdDescripcion->text().isEmpty());
+        // Help says what every screen says.
+        v.BtnAyuda->click();
+        QCOMPARE(e.mensajes().ultimo(), TextoAyudaNoInstalada);
     }
     QVERIFY(QFile::exists(destino + "/Respaldo/RE_001.BCK"));
 
@@ -179,7 +188,10 @@ void TestVentanasCierre::respaldaYRecuperaDesdeLasPantallas()
     TFrmRestore r;
     QCOMPARE(r.windowTitle(), QString("Recuperar Información"));
     QVERIFY(QDir(e.carpeta() + "Respaldo").exists());
-    r.fijaCarpeta(destino + "/Respaldo");
+    // The folder is typed in.
+    r.EdCarpeta->clear();
+    QTest::keyClicks(r.EdCarpeta, destino + "/Respaldo");
+    QTest::keyClick(r.EdCarpeta, Qt::Key_Return);
     r.show();
     QCOMPARE(r.EdEmpresaActiva->text(), QString("1-9 COMERCIAL"));
     QCOMPARE(r.LstArchivos->count(), 1);
@@ -187,10 +199,17 @@ void TestVentanasCierre::respaldaYRecuperaDesdeLasPantallas()
     r.LstArchivos->setCurrentRow(0);
     QVERIFY(r.BtnIniciar->isEnabled());
     QCOMPARE(r.EdDescripcion->text(), QString("MARZO"));
-    QVERIFY(r.MemoEmpresa->toPlainText().startsWith("COMERCIAL [1-9], "));
+    // The date and time as the program shows them: day first, 24 hours.
+    QVERIFY2(QRegularExpression("^COMERCIAL \\[1-9\\], [0-3][0-9]/[01][0-9]/20[0-9][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]$")
+                 .match(r.MemoEmpresa->toPlainText())
+                 .hasMatch(),
+             qPrintable(r.MemoEmpresa->toPlainText()));
     r.BtnIniciar->click();
     QVERIFY(e.mensajes().contiene("Se va a recuperar el respaldo:\r\rCOMERCIAL [1-9], "));
-    QVERIFY(e.mensajes().contiene("Recuperación terminada exitosamente."));
+    const auto exito = std::find_if(e.mensajes().mostrados.begin(), e.mensajes().mostrados.end(),
+                                    [](const SolicitudMensaje &m) { return m.texto == "Recuperación terminada exitosamente."; });
+    QVERIFY(exito != e.mensajes().mostrados.end());
+    QCOMPARE(exito->tipo, TipoMensaje::Informacion);
     QCOMPARE(r.BtnCancelar->text(), QString("&Salir"));
     QCOMPARE(valor(emp.mes, "select PER_NOMBRE from personal").toString(), QString("JUAN"));
 }
@@ -237,6 +256,31 @@ void TestVentanasCierre::respaldoGeneral()
     QCOMPARE(e.mensajes().ultimo(), QString("Respaldo terminado exitosamente."));
     const respaldo::ResultadoLectura info = respaldo::InformacionArchivo(destino + "/Respaldo/RE_002.BCK");
     QVERIFY(QString::fromStdString(info.cabecera.titulo).startsWith("@\\EMPRESA 002 [1-9], "));
+}
+
+void TestVentanasCierre::explicacionSeDesplaza()
+{
+    TFrmAyudaRespaldo ayuda;
+    QVERIFY(ayuda.LbTexto->text().startsWith("    Esta opción permite respaldar todas las Empresas del Sistema de una\n"
+                                             "         sola vez,"));
+    // Still until the dialog is activated, then a step every 60 ms.
+    QVERIFY(!ayuda.TmrDesplaza->isActive());
+    QEvent activa(QEvent::WindowActivate);
+    QApplication::sendEvent(&ayuda, &activa);
+    QVERIFY(ayuda.TmrDesplaza->isActive());
+    QCOMPARE(ayuda.TmrDesplaza->interval(), 60);
+    // It enters from below the window, one pixel a step, and comes again
+    // from below once its last line has gone out at the top.
+    const int alto = ayuda.PnlTexto->height(), largo = ayuda.LbTexto->height();
+    QVERIFY(largo > alto);   // the text does not fit: it must scroll
+    QCOMPARE(ayuda.LbTexto->y(), alto);
+    ayuda.desplaza();
+    QCOMPARE(ayuda.LbTexto->y(), alto - 1);
+    for (int i = 1; i < alto + largo; ++i)
+        ayuda.desplaza();
+    QCOMPARE(ayuda.LbTexto->y(), -largo);
+    ayuda.desplaza();
+    QCOMPARE(ayuda.LbTexto->y(), alto);
 }
 
 void TestVentanasCierre::cierreGeneral()

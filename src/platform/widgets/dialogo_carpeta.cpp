@@ -1,0 +1,46 @@
+#include "platform/widgets/dialogo_carpeta.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
+
+namespace {
+
+// The type column of the dialog's list names what each entry is.
+class TiposEnEspanol : public QFileIconProvider {
+public:
+    QString type(const QFileInfo &info) const override
+    {
+        if (info.isRoot())
+            return QStringLiteral("Unidad");
+        if (info.isDir())
+            return QStringLiteral("Carpeta");
+        const QString extension = info.suffix();
+        return extension.isEmpty() ? QStringLiteral("Archivo") : QStringLiteral("Archivo ") + extension.toUpper();
+    }
+};
+
+} // namespace
+
+void TraduceDialogoArchivos(QFileDialog &dialogo)
+{
+    static TiposEnEspanol tipos;
+    dialogo.setIconProvider(&tipos);
+    dialogo.setLabelText(QFileDialog::LookIn, QStringLiteral("Buscar en:"));
+    dialogo.setLabelText(QFileDialog::FileName, QStringLiteral("Nombre:"));
+    dialogo.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo:"));
+    dialogo.setLabelText(QFileDialog::Accept, QStringLiteral("&Aceptar"));
+    dialogo.setLabelText(QFileDialog::Reject, QStringLiteral("&Cancelar"));
+}
+
+QString EligeCarpetaEspanol(QWidget *padre, const QString &titulo, const QString &desde)
+{
+    QFileDialog d(padre, titulo, QDir::fromNativeSeparators(desde));
+    d.setFileMode(QFileDialog::Directory);
+    d.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    TraduceDialogoArchivos(d);
+    d.setLabelText(QFileDialog::FileName, QStringLiteral("Carpeta:"));
+    d.setLabelText(QFileDialog::Accept, QStringLiteral("&Elegir"));
+    return d.exec() == QDialog::Accepted ? d.selectedFiles().value(0) : QString();
+}
