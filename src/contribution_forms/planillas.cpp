@@ -306,14 +306,21 @@ reporte::DocumentoPreparado PlanillaAfp(const MesPlanillas &mes, const QString &
         const double x = c * anchoCaja;
         res.rectangulo(x, y, anchoCaja - 1, 44);
         res.etiqueta(x + 1, y + 0.5, anchoCaja - 3, 4, cajas[c].first).negrita().tamano(7);
-        res.etiqueta(x + 1, y + 5, 35, 4, QStringLiteral("DETALLE")).tamano(7);
-        res.etiqueta(x + 37, y + 5, 8, 4, QStringLiteral("COD.")).tamano(7);
-        res.etiqueta(x + 45, y + 5, anchoCaja - 47, 4, QStringLiteral("VALORES")).tamano(7).derecha();
+        // The values keep room for tens of millions and the code for two
+        // digits; the detail takes the rest, so that its longest text
+        // ("TOTAL A PAGAR FONDO CESANTIA", in bold) ends before the code.
+        const double anchoValor = 12.5;
+        const double anchoCodigo = 5;
+        const double xValor = x + anchoCaja - 2 - anchoValor;
+        const double xCodigo = xValor - anchoCodigo;
+        res.etiqueta(x + 1, y + 5, xCodigo - x - 1, 4, QStringLiteral("DETALLE")).tamano(7);
+        res.etiqueta(xCodigo, y + 5, anchoCodigo + 2, 4, QStringLiteral("COD.")).tamano(7);
+        res.etiqueta(xValor, y + 5, anchoValor, 4, QStringLiteral("VALORES")).tamano(7).derecha();
         double yl = y + 10;
         for (const LineaResumen &l : cajas[c].second) {
-            res.etiqueta(x + 1, yl, 36, 4, l.texto).tamano(7).negrita(l.negrita);
-            res.etiqueta(x + 37, yl, 8, 4, l.codigo).tamano(7);
-            Elemento &val = res.campo(QStringLiteral("cod") + l.codigo, x + 45, yl, anchoCaja - 47, 4)
+            res.etiqueta(x + 1, yl, xCodigo - x - 1, 4, l.texto).tamano(7).negrita(l.negrita);
+            res.etiqueta(xCodigo, yl, anchoCodigo, 4, l.codigo).tamano(7);
+            Elemento &val = res.campo(QStringLiteral("cod") + l.codigo, xValor, yl, anchoValor, 4)
                                 .derecha().tamano(7).negrita(l.negrita).mascara(l.mascara);
             if (l.valor)
                 val = *l.valor;

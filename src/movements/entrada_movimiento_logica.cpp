@@ -14,40 +14,32 @@ QString FormaDecimalCorta(double valor)
     return t == QLatin1String("-0") ? QStringLiteral("0") : t;
 }
 
-double LeeValorEntrada(const QString &texto, bool *ok, bool miles)
+NumeroLeido LeeCampoEntrada(const QString &texto, const QString &nombre, bool miles)
 {
     QString t = texto.trimmed();
-    if (t.isEmpty() || t == QLatin1String(".") || t == QLatin1String(",")) {
-        if (ok)
-            *ok = true;
-        return 0;
-    }
-    static const QRegularExpression formaGrilla(QStringLiteral("^[0-9]{1,3}(?:,[0-9]{3})+(?:\\.[0-9]*)?$"));
-    static const QRegularExpression plano(QStringLiteral("^[0-9]*\\.?[0-9]*$"));
-    static const QRegularExpression milesConPunto(QStringLiteral("^[0-9]{1,3}(?:\\.[0-9]{3})+$"));
-    static const QRegularExpression regional(QStringLiteral("^(?:[0-9]{1,3}(?:\\.[0-9]{3})+|[0-9]*)(?:,[0-9]*)?$"));
-    if (formaGrilla.match(t).hasMatch())
-        t.remove(QLatin1Char(','));
-    else if (plano.match(t).hasMatch()) {
-        if (miles && milesConPunto.match(t).hasMatch())
-            t.remove(QLatin1Char('.'));
-    } else if (regional.match(t).hasMatch()) {
-        t.remove(QLatin1Char('.'));
-        t.replace(QLatin1Char(','), QLatin1Char('.'));
-    } else {
-        if (ok)
-            *ok = false;
-        return 0;
-    }
-    if (t.endsWith(QLatin1Char('.')))
+    // The grid's typing leaves the separator last until the next digit.
+    if (t.endsWith(QLatin1Char('.')) || t.endsWith(QLatin1Char(',')))
         t.chop(1);
-    if (t.isEmpty())
-        t = QStringLiteral("0");
-    bool bien = false;
-    const double v = t.toDouble(&bien);
+    if (t.isEmpty()) {
+        NumeroLeido cero;
+        cero.estado = NumeroLeido::Valido;
+        return cero;
+    }
+    if (miles) {
+        // A point between groups of three is thousands first.
+        const NumeroLeido pesos = LeeNumeroTecleado(t, FormaNumero{nombre, 0, true});
+        if (pesos.valido())
+            return pesos;
+    }
+    return LeeNumeroTecleado(t, FormaNumero{nombre, -1, miles});
+}
+
+double LeeValorEntrada(const QString &texto, bool *ok, bool miles)
+{
+    const NumeroLeido l = LeeCampoEntrada(texto, QString(), miles);
     if (ok)
-        *ok = bien;
-    return bien ? v : 0;
+        *ok = l.valido();
+    return l.valido() ? l.valor : 0;
 }
 
 ResultadoTecla TeclaEnGrilla(TeclasGrilla modo, const QString &textoCampo, QChar tecla, QString &recordado)

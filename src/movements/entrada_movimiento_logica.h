@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "platform/os/numero_regional.h"
+
 namespace movimientos {
 
 // What a key typed in the employee grid (other than Esc and Enter) does.
@@ -30,11 +32,15 @@ struct ResultadoTecla {
 // it, after which it is forgotten.
 ResultadoTecla TeclaEnGrilla(TeclasGrilla modo, const QString &textoCampo, QChar tecla, QString &recordado);
 
-// The value of an entry field, an empty text 0. Read: the grid's form
-// ("1,500.75": "," thousands, "." the decimal point; "1.30", "2."), and what
-// a Chilean clerk types ("1.500,75", "0,5"). In an amount field (`miles`)
-// "50.000" is fifty thousand, elsewhere (hours, days) "1.30" stays 1.30.
-// False in *ok for anything else.
+// The value of an entry field, read by the one number reader; an empty
+// text, or one that is only the separator just typed in the grid ("2.",
+// ","), reads as far as it goes (0, 2). What a Chilean clerk types is read:
+// "1.500,75", "0,5", "4.5". In an amount field (`miles`) "50.000" is fifty
+// thousand and a decimal part is still read (the screens that store pesos
+// cut it off); elsewhere (hours, days) "1.30" stays 1.30. An unreadable
+// text is refused naming the field `nombre`.
+NumeroLeido LeeCampoEntrada(const QString &texto, const QString &nombre, bool miles);
+// The same, 0 and false in *ok when refused.
 double LeeValorEntrada(const QString &texto, bool *ok = nullptr, bool miles = false);
 
 // A number in its shortest decimal form ("2.5", "1.3", "20").

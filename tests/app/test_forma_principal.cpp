@@ -2,6 +2,7 @@
 #include "app/forma_principal.h"
 #include "app/ganchos_inicio.h"
 #include "app/instala_ganchos_usuarios.h"
+#include "app/mensajes_ventana.h"
 #include "app/menu_principal.h"
 #include "app/pantallas.h"
 #include "core/carpetas.h"
@@ -34,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -106,6 +108,8 @@ private slots:
     void quitarTextoEscribeLaClave();
     void arranqueConProgramaCfgIlegible_data();
     void arranqueConProgramaCfgIlegible();
+    void cajaMuestraSuTituloEntero_data();
+    void cajaMuestraSuTituloEntero();
 };
 
 void TestFormaPrincipal::initTestCase()
@@ -484,6 +488,33 @@ void TestFormaPrincipal::arranqueConProgramaCfgIlegible()
     const QString m = e.mensajes().ultimo();
     QVERIFY2(m.contains(archivo) && m.contains(causa), qPrintable(m));
     QVERIFY(!QFileInfo::exists(ruta + ".lock") || caso == "bloqueado");
+}
+
+void TestFormaPrincipal::cajaMuestraSuTituloEntero_data()
+{
+    QTest::addColumn<QString>("titulo");
+    QTest::addColumn<QString>("visible");
+    QTest::newRow("caption and name") << "Atención" << "Atención \u2014 Sistema de Nomarix";
+    QTest::newRow("no caption") << "" << "Sistema de Nomarix";
+    QTest::newRow("the name itself") << "Sistema de Nomarix" << "Sistema de Nomarix";
+}
+
+void TestFormaPrincipal::cajaMuestraSuTituloEntero()
+{
+    QFETCH(QString, titulo);
+    QFETCH(QString, visible);
+    const QString antes = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Sistema de Nomarix"));
+    QCOMPARE(TituloVisible(titulo), visible);
+    // A short text would make a box narrower than its caption.
+    QMessageBox caja(QMessageBox::Warning, titulo, QStringLiteral("Sí"), QMessageBox::Ok);
+    const int sinAjuste = caja.sizeHint().width();
+    AjustaAnchoAlTitulo(caja);
+    QFont negrita = caja.font();
+    negrita.setBold(true);
+    QVERIFY(caja.sizeHint().width() > QFontMetrics(negrita).horizontalAdvance(visible));
+    QVERIFY(caja.sizeHint().width() > sinAjuste);
+    QGuiApplication::setApplicationDisplayName(antes);
 }
 
 QTEST_MAIN(TestFormaPrincipal)

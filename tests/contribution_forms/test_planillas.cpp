@@ -11,6 +11,7 @@
 #include "core/schema.h"
 #include "payroll/mes_prueba.h"
 #include "platform/db/consulta.h"
+#include "platform/report/fuentes.h"
 #include "platform/report/ui/print_preview.h"
 #include "support/filas_prueba.h"
 #include "support/entorno_prueba.h"
@@ -70,6 +71,7 @@ private slots:
     void codigoMovimiento();
     void fechaPago();
     void planillaAfpUnTrabajador();
+    void planillaAfpTextosCabenEnSusCasillas();
     void planillaAfpCodigosYTotales_data();
     void planillaAfpCodigosYTotales();
     void planillaAfpOrdenYSeccion();
@@ -294,6 +296,27 @@ void TestPlanillas::planillaAfpUnTrabajador()
                                                "FONDOS DE PENSIONES Y SEGURO DE CESANTIA");
     QVERIFY(np.textos(1).contains(declaracion));
     QVERIFY(np.textos(2).contains("ANEXO " + declaracion));
+}
+
+// Each text of the summary page fits the box it is laid out in: one that
+// runs over is printed into its neighbour ("+REAJUSTE FONDO DE CESA14").
+void TestPlanillas::planillaAfpTextosCabenEnSusCasillas()
+{
+    OpcionesPlanilla op;
+    op.MostrarTotales = true;
+    const reporte::DocumentoPreparado doc = PlanillaAfp(vista(prueba::mesBase()), "01", op);
+    QStringList desbordan;
+    int revisados = 0;
+    for (const reporte::ElementoPagina &e : doc.paginas.at(0).elementos) {
+        if (e.tipo != reporte::ElementoPagina::Tipo::Texto || e.ajuste || e.texto.trimmed().isEmpty())
+            continue;
+        ++revisados;
+        const double ancho = reporte::mideTexto(e.texto, e.fuente).width();
+        if (ancho > e.caja.width() + 0.05)
+            desbordan << QStringLiteral("%1 (%2 mm en %3 mm)").arg(e.texto).arg(ancho, 0, 'f', 1).arg(e.caja.width(), 0, 'f', 1);
+    }
+    QVERIFY(revisados > 50);
+    QVERIFY2(desbordan.isEmpty(), qPrintable(desbordan.join(QStringLiteral("; "))));
 }
 
 void TestPlanillas::planillaAfpCodigosYTotales_data()

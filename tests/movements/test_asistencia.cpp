@@ -96,6 +96,8 @@ private slots:
 
     void anticipoUnaFila_data();
     void anticipoUnaFila();
+    void anticipoIlegibleRechazado();
+    void horasExtrasMuestraNombresEnteros();
     void anticipoVariasFilasGrabaCero();
     void anticipoTecleadoEnGrilla();
     void mesCerradoDeshabilitaIngreso();
@@ -159,7 +161,9 @@ void TestAsistencia::leeValor_data()
     QTest::addColumn<double>("valor");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<bool>("miles");
-    QTest::newRow("thousands") << "1,500.75" << 1500.75 << true << true;
+    // The grids' own "," thousands is not what a clerk types: "1,500.75"
+    // would be a comma decimal followed by a point, and is refused.
+    QTest::newRow("grid form refused") << "1,500.75" << 0.0 << false << true;
     QTest::newRow("regional amount") << "1.500,75" << 1500.75 << true << true;
     QTest::newRow("regional thousands") << "50.000" << 50000.0 << true << true;
     QTest::newRow("regional millions") << "1.250.000" << 1250000.0 << true << true;
@@ -171,6 +175,13 @@ void TestAsistencia::leeValor_data()
     QTest::newRow("empty") << "" << 0.0 << true << false;
     QTest::newRow("trailing point") << "2." << 2.0 << true << false;
     QTest::newRow("text") << "abc" << 0.0 << false << true;
+    QTest::newRow("comma decimal in pesos") << "4,5" << 4.5 << true << true;
+    QTest::newRow("point decimal in pesos") << "4.5" << 4.5 << true << true;
+    QTest::newRow("comma decimal in hours") << "25,5" << 25.5 << true << false;
+    QTest::newRow("millions in hours field") << "1.234.567" << 1234567.0 << true << false;
+    QTest::newRow("regional decimal in hours") << "1.234,5" << 1234.5 << true << false;
+    QTest::newRow("letter in hours") << "4a" << 0.0 << false << false;
+    QTest::newRow("comma separator typed last") << "3," << 3.0 << true << false;
 }
 
 void TestAsistencia::leeValor()
@@ -189,7 +200,9 @@ void TestAsistencia::anticipoUnaFila_data()
     QTest::addColumn<QString>("monto");
     QTest::addColumn<QStringList>("grabados");
     QTest::newRow("zero records nothing") << "0" << QStringList();
-    QTest::newRow("fraction cut off") << "1,500.75" << QStringList{"22222222-2=1500"};
+    QTest::newRow("fraction cut off") << "1.500,75" << QStringList{"22222222-2=1500"};
+    QTest::newRow("millions") << "1.234.567" << QStringList{"22222222-2=1234567"};
+    QTest::newRow("comma decimal") << "4,5" << QStringList{"22222222-2=4"};
     QTest::newRow("below one records 0") << "0.5" << QStringList{"22222222-2=0"};
     QTest::newRow("regional thousands") << "100.000" << QStringList{"22222222-2=100000"};
 }
@@ -212,6 +225,39 @@ void TestAsistencia::anticipoUnaFila()
     QCOMPARE(v.rutsSeleccionados(), QStringList{"11111111-1"});
     QCOMPARE(campo(&v, "Ed_Monto")->text(), QString("0"));
     QCOMPARE(v.filasDetalle(), 0);
+}
+
+void TestAsistencia::anticipoIlegibleRechazado()
+{
+    EntornoPrueba e;
+    preparaMes(e, tresEmpleados());
+    TFrmIngAnticipos v;
+    v.show();
+    campo(&v, "Ed_Monto")->setText("1,5,0");
+    enter(campo(&v, "Ed_Monto"));
+    // Refused by the field's name; nothing written, the cursor and the text stay.
+    QVERIFY(e.mensajes().contiene("\"Ingrese Monto\" (1,5,0) no es un número válido"));
+    QCOMPARE(anticipos(), QStringList());
+    QCOMPARE(v.rutActual(), QString("22222222-2"));
+    QCOMPARE(campo(&v, "Ed_Monto")->text(), QString("1,5,0"));
+}
+
+void TestAsistencia::horasExtrasMuestraNombresEnteros()
+{
+    EntornoPrueba e;
+    QList<Empleado> empleados = tresEmpleados();
+    empleados[0].apemat = QStringLiteral("VALENZUELA SANTIBAÑEZ");
+    empleados[0].nombre = QStringLiteral("MARIA JOSEFINA");   // BRAVO, second in the list
+    preparaMes(e, empleados);
+    TFrmIngHorasExtras v;
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    auto *grilla = v.findChild<QTableView *>("RxDBGrid1");
+    QVERIFY(grilla);
+    QVERIFY(grilla->model()->index(1, 0).data().toString().endsWith("SANTIBAÑEZ MARIA JOSEFINA"));
+    const QAbstractItemView *vista = grilla;
+    for (int c = 0; c < grilla->model()->columnCount(); ++c)
+        QVERIFY2(grilla->columnWidth(c) >= vista->sizeHintForColumn(c), qPrintable(QString::number(c)));
 }
 
 void TestAsistencia::anticipoVariasFilasGrabaCero()

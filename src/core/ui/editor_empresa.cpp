@@ -1,4 +1,5 @@
 #include "core/ui/editor_empresa.h"
+#include "core/ui/cambios_pendientes.h"
 
 #include "core/empresas.h"
 #include "core/estado.h"
@@ -195,6 +196,7 @@ TFormaModEmpresa::TFormaModEmpresa(bool Agregando, const QString &CodigoEnEdicio
     ayuda->setObjectName(QStringLiteral("BtnAyuda"));
     for (QPushButton *b : {aceptar, cancelar, ayuda})
         b->setAutoDefault(false);
+    aceptar->setDefault(true);
     botones->addStretch();
     botones->addWidget(aceptar);
     botones->addWidget(cancelar);
@@ -203,8 +205,10 @@ TFormaModEmpresa::TFormaModEmpresa(bool Agregando, const QString &CodigoEnEdicio
     OrdenaTabSegunDisposicion(this);
     // The logo button stands beside the address in the picture's column, but
     // a clerk typing the company's data with Enter goes on from the region to
-    // the telephone: the button is reached after the last field of the group.
-    QWidget::setTabOrder(m_web, btnLogo);
+    // the telephone and from the web page to the representative: a button
+    // in that path would take the next Enter and the text typed after it.
+    // The button is reached by Tab after the dialog's own buttons.
+    QWidget::setTabOrder(ayuda, btnLogo);
     connect(aceptar, &QPushButton::clicked, this, &TFormaModEmpresa::BtnAceptarClick);
     connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(ayuda, &QPushButton::clicked, this, [this] { MuestraAyuda(this, 235); });
@@ -227,6 +231,14 @@ TFormaModEmpresa::TFormaModEmpresa(bool Agregando, const QString &CodigoEnEdicio
     if (!logo.isEmpty())
         muestraLogo(logo);
     m_rut->setFocus();
+    m_cambios = new CambiosPendientes(this);
+}
+
+void TFormaModEmpresa::reject()
+{
+    if (m_cambios && !m_cambios->puedeDescartar())
+        return;
+    QDialog::reject();
 }
 
 QLineEdit *TFormaModEmpresa::campo(const QString &nombre, int largo, bool mayusculas)
@@ -339,6 +351,8 @@ void TFormaModEmpresa::CargaLogoClick()
     }
     muestraLogo(archivo);
     m_archivoLogo = archivo;
+    if (m_cambios)
+        m_cambios->marca();
 }
 
 void TFormaModEmpresa::BtnAceptarClick()

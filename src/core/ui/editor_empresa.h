@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <functional>
 
+class CambiosPendientes;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -28,6 +29,9 @@ public slots:
     void BtnAceptarClick();
     void CargaLogoClick();
 
+    // Asks before leaving with unsaved changes.
+    void reject() override;
+
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
@@ -42,6 +46,7 @@ private:
     QString m_codigo;
     QString m_archivoLogo;
     bool m_validandoRut = false;
+    CambiosPendientes *m_cambios = nullptr;
 
     QLineEdit *m_rut, *m_nombre, *m_direccion, *m_comuna, *m_ciudad, *m_telefono, *m_fax, *m_actividad, *m_codActividad,
         *m_email, *m_web, *m_rutRep, *m_nomRep, *m_rutCont, *m_nomCont;

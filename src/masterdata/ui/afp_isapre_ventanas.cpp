@@ -1,4 +1,5 @@
 #include "masterdata/ui/afp_isapre_ventanas.h"
+#include "core/ui/cambios_pendientes.h"
 #include "core/ui/campos_numericos.h"
 #include "platform/widgets/edit_monto.h"
 
@@ -100,6 +101,25 @@ bool enterVaAAceptar(QDialog *dialogo, QEvent *e, std::initializer_list<QWidget 
             aceptar->setFocus(Qt::TabFocusReason);
             return true;
         }
+    return false;
+}
+
+// A fund or insurer saved without its Previred code is stored as "0", and
+// its members cannot be declared until it has one: the clerk is told and
+// may go back to the field. "00" is a fund's code for "not in an AFP".
+bool aceptaSinCodigoPrevired(QLineEdit *campo, bool esAfp)
+{
+    const QString c = campo->text().trimmed();
+    const bool falta = c.isEmpty() || c == QLatin1String("0") || (!esAfp && c == QLatin1String("00"));
+    if (!falta)
+        return true;
+    const QString texto = esAfp ? QStringLiteral("Falta el código PreviRed de esta AFP.")
+                                : QStringLiteral("Falta el código PreviRed de esta ISAPRE.");
+    if (Pregunta(QStringLiteral("Atención"), texto,
+                 QStringLiteral("Sin él no se pueden declarar sus afiliados en PreviRed. ¿ Graba de todos modos ?"))
+        == IdYes)
+        return true;
+    campo->setFocus();
     return false;
 }
 
@@ -334,11 +354,26 @@ TFormaEdAFP::TFormaEdAFP(QWidget *parent) : QDialog(parent)
     principal->addLayout(form);
     principal->addLayout(botones);
 
+    // Enter walks the fields to "Aceptar"; the lookup button is reached
+    // last, so that Enter in the code does not open the list.
+    setTabOrder(EdNombre, EdCotiza);
+    setTabOrder(EdCotiza, EdPrevired);
+    setTabOrder(EdPrevired, EdSis);
+    setTabOrder(EdSis, BtnAceptar);
+    setTabOrder(BtnAceptar, BtnSalir);
+    setTabOrder(BtnSalir, BtnPrevired);
+
     connect(BtnAceptar, &QPushButton::clicked, this, &TFormaEdAFP::BtnAceptarClick);
     connect(BtnSalir, &QPushButton::clicked, this, &QDialog::reject);
     connect(BtnPrevired, &QPushButton::clicked, this, &TFormaEdAFP::BtnPreviredClick);
-    EdCotiza->installEventFilter(this);
-    EdSis->installEventFilter(this);
+    m_cambios = new CambiosPendientes(this);
+}
+
+void TFormaEdAFP::reject()
+{
+    if (!m_cambios->puedeDescartar())
+        return;
+    QDialog::reject();
 }
 
 void TFormaEdAFP::cargaFila(const FilaAfp &afp)
@@ -363,26 +398,6 @@ void TFormaEdAFP::showEvent(QShowEvent *e)
     EdNombre->setFocus();
 }
 
-bool TFormaEdAFP::eventFilter(QObject *o, QEvent *e)
-{
-    // Enter in a rate goes straight to "Aceptar".
-    if ((o == EdCotiza || o == EdSis) && e->type() == QEvent::KeyPress) {
-        const int k = static_cast<QKeyEvent *>(e)->key();
-        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-            BtnAceptar->setFocus();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(o, e);
-}
-
-bool TFormaEdAFP::event(QEvent *e)
-{
-    if (enterVaAAceptar(this, e, {EdCotiza, EdSis}, BtnAceptar))
-        return true;
-    return QDialog::event(e);
-}
-
 void TFormaEdAFP::BtnAceptarClick()
 {
     if (EdNombre->text().trimmed().isEmpty()) {
@@ -392,6 +407,8 @@ void TFormaEdAFP::BtnAceptarClick()
     }
     if (!CompruebaCamposNumericos({EdCotiza, EdSis}))
         return;
+    if (!aceptaSinCodigoPrevired(EdPrevired, true))
+        return;
     FilaAfp a;
     a.codigo = EdCodigo->text();
     a.nombre = EdNombre->text().trimmed();
@@ -399,6 +416,7 @@ void TFormaEdAFP::BtnAceptarClick()
     a.codPrevired = EdPrevired->text();
     a.sis = valorTasa(EdSis);
     GuardaAfp(a);
+    m_cambios->olvida();
     if (alGrabar)
         alGrabar();
     if (estado::ModificandoInstitucion) {
@@ -423,6 +441,7 @@ void TFormaEdAFP::aplicaLineaPrevired(const QString &linea)
     if (const auto l = dialogos::SeparaDatoElegido(linea)) {
         EdPrevired->setText(l->codigo);
         EdNombre->setText(l->nombre.toUpper().left(15));
+        m_cambios->marca();
     }
 }
 
@@ -466,6 +485,14 @@ TFormaEdIsapre::TFormaEdIsapre(QWidget *parent) : QDialog(parent)
     connect(BtnSalir, &QPushButton::clicked, this, &QDialog::reject);
     connect(BtnPrevired, &QPushButton::clicked, this, &TFormaEdIsapre::BtnPreviredClick);
     EdNombre->installEventFilter(this);
+    m_cambios = new CambiosPendientes(this);
+}
+
+void TFormaEdIsapre::reject()
+{
+    if (!m_cambios->puedeDescartar())
+        return;
+    QDialog::reject();
 }
 
 void TFormaEdIsapre::cargaFila(const FilaIsapre &isapre)
@@ -514,7 +541,10 @@ void TFormaEdIsapre::BtnAceptarClick()
         EdNombre->setFocus();
         return;
     }
+    if (!aceptaSinCodigoPrevired(EdPrevired, false))
+        return;
     GuardaIsapre({EdCodigo->text(), EdNombre->text().trimmed(), EdPrevired->text()});
+    m_cambios->olvida();
     if (alGrabar)
         alGrabar();
     if (estado::ModificandoInstitucion) {
@@ -537,6 +567,7 @@ void TFormaEdIsapre::aplicaLineaPrevired(const QString &linea)
     if (const auto l = dialogos::SeparaDatoElegido(linea)) {
         EdPrevired->setText(l->codigo);
         EdNombre->setText(l->nombre.toUpper().left(15));
+        m_cambios->marca();
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QStandardItemModel>
 
+class CambiosPendientes;
 class EditMonto;
 class QLineEdit;
 class QListWidget;
@@ -74,10 +75,14 @@ public:
     // Called after each save, so the master's grid can be reread.
     std::function<void()> alGrabar;
 
+    // Asks before leaving with unsaved changes.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *e) override;
-    bool eventFilter(QObject *o, QEvent *e) override;
-    bool event(QEvent *e) override;
+
+private:
+    CambiosPendientes *m_cambios = nullptr;
 };
 
 // The insurer editor.
@@ -101,10 +106,15 @@ public:
 
     std::function<void()> alGrabar;
 
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
     bool event(QEvent *e) override;
+
+private:
+    CambiosPendientes *m_cambios = nullptr;
 };
 
 // "Sección III, movimientos reg. del personal...": the personnel-movement

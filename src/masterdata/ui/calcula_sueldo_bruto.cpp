@@ -23,6 +23,7 @@ TFrmCalSueldoBruto::TFrmCalSueldoBruto(const QString &tasaSeguro, QWidget *paren
     auto *g = new QGridLayout(this);
     m_liquido = new EditMonto(this);
     m_liquido->setObjectName(QStringLiteral("CuEdLiquido"));
+    m_liquido->setAccessibleName(QStringLiteral("Sueldo Líquido"));
     g->addWidget(new QLabel(QStringLiteral("Ingrese Sueldo Líquido:"), this), 0, 0);
     g->addWidget(m_liquido, 0, 1);
     m_afp = new QComboBox(this);
@@ -138,6 +139,11 @@ void TFrmCalSueldoBruto::CuEdLiquidoExit()
         return;
     // The net pay as the clerk types it ("500.000" is half a million).
     const NumeroLeido leido = static_cast<EditMonto *>(m_liquido)->lectura();
+    if (leido.estado == NumeroLeido::Invalido) {
+        MensajeError(leido.motivo);
+        m_liquido->setFocus();
+        return;
+    }
     const double liquido = leido.valor;
     if (!leido.valido() || liquido <= 0)
         return;

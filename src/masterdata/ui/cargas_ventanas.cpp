@@ -3,9 +3,12 @@
 #include "core/carpetas.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
+#include "core/ui/cambios_pendientes.h"
+#include "core/ui/campos_numericos.h"
 #include "masterdata/cargas_retroactivas.h"
 #include "masterdata/ui/dialogo_modal.h"
 #include "platform/db/consulta.h"
+#include "platform/widgets/edit_monto.h"
 #include "platform/widgets/modelo_datos.h"
 
 #include <QComboBox>
@@ -113,12 +116,14 @@ TFormaEdCargas::TFormaEdCargas(const QString &rut, QWidget *parent) : QDialog(pa
     edtcantidad = new QLineEdit(QStringLiteral("0"), this);
     edtcantidad->setObjectName(QStringLiteral("edtcantidad"));
     edtcantidad->setMaxLength(2);
-    edtvalor = new QLineEdit(QStringLiteral("0"), this);
+    // Pesos as the clerk types them ("12.000"), read by the number reader.
+    edtvalor = new EditMonto(FormaNumero{QStringLiteral("Valor Total Cargas")}, this);
     edtvalor->setObjectName(QStringLiteral("edtvalor"));
-    edtvalor->setMaxLength(7);
-    // Only digits; an emptied field reads 0 again on leaving it.
-    for (QLineEdit *e : {edtcantidad, edtvalor}) {
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+    edtvalor->setMaxLength(9);
+    edtvalor->fijaValor(0);
+    edtcantidad->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtcantidad));
+    // An emptied field reads 0 again on leaving it.
+    for (QLineEdit *e : {static_cast<QLineEdit *>(edtcantidad), static_cast<QLineEdit *>(edtvalor)}) {
         connect(e, &QLineEdit::editingFinished, e, [e] {
             if (e->text().isEmpty())
                 e->setText(QStringLiteral("0"));
@@ -167,7 +172,7 @@ TFormaEdCargas::TFormaEdCargas(const QString &rut, QWidget *parent) : QDialog(pa
         try {
             if (const auto c = cargas::PrimeraCarga(m_rut)) {
                 edtcantidad->setText(QString::number(c->cantidad));
-                edtvalor->setText(QString::number(c->valor));
+                edtvalor->fijaValor(double(c->valor));
             }
         } catch (const db::ErrorBaseDatos &e) {
             MensajeError(e.texto);
@@ -177,6 +182,14 @@ TFormaEdCargas::TFormaEdCargas(const QString &rut, QWidget *parent) : QDialog(pa
         // the first record behind.
         CBoxPersonal->setEnabled(false);
     }
+    m_cambios = new CambiosPendientes(this);
+}
+
+void TFormaEdCargas::reject()
+{
+    if (!m_cambios->puedeDescartar())
+        return;
+    QDialog::reject();
 }
 
 void TFormaEdCargas::CBoxPersonalClick()
@@ -200,7 +213,10 @@ void TFormaEdCargas::BtnAceptarClick()
         edtcantidad->setFocus();
         return;
     }
-    if (edtvalor->text().toLongLong() == 0) {
+    if (!CompruebaCampoNumerico(edtvalor))
+        return;
+    const long long valor = static_cast<long long>(edtvalor->valor());
+    if (valor == 0) {
         Aviso(QStringLiteral("Debe ingresar valor cargas"));
         edtvalor->setFocus();
         return;
@@ -212,7 +228,7 @@ void TFormaEdCargas::BtnAceptarClick()
         return;
     }
     try {
-        cargas::GuardaCarga({m_ruts[i], edtcantidad->text().toInt(), edtvalor->text().toLongLong()}, m_rut.isEmpty());
+        cargas::GuardaCarga({m_ruts[i], edtcantidad->text().toInt(), valor}, m_rut.isEmpty());
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(e.texto);
         return;

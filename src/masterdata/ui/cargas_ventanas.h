@@ -7,6 +7,9 @@
 #include <QDialog>
 #include <QStringList>
 
+class CambiosPendientes;
+class EditMonto;
+
 class ModeloDatos;
 class QComboBox;
 class QLineEdit;
@@ -36,17 +39,21 @@ public:
     // An empty RUT adds a record; a RUT changes that employee's first record.
     explicit TFormaEdCargas(const QString &rut, QWidget *parent = nullptr);
 
+    // Asks before leaving with unsaved changes.
+    void reject() override;
+
 public slots:
     void BtnAceptarClick();
 
 private:
     void CBoxPersonalClick();
+    CambiosPendientes *m_cambios = nullptr;
 
     QString m_rut;
     QStringList m_ruts;  // parallel to the combo's items
     QComboBox *CBoxPersonal = nullptr;
     QLineEdit *edtcantidad = nullptr;
-    QLineEdit *edtvalor = nullptr;
+    EditMonto *edtvalor = nullptr;
     QPushButton *BtnAceptar = nullptr;
     QPushButton *BtnCancelar = nullptr;
 };

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -110,6 +111,7 @@ void EntradaMovimiento::construye()
     m_grilla->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_grilla->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grilla->verticalHeader()->hide();
+    m_grilla->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_grilla->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_grilla->setToolTip(QStringLiteral("<Ctrl+botón izq.>=Marcar varios..."));
     m_grilla->installEventFilter(this);
@@ -162,15 +164,18 @@ void EntradaMovimiento::construye()
     // Value fields and buttons.
     auto *derecha = new QVBoxLayout;
     auto *validador = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,]*\\.?[0-9]*")), this);
+    // Pesos are typed with the regional thousands too ("1.234.567").
+    auto *validadorPesos = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), this);
     for (int i = 0; i < m_def.campos.size(); ++i) {
         const CampoEntrada &c = m_def.campos[i];
         auto *titulo = new QLabel(c.titulo, this);
         titulo->setObjectName(QStringLiteral("LbCampo%1").arg(i));
         QLineEdit *e = c.miles ? new EditMonto(this) : new QLineEdit(this);
         e->setObjectName(c.nombre);
-        e->setMaxLength(c.largoMaximo);
+        // Room for the regional thousands in pesos ("1.234.567" in seven digits).
+        e->setMaxLength(c.pesos || c.miles ? c.largoMaximo + (c.largoMaximo - 1) / 3 : c.largoMaximo);
         if (!c.miles)
-            e->setValidator(validador);
+            e->setValidator(c.pesos ? validadorPesos : validador);
         e->setAlignment(Qt::AlignRight);
         e->setProperty(PropiedadEnterPropio, true);
         e->installEventFilter(this);
@@ -314,6 +319,7 @@ void EntradaMovimiento::refresca()
         }
         m_modelo->appendRow(items);
     }
+    ajustaAnchoGrilla();
     if (filaCursor < 0 && !m_empleados.isEmpty())
         filaCursor = 0;
     if (filaCursor >= 0)
@@ -322,6 +328,18 @@ void EntradaMovimiento::refresca()
     muestraTotalesActual();
     cargaDetalle();
     recalculaTotalMes();
+}
+
+void EntradaMovimiento::ajustaAnchoGrilla()
+{
+    // The grid is at least as wide as its longest name and its totals, so
+    // that no name is cut; the window grows with it.
+    const QHeaderView *cabecera = m_grilla->horizontalHeader();
+    const QAbstractItemView *vista = m_grilla;
+    int ancho = 2 * m_grilla->frameWidth() + m_grilla->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < m_modelo->columnCount(); ++c)
+        ancho += qMax(vista->sizeHintForColumn(c), cabecera->sectionSizeHint(c));
+    m_grilla->setMinimumWidth(ancho);
 }
 
 void EntradaMovimiento::muestraTotalesActual()
@@ -475,12 +493,33 @@ void EntradaMovimiento::seleccionaCursor()
 
 QDate EntradaMovimiento::fecha() const { return m_fecha->date(); }
 
+NumeroLeido EntradaMovimiento::lecturaCampo(int i) const
+{
+    const CampoEntrada c = m_def.campos.value(i);
+    return LeeCampoEntrada(m_campos.at(i)->text(), QString(c.titulo).replace(QLatin1Char('\n'), QLatin1Char(' ')),
+                           c.miles || c.pesos);
+}
+
 QList<double> EntradaMovimiento::valores() const
 {
     QList<double> v;
     for (int i = 0; i < m_campos.size(); ++i)
-        v << LeeValorEntrada(m_campos.at(i)->text(), nullptr, m_def.campos.value(i).miles || m_def.campos.value(i).pesos);
+        v << lecturaCampo(i).valor;
     return v;
+}
+
+bool EntradaMovimiento::compruebaValores()
+{
+    for (int i = 0; i < m_campos.size(); ++i) {
+        const NumeroLeido l = lecturaCampo(i);
+        if (l.estado == NumeroLeido::Invalido) {
+            MensajeError(l.motivo);
+            m_campos[i]->setFocus();
+            m_campos[i]->selectAll();
+            return false;
+        }
+    }
+    return true;
 }
 
 // ------------------------------------------------------------- actions
@@ -525,6 +564,9 @@ int EntradaMovimiento::grabaLote(const QStringList &ruts, int campo, bool varios
 void EntradaMovimiento::registraValor(int campo)
 {
     if (m_mesCerrado || campo < 0 || campo >= m_campos.size())
+        return;
+    // A value that cannot be read is never written as another number.
+    if (!compruebaValores())
         return;
     const QStringList seleccion = rutsSeleccionados();
     if (m_def.antesDeGrabar && !m_def.antesDeGrabar(contexto(filaActual(), campo, seleccion.size() != 1))) {
@@ -582,7 +624,7 @@ void EntradaMovimiento::teclaGrilla(QChar tecla)
         MensajeError(r.error);
         return;
     }
-    if (r.texto.size() <= e->maxLength())
+    if (r.texto.size() <= m_def.campos.value(0).largoMaximo)
         e->setText(r.texto);
     recalculaTotalMes();
 }

@@ -220,9 +220,14 @@ private:
     // Records for the RUTs in one transaction; -1 when it failed (reported).
     int grabaLote(const QStringList &ruts, int campo, bool varios);
     QList<double> valores() const;
+    NumeroLeido lecturaCampo(int i) const;
+    // False after the refusal, with the focus on the field, at the first
+    // field whose text cannot be read.
+    bool compruebaValores();
     void seleccionaCursor();
     void seleccionaRangos(QList<int> filas);
     void muestraTotalesActual();
+    void ajustaAnchoGrilla();
 
     DefinicionEntrada m_def;
     QString m_carpeta;

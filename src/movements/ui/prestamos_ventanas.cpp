@@ -1,6 +1,8 @@
 #include "movements/ui/prestamos_ventanas.h"
 
 #include "core/ui/ayuda.h"
+#include "core/ui/cambios_pendientes.h"
+#include "core/ui/campos_numericos.h"
 #include "core/carpetas.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
@@ -323,8 +325,9 @@ TFormaEdPrestamos::TFormaEdPrestamos(const QString &rut, int numero, QWidget *pa
     EdGlosa->setObjectName(QStringLiteral("EdGlosa"));
     EdGlosa->setMaxLength(40);
     mayusculas(EdGlosa);
-    EdMonto = soloDigitos(this, "EdMonto", 9, true);
-    EdMonto->setAlignment(Qt::AlignRight);
+    EdMonto = new EditMonto(FormaNumero{QStringLiteral("Monto")}, this);
+    EdMonto->setObjectName(QStringLiteral("EdMonto"));
+    EdMonto->setMaxLength(11);
     EdCuotas = soloDigitos(this, "EdCuotas", 2);
     EdMes = soloDigitos(this, "EdMes", 2);
     EdAno = soloDigitos(this, "EdAno", 4);
@@ -395,7 +398,7 @@ TFormaEdPrestamos::TFormaEdPrestamos(const QString &rut, int numero, QWidget *pa
             EdFecha->setDate(p.PRE_FECHA);
             EdMes->setText(p.PRE_DESDE.mid(0, 2));
             EdAno->setText(p.PRE_DESDE.mid(3, 4));
-            EdMonto->setText(textoMonto(double(p.PRE_MONTO)));
+            EdMonto->fijaValor(double(p.PRE_MONTO));
             EdCuotas->setText(QString::number(p.PRE_CUOTAS));
             EdGlosa->setText(p.PRE_GLOSA);
             EdNombreCorto->setText(p.PRE_NOMBRE);
@@ -442,6 +445,14 @@ TFormaEdPrestamos::TFormaEdPrestamos(const QString &rut, int numero, QWidget *pa
     connect(EdAno, &QLineEdit::editingFinished, this, &TFormaEdPrestamos::saleAno);
     connect(BtnAceptar, &QPushButton::clicked, this, &TFormaEdPrestamos::Btn_AceptarClick);
     connect(BtnCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    m_cambios = new CambiosPendientes(this);
+}
+
+void TFormaEdPrestamos::reject()
+{
+    if (!m_cambios->puedeDescartar())
+        return;
+    QDialog::reject();
 }
 
 bool TFormaEdPrestamos::event(QEvent *e)
@@ -462,7 +473,15 @@ void TFormaEdPrestamos::saleMonto()
 {
     if (m_revisando)
         return;
-    const double monto = leeMonto(EdMonto->text());
+    const NumeroLeido l = EdMonto->lectura();
+    if (l.estado == NumeroLeido::Invalido) {
+        m_revisando = true;
+        MensajeError(l.motivo);
+        m_revisando = false;
+        EdMonto->setFocus();
+        return;
+    }
+    const double monto = l.valor;
     if (monto <= 0) {
         m_revisando = true;
         Aviso(MsjSinMonto);
@@ -470,7 +489,7 @@ void TFormaEdPrestamos::saleMonto()
         EdMonto->setFocus();
         return;
     }
-    EdMonto->setText(textoMonto(monto));
+    EdMonto->fijaValor(monto);
 }
 
 void TFormaEdPrestamos::saleCuotas()
@@ -505,6 +524,8 @@ void TFormaEdPrestamos::Btn_AceptarClick()
         CmbEmpleado->setFocus();
         return;
     }
+    if (!CompruebaCampoNumerico(EdMonto))
+        return;
     DatosPrestamo d;
     d.rut = CmbEmpleado->currentData().toString();
     d.nombre = CmbEmpleado->currentText();
@@ -512,7 +533,7 @@ void TFormaEdPrestamos::Btn_AceptarClick()
     d.fecha = EdFecha->date();
     d.glosa = EdGlosa->text();
     d.nombreCorto = EdNombreCorto->text();
-    d.monto = static_cast<long long>(leeMonto(EdMonto->text()));
+    d.monto = static_cast<long long>(EdMonto->valor());
     d.cuotas = EdCuotas->text().toInt();
     d.mesDesde = EdMes->text().toInt();
     d.anoDesde = EdAno->text().size() == 4 ? EdAno->text().toInt() : 0;
@@ -659,7 +680,7 @@ TFrmDetPrest::TFrmDetPrest(const QString &periodo, long long monto, QWidget *par
     EdPeriodo = new EditMascara(QStringLiteral("00/0000"), this);
     EdPeriodo->setObjectName(QStringLiteral("EdPeriodo"));
     EdPeriodo->setText(periodo);
-    EdMonto = new EditMonto(this);
+    EdMonto = new EditMonto(FormaNumero{QStringLiteral("Monto Cuota")}, this);
     EdMonto->setObjectName(QStringLiteral("EdMonto"));
     EdMonto->fijaValor(double(monto));
     BtnAceptar = boton(this, "BtnAceptar", QStringLiteral("&Aceptar"));
@@ -689,6 +710,8 @@ void TFrmDetPrest::BtnAceptarClick()
         return;
     }
     m_periodo = PeriodoPrestamo(mes, ano);
+    if (!CompruebaCampoNumerico(EdMonto))
+        return;
     m_monto = static_cast<long long>(EdMonto->valor());
     accept();
 }

@@ -10,6 +10,7 @@
 #include <functional>
 
 class EditFecha;
+class CambiosPendientes;
 class EditMonto;
 class EditMascara;
 class QCheckBox;
@@ -64,7 +65,7 @@ public:
     QComboBox *CmbEmpleado = nullptr;
     EditFecha *EdFecha = nullptr;
     QLineEdit *EdGlosa = nullptr;
-    QLineEdit *EdMonto = nullptr;
+    EditMonto *EdMonto = nullptr;
     QLineEdit *EdCuotas = nullptr;
     QLineEdit *EdMes = nullptr;
     QLineEdit *EdAno = nullptr;
@@ -75,6 +76,8 @@ public:
     QPushButton *BtnCancelar = nullptr;
 
     void Btn_AceptarClick();
+    // Asks before leaving with unsaved changes.
+    void reject() override;
 
 protected:
     bool event(QEvent *e) override;
@@ -87,6 +90,7 @@ private:
     QString m_rut;
     int m_numero = 0;
     bool m_revisando = false;
+    CambiosPendientes *m_cambios = nullptr;
 };
 
 // "Detalle de Prestamos": one loan's instalments.

@@ -151,6 +151,9 @@ TFrmElegirDeposito::TFrmElegirDeposito(QWidget *parent) : QDialog(parent)
     for (QPushButton *x : {aceptar, excel, word, email, cancelar})
         b->addWidget(x);
     l->addLayout(b);
+    // Nothing here is typed: the window opens on "Aceptar", so that Enter
+    // accepts it as the options stand.
+    aceptar->setFocus();
     connect(aceptar, &QPushButton::clicked, this, &TFrmElegirDeposito::BitBtn1Click);
     connect(excel, &QPushButton::clicked, this, &TFrmElegirDeposito::BitBtn3Click);
     connect(word, &QPushButton::clicked, this, &TFrmElegirDeposito::BitBtn4Click);

@@ -5,6 +5,7 @@
 
 class QCoreApplication;
 
-// Installs the catalogue once; false when it is not installed, and the
+// Installs the catalogue once and makes Chilean Spanish the default locale
+// of dates and calendars; false when the catalogue is not installed, and the
 // dialogs stay in English.
 bool InstalaTraduccionQt(QCoreApplication *aplicacion);

@@ -111,6 +111,8 @@ private slots:
     void agregaEmpresaDesdeLaLista();
     void insercionFallidaNoAbreParametros();
     void editorControlaCampos();
+    void editorPreguntaAntesDeDescartar_data();
+    void editorPreguntaAntesDeDescartar();
     void editorRevisaAlAceptar_data();
     void editorRevisaAlAceptar();
     void rutIncorrectoAlSalirDelCampo();
@@ -201,9 +203,12 @@ void TestVentanasEmpresas::editorControlaCampos()
     QWidget *ciudad = editor.findChild<QWidget *>("EdtCiudad");
     QCOMPARE(editor.findChild<QWidget *>("EdtComuna")->nextInFocusChain(), ciudad);
     QCOMPARE(ciudad->nextInFocusChain(), editor.findChild<QWidget *>("CmbRegion"));
-    // ... and on to the telephone; the logo button comes after the web page.
+    // ... and on to the telephone; from the web page to the representative,
+    // the logo button last.
     QCOMPARE(editor.findChild<QComboBox *>("CmbRegion")->lineEdit()->nextInFocusChain(), editor.findChild<QWidget *>("EdtTelefono"));
-    QCOMPARE(editor.findChild<QWidget *>("EdtWeb")->nextInFocusChain(), editor.findChild<QWidget *>("BtnLogo"));
+    QCOMPARE(editor.findChild<QWidget *>("EdtWeb")->nextInFocusChain(), editor.findChild<QWidget *>("EdtRutRep"));
+    QCOMPARE(editor.findChild<QWidget *>("BtnAyuda")->nextInFocusChain(), editor.findChild<QWidget *>("BtnLogo"));
+    QVERIFY(editor.findChild<QPushButton *>("BtnAceptar")->isDefault());
     auto *nombre = editor.findChild<QLineEdit *>("EdtNombre");
     QTest::keyClicks(nombre, "acme ltda");
     QCOMPARE(nombre->text(), QStringLiteral("ACME LTDA"));
@@ -252,6 +257,38 @@ void TestVentanasEmpresas::editorControlaCampos()
     QVERIFY(!otraVez.findChild<QLabel *>("ImgLogo")->pixmap().isNull());
     QCOMPARE(otraVez.findChild<QLineEdit *>("EdtNombre")->text(), QStringLiteral("ACME LTDA"));
     QCOMPARE(otraVez.windowTitle(), QStringLiteral("Modificar datos de una Empresa"));
+}
+
+void TestVentanasEmpresas::editorPreguntaAntesDeDescartar_data()
+{
+    QTest::addColumn<QString>("teclea");      // the field typed in; empty for none
+    QTest::addColumn<int>("respuesta");       // to "Hay cambios sin grabar."
+    QTest::addColumn<bool>("pregunta");
+    QTest::addColumn<bool>("cierra");
+    QTest::newRow("untouched closes") << "" << IdNo << false << true;
+    QTest::newRow("typed, stays") << "EdtNombre" << IdNo << true << false;
+    QTest::newRow("typed, discarded") << "EdtNombre" << IdYes << true << true;
+    QTest::newRow("web typed, stays") << "EdtWeb" << IdNo << true << false;
+}
+
+void TestVentanasEmpresas::editorPreguntaAntesDeDescartar()
+{
+    QFETCH(QString, teclea);
+    QFETCH(int, respuesta);
+    QFETCH(bool, pregunta);
+    QFETCH(bool, cierra);
+    insertaEmpresa("001", "ACME");
+    TFormaModEmpresa editor(false, "001");
+    editor.show();
+    if (!teclea.isEmpty())
+        QTest::keyClicks(editor.findChild<QLineEdit *>(teclea), "x");
+    m_entorno->mensajes().responde(respuesta);
+    QTest::keyClick(&editor, Qt::Key_Escape);
+    QCOMPARE(m_entorno->mensajes().contiene("Hay cambios sin grabar."), pregunta);
+    QCOMPARE(editor.isVisible(), !cierra);
+    QCOMPARE(editor.result(), int(QDialog::Rejected));
+    if (!cierra && !teclea.isEmpty())
+        QVERIFY(editor.findChild<QLineEdit *>(teclea)->text().endsWith("X", Qt::CaseInsensitive));
 }
 
 void TestVentanasEmpresas::editorRevisaAlAceptar_data()

@@ -51,7 +51,10 @@ private slots:
     void actualizaTasasDeLosAfiliados();
     void ordenaPorTituloYMarcaSiete();
     void imprimeLaListaComoSeMuestra();
-    void enterEnLaTasaVaAAceptar();
+    void enterEnLaTasaPasaAlSiguiente();
+    void grabarSinCodigoPrevired_data();
+    void grabarSinCodigoPrevired();
+    void salirTrasGrabarNoPregunta();
     void ventanasDeAyuda();
 };
 
@@ -360,7 +363,7 @@ void TestAfpIsapreVentanas::imprimeLaListaComoSeMuestra()
     QVERIFY(t.indexOf("PEREZ") < t.indexOf("ARAYA"));
 }
 
-void TestAfpIsapreVentanas::enterEnLaTasaVaAAceptar()
+void TestAfpIsapreVentanas::enterEnLaTasaPasaAlSiguiente()
 {
     EntornoPrueba entorno;
     VerificaTablasSistema(estado::CarpetaDatos);
@@ -370,16 +373,103 @@ void TestAfpIsapreVentanas::enterEnLaTasaVaAAceptar()
     QApplication::setActiveWindow(&editor);
     QVERIFY(QTest::qWaitForWindowActive(&editor));
     editor.EdNombre->setFocus();
+    QTest::keyClicks(editor.EdNombre, "MODELO");
+    // Enter walks the fields in order and saves only from "Aceptar".
     QTest::keyClick(editor.EdNombre, Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget(), editor.EdCotiza);   // Enter moves on like Tab
+    QCOMPARE(QApplication::focusWidget(), editor.EdCotiza);
+    QTest::keyClicks(editor.EdCotiza, "10,58");
     QTest::keyClick(editor.EdCotiza, Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget(), editor.BtnAceptar);
-    editor.EdCotiza->setFocus();
-    QTest::keyClick(editor.EdCotiza, Qt::Key_Tab);           // a typed Tab still goes on in order
-    QVERIFY(QApplication::focusWidget() != editor.BtnAceptar);
-    editor.EdSis->setFocus();
+    QCOMPARE(QApplication::focusWidget(), editor.EdPrevired);
+    QTest::keyClicks(editor.EdPrevired, "34");
+    QTest::keyClick(editor.EdPrevired, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), editor.EdSis);
+    QTest::keyClicks(editor.EdSis, "1,49");
     QTest::keyClick(editor.EdSis, Qt::Key_Enter);
     QCOMPARE(QApplication::focusWidget(), editor.BtnAceptar);
+    QVERIFY(LeeAfps().isEmpty());
+    QTest::keyClick(editor.BtnAceptar, Qt::Key_Return);
+    QCOMPARE(LeeAfps().size(), 1);
+    QCOMPARE(LeeAfps()[0].cotiza, 10.58);
+    QCOMPARE(LeeAfps()[0].sis, 1.49);
+    QCOMPARE(LeeAfps()[0].codPrevired, QStringLiteral("34"));
+    QVERIFY(entorno.mensajes().mostrados.isEmpty());
+}
+
+void TestAfpIsapreVentanas::grabarSinCodigoPrevired_data()
+{
+    QTest::addColumn<bool>("afp");
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<bool>("pregunta");
+    QTest::newRow("fund, empty") << true << "" << true;
+    QTest::newRow("fund, zero") << true << "0" << true;
+    QTest::newRow("fund, not in an AFP") << true << "00" << false;
+    QTest::newRow("fund, with code") << true << "05" << false;
+    QTest::newRow("insurer, empty") << false << "" << true;
+    QTest::newRow("insurer, double zero") << false << "00" << true;
+    QTest::newRow("insurer, with code") << false << "07" << false;
+}
+
+void TestAfpIsapreVentanas::grabarSinCodigoPrevired()
+{
+    QFETCH(bool, afp);
+    QFETCH(QString, codigo);
+    QFETCH(bool, pregunta);
+    EntornoPrueba entorno;
+    VerificaTablasSistema(estado::CarpetaDatos);
+    const auto guardados = [&] { return afp ? LeeAfps().size() : LeeIsapres().size(); };
+    const auto codigoGuardado = [&] { return afp ? LeeAfps()[0].codPrevired : LeeIsapres()[0].codPrevired; };
+    TFormaEdAFP fondo;
+    TFormaEdIsapre isapre;
+    QLineEdit *nombre = afp ? fondo.EdNombre : isapre.EdNombre;
+    QLineEdit *previred = afp ? fondo.EdPrevired : isapre.EdPrevired;
+    QPushButton *aceptar = afp ? fondo.BtnAceptar : isapre.BtnAceptar;
+    afp ? fondo.preparaAlta() : isapre.preparaAlta();
+    nombre->setText("MODELO");
+    previred->setText(codigo);
+
+    // "No" goes back to the code and saves nothing.
+    entorno.mensajes().responde(IdNo);
+    aceptar->click();
+    QCOMPARE(entorno.mensajes().mostrados.size(), pregunta ? 1 : 0);
+    if (!pregunta) {
+        QCOMPARE(guardados(), 1);
+        QCOMPARE(codigoGuardado(), codigo);
+        return;
+    }
+    const SolicitudMensaje m = entorno.mensajes().mostrados[0];
+    QCOMPARE(m.tipo, TipoMensaje::Pregunta);
+    QVERIFY(m.texto.startsWith(afp ? "Falta el código PreviRed de esta AFP." : "Falta el código PreviRed de esta ISAPRE."));
+    QCOMPARE(guardados(), 0);
+    QCOMPARE(nombre->text(), QStringLiteral("MODELO"));
+
+    // "Sí" saves with the code the data keeps for none.
+    entorno.mensajes().responde(IdYes);
+    aceptar->click();
+    QCOMPARE(guardados(), 1);
+    QCOMPARE(codigoGuardado(), codigo.isEmpty() ? QStringLiteral("0") : codigo);
+}
+
+void TestAfpIsapreVentanas::salirTrasGrabarNoPregunta()
+{
+    EntornoPrueba entorno;
+    VerificaTablasSistema(estado::CarpetaDatos);
+    TFormaEdAFP editor;
+    editor.preparaAlta();
+    editor.show();
+    QTest::keyClicks(editor.EdNombre, "MODELO");
+    QTest::keyClicks(editor.EdPrevired, "34");
+    // Typed and not saved: Esc asks, and "No" keeps the editor.
+    entorno.mensajes().responde(IdNo);
+    QTest::keyClick(&editor, Qt::Key_Escape);
+    QCOMPARE(entorno.mensajes().ultimo(), QStringLiteral("Hay cambios sin grabar.\n\r¿ Sale sin grabarlos ?"));
+    QVERIFY(editor.isVisible());
+    editor.BtnAceptar->click();
+    QCOMPARE(LeeAfps().size(), 1);
+    // Saved, the editor waits for the next fund: leaving it asks nothing.
+    const int mostrados = int(entorno.mensajes().mostrados.size());
+    QTest::keyClick(&editor, Qt::Key_Escape);
+    QCOMPARE(int(entorno.mensajes().mostrados.size()), mostrados);
+    QVERIFY(!editor.isVisible());
 }
 
 void TestAfpIsapreVentanas::ventanasDeAyuda()

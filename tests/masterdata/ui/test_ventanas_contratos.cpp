@@ -93,6 +93,8 @@ private slots:
     void menuAbrePantallas_data();
     void menuAbrePantallas();
     void cargasListaYEditor();
+    void cargasValorTecleado_data();
+    void cargasValorTecleado();
     void cargasMesCerrado();
     void contratoNuevoYSusRevisiones();
     void contratoAbiertoYOtraFecha();
@@ -157,7 +159,7 @@ void TestVentanasContratos::cargasListaYEditor()
         [&] {
             QCOMPARE(d.windowTitle(), QStringLiteral("Modificar Cargas Retroactivas"));
             QCOMPARE(control(&d, "edtcantidad")->text(), QStringLiteral("2"));
-            QCOMPARE(control(&d, "edtvalor")->text(), QStringLiteral("8000"));
+            QCOMPARE(control(&d, "edtvalor")->text(), QStringLiteral("8.000"));
             auto *combo = control<QComboBox>(&d, "CBoxPersonal");
             QVERIFY(!combo->isEnabled());
             QCOMPARE(combo->currentText(), QStringLiteral("Rojas Diaz Ana"));
@@ -192,6 +194,42 @@ void TestVentanasContratos::cargasListaYEditor()
     QCOMPARE(mensajes().ultimo(), QStringLiteral("¿ Elimina este registro ?"));
     QCOMPARE(lista.cantidadFilas(), 0);
     QVERIFY(cargas::TieneCargas("99999999-9"));
+}
+
+void TestVentanasContratos::cargasValorTecleado_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<long long>("guardado");   // -1: refused, nothing written
+    QTest::addColumn<QString>("aviso");
+    const QString sinDecimales = "\"Valor Total Cargas\" no admite decimales.";
+    QTest::newRow("comma decimal") << "4,5" << -1LL << sinDecimales;
+    QTest::newRow("point decimal") << "4.5" << -1LL << sinDecimales;
+    QTest::newRow("one decimal") << "25,5" << -1LL << sinDecimales;
+    QTest::newRow("millions") << "1.234.567" << 1234567LL << "";
+    QTest::newRow("regional decimal") << "1.234,5" << -1LL << sinDecimales;
+    QTest::newRow("thousands") << "12.000" << 12000LL << "";
+    QTest::newRow("letter") << "9x" << -1LL << "\"Valor Total Cargas\" (9x) no es un número válido.";
+}
+
+void TestVentanasContratos::cargasValorTecleado()
+{
+    QFETCH(QString, texto);
+    QFETCH(long long, guardado);
+    QFETCH(QString, aviso);
+    TFormaEdCargas d(QString{});
+    escribe(&d, "edtcantidad", "1");
+    escribe(&d, "edtvalor", texto);
+    eligeEmpleado(&d, "Soto Paz Luis");
+    pulsa(&d, "BtnAceptar");
+    const auto carga = cargas::PrimeraCarga("22222222-2");
+    if (guardado < 0) {
+        QVERIFY(mensajes().contiene(aviso));
+        QVERIFY(!carga);
+        QCOMPARE(control(&d, "edtvalor")->text(), texto);
+    } else {
+        QVERIFY(carga);
+        QCOMPARE(carga->valor, guardado);
+    }
 }
 
 void TestVentanasContratos::cargasMesCerrado()

@@ -94,6 +94,8 @@ private slots:
     void listaPrestamos();
     void listaEnMesCerrado();
     void agregaPrestamo();
+    void montoPrestamoTecleado_data();
+    void montoPrestamoTecleado();
     void modificaPrestamoConservaEmpleado();
     void eliminaPrestamo();
     void imprimeSegunEleccion();
@@ -198,6 +200,43 @@ void TestMovimientosVentanas::agregaPrestamo()
     QCOMPARE(SiguienteNumeroPrestamo(e.ano, "01111111-1"), 1);
 }
 
+void TestMovimientosVentanas::montoPrestamoTecleado_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<long long>("guardado");   // -1: refused, nothing written
+    QTest::addColumn<QString>("aviso");
+    QTest::newRow("comma decimal") << "4,5" << -1LL << "\"Monto\" no admite decimales.";
+    QTest::newRow("point decimal") << "4.5" << -1LL << "\"Monto\" no admite decimales.";
+    QTest::newRow("one decimal") << "25,5" << -1LL << "\"Monto\" no admite decimales.";
+    QTest::newRow("millions") << "1.234.567" << 1234567LL << "";
+    QTest::newRow("regional decimal") << "1.234,5" << -1LL << "\"Monto\" no admite decimales.";
+    QTest::newRow("thousands") << "250.000" << 250000LL << "";
+    QTest::newRow("letter") << "12a" << -1LL << "\"Monto\" (12a) no es un número válido.";
+}
+
+void TestMovimientosVentanas::montoPrestamoTecleado()
+{
+    QFETCH(QString, texto);
+    QFETCH(long long, guardado);
+    QFETCH(QString, aviso);
+    EmpresaPrueba e;
+    TFormaEdPrestamos ed(QString(), 0);
+    ed.CmbEmpleado->setCurrentIndex(1);
+    ed.EdMonto->setText(texto);
+    ed.EdCuotas->setText("1");
+    ed.BtnAceptar->setEnabled(true);
+    ed.BtnAceptar->click();
+    if (guardado < 0) {
+        QVERIFY(e.entorno.mensajes().contiene(aviso));
+        QCOMPARE(ed.result(), int(QDialog::Rejected));
+        QCOMPARE(SiguienteNumeroPrestamo(e.ano, "02222222-2"), 1);
+        QCOMPARE(ed.EdMonto->text(), texto);
+    } else {
+        QCOMPARE(ed.result(), int(QDialog::Accepted));
+        QCOMPARE(LeePrestamo(e.ano, "02222222-2", 1).PRE_MONTO, guardado);
+    }
+}
+
 void TestMovimientosVentanas::modificaPrestamoConservaEmpleado()
 {
     EmpresaPrueba e;
@@ -206,14 +245,15 @@ void TestMovimientosVentanas::modificaPrestamoConservaEmpleado()
     QCOMPARE(ed.windowTitle(), QStringLiteral("Modificar Préstamo"));
     QCOMPARE(ed.CmbEmpleado->currentData().toString(), QStringLiteral("02222222-2"));
     QVERIFY(!ed.CmbEmpleado->isEnabled());
-    QCOMPARE(ed.EdMonto->text(), QStringLiteral("30,000"));
+    QCOMPARE(ed.EdMonto->text(), QStringLiteral("30.000"));
     QCOMPARE(ed.EdMes->text(), QStringLiteral("04"));
-    ed.EdMonto->setText("40,000");
+    ed.EdMonto->setText("40.000");
     QTest::keyClicks(ed.EdCuotas, "\b4");
     ed.EdCuotas->setText("4");
     ed.BtnAceptar->click();
     QCOMPARE(ed.result(), int(QDialog::Accepted));
     QCOMPARE(LeeCuotasPrestamo(e.ano, "02222222-2", 1).size(), 4);
+    QCOMPARE(LeePrestamo(e.ano, "02222222-2", 1).PRE_MONTO, 40000LL);
 
     // An employee who left the month shows the first of the list.
     GuardaPrestamo(e.ano, prestamo("09999999-9", 1000, 1));

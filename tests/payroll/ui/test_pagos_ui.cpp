@@ -17,10 +17,12 @@
 #include "platform/ini/archivo_ini.h"
 #include "platform/mail/correo.h"
 #include "platform/report/formato_numero.h"
+#include "platform/widgets/enter_como_tab.h"
 #include "empresa_abril.h"
 #include "support/filas_prueba.h"
 #include "support/entorno_prueba.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -183,7 +185,14 @@ void TestPagosUi::deposito()
         TFrmElegirDeposito d;
         c.instala(d.salidas);
         QCOMPARE(d.windowTitle(), QString("Sueldos a Depositar"));
-        hijo<QPushButton>(&d, "BitBtn1")->click();
+        // Enter accepts the window as it opens.
+        instalaEnterComoTab(qApp);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        QCOMPARE(QApplication::focusWidget(), hijo<QPushButton>(&d, "BitBtn1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        delete qApp->findChild<FiltroEnterComoTab *>(QString(), Qt::FindDirectChildrenOnly);
         QCOMPARE(c.vistas.size(), 1);
         QCOMPARE(c.vistas[0].cantidadPaginas(), 1);
         hijo<QRadioButton>(&d, "RadioGroup1_1")->click();

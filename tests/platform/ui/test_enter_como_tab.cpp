@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -92,6 +93,7 @@ private slots:
     void ordenSegunDisposicion();
     void dialogosDeQtEnCastellano_data();
     void dialogosDeQtEnCastellano();
+    void carpetasYFechasEnCastellano();
     void montoConSeparadores_data();
     void montoConSeparadores();
     void editMontoReformateaAlSalir();
@@ -273,6 +275,22 @@ void TestEnterComoTab::dialogosDeQtEnCastellano()
     QDialogButtonBox caja{QDialogButtonBox::StandardButton(boton)};
     QCOMPARE(caja.button(QDialogButtonBox::StandardButton(boton))->text().remove(QLatin1Char('&')),
              texto.remove(QLatin1Char('&')));
+}
+
+void TestEnterComoTab::carpetasYFechasEnCastellano()
+{
+    QVERIFY(InstalaTraduccionQt(qApp));
+    // The file dialog's type column, which Qt's catalogue leaves in English.
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("sub"));
+    QFileSystemModel modelo;
+    modelo.setRootPath(dir.path());
+    QCOMPARE(modelo.type(modelo.index(dir.filePath("sub"))), QStringLiteral("Carpeta"));
+    // Dates and the date fields' calendars.
+    QCOMPARE(QLocale().toString(QDate(2027, 1, 5), QStringLiteral("d 'de' MMMM 'de' yyyy")),
+             QStringLiteral("5 de enero de 2027"));
+    EditFecha fecha;
+    QCOMPARE(fecha.locale().monthName(3), QStringLiteral("marzo"));
 }
 
 void TestEnterComoTab::montoConSeparadores_data()
