@@ -139,6 +139,9 @@ private:
     std::vector<std::pair<QString, double>> m_haberes, m_descuentos;
 };
 
+// Opens the accumulator key of an item without account (no account holds it).
+const QString kMarcaSinCuenta = QStringLiteral("\x01");
+
 template <class F>
 void recorreLineas(const nomina::PagoEmpleado &p, F f)
 {
@@ -196,6 +199,11 @@ AportesTrabajador CalculaAportes(const Corrida &c, size_t indice)
     if (x.PER_CASAPART)
         a.Indemnizacion = previred::CalculaIndemnizacionSustitutiva(c.datos, c.mesAnterior(), e, p, c.fechaPeriodo).Aporte;
     return a;
+}
+
+double Costos::TotalCostoHoja() const
+{
+    return double(Redondea(TotalHaberes())) + AporteMutual + AporteCesantia;
 }
 
 Costos CalculaCostos(const Corrida &c)
@@ -258,12 +266,14 @@ double Centralizacion::TotalTipo(const QString &tipo) const
     return s;
 }
 
-QStringList TiposSinCuenta(const Corrida &c)
+QStringList TiposSinCuenta(const Corrida &c, bool haberes, bool descuentos)
 {
     QStringList r;
     for (const nomina::PagoEmpleado &p : c.pagos)
-        recorreLineas(p, [&](const QString &, const LineaPago &l) {
-            if (!EsMovimiento(l))
+        recorreLineas(p, [&](const QString &tipo, const LineaPago &l) {
+            // The same lines the centralisation books: a list that does not
+            // book a type needs no account for it.
+            if (!EsMovimiento(l) || (tipo == kHaberes && !haberes) || (tipo == kDescuentos && !descuentos) || l.Monto == 0)
                 return;
             const QString codigo = l.CodigoMovimiento.trimmed();
             if (!c.cuentaTipo.value(codigo).isEmpty())
@@ -284,6 +294,20 @@ QString MensajeTiposSinCuenta(const QStringList &tipos)
            + tipos.join(QLatin1Char('\r'));
 }
 
+QString GlosaSinCuenta(const QString &item)
+{
+    return QStringLiteral("SIN CUENTA: ") + item;
+}
+
+QString MensajeItemsSinCuenta(const QStringList &items)
+{
+    if (items.isEmpty())
+        return {};
+    return QStringLiteral("Estos ítems no tienen número de cuenta:\r\r") + items.join(QLatin1Char('\r'))
+           + QStringLiteral("\r\rIngrese sus cuentas desde el menú Archivos opción Haberes y Descuentos,\r"
+                            "botón \"Ctas. del Sistema\"");
+}
+
 Centralizacion CalculaCentralizacion(const Corrida &c, const CuentasEmpresa &cuentas, bool haberes, bool descuentos)
 {
     Centralizacion r;
@@ -294,16 +318,18 @@ Centralizacion CalculaCentralizacion(const Corrida &c, const CuentasEmpresa &cue
             // A line of 0 books nothing and needs no account.
             if ((tipo == kHaberes && !haberes) || (tipo == kDescuentos && !descuentos) || l.Monto == 0)
                 return;
-            QString cuenta;
-            if (EsMovimiento(l)) {
-                cuenta = c.cuentaTipo.value(l.CodigoMovimiento.trimmed());
-            } else {
-                const QString item = NombreItem(l, Variante::Centralizacion, tasa);
-                cuenta = cuentas.CuentaSistema(item);
-                if (cuenta.isEmpty() && !r.itemsSinCuenta.contains(item))
-                    r.itemsSinCuenta.append(item);
+            const QString item = NombreItem(l, Variante::Centralizacion, tasa);
+            const QString cuenta = EsMovimiento(l) ? c.cuentaTipo.value(l.CodigoMovimiento.trimmed())
+                                                   : cuentas.CuentaSistema(item);
+            if (!cuenta.isEmpty()) {
+                a.suma(tipo, cuenta, l.Monto);
+                return;
             }
-            a.suma(tipo, cuenta, l.Monto);
+            // Each item without account on a row of its own, so the report
+            // can say which one it is.
+            if (!r.itemsSinCuenta.contains(item))
+                r.itemsSinCuenta.append(item);
+            a.suma(tipo, kMarcaSinCuenta + item, l.Monto);
         });
         if (haberes) {
             r.SumaImponibles += p.TotalImponible;
@@ -312,8 +338,12 @@ Centralizacion CalculaCentralizacion(const Corrida &c, const CuentasEmpresa &cue
         if (descuentos)
             r.SumaDescuentos += p.TotalDescuentos;
     }
-    a.recorre([&](const QString &tipo, const QString &cuenta, double monto) {
-        r.filas.push_back({cuenta, cuentas.NombreCuenta(cuenta), static_cast<double>(Redondea(monto)), tipo});
+    a.recorre([&](const QString &tipo, const QString &clave, double monto) {
+        const double total = static_cast<double>(Redondea(monto));
+        if (clave.startsWith(kMarcaSinCuenta))
+            r.filas.push_back({QString(), GlosaSinCuenta(clave.mid(1)), total, tipo});
+        else
+            r.filas.push_back({clave, cuentas.NombreCuenta(clave), total, tipo});
     });
     return r;
 }

@@ -97,9 +97,12 @@ struct Costos {
     double AporteIndemnizacion = 0;  // household workers' substitute severance
 
     double TotalHaberes() const { return SumaImponibles + SumaNoImponibles; }
-    // Every contribution the report prints, the substitute severance too:
-    // the import file books it, so the cost must carry it.
-    double TotalCosto() const { return TotalHaberes() + AporteMutual + AporteCesantia + AporteSIS + AporteIndemnizacion; }
+    // The printed cost: the substitute severance is printed on its own line
+    // but stays out of the total (the import file still books it).
+    double TotalCosto() const { return TotalHaberes() + AporteMutual + AporteCesantia + AporteSIS; }
+    // The workbooks' cost: the earnings rounded, the accident and the
+    // unemployment insurance; they carry no SIS and no severance line.
+    double TotalCostoHoja() const;
 };
 
 // One employee's employer contributions, as the declarations compute them.
@@ -144,8 +147,9 @@ struct Centralizacion {
     double SumaImponibles = 0;
     double SumaNoImponibles = 0;
     double SumaDescuentos = 0;
-    // Legal items without a [Cuentas] key: printed under an empty account,
-    // they keep the import file from being written.
+    // Items without account (legal items without a [Cuentas] key): each is
+    // printed on a row of its own, empty account and marked gloss, and they
+    // keep the import file from being written.
     QStringList itemsSinCuenta;
 
     double TotalHaberes() const { return SumaImponibles + SumaNoImponibles; }
@@ -153,11 +157,18 @@ struct Centralizacion {
 };
 
 // The movement types on the run's pay lines whose account is empty, each once,
-// as "code name".
-QStringList TiposSinCuenta(const Corrida &c);
+// as "code name"; only the lines the chosen list books (`haberes`/`descuentos`)
+// and that carry an amount.
+QStringList TiposSinCuenta(const Corrida &c, bool haberes = true, bool descuentos = true);
 
 // The message that names them; empty when there is none.
 QString MensajeTiposSinCuenta(const QStringList &tipos);
+
+// The gloss of a row whose item has no account.
+QString GlosaSinCuenta(const QString &item);
+// The message that names the items (or cost keys) without account and where
+// their accounts are set; empty when there is none.
+QString MensajeItemsSinCuenta(const QStringList &items);
 
 // By account. `haberes`/`descuentos`: which types the list asks for.
 Centralizacion CalculaCentralizacion(const Corrida &c, const CuentasEmpresa &cuentas, bool haberes, bool descuentos);

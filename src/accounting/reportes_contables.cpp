@@ -271,12 +271,13 @@ HojaCeldas HojaCuadratura(int lista, const Cuadratura *c, const Costos *costos, 
         const double E = double(Redondea(costos->TotalHaberes()));
         if (lista == LCuadraturaCosto)
             linea(QStringLiteral("Total Haberes"), E);
+        // The sheet books no SIS and no substitute severance (the printed
+        // report shows both); its total is the earnings, accident and
+        // unemployment insurance. "Todos" totals the cuadratura's earnings.
         linea(QStringLiteral("Aporte Empleador Mutual"), costos->AporteMutual);
         linea(QStringLiteral("Aporte Empleador Fondo de Censantía"), costos->AporteCesantia);
-        linea(QStringLiteral("Seguro de Invalidez y Sobrevivencia"), costos->AporteSIS);
-        linea(QStringLiteral("Aporte Indemnización Sustitutiva"), costos->AporteIndemnizacion);
-        linea(QStringLiteral("Total Costo"),
-              E + costos->AporteMutual + costos->AporteCesantia + costos->AporteSIS + costos->AporteIndemnizacion);
+        const double e = lista == LTodos && c ? double(Redondea(c->TotalHaberes())) : E;
+        linea(QStringLiteral("Total Costo"), e + costos->AporteMutual + costos->AporteCesantia);
     }
     return h;
 }
@@ -322,11 +323,8 @@ HojaCeldas HojaCentralizacion(int lista, const Centralizacion &c, const Costos *
         linea(cuentas.CuentaSistema(QStringLiteral("Mutual")), QStringLiteral("Aporte Empleador Mutual"), costos->AporteMutual);
         linea(cuentas.CuentaSistema(QStringLiteral("Cesantia")), QStringLiteral("Aporte Empleador Fondo de Censantía"),
               costos->AporteCesantia);
-        linea(cuentas.CuentaSistema(QStringLiteral("S.I.S.")), QStringLiteral("Aporte S.I.S."), costos->AporteSIS);
-        linea(cuentas.CuentaSistema(QStringLiteral("INDEMNIZACION SUSTITUTIVA")),
-              QStringLiteral("Aporte Indemnización Sustitutiva"), costos->AporteIndemnizacion);
-        linea({}, QStringLiteral("Total Costo"),
-              E + costos->AporteMutual + costos->AporteCesantia + costos->AporteSIS + costos->AporteIndemnizacion);
+        // No SIS and no substitute severance here: the import file books them.
+        linea({}, QStringLiteral("Total Costo"), costos->TotalCostoHoja());
     }
     return h;
 }

@@ -316,6 +316,8 @@ void TFormaPrincipal::MuestraEstado(const QString &texto)
     m_estado0->repaint();
 }
 
+QString TFormaPrincipal::TextoEstado() const { return m_estado0->text(); }
+
 void TFormaPrincipal::FormShow()
 {
     if (!estado::AccesoPermitido)

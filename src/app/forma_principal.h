@@ -22,6 +22,7 @@ public:
     void CargaEmpresaActiva() override;
     void MuestraMes(const QString &NombreMes, const QString &Ano) override;
     void MuestraEstado(const QString &texto) override;
+    QString TextoEstado() const override;
 
     // Runs the steps of the first showing and of an activation; public so
     // that tests drive them without a window manager.

@@ -202,6 +202,7 @@ FilaLibro FilaDeLibro(const nomina::Empleado &e, const nomina::PagoEmpleado &pag
     // The contract's monthly salary: not a pay amount but the employee's
     // agreed salary, which the book shows beside the salary of the days.
     f.Montos.SueldoBase = e.SUELDO_UF > 0 ? e.SUELDO_UF * parametros.ValorUF : e.PER_SUELDO.value_or(0);
+    f.SueldoAlmacenado = e.PER_SUELDO;
     const nomina::HaberesImponibles &h = pago.Imponibles;
     f.DiasTrabajados = h.Dias - (h.DiasLicencia + h.DiasInasistencia);
     sumaLineas(h.Lineas, f);

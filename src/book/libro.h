@@ -48,6 +48,7 @@ struct FilaLibro {
     MontosLibro Montos;
     QString Codigo;             // 23: `CodMovimiento`
     // What the workbook spreads over columns of their own.
+    std::optional<double> SueldoAlmacenado;   // `per_sueldo` as stored (no UF conversion)
     double Colacion = 0;
     double Movilizacion = 0;
     double SemanaCorrida = 0;

@@ -36,17 +36,49 @@ QString LetraColumna(int columna)
     return letras;
 }
 
+namespace {
+
+const QString kSemanaCorrida = QStringLiteral("SEMANA CORRIDA");
+
+QStringList nombres(const std::vector<nomina::TipoMovimiento> &tipos)
+{
+    QStringList r;
+    for (const nomina::TipoMovimiento &t : tipos)
+        if (!r.contains(t.MOV_NOMBRE.trimmed()))
+            r << t.MOV_NOMBRE.trimmed();
+    return r;
+}
+
+} // namespace
+
+QStringList ColumnasImponibles(const Libro &libro)
+{
+    QStringList r = nombres(libro.TiposImponibles);
+    if (!r.contains(kSemanaCorrida))
+        r << kSemanaCorrida;
+    return r;
+}
+
+QStringList ColumnasNoImponibles(const Libro &libro) { return nombres(libro.TiposNoImponibles); }
+
+double MontoColumna(const Libro &libro, const FilaLibro &fila, const QString &nombre, bool imponible)
+{
+    double monto = imponible && nombre == kSemanaCorrida ? fila.SemanaCorrida : 0;
+    for (const nomina::TipoMovimiento &t : imponible ? libro.TiposImponibles : libro.TiposNoImponibles)
+        if (t.MOV_NOMBRE.trimmed() == nombre)
+            monto += fila.Movimientos.value(t.MOV_CODIGO.trimmed());
+    return monto;
+}
+
 QStringList EncabezadosPlanilla(const Libro &libro)
 {
     QStringList h{QStringLiteral("Nombre Trabajador"), QStringLiteral("Rut"), QStringLiteral("Sueldo Base"),
                   QStringLiteral("Dias Trabajados"), QStringLiteral("Sueldo"), QStringLiteral("Inasist. y Atraso"),
                   QStringLiteral("Gratif.")};
-    for (const nomina::TipoMovimiento &t : libro.TiposImponibles)
-        h << t.MOV_NOMBRE.trimmed();
-    h << QStringLiteral("SEMANA CORRIDA") << QStringLiteral("Horas Extras") << QStringLiteral("Total Imponibles")
+    h << ColumnasImponibles(libro);
+    h << QStringLiteral("Horas Extras") << QStringLiteral("Total Imponibles")
       << QStringLiteral("Asigna. Familiar") << QStringLiteral("Colación") << QStringLiteral("Movilización");
-    for (const nomina::TipoMovimiento &t : libro.TiposNoImponibles)
-        h << t.MOV_NOMBRE.trimmed();
+    h << ColumnasNoImponibles(libro);
     h << QStringLiteral("Total Haberes") << QStringLiteral("Cotiza. A.F.P.") << QStringLiteral("Voluntaria, Ahorro y/o APV")
       << QStringLiteral("Cotiza. Salud") << QStringLiteral("Imp. a la Renta") << QStringLiteral("Otros Dctos.")
       << QStringLiteral("Anticipos") << QStringLiteral("Seg. Desempleo") << QStringLiteral("Total Dctos")
@@ -70,6 +102,8 @@ bool EscribePlanillaLibro(const Libro &libro, const DatosEmpresaActiva &empresa,
         wb.anchoColumna(s, c, std::max<qsizetype>(10, encabezados[c].size() + 2));
     }
 
+    const QStringList imponibles = ColumnasImponibles(libro);
+    const QStringList noImponibles = ColumnasNoImponibles(libro);
     int fila = 5;
     for (const FilaLibro &f : libro.Filas) {
         const MontosLibro &m = f.Montos;
@@ -77,21 +111,21 @@ bool EscribePlanillaLibro(const Libro &libro, const DatosEmpresaActiva &empresa,
         const auto numero = [&](double v) { wb.escribeNumero(s, fila, c++, v); };
         wb.escribeTexto(s, fila, c++, f.ApePat + QLatin1Char(' ') + f.ApeMat + QLatin1Char(' ') + f.Nombre);
         wb.escribeTexto(s, fila, c++, f.Rut);
-        numero(m.SueldoBase);
+        // The salary as stored, in text form: a UF salary is not converted here.
+        wb.escribeTexto(s, fila, c++, f.SueldoAlmacenado ? QString::number(*f.SueldoAlmacenado, 'g', 15) : QString());
         numero(f.DiasTrabajados);
         numero(m.Sueldo);
         numero(m.Inasistencias);
         numero(m.Gratificacion);
-        for (const nomina::TipoMovimiento &t : libro.TiposImponibles)
-            numero(f.Movimientos.value(t.MOV_CODIGO.trimmed()));
-        numero(f.SemanaCorrida);
+        for (const QString &nombre : imponibles)
+            numero(MontoColumna(libro, f, nombre, true));
         numero(m.HorasExtras);
         numero(m.TotalImponible);
         numero(m.AsignacionFamiliar);
         numero(f.Colacion);
         numero(f.Movilizacion);
-        for (const nomina::TipoMovimiento &t : libro.TiposNoImponibles)
-            numero(f.Movimientos.value(t.MOV_CODIGO.trimmed()));
+        for (const QString &nombre : noImponibles)
+            numero(MontoColumna(libro, f, nombre, false));
         for (double v : {m.TotalHaberes, m.CotizacionAfp, m.Voluntaria, m.Salud, m.Impuesto, m.OtrosDescuentos,
                          m.Anticipos, m.SeguroDesempleo, m.TotalDescuentos, m.Liquido})
             numero(v);

@@ -1,9 +1,11 @@
 #pragma once
 // The remuneration book as a workbook: sheet "Remuneraciones" with the
-// company's title cells, the headers in row 5 (a column for each taxable and
-// non-taxable movement type that has movements, and "SEMANA CORRIDA") and one
-// row per employee from row 6. The amounts are the book's rows (libro.h),
-// so the workbook, the printed book and the slips agree.
+// company's title cells, the headers in row 5 (a column for each name of the
+// taxable and non-taxable movement types that have movements, and "SEMANA
+// CORRIDA") and one row per employee from row 6. The amounts are the book's
+// rows (libro.h), so the workbook, the printed book and the slips agree.
+// Movement columns go by name: types that share a name add into one column,
+// and a taxable type named "SEMANA CORRIDA" is the weekly-rest column.
 
 #include "book/libro.h"
 #include "core/estado.h"
@@ -18,6 +20,15 @@ QString LetraColumna(int columna);
 
 // The row-5 headers in column order.
 QStringList EncabezadosPlanilla(const Libro &libro);
+
+// The movement columns of the workbook: taxable names in code order, then
+// "SEMANA CORRIDA" unless a taxable type already has that name; non-taxable
+// names in code order. Each name once.
+QStringList ColumnasImponibles(const Libro &libro);
+QStringList ColumnasNoImponibles(const Libro &libro);
+// One employee's amount in the column of `nombre`: every movement of the
+// types of that name, and the weekly-rest pay in "SEMANA CORRIDA".
+double MontoColumna(const Libro &libro, const FilaLibro &fila, const QString &nombre, bool imponible);
 
 // Writes the workbook to `ruta`; false when it could not be written.
 bool EscribePlanillaLibro(const Libro &libro, const DatosEmpresaActiva &empresa, const QString &ruta);

@@ -96,7 +96,7 @@ void llenaTotales(Banda &b, const MontosLibro &t, std::initializer_list<int> col
 // The company block of a page header: five captions and their values.
 void bloqueEmpresa(Banda &b, const OpcionesImpresion &o, const QStringList &rotulos, double xRotulo, double anchoRotulo,
                    double xValor, double anchoValor, const std::array<double, 5> &tops, double alto, double puntosRotulo,
-                   double puntosValor)
+                   double puntosValor, double anchoCiudad = 0)
 {
     if (!o.conEncabezado)
         return;
@@ -104,7 +104,9 @@ void bloqueEmpresa(Banda &b, const OpcionesImpresion &o, const QStringList &rotu
     const QStringList valores{e.NombreEmpresa, e.RutEmpresa, e.Actividad, e.Direccion, e.Ciudad};
     for (int i = 0; i < 5; ++i) {
         b.etiqueta(xRotulo, tops[size_t(i)], anchoRotulo, alto, rotulos[i]).tamano(puntosRotulo);
-        b.etiqueta(xValor, tops[size_t(i)], anchoValor, alto, valores[i].trimmed()).tamano(puntosValor);
+        b.etiqueta(xValor, tops[size_t(i)], i == 4 && anchoCiudad > 0 ? anchoCiudad : anchoValor, alto,
+                   valores[i].trimmed())
+            .tamano(puntosValor);
     }
 }
 
@@ -142,9 +144,10 @@ DocumentoPreparado ReporteLibroOficio(const Libro &libro, const OpcionesImpresio
     Banda &enc = rep.banda(TipoBanda::EncabezadoPagina, 33.6);
     bloqueEmpresa(enc, o, {QStringLiteral("Razón Social.:"), QStringLiteral("R.U.T.:"), QStringLiteral("Giro.:"),
                            QStringLiteral("Dirección.:"), QStringLiteral("Ciudad:")},
-                  2.4, 24, 26.7, 100.5, {2, 7.5, 13, 18.5, 24}, 4.8, 10, 10);
+                  2.4, 24, 26.7, 100.5, {2, 7.5, 13, 18.5, 24}, 4.8, 10, 10, 49.7);
     enc.etiqueta(131.0, 2, 73.8, 6, QStringLiteral("LIBRO DE REMUNERACIONES")).tamano(12).centrado();
-    enc.etiqueta(131.0, 9, 73.8, 5, LineaMes(libro.Fecha, libro.Periodo)).tamano(10).centrado();
+    // The month line is centred at 160.1 mm, under the title but left of its centre.
+    enc.etiqueta(160.1 - 73.8 / 2, 9, 73.8, 5, LineaMes(libro.Fecha, libro.Periodo)).tamano(10).centrado();
     if (o.conEncabezado)
         enc.pagina(275.7, 2, 40, 5, QStringLiteral("Página: {pagina}")).tamano(10);
     seccion(enc, libro, QStringLiteral("SECCION:"), 256.4, 273.6, 18.5, 10);

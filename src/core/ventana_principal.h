@@ -14,6 +14,8 @@ public:
     virtual void MuestraMes(const QString &NombreMes, const QString &Ano) = 0;
     // Shows a text in the status bar (progress of long work).
     virtual void MuestraEstado(const QString &texto) = 0;
+    // The text the status bar shows, so that a long work can put it back.
+    virtual QString TextoEstado() const { return {}; }
 };
 
 // The running main window; null in tests and before it exists.

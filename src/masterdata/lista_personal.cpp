@@ -111,7 +111,9 @@ void AbreLista(db::Consulta &q, const QString &carpetaMes, std::optional<int> se
 
 bool RetiroEnMes(const QDate &retiro, const RPeriodo &periodo)
 {
-    return retiro.isValid() && retiro.month() == periodo.MesNum && retiro.year() == periodo.AnoNum;
+    // The month alone: a retirement dated in this month of another year is
+    // marked too, so a date typed with the wrong year is seen.
+    return retiro.isValid() && retiro.month() == periodo.MesNum;
 }
 
 void EliminaTrabajador(const QString &carpetaMes, const QString &rut)

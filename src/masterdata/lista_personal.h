@@ -32,7 +32,8 @@ QStringList CamposOrdenLista();
 void AbreLista(db::Consulta &q, const QString &carpetaMes, std::optional<int> seccion, const QString &campo,
                const QString &direccion);
 
-// A row is painted yellow when the employee retires in the working month.
+// A row is painted yellow when the employee's retirement date falls in the
+// working month's month, whatever its year.
 bool RetiroEnMes(const QDate &retiro, const RPeriodo &periodo);
 
 // Deletes the employee and his month's advances, overtime, absences and

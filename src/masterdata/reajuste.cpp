@@ -115,7 +115,8 @@ DocumentoPreparado InformeHistoricoReajustes()
     enc.etiqueta(22, 5, 120, 5, estado::Empresa.Direccion);
     enc.etiqueta(0, 10, 20, 5, QStringLiteral("Rut:"));
     enc.etiqueta(22, 10, 60, 5, estado::Empresa.RutEmpresa);
-    enc.fecha(150, 0, 46, 5).derecha();
+    enc.etiqueta(150, 0, 14, 5, QStringLiteral("Fecha: "));
+    enc.fecha(164, 0, 32, 5).derecha();
     enc.etiqueta(0, 16, 196, 7, QStringLiteral("Histórico de Reajustes")).centrado().negrita().tamano(12);
     Banda &col = rep.banda(TipoBanda::EncabezadoColumnas, 6);
     col.etiqueta(0, 0, 25, 5, QStringLiteral("Fecha")).negrita();

@@ -176,14 +176,16 @@ Grafico GraficoAtrasosInasistencias(const QString &tipo, const PeticionGrafico &
     const double baseDias = p.dia > 0 ? p.dia : 30;
     const double baseHoras = p.dia > 0 ? p.dia * 6.4 : 192;
     for (auto it = sumas.cbegin(); it != sumas.cend(); ++it) {
-        // Delays add up through minutes: 0.45 + 0.45 is 1.30, one and a half hours.
-        const double horas = TotalHorasMinutos(it->horas);
+        // Delays add up through minutes: 0.45 + 0.45 is 1.30, one and a half
+        // hours; the percentage is of hours, so 1.30 counts as 1.5.
+        const long long minutos = TotalMinutos(it->horas);
+        const double horas = HorasMinutosDeMinutos(minutos);
         if (atrasos ? horas < 1 : it->dias < 1)
             continue;
         BarraGrafico b{it.key(), it->paterno, it->materno, it->nombre, 0, 0};
         if (atrasos) {
             // The delays window writes the bar's own height on it.
-            b.valor = horas * 100 / baseHoras;
+            b.valor = double(minutos) / 60 * 100 / baseHoras;
             b.etiqueta = b.valor;
             b.horas = horas;
         } else {

@@ -52,7 +52,7 @@ struct Grafico {
 // One bar per employee and month with the sum of advances (height and figure).
 Grafico GraficoAnticipos(const PeticionGrafico &p);
 // Kind "A": bars at the percentage of the charted working hours (192 a
-// month, 6.4 a day) of the hours.minutes total, employees under one hour
+// month, 6.4 a day) of the delays in hours (1.30 is 1.5 h), employees under one hour
 // left out. Kind "I": bars at the percentage of the charted days (30 a
 // month) with the days, employees under one day left out.
 Grafico GraficoAtrasosInasistencias(const QString &tipo, const PeticionGrafico &p);

@@ -292,8 +292,8 @@ std::optional<DocumentoPreparado> DesgloceNuevo(const nomina::DatosMes &datos, c
                 e = Rellena(monto(double(*columnas[size_t(c)])), QStringLiteral(" "), QStringLiteral("L"), 9);
             }
         }
-        if (liquido > 0)
-            totalGeneral += double(liquido);
+        // The total is the sum of the net pays printed above it, a negative one too.
+        totalGeneral += double(liquido);
         gen.imprime(det);
     }
 

@@ -99,8 +99,9 @@ struct OpcionesDesglose {
 
 // `TFrmDesgloceNuevo`: the employees of the group in order of their
 // surnames and names, each net pay from `CalculaPago` for `fecha` and its
-// breakdown, the column totals and "Total General". A negative net is listed
-// but takes no bills and counts in no total. Nothing when the month has no
+// breakdown, the column totals and "Total General" (the sum of the printed
+// nets). A negative net is listed and counted in "Total General" but takes no
+// bills, so it counts in no column total. Nothing when the month has no
 // employees; `sinCalculo` names those the calculation refused.
 std::optional<reporte::DocumentoPreparado> DesgloceNuevo(const nomina::DatosMes &datos, const QDate &fecha,
                                                          const OpcionesDesglose &opciones,

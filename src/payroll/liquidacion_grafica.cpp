@@ -74,15 +74,18 @@ QString textoPacIsapre(const FichaLiquidacion &f)
 }
 
 // The logo band; the picture is drawn at its own size (already reduced to
-// fit when loaded) at the chosen third of the page.
-void preparaLogo(reporte::Reporte &rep, const OpcionesLiquidacion &o)
+// fit when loaded), at most `anchoMax` x `altoMax` mm, at the chosen third
+// of the page. The one-per-page slip gives it 201 x 105 px in a band a
+// pixel taller; the two-per-page slip 42.0 x 17.5 mm in a band of 17.9.
+void preparaLogo(reporte::Reporte &rep, const OpcionesLiquidacion &o, double anchoMax = px(201),
+                 double altoMax = px(105), double altoBanda = px(105) + 1)
 {
     if (o.Logo.isNull())
         return;
-    Banda &b = rep.banda(TipoBanda::EncabezadoPagina, px(105) + 1);
+    Banda &b = rep.banda(TipoBanda::EncabezadoPagina, altoBanda);
     static const double izquierda[] = {1, 265, 537};
-    const double ancho = std::min(px(201), o.Logo.width() * 25.4 / 96.0);
-    const double alto = std::min(px(105), o.Logo.height() * 25.4 / 96.0);
+    const double ancho = std::min(anchoMax, o.Logo.width() * 25.4 / 96.0);
+    const double alto = std::min(altoMax, o.Logo.height() * 25.4 / 96.0);
     b.imagen(px(izquierda[int(o.Alineamiento)]), 0, ancho, alto, o.Logo);
 }
 
@@ -314,7 +317,7 @@ reporte::DocumentoPreparado LiquidacionDosPorPagina(const EncabezadoLiquidacion 
             f(x);
     };
 
-    preparaLogo(rep, o);
+    preparaLogo(rep, o, 42.0, 17.5, 17.9);
     Banda &cab = rep.banda(TipoBanda::EncabezadoColumnas, 24.1);
     const double mes[] = {63.5, 159.1};
     int n = 0;

@@ -1,6 +1,7 @@
 #include "payroll/pago_liquidos.h"
 
 #include "core/correo_documento.h"
+#include "platform/db/consulta.h"
 #include "platform/report/reporte.h"
 
 #include <algorithm>
@@ -52,8 +53,13 @@ std::vector<GrupoBanco> AgrupaPorBanco(const std::vector<LiquidoEmpleado> &filas
     for (const LiquidoEmpleado &f : filas)
         if (!f.Banco.trimmed().isEmpty())
             orden.push_back(&f);
-    std::stable_sort(orden.begin(), orden.end(),
-                     [](const LiquidoEmpleado *a, const LiquidoEmpleado *b) { return a->Banco < b->Banco; });
+    // Banks in the Spanish order of the other lists (accents and case
+    // ignored, Ñ after N); names alike under it but written differently stay
+    // apart, each its own group, side by side.
+    std::stable_sort(orden.begin(), orden.end(), [](const LiquidoEmpleado *a, const LiquidoEmpleado *b) {
+        const int c = db::comparaEspanol(a->Banco, b->Banco);
+        return c != 0 ? c < 0 : a->Banco < b->Banco;
+    });
     std::vector<GrupoBanco> grupos;
     for (const LiquidoEmpleado *f : orden) {
         if (grupos.empty() || grupos.back().Banco != f->Banco)

@@ -48,7 +48,7 @@ struct GrupoBanco {
     double Total = 0;
 };
 
-// The employees with a bank, grouped by `PER_NOMBAN` in its order.
+// The employees with a bank, grouped by `PER_NOMBAN` in Spanish order.
 std::vector<GrupoBanco> AgrupaPorBanco(const std::vector<LiquidoEmpleado> &filas);
 
 // The period date of the deposit list: day 30 of the working month, or the

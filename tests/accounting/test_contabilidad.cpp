@@ -121,6 +121,7 @@ private slots:
     void itemsPorTipoYNombre();
     void costos_data();
     void costos();
+    void totalesCosto();
     void centralizacion();
     void tiposSinCuenta();
     void itemLegalSinClave();
@@ -208,10 +209,10 @@ void TestContabilidad::costos_data()
     QTest::addColumn<double>("v3");
     QTest::addColumn<double>("v6");
     QTest::addColumn<double>("mutual");
-    QTest::addColumn<QString>("totalCosto");   // haberes + mutual + 8,400 + 6,165
+    QTest::addColumn<QString>("totalCosto");   // haberes + mutual + 8,400 (the severance's 6,165 left out)
     // Rates on min(taxable, cap) of each employee: 350,000, 200,000, 150,000, 350,000.
-    QTest::newRow("Mutual 0.95 %") << 0.0 << 0.95 << 3325.0 + 1900 + 1425 + 3325 << "1,089,540";
-    QTest::newRow("INP 2 % (the Mutual's rate ignored)") << 2.0 << 0.95 << 7000.0 + 4000 + 3000 + 7000 << "1,100,565";
+    QTest::newRow("Mutual 0.95 %") << 0.0 << 0.95 << 3325.0 + 1900 + 1425 + 3325 << "1,083,375";
+    QTest::newRow("INP 2 % (the Mutual's rate ignored)") << 2.0 << 0.95 << 7000.0 + 4000 + 3000 + 7000 << "1,094,400";
 }
 
 void TestContabilidad::costos()
@@ -233,7 +234,7 @@ void TestContabilidad::costos()
     QCOMPARE(k.AporteSIS, 0.0);
     // ROJAS: 4.11 % of 150,000.
     QCOMPARE(k.AporteIndemnizacion, 6165.0);
-    QCOMPARE(k.TotalCosto(), 1065000.0 + mutual + 8400 + 6165);
+    QCOMPARE(k.TotalCosto(), 1065000.0 + mutual + 8400);
 
     // Each employee's contributions are the declaration's.
     double sis = 0;
@@ -265,6 +266,59 @@ void TestContabilidad::costos()
     QVERIFY(t2.contains("430 - 440"));
     QVERIFY(t2.contains(" - "));   // S.I.S. without keys
     QVERIFY(t2.contains("Aporte S.I.S."));
+}
+
+// Hand figures with a SIS and a severance: the printed cost adds the SIS,
+// prints the severance without adding it; the workbooks leave both out and
+// the import file books both.
+void TestContabilidad::totalesCosto()
+{
+    Costos k;
+    k.SumaImponibles = 1000000.4;
+    k.SumaNoImponibles = 65000;
+    k.AporteMutual = 9975;
+    k.AporteCesantia = 8400;
+    k.AporteSIS = 15000;
+    k.AporteIndemnizacion = 6165;
+    const Encabezado e{{"9876543-2", "EMPRESA UNO"}, {}, QDate(2004, 4, 30)};
+    const QStringList t = ReporteCostos(k, e).textos(1);
+    QCOMPARE(t.mid(t.indexOf("Total Costo") + 1, 1), QStringList{"1,098,375"});   // 1,065,000.4 + 9,975 + 8,400 + 15,000
+    QCOMPARE(t.mid(t.indexOf("Aporte Indemnización Sustitutiva") + 1, 1), QStringList{"6,165"});
+    QCOMPARE(t.mid(t.indexOf("Seguro de Invalidez y Sobrevivencia") + 1, 1), QStringList{"15,000"});
+
+    const DatosEmpresaActiva emp{"9876543-2", "EMPRESA UNO"};
+    Cuadratura q;
+    q.SumaImponibles = 1000000.4;
+    q.SumaNoImponibles = 65000;
+    CuentasEmpresa cu = cuentasPrueba();
+    cu.sistema.insert("S.I.S.", "450");
+    cu.sistema.insert("INDEMNIZACION SUSTITUTIVA", "460");
+    const QList<HojaCeldas> hojas = {HojaCuadratura(LCuadraturaCosto, nullptr, &k, emp),
+                                     HojaCuadratura(LTodos, &q, &k, emp),
+                                     HojaCentralizacion(CTodo, Centralizacion(), &k, cu, emp)};
+    for (const HojaCeldas &h : hojas) {
+        QStringList textos;
+        QVariant total;
+        for (const CeldaHoja &x : h.celdas) {
+            textos << x.valor.toString();
+            if (x.valor == QVariant("Total Costo"))
+                for (const CeldaHoja &y : h.celdas)
+                    if (y.fila == x.fila && y.columna > x.columna)
+                        total = y.valor;
+        }
+        // 1,065,000 + 9,975 + 8,400
+        QVERIFY2(total.toString() == "1083375" || total.toString() == "1.083.375", qPrintable(total.toString()));
+        for (const QString &fuera : textos)
+            QVERIFY2(!fuera.contains("S.I.S") && !fuera.contains("Invalidez") && !fuera.contains("Sustitutiva")
+                         && fuera != "450" && fuera != "460",
+                     qPrintable(fuera));
+    }
+    QStringList faltan;
+    QStringList asientos;
+    for (const MovimientoContable &m : MovimientosExportacion(Centralizacion(), &k, cu, &faltan))
+        asientos << m.cuenta + " " + QString::number(m.monto);
+    QVERIFY(faltan.isEmpty());
+    QCOMPARE(asientos, (QStringList{"410 9975", "420 9975", "430 8400", "440 8400", "450 15000", "460 6165"}));
 }
 
 void TestContabilidad::centralizacion()
@@ -306,6 +360,9 @@ void TestContabilidad::tiposSinCuenta()
     CalculaCorrida(c);
     const QStringList tipos = TiposSinCuenta(c);
     QCOMPARE(tipos, (QStringList{"80 CUOTA SINDICAL", "70 VIATICO"}));
+    // Only the types the chosen list books need their account.
+    QCOMPARE(TiposSinCuenta(c, true, false), QStringList{"70 VIATICO"});
+    QCOMPARE(TiposSinCuenta(c, false, true), QStringList{"80 CUOTA SINDICAL"});
     QCOMPARE(MensajeTiposSinCuenta(tipos),
              QString("Hay Movimientos sin número de Cuenta\rPor favor ingrese la cuenta desde el \r"
                      "menú Archivos opción Haberes y Descuentos\r\r80 CUOTA SINDICAL\r70 VIATICO"));
@@ -325,6 +382,22 @@ void TestContabilidad::itemLegalSinClave()
     const Centralizacion cen = CalculaCentralizacion(c, k, true, true);
     QCOMPARE(cen.itemsSinCuenta, QStringList{"A.P.V."});
     QCOMPARE(comoMapa(cen, kDescuentos).value(""), 10000.0);
+    // Each item without account on its own marked row, printed as such.
+    k.sistema.remove("PRESTAMO");
+    const Centralizacion dos = CalculaCentralizacion(c, k, true, true);
+    QCOMPARE(dos.itemsSinCuenta, (QStringList{"A.P.V.", "PRESTAMO"}));
+    QStringList glosas;
+    for (const FilaCuenta &f : dos.filas)
+        if (f.Cuenta.isEmpty())
+            glosas << f.Glosa + " " + QString::number(f.MontoTot);
+    QCOMPARE(glosas, (QStringList{"SIN CUENTA: A.P.V. 10000", "SIN CUENTA: PRESTAMO 20000"}));
+    const QStringList t = ReporteCentralizacion(dos, {{"9876543-2", "EMPRESA UNO"}, {}, QDate(2004, 4, 30)}).textos(1);
+    QVERIFY(t.contains("SIN CUENTA: A.P.V."));
+    QVERIFY(t.contains("SIN CUENTA: PRESTAMO"));
+    const QString aviso = MensajeItemsSinCuenta(dos.itemsSinCuenta);
+    QVERIFY(aviso.contains("A.P.V.\rPRESTAMO"));
+    QVERIFY(aviso.contains("Ctas. del Sistema"));
+    QVERIFY(MensajeItemsSinCuenta({}).isEmpty());
     QStringList faltan;
     MovimientosExportacion(cen, nullptr, k, &faltan);
     QCOMPARE(faltan, QStringList{"A.P.V."});
@@ -441,13 +514,17 @@ void TestContabilidad::hojas()
     QCOMPARE(valor(d, total, 2).toDouble(), 447720.0);
     QVERIFY(!valor(d, total - 1, 1).isValid());
 
-    // Cost list from A8: the same lines as the printed report.
+    // Cost list from A8, a line every other row: earnings, accident and
+    // unemployment insurance, total (9,975 Mutual, 8,400 unemployment).
     const HojaCeldas costo = HojaCuadratura(LCuadraturaCosto, nullptr, &k, emp);
-    QCOMPARE(valor(costo, 7, 0).toString(), QString("Total Haberes"));
-    QCOMPARE(valor(costo, 7, 2).toDouble(), 1065000.0);
-    QCOMPARE(valor(costo, 15, 0).toString(), QString("Aporte Indemnización Sustitutiva"));
-    QCOMPARE(valor(costo, 17, 0).toString(), QString("Total Costo"));
-    QCOMPARE(valor(costo, 17, 2).toDouble(), k.TotalCosto());
+    const QStringList etiquetas = {"Total Haberes", "Aporte Empleador Mutual", "Aporte Empleador Fondo de Censantía",
+                                   "Total Costo"};
+    const QList<double> montos = {1065000, 9975, 8400, 1083375};
+    for (int i = 0; i < etiquetas.size(); ++i) {
+        QCOMPARE(valor(costo, 7 + 2 * i, 0).toString(), etiquetas[i]);
+        QCOMPARE(valor(costo, 7 + 2 * i, 2).toDouble(), montos[i]);
+    }
+    QVERIFY(!valor(costo, 15, 0).isValid());
 
     // The centralisation's amounts are "1.234.567" texts.
     QCOMPARE(TextoMiles(1234567), QString("1.234.567"));
@@ -467,7 +544,7 @@ void TestContabilidad::hojas()
         }
         if (x.valor == QVariant("Total Costo")) {
             costoTotal = true;
-            QCOMPARE(valor(ce, x.fila, 3).toString(), TextoMiles(k.TotalCosto()));
+            QCOMPARE(valor(ce, x.fila, 3).toString(), QString("1.083.375"));
         }
     }
     QVERIFY(mutual && costoTotal);

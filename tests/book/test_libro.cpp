@@ -105,6 +105,8 @@ private slots:
     void planillaSinMovimientos();
     void planillaMuchosTipos();
     void planillaFilas();
+    void planillaColumnasPorNombre_data();
+    void planillaColumnasPorNombre();
     void correoLibro();
     void correoSinCliente();
 };
@@ -428,6 +430,19 @@ void TestLibro::libroOficio()
         if (e.texto == "APELLIDO0")
             izquierda = e.caja.left();
     QCOMPARE(izquierda, 15.8);
+    // The header's month line is centred at 160.1 mm and the city field is 49.7 mm wide at 26.7.
+    libro::OpcionesImpresion conCiudad = opciones(true);
+    conCiudad.empresa.Ciudad = "OSORNO";
+    QRectF mes, ciudad;
+    for (const reporte::ElementoPagina &e : libro::ReporteLibroOficio(l, conCiudad).paginas[0].elementos) {
+        if (e.texto == "MES DE ABRIL DEL 2024")
+            mes = e.caja;
+        if (e.texto == "OSORNO")
+            ciudad = e.caja;
+    }
+    QCOMPARE(mes.center().x(), 15 + 160.1);
+    QCOMPARE(ciudad.left(), 15 + 26.7);
+    QCOMPARE(ciudad.width(), 49.7);
 
     // No section found: no section line. No rows: no page.
     l.NombreSeccion.clear();
@@ -589,13 +604,71 @@ void TestLibro::planillaMuchosTipos()
     QCOMPARE(c.value("Z5"), QStringLiteral("SEMANA CORRIDA"));
     QCOMPARE(c.value("AA5"), QStringLiteral("Horas Extras"));
     QCOMPARE(c.value("AB5"), QStringLiteral("Total Imponibles"));
+    // The two types named VIATICO add into one column: 5,000 + 7,000 + 1,000.
     QCOMPARE(c.value("AF5"), QStringLiteral("VIATICO"));
-    QCOMPARE(c.value("AG5"), QStringLiteral("VIATICO"));
-    QCOMPARE(c.value("AH5"), QStringLiteral("Total Haberes"));
+    QCOMPARE(c.value("AG5"), QStringLiteral("Total Haberes"));
     QCOMPARE(c.value("H6"), QStringLiteral("1000"));
     QCOMPARE(c.value("Y6"), QStringLiteral("1017"));
-    QCOMPARE(c.value("AF6"), QStringLiteral("5000"));
-    QCOMPARE(c.value("AG6"), QStringLiteral("8000"));
+    QCOMPARE(c.value("AF6"), QStringLiteral("13000"));
+}
+
+// Movement columns by name, worked by hand on a book built in place: types
+// of one name add up, a taxable type named SEMANA CORRIDA is the weekly-rest
+// column (weekly rest pay plus its movements), and "Sueldo Base" is the
+// salary as stored.
+void TestLibro::planillaColumnasPorNombre_data()
+{
+    QTest::addColumn<QStringList>("tipos");          // "code name", taxable
+    QTest::addColumn<QStringList>("columnas");
+    QTest::addColumn<QList<double>>("montos");
+    QTest::newRow("weekly rest last") << QStringList{"10 BONO", "11 BONO", "12 TURNO"}
+                                      << QStringList{"BONO", "TURNO", "SEMANA CORRIDA"}
+                                      << QList<double>{3500, 600, 7000};
+    QTest::newRow("a type named SEMANA CORRIDA") << QStringList{"05 SEMANA CORRIDA", "10 BONO", "11 BONO"}
+                                                 << QStringList{"SEMANA CORRIDA", "BONO"}
+                                                 << QList<double>{11000, 3500};
+}
+
+void TestLibro::planillaColumnasPorNombre()
+{
+    QFETCH(QStringList, tipos);
+    QFETCH(QStringList, columnas);
+    QFETCH(QList<double>, montos);
+    libro::Libro l;
+    l.Periodo = RPeriodo::de(2024, 3);
+    for (const QString &t : tipos)
+        l.TiposImponibles.push_back(tipo(t.section(' ', 0, 0), t.section(' ', 1), "IMPONIBLE"));
+    l.TiposNoImponibles = {tipo("70", "VIATICO", "NO IMPONIBLE"), tipo("71", "VIATICO", "NO IMPONIBLE")};
+    libro::FilaLibro f;
+    f.ApePat = "PEREZ";
+    f.Rut = "1-9";
+    f.SueldoAlmacenado = 350000.5;
+    f.Montos.SueldoBase = 9000000;   // the book's converted salary: not the workbook's
+    f.SemanaCorrida = 7000;
+    f.Movimientos = {{"05", 4000}, {"10", 1000}, {"11", 2500}, {"12", 600}, {"70", 100}, {"71", 50}};
+    l.Filas.push_back(f);
+    QCOMPARE(libro::ColumnasImponibles(l), columnas);
+    QCOMPARE(libro::ColumnasNoImponibles(l), QStringList{"VIATICO"});
+    for (int i = 0; i < columnas.size(); ++i)
+        QCOMPARE(libro::MontoColumna(l, f, columnas[i], true), montos[i]);
+    QCOMPARE(libro::MontoColumna(l, f, "VIATICO", false), 150.0);
+
+    if (QStandardPaths::findExecutable("unzip").isEmpty())
+        QSKIP("unzip is not installed");
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("l.xlsx");
+    QVERIFY(libro::EscribePlanillaLibro(l, {}, ruta));
+    const QHash<QString, QString> c = celdas(ruta);
+    QCOMPARE(c.value("C6"), QStringLiteral("350000.5"));
+    for (int i = 0; i < columnas.size(); ++i) {
+        const QString letra = libro::LetraColumna(7 + i);
+        QCOMPARE(c.value(letra + "5"), columnas[i]);
+        QCOMPARE(c.value(letra + "6").toDouble(), montos[i]);
+    }
+    QCOMPARE(c.value(libro::LetraColumna(7 + int(columnas.size())) + "5"), QStringLiteral("Horas Extras"));
+    const QString viatico = libro::LetraColumna(12 + int(columnas.size()));
+    QCOMPARE(c.value(viatico + "5"), QStringLiteral("VIATICO"));
+    QCOMPARE(c.value(viatico + "6"), QStringLiteral("150"));
 }
 
 void TestLibro::planillaFilas()

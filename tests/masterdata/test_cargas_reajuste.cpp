@@ -133,6 +133,7 @@ void TestCargasReajuste::historicoSumaLasCorridas()
     QCOMPARE(doc.cantidadPaginas(), 1);
     const QStringList t = doc.textos(1);
     QVERIFY(t.contains("Histórico de Reajustes"));
+    QCOMPARE(t.at(t.indexOf("Fecha: ") + 1), QDate::currentDate().toString("dd/MM/yyyy"));
     // Ordered by date: PEDRO's decrease of 10,000 (100,004 x 10 % = 10,000.4) first.
     QVERIFY(t.indexOf("PEDRO") < t.indexOf("MARIA"));
     QVERIFY(t.contains("10,000"));

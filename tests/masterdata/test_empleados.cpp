@@ -478,7 +478,8 @@ private slots:
         QTest::addColumn<QDate>("retiro");
         QTest::addColumn<bool>("amarillo");
         QTest::newRow("este mes") << QDate(2004, 4, 30) << true;
-        QTest::newRow("otro ano") << QDate(2003, 4, 10) << false;
+        QTest::newRow("otro ano, mismo mes") << QDate(2003, 4, 10) << true;
+        QTest::newRow("otro ano, otro mes") << QDate(2005, 3, 31) << false;
         QTest::newRow("otro mes") << QDate(2004, 5, 1) << false;
         QTest::newRow("sin retiro") << QDate() << false;
     }

@@ -438,7 +438,7 @@ void TestAsistenciaInformes::graficoAtrasos()
     Grafico g = GraficoAtrasosInasistencias("A", p);
     QCOMPARE(g.barras.size(), 2);
     QCOMPARE(g.barras[0].horas, 1.30);
-    QCOMPARE(g.barras[0].valor, 1.30 * 100 / 192);
+    QCOMPARE(g.barras[0].valor, 1.5 * 100 / 192);   // 1 h 30 min of 192 h
     QCOMPARE(g.barras[1].valor, 7.0 * 100 / 192);
     QCOMPARE(g.titulo, (QStringList{"Atrasos por Empleado", "Periodo 2004, Mes: Marzo"}));
     escribe(CarpetaEmpresa() + "/Empresa.cfg", "[Graficos]\nAtrasos=FECHA_ACTUAL\nDia_Atrasos=15\n");

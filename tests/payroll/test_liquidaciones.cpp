@@ -494,6 +494,23 @@ void TestLiquidaciones::dosPorPagina()
     QVERIFY(tieneCorte(doc.paginas[1]));
     o.LineaCorte = false;
     QVERIFY(!tieneCorte(LiquidacionDosPorPagina(encabezado(), {f}, o).paginas[0]));
+
+    // The logo: at most 42.0 x 17.5 mm in a band of 17.9 above the headings.
+    auto titulo = [](const reporte::PaginaPreparada &p) {
+        for (const reporte::ElementoPagina &e : p.elementos)
+            if (e.texto == "LIQUIDACION DE SUELDO")
+                return e.caja.top();
+        return -1.0;
+    };
+    const double sinLogo = titulo(LiquidacionDosPorPagina(encabezado(), {f}, o).paginas[0]);
+    o.Logo = QImage(400, 200, QImage::Format_RGB32);   // 105.8 x 52.9 mm
+    const reporte::PaginaPreparada conLogo = LiquidacionDosPorPagina(encabezado(), {f}, o).paginas[0];
+    QSizeF logo;
+    for (const reporte::ElementoPagina &e : conLogo.elementos)
+        if (e.tipo == reporte::ElementoPagina::Tipo::Imagen)
+            logo = e.caja.size();
+    QCOMPARE(logo, QSizeF(42.0, 17.5));
+    QCOMPARE(titulo(conLogo) - sinLogo, 17.9);
 }
 
 void TestLiquidaciones::corridaMarcaFaltantesYRechazados()

@@ -85,6 +85,7 @@ class TestPagos : public QObject {
     Q_OBJECT
 private slots:
     void listaBancos();
+    void ordenBancos();
     void listaBancosSinBancos();
     void desglosaLiquido_data();
     void desglosaLiquido();
@@ -137,6 +138,20 @@ void TestPagos::listaBancos()
     QVERIFY(porHoja->textos(2).contains("BANCO ESTADO"));
     QVERIFY(porHoja->textos(2).contains("Sueldos a Depositar"));
     QCOMPARE(tras(porHoja->textos(2), "Total Depositos:", 1), QStringList{"734,040"});
+}
+
+// Banks in Spanish order: case and accents ignored, Ñ between N and O.
+void TestPagos::ordenBancos()
+{
+    std::vector<LiquidoEmpleado> filas;
+    for (const char *banco : {"BANCO SANTANDER", "Banco de Chile", "BANCO OSORNO", "BANCO ÑANDU", "BANCO NACION",
+                              "Banco Édwards", "BANCO NACION"})
+        filas.push_back({"1-9", "SOTO", QString::fromUtf8(banco), "1", 1000});
+    QStringList bancos;
+    for (const GrupoBanco &g : AgrupaPorBanco(filas))
+        bancos << g.Banco + " " + QString::number(g.Total);
+    QCOMPARE(bancos, (QStringList{"Banco de Chile 1000", "Banco Édwards 1000", "BANCO NACION 2000", "BANCO ÑANDU 1000",
+                                  "BANCO OSORNO 1000", "BANCO SANTANDER 1000"}));
 }
 
 void TestPagos::listaBancosSinBancos()
@@ -208,7 +223,7 @@ void TestPagos::encabezados()
 
 // Cash employees (one with a bank but no account), a cheque employee and a
 // negative net: the groups never share an employee; the negative net takes
-// no bills and lowers no total.
+// no bills and lowers no column total, but "Total General" adds it.
 void TestPagos::desglose()
 {
     nomina::Empleado debe = empleado("5-1", "ABARCA", "", "");
@@ -233,7 +248,8 @@ void TestPagos::desglose()
     QVERIFY(t.indexOf("ABARCA SOTO JUAN") < t.indexOf("CASTRO SOTO JUAN"));
     QVERIFY(t.indexOf("CASTRO SOTO JUAN") < t.indexOf("SOTO SOTO JUAN"));
     QCOMPARE(t.at(t.indexOf("-55,320") + 1).trimmed(), QString("CASTRO SOTO JUAN"));   // no bills
-    QCOMPARE(tras(t, "Total General", 6), QStringList({"489,360", "160", "1,200", "8,000", "0", "480,000"}));
+    // 244,680 + 244,680 - 55,320: the sum of the printed nets.
+    QCOMPARE(tras(t, "Total General", 6), QStringList({"434,040", "160", "1,200", "8,000", "0", "480,000"}));
 
     o.ConCuentaBancaria = true;
     const QStringList c = DesgloceNuevo(d, fin, o)->textos(1);

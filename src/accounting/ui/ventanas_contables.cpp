@@ -222,7 +222,7 @@ std::optional<Centralizada> centraliza(int lista)
     std::optional<Corrida> c = cargaCorrida();
     if (!c)
         return std::nullopt;
-    const QStringList sinCuenta = TiposSinCuenta(*c);
+    const QStringList sinCuenta = TiposSinCuenta(*c, lista != CDescuentos, lista != CHaberes);
     if (!sinCuenta.isEmpty()) {
         Mensaje(MensajeTiposSinCuenta(sinCuenta));
         return std::nullopt;
@@ -250,6 +250,9 @@ void TFrmCuadratura2::BitBtn1Click()
     const std::optional<Centralizada> r = centraliza(lista);
     if (!r)
         return;
+    // The report marks each item without account; the clerk is told where to set it.
+    if (!r->cen.itemsSinCuenta.isEmpty())
+        Mensaje(MensajeItemsSinCuenta(r->cen.itemsSinCuenta));
     const Encabezado e = encabezadoActivo();
     reporte::DocumentoPreparado doc = ReporteCentralizacion(r->cen, e);
     if (r->costos)
@@ -265,6 +268,8 @@ void TFrmCuadratura2::BitBtn3Click()
     const std::optional<Centralizada> r = centraliza(lista);
     if (!r)
         return;
+    if (!r->cen.itemsSinCuenta.isEmpty())
+        Mensaje(MensajeItemsSinCuenta(r->cen.itemsSinCuenta));
     MuestraHoja(HojaCentralizacion(lista, r->cen, r->costos ? &*r->costos : nullptr, r->cuentas, estado::Empresa),
                 QStringLiteral("Centralizacion"));
 }
@@ -293,8 +298,7 @@ void TFrmCuadratura2::BitBtn4Click()
     const std::vector<MovimientoContable> movimientos =
         MovimientosExportacion(c->cen, c->costos ? &*c->costos : nullptr, c->cuentas, &faltan);
     if (!faltan.isEmpty()) {
-        Mensaje(QStringLiteral("No se generó el archivo: falta la cuenta de estos ítems en Cuentas del Sistema\r\r")
-                + faltan.join(QLatin1Char('\r')));
+        Mensaje(QStringLiteral("No se generó el archivo.\r") + MensajeItemsSinCuenta(faltan));
         return;
     }
     const auto pago = ganchosContables().cuentaPago(this);

@@ -3,6 +3,7 @@
 #include "core/carpetas.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
+#include "core/ui/ayuda.h"
 #include "masterdata/feriados.h"
 #include "masterdata/ui/dialogo_modal.h"
 #include "platform/db/consulta.h"
@@ -118,10 +119,13 @@ TFrmFeriados::TFrmFeriados(QWidget *parent) : QDialog(parent)
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn2 = new QPushButton(QStringLiteral("&Cerrar"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton *b : {BitBtn1, BitBtn2})
+    auto *ayuda = new QPushButton(QStringLiteral("A&yuda"), this);
+    ayuda->setObjectName(QStringLiteral("SpeedButton1"));
+    for (QPushButton *b : {BitBtn1, BitBtn2, ayuda})
         b->setAutoDefault(false);
     connect(BitBtn1, &QPushButton::clicked, this, &TFrmFeriados::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ayuda, &QPushButton::clicked, this, [this] { MuestraAyuda(this, 335); });
 
     auto *derecha = new QVBoxLayout;
     for (QWidget *w : std::initializer_list<QWidget *>{contractual, feriado, anual, detalle})
@@ -130,6 +134,7 @@ TFrmFeriados::TFrmFeriados(QWidget *parent) : QDialog(parent)
     auto *botones = new QHBoxLayout;
     botones->addWidget(BitBtn1);
     botones->addWidget(BitBtn2);
+    botones->addWidget(ayuda);
     derecha->addLayout(botones);
     auto *izquierda = new QVBoxLayout;
     izquierda->addWidget(RxDBGrid1, 1);

@@ -149,6 +149,7 @@ TFrmReajuste::TFrmReajuste(QWidget *parent) : QDialog(parent)
 
 void TFrmReajuste::abre(const QString &orden)
 {
+    m_orden = orden;
     try {
         db::Consulta q(CarpetaMes(), QStringLiteral("select per_numrut, per_nombre, per_apepat, per_apemat, per_sueldo, "
                                                      "sueldo_uf from personal ")
@@ -234,7 +235,8 @@ void TFrmReajuste::BitBtn1Click()
                      QStringLiteral("No se reajustó ningún trabajador."));
         return;
     }
-    abre(QStringLiteral("order by per_numrut"));
+    // The grid reopens in the order the clerk chose.
+    abre(m_orden);
     if (r.cantidad > 0)
         Mensaje(reajuste::MensajeReajuste(pedido, r));
     CheckBox1->setChecked(false);

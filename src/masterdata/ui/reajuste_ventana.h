@@ -50,4 +50,5 @@ private:
     QPushButton *SpeedButton1 = nullptr;
     QString m_columna = QStringLiteral("PER_apepat");
     QString m_direccion = QStringLiteral("ASC");
+    QString m_orden;   // the ORDER BY the grid was last opened with
 };

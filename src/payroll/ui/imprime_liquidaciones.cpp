@@ -6,6 +6,7 @@
 #include "core/estado.h"
 #include "core/mensajes.h"
 #include "core/opciones_liquidacion.h"
+#include "core/ventana_principal.h"
 #include "payroll/liquidacion_hoja.h"
 #include "payroll/liquidacion_texto.h"
 #include "payroll/produccion_liquidaciones.h"
@@ -375,11 +376,40 @@ void TFrmImprimeUnoPag::ImprimeLiquidacionesGraficas()
     o.TextoFechaPago = m_fechaPago->date().toString(QStringLiteral("dd/MM/yyyy"));
     if (OpcionLiquidacion(QStringLiteral("ChkLogo"))) {
         QString error;
+        // The two-per-page slip's logo box is 42.0 x 17.5 mm (159 x 66 px).
         o.Logo = CargaLogo(estado::CarpetaDatos, estado::CodEmpresa,
-                           QSize(int(201), int(105)), &error);
+                           m_tipoLiquidacion == 2 ? QSize(159, 66) : QSize(201, 105), &error);
         if (o.Logo.isNull())
             Mensaje(error, QStringLiteral("Las liquidaciones se imprimirán sin logo."));
     }
+    // While the slips are produced and shown the clerk cannot start another
+    // run or leave, and the main window says what is going on; both are
+    // undone on every way out.
+    struct Ocupado {
+        QList<QWidget *> controles;
+        QWidget *lista;
+        bool listaActiva;
+        QString antes;
+        Ocupado(const QList<QWidget *> &c, QWidget *l) : controles(c), lista(l), listaActiva(l->isEnabled())
+        {
+            for (QWidget *w : controles)
+                w->setEnabled(false);
+            lista->setEnabled(false);
+            if (VentanaPrincipal *v = ventanaPrincipal()) {
+                antes = v->TextoEstado();
+                v->MuestraEstado(QStringLiteral("Preparando Liquidacion(es)..."));
+            }
+        }
+        ~Ocupado()
+        {
+            if (VentanaPrincipal *v = ventanaPrincipal())
+                v->MuestraEstado(antes);
+            for (QWidget *w : controles)
+                w->setEnabled(true);
+            lista->setEnabled(listaActiva);
+        }
+    };
+    const Ocupado ocupado({m_unTrab->parentWidget(), m_ver, m_pagina, m_ayuda, m_cancelar}, m_empleado);
     ProduccionLiquidaciones p;
     try {
         const CursorOcupado cursor;

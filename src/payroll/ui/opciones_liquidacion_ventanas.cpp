@@ -4,6 +4,7 @@
 #include "core/consultas_datos.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
+#include "core/ui/ayuda.h"
 #include "payroll/liquidacion_grafica.h"
 
 #include "platform/ini/archivo_ini.h"
@@ -21,7 +22,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -252,6 +255,23 @@ TFrmConfigPagina::TFrmConfigPagina(Modo modo, QWidget *parent) : QDialog(parent)
         e->setProperty("clave", QString::fromLatin1(c.clave));
         auto *fila = new QHBoxLayout;
         fila->addWidget(e);
+        // The up-down buttons move by 10 between 0 and 100; typing allows up to 999.
+        auto *flechas = new QVBoxLayout;
+        flechas->setSpacing(0);
+        const QString base = QString::fromLatin1(c.nombre).mid(2);
+        for (const bool sube : {true, false}) {
+            auto *b = new QToolButton(this);
+            b->setObjectName(QStringLiteral("UpDown") + base + (sube ? QStringLiteral("Sube") : QStringLiteral("Baja")));
+            b->setArrowType(sube ? Qt::UpArrow : Qt::DownArrow);
+            b->setAutoRepeat(true);
+            b->setFixedSize(18, 11);
+            b->setFocusPolicy(Qt::NoFocus);
+            connect(b, &QToolButton::clicked, e, [e, sube] {
+                e->setText(QString::number(std::clamp(e->text().toInt() + (sube ? 10 : -10), 0, 100)));
+            });
+            flechas->addWidget(b);
+        }
+        fila->addLayout(flechas);
         fila->addWidget(new QLabel(QStringLiteral("mm."), this));
         f->addRow(QString::fromUtf8(c.texto), fila);
         m_margenes << e;
@@ -261,7 +281,11 @@ TFrmConfigPagina::TFrmConfigPagina(Modo modo, QWidget *parent) : QDialog(parent)
     m_corte->setChecked(archivo.leeLogico(seccion, QStringLiteral("LineaCorte"), true));
     m_corte->setVisible(liq);
     f->addRow(m_corte);
-    f->addRow(botones(this, [this] { AceptarClick(); }));
+    QDialogButtonBox *caja = botones(this, [this] { AceptarClick(); });
+    QPushButton *ayuda = caja->addButton(QStringLiteral("A&yuda"), QDialogButtonBox::HelpRole);
+    ayuda->setObjectName(QStringLiteral("BtnAyuda"));
+    connect(ayuda, &QPushButton::clicked, this, [this] { MuestraAyuda(this, 155); });
+    f->addRow(caja);
 }
 
 void TFrmConfigPagina::AceptarClick()

@@ -17,6 +17,7 @@
 #include "platform/report/ui/impresion.h"
 #include "platform/report/ui/print_preview.h"
 #include "platform/widgets/edit_fecha.h"
+#include "platform/widgets/enter_como_tab.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -239,6 +240,14 @@ TFrmdesgloseMonedas::TFrmdesgloseMonedas(QWidget *parent) : QDialog(parent)
                                       "   del empleado se ha colocado el Banco y la Cuenta Bancaria."));
     nota->setMaximumHeight(52);
     l->addWidget(nota);
+    // Without denominations the report shows only the net pays: say so and where to set them.
+    m_sinDenominaciones = new QLabel(QStringLiteral("No hay billetes ni monedas configurados: el informe muestra sólo el "
+                                                    "Líquido$.\nIngréselos en el menú Opciones, \"Configuración de "
+                                                    "Billetes y Monedas\"."),
+                                     this);
+    m_sinDenominaciones->setObjectName(QStringLiteral("LblSinDenominaciones"));
+    m_sinDenominaciones->setWordWrap(true);
+    l->addWidget(m_sinDenominaciones);
     auto *b = new QHBoxLayout;
     QPushButton *imprimir = boton(this, "BitBtn2", QStringLiteral("Imprimir"));
     imprimir->setDefault(true);
@@ -266,6 +275,7 @@ void TFrmdesgloseMonedas::showEvent(QShowEvent *e)
     QDialog::showEvent(e);
     m_efectivo->setChecked(true);
     m_fecha->setDate(pagos::FechaDesglose(estado::Periodo));
+    m_sinDenominaciones->setVisible(pagos::LeeDenominaciones(estado::CarpetaDatos).isEmpty());
 }
 
 std::optional<reporte::DocumentoPreparado> TFrmdesgloseMonedas::prepara(bool conCuenta, bool conMargenes)
@@ -360,6 +370,9 @@ TFrmConfDinero::TFrmConfDinero(QWidget *parent) : QDialog(parent)
     connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(ayuda, &QPushButton::clicked, this, [this] { MuestraAyuda(this, 325); });
     connect(m_valor, &QLineEdit::textChanged, this, &TFrmConfDinero::actualizaBotones);
+    // Enter in the amount adds it, as "A&gregar" does: a list is typed value after value.
+    m_valor->setProperty(PropiedadEnterPropio, true);
+    m_valor->installEventFilter(this);
     connect(m_lista, &QListWidget::currentRowChanged, this, [this](int fila) {
         if (fila >= 0)
             m_valor->setText(EliminaCaracter(EliminaCaracter(m_lista->item(fila)->text(), QStringLiteral(",")),
@@ -368,6 +381,19 @@ TFrmConfDinero::TFrmConfDinero(QWidget *parent) : QDialog(parent)
     });
     m_entradas = pagos::EditorDenominaciones(pagos::LeeListaDenominaciones(estado::CarpetaDatos)).entradas();
     muestra();
+}
+
+bool TFrmConfDinero::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto == m_valor && evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent *>(evento)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            if (m_agregar->isEnabled())
+                AgregarClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(objeto, evento);
 }
 
 void TFrmConfDinero::muestra(int seleccion)

@@ -72,6 +72,7 @@ private:
     std::optional<reporte::DocumentoPreparado> prepara(bool conCuenta, bool conMargenes);
     QRadioButton *m_efectivo, *m_cheque;
     EditFecha *m_fecha;
+    QLabel *m_sinDenominaciones;
     QStatusBar *m_estado;
 };
 
@@ -86,6 +87,9 @@ public slots:
     void ModificarClick();
     void EliminarClick();
     void AceptarClick();
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
     void muestra(int seleccion = -1);

@@ -81,6 +81,7 @@ private slots:
     void cuadratura();
     void cuadraturaExcel();
     void centralizacionSinCuenta();
+    void centralizacionPorLista();
     void centralizacionTodo();
     void exportar();
     void exportarSinCuentaDePago();
@@ -190,6 +191,42 @@ void TestVentanasContables::centralizacionSinCuenta()
     QVERIFY(m.vistas.isEmpty());
     QVERIFY(m.libros.isEmpty());
     QVERIFY(!QFileInfo::exists(m.archivo));
+}
+
+// A deduction type without account stops only the lists that book
+// deductions; a legal item without account is printed as such and the clerk
+// told where to set it.
+void TestVentanasContables::centralizacionPorLista()
+{
+    Mes m;
+    inserta(m.c.Mes, "tiposmov", {{"MOV_CODIGO", "80"}, {"MOV_NOMBRE", "CUOTA SINDICAL"}, {"MOV_TIPO", "DESCUENTO"},
+                                  {"MOV_CUENTA", ""}});
+    inserta(m.c.Mes, "movimien", {{"PER_NUMRUT", "01234567-8"}, {"MOV_CODIGO", "80"}, {"MOV_MONTO", 5000}});
+    TFrmCuadratura2 f;
+    elige(f.RadioGroup1, contab::CHaberes);
+    f.BitBtn1->click();
+    QVERIFY2(m.e.mensajes().mostrados.isEmpty(), qPrintable(m.e.mensajes().ultimo()));
+    QCOMPARE(m.vistas.size(), 1);
+    QVERIFY(m.vistas[0].textos(1).contains("350,000"));
+    for (int lista : {int(contab::CDescuentos), int(contab::CTodo)}) {
+        m.e.mensajes().mostrados.clear();
+        elige(f.RadioGroup1, lista);
+        f.BitBtn1->click();
+        QVERIFY(m.e.mensajes().contiene("80 CUOTA SINDICAL"));
+        QCOMPARE(m.vistas.size(), 1);
+    }
+
+    ProgramaEmpresaCfg(m.c.Empresa).fijaCuentas({{"SALUD", ""}});
+    db::Consulta(m.c.Mes, "update tiposmov set MOV_CUENTA = '210' where MOV_CODIGO = '80'").ejecuta();
+    m.e.mensajes().mostrados.clear();
+    elige(f.RadioGroup1, contab::CDescuentos);
+    f.BitBtn1->click();
+    QCOMPARE(m.e.mensajes().mostrados.size(), 1);
+    QVERIFY(m.e.mensajes().ultimo().contains("SALUD"));
+    QVERIFY(m.e.mensajes().ultimo().contains("Ctas. del Sistema"));
+    QCOMPARE(m.vistas.size(), 2);
+    const QStringList t = m.vistas[1].textos(1);
+    QCOMPARE(t.mid(t.indexOf("SIN CUENTA: SALUD") + 1, 1), QStringList{"24,500"});   // 7 % of 350,000
 }
 
 void TestVentanasContables::centralizacionTodo()

@@ -1,6 +1,7 @@
 #include "../contratos_prueba.h"
 #include "app/despachador.h"
 #include "app/pantallas_contratos.h"
+#include "core/ui/ayuda.h"
 #include "masterdata/cargas_retroactivas.h"
 #include "masterdata/contratos.h"
 #include "masterdata/ui/cargas_ventanas.h"
@@ -450,6 +451,17 @@ void TestVentanasContratos::reajusteDesdeLaVentana()
     pulsa(&v, "BitBtn1");
     QCOMPARE(v.sueldoFila(0), 284625.0);
 
+    // A run keeps the order the clerk chose: salary, descending.
+    v.RxDBGrid1TitleClick(2);
+    v.RxDBGrid1TitleClick(2);
+    QCOMPARE(v.rutFila(1), QStringLiteral("11111111-1"));
+    v.seleccionaRuts({"11111111-1"});
+    control(&v, "CuEdPorcen")->setText("20");
+    pulsa(&v, "BitBtn1");
+    QCOMPARE(v.rutFila(1), QStringLiteral("11111111-1"));
+    QCOMPARE(v.sueldoFila(1), 341550.0);   // 284,625 x 1.2
+    QCOMPARE(v.sueldoFila(0), 366668.0);
+
     pulsa(&v, "SpeedButton1");
     QCOMPARE(m_informes.size(), 1);
     QVERIFY(m_informes.first().textos(1).contains("58,333"));
@@ -459,6 +471,8 @@ void TestVentanasContratos::reajusteDesdeLaVentana()
 void TestVentanasContratos::feriadosDesdeLaVentana()
 {
     TFrmFeriados v;
+    pulsa(&v, "SpeedButton1");
+    QCOMPARE(mensajes().ultimo(), TextoAyudaNoInstalada);
     QCOMPARE(control<QDateEdit>(&v, "DateEdit1")->date(), QDate(2004, 1, 1));
     QCOMPARE(control<QDateEdit>(&v, "DateEdit2")->date(), QDate(2004, 12, 31));
     pulsa(&v, "BitBtn1");

@@ -453,7 +453,8 @@ private slots:
         TFormaMntPersonal lista;
         QCOMPARE(lista.rutFila(0), QString("01111111-1"));
         QVERIFY(lista.filaAmarilla(0));
-        QVERIFY(!lista.filaAmarilla(1));   // April of another year
+        QVERIFY(lista.filaAmarilla(1));    // April of another year: the month alone is compared
+        QVERIFY(!lista.filaAmarilla(2));   // ALVAREZ does not retire
         lista.ordenaPorColumna(1);
         QCOMPARE(lista.rutFila(0), QString("03333333-3"));
         lista.ordenaPorColumna(1);

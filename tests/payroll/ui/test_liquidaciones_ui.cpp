@@ -7,6 +7,8 @@
 #include "core/carpetas.h"
 #include "core/configuracion.h"
 #include "core/schema.h"
+#include "core/ui/ayuda.h"
+#include "core/ventana_principal.h"
 #include "payroll/calculo_pago.h"
 #include "payroll/liquidacion_hoja.h"
 #include "payroll/liquidacion_texto.h"
@@ -29,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace liquidaciones;
@@ -128,9 +131,26 @@ void TestLiquidacionesUi::dialogoGraficas()
     EntornoPrueba e;
     creaMes();
     estado::SeccionElegida = "1";
+    // The main window's status bar while the slips are produced and shown.
+    struct Principal : VentanaPrincipal {
+        QString texto = "USUARIO.: ANA";
+        void CargaEmpresaActiva() override {}
+        void MuestraMes(const QString &, const QString &) override {}
+        void MuestraEstado(const QString &t) override { texto = t; }
+        QString TextoEstado() const override { return texto; }
+        ~Principal() override { fijaVentanaPrincipal(nullptr); }
+    } principal;
+    fijaVentanaPrincipal(&principal);
     TFrmImprimeUnoPag d;
     QList<reporte::DocumentoPreparado> vistas;
-    d.muestraVista = [&](const reporte::DocumentoPreparado &doc) { vistas << doc; };
+    QStringList durante;
+    d.muestraVista = [&](const reporte::DocumentoPreparado &doc) {
+        vistas << doc;
+        durante << principal.texto;
+        for (const char *n : {"BtnVer", "BtnPagina", "BtnAyuda", "BtnCancelar", "GrpEmpleados", "CbxEmpleado"})
+            if (hijo<QWidget>(&d, n)->isEnabled())
+                durante << n;
+    };
     d.show();
     QCOMPARE(hijo<QDateEdit>(&d, "EdFechaLiquidacion")->date(), QDate(2004, 4, 30));
     QCOMPARE(d.RutsPersonal(), QStringList({"2-7", "3-5", "1-9"}));   // section 1, by surname
@@ -162,6 +182,12 @@ void TestLiquidacionesUi::dialogoGraficas()
     QCOMPARE(vistas[1].cantidadPaginas(), 1);
     QCOMPARE(vistas[1].textos(1).count("SOTO ROJAS ANA"), 2);
     QCOMPARE(d.windowTitle(), QString("Liquidación de Sueldo Dos por Página"));
+    // During each run: the status text and every control of the run disabled;
+    // afterwards the status bar as it was and the controls back.
+    QCOMPARE(durante, QStringList({"Preparando Liquidacion(es)...", "Preparando Liquidacion(es)..."}));
+    QCOMPARE(principal.texto, QString("USUARIO.: ANA"));
+    for (const char *n : {"BtnVer", "BtnPagina", "BtnAyuda", "BtnCancelar", "GrpEmpleados", "CbxEmpleado"})
+        QVERIFY2(hijo<QWidget>(&d, n)->isEnabled(), n);
 }
 
 void TestLiquidacionesUi::dialogoTextoYSeleccion()
@@ -276,6 +302,23 @@ void TestLiquidacionesUi::pagina()
     QCOMPARE(hijo<QLineEdit>(&p, "EdSuperior")->text(), QString("10"));
     QCOMPARE(hijo<QLineEdit>(&p, "EdInferior")->text(), desglose ? QString("10") : QString("40"));
     QCOMPARE(hijo<QCheckBox>(&p, "ChkLineaCorte")->isVisibleTo(&p), !desglose);
+    // The up-down buttons: steps of 10 kept between 0 and 100.
+    const struct {
+        const char *campo, *boton, *inicial, *despues, *otraVez;
+    } flechas[] = {{"EdSuperior", "UpDownSuperiorSube", "10", "20", "30"},
+                   {"EdInferior", "UpDownInferiorSube", "95", "100", "100"},
+                   {"EdIzquierdo", "UpDownIzquierdoBaja", "5", "0", "0"},
+                   {"EdDerecho", "UpDownDerechoBaja", "250", "100", "90"}};
+    for (const auto &f : flechas) {
+        QLineEdit *campo = hijo<QLineEdit>(&p, f.campo);
+        campo->setText(f.inicial);
+        hijo<QToolButton>(&p, f.boton)->click();
+        QCOMPARE(campo->text(), QString(f.despues));
+        hijo<QToolButton>(&p, f.boton)->click();
+        QCOMPARE(campo->text(), QString(f.otraVez));
+    }
+    hijo<QPushButton>(&p, "BtnAyuda")->click();
+    QCOMPARE(e.mensajes().ultimo(), TextoAyudaNoInstalada);
     // An empty margin: nothing written at all.
     hijo<QLineEdit>(&p, "EdSuperior")->setText("25");
     hijo<QLineEdit>(&p, "EdDerecho")->clear();

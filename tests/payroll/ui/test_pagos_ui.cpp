@@ -298,6 +298,7 @@ void TestPagosUi::desglose()
         d.show();
         QCOMPARE(hijo<QDateEdit>(&d, "DateEdit1")->date(), QDate(2004, 4, 30));
         QVERIFY(hijo<QRadioButton>(&d, "RadioButton1")->isChecked());
+        QVERIFY(!hijo<QLabel>(&d, "LblSinDenominaciones")->isVisible());
         hijo<QPushButton>(&d, "BitBtn2")->click();
         QCOMPARE(c.vistas.size(), 1);
         QCOMPARE(c.vistas[0].titulo, QString("Sueldos a Depositar"));
@@ -319,11 +320,16 @@ void TestPagosUi::desglose()
         hijo<QPushButton>(&d, "BitBtn2")->click();
         QVERIFY(c.vistas[1].textos(1).contains("* Trabajadores con Cuenta Bancaria *"));
     }
-    // February of a leap year proposes the 29th.
+    // February of a leap year proposes the 29th. Without denominations the
+    // screen says where they are set.
+    pagos::GuardaDenominaciones(e.carpeta(), {});
     estado::Periodo = RPeriodo::de(2008, 2);
     TFrmdesgloseMonedas d;
     d.show();
     QCOMPARE(hijo<QDateEdit>(&d, "DateEdit1")->date(), QDate(2008, 2, 29));
+    QLabel *aviso = hijo<QLabel>(&d, "LblSinDenominaciones");
+    QVERIFY(aviso->isVisible());
+    QVERIFY(aviso->text().contains("Configuración de Billetes y Monedas"));
 }
 
 void TestPagosUi::denominaciones()
@@ -358,8 +364,18 @@ void TestPagosUi::denominaciones()
     {
         TFrmConfDinero d;
         QCOMPARE(hijo<QListWidget>(&d, "LstBoxDesglose")->count(), 2);
-        QTest::keyClicks(hijo<QLineEdit>(&d, "EdValor"), "500");
-        hijo<QPushButton>(&d, "BtnAgregar")->click();
+        // Enter in the amount adds it and keeps the dialog open.
+        d.show();
+        QLineEdit *valor = hijo<QLineEdit>(&d, "EdValor");
+        valor->setFocus();
+        QTest::keyClicks(valor, "500");
+        QTest::keyClick(valor, Qt::Key_Return);
+        QVERIFY(d.isVisible());
+        QCOMPARE(hijo<QListWidget>(&d, "LstBoxDesglose")->count(), 3);
+        QCOMPARE(hijo<QListWidget>(&d, "LstBoxDesglose")->item(2)->text().trimmed(), QString("500"));
+        QVERIFY(valor->text().isEmpty());
+        QTest::keyClick(valor, Qt::Key_Enter);   // nothing typed: nothing added
+        QCOMPARE(hijo<QListWidget>(&d, "LstBoxDesglose")->count(), 3);
         hijo<QPushButton>(&d, "BtnCancelar")->click();
     }
     QCOMPARE(pagos::LeeDenominaciones(e.carpeta()), QList<long long>({20000, 1000}));
