@@ -44,7 +44,7 @@ struct CampoNumero {
 
 // Every number field of the editor. Pesos are whole; UF amounts keep the
 // decimals the old screen showed (two, three for the health plan and the
-// AUGE additional); rates keep two.
+// AUGE additional); rates keep two. Counts are plain whole numbers.
 const CampoNumero CamposNumero[] = {
     {"EdSueldo", "S. Base Mensual", 0, true},
     {"EdPromedio", "Sueldo prom. 6 meses", 0, true},
@@ -68,13 +68,13 @@ const CampoNumero CamposNumero[] = {
     {"EdAuge", "Adicional Ley 19.966", 3, true},
     {"CuEdAPVUF", "Ahorro en UF (APV 1)", 2, true},
     {"CuEdAPVUF2", "Ahorro en UF (APV 2)", 2, true},
-    {"EdCotObliga", "Cotización obligatoria", 2, false},
-    {"CuEdSis", "S.I.S.", 2, false},
-    {"CuEdCotiSalud", "% Cotiz.", 2, false},
-    {"Ed_Seguro_Desempleo", "Seguro de Desempleo", 2, false},
-    {"EdZona", "% Reajuste de Zona", 3, false},
-    {"EdPorcenGrat", "Gratificación", -1, false},
-    {"CEdHorSemana", "Hrs.Semanales", 1, false},
+    {"EdCotObliga", "Cotización obligatoria", 2, true},
+    {"CuEdSis", "S.I.S.", 2, true},
+    {"CuEdCotiSalud", "% Cotiz.", 2, true},
+    {"Ed_Seguro_Desempleo", "Seguro de Desempleo", 2, true},
+    {"EdZona", "% Reajuste de Zona", 3, true},
+    {"EdPorcenGrat", "Gratificación", -1, true},
+    {"CEdHorSemana", "Hrs.Semanales", 1, true},
     {"EdCargas", "Nº de Cargas", 0, false},
     {"CuEdDiaSem", "Dias Semanales", 0, false},
     {"EdPerVol", "N° Per. Cotización", 0, false},

@@ -73,11 +73,11 @@ QString RutComparable(const QString &rut);
 // ------------------------------------------------------------ number fields
 
 // How a number field of the editor (by its control's name) is typed, read
-// and shown: its caption, which a refusal names, its decimals, and whether it
-// groups thousands. Amounts in pesos and in UF show the regional form
-// ("800.000", "25,50"); rates, hours and counts show plain ("11.44"). The
-// window shows with it and the save reads with it, so what the field shows
-// is read back as the same number.
+// and shown: its caption, which a refusal names, and its decimals. Amounts,
+// UF amounts, rates and hours all show the one regional form ("800.000",
+// "25,50", "11,44"), so a screen never mixes two. The window shows with it
+// and the save reads with it, so what the field shows is read back as the
+// same number.
 FormaNumero FormaCampo(const QString &control);
 // The value as the field shows it.
 QString TextoCampo(const QString &control, double valor);

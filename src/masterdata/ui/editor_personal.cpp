@@ -69,6 +69,15 @@ QDate fechaCampo(const QLineEdit *e)
     return QDate::fromString(e->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
 }
 
+// A number of the month's parameters (stored with a decimal point) as the
+// field shows it; a text that is not a number is shown as stored.
+QString textoDelMes(const char *control, const QString &guardado)
+{
+    bool ok = false;
+    const double v = guardado.trimmed().toDouble(&ok);
+    return ok ? personal::TextoCampo(QString::fromLatin1(control), v) : guardado;
+}
+
 // What a number field holds, read as the save reads it; 0 when it cannot
 // be read (the save then refuses it by name).
 double numeroCampo(const QLineEdit *e)
@@ -380,7 +389,7 @@ void TFormaEdPersonal::construyePagina2(QWidget *p)
     connect(calc, &QPushButton::clicked, this, &TFormaEdPersonal::SpeedButton3Click);
     gr->addWidget(calc, 0, 2);
     auto *horas = monto(QStringLiteral("CEdHorSemana"), 5);
-    horas->setText(QStringLiteral("45.0"));
+    horas->setText(personal::TextoCampo(QStringLiteral("CEdHorSemana"), 45));
     gr->addWidget(new QLabel(QStringLiteral("Hrs.Semanales"), rem), 1, 0);
     gr->addWidget(horas, 1, 1);
     auto *dias = texto(QStringLiteral("CuEdDiaSem"), 1);
@@ -572,7 +581,7 @@ void TFormaEdPersonal::construyePagina3(QWidget *p)
     gs->addWidget(new QLabel(QStringLiteral("Adicional Ley 19.966\n(Plan AUGE) en UF"), salud), 4, 0);
     gs->addWidget(auge, 4, 1);
     auto *cot = monto(QStringLiteral("CuEdCotiSalud"), 6);
-    cot->setText(QStringLiteral("7.00"));
+    cot->setText(personal::TextoCampo(QStringLiteral("CuEdCotiSalud"), 7));
     cot->setEnabled(false);
     gs->addWidget(new QLabel(QStringLiteral("% Cotiz."), salud), 5, 0);
     gs->addWidget(cot, 5, 1);
@@ -785,7 +794,7 @@ void TFormaEdPersonal::carga()
             aplicaFijosNuevo();
     } else {
         if (m_fijos.hayFila) {
-            hijo(this, "Ed_Seguro_Desempleo")->setText(m_fijos.segDesempleo);
+            hijo(this, "Ed_Seguro_Desempleo")->setText(textoDelMes("Ed_Seguro_Desempleo", m_fijos.segDesempleo));
             if (!personal::GratificacionVisible(m_fijos)) {
                 for (QRadioButton *b : {con, sin}) {
                     b->setAutoExclusive(false);
@@ -840,7 +849,7 @@ void TFormaEdPersonal::cierraSinPreguntar()
 
 void TFormaEdPersonal::aplicaFijosNuevo()
 {
-    hijo(this, "Ed_Seguro_Desempleo")->setText(m_fijos.segDesempleo);
+    hijo(this, "Ed_Seguro_Desempleo")->setText(textoDelMes("Ed_Seguro_Desempleo", m_fijos.segDesempleo));
     if (!personal::GratificacionVisible(m_fijos))
         m_grupoGratificacion->hide();
     hijo(this, "EdPorcenGrat")->setText(QStringLiteral("0"));
@@ -954,7 +963,7 @@ void TFormaEdPersonal::cargaFila(const QVariantHash &f)
     if (fonasa)
         for (const char *c : {"EdPlanUF", "EdPlanPesos", "EdAuge"})
             hijo(this, c)->setEnabled(false);
-    pon("CuEdCotiSalud", t("PER_COTIZASALUD").isEmpty() ? QStringLiteral("7.00") : textoGuardado("CuEdCotiSalud", f.value("PER_COTIZASALUD")));
+    pon("CuEdCotiSalud", t("PER_COTIZASALUD").isEmpty() ? personal::TextoCampo(QStringLiteral("CuEdCotiSalud"), 7) : textoGuardado("CuEdCotiSalud", f.value("PER_COTIZASALUD")));
     // 9. Voluntary affiliate.
     pon("EdRutVol", t("RUT_VOL"));
     pon("EdNombreVol", t("NOMBRE_VOL"));
@@ -1253,7 +1262,7 @@ void TFormaEdPersonal::chkrebajaClick()
 {
     const bool si = hijo<QCheckBox>(this, "chkrebaja")->isChecked();
     auto *zona = hijo(this, "EdZona");
-    zona->setText(si ? m_fijos.facReb : QStringLiteral("0"));
+    zona->setText(si ? textoDelMes("EdZona", m_fijos.facReb) : QStringLiteral("0"));
     zona->setEnabled(si);
 }
 

@@ -143,8 +143,8 @@ private slots:
             auto *afp = w<QComboBox>(e, "CBoxAfp");
             afp->setCurrentIndex(afp->findData("01"));
             e->CBoxAfpClick();
-            QCOMPARE(w(e, "EdCotObliga")->text(), QString("10.00"));
-            QCOMPARE(w(e, "CuEdSis")->text(), QString("1.44"));
+            QCOMPARE(w(e, "EdCotObliga")->text(), QString("10,00"));
+            QCOMPARE(w(e, "CuEdSis")->text(), QString("1,44"));
             e->eligeFoto = [&](QWidget *) { return foto; };
             w<QPushButton>(e, "SpeedButton6")->click();
             QVERIFY(!w<QLabel>(e, "Image3")->pixmap().isNull());
@@ -199,7 +199,7 @@ private slots:
         QVERIFY(w<QCheckBox>(&e, "ChkBoxFonasa")->isChecked());
         QVERIFY(!w<QComboBox>(&e, "CBoxIsapre")->isEnabled());
         QVERIFY(w<QGroupBox>(&e, "GBoxGratificacion")->isHidden());
-        QCOMPARE(w(&e, "EdCotObliga")->text(), QString("10.00"));   // from the fund
+        QCOMPARE(w(&e, "EdCotObliga")->text(), QString("10,00"));   // from the fund
         QCOMPARE(w(&e, "MEdRetiro")->text(), QString("20/04/2004"));
         w<QPushButton>(&e, "BtnAceptar")->click();
         QCOMPARE(e.result(), int(QDialog::Accepted));
@@ -280,7 +280,7 @@ private slots:
         // The zone percentage comes from the month.
         w<QCheckBox>(&e, "chkrebaja")->setChecked(true);
         e.chkrebajaClick();
-        QCOMPARE(w(&e, "EdZona")->text(), QString("10"));
+        QCOMPARE(w(&e, "EdZona")->text(), QString("10,000"));
         // Ages.
         auto *nacimiento = w(&e, "EdtFechaNacimiento");
         nacimiento->setText(QDate::currentDate().addYears(-10).toString("dd/MM/yyyy"));
@@ -747,7 +747,9 @@ private slots:
         QCOMPARE(w<QLabel>(&e, "LbValorUF")->text(), QString("Valor UF: 39.383,07"));
         QCOMPARE(w<QLabel>(&e, "Label40")->text(), QString("20.000"));
         QCOMPARE(w(&e, "EdPlanUF")->text(), QString("4,500"));
-        QCOMPARE(w(&e, "EdCotObliga")->text(), QString("10.00"));
+        QCOMPARE(w(&e, "CEdHorSemana")->text(), QString("45,0"));
+        QCOMPARE(w(&e, "Ed_Seguro_Desempleo")->text(), QString("0,60"));
+        QCOMPARE(w(&e, "EdCotObliga")->text(), QString("10,00"));
         // Saved untouched, every value comes back as it was.
         w<QPushButton>(&e, "BtnAceptar")->click();
         QCOMPARE(e.result(), int(QDialog::Accepted));
