@@ -1,6 +1,7 @@
 #include "masterdata/empleados.h"
 
 #include "core/aritmetica_pago.h"
+#include "core/puntos_control.h"
 #include "core/textos.h"
 #include "payroll/rut_empleado.h"
 #include "platform/db/consulta.h"
@@ -34,58 +35,75 @@ ErrorConversion errorCampo(const QString &campo, const QString &texto)
                                .arg(texto.trimmed(), campo));
 }
 
-// A number typed in a field. The editor shows its numbers with "," between
-// thousands and "." before decimals ("650,000", "2.500"), which reads as
-// before; what a Chilean clerk types in the regional form ("650.000",
-// "11,44", "37.850,25") goes through the one number reader, so a "," is
-// never dropped from a decimal and a whole-peso "650.000" is 650,000.
-// Blank is 0 unless the field requires a value.
-std::optional<double> leeCampo(const QString &texto, const QString &campo, int decimales)
+struct CampoNumero {
+    const char *control;
+    const char *nombre;
+    int decimales;
+    bool miles;
+};
+
+// Every number field of the editor. Pesos are whole; UF amounts keep the
+// decimals the old screen showed (two, three for the health plan and the
+// AUGE additional); rates keep two. Counts are plain whole numbers.
+const CampoNumero CamposNumero[] = {
+    {"EdSueldo", "S. Base Mensual", 0, true},
+    {"EdPromedio", "Sueldo prom. 6 meses", 0, true},
+    {"EdValorHora", "Valor Hora", 0, true},
+    {"edthoraatraso", "1/4 Hora para atrasos", 0, true},
+    {"EdtColacion", "Colación", 0, true},
+    {"EdtMovilizacion", "Movilización", 0, true},
+    {"EdAhorro", "Ahorro voluntario", 0, true},
+    {"EdCotAdicio", "Cotización voluntaria", 0, true},
+    {"EdPlanPesos", "Valor del plan en Pesos", 0, true},
+    {"EdAhorroVol", "Ahorro voluntario del afiliado", 0, true},
+    {"EdCotVol", "Cotización voluntaria del afiliado", 0, true},
+    {"CuEdMontoAPV", "Ahorro en Pesos (APV 1)", 0, true},
+    {"CuEdMontoAPV2", "Ahorro en Pesos (APV 2)", 0, true},
+    {"CuEdDepConveni", "Dep. Convenidos (APV 1)", 0, true},
+    {"CuEdDepConveni2", "Dep. Convenidos (APV 2)", 0, true},
+    {"CuEdCot_Trab_apvc", "Cot. Trabajador", 0, true},
+    {"CuEdCot_emp_apvc", "Cot. Empleador", 0, true},
+    {"CuEdSueldoUF", "Sueldo en UF", 2, true},
+    {"EdPlanUF", "Valor del plan en U.F.", 3, true},
+    {"EdAuge", "Adicional Ley 19.966", 3, true},
+    {"CuEdAPVUF", "Ahorro en UF (APV 1)", 2, true},
+    {"CuEdAPVUF2", "Ahorro en UF (APV 2)", 2, true},
+    {"EdCotObliga", "Cotización obligatoria", 2, true},
+    {"CuEdSis", "S.I.S.", 2, true},
+    {"CuEdCotiSalud", "% Cotiz.", 2, true},
+    {"Ed_Seguro_Desempleo", "Seguro de Desempleo", 2, true},
+    {"EdZona", "% Reajuste de Zona", 3, true},
+    {"EdPorcenGrat", "Gratificación", -1, true},
+    {"CEdHorSemana", "Hrs.Semanales", 1, true},
+    {"EdCargas", "Nº de Cargas", 0, false},
+    {"CuEdDiaSem", "Dias Semanales", 0, false},
+    {"EdPerVol", "N° Per. Cotización", 0, false},
+};
+
+// A number typed in a field, read by the one number reader with the field's
+// form: "4,5" is four and a half, "1.234.567" a million and more; what it
+// refuses is refused here, naming the field. Blank is 0 unless the field
+// requires a value.
+double numero(const QString &texto, const char *control, bool vacioEsCero = true)
 {
-    const QString t = texto.trimmed();
-    static const QRegularExpression formaEditor(QStringLiteral("^-?(?:[0-9]{1,3}(?:,[0-9]{3})+|[0-9]+)(?:\\.[0-9]+)?$"));
-    const bool puntoDeMiles = decimales == 0 && t.contains(QLatin1Char('.'));
-    if (formaEditor.match(t).hasMatch() && !puntoDeMiles) {
-        bool ok = false;
-        const double v = QString(t).remove(QLatin1Char(',')).toDouble(&ok);
-        if (ok && std::isfinite(v))
-            return v;
-        return std::nullopt;
+    const FormaNumero forma = FormaCampo(QString::fromLatin1(control));
+    const NumeroLeido leido = LeeNumeroTecleado(texto, forma);
+    if (leido.estado == NumeroLeido::Vacio) {
+        if (vacioEsCero)
+            return 0;
+        throw errorCampo(forma.nombre, texto);
     }
-    FormaNumero forma;
-    forma.nombre = campo;
-    forma.decimales = decimales;
-    forma.negativos = true;
-    const NumeroLeido leido = LeeNumeroTecleado(t, forma);
     if (!leido.valido())
-        return std::nullopt;
+        throw ErrorConversion(leido.motivo);
     return leido.valor;
 }
 
-double numero(const QString &texto, const QString &campo, bool vacioEsCero = true)
+long long entero(const QString &texto, const char *control, bool vacioEsCero = true)
 {
-    if (texto.trimmed().isEmpty()) {
-        if (vacioEsCero)
-            return 0;
-        throw errorCampo(campo, texto);
-    }
-    const std::optional<double> v = leeCampo(texto, campo, -1);
-    if (!v)
-        throw errorCampo(campo, texto);
-    return *v;
-}
-
-long long entero(const QString &texto, const QString &campo, bool vacioEsCero = true)
-{
-    if (texto.trimmed().isEmpty()) {
-        if (vacioEsCero)
-            return 0;
-        throw errorCampo(campo, texto);
-    }
-    const std::optional<double> v = leeCampo(texto, campo, 0);
-    if (!v || *v != std::floor(*v) || std::fabs(*v) > 9e15)
-        throw errorCampo(campo, texto);
-    return (long long)*v;
+    const double v = numero(texto, control, vacioEsCero);
+    if (v != std::floor(v) || std::fabs(v) > 9e15)
+        throw errorCampo(FormaCampo(QString::fromLatin1(control)).nombre, texto);
+    return (long long)v;
 }
 
 // A date field: blanks, "_" and the two slashes alone mean no date.
@@ -140,6 +158,16 @@ ResultadoGrabacion falla(const QString &mensaje, int pagina, const QString &foco
     r.pagina = pagina;
     r.foco = foco;
     return r;
+}
+
+// The columns the editor writes hold the same values in both rows. Other
+// columns (the record sheet's memo) are not the editor's and do not count.
+bool mismasColumnasEscritas(const QVariantHash &a, const QVariantHash &b)
+{
+    for (const QString &col : ColumnasEscritas())
+        if (a.value(col) != b.value(col))
+            return false;
+    return true;
 }
 
 bool existeRut(const QString &carpetaMes, const QString &rut)
@@ -222,11 +250,10 @@ long long SueldoDesdeUF(double sueldoUF, double valorUF)
 
 long long CuartoHora(const QString &valorHora)
 {
-    QString t = valorHora.trimmed();
-    t.remove(QLatin1Char(','));
-    bool ok = false;
-    const long long v = t.toLongLong(&ok);
-    return ok && v > 0 ? v / 4 : 0;
+    const NumeroLeido leido = LeeNumeroTecleado(valorHora, FormaCampo(QStringLiteral("EdValorHora")));
+    if (!leido.valido() || leido.valor <= 0 || leido.valor > 9e15)
+        return 0;
+    return (long long)leido.valor / 4;
 }
 
 QString MensajeTopeApv(double montoPesos, double montoUF, double topeApv, double valorUF)
@@ -253,6 +280,29 @@ QString RutComparable(const QString &rut)
     return Rellena(rut.trimmed(), QStringLiteral("0"), QStringLiteral("L"), 10);
 }
 
+// ------------------------------------------------------------ number fields
+
+FormaNumero FormaCampo(const QString &control)
+{
+    FormaNumero forma;
+    forma.nombre = control;
+    forma.decimales = -1;
+    forma.miles = false;
+    for (const CampoNumero &c : CamposNumero)
+        if (control == QLatin1String(c.control)) {
+            forma.nombre = QString::fromUtf8(c.nombre);
+            forma.decimales = c.decimales;
+            forma.miles = c.miles;
+            break;
+        }
+    return forma;
+}
+
+QString TextoCampo(const QString &control, double valor)
+{
+    return TextoNumeroCampo(valor, FormaCampo(control));
+}
+
 // ------------------------------------------------------------ the row
 
 std::optional<QVariantHash> LeeFilaPersonal(const QString &carpetaMes, const QString &rut)
@@ -273,7 +323,7 @@ QVariantHash ColumnasPersonal(const ValoresEditor &v, const FijosEditor &fijos)
     const QVariant nulo = QVariant(QMetaType(QMetaType::QString));
     if (v.tomaSeguro) {
         c["TIENE_SEGURO"] = "S";
-        c["APORTE_SEG_DESEMPLEO"] = numero(v.tasaSeguro, QStringLiteral("Seguro de Desempleo"));
+        c["APORTE_SEG_DESEMPLEO"] = numero(v.tasaSeguro, "Ed_Seguro_Desempleo");
         c["CONTRATO_FIJO"] = v.contratoFijo ? "S" : "N";
     } else {
         c["TIENE_SEGURO"] = "N";
@@ -293,16 +343,16 @@ QVariantHash ColumnasPersonal(const ValoresEditor &v, const FijosEditor &fijos)
     c["PER_FAX"] = v.fax.trimmed().isEmpty() ? QStringLiteral("        0") : v.fax.trimmed();
     c["PER_CELU"] = v.celular.trimmed().isEmpty() ? QStringLiteral("       0") : v.celular.trimmed();
     c["PER_EMAIL"] = v.email.trimmed().toLower();
-    c["PER_COLACI"] = entero(v.colacion, QStringLiteral("Colación"));
-    c["PER_MOVILI"] = entero(v.movilizacion, QStringLiteral("Movilización"));
+    c["PER_COLACI"] = entero(v.colacion, "EdtColacion");
+    c["PER_MOVILI"] = entero(v.movilizacion, "EdtMovilizacion");
     c["PER_SEXO"] = v.femenino ? "F" : "M";
     c["PER_FECING"] = fecha(v.fechaIngreso, QStringLiteral("Ingreso"));
     c["PER_FECRE1"] = fecha(v.fechaTermino, QStringLiteral("Término"));
     c["PER_FECRE2"] = fecha(v.fechaRenovacion, QStringLiteral("Renovación"));
     c["PER_FECRET"] = fecha(v.fechaRetiro, QStringLiteral("Retiro"));
-    c["SUELDO_UF"] = v.sueldoEnUF ? numero(v.sueldoUF, QStringLiteral("Sueldo en UF")) : 0.0;
-    c["PER_SUELDO"] = entero(v.sueldo, QStringLiteral("S. Base Mensual"));
-    c["PER_VALHOR"] = entero(v.valorHora, QStringLiteral("Valor Hora"));
+    c["SUELDO_UF"] = v.sueldoEnUF ? numero(v.sueldoUF, "CuEdSueldoUF") : 0.0;
+    c["PER_SUELDO"] = entero(v.sueldo, "EdSueldo");
+    c["PER_VALHOR"] = entero(v.valorHora, "EdValorHora");
     c["PER_CARGO"] = trimmedUpper(v.cargo);
     c["PER_SECCION"] = v.seccion ? QVariant(QString::number(*v.seccion)) : nulo;
     c["PER_SINCOLA"] = v.sinColacion ? 1 : 0;
@@ -317,21 +367,21 @@ QVariantHash ColumnasPersonal(const ValoresEditor &v, const FijosEditor &fijos)
         // The month's percentage holds whenever the month has parameters.
         const QString porcentaje = fijos.hayFila ? fijos.porTope : v.porcentajeGratificacion;
         c["PER_TIEGRA"] = "S";
-        c["PER_GRATIF"] = numero(porcentaje, QStringLiteral("Gratificación"));
+        c["PER_GRATIF"] = numero(porcentaje, "EdPorcenGrat");
         c["PER_TOPLEG"] = v.conTope ? "S" : "N";
     }
-    c["PER_CARGAS"] = entero(v.cargas, QStringLiteral("Nº de Cargas"));
-    c["PER_MTOCAR"] = entero(v.promedio, QStringLiteral("Sueldo prom. 6 meses"));
-    c["PER_HORSEM"] = numero(v.horasSemana, QStringLiteral("Hrs.Semanales"), false);
-    c["PER_DIASEM"] = entero(v.diasSemana, QStringLiteral("Dias Semanales"));
+    c["PER_CARGAS"] = entero(v.cargas, "EdCargas");
+    c["PER_MTOCAR"] = entero(v.promedio, "EdPromedio");
+    c["PER_HORSEM"] = numero(v.horasSemana, "CEdHorSemana", false);
+    c["PER_DIASEM"] = entero(v.diasSemana, "CuEdDiaSem");
     c["PER_CASAPART"] = v.casaParticular ? 1 : 0;
     c["PER_EMPRESARIAL"] = v.empresarial ? 1 : 0;
     c["AFP_CODIGO"] = v.afp;
-    c["AFP_COTIZA"] = numero(v.cotizaAfp, QStringLiteral("Cotización obligatoria"));
-    c["AFP_ADICIO"] = numero(v.cotAdicional, QStringLiteral("Cotización voluntaria"));
-    c["AFP_AHORRO"] = numero(v.ahorro, QStringLiteral("Ahorro voluntario"));
-    c["AFP_SIS"] = numero(v.sis, QStringLiteral("S.I.S."));
-    c["PER_COTIZASALUD"] = numero(v.cotizaSalud, QStringLiteral("% Cotiz."));
+    c["AFP_COTIZA"] = numero(v.cotizaAfp, "EdCotObliga");
+    c["AFP_ADICIO"] = numero(v.cotAdicional, "EdCotAdicio");
+    c["AFP_AHORRO"] = numero(v.ahorro, "EdAhorro");
+    c["AFP_SIS"] = numero(v.sis, "CuEdSis");
+    c["PER_COTIZASALUD"] = numero(v.cotizaSalud, "CuEdCotiSalud");
     if (v.fonasa) {
         c["ISA_CODIGO"] = "00";
         c["ISA_PESOS"] = 0;
@@ -339,33 +389,33 @@ QVariantHash ColumnasPersonal(const ValoresEditor &v, const FijosEditor &fijos)
         c["ISA_LEY18"] = 0;
     } else {
         c["ISA_CODIGO"] = textoONulo(v.isapre);
-        c["ISA_PESOS"] = numero(v.planPesos, QStringLiteral("Valor del plan en Pesos"));
-        c["ISA_VALUF"] = numero(v.planUF, QStringLiteral("Valor del plan en U.F."));
-        c["ISA_LEY18"] = numero(v.auge, QStringLiteral("Adicional Ley 19.966"));
+        c["ISA_PESOS"] = numero(v.planPesos, "EdPlanPesos");
+        c["ISA_VALUF"] = numero(v.planUF, "EdPlanUF");
+        c["ISA_LEY18"] = numero(v.auge, "EdAuge");
     }
     c["RUT_VOL"] = v.rutVol.trimmed().toUpper();
     c["NOMBRE_VOL"] = trimmedUpper(v.nombreVol);
     c["APEPAT_VOL"] = trimmedUpper(v.paternoVol);
     c["APEMAT_VOL"] = trimmedUpper(v.maternoVol);
     c["COD_AFP_VOL"] = textoONulo(v.afpVol);
-    c["COTIZA_VOL"] = numero(v.cotizaVol, QStringLiteral("Cotización voluntaria del afiliado"));
-    c["AHORRO_VOL"] = numero(v.ahorroVol, QStringLiteral("Ahorro voluntario del afiliado"));
-    c["PER_COT_VOL"] = entero(v.periodosVol, QStringLiteral("N° Per. Cotización"));
+    c["COTIZA_VOL"] = numero(v.cotizaVol, "EdCotVol");
+    c["AHORRO_VOL"] = numero(v.ahorroVol, "EdAhorroVol");
+    c["PER_COT_VOL"] = entero(v.periodosVol, "EdPerVol");
     c["CESE_COT_VOL"] = v.ceseVol ? "S" : "N";
     for (int i = 0; i < 2; ++i) {
         const ValoresApv &a = v.apv[size_t(i)];
         const QString sufijo = i == 0 ? QString() : QStringLiteral("2");
-        const QString fila = i == 0 ? QStringLiteral(" (APV 1)") : QStringLiteral(" (APV 2)");
+        const std::string fila = i == 0 ? "" : "2";
         c["COD_APV" + sufijo] = a.institucion.isEmpty() ? nulo : QVariant(a.institucion.left(3));
         c["CONTRATO_APV" + sufijo] = trimmedUpper(a.contrato);
-        c["MONTO_APV" + sufijo] = numero(a.monto, QStringLiteral("Ahorro en Pesos") + fila);
-        c["UF_APV" + sufijo] = numero(a.uf, QStringLiteral("Ahorro en UF") + fila);
-        c["DEP_CONV_APV" + sufijo] = numero(a.depositos, QStringLiteral("Dep. Convenidos") + fila);
+        c["MONTO_APV" + sufijo] = numero(a.monto, ("CuEdMontoAPV" + fila).c_str());
+        c["UF_APV" + sufijo] = numero(a.uf, ("CuEdAPVUF" + fila).c_str());
+        c["DEP_CONV_APV" + sufijo] = numero(a.depositos, ("CuEdDepConveni" + fila).c_str());
         c["TRIBUTA_APV" + sufijo] = a.tributa ? "S" : "N";
     }
     if (v.apvc) {
-        c["COT_TRAB_APVC"] = numero(v.cotTrabApvc, QStringLiteral("Cot. Trabajador"));
-        c["COT_EMP_APVC"] = numero(v.cotEmpApvc, QStringLiteral("Cot. Empleador"));
+        c["COT_TRAB_APVC"] = numero(v.cotTrabApvc, "CuEdCot_Trab_apvc");
+        c["COT_EMP_APVC"] = numero(v.cotEmpApvc, "CuEdCot_emp_apvc");
         c["TRIBUTA_APVC"] = v.tributaApvc ? "S" : "N";
     } else {
         c["COT_TRAB_APVC"] = 0;
@@ -380,7 +430,7 @@ QVariantHash ColumnasPersonal(const ValoresEditor &v, const FijosEditor &fijos)
     c["SUB_TRAB_JOV"] = v.subsidio ? "S" : "N";
     c["PER_NACION"] = trimmedUpper(v.nacionalidad);
     c["PER_TITULO"] = trimmedUpper(v.titulo);
-    c["PER_ZONA"] = v.zona ? numero(v.porcentajeZona, QStringLiteral("% Reajuste de Zona"), false) : 0.0;
+    c["PER_ZONA"] = v.zona ? numero(v.porcentajeZona, "EdZona", false) : 0.0;
     c["BONI_ZONA"] = v.bonificacionZona ? "1" : "0";
     c["PER_BIENIOS"] = v.bienios.trimmed();
     return c;
@@ -389,10 +439,10 @@ QVariantHash ColumnasPersonal(const ValoresEditor &v, const FijosEditor &fijos)
 ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion &c)
 {
     // The ten checks, in the order the clerk meets their messages.
-    const std::optional<double> horas = numeroOpcional(v.horasSemana);
-    if (!horas)
+    const NumeroLeido horas = LeeNumeroTecleado(v.horasSemana, FormaCampo(QStringLiteral("CEdHorSemana")));
+    if (!horas.valido())
         return falla(QStringLiteral("El valor ingresado en Horas Semanales no es correcto..."), SinCambio, QStringLiteral("CEdHorSemana"));
-    if (*horas <= 0)
+    if (horas.valor <= 0)
         return falla(QStringLiteral("El valor ingresado en Horas Semanales debe ser mayor a cero..."), SinCambio,
                      QStringLiteral("CEdHorSemana"));
     if (v.rut.trimmed().isEmpty())
@@ -407,13 +457,10 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
                      QStringLiteral("EdMaterno"));
     const QString focoSueldo = v.sueldoEnUF ? QStringLiteral("CuEdSueldoUF") : QStringLiteral("EdSueldo");
     {
-        const QString s = v.sueldo.trimmed();
-        const std::optional<double> leido = s.isEmpty() ? std::optional<double>(0) : leeCampo(s, QStringLiteral("S. Base Mensual"), 0);
-        const bool ok = leido && *leido == std::floor(*leido);
-        const long long sueldo = ok ? (long long)*leido : 0;
-        if (!ok)
-            return falla(errorCampo(QStringLiteral("S. Base Mensual"), v.sueldo).texto, DatosLaborales, focoSueldo);
-        if (sueldo == 0)
+        const NumeroLeido sueldo = LeeNumeroTecleado(v.sueldo, FormaCampo(QStringLiteral("EdSueldo")));
+        if (sueldo.estado == NumeroLeido::Invalido)
+            return falla(sueldo.motivo, DatosLaborales, focoSueldo);
+        if (sueldo.valor < 1)
             return falla(QStringLiteral("Debe ingresar el sueldo base de la persona..."), DatosLaborales, focoSueldo);
     }
     if (fechaVacia(v.fechaIngreso))
@@ -426,24 +473,63 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
         return falla(QStringLiteral("Debe ingresar Isapre o Fonasa para la persona..."), PrevisionSalud,
                      QStringLiteral("CBoxIsapre"));
 
+    QVariantHash columnas;
+    try {
+        columnas = ColumnasPersonal(v, c.fijos);
+    } catch (const ErrorConversion &e) {
+        return falla(e.texto, SinCambio, QString());
+    }
+
     const QString rut = nomina::NormalizaRut(v.rut.trimmed().toUpper());
     const QString original = c.rutOriginal.trimmed();
+    const bool cambiaRut = !c.nuevo && rut != original;
     ResultadoGrabacion r;
     try {
+        const bool hayContratos = db::existeTabla(c.carpetaEmpresa, QStringLiteral("contrato"));
+        const bool hayAnio = cambiaRut && !c.carpetaPeriodo.isEmpty() && db::existeTabla(c.carpetaPeriodo, QStringLiteral("prestamo"));
+        QList<QPair<QString, QString>> adjuntas;
+        if (hayContratos)
+            adjuntas.append({QStringLiteral("emp"), c.carpetaEmpresa});
+        if (hayAnio)
+            adjuntas.append({QStringLiteral("anio"), c.carpetaPeriodo});
+        // Two workstations share the month: the write lock is taken before
+        // anything that the write depends on is read, so a second save waits
+        // here and then sees what the first one wrote.
+        db::Transaccion t(c.carpetaMes, adjuntas);
+
         // Another employee's RUT is never taken over.
-        if ((c.nuevo || rut != original) && existeRut(c.carpetaMes, rut))
+        if ((c.nuevo || cambiaRut) && existeRut(c.carpetaMes, rut))
             return falla(QStringLiteral("El Rut ingresado ya existe..."), DatosPersonales, QStringLiteral("EdRut"));
 
-        QVariantHash columnas;
-        try {
-            columnas = ColumnasPersonal(v, c.fijos);
-        } catch (const ErrorConversion &e) {
-            return falla(e.texto, SinCambio, QString());
+        // The row is written only as the clerk saw it: a change saved by
+        // another workstation meanwhile is never overwritten unseen.
+        if (!c.nuevo && c.filaLeida) {
+            const std::optional<QVariantHash> actual = LeeFilaPersonal(c.carpetaMes, original);
+            if (!actual || !mismasColumnasEscritas(*actual, *c.filaLeida)) {
+                ResultadoGrabacion otro = falla(actual ? QStringLiteral("Otro equipo modificó los datos de este trabajador mientras usted "
+                                                                        "los editaba. Sus cambios no se grabaron; la ventana muestra "
+                                                                        "ahora los datos grabados.")
+                                                       : QStringLiteral("Otro equipo eliminó a este trabajador mientras usted lo "
+                                                                        "editaba. Sus cambios no se grabaron."),
+                                                SinCambio, QString());
+                otro.cambiadoPorOtro = true;
+                return otro;
+            }
         }
 
-        const bool hayContratos = db::existeTabla(c.carpetaEmpresa, QStringLiteral("contrato"));
-        db::Transaccion t(c.carpetaMes, hayContratos ? QList<QPair<QString, QString>>{{QStringLiteral("emp"), c.carpetaEmpresa}}
-                                                     : QList<QPair<QString, QString>>{});
+        // A corrected RUT would leave the month's movements, the loans and
+        // the contracts under the old one, unpaid and undeducted: the
+        // correction waits until nothing is recorded under it.
+        if (cambiaRut) {
+            const QStringList datos = DatosBajoRut(c.carpetaMes, original, hayContratos, hayAnio);
+            if (!datos.isEmpty())
+                return falla(QStringLiteral("No se puede cambiar el R.U.T. %1 por %2: el trabajador tiene %3 registrados con el "
+                                            "R.U.T. anterior. Elimine primero esos datos, o ingréselos de nuevo después del cambio.")
+                                 .arg(original, rut, datos.join(QStringLiteral(", "))),
+                             DatosPersonales, QStringLiteral("EdRut"));
+        }
+        PuntoControl("personal: revisado");
+
         if (hayContratos) {
             QString sql = QStringLiteral("update emp.contrato set CON_FECREN = :ren, CON_FECDUR = :dur, CON_CARGO = :cargo, "
                                          "CON_SEXO = :sexo");
@@ -493,9 +579,49 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
 
     r.grabado = true;
     r.rut = rut;
-    if (!v.archivoFoto.isEmpty())
+    if (!v.archivoFoto.isEmpty()) {
         r.fotoGrabada = GuardaFoto(c.carpetaEmpresa, rut, v.archivoFoto);
+    } else if (cambiaRut) {
+        // The photo follows the corrected RUT.
+        const QString anterior = BuscaFoto(c.carpetaEmpresa, original);
+        if (!anterior.isEmpty() && GuardaFoto(c.carpetaEmpresa, rut, anterior))
+            QFile::remove(anterior);
+    }
     return r;
+}
+
+QStringList DatosBajoRut(const QString &carpetaMes, const QString &rut, bool conEmpresa, bool conAnio)
+{
+    struct Tabla {
+        const char *esquema, *tabla, *columna, *nombre;
+    };
+    static const Tabla tablas[] = {
+        {"main", "movimien", "PER_NUMRUT", "movimientos del mes"},
+        {"main", "anticipo", "PER_NUMRUT", "anticipos"},
+        {"main", "inasiste", "PER_NUMRUT", "inasistencias"},
+        {"main", "horasext", "PER_NUMRUT", "horas extraordinarias"},
+        {"main", "cargasre", "PER_NUMRUT", "cargas retroactivas"},
+        {"anio", "prestamo", "PER_NUMRUT", "préstamos"},
+        {"emp", "contrato", "CON_NUMRUT", "contratos"},
+    };
+    QStringList datos;
+    for (const Tabla &t : tablas) {
+        const QString esquema = QString::fromLatin1(t.esquema);
+        if ((esquema == QLatin1String("emp") && !conEmpresa) || (esquema == QLatin1String("anio") && !conAnio))
+            continue;
+        if (esquema == QLatin1String("main") && !db::existeTabla(carpetaMes, QString::fromLatin1(t.tabla)))
+            continue;
+        // Names from the fixed list above only.
+        db::Consulta q(carpetaMes, QStringLiteral("select count(*) as n from %1.%2 where %3 = :v_rut")
+                                       .arg(esquema, QString::fromLatin1(t.tabla), QString::fromLatin1(t.columna)));
+        q.param(QStringLiteral(":v_rut"), rut).abre();
+        if (q.entero(QStringLiteral("n")) > 0)
+            datos.append(QString::fromUtf8(t.nombre));
+    }
+    const ini::ArchivoIni cotizacion(QDir(carpetaMes).filePath(QStringLiteral("COT_EMPLEADOR.INI")));
+    if (cotizacion.existeClave(QStringLiteral("TRABAJADORES"), rut))
+        datos.append(QStringLiteral("un aporte fijo del empleador al seguro de desempleo"));
+    return datos;
 }
 
 // ------------------------------------------------------------ photos

@@ -4,6 +4,8 @@
 // and the small rules of the editor's fields. The editor window only
 // collects and shows; every decision that changes data is taken here.
 
+#include "platform/os/numero_regional.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -67,6 +69,18 @@ ReglaEdad EvaluaEdad(const QDate &nacimiento, const QDate &hoy = QDate::currentD
 // The RUT padded on the left with "0" to ten characters, as the duplicate
 // warning compares it.
 QString RutComparable(const QString &rut);
+
+// ------------------------------------------------------------ number fields
+
+// How a number field of the editor (by its control's name) is typed, read
+// and shown: its caption, which a refusal names, and its decimals. Amounts,
+// UF amounts, rates and hours all show the one regional form ("800.000",
+// "25,50", "11,44"), so a screen never mixes two. The window shows with it
+// and the save reads with it, so what the field shows is read back as the
+// same number.
+FormaNumero FormaCampo(const QString &control);
+// The value as the field shows it.
+QString TextoCampo(const QString &control, double valor);
 
 // ------------------------------------------------------------ the row
 
@@ -141,8 +155,12 @@ enum Pagina { SinCambio = -1, DatosPersonales = 0, DatosLaborales = 1, Prevision
 struct ContextoGrabacion {
     QString carpetaMes;
     QString carpetaEmpresa;
+    QString carpetaPeriodo;   // the year folder: the loans
     bool nuevo = true;        // `Accion` "INSERT"
     QString rutOriginal;      // the row being changed ("EDIT")
+    // The row as the editor loaded it ("EDIT"): the save writes only while
+    // the stored row still holds these values in the columns it writes.
+    std::optional<QVariantHash> filaLeida;
     FijosEditor fijos;
 };
 
@@ -153,11 +171,17 @@ struct ResultadoGrabacion {
     QString foco;             // object name of the control to focus
     QString rut;              // the normalised RUT saved
     bool fotoGrabada = false;
+    // Another workstation changed or removed the row since it was loaded:
+    // nothing was written and the editor shows the stored row again.
+    bool cambiadoPorOtro = false;
 };
 
-// The save: the ten checks in order, the duplicate RUT, every conversion,
-// and only then the contract's five columns and the employee row in one
-// transaction, then the photo. A failed step writes nothing.
+// The save: the ten checks in order, every conversion, then one write
+// transaction that first takes the write lock and inside it checks the
+// duplicate RUT, that the row is still as it was loaded, and that a changed
+// RUT leaves nothing of the month, the loans or the contracts under the old
+// one; only then the contract's five columns and the employee row, then the
+// photo. A failed step writes nothing.
 ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion &c);
 
 // The columns the save writes, from the editor's values (checks not run).
@@ -175,5 +199,13 @@ QString BuscaFoto(const QString &carpetaEmpresa, const QString &rut);
 // Copies the chosen picture (jpg or bmp) as RUT + lower-case extension and
 // removes the employee's other photo files; false when refused or failed.
 bool GuardaFoto(const QString &carpetaEmpresa, const QString &rut, const QString &archivo);
+
+// What is still recorded under an employee's RUT outside `personal` (the
+// month's movements, advances, absences, overtime and retroactive
+// allowances, the loans, the contracts, the employer's fixed insurance
+// amount), each named as the clerk knows it; empty when nothing is. Run
+// inside the save's transaction, with the company folder attached as "emp"
+// and the year folder as "anio" when they have tables.
+QStringList DatosBajoRut(const QString &carpetaMes, const QString &rut, bool conEmpresa, bool conAnio);
 
 } // namespace personal

@@ -3,7 +3,8 @@
 // parameters, closes a month or restores a company and is ended at one step
 // after another; after each kill the next start must leave the data
 // consistent. Also two processes saving one user
-// name at once, and the permissions of the files the program creates.
+// name at once, two workstations saving one employee at once, and the
+// permissions of the files the program creates.
 #include "closing/cierre_mes.h"
 #include "closing/empresa_cierre.h"
 #include "closing/respaldo_empresa.h"
@@ -16,6 +17,7 @@
 #include "core/puntos_control.h"
 #include "core/schema.h"
 #include "core/usuarios.h"
+#include "masterdata/empleados.h"
 #include "masterdata/fixture_parametros.h"
 #include "masterdata/parametros.h"
 #include "platform/db/consulta.h"
@@ -25,6 +27,7 @@
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QProcess>
+#include <QThread>
 #include <QtTest>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -61,6 +64,70 @@ parametros::ValoresParametros valoresNuevos()
     return v;
 }
 
+// An employee as a clerk fills the editor for him.
+personal::ValoresEditor empleadoPrueba(const QString &nombres)
+{
+    personal::ValoresEditor v;
+    v.rut = QStringLiteral("12345678-5");
+    v.nombres = nombres;
+    v.paterno = QStringLiteral("PEREZ");
+    v.materno = QStringLiteral("SOTO");
+    v.sueldo = QStringLiteral("400.000");
+    v.fechaIngreso = QStringLiteral("01/07/2026");
+    v.afp = QStringLiteral("01");
+    v.cotizaAfp = QStringLiteral("10.00");
+    v.sis = QStringLiteral("1.44");
+    v.tasaSeguro = QStringLiteral("0.6");
+    v.apv[0].institucion = v.apv[1].institucion = QStringLiteral("000 NINGUNA");
+    return v;
+}
+
+personal::ContextoGrabacion contextoEmpleado(bool nuevo)
+{
+    personal::ContextoGrabacion c;
+    c.carpetaMes = CarpetaMes();
+    c.carpetaEmpresa = CarpetaEmpresa();
+    c.carpetaPeriodo = CarpetaPeriodo();
+    c.nuevo = nuevo;
+    if (!nuevo) {
+        c.rutOriginal = QStringLiteral("12345678-5");
+        c.filaLeida = personal::LeeFilaPersonal(c.carpetaMes, c.rutOriginal);
+    }
+    c.fijos = personal::LeeFijosEditor(c.carpetaMes);
+    return c;
+}
+
+// One workstation saving the employee: it loads what its editor would,
+// says it is ready, waits for the signal to press "&Grabar" together with
+// the other one, and lingers between its checks and its write.
+int hijoEmpleado(const QString &carpeta, const QString &operacion, const QString &nombre)
+{
+    fixture::activa(QStringLiteral("001"), 2026, 7);
+    try {
+        const personal::ContextoGrabacion c = contextoEmpleado(operacion == QLatin1String("empleado-nuevo"));
+        QFile listo(carpeta + QStringLiteral("/listo-") + nombre);
+        if (!listo.open(QIODevice::WriteOnly))
+            return 4;
+        listo.close();
+        while (!QFile::exists(carpeta + QStringLiteral("/ya")))
+            QThread::msleep(5);
+        fijaGanchoPuntoControl([](const char *paso) {
+            if (qstrcmp(paso, "personal: revisado") == 0)
+                QThread::msleep(300);
+        });
+        const personal::ResultadoGrabacion r = personal::GrabaPersonal(empleadoPrueba(nombre), c);
+        if (r.grabado)
+            return 0;
+        if (r.cambiadoPorOtro || r.mensaje == QLatin1String("El Rut ingresado ya existe..."))
+            return 1;
+        qWarning("%s", qPrintable(r.mensaje));
+        return 2;
+    } catch (const std::exception &e) {
+        qWarning("%s", e.what());
+        return 3;
+    }
+}
+
 // The child: runs one operation and ends the process, without any clean-up,
 // at the given step (1 = the first point reached).
 int hijo(const QStringList &args)
@@ -72,6 +139,8 @@ int hijo(const QStringList &args)
     estado::CarpetaDatos = carpeta + QLatin1Char('/');
     estado::FechaInstalacion = Hoy;
     instalaServicioMensajes(std::make_shared<RegistroMensajes>());
+    if (operacion.startsWith(QLatin1String("empleado-")))
+        return hijoEmpleado(carpeta, operacion, args.value(4));
     if (operacion == QLatin1String("usuario")) {
         try {
             return int(usuarios::GrabaUsuario({}, args.value(4), QStringLiteral("clave"), false, {}));
@@ -209,6 +278,8 @@ private slots:
     void cierreYRecuperacionMatados();
     void recuperacionMatadaEnCadaPaso();
     void dosProcesosUnMismoUsuario();
+    void dosEquiposUnEmpleado_data();
+    void dosEquiposUnEmpleado();
     void archivosConLaMascaraDelUsuario();
 
 private:
@@ -435,6 +506,42 @@ void TestSeguridadDatos::dosProcesosUnMismoUsuario()
     db::Consulta q(estado::CarpetaDatos, "select count(*) as n from users where nombre = 'PEDRO'");
     q.abre();
     QCOMPARE(q.entero("n"), 1LL);
+}
+
+void TestSeguridadDatos::dosEquiposUnEmpleado_data()
+{
+    QTest::addColumn<QString>("operacion");
+    QTest::newRow("dos altas de un mismo empleado") << "empleado-nuevo";
+    QTest::newRow("dos cambios de un mismo empleado") << "empleado-edita";
+}
+
+// Both workstations press "&Grabar" at once: one row per RUT, and the
+// workstation that loses is told and writes nothing over the other's save.
+void TestSeguridadDatos::dosEquiposUnEmpleado()
+{
+    QFETCH(QString, operacion);
+    fixture::creaEmpresa(QStringLiteral("001"), 2026, 7);
+    fixture::activa(QStringLiteral("001"), 2026, 7);
+    if (operacion == QLatin1String("empleado-edita"))
+        QVERIFY(personal::GrabaPersonal(empleadoPrueba(QStringLiteral("ORIGINAL")), contextoEmpleado(true)).grabado);
+    db::cierraConexiones();
+    const QString carpeta = QDir(estado::CarpetaDatos).absolutePath();
+    QProcess a, b;
+    a.start(QCoreApplication::applicationFilePath(), {"--hijo", carpeta, operacion, "ANA"});
+    b.start(QCoreApplication::applicationFilePath(), {"--hijo", carpeta, operacion, "BETO"});
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(carpeta + "/listo-ANA") && QFile::exists(carpeta + "/listo-BETO"), 60000);
+    QFile ya(carpeta + "/ya");
+    QVERIFY(ya.open(QIODevice::WriteOnly));
+    ya.close();
+    QVERIFY(a.waitForFinished(60000) && b.waitForFinished(60000));
+    QList<int> salidas{a.exitCode(), b.exitCode()};
+    std::sort(salidas.begin(), salidas.end());
+    QCOMPARE(salidas, (QList<int>{0, 1}));
+    const QString ganador = a.exitCode() == 0 ? QStringLiteral("ANA") : QStringLiteral("BETO");
+    db::Consulta q(CarpetaMes(), "select count(*) as n, max(PER_NOMBRE) as nombre from personal where PER_NUMRUT = '12345678-5'");
+    q.abre();
+    QCOMPARE(q.entero("n"), 1LL);
+    QCOMPARE(q.texto("nombre"), ganador);
 }
 
 void TestSeguridadDatos::archivosConLaMascaraDelUsuario()

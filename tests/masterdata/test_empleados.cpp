@@ -8,6 +8,8 @@
 #include "payroll/mes_prueba.h"
 #include "masterdata/secciones.h"
 #include "platform/db/consulta.h"
+#include "platform/ini/archivo_ini.h"
+#include "core/schema.h"
 #include "support/entorno_prueba.h"
 
 #include <QImage>
@@ -34,7 +36,7 @@ ValoresEditor valido()
     v.nombres = "juan";
     v.paterno = "perez";
     v.materno = "soto";
-    v.sueldo = "350,000";
+    v.sueldo = "350.000";
     v.fechaIngreso = "01/03/2004";
     v.afp = "01";
     v.cotizaAfp = "10.00";
@@ -182,15 +184,18 @@ private slots:
         QTest::newRow("salud") << Ajuste([](ValoresEditor &v) { v.fonasa = false; v.isapre.clear(); })
                                << "Debe ingresar Isapre o Fonasa para la persona..." << 2 << "CBoxIsapre";
         QTest::newRow("conversion") << Ajuste([](ValoresEditor &v) { v.cargas = "AB"; })
-                                    << "El valor \"AB\" ingresado en Nº de Cargas no es un número válido." << -1 << "";
+                                    << "El valor ingresado en \"Nº de Cargas\" (AB) no es un número válido." << -1 << "";
         QTest::newRow("zona vacia") << Ajuste([](ValoresEditor &v) { v.zona = true; v.porcentajeZona = ""; })
                                     << "El valor \"\" ingresado en % Reajuste de Zona no es un número válido." << -1 << "";
         QTest::newRow("plan con dos puntos") << Ajuste([](ValoresEditor &v) { v.fonasa = false; v.isapre = "05"; v.planUF = "2.5.1"; })
-                                             << "El valor \"2.5.1\" ingresado en Valor del plan en U.F. no es un número válido."
+                                             << "El valor ingresado en \"Valor del plan en U.F.\" (2.5.1) no es un número válido."
                                              << -1 << "";
         // A decimal comma in a whole-peso field is refused, never dropped (6505).
         QTest::newRow("decimales en pesos") << Ajuste([](ValoresEditor &v) { v.sueldo = "650,5"; })
-                                            << "El valor \"650,5\" ingresado en S. Base Mensual no es un número válido." << 1 << "EdSueldo";
+                                            << "El valor ingresado en \"S. Base Mensual\" no admite decimales." << 1 << "EdSueldo";
+        // "1,500" is one and a half in the regional form, never 1500.
+        QTest::newRow("coma no es miles") << Ajuste([](ValoresEditor &v) { v.apv[0].depositos = "1,500"; })
+                                          << "El valor ingresado en \"Dep. Convenidos (APV 1)\" no admite decimales." << -1 << "";
         QTest::newRow("fecha invalida") << Ajuste([](ValoresEditor &v) { v.fechaRetiro = "31/02/2004"; })
                                         << "La fecha \"31/02/2004\" ingresada en Retiro no es válida." << -1 << "";
     }
@@ -251,9 +256,9 @@ private slots:
         QTest::newRow("fonasa borra el plan") << Ajuste([](ValoresEditor &v) { v.isapre = "05"; v.planUF = "2.5"; }) << "S" << "N"
                                               << QVariantHash{{"ISA_CODIGO", "00"}, {"ISA_VALUF", "0"}, {"ISA_LEY18", "0"}};
         QTest::newRow("apv y apvc") << Ajuste([](ValoresEditor &v) {
-            v.apv[0] = {"005 CUPRUM", "0", "2.5", "c-1", "1,000", false};
+            v.apv[0] = {"005 CUPRUM", "0", "2,5", "c-1", "1.000", false};
             v.apv[1].institucion.clear();
-            v.apvc = true; v.cotTrabApvc = "10,000"; v.cotEmpApvc = "5,000"; v.tributaApvc = false;
+            v.apvc = true; v.cotTrabApvc = "10.000"; v.cotEmpApvc = "5000"; v.tributaApvc = false;
         }) << "S" << "N" << QVariantHash{{"COD_APV", "005"}, {"UF_APV", "2.5"}, {"CONTRATO_APV", "C-1"}, {"DEP_CONV_APV", "1000"},
                                          {"TRIBUTA_APV", "N"}, {"COD_APV2", nulo}, {"COT_TRAB_APVC", "10000"},
                                          {"COT_EMP_APVC", "5000"}, {"TRIBUTA_APVC", "N"}};
@@ -326,6 +331,84 @@ private slots:
         QCOMPARE(fila("06543210-7").value("PER_NOMBRE").toString(), QString("CAMBIADO"));
     }
 
+    // The row is written only as the editor loaded it; a column the editor
+    // does not write (the record sheet's memo) is no conflict.
+    void edicionSobreFilaCambiada()
+    {
+        QVERIFY(personal::GrabaPersonal(valido(), contexto()).grabado);
+        personal::ContextoGrabacion c = contexto(false, "01234567-4");
+        c.filaLeida = personal::LeeFilaPersonal(CarpetaMes(), "01234567-4");
+        db::Consulta(CarpetaMes(), "update personal set PER_MEMO = 'nota'").ejecuta();
+        ValoresEditor v = valido();
+        v.nombres = "PRIMERO";
+        QVERIFY(personal::GrabaPersonal(v, c).grabado);
+        QCOMPARE(fila("01234567-4").value("PER_NOMBRE").toString(), QString("PRIMERO"));
+
+        // A second editor still holding the row as it was before that save.
+        v.nombres = "SEGUNDO";
+        v.sueldo = "999.000";
+        personal::ResultadoGrabacion r = personal::GrabaPersonal(v, c);
+        QVERIFY(!r.grabado);
+        QVERIFY(r.cambiadoPorOtro);
+        QVERIFY2(r.mensaje.startsWith("Otro equipo modificó los datos de este trabajador"), qPrintable(r.mensaje));
+        QCOMPARE(fila("01234567-4").value("PER_NOMBRE").toString(), QString("PRIMERO"));
+        QCOMPARE(fila("01234567-4").value("PER_SUELDO").toLongLong(), 350000LL);
+
+        // Removed meanwhile: nothing is written back.
+        db::Consulta(CarpetaMes(), "delete from personal").ejecuta();
+        r = personal::GrabaPersonal(v, c);
+        QVERIFY(r.cambiadoPorOtro);
+        QCOMPARE(cuentaPersonal(), 0);
+    }
+
+    // A corrected RUT is refused while the month, the loans, the contracts
+    // or the employer's fixed insurance amount still name the old one; once
+    // they are gone the row and the photo follow the new RUT.
+    void rutCorregidoConDatos()
+    {
+        CreaTablasPeriodo(CarpetaPeriodo());
+        const QString origen = m_entorno->subcarpeta("origen");
+        QImage img(4, 4, QImage::Format_RGB32);
+        img.fill(Qt::green);
+        QVERIFY(img.save(origen + "/f.jpg", "JPG"));
+        ValoresEditor v = valido();
+        v.archivoFoto = origen + "/f.jpg";
+        QVERIFY(personal::GrabaPersonal(v, contexto()).grabado);
+        v.archivoFoto.clear();
+        const QString viejo = "01234567-4";
+        db::Consulta(CarpetaMes(), "insert into movimien (PER_NUMRUT, MOV_CODIGO, MOV_MONTO) values (:r, '01', 5000)").param(":r", viejo).ejecuta();
+        db::Consulta(CarpetaMes(), "insert into anticipo (PER_NUMRUT, ANT_MONTO) values (:r, 20000)").param(":r", viejo).ejecuta();
+        db::Consulta(CarpetaPeriodo(), "insert into prestamo (PER_NUMRUT, PRE_NUMERO) values (:r, 1)").param(":r", viejo).ejecuta();
+        db::Consulta(CarpetaEmpresa(), "insert into contrato (CON_NUMRUT, CON_CARGO) values (:r, 'X')").param(":r", viejo).ejecuta();
+        ini::ArchivoIni(CarpetaMes() + "/COT_EMPLEADOR.INI").escribeTexto("TRABAJADORES", viejo, "15000");
+
+        personal::ContextoGrabacion c = contexto(false, viejo);
+        c.carpetaPeriodo = CarpetaPeriodo();
+        c.filaLeida = personal::LeeFilaPersonal(CarpetaMes(), viejo);
+        v.rut = "5126663-3";
+        personal::ResultadoGrabacion r = personal::GrabaPersonal(v, c);
+        QVERIFY(!r.grabado);
+        QCOMPARE(r.mensaje, QString("No se puede cambiar el R.U.T. 01234567-4 por 05126663-3: el trabajador tiene movimientos del "
+                                    "mes, anticipos, préstamos, contratos, un aporte fijo del empleador al seguro de desempleo "
+                                    "registrados con el R.U.T. anterior. Elimine primero esos datos, o ingréselos de nuevo "
+                                    "después del cambio."));
+        QCOMPARE(r.pagina, int(personal::DatosPersonales));
+        QVERIFY(!fila(viejo).isEmpty());
+        QVERIFY(fila("05126663-3").isEmpty());
+        QCOMPARE(cuenta(CarpetaEmpresa(), "select count(*) as n from contrato where CON_NUMRUT = '01234567-4'"), 1);
+
+        for (const char *t : {"movimien", "anticipo"})
+            db::Consulta(CarpetaMes(), QString("delete from %1").arg(t)).ejecuta();
+        db::Consulta(CarpetaPeriodo(), "delete from prestamo").ejecuta();
+        db::Consulta(CarpetaEmpresa(), "delete from contrato").ejecuta();
+        ini::ArchivoIni(CarpetaMes() + "/COT_EMPLEADOR.INI").borraClave("TRABAJADORES", viejo);
+        r = personal::GrabaPersonal(v, c);
+        QVERIFY2(r.grabado, qPrintable(r.mensaje));
+        QVERIFY(fila(viejo).isEmpty());
+        QCOMPARE(fila("05126663-3").value("PER_NOMBRE").toString(), QString("JUAN"));
+        QCOMPARE(QDir(CarpetaEmpresa() + "/Fotos").entryList(QDir::Files), QStringList{"05126663-3.jpg"});
+    }
+
     void contratoPrimeraFila()
     {
         secciones::GrabaSeccion(4, "BODEGA");
@@ -387,7 +470,8 @@ private slots:
     {
         QCOMPARE(personal::SueldoDesdeUF(30.5, 20000.00), 610000LL);
         QCOMPARE(personal::SueldoDesdeUF(0.25, 10), 2LL);   // 2.5 to the even peso
-        QCOMPARE(personal::CuartoHora("10,001"), 2500LL);
+        QCOMPARE(personal::CuartoHora("10.001"), 2500LL);
+        QCOMPARE(personal::CuartoHora("10,001"), 0LL);   // ten pesos and a fraction: no whole hour value
         QCOMPARE(personal::CuartoHora("0"), 0LL);
         QCOMPARE(personal::CuartoHora("abc"), 0LL);
         personal::FijosEditor f;
@@ -496,7 +580,7 @@ private slots:
         ValoresEditor v = valido();
         v.direccion = "o'higgins <12> & \"sur\"";
         v.colacion = "0";
-        v.movilizacion = "2,500";
+        v.movilizacion = "2.500";
         v.sinColacion = true;
         QVERIFY(personal::GrabaPersonal(v, contexto()).grabado);
         const QList<QVariantList> filas = personal::FilasExcel(CarpetaMes(), std::nullopt, "PER_NUMRUT", "ASC");

@@ -24,6 +24,7 @@
 #include "platform/widgets/enter_como_tab.h"
 
 #include <QButtonGroup>
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -51,9 +52,10 @@ T *hijo(const QObject *ventana, const char *nombre)
     return ventana->findChild<T *>(QString::fromLatin1(nombre));
 }
 
-QString n9(const QVariant &v)
+// A stored number as the field shows it; a column left empty shows 0.
+QString textoGuardado(const char *control, const QVariant &v)
 {
-    return FormateaNumero(v.isNull() ? QStringLiteral("0") : v.toString(), QStringLiteral("%9.0n"));
+    return personal::TextoCampo(QString::fromLatin1(control), v.isNull() ? 0.0 : v.toDouble());
 }
 
 QString fechaTexto(const QVariant &v)
@@ -67,16 +69,21 @@ QDate fechaCampo(const QLineEdit *e)
     return QDate::fromString(e->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
 }
 
-double numeroCampo(const QLineEdit *e)
+// A number of the month's parameters (stored with a decimal point) as the
+// field shows it; a text that is not a number is shown as stored.
+QString textoDelMes(const char *control, const QString &guardado)
 {
-    QString t = e->text().trimmed();
-    t.remove(QLatin1Char(','));
-    return t.toDouble();
+    bool ok = false;
+    const double v = guardado.trimmed().toDouble(&ok);
+    return ok ? personal::TextoCampo(QString::fromLatin1(control), v) : guardado;
 }
 
-QString dec2(const QVariant &v)
+// What a number field holds, read as the save reads it; 0 when it cannot
+// be read (the save then refuses it by name).
+double numeroCampo(const QLineEdit *e)
 {
-    return FormateaNumero(v.isNull() ? QStringLiteral("0") : v.toString(), QStringLiteral("%0.2n"));
+    const NumeroLeido l = LeeNumeroTecleado(e->text(), personal::FormaCampo(e->objectName()));
+    return l.valido() ? l.valor : 0.0;
 }
 
 } // namespace
@@ -103,12 +110,14 @@ QLineEdit *TFormaEdPersonal::texto(const QString &nombre, int largo, bool mayusc
     return e;
 }
 
-QLineEdit *TFormaEdPersonal::monto(const QString &nombre)
+QLineEdit *TFormaEdPersonal::monto(const QString &nombre, int largo)
 {
-    auto *e = texto(nombre, 14);
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,.]*")), e));
-    e->setAlignment(Qt::AlignRight);
-    e->setText(QStringLiteral("0"));
+    // Typed, read and shown in the field's one form: the save reads it with
+    // the same form, so what the field shows is what is stored.
+    auto *e = new EditMonto(personal::FormaCampo(nombre), this);
+    e->setObjectName(nombre);
+    e->setMaxLength(largo);
+    e->fijaValor(0);
     return e;
 }
 
@@ -379,8 +388,8 @@ void TFormaEdPersonal::construyePagina2(QWidget *p)
     calc->setToolTip(QStringLiteral("Calcular Sueldo Bruto"));
     connect(calc, &QPushButton::clicked, this, &TFormaEdPersonal::SpeedButton3Click);
     gr->addWidget(calc, 0, 2);
-    auto *horas = texto(QStringLiteral("CEdHorSemana"), 5);
-    horas->setText(QStringLiteral("45.0"));
+    auto *horas = monto(QStringLiteral("CEdHorSemana"), 5);
+    horas->setText(personal::TextoCampo(QStringLiteral("CEdHorSemana"), 45));
     gr->addWidget(new QLabel(QStringLiteral("Hrs.Semanales"), rem), 1, 0);
     gr->addWidget(horas, 1, 1);
     auto *dias = texto(QStringLiteral("CuEdDiaSem"), 1);
@@ -391,8 +400,7 @@ void TFormaEdPersonal::construyePagina2(QWidget *p)
     auto *enUF = casilla(QStringLiteral("CBxSueldoUF"), QStringLiteral("Sueldo en UF"));
     connect(enUF, &QCheckBox::clicked, this, &TFormaEdPersonal::CBxSueldoUFClick);
     gr->addWidget(enUF, 3, 0);
-    auto *uf = texto(QStringLiteral("CuEdSueldoUF"), 9);
-    uf->setText(QStringLiteral("0.00"));
+    auto *uf = monto(QStringLiteral("CuEdSueldoUF"), 9);
     uf->setEnabled(false);
     connect(uf, &QLineEdit::editingFinished, this, &TFormaEdPersonal::CuEdSueldoUFExit);
     gr->addWidget(uf, 3, 1);
@@ -434,8 +442,7 @@ void TFormaEdPersonal::construyePagina2(QWidget *p)
     nc->setText(QStringLiteral("0"));
     gc->addWidget(new QLabel(QStringLiteral("Nº de Cargas:"), cargas), 0, 0);
     gc->addWidget(nc, 0, 1);
-    auto *prom = texto(QStringLiteral("EdPromedio"), 11);
-    prom->setText(QStringLiteral("0"));
+    auto *prom = monto(QStringLiteral("EdPromedio"));
     gc->addWidget(new QLabel(QStringLiteral("Sueldo prom. 6 meses:"), cargas), 1, 0);
     gc->addWidget(prom, 1, 1);
     g->addWidget(cargas, 1, 1);
@@ -459,7 +466,7 @@ void TFormaEdPersonal::construyePagina2(QWidget *p)
     connect(valorHora, &QLineEdit::textChanged, this, [cuarto](const QString &t) {
         const long long q = personal::CuartoHora(t);
         if (q > 0)
-            cuarto->setText(FormateaNumero(QString::number(q), QStringLiteral("%9.0n")));
+            cuarto->setText(personal::TextoCampo(QStringLiteral("edthoraatraso"), double(q)));
     });
     g->addWidget(prof, 2, 0);
 
@@ -468,10 +475,9 @@ void TFormaEdPersonal::construyePagina2(QWidget *p)
     auto *chkZona = casilla(QStringLiteral("chkrebaja"), QStringLiteral("Gratificación Zona"));
     connect(chkZona, &QCheckBox::clicked, this, &TFormaEdPersonal::chkrebajaClick);
     gz->addWidget(chkZona, 0, 0);
-    auto *pz = texto(QStringLiteral("EdZona"), 7);
+    auto *pz = monto(QStringLiteral("EdZona"), 7);
     pz->setText(QStringLiteral("0"));
     pz->setEnabled(false);
-    connect(pz, &QLineEdit::editingFinished, pz, [pz] { pz->setText(FormateaNumero(pz->text(), QStringLiteral("%3.3n"))); });
     gz->addWidget(new QLabel(QStringLiteral("% Reajuste de Zona"), zona), 1, 0);
     gz->addWidget(pz, 1, 1);
     auto *extremas = casilla(QStringLiteral("CheckBox3"), QStringLiteral("Bonificación Zonas Extremas"));
@@ -529,10 +535,10 @@ void TFormaEdPersonal::construyePagina3(QWidget *p)
     img1->setToolTip(QStringLiteral("Creación de A.F.P."));
     gp->addWidget(img1, 0, 2);
     gp->addWidget(new QLabel(QStringLiteral("Cotización obligatoria"), prev), 1, 0);
-    gp->addWidget(texto(QStringLiteral("EdCotObliga"), 8), 1, 1);
+    gp->addWidget(monto(QStringLiteral("EdCotObliga"), 8), 1, 1);
     gp->addWidget(new QLabel(QStringLiteral("%"), prev), 1, 2);
     gp->addWidget(new QLabel(QStringLiteral("S.I.S."), prev), 2, 0);
-    gp->addWidget(texto(QStringLiteral("CuEdSis"), 8), 2, 1);
+    gp->addWidget(monto(QStringLiteral("CuEdSis"), 8), 2, 1);
     gp->addWidget(new QLabel(QStringLiteral("%"), prev), 2, 2);
     auto *ahorro = monto(QStringLiteral("EdAhorro"));
     gp->addWidget(new QLabel(QStringLiteral("Ahorro voluntario"), prev), 3, 0);
@@ -555,22 +561,27 @@ void TFormaEdPersonal::construyePagina3(QWidget *p)
     img2->setObjectName(QStringLiteral("Image2"));
     img2->setToolTip(QStringLiteral("Creación de ISAPRE"));
     gs->addWidget(img2, 1, 2);
-    auto *planUF = texto(QStringLiteral("EdPlanUF"), 8);
+    // The plans and the AUGE additional take digits and the decimal
+    // separator as typed, nothing else.
+    const QRegularExpression soloCifras(QStringLiteral("[0-9.,]*"));
+    auto *planUF = monto(QStringLiteral("EdPlanUF"), 9);
+    planUF->setValidator(new QRegularExpressionValidator(soloCifras, planUF));
     planUF->setText(QStringLiteral("0"));
     connect(planUF, &QLineEdit::editingFinished, this, &TFormaEdPersonal::EdPlanUFExit);
     gs->addWidget(new QLabel(QStringLiteral("Valor del plan en U.F."), salud), 2, 0);
     gs->addWidget(planUF, 2, 1);
     auto *planPesos = monto(QStringLiteral("EdPlanPesos"));
+    planPesos->setValidator(new QRegularExpressionValidator(soloCifras, planPesos));
     connect(planPesos, &QLineEdit::editingFinished, this, &TFormaEdPersonal::EdPlanPesosExit);
     gs->addWidget(new QLabel(QStringLiteral("Valor del plan en Pesos"), salud), 3, 0);
     gs->addWidget(planPesos, 3, 1);
-    auto *auge = texto(QStringLiteral("EdAuge"), 8);
+    auto *auge = monto(QStringLiteral("EdAuge"), 9);
+    auge->setValidator(new QRegularExpressionValidator(soloCifras, auge));
     auge->setText(QStringLiteral("0"));
-    connect(auge, &QLineEdit::editingFinished, auge, [auge] { auge->setText(FormateaNumero(auge->text(), QStringLiteral("%5.3n"))); });
     gs->addWidget(new QLabel(QStringLiteral("Adicional Ley 19.966\n(Plan AUGE) en UF"), salud), 4, 0);
     gs->addWidget(auge, 4, 1);
-    auto *cot = texto(QStringLiteral("CuEdCotiSalud"), 6);
-    cot->setText(QStringLiteral("7.00"));
+    auto *cot = monto(QStringLiteral("CuEdCotiSalud"), 6);
+    cot->setText(personal::TextoCampo(QStringLiteral("CuEdCotiSalud"), 7));
     cot->setEnabled(false);
     gs->addWidget(new QLabel(QStringLiteral("% Cotiz."), salud), 5, 0);
     gs->addWidget(cot, 5, 1);
@@ -579,11 +590,10 @@ void TFormaEdPersonal::construyePagina3(QWidget *p)
     connect(habilita, &QPushButton::clicked, cot, [cot] { cot->setEnabled(true); });
     gs->addWidget(habilita, 5, 2);
     g->addWidget(salud, 0, 1);
-    for (QLineEdit *e : {ahorro, static_cast<QLineEdit *>(nullptr)})
-        if (e)
-            connect(e, &QLineEdit::editingFinished, e, [e] {
-                e->setText(e->text().trimmed().isEmpty() ? QStringLiteral("0") : FormateaNumero(e->text(), QStringLiteral("%9.0n")));
-            });
+    connect(ahorro, &QLineEdit::editingFinished, ahorro, [ahorro] {
+        if (ahorro->text().trimmed().isEmpty())
+            ahorro->setText(QStringLiteral("0"));
+    });
     connect(img1, &QPushButton::clicked, this, [this] {
         estado::ModoAfp = true;
         Tfrmingafpisapre v(this);
@@ -599,7 +609,8 @@ void TFormaEdPersonal::construyePagina3(QWidget *p)
 
     auto *seguro = new QGroupBox(QStringLiteral("Seguro de Desempleo"), p);
     auto *gd = new QGridLayout(seguro);
-    auto *tasa = texto(QStringLiteral("Ed_Seguro_Desempleo"), 6);
+    auto *tasa = monto(QStringLiteral("Ed_Seguro_Desempleo"), 6);
+    tasa->clear();
     tasa->setReadOnly(true);
     tasa->setEnabled(false);
     gd->addWidget(tasa, 0, 0);
@@ -649,7 +660,8 @@ void TFormaEdPersonal::construyePagina3(QWidget *p)
     gv->addWidget(casilla(QStringLiteral("CheckBox5"), QStringLiteral("Cesa Cotización")), 8, 0, 1, 2);
     for (QLineEdit *e : {ahorroVol, cotVol})
         connect(e, &QLineEdit::editingFinished, e, [e] {
-            e->setText(e->text().trimmed().isEmpty() ? QStringLiteral("0") : FormateaNumero(e->text(), QStringLiteral("%9.0n")));
+            if (e->text().trimmed().isEmpty())
+                e->setText(QStringLiteral("0"));
         });
     g->addWidget(vol, 1, 1);
 
@@ -697,8 +709,7 @@ void TFormaEdPersonal::construyePagina4(QWidget *p)
         m_montoApv[i]->setEnabled(false);
         connect(m_montoApv[i], &QLineEdit::editingFinished, this, [this, i] { apvMontoExit(i); });
         g->addWidget(m_montoApv[i], i + 1, 2);
-        m_ufApv[i] = texto(QString::fromLatin1(nombres[i][2]), 6);
-        m_ufApv[i]->setText(QStringLiteral("0.00"));
+        m_ufApv[i] = monto(QString::fromLatin1(nombres[i][2]), 9);
         m_ufApv[i]->setEnabled(false);
         connect(m_ufApv[i], &QLineEdit::editingFinished, this, [this, i] { apvUFExit(i); });
         g->addWidget(m_ufApv[i], i + 1, 3);
@@ -783,7 +794,7 @@ void TFormaEdPersonal::carga()
             aplicaFijosNuevo();
     } else {
         if (m_fijos.hayFila) {
-            hijo(this, "Ed_Seguro_Desempleo")->setText(m_fijos.segDesempleo);
+            hijo(this, "Ed_Seguro_Desempleo")->setText(textoDelMes("Ed_Seguro_Desempleo", m_fijos.segDesempleo));
             if (!personal::GratificacionVisible(m_fijos)) {
                 for (QRadioButton *b : {con, sin}) {
                     b->setAutoExclusive(false);
@@ -804,11 +815,41 @@ void TFormaEdPersonal::carga()
             cargaFila(*m_fila);
     }
     m_paginas->setCurrentIndex(0);
+    m_instantanea = instantanea();
+}
+
+QStringList TFormaEdPersonal::instantanea() const
+{
+    QStringList valores;
+    for (const QLineEdit *e : m_paginas->findChildren<QLineEdit *>())
+        if (!e->objectName().isEmpty())
+            valores.append(e->objectName() + QLatin1Char('=') + e->text());
+    for (const QAbstractButton *b : m_paginas->findChildren<QAbstractButton *>())
+        if (b->isCheckable())
+            valores.append(b->objectName() + QLatin1Char('=') + (b->isChecked() ? QLatin1Char('1') : QLatin1Char('0')));
+    for (const QComboBox *c : m_paginas->findChildren<QComboBox *>())
+        valores.append(c->objectName() + QLatin1Char('=') + c->currentText());
+    valores.append(m_archivoFoto);
+    return valores;
+}
+
+void TFormaEdPersonal::reject()
+{
+    if (Modo == QLatin1String("MODIFICA") && instantanea() != m_instantanea
+        && Pregunta(QStringLiteral("Atención"), QStringLiteral("Los datos ingresados no se han grabado."),
+                    QStringLiteral("¿Desea cerrar sin grabarlos?")) != IdYes)
+        return;
+    QDialog::reject();
+}
+
+void TFormaEdPersonal::cierraSinPreguntar()
+{
+    QDialog::reject();
 }
 
 void TFormaEdPersonal::aplicaFijosNuevo()
 {
-    hijo(this, "Ed_Seguro_Desempleo")->setText(m_fijos.segDesempleo);
+    hijo(this, "Ed_Seguro_Desempleo")->setText(textoDelMes("Ed_Seguro_Desempleo", m_fijos.segDesempleo));
     if (!personal::GratificacionVisible(m_fijos))
         m_grupoGratificacion->hide();
     hijo(this, "EdPorcenGrat")->setText(QStringLiteral("0"));
@@ -827,11 +868,11 @@ void TFormaEdPersonal::aplicaFijosNuevo()
 QString TFormaEdPersonal::montoMes(int fila) const
 {
     try {
-        return FormateaNumero(QString::number(ValorColacionMovilizacion(fila == 0 ? QStringLiteral("C") : QStringLiteral("M"),
-                                                                        m_fijos.colacion, m_fijos.moviliza)),
-                              QStringLiteral("%9.0n"));
+        return personal::TextoCampo(QStringLiteral("EdtColacion"),
+                                    double(ValorColacionMovilizacion(fila == 0 ? QStringLiteral("C") : QStringLiteral("M"),
+                                                                     m_fijos.colacion, m_fijos.moviliza)));
     } catch (const std::exception &) {
-        return QStringLiteral("0");
+        return personal::TextoCampo(QStringLiteral("EdtColacion"), 0);
     }
 }
 
@@ -858,8 +899,8 @@ void TFormaEdPersonal::cargaFila(const QVariantHash &f)
     pon("EdtFax", numeroONada(t("PER_FAX")));
     pon("EdtCelular", numeroONada(t("PER_CELU")));
     pon("edtemail", t("PER_EMAIL"));
-    pon("EdtColacion", n9(f.value("PER_COLACI")));
-    pon("EdtMovilizacion", n9(f.value("PER_MOVILI")));
+    pon("EdtColacion", textoGuardado("EdtColacion", f.value("PER_COLACI")));
+    pon("EdtMovilizacion", textoGuardado("EdtMovilizacion", f.value("PER_MOVILI")));
     hijo<QRadioButton>(this, t("PER_SEXO") == QLatin1String("F") ? "rbtfemenino" : "rbtmasculino")->setChecked(true);
     hijo<QCheckBox>(this, "CheckBox1")->setChecked(num("PER_SINCOLA") != 0);
     hijo<QCheckBox>(this, "CheckBox2")->setChecked(num("PER_SINMOVI") != 0);
@@ -879,9 +920,9 @@ void TFormaEdPersonal::cargaFila(const QVariantHash &f)
     if (num("SUELDO_UF") > 0) {
         hijo<QCheckBox>(this, "CBxSueldoUF")->setChecked(true);
         CBxSueldoUFClick();
-        pon("CuEdSueldoUF", dec2(f.value("SUELDO_UF")));
+        pon("CuEdSueldoUF", textoGuardado("CuEdSueldoUF", f.value("SUELDO_UF")));
     }
-    pon("EdSueldo", n9(f.value("PER_SUELDO")));
+    pon("EdSueldo", textoGuardado("EdSueldo", f.value("PER_SUELDO")));
     // 5.
     const bool profesor = num("PER_VALHOR") > 0;
     hijo<QCheckBox>(this, "ChkBoxHoras")->setChecked(profesor);
@@ -889,10 +930,10 @@ void TFormaEdPersonal::cargaFila(const QVariantHash &f)
         hijo(this, c)->setEnabled(profesor);
     pon("CuEdBienios", t("PER_BIENIOS"));
     pon("EdCargas", t("PER_CARGAS").isEmpty() ? QStringLiteral("0") : t("PER_CARGAS"));
-    pon("EdPromedio", n9(f.value("PER_MTOCAR")));
-    pon("CEdHorSemana", QString::number(num("PER_HORSEM"), 'f', 1));
+    pon("EdPromedio", textoGuardado("EdPromedio", f.value("PER_MTOCAR")));
+    pon("CEdHorSemana", textoGuardado("CEdHorSemana", f.value("PER_HORSEM")));
     pon("CuEdDiaSem", num("PER_DIASEM") <= 0 ? QStringLiteral("5") : QString::number(int(num("PER_DIASEM"))));
-    pon("EdValorHora", n9(f.value("PER_VALHOR")));
+    pon("EdValorHora", textoGuardado("EdValorHora", f.value("PER_VALHOR")));
     // 6. Section and the two boxes.
     const QString seccion = t("PER_SECCION");
     m_seccion->setCurrentIndex(seccion.isEmpty() ? 0 : qMax(0, m_seccion->findData(seccion.toInt())));
@@ -901,19 +942,19 @@ void TFormaEdPersonal::cargaFila(const QVariantHash &f)
     // 7. Pension fund.
     m_afp->setCurrentIndex(qMax(0, m_afp->findData(t("AFP_CODIGO"))));
     if (!f.value("AFP_COTIZA").isNull() && !t("AFP_COTIZA").isEmpty()) {
-        pon("EdCotObliga", dec2(f.value("AFP_COTIZA")));
-        pon("CuEdSis", t("AFP_SIS"));
+        pon("EdCotObliga", textoGuardado("EdCotObliga", f.value("AFP_COTIZA")));
+        pon("CuEdSis", textoGuardado("CuEdSis", f.value("AFP_SIS")));
     } else {
         CBoxAfpClick();
     }
-    pon("EdCotAdicio", n9(f.value("AFP_ADICIO")));
-    pon("EdAhorro", n9(f.value("AFP_AHORRO")));
+    pon("EdCotAdicio", textoGuardado("EdCotAdicio", f.value("AFP_ADICIO")));
+    pon("EdAhorro", textoGuardado("EdAhorro", f.value("AFP_AHORRO")));
     // 8. Health.
-    pon("EdPlanUF", FormateaNumero(t("ISA_VALUF"), QStringLiteral("%5.3n")));
-    pon("EdPlanPesos", n9(f.value("ISA_PESOS")));
+    pon("EdPlanUF", textoGuardado("EdPlanUF", f.value("ISA_VALUF")));
+    pon("EdPlanPesos", textoGuardado("EdPlanPesos", f.value("ISA_PESOS")));
     hijo(this, "EdPlanPesos")->setEnabled(num("ISA_VALUF") == 0);
     hijo(this, "EdPlanUF")->setEnabled(num("ISA_PESOS") == 0);
-    pon("EdAuge", FormateaNumero(t("ISA_LEY18"), QStringLiteral("%5.3n")));
+    pon("EdAuge", textoGuardado("EdAuge", f.value("ISA_LEY18")));
     const int isapre = m_isapre->findData(t("ISA_CODIGO"));
     m_isapre->setCurrentIndex(qMax(0, isapre));
     const bool fonasa = isapre <= 0;
@@ -922,15 +963,15 @@ void TFormaEdPersonal::cargaFila(const QVariantHash &f)
     if (fonasa)
         for (const char *c : {"EdPlanUF", "EdPlanPesos", "EdAuge"})
             hijo(this, c)->setEnabled(false);
-    pon("CuEdCotiSalud", t("PER_COTIZASALUD").isEmpty() ? QStringLiteral("7.00") : dec2(f.value("PER_COTIZASALUD")));
+    pon("CuEdCotiSalud", t("PER_COTIZASALUD").isEmpty() ? personal::TextoCampo(QStringLiteral("CuEdCotiSalud"), 7) : textoGuardado("CuEdCotiSalud", f.value("PER_COTIZASALUD")));
     // 9. Voluntary affiliate.
     pon("EdRutVol", t("RUT_VOL"));
     pon("EdNombreVol", t("NOMBRE_VOL"));
     pon("EdApePatVol", t("APEPAT_VOL"));
     pon("EdApeMatVol", t("APEMAT_VOL"));
     m_afpVol->setCurrentIndex(qMax(0, m_afpVol->findData(t("COD_AFP_VOL"))));
-    pon("EdCotVol", dec2(f.value("COTIZA_VOL")));
-    pon("EdAhorroVol", dec2(f.value("AHORRO_VOL")));
+    pon("EdCotVol", textoGuardado("EdCotVol", f.value("COTIZA_VOL")));
+    pon("EdAhorroVol", textoGuardado("EdAhorroVol", f.value("AHORRO_VOL")));
     pon("EdPerVol", QString::number(int(num("PER_COT_VOL"))));
     hijo<QCheckBox>(this, "CheckBox5")->setChecked(t("CESE_COT_VOL") == QLatin1String("S"));
     // 10. APV.
@@ -943,18 +984,18 @@ void TFormaEdPersonal::cargaFila(const QVariantHash &f)
         const int indice = personal::IndiceApv(m_listaApv, f.value("COD_APV" + s).toString().trimmed());
         if (indice >= 0)
             m_apv[i]->setCurrentIndex(indice);
-        m_montoApv[i]->setText(n9(f.value("MONTO_APV" + s)));
-        m_ufApv[i]->setText(dec2(f.value("UF_APV" + s)));
+        m_montoApv[i]->setText(textoGuardado(i == 0 ? "CuEdMontoAPV" : "CuEdMontoAPV2", f.value("MONTO_APV" + s)));
+        m_ufApv[i]->setText(textoGuardado(i == 0 ? "CuEdAPVUF" : "CuEdAPVUF2", f.value("UF_APV" + s)));
         hijo(this, contratos[i])->setText(f.value("CONTRATO_APV" + s).toString().trimmed());
-        hijo(this, depositos[i])->setText(n9(f.value("DEP_CONV_APV" + s)));
+        hijo(this, depositos[i])->setText(textoGuardado(depositos[i], f.value("DEP_CONV_APV" + s)));
         hijo<QCheckBox>(this, tributa[i])->setChecked(f.value("TRIBUTA_APV" + s).toString() == QLatin1String("S"));
     }
     const bool apvc = num("COT_TRAB_APVC") != 0;
     hijo<QCheckBox>(this, "CheckBox6")->setChecked(apvc);
     CheckBox6Click();
     if (apvc) {
-        pon("CuEdCot_Trab_apvc", n9(f.value("COT_TRAB_APVC")));
-        pon("CuEdCot_emp_apvc", n9(f.value("COT_EMP_APVC")));
+        pon("CuEdCot_Trab_apvc", textoGuardado("CuEdCot_Trab_apvc", f.value("COT_TRAB_APVC")));
+        pon("CuEdCot_emp_apvc", textoGuardado("CuEdCot_emp_apvc", f.value("COT_EMP_APVC")));
         hijo<QCheckBox>(this, "CheckBox8")->setChecked(t("TRIBUTA_APVC") == QLatin1String("S"));
     }
     // 11. Civil status, birth date, subsidy.
@@ -974,7 +1015,7 @@ void TFormaEdPersonal::cargaFila(const QVariantHash &f)
     const bool zona = num("PER_ZONA") != 0;
     hijo<QCheckBox>(this, "chkrebaja")->setChecked(zona);
     hijo(this, "EdZona")->setEnabled(zona);
-    pon("EdZona", t("PER_ZONA").isEmpty() ? QStringLiteral("0") : t("PER_ZONA"));
+    pon("EdZona", textoGuardado("EdZona", f.value("PER_ZONA")));
     hijo<QCheckBox>(this, "CheckBox3")->setChecked(t("BONI_ZONA") == QLatin1String("1"));
     const bool seguro = t("TIENE_SEGURO") == QLatin1String("S");
     hijo<QCheckBox>(this, "Chk_Tomar_Seguro")->setChecked(seguro);
@@ -1006,7 +1047,7 @@ void TFormaEdPersonal::instalaTeclas()
 {
     // These fields keep Enter from the application's Enter-as-Tab: their
     // next field is not the next one in the layout.
-    for (const char *n : {"EdRut", "MedFecIng", "MEdRetiro", "DtdtRenovacion"}) {
+    for (const char *n : {"EdRut", "EdRutVol", "MedFecIng", "MEdRetiro", "DtdtRenovacion", "EdPlanUF", "EdPlanPesos"}) {
         QWidget *c = hijo(this, n);
         c->setProperty(PropiedadEnterPropio, true);
         c->installEventFilter(this);
@@ -1060,11 +1101,27 @@ bool TFormaEdPersonal::eventFilter(QObject *objeto, QEvent *evento)
     }
     if (!enter)
         return QDialog::eventFilter(objeto, evento);
-    if (n == QLatin1String("EdRut")) {
+    if (n == QLatin1String("EdRut") || n == QLatin1String("EdRutVol")) {
         if (!fechaCampo(hijo(this, "MedFecIng")).isNull())
             enfoca("EdSueldo");
         else
             focusNextChild();
+        return true;
+    }
+    // Enter in one plan zeroes the other, then the plan rule runs as on
+    // leaving the field.
+    if (n == QLatin1String("EdPlanUF") || n == QLatin1String("EdPlanPesos")) {
+        const bool enUF = n == QLatin1String("EdPlanUF");
+        auto *campo = qobject_cast<EditMonto *>(objeto);
+        auto *otro = hijo(this, enUF ? "EdPlanPesos" : "EdPlanUF");
+        if (campo)
+            emit campo->editingFinished();
+        otro->setText(QStringLiteral("0"));
+        if (enUF)
+            EdPlanUFExit();
+        else
+            EdPlanPesosExit();
+        focusNextChild();
         return true;
     }
     if (n == QLatin1String("MedFecIng"))
@@ -1102,6 +1159,10 @@ void TFormaEdPersonal::FormActivate()
 {
     m_activando = true;
     HabilitaControles();
+    // Enabling every control must not open the collective APV of a month
+    // that names no institution for it: the pay would deduct it.
+    if (m_fijos.hayFila && !personal::ApvcHabilitado(m_fijos))
+        m_grupoApvc->setEnabled(false);
     const double tasa = m_fijos.segDesempleo.toDouble();
     auto *toma = hijo<QCheckBox>(this, "Chk_Tomar_Seguro");
     auto *fijo = hijo<QCheckBox>(this, "Chk_Fijo");
@@ -1112,7 +1173,7 @@ void TFormaEdPersonal::FormActivate()
     m_activando = false;
     if (!m_fijos.uf) {
         Mensaje(QStringLiteral("Recuerde ingresar el valor de la UF y UTM en la tabla de parámetros"));
-        QTimer::singleShot(0, this, &QDialog::reject);
+        QTimer::singleShot(0, this, &TFormaEdPersonal::cierraSinPreguntar);
         return;
     }
     m_topeApv = personal::TopeApv(m_fijos);
@@ -1130,7 +1191,11 @@ void TFormaEdPersonal::EdRutExit()
     auto *rut = hijo(this, "EdRut");
     if (rut->text().trimmed().isEmpty()) {
         MensajeConTitulo(QStringLiteral("Atención !"), QStringLiteral("Debe ingresar el RUT de la persona..."));
-        rut->setFocus();
+        // Back on the RUT's own page, so that the tab and the page shown
+        // agree; after the page change that moved the focus has finished,
+        // since a page change started inside another leaves the old page
+        // shown under the new tab.
+        QTimer::singleShot(0, this, [this] { enfoca("EdRut"); });
         return;
     }
     if (origen->text().trimmed().isEmpty())
@@ -1164,10 +1229,9 @@ void TFormaEdPersonal::CBxSueldoUFClick()
     uf->setEnabled(enUF);
     hijo(this, "EdSueldo")->setEnabled(!enUF);
     if (enUF) {
-        m_valorUF->setText(QStringLiteral("Valor UF: ") + FormateaNumero(QString::number(m_fijos.uf.value_or(0), 'f', 2),
-                                                                        QStringLiteral("%0.2n")));
+        m_valorUF->setText(QStringLiteral("Valor UF: ") + personal::TextoCampo(QStringLiteral("CuEdSueldoUF"), m_fijos.uf.value_or(0)));
     } else {
-        uf->setText(QStringLiteral("0.00"));
+        uf->setText(personal::TextoCampo(QStringLiteral("CuEdSueldoUF"), 0));
         m_valorUF->clear();
     }
 }
@@ -1177,8 +1241,8 @@ void TFormaEdPersonal::CuEdSueldoUFExit()
     const double uf = numeroCampo(hijo(this, "CuEdSueldoUF"));
     if (uf <= 0)
         return;
-    const QString pesos = FormateaNumero(QString::number(personal::SueldoDesdeUF(uf, m_fijos.uf.value_or(0))),
-                                         QStringLiteral("%9.0n"));
+    const QString pesos = personal::TextoCampo(QStringLiteral("EdSueldo"),
+                                               double(personal::SueldoDesdeUF(uf, m_fijos.uf.value_or(0))));
     hijo(this, "EdSueldo")->setText(pesos);
     hijo(this, "EdPromedio")->setText(pesos);
 }
@@ -1198,7 +1262,7 @@ void TFormaEdPersonal::chkrebajaClick()
 {
     const bool si = hijo<QCheckBox>(this, "chkrebaja")->isChecked();
     auto *zona = hijo(this, "EdZona");
-    zona->setText(si ? m_fijos.facReb : QStringLiteral("0"));
+    zona->setText(si ? textoDelMes("EdZona", m_fijos.facReb) : QStringLiteral("0"));
     zona->setEnabled(si);
 }
 
@@ -1233,8 +1297,8 @@ void TFormaEdPersonal::CBoxAfpClick()
     try {
         for (const FilaAfp &a : LeeAfps())
             if (a.codigo.trimmed() == codigo) {
-                hijo(this, "EdCotObliga")->setText(FormateaNumero(QString::number(a.cotiza, 'f', 2), QStringLiteral("%0.2n")));
-                hijo(this, "CuEdSis")->setText(QString::number(a.sis, 'g', 10));
+                hijo(this, "EdCotObliga")->setText(personal::TextoCampo(QStringLiteral("EdCotObliga"), a.cotiza));
+                hijo(this, "CuEdSis")->setText(personal::TextoCampo(QStringLiteral("CuEdSis"), a.sis));
                 return;
             }
     } catch (const db::ErrorBaseDatos &e) {
@@ -1246,7 +1310,6 @@ void TFormaEdPersonal::EdPlanUFExit()
 {
     auto *uf = hijo(this, "EdPlanUF");
     auto *pesos = hijo(this, "EdPlanPesos");
-    uf->setText(FormateaNumero(uf->text(), QStringLiteral("%5.3n")));
     pesos->setEnabled(numeroCampo(uf) == 0);
     if (!pesos->isEnabled())
         pesos->setText(QStringLiteral("0"));
@@ -1256,8 +1319,9 @@ void TFormaEdPersonal::EdPlanPesosExit()
 {
     auto *uf = hijo(this, "EdPlanUF");
     auto *pesos = hijo(this, "EdPlanPesos");
-    pesos->setText(pesos->text().trimmed().isEmpty() ? QStringLiteral("0") : FormateaNumero(pesos->text(), QStringLiteral("%9.0n")));
-    if (pesos->text() != QLatin1String("0")) {
+    if (pesos->text().trimmed().isEmpty())
+        pesos->setText(QStringLiteral("0"));
+    if (numeroCampo(pesos) != 0) {
         uf->setText(QStringLiteral("0"));
         uf->setEnabled(false);
     } else {
@@ -1461,7 +1525,7 @@ void TFormaEdPersonal::SpeedButton3Click()
 {
     TFrmCalSueldoBruto calc(hijo(this, "Ed_Seguro_Desempleo")->text(), this);
     calc.traspasa = [this](long long sueldo) {
-        hijo(this, "EdSueldo")->setText(FormateaNumero(QString::number(sueldo), QStringLiteral("%9.0n")));
+        hijo(this, "EdSueldo")->setText(personal::TextoCampo(QStringLiteral("EdSueldo"), double(sueldo)));
     };
     ejecutaModal(calc);
 }
@@ -1578,10 +1642,26 @@ void TFormaEdPersonal::BtnAceptarClick()
     personal::ContextoGrabacion c;
     c.carpetaMes = CarpetaMes();
     c.carpetaEmpresa = CarpetaEmpresa();
+    c.carpetaPeriodo = CarpetaPeriodo();
     c.nuevo = Accion != QLatin1String("EDIT");
     c.rutOriginal = m_rutOriginal;
+    if (!c.nuevo)
+        c.filaLeida = m_fila;
     c.fijos = m_fijos;
     const personal::ResultadoGrabacion r = personal::GrabaPersonal(valores(), c);
+    if (r.cambiadoPorOtro) {
+        MensajeConTitulo(QStringLiteral("Atención !"), r.mensaje);
+        // The clerk sees what the other workstation saved and decides again.
+        try {
+            m_fila = personal::LeeFilaPersonal(CarpetaMes(), m_rutOriginal);
+        } catch (const db::ErrorBaseDatos &e) {
+            MensajeError(e.texto);
+        }
+        if (m_fila)
+            cargaFila(*m_fila);
+        m_instantanea = instantanea();
+        return;
+    }
     if (!r.grabado) {
         if (r.pagina >= 0)
             m_paginas->setCurrentIndex(r.pagina);

@@ -47,6 +47,9 @@ signals:
     void grabado(const QString &rut);
 
 public slots:
+    // "&Cerrar", Esc and the close box: typed data is thrown away only when
+    // the clerk says so.
+    void reject() override;
     void FormActivate();
     void BtnAceptarClick();
     void EdRutExit();
@@ -74,7 +77,7 @@ protected:
 
 private:
     QLineEdit *texto(const QString &nombre, int largo, bool mayusculas = false);
-    QLineEdit *monto(const QString &nombre);
+    QLineEdit *monto(const QString &nombre, int largo = 14);
     EditMascara *fecha(const QString &nombre);
     QCheckBox *casilla(const QString &nombre, const QString &texto);
     void construyePagina1(QWidget *p);
@@ -97,6 +100,9 @@ private:
     void enfoca(const char *nombre);
     QString montoMes(int fila) const;
     personal::DatosHojaVida datosHojaVida() const;
+    // Every value the clerk can change, to tell whether anything was typed.
+    QStringList instantanea() const;
+    void cierraSinPreguntar();
 
     QString m_rut;
     QString m_rutOriginal;
@@ -107,6 +113,7 @@ private:
     double m_topeApv = 50;
     QString m_archivoFoto;
     std::optional<QVariantHash> m_fila;
+    QStringList m_instantanea;
 
     QTabWidget *m_paginas;
     QPushButton *m_hojaVida, *m_codigosAfp, *m_grabar;

@@ -18,6 +18,7 @@
 #include "platform/widgets/enter_como_tab.h"
 #include "support/entorno_prueba.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -27,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -135,14 +137,14 @@ private slots:
             w(e, "EdNombres")->setText("JUAN");
             w(e, "EdtPaterno")->setText("PEREZ");
             w(e, "EdMaterno")->setText("SOTO");
-            w(e, "EdSueldo")->setText("450,000");
-            QCOMPARE(w(e, "EdPromedio")->text(), QString("450,000"));
+            w(e, "EdSueldo")->setText("450.000");
+            QCOMPARE(w(e, "EdPromedio")->text(), QString("450.000"));
             w(e, "MedFecIng")->setText("01/04/2004");
             auto *afp = w<QComboBox>(e, "CBoxAfp");
             afp->setCurrentIndex(afp->findData("01"));
             e->CBoxAfpClick();
-            QCOMPARE(w(e, "EdCotObliga")->text(), QString("10.00"));
-            QCOMPARE(w(e, "CuEdSis")->text(), QString("1.44"));
+            QCOMPARE(w(e, "EdCotObliga")->text(), QString("10,00"));
+            QCOMPARE(w(e, "CuEdSis")->text(), QString("1,44"));
             e->eligeFoto = [&](QWidget *) { return foto; };
             w<QPushButton>(e, "SpeedButton6")->click();
             QVERIFY(!w<QLabel>(e, "Image3")->pixmap().isNull());
@@ -197,7 +199,7 @@ private slots:
         QVERIFY(w<QCheckBox>(&e, "ChkBoxFonasa")->isChecked());
         QVERIFY(!w<QComboBox>(&e, "CBoxIsapre")->isEnabled());
         QVERIFY(w<QGroupBox>(&e, "GBoxGratificacion")->isHidden());
-        QCOMPARE(w(&e, "EdCotObliga")->text(), QString("10.00"));   // from the fund
+        QCOMPARE(w(&e, "EdCotObliga")->text(), QString("10,00"));   // from the fund
         QCOMPARE(w(&e, "MEdRetiro")->text(), QString("20/04/2004"));
         w<QPushButton>(&e, "BtnAceptar")->click();
         QCOMPARE(e.result(), int(QDialog::Accepted));
@@ -247,22 +249,22 @@ private slots:
         w<QCheckBox>(&e, "CBxSueldoUF")->setChecked(true);
         e.CBxSueldoUFClick();
         QVERIFY(!w(&e, "EdSueldo")->isEnabled());
-        QCOMPARE(w<QLabel>(&e, "LbValorUF")->text(), QString("Valor UF: 20,000.00"));
-        w(&e, "CuEdSueldoUF")->setText("30.5");
+        QCOMPARE(w<QLabel>(&e, "LbValorUF")->text(), QString("Valor UF: 20.000,00"));
+        w(&e, "CuEdSueldoUF")->setText("30,5");
         e.CuEdSueldoUFExit();
-        QCOMPARE(w(&e, "EdSueldo")->text(), QString("610,000"));
-        QCOMPARE(w(&e, "EdPromedio")->text(), QString("610,000"));
+        QCOMPARE(w(&e, "EdSueldo")->text(), QString("610.000"));
+        QCOMPARE(w(&e, "EdPromedio")->text(), QString("610.000"));
         // The quarter hour of a teacher.
         w<QCheckBox>(&e, "ChkBoxHoras")->setChecked(true);
         e.ChkBoxHorasClick();
-        w(&e, "EdValorHora")->setText("10,001");
-        QCOMPARE(w(&e, "edthoraatraso")->text(), QString("2,500"));
+        w(&e, "EdValorHora")->setText("10.001");
+        QCOMPARE(w(&e, "edthoraatraso")->text(), QString("2.500"));
         // FONASA after a plan of 2.5 UF.
         w<QCheckBox>(&e, "ChkBoxFonasa")->setChecked(false);
         e.ChkBoxFonasaClick();
         w(&e, "EdPlanUF")->setText("2.5");
-        e.EdPlanUFExit();
-        QCOMPARE(w(&e, "EdPlanUF")->text(), QString("2.500"));
+        emit w(&e, "EdPlanUF")->editingFinished();
+        QCOMPARE(w(&e, "EdPlanUF")->text(), QString("2,500"));
         QVERIFY(!w(&e, "EdPlanPesos")->isEnabled());
         w<QCheckBox>(&e, "ChkBoxFonasa")->setChecked(true);
         e.ChkBoxFonasaClick();
@@ -278,7 +280,7 @@ private slots:
         // The zone percentage comes from the month.
         w<QCheckBox>(&e, "chkrebaja")->setChecked(true);
         e.chkrebajaClick();
-        QCOMPARE(w(&e, "EdZona")->text(), QString("10"));
+        QCOMPARE(w(&e, "EdZona")->text(), QString("10,000"));
         // Ages.
         auto *nacimiento = w(&e, "EdtFechaNacimiento");
         nacimiento->setText(QDate::currentDate().addYears(-10).toString("dd/MM/yyyy"));
@@ -296,8 +298,8 @@ private slots:
         e.PControl1Change(2);
         QVERIFY(w<QCheckBox>(&e, "Chk_Tomar_Seguro")->isChecked());
         // Allowances: a special amount clears the month's label.
-        QCOMPARE(w<QLabel>(&e, "Label40")->text(), QString("5,000"));
-        w(&e, "EdtColacion")->setText("7,000");
+        QCOMPARE(w<QLabel>(&e, "Label40")->text(), QString("5.000"));
+        w(&e, "EdtColacion")->setText("7.000");
         emit w(&e, "EdtColacion")->editingFinished();
         QVERIFY(w<QLabel>(&e, "Label40")->text().isEmpty());
     }
@@ -441,7 +443,7 @@ private slots:
         QCOMPARE(ejecutor.abiertas, QStringList{"TFrmCalSueldoBruto"});
         // 300,000 net at 10 % + 1.44 % + 7 % with no tax: about 367,647.
         QVERIFY2(sueldo > 367000 && sueldo < 369000, qPrintable(QString::number(sueldo) + m_entorno->mensajes().ultimo()));
-        QCOMPARE(w(&e, "EdSueldo")->text().remove(',').toLongLong(), sueldo);
+        QCOMPARE(w(&e, "EdSueldo")->text().remove('.').toLongLong(), sueldo);
     }
 
     void listaOrdenSeccionAmarillo()
@@ -625,6 +627,267 @@ private slots:
         lista.botonTrabajadores()->click();
         salidaReporte() = nullptr;
         QVERIFY(textos.contains("LISTADO TRABAJADORES EN SECCION"));
+    }
+
+    // Every amount, rate and UF field of the editor, typed as a clerk may
+    // type it, left (the field's exit runs) and saved: what is stored is
+    // the number typed, or the save refuses naming the field.
+    void camposNumericos_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("campoGuardado");
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QString>("casilla");   // box or button pressed, or APV list chosen, for the field to count
+        QTest::addColumn<bool>("decimales");
+        const struct { const char *control, *columna, *nombre, *casilla; bool decimales; } campos[] = {
+            {"EdSueldo", "PER_SUELDO", "S. Base Mensual", "", false},
+            {"EdPromedio", "PER_MTOCAR", "Sueldo prom. 6 meses", "", false},
+            {"EdValorHora", "PER_VALHOR", "Valor Hora", "ChkBoxHoras", false},
+            {"EdtColacion", "PER_COLACI", "Colación", "", false},
+            {"EdtMovilizacion", "PER_MOVILI", "Movilización", "", false},
+            {"EdAhorro", "AFP_AHORRO", "Ahorro voluntario", "", false},
+            {"EdCotAdicio", "AFP_ADICIO", "Cotización voluntaria", "", false},
+            {"EdPlanPesos", "ISA_PESOS", "Valor del plan en Pesos", "ChkBoxFonasa", false},
+            {"EdAhorroVol", "AHORRO_VOL", "Ahorro voluntario del afiliado", "", false},
+            {"EdCotVol", "COTIZA_VOL", "Cotización voluntaria del afiliado", "", false},
+            {"CuEdMontoAPV", "MONTO_APV", "Ahorro en Pesos (APV 1)", "CBxAPV", false},
+            {"CuEdMontoAPV2", "MONTO_APV2", "Ahorro en Pesos (APV 2)", "CBxAPV2", false},
+            {"CuEdDepConveni", "DEP_CONV_APV", "Dep. Convenidos (APV 1)", "", false},
+            {"CuEdDepConveni2", "DEP_CONV_APV2", "Dep. Convenidos (APV 2)", "", false},
+            {"CuEdCot_Trab_apvc", "COT_TRAB_APVC", "Cot. Trabajador", "CheckBox6", false},
+            {"CuEdCot_emp_apvc", "COT_EMP_APVC", "Cot. Empleador", "CheckBox6", false},
+            {"CuEdSueldoUF", "SUELDO_UF", "Sueldo en UF", "CBxSueldoUF", true},
+            {"EdPlanUF", "ISA_VALUF", "Valor del plan en U.F.", "ChkBoxFonasa", true},
+            {"EdAuge", "ISA_LEY18", "Adicional Ley 19.966", "ChkBoxFonasa", true},
+            {"CuEdAPVUF", "UF_APV", "Ahorro en UF (APV 1)", "CBxAPV", true},
+            {"CuEdAPVUF2", "UF_APV2", "Ahorro en UF (APV 2)", "CBxAPV2", true},
+            {"EdCotObliga", "AFP_COTIZA", "Cotización obligatoria", "", true},
+            {"CuEdSis", "AFP_SIS", "S.I.S.", "", true},
+            {"CuEdCotiSalud", "PER_COTIZASALUD", "% Cotiz.", "SpeedButton8", true},
+            {"EdZona", "PER_ZONA", "% Reajuste de Zona", "chkrebaja", true},
+            {"CEdHorSemana", "PER_HORSEM", "Horas Semanales", "", true},
+        };
+        for (const auto &c : campos)
+            QTest::newRow(c.control) << c.control << c.columna << QString::fromUtf8(c.nombre) << c.casilla << c.decimales;
+    }
+
+    void camposNumericos()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, campoGuardado);
+        QFETCH(QString, nombre);
+        QFETCH(QString, casilla);
+        QFETCH(bool, decimales);
+        db::Consulta(CarpetaMes(), "update fijos set COD_APVC = '001'").ejecuta();
+        // -1: refused. Whole-peso fields take no decimals at all.
+        const struct { const char *tecleado; double conDecimales, enPesos; } casos[] = {
+            {"4,5", 4.5, -1}, {"4.5", 4.5, -1}, {"25,5", 25.5, -1},
+            {"1.234.567", 1234567, 1234567}, {"1.234,5", 1234.5, -1}, {"x", -1, -1},
+        };
+        for (const auto &caso : casos) {
+            db::Consulta(CarpetaMes(), "delete from personal").ejecuta();
+            m_entorno->mensajes().mostrados.clear();
+            TFormaEdPersonal e;
+            e.carga();
+            e.FormActivate();
+            w(&e, "EdRut")->setText("12345678-5");
+            w(&e, "EdNombres")->setText("JUAN");
+            w(&e, "EdtPaterno")->setText("PEREZ");
+            w(&e, "EdMaterno")->setText("SOTO");
+            w(&e, "EdSueldo")->setText("400.000");
+            w(&e, "MedFecIng")->setText("01/04/2004");
+            auto *afp = w<QComboBox>(&e, "CBoxAfp");
+            afp->setCurrentIndex(afp->findData("01"));
+            e.CBoxAfpClick();
+            if (casilla.startsWith("CBxAPV")) {
+                auto *apv = w<QComboBox>(&e, qPrintable(casilla));
+                apv->addItem("005 CUPRUM");
+                apv->setCurrentIndex(apv->count() - 1);
+            } else if (!casilla.isEmpty()) {
+                w<QAbstractButton>(&e, qPrintable(casilla))->click();
+            }
+            if (casilla == "ChkBoxFonasa") {
+                QVERIFY(!w<QCheckBox>(&e, "ChkBoxFonasa")->isChecked());
+                auto *isapre = w<QComboBox>(&e, "CBoxIsapre");
+                isapre->setCurrentIndex(isapre->findData("05"));
+            }
+            auto *campo = w(&e, qPrintable(control));
+            QVERIFY2(campo->isEnabled() || campo->isHidden(), qPrintable(control));
+            // A text wider than the field cannot be typed into it.
+            if (int(qstrlen(caso.tecleado)) > campo->maxLength())
+                continue;
+            campo->setText(QString::fromLatin1(caso.tecleado));
+            emit campo->editingFinished();
+            w<QPushButton>(&e, "BtnAceptar")->click();
+            const double esperado = decimales ? caso.conDecimales : caso.enPesos;
+            const QString donde = control + " = " + caso.tecleado + ": " + m_entorno->mensajes().ultimo();
+            if (esperado < 0) {
+                QVERIFY2(!personal::LeeFilaPersonal(CarpetaMes(), "12345678-5"), qPrintable(donde));
+                QVERIFY2(m_entorno->mensajes().ultimo().contains(nombre), qPrintable(donde));
+            } else {
+                QVERIFY2(personal::LeeFilaPersonal(CarpetaMes(), "12345678-5"), qPrintable(donde));
+                QCOMPARE(columna("12345678-5", campoGuardado).toDouble(), esperado);
+            }
+        }
+    }
+
+    // One form on the screen: fields and the labels beside them show the
+    // regional separators.
+    void unaFormaDeNumeros()
+    {
+        fijos("S", "N", "39383.07");
+        db::Consulta(CarpetaMes(), "update fijos set COLACION = '20000'").ejecuta();
+        persona("01234567-4", "ROJAS", "PER_SUELDO = 800000, SUELDO_UF = 20.31, ISA_CODIGO = '05', ISA_VALUF = 4.5");
+        TFormaEdPersonal e;
+        e.Accion = "EDIT";
+        e.fijaRut("01234567-4");
+        e.carga();
+        e.FormActivate();
+        QCOMPARE(w(&e, "EdSueldo")->text(), QString("800.000"));
+        QCOMPARE(w(&e, "CuEdSueldoUF")->text(), QString("20,31"));
+        QCOMPARE(w<QLabel>(&e, "LbValorUF")->text(), QString("Valor UF: 39.383,07"));
+        QCOMPARE(w<QLabel>(&e, "Label40")->text(), QString("20.000"));
+        QCOMPARE(w(&e, "EdPlanUF")->text(), QString("4,500"));
+        QCOMPARE(w(&e, "CEdHorSemana")->text(), QString("45,0"));
+        QCOMPARE(w(&e, "Ed_Seguro_Desempleo")->text(), QString("0,60"));
+        QCOMPARE(w(&e, "EdCotObliga")->text(), QString("10,00"));
+        // Saved untouched, every value comes back as it was.
+        w<QPushButton>(&e, "BtnAceptar")->click();
+        QCOMPARE(e.result(), int(QDialog::Accepted));
+        QCOMPARE(columna("01234567-4", "PER_SUELDO").toDouble(), 800000.0);
+        QCOMPARE(columna("01234567-4", "SUELDO_UF").toDouble(), 20.31);
+        QCOMPARE(columna("01234567-4", "ISA_VALUF").toDouble(), 4.5);
+    }
+
+    // The collective APV stays closed after every activation when the month
+    // names no institution for it, and opens when it does.
+    void apvcSegunElMes()
+    {
+        persona("01234567-4", "ROJAS");
+        for (const QString &cod : {QString("000"), QString(""), QString("003")}) {
+            db::Consulta(CarpetaMes(), "update fijos set COD_APVC = :c").param(":c", cod).ejecuta();
+            for (const QString &rut : {QString(), QString("01234567-4")}) {
+                TFormaEdPersonal e;
+                if (!rut.isEmpty()) {
+                    e.Accion = "EDIT";
+                    e.fijaRut(rut);
+                }
+                e.carga();
+                e.show();
+                QApplication::setActiveWindow(&e);
+                QVERIFY(QTest::qWaitForWindowActive(&e));
+                QEvent activa(QEvent::WindowActivate);
+                QApplication::sendEvent(&e, &activa);
+                QCOMPARE(w<QGroupBox>(&e, "GroupBox15")->isEnabled(), cod == "003");
+            }
+        }
+    }
+
+    // Enter: in one plan it zeroes the other; on the affiliate's RUT it
+    // goes where Enter on the employee's RUT goes.
+    void enterEnPlanesYRutVoluntario()
+    {
+        instalaEnterComoTab(qApp);
+        TFormaEdPersonal e;
+        e.carga();
+        e.show();
+        QApplication::setActiveWindow(&e);
+        QVERIFY(QTest::qWaitForWindowActive(&e));
+        w<QCheckBox>(&e, "ChkBoxFonasa")->click();
+        auto *paginas = w<QTabWidget>(&e, "PControl1");
+        paginas->setCurrentIndex(2);
+        auto *uf = w(&e, "EdPlanUF");
+        auto *pesos = w(&e, "EdPlanPesos");
+        pesos->setText("30000");
+        uf->setFocus();
+        uf->selectAll();
+        QTest::keyClicks(uf, "2a,5");   // the letter is not taken
+        QCOMPARE(uf->text(), QString("2,5"));
+        QTest::keyClick(uf, Qt::Key_Return);
+        QCOMPARE(uf->text(), QString("2,500"));
+        QCOMPARE(pesos->text(), QString("0"));
+        QVERIFY(!pesos->isEnabled());
+        QVERIFY(QApplication::focusWidget() != uf);
+        // The other way round.
+        uf->setText("0");
+        emit uf->editingFinished();
+        QVERIFY(pesos->isEnabled());
+        uf->setText("1,2");
+        pesos->setFocus();
+        QTest::keyClicks(pesos, "45000");
+        QTest::keyClick(pesos, Qt::Key_Return);
+        QCOMPARE(uf->text(), QString("0"));
+        QVERIFY(!uf->isEnabled());
+        // The affiliate's RUT with the hire date set.
+        w(&e, "MedFecIng")->setText("01/04/2004");
+        auto *rutVol = w(&e, "EdRutVol");
+        w(&e, "EdRut")->setText("12345678-5");
+        paginas->setCurrentIndex(2);
+        rutVol->setFocus();
+        QTest::keyClick(rutVol, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("EdSueldo"));
+        QCOMPARE(paginas->currentIndex(), 1);
+    }
+
+    // "&Cerrar", Esc and the close box ask before typed data is thrown
+    // away; an untouched editor closes at once.
+    void cerrarConDatosPregunta()
+    {
+        RegistroMensajes &m = m_entorno->mensajes();
+        {
+            TFormaEdPersonal e;
+            e.carga();
+            e.show();
+            w<QPushButton>(&e, "btncerrar")->click();
+            QVERIFY(!e.isVisible());
+            QVERIFY(m.mostrados.isEmpty());
+        }
+        TFormaEdPersonal e;
+        e.carga();
+        e.show();
+        QApplication::setActiveWindow(&e);
+        QVERIFY(QTest::qWaitForWindowActive(&e));
+        m.mostrados.clear();
+        w(&e, "EdNombres")->setText("JUAN");
+        m.responde(IdNo);
+        w<QPushButton>(&e, "btncerrar")->click();
+        QVERIFY(e.isVisible());
+        QCOMPARE(m.mostrados.size(), 1);
+        QCOMPARE(m.ultimo(), QString("Los datos ingresados no se han grabado.\n\r¿Desea cerrar sin grabarlos?"));
+        m.responde(IdNo);
+        QTest::keyClick(&e, Qt::Key_Escape);
+        QVERIFY(e.isVisible());
+        QCOMPARE(m.mostrados.size(), 2);
+        m.responde(IdNo);
+        e.close();
+        QVERIFY(e.isVisible());
+        m.responde(IdYes);
+        QTest::keyClick(&e, Qt::Key_Escape);
+        QVERIFY(!e.isVisible());
+        QCOMPARE(e.result(), int(QDialog::Rejected));
+    }
+
+    // With the RUT still empty, going to "Datos Laborales" warns and comes
+    // back: the tab chosen and the page shown always agree.
+    void pestanaYPaginaCoinciden()
+    {
+        TFormaEdPersonal e;
+        e.carga();
+        e.show();
+        QApplication::setActiveWindow(&e);
+        QVERIFY(QTest::qWaitForWindowActive(&e));
+        auto *paginas = w<QTabWidget>(&e, "PControl1");
+        auto *rut = w(&e, "EdRut");
+        rut->setFocus();
+        QTest::keyClicks(rut, "1");
+        QTest::keyClick(rut, Qt::Key_Backspace);
+        paginas->tabBar()->setCurrentIndex(1);
+        QCOMPARE(m_entorno->mensajes().ultimo(), QString("Debe ingresar el RUT de la persona..."));
+        QTRY_COMPARE(QApplication::focusWidget(), rut);
+        QCOMPARE(paginas->tabBar()->currentIndex(), 0);
+        QCOMPARE(paginas->currentIndex(), 0);
+        QVERIFY(paginas->widget(0)->isVisible());
+        QVERIFY(!paginas->widget(1)->isVisible());
     }
 
     void ayudaColacion()
