@@ -123,8 +123,9 @@ IndemnizacionSustitutiva CalculaIndemnizacionSustitutiva(const nomina::DatosMes 
                                                          const nomina::Empleado &e, const nomina::PagoEmpleado &pago,
                                                          const QDate &fechaPeriodo);
 // The disability and survivors' insurance of the worker's fund on the
-// capped pay, with the licence days charged on the previous month's pay;
-// whether the employer pays it this month is the caller's question.
+// capped pay, with the licence days charged on the previous month's pay and
+// the days worked on the pension base the line declares (the cap prorated by
+// the licence); whether the employer pays it this month is the caller's question.
 double AporteSis(const nomina::DatosMes &datos, const nomina::DatosMes *anterior, const nomina::Empleado &e,
                  const nomina::PagoEmpleado &pago, const QDate &fechaPeriodo);
 

@@ -109,9 +109,10 @@ double planEnPesos(const Empleado &e, double UF)
 
 bool esFonasa(const Empleado &e) { return e.ISA_CODIGO.trimmed() == QLatin1String("00"); }
 
-// The legal health the declaration reports: an ISAPRE worker's whole legal
-// contribution; a FONASA worker's less the CCAF's share, as Previred splits it.
-double saludLegal(const Trabajador &w, const ParametrosDeclaracion &p)
+// The legal health La Araucana's declaration reports: an ISAPRE worker's
+// whole legal contribution; a FONASA worker's less the CCAF's share, as
+// Previred splits it. Los Andes takes the whole legal health of everyone.
+double saludLegalAraucana(const Trabajador &w, const ParametrosDeclaracion &p)
 {
     const double legal = w.pago.Descuentos.CotizacionSaludLegal;
     if (!esFonasa(*w.e))
@@ -320,7 +321,7 @@ std::vector<Fila> ConstruyeCCAF1(const nomina::DatosMes &datos, const nomina::Da
         f["asig_fam"] = w.pago.NoImponibles.AsignacionFamiliar;
         f["asig_fam_retro"] = w.pago.NoImponibles.CargasRetroactivas;
         f["rein_car_fam"] = 0.0;
-        const double salud = saludLegal(w, p);
+        const double salud = saludLegalAraucana(w, p);
         f["cotiza_isapre"] = salud;
         f["por_ley18566"] = QString();
         f["ley_18566"] = 0.0;
@@ -400,7 +401,7 @@ std::vector<Fila> ConstruyeCCAFLA(const nomina::DatosMes &datos, const nomina::D
         f["caj_famsim"] = w.pago.NoImponibles.AsignacionFamiliar;
         f["caj_famretro"] = w.pago.NoImponibles.CargasRetroactivas;
         f["caj_reinfam"] = 0.0;
-        f["caj_cotisapre"] = saludLegal(w, p);
+        f["caj_cotisapre"] = d.CotizacionSaludLegal;
         f["caj_porley"] = 0.0;
         f["caj_ley18566"] = 0.0;
         f["caj_cotpact_isa"] = planEnPesos(e, m.ValorUF);
@@ -485,14 +486,91 @@ QString ComunaDeLaConstruccion(const QString &carpetaMes, const PideComuna &pide
 
 namespace {
 
-// Empties the table and writes the new lines in one transaction.
-void reemplaza(const QString &carpetaMes, const QString &tabla, const std::vector<Fila> &filas)
+// A rebuild over the existing table, in one transaction: the first line of
+// every built worker is rewritten in place (or appended), further lines of
+// those workers (the clerk's own additions) stay, and the lines of workers
+// no longer in `personal` go. Returns who those were, once each.
+QStringList recalcula(const QString &carpetaMes, const QString &tabla, const QString &clave,
+                      const QStringList &identidad, const std::vector<Fila> &filas)
 {
-    db::creaTabla(carpetaMes, tabla, ColumnasTabla(tabla));
+    const QList<db::Columna> columnas = ColumnasTabla(tabla);
+    db::creaTabla(carpetaMes, tabla, columnas);
+    QStringList nombres, asignaciones;
+    QList<QString> claves;
+    QList<linea_fija::TipoColumna> tipos;
+    int iClave = -1;
+    for (const db::Columna &c : columnas) {
+        if (c.nombre.compare(clave, Qt::CaseInsensitive) == 0)
+            iClave = int(nombres.size());
+        nombres << c.nombre;
+        asignaciones << c.nombre + QStringLiteral(" = ?");
+        claves << c.nombre.toLower();
+        tipos << linea_fija::LeeTipoColumna(c.tipo);
+    }
+    if (iClave < 0)
+        throw db::ErrorBaseDatos(QStringLiteral("Campo no encontrado: ") + clave);
+    // Keys compared as the table holds them ("01234567-8" cut to its width,
+    // a RUT's digits as a number).
+    auto claveGuardada = [&](const QVariant &v) {
+        return linea_fija::TextoValor(linea_fija::ValorColumna(tipos[iClave], v)).trimmed();
+    };
+    QSet<QString> construidas;
+    for (const Fila &f : filas)
+        construidas.insert(claveGuardada(f.value(claves[iClave])));
+
     db::Transaccion t(carpetaMes);
-    db::Consulta(carpetaMes, QStringLiteral("delete from ") + tabla).ejecuta();
-    InsertaFilas(carpetaMes, tabla, filas);
+    QHash<QString, qlonglong> primera;
+    QList<qlonglong> sobran;
+    QStringList quitados;
+    {
+        db::Sentencia q(carpetaMes, QStringLiteral("select rowid, ") + clave + ',' + identidad.join(',') +
+                                        QStringLiteral(" from ") + tabla + QStringLiteral(" order by rowid"));
+        while (q.siguiente()) {
+            const qlonglong fila = q.valor(0).toLongLong();
+            const QString k = claveGuardada(q.valor(1));
+            if (construidas.contains(k)) {
+                if (!primera.contains(k))
+                    primera.insert(k, fila);
+                continue;
+            }
+            sobran << fila;
+            QStringList partes;
+            for (int i = 2; i < q.columnas(); ++i) {
+                const QString p = linea_fija::TextoValor(q.valor(i)).trimmed();
+                if (!p.isEmpty())
+                    partes << p;
+            }
+            const QString quien = partes.isEmpty() ? QStringLiteral("(línea sin RUT)") : partes.join(' ');
+            if (!quitados.contains(quien))
+                quitados << quien;
+        }
+    }
+    if (!sobran.isEmpty()) {
+        db::Sentencia borra(carpetaMes, QStringLiteral("delete from ") + tabla + QStringLiteral(" where rowid = ?"));
+        for (qlonglong fila : sobran) {
+            borra.enlaza(0, fila);
+            borra.ejecuta();
+        }
+    }
+    db::Sentencia cambia(carpetaMes, QStringLiteral("update ") + tabla + QStringLiteral(" set ") +
+                                         asignaciones.join(',') + QStringLiteral(" where rowid = ?"));
+    std::vector<Fila> nuevas;
+    for (const Fila &f : filas) {
+        const auto it = primera.constFind(claveGuardada(f.value(claves[iClave])));
+        if (it == primera.constEnd()) {
+            nuevas.push_back(f);
+            continue;
+        }
+        for (int i = 0; i < columnas.size(); ++i) {
+            const auto v = f.constFind(claves[i]);
+            cambia.enlaza(i, v == f.constEnd() ? QVariant() : linea_fija::ValorColumna(tipos[i], *v));
+        }
+        cambia.enlaza(int(columnas.size()), *it);
+        cambia.ejecuta();
+    }
+    InsertaFilas(carpetaMes, tabla, nuevas);
     t.confirma();
+    return quitados;
 }
 
 struct Mes {
@@ -516,7 +594,7 @@ Mes cargaMes(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo)
 } // namespace
 
 bool PreparaINP(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo, const QString &rutEmpresa,
-                const QString &actividad, const PideComuna &pideComuna)
+                const QString &actividad, const PideComuna &pideComuna, QStringList *quitados)
 {
     const Mes m = cargaMes(carpetas, periodo);
     // The company's and workers' codes are checked before the clerk is asked
@@ -529,20 +607,37 @@ bool PreparaINP(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo, co
     empresa.Comuna = ComunaDeLaConstruccion(carpetas.Mes, pideComuna);
     if (empresa.Comuna.isEmpty())
         return false;
-    reemplaza(carpetas.Mes, QStringLiteral("INP"), ConstruyeINP(m.datos, m.ant(), m.extra, m.p, empresa));
+    const QStringList q = recalcula(carpetas.Mes, QStringLiteral("INP"), QStringLiteral("per_numrut"),
+                                    {QStringLiteral("per_numrut"), QStringLiteral("per_digver"),
+                                     QStringLiteral("per_nombres")},
+                                    ConstruyeINP(m.datos, m.ant(), m.extra, m.p, empresa));
+    if (quitados)
+        *quitados = q;
     return true;
 }
 
-void PreparaCCAF1(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo)
+QStringList PreparaCCAF1(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo)
 {
     const Mes m = cargaMes(carpetas, periodo);
-    reemplaza(carpetas.Mes, QStringLiteral("CCAF1"), ConstruyeCCAF1(m.datos, m.ant(), m.extra, m.p));
+    return recalcula(carpetas.Mes, QStringLiteral("CCAF1"), QStringLiteral("per_numrut"),
+                     {QStringLiteral("per_numrut"), QStringLiteral("per_apepat"), QStringLiteral("per_nombres")},
+                     ConstruyeCCAF1(m.datos, m.ant(), m.extra, m.p));
 }
 
-void PreparaCCAFLA(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo)
+QStringList PreparaCCAFLA(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo)
 {
     const Mes m = cargaMes(carpetas, periodo);
-    reemplaza(carpetas.Mes, QStringLiteral("CCAFLA"), ConstruyeCCAFLA(m.datos, m.ant(), m.extra, m.p));
+    return recalcula(carpetas.Mes, QStringLiteral("CCAFLA"), QStringLiteral("caj_rut"),
+                     {QStringLiteral("caj_rut"), QStringLiteral("caj_apellido"), QStringLiteral("caj_nombres")},
+                     ConstruyeCCAFLA(m.datos, m.ant(), m.extra, m.p));
+}
+
+QString MensajeQuitados(const QStringList &quitados)
+{
+    if (quitados.isEmpty())
+        return {};
+    return QStringLiteral("Se quitaron las líneas de estos trabajadores, que ya no están en el personal del mes:\r") +
+           quitados.join('\r');
 }
 
 } // namespace electronica
