@@ -252,6 +252,18 @@ double AporteSis(const nomina::DatosMes &datos, const nomina::DatosMes *anterior
     return static_cast<double>(porcentaje(e.AFP_SIS, TI >= S ? S : TI));
 }
 
+MesAnterior CarpetasMesAnterior(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo)
+{
+    MesAnterior r;
+    r.periodo = periodo.MesNum <= 1 ? RPeriodo::de(periodo.AnoNum - 1, 12) : RPeriodo::de(periodo.AnoNum, periodo.MesNum - 1);
+    r.carpetas.Datos = carpetas.Datos;
+    r.carpetas.Empresa = carpetas.Empresa;
+    // The company's year and month folders, as every month is kept.
+    r.carpetas.Periodo = carpetas.Empresa + QStringLiteral("/Periodo") + r.periodo.Ano;
+    r.carpetas.Mes = r.carpetas.Periodo + QStringLiteral("/Mes") + r.periodo.Mes;
+    return r;
+}
+
 double BaseSeguroCesantia(const nomina::DatosMes &datos, const nomina::DatosMes *anterior, const Empleado &e,
                           const PagoEmpleado &pago, double diasEfectivos, const QDate &fechaPeriodo)
 {
@@ -876,7 +888,8 @@ bool PreparandoPrevi(const nomina::CarpetasMes &carpetas, const RPeriodo &period
         extra = CargaDatosDeclaracion(carpetas, periodo);
         p = CargaParametrosDeclaracion(carpetas.Mes);
     }
-    const std::optional<nomina::DatosMes> anterior = nomina::CargaDatosMesAnterior(carpetas, periodo);
+    const MesAnterior previo = CarpetasMesAnterior(carpetas, periodo);
+    const std::optional<nomina::DatosMes> anterior = nomina::CargaDatosMesAnterior(previo.carpetas, previo.periodo);
     const std::vector<FilaPrevired> filas = ConstruyeLineas(datos, anterior ? &*anterior : nullptr, extra, p);
     db::creaTabla(carpetas.Mes, QStringLiteral("previred"), ColumnasTabla(QStringLiteral("previred")));
     db::Transaccion t(carpetas.Mes);

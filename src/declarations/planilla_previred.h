@@ -143,6 +143,14 @@ double ParteCajaSaludFonasa(const ParametrosDeclaracion &p, const nomina::Emplea
 // The worker's discount movements owed to the CCAF (`MOV_CAJA` "S").
 double DescuentosCaja(const nomina::DatosMes &datos, const nomina::PagoEmpleado &pago);
 
+// The month before `periodo` as the declarations read it (for the pay of
+// the month before a licence): its period and the company's folders of it.
+struct MesAnterior {
+    RPeriodo periodo;
+    nomina::CarpetasMes carpetas;
+};
+MesAnterior CarpetasMesAnterior(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo);
+
 // The lines of every employee, in build order. Throws nomina::ErrorCalculoPago
 // when two employees' RUTs share their digits (naming both) or a calculation fails.
 std::vector<FilaPrevired> ConstruyeLineas(const nomina::DatosMes &datos, const nomina::DatosMes *anterior,

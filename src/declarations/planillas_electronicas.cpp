@@ -587,7 +587,9 @@ Mes cargaMes(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo)
     m.datos = nomina::CargaDatosMes(carpetas, periodo);
     m.extra = previred::CargaDatosDeclaracion(carpetas, periodo);
     m.p = previred::CargaParametrosDeclaracion(carpetas.Mes);
-    m.anterior = nomina::CargaDatosMesAnterior(carpetas, periodo);
+    // The month before, for the pay before a licence (not the working month again).
+    const previred::MesAnterior previo = previred::CarpetasMesAnterior(carpetas, periodo);
+    m.anterior = nomina::CargaDatosMesAnterior(previo.carpetas, previo.periodo);
     return m;
 }
 

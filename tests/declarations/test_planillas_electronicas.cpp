@@ -78,6 +78,7 @@ private slots:
     void recalcularGuardaLineasAgregadas_data();
     void recalcularGuardaLineasAgregadas();
     void ccafGuardaComoLasColumnas();
+    void licenciaTomaElMesAnterior();
     void totalesParaLaCaja();
 };
 
@@ -493,6 +494,27 @@ void TestPlanillasElectronicas::ccafGuardaComoLasColumnas()
     const QByteArray archivo = ContenidoCCAF1(mes);
     QCOMPARE(archivo.size(), LargoLineaCCAF1 + 2);
     QCOMPARE(archivo.mid(74, 27), QByteArray("CASMAT  01  00         00 0"));
+}
+
+void TestPlanillasElectronicas::licenciaTomaElMesAnterior()
+{
+    // PEREZ, insured, is on licence 10 days of April; in March he earned
+    // 400,000. The insurance base of a licence month is March's pay (below
+    // the 90 UF cap), not April's own 20 days of 300,000.
+    EntornoPrueba en;
+    const nomina::CarpetasMes c = prueba::creaMesPrevired(en);
+    db::Consulta(c.Mes, "update personal set AFP_CODIGO = '01', TIENE_SEGURO = 'S'").ejecuta();
+    db::creaTabla(c.Mes, "INASISTE", ColumnasTabla("INASISTE"));
+    inserta(c.Mes, "inasiste", {{"PER_NUMRUT", "01234567-8"}, {"INA_CANDIA", 10}, {"INA_MOTIVO", "Licencia Médica"},
+                                {"INA_TIPO", "I"}, {"INA_COD_MOTIVO", "01"}, {"INA_FECDES", QDate(2004, 4, 5)}});
+    const QString marzo = c.Periodo + "/Mes03";
+    QDir().mkpath(marzo);
+    db::creaTabla(marzo, "personal", ColumnasTabla("personal"));
+    inserta(marzo, "personal", {{"PER_NUMRUT", "01234567-8"}, {"PER_APEPAT", "PEREZ"}, {"PER_SUELDO", 400000},
+                                {"PER_FECING", "2000-01-01"}, {"AFP_CODIGO", "01"}, {"ISA_CODIGO", "00"}});
+    db::creaTabla(marzo, "INASISTE", ColumnasTabla("INASISTE"));
+    PreparaCCAF1(c, estado::Periodo);
+    QCOMPARE(unaFila(c.Mes, "select dias_trab, imponible, imponible_seg_cesa from ccaf1"), QString("20|200000|400000"));
 }
 
 void TestPlanillasElectronicas::totalesParaLaCaja()
