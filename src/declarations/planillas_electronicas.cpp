@@ -7,7 +7,14 @@
 #include "platform/db/consulta.h"
 #include "platform/db/sentencia.h"
 
+#include <QDateTime>
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+
 #include <algorithm>
+#include <memory>
 #include <cmath>
 
 namespace electronica {
@@ -201,7 +208,11 @@ QStringList RevisaINP(const nomina::DatosMes &datos, const EmpresaInp &empresa)
     return r;
 }
 
-std::vector<Fila> ConstruyeINP(const nomina::DatosMes &datos, const nomina::DatosMes *anterior,
+namespace {
+
+// ConstruyeINP over the workers already computed (`calculados`), or computing
+// them when it is null.
+std::vector<Fila> construyeINP(const std::vector<Trabajador> *calculados, const nomina::DatosMes &datos, const nomina::DatosMes *anterior,
                                const previred::DatosDeclaracion &extra, const ParametrosDeclaracion &p,
                                const EmpresaInp &empresa)
 {
@@ -228,7 +239,10 @@ std::vector<Fila> ConstruyeINP(const nomina::DatosMes &datos, const nomina::Dato
     const double comuna = *numero(empresa.Comuna);
     const double actividad = numero(empresa.Actividad).value_or(0);
     std::vector<Fila> filas;
-    for (const Trabajador &w : trabajadores(datos, extra, fp)) {
+    std::vector<Trabajador> propios;
+    if (!calculados)
+        propios = trabajadores(datos, extra, fp);
+    for (const Trabajador &w : calculados ? *calculados : propios) {
         const Empleado &e = *w.e;
         const nomina::DescuentosPago &d = w.pago.Descuentos;
         const QString rut = e.PER_NUMRUT.trimmed();
@@ -285,13 +299,29 @@ std::vector<Fila> ConstruyeINP(const nomina::DatosMes &datos, const nomina::Dato
     return filas;
 }
 
-std::vector<Fila> ConstruyeCCAF1(const nomina::DatosMes &datos, const nomina::DatosMes *anterior,
+} // namespace
+
+std::vector<Fila> ConstruyeINP(const nomina::DatosMes &datos, const nomina::DatosMes *anterior,
+                               const previred::DatosDeclaracion &extra, const ParametrosDeclaracion &p,
+                               const EmpresaInp &empresa)
+{
+    return construyeINP(nullptr, datos, anterior, extra, p, empresa);
+}
+
+namespace {
+
+// ConstruyeCCAF1 over the workers already computed (`calculados`), or computing
+// them when it is null.
+std::vector<Fila> construyeCCAF1(const std::vector<Trabajador> *calculados, const nomina::DatosMes &datos, const nomina::DatosMes *anterior,
                                  const previred::DatosDeclaracion &extra, const ParametrosDeclaracion &p)
 {
     const nomina::ParametrosMes &m = datos.Parametros;
     const QDate fp = nomina::FechaTerminoPeriodo(30, datos.Periodo);
     std::vector<Fila> filas;
-    for (const Trabajador &w : trabajadores(datos, extra, fp)) {
+    std::vector<Trabajador> propios;
+    if (!calculados)
+        propios = trabajadores(datos, extra, fp);
+    for (const Trabajador &w : calculados ? *calculados : propios) {
         const Empleado &e = *w.e;
         const nomina::DescuentosPago &d = w.pago.Descuentos;
         const QString rut = e.PER_NUMRUT.trimmed();
@@ -364,14 +394,29 @@ std::vector<Fila> ConstruyeCCAF1(const nomina::DatosMes &datos, const nomina::Da
     return filas;
 }
 
-std::vector<Fila> ConstruyeCCAFLA(const nomina::DatosMes &datos, const nomina::DatosMes *anterior,
+} // namespace
+
+std::vector<Fila> ConstruyeCCAF1(const nomina::DatosMes &datos, const nomina::DatosMes *anterior,
+                                 const previred::DatosDeclaracion &extra, const ParametrosDeclaracion &p)
+{
+    return construyeCCAF1(nullptr, datos, anterior, extra, p);
+}
+
+namespace {
+
+// ConstruyeCCAFLA over the workers already computed (`calculados`), or computing
+// them when it is null.
+std::vector<Fila> construyeCCAFLA(const std::vector<Trabajador> *calculados, const nomina::DatosMes &datos, const nomina::DatosMes *anterior,
                                   const previred::DatosDeclaracion &extra, const ParametrosDeclaracion &p)
 {
     const nomina::ParametrosMes &m = datos.Parametros;
     const QDate fp = nomina::FechaTerminoPeriodo(30, datos.Periodo);
     const double Ks = redondea(m.ValorUF * m.TopeImponible);
     std::vector<Fila> filas;
-    for (const Trabajador &w : trabajadores(datos, extra, fp)) {
+    std::vector<Trabajador> propios;
+    if (!calculados)
+        propios = trabajadores(datos, extra, fp);
+    for (const Trabajador &w : calculados ? *calculados : propios) {
         const Empleado &e = *w.e;
         const nomina::DescuentosPago &d = w.pago.Descuentos;
         const QString rut = e.PER_NUMRUT.trimmed();
@@ -443,6 +488,14 @@ std::vector<Fila> ConstruyeCCAFLA(const nomina::DatosMes &datos, const nomina::D
     return filas;
 }
 
+} // namespace
+
+std::vector<Fila> ConstruyeCCAFLA(const nomina::DatosMes &datos, const nomina::DatosMes *anterior,
+                                  const previred::DatosDeclaracion &extra, const ParametrosDeclaracion &p)
+{
+    return construyeCCAFLA(nullptr, datos, anterior, extra, p);
+}
+
 void InsertaFilas(const QString &carpetaMes, const QString &tabla, const std::vector<Fila> &filas)
 {
     const QList<db::Columna> columnas = ColumnasTabla(tabla);
@@ -486,6 +539,125 @@ QString ComunaDeLaConstruccion(const QString &carpetaMes, const PideComuna &pide
 
 namespace {
 
+// What the three builds read of a month, computed once: the month, the
+// month before, the declaration's own data and parameters, and every
+// worker's pay. The builds run one after another on the same month (INP,
+// then each CCAF), so the month is kept while its sources stay as they were.
+struct MesCalculado {
+    nomina::DatosMes datos;
+    std::optional<nomina::DatosMes> anterior;
+    previred::DatosDeclaracion extra;
+    ParametrosDeclaracion p;
+    std::vector<Trabajador> trabajadores;   // point into `datos`: the object is never moved
+    const nomina::DatosMes *ant() const { return anterior ? &*anterior : nullptr; }
+};
+
+// The state of what a load reads: the data version of each folder's
+// database (any commit, of this program or of another workstation, changes
+// it) and the bytes of the folders' configuration files.
+struct Huella {
+    QMap<QString, qint64> partes;
+    bool operator==(const Huella &o) const { return partes == o.partes; }
+};
+
+// A folder's database: its data version, and what tells one file or
+// connection from another (a restored file starts its versions again).
+void anadeBase(Huella &h, const QString &carpeta, qint64 version)
+{
+    const QString archivo = QDir(carpeta).filePath(QStringLiteral("tablas.sqlite"));
+    const QFileInfo f(archivo);
+    h.partes.insert(archivo, version);
+    h.partes.insert(archivo + QStringLiteral("#conexion"),
+                    static_cast<qint64>(reinterpret_cast<quintptr>(db::manejador(db::conexion(carpeta)))));
+    h.partes.insert(archivo + QStringLiteral("#tamano"), f.size());
+    h.partes.insert(archivo + QStringLiteral("#fecha"), f.lastModified().toMSecsSinceEpoch());
+}
+void anadeBase(Huella &h, const QString &carpeta) { anadeBase(h, carpeta, db::versionDatos(carpeta)); }
+
+Huella huellaDe(const QStringList &carpetas)
+{
+    Huella h;
+    for (const QString &c : carpetas) {
+        const QDir d(c);
+        if (c.isEmpty() || !d.exists()) {
+            h.partes.insert(c, -1);
+            continue;
+        }
+        if (QFileInfo::exists(d.filePath(QStringLiteral("tablas.sqlite"))))
+            anadeBase(h, c);
+        for (const QFileInfo &f : d.entryInfoList({QStringLiteral("*.cfg"), QStringLiteral("*.ini")}, QDir::Files)) {
+            QFile archivo(f.filePath());
+            const QByteArray bytes = archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray();
+            h.partes.insert(f.filePath(), static_cast<qint64>(qHash(bytes)) ^ (bytes.size() << 1));
+        }
+    }
+    return h;
+}
+
+struct Compartido {
+    QString clave;     // the folders and period
+    Huella huella;
+    std::shared_ptr<const MesCalculado> mes;
+};
+Compartido &compartido()
+{
+    static Compartido c;
+    return c;
+}
+int cargas = 0;
+
+QStringList carpetasLeidas(const nomina::CarpetasMes &c, const previred::MesAnterior &previo)
+{
+    return {c.Datos, c.Empresa, c.Periodo, c.Mes, previo.carpetas.Periodo, previo.carpetas.Mes};
+}
+
+std::shared_ptr<const MesCalculado> cargaMes(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo)
+{
+    // The month before, for the pay before a licence (not the working month again).
+    const previred::MesAnterior previo = previred::CarpetasMesAnterior(carpetas, periodo);
+    const QStringList leidas = carpetasLeidas(carpetas, previo);
+    const QString clave = leidas.join('|') + '|' + periodo.Ano + periodo.Mes;
+    // Taken before reading: a change while reading shows at the next build.
+    const Huella h = huellaDe(leidas);
+    Compartido &c = compartido();
+    if (c.mes && c.clave == clave && c.huella == h)
+        return c.mes;
+    c = {};
+    auto m = std::make_shared<MesCalculado>();
+    m->datos = nomina::CargaDatosMes(carpetas, periodo);
+    m->extra = previred::CargaDatosDeclaracion(carpetas, periodo);
+    m->p = previred::CargaParametrosDeclaracion(carpetas.Mes);
+    m->anterior = nomina::CargaDatosMesAnterior(previo.carpetas, previo.periodo);
+    m->trabajadores = trabajadores(m->datos, m->extra, nomina::FechaTerminoPeriodo(30, m->datos.Periodo));
+    ++cargas;
+    c = {clave, h, m};
+    return m;
+}
+
+// A build's own rewrite of its table is no change to what the builds read:
+// when the month's database was as loaded just before the rewrite, the
+// kept month stays valid with the version the rewrite left. Anything else
+// that changed it in between makes the next build read the month again.
+struct EscrituraPropia {
+    QString archivo;
+    qint64 antes = -2;
+    explicit EscrituraPropia(const QString &carpetaMes)
+        : archivo(QDir(carpetaMes).filePath(QStringLiteral("tablas.sqlite"))), antes(db::versionDatos(carpetaMes))
+    {
+    }
+    void confirmada(const QString &carpetaMes)
+    {
+        Compartido &c = compartido();
+        const auto it = c.huella.partes.constFind(archivo);
+        if (!c.mes || it == c.huella.partes.constEnd())
+            return;
+        if (*it == antes)
+            anadeBase(c.huella, carpetaMes, db::versionDatosSinLeer(carpetaMes));
+        else
+            c = {};
+    }
+};
+
 // A rebuild over the existing table, in one transaction: the first line of
 // every built worker is rewritten in place (or appended), further lines of
 // those workers (the clerk's own additions) stay, and the lines of workers
@@ -519,6 +691,7 @@ QStringList recalcula(const QString &carpetaMes, const QString &tabla, const QSt
         construidas.insert(claveGuardada(f.value(claves[iClave])));
 
     db::Transaccion t(carpetaMes);
+    EscrituraPropia propia(carpetaMes);
     QHash<QString, qlonglong> primera;
     QList<qlonglong> sobran;
     QStringList quitados;
@@ -570,27 +743,8 @@ QStringList recalcula(const QString &carpetaMes, const QString &tabla, const QSt
     }
     InsertaFilas(carpetaMes, tabla, nuevas);
     t.confirma();
+    propia.confirmada(carpetaMes);
     return quitados;
-}
-
-struct Mes {
-    nomina::DatosMes datos;
-    std::optional<nomina::DatosMes> anterior;
-    previred::DatosDeclaracion extra;
-    ParametrosDeclaracion p;
-    const nomina::DatosMes *ant() const { return anterior ? &*anterior : nullptr; }
-};
-
-Mes cargaMes(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo)
-{
-    Mes m;
-    m.datos = nomina::CargaDatosMes(carpetas, periodo);
-    m.extra = previred::CargaDatosDeclaracion(carpetas, periodo);
-    m.p = previred::CargaParametrosDeclaracion(carpetas.Mes);
-    // The month before, for the pay before a licence (not the working month again).
-    const previred::MesAnterior previo = previred::CarpetasMesAnterior(carpetas, periodo);
-    m.anterior = nomina::CargaDatosMesAnterior(previo.carpetas, previo.periodo);
-    return m;
 }
 
 } // namespace
@@ -598,11 +752,11 @@ Mes cargaMes(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo)
 bool PreparaINP(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo, const QString &rutEmpresa,
                 const QString &actividad, const PideComuna &pideComuna, QStringList *quitados)
 {
-    const Mes m = cargaMes(carpetas, periodo);
+    const std::shared_ptr<const MesCalculado> m = cargaMes(carpetas, periodo);
     // The company's and workers' codes are checked before the clerk is asked
     // for a commune that would not save the build.
     EmpresaInp empresa{rutEmpresa, actividad, QStringLiteral("0")};
-    QStringList faltas = RevisaINP(m.datos, empresa);
+    QStringList faltas = RevisaINP(m->datos, empresa);
     if (!faltas.isEmpty())
         throw nomina::ErrorCalculoPago(QStringLiteral("No se puede preparar la declaración para el INP:\r") +
                                        faltas.join('\r'));
@@ -612,7 +766,7 @@ bool PreparaINP(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo, co
     const QStringList q = recalcula(carpetas.Mes, QStringLiteral("INP"), QStringLiteral("per_numrut"),
                                     {QStringLiteral("per_numrut"), QStringLiteral("per_digver"),
                                      QStringLiteral("per_nombres")},
-                                    ConstruyeINP(m.datos, m.ant(), m.extra, m.p, empresa));
+                                    construyeINP(&m->trabajadores, m->datos, m->ant(), m->extra, m->p, empresa));
     if (quitados)
         *quitados = q;
     return true;
@@ -620,19 +774,21 @@ bool PreparaINP(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo, co
 
 QStringList PreparaCCAF1(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo)
 {
-    const Mes m = cargaMes(carpetas, periodo);
+    const std::shared_ptr<const MesCalculado> m = cargaMes(carpetas, periodo);
     return recalcula(carpetas.Mes, QStringLiteral("CCAF1"), QStringLiteral("per_numrut"),
                      {QStringLiteral("per_numrut"), QStringLiteral("per_apepat"), QStringLiteral("per_nombres")},
-                     ConstruyeCCAF1(m.datos, m.ant(), m.extra, m.p));
+                     construyeCCAF1(&m->trabajadores, m->datos, m->ant(), m->extra, m->p));
 }
 
 QStringList PreparaCCAFLA(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo)
 {
-    const Mes m = cargaMes(carpetas, periodo);
+    const std::shared_ptr<const MesCalculado> m = cargaMes(carpetas, periodo);
     return recalcula(carpetas.Mes, QStringLiteral("CCAFLA"), QStringLiteral("caj_rut"),
                      {QStringLiteral("caj_rut"), QStringLiteral("caj_apellido"), QStringLiteral("caj_nombres")},
-                     ConstruyeCCAFLA(m.datos, m.ant(), m.extra, m.p));
+                     construyeCCAFLA(&m->trabajadores, m->datos, m->ant(), m->extra, m->p));
 }
+
+int CargasDelMes() { return cargas; }
 
 QString MensajeQuitados(const QStringList &quitados)
 {

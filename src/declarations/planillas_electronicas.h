@@ -72,6 +72,11 @@ bool PreparaINP(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo, co
 QStringList PreparaCCAF1(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo);
 QStringList PreparaCCAFLA(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo);
 
+// The builds share one reading of the month (and of the month before) and
+// its pays while the folders' databases and configuration files are as they
+// were: how many readings this process made, for the tests.
+int CargasDelMes();
+
 // What the clerk is told of the removed lines; empty when none.
 QString MensajeQuitados(const QStringList &quitados);
 

@@ -79,6 +79,7 @@ private slots:
     void recalcularGuardaLineasAgregadas();
     void ccafGuardaComoLasColumnas();
     void licenciaTomaElMesAnterior();
+    void unaLecturaParaLasTresPlanillas();
     void totalesParaLaCaja();
 };
 
@@ -515,6 +516,39 @@ void TestPlanillasElectronicas::licenciaTomaElMesAnterior()
     db::creaTabla(marzo, "INASISTE", ColumnasTabla("INASISTE"));
     PreparaCCAF1(c, estado::Periodo);
     QCOMPARE(unaFila(c.Mes, "select dias_trab, imponible, imponible_seg_cesa from ccaf1"), QString("20|200000|400000"));
+}
+
+void TestPlanillasElectronicas::unaLecturaParaLasTresPlanillas()
+{
+    // The INP and both CCAF builds of an unchanged month read it once; a
+    // change to its tables or to a configuration file is read again.
+    EntornoPrueba en;
+    const nomina::CarpetasMes c = prueba::creaMesPrevired(en);
+    db::Consulta(c.Mes, "update personal set AFP_CODIGO = '01'").ejecuta();
+    // The month's tables exist, as a month is created with them.
+    for (const char *t : {"INP", "CCAF1", "CCAFLA"})
+        db::creaTabla(c.Mes, t, ColumnasTabla(t));
+    estado::ComunaElegida = "13101";
+    const int antes = CargasDelMes();
+    QVERIFY(PreparaINP(c, estado::Periodo, "76123456-7", "", {}));
+    PreparaCCAF1(c, estado::Periodo);
+    PreparaCCAFLA(c, estado::Periodo);
+    QCOMPARE(CargasDelMes(), antes + 1);
+    QCOMPARE(unaFila(c.Mes, "select remu_impo from inp"), QString("300000"));
+
+    db::Consulta(c.Mes, "update personal set PER_SUELDO = 350000").ejecuta();
+    PreparaCCAF1(c, estado::Periodo);
+    QCOMPARE(CargasDelMes(), antes + 2);
+    QCOMPARE(unaFila(c.Mes, "select imponible from ccaf1"), QString("350000"));
+
+    QFile semana(QDir(c.Mes).filePath("Semana.cfg"));
+    QVERIFY(semana.open(QIODevice::WriteOnly));
+    semana.write("[Semana]\r\n");
+    semana.close();
+    PreparaCCAFLA(c, estado::Periodo);
+    QCOMPARE(CargasDelMes(), antes + 3);
+    QCOMPARE(unaFila(c.Mes, "select caj_impo from ccafla"), QString("350000"));
+    estado::ComunaElegida.clear();
 }
 
 void TestPlanillasElectronicas::totalesParaLaCaja()

@@ -214,7 +214,8 @@ void TestVentanasPrevired::codigoCajaSeIngresaEnSuCampo()
     // laws page with the focus in the CCAF's code field; a Mutual's opens
     // the same page only.
     EntornoPrueba e;
-    prueba::creaMesPrevired(e, "LOS ANDES");
+    const nomina::CarpetasMes c = prueba::creaMesPrevired(e, "LOS ANDES");
+    db::Consulta(c.Mes, "update fijos set V5 = '0.6'").ejecuta();   // affiliated to the CCAF
     RegistraPantallasParametros();
     const PeticionPantalla caja = PeticionCodigoFaltante({previred::CodigoFaltante::Caja, {}, "LOS ANDES"});
     QCOMPARE(caja.nombre, QString("Tfrmtablaparametros"));
