@@ -1,10 +1,13 @@
 // The month's Previred declaration of a large company: the generated month
 // of 10,000 employees with licences, plus CCAF loans, a second APV and
 // voluntary affiliates; from the folders to the written file (load,
-// calculation, work table, file), and writing the file alone.
+// calculation, work table, file), and writing the file alone. Also the INP
+// and both CCAF work tables built one after the other, as a clerk builds
+// them after a change to the month.
 
 #include "declarations/archivo_previred.h"
 #include "declarations/planilla_previred.h"
+#include "declarations/planillas_electronicas.h"
 #include "mes_generado.h"
 
 #include <QCoreApplication>
@@ -51,6 +54,22 @@ void BM_EscribeArchivo(benchmark::State &state)
         previred::EscribeArchivoPreviRed(m.carpetas.Mes, destino);
 }
 BENCHMARK(BM_EscribeArchivo)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_INPyCajas(benchmark::State &state)
+{
+    MesGenerado &m = mesPrevired();
+    estado::ComunaElegida = QStringLiteral("13101");
+    for (auto _ : state) {
+        // A change to the month (a commit that changes no value) before
+        // each round, so that every round reads the month afresh.
+        db::Consulta(m.carpetas.Mes, "update fijos set UF = UF").ejecuta();
+        electronica::PreparaINP(m.carpetas, m.periodo, QStringLiteral("76123456-7"), QString(), {});
+        electronica::PreparaCCAF1(m.carpetas, m.periodo);
+        electronica::PreparaCCAFLA(m.carpetas, m.periodo);
+    }
+    state.counters["empleados"] = Empleados;
+}
+BENCHMARK(BM_INPyCajas)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -296,7 +296,9 @@ bool Despachador::cumple(Paso paso)
     case Paso::AfiliacionCaja: return VerificaAfiliacion(Afiliacion::Caja);
     case Paso::CodigosPreviRed:
         return VerificaCodigosPreviRed([this](bool afp) { abreMaestroAfpIsapre(afp); },
-                                       [this](int pagina) { abreParametros(pagina); });
+                                       [this](int pagina, const QString &campo) {
+                                           abre(peticion(QStringLiteral("Tfrmtablaparametros"), {}, campo, pagina));
+                                       });
     case Paso::ChequeosCierre: return ChequeosCierre();
     case Paso::TablaPersonal: return ExisteTablaPersonal();
     case Paso::PersonalMovimientos: return HayPersonalParaMovimientos();

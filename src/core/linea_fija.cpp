@@ -98,7 +98,8 @@ QString Formatea(const QString &valor, int ancho, Forma forma, const QString &ca
             return QString(ancho, QLatin1Char(' '));
         static const QRegularExpression re(QStringLiteral("^(\\d{2})[/-](\\d{2})[/-](\\d{4})$"));
         const auto m = re.match(valor);
-        if (!m.hasMatch() || ancho != 10)
+        if (!m.hasMatch() || ancho != 10 ||
+            !QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt()).isValid())
             throw ErrorLinea(QStringLiteral("La fecha \"") + valor + QStringLiteral("\" no es válida") + nombre(campo));
         const QChar s = forma == Forma::Fecha ? QLatin1Char('-') : QLatin1Char('/');
         return m.captured(1) + s + m.captured(2) + s + m.captured(3);
@@ -278,7 +279,8 @@ void AnadeLinea(QByteArray &linea, const QList<Campo> &campos, const QList<QVari
         const QVariant &v = i < valores.size() ? valores[i] : vacio;
         if (anadeEntero(linea, v, c.ancho, c.forma))
             continue;
-        const QString valor = TextoValor(v);
+        const QString valor = c.valor == Valor::Texto ? TextoValor(v)
+                                                      : TextoNumero(v, c.valor, QString::fromLatin1(c.columna));
         if (anadeCampo(linea, valor, c.ancho, c.forma))
             continue;
         // The value breaks the layout, or is a date to rewrite: the general
@@ -286,6 +288,52 @@ void AnadeLinea(QByteArray &linea, const QList<Campo> &campos, const QList<QVari
         const QString nombre = QString::fromLatin1(c.columna);
         linea += Windows1252(Formatea(valor, c.ancho, c.forma, nombre), nombre);
     }
+}
+
+QList<Campo> MarcaNumeros(QList<Campo> campos, const std::function<QString(const QString &)> &tipoDe,
+                          const QStringList &conDecimales)
+{
+    static const QRegularExpression reDecimales(QStringLiteral("^\\s*numeric\\s*\\(\\s*\\d+\\s*,\\s*[1-9]"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    for (Campo &c : campos) {
+        const QString columna = QString::fromLatin1(c.columna);
+        const QString tipo = tipoDe(columna);
+        // A field written as text (left-aligned, as stored) keeps any text.
+        if (!LeeTipoColumna(tipo).numerica || c.forma == Forma::BlancosDerecha || c.forma == Forma::TalCual ||
+            c.forma == Forma::Fecha || c.forma == Forma::FechaBarras)
+            continue;
+        c.valor = reDecimales.match(tipo).hasMatch() || conDecimales.contains(columna, Qt::CaseInsensitive)
+                      ? Valor::Decimal
+                      : Valor::Entero;
+    }
+    return campos;
+}
+
+QString TextoNumero(const QVariant &valor, Valor tipo, const QString &campo)
+{
+    if (!valor.isValid() || valor.isNull())
+        return {};
+    QString t;
+    if (valor.typeId() == QMetaType::Double || valor.typeId() == QMetaType::Float) {
+        const double d = valor.toDouble();
+        // Above 10^15 the shortest form takes an exponent ("1e+20"): the
+        // digits themselves, so that the width check refuses the value.
+        t = std::isfinite(d) && std::fabs(d) >= 1e15 && d == std::trunc(d) ? QString::number(d, 'f', 0)
+                                                                             : TextoValor(valor);
+    } else {
+        t = TextoValor(valor).trimmed();
+    }
+    if (t.isEmpty() || tipo == Valor::Texto)
+        return t;
+    static const QRegularExpression reEntero(QStringLiteral("^-?[0-9]+$"));
+    static const QRegularExpression reDecimal(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+    if (reEntero.match(t).hasMatch())
+        return t;
+    if (tipo == Valor::Decimal && reDecimal.match(t).hasMatch())
+        return t;
+    if (tipo == Valor::Entero && reDecimal.match(t).hasMatch())
+        throw ErrorLinea(QStringLiteral("El valor \"") + t + QStringLiteral("\" no es un número entero") + nombre(campo));
+    throw ErrorLinea(QStringLiteral("El valor \"") + t + QStringLiteral("\" no es un número") + nombre(campo));
 }
 
 TipoColumna LeeTipoColumna(const QString &tipo)

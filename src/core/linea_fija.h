@@ -7,7 +7,9 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <stdexcept>
 
 namespace linea_fija {
@@ -31,11 +33,30 @@ enum class Forma {
     BlancosAntepuestos, // blanks put on the left, inner blanks kept (text right-aligned)
 };
 
+// What a field's value must be besides fitting: any text, or a plain number
+// ("-" allowed, digits, and for Decimal a "." with more digits).
+enum class Valor { Texto, Entero, Decimal };
+
 struct Campo {
     const char *columna;   // the column it is read from (lower case)
     int ancho;
     Forma forma;
+    Valor valor = Valor::Texto;
 };
+
+// The fields marked by the type of their column (`tipoDe` gives the declared
+// type of a column, empty for none): a Numeric or Integer column holds a
+// number, whole unless its type declares decimals ("Numeric(5,2)") or it is
+// named in `conDecimales` (an amount in UF, a rate).
+QList<Campo> MarcaNumeros(QList<Campo> campos, const std::function<QString(const QString &)> &tipoDe,
+                          const QStringList &conDecimales = {});
+
+// The text of a number field's value, refused (ErrorLinea naming `campo`)
+// when it is not a plain number of its kind: a text ("ABC"), a number
+// written with an exponent, decimals in a whole field. A number too large
+// for the usual form is given in all its digits, so that the width check
+// names it as typed. Null and empty give an empty text.
+QString TextoNumero(const QVariant &valor, Valor tipo, const QString &campo);
 
 // A value that cannot be written without breaking the layout. The message
 // names the line and the field; the caller adds the worker.
@@ -47,7 +68,7 @@ public:
 
 // One field written in its form; throws ErrorLinea naming `campo` when the
 // value is too wide, holds a line break or a control character, or is not a
-// date where a date is due.
+// real date where a date is due ("31-02-2026" is refused).
 QString Formatea(const QString &valor, int ancho, Forma forma, const QString &campo = {});
 
 // Windows-1252 bytes of a text; throws ErrorLinea naming `campo` on a

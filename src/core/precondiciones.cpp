@@ -94,18 +94,20 @@ bool VerificaAfiliacion(Afiliacion afiliacion)
     return true;
 }
 
-bool VerificaCodigosPreviRed(const AbreMaestroAfpIsapre &abreMaestro, const AbreParametros &abreParametros)
+bool VerificaCodigosPreviRed(const AbreMaestroAfpIsapre &abreMaestro, const AbreParametrosEnCampo &abreParametros)
 {
-    // The old tables kept an empty code as null; here an empty text is one too.
+    // The old tables kept an empty code as null; here an empty text is one
+    // too, and so is the "0" the masters store for a code left empty.
     if (tieneFilas(estado::CarpetaDatos, QStringLiteral("afp"),
-                   QStringLiteral("Select * from afp where cod_previred is null or trim(cod_previred) = ''"))) {
+                   QStringLiteral("Select * from afp where cod_previred is null or trim(cod_previred) in ('', '0')"))) {
         Mensaje(kRecuerdaCodigos + QStringLiteral("para todas las AFP"));
         if (abreMaestro)
             abreMaestro(true);
         return false;
     }
     if (tieneFilas(estado::CarpetaDatos, QStringLiteral("isapre"),
-                   QStringLiteral("Select * from isapre where cod_previred is null or trim(cod_previred) = ''"))) {
+                   QStringLiteral("Select * from isapre where cod_previred is null or "
+                                  "trim(cod_previred) in ('', '0', '00')"))) {
         Mensaje(kRecuerdaCodigos + QStringLiteral("para todas las Isapres"));
         if (abreMaestro)
             abreMaestro(false);
@@ -124,12 +126,12 @@ bool VerificaCodigosPreviRed(const AbreMaestroAfpIsapre &abreMaestro, const Abre
     if (faltaCaja) {
         Mensaje(kRecuerdaCodigos + QStringLiteral("para la CCAF y/o Mutual"));
         if (abreParametros)
-            abreParametros(2);
+            abreParametros(2, QStringLiteral("EdCodCaja"));
     }
     if (faltaMutual) {
         Mensaje(kRecuerdaCodigos + QStringLiteral("para la Mutual"));
         if (abreParametros)
-            abreParametros(2);
+            abreParametros(2, {});
     }
     return true;
 }

@@ -18,6 +18,9 @@ using AbreParametros = std::function<void(int pagina)>;
 // Opens the section picker, which leaves its answer in `SeccionElegida` and
 // `SigueCentroCosto`.
 using AbreCentroCosto = std::function<void()>;
+// Opens the parameter screen on the page of that index with the focus on
+// the control of that object name (none: the page's own).
+using AbreParametrosEnCampo = std::function<void(int pagina, const QString &campo)>;
 // Opens the pension-fund and health-insurer master: true for the funds (with
 // the caption "A.F.P.s"), false for the insurers (caption left as it is).
 using AbreMaestroAfpIsapre = std::function<void(bool modoAfp)>;
@@ -40,8 +43,10 @@ bool VerificaAfiliacion(Afiliacion afiliacion);
 // The Previred codes of the funds, the health insurers, the CCAF and the
 // Mutual. A fund or insurer without code: the reminder, the master opened,
 // false. A CCAF or Mutual without code: the reminder and the parameter
-// screen on page 2, without failing.
-bool VerificaCodigosPreviRed(const AbreMaestroAfpIsapre &abreMaestro, const AbreParametros &abreParametros);
+// screen on page 2 (on the CCAF's code field for the CCAF), without failing.
+// The masters store "0" for a code left empty: it is no code; nor is an
+// insurer's "00" (a fund's "00" says the worker is outside the funds).
+bool VerificaCodigosPreviRed(const AbreMaestroAfpIsapre &abreMaestro, const AbreParametrosEnCampo &abreParametros);
 
 // The checks before a month closing (active company, not the calendar month,
 // not closed, not before the company's first month, no open month between

@@ -1,5 +1,6 @@
 #include "declarations/archivo_previred.h"
 
+#include "core/schema.h"
 #include "platform/db/consulta.h"
 #include "platform/db/sentencia.h"
 
@@ -16,7 +17,7 @@ const QList<Campo> &CamposArchivo()
 {
     constexpr Forma Z = Forma::CerosIzquierda, L = Forma::BlancosDerecha, R = Forma::BlancosIzquierda,
                     S = Forma::TalCual, D = Forma::Fecha;
-    static const QList<Campo> campos{
+    static const QList<Campo> campos = linea_fija::MarcaNumeros({
         {"per_numrut", 11, Z},
         {"per_digver", 1, S},
         {"per_apepat", 30, L},
@@ -121,8 +122,17 @@ const QList<Campo> &CamposArchivo()
         {"aporte_emple", 8, Z},
         {"rut_pag_subsi", 11, Z},
         {"dv_pag_subsi", 1, R},
-        {"centro_costo", 20, L},    };
+        {"centro_costo", 20, L},
+    }, TiposTabla(QStringLiteral("previred")), {QStringLiteral("cotiza_pactada")});
     return campos;
+}
+
+std::function<QString(const QString &)> TiposTabla(const QString &tabla)
+{
+    QHash<QString, QString> tipos;
+    for (const db::Columna &c : ColumnasTabla(tabla))
+        tipos.insert(c.nombre.toLower(), c.tipo);
+    return [tipos](const QString &columna) { return tipos.value(columna.toLower()); };
 }
 
 QByteArray ContenidoArchivo(const QString &carpetaMes)

@@ -10,12 +10,18 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <stdexcept>
 
 namespace previred {
 
-// The 105 fields of a line, in file order.
+// The 105 fields of a line, in file order; a field read from a Numeric
+// column takes only a plain number (with decimals only for rates and the
+// plan in UF).
 const QList<linea_fija::Campo> &CamposArchivo();
+
+// The declared type of each column of a work table, by column name in any case.
+std::function<QString(const QString &)> TiposTabla(const QString &tabla);
 
 // Length of a line without its end.
 inline constexpr int LargoLinea = 861;

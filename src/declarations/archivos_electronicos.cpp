@@ -5,6 +5,7 @@
 #include "platform/db/consulta.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <functional>
 
 namespace electronica {
@@ -16,7 +17,7 @@ using previred::ErrorArchivo;
 const QList<Campo> &CamposINP()
 {
     constexpr Forma Z = Forma::CerosIzquierda, L = Forma::BlancosDerecha, S = Forma::TalCual, D = Forma::FechaBarras;
-    static const QList<Campo> campos{
+    static const QList<Campo> campos = linea_fija::MarcaNumeros({
         {"rut_emple", 10, Z},         {"cod_comuna", 5, Z},         {"dias_trab", 2, Z},
         {"acti_econo", 6, Z},         {"per_numrut", 10, Z},        {"per_digver", 1, S},
         {"per_nombres", 40, L},       {"per_sexo", 1, S},           {"remu_impo", 8, Z},
@@ -34,14 +35,14 @@ const QList<Campo> &CamposINP()
         {"glosa_trab_pesado", 40, L}, {"seg_desempleo", 1, S},      {"afp_seg_desem", 4, Z},
         {"impo_seg_desem", 8, Z},     {"ini_per_no_trab", 10, D},   {"ter_per_no_trab", 10, D},
         {"causal_per_no_trab", 1, S},
-    };
+    }, previred::TiposTabla(QStringLiteral("INP")), {QStringLiteral("valor_plan")});
     return campos;
 }
 
 const QList<Campo> &CamposCCAF1()
 {
     constexpr Forma Z = Forma::CerosAntepuestos, B = Forma::BlancosAntepuestos, D = Forma::FechaBarras;
-    static const QList<Campo> campos{
+    static const QList<Campo> campos = linea_fija::MarcaNumeros({
         {"per_mes", 2, Z},            {"per_numrut", 10, Z},        {"per_nombres", 30, B},
         {"per_apepat", 30, B},        {"per_sexo", 2, B},           {"cod_sucur", 6, B},
         {"nom_afp", 4, B},            {"cod_inst_salud", 4, B},     {"numero_fun", 9, B},
@@ -67,7 +68,7 @@ const QList<Campo> &CamposCCAF1()
         {"monto_emp_apvc", 8, Z},     {"monto_trab_apvc", 8, Z},    {"contrato_apvc", 10, B},
         {"afp_afil_vol", 4, B},       {"rut_trab_ind", 10, B},      {"trab_dep", 30, B},
         {"ape_trab_dep", 30, B},      {"monto_sis", 8, Z},
-    };
+    }, previred::TiposTabla(QStringLiteral("CCAF1")), {QStringLiteral("cotiza_pactada")});
     return campos;
 }
 
@@ -190,6 +191,23 @@ const QList<CampoLA> &camposLA()
 
 } // namespace
 
+namespace {
+
+// A number of the Los Andes file: a plain number whose whole part fits the
+// digits its column declares (the file has separators, not widths).
+QString numeroLA(const QVariant &v, linea_fija::Valor tipo, int ancho, const char *columna)
+{
+    const QString campo = QLatin1String(columna);
+    const QString t = linea_fija::TextoNumero(v, tipo, campo);
+    const QString entero = t.section('.', 0, 0);
+    if (ancho > 0 && entero.size() - (entero.startsWith('-') ? 1 : 0) > ancho)
+        throw linea_fija::ErrorLinea(QStringLiteral("El valor \"") + t + QStringLiteral("\" no cabe en ") +
+                                     QString::number(ancho) + QStringLiteral(" cifras en el campo ") + campo);
+    return t;
+}
+
+} // namespace
+
 QByteArray ContenidoCCAFLA(const QString &carpetaMes)
 {
     if (!db::existeTabla(carpetaMes, QStringLiteral("ccafla")))
@@ -198,8 +216,23 @@ QByteArray ContenidoCCAFLA(const QString &carpetaMes)
     q.abre();
     const QList<CampoLA> &campos = camposLA();
     QList<int> indices;
-    for (const CampoLA &c : campos)
+    // A Numeric column holds a plain number: whole, but for the plan in
+    // pesos as agreed and the law-18,566 percentage.
+    QList<linea_fija::Valor> valores;
+    const auto tipoDe = previred::TiposTabla(QStringLiteral("CCAFLA"));
+    QList<int> anchos;
+    static const QRegularExpression reAncho(QStringLiteral("^\\s*numeric\\s*\\(\\s*(\\d+)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    for (const CampoLA &c : campos) {
         indices << (c.columna ? q.indiceCampo(QString::fromLatin1(c.columna)) : -1);
+        const QString columna = c.columna ? QString::fromLatin1(c.columna) : QString();
+        const auto m = reAncho.match(tipoDe(columna));
+        anchos << (m.hasMatch() ? m.captured(1).toInt() : 0);
+        valores << (!c.columna || !linea_fija::LeeTipoColumna(tipoDe(columna)).numerica ? linea_fija::Valor::Texto
+                    : columna == QLatin1String("caj_cotpact_isa") || columna == QLatin1String("caj_porley")
+                        ? linea_fija::Valor::Decimal
+                        : linea_fija::Valor::Entero);
+    }
     QByteArray r;
     QStringList conSeparador;
     int numero = 0;
@@ -218,7 +251,9 @@ QByteArray ContenidoCCAFLA(const QString &carpetaMes)
                 else if (c.tipo == TipoLA::Fecha)
                     t = linea_fija::Formatea(linea_fija::TextoValor(v), 10, Forma::FechaBarras, QLatin1String(c.columna));
                 else if (c.tipo == TipoLA::Redondeado)
-                    t = QString::number(Redondea(v.toDouble()));
+                    t = QString::number(Redondea(numeroLA(v, linea_fija::Valor::Decimal, anchos[i], c.columna).toDouble()));
+                else if (valores[i] != linea_fija::Valor::Texto)
+                    t = numeroLA(v, valores[i], anchos[i], c.columna);
                 else
                     t = linea_fija::TextoValor(v);
                 for (QChar ch : t)

@@ -50,6 +50,14 @@ int indice(const QString &valor)
 
 } // namespace
 
+TablaCampos ConAnchos(TablaCampos tabla, const std::function<int(const QString &columna)> &ancho)
+{
+    for (Campo &c : tabla)
+        if ((c.control == Control::Monto || c.control == Control::Tasa) && !c.columna.isEmpty())
+            c.ancho = ancho(c.columna);
+    return tabla;
+}
+
 const Campo *BuscaCampo(const TablaCampos &tabla, const QString &nombre)
 {
     for (const Campo &c : tabla)
@@ -99,6 +107,11 @@ Guardado Guarda(const Campo &c, const QString &valor, const Contexto &ctx)
         const double n = LeeNumero(valor, c.titulo);
         if (c.maximo > 0 && n > c.maximo)
             throw ErrorCampo(QStringLiteral("\"%1\" no puede ser mayor que %2").arg(c.titulo, TextoGuardado(c.maximo)));
+        // The value as the file writes it, in all its digits.
+        if (c.ancho > 0 && linea_fija::TextoNumero(n, linea_fija::Valor::Decimal, c.columna).size() > c.ancho)
+            throw ErrorCampo(QStringLiteral("\"%1\" no cabe en el archivo: a lo más %2 caracteres")
+                                 .arg(c.titulo)
+                                 .arg(c.ancho));
         return QVariant(n);
     }
     case Control::Entero:

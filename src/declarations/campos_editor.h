@@ -85,12 +85,17 @@ struct Campo {
     QStringList opciones;// Radio/Lista captions; Codigo: fixed entries before the list's
     int decimales = 0;   // Monto: decimals shown
     double maximo = 0;   // Monto/Tasa: highest value accepted; 0 for no limit
+    int ancho = 0;       // Monto/Tasa: characters its value may take in the file; 0 for no limit
     QString tabla, clave, nombreTabla;   // Busqueda: data-folder table, key and shown columns
     ReglaMuestra muestra;   // empty: the stored value as text
     ReglaGuarda guarda;     // empty: by control (text as typed; Monto/Tasa/Entero a number)
 };
 
 using TablaCampos = QList<Campo>;
+
+// Each amount and rate field bound to the width its column has in the
+// declaration file (`ancho` of the column; 0 leaves the field unbounded).
+TablaCampos ConAnchos(TablaCampos tabla, const std::function<int(const QString &columna)> &ancho);
 
 // The field of that name; nullptr when none.
 const Campo *BuscaCampo(const TablaCampos &tabla, const QString &nombre);

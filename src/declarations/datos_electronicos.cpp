@@ -2,7 +2,11 @@
 
 #include "core/configuracion.h"
 #include "core/textos.h"
+#include "declarations/archivo_previred.h"
+#include "declarations/archivos_electronicos.h"
 #include "platform/db/consulta.h"
+
+#include <QRegularExpression>
 
 using namespace editor_lineas;
 
@@ -532,21 +536,43 @@ TablaCampos construyeINP()
 
 } // namespace
 
+namespace {
+
+// The width of a column in a fixed-width file's layout; 0 when it has none.
+std::function<int(const QString &)> anchoEnArchivo(const QList<linea_fija::Campo> &campos)
+{
+    return [&campos](const QString &columna) {
+        for (const linea_fija::Campo &c : campos)
+            if (columna == QLatin1String(c.columna))
+                return c.ancho;
+        return 0;
+    };
+}
+
+} // namespace
+
 const TablaCampos &CamposDatosCcaf1()
 {
-    static const TablaCampos t = construyeCcaf1();
+    static const TablaCampos t = ConAnchos(construyeCcaf1(), anchoEnArchivo(CamposCCAF1()));
     return t;
 }
 
 const TablaCampos &CamposDatosCcafLA()
 {
-    static const TablaCampos t = construyeCcafLA();
+    // The Los Andes file separates its fields: an amount takes the digits
+    // its column declares.
+    static const TablaCampos t = ConAnchos(construyeCcafLA(), [](const QString &columna) {
+        static const QRegularExpression re(QStringLiteral("^\\s*numeric\\s*\\(\\s*(\\d+)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+        const auto m = re.match(previred::TiposTabla(QStringLiteral("CCAFLA"))(columna));
+        return m.hasMatch() ? m.captured(1).toInt() : 0;
+    });
     return t;
 }
 
 const TablaCampos &CamposDatosINP()
 {
-    static const TablaCampos t = construyeINP();
+    static const TablaCampos t = ConAnchos(construyeINP(), anchoEnArchivo(CamposINP()));
     return t;
 }
 

@@ -1,6 +1,7 @@
 #include "declarations/datos_previred.h"
 
 #include "core/textos.h"
+#include "declarations/archivo_previred.h"
 
 using namespace editor_lineas;
 
@@ -280,7 +281,12 @@ TablaCampos construye()
 
 const TablaCampos &CamposPreviRed()
 {
-    static const TablaCampos t = construye();
+    static const TablaCampos t = ConAnchos(construye(), [](const QString &columna) {
+        for (const linea_fija::Campo &c : CamposArchivo())
+            if (columna == QLatin1String(c.columna))
+                return c.ancho;
+        return 0;
+    });
     return t;
 }
 

@@ -175,14 +175,20 @@ QList<CodigoFaltante> CodigosFaltantes(const nomina::DatosMes &datos, const Dato
 {
     QList<CodigoFaltante> r;
     QSet<QString> vistos;
+    // The master stores "0" for a code left empty. A fund's "00" is a code
+    // (the worker is outside the pension funds); an insurer's is not.
+    auto sinCodigoAfp = [](const QString &c) { return c.trimmed().isEmpty() || c.trimmed() == QLatin1String("0"); };
+    auto sinCodigoIsapre = [](const QString &c) {
+        return c.trimmed().isEmpty() || c.trimmed() == QLatin1String("0") || c.trimmed() == QLatin1String("00");
+    };
     for (const Empleado &e : datos.Empleados) {
         const auto a = datos.Afps.constFind(e.AFP_CODIGO);
-        if (a != datos.Afps.constEnd() && a->COD_PREVIRED.trimmed().isEmpty() && !vistos.contains("A" + e.AFP_CODIGO)) {
+        if (a != datos.Afps.constEnd() && sinCodigoAfp(a->COD_PREVIRED) && !vistos.contains("A" + e.AFP_CODIGO)) {
             vistos.insert("A" + e.AFP_CODIGO);
             r.append({CodigoFaltante::Afp, e.AFP_CODIGO, a->AFP_NOMBRE.trimmed()});
         }
         const auto i = extra.CodigosIsapre.constFind(e.ISA_CODIGO.trimmed());
-        if (i != extra.CodigosIsapre.constEnd() && i->isEmpty() && !vistos.contains("I" + e.ISA_CODIGO)) {
+        if (i != extra.CodigosIsapre.constEnd() && sinCodigoIsapre(*i) && !vistos.contains("I" + e.ISA_CODIGO)) {
             vistos.insert("I" + e.ISA_CODIGO);
             r.append({CodigoFaltante::Isapre, e.ISA_CODIGO, extra.NombresIsapre.value(e.ISA_CODIGO.trimmed())});
         }
@@ -211,6 +217,20 @@ QString MensajeCodigoFaltante(const CodigoFaltante &c)
     return {};
 }
 
+namespace {
+
+// A percentage of an amount, rounded once. The rate is taken in
+// ten-thousandths of a point and divided last, so that an exact half stays
+// exact: 1.88 % of 661,250 is 12,431.5 and rounds to 12,432, where dividing
+// the rate by 100 first leaves 12,431.4999... and loses the peso.
+long long porcentaje(double tasa, double monto)
+{
+    const double diezMilesimas = static_cast<double>(std::llround(tasa * 10000));
+    return Redondea(monto * diezMilesimas / 1e6);
+}
+
+} // namespace
+
 double AporteSis(const nomina::DatosMes &datos, const nomina::DatosMes *anterior, const Empleado &e,
                  const PagoEmpleado &pago, const QDate &fechaPeriodo)
 {
@@ -221,10 +241,27 @@ double AporteSis(const nomina::DatosMes &datos, const nomina::DatosMes *anterior
     if (DL > 0) {
         const double P = nomina::ImponibleMesAnterior(datos, anterior, e.PER_NUMRUT, fechaPeriodo);
         const double licencia = TI > P ? P / 30 * DL : static_cast<double>(Redondea(DL * m.ValorUF * m.TopeImponible / 30));
-        const double mes = TI >= S ? S : TI;
-        return static_cast<double>(Redondea(licencia * e.AFP_SIS / 100) + Redondea(e.AFP_SIS / 100 * mes));
+        // The days worked pay the insurance on the pension base the line
+        // declares (`impo_afp`): the taxable pay up to the cap the licence
+        // prorated, not up to the month's full cap.
+        const double T = pago.Descuentos.TopeImponiblePesos > 0 ? pago.Descuentos.TopeImponiblePesos
+                                                                : m.ValorUF * m.TopeImponible;
+        const double mes = std::min(static_cast<double>(Redondea(S)), static_cast<double>(Redondea(T)));
+        return static_cast<double>(porcentaje(e.AFP_SIS, licencia) + porcentaje(e.AFP_SIS, mes));
     }
-    return static_cast<double>(Redondea(e.AFP_SIS / 100 * (TI >= S ? S : TI)));
+    return static_cast<double>(porcentaje(e.AFP_SIS, TI >= S ? S : TI));
+}
+
+MesAnterior CarpetasMesAnterior(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo)
+{
+    MesAnterior r;
+    r.periodo = periodo.MesNum <= 1 ? RPeriodo::de(periodo.AnoNum - 1, 12) : RPeriodo::de(periodo.AnoNum, periodo.MesNum - 1);
+    r.carpetas.Datos = carpetas.Datos;
+    r.carpetas.Empresa = carpetas.Empresa;
+    // The company's year and month folders, as every month is kept.
+    r.carpetas.Periodo = carpetas.Empresa + QStringLiteral("/Periodo") + r.periodo.Ano;
+    r.carpetas.Mes = r.carpetas.Periodo + QStringLiteral("/Mes") + r.periodo.Mes;
+    return r;
 }
 
 double BaseSeguroCesantia(const nomina::DatosMes &datos, const nomina::DatosMes *anterior, const Empleado &e,
@@ -714,7 +751,9 @@ std::vector<FilaPrevired> ConstruyeLineas(const nomina::DatosMes &datos, const n
             a[QStringLiteral("cod_inst_salud")] = esMov && w.PI != 7 ? w.PI : 0.0;
             a[QStringLiteral("codigo_ccaf")] = esMov && hayCaja ? codCaja : 0.0;
             a[QStringLiteral("cod_mutual")] = esMov && hayMutual ? codMutual : 0.0;
-            a[QStringLiteral("renta_imp_fonasa")] = exCaja ? w.S : 0.0;
+            // Rounded as every base of the main line: a movement with
+            // decimals would not fit the file's whole-peso field.
+            a[QStringLiteral("renta_imp_fonasa")] = exCaja ? w.RS : 0.0;
             a[QStringLiteral("impo_isapre")] = esMov && w.PI != 7 ? w.minRS : 0.0;
             a[QStringLiteral("impo_ccaf")] = esMov && hayCaja ? w.minRS : 0.0;
             a[QStringLiteral("impo_mutual")] = esMov && hayMutual ? w.minRS : 0.0;
@@ -849,7 +888,8 @@ bool PreparandoPrevi(const nomina::CarpetasMes &carpetas, const RPeriodo &period
         extra = CargaDatosDeclaracion(carpetas, periodo);
         p = CargaParametrosDeclaracion(carpetas.Mes);
     }
-    const std::optional<nomina::DatosMes> anterior = nomina::CargaDatosMesAnterior(carpetas, periodo);
+    const MesAnterior previo = CarpetasMesAnterior(carpetas, periodo);
+    const std::optional<nomina::DatosMes> anterior = nomina::CargaDatosMesAnterior(previo.carpetas, previo.periodo);
     const std::vector<FilaPrevired> filas = ConstruyeLineas(datos, anterior ? &*anterior : nullptr, extra, p);
     db::creaTabla(carpetas.Mes, QStringLiteral("previred"), ColumnasTabla(QStringLiteral("previred")));
     db::Transaccion t(carpetas.Mes);

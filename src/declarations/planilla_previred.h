@@ -123,8 +123,9 @@ IndemnizacionSustitutiva CalculaIndemnizacionSustitutiva(const nomina::DatosMes 
                                                          const nomina::Empleado &e, const nomina::PagoEmpleado &pago,
                                                          const QDate &fechaPeriodo);
 // The disability and survivors' insurance of the worker's fund on the
-// capped pay, with the licence days charged on the previous month's pay;
-// whether the employer pays it this month is the caller's question.
+// capped pay, with the licence days charged on the previous month's pay and
+// the days worked on the pension base the line declares (the cap prorated by
+// the licence); whether the employer pays it this month is the caller's question.
 double AporteSis(const nomina::DatosMes &datos, const nomina::DatosMes *anterior, const nomina::Empleado &e,
                  const nomina::PagoEmpleado &pago, const QDate &fechaPeriodo);
 
@@ -141,6 +142,14 @@ double ParteCajaSaludFonasa(const ParametrosDeclaracion &p, const nomina::Emplea
 
 // The worker's discount movements owed to the CCAF (`MOV_CAJA` "S").
 double DescuentosCaja(const nomina::DatosMes &datos, const nomina::PagoEmpleado &pago);
+
+// The month before `periodo` as the declarations read it (for the pay of
+// the month before a licence): its period and the company's folders of it.
+struct MesAnterior {
+    RPeriodo periodo;
+    nomina::CarpetasMes carpetas;
+};
+MesAnterior CarpetasMesAnterior(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo);
 
 // The lines of every employee, in build order. Throws nomina::ErrorCalculoPago
 // when two employees' RUTs share their digits (naming both) or a calculation fails.

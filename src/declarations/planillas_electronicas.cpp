@@ -7,7 +7,14 @@
 #include "platform/db/consulta.h"
 #include "platform/db/sentencia.h"
 
+#include <QDateTime>
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+
 #include <algorithm>
+#include <memory>
 #include <cmath>
 
 namespace electronica {
@@ -109,9 +116,10 @@ double planEnPesos(const Empleado &e, double UF)
 
 bool esFonasa(const Empleado &e) { return e.ISA_CODIGO.trimmed() == QLatin1String("00"); }
 
-// The legal health the declaration reports: an ISAPRE worker's whole legal
-// contribution; a FONASA worker's less the CCAF's share, as Previred splits it.
-double saludLegal(const Trabajador &w, const ParametrosDeclaracion &p)
+// The legal health La Araucana's declaration reports: an ISAPRE worker's
+// whole legal contribution; a FONASA worker's less the CCAF's share, as
+// Previred splits it. Los Andes takes the whole legal health of everyone.
+double saludLegalAraucana(const Trabajador &w, const ParametrosDeclaracion &p)
 {
     const double legal = w.pago.Descuentos.CotizacionSaludLegal;
     if (!esFonasa(*w.e))
@@ -200,7 +208,11 @@ QStringList RevisaINP(const nomina::DatosMes &datos, const EmpresaInp &empresa)
     return r;
 }
 
-std::vector<Fila> ConstruyeINP(const nomina::DatosMes &datos, const nomina::DatosMes *anterior,
+namespace {
+
+// ConstruyeINP over the workers already computed (`calculados`), or computing
+// them when it is null.
+std::vector<Fila> construyeINP(const std::vector<Trabajador> *calculados, const nomina::DatosMes &datos, const nomina::DatosMes *anterior,
                                const previred::DatosDeclaracion &extra, const ParametrosDeclaracion &p,
                                const EmpresaInp &empresa)
 {
@@ -227,7 +239,10 @@ std::vector<Fila> ConstruyeINP(const nomina::DatosMes &datos, const nomina::Dato
     const double comuna = *numero(empresa.Comuna);
     const double actividad = numero(empresa.Actividad).value_or(0);
     std::vector<Fila> filas;
-    for (const Trabajador &w : trabajadores(datos, extra, fp)) {
+    std::vector<Trabajador> propios;
+    if (!calculados)
+        propios = trabajadores(datos, extra, fp);
+    for (const Trabajador &w : calculados ? *calculados : propios) {
         const Empleado &e = *w.e;
         const nomina::DescuentosPago &d = w.pago.Descuentos;
         const QString rut = e.PER_NUMRUT.trimmed();
@@ -284,13 +299,29 @@ std::vector<Fila> ConstruyeINP(const nomina::DatosMes &datos, const nomina::Dato
     return filas;
 }
 
-std::vector<Fila> ConstruyeCCAF1(const nomina::DatosMes &datos, const nomina::DatosMes *anterior,
+} // namespace
+
+std::vector<Fila> ConstruyeINP(const nomina::DatosMes &datos, const nomina::DatosMes *anterior,
+                               const previred::DatosDeclaracion &extra, const ParametrosDeclaracion &p,
+                               const EmpresaInp &empresa)
+{
+    return construyeINP(nullptr, datos, anterior, extra, p, empresa);
+}
+
+namespace {
+
+// ConstruyeCCAF1 over the workers already computed (`calculados`), or computing
+// them when it is null.
+std::vector<Fila> construyeCCAF1(const std::vector<Trabajador> *calculados, const nomina::DatosMes &datos, const nomina::DatosMes *anterior,
                                  const previred::DatosDeclaracion &extra, const ParametrosDeclaracion &p)
 {
     const nomina::ParametrosMes &m = datos.Parametros;
     const QDate fp = nomina::FechaTerminoPeriodo(30, datos.Periodo);
     std::vector<Fila> filas;
-    for (const Trabajador &w : trabajadores(datos, extra, fp)) {
+    std::vector<Trabajador> propios;
+    if (!calculados)
+        propios = trabajadores(datos, extra, fp);
+    for (const Trabajador &w : calculados ? *calculados : propios) {
         const Empleado &e = *w.e;
         const nomina::DescuentosPago &d = w.pago.Descuentos;
         const QString rut = e.PER_NUMRUT.trimmed();
@@ -320,7 +351,7 @@ std::vector<Fila> ConstruyeCCAF1(const nomina::DatosMes &datos, const nomina::Da
         f["asig_fam"] = w.pago.NoImponibles.AsignacionFamiliar;
         f["asig_fam_retro"] = w.pago.NoImponibles.CargasRetroactivas;
         f["rein_car_fam"] = 0.0;
-        const double salud = saludLegal(w, p);
+        const double salud = saludLegalAraucana(w, p);
         f["cotiza_isapre"] = salud;
         f["por_ley18566"] = QString();
         f["ley_18566"] = 0.0;
@@ -363,14 +394,29 @@ std::vector<Fila> ConstruyeCCAF1(const nomina::DatosMes &datos, const nomina::Da
     return filas;
 }
 
-std::vector<Fila> ConstruyeCCAFLA(const nomina::DatosMes &datos, const nomina::DatosMes *anterior,
+} // namespace
+
+std::vector<Fila> ConstruyeCCAF1(const nomina::DatosMes &datos, const nomina::DatosMes *anterior,
+                                 const previred::DatosDeclaracion &extra, const ParametrosDeclaracion &p)
+{
+    return construyeCCAF1(nullptr, datos, anterior, extra, p);
+}
+
+namespace {
+
+// ConstruyeCCAFLA over the workers already computed (`calculados`), or computing
+// them when it is null.
+std::vector<Fila> construyeCCAFLA(const std::vector<Trabajador> *calculados, const nomina::DatosMes &datos, const nomina::DatosMes *anterior,
                                   const previred::DatosDeclaracion &extra, const ParametrosDeclaracion &p)
 {
     const nomina::ParametrosMes &m = datos.Parametros;
     const QDate fp = nomina::FechaTerminoPeriodo(30, datos.Periodo);
     const double Ks = redondea(m.ValorUF * m.TopeImponible);
     std::vector<Fila> filas;
-    for (const Trabajador &w : trabajadores(datos, extra, fp)) {
+    std::vector<Trabajador> propios;
+    if (!calculados)
+        propios = trabajadores(datos, extra, fp);
+    for (const Trabajador &w : calculados ? *calculados : propios) {
         const Empleado &e = *w.e;
         const nomina::DescuentosPago &d = w.pago.Descuentos;
         const QString rut = e.PER_NUMRUT.trimmed();
@@ -400,7 +446,7 @@ std::vector<Fila> ConstruyeCCAFLA(const nomina::DatosMes &datos, const nomina::D
         f["caj_famsim"] = w.pago.NoImponibles.AsignacionFamiliar;
         f["caj_famretro"] = w.pago.NoImponibles.CargasRetroactivas;
         f["caj_reinfam"] = 0.0;
-        f["caj_cotisapre"] = saludLegal(w, p);
+        f["caj_cotisapre"] = d.CotizacionSaludLegal;
         f["caj_porley"] = 0.0;
         f["caj_ley18566"] = 0.0;
         f["caj_cotpact_isa"] = planEnPesos(e, m.ValorUF);
@@ -440,6 +486,14 @@ std::vector<Fila> ConstruyeCCAFLA(const nomina::DatosMes &datos, const nomina::D
         filas.push_back(std::move(f));
     }
     return filas;
+}
+
+} // namespace
+
+std::vector<Fila> ConstruyeCCAFLA(const nomina::DatosMes &datos, const nomina::DatosMes *anterior,
+                                  const previred::DatosDeclaracion &extra, const ParametrosDeclaracion &p)
+{
+    return construyeCCAFLA(nullptr, datos, anterior, extra, p);
 }
 
 void InsertaFilas(const QString &carpetaMes, const QString &tabla, const std::vector<Fila> &filas)
@@ -485,64 +539,263 @@ QString ComunaDeLaConstruccion(const QString &carpetaMes, const PideComuna &pide
 
 namespace {
 
-// Empties the table and writes the new lines in one transaction.
-void reemplaza(const QString &carpetaMes, const QString &tabla, const std::vector<Fila> &filas)
-{
-    db::creaTabla(carpetaMes, tabla, ColumnasTabla(tabla));
-    db::Transaccion t(carpetaMes);
-    db::Consulta(carpetaMes, QStringLiteral("delete from ") + tabla).ejecuta();
-    InsertaFilas(carpetaMes, tabla, filas);
-    t.confirma();
-}
-
-struct Mes {
+// What the three builds read of a month, computed once: the month, the
+// month before, the declaration's own data and parameters, and every
+// worker's pay. The builds run one after another on the same month (INP,
+// then each CCAF), so the month is kept while its sources stay as they were.
+struct MesCalculado {
     nomina::DatosMes datos;
     std::optional<nomina::DatosMes> anterior;
     previred::DatosDeclaracion extra;
     ParametrosDeclaracion p;
+    std::vector<Trabajador> trabajadores;   // point into `datos`: the object is never moved
     const nomina::DatosMes *ant() const { return anterior ? &*anterior : nullptr; }
 };
 
-Mes cargaMes(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo)
+// The state of what a load reads: the data version of each folder's
+// database (any commit, of this program or of another workstation, changes
+// it) and the bytes of the folders' configuration files.
+struct Huella {
+    QMap<QString, qint64> partes;
+    bool operator==(const Huella &o) const { return partes == o.partes; }
+};
+
+// A folder's database: its data version, and what tells one file or
+// connection from another (a restored file starts its versions again).
+void anadeBase(Huella &h, const QString &carpeta, qint64 version)
 {
-    Mes m;
-    m.datos = nomina::CargaDatosMes(carpetas, periodo);
-    m.extra = previred::CargaDatosDeclaracion(carpetas, periodo);
-    m.p = previred::CargaParametrosDeclaracion(carpetas.Mes);
-    m.anterior = nomina::CargaDatosMesAnterior(carpetas, periodo);
+    const QString archivo = QDir(carpeta).filePath(QStringLiteral("tablas.sqlite"));
+    const QFileInfo f(archivo);
+    h.partes.insert(archivo, version);
+    h.partes.insert(archivo + QStringLiteral("#conexion"),
+                    static_cast<qint64>(reinterpret_cast<quintptr>(db::manejador(db::conexion(carpeta)))));
+    h.partes.insert(archivo + QStringLiteral("#tamano"), f.size());
+    h.partes.insert(archivo + QStringLiteral("#fecha"), f.lastModified().toMSecsSinceEpoch());
+}
+void anadeBase(Huella &h, const QString &carpeta) { anadeBase(h, carpeta, db::versionDatos(carpeta)); }
+
+Huella huellaDe(const QStringList &carpetas)
+{
+    Huella h;
+    for (const QString &c : carpetas) {
+        const QDir d(c);
+        if (c.isEmpty() || !d.exists()) {
+            h.partes.insert(c, -1);
+            continue;
+        }
+        if (QFileInfo::exists(d.filePath(QStringLiteral("tablas.sqlite"))))
+            anadeBase(h, c);
+        for (const QFileInfo &f : d.entryInfoList({QStringLiteral("*.cfg"), QStringLiteral("*.ini")}, QDir::Files)) {
+            QFile archivo(f.filePath());
+            const QByteArray bytes = archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray();
+            h.partes.insert(f.filePath(), static_cast<qint64>(qHash(bytes)) ^ (bytes.size() << 1));
+        }
+    }
+    return h;
+}
+
+struct Compartido {
+    QString clave;     // the folders and period
+    Huella huella;
+    std::shared_ptr<const MesCalculado> mes;
+};
+Compartido &compartido()
+{
+    static Compartido c;
+    return c;
+}
+int cargas = 0;
+
+QStringList carpetasLeidas(const nomina::CarpetasMes &c, const previred::MesAnterior &previo)
+{
+    return {c.Datos, c.Empresa, c.Periodo, c.Mes, previo.carpetas.Periodo, previo.carpetas.Mes};
+}
+
+std::shared_ptr<const MesCalculado> cargaMes(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo)
+{
+    // The month before, for the pay before a licence (not the working month again).
+    const previred::MesAnterior previo = previred::CarpetasMesAnterior(carpetas, periodo);
+    const QStringList leidas = carpetasLeidas(carpetas, previo);
+    const QString clave = leidas.join('|') + '|' + periodo.Ano + periodo.Mes;
+    // Taken before reading: a change while reading shows at the next build.
+    const Huella h = huellaDe(leidas);
+    Compartido &c = compartido();
+    if (c.mes && c.clave == clave && c.huella == h)
+        return c.mes;
+    c = {};
+    auto m = std::make_shared<MesCalculado>();
+    m->datos = nomina::CargaDatosMes(carpetas, periodo);
+    m->extra = previred::CargaDatosDeclaracion(carpetas, periodo);
+    m->p = previred::CargaParametrosDeclaracion(carpetas.Mes);
+    m->anterior = nomina::CargaDatosMesAnterior(previo.carpetas, previo.periodo);
+    m->trabajadores = trabajadores(m->datos, m->extra, nomina::FechaTerminoPeriodo(30, m->datos.Periodo));
+    ++cargas;
+    c = {clave, h, m};
     return m;
+}
+
+// A build's own rewrite of its table is no change to what the builds read:
+// when the month's database was as loaded just before the rewrite, the
+// kept month stays valid with the version the rewrite left. Anything else
+// that changed it in between makes the next build read the month again.
+struct EscrituraPropia {
+    QString archivo;
+    qint64 antes = -2;
+    explicit EscrituraPropia(const QString &carpetaMes)
+        : archivo(QDir(carpetaMes).filePath(QStringLiteral("tablas.sqlite"))), antes(db::versionDatos(carpetaMes))
+    {
+    }
+    void confirmada(const QString &carpetaMes)
+    {
+        Compartido &c = compartido();
+        const auto it = c.huella.partes.constFind(archivo);
+        if (!c.mes || it == c.huella.partes.constEnd())
+            return;
+        if (*it == antes)
+            anadeBase(c.huella, carpetaMes, db::versionDatosSinLeer(carpetaMes));
+        else
+            c = {};
+    }
+};
+
+// A rebuild over the existing table, in one transaction: the first line of
+// every built worker is rewritten in place (or appended), further lines of
+// those workers (the clerk's own additions) stay, and the lines of workers
+// no longer in `personal` go. Returns who those were, once each.
+QStringList recalcula(const QString &carpetaMes, const QString &tabla, const QString &clave,
+                      const QStringList &identidad, const std::vector<Fila> &filas)
+{
+    const QList<db::Columna> columnas = ColumnasTabla(tabla);
+    db::creaTabla(carpetaMes, tabla, columnas);
+    QStringList nombres, asignaciones;
+    QList<QString> claves;
+    QList<linea_fija::TipoColumna> tipos;
+    int iClave = -1;
+    for (const db::Columna &c : columnas) {
+        if (c.nombre.compare(clave, Qt::CaseInsensitive) == 0)
+            iClave = int(nombres.size());
+        nombres << c.nombre;
+        asignaciones << c.nombre + QStringLiteral(" = ?");
+        claves << c.nombre.toLower();
+        tipos << linea_fija::LeeTipoColumna(c.tipo);
+    }
+    if (iClave < 0)
+        throw db::ErrorBaseDatos(QStringLiteral("Campo no encontrado: ") + clave);
+    // Keys compared as the table holds them ("01234567-8" cut to its width,
+    // a RUT's digits as a number).
+    auto claveGuardada = [&](const QVariant &v) {
+        return linea_fija::TextoValor(linea_fija::ValorColumna(tipos[iClave], v)).trimmed();
+    };
+    QSet<QString> construidas;
+    for (const Fila &f : filas)
+        construidas.insert(claveGuardada(f.value(claves[iClave])));
+
+    db::Transaccion t(carpetaMes);
+    EscrituraPropia propia(carpetaMes);
+    QHash<QString, qlonglong> primera;
+    QList<qlonglong> sobran;
+    QStringList quitados;
+    {
+        db::Sentencia q(carpetaMes, QStringLiteral("select rowid, ") + clave + ',' + identidad.join(',') +
+                                        QStringLiteral(" from ") + tabla + QStringLiteral(" order by rowid"));
+        while (q.siguiente()) {
+            const qlonglong fila = q.valor(0).toLongLong();
+            const QString k = claveGuardada(q.valor(1));
+            if (construidas.contains(k)) {
+                if (!primera.contains(k))
+                    primera.insert(k, fila);
+                continue;
+            }
+            sobran << fila;
+            QStringList partes;
+            for (int i = 2; i < q.columnas(); ++i) {
+                const QString p = linea_fija::TextoValor(q.valor(i)).trimmed();
+                if (!p.isEmpty())
+                    partes << p;
+            }
+            const QString quien = partes.isEmpty() ? QStringLiteral("(línea sin RUT)") : partes.join(' ');
+            if (!quitados.contains(quien))
+                quitados << quien;
+        }
+    }
+    if (!sobran.isEmpty()) {
+        db::Sentencia borra(carpetaMes, QStringLiteral("delete from ") + tabla + QStringLiteral(" where rowid = ?"));
+        for (qlonglong fila : sobran) {
+            borra.enlaza(0, fila);
+            borra.ejecuta();
+        }
+    }
+    db::Sentencia cambia(carpetaMes, QStringLiteral("update ") + tabla + QStringLiteral(" set ") +
+                                         asignaciones.join(',') + QStringLiteral(" where rowid = ?"));
+    std::vector<Fila> nuevas;
+    for (const Fila &f : filas) {
+        const auto it = primera.constFind(claveGuardada(f.value(claves[iClave])));
+        if (it == primera.constEnd()) {
+            nuevas.push_back(f);
+            continue;
+        }
+        for (int i = 0; i < columnas.size(); ++i) {
+            const auto v = f.constFind(claves[i]);
+            cambia.enlaza(i, v == f.constEnd() ? QVariant() : linea_fija::ValorColumna(tipos[i], *v));
+        }
+        cambia.enlaza(int(columnas.size()), *it);
+        cambia.ejecuta();
+    }
+    InsertaFilas(carpetaMes, tabla, nuevas);
+    t.confirma();
+    propia.confirmada(carpetaMes);
+    return quitados;
 }
 
 } // namespace
 
 bool PreparaINP(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo, const QString &rutEmpresa,
-                const QString &actividad, const PideComuna &pideComuna)
+                const QString &actividad, const PideComuna &pideComuna, QStringList *quitados)
 {
-    const Mes m = cargaMes(carpetas, periodo);
+    const std::shared_ptr<const MesCalculado> m = cargaMes(carpetas, periodo);
     // The company's and workers' codes are checked before the clerk is asked
     // for a commune that would not save the build.
     EmpresaInp empresa{rutEmpresa, actividad, QStringLiteral("0")};
-    QStringList faltas = RevisaINP(m.datos, empresa);
+    QStringList faltas = RevisaINP(m->datos, empresa);
     if (!faltas.isEmpty())
         throw nomina::ErrorCalculoPago(QStringLiteral("No se puede preparar la declaración para el INP:\r") +
                                        faltas.join('\r'));
     empresa.Comuna = ComunaDeLaConstruccion(carpetas.Mes, pideComuna);
     if (empresa.Comuna.isEmpty())
         return false;
-    reemplaza(carpetas.Mes, QStringLiteral("INP"), ConstruyeINP(m.datos, m.ant(), m.extra, m.p, empresa));
+    const QStringList q = recalcula(carpetas.Mes, QStringLiteral("INP"), QStringLiteral("per_numrut"),
+                                    {QStringLiteral("per_numrut"), QStringLiteral("per_digver"),
+                                     QStringLiteral("per_nombres")},
+                                    construyeINP(&m->trabajadores, m->datos, m->ant(), m->extra, m->p, empresa));
+    if (quitados)
+        *quitados = q;
     return true;
 }
 
-void PreparaCCAF1(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo)
+QStringList PreparaCCAF1(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo)
 {
-    const Mes m = cargaMes(carpetas, periodo);
-    reemplaza(carpetas.Mes, QStringLiteral("CCAF1"), ConstruyeCCAF1(m.datos, m.ant(), m.extra, m.p));
+    const std::shared_ptr<const MesCalculado> m = cargaMes(carpetas, periodo);
+    return recalcula(carpetas.Mes, QStringLiteral("CCAF1"), QStringLiteral("per_numrut"),
+                     {QStringLiteral("per_numrut"), QStringLiteral("per_apepat"), QStringLiteral("per_nombres")},
+                     construyeCCAF1(&m->trabajadores, m->datos, m->ant(), m->extra, m->p));
 }
 
-void PreparaCCAFLA(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo)
+QStringList PreparaCCAFLA(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo)
 {
-    const Mes m = cargaMes(carpetas, periodo);
-    reemplaza(carpetas.Mes, QStringLiteral("CCAFLA"), ConstruyeCCAFLA(m.datos, m.ant(), m.extra, m.p));
+    const std::shared_ptr<const MesCalculado> m = cargaMes(carpetas, periodo);
+    return recalcula(carpetas.Mes, QStringLiteral("CCAFLA"), QStringLiteral("caj_rut"),
+                     {QStringLiteral("caj_rut"), QStringLiteral("caj_apellido"), QStringLiteral("caj_nombres")},
+                     construyeCCAFLA(&m->trabajadores, m->datos, m->ant(), m->extra, m->p));
+}
+
+int CargasDelMes() { return cargas; }
+
+QString MensajeQuitados(const QStringList &quitados)
+{
+    if (quitados.isEmpty())
+        return {};
+    return QStringLiteral("Se quitaron las líneas de estos trabajadores, que ya no están en el personal del mes:\r") +
+           quitados.join('\r');
 }
 
 } // namespace electronica

@@ -61,12 +61,23 @@ using PideComuna = std::function<QString()>;
 QString ComunaDeLaConstruccion(const QString &carpetaMes, const PideComuna &pideComuna);
 
 // `PreparandoPrevi` of each screen: loads the month, builds every line and
-// replaces the table's rows in one transaction (nothing changes on a
-// failure). The INP build returns false, changing nothing, when the clerk
-// cancels the commune entry. Errors: nomina::ErrorCalculoPago, db::ErrorBaseDatos.
+// rebuilds the table over its rows in one transaction (nothing changes on a
+// failure): each worker's first line is rewritten or appended, other lines
+// of those workers (added by hand) stay, and the lines of workers no longer
+// in `personal` are removed; who those were comes back (`quitados`). The INP
+// build returns false, changing nothing, when the clerk cancels the commune
+// entry. Errors: nomina::ErrorCalculoPago, db::ErrorBaseDatos.
 bool PreparaINP(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo, const QString &rutEmpresa,
-                const QString &actividad, const PideComuna &pideComuna);
-void PreparaCCAF1(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo);
-void PreparaCCAFLA(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo);
+                const QString &actividad, const PideComuna &pideComuna, QStringList *quitados = nullptr);
+QStringList PreparaCCAF1(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo);
+QStringList PreparaCCAFLA(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo);
+
+// The builds share one reading of the month (and of the month before) and
+// its pays while the folders' databases and configuration files are as they
+// were: how many readings this process made, for the tests.
+int CargasDelMes();
+
+// What the clerk is told of the removed lines; empty when none.
+QString MensajeQuitados(const QStringList &quitados);
 
 } // namespace electronica

@@ -207,9 +207,13 @@ void TestPrecondiciones::codigosPreviRed_data()
     QTest::newRow("AFP con código vacío") << " " << "07" << "" << "" << "" << "" << false << "AFP" << "para todas las AFP";
     QTest::newRow("Isapre sin código") << "05" << "null" << "" << "" << "" << "" << false << "ISAPRE" << "para todas las Isapres";
     QTest::newRow("todo completo") << "05" << "07" << "Los Andes" << "02" << "ACHS" << "01" << true << "" << "";
-    QTest::newRow("CCAF sin código no detiene") << "05" << "07" << "Los Andes" << "" << "ACHS" << "01" << true << "P2"
+    QTest::newRow("AFP guardada sin código") << "0" << "07" << "" << "" << "" << "" << false << "AFP" << "para todas las AFP";
+    QTest::newRow("AFP 00: fuera de las AFP") << "00" << "07" << "" << "" << "" << "" << true << "" << "";
+    QTest::newRow("Isapre guardada sin código") << "05" << "0" << "" << "" << "" << "" << false << "ISAPRE" << "para todas las Isapres";
+    QTest::newRow("Isapre 00") << "05" << "00" << "" << "" << "" << "" << false << "ISAPRE" << "para todas las Isapres";
+    QTest::newRow("CCAF sin código no detiene") << "05" << "07" << "Los Andes" << "" << "ACHS" << "01" << true << "P2:EdCodCaja"
                                                 << "para la CCAF y/o Mutual";
-    QTest::newRow("CCAF y Mutual sin código") << "05" << "07" << "Los Andes" << "" << "ACHS" << "" << true << "P2 P2"
+    QTest::newRow("CCAF y Mutual sin código") << "05" << "07" << "Los Andes" << "" << "ACHS" << "" << true << "P2:EdCodCaja P2"
                                               << "para la CCAF y/o Mutual|para la Mutual";
     QTest::newRow("sin CCAF no se pide código") << "05" << "07" << "" << "" << "" << "" << true << "" << "";
 }
@@ -238,7 +242,9 @@ void TestPrecondiciones::codigosPreviRed()
 
     QStringList abiertos;
     const bool r = VerificaCodigosPreviRed([&](bool modoAfp) { abiertos << (modoAfp ? "AFP" : "ISAPRE"); },
-                                           [&](int p) { abiertos << "P" + QString::number(p); });
+                                           [&](int p, const QString &campo) {
+                                               abiertos << "P" + QString::number(p) + (campo.isEmpty() ? "" : ":" + campo);
+                                           });
     QCOMPARE(r, esperado);
     QCOMPARE(abiertos.join(' '), abierto);
     QStringList vistos;

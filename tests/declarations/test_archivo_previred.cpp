@@ -228,6 +228,15 @@ void TestArchivoPrevired::rechazos_data()
     QTest::newRow("fuera de 1252") << "per_nombres" << QVariant(QString::fromUtf8("ŁUKASZ")) << "per_nombres";
     QTest::newRow("fecha mal escrita") << "fec_desde" << QVariant("2024-03-05") << "fec_desde";
     QTest::newRow("sexo de dos") << "per_sexo" << QVariant("FM") << "per_sexo";
+    // Numbers: what the line editor or a hand edit may leave in the table.
+    QTest::newRow("veinte nueves") << "cotiza_afp" << QVariant(99999999999999999999.0)
+                                   << "\"100000000000000000000\" no cabe en 8 caracteres en el campo cotiza_afp";
+    QTest::newRow("letras en un monto") << "impo_afp" << QVariant("00000ABC")
+                                        << "\"00000ABC\" no es un número en el campo impo_afp";
+    QTest::newRow("decimales en un monto") << "cotiza_afp" << QVariant(12.5)
+                                           << "\"12.5\" no es un número entero en el campo cotiza_afp";
+    QTest::newRow("fecha inexistente") << "fec_desde" << QVariant("31-02-2026")
+                                       << "La fecha \"31-02-2026\" no es válida en el campo fec_desde";
 }
 
 void TestArchivoPrevired::rechazos()

@@ -289,6 +289,23 @@ void TestArchivosElectronicos::rechazos_data()
     QTest::newRow("ccaf1 caracter ajeno") << "ccaf1" << "per_nombres" << QVariant(QString::fromUtf8("ANA ☺")) << "per_nombres";
     QTest::newRow("los andes con separador") << "ccafla" << "caj_nombres" << QVariant("ANA;MARIA") << "\";\"";
     QTest::newRow("los andes salto de linea") << "ccafla" << "caj_apellido" << QVariant("A\nB") << "salto de línea";
+    QTest::newRow("inp letras") << "inp" << "remu_impo" << QVariant("00000ABC")
+                                << "\"00000ABC\" no es un número en el campo remu_impo";
+    QTest::newRow("inp veinte nueves") << "inp" << "remu_impo" << QVariant(99999999999999999999.0)
+                                       << "no cabe en 8 caracteres en el campo remu_impo";
+    QTest::newRow("inp fecha inexistente") << "inp" << "ini_per_no_trab" << QVariant("31/02/2026")
+                                           << "\"31/02/2026\" no es válida en el campo ini_per_no_trab";
+    QTest::newRow("ccaf1 decimales en un monto") << "ccaf1" << "imponible" << QVariant(12.5)
+                                                 << "\"12.5\" no es un número entero en el campo imponible";
+    QTest::newRow("ccaf1 fecha inexistente") << "ccaf1" << "fec_desde" << QVariant("31-02-2026") << "fec_desde";
+    QTest::newRow("los andes letras") << "ccafla" << "caj_impo" << QVariant("ABC")
+                                      << "\"ABC\" no es un número en el campo caj_impo";
+    QTest::newRow("los andes decimales") << "ccafla" << "caj_cotafp" << QVariant(12.5)
+                                         << "no es un número entero en el campo caj_cotafp";
+    QTest::newRow("los andes veinte nueves") << "ccafla" << "caj_sis" << QVariant(99999999999999999999.0)
+                                             << "no cabe en 8 cifras en el campo caj_sis";
+    QTest::newRow("los andes fecha inexistente") << "ccafla" << "caj_fechaini" << QVariant("31-02-2026")
+                                                 << "caj_fechaini";
 }
 
 void TestArchivosElectronicos::rechazos()

@@ -1,6 +1,8 @@
 // The line editors' field rules: how a stored value shows in a control and
 // what a control's value stores, and the writing of one line.
 #include "declarations/campos_editor.h"
+#include "declarations/datos_electronicos.h"
+#include "declarations/datos_previred.h"
 #include "mes_previred.h"
 #include "platform/db/consulta.h"
 #include "support/entorno_prueba.h"
@@ -42,6 +44,8 @@ private slots:
     void fechas_data();
     void fechas();
     void numerosRefusados();
+    void montosAlAnchoDelArchivo_data();
+    void montosAlAnchoDelArchivo();
     void guardaLineaActualizaLaFilaAbierta();
     void guardaLineaAgregaCortandoAlAncho();
 };
@@ -183,6 +187,50 @@ void TestEditorLineas::numerosRefusados()
         QFAIL("no error");
     } catch (const ErrorCampo &e) {
         QVERIFY(e.texto.contains("dos"));
+    }
+}
+
+void TestEditorLineas::montosAlAnchoDelArchivo_data()
+{
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("columna");
+    QTest::addColumn<QString>("valor");     // the control's value, in stored form
+    QTest::addColumn<bool>("aceptado");
+    // Previred, INP and La Araucana write amounts in 8 positions; Los Andes
+    // takes the 8 digits its column declares.
+    QTest::newRow("previred al borde") << "previred" << "cotiza_afp" << "99999999" << true;
+    QTest::newRow("previred una cifra de más") << "previred" << "cotiza_afp" << "100000000" << false;
+    QTest::newRow("previred veinte nueves") << "previred" << "cotiza_afp" << "99999999999999999999" << false;
+    QTest::newRow("previred tasa") << "previred" << "tasa_pac_sust" << "1.5" << true;
+    QTest::newRow("inp al borde") << "inp" << "remu_impo" << "99999999" << true;
+    QTest::newRow("inp de más") << "inp" << "remu_impo" << "123456789" << false;
+    QTest::newRow("araucana de más") << "ccaf1" << "imponible" << "123456789" << false;
+    QTest::newRow("los andes al borde") << "ccafla" << "caj_impo" << "99999999" << true;
+    QTest::newRow("los andes de más") << "ccafla" << "caj_impo" << "1e+20" << false;
+}
+
+void TestEditorLineas::montosAlAnchoDelArchivo()
+{
+    QFETCH(QString, editor);
+    QFETCH(QString, columna);
+    QFETCH(QString, valor);
+    QFETCH(bool, aceptado);
+    const TablaCampos &t = editor == "previred" ? previred::CamposPreviRed()
+                           : editor == "inp"    ? electronica::CamposDatosINP()
+                           : editor == "ccaf1"  ? electronica::CamposDatosCcaf1()
+                                                : electronica::CamposDatosCcafLA();
+    const Campo *c = nullptr;
+    for (const Campo &x : t)
+        if (x.columna == columna && (x.control == Control::Monto || x.control == Control::Tasa))
+            c = &x;
+    QVERIFY2(c, qPrintable(columna));
+    try {
+        const Guardado g = Guarda(*c, valor, ctx());
+        QVERIFY2(aceptado, "accepted");
+        QCOMPARE(g->toDouble(), valor.toDouble());
+    } catch (const ErrorCampo &e) {
+        QVERIFY2(!aceptado, qPrintable(e.texto));
+        QVERIFY2(e.texto.contains(c->titulo) && e.texto.contains("no cabe"), qPrintable(e.texto));
     }
 }
 

@@ -39,6 +39,8 @@ private slots:
     void contribucionesSonLasDeLaLiquidacion();
     void rutsQueCompartenDigitosDetienen();
     void codigosFaltantes();
+    void codigoGuardadoVacio_data();
+    void codigoGuardadoVacio();
     void construyeEnLaTablaYSeEscribe();
     void cancelarNoConstruye();
     void lineasYRenumeracion();
@@ -136,6 +138,32 @@ void TestPlanillaPrevired::columnas_data()
         c.datos.Parametros.PagaSis = true;
         c.e().AFP_SIS = 1.44;
     }) << 1 << "0:aporte_sis=4320;0:cotiza_afp=30000";
+    QTest::newRow("SIS con medio peso exacto") << Ajuste([](Caso &c) {
+        // 661,250 x 1.88 / 100 = 12,431.5, half up.
+        c.datos.Parametros.PagaSis = true;
+        c.e().AFP_SIS = 1.88;
+        c.e().PER_SUELDO = 661250;
+    }) << 1 << "0:impo_afp=661250;0:aporte_sis=12432";
+    QTest::newRow("SIS con licencia sobre el tope prorrateado") << Ajuste([](Caso &c) {
+        // 26 days of 2,500,000 = 2,166,667 above the cap prorated to
+        // 1,200,000 x 26 / 30 = 1,040,000, the declared base. Licence part:
+        // the previous month's 2,500,000 is above the cap, so 4 days of the
+        // cap, 4 x 1,200,000 / 30 = 160,000. SIS: 1.44 % of 160,000 (2,304)
+        // + 1.44 % of 1,040,000 (14,976).
+        c.datos.Parametros.PagaSis = true;
+        c.e().AFP_SIS = 1.44;
+        c.e().PER_SUELDO = 2500000;
+        c.e().Inasistencias.push_back(prueba::licencia(4));
+    }) << 1 << "0:impo_afp=1040000;0:aporte_sis=17280";
+    QTest::newRow("INP con dos movimientos") << Ajuste([](Caso &c) {
+        // Hired on the 10th and retired on the 20th: 11 days of 300,000 =
+        // 110,000, plus a bonus of 1,000; the second movement's line
+        // declares the same taxable pay as the main line.
+        c.e().AFP_CODIGO = "09";
+        c.e().PER_FECING = QDate(2004, 4, 10);
+        c.e().PER_FECRET = QDate(2004, 4, 20);
+        c.e().Movimientos.push_back(prueba::movimiento("10", 1000));
+    }) << 2 << "0:renta_imp_fonasa=111000;1:tipo_linea=01;1:cod_movi=2;1:renta_imp_fonasa=111000;1:codigo_ex_caja=901";
     QTest::newRow("accidentes y mutual") << Ajuste([](Caso &c) {
         c.p.V3 = 0.95;
         c.p.V6 = 0.93;
@@ -239,6 +267,33 @@ void TestPlanillaPrevired::codigosFaltantes()
     QCOMPARE(MensajeCodigoFaltante(f[2]), QString("Señor usuario debe ingresar el código de PreviRed para la CCAF"));
     QCOMPARE(MensajeCodigoFaltante(f[3]),
              QString("Señor usuario debe ingresar el código de PreviRed para la Mutual de Seguridad"));
+}
+
+void TestPlanillaPrevired::codigoGuardadoVacio_data()
+{
+    QTest::addColumn<QString>("afp");
+    QTest::addColumn<QString>("isapre");
+    QTest::addColumn<QString>("faltan");   // kinds missing, in order: A fund, I insurer
+    QTest::newRow("AFP guardada sin código") << "0" << "04" << "A";
+    QTest::newRow("AFP 00, fuera de las AFP") << "00" << "04" << "";
+    QTest::newRow("Isapre guardada sin código") << "03" << "0" << "I";
+    QTest::newRow("Isapre 00") << "03" << "00" << "I";
+    QTest::newRow("ambos con código") << "03" << "04" << "";
+}
+
+void TestPlanillaPrevired::codigoGuardadoVacio()
+{
+    QFETCH(QString, afp);
+    QFETCH(QString, isapre);
+    QFETCH(QString, faltan);
+    Caso c;
+    c.datos.Afps["01"].COD_PREVIRED = afp;
+    c.e().ISA_CODIGO = "05";
+    c.extra.CodigosIsapre.insert("05", isapre);
+    QString r;
+    for (const CodigoFaltante &f : CodigosFaltantes(c.datos, c.extra, c.p))
+        r += f.tipo == CodigoFaltante::Afp ? "A" : f.tipo == CodigoFaltante::Isapre ? "I" : "?";
+    QCOMPARE(r, faltan);
 }
 
 void TestPlanillaPrevired::construyeEnLaTablaYSeEscribe()

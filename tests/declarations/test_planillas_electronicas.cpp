@@ -75,7 +75,11 @@ private slots:
     void rechazosInp();
     void comunaDeLaConstruccion();
     void recalcularVaciaLaTabla();
+    void recalcularGuardaLineasAgregadas_data();
+    void recalcularGuardaLineasAgregadas();
     void ccafGuardaComoLasColumnas();
+    void licenciaTomaElMesAnterior();
+    void unaLecturaParaLasTresPlanillas();
     void totalesParaLaCaja();
 };
 
@@ -315,6 +319,12 @@ void TestPlanillasElectronicas::ccafla_data()
     }) << "caj_imposis=300000;caj_sis=4320";
     QTest::newRow("asegurado") << Ajuste([](Caso &c) { c.e().TIENE_SEGURO = "S"; })
         << "caj_imposegcesan=300000;caj_aportrabseg=1800;caj_aporemplseg=7200";
+    QTest::newRow("fonasa con V5 y sin V2") << Ajuste([](Caso &c) {
+        // Los Andes takes the whole legal 7 % of 300,000; only La Araucana
+        // takes the CCAF's 0.6 % off.
+        c.p.Caja = "LOS ANDES";
+        c.p.V5 = 0.6;
+    }) << "caj_cotisapre=21000;caj_cotadivol=";
 }
 
 void TestPlanillasElectronicas::ccafla()
@@ -424,6 +434,56 @@ void TestPlanillasElectronicas::recalcularVaciaLaTabla()
     QCOMPARE(unaFila(c.Mes, "select caj_rut, caj_cotadivol, caj_cotisapre from ccafla"), QString("01234567-8||21000"));
 }
 
+void TestPlanillasElectronicas::recalcularGuardaLineasAgregadas_data()
+{
+    QTest::addColumn<QString>("tabla");
+    QTest::addColumn<QString>("clave");       // the worker's key column and value in the table
+    QTest::addColumn<QString>("rut");
+    QTest::addColumn<QString>("montoAgregado"); // a column the clerk typed on his own line
+    QTest::addColumn<QString>("imponible");   // the worker's taxable column, rewritten
+    QTest::newRow("INP") << "INP" << "per_numrut" << "1234567" << "prestamos_ccaf" << "remu_impo";
+    QTest::newRow("La Araucana") << "CCAF1" << "per_numrut" << "012345678" << "presta_ccaf" << "imponible";
+    QTest::newRow("Los Andes") << "CCAFLA" << "caj_rut" << "01234567-8" << "caj_credccaf" << "caj_impo";
+}
+
+void TestPlanillasElectronicas::recalcularGuardaLineasAgregadas()
+{
+    // The worker's built line was edited by hand and a second line of his was
+    // added by hand; a third line belongs to a worker who left `personal`.
+    // "Recalcular" rewrites the first, keeps the second and drops the third,
+    // naming its worker.
+    QFETCH(QString, tabla);
+    QFETCH(QString, clave);
+    QFETCH(QString, rut);
+    QFETCH(QString, montoAgregado);
+    QFETCH(QString, imponible);
+    EntornoPrueba en;
+    const nomina::CarpetasMes c = prueba::creaMesPrevired(en);
+    db::Consulta(c.Mes, "update personal set AFP_CODIGO = '01'").ejecuta();
+    db::creaTabla(c.Mes, tabla, ColumnasTabla(tabla));
+    const bool inp = tabla == "INP";
+    const QString otro = inp ? "7777777" : tabla == "CCAF1" ? "077777777" : "07777777-7";
+    const QString nombre = inp ? "per_nombres" : tabla == "CCAF1" ? "per_nombres" : "caj_nombres";
+    inserta(c.Mes, tabla, {{clave, rut}, {imponible, 5}, {nombre, "EDITADA"}});
+    inserta(c.Mes, tabla, {{clave, rut}, {montoAgregado, 12345}, {nombre, "AGREGADA"}});
+    inserta(c.Mes, tabla, {{clave, otro}, {imponible, 9}, {nombre, "RETIRADO"}});
+    estado::ComunaElegida = "13101";
+    QStringList quitados;
+    if (inp)
+        QVERIFY(PreparaINP(c, estado::Periodo, "76123456-7", "", {}, &quitados));
+    else
+        quitados = tabla == "CCAF1" ? PreparaCCAF1(c, estado::Periodo) : PreparaCCAFLA(c, estado::Periodo);
+    estado::ComunaElegida.clear();
+    QCOMPARE(unaFila(c.Mes, QString("select %1, %2, %3 from %4 order by rowid").arg(clave, imponible, montoAgregado, tabla)),
+             QString("%1|300000|0\n%1||12345").arg(rut));
+    QCOMPARE(unaFila(c.Mes, QString("select %1 from %2 order by rowid").arg(nombre, tabla)).section('\n', 1),
+             QString("AGREGADA"));
+    QCOMPARE(quitados.size(), 1);
+    QVERIFY2(quitados[0].startsWith(otro) && quitados[0].endsWith("RETIRADO"), qPrintable(quitados[0]));
+    QVERIFY(MensajeQuitados(quitados).endsWith(quitados[0]));
+    QVERIFY(MensajeQuitados({}).isEmpty());
+}
+
 void TestPlanillasElectronicas::ccafGuardaComoLasColumnas()
 {
     // Stored and written: the "0000" ex-caja kept as "00" reaches the file.
@@ -435,6 +495,60 @@ void TestPlanillasElectronicas::ccafGuardaComoLasColumnas()
     const QByteArray archivo = ContenidoCCAF1(mes);
     QCOMPARE(archivo.size(), LargoLineaCCAF1 + 2);
     QCOMPARE(archivo.mid(74, 27), QByteArray("CASMAT  01  00         00 0"));
+}
+
+void TestPlanillasElectronicas::licenciaTomaElMesAnterior()
+{
+    // PEREZ, insured, is on licence 10 days of April; in March he earned
+    // 400,000. The insurance base of a licence month is March's pay (below
+    // the 90 UF cap), not April's own 20 days of 300,000.
+    EntornoPrueba en;
+    const nomina::CarpetasMes c = prueba::creaMesPrevired(en);
+    db::Consulta(c.Mes, "update personal set AFP_CODIGO = '01', TIENE_SEGURO = 'S'").ejecuta();
+    db::creaTabla(c.Mes, "INASISTE", ColumnasTabla("INASISTE"));
+    inserta(c.Mes, "inasiste", {{"PER_NUMRUT", "01234567-8"}, {"INA_CANDIA", 10}, {"INA_MOTIVO", "Licencia Médica"},
+                                {"INA_TIPO", "I"}, {"INA_COD_MOTIVO", "01"}, {"INA_FECDES", QDate(2004, 4, 5)}});
+    const QString marzo = c.Periodo + "/Mes03";
+    QDir().mkpath(marzo);
+    db::creaTabla(marzo, "personal", ColumnasTabla("personal"));
+    inserta(marzo, "personal", {{"PER_NUMRUT", "01234567-8"}, {"PER_APEPAT", "PEREZ"}, {"PER_SUELDO", 400000},
+                                {"PER_FECING", "2000-01-01"}, {"AFP_CODIGO", "01"}, {"ISA_CODIGO", "00"}});
+    db::creaTabla(marzo, "INASISTE", ColumnasTabla("INASISTE"));
+    PreparaCCAF1(c, estado::Periodo);
+    QCOMPARE(unaFila(c.Mes, "select dias_trab, imponible, imponible_seg_cesa from ccaf1"), QString("20|200000|400000"));
+}
+
+void TestPlanillasElectronicas::unaLecturaParaLasTresPlanillas()
+{
+    // The INP and both CCAF builds of an unchanged month read it once; a
+    // change to its tables or to a configuration file is read again.
+    EntornoPrueba en;
+    const nomina::CarpetasMes c = prueba::creaMesPrevired(en);
+    db::Consulta(c.Mes, "update personal set AFP_CODIGO = '01'").ejecuta();
+    // The month's tables exist, as a month is created with them.
+    for (const char *t : {"INP", "CCAF1", "CCAFLA"})
+        db::creaTabla(c.Mes, t, ColumnasTabla(t));
+    estado::ComunaElegida = "13101";
+    const int antes = CargasDelMes();
+    QVERIFY(PreparaINP(c, estado::Periodo, "76123456-7", "", {}));
+    PreparaCCAF1(c, estado::Periodo);
+    PreparaCCAFLA(c, estado::Periodo);
+    QCOMPARE(CargasDelMes(), antes + 1);
+    QCOMPARE(unaFila(c.Mes, "select remu_impo from inp"), QString("300000"));
+
+    db::Consulta(c.Mes, "update personal set PER_SUELDO = 350000").ejecuta();
+    PreparaCCAF1(c, estado::Periodo);
+    QCOMPARE(CargasDelMes(), antes + 2);
+    QCOMPARE(unaFila(c.Mes, "select imponible from ccaf1"), QString("350000"));
+
+    QFile semana(QDir(c.Mes).filePath("Semana.cfg"));
+    QVERIFY(semana.open(QIODevice::WriteOnly));
+    semana.write("[Semana]\r\n");
+    semana.close();
+    PreparaCCAFLA(c, estado::Periodo);
+    QCOMPARE(CargasDelMes(), antes + 3);
+    QCOMPARE(unaFila(c.Mes, "select caj_impo from ccafla"), QString("350000"));
+    estado::ComunaElegida.clear();
 }
 
 void TestPlanillasElectronicas::totalesParaLaCaja()

@@ -6,6 +6,7 @@
 #include "core/mensajes.h"
 #include "declarations/archivo_previred.h"
 #include "payroll/datos_mes.h"
+#include "platform/db/consulta.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -258,6 +259,9 @@ void TFrmCertificadoDT::SpeedButton5Click()
         RxMem->cambiado();
     } catch (const nomina::ErrorCalculoPago &e) {
         MensajeError(e.texto);
+    } catch (const db::ErrorBaseDatos &e) {
+        // The month cannot be read: the screen stays, with what was typed.
+        MensajeError(QString::fromUtf8(e.what()));
     }
 }
 

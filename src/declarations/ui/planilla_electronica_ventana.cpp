@@ -113,15 +113,21 @@ VentanaPlanillaElectronica::VentanaPlanillaElectronica(const Miembro &miembro, Q
 void VentanaPlanillaElectronica::RefrescaGrilla()
 {
     const QString mes = CarpetaMes();
-    if (!db::existeTabla(mes, m_miembro.tabla)) {
-        qryPreviRed->limpia();
+    // A table that cannot be read is said, and the screen stays open.
+    try {
+        if (!db::existeTabla(mes, m_miembro.tabla)) {
+            qryPreviRed->limpia();
+            return;
+        }
+        // Table and order come from the member, never from typed text.
+        db::Consulta q(mes, QStringLiteral("Select rowid as fila_id, * from ") + m_miembro.tabla +
+                                QStringLiteral(" order by ") + m_miembro.orden + QStringLiteral(", rowid"));
+        q.abre();
+        qryPreviRed->carga(q);
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(QString::fromUtf8(e.what()));
         return;
     }
-    // Table and order come from the member, never from typed text.
-    db::Consulta q(mes, QStringLiteral("Select rowid as fila_id, * from ") + m_miembro.tabla +
-                            QStringLiteral(" order by ") + m_miembro.orden + QStringLiteral(", rowid"));
-    q.abre();
-    qryPreviRed->carga(q);
     // Titles and values in full; only the rows in view are measured.
     DBGrid1->resizeColumnsToContents();
     if (qryPreviRed->rowCount() > 0 && DBGrid1->currentIndex().row() < 0)
@@ -131,6 +137,7 @@ void VentanaPlanillaElectronica::RefrescaGrilla()
 bool VentanaPlanillaElectronica::construye()
 {
     bool hecho = false;
+    Quitados.clear();
     try {
         hecho = Prepara();
     } catch (const nomina::ErrorCalculoPago &e) {
@@ -139,6 +146,8 @@ bool VentanaPlanillaElectronica::construye()
         MensajeError(QString::fromUtf8(e.what()));
     }
     RefrescaGrilla();
+    if (hecho && !Quitados.isEmpty())
+        Mensaje(electronica::MensajeQuitados(Quitados));
     return hecho;
 }
 
@@ -163,8 +172,8 @@ void VentanaPlanillaElectronica::SpeedButton2Click()
 {
     if (Confirma(m_miembro.avisoRecalcular, QStringLiteral("¿Continúa con la operación?")) != IdOk)
         return;
-    // The build empties the table inside its own transaction, as the
-    // question promises; a failure leaves the lines as they were.
+    // The build rewrites each worker's line inside its own transaction and
+    // keeps the lines the clerk added; a failure leaves the lines as they were.
     construye();
 }
 
@@ -283,7 +292,7 @@ TFrmINPElectro::TFrmINPElectro(QWidget *parent, AbreEditor abreEditor, PideComun
 bool TFrmINPElectro::Prepara()
 {
     return electronica::PreparaINP(carpetasDelMes(), estado::Periodo, estado::Empresa.RutEmpresa,
-                                   estado::Empresa.CodActividad, m_pideComuna);
+                                   estado::Empresa.CodActividad, m_pideComuna, &Quitados);
 }
 
 TFrmCCAFAraucana::TFrmCCAFAraucana(QWidget *parent, AbreEditor abreEditor)
@@ -304,7 +313,7 @@ TFrmCCAFAraucana::TFrmCCAFAraucana(QWidget *parent, AbreEditor abreEditor)
 
 bool TFrmCCAFAraucana::Prepara()
 {
-    electronica::PreparaCCAF1(carpetasDelMes(), estado::Periodo);
+    Quitados = electronica::PreparaCCAF1(carpetasDelMes(), estado::Periodo);
     return true;
 }
 
@@ -333,7 +342,7 @@ TFrmCCAFLosAndes::TFrmCCAFLosAndes(QWidget *parent, AbreEditor abreEditor)
 
 bool TFrmCCAFLosAndes::Prepara()
 {
-    electronica::PreparaCCAFLA(carpetasDelMes(), estado::Periodo);
+    Quitados = electronica::PreparaCCAFLA(carpetasDelMes(), estado::Periodo);
     return true;
 }
 

@@ -73,7 +73,9 @@ public:
 
 protected:
     // `PreparandoPrevi`: builds the table; false when nothing was built.
+    // Leaves in `Quitados` the workers whose lines the build removed.
     virtual bool Prepara() = 0;
+    QStringList Quitados;
     // The totals report of "C&omparar".
     virtual void Compara() {}
     const Miembro &miembro() const { return m_miembro; }

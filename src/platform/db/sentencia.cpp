@@ -229,3 +229,27 @@ QVariant Sentencia::valor(int indice) const
 }
 
 } // namespace db
+
+namespace db {
+
+qint64 versionDatosSinLeer(const QString &carpeta)
+{
+    sqlite3 *h = manejador(conexion(carpeta));
+    unsigned int v = 0;
+    if (!h || sqlite3_file_control(h, "main", SQLITE_FCNTL_DATA_VERSION, &v) != SQLITE_OK)
+        return -1;
+    return v;
+}
+
+qint64 versionDatos(const QString &carpeta)
+{
+    {
+        // Starting a read makes the connection look at the file's change
+        // counter, which another connection's commit moved.
+        Sentencia q(carpeta, QStringLiteral("select count(*) from sqlite_master"));
+        q.siguiente();
+    }
+    return versionDatosSinLeer(carpeta);
+}
+
+} // namespace db

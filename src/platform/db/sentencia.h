@@ -71,4 +71,13 @@ private:
 // The SQLite handle of an open connection; null for another driver.
 sqlite3 *manejador(const QSqlDatabase &base);
 
+// The data version of a folder's database: it changes with every commit to
+// it, of this connection or of any other (another workstation's included),
+// as seen when it is read. versionDatos reads first, so that a commit of
+// another connection shows; versionDatosSinLeer gives what this connection
+// last saw (right after its own commit: that commit and nothing else).
+// -1 when it cannot be told.
+qint64 versionDatos(const QString &carpeta);
+qint64 versionDatosSinLeer(const QString &carpeta);
+
 } // namespace db

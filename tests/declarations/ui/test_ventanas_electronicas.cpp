@@ -115,6 +115,7 @@ private slots:
     void comunaDesdeLaLista();
     void certificadoCargaYGuarda();
     void certificadoSinPreviRed();
+    void certificadoErrorDeBaseNoCierra();
     void pantallasRegistradas();
     void despachadorAbrePantallas();
     void editorCcaf1();
@@ -306,6 +307,29 @@ void TestVentanasElectronicas::certificadoSinPreviRed()
     QVERIFY(e.mensajes().ultimo().startsWith("No existe el archivo PreviRed.txt"));
     QCOMPARE(f.RxMem->rowCount(), 0);
     f.SpeedButton5Click();   // nothing to add
+}
+
+void TestVentanasElectronicas::certificadoErrorDeBaseNoCierra()
+{
+    // The month's employees cannot be read: "Agrega Haber" says so and the
+    // screen stays open with the total the clerk typed.
+    EntornoPrueba e;
+    const auto c = mes(e);
+    QFile p(QDir(c.Mes).filePath("PreviRed.txt"));
+    QVERIFY(p.open(QIODevice::WriteOnly));
+    p.write(une(camposFila1()));
+    p.close();
+    TFrmCertificadoDT f;
+    f.FormCreate();
+    f.show();
+    QVERIFY(f.RxMem->setData(f.RxMem->index(0, 106), "1234", Qt::EditRole));
+    db::Consulta(c.Mes, "drop table personal").ejecuta();
+    db::Consulta(c.Mes, "create table personal (otra_columna text)").ejecuta();
+    const int antes = e.mensajes().mostrados.size();
+    QTest::mouseClick(f.SpeedButton5, Qt::LeftButton);
+    QCOMPARE(e.mensajes().mostrados.size(), antes + 1);
+    QVERIFY(f.isVisible());
+    QCOMPARE(f.RxMem->data(f.RxMem->index(0, 106), Qt::DisplayRole).toString(), QString("1234"));
 }
 
 void TestVentanasElectronicas::pantallasRegistradas()

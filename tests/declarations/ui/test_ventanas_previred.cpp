@@ -1,7 +1,10 @@
 // The Previred screen, the code-list editor and the lists the installation
 // supplies, driven headless by object name with recorded messages.
 #include "app/despachador.h"
+#include "app/pantallas_parametros.h"
 #include "app/pantallas_previred.h"
+#include "masterdata/ui/tabla_parametros.h"
+#include "support/guion_modal.h"
 #include "core/actualiza_tablas.h"
 #include "core/configuracion.h"
 #include "core/listas_previred.h"
@@ -69,6 +72,7 @@ private slots:
     void eliminarRenumera();
     void crearArchivo();
     void pantallasRegistradas();
+    void codigoCajaSeIngresaEnSuCampo();
 
     void editorAgregaYModifica();
     void editorMovimientoPersonal_data();
@@ -202,6 +206,37 @@ void TestVentanasPrevired::pantallasRegistradas()
     RegistraPantallasPrevired();
     QVERIFY(registroPantallas().registrada("TFrmPreviRed"));
     QVERIFY(registroPantallas().registrada("TFrmModCodPreviRed"));
+}
+
+void TestVentanasPrevired::codigoCajaSeIngresaEnSuCampo()
+{
+    // A CCAF without its Previred code opens the parameters on the social
+    // laws page with the focus in the CCAF's code field; a Mutual's opens
+    // the same page only.
+    EntornoPrueba e;
+    const nomina::CarpetasMes c = prueba::creaMesPrevired(e, "LOS ANDES");
+    db::Consulta(c.Mes, "update fijos set V5 = '0.6'").ejecuta();   // affiliated to the CCAF
+    RegistraPantallasParametros();
+    const PeticionPantalla caja = PeticionCodigoFaltante({previred::CodigoFaltante::Caja, {}, "LOS ANDES"});
+    QCOMPARE(caja.nombre, QString("Tfrmtablaparametros"));
+    QCOMPARE(caja.pagina, 2);
+    QCOMPARE(caja.texto, QString("EdCodCaja"));
+    QVERIFY(PeticionCodigoFaltante({previred::CodigoFaltante::Mutual, {}, "ACHS"}).texto.isEmpty());
+    QCOMPARE(PeticionCodigoFaltante({previred::CodigoFaltante::Afp, "01", "CAPITAL"}).texto, QString("AFP"));
+
+    int pagina = -1;
+    QString foco;
+    GuionModal guion;
+    guion.cuando("Tfrmtablaparametros", [&](QWidget *w) {
+        auto *f = qobject_cast<Tfrmtablaparametros *>(w);
+        pagina = f->findChild<QTabWidget *>("pgetablaparametros")->currentIndex();
+        foco = w->focusWidget() ? w->focusWidget()->objectName() : QString();
+        f->reject();
+    });
+    registroPantallas().abre(nullptr, caja);
+    QVERIFY2(guion.completo(), qPrintable(guion.falla));
+    QCOMPARE(pagina, 2);
+    QCOMPARE(foco, QString("EdCodCaja"));
 }
 
 void TestVentanasPrevired::editorAgregaYModifica()
