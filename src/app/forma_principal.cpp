@@ -2,6 +2,7 @@
 
 #include "app/ganchos_inicio.h"
 #include "app/menu_principal.h"
+#include "closing/cierre_mes.h"
 #include "contribution_forms/inp_preimpreso.h"
 #include "core/carpetas.h"
 #include "core/empresas.h"
@@ -331,6 +332,13 @@ void TFormaPrincipal::FormShow()
         CompletaCambiosEmpresas();
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(e.texto);
+    }
+    // So is a month closing stopped after its tables committed, before the
+    // company's period is read: that month must not open for editing.
+    try {
+        cierre::CompletaCierresPendientes();
+    } catch (const std::exception &e) {
+        MensajeError(QString::fromUtf8(e.what()));
     }
     CargaEmpresaActiva();
     // The step's texts ("Creando tabla de permisos...") end with the step.

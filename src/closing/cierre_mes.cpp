@@ -18,6 +18,7 @@
 #include "core/textos.h"
 #include "payroll/calculo_pago.h"
 #include "platform/db/consulta.h"
+#include "platform/db/sentencia.h"
 #include "platform/os/equipo.h"
 
 #include <QDateTime>
@@ -27,6 +28,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <algorithm>
+#include <memory>
 
 namespace cierre {
 
@@ -76,15 +78,28 @@ bool seTraspasa(const QVariant &fechaRetiro, const RPeriodo &p)
 
 QString numeroCorto(double v) { return QString::number(v, 'g', 15); }
 
-bool hayMarca(const QString &carpetaMes, const RPeriodo &p)
+// Whether the month's marker is there, read through `q` (a query on the
+// month's folder, in the transaction when there is one).
+bool marcaEn(db::Consulta &q, const RPeriodo &p)
 {
-    if (!db::existeTabla(carpetaMes, kTablaMarca))
-        return false;
-    db::Consulta q(carpetaMes, QStringLiteral("select count(*) as n from CIERRE_MES where ANO = :a and MES = :m"));
+    q.sql(QStringLiteral("select count(*) as n from main.CIERRE_MES where ANO = :a and MES = :m"));
     q.param(QStringLiteral("a"), p.AnoNum).param(QStringLiteral("m"), p.Mes);
     q.abre();
-    return q.entero(QStringLiteral("n")) > 0;
+    const bool hay = q.entero(QStringLiteral("n")) > 0;
+    q.cierra();
+    return hay;
 }
+
+bool hayMarca(const QString &carpetaMes, const RPeriodo &p)
+{
+    if (!QFileInfo::exists(db::archivoBase(carpetaMes)) || !db::existeTabla(carpetaMes, kTablaMarca))
+        return false;
+    db::Consulta q(carpetaMes);
+    return marcaEn(q, p);
+}
+
+// A null text is bound as NULL, as the general query binds it.
+QVariant textoSql(const QString &texto) { return texto.isNull() ? QVariant() : QVariant(texto); }
 
 // Copies a month's configuration file into the next month, replacing it
 // whole: the file names match without regard to case.
@@ -102,6 +117,25 @@ void copiaCfg(const QString &desde, const QString &hacia, const ArchivoConfigura
     QSaveFile s(ruta);
     if (!s.open(QIODevice::WriteOnly) || s.write(datos) != datos.size() || !s.commit())
         throw ErrorCierre(QStringLiteral("No se pudo escribir %1").arg(QDir::toNativeSeparators(ruta)));
+}
+
+// What follows the commit of a closing's tables: the month's configuration
+// files into the next month, then [Cierres] and [Periodo] in one write.
+// These files cannot join the tables' transaction, so the committed marker is
+// what says the month is closed; this step is run again, from the marker,
+// by the next start or the next closing when the program stopped before it
+// ended, so that a month whose tables are closed never stays open for
+// editing. Every part of it may be repeated with the same result.
+void terminaCierre(const QString &codigo, const RPeriodo &p)
+{
+    const RPeriodo sig = MesSiguiente(p);
+    const QString mes = carpetaMesDe(codigo, p.AnoNum, p.MesNum);
+    const QString mesSig = carpetaMesDe(codigo, sig.AnoNum, sig.MesNum);
+    // 6. The month's configuration files, after the tables.
+    copiaCfg(mes, mesSig, ZonaCfg(mes), ZonaCfg(mesSig));
+    copiaCfg(mes, mesSig, SemanaCfg(mes), SemanaCfg(mesSig));
+    // 12 to 14: the month closed, then the period.
+    CierraMesYAvanza(codigo, p.AnoNum, p.MesNum, sig.AnoNum, sig.MesNum);
 }
 
 struct MontosAnuales {
@@ -387,6 +421,15 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
         try {
             db::Transaccion t(mes, adjuntas);
             db::Consulta q(mes);
+            // Another workstation may have closed the month since the checks
+            // above. Only now, holding the write lock, is the answer final: a
+            // closing that committed left its marker, and one that finished
+            // also wrote [Cierres]. The one that comes second changes nothing.
+            if (marcaEn(q, p) || EmpresaCfg(empresa).cierresMes(p.AnoNum, p.MesNum))
+                throw ErrorCierre(QStringLiteral("Este Mes ya está Cerrado."));
+
+            // Each statement that runs per row is prepared once for the run.
+            const auto sentencia = [&](const QString &sql) { return std::make_unique<db::Sentencia>(mes, sql); };
 
             // 3. Annual record and month note.
             const Filas personalMes = filasPorClave(q, QStringLiteral("select rowid as id, PER_NUMRUT from main.personal"),
@@ -394,36 +437,44 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
             const Filas registroMes = filasPorClave(
                 q, QStringLiteral("select rowid as id, PER_NUMRUT from anio.RESANUAL where RES_NUMMES = :m order by rowid"),
                 QStringLiteral("PER_NUMRUT"), {{QStringLiteral("m"), p.Mes}});
-            const int total = static_cast<int>(montos.size());
-            int n = 0;
-            for (const MontosAnuales &m : montos) {
-                if (m.licencia > 0 || m.inasistencia > 0 || m.horas > 0 || m.minutos > 0) {
-                    for (const qlonglong id : personalMes.value(m.rut)) {
-                        q.sql(QStringLiteral("update main.personal set PER_MEMO = coalesce(PER_MEMO, '') || :nota "
-                                             "where rowid = :id"));
-                        q.param(QStringLiteral("nota"), NotaMesMemo(p.Mes, m.licencia, m.inasistencia, m.horas, m.minutos))
-                            .param(QStringLiteral("id"), id);
-                        q.ejecuta();
+            {
+                const auto nota = sentencia(QStringLiteral("update main.personal set PER_MEMO = coalesce(PER_MEMO, '') || ? "
+                                                           "where rowid = ?"));
+                const auto cambia = sentencia(QStringLiteral("update anio.RESANUAL set RES_NOMBRE = ?, RES_SUELDO = ?, "
+                                                             "RES_DESCTO = ?, RES_IMPUES = ?, RES_EXENTA = ?, RES_VIGE = 'V', "
+                                                             "MES_COMPLETO = ? where rowid = ?"));
+                const auto agrega = sentencia(QStringLiteral("insert into anio.RESANUAL (RES_NOMBRE, RES_SUELDO, RES_DESCTO, "
+                                                             "RES_IMPUES, RES_EXENTA, RES_VIGE, MES_COMPLETO, PER_NUMRUT, "
+                                                             "RES_NUMMES) values (?, ?, ?, ?, ?, 'V', ?, ?, ?)"));
+                const int total = static_cast<int>(montos.size());
+                int n = 0;
+                for (const MontosAnuales &m : montos) {
+                    if (m.licencia > 0 || m.inasistencia > 0 || m.horas > 0 || m.minutos > 0) {
+                        for (const qlonglong id : personalMes.value(m.rut)) {
+                            nota->enlaza(0, NotaMesMemo(p.Mes, m.licencia, m.inasistencia, m.horas, m.minutos));
+                            nota->enlaza(1, id);
+                            nota->ejecuta();
+                        }
                     }
-                }
-                avisa(QStringLiteral("Procesando ") + m.nombre, ++n, total);
-                const QString completo = m.licencia > 0 || m.inasistencia > 0 ? QStringLiteral("P") : QStringLiteral("C");
-                const QList<qlonglong> registros = registroMes.value(m.rut);
-                for (const qlonglong id : registros) {
-                    q.sql(QStringLiteral("update anio.RESANUAL set RES_NOMBRE = :n, RES_SUELDO = :s, RES_DESCTO = :d, "
-                                         "RES_IMPUES = :i, RES_EXENTA = :e, RES_VIGE = 'V', MES_COMPLETO = :c "
-                                         "where rowid = :id"));
-                    q.param("n", m.nombre).param("s", m.sueldo).param("d", m.descuento).param("i", m.impuesto)
-                        .param("e", m.exenta).param("c", completo).param("id", id);
-                    q.ejecuta();
-                }
-                if (registros.isEmpty()) {
-                    q.sql(QStringLiteral("insert into anio.RESANUAL (PER_NUMRUT, RES_NOMBRE, RES_NUMMES, RES_SUELDO, "
-                                         "RES_DESCTO, RES_IMPUES, RES_EXENTA, RES_VIGE, MES_COMPLETO) "
-                                         "values (:r, :n, :m, :s, :d, :i, :e, 'V', :c)"));
-                    q.param("n", m.nombre).param("s", m.sueldo).param("d", m.descuento).param("i", m.impuesto)
-                        .param("e", m.exenta).param("c", completo).param("r", m.rut).param("m", p.Mes);
-                    q.ejecuta();
+                    avisa(QStringLiteral("Procesando ") + m.nombre, ++n, total);
+                    const QString completo = m.licencia > 0 || m.inasistencia > 0 ? QStringLiteral("P") : QStringLiteral("C");
+                    const QList<qlonglong> registros = registroMes.value(m.rut);
+                    db::Sentencia &s = registros.isEmpty() ? *agrega : *cambia;
+                    s.enlaza(0, textoSql(m.nombre));
+                    s.enlaza(1, m.sueldo);
+                    s.enlaza(2, m.descuento);
+                    s.enlaza(3, m.impuesto);
+                    s.enlaza(4, m.exenta);
+                    s.enlaza(5, completo);
+                    if (registros.isEmpty()) {
+                        s.enlaza(6, textoSql(m.rut));
+                        s.enlaza(7, p.Mes);
+                        s.ejecuta();
+                    }
+                    for (const qlonglong id : registros) {
+                        s.enlaza(6, id);
+                        s.ejecuta();
+                    }
                 }
             }
             paso(PasoCierre::RegistroAnual);
@@ -448,29 +499,33 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
                 Filas siguiente = filasPorClave(q, QStringLiteral("select rowid as id, PER_NUMRUT from sig.personal"),
                                                 QStringLiteral("PER_NUMRUT"));
                 const bool cotizaSalud = colPersonal.contains(QStringLiteral("PER_COTIZASALUD"), Qt::CaseInsensitive);
+                const auto cambia = sentencia(QStringLiteral("update sig.personal set (%1) = (select %1 from main.personal "
+                                                             "where rowid = ?) where rowid = ?").arg(lista));
+                const auto agrega = sentencia(QStringLiteral("insert into sig.personal (%1) select %1 from main.personal "
+                                                             "where rowid = ?").arg(lista));
+                const auto salud = cotizaSalud ? sentencia(QStringLiteral("update sig.personal set PER_COTIZASALUD = 7 "
+                                                                          "where rowid = ? and (PER_COTIZASALUD is null "
+                                                                          "or trim(PER_COTIZASALUD) = '')"))
+                                               : nullptr;
                 const int cuantos = static_cast<int>(filas.size());
                 int k = 0;
                 for (const Fila &f : filas) {
                     avisa(QStringLiteral("Procesando ") + f.nombre, ++k, cuantos);
                     QList<qlonglong> &destino = siguiente[f.rut];
                     for (const qlonglong id : std::as_const(destino)) {
-                        q.sql(QStringLiteral("update sig.personal set (%1) = (select %1 from main.personal where rowid = :id) "
-                                             "where rowid = :destino").arg(lista));
-                        q.param("id", f.id).param("destino", id);
-                        q.ejecuta();
+                        cambia->enlaza(0, f.id);
+                        cambia->enlaza(1, id);
+                        cambia->ejecuta();
                     }
                     if (destino.isEmpty()) {
-                        q.sql(QStringLiteral("insert into sig.personal (%1) select %1 from main.personal where rowid = :id").arg(lista));
-                        q.param("id", f.id);
-                        q.ejecuta();
-                        destino.append(q.ultimoId().toLongLong());
+                        agrega->enlaza(0, f.id);
+                        agrega->ejecuta();
+                        destino.append(agrega->ultimoId());
                     }
-                    if (cotizaSalud) {
+                    if (salud) {
                         for (const qlonglong id : std::as_const(destino)) {
-                            q.sql(QStringLiteral("update sig.personal set PER_COTIZASALUD = 7 where rowid = :id "
-                                                 "and (PER_COTIZASALUD is null or trim(PER_COTIZASALUD) = '')"));
-                            q.param("id", id);
-                            q.ejecuta();
+                            salud->enlaza(0, id);
+                            salud->ejecuta();
                         }
                     }
                 }
@@ -506,15 +561,18 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
                     q.siguiente();
                 }
                 q.cierra();
+                const auto pagado = sentencia(QStringLiteral("update anio.PRESTAMO set PRE_PAGADO = ? where rowid = ?"));
+                const auto cuotaPagada = sentencia(QStringLiteral("update anio.DETPREST set DET_PAGADO = 'SI' where rowid = ?"));
+                const auto aPagar = sentencia(QStringLiteral("update anio.PRESTAMO set PRE_APAGAR = ? where rowid = ?"));
                 const int actual = p.AnoNum * 24 + p.MesNum;
                 const int cuantos = static_cast<int>(prestamos.size());
                 int k = 0;
                 for (const Prestamo &pr : prestamos) {
                     const int desde = pr.desde.mid(3, 4).toInt() * 24 + pr.desde.left(2).toInt();
                     if (pr.pagado < pr.cuotas && desde <= actual) {
-                        q.sql(QStringLiteral("update anio.PRESTAMO set PRE_PAGADO = :v where rowid = :id"));
-                        q.param("v", pr.pagado + 1).param("id", pr.id);
-                        q.ejecuta();
+                        pagado->enlaza(0, pr.pagado + 1);
+                        pagado->enlaza(1, pr.id);
+                        pagado->ejecuta();
                     }
                     avisa(QStringLiteral("Procesando Prestamos"), ++k, cuantos);
                     std::vector<Cuota> &filas = cuotas[claveCuota(pr.rut, pr.numero)];
@@ -522,17 +580,16 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
                         const auto c = std::find_if(filas.begin(), filas.end(),
                                                     [&](const Cuota &x) { return x.fecha == pr.apagar; });
                         if (c != filas.end()) {
-                            q.sql(QStringLiteral("update anio.DETPREST set DET_PAGADO = 'SI' where rowid = :id"));
-                            q.param("id", c->id);
-                            q.ejecuta();
+                            cuotaPagada->enlaza(0, c->id);
+                            cuotaPagada->ejecuta();
                             c->pagada = true;
                         }
                     }
                     const auto pendiente = std::find_if(filas.begin(), filas.end(), [](const Cuota &x) { return !x.pagada; });
                     if (pendiente != filas.end()) {
-                        q.sql(QStringLiteral("update anio.PRESTAMO set PRE_APAGAR = :f where rowid = :id"));
-                        q.param("f", pendiente->fecha).param("id", pr.id);
-                        q.ejecuta();
+                        aPagar->enlaza(0, textoSql(pendiente->fecha));
+                        aPagar->enlaza(1, pr.id);
+                        aPagar->ejecuta();
                     }
                 }
             }
@@ -583,17 +640,25 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
                 }
                 q.cierra();
                 const QString fecha = QDate(sig.AnoNum, sig.MesNum, 28).toString(Qt::ISODate);
+                // The amounts go from row to row inside SQLite, each value as stored.
+                const auto cambia = sentencia(QStringLiteral("update sig.movimien set (MOV_MONTO, MOV_PORCEN, MOV_HRSEXTRAS) = "
+                                                             "(select MOV_MONTO, MOV_PORCEN, MOV_HRSEXTRAS from main.movimien "
+                                                             "where rowid = ?), MOV_FECHA = ? where rowid = ?"));
+                const auto agrega = sentencia(QStringLiteral("insert into sig.movimien (PER_NUMRUT, MOV_CODIGO, MOV_MONTO, "
+                                                             "MOV_PORCEN, MOV_HRSEXTRAS, MOV_FECHA) select PER_NUMRUT, ?, "
+                                                             "MOV_MONTO, MOV_PORCEN, MOV_HRSEXTRAS, ? from main.movimien "
+                                                             "where rowid = ?"));
                 int k = 0;
                 for (const QString &codigo : codigos) {
                     avisa(QStringLiteral("Procesando Ley de Profesores"), ++k, static_cast<int>(codigos.size()));
-                    struct Mov { QVariant rut, monto, porcen, horas; };
+                    struct Mov { qlonglong id; QString rut; };
                     std::vector<Mov> movs;
-                    q.sql(QStringLiteral("select PER_NUMRUT, MOV_MONTO, MOV_PORCEN, MOV_HRSEXTRAS from main.movimien "
+                    q.sql(QStringLiteral("select rowid as id, PER_NUMRUT from main.movimien "
                                          "where trim(MOV_CODIGO) = :c order by rowid"));
                     q.param("c", codigo);
                     q.abre();
                     while (!q.eof()) {
-                        movs.push_back({q.campo("PER_NUMRUT"), q.campo("MOV_MONTO"), q.campo("MOV_PORCEN"), q.campo("MOV_HRSEXTRAS")});
+                        movs.push_back({q.entero("id"), q.campo("PER_NUMRUT").toString()});
                         q.siguiente();
                     }
                     q.cierra();
@@ -601,21 +666,19 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
                         q, QStringLiteral("select rowid as id, PER_NUMRUT from sig.movimien where trim(MOV_CODIGO) = :c"),
                         QStringLiteral("PER_NUMRUT"), {{QStringLiteral("c"), codigo}});
                     for (const Mov &m : movs) {
-                        QList<qlonglong> &destino = siguiente[m.rut.toString()];
+                        QList<qlonglong> &destino = siguiente[m.rut];
                         for (const qlonglong id : std::as_const(destino)) {
-                            q.sql(QStringLiteral("update sig.movimien set MOV_MONTO = :monto, MOV_PORCEN = :porcen, "
-                                                 "MOV_HRSEXTRAS = :horas, MOV_FECHA = :f where rowid = :id"));
-                            q.param("monto", m.monto).param("porcen", m.porcen).param("horas", m.horas).param("f", fecha)
-                                .param("id", id);
-                            q.ejecuta();
+                            cambia->enlaza(0, m.id);
+                            cambia->enlaza(1, fecha);
+                            cambia->enlaza(2, id);
+                            cambia->ejecuta();
                         }
                         if (destino.isEmpty()) {
-                            q.sql(QStringLiteral("insert into sig.movimien (PER_NUMRUT, MOV_CODIGO, MOV_MONTO, MOV_PORCEN, "
-                                                 "MOV_HRSEXTRAS, MOV_FECHA) values (:r, :c, :monto, :porcen, :horas, :f)"));
-                            q.param("monto", m.monto).param("porcen", m.porcen).param("horas", m.horas).param("f", fecha)
-                                .param("c", codigo).param("r", m.rut);
-                            q.ejecuta();
-                            destino.append(q.ultimoId().toLongLong());
+                            agrega->enlaza(0, textoSql(codigo));
+                            agrega->enlaza(1, fecha);
+                            agrega->enlaza(2, m.id);
+                            agrega->ejecuta();
+                            destino.append(agrega->ultimoId());
                         }
                     }
                 }
@@ -654,16 +717,46 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
     }
     paso(PasoCierre::Confirmado);
 
-    // 6. The month's configuration files, after the tables.
-    copiaCfg(mes, mesSig, ZonaCfg(mes), ZonaCfg(mesSig));
-    copiaCfg(mes, mesSig, SemanaCfg(mes), SemanaCfg(mesSig));
-    // 12 to 14: the month closed, then the period.
-    CierraMesYAvanza(codigo, p.AnoNum, p.MesNum, sig.AnoNum, sig.MesNum);
+    terminaCierre(codigo, p);
     paso(PasoCierre::MesCerrado);
     if (codigo == estado::CodEmpresa)
         estado::Periodo = sig;
     paso(PasoCierre::Periodo);
     return sig;
+}
+
+bool CompletaCierrePendiente(const QString &codigo)
+{
+    static const QRegularExpression codigoValido(QStringLiteral("^[0-9]{3}$"));
+    if (!codigoValido.match(codigo).hasMatch())
+        return false;
+    QString ano, mes;
+    if (!LeePeriodoEmpresa(codigo, ano, mes))
+        return false;
+    bool okAno = false, okMes = false;
+    const int a = ano.toInt(&okAno), m = mes.toInt(&okMes);
+    if (!okAno || !okMes || a < 1900 || a > 9998 || m < 1 || m > 12)
+        return false;
+    const RPeriodo p = RPeriodo::de(a, m);
+    if (EmpresaCfg(carpetaEmpresaDe(codigo)).cierresMes(a, m) || !hayMarca(carpetaMesDe(codigo, a, m), p))
+        return false;
+    terminaCierre(codigo, p);
+    return true;
+}
+
+void CompletaCierresPendientes()
+{
+    const QStringList carpetas = QDir(estado::CarpetaDatos).entryList({QStringLiteral("Empresa[0-9][0-9][0-9]")}, QDir::Dirs);
+    for (const QString &carpeta : carpetas) {
+        const QString codigo = carpeta.mid(7);
+        // A company whose files cannot be read now is left as it is: its
+        // next closing finishes the same way, and loading it reports the fault.
+        try {
+            CompletaCierrePendiente(codigo);
+        } catch (const db::ErrorBaseDatos &) {
+        } catch (const ErrorCierre &) {
+        }
+    }
 }
 
 } // namespace cierre

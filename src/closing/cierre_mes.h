@@ -7,9 +7,13 @@
 // Every table write runs in one transaction over the month, its year, the
 // next month and, in December, the next year; a failure leaves the tables as
 // they were (only missing folders and empty tables may have been created).
-// The configuration files are written after the commit: a marker row
-// committed with the tables lets a closing stopped between the commit and
-// those writes be run again without counting anything twice.
+// The transaction takes the write lock first and only then looks whether the
+// month is closed, so of two workstations closing one month the second is
+// refused and changes nothing. The configuration files are written after the
+// commit: a marker row committed with the tables says the month is closed,
+// and a closing stopped between the commit and those writes is finished from
+// it at the next start (or by the next closing) without counting anything
+// twice.
 
 #include "core/estado.h"
 
@@ -58,6 +62,16 @@ struct OpcionesCierre {
 // month already closed. When the company is the active one, `estado::Periodo`
 // and `estado::FechaPeriodo` follow. Returns the next period.
 RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const OpcionesCierre &opciones = {});
+
+// Finishes the closing of company `codigo` whose tables committed (their
+// marker is in the working month) while its Empresa.cfg still shows that
+// month open: the program stopped between the two. The configuration files
+// are copied, the month marked closed and the period moved, as the closing
+// would have. Returns whether there was one to finish.
+bool CompletaCierrePendiente(const QString &codigo);
+// At start-up, the same for every company folder of the data folder; a
+// company whose files cannot be read is left for its next closing.
+void CompletaCierresPendientes();
 
 // A company of the closing of all companies: the month it would close and,
 // when it cannot be closed, why (empty when it can).

@@ -3,8 +3,8 @@
 // parameters, closes a month or restores a company and is ended at one step
 // after another; after each kill the next start must leave the data
 // consistent. Also two processes saving one user
-// name at once, two workstations saving one employee at once, and the
-// permissions of the files the program creates.
+// name at once, two workstations saving one employee at once, two closing
+// one month at once, and the permissions of the files the program creates.
 #include "closing/cierre_mes.h"
 #include "closing/empresa_cierre.h"
 #include "closing/respaldo_empresa.h"
@@ -26,11 +26,13 @@
 
 #include <QCoreApplication>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
 #include <QtTest>
 #include <cstdlib>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -146,6 +148,32 @@ int hijo(const QStringList &args)
             return int(usuarios::GrabaUsuario({}, args.value(4), QStringLiteral("clave"), false, {}));
         } catch (...) {
             return 9;
+        }
+    }
+    if (operacion.startsWith(QLatin1String("juntos"))) {
+        // Two of these start together. Each waits, once past the checks
+        // made before the write lock, until the other is there too, so that
+        // both closings are sure to have begun before either commits.
+        bool esperado = false;
+        fijaGanchoPuntoControl([&](const char *) {
+            if (std::exchange(esperado, true))
+                return;
+            QFile(carpeta + QStringLiteral("/listo-") + QString::number(QCoreApplication::applicationPid()))
+                .open(QIODevice::WriteOnly);
+            QElapsedTimer reloj;
+            reloj.start();
+            while (QDir(carpeta).entryList({QStringLiteral("listo-*")}, QDir::Files).size() < 2 && reloj.elapsed() < 30000)
+                QThread::msleep(5);
+        });
+        try {
+            cierre::EjecutaCierreMes(QStringLiteral("001"), RPeriodo::de(2026, operacion.mid(6).toInt()));
+            return 0;
+        } catch (const cierre::ErrorCierre &e) {
+            QTextStream(stdout) << e.texto;
+            return 4;
+        } catch (const std::exception &e) {
+            QTextStream(stdout) << e.what();
+            return 2;
         }
     }
     int contados = 0;
@@ -280,6 +308,8 @@ private slots:
     void dosProcesosUnMismoUsuario();
     void dosEquiposUnEmpleado_data();
     void dosEquiposUnEmpleado();
+    void dosCierresALaVez_data();
+    void dosCierresALaVez();
     void archivosConLaMascaraDelUsuario();
 
 private:
@@ -404,6 +434,7 @@ void TestSeguridadDatos::cierreYRecuperacionMatados()
         estado::FechaInstalacion = Hoy;
         estado::CarpetaDatos = carpeta + '/';
         CompletaCambiosEmpresas();
+        cierre::CompletaCierresPendientes();
         verificaBases(carpeta);
         verificaIni(carpeta);
         const QString empresa = carpeta + "/Empresa001";
@@ -416,12 +447,15 @@ void TestSeguridadDatos::cierreYRecuperacionMatados()
             QVERIFY2(ahora == inicial || ahora == final, qPrintable(contexto));
             QCOMPARE(ahora == final, paso > 2);
         } else {
-            // Before the commit nothing changed; from it on, a second run
-            // finishes what is missing, counting the loan once.
+            // Before the commit nothing changed and the month is open; from
+            // the commit on, the start has finished the closing: the month
+            // is closed and the period moved without closing it again.
             const bool confirmado = ahora.join('\n').contains(carpetaMarca);
             if (!confirmado)
                 QVERIFY2(sinMarca(ahora) == inicial, qPrintable(contexto));
-            if (!EmpresaCfg(empresa).cierresMes(2026, mes))
+            QVERIFY2(EmpresaCfg(empresa).cierresMes(2026, mes) == confirmado, qPrintable(contexto));
+            QCOMPARE(paso > 8 + (mes == 12 ? 2 : 0), confirmado);
+            if (!confirmado)
                 cierre::EjecutaCierreMes("001", RPeriodo::de(2026, mes));
             const QStringList cerrado = sinMarca(foto(empresa));
             if (final.isEmpty())
@@ -542,6 +576,68 @@ void TestSeguridadDatos::dosEquiposUnEmpleado()
     q.abre();
     QCOMPARE(q.entero("n"), 1LL);
     QCOMPARE(q.texto("nombre"), ganador);
+}
+
+void TestSeguridadDatos::dosCierresALaVez_data()
+{
+    QTest::addColumn<int>("mes");
+    QTest::addColumn<QString>("nombreMes");
+    QTest::newRow("julio") << 7 << "JULIO";
+    // December also makes the next year's folders and copies the loans there.
+    QTest::newRow("diciembre") << 12 << "DICIEMBRE";
+}
+
+void TestSeguridadDatos::dosCierresALaVez()
+{
+    using namespace prueba_cierre;
+    QFETCH(int, mes);
+    QFETCH(QString, nombreMes);
+    // An employee with two days of absence (so a month note), a loan due
+    // this month with its instalment row.
+    const Empresa emp = creaEmpresa(*m_e, 2026, mes, {empleado("01234567-8", "PEREZ", "JUAN")});
+    const QString actual = QStringLiteral("%1/2026").arg(mes, 2, 10, QLatin1Char('0'));
+    inserta(emp.anio, "prestamo", {{"PER_NUMRUT", "01234567-8"}, {"PRE_NUMERO", 1}, {"PRE_CUOTAS", 3},
+                                   {"PRE_PAGADO", 0}, {"PRE_DESDE", actual}, {"PRE_APAGAR", actual}});
+    inserta(emp.anio, "detprest", {{"DET_NUMRUT", "01234567-8"}, {"DET_NUMERO", 1}, {"DET_FECHA", actual}, {"DET_CUOTA", "01/03"}});
+    inserta(emp.mes, "inasiste", {{"PER_NUMRUT", "01234567-8"}, {"INA_CANDIA", 2}, {"INA_MOTIVO", "Falla"},
+                                  {"INA_TIPO", "I"}, {"INA_COD_MOTIVO", "00"}});
+    escribe(emp.carpeta + "/Empresa.cfg", QStringLiteral("[Periodo]\r\nAnual=2026\r\nMensual=%1\r\n")
+                                              .arg(mes, 2, 10, QLatin1Char('0')).toUtf8());
+    db::cierraConexiones();
+
+    const QString carpeta = QDir(m_e->carpeta()).absolutePath();
+    const QStringList args{"--hijo", carpeta, QStringLiteral("juntos%1").arg(mes, 2, 10, QLatin1Char('0')), "0"};
+    QProcess a, b;
+    a.start(QCoreApplication::applicationFilePath(), args);
+    b.start(QCoreApplication::applicationFilePath(), args);
+    QVERIFY(a.waitForFinished(90000) && b.waitForFinished(90000));
+    const QString salidaA = QString::fromUtf8(a.readAllStandardOutput());
+    const QString salidaB = QString::fromUtf8(b.readAllStandardOutput());
+    // One closes; the other is told the month is already closed.
+    QList<int> salidas{a.exitCode(), b.exitCode()};
+    std::sort(salidas.begin(), salidas.end());
+    QVERIFY2(salidas == (QList<int>{0, 4}), qPrintable(salidaA + " / " + salidaB));
+    QCOMPARE(a.exitCode() == 4 ? salidaA : salidaB, QString("Este Mes ya está Cerrado."));
+
+    // Counted once: the instalment, the annual record, the month note.
+    QCOMPARE(valor(emp.anio, "select PRE_PAGADO from prestamo").toInt(), 1);
+    QCOMPARE(valor(emp.anio, "select count(*) from detprest where DET_PAGADO = 'SI'").toInt(), 1);
+    QCOMPARE(valor(emp.anio, "select count(*) from resanual").toInt(), 1);
+    const RPeriodo sig = cierre::MesSiguiente(RPeriodo::de(2026, mes));
+    const QString mesSig = carpetaMesDe("001", sig.AnoNum, sig.MesNum);
+    const QString nota = "Mes de " + nombreMes;
+    QCOMPARE(valor(emp.mes, "select PER_MEMO from personal").toString().count(nota), 1);
+    QCOMPARE(valor(mesSig, "select count(*) from personal").toInt(), 1);
+    QCOMPARE(valor(mesSig, "select PER_MEMO from personal").toString().count(nota), 1);
+    if (mes == 12) {
+        const QString anioSig = emp.carpeta + "/Periodo2027";
+        QCOMPARE(valor(anioSig, "select count(*) from prestamo").toInt(), 1);
+        QCOMPARE(valor(anioSig, "select count(*) from detprest").toInt(), 1);
+        for (int m = 1; m <= 12; ++m)
+            QVERIFY(db::existeTabla(carpetaMesDe("001", 2027, m), "previred"));
+    }
+    QVERIFY(EmpresaCfg(emp.carpeta).cierresMes(2026, mes));
+    QCOMPARE(EmpresaCfg(emp.carpeta).periodoMensual(), sig.Mes);
 }
 
 void TestSeguridadDatos::archivosConLaMascaraDelUsuario()

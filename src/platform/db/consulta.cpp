@@ -414,7 +414,9 @@ bool creaTabla(const QString &carpeta, const QString &tabla, const QList<Columna
     QStringList defs;
     for (const Columna &c : columnas)
         defs << comillas(c.nombre) + ' ' + c.tipo;
-    Consulta q(carpeta, QStringLiteral("CREATE TABLE %1 (%2)").arg(comillas(tabla), defs.join(QStringLiteral(", "))));
+    // Another workstation may make the same table between the check and
+    // here (two closings opening one new year): that is not a failure.
+    Consulta q(carpeta, QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(comillas(tabla), defs.join(QStringLiteral(", "))));
     q.ejecuta();
     return true;
 }

@@ -168,6 +168,12 @@ void Sentencia::ejecuta()
         falla(QStringLiteral("Error al ejecutar"));
 }
 
+qlonglong Sentencia::ultimoId() const
+{
+    vigente();
+    return static_cast<qlonglong>(sqlite3_last_insert_rowid(m_base));
+}
+
 bool Sentencia::siguiente()
 {
     vigente();

@@ -36,6 +36,8 @@ public:
     // Runs a statement that returns no rows, then makes it ready to run
     // again with new values.
     void ejecuta();
+    // The rowid of the last row an INSERT of this connection added.
+    qlonglong ultimoId() const;
 
     // Steps to the next row of a SELECT; false at the end, and from then
     // on until reinicia().
