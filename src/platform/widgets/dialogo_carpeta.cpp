@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 
 namespace {
 
@@ -21,12 +23,27 @@ public:
     }
 };
 
+// The date column as the program writes dates (the model would use the
+// desktop's locale, "13 Dec 2026" on an English one).
+class FechasEnEspanol : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex &indice, int rol) const override
+    {
+        if (rol == Qt::DisplayRole && indice.column() == 3)
+            if (auto *fs = qobject_cast<QFileSystemModel *>(sourceModel()))
+                return fs->lastModified(mapToSource(indice)).toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+        return QIdentityProxyModel::data(indice, rol);
+    }
+};
+
 } // namespace
 
 void TraduceDialogoArchivos(QFileDialog &dialogo)
 {
     static TiposEnEspanol tipos;
     dialogo.setIconProvider(&tipos);
+    dialogo.setProxyModel(new FechasEnEspanol(&dialogo));
     dialogo.setLabelText(QFileDialog::LookIn, QStringLiteral("Buscar en:"));
     dialogo.setLabelText(QFileDialog::FileName, QStringLiteral("Nombre:"));
     dialogo.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo:"));
