@@ -54,6 +54,7 @@ TFormaSelEmpresa::TFormaSelEmpresa(QWidget *parent) : QDialog(parent)
     ayuda->setObjectName(QStringLiteral("BtnAyuda"));
     for (QPushButton *b : {activar, cancelar, ayuda})
         b->setAutoDefault(false);
+    activar->setDefault(true);
     abajo->addWidget(rotulo);
     abajo->addWidget(m_buscar, 1);
     abajo->addWidget(activar);

@@ -135,6 +135,7 @@ TFormaEdCargas::TFormaEdCargas(const QString &rut, QWidget *parent) : QDialog(pa
     BtnCancelar->setObjectName(QStringLiteral("BtnCancelar"));
     BtnAceptar->setAutoDefault(false);
     BtnCancelar->setAutoDefault(false);
+    BtnAceptar->setDefault(true);
     connect(BtnAceptar, &QPushButton::clicked, this, &TFormaEdCargas::BtnAceptarClick);
     connect(BtnCancelar, &QPushButton::clicked, this, &QDialog::reject);
 

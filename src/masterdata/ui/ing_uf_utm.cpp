@@ -44,6 +44,7 @@ TFrmIngUFUTM::TFrmIngUFUTM(QWidget *parent) : QDialog(parent)
     BitBtn1 = new QPushButton(QStringLiteral("&Aceptar"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setAutoDefault(false);
+    BitBtn1->setDefault(true);
     BitBtn2 = new QPushButton(QStringLiteral("&Cancelar"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setAutoDefault(false);

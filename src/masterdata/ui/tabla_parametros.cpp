@@ -579,6 +579,7 @@ void Tfrmtablaparametros::construyeBotones()
     btnimprimir = boton(QStringLiteral("&Imprimir"), "btnimprimir");
     Btn_Cancelar = boton(QStringLiteral("&Cancelar"), "Btn_Cancelar");
     Btn_Aceptar = boton(QStringLiteral("&Aceptar"), "Btn_Aceptar");
+    Btn_Aceptar->setDefault(true);
     BitBtn1 = boton(QStringLiteral("Email"), "BitBtn1");
     BtnParametrosRed = boton(QStringLiteral("&Parámetros de Red"), "BtnParametrosRed");
     BtnParametrosRed->setVisible(false);

@@ -340,6 +340,7 @@ TFormaEdPrestamos::TFormaEdPrestamos(const QString &rut, int numero, QWidget *pa
     ChkLeassing = new QCheckBox(QStringLiteral("Leassing Caja"), this);
     ChkLeassing->setObjectName(QStringLiteral("ChkLeassing"));
     BtnAceptar = boton(this, "BtnAceptar", QStringLiteral("Grabar"));
+    BtnAceptar->setDefault(true);
     BtnCancelar = boton(this, "BtnCancelar", QStringLiteral("&Cancelar"));
 
     auto *forma = new QFormLayout;
@@ -684,6 +685,7 @@ TFrmDetPrest::TFrmDetPrest(const QString &periodo, long long monto, QWidget *par
     EdMonto->setObjectName(QStringLiteral("EdMonto"));
     EdMonto->fijaValor(double(monto));
     BtnAceptar = boton(this, "BtnAceptar", QStringLiteral("&Aceptar"));
+    BtnAceptar->setDefault(true);
     BtnCancelar = boton(this, "BtnCancelar", QStringLiteral("&Cancelar"));
     auto *forma = new QFormLayout;
     forma->addRow(QStringLiteral("Período de Pago"), EdPeriodo);
@@ -728,6 +730,7 @@ TFrmTipoPrest::TFrmTipoPrest(QWidget *parent) : QDialog(parent)
     RbTodos->setObjectName(QStringLiteral("RbTodos"));
     RbTodos->setChecked(true);
     BtnAceptar = boton(this, "BtnAceptar", QStringLiteral("&Aceptar"));
+    BtnAceptar->setDefault(true);
     BtnCancelar = boton(this, "BtnCancelar", QStringLiteral("&Cancelar"));
     auto *todo = new QVBoxLayout(this);
     todo->addWidget(RbEmpresa);

@@ -218,6 +218,7 @@ void TestVentanasContratos::cargasValorTecleado()
     QFETCH(long long, guardado);
     QFETCH(QString, aviso);
     TFormaEdCargas d(QString{});
+    QVERIFY(control<QPushButton>(&d, "BtnAceptar")->isDefault());
     escribe(&d, "edtcantidad", "1");
     escribe(&d, "edtvalor", texto);
     eligeEmpleado(&d, "Soto Paz Luis");

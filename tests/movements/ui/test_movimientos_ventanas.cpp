@@ -165,6 +165,7 @@ void TestMovimientosVentanas::agregaPrestamo()
     QCOMPARE(ed.CmbEmpleado->itemText(1), QStringLiteral("BRAVO SOTO ANA"));
     QCOMPARE(ed.CmbEmpleado->currentIndex(), -1);
     QVERIFY(!ed.BtnAceptar->isEnabled());
+    QVERIFY(ed.BtnAceptar->isDefault());
     if (QDate::currentDate().month() != 4 || QDate::currentDate().year() != 2004) {
         QCOMPARE(ed.EdMes->text(), QStringLiteral("04"));
         QCOMPARE(ed.EdAno->text(), QStringLiteral("2004"));
