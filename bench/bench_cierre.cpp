@@ -95,15 +95,41 @@ void Cierre(benchmark::State &state)
     const int mes = static_cast<int>(state.range(0));
     QTemporaryDir dir;
     const QString modelo = plantilla(dir, mes);
+    // Where the time goes: the pay of every employee before the lock, the
+    // empty tables of the next month (twelve in December), the table
+    // writes up to the commit, the files after it.
+    double calculo = 0, carpetas = 0, tablas = 0, archivos = 0;
     for (auto _ : state) {
         state.PauseTiming();
         db::cierraConexiones();
         QDir(estado::CarpetaDatos + "Empresa001").removeRecursively();
         copiaArbol(modelo, estado::CarpetaDatos + "Empresa001");
         estado::CodEmpresa = "001";
+        QElapsedTimer reloj;
+        cierre::OpcionesCierre op;
+        op.trasPaso = [&](cierre::PasoCierre p) {
+            const double ms = static_cast<double>(reloj.nsecsElapsed()) / 1e6;
+            if (p == cierre::PasoCierre::Preparacion)
+                calculo += ms;
+            else if (p == cierre::PasoCierre::CarpetaSiguiente)
+                carpetas += ms;
+            else if (p == cierre::PasoCierre::Confirmado)
+                tablas += ms;
+            else if (p == cierre::PasoCierre::MesCerrado)
+                archivos += ms;
+            else
+                return;
+            reloj.restart();
+        };
         state.ResumeTiming();
-        cierre::EjecutaCierreMes("001", RPeriodo::de(2004, mes));
+        reloj.start();
+        cierre::EjecutaCierreMes("001", RPeriodo::de(2004, mes), op);
     }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ms calculo"] = calculo / n;
+    state.counters["ms carpetas"] = carpetas / n;
+    state.counters["ms tablas"] = tablas / n;
+    state.counters["ms archivos"] = archivos / n;
 }
 BENCHMARK(Cierre)->Arg(4)->Arg(12)->Unit(benchmark::kMillisecond)->Iterations(3);
 

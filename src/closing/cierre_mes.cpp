@@ -383,20 +383,27 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
         // Every folder and table is checked each time (only the missing are
         // made), so that a closing cut short while making them completes them
         // when run again.
+        // A new folder's tables are made in one transaction: one write to
+        // disk per folder instead of one per table (twelve months of them
+        // in December).
+        const auto creaEn = [](const QString &carpeta, const std::function<void(const QString &)> &crea) {
+            QDir().mkpath(carpeta);
+            db::Transaccion t(carpeta);
+            crea(carpeta);
+            t.confirma();
+        };
+        const auto periodo = [](const QString &c) { CreaTablasPeriodo(c); };
+        const auto mensuales = [](const QString &c) { CreaTablasMensuales(c); };
         CreaTablasPeriodo(anio);
         if (diciembre) {
-            QDir().mkpath(anioSig);
-            CreaTablasPeriodo(anioSig);
+            creaEn(anioSig, periodo);
             for (int m = 1; m <= 12; ++m) {
-                const QString c = carpetaMesDe(codigo, sig.AnoNum, m);
-                QDir().mkpath(c);
-                CreaTablasMensuales(c);
+                creaEn(carpetaMesDe(codigo, sig.AnoNum, m), mensuales);
                 if (m == 1)
                     PuntoControl("cierre: primer mes del año siguiente");
             }
         } else {
-            QDir().mkpath(mesSig);
-            CreaTablasMensuales(mesSig);
+            creaEn(mesSig, mensuales);
         }
         db::creaTabla(mes, kTablaMarca, {{"ANO", "Numeric(4,0)"}, {"MES", "Char(2)"}, {"FECHA", "Char(19)"}});
         paso(PasoCierre::CarpetaSiguiente);
