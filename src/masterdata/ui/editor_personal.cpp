@@ -1506,7 +1506,10 @@ personal::DatosHojaVida TFormaEdPersonal::datosHojaVida() const
     d.estadoCivil = m_estado->currentText();
     d.nacionalidad = hijo(this, "edtnacionalidad")->text();
     d.ingreso = fechaImpresa("MedFecIng");
-    d.sueldo = hijo(this, "EdSueldo")->text();
+    // The sheet prints amounts as the program's reports do ("800,000").
+    const QLineEdit *sueldo = hijo(this, "EdSueldo");
+    const NumeroLeido leido = LeeNumeroTecleado(sueldo->text(), personal::FormaCampo(sueldo->objectName()));
+    d.sueldo = leido.valido() ? textoMonto(leido.valor) : sueldo->text();
     return d;
 }
 

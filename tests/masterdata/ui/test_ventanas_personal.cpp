@@ -408,6 +408,7 @@ private slots:
         QVERIFY(textos.contains("HOJA DE VIDA TRABAJADOR"));
         QVERIFY(textos.contains("SIN GRABAR 1"));
         QVERIFY(textos.contains("PERUANA"));
+        QVERIFY(textos.contains("400,000"));   // the field's "400.000" in the reports' form
         QVERIFY(textos.contains("Ingresó como junior."));
         // No birth date: nothing printed, not the mask's slashes.
         for (const QString &t : textos)
