@@ -1,14 +1,22 @@
 // The month's pay slips of 10,000 employees on one core: the graphic slips
 // one per page (loading, calculation, prepared document and the net-pay
-// record; no rendering) and the plain-text file (calculation, file and
-// record; the month is loaded before timing).
+// record; no rendering), the same printed to a PDF file, the preview up to
+// its first page drawn, and the plain-text file (calculation, file and
+// record; the month is loaded before timing). The PDF and the preview use
+// the slip options as the program reads them from the data folder.
 
 #include "mes_generado.h"
+#include "platform/os/memoria.h"
 #include "core/estado.h"
 #include "payroll/produccion_liquidaciones.h"
 
-#include <QCoreApplication>
+#include "platform/report/pintor.h"
+#include "platform/report/ui/print_preview.h"
+
+#include <QApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QPointer>
 #include <benchmark/benchmark.h>
 
 using namespace liquidaciones;
@@ -32,12 +40,56 @@ void BM_LiquidacionesUnaPorPagina(benchmark::State &state)
         const nomina::DatosMes datos = CargaMesActivo();
         const QStringList ruts = RutsLiquidacion(m.carpetas.Mes);
         const ProduccionLiquidaciones p = ProduceLiquidaciones(datos, ruts, m.fecha, false, opciones);
-        paginas = p.Documento.cantidadPaginas();
+        paginas = p.Paginas->cantidadPaginas();
         benchmark::DoNotOptimize(paginas);
     }
     state.counters["paginas"] = paginas;
 }
 BENCHMARK(BM_LiquidacionesUnaPorPagina)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// From the month's folders to the closed PDF file: what a clerk waits for
+// between "Ver liquidación" and the file printed from the preview.
+void BM_LiquidacionesPdf(benchmark::State &state)
+{
+    banco::MesGenerado &m = banco::mes();
+    activaMes(m);
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("Liquidaciones.pdf"));
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        const OpcionesLiquidacion opciones = LeeOpcionesLiquidacion(estado::CarpetaDatos);
+        const nomina::DatosMes datos = CargaMesActivo();
+        const QStringList ruts = RutsLiquidacion(m.carpetas.Mes);
+        const ProduccionLiquidaciones p = ProduceLiquidaciones(datos, ruts, m.fecha, false, opciones);
+        reporte::guardaPdf(*p.Paginas, ruta);
+        bytes = QFileInfo(ruta).size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["MB"] = double(bytes) / 1e6;
+}
+BENCHMARK(BM_LiquidacionesPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// From the click to the preview window with its first page drawn.
+void BM_VistaPrimeraPagina(benchmark::State &state)
+{
+    banco::MesGenerado &m = banco::mes();
+    activaMes(m);
+    for (auto _ : state) {
+        const OpcionesLiquidacion opciones = LeeOpcionesLiquidacion(estado::CarpetaDatos);
+        const nomina::DatosMes datos = CargaMesActivo();
+        const QStringList ruts = RutsLiquidacion(m.carpetas.Mes);
+        ProduccionLiquidaciones p = ProduceLiquidaciones(datos, ruts, m.fecha, false, opciones);
+        QPointer<TFrmPrintPreview> vista = TFrmPrintPreview::abre(p.Paginas);
+        QApplication::processEvents();
+        const QImage primera = vista->grab().toImage();
+        benchmark::DoNotOptimize(primera.constBits());
+        state.PauseTiming();
+        vista->close();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_VistaPrimeraPagina)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_LiquidacionesTexto(benchmark::State &state)
 {
@@ -63,7 +115,12 @@ BENCHMARK(BM_LiquidacionesTexto)->Unit(benchmark::kMillisecond)->UseRealTime()->
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // As the program starts.
+    os::AjustaMemoriaProceso();
+    // The preview is a window; the PDF draws with the report fonts.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -5,6 +5,7 @@
 #include "core/estado.h"
 #include "core/mensajes.h"
 #include "core/ui/ayuda.h"
+#include "platform/os/memoria.h"
 #include "platform/os/traduccion_qt.h"
 #include "platform/widgets/enter_como_tab.h"
 
@@ -13,6 +14,7 @@
 
 int main(int argc, char *argv[])
 {
+    os::AjustaMemoriaProceso();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nomarix"));
     QApplication::setApplicationDisplayName(QStringLiteral("Sistema de Nomarix"));

@@ -451,4 +451,20 @@ DocumentoPreparado ReporteFolios(TamanoFolio tamano, int desde, int hasta, const
     return gen.termina();
 }
 
+std::shared_ptr<reporte::FuentePaginas> PaginasFolios(TamanoFolio tamano, int desde, int hasta,
+                                                      const reporte::Margenes &margenes, const DatosEmpresaActiva &empresa)
+{
+    // Each folio is a page of its own and none shows a page count, so a run
+    // of folios lays out alone exactly as within the whole range.
+    constexpr qint64 PorTramo = 100;
+    const qint64 cantidad = hasta >= desde ? qint64(hasta) - desde + 1 : 0;
+    const int tramos = int((cantidad + PorTramo - 1) / PorTramo);
+    return std::make_shared<reporte::FuenteTramos>(
+        QStringLiteral("Folios"), tramos, [=](int tramo) {
+            const qint64 primero = desde + qint64(tramo) * PorTramo;
+            const qint64 ultimo = qMin<qint64>(hasta, primero + PorTramo - 1);
+            return ReporteFolios(tamano, int(primero), int(ultimo), margenes, empresa);
+        });
+}
+
 } // namespace libro

@@ -7,6 +7,7 @@
 #include "book/libro.h"
 #include "core/estado.h"
 #include "platform/report/documento_preparado.h"
+#include "platform/report/fuente_paginas.h"
 #include "platform/report/reporte.h"
 
 namespace libro {
@@ -35,5 +36,8 @@ enum class TamanoFolio { Carta, Oficio, DosHojas };
 // identification, on the paper of the book's layout.
 reporte::DocumentoPreparado ReporteFolios(TamanoFolio tamano, int desde, int hasta, const reporte::Margenes &margenes,
                                           const DatosEmpresaActiva &empresa);
+// The same pages laid out a hundred folios at a time as they print.
+std::shared_ptr<reporte::FuentePaginas> PaginasFolios(TamanoFolio tamano, int desde, int hasta,
+                                                      const reporte::Margenes &margenes, const DatosEmpresaActiva &empresa);
 
 } // namespace libro

@@ -3,6 +3,7 @@
 #include "platform/db/consulta.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace liquidaciones {
 
@@ -33,10 +34,14 @@ QStringList RutsLiquidacion(const QString &carpetaMes, int seccion, const QStrin
     }
     q.agrega(QStringLiteral("order by PER_APEPAT collate ESPANOL, rowid"));
     q.abre();
+    // A set for the repeated RUTs: searching the list grew with the square of the staff.
+    QSet<QString> vistos;
     for (; !q.eof(); q.siguiente()) {
         const QString v = q.texto(QStringLiteral("PER_NUMRUT"));
-        if (!r.contains(v))
+        if (!vistos.contains(v)) {
+            vistos.insert(v);
             r << v;
+        }
     }
     return r;
 }

@@ -6,6 +6,7 @@
 #include "platform/report/formato_numero.h"
 
 #include <QDir>
+#include <memory>
 
 namespace liquidaciones {
 
@@ -150,24 +151,36 @@ void imprimeLineas(reporte::GeneradorReporte &gen, const BandasLineas &b, const 
 
 } // namespace
 
-reporte::DocumentoPreparado LiquidacionUnaPorPagina(const EncabezadoLiquidacion &enc,
-                                                    const std::vector<FichaLiquidacion> &fichas,
-                                                    const OpcionesLiquidacion &o)
-{
+namespace {
+
+// The bands of a layout, set up once, and how one slip prints into them.
+// Every slip starts a page of its own and no page shows a page number, so
+// any run of slips lays out alone into exactly the pages it has in the whole
+// document: the pages are laid out a run at a time as they are needed.
+struct ArmadoLiquidaciones {
     reporte::Reporte rep;
+    std::function<void(reporte::GeneradorReporte &, const FichaLiquidacion &)> imprimeFicha;
+
+    reporte::DocumentoPreparado arma(const FichaLiquidacion *const *fichas, size_t cantidad)
+    {
+        if (cantidad == 0) {
+            reporte::DocumentoPreparado vacio;
+            vacio.titulo = rep.titulo;
+            return vacio;
+        }
+        reporte::GeneradorReporte gen(rep);
+        for (size_t i = 0; i < cantidad; ++i)
+            imprimeFicha(gen, *fichas[i]);
+        return gen.termina();
+    }
+};
+
+std::shared_ptr<ArmadoLiquidaciones> ArmadoUnaPorPagina(const EncabezadoLiquidacion &enc, const OpcionesLiquidacion &o)
+{
+    auto armado = std::make_shared<ArmadoLiquidaciones>();
+    reporte::Reporte &rep = armado->rep;
     rep.titulo = QStringLiteral("Liquidaciones de Sueldo");
     rep.pagina = o.Pagina;
-    static const reporte::FormatoNumero formato;
-
-    std::vector<const FichaLiquidacion *> conFila;
-    for (const FichaLiquidacion &f : fichas)
-        if (f.Encontrado)
-            conFila.push_back(&f);
-    if (conFila.empty()) {
-        reporte::DocumentoPreparado vacio;
-        vacio.titulo = rep.titulo;
-        return vacio;
-    }
 
     preparaLogo(rep, o);
     Banda &cab = rep.banda(TipoBanda::EncabezadoColumnas, 22);
@@ -262,9 +275,14 @@ reporte::DocumentoPreparado LiquidacionUnaPorPagina(const EncabezadoLiquidacion 
 
     preparaPie(rep, o, {px(8)}, px(721));
 
-    reporte::GeneradorReporte gen(rep);
     const QString pie = o.Pie;
-    for (const FichaLiquidacion *f : conFila) {
+    const double valorUF = enc.ValorUF;
+    const QString textoFechaPago = o.TextoFechaPago;
+    armado->imprimeFicha = [&det, &haberes, &ghImpo, &lineaImpo, &gfImpo, &ghNoImpo, &lineaNoImpo, &gfNoImpo,
+                            &totalHaberes, &ghDesc, &lineaDesc, &gfDesc, &neto, pie, valorUF,
+                            textoFechaPago](reporte::GeneradorReporte &gen, const FichaLiquidacion &ficha) {
+        static const reporte::FormatoNumero formato;
+        const FichaLiquidacion *f = &ficha;
         const QString nombre = f->ApePat + QLatin1Char(' ') + f->ApeMat + QLatin1Char(' ') + f->Nombre;
         fija(det, QStringLiteral("nombre"), nombre.size() > 38 ? nombre.left(35) : nombre);
         fija(det, QStringLiteral("rut"), f->Rut);
@@ -272,7 +290,7 @@ reporte::DocumentoPreparado LiquidacionUnaPorPagina(const EncabezadoLiquidacion 
         QString signo;
         fija(det, QStringLiteral("sueldo"), textoSueldoBase(*f, &signo));
         fija(det, QStringLiteral("signo"), signo);
-        fija(det, QStringLiteral("uf"), formato.formatea(enc.ValorUF, QStringLiteral(",0.00")));
+        fija(det, QStringLiteral("uf"), formato.formatea(valorUF, QStringLiteral(",0.00")));
         fija(det, QStringLiteral("ingreso"), f->FechaIngreso);
         fija(det, QStringLiteral("seccion"), f->NombreSeccion);
         fija(det, QStringLiteral("isapre"), textoPacIsapre(*f));
@@ -286,29 +304,17 @@ reporte::DocumentoPreparado LiquidacionUnaPorPagina(const EncabezadoLiquidacion 
         imprimeLineas(gen, {ghImpo, lineaImpo, gfImpo, ghNoImpo, lineaNoImpo, gfNoImpo, totalHaberes,
                            ghDesc, lineaDesc, gfDesc, neto},
                       f->Lineas, MontoEnPalabrasLiquidacion(f->Lineas.Liquido),
-                      pie, QStringLiteral("* Trabajador beneficiado por el Seguro de Cesantía (contrato plazo fijo, obra o faena)*"), o.TextoFechaPago);
-    }
-    return gen.termina();
+                      pie, QStringLiteral("* Trabajador beneficiado por el Seguro de Cesantía (contrato plazo fijo, obra o faena)*"), textoFechaPago);
+    };
+    return armado;
 }
 
-reporte::DocumentoPreparado LiquidacionDosPorPagina(const EncabezadoLiquidacion &enc,
-                                                    const std::vector<FichaLiquidacion> &fichas,
-                                                    const OpcionesLiquidacion &o)
+std::shared_ptr<ArmadoLiquidaciones> ArmadoDosPorPagina(const EncabezadoLiquidacion &enc, const OpcionesLiquidacion &o)
 {
-    reporte::Reporte rep;
+    auto armado = std::make_shared<ArmadoLiquidaciones>();
+    reporte::Reporte &rep = armado->rep;
     rep.titulo = QStringLiteral("Liquidaciones de Sueldo");
     rep.pagina = o.Pagina;
-    static const reporte::FormatoNumero formato;
-
-    std::vector<const FichaLiquidacion *> conFila;
-    for (const FichaLiquidacion &f : fichas)
-        if (f.Encontrado)
-            conFila.push_back(&f);
-    if (conFila.empty()) {
-        reporte::DocumentoPreparado vacio;
-        vacio.titulo = rep.titulo;
-        return vacio;
-    }
 
     // The right copy repeats the left one 99.8 mm further.
     const QList<double> copias = {0, 99.8};
@@ -424,23 +430,76 @@ reporte::DocumentoPreparado LiquidacionDosPorPagina(const EncabezadoLiquidacion 
     Banda &corte = rep.banda(TipoBanda::Superposicion, 0);
     corte.linea(108.5, 9.9, 108.5, 9.9 + 229.5).punteada().muestra(o.LineaCorte);
 
-    reporte::GeneradorReporte gen(rep);
-    for (const FichaLiquidacion *f : conFila) {
+    const QString pie = o.Pie;
+    const double valorUF = enc.ValorUF;
+    const QString textoFechaPago = o.TextoFechaPago;
+    armado->imprimeFicha = [&det, &ghImpo, &lineaImpo, &gfImpo, &ghNoImpo, &lineaNoImpo, &gfNoImpo, &totalHaberes,
+                            &ghDesc, &lineaDesc, &gfDesc, &neto, pie, valorUF,
+                            textoFechaPago](reporte::GeneradorReporte &gen, const FichaLiquidacion &ficha) {
+        static const reporte::FormatoNumero formato;
+        const FichaLiquidacion *f = &ficha;
         QString nombre = f->ApePat.trimmed() + QLatin1Char(' ') + f->ApeMat.trimmed() + QLatin1Char(' ') + f->Nombre.trimmed();
         fija(det, QStringLiteral("nombre"), nombre.left(35));
         fija(det, QStringLiteral("rut"), f->Rut);
         QString signo;
         fija(det, QStringLiteral("sueldo"), textoSueldoBase(*f, &signo));
         fija(det, QStringLiteral("signo"), signo);
-        fija(det, QStringLiteral("uf"), formato.formatea(enc.ValorUF, QStringLiteral(",0.00")));
+        fija(det, QStringLiteral("uf"), formato.formatea(valorUF, QStringLiteral(",0.00")));
         gen.imprime(det);
 
         imprimeLineas(gen, {ghImpo, lineaImpo, gfImpo, ghNoImpo, lineaNoImpo, gfNoImpo, totalHaberes,
                            ghDesc, lineaDesc, gfDesc, neto},
                       f->Lineas, MontoEnPalabras(f->Lineas.Liquido).toUpper() + QStringLiteral(" PESOS.-"),
-                      o.Pie, QStringLiteral("*Trabajador beneficiado por el Seguro de Cesantía*"), o.TextoFechaPago);
-    }
-    return gen.termina();
+                      pie, QStringLiteral("*Trabajador beneficiado por el Seguro de Cesantía*"), textoFechaPago);
+    };
+    return armado;
+}
+
+std::vector<const FichaLiquidacion *> fichasConFila(const std::vector<FichaLiquidacion> &fichas)
+{
+    std::vector<const FichaLiquidacion *> conFila;
+    conFila.reserve(fichas.size());
+    for (const FichaLiquidacion &f : fichas)
+        if (f.Encontrado)
+            conFila.push_back(&f);
+    return conFila;
+}
+
+} // namespace
+
+reporte::DocumentoPreparado LiquidacionUnaPorPagina(const EncabezadoLiquidacion &enc,
+                                                    const std::vector<FichaLiquidacion> &fichas,
+                                                    const OpcionesLiquidacion &o)
+{
+    const std::vector<const FichaLiquidacion *> conFila = fichasConFila(fichas);
+    return ArmadoUnaPorPagina(enc, o)->arma(conFila.data(), conFila.size());
+}
+
+reporte::DocumentoPreparado LiquidacionDosPorPagina(const EncabezadoLiquidacion &enc,
+                                                    const std::vector<FichaLiquidacion> &fichas,
+                                                    const OpcionesLiquidacion &o)
+{
+    const std::vector<const FichaLiquidacion *> conFila = fichasConFila(fichas);
+    return ArmadoDosPorPagina(enc, o)->arma(conFila.data(), conFila.size());
+}
+
+std::shared_ptr<reporte::FuentePaginas> PaginasLiquidaciones(const EncabezadoLiquidacion &encabezado,
+                                                              std::shared_ptr<const std::vector<FichaLiquidacion>> fichas,
+                                                              bool dosPorPagina, const OpcionesLiquidacion &opciones,
+                                                              int fichasPorTramo)
+{
+    const std::shared_ptr<ArmadoLiquidaciones> armado =
+        dosPorPagina ? ArmadoDosPorPagina(encabezado, opciones) : ArmadoUnaPorPagina(encabezado, opciones);
+    auto conFila = std::make_shared<const std::vector<const FichaLiquidacion *>>(fichasConFila(*fichas));
+    const int porTramo = qMax(1, fichasPorTramo);
+    const int tramos = int((conFila->size() + size_t(porTramo) - 1) / size_t(porTramo));
+    // The slips stay with the source: it reads them whenever a page is asked for.
+    return std::make_shared<reporte::FuenteTramos>(
+        armado->rep.titulo, tramos, [armado, fichas, conFila, porTramo](int tramo) {
+            const size_t desde = size_t(tramo) * size_t(porTramo);
+            const size_t cantidad = qMin(size_t(porTramo), conFila->size() - desde);
+            return armado->arma(conFila->data() + desde, cantidad);
+        });
 }
 
 } // namespace liquidaciones

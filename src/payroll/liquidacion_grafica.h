@@ -13,6 +13,7 @@
 
 #include "payroll/corrida_liquidaciones.h"
 #include "platform/report/documento_preparado.h"
+#include "platform/report/fuente_paginas.h"
 #include "platform/report/reporte.h"
 
 #include <QImage>
@@ -64,6 +65,13 @@ reporte::DocumentoPreparado LiquidacionUnaPorPagina(const EncabezadoLiquidacion 
 reporte::DocumentoPreparado LiquidacionDosPorPagina(const EncabezadoLiquidacion &encabezado,
                                                     const std::vector<FichaLiquidacion> &fichas,
                                                     const OpcionesLiquidacion &opciones);
+
+// The same pages laid out `fichasPorTramo` slips at a time as the preview
+// or the printer asks for them (the slips are kept by the source).
+std::shared_ptr<reporte::FuentePaginas> PaginasLiquidaciones(const EncabezadoLiquidacion &encabezado,
+                                                              std::shared_ptr<const std::vector<FichaLiquidacion>> fichas,
+                                                              bool dosPorPagina, const OpcionesLiquidacion &opciones,
+                                                              int fichasPorTramo = 50);
 
 // A taxable amount as the slips print it: a negative between parentheses.
 QString MontoImponible(const QString &monto);

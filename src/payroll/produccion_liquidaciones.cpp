@@ -102,11 +102,13 @@ ProduccionLiquidaciones ProduceLiquidaciones(const nomina::DatosMes &datos, cons
                                              bool dosPorPagina, const OpcionesLiquidacion &opciones)
 {
     ProduccionLiquidaciones r;
-    r.Corrida = PreparaLiquidaciones(datos, ruts, fecha, CarpetaMes(), CarpetaEmpresa());
-    const EncabezadoLiquidacion enc = EncabezadoActivo(datos);
-    r.Documento = dosPorPagina ? LiquidacionDosPorPagina(enc, r.Corrida.Fichas, opciones)
-                               : LiquidacionUnaPorPagina(enc, r.Corrida.Fichas, opciones);
-    SobregiroCheque(CarpetaMes(), CarpetaEmpresa(), datos.Periodo, r.Corrida.Liquidos());
+    auto corrida = std::make_shared<const CorridaLiquidaciones>(
+        PreparaLiquidaciones(datos, ruts, fecha, CarpetaMes(), CarpetaEmpresa()));
+    r.Corrida = corrida;
+    r.Paginas = PaginasLiquidaciones(EncabezadoActivo(datos),
+                                     std::shared_ptr<const std::vector<FichaLiquidacion>>(corrida, &corrida->Fichas),
+                                     dosPorPagina, opciones);
+    SobregiroCheque(CarpetaMes(), CarpetaEmpresa(), datos.Periodo, corrida->Liquidos());
     return r;
 }
 

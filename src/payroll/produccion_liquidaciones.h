@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QSize>
 #include <functional>
+#include <memory>
 
 namespace liquidaciones {
 
@@ -42,13 +43,14 @@ QImage CargaLogo(const QString &carpetaDatos, const QString &codigoEmpresa, cons
 nomina::DatosMes CargaMesActivo();
 
 struct ProduccionLiquidaciones {
-    CorridaLiquidaciones Corrida;
-    reporte::DocumentoPreparado Documento;
+    std::shared_ptr<const CorridaLiquidaciones> Corrida;
+    // The slips' pages, laid out as they are shown or printed.
+    std::shared_ptr<reporte::FuentePaginas> Paginas;
 };
 
-// Computes `ruts`, builds the layout (`dosPorPagina` or one per page) and
+// Computes `ruts`, sets up the layout (`dosPorPagina` or one per page) and
 // records every computed net pay: a production computes and records once,
-// and the preview prints the pages prepared here.
+// and the preview and the printer lay out the pages of that one result.
 ProduccionLiquidaciones ProduceLiquidaciones(const nomina::DatosMes &datos, const QStringList &ruts, const QDate &fecha,
                                              bool dosPorPagina, const OpcionesLiquidacion &opciones);
 

@@ -92,6 +92,8 @@ private slots:
     void unaPorPaginaOpciones();
     void unaPorPaginaCasos();
     void dosPorPagina();
+    void paginasPorTramos_data();
+    void paginasPorTramos();
     void corridaMarcaFaltantesYRechazados();
     void texto_data();
     void texto();
@@ -511,6 +513,79 @@ void TestLiquidaciones::dosPorPagina()
             logo = e.caja.size();
     QCOMPARE(logo, QSizeF(42.0, 17.5));
     QCOMPARE(titulo(conLogo) - sinLogo, 17.9);
+}
+
+void TestLiquidaciones::paginasPorTramos_data()
+{
+    QTest::addColumn<bool>("dos");
+    QTest::addColumn<int>("porTramo");
+    QTest::addColumn<QStringList>("nombres");  // the employee whose slip begins on each page; "" a continuation
+    const QStringList una{"PEREZ SOTO JUAN", "LARGO SOTO JUAN", "", "ULTIMO SOTO JUAN"};
+    for (int porTramo : {1, 2, 5})
+        QTest::newRow(qPrintable(QStringLiteral("una por pagina, %1 por tramo").arg(porTramo))) << false << porTramo << una;
+    QTest::newRow("dos por pagina, 2 por tramo") << true << 2 << QStringList{"PEREZ SOTO JUAN", "LARGO SOTO JUAN", "", "ULTIMO SOTO JUAN"};
+}
+
+// The slips laid out a few at a time as the preview and the printer ask for
+// them are the very pages of the whole run laid out at once, element by
+// element, also where a long slip runs onto a second page and a RUT has no
+// slip.
+void TestLiquidaciones::paginasPorTramos()
+{
+    QFETCH(bool, dos);
+    QFETCH(int, porTramo);
+    QFETCH(QStringList, nombres);
+    nomina::DatosMes d = mesBase();
+    QDate fecha = fin;
+    aplica({}, d, fecha);
+    auto fichas = std::make_shared<std::vector<FichaLiquidacion>>();
+    fichas->push_back(ficha(d, d.Empleados[0], fecha));
+    FichaLiquidacion larga = fichas->front();
+    larga.ApePat = "LARGO";
+    for (int i = 1; i <= 70; ++i)
+        larga.Lineas.Descuentos.push_back({QStringLiteral("CUOTA %1").arg(i), "1,000", 1000, nomina::TipoLinea::MovimientoDescuento});
+    fichas->push_back(larga);
+    FichaLiquidacion faltante;
+    faltante.Rut = "9-9";
+    fichas->push_back(faltante);
+    FichaLiquidacion ultima = fichas->front();
+    ultima.ApePat = "ULTIMO";
+    fichas->push_back(ultima);
+    OpcionesLiquidacion o;
+    o.Pie = PieLiquidacionDefecto();
+
+    const reporte::DocumentoPreparado todo = dos ? LiquidacionDosPorPagina(encabezado(), *fichas, o)
+                                                 : LiquidacionUnaPorPagina(encabezado(), *fichas, o);
+    const std::shared_ptr<reporte::FuentePaginas> fuente = PaginasLiquidaciones(encabezado(), fichas, dos, o, porTramo);
+    QCOMPARE(fuente->titulo(), QStringLiteral("Liquidaciones de Sueldo"));
+    QCOMPARE(fuente->cantidadPaginas(), int(nombres.size()));
+    QCOMPARE(todo.cantidadPaginas(), int(nombres.size()));
+    auto describe = [](const reporte::PaginaPreparada &p) {
+        QStringList r{QStringLiteral("%1x%2").arg(p.tamano.width()).arg(p.tamano.height())};
+        for (const reporte::ElementoPagina &e : p.elementos)
+            r << QStringLiteral("%1 %2,%3,%4,%5 %6,%7-%8,%9 [%10] %11 %12 %13%14%15 %16 %17 %18")
+                     .arg(int(e.tipo)).arg(e.caja.x()).arg(e.caja.y()).arg(e.caja.width()).arg(e.caja.height())
+                     .arg(e.linea.x1()).arg(e.linea.y1()).arg(e.linea.x2()).arg(e.linea.y2()).arg(e.texto)
+                     .arg(e.fuente.familia).arg(e.fuente.puntos).arg(int(e.fuente.negrita)).arg(int(e.fuente.cursiva))
+                     .arg(int(e.fuente.subrayada)).arg(int(e.alineacion)).arg(e.grosor).arg(int(e.estilo));
+        return r;
+    };
+    int n = 0;
+    QVERIFY(fuente->recorre([&](const reporte::PaginaPreparada &p) {
+        ++n;
+        if (describe(p) != describe(todo.paginas.at(n - 1)))
+            return false;
+        return true;
+    }));
+    QCOMPARE(n, int(nombres.size()));
+    const QStringList todos{"PEREZ SOTO JUAN", "LARGO SOTO JUAN", "ULTIMO SOTO JUAN"};
+    for (int pagina = 1; pagina <= nombres.size(); ++pagina) {
+        const QStringList t = fuente->pagina(pagina)->textos();
+        for (const QString &nombre : todos)
+            QVERIFY2(t.contains(nombre) == (nombre == nombres[pagina - 1]), qPrintable(QStringLiteral("%1 %2").arg(pagina).arg(nombre)));
+    }
+    QVERIFY(!fuente->pagina(int(nombres.size()) + 1));
+    QCOMPARE(PaginasLiquidaciones(encabezado(), std::make_shared<std::vector<FichaLiquidacion>>(), dos, o)->cantidadPaginas(), 0);
 }
 
 void TestLiquidaciones::corridaMarcaFaltantesYRechazados()

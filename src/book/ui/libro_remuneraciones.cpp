@@ -40,8 +40,8 @@ TFrmImprLibroRem::Visor &visor()
 
 Tfrmfolea::Impresora &impresora()
 {
-    static Tfrmfolea::Impresora i = [](const reporte::DocumentoPreparado &d, QWidget *padre) {
-        return reporte::imprimeConDialogo(d, padre);
+    static Tfrmfolea::Impresora i = [](reporte::FuentePaginas &f, QWidget *padre) {
+        return reporte::imprimeConDialogo(f, padre);
     };
     return i;
 }
@@ -280,8 +280,8 @@ void TFrmImprLibroRem::done(int resultado)
 
 void Tfrmfolea::fijaImpresora(Impresora i)
 {
-    impresora() = i ? std::move(i) : [](const reporte::DocumentoPreparado &d, QWidget *padre) {
-        return reporte::imprimeConDialogo(d, padre);
+    impresora() = i ? std::move(i) : [](reporte::FuentePaginas &f, QWidget *padre) {
+        return reporte::imprimeConDialogo(f, padre);
     };
 }
 
@@ -376,10 +376,27 @@ void Tfrmfolea::btnimprimirClick()
         Mensaje(QStringLiteral("Señor Usuario Folio Desde no puede ser mayor que Folio Hasta"));
         return;
     }
+    // A mistyped "Hasta" must not send a ream of sheets to the printer: a
+    // long range is confirmed, and one no book needs at once is refused.
+    const qint64 cantidad = qint64(hasta) - desde + 1;
+    if (cantidad > FoliosMaximo) {
+        Mensaje(QStringLiteral("Señor Usuario no se pueden imprimir más de %1 folios de una vez")
+                    .arg(FoliosMaximo),
+                QStringLiteral("Revise los folios Desde y Hasta."));
+        Edit2->setFocus();
+        return;
+    }
+    if (cantidad > FoliosSinPreguntar
+        && Confirma(QStringLiteral("Se imprimirán %1 folios (del %2 al %3).").arg(cantidad).arg(desde).arg(hasta),
+                    QStringLiteral("¿Desea continuar?")) != IdOk) {
+        Edit2->setFocus();
+        return;
+    }
     Mensaje(QStringLiteral("Señor Usuario por favor prepare la impresora"));
     const auto tamano = RadioGroup1->checkedId() == 1   ? libro::TamanoFolio::Oficio
                         : RadioGroup1->checkedId() == 2 ? libro::TamanoFolio::DosHojas
                                                         : libro::TamanoFolio::Carta;
     const reporte::Margenes m{EdtIzquierda->value(), EdtArriba->value(), EdtDerecha->value(), EdtAbajo->value()};
-    impresora()(libro::ReporteFolios(tamano, desde, hasta, m, estado::Empresa), this);
+    const std::shared_ptr<reporte::FuentePaginas> paginas = libro::PaginasFolios(tamano, desde, hasta, m, estado::Empresa);
+    impresora()(*paginas, this);
 }

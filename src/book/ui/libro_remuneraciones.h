@@ -63,9 +63,14 @@ public:
     explicit Tfrmfolea(QWidget *parent = nullptr);
 
     // How the folio pages are printed (the printer dialog, then straight to
-    // the printer); false when nothing was printed. Tests put a stand-in.
-    using Impresora = std::function<bool(const reporte::DocumentoPreparado &, QWidget *)>;
+    // the printer, laying the pages out as they print); false when nothing
+    // was printed. Tests put a stand-in.
+    using Impresora = std::function<bool(reporte::FuentePaginas &, QWidget *)>;
     static void fijaImpresora(Impresora impresora);
+
+    // More folios than this at once are asked about; more than the cap are refused.
+    static constexpr int FoliosSinPreguntar = 500;
+    static constexpr int FoliosMaximo = 10000;
 
     QDoubleSpinBox *EdtArriba = nullptr;
     QDoubleSpinBox *EdtAbajo = nullptr;

@@ -254,8 +254,8 @@ TFrmImprimeUnoPag::TFrmImprimeUnoPag(QWidget *parent) : QDialog(parent)
 
     // The dialog is modal: a preview beside it would take no input and open
     // behind the main window; it holds the dialog until it closes instead.
-    muestraVista = [this](const reporte::DocumentoPreparado &d) { TFrmPrintPreview::muestraModal(d, this); };
-    imprime = [this](const reporte::DocumentoPreparado &d) { return reporte::imprimeConDialogo(d, this); };
+    muestraVista = [this](const Paginas &p) { TFrmPrintPreview::muestraModal(p, this); };
+    imprime = [this](const Paginas &p) { return reporte::imprimeConDialogo(*p, this); };
     muestraTexto = [this](const QByteArray &archivo) {
         TFrmVista_Liquidacion_Texto v(archivo, this);
         v.exec();
@@ -422,14 +422,14 @@ void TFrmImprimeUnoPag::ImprimeLiquidacionesGraficas()
         MensajeError(e.texto);
         return;
     }
-    nombraRechazados(p.Corrida.SinCalculo);
-    if (p.Documento.cantidadPaginas() == 0)
+    nombraRechazados(p.Corrida->SinCalculo);
+    if (!p.Paginas->pagina(1))
         return;
     if (OpcionLiquidacion(QStringLiteral("ChkBoxImpr"))) {
-        p.Documento.titulo = QStringLiteral("Vista preliminar liquidación de sueldo...");
-        muestraVista(p.Documento);
+        p.Paginas->fijaTitulo(QStringLiteral("Vista preliminar liquidación de sueldo..."));
+        muestraVista(p.Paginas);
     } else {
-        imprime(p.Documento);
+        imprime(p.Paginas);
     }
 }
 

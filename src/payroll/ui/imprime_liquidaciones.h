@@ -4,12 +4,13 @@
 // dot-matrix printers, a workbook or e-mail. Each production computes the
 // month once and records the net pays once; the preview shows those pages.
 
-#include "platform/report/documento_preparado.h"
+#include "platform/report/fuente_paginas.h"
 
 #include <QByteArray>
 #include <QDialog>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QDateEdit;
@@ -25,8 +26,10 @@ public:
     ~TFrmImprimeUnoPag() override;
 
     // Where the outputs go; tests replace them.
-    std::function<void(const reporte::DocumentoPreparado &)> muestraVista;     // preview
-    std::function<bool(const reporte::DocumentoPreparado &)> imprime;          // printer set-up, then print
+    // The slips' pages are laid out as these show or print them.
+    using Paginas = std::shared_ptr<reporte::FuentePaginas>;
+    std::function<void(const Paginas &)> muestraVista;                         // preview
+    std::function<bool(const Paginas &)> imprime;                              // printer set-up, then print
     std::function<void(const QByteArray &)> muestraTexto;                      // the plain-text viewer
     std::function<QStringList(QWidget *)> seleccionaTrabajadores;              // the selection screen
 

@@ -1,6 +1,7 @@
 #include "platform/report/fuentes.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 
 namespace reporte {
 
@@ -16,7 +17,18 @@ QString familiaInstalada(const QString &familia)
     return familia;
 }
 
-QFont fuenteQt(const Fuente &fuente)
+namespace {
+
+// A report uses a handful of fonts over thousands of texts; building a QFont
+// (and its metrics) for each one costs more than drawing the text.
+QString claveFuente(const Fuente &fuente)
+{
+    return fuente.familia + QLatin1Char('|') + QString::number(fuente.puntos, 'g', 17) + QLatin1Char('|')
+           + QLatin1Char(fuente.negrita ? '1' : '0') + QLatin1Char(fuente.cursiva ? '1' : '0')
+           + QLatin1Char(fuente.subrayada ? '1' : '0');
+}
+
+QFont construyeFuente(const Fuente &fuente)
 {
     QFont f(familiaInstalada(fuente.familia));
     f.setPixelSize(qMax(1, qRound(fuente.puntos * 25.4 / 72.0 * UnidadesPorMm)));
@@ -28,9 +40,26 @@ QFont fuenteQt(const Fuente &fuente)
     return f;
 }
 
+}  // namespace
+
+QFont fuenteQt(const Fuente &fuente)
+{
+    static QHash<QString, QFont> fuentes;
+    const QString clave = claveFuente(fuente);
+    auto i = fuentes.constFind(clave);
+    if (i == fuentes.constEnd())
+        i = fuentes.insert(clave, construyeFuente(fuente));
+    return *i;
+}
+
 QSizeF mideTexto(const QString &texto, const Fuente &fuente, double anchoMm)
 {
-    const QFontMetricsF metricas(fuenteQt(fuente));
+    static QHash<QString, QFontMetricsF> todas;
+    const QString clave = claveFuente(fuente);
+    auto i = todas.constFind(clave);
+    if (i == todas.constEnd())
+        i = todas.insert(clave, QFontMetricsF(fuenteQt(fuente)));
+    const QFontMetricsF &metricas = *i;
     QRectF r;
     if (anchoMm > 0)
         r = metricas.boundingRect(QRectF(0, 0, anchoMm * UnidadesPorMm, 1e9), Qt::TextWordWrap, texto);

@@ -37,6 +37,12 @@ int banderasTexto(const ElementoPagina &e)
     return banderas;
 }
 
+bool mismaFuente(const Fuente &a, const Fuente &b)
+{
+    return a.puntos == b.puntos && a.negrita == b.negrita && a.cursiva == b.cursiva && a.subrayada == b.subrayada
+           && a.familia == b.familia;
+}
+
 QPageLayout disposicion(const PaginaPreparada &pagina)
 {
     const QSizeF t = pagina.tamano;
@@ -54,12 +60,17 @@ void pintaPagina(QPainter &pintor, const PaginaPreparada &pagina, double pixeles
     pintor.setRenderHint(QPainter::Antialiasing);
     pintor.setRenderHint(QPainter::TextAntialiasing);
     pintor.scale(pixelesPorMm / UnidadesPorMm, pixelesPorMm / UnidadesPorMm);
+    // Consecutive texts mostly share their font: it is set again only when it changes.
+    const Fuente *fuenteActual = nullptr;
     for (const ElementoPagina &e : pagina.elementos) {
         switch (e.tipo) {
         case ElementoPagina::Tipo::Texto:
             if (e.texto.isEmpty())
                 break;
-            pintor.setFont(fuenteQt(e.fuente));
+            if (!fuenteActual || !mismaFuente(*fuenteActual, e.fuente)) {
+                pintor.setFont(fuenteQt(e.fuente));
+                fuenteActual = &e.fuente;
+            }
             pintor.setPen(e.color);
             pintor.drawText(enUnidades(e.caja), banderasTexto(e), e.texto);
             break;
@@ -87,38 +98,62 @@ void pintaPagina(QPainter &pintor, const PaginaPreparada &pagina, double pixeles
     pintor.restore();
 }
 
-bool imprimeEn(QPagedPaintDevice &dispositivo, const DocumentoPreparado &documento, int copias)
+bool imprimeEn(QPagedPaintDevice &dispositivo, FuentePaginas &fuente, int copias)
 {
-    if (documento.paginas.isEmpty() || copias < 1)
+    const PaginaPreparada *inicial = fuente.pagina(1);
+    if (!inicial || copias < 1)
         return true;
-    dispositivo.setPageLayout(disposicion(documento.paginas.first()));
+    QPageLayout actual = disposicion(*inicial);
+    dispositivo.setPageLayout(actual);
     QPainter pintor;
     if (!pintor.begin(&dispositivo))
         return false;
+    const double pxPorMm = dispositivo.logicalDpiX() / 25.4;
     bool primera = true;
-    for (int copia = 0; copia < copias; ++copia) {
-        for (const PaginaPreparada &pagina : documento.paginas) {
+    bool impreso = true;
+    for (int copia = 0; copia < copias && impreso; ++copia) {
+        impreso = fuente.recorre([&](const PaginaPreparada &pagina) {
             if (!primera) {
-                dispositivo.setPageLayout(disposicion(pagina));
-                if (!dispositivo.newPage()) {
-                    pintor.end();
-                    return false;
+                // Most pages share their paper: the device is told only of a change.
+                const QPageLayout siguiente = disposicion(pagina);
+                if (!(siguiente == actual)) {
+                    dispositivo.setPageLayout(siguiente);
+                    actual = siguiente;
                 }
+                if (!dispositivo.newPage())
+                    return false;
             }
             primera = false;
-            pintaPagina(pintor, pagina, dispositivo.logicalDpiX() / 25.4);
-        }
+            pintaPagina(pintor, pagina, pxPorMm);
+            return true;
+        });
+    }
+    if (!impreso) {
+        pintor.end();
+        return false;
     }
     return pintor.end();
 }
 
-bool guardaPdf(const DocumentoPreparado &documento, const QString &ruta)
+bool imprimeEn(QPagedPaintDevice &dispositivo, const DocumentoPreparado &documento, int copias)
+{
+    FuenteDocumento fuente(documento);
+    return imprimeEn(dispositivo, fuente, copias);
+}
+
+bool guardaPdf(FuentePaginas &fuente, const QString &ruta)
 {
     QPdfWriter pdf(ruta);
     pdf.setResolution(600);
-    pdf.setTitle(documento.titulo);
+    pdf.setTitle(fuente.titulo());
     pdf.setCreator(QStringLiteral("Nomarix"));
-    return imprimeEn(pdf, documento);
+    return imprimeEn(pdf, fuente);
+}
+
+bool guardaPdf(const DocumentoPreparado &documento, const QString &ruta)
+{
+    FuenteDocumento fuente(documento);
+    return guardaPdf(fuente, ruta);
 }
 
 QImage imagenPagina(const PaginaPreparada &pagina, double ppp)

@@ -3,6 +3,7 @@
 // or a picture. Positions in millimetres map to the device's own resolution.
 
 #include "platform/report/documento_preparado.h"
+#include "platform/report/fuente_paginas.h"
 
 #include <QImage>
 
@@ -18,8 +19,10 @@ void pintaPagina(QPainter &pintor, const PaginaPreparada &pagina, double pixeles
 // the paper's corner (QPdfWriter; QPrinter with full-page on). Each page
 // gets its own paper size and orientation. False if the device would not
 // start.
+bool imprimeEn(QPagedPaintDevice &dispositivo, FuentePaginas &fuente, int copias = 1);
 bool imprimeEn(QPagedPaintDevice &dispositivo, const DocumentoPreparado &documento, int copias = 1);
 
+bool guardaPdf(FuentePaginas &fuente, const QString &ruta);
 bool guardaPdf(const DocumentoPreparado &documento, const QString &ruta);
 
 // A page as a white picture at `ppp` pixels per inch.

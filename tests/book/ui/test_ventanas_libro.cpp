@@ -292,14 +292,24 @@ void TestVentanasLibro::folios_data()
     QTest::addColumn<int>("tamano");
     QTest::addColumn<int>("paginas");  // -1: nothing printed
     QTest::addColumn<QStringList>("mensajes");
+    QTest::addColumn<int>("respuesta");  // to the question about a long range
     const QString prepare = QStringLiteral("Señor Usuario por favor prepare la impresora");
-    QTest::newRow("1 a 3 oficio") << "1" << "3" << 1 << 3 << QStringList{prepare};
-    QTest::newRow("15 a 15") << "15" << "15" << 0 << 1 << QStringList{prepare};
-    QTest::newRow("parte entera") << "2.9" << "3" << 2 << 2 << QStringList{prepare};
+    QTest::newRow("1 a 3 oficio") << "1" << "3" << 1 << 3 << QStringList{prepare} << IdOk;
+    QTest::newRow("15 a 15") << "15" << "15" << 0 << 1 << QStringList{prepare} << IdOk;
+    QTest::newRow("parte entera") << "2.9" << "3" << 2 << 2 << QStringList{prepare} << IdOk;
     QTest::newRow("20 a 10") << "20" << "10" << 0 << -1
-                             << QStringList{QStringLiteral("Señor Usuario Folio Desde no puede ser mayor que Folio Hasta")};
-    QTest::newRow("cero") << "0" << "5" << 0 << -1 << QStringList();
-    QTest::newRow("vacio") << "" << "5" << 0 << -1 << QStringList();
+                             << QStringList{QStringLiteral("Señor Usuario Folio Desde no puede ser mayor que Folio Hasta")} << IdOk;
+    QTest::newRow("cero") << "0" << "5" << 0 << -1 << QStringList() << IdOk;
+    QTest::newRow("vacio") << "" << "5" << 0 << -1 << QStringList() << IdOk;
+    // Pages are laid out a hundred folios at a time: these cross the joins.
+    QTest::newRow("quinientos sin pregunta") << "1" << "500" << 0 << 500 << QStringList{prepare} << IdOk;
+    const QString largo = QStringLiteral("Se imprimirán 501 folios (del 7 al 507).\n\r¿Desea continuar?");
+    QTest::newRow("largo aceptado") << "7" << "507" << 2 << 501 << QStringList{largo, prepare} << IdOk;
+    QTest::newRow("largo cancelado") << "7" << "507" << 2 << -1 << QStringList{largo} << IdCancel;
+    const QString tope = QStringLiteral("Señor Usuario no se pueden imprimir más de 10000 folios de una vez\n\r"
+                                        "Revise los folios Desde y Hasta.");
+    QTest::newRow("sobre el tope") << "1" << "10001" << 0 << -1 << QStringList{tope} << IdOk;
+    QTest::newRow("hasta mal tecleado") << "1" << "999999999" << 1 << -1 << QStringList{tope} << IdOk;
 }
 
 void TestVentanasLibro::folios()
@@ -309,10 +319,12 @@ void TestVentanasLibro::folios()
     QFETCH(int, tamano);
     QFETCH(int, paginas);
     QFETCH(QStringList, mensajes);
+    QFETCH(int, respuesta);
     MesLibro m;
+    m.entorno.mensajes().responde(respuesta);
     QList<reporte::DocumentoPreparado> impresos;
-    Tfrmfolea::fijaImpresora([&](const reporte::DocumentoPreparado &d, QWidget *) {
-        impresos << d;
+    Tfrmfolea::fijaImpresora([&](reporte::FuentePaginas &f, QWidget *) {
+        impresos << f.documento();
         return true;
     });
     Tfrmfolea f;
@@ -331,6 +343,10 @@ void TestVentanasLibro::folios()
         QCOMPARE(impresos[0].cantidadPaginas(), paginas);
         QVERIFY(impresos[0].textos(1).contains("COMERCIAL SUR"));
         QVERIFY(impresos[0].textos(paginas).contains(hasta));
+        // Every page carries its own folio, in order, across the stretches.
+        const int primero = int(desde.toDouble());
+        for (int n = 1; n <= paginas; ++n)
+            QVERIFY2(impresos[0].textos(n).contains(QString::number(primero + n - 1)), qPrintable(QString::number(n)));
     }
     // The key filter takes digits and "." only.
     QTest::keyClicks(f.Edit1, "4a-");

@@ -107,17 +107,17 @@ void TestLiquidacionesUi::acuerdoConElCalculo()
     const ProduccionLiquidaciones una = ProduceLiquidaciones(datos, ruts, fecha, false, o);
     const ProduccionLiquidaciones dos = ProduceLiquidaciones(datos, ruts, fecha, true, o);
     const EncabezadoLiquidacion enc = EncabezadoActivo(datos);
-    const HojaLiquidaciones hoja = ArmaHojaLiquidaciones(enc, una.Corrida.Fichas, OpcionesHoja{});
+    const HojaLiquidaciones hoja = ArmaHojaLiquidaciones(enc, una.Corrida->Fichas, OpcionesHoja{});
     const QMap<QString, double> registrados = cheques();
     QCOMPARE(registrados.size(), 3);
     for (int i = 0; i < ruts.size(); ++i) {
         const nomina::PagoEmpleado pago = nomina::CalculaPago(datos, *datos.Busca(ruts[i]), fecha);
         QVERIFY(pago.Liquido > 0);
         const QString neto = FormatoMonto(pago.Liquido);
-        const QStringList p1 = una.Documento.textos(i + 1);
+        const QStringList p1 = una.Paginas->pagina(i + 1)->textos();
         QCOMPARE(p1.at(p1.indexOf("TOTAL A PAGAR") + 2), neto);
-        QCOMPARE(dos.Documento.textos(i + 1).count(neto), 2);
-        const QStringList texto = LineasLiquidacionTexto(enc, una.Corrida.Fichas[size_t(i)], "//");
+        QCOMPARE(dos.Paginas->pagina(i + 1)->textos().count(neto), 2);
+        const QStringList texto = LineasLiquidacionTexto(enc, una.Corrida->Fichas[size_t(i)], "//");
         const QString fila19 = *std::find_if(texto.begin(), texto.end(), [](const QString &l) { return l.contains("TOTAL A PAGAR"); });
         QVERIFY2(fila19.endsWith(" $" + neto.rightJustified(10)), qPrintable(fila19));
         QCOMPARE(hoja.texto(hoja.Bloques[i] + 18 + int(pago.Imponibles.Lineas.size() + pago.NoImponibles.Lineas.size()
@@ -144,8 +144,8 @@ void TestLiquidacionesUi::dialogoGraficas()
     TFrmImprimeUnoPag d;
     QList<reporte::DocumentoPreparado> vistas;
     QStringList durante;
-    d.muestraVista = [&](const reporte::DocumentoPreparado &doc) {
-        vistas << doc;
+    d.muestraVista = [&](const TFrmImprimeUnoPag::Paginas &p) {
+        vistas << p->documento();
         durante << principal.texto;
         for (const char *n : {"BtnVer", "BtnPagina", "BtnAyuda", "BtnCancelar", "GrpEmpleados", "CbxEmpleado"})
             if (hijo<QWidget>(&d, n)->isEnabled())

@@ -4,10 +4,12 @@
 #include "platform/report/ui/print_preview.h"
 #include "support/correo_falso.h"
 #include "support/entorno_prueba.h"
+#include "support/guion_modal.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QScreen>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -18,8 +20,8 @@ using namespace reporte;
 
 namespace {
 
-// One row per page, `paginas` pages.
-DocumentoPreparado documento(int paginas)
+// One row per page, `paginas` pages, the rows numbered from `primera`.
+DocumentoPreparado documento(int paginas, int primera = 1)
 {
     Reporte rep;
     rep.titulo = QStringLiteral("Informe de prueba");
@@ -27,7 +29,7 @@ DocumentoPreparado documento(int paginas)
     det.saltoPaginaAntes = true;
     det.campo("fila", 0, 0, 50, 5);
     GeneradorReporte gen(rep);
-    for (int i = 1; i <= paginas; ++i) {
+    for (int i = primera; i < primera + paginas; ++i) {
         det["fila"] = QStringLiteral("Fila %1").arg(i);
         gen.imprime(det);
     }
@@ -63,6 +65,9 @@ private slots:
     void imprimeTrasUnaFalla_data();
     void imprimeTrasUnaFalla();
     void directoSinImpresora();
+    void sinImpresoraImprimeEnPdf_data();
+    void sinImpresoraImprimeEnPdf();
+    void fuenteLargaPaginaAlMostrar();
     void abreEnElAreaDisponible();
     void vistaModalEsperaAlCierre();
     void guardaHojaSobreArchivoExistente_data();
@@ -223,7 +228,6 @@ void TestPrintPreview::imprimeTrasUnaFalla_data()
     QTest::addColumn<QString>("motivo");
     QTest::newRow("carpeta inexistente") << "/no/existe/informe.pdf"
                                          << ": la carpeta no existe.";
-    QTest::newRow("sin archivo y sin impresoras") << "" << "No hay ninguna impresora instalada en este equipo.";
 }
 
 void TestPrintPreview::imprimeTrasUnaFalla()
@@ -260,6 +264,93 @@ void TestPrintPreview::directoSinImpresora()
     QVERIFY(!r.impreso);
     QCOMPARE(r.motivo, QStringLiteral("No hay ninguna impresora instalada en este equipo."));
     reporte::fijaSondaImpresoras({});
+}
+
+void TestPrintPreview::sinImpresoraImprimeEnPdf_data()
+{
+    QTest::addColumn<bool>("acepta");
+    QTest::newRow("imprime en el archivo") << true;
+    QTest::newRow("dialogo cancelado") << false;
+}
+
+// With no printer and no file chosen, "Imprimir" opens the print dialog on a
+// PDF file named after the report (no double dot) in the documents folder.
+void TestPrintPreview::sinImpresoraImprimeEnPdf()
+{
+    QFETCH(bool, acepta);
+    reporte::fijaSondaImpresoras([] { return QStringList(); });
+    const QString casa = QDir(m_entorno->carpeta()).filePath(QStringLiteral("casa"));
+    QVERIFY(QDir().mkpath(casa));
+    const QByteArray home = qgetenv("HOME"), xdg = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(casa));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(casa + QStringLiteral("/.config")));
+    DocumentoPreparado d = documento(2);
+    d.titulo = QStringLiteral("Vista preliminar liquidación de sueldo...");
+    m_forma = TFrmPrintPreview::abre(d);
+    const QString esperado = casa + QStringLiteral("/Documents/Vista preliminar liquidación de sueldo.pdf");
+    QString propuesto;
+    bool enPdf = false;
+    GuionModal guion;
+    guion.cuando(QStringLiteral("QPrintDialog"), [&](QWidget *w) {
+        auto *dialogo = static_cast<QPrintDialog *>(w);
+        propuesto = dialogo->printer()->outputFileName();
+        enPdf = dialogo->printer()->outputFormat() == QPrinter::PdfFormat;
+        if (acepta)
+            dialogo->accept();
+        else
+            dialogo->reject();
+    });
+    clic("BtnImprimir");
+    qputenv("HOME", home);
+    qputenv("XDG_CONFIG_HOME", xdg);
+    reporte::fijaSondaImpresoras({});
+    QVERIFY2(guion.completo(), qPrintable(guion.falla));
+    QCOMPARE(propuesto, esperado);
+    QVERIFY(enPdf);
+    if (acepta) {
+        const QByteArray pdf = leeArchivo(esperado);
+        QVERIFY(pdf.startsWith("%PDF"));
+        QVERIFY(pdf.contains("/Count 2"));
+        QCOMPARE(m_entorno->mensajes().ultimo(), QStringLiteral("El informe se grabó en ") + QDir::toNativeSeparators(esperado));
+        QCOMPARE(m_entorno->mensajes().mostrados.last().tipo, TipoMensaje::Informacion);
+    } else {
+        QVERIFY(!QFile::exists(esperado));
+        QVERIFY(m_entorno->mensajes().mostrados.isEmpty());
+    }
+}
+
+// A long report shows its first page having laid out only the first
+// stretch; the rest is counted while the window waits, and only the stretch
+// of the page shown is kept.
+void TestPrintPreview::fuenteLargaPaginaAlMostrar()
+{
+    QList<int> armados;
+    auto fuente = std::make_shared<FuenteTramos>(QStringLiteral("Largo"), 3, [&](int k) {
+        armados << k;
+        return documento(k < 2 ? 100 : 50, 1 + 100 * k);
+    });
+    m_forma = TFrmPrintPreview::abre(fuente);
+    QCOMPARE(armados, QList<int>{0});
+    QCOMPARE(m_forma->fuente().pagina(1)->textos(), QStringList{"Fila 1"});
+    QCOMPARE(etiqueta(), QStringLiteral("Pág.:1/100     "));
+    QTRY_COMPARE(etiqueta(), QStringLiteral("Pág.:1/250     "));
+    QCOMPARE(armados, (QList<int>{0, 1, 2}));
+    QCOMPARE(m_forma->Tag, 250);
+
+    clic("SBUltima");
+    QCOMPARE(m_forma->paginaActual(), 250);
+    QCOMPARE(etiqueta(), QStringLiteral("Pág.:250/250     "));
+    QCOMPARE(m_forma->fuente().pagina(250)->textos(), QStringList{"Fila 250"});
+    // Back to the first page: its stretch was let go and is laid out again.
+    clic("SBPrimera");
+    QCOMPARE(m_forma->fuente().pagina(1)->textos(), QStringList{"Fila 1"});
+    QCOMPARE(armados, (QList<int>{0, 1, 2, 0}));
+    // The printer walks every page in order.
+    const QString pdf = m_entorno->carpeta() + QStringLiteral("/largo.pdf");
+    m_forma->impresora()->setOutputFormat(QPrinter::PdfFormat);
+    m_forma->impresora()->setOutputFileName(pdf);
+    clic("BtnImprimir");
+    QVERIFY(leeArchivo(pdf).contains("/Count 250"));
 }
 
 void TestPrintPreview::abreEnElAreaDisponible()

@@ -1,5 +1,6 @@
 #include "platform/report/ui/impresion.h"
 
+#include "platform/report/exportaciones.h"
 #include "platform/report/pintor.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QStandardPaths>
 
 namespace reporte {
 
@@ -44,6 +46,12 @@ QString motivoFalla(const QPrinter &impresora)
 
 bool imprimeCopias(QPrinter &impresora, const DocumentoPreparado &documento, int copias)
 {
+    FuenteDocumento fuente(documento);
+    return imprimeCopias(impresora, fuente, copias);
+}
+
+bool imprimeCopias(QPrinter &impresora, FuentePaginas &fuente, int copias)
+{
     if (copias < 1)
         return true;
     // The copies are painted here, so that every printer gets them alike.
@@ -51,7 +59,7 @@ bool imprimeCopias(QPrinter &impresora, const DocumentoPreparado &documento, int
     impresora.setCopyCount(1);
     impresora.setFullPage(true);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool impreso = imprimeEn(impresora, documento, copias);
+    const bool impreso = imprimeEn(impresora, fuente, copias);
     QApplication::restoreOverrideCursor();
     impresora.setCopyCount(pedidas);
     return impreso;
@@ -79,6 +87,12 @@ std::unique_ptr<QPrinter> impresoraSegun(const QPrinter &configuracion)
 
 ResultadoImpresion imprimeSegun(const QPrinter &configuracion, const DocumentoPreparado &documento, int copias)
 {
+    FuenteDocumento fuente(documento);
+    return imprimeSegun(configuracion, fuente, copias);
+}
+
+ResultadoImpresion imprimeSegun(const QPrinter &configuracion, FuentePaginas &fuente, int copias)
+{
     ResultadoImpresion r;
     if (copias < 1) {
         r.impreso = true;
@@ -96,7 +110,7 @@ ResultadoImpresion imprimeSegun(const QPrinter &configuracion, const DocumentoPr
         r.motivo = faltaImpresora();
         return r;
     }
-    r.impreso = imprimeCopias(*impresora, documento, copias);
+    r.impreso = imprimeCopias(*impresora, fuente, copias);
     if (!r.impreso)
         r.motivo = motivoFalla(*impresora);
     else if (aArchivo)
@@ -104,14 +118,32 @@ ResultadoImpresion imprimeSegun(const QPrinter &configuracion, const DocumentoPr
     return r;
 }
 
-bool imprimeConDialogo(const DocumentoPreparado &documento, QWidget *padre)
+void preparaPdfEnDocumentos(QPrinter &impresora, const QString &titulo)
+{
+    QString carpeta = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (carpeta.isEmpty())
+        carpeta = QDir::homePath();
+    QDir().mkpath(carpeta);
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    impresora.setOutputFileName(QDir(carpeta).filePath(nombreArchivoSeguro(titulo) + QStringLiteral(".pdf")));
+}
+
+bool imprimeConDialogo(FuentePaginas &fuente, QWidget *padre)
 {
     QPrinter impresora(QPrinter::HighResolution);
-    impresora.setDocName(documento.titulo);
+    impresora.setDocName(fuente.titulo());
+    if (impresorasDisponibles().isEmpty())
+        preparaPdfEnDocumentos(impresora, fuente.titulo());
     QPrintDialog dialogo(&impresora, padre);
     if (dialogo.exec() != QDialog::Accepted)
         return false;
-    return imprimeCopias(impresora, documento, impresora.copyCount());
+    return imprimeCopias(impresora, fuente, impresora.copyCount());
+}
+
+bool imprimeConDialogo(const DocumentoPreparado &documento, QWidget *padre)
+{
+    FuenteDocumento fuente(documento);
+    return imprimeConDialogo(fuente, padre);
 }
 
 void fijaSondaImpresoras(SondaImpresoras nueva) { sonda() = std::move(nueva); }

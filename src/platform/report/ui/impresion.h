@@ -9,6 +9,7 @@
 // to a file says where it went, and a failure says why.
 
 #include "platform/report/documento_preparado.h"
+#include "platform/report/fuente_paginas.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,6 +29,7 @@ struct ResultadoImpresion {
 
 // Prints `copias` copies of every page, collated. False when the printer
 // would not start.
+bool imprimeCopias(QPrinter &impresora, FuentePaginas &fuente, int copias);
 bool imprimeCopias(QPrinter &impresora, const DocumentoPreparado &documento, int copias);
 
 // A new printer with the set-up of `configuracion`: the printer or the
@@ -36,10 +38,18 @@ std::unique_ptr<QPrinter> impresoraSegun(const QPrinter &configuracion);
 
 // Prints on a fresh printer from the set-up; the result says where the
 // output went or why it failed. No copies prints nothing and succeeds.
+ResultadoImpresion imprimeSegun(const QPrinter &configuracion, FuentePaginas &fuente, int copias);
 ResultadoImpresion imprimeSegun(const QPrinter &configuracion, const DocumentoPreparado &documento, int copias);
 
-// After the print dialog; a cancelled dialog prints nothing (false).
+// After the print dialog; a cancelled dialog prints nothing (false). With
+// no printer installed the dialog opens on printing to a PDF file named
+// after the report in the user's documents folder.
+bool imprimeConDialogo(FuentePaginas &fuente, QWidget *padre);
 bool imprimeConDialogo(const DocumentoPreparado &documento, QWidget *padre);
+
+// Sets `impresora` to print to "<title>.pdf" in the user's documents folder
+// (the title made a safe file name: no trailing dots).
+void preparaPdfEnDocumentos(QPrinter &impresora, const QString &titulo);
 
 // The printers the desktop offers (CUPS through Qt's printer list); tests
 // replace the probe.

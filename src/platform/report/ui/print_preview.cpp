@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -114,7 +115,8 @@ private:
 };
 
 TFrmPrintPreview::TFrmPrintPreview(QWidget *parent)
-    : QWidget(parent, Qt::Window), m_impresora(std::make_unique<QPrinter>(QPrinter::HighResolution))
+    : QWidget(parent, Qt::Window), m_fuente(reporte::fuenteDe({})),
+      m_impresora(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     setObjectName(QStringLiteral("TFrmPrintPreview"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -186,20 +188,29 @@ TFrmPrintPreview::~TFrmPrintPreview() = default;
 
 TFrmPrintPreview *TFrmPrintPreview::abre(const DocumentoPreparado &documento, QWidget *parent)
 {
+    return abre(reporte::fuenteDe(documento), parent);
+}
+
+TFrmPrintPreview *TFrmPrintPreview::abre(std::shared_ptr<reporte::FuentePaginas> fuente, QWidget *parent)
+{
     if (formaActual())
         formaActual()->close();
     auto *forma = new TFrmPrintPreview(parent);
     formaActual() = forma;
-    forma->setWindowTitle(forma->windowTitle() + QStringLiteral(" - ") + documento.titulo);
-    forma->fijaDocumento(documento);
-    forma->Tag = documento.cantidadPaginas();
+    forma->setWindowTitle(forma->windowTitle() + QStringLiteral(" - ") + fuente->titulo());
+    forma->fijaFuente(std::move(fuente));
     maximizaEnPantalla(forma);
     return forma;
 }
 
 void TFrmPrintPreview::muestraModal(const DocumentoPreparado &documento, QWidget *parent)
 {
-    QPointer<TFrmPrintPreview> forma = abre(documento, parent);
+    muestraModal(reporte::fuenteDe(documento), parent);
+}
+
+void TFrmPrintPreview::muestraModal(std::shared_ptr<reporte::FuentePaginas> fuente, QWidget *parent)
+{
+    QPointer<TFrmPrintPreview> forma = abre(std::move(fuente), parent);
     forma->hide();
     forma->setWindowModality(Qt::ApplicationModal);
     maximizaEnPantalla(forma);
@@ -215,11 +226,51 @@ void TFrmPrintPreview::fijaAbridorArchivo(AbridorArchivo abridor) { abridorArchi
 
 void TFrmPrintPreview::fijaDocumento(const DocumentoPreparado &documento)
 {
-    m_documento = documento;
-    if (Tag == 0)
-        Tag = documento.cantidadPaginas();
+    fijaFuente(reporte::fuenteDe(documento));
+}
+
+void TFrmPrintPreview::fijaFuente(std::shared_ptr<reporte::FuentePaginas> fuente)
+{
+    m_fuente = fuente ? std::move(fuente) : reporte::fuenteDe({});
+    m_completo.reset();
+    m_numeroMostrado = 0;
+    if (Tag == 0 && m_fuente->completa())
+        Tag = m_fuente->paginasConocidas();
     m_pagina = 1;
     aplicaZoom();
+    // The rest of a long report is counted between the clerk's actions.
+    if (!m_fuente->completa() && !m_cuentaPendiente) {
+        m_cuentaPendiente = true;
+        QTimer::singleShot(0, this, &TFrmPrintPreview::cuentaPaginas);
+    }
+}
+
+void TFrmPrintPreview::cuentaPaginas()
+{
+    m_cuentaPendiente = false;
+    if (m_fuente->avanza()) {
+        m_cuentaPendiente = true;
+        QTimer::singleShot(0, this, &TFrmPrintPreview::cuentaPaginas);
+        return;
+    }
+    if (Tag == 0)
+        Tag = m_fuente->paginasConocidas();
+    escribeEtiqueta(paginasContadas());
+}
+
+int TFrmPrintPreview::paginasContadas() const
+{
+    return m_fuente->completa() && Tag > 0 ? Tag : m_fuente->paginasConocidas();
+}
+
+const DocumentoPreparado &TFrmPrintPreview::documento()
+{
+    if (!m_completo) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_completo = m_fuente->documento();
+        QApplication::restoreOverrideCursor();
+    }
+    return *m_completo;
 }
 
 QString TFrmPrintPreview::tituloReporte() const
@@ -228,7 +279,7 @@ QString TFrmPrintPreview::tituloReporte() const
     const QString caption = windowTitle();
     const int guion = int(caption.indexOf(QLatin1Char('-')));
     if (guion < 0)
-        return m_documento.titulo;
+        return m_fuente->titulo();
     QString titulo = caption.mid(guion + 1);
     if (titulo.startsWith(QLatin1Char(' ')))
         titulo.remove(0, 1);
@@ -242,18 +293,34 @@ void TFrmPrintPreview::escribeEtiqueta(int total)
 
 void TFrmPrintPreview::irAPagina(int pagina)
 {
-    m_pagina = qBound(1, pagina, qMax(1, m_documento.cantidadPaginas()));
+    // A page past those counted is laid out on the way.
+    while (pagina > m_fuente->paginasConocidas() && m_fuente->avanza()) {
+    }
+    m_pagina = qBound(1, pagina, qMax(1, m_fuente->paginasConocidas()));
     aplicaZoom();
-    escribeEtiqueta(m_documento.cantidadPaginas());
+    escribeEtiqueta(paginasContadas());
+}
+
+const PaginaPreparada *TFrmPrintPreview::paginaMostrada()
+{
+    // The page shown is kept by the window: the source lets its stretch go
+    // as it counts or prints the others.
+    if (m_numeroMostrado != m_pagina) {
+        const PaginaPreparada *p = m_fuente->pagina(m_pagina);
+        m_mostrada = p ? *p : PaginaPreparada();
+        m_numeroMostrado = p ? m_pagina : 0;
+    }
+    return m_numeroMostrado ? &m_mostrada : nullptr;
 }
 
 void TFrmPrintPreview::aplicaZoom()
 {
-    if (m_documento.paginas.isEmpty()) {
+    const PaginaPreparada *mostrada = paginaMostrada();
+    if (!mostrada) {
         m_vista->muestra(nullptr, 1);
         return;
     }
-    const PaginaPreparada &pagina = m_documento.paginas.at(m_pagina - 1);
+    const PaginaPreparada &pagina = *mostrada;
     const double pxPorMmReal = logicalDpiX() / 25.4;
     const QSize visible = QRPreview1->viewport()->size() - QSize(2 * MargenVista, 2 * MargenVista);
     const double ajusteAncho = visible.width() / (pagina.tamano.width() * pxPorMmReal);
@@ -272,7 +339,7 @@ void TFrmPrintPreview::showEvent(QShowEvent *evento)
     // First page after showing: the label and the page width.
     m_modoZoom = ModoZoom::AnchoPagina;
     aplicaZoom();
-    escribeEtiqueta(Tag);
+    escribeEtiqueta(Tag > 0 ? Tag : paginasContadas());
 }
 
 void TFrmPrintPreview::resizeEvent(QResizeEvent *evento)
@@ -299,7 +366,10 @@ void TFrmPrintPreview::SBSiguienteClick()
 
 void TFrmPrintPreview::SBUltimaClick()
 {
-    irAPagina(m_documento.cantidadPaginas());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int ultima = m_fuente->cantidadPaginas();
+    QApplication::restoreOverrideCursor();
+    irAPagina(ultima);
 }
 
 bool TFrmPrintPreview::FormKeyDown(QKeyEvent *evento)
@@ -359,20 +429,42 @@ void TFrmPrintPreview::BtnCompletaClick()
 
 void TFrmPrintPreview::Button1Click()
 {
+    const bool sinArchivo = m_impresora->outputFormat() != QPrinter::PdfFormat || m_impresora->outputFileName().isEmpty();
+    if (sinArchivo && reporte::impresorasDisponibles().isEmpty()) {
+        reporte::preparaPdfEnDocumentos(*m_impresora, m_fuente->titulo());
+        m_archivoPropuesto = true;
+    }
     QPrintDialog dialogo(m_impresora.get(), this);
     dialogo.setWindowTitle(QStringLiteral("Configurar impresión"));
-    dialogo.exec();
+    // A file chosen here is the clerk's: "Imprimir" then prints to it directly.
+    if (dialogo.exec() == QDialog::Accepted)
+        m_archivoPropuesto = false;
 }
 
 void TFrmPrintPreview::BtnImprimirClick()
 {
+    m_impresora->setDocName(m_fuente->titulo());
+    // No printer and no file chosen in the set-up: the print dialog opens on
+    // a PDF file in the documents folder, so that printing gives the clerk a
+    // file rather than a refusal.
+    const bool sinArchivo = m_impresora->outputFormat() != QPrinter::PdfFormat || m_impresora->outputFileName().isEmpty();
+    if ((sinArchivo || m_archivoPropuesto) && reporte::impresorasDisponibles().isEmpty()) {
+        if (sinArchivo) {
+            reporte::preparaPdfEnDocumentos(*m_impresora, m_fuente->titulo());
+            m_archivoPropuesto = true;
+        }
+        QPrintDialog dialogo(m_impresora.get(), this);
+        dialogo.setObjectName(QStringLiteral("DlgImprimir"));
+        dialogo.setWindowTitle(QStringLiteral("Imprimir"));
+        if (dialogo.exec() != QDialog::Accepted)
+            return;
+    }
     const int copias = m_impresora->copyCount();
     if (copias < 1)
         return;
     // The set-up stays as the clerk chose it; the print runs on a fresh
     // printer, so that a failed print never blocks the next one.
-    m_impresora->setDocName(m_documento.titulo);
-    const reporte::ResultadoImpresion r = reporte::imprimeSegun(*m_impresora, m_documento, copias);
+    const reporte::ResultadoImpresion r = reporte::imprimeSegun(*m_impresora, *m_fuente, copias);
     if (!r.impreso)
         os::AvisaError(QStringLiteral("No se pudo imprimir el informe.\n") + r.motivo);
     else if (!r.archivo.isEmpty())
@@ -392,7 +484,7 @@ void TFrmPrintPreview::guardaComo(bool hoja)
             return;
         }
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const bool escrito = hoja ? reporte::exportaHoja(m_documento, ruta) : reporte::exportaRtf(m_documento, ruta);
+        const bool escrito = hoja ? reporte::exportaHoja(documento(), ruta) : reporte::exportaRtf(documento(), ruta);
         QApplication::restoreOverrideCursor();
         if (!escrito)
             os::AvisaError(QStringLiteral("No se pudo grabar el archivo ") + ruta);
@@ -419,14 +511,14 @@ void TFrmPrintPreview::BitBtn3Click()
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString base = carpeta.filePath(T);
-    reporte::exportaHtml(m_documento, base);
-    reporte::exportaRtf(m_documento, base + QStringLiteral(".rtf"));
+    reporte::exportaHtml(documento(), base);
+    reporte::exportaRtf(documento(), base + QStringLiteral(".rtf"));
     QApplication::restoreOverrideCursor();
 
     // Every page goes as its own HTML file: the first as T.htm, then T2.htm,
     // T3.htm ... (the old program sent only the first two pages).
     QStringList adjuntos;
-    for (int pagina = 1; pagina <= m_documento.cantidadPaginas(); ++pagina) {
+    for (int pagina = 1; pagina <= documento().cantidadPaginas(); ++pagina) {
         const QString origen = base + QStringLiteral("%1.htm").arg(pagina, 4, 10, QLatin1Char('0'));
         const QString destino = base + (pagina == 1 ? QString() : QString::number(pagina)) + QStringLiteral(".htm");
         if (!QFile::exists(origen))

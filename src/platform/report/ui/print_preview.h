@@ -4,13 +4,19 @@
 // file and mailing as HTML pages plus RTF. Modeless; one at a time.
 //
 //     TFrmPrintPreview::abre(documento);   // caption "Visualización Previa - " + title
+//
+// A long report comes as a page source (fuente_paginas.h): the first page
+// shows at once, the rest is counted a stretch at a time while the window
+// waits for the clerk, and only the page shown is held.
 
 #include "platform/report/documento_preparado.h"
+#include "platform/report/fuente_paginas.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QPrinter;
@@ -29,12 +35,19 @@ public:
     // Creates the preview into the process-wide variable, captions it with
     // the document's title, sets the page total and shows it maximized.
     static TFrmPrintPreview *abre(const reporte::DocumentoPreparado &documento, QWidget *parent = nullptr);
+    static TFrmPrintPreview *abre(std::shared_ptr<reporte::FuentePaginas> fuente, QWidget *parent = nullptr);
     // The same, for the reports whose preview holds their caller until it closes.
     static void muestraModal(const reporte::DocumentoPreparado &documento, QWidget *parent = nullptr);
+    static void muestraModal(std::shared_ptr<reporte::FuentePaginas> fuente, QWidget *parent = nullptr);
     static TFrmPrintPreview *actual();
 
     void fijaDocumento(const reporte::DocumentoPreparado &documento);
-    const reporte::DocumentoPreparado &documento() const { return m_documento; }
+    void fijaFuente(std::shared_ptr<reporte::FuentePaginas> fuente);
+    // Every page in memory (laid out now when the source is a long one).
+    const reporte::DocumentoPreparado &documento();
+    reporte::FuentePaginas &fuente() const { return *m_fuente; }
+    // The page count once every page is counted; pages counted so far before.
+    int paginasContadas() const;
     // The page total the opener keeps, shown in the label.
     int Tag = 0;
 
@@ -79,8 +92,16 @@ private:
     void aplicaZoom();
     void guardaComo(bool hoja);
     QString tituloReporte() const;
+    void cuentaPaginas();
+    const reporte::PaginaPreparada *paginaMostrada();
 
-    reporte::DocumentoPreparado m_documento;
+    std::shared_ptr<reporte::FuentePaginas> m_fuente;
+    std::optional<reporte::DocumentoPreparado> m_completo;
+    bool m_cuentaPendiente = false;
+    reporte::PaginaPreparada m_mostrada;
+    int m_numeroMostrado = 0;
+    // The PDF file was proposed by "Imprimir", not chosen in the set-up.
+    bool m_archivoPropuesto = false;
     std::unique_ptr<QPrinter> m_impresora;
     int m_pagina = 1;
     double m_zoom = 1.0;
