@@ -304,8 +304,8 @@ QString MensajeItemsSinCuenta(const QStringList &items)
     if (items.isEmpty())
         return {};
     return QStringLiteral("Estos ítems no tienen número de cuenta:\r\r") + items.join(QLatin1Char('\r'))
-           + QStringLiteral("\r\rIngrese sus cuentas desde el menú Archivos opción Haberes y Descuentos,\r"
-                            "botón \"Ctas. del Sistema\"");
+           + QStringLiteral("\r\rIngrese sus cuentas desde el menú Archivos opción Haberes y Descuentos, "
+                            "botón \"Ctas. del Sistema\".");
 }
 
 Centralizacion CalculaCentralizacion(const Corrida &c, const CuentasEmpresa &cuentas, bool haberes, bool descuentos)

@@ -273,7 +273,10 @@ TFrmConfigPagina::TFrmConfigPagina(Modo modo, QWidget *parent) : QDialog(parent)
         }
         fila->addLayout(flechas);
         fila->addWidget(new QLabel(QStringLiteral("mm."), this));
-        f->addRow(QString::fromUtf8(c.texto), fila);
+        // A label with its field as buddy: "&Superior" shows underlined, Alt+S reaches the field.
+        auto *rotulo = new QLabel(QString::fromUtf8(c.texto), this);
+        rotulo->setBuddy(e);
+        f->addRow(rotulo, fila);
         m_margenes << e;
     }
     m_corte = new QCheckBox(QStringLiteral("Imprimir línea de corte"), this);
