@@ -43,7 +43,9 @@ Corrida CargaCorrida(const nomina::CarpetasMes &carpetas, const RPeriodo &period
     Corrida c;
     c.seccion = seccion.trimmed();
     c.datos = nomina::CargaDatosMes(carpetas, periodo);
-    c.anterior = nomina::CargaDatosMesAnterior(carpetas, periodo);
+    // The month before, for the pay before a licence (not the working month again).
+    const previred::MesAnterior previo = previred::CarpetasMesAnterior(carpetas, periodo);
+    c.anterior = nomina::CargaDatosMesAnterior(previo.carpetas, previo.periodo);
     c.extra = previred::CargaDatosDeclaracion(carpetas, periodo);
     c.declaracion = previred::CargaParametrosDeclaracion(carpetas.Mes);
     if (db::existeTabla(carpetas.Mes, QStringLiteral("tiposmov"))) {

@@ -15,7 +15,9 @@
 #include "accounting/informes_gestion.h"
 #include "accounting/reportes_contables.h"
 #include "core/linea_fija.h"
+#include "declarations/mes_previred.h"
 #include "payroll/mes_prueba.h"
+#include "support/filas_prueba.h"
 
 #include <QtTest>
 
@@ -135,6 +137,7 @@ private slots:
     void hojaMontosLegales();
     void hojaGastos();
     void graficoSecciones();
+    void mesAnteriorDeSusCarpetas();
 };
 
 void TestContabilidad::cuadraturaDelMes()
@@ -686,3 +689,22 @@ void TestContabilidad::graficoSecciones()
 
 QTEST_GUILESS_MAIN(TestContabilidad)
 #include "test_contabilidad.moc"
+
+// The pay before a licence (SIS and severance of the accounting run) is
+// read from the month before's own folders, not from the working month.
+void TestContabilidad::mesAnteriorDeSusCarpetas()
+{
+    EntornoPrueba en;
+    const nomina::CarpetasMes c = prueba::creaMesPrevired(en);
+    const QString marzo = c.Periodo + "/Mes03";
+    QDir().mkpath(marzo);
+    db::creaTabla(marzo, "personal", ColumnasTabla("personal"));
+    inserta(marzo, "personal", {{"PER_NUMRUT", "01234567-8"}, {"PER_APEPAT", "PEREZ"}, {"PER_SUELDO", 400000},
+                                {"PER_FECING", "2000-01-01"}, {"AFP_CODIGO", ""}, {"ISA_CODIGO", "00"}});
+    const Corrida corrida = CargaCorrida(c, estado::Periodo, QString());
+    QVERIFY(corrida.anterior.has_value());
+    QCOMPARE(corrida.anterior->Periodo.MesNum, 3);
+    const nomina::Empleado *marzoPerez = corrida.anterior->Busca("01234567-8");
+    QVERIFY(marzoPerez);
+    QCOMPARE(marzoPerez->PER_SUELDO.value_or(0), 400000.0);
+}
