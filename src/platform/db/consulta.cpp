@@ -416,8 +416,13 @@ bool creaTabla(const QString &carpeta, const QString &tabla, const QList<Columna
         defs << comillas(c.nombre) + ' ' + c.tipo;
     // Another workstation may make the same table between the check and
     // here (two closings opening one new year): that is not a failure.
+    // IF NOT EXISTS also passes over a view or index of that name, which is
+    // no table: that one is still a failure.
     Consulta q(carpeta, QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(comillas(tabla), defs.join(QStringLiteral(", "))));
     q.ejecuta();
+    if (!existeTabla(carpeta, tabla))
+        throw ErrorBaseDatos(QStringLiteral("No se pudo crear la tabla %1 en %2: otro objeto de la base tiene su nombre.")
+                                 .arg(tabla, QDir::toNativeSeparators(carpeta)));
     return true;
 }
 
