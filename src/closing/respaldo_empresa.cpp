@@ -177,7 +177,40 @@ constexpr qint64 ReservaDisco = 16 * 1024 * 1024;
 // Writes the restored files into a staging folder, refusing the whole
 // archive at the first name that does not map into a company tree, and
 // before any file when the disk cannot hold what the header declares.
-class ReceptorEmpresa : public ReceptorRestauracion {
+// A restore that writes each file of the archive to disk with its stored date.
+class ReceptorADisco : public ReceptorRestauracion {
+public:
+    void datos(const uint8_t *b, size_t n) override
+    {
+        if (m_f.write(reinterpret_cast<const char *>(b), static_cast<qint64>(n)) != static_cast<qint64>(n))
+            throw std::runtime_error("no se escribe");
+    }
+
+protected:
+    void abre(const QString &ruta, int32_t fecha)
+    {
+        m_f.setFileName(ruta);
+        if (!m_f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw std::runtime_error("no se crea");
+        m_fecha = fecha;
+    }
+    void cierraConFecha()
+    {
+        // Written out first: what close() would still write gives the file today's date.
+        if (!m_f.flush())
+            throw std::runtime_error("no se escribe");
+        const QDateTime d = DesdeFechaDos(m_fecha);
+        if (d.isValid())
+            m_f.setFileTime(d, QFileDevice::FileModificationTime);
+        m_f.close();
+    }
+    QFile m_f;
+
+private:
+    int32_t m_fecha = -1;
+};
+
+class ReceptorEmpresa : public ReceptorADisco {
 public:
     ReceptorEmpresa(const QString &raiz, const AvisosRespaldo &avisos, std::function<void()> vivo)
         : m_raiz(raiz), m_avisos(avisos), m_vivo(std::move(vivo))
@@ -218,26 +251,12 @@ public:
         m_vistos.append(r->relativa.toLower());
         const QString ruta = m_raiz + QLatin1Char('/') + r->relativa;
         QDir().mkpath(QFileInfo(ruta).absolutePath());
-        m_f.setFileName(ruta);
-        if (!m_f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw std::runtime_error("no se crea");
-        m_fecha = fecha;
+        abre(ruta, fecha);
         return true;
-    }
-    void datos(const uint8_t *b, size_t n) override
-    {
-        if (m_f.write(reinterpret_cast<const char *>(b), static_cast<qint64>(n)) != static_cast<qint64>(n))
-            throw std::runtime_error("no se escribe");
     }
     void terminaArchivo() override
     {
-        // Written out first: what close() would still write gives the file today's date.
-        if (!m_f.flush())
-            throw std::runtime_error("no se escribe");
-        const QDateTime d = DesdeFechaDos(m_fecha);
-        if (d.isValid())
-            m_f.setFileTime(d, QFileDevice::FileModificationTime);
-        m_f.close();
+        cierraConFecha();
         PuntoControl("recuperación: archivo en la etapa");
     }
     bool progreso(const std::string &archivo, int porcentaje) override
@@ -261,8 +280,6 @@ private:
     QString m_raiz;
     AvisosRespaldo m_avisos;
     std::function<void()> m_vivo;
-    QFile m_f;
-    int32_t m_fecha = -1;
     QStringList m_vistos;
 };
 
@@ -702,7 +719,7 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
 namespace {
 
 // Writes an archive's files below a folder, as the component's options say.
-class ReceptorCarpeta : public ReceptorRestauracion {
+class ReceptorCarpeta : public ReceptorADisco {
 public:
     ReceptorCarpeta(const QString &carpeta, const OpcionesRestauracion &op, const AvisosRespaldo &avisos, ResultadoCarpeta &r)
         : m_carpeta(QDir(carpeta).absolutePath()), m_op(op), m_avisos(avisos), m_r(r)
@@ -736,26 +753,12 @@ public:
         }
         if (!QDir().mkpath(QFileInfo(destino).absolutePath()))
             throw std::runtime_error("no se crea la carpeta");
-        m_f.setFileName(destino);
-        if (!m_f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw std::runtime_error("no se crea");
-        m_fecha = fecha;
+        abre(destino, fecha);
         return true;
-    }
-    void datos(const uint8_t *b, size_t n) override
-    {
-        if (m_f.write(reinterpret_cast<const char *>(b), static_cast<qint64>(n)) != static_cast<qint64>(n))
-            throw std::runtime_error("no se escribe");
     }
     void terminaArchivo() override
     {
-        // Written out first: what close() would still write gives the file today's date.
-        if (!m_f.flush())
-            throw std::runtime_error("no se escribe");
-        const QDateTime d = DesdeFechaDos(m_fecha);
-        if (d.isValid())
-            m_f.setFileTime(d, QFileDevice::FileModificationTime);
-        m_f.close();
+        cierraConFecha();
         m_r.restaurados << m_f.fileName();
     }
     bool progreso(const std::string &archivo, int porcentaje) override
@@ -768,8 +771,6 @@ private:
     const OpcionesRestauracion &m_op;
     const AvisosRespaldo &m_avisos;
     ResultadoCarpeta &m_r;
-    QFile m_f;
-    int32_t m_fecha = -1;
 };
 
 } // namespace
