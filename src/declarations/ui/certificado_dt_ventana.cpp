@@ -1,5 +1,7 @@
 #include "declarations/ui/certificado_dt_ventana.h"
 
+#include "platform/os/numero_regional.h"
+
 #include "core/carpetas.h"
 #include "core/estado.h"
 #include "core/linea_fija.h"
@@ -92,15 +94,12 @@ bool ModeloCertificado::setData(const QModelIndex &indice, const QVariant &valor
     if (rol != Qt::EditRole || indice.column() != CampoTotalHaberes + 1)
         return false;
     const QString t = valor.toString().trimmed();
-    bool ok = t.isEmpty();
-    double n = 0;
-    if (!ok)
-        n = t.toDouble(&ok);
-    if (!ok) {
-        MensajeError(QStringLiteral("El total de haberes debe ser un número: ") + t);
+    const NumeroLeido n = LeeNumeroTecleado(t, FormaNumero{QStringLiteral("Total haberes"), 0, true, false});
+    if (n.estado == NumeroLeido::Invalido) {
+        MensajeError(n.motivo);
         return false;
     }
-    m_registros[size_t(indice.row())][CampoTotalHaberes] = t.isEmpty() ? QString() : linea_fija::TextoDecimal(n);
+    m_registros[size_t(indice.row())][CampoTotalHaberes] = n.valido() ? linea_fija::TextoDecimal(n.valor) : QString();
     emit dataChanged(indice, indice);
     return true;
 }

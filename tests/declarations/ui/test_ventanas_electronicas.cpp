@@ -107,6 +107,8 @@ void escribe(QWidget &f, const QString &nombre, const QString &texto)
 class TestVentanasElectronicas : public QObject {
     Q_OBJECT
 private slots:
+    void totalHaberesComoSeTeclea_data();
+    void totalHaberesComoSeTeclea();
     void inpPreguntaYPideComuna();
     void inpRechazoNoEscribe();
     void eliminarQuitaLasLineasDelRut();
@@ -544,6 +546,37 @@ void TestVentanasElectronicas::editorINP()
     QCOMPARE(n["tipo_moneda"].toString(), QString("1"));
     QCOMPARE(n["per_numrut"].toString(), QString("7654321"));
     QCOMPARE(n["tramo_car"].toString(), QString("0"));
+}
+
+void TestVentanasElectronicas::totalHaberesComoSeTeclea_data()
+{
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<bool>("aceptado");
+    QTest::addColumn<QString>("guardado");
+    QTest::newRow("miles con punto") << "1.234.567" << true << "1234567";
+    QTest::newRow("sin separadores") << "650000" << true << "650000";
+    QTest::newRow("decimales en pesos") << "4,5" << false << "";
+    QTest::newRow("letra") << "12A" << false << "";
+    QTest::newRow("vacío") << "" << true << "";
+}
+
+// The certificate's typed total of haberes is read like every typed amount.
+void TestVentanasElectronicas::totalHaberesComoSeTeclea()
+{
+    QFETCH(QString, tecleado);
+    QFETCH(bool, aceptado);
+    QFETCH(QString, guardado);
+    EntornoPrueba e;
+    ModeloCertificado m;
+    m.fija({certificado_dt::Registro(certificado_dt::CampoTotalHaberes + 1, QString("0"))});
+    const QModelIndex i = m.index(0, certificado_dt::CampoTotalHaberes + 1);
+    QCOMPARE(m.setData(i, tecleado, Qt::EditRole), aceptado);
+    if (aceptado)
+        QCOMPARE(m.registros().front()[certificado_dt::CampoTotalHaberes], guardado);
+    else {
+        QCOMPARE(m.registros().front()[certificado_dt::CampoTotalHaberes], QString("0"));
+        QVERIFY2(e.mensajes().ultimo().contains("Total haberes"), qPrintable(e.mensajes().ultimo()));
+    }
 }
 
 QTEST_MAIN(TestVentanasElectronicas)
