@@ -1,3 +1,4 @@
+#include "app/aplicacion.h"
 #include "app/forma_principal.h"
 #include "app/mensajes_ventana.h"
 #include "app/pantallas.h"
@@ -15,7 +16,7 @@
 int main(int argc, char *argv[])
 {
     os::AjustaMemoriaProceso();
-    QApplication app(argc, argv);
+    AplicacionNomarix app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nomarix"));
     QApplication::setApplicationDisplayName(QStringLiteral("Sistema de Nomarix"));
     estado::CarpetaDatos = QCoreApplication::applicationDirPath() + '/';

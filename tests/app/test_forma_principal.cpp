@@ -1,3 +1,4 @@
+#include "app/aplicacion.h"
 #include "app/despachador.h"
 #include "app/forma_principal.h"
 #include "app/ganchos_inicio.h"
@@ -95,6 +96,7 @@ void escribe(QWidget *ventana, const char *nombre, const QString &texto)
 class TestFormaPrincipal : public QObject {
     Q_OBJECT
 private slots:
+    void fallaEnUnManejadorNoCierraLaVentana();
     void initTestCase();
     void cleanup();
     void recordatorioUnaVezPorArranque();
@@ -517,5 +519,30 @@ void TestFormaPrincipal::cajaMuestraSuTituloEntero()
     QGuiApplication::setApplicationDisplayName(antes);
 }
 
-QTEST_MAIN(TestFormaPrincipal)
+// A handler whose database fails: the clerk sees the message, the window and
+// what was typed in it stay.
+void TestFormaPrincipal::fallaEnUnManejadorNoCierraLaVentana()
+{
+    EntornoPrueba e;
+    QDialog ventana;
+    auto *campo = new QLineEdit(&ventana);
+    auto *boton = new QPushButton(QStringLiteral("Agrega"), &ventana);
+    connect(boton, &QPushButton::clicked, &ventana,
+            [] { throw db::ErrorBaseDatos(QStringLiteral("no such table: personal")); });
+    ventana.show();
+    campo->setText(QStringLiteral("lo tecleado"));
+    QTest::mouseClick(boton, Qt::LeftButton);
+    QCOMPARE(e.mensajes().ultimo(), QString("no such table: personal"));
+    QVERIFY(ventana.isVisible());
+    QCOMPARE(campo->text(), QString("lo tecleado"));
+}
+
+// The test runs under the program's own application object.
+int main(int argc, char *argv[])
+{
+    AplicacionNomarix app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestFormaPrincipal prueba;
+    return QTest::qExec(&prueba, argc, argv);
+}
 #include "test_forma_principal.moc"
