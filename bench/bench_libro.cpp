@@ -34,10 +34,5 @@ int main(int argc, char **argv)
 {
     // The layout measures texts with the report fonts.
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return banco::CorreBenchmarks(argc, argv);
 }

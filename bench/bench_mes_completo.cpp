@@ -112,10 +112,5 @@ int main(int argc, char **argv)
     os::AjustaMemoriaProceso();
     // The reports measure and draw texts with their fonts.
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return banco::CorreBenchmarks(argc, argv);
 }

@@ -8,6 +8,8 @@
 #include "payroll/datos_mes.h"
 #include "platform/db/consulta.h"
 
+#include <benchmark/benchmark.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -137,6 +139,17 @@ inline MesGenerado &mes()
     escribe(m.carpetas.Mes + "/Semana.cfg", "[S_Corrida]\nAcoge=0\n");
     escribe(m.carpetas.Datos + "/PreviRed.cfg", "[APV]\n001 CUPRUM APV=\n");
     return m;
+}
+
+// The benchmarks' main, once the program's application object exists.
+inline int CorreBenchmarks(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace banco
