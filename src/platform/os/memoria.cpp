@@ -1,5 +1,9 @@
 #include "platform/os/memoria.h"
 
+// Any C library header defines __GLIBC__; without one the test below is
+// always false and the allocator keeps its adaptive thresholds.
+#include <cstdlib>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -11,7 +15,10 @@ void AjustaMemoriaProceso()
 #if defined(__GLIBC__)
     // Fixed values switch off the adaptive thresholds, which otherwise keep
     // moving as blocks are freed.
-    mallopt(M_MMAP_THRESHOLD, 16 * 1024 * 1024);
+    // The PDF writer compresses every page through two buffers of 16 MB and
+    // a little more: the threshold sits above them, at the most the C
+    // library accepts.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
 #endif
 }
