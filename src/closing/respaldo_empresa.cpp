@@ -475,20 +475,6 @@ QString ArchivoVolumen(const QString &archivo, int numero)
     return base + QStringLiteral(".%1").arg(numero % 1000, 3, 10, QLatin1Char('0'));
 }
 
-QStringList ArchivosEmpresa(const QString &codigo)
-{
-    QStringList r;
-    const QString carpeta = carpetaEmpresaDe(codigo);
-    QDirIterator it(carpeta, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString f = it.next();
-        if (!esJournal(f))
-            r << f;
-    }
-    r.sort();
-    return r;
-}
-
 namespace {
 
 // A Windows mask as a Qt name filter: "*.*" is every name there.

@@ -64,9 +64,6 @@ struct AvisosRespaldo {
 ResultadoRun RespaldaArchivos(const QStringList &archivos, const QString &archivo, const QString &titulo,
                               NivelCompresion nivel, int64_t maxSize, const AvisosRespaldo &avisos);
 
-// Every file of a company tree, journals aside, in a stable order.
-QStringList ArchivosEmpresa(const QString &codigo);
-
 // `ExpandBackupEntry` over a list of patterns: the files they select, in
 // pattern order, each once, never the archive `archivoRespaldo` itself. A
 // pattern is a path whose last part is a mask (* and ?, letters in any case;

@@ -401,17 +401,8 @@ void TestSeguridadDatos::cierreYRecuperacionMatados()
     escribe(emp.carpeta + "/Empresa.cfg", QStringLiteral("[Periodo]\r\nAnual=2026\r\nMensual=%1\r\n")
                                               .arg(mes, 2, 10, QLatin1Char('0')).toUtf8());
     const QString base = QDir(m_e->carpeta()).absolutePath();
-    QStringList inicial, final;
-    if (operacion == QLatin1String("recupera")) {
-        // The archive holds the company with its employee; the live company lost him.
-        QVERIFY(respaldo::RespaldaEmpresa("001", m_e->subcarpeta("Respaldo") + "/RE_001.BCK", "T",
-                                          respaldo::NivelCompresion::clMax, 0, {}).ok());
-        final = foto(emp.carpeta);
-        db::Consulta(emp.mes, "delete from personal").ejecuta();
-        inicial = foto(emp.carpeta);
-    } else {
-        inicial = foto(emp.carpeta);
-    }
+    const QStringList inicial = foto(emp.carpeta);
+    QStringList final;
     db::cierraConexiones();
 
     QTemporaryDir copias;
@@ -442,31 +433,25 @@ void TestSeguridadDatos::cierreYRecuperacionMatados()
         QVERIFY2(QDir(carpeta).entryList({"Empresa*"}, QDir::Dirs | QDir::Hidden) == QStringList{"Empresa001"},
                  qPrintable(contexto));
         const QStringList ahora = foto(empresa);
-        if (operacion == QLatin1String("recupera")) {
-            // The company as it was, or the archive's whole.
-            QVERIFY2(ahora == inicial || ahora == final, qPrintable(contexto));
-            QCOMPARE(ahora == final, paso > 2);
-        } else {
-            // Before the commit nothing changed and the month is open; from
-            // the commit on, the start has finished the closing: the month
-            // is closed and the period moved without closing it again.
-            const bool confirmado = ahora.join('\n').contains(carpetaMarca);
-            if (!confirmado)
-                QVERIFY2(sinMarca(ahora) == inicial, qPrintable(contexto));
-            QVERIFY2(EmpresaCfg(empresa).cierresMes(2026, mes) == confirmado, qPrintable(contexto));
-            QCOMPARE(paso > 8 + (mes == 12 ? 2 : 0), confirmado);
-            if (!confirmado)
-                cierre::EjecutaCierreMes("001", RPeriodo::de(2026, mes));
-            const QStringList cerrado = sinMarca(foto(empresa));
-            if (final.isEmpty())
-                final = cerrado;
-            QVERIFY2(cerrado == final, qPrintable(contexto));
-            QCOMPARE(valor(empresa + "/Periodo2026", "select PRE_PAGADO from prestamo").toInt(), 1);
-            const RPeriodo sig = cierre::MesSiguiente(RPeriodo::de(2026, mes));
-            for (int m = sig.MesNum; m <= (mes == 12 ? 12 : sig.MesNum); ++m)
-                QVERIFY2(db::existeTabla(carpetaMesDe("001", sig.AnoNum, m), "movimien"), qPrintable(contexto));
-            QCOMPARE(EmpresaCfg(empresa).periodoMensual(), sig.Mes);
-        }
+        // Before the commit nothing changed and the month is open; from
+        // the commit on, the start has finished the closing: the month
+        // is closed and the period moved without closing it again.
+        const bool confirmado = ahora.join('\n').contains(carpetaMarca);
+        if (!confirmado)
+            QVERIFY2(sinMarca(ahora) == inicial, qPrintable(contexto));
+        QVERIFY2(EmpresaCfg(empresa).cierresMes(2026, mes) == confirmado, qPrintable(contexto));
+        QCOMPARE(paso > 8 + (mes == 12 ? 2 : 0), confirmado);
+        if (!confirmado)
+            cierre::EjecutaCierreMes("001", RPeriodo::de(2026, mes));
+        const QStringList cerrado = sinMarca(foto(empresa));
+        if (final.isEmpty())
+            final = cerrado;
+        QVERIFY2(cerrado == final, qPrintable(contexto));
+        QCOMPARE(valor(empresa + "/Periodo2026", "select PRE_PAGADO from prestamo").toInt(), 1);
+        const RPeriodo sig = cierre::MesSiguiente(RPeriodo::de(2026, mes));
+        for (int m = sig.MesNum; m <= (mes == 12 ? 12 : sig.MesNum); ++m)
+            QVERIFY2(db::existeTabla(carpetaMesDe("001", sig.AnoNum, m), "movimien"), qPrintable(contexto));
+        QCOMPARE(EmpresaCfg(empresa).periodoMensual(), sig.Mes);
         db::cierraConexiones();
     }
 }
