@@ -244,8 +244,7 @@ double AporteSis(const nomina::DatosMes &datos, const nomina::DatosMes *anterior
         // The days worked pay the insurance on the pension base the line
         // declares (`impo_afp`): the taxable pay up to the cap the licence
         // prorated, not up to the month's full cap.
-        const double T = pago.Descuentos.TopeImponiblePesos > 0 ? pago.Descuentos.TopeImponiblePesos
-                                                                : m.ValorUF * m.TopeImponible;
+        const double T = pago.Descuentos.TopeImponiblePesos > 0 ? pago.Descuentos.TopeImponiblePesos : TI;
         const double mes = std::min(static_cast<double>(Redondea(S)), static_cast<double>(Redondea(T)));
         return static_cast<double>(porcentaje(e.AFP_SIS, licencia) + porcentaje(e.AFP_SIS, mes));
     }
