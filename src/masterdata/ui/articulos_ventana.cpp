@@ -3,6 +3,7 @@
 #include "core/carpetas.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
+#include "core/ui/cambios_pendientes.h"
 #include "core/ui/ayuda.h"
 #include "masterdata/ui/dialogo_modal.h"
 
@@ -80,6 +81,7 @@ TFormaArticulos::TFormaArticulos(QWidget *parent) : QDialog(parent)
     }
     EdParrafo->installEventFilter(this);
 
+    m_cambios = new CambiosPendientes(this);
     m_lista.carga();
     muestraListas();
     FormActivate();
@@ -131,6 +133,7 @@ void TFormaArticulos::seleccionaLinea(int posicion)
     EdParrafo->setText(m_lista.articulos().at(posicion));
     EdExplica->setText(m_lista.explicaciones().at(posicion));
     habilitaEdiciones(false);
+    m_cambios->olvida();
 }
 
 void TFormaArticulos::BtnModificarClick()
@@ -156,6 +159,7 @@ void TFormaArticulos::BtnAgregarClick()
     habilitaEdiciones(true);
     EdParrafo->clear();
     EdExplica->clear();
+    m_cambios->olvida();
     EdParrafo->setFocus();
 }
 
@@ -198,6 +202,8 @@ void TFormaArticulos::BtnAceptarClick()
     }
     if (!error.isEmpty())
         Mensaje(error);
+    else
+        m_cambios->olvida();
     m_lista.guarda();
 }
 
@@ -208,6 +214,9 @@ void TFormaArticulos::BtnCancelarClick()
 
 void TFormaArticulos::reject()
 {
+    // An article typed and not yet accepted is lost on closing: ask first.
+    if (!m_cambios->puedeDescartar())
+        return;
     // Closing, by the button or by Esc, writes both lists as they stand.
     m_lista.guarda();
     QDialog::reject();

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+class CambiosPendientes;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -46,4 +47,5 @@ private:
     void habilitaEdiciones(bool habilitadas);
     ListaArticulos m_lista;
     QString m_modo;
+    CambiosPendientes *m_cambios = nullptr;
 };

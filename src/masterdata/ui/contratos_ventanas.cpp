@@ -3,6 +3,7 @@
 #include "core/carpetas.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
+#include "core/ui/cambios_pendientes.h"
 #include "masterdata/documento_contrato.h"
 #include "masterdata/ui/dialogo_modal.h"
 #include "platform/db/consulta.h"
@@ -304,6 +305,7 @@ TFrmEdContrato::TFrmEdContrato(const QString &modo, const QString &rut, const QD
     SpeedButton1->setToolTip(QStringLiteral("Transfiere Contrato a Word"));
     SpeedButton2 = boton(QStringLiteral("SpeedButton2"), QStringLiteral("&Email"));
     SpeedButton2->setToolTip(QStringLiteral("Genera Contrato para enviar por Email"));
+    BtnAceptar->setDefault(true);
     auto *botones = new QHBoxLayout;
     for (QPushButton *b : {BtnAceptar, btnimprimir, SpeedButton1, SpeedButton2, btnayuda, btncerrar})
         botones->addWidget(b);
@@ -345,6 +347,14 @@ TFrmEdContrato::TFrmEdContrato(const QString &modo, const QString &rut, const QD
     }
     CBoxPersonal->setCurrentIndex(-1);
     cargaContrato();
+    m_cambios = new CambiosPendientes(this);
+}
+
+void TFrmEdContrato::reject()
+{
+    if (!m_cambios->puedeDescartar())
+        return;
+    QDialog::reject();
 }
 
 void TFrmEdContrato::cargaContrato()
@@ -558,6 +568,7 @@ bool TFrmEdContrato::guarda()
         m_fechaAbierta = c.fechaContrato;
         m_nuevo = false;
         m_copia = c;
+        m_cambios->olvida();
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(e.texto);
         return false;
@@ -681,6 +692,7 @@ TFrmContratoTipo::TFrmContratoTipo(QWidget *parent) : QDialog(parent)
     cancelar->setObjectName(QStringLiteral("BitBtn2"));
     aceptar->setAutoDefault(false);
     cancelar->setAutoDefault(false);
+    aceptar->setDefault(true);
     connect(aceptar, &QPushButton::clicked, this, &TFrmContratoTipo::BitBtn1Click);
     connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
     auto *b = new QHBoxLayout;
@@ -688,6 +700,14 @@ TFrmContratoTipo::TFrmContratoTipo(QWidget *parent) : QDialog(parent)
     b->addWidget(aceptar);
     b->addWidget(cancelar);
     l->addLayout(b);
+    m_cambios = new CambiosPendientes(this);
+}
+
+void TFrmContratoTipo::reject()
+{
+    if (!m_cambios->puedeDescartar())
+        return;
+    QDialog::reject();
 }
 
 void TFrmContratoTipo::BitBtn1Click()

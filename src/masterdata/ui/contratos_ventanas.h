@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <functional>
 
+class CambiosPendientes;
 class ModeloDatos;
 class QCheckBox;
 class QComboBox;
@@ -61,6 +62,8 @@ public slots:
     void SpeedButton1Click();
     void SpeedButton2Click();
     void Ed_Fec_HoyExit();
+    // Asks before leaving unsaved changes.
+    void reject() override;
 
 private:
     void CBoxPersonalClick();
@@ -100,6 +103,7 @@ private:
     QPushButton *btnimprimir = nullptr;
     QPushButton *SpeedButton1 = nullptr;
     QPushButton *SpeedButton2 = nullptr;
+    CambiosPendientes *m_cambios = nullptr;
 };
 
 class TFrmJornada : public QDialog {
@@ -119,8 +123,10 @@ public:
 
 public slots:
     void BitBtn1Click();
+    void reject() override;
 
 private:
     QPlainTextEdit *Memos[4] = {};
     QPlainTextEdit *MemoOtros = nullptr;
+    CambiosPendientes *m_cambios = nullptr;
 };

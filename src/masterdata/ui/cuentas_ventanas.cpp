@@ -2,6 +2,7 @@
 
 #include "core/carpetas.h"
 #include "core/mensajes.h"
+#include "core/ui/cambios_pendientes.h"
 #include "masterdata/ui/dialogo_modal.h"
 
 #include <QButtonGroup>
@@ -138,6 +139,14 @@ TFrmIngCuenta::TFrmIngCuenta(QWidget *parent) : QDialog(parent)
     principal->addLayout(form);
     principal->addWidget(grupo);
     principal->addLayout(botones);
+    m_cambios = new CambiosPendientes(this);
+}
+
+void TFrmIngCuenta::reject()
+{
+    if (!m_cambios->puedeDescartar())
+        return;
+    QDialog::reject();
 }
 
 void TFrmIngCuenta::cargaCuenta(const CuentaContable &cuenta)
@@ -163,6 +172,7 @@ void TFrmIngCuenta::BtnAceptarClick()
         campo->selectAll();
         return;
     }
+    m_cambios->olvida();
     accept();
 }
 
@@ -227,6 +237,14 @@ TFrmCtasSistema::TFrmCtasSistema(QWidget *parent) : QDialog(parent)
     principal->addLayout(pie);
 
     cargaValores();
+    m_cambios = new CambiosPendientes(this);
+}
+
+void TFrmCtasSistema::reject()
+{
+    if (!m_cambios->puedeDescartar())
+        return;
+    QDialog::reject();
 }
 
 void TFrmCtasSistema::cargaValores()
@@ -250,6 +268,7 @@ void TFrmCtasSistema::BtnAceptarClick()
     for (const QString &clave : std::as_const(m_claves))
         cuentas.append({clave, m_listas.value(clave)->currentText()});
     GuardaCuentasSistema(CarpetaEmpresa(), cuentas);
+    m_cambios->olvida();
     accept();
 }
 
@@ -259,4 +278,5 @@ void TFrmCtasSistema::BtnMaestroClick()
     ejecutaModal(maestro);
     // Coming back rereads the stored values: choices not yet accepted go.
     cargaValores();
+    m_cambios->olvida();
 }

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QStandardItemModel>
 
+class CambiosPendientes;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -46,6 +47,11 @@ public:
     QPushButton *BtnCancelar = nullptr;
 
     void BtnAceptarClick();
+    // Asks before leaving unsaved changes.
+    void reject() override;
+
+private:
+    CambiosPendientes *m_cambios = nullptr;
 };
 
 // "Cuentas del Sistema": one account choice per system pay line key.
@@ -65,8 +71,10 @@ public:
     void cargaValores();
     void BtnAceptarClick();
     void BtnMaestroClick();
+    void reject() override;
 
 private:
+    CambiosPendientes *m_cambios = nullptr;
     double m_tasa = 0;
     QStringList m_claves;
     QHash<QString, QComboBox *> m_listas;

@@ -2,6 +2,7 @@
 
 #include "core/carpetas.h"
 #include "core/mensajes.h"
+#include "core/ui/cambios_pendientes.h"
 #include "core/opciones_liquidacion.h"
 #include "masterdata/ui/dialogo_modal.h"
 #include "platform/db/consulta.h"
@@ -27,6 +28,10 @@ TFrmHojaVida::TFrmHojaVida(const QString &rut, std::function<personal::DatosHoja
     m_foto = new QCheckBox(QStringLiteral("Imprimir Foto"), this);
     m_foto->setObjectName(QStringLiteral("ChkFoto"));
     m_foto->setChecked(true);
+    grabar->setAutoDefault(false);
+    cerrar->setAutoDefault(false);
+    imprimir->setAutoDefault(false);
+    grabar->setDefault(true);
     for (QWidget *w : {static_cast<QWidget *>(grabar), static_cast<QWidget *>(cerrar), static_cast<QWidget *>(imprimir),
                        static_cast<QWidget *>(m_foto)})
         barra->addWidget(w);
@@ -45,6 +50,16 @@ TFrmHojaVida::TFrmHojaVida(const QString &rut, std::function<personal::DatosHoja
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(e.texto);
     }
+    m_cambios = new CambiosPendientes(this);
+    // Whether the photo prints is chosen for each printing, never stored.
+    disconnect(m_foto, nullptr, m_cambios, nullptr);
+}
+
+void TFrmHojaVida::reject()
+{
+    if (!m_cambios->puedeDescartar())
+        return;
+    QDialog::reject();
 }
 
 void TFrmHojaVida::SpeedButton1Click()
@@ -52,6 +67,8 @@ void TFrmHojaVida::SpeedButton1Click()
     try {
         if (!personal::GrabaHojaVida(CarpetaMes(), m_rut, m_memo->toPlainText()))
             Mensaje(QStringLiteral("Debe grabar primero los datos del trabajador..."));
+        else
+            m_cambios->olvida();
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(e.texto);
     }

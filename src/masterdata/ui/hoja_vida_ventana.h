@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <functional>
 
+class CambiosPendientes;
 class QCheckBox;
 class QPlainTextEdit;
 
@@ -21,8 +22,11 @@ public:
 public slots:
     void SpeedButton1Click();
     void SpeedButton3Click();
+    // Asks before leaving unsaved notes.
+    void reject() override;
 
 private:
+    CambiosPendientes *m_cambios = nullptr;
     QString m_rut;
     std::function<personal::DatosHojaVida()> m_datos;
     QPlainTextEdit *m_memo;

@@ -2,6 +2,7 @@
 
 #include "core/mensajes.h"
 #include "core/textos.h"
+#include "core/ui/cambios_pendientes.h"
 #include "core/ui/campos_numericos.h"
 #include "masterdata/parametros.h"
 #include "masterdata/uf_utm_empresas.h"
@@ -57,6 +58,14 @@ TFrmIngUFUTM::TFrmIngUFUTM(QWidget *parent) : QDialog(parent)
     auto *l = new QVBoxLayout(this);
     l->addLayout(form);
     l->addLayout(botones);
+    m_cambios = new CambiosPendientes(this);
+}
+
+void TFrmIngUFUTM::reject()
+{
+    if (!m_cambios->puedeDescartar())
+        return;
+    QDialog::reject();
 }
 
 void TFrmIngUFUTM::showEvent(QShowEvent *e)
@@ -89,6 +98,7 @@ void TFrmIngUFUTM::BitBtn1Click()
     }
     const double uf = CuEdUF->valor(), minimo = CuEdSueMin->valor(), utm = CuEdUTM->valor();
     IngresaUFUTMEmpresas(Edit1->text(), CBxMes->currentIndex() + 1, uf, minimo, utm);
+    m_cambios->olvida();
     accept();
 }
 

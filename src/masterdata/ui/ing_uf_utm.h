@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class CambiosPendientes;
 class EditMonto;
 class QComboBox;
 class QLineEdit;
@@ -17,6 +18,8 @@ public:
     void FormActivate();
     void BitBtn1Click();   // Aceptar
     void BitBtn2Click();   // Cancelar
+    // Asks before leaving typed values unsaved.
+    void reject() override;
 
     QLineEdit *Edit1 = nullptr;      // Año
     QComboBox *CBxMes = nullptr;
@@ -28,4 +31,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+
+private:
+    CambiosPendientes *m_cambios = nullptr;
 };

@@ -1,8 +1,8 @@
 #include "masterdata/ui/secciones_ventanas.h"
 
-#include "core/ui/ayuda.h"
 #include "core/mensajes.h"
 #include "core/ui/ayuda.h"
+#include "core/ui/cambios_pendientes.h"
 #include "masterdata/ui/dialogo_modal.h"
 #include "platform/db/consulta.h"
 #include "platform/widgets/edit_monto.h"
@@ -156,6 +156,9 @@ TFrmIngresoSeccion::TFrmIngresoSeccion(int codigo, const QString &nombre, QWidge
     grabar->setObjectName(QStringLiteral("BitBtn1"));
     auto *cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
     cancelar->setObjectName(QStringLiteral("BitBtn2"));
+    grabar->setAutoDefault(false);
+    cancelar->setAutoDefault(false);
+    grabar->setDefault(true);
     botones->addStretch();
     botones->addWidget(grabar);
     botones->addWidget(cancelar);
@@ -173,6 +176,14 @@ TFrmIngresoSeccion::TFrmIngresoSeccion(int codigo, const QString &nombre, QWidge
             MensajeError(e.texto);
         }
     }
+    m_cambios = new CambiosPendientes(this);
+}
+
+void TFrmIngresoSeccion::reject()
+{
+    if (!m_cambios->puedeDescartar())
+        return;
+    QDialog::reject();
 }
 
 void TFrmIngresoSeccion::BitBtn1Click()
@@ -187,6 +198,7 @@ void TFrmIngresoSeccion::BitBtn1Click()
         if (alGrabar)
             alGrabar();
         // The dialog stays for the next section.
+        m_cambios->olvida();
         m_nombre->clear();
         m_codigo->setText(QString::number(secciones::BuscaCodigo()));
     } catch (const db::ErrorBaseDatos &e) {

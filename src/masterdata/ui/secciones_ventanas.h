@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QStandardItemModel>
 
+class CambiosPendientes;
 class QLineEdit;
 class QPushButton;
 class QMenu;
@@ -50,10 +51,13 @@ public:
 
 public slots:
     void BitBtn1Click();
+    // Asks before leaving a typed name unsaved.
+    void reject() override;
 
 private:
     QLineEdit *m_codigo;
     QLineEdit *m_nombre;
+    CambiosPendientes *m_cambios = nullptr;
 };
 
 class TFrmImpTrabSeccion : public QDialog {

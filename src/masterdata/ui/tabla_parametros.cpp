@@ -6,6 +6,7 @@
 #include "core/mensajes.h"
 #include "core/textos.h"
 #include "core/ui/ayuda.h"
+#include "core/ui/cambios_pendientes.h"
 #include "core/ui/campos_numericos.h"
 #include "core/ui/desp_datos.h"
 #include "masterdata/reporte_parametros.h"
@@ -75,6 +76,14 @@ Tfrmtablaparametros::Tfrmtablaparametros(QWidget *parent) : QDialog(parent)
     construyeBotones();
 
     FormCreate();
+    m_cambios = new CambiosPendientes(this);
+}
+
+void Tfrmtablaparametros::reject()
+{
+    if (!m_cambios->puedeDescartar())
+        return;
+    QDialog::reject();
 }
 
 // ------------------------------------------------------------ building
@@ -1076,6 +1085,7 @@ void Tfrmtablaparametros::keyPressEvent(QKeyEvent *e)
 
 void Tfrmtablaparametros::btntraspado1Click()
 {
+    m_cambios->marca();
     leeGrilla();
     m_grilla.asignaCcaf();
     muestraGrilla();
@@ -1085,6 +1095,7 @@ void Tfrmtablaparametros::btntraspado1Click()
 
 void Tfrmtablaparametros::btntraspaso4Click()
 {
+    m_cambios->marca();
     leeGrilla();
     m_grilla.asignaInp();
     muestraGrilla();
@@ -1094,6 +1105,7 @@ void Tfrmtablaparametros::btntraspaso4Click()
 
 void Tfrmtablaparametros::btntraspado2Click()
 {
+    m_cambios->marca();
     leeGrilla();
     m_grilla.asignaMutual();
     muestraGrilla();
@@ -1103,6 +1115,7 @@ void Tfrmtablaparametros::btntraspado2Click()
 
 void Tfrmtablaparametros::btntraspado3Click()
 {
+    m_cambios->marca();
     leeGrilla();
     m_grilla.desafiliaMutual();
     muestraGrilla();
@@ -1116,8 +1129,10 @@ void Tfrmtablaparametros::eligeCodigo(const QString &titulo, const QStringList &
     picker.setWindowTitle(titulo);
     picker.ListBox1->addItems(lineas);
     picker.exec();
-    if (!estado::DatoElegido.isEmpty() && destino)
+    if (!estado::DatoElegido.isEmpty() && destino) {
         destino->setText(estado::DatoElegido.left(largo));
+        m_cambios->marca();
+    }
 }
 
 void Tfrmtablaparametros::SpeedButton4Click()
@@ -1133,8 +1148,10 @@ void Tfrmtablaparametros::SpeedButton5Click()
 void Tfrmtablaparametros::BtnApvClick()
 {
     eligeCodigo(QStringLiteral("Instituciones APV"), m_listas.apv, nullptr, 0);
-    if (!estado::DatoElegido.isEmpty())
+    if (!estado::DatoElegido.isEmpty()) {
         CBxAPV->setCurrentIndex(m_listas.apv.lastIndexOf(estado::DatoElegido));
+        m_cambios->marca();
+    }
 }
 
 void Tfrmtablaparametros::SpeedButton1Click()
@@ -1148,6 +1165,7 @@ void Tfrmtablaparametros::SpeedButton1Click()
     }
     UsaBotonImpuesto(carpetaEmpresaDe(estado::CodEmpresa));
     SpeedButton1->setEnabled(false);
+    m_cambios->marca();
 }
 
 void Tfrmtablaparametros::SpeedButton2Click()
@@ -1247,6 +1265,7 @@ void Tfrmtablaparametros::Btn_AceptarClick()
                 w->setFocus();
         return;
     }
+    m_cambios->olvida();
     accept();
 }
 

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QHash>
 
+class CambiosPendientes;
 class EditMonto;
 class QCheckBox;
 class QComboBox;
@@ -52,6 +53,9 @@ public:
     // Runs the leaving-the-field rule of a control; false when it refused
     // the text (the message was shown).
     bool saleDeCampo(QLineEdit *campo);
+
+    // Asks before leaving unsaved changes.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -101,6 +105,7 @@ private:
     bool m_mostrada = false;
     bool m_ignoraActivacion = false;
     bool m_desactivada = false;
+    CambiosPendientes *m_cambios = nullptr;
 
 public:
     QTabWidget *pgetablaparametros = nullptr;

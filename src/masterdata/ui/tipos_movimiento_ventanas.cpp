@@ -4,6 +4,7 @@
 #include "core/configuracion.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
+#include "core/ui/cambios_pendientes.h"
 #include "masterdata/cuentas.h"
 #include "masterdata/ui/cuentas_ventanas.h"
 #include "masterdata/ui/dialogo_modal.h"
@@ -265,6 +266,14 @@ TFormaEdTipMov::TFormaEdTipMov(bool modificar, const QString &codigo, const QStr
     }
     muestraCasillas();
     EdNombre->setFocus();
+    m_cambios = new CambiosPendientes(this);
+}
+
+void TFormaEdTipMov::reject()
+{
+    if (!m_cambios->puedeDescartar())
+        return;
+    QDialog::reject();
 }
 
 void TFormaEdTipMov::llenaCuentas()
@@ -339,5 +348,6 @@ void TFormaEdTipMov::BtnAceptarClick()
         MensajeError(e.texto);
         return;
     }
+    m_cambios->olvida();
     accept();
 }

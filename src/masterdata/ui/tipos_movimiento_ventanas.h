@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QHash>
 
+class CambiosPendientes;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -59,10 +60,13 @@ public:
     void BtnAceptarClick();
     void BtnLimpiarClick();
     void BtnCuentasClick();
+    // Asks before leaving unsaved changes.
+    void reject() override;
 
 private:
     void llenaCuentas();
     void muestraCasillas();
+    CambiosPendientes *m_cambios = nullptr;
     bool m_modificar = false;
     QString m_codigoOriginal;
     QString m_nombreOriginal;
