@@ -2,11 +2,13 @@
 
 #include "core/estado.h"
 #include "core/mensajes.h"
+#include "core/ui/cambios_pendientes.h"
 #include "core/ui/tfrm_ayuda_ins_red.h"
 #include "core/ui/tfrm_nomarix_disponibles.h"
 #include "core/usuarios_red.h"
 #include "platform/db/consulta.h"
 #include "platform/os/equipo.h"
+#include "platform/os/numero_regional.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -87,6 +89,7 @@ TFrmGenerales::TFrmGenerales(QWidget *parent, const QString &Preset, std::functi
     m_aceptar = boton(QStringLiteral("&Aceptar"), QStringLiteral("BtnAceptar"), this);
     auto *cancelar = boton(QStringLiteral("&Cancelar"), QStringLiteral("BtnCancelar"), this);
     auto *ayuda = boton(QStringLiteral("A&yuda"), QStringLiteral("BtnAyuda"), this);
+    m_aceptar->setDefault(true);
     auto *botones = new QHBoxLayout;
     botones->addStretch();
     botones->addWidget(m_aceptar);
@@ -127,20 +130,32 @@ TFrmGenerales::TFrmGenerales(QWidget *parent, const QString &Preset, std::functi
         m_servidor->setToolTip({});
         m_examinar->setToolTip({});
     }
+    m_cambios = new CambiosPendientes(this);
+}
+
+void TFrmGenerales::reject()
+{
+    if (!m_cambios->puedeDescartar())
+        return;
+    QDialog::reject();
 }
 
 void TFrmGenerales::BtnExaminarClick()
 {
     const QString c = QFileDialog::getExistingDirectory(this, QStringLiteral("Seleccione un computador..."), QDir::rootPath());
-    if (!c.isEmpty())
-        m_servidor->setText(QDir::toNativeSeparators(c));
+    if (c.isEmpty())
+        return;
+    m_servidor->setText(QDir::toNativeSeparators(c));
+    m_cambios->marca();
 }
 
 void TFrmGenerales::BtnCarpetaClick()
 {
     const QString c = QFileDialog::getExistingDirectory(this, QStringLiteral("Archivos de paso"), QDir::rootPath());
-    if (!c.isEmpty())
-        m_paso->setText(QDir::toNativeSeparators(c));
+    if (c.isEmpty())
+        return;
+    m_paso->setText(QDir::toNativeSeparators(c));
+    m_cambios->marca();
 }
 
 void TFrmGenerales::BtnDetectarClick()
@@ -155,6 +170,7 @@ void TFrmGenerales::BtnDetectarClick()
     if (f.result() != QDialog::Accepted || f.elegida().isEmpty())
         return;
     m_servidor->setText(f.elegida());
+    m_cambios->marca();
     if (f.elegidaDeLista())
         m_paso->setText(QDir::toNativeSeparators(red::PreparaCarpetaPaso(QDir::fromNativeSeparators(f.elegida()), equipoActual())));
 }
@@ -178,7 +194,15 @@ void TFrmGenerales::BtnAceptarClick()
     red::ParametrosRed p;
     p.servidor = m_servidor->text();
     p.paso = m_paso->text();
-    p.intervalo = m_intervalo->text().toInt();
+    const FormaNumero forma{QStringLiteral("Control de acceso usuarios"), 0, false};
+    const NumeroLeido intervalo = LeeNumeroTecleado(m_intervalo->text(), forma);
+    if (intervalo.estado == NumeroLeido::Invalido) {
+        MensajeError(intervalo.motivo);
+        m_intervalo->setFocus();
+        return;
+    }
+    // An empty interval stops the refresh, as 0 does.
+    p.intervalo = int(intervalo.valor);
     try {
         red::GrabaParametrosRed(equipoActual(), p);
     } catch (const db::ErrorBaseDatos &e) {

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <functional>
 
+class CambiosPendientes;
 class QLineEdit;
 class QPushButton;
 
@@ -33,6 +34,8 @@ public slots:
     void BtnExaminarClick();
     void BtnCarpetaClick();
     void BtnAyudaClick();
+    // Asks before leaving unsaved changes.
+    void reject() override;
 
 private:
     QString m_preset;
@@ -45,4 +48,5 @@ private:
     QPushButton *m_aceptar;
     std::function<QStringList()> m_buscador;
     std::function<void(QDialog &)> m_ejecutorBusqueda;
+    CambiosPendientes *m_cambios = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "core/mensajes.h"
 #include "core/permisos.h"
+#include "core/ui/cambios_pendientes.h"
 #include "core/usuarios.h"
 #include "platform/db/consulta.h"
 
@@ -74,6 +75,7 @@ Tfrmusuarios::Tfrmusuarios(QWidget *parent, const QStringList &ListaMenus)
     auto *eliminar = boton(QStringLiteral("&Eliminar"), QStringLiteral("BtnEliminar"), ingreso);
     auto *limpiar = boton(QStringLiteral("&Limpiar"), QStringLiteral("BtnLimpiar"), ingreso);
     auto *salir = boton(QStringLiteral("&Salir"), QStringLiteral("BtnSalir"), ingreso);
+    grabar->setDefault(true);
     m_grilla = new QTableWidget(0, 1, ingreso);
     m_grilla->setObjectName(QStringLiteral("GrdUsuarios"));
     m_grilla->setHorizontalHeaderLabels({QStringLiteral("Nombre Usuario")});
@@ -116,6 +118,17 @@ Tfrmusuarios::Tfrmusuarios(QWidget *parent, const QStringList &ListaMenus)
     connect(m_desmarcarTodos, &QRadioButton::clicked, this, [this] { marcaTodos(false); });
     connect(m_grilla, &QTableWidget::cellClicked, this, [this](int fila, int) { SeleccionaUsuario(fila); });
     connect(m_grilla, &QTableWidget::cellDoubleClicked, this, [this](int fila, int) { SeleccionaUsuario(fila); });
+    m_cambios = new CambiosPendientes(this);
+    // A right ticked or cleared in the list is a change too; the lists the
+    // screen fills itself are forgotten after each filling.
+    connect(m_acceso, &QListWidget::itemChanged, m_cambios, &CambiosPendientes::marca);
+}
+
+void Tfrmusuarios::reject()
+{
+    if (!m_cambios->puedeDescartar())
+        return;
+    QDialog::reject();
 }
 
 void Tfrmusuarios::showEvent(QShowEvent *e)
@@ -135,6 +148,7 @@ void Tfrmusuarios::FormShow()
         Mensaje(QStringLiteral("El Primer Usuario a ingresar debe ser el Administrador del Sistema"));
         m_admin->setChecked(true);
         AdministradorClick(true);
+        m_cambios->olvida();
     }
 }
 
@@ -217,6 +231,7 @@ void Tfrmusuarios::SeleccionaUsuario(int fila)
         for (const QString &permiso : usuarios::PermisosDeUsuario(u->nombre))
             marca(permiso, true);
         m_acceso->setEnabled(u->nivel != usuarios::NivelAdministrador);
+        m_cambios->olvida();
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(e.texto);
     }
@@ -299,5 +314,6 @@ void Tfrmusuarios::BtnLimpiarClick()
     }
     llenaAcceso();
     m_acceso->setEnabled(true);
+    m_cambios->olvida();
     m_nombre->setFocus();
 }

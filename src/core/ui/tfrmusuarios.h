@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QStringList>
 
+class CambiosPendientes;
 class QCheckBox;
 class QLineEdit;
 class QListWidget;
@@ -32,6 +33,8 @@ public slots:
     void BtnGrabarClick();
     void BtnEliminarClick();
     void BtnLimpiarClick();
+    // Asks before leaving a user's unsaved changes (Esc, "Salir", the close box).
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -52,4 +55,5 @@ private:
     QRadioButton *m_desmarcarTodos;
     QTableWidget *m_grilla;
     QListWidget *m_acceso;
+    CambiosPendientes *m_cambios = nullptr;
 };
