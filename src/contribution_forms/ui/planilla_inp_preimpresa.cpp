@@ -6,6 +6,7 @@
 #include "core/mensajes.h"
 #include "core/precondiciones.h"
 #include "core/ui/ayuda.h"
+#include "core/ui/cambios_pendientes.h"
 #include "core/ui/ventana_centro_costo.h"
 #include "platform/report/ui/print_preview.h"
 
@@ -365,6 +366,14 @@ TFrmIngFormato::TFrmIngFormato(const QString &tipo, int codigo, const QString &l
     (fija ? SpEdColumna : SpEdLinea)->setFocus();
     connect(BtnAceptar, &QPushButton::clicked, this, &TFrmIngFormato::BtnAceptarClick);
     connect(BtnCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    m_cambios = new CambiosPendientes(this);
+}
+
+void TFrmIngFormato::reject()
+{
+    if (!m_cambios->puedeDescartar())
+        return;
+    QDialog::reject();
 }
 
 void TFrmIngFormato::BtnAceptarClick()
@@ -375,5 +384,6 @@ void TFrmIngFormato::BtnAceptarClick()
         MensajeError(QString::fromUtf8(e.what()));
         return;
     }
+    m_cambios->olvida();
     accept();
 }

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <functional>
 
+class CambiosPendientes;
 class QCheckBox;
 class QDoubleSpinBox;
 class QLabel;
@@ -90,8 +91,11 @@ public:
 
 public slots:
     void BtnAceptarClick();
+    // Asks before leaving a changed position unsaved.
+    void reject() override;
 
 private:
+    CambiosPendientes *m_cambios = nullptr;
     QString m_tipo;
     int m_codigo = 0;
     QLineEdit *EdCodigo = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/configuracion.h"
 #include "core/mensajes.h"
+#include "core/ui/cambios_pendientes.h"
 #include "declarations/codigos_previred.h"
 #include "masterdata/ui/ayuda_parametros.h"
 
@@ -79,6 +80,19 @@ TFrmModCodPreviRed::TFrmModCodPreviRed(const QString &seccion, int ancho, const 
     BtnAgregar->setEnabled(editable);
     BtnModificar->setEnabled(editable);
     BtnEliminar->setEnabled(editable);
+    m_cambios = new CambiosPendientes(this);
+}
+
+void TFrmModCodPreviRed::reject()
+{
+    // A whole entry is stored as leaving its description would store it;
+    // only one that cannot be stored yet is asked about.
+    if (m_fila >= 0)
+        SaleGlosa();
+    if (!m_cambios->puedeDescartar())
+        return;
+    m_fila = -1;
+    QDialog::reject();
 }
 
 void TFrmModCodPreviRed::habilita(bool si)
@@ -132,6 +146,7 @@ void TFrmModCodPreviRed::SaleGlosa()
     EdGlosa->clear();
     habilita(false);
     guarda();
+    m_cambios->olvida();
 }
 
 void TFrmModCodPreviRed::Eliminar()

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QStringList>
 
+class CambiosPendientes;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -28,6 +29,8 @@ public:
     void Eliminar();
     void SaleCodigo();
     void SaleGlosa();
+    // An entry left half typed is lost on closing: asks first.
+    void reject() override;
 
 private:
     void habilita(bool si);
@@ -36,4 +39,5 @@ private:
     int m_ancho;
     int m_fila = -1;
     QStringList m_entradas;
+    CambiosPendientes *m_cambios = nullptr;
 };

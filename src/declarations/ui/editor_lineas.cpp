@@ -4,6 +4,7 @@
 #include "core/configuracion.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
+#include "core/ui/cambios_pendientes.h"
 #include "core/ui/campos_numericos.h"
 #include "platform/db/consulta.h"
 #include "platform/widgets/edit_fecha.h"
@@ -303,12 +304,21 @@ void EditorLineas::construye()
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn1->setAutoDefault(false);
     BitBtn2->setAutoDefault(false);
+    BitBtn1->setDefault(true);
     botones->addWidget(BitBtn1);
     botones->addWidget(BitBtn2);
     v->addLayout(botones);
     connect(BitBtn1, &QPushButton::clicked, this, &EditorLineas::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     resize(1150, 760);
+    m_cambios = new CambiosPendientes(this);
+}
+
+void EditorLineas::reject()
+{
+    if (!m_cambios->puedeDescartar())
+        return;
+    QDialog::reject();
 }
 
 QWidget *EditorLineas::control(const QString &nombre) const
@@ -481,6 +491,8 @@ void EditorLineas::abre(qlonglong fila)
         }
     if (fila < 0) {
         valoresIniciales();
+        // What the editor put in is not the clerk's change.
+        m_cambios->olvida();
         return;
     }
     try {
@@ -492,6 +504,7 @@ void EditorLineas::abre(qlonglong fila)
         if (!c.columna.isEmpty())
             fijaValor(c.nombre, Muestra(c, m_origen.value(c.columna), contexto(c)));
     despuesDeCargar();
+    m_cambios->olvida();
 }
 
 void EditorLineas::BitBtn1Click()
@@ -520,6 +533,7 @@ void EditorLineas::BitBtn1Click()
         MensajeError(e.texto);
         return;
     }
+    m_cambios->olvida();
     accept();
 }
 

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QHash>
 
+class CambiosPendientes;
 class QPushButton;
 class QTabWidget;
 
@@ -50,6 +51,8 @@ public:
     // "&Aceptar": the checks, every field's value, the line written, the
     // window closed. A failure keeps it open with what was typed.
     void BitBtn1Click();
+    // Asks before leaving what was typed unsaved.
+    void reject() override;
 
 protected:
     // Add mode: the starting values (after every field is empty).
@@ -77,4 +80,5 @@ private:
     editor_lineas::FilaEditor m_origen;
     qlonglong m_fila = -1;
     qlonglong m_filaGuardada = -1;
+    CambiosPendientes *m_cambios = nullptr;
 };
