@@ -5,9 +5,11 @@
 #include "core/estado.h"
 #include "core/mensajes.h"
 #include "core/ui/ayuda.h"
+#include "core/ui/cambios_pendientes.h"
 #include "payroll/liquidacion_grafica.h"
 
 #include "platform/ini/archivo_ini.h"
+#include "platform/os/numero_regional.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -126,12 +128,21 @@ TFrmLiq_Avanzado::TFrmLiq_Avanzado(QWidget *parent) : QDialog(parent)
     gl->addWidget(m_der);
     l->addWidget(g);
     l->addWidget(botones(this, [this] { AceptarClick(); }));
+    m_cambios = new CambiosPendientes(this);
 }
 
 void TFrmLiq_Avanzado::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     cargaOpciones();
+    m_cambios->olvida();
+}
+
+void TFrmLiq_Avanzado::reject()
+{
+    if (!m_cambios->puedeDescartar())
+        return;
+    QDialog::reject();
 }
 
 void TFrmLiq_Avanzado::cargaOpciones()
@@ -163,6 +174,7 @@ void TFrmLiq_Avanzado::AceptarClick()
             c.fija(QStringLiteral("Liquidaciones"), ch->objectName(), ch->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
         c.fija(QStringLiteral("Liquidaciones"), QStringLiteral("Alineamiento"), alineamiento);
     });
+    m_cambios->olvida();
     accept();
 }
 
@@ -204,6 +216,14 @@ TFrmConfTextos::TFrmConfTextos(QWidget *parent) : QDialog(parent)
     m_direccion->setText(p.leeTexto(o, QStringLiteral("Direccion")));
     m_fono->setText(p.leeTexto(o, QStringLiteral("Fono")));
     m_ciudad->setText(p.leeTexto(o, QStringLiteral("Ciudad")));
+    m_cambios = new CambiosPendientes(this);
+}
+
+void TFrmConfTextos::reject()
+{
+    if (!m_cambios->puedeDescartar())
+        return;
+    QDialog::reject();
 }
 
 void TFrmConfTextos::AceptarClick()
@@ -226,6 +246,7 @@ void TFrmConfTextos::AceptarClick()
         c.fija(s, QStringLiteral("Fono"), linea(m_fono->text()));
         c.fija(s, QStringLiteral("Ciudad"), linea(m_ciudad->text()));
     });
+    m_cambios->olvida();
     accept();
 }
 
@@ -266,8 +287,10 @@ TFrmConfigPagina::TFrmConfigPagina(Modo modo, QWidget *parent) : QDialog(parent)
             b->setAutoRepeat(true);
             b->setFixedSize(18, 11);
             b->setFocusPolicy(Qt::NoFocus);
-            connect(b, &QToolButton::clicked, e, [e, sube] {
-                e->setText(QString::number(std::clamp(e->text().toInt() + (sube ? 10 : -10), 0, 100)));
+            connect(b, &QToolButton::clicked, e, [this, e, sube] {
+                const NumeroLeido l = LeeNumeroTecleado(e->text(), {});
+                e->setText(QString::number(std::clamp(int(l.valor) + (sube ? 10 : -10), 0, 100)));
+                m_cambios->marca();
             });
             flechas->addWidget(b);
         }
@@ -289,15 +312,24 @@ TFrmConfigPagina::TFrmConfigPagina(Modo modo, QWidget *parent) : QDialog(parent)
     ayuda->setObjectName(QStringLiteral("BtnAyuda"));
     connect(ayuda, &QPushButton::clicked, this, [this] { MuestraAyuda(this, 155); });
     f->addRow(caja);
+    m_cambios = new CambiosPendientes(this);
+}
+
+void TFrmConfigPagina::reject()
+{
+    if (!m_cambios->puedeDescartar())
+        return;
+    QDialog::reject();
 }
 
 void TFrmConfigPagina::AceptarClick()
 {
     // Every margin is checked before any is written.
+    QList<int> margenes;
     for (QLineEdit *e : m_margenes) {
-        bool ok = false;
-        e->text().toInt(&ok);
-        if (!ok) {
+        const NumeroLeido l = LeeNumeroTecleado(e->text(), {});
+        margenes << int(l.valor);
+        if (!l.valido()) {
             MensajeError(QStringLiteral("Debe ingresar los cuatro márgenes en milímetros."));
             e->setFocus();
             return;
@@ -307,11 +339,12 @@ void TFrmConfigPagina::AceptarClick()
     ini::ArchivoIni archivo = liq ? programa() : avanzadas();
     const QString seccion = liq ? QStringLiteral("Pagina") : QStringLiteral("Pag_Desglo");
     archivo.modifica([&](ini::ContenidoIni &c) {
-        for (QLineEdit *e : m_margenes)
-            c.fija(seccion, e->property("clave").toString(), QString::number(e->text().toInt()));
+        for (int i = 0; i < m_margenes.size(); ++i)
+            c.fija(seccion, m_margenes[i]->property("clave").toString(), QString::number(margenes[i]));
         if (liq)
             c.fija(seccion, QStringLiteral("LineaCorte"), m_corte->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     });
+    m_cambios->olvida();
     accept();
 }
 

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QStringList>
 
+class CambiosPendientes;
 class QCheckBox;
 class QDateEdit;
 class QLabel;
@@ -26,12 +27,15 @@ public:
 
 public slots:
     void AceptarClick();
+    // Asks before leaving unsaved changes.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent *e) override;
 
 private:
     void cargaOpciones();
+    CambiosPendientes *m_cambios = nullptr;
     QList<QCheckBox *> m_opciones;
     QRadioButton *m_izq, *m_cent, *m_der;
     QLabel *m_lblFecha;
@@ -46,7 +50,9 @@ public:
     explicit TFrmConfTextos(QWidget *parent = nullptr);
 public slots:
     void AceptarClick();
+    void reject() override;
 private:
+    CambiosPendientes *m_cambios = nullptr;
     QLineEdit *m_25, *m_con, *m_sin, *m_nombre, *m_direccion, *m_fono, *m_ciudad;
     QPlainTextEdit *m_pie;
 };
@@ -60,7 +66,9 @@ public:
     explicit TFrmConfigPagina(Modo modo, QWidget *parent = nullptr);
 public slots:
     void AceptarClick();
+    void reject() override;
 private:
+    CambiosPendientes *m_cambios = nullptr;
     Modo m_modo;
     QList<QLineEdit *> m_margenes;   // superior, inferior, izquierdo, derecho
     QCheckBox *m_corte;

@@ -6,6 +6,7 @@
 #include "core/mensajes.h"
 #include "core/textos.h"
 #include "core/ui/ayuda.h"
+#include "core/ui/cambios_pendientes.h"
 #include "payroll/desglose_dinero.h"
 #include "payroll/pago_liquidos.h"
 #include "payroll/produccion_liquidaciones.h"
@@ -357,6 +358,7 @@ TFrmConfDinero::TFrmConfDinero(QWidget *parent) : QDialog(parent)
     QPushButton *aceptar = boton(this, "BtnAceptar", QStringLiteral("&Aceptar"));
     QPushButton *cancelar = boton(this, "BtnCancelar", QStringLiteral("&Cancelar"));
     QPushButton *ayuda = boton(this, "BtnAyuda", QStringLiteral("A&yuda"));
+    aceptar->setDefault(true);
     l->addWidget(etiqueta, 0, 0);
     l->addWidget(m_valor, 0, 1);
     l->addWidget(m_lista, 1, 0, 6, 2);
@@ -381,6 +383,14 @@ TFrmConfDinero::TFrmConfDinero(QWidget *parent) : QDialog(parent)
     });
     m_entradas = pagos::EditorDenominaciones(pagos::LeeListaDenominaciones(estado::CarpetaDatos)).entradas();
     muestra();
+    m_cambios = new CambiosPendientes(this);
+}
+
+void TFrmConfDinero::reject()
+{
+    if (!m_cambios->puedeDescartar())
+        return;
+    QDialog::reject();
 }
 
 bool TFrmConfDinero::eventFilter(QObject *objeto, QEvent *evento)
@@ -426,6 +436,7 @@ void TFrmConfDinero::AgregarClick()
         return;
     }
     m_entradas = editor.entradas();
+    m_cambios->marca();
     m_valor->clear();
     m_valor->setFocus();
     muestra();
@@ -443,6 +454,7 @@ void TFrmConfDinero::ModificarClick()
         return;
     }
     m_entradas = editor.entradas();
+    m_cambios->marca();
     muestra(fila);
 }
 
@@ -452,6 +464,7 @@ void TFrmConfDinero::EliminarClick()
     if (fila < 0)
         return;
     m_entradas.removeAt(fila);
+    m_cambios->marca();
     muestra(qMin(fila, int(m_entradas.size()) - 1));
     m_valor->clear();
 }
@@ -459,6 +472,7 @@ void TFrmConfDinero::EliminarClick()
 void TFrmConfDinero::AceptarClick()
 {
     pagos::GuardaDenominaciones(estado::CarpetaDatos, m_entradas);
+    m_cambios->olvida();
     accept();
 }
 
@@ -657,12 +671,22 @@ TFrmConfigCheque::TFrmConfigCheque(QWidget *parent) : QDialog(parent)
     connect(ayuda, &QPushButton::clicked, this, [this] { MuestraAyuda(this, 345); });
     l->addWidget(b);
     carga();
+    m_cambios = new CambiosPendientes(this);
 }
 
 void TFrmConfigCheque::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     carga();
+    // The stored layout just shown is no change of the clerk's.
+    m_cambios->olvida();
+}
+
+void TFrmConfigCheque::reject()
+{
+    if (!m_cambios->puedeDescartar())
+        return;
+    QDialog::reject();
 }
 
 void TFrmConfigCheque::carga()
@@ -685,6 +709,7 @@ void TFrmConfigCheque::AceptarClick()
     for (int i = 0; i < 9; ++i)
         f.posiciones[size_t(i)] = {m_filas[i]->value() * 4, m_columnas[i]->value() * 4};
     EmpresaCfg(CarpetaEmpresa()).fijaCheques(f);
+    m_cambios->olvida();
     accept();
 }
 

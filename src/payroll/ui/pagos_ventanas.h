@@ -10,6 +10,7 @@
 #include <optional>
 #include <functional>
 
+class CambiosPendientes;
 class EditFecha;
 class QCheckBox;
 class QComboBox;
@@ -87,6 +88,8 @@ public slots:
     void ModificarClick();
     void EliminarClick();
     void AceptarClick();
+    // Asks before leaving a changed list unsaved.
+    void reject() override;
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
@@ -98,6 +101,7 @@ private:
     QListWidget *m_lista;
     QPushButton *m_agregar, *m_modificar, *m_eliminar;
     QStringList m_entradas;
+    CambiosPendientes *m_cambios = nullptr;
 };
 
 // `TFrmImpCheques`, "Imprimir cheques": the month's recorded net pays.
@@ -130,6 +134,8 @@ public:
 
 public slots:
     void AceptarClick();
+    // Asks before leaving unsaved changes.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -138,6 +144,7 @@ private:
     void carga();
     QDoubleSpinBox *m_largo, *m_ancho;
     QList<QSpinBox *> m_filas, m_columnas;   // in the order of ItemCheque
+    CambiosPendientes *m_cambios = nullptr;
 };
 
 // `TFrmElimSobreGiro`, "Eliminar Sobregiro mes de....".
