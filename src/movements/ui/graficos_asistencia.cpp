@@ -2,6 +2,7 @@
 
 #include "core/estado.h"
 #include "core/mensajes.h"
+#include "core/ui/cambios_pendientes.h"
 #include "movements/entrada_movimiento_logica.h"
 
 #include <QBarCategoryAxis>
@@ -210,6 +211,9 @@ TFrmCfg_Grafico::TFrmCfg_Grafico(const QString &tipo, QWidget *parent) : QDialog
     aceptar->setObjectName(QStringLiteral("BtnAceptar"));
     auto *cancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
     cancelar->setObjectName(QStringLiteral("BtnCancelar"));
+    aceptar->setAutoDefault(false);
+    cancelar->setAutoDefault(false);
+    aceptar->setDefault(true);
     connect(m_mes, &QRadioButton::clicked, this, &TFrmCfg_Grafico::RdBtn_Graf_30Click);
     connect(m_fecha, &QRadioButton::clicked, this, &TFrmCfg_Grafico::RdBtn_Graf_ActualClick);
     connect(aceptar, &QPushButton::clicked, this, &TFrmCfg_Grafico::BtnAceptarClick);
@@ -227,6 +231,14 @@ TFrmCfg_Grafico::TFrmCfg_Grafico(const QString &tipo, QWidget *parent) : QDialog
     botones->addWidget(cancelar);
     raiz->addLayout(botones);
     carga();
+    m_cambios = new CambiosPendientes(this);
+}
+
+void TFrmCfg_Grafico::reject()
+{
+    if (!m_cambios->puedeDescartar())
+        return;
+    QDialog::reject();
 }
 
 void TFrmCfg_Grafico::carga()
@@ -254,6 +266,8 @@ void TFrmCfg_Grafico::showEvent(QShowEvent *evento)
 {
     QDialog::showEvent(evento);
     carga();
+    // The stored setting just shown is no change of the clerk's.
+    m_cambios->olvida();
 }
 
 void TFrmCfg_Grafico::RdBtn_Graf_30Click()
@@ -278,6 +292,7 @@ void TFrmCfg_Grafico::BtnAceptarClick()
         return;
     }
     GrabaConfiguracionGrafico(m_tipo, {m_fecha->isChecked(), m_fecha->isChecked() ? dia : 0});
+    m_cambios->olvida();
     accept();
 }
 

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <functional>
 
+class CambiosPendientes;
 class QBarSeries;
 class QChart;
 class QChartView;
@@ -84,12 +85,15 @@ public:
     void RdBtn_Graf_30Click();
     void RdBtn_Graf_ActualClick();
     void BtnAceptarClick();
+    // Asks before leaving unsaved changes.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent *evento) override;
 
 private:
     void carga();
+    CambiosPendientes *m_cambios = nullptr;
     QString m_tipo;
     QRadioButton *m_mes = nullptr;
     QRadioButton *m_fecha = nullptr;

@@ -699,6 +699,14 @@ TFrmDetPrest::TFrmDetPrest(const QString &periodo, long long monto, QWidget *par
     todo->addLayout(botones);
     connect(BtnAceptar, &QPushButton::clicked, this, &TFrmDetPrest::BtnAceptarClick);
     connect(BtnCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    m_cambios = new CambiosPendientes(this);
+}
+
+void TFrmDetPrest::reject()
+{
+    if (!m_cambios->puedeDescartar())
+        return;
+    QDialog::reject();
 }
 
 void TFrmDetPrest::BtnAceptarClick()
@@ -715,6 +723,7 @@ void TFrmDetPrest::BtnAceptarClick()
     if (!CompruebaCampoNumerico(EdMonto))
         return;
     m_monto = static_cast<long long>(EdMonto->valor());
+    m_cambios->olvida();
     accept();
 }
 

@@ -128,10 +128,14 @@ public:
     QString periodo() const { return m_periodo; }
     long long monto() const { return m_monto; }
 
+    // Asks before leaving a changed instalment unsaved.
+    void reject() override;
+
 private:
     void BtnAceptarClick();
     QString m_periodo;
     long long m_monto = 0;
+    CambiosPendientes *m_cambios = nullptr;
 };
 
 // "Imprimir Prestamo...".

@@ -2,6 +2,8 @@
 
 #include "core/carpetas.h"
 #include "core/mensajes.h"
+#include "core/ui/cambios_pendientes.h"
+#include "core/ui/campos_numericos.h"
 #include "movements/inasistencias.h"
 #include "platform/widgets/edit_monto.h"
 
@@ -29,11 +31,13 @@ TFrmValorSeguroEmpleador::TFrmValorSeguroEmpleador(const QString &rutTrabajador,
     m_valor = new EditMonto(this);
     m_valor->setObjectName(QStringLiteral("Ed_Valor_a_Cotizar"));
     m_valor->setMaxLength(9);
+    m_valor->setAccessibleName(QStringLiteral("Valor a cotizar para este més"));
     m_valor->installEventFilter(this);
     m_aceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
     m_aceptar->setObjectName(QStringLiteral("Btn_Aceptar"));
     auto *cancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
     cancelar->setObjectName(QStringLiteral("Button2"));
+    m_aceptar->setDefault(true);
     connect(m_aceptar, &QPushButton::clicked, this, &TFrmValorSeguroEmpleador::Btn_AceptarClick);
     connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -50,6 +54,14 @@ TFrmValorSeguroEmpleador::TFrmValorSeguroEmpleador(const QString &rutTrabajador,
     botones->addWidget(m_aceptar);
     botones->addWidget(cancelar);
     raiz->addLayout(botones);
+    m_cambios = new CambiosPendientes(this);
+}
+
+void TFrmValorSeguroEmpleador::reject()
+{
+    if (!m_cambios->puedeDescartar())
+        return;
+    QDialog::reject();
 }
 
 void TFrmValorSeguroEmpleador::FormActivate()
@@ -71,12 +83,16 @@ void TFrmValorSeguroEmpleador::FormActivate()
 
 void TFrmValorSeguroEmpleador::Btn_AceptarClick()
 {
+    // An unreadable value is refused by the field's name, never stored as 0.
+    if (!CompruebaCampoNumerico(m_valor))
+        return;
     const long long valor = static_cast<long long>(m_valor->valor());
     if (!GrabaValorSeguroEmpleador(CarpetaMes(), RutTrabajador, valor)) {
         MensajeError(QStringLiteral("El RUT del trabajador no puede guardarse en el archivo COT_EMPLEADOR.INI; "
                                     "no se grabó el valor."));
         return;
     }
+    m_cambios->olvida();
     accept();
 }
 

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QString>
 
+class CambiosPendientes;
 class EditMonto;
 class QLabel;
 class QLineEdit;
@@ -22,6 +23,8 @@ public:
     // worker's kind of contract.
     void FormActivate();
     void Btn_AceptarClick();
+    // Asks before leaving a typed value unsaved.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent *evento) override;
@@ -32,4 +35,5 @@ private:
     QLabel *m_contrato = nullptr;
     EditMonto *m_valor = nullptr;
     QPushButton *m_aceptar = nullptr;
+    CambiosPendientes *m_cambios = nullptr;
 };
