@@ -7,6 +7,7 @@
 #include "core/mensajes.h"
 #include "core/textos.h"
 #include "core/ui/ayuda.h"
+#include "core/ui/cambios_pendientes.h"
 #include "core/ui/fecha_retiro.h"
 #include "masterdata/articulos.h"
 #include "core/correo_documento.h"
@@ -641,12 +642,26 @@ TFrmFiniquitoTipo::TFrmFiniquitoTipo(QWidget *parent) : QDialog(parent)
     aceptar->setObjectName(QStringLiteral("BitBtn1"));
     auto *cerrar = new QPushButton(QStringLiteral("&Cerrar"), this);
     cerrar->setObjectName(QStringLiteral("BitBtn2"));
+    aceptar->setAutoDefault(false);
+    cerrar->setAutoDefault(false);
+    aceptar->setDefault(true);
     botones->addStretch();
     botones->addWidget(aceptar);
     botones->addWidget(cerrar);
     raiz->addLayout(botones);
     connect(aceptar, &QPushButton::clicked, this, &TFrmFiniquitoTipo::BitBtn1Click);
     connect(cerrar, &QPushButton::clicked, this, &QDialog::reject);
+    m_cambios = new CambiosPendientes(this);
+    // Where to save is chosen with "&Aceptar", not a change of the text.
+    disconnect(EstaEmpresa, nullptr, m_cambios, nullptr);
+    disconnect(TodasLasEmpresas, nullptr, m_cambios, nullptr);
+}
+
+void TFrmFiniquitoTipo::reject()
+{
+    if (!m_cambios->puedeDescartar())
+        return;
+    QDialog::reject();
 }
 
 void TFrmFiniquitoTipo::BitBtn1Click()
@@ -667,5 +682,6 @@ void TFrmFiniquitoTipo::BitBtn1Click()
         MensajeError(e.texto);
         return;
     }
+    m_cambios->olvida();
     accept();
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class CambiosPendientes;
 class EditMonto;
 class ModeloDatos;
 class QComboBox;
@@ -125,4 +126,9 @@ public:
     QRadioButton *EstaEmpresa = nullptr;
     QRadioButton *TodasLasEmpresas = nullptr;
     void BitBtn1Click();
+    // Asks before leaving edited paragraphs unsaved.
+    void reject() override;
+
+private:
+    CambiosPendientes *m_cambios = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "core/mensajes.h"
 #include "core/textos.h"
 #include "core/ui/ayuda.h"
+#include "core/ui/cambios_pendientes.h"
 #include "core/ui/cambio_mes.h"
 #include "core/ui/pide_mes.h"
 #include "core/ventana_principal.h"
@@ -502,6 +503,7 @@ Tfrmingatrasados::Tfrmingatrasados(renta_anual::ModoTrabajador modo, const renta
     forma->addWidget(EdtNombre);
     btn_Guardar = boton(this, QStringLiteral("btn_Guardar"), QStringLiteral("&Guardar"));
     btncerrar = boton(this, QStringLiteral("btncerrar"), QStringLiteral("&Cancelar"));
+    btn_Guardar->setDefault(true);
     auto *raiz = new QVBoxLayout(this);
     raiz->addWidget(grupo);
     auto *botones = new QHBoxLayout;
@@ -523,6 +525,14 @@ Tfrmingatrasados::Tfrmingatrasados(renta_anual::ModoTrabajador modo, const renta
     connect(EdtRut, &QLineEdit::editingFinished, this, &Tfrmingatrasados::EdtRutUserValidation);
     connect(btn_Guardar, &QPushButton::clicked, this, &Tfrmingatrasados::btn_GuardarClick);
     connect(btncerrar, &QPushButton::clicked, this, &QDialog::reject);
+    m_cambios = new CambiosPendientes(this);
+}
+
+void Tfrmingatrasados::reject()
+{
+    if (!m_cambios->puedeDescartar())
+        return;
+    QDialog::reject();
 }
 
 void Tfrmingatrasados::EdtRutUserValidation()
@@ -542,6 +552,7 @@ void Tfrmingatrasados::btn_GuardarClick()
     try {
         const QString rut = EdtRut->text();
         if (renta_anual::GuardaTrabajador(m_modo, rut, EdtNombre->text())) {
+            m_cambios->olvida();
             if (alGuardar)
                 alGuardar();
         } else if (EdtNombre->text().trimmed().isEmpty()) {
@@ -578,6 +589,7 @@ TFrm_Datos_Cert_Atrasado::TFrm_Datos_Cert_Atrasado(int mes, const QString &rut, 
     EdExento = monto(QStringLiteral("EdExento"));
     Btn_Aceptar = boton(this, QStringLiteral("Btn_Aceptar"), QStringLiteral("&Aceptar"));
     Btn_Cancelar = boton(this, QStringLiteral("Btn_Cancelar"), QStringLiteral("&Cancelar"));
+    Btn_Aceptar->setDefault(true);
     auto *raiz = new QVBoxLayout(this);
     const QList<QPair<QString, QWidget *>> campos{{QStringLiteral("Mes"), Cmb_mes}, {QStringLiteral("Sueldo$"), EdSueldo},
                                                   {QStringLiteral("Descuento$"), EdDescuento}, {QStringLiteral("Impuesto$"), EdImpuesto},
@@ -603,6 +615,16 @@ TFrm_Datos_Cert_Atrasado::TFrm_Datos_Cert_Atrasado(int mes, const QString &rut, 
     connect(Cmb_mes, &QComboBox::currentIndexChanged, this, &TFrm_Datos_Cert_Atrasado::Cmb_mesChange);
     connect(Btn_Aceptar, &QPushButton::clicked, this, &TFrm_Datos_Cert_Atrasado::Btn_AceptarClick);
     connect(Btn_Cancelar, &QPushButton::clicked, this, &QDialog::reject);
+    m_cambios = new CambiosPendientes(this);
+    // Choosing a month only shows what is stored for it.
+    disconnect(Cmb_mes, nullptr, m_cambios, nullptr);
+}
+
+void TFrm_Datos_Cert_Atrasado::reject()
+{
+    if (!m_cambios->puedeDescartar())
+        return;
+    QDialog::reject();
 }
 
 bool TFrm_Datos_Cert_Atrasado::eventFilter(QObject *objeto, QEvent *evento)
@@ -630,6 +652,9 @@ void TFrm_Datos_Cert_Atrasado::Cmb_mesChange(int indice)
         if (!f.exenta.isNull())
             EdExento->fijaValor(f.exenta.toDouble());
     }
+    // Another month shows what is stored for it.
+    if (m_cambios)
+        m_cambios->olvida();
 }
 
 void TFrm_Datos_Cert_Atrasado::Btn_AceptarClick()
@@ -648,6 +673,7 @@ void TFrm_Datos_Cert_Atrasado::Btn_AceptarClick()
         MensajeError(e.texto);
         return;
     }
+    m_cambios->olvida();
     accept();
 }
 

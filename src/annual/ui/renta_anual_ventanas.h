@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+class CambiosPendientes;
 class EditMonto;
 class QComboBox;
 class QLabel;
@@ -104,9 +105,12 @@ public:
 
     void EdtRutUserValidation();
     void btn_GuardarClick();
+    // Asks before leaving a typed worker unsaved.
+    void reject() override;
 
 private:
     renta_anual::ModoTrabajador m_modo;
+    CambiosPendientes *m_cambios = nullptr;
 };
 
 // "Antecedentes certificado...": one month of a worker.
@@ -126,6 +130,8 @@ public:
 
     void Cmb_mesChange(int indice);
     void Btn_AceptarClick();
+    // Asks before leaving typed amounts unsaved.
+    void reject() override;
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
@@ -133,6 +139,7 @@ protected:
 private:
     QString m_rut, m_nombre;
     std::vector<renta_anual::FilaMes> m_meses;
+    CambiosPendientes *m_cambios = nullptr;
 };
 
 // The instructions of the exempt-pay columns.
