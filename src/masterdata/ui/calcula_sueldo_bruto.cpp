@@ -153,8 +153,11 @@ void TFrmCalSueldoBruto::CuEdLiquidoExit()
             Mensaje(r.mensaje);
             return;
         }
-        m_bruto->setText(textoMonto(double(r.sueldo)));
-        m_impuesto->setText(textoMonto(r.impuesto));
+        // Shown in the form of the net pay typed beside them.
+        const FormaNumero pesos{QString(), 0, true};
+        m_sueldoBruto = r.sueldo;
+        m_bruto->setText(TextoNumeroCampo(double(r.sueldo), pesos));
+        m_impuesto->setText(TextoNumeroCampo(r.impuesto, pesos));
     } catch (const nomina::ErrorCalculoPago &e) {
         MensajeError(e.texto);
         return;
@@ -165,5 +168,5 @@ void TFrmCalSueldoBruto::CuEdLiquidoExit()
 void TFrmCalSueldoBruto::SpeedButton2Click()
 {
     if (traspasa)
-        traspasa((long long)leeMonto(m_bruto->text()));
+        traspasa(m_sueldoBruto);
 }

@@ -37,6 +37,9 @@ private:
     std::optional<nomina::DatosMes> m_mes;
     sueldo_bruto::ModeloSueldoBruto m_modelo;
     QString m_tasaSeguro;
+    // The salary last shown, handed over as computed rather than read back
+    // from its text.
+    long long m_sueldoBruto = 0;
     QLineEdit *m_liquido, *m_bruto, *m_impuesto;
     QComboBox *m_afp;
     QLabel *m_tasaAfp, *m_lblSeguro, *m_lblGratificacion;

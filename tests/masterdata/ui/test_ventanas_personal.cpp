@@ -436,7 +436,7 @@ private slots:
             c->DBLookupComboBox1Click();
             w(c, "CuEdLiquido")->setText("300.000");   // as a Chilean clerk types it
             c->CuEdLiquidoExit();
-            sueldo = w(c, "EdSueldoBruto")->text().remove(',').toLongLong();
+            sueldo = w(c, "EdSueldoBruto")->text().remove('.').toLongLong();   // in the form of the net beside it
             w<QPushButton>(c, "SpeedButton2")->click();
             return 0;
         };
