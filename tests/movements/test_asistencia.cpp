@@ -115,6 +115,7 @@ private slots:
     void valorSeguroEmpleador_data();
     void valorSeguroEmpleador();
     void valorSeguroRutInvalido();
+    void valorSeguroIlegibleSeRechaza();
     void menuAbrePantallas();
 };
 
@@ -658,6 +659,20 @@ void TestAsistencia::valorSeguroRutInvalido()
         QVERIFY(d.result() != int(QDialog::Accepted));
         QVERIFY(e.mensajes().ultimo().contains("COT_EMPLEADOR.INI"));
     }
+    QVERIFY(!QFile::exists(CarpetaMes() + "/COT_EMPLEADOR.INI"));
+}
+
+void TestAsistencia::valorSeguroIlegibleSeRechaza()
+{
+    EntornoPrueba e;
+    preparaMes(e, tresEmpleados());
+    TFrmValorSeguroEmpleador d("11111111-1");
+    d.show();
+    // Once stored as 0; now refused by the field's name, and nothing written.
+    campo(&d, "Ed_Valor_a_Cotizar")->setText("12,3,4");
+    pulsa(&d, "Btn_Aceptar");
+    QVERIFY(d.result() != int(QDialog::Accepted));
+    QCOMPARE(e.mensajes().ultimo(), QString("El valor ingresado en \"Valor a cotizar para este més\" (12,3,4) no es un número válido."));
     QVERIFY(!QFile::exists(CarpetaMes() + "/COT_EMPLEADOR.INI"));
 }
 
