@@ -589,6 +589,9 @@ void EntradaMovimiento::registraValor(int campo)
         fijaFilaActual(siguiente);
         m_grilla->setFocus();
         m_campos[campo]->setFocus();
+        // The next amount typed replaces the "0" left there instead of being
+        // written around it ("5" then "0" must not give 500).
+        m_campos[campo]->selectAll();
     } else {
         if (!seleccion.isEmpty())
             grabaLote(seleccion, campo, true);
