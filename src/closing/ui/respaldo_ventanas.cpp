@@ -484,6 +484,8 @@ void TFrmRestore::showEvent(QShowEvent *e)
     // company of the archive before restoring over it.
     EdEmpresaActiva->setMinimumWidth(EdEmpresaActiva->fontMetrics().horizontalAdvance(EdEmpresaActiva->text()) + 16);
     EdEmpresaActiva->setCursorPosition(0);
+    // The window grows for it rather than narrowing the folder and its files.
+    resize(qMax(width(), sizeHint().width()), height());
 }
 
 void TFrmRestore::closeEvent(QCloseEvent *e)
