@@ -97,6 +97,7 @@ private slots:
     void anticipoUnaFila_data();
     void anticipoUnaFila();
     void anticipoIlegibleRechazado();
+    void anticipoSeguidoReemplazaCero();
     void horasExtrasMuestraNombresEnteros();
     void anticipoVariasFilasGrabaCero();
     void anticipoTecleadoEnGrilla();
@@ -226,6 +227,24 @@ void TestAsistencia::anticipoUnaFila()
     QCOMPARE(v.rutsSeleccionados(), QStringList{"11111111-1"});
     QCOMPARE(campo(&v, "Ed_Monto")->text(), QString("0"));
     QCOMPARE(v.filasDetalle(), 0);
+}
+
+// Amounts typed one after the other, Enter after each: the "0" left in the
+// field is replaced, never joined to the next amount.
+void TestAsistencia::anticipoSeguidoReemplazaCero()
+{
+    EntornoPrueba e;
+    preparaMes(e, tresEmpleados());
+    TFrmIngAnticipos v;
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    QLineEdit *monto = campo(&v, "Ed_Monto");
+    monto->setFocus();
+    QTest::keyClicks(monto, "100.000");
+    enter(monto);
+    QTest::keyClicks(monto, "5.000");
+    enter(monto);
+    QCOMPARE(anticipos(), (QStringList{"22222222-2=100000", "11111111-1=5000"}));
 }
 
 void TestAsistencia::anticipoIlegibleRechazado()

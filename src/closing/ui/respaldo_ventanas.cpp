@@ -480,6 +480,12 @@ void TFrmRestore::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     EdEmpresaActiva->setText(estado::Empresa.RutEmpresa + QLatin1Char(' ') + estado::Empresa.NombreEmpresa);
+    // The whole name shows, from the RUT on: the clerk compares it with the
+    // company of the archive before restoring over it.
+    EdEmpresaActiva->setMinimumWidth(EdEmpresaActiva->fontMetrics().horizontalAdvance(EdEmpresaActiva->text()) + 16);
+    EdEmpresaActiva->setCursorPosition(0);
+    // The window grows for it rather than narrowing the folder and its files.
+    resize(qMax(width(), sizeHint().width()), height());
 }
 
 void TFrmRestore::closeEvent(QCloseEvent *e)

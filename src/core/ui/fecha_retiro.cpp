@@ -4,6 +4,8 @@
 #include "core/estado.h"
 #include "platform/widgets/edit_fecha.h"
 
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -34,6 +36,11 @@ TFrm_Fecha_Retiro::TFrm_Fecha_Retiro(QWidget *parent) : QDialog(parent)
     principal->addWidget(etiqueta);
     principal->addWidget(m_fecha);
     principal->addLayout(botones);
+    // Wide enough for its caption: at the width of its controls the window
+    // manager cut the title to "Fecha...".
+    QFont negrita = font();
+    negrita.setBold(true);
+    setMinimumWidth(QFontMetrics(negrita).horizontalAdvance(windowTitle() + QStringLiteral(" — ") + QGuiApplication::applicationDisplayName()) + 100);
 }
 
 void TFrm_Fecha_Retiro::showEvent(QShowEvent *evento)

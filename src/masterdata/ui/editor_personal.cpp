@@ -27,6 +27,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
@@ -599,12 +600,14 @@ void TFormaEdPersonal::construyePagina3(QWidget *p)
         Tfrmingafpisapre v(this);
         v.setWindowTitle(QStringLiteral("AFP"));
         ejecutaModal(v);
+        llenaInstituciones();
     });
     connect(img2, &QPushButton::clicked, this, [this] {
         estado::ModoAfp = false;
         Tfrmingafpisapre v(this);
         v.setWindowTitle(QStringLiteral("ISAPRE"));
         ejecutaModal(v);
+        llenaInstituciones();
     });
 
     auto *seguro = new QGroupBox(QStringLiteral("Seguro de Desempleo"), p);
@@ -665,7 +668,21 @@ void TFormaEdPersonal::construyePagina3(QWidget *p)
         });
     g->addWidget(vol, 1, 1);
 
-    // The fund lists, each code once.
+    llenaInstituciones();
+}
+
+void TFormaEdPersonal::llenaInstituciones()
+{
+    // The fund lists, each code once. They are filled again after the
+    // masters opened from "+", so that a fund just created can be chosen;
+    // what was chosen stays chosen.
+    const QString afp = m_afp->currentData().toString();
+    const QString afpVol = m_afpVol->currentData().toString();
+    const QString isapre = m_isapre->currentData().toString();
+    const QSignalBlocker b1(m_afp), b2(m_afpVol), b3(m_isapre);
+    m_afp->clear();
+    m_afpVol->clear();
+    m_isapre->clear();
     try {
         m_afp->addItem(QString(), QString());
         m_afpVol->addItem(QString(), QString());
@@ -680,6 +697,9 @@ void TFormaEdPersonal::construyePagina3(QWidget *p)
     } catch (const db::ErrorBaseDatos &) {
         MensajeConTitulo(QStringLiteral("Error-4"), QStringLiteral("No se a podido encontrar la ruta a la tabla de AFP..."));
     }
+    m_afp->setCurrentIndex(qMax(0, m_afp->findData(afp)));
+    m_afpVol->setCurrentIndex(qMax(0, m_afpVol->findData(afpVol)));
+    m_isapre->setCurrentIndex(qMax(0, m_isapre->findData(isapre)));
 }
 
 void TFormaEdPersonal::construyePagina4(QWidget *p)

@@ -85,6 +85,7 @@ private:
     void construyePagina3(QWidget *p);
     void construyePagina4(QWidget *p);
     void cargaSecciones();
+    void llenaInstituciones();
     void cargaListaApv(bool ambas);
     void HabilitaControles();
     void aplicaFijosNuevo();

@@ -24,6 +24,7 @@
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -113,6 +114,11 @@ void EntradaMovimiento::construye()
     m_grilla->verticalHeader()->hide();
     m_grilla->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_grilla->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // A total column is sized to its title when the window opens with every
+    // total at 0 and does not grow as amounts are entered: it is wide enough
+    // for an amount of millions from the start.
+    m_grilla->horizontalHeader()->setMinimumSectionSize(
+        m_grilla->fontMetrics().horizontalAdvance(QStringLiteral("99,999,999")) + 2 * m_grilla->style()->pixelMetric(QStyle::PM_HeaderMargin) + 6);
     m_grilla->setToolTip(QStringLiteral("<Ctrl+botón izq.>=Marcar varios..."));
     m_grilla->installEventFilter(this);
     vPersonal->addWidget(m_grilla);
@@ -589,6 +595,9 @@ void EntradaMovimiento::registraValor(int campo)
         fijaFilaActual(siguiente);
         m_grilla->setFocus();
         m_campos[campo]->setFocus();
+        // The next amount typed replaces the "0" left there instead of being
+        // written around it ("5" then "0" must not give 500).
+        m_campos[campo]->selectAll();
     } else {
         if (!seleccion.isEmpty())
             grabaLote(seleccion, campo, true);

@@ -2,6 +2,7 @@
 #include "app/pantallas_personal.h"
 #include "core/carpetas.h"
 #include "core/estado.h"
+#include "masterdata/afp_isapre.h"
 #include "masterdata/empleados.h"
 #include "masterdata/ui/ayuda_colacion.h"
 #include "masterdata/ui/buscar.h"
@@ -183,6 +184,35 @@ private slots:
         db::Consulta q(CarpetaMes(), "select count(*) as n from personal");
         q.abre();
         QCOMPARE(q.entero("n"), 0LL);
+    }
+
+    // A fund or insurer created through "+" can be chosen at once, and what
+    // the clerk had chosen before stays chosen.
+    void institucionCreadaSeElige()
+    {
+        TFormaEdPersonal e;
+        e.carga();
+        e.FormActivate();
+        auto *afp = w<QComboBox>(&e, "CBoxAfp");
+        auto *isapre = w<QComboBox>(&e, "CBoxIsapre");
+        afp->setCurrentIndex(afp->findData("01"));
+        Ejecutor ejecutor;
+        ejecutor.conduce = [](QDialog &) {
+            if (estado::ModoAfp)
+                GuardaAfp({"02", "HABITAT", 11.27, "08", 1.49});
+            else
+                GuardaIsapre({"06", "CONSALUD", "12"});
+            return 0;
+        };
+        w<QPushButton>(&e, "Image1")->click();
+        QCOMPARE(ejecutor.abiertas, QStringList{"Tfrmingafpisapre"});
+        QCOMPARE(afp->count(), 3);
+        QCOMPARE(afp->itemText(2), QString("HABITAT"));
+        QCOMPARE(afp->currentData().toString(), QString("01"));
+        QCOMPARE(w<QComboBox>(&e, "CBxAfpVol")->findData("02"), 2);
+        w<QPushButton>(&e, "Image2")->click();
+        QCOMPARE(isapre->findText("CONSALUD"), 2);
+        QCOMPARE(isapre->currentIndex(), 0);
     }
 
     void cargaExistente()
