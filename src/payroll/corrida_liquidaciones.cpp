@@ -206,4 +206,10 @@ std::vector<FichaLiquidacion> CorridaPorTramos::tramo(int k)
     return fichas;
 }
 
+void CorridaPorTramos::completa()
+{
+    while (!terminada())
+        tramo(int(m_inicios.size()));
+}
+
 } // namespace liquidaciones

@@ -67,7 +67,8 @@ struct VisibleLiquidacion {
 // stretch's net pays are recorded (SobregiroCheque) the first time it is
 // computed, as one write; a run gone to its end leaves exactly the record of
 // PreparaLiquidaciones followed by SobregiroCheque, and one stopped part way
-// (the preview closed early) keeps what its earlier stretches recorded.
+// (the preview closed early) keeps what its earlier stretches recorded until
+// completa() records the rest.
 class CorridaPorTramos {
 public:
     CorridaPorTramos(std::shared_ptr<const nomina::DatosMes> datos, QStringList ruts, const QDate &fechaPeriodo,
@@ -79,6 +80,9 @@ public:
     std::vector<FichaLiquidacion> tramo(int k);
     // Every RUT has been computed.
     bool terminada() const { return m_fin >= m_ruts.size(); }
+    // Computes and records the stretches not laid out yet, so that a preview
+    // closed early leaves the whole run's net pays recorded, as printing does.
+    void completa();
     // Employees the calculation refused so far: "name: reason".
     const QStringList &sinCalculo() const { return m_sinCalculo; }
 

@@ -431,6 +431,10 @@ void TFrmImprimeUnoPag::ImprimeLiquidacionesGraficas()
         } else {
             imprime(p.Paginas);
         }
+        // The cheques and the overdraft file hold every net pay of the run,
+        // however far the clerk paged before closing the preview.
+        const CursorOcupado cursor;
+        p.Corrida->completa();
     } catch (const nomina::ErrorCalculoPago &e) {
         MensajeError(e.texto);
         return;

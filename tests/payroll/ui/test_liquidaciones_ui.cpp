@@ -190,6 +190,17 @@ void TestLiquidacionesUi::porTramos()
     // Paging back lays the first slip out again, the same, and the record stays.
     QCOMPARE(paginas->pagina(1)->textos(), enteras.at(0));
     QCOMPARE(registro(), registroEntero);
+
+    // A preview closed after its first page: the rest is recorded at its end.
+    db::Consulta(CarpetaMes(), "delete from cheques").ejecuta();
+    QVERIFY(QFile::remove(sobregiro));
+    auto cerrada = std::make_shared<CorridaPorTramos>(datos, ruts, fecha, CarpetaMes(), CarpetaEmpresa(), 1);
+    QCOMPARE(PaginasLiquidaciones(EncabezadoActivo(*datos), cerrada, dosPorPagina, o)->pagina(1)->textos(),
+             enteras.at(0));
+    QCOMPARE(cheques().keys(), QStringList({"2-7"}));
+    cerrada->completa();
+    QVERIFY(cerrada->terminada());
+    QCOMPARE(registro(), registroEntero);
 }
 
 void TestLiquidacionesUi::dialogoGraficas()
