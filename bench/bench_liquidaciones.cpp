@@ -69,16 +69,18 @@ void BM_LiquidacionesPdf(benchmark::State &state)
 }
 BENCHMARK(BM_LiquidacionesPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-// From the click to the preview window with its first page drawn.
+// From the click to the preview window with its first page drawn, the run
+// computed and recorded as the screen does it: a stretch at a time as its
+// pages are laid out.
 void BM_VistaPrimeraPagina(benchmark::State &state)
 {
     banco::MesGenerado &m = banco::mes();
     activaMes(m);
     for (auto _ : state) {
         const OpcionesLiquidacion opciones = LeeOpcionesLiquidacion(estado::CarpetaDatos);
-        const nomina::DatosMes datos = CargaMesActivo();
         const QStringList ruts = RutsLiquidacion(m.carpetas.Mes);
-        ProduccionLiquidaciones p = ProduceLiquidaciones(datos, ruts, m.fecha, false, opciones);
+        ProduccionPorTramos p = ProduceLiquidacionesPorTramos(std::make_shared<const nomina::DatosMes>(CargaMesActivo()),
+                                                              ruts, m.fecha, false, opciones);
         QPointer<TFrmPrintPreview> vista = TFrmPrintPreview::abre(p.Paginas);
         QApplication::processEvents();
         const QImage primera = vista->grab().toImage();

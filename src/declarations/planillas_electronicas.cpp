@@ -147,6 +147,44 @@ QString nombreTrabajador(const Empleado &e) { return e.Identificacion(); }
 
 } // namespace
 
+ColumnasFila::ColumnasFila(const QString &tabla) : m_tabla(tabla), m_columnas(ColumnasTabla(tabla))
+{
+    if (m_columnas.isEmpty())
+        throw db::ErrorBaseDatos(QStringLiteral("Tabla desconocida: ") + tabla);
+    m_nombres.reserve(size_t(m_columnas.size()));
+    for (const db::Columna &c : std::as_const(m_columnas))
+        m_nombres.push_back(c.nombre.toLower().toStdString());
+    // The views are taken once every name is in place, so none moves after.
+    for (size_t i = 0; i < m_nombres.size(); ++i)
+        m_indices.emplace(m_nombres[i], int(i));
+}
+
+int ColumnasFila::indice(std::string_view nombre) const
+{
+    const auto it = m_indices.find(nombre);
+    return it == m_indices.end() ? -1 : it->second;
+}
+
+Fila::Fila(std::shared_ptr<const ColumnasFila> columnas)
+    : m_columnas(std::move(columnas)), m_valores(size_t(m_columnas->columnas().size()))
+{
+}
+
+QVariant &Fila::operator[](std::string_view nombre)
+{
+    const int i = m_columnas->indice(nombre);
+    if (i < 0)
+        throw db::ErrorBaseDatos(QStringLiteral("Campo no encontrado: ") + m_columnas->tabla() + '.' +
+                                 QString::fromUtf8(nombre.data(), qsizetype(nombre.size())));
+    return m_valores[size_t(i)];
+}
+
+QVariant Fila::value(const QString &nombre) const
+{
+    const int i = m_columnas->indice(nombre.toLower().toStdString());
+    return i < 0 ? QVariant() : m_valores[size_t(i)];
+}
+
 MovimientoMes CodMovimiento(const Empleado &e, const std::vector<previred::AusenciaFechada> *ausencias,
                             const RPeriodo &periodo)
 {
@@ -238,15 +276,17 @@ std::vector<Fila> construyeINP(const std::vector<Trabajador> *calculados, const 
     const double rutEmpresa = *numero(rutDigitos(empresa.Rut.trimmed()));
     const double comuna = *numero(empresa.Comuna);
     const double actividad = numero(empresa.Actividad).value_or(0);
+    const auto columnas = std::make_shared<const ColumnasFila>(QStringLiteral("INP"));
     std::vector<Fila> filas;
     std::vector<Trabajador> propios;
     if (!calculados)
         propios = trabajadores(datos, extra, fp);
+    filas.reserve(calculados ? calculados->size() : propios.size());
     for (const Trabajador &w : calculados ? *calculados : propios) {
         const Empleado &e = *w.e;
         const nomina::DescuentosPago &d = w.pago.Descuentos;
         const QString rut = e.PER_NUMRUT.trimmed();
-        Fila f;
+        Fila f(columnas);
         f["rut_emple"] = rutEmpresa;
         f["cod_comuna"] = comuna;
         f["dias_trab"] = std::trunc(w.DE);
@@ -317,15 +357,17 @@ std::vector<Fila> construyeCCAF1(const std::vector<Trabajador> *calculados, cons
 {
     const nomina::ParametrosMes &m = datos.Parametros;
     const QDate fp = nomina::FechaTerminoPeriodo(30, datos.Periodo);
+    const auto columnas = std::make_shared<const ColumnasFila>(QStringLiteral("CCAF1"));
     std::vector<Fila> filas;
     std::vector<Trabajador> propios;
     if (!calculados)
         propios = trabajadores(datos, extra, fp);
+    filas.reserve(calculados ? calculados->size() : propios.size());
     for (const Trabajador &w : calculados ? *calculados : propios) {
         const Empleado &e = *w.e;
         const nomina::DescuentosPago &d = w.pago.Descuentos;
         const QString rut = e.PER_NUMRUT.trimmed();
-        Fila f;
+        Fila f(columnas);
         f["per_mes"] = double(datos.Periodo.MesNum);
         f["per_numrut"] = QString(rut).remove('-');
         f["per_nombres"] = e.PER_NOMBRE.trimmed();
@@ -412,15 +454,17 @@ std::vector<Fila> construyeCCAFLA(const std::vector<Trabajador> *calculados, con
     const nomina::ParametrosMes &m = datos.Parametros;
     const QDate fp = nomina::FechaTerminoPeriodo(30, datos.Periodo);
     const double Ks = redondea(m.ValorUF * m.TopeImponible);
+    const auto columnas = std::make_shared<const ColumnasFila>(QStringLiteral("CCAFLA"));
     std::vector<Fila> filas;
     std::vector<Trabajador> propios;
     if (!calculados)
         propios = trabajadores(datos, extra, fp);
+    filas.reserve(calculados ? calculados->size() : propios.size());
     for (const Trabajador &w : calculados ? *calculados : propios) {
         const Empleado &e = *w.e;
         const nomina::DescuentosPago &d = w.pago.Descuentos;
         const QString rut = e.PER_NUMRUT.trimmed();
-        Fila f;
+        Fila f(columnas);
         f["caj_mes"] = double(datos.Periodo.MesNum);
         f["caj_rut"] = rut;
         f["caj_nombres"] = e.PER_NOMBRE.trimmed();
@@ -496,27 +540,55 @@ std::vector<Fila> ConstruyeCCAFLA(const nomina::DatosMes &datos, const nomina::D
     return construyeCCAFLA(nullptr, datos, anterior, extra, p);
 }
 
-void InsertaFilas(const QString &carpetaMes, const QString &tabla, const std::vector<Fila> &filas)
+namespace {
+
+// How each column of a table is stored, read once for a write.
+std::vector<linea_fija::TipoColumna> tiposDe(const ColumnasFila &columnas)
 {
-    const QList<db::Columna> columnas = ColumnasTabla(tabla);
-    if (columnas.isEmpty())
-        throw db::ErrorBaseDatos(QStringLiteral("Tabla desconocida: ") + tabla);
+    std::vector<linea_fija::TipoColumna> r;
+    r.reserve(size_t(columnas.columnas().size()));
+    for (const db::Columna &c : columnas.columnas())
+        r.push_back(linea_fija::LeeTipoColumna(c.tipo));
+    return r;
+}
+
+// Binds the row's values from position 0, each as its column stores it.
+void enlazaFila(db::Sentencia &q, const std::vector<linea_fija::TipoColumna> &tipos, const Fila &f)
+{
+    for (size_t i = 0; i < tipos.size(); ++i)
+        q.enlaza(int(i), linea_fija::ValorColumna(tipos[i], f.valor(int(i))));
+}
+
+QString sentenciaInsercion(const ColumnasFila &columnas)
+{
     QStringList nombres, marcas;
-    QList<QString> claves;
-    QList<linea_fija::TipoColumna> tipos;
-    for (const db::Columna &c : columnas) {
+    for (const db::Columna &c : columnas.columnas()) {
         nombres << c.nombre;
         marcas << QStringLiteral("?");
-        claves << c.nombre.toLower();
-        tipos << linea_fija::LeeTipoColumna(c.tipo);
     }
-    db::Sentencia q(carpetaMes, QStringLiteral("insert into ") + tabla + QStringLiteral(" (") + nombres.join(',') +
-                                    QStringLiteral(") values (") + marcas.join(',') + ')');
+    return QStringLiteral("insert into ") + columnas.tabla() + QStringLiteral(" (") + nombres.join(',') +
+           QStringLiteral(") values (") + marcas.join(',') + ')';
+}
+
+void revisaTabla(const QString &tabla, const Fila &f)
+{
+    if (f.columnas().tabla().compare(tabla, Qt::CaseInsensitive) != 0)
+        throw db::ErrorBaseDatos(QStringLiteral("Líneas de la tabla %1 escritas en %2").arg(f.columnas().tabla(), tabla));
+}
+
+} // namespace
+
+void InsertaFilas(const QString &carpetaMes, const QString &tabla, const std::vector<Fila> &filas)
+{
+    const ColumnasFila columnas(tabla);
+    for (const Fila &f : filas)
+        revisaTabla(tabla, f);
+    if (filas.empty())
+        return;
+    const std::vector<linea_fija::TipoColumna> tipos = tiposDe(columnas);
+    db::Sentencia q(carpetaMes, sentenciaInsercion(columnas));
     for (const Fila &f : filas) {
-        for (int i = 0; i < columnas.size(); ++i) {
-            const auto it = f.constFind(claves[i]);
-            q.enlaza(i, it == f.constEnd() ? QVariant() : linea_fija::ValorColumna(tipos[i], *it));
-        }
+        enlazaFila(q, tipos, f);
         q.ejecuta();
     }
 }
@@ -665,30 +737,29 @@ struct EscrituraPropia {
 QStringList recalcula(const QString &carpetaMes, const QString &tabla, const QString &clave,
                       const QStringList &identidad, const std::vector<Fila> &filas)
 {
-    const QList<db::Columna> columnas = ColumnasTabla(tabla);
-    db::creaTabla(carpetaMes, tabla, columnas);
-    QStringList nombres, asignaciones;
-    QList<QString> claves;
-    QList<linea_fija::TipoColumna> tipos;
-    int iClave = -1;
-    for (const db::Columna &c : columnas) {
-        if (c.nombre.compare(clave, Qt::CaseInsensitive) == 0)
-            iClave = int(nombres.size());
-        nombres << c.nombre;
+    const ColumnasFila columnas(tabla);
+    for (const Fila &f : filas)
+        revisaTabla(tabla, f);
+    db::creaTabla(carpetaMes, tabla, columnas.columnas());
+    const std::vector<linea_fija::TipoColumna> tipos = tiposDe(columnas);
+    QStringList asignaciones;
+    for (const db::Columna &c : columnas.columnas())
         asignaciones << c.nombre + QStringLiteral(" = ?");
-        claves << c.nombre.toLower();
-        tipos << linea_fija::LeeTipoColumna(c.tipo);
-    }
+    const int iClave = columnas.indice(clave.toLower().toStdString());
     if (iClave < 0)
         throw db::ErrorBaseDatos(QStringLiteral("Campo no encontrado: ") + clave);
     // Keys compared as the table holds them ("01234567-8" cut to its width,
     // a RUT's digits as a number).
     auto claveGuardada = [&](const QVariant &v) {
-        return linea_fija::TextoValor(linea_fija::ValorColumna(tipos[iClave], v)).trimmed();
+        return linea_fija::TextoValor(linea_fija::ValorColumna(tipos[size_t(iClave)], v)).trimmed();
     };
+    QStringList clavesFilas;
+    clavesFilas.reserve(qsizetype(filas.size()));
     QSet<QString> construidas;
-    for (const Fila &f : filas)
-        construidas.insert(claveGuardada(f.value(claves[iClave])));
+    for (const Fila &f : filas) {
+        clavesFilas << claveGuardada(f.valor(iClave));
+        construidas.insert(clavesFilas.constLast());
+    }
 
     db::Transaccion t(carpetaMes);
     EscrituraPropia propia(carpetaMes);
@@ -725,23 +796,29 @@ QStringList recalcula(const QString &carpetaMes, const QString &tabla, const QSt
             borra.ejecuta();
         }
     }
-    db::Sentencia cambia(carpetaMes, QStringLiteral("update ") + tabla + QStringLiteral(" set ") +
-                                         asignaciones.join(',') + QStringLiteral(" where rowid = ?"));
-    std::vector<Fila> nuevas;
-    for (const Fila &f : filas) {
-        const auto it = primera.constFind(claveGuardada(f.value(claves[iClave])));
-        if (it == primera.constEnd()) {
-            nuevas.push_back(f);
-            continue;
+    std::vector<size_t> nuevas;
+    {
+        db::Sentencia cambia(carpetaMes, QStringLiteral("update ") + tabla + QStringLiteral(" set ") +
+                                             asignaciones.join(',') + QStringLiteral(" where rowid = ?"));
+        const int iRowid = int(tipos.size());
+        for (size_t n = 0; n < filas.size(); ++n) {
+            const auto it = primera.constFind(clavesFilas[qsizetype(n)]);
+            if (it == primera.constEnd()) {
+                nuevas.push_back(n);
+                continue;
+            }
+            enlazaFila(cambia, tipos, filas[n]);
+            cambia.enlaza(iRowid, *it);
+            cambia.ejecuta();
         }
-        for (int i = 0; i < columnas.size(); ++i) {
-            const auto v = f.constFind(claves[i]);
-            cambia.enlaza(i, v == f.constEnd() ? QVariant() : linea_fija::ValorColumna(tipos[i], *v));
-        }
-        cambia.enlaza(int(columnas.size()), *it);
-        cambia.ejecuta();
     }
-    InsertaFilas(carpetaMes, tabla, nuevas);
+    if (!nuevas.empty()) {
+        db::Sentencia inserta(carpetaMes, sentenciaInsercion(columnas));
+        for (size_t n : nuevas) {
+            enlazaFila(inserta, tipos, filas[n]);
+            inserta.ejecuta();
+        }
+    }
     t.confirma();
     propia.confirmada(carpetaMes);
     return quitados;

@@ -7,15 +7,59 @@
 // that the four declarations and the slips agree to the peso.
 
 #include "declarations/planilla_previred.h"
+#include "platform/db/consulta.h"
 
 #include <QString>
 #include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace electronica {
 
-// A work-table row: lower-case column name to value.
-using Fila = QHash<QString, QVariant>;
+// The columns of a work table ("INP", "CCAF1" or "CCAFLA") and where each
+// lower-case name stands. Rows of the same table share one.
+class ColumnasFila {
+public:
+    // Throws db::ErrorBaseDatos for a table the schema lacks.
+    explicit ColumnasFila(const QString &tabla);
+    ColumnasFila(const ColumnasFila &) = delete;
+    ColumnasFila &operator=(const ColumnasFila &) = delete;
+
+    const QString &tabla() const { return m_tabla; }
+    const QList<db::Columna> &columnas() const { return m_columnas; }
+    // The position of a lower-case column name; -1 when the table lacks it.
+    int indice(std::string_view nombre) const;
+
+private:
+    QString m_tabla;
+    QList<db::Columna> m_columnas;
+    std::vector<std::string> m_nombres;
+    std::unordered_map<std::string_view, int> m_indices;   // views into m_nombres
+};
+
+// A work-table row: one value per column of its table, in the table's
+// order, null where the build sets none. Ten thousand workers make tens of
+// thousands of rows of some eighty columns: a value is set and written by
+// its position, never through a map of names.
+class Fila {
+public:
+    explicit Fila(std::shared_ptr<const ColumnasFila> columnas);
+
+    // The value of the column named `nombre` (lower case), to set. A name the
+    // table lacks is a fault of the build: throws db::ErrorBaseDatos.
+    QVariant &operator[](std::string_view nombre);
+    // The value of a column (any case); null when unset or not a column.
+    QVariant value(const QString &nombre) const;
+    const QVariant &valor(int indice) const { return m_valores[size_t(indice)]; }
+    const ColumnasFila &columnas() const { return *m_columnas; }
+
+private:
+    std::shared_ptr<const ColumnasFila> m_columnas;
+    std::vector<QVariant> m_valores;
+};
 
 // What the INP line takes of the active company.
 struct EmpresaInp {
@@ -52,6 +96,7 @@ std::vector<Fila> ConstruyeCCAFLA(const nomina::DatosMes &datos, const nomina::D
 
 // Rows into `tabla` ("INP", "CCAF1" or "CCAFLA") of `carpetaMes`, each value
 // stored as its column holds it (a text cut to its width: "0000" is "00").
+// Rows of another table are refused (db::ErrorBaseDatos).
 void InsertaFilas(const QString &carpetaMes, const QString &tabla, const std::vector<Fila> &filas);
 
 // The commune of an INP build: `ComunaElegida` of this run, else the commune

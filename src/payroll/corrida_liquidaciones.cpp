@@ -48,9 +48,7 @@ QStringList RutsLiquidacion(const QString &carpetaMes, int seccion, const QStrin
 
 namespace {
 
-struct Visible {
-    QString cargo, bienios, seccion;
-};
+using Visible = VisibleLiquidacion;
 
 // The display fields the pay data does not carry, read once for the run.
 QHash<QString, Visible> leeVisibles(const QString &carpetaMes, const QString &carpetaEmpresa)
@@ -99,6 +97,56 @@ QHash<QString, Visible> leeVisibles(const QString &carpetaMes, const QString &ca
 
 } // namespace
 
+namespace {
+
+enum class Resultado { Encontrado, SinFila, Rechazado };
+
+// The slip of one RUT into `f`; a refusal is named in `sinCalculo`.
+Resultado calculaFicha(const nomina::DatosMes &datos, const QString &rut, const QDate &fechaPeriodo,
+                       const QHash<QString, Visible> &visibles, bool lineasGraficas, FichaLiquidacion &f,
+                       QStringList *sinCalculo)
+{
+    f.Rut = rut;
+    const nomina::Empleado *e = datos.Busca(rut);
+    if (!e)
+        return Resultado::SinFila;
+    try {
+        f.Pago = nomina::CalculaPago(datos, *e, fechaPeriodo);
+    } catch (const nomina::ErrorCalculoPago &error) {
+        if (sinCalculo)
+            *sinCalculo << e->Identificacion() + QStringLiteral(": ") + error.texto;
+        return Resultado::Rechazado;
+    }
+    f.Encontrado = true;
+    f.Nombre = e->PER_NOMBRE;
+    f.ApePat = e->PER_APEPAT;
+    f.ApeMat = e->PER_APEMAT;
+    f.FechaIngreso = e->PER_FECING;
+    f.Sueldo = e->PER_SUELDO;
+    f.SueldoUF = e->SUELDO_UF;
+    f.ValorHora = e->PER_VALHOR;
+    f.HorasSemana = e->PER_HORSEM;
+    f.IsaPesos = e->ISA_PESOS;
+    f.IsaValUF = e->ISA_VALUF;
+    f.IsaLey18 = e->ISA_LEY18;
+    const Visible v = visibles.value(rut);
+    f.Cargo = v.cargo;
+    f.Bienios = v.bienios;
+    f.NombreSeccion = v.seccion;
+    if (lineasGraficas) {
+        f.Lineas = ArmaLineas(datos, *e, f.Pago, fechaPeriodo);
+    } else {
+        f.Lineas.TotalHaberes = f.Pago.TotalImponible;
+        f.Lineas.TotalNoImponibles = f.Pago.TotalNoImponible;
+        f.Lineas.TotalDescuentos = f.Pago.TotalDescuentos;
+        f.Lineas.Liquido = f.Pago.Liquido;
+        f.Lineas.BeneficiarioSeguroCesantia = f.Pago.Descuentos.BeneficiarioSeguroCesantia;
+    }
+    return Resultado::Encontrado;
+}
+
+} // namespace
+
 CorridaLiquidaciones PreparaLiquidaciones(const nomina::DatosMes &datos, const QStringList &ruts,
                                           const QDate &fechaPeriodo, const QString &carpetaMes,
                                           const QString &carpetaEmpresa, bool lineasGraficas)
@@ -108,46 +156,60 @@ CorridaLiquidaciones PreparaLiquidaciones(const nomina::DatosMes &datos, const Q
     r.Fichas.reserve(size_t(ruts.size()));
     for (const QString &rut : ruts) {
         FichaLiquidacion f;
-        f.Rut = rut;
-        const nomina::Empleado *e = datos.Busca(rut);
-        if (!e) {
+        if (calculaFicha(datos, rut, fechaPeriodo, visibles, lineasGraficas, f, &r.SinCalculo) != Resultado::Rechazado)
             r.Fichas.push_back(std::move(f));
-            continue;
-        }
-        try {
-            f.Pago = nomina::CalculaPago(datos, *e, fechaPeriodo);
-        } catch (const nomina::ErrorCalculoPago &error) {
-            r.SinCalculo << e->Identificacion() + QStringLiteral(": ") + error.texto;
-            continue;
-        }
-        f.Encontrado = true;
-        f.Nombre = e->PER_NOMBRE;
-        f.ApePat = e->PER_APEPAT;
-        f.ApeMat = e->PER_APEMAT;
-        f.FechaIngreso = e->PER_FECING;
-        f.Sueldo = e->PER_SUELDO;
-        f.SueldoUF = e->SUELDO_UF;
-        f.ValorHora = e->PER_VALHOR;
-        f.HorasSemana = e->PER_HORSEM;
-        f.IsaPesos = e->ISA_PESOS;
-        f.IsaValUF = e->ISA_VALUF;
-        f.IsaLey18 = e->ISA_LEY18;
-        const Visible v = visibles.value(rut);
-        f.Cargo = v.cargo;
-        f.Bienios = v.bienios;
-        f.NombreSeccion = v.seccion;
-        if (lineasGraficas) {
-            f.Lineas = ArmaLineas(datos, *e, f.Pago, fechaPeriodo);
-        } else {
-            f.Lineas.TotalHaberes = f.Pago.TotalImponible;
-            f.Lineas.TotalNoImponibles = f.Pago.TotalNoImponible;
-            f.Lineas.TotalDescuentos = f.Pago.TotalDescuentos;
-            f.Lineas.Liquido = f.Pago.Liquido;
-            f.Lineas.BeneficiarioSeguroCesantia = f.Pago.Descuentos.BeneficiarioSeguroCesantia;
-        }
-        r.Fichas.push_back(std::move(f));
     }
     return r;
+}
+
+CorridaPorTramos::CorridaPorTramos(std::shared_ptr<const nomina::DatosMes> datos, QStringList ruts,
+                                   const QDate &fechaPeriodo, QString carpetaMes, QString carpetaEmpresa, int porTramo)
+    : m_datos(std::move(datos)), m_ruts(std::move(ruts)), m_fecha(fechaPeriodo), m_carpetaMes(std::move(carpetaMes)),
+      m_carpetaEmpresa(std::move(carpetaEmpresa)), m_porTramo(qMax(1, porTramo)),
+      m_visibles(leeVisibles(m_carpetaMes, m_carpetaEmpresa))
+{
+}
+
+qsizetype CorridaPorTramos::calcula(qsizetype desde, std::vector<FichaLiquidacion> &fichas, QStringList *sinCalculo) const
+{
+    qsizetype i = desde;
+    for (; i < m_ruts.size() && fichas.size() < size_t(m_porTramo); ++i) {
+        FichaLiquidacion f;
+        if (calculaFicha(*m_datos, m_ruts[i], m_fecha, m_visibles, true, f, sinCalculo) == Resultado::Encontrado)
+            fichas.push_back(std::move(f));
+    }
+    return i;
+}
+
+std::vector<FichaLiquidacion> CorridaPorTramos::tramo(int k)
+{
+    std::vector<FichaLiquidacion> fichas;
+    if (k < 0)
+        return fichas;
+    if (size_t(k) < m_inicios.size()) {
+        // Shown again: computed afresh from the same month, already recorded.
+        calcula(m_inicios[size_t(k)], fichas, nullptr);
+        return fichas;
+    }
+    if (size_t(k) > m_inicios.size() || terminada())
+        return fichas;
+    QStringList rechazados;
+    const qsizetype fin = calcula(m_fin, fichas, &rechazados);
+    std::vector<LiquidoTrabajador> liquidos;
+    liquidos.reserve(fichas.size());
+    for (const FichaLiquidacion &f : fichas)
+        liquidos.push_back({f.Rut, f.Nombre, f.ApePat, f.ApeMat, f.Lineas.Liquido});
+    SobregiroCheque(m_carpetaMes, m_carpetaEmpresa, m_datos->Periodo, liquidos);
+    m_inicios.push_back(m_fin);
+    m_fin = fin;
+    m_sinCalculo << rechazados;
+    return fichas;
+}
+
+void CorridaPorTramos::completa()
+{
+    while (!terminada())
+        tramo(int(m_inicios.size()));
 }
 
 } // namespace liquidaciones

@@ -8,7 +8,9 @@
 #include "payroll/registro_liquido.h"
 
 #include <QDate>
+#include <QHash>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -53,5 +55,49 @@ QStringList RutsLiquidacion(const QString &carpetaMes, int seccion = 0, const QS
 CorridaLiquidaciones PreparaLiquidaciones(const nomina::DatosMes &datos, const QStringList &ruts,
                                           const QDate &fechaPeriodo, const QString &carpetaMes,
                                           const QString &carpetaEmpresa, bool lineasGraficas = true);
+
+// What a slip shows of an employee that the pay data does not carry.
+struct VisibleLiquidacion {
+    QString cargo, bienios, seccion;
+};
+
+// A run computed a stretch at a time as its pages are laid out, so that the
+// first slip shows without waiting for the whole month: stretch k holds the
+// next `porTramo` slips with a `personal` row, in the order asked. Each
+// stretch's net pays are recorded (SobregiroCheque) the first time it is
+// computed, as one write; a run gone to its end leaves exactly the record of
+// PreparaLiquidaciones followed by SobregiroCheque, and one stopped part way
+// (the preview closed early) keeps what its earlier stretches recorded until
+// completa() records the rest.
+class CorridaPorTramos {
+public:
+    CorridaPorTramos(std::shared_ptr<const nomina::DatosMes> datos, QStringList ruts, const QDate &fechaPeriodo,
+                     QString carpetaMes, QString carpetaEmpresa, int porTramo = 50);
+
+    // The slips of stretch k, at most one past those computed (computing and
+    // recording it); empty past the last. Throws nomina::ErrorCalculoPago and
+    // db::ErrorBaseDatos (the stretch then stays to be computed again).
+    std::vector<FichaLiquidacion> tramo(int k);
+    // Every RUT has been computed.
+    bool terminada() const { return m_fin >= m_ruts.size(); }
+    // Computes and records the stretches not laid out yet, so that a preview
+    // closed early leaves the whole run's net pays recorded, as printing does.
+    void completa();
+    // Employees the calculation refused so far: "name: reason".
+    const QStringList &sinCalculo() const { return m_sinCalculo; }
+
+private:
+    qsizetype calcula(qsizetype desde, std::vector<FichaLiquidacion> &fichas, QStringList *sinCalculo) const;
+
+    std::shared_ptr<const nomina::DatosMes> m_datos;
+    QStringList m_ruts;
+    QDate m_fecha;
+    QString m_carpetaMes, m_carpetaEmpresa;
+    int m_porTramo;
+    QHash<QString, VisibleLiquidacion> m_visibles;
+    std::vector<qsizetype> m_inicios;   // first RUT of each stretch computed
+    qsizetype m_fin = 0;                // the RUT after the last stretch computed
+    QStringList m_sinCalculo;
+};
 
 } // namespace liquidaciones

@@ -502,4 +502,105 @@ std::shared_ptr<reporte::FuentePaginas> PaginasLiquidaciones(const EncabezadoLiq
         });
 }
 
+namespace {
+
+class FuenteCorrida : public reporte::FuentePaginas {
+public:
+    FuenteCorrida(std::shared_ptr<ArmadoLiquidaciones> armado, std::shared_ptr<CorridaPorTramos> corrida)
+        : m_titulo(armado->rep.titulo), m_armado(std::move(armado)), m_corrida(std::move(corrida))
+    {
+    }
+
+    QString titulo() const override { return m_titulo; }
+    void fijaTitulo(const QString &titulo) override { m_titulo = titulo; }
+    int paginasConocidas() const override { return m_conocidas; }
+    bool completa() const override { return m_completa; }
+
+    bool avanza() override
+    {
+        if (m_completa)
+            return false;
+        tramo(int(m_paginasTramo.size()));
+        return true;
+    }
+
+    const reporte::PaginaPreparada *pagina(int numero) override
+    {
+        if (numero < 1)
+            return nullptr;
+        int primera = 1;   // first page of stretch k
+        for (size_t k = 0;; ++k) {
+            while (k == m_paginasTramo.size() && avanza()) {
+            }
+            if (k >= m_paginasTramo.size())
+                return nullptr;
+            const int paginas = m_paginasTramo[k];
+            if (numero < primera + paginas)
+                return &tramo(int(k))->paginas.at(numero - primera);
+            primera += paginas;
+        }
+    }
+
+    bool recorre(const std::function<bool(const reporte::PaginaPreparada &)> &visita) override
+    {
+        for (size_t k = 0;; ++k) {
+            while (k == m_paginasTramo.size() && avanza()) {
+            }
+            if (k >= m_paginasTramo.size())
+                return true;
+            for (const reporte::PaginaPreparada &p : std::as_const(tramo(int(k))->paginas))
+                if (!visita(p))
+                    return false;
+        }
+    }
+
+private:
+    // Stretch k laid out (the one kept, or computed again); null past the last.
+    const reporte::DocumentoPreparado *tramo(int k)
+    {
+        if (k == m_guardado)
+            return &m_guardado_doc;
+        // The old stretch goes first, so that two are never held at once.
+        m_guardado_doc = reporte::DocumentoPreparado();
+        m_guardado = -1;
+        const std::vector<FichaLiquidacion> fichas = m_corrida->tramo(k);
+        if (fichas.empty()) {
+            m_completa = true;
+            return nullptr;
+        }
+        std::vector<const FichaLiquidacion *> conFila;
+        conFila.reserve(fichas.size());
+        for (const FichaLiquidacion &f : fichas)
+            conFila.push_back(&f);
+        m_guardado_doc = m_armado->arma(conFila.data(), conFila.size());
+        m_guardado = k;
+        if (size_t(k) == m_paginasTramo.size()) {
+            m_paginasTramo.push_back(m_guardado_doc.cantidadPaginas());
+            m_conocidas += m_guardado_doc.cantidadPaginas();
+            m_completa = m_corrida->terminada();
+        }
+        return &m_guardado_doc;
+    }
+
+    QString m_titulo;
+    std::shared_ptr<ArmadoLiquidaciones> m_armado;
+    std::shared_ptr<CorridaPorTramos> m_corrida;
+    std::vector<int> m_paginasTramo;   // page count of each stretch computed so far
+    int m_conocidas = 0;
+    bool m_completa = false;
+    int m_guardado = -1;
+    reporte::DocumentoPreparado m_guardado_doc;
+};
+
+} // namespace
+
+std::shared_ptr<reporte::FuentePaginas> PaginasLiquidaciones(const EncabezadoLiquidacion &encabezado,
+                                                              std::shared_ptr<CorridaPorTramos> corrida,
+                                                              bool dosPorPagina, const OpcionesLiquidacion &opciones)
+{
+    return std::make_shared<FuenteCorrida>(
+        dosPorPagina ? ArmadoDosPorPagina(encabezado, opciones) : ArmadoUnaPorPagina(encabezado, opciones),
+        std::move(corrida));
+}
+
 } // namespace liquidaciones

@@ -73,6 +73,13 @@ std::shared_ptr<reporte::FuentePaginas> PaginasLiquidaciones(const EncabezadoLiq
                                                               bool dosPorPagina, const OpcionesLiquidacion &opciones,
                                                               int fichasPorTramo = 50);
 
+// The pages of a run computed as they are laid out (CorridaPorTramos): the
+// same pages as above, a stretch of the run at a time; the page count is
+// learnt as the stretches are computed.
+std::shared_ptr<reporte::FuentePaginas> PaginasLiquidaciones(const EncabezadoLiquidacion &encabezado,
+                                                              std::shared_ptr<CorridaPorTramos> corrida,
+                                                              bool dosPorPagina, const OpcionesLiquidacion &opciones);
+
 // A taxable amount as the slips print it: a negative between parentheses.
 QString MontoImponible(const QString &monto);
 

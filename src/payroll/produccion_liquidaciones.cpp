@@ -112,6 +112,17 @@ ProduccionLiquidaciones ProduceLiquidaciones(const nomina::DatosMes &datos, cons
     return r;
 }
 
+ProduccionPorTramos ProduceLiquidacionesPorTramos(std::shared_ptr<const nomina::DatosMes> datos, const QStringList &ruts,
+                                                  const QDate &fecha, bool dosPorPagina,
+                                                  const OpcionesLiquidacion &opciones)
+{
+    ProduccionPorTramos r;
+    const EncabezadoLiquidacion encabezado = EncabezadoActivo(*datos);
+    r.Corrida = std::make_shared<CorridaPorTramos>(std::move(datos), ruts, fecha, CarpetaMes(), CarpetaEmpresa());
+    r.Paginas = PaginasLiquidaciones(encabezado, r.Corrida, dosPorPagina, opciones);
+    return r;
+}
+
 QByteArray ProduceLiquidacionesTexto(const nomina::DatosMes &datos, const QStringList &ruts, const QDate &fecha,
                                      int copias, int salto, const QString &fechaPago, QStringList *sinCalculo,
                                      const std::function<void(int, const QString &)> &avance)

@@ -54,6 +54,19 @@ struct ProduccionLiquidaciones {
 ProduccionLiquidaciones ProduceLiquidaciones(const nomina::DatosMes &datos, const QStringList &ruts, const QDate &fecha,
                                              bool dosPorPagina, const OpcionesLiquidacion &opciones);
 
+// The same production computed and recorded a stretch at a time as the
+// preview or the printer lays its pages out (CorridaPorTramos): the first
+// slip shows without waiting for the month, memory holds one stretch, and a
+// run laid out to its end records what ProduceLiquidaciones records. The
+// refused employees are known as their stretches are computed.
+struct ProduccionPorTramos {
+    std::shared_ptr<CorridaPorTramos> Corrida;
+    std::shared_ptr<reporte::FuentePaginas> Paginas;
+};
+ProduccionPorTramos ProduceLiquidacionesPorTramos(std::shared_ptr<const nomina::DatosMes> datos, const QStringList &ruts,
+                                                  const QDate &fecha, bool dosPorPagina,
+                                                  const OpcionesLiquidacion &opciones);
+
 // The plain-text run: the file's bytes, with every computed net recorded.
 QByteArray ProduceLiquidacionesTexto(const nomina::DatosMes &datos, const QStringList &ruts, const QDate &fecha,
                                      int copias, int salto, const QString &fechaPago, QStringList *sinCalculo,

@@ -78,6 +78,7 @@ private slots:
     void recalcularGuardaLineasAgregadas_data();
     void recalcularGuardaLineasAgregadas();
     void ccafGuardaComoLasColumnas();
+    void filaDeOtraTablaNoSeEscribe();
     void licenciaTomaElMesAnterior();
     void unaLecturaParaLasTresPlanillas();
     void totalesParaLaCaja();
@@ -495,6 +496,23 @@ void TestPlanillasElectronicas::ccafGuardaComoLasColumnas()
     const QByteArray archivo = ContenidoCCAF1(mes);
     QCOMPARE(archivo.size(), LargoLineaCCAF1 + 2);
     QCOMPARE(archivo.mid(74, 27), QByteArray("CASMAT  01  00         00 0"));
+}
+
+// A line is its table's: a name the table lacks is refused where it is set
+// (not dropped on the way to the database), and lines of one table never
+// land in another.
+void TestPlanillasElectronicas::filaDeOtraTablaNoSeEscribe()
+{
+    EntornoPrueba en;
+    const QString mes = en.subcarpeta("mes");
+    db::creaTabla(mes, "INP", ColumnasTabla("INP"));
+    Fila f(std::make_shared<const ColumnasFila>("CCAF1"));
+    QVERIFY_THROWS_EXCEPTION(db::ErrorBaseDatos, f["remu_impo"] = 1.0);
+    f["imponible"] = 300000.0;
+    QCOMPARE(f.value("IMPONIBLE").toDouble(), 300000.0);
+    QVERIFY(f.value("cotiza_adicio").isNull());
+    QVERIFY_THROWS_EXCEPTION(db::ErrorBaseDatos, InsertaFilas(mes, "INP", {f}));
+    QCOMPARE(unaFila(mes, "select count(*) from inp"), QString("0"));
 }
 
 void TestPlanillasElectronicas::licenciaTomaElMesAnterior()

@@ -410,11 +410,31 @@ void TFrmImprimeUnoPag::ImprimeLiquidacionesGraficas()
         }
     };
     const Ocupado ocupado({m_unTrab->parentWidget(), m_ver, m_pagina, m_ayuda, m_cancelar}, m_empleado);
-    ProduccionLiquidaciones p;
+    // The slips are computed and recorded a stretch at a time as the preview
+    // or the printer lays them out: the first page shows without waiting for
+    // the month. Who the calculation refused is known once the run has gone
+    // through them, so they are named when it ends.
+    ProduccionPorTramos p;
     try {
+        {
+            const CursorOcupado cursor;
+            p = ProduceLiquidacionesPorTramos(std::make_shared<const nomina::DatosMes>(CargaMesActivo()), ruts,
+                                              m_fechaLiq->date(), m_tipoLiquidacion == 2, o);
+            if (!p.Paginas->pagina(1)) {
+                nombraRechazados(p.Corrida->sinCalculo());
+                return;
+            }
+        }
+        if (OpcionLiquidacion(QStringLiteral("ChkBoxImpr"))) {
+            p.Paginas->fijaTitulo(QStringLiteral("Vista preliminar liquidación de sueldo..."));
+            muestraVista(p.Paginas);
+        } else {
+            imprime(p.Paginas);
+        }
+        // The cheques and the overdraft file hold every net pay of the run,
+        // however far the clerk paged before closing the preview.
         const CursorOcupado cursor;
-        const nomina::DatosMes datos = CargaMesActivo();
-        p = ProduceLiquidaciones(datos, ruts, m_fechaLiq->date(), m_tipoLiquidacion == 2, o);
+        p.Corrida->completa();
     } catch (const nomina::ErrorCalculoPago &e) {
         MensajeError(e.texto);
         return;
@@ -422,15 +442,7 @@ void TFrmImprimeUnoPag::ImprimeLiquidacionesGraficas()
         MensajeError(e.texto);
         return;
     }
-    nombraRechazados(p.Corrida->SinCalculo);
-    if (!p.Paginas->pagina(1))
-        return;
-    if (OpcionLiquidacion(QStringLiteral("ChkBoxImpr"))) {
-        p.Paginas->fijaTitulo(QStringLiteral("Vista preliminar liquidación de sueldo..."));
-        muestraVista(p.Paginas);
-    } else {
-        imprime(p.Paginas);
-    }
+    nombraRechazados(p.Corrida->sinCalculo());
 }
 
 void TFrmImprimeUnoPag::ImprimeLiquidacionesTexto()

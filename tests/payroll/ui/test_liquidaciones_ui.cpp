@@ -83,6 +83,8 @@ class TestLiquidacionesUi : public QObject {
     Q_OBJECT
 private slots:
     void acuerdoConElCalculo();
+    void porTramos_data();
+    void porTramos();
     void dialogoGraficas();
     void dialogoTextoYSeleccion();
     void correoYHoja();
@@ -124,6 +126,81 @@ void TestLiquidacionesUi::acuerdoConElCalculo()
                                                        + pago.Descuentos.Lineas.size()), 5), neto);
         QCOMPARE(registrados.value(ruts[i]), pago.Liquido);
     }
+}
+
+void TestLiquidacionesUi::porTramos_data()
+{
+    QTest::addColumn<bool>("dosPorPagina");
+    QTest::newRow("una por pagina") << false;
+    QTest::newRow("dos por pagina") << true;
+}
+
+// The run computed a slip at a time as its pages are laid out: after the
+// first page only the first slip is recorded; laid out to the end, the pages,
+// `cheques` row by row and Sobregiro.cfg byte by byte are those of the run
+// computed at once. A refused employee (3-5) and a RUT without a row (9-9)
+// in the middle get no page and no record.
+void TestLiquidacionesUi::porTramos()
+{
+    QFETCH(bool, dosPorPagina);
+    EntornoPrueba e;
+    creaMes();
+    // An advance above the pay: 4-3's net is negative and goes to Sobregiro.cfg.
+    inserta(CarpetaMes(), "anticipo", {{"PER_NUMRUT", "4-3"}, {"ANT_MONTO", 900000}});
+    const QStringList ruts{"2-7", "3-5", "1-9", "9-9", "4-3"};
+    const QDate fecha(2004, 4, 30);
+    const OpcionesLiquidacion o;
+    const QString sobregiro = QDir(CarpetaEmpresa()).filePath("Sobregiro.cfg");
+    auto registro = [&] {
+        QStringList filas;
+        db::Consulta q(CarpetaMes(), "select CHQ_RUT, CHQ_NOMBRE, CHQ_SUELDO from cheques order by rowid");
+        for (q.abre(); !q.eof(); q.siguiente())
+            filas << q.texto("CHQ_RUT") + '|' + q.texto("CHQ_NOMBRE") + '|' + QString::number(q.numero("CHQ_SUELDO"));
+        QFile f(sobregiro);
+        return filas.join('\n') + "\n--\n" + (f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : "(sin archivo)");
+    };
+
+    const auto datos = std::make_shared<const nomina::DatosMes>(CargaMesActivo());
+    QList<QStringList> enteras;
+    {
+        const ProduccionLiquidaciones entera = ProduceLiquidaciones(*datos, ruts, fecha, dosPorPagina, o);
+        for (int n = 1; n <= entera.Paginas->cantidadPaginas(); ++n)
+            enteras << entera.Paginas->pagina(n)->textos();
+    }
+    const QString registroEntero = registro();
+    QVERIFY(registroEntero.contains("4-3|ANA CASTRO ROJAS|-"));
+    QVERIFY(QFile::exists(sobregiro));
+    QCOMPARE(enteras.size(), 3);
+
+    db::Consulta(CarpetaMes(), "delete from cheques").ejecuta();
+    QVERIFY(QFile::remove(sobregiro));
+    auto corrida = std::make_shared<CorridaPorTramos>(datos, ruts, fecha, CarpetaMes(), CarpetaEmpresa(), 1);
+    const auto paginas = PaginasLiquidaciones(EncabezadoActivo(*datos), corrida, dosPorPagina, o);
+    QCOMPARE(paginas->pagina(1)->textos(), enteras.at(0));
+    QCOMPARE(cheques().keys(), QStringList({"2-7"}));
+    QVERIFY(!QFile::exists(sobregiro));
+    QVERIFY(corrida->sinCalculo().isEmpty());
+
+    QCOMPARE(paginas->cantidadPaginas(), int(enteras.size()));
+    for (int n = 1; n <= paginas->cantidadPaginas(); ++n)
+        QCOMPARE(paginas->pagina(n)->textos(), enteras.at(n - 1));
+    QCOMPARE(registro(), registroEntero);
+    QCOMPARE(corrida->sinCalculo().size(), 1);
+    QVERIFY(corrida->sinCalculo().at(0).contains("3-5"));
+    // Paging back lays the first slip out again, the same, and the record stays.
+    QCOMPARE(paginas->pagina(1)->textos(), enteras.at(0));
+    QCOMPARE(registro(), registroEntero);
+
+    // A preview closed after its first page: the rest is recorded at its end.
+    db::Consulta(CarpetaMes(), "delete from cheques").ejecuta();
+    QVERIFY(QFile::remove(sobregiro));
+    auto cerrada = std::make_shared<CorridaPorTramos>(datos, ruts, fecha, CarpetaMes(), CarpetaEmpresa(), 1);
+    QCOMPARE(PaginasLiquidaciones(EncabezadoActivo(*datos), cerrada, dosPorPagina, o)->pagina(1)->textos(),
+             enteras.at(0));
+    QCOMPARE(cheques().keys(), QStringList({"2-7"}));
+    cerrada->completa();
+    QVERIFY(cerrada->terminada());
+    QCOMPARE(registro(), registroEntero);
 }
 
 void TestLiquidacionesUi::dialogoGraficas()
