@@ -286,7 +286,7 @@ class Escritor {
 public:
     explicit Escritor(QIODevice &salida) : m_salida(salida)
     {
-        deflateInit(&m_z, Z_DEFAULT_COMPRESSION);
+        deflateInit(&m_z, Z_BEST_SPEED);
         m_objetos.resize(5);  // 1 catalogue, 2 page tree, 3 information, 4 shared resources
         // Buffers are kept from page to page: allocating them afresh cost
         // more than filling them.
