@@ -757,16 +757,18 @@ TextoColocado colocaTexto(const ElementoPagina &elemento)
     return coloca(elemento, fuentesTexto().medida(elemento.fuente));
 }
 
-bool escribePdf(FuentePaginas &fuente, const QString &ruta)
+bool escribePdf(FuentePaginas &fuente, const QString &ruta, int copias)
 {
     QSaveFile archivo(ruta);
     if (!archivo.open(QIODevice::WriteOnly))
         return false;
     Escritor escritor(archivo);
-    const bool completo = fuente.recorre([&](const PaginaPreparada &p) {
-        escritor.pagina(p);
-        return true;
-    });
+    bool completo = true;
+    for (int copia = 0; copia < copias && completo; ++copia)
+        completo = fuente.recorre([&](const PaginaPreparada &p) {
+            escritor.pagina(p);
+            return true;
+        });
     if (!escritor.termina(fuente.titulo()) || !completo)
         return false;
     return archivo.commit();

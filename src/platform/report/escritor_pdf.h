@@ -36,7 +36,8 @@ struct TextoColocado {
 };
 TextoColocado colocaTexto(const ElementoPagina &elemento);
 
-// Every page of `fuente` into `ruta`; false if the file could not be written.
-bool escribePdf(FuentePaginas &fuente, const QString &ruta);
+// Every page of `fuente`, `copias` times over, into `ruta`; false if the
+// file could not be written (and then no file is left).
+bool escribePdf(FuentePaginas &fuente, const QString &ruta, int copias = 1);
 
 }  // namespace reporte
