@@ -5,6 +5,7 @@
 // the backup. One pass per process (the closing moves the month); measure
 // the peak memory around it with /usr/bin/time -v. Each step's seconds are
 // a counter; slip options as the program reads them from the data folder.
+// NOMARIX_BANCO_EMPLEADOS sets another company size (mes_generado.h).
 
 #include "book/libro.h"
 #include "book/reportes_libro.h"

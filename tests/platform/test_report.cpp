@@ -696,6 +696,9 @@ void TestReport::pdfLegibleYSeleccionable()
 
     // A folder that does not exist: no file and false.
     QVERIFY(!guardaPdf(doc, dir.filePath("no/existe.pdf")));
+    // No page: no file, as a printer prints nothing.
+    QVERIFY(guardaPdf(DocumentoPreparado(), dir.filePath("vacio.pdf")));
+    QVERIFY(!QFile::exists(dir.filePath("vacio.pdf")));
 }
 
 void TestReport::exportaHtmlUnaPaginaPorArchivo()

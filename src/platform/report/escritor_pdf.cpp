@@ -759,6 +759,9 @@ TextoColocado colocaTexto(const ElementoPagina &elemento)
 
 bool escribePdf(FuentePaginas &fuente, const QString &ruta, int copias)
 {
+    // Nothing to print writes no file, as a printer given no page prints none.
+    if (copias < 1 || !fuente.pagina(1))
+        return true;
     QSaveFile archivo(ruta);
     if (!archivo.open(QIODevice::WriteOnly))
         return false;
