@@ -590,17 +590,99 @@ void Escritor::pagina(const PaginaPreparada &p)
     m_paginas.push_back(pagina);
 }
 
+// The glyph outlines without their hinting programs, and their offsets
+// (long form). Hinting is for screens at small sizes: a viewer that ran it
+// at a page's size without the font's own programs drew stray strokes.
+bool sinInstrucciones(const QByteArray &glyf, const QByteArray &loca, bool locaLarga, int glifos, QByteArray &nuevoGlyf,
+                      QByteArray &nuevaLoca)
+{
+    auto desplazamiento = [&](int i) -> qint64 {
+        if (locaLarga)
+            return (qint64(u16(loca, 4 * i)) << 16) | u16(loca, 4 * i + 2);
+        return qint64(u16(loca, 2 * i)) * 2;
+    };
+    auto pon32 = [](QByteArray &s, quint32 v) {
+        s += char(v >> 24);
+        s += char(v >> 16);
+        s += char(v >> 8);
+        s += char(v);
+    };
+    if (loca.size() < (locaLarga ? 4 : 2) * (glifos + 1))
+        return false;
+    for (int i = 0; i < glifos; ++i) {
+        pon32(nuevaLoca, quint32(nuevoGlyf.size()));
+        const qint64 desde = desplazamiento(i), hasta = desplazamiento(i + 1);
+        if (hasta <= desde)
+            continue;
+        if (hasta > glyf.size() || hasta - desde < 10)
+            return false;
+        QByteArray g = glyf.mid(desde, hasta - desde);
+        const int contornos = s16(g, 0);
+        if (contornos >= 0) {
+            const int donde = 10 + 2 * contornos;
+            const int largo = u16(g, donde);
+            if (donde + 2 + largo > g.size())
+                return false;
+            g.remove(donde + 2, largo);
+            g[donde] = 0;
+            g[donde + 1] = 0;
+        } else {
+            int p = 10;
+            quint16 banderas = 0;
+            int ultima = 0;
+            do {
+                ultima = p;
+                banderas = u16(g, p);
+                p += 4 + ((banderas & 0x0001) ? 4 : 2);
+                if (banderas & 0x0008)
+                    p += 2;
+                else if (banderas & 0x0040)
+                    p += 4;
+                else if (banderas & 0x0080)
+                    p += 8;
+                if (p > g.size())
+                    return false;
+            } while (banderas & 0x0020);
+            if (banderas & 0x0100) {
+                g.truncate(p);
+                g[ultima] = char((banderas & ~0x0100) >> 8);
+                g[ultima + 1] = char(banderas & ~0x0100);
+            }
+        }
+        while (g.size() % 4)
+            g += '\0';
+        nuevoGlyf += g;
+    }
+    pon32(nuevaLoca, quint32(nuevoGlyf.size()));
+    return true;
+}
+
 // The font program rebuilt from the tables the font engine holds, so the
-// file carries exactly the font that was measured.
+// file carries exactly the outlines that were measured.
 QByteArray programaFuente(const QRawFont &f)
 {
-    static const char *const etiquetas[] = {"OS/2", "cmap", "cvt ", "fpgm", "glyf", "head", "hhea",
-                                            "hmtx", "loca", "maxp", "name", "post", "prep"};
+    static const char *const etiquetas[] = {"OS/2", "cmap", "glyf", "head", "hhea", "hmtx", "loca", "maxp", "name", "post"};
     QList<QPair<QByteArray, QByteArray>> tablas;
     for (const char *t : etiquetas) {
         const QByteArray datos = f.fontTable(t);
         if (!datos.isEmpty())
             tablas.append({QByteArray(t), datos});
+    }
+    const QByteArray head = f.fontTable("head");
+    QByteArray glyf, loca;
+    if (head.size() >= 54
+        && sinInstrucciones(f.fontTable("glyf"), f.fontTable("loca"), s16(head, 50) == 1, u16(f.fontTable("maxp"), 4),
+                            glyf, loca)) {
+        for (auto &[etiqueta, datos] : tablas) {
+            if (etiqueta == "glyf")
+                datos = glyf;
+            else if (etiqueta == "loca")
+                datos = loca;
+            else if (etiqueta == "head") {
+                datos[50] = 0;  // offsets in the long form
+                datos[51] = 1;
+            }
+        }
     }
     const int n = int(tablas.size());
     int potencia = 1, exponente = 0;
