@@ -581,11 +581,12 @@ void Escritor::pagina(const PaginaPreparada &p)
     flujo(contenido, QByteArray(), m_c);
     const int pagina = nuevoObjeto();
     empiezaObjeto(pagina);
-    QByteArray d("<< /Type /Page /Parent 2 0 R /Resources 4 0 R /MediaBox [0 0 ");
+    // One entry a line, as PDF files are usually laid out and read by eye.
+    QByteArray d("<<\n/Type /Page\n/Parent 2 0 R\n/Resources 4 0 R\n/MediaBox [0 0 ");
     numero(d, p.tamano.width() * PuntosPorMm);
     numero(d, p.tamano.height() * PuntosPorMm);
     d.chop(1);
-    d += "] /Contents " + QByteArray::number(contenido) + " 0 R >>\nendobj\n";
+    d += "]\n/Contents " + QByteArray::number(contenido) + " 0 R\n>>\nendobj\n";
     escribe(d);
     m_paginas.push_back(pagina);
 }
