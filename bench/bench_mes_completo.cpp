@@ -5,6 +5,7 @@
 // the backup. One pass per process (the closing moves the month); measure
 // the peak memory around it with /usr/bin/time -v. Each step's seconds are
 // a counter; slip options as the program reads them from the data folder.
+// NOMARIX_BANCO_EMPLEADOS sets another company size (mes_generado.h).
 
 #include "book/libro.h"
 #include "book/reportes_libro.h"
@@ -42,8 +43,11 @@ void BM_MesCompleto(benchmark::State &state)
     auto archivo = [&](const char *nombre) { return salida + QLatin1Char('/') + QLatin1String(nombre); };
     QMap<QString, double> pasos;
     QElapsedTimer reloj;
+    QMap<QString, double> memoria;
     auto paso = [&](const char *nombre) {
         pasos[QLatin1String(nombre)] += double(reloj.nsecsElapsed()) / 1e9;
+        // The peak so far: the step that raises it is the one that holds the memory.
+        memoria[QLatin1String(nombre)] = double(os::MemoriaMaximaProceso()) / 1e6;
         reloj.restart();
     };
     for (auto _ : state) {
@@ -100,6 +104,8 @@ void BM_MesCompleto(benchmark::State &state)
     }
     for (auto i = pasos.cbegin(); i != pasos.cend(); ++i)
         state.counters[i.key().toStdString()] = i.value();
+    for (auto i = memoria.cbegin(); i != memoria.cend(); ++i)
+        state.counters["MB_" + i.key().toStdString()] = i.value();
     state.counters["empleados"] = Empleados;
 }
 BENCHMARK(BM_MesCompleto)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

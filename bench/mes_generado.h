@@ -1,6 +1,6 @@
 #pragma once
 // A generated month of a large company for the benchmarks: a data folder
-// with company 001 in April 2004 and 10,000 employees, each with movements,
+// with company 001 in April 2004 and 10,000 employees (see Empleados), each with movements,
 // an absence, a delay, overtime, an advance and a loan instalment. Built
 // once per process.
 
@@ -18,7 +18,12 @@ namespace banco {
 
 using namespace nomina;
 
-inline constexpr int Empleados = 10000;
+// 10,000 unless NOMARIX_BANCO_EMPLEADOS says otherwise, to see how a run
+// grows with the company.
+inline const int Empleados = [] {
+    const int n = qEnvironmentVariableIntValue("NOMARIX_BANCO_EMPLEADOS");
+    return n > 0 ? n : 10000;
+}();
 
 struct MesGenerado {
     QTemporaryDir dir;

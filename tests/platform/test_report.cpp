@@ -1,10 +1,13 @@
 #include "platform/mail/correo.h"
+#include "platform/report/escritor_pdf.h"
 #include "platform/report/exportaciones.h"
 #include "platform/report/fuentes.h"
 #include "platform/report/pintor.h"
 #include "platform/report/reporte.h"
 #include "platform/sheet/libro_hoja.h"
 
+#include <QPaintEngine>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -71,6 +74,58 @@ int paginaDe(const DocumentoPreparado &doc, const QString &texto)
     return 0;
 }
 
+
+// A paint device that keeps what QPainter asks its engine to draw: each
+// text item with the left end of its baseline, and whether a clip was set.
+class Grabadora : public QPaintDevice {
+public:
+    struct Motor : QPaintEngine {
+        Motor() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &s) override
+        {
+            if ((s.state() & (DirtyClipPath | DirtyClipRegion | DirtyClipEnabled)) && s.isClipEnabled())
+                recorta = true;
+        }
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawTextItem(const QPointF &p, const QTextItem &t) override { lineas.append({t.text(), p, t.width()}); }
+        Type type() const override { return User; }
+        QList<LineaTexto> lineas;
+        bool recorta = false;
+    };
+    mutable Motor motor;
+    QPaintEngine *paintEngine() const override { return &motor; }
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: case PdmHeight: return 100000;
+        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 600;
+        case PdmDepth: return 32;
+        default: return 1;
+        }
+    }
+};
+
+// The streams of a PDF file, inflated where they are compressed.
+QList<QByteArray> flujosPdf(const QByteArray &pdf)
+{
+    QList<QByteArray> flujos;
+    qsizetype desde = 0;
+    for (;;) {
+        const qsizetype inicio = pdf.indexOf("stream\n", desde);
+        if (inicio < 0)
+            break;
+        const qsizetype fin = pdf.indexOf("\nendstream", inicio);
+        const QByteArray datos = pdf.mid(inicio + 7, fin - inicio - 7);
+        const bool comprimido = pdf.lastIndexOf("/FlateDecode", inicio) > pdf.lastIndexOf("obj", inicio);
+        QByteArray conTamano("\x01\x00\x00\x00", 4);  // qUncompress wants the size first: 16 MB at most
+        flujos.append(comprimido ? qUncompress(conTamano + datos) : datos);
+        desde = fin + 10;
+    }
+    return flujos;
+}
+
 }  // namespace
 
 class TestReport : public QObject {
@@ -93,6 +148,9 @@ private slots:
     void fechasYFuentes_data();
     void fechasYFuentes();
     void pdfYPng();
+    void textoDondeLoPoneQt_data();
+    void textoDondeLoPoneQt();
+    void pdfLegibleYSeleccionable();
     void exportaHtmlUnaPaginaPorArchivo();
     void exportaRtf();
     void exportaHoja();
@@ -495,6 +553,152 @@ void TestReport::pdfYPng()
         cajas << QStringLiteral("%1x%2").arg(qRound(m.captured(1).toDouble())).arg(qRound(m.captured(2).toDouble()));
     }
     QCOMPARE(cajas, QStringList({"1008x612", "612x792"}));
+}
+
+// The PDF writer places each line where QPainter::drawText puts it on any
+// device, so a PDF looks as the preview and the printer show the page.
+void TestReport::textoDondeLoPoneQt_data()
+{
+    QTest::addColumn<QString>("familia");
+    QTest::addColumn<double>("puntos");
+    QTest::addColumn<bool>("negrita");
+    QTest::addColumn<int>("alineacion");
+    QTest::addColumn<bool>("ajuste");
+    QTest::addColumn<QRectF>("caja");
+    QTest::addColumn<QString>("texto");
+    const int izq = int(Alineacion::Izquierda), der = int(Alineacion::Derecha), cen = int(Alineacion::Centro);
+    QTest::newRow("left") << "Arial" << 8.0 << false << izq << false << QRectF(20, 30, 60, 4) << "SUELDO BASE";
+    QTest::newRow("right amount") << "Arial" << 8.0 << false << der << false << QRectF(90, 30, 25, 4) << "(1,234,567)";
+    QTest::newRow("right, trailing spaces count") << "Arial" << 9.0 << true << der << false << QRectF(90, 30, 25, 5) << "TOTAL  ";
+    QTest::newRow("centred bold") << "Arial" << 12.0 << true << cen << false << QRectF(10, 5, 190, 6) << "LIQUIDACION DE SUELDO";
+    QTest::newRow("newline and tab on one line") << "Times New Roman" << 10.0 << false << izq << false << QRectF(10, 5, 190, 6) << "A\nB\tC";
+    QTest::newRow("too wide: clipped") << "Arial" << 8.0 << false << izq << false << QRectF(10, 5, 10, 4) << "GRATIFICACION LEGAL";
+    QTest::newRow("too low: clipped") << "Courier New" << 10.0 << false << cen << false << QRectF(10, 5, 50, 2) << "12345";
+    QTest::newRow("wrapped left") << "Arial" << 8.0 << false << izq << true << QRectF(10, 5, 30, 20) << "Son: UN MILLON DOSCIENTOS MIL PESOS.-";
+    QTest::newRow("wrapped right") << "Times New Roman" << 9.0 << false << der << true << QRectF(10, 5, 30, 20) << "Recibí conforme el saldo líquido de la presente liquidación";
+    QTest::newRow("wrapped centre, line break") << "Arial" << 8.0 << true << cen << true << QRectF(10, 5, 40, 20) << "Firma\ndel trabajador";
+    QTest::newRow("wrapped, stops when the box is full") << "Courier New" << 8.0 << false << izq << true << QRectF(10, 5, 20, 5) << "uno dos tres cuatro cinco seis";
+    QTest::newRow("overhanging last glyph, centred") << "Arial" << 8.0 << true << cen << true << QRectF(10, 5, 40, 20) << "Firma";
+    QTest::newRow("just fits") << "Arial" << 8.0 << true << der << false << QRectF(10, 5, 7.679, 4) << "Firma";
+    QTest::newRow("word wider than the box") << "Arial" << 8.0 << false << izq << true << QRectF(10, 5, 8, 20) << "Palabralarguisima corta";
+}
+
+void TestReport::textoDondeLoPoneQt()
+{
+    QFETCH(QString, familia);
+    QFETCH(double, puntos);
+    QFETCH(bool, negrita);
+    QFETCH(int, alineacion);
+    QFETCH(bool, ajuste);
+    QFETCH(QRectF, caja);
+    QFETCH(QString, texto);
+    ElementoPagina e;
+    e.caja = caja;
+    e.texto = texto;
+    e.fuente.familia = familia;
+    e.fuente.puntos = puntos;
+    e.fuente.negrita = negrita;
+    e.alineacion = Alineacion(alineacion);
+    e.ajuste = ajuste;
+    PaginaPreparada pagina;
+    pagina.tamano = QSizeF(215.9, 279.4);
+    pagina.elementos.append(e);
+    Grabadora qt;
+    {
+        QPainter pintor(&qt);
+        pintaPagina(pintor, pagina, UnidadesPorMm);  // painter units as they are
+    }
+    const TextoColocado nuestro = colocaTexto(e);
+    QCOMPARE(nuestro.recorta, qt.motor.recorta);
+    QCOMPARE(nuestro.lineas.size(), qt.motor.lineas.size());
+    for (int i = 0; i < nuestro.lineas.size(); ++i) {
+        const LineaTexto &a = nuestro.lineas.at(i), &b = qt.motor.lineas.at(i);
+        QCOMPARE(a.texto, b.texto);
+        // A hundredth of a painter unit: a ten-thousandth of a millimetre.
+        QVERIFY2(qAbs(a.base.x() - b.base.x()) < 0.01 && qAbs(a.base.y() - b.base.y()) < 0.01,
+                 qPrintable(QStringLiteral("line %1 at %2,%3; Qt at %4,%5").arg(i).arg(a.base.x()).arg(a.base.y())
+                                .arg(b.base.x()).arg(b.base.y())));
+    }
+}
+
+void TestReport::pdfLegibleYSeleccionable()
+{
+    PaginaPreparada hoja;
+    hoja.tamano = QSizeF(215.9, 279.4);
+    ElementoPagina monto;
+    monto.caja = QRectF(10, 20, 50, 5);  // right edge at 60 mm
+    monto.texto = QStringLiteral("12345");
+    monto.fuente.familia = QStringLiteral("Courier New");
+    monto.fuente.puntos = 10;
+    monto.alineacion = Alineacion::Derecha;
+    hoja.elementos.append(monto);
+    ElementoPagina linea;
+    linea.tipo = ElementoPagina::Tipo::Linea;
+    linea.linea = QLineF(10, 30, 110, 30);
+    linea.estilo = EstiloLinea::Punteada;
+    linea.grosor = 0.5;
+    hoja.elementos.append(linea);
+    ElementoPagina logo;
+    logo.tipo = ElementoPagina::Tipo::Imagen;
+    logo.caja = QRectF(150, 10, 20, 10);
+    logo.imagen = QImage(4, 2, QImage::Format_RGB32);
+    logo.imagen.fill(Qt::red);
+    hoja.elementos.append(logo);
+    DocumentoPreparado doc;
+    doc.titulo = QStringLiteral("Liquidación");
+    doc.paginas = {hoja, hoja};
+
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("hoja.pdf");
+    QVERIFY(guardaPdf(doc, ruta));
+    const QByteArray pdf = leeArchivo(ruta);
+    QVERIFY(pdf.startsWith("%PDF-1.4"));
+    QVERIFY(pdf.endsWith("%%EOF\n"));
+
+    // Every object where the cross-reference table says it starts.
+    const qsizetype xref = pdf.lastIndexOf("\nxref\n") + 1;
+    QCOMPARE(pdf.mid(pdf.lastIndexOf("startxref\n") + 10).trimmed().replace("%%EOF", "").trimmed().toLongLong(), xref);
+    const QList<QByteArray> tabla = pdf.mid(xref).split('\n');
+    const int objetos = tabla.at(1).split(' ').at(1).toInt();
+    QVERIFY(objetos > 10);
+    for (int n = 1; n < objetos; ++n) {
+        const qsizetype donde = tabla.at(2 + n).left(10).toLongLong();
+        QVERIFY2(pdf.mid(donde).startsWith(QByteArray::number(n) + " 0 obj\n"), qPrintable(QString::number(n)));
+    }
+    QVERIFY(pdf.contains("/Count 2"));
+    QCOMPARE(pdf.count("/Subtype /Image"), 1);  // the picture once for both pages
+    QCOMPARE(pdf.count("/FontFile2"), 1);
+
+    // Liberation Mono's glyphs are 0.6 em wide; 10 points are 353
+    // hundredths of a millimetre, so five digits end at 60 mm from
+    // 60 - 5 * 0.6 * 3.53 = 49.41 mm.
+    const QList<QByteArray> flujos = flujosPdf(pdf);
+    QByteArray contenido;
+    for (const QByteArray &f : flujos)
+        if (f.contains(" Tj"))
+            contenido = f;
+    const QRegularExpression tm("3\\.53 0 0 -3\\.53 ([0-9.]+) ([0-9.]+) Tm <([0-9A-F]+)> Tj");
+    const QRegularExpressionMatch m = tm.match(QString::fromLatin1(contenido));
+    QVERIFY2(m.hasMatch(), contenido.constData());
+    QVERIFY(qAbs(m.captured(1).toDouble() - 49.41) < 0.01);
+    QCOMPARE(m.captured(3).size(), 5 * 4);
+    QVERIFY(contenido.contains("[0.5 1] 0 d"));  // dotted: a dot and two blanks of the width
+    // Each glyph drawn maps back to its character, so the text can be
+    // selected and searched.
+    QByteArray unicode;
+    for (const QByteArray &f : flujos)
+        if (f.contains("beginbfchar"))
+            unicode = f;
+    for (const char *c : {"<0031>", "<0032>", "<0033>", "<0034>", "<0035>"})
+        QVERIFY2(unicode.contains(QByteArray("> ") + c), c);
+    QCOMPARE(unicode.count("beginbfchar"), 1);
+    QVERIFY(unicode.contains("5 beginbfchar"));
+
+    // A folder that does not exist: no file and false.
+    QVERIFY(!guardaPdf(doc, dir.filePath("no/existe.pdf")));
+    // No page: no file, as a printer prints nothing.
+    QVERIFY(guardaPdf(DocumentoPreparado(), dir.filePath("vacio.pdf")));
+    QVERIFY(!QFile::exists(dir.filePath("vacio.pdf")));
 }
 
 void TestReport::exportaHtmlUnaPaginaPorArchivo()

@@ -8,6 +8,8 @@
 #include <malloc.h>
 #endif
 
+#include <QFile>
+
 namespace os {
 
 void AjustaMemoriaProceso()
@@ -21,6 +23,18 @@ void AjustaMemoriaProceso()
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
 #endif
+}
+
+qint64 MemoriaMaximaProceso()
+{
+    // Linux keeps the high-water mark of the resident set ("VmHWM", in kB).
+    QFile estado(QStringLiteral("/proc/self/status"));
+    if (!estado.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &linea : estado.readAll().split('\n'))
+        if (linea.startsWith("VmHWM:"))
+            return linea.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
 }
 
 }  // namespace os

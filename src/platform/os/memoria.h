@@ -1,6 +1,8 @@
 #pragma once
 // How the process's allocator hands memory back to the system.
 
+#include <QtGlobal>
+
 namespace os {
 
 // Called once at start. Printing a long report allocates and frees buffers
@@ -9,5 +11,9 @@ namespace os {
 // costs more than drawing the page. Keeping freed blocks up to a few tens of
 // megabytes in the process avoids that; peak memory is unchanged.
 void AjustaMemoriaProceso();
+
+// The most memory the process has held so far (resident set), in bytes; 0
+// where the system does not say.
+qint64 MemoriaMaximaProceso();
 
 }  // namespace os

@@ -1,11 +1,11 @@
 #include "platform/report/pintor.h"
 
+#include "platform/report/escritor_pdf.h"
 #include "platform/report/fuentes.h"
 
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 
 namespace reporte {
 
@@ -143,11 +143,7 @@ bool imprimeEn(QPagedPaintDevice &dispositivo, const DocumentoPreparado &documen
 
 bool guardaPdf(FuentePaginas &fuente, const QString &ruta)
 {
-    QPdfWriter pdf(ruta);
-    pdf.setResolution(600);
-    pdf.setTitle(fuente.titulo());
-    pdf.setCreator(QStringLiteral("Nomarix"));
-    return imprimeEn(pdf, fuente);
+    return escribePdf(fuente, ruta);
 }
 
 bool guardaPdf(const DocumentoPreparado &documento, const QString &ruta)

@@ -22,6 +22,7 @@ void pintaPagina(QPainter &pintor, const PaginaPreparada &pagina, double pixeles
 bool imprimeEn(QPagedPaintDevice &dispositivo, FuentePaginas &fuente, int copias = 1);
 bool imprimeEn(QPagedPaintDevice &dispositivo, const DocumentoPreparado &documento, int copias = 1);
 
+// A PDF file of every page (escritor_pdf.h), not through a paint device.
 bool guardaPdf(FuentePaginas &fuente, const QString &ruta);
 bool guardaPdf(const DocumentoPreparado &documento, const QString &ruta);
 

@@ -1,5 +1,6 @@
 #include "platform/report/ui/impresion.h"
 
+#include "platform/report/escritor_pdf.h"
 #include "platform/report/exportaciones.h"
 #include "platform/report/pintor.h"
 
@@ -59,7 +60,11 @@ bool imprimeCopias(QPrinter &impresora, FuentePaginas &fuente, int copias)
     impresora.setCopyCount(1);
     impresora.setFullPage(true);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool impreso = imprimeEn(impresora, fuente, copias);
+    // A print to a file is written by the report's own PDF writer, many
+    // times quicker than the printer's paint engine for the same pages.
+    const bool aArchivo = impresora.outputFormat() == QPrinter::PdfFormat && !impresora.outputFileName().isEmpty();
+    const bool impreso = aArchivo ? escribePdf(fuente, impresora.outputFileName(), copias)
+                                  : imprimeEn(impresora, fuente, copias);
     QApplication::restoreOverrideCursor();
     impresora.setCopyCount(pedidas);
     return impreso;
