@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QRawFont>
 #include <QTemporaryDir>
 
 #include <QtTest>
@@ -699,6 +700,22 @@ void TestReport::pdfLegibleYSeleccionable()
     // No page: no file, as a printer prints nothing.
     QVERIFY(guardaPdf(DocumentoPreparado(), dir.filePath("vacio.pdf")));
     QVERIFY(!QFile::exists(dir.filePath("vacio.pdf")));
+
+    // A font with PostScript outlines, which this writer cannot carry: the
+    // file is still written, whole, by Qt's writer.
+    const QRawFont postscript = QRawFont::fromFont(QFont(QStringLiteral("Nimbus Mono PS")));
+    QVERIFY2(postscript.familyName().startsWith(QStringLiteral("Nimbus Mono")), qPrintable(postscript.familyName()));
+    QVERIFY(postscript.fontTable("glyf").isEmpty());
+    DocumentoPreparado otra = doc;
+    for (PaginaPreparada &p : otra.paginas)
+        for (ElementoPagina &el : p.elementos)
+            el.fuente.familia = QStringLiteral("Nimbus Mono PS");
+    const QString otraRuta = dir.filePath("otra.pdf");
+    QVERIFY(guardaPdf(otra, otraRuta));
+    const QByteArray deQt = leeArchivo(otraRuta);
+    QVERIFY(deQt.startsWith("%PDF-1.4"));
+    QVERIFY(deQt.contains("/Count 2"));
+    QVERIFY(deQt.contains(QByteArray("/Producer (\xfe\xff\0Q\0t", 15)));
 }
 
 void TestReport::exportaHtmlUnaPaginaPorArchivo()

@@ -1,9 +1,11 @@
 #include "platform/report/escritor_pdf.h"
 
 #include "platform/report/fuentes.h"
+#include "platform/report/pintor.h"
 
 #include <QFontMetricsF>
 #include <QHash>
+#include <QPdfWriter>
 #include <QRawFont>
 #include <QSaveFile>
 #include <QTextLayout>
@@ -18,6 +20,11 @@
 namespace reporte {
 
 namespace {
+
+// This writer carries a font into the file as TrueType outlines (its glyf
+// table); a report drawn in a font of another kind (PostScript outlines) is
+// left to Qt's writer, slower but able to embed it.
+struct SinContornosTrueType {};
 
 // Millimetres to PDF points.
 constexpr double PuntosPorMm = 72.0 / 25.4;
@@ -144,6 +151,8 @@ private:
         for (auto &c : m_caras)
             if (c->nombre == clave)
                 return *c;
+        if (cruda.fontTable("glyf").isEmpty())
+            throw SinContornosTrueType{};
         auto c = std::make_unique<Cara>();
         c->nombre = clave;
         c->cruda = cruda;
@@ -848,15 +857,24 @@ bool escribePdf(FuentePaginas &fuente, const QString &ruta, int copias)
     QSaveFile archivo(ruta);
     if (!archivo.open(QIODevice::WriteOnly))
         return false;
-    Escritor escritor(archivo);
-    bool completo = true;
-    for (int copia = 0; copia < copias && completo; ++copia)
-        completo = fuente.recorre([&](const PaginaPreparada &p) {
-            escritor.pagina(p);
-            return true;
-        });
-    if (!escritor.termina(fuente.titulo()) || !completo)
-        return false;
+    try {
+        Escritor escritor(archivo);
+        bool completo = true;
+        for (int copia = 0; copia < copias && completo; ++copia)
+            completo = fuente.recorre([&](const PaginaPreparada &p) {
+                escritor.pagina(p);
+                return true;
+            });
+        if (!escritor.termina(fuente.titulo()) || !completo)
+            return false;
+    } catch (const SinContornosTrueType &) {
+        archivo.cancelWriting();
+        QPdfWriter pdf(ruta);
+        pdf.setResolution(600);
+        pdf.setTitle(fuente.titulo());
+        pdf.setCreator(QStringLiteral("Nomarix"));
+        return imprimeEn(pdf, fuente, copias);
+    }
     return archivo.commit();
 }
 
