@@ -331,7 +331,10 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
         // Every employee is computed and every fund checked before anything is written.
         std::vector<MontosAnuales> montos;
         try {
-            const nomina::DatosMes datos = nomina::CargaDatosMes({estado::CarpetaDatos, empresa, anio, mes}, p);
+            // The pay is computed for the annual record alone: a year of loan
+            // instalments is left unread, only the month's (which the pay
+            // checks) are loaded.
+            const nomina::DatosMes datos = nomina::CargaDatosMes({estado::CarpetaDatos, empresa, anio, mes}, p, true, true);
             std::vector<const nomina::Empleado *> lista;
             for (const nomina::Empleado &e : datos.Empleados)
                 if (datos.Busca(e.PER_NUMRUT) == &e)
