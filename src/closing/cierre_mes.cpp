@@ -550,13 +550,17 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
                                      "from anio.PRESTAMO order by rowid"));
                 q.abre();
                 while (!q.eof()) {
-                    prestamos.push_back({q.entero("id"), q.campo("PER_NUMRUT"), q.campo("PRE_NUMERO"),
-                                         static_cast<int>(q.entero("PRE_CUOTAS")), static_cast<int>(q.entero("PRE_PAGADO")),
-                                         q.texto("PRE_DESDE"), q.texto("PRE_APAGAR")});
+                    prestamos.push_back({q.entero(QStringLiteral("id")), q.campo(QStringLiteral("PER_NUMRUT")),
+                                         q.campo(QStringLiteral("PRE_NUMERO")),
+                                         static_cast<int>(q.entero(QStringLiteral("PRE_CUOTAS"))),
+                                         static_cast<int>(q.entero(QStringLiteral("PRE_PAGADO"))),
+                                         q.texto(QStringLiteral("PRE_DESDE")), q.texto(QStringLiteral("PRE_APAGAR"))});
                     q.siguiente();
                 }
                 q.cierra();
-                // Each loan's instalment rows, in table order, read once.
+                // Each loan's instalment rows, in table order, read once. The
+                // field names are literals: a name made from a C string on
+                // every row of a year of instalments cost more than the row.
                 struct Cuota { qlonglong id; QString fecha; bool pagada; };
                 QHash<QString, std::vector<Cuota>> cuotas;
                 const auto claveCuota = [](const QVariant &rut, const QVariant &numero) {
@@ -566,8 +570,9 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
                                      "order by rowid"));
                 q.abre();
                 while (!q.eof()) {
-                    cuotas[claveCuota(q.campo("DET_NUMRUT"), q.campo("DET_NUMERO"))].push_back(
-                        {q.entero("id"), q.texto("DET_FECHA"), q.texto("DET_PAGADO") == QLatin1String("SI")});
+                    cuotas[claveCuota(q.campo(QStringLiteral("DET_NUMRUT")), q.campo(QStringLiteral("DET_NUMERO")))]
+                        .push_back({q.entero(QStringLiteral("id")), q.texto(QStringLiteral("DET_FECHA")),
+                                    q.texto(QStringLiteral("DET_PAGADO")) == QLatin1String("SI")});
                     q.siguiente();
                 }
                 q.cierra();
@@ -668,7 +673,7 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
                     q.param("c", codigo);
                     q.abre();
                     while (!q.eof()) {
-                        movs.push_back({q.entero("id"), q.campo("PER_NUMRUT").toString()});
+                        movs.push_back({q.entero(QStringLiteral("id")), q.campo(QStringLiteral("PER_NUMRUT")).toString()});
                         q.siguiente();
                     }
                     q.cierra();
