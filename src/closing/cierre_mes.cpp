@@ -576,19 +576,19 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
                     q.siguiente();
                 }
                 q.cierra();
+                // A loan that gets both its instalment count and its next
+                // instalment month is written once, with both.
                 const auto pagado = sentencia(QStringLiteral("update anio.PRESTAMO set PRE_PAGADO = ? where rowid = ?"));
                 const auto cuotaPagada = sentencia(QStringLiteral("update anio.DETPREST set DET_PAGADO = 'SI' where rowid = ?"));
                 const auto aPagar = sentencia(QStringLiteral("update anio.PRESTAMO set PRE_APAGAR = ? where rowid = ?"));
+                const auto ambos = sentencia(QStringLiteral("update anio.PRESTAMO set PRE_PAGADO = ?, PRE_APAGAR = ? "
+                                                            "where rowid = ?"));
                 const int actual = p.AnoNum * 24 + p.MesNum;
                 const int cuantos = static_cast<int>(prestamos.size());
                 int k = 0;
                 for (const Prestamo &pr : prestamos) {
                     const int desde = pr.desde.mid(3, 4).toInt() * 24 + pr.desde.left(2).toInt();
-                    if (pr.pagado < pr.cuotas && desde <= actual) {
-                        pagado->enlaza(0, pr.pagado + 1);
-                        pagado->enlaza(1, pr.id);
-                        pagado->ejecuta();
-                    }
+                    const bool suma = pr.pagado < pr.cuotas && desde <= actual;
                     avisa(QStringLiteral("Procesando Prestamos"), ++k, cuantos);
                     std::vector<Cuota> &filas = cuotas[claveCuota(pr.rut, pr.numero)];
                     if (pr.apagar.left(2) == p.Mes && pr.apagar.mid(3, 4) == p.Ano) {
@@ -601,7 +601,16 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
                         }
                     }
                     const auto pendiente = std::find_if(filas.begin(), filas.end(), [](const Cuota &x) { return !x.pagada; });
-                    if (pendiente != filas.end()) {
+                    if (suma && pendiente != filas.end()) {
+                        ambos->enlaza(0, pr.pagado + 1);
+                        ambos->enlaza(1, textoSql(pendiente->fecha));
+                        ambos->enlaza(2, pr.id);
+                        ambos->ejecuta();
+                    } else if (suma) {
+                        pagado->enlaza(0, pr.pagado + 1);
+                        pagado->enlaza(1, pr.id);
+                        pagado->ejecuta();
+                    } else if (pendiente != filas.end()) {
                         aPagar->enlaza(0, textoSql(pendiente->fecha));
                         aPagar->enlaza(1, pr.id);
                         aPagar->ejecuta();
