@@ -76,6 +76,10 @@ bool seTraspasa(const QVariant &fechaRetiro, const RPeriodo &p)
     return d.year() > p.AnoNum || (d.year() == p.AnoNum && d.month() > p.MesNum);
 }
 
+// The rowid of the row standing, selected "as id": always an integer, so it
+// is taken as one and not read back through text as a stored number is.
+qlonglong filaDe(const db::Consulta &q) { return q.campo(QStringLiteral("id")).toLongLong(); }
+
 QString numeroCorto(double v) { return QString::number(v, 'g', 15); }
 
 // Whether the month's marker is there, read through `q` (a query on the
@@ -466,7 +470,9 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
                             nota->ejecuta();
                         }
                     }
-                    avisa(QStringLiteral("Procesando ") + m.nombre, ++n, total);
+                    ++n;
+                    if (op.progreso)
+                        avisa(QStringLiteral("Procesando ") + m.nombre, n, total);
                     const QString completo = m.licencia > 0 || m.inasistencia > 0 ? QStringLiteral("P") : QStringLiteral("C");
                     const QList<qlonglong> registros = registroMes.value(m.rut);
                     db::Sentencia &s = registros.isEmpty() ? *agrega : *cambia;
@@ -498,10 +504,12 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
                 q.abre();
                 while (!q.eof()) {
                     if (seTraspasa(q.campo(QStringLiteral("PER_FECRET")), p))
-                        filas.push_back({q.entero(QStringLiteral("id")), q.texto(QStringLiteral("PER_NUMRUT")),
-                                         q.texto(QStringLiteral("PER_NOMBRE")).trimmed() + QLatin1Char(' ')
-                                             + q.texto(QStringLiteral("PER_APEPAT")).trimmed() + QLatin1Char(' ')
-                                             + q.texto(QStringLiteral("PER_APEMAT")).trimmed()});
+                        filas.push_back({filaDe(q), q.texto(QStringLiteral("PER_NUMRUT")),
+                                         // The name is only shown, so it is made only when there is a gauge.
+                                         op.progreso ? q.texto(QStringLiteral("PER_NOMBRE")).trimmed() + QLatin1Char(' ')
+                                                           + q.texto(QStringLiteral("PER_APEPAT")).trimmed() + QLatin1Char(' ')
+                                                           + q.texto(QStringLiteral("PER_APEMAT")).trimmed()
+                                                     : QString()});
                     q.siguiente();
                 }
                 q.cierra();
@@ -520,7 +528,9 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
                 const int cuantos = static_cast<int>(filas.size());
                 int k = 0;
                 for (const Fila &f : filas) {
-                    avisa(QStringLiteral("Procesando ") + f.nombre, ++k, cuantos);
+                    ++k;
+                    if (op.progreso)
+                        avisa(QStringLiteral("Procesando ") + f.nombre, k, cuantos);
                     QList<qlonglong> &destino = siguiente[f.rut];
                     for (const qlonglong id : std::as_const(destino)) {
                         cambia->enlaza(0, f.id);
@@ -550,7 +560,7 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
                                      "from anio.PRESTAMO order by rowid"));
                 q.abre();
                 while (!q.eof()) {
-                    prestamos.push_back({q.entero(QStringLiteral("id")), q.campo(QStringLiteral("PER_NUMRUT")),
+                    prestamos.push_back({filaDe(q), q.campo(QStringLiteral("PER_NUMRUT")),
                                          q.campo(QStringLiteral("PRE_NUMERO")),
                                          static_cast<int>(q.entero(QStringLiteral("PRE_CUOTAS"))),
                                          static_cast<int>(q.entero(QStringLiteral("PRE_PAGADO"))),
@@ -571,7 +581,7 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
                 q.abre();
                 while (!q.eof()) {
                     cuotas[claveCuota(q.campo(QStringLiteral("DET_NUMRUT")), q.campo(QStringLiteral("DET_NUMERO")))]
-                        .push_back({q.entero(QStringLiteral("id")), q.texto(QStringLiteral("DET_FECHA")),
+                        .push_back({filaDe(q), q.texto(QStringLiteral("DET_FECHA")),
                                     q.texto(QStringLiteral("DET_PAGADO")) == QLatin1String("SI")});
                     q.siguiente();
                 }
@@ -638,7 +648,7 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
                 q.sql(QStringLiteral("select rowid as id, UF, UTM, SUL_MINIMO from main.fijos order by rowid limit 1"));
                 q.abre();
                 if (!q.eof()) {
-                    const qlonglong id = q.entero("id");
+                    const qlonglong id = filaDe(q);
                     const QString uf = q.texto("UF").remove(QLatin1Char(','));
                     const QString utm = q.texto("UTM").remove(QLatin1Char(','));
                     const QString sueldo = q.texto("SUL_MINIMO").remove(QLatin1Char(','));
@@ -682,7 +692,7 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
                     q.param("c", codigo);
                     q.abre();
                     while (!q.eof()) {
-                        movs.push_back({q.entero(QStringLiteral("id")), q.campo(QStringLiteral("PER_NUMRUT")).toString()});
+                        movs.push_back({filaDe(q), q.campo(QStringLiteral("PER_NUMRUT")).toString()});
                         q.siguiente();
                     }
                     q.cierra();
