@@ -8,6 +8,7 @@
 #include "core/estado.h"
 #include "core/schema.h"
 #include "platform/db/consulta.h"
+#include "platform/os/memoria.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -131,7 +132,9 @@ void Cierre(benchmark::State &state)
     state.counters["ms tablas"] = tablas / n;
     state.counters["ms archivos"] = archivos / n;
 }
-BENCHMARK(Cierre)->Arg(4)->Arg(12)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Three closings, each its own run, reported by their median.
+BENCHMARK(Cierre)->Arg(4)->Arg(12)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 // 100 MB of mixed files: text-like tables and some incompressible bytes.
 void Respaldo(benchmark::State &state)
@@ -186,6 +189,8 @@ BENCHMARK(Respaldo)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char **argv)
 {
+    // As the program starts.
+    os::AjustaMemoriaProceso();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -76,6 +76,10 @@ bool seTraspasa(const QVariant &fechaRetiro, const RPeriodo &p)
     return d.year() > p.AnoNum || (d.year() == p.AnoNum && d.month() > p.MesNum);
 }
 
+// The rowid of the row standing, selected "as id": always an integer, so it
+// is taken as one and not read back through text as a stored number is.
+qlonglong filaDe(const db::Consulta &q) { return q.campo(QStringLiteral("id")).toLongLong(); }
+
 QString numeroCorto(double v) { return QString::number(v, 'g', 15); }
 
 // Whether the month's marker is there, read through `q` (a query on the
@@ -331,7 +335,10 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
         // Every employee is computed and every fund checked before anything is written.
         std::vector<MontosAnuales> montos;
         try {
-            const nomina::DatosMes datos = nomina::CargaDatosMes({estado::CarpetaDatos, empresa, anio, mes}, p);
+            // The pay is computed for the annual record alone: a year of loan
+            // instalments is left unread, only the month's (which the pay
+            // checks) are loaded.
+            const nomina::DatosMes datos = nomina::CargaDatosMes({estado::CarpetaDatos, empresa, anio, mes}, p, true, true);
             std::vector<const nomina::Empleado *> lista;
             for (const nomina::Empleado &e : datos.Empleados)
                 if (datos.Busca(e.PER_NUMRUT) == &e)
@@ -463,7 +470,9 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
                             nota->ejecuta();
                         }
                     }
-                    avisa(QStringLiteral("Procesando ") + m.nombre, ++n, total);
+                    ++n;
+                    if (op.progreso)
+                        avisa(QStringLiteral("Procesando ") + m.nombre, n, total);
                     const QString completo = m.licencia > 0 || m.inasistencia > 0 ? QStringLiteral("P") : QStringLiteral("C");
                     const QList<qlonglong> registros = registroMes.value(m.rut);
                     db::Sentencia &s = registros.isEmpty() ? *agrega : *cambia;
@@ -495,10 +504,12 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
                 q.abre();
                 while (!q.eof()) {
                     if (seTraspasa(q.campo(QStringLiteral("PER_FECRET")), p))
-                        filas.push_back({q.entero(QStringLiteral("id")), q.texto(QStringLiteral("PER_NUMRUT")),
-                                         q.texto(QStringLiteral("PER_NOMBRE")).trimmed() + QLatin1Char(' ')
-                                             + q.texto(QStringLiteral("PER_APEPAT")).trimmed() + QLatin1Char(' ')
-                                             + q.texto(QStringLiteral("PER_APEMAT")).trimmed()});
+                        filas.push_back({filaDe(q), q.texto(QStringLiteral("PER_NUMRUT")),
+                                         // The name is only shown, so it is made only when there is a gauge.
+                                         op.progreso ? q.texto(QStringLiteral("PER_NOMBRE")).trimmed() + QLatin1Char(' ')
+                                                           + q.texto(QStringLiteral("PER_APEPAT")).trimmed() + QLatin1Char(' ')
+                                                           + q.texto(QStringLiteral("PER_APEMAT")).trimmed()
+                                                     : QString()});
                     q.siguiente();
                 }
                 q.cierra();
@@ -517,7 +528,9 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
                 const int cuantos = static_cast<int>(filas.size());
                 int k = 0;
                 for (const Fila &f : filas) {
-                    avisa(QStringLiteral("Procesando ") + f.nombre, ++k, cuantos);
+                    ++k;
+                    if (op.progreso)
+                        avisa(QStringLiteral("Procesando ") + f.nombre, k, cuantos);
                     QList<qlonglong> &destino = siguiente[f.rut];
                     for (const qlonglong id : std::as_const(destino)) {
                         cambia->enlaza(0, f.id);
@@ -547,13 +560,17 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
                                      "from anio.PRESTAMO order by rowid"));
                 q.abre();
                 while (!q.eof()) {
-                    prestamos.push_back({q.entero("id"), q.campo("PER_NUMRUT"), q.campo("PRE_NUMERO"),
-                                         static_cast<int>(q.entero("PRE_CUOTAS")), static_cast<int>(q.entero("PRE_PAGADO")),
-                                         q.texto("PRE_DESDE"), q.texto("PRE_APAGAR")});
+                    prestamos.push_back({filaDe(q), q.campo(QStringLiteral("PER_NUMRUT")),
+                                         q.campo(QStringLiteral("PRE_NUMERO")),
+                                         static_cast<int>(q.entero(QStringLiteral("PRE_CUOTAS"))),
+                                         static_cast<int>(q.entero(QStringLiteral("PRE_PAGADO"))),
+                                         q.texto(QStringLiteral("PRE_DESDE")), q.texto(QStringLiteral("PRE_APAGAR"))});
                     q.siguiente();
                 }
                 q.cierra();
-                // Each loan's instalment rows, in table order, read once.
+                // Each loan's instalment rows, in table order, read once. The
+                // field names are literals: a name made from a C string on
+                // every row of a year of instalments cost more than the row.
                 struct Cuota { qlonglong id; QString fecha; bool pagada; };
                 QHash<QString, std::vector<Cuota>> cuotas;
                 const auto claveCuota = [](const QVariant &rut, const QVariant &numero) {
@@ -563,24 +580,25 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
                                      "order by rowid"));
                 q.abre();
                 while (!q.eof()) {
-                    cuotas[claveCuota(q.campo("DET_NUMRUT"), q.campo("DET_NUMERO"))].push_back(
-                        {q.entero("id"), q.texto("DET_FECHA"), q.texto("DET_PAGADO") == QLatin1String("SI")});
+                    cuotas[claveCuota(q.campo(QStringLiteral("DET_NUMRUT")), q.campo(QStringLiteral("DET_NUMERO")))]
+                        .push_back({filaDe(q), q.texto(QStringLiteral("DET_FECHA")),
+                                    q.texto(QStringLiteral("DET_PAGADO")) == QLatin1String("SI")});
                     q.siguiente();
                 }
                 q.cierra();
+                // A loan that gets both its instalment count and its next
+                // instalment month is written once, with both.
                 const auto pagado = sentencia(QStringLiteral("update anio.PRESTAMO set PRE_PAGADO = ? where rowid = ?"));
                 const auto cuotaPagada = sentencia(QStringLiteral("update anio.DETPREST set DET_PAGADO = 'SI' where rowid = ?"));
                 const auto aPagar = sentencia(QStringLiteral("update anio.PRESTAMO set PRE_APAGAR = ? where rowid = ?"));
+                const auto ambos = sentencia(QStringLiteral("update anio.PRESTAMO set PRE_PAGADO = ?, PRE_APAGAR = ? "
+                                                            "where rowid = ?"));
                 const int actual = p.AnoNum * 24 + p.MesNum;
                 const int cuantos = static_cast<int>(prestamos.size());
                 int k = 0;
                 for (const Prestamo &pr : prestamos) {
                     const int desde = pr.desde.mid(3, 4).toInt() * 24 + pr.desde.left(2).toInt();
-                    if (pr.pagado < pr.cuotas && desde <= actual) {
-                        pagado->enlaza(0, pr.pagado + 1);
-                        pagado->enlaza(1, pr.id);
-                        pagado->ejecuta();
-                    }
+                    const bool suma = pr.pagado < pr.cuotas && desde <= actual;
                     avisa(QStringLiteral("Procesando Prestamos"), ++k, cuantos);
                     std::vector<Cuota> &filas = cuotas[claveCuota(pr.rut, pr.numero)];
                     if (pr.apagar.left(2) == p.Mes && pr.apagar.mid(3, 4) == p.Ano) {
@@ -593,7 +611,16 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
                         }
                     }
                     const auto pendiente = std::find_if(filas.begin(), filas.end(), [](const Cuota &x) { return !x.pagada; });
-                    if (pendiente != filas.end()) {
+                    if (suma && pendiente != filas.end()) {
+                        ambos->enlaza(0, pr.pagado + 1);
+                        ambos->enlaza(1, textoSql(pendiente->fecha));
+                        ambos->enlaza(2, pr.id);
+                        ambos->ejecuta();
+                    } else if (suma) {
+                        pagado->enlaza(0, pr.pagado + 1);
+                        pagado->enlaza(1, pr.id);
+                        pagado->ejecuta();
+                    } else if (pendiente != filas.end()) {
                         aPagar->enlaza(0, textoSql(pendiente->fecha));
                         aPagar->enlaza(1, pr.id);
                         aPagar->ejecuta();
@@ -621,7 +648,7 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
                 q.sql(QStringLiteral("select rowid as id, UF, UTM, SUL_MINIMO from main.fijos order by rowid limit 1"));
                 q.abre();
                 if (!q.eof()) {
-                    const qlonglong id = q.entero("id");
+                    const qlonglong id = filaDe(q);
                     const QString uf = q.texto("UF").remove(QLatin1Char(','));
                     const QString utm = q.texto("UTM").remove(QLatin1Char(','));
                     const QString sueldo = q.texto("SUL_MINIMO").remove(QLatin1Char(','));
@@ -665,7 +692,7 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
                     q.param("c", codigo);
                     q.abre();
                     while (!q.eof()) {
-                        movs.push_back({q.entero("id"), q.campo("PER_NUMRUT").toString()});
+                        movs.push_back({filaDe(q), q.campo(QStringLiteral("PER_NUMRUT")).toString()});
                         q.siguiente();
                     }
                     q.cierra();

@@ -299,7 +299,8 @@ std::optional<DatosMes> CargaDatosMesAnterior(const CarpetasMes &carpetas, const
     return CargaDatosMes(carpetas, periodo, false);
 }
 
-DatosMes CargaDatosMes(const CarpetasMes &c, const RPeriodo &periodo, bool parametrosObligatorios)
+DatosMes CargaDatosMes(const CarpetasMes &c, const RPeriodo &periodo, bool parametrosObligatorios,
+                       bool soloCuotasDelMes)
 {
     DatosMes d;
     d.Periodo = periodo;
@@ -501,13 +502,23 @@ DatosMes CargaDatosMes(const CarpetasMes &c, const RPeriodo &periodo, bool param
             }
     }
     if (hayTabla(c.Periodo, QStringLiteral("detprest"))) {
+        // The month's instalments: SQLite passes every row holding the
+        // month's text, and the month is then compared as the pay compares it.
+        const QString mesAno = QStringLiteral("%1/%2").arg(periodo.MesNum, 2, 10, QLatin1Char('0')).arg(periodo.AnoNum, 4, 10, QLatin1Char('0'));
         LectorTabla t(c.Periodo, QStringLiteral("select DET_NUMRUT, DET_NUMERO, DET_CUOTA, DET_FECHA, DET_MONTO, PRE_CAJA, "
-                                             "PRE_LEASSING from detprest"));
-        for (t.abre(); !t.eof(); t.siguiente())
+                                             "PRE_LEASSING from detprest")
+                                     + (soloCuotasDelMes ? QStringLiteral(" where DET_FECHA like :f") : QString()));
+        if (soloCuotasDelMes)
+            t.consulta().param(QStringLiteral("f"), QStringLiteral("%") + mesAno + QStringLiteral("%"));
+        for (t.abre(); !t.eof(); t.siguiente()) {
+            QString fecha = t.texto("DET_FECHA").trimmed();
+            if (soloCuotasDelMes && fecha != mesAno)
+                continue;
             if (Empleado *e = empleado(t.texto("DET_NUMRUT")))
-                e->Cuotas.push_back({t.entero("DET_NUMERO"), t.texto("DET_CUOTA"), t.texto("DET_FECHA").trimmed(),
+                e->Cuotas.push_back({t.entero("DET_NUMERO"), t.texto("DET_CUOTA"), std::move(fecha),
                                      t.numero("DET_MONTO"), t.texto("PRE_CAJA").trimmed(),
                                      t.texto("PRE_LEASSING").trimmed()});
+        }
     }
     if (!c.Empresa.isEmpty()) {
         const ini::ContenidoIni sobregiro =

@@ -252,8 +252,11 @@ struct CarpetasMes {
 // Missing month tables read as empty; a missing `personal` gives no employees.
 // A month without its parameter row is an error naming the company and the
 // month (unless `parametrosObligatorios` is false): nothing is computed from zeros.
+// `soloCuotasDelMes` keeps only the loan instalments dated in the period's
+// month, the ones the pay of the month takes: a caller that only computes
+// pay need not read a year of instalments.
 DatosMes CargaDatosMes(const CarpetasMes &carpetas, const RPeriodo &periodo,
-                       bool parametrosObligatorios = true);
+                       bool parametrosObligatorios = true, bool soloCuotasDelMes = false);
 
 // The folders of the active company's working month (process-wide state).
 CarpetasMes CarpetasMesActivo();

@@ -117,6 +117,7 @@ private slots:
     void mesSinParametrosEsUnError();
     void opcionVaciaTomaSuValorPorDefecto();
     void leeTrabajadoresYSusFilas();
+    void soloCuotasDelMes();
     void sobregiroDelMesAnterior_data();
     void sobregiroDelMesAnterior();
     void leeConfiguracion();
@@ -260,6 +261,29 @@ void TestDatosMes::leeTrabajadoresYSusFilas()
     QCOMPARE(d.Tipo("80")->MOV_CAJA, QString("S"));
     QCOMPARE(d.Afps.value("01").AFP_SIS, 1.44);
     QCOMPARE(d.Isapres.value("05"), QString("BANMEDICA"));
+}
+
+void TestDatosMes::soloCuotasDelMes()
+{
+    EntornoPrueba e;
+    const MesEnCarpetas m = creaMes(e);
+    // Texts that hold the month without being it, and one padded with blanks
+    // that the pay takes as the month.
+    for (const char *fecha : {" 04/2004 ", "04/20045", "104/2004", "04-2004"})
+        inserta(m.carpetas.Periodo, "detprest", {{"DET_NUMRUT", "01234567-8"}, {"DET_NUMERO", 2}, {"DET_CUOTA", "01/02"},
+                                                 {"DET_FECHA", fecha}, {"DET_MONTO", 100}});
+    const DatosMes d = CargaDatosMes(m.carpetas, m.periodo, true, true);
+    const Empleado *x = d.Busca("01234567-8");
+    QVERIFY(x);
+    QStringList cuotas;
+    for (const CuotaPrestamo &c : x->Cuotas)
+        cuotas << QString::number(c.DET_NUMERO) + ":" + c.DET_FECHA;
+    QCOMPARE(cuotas, QStringList({"1:04/2004", "2:04/2004"}));
+    // The month's pay is the same as from every instalment of the year.
+    const DatosMes todo = CargaDatosMes(m.carpetas, m.periodo);
+    const QDate fin = FechaTerminoPeriodo(30, m.periodo);
+    QCOMPARE(CalculaPago(d, *x, fin).Descuentos.Prestamos, 25100.0);
+    QCOMPARE(CalculaPago(todo, *todo.Busca("01234567-8"), fin).Descuentos.Prestamos, 25100.0);
 }
 
 void TestDatosMes::sobregiroDelMesAnterior_data()
