@@ -2,7 +2,10 @@
 
 #include <QString>
 
+class QCoreApplication;
 class QMessageBox;
+class QObject;
+class QWidget;
 
 // Installs the message service that shows real message boxes.
 void instalaMensajesVentana();
@@ -12,3 +15,8 @@ void instalaMensajesVentana();
 QString TituloVisible(const QString &titulo);
 // Widens the box so that its whole caption fits in the title bar.
 void AjustaAnchoAlTitulo(QMessageBox &caja);
+// The width a window needs for its whole caption in the title bar.
+int AnchoParaTitulo(const QWidget &ventana);
+// Widens every dialog of the program, as it is shown, to its whole caption;
+// returns the filter (installed once).
+QObject *instalaAnchoAlTitulo(QCoreApplication *aplicacion);

@@ -33,12 +33,15 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <memory>
+#include <QVBoxLayout>
 #include <QToolButton>
 #include <QtTest>
 
@@ -112,6 +115,8 @@ private slots:
     void arranqueConProgramaCfgIlegible();
     void cajaMuestraSuTituloEntero_data();
     void cajaMuestraSuTituloEntero();
+    void dialogoMuestraSuTituloEntero_data();
+    void dialogoMuestraSuTituloEntero();
 };
 
 void TestFormaPrincipal::initTestCase()
@@ -516,6 +521,47 @@ void TestFormaPrincipal::cajaMuestraSuTituloEntero()
     negrita.setBold(true);
     QVERIFY(caja.sizeHint().width() > QFontMetrics(negrita).horizontalAdvance(visible));
     QVERIFY(caja.sizeHint().width() > sinAjuste);
+    QGuiApplication::setApplicationDisplayName(antes);
+}
+
+void TestFormaPrincipal::dialogoMuestraSuTituloEntero_data()
+{
+    QTest::addColumn<int>("anchoInicial");
+    QTest::addColumn<bool>("fijo");
+    QTest::addColumn<bool>("crece");
+    QTest::newRow("laid out to one field") << 0 << false << true;
+    QTest::newRow("already wide") << 1000 << false << false;
+    QTest::newRow("fixed width") << 120 << true << false;
+}
+
+// The section editor's caption showed as "Ingres... marix": a dialog laid out
+// to its controls is widened, once shown, to show its caption whole.
+void TestFormaPrincipal::dialogoMuestraSuTituloEntero()
+{
+    QFETCH(int, anchoInicial);
+    QFETCH(bool, fijo);
+    QFETCH(bool, crece);
+    const QString antes = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Sistema de Nomarix"));
+    std::unique_ptr<QObject> filtro(instalaAnchoAlTitulo(QCoreApplication::instance()));
+    QDialog d;
+    d.setWindowTitle(QStringLiteral("Ingresar Sección"));
+    auto *v = new QVBoxLayout(&d);
+    v->addWidget(new QLineEdit(&d));
+    if (fijo)
+        d.setFixedWidth(anchoInicial);
+    else if (anchoInicial > 0)
+        d.resize(anchoInicial, 100);
+    const int antesDeMostrar = fijo || anchoInicial > 0 ? anchoInicial : d.sizeHint().width();
+    d.show();
+    QFont negrita = d.font();
+    negrita.setBold(true);
+    const int titulo = QFontMetrics(negrita).horizontalAdvance(QStringLiteral("Ingresar Sección \u2014 Sistema de Nomarix"));
+    QVERIFY2(antesDeMostrar < titulo || !crece, "the fixture's dialog must start narrower than its caption");
+    if (crece)
+        QVERIFY2(d.width() > titulo, qPrintable(QString::number(d.width())));
+    else
+        QCOMPARE(d.width(), antesDeMostrar);
     QGuiApplication::setApplicationDisplayName(antes);
 }
 
