@@ -92,7 +92,21 @@ void AjustaAnchoAlTitulo(QMessageBox &caja)
 {
     // A box is as wide as its text; the window manager then cuts a longer
     // caption ("Atención — S... de Nomarix").
-    const int ancho = AnchoParaTitulo(caja);
+    int ancho = AnchoParaTitulo(caja);
+    // The texts break their own lines; Qt wraps again any line wider than
+    // half the screen or 500 pixels, and the clerk read "...que no han" and
+    // "sido cerrados," on lines of their own. The box is made as wide as its
+    // longest line, up to Qt's own limit for a box (beyond it Qt wraps).
+    if (const QScreen *pantalla = caja.screen()) {
+        const int pantallaAncho = pantalla->availableGeometry().width();
+        const int limite = pantallaAncho <= 1024 ? pantallaAncho - 40 : qMin(pantallaAncho - 480, 1000);
+        const QFontMetrics medida(caja.font());
+        int linea = 0;
+        for (const QString &l : caja.text().split(QLatin1Char('\n')))
+            linea = qMax(linea, medida.horizontalAdvance(l));
+        const int icono = caja.iconPixmap().isNull() ? 0 : caja.iconPixmap().deviceIndependentSize().toSize().width() + 30;
+        ancho = qMax(ancho, qMin(linea + icono + 40, limite));
+    }
     auto *grilla = qobject_cast<QGridLayout *>(caja.layout());
     if (!grilla)
         return;

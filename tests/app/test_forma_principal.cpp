@@ -39,6 +39,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <memory>
 #include <QVBoxLayout>
@@ -117,6 +118,7 @@ private slots:
     void cajaMuestraSuTituloEntero();
     void dialogoMuestraSuTituloEntero_data();
     void dialogoMuestraSuTituloEntero();
+    void cajaNoPartePorSegundaVezSusLineas();
 };
 
 void TestFormaPrincipal::initTestCase()
@@ -563,6 +565,25 @@ void TestFormaPrincipal::dialogoMuestraSuTituloEntero()
     else
         QCOMPARE(d.width(), antesDeMostrar);
     QGuiApplication::setApplicationDisplayName(antes);
+}
+
+// The notice of months left open came out as ragged lines: Qt wrapped again,
+// at half the screen or 500 pixels, lines the text had already broken.
+void TestFormaPrincipal::cajaNoPartePorSegundaVezSusLineas()
+{
+    const QString texto = QStringLiteral("El Sistema ha detectado que existen uno o más meses que no han sido cerrados,\n"
+                                         "esto no afecta el funcionamiento del sistema, pero si desea trabajar en el mes");
+    QMessageBox caja(QMessageBox::Information, QStringLiteral("Cierre de Mes"), texto, QMessageBox::Ok);
+    AjustaAnchoAlTitulo(caja);
+    caja.show();
+    auto *rotulo = caja.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    QVERIFY(rotulo);
+    const QFontMetrics medida(rotulo->font());
+    const int mitad = qMin(caja.screen()->availableGeometry().width() / 2, 500);
+    QVERIFY2(medida.horizontalAdvance(texto.section('\n', 0, 0)) > mitad, "the fixture's line must be one Qt wraps");
+    // Two lines, not four.
+    const int alto = rotulo->heightForWidth(rotulo->width());
+    QVERIFY2(alto < 3 * medida.lineSpacing(), qPrintable(QString::number(alto)));
 }
 
 // A handler whose database fails: the clerk sees the message, the window and
