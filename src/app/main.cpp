@@ -23,6 +23,7 @@ int main(int argc, char *argv[])
     estado::AccesoPermitido = true;
     instalaMensajesVentana();
     instalaEnterComoTab(&app);
+    instalaAnchoAlTitulo(&app);
     instalaTeclaAyuda(&app);
     InstalaTraduccionQt(&app);
     registraPantallas();

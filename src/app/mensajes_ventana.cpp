@@ -1,8 +1,10 @@
 #include "app/mensajes_ventana.h"
 
 #include "core/mensajes.h"
+#include "platform/widgets/enter_como_tab.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
@@ -71,24 +73,88 @@ QString TituloVisible(const QString &titulo)
     return titulo + QStringLiteral(" \u2014 ") + sistema;
 }
 
-void AjustaAnchoAlTitulo(QMessageBox &caja)
+int AnchoParaTitulo(const QWidget &ventana)
 {
-    // A box is as wide as its text; the window manager then cuts a longer
-    // caption ("Atención — S... de Nomarix"). The title bar's font is the
-    // desktop's, usually bold and somewhat larger than the box's own, and
-    // the bar holds the icon and the window's buttons beside the caption.
-    QFont letra = caja.font();
+    // The title bar's font is the desktop's, usually bold and somewhat
+    // larger than the window's own, and the bar holds the icon and the
+    // window's buttons beside the caption.
+    QFont letra = ventana.font();
     letra.setBold(true);
     letra.setPointSizeF(letra.pointSizeF() * 1.15);
     const int botonesVentana = 150;
-    int ancho = QFontMetrics(letra).horizontalAdvance(TituloVisible(caja.windowTitle())) + botonesVentana;
-    if (const QScreen *pantalla = caja.screen())
+    int ancho = QFontMetrics(letra).horizontalAdvance(TituloVisible(ventana.windowTitle())) + botonesVentana;
+    if (const QScreen *pantalla = ventana.screen())
         ancho = qMin(ancho, pantalla->availableGeometry().width() - 40);
+    return ancho;
+}
+
+void AjustaAnchoAlTitulo(QMessageBox &caja)
+{
+    // A box is as wide as its text; the window manager then cuts a longer
+    // caption ("Atención — S... de Nomarix").
+    int ancho = AnchoParaTitulo(caja);
+    // The texts break their own lines; Qt wraps again any line wider than
+    // half the screen or 500 pixels, and the clerk read "...que no han" and
+    // "sido cerrados," on lines of their own. The box is made as wide as its
+    // longest line, up to Qt's own limit for a box (beyond it Qt wraps).
+    if (const QScreen *pantalla = caja.screen()) {
+        const int pantallaAncho = pantalla->availableGeometry().width();
+        const int limite = pantallaAncho <= 1024 ? pantallaAncho - 40 : qMin(pantallaAncho - 480, 1000);
+        const QFontMetrics medida(caja.font());
+        int linea = 0;
+        for (const QString &l : caja.text().split(QLatin1Char('\n')))
+            linea = qMax(linea, medida.horizontalAdvance(l));
+        const int icono = caja.iconPixmap().isNull() ? 0 : caja.iconPixmap().deviceIndependentSize().toSize().width() + 30;
+        ancho = qMax(ancho, qMin(linea + icono + 40, limite));
+    }
     auto *grilla = qobject_cast<QGridLayout *>(caja.layout());
     if (!grilla)
         return;
     grilla->addItem(new QSpacerItem(ancho, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grilla->rowCount(), 0, 1,
                     grilla->columnCount());
+}
+
+namespace {
+
+// The small dialogs are laid out to their controls, and the window manager
+// cut their captions: "Ingres... marix", "Cambi... marix". Each dialog of the
+// program is widened, when it is first shown, to show its whole caption.
+// A dialog of fixed width keeps it, and Qt's own dialogs are left as they are.
+class FiltroAnchoTitulo : public QObject {
+public:
+    explicit FiltroAnchoTitulo(QObject *padre) : QObject(padre)
+    {
+        setObjectName(QStringLiteral("FiltroAnchoTitulo"));
+    }
+
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        if (evento->type() != QEvent::Show || !objeto->isWidgetType())
+            return false;
+        auto *dialogo = qobject_cast<QDialog *>(objeto);
+        if (!dialogo || !dialogo->isWindow() || qobject_cast<QMessageBox *>(dialogo)
+            || FiltroEnterComoTab::esVentanaAjena(dialogo))
+            return false;
+        const int ancho = AnchoParaTitulo(*dialogo);
+        if (dialogo->width() >= ancho || dialogo->maximumWidth() < ancho)
+            return false;
+        dialogo->resize(ancho, dialogo->height());
+        return false;
+    }
+};
+
+} // namespace
+
+QObject *instalaAnchoAlTitulo(QCoreApplication *aplicacion)
+{
+    if (!aplicacion)
+        return nullptr;
+    // Found by name: the filter class has no meta-object of its own.
+    if (auto *hay = aplicacion->findChild<QObject *>(QStringLiteral("FiltroAnchoTitulo"), Qt::FindDirectChildrenOnly))
+        return hay;
+    auto *filtro = new FiltroAnchoTitulo(aplicacion);
+    aplicacion->installEventFilter(filtro);
+    return filtro;
 }
 
 void instalaMensajesVentana()

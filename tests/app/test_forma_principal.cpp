@@ -33,12 +33,16 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
+#include <memory>
+#include <QVBoxLayout>
 #include <QToolButton>
 #include <QtTest>
 
@@ -112,6 +116,9 @@ private slots:
     void arranqueConProgramaCfgIlegible();
     void cajaMuestraSuTituloEntero_data();
     void cajaMuestraSuTituloEntero();
+    void dialogoMuestraSuTituloEntero_data();
+    void dialogoMuestraSuTituloEntero();
+    void cajaNoPartePorSegundaVezSusLineas();
 };
 
 void TestFormaPrincipal::initTestCase()
@@ -517,6 +524,66 @@ void TestFormaPrincipal::cajaMuestraSuTituloEntero()
     QVERIFY(caja.sizeHint().width() > QFontMetrics(negrita).horizontalAdvance(visible));
     QVERIFY(caja.sizeHint().width() > sinAjuste);
     QGuiApplication::setApplicationDisplayName(antes);
+}
+
+void TestFormaPrincipal::dialogoMuestraSuTituloEntero_data()
+{
+    QTest::addColumn<int>("anchoInicial");
+    QTest::addColumn<bool>("fijo");
+    QTest::addColumn<bool>("crece");
+    QTest::newRow("laid out to one field") << 0 << false << true;
+    QTest::newRow("already wide") << 1000 << false << false;
+    QTest::newRow("fixed width") << 120 << true << false;
+}
+
+// The section editor's caption showed as "Ingres... marix": a dialog laid out
+// to its controls is widened, once shown, to show its caption whole.
+void TestFormaPrincipal::dialogoMuestraSuTituloEntero()
+{
+    QFETCH(int, anchoInicial);
+    QFETCH(bool, fijo);
+    QFETCH(bool, crece);
+    const QString antes = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Sistema de Nomarix"));
+    std::unique_ptr<QObject> filtro(instalaAnchoAlTitulo(QCoreApplication::instance()));
+    QDialog d;
+    d.setWindowTitle(QStringLiteral("Ingresar Sección"));
+    auto *v = new QVBoxLayout(&d);
+    v->addWidget(new QLineEdit(&d));
+    if (fijo)
+        d.setFixedWidth(anchoInicial);
+    else if (anchoInicial > 0)
+        d.resize(anchoInicial, 100);
+    const int antesDeMostrar = fijo || anchoInicial > 0 ? anchoInicial : d.sizeHint().width();
+    d.show();
+    QFont negrita = d.font();
+    negrita.setBold(true);
+    const int titulo = QFontMetrics(negrita).horizontalAdvance(QStringLiteral("Ingresar Sección \u2014 Sistema de Nomarix"));
+    QVERIFY2(antesDeMostrar < titulo || !crece, "the fixture's dialog must start narrower than its caption");
+    if (crece)
+        QVERIFY2(d.width() > titulo, qPrintable(QString::number(d.width())));
+    else
+        QCOMPARE(d.width(), antesDeMostrar);
+    QGuiApplication::setApplicationDisplayName(antes);
+}
+
+// The notice of months left open came out as ragged lines: Qt wrapped again,
+// at half the screen or 500 pixels, lines the text had already broken.
+void TestFormaPrincipal::cajaNoPartePorSegundaVezSusLineas()
+{
+    const QString texto = QStringLiteral("El Sistema ha detectado que existen uno o más meses que no han sido cerrados,\n"
+                                         "esto no afecta el funcionamiento del sistema, pero si desea trabajar en el mes");
+    QMessageBox caja(QMessageBox::Information, QStringLiteral("Cierre de Mes"), texto, QMessageBox::Ok);
+    AjustaAnchoAlTitulo(caja);
+    caja.show();
+    auto *rotulo = caja.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    QVERIFY(rotulo);
+    const QFontMetrics medida(rotulo->font());
+    const int mitad = qMin(caja.screen()->availableGeometry().width() / 2, 500);
+    QVERIFY2(medida.horizontalAdvance(texto.section('\n', 0, 0)) > mitad, "the fixture's line must be one Qt wraps");
+    // Two lines, not four.
+    const int alto = rotulo->heightForWidth(rotulo->width());
+    QVERIFY2(alto < 3 * medida.lineSpacing(), qPrintable(QString::number(alto)));
 }
 
 // A handler whose database fails: the clerk sees the message, the window and

@@ -219,6 +219,10 @@ void TFrmCierre::muestraTerminado(bool cerrado)
     BtnAceptar->hide();
     BtnCancelar->hide();
     BtnCerrar->show();
+    // With both buttons hidden nothing else answers Enter: the clerk who
+    // waited for the result closes the screen from the keyboard.
+    BtnCerrar->setDefault(true);
+    BtnCerrar->setFocus();
     Label2->show();
     if (estado::TrabajaEnRed)
         ocultaAviso();

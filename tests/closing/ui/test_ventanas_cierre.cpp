@@ -158,6 +158,10 @@ void TestVentanasCierre::pideUfYUtm()
     QVERIFY(v.BtnCerrar->isVisible());
     if (cierra)
         QCOMPARE(valor(emp.mes, "select UTM12 from fijos").toString(), QString("30500"));
+    // Enter on the finished screen closes it.
+    QTest::keyClick(&v, Qt::Key_Return);
+    QVERIFY(!v.isVisible());
+    QCOMPARE(v.result(), int(QDialog::Accepted));
 }
 
 void TestVentanasCierre::respaldaYRecuperaDesdeLasPantallas()
