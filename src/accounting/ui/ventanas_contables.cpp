@@ -133,6 +133,7 @@ TFrmCuadratura::TFrmCuadratura(QWidget *parent) : QDialog(parent)
                                    QStringLiteral("Cuadratura Costo"), QStringLiteral("Todos")},
                                   2, LTodos);
     BitBtn1 = boton(this, "BitBtn1", QStringLiteral("&Aceptar"));
+    BitBtn1->setDefault(true);
     BitBtn3 = boton(this, "BitBtn3", QStringLiteral("Excel"));
     BitBtn3->setToolTip(QStringLiteral("Enviar a Excell"));
     BitBtn2 = boton(this, "BitBtn2", QStringLiteral("&Cancelar"));
@@ -191,6 +192,7 @@ TFrmCuadratura2::TFrmCuadratura2(QWidget *parent) : QDialog(parent)
     QGroupBox *caja = grupoListar(this, RadioGroup1,
                                   {QStringLiteral("Haberes"), QStringLiteral("Descuentos"), QStringLiteral("Todo")}, 3, CTodo);
     BitBtn1 = boton(this, "BitBtn1", QStringLiteral("&Aceptar"));
+    BitBtn1->setDefault(true);
     BitBtn4 = boton(this, "BitBtn4", QStringLiteral("Exportar"));
     BitBtn3 = boton(this, "BitBtn3", QStringLiteral("Excel"));
     BitBtn2 = boton(this, "BitBtn2", QStringLiteral("&Cancelar"));
@@ -339,6 +341,7 @@ TFrmSelCta::TFrmSelCta(QWidget *parent) : QDialog(parent)
     SpeedButton1->setText(QStringLiteral("+"));
     SpeedButton1->setToolTip(QStringLiteral("Agregar una nueva cuenta"));
     BitBtn1 = boton(this, "BitBtn1", QStringLiteral("&Aceptar"));
+    BitBtn1->setDefault(true);
     auto *fila = new QHBoxLayout;
     fila->addWidget(CBxCuenta, 1);
     fila->addWidget(SpeedButton1);
@@ -394,6 +397,7 @@ TFrmSelHaberes::TFrmSelHaberes(QWidget *parent) : QDialog(parent)
     ChLBxHaberes = new QListWidget(this);
     ChLBxHaberes->setObjectName(QStringLiteral("ChLBxHaberes"));
     BitBtn1 = boton(this, "BitBtn1", QStringLiteral("&Aceptar"));
+    BitBtn1->setDefault(true);
     BitBtn3 = boton(this, "BitBtn3", QStringLiteral("Excel"));
     BitBtn3->setToolTip(QStringLiteral("Enviar a Excel"));
     BitBtn2 = boton(this, "BitBtn2", QStringLiteral("&Cerrar"));

@@ -199,6 +199,7 @@ TFrmImprimeUnoPag::TFrmImprimeUnoPag(QWidget *parent) : QDialog(parent)
     auto *b = new QHBoxLayout;
     m_avanzado = boton(this, QStringLiteral("BtnAvanzado"), QStringLiteral("&Avanzado"));
     m_ver = boton(this, QStringLiteral("BtnVer"), QStringLiteral("&Ver liquidación"));
+    m_ver->setDefault(true);
     m_excel = boton(this, QStringLiteral("SBtExcel"), QStringLiteral("Excel"));
     m_excel->setToolTip(QStringLiteral("Enviar a Excel"));
     m_email = boton(this, QStringLiteral("SBtEmail"), QStringLiteral("Email"));

@@ -182,6 +182,7 @@ void TestVentanasContables::centralizacionSinCuenta()
     Mes m("");
     m.archivo = QDir(m.e.carpeta()).filePath("salida.txt");
     TFrmCuadratura2 f;
+    QVERIFY(f.BitBtn1->isDefault());  // Enter accepts the chosen list
     for (QPushButton *b : {f.BitBtn1, f.BitBtn3, f.BitBtn4}) {
         m.e.mensajes().mostrados.clear();
         b->click();

@@ -232,6 +232,7 @@ void TestLiquidacionesUi::dialogoGraficas()
     QCOMPARE(hijo<QDateEdit>(&d, "EdFechaLiquidacion")->date(), QDate(2004, 4, 30));
     QCOMPARE(d.RutsPersonal(), QStringList({"2-7", "3-5", "1-9"}));   // section 1, by surname
     QVERIFY(hijo<QPushButton>(&d, "SBtExcel")->isEnabled());
+    QVERIFY(hijo<QPushButton>(&d, "BtnVer")->isDefault());
 
     // One employee asked for and none chosen.
     hijo<QRadioButton>(&d, "rbtUnTrabajador")->click();
