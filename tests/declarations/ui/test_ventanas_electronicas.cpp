@@ -102,6 +102,14 @@ void escribe(QWidget &f, const QString &nombre, const QString &texto)
     e->setText(texto);
 }
 
+// The month's Previred file, as the labour-directorate certificate reads it.
+void escribePreviRed(const nomina::CarpetasMes &c, const QByteArray &lineas)
+{
+    QFile p(QDir(c.Mes).filePath("PreviRed.txt"));
+    QVERIFY(p.open(QIODevice::WriteOnly));
+    p.write(lineas);
+}
+
 } // namespace
 
 class TestVentanasElectronicas : public QObject {
@@ -259,10 +267,7 @@ void TestVentanasElectronicas::certificadoCargaYGuarda()
     malo[103] = ' ';
     QByteArray otra = une(camposFila1());
     otra.replace(841, 3, "002");
-    QFile p(QDir(c.Mes).filePath("PreviRed.txt"));
-    QVERIFY(p.open(QIODevice::WriteOnly));
-    p.write(perez + malo + otra + une(camposFila1()));
-    p.close();
+    escribePreviRed(c, perez + malo + otra + une(camposFila1()));
 
     TFrmCertificadoDT f;
     f.FormCreate();
@@ -317,10 +322,7 @@ void TestVentanasElectronicas::certificadoErrorDeBaseNoCierra()
     // screen stays open with the total the clerk typed.
     EntornoPrueba e;
     const auto c = mes(e);
-    QFile p(QDir(c.Mes).filePath("PreviRed.txt"));
-    QVERIFY(p.open(QIODevice::WriteOnly));
-    p.write(une(camposFila1()));
-    p.close();
+    escribePreviRed(c, une(camposFila1()));
     TFrmCertificadoDT f;
     f.FormCreate();
     f.show();
@@ -345,10 +347,7 @@ void TestVentanasElectronicas::despachadorAbrePantallas()
 {
     EntornoPrueba e;
     const auto c = mes(e);
-    QFile p(QDir(c.Mes).filePath("PreviRed.txt"));
-    QVERIFY(p.open(QIODevice::WriteOnly));
-    p.write(une(camposFila1()));
-    p.close();
+    escribePreviRed(c, une(camposFila1()));
     // The month's parameters belong to the active company.
     db::Consulta(c.Mes, "update fijos set rut_empr = '76123456-7'").ejecuta();
     RegistraPantallasElectronicas();
