@@ -2,6 +2,7 @@
 
 #include "core/estado.h"
 #include "core/mensajes.h"
+#include "core/textos.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
 
@@ -36,6 +37,28 @@ int enteroIni(const ini::ContenidoIni &c, const QString &seccion, const QString 
 int indiceMes(int ano, int mes) { return ano * 12 + mes; }
 
 } // namespace
+
+// A database failure names the company and month the clerk works in, not a
+// path: "la empresa 001, mes de abril de 2026".
+QString DescribeCarpetaDatos(const QString &carpeta)
+{
+    static const QRegularExpression arbol(
+        QStringLiteral("(?:^|/)Empresa([0-9]{3})(?:/Periodo([0-9]{4})(?:/Mes([0-9]{2}))?)?/*$"));
+    const QString limpia = QDir::cleanPath(QDir::fromNativeSeparators(carpeta));
+    const QRegularExpressionMatch m = arbol.match(limpia);
+    if (!m.hasMatch()) {
+        if (!estado::CarpetaDatos.isEmpty() && QDir(limpia) == QDir(estado::CarpetaDatos))
+            return QStringLiteral("la carpeta de datos del sistema");
+        return {};
+    }
+    QString d = QStringLiteral("la empresa ") + m.captured(1);
+    const int mes = m.captured(3).toInt();
+    if (mes >= 1 && mes <= 12)
+        d += QStringLiteral(", mes de ") + NombresMeses().value(mes - 1).toLower() + QStringLiteral(" de ") + m.captured(2);
+    else if (!m.captured(2).isEmpty())
+        d += QStringLiteral(", año ") + m.captured(2);
+    return d;
+}
 
 // Gives the month folder its own copy of the movement types when it lacks
 // one. A month folder without the table (or a missing folder) is not an

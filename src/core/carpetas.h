@@ -28,6 +28,9 @@ QString archivoEmpresaCfg(const QString &Codigo);
 // Windows found it (a month restored or copied from elsewhere may spell
 // "PreviRed.txt" otherwise); the path as spelled when no such file exists.
 QString archivoEnCarpeta(const QString &carpeta, const QString &nombre);
+// The data a folder of the tree holds, in the clerk's words ("la empresa
+// 001, mes de abril de 2026"); empty for a folder outside the tree.
+QString DescribeCarpetaDatos(const QString &carpeta);
 // The [Cierres] key of a month: "Mes" + year + two-digit month.
 QString claveCierre(int Ano, int Mes);
 

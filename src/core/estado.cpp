@@ -1,5 +1,8 @@
 #include "core/estado.h"
 
+#include "core/carpetas.h"
+#include "platform/db/consulta.h"
+
 RPeriodo RPeriodo::de(int ano, int mes)
 {
     RPeriodo p;
@@ -9,6 +12,13 @@ RPeriodo RPeriodo::de(int ano, int mes)
     p.Mes = QStringLiteral("%1").arg(mes, 2, 10, QLatin1Char('0'));
     return p;
 }
+
+namespace {
+// Database failures name the company and month, not a path. Installed with
+// the process-wide state, which every program and test that reaches the data
+// links.
+const bool descripcionInstalada = (db::fijaDescripcionCarpeta(DescribeCarpetaDatos), true);
+} // namespace
 
 namespace estado {
 

@@ -4,6 +4,7 @@
 
 #include <QSqlQuery>
 #include <QtTest>
+#include <sqlite3.h>
 
 using namespace db;
 
@@ -20,6 +21,8 @@ private slots:
     void ordenEspanol_data();
     void ordenEspanol();
     void ordenEspanolEnSql();
+    void fallasDelMotorEnPalabras_data();
+    void fallasDelMotorEnPalabras();
 };
 
 void TestDb::consultaConParametrosYCampos()
@@ -247,4 +250,55 @@ void TestDb::ordenEspanolEnSql()
 }
 
 QTEST_GUILESS_MAIN(TestDb)
+void TestDb::fallasDelMotorEnPalabras_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("palabras");
+    QTest::newRow("disco lleno") << "lleno" << "disco está lleno";
+    QTest::newRow("solo lectura") << "lectura" << "solo lectura";
+    QTest::newRow("otro equipo escribe") << "ocupado" << "Otro equipo está usando";
+    QTest::newRow("tablas eliminadas por otro equipo") << "eliminada" << "restaurado o eliminado";
+}
+
+// What the engine says on a full disk, a lock held beyond the wait, a
+// read-only file or tables removed under a running screen reaches the clerk
+// as words naming the company and month, never as SQL.
+void TestDb::fallasDelMotorEnPalabras()
+{
+    QFETCH(QString, caso);
+    QFETCH(QString, palabras);
+    EntornoPrueba e;
+    const QString mes = e.subcarpeta("Empresa001/Periodo2026/Mes04");
+    creaTabla(mes, "MOVIMIEN", {{"PER_NUMRUT", "Char(10)"}, {"MOV_MONTO", "Numeric(10,0)"}});
+    sqlite3 *otro = nullptr;
+    if (caso == "lleno") {
+        Consulta(mes, "PRAGMA max_page_count = 3").abre();
+    } else if (caso == "lectura") {
+        Consulta(mes, "PRAGMA query_only = 1").ejecuta();
+    } else if (caso == "ocupado") {
+        sqlite3_busy_timeout(manejador(conexion(mes)), 50);
+        QCOMPARE(sqlite3_open(QFile::encodeName(archivoBase(mes)).constData(), &otro), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(otro, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    } else {
+        borraTabla(mes, "MOVIMIEN");
+    }
+    QString texto;
+    try {
+        Consulta q(mes, "insert into MOVIMIEN (PER_NUMRUT, MOV_MONTO) values (:r, :m)");
+        for (int i = 0; i < 2000; ++i)
+            q.param("r", "12345678-5").param("m", QString(500, 'x')).ejecuta();
+    } catch (const ErrorBaseDatos &x) {
+        texto = x.texto;
+        QVERIFY2(x.detalle.contains("insert into MOVIMIEN"), qPrintable(x.detalle));
+    }
+    if (otro) {
+        sqlite3_exec(otro, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(otro);
+    }
+    cierraConexiones();
+    QVERIFY2(texto.contains(palabras), qPrintable(texto));
+    QVERIFY2(texto.contains("la empresa 001, mes de abril de 2026"), qPrintable(texto));
+    QVERIFY2(!texto.contains("insert", Qt::CaseInsensitive) && !texto.contains("MOVIMIEN"), qPrintable(texto));
+}
+
 #include "test_db.moc"

@@ -1,10 +1,16 @@
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
+#include "platform/os/escritura_archivo.h"
 #include "support/entorno_prueba.h"
 
 #include <QProcess>
 #include <QtTest>
 #include <thread>
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/resource.h>
+#endif
 
 using ini::ArchivoIni;
 using ini::ContenidoIni;
@@ -41,6 +47,8 @@ private slots:
     void cerrojos();
     void archivosAnsiYConBom();
     void dosEscritoresConcurrentesNoPierdenClaves();
+    void discoLlenoConservaLoQueHabia_data();
+    void discoLlenoConservaLoQueHabia();
 };
 
 void TestIni::nombresSinDistinguirMayusculas_data()
@@ -418,6 +426,73 @@ void TestIni::dosEscritoresConcurrentesNoPierdenClaves()
     QCOMPARE(f.leeEntero("Cuenta", "A", 0), porHilo);
     QCOMPARE(f.leeEntero("Cuenta", "B", 0), porHilo);
     QVERIFY(!QFileInfo::exists(ruta + ".lock"));
+}
+
+void TestIni::discoLlenoConservaLoQueHabia_data()
+{
+    QTest::addColumn<bool>("porPartes");
+    QTest::addColumn<int>("fallaTrasBytes");   // -1: the system's own file-size limit
+    QTest::newRow("ini, disco lleno al empezar") << false << 0;
+    QTest::newRow("ini, límite de tamaño del sistema") << false << -1;
+    QTest::newRow("por partes, disco lleno a mitad") << true << 1000;
+    QTest::newRow("por partes, límite de tamaño del sistema") << true << -1;
+}
+
+// A write that cannot reach the disk leaves the file it would replace byte
+// for byte, leaves no temporary file behind, and says in words which file
+// and why; it never reports success.
+void TestIni::discoLlenoConservaLoQueHabia()
+{
+    QFETCH(bool, porPartes);
+    QFETCH(int, fallaTrasBytes);
+    EntornoPrueba e;
+    const QString ruta = e.carpeta() + "Programa.cfg";
+    const QByteArray antes = "[Empresa]\r\nCodigo=001\r\n\r\n";
+    escribeBytes(ruta, antes);
+    const QStringList archivosAntes = QDir(e.carpeta()).entryList(QDir::Files);
+
+#ifdef Q_OS_LINUX
+    rlimit limiteAntes{};
+    getrlimit(RLIMIT_FSIZE, &limiteAntes);
+    auto senalAntes = std::signal(SIGXFSZ, SIG_IGN);
+#endif
+    if (fallaTrasBytes >= 0) {
+        archivo::PruebaEscritura = [&](const QString &, qint64 escritos, qint64 largo) {
+            return escritos + largo <= fallaTrasBytes;
+        };
+    } else {
+#ifdef Q_OS_LINUX
+        rlimit l = limiteAntes;
+        l.rlim_cur = 160;
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &l) == 0);
+#else
+        QSKIP("the file-size limit is a Linux test");
+#endif
+    }
+    QString error;
+    try {
+        if (porPartes) {
+            archivo::ArchivoNuevo f(ruta);
+            f.abre();
+            for (int i = 0; i < 8; ++i)
+                f.escribe(QByteArray(400, 'x'));
+            f.confirma();
+        } else {
+            ArchivoIni(ruta).escribeTexto("Contrato", "Linea 1", QString(200, 'L'));
+        }
+    } catch (const db::ErrorBaseDatos &x) {
+        error = x.texto;
+    }
+    archivo::PruebaEscritura = nullptr;
+#ifdef Q_OS_LINUX
+    setrlimit(RLIMIT_FSIZE, &limiteAntes);
+    std::signal(SIGXFSZ, senalAntes);
+#endif
+    QVERIFY2(error.contains("Programa.cfg") && error.contains("disco está lleno"), qPrintable(error));
+    QFile f(ruta);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), antes);
+    QCOMPARE(QDir(e.carpeta()).entryList(QDir::Files), archivosAntes);
 }
 
 QTEST_GUILESS_MAIN(TestIni)

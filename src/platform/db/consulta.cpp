@@ -49,12 +49,23 @@ void registraColacion(QSqlDatabase &base)
         sqlite3_create_collation(s, "ESPANOL", SQLITE_UTF8, nullptr, comparaColacion);
 }
 
-[[noreturn]] void falla(const QString &que, const QSqlError &e, const QString &sql = {})
+// Reached through a function: the system installs it from a static
+// initialiser of another file, which may run before this file's.
+std::function<QString(const QString &)> &descripcionCarpeta()
 {
-    QString m = que + QStringLiteral(": ") + e.text();
+    static std::function<QString(const QString &)> f;
+    return f;
+}
+
+[[noreturn]] void falla(const QString &carpeta, const QString &que, const QSqlError &e, const QString &sql = {})
+{
+    bool ok = false;
+    const int codigo = e.nativeErrorCode().toInt(&ok);
+    QString detalle = que + QStringLiteral(": ") + e.text();
     if (!sql.isEmpty())
-        m += QStringLiteral("\n") + sql;
-    throw ErrorBaseDatos(m);
+        detalle += QStringLiteral("\n") + sql;
+    qWarning("%s", qPrintable(detalle));
+    throw ErrorBaseDatos(mensajeFalla(ok ? codigo : SQLITE_ERROR, carpeta, que, e.text()), detalle);
 }
 
 QString comillas(const QString &nombre)
@@ -65,6 +76,53 @@ QString comillas(const QString &nombre)
 }
 
 } // namespace
+
+void fijaDescripcionCarpeta(std::function<QString(const QString &carpeta)> describe)
+{
+    descripcionCarpeta() = std::move(describe);
+}
+
+QString describeCarpeta(const QString &carpeta)
+{
+    const auto &f = descripcionCarpeta();
+    const QString d = f ? f(carpeta) : QString();
+    return d.isEmpty() ? QStringLiteral("la carpeta ") + QDir::toNativeSeparators(carpeta) : d;
+}
+
+QString mensajeFalla(int codigo, const QString &carpeta, const QString &que, const QString &causa)
+{
+    const QString datos = QStringLiteral("los datos de ") + describeCarpeta(carpeta);
+    switch (codigo & 0xff) {
+    case SQLITE_FULL:
+        return QStringLiteral("El disco está lleno: no se pudieron guardar ") + datos
+             + QStringLiteral(". No se guardó nada; libere espacio en el disco e intente de nuevo.");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("Otro equipo está usando ") + datos
+             + QStringLiteral(". Intente de nuevo en unos momentos.");
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return QStringLiteral("No se pueden guardar ") + datos
+             + QStringLiteral(": la carpeta es de solo lectura o no tiene permiso para escribir en ella.");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("No se pueden abrir ") + datos
+             + QStringLiteral(": la carpeta no existe o no está disponible.");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("Los datos de ") + describeCarpeta(carpeta)
+             + QStringLiteral(" están dañados. Restaure un respaldo de la empresa.");
+    case SQLITE_IOERR:
+        return QStringLiteral("Error del disco al leer o escribir ") + datos + QLatin1Char('.');
+    default:
+        break;
+    }
+    // Tables that vanished under a running screen: another workstation
+    // restored or deleted the company.
+    if (causa.contains(QLatin1String("no such table"), Qt::CaseInsensitive))
+        return QStringLiteral("No se encuentran ") + datos
+             + QStringLiteral(": otro equipo puede haberlos restaurado o eliminado. Vuelva a seleccionar la empresa.");
+    return que + QStringLiteral(" en ") + datos + QStringLiteral(": ") + causa;
+}
 
 void fijaNombreSesion(const QString &nombre)
 {
@@ -105,7 +163,7 @@ QSqlDatabase conexion(const QString &carpeta)
     b.setDatabaseName(archivo);
     b.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=8000"));
     if (!b.open())
-        falla(QStringLiteral("No se pudo abrir la base de datos de %1").arg(carpeta), b.lastError());
+        falla(carpeta, QStringLiteral("No se pudo abrir la base de datos"), b.lastError());
     registraColacion(b);
     QSqlQuery q(b);
     // DELETE journal: the data folder may be shared by several workstations
@@ -183,7 +241,7 @@ void Consulta::adjunta(const QString &alias, const QString &carpeta)
                 return;
             QSqlQuery d(m_base);
             if (!d.exec(QStringLiteral("DETACH DATABASE %1").arg(alias)))
-                falla(QStringLiteral("No se pudo soltar %1").arg(alias), d.lastError());
+                falla(m_carpeta, QStringLiteral("No se pudo soltar %1").arg(alias), d.lastError());
             break;
         }
     }
@@ -193,7 +251,7 @@ void Consulta::adjunta(const QString &alias, const QString &carpeta)
     a.prepare(QStringLiteral("ATTACH DATABASE ? AS %1").arg(alias));
     a.addBindValue(archivo);
     if (!a.exec())
-        falla(QStringLiteral("No se pudo adjuntar %1").arg(carpeta), a.lastError());
+        falla(carpeta, QStringLiteral("No se pudo adjuntar la base"), a.lastError());
 }
 
 void Consulta::sql(const QString &texto)
@@ -233,7 +291,7 @@ void Consulta::prepara()
     m_q.setForwardOnly(true);
     const QString texto = textoSql();
     if (!m_q.prepare(texto))
-        falla(QStringLiteral("Error en la consulta"), m_q.lastError(), texto);
+        falla(m_carpeta, QStringLiteral("Error en la consulta"), m_q.lastError(), texto);
     for (const auto &p : std::as_const(m_params)) {
         QVariant v = p.second;
         if (v.typeId() == QMetaType::QDate)
@@ -253,8 +311,8 @@ void Consulta::abre()
         const bool dado = std::any_of(m_params.cbegin(), m_params.cend(),
                                       [&](const auto &p) { return p.first == pedido; });
         if (!dado)
-            throw ErrorBaseDatos(QStringLiteral("Error en la consulta: falta el valor de ") + pedido +
-                                 QStringLiteral("\n") + texto);
+            throw ErrorBaseDatos(QStringLiteral("Error en la consulta: falta el valor de ") + pedido,
+                                 texto);
     }
     for (const auto &p : std::as_const(m_params))
         m_lectura->enlaza(p.first, p.second);
@@ -271,7 +329,7 @@ void Consulta::ejecuta()
     cierra();
     prepara();
     if (!m_q.exec())
-        falla(QStringLiteral("Error al ejecutar"), m_q.lastError(), textoSql());
+        falla(m_carpeta, QStringLiteral("Error al ejecutar"), m_q.lastError(), textoSql());
     const QSqlRecord registro = m_q.record();
     m_nombres.clear();
     m_indices.clear();
@@ -483,11 +541,12 @@ Transaccion::Transaccion(const QString &carpeta, const QList<QPair<QString, QStr
     for (const auto &a : adjuntas)
         q.adjunta(a.first, a.second);
     m_base = q.base();
+    m_carpeta = carpeta;
     QSqlQuery b(m_base);
     // IMMEDIATE takes the write lock at once, so two workstations cannot both
     // read and then fail half-way when upgrading to write.
     if (!b.exec(QStringLiteral("BEGIN IMMEDIATE")))
-        falla(QStringLiteral("No se pudo iniciar la transacción"), b.lastError());
+        falla(m_carpeta, QStringLiteral("No se pudo iniciar la transacción"), b.lastError());
     m_activa = true;
 }
 
@@ -507,7 +566,7 @@ void Transaccion::confirma()
         return;
     QSqlQuery c(m_base);
     if (!c.exec(QStringLiteral("COMMIT")))
-        falla(QStringLiteral("No se pudo confirmar la transacción"), c.lastError());
+        falla(m_carpeta, QStringLiteral("No se pudo confirmar la transacción"), c.lastError());
     m_activa = false;
 }
 
@@ -518,7 +577,7 @@ void Transaccion::deshace()
     m_activa = false;
     QSqlQuery r(m_base);
     if (!r.exec(QStringLiteral("ROLLBACK")))
-        falla(QStringLiteral("No se pudo deshacer la transacción"), r.lastError());
+        falla(m_carpeta, QStringLiteral("No se pudo deshacer la transacción"), r.lastError());
 }
 
 // ---------------------------------------------------------------- snapshots

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -17,13 +18,27 @@ namespace db {
 
 class Sentencia;
 
-// Raised on any failure of the database layer; the message is fit to show.
+// Raised on any failure of the database layer; the message is fit to show:
+// it says in plain words what happened to which data, never SQL. What a
+// developer needs (the statement, the engine's own words) is in `detalle`.
 class ErrorBaseDatos : public std::runtime_error {
 public:
-    explicit ErrorBaseDatos(const QString &mensaje)
-        : std::runtime_error(mensaje.toStdString()), texto(mensaje) {}
+    explicit ErrorBaseDatos(const QString &mensaje, const QString &detalleTecnico = {})
+        : std::runtime_error(mensaje.toStdString()), texto(mensaje), detalle(detalleTecnico) {}
     QString texto;
+    QString detalle;
 };
+
+// Words for the clerk naming the data a folder holds ("la empresa 001, mes
+// de abril de 2026"); the system installs it, the folder path is the default.
+void fijaDescripcionCarpeta(std::function<QString(const QString &carpeta)> describe);
+QString describeCarpeta(const QString &carpeta);
+
+// The message for a failure of the database engine with result `codigo` on
+// `carpeta`: a full disk, another workstation holding the data, a read-only
+// folder, missing or damaged data each in plain words; other failures as
+// `que` and the engine's `causa`.
+QString mensajeFalla(int codigo, const QString &carpeta, const QString &que, const QString &causa);
 
 inline constexpr const char *NombreArchivoBase = "tablas.sqlite";
 
@@ -147,6 +162,7 @@ public:
 
 private:
     QSqlDatabase m_base;
+    QString m_carpeta;
     bool m_activa = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/db/consulta.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QSqlDriver>
@@ -49,7 +50,7 @@ void Sentencia::prepara(const QString &sql)
         falla(QStringLiteral("Error en la consulta"));
     }
     if (!m_sentencia)
-        throw ErrorBaseDatos(QStringLiteral("Error en la consulta: no hay sentencia\n") + sql);
+        throw ErrorBaseDatos(QStringLiteral("Error en la consulta: no hay sentencia"), sql);
 }
 
 Sentencia::~Sentencia()
@@ -72,13 +73,18 @@ void Sentencia::finalizaEn(sqlite3 *base)
 void Sentencia::vigente() const
 {
     if (!m_sentencia)
-        throw ErrorBaseDatos(QStringLiteral("La conexión con la base de datos se cerró\n") + m_sql);
+        throw ErrorBaseDatos(QStringLiteral("La conexión con la base de datos se cerró"), m_sql);
 }
 
 void Sentencia::falla(const QString &que) const
 {
     const QString causa = m_base ? QString::fromUtf8(sqlite3_errmsg(m_base)) : QString();
-    throw ErrorBaseDatos(que + QStringLiteral(": ") + causa + QStringLiteral("\n") + m_sql);
+    const int codigo = m_base ? sqlite3_errcode(m_base) : SQLITE_ERROR;
+    const char *archivo = m_base ? sqlite3_db_filename(m_base, "main") : nullptr;
+    const QString carpeta = archivo ? QFileInfo(QString::fromUtf8(archivo)).absolutePath() : QString();
+    const QString detalle = que + QStringLiteral(": ") + causa + QStringLiteral("\n") + m_sql;
+    qWarning("%s", qPrintable(detalle));
+    throw ErrorBaseDatos(mensajeFalla(codigo, carpeta, que, causa), detalle);
 }
 
 void Sentencia::enlaza(int indice, const QVariant &valor)

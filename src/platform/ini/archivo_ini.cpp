@@ -1,6 +1,7 @@
 #include "platform/ini/archivo_ini.h"
 
 #include "platform/db/consulta.h"
+#include "platform/os/escritura_archivo.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
 #include <cmath>
@@ -304,14 +304,9 @@ void ArchivoIni::modifica(const std::function<void(ContenidoIni &)> &cambio)
         throw db::ErrorBaseDatos(causaCerrojo(cerrojo, m_ruta));
     ContenidoIni c = lee();
     cambio(c);
-    QSaveFile f(m_ruta);
-    if (!f.open(QIODevice::WriteOnly))
-        throw db::ErrorBaseDatos(QStringLiteral("No se pudo escribir ") + nativa(m_ruta) + QStringLiteral(": ")
-                                 + f.errorString());
-    f.write(c.comoTexto().toUtf8());
-    if (!f.commit())
-        throw db::ErrorBaseDatos(QStringLiteral("No se pudo escribir ") + nativa(m_ruta) + QStringLiteral(": ")
-                                 + f.errorString());
+    // Written whole or not at all: a full disk leaves the old keys, never an
+    // empty file that the next read would take for a file without keys.
+    archivo::EscribeArchivo(m_ruta, c.comoTexto().toUtf8());
 }
 
 QString ArchivoIni::leeTexto(const QString &seccion, const QString &clave, const QString &porDefecto) const

@@ -1,0 +1,80 @@
+#pragma once
+// The one way the program writes a file: whole or not at all.
+//
+// The bytes go to a temporary file beside the target; only when every byte
+// is known to be on the disk (each write checked, then flushed, synced and
+// the size compared) does the temporary file replace the target. On any
+// failure the target keeps its old bytes, the temporary file is removed and
+// the caller gets an ErrorEscritura whose text tells the clerk, in plain
+// words, which file and why (a full disk, a read-only folder ...). A network
+// file system may report a full disk only when the data is synced or the
+// file closed, which is why both are checked and not only the writes.
+
+#include "platform/db/consulta.h"
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QSaveFile;
+
+namespace archivo {
+
+// Derives from the database error so that every handler that shows a
+// failed save to the clerk shows this one too.
+class ErrorEscritura : public db::ErrorBaseDatos {
+public:
+    using db::ErrorBaseDatos::ErrorBaseDatos;
+};
+
+// Writes `datos` as the whole content of `ruta`.
+void EscribeArchivo(const QString &ruta, const QByteArray &datos);
+
+// Copies the file `origen` whole onto `destino` through EscribeArchivo.
+void CopiaArchivo(const QString &origen, const QString &destino);
+
+// A file written piece by piece (an archive, a PDF, a long export): a device
+// for writers that take one (QPdfWriter, QTextStream); nothing replaces the
+// target until confirma(). Destroyed without confirma(), the target is left
+// as it was.
+class ArchivoNuevo : public QIODevice {
+public:
+    explicit ArchivoNuevo(const QString &ruta);
+    ~ArchivoNuevo() override;
+
+    QString ruta() const { return m_ruta; }
+    // Opens the temporary file; raises ErrorEscritura when it cannot.
+    void abre();
+    // Writes all of `datos` or raises ErrorEscritura.
+    void escribe(const QByteArray &datos);
+    // Flushes, syncs, checks the size and replaces the target.
+    void confirma();
+    // Drops what was written; the target stays as it was.
+    void descarta();
+
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *datos, qint64 largo) override;
+
+private:
+    [[noreturn]] void falla(const QString &causaQt);
+    QString m_ruta;
+    std::unique_ptr<QSaveFile> m_archivo;
+    qint64 m_escritos = 0;
+    int m_errno = 0;
+};
+
+// Plain words for why a write to `ruta` failed, from the system's error
+// number (0 when unknown) and the free space of its disk.
+QString CausaFalla(const QString &ruta, int numeroError, qint64 bytesPendientes);
+
+// Tests: called before each piece is written with the path and the bytes
+// already written; returning false makes that write fail as a full disk
+// does. Empty in the program.
+extern std::function<bool(const QString &ruta, qint64 escritos, qint64 largo)> PruebaEscritura;
+
+} // namespace archivo
