@@ -566,6 +566,12 @@ void TestInpPreimpreso::montosResumen_data()
         d.Empleados[0].PER_SUELDO = 1500000;
         d.Empleados[0].Inasistencias.push_back(prueba::licencia(10));
     }) << QList<long long>{0, 63600, 7600, 0, 71200};
+    // Accidents at 0.95 + 0.68 = 1.63 % of 145,000 = 2,363.5: half a peso up.
+    // Health 7 % = 10,150.
+    QTest::newRow("accidentes con medio peso") << AjusteMes([](DatosMes &d) {
+        fijaTasas(d, {"7", "0", "0.95", "0.68"}, "LOS ANDES", "");
+        d.Empleados[0].PER_SUELDO = 145000;
+    }) << QList<long long>{0, 10150, 2364, 0, 12514};
     // No CCAF: V1 7 + V5 0.6 = 7.6 % of 300,000; an ISAPRE worker with two
     // dependants of bracket 1 (4,000 each) enters for his allowance only.
     QTest::newRow("sin caja") << AjusteMes([](DatosMes &d) {
@@ -649,6 +655,11 @@ void TestInpPreimpreso::lineasDetalle_data()
         d.Empleados[0].PER_SUELDO = 1800000;
         d.Empleados[0].Inasistencias.push_back(prueba::licencia(5));
     }) << QList<long long>{1000000, 1000000, 0, 84000, 9500} << 25 << "" << "";
+    // M: 1.63 % of 145,000 = 2,363.5, half a peso up.
+    QTest::newRow("accidentes con medio peso") << AjusteMes([](DatosMes &d) {
+        fijaTasas(d, {"7", "0", "0.95", "0.68"}, "LOS ANDES", "");
+        d.Empleados[0].PER_SUELDO = 145000;
+    }) << QList<long long>{145000, 145000, 0, 10150, 2364} << 30 << "" << "";
     QTest::newRow("licencia 3, faltas 2") << AjusteMes([](DatosMes &d) {
         fijaTasas(d, {"7"}, "LOS ANDES", "ACHS");
         d.Empleados[0].Inasistencias.push_back(prueba::licencia(3));
