@@ -409,6 +409,12 @@ std::vector<Fila> construyeCCAF1(const std::vector<Trabajador> *calculados, cons
         f["cotiza_afp"] = d.CotizacionAfp;
         f["cot_voluntaria"] = suma(d.Lineas, TipoLinea::CotizacionVoluntariaAfp);
         f["ahorro_vol_afp"] = ahorro;
+        // The line's pension total adds the employer's unemployment share the
+        // line declares (`aporte_emple`, as Previred declares it): one
+        // figure for that share, not a second one taken on
+        // `imponible_seg_cesa`, which for a worker on licence is the
+        // previous month's pay and, with motive "01", would charge the
+        // licence days twice.
         f["tot_prevision"] = ahorro + d.CotizacionAfp + sc.trabajador + sc.empleador;
         for (const char *c : {"afec_impu", "imp_unico", "boni_15386", "impo_desahu", "otros_aportes_inp",
                               "desc_dent_ccaf", "desc_seg_ccaf", "otros_desc_ccaf", "cotiza_apv2", "cotiza_apv3",
