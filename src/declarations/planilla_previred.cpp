@@ -718,7 +718,11 @@ std::vector<FilaPrevired> ConstruyeLineas(const nomina::DatosMes &datos, const n
             a[QStringLiteral("nombre_volun")] = esVol ? w.x->NOMBRE_VOL : QString();
             a[QStringLiteral("cod_mov_per_volun")] = esVol ? QStringLiteral("10") : QString();
             a[QStringLiteral("fec_desde_volun")] = QString();
-            // The period's last day: 29 in a leap February.
+            // The period's end as every date of the declaration counts it
+            // (day 30, or February's last day): 29 in a leap February. A
+            // fixed "28-" would end the voluntary affiliate's period a day
+            // before the month the line declares ends, on a date the rest of
+            // the line does not use.
             a[QStringLiteral("fec_hasta_volun")] = esVol ? fp.toString(QStringLiteral("dd-MM-yyyy")) : QString();
             a[QStringLiteral("cod_afp_volun")] = esVol ? QStringLiteral("0") : QStringLiteral("00");
             a[QStringLiteral("num_per_cotiza")] = esVol ? QStringLiteral("1") : QStringLiteral("0");
