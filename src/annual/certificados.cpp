@@ -44,17 +44,6 @@ long long aPesos(Exacto x, bool mitadArriba)
     return static_cast<long long>(negativo ? -q : q);
 }
 
-// The exact amount as a number to print: whole pesos plus a fraction that
-// keeps an exact half exact.
-double comoNumero(Exacto x)
-{
-    const bool negativo = x < 0;
-    const Exacto a = negativo ? -x : x;
-    const double v = static_cast<double>(static_cast<long long>(a / kEscala))
-        + static_cast<double>(static_cast<long long>(a % kEscala)) / kEscala;
-    return negativo ? -v : v;
-}
-
 // "1.005" exactly, or nothing: digits with at most nine decimals.
 std::optional<double> leeFactor(const QString &texto)
 {
@@ -349,11 +338,12 @@ reporte::DocumentoPreparado ReporteCertificado(const QString &rut, const std::ar
     const QString plantilla = QStringLiteral("%s RUT: %s CERTIFICA QUE: %s RUT: %s DURANTE EL AÑO: %d RECIBIO LAS SIGUIENTES "
                                              "REMUNERACIONES NETAS Y SE LES HIZO RETENCIONES DE IMPUESTO UNICO DE ACUERDO AL "
                                              "SIGUIENTE DETALLE.");
-    // The unupdated totals are whole pesos; the updated ones add the exact
-    // products, December's net and tax rounded first, and are rounded only
-    // when printed.
+    // Each updated amount is printed as it is stored (`RES_SA`, `RES_IA`,
+    // `EXENTAACT`), and the totals add the printed lines: the certificate's
+    // totals are then form 1887's sums of the same stored amounts, the one
+    // figure the tax office checks against.
     std::array<double, 5> tot{};
-    std::array<Exacto, 3> totActualizado{};
+    std::array<long long, 3> totActualizado{};
     for (size_t k = 0; k < filas.size(); ++k) {
         const Fila &f = filas[k];
         if (k == 0 || filas[k - 1].certi != f.certi) {
@@ -377,7 +367,8 @@ reporte::DocumentoPreparado ReporteCertificado(const QString &rut, const std::ar
         }
         const double factor = f.mes >= 1 && f.mes <= 12 ? factores[f.mes - 1] : 0;
         const std::array<double, 5> val{f.s, f.d, f.s - f.d, f.i, f.e};
-        const std::array<Exacto, 3> actualizado{producto(f.s - f.d, factor), producto(f.i, factor), producto(f.e, factor)};
+        const MontosActualizados m = ActualizaMontos(f.s, f.d, f.i, f.e, factor);
+        const std::array<long long, 3> actualizado{m.sa, m.ia, m.exentaact};
         det[QStringLiteral("mes")] = NombresMeses().value(f.mes - 1);
         for (int i = 0; i < 5; ++i) {
             det[campos[i]] = val[i];
@@ -385,16 +376,15 @@ reporte::DocumentoPreparado ReporteCertificado(const QString &rut, const std::ar
         }
         det[campos[5]] = factor;
         for (int i = 0; i < 3; ++i) {
-            det[campos[6 + i]] = comoNumero(actualizado[i]);
-            const bool redondeado = f.mes == 12 && i < 2;
-            totActualizado[i] += redondeado ? Exacto(aPesos(actualizado[i], true)) * kEscala : actualizado[i];
+            det[campos[6 + i]] = double(actualizado[i]);
+            totActualizado[i] += actualizado[i];
         }
         gen.imprime(det);
         if (k + 1 == filas.size() || filas[k + 1].certi != f.certi) {
             for (int i = 0; i < 5; ++i)
                 pie[QStringLiteral("t") + campos[i]] = tot[i];
             for (int i = 0; i < 3; ++i)
-                pie[QStringLiteral("t") + campos[6 + i]] = comoNumero(totActualizado[i]);
+                pie[QStringLiteral("t") + campos[6 + i]] = double(totActualizado[i]);
             gen.imprime(pie);
         }
     }

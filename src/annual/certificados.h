@@ -65,7 +65,8 @@ reporte::DocumentoPreparado TodosLosCertificados(const std::vector<Trabajador> &
                                                  const std::array<double, 12> &factores);
 
 // The certificate report of the stored rows: of one worker, or of the year
-// when `rut` is empty.
+// when `rut` is empty. An updated amount prints as `ActualizaMontos` stores
+// it, and each total is the sum of the lines printed above it.
 reporte::DocumentoPreparado ReporteCertificado(const QString &rut, const std::array<double, 12> &factores);
 
 } // namespace certificados

@@ -114,6 +114,10 @@ bool EscribePlanillaLibro(const Libro &libro, const DatosEmpresaActiva &empresa,
         // The salary as stored, in text form: a UF salary is not converted here.
         wb.escribeTexto(s, fila, c++, f.SueldoAlmacenado ? QString::number(*f.SueldoAlmacenado, 'g', 15) : QString());
         numero(f.DiasTrabajados);
+        // "Sueldo" holds the zone bonus, as the printed book's column does:
+        // the workbook has no column of its own for it, so leaving it out
+        // would drop an amount of the slip from the sheet, whose row would
+        // no longer add up to "Total Imponibles" nor match the printed book.
         numero(m.Sueldo);
         numero(m.Inasistencias);
         numero(m.Gratificacion);

@@ -317,12 +317,10 @@ std::vector<FilaFormato> FilasPlantillaFormato()
 {
     std::vector<FilaFormato> filas;
     auto unidad = [](int pixeles) { return QString::number(int(std::lround(pixeles / 4.0))); };
-    for (const Grupo &g : gruposResumen()) {
-        if (g.codigo == 24)
-            filas.push_back({QStringLiteral("1"), 24, QStringLiteral("104"), QStringLiteral("58")});
-        else
-            filas.push_back({QStringLiteral("1"), g.codigo, unidad(g.arriba), unidad(g.izquierdas[0])});
-    }
+    // Every code at its own design position: code 24 too (line 99, the
+    // pension total's boxes), not on code 25's line 104.
+    for (const Grupo &g : gruposResumen())
+        filas.push_back({QStringLiteral("1"), g.codigo, unidad(g.arriba), unidad(g.izquierdas[0])});
     for (const Grupo &g : gruposEncabezadoDetalle())
         filas.push_back({QStringLiteral("2"), g.codigo, unidad(g.arriba), unidad(g.izquierdas[0])});
     for (const Grupo &g : gruposLineaDetalle())

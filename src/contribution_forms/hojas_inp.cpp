@@ -183,11 +183,11 @@ ResumenInp CalculaResumenInp(const MesPlanillas &mes)
         ++res.Trabajadores;
         pension += b.P;
         if (r.Mutual.isEmpty())
-            accidentes += double(Redondea((V[3] + V[4]) * b.base / 100));
+            accidentes += double(PorcentajeExacto(V[3] + V[4], b.base));
         if (r.Caja.isEmpty())
             asignacion += b.F;
         if (esFonasa(*e))
-            salud += double(r.Caja.isEmpty() ? Redondea((V[1] + V[2]) * b.base / 100) : Redondea(b.base * V[1] / 100));
+            salud += double(PorcentajeExacto(r.Caja.isEmpty() ? V[1] + V[2] : V[1], b.base));
     }
     res.Pension = Redondea(pension);
     res.Salud = Redondea(salud);
@@ -310,13 +310,13 @@ std::vector<LineaInp> CalculaLineasInp(const MesPlanillas &mes)
         }
         l.Pension = Redondea(b.P);
         if (r.Mutual.isEmpty())
-            l.Accidentes = Redondea((V[3] + V[4]) * b.base / 100);
+            l.Accidentes = PorcentajeExacto(V[3] + V[4], b.base);
         l.Dias = int(std::lround(b.D - b.L - b.I));
         if (r.Caja.isEmpty())
             l.Asignacion = Redondea(b.F);
         if (esFonasa(*e)) {
             const double tasa = r.Caja.isEmpty() ? V[1] + V[2] : V[1];
-            l.Salud = b.T <= double(topeCompleto) ? Redondea(tasa * b.T / 100) : Redondea(tasa * double(topeCompleto) / 100);
+            l.Salud = PorcentajeExacto(tasa, b.T <= double(topeCompleto) ? b.T : double(topeCompleto));
         }
         if (l.Asignacion != 0) {
             if (e->PER_MTOCAR <= p.Sueldo1)

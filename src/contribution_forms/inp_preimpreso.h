@@ -54,8 +54,8 @@ int LimitaLinea(int linea);
 bool GuardaFilaFormato(const QString &carpetaDatos, const QString &tipo, int codigo, int linea, int columna);
 
 // The rows a fresh installation gets: every code of both sheets at its design
-// position in units (pixels / 4, rounded), the detail line codes with an
-// empty line, and sheet "1" code 24 at "104"/"58".
+// position in units (pixels / 4, rounded), so that no two groups share a
+// box, and the detail line codes with an empty line.
 std::vector<FilaFormato> FilasPlantillaFormato();
 // Creates the table with those rows when the data folder has none; an
 // existing table is never touched. True when it was created.

@@ -18,7 +18,7 @@ ValoresCaja CalculaValoresCaja(const MesPlanillas &mes, const nomina::Empleado &
         const double salud = e.PER_COTIZASALUD.value_or(7);
         // The cell and the total of discounts use the same capped base, so
         // the column adds up to the total.
-        v.Caja = salud != 0 ? Redondea(v.Base * tasaCaja / 100) : 0.0;
+        v.Caja = salud != 0 ? double(PorcentajeExacto(tasaCaja, v.Base)) : 0.0;
     }
     v.Asignacion = SumaLineas(pago, nomina::TipoLinea::AsignacionFamiliar)
         + SumaLineas(pago, nomina::TipoLinea::CargasRetroactivas);

@@ -238,10 +238,10 @@ reporte::DocumentoPreparado PlanillaInp(const MesPlanillas &mes)
             if (caso == 1 || caso == 3)
                 h = SumaLineas(pago, nomina::TipoLinea::SaludLegal);
             else if ((caso == 2 || caso == 4) && tasaSalud != 0)
-                h = Redondea((tasaSalud - V[5]) * b / 100);
+                h = PorcentajeExacto(tasaSalud - V[5], b);
             if ((caso == 1 || caso == 2) && !empresarial) {
-                c = Redondea(b * V[3] / 100);
-                x = Redondea(b * V[4] / 100);
+                c = PorcentajeExacto(V[3], b);
+                x = PorcentajeExacto(V[4], b);
             }
             det["fonasa"] = b;
             det["salud"] = h;
@@ -255,12 +255,12 @@ reporte::DocumentoPreparado PlanillaInp(const MesPlanillas &mes)
             double k = 0, x = 0;
             if (!empresarial) {
                 if (caso == 1 || caso == 2) {
-                    k = RedondeaPar(b * V[3] / 100);
-                    x = RedondeaPar(b * V[4] / 100);
+                    k = PorcentajeExactoPar(V[3], b);
+                    x = PorcentajeExactoPar(V[4], b);
                 } else if (caso == 3) {
                     k = SumaLineas(pago, nomina::TipoLinea::SaludLegal);
                 } else if (caso == 4) {
-                    k = RedondeaPar(b * V[1] / 100);
+                    k = PorcentajeExactoPar(V[1], b);
                 }
             }
             det["isapre"] = b;

@@ -146,8 +146,8 @@ reporte::DocumentoPreparado PlanillaMutual(const MesPlanillas &mes, const TasasM
             const double b = pago.Descuentos.BaseCotizacion;
             det["imponible"] = b;
             total += b;
-            basica += Redondea(b * tasas.Basica / 100);
-            adicional += Redondea(b * tasas.Adicional / 100);
+            basica += PorcentajeExacto(tasas.Basica, b);
+            adicional += PorcentajeExacto(tasas.Adicional, b);
         }
         ++declarados;
         gen.imprime(det);

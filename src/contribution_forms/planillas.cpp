@@ -3,6 +3,7 @@
 #include "contribution_forms/formato_planillas.h"
 #include "core/aritmetica_pago.h"
 #include "core/textos.h"
+#include "payroll/aportes_empleador.h"
 #include "payroll/consultas_pago.h"
 
 #include <QCollator>
@@ -108,7 +109,6 @@ QString FechaPago(const RPeriodo &periodo, bool mesSiguiente)
 ValoresAfp CalculaValoresAfp(const MesPlanillas &mes, const nomina::Empleado &e, const nomina::PagoEmpleado &pago)
 {
     const nomina::DatosMes &datos = *mes.datos;
-    const nomina::ParametrosMes &p = datos.Parametros;
     const nomina::DescuentosPago &d = pago.Descuentos;
     const QDate fecha = FechaPlanillas(datos.Periodo);
     ValoresAfp v;
@@ -116,37 +116,18 @@ ValoresAfp CalculaValoresAfp(const MesPlanillas &mes, const nomina::Empleado &e,
     v.Cotizacion = SumaLineas(pago, nomina::TipoLinea::CotizacionAfp);
     v.Ahorro = SumaLineas(pago, nomina::TipoLinea::AhorroAfp);
     v.Motivo01 = nomina::TieneInasistenciaMotivo01(e);
-    const double total = pago.TotalImponible;
-    double anterior = 0;
-    if (v.Motivo01)
-        anterior = nomina::ImponibleMesAnterior(datos, mes.anterior, e.PER_NUMRUT, fecha);
 
-    // S.I.S.: the employer pays it only when the month says so; the cap is
-    // the fund's (60 UF outside the funds) at this month's UF.
-    if (e.AFP_SIS != 0 && p.PagaSis) {
-        const double topeUf = d.CodPreviredAfp == QLatin1String("00") ? 60 : p.TopeImponible;
-        const double tope = p.ValorUF * topeUf;
-        const double tasa = e.AFP_SIS / 100;
-        const double topado = RedondeaPar(tope) >= total ? total : tope;
-        double licencia = 0;
-        if (v.Motivo01) {
-            if (RedondeaPar(tope) > anterior)
-                licencia = Redondea(tasa * anterior / 30 * d.DiasLicencia);
-            else
-                licencia = Redondea(RedondeaPar(d.DiasLicencia * tope / 30) * tasa);
-        }
-        v.Sis = licencia + Redondea(tasa * topado);
-    }
-
+    // S.I.S. and unemployment insurance: the declarations' own figures, so
+    // that the paper form and the Previred file of the worker carry one
+    // amount each for the fund and for the unemployment fund.
+    v.Sis = nomina::SisEmpleador(datos, mes.anterior, e, pago, fecha);
     v.Asegurado = nomina::TieneSeguroCesantia(e);
     if (v.Asegurado) {
-        const double tope = p.ValorUF * p.TopeSegCesantia;
-        const double base = v.Motivo01 ? std::min(anterior, tope) : total;
-        v.BaseSeguro = v.Motivo01 ? base : std::min(total, tope);
-        v.BaseSeguroTotal = std::min(tope, base);
+        const double diasEfectivos = CalculaDiasTrabajados(fecha, e.PER_FECING, e.PER_FECRET)
+            - pago.Imponibles.DiasLicencia - pago.Imponibles.DiasInasistencia;
+        v.BaseSeguro = nomina::BaseSeguroCesantia(datos, mes.anterior, e, pago, diasEfectivos, fecha);
         v.SeguroTrabajador = SumaLineas(pago, nomina::TipoLinea::SeguroCesantia);
-        const double x = v.SeguroTrabajador > 0 && !v.Motivo01 ? base : v.Imponible;
-        v.SeguroEmpleador = nomina::AporteSeguroEmpleador(datos, mes.anterior, e, x, fecha);
+        v.SeguroEmpleador = nomina::AporteSeguroEmpleador(datos, mes.anterior, e, pago.TotalImponible, fecha);
     }
     return v;
 }
@@ -205,7 +186,7 @@ reporte::DocumentoPreparado PlanillaAfp(const MesPlanillas &mes, const QString &
         tot.ahorro += f.v.Ahorro;
         if (f.v.Asegurado) {
             ++tot.asegurados;
-            tot.baseSeguro += f.v.BaseSeguroTotal;
+            tot.baseSeguro += f.v.BaseSeguro;
             tot.seguroTrabajador += f.v.SeguroTrabajador;
             tot.seguroEmpleador += f.v.SeguroEmpleador;
         }

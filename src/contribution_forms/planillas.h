@@ -2,9 +2,11 @@
 // The month's contribution forms (pension funds, health insurers, INP,
 // Mutual, CCAF). A worker's contribution on a form is the deduction on his
 // pay slip: every amount comes from the one pay calculation
-// (payroll/calculo_pago.h), grouped by line kind. What only a form has (the
-// employer's S.I.S., capped bases, balances, movement codes) is computed here
-// from the calculation's values.
+// (payroll/calculo_pago.h), grouped by line kind; what the employer declares
+// beside it (S.I.S., unemployment insurance) comes from the routines the
+// declarations use (payroll/aportes_empleador.h). What only a form has
+// (capped bases, balances, movement codes) is computed here from the
+// calculation's values.
 //
 // The builders return a prepared document and throw nomina::ErrorCalculoPago
 // with a message naming the worker and the cause when a worker cannot be
@@ -80,10 +82,9 @@ struct ValoresAfp {
     double Ahorro = 0;             // the slip's AFP saving line
     bool Asegurado = false;        // unemployment insurance
     bool Motivo01 = false;         // an absence of motive "01"
-    double BaseSeguro = 0;         // the insurance base as shown
-    double BaseSeguroTotal = 0;    // what the insurance base adds to the totals
+    double BaseSeguro = 0;         // the insurance base, as the declarations give it
     double SeguroTrabajador = 0;   // the slip's unemployment-insurance line
-    double SeguroEmpleador = 0;    // the employer's part
+    double SeguroEmpleador = 0;    // the employer's part, as the declarations give it
 };
 ValoresAfp CalculaValoresAfp(const MesPlanillas &mes, const nomina::Empleado &e,
                              const nomina::PagoEmpleado &pago);

@@ -273,14 +273,37 @@ bool faltaFormato(const QString &carpeta)
     return q.entero(QStringLiteral("n")) == 0;
 }
 
+// Code 24 of the summary sheet goes to its design position, line 99 and
+// column 58 (top 396, left 232 pixels): line 104 is code 25's, and a month
+// with workers outside the AFPs would print the pension total over the
+// health total.
+const QString kLineaCodigo24 = QStringLiteral("99");
+
 void agregaFormato(const QString &carpeta)
 {
     db::Consulta q(carpeta, QStringLiteral("insert into Formato (FOR_CODIGO, FOR_LINEA, FOR_COLUMNA, FOR_TIPO) "
                                            "values (:v_cod, :v_lin, :v_col, :v_tipo)"));
-    q.param(QStringLiteral("v_cod"), 24).param(QStringLiteral("v_lin"), QStringLiteral("104"))
+    q.param(QStringLiteral("v_cod"), 24).param(QStringLiteral("v_lin"), kLineaCodigo24)
         .param(QStringLiteral("v_col"), QStringLiteral("58")).param(QStringLiteral("v_tipo"), QStringLiteral("1")).ejecuta();
     q.param(QStringLiteral("v_cod"), 12).param(QStringLiteral("v_lin"), QString(""))
         .param(QStringLiteral("v_col"), QStringLiteral("148")).param(QStringLiteral("v_tipo"), QStringLiteral("2")).ejecuta();
+}
+
+// Earlier versions seeded code 24 at line 104, column 58, on code 25's
+// boxes. That row alone is moved, once (the upgrade to version 3), and only
+// while both codes still hold that seeded position: a row the clerk placed
+// anywhere else stays where it is.
+bool corrigeFormatoCodigo24(const QString &carpeta)
+{
+    if (db::nombreRealTabla(carpeta, QStringLiteral("formato")).isEmpty())
+        return false;
+    db::Consulta q(carpeta, QStringLiteral(
+        "update Formato set FOR_LINEA = :v_lin where FOR_TIPO = '1' and FOR_CODIGO = 24 "
+        "and trim(FOR_LINEA) = '104' and trim(FOR_COLUMNA) = '58' "
+        "and exists (select 1 from Formato where FOR_TIPO = '1' and FOR_CODIGO = 25 "
+        "and trim(FOR_LINEA) = '104' and trim(FOR_COLUMNA) = '58')"));
+    q.param(QStringLiteral("v_lin"), kLineaCodigo24).ejecuta();
+    return q.filasAfectadas() > 0;
 }
 
 // Users saved by older versions hold their password scrambled; they get a
@@ -494,6 +517,8 @@ int ActualizaCarpeta(const QString &carpeta, Nivel nivel)
             agregaFormato(carpeta);
             ++hechos;
         }
+        if (VersionCarpeta(carpeta) < 3 && corrigeFormatoCodigo24(carpeta))
+            ++hechos;
         if (usuariosSinHash(carpeta) > 0) {
             convierteUsuarios(carpeta);
             ++hechos;

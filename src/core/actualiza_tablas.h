@@ -18,7 +18,9 @@ namespace actualiza {
 
 // 2: the settlement keeps its final pay, the instalments it set paid and the
 // dates it replaced.
-inline constexpr int VersionEsquema = 2;
+// 3: the INP summary's pension total (code 24) leaves the health total's
+// boxes, where earlier versions seeded it.
+inline constexpr int VersionEsquema = 3;
 
 enum class Nivel { Datos, Empresa, Periodo, Mes };
 

@@ -36,6 +36,33 @@ long long Redondea(double X)
     return RedondeaPar(X);
 }
 
+// ------------------------------------------------------- contribution rates
+
+namespace {
+
+// Tasa x Monto / 100 as a whole number of hundred-millionths of a peso
+// (cents times ten-thousandths of a point), and its rounding to the peso.
+long long porcentajeExacto(double Tasa, double Monto, bool mitadArriba)
+{
+    constexpr __int128 kEscala = 100000000;   // 100 cents x 10,000 x 100 %
+    const __int128 n = __int128(std::llround(Monto * 100)) * std::llround(Tasa * 10000);
+    __int128 q = n / kEscala;
+    __int128 r = n % kEscala;
+    if (r < 0) {   // floor division
+        r += kEscala;
+        --q;
+    }
+    if (2 * r > kEscala || (2 * r == kEscala && ((mitadArriba && n > 0) || q % 2 != 0)))
+        ++q;
+    return static_cast<long long>(q);
+}
+
+} // namespace
+
+long long PorcentajeExacto(double Tasa, double Monto) { return porcentajeExacto(Tasa, Monto, true); }
+
+long long PorcentajeExactoPar(double Tasa, double Monto) { return porcentajeExacto(Tasa, Monto, false); }
+
 // ------------------------------------------------------------ days worked
 
 namespace {
@@ -247,7 +274,7 @@ double AporteSeguroTrabajador(const QString &TieneSeguro, const QString &Contrat
     if (!AporteSegDesempleo)
         return 0;
     const double base = Imponible <= Tope ? Imponible : Tope;
-    return static_cast<double>(RedondeaPar(base * *AporteSegDesempleo / 100));
+    return static_cast<double>(PorcentajeExactoPar(*AporteSegDesempleo, base));
 }
 
 double AporteSeguroEmpleador(const DatosAporteEmpleador &d, double Imponible,
@@ -262,12 +289,12 @@ double AporteSeguroEmpleador(const DatosAporteEmpleador &d, double Imponible,
         const double K = ImponibleMesAnterior ? ImponibleMesAnterior() : 0.0;
         const double L = DiasLicencia ? DiasLicencia() : 0.0;
         if (K <= C)
-            return static_cast<double>(RedondeaPar(L * (K / 30) * T / 100) + RedondeaPar(Imponible * T / 100));
-        return static_cast<double>(RedondeaPar(L * (C / 30) * T / 100) + RedondeaPar(C * T / 100));
+            return static_cast<double>(PorcentajeExactoPar(T, L * (K / 30)) + PorcentajeExactoPar(T, Imponible));
+        return static_cast<double>(PorcentajeExactoPar(T, L * (C / 30)) + PorcentajeExactoPar(T, C));
     }
     if (Imponible <= C)
-        return static_cast<double>(RedondeaPar(Imponible * T / 100));
-    return static_cast<double>(RedondeaPar(C * T / 100));
+        return static_cast<double>(PorcentajeExactoPar(T, Imponible));
+    return static_cast<double>(PorcentajeExactoPar(T, C));
 }
 
 // ------------------------------------------------ meal and transport

@@ -3,6 +3,7 @@
 #include "core/aritmetica_pago.h"
 #include "core/linea_fija.h"
 #include "core/schema.h"
+#include "payroll/aportes_empleador.h"
 #include "platform/db/consulta.h"
 #include "platform/db/sentencia.h"
 
@@ -217,40 +218,6 @@ QString MensajeCodigoFaltante(const CodigoFaltante &c)
     return {};
 }
 
-namespace {
-
-// A percentage of an amount, rounded once. The rate is taken in
-// ten-thousandths of a point and divided last, so that an exact half stays
-// exact: 1.88 % of 661,250 is 12,431.5 and rounds to 12,432, where dividing
-// the rate by 100 first leaves 12,431.4999... and loses the peso.
-long long porcentaje(double tasa, double monto)
-{
-    const double diezMilesimas = static_cast<double>(std::llround(tasa * 10000));
-    return Redondea(monto * diezMilesimas / 1e6);
-}
-
-} // namespace
-
-double AporteSis(const nomina::DatosMes &datos, const nomina::DatosMes *anterior, const Empleado &e,
-                 const PagoEmpleado &pago, const QDate &fechaPeriodo)
-{
-    const nomina::ParametrosMes &m = datos.Parametros;
-    const double S = pago.TotalImponible;
-    const double DL = pago.Imponibles.DiasLicencia;
-    const double TI = static_cast<double>(Redondea(m.ValorUF * m.TopeImponible));
-    if (DL > 0) {
-        const double P = nomina::ImponibleMesAnterior(datos, anterior, e.PER_NUMRUT, fechaPeriodo);
-        const double licencia = TI > P ? P / 30 * DL : static_cast<double>(Redondea(DL * m.ValorUF * m.TopeImponible / 30));
-        // The days worked pay the insurance on the pension base the line
-        // declares (`impo_afp`): the taxable pay up to the cap the licence
-        // prorated, not up to the month's full cap.
-        const double T = pago.Descuentos.TopeImponiblePesos > 0 ? pago.Descuentos.TopeImponiblePesos : TI;
-        const double mes = std::min(static_cast<double>(Redondea(S)), static_cast<double>(Redondea(T)));
-        return static_cast<double>(porcentaje(e.AFP_SIS, licencia) + porcentaje(e.AFP_SIS, mes));
-    }
-    return static_cast<double>(porcentaje(e.AFP_SIS, TI >= S ? S : TI));
-}
-
 MesAnterior CarpetasMesAnterior(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo)
 {
     MesAnterior r;
@@ -263,29 +230,12 @@ MesAnterior CarpetasMesAnterior(const nomina::CarpetasMes &carpetas, const RPeri
     return r;
 }
 
-double BaseSeguroCesantia(const nomina::DatosMes &datos, const nomina::DatosMes *anterior, const Empleado &e,
-                          const PagoEmpleado &pago, double diasEfectivos, const QDate &fechaPeriodo)
-{
-    const nomina::ParametrosMes &m = datos.Parametros;
-    const double TSC = m.ValorUF * (m.TopeSegCesantia == 0 ? 90 : m.TopeSegCesantia);
-    const double RTSC = static_cast<double>(Redondea(TSC));
-    const double S = pago.TotalImponible;
-    const double RS = static_cast<double>(Redondea(S));
-    if (diasEfectivos < 30 && pago.Imponibles.DiasLicencia == 0)
-        return TSC > S ? RS : RTSC;
-    if (diasEfectivos < 30) {
-        const double P = nomina::ImponibleMesAnterior(datos, anterior, e.PER_NUMRUT, fechaPeriodo);
-        return TSC > P ? static_cast<double>(Redondea(P)) : RTSC;
-    }
-    return TSC > RS ? RS : RTSC;
-}
-
 double ParteCajaSaludFonasa(const ParametrosDeclaracion &p, const Empleado &e, bool hayCaja, double imponibleTopado)
 {
     const double H = e.PER_COTIZASALUD ? *e.PER_COTIZASALUD : 7;
     if (!hayCaja || e.ISA_CODIGO.trimmed() != QLatin1String("00") || H == 0 || p.V2 != 0)
         return 0;
-    return static_cast<double>(Redondea(0.01 * p.V5 * imponibleTopado));
+    return static_cast<double>(PorcentajeExacto(p.V5, imponibleTopado));
 }
 
 double DescuentosCaja(const nomina::DatosMes &datos, const PagoEmpleado &pago)
@@ -311,12 +261,11 @@ AportesEmpleador CalculaAportesEmpleador(const nomina::DatosMes &datos, const no
     const double T = pago.Descuentos.TopeImponiblePesos > 0 ? pago.Descuentos.TopeImponiblePesos
                                                             : m.ValorUF * m.TopeImponible;
     const double minST = std::min(S, T);
-    if (e.AFP_SIS != 0 && m.PagaSis)
-        a.Sis = AporteSis(datos, anterior, e, pago, fechaPeriodo);
+    a.Sis = nomina::SisEmpleador(datos, anterior, e, pago, fechaPeriodo);
     if (p.V3 != 0 && !empresarial)
-        a.AccidenteTrabajo = static_cast<double>(Redondea(0.01 * (p.V3 + p.V4) * minST));
+        a.AccidenteTrabajo = static_cast<double>(PorcentajeExacto(p.V3 + p.V4, minST));
     if (!empresarial)
-        a.Mutual = static_cast<double>(Redondea(0.01 * (p.V6 + p.V7) * minST));
+        a.Mutual = static_cast<double>(PorcentajeExacto(p.V6 + p.V7, minST));
     if (e.TIENE_SEGURO == QLatin1String("S"))
         a.SeguroCesantia = nomina::AporteSeguroEmpleador(datos, anterior, e, S, fechaPeriodo);
     return a;
@@ -336,17 +285,17 @@ IndemnizacionSustitutiva CalculaIndemnizacionSustitutiva(const nomina::DatosMes 
         const double P = nomina::ImponibleMesAnterior(datos, anterior, e.PER_NUMRUT, fechaPeriodo);
         if (RTSC > P) {
             r.Renta = static_cast<double>(Redondea(P));
-            r.Aporte = static_cast<double>(Redondea(P * m.CotCasaPart / 100));
+            r.Aporte = static_cast<double>(PorcentajeExacto(m.CotCasaPart, P));
         } else {
             r.Renta = RTSC;
-            r.Aporte = static_cast<double>(Redondea(TSC * m.CotCasaPart / 100));
+            r.Aporte = static_cast<double>(PorcentajeExacto(m.CotCasaPart, TSC));
         }
     } else if (RS < RTSC) {
         r.Renta = RS;
-        r.Aporte = static_cast<double>(Redondea(S * m.CotCasaPart / 100));
+        r.Aporte = static_cast<double>(PorcentajeExacto(m.CotCasaPart, S));
     } else {
         r.Renta = RTSC;
-        r.Aporte = static_cast<double>(Redondea(TSC * m.CotCasaPart / 100));
+        r.Aporte = static_cast<double>(PorcentajeExacto(m.CotCasaPart, TSC));
     }
     return r;
 }
@@ -686,7 +635,7 @@ std::vector<FilaPrevired> ConstruyeLineas(const nomina::DatosMes &datos, const n
         f[QStringLiteral("cotiza_mutual")] = ap.Mutual;
         // 18. Unemployment insurance.
         if (e.TIENE_SEGURO == QLatin1String("S")) {
-            f[QStringLiteral("imponible_seg_cesa")] = BaseSeguroCesantia(datos, anterior, e, pago, w.DE, fp);
+            f[QStringLiteral("imponible_seg_cesa")] = nomina::BaseSeguroCesantia(datos, anterior, e, pago, w.DE, fp);
             f[QStringLiteral("aporte_trab")] = d.SeguroCesantia;
             f[QStringLiteral("aporte_emple")] = ap.SeguroCesantia;
             if (w.PA == 0)
@@ -769,7 +718,11 @@ std::vector<FilaPrevired> ConstruyeLineas(const nomina::DatosMes &datos, const n
             a[QStringLiteral("nombre_volun")] = esVol ? w.x->NOMBRE_VOL : QString();
             a[QStringLiteral("cod_mov_per_volun")] = esVol ? QStringLiteral("10") : QString();
             a[QStringLiteral("fec_desde_volun")] = QString();
-            // The period's last day: 29 in a leap February.
+            // The period's end as every date of the declaration counts it
+            // (day 30, or February's last day): 29 in a leap February. A
+            // fixed "28-" would end the voluntary affiliate's period a day
+            // before the month the line declares ends, on a date the rest of
+            // the line does not use.
             a[QStringLiteral("fec_hasta_volun")] = esVol ? fp.toString(QStringLiteral("dd-MM-yyyy")) : QString();
             a[QStringLiteral("cod_afp_volun")] = esVol ? QStringLiteral("0") : QStringLiteral("00");
             a[QStringLiteral("num_per_cotiza")] = esVol ? QStringLiteral("1") : QStringLiteral("0");

@@ -100,8 +100,8 @@ private:
 };
 
 // The employer's part of what the declaration reports for a worker:
-// disability and survivors' insurance, work-accident insurance to the INP,
-// Mutual and unemployment insurance.
+// disability and survivors' insurance (`nomina::SisEmpleador`), work-accident
+// insurance to the INP, Mutual and unemployment insurance.
 struct AportesEmpleador {
     double Sis = 0;
     double AccidenteTrabajo = 0;
@@ -122,19 +122,6 @@ struct IndemnizacionSustitutiva {
 IndemnizacionSustitutiva CalculaIndemnizacionSustitutiva(const nomina::DatosMes &datos, const nomina::DatosMes *anterior,
                                                          const nomina::Empleado &e, const nomina::PagoEmpleado &pago,
                                                          const QDate &fechaPeriodo);
-// The disability and survivors' insurance of the worker's fund on the
-// capped pay, with the licence days charged on the previous month's pay and
-// the days worked on the pension base the line declares (the cap prorated by
-// the licence); whether the employer pays it this month is the caller's question.
-double AporteSis(const nomina::DatosMes &datos, const nomina::DatosMes *anterior, const nomina::Empleado &e,
-                 const nomina::PagoEmpleado &pago, const QDate &fechaPeriodo);
-
-// The unemployment-insurance base of an insured worker with `diasEfectivos`
-// days: the taxable pay capped at the insurance's cap, the previous month's
-// pay when a licence shortens the month.
-double BaseSeguroCesantia(const nomina::DatosMes &datos, const nomina::DatosMes *anterior, const nomina::Empleado &e,
-                          const nomina::PagoEmpleado &pago, double diasEfectivos, const QDate &fechaPeriodo);
-
 // The CCAF's share of a FONASA worker's legal health (`V5` of the capped
 // pay when the company has a CCAF and `V2` is 0); the rest goes to FONASA.
 double ParteCajaSaludFonasa(const ParametrosDeclaracion &p, const nomina::Empleado &e, bool hayCaja,

@@ -4,6 +4,7 @@
 #include "core/estado.h"
 #include "core/linea_fija.h"
 #include "core/schema.h"
+#include "payroll/aportes_empleador.h"
 #include "platform/db/consulta.h"
 #include "platform/db/sentencia.h"
 
@@ -137,7 +138,7 @@ SeguroCesantia seguro(const nomina::DatosMes &datos, const nomina::DatosMes *ant
     SeguroCesantia s;
     if (w.e->TIENE_SEGURO.trimmed() != QLatin1String("S"))
         return s;
-    s.base = previred::BaseSeguroCesantia(datos, anterior, *w.e, w.pago, w.DE, fp);
+    s.base = nomina::BaseSeguroCesantia(datos, anterior, *w.e, w.pago, w.DE, fp);
     s.trabajador = w.pago.Descuentos.SeguroCesantia;
     s.empleador = nomina::AporteSeguroEmpleador(datos, anterior, *w.e, w.S, fp);
     return s;
@@ -408,6 +409,12 @@ std::vector<Fila> construyeCCAF1(const std::vector<Trabajador> *calculados, cons
         f["cotiza_afp"] = d.CotizacionAfp;
         f["cot_voluntaria"] = suma(d.Lineas, TipoLinea::CotizacionVoluntariaAfp);
         f["ahorro_vol_afp"] = ahorro;
+        // The line's pension total adds the employer's unemployment share the
+        // line declares (`aporte_emple`, as Previred declares it): one
+        // figure for that share, not a second one taken on
+        // `imponible_seg_cesa`, which for a worker on licence is the
+        // previous month's pay and, with motive "01", would charge the
+        // licence days twice.
         f["tot_prevision"] = ahorro + d.CotizacionAfp + sc.trabajador + sc.empleador;
         for (const char *c : {"afec_impu", "imp_unico", "boni_15386", "impo_desahu", "otros_aportes_inp",
                               "desc_dent_ccaf", "desc_seg_ccaf", "otros_desc_ccaf", "cotiza_apv2", "cotiza_apv3",
@@ -430,7 +437,7 @@ std::vector<Fila> construyeCCAF1(const std::vector<Trabajador> *calculados, cons
         f["monto_trab_apvc"] = suma(d.Lineas, TipoLinea::Apvc);
         f["contrato_apvc"] = p.ContratoApvc;
         // La Araucana declares the SIS of every worker, whoever pays it.
-        f["monto_sis"] = previred::AporteSis(datos, anterior, e, w.pago, fp);
+        f["monto_sis"] = nomina::AporteSis(datos, anterior, e, w.pago, fp);
         filas.push_back(std::move(f));
     }
     return filas;
@@ -523,7 +530,7 @@ std::vector<Fila> construyeCCAFLA(const std::vector<Trabajador> *calculados, con
             } else {
                 imposis = Ks >= w.S ? w.S : Ks;
             }
-            sis = previred::AporteSis(datos, anterior, e, w.pago, fp);
+            sis = nomina::AporteSis(datos, anterior, e, w.pago, fp);
         }
         f["caj_imposis"] = imposis;
         f["caj_sis"] = sis;

@@ -385,11 +385,11 @@ void TestRentaAnual::certificadoDeUnTrabajador()
 }
 
 // F = 1.005 all year. March: S 1,300, D 1,000, I 300, E 100; December: S,
-// I and E 100. Updated: March net 301.5 (stored 302), tax 301.5 (302),
-// exempt 100.5 (101); December 100.5 each (net and tax stored to even 100,
-// exempt 101). The certificate's totals add March unrounded and December's
-// net and tax by Redondea: 301.5 + 101 = 402.5, printed 403; the exempt
-// pay unrounded: 100.5 + 100.5 = 201. The file sums what is stored.
+// I and E 100. Updated: March net 301.5 (302 to even), tax 301.5 (302),
+// exempt 100.5 (101, half up); December 100.5 each (net and tax 100 to even,
+// exempt 101). Each line prints what is stored, and the totals are the sums
+// of the printed lines: net 302 + 100 = 402, tax 402, exempt 202, as form
+// 1887 (worksheet and file) sums the stored amounts.
 void TestRentaAnual::factorConMedioPeso()
 {
     AnoSimple a;
@@ -407,9 +407,13 @@ void TestRentaAnual::factorConMedioPeso()
     QCOMPARE(texto("select group_concat(res_sa || '|' || res_ia || '|' || res_impoact || '|' || exentaact, ',') "
                    "from (select * from resanual order by res_nummes)"),
              QString("302|302|1307|101,100|100|101|101"));
-    QCOMPARE(t.count("403"), 2);
-    QVERIFY(t.contains("201"));
-    QVERIFY(!t.contains("402"));
+    // Month, S, D, S - D, I, E, factor, then the updated net, tax and exempt.
+    const auto tras = [&t](const QString &rotulo, int n) { return t.mid(t.indexOf(rotulo) + 1, n); };
+    QCOMPARE(tras("Marzo", 9), QStringList({"1,300", "1,000", "300", "300", "100", "1.005", "302", "302", "101"}));
+    QCOMPARE(tras("Diciembre", 9), QStringList({"100", "0", "100", "100", "100", "1.005", "100", "100", "101"}));
+    QCOMPARE(tras("TOTAL", 8), QStringList({"1,400", "1,000", "400", "400", "200", "402", "402", "202"}));
+    const QStringList f = f1887::ReporteFormulario1887().textos(1);
+    QCOMPARE(f.mid(f.indexOf("TOTAL ANUAL") + 1, 5), QStringList({"400", "400", "402", "402", "202"}));
     QCOMPARE(f1887::ArchivoF1887(),
              QByteArray("000000019" "000000000402" "000000000402" "000000000000" "000000000202" "000000000000"
                         "  C        P" "0000003" "\r\n"));

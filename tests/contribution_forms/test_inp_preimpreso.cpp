@@ -184,6 +184,7 @@ private slots:
     void colocacion();
     void colocacionReglas();
     void plantillaFormato();
+    void plantillaSinCasillasCompartidas();
     void margenes();
     void textosResumen_data();
     void textosResumen();
@@ -334,8 +335,9 @@ void TestInpPreimpreso::plantillaFormato()
                 return f;
         return FilaFormato{};
     };
-    QCOMPARE(busca(resumen, 24).linea, QStringLiteral("104"));
+    QCOMPARE(busca(resumen, 24).linea, QStringLiteral("99"));    // 394 / 4 rounded
     QCOMPARE(busca(resumen, 24).columna, QStringLiteral("58"));
+    QCOMPARE(busca(resumen, 25).linea, QStringLiteral("104"));   // 417 / 4
     QCOMPARE(busca(resumen, 3).linea, QStringLiteral("14"));   // 56 / 4
     QCOMPARE(busca(resumen, 3).columna, QStringLiteral("1"));  // 5 / 4 rounded
     QCOMPARE(busca(resumen, 1).linea, QStringLiteral("-1"));
@@ -354,6 +356,46 @@ void TestInpPreimpreso::plantillaFormato()
     QVERIFY(GuardaFilaFormato(entorno.carpeta(), "1", 24, 100, 50));
     QVERIFY(!CreaFormatoPlantilla(entorno.carpeta()));
     QCOMPARE(busca(LeeFormato(entorno.carpeta(), "1"), 24).linea, QStringLiteral("100"));
+}
+
+// The seed table, both sheets: each field keeps its own boxes. A character
+// prints at its box's centre, so two fields share a box when the centre of
+// a box of one lies inside a box of the other. (Neighbouring groups of the
+// detail line touch by a pixel or two, as the paper's boxes do.) Boxes are
+// compared within the band they print in: the summary's one band, and the
+// detail sheet's header, line and page totals.
+void TestInpPreimpreso::plantillaSinCasillasCompartidas()
+{
+    std::vector<FilaFormato> resumen, anexo;
+    for (const FilaFormato &f : FilasPlantillaFormato())
+        (f.tipo == QLatin1String("1") ? resumen : anexo).push_back(f);
+    Casillas r = DisenoResumen();
+    ColocaResumen(r, resumen);
+    Casillas a = DisenoDetalle();
+    ColocaDetalle(a, anexo);
+    const auto banda = [](const Casilla &k) {
+        if (k.enPagina)
+            return 2;
+        return LineaFija(QStringLiteral("2"), k.codigo) ? 1 : 0;
+    };
+    const auto dentro = [](const Casilla &k, double x, double y) {
+        return x >= k.izquierda && x < k.izquierda + k.ancho && y >= k.arriba && y < k.arriba + k.alto;
+    };
+    int comparadas = 0;
+    for (const Casillas *c : {&r, &a})
+        for (const Casilla &k : c->lista())
+            for (const Casilla &o : c->lista()) {
+                if (k.codigo == o.codigo || banda(k) != banda(o))
+                    continue;
+                ++comparadas;
+                QVERIFY2(!dentro(o, k.izquierda + k.ancho / 2.0, k.arriba + k.alto / 2.0),
+                         qPrintable(QStringLiteral("%1 (código %2) cae en %3 (código %4)")
+                                        .arg(k.nombre).arg(k.codigo).arg(o.nombre).arg(o.codigo)));
+            }
+    QVERIFY(comparadas > 0);
+    // The pension total (24) stands above the health total (25).
+    QCOMPARE(r["QRL24_1"].arriba, 396);
+    QCOMPARE(r["QRL25_1"].arriba, 416);
 }
 
 void TestInpPreimpreso::margenes()
@@ -566,6 +608,12 @@ void TestInpPreimpreso::montosResumen_data()
         d.Empleados[0].PER_SUELDO = 1500000;
         d.Empleados[0].Inasistencias.push_back(prueba::licencia(10));
     }) << QList<long long>{0, 63600, 7600, 0, 71200};
+    // Accidents at 0.95 + 0.68 = 1.63 % of 145,000 = 2,363.5: half a peso up.
+    // Health 7 % = 10,150.
+    QTest::newRow("accidentes con medio peso") << AjusteMes([](DatosMes &d) {
+        fijaTasas(d, {"7", "0", "0.95", "0.68"}, "LOS ANDES", "");
+        d.Empleados[0].PER_SUELDO = 145000;
+    }) << QList<long long>{0, 10150, 2364, 0, 12514};
     // No CCAF: V1 7 + V5 0.6 = 7.6 % of 300,000; an ISAPRE worker with two
     // dependants of bracket 1 (4,000 each) enters for his allowance only.
     QTest::newRow("sin caja") << AjusteMes([](DatosMes &d) {
@@ -649,6 +697,11 @@ void TestInpPreimpreso::lineasDetalle_data()
         d.Empleados[0].PER_SUELDO = 1800000;
         d.Empleados[0].Inasistencias.push_back(prueba::licencia(5));
     }) << QList<long long>{1000000, 1000000, 0, 84000, 9500} << 25 << "" << "";
+    // M: 1.63 % of 145,000 = 2,363.5, half a peso up.
+    QTest::newRow("accidentes con medio peso") << AjusteMes([](DatosMes &d) {
+        fijaTasas(d, {"7", "0", "0.95", "0.68"}, "LOS ANDES", "");
+        d.Empleados[0].PER_SUELDO = 145000;
+    }) << QList<long long>{145000, 145000, 0, 10150, 2364} << 30 << "" << "";
     QTest::newRow("licencia 3, faltas 2") << AjusteMes([](DatosMes &d) {
         fijaTasas(d, {"7"}, "LOS ANDES", "ACHS");
         d.Empleados[0].Inasistencias.push_back(prueba::licencia(3));

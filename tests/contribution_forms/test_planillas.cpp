@@ -8,7 +8,9 @@
 #include "contribution_forms/ui/formularios_planillas.h"
 #include "contribution_forms/ui/impr_planillas.h"
 #include "core/carpetas.h"
+#include "core/linea_fija.h"
 #include "core/schema.h"
+#include "declarations/planilla_previred.h"
 #include "payroll/mes_prueba.h"
 #include "platform/db/consulta.h"
 #include "platform/report/fuentes.h"
@@ -65,6 +67,8 @@ class TestPlanillas : public QObject {
 private slots:
     void valoresAfp_data();
     void valoresAfp();
+    void sisIgualAlArchivoPrevired_data();
+    void sisIgualAlArchivoPrevired();
     void valoresIsapre_data();
     void valoresIsapre();
     void codigoMovimiento_data();
@@ -137,6 +141,23 @@ void TestPlanillas::valoresAfp_data()
         e.TIENE_SEGURO = "S";
         e.PER_SUELDO = 2000000;
     }) << QList<double>{1200000, 137280, 0, 1800000, 10800, 43200};
+    // Insured with 10 licence days (motive 01) over the prorated cap: pay
+    // 1,000,000, pension on 40 UF = 800,000; the insurance base is the
+    // previous month's 1,500,000; worker 0.6 % of 1,000,000; employer 2.4 %
+    // of 1,000,000 (24,000) plus the licence's 10 x 1,500,000 / 30 at 2.4 %
+    // (12,000), as the Previred line declares it.
+    QTest::newRow("asegurado con licencia 01") << AjusteMes([](DatosMes &, Empleado &e) {
+        e.TIENE_SEGURO = "S";
+        e.PER_SUELDO = 1500000;
+        e.Inasistencias.push_back(prueba::licencia(10));
+    }) << QList<double>{800000, 91520, 0, 1500000, 6000, 36000};
+    // A licence of another motive: the base is still the previous month's
+    // 600,000; the employer's 2.4 % only on the pay of 400,000.
+    QTest::newRow("asegurado con licencia 03") << AjusteMes([](DatosMes &, Empleado &e) {
+        e.TIENE_SEGURO = "S";
+        e.PER_SUELDO = 600000;
+        e.Inasistencias.push_back({10, 0, "Licencia Médica", "I", "03"});
+    }) << QList<double>{400000, 45760, 0, 600000, 2400, 9600};
     // A fixed employer amount from COT_EMPLEADOR.INI.
     QTest::newRow("aporte fijo") << AjusteMes([](DatosMes &, Empleado &e) {
         e.TIENE_SEGURO = "S";
@@ -155,9 +176,64 @@ void TestPlanillas::valoresAfp()
     const ValoresAfp v = CalculaValoresAfp(m, e, pago);
     QCOMPARE(QList<double>({v.Imponible, v.Cotizacion, v.Sis, v.BaseSeguro, v.SeguroTrabajador, v.SeguroEmpleador}),
              esperado);
-    // The form's contributions are the slip's deductions.
+    // The form's contributions are the slip's deductions, and what it
+    // declares for the employer is the worker's Previred line.
     QCOMPARE(v.Cotizacion, pago.Descuentos.CotizacionAfp);
     QCOMPARE(v.SeguroTrabajador, pago.Descuentos.SeguroCesantia);
+    const previred::FilaPrevired linea = previred::ConstruyeLineas(d, nullptr, {}, {}).at(0);
+    const auto columna = [&linea](const char *c) { return linea_fija::TextoValor(linea.value(c)).toDouble(); };
+    QCOMPARE(QList<double>({v.Sis, v.BaseSeguro, v.SeguroEmpleador}),
+             QList<double>({columna("aporte_sis"), columna("imponible_seg_cesa"), columna("aporte_emple")}));
+}
+
+// The employer's S.I.S. of a worker on the AFP form and on his Previred line
+// (`aporte_sis`), the employer paying it. Month: UF 20,000, cap 60 UF =
+// 1,200,000; with 10 licence days the pension cap is prorated to 40 UF =
+// 800,000. The licence days are charged on the previous month's pay (the
+// salary: 1,500,000 or 600,000), up to the cap, whatever the licence's
+// motive; the days worked on the taxable pay up to the prorated cap.
+void TestPlanillas::sisIgualAlArchivoPrevired_data()
+{
+    QTest::addColumn<double>("sueldo");
+    QTest::addColumn<double>("diasLicencia");
+    QTest::addColumn<QString>("motivo");
+    QTest::addColumn<double>("tasa");
+    QTest::addColumn<double>("sis");
+    // Pay 1,000,000 over the prorated cap: 1.44 % of 800,000 (11,520);
+    // licence 10 x 1,200,000 / 30 = 400,000 at 1.44 % (5,760).
+    QTest::newRow("motivo 01 sobre el tope") << 1500000.0 << 10.0 << "01" << 1.44 << 17280.0;
+    QTest::newRow("motivo 03 sobre el tope") << 1500000.0 << 10.0 << "03" << 1.44 << 17280.0;
+    // Pay 400,000 under it: 5,760; licence 600,000 / 30 x 10 = 200,000 (2,880).
+    QTest::newRow("motivo 01 bajo el tope") << 600000.0 << 10.0 << "01" << 1.44 << 8640.0;
+    QTest::newRow("motivo 03 bajo el tope") << 600000.0 << 10.0 << "03" << 1.44 << 8640.0;
+    // 661,250 x 1.88 % = 12,431.5, half a peso up.
+    QTest::newRow("medio peso") << 661250.0 << 0.0 << "" << 1.88 << 12432.0;
+    // Without licence over the cap: 1.44 % of 1,200,000.
+    QTest::newRow("sobre el tope sin licencia") << 1500000.0 << 0.0 << "" << 1.44 << 17280.0;
+}
+
+void TestPlanillas::sisIgualAlArchivoPrevired()
+{
+    QFETCH(double, sueldo);
+    QFETCH(double, diasLicencia);
+    QFETCH(QString, motivo);
+    QFETCH(double, tasa);
+    QFETCH(double, sis);
+    const DatosMes d = mesCon([&](DatosMes &m, Empleado &e) {
+        m.Parametros.PagaSis = true;
+        e.PER_SUELDO = sueldo;
+        e.AFP_SIS = tasa;
+        if (diasLicencia > 0)
+            e.Inasistencias.push_back({diasLicencia, 0, "Licencia Médica", "I", motivo});
+    });
+    const MesPlanillas m = vista(d);
+    const Empleado &e = d.Empleados[0];
+    QCOMPARE(CalculaValoresAfp(m, e, PagoTrabajador(m, e)).Sis, sis);
+    const std::vector<previred::FilaPrevired> lineas = previred::ConstruyeLineas(d, nullptr, {}, {});
+    QCOMPARE(linea_fija::TextoValor(lineas.at(0).value("aporte_sis")), QString::number(sis, 'f', 0));
+    // The form's total is the workers' amounts.
+    const QStringList t = PlanillaAfp(m, "01", {}).textos(1);
+    QVERIFY2(t.contains(QLocale(QLocale::English).toString(qlonglong(sis))), qPrintable(t.join('|')));
 }
 
 // Columns: imponible, legal, adicional, a pagar, pactada.

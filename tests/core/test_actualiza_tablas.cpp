@@ -99,6 +99,7 @@ private slots:
     void carpetasNuevasSoloRegistranVersion();
     void tramoOchoDeFijos();
     void listasPreviRed();
+    void formatoCodigo24DejaLasCasillasDel25();
 
 private:
     std::unique_ptr<EntornoPrueba> m_e;
@@ -132,7 +133,7 @@ void TestActualizaTablas::arbolAntiguoSeActualizaEntero()
     QVERIFY(tiene(d, "empresas", "Emp_NomCont") && tiene(d, "empresas", "Emp_Email"));
     QVERIFY(db::existeTabla(d, "memcontra"));
     QCOMPARE(valor(d, "select FOR_COLUMNA from formato where FOR_TIPO = '1' and FOR_CODIGO = 24"), QString("58"));
-    QCOMPARE(valor(d, "select FOR_LINEA from formato where FOR_TIPO = '1' and FOR_CODIGO = 24"), QString("104"));
+    QCOMPARE(valor(d, "select FOR_LINEA from formato where FOR_TIPO = '1' and FOR_CODIGO = 24"), QString("99"));
     QCOMPARE(valor(d, "select FOR_COLUMNA from formato where FOR_TIPO = '2' and FOR_CODIGO = 12"), QString("148"));
     QCOMPARE(valor(d, "select count(*) from formato"), QString("3"));
     // The old user keeps its password, now only as a hash, and its rights.
@@ -277,6 +278,59 @@ void TestActualizaTablas::listasPreviRed()
     const auto comunas = ComunasINP();
     for (const auto &c : comunas)
         QCOMPARE(c.second, c.first == "13048 SAN JOAQUIN" ? QString(" 13048") : c.first.left(5));
+}
+
+
+// Earlier versions seeded the INP summary's code 24 on code 25's boxes (line
+// 104, column 58). The upgrade moves that row to its own line 99 once,
+// without asking, and only while both rows still hold the seeded position.
+void TestActualizaTablas::formatoCodigo24DejaLasCasillasDel25()
+{
+    const QString d = m_e->carpeta();
+    VerificaTablasSistema(d);
+    tabla(d, "formato", {{"FOR_TIPO", "Char(1)"}, {"FOR_CODIGO", "Numeric(3)"}, {"FOR_LINEA", "Char(5)"}, {"FOR_COLUMNA", "Char(5)"}});
+    const auto siembra = [&](const QString &linea24, const QString &columna24) {
+        ejecuta(d, "delete from formato");
+        ejecuta(d, "insert into formato values ('1', 24, :p0, :p1)", {linea24, columna24});
+        ejecuta(d, "insert into formato values ('1', 25, '104', '58')");
+        ejecuta(d, "insert into formato values ('2', 12, '', '148')");
+    };
+    const auto arbolEnVersion2 = [&] {
+        for (const CarpetaDelArbol &c : CarpetasDelArbol())
+            RegistraVersion(c.ruta, 2);
+        MarcaArbolPorRevisar();
+    };
+    const auto linea = [&](int codigo) {
+        return valor(d, QStringLiteral("select FOR_LINEA || '/' || FOR_COLUMNA from formato where FOR_TIPO = '1' "
+                                       "and FOR_CODIGO = %1").arg(codigo));
+    };
+
+    siembra("104", "58");
+    arbolEnVersion2();
+    QVERIFY(CambiosPendientes(d, Nivel::Datos).isEmpty());
+    QVERIFY(!ActualizaTablas());
+    QVERIFY(m_e->mensajes().mostrados.isEmpty());
+    QCOMPARE(linea(24), QString("99/58"));
+    QCOMPARE(linea(25), QString("104/58"));
+    QCOMPARE(valor(d, "select count(*) from formato"), QString("3"));
+    QCOMPARE(VersionCarpeta(d), VersionEsquema);
+
+    // Once: a later start leaves whatever the clerk put there.
+    siembra("104", "58");
+    MarcaArbolPorRevisar();
+    QVERIFY(!ActualizaTablas());
+    QCOMPARE(linea(24), QString("104/58"));
+
+    // A row the clerk moved is not touched, nor one whose code 25 moved.
+    siembra("104", "60");
+    arbolEnVersion2();
+    QVERIFY(!ActualizaTablas());
+    QCOMPARE(linea(24), QString("104/60"));
+    siembra("104", "58");
+    ejecuta(d, "update formato set FOR_LINEA = '105' where FOR_CODIGO = 25");
+    arbolEnVersion2();
+    QVERIFY(!ActualizaTablas());
+    QCOMPARE(linea(24), QString("104/58"));
 }
 
 QTEST_GUILESS_MAIN(TestActualizaTablas)

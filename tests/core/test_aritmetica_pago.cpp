@@ -11,6 +11,8 @@ class TestAritmeticaPago : public QObject {
 private slots:
     void redondea_data();
     void redondea();
+    void porcentajeExacto_data();
+    void porcentajeExacto();
     void calculaDiasTrabajados_data();
     void calculaDiasTrabajados();
     void calculaDiasTrabajadosFechaIlegible();
@@ -106,6 +108,39 @@ void TestAritmeticaPago::redondea()
     QFETCH(qlonglong, par);
     QCOMPARE(Redondea(x), redondea);
     QCOMPARE(RedondeaPar(x), par);
+}
+
+// A rate applied to an amount: the halves are exact halves, whatever binary
+// makes of the rate.
+void TestAritmeticaPago::porcentajeExacto_data()
+{
+    QTest::addColumn<double>("tasa");
+    QTest::addColumn<double>("monto");
+    QTest::addColumn<qlonglong>("mitadArriba");
+    QTest::addColumn<qlonglong>("mitadPar");
+    // 661,250 x 1.88 / 100 = 12,431.5 (in binary 12,431.4999...).
+    QTest::newRow("1.88 % medio peso") << 1.88 << 661250.0 << 12432LL << 12432LL;
+    // 145,000 x (0.95 + 0.68) / 100 = 2,363.5: the rates' sum is 1.6299999... in binary.
+    QTest::newRow("0.95 + 0.68 %") << 0.95 + 0.68 << 145000.0 << 2364LL << 2364LL;
+    // 300,100 x 0.5 / 100 = 1,500.5: the even peso is 1,500.
+    QTest::newRow("medio peso al par") << 0.5 << 300100.0 << 1501LL << 1500LL;
+    QTest::newRow("sin medio peso") << 2.4 << 300000.0 << 7200LL << 7200LL;
+    // 10 days of 1,000,000 / 30 = 333,333.33 at 1.44 % = 4,799.99995.
+    QTest::newRow("monto con decimales") << 1.44 << 1000000.0 / 30 * 10 << 4800LL << 4800LL;
+    // 60 UF of 17,543.21 = 1,052,592.60 at 2.4 % = 25,262.2224.
+    QTest::newRow("tope en UF") << 2.4 << 17543.21 * 60 << 25262LL << 25262LL;
+    QTest::newRow("negativo") << 1.0 << -250.0 << -2LL << -2LL;
+    QTest::newRow("tasa cero") << 0.0 << 500000.0 << 0LL << 0LL;
+}
+
+void TestAritmeticaPago::porcentajeExacto()
+{
+    QFETCH(double, tasa);
+    QFETCH(double, monto);
+    QFETCH(qlonglong, mitadArriba);
+    QFETCH(qlonglong, mitadPar);
+    QCOMPARE(PorcentajeExacto(tasa, monto), mitadArriba);
+    QCOMPARE(PorcentajeExactoPar(tasa, monto), mitadPar);
 }
 
 void TestAritmeticaPago::calculaDiasTrabajados_data()

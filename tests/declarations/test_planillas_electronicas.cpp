@@ -255,6 +255,16 @@ void TestPlanillasElectronicas::ccaf1_data()
     }) << "imponible_seg_cesa=300000;aporte_trab=0;aporte_emple=9000;tot_prevision=43320";
     QTest::newRow("asegurado indefinido") << Ajuste([](Caso &c) { c.e().TIENE_SEGURO = "S"; })
         << "aporte_trab=1800;aporte_emple=7200;tot_prevision=43320";
+    // 10 licence days (motive 01): pay 200,000, AFP 11.44 % = 22,880, worker
+    // 0.6 % = 1,200; the insurance base is the previous month's 300,000; the
+    // employer's 2.4 % on the pay plus the licence days on the previous
+    // month's pay: 4,800 + 10 x 300,000 / 30 x 2.4 % (2,400) = 7,200. The
+    // pension total adds that declared share: 22,880 + 1,200 + 7,200.
+    QTest::newRow("asegurado con licencia") << Ajuste([](Caso &c) {
+        c.e().TIENE_SEGURO = "S";
+        c.e().Inasistencias.push_back(prueba::licencia(10));
+        c.ausencia(QDate(2004, 4, 5), 10, "Licencia Médica");
+    }) << "imponible_seg_cesa=300000;cotiza_afp=22880;aporte_trab=1200;aporte_emple=7200;tot_prevision=31280";
     QTest::newRow("apv y apvc") << Ajuste([](Caso &c) {
         c.e().COD_APV = "005";
         c.e().MONTO_APV = 20000;
