@@ -406,10 +406,16 @@ TFormaEdPrestamos::TFormaEdPrestamos(const QString &rut, int numero, QWidget *pa
             ChkCaja->setChecked(p.PRE_CAJA == QLatin1String("S"));
             ChkLeassing->setChecked(!ChkCaja->isChecked() && p.PRE_LEASSING == QLatin1String("S"));
         }
-        const int i = CmbEmpleado->findData(rut);
-        CmbEmpleado->setCurrentIndex(i >= 0 ? i : (CmbEmpleado->count() > 0 ? 0 : -1));
         // The loan belongs to its employee: moving it would write over
-        // another employee's loan of the same number.
+        // another employee's loan of the same number. An employee who is no
+        // longer in the month is shown by the name the loan keeps, never as
+        // the first employee of the list.
+        int i = CmbEmpleado->findData(rut);
+        if (i < 0) {
+            CmbEmpleado->addItem(hay && !p.PER_NOMBRE.trimmed().isEmpty() ? p.PER_NOMBRE.trimmed() : rut, rut);
+            i = CmbEmpleado->count() - 1;
+        }
+        CmbEmpleado->setCurrentIndex(i);
         CmbEmpleado->setEnabled(false);
     } else {
         CmbEmpleado->setCurrentIndex(-1);
@@ -528,7 +534,8 @@ void TFormaEdPrestamos::Btn_AceptarClick()
     if (!CompruebaCampoNumerico(EdMonto))
         return;
     DatosPrestamo d;
-    d.rut = CmbEmpleado->currentData().toString();
+    // A modified loan is saved under its own RUT, whatever the list shows.
+    d.rut = m_numero > 0 ? m_rut : CmbEmpleado->currentData().toString();
     d.nombre = CmbEmpleado->currentText();
     d.numero = m_numero;
     d.fecha = EdFecha->date();
