@@ -9,6 +9,28 @@
 #include "platform/ini/archivo_ini.h"
 #include "platform/os/sistema.h"
 #include "support/entorno_prueba.h"
+#include "support/letras_alt.h"
+#include "annual/ui/finiquitos_ventanas.h"
+#include "closing/ui/respaldo_ventanas.h"
+#include "core/ui/lista_empresas.h"
+#include "core/ui/permisos_menu.h"
+#include "core/ui/editor_empresa.h"
+#include "masterdata/ui/afp_isapre_ventanas.h"
+#include "masterdata/ui/editor_personal.h"
+#include "masterdata/ui/tabla_parametros.h"
+#include "masterdata/ui/cargas_ventanas.h"
+#include "masterdata/ui/contratos_ventanas.h"
+#include "masterdata/ui/cuentas_ventanas.h"
+#include "masterdata/ui/lista_personal_ventana.h"
+#include "masterdata/ui/secciones_ventanas.h"
+#include "masterdata/ui/tipos_movimiento_ventanas.h"
+#include "masterdata/ui/trabajadores_institucion.h"
+#include "movements/ui/ing_anticipos.h"
+#include "movements/ui/ing_atrasos.h"
+#include "movements/ui/ing_horas_extras.h"
+#include "movements/ui/ing_inasistencias.h"
+#include "movements/ui/movimientos_mes_ventanas.h"
+#include "movements/ui/prestamos_ventanas.h"
 
 #include <QAction>
 #include <QDialog>
@@ -20,7 +42,10 @@
 #include <QTemporaryDir>
 #include <QPixmap>
 #include <QIcon>
+#include <QLineEdit>
 #include <QtTest>
+#include <tuple>
+#include <memory>
 
 namespace {
 
@@ -82,6 +107,51 @@ void empresaCompleta()
     ejecutaSql(CarpetaMes(), "INSERT INTO personal (PER_NUMRUT, PER_SECCION, PER_APEPAT) VALUES ('00000006-K', '1', 'Soto')");
 }
 
+// The windows the keyboard and width checks open, by class ("Tfrmingafpisapre
+// AFP": with the mode a word names), on the company of the menu tests.
+std::unique_ptr<QWidget> creaVentana(const QString &ventana)
+{
+    estado::ModoAfp = ventana.endsWith("AFP");
+    const QString clase = ventana.section(' ', 0, 0);
+    if (clase == "TFormaEmpresas") return std::make_unique<TFormaEmpresas>();
+    if (clase == "TFormaMntPersonal") return std::make_unique<TFormaMntPersonal>();
+    if (clase == "TFormaPrestamos") return std::make_unique<TFormaPrestamos>();
+    if (clase == "TFrmListaSeccion") return std::make_unique<TFrmListaSeccion>();
+    if (clase == "TFormaCargas") return std::make_unique<TFormaCargas>();
+    if (clase == "TFormaMntContratos") return std::make_unique<TFormaMntContratos>();
+    if (clase == "TFormaMntHabDesc") return std::make_unique<TFormaMntHabDesc>();
+    if (clase == "TFrmCuentas") return std::make_unique<TFrmCuentas>();
+    if (clase == "TFrmDesTrabAfp") return std::make_unique<TFrmDesTrabAfp>("01");
+    if (clase == "Tfrmingafpisapre") return std::make_unique<Tfrmingafpisapre>();
+    if (clase == "Tfrmfiniquitos") return std::make_unique<Tfrmfiniquitos>();
+    if (clase == "TFormaEdAFP") return std::make_unique<TFormaEdAFP>();
+    if (clase == "TFormaEdIsapre") return std::make_unique<TFormaEdIsapre>();
+    if (clase == "TFormaEdPrestamos") return std::make_unique<TFormaEdPrestamos>(QString(), 0);
+    if (clase == "TFrmIngAnticipos") return std::make_unique<TFrmIngAnticipos>();
+    if (clase == "TFrmIngAtrasos") return std::make_unique<TFrmIngAtrasos>();
+    if (clase == "TFrmIngInasistencias") return std::make_unique<TFrmIngInasistencias>();
+    if (clase == "TFrmIngHorasExtras") return std::make_unique<TFrmIngHorasExtras>();
+    if (clase == "Tfrmhaberesdescuentos") return std::make_unique<Tfrmhaberesdescuentos>();
+    if (clase == "Tfrmingimpnoimpdesc") {
+        TipoMovimiento t;
+        t.codigo = "05";
+        t.nombre = "BONO";
+        t.tipo = "IMPONIBLE";
+        return std::make_unique<Tfrmingimpnoimpdesc>(t, "Imponibles", true);
+    }
+    if (clase == "TFrmBackUp") return std::make_unique<TFrmBackUp>();
+    if (clase == "TFrmRestore") return std::make_unique<TFrmRestore>();
+    if (clase == "TFormaModEmpresa") return std::make_unique<TFormaModEmpresa>(false, "001");
+    if (clase == "TFormaEdPersonal") return std::make_unique<TFormaEdPersonal>();
+    if (clase == "Tfrmtablaparametros") return std::make_unique<Tfrmtablaparametros>();
+    if (clase == "TFrmIngresoSeccion") return std::make_unique<TFrmIngresoSeccion>(1, QString());
+    if (clase == "TFrmIngCuenta") return std::make_unique<TFrmIngCuenta>();
+    if (clase == "TFormaEdTipMov") return std::make_unique<TFormaEdTipMov>(false, QString(), QString());
+    if (clase == "TFrmEdContrato") return std::make_unique<TFrmEdContrato>("MODIFICA", QString(), QDate(), "Nuevo Contrato");
+    if (clase == "TFrmFiniquito") return std::make_unique<TFrmFiniquito>(true, "MODIFICA");
+    return nullptr;
+}
+
 } // namespace
 
 class TestMenuPrincipal : public QObject {
@@ -110,6 +180,9 @@ private slots:
     void certificadoRestauraElPeriodo();
     void activarEmpresa_data();
     void activarEmpresa();
+    void letrasAltDelMenu();
+    void letrasAltDeLasVentanas_data();
+    void letrasAltDeLasVentanas();
 };
 
 void TestMenuPrincipal::initTestCase()
@@ -769,6 +842,54 @@ void TestMenuPrincipal::activarEmpresa()
             QCOMPARE(e.mensajes().pitidos, 1);
         }
     }
+}
+
+// No two items of a menu, nor two controls of a window, answer to one Alt
+// letter: Qt would only move between them and neither would act.
+void TestMenuPrincipal::letrasAltDelMenu()
+{
+    EntornoPrueba e;
+    TFormaPrincipal w;
+    MenuPrincipal *m = instalaMenuPrincipal(&w);
+    const QStringList repetidas = LetrasAltRepetidas(&w) + LetrasAltRepetidas(m->menuPlanillas());
+    QVERIFY2(repetidas.isEmpty(), qPrintable(repetidas.join(" / ")));
+    // The item that took another letter keeps the rights name users hold.
+    QCOMPARE(m->accion("Horasextras1")->text(), QString("Horas e&xtras"));
+    QVERIFY(permisos::ListaMenus(m).contains(QString("      Horas extras")));
+}
+
+void TestMenuPrincipal::letrasAltDeLasVentanas_data()
+{
+    QTest::addColumn<QString>("ventana");
+    QTest::addColumn<bool>("cerrado");
+    const QStringList ventanas{"TFormaEmpresas", "TFormaMntPersonal", "TFormaPrestamos", "TFrmListaSeccion",
+                               "TFormaCargas", "TFormaMntContratos", "TFormaMntHabDesc", "TFrmCuentas",
+                               "TFrmDesTrabAfp", "Tfrmingafpisapre AFP", "Tfrmingafpisapre Isapre",
+                               "Tfrmfiniquitos", "TFormaEdAFP", "TFormaEdIsapre", "TFormaEdPrestamos",
+                               "TFrmIngAnticipos", "TFrmIngAtrasos", "TFrmIngInasistencias", "TFrmIngHorasExtras",
+                               "Tfrmhaberesdescuentos", "Tfrmingimpnoimpdesc", "TFrmBackUp", "TFrmRestore"};
+    for (const QString &v : ventanas) {
+        QTest::addRow("%s", qPrintable(v)) << v << false;
+        QTest::addRow("%s, closed month", qPrintable(v)) << v << true;
+    }
+}
+
+void TestMenuPrincipal::letrasAltDeLasVentanas()
+{
+    QFETCH(QString, ventana);
+    QFETCH(bool, cerrado);
+    EntornoPrueba e;
+    empresaCompleta();
+    CreaTablasPeriodo(CarpetaPeriodo());
+    if (cerrado)
+        QVERIFY(CierraMes(2004, 7));
+    std::unique_ptr<QWidget> w = creaVentana(ventana);
+    QVERIFY2(w, qPrintable(ventana));
+    // Windows that set their captions when they become active (a closed
+    // month's "Consultar") do it on showing.
+    w->show();
+    const QStringList repetidas = LetrasAltRepetidas(w.get());
+    QVERIFY2(repetidas.isEmpty(), qPrintable(repetidas.join(" / ")));
 }
 
 QTEST_MAIN(TestMenuPrincipal)

@@ -13,6 +13,7 @@
 #include "masterdata/ui/dialogo_modal.h"
 #include "masterdata/ui/trabajadores_institucion.h"
 #include "platform/db/consulta.h"
+#include "platform/widgets/enter_como_tab.h"
 
 #include <QDoubleValidator>
 #include <QFormLayout>
@@ -354,14 +355,16 @@ TFormaEdAFP::TFormaEdAFP(QWidget *parent) : QDialog(parent)
     principal->addLayout(form);
     principal->addLayout(botones);
 
-    // Enter walks the fields to "Aceptar"; the lookup button is reached
-    // last, so that Enter in the code does not open the list.
+    // Tab goes from the code to its lookup button and on to the next field;
+    // Enter passes the button by, so that Enter in the code does not open
+    // the list.
     setTabOrder(EdNombre, EdCotiza);
     setTabOrder(EdCotiza, EdPrevired);
-    setTabOrder(EdPrevired, EdSis);
+    setTabOrder(EdPrevired, BtnPrevired);
+    setTabOrder(BtnPrevired, EdSis);
     setTabOrder(EdSis, BtnAceptar);
     setTabOrder(BtnAceptar, BtnSalir);
-    setTabOrder(BtnSalir, BtnPrevired);
+    BtnPrevired->setProperty(PropiedadSaltaConEnter, true);
 
     connect(BtnAceptar, &QPushButton::clicked, this, &TFormaEdAFP::BtnAceptarClick);
     connect(BtnSalir, &QPushButton::clicked, this, &QDialog::reject);
@@ -460,6 +463,7 @@ TFormaEdIsapre::TFormaEdIsapre(QWidget *parent) : QDialog(parent)
     EdPrevired->setMaxLength(2);
     BtnPrevired = new QPushButton(QStringLiteral("..."), this);
     BtnPrevired->setObjectName(QStringLiteral("BtnPrevired"));
+    BtnPrevired->setProperty(PropiedadSaltaConEnter, true);
     BtnAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
     BtnAceptar->setObjectName(QStringLiteral("BtnAceptar"));
     BtnAceptar->setDefault(true);

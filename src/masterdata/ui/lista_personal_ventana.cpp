@@ -61,7 +61,8 @@ TFormaMntPersonal::TFormaMntPersonal(QWidget *parent) : VentanaLista(parent)
 
     auto *fila = qobject_cast<QHBoxLayout *>(barra()->layout());
     m_excel = creaBoton(QStringLiteral("SpeedButton1"), QStringLiteral("E&xcel"));
-    m_email = creaBoton(QStringLiteral("SpeedButton2"), QStringLiteral("E&mail"));
+    // Alt+M stays "&Modificar", as in every list of the program.
+    m_email = creaBoton(QStringLiteral("SpeedButton2"), QStringLiteral("Emai&l"));
     fila->insertWidget(fila->indexOf(botonEliminar()) + 1, m_excel);
     fila->insertWidget(fila->indexOf(m_excel) + 1, m_email);
     connect(m_excel, &QToolButton::clicked, this, &TFormaMntPersonal::SpeedButton1Click);

@@ -66,6 +66,12 @@ public:
         auto *propio = new QLineEdit;
         propio->setProperty(PropiedadEnterPropio, true);
         agrega(propio, "edPropio");
+        // A field with its picker button beside it.
+        agrega(new QLineEdit, "edCarpeta");
+        auto *selector = new QPushButton(QStringLiteral("..."));
+        selector->setProperty(PropiedadSaltaConEnter, true);
+        agrega(selector, "btnCarpeta");
+        agrega(new QLineEdit, "edDescripcion");
         connect(boton, &QPushButton::clicked, this, [this] { ++pulsaciones; });
         connect(otro, &QPushButton::clicked, this, [this] { ++pulsacionesOtro; });
     }
@@ -131,6 +137,7 @@ void TestEnterComoTab::enterPasaAlSiguiente_data()
     QTest::newRow("numero") << "spnDias" << "edMonto";
     QTest::newRow("monto") << "edMonto" << "memo";
     QTest::newRow("opción") << "rbFinal" << "btnOtro";
+    QTest::newRow("past a picker button") << "edCarpeta" << "edDescripcion";
 }
 
 void TestEnterComoTab::enterPasaAlSiguiente()
