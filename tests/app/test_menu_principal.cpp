@@ -183,6 +183,10 @@ private slots:
     void letrasAltDelMenu();
     void letrasAltDeLasVentanas_data();
     void letrasAltDeLasVentanas();
+    void anchoDeColumna_data();
+    void anchoDeColumna();
+    void camposDeTextoComoSuColumna_data();
+    void camposDeTextoComoSuColumna();
 };
 
 void TestMenuPrincipal::initTestCase()
@@ -890,6 +894,94 @@ void TestMenuPrincipal::letrasAltDeLasVentanas()
     w->show();
     const QStringList repetidas = LetrasAltRepetidas(w.get());
     QVERIFY2(repetidas.isEmpty(), qPrintable(repetidas.join(" / ")));
+}
+
+void TestMenuPrincipal::anchoDeColumna_data()
+{
+    QTest::addColumn<QString>("tabla");
+    QTest::addColumn<QString>("columna");
+    QTest::addColumn<int>("ancho");
+    QTest::newRow("text") << "fijos" << "MUTUAL" << 30;
+    QTest::newRow("lower-case declaration") << "Seccion" << "sec_nombre" << 15;
+    QTest::newRow("number") << "personal" << "PER_SUELDO" << 0;
+    QTest::newRow("no such column") << "personal" << "PER_NADA" << 0;
+    QTest::newRow("no such table") << "nada" << "MUTUAL" << 0;
+}
+
+void TestMenuPrincipal::anchoDeColumna()
+{
+    QFETCH(QString, tabla);
+    QFETCH(QString, columna);
+    QFETCH(int, ancho);
+    QCOMPARE(AnchoColumna(tabla, columna), ancho);
+}
+
+// A text field takes what its column keeps: a Mutual name of 40 characters
+// was accepted and saved as its first 30. The widths are the columns' as the
+// tables declare them; a field that the screen keeps narrower on purpose
+// (a phone of 10 digits, a fax of nine) says so beside its row.
+void TestMenuPrincipal::camposDeTextoComoSuColumna_data()
+{
+    QTest::addColumn<QString>("ventana");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<int>("largo");
+    const QList<std::tuple<const char *, const char *, int>> filas{
+        {"Tfrmtablaparametros", "EdNomMutual", 30},       // fijos.MUTUAL
+        {"Tfrmtablaparametros", "EdNomCaja", 30},         // fijos.CAJA
+        {"Tfrmtablaparametros", "EdCodMutual", 2},        // fijos.MUTUAL_COD_PREVI
+        {"Tfrmtablaparametros", "EdNumMutual", 10},       // fijos.MUTUALN
+        {"Tfrmtablaparametros", "EdNumCaja", 10},         // fijos.CAJAN
+        {"Tfrmtablaparametros", "EdContratoApvc", 20},    // fijos.CONTRATO_APVC
+        {"TFrmIngresoSeccion", "EdNombre", 15},           // seccion.SEC_NOMBRE
+        {"TFrmEdContrato", "EdObs1", 80},                 // contrato.CON_OBSER1..4
+        {"TFrmEdContrato", "EdObs4", 80},
+        {"TFrmEdContrato", "EdSeccion", 30},              // contrato.CON_SECCION
+        {"TFrmEdContrato", "EdLugar", 30},                // contrato.CON_LUGAR
+        {"TFormaEdAFP", "EdNombre", 15},                  // afp.AFP_NOMBRE
+        {"TFormaEdIsapre", "EdNombre", 15},               // isapre.ISA_NOMBRE
+        {"TFormaEdPrestamos", "EdGlosa", 40},             // PRESTAMO.PRE_GLOSA
+        {"TFormaEdPrestamos", "EdNombreCorto", 10},       // PRESTAMO.PRE_NOMBRE
+        {"TFormaEdTipMov", "EdNombre", 25},               // tiposmov.MOV_NOMBRE
+        {"TFrmIngCuenta", "EdNumero", 10},                // CUENTAS.mov_cuenta
+        {"TFrmIngCuenta", "EdNombre", 30},                // CUENTAS.nom_cuenta
+        {"TFrmFiniquito", "EdTextoRegalias", 30},         // finiqui.FIN_REG1
+        {"TFrmFiniquito", "EdTextoDesc2", 30},            // finiqui.FIN_DES2
+        {"TFormaModEmpresa", "EdtNombre", 45},            // empresas.Emp_Nombre
+        {"TFormaModEmpresa", "EdtDireccion", 60},         // empresas.Emp_Direcc
+        {"TFormaModEmpresa", "EdtActividad", 40},         // empresas.Emp_Activi
+        {"TFormaModEmpresa", "EdtEmail", 70},             // empresas.Emp_Email
+        {"TFormaModEmpresa", "EdtNomRep", 30},            // empresas.Emp_NomRep
+        {"TFormaEdPersonal", "EdNombres", 20},            // personal.PER_NOMBRE
+        {"TFormaEdPersonal", "EdtPaterno", 15},           // personal.PER_APEPAT
+        {"TFormaEdPersonal", "EdMaterno", 15},            // personal.PER_APEMAT
+        {"TFormaEdPersonal", "EdDireccion", 50},          // personal.PER_DIRECC
+        {"TFormaEdPersonal", "EdComuna", 20},             // personal.PER_COMUNA
+        {"TFormaEdPersonal", "EdCiudad", 20},             // personal.PER_CIUDAD
+        {"TFormaEdPersonal", "EdTelefono", 10},           // personal.PER_NUMTEL is 15: ten digits on screen
+        {"TFormaEdPersonal", "EdtFax", 9},                // personal.PER_FAX is 10: a nine-digit number
+        {"TFormaEdPersonal", "edtemail", 40},             // personal.PER_EMAIL
+        {"TFormaEdPersonal", "EdCargo", 30},              // personal.PER_CARGO
+        {"TFormaEdPersonal", "EdNomBanco", 15},           // personal.PER_NOMBAN
+        {"TFormaEdPersonal", "EdCtaBanco", 15},           // personal.PER_CTABAN
+        {"TFormaEdPersonal", "EdNombreVol", 30},          // personal.NOMBRE_VOL
+    };
+    for (const auto &[ventana, campo, largo] : filas)
+        QTest::addRow("%s %s", ventana, campo) << ventana << campo << largo;
+}
+
+void TestMenuPrincipal::camposDeTextoComoSuColumna()
+{
+    QFETCH(QString, ventana);
+    QFETCH(QString, campo);
+    QFETCH(int, largo);
+    EntornoPrueba e;
+    empresaCompleta();
+    CreaTablasPeriodo(CarpetaPeriodo());
+    std::unique_ptr<QWidget> w = creaVentana(ventana);
+    QVERIFY2(w, qPrintable(ventana));
+    auto *c = w->findChild<QLineEdit *>(campo);
+    QVERIFY2(c, qPrintable(campo));
+    QCOMPARE(c->maxLength(), largo);
 }
 
 QTEST_MAIN(TestMenuPrincipal)

@@ -14,6 +14,7 @@
 #include "masterdata/ui/trabajadores_institucion.h"
 #include "platform/db/consulta.h"
 #include "platform/widgets/enter_como_tab.h"
+#include "core/schema.h"
 
 #include <QDoubleValidator>
 #include <QFormLayout>
@@ -52,11 +53,12 @@ EditMonto *campoTasa(QWidget *padre, const QString &nombre, const QString &capti
     return e;
 }
 
-QLineEdit *campoNombre(QWidget *padre)
+// The name takes what `afp`.AFP_NOMBRE and `isapre`.ISA_NOMBRE keep.
+QLineEdit *campoNombre(QWidget *padre, const QString &tabla, const QString &columna)
 {
     auto *e = new QLineEdit(padre);
     e->setObjectName(QStringLiteral("EdNombre"));
-    e->setMaxLength(15);
+    e->setMaxLength(AnchoColumna(tabla, columna));
     QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString &t) {
         if (t != t.toUpper()) {
             const int pos = e->cursorPosition();
@@ -324,7 +326,7 @@ TFormaEdAFP::TFormaEdAFP(QWidget *parent) : QDialog(parent)
     EdCodigo->setObjectName(QStringLiteral("EdCodigo"));
     EdCodigo->setReadOnly(true);
     EdCodigo->setFocusPolicy(Qt::NoFocus);
-    EdNombre = campoNombre(this);
+    EdNombre = campoNombre(this, QStringLiteral("afp"), QStringLiteral("AFP_NOMBRE"));
     EdCotiza = campoTasa(this, QStringLiteral("EdCotiza"), QStringLiteral("Cotización"));
     EdPrevired = new QLineEdit(this);
     EdPrevired->setObjectName(QStringLiteral("EdPrevired"));
@@ -457,7 +459,7 @@ TFormaEdIsapre::TFormaEdIsapre(QWidget *parent) : QDialog(parent)
     EdCodigo->setObjectName(QStringLiteral("EdCodigo"));
     EdCodigo->setReadOnly(true);
     EdCodigo->setFocusPolicy(Qt::NoFocus);
-    EdNombre = campoNombre(this);
+    EdNombre = campoNombre(this, QStringLiteral("isapre"), QStringLiteral("ISA_NOMBRE"));
     EdPrevired = new QLineEdit(this);
     EdPrevired->setObjectName(QStringLiteral("EdPrevired"));
     EdPrevired->setMaxLength(2);

@@ -15,6 +15,7 @@
 #include "platform/db/consulta.h"
 #include "platform/os/sistema.h"
 #include "platform/widgets/edit_monto.h"
+#include "core/schema.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -194,7 +195,8 @@ void Tfrmtablaparametros::construyePaginaValoresFijos()
     BtnApv = new QPushButton(QStringLiteral("..."), apv);
     BtnApv->setObjectName(QStringLiteral("BtnApv"));
     BtnApv->setToolTip(QStringLiteral("Ingresa al archivo de instituciones de APV"));
-    EdContratoApvc = edit(QStringLiteral("EdContratoApvc"), apv, Formato::Mayusculas, 20);
+    EdContratoApvc = edit(QStringLiteral("EdContratoApvc"), apv, Formato::Mayusculas,
+                          AnchoColumna(QStringLiteral("fijos"), QStringLiteral("CONTRATO_APVC")));
     ga->addWidget(ChkAPVC, 0, 0, 1, 3);
     ga->addWidget(etiqueta(QStringLiteral("Institución"), apv), 1, 0);
     ga->addWidget(CBxAPV, 1, 1);
@@ -439,15 +441,17 @@ void Tfrmtablaparametros::construyePaginaLeyes()
 
     auto grupo = [&](const QString &titulo, const char *nombre, QLineEdit *&nom, QLineEdit *&cod, QPushButton *&boton,
                      const char *nombreBoton, QLineEdit *&num, const char *nNom, const char *nCod, const char *nNum,
-                     int largoNombre, const QString &etiquetaNumero) {
+                     const QString &columna, const QString &etiquetaNumero) {
+        // Each field takes what its column of `fijos` keeps.
+        const auto ancho = [](const QString &c) { return AnchoColumna(QStringLiteral("fijos"), c); };
         auto *gb = new QGroupBox(titulo, p);
         gb->setObjectName(QString::fromLatin1(nombre));
         auto *gg = new QGridLayout(gb);
-        nom = edit(QString::fromLatin1(nNom), gb, Formato::Mayusculas, largoNombre);
-        cod = edit(QString::fromLatin1(nCod), gb, Formato::Ninguno, 2);
+        nom = edit(QString::fromLatin1(nNom), gb, Formato::Mayusculas, ancho(columna));
+        cod = edit(QString::fromLatin1(nCod), gb, Formato::Ninguno, ancho(columna + QStringLiteral("_COD_PREVI")));
         boton = new QPushButton(QStringLiteral("..."), gb);
         boton->setObjectName(QString::fromLatin1(nombreBoton));
-        num = edit(QString::fromLatin1(nNum), gb, Formato::Ninguno, 10);
+        num = edit(QString::fromLatin1(nNum), gb, Formato::Ninguno, ancho(columna + QLatin1Char('N')));
         num->setValidator(validador("[0-9-]*", num));
         gg->addWidget(etiqueta(QStringLiteral("Nombre"), gb), 0, 0);
         gg->addWidget(nom, 0, 1, 1, 2);
@@ -459,9 +463,10 @@ void Tfrmtablaparametros::construyePaginaLeyes()
         return gb;
     };
     GrpCaja = grupo(QStringLiteral("Caja de Compensación"), "GrpCaja", EdNomCaja, EdCodCaja, SpeedButton4,
-                    "SpeedButton4", EdNumCaja, "EdNomCaja", "EdCodCaja", "EdNumCaja", 30, QStringLiteral("Nº Asoc."));
+                    "SpeedButton4", EdNumCaja, "EdNomCaja", "EdCodCaja", "EdNumCaja", QStringLiteral("CAJA"),
+                    QStringLiteral("Nº Asoc."));
     GrpMutual = grupo(QStringLiteral("Mutual de Seguridad"), "GrpMutual", EdNomMutual, EdCodMutual, SpeedButton5,
-                      "SpeedButton5", EdNumMutual, "EdNomMutual", "EdCodMutual", "EdNumMutual", 40,
+                      "SpeedButton5", EdNumMutual, "EdNomMutual", "EdCodMutual", "EdNumMutual", QStringLiteral("MUTUAL"),
                       QStringLiteral("Cód. Emp."));
     l->addWidget(GrpCaja, 1, 0);
     l->addWidget(GrpMutual, 1, 1);

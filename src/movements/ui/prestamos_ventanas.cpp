@@ -12,6 +12,7 @@
 #include "platform/widgets/edit_fecha.h"
 #include "platform/widgets/edit_mascara.h"
 #include "platform/widgets/edit_monto.h"
+#include "core/schema.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -323,7 +324,7 @@ TFormaEdPrestamos::TFormaEdPrestamos(const QString &rut, int numero, QWidget *pa
     EdFecha->setObjectName(QStringLiteral("EdFecha"));
     EdGlosa = new QLineEdit(this);
     EdGlosa->setObjectName(QStringLiteral("EdGlosa"));
-    EdGlosa->setMaxLength(40);
+    EdGlosa->setMaxLength(AnchoColumna(QStringLiteral("PRESTAMO"), QStringLiteral("PRE_GLOSA")));
     mayusculas(EdGlosa);
     EdMonto = new EditMonto(FormaNumero{QStringLiteral("Monto")}, this);
     EdMonto->setObjectName(QStringLiteral("EdMonto"));
@@ -333,7 +334,7 @@ TFormaEdPrestamos::TFormaEdPrestamos(const QString &rut, int numero, QWidget *pa
     EdAno = soloDigitos(this, "EdAno", 4);
     EdNombreCorto = new QLineEdit(this);
     EdNombreCorto->setObjectName(QStringLiteral("EdNombreCorto"));
-    EdNombreCorto->setMaxLength(10);
+    EdNombreCorto->setMaxLength(AnchoColumna(QStringLiteral("PRESTAMO"), QStringLiteral("PRE_NOMBRE")));
     mayusculas(EdNombreCorto);
     ChkCaja = new QCheckBox(QStringLiteral("Préstamo Caja"), this);
     ChkCaja->setObjectName(QStringLiteral("ChkCaja"));
