@@ -49,6 +49,15 @@ public:
                 return actual ? QVariant() : QVariant(QColor(0xFF, 0xFF, 0xAA));
             return actual ? QColor(0xFF, 0xFF, 0x00) : QColor(Qt::black);
         }
+        // No fax or mobile is stored as the empty entry's text, blanks and a
+        // zero: the clerk sees an empty cell, not "0".
+        if (indice.isValid() && rol == Qt::DisplayRole && indice.column() < columnas().size()) {
+            const QString campo = columnas().at(indice.column()).campo;
+            if ((campo.compare(QLatin1String("PER_FAX"), Qt::CaseInsensitive) == 0
+                 || campo.compare(QLatin1String("PER_CELU"), Qt::CaseInsensitive) == 0)
+                && valor(indice.row(), campo).toString().trimmed() == QLatin1String("0"))
+                return QString();
+        }
         return ModeloDatos::data(indice, rol);
     }
 };
