@@ -550,6 +550,8 @@ void Tfrmtablaparametros::construyePaginaImpuestos()
     SpeedButton1 = new QPushButton(QStringLiteral("Cargar valores por defecto..."), p);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     g->addWidget(SpeedButton1, 9, 3, 1, 2);
+    // The rows stand at the top of the page; the room left goes below them.
+    g->setRowStretch(10, 1);
     connect(SpeedButton1, &QPushButton::clicked, this, &Tfrmtablaparametros::SpeedButton1Click);
     pgetablaparametros->addTab(p, QStringLiteral("&Tabla de impuestos"));
 }
@@ -575,6 +577,7 @@ void Tfrmtablaparametros::construyePaginaFactores()
         g->addWidget(EdUTMMes[m], m, 2);
         g->addWidget(EdUFMes[m], m, 3);
     }
+    g->setRowStretch(13, 1);
     EdZona = edit(QStringLiteral("EdZona"), p, Formato::Zona, 7);
     EdZona->setAccessibleName(QStringLiteral("% Gratificación de Zona"));
     EdZona->setVisible(false);
@@ -795,13 +798,12 @@ void Tfrmtablaparametros::CalculaTotalesLeyes()
 
 namespace {
 
+// Whether a rate field holds no rate: blank, zero, or a text that is not a
+// number (its own check refuses it when the table is saved).
 bool leeCero(const QString &texto)
 {
-    bool ok = false;
-    QString t = texto.trimmed();
-    t.remove(QLatin1Char(','));
-    const double d = t.toDouble(&ok);
-    return !ok || d == 0;
+    const NumeroLeido l = LeeNumeroTecleado(texto, FormaNumero{QString(), -1, false});
+    return !l.valido() || l.valor == 0;
 }
 
 void pintaCampos(const QList<QLineEdit *> &campos, bool activo)
@@ -898,7 +900,7 @@ void Tfrmtablaparametros::FormActivate()
                       false);
     } else if (cerrado) {
         avisoAtencion(QStringLiteral("Senor Usuario:\r\rDebido a que el més se encuentra cerrado solo podrá modificar\r"
-                                     "los valores de la pestaña 'Impuesto a la Renta',\r"
+                                     "los valores de la pestaña 'Factores actualización',\r"
                                      "esto con la finalidad de obtener los 'Certificados de Renta'\r"
                                      "con los factores actualizados para el año en cuestión..."),
                       false);
