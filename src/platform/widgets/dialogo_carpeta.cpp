@@ -59,8 +59,9 @@ public:
         if (evento->type() != QEvent::Show)
             return false;
         auto *dialogo = qobject_cast<QFileDialog *>(objeto);
-        // A dialog that has its own proxy already was set up by the program.
-        if (dialogo && !dialogo->proxyModel())
+        // A dialog that has its own proxy already was set up by the program;
+        // the desktop's own dialog (no list of Qt's) has no columns of ours.
+        if (dialogo && !dialogo->proxyModel() && dialogo->findChild<QFileSystemModel *>())
             columnasEnCastellano(*dialogo);
         return false;
     }
