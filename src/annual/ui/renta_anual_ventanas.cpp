@@ -993,10 +993,11 @@ TFrmCrearArchivo::TFrmCrearArchivo(QWidget *parent) : QDialog(parent)
     // is told where it is.
     if (DBGrid1->rowCount() == 0) {
         const int ano = estado::Periodo.AnoNum;
-        Mensaje(QStringLiteral("El año %1 no tiene registros para el Formulario 1887: los registros de un año se "
-                               "guardan al cerrar cada uno de sus meses.\r\r"
-                               "Para crear el archivo del año %2, cámbiese a Diciembre de %2 con \"Cambio de Mes\" "
-                               "del menú Período y vuelva a \"Crear Archivo F/1887\".")
+        Mensaje(QStringLiteral("El año %1 no tiene registros para el Formulario 1887:\r"
+                               "los registros de un año se guardan al cerrar cada uno de sus meses.\r\r"
+                               "Para crear el archivo del año %2,\r"
+                               "cámbiese a Diciembre de %2 con \"Cambio de Mes\" del menú Período\r"
+                               "y vuelva a \"Crear Archivo F/1887\".")
                     .arg(ano)
                     .arg(ano - 1));
         m_valido = false;
