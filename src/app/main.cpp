@@ -8,6 +8,7 @@
 #include "core/ui/ayuda.h"
 #include "platform/os/memoria.h"
 #include "platform/os/traduccion_qt.h"
+#include "platform/widgets/dialogo_carpeta.h"
 #include "platform/widgets/enter_como_tab.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@ int main(int argc, char *argv[])
     instalaAnchoAlTitulo(&app);
     instalaTeclaAyuda(&app);
     InstalaTraduccionQt(&app);
+    InstalaDialogosArchivoEnCastellano(&app);
     registraPantallas();
 
     auto *splash = new TDlgSplash;

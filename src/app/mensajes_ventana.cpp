@@ -90,6 +90,11 @@ int AnchoParaTitulo(const QWidget &ventana)
 
 void AjustaAnchoAlTitulo(QMessageBox &caja)
 {
+    // Once per box: the boxes of the message service are widened before
+    // they are shown, and the filter below would see them again.
+    if (caja.property("nmx_anchoAlTitulo").toBool())
+        return;
+    caja.setProperty("nmx_anchoAlTitulo", true);
     // A box is as wide as its text; the window manager then cuts a longer
     // caption ("Atención — S... de Nomarix").
     int ancho = AnchoParaTitulo(caja);
@@ -119,7 +124,10 @@ namespace {
 // The small dialogs are laid out to their controls, and the window manager
 // cut their captions: "Ingres... marix", "Cambi... marix". Each dialog of the
 // program is widened, when it is first shown, to show its whole caption.
-// A dialog of fixed width keeps it, and Qt's own dialogs are left as they are.
+// A dialog of fixed width keeps it, and Qt's own dialogs are left as they are,
+// but for the message boxes they raise (the folder picker's warning read
+// "Seleccione la carpet...Sistema de Nomarix"): every box is as wide as its
+// caption.
 class FiltroAnchoTitulo : public QObject {
 public:
     explicit FiltroAnchoTitulo(QObject *padre) : QObject(padre)
@@ -131,9 +139,13 @@ public:
     {
         if (evento->type() != QEvent::Show || !objeto->isWidgetType())
             return false;
+        if (auto *caja = qobject_cast<QMessageBox *>(objeto)) {
+            // Before the box's own show, which fixes its size to its layout.
+            AjustaAnchoAlTitulo(*caja);
+            return false;
+        }
         auto *dialogo = qobject_cast<QDialog *>(objeto);
-        if (!dialogo || !dialogo->isWindow() || qobject_cast<QMessageBox *>(dialogo)
-            || FiltroEnterComoTab::esVentanaAjena(dialogo))
+        if (!dialogo || !dialogo->isWindow() || FiltroEnterComoTab::esVentanaAjena(dialogo))
             return false;
         const int ancho = AnchoParaTitulo(*dialogo);
         if (dialogo->width() >= ancho || dialogo->maximumWidth() < ancho)

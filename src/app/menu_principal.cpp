@@ -2,6 +2,7 @@
 
 #include "app/forma_principal.h"
 #include "core/estado.h"
+#include "core/ui/permisos_menu.h"
 
 #include <QAction>
 #include <QIcon>
@@ -146,7 +147,9 @@ void MenuPrincipal::construyeMenus()
     item(movimientos, QStringLiteral("Anticipos1"), QStringLiteral("&Anticipos"));
     item(movimientos, QStringLiteral("Atrasos1"), QStringLiteral("A&trasos"));
     item(movimientos, QStringLiteral("Inasistencias1"), QStringLiteral("&Inasistencias"));
-    item(movimientos, QStringLiteral("Horasextras1"), QStringLiteral("&Horas extras"));
+    // Alt+H is "&Haberes y Descuentos"' own; the rights keep the first caption.
+    item(movimientos, QStringLiteral("Horasextras1"), QStringLiteral("Horas e&xtras"))
+        ->setProperty(permisos::PropiedadCaptionPermiso, QStringLiteral("&Horas extras"));
     item(movimientos, QStringLiteral("Prstamos1"), QStringLiteral("&Préstamos"));
     item(movimientos, QStringLiteral("Cargasretroactivas1"), QStringLiteral("&Cargas retroactivas"));
     item(movimientos, QStringLiteral("IngresoRentaAnual1"), QStringLiteral("F/ 1887 &Meses Anteriores"));

@@ -1,5 +1,7 @@
 #include "core/schema.h"
 
+#include <QRegularExpression>
+
 // Tables of the data folder, in the order they are created.
 const QList<TablaEsquema> &TablasSistema()
 {
@@ -377,6 +379,17 @@ QList<db::Columna> ColumnasTabla(const QString &tabla)
             if (t.nombre.compare(tabla, Qt::CaseInsensitive) == 0)
                 return t.columnas;
     return {};
+}
+
+int AnchoColumna(const QString &tabla, const QString &columna)
+{
+    static const QRegularExpression texto(QStringLiteral("^char\\((\\d+)\\)$"), QRegularExpression::CaseInsensitiveOption);
+    for (const db::Columna &c : ColumnasTabla(tabla))
+        if (c.nombre.compare(columna, Qt::CaseInsensitive) == 0) {
+            const auto m = texto.match(c.tipo.trimmed());
+            return m.hasMatch() ? m.captured(1).toInt() : 0;
+        }
+    return 0;
 }
 
 namespace {

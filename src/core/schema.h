@@ -31,6 +31,10 @@ const QList<TablaEsquema> &TablasMensuales();
 // Declared columns of a table of any level, found without regard to case;
 // empty for a table the system does not create.
 QList<db::Columna> ColumnasTabla(const QString &tabla);
+// The declared width of a text column ("Char(30)" holds 30 characters), the
+// most its entry field may take; 0 for a column that is not text or a
+// table or column the system does not create.
+int AnchoColumna(const QString &tabla, const QString &columna);
 
 // Receives the status texts meant for the first panel of the main window's
 // status bar. The receiver repaints the bar (the work that follows keeps the

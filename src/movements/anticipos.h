@@ -8,7 +8,7 @@
 
 namespace movimientos {
 
-// Appends an advance; the amount's fraction is cut off (1500.75 is 1500).
+// Appends an advance of whole pesos (the entry field refuses decimals).
 void GrabaAnticipo(const QString &carpetaMes, const QString &rut, const QDate &fecha, double monto);
 
 // Each employee's sum of advances of the month, in one query.

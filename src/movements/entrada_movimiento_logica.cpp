@@ -14,29 +14,26 @@ QString FormaDecimalCorta(double valor)
     return t == QLatin1String("-0") ? QStringLiteral("0") : t;
 }
 
-NumeroLeido LeeCampoEntrada(const QString &texto, const QString &nombre, bool miles)
+NumeroLeido LeeCampoEntrada(const QString &texto, const QString &nombre, bool pesos)
 {
     QString t = texto.trimmed();
-    // The grid's typing leaves the separator last until the next digit.
-    if (t.endsWith(QLatin1Char('.')) || t.endsWith(QLatin1Char(',')))
+    // The grid's typing leaves the one separator last until the next digit
+    // ("2."); a text with another separator before it ("37.850,") was typed
+    // so and is read as it stands. A peso field is typed digit by digit.
+    const qsizetype separadores = t.count(QLatin1Char('.')) + t.count(QLatin1Char(','));
+    if (!pesos && separadores == 1 && (t.endsWith(QLatin1Char('.')) || t.endsWith(QLatin1Char(','))))
         t.chop(1);
     if (t.isEmpty()) {
         NumeroLeido cero;
         cero.estado = NumeroLeido::Valido;
         return cero;
     }
-    if (miles) {
-        // A point between groups of three is thousands first.
-        const NumeroLeido pesos = LeeNumeroTecleado(t, FormaNumero{nombre, 0, true});
-        if (pesos.valido())
-            return pesos;
-    }
-    return LeeNumeroTecleado(t, FormaNumero{nombre, -1, miles});
+    return LeeNumeroTecleado(t, pesos ? FormaNumero{nombre, 0, true} : FormaNumero{nombre, -1, false});
 }
 
-double LeeValorEntrada(const QString &texto, bool *ok, bool miles)
+double LeeValorEntrada(const QString &texto, bool *ok, bool pesos)
 {
-    const NumeroLeido l = LeeCampoEntrada(texto, QString(), miles);
+    const NumeroLeido l = LeeCampoEntrada(texto, QString(), pesos);
     if (ok)
         *ok = l.valido();
     return l.valido() ? l.valor : 0;

@@ -32,16 +32,17 @@ struct ResultadoTecla {
 // it, after which it is forgotten.
 ResultadoTecla TeclaEnGrilla(TeclasGrilla modo, const QString &textoCampo, QChar tecla, QString &recordado);
 
-// The value of an entry field, read by the one number reader; an empty
-// text, or one that is only the separator just typed in the grid ("2.",
-// ","), reads as far as it goes (0, 2). What a Chilean clerk types is read:
-// "1.500,75", "0,5", "4.5". In an amount field (`miles`) "50.000" is fifty
-// thousand and a decimal part is still read (the screens that store pesos
-// cut it off); elsewhere (hours, days) "1.30" stays 1.30. An unreadable
-// text is refused naming the field `nombre`.
-NumeroLeido LeeCampoEntrada(const QString &texto, const QString &nombre, bool miles);
+// The value of an entry field, read by the one number reader with the
+// field's form. A field of whole pesos (`pesos`) takes what the employee
+// editor takes: "50.000" and "1.234.567" are thousands, and a text with
+// decimals ("12,5", "37.850,25") or that reads two ways is refused, never
+// cut to whole pesos. Hours and days keep their decimals ("1.30", "0,5",
+// "2.500" is 2.5); there a text that is only the separator just typed in the
+// grid ("2.", ",") reads as far as it goes (2, 0). An empty text is 0. What
+// cannot be read is refused naming the field `nombre`.
+NumeroLeido LeeCampoEntrada(const QString &texto, const QString &nombre, bool pesos);
 // The same, 0 and false in *ok when refused.
-double LeeValorEntrada(const QString &texto, bool *ok = nullptr, bool miles = false);
+double LeeValorEntrada(const QString &texto, bool *ok = nullptr, bool pesos = false);
 
 // A number in its shortest decimal form ("2.5", "1.3", "20").
 QString FormaDecimalCorta(double valor);

@@ -23,7 +23,8 @@ struct MontoMovimiento {
 };
 
 // A percentage type takes the figure as a whole percentage of the salary,
-// rounded half to even; any other type keeps the figure without decimals.
+// rounded half to even; any other type stores the figure. The entry field
+// gives whole figures only: it refuses decimals rather than cut them.
 MontoMovimiento CalculaMontoMovimiento(double Cifra, bool EsPorcentaje, double Sueldo);
 
 // The date rows copied into month Mes of year Ano carry: the 28th, or the

@@ -118,6 +118,7 @@ private slots:
     void cajaMuestraSuTituloEntero();
     void dialogoMuestraSuTituloEntero_data();
     void dialogoMuestraSuTituloEntero();
+    void cajaDeQtMuestraSuTituloEntero();
     void cajaNoPartePorSegundaVezSusLineas();
 };
 
@@ -564,6 +565,25 @@ void TestFormaPrincipal::dialogoMuestraSuTituloEntero()
         QVERIFY2(d.width() > titulo, qPrintable(QString::number(d.width())));
     else
         QCOMPARE(d.width(), antesDeMostrar);
+    QGuiApplication::setApplicationDisplayName(antes);
+}
+
+// Qt's folder picker raised its own warning box, titled with the picker's
+// caption, as narrow as its text: "Seleccione la carpet...Sistema de
+// Nomarix". Every box shown is as wide as its caption.
+void TestFormaPrincipal::cajaDeQtMuestraSuTituloEntero()
+{
+    const QString antes = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Sistema de Nomarix"));
+    std::unique_ptr<QObject> filtro(instalaAnchoAlTitulo(QCoreApplication::instance()));
+    QMessageBox caja(QMessageBox::Warning, QStringLiteral("Seleccione la carpeta"), QStringLiteral("/x\nNo existe."),
+                     QMessageBox::Ok);
+    QFont negrita = caja.font();
+    negrita.setBold(true);
+    const int titulo = QFontMetrics(negrita).horizontalAdvance(QStringLiteral("Seleccione la carpeta \u2014 Sistema de Nomarix"));
+    QVERIFY2(caja.sizeHint().width() < titulo, "the fixture's box must start narrower than its caption");
+    caja.show();
+    QVERIFY2(caja.width() > titulo, qPrintable(QString::number(caja.width())));
     QGuiApplication::setApplicationDisplayName(antes);
 }
 

@@ -9,6 +9,28 @@
 #include "platform/ini/archivo_ini.h"
 #include "platform/os/sistema.h"
 #include "support/entorno_prueba.h"
+#include "support/letras_alt.h"
+#include "annual/ui/finiquitos_ventanas.h"
+#include "closing/ui/respaldo_ventanas.h"
+#include "core/ui/lista_empresas.h"
+#include "core/ui/permisos_menu.h"
+#include "core/ui/editor_empresa.h"
+#include "masterdata/ui/afp_isapre_ventanas.h"
+#include "masterdata/ui/editor_personal.h"
+#include "masterdata/ui/tabla_parametros.h"
+#include "masterdata/ui/cargas_ventanas.h"
+#include "masterdata/ui/contratos_ventanas.h"
+#include "masterdata/ui/cuentas_ventanas.h"
+#include "masterdata/ui/lista_personal_ventana.h"
+#include "masterdata/ui/secciones_ventanas.h"
+#include "masterdata/ui/tipos_movimiento_ventanas.h"
+#include "masterdata/ui/trabajadores_institucion.h"
+#include "movements/ui/ing_anticipos.h"
+#include "movements/ui/ing_atrasos.h"
+#include "movements/ui/ing_horas_extras.h"
+#include "movements/ui/ing_inasistencias.h"
+#include "movements/ui/movimientos_mes_ventanas.h"
+#include "movements/ui/prestamos_ventanas.h"
 
 #include <QAction>
 #include <QDialog>
@@ -20,7 +42,10 @@
 #include <QTemporaryDir>
 #include <QPixmap>
 #include <QIcon>
+#include <QLineEdit>
 #include <QtTest>
+#include <tuple>
+#include <memory>
 
 namespace {
 
@@ -82,6 +107,51 @@ void empresaCompleta()
     ejecutaSql(CarpetaMes(), "INSERT INTO personal (PER_NUMRUT, PER_SECCION, PER_APEPAT) VALUES ('00000006-K', '1', 'Soto')");
 }
 
+// The windows the keyboard and width checks open, by class ("Tfrmingafpisapre
+// AFP": with the mode a word names), on the company of the menu tests.
+std::unique_ptr<QWidget> creaVentana(const QString &ventana)
+{
+    estado::ModoAfp = ventana.endsWith("AFP");
+    const QString clase = ventana.section(' ', 0, 0);
+    if (clase == "TFormaEmpresas") return std::make_unique<TFormaEmpresas>();
+    if (clase == "TFormaMntPersonal") return std::make_unique<TFormaMntPersonal>();
+    if (clase == "TFormaPrestamos") return std::make_unique<TFormaPrestamos>();
+    if (clase == "TFrmListaSeccion") return std::make_unique<TFrmListaSeccion>();
+    if (clase == "TFormaCargas") return std::make_unique<TFormaCargas>();
+    if (clase == "TFormaMntContratos") return std::make_unique<TFormaMntContratos>();
+    if (clase == "TFormaMntHabDesc") return std::make_unique<TFormaMntHabDesc>();
+    if (clase == "TFrmCuentas") return std::make_unique<TFrmCuentas>();
+    if (clase == "TFrmDesTrabAfp") return std::make_unique<TFrmDesTrabAfp>("01");
+    if (clase == "Tfrmingafpisapre") return std::make_unique<Tfrmingafpisapre>();
+    if (clase == "Tfrmfiniquitos") return std::make_unique<Tfrmfiniquitos>();
+    if (clase == "TFormaEdAFP") return std::make_unique<TFormaEdAFP>();
+    if (clase == "TFormaEdIsapre") return std::make_unique<TFormaEdIsapre>();
+    if (clase == "TFormaEdPrestamos") return std::make_unique<TFormaEdPrestamos>(QString(), 0);
+    if (clase == "TFrmIngAnticipos") return std::make_unique<TFrmIngAnticipos>();
+    if (clase == "TFrmIngAtrasos") return std::make_unique<TFrmIngAtrasos>();
+    if (clase == "TFrmIngInasistencias") return std::make_unique<TFrmIngInasistencias>();
+    if (clase == "TFrmIngHorasExtras") return std::make_unique<TFrmIngHorasExtras>();
+    if (clase == "Tfrmhaberesdescuentos") return std::make_unique<Tfrmhaberesdescuentos>();
+    if (clase == "Tfrmingimpnoimpdesc") {
+        TipoMovimiento t;
+        t.codigo = "05";
+        t.nombre = "BONO";
+        t.tipo = "IMPONIBLE";
+        return std::make_unique<Tfrmingimpnoimpdesc>(t, "Imponibles", true);
+    }
+    if (clase == "TFrmBackUp") return std::make_unique<TFrmBackUp>();
+    if (clase == "TFrmRestore") return std::make_unique<TFrmRestore>();
+    if (clase == "TFormaModEmpresa") return std::make_unique<TFormaModEmpresa>(false, "001");
+    if (clase == "TFormaEdPersonal") return std::make_unique<TFormaEdPersonal>();
+    if (clase == "Tfrmtablaparametros") return std::make_unique<Tfrmtablaparametros>();
+    if (clase == "TFrmIngresoSeccion") return std::make_unique<TFrmIngresoSeccion>(1, QString());
+    if (clase == "TFrmIngCuenta") return std::make_unique<TFrmIngCuenta>();
+    if (clase == "TFormaEdTipMov") return std::make_unique<TFormaEdTipMov>(false, QString(), QString());
+    if (clase == "TFrmEdContrato") return std::make_unique<TFrmEdContrato>("MODIFICA", QString(), QDate(), "Nuevo Contrato");
+    if (clase == "TFrmFiniquito") return std::make_unique<TFrmFiniquito>(true, "MODIFICA");
+    return nullptr;
+}
+
 } // namespace
 
 class TestMenuPrincipal : public QObject {
@@ -110,6 +180,13 @@ private slots:
     void certificadoRestauraElPeriodo();
     void activarEmpresa_data();
     void activarEmpresa();
+    void letrasAltDelMenu();
+    void letrasAltDeLasVentanas_data();
+    void letrasAltDeLasVentanas();
+    void anchoDeColumna_data();
+    void anchoDeColumna();
+    void camposDeTextoComoSuColumna_data();
+    void camposDeTextoComoSuColumna();
 };
 
 void TestMenuPrincipal::initTestCase()
@@ -769,6 +846,142 @@ void TestMenuPrincipal::activarEmpresa()
             QCOMPARE(e.mensajes().pitidos, 1);
         }
     }
+}
+
+// No two items of a menu, nor two controls of a window, answer to one Alt
+// letter: Qt would only move between them and neither would act.
+void TestMenuPrincipal::letrasAltDelMenu()
+{
+    EntornoPrueba e;
+    TFormaPrincipal w;
+    MenuPrincipal *m = instalaMenuPrincipal(&w);
+    const QStringList repetidas = LetrasAltRepetidas(&w) + LetrasAltRepetidas(m->menuPlanillas());
+    QVERIFY2(repetidas.isEmpty(), qPrintable(repetidas.join(" / ")));
+    // The item that took another letter keeps the rights name users hold.
+    QCOMPARE(m->accion("Horasextras1")->text(), QString("Horas e&xtras"));
+    QVERIFY(permisos::ListaMenus(m).contains(QString("      Horas extras")));
+}
+
+void TestMenuPrincipal::letrasAltDeLasVentanas_data()
+{
+    QTest::addColumn<QString>("ventana");
+    QTest::addColumn<bool>("cerrado");
+    const QStringList ventanas{"TFormaEmpresas", "TFormaMntPersonal", "TFormaPrestamos", "TFrmListaSeccion",
+                               "TFormaCargas", "TFormaMntContratos", "TFormaMntHabDesc", "TFrmCuentas",
+                               "TFrmDesTrabAfp", "Tfrmingafpisapre AFP", "Tfrmingafpisapre Isapre",
+                               "Tfrmfiniquitos", "TFormaEdAFP", "TFormaEdIsapre", "TFormaEdPrestamos",
+                               "TFrmIngAnticipos", "TFrmIngAtrasos", "TFrmIngInasistencias", "TFrmIngHorasExtras",
+                               "Tfrmhaberesdescuentos", "Tfrmingimpnoimpdesc", "TFrmBackUp", "TFrmRestore"};
+    for (const QString &v : ventanas) {
+        QTest::addRow("%s", qPrintable(v)) << v << false;
+        QTest::addRow("%s, closed month", qPrintable(v)) << v << true;
+    }
+}
+
+void TestMenuPrincipal::letrasAltDeLasVentanas()
+{
+    QFETCH(QString, ventana);
+    QFETCH(bool, cerrado);
+    EntornoPrueba e;
+    empresaCompleta();
+    CreaTablasPeriodo(CarpetaPeriodo());
+    if (cerrado)
+        QVERIFY(CierraMes(2004, 7));
+    std::unique_ptr<QWidget> w = creaVentana(ventana);
+    QVERIFY2(w, qPrintable(ventana));
+    // Windows that set their captions when they become active (a closed
+    // month's "Consultar") do it on showing.
+    w->show();
+    const QStringList repetidas = LetrasAltRepetidas(w.get());
+    QVERIFY2(repetidas.isEmpty(), qPrintable(repetidas.join(" / ")));
+}
+
+void TestMenuPrincipal::anchoDeColumna_data()
+{
+    QTest::addColumn<QString>("tabla");
+    QTest::addColumn<QString>("columna");
+    QTest::addColumn<int>("ancho");
+    QTest::newRow("text") << "fijos" << "MUTUAL" << 30;
+    QTest::newRow("lower-case declaration") << "Seccion" << "sec_nombre" << 15;
+    QTest::newRow("number") << "personal" << "PER_SUELDO" << 0;
+    QTest::newRow("no such column") << "personal" << "PER_NADA" << 0;
+    QTest::newRow("no such table") << "nada" << "MUTUAL" << 0;
+}
+
+void TestMenuPrincipal::anchoDeColumna()
+{
+    QFETCH(QString, tabla);
+    QFETCH(QString, columna);
+    QFETCH(int, ancho);
+    QCOMPARE(AnchoColumna(tabla, columna), ancho);
+}
+
+// A text field takes what its column keeps: a Mutual name of 40 characters
+// was accepted and saved as its first 30. The widths are the columns' as the
+// tables declare them; a field that the screen keeps narrower on purpose
+// (a phone of 10 digits, a fax of nine) says so beside its row.
+void TestMenuPrincipal::camposDeTextoComoSuColumna_data()
+{
+    QTest::addColumn<QString>("ventana");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<int>("largo");
+    const QList<std::tuple<const char *, const char *, int>> filas{
+        {"Tfrmtablaparametros", "EdNomMutual", 30},       // fijos.MUTUAL
+        {"Tfrmtablaparametros", "EdNomCaja", 30},         // fijos.CAJA
+        {"Tfrmtablaparametros", "EdCodMutual", 2},        // fijos.MUTUAL_COD_PREVI
+        {"Tfrmtablaparametros", "EdNumMutual", 10},       // fijos.MUTUALN
+        {"Tfrmtablaparametros", "EdNumCaja", 10},         // fijos.CAJAN
+        {"Tfrmtablaparametros", "EdContratoApvc", 20},    // fijos.CONTRATO_APVC
+        {"TFrmIngresoSeccion", "EdNombre", 15},           // seccion.SEC_NOMBRE
+        {"TFrmEdContrato", "EdObs1", 80},                 // contrato.CON_OBSER1..4
+        {"TFrmEdContrato", "EdObs4", 80},
+        {"TFrmEdContrato", "EdSeccion", 30},              // contrato.CON_SECCION
+        {"TFrmEdContrato", "EdLugar", 30},                // contrato.CON_LUGAR
+        {"TFormaEdAFP", "EdNombre", 15},                  // afp.AFP_NOMBRE
+        {"TFormaEdIsapre", "EdNombre", 15},               // isapre.ISA_NOMBRE
+        {"TFormaEdPrestamos", "EdGlosa", 40},             // PRESTAMO.PRE_GLOSA
+        {"TFormaEdPrestamos", "EdNombreCorto", 10},       // PRESTAMO.PRE_NOMBRE
+        {"TFormaEdTipMov", "EdNombre", 25},               // tiposmov.MOV_NOMBRE
+        {"TFrmIngCuenta", "EdNumero", 10},                // CUENTAS.mov_cuenta
+        {"TFrmIngCuenta", "EdNombre", 30},                // CUENTAS.nom_cuenta
+        {"TFrmFiniquito", "EdTextoRegalias", 30},         // finiqui.FIN_REG1
+        {"TFrmFiniquito", "EdTextoDesc2", 30},            // finiqui.FIN_DES2
+        {"TFormaModEmpresa", "EdtNombre", 45},            // empresas.Emp_Nombre
+        {"TFormaModEmpresa", "EdtDireccion", 60},         // empresas.Emp_Direcc
+        {"TFormaModEmpresa", "EdtActividad", 40},         // empresas.Emp_Activi
+        {"TFormaModEmpresa", "EdtEmail", 70},             // empresas.Emp_Email
+        {"TFormaModEmpresa", "EdtNomRep", 30},            // empresas.Emp_NomRep
+        {"TFormaEdPersonal", "EdNombres", 20},            // personal.PER_NOMBRE
+        {"TFormaEdPersonal", "EdtPaterno", 15},           // personal.PER_APEPAT
+        {"TFormaEdPersonal", "EdMaterno", 15},            // personal.PER_APEMAT
+        {"TFormaEdPersonal", "EdDireccion", 50},          // personal.PER_DIRECC
+        {"TFormaEdPersonal", "EdComuna", 20},             // personal.PER_COMUNA
+        {"TFormaEdPersonal", "EdCiudad", 20},             // personal.PER_CIUDAD
+        {"TFormaEdPersonal", "EdTelefono", 10},           // personal.PER_NUMTEL is 15: ten digits on screen
+        {"TFormaEdPersonal", "EdtFax", 9},                // personal.PER_FAX is 10: a nine-digit number
+        {"TFormaEdPersonal", "edtemail", 40},             // personal.PER_EMAIL
+        {"TFormaEdPersonal", "EdCargo", 30},              // personal.PER_CARGO
+        {"TFormaEdPersonal", "EdNomBanco", 15},           // personal.PER_NOMBAN
+        {"TFormaEdPersonal", "EdCtaBanco", 15},           // personal.PER_CTABAN
+        {"TFormaEdPersonal", "EdNombreVol", 30},          // personal.NOMBRE_VOL
+    };
+    for (const auto &[ventana, campo, largo] : filas)
+        QTest::addRow("%s %s", ventana, campo) << ventana << campo << largo;
+}
+
+void TestMenuPrincipal::camposDeTextoComoSuColumna()
+{
+    QFETCH(QString, ventana);
+    QFETCH(QString, campo);
+    QFETCH(int, largo);
+    EntornoPrueba e;
+    empresaCompleta();
+    CreaTablasPeriodo(CarpetaPeriodo());
+    std::unique_ptr<QWidget> w = creaVentana(ventana);
+    QVERIFY2(w, qPrintable(ventana));
+    auto *c = w->findChild<QLineEdit *>(campo);
+    QVERIFY2(c, qPrintable(campo));
+    QCOMPARE(c->maxLength(), largo);
 }
 
 QTEST_MAIN(TestMenuPrincipal)

@@ -12,6 +12,7 @@
 #include "movements/ui/ing_atrasos.h"
 #include "movements/ui/ing_horas_extras.h"
 #include "movements/ui/ing_inasistencias.h"
+#include "movements/ui/movimientos_mes_ventanas.h"
 #include "movements/ui/valor_seguro_empleador.h"
 #include "platform/ini/archivo_ini.h"
 
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
+#include <memory>
 
 using namespace movimientos;
 using namespace prueba_asistencia;
@@ -96,6 +98,8 @@ private slots:
 
     void anticipoUnaFila_data();
     void anticipoUnaFila();
+    void montoTecleadoEnEntradas_data();
+    void montoTecleadoEnEntradas();
     void anticipoIlegibleRechazado();
     void anticipoSeguidoReemplazaCero();
     void horasExtrasMuestraNombresEnteros();
@@ -166,7 +170,7 @@ void TestAsistencia::leeValor_data()
     // The grids' own "," thousands is not what a clerk types: "1,500.75"
     // would be a comma decimal followed by a point, and is refused.
     QTest::newRow("grid form refused") << "1,500.75" << 0.0 << false << true;
-    QTest::newRow("regional amount") << "1.500,75" << 1500.75 << true << true;
+    QTest::newRow("pesos with decimals refused") << "1.500,75" << 0.0 << false << true;
     QTest::newRow("regional thousands") << "50.000" << 50000.0 << true << true;
     QTest::newRow("regional millions") << "1.250.000" << 1250000.0 << true << true;
     QTest::newRow("hours with a point") << "1.30" << 1.3 << true << false;
@@ -177,13 +181,15 @@ void TestAsistencia::leeValor_data()
     QTest::newRow("empty") << "" << 0.0 << true << false;
     QTest::newRow("trailing point") << "2." << 2.0 << true << false;
     QTest::newRow("text") << "abc" << 0.0 << false << true;
-    QTest::newRow("comma decimal in pesos") << "4,5" << 4.5 << true << true;
-    QTest::newRow("point decimal in pesos") << "4.5" << 4.5 << true << true;
+    QTest::newRow("comma decimal in pesos") << "4,5" << 0.0 << false << true;
+    QTest::newRow("point decimal in pesos") << "4.5" << 0.0 << false << true;
+    QTest::newRow("separator last in pesos") << "4." << 0.0 << false << true;
     QTest::newRow("comma decimal in hours") << "25,5" << 25.5 << true << false;
     QTest::newRow("millions in hours field") << "1.234.567" << 1234567.0 << true << false;
     QTest::newRow("regional decimal in hours") << "1.234,5" << 1234.5 << true << false;
     QTest::newRow("letter in hours") << "4a" << 0.0 << false << false;
     QTest::newRow("comma separator typed last") << "3," << 3.0 << true << false;
+    QTest::newRow("separator last after another") << "37.850," << 0.0 << false << false;
 }
 
 void TestAsistencia::leeValor()
@@ -202,10 +208,7 @@ void TestAsistencia::anticipoUnaFila_data()
     QTest::addColumn<QString>("monto");
     QTest::addColumn<QStringList>("grabados");
     QTest::newRow("zero records nothing") << "0" << QStringList();
-    QTest::newRow("fraction cut off") << "1.500,75" << QStringList{"22222222-2=1500"};
     QTest::newRow("millions") << "1.234.567" << QStringList{"22222222-2=1234567"};
-    QTest::newRow("comma decimal") << "4,5" << QStringList{"22222222-2=4"};
-    QTest::newRow("below one records 0") << "0.5" << QStringList{"22222222-2=0"};
     QTest::newRow("regional thousands") << "100.000" << QStringList{"22222222-2=100000"};
 }
 
@@ -227,6 +230,92 @@ void TestAsistencia::anticipoUnaFila()
     QCOMPARE(v.rutsSeleccionados(), QStringList{"11111111-1"});
     QCOMPARE(campo(&v, "Ed_Monto")->text(), QString("0"));
     QCOMPARE(v.filasDetalle(), 0);
+}
+
+// What a clerk may type into the value field of four entry screens, Enter
+// after it, on the first employee of the list: a peso field takes "12.500"
+// and "12500" as twelve thousand five hundred and refuses, naming the field,
+// a text with decimals ("12,500" is twelve and a half; the grids' own
+// "12,500" is not a typed form) or with a letter; it never stores 12. Days
+// and hours keep their decimals; "37.850,25" does not fit their seven
+// characters and what is left ("37.850,") is not a number.
+void TestAsistencia::montoTecleadoEnEntradas_data()
+{
+    QTest::addColumn<QString>("pantalla");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<double>("guardado");   // -1: refused, nothing written
+    QTest::addColumn<QString>("rechazo");   // part of the refusal shown
+    const QString decimales = QStringLiteral("El valor ingresado en \"Ingrese Monto\" no admite decimales.");
+    for (const char *p : {"anticipos", "movimientos"}) {
+        QTest::addRow("%s 12,500", p) << p << "12,500" << -1.0 << decimales;
+        QTest::addRow("%s 37.850,25", p) << p << "37.850,25" << -1.0 << decimales;
+        QTest::addRow("%s 12.500", p) << p << "12.500" << 12500.0 << "";
+        QTest::addRow("%s 12500", p) << p << "12500" << 12500.0 << "";
+        QTest::addRow("%s 0.5", p) << p << "0.5" << -1.0 << decimales;
+        QTest::addRow("%s letter", p) << p << "12a" << -1.0 << "\"Ingrese Monto\" (12a) no es un número válido.";
+    }
+    QTest::newRow("absences 12,500") << "inasistencias" << "12,500" << 12.5 << "";
+    QTest::newRow("absences 37.850,25") << "inasistencias" << "37.850,25" << -1.0 << "(37.850,) no es un número válido.";
+    QTest::newRow("absences 12.500") << "inasistencias" << "12.500" << 12.5 << "";
+    QTest::newRow("absences 12500") << "inasistencias" << "12500" << -1.0 << "No puede ingresar mas de 30 días";
+    QTest::newRow("absences letter") << "inasistencias" << "1a" << -1.0 << "(1a) no es un número válido.";
+    QTest::newRow("overtime 12,500") << "horasExtras" << "12,500" << 12.5 << "";
+    QTest::newRow("overtime 37.850,25") << "horasExtras" << "37.850,25" << -1.0 << "(37.850,) no es un número válido.";
+    QTest::newRow("overtime 12.500") << "horasExtras" << "12.500" << 12.5 << "";
+    QTest::newRow("overtime 12500") << "horasExtras" << "12500" << 12500.0 << "";
+    QTest::newRow("overtime letter") << "horasExtras" << "1a" << -1.0 << "\"Ingreso  Horas,Minutos 50%\" (1a) no es";
+}
+
+void TestAsistencia::montoTecleadoEnEntradas()
+{
+    QFETCH(QString, pantalla);
+    QFETCH(QString, texto);
+    QFETCH(double, guardado);
+    QFETCH(QString, rechazo);
+    EntornoPrueba e;
+    preparaMes(e, tresEmpleados());
+    std::unique_ptr<EntradaMovimiento> v;
+    const char *nombreCampo = nullptr;
+    QString guardados;
+    if (pantalla == "anticipos") {
+        v = std::make_unique<TFrmIngAnticipos>();
+        nombreCampo = "Ed_Monto";
+        guardados = "select ANT_MONTO from anticipo";
+    } else if (pantalla == "movimientos") {
+        TipoMovimiento bono;
+        bono.codigo = "05";
+        bono.nombre = "BONO";
+        bono.tipo = "IMPONIBLE";
+        v = std::make_unique<Tfrmingimpnoimpdesc>(bono, "Imponibles", true);
+        nombreCampo = "EdMonto";
+        guardados = "select MOV_MONTO from movimien";
+    } else if (pantalla == "inasistencias") {
+        auto *i = new TFrmIngInasistencias;
+        i->eligeMotivo(0);
+        v.reset(i);
+        nombreCampo = "Ed_Dias";
+        guardados = "select INA_CANDIA from inasiste";
+    } else {
+        v = std::make_unique<TFrmIngHorasExtras>();
+        nombreCampo = "RxCalcEdit1";
+        guardados = "select HOR_CANTI from horasext";
+    }
+    v->show();
+    QCOMPARE(v->rutActual(), QString("22222222-2"));
+    QLineEdit *c = campo(v.get(), nombreCampo);
+    c->setText(texto);
+    enter(c);
+    const QList<QVariantMap> f = filas(guardados);
+    if (guardado < 0) {
+        QVERIFY2(e.mensajes().contiene(rechazo), qPrintable(e.mensajes().ultimo()));
+        QCOMPARE(f.size(), 0);
+        QCOMPARE(v->rutActual(), QString("22222222-2"));
+    } else {
+        QVERIFY2(e.mensajes().mostrados.isEmpty(), qPrintable(e.mensajes().ultimo()));
+        QCOMPARE(f.size(), 1);
+        QCOMPARE(f.first().first().toDouble(), guardado);
+        QCOMPARE(v->rutActual(), QString("11111111-1"));
+    }
 }
 
 // Amounts typed one after the other, Enter after each: the "0" left in the

@@ -988,9 +988,23 @@ TFrmCrearArchivo::TFrmCrearArchivo(QWidget *parent) : QDialog(parent)
         for (int c = 0; c < campos.size(); ++c)
             celda(DBGrid1, fila, c, campos[c]);
     }
+    // A new year has no records until its first month is closed: an empty
+    // grid would say nothing, and the clerk who came for last year's form
+    // is told where it is.
+    if (DBGrid1->rowCount() == 0) {
+        const int ano = estado::Periodo.AnoNum;
+        Mensaje(QStringLiteral("El año %1 no tiene registros para el Formulario 1887:\r"
+                               "los registros de un año se guardan al cerrar cada uno de sus meses.\r\r"
+                               "Para crear el archivo del año %2,\r"
+                               "cámbiese a Diciembre de %2 con \"Cambio de Mes\" del menú Período\r"
+                               "y vuelva a \"Crear Archivo F/1887\".")
+                    .arg(ano)
+                    .arg(ano - 1));
+        m_valido = false;
+        return;
+    }
     DBGrid1->resizeColumnsToContents();
-    if (DBGrid1->rowCount() > 0)
-        DBGrid1->setCurrentCell(0, 0);
+    DBGrid1->setCurrentCell(0, 0);
 }
 
 void TFrmCrearArchivo::BitBtn1Click()

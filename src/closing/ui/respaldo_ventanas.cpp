@@ -10,6 +10,7 @@
 #include "platform/db/consulta.h"
 #include "platform/os/sistema.h"
 #include "platform/widgets/dialogo_carpeta.h"
+#include "platform/widgets/enter_como_tab.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -97,6 +98,8 @@ VentanaRespaldoBase::VentanaRespaldoBase(QWidget *parent) : QDialog(parent)
     EdCarpeta = new QLineEdit(QDir::toNativeSeparators(QDir(estado::CarpetaDatos).absolutePath()), this);
     EdCarpeta->setObjectName(QStringLiteral("EdCarpeta"));
     BtnCarpeta = boton(this, QStringLiteral("BtnCarpeta"), QStringLiteral("..."));
+    // Enter in the folder goes on to the description, not to the picker.
+    BtnCarpeta->setProperty(PropiedadSaltaConEnter, true);
     EdDescripcion = new QLineEdit(this);
     EdDescripcion->setObjectName(QStringLiteral("EdDescripcion"));
     EdDescripcion->setMaxLength(50);
@@ -400,6 +403,7 @@ TFrmRestore::TFrmRestore(QWidget *parent) : QDialog(parent)
             fijaCarpeta(tecleada);
     });
     BtnCarpeta = boton(this, QStringLiteral("BtnCarpeta"), QStringLiteral("..."));
+    BtnCarpeta->setProperty(PropiedadSaltaConEnter, true);
     LstArchivos = new QListWidget(this);
     LstArchivos->setObjectName(QStringLiteral("LstArchivos"));
     EdEmpresaActiva = new QLineEdit(this);

@@ -26,9 +26,16 @@ bool habilitadaDiseno(const QAction *a)
 
 bool esSeparador(const QAction *a) { return a->isSeparator() || a->text().startsWith('-'); }
 
+// The caption an item's rights name is made from.
+QString captionPermiso(const QAction *a)
+{
+    const QVariant v = a->property(PropiedadCaptionPermiso);
+    return v.isValid() ? v.toString() : a->text();
+}
+
 bool otorgada(const QAction *a)
 {
-    const QString nombre = NombrePermiso(a->text());
+    const QString nombre = NombrePermiso(captionPermiso(a));
     if (nombre == PermisoContrasena && LoginActivo() && !PermisoOtorgado(nombre))
         return false;
     return habilitadaDiseno(a) || PermisoOtorgado(nombre);
@@ -41,8 +48,8 @@ bool recorre(const QList<QAction *> &acciones, QStringList &lista)
     for (const QAction *a : acciones) {
         if (esSeparador(a) || !a->isVisible())
             continue;
-        lista.append(NombrePermiso(a->text()));
-        RegistraCaptionPermiso(a->text());
+        lista.append(NombrePermiso(captionPermiso(a)));
+        RegistraCaptionPermiso(captionPermiso(a));
         if (a->text() == kFinLista)
             return false;
         if (a->menu() && !recorre(a->menu()->actions(), lista))

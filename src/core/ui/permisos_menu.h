@@ -10,6 +10,11 @@ class QToolBar;
 
 namespace permisos {
 
+// An item whose shown caption took another Alt letter than the one it was
+// first given keeps that first caption in this property: its rights name,
+// stored in the users' rights, is made from it and stays the same.
+inline constexpr const char *PropiedadCaptionPermiso = "nmx_captionPermiso";
+
 // The rights names of a menu bar's items in menu order (a menu, its items,
 // an item's sub-items right after it), without separators, hidden items and
 // whatever follows "&Buscar ayuda sobre...".

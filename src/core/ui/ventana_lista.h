@@ -35,9 +35,10 @@ public:
     QToolButton *botonCerrar() const { return m_cerrar; }
 
     // A closed month is only looked at: adding and deleting are disabled and
-    // the change button reads textoConsulta ("&Consultar" or "&Ver"). An open
-    // month gives the buttons back with the change button's own caption.
-    void aplicaMesCerrado(bool cerrado, const QString &textoConsulta = QStringLiteral("&Consultar"));
+    // the change button reads textoConsulta ("C&onsultar", since Alt+C is
+    // "&Cerrar"'s, or "&Ver"). An open month gives the buttons back with the
+    // change button's own caption.
+    void aplicaMesCerrado(bool cerrado, const QString &textoConsulta = QStringLiteral("C&onsultar"));
 
     // Sorting. camposPorColumna[i] is the field that grid column i sorts by;
     // an empty entry leaves the column unsortable. Only these fields ever

@@ -13,6 +13,8 @@
 #include "masterdata/ui/dialogo_modal.h"
 #include "masterdata/ui/trabajadores_institucion.h"
 #include "platform/db/consulta.h"
+#include "platform/widgets/enter_como_tab.h"
+#include "core/schema.h"
 
 #include <QDoubleValidator>
 #include <QFormLayout>
@@ -51,11 +53,12 @@ EditMonto *campoTasa(QWidget *padre, const QString &nombre, const QString &capti
     return e;
 }
 
-QLineEdit *campoNombre(QWidget *padre)
+// The name takes what `afp`.AFP_NOMBRE and `isapre`.ISA_NOMBRE keep.
+QLineEdit *campoNombre(QWidget *padre, const QString &tabla, const QString &columna)
 {
     auto *e = new QLineEdit(padre);
     e->setObjectName(QStringLiteral("EdNombre"));
-    e->setMaxLength(15);
+    e->setMaxLength(AnchoColumna(tabla, columna));
     QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString &t) {
         if (t != t.toUpper()) {
             const int pos = e->cursorPosition();
@@ -323,7 +326,7 @@ TFormaEdAFP::TFormaEdAFP(QWidget *parent) : QDialog(parent)
     EdCodigo->setObjectName(QStringLiteral("EdCodigo"));
     EdCodigo->setReadOnly(true);
     EdCodigo->setFocusPolicy(Qt::NoFocus);
-    EdNombre = campoNombre(this);
+    EdNombre = campoNombre(this, QStringLiteral("afp"), QStringLiteral("AFP_NOMBRE"));
     EdCotiza = campoTasa(this, QStringLiteral("EdCotiza"), QStringLiteral("Cotización"));
     EdPrevired = new QLineEdit(this);
     EdPrevired->setObjectName(QStringLiteral("EdPrevired"));
@@ -354,14 +357,16 @@ TFormaEdAFP::TFormaEdAFP(QWidget *parent) : QDialog(parent)
     principal->addLayout(form);
     principal->addLayout(botones);
 
-    // Enter walks the fields to "Aceptar"; the lookup button is reached
-    // last, so that Enter in the code does not open the list.
+    // Tab goes from the code to its lookup button and on to the next field;
+    // Enter passes the button by, so that Enter in the code does not open
+    // the list.
     setTabOrder(EdNombre, EdCotiza);
     setTabOrder(EdCotiza, EdPrevired);
-    setTabOrder(EdPrevired, EdSis);
+    setTabOrder(EdPrevired, BtnPrevired);
+    setTabOrder(BtnPrevired, EdSis);
     setTabOrder(EdSis, BtnAceptar);
     setTabOrder(BtnAceptar, BtnSalir);
-    setTabOrder(BtnSalir, BtnPrevired);
+    BtnPrevired->setProperty(PropiedadSaltaConEnter, true);
 
     connect(BtnAceptar, &QPushButton::clicked, this, &TFormaEdAFP::BtnAceptarClick);
     connect(BtnSalir, &QPushButton::clicked, this, &QDialog::reject);
@@ -454,12 +459,13 @@ TFormaEdIsapre::TFormaEdIsapre(QWidget *parent) : QDialog(parent)
     EdCodigo->setObjectName(QStringLiteral("EdCodigo"));
     EdCodigo->setReadOnly(true);
     EdCodigo->setFocusPolicy(Qt::NoFocus);
-    EdNombre = campoNombre(this);
+    EdNombre = campoNombre(this, QStringLiteral("isapre"), QStringLiteral("ISA_NOMBRE"));
     EdPrevired = new QLineEdit(this);
     EdPrevired->setObjectName(QStringLiteral("EdPrevired"));
     EdPrevired->setMaxLength(2);
     BtnPrevired = new QPushButton(QStringLiteral("..."), this);
     BtnPrevired->setObjectName(QStringLiteral("BtnPrevired"));
+    BtnPrevired->setProperty(PropiedadSaltaConEnter, true);
     BtnAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
     BtnAceptar->setObjectName(QStringLiteral("BtnAceptar"));
     BtnAceptar->setDefault(true);

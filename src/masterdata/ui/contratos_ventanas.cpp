@@ -10,6 +10,7 @@
 #include "platform/widgets/modelo_datos.h"
 
 #include "platform/widgets/edit_mascara.h"
+#include "core/schema.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -245,8 +246,10 @@ TFrmEdContrato::TFrmEdContrato(const QString &modo, const QString &rut, const QD
     EdJornada->setObjectName(QStringLiteral("EdJornada"));
     EdJornada->addItems({QStringLiteral("LUNES A VIERNES"), QStringLiteral("LUNES A SABADO"), QStringLiteral("OTRA")});
     EdJornada->setCurrentIndex(-1);
-    EdSeccion = linea(QStringLiteral("EdSeccion"), 30);
-    EdLugar = linea(QStringLiteral("EdLugar"), 30);
+    // Text fields take what their columns keep, not a character more.
+    const auto ancho = [](const char *columna) { return AnchoColumna(QStringLiteral("contrato"), QString::fromLatin1(columna)); };
+    EdSeccion = linea(QStringLiteral("EdSeccion"), ancho("CON_SECCION"));
+    EdLugar = linea(QStringLiteral("EdLugar"), ancho("CON_LUGAR"));
     const char *horas[] = {"EdHoraIni1", "EdHoraFin1", "EdHoraIni2", "EdHoraFin2"};
     const char *defecto[] = {"08:00", "13:00", "14:00", "18:30"};
     for (int i = 0; i < 4; ++i) {
@@ -286,7 +289,7 @@ TFrmEdContrato::TFrmEdContrato(const QString &modo, const QString &rut, const QD
     GrpObservaciones->setObjectName(QStringLiteral("GrpObservaciones"));
     auto *fo = new QVBoxLayout(GrpObservaciones);
     for (int i = 0; i < 4; ++i) {
-        EdObs[i] = linea(QStringLiteral("EdObs%1").arg(i + 1), 90);
+        EdObs[i] = linea(QStringLiteral("EdObs%1").arg(i + 1), ancho("CON_OBSER1"));
         fo->addWidget(EdObs[i]);
     }
     fo->addWidget(new QLabel(

@@ -49,6 +49,15 @@ public:
                 return actual ? QVariant() : QVariant(QColor(0xFF, 0xFF, 0xAA));
             return actual ? QColor(0xFF, 0xFF, 0x00) : QColor(Qt::black);
         }
+        // No fax or mobile is stored as the empty entry's text, blanks and a
+        // zero: the clerk sees an empty cell, not "0".
+        if (indice.isValid() && rol == Qt::DisplayRole && indice.column() < columnas().size()) {
+            const QString campo = columnas().at(indice.column()).campo;
+            if ((campo.compare(QLatin1String("PER_FAX"), Qt::CaseInsensitive) == 0
+                 || campo.compare(QLatin1String("PER_CELU"), Qt::CaseInsensitive) == 0)
+                && valor(indice.row(), campo).toString().trimmed() == QLatin1String("0"))
+                return QString();
+        }
         return ModeloDatos::data(indice, rol);
     }
 };
@@ -61,7 +70,8 @@ TFormaMntPersonal::TFormaMntPersonal(QWidget *parent) : VentanaLista(parent)
 
     auto *fila = qobject_cast<QHBoxLayout *>(barra()->layout());
     m_excel = creaBoton(QStringLiteral("SpeedButton1"), QStringLiteral("E&xcel"));
-    m_email = creaBoton(QStringLiteral("SpeedButton2"), QStringLiteral("E&mail"));
+    // Alt+M stays "&Modificar", as in every list of the program.
+    m_email = creaBoton(QStringLiteral("SpeedButton2"), QStringLiteral("Emai&l"));
     fila->insertWidget(fila->indexOf(botonEliminar()) + 1, m_excel);
     fila->insertWidget(fila->indexOf(m_excel) + 1, m_email);
     connect(m_excel, &QToolButton::clicked, this, &TFormaMntPersonal::SpeedButton1Click);

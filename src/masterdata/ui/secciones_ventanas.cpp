@@ -6,6 +6,7 @@
 #include "masterdata/ui/dialogo_modal.h"
 #include "platform/db/consulta.h"
 #include "platform/widgets/edit_monto.h"
+#include "core/schema.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -141,7 +142,8 @@ TFrmIngresoSeccion::TFrmIngresoSeccion(int codigo, const QString &nombre, QWidge
     fila2->addWidget(new QLabel(QStringLiteral("Nombre"), this));
     m_nombre = new QLineEdit(this);
     m_nombre->setObjectName(QStringLiteral("EdNombre"));
-    m_nombre->setMaxLength(30);
+    // What the table keeps: a longer name would be cut when saved.
+    m_nombre->setMaxLength(AnchoColumna(QStringLiteral("seccion"), QStringLiteral("SEC_NOMBRE")));
     connect(m_nombre, &QLineEdit::textEdited, m_nombre, [this](const QString &t) {
         if (t != t.toUpper()) {
             const int p = m_nombre->cursorPosition();

@@ -15,6 +15,7 @@
 #include "platform/db/consulta.h"
 #include "platform/os/sistema.h"
 #include "platform/widgets/edit_monto.h"
+#include "core/schema.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -194,7 +195,8 @@ void Tfrmtablaparametros::construyePaginaValoresFijos()
     BtnApv = new QPushButton(QStringLiteral("..."), apv);
     BtnApv->setObjectName(QStringLiteral("BtnApv"));
     BtnApv->setToolTip(QStringLiteral("Ingresa al archivo de instituciones de APV"));
-    EdContratoApvc = edit(QStringLiteral("EdContratoApvc"), apv, Formato::Mayusculas, 20);
+    EdContratoApvc = edit(QStringLiteral("EdContratoApvc"), apv, Formato::Mayusculas,
+                          AnchoColumna(QStringLiteral("fijos"), QStringLiteral("CONTRATO_APVC")));
     ga->addWidget(ChkAPVC, 0, 0, 1, 3);
     ga->addWidget(etiqueta(QStringLiteral("Institución"), apv), 1, 0);
     ga->addWidget(CBxAPV, 1, 1);
@@ -439,15 +441,17 @@ void Tfrmtablaparametros::construyePaginaLeyes()
 
     auto grupo = [&](const QString &titulo, const char *nombre, QLineEdit *&nom, QLineEdit *&cod, QPushButton *&boton,
                      const char *nombreBoton, QLineEdit *&num, const char *nNom, const char *nCod, const char *nNum,
-                     int largoNombre, const QString &etiquetaNumero) {
+                     const QString &columna, const QString &etiquetaNumero) {
+        // Each field takes what its column of `fijos` keeps.
+        const auto ancho = [](const QString &c) { return AnchoColumna(QStringLiteral("fijos"), c); };
         auto *gb = new QGroupBox(titulo, p);
         gb->setObjectName(QString::fromLatin1(nombre));
         auto *gg = new QGridLayout(gb);
-        nom = edit(QString::fromLatin1(nNom), gb, Formato::Mayusculas, largoNombre);
-        cod = edit(QString::fromLatin1(nCod), gb, Formato::Ninguno, 2);
+        nom = edit(QString::fromLatin1(nNom), gb, Formato::Mayusculas, ancho(columna));
+        cod = edit(QString::fromLatin1(nCod), gb, Formato::Ninguno, ancho(columna + QStringLiteral("_COD_PREVI")));
         boton = new QPushButton(QStringLiteral("..."), gb);
         boton->setObjectName(QString::fromLatin1(nombreBoton));
-        num = edit(QString::fromLatin1(nNum), gb, Formato::Ninguno, 10);
+        num = edit(QString::fromLatin1(nNum), gb, Formato::Ninguno, ancho(columna + QLatin1Char('N')));
         num->setValidator(validador("[0-9-]*", num));
         gg->addWidget(etiqueta(QStringLiteral("Nombre"), gb), 0, 0);
         gg->addWidget(nom, 0, 1, 1, 2);
@@ -459,9 +463,10 @@ void Tfrmtablaparametros::construyePaginaLeyes()
         return gb;
     };
     GrpCaja = grupo(QStringLiteral("Caja de Compensación"), "GrpCaja", EdNomCaja, EdCodCaja, SpeedButton4,
-                    "SpeedButton4", EdNumCaja, "EdNomCaja", "EdCodCaja", "EdNumCaja", 30, QStringLiteral("Nº Asoc."));
+                    "SpeedButton4", EdNumCaja, "EdNomCaja", "EdCodCaja", "EdNumCaja", QStringLiteral("CAJA"),
+                    QStringLiteral("Nº Asoc."));
     GrpMutual = grupo(QStringLiteral("Mutual de Seguridad"), "GrpMutual", EdNomMutual, EdCodMutual, SpeedButton5,
-                      "SpeedButton5", EdNumMutual, "EdNomMutual", "EdCodMutual", "EdNumMutual", 40,
+                      "SpeedButton5", EdNumMutual, "EdNomMutual", "EdCodMutual", "EdNumMutual", QStringLiteral("MUTUAL"),
                       QStringLiteral("Cód. Emp."));
     l->addWidget(GrpCaja, 1, 0);
     l->addWidget(GrpMutual, 1, 1);
@@ -545,6 +550,8 @@ void Tfrmtablaparametros::construyePaginaImpuestos()
     SpeedButton1 = new QPushButton(QStringLiteral("Cargar valores por defecto..."), p);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     g->addWidget(SpeedButton1, 9, 3, 1, 2);
+    // The rows stand at the top of the page; the room left goes below them.
+    g->setRowStretch(10, 1);
     connect(SpeedButton1, &QPushButton::clicked, this, &Tfrmtablaparametros::SpeedButton1Click);
     pgetablaparametros->addTab(p, QStringLiteral("&Tabla de impuestos"));
 }
@@ -570,6 +577,7 @@ void Tfrmtablaparametros::construyePaginaFactores()
         g->addWidget(EdUTMMes[m], m, 2);
         g->addWidget(EdUFMes[m], m, 3);
     }
+    g->setRowStretch(13, 1);
     EdZona = edit(QStringLiteral("EdZona"), p, Formato::Zona, 7);
     EdZona->setAccessibleName(QStringLiteral("% Gratificación de Zona"));
     EdZona->setVisible(false);
@@ -790,13 +798,12 @@ void Tfrmtablaparametros::CalculaTotalesLeyes()
 
 namespace {
 
+// Whether a rate field holds no rate: blank, zero, or a text that is not a
+// number (its own check refuses it when the table is saved).
 bool leeCero(const QString &texto)
 {
-    bool ok = false;
-    QString t = texto.trimmed();
-    t.remove(QLatin1Char(','));
-    const double d = t.toDouble(&ok);
-    return !ok || d == 0;
+    const NumeroLeido l = LeeNumeroTecleado(texto, FormaNumero{QString(), -1, false});
+    return !l.valido() || l.valor == 0;
 }
 
 void pintaCampos(const QList<QLineEdit *> &campos, bool activo)
@@ -893,7 +900,7 @@ void Tfrmtablaparametros::FormActivate()
                       false);
     } else if (cerrado) {
         avisoAtencion(QStringLiteral("Senor Usuario:\r\rDebido a que el més se encuentra cerrado solo podrá modificar\r"
-                                     "los valores de la pestaña 'Impuesto a la Renta',\r"
+                                     "los valores de la pestaña 'Factores actualización',\r"
                                      "esto con la finalidad de obtener los 'Certificados de Renta'\r"
                                      "con los factores actualizados para el año en cuestión..."),
                       false);

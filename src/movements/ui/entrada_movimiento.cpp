@@ -169,9 +169,10 @@ void EntradaMovimiento::construye()
 
     // Value fields and buttons.
     auto *derecha = new QVBoxLayout;
-    auto *validador = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,]*\\.?[0-9]*")), this);
-    // Pesos are typed with the regional thousands too ("1.234.567").
-    auto *validadorPesos = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), this);
+    // Keys that can never make a number are dropped as they are typed; the
+    // separators are all kept, so that what the field shows is what the
+    // number reader judges ("37.850,25", "1.234.567", "1,30").
+    auto *validador = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), this);
     for (int i = 0; i < m_def.campos.size(); ++i) {
         const CampoEntrada &c = m_def.campos[i];
         auto *titulo = new QLabel(c.titulo, this);
@@ -181,7 +182,7 @@ void EntradaMovimiento::construye()
         // Room for the regional thousands in pesos ("1.234.567" in seven digits).
         e->setMaxLength(c.pesos || c.miles ? c.largoMaximo + (c.largoMaximo - 1) / 3 : c.largoMaximo);
         if (!c.miles)
-            e->setValidator(c.pesos ? validadorPesos : validador);
+            e->setValidator(validador);
         e->setAlignment(Qt::AlignRight);
         e->setProperty(PropiedadEnterPropio, true);
         e->installEventFilter(this);
@@ -502,8 +503,9 @@ QDate EntradaMovimiento::fecha() const { return m_fecha->date(); }
 NumeroLeido EntradaMovimiento::lecturaCampo(int i) const
 {
     const CampoEntrada c = m_def.campos.value(i);
-    return LeeCampoEntrada(m_campos.at(i)->text(), QString(c.titulo).replace(QLatin1Char('\n'), QLatin1Char(' ')),
-                           c.miles || c.pesos);
+    // Named as its caption reads now ("Ingrese %" for a percentage type).
+    const QString nombre = m_titulosCampo.at(i)->text().replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return LeeCampoEntrada(m_campos.at(i)->text(), nombre, c.miles || c.pesos);
 }
 
 QList<double> EntradaMovimiento::valores() const

@@ -58,9 +58,9 @@ struct CampoEntrada {
     QString titulo;          // caption above it; "\n" splits its two lines
     QString columna;         // the column it writes (for the screen's own use)
     int largoMaximo = 7;
-    bool miles = false;      // shows "," thousands while typed (whole amounts)
-    // Whole pesos: a point between groups of three is the regional thousands
-    // ("100.000" is a hundred thousand), also in a field without `miles`.
+    bool miles = false;      // an amount field: whole pesos, shown with thousands when left
+    // Whole pesos without the amount field's look: read as an amount field is
+    // ("100.000" is a hundred thousand; decimals are refused, never cut).
     bool pesos = false;
 };
 

@@ -82,7 +82,8 @@ TFrmIngInasistencias::TFrmIngInasistencias(QWidget *parent) : EntradaMovimiento(
 {
     setObjectName(QStringLiteral("FrmIngInasistencias"));
     grillaDetalle()->setColumnHidden(2, true);
-    m_grupo = new QGroupBox(QStringLiteral("&Motivo"), this);
+    // Alt+M is "&Marcar Todo"'s.
+    m_grupo = new QGroupBox(QStringLiteral("M&otivo"), this);
     m_grupo->setObjectName(QStringLiteral("RGTipo"));
     m_grupo->setFocusPolicy(Qt::StrongFocus);
     auto *v = new QVBoxLayout(m_grupo);

@@ -12,6 +12,7 @@
 #include "platform/widgets/edit_fecha.h"
 #include "platform/widgets/edit_mascara.h"
 #include "platform/widgets/edit_monto.h"
+#include "core/schema.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -323,7 +324,7 @@ TFormaEdPrestamos::TFormaEdPrestamos(const QString &rut, int numero, QWidget *pa
     EdFecha->setObjectName(QStringLiteral("EdFecha"));
     EdGlosa = new QLineEdit(this);
     EdGlosa->setObjectName(QStringLiteral("EdGlosa"));
-    EdGlosa->setMaxLength(40);
+    EdGlosa->setMaxLength(AnchoColumna(QStringLiteral("PRESTAMO"), QStringLiteral("PRE_GLOSA")));
     mayusculas(EdGlosa);
     EdMonto = new EditMonto(FormaNumero{QStringLiteral("Monto")}, this);
     EdMonto->setObjectName(QStringLiteral("EdMonto"));
@@ -333,7 +334,7 @@ TFormaEdPrestamos::TFormaEdPrestamos(const QString &rut, int numero, QWidget *pa
     EdAno = soloDigitos(this, "EdAno", 4);
     EdNombreCorto = new QLineEdit(this);
     EdNombreCorto->setObjectName(QStringLiteral("EdNombreCorto"));
-    EdNombreCorto->setMaxLength(10);
+    EdNombreCorto->setMaxLength(AnchoColumna(QStringLiteral("PRESTAMO"), QStringLiteral("PRE_NOMBRE")));
     mayusculas(EdNombreCorto);
     ChkCaja = new QCheckBox(QStringLiteral("Préstamo Caja"), this);
     ChkCaja->setObjectName(QStringLiteral("ChkCaja"));
@@ -406,10 +407,16 @@ TFormaEdPrestamos::TFormaEdPrestamos(const QString &rut, int numero, QWidget *pa
             ChkCaja->setChecked(p.PRE_CAJA == QLatin1String("S"));
             ChkLeassing->setChecked(!ChkCaja->isChecked() && p.PRE_LEASSING == QLatin1String("S"));
         }
-        const int i = CmbEmpleado->findData(rut);
-        CmbEmpleado->setCurrentIndex(i >= 0 ? i : (CmbEmpleado->count() > 0 ? 0 : -1));
         // The loan belongs to its employee: moving it would write over
-        // another employee's loan of the same number.
+        // another employee's loan of the same number. An employee who is no
+        // longer in the month is shown by the name the loan keeps, never as
+        // the first employee of the list.
+        int i = CmbEmpleado->findData(rut);
+        if (i < 0) {
+            CmbEmpleado->addItem(hay && !p.PER_NOMBRE.trimmed().isEmpty() ? p.PER_NOMBRE.trimmed() : rut, rut);
+            i = CmbEmpleado->count() - 1;
+        }
+        CmbEmpleado->setCurrentIndex(i);
         CmbEmpleado->setEnabled(false);
     } else {
         CmbEmpleado->setCurrentIndex(-1);
@@ -528,7 +535,8 @@ void TFormaEdPrestamos::Btn_AceptarClick()
     if (!CompruebaCampoNumerico(EdMonto))
         return;
     DatosPrestamo d;
-    d.rut = CmbEmpleado->currentData().toString();
+    // A modified loan is saved under its own RUT, whatever the list shows.
+    d.rut = m_numero > 0 ? m_rut : CmbEmpleado->currentData().toString();
     d.nombre = CmbEmpleado->currentText();
     d.numero = m_numero;
     d.fecha = EdFecha->date();

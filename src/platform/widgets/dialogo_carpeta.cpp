@@ -1,6 +1,8 @@
 #include "platform/widgets/dialogo_carpeta.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -37,13 +39,50 @@ public:
     }
 };
 
-} // namespace
-
-void TraduceDialogoArchivos(QFileDialog &dialogo)
+void columnasEnCastellano(QFileDialog &dialogo)
 {
     static TiposEnEspanol tipos;
     dialogo.setIconProvider(&tipos);
     dialogo.setProxyModel(new FechasEnEspanol(&dialogo));
+}
+
+// Gives each of Qt's file dialogs the program's columns as it is shown.
+class FiltroDialogosArchivo : public QObject {
+public:
+    explicit FiltroDialogosArchivo(QObject *padre) : QObject(padre)
+    {
+        setObjectName(QStringLiteral("FiltroDialogosArchivo"));
+    }
+
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        if (evento->type() != QEvent::Show)
+            return false;
+        auto *dialogo = qobject_cast<QFileDialog *>(objeto);
+        // A dialog that has its own proxy already was set up by the program;
+        // the desktop's own dialog (no list of Qt's) has no columns of ours.
+        if (dialogo && !dialogo->proxyModel() && dialogo->findChild<QFileSystemModel *>())
+            columnasEnCastellano(*dialogo);
+        return false;
+    }
+};
+
+} // namespace
+
+QObject *InstalaDialogosArchivoEnCastellano(QCoreApplication *aplicacion)
+{
+    if (!aplicacion)
+        return nullptr;
+    if (auto *hay = aplicacion->findChild<QObject *>(QStringLiteral("FiltroDialogosArchivo"), Qt::FindDirectChildrenOnly))
+        return hay;
+    auto *filtro = new FiltroDialogosArchivo(aplicacion);
+    aplicacion->installEventFilter(filtro);
+    return filtro;
+}
+
+void TraduceDialogoArchivos(QFileDialog &dialogo)
+{
+    columnasEnCastellano(dialogo);
     dialogo.setLabelText(QFileDialog::LookIn, QStringLiteral("Buscar en:"));
     dialogo.setLabelText(QFileDialog::FileName, QStringLiteral("Nombre:"));
     dialogo.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo:"));

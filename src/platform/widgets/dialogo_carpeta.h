@@ -5,11 +5,21 @@
 
 #include <QString>
 
+class QCoreApplication;
 class QFileDialog;
+class QObject;
 class QWidget;
 
 // Sets the labels and the type texts of `dialogo` in Spanish.
 void TraduceDialogoArchivos(QFileDialog &dialogo);
+
+// Every file dialog of Qt's own that the program opens (save as, open, a
+// folder) shows its date column as the program writes dates and its types in
+// Spanish, whatever the desktop's language: Qt writes that column in the
+// desktop's own form ("13 Dec 2026"). Its labels stay Qt's, already in
+// Spanish ("&Guardar", "&Abrir"). Installed once on the application; returns
+// the filter.
+QObject *InstalaDialogosArchivoEnCastellano(QCoreApplication *aplicacion);
 
 // A folder chosen by the clerk from `desde`; empty when cancelled.
 QString EligeCarpetaEspanol(QWidget *padre, const QString &titulo, const QString &desde);

@@ -86,8 +86,19 @@ bool FiltroEnterComoTab::eventFilter(QObject *objeto, QEvent *evento)
     // Tab is given to the window rather than to the control: a date edit
     // would take Tab to step between day, month and year, while Enter must
     // leave the control as a whole.
+    QWidget *ventana = control->window();
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-    QCoreApplication::sendEvent(control->window(), &tab);
+    QCoreApplication::sendEvent(ventana, &tab);
+    // Past the picker buttons that stand between this field and the next;
+    // as many steps at most as the window has controls, so a window of
+    // nothing but such buttons cannot keep it turning.
+    for (qsizetype pasos = ventana->findChildren<QWidget *>().size(); pasos > 0; --pasos) {
+        const QWidget *foco = QApplication::focusWidget();
+        if (!foco || foco == control || foco->window() != ventana || !foco->property(PropiedadSaltaConEnter).toBool())
+            break;
+        QKeyEvent otro(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(ventana, &otro);
+    }
     return true;
 }
 

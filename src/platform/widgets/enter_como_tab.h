@@ -10,6 +10,10 @@ class QWidget;
 
 // A control with this property set to true keeps Enter for itself.
 inline constexpr const char *PropiedadEnterPropio = "enterPropio";
+// A button beside a field that opens a picker ("...") with this property set
+// to true is passed over by Enter, which goes on to the next field; Tab still
+// stops on it, so the picker stays one key away.
+inline constexpr const char *PropiedadSaltaConEnter = "saltaConEnter";
 
 class FiltroEnterComoTab : public QObject {
     Q_OBJECT

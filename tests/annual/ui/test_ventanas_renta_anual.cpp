@@ -268,6 +268,15 @@ void TestVentanasRentaAnual::archivo1887()
     TFrmCrearArchivo malo;
     QVERIFY(!malo.valido());
     QVERIFY(a.entorno.mensajes().mostrados.last().texto.contains("ARAYA BETO"));
+
+    // A year without records says so and where last year's form is made.
+    ejecuta(a.ano, "delete from resanual");
+    TFrmCrearArchivo vacio;
+    QVERIFY(!vacio.valido());
+    const QString aviso = a.entorno.mensajes().ultimo();
+    QVERIFY2(aviso.startsWith(QString("El año %1 no tiene registros para el Formulario 1887").arg(estado::Periodo.AnoNum)),
+             qPrintable(aviso));
+    QVERIFY2(aviso.contains(QString("Diciembre de %1 con \"Cambio de Mes\"").arg(estado::Periodo.AnoNum - 1)), qPrintable(aviso));
 }
 
 void TestVentanasRentaAnual::gratificacion()

@@ -9,6 +9,7 @@
 #include "core/ui/ayuda.h"
 #include "masterdata/ui/dialogo_modal.h"
 #include "platform/os/equipo.h"
+#include "platform/widgets/enter_como_tab.h"
 
 #include "closing/empresa_cierre.h"
 
@@ -43,6 +44,7 @@ private slots:
     void explicacionSeDesplaza();
     void cierreGeneral();
     void pantallasRegistradas();
+    void enterEnCarpetaVaAlCampoSiguiente();
 };
 
 void TestVentanasCierre::fueraDeRedSinAviso()
@@ -325,6 +327,32 @@ void TestVentanasCierre::pantallasRegistradas()
     for (const char *n : {"TFrmCierre", "TFrmCierreGeneral", "TFrmBackUp", "TFrmRestore", "TFrmAyudaRespaldo",
                           "TFrmBackUpGeneral", "RespaldoAFPeIsapres", "RecuperacionAFPeIsapres"})
         QVERIFY2(registroPantallas().registrada(n), n);
+}
+
+// Enter in "Carpeta" goes on to the next field, past the "..." button; the
+// next key typed is the description's, it does not open the folder picker.
+void TestVentanasCierre::enterEnCarpetaVaAlCampoSiguiente()
+{
+    EntornoPrueba e;
+    creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    instalaEnterComoTab(qApp);
+    TFrmBackUp v;
+    int picker = 0;
+    v.eligeCarpeta = [&](QWidget *, const QString &) {
+        ++picker;
+        return QString();
+    };
+    v.show();
+    QApplication::setActiveWindow(&v);
+    QVERIFY(QTest::qWaitForWindowActive(&v));
+    v.EdCarpeta->setFocus();
+    QTest::keyClick(v.EdCarpeta, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), v.EdDescripcion);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(picker, 0);
+    // Tab still stops on the picker.
+    QTest::keyClick(v.EdDescripcion, Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), v.BtnCarpeta);
 }
 
 QTEST_MAIN(TestVentanasCierre)

@@ -205,7 +205,7 @@ void TestVentanaLista::mesCerrado()
 
     // Applied twice (each activation), then the month opens again.
     l.aplicaMesCerrado(true);
-    QCOMPARE(l.botonModificar()->text(), QStringLiteral("&Consultar"));
+    QCOMPARE(l.botonModificar()->text(), QStringLiteral("C&onsultar"));
     l.aplicaMesCerrado(false);
     QCOMPARE(l.botonModificar()->text(), QStringLiteral("&Modificar"));
     QVERIFY(l.botonAgregar()->isEnabled());

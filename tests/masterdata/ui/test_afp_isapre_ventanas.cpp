@@ -383,6 +383,12 @@ void TestAfpIsapreVentanas::enterEnLaTasaPasaAlSiguiente()
     QTest::keyClicks(editor.EdPrevired, "34");
     QTest::keyClick(editor.EdPrevired, Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), editor.EdSis);
+    // Tab stops on the code's lookup button, then goes on to the next field,
+    // not back to "Nombre".
+    QTest::keyClick(editor.EdSis, Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), editor.BtnPrevired);
+    QTest::keyClick(editor.BtnPrevired, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), editor.EdSis);
     QTest::keyClicks(editor.EdSis, "1,49");
     QTest::keyClick(editor.EdSis, Qt::Key_Enter);
     QCOMPARE(QApplication::focusWidget(), editor.BtnAceptar);

@@ -46,6 +46,7 @@ private slots:
     void ufUtmParaTodasRechaza_data();
     void ufUtmParaTodasRechaza();
     void seAbrenPorNombreEnSuPagina();
+    void grillasArribaDeSuPagina();
 };
 
 namespace {
@@ -316,6 +317,10 @@ void TestTablaParametros::mesCerrado()
     QCOMPARE(f.pgetablaparametros->widget(4)->isEnabled(), mes == 12);
     QCOMPARE(f.btnimprimir->isEnabled(), mes != 12);
     QCOMPARE(e.mensajes().ultimo().contains("solo podrá consultar"), mes != 12);
+    // December sends the clerk to the tab that is still open, by its caption.
+    if (mes == 12)
+        QVERIFY2(e.mensajes().ultimo().contains("'" + f.pgetablaparametros->tabText(4).remove('&') + "'"),
+                 qPrintable(e.mensajes().ultimo()));
 
     // Each activation tells it again.
     f.FormActivate();
@@ -536,6 +541,28 @@ void TestTablaParametros::ufUtmParaTodasRechaza()
     // The logic refuses too, for any other caller.
     QVERIFY(!IngresaUFUTMEmpresas("2007", 3, 0, 460000, 65182));
     QCOMPARE(fixture::filasFijos(c1), 0);
+}
+
+// The tax table and the factors stood in the middle of their pages, a third
+// of the page empty above them: their first row is at the top.
+void TestTablaParametros::grillasArribaDeSuPagina()
+{
+    EntornoPrueba e;
+    preparaEmpresa();
+    Tfrmtablaparametros f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    for (QLineEdit *primero : {f.EdDesde[1], f.EdFactorMes[1]}) {
+        QWidget *pagina = f.pgetablaparametros->widget(f.pgetablaparametros->indexOf(primero->parentWidget()));
+        QVERIFY(pagina);
+        f.pgetablaparametros->setCurrentWidget(pagina);
+        QApplication::processEvents();
+        // The page is taller than its rows, and the rows start at the top:
+        // below a row of captions, not a third of the page down.
+        QVERIFY2(pagina->height() > 16 * primero->height(), qPrintable(QString::number(pagina->height())));
+        const int arriba = primero->mapTo(pagina, QPoint(0, 0)).y();
+        QVERIFY2(arriba < 3 * primero->height(), qPrintable(QString::number(arriba)));
+    }
 }
 
 QTEST_MAIN(TestTablaParametros)

@@ -543,6 +543,22 @@ private slots:
         QCOMPARE(lista.rutFila(lista.filaActual()), QString("01111111-1"));
     }
 
+    // No fax or mobile is stored as blanks and a zero; the list shows nothing there.
+    void listaSinFaxNiCelular()
+    {
+        persona("01111111-1", "ARAYA", "PER_FAX = '        0', PER_CELU = '       0'");
+        persona("02222222-2", "BRAVO", "PER_FAX = '22334455', PER_CELU = '912345678'");
+        TFormaMntPersonal lista;
+        const QAbstractItemModel *m = lista.grilla()->model();
+        QCOMPARE(m->headerData(7, Qt::Horizontal).toString(), QString("Fax"));
+        QCOMPARE(m->headerData(8, Qt::Horizontal).toString(), QString("Celular"));
+        QCOMPARE(lista.rutFila(0), QString("01111111-1"));
+        QCOMPARE(m->index(0, 7).data().toString(), QString());
+        QCOMPARE(m->index(0, 8).data().toString(), QString());
+        QCOMPARE(m->index(1, 7).data().toString().trimmed(), QString("22334455"));
+        QCOMPARE(m->index(1, 8).data().toString().trimmed(), QString("912345678"));
+    }
+
     void listaEliminaBorraReasigna()
     {
         persona("01111111-1", "UNO", "PER_COTIZASALUD = 9");

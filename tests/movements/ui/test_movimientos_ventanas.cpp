@@ -97,6 +97,7 @@ private slots:
     void montoPrestamoTecleado_data();
     void montoPrestamoTecleado();
     void modificaPrestamoConservaEmpleado();
+    void prestamoDeTrabajadorQueSeFue();
     void eliminaPrestamo();
     void imprimeSegunEleccion();
     void detalleCambiaUnaCuota();
@@ -255,11 +256,38 @@ void TestMovimientosVentanas::modificaPrestamoConservaEmpleado()
     QCOMPARE(ed.result(), int(QDialog::Accepted));
     QCOMPARE(LeeCuotasPrestamo(e.ano, "02222222-2", 1).size(), 4);
     QCOMPARE(LeePrestamo(e.ano, "02222222-2", 1).PRE_MONTO, 40000LL);
+}
 
-    // An employee who left the month shows the first of the list.
-    GuardaPrestamo(e.ano, prestamo("09999999-9", 1000, 1));
-    TFormaEdPrestamos ido("09999999-9", 1);
-    QCOMPARE(ido.CmbEmpleado->currentIndex(), 0);
+// The loan of an employee who is no longer in the month: the editor shows
+// him by the loan's name and saves under his RUT; the first employee of the
+// list, who has a loan of the same number, keeps his.
+void TestMovimientosVentanas::prestamoDeTrabajadorQueSeFue()
+{
+    EmpresaPrueba e;
+    GuardaPrestamo(e.ano, prestamo("01111111-1", 5000, 5));
+    DatosPrestamo ido = prestamo("09999999-9", 1000, 1);
+    ido.nombre = QStringLiteral("ROJAS PINO PEDRO");
+    GuardaPrestamo(e.ano, ido);
+
+    TFormaEdPrestamos ed("09999999-9", 1);
+    QCOMPARE(ed.CmbEmpleado->currentText(), QStringLiteral("ROJAS PINO PEDRO"));
+    QCOMPARE(ed.CmbEmpleado->currentData().toString(), QStringLiteral("09999999-9"));
+    QVERIFY(!ed.CmbEmpleado->isEnabled());
+    ed.EdMonto->setText("2.000");
+    ed.EdCuotas->setText("2");
+    ed.BtnAceptar->setEnabled(true);
+    ed.BtnAceptar->click();
+    QCOMPARE(ed.result(), int(QDialog::Accepted));
+
+    const Prestamo suyo = LeePrestamo(e.ano, "09999999-9", 1);
+    QCOMPARE(suyo.PRE_MONTO, 2000LL);
+    QCOMPARE(suyo.PER_NOMBRE.trimmed(), QStringLiteral("ROJAS PINO PEDRO"));
+    QCOMPARE(LeeCuotasPrestamo(e.ano, "09999999-9", 1).size(), 2);
+    const Prestamo otro = LeePrestamo(e.ano, "01111111-1", 1);
+    QCOMPARE(otro.PRE_MONTO, 5000LL);
+    QCOMPARE(otro.PER_NOMBRE, QStringLiteral("X"));
+    QCOMPARE(LeeCuotasPrestamo(e.ano, "01111111-1", 1).size(), 5);
+    QCOMPARE(SiguienteNumeroPrestamo(e.ano, "01111111-1"), 2);
 }
 
 void TestMovimientosVentanas::eliminaPrestamo()

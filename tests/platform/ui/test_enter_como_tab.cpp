@@ -1,4 +1,5 @@
 #include "platform/os/traduccion_qt.h"
+#include "platform/widgets/dialogo_carpeta.h"
 #include "platform/widgets/edit_fecha.h"
 #include "platform/widgets/edit_monto.h"
 #include "platform/widgets/enter_como_tab.h"
@@ -66,6 +67,12 @@ public:
         auto *propio = new QLineEdit;
         propio->setProperty(PropiedadEnterPropio, true);
         agrega(propio, "edPropio");
+        // A field with its picker button beside it.
+        agrega(new QLineEdit, "edCarpeta");
+        auto *selector = new QPushButton(QStringLiteral("..."));
+        selector->setProperty(PropiedadSaltaConEnter, true);
+        agrega(selector, "btnCarpeta");
+        agrega(new QLineEdit, "edDescripcion");
         connect(boton, &QPushButton::clicked, this, [this] { ++pulsaciones; });
         connect(otro, &QPushButton::clicked, this, [this] { ++pulsacionesOtro; });
     }
@@ -94,6 +101,7 @@ private slots:
     void dialogosDeQtEnCastellano_data();
     void dialogosDeQtEnCastellano();
     void carpetasYFechasEnCastellano();
+    void dialogosDeArchivoConFechasDelPrograma();
     void montoConSeparadores_data();
     void montoConSeparadores();
     void editMontoReformateaAlSalir();
@@ -131,6 +139,7 @@ void TestEnterComoTab::enterPasaAlSiguiente_data()
     QTest::newRow("numero") << "spnDias" << "edMonto";
     QTest::newRow("monto") << "edMonto" << "memo";
     QTest::newRow("opción") << "rbFinal" << "btnOtro";
+    QTest::newRow("past a picker button") << "edCarpeta" << "edDescripcion";
 }
 
 void TestEnterComoTab::enterPasaAlSiguiente()
@@ -291,6 +300,30 @@ void TestEnterComoTab::carpetasYFechasEnCastellano()
              QStringLiteral("5 de enero de 2027"));
     EditFecha fecha;
     QCOMPARE(fecha.locale().monthName(3), QStringLiteral("marzo"));
+}
+
+// Qt's own file dialogs (a save dialog, say) wrote their date column in the
+// desktop's form, "13 Dec 2026": every one shown gets the program's form.
+void TestEnterComoTab::dialogosDeArchivoConFechasDelPrograma()
+{
+    QObject *filtro = InstalaDialogosArchivoEnCastellano(qApp);
+    QCOMPARE(InstalaDialogosArchivoEnCastellano(qApp), filtro);   // once only
+    QTemporaryDir dir;
+    QFile archivo(dir.filePath("marzo.txt"));
+    QVERIFY(archivo.open(QIODevice::WriteOnly));
+    archivo.close();
+    QFileDialog d(nullptr, QStringLiteral("Guardar como"), dir.path());
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setAcceptMode(QFileDialog::AcceptSave);
+    d.show();
+    QVERIFY(d.proxyModel());
+    auto *fs = d.findChild<QFileSystemModel *>();
+    QVERIFY(fs);
+    const QString esperada = QFileInfo(archivo).lastModified().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+    QTRY_COMPARE(d.proxyModel()->mapFromSource(fs->index(archivo.fileName(), 3)).data().toString(), esperada);
+    // Qt's own Spanish labels stay.
+    QVERIFY(d.labelText(QFileDialog::Accept).remove('&') != QStringLiteral("Aceptar"));
+    d.reject();
 }
 
 void TestEnterComoTab::montoConSeparadores_data()
