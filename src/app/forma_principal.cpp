@@ -15,6 +15,7 @@
 #include "core/schema.h"
 #include "core/sesion.h"
 #include "core/textos.h"
+#include "core/ui/barra_red.h"
 #include "core/usuarios.h"
 #include "masterdata/parametros.h"
 #include "masterdata/tipos_movimiento.h"
@@ -162,6 +163,7 @@ void TFormaPrincipal::construyeVentana()
     m_cmbUsuarios->setObjectName(QStringLiteral("Cmb_Usuarios"));
     m_refrescar = new QPushButton(QStringLiteral("Refrescar"), centro);
     m_refrescar->setObjectName(QStringLiteral("BtnRefrescar"));
+    m_refrescar->setToolTip(BarraRed::TextoAyuda());
     m_lblEmpresa = new QLabel(QStringLiteral("Empresa:"), centro);
     m_lblEmpresa->setObjectName(QStringLiteral("Lb_Empresa_Net"));
     m_quitarTexto = new QCheckBox(QStringLiteral("Quitar texto en pantalla"), centro);

@@ -3,6 +3,7 @@
 #include "app/despachador.h"
 #include "app/ganchos_inicio.h"
 #include "app/menu_principal.h"
+#include "app/splash.h"
 #include "core/actualiza_tablas.h"
 #include "core/estado.h"
 #include "core/inicio.h"
@@ -88,7 +89,18 @@ void instalaGanchosUsuarios()
         });
     };
     g.parametrosRed = [](QWidget *padre) { abreParametrosRed(padre, QStringLiteral("*")); };
-    g.verificaIntegridadRed = [] { protegido([] { red::VerificaIntegridadRed(); }); };
+    // The splash shows the check's five steps on a bar of 1,000.
+    g.verificaIntegridadRed = [] {
+        QPointer<TDlgSplash> splash = TDlgSplash::actual();
+        if (splash)
+            splash->muestraBarra(1000);
+        protegido([splash] {
+            red::VerificaIntegridadRed([splash](int paso) {
+                if (splash)
+                    splash->avanza(QStringLiteral("Analizando integridad de Red, espere un momento..."), paso);
+            });
+        });
+    };
     g.refrescaUsuariosRed = [] {
         if (BarraRed *b = barraRed()) {
             b->RefrescaUsuariosRed();

@@ -4,6 +4,7 @@
 #include "app/fabrica_modal.h"
 #include "masterdata/ui/cargas_ventanas.h"
 #include "core/mensajes.h"
+#include "core/ui/ventana_status.h"
 #include "masterdata/listas_seguro_apv.h"
 #include "masterdata/ui/contratos_ventanas.h"
 #include "masterdata/ui/dialogo_modal.h"
@@ -22,7 +23,12 @@ void RegistraPantallasContratos()
     // A report request: the list goes to the shared preview under the menu's title.
     r.registra(QStringLiteral("TFrmEmpleadosSeguro"), [](QWidget *padre, const PeticionPantalla &p) {
         try {
-            auto doc = listas::InformeEmpleadosSeguro();
+            std::optional<reporte::DocumentoPreparado> doc;
+            {
+                // Shown with the first insured employee, closed once the list is built.
+                EsperaReporte espera(padre);
+                doc = listas::InformeEmpleadosSeguro(espera.avance());
+            }
             if (!doc) {
                 Mensaje(QStringLiteral("No hay trabajadores con seguro de cesantía"));
                 return 0;

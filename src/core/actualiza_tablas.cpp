@@ -224,8 +224,8 @@ private:
     QHash<QString, QStringList> m_columnas;
 };
 
-// What the current structure adds to the Part's lists: its missing tables
-// and the columns its tables have and the folder's lack.
+// What the current structure adds to the fixed upgrade lists above: its
+// missing tables and the columns its tables have and the folder's lack.
 QList<Cambio> cambiosDelEsquema(Nivel nivel, Estructura &e)
 {
     QList<Cambio> l;

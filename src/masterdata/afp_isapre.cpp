@@ -292,7 +292,8 @@ int ActualizaPorcentajesAfp(const QString &carpetaMes, const QString &codigoAfp)
 // ---------------------------------------------------------------- report
 
 reporte::DocumentoPreparado ReporteTrabajadoresInstitucion(const QList<TrabajadorInstitucion> &trabajadores, bool esAfp,
-                                                           const QString &nombreInstitucion)
+                                                           const QString &nombreInstitucion,
+                                                           const std::function<void(int)> &avance)
 {
     using namespace reporte;
     Reporte rep;
@@ -334,7 +335,10 @@ reporte::DocumentoPreparado ReporteTrabajadoresInstitucion(const QList<Trabajado
     res.campo(QStringLiteral("total"), 0, 2, 100, 5).negrita();
 
     GeneradorReporte gen(rep);
-    for (const TrabajadorInstitucion &t : trabajadores) {
+    for (qsizetype i = 0; i < trabajadores.size(); ++i) {
+        const TrabajadorInstitucion &t = trabajadores.at(i);
+        if (avance)
+            avance(int(i * 100 / trabajadores.size()));
         det[QStringLiteral("rut")] = t.rut;
         det[QStringLiteral("paterno")] = t.apePat;
         det[QStringLiteral("materno")] = t.apeMat;
@@ -356,30 +360,37 @@ QDate FechaPeriodoGraficoAfp(const RPeriodo &periodo)
     return nomina::FechaTerminoPeriodo(30, periodo);
 }
 
-QList<ImposicionAfp> ImposicionesPorAfp(const nomina::DatosMes &datos, const QDate &fechaPeriodo)
+QList<ImposicionAfp> ImposicionesPorAfp(const nomina::DatosMes &datos, const QDate &fechaPeriodo,
+                                        const std::function<void(int)> &avance)
 {
+    const auto afiliado = [](const nomina::Empleado &e, const nomina::Afp &fondo) {
+        return e.AFP_CODIGO.trimmed() == fondo.AFP_CODIGO.trimmed();
+    };
+    // The funds with at least one employee, by name: the progress counts them alone.
     QList<nomina::Afp> fondos;
     for (const nomina::Afp &a : datos.Afps)
-        fondos.append(a);
+        if (std::any_of(datos.Empleados.begin(), datos.Empleados.end(),
+                        [&](const nomina::Empleado &e) { return afiliado(e, a); }))
+            fondos.append(a);
     std::sort(fondos.begin(), fondos.end(), [](const nomina::Afp &a, const nomina::Afp &b) {
         return a.AFP_NOMBRE == b.AFP_NOMBRE ? a.AFP_CODIGO < b.AFP_CODIGO : a.AFP_NOMBRE < b.AFP_NOMBRE;
     });
     QList<ImposicionAfp> barras;
-    for (const nomina::Afp &fondo : std::as_const(fondos)) {
-        bool tieneAfiliados = false;
+    for (qsizetype i = 0; i < fondos.size(); ++i) {
+        const nomina::Afp &fondo = fondos.at(i);
+        if (avance)
+            avance(int(i * 100 / fondos.size()));
         double total = 0;
         for (const nomina::Empleado &e : datos.Empleados) {
-            if (e.AFP_CODIGO.trimmed() != fondo.AFP_CODIGO.trimmed())
+            if (!afiliado(e, fondo))
                 continue;
-            tieneAfiliados = true;
             const nomina::HaberesImponibles imponibles = nomina::CalculaHaberesImponibles(datos, datos.Parametros, e, fechaPeriodo);
             const nomina::DescuentosPago descuentos = nomina::CalculaDescuentos(datos, e, fechaPeriodo, imponibles.TotalImponible);
             for (const nomina::LineaPago &l : descuentos.Lineas)
                 if (l.Tipo == nomina::TipoLinea::CotizacionAfp)
                     total += std::nearbyint(l.Monto);
         }
-        if (tieneAfiliados)
-            barras.append({fondo.AFP_CODIGO, fondo.AFP_NOMBRE, total});
+        barras.append({fondo.AFP_CODIGO, fondo.AFP_NOMBRE, total});
     }
     return barras;
 }

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace estado {
 // Whether the institutions window shows pension funds (true) or health
@@ -105,9 +106,11 @@ QList<TrabajadorInstitucion> LeeTrabajadoresInstitucion(const QString &carpetaMe
 int ActualizaPorcentajesAfp(const QString &carpetaMes, const QString &codigoAfp);
 
 // The printed list of the workers window ("TRABAJADORES EN AFP" or "... EN
-// ISAPRE"), in the list's order, for the institution named.
+// ISAPRE"), in the list's order, for the institution named. `avance` hears,
+// before each worker's row, rows printed x 100 / rows.
 reporte::DocumentoPreparado ReporteTrabajadoresInstitucion(const QList<TrabajadorInstitucion> &trabajadores, bool esAfp,
-                                                           const QString &nombreInstitucion);
+                                                           const QString &nombreInstitucion,
+                                                           const std::function<void(int porcentaje)> &avance = {});
 
 // ---------------------------------------------------------------- fund chart
 
@@ -127,5 +130,7 @@ QDate FechaPeriodoGraficoAfp(const RPeriodo &periodo);
 
 // For each fund with at least one employee in the month, by fund name: the
 // sum over its employees of every deduction line of the pay calculation whose
-// text begins with "A.F.P.", each rounded to the peso.
-QList<ImposicionAfp> ImposicionesPorAfp(const nomina::DatosMes &datos, const QDate &fechaPeriodo);
+// text begins with "A.F.P.", each rounded to the peso. `avance` hears, before
+// the i-th of the N funds is summed, i x 100 / N.
+QList<ImposicionAfp> ImposicionesPorAfp(const nomina::DatosMes &datos, const QDate &fechaPeriodo,
+                                        const std::function<void(int porcentaje)> &avance = {});

@@ -40,8 +40,14 @@ void encabezado(Reporte &rep, const QString &titulo, bool conTelefono, double an
 
 } // namespace
 
-std::optional<DocumentoPreparado> InformeEmpleadosSeguro()
+std::optional<DocumentoPreparado> InformeEmpleadosSeguro(const AvanceInforme &avance)
 {
+    int filas = 0;
+    {
+        db::Consulta c(CarpetaMes(), QStringLiteral("select count(*) as n from personal where tiene_seguro =:v_seg"));
+        c.param(QStringLiteral("v_seg"), QStringLiteral("S")).abre();
+        filas = int(c.entero(QStringLiteral("n")));
+    }
     db::Consulta q(CarpetaMes(), QStringLiteral("Select * from personal where tiene_seguro =:v_seg order by TIENE_SEGURO,"
                                                  "contrato_fijo, afp_codigo, per_apepat, per_apemat, per_nombre"));
     q.param(QStringLiteral("v_seg"), QStringLiteral("S")).abre();
@@ -95,6 +101,8 @@ std::optional<DocumentoPreparado> InformeEmpleadosSeguro()
         det[QStringLiteral("nombre")] = q.texto(QStringLiteral("PER_NOMBRE")).trimmed() + QLatin1Char(' ')
             + q.texto(QStringLiteral("PER_APEPAT")).trimmed() + QLatin1Char(' ') + q.texto(QStringLiteral("PER_APEMAT")).trimmed();
         det[QStringLiteral("afp")] = afps.value(q.texto(QStringLiteral("AFP_CODIGO")).trimmed(), QStringLiteral("No tiene AFP"));
+        if (avance && filas > 0)
+            avance(cantidad * 100 / filas);
         gen.imprime(det);
         ++cantidad;
     }
@@ -169,7 +177,7 @@ double UFDelMes()
     return q.eof() ? 0 : q.numero(QStringLiteral("UF"));
 }
 
-DocumentoPreparado InformeEmpleadosApv(const QList<FilaApv> &filas)
+DocumentoPreparado InformeEmpleadosApv(const QList<FilaApv> &filas, const AvanceInforme &avance)
 {
     const TotalesApv t = SumaApv(filas, UFDelMes());
     Reporte rep;
@@ -206,7 +214,10 @@ DocumentoPreparado InformeEmpleadosApv(const QList<FilaApv> &filas)
     res.campo(QStringLiteral("total"), 155, 8, 22, 5).negrita().tamano(8).derecha().mascara(QStringLiteral("#,##0"));
 
     GeneradorReporte gen(rep);
-    for (const FilaApv &f : filas) {
+    for (qsizetype i = 0; i < filas.size(); ++i) {
+        const FilaApv &f = filas.at(i);
+        if (avance)
+            avance(int(i * 100 / filas.size()));
         det[QStringLiteral("rut")] = f.rut;
         det[QStringLiteral("apepat")] = f.apellidoPaterno;
         det[QStringLiteral("apemat")] = f.apellidoMaterno;

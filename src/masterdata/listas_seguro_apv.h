@@ -7,12 +7,17 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace listas {
 
-// "Empleados con Seguro"; nothing when no employee is insured.
-std::optional<reporte::DocumentoPreparado> InformeEmpleadosSeguro();
+// Progress of a list's build: before each row, rows printed x 100 / rows.
+using AvanceInforme = std::function<void(int porcentaje)>;
+
+// "Empleados con Seguro"; nothing when no employee is insured (and then no
+// progress is told).
+std::optional<reporte::DocumentoPreparado> InformeEmpleadosSeguro(const AvanceInforme &avance = {});
 
 struct FilaApv {
     QString rut;
@@ -38,6 +43,6 @@ TotalesApv SumaApv(const QList<FilaApv> &filas, double valorUF);
 double UFDelMes();
 
 // "EMPLEADOS CON AHORRO PREVISIONAL VOLUNTARIO" with its totals.
-reporte::DocumentoPreparado InformeEmpleadosApv(const QList<FilaApv> &filas);
+reporte::DocumentoPreparado InformeEmpleadosApv(const QList<FilaApv> &filas, const AvanceInforme &avance = {});
 
 } // namespace listas

@@ -2,6 +2,7 @@
 // mapping of hostile names, restores of the same and of another company, and
 // broken archives that must leave the live company as it was.
 
+#include "closing/preparacion_respaldo.h"
 #include "closing/respaldo_empresa.h"
 
 #include "empresa_cierre.h"
@@ -89,6 +90,11 @@ private slots:
     void restauraEnCarpeta();
     void tablasAfpIsapre();
     void parteTitulo();
+    void carpetaPropuesta_data();
+    void carpetaPropuesta();
+    void carpetaRecuperacionInicial_data();
+    void carpetaRecuperacionInicial();
+    void empresasParaRespaldo();
 };
 
 void TestRespaldoEmpresa::nombresDeEntrada()
@@ -506,6 +512,85 @@ void TestRespaldoEmpresa::parteTitulo()
     QCOMPARE(TituloAutomatico("COMERCIAL", "1-9", momento, "dd/MM/yyyy"), QString("COMERCIAL [1-9], 05/01/2027 09:01:34"));
     QCOMPARE(TituloAutomatico("COMERCIAL", "1-9", momento, ""), QString("COMERCIAL [1-9], 05/01/2027 09:01:34"));
     QCOMPARE(TituloAutomatico("C", "1-9", momento, "d-MMM-yyyy"), QString("C [1-9], 5-ene-2027 09:01:34"));
+}
+
+// The folders below a temporary root: the data folder "datos" with its own
+// "Documents", a home "casa" with its documents, "datos2" (a name that only
+// begins like the data folder's) and "enlace", a link to the data folder.
+void TestRespaldoEmpresa::carpetaPropuesta_data()
+{
+    QTest::addColumn<QStringList>("candidatas");
+    QTest::addColumn<QString>("propuesta");
+    QTest::newRow("los documentos") << QStringList{"casa/Documents", "casa"} << "casa/Documents";
+    QTest::newRow("sin documentos, la casa") << QStringList{"casa/NoExiste", "casa"} << "casa";
+    QTest::newRow("documentos dentro de los datos") << QStringList{"datos/Documents", "casa"} << "casa";
+    QTest::newRow("la casa es la carpeta de datos") << QStringList{"datos/Documents", "datos"} << "";
+    QTest::newRow("un enlace a los datos") << QStringList{"enlace", "casa"} << "casa";
+    QTest::newRow("un nombre que empieza igual") << QStringList{"datos2"} << "datos2";
+    QTest::newRow("ninguna") << QStringList{} << "";
+}
+
+void TestRespaldoEmpresa::carpetaPropuesta()
+{
+    QFETCH(QStringList, candidatas);
+    QFETCH(QString, propuesta);
+    QTemporaryDir raiz;
+    const QDir r(raiz.path());
+    for (const char *c : {"datos/Documents", "casa/Documents", "datos2"})
+        QVERIFY(r.mkpath(c));
+    QVERIFY(QFile::link(r.filePath("datos"), r.filePath("enlace")));
+    QStringList rutas;
+    for (const QString &c : candidatas)
+        rutas << r.filePath(c);
+    // An empty expectation: the folder that holds the data folder.
+    QCOMPARE(CarpetaRespaldoPropuesta(r.filePath("datos") + '/', rutas),
+             propuesta.isEmpty() ? QDir::cleanPath(raiz.path()) : r.filePath(propuesta));
+}
+
+void TestRespaldoEmpresa::carpetaRecuperacionInicial_data()
+{
+    QTest::addColumn<QStringList>("existen");
+    QTest::addColumn<QString>("inicial");
+    QTest::newRow("donde escribe el respaldo") << QStringList{"casa/Respaldo", "datos/Respaldo"} << "casa/Respaldo";
+    QTest::newRow("la de versiones anteriores") << QStringList{"datos/Respaldo"} << "datos/Respaldo";
+    QTest::newRow("ninguna: la propuesta") << QStringList{} << "casa";
+}
+
+void TestRespaldoEmpresa::carpetaRecuperacionInicial()
+{
+    QFETCH(QStringList, existen);
+    QFETCH(QString, inicial);
+    QTemporaryDir raiz;
+    const QDir r(raiz.path());
+    QVERIFY(r.mkpath("casa") && r.mkpath("datos"));
+    for (const QString &c : existen)
+        QVERIFY(r.mkpath(c));
+    QCOMPARE(CarpetaRecuperacionInicial(r.filePath("datos") + '/', r.filePath("casa")), r.filePath(inicial));
+    // Only listed: no folder was made for it.
+    for (const char *c : {"casa/Respaldo", "datos/Respaldo"})
+        QCOMPARE(r.exists(c), existen.contains(c));
+}
+
+void TestRespaldoEmpresa::empresasParaRespaldo()
+{
+    EntornoPrueba e;
+    VerificaTablasSistema(e.carpeta());
+    for (const char *c : {"002", "A01", "001", "1"})
+        inserta(e.carpeta(), "empresas", {{"EMP_CODIGO", c}, {"EMP_NOMBRE", QString("EMPRESA ") + c}, {"EMP_NUMRUT", "1-9"}});
+    const EmpresasRespaldo r = EmpresasParaRespaldo(e.carpeta());
+    QStringList validas, invalidas;
+    for (const EmpresaRespaldo &x : r.validas)
+        validas << x.codigo + '=' + x.nombre + '=' + x.rut;
+    for (const EmpresaRespaldo &x : r.invalidas)
+        invalidas << x.codigo;
+    QCOMPARE(validas, QStringList({"001=EMPRESA 001=1-9", "002=EMPRESA 002=1-9"}));
+    QCOMPARE(invalidas, QStringList({"1", "A01"}));
+    QCOMPARE(TextoEmpresasOmitidas(r.invalidas),
+             QString("No se respaldaron las siguientes empresas: su código no es de tres dígitos.\r"
+                     "Código \"1\": EMPRESA 1\rCódigo \"A01\": EMPRESA A01"));
+    QCOMPARE(TextoEmpresasOmitidas(r.invalidas.mid(1)),
+             QString("No se respaldó la siguiente empresa: su código no es de tres dígitos.\rCódigo \"A01\": EMPRESA A01"));
+    QCOMPARE(TextoEmpresasOmitidas({}), QString());
 }
 
 QTEST_GUILESS_MAIN(TestRespaldoEmpresa)

@@ -10,6 +10,7 @@
 #include "core/carpetas.h"
 #include "core/linea_fija.h"
 #include "core/schema.h"
+#include "core/ventana_principal.h"
 #include "declarations/planilla_previred.h"
 #include "payroll/mes_prueba.h"
 #include "platform/db/consulta.h"
@@ -588,6 +589,16 @@ void TestPlanillas::selectorAbrePlanillas()
         TFrmPrintPreview *p = TFrmPrintPreview::actual();
         return p ? p->documento() : reporte::DocumentoPreparado{};
     };
+    // Every text the main window's status bar is given.
+    struct Principal : VentanaPrincipal {
+        QStringList estados;
+        void CargaEmpresaActiva() override {}
+        void MuestraMes(const QString &, const QString &) override {}
+        void MuestraEstado(const QString &t) override { estados << t; }
+        QString TextoEstado() const override { return QStringLiteral("USUARIO.: ANA"); }
+        ~Principal() override { fijaVentanaPrincipal(nullptr); }
+    } principal;
+    fijaVentanaPrincipal(&principal);
     {
         estado::SeccionElegida = "1";
         TFrmImprPlanillas forma(1);
@@ -600,6 +611,8 @@ void TestPlanillas::selectorAbrePlanillas()
         const reporte::DocumentoPreparado doc = documento();
         QCOMPARE(doc.titulo, QStringLiteral("Planilla de AFP ( CAPITAL )"));
         QCOMPARE(TFrmPrintPreview::actual()->Tag, 2);
+        // The form is prepared under "Preparando Planilla..."; then the bar shows what it showed.
+        QCOMPARE(principal.estados, QStringList({"Preparando Planilla...", "USUARIO.: ANA"}));
         QVERIFY(doc.textos(2).contains("PEREZ"));
         QVERIFY(!doc.textos(2).contains("SOTO"));
         QVERIFY(doc.textos(1).contains("VENTAS"));
@@ -607,6 +620,7 @@ void TestPlanillas::selectorAbrePlanillas()
         grilla->setCurrentCell(1, 0);
         forma.findChild<QPushButton *>("BtnAceptar")->click();
         QVERIFY(entorno.mensajes().contiene("Esta AFP no tiene Afiliados"));
+        QCOMPARE(principal.estados.size(), 2);   // nothing prepared, nothing said
         forma.reject();
         QVERIFY(estado::SeccionElegida.isEmpty());
     }

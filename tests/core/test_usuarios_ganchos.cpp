@@ -6,6 +6,7 @@
 #include "app/ganchos_inicio.h"
 #include "app/instala_ganchos_usuarios.h"
 #include "app/menu_principal.h"
+#include "app/splash.h"
 #include "core/configuracion.h"
 #include "core/estado.h"
 #include "core/schema.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QProcess>
+#include <QProgressBar>
 #include <QToolBar>
 #include <QTextStream>
 #include <QtTest>
@@ -89,6 +91,7 @@ private slots:
     void loginEnLaActivacion();
     void sinUsuariosTodoPermitido();
     void cancelarElLoginCierraLaVentana();
+    void integridadDeRedEnElSplash();
 
 private:
     std::unique_ptr<EntornoPrueba> m_e;
@@ -105,6 +108,7 @@ void TestUsuariosGanchos::dosInstanciasSeVen()
     QVERIFY(otra.waitForReadyRead(30000));
     QCOMPARE(QString::fromUtf8(otra.readLine()).trimmed(), "LISTA PC1,PC2" + kPropio);
 
+    QCOMPARE(w.findChild<QPushButton *>("BtnRefrescar")->toolTip(), QString("<Doble click>=Actualizar usuarios..."));
     w.findChild<QPushButton *>("BtnRefrescar")->click();
     QCOMPARE(lista(w), QStringList({"PC1" + kPropio, "PC2"}));
     QCOMPARE(w.findChild<QLabel *>("Lb_Red2")->text(), QString("Hay 1 Usuario(s) mas conectado(s)."));
@@ -185,6 +189,25 @@ void TestUsuariosGanchos::cancelarElLoginCierraLaVentana()
     // The window went through its close: this workstation left the register.
     QVERIFY(!ini::ArchivoIni(archivoRegistroUsuarios()).existeClave("Reg_Users", "PC1"));
     QCOMPARE(usuarios::UltimoNum(), 0);
+}
+
+void TestUsuariosGanchos::integridadDeRedEnElSplash()
+{
+    // At the start of a network session the splash grows by its bar and 5
+    // pixels, says what is checked, and the five steps fill a bar of 1,000.
+    auto *splash = new TDlgSplash;
+    splash->show();
+    const int alto = splash->height();
+    QList<int> posiciones;
+    connect(splash->barra(), &QProgressBar::valueChanged, this, [&](int v) { posiciones << v; });
+    ganchosInicio().verificaIntegridadRed();
+    QCOMPARE(TDlgSplash::actual(), splash);
+    QCOMPARE(splash->texto()->text(), QString("Analizando integridad de Red, espere un momento..."));
+    QVERIFY(splash->barra()->isVisible());
+    QCOMPARE(splash->barra()->maximum(), 1000);
+    QCOMPARE(posiciones, QList<int>({0, 200, 400, 600, 800, 1000}));
+    QCOMPARE(splash->height(), alto + splash->barra()->sizeHint().height() + 5);
+    splash->close();
 }
 
 int main(int argc, char **argv)

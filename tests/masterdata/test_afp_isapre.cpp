@@ -208,7 +208,9 @@ void TestAfpIsapre::reporteDeTrabajadores()
         t.isaPesos = 45000;
         lista.append(t);
     }
-    const auto afp = ReporteTrabajadoresInstitucion(lista, true, QStringLiteral("HABITAT"));
+    QList<int> avance;
+    const auto afp = ReporteTrabajadoresInstitucion(lista, true, QStringLiteral("HABITAT"), [&](int p) { avance << p; });
+    QCOMPARE(avance, QList<int>({0, 33, 66}));   // before each of the three rows
     QCOMPARE(afp.cantidadPaginas(), 1);
     const QStringList t = afp.textos(1);
     for (const char *s : {"COMERCIAL SUR LTDA", "TRABAJADORES EN AFP", "HABITAT", "Pág.: 1", "RUT", "% AFP", "Adicional",
@@ -267,7 +269,10 @@ void TestAfpIsapre::imposicionesPorFondo()
     for (int i = 0; i < int(d.Empleados.size()); ++i)
         d.IndicePorRut.insert(d.Empleados[size_t(i)].PER_NUMRUT, i);
 
-    const QList<ImposicionAfp> barras = ImposicionesPorAfp(d, QDate(2004, 4, 30));
+    QList<int> avance;
+    const QList<ImposicionAfp> barras = ImposicionesPorAfp(d, QDate(2004, 4, 30), [&](int p) { avance << p; });
+    // Before each of the two funds with employees (the one without counts not).
+    QCOMPARE(avance, QList<int>({0, 50}));
     QCOMPARE(barras.size(), 2);
     QCOMPARE(barras[0].nombre, QStringLiteral("CAPITAL"));   // by name: CAPITAL before I.N.P.
     QCOMPARE(barras[1].nombre, QStringLiteral("I.N.P."));
@@ -286,7 +291,9 @@ void TestAfpIsapre::imposicionesPorFondo()
     QCOMPARE(barras[1].total, 56520.0);
 
     d.Empleados.clear();
-    QVERIFY(ImposicionesPorAfp(d, QDate(2004, 4, 30)).isEmpty());
+    avance.clear();
+    QVERIFY(ImposicionesPorAfp(d, QDate(2004, 4, 30), [&](int p) { avance << p; }).isEmpty());
+    QVERIFY(avance.isEmpty());
 }
 
 QTEST_MAIN(TestAfpIsapre)

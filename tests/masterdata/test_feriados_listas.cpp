@@ -85,15 +85,20 @@ void TestFeriadosListas::notaEnMemo()
 
 void TestFeriadosListas::empleadosConSeguro()
 {
-    QVERIFY(!listas::InformeEmpleadosSeguro());
+    QList<int> avance;
+    const auto anota = [&](int p) { avance << p; };
+    QVERIFY(!listas::InformeEmpleadosSeguro(anota));
+    QVERIFY(avance.isEmpty());   // nobody insured: no wait window
     db::Consulta a(estado::CarpetaDatos, "insert into afp (AFP_CODIGO, AFP_NOMBRE) values ('01', 'CAPITAL')");
     a.ejecuta();
     persona("11111111-1", "Ana", "Rojas", "Diaz", 1, {{"TIENE_SEGURO", "S"}, {"CONTRATO_FIJO", "N"}, {"AFP_CODIGO", "01"}});
     persona("22222222-2", "Luis", "Soto", "Paz", 1, {{"TIENE_SEGURO", "S"}, {"CONTRATO_FIJO", "S"}, {"AFP_CODIGO", "07"}});
     persona("33333333-3", "Eva", "Mora", "Leiva", 1, {{"TIENE_SEGURO", "S"}, {"CONTRATO_FIJO", "S"}, {"AFP_CODIGO", "01"}});
     persona("44444444-4", "Juan", "Sin", "Seguro", 1, {{"TIENE_SEGURO", "N"}, {"CONTRATO_FIJO", "N"}});
-    const auto doc = listas::InformeEmpleadosSeguro();
+    const auto doc = listas::InformeEmpleadosSeguro(anota);
     QVERIFY(doc);
+    // Before each of the three rows: rows printed x 100 / 3, whole part.
+    QCOMPARE(avance, QList<int>({0, 33, 66}));
     const QStringList t = doc->textos(1);
     const auto i = [&](const char *texto) { return t.indexOf(QString::fromUtf8(texto)); };
     // Open-ended contracts ("N") sort before fixed-term ones ("S").
@@ -139,7 +144,9 @@ void TestFeriadosListas::filasYTotalesApv()
     QCOMPARE(t.pesos, 85000.0);
     QCOMPARE(t.uf, 1.5);
     QCOMPARE(t.total, 119000.0);
-    const QStringList textos = listas::InformeEmpleadosApv(filas).textos(1);
+    QList<int> avance;
+    const QStringList textos = listas::InformeEmpleadosApv(filas, [&](int p) { avance << p; }).textos(1);
+    QCOMPARE(avance, QList<int>({0, 20, 40, 60, 80}));   // five rows
     QVERIFY(textos.contains("EMPLEADOS CON AHORRO PREVISIONAL VOLUNTARIO"));
     QCOMPARE(textos.at(textos.indexOf("Totales:") + 1), QStringLiteral("85,000"));
     QCOMPARE(textos.at(textos.indexOf("Totales:") + 2), QStringLiteral("1.5"));

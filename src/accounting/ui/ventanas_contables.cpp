@@ -12,13 +12,14 @@
 #include "core/ui/ventana_status.h"
 #include "masterdata/ui/cuentas_ventanas.h"
 #include "platform/db/consulta.h"
+#include "platform/os/sistema.h"
 #include "platform/report/ui/print_preview.h"
+#include "platform/widgets/dialogo_carpeta.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -28,7 +29,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -43,10 +43,10 @@ GanchosContables &ganchosContables()
             v.exec();
         };
         x.muestraVista = [](const reporte::DocumentoPreparado &d, QWidget *padre) { TFrmPrintPreview::muestraModal(d, padre); };
+        // "marzo" is written as "marzo.txt", the file the accounting program imports.
         x.archivoExportacion = [](QWidget *padre, const QString &propuesto) {
-            const QString inicio = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-            return QFileDialog::getSaveFileName(padre, QString(), QDir(inicio).filePath(propuesto),
-                                                QStringLiteral("Archivo txt (*.txt)"));
+            return EligeArchivoParaGrabar(padre, QString(), QDir(os::CarpetaDocumentos()).filePath(propuesto),
+                                          QStringLiteral("Archivo txt (*.txt)"), QStringLiteral("txt"));
         };
         x.cuentaPago = [](QWidget *padre) -> std::optional<std::pair<QString, QString>> {
             TFrmSelCta v(padre);

@@ -1,6 +1,7 @@
 #include "closing/ui/respaldo_ventanas.h"
 
 #include "closing/cierre_mes.h"
+#include "closing/preparacion_respaldo.h"
 #include "core/carpetas.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
@@ -95,7 +96,9 @@ VentanaRespaldoBase::VentanaRespaldoBase(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Respaldar Información"));
     eligeCarpeta = eligeCarpetaDialogo;
     auto *g = new QGridLayout(this);
-    EdCarpeta = new QLineEdit(QDir::toNativeSeparators(QDir(estado::CarpetaDatos).absolutePath()), this);
+    // Proposed outside the data folder: a backup beside the data is lost
+    // with them.
+    EdCarpeta = new QLineEdit(QDir::toNativeSeparators(respaldo::CarpetaRespaldoPropuesta(estado::CarpetaDatos)), this);
     EdCarpeta->setObjectName(QStringLiteral("EdCarpeta"));
     BtnCarpeta = boton(this, QStringLiteral("BtnCarpeta"), QStringLiteral("..."));
     // Enter in the folder goes on to the description, not to the picker.
@@ -171,11 +174,20 @@ void VentanaRespaldoBase::bloquea(bool corriendo)
     EdDescripcion->setEnabled(!corriendo);
     BtnIniciar->setEnabled(!corriendo);
     BtnAyuda->setEnabled(!corriendo);
-    if (!corriendo) {
+    if (corriendo) {
         Progreso->setValue(0);
+    } else {
         LbProcesando->setText(QStringLiteral("Procesando:"));
         EdDescripcion->clear();
     }
+}
+
+void VentanaRespaldoBase::termina(bool exito)
+{
+    bloquea(false);
+    // A finished backup shows its bar full while the clerk reads the
+    // outcome; one that failed or was cancelled shows it empty.
+    Progreso->setValue(exito ? 100 : 0);
 }
 
 respaldo::AvisosRespaldo VentanaRespaldoBase::avisos()
@@ -255,7 +267,7 @@ void TFrmBackUp::BtnIniciarClick()
         respaldo::NivelCompresion::clMax, volumenes ? kVolumenDiskette : 0, avisos());
     if (r.error)
         MensajeError(textoError(r.error));
-    bloquea(false);
+    termina(r.ok());
     muestraResultado(r.ok(), r.ok() ? QStringLiteral("Respaldo terminado exitosamente.")
                  : (r.detenido || m_cancelado ? QStringLiteral("Respaldo Cancelado.") : QStringLiteral("Ocurrió un error durante el Respaldo")));
 }
@@ -288,24 +300,15 @@ void TFrmBackUpGeneral::BtnIniciarClick()
     }
     const QString carpeta = elegida + QStringLiteral("/Respaldo");
     QDir().mkpath(carpeta);
-    struct Emp { QString codigo, nombre, rut; };
-    QList<Emp> empresas;
+    respaldo::EmpresasRespaldo empresas;
     try {
-        db::Consulta q(estado::CarpetaDatos, QStringLiteral("select emp_codigo, emp_nombre, emp_numrut from empresas order by emp_codigo"));
-        q.abre();
-        while (!q.eof()) {
-            empresas.append({q.texto("emp_codigo").trimmed(), q.texto("emp_nombre"), q.texto("emp_numrut")});
-            q.siguiente();
-        }
+        empresas = respaldo::EmpresasParaRespaldo(estado::CarpetaDatos);
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(e.texto);
     }
     m_cancelado = false;
     bloquea(true);
-    static const QRegularExpression codigoValido(QStringLiteral("^[0-9]{3}$"));
-    for (const Emp &e : empresas) {
-        if (!codigoValido.match(e.codigo).hasMatch())
-            continue;
+    for (const respaldo::EmpresaRespaldo &e : std::as_const(empresas.validas)) {
         LbEmpresa->setText(e.nombre);
         const respaldo::ResultadoRun r = respaldo::RespaldaEmpresa(
             e.codigo, carpeta + QStringLiteral("/RE_") + e.codigo + QStringLiteral(".BCK"), titulo(e.nombre, e.rut),
@@ -320,7 +323,11 @@ void TFrmBackUpGeneral::BtnIniciarClick()
                                               : QStringLiteral("Ocurrió un error durante el Respaldo de la Empresa ") + e.codigo;
         break;
     }
-    bloquea(false);
+    // A company whose code cannot name its folder is not backed up: the
+    // clerk learns which, before the outcome of the others.
+    if (!empresas.invalidas.isEmpty())
+        Aviso(respaldo::TextoEmpresasOmitidas(empresas.invalidas));
+    termina(resultado == QLatin1String("Respaldo terminado exitosamente."));
     muestraResultado(resultado == QLatin1String("Respaldo terminado exitosamente."), resultado);
 }
 
@@ -461,9 +468,9 @@ TFrmRestore::TFrmRestore(QWidget *parent) : QDialog(parent)
             m_cancelado = true;
     });
 
-    const QString respaldo = estado::CarpetaDatos + QStringLiteral("Respaldo");
-    QDir().mkpath(respaldo);
-    fijaCarpeta(respaldo);
+    // Opening the screen only lists: no folder is made for it.
+    fijaCarpeta(respaldo::CarpetaRecuperacionInicial(estado::CarpetaDatos,
+                                                     respaldo::CarpetaRespaldoPropuesta(estado::CarpetaDatos)));
 }
 
 void TFrmRestore::fijaCarpeta(const QString &carpeta)
@@ -544,6 +551,7 @@ void TFrmRestore::BtnIniciarClick()
     }
     m_corriendo = true;
     m_cancelado = false;
+    Progreso->setValue(0);
     for (QWidget *w : std::initializer_list<QWidget *>{LstArchivos, BtnCarpeta, BtnIniciar, BtnAyuda, EdDescripcion})
         w->setEnabled(false);
     respaldo::AvisosRespaldo a;
@@ -575,7 +583,7 @@ void TFrmRestore::BtnIniciarClick()
         if (VentanaPrincipal *v = ventanaPrincipal())
             v->CargaEmpresaActiva();
     }
-    Progreso->setValue(0);
+    Progreso->setValue(r.ok ? 100 : 0);
     LbProcesando->setText(QStringLiteral("Procesando:"));
     for (QWidget *w : std::initializer_list<QWidget *>{LstArchivos, BtnCarpeta, BtnIniciar, BtnAyuda, EdDescripcion})
         w->setEnabled(true);

@@ -34,6 +34,8 @@ public:
 protected:
     void closeEvent(QCloseEvent *e) override;
     void bloquea(bool corriendo);
+    // Ends a run: the controls back, the bar full after a success.
+    void termina(bool exito);
     respaldo::AvisosRespaldo avisos();
     // Description + "@\" + company name + " [" + RUT + "], " + date and time.
     QString titulo(const QString &nombre, const QString &rut) const;

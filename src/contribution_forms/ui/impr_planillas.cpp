@@ -1,6 +1,7 @@
 #include "contribution_forms/ui/impr_planillas.h"
 
 #include "core/mensajes.h"
+#include "core/ventana_principal.h"
 #include "platform/db/consulta.h"
 #include "platform/report/ui/print_preview.h"
 
@@ -134,6 +135,24 @@ void TFrmImprPlanillas::BtnAceptarClick()
             Mensaje(esAfp() ? QStringLiteral("Esta AFP no tiene Afiliados") : QStringLiteral("Esta ISAPRE no tiene Afiliados"));
             return;
         }
+        // The main window's status bar says what is being prepared until the
+        // form is in its preview; then it shows what it showed before.
+        struct Estado {
+            QString antes;
+            Estado()
+            {
+                if (VentanaPrincipal *v = ventanaPrincipal()) {
+                    antes = v->TextoEstado();
+                    v->MuestraEstado(QStringLiteral("Preparando Planilla..."));
+                }
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            }
+            ~Estado()
+            {
+                if (VentanaPrincipal *v = ventanaPrincipal())
+                    v->MuestraEstado(antes);
+            }
+        } estadoPreparando;
         planillas::OpcionesPlanilla op;
         op.NoPago = ChBxNoPago->isChecked();
         op.MostrarTotales = ChBxMosTrar->isChecked();

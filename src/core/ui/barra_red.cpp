@@ -42,6 +42,11 @@ BarraRed::BarraRed(QComboBox *Cmb_Usuarios, QLabel *Lb_Red2, QLabel *Lb_Empresa_
     }
 }
 
+QString BarraRed::TextoAyuda()
+{
+    return kHint;
+}
+
 void BarraRed::RefrescaUsuariosRed(bool Avisar)
 {
     try {

@@ -19,6 +19,9 @@ public:
 
     QTimer *timer() const { return m_timer; }
 
+    // The hint of the count label and of the refresh button.
+    static QString TextoAyuda();
+
 public slots:
     // Sets the timer from the workstation file, registers this workstation
     // and refills the list. Failures are shown only when Avisar.

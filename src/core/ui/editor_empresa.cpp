@@ -9,6 +9,7 @@
 #include "core/ui/ayuda.h"
 #include "core/ui/controles_principal.h"
 #include "platform/widgets/enter_como_tab.h"
+#include "platform/widgets/ventanas.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -54,13 +55,6 @@ void mayusculasAlEscribir(QLineEdit *e)
         e->setText(m);
         e->setCursorPosition(cursor);
     });
-}
-
-QString enlace(const QString &destino, const QString &texto)
-{
-    return texto.isEmpty() ? QString()
-                           : QStringLiteral("<a href=\"") + destino.toHtmlEscaped() + QStringLiteral("\">")
-                                 + texto.toHtmlEscaped() + QStringLiteral("</a>");
 }
 
 } // namespace
@@ -149,11 +143,11 @@ TFormaModEmpresa::TFormaModEmpresa(bool Agregando, const QString &CodigoEnEdicio
     g->addWidget(m_lblEmail, fila, 1);
     g->addWidget(m_lblWeb, fila, 3);
     connect(m_email, &QLineEdit::textChanged, this,
-            [this](const QString &t) { m_lblEmail->setText(enlace(QStringLiteral("mailto:") + t, t)); });
+            [this](const QString &t) { m_lblEmail->setText(TextoEnlace(QStringLiteral("mailto:") + t, t)); });
     connect(m_web, &QLineEdit::textChanged, this, [this](const QString &t) {
         const bool conEsquema = t.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
                              || t.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
-        m_lblWeb->setText(enlace(conEsquema ? t : QStringLiteral("http://") + t, t));
+        m_lblWeb->setText(TextoEnlace(conEsquema ? t : QStringLiteral("http://") + t, t));
     });
 
     m_logo = new QLabel(grupoEmpresa);

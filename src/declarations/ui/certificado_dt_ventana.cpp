@@ -9,10 +9,11 @@
 #include "declarations/archivo_previred.h"
 #include "payroll/datos_mes.h"
 #include "platform/db/consulta.h"
+#include "platform/os/sistema.h"
+#include "platform/widgets/dialogo_carpeta.h"
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,7 +21,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QUrl>
@@ -134,15 +134,11 @@ TFrmCertificadoDT::TFrmCertificadoDT(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("TFrmCertificadoDT"));
     setWindowTitle(QStringLiteral("Listado para PreviRed"));
     setWindowFlags(Qt::Window | Qt::WindowCloseButtonHint);
+    // The extension is added before the dialog's overwrite question, so
+    // "marzo" does not replace an existing "marzo.txt" unasked.
     eligeDestino = [this](const QString &sugerido) {
-        QString carpeta = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        if (carpeta.isEmpty())
-            carpeta = QDir::homePath();
-        QString r = QFileDialog::getSaveFileName(this, QStringLiteral("Guardar"), QDir(carpeta).filePath(sugerido),
-                                                 QStringLiteral("Archivo de Texto (*.txt)"));
-        if (!r.isEmpty() && QFileInfo(r).suffix().isEmpty())
-            r += QStringLiteral(".txt");
-        return r;
+        return EligeArchivoParaGrabar(this, QStringLiteral("Guardar"), QDir(os::CarpetaDocumentos()).filePath(sugerido),
+                                      QStringLiteral("Archivo de Texto (*.txt)"), QStringLiteral("txt"));
     };
 
     auto *v = new QVBoxLayout(this);

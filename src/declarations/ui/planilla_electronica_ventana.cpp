@@ -10,16 +10,17 @@
 #include "declarations/planillas_electronicas.h"
 #include "declarations/totales_electronicos.h"
 #include "platform/db/consulta.h"
+#include "platform/os/sistema.h"
 #include "platform/report/ui/print_preview.h"
+#include "platform/widgets/dialogo_carpeta.h"
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTableView>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -35,13 +36,12 @@ nomina::CarpetasMes carpetasDelMes()
     return {estado::CarpetaDatos, CarpetaEmpresa(), CarpetaPeriodo(), CarpetaMes()};
 }
 
+// In the documents folder; a name typed without an extension gets the one
+// of the default name (".txt", ".r01").
 QString eligeConDialogo(QWidget *padre, const QString &sugerido, const QString &filtro)
 {
-    QString carpeta = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (carpeta.isEmpty())
-        carpeta = QDir::homePath();
-    // The dialog asks before replacing an existing file.
-    return QFileDialog::getSaveFileName(padre, QStringLiteral("Guardar"), QDir(carpeta).filePath(sugerido), filtro);
+    return EligeArchivoParaGrabar(padre, QStringLiteral("Guardar"), QDir(os::CarpetaDocumentos()).filePath(sugerido), filtro,
+                                  QFileInfo(sugerido).suffix());
 }
 
 } // namespace

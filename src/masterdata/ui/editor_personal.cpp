@@ -22,6 +22,7 @@
 #include "platform/widgets/edit_mascara.h"
 #include "platform/widgets/edit_monto.h"
 #include "platform/widgets/enter_como_tab.h"
+#include "platform/widgets/ventanas.h"
 
 #include <QButtonGroup>
 #include <QAbstractButton>
@@ -274,9 +275,13 @@ void TFormaEdPersonal::construyePagina1(QWidget *p)
             email->setText(t.toLower());
     });
     fila(QStringLiteral("E-Mail"), email, 1);
+    // The label repeats the address as a link that opens the desktop's mail
+    // program on it.
     m_lblEmail = new QLabel(p);
     m_lblEmail->setObjectName(QStringLiteral("LblEmail"));
-    connect(email, &QLineEdit::textChanged, m_lblEmail, &QLabel::setText);
+    m_lblEmail->setOpenExternalLinks(true);
+    connect(email, &QLineEdit::textChanged, this,
+            [this](const QString &t) { m_lblEmail->setText(TextoEnlace(QStringLiteral("mailto:") + t, t)); });
     ++f;
     g->addWidget(m_lblEmail, f, 3);
     ++f;
@@ -315,6 +320,15 @@ void TFormaEdPersonal::construyePagina1(QWidget *p)
     m_menorEdad->setObjectName(QStringLiteral("LblMenorEdad"));
     m_menorEdad->hide();
     hf->addWidget(m_menorEdad);
+    // Shown with the label for a minor: the help on the page. Enter goes on
+    // from the birth date to the next field; F1 reaches the same help.
+    m_ayudaMenor = new QPushButton(QStringLiteral("?"), nacim);
+    m_ayudaMenor->setObjectName(QStringLiteral("BtnMenorEdad"));
+    m_ayudaMenor->setFocusPolicy(Qt::NoFocus);
+    m_ayudaMenor->setFixedWidth(m_ayudaMenor->fontMetrics().horizontalAdvance(QStringLiteral("?")) + 14);
+    m_ayudaMenor->hide();
+    connect(m_ayudaMenor, &QPushButton::clicked, this, [this] { MuestraAyuda(this, 45); });
+    hf->addWidget(m_ayudaMenor);
     g->addWidget(nacim, f, 2, 1, 2);
     ++f;
     fila(QStringLiteral("Cargo"), texto(QStringLiteral("EdCargo"), 30, true));
@@ -1197,7 +1211,8 @@ void TFormaEdPersonal::FormActivate()
         return;
     }
     m_topeApv = personal::TopeApv(m_fijos);
-    m_lblEmail->setText(hijo(this, "edtemail")->text());
+    const QString email = hijo(this, "edtemail")->text();
+    m_lblEmail->setText(TextoEnlace(QStringLiteral("mailto:") + email, email));
     fijo->setEnabled(false);
 }
 
@@ -1353,6 +1368,7 @@ void TFormaEdPersonal::EdtFechaNacimientoExit()
 {
     const personal::ReglaEdad r = personal::EvaluaEdad(fechaCampo(hijo(this, "EdtFechaNacimiento")));
     m_menorEdad->setVisible(r.menorDeEdad);
+    m_ayudaMenor->setVisible(r.menorDeEdad);
     auto *subsidio = hijo<QCheckBox>(this, "CheckBox4");
     subsidio->setEnabled(r.habilitaSubsidio);
     if (!r.habilitaSubsidio)

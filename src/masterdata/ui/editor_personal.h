@@ -120,6 +120,7 @@ private:
     QPushButton *m_hojaVida, *m_codigosAfp, *m_grabar;
     QLabel *m_avisoFechas;
     QLabel *m_foto, *m_lblEmail, *m_menorEdad, *m_valorUF, *m_lblColacion, *m_lblMovilizacion;
+    QPushButton *m_ayudaMenor;
     QGroupBox *m_grupoGratificacion, *m_grupoApvc;
     QWidget *m_zonasExtremas;
     QComboBox *m_seccion, *m_estado, *m_afp, *m_isapre, *m_afpVol;

@@ -4,6 +4,7 @@
 #include "core/estado.h"
 #include "core/mensajes.h"
 #include "core/ui/ayuda.h"
+#include "core/ui/ventana_status.h"
 #include "masterdata/feriados.h"
 #include "masterdata/ui/dialogo_modal.h"
 #include "platform/db/consulta.h"
@@ -191,7 +192,14 @@ void TFrmFeriados::BitBtn1Click()
         d.dias[size_t(i)] = Dias[i]->value();
     try {
         const auto empleados = feriados::EmpleadosFeriado(ruts);
-        const reporte::DocumentoPreparado doc = feriados::ComprobantesFeriado(empleados, d);
+        std::optional<reporte::DocumentoPreparado> hecho;
+        {
+            // The wait window flashes while the vouchers are laid out.
+            EsperaReporte espera(this);
+            espera.muestra();
+            hecho = feriados::ComprobantesFeriado(empleados, d);
+        }
+        const reporte::DocumentoPreparado &doc = *hecho;
         // The note goes once per run, whatever the preview does afterwards.
         QStringList anotados;
         for (const auto &e : empleados)
@@ -266,7 +274,13 @@ TFrmEmpconAPV::TFrmEmpconAPV(QWidget *parent) : QDialog(parent)
 void TFrmEmpconAPV::BitBtn1Click()
 {
     try {
-        muestraReporte(listas::InformeEmpleadosApv(m_filas), this);
+        std::optional<reporte::DocumentoPreparado> doc;
+        {
+            EsperaReporte espera(this);
+            espera.muestra();
+            doc = listas::InformeEmpleadosApv(m_filas, espera.avance());
+        }
+        muestraReporte(*doc, this);
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(e.texto);
     }

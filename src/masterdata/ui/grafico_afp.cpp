@@ -6,7 +6,6 @@
 #include "core/ui/ventana_status.h"
 #include "payroll/datos_mes.h"
 
-#include <QApplication>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -17,7 +16,6 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QValueAxis>
 #include <QVBoxLayout>
@@ -25,18 +23,23 @@
 TFrmGrafAFp::TFrmGrafAFp(QWidget *parent) : QDialog(parent)
 {
     construye();
-    TFrm_Status espera;
-    espera.show();
-    QApplication::processEvents();
     QList<ImposicionAfp> barras;
-    try {
-        const nomina::DatosMes datos = nomina::CargaDatosMes({estado::CarpetaDatos, CarpetaEmpresa(), CarpetaPeriodo(), CarpetaMes()},
-                                                             estado::Periodo);
-        barras = ImposicionesPorAfp(datos, FechaPeriodoGraficoAfp(estado::Periodo));
-    } catch (const std::exception &e) {
-        MensajeError(QString::fromUtf8(e.what()));
+    QString error;
+    {
+        // The meter advances fund by fund; the window closes before the
+        // chart or a message shows.
+        EsperaReporte espera(this);
+        espera.muestra();
+        try {
+            const nomina::DatosMes datos = nomina::CargaDatosMes(
+                {estado::CarpetaDatos, CarpetaEmpresa(), CarpetaPeriodo(), CarpetaMes()}, estado::Periodo);
+            barras = ImposicionesPorAfp(datos, FechaPeriodoGraficoAfp(estado::Periodo), espera.avance());
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
+        }
     }
-    espera.ovcStatusBar->setValue(100);
+    if (!error.isEmpty())
+        MensajeError(error);
     dibuja(barras);
 }
 

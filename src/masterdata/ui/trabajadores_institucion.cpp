@@ -3,6 +3,7 @@
 #include "core/carpetas.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
+#include "core/ui/ventana_status.h"
 #include "masterdata/ui/dialogo_modal.h"
 
 #include <QFont>
@@ -99,5 +100,12 @@ void TFrmDesTrabAfp::imprimir()
     const QString titulo = windowTitle();
     const int dos = titulo.indexOf(QStringLiteral(": "));
     const QString nombre = dos < 0 ? QString() : titulo.mid(dos + 2);
-    muestraReporte(ReporteTrabajadoresInstitucion(m_trabajadores, m_afp, nombre), this);
+    std::optional<reporte::DocumentoPreparado> doc;
+    {
+        // Closed once the list is built, before the preview opens.
+        EsperaReporte espera(this);
+        espera.muestra();
+        doc = ReporteTrabajadoresInstitucion(m_trabajadores, m_afp, nombre, espera.avance());
+    }
+    muestraReporte(*doc, this);
 }

@@ -20,6 +20,12 @@ QString CarpetaInstalacionFija()
     return QDir(base).filePath(QStringLiteral("Korvanta/Nomarix")) + '/';
 }
 
+QString CarpetaDocumentos()
+{
+    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documentos.isEmpty() ? QDir::homePath() : documentos;
+}
+
 TipoSistemaArchivos SistemaArchivosDe(const QString &carpeta)
 {
     const QStorageInfo info(carpeta);

@@ -12,6 +12,11 @@ namespace os {
 // user's data location + "Korvanta/Nomarix/"; always ends with "/".
 QString CarpetaInstalacionFija();
 
+// The folder the user's own files go to: the documents folder, or the home
+// folder where the desktop has none. Nothing is created here; a routine
+// that writes into it makes it when missing.
+QString CarpetaDocumentos();
+
 // Kind of file system a folder lies on, as far as the network test needs it.
 enum class TipoSistemaArchivos { Local, Red, Desconocido };
 using SondaSistemaArchivos = std::function<TipoSistemaArchivos(const QString &carpeta)>;

@@ -100,3 +100,23 @@ QString EligeCarpetaEspanol(QWidget *padre, const QString &titulo, const QString
     d.setLabelText(QFileDialog::Accept, QStringLiteral("&Elegir"));
     return d.exec() == QDialog::Accepted ? d.selectedFiles().value(0) : QString();
 }
+
+QString EligeArchivoParaGrabar(QWidget *padre, const QString &titulo, const QString &propuesto, const QString &filtro,
+                               const QString &extension)
+{
+    const QFileInfo archivo(QDir::fromNativeSeparators(propuesto));
+    // The clerk is about to write there: a missing folder (a new user's
+    // documents) is made, or the dialog would open in the working folder.
+    QDir().mkpath(archivo.absolutePath());
+    QFileDialog d(padre, titulo, archivo.absolutePath(), filtro);
+    d.setObjectName(QStringLiteral("SvDg"));
+    d.setAcceptMode(QFileDialog::AcceptSave);
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    // The dialog adds it before its overwrite question, so the question is
+    // about the file that will be written.
+    d.setDefaultSuffix(extension);
+    TraduceDialogoArchivos(d);
+    d.setLabelText(QFileDialog::Accept, QStringLiteral("&Guardar"));
+    d.selectFile(archivo.fileName());
+    return d.exec() == QDialog::Accepted ? d.selectedFiles().value(0) : QString();
+}

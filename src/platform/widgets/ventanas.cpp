@@ -16,3 +16,10 @@ void AnchoParaTitulo(QWidget *ventana)
     if (ventana->minimumWidth() < ancho)
         ventana->setMinimumWidth(ancho);
 }
+
+QString TextoEnlace(const QString &destino, const QString &texto)
+{
+    return texto.isEmpty() ? QString()
+                           : QStringLiteral("<a href=\"") + destino.toHtmlEscaped() + QStringLiteral("\">")
+                                 + texto.toHtmlEscaped() + QStringLiteral("</a>");
+}

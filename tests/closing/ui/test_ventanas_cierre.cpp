@@ -12,6 +12,7 @@
 #include "platform/widgets/enter_como_tab.h"
 
 #include "closing/empresa_cierre.h"
+#include "support/casa_prueba.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QtTest>
 
@@ -40,6 +42,7 @@ private slots:
     void pideUfYUtm();
     void respaldaYRecuperaDesdeLasPantallas();
     void recuperacionNoConfirmada();
+    void respaldoGeneral_data();
     void respaldoGeneral();
     void explicacionSeDesplaza();
     void cierreGeneral();
@@ -168,6 +171,8 @@ void TestVentanasCierre::pideUfYUtm()
 
 void TestVentanasCierre::respaldaYRecuperaDesdeLasPantallas()
 {
+    CasaPrueba casa;
+    QVERIFY(QDir().mkpath(casa.documentos()));
     EntornoPrueba e;
     const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
     estado::Empresa.NombreEmpresa = "COMERCIAL";
@@ -176,6 +181,8 @@ void TestVentanasCierre::respaldaYRecuperaDesdeLasPantallas()
     {
         TFrmBackUp v;
         QCOMPARE(v.windowTitle(), QString("Respaldar Información"));
+        // Proposed outside the data folder: the user's documents.
+        QCOMPARE(v.EdCarpeta->text(), QDir::toNativeSeparators(casa.documentos()));
         v.EdCarpeta->setText(destino);
         QVERIFY(!v.ChkVolumenes->isEnabled());   // not removable media
         QTest::keyClicks(v.EdDescripcion, "ma@rzo\\");
@@ -183,6 +190,7 @@ void TestVentanasCierre::respaldaYRecuperaDesdeLasPantallas()
         v.BtnIniciar->click();
         QCOMPARE(e.mensajes().ultimo(), QString("Respaldo terminado exitosamente."));
         QCOMPARE(e.mensajes().mostrados.last().tipo, TipoMensaje::Informacion);
+        QCOMPARE(v.Progreso->value(), 100);
         QVERIFY(v.EdDescripcion->text().isEmpty());
         // Help says what every screen says.
         v.BtnAyuda->click();
@@ -193,7 +201,10 @@ void TestVentanasCierre::respaldaYRecuperaDesdeLasPantallas()
     db::Consulta(emp.mes, "delete from personal").ejecuta();
     TFrmRestore r;
     QCOMPARE(r.windowTitle(), QString("Recuperar Información"));
-    QVERIFY(QDir(e.carpeta() + "Respaldo").exists());
+    // Opening lists the documents (no Respaldo there yet) and makes no folder.
+    QCOMPARE(r.EdCarpeta->text(), QDir::toNativeSeparators(casa.documentos()));
+    QVERIFY(!QDir(e.carpeta() + "Respaldo").exists());
+    QVERIFY(!QDir(casa.documentos() + "/Respaldo").exists());
     // The folder is typed in.
     r.EdCarpeta->clear();
     QTest::keyClicks(r.EdCarpeta, destino + "/Respaldo");
@@ -217,11 +228,13 @@ void TestVentanasCierre::respaldaYRecuperaDesdeLasPantallas()
     QVERIFY(exito != e.mensajes().mostrados.end());
     QCOMPARE(exito->tipo, TipoMensaje::Informacion);
     QCOMPARE(r.BtnCancelar->text(), QString("&Salir"));
+    QCOMPARE(r.Progreso->value(), 100);
     QCOMPARE(valor(emp.mes, "select PER_NOMBRE from personal").toString(), QString("JUAN"));
 }
 
 void TestVentanasCierre::recuperacionNoConfirmada()
 {
+    CasaPrueba casa;   // no documents folder: archives of earlier versions are found
     EntornoPrueba e;
     const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
     QVERIFY(respaldo::RespaldaEmpresa("001", e.subcarpeta("Respaldo") + "/RE_001.BCK", "D@\\T", respaldo::NivelCompresion::clMax, 0, {}).ok());
@@ -236,30 +249,55 @@ void TestVentanasCierre::recuperacionNoConfirmada()
     QCOMPARE(valor(emp.mes, "select count(*) from personal").toInt(), 0);
 }
 
+void TestVentanasCierre::respaldoGeneral_data()
+{
+    QTest::addColumn<QStringList>("codigos");
+    QTest::addColumn<QString>("aviso");   // before the outcome; empty when none
+    QTest::newRow("tres empresas") << QStringList{"001", "002", "003"} << QString();
+    QTest::newRow("una con código inválido")
+        << QStringList{"001", "002", "003", "12"}
+        << QString("No se respaldó la siguiente empresa: su código no es de tres dígitos.\rCódigo \"12\": EMPRESA 12");
+}
+
 void TestVentanasCierre::respaldoGeneral()
 {
+    QFETCH(QStringList, codigos);
+    QFETCH(QString, aviso);
     EntornoPrueba e;
-    for (const char *c : {"001", "002", "003"}) {
-        creaEmpresa(e, 2004, 3, {empleado("01234567-8", "PEREZ", "JUAN")}, c);
+    for (const QString &c : codigos) {
+        if (c.size() == 3)
+            creaEmpresa(e, 2004, 3, {empleado("01234567-8", "PEREZ", "JUAN")}, c);
         inserta(e.carpeta(), "empresas", {{"EMP_CODIGO", c}, {"EMP_NOMBRE", QString("EMPRESA ") + c}, {"EMP_NUMRUT", "1-9"}});
     }
     const QString destino = e.subcarpeta("Disco");
     TFrmAyudaRespaldo ayuda;
     QCOMPARE(ayuda.windowTitle(), QString("Ayuda Respaldo General"));
+    int progreso = -1;
     ejecutorModal() = [&](QDialog &d) {
         auto *g = qobject_cast<TFrmBackUpGeneral *>(&d);
         if (!g)
             return 0;
         g->EdCarpeta->setText(destino);
         g->BtnIniciar->click();
+        progreso = g->Progreso->value();
         return 1;
     };
     ayuda.BtnAceptar->click();
     ejecutorModal() = nullptr;
     for (const char *c : {"001", "002", "003"})
         QVERIFY(QFile::exists(destino + "/Respaldo/RE_" + c + ".BCK"));
-    QCOMPARE(e.mensajes().mostrados.size(), 1);
-    QCOMPARE(e.mensajes().ultimo(), QString("Respaldo terminado exitosamente."));
+    QCOMPARE(QDir(destino + "/Respaldo").entryList(QDir::Files).size(), 3);
+    QStringList esperados;
+    if (!aviso.isEmpty())
+        esperados << aviso;
+    esperados << "Respaldo terminado exitosamente.";
+    QStringList mostrados;
+    for (const SolicitudMensaje &m : e.mensajes().mostrados)
+        mostrados << m.texto;
+    QCOMPARE(mostrados, esperados);
+    if (!aviso.isEmpty())
+        QCOMPARE(e.mensajes().mostrados.first().tipo, TipoMensaje::Aviso);
+    QCOMPARE(progreso, 100);
     const respaldo::ResultadoLectura info = respaldo::InformacionArchivo(destino + "/Respaldo/RE_002.BCK");
     QVERIFY(QString::fromStdString(info.cabecera.titulo).startsWith("@\\EMPRESA 002 [1-9], "));
 }

@@ -17,9 +17,12 @@
 #include "platform/ini/archivo_ini.h"
 #include "../mes_previred.h"
 #include "../linea_previred_mano.h"
+#include "support/casa_prueba.h"
+#include "support/guion_modal.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QMenu>
@@ -231,6 +234,21 @@ void TestVentanasElectronicas::crearArchivoConCopia()
     QCOMPARE(e.mensajes().mostrados.size(), antes);   // success is silent
     QCOMPARE(lee(destino).size(), 657 + 2);
     QCOMPARE(lee(QDir(c.Mes).filePath("Ccaf1.r01")), lee(destino));
+
+    // The screen's own dialog: "marzo" typed is written as "marzo.r01" in
+    // the documents folder.
+    CasaPrueba casa;
+    TFrmCCAFAraucana g;
+    g.FormCreate();
+    GuionModal guion;
+    guion.cuando("QFileDialog", [](QWidget *w) {
+        w->findChild<QLineEdit *>("fileNameEdit")->setText("marzo");
+        static_cast<QDialog *>(w)->accept();
+    });
+    QTest::mouseClick(g.SpeedButton1, Qt::LeftButton);
+    QVERIFY2(guion.completo(), qPrintable(guion.falla));
+    QCOMPARE(QDir(casa.documentos()).entryList(QDir::Files), QStringList{"marzo.r01"});
+    QCOMPARE(lee(casa.documentos() + "/marzo.r01"), lee(destino));
 }
 
 void TestVentanasElectronicas::comunaDesdeLaLista()

@@ -9,6 +9,7 @@
 #include "../maestros_prueba.h"
 #include "platform/widgets/enter_como_tab.h"
 #include "support/entorno_prueba.h"
+#include "support/testigo_espera.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -351,8 +352,10 @@ void TestAfpIsapreVentanas::imprimeLaListaComoSeMuestra()
     QList<reporte::DocumentoPreparado> documentos;
     QList<DestinoReporte> destinos;
     salidaReporte() = [&](const reporte::DocumentoPreparado &d, DestinoReporte destino) { documentos << d; destinos << destino; };
+    TestigoEspera espera;
     lista.botonImprimir()->click();
     salidaReporte() = nullptr;
+    QCOMPARE(espera.resumen(), QStringList{"Espere un momento por favor... [0,50] cerrada"});
     QCOMPARE(documentos.size(), 1);
     QCOMPARE(destinos[0], DestinoReporte::Vista);
     QCOMPARE(documentos[0].titulo, QStringLiteral("Trabajadores en AFP"));

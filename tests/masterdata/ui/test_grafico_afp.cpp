@@ -1,6 +1,7 @@
 #include "masterdata/ui/grafico_afp.h"
 #include "../maestros_prueba.h"
 #include "support/entorno_prueba.h"
+#include "support/testigo_espera.h"
 
 #include <QBarSeries>
 #include <QBarSet>
@@ -62,8 +63,12 @@ void TestGraficoAfp::mesDeLaEmpresaActiva()
                         "PER_FECHAN = '1970-01-01', TIENE_SEGURO = 'N', CONTRATO_FIJO = 'N', COD_APV = '000', COD_APV2 = '000'");
     s.ejecuta();
 
+    TestigoEspera espera;
     TFrmGrafAFp ventana;
     QCOMPARE(entorno.mensajes().ultimo(), QString());
+    // The wait window, captioned for a report, advances before each of the
+    // two funds with employees and is gone when the chart shows.
+    QCOMPARE(espera.resumen(), QStringList{"Espere un momento por favor... [0,50] cerrada"});
     const QList<QBarSet *> sets = ventana.barras()->barSets();
     QCOMPARE(sets.size(), 2);
     QCOMPARE(sets[0]->label(), QStringLiteral("BANSANDER"));   // by fund name

@@ -11,6 +11,7 @@
 #include "masterdata/ui/reajuste_ventana.h"
 #include "platform/ini/archivo_ini.h"
 #include "support/entorno_prueba.h"
+#include "support/testigo_espera.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -116,18 +117,23 @@ void TestVentanasContratos::menuAbrePantallas_data()
 {
     QTest::addColumn<QString>("comando");
     QTest::addColumn<QString>("ventana");
-    QTest::newRow("contratos") << "Contrato1" << "FormaMntContratos";
-    QTest::newRow("cargas") << "Cargasretroactivas1" << "FormaCargas";
-    QTest::newRow("feriados") << "ComprobantesdeFeriado1" << "FrmFeriados";
-    QTest::newRow("apv") << "EmpleadosconAPV1" << "FrmEmpconAPV";
-    QTest::newRow("reajuste") << "ReajustarSueldos1" << "FrmReajuste";
-    QTest::newRow("seguro") << "EmpleadosconSeguro1" << "";
+    QTest::addColumn<QStringList>("esperas");   // the wait windows seen
+    QTest::newRow("contratos") << "Contrato1" << "FormaMntContratos" << QStringList();
+    QTest::newRow("cargas") << "Cargasretroactivas1" << "FormaCargas" << QStringList();
+    QTest::newRow("feriados") << "ComprobantesdeFeriado1" << "FrmFeriados" << QStringList();
+    QTest::newRow("apv") << "EmpleadosconAPV1" << "FrmEmpconAPV" << QStringList();
+    QTest::newRow("reajuste") << "ReajustarSueldos1" << "FrmReajuste" << QStringList();
+    // One insured employee: the meter stands at 0 before its row.
+    QTest::newRow("seguro") << "EmpleadosconSeguro1" << ""
+                            << QStringList{"Espere un momento por favor... [0] cerrada"};
 }
 
 void TestVentanasContratos::menuAbrePantallas()
 {
     QFETCH(QString, comando);
     QFETCH(QString, ventana);
+    QFETCH(QStringList, esperas);
+    TestigoEspera espera;
     RegistraPantallasContratos();
     QStringList abiertas;
     ejecutorModal() = [&](QDialog &d) {
@@ -143,6 +149,7 @@ void TestVentanasContratos::menuAbrePantallas()
     } else {
         QCOMPARE(abiertas, QStringList{ventana});
     }
+    QCOMPARE(espera.resumen(), esperas);
 }
 
 void TestVentanasContratos::cargasListaYEditor()
@@ -486,7 +493,9 @@ void TestVentanasContratos::feriadosDesdeLaVentana()
     control<QDateEdit>(&v, "DateEdit4")->setDate(QDate(2004, 4, 16));
     control<QSpinBox>(&v, "EdDiasHabiles")->setValue(10);
     control<QCheckBox>(&v, "CheckBox1")->setChecked(true);
+    TestigoEspera espera;
     pulsa(&v, "BitBtn1");
+    QCOMPARE(espera.resumen(), QStringList{"Espere un momento por favor... [0] cerrada"});   // a flash
     QCOMPARE(m_informes.size(), 1);
     QCOMPARE(m_informes.first().cantidadPaginas(), 2);
     // The preview printing again writes nothing more: the note is there once.
@@ -507,7 +516,9 @@ void TestVentanasContratos::apvOrdenaYImprime()
     grilla->sortByColumn(3, grilla->horizontalHeader()->sortIndicatorOrder() == Qt::AscendingOrder ? Qt::DescendingOrder
                                                                                                    : Qt::AscendingOrder);
     QVERIFY(rutEn(0) != primero);
+    TestigoEspera espera;
     pulsa(&v, "BitBtn1");
+    QCOMPARE(espera.resumen(), QStringList{"Espere un momento por favor... [0,50] cerrada"});   // two rows
     QCOMPARE(m_informes.size(), 1);
     QCOMPARE(m_informes.first().titulo, QStringLiteral("Empleados con A.P.V."));
 }

@@ -2,6 +2,7 @@
 #include "app/pantallas_personal.h"
 #include "core/carpetas.h"
 #include "core/estado.h"
+#include "core/ui/ayuda.h"
 #include "masterdata/afp_isapre.h"
 #include "masterdata/empleados.h"
 #include "masterdata/ui/ayuda_colacion.h"
@@ -316,9 +317,22 @@ private slots:
         nacimiento->setText(QDate::currentDate().addYears(-10).toString("dd/MM/yyyy"));
         e.EdtFechaNacimientoExit();
         QVERIFY(w<QLabel>(&e, "LblMenorEdad")->isVisibleTo(&e));
+        // The small button beside the label comes and goes with it.
+        auto *ayudaMenor = e.findChild<QPushButton *>("BtnMenorEdad");
+        QVERIFY(ayudaMenor->isVisibleTo(&e));
+        ayudaMenor->click();
+        QCOMPARE(m_entorno->mensajes().ultimo(), TextoAyudaNoInstalada);
         nacimiento->setText(QDate::currentDate().addYears(-20).toString("dd/MM/yyyy"));
         e.EdtFechaNacimientoExit();
         QVERIFY(!w<QLabel>(&e, "LblMenorEdad")->isVisibleTo(&e));
+        QVERIFY(!ayudaMenor->isVisibleTo(&e));
+        // The e-mail label repeats the address as a link to write to it.
+        auto *email = w<QLabel>(&e, "LblEmail");
+        QVERIFY(email->openExternalLinks());
+        w(&e, "edtemail")->setText("ana@acme.cl");
+        QCOMPARE(email->text(), QString("<a href=\"mailto:ana@acme.cl\">ana@acme.cl</a>"));
+        w(&e, "edtemail")->clear();
+        QCOMPARE(email->text(), QString());
         QVERIFY(w<QCheckBox>(&e, "CheckBox4")->isEnabled());
         nacimiento->setText(QDate::currentDate().addYears(-40).toString("dd/MM/yyyy"));
         e.EdtFechaNacimientoExit();

@@ -2,6 +2,7 @@
 #include "platform/report/reporte.h"
 #include "platform/report/ui/impresion.h"
 #include "platform/report/ui/print_preview.h"
+#include "support/casa_prueba.h"
 #include "support/correo_falso.h"
 #include "support/entorno_prueba.h"
 #include "support/guion_modal.h"
@@ -86,6 +87,7 @@ private:
     }
     QString etiqueta() const { return m_forma->findChild<QLabel *>("LblPaginas")->text(); }
 
+    std::unique_ptr<CasaPrueba> m_casa;
     std::unique_ptr<EntornoPrueba> m_entorno;
     QPointer<TFrmPrintPreview> m_forma;
     QString m_propuesto, m_filtro, m_elegido, m_abierto;
@@ -93,6 +95,7 @@ private:
 
 void TestPrintPreview::init()
 {
+    m_casa = std::make_unique<CasaPrueba>();
     m_entorno = std::make_unique<EntornoPrueba>();
     m_propuesto.clear();
     m_filtro.clear();
@@ -113,6 +116,7 @@ void TestPrintPreview::cleanup()
     delete m_forma;
     correo::fijaProgramaCorreo("xdg-email");
     m_entorno.reset();
+    m_casa.reset();
 }
 
 void TestPrintPreview::abreConTituloYEtiqueta()
@@ -279,15 +283,10 @@ void TestPrintPreview::sinImpresoraImprimeEnPdf()
 {
     QFETCH(bool, acepta);
     reporte::fijaSondaImpresoras([] { return QStringList(); });
-    const QString casa = QDir(m_entorno->carpeta()).filePath(QStringLiteral("casa"));
-    QVERIFY(QDir().mkpath(casa));
-    const QByteArray home = qgetenv("HOME"), xdg = qgetenv("XDG_CONFIG_HOME");
-    qputenv("HOME", QFile::encodeName(casa));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(casa + QStringLiteral("/.config")));
     DocumentoPreparado d = documento(2);
     d.titulo = QStringLiteral("Vista preliminar liquidación de sueldo...");
     m_forma = TFrmPrintPreview::abre(d);
-    const QString esperado = casa + QStringLiteral("/Documents/Vista preliminar liquidación de sueldo.pdf");
+    const QString esperado = m_casa->documentos() + QStringLiteral("/Vista preliminar liquidación de sueldo.pdf");
     QString propuesto;
     bool enPdf = false;
     GuionModal guion;
@@ -301,8 +300,6 @@ void TestPrintPreview::sinImpresoraImprimeEnPdf()
             dialogo->reject();
     });
     clic("BtnImprimir");
-    qputenv("HOME", home);
-    qputenv("XDG_CONFIG_HOME", xdg);
     reporte::fijaSondaImpresoras({});
     QVERIFY2(guion.completo(), qPrintable(guion.falla));
     QCOMPARE(propuesto, esperado);
@@ -389,7 +386,8 @@ void TestPrintPreview::guardaHojaSobreArchivoExistente()
     escribeArchivo(m_elegido, "viejo");
     m_entorno->mensajes().responde(respuesta);
     clic("BitBtn1");
-    QCOMPARE(m_propuesto, QStringLiteral("Informe de prueba.xlsx"));
+    // Proposed in the documents folder, where the preview's PDFs go too.
+    QCOMPARE(m_propuesto, m_casa->documentos() + QStringLiteral("/Informe de prueba.xlsx"));
     QCOMPARE(m_filtro, QStringLiteral("Archivo Excel (*.xlsx)"));
     QCOMPARE(m_entorno->mensajes().mostrados.size(), 1);
     const SolicitudMensaje pregunta = m_entorno->mensajes().mostrados.first();
@@ -408,7 +406,7 @@ void TestPrintPreview::guardaRtfYLoAbre()
 {
     m_elegido = m_entorno->carpeta() + QStringLiteral("/informe.rtf");
     clic("BitBtn2");
-    QCOMPARE(m_propuesto, QStringLiteral("Informe de prueba.rtf"));
+    QCOMPARE(m_propuesto, m_casa->documentos() + QStringLiteral("/Informe de prueba.rtf"));
     QVERIFY(m_entorno->mensajes().mostrados.isEmpty());  // a new file: no question
     const QByteArray rtf = leeArchivo(m_elegido);
     QVERIFY(rtf.contains("Fila 2"));

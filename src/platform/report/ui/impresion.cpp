@@ -1,5 +1,6 @@
 #include "platform/report/ui/impresion.h"
 
+#include "platform/os/sistema.h"
 #include "platform/report/escritor_pdf.h"
 #include "platform/report/exportaciones.h"
 #include "platform/report/pintor.h"
@@ -10,7 +11,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QStandardPaths>
 
 namespace reporte {
 
@@ -125,9 +125,7 @@ ResultadoImpresion imprimeSegun(const QPrinter &configuracion, FuentePaginas &fu
 
 void preparaPdfEnDocumentos(QPrinter &impresora, const QString &titulo)
 {
-    QString carpeta = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (carpeta.isEmpty())
-        carpeta = QDir::homePath();
+    const QString carpeta = os::CarpetaDocumentos();
     QDir().mkpath(carpeta);
     impresora.setOutputFormat(QPrinter::PdfFormat);
     impresora.setOutputFileName(QDir(carpeta).filePath(nombreArchivoSeguro(titulo) + QStringLiteral(".pdf")));

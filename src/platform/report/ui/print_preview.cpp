@@ -2,6 +2,7 @@
 
 #include "platform/mail/correo.h"
 #include "platform/os/avisos.h"
+#include "platform/os/sistema.h"
 #include "platform/report/exportaciones.h"
 #include "platform/report/pintor.h"
 #include "platform/report/ui/impresion.h"
@@ -52,7 +53,11 @@ TFrmPrintPreview::SelectorArchivo &selectorArchivo()
         SvDg.setOption(QFileDialog::DontConfirmOverwrite);
         SvDg.setNameFilter(filtro);
         SvDg.setDefaultSuffix(sufijo);
-        SvDg.selectFile(propuesto);
+        // The dialog opens in the folder the file is proposed in, never in
+        // the program's working folder.
+        const QFileInfo archivo(propuesto);
+        SvDg.setDirectory(archivo.absolutePath());
+        SvDg.selectFile(archivo.fileName());
         if (SvDg.exec() != QDialog::Accepted || SvDg.selectedFiles().isEmpty())
             return QString();
         return SvDg.selectedFiles().first();
@@ -475,7 +480,12 @@ void TFrmPrintPreview::guardaComo(bool hoja)
 {
     const QString sufijo = hoja ? QStringLiteral("xlsx") : QStringLiteral("rtf");
     const QString filtro = hoja ? QStringLiteral("Archivo Excel (*.xlsx)") : QStringLiteral("Archivo RTF (*.rtf)");
-    const QString propuesto = reporte::nombreArchivoSeguro(windowTitle().mid(23)) + QLatin1Char('.') + sufijo;
+    // Proposed where the preview's PDFs go: the user's documents, not the
+    // data folder the program runs in.
+    const QString carpeta = os::CarpetaDocumentos();
+    QDir().mkpath(carpeta);
+    const QString propuesto =
+        QDir(carpeta).filePath(reporte::nombreArchivoSeguro(windowTitle().mid(23)) + QLatin1Char('.') + sufijo);
     const QString ruta = selectorArchivo()(this, filtro, sufijo, propuesto);
     if (!ruta.isEmpty()) {
         if (QFileInfo::exists(ruta)

@@ -56,7 +56,8 @@ public:
     double zoom() const { return m_zoom; }
     QPrinter *impresora() const { return m_impresora.get(); }
 
-    // Where the exports ask for a file name (a save dialog by default) and
+    // Where the exports ask for a file name (a save dialog by default, on
+    // `propuesto`: a path in the user's documents folder) and
     // how a written file is opened in its program; tests replace both.
     using SelectorArchivo = std::function<QString(QWidget *padre, const QString &filtro, const QString &sufijo, const QString &propuesto)>;
     static void fijaSelectorArchivo(SelectorArchivo selector);
