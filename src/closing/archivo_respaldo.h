@@ -94,6 +94,7 @@ struct OpcionesRespaldo {
 struct ResultadoRun {
     int error = SinError;
     bool detenido = false;        // stopped by the clerk (no error)
+    std::string motivo;           // UTF-8: why, in the clerk's words, when known
     bool ok() const { return error == SinError && !detenido; }
 };
 
@@ -126,7 +127,6 @@ struct ResultadoLectura : ResultadoRun {
     Cabecera cabecera;
     std::vector<std::string> lista;   // the "FILE:LIST" lines when present
     int archivos = 0;                  // files whose data was delivered whole
-    std::string motivo;                // UTF-8: why a damaged archive was refused, when known
 };
 
 // An archive never gives more than its header declares: volumes follow one

@@ -7,6 +7,7 @@
 #include "core/puntos_control.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
+#include "platform/os/escritura_archivo.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -17,7 +18,6 @@
 #include <QLockFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 #include <QStorageInfo>
 #include <QTemporaryDir>
@@ -87,57 +87,91 @@ private:
     QFile m_f;
 };
 
-// The archive's volumes as files, each replaced whole when it is complete.
+// Runs a write of the archive or of a restored file and keeps the first
+// failure in the clerk's words (a full disk, a read-only folder ...).
+template <class F>
+void anotaFallo(QString &fallo, F &&escritura)
+{
+    try {
+        escritura();
+    } catch (const archivo::ErrorEscritura &e) {
+        if (fallo.isEmpty())
+            fallo = e.texto;
+        throw;
+    }
+}
+
+// The archive's volumes as files, each written whole or not at all: the
+// archive it replaces keeps every byte until the new volume is complete on
+// the disk. A volume is finished before the clerk is asked for the next
+// medium, since the medium then leaves the drive.
 class SalidaArchivos : public SalidaArchivo {
 public:
-    SalidaArchivos(const QString &archivo, std::function<bool(int)> pide) : m_archivo(archivo), m_pide(std::move(pide))
-    {
-        abre(1);
-    }
+    SalidaArchivos(const QString &archivo, std::function<bool(int)> pide) : m_archivo(archivo), m_pide(std::move(pide)) {}
     void escribe(const uint8_t *datos, size_t n) override
     {
-        if (m_f->write(reinterpret_cast<const char *>(datos), static_cast<qint64>(n)) != static_cast<qint64>(n))
-            throw std::runtime_error("no se escribe");
+        if (!m_f)
+            abre();
+        anotaFallo(fallo, [&] {
+            m_f->escribe(QByteArray::fromRawData(reinterpret_cast<const char *>(datos), static_cast<qsizetype>(n)));
+        });
         m_pos += static_cast<int64_t>(n);
     }
     int64_t posicion() const override { return m_pos; }
     bool siguienteVolumen(int numero) override
     {
-        if (!m_f->commit())
-            throw std::runtime_error("no se escribe");
+        if (m_f)
+            anotaFallo(fallo, [&] { m_f->confirma(); });
         m_f.reset();
         if (m_pide && !m_pide(numero))
             return false;
-        abre(numero);
+        m_volumen = numero;
+        abre();
         return true;
     }
     void termina(bool bien)
     {
         if (!m_f)
             return;
-        if (bien) {
-            if (!m_f->commit())
-                throw std::runtime_error("no se escribe");
-        } else {
-            m_f->cancelWriting();
-            m_f->commit();
-        }
+        if (bien)
+            anotaFallo(fallo, [&] { m_f->confirma(); });
         m_f.reset();
     }
+    QString fallo;
 
 private:
-    void abre(int numero)
+    void abre()
     {
-        m_f = std::make_unique<QSaveFile>(ArchivoVolumen(m_archivo, numero));
-        if (!m_f->open(QIODevice::WriteOnly))
-            throw std::runtime_error("no se crea");
+        m_f = std::make_unique<archivo::ArchivoNuevo>(ArchivoVolumen(m_archivo, m_volumen));
+        anotaFallo(fallo, [&] { m_f->abre(); });
         m_pos = 0;
     }
     QString m_archivo;
     std::function<bool(int)> m_pide;
-    std::unique_ptr<QSaveFile> m_f;
+    std::unique_ptr<archivo::ArchivoNuevo> m_f;
+    int m_volumen = 1;
     int64_t m_pos = 0;
 };
+
+// Writes the files into the archive and its volumes; a failed run leaves the
+// volume it was writing as it was before.
+ResultadoRun escribeRespaldo(const std::vector<ArchivoARespaldar> &lista, const QString &archivo, const OpcionesRespaldo &op,
+                             const std::function<bool(int)> &pideVolumen)
+{
+    ResultadoRun r;
+    SalidaArchivos salida(archivo, pideVolumen);
+    try {
+        r = Respalda(lista, salida, op);
+        salida.termina(r.ok());
+    } catch (...) {
+        if (!r.error)
+            r.error = ErrorEscribir;
+    }
+    // Whatever code the run ended with, a write that failed is the reason.
+    if (r.error && r.motivo.empty())
+        r.motivo = salida.fallo.toStdString();
+    return r;
+}
 
 class EntradaArchivos : public EntradaArchivo {
 public:
@@ -174,46 +208,61 @@ private:
 // the clerk's next work).
 constexpr qint64 ReservaDisco = 16 * 1024 * 1024;
 
-// Writes the restored files into a staging folder, refusing the whole
-// archive at the first name that does not map into a company tree, and
-// before any file when the disk cannot hold what the header declares.
-// A restore that writes each file of the archive to disk with its stored date.
+// Gives a file the date it had: what the archive stored, or the live file's.
+void fijaFecha(const QString &ruta, const QDateTime &fecha)
+{
+    if (!fecha.isValid())
+        return;
+    QFile f(ruta);
+    if (f.open(QIODevice::ReadOnly))
+        f.setFileTime(fecha, QFileDevice::FileModificationTime);
+}
+
+// A restore that writes each file of the archive to disk, whole or not at
+// all, with its stored date.
 class ReceptorADisco : public ReceptorRestauracion {
 public:
     void datos(const uint8_t *b, size_t n) override
     {
-        if (m_f.write(reinterpret_cast<const char *>(b), static_cast<qint64>(n)) != static_cast<qint64>(n))
-            throw std::runtime_error("no se escribe");
+        anotaFallo(fallo, [&] {
+            m_f->escribe(QByteArray::fromRawData(reinterpret_cast<const char *>(b), static_cast<qsizetype>(n)));
+        });
     }
+    // The first file that could not be written, in the clerk's words.
+    QString fallo;
 
 protected:
     void abre(const QString &ruta, int32_t fecha)
     {
-        m_f.setFileName(ruta);
-        if (!m_f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw std::runtime_error("no se crea");
+        m_f = std::make_unique<archivo::ArchivoNuevo>(ruta);
+        anotaFallo(fallo, [&] { m_f->abre(); });
+        m_ruta = ruta;
         m_fecha = fecha;
     }
-    void cierraConFecha()
+    // The file in its place, with its date; its path.
+    QString cierraConFecha()
     {
-        // Written out first: what close() would still write gives the file today's date.
-        if (!m_f.flush())
-            throw std::runtime_error("no se escribe");
-        const QDateTime d = DesdeFechaDos(m_fecha);
-        if (d.isValid())
-            m_f.setFileTime(d, QFileDevice::FileModificationTime);
-        m_f.close();
+        anotaFallo(fallo, [&] { m_f->confirma(); });
+        m_f.reset();
+        fijaFecha(m_ruta, DesdeFechaDos(m_fecha));
+        return m_ruta;
     }
-    QFile m_f;
 
 private:
+    std::unique_ptr<archivo::ArchivoNuevo> m_f;
+    QString m_ruta;
     int32_t m_fecha = -1;
 };
 
+// Writes the restored files into a staging folder, refusing the whole
+// archive at the first name that does not map into a company tree, and
+// before any file when the disk cannot hold what the header declares.
 class ReceptorEmpresa : public ReceptorADisco {
 public:
-    ReceptorEmpresa(const QString &raiz, const AvisosRespaldo &avisos, std::function<void()> vivo)
-        : m_raiz(raiz), m_avisos(avisos), m_vivo(std::move(vivo))
+    // `tamanoEmpresa`: the bytes of the live company, which the staged tree
+    // holds too until the swap.
+    ReceptorEmpresa(const QString &raiz, qint64 tamanoEmpresa, const AvisosRespaldo &avisos, std::function<void()> vivo)
+        : m_raiz(raiz), m_tamanoEmpresa(tamanoEmpresa), m_avisos(avisos), m_vivo(std::move(vivo))
     {
     }
 
@@ -221,10 +270,11 @@ public:
     {
         const QStorageInfo disco(QFileInfo(m_raiz).absolutePath());
         const qint64 libre = disco.bytesAvailable();
-        if (libre >= 0 && static_cast<qint64>(c.total) + ReservaDisco > libre) {
+        const qint64 necesario = static_cast<qint64>(c.total) + m_tamanoEmpresa + ReservaDisco;
+        if (libre >= 0 && necesario > libre) {
             rechazo = QStringLiteral("No hay espacio suficiente en el disco de los datos para recuperar el respaldo:\r"
                                      "se necesitan %1 MB y hay %2 MB libres.")
-                          .arg((static_cast<qint64>(c.total) + ReservaDisco) / (1024 * 1024))
+                          .arg(necesario / (1024 * 1024))
                           .arg(libre / (1024 * 1024));
             throw std::runtime_error("espacio");
         }
@@ -278,6 +328,7 @@ private:
                                              QRegularExpression::CaseInsensitiveOption));
     }
     QString m_raiz;
+    qint64 m_tamanoEmpresa = 0;
     AvisosRespaldo m_avisos;
     std::function<void()> m_vivo;
     QStringList m_vistos;
@@ -561,9 +612,14 @@ ResultadoRun RespaldaArchivos(const QStringList &archivos, const QString &archiv
                 r.error = ErrorLeerArchivo;
                 return r;
             }
-        } else if (!QFile::copy(info.absoluteFilePath(), fuente)) {
-            r.error = ErrorLeerArchivo;
-            return r;
+        } else {
+            try {
+                archivo::CopiaArchivo(info.absoluteFilePath(), fuente);
+            } catch (const archivo::ErrorEscritura &e) {
+                r.error = ErrorLeerArchivo;
+                r.motivo = e.texto.toStdString();
+                return r;
+            }
         }
         ArchivoARespaldar x;
         try {
@@ -583,15 +639,7 @@ ResultadoRun RespaldaArchivos(const QStringList &archivos, const QString &archiv
     op.maxSize = maxSize;
     if (avisos.progreso)
         op.progreso = [&](const std::string &f, int p) { return avisos.progreso(desdeArchivo(f), p); };
-    try {
-        SalidaArchivos salida(archivo, avisos.pideVolumen);
-        r = Respalda(lista, salida, op);
-        salida.termina(r.ok());
-    } catch (...) {
-        if (!r.error)
-            r.error = ErrorEscribir;
-    }
-    return r;
+    return escribeRespaldo(lista, archivo, op, avisos.pideVolumen);
 }
 
 ResultadoRun RespaldaEmpresa(const QString &codigo, const QString &archivo, const QString &titulo,
@@ -611,12 +659,125 @@ ResultadoLectura InformacionArchivo(const QString &archivo)
     return LeeInformacion(e);
 }
 
+std::function<bool(const QString &, const QString &)> PruebaMueveCarpeta;
+
+namespace {
+
+bool mueveCarpeta(const QString &desde, const QString &hacia)
+{
+    if (PruebaMueveCarpeta && !PruebaMueveCarpeta(desde, hacia))
+        return false;
+    return QDir().rename(desde, hacia);
+}
+
+// What a restore never carries from the live company into the staged tree:
+// a database's journal (its database is copied whole, from one moment) and
+// the lock of a writer at work on the live tree.
+bool quedaFuera(const QString &nombre)
+{
+    return esJournal(nombre) || nombre.endsWith(QLatin1String(".lock"), Qt::CaseInsensitive);
+}
+
+// The first folder of the company tree that this workstation cannot write
+// in, empty when none: the swap must be able to take the old tree away
+// whole, or not start.
+QString carpetaSinPermiso(const QString &empresa)
+{
+    if (!QFileInfo(empresa).isDir())
+        return {};
+    if (!QFileInfo(empresa).isWritable())
+        return empresa;
+    QDirIterator it(empresa, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString c = it.next();
+        if (!it.fileInfo().isSymLink() && !it.fileInfo().isWritable())
+            return c;
+    }
+    return {};
+}
+
+qint64 tamanoArbol(const QString &carpeta)
+{
+    qint64 total = 0;
+    QDirIterator it(carpeta, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        total += it.fileInfo().size();
+    }
+    return total;
+}
+
+// The entry of `carpeta` named `nombre` without regard to case (the archive
+// keeps names in lower case), or `nombre` itself when there is none.
+QString nombreEnCarpeta(const QString &carpeta, const QString &nombre)
+{
+    const QStringList hay = QDir(carpeta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    if (hay.contains(nombre))
+        return nombre;
+    for (const QString &h : hay)
+        if (h.compare(nombre, Qt::CaseInsensitive) == 0)
+            return h;
+    return nombre;
+}
+
+// Puts into the staged tree every file and folder of the live company that
+// the archive did not bring: the restore writes the archive's files over the
+// company as it is and leaves the rest. A live database comes from a copy
+// taken at one moment; a plain file keeps its date.
+void completaConEmpresa(const QString &vivo, const QString &arbol, const std::function<void()> &sigueViva)
+{
+    if (!QFileInfo(vivo).isDir())
+        return;
+    QStringList entradas;
+    QDirIterator it(vivo, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entradas << it.next();
+    // A folder before what it holds.
+    entradas.sort();
+    const QDir base(vivo);
+    for (const QString &entrada : std::as_const(entradas)) {
+        sigueViva();
+        const QFileInfo info(entrada);
+        const QStringList partes = base.relativeFilePath(entrada).split(QLatin1Char('/'));
+        QString destino = arbol;
+        for (const QString &p : partes)
+            destino += QLatin1Char('/') + nombreEnCarpeta(destino, p);
+        if (QFileInfo::exists(destino) || info.isSymLink())
+            continue;
+        if (info.isDir()) {
+            if (!QDir().mkdir(destino))
+                throw archivo::ErrorEscritura(QStringLiteral("No se pudo crear la carpeta ") + QDir::toNativeSeparators(destino)
+                                              + QLatin1Char('.'));
+            continue;
+        }
+        if (quedaFuera(info.fileName()))
+            continue;
+        if (info.fileName() == QLatin1String(db::NombreArchivoBase)) {
+            db::instantanea(info.absolutePath(), destino);
+        } else {
+            archivo::CopiaArchivo(entrada, destino);
+            fijaFecha(destino, info.lastModified());
+        }
+        PuntoControl("recuperación: archivo de la empresa en la etapa");
+    }
+}
+
+} // namespace
+
 ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &destino, const AvisosRespaldo &avisos)
 {
     ResultadoRestauracion r;
     static const QRegularExpression codigoValido(QStringLiteral("^[0-9]{3}$"));
     if (!codigoValido.match(destino).hasMatch()) {
         r.mensaje = QStringLiteral("No hay una empresa activa válida.");
+        return r;
+    }
+    const QString vivo = QDir(carpetaEmpresaDe(destino)).absolutePath();
+    const QString sinPermiso = carpetaSinPermiso(vivo);
+    if (!sinPermiso.isEmpty()) {
+        r.mensaje = QStringLiteral("La carpeta %1 es de solo lectura o no tiene permiso para escribir en ella:\r"
+                                   "no se recuperó nada y la empresa quedó como estaba.")
+                        .arg(QDir::toNativeSeparators(sinPermiso));
         return r;
     }
     EntradaArchivos entrada(archivo, avisos.pideVolumen);
@@ -631,12 +792,18 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
     }
     PuntoControl("recuperación: etapa creada");
     const QString arbol = etapa.filePath(QStringLiteral("empresa"));
-    ReceptorEmpresa receptor(arbol, avisos, [&etapa] { etapa.sigueViva(); });
+    const auto sigueViva = [&etapa] { etapa.sigueViva(); };
+    ReceptorEmpresa receptor(arbol, QFileInfo(vivo).isDir() ? tamanoArbol(vivo) : 0, avisos, sigueViva);
     const ResultadoLectura l = Restaura(entrada, receptor);
     r.codigoArchivo = receptor.codigo;
     r.archivos = l.archivos;
+    const QString nadaRecuperado = QStringLiteral("No se recuperó nada: la empresa quedó como estaba.\r");
     if (!receptor.rechazo.isEmpty()) {
         r.mensaje = receptor.rechazo;
+        return r;
+    }
+    if (!receptor.fallo.isEmpty()) {
+        r.mensaje = nadaRecuperado + receptor.fallo;
         return r;
     }
     if (l.detenido) {
@@ -665,33 +832,59 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
 
     PuntoControl("recuperación: etapa revisada");
 
+    try {
+        completaConEmpresa(vivo, arbol, sigueViva);
+    } catch (const db::ErrorBaseDatos &e) {
+        r.mensaje = nadaRecuperado + e.texto;
+        return r;
+    }
+    PuntoControl("recuperación: etapa completa");
+
     // The swap runs under the data folder's write lock, as company creation
     // and deletion do, with the live tree set aside under a name the
     // start-up knows: a restore cut short between the two renames gets the
-    // old tree back, one cut short after them keeps the restored one.
-    const QString vivo = QDir(carpetaEmpresaDe(destino)).absolutePath();
+    // old tree back, one cut short after them keeps the restored one. The
+    // old tree then leaves through the staging folder, which goes with it
+    // (also at the next start, if this one is cut short); when it cannot be
+    // moved there, nothing of it has been deleted yet and it goes back in
+    // place whole.
     const QString aparte = QDir(CarpetaApartadaRestauracion(destino)).absolutePath();
+    const QString retirada = etapa.filePath(QStringLiteral("anterior"));
     try {
         CompletaCambiosEmpresas();
         db::cierraConexionesBajo(vivo);
         db::Transaccion bloqueo(estado::CarpetaDatos);
         const bool habia = QDir(vivo).exists();
-        if (habia && !QDir().rename(vivo, aparte)) {
+        if (habia && !mueveCarpeta(vivo, aparte)) {
             r.mensaje = QStringLiteral("La carpeta de la empresa está en uso: no se recuperó nada.");
             return r;
         }
         PuntoControl("recuperación: empresa apartada");
-        if (!QDir().rename(arbol, vivo)) {
+        if (!mueveCarpeta(arbol, vivo)) {
             if (habia)
-                QDir().rename(aparte, vivo);
+                mueveCarpeta(aparte, vivo);
             r.mensaje = QStringLiteral("No se pudo poner en su lugar la empresa recuperada: la empresa quedó como estaba.");
             return r;
         }
         PuntoControl("recuperación: empresa en su lugar");
-        if (habia) {
-            db::cierraConexionesBajo(aparte);
-            QDir(aparte).removeRecursively();
+        if (habia && !mueveCarpeta(aparte, retirada)) {
+            const bool devuelta = mueveCarpeta(vivo, arbol);
+            if (!devuelta)
+                r.mensaje = QStringLiteral("La empresa fue recuperada, pero no se pudo retirar su carpeta anterior %1: "
+                                           "retírela cuando nadie use la empresa.")
+                                .arg(QDir::toNativeSeparators(aparte));
+            else if (mueveCarpeta(aparte, vivo))
+                r.mensaje = QStringLiteral("No se pudo retirar la carpeta %1: es de solo lectura, no tiene permiso "
+                                           "para escribir en ella o está en uso.\r"
+                                           "No se recuperó nada: la empresa quedó como estaba.")
+                                .arg(QDir::toNativeSeparators(vivo));
+            else
+                // The next start puts the set-aside tree back.
+                r.mensaje = QStringLiteral("No se recuperó nada. La empresa volverá a su lugar la próxima vez que se "
+                                           "inicie el programa.");
+            return r;
         }
+        PuntoControl("recuperación: empresa anterior retirada");
         bloqueo.confirma();
     } catch (const db::ErrorBaseDatos &e) {
         r.mensaje = QStringLiteral("La carpeta de la empresa está en uso: no se recuperó nada.\r") + e.texto;
@@ -742,11 +935,7 @@ public:
         abre(destino, fecha);
         return true;
     }
-    void terminaArchivo() override
-    {
-        cierraConFecha();
-        m_r.restaurados << m_f.fileName();
-    }
+    void terminaArchivo() override { m_r.restaurados << cierraConFecha(); }
     bool progreso(const std::string &archivo, int porcentaje) override
     {
         return !m_avisos.progreso || m_avisos.progreso(desdeArchivo(archivo), porcentaje);
@@ -808,21 +997,13 @@ ResultadoRun RespaldaAfpIsapre(const QString &archivo, const AvisosRespaldo &avi
     op.nivel = NivelCompresion::clFastest;
     if (avisos.progreso)
         op.progreso = [&](const std::string &f, int p) { return avisos.progreso(QString::fromLatin1(f.c_str()), p); };
-    try {
-        SalidaArchivos salida(archivo, {});
-        r = Respalda(lista, salida, op);
-        salida.termina(r.ok());
-    } catch (...) {
-        if (!r.error)
-            r.error = ErrorEscribir;
-    }
-    return r;
+    return escribeRespaldo(lista, archivo, op, {});
 }
 
 namespace {
 
 // Takes exactly "afp.db" and "isapre.db" into a folder each.
-class ReceptorAfpIsapre : public ReceptorRestauracion {
+class ReceptorAfpIsapre : public ReceptorADisco {
 public:
     explicit ReceptorAfpIsapre(const QString &raiz) : m_raiz(raiz) {}
     bool empiezaArchivo(const std::string &nombre, int32_t) override
@@ -836,23 +1017,15 @@ public:
         vistos << ultimo;
         const QString carpeta = m_raiz + QLatin1Char('/') + ultimo.section(QLatin1Char('.'), 0, 0);
         QDir().mkpath(carpeta);
-        m_f.setFileName(db::archivoBase(carpeta));
-        if (!m_f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw std::runtime_error("no se crea");
+        abre(db::archivoBase(carpeta), -1);
         return true;
     }
-    void datos(const uint8_t *b, size_t n) override
-    {
-        if (m_f.write(reinterpret_cast<const char *>(b), static_cast<qint64>(n)) != static_cast<qint64>(n))
-            throw std::runtime_error("no se escribe");
-    }
-    void terminaArchivo() override { m_f.close(); }
+    void terminaArchivo() override { cierraConFecha(); }
     QStringList vistos;
     bool rechazo = false;
 
 private:
     QString m_raiz;
-    QFile m_f;
 };
 
 } // namespace
@@ -866,11 +1039,19 @@ ResultadoRestauracion RecuperaAfpIsapre(const QString &archivo, const AvisosResp
         return r;
     }
     QTemporaryDir tmp;
+    if (!tmp.isValid()) {
+        r.error = ErrorTemporal;
+        return r;
+    }
     ReceptorAfpIsapre receptor(tmp.path());
     const ResultadoLectura l = Restaura(entrada, receptor);
     const QString noValido = QStringLiteral("El archivo no es un respaldo de las tablas de AFP e Isapres.");
     if (receptor.rechazo) {
         r.mensaje = noValido;
+        return r;
+    }
+    if (!receptor.fallo.isEmpty()) {
+        r.mensaje = QStringLiteral("No se recuperaron las tablas de AFP e Isapres: quedaron como estaban.\r") + receptor.fallo;
         return r;
     }
     if (l.detenido) {

@@ -118,12 +118,21 @@ struct ResultadoRestauracion {
 };
 
 // Restores the company archive `archivo` into company `destino` (the active
-// one): every entry is first written to a staging folder on the data
-// folder's file system and checked; only then, connections closed, the live
-// company folder is set aside and the restored one put in its place. The
-// old folder is removed after the swap and put back when the swap fails.
-// An archive of another company replaces the active company's tree.
+// one): the archive's files are written over the company as it is and every
+// other file of the company stays. Every entry is first written, whole, to a
+// staging folder on the data folder's file system and checked; the files of
+// the live company that the archive lacks join them there; only then,
+// connections closed, the live company folder is set aside and the staged
+// one put in its place. The old folder is removed after the swap and put
+// back when the swap fails; a company folder that could not be removed
+// whole (no permission to write in it) is refused before anything is
+// written. An archive of another company is written over the active one.
 ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &destino, const AvisosRespaldo &avisos);
+
+// Tests: called before a restore moves a company tree (from, to); returning
+// false makes the move fail as it does where the folder cannot be written.
+// Empty in the program.
+extern std::function<bool(const QString &desde, const QString &hacia)> PruebaMueveCarpeta;
 
 // The fund and insurer tables: "afp.db" and "isapre.db", each a database of
 // one table, written from the data folder's `afp` and `isapre`.

@@ -7,6 +7,7 @@
 #include "platform/report/reporte.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 namespace estado {
@@ -92,48 +93,59 @@ QList<FilaIsapre> LeeIsapres()
     return lista;
 }
 
-void GuardaAfp(const FilaAfp &afp)
+namespace {
+
+// Insert or update is decided under the data folder's write lock, so that a
+// new institution never lands on a code another workstation has just used.
+bool guardaInstitucion(const QString &tabla, const QString &campoCodigo, const QString &codigo, bool nueva,
+                       const QString &sqlActualiza, const QString &sqlInserta, const std::function<void(db::Consulta &)> &liga)
 {
-    db::Consulta busca(estado::CarpetaDatos, QStringLiteral("select * from afp where afp_codigo = :v_codigo"));
-    busca.param(":v_codigo", afp.codigo);
+    db::Transaccion t(estado::CarpetaDatos);
+    db::Consulta busca(estado::CarpetaDatos,
+                       QStringLiteral("select %1 from %2 where %1 = :v_codigo").arg(campoCodigo, tabla));
+    busca.param(":v_codigo", codigo);
     busca.abre();
     const bool existe = !busca.eof();
     busca.cierra();
-
-    db::Consulta q(estado::CarpetaDatos);
-    if (existe)
-        q.sql(QStringLiteral("update afp set AFP_NOMBRE = :v_nombre, AFP_COTIZA = :v_cotiza, "
-                             "COD_PREVIRED = :v_previred, AFP_SIS = :v_sis where afp_codigo = :v_codigo"));
-    else
-        q.sql(QStringLiteral("insert into afp (AFP_CODIGO, AFP_NOMBRE, AFP_COTIZA, COD_PREVIRED, AFP_SIS) "
-                             "values (:v_codigo, :v_nombre, :v_cotiza, :v_previred, :v_sis)"));
-    q.param(":v_codigo", afp.codigo)
-        .param(":v_nombre", afp.nombre.toUpper())
-        .param(":v_cotiza", afp.cotiza)
-        .param(":v_previred", codigoPreviredGuardado(afp.codPrevired))
-        .param(":v_sis", afp.sis);
+    if (nueva && existe)
+        return false;
+    db::Consulta q(estado::CarpetaDatos, existe ? sqlActualiza : sqlInserta);
+    q.param(":v_codigo", codigo);
+    liga(q);
     q.ejecuta();
+    t.confirma();
+    return true;
 }
 
-void GuardaIsapre(const FilaIsapre &isapre)
-{
-    db::Consulta busca(estado::CarpetaDatos, QStringLiteral("select * from isapre where isa_codigo = :v_codigo"));
-    busca.param(":v_codigo", isapre.codigo);
-    busca.abre();
-    const bool existe = !busca.eof();
-    busca.cierra();
+} // namespace
 
-    db::Consulta q(estado::CarpetaDatos);
-    if (existe)
-        q.sql(QStringLiteral("update isapre set ISA_NOMBRE = :v_nombre, COD_PREVIRED = :v_previred "
-                             "where isa_codigo = :v_codigo"));
-    else
-        q.sql(QStringLiteral("insert into isapre (ISA_CODIGO, ISA_NOMBRE, COD_PREVIRED) "
-                             "values (:v_codigo, :v_nombre, :v_previred)"));
-    q.param(":v_codigo", isapre.codigo)
-        .param(":v_nombre", isapre.nombre.toUpper())
-        .param(":v_previred", codigoPreviredGuardado(isapre.codPrevired));
-    q.ejecuta();
+bool GuardaAfp(const FilaAfp &afp, bool nueva)
+{
+    return guardaInstitucion(
+        QStringLiteral("afp"), QStringLiteral("afp_codigo"), afp.codigo, nueva,
+        QStringLiteral("update afp set AFP_NOMBRE = :v_nombre, AFP_COTIZA = :v_cotiza, "
+                       "COD_PREVIRED = :v_previred, AFP_SIS = :v_sis where afp_codigo = :v_codigo"),
+        QStringLiteral("insert into afp (AFP_CODIGO, AFP_NOMBRE, AFP_COTIZA, COD_PREVIRED, AFP_SIS) "
+                       "values (:v_codigo, :v_nombre, :v_cotiza, :v_previred, :v_sis)"),
+        [&](db::Consulta &q) {
+            q.param(":v_nombre", afp.nombre.toUpper())
+                .param(":v_cotiza", afp.cotiza)
+                .param(":v_previred", codigoPreviredGuardado(afp.codPrevired))
+                .param(":v_sis", afp.sis);
+        });
+}
+
+bool GuardaIsapre(const FilaIsapre &isapre, bool nueva)
+{
+    return guardaInstitucion(
+        QStringLiteral("isapre"), QStringLiteral("isa_codigo"), isapre.codigo, nueva,
+        QStringLiteral("update isapre set ISA_NOMBRE = :v_nombre, COD_PREVIRED = :v_previred "
+                       "where isa_codigo = :v_codigo"),
+        QStringLiteral("insert into isapre (ISA_CODIGO, ISA_NOMBRE, COD_PREVIRED) "
+                       "values (:v_codigo, :v_nombre, :v_previred)"),
+        [&](db::Consulta &q) {
+            q.param(":v_nombre", isapre.nombre.toUpper()).param(":v_previred", codigoPreviredGuardado(isapre.codPrevired));
+        });
 }
 
 void EliminaAfp(const QString &codigo)

@@ -48,9 +48,11 @@ QString NuevoCodigoIsapre();
 QList<FilaAfp> LeeAfps();
 QList<FilaIsapre> LeeIsapres();
 // Inserts the row or rewrites the one with the same code. An empty Previred
-// code is stored as "0".
-void GuardaAfp(const FilaAfp &afp);
-void GuardaIsapre(const FilaIsapre &isapre);
+// code is stored as "0". A new institution (`nueva`) is never written over
+// an existing row: false, nothing written, when its code is in use (another
+// workstation took it after the editor proposed it).
+bool GuardaAfp(const FilaAfp &afp, bool nueva = false);
+bool GuardaIsapre(const FilaIsapre &isapre, bool nueva = false);
 // Deletes the row; employees that name it are not checked.
 void EliminaAfp(const QString &codigo);
 void EliminaIsapre(const QString &codigo);

@@ -243,20 +243,12 @@ std::optional<TipoMovimiento> LeeTipoMovimiento(const QString &carpetaMes, const
     return leeFila(q);
 }
 
-void GuardaTipoMovimiento(const QString &carpetaMes, const TipoMovimiento &t)
+namespace {
+
+// The row's columns as the editor writes them (never `MOV_GRAT` nor
+// `MOV_PROFES`).
+void ligaTipo(db::Consulta &q, const TipoMovimiento &t)
 {
-    db::Consulta q(carpetaMes);
-    if (existeCodigo(carpetaMes, t.codigo))
-        q.sql(QStringLiteral(
-            "update Tiposmov set MOV_NOMBRE = :nombre, MOV_TIPO = :tipo, MOV_PORCENTAJE = :porcentaje, "
-            "MOV_HRSEXTRAS = :hrs, MOV_CAJA = :caja, MOV_IMPO = :impo, FIJO = :fijo, "
-            "MOV_PROPORCIONAL = :proporcional, MOV_CUENTA = :cuenta, MOV_SEMCORR = :semcorr "
-            "where mov_codigo = :codigo"));
-    else
-        q.sql(QStringLiteral(
-            "insert into Tiposmov (MOV_CODIGO, MOV_NOMBRE, MOV_TIPO, MOV_PORCENTAJE, MOV_HRSEXTRAS, MOV_CAJA, "
-            "MOV_IMPO, FIJO, MOV_PROPORCIONAL, MOV_CUENTA, MOV_SEMCORR) values (:codigo, :nombre, :tipo, "
-            ":porcentaje, :hrs, :caja, :impo, :fijo, :proporcional, :cuenta, :semcorr)"));
     q.param(":codigo", t.codigo)
         .param(":nombre", t.nombre)
         .param(":tipo", t.tipo)
@@ -268,7 +260,73 @@ void GuardaTipoMovimiento(const QString &carpetaMes, const TipoMovimiento &t)
         .param(":proporcional", t.proporcional)
         .param(":cuenta", t.cuenta)
         .param(":semcorr", t.semCorr);
+}
+
+void insertaTipo(const QString &carpetaMes, const TipoMovimiento &t)
+{
+    db::Consulta q(carpetaMes, QStringLiteral(
+        "insert into Tiposmov (MOV_CODIGO, MOV_NOMBRE, MOV_TIPO, MOV_PORCENTAJE, MOV_HRSEXTRAS, MOV_CAJA, "
+        "MOV_IMPO, FIJO, MOV_PROPORCIONAL, MOV_CUENTA, MOV_SEMCORR) values (:codigo, :nombre, :tipo, "
+        ":porcentaje, :hrs, :caja, :impo, :fijo, :proporcional, :cuenta, :semcorr)"));
+    ligaTipo(q, t);
     q.ejecuta();
+}
+
+void actualizaTipo(const QString &carpetaMes, const TipoMovimiento &t)
+{
+    db::Consulta q(carpetaMes, QStringLiteral(
+        "update Tiposmov set MOV_NOMBRE = :nombre, MOV_TIPO = :tipo, MOV_PORCENTAJE = :porcentaje, "
+        "MOV_HRSEXTRAS = :hrs, MOV_CAJA = :caja, MOV_IMPO = :impo, FIJO = :fijo, "
+        "MOV_PROPORCIONAL = :proporcional, MOV_CUENTA = :cuenta, MOV_SEMCORR = :semcorr "
+        "where mov_codigo = :codigo"));
+    ligaTipo(q, t);
+    q.ejecuta();
+}
+
+bool mismoTipo(const TipoMovimiento &a, const TipoMovimiento &b)
+{
+    const auto igual = [](const QString &x, const QString &y) { return x.trimmed() == y.trimmed(); };
+    return igual(a.codigo, b.codigo) && igual(a.nombre, b.nombre) && igual(a.tipo, b.tipo)
+        && igual(a.porcentaje, b.porcentaje) && igual(a.hrsExtras, b.hrsExtras) && igual(a.caja, b.caja)
+        && igual(a.impo, b.impo) && igual(a.fijo, b.fijo) && igual(a.proporcional, b.proporcional)
+        && igual(a.cuenta, b.cuenta) && igual(a.semCorr, b.semCorr);
+}
+
+} // namespace
+
+void GuardaTipoMovimiento(const QString &carpetaMes, const TipoMovimiento &t)
+{
+    if (existeCodigo(carpetaMes, t.codigo))
+        actualizaTipo(carpetaMes, t);
+    else
+        insertaTipo(carpetaMes, t);
+}
+
+QString AgregaTipoMovimiento(const QString &carpetaMes, const TipoMovimiento &tipo)
+{
+    // The code is read under the write lock, so another workstation's new
+    // type is seen here and never written over.
+    db::Transaccion t(carpetaMes);
+    TipoMovimiento nuevo = tipo;
+    nuevo.codigo = SiguienteCodigoMovimiento(carpetaMes);
+    if (nuevo.codigo.isEmpty())
+        return {};
+    insertaTipo(carpetaMes, nuevo);
+    t.confirma();
+    return nuevo.codigo;
+}
+
+bool ModificaTipoMovimiento(const QString &carpetaMes, const TipoMovimiento &tipo, const TipoMovimiento &leido)
+{
+    db::Transaccion t(carpetaMes);
+    const std::optional<TipoMovimiento> actual = LeeTipoMovimiento(carpetaMes, leido.codigo);
+    if (!actual || !mismoTipo(*actual, leido))
+        return false;
+    TipoMovimiento cambiado = tipo;
+    cambiado.codigo = leido.codigo;
+    actualizaTipo(carpetaMes, cambiado);
+    t.confirma();
+    return true;
 }
 
 void EliminaTipoMovimiento(const QString &carpetaMes, const QString &codigo)
@@ -300,19 +358,24 @@ ResultadoCopiaEmpresas AgregaMovimientoEmpresas(const TipoMovimiento &tipo, bool
             r.sinMes.append(empresa);
             continue;
         }
+        // Each company's code is chosen and written in one write
+        // transaction of its month: a type another workstation adds there
+        // meanwhile keeps its code and its row.
+        db::Transaccion t(carpeta);
         QString codigo;
         if (modificando) {
             if (empresa == estado::CodEmpresa) {
                 codigo = codigoActivo;
             } else {
-                for (const TipoMovimiento &t : LeeTiposMovimiento(carpeta))
-                    if (t.nombre.trimmed().compare(nombreOriginal.trimmed(), Qt::CaseInsensitive) == 0) {
-                        codigo = t.codigo;
+                for (const TipoMovimiento &m : LeeTiposMovimiento(carpeta))
+                    if (m.nombre.trimmed().compare(nombreOriginal.trimmed(), Qt::CaseInsensitive) == 0) {
+                        codigo = m.codigo;
                         break;
                     }
             }
         }
-        if (codigo.isEmpty())
+        const bool existe = !codigo.isEmpty() && existeCodigo(carpeta, codigo);
+        if (!existe)
             codigo = SiguienteCodigoMovimiento(carpeta);
         if (codigo.isEmpty()) {
             r.sinCodigos = true;
@@ -321,7 +384,11 @@ ResultadoCopiaEmpresas AgregaMovimientoEmpresas(const TipoMovimiento &tipo, bool
         }
         TipoMovimiento copia = tipo;
         copia.codigo = codigo;
-        GuardaTipoMovimiento(carpeta, copia);
+        if (existe)
+            actualizaTipo(carpeta, copia);
+        else
+            insertaTipo(carpeta, copia);
+        t.confirma();
         r.escritas.append(empresa);
     }
     return r;
@@ -370,9 +437,11 @@ bool CreaTiposMovPlantilla(const QString &carpetaDatos)
     if (db::existeTabla(carpetaDatos, tabla))
         return false;
     db::Transaccion t(carpetaDatos);
-    db::creaTabla(carpetaDatos, tabla, ColumnasTabla(tabla));
+    // Another workstation starting at the same moment made it first.
+    if (!db::creaTabla(carpetaDatos, tabla, ColumnasTabla(tabla)))
+        return false;
     for (const TipoMovimiento &fila : FilasPlantillaTiposMov())
-        GuardaTipoMovimiento(carpetaDatos, fila);
+        insertaTipo(carpetaDatos, fila);
     t.confirma();
     return true;
 }

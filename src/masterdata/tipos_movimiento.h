@@ -91,6 +91,19 @@ std::optional<TipoMovimiento> LeeTipoMovimiento(const QString &carpetaMes, const
 // otherwise. `MOV_GRAT` and `MOV_PROFES` are never touched.
 void GuardaTipoMovimiento(const QString &carpetaMes, const TipoMovimiento &tipo);
 
+// The editor's "&Aceptar" for a new type: the type goes in under the next
+// free code, chosen inside the month's write transaction, so that a type
+// another workstation added meanwhile keeps its code and its row. The code
+// given (it may follow the one the editor showed); empty when "99" is in use
+// (nothing written).
+QString AgregaTipoMovimiento(const QString &carpetaMes, const TipoMovimiento &tipo);
+// The editor's "&Aceptar" for a changed type: rewrites the row of
+// `leido.codigo` only while it is still as the editor read it; false, with
+// nothing written, when another workstation changed or deleted it meanwhile.
+bool ModificaTipoMovimiento(const QString &carpetaMes, const TipoMovimiento &tipo, const TipoMovimiento &leido);
+inline const QString MsjTipoCambiado = QStringLiteral(
+    "Otro equipo modificó o eliminó este Movimiento mientras se editaba: no se grabó. Vuelva a abrirlo para ver cómo quedó.");
+
 // Deletes the type and the folder's movements of its code, together.
 void EliminaTipoMovimiento(const QString &carpetaMes, const QString &codigo);
 

@@ -1,14 +1,19 @@
 // A company's backup and restore through the data folder: entry names, the
 // mapping of hostile names, restores of the same and of another company, and
-// broken archives that must leave the live company as it was.
+// broken archives, full disks and read-only folders that must leave the
+// archive and the live company as they were.
 
 #include "closing/preparacion_respaldo.h"
 #include "closing/respaldo_empresa.h"
+#include "support/disco_lleno.h"
 
 #include "empresa_cierre.h"
 
 #include <QDirIterator>
 #include <QtTest>
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 using namespace respaldo;
 using namespace prueba_cierre;
@@ -50,6 +55,19 @@ QStringList restos(const QString &datos)
 {
     return QDir(datos).entryList({".recupera-*", "*.restaurando"}, QDir::Dirs | QDir::Hidden);
 }
+
+// Incompressible bytes: stored as they are, so an archive's size does not
+// depend on which of them a file holds.
+QByteArray azar(int largo, quint32 semilla)
+{
+    QByteArray b(largo, '\0');
+    for (char &c : b) {
+        semilla = semilla * 1664525u + 1013904223u;
+        c = static_cast<char>(semilla >> 24);
+    }
+    return b;
+}
+
 
 // An archive written in memory from names and contents, to a file.
 void escribeArchivo(const QString &ruta, const QList<QPair<QByteArray, QByteArray>> &entradas)
@@ -95,6 +113,11 @@ private slots:
     void carpetaRecuperacionInicial_data();
     void carpetaRecuperacionInicial();
     void empresasParaRespaldo();
+    void respaldoEnDiscoLleno_data();
+    void respaldoEnDiscoLleno();
+    void recuperaSoloLoQueTraeElRespaldo();
+    void recuperacionQueNoTermina_data();
+    void recuperacionQueNoTermina();
 };
 
 void TestRespaldoEmpresa::nombresDeEntrada()
@@ -172,7 +195,8 @@ void TestRespaldoEmpresa::respaldaYRecuperaLaMismaEmpresa()
     QCOMPARE(QString::fromStdString(info.cabecera.titulo), QString("MARZO@\\COMERCIAL [1-9], 30-04-2004"));
     const auto antes = contenido(emp.carpeta, true);
 
-    // The clerk loses an employee and the zone setting, then restores.
+    // The clerk loses an employee and the zone setting, and writes a file
+    // the archive does not hold, then restores: the file stays.
     db::Consulta(emp.mes, "delete from personal").ejecuta();
     QFile::remove(emp.mes + "/zona.cfg");
     escribe(emp.carpeta + "/sobrante.txt", "x");
@@ -180,7 +204,9 @@ void TestRespaldoEmpresa::respaldaYRecuperaLaMismaEmpresa()
     QVERIFY2(r.ok, qPrintable(r.mensaje));
     QCOMPARE(r.codigoArchivo, QString("001"));
     QCOMPARE(valor(emp.mes, "select PER_NOMBRE from personal").toString(), QString("JUAN"));
-    QCOMPARE(contenido(emp.carpeta, true), antes);
+    auto esperado = antes;
+    esperado.insert("sobrante.txt", "x");
+    QCOMPARE(contenido(emp.carpeta, true), esperado);
     QVERIFY(restos(e.carpeta()).isEmpty());
 }
 
@@ -195,7 +221,8 @@ void TestRespaldoEmpresa::recuperaOtraEmpresa()
     QVERIFY2(r.ok, qPrintable(r.mensaje));
     QCOMPARE(r.codigoArchivo, QString("002"));
     QCOMPARE(valor(e.carpeta() + "Empresa005/Periodo2004/Mes04", "select PER_NOMBRE from personal").toString(), QString("LUIS"));
-    QVERIFY(!QDir(activa.anio).exists());   // the whole tree was replaced
+    // The archive's files went over the active company; its own year stays.
+    QCOMPARE(valor(activa.mes, "select PER_NOMBRE from personal").toString(), QString("JUAN"));
     QCOMPARE(valor(otra.mes, "select PER_NOMBRE from personal").toString(), QString("LUIS"));
 }
 
@@ -203,13 +230,8 @@ void TestRespaldoEmpresa::volumenesEnArchivos()
 {
     EntornoPrueba e;
     const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
-    QByteArray azar(120000, '\0');
-    quint32 x = 99;
-    for (char &c : azar) {
-        x = x * 1664525u + 1013904223u;
-        c = static_cast<char>(x >> 24);
-    }
-    escribe(emp.carpeta + "/Programa.cfg", azar);
+    const QByteArray datos = azar(120000, 99);
+    escribe(emp.carpeta + "/Programa.cfg", datos);
     const QString archivo = e.subcarpeta("A") + "/RE_001.BCK";
     QList<int> pedidos;
     AvisosRespaldo avisos;
@@ -224,7 +246,7 @@ void TestRespaldoEmpresa::volumenesEnArchivos()
     pedidos.clear();
     const ResultadoRestauracion r = RestauraEmpresa(archivo, "001", avisos);
     QVERIFY2(r.ok, qPrintable(r.mensaje));
-    QVERIFY(lee(emp.carpeta + "/Programa.cfg") == azar);
+    QVERIFY(lee(emp.carpeta + "/Programa.cfg") == datos);
     QVERIFY(pedidos.isEmpty());   // every volume was there
 }
 
@@ -591,6 +613,165 @@ void TestRespaldoEmpresa::empresasParaRespaldo()
     QCOMPARE(TextoEmpresasOmitidas(r.invalidas.mid(1)),
              QString("No se respaldó la siguiente empresa: su código no es de tres dígitos.\rCódigo \"A01\": EMPRESA A01"));
     QCOMPARE(TextoEmpresasOmitidas({}), QString());
+void TestRespaldoEmpresa::respaldoEnDiscoLleno_data()
+{
+    QTest::addColumn<bool>("afpIsapre");
+    QTest::addColumn<int>("volumen");    // bytes of a volume, 0 for one of any size
+    QTest::addColumn<QString>("falla");  // the volume the disk fills on: "BCK" the first, "ult" the last
+    QTest::addColumn<int>("limite");     // bytes of it that fit; -1: all but the last one
+    QTest::newRow("al empezar") << false << 0 << "BCK" << 0;
+    QTest::newRow("a mitad de un bloque") << false << 0 << "BCK" << 30000;
+    QTest::newRow("al terminar") << false << 0 << "BCK" << -1;
+    QTest::newRow("en el último volumen") << false << 60000 << "ult" << 0;
+    QTest::newRow("AFP e Isapres") << true << 0 << "bck" << 100;
+}
+
+// A backup onto a disk that fills up says so, in words that name the file and
+// the full disk, and the archive it would have replaced keeps every byte.
+void TestRespaldoEmpresa::respaldoEnDiscoLleno()
+{
+    QFETCH(bool, afpIsapre);
+    QFETCH(int, volumen);
+    QFETCH(QString, falla);
+    QFETCH(int, limite);
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    escribe(emp.carpeta + "/Programa.cfg", azar(120000, 7));
+    const QString carpeta = e.subcarpeta("Respaldo");
+    const QString archivo = carpeta + (afpIsapre ? "/AFP_Isapre.bck" : "/RE_001.BCK");
+    const auto respalda = [&] {
+        return afpIsapre ? RespaldaAfpIsapre(archivo)
+                         : RespaldaEmpresa("001", archivo, "T", NivelCompresion::clMax, volumen, {});
+    };
+    QVERIFY(respalda().ok());
+    QMap<QString, QByteArray> antes;
+    for (const QString &f : QDir(carpeta).entryList(QDir::Files))
+        antes.insert(f, lee(carpeta + '/' + f));
+    QVERIFY(antes.size() == 1 || volumen > 0);
+    if (volumen > 0)
+        QVERIFY(antes.size() >= 3);
+    QStringList volumenes = antes.keys();
+    volumenes.removeOne(QFileInfo(archivo).fileName());
+    const QString queFalla = falla == "ult" ? volumenes.last() : QFileInfo(archivo).fileName();
+    const qint64 tope = limite >= 0 ? limite : antes.value(queFalla).size() - 1;
+
+    // Other data of the same size: the new archive would differ.
+    escribe(emp.carpeta + "/Programa.cfg", azar(120000, 8));
+    db::Consulta(e.carpeta(), "update afp set AFP_COTIZA = 12").ejecuta();
+    ResultadoRun r;
+    {
+        DiscoLleno lleno(queFalla, tope);
+        r = respalda();
+    }
+    QVERIFY(!r.ok());
+    QCOMPARE(r.error, int(ErrorEscribir));
+    const QString motivo = QString::fromStdString(r.motivo);
+    QVERIFY2(motivo.contains(queFalla) && motivo.contains("el disco está lleno"), qPrintable(motivo));
+    QCOMPARE(lee(carpeta + '/' + queFalla), antes.value(queFalla));
+    if (volumen == 0) {
+        QCOMPARE(QDir(carpeta).entryList(QDir::Files), antes.keys());
+        QCOMPARE(lee(archivo), antes.value(QFileInfo(archivo).fileName()));
+    } else {
+        // The volumes before it went onto their own media; no half volume is left.
+        QCOMPARE(QDir(carpeta).entryList(QDir::Files), antes.keys());
+    }
+}
+
+void TestRespaldoEmpresa::recuperaSoloLoQueTraeElRespaldo()
+{
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    CreaTablasMensuales(e.subcarpeta("Empresa001/Periodo2004/Mes05"));
+    CreaTablasPeriodo(e.subcarpeta("Empresa001/Periodo2005"));
+    CreaTablasMensuales(e.subcarpeta("Empresa001/Periodo2005/Mes01"));
+    escribe(emp.mes + "/zona.cfg", "[Zona]\r\nAcoge=1\r\n");
+    QDir().mkpath(emp.carpeta + "/Contratos");
+    escribe(emp.carpeta + "/Contratos/Modelo.doc", "modelo de hoy");
+    escribe(emp.carpeta + "/Contratos/Otro.doc", "otro");
+    db::cierraConexiones();
+    const auto antes = contenido(emp.carpeta, true);
+
+    // A sound archive that holds only the company's configuration and one
+    // contract, its name in the archive's lower case.
+    const QString archivo = e.subcarpeta("Respaldo") + "/RE_001.BCK";
+    const QByteArray cfg = "[Periodo]\r\nAnual=2004\r\nMensual=03\r\n";
+    escribeArchivo(archivo, {{"c:\\korvanta\\nomarix\\empresa001\\Empresa.cfg", cfg},
+                             {"c:\\korvanta\\nomarix\\empresa001\\contratos\\modelo.doc", "modelo de 2004"}});
+    const ResultadoRestauracion r = RestauraEmpresa(archivo, "001", {});
+    QVERIFY2(r.ok, qPrintable(r.mensaje));
+    QCOMPARE(r.archivos, 2);
+
+    // Those two take the archive's bytes; every year, month, database and
+    // file it lacks stays as it was (the contracts in one folder, spelt as
+    // the archive has it).
+    auto esperado = antes;
+    esperado["Empresa.cfg"] = cfg;
+    esperado.remove("Contratos/Modelo.doc");
+    esperado.insert("contratos/modelo.doc", "modelo de 2004");
+    esperado.insert("contratos/Otro.doc", esperado.take("Contratos/Otro.doc"));
+    db::cierraConexiones();
+    QCOMPARE(contenido(emp.carpeta, true), esperado);
+    QCOMPARE(valor(emp.mes, "select PER_NOMBRE from personal").toString(), QString("JUAN"));
+    QVERIFY(restos(e.carpeta()).isEmpty());
+}
+
+void TestRespaldoEmpresa::recuperacionQueNoTermina_data()
+{
+    QTest::addColumn<QString>("falla");    // the file the disk fills on, or "solo lectura"
+    QTest::addColumn<int>("limite");       // bytes of it that fit
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("carpeta de solo lectura") << "solo lectura" << 0 << "solo lectura";
+    QTest::newRow("disco lleno a mitad del respaldo") << "Programa.cfg" << 20000 << "el disco está lleno";
+    QTest::newRow("disco lleno al copiar la empresa") << "zona.cfg" << 0 << "el disco está lleno";
+}
+
+// A restore that cannot finish says why and leaves the company as it was,
+// with no staging folder and no set-aside company folder behind.
+void TestRespaldoEmpresa::recuperacionQueNoTermina()
+{
+    QFETCH(QString, falla);
+    QFETCH(int, limite);
+    QFETCH(QString, mensaje);
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    escribe(emp.carpeta + "/Programa.cfg", azar(120000, 3));
+    const QString archivo = e.subcarpeta("Respaldo") + "/RE_001.BCK";
+    QVERIFY(RespaldaEmpresa("001", archivo, "T", NivelCompresion::clMax, 0, {}).ok());
+    // Written after the backup: the restore must carry it over from the company.
+    escribe(emp.mes + "/zona.cfg", "[Zona]\r\nAcoge=1\r\n");
+    db::Consulta(emp.mes, "delete from personal").ejecuta();
+    db::cierraConexiones();
+    const auto antes = contenido(e.carpeta());
+
+    const bool soloLectura = falla == "solo lectura";
+    bool comoRoot = false;
+#ifdef Q_OS_UNIX
+    comoRoot = geteuid() == 0;
+#endif
+    const QFileDevice::Permissions permisos = QFileInfo(emp.carpeta).permissions();
+    if (soloLectura && comoRoot) {
+        // Permissions do not stop root: the move out of the old tree fails
+        // as it does in a folder without write permission.
+        PruebaMueveCarpeta = [](const QString &desde, const QString &hacia) {
+            return !(desde.endsWith(".restaurando") && hacia.contains("/.recupera-"));
+        };
+    } else if (soloLectura) {
+        QFile::setPermissions(emp.carpeta, permisos & ~(QFileDevice::WriteOwner | QFileDevice::WriteGroup
+                                                        | QFileDevice::WriteOther | QFileDevice::WriteUser));
+    }
+    ResultadoRestauracion r;
+    {
+        DiscoLleno lleno(soloLectura ? QString("/ninguno") : falla, limite);
+        r = RestauraEmpresa(archivo, "001", {});
+    }
+    PruebaMueveCarpeta = nullptr;
+    QFile::setPermissions(emp.carpeta, permisos);
+
+    QVERIFY(!r.ok);
+    QVERIFY2(r.mensaje.contains(mensaje) && r.mensaje.contains("la empresa quedó como estaba"), qPrintable(r.mensaje));
+    db::cierraConexiones();
+    QCOMPARE(contenido(e.carpeta()), antes);
+    QVERIFY(restos(e.carpeta()).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestRespaldoEmpresa)

@@ -459,11 +459,13 @@ void TestSeguridadDatos::cierreYRecuperacionMatados()
 void TestSeguridadDatos::recuperacionMatadaEnCadaPaso()
 {
     using namespace prueba_cierre;
-    // Company 001 with an employee in its archive; the live company lost him.
+    // Company 001 with an employee in its archive; the live company lost him
+    // and has a file the archive lacks, which the restore keeps.
     const Empresa emp = creaEmpresa(*m_e, 2026, 7, {empleado("01234567-8", "PEREZ", "JUAN")});
     escribe(emp.mes + "/PreviRed.txt", "previred\r\n");
     QVERIFY(respaldo::RespaldaEmpresa("001", m_e->subcarpeta("Respaldo") + "/RE_001.BCK", "T",
                                       respaldo::NivelCompresion::clMax, 0, {}).ok());
+    escribe(emp.mes + "/zona.cfg", "[Zona]\r\nAcoge=1\r\n");
     const QStringList final = foto(emp.carpeta);
     db::Consulta(emp.mes, "delete from personal").ejecuta();
     const QStringList inicial = foto(emp.carpeta);
@@ -471,7 +473,8 @@ void TestSeguridadDatos::recuperacionMatadaEnCadaPaso()
     const QString base = QDir(m_e->carpeta()).absolutePath();
 
     // Killed at each step: when its staging folder is made, after each file
-    // staged, after the checks and around the swap; the last run ends.
+    // staged, after the checks, after the company's own file joins the
+    // staged tree, and around the swap; the last run ends.
     QTemporaryDir copias;
     bool restaurada = false;
     int paso = 1;

@@ -50,6 +50,13 @@ QString textoError(int codigo)
     }
 }
 
+// A failed run in the clerk's words: why, when the run knows it (a full
+// disk, a read-only folder, and which file), else the code's text.
+QString textoFalla(const respaldo::ResultadoRun &r)
+{
+    return r.motivo.empty() ? textoError(r.error) : QString::fromStdString(r.motivo);
+}
+
 QPushButton *boton(QWidget *padre, const QString &nombre, const QString &texto)
 {
     auto *b = new QPushButton(texto, padre);
@@ -266,7 +273,7 @@ void TFrmBackUp::BtnIniciarClick()
         estado::CodEmpresa, archivo, titulo(estado::Empresa.NombreEmpresa, estado::Empresa.RutEmpresa),
         respaldo::NivelCompresion::clMax, volumenes ? kVolumenDiskette : 0, avisos());
     if (r.error)
-        MensajeError(textoError(r.error));
+        MensajeError(textoFalla(r));
     termina(r.ok());
     muestraResultado(r.ok(), r.ok() ? QStringLiteral("Respaldo terminado exitosamente.")
                  : (r.detenido || m_cancelado ? QStringLiteral("Respaldo Cancelado.") : QStringLiteral("Ocurrió un error durante el Respaldo")));
@@ -318,7 +325,7 @@ void TFrmBackUpGeneral::BtnIniciarClick()
             continue;
         }
         if (r.error)
-            MensajeError(textoError(r.error));
+            MensajeError(textoFalla(r));
         resultado = r.detenido || m_cancelado ? QStringLiteral("Respaldo Cancelado.")
                                               : QStringLiteral("Ocurrió un error durante el Respaldo de la Empresa ") + e.codigo;
         break;
@@ -593,7 +600,10 @@ void TFrmRestore::BtnIniciarClick()
 
 int RespaldoAFPeIsapres(const QString &archivo)
 {
-    return respaldo::RespaldaAfpIsapre(archivo).ok() ? 1 : 0;
+    const respaldo::ResultadoRun r = respaldo::RespaldaAfpIsapre(archivo);
+    if (!r.motivo.empty())
+        MensajeError(QString::fromStdString(r.motivo));
+    return r.ok() ? 1 : 0;
 }
 
 int RecuperacionAFPeIsapres(const QString &archivo)

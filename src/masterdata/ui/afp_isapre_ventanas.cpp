@@ -29,6 +29,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
 
@@ -123,6 +124,27 @@ bool aceptaSinCodigoPrevired(QLineEdit *campo, bool esAfp)
         == IdYes)
         return true;
     campo->setFocus();
+    return false;
+}
+
+// Runs an editor's save; false, with what was typed kept, when it did not
+// save: a database failure, or a new institution whose code another
+// workstation took after the editor proposed it (the next free code is then
+// proposed and the clerk saves again with it).
+bool grabaInstitucion(const std::function<bool()> &guarda, QLineEdit *codigo, QLineEdit *nombre,
+                      const QString &institucion, QString (*nuevoCodigo)())
+{
+    try {
+        if (guarda())
+            return true;
+        const QString tomado = codigo->text();
+        codigo->setText(nuevoCodigo());
+        Mensaje(QStringLiteral("Otro equipo grabó el código %1 mientras se ingresaba %2: no se grabó.").arg(tomado, institucion),
+                QStringLiteral("Se propone el código %1; presione Aceptar para grabar con él.").arg(codigo->text()));
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
+    }
+    nombre->setFocus();
     return false;
 }
 
@@ -420,7 +442,9 @@ void TFormaEdAFP::BtnAceptarClick()
     a.cotiza = valorTasa(EdCotiza);
     a.codPrevired = EdPrevired->text();
     a.sis = valorTasa(EdSis);
-    GuardaAfp(a);
+    if (!grabaInstitucion([&] { return GuardaAfp(a, !estado::ModificandoInstitucion); }, EdCodigo, EdNombre,
+                          QStringLiteral("la A.F.P."), NuevoCodigoAfp))
+        return;
     m_cambios->olvida();
     if (alGrabar)
         alGrabar();
@@ -549,7 +573,10 @@ void TFormaEdIsapre::BtnAceptarClick()
     }
     if (!aceptaSinCodigoPrevired(EdPrevired, false))
         return;
-    GuardaIsapre({EdCodigo->text(), EdNombre->text().trimmed(), EdPrevired->text()});
+    const FilaIsapre i{EdCodigo->text(), EdNombre->text().trimmed(), EdPrevired->text()};
+    if (!grabaInstitucion([&] { return GuardaIsapre(i, !estado::ModificandoInstitucion); }, EdCodigo, EdNombre,
+                          QStringLiteral("la Isapre"), NuevoCodigoIsapre))
+        return;
     m_cambios->olvida();
     if (alGrabar)
         alGrabar();

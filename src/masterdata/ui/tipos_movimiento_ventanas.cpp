@@ -254,7 +254,8 @@ TFormaEdTipMov::TFormaEdTipMov(bool modificar, const QString &codigo, const QStr
 
     if (m_modificar) {
         setWindowTitle(QStringLiteral("Modificar datos de un Movimiento"));
-        if (const auto tipo = LeeTipoMovimiento(CarpetaMes(), codigo)) {
+        m_leido = LeeTipoMovimiento(CarpetaMes(), codigo);
+        if (const auto &tipo = m_leido) {
             EdCodigo->setText(tipo->codigo);
             EdNombre->setText(tipo->nombre);
             EdCuenta->setCurrentIndex(std::max(0, EdCuenta->findText(tipo->cuenta.trimmed())));
@@ -337,12 +338,24 @@ void TFormaEdTipMov::BtnAceptarClick()
                 avisos.append(QStringLiteral("Empresas sin códigos libres: ") + r.sinCodigo.join(QStringLiteral(", ")));
             if (!avisos.isEmpty())
                 Mensaje(QStringLiteral("El Movimiento no se agregó en todas las empresas."), avisos.join(QLatin1Char('\n')));
+        } else if (m_modificar) {
+            if (!m_leido || !ModificaTipoMovimiento(CarpetaMes(), tipo, *m_leido)) {
+                Mensaje(MsjTipoCambiado);
+                return;
+            }
         } else {
-            if (tipo.codigo.isEmpty()) {
+            const QString codigo = AgregaTipoMovimiento(CarpetaMes(), tipo);
+            if (codigo.isEmpty()) {
                 Mensaje(MsjSinCodigos);
                 return;
             }
-            GuardaTipoMovimiento(CarpetaMes(), tipo);
+            // Another workstation took the code shown meanwhile: the clerk
+            // learns the one the type has.
+            if (codigo != tipo.codigo) {
+                EdCodigo->setText(codigo);
+                Mensaje(QStringLiteral("Otro equipo agregó el Movimiento %1 mientras se ingresaba este:").arg(tipo.codigo),
+                        QStringLiteral("este Movimiento se grabó con el código %1.").arg(codigo));
+            }
         }
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(e.texto);

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <optional>
 
 class CambiosPendientes;
 class QCheckBox;
@@ -70,6 +71,8 @@ private:
     bool m_modificar = false;
     QString m_codigoOriginal;
     QString m_nombreOriginal;
+    // The row as the editor read it: a change is saved only over that row.
+    std::optional<TipoMovimiento> m_leido;
     bool m_semanaCorrida = false;
     CasillasTipoMov m_estado;
     QHash<int, QCheckBox *> m_casillas;

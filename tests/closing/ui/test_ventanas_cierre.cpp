@@ -13,6 +13,7 @@
 
 #include "closing/empresa_cierre.h"
 #include "support/casa_prueba.h"
+#include "support/disco_lleno.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -44,6 +45,8 @@ private slots:
     void recuperacionNoConfirmada();
     void respaldoGeneral_data();
     void respaldoGeneral();
+    void respaldoEnDiscoLleno_data();
+    void respaldoEnDiscoLleno();
     void explicacionSeDesplaza();
     void cierreGeneral();
     void pantallasRegistradas();
@@ -300,6 +303,72 @@ void TestVentanasCierre::respaldoGeneral()
     QCOMPARE(progreso, 100);
     const respaldo::ResultadoLectura info = respaldo::InformacionArchivo(destino + "/Respaldo/RE_002.BCK");
     QVERIFY(QString::fromStdString(info.cabecera.titulo).startsWith("@\\EMPRESA 002 [1-9], "));
+}
+
+void TestVentanasCierre::respaldoEnDiscoLleno_data()
+{
+    QTest::addColumn<QString>("pantalla");
+    QTest::addColumn<QString>("archivo");   // the one the disk fills on, below the chosen folder
+    QTest::addColumn<QString>("resultado");
+    QTest::newRow("empresa") << "empresa" << "Respaldo/RE_001.BCK" << "Ocurrió un error durante el Respaldo";
+    QTest::newRow("todas las empresas") << "general" << "Respaldo/RE_002.BCK"
+                                        << "Ocurrió un error durante el Respaldo de la Empresa 002";
+    QTest::newRow("AFP e Isapres") << "afp" << "AFP_Isapre.bck" << "";
+}
+
+// A backup the disk cannot hold is never told as done: the clerk reads that
+// the disk is full and which file, and the archive already there keeps its
+// bytes.
+void TestVentanasCierre::respaldoEnDiscoLleno()
+{
+    QFETCH(QString, pantalla);
+    QFETCH(QString, archivo);
+    QFETCH(QString, resultado);
+    EntornoPrueba e;
+    for (const char *c : {"001", "002"}) {
+        creaEmpresa(e, 2004, 3, {empleado("01234567-8", "PEREZ", "JUAN")}, c);
+        inserta(e.carpeta(), "empresas", {{"EMP_CODIGO", c}, {"EMP_NOMBRE", QString("EMPRESA ") + c}, {"EMP_NUMRUT", "1-9"}});
+    }
+    estado::CodEmpresa = "001";
+    const QString destino = e.subcarpeta("Disco");
+    const auto respalda = [&] {
+        if (pantalla == "afp")
+            return RespaldoAFPeIsapres(destino + '/' + archivo) == 1;
+        const qsizetype antes = e.mensajes().mostrados.size();
+        if (pantalla == "empresa") {
+            TFrmBackUp v;
+            v.EdCarpeta->setText(destino);
+            v.BtnIniciar->click();
+        } else {
+            TFrmBackUpGeneral v;
+            v.EdCarpeta->setText(destino);
+            v.BtnIniciar->click();
+        }
+        return e.mensajes().mostrados.size() == antes + 1 && e.mensajes().ultimo() == "Respaldo terminado exitosamente.";
+    };
+    QVERIFY(respalda());
+    const QByteArray bueno = lee(destino + '/' + archivo);
+    QVERIFY(!bueno.isEmpty());
+
+    db::Consulta(e.carpeta(), "update afp set AFP_COTIZA = 12").ejecuta();
+    db::Consulta(e.carpeta() + "Empresa002/Periodo2004/Mes03", "delete from personal").ejecuta();
+    e.mensajes().mostrados.clear();
+    {
+        DiscoLleno lleno(archivo, 100);
+        QVERIFY(!respalda());
+    }
+    QStringList textos;
+    for (const SolicitudMensaje &m : e.mensajes().mostrados)
+        textos << m.texto;
+    QVERIFY2(!textos.contains("Respaldo terminado exitosamente."), qPrintable(textos.join(" | ")));
+    const auto error = std::find_if(e.mensajes().mostrados.begin(), e.mensajes().mostrados.end(),
+                                    [](const SolicitudMensaje &m) { return m.tipo == TipoMensaje::Error; });
+    QVERIFY(error != e.mensajes().mostrados.end());
+    QVERIFY2(error->texto.contains(QFileInfo(archivo).fileName()) && error->texto.contains("el disco está lleno"),
+             qPrintable(error->texto));
+    if (!resultado.isEmpty())
+        QCOMPARE(e.mensajes().ultimo(), resultado);
+    QCOMPARE(lee(destino + '/' + archivo), bueno);
 }
 
 void TestVentanasCierre::explicacionSeDesplaza()

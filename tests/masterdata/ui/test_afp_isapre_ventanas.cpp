@@ -55,6 +55,8 @@ private slots:
     void enterEnLaTasaPasaAlSiguiente();
     void grabarSinCodigoPrevired_data();
     void grabarSinCodigoPrevired();
+    void codigoTomadoPorOtroEquipo_data();
+    void codigoTomadoPorOtroEquipo();
     void salirTrasGrabarNoPregunta();
     void ventanasDeAyuda();
 };
@@ -456,6 +458,64 @@ void TestAfpIsapreVentanas::grabarSinCodigoPrevired()
     aceptar->click();
     QCOMPARE(guardados(), 1);
     QCOMPARE(codigoGuardado(), codigo.isEmpty() ? QStringLiteral("0") : codigo);
+}
+
+void TestAfpIsapreVentanas::codigoTomadoPorOtroEquipo_data()
+{
+    QTest::addColumn<bool>("afp");
+    QTest::addColumn<QString>("institucion");
+    QTest::newRow("fondos") << true << "la A.F.P.";
+    QTest::newRow("isapres") << false << "la Isapre";
+}
+
+// Two workstations add an institution at once and both are offered the same
+// code: the second save is refused with words, keeps what was typed and
+// offers the next code; the first one's row stays as it saved it.
+void TestAfpIsapreVentanas::codigoTomadoPorOtroEquipo()
+{
+    QFETCH(bool, afp);
+    QFETCH(QString, institucion);
+    EntornoPrueba entorno;
+    VerificaTablasSistema(estado::CarpetaDatos);
+    estado::ModificandoInstitucion = false;
+    TFormaEdAFP fondo1, fondo2;
+    TFormaEdIsapre isapre1, isapre2;
+    QLineEdit *codigo1 = afp ? fondo1.EdCodigo : isapre1.EdCodigo;
+    QLineEdit *codigo2 = afp ? fondo2.EdCodigo : isapre2.EdCodigo;
+    QLineEdit *nombre1 = afp ? fondo1.EdNombre : isapre1.EdNombre;
+    QLineEdit *nombre2 = afp ? fondo2.EdNombre : isapre2.EdNombre;
+    QLineEdit *previred1 = afp ? fondo1.EdPrevired : isapre1.EdPrevired;
+    QLineEdit *previred2 = afp ? fondo2.EdPrevired : isapre2.EdPrevired;
+    QPushButton *aceptar1 = afp ? fondo1.BtnAceptar : isapre1.BtnAceptar;
+    QPushButton *aceptar2 = afp ? fondo2.BtnAceptar : isapre2.BtnAceptar;
+    afp ? fondo1.preparaAlta() : isapre1.preparaAlta();
+    afp ? fondo2.preparaAlta() : isapre2.preparaAlta();
+    QCOMPARE(codigo1->text(), QStringLiteral("01"));
+    QCOMPARE(codigo2->text(), QStringLiteral("01"));
+    nombre1->setText("PRIMERA");
+    previred1->setText("05");
+    nombre2->setText("SEGUNDA");
+    previred2->setText("08");
+    aceptar1->click();
+    aceptar2->click();
+    QCOMPARE(entorno.mensajes().ultimo(),
+             QStringLiteral("Otro equipo grabó el código 01 mientras se ingresaba %1: no se grabó.\n\r"
+                            "Se propone el código 02; presione Aceptar para grabar con él.").arg(institucion));
+    QCOMPARE(nombre2->text(), QStringLiteral("SEGUNDA"));
+    QCOMPARE(codigo2->text(), QStringLiteral("02"));
+    const auto nombres = [&] {
+        QStringList l;
+        if (afp)
+            for (const FilaAfp &f : LeeAfps())
+                l << f.codigo + " " + f.nombre + " " + f.codPrevired;
+        else
+            for (const FilaIsapre &f : LeeIsapres())
+                l << f.codigo + " " + f.nombre + " " + f.codPrevired;
+        return l;
+    };
+    QCOMPARE(nombres(), QStringList{"01 PRIMERA 05"});
+    aceptar2->click();
+    QCOMPARE(nombres(), (QStringList{"01 PRIMERA 05", "02 SEGUNDA 08"}));
 }
 
 void TestAfpIsapreVentanas::salirTrasGrabarNoPregunta()

@@ -52,6 +52,7 @@ private slots:
     void editorGuardaNuevo();
     void editorRechazaSinClase();
     void editorModificaEnTodasLasEmpresas();
+    void dosEquiposNoSeEscribenEncima();
     void imprimeDirectoSoloConTipos();
 };
 
@@ -251,6 +252,52 @@ void TestTiposMovimientoVentanas::editorModificaEnTodasLasEmpresas()
     QCOMPARE(enB->tipo, TipoDescuentoNoTributa);
     QCOMPARE(enB->caja, QStringLiteral("S"));
     QVERIFY(entorno.mensajes().mostrados.isEmpty());
+}
+
+// Two workstations open the editor at once: both are offered the same
+// code. The first to save takes it; the second gets the next one and is told,
+// and neither type is written over. A change saved over a type another
+// workstation changed meanwhile is refused.
+void TestTiposMovimientoVentanas::dosEquiposNoSeEscribenEncima()
+{
+    EntornoPrueba entorno;
+    const QString mes = creaEmpresaPrueba("001", 2026, 7);
+    activaEmpresaPrueba("001", 2026, 7);
+    GuardaTipoMovimiento(mes, tipo("09", "OTRO"));
+    TFormaEdTipMov primero(false, {}, {});
+    TFormaEdTipMov segundo(false, {}, {});
+    QCOMPARE(primero.EdCodigo->text(), QStringLiteral("10"));
+    QCOMPARE(segundo.EdCodigo->text(), QStringLiteral("10"));
+    primero.EdNombre->setText("AGUINALDO");
+    primero.casilla(CasillaTipoMov::Imponible)->click();
+    segundo.EdNombre->setText("VIATICO");
+    segundo.casilla(CasillaTipoMov::NoImponible)->click();
+    primero.BtnAceptar->click();
+    QVERIFY(entorno.mensajes().mostrados.isEmpty());
+    QSignalSpy aceptado(&segundo, &QDialog::accepted);
+    segundo.BtnAceptar->click();
+    QCOMPARE(aceptado.count(), 1);
+    QCOMPARE(entorno.mensajes().ultimo(), QStringLiteral("Otro equipo agregó el Movimiento 10 mientras se ingresaba este:\n\r"
+                                                         "este Movimiento se grabó con el código 11."));
+    QCOMPARE(segundo.EdCodigo->text(), QStringLiteral("11"));
+    const QList<TipoMovimiento> tipos = LeeTiposMovimiento(mes);
+    QCOMPARE(tipos.size(), 3);
+    QCOMPARE(tipos[1].codigo + " " + tipos[1].nombre + " " + tipos[1].tipo, QStringLiteral("10 AGUINALDO IMPONIBLE"));
+    QCOMPARE(tipos[2].codigo + " " + tipos[2].nombre + " " + tipos[2].tipo, QStringLiteral("11 VIATICO NO IMPONIBLE"));
+
+    // Both change type 10; the second save finds it changed and writes nothing.
+    TFormaEdTipMov cambiaUno(true, "10", "AGUINALDO");
+    TFormaEdTipMov cambiaOtro(true, "10", "AGUINALDO");
+    cambiaUno.EdNombre->setText("AGUINALDO FIESTAS");
+    cambiaUno.BtnAceptar->click();
+    cambiaOtro.EdNombre->setText("BONO NAVIDAD");
+    QSignalSpy otroAceptado(&cambiaOtro, &QDialog::accepted);
+    cambiaOtro.BtnAceptar->click();
+    QCOMPARE(otroAceptado.count(), 0);
+    QCOMPARE(entorno.mensajes().ultimo(), MsjTipoCambiado);
+    QCOMPARE(cambiaOtro.EdNombre->text(), QStringLiteral("BONO NAVIDAD"));
+    QCOMPARE(LeeTipoMovimiento(mes, "10")->nombre, QStringLiteral("AGUINALDO FIESTAS"));
+    QCOMPARE(LeeTiposMovimiento(mes).size(), 3);
 }
 
 void TestTiposMovimientoVentanas::imprimeDirectoSoloConTipos()
