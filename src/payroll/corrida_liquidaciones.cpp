@@ -166,7 +166,8 @@ CorridaPorTramos::CorridaPorTramos(std::shared_ptr<const nomina::DatosMes> datos
                                    const QDate &fechaPeriodo, QString carpetaMes, QString carpetaEmpresa, int porTramo)
     : m_datos(std::move(datos)), m_ruts(std::move(ruts)), m_fecha(fechaPeriodo), m_carpetaMes(std::move(carpetaMes)),
       m_carpetaEmpresa(std::move(carpetaEmpresa)), m_porTramo(qMax(1, porTramo)),
-      m_visibles(leeVisibles(m_carpetaMes, m_carpetaEmpresa))
+      m_visibles(leeVisibles(m_carpetaMes, m_carpetaEmpresa)),
+      m_registro(m_carpetaMes, m_carpetaEmpresa, m_datos->Periodo)
 {
 }
 
@@ -199,7 +200,7 @@ std::vector<FichaLiquidacion> CorridaPorTramos::tramo(int k)
     liquidos.reserve(fichas.size());
     for (const FichaLiquidacion &f : fichas)
         liquidos.push_back({f.Rut, f.Nombre, f.ApePat, f.ApeMat, f.Lineas.Liquido});
-    SobregiroCheque(m_carpetaMes, m_carpetaEmpresa, m_datos->Periodo, liquidos);
+    m_registro.registra(liquidos);
     m_inicios.push_back(m_fin);
     m_fin = fin;
     m_sinCalculo << rechazados;

@@ -64,11 +64,11 @@ struct VisibleLiquidacion {
 // A run computed a stretch at a time as its pages are laid out, so that the
 // first slip shows without waiting for the whole month: stretch k holds the
 // next `porTramo` slips with a `personal` row, in the order asked. Each
-// stretch's net pays are recorded (SobregiroCheque) the first time it is
-// computed, as one write; a run gone to its end leaves exactly the record of
-// PreparaLiquidaciones followed by SobregiroCheque, and one stopped part way
-// (the preview closed early) keeps what its earlier stretches recorded until
-// completa() records the rest.
+// stretch's net pays are recorded (RegistroLiquidos) the first time it is
+// computed, in time proportional to the stretch; a run gone to its end
+// leaves exactly the record of PreparaLiquidaciones followed by
+// SobregiroCheque, and one stopped part way (the preview closed early) keeps
+// what its earlier stretches recorded until completa() records the rest.
 class CorridaPorTramos {
 public:
     CorridaPorTramos(std::shared_ptr<const nomina::DatosMes> datos, QStringList ruts, const QDate &fechaPeriodo,
@@ -98,6 +98,7 @@ private:
     std::vector<qsizetype> m_inicios;   // first RUT of each stretch computed
     qsizetype m_fin = 0;                // the RUT after the last stretch computed
     QStringList m_sinCalculo;
+    RegistroLiquidos m_registro;
 };
 
 } // namespace liquidaciones
