@@ -135,11 +135,13 @@ void TestLiquidacionesUi::porTramos_data()
     QTest::newRow("dos por pagina") << true;
 }
 
-// The run computed a slip at a time as its pages are laid out: after the
-// first page only the first slip is recorded; laid out to the end, the pages,
-// `cheques` row by row and Sobregiro.cfg byte by byte are those of the run
-// computed at once. A refused employee (3-5) and a RUT without a row (9-9)
-// in the middle get no page and no record.
+// The run computed a slip at a time as its pages are laid out and recorded
+// as its net pays wait (here each at once): after the first page only the
+// first slip is recorded; laid out to the end, the pages, `cheques` row by
+// row and Sobregiro.cfg byte by byte are those of the run computed at once.
+// A refused employee (3-5) and a RUT without a row (9-9) in the middle get no
+// page and no record. A run recording a thousand at a time records nothing
+// after its first page, and everything when a preview closed there ends it.
 void TestLiquidacionesUi::porTramos()
 {
     QFETCH(bool, dosPorPagina);
@@ -174,7 +176,7 @@ void TestLiquidacionesUi::porTramos()
 
     db::Consulta(CarpetaMes(), "delete from cheques").ejecuta();
     QVERIFY(QFile::remove(sobregiro));
-    auto corrida = std::make_shared<CorridaPorTramos>(datos, ruts, fecha, CarpetaMes(), CarpetaEmpresa(), 1);
+    auto corrida = std::make_shared<CorridaPorTramos>(datos, ruts, fecha, CarpetaMes(), CarpetaEmpresa(), 1, 1);
     const auto paginas = PaginasLiquidaciones(EncabezadoActivo(*datos), corrida, dosPorPagina, o);
     QCOMPARE(paginas->pagina(1)->textos(), enteras.at(0));
     QCOMPARE(cheques().keys(), QStringList({"2-7"}));
@@ -194,10 +196,10 @@ void TestLiquidacionesUi::porTramos()
     // A preview closed after its first page: the rest is recorded at its end.
     db::Consulta(CarpetaMes(), "delete from cheques").ejecuta();
     QVERIFY(QFile::remove(sobregiro));
-    auto cerrada = std::make_shared<CorridaPorTramos>(datos, ruts, fecha, CarpetaMes(), CarpetaEmpresa(), 1);
+    auto cerrada = std::make_shared<CorridaPorTramos>(datos, ruts, fecha, CarpetaMes(), CarpetaEmpresa(), 1, 1000);
     QCOMPARE(PaginasLiquidaciones(EncabezadoActivo(*datos), cerrada, dosPorPagina, o)->pagina(1)->textos(),
              enteras.at(0));
-    QCOMPARE(cheques().keys(), QStringList({"2-7"}));
+    QVERIFY(cheques().isEmpty());
     cerrada->completa();
     QVERIFY(cerrada->terminada());
     QCOMPARE(registro(), registroEntero);
