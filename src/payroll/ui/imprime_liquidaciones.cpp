@@ -262,7 +262,7 @@ TFrmImprimeUnoPag::TFrmImprimeUnoPag(QWidget *parent) : QDialog(parent)
         v.exec();
     };
     seleccionaTrabajadores = [](QWidget *padre) {
-        TFrm_Seleccion_Trabajadores s(padre);
+        TFrm_Seleccion_Trabajadores s(seccionElegida(), padre);
         return s.exec() == QDialog::Accepted ? s.Elegidos() : QStringList();
     };
     activa();

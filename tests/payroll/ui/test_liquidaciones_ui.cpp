@@ -21,6 +21,7 @@
 #include "empresa_abril.h"
 #include "support/filas_prueba.h"
 #include "support/entorno_prueba.h"
+#include "support/guion_modal.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -87,6 +88,7 @@ private slots:
     void porTramos();
     void dialogoGraficas();
     void dialogoTextoYSeleccion();
+    void seleccionDeLaSeccion();
     void correoYHoja();
     void avanzado();
     void textos();
@@ -295,6 +297,37 @@ void TestLiquidacionesUi::dialogoTextoYSeleccion()
     QVERIFY(filas.contains("****_______________" + QString(42, ' ') + "_______________"));
     QVERIFY(filas.contains("Direccion   : CALLE #12"));
     QCOMPARE(cheques().keys(), QStringList({"1-9", "4-3"}));
+}
+
+// With a section chosen, "Selección de trabajadores" offers that section's
+// employees only, in surname order, and the run takes those left ticked.
+void TestLiquidacionesUi::seleccionDeLaSeccion()
+{
+    EntornoPrueba e;
+    creaMes();
+    estado::SeccionElegida = "1";
+    TFrmImprimeUnoPag d;
+    QByteArray archivo;
+    d.muestraTexto = [&](const QByteArray &a) { archivo = a; };
+    d.show();
+    hijo<QRadioButton>(&d, "rbtBaja")->click();
+    QStringList ofrecidos;
+    GuionModal guion;
+    guion.cuando("TFrm_Seleccion_Trabajadores", [&](QWidget *w) {
+        auto *lista = hijo<QListWidget>(w, "OvcCheckList1");
+        for (int i = 0; i < lista->count(); ++i)
+            ofrecidos << lista->item(i)->text();
+        lista->item(1)->setCheckState(Qt::Unchecked);
+        QMetaObject::invokeMethod(w, "AceptarClick");
+    });
+    hijo<QRadioButton>(&d, "rbtSeleccion")->click();
+    QVERIFY2(guion.completo(), qPrintable(guion.falla));
+    QCOMPARE(ofrecidos, QStringList({"ARAYA ROJAS", "BRAVO ROJAS", "SOTO ROJAS"}));
+    hijo<QPushButton>(&d, "BtnVer")->click();
+    QCOMPARE(cheques().keys(), QStringList({"1-9", "2-7"}));
+    const QString texto = QString::fromLatin1(archivo);
+    QVERIFY(texto.contains("ARAYA") && texto.contains("SOTO"));
+    QVERIFY(!texto.contains("BRAVO") && !texto.contains("CASTRO"));
 }
 
 void TestLiquidacionesUi::correoYHoja()
