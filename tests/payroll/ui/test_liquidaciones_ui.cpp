@@ -18,6 +18,7 @@
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
 #include "platform/mail/correo.h"
+#include "platform/report/ui/print_preview.h"
 #include "empresa_abril.h"
 #include "support/filas_prueba.h"
 #include "support/entorno_prueba.h"
@@ -354,6 +355,48 @@ void TestLiquidacionesUi::correoYHoja()
     QVERIFY2(args.contains("Sueldo Trabajador"), qPrintable(args));
     QVERIFY2(args.contains("Sueldo.xlsx"), qPrintable(args));
     correo::fijaProgramaCorreo("xdg-email");
+
+    // No program here opens the workbook: it is saved where the clerk says
+    // and the clerk is told where; an existing file is replaced only on "Sí".
+    const QString destino = dir.filePath("Planilla.xlsx");
+    QStringList propuestos;
+    TFrmPrintPreview::fijaSelectorArchivo([&](QWidget *, const QString &, const QString &, const QString &propuesto) {
+        propuestos << propuesto;
+        return destino;
+    });
+    {
+        TFrmImprimeUnoPag d;
+        QStringList abiertos;
+        d.abreHoja = [&](const QString &ruta) {
+            abiertos << ruta;
+            return false;
+        };
+        d.show();
+        hijo<QPushButton>(&d, "SBtExcel")->click();
+        QCOMPARE(abiertos.size(), 1);
+        QCOMPARE(propuestos, QStringList{"Liquidaciones.xlsx"});
+        QVERIFY(!d.isVisible());
+    }
+    {
+        QFile f(destino);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().startsWith("PK"));   // a workbook is a zip file
+    }
+    QCOMPARE(e.mensajes().ultimo(), uneTextos("Este equipo no contiene Sistema Excel",
+                                              "La planilla se grabó en " + QDir::toNativeSeparators(destino)));
+    QFile::resize(destino, 3);
+    e.mensajes().responde(IdOk);   // 3-5 named as refused
+    e.mensajes().responde(IdNo);
+    {
+        TFrmImprimeUnoPag d;
+        d.abreHoja = [](const QString &) { return false; };
+        d.show();
+        hijo<QPushButton>(&d, "SBtExcel")->click();
+        QCOMPARE(e.mensajes().ultimo(), QString("¡Este archivo ya Existe! ¿Desea continuar?"));
+        QCOMPARE(QFileInfo(destino).size(), 3);
+        QVERIFY(d.isVisible());   // nothing saved: the clerk may try again
+    }
+    TFrmPrintPreview::fijaSelectorArchivo([](QWidget *, const QString &, const QString &, const QString &) { return QString(); });
     QCOMPARE(cheques().size(), 0);   // a workbook records nothing
 }
 

@@ -224,6 +224,18 @@ TFrmPrintPreview *TFrmPrintPreview::actual() { return formaActual(); }
 void TFrmPrintPreview::fijaSelectorArchivo(SelectorArchivo selector) { selectorArchivo() = std::move(selector); }
 void TFrmPrintPreview::fijaAbridorArchivo(AbridorArchivo abridor) { abridorArchivo() = std::move(abridor); }
 
+QString TFrmPrintPreview::pideArchivoGuardar(QWidget *padre, const QString &filtro, const QString &sufijo,
+                                             const QString &propuesto)
+{
+    const QString ruta = selectorArchivo()(padre, filtro, sufijo, propuesto);
+    if (ruta.isEmpty())
+        return {};
+    if (QFileInfo::exists(ruta)
+        && !os::PreguntaSiNo(QStringLiteral("¡Atención!"), QStringLiteral("¡Este archivo ya Existe! ¿Desea continuar?")))
+        return {};
+    return ruta;
+}
+
 void TFrmPrintPreview::fijaDocumento(const DocumentoPreparado &documento)
 {
     fijaFuente(reporte::fuenteDe(documento));
@@ -476,13 +488,8 @@ void TFrmPrintPreview::guardaComo(bool hoja)
     const QString sufijo = hoja ? QStringLiteral("xlsx") : QStringLiteral("rtf");
     const QString filtro = hoja ? QStringLiteral("Archivo Excel (*.xlsx)") : QStringLiteral("Archivo RTF (*.rtf)");
     const QString propuesto = reporte::nombreArchivoSeguro(windowTitle().mid(23)) + QLatin1Char('.') + sufijo;
-    const QString ruta = selectorArchivo()(this, filtro, sufijo, propuesto);
+    const QString ruta = pideArchivoGuardar(this, filtro, sufijo, propuesto);
     if (!ruta.isEmpty()) {
-        if (QFileInfo::exists(ruta)
-            && !os::PreguntaSiNo(QStringLiteral("¡Atención!"), QStringLiteral("¡Este archivo ya Existe! ¿Desea continuar?"))) {
-            close();
-            return;
-        }
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const bool escrito = hoja ? reporte::exportaHoja(documento(), ruta) : reporte::exportaRtf(documento(), ruta);
         QApplication::restoreOverrideCursor();
