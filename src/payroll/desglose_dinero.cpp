@@ -319,8 +319,14 @@ std::optional<DocumentoPreparado> DesgloceNuevo(const nomina::DatosMes &datos, c
         gen.imprime(det);
     }
 
-    // The money to hand out: each net of the envelopes above, broken down
-    // into the columns' totals.
+    // The money to hand out: what the columns hold (a net's part below the
+    // smallest value goes in no envelope); with no values to break the nets
+    // into, the nets themselves.
+    if (std::find(usadas.begin(), usadas.end(), true) != usadas.end()) {
+        totalGeneral = 0;
+        for (int c = 0; c < MaximoDenominaciones; ++c)
+            totalGeneral += double(totales[size_t(c)]);
+    }
     Banda total(TipoBanda::PieGrupo, 8);
     total.linea(0, 1, ancho, 1);
     total.etiqueta(0, 2, px(200), 4.5, QStringLiteral("Total General")).tamano(8).negrita();

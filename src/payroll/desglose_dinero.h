@@ -101,12 +101,13 @@ struct OpcionesDesglose {
 
 // `TFrmDesgloceNuevo`: the employees of the group in the Spanish order of
 // their surnames and names, each net pay from `CalculaPago` for `fecha` and
-// its breakdown, then "Total General", the money to hand out: the sum of
-// those nets, over the column totals it breaks down into. A negative net is
-// owed by the employee and takes no money: such employees are listed apart
-// after it, under "Trabajadores con líquido negativo: no se les entrega
-// dinero", with their own total. Nothing when the month has no employees;
-// `sinCalculo` names those the calculation refused.
+// its breakdown, then the column totals and "Total General", the money to
+// hand out: the sum of the column totals (the sum of the nets when there
+// are no denominations). A negative net is owed by the employee and takes
+// no money: such employees are listed apart after it, under "Trabajadores
+// con líquido negativo: no se les entrega dinero", with their own total.
+// Nothing when the month has no employees; `sinCalculo` names those the
+// calculation refused.
 std::optional<reporte::DocumentoPreparado> DesgloceNuevo(const nomina::DatosMes &datos, const QDate &fecha,
                                                          const OpcionesDesglose &opciones,
                                                          QStringList *sinCalculo = nullptr);

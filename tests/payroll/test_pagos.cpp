@@ -224,7 +224,7 @@ void TestPagos::encabezados()
 // Cash employees (one with a bank but no account, one with an accented
 // surname), a cheque employee and a negative net: the groups never share an
 // employee; the cash rows follow the Spanish order of the other lists; the
-// negative net takes no bills and is listed apart under its own total, so
+// negative net takes no bills and is listed apart under its own total;
 // "Total General" is the money of the columns.
 void TestPagos::desglose()
 {
@@ -269,6 +269,13 @@ void TestPagos::desglose()
         QVERIFY2(!c.contains(QString::fromUtf8(otro)), otro);
     QCOMPARE(tras(c, "Total General", 1), QStringList{"244,680"});
     QVERIFY(!c.contains("Total líquidos negativos"));
+
+    // 100 the smallest value: 244,680 puts 240,000 + 4,000 + 600 in the
+    // envelope and 80 in none, so the cash is 3 x 244,600 = 733,800.
+    o.ConCuentaBancaria = false;
+    o.Denominaciones = {20000, 5000, 1000, 100};
+    QCOMPARE(tras(DesgloceNuevo(d, fin, o)->textos(1), "Total General", 5),
+             QStringList({"733,800", "1,800", "12,000", "0", "720,000"}));
 }
 
 void TestPagos::desgloseVacio()
