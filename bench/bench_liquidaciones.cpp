@@ -1,9 +1,10 @@
 // The month's pay slips of 10,000 employees on one core: the graphic slips
 // one per page (loading, calculation, prepared document and the net-pay
-// record; no rendering), the same printed to a PDF file, the preview up to
-// its first page drawn, and the plain-text file (calculation, file and
-// record; the month is loaded before timing). The PDF and the preview use
-// the slip options as the program reads them from the data folder.
+// record; no rendering), the run printed to a PDF file a stretch at a time
+// as the screen produces it, the preview up to its first page drawn, and the
+// plain-text file (calculation, file and record; the month is loaded before
+// timing). The PDF and the preview use the slip options as the program reads
+// them from the data folder.
 
 #include "mes_generado.h"
 #include "platform/os/memoria.h"
@@ -48,7 +49,12 @@ void BM_LiquidacionesUnaPorPagina(benchmark::State &state)
 BENCHMARK(BM_LiquidacionesUnaPorPagina)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 // From the month's folders to the closed PDF file: what a clerk waits for
-// between "Ver liquidación" and the file printed from the preview.
+// between "Ver liquidación" and the file printed from the preview. The run
+// goes as the screen takes it: computed and recorded a stretch at a time as
+// the pages are laid out and drawn, the month's first run (an empty
+// `cheques`). NOMARIX_BANCO_EMPLEADOS sets the company's size, to see how the
+// run grows with it; "MB_max" is the process's peak, the generated month
+// included.
 void BM_LiquidacionesPdf(benchmark::State &state)
 {
     banco::MesGenerado &m = banco::mes();
@@ -56,16 +62,25 @@ void BM_LiquidacionesPdf(benchmark::State &state)
     QTemporaryDir dir;
     const QString ruta = dir.filePath(QStringLiteral("Liquidaciones.pdf"));
     qint64 bytes = 0;
+    int paginas = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        db::Consulta(m.carpetas.Mes, QStringLiteral("delete from cheques")).ejecuta();
+        state.ResumeTiming();
         const OpcionesLiquidacion opciones = LeeOpcionesLiquidacion(estado::CarpetaDatos);
-        const nomina::DatosMes datos = CargaMesActivo();
         const QStringList ruts = RutsLiquidacion(m.carpetas.Mes);
-        const ProduccionLiquidaciones p = ProduceLiquidaciones(datos, ruts, m.fecha, false, opciones);
+        const ProduccionPorTramos p = ProduceLiquidacionesPorTramos(
+            std::make_shared<const nomina::DatosMes>(CargaMesActivo()), ruts, m.fecha, false, opciones);
         reporte::guardaPdf(*p.Paginas, ruta);
+        p.Corrida->completa();
+        paginas = p.Paginas->paginasConocidas();
         bytes = QFileInfo(ruta).size();
         benchmark::DoNotOptimize(bytes);
     }
+    state.counters["empleados"] = banco::Empleados;
+    state.counters["paginas"] = paginas;
     state.counters["MB"] = double(bytes) / 1e6;
+    state.counters["MB_max"] = double(os::MemoriaMaximaProceso()) / 1e6;
 }
 BENCHMARK(BM_LiquidacionesPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

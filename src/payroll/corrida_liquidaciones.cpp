@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 
 namespace liquidaciones {
 
@@ -23,7 +24,7 @@ QStringList RutsLiquidacion(const QString &carpetaMes, int seccion, const QStrin
     if (!db::existeTabla(carpetaMes, QStringLiteral("personal")))
         return r;
     db::Consulta q(carpetaMes);
-    q.agrega(QStringLiteral("select PER_NUMRUT from personal where 1 = 1"));
+    q.agrega(QStringLiteral("select PER_NUMRUT, PER_APEPAT, rowid as fila from personal where 1 = 1"));
     if (seccion > 0) {
         q.agrega(QStringLiteral("and cast(PER_SECCION as integer) = :v_sec"));
         q.param(QStringLiteral(":v_sec"), seccion);
@@ -32,17 +33,39 @@ QStringList RutsLiquidacion(const QString &carpetaMes, int seccion, const QStrin
         q.agrega(QStringLiteral("and PER_NUMRUT = :v_rut"));
         q.param(QStringLiteral(":v_rut"), rut);
     }
-    q.agrega(QStringLiteral("order by PER_APEPAT collate ESPANOL, rowid"));
-    q.abre();
+    // "order by PER_APEPAT collate ESPANOL, rowid", each surname's sort key
+    // made once: the collation made two keys per comparison, and a large
+    // company's sort spent more on them than on reading the table.
+    struct Fila {
+        bool nulo;
+        QString clave, apellido, rut;
+        long long fila;
+    };
+    std::vector<Fila> filas;
+    for (q.abre(); !q.eof(); q.siguiente()) {
+        const QVariant apellido = q.campo(QStringLiteral("PER_APEPAT"));
+        const QString texto = q.texto(QStringLiteral("PER_APEPAT"));
+        filas.push_back({apellido.isNull(), db::claveOrdenEspanol(texto), texto, q.texto(QStringLiteral("PER_NUMRUT")),
+                         q.entero(QStringLiteral("fila"))});
+    }
+    std::sort(filas.begin(), filas.end(), [](const Fila &a, const Fila &b) {
+        // SQLite puts NULL first; then the collation: the key, then the text as written.
+        if (a.nulo != b.nulo)
+            return a.nulo;
+        if (const int c = QString::compare(a.clave, b.clave); c != 0)
+            return c < 0;
+        if (const int c = QString::compare(a.apellido, b.apellido); c != 0)
+            return c < 0;
+        return a.fila < b.fila;
+    });
     // A set for the repeated RUTs: searching the list grew with the square of the staff.
     QSet<QString> vistos;
-    for (; !q.eof(); q.siguiente()) {
-        const QString v = q.texto(QStringLiteral("PER_NUMRUT"));
-        if (!vistos.contains(v)) {
-            vistos.insert(v);
-            r << v;
+    r.reserve(qsizetype(filas.size()));
+    for (const Fila &f : filas)
+        if (!vistos.contains(f.rut)) {
+            vistos.insert(f.rut);
+            r << f.rut;
         }
-    }
     return r;
 }
 
@@ -163,10 +186,12 @@ CorridaLiquidaciones PreparaLiquidaciones(const nomina::DatosMes &datos, const Q
 }
 
 CorridaPorTramos::CorridaPorTramos(std::shared_ptr<const nomina::DatosMes> datos, QStringList ruts,
-                                   const QDate &fechaPeriodo, QString carpetaMes, QString carpetaEmpresa, int porTramo)
+                                   const QDate &fechaPeriodo, QString carpetaMes, QString carpetaEmpresa, int porTramo,
+                                   int porRegistro)
     : m_datos(std::move(datos)), m_ruts(std::move(ruts)), m_fecha(fechaPeriodo), m_carpetaMes(std::move(carpetaMes)),
-      m_carpetaEmpresa(std::move(carpetaEmpresa)), m_porTramo(qMax(1, porTramo)),
-      m_visibles(leeVisibles(m_carpetaMes, m_carpetaEmpresa))
+      m_carpetaEmpresa(std::move(carpetaEmpresa)), m_porTramo(qMax(1, porTramo)), m_porRegistro(size_t(qMax(1, porRegistro))),
+      m_visibles(leeVisibles(m_carpetaMes, m_carpetaEmpresa)),
+      m_registro(m_carpetaMes, m_carpetaEmpresa, m_datos->Periodo)
 {
 }
 
@@ -195,11 +220,20 @@ std::vector<FichaLiquidacion> CorridaPorTramos::tramo(int k)
         return fichas;
     QStringList rechazados;
     const qsizetype fin = calcula(m_fin, fichas, &rechazados);
-    std::vector<LiquidoTrabajador> liquidos;
-    liquidos.reserve(fichas.size());
+    const size_t antes = m_pendientes.size();
     for (const FichaLiquidacion &f : fichas)
-        liquidos.push_back({f.Rut, f.Nombre, f.ApePat, f.ApeMat, f.Lineas.Liquido});
-    SobregiroCheque(m_carpetaMes, m_carpetaEmpresa, m_datos->Periodo, liquidos);
+        m_pendientes.push_back({f.Rut, f.Nombre, f.ApePat, f.ApeMat, f.Lineas.Liquido});
+    // Every write waits on the disk: writing a thousand net pays at once
+    // costs little more than writing fifty.
+    if (m_pendientes.size() >= m_porRegistro || fin >= m_ruts.size()) {
+        try {
+            m_registro.registra(m_pendientes);
+        } catch (...) {
+            m_pendientes.resize(antes);
+            throw;
+        }
+        m_pendientes.clear();
+    }
     m_inicios.push_back(m_fin);
     m_fin = fin;
     m_sinCalculo << rechazados;

@@ -63,22 +63,25 @@ struct VisibleLiquidacion {
 
 // A run computed a stretch at a time as its pages are laid out, so that the
 // first slip shows without waiting for the whole month: stretch k holds the
-// next `porTramo` slips with a `personal` row, in the order asked. Each
-// stretch's net pays are recorded (SobregiroCheque) the first time it is
-// computed, as one write; a run gone to its end leaves exactly the record of
-// PreparaLiquidaciones followed by SobregiroCheque, and one stopped part way
-// (the preview closed early) keeps what its earlier stretches recorded until
-// completa() records the rest.
+// next `porTramo` slips with a `personal` row, in the order asked. The net
+// pays of the stretches computed are recorded (RegistroLiquidos) once
+// `porRegistro` of them wait, and every one that waits when the last stretch
+// is computed: each write costs what it records, and a large company pays
+// for one write per `porRegistro` employees rather than one per stretch. A
+// run gone to its end leaves exactly the record of PreparaLiquidaciones
+// followed by SobregiroCheque; one stopped part way (the preview closed
+// early) has it once completa() computes and records the rest.
 class CorridaPorTramos {
 public:
     CorridaPorTramos(std::shared_ptr<const nomina::DatosMes> datos, QStringList ruts, const QDate &fechaPeriodo,
-                     QString carpetaMes, QString carpetaEmpresa, int porTramo = 50);
+                     QString carpetaMes, QString carpetaEmpresa, int porTramo = 50, int porRegistro = 1000);
 
-    // The slips of stretch k, at most one past those computed (computing and
-    // recording it); empty past the last. Throws nomina::ErrorCalculoPago and
-    // db::ErrorBaseDatos (the stretch then stays to be computed again).
+    // The slips of stretch k, at most one past those computed (computing it
+    // and, when their turn has come, recording the net pays that wait); empty
+    // past the last. Throws nomina::ErrorCalculoPago and db::ErrorBaseDatos
+    // (the stretch then stays to be computed again).
     std::vector<FichaLiquidacion> tramo(int k);
-    // Every RUT has been computed.
+    // Every RUT has been computed and every net pay recorded.
     bool terminada() const { return m_fin >= m_ruts.size(); }
     // Computes and records the stretches not laid out yet, so that a preview
     // closed early leaves the whole run's net pays recorded, as printing does.
@@ -94,10 +97,13 @@ private:
     QDate m_fecha;
     QString m_carpetaMes, m_carpetaEmpresa;
     int m_porTramo;
+    size_t m_porRegistro;
     QHash<QString, VisibleLiquidacion> m_visibles;
     std::vector<qsizetype> m_inicios;   // first RUT of each stretch computed
     qsizetype m_fin = 0;                // the RUT after the last stretch computed
     QStringList m_sinCalculo;
+    RegistroLiquidos m_registro;
+    std::vector<LiquidoTrabajador> m_pendientes;   // computed, not recorded yet
 };
 
 } // namespace liquidaciones

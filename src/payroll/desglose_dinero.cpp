@@ -3,12 +3,12 @@
 #include "core/textos.h"
 #include "core/correo_documento.h"
 #include "payroll/pago_liquidos.h"
+#include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
 
 #include <QDir>
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 
 using namespace reporte;
 
@@ -208,13 +208,31 @@ std::optional<DocumentoPreparado> DesgloceNuevo(const nomina::DatosMes &datos, c
     });
     if (sinCalculo)
         *sinCalculo = liquidos.SinCalculo;
-    // "order by per_apepat, per_apemat, per_nombre"
-    QHash<QString, const nomina::Empleado *> porRut;
-    for (const LiquidoEmpleado &f : liquidos.Filas)
-        porRut.insert(f.Rut, datos.Busca(f.Rut));
+    // "order by per_apepat, per_apemat, per_nombre", in the Spanish order of
+    // every other list (accents and case ignored, Ñ after N).
+    struct Orden {
+        QString claves[3], textos[3];
+    };
+    QHash<QString, Orden> orden;
+    for (const LiquidoEmpleado &f : liquidos.Filas) {
+        const nomina::Empleado *e = datos.Busca(f.Rut);
+        Orden o;
+        const QString *campos[3] = {&e->PER_APEPAT, &e->PER_APEMAT, &e->PER_NOMBRE};
+        for (int i = 0; i < 3; ++i) {
+            o.textos[i] = *campos[i];
+            o.claves[i] = db::claveOrdenEspanol(*campos[i]);
+        }
+        orden.insert(f.Rut, o);
+    }
     std::stable_sort(liquidos.Filas.begin(), liquidos.Filas.end(), [&](const LiquidoEmpleado &a, const LiquidoEmpleado &b) {
-        const nomina::Empleado *x = porRut.value(a.Rut), *y = porRut.value(b.Rut);
-        return std::tie(x->PER_APEPAT, x->PER_APEMAT, x->PER_NOMBRE) < std::tie(y->PER_APEPAT, y->PER_APEMAT, y->PER_NOMBRE);
+        const Orden &x = orden[a.Rut], &y = orden[b.Rut];
+        for (int i = 0; i < 3; ++i) {
+            if (const int c = QString::compare(x.claves[i], y.claves[i]); c != 0)
+                return c < 0;
+            if (const int c = QString::compare(x.textos[i], y.textos[i]); c != 0)
+                return c < 0;
+        }
+        return false;
     });
 
     Reporte rep;
@@ -274,15 +292,20 @@ std::optional<DocumentoPreparado> DesgloceNuevo(const nomina::DatosMes &datos, c
     std::array<long long, MaximoDenominaciones> totales{};
     std::array<bool, MaximoDenominaciones> usadas{};
     double totalGeneral = 0;
+    // A negative net is owed by the employee: no money goes in an envelope
+    // for it, so it is listed apart, after the money to hand out.
+    std::vector<const LiquidoEmpleado *> negativos;
     GeneradorReporte gen(rep);
     for (const LiquidoEmpleado &f : liquidos.Filas) {
         const long long liquido = std::llround(f.Liquido);
+        if (liquido < 0) {
+            negativos.push_back(&f);
+            continue;
+        }
         det[QStringLiteral("nombre")] = f.Nombre;
         det[QStringLiteral("rut")] = f.Rut;
         det[QStringLiteral("QrlLiquido")] = monto(double(liquido));
-        // A negative net is owed by the employee: no bills go in the envelope.
-        const auto columnas = liquido >= 0 ? DesglosaLiquido(liquido, o.Denominaciones)
-                                           : std::array<std::optional<long long>, MaximoDenominaciones>{};
+        const auto columnas = DesglosaLiquido(liquido, o.Denominaciones);
         for (int c = 0; c < MaximoDenominaciones; ++c) {
             Elemento &e = det[QStringLiteral("QrLb_%1").arg(c + 1)];
             e.muestra(columnas[size_t(c)].has_value());
@@ -292,22 +315,56 @@ std::optional<DocumentoPreparado> DesgloceNuevo(const nomina::DatosMes &datos, c
                 e = Rellena(monto(double(*columnas[size_t(c)])), QStringLiteral(" "), QStringLiteral("L"), 9);
             }
         }
-        // The total is the sum of the net pays printed above it, a negative one too.
         totalGeneral += double(liquido);
         gen.imprime(det);
     }
 
-    Banda &res = rep.banda(TipoBanda::Resumen, 8);
-    res.linea(0, 1, ancho, 1);
-    res.etiqueta(0, 2, px(200), 4.5, QStringLiteral("Total General")).tamano(8).negrita();
-    res.etiqueta(xLiquido, 2, wLiquido, 4.5, monto(totalGeneral)).tamano(7).negrita().derecha().nombra(QStringLiteral("total"));
+    // The money to hand out: what the columns hold (a net's part below the
+    // smallest value goes in no envelope); with no values to break the nets
+    // into, the nets themselves.
+    if (std::find(usadas.begin(), usadas.end(), true) != usadas.end()) {
+        totalGeneral = 0;
+        for (int c = 0; c < MaximoDenominaciones; ++c)
+            totalGeneral += double(totales[size_t(c)]);
+    }
+    Banda total(TipoBanda::PieGrupo, 8);
+    total.linea(0, 1, ancho, 1);
+    total.etiqueta(0, 2, px(200), 4.5, QStringLiteral("Total General")).tamano(8).negrita();
+    total.etiqueta(xLiquido, 2, wLiquido, 4.5, monto(totalGeneral)).tamano(7).negrita().derecha().nombra(QStringLiteral("total"));
     for (int c = 0; c < MaximoDenominaciones; ++c)
         if (usadas[size_t(c)])
-            res.etiqueta(px(ColumnasDetalle[c]), 2, px(60), 4.5, monto(double(totales[size_t(c)])))
+            total.etiqueta(px(ColumnasDetalle[c]), 2, px(60), 4.5, monto(double(totales[size_t(c)])))
                 .tamano(7)
                 .negrita()
                 .derecha()
                 .nombra(QStringLiteral("QrLb_%1T").arg(c + 1));
+    gen.imprime(total);
+
+    if (!negativos.empty()) {
+        Banda titulo(TipoBanda::EncabezadoGrupo, 9);
+        titulo.etiqueta(0, 4, px(600), 4.5, QStringLiteral("Trabajadores con líquido negativo: no se les entrega dinero"))
+            .tamano(8)
+            .negrita();
+        gen.imprime(titulo);
+        Banda neg(TipoBanda::Detalle, 4);
+        neg.campo(QStringLiteral("nombre"), 0, 0, px(200), 4).tamano(7);
+        neg.campo(QStringLiteral("rut"), xRut, 0, px(90), 4).tamano(7);
+        neg.campo(QStringLiteral("QrlLiquido"), xLiquido, 0, wLiquido, 4).tamano(7).derecha();
+        double totalNegativos = 0;
+        for (const LiquidoEmpleado *f : negativos) {
+            const long long liquido = std::llround(f->Liquido);
+            neg[QStringLiteral("nombre")] = f->Nombre;
+            neg[QStringLiteral("rut")] = f->Rut;
+            neg[QStringLiteral("QrlLiquido")] = monto(double(liquido));
+            totalNegativos += double(liquido);
+            gen.imprime(neg);
+        }
+        Banda pie(TipoBanda::PieGrupo, 7);
+        pie.linea(xLiquido, 1, xLiquido + wLiquido, 1);
+        pie.etiqueta(0, 2, px(200), 4.5, QStringLiteral("Total líquidos negativos")).tamano(8).negrita();
+        pie.etiqueta(xLiquido, 2, wLiquido, 4.5, monto(totalNegativos)).tamano(7).negrita().derecha();
+        gen.imprime(pie);
+    }
     DocumentoPreparado doc = gen.termina();
     // The preview captions itself "Visualización Previa - " + the title.
     if (!o.Titulo.isEmpty())

@@ -94,15 +94,20 @@ struct OpcionesDesglose {
     QList<long long> Denominaciones;  // stored order
     reporte::Margenes Margenes;
     DatosEmpresaActiva Empresa;
-    QString Titulo;                   // the preview caption's addition
+    // The preview's caption and the name proposed for its files: this
+    // report's own, never another's (a clerk sends it on by that name).
+    QString Titulo = QStringLiteral("Desglose de Dinero");
 };
 
-// `TFrmDesgloceNuevo`: the employees of the group in order of their
-// surnames and names, each net pay from `CalculaPago` for `fecha` and its
-// breakdown, the column totals and "Total General" (the sum of the printed
-// nets). A negative net is listed and counted in "Total General" but takes no
-// bills, so it counts in no column total. Nothing when the month has no
-// employees; `sinCalculo` names those the calculation refused.
+// `TFrmDesgloceNuevo`: the employees of the group in the Spanish order of
+// their surnames and names, each net pay from `CalculaPago` for `fecha` and
+// its breakdown, then the column totals and "Total General", the money to
+// hand out: the sum of the column totals (the sum of the nets when there
+// are no denominations). A negative net is owed by the employee and takes
+// no money: such employees are listed apart after it, under "Trabajadores
+// con líquido negativo: no se les entrega dinero", with their own total.
+// Nothing when the month has no employees; `sinCalculo` names those the
+// calculation refused.
 std::optional<reporte::DocumentoPreparado> DesgloceNuevo(const nomina::DatosMes &datos, const QDate &fecha,
                                                          const OpcionesDesglose &opciones,
                                                          QStringList *sinCalculo = nullptr);

@@ -4,75 +4,159 @@
 #include "platform/ini/archivo_ini.h"
 
 #include <QDir>
-#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace liquidaciones {
+
+namespace {
+
+// Sections are named without regard to case.
+QString seccion(const QString &rut) { return rut.toCaseFolded(); }
+
+db::ErrorBaseDatos errorCheques(const QString &rut, const QSqlQuery &q)
+{
+    return db::ErrorBaseDatos(QStringLiteral("No se pudo registrar el líquido de %1 en cheques: %2")
+                                  .arg(rut, q.lastError().text()));
+}
+
+} // namespace
 
 QString NombreCheque(const LiquidoTrabajador &t)
 {
     return (t.Nombre + QLatin1Char(' ') + t.ApePat + QLatin1Char(' ') + t.ApeMat).left(50);
 }
 
-void SobregiroCheque(const QString &carpetaMes, const QString &carpetaEmpresa, const RPeriodo &periodo,
-                     const std::vector<LiquidoTrabajador> &liquidos)
+RegistroLiquidos::RegistroLiquidos(QString carpetaMes, QString carpetaEmpresa, const RPeriodo &periodo)
+    : m_carpetaMes(std::move(carpetaMes)), m_carpetaEmpresa(std::move(carpetaEmpresa)), m_clave(periodo.Ano + periodo.Mes)
+{
+}
+
+void RegistroLiquidos::registra(const std::vector<LiquidoTrabajador> &liquidos)
 {
     if (liquidos.empty())
         return;
+    registraFilas(liquidos);
+    registraSobregiros(liquidos);
+}
+
+void RegistroLiquidos::registraFilas(const std::vector<LiquidoTrabajador> &liquidos)
+{
+    db::Transaccion tx(m_carpetaMes);
+    // What this stretch learns joins the run's map only once it is committed.
+    QHash<QString, long long> nuevas;
+    long long ultima = m_ultimaLeida.value_or(0);
     {
-        db::Transaccion tx(carpetaMes);
-        // The table has no key: the first row of each RUT is found once for
-        // the whole run instead of one search per employee.
-        QHash<QString, long long> primeraFila;
-        {
-            db::Consulta filas(carpetaMes, QStringLiteral("select rowid as fila, CHQ_RUT from cheques order by rowid"));
-            for (filas.abre(); !filas.eof(); filas.siguiente()) {
-                const QString rut = filas.texto(QStringLiteral("CHQ_RUT"));
-                if (!primeraFila.contains(rut))
-                    primeraFila.insert(rut, filas.entero(QStringLiteral("fila")));
+        // The table has no key. The first scan finds the first row of each
+        // RUT; later ones read only the rows added since (the write lock held
+        // by this transaction keeps others out while the stretch is written).
+        db::Consulta filas(m_carpetaMes, QStringLiteral("select rowid as fila, CHQ_RUT from cheques"));
+        if (m_ultimaLeida) {
+            filas.agrega(QStringLiteral("where rowid > :v_fila"));
+            filas.param(QStringLiteral(":v_fila"), *m_ultimaLeida);
+        }
+        filas.agrega(QStringLiteral("order by rowid"));
+        for (filas.abre(); !filas.eof(); filas.siguiente()) {
+            const QString rut = filas.texto(QStringLiteral("CHQ_RUT"));
+            const long long fila = filas.entero(QStringLiteral("fila"));
+            if (!m_primeraFila.contains(rut) && !nuevas.contains(rut))
+                nuevas.insert(rut, fila);
+            ultima = std::max(ultima, fila);
+        }
+    }
+    // Prepared once for the stretch; each employee only binds its values.
+    QSqlQuery cambia(db::conexion(m_carpetaMes)), nueva(db::conexion(m_carpetaMes));
+    if (!cambia.prepare(QStringLiteral("update cheques set CHQ_RUT = ?, CHQ_NOMBRE = ?, CHQ_SUELDO = ? where rowid = ?"))
+        || !nueva.prepare(QStringLiteral("insert into cheques (CHQ_RUT, CHQ_NOMBRE, CHQ_SUELDO) values (?, ?, ?)")))
+        throw db::ErrorBaseDatos(QStringLiteral("No se pudo registrar el líquido en cheques: %1")
+                                     .arg(cambia.lastError().text() + nueva.lastError().text()));
+    auto cambiaFila = [&](const LiquidoTrabajador &t, long long fila) {
+        cambia.bindValue(0, t.Rut);
+        cambia.bindValue(1, NombreCheque(t));
+        cambia.bindValue(2, t.Liquido);
+        cambia.bindValue(3, fila);
+        if (!cambia.exec())
+            throw errorCheques(t.Rut, cambia);
+        return cambia.numRowsAffected() > 0;
+    };
+    for (const LiquidoTrabajador &t : liquidos) {
+        std::optional<long long> fila;
+        if (const auto n = nuevas.constFind(t.Rut); n != nuevas.constEnd())
+            fila = *n;
+        else if (const auto p = m_primeraFila.constFind(t.Rut); p != m_primeraFila.constEnd())
+            fila = *p;
+        if (fila && cambiaFila(t, *fila))
+            continue;
+        if (fila) {
+            // Its row is gone since the run read it: the first one left, if any.
+            db::Consulta otra(m_carpetaMes, QStringLiteral("select rowid as fila from cheques where CHQ_RUT = :v_rut "
+                                                           "order by rowid limit 1"));
+            otra.param(QStringLiteral(":v_rut"), t.Rut);
+            otra.abre();
+            const std::optional<long long> primera = otra.eof() ? std::nullopt
+                                                                : std::optional<long long>(otra.entero(QStringLiteral("fila")));
+            otra.cierra();
+            if (primera && cambiaFila(t, *primera)) {
+                nuevas.insert(t.Rut, *primera);
+                continue;
             }
         }
-        // Prepared once for the run; each employee only binds its values.
-        QSqlQuery cambia(db::conexion(carpetaMes)), nueva(db::conexion(carpetaMes));
-        if (!cambia.prepare(QStringLiteral("update cheques set CHQ_RUT = ?, CHQ_NOMBRE = ?, CHQ_SUELDO = ? where rowid = ?"))
-            || !nueva.prepare(QStringLiteral("insert into cheques (CHQ_RUT, CHQ_NOMBRE, CHQ_SUELDO) values (?, ?, ?)")))
-            throw db::ErrorBaseDatos(QStringLiteral("No se pudo registrar el líquido en cheques: %1")
-                                         .arg(cambia.lastError().text() + nueva.lastError().text()));
-        for (const LiquidoTrabajador &t : liquidos) {
-            const auto fila = primeraFila.constFind(t.Rut);
-            const bool hay = fila != primeraFila.constEnd();
-            QSqlQuery &q = hay ? cambia : nueva;
-            q.bindValue(0, t.Rut);
-            q.bindValue(1, NombreCheque(t));
-            q.bindValue(2, t.Liquido);
-            if (hay)
-                q.bindValue(3, *fila);
-            if (!q.exec())
-                throw db::ErrorBaseDatos(QStringLiteral("No se pudo registrar el líquido de %1 en cheques: %2")
-                                             .arg(t.Rut, q.lastError().text()));
-            if (!hay)
-                primeraFila.insert(t.Rut, q.lastInsertId().toLongLong());
-        }
-        tx.confirma();
+        nueva.bindValue(0, t.Rut);
+        nueva.bindValue(1, NombreCheque(t));
+        nueva.bindValue(2, t.Liquido);
+        if (!nueva.exec())
+            throw errorCheques(t.Rut, nueva);
+        const long long id = nueva.lastInsertId().toLongLong();
+        nuevas.insert(t.Rut, id);
+        ultima = std::max(ultima, id);
     }
+    tx.confirma();
+    for (auto it = nuevas.constBegin(); it != nuevas.constEnd(); ++it)
+        m_primeraFila.insert(it.key(), it.value());
+    m_ultimaLeida = ultima;
+}
 
-    const QString clave = periodo.Ano + periodo.Mes;
-    ini::ArchivoIni archivo(QDir(carpetaEmpresa).filePath(QStringLiteral("Sobregiro.cfg")));
-    // Nothing to remove and nothing to write: the file is left untouched.
-    bool hayNegativo = false;
-    for (const LiquidoTrabajador &t : liquidos)
-        hayNegativo = hayNegativo || t.Liquido < 0;
-    if (!hayNegativo && !archivo.existe())
+void RegistroLiquidos::registraSobregiros(const std::vector<LiquidoTrabajador> &liquidos)
+{
+    ini::ArchivoIni archivo(QDir(m_carpetaEmpresa).filePath(QStringLiteral("Sobregiro.cfg")));
+    if (!m_conClave) {
+        // Read once for the run: which employees hold the month's key.
+        QSet<QString> conClave;
+        if (archivo.existe()) {
+            const ini::ContenidoIni c = archivo.lee();
+            for (const QString &s : c.secciones())
+                if (c.existeClave(s, m_clave))
+                    conClave.insert(seccion(s));
+        }
+        m_conClave = std::move(conClave);
+    }
+    // A stretch with no key to set and none to remove leaves the file as it is.
+    const bool cambia = std::any_of(liquidos.begin(), liquidos.end(), [&](const LiquidoTrabajador &t) {
+        return t.Liquido < 0 || m_conClave->contains(seccion(t.Rut));
+    });
+    if (!cambia)
         return;
     archivo.modifica([&](ini::ContenidoIni &c) {
         for (const LiquidoTrabajador &t : liquidos) {
             if (t.Liquido < 0)
-                c.fija(t.Rut, clave, ini::ArchivoIni::textoReal(-t.Liquido));
-            else if (c.existeClave(t.Rut, clave))
-                c.borraClave(t.Rut, clave);
+                c.fija(t.Rut, m_clave, ini::ArchivoIni::textoReal(-t.Liquido));
+            else if (c.existeClave(t.Rut, m_clave))
+                c.borraClave(t.Rut, m_clave);
         }
     });
+    for (const LiquidoTrabajador &t : liquidos) {
+        if (t.Liquido < 0)
+            m_conClave->insert(seccion(t.Rut));
+        else
+            m_conClave->remove(seccion(t.Rut));
+    }
+}
+
+void SobregiroCheque(const QString &carpetaMes, const QString &carpetaEmpresa, const RPeriodo &periodo,
+                     const std::vector<LiquidoTrabajador> &liquidos)
+{
+    RegistroLiquidos(carpetaMes, carpetaEmpresa, periodo).registra(liquidos);
 }
 
 } // namespace liquidaciones

@@ -2,13 +2,16 @@
 // The record every produced pay slip leaves: the net pay of the working
 // month in the month's `cheques` (what the cheques are printed from) and a
 // negative net as the employee's overdraft in the company's `Sobregiro.cfg`
-// (what next month's pay deducts). A run records all its employees at once:
-// the rows in one transaction, the overdrafts in one locked write, so a
-// failure leaves the month as it was.
+// (what next month's pay deducts). A run records its employees a stretch at
+// a time or all at once: each stretch's rows in one transaction, its
+// overdrafts in one locked write, so a failure leaves the stretch unrecorded.
 
 #include "core/estado.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace liquidaciones {
@@ -24,11 +27,37 @@ struct LiquidoTrabajador {
 // `CHQ_NOMBRE`: given names first, cut to the column's 50 characters.
 QString NombreCheque(const LiquidoTrabajador &t);
 
-// `SobregiroCheque` for a whole run. Each RUT keeps one row: the first row
-// found is updated (rows are never deleted), else one is appended. The
-// month's key of `Sobregiro.cfg` holds |net| when the net is negative and is
-// removed otherwise; no section is created for a non-negative net.
-// Throws db::ErrorBaseDatos (nothing written) when the rows cannot be written.
+// `SobregiroCheque` for the stretches of one run. Each RUT keeps one row:
+// the first row found is updated (rows are never deleted), else one is
+// appended. The month's key of `Sobregiro.cfg` holds |net| when the net is
+// negative and is removed otherwise; no section is created for a
+// non-negative net.
+//
+// A run of many stretches grows with the company, not with its square: the
+// first row of each RUT is found by one scan of `cheques` when the run
+// starts, and each later stretch reads only the rows added since (by this
+// run or by another workstation); `Sobregiro.cfg` is read once and written
+// only by a stretch that has a key to set or to remove.
+class RegistroLiquidos {
+public:
+    RegistroLiquidos(QString carpetaMes, QString carpetaEmpresa, const RPeriodo &periodo);
+
+    // Records one stretch. Throws db::ErrorBaseDatos (the stretch's rows not
+    // written) when the rows or the overdraft file cannot be written.
+    void registra(const std::vector<LiquidoTrabajador> &liquidos);
+
+private:
+    void registraFilas(const std::vector<LiquidoTrabajador> &liquidos);
+    void registraSobregiros(const std::vector<LiquidoTrabajador> &liquidos);
+
+    QString m_carpetaMes, m_carpetaEmpresa;
+    QString m_clave;                          // the month's key, "YYYYMM"
+    QHash<QString, long long> m_primeraFila;  // CHQ_RUT -> rowid of its first row
+    std::optional<long long> m_ultimaLeida;   // the last rowid read; none before the first scan
+    std::optional<QSet<QString>> m_conClave;  // sections holding the month's key; read at first need
+};
+
+// A whole run recorded at once: RegistroLiquidos of one stretch.
 void SobregiroCheque(const QString &carpetaMes, const QString &carpetaEmpresa, const RPeriodo &periodo,
                      const std::vector<LiquidoTrabajador> &liquidos);
 

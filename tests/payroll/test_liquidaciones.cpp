@@ -13,6 +13,7 @@
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
 #include "support/entorno_prueba.h"
+#include "support/filas_prueba.h"
 
 #include <QtTest>
 
@@ -84,6 +85,9 @@ private slots:
     void registro_data();
     void registro();
     void registroSinNegativosNoCreaArchivo();
+    void registroPorTramos();
+    void rutsLiquidacion_data();
+    void rutsLiquidacion();
     void lineas_data();
     void lineas();
     void lineasSumanLoDelMotor();
@@ -204,6 +208,87 @@ void TestLiquidaciones::registroSinNegativosNoCreaArchivo()
     QVERIFY_THROWS_EXCEPTION(db::ErrorBaseDatos,
                              SobregiroCheque(otroMes, carpetaEmpresa, RPeriodo::de(2004, 4), {{"1-9", "A", "B", "C", -5}}));
     QVERIFY(!QFile::exists(carpetaEmpresa + "/Sobregiro.cfg"));
+}
+
+// One run recorded a stretch at a time: each stretch finds the row it
+// updates among those read before and those added since, by the run itself
+// or by another workstation; Sobregiro.cfg is written only by a stretch that
+// sets or removes a key of the month.
+void TestLiquidaciones::registroPorTramos()
+{
+    EntornoPrueba entorno;
+    const QString carpetaMes = entorno.subcarpeta("E/2004/mes");
+    const QString carpetaEmpresa = entorno.subcarpeta("E");
+    db::creaTabla(carpetaMes, "cheques", {{"CHQ_RUT", "Char(10)"}, {"CHQ_NOMBRE", "Char(50)"}, {"CHQ_SUELDO", "Numeric(10)"}});
+    auto agrega = [&](const char *rut, const char *nombre, double monto) {
+        db::Consulta q(carpetaMes, "insert into cheques values (:a, :b, :c)");
+        q.param(":a", rut).param(":b", nombre).param(":c", monto);
+        q.ejecuta();
+    };
+    agrega("2-7", "VIEJO", 1);
+    agrega("2-7", "OTRO", 2);
+    // Written with bare line feeds: a rewrite would end its lines with CR LF.
+    const QString sobregiro = carpetaEmpresa + "/Sobregiro.cfg";
+    const QByteArray antes = "[1-9]\n200404=5000\n200403=7\n";
+    {
+        QFile f(sobregiro);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(antes);
+    }
+    auto archivo = [&] {
+        QFile f(sobregiro);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+
+    RegistroLiquidos r(carpetaMes, carpetaEmpresa, RPeriodo::de(2004, 4));
+    r.registra({{"2-7", "ANA", "ROJAS", "SOTO", 1000}});
+    QCOMPARE(archivo(), antes);   // no key to set or remove
+    agrega("4-3", "DE OTRO EQUIPO", 9);
+    r.registra({{"4-3", "LUIS", "PAZ", "DIAZ", 2000}, {"1-9", "EVA", "RUIZ", "MORA", 3000}});
+    r.registra({{"5-1", "JOSE", "VERA", "LARA", -700}, {"2-7", "ANA", "ROJAS", "SOTO", 1500}});
+
+    QStringList filas;
+    db::Consulta q(carpetaMes, "select * from cheques order by rowid");
+    for (q.abre(); !q.eof(); q.siguiente())
+        filas << q.texto("CHQ_RUT") + '|' + q.texto("CHQ_NOMBRE") + '|' + QString::number(q.numero("CHQ_SUELDO"), 'g', 15);
+    QCOMPARE(filas, QStringList({"2-7|ANA ROJAS SOTO|1500", "2-7|OTRO|2", "4-3|LUIS PAZ DIAZ|2000",
+                                 "1-9|EVA RUIZ MORA|3000", "5-1|JOSE VERA LARA|-700"}));
+    QCOMPARE(archivo(), QByteArray("[1-9]\r\n200403=7\r\n\r\n[5-1]\r\n200404=700\r\n\r\n"));
+}
+
+void TestLiquidaciones::rutsLiquidacion_data()
+{
+    QTest::addColumn<int>("seccion");
+    QTest::addColumn<QString>("rut");
+    QTest::addColumn<QStringList>("ruts");
+    // No surname first; accents and case ignored, then the text as written
+    // ("avila" before "ÁVILA"); Ñ after N; equal surnames in table order; a
+    // RUT stored twice where it first comes (1-9 as ARAYA).
+    QTest::newRow("all") << 0 << "" << QStringList({"3-5", "1-9", "4-3", "2-7", "7-8", "6-K", "5-1"});
+    QTest::newRow("section 1") << 1 << "" << QStringList({"3-5", "1-9", "2-7", "7-8", "6-K", "5-1"});
+    QTest::newRow("section 2") << 2 << "" << QStringList({"4-3"});
+    QTest::newRow("one of section 1") << 1 << "5-1" << QStringList({"5-1"});
+    QTest::newRow("one of another section") << 2 << "5-1" << QStringList();
+}
+
+void TestLiquidaciones::rutsLiquidacion()
+{
+    QFETCH(int, seccion);
+    QFETCH(QString, rut);
+    QFETCH(QStringList, ruts);
+    EntornoPrueba entorno;
+    const QString carpetaMes = entorno.subcarpeta("E/2004/mes");
+    db::creaTabla(carpetaMes, "personal", {{"PER_NUMRUT", "Char(10)"}, {"PER_APEPAT", "Char(20)"}, {"PER_SECCION", "Char(3)"}});
+    const struct {
+        const char *rut;
+        QVariant apellido;
+        const char *seccion;
+    } filas[] = {{"1-9", "SOTO", "1"},   {"2-7", QString("ÁVILA"), "1"}, {"3-5", QVariant(), "1"},
+                 {"4-3", "avila", "2"},  {"5-1", "SOTO", "1"},           {"6-K", QString("ÑUÑEZ"), "1"},
+                 {"7-8", "NUNEZ", "1"},  {"1-9", "ARAYA", "1"}};
+    for (const auto &f : filas)
+        inserta(carpetaMes, "personal", {{"PER_NUMRUT", f.rut}, {"PER_APEPAT", f.apellido}, {"PER_SECCION", f.seccion}});
+    QCOMPARE(RutsLiquidacion(carpetaMes, seccion, rut), ruts);
 }
 
 // ------------------------------------------------------------ lines

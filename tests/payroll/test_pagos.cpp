@@ -221,43 +221,61 @@ void TestPagos::encabezados()
     QCOMPARE(EncabezadosDenominaciones(QList<long long>(20, 1)).size(), MaximoDenominaciones);
 }
 
-// Cash employees (one with a bank but no account), a cheque employee and a
-// negative net: the groups never share an employee; the negative net takes
-// no bills and lowers no column total, but "Total General" adds it.
+// Cash employees (one with a bank but no account, one with an accented
+// surname), a cheque employee and a negative net: the groups never share an
+// employee; the cash rows follow the Spanish order of the other lists; the
+// negative net takes no bills and is listed apart under its own total;
+// "Total General" is the money of the columns.
 void TestPagos::desglose()
 {
     nomina::Empleado debe = empleado("5-1", "ABARCA", "", "");
     debe.TotalAnticipos = 300000;   // net 244,680 - 300,000
     const nomina::DatosMes d = mes({empleado("1-9", "SOTO", "", ""), empleado("3-5", "BRAVO", "BANCO CHILE", "333"),
-                                    empleado("4-3", "CASTRO", "BANCO ESTADO", ""), debe});
+                                    empleado("4-3", "CASTRO", "BANCO ESTADO", ""), debe,
+                                    empleado("6-K", "ÁVILA", "", "")});
     OpcionesDesglose o;
     o.Denominaciones = {20000, 5000, 1000, 100, 10};
     o.Empresa = empresa();
     const auto efectivo = DesgloceNuevo(d, fin, o);
     QVERIFY(efectivo);
     QCOMPARE(efectivo->paginas[0].tamano, QSizeF(355.6, 215.9));
+    QCOMPARE(efectivo->titulo, QString("Desglose de Dinero"));
     const QStringList t = efectivo->textos(1);
     QVERIFY(t.contains("MES DE ABRIL DEL 2004"));
     QVERIFY(t.contains("* Trabajadores sin Cuenta Bancaria *"));
     QVERIFY(t.contains("TALCA"));
     QVERIFY(!t.contains("3-5"));
-    // Surname order: ABARCA, CASTRO, SOTO.
-    QCOMPARE(recortados(t.mid(t.indexOf("ABARCA SOTO JUAN"), 3)), QStringList({"ABARCA SOTO JUAN", "5-1", "-55,320"}));
+    // 244,680 = 240,000 + 4,000 + 600 + 80, columns from the smallest value.
     QCOMPARE(recortados(t.mid(t.indexOf("CASTRO SOTO JUAN"), 8)),
              QStringList({"CASTRO SOTO JUAN", "4-3", "244,680", "80", "600", "4,000", "0", "240,000"}));
-    QVERIFY(t.indexOf("ABARCA SOTO JUAN") < t.indexOf("CASTRO SOTO JUAN"));
-    QVERIFY(t.indexOf("CASTRO SOTO JUAN") < t.indexOf("SOTO SOTO JUAN"));
-    QCOMPARE(t.at(t.indexOf("-55,320") + 1).trimmed(), QString("CASTRO SOTO JUAN"));   // no bills
-    // 244,680 + 244,680 - 55,320: the sum of the printed nets.
-    QCOMPARE(tras(t, "Total General", 6), QStringList({"434,040", "160", "1,200", "8,000", "0", "480,000"}));
+    // Spanish order: ÁVILA before CASTRO (code units would put it after SOTO).
+    const int avila = t.indexOf("ÁVILA SOTO JUAN"), castro = t.indexOf("CASTRO SOTO JUAN"), soto = t.indexOf("SOTO SOTO JUAN");
+    QVERIFY(avila >= 0 && avila < castro && castro < soto);
+    // Three envelopes of 244,680: "Total General" 734,040 is the money of the
+    // columns 240 + 1,800 + 12,000 + 0 + 720,000.
+    QCOMPARE(tras(t, "Total General", 6), QStringList({"734,040", "240", "1,800", "12,000", "0", "720,000"}));
+    // The negative net, after the totals and apart: named, no bills.
+    const int aparte = t.indexOf("Trabajadores con líquido negativo: no se les entrega dinero");
+    QVERIFY(aparte > t.indexOf("Total General"));
+    QCOMPARE(recortados(t.mid(aparte + 1, 3)), QStringList({"ABARCA SOTO JUAN", "5-1", "-55,320"}));
+    QCOMPARE(tras(t, "Total líquidos negativos", 1), QStringList{"-55,320"});
+    QCOMPARE(t.count("ABARCA SOTO JUAN"), 1);
 
     o.ConCuentaBancaria = true;
     const QStringList c = DesgloceNuevo(d, fin, o)->textos(1);
     QVERIFY(c.contains("* Trabajadores con Cuenta Bancaria *"));
     QVERIFY(c.contains("BRAVO SOTO JUAN"));
-    for (const char *otro : {"SOTO SOTO JUAN", "CASTRO SOTO JUAN", "ABARCA SOTO JUAN"})
-        QVERIFY2(!c.contains(otro), otro);
+    for (const char *otro : {"SOTO SOTO JUAN", "CASTRO SOTO JUAN", "ABARCA SOTO JUAN", "ÁVILA SOTO JUAN"})
+        QVERIFY2(!c.contains(QString::fromUtf8(otro)), otro);
     QCOMPARE(tras(c, "Total General", 1), QStringList{"244,680"});
+    QVERIFY(!c.contains("Total líquidos negativos"));
+
+    // 100 the smallest value: 244,680 puts 240,000 + 4,000 + 600 in the
+    // envelope and 80 in none, so the cash is 3 x 244,600 = 733,800.
+    o.ConCuentaBancaria = false;
+    o.Denominaciones = {20000, 5000, 1000, 100};
+    QCOMPARE(tras(DesgloceNuevo(d, fin, o)->textos(1), "Total General", 5),
+             QStringList({"733,800", "1,800", "12,000", "0", "720,000"}));
 }
 
 void TestPagos::desgloseVacio()

@@ -261,8 +261,9 @@ TFrmImprimeUnoPag::TFrmImprimeUnoPag(QWidget *parent) : QDialog(parent)
         TFrmVista_Liquidacion_Texto v(archivo, this);
         v.exec();
     };
+    abreHoja = [](const QString &ruta) { return hoja::LibroHoja::abre(ruta); };
     seleccionaTrabajadores = [](QWidget *padre) {
-        TFrm_Seleccion_Trabajadores s(padre);
+        TFrm_Seleccion_Trabajadores s(seccionElegida(), padre);
         return s.exec() == QDialog::Accepted ? s.Elegidos() : QStringList();
     };
     activa();
@@ -487,8 +488,22 @@ void TFrmImprimeUnoPag::PaginaClick()
 
 namespace {
 
-// The workbook of a run; nothing when no slip could be made.
-bool armaHoja(const QStringList &ruts, const QDate &fecha, bool paraCorreo, const QString &ruta)
+// The workbook of a run, built once and written wherever it goes.
+struct HojaArmada {
+    HojaLiquidaciones hoja;
+    QImage logo;
+    AlineacionLogo alineamiento = AlineacionLogo::Izquierda;
+
+    bool escribe(const QString &ruta) const
+    {
+        if (EscribeHojaLiquidaciones(hoja, ruta, logo, alineamiento))
+            return true;
+        MensajeError(QStringLiteral("No se pudo escribir la planilla de liquidaciones."));
+        return false;
+    }
+};
+
+HojaArmada armaHoja(const QStringList &ruts, const QDate &fecha, bool paraCorreo)
 {
     const nomina::DatosMes datos = CargaMesActivo();
     const CorridaLiquidaciones c = PreparaLiquidaciones(datos, ruts, fecha, CarpetaMes(), CarpetaEmpresa());
@@ -499,27 +514,22 @@ bool armaHoja(const QStringList &ruts, const QDate &fecha, bool paraCorreo, cons
     o.SueldoBase = OpcionLiquidacion(QStringLiteral("ChkSueldoBase"));
     o.ValorUF = OpcionLiquidacion(QStringLiteral("CBxValorUF"));
     o.Firma = OpcionLiquidacion(QStringLiteral("ChkFirma"));
-    const HojaLiquidaciones h = ArmaHojaLiquidaciones(EncabezadoActivo(datos), c.Fichas, o);
+    HojaArmada h;
+    h.hoja = ArmaHojaLiquidaciones(EncabezadoActivo(datos), c.Fichas, o);
     // The logo goes on the sheet of one employee, placed by a known alignment only.
-    QImage logo;
-    AlineacionLogo alineamiento = AlineacionLogo::Izquierda;
     const QString al = ini::ArchivoIni(QDir(estado::CarpetaDatos).filePath(QStringLiteral("Avanzadas.cfg")))
                            .leeTexto(QStringLiteral("Liquidaciones"), QStringLiteral("Alineamiento"), QStringLiteral("1"));
     const bool conocida = al == QLatin1String("Izq") || al == QLatin1String("Cent") || al == QLatin1String("Der");
     if (ruts.size() == 1 && conocida && OpcionLiquidacion(QStringLiteral("ChkLogo"))) {
-        alineamiento = al == QLatin1String("Cent") ? AlineacionLogo::Centro
-            : al == QLatin1String("Der")           ? AlineacionLogo::Derecha
-                                                   : AlineacionLogo::Izquierda;
+        h.alineamiento = al == QLatin1String("Cent") ? AlineacionLogo::Centro
+            : al == QLatin1String("Der")             ? AlineacionLogo::Derecha
+                                                     : AlineacionLogo::Izquierda;
         QString error;
-        logo = CargaLogo(estado::CarpetaDatos, estado::CodEmpresa, QSize(107, 67), &error);
-        if (logo.isNull())
+        h.logo = CargaLogo(estado::CarpetaDatos, estado::CodEmpresa, QSize(107, 67), &error);
+        if (h.logo.isNull())
             Mensaje(error, QStringLiteral("La planilla se generará sin logo."));
     }
-    if (!EscribeHojaLiquidaciones(h, ruta, logo, alineamiento)) {
-        MensajeError(QStringLiteral("No se pudo escribir la planilla de liquidaciones."));
-        return false;
-    }
-    return true;
+    return h;
 }
 
 } // namespace
@@ -530,12 +540,10 @@ void TFrmImprimeUnoPag::ExcelClick()
     if (!rutsElegidos(ruts))
         return;
     estado::FechaPeriodo = m_fechaLiq->date();
-    auto carpeta = std::make_unique<QTemporaryDir>();
-    const QString ruta = carpeta->filePath(QStringLiteral("Liquidaciones.xlsx"));
+    HojaArmada h;
     try {
         const CursorOcupado cursor;
-        if (!armaHoja(ruts, m_fechaLiq->date(), false, ruta))
-            return;
+        h = armaHoja(ruts, m_fechaLiq->date(), false);
     } catch (const nomina::ErrorCalculoPago &e) {
         MensajeError(e.texto);
         return;
@@ -543,10 +551,23 @@ void TFrmImprimeUnoPag::ExcelClick()
         MensajeError(e.texto);
         return;
     }
-    if (!hoja::LibroHoja::abre(ruta))
-        Mensaje(QStringLiteral("Este equipo no contiene Sistema Excel"));
-    else
+    auto carpeta = std::make_unique<QTemporaryDir>();
+    const QString ruta = carpeta->filePath(QStringLiteral("Liquidaciones.xlsx"));
+    if (!h.escribe(ruta))
+        return;
+    if (abreHoja(ruta)) {
         carpetasMostradas().push_back(std::move(carpeta));
+        accept();
+        return;
+    }
+    // No program here opens a workbook: the clerk keeps it where they say,
+    // as the preview's "Excel" saves one. Cancelled, the dialog stays.
+    const QString destino = TFrmPrintPreview::pideArchivoGuardar(this, QStringLiteral("Archivo Excel (*.xlsx)"),
+                                                                 QStringLiteral("xlsx"), QStringLiteral("Liquidaciones.xlsx"));
+    if (destino.isEmpty() || !h.escribe(destino))
+        return;
+    Mensaje(QStringLiteral("Este equipo no contiene Sistema Excel"),
+            QStringLiteral("La planilla se grabó en ") + QDir::toNativeSeparators(destino));
     accept();
 }
 
@@ -560,7 +581,7 @@ void TFrmImprimeUnoPag::EmailClick()
     const QString ruta = carpeta.filePath(QStringLiteral("Sueldo.xlsx"));
     try {
         const CursorOcupado cursor;
-        if (!armaHoja(ruts, m_fechaLiq->date(), true, ruta))
+        if (!armaHoja(ruts, m_fechaLiq->date(), true).escribe(ruta))
             return;
     } catch (const nomina::ErrorCalculoPago &e) {
         MensajeError(e.texto);

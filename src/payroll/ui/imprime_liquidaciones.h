@@ -32,6 +32,7 @@ public:
     std::function<bool(const Paginas &)> imprime;                              // printer set-up, then print
     std::function<void(const QByteArray &)> muestraTexto;                      // the plain-text viewer
     std::function<QStringList(QWidget *)> seleccionaTrabajadores;              // the selection screen
+    std::function<bool(const QString &)> abreHoja;                             // the desktop's spreadsheet program
 
     QStringList RutsPersonal() const { return m_ruts; }
 

@@ -6,6 +6,8 @@
 #include "core/mensajes.h"
 #include "core/ui/ayuda.h"
 #include "core/ui/cambios_pendientes.h"
+#include "core/carpetas.h"
+#include "payroll/corrida_liquidaciones.h"
 #include "payroll/liquidacion_grafica.h"
 
 #include "platform/ini/archivo_ini.h"
@@ -24,9 +26,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -350,7 +354,7 @@ void TFrmConfigPagina::AceptarClick()
 
 // ------------------------------------------------------------ employee selection
 
-TFrm_Seleccion_Trabajadores::TFrm_Seleccion_Trabajadores(QWidget *parent) : QDialog(parent)
+TFrm_Seleccion_Trabajadores::TFrm_Seleccion_Trabajadores(int seccion, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TFrm_Seleccion_Trabajadores"));
     setWindowTitle(QStringLiteral("Selección de trabajadores..."));
@@ -365,7 +369,15 @@ TFrm_Seleccion_Trabajadores::TFrm_Seleccion_Trabajadores(QWidget *parent) : QDia
     connect(marca, &QPushButton::clicked, this, &TFrm_Seleccion_Trabajadores::MarcaDesmarcaClick);
     l->addWidget(marca);
     l->addWidget(botones(this, [this] { AceptarClick(); }));
+    // The slips are for the chosen section: the others are not offered.
+    std::optional<QSet<QString>> deLaSeccion;
+    if (seccion > 0) {
+        const QStringList ruts = liquidaciones::RutsLiquidacion(CarpetaMes(), seccion);
+        deLaSeccion = QSet<QString>(ruts.begin(), ruts.end());
+    }
     for (const LineaTrabajador &t : LeeTrabajadoresCheckList()) {
+        if (deLaSeccion && !deLaSeccion->contains(t.rut))
+            continue;
         auto *item = new QListWidgetItem(t.linea, m_lista);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Checked);

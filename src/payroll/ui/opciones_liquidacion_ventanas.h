@@ -74,12 +74,13 @@ private:
     QCheckBox *m_corte;
 };
 
-// `TFrm_Seleccion_Trabajadores`: ticks employees of the month; "&Aceptar"
-// hands over the ticked RUTs in list order.
+// `TFrm_Seleccion_Trabajadores`: ticks employees of the month, those of
+// `seccion` only when one is chosen (0: every section), as the slips dialog
+// offers them; "&Aceptar" hands over the ticked RUTs in list order.
 class TFrm_Seleccion_Trabajadores : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrm_Seleccion_Trabajadores(QWidget *parent = nullptr);
+    explicit TFrm_Seleccion_Trabajadores(int seccion = 0, QWidget *parent = nullptr);
     QStringList Elegidos() const { return m_elegidos; }
 public slots:
     void MarcaDesmarcaClick();

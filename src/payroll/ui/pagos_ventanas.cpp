@@ -292,7 +292,6 @@ std::optional<reporte::DocumentoPreparado> TFrmdesgloseMonedas::prepara(bool con
     if (conMargenes)
         o.Margenes = pagos::LeeMargenesDesglose(estado::CarpetaDatos);
     o.Empresa = estado::Empresa;
-    o.Titulo = QStringLiteral("Sueldos a Depositar");
     m_estado->showMessage(QStringLiteral("Procesando Información, por favor espere..."));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QStringList sinCalculo;

@@ -18,9 +18,11 @@
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
 #include "platform/mail/correo.h"
+#include "platform/report/ui/print_preview.h"
 #include "empresa_abril.h"
 #include "support/filas_prueba.h"
 #include "support/entorno_prueba.h"
+#include "support/guion_modal.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -87,6 +89,7 @@ private slots:
     void porTramos();
     void dialogoGraficas();
     void dialogoTextoYSeleccion();
+    void seleccionDeLaSeccion();
     void correoYHoja();
     void avanzado();
     void textos();
@@ -135,11 +138,13 @@ void TestLiquidacionesUi::porTramos_data()
     QTest::newRow("dos por pagina") << true;
 }
 
-// The run computed a slip at a time as its pages are laid out: after the
-// first page only the first slip is recorded; laid out to the end, the pages,
-// `cheques` row by row and Sobregiro.cfg byte by byte are those of the run
-// computed at once. A refused employee (3-5) and a RUT without a row (9-9)
-// in the middle get no page and no record.
+// The run computed a slip at a time as its pages are laid out and recorded
+// as its net pays wait (here each at once): after the first page only the
+// first slip is recorded; laid out to the end, the pages, `cheques` row by
+// row and Sobregiro.cfg byte by byte are those of the run computed at once.
+// A refused employee (3-5) and a RUT without a row (9-9) in the middle get no
+// page and no record. A run recording a thousand at a time records nothing
+// after its first page, and everything when a preview closed there ends it.
 void TestLiquidacionesUi::porTramos()
 {
     QFETCH(bool, dosPorPagina);
@@ -174,7 +179,7 @@ void TestLiquidacionesUi::porTramos()
 
     db::Consulta(CarpetaMes(), "delete from cheques").ejecuta();
     QVERIFY(QFile::remove(sobregiro));
-    auto corrida = std::make_shared<CorridaPorTramos>(datos, ruts, fecha, CarpetaMes(), CarpetaEmpresa(), 1);
+    auto corrida = std::make_shared<CorridaPorTramos>(datos, ruts, fecha, CarpetaMes(), CarpetaEmpresa(), 1, 1);
     const auto paginas = PaginasLiquidaciones(EncabezadoActivo(*datos), corrida, dosPorPagina, o);
     QCOMPARE(paginas->pagina(1)->textos(), enteras.at(0));
     QCOMPARE(cheques().keys(), QStringList({"2-7"}));
@@ -194,10 +199,10 @@ void TestLiquidacionesUi::porTramos()
     // A preview closed after its first page: the rest is recorded at its end.
     db::Consulta(CarpetaMes(), "delete from cheques").ejecuta();
     QVERIFY(QFile::remove(sobregiro));
-    auto cerrada = std::make_shared<CorridaPorTramos>(datos, ruts, fecha, CarpetaMes(), CarpetaEmpresa(), 1);
+    auto cerrada = std::make_shared<CorridaPorTramos>(datos, ruts, fecha, CarpetaMes(), CarpetaEmpresa(), 1, 1000);
     QCOMPARE(PaginasLiquidaciones(EncabezadoActivo(*datos), cerrada, dosPorPagina, o)->pagina(1)->textos(),
              enteras.at(0));
-    QCOMPARE(cheques().keys(), QStringList({"2-7"}));
+    QVERIFY(cheques().isEmpty());
     cerrada->completa();
     QVERIFY(cerrada->terminada());
     QCOMPARE(registro(), registroEntero);
@@ -295,6 +300,37 @@ void TestLiquidacionesUi::dialogoTextoYSeleccion()
     QCOMPARE(cheques().keys(), QStringList({"1-9", "4-3"}));
 }
 
+// With a section chosen, "Selección de trabajadores" offers that section's
+// employees only, in surname order, and the run takes those left ticked.
+void TestLiquidacionesUi::seleccionDeLaSeccion()
+{
+    EntornoPrueba e;
+    creaMes();
+    estado::SeccionElegida = "1";
+    TFrmImprimeUnoPag d;
+    QByteArray archivo;
+    d.muestraTexto = [&](const QByteArray &a) { archivo = a; };
+    d.show();
+    hijo<QRadioButton>(&d, "rbtBaja")->click();
+    QStringList ofrecidos;
+    GuionModal guion;
+    guion.cuando("TFrm_Seleccion_Trabajadores", [&](QWidget *w) {
+        auto *lista = hijo<QListWidget>(w, "OvcCheckList1");
+        for (int i = 0; i < lista->count(); ++i)
+            ofrecidos << lista->item(i)->text();
+        lista->item(1)->setCheckState(Qt::Unchecked);
+        QMetaObject::invokeMethod(w, "AceptarClick");
+    });
+    hijo<QRadioButton>(&d, "rbtSeleccion")->click();
+    QVERIFY2(guion.completo(), qPrintable(guion.falla));
+    QCOMPARE(ofrecidos, QStringList({"ARAYA ROJAS", "BRAVO ROJAS", "SOTO ROJAS"}));
+    hijo<QPushButton>(&d, "BtnVer")->click();
+    QCOMPARE(cheques().keys(), QStringList({"1-9", "2-7"}));
+    const QString texto = QString::fromLatin1(archivo);
+    QVERIFY(texto.contains("ARAYA") && texto.contains("SOTO"));
+    QVERIFY(!texto.contains("BRAVO") && !texto.contains("CASTRO"));
+}
+
 void TestLiquidacionesUi::correoYHoja()
 {
     EntornoPrueba e;
@@ -319,6 +355,48 @@ void TestLiquidacionesUi::correoYHoja()
     QVERIFY2(args.contains("Sueldo Trabajador"), qPrintable(args));
     QVERIFY2(args.contains("Sueldo.xlsx"), qPrintable(args));
     correo::fijaProgramaCorreo("xdg-email");
+
+    // No program here opens the workbook: it is saved where the clerk says
+    // and the clerk is told where; an existing file is replaced only on "Sí".
+    const QString destino = dir.filePath("Planilla.xlsx");
+    QStringList propuestos;
+    TFrmPrintPreview::fijaSelectorArchivo([&](QWidget *, const QString &, const QString &, const QString &propuesto) {
+        propuestos << propuesto;
+        return destino;
+    });
+    {
+        TFrmImprimeUnoPag d;
+        QStringList abiertos;
+        d.abreHoja = [&](const QString &ruta) {
+            abiertos << ruta;
+            return false;
+        };
+        d.show();
+        hijo<QPushButton>(&d, "SBtExcel")->click();
+        QCOMPARE(abiertos.size(), 1);
+        QCOMPARE(propuestos, QStringList{"Liquidaciones.xlsx"});
+        QVERIFY(!d.isVisible());
+    }
+    {
+        QFile f(destino);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().startsWith("PK"));   // a workbook is a zip file
+    }
+    QCOMPARE(e.mensajes().ultimo(), uneTextos("Este equipo no contiene Sistema Excel",
+                                              "La planilla se grabó en " + QDir::toNativeSeparators(destino)));
+    QFile::resize(destino, 3);
+    e.mensajes().responde(IdOk);   // 3-5 named as refused
+    e.mensajes().responde(IdNo);
+    {
+        TFrmImprimeUnoPag d;
+        d.abreHoja = [](const QString &) { return false; };
+        d.show();
+        hijo<QPushButton>(&d, "SBtExcel")->click();
+        QCOMPARE(e.mensajes().ultimo(), QString("¡Este archivo ya Existe! ¿Desea continuar?"));
+        QCOMPARE(QFileInfo(destino).size(), 3);
+        QVERIFY(d.isVisible());   // nothing saved: the clerk may try again
+    }
+    TFrmPrintPreview::fijaSelectorArchivo([](QWidget *, const QString &, const QString &, const QString &) { return QString(); });
     QCOMPARE(cheques().size(), 0);   // a workbook records nothing
 }
 

@@ -301,7 +301,8 @@ void TestPagosUi::desglose()
         QVERIFY(!hijo<QLabel>(&d, "LblSinDenominaciones")->isVisible());
         hijo<QPushButton>(&d, "BitBtn2")->click();
         QCOMPARE(c.vistas.size(), 1);
-        QCOMPARE(c.vistas[0].titulo, QString("Sueldos a Depositar"));
+        // Its own title, so the PDF proposed from the preview is named after it.
+        QCOMPARE(c.vistas[0].titulo, QString("Desglose de Dinero"));
         const QStringList t = c.vistas[0].textos(1);
         QVERIFY(t.contains("* Trabajadores sin Cuenta Bancaria *"));
         QVERIFY(t.contains("SOTO ROJAS ANA"));

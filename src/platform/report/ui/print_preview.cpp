@@ -229,6 +229,26 @@ TFrmPrintPreview *TFrmPrintPreview::actual() { return formaActual(); }
 void TFrmPrintPreview::fijaSelectorArchivo(SelectorArchivo selector) { selectorArchivo() = std::move(selector); }
 void TFrmPrintPreview::fijaAbridorArchivo(AbridorArchivo abridor) { abridorArchivo() = std::move(abridor); }
 
+QString TFrmPrintPreview::pideArchivoGuardar(QWidget *padre, const QString &filtro, const QString &sufijo,
+                                             const QString &propuesto)
+{
+    // A bare name is proposed where the preview's PDFs go: the user's
+    // documents, not the data folder the program runs in.
+    QString inicial = propuesto;
+    if (QFileInfo(propuesto).fileName() == propuesto) {
+        const QString carpeta = os::CarpetaDocumentos();
+        QDir().mkpath(carpeta);
+        inicial = QDir(carpeta).filePath(propuesto);
+    }
+    const QString ruta = selectorArchivo()(padre, filtro, sufijo, inicial);
+    if (ruta.isEmpty())
+        return {};
+    if (QFileInfo::exists(ruta)
+        && !os::PreguntaSiNo(QStringLiteral("¡Atención!"), QStringLiteral("¡Este archivo ya Existe! ¿Desea continuar?")))
+        return {};
+    return ruta;
+}
+
 void TFrmPrintPreview::fijaDocumento(const DocumentoPreparado &documento)
 {
     fijaFuente(reporte::fuenteDe(documento));
@@ -480,19 +500,9 @@ void TFrmPrintPreview::guardaComo(bool hoja)
 {
     const QString sufijo = hoja ? QStringLiteral("xlsx") : QStringLiteral("rtf");
     const QString filtro = hoja ? QStringLiteral("Archivo Excel (*.xlsx)") : QStringLiteral("Archivo RTF (*.rtf)");
-    // Proposed where the preview's PDFs go: the user's documents, not the
-    // data folder the program runs in.
-    const QString carpeta = os::CarpetaDocumentos();
-    QDir().mkpath(carpeta);
-    const QString propuesto =
-        QDir(carpeta).filePath(reporte::nombreArchivoSeguro(windowTitle().mid(23)) + QLatin1Char('.') + sufijo);
-    const QString ruta = selectorArchivo()(this, filtro, sufijo, propuesto);
+    const QString propuesto = reporte::nombreArchivoSeguro(windowTitle().mid(23)) + QLatin1Char('.') + sufijo;
+    const QString ruta = pideArchivoGuardar(this, filtro, sufijo, propuesto);
     if (!ruta.isEmpty()) {
-        if (QFileInfo::exists(ruta)
-            && !os::PreguntaSiNo(QStringLiteral("¡Atención!"), QStringLiteral("¡Este archivo ya Existe! ¿Desea continuar?"))) {
-            close();
-            return;
-        }
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const bool escrito = hoja ? reporte::exportaHoja(documento(), ruta) : reporte::exportaRtf(documento(), ruta);
         QApplication::restoreOverrideCursor();

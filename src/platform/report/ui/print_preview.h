@@ -63,6 +63,12 @@ public:
     static void fijaSelectorArchivo(SelectorArchivo selector);
     using AbridorArchivo = std::function<void(const QString &ruta)>;
     static void fijaAbridorArchivo(AbridorArchivo abridor);
+    // Where to save a file, as the exports ask it: the save dialog and, for
+    // a file that exists, "¡Este archivo ya Existe! ¿Desea continuar?".
+    // Empty when the clerk cancels or keeps the file. Other windows that
+    // hand a file to the clerk ask the same way.
+    static QString pideArchivoGuardar(QWidget *padre, const QString &filtro, const QString &sufijo,
+                                      const QString &propuesto);
 
 public slots:
     void SBPrimeraClick();
