@@ -127,8 +127,10 @@ bool GuardaReporteComoHoja(QWidget *padre, const reporte::DocumentoPreparado &do
         ruta += QStringLiteral(".xlsx");
     if (QFileInfo::exists(ruta) && Pregunta(QStringLiteral("¡Atención!"), QStringLiteral("¡Este archivo ya Existe! ¿Desea continuar?")) != IdYes)
         return false;
-    if (!reporte::exportaHoja(documento, ruta)) {
-        MensajeError(QStringLiteral("No se pudo escribir el archivo"), QDir::toNativeSeparators(ruta));
+    try {
+        reporte::exportaHoja(documento, ruta);
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
         return false;
     }
     return true;
