@@ -1005,8 +1005,10 @@ void TFrmCrearArchivo::BitBtn1Click()
         ruta += QStringLiteral(".txt");
     if (QFileInfo::exists(ruta) && Pregunta(QStringLiteral("¡Atención!"), QStringLiteral("¡Este archivo ya Existe! ¿Desea continuar?")) != IdYes)
         return;
-    if (!f1887::GuardaArchivo(m_contenido, ruta)) {
-        MensajeError(QStringLiteral("No se pudo guardar el archivo"), QDir::toNativeSeparators(ruta));
+    try {
+        f1887::GuardaArchivo(m_contenido, ruta);
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
         return;
     }
     Mensaje(QStringLiteral("El archivo ha sido guardado"));
