@@ -7,6 +7,7 @@
 #include "core/linea_fija.h"
 #include "masterdata/cuentas.h"
 #include "platform/db/consulta.h"
+#include "platform/os/escritura_archivo.h"
 
 #include <QSet>
 #include <cmath>
@@ -446,6 +447,14 @@ QByteArray ArchivoCentralizacion(const QString &rutEmpresa, const QString &nombr
     const bool ladoPago = diferencia != 0 ? diferencia < 0 : cuentas.EsDebe(cuentaPago);
     r += lineaCuenta(cuentaPago.trimmed(), nombrePago, std::abs(diferencia), ladoPago);
     return r;
+}
+
+void GrabaArchivoCentralizacion(const QString &ruta, const QString &rutEmpresa, const QString &nombreEmpresa,
+                                const std::vector<MovimientoContable> &movimientos, const CuentasEmpresa &cuentas,
+                                const QString &cuentaPago, const QString &nombrePago)
+{
+    archivo::EscribeArchivo(ruta, ArchivoCentralizacion(rutEmpresa, nombreEmpresa, movimientos, cuentas, cuentaPago,
+                                                        nombrePago));
 }
 
 QString NombreArchivoCentralizacion(const QString &codEmpresa, const RPeriodo &periodo)

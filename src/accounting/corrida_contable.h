@@ -201,6 +201,14 @@ QByteArray ArchivoCentralizacion(const QString &rutEmpresa, const QString &nombr
                                  const std::vector<MovimientoContable> &movimientos, const CuentasEmpresa &cuentas,
                                  const QString &cuentaPago, const QString &nombrePago);
 
+// The file of ArchivoCentralizacion written whole at `ruta`: a value that
+// breaks the layout raises linea_fija::ErrorLinea before anything is
+// written; a file that could not be written raises archivo::ErrorEscritura
+// and leaves what `ruta` held.
+void GrabaArchivoCentralizacion(const QString &ruta, const QString &rutEmpresa, const QString &nombreEmpresa,
+                                const std::vector<MovimientoContable> &movimientos, const CuentasEmpresa &cuentas,
+                                const QString &cuentaPago, const QString &nombrePago);
+
 // "RemuEmp" + company + MM + YYYY + ".txt".
 QString NombreArchivoCentralizacion(const QString &codEmpresa, const RPeriodo &periodo);
 

@@ -3,6 +3,7 @@
 #include "core/aritmetica_pago.h"
 #include "core/mensajes.h"
 #include "masterdata/secciones.h"
+#include "platform/os/escritura_archivo.h"
 #include "platform/report/reporte.h"
 #include "platform/sheet/libro_hoja.h"
 
@@ -350,7 +351,17 @@ bool MuestraHoja(const HojaCeldas &hoja, const QString &nombreArchivo)
         carpeta = std::make_unique<QTemporaryDir>();
     static int numero = 0;
     const QString ruta = carpeta->filePath(nombreArchivo + QString::number(++numero) + QStringLiteral(".xlsx"));
-    if (!carpeta->isValid() || !EscribeHojaCeldas(ruta, hoja) || !abridor()(ruta)) {
+    if (!carpeta->isValid()) {
+        Mensaje(QStringLiteral("Este equipo no contiene Sistema Excel"));
+        return false;
+    }
+    try {
+        EscribeHojaCeldas(ruta, hoja);
+    } catch (const archivo::ErrorEscritura &e) {
+        MensajeError(e.texto);
+        return false;
+    }
+    if (!abridor()(ruta)) {
         Mensaje(QStringLiteral("Este equipo no contiene Sistema Excel"));
         return false;
     }

@@ -48,8 +48,9 @@ HojaCeldas HojaCentralizacion(int lista, const Centralizacion &c, const Costos *
                               const DatosEmpresaActiva &empresa);
 
 // Writes a workbook in a private temporary folder kept until the program
-// ends and opens it; false, after "Este equipo no contiene Sistema Excel",
-// when either failed.
+// ends and opens it; false when either failed, after the plain words of why
+// the file could not be written, or "Este equipo no contiene Sistema Excel"
+// when no program opened it.
 bool MuestraHoja(const HojaCeldas &hoja, const QString &nombreArchivo);
 // How a written workbook is opened (the desktop's program by default).
 void FijaAbridorHoja(std::function<bool(const QString &ruta)> abridor);

@@ -4,9 +4,8 @@
 #include "core/estado.h"
 #include "core/linea_fija.h"
 #include "platform/db/consulta.h"
+#include "platform/os/escritura_archivo.h"
 #include "platform/report/reporte.h"
-
-#include <QSaveFile>
 
 namespace f1887 {
 
@@ -198,10 +197,9 @@ QStringList CamposLinea(const QByteArray &linea)
     return r;
 }
 
-bool GuardaArchivo(const QByteArray &contenido, const QString &ruta)
+void GuardaArchivo(const QByteArray &contenido, const QString &ruta)
 {
-    QSaveFile f(ruta);
-    return f.open(QIODevice::WriteOnly) && f.write(contenido) == contenido.size() && f.commit();
+    archivo::EscribeArchivo(ruta, contenido);
 }
 
 } // namespace f1887

@@ -43,8 +43,9 @@ QByteArray ArchivoF1887();
 // indicators and the certificate.
 QStringList CamposLinea(const QByteArray &linea);
 
-// Writes the bytes whole to `ruta` (replacing it atomically); false when
-// the file could not be written.
-bool GuardaArchivo(const QByteArray &contenido, const QString &ruta);
+// Writes the bytes whole to `ruta` (replacing it atomically); a file that
+// could not be written raises archivo::ErrorEscritura and keeps what was
+// there.
+void GuardaArchivo(const QByteArray &contenido, const QString &ruta);
 
 } // namespace f1887

@@ -1,8 +1,10 @@
 #include "book/planilla_libro.h"
 
+#include "core/correo_documento.h"
 #include "core/mensajes.h"
 #include "core/textos.h"
 #include "platform/mail/correo.h"
+#include "platform/os/escritura_archivo.h"
 #include "platform/sheet/libro_hoja.h"
 
 #include <QDir>
@@ -86,7 +88,7 @@ QStringList EncabezadosPlanilla(const Libro &libro)
     return h;
 }
 
-bool EscribePlanillaLibro(const Libro &libro, const DatosEmpresaActiva &empresa, const QString &ruta)
+void EscribePlanillaLibro(const Libro &libro, const DatosEmpresaActiva &empresa, const QString &ruta)
 {
     hoja::LibroHoja wb(ruta);
     const int s = wb.agregaHoja(QStringLiteral("Remuneraciones"));
@@ -135,7 +137,7 @@ bool EscribePlanillaLibro(const Libro &libro, const DatosEmpresaActiva &empresa,
             numero(v);
         ++fila;
     }
-    return wb.cierra();
+    wb.cierra();
 }
 
 bool MuestraPlanillaLibro(const Libro &libro, const DatosEmpresaActiva &empresa)
@@ -147,7 +149,17 @@ bool MuestraPlanillaLibro(const Libro &libro, const DatosEmpresaActiva &empresa)
         carpeta = std::make_unique<QTemporaryDir>();
     static int numero = 0;
     const QString ruta = carpeta->filePath(QStringLiteral("Libro%1.xlsx").arg(++numero));
-    if (!carpeta->isValid() || !EscribePlanillaLibro(libro, empresa, ruta) || !abridor()(ruta)) {
+    if (!carpeta->isValid()) {
+        Mensaje(kSinExcel);
+        return false;
+    }
+    try {
+        EscribePlanillaLibro(libro, empresa, ruta);
+    } catch (const archivo::ErrorEscritura &e) {
+        MensajeError(e.texto);
+        return false;
+    }
+    if (!abridor()(ruta)) {
         Mensaje(kSinExcel);
         return false;
     }
@@ -160,15 +172,17 @@ bool EnviaLibroPorCorreo(const Libro &libro, const DatosEmpresaActiva &empresa)
     // one goes when the hand-off is done.
     QTemporaryDir carpeta;
     const QString ruta = carpeta.filePath(QStringLiteral("Libro.xlsx"));
-    if (!carpeta.isValid() || !EscribePlanillaLibro(libro, empresa, ruta)) {
+    if (!carpeta.isValid()) {
         Mensaje(kSinExcel);
         return false;
     }
-    if (!correo::EnviaCorreo({QStringLiteral("Libro de Remuneraciones"), QString(), {ruta}})) {
-        Mensaje(QStringLiteral("Su Computador no está configurado para el envio de emails"));
+    try {
+        EscribePlanillaLibro(libro, empresa, ruta);
+    } catch (const archivo::ErrorEscritura &e) {
+        MensajeError(e.texto);
         return false;
     }
-    return true;
+    return EntregaCorreo({QStringLiteral("Libro de Remuneraciones"), QString(), {ruta}});
 }
 
 } // namespace libro

@@ -30,12 +30,14 @@ QStringList ColumnasNoImponibles(const Libro &libro);
 // types of that name, and the weekly-rest pay in "SEMANA CORRIDA".
 double MontoColumna(const Libro &libro, const FilaLibro &fila, const QString &nombre, bool imponible);
 
-// Writes the workbook to `ruta`; false when it could not be written.
-bool EscribePlanillaLibro(const Libro &libro, const DatosEmpresaActiva &empresa, const QString &ruta);
+// Writes the workbook to `ruta`; raises archivo::ErrorEscritura when it could
+// not be written.
+void EscribePlanillaLibro(const Libro &libro, const DatosEmpresaActiva &empresa, const QString &ruta);
 
 // Writes the workbook in a private temporary folder kept until the program
-// ends and opens it with the desktop's spreadsheet program. False, after
-// "Este equipo no contiene Sistema Excel", when either failed.
+// ends and opens it with the desktop's spreadsheet program. False when
+// either failed, after the plain words of why the file could not be written
+// or "Este equipo no contiene Sistema Excel" when no program opened it.
 bool MuestraPlanillaLibro(const Libro &libro, const DatosEmpresaActiva &empresa);
 
 // Writes the workbook as "Libro.xlsx" in a private temporary folder, hands it

@@ -11,6 +11,7 @@
 #include "core/usuarios.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
+#include "platform/os/escritura_archivo.h"
 
 #include <QDir>
 #include <QFile>
@@ -669,8 +670,19 @@ void ActualizaTablaFijos(const QString &carpetaMes)
     const QString copia = QDir(carpeta).filePath(QStringLiteral("TM%1%2%3%4.TMP")
                                                      .arg(t.hour()).arg(t.minute()).arg(t.second()).arg(t.msec()));
     db::cierraConexionesBajo(carpeta);
-    if (QFile::exists(copia) || !QFile::copy(db::archivoBase(carpeta), copia)) {
-        MensajeConTitulo(QStringLiteral("Error 2 !"), QStringLiteral("No ha sido posible la actualización de la tabla de parámetros..."));
+    const auto noActualiza = [](const QString &causa) {
+        MensajeConTitulo(QStringLiteral("Error 2 !"),
+                         uneTextos(QStringLiteral("No ha sido posible la actualización de la tabla de parámetros..."), causa));
+    };
+    if (QFile::exists(copia)) {
+        noActualiza({});
+        return;
+    }
+    try {
+        // Checked to the last byte: a copy cut short by a full disk is no copy.
+        archivo::CopiaArchivo(db::archivoBase(carpeta), copia);
+    } catch (const archivo::ErrorEscritura &e) {
+        noActualiza(e.texto);
         return;
     }
     db::Transaccion tr(carpeta);

@@ -5,11 +5,18 @@
 // every page in that one file), handed to the mail client and removed when
 // done.
 
+#include "platform/mail/correo.h"
 #include "platform/report/documento_preparado.h"
 
 #include <QString>
 
-// False, after "Su Computador no está configurado para el envio de emails",
-// when a file could not be written or the mail client refused.
+// False, after "Su Computador no está configurado para el envio de emails"
+// when the mail client refused, or after the plain words of why when a file
+// could not be written (a full disk ...).
+// Hands `c` to the mail client; false after the plain words of why an
+// attachment could not be copied (a full disk ...), or after "Su Computador
+// no está configurado para el envio de emails" when the client refused.
+bool EntregaCorreo(const correo::Correo &c);
+
 bool EnviaDocumentoPorCorreo(const reporte::DocumentoPreparado &documento, const QString &base, const QString &asunto,
                              bool htmlUnico = false);

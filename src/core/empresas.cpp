@@ -11,6 +11,7 @@
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
 #include "platform/os/equipo.h"
+#include "platform/os/escritura_archivo.h"
 
 #include <QDir>
 #include <QFile>
@@ -442,15 +443,8 @@ bool CopiaLogoEmpresa(const QString &Codigo, const QString &ArchivoLogo)
     const QString destino = carpeta + QLatin1Char('/') + Codigo + QLatin1Char('.') + extension;
     if (QFileInfo(destino).canonicalFilePath() == QFileInfo(ArchivoLogo).canonicalFilePath())
         return true;
-    const QString temporal = destino + QStringLiteral(".nuevo");
-    QFile::remove(temporal);
-    if (!QFile::copy(ArchivoLogo, temporal))
-        return false;
-    QFile::remove(destino);
-    if (!QFile::rename(temporal, destino)) {
-        QFile::remove(temporal);
-        return false;
-    }
+    // Whole or not at all: a copy that fails keeps the old logo.
+    archivo::CopiaArchivo(ArchivoLogo, destino);
     // A logo of the other kind would be found first and hide the new one.
     for (const QString &otra : {QStringLiteral("jpg"), QStringLiteral("bmp")})
         if (otra != extension)

@@ -88,7 +88,9 @@ bool ModificaEmpresa(const FilaEmpresa &Fila);
 // Extensions a logo may have, as the editor compares them (exactly).
 bool EsExtensionLogo(const QString &Archivo);
 // Copies the chosen picture into the company folder as code + "." + its
-// extension, replacing an earlier copy. False when it could not be copied.
+// extension, replacing an earlier copy. False when refused (no company code,
+// not a jpg or bmp file); a copy that could not be written raises
+// archivo::ErrorEscritura and leaves the earlier logo.
 bool CopiaLogoEmpresa(const QString &Codigo, const QString &ArchivoLogo);
 // The first logo file of a company (code + ".*" in its folder), or empty.
 QString LogoEmpresa(const QString &Codigo);

@@ -155,7 +155,7 @@ reporte::DocumentoPreparado InformeEmpresas(const QDate &fecha)
     return gen.termina();
 }
 
-bool ExportaEmpresas(const QString &ruta, const QList<FilaEmpresa> &filas)
+void ExportaEmpresas(const QString &ruta, const QList<FilaEmpresa> &filas)
 {
     hoja::LibroHoja libro(ruta);
     const int h = libro.agregaHoja(QStringLiteral("Empresas"));
@@ -173,5 +173,5 @@ bool ExportaEmpresas(const QString &ruta, const QList<FilaEmpresa> &filas)
             libro.escribeTexto(h, fila, v, valores.at(v).trimmed().left(ColumnasHoja[v].ancho));
         ++fila;
     }
-    return libro.cierra();
+    libro.cierra();
 }

@@ -12,5 +12,6 @@
 reporte::DocumentoPreparado InformeEmpresas(const QDate &fecha = QDate::currentDate());
 
 // Writes the companies, in the given order, on a sheet "Empresas" with one
-// column per field of the list. False when the file could not be written.
-bool ExportaEmpresas(const QString &ruta, const QList<FilaEmpresa> &filas);
+// column per field of the list. Raises archivo::ErrorEscritura when the file
+// could not be written.
+void ExportaEmpresas(const QString &ruta, const QList<FilaEmpresa> &filas);

@@ -3,10 +3,10 @@
 #include "core/schema.h"
 #include "platform/db/consulta.h"
 #include "platform/db/sentencia.h"
+#include "platform/os/escritura_archivo.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace previred {
 
@@ -186,10 +186,11 @@ QString NombreArchivoPorDefecto(const QString &codEmpresa, const RPeriodo &perio
 
 void EscribeArchivo(const QString &ruta, const QByteArray &contenido)
 {
-    QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly) || f.write(contenido) != contenido.size() || !f.commit())
-        throw ErrorArchivo(QStringLiteral("No se pudo escribir el archivo ") + QDir::toNativeSeparators(ruta) +
-                           QStringLiteral(":\r") + f.errorString());
+    try {
+        archivo::EscribeArchivo(ruta, contenido);
+    } catch (const archivo::ErrorEscritura &e) {
+        throw ErrorArchivo(e.texto);
+    }
 }
 
 void EscribeArchivoPreviRed(const QString &carpetaMes, const QString &destino)

@@ -252,9 +252,9 @@ DocumentoPreparado DocumentoContrato(const Contrato &c)
     return doc;
 }
 
-bool ExportaContratoRtf(const Contrato &c, const QString &ruta)
+void ExportaContratoRtf(const Contrato &c, const QString &ruta)
 {
-    return exportaRtf(DocumentoContrato(c), ruta);
+    exportaRtf(DocumentoContrato(c), ruta);
 }
 
 bool EnviaContratoPorCorreo(const Contrato &c)

@@ -49,8 +49,9 @@ struct TextosContrato {
 TextosContrato ArmaTextosContrato(const Contrato &c);
 reporte::DocumentoPreparado DocumentoContrato(const Contrato &c);
 
-// "&Word": the document as RTF at `ruta`.
-bool ExportaContratoRtf(const Contrato &c, const QString &ruta);
+// "&Word": the document as RTF at `ruta`; raises archivo::ErrorEscritura
+// when the file could not be written.
+void ExportaContratoRtf(const Contrato &c, const QString &ruta);
 // "&Email": "Contrato.rtf" and every HTML page (the first one "Contrato.htm")
 // written in a private temporary folder, handed to the mail client with the
 // subject "Contrato de Trabajo" and removed; false after its message.

@@ -6,6 +6,7 @@
 #include "payroll/rut_empleado.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
+#include "platform/os/escritura_archivo.h"
 #include "platform/os/numero_regional.h"
 
 #include <QDir>
@@ -579,13 +580,17 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
 
     r.grabado = true;
     r.rut = rut;
-    if (!v.archivoFoto.isEmpty()) {
-        r.fotoGrabada = GuardaFoto(c.carpetaEmpresa, rut, v.archivoFoto);
-    } else if (cambiaRut) {
-        // The photo follows the corrected RUT.
-        const QString anterior = BuscaFoto(c.carpetaEmpresa, original);
-        if (!anterior.isEmpty() && GuardaFoto(c.carpetaEmpresa, rut, anterior))
-            QFile::remove(anterior);
+    try {
+        if (!v.archivoFoto.isEmpty()) {
+            r.fotoGrabada = GuardaFoto(c.carpetaEmpresa, rut, v.archivoFoto);
+        } else if (cambiaRut) {
+            // The photo follows the corrected RUT.
+            const QString anterior = BuscaFoto(c.carpetaEmpresa, original);
+            if (!anterior.isEmpty() && GuardaFoto(c.carpetaEmpresa, rut, anterior))
+                QFile::remove(anterior);
+        }
+    } catch (const archivo::ErrorEscritura &e) {
+        r.falloFoto = e.texto;
     }
     return r;
 }
@@ -655,15 +660,12 @@ bool GuardaFoto(const QString &carpetaEmpresa, const QString &rut, const QString
     const QString destino = fotos.filePath(rut + QLatin1Char('.') + extension);
     if (QFileInfo(archivo).absoluteFilePath() == QFileInfo(destino).absoluteFilePath())
         return true;
-    // Copied beside the target first, so a failed copy keeps the old photo.
-    const QString temporal = destino + QStringLiteral(".nuevo");
-    QFile::remove(temporal);
-    if (!QFile::copy(archivo, temporal))
-        return false;
+    // Whole or not at all: a copy that fails keeps the old photo.
+    archivo::CopiaArchivo(archivo, destino);
     for (const QString &otro : fotos.entryList({rut + QStringLiteral(".*")}, QDir::Files))
-        if (fotos.filePath(otro) != temporal)
+        if (fotos.filePath(otro) != destino)
             QFile::remove(fotos.filePath(otro));
-    return QFile::rename(temporal, destino);
+    return true;
 }
 
 } // namespace personal

@@ -171,6 +171,7 @@ struct ResultadoGrabacion {
     QString foco;             // object name of the control to focus
     QString rut;              // the normalised RUT saved
     bool fotoGrabada = false;
+    QString falloFoto;        // why the photo could not be written, in plain words
     // Another workstation changed or removed the row since it was loaded:
     // nothing was written and the editor shows the stored row again.
     bool cambiadoPorOtro = false;
@@ -197,7 +198,8 @@ bool RutNombraFoto(const QString &rut);
 // The employee's photo in the company's "Fotos" folder; empty when none.
 QString BuscaFoto(const QString &carpetaEmpresa, const QString &rut);
 // Copies the chosen picture (jpg or bmp) as RUT + lower-case extension and
-// removes the employee's other photo files; false when refused or failed.
+// removes the employee's other photo files; false when refused. A copy that
+// could not be written raises archivo::ErrorEscritura and keeps the old photo.
 bool GuardaFoto(const QString &carpetaEmpresa, const QString &rut, const QString &archivo);
 
 // What is still recorded under an employee's RUT outside `personal` (the

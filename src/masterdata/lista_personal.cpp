@@ -5,10 +5,10 @@
 #include "masterdata/afp_isapre.h"
 #include "platform/db/consulta.h"
 #include "platform/mail/correo.h"
+#include "platform/os/escritura_archivo.h"
 #include "platform/report/reporte.h"
 #include "platform/sheet/libro_hoja.h"
 
-#include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
 
@@ -214,7 +214,7 @@ QList<QVariantList> FilasExcel(const QString &carpetaMes, std::optional<int> sec
     return filas;
 }
 
-bool ExportaExcel(const QString &ruta, const QList<QVariantList> &filas)
+void ExportaExcel(const QString &ruta, const QList<QVariantList> &filas)
 {
     hoja::LibroHoja libro(ruta);
     const int h = libro.agregaHoja(QStringLiteral("Personal"));
@@ -229,7 +229,7 @@ bool ExportaExcel(const QString &ruta, const QList<QVariantList> &filas)
             else
                 libro.escribeTexto(h, f + 1, c, valor.toString());
         }
-    return libro.cierra();
+    libro.cierra();
 }
 
 // ------------------------------------------------------------ e-mail
@@ -302,15 +302,15 @@ bool EnviaPorCorreo(const QList<QStringList> &filas)
     if (!dir.isValid())
         return false;
     const QString ruta = dir.filePath(QStringLiteral("Personal.htm"));
-    QFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(PaginaCorreo(filas).toUtf8());
-    f.close();
+    archivo::EscribeArchivo(ruta, PaginaCorreo(filas).toUtf8());
     correo::Correo c;
     c.asunto = QStringLiteral("Archivo de Personal");
     c.adjuntos = {ruta};
-    return correo::EnviaCorreo(c);
+    QString falla;
+    const bool enviado = correo::EnviaCorreo(c, &falla);
+    if (!falla.isEmpty())
+        throw archivo::ErrorEscritura(falla);
+    return enviado;
 }
 
 // ------------------------------------------------------------ printed list

@@ -56,7 +56,8 @@ const QList<ColumnaExcel> &ColumnasExcel();
 // transport amounts stand in for an employee's 0.
 QList<QVariantList> FilasExcel(const QString &carpetaMes, std::optional<int> seccion, const QString &campo,
                                const QString &direccion);
-bool ExportaExcel(const QString &ruta, const QList<QVariantList> &filas);
+// Raises archivo::ErrorEscritura when the file could not be written.
+void ExportaExcel(const QString &ruta, const QList<QVariantList> &filas);
 
 // ------------------------------------------------------------ e-mail
 
@@ -68,7 +69,8 @@ QList<QStringList> FilasCorreo(const QString &carpetaMes, std::optional<int> sec
 QString PaginaCorreo(const QList<QStringList> &filas);
 // Writes the page in a private folder, hands it to the mail client as
 // "Personal.htm" with the subject "Archivo de Personal" and removes it.
-// False when the mail could not be handed over.
+// False when the mail could not be handed over; a file that could not be
+// written raises archivo::ErrorEscritura.
 bool EnviaPorCorreo(const QList<QStringList> &filas);
 
 // ------------------------------------------------------------ printed list

@@ -2,19 +2,16 @@
 
 #include "core/carpetas.h"
 #include "core/configuracion.h"
+#include "core/correo_documento.h"
 #include "core/estado.h"
 #include "core/inicio.h"
 #include "core/mensajes.h"
 #include "core/textos.h"
 #include "platform/db/consulta.h"
-#include "platform/mail/correo.h"
 #include "platform/os/numero_regional.h"
-#include "platform/report/exportaciones.h"
 #include "platform/report/reporte.h"
 
 #include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 using namespace reporte;
 using parametros::OpcionGratificacion;
@@ -267,21 +264,7 @@ bool EnviaTablaParametrosPorCorreo(const OpcionesReporteParametros &opciones)
     if (!documento)
         return false;
 
-    // Pay data never lies under a fixed name in the shared data folder.
-    QTemporaryDir dir;
-    const QString html = dir.filePath(QStringLiteral("Parametros.htm"));
-    const QString rtf = dir.filePath(QStringLiteral("Parametros.rtf"));
-    QStringList adjuntos;
-    const QStringList paginas = exportaHtml(*documento, dir.filePath(QStringLiteral("Parametros")));
-    bool escrito = dir.isValid() && !paginas.isEmpty() && exportaRtf(*documento, rtf);
-    if (escrito) {
-        // The first page keeps the file name the recipients know.
-        escrito = QFile::rename(paginas.first(), html);
-        adjuntos << html << paginas.mid(1) << rtf;
-    }
-    if (!escrito || !correo::EnviaCorreo({QStringLiteral("Tabla de Parámetros"), QString(), adjuntos})) {
-        Mensaje(QStringLiteral("Su Computador no está configurado para el envio de emails"));
-        return false;
-    }
-    return true;
+    // The pages and the RTF go through a private folder, as every mailed
+    // report does; the first page keeps the file name the recipients know.
+    return EnviaDocumentoPorCorreo(*documento, QStringLiteral("Parametros"), QStringLiteral("Tabla de Parámetros"));
 }

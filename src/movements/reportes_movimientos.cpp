@@ -392,7 +392,7 @@ HojaCeldas HojaTotalesEmpresas(const QList<FilaTotalEmpresa> &filas, const QStri
     return h;
 }
 
-bool EscribeHojaCeldas(const QString &ruta, const HojaCeldas &hoja)
+void EscribeHojaCeldas(const QString &ruta, const HojaCeldas &hoja)
 {
     hoja::LibroHoja libro(ruta);
     const int h = libro.agregaHoja(hoja.hoja);
@@ -404,5 +404,5 @@ bool EscribeHojaCeldas(const QString &ruta, const HojaCeldas &hoja)
         else
             libro.escribeNumero(h, c.fila, c.columna, c.valor.toDouble(), QStringLiteral("#,##0"), c.negrita);
     }
-    return libro.cierra();
+    libro.cierra();
 }

@@ -69,5 +69,6 @@ struct HojaCeldas {
 // C5, C6 and row 8, the companies and their employees from A9 down.
 HojaCeldas HojaTotalesEmpresas(const QList<FilaTotalEmpresa> &filas, const QString &NombreTipo);
 
-// Writes the cells as a workbook; false when it could not be written.
-bool EscribeHojaCeldas(const QString &ruta, const HojaCeldas &hoja);
+// Writes the cells as a workbook; raises archivo::ErrorEscritura when it
+// could not be written.
+void EscribeHojaCeldas(const QString &ruta, const HojaCeldas &hoja);

@@ -154,7 +154,7 @@ TablaHoja HojaPrestamos(const QList<Prestamo> &prestamos)
     return t;
 }
 
-bool EscribeTablaHoja(const QString &ruta, const TablaHoja &tabla)
+void EscribeTablaHoja(const QString &ruta, const TablaHoja &tabla)
 {
     hoja::LibroHoja libro(ruta);
     const int h = libro.agregaHoja(tabla.hoja);
@@ -173,5 +173,5 @@ bool EscribeTablaHoja(const QString &ruta, const TablaHoja &tabla)
         }
         ++f;
     }
-    return libro.cierra();
+    libro.cierra();
 }

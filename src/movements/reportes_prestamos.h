@@ -32,5 +32,6 @@ struct TablaHoja {
 // The sheet "Prestamos": ten columns, one row per listed loan in the list's order.
 TablaHoja HojaPrestamos(const QList<Prestamo> &prestamos);
 
-// Writes the table as a workbook; false when it could not be written.
-bool EscribeTablaHoja(const QString &ruta, const TablaHoja &tabla);
+// Writes the table as a workbook; raises archivo::ErrorEscritura when it
+// could not be written.
+void EscribeTablaHoja(const QString &ruta, const TablaHoja &tabla);

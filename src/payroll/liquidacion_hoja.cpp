@@ -132,7 +132,8 @@ bool EscribeHojaLiquidaciones(const HojaLiquidaciones &h, const QString &ruta, c
         libro.insertaImagen(s, 0, 0, png, int(izquierda[int(alineamiento)] * 4.0 / 3), 1, anchoPx / logo.width(),
                             altoPx / logo.height());
     }
-    return libro.cierra();
+    libro.cierra();
+    return true;
 }
 
 } // namespace liquidaciones

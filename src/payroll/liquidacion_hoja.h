@@ -33,8 +33,8 @@ HojaLiquidaciones ArmaHojaLiquidaciones(const EncabezadoLiquidacion &encabezado,
                                          const std::vector<FichaLiquidacion> &fichas, const OpcionesHoja &opciones);
 
 // Writes the sheet "Nomarix" (column B 36 wide) and, when `logo` is not null,
-// the logo at the top at left 1, 200 or 350 points, 80 x 50. False when the
-// file could not be written.
+// the logo at the top at left 1, 200 or 350 points, 80 x 50. A file that
+// could not be written raises archivo::ErrorEscritura; otherwise true.
 bool EscribeHojaLiquidaciones(const HojaLiquidaciones &hoja, const QString &ruta, const QImage &logo,
                               AlineacionLogo alineamiento);
 

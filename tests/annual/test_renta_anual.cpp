@@ -10,6 +10,7 @@
 #include "core/carpetas.h"
 #include "payroll/calculo_pago.h"
 #include "payroll/datos_mes.h"
+#include "platform/os/escritura_archivo.h"
 
 #include <QtTest>
 
@@ -538,9 +539,9 @@ void TestRentaAnual::archivo1887()
 
     QTemporaryDir dir;
     const QString ruta = dir.filePath("Form1887.txt");
-    QVERIFY(f1887::GuardaArchivo(archivo, ruta));
+    f1887::GuardaArchivo(archivo, ruta);
     QCOMPARE(lee(ruta), esperado);
-    QVERIFY(!f1887::GuardaArchivo(archivo, dir.filePath("no/existe/Form1887.txt")));
+    QVERIFY_THROWS_EXCEPTION(archivo::ErrorEscritura, f1887::GuardaArchivo(archivo, dir.filePath("no/existe/Form1887.txt")));
 }
 
 void TestRentaAnual::archivo1887Rechazado()

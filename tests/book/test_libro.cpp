@@ -558,7 +558,7 @@ void TestLibro::planillaSinMovimientos()
     nomina::DatosMes d = mesBase();
     d.Periodo = RPeriodo::de(2024, 3);
     d.Empleados.clear();
-    QVERIFY(libro::EscribePlanillaLibro(libro::CalculaLibro(d, QDate(2024, 3, 30), {}), e, ruta));
+    libro::EscribePlanillaLibro(libro::CalculaLibro(d, QDate(2024, 3, 30), {}), e, ruta);
     const QHash<QString, QString> c = celdas(ruta);
     QCOMPARE(c.value("A1"), QStringLiteral("Razón Social: COMERCIAL LOS ANDES LTDA"));
     QCOMPARE(c.value("D1"), QStringLiteral("LIBRO DE REMUNERACIONES"));
@@ -597,7 +597,7 @@ void TestLibro::planillaMuchosTipos()
     d.Empleados[0].Movimientos.push_back(movimiento("71", 1000));
     QTemporaryDir dir;
     const QString ruta = dir.filePath("l.xlsx");
-    QVERIFY(libro::EscribePlanillaLibro(libroDe(d), {}, ruta));
+    libro::EscribePlanillaLibro(libroDe(d), {}, ruta);
     const QHash<QString, QString> c = celdas(ruta);
     QCOMPARE(c.value("H5"), QStringLiteral("BONO 10"));
     QCOMPARE(c.value("Y5"), QStringLiteral("BONO 27"));
@@ -657,7 +657,7 @@ void TestLibro::planillaColumnasPorNombre()
         QSKIP("unzip is not installed");
     QTemporaryDir dir;
     const QString ruta = dir.filePath("l.xlsx");
-    QVERIFY(libro::EscribePlanillaLibro(l, {}, ruta));
+    libro::EscribePlanillaLibro(l, {}, ruta);
     const QHash<QString, QString> c = celdas(ruta);
     QCOMPARE(c.value("C6"), QStringLiteral("350000.5"));
     for (int i = 0; i < columnas.size(); ++i) {
@@ -680,7 +680,7 @@ void TestLibro::planillaFilas()
     d.Empleados[0].TotalAnticipos = 300000;
     QTemporaryDir dir;
     const QString ruta = dir.filePath("l.xlsx");
-    QVERIFY(libro::EscribePlanillaLibro(libroDe(d), {}, ruta));
+    libro::EscribePlanillaLibro(libroDe(d), {}, ruta);
     const QHash<QString, QString> c = celdas(ruta);
     QCOMPARE(c.value("A6"), QStringLiteral("PEREZ SOTO JUAN"));
     QCOMPARE(c.value("B6"), QStringLiteral("01234567-8"));

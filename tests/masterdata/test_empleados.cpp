@@ -607,7 +607,7 @@ private slots:
         QCOMPARE(personal::ColumnasExcel().last().nombre, QString("Cargo"));
 
         const QString ruta = m_entorno->carpeta() + "p.xlsx";
-        QVERIFY(personal::ExportaExcel(ruta, filas));
+        personal::ExportaExcel(ruta, filas);
         QVERIFY(QFileInfo(ruta).size() > 0);
 
         const QList<QStringList> correo = personal::FilasCorreo(CarpetaMes(), std::nullopt, "PER_NUMRUT", "ASC");

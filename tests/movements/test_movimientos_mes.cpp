@@ -451,7 +451,7 @@ void TestMovimientosMes::totalesDeTodasLasEmpresas()
     QCOMPARE(h.anchos, (QList<QPair<int, double>>{{2, 60.0}}));
 
     QTemporaryDir dir;
-    QVERIFY(EscribeHojaCeldas(dir.filePath("m.xlsx"), h));
+    EscribeHojaCeldas(dir.filePath("m.xlsx"), h);
 }
 
 QTEST_MAIN(TestMovimientosMes)

@@ -1,4 +1,5 @@
 #include "platform/mail/correo.h"
+#include "platform/os/escritura_archivo.h"
 #include "platform/report/escritor_pdf.h"
 #include "platform/report/exportaciones.h"
 #include "platform/report/fuentes.h"
@@ -518,7 +519,7 @@ void TestReport::pdfYPng()
     const DocumentoPreparado doc = l.imprime(50);
     QTemporaryDir dir;
     const QString pdf = dir.filePath("listado.pdf");
-    QVERIFY(guardaPdf(doc, pdf));
+    guardaPdf(doc, pdf);
     const QByteArray bytes = leeArchivo(pdf);
     QVERIFY(bytes.startsWith("%PDF"));
     QVERIFY(bytes.contains("/Count 3"));
@@ -545,7 +546,7 @@ void TestReport::pdfYPng()
     gen.imprime(fila);
     DocumentoPreparado mixto = gen.termina();
     mixto.agrega(l.imprime(1));
-    QVERIFY(guardaPdf(mixto, pdf));
+    guardaPdf(mixto, pdf);
     const QByteArray mixtoPdf = leeArchivo(pdf);
     QStringList cajas;  // points: legal 1008 x 612 lying, letter 612 x 792 upright
     auto it = QRegularExpression("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]").globalMatch(QString::fromLatin1(mixtoPdf));
@@ -651,7 +652,7 @@ void TestReport::pdfLegibleYSeleccionable()
 
     QTemporaryDir dir;
     const QString ruta = dir.filePath("hoja.pdf");
-    QVERIFY(guardaPdf(doc, ruta));
+    guardaPdf(doc, ruta);
     const QByteArray pdf = leeArchivo(ruta);
     QVERIFY(pdf.startsWith("%PDF-1.4"));
     QVERIFY(pdf.endsWith("%%EOF\n"));
@@ -695,10 +696,11 @@ void TestReport::pdfLegibleYSeleccionable()
     QCOMPARE(unicode.count("beginbfchar"), 1);
     QVERIFY(unicode.contains("5 beginbfchar"));
 
-    // A folder that does not exist: no file and false.
-    QVERIFY(!guardaPdf(doc, dir.filePath("no/existe.pdf")));
+    // A folder that does not exist: no file, and the error says so.
+    QVERIFY_THROWS_EXCEPTION(archivo::ErrorEscritura, guardaPdf(doc, dir.filePath("no/existe.pdf")));
+    QVERIFY(!QFile::exists(dir.filePath("no/existe.pdf")));
     // No page: no file, as a printer prints nothing.
-    QVERIFY(guardaPdf(DocumentoPreparado(), dir.filePath("vacio.pdf")));
+    guardaPdf(DocumentoPreparado(), dir.filePath("vacio.pdf"));
     QVERIFY(!QFile::exists(dir.filePath("vacio.pdf")));
 
     // A font with PostScript outlines, which this writer cannot carry: the
@@ -711,7 +713,7 @@ void TestReport::pdfLegibleYSeleccionable()
         for (ElementoPagina &el : p.elementos)
             el.fuente.familia = QStringLiteral("Nimbus Mono PS");
     const QString otraRuta = dir.filePath("otra.pdf");
-    QVERIFY(guardaPdf(otra, otraRuta));
+    guardaPdf(otra, otraRuta);
     const QByteArray deQt = leeArchivo(otraRuta);
     QVERIFY(deQt.startsWith("%PDF-1.4"));
     QVERIFY(deQt.contains("/Count 2"));
@@ -735,7 +737,7 @@ void TestReport::exportaHtmlUnaPaginaPorArchivo()
     QVERIFY(!pagina2.contains("<img"));
     l.encabezado->imagen(140, 5, 20, 10, QImage(4, 2, QImage::Format_RGB32));
     QVERIFY(QString::fromUtf8(leeArchivo(exportaHtml(l.imprime(1), dir.filePath("Logo")).first())).contains("src=\"data:image/png;base64,"));
-    QVERIFY(exportaHtml(doc, dir.filePath("no/existe/Listado")).isEmpty());
+    QVERIFY_THROWS_EXCEPTION(archivo::ErrorEscritura, exportaHtml(doc, dir.filePath("no/existe/Listado")));
 }
 
 void TestReport::exportaRtf()
@@ -745,7 +747,7 @@ void TestReport::exportaRtf()
     const DocumentoPreparado doc = l.imprime(50);
     QTemporaryDir dir;
     const QString ruta = dir.filePath("listado.rtf");
-    QVERIFY(reporte::exportaRtf(doc, ruta));
+    reporte::exportaRtf(doc, ruta);
     const QByteArray rtf = leeArchivo(ruta);
     QVERIFY(rtf.startsWith("{\\rtf1"));
     QVERIFY(rtf.trimmed().endsWith("}"));
@@ -762,7 +764,7 @@ void TestReport::exportaHoja()
     const DocumentoPreparado doc = l.imprime(50);
     QTemporaryDir dir;
     const QString ruta = dir.filePath("listado.xlsx");
-    QVERIFY(reporte::exportaHoja(doc, ruta));
+    reporte::exportaHoja(doc, ruta);
     QVERIFY(leeArchivo(ruta).startsWith("PK"));
     if (QStandardPaths::findExecutable("unzip").isEmpty())
         QSKIP("unzip is not installed");
@@ -777,7 +779,7 @@ void TestReport::exportaHoja()
     QCOMPARE(hoja1.count("<row "), 25);
     QVERIFY(hoja1.contains("<row r=\"3\""));
     QCOMPARE(hoja1.count("<c r=\"B"), 22);  // the amounts in the second column
-    QVERIFY(!reporte::exportaHoja(doc, dir.filePath("no/existe/listado.xlsx")));
+    QVERIFY_THROWS_EXCEPTION(archivo::ErrorEscritura, reporte::exportaHoja(doc, dir.filePath("no/existe/listado.xlsx")));
 }
 
 void TestReport::abreHojaSoloConPrograma()

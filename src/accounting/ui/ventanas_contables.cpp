@@ -28,7 +28,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -308,17 +307,14 @@ void TFrmCuadratura2::BitBtn4Click()
         Mensaje(QStringLiteral("No se generó el archivo: debe indicar la cuenta de pago"));
         return;
     }
-    QByteArray bytes;
     try {
-        bytes = ArchivoCentralizacion(estado::Empresa.RutEmpresa, estado::Empresa.NombreEmpresa, movimientos, c->cuentas,
-                                      pago->first, pago->second);
+        GrabaArchivoCentralizacion(ruta, estado::Empresa.RutEmpresa, estado::Empresa.NombreEmpresa, movimientos,
+                                   c->cuentas, pago->first, pago->second);
     } catch (const linea_fija::ErrorLinea &e) {
         MensajeError(QStringLiteral("No se generó el archivo"), e.texto);
         return;
-    }
-    QSaveFile archivo(ruta);
-    if (!archivo.open(QIODevice::WriteOnly) || archivo.write(bytes) != bytes.size() || !archivo.commit()) {
-        MensajeError(QStringLiteral("No se pudo grabar el archivo ") + ruta, archivo.errorString());
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
         return;
     }
     Mensaje(QStringLiteral("El archivo ha sido creado satisfactoriamente"));

@@ -446,8 +446,10 @@ void TFrmFiniquito::SpeedButton2Click()
     if (QFileInfo::exists(ruta)
         && Pregunta(QStringLiteral("¡Atención!"), QStringLiteral("¡Este archivo ya Existe! ¿Desea continuar?")) != IdYes)
         return;
-    if (!reporte::exportaRtf(*doc, ruta)) {
-        MensajeError(QStringLiteral("No se pudo escribir el archivo ") + ruta);
+    try {
+        reporte::exportaRtf(*doc, ruta);
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
         return;
     }
     MarcaImpreso(m_rut, m_fecha);

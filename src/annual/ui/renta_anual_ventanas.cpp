@@ -127,8 +127,10 @@ bool GuardaReporteComoHoja(QWidget *padre, const reporte::DocumentoPreparado &do
         ruta += QStringLiteral(".xlsx");
     if (QFileInfo::exists(ruta) && Pregunta(QStringLiteral("¡Atención!"), QStringLiteral("¡Este archivo ya Existe! ¿Desea continuar?")) != IdYes)
         return false;
-    if (!reporte::exportaHoja(documento, ruta)) {
-        MensajeError(QStringLiteral("No se pudo escribir el archivo"), QDir::toNativeSeparators(ruta));
+    try {
+        reporte::exportaHoja(documento, ruta);
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
         return false;
     }
     return true;
@@ -1017,8 +1019,10 @@ void TFrmCrearArchivo::BitBtn1Click()
         ruta += QStringLiteral(".txt");
     if (QFileInfo::exists(ruta) && Pregunta(QStringLiteral("¡Atención!"), QStringLiteral("¡Este archivo ya Existe! ¿Desea continuar?")) != IdYes)
         return;
-    if (!f1887::GuardaArchivo(m_contenido, ruta)) {
-        MensajeError(QStringLiteral("No se pudo guardar el archivo"), QDir::toNativeSeparators(ruta));
+    try {
+        f1887::GuardaArchivo(m_contenido, ruta);
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
         return;
     }
     Mensaje(QStringLiteral("El archivo ha sido guardado"));

@@ -8,6 +8,7 @@
 #include "core/textos.h"
 #include "core/ui/ayuda.h"
 #include "core/ui/controles_principal.h"
+#include "platform/db/consulta.h"
 #include "platform/widgets/enter_como_tab.h"
 #include "platform/widgets/ventanas.h"
 
@@ -379,8 +380,12 @@ void TFormaModEmpresa::BtnAceptarClick()
         return;
     }
 
-    if (!m_archivoLogo.isEmpty() && !CopiaLogoEmpresa(m_codigo, m_archivoLogo))
-        MensajeError(QStringLiteral("No se pudo copiar el logo de la empresa"), QDir::toNativeSeparators(m_archivoLogo));
+    try {
+        if (!m_archivoLogo.isEmpty() && !CopiaLogoEmpresa(m_codigo, m_archivoLogo))
+            MensajeError(QStringLiteral("No se pudo copiar el logo de la empresa"), QDir::toNativeSeparators(m_archivoLogo));
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(QStringLiteral("No se pudo copiar el logo de la empresa"), e.texto);
+    }
 
     if (m_agregando) {
         estado::ParametrosEmpresaNueva = true;

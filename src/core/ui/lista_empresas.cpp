@@ -261,8 +261,11 @@ void TFormaEmpresas::Excel()
     if (QFileInfo::exists(archivo)
         && Pregunta(QStringLiteral("¡Atención!"), QStringLiteral("¡Este archivo ya Existe! ¿Desea continuar?")) != IdYes)
         return;
-    if (!ExportaEmpresas(archivo, filas))
-        MensajeError(QStringLiteral("No se pudo grabar el archivo"), QDir::toNativeSeparators(archivo));
+    try {
+        ExportaEmpresas(archivo, filas);
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
+    }
 }
 
 void TFormaEmpresas::ayuda()

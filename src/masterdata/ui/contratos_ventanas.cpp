@@ -609,8 +609,7 @@ void TFrmEdContrato::SpeedButton1Click()
         && Pregunta(QStringLiteral("¡Atención!"), QStringLiteral("¡Este archivo ya Existe! ¿Desea continuar?")) != IdYes)
         return;
     try {
-        if (!ExportaContratoRtf(contratoDePantalla(), ruta))
-            MensajeError(QStringLiteral("No se pudo escribir el archivo ") + ruta);
+        ExportaContratoRtf(contratoDePantalla(), ruta);
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(e.texto);
     }

@@ -1710,8 +1710,8 @@ void TFormaEdPersonal::BtnAceptarClick()
                 w->setFocus();
         return;
     }
-    if (!m_archivoFoto.isEmpty() && !r.fotoGrabada)
-        Mensaje(QStringLiteral("El trabajador fue grabado, pero no se pudo guardar su foto."));
+    if ((!m_archivoFoto.isEmpty() && !r.fotoGrabada) || !r.falloFoto.isEmpty())
+        Mensaje(QStringLiteral("El trabajador fue grabado, pero no se pudo guardar su foto."), r.falloFoto);
     emit grabado(r.rut);
     accept();
 }

@@ -307,8 +307,11 @@ void TFormaMntPersonal::SpeedButton1Click()
     if (QFileInfo::exists(archivo)
         && Pregunta(QStringLiteral("¡Atención!"), QStringLiteral("¡Este archivo ya Existe! ¿Desea continuar?")) != IdYes)
         return;
-    if (!personal::ExportaExcel(archivo, filas))
-        MensajeError(QStringLiteral("No se pudo crear el"), QStringLiteral("fichero EXCEL ") + archivo);
+    try {
+        personal::ExportaExcel(archivo, filas);
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(QStringLiteral("No se pudo crear el"), QStringLiteral("fichero EXCEL ") + archivo + QLatin1Char('\r') + e.texto);
+    }
     recarga();
 }
 

@@ -298,8 +298,12 @@ void TFormaPrestamos::Excel()
             const bool sigue = !QFileInfo::exists(archivo)
                                || Pregunta(QStringLiteral("¡Atención!"),
                                            QStringLiteral("¡Este archivo ya Existe! ¿Desea continuar?")) == IdYes;
-            if (sigue && !EscribeTablaHoja(archivo, HojaPrestamos(listados)))
-                MensajeError(QStringLiteral("No se pudo grabar el archivo"), QDir::toNativeSeparators(archivo));
+            try {
+                if (sigue)
+                    EscribeTablaHoja(archivo, HojaPrestamos(listados));
+            } catch (const db::ErrorBaseDatos &e) {
+                MensajeError(e.texto);
+            }
         }
     }
     CargaPrestamos();

@@ -109,6 +109,16 @@ void TFrmSelHabDesc::BtnExcelClick()
     do
         ruta = QDir(carpeta).filePath(QStringLiteral("Montos Generales %1.xlsx").arg(n++));
     while (QFileInfo::exists(ruta));
-    if (carpeta.isEmpty() || !EscribeHojaCeldas(ruta, hoja) || !abreLibro()(ruta))
+    if (carpeta.isEmpty()) {
+        Mensaje(QStringLiteral("Este equipo no contiene Sistema Excel"));
+        return;
+    }
+    try {
+        EscribeHojaCeldas(ruta, hoja);
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
+        return;
+    }
+    if (!abreLibro()(ruta))
         Mensaje(QStringLiteral("Este equipo no contiene Sistema Excel"));
 }

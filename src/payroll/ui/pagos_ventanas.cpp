@@ -46,6 +46,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
 
@@ -95,10 +96,14 @@ QString archivoDestino(const SalidasReporte &s, QWidget *padre, const QString &f
     return archivo;
 }
 
-void informaEscritura(bool escrito, const QString &archivo)
+// Writes an export; a file that could not be written is told in plain words.
+void escribeExportacion(const std::function<void()> &escribe)
 {
-    if (!escrito)
-        MensajeError(QStringLiteral("No se pudo escribir el archivo"), archivo);
+    try {
+        escribe();
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
+    }
 }
 
 QString monto(double valor) { return reporte::FormatoNumero().formatea(valor, QStringLiteral(",0")); }
@@ -201,7 +206,12 @@ void TFrmElegirDeposito::exporta(bool hoja)
     const auto doc = prepara();
     if (!doc)
         return;
-    informaEscritura(hoja ? reporte::exportaHoja(*doc, archivo) : reporte::exportaRtf(*doc, archivo), archivo);
+    escribeExportacion([&] {
+        if (hoja)
+            reporte::exportaHoja(*doc, archivo);
+        else
+            reporte::exportaRtf(*doc, archivo);
+    });
 }
 
 void TFrmElegirDeposito::BitBtn3Click() { exporta(true); }
@@ -321,7 +331,7 @@ void TFrmdesgloseMonedas::SpeedButton1Click()
     if (archivo.isEmpty())
         return;
     if (const auto doc = prepara(false, true))
-        informaEscritura(reporte::exportaHoja(*doc, archivo), archivo);
+        escribeExportacion([&] { reporte::exportaHoja(*doc, archivo); });
 }
 
 void TFrmdesgloseMonedas::SBtEmailClick()

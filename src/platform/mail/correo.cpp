@@ -1,5 +1,7 @@
 #include "platform/mail/correo.h"
 
+#include "platform/os/escritura_archivo.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -35,7 +37,7 @@ void borraCarpetasAntiguas(const QFileInfo &nueva)
 void fijaProgramaCorreo(const QString &p) { programa() = p; }
 QString programaCorreo() { return programa(); }
 
-bool EnviaCorreo(const Correo &correo)
+bool EnviaCorreo(const Correo &correo, QString *falla)
 {
     const QString ejecutable = programa().contains(QLatin1Char('/'))
                                    ? (QFileInfo(programa()).isExecutable() ? programa() : QString())
@@ -51,8 +53,15 @@ bool EnviaCorreo(const Correo &correo)
         argumentos << QStringLiteral("--body") << correo.cuerpo;
     for (const QString &adjunto : correo.adjuntos) {
         const QString copia = carpeta.filePath(QFileInfo(adjunto).fileName());
-        if (!QFile::copy(adjunto, copia))
+        try {
+            // Checked to the last byte: a full disk must not hand the mail
+            // client a cut attachment.
+            archivo::CopiaArchivo(adjunto, copia);
+        } catch (const archivo::ErrorEscritura &e) {
+            if (falla)
+                *falla = e.texto;
             return false;  // the folder goes with `carpeta`
+        }
         argumentos << QStringLiteral("--attach") << copia;
     }
 

@@ -19,9 +19,11 @@ struct Correo {
 };
 
 // False when the desktop has no mail client set up, it refused the message
-// or an attachment could not be copied: the screen then shows its "not set
-// up for e-mail" message.
-bool EnviaCorreo(const Correo &correo);
+// or an attachment could not be copied. For a copy that failed, `falla`
+// gets the plain words of why (which file, a full disk ...), for the screen
+// to show instead of its "not set up for e-mail" message; it stays empty
+// otherwise.
+bool EnviaCorreo(const Correo &correo, QString *falla = nullptr);
 
 // The program that takes the message ("xdg-email"); tests put a stand-in.
 void fijaProgramaCorreo(const QString &programa);

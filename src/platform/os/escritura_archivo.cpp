@@ -90,6 +90,7 @@ void ArchivoNuevo::abre()
         falla(m_archivo->errorString());
     }
     m_escritos = 0;
+    m_errno = 0;
     QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
@@ -105,7 +106,9 @@ qint64 ArchivoNuevo::writeData(const char *datos, qint64 largo)
     errno = 0;
     const qint64 n = m_archivo->write(datos, largo);
     if (n != largo) {
-        m_errno = errno;
+        // A writer that took this device learns of the failure only at
+        // confirma(), which goes by m_errno: it must never stay 0 here.
+        m_errno = errno != 0 ? errno : EIO;
         setErrorString(m_archivo->errorString());
         return -1;
     }

@@ -2,12 +2,12 @@
 
 #include "platform/report/fuentes.h"
 #include "platform/report/pintor.h"
+#include "platform/os/escritura_archivo.h"
 
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPdfWriter>
 #include <QRawFont>
-#include <QSaveFile>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -849,33 +849,36 @@ TextoColocado colocaTexto(const ElementoPagina &elemento)
     return coloca(elemento, fuentesTexto().medida(elemento.fuente));
 }
 
-bool escribePdf(FuentePaginas &fuente, const QString &ruta, int copias)
+void escribePdf(FuentePaginas &fuente, const QString &ruta, int copias)
 {
     // Nothing to print writes no file, as a printer given no page prints none.
     if (copias < 1 || !fuente.pagina(1))
-        return true;
-    QSaveFile archivo(ruta);
-    if (!archivo.open(QIODevice::WriteOnly))
-        return false;
+        return;
+    // The old file stays until the last byte of the new one is on the disk.
+    archivo::ArchivoNuevo archivo(ruta);
+    archivo.abre();
     try {
         Escritor escritor(archivo);
-        bool completo = true;
-        for (int copia = 0; copia < copias && completo; ++copia)
-            completo = fuente.recorre([&](const PaginaPreparada &p) {
+        for (int copia = 0; copia < copias; ++copia)
+            fuente.recorre([&](const PaginaPreparada &p) {
                 escritor.pagina(p);
                 return true;
             });
-        if (!escritor.termina(fuente.titulo()) || !completo)
-            return false;
+        // A failed write is remembered by the file and raised by confirma().
+        escritor.termina(fuente.titulo());
     } catch (const SinContornosTrueType &) {
-        archivo.cancelWriting();
-        QPdfWriter pdf(ruta);
+        archivo.descarta();
+        archivo.abre();
+        QPdfWriter pdf(&archivo);
         pdf.setResolution(600);
         pdf.setTitle(fuente.titulo());
         pdf.setCreator(QStringLiteral("Nomarix"));
-        return imprimeEn(pdf, fuente, copias);
+        if (!imprimeEn(pdf, fuente, copias)) {
+            archivo.descarta();
+            throw archivo::ErrorEscritura(archivo::CausaFalla(ruta, 0, 0));
+        }
     }
-    return archivo.commit();
+    archivo.confirma();
 }
 
 }  // namespace reporte

@@ -36,8 +36,9 @@ struct TextoColocado {
 };
 TextoColocado colocaTexto(const ElementoPagina &elemento);
 
-// Every page of `fuente`, `copias` times over, into `ruta`; false if the
-// file could not be written (and then no file is left).
-bool escribePdf(FuentePaginas &fuente, const QString &ruta, int copias = 1);
+// Every page of `fuente`, `copias` times over, into `ruta`, whole or not at
+// all: a file that could not be written raises archivo::ErrorEscritura and
+// leaves what `ruta` held before.
+void escribePdf(FuentePaginas &fuente, const QString &ruta, int copias = 1);
 
 }  // namespace reporte

@@ -1,10 +1,10 @@
 #include "platform/report/exportaciones.h"
 
 #include "platform/report/fuentes.h"
+#include "platform/os/escritura_archivo.h"
 #include "platform/sheet/libro_hoja.h"
 
 #include <QBuffer>
-#include <QSaveFile>
 #include <algorithm>
 #include <map>
 
@@ -14,14 +14,7 @@ namespace {
 
 QString num(double v) { return QString::number(v, 'f', 2); }
 
-bool escribe(const QString &ruta, const QByteArray &contenido)
-{
-    QSaveFile archivo(ruta);
-    if (!archivo.open(QIODevice::WriteOnly))
-        return false;
-    archivo.write(contenido);
-    return archivo.commit();
-}
+void escribe(const QString &ruta, const QByteArray &contenido) { archivo::EscribeArchivo(ruta, contenido); }
 
 // ---- HTML ----
 
@@ -300,14 +293,13 @@ QStringList exportaHtml(const DocumentoPreparado &documento, const QString &ruta
     QStringList archivos;
     for (int i = 0; i < documento.cantidadPaginas(); ++i) {
         const QString ruta = rutaBase + QStringLiteral("%1.htm").arg(i + 1, 4, 10, QLatin1Char('0'));
-        if (!escribe(ruta, paginaHtml(documento, i).toUtf8()))
-            return {};
+        escribe(ruta, paginaHtml(documento, i).toUtf8());
         archivos << ruta;
     }
     return archivos;
 }
 
-bool exportaHtmlUnico(const DocumentoPreparado &documento, const QString &ruta)
+void exportaHtmlUnico(const DocumentoPreparado &documento, const QString &ruta)
 {
     QString h = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n<title>%1</title>\n")
                     .arg(documento.titulo.toHtmlEscaped());
@@ -322,16 +314,16 @@ bool exportaHtmlUnico(const DocumentoPreparado &documento, const QString &ruta)
         h += QStringLiteral("</div>\n");
     }
     h += QStringLiteral("</body></html>\n");
-    return escribe(ruta, h.toUtf8());
+    escribe(ruta, h.toUtf8());
 }
 
-bool exportaRtf(const DocumentoPreparado &documento, const QString &ruta)
+void exportaRtf(const DocumentoPreparado &documento, const QString &ruta)
 {
     EscritorRtf escritor;
-    return escribe(ruta, escritor.documento(documento).toLatin1());
+    escribe(ruta, escritor.documento(documento).toLatin1());
 }
 
-bool exportaHoja(const DocumentoPreparado &documento, const QString &ruta)
+void exportaHoja(const DocumentoPreparado &documento, const QString &ruta)
 {
     constexpr double Tolerancia = 1.0;  // mm
     hoja::LibroHoja libro(ruta);
@@ -364,7 +356,7 @@ bool exportaHoja(const DocumentoPreparado &documento, const QString &ruta)
             libro.anchoColumna(h, c, qMax(4.0, (fin - columnas.at(c)) / 1.9));
         }
     }
-    return libro.cierra();
+    libro.cierra();
 }
 
 QString nombreArchivoSeguro(const QString &titulo)

@@ -2,7 +2,9 @@
 
 #include "platform/report/escritor_pdf.h"
 #include "platform/report/fuentes.h"
+#include "platform/os/escritura_archivo.h"
 
+#include <QBuffer>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -141,15 +143,15 @@ bool imprimeEn(QPagedPaintDevice &dispositivo, const DocumentoPreparado &documen
     return imprimeEn(dispositivo, fuente, copias);
 }
 
-bool guardaPdf(FuentePaginas &fuente, const QString &ruta)
+void guardaPdf(FuentePaginas &fuente, const QString &ruta)
 {
-    return escribePdf(fuente, ruta);
+    escribePdf(fuente, ruta);
 }
 
-bool guardaPdf(const DocumentoPreparado &documento, const QString &ruta)
+void guardaPdf(const DocumentoPreparado &documento, const QString &ruta)
 {
     FuenteDocumento fuente(documento);
-    return guardaPdf(fuente, ruta);
+    guardaPdf(fuente, ruta);
 }
 
 QImage imagenPagina(const PaginaPreparada &pagina, double ppp)
@@ -169,7 +171,13 @@ bool guardaPng(const DocumentoPreparado &documento, int numeroPagina, const QStr
 {
     if (numeroPagina < 1 || numeroPagina > documento.cantidadPaginas())
         return false;
-    return imagenPagina(documento.paginas.at(numeroPagina - 1), ppp).save(ruta, "PNG");
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!imagenPagina(documento.paginas.at(numeroPagina - 1), ppp).save(&buffer, "PNG"))
+        return false;
+    archivo::EscribeArchivo(ruta, png);
+    return true;
 }
 
 }  // namespace reporte

@@ -22,12 +22,15 @@ void pintaPagina(QPainter &pintor, const PaginaPreparada &pagina, double pixeles
 bool imprimeEn(QPagedPaintDevice &dispositivo, FuentePaginas &fuente, int copias = 1);
 bool imprimeEn(QPagedPaintDevice &dispositivo, const DocumentoPreparado &documento, int copias = 1);
 
-// A PDF file of every page (escritor_pdf.h), not through a paint device.
-bool guardaPdf(FuentePaginas &fuente, const QString &ruta);
-bool guardaPdf(const DocumentoPreparado &documento, const QString &ruta);
+// A PDF file of every page (escritor_pdf.h), not through a paint device;
+// a file that could not be written raises archivo::ErrorEscritura.
+void guardaPdf(FuentePaginas &fuente, const QString &ruta);
+void guardaPdf(const DocumentoPreparado &documento, const QString &ruta);
 
 // A page as a white picture at `ppp` pixels per inch.
 QImage imagenPagina(const PaginaPreparada &pagina, double ppp = 150);
+// False when there is no such page; a file that could not be written
+// raises archivo::ErrorEscritura.
 bool guardaPng(const DocumentoPreparado &documento, int numeroPagina, const QString &ruta, double ppp = 150);
 
 }  // namespace reporte

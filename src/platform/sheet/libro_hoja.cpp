@@ -1,24 +1,40 @@
 #include "platform/sheet/libro_hoja.h"
 
+#include "platform/os/escritura_archivo.h"
+
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QMimeDatabase>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QUrl>
+#include <cerrno>
 #include <xlsxwriter.h>
 
 namespace hoja {
 
-LibroHoja::LibroHoja(const QString &ruta)
+LibroHoja::LibroHoja(const QString &ruta) : m_ruta(ruta)
 {
-    m_libro = workbook_new(QFile::encodeName(ruta).constData());
+    // The library writes its file, and the pieces it gathers first, where it
+    // is told: a private folder, so that the target is replaced only by the
+    // whole workbook (cierra()) and never left half-written.
+    m_carpeta = std::make_unique<QTemporaryDir>();
+    if (!m_carpeta->isValid())
+        return;
+    const QByteArray temporal = QFile::encodeName(m_carpeta->filePath(QStringLiteral("libro.xlsx")));
+    QByteArray carpeta = QFile::encodeName(m_carpeta->path());
+    lxw_workbook_options opciones = {};
+    opciones.tmpdir = carpeta.data();
+    m_libro = workbook_new_opt(temporal.constData(), &opciones);
     m_error = m_libro == nullptr;
 }
 
 LibroHoja::~LibroHoja()
 {
+    // Not closed: nothing is written.
     if (m_libro)
-        workbook_close(m_libro);
+        lxw_workbook_free(m_libro);
 }
 
 int LibroHoja::agregaHoja(const QString &nombre)
@@ -117,13 +133,35 @@ void LibroHoja::anchoColumna(int hoja, int columna, double ancho)
         worksheet_set_column(ws, lxw_col_t(columna), lxw_col_t(columna), ancho, nullptr);
 }
 
-bool LibroHoja::cierra()
+void LibroHoja::cierra()
 {
     if (!m_libro)
-        return false;
+        throw archivo::ErrorEscritura(archivo::CausaFalla(m_ruta, 0, 0));
+    if (m_error) {
+        // A cell the format refused: the workbook would lack it.
+        lxw_workbook_free(m_libro);
+        m_libro = nullptr;
+        throw archivo::ErrorEscritura(QStringLiteral("No se pudo guardar el archivo ") + QDir::toNativeSeparators(m_ruta)
+                                      + QStringLiteral(": la planilla tiene un dato que el formato no admite."));
+    }
+    const QString temporal = m_carpeta->filePath(QStringLiteral("libro.xlsx"));
+    errno = 0;
     const lxw_error resultado = workbook_close(m_libro);
+    const int numeroError = errno;
     m_libro = nullptr;
-    return resultado == LXW_NO_ERROR && !m_error;
+    QFile f(temporal);
+    QByteArray datos;
+    if (resultado == LXW_NO_ERROR && f.open(QIODevice::ReadOnly))
+        datos = f.readAll();
+    // A workbook is a zip archive, which ends with its central directory's
+    // end record (no comment is written): a file cut short lacks it.
+    const QByteArray finZip("PK\x05\x06", 4);
+    if (resultado != LXW_NO_ERROR || datos.size() < 22 || datos.mid(datos.size() - 22, 4) != finZip) {
+        m_carpeta.reset();
+        throw archivo::ErrorEscritura(archivo::CausaFalla(m_ruta, numeroError, datos.size()));
+    }
+    m_carpeta.reset();
+    archivo::EscribeArchivo(m_ruta, datos);
 }
 
 // Qt hands the file to the desktop's opener and answers as soon as that

@@ -1,20 +1,22 @@
 #pragma once
 // A spreadsheet workbook written as .xlsx (libxlsxwriter): sheets, text and
 // number cells, number formats and column widths. Nothing reaches the file
-// until cierra(), which reports whether it was written.
+// until cierra(), which writes it whole or not at all.
 //
 //     hoja::LibroHoja libro(ruta);
 //     const int h = libro.agregaHoja("Trabajadores");
 //     libro.escribeTexto(h, 0, 0, "RUT", true);
 //     libro.escribeNumero(h, 1, 1, 350000, "#,##0");
 //     libro.anchoColumna(h, 0, 14);
-//     if (!libro.cierra()) ...
+//     libro.cierra();   // archivo::ErrorEscritura when it could not be written
 
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <memory>
 
+class QTemporaryDir;
 struct lxw_workbook;
 struct lxw_worksheet;
 struct lxw_format;
@@ -44,8 +46,10 @@ public:
     // Width in characters, as the spreadsheet measures columns.
     void anchoColumna(int hoja, int columna, double ancho);
 
-    // Writes the file; false when it could not be written.
-    bool cierra();
+    // Writes the file whole (platform/os/escritura_archivo.h); a file that
+    // could not be written, or a cell the format refused, raises
+    // archivo::ErrorEscritura and leaves what the file held before.
+    void cierra();
 
     // Opens a written file with the desktop's spreadsheet application; false
     // when the desktop has none for the file's type or would not start it.
@@ -58,6 +62,8 @@ private:
     lxw_worksheet *hojaDe(int hoja) const;
     lxw_format *formatoDe(const QString &formatoNumero, bool negrita);
 
+    QString m_ruta;
+    std::unique_ptr<QTemporaryDir> m_carpeta;   // where the library writes
     lxw_workbook *m_libro = nullptr;
     QList<lxw_worksheet *> m_hojas;
     QList<QString> m_nombres;

@@ -11,6 +11,7 @@
 #include "platform/ini/archivo_ini.h"
 #include "platform/mail/correo.h"
 #include "platform/widgets/edit_monto.h"
+#include "support/disco_lleno.h"
 
 #include <QComboBox>
 #include <QDirIterator>
@@ -262,6 +263,28 @@ void TestVentanasRentaAnual::archivo1887()
     a.entorno.mensajes().responde(IdNo);
     v.BitBtn1Click();
     QVERIFY(a.entorno.mensajes().ultimo().contains("ya Existe"));
+
+    // Over an older file on a full disk: the file keeps its bytes, nothing is
+    // left beside it, and the clerk hears which file and why, never "guardado".
+    {
+        QFile viejo(ruta);
+        QVERIFY(viejo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        viejo.write("viejo\r\n");
+    }
+    const QStringList antes = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    const int mostrados = a.entorno.mensajes().mostrados.size();
+    a.entorno.mensajes().responde(IdYes);
+    {
+        DiscoLleno lleno;
+        v.BitBtn1Click();
+    }
+    QCOMPARE(a.entorno.mensajes().mostrados.size(), mostrados + 2);   // the question, then the error
+    QCOMPARE(a.entorno.mensajes().mostrados.last().tipo, TipoMensaje::Error);
+    QVERIFY2(DiceDiscoLleno(a.entorno.mensajes().ultimo(), ruta), qPrintable(a.entorno.mensajes().ultimo()));
+    QFile despues(ruta);   // by its name: a replaced file is another file
+    QVERIFY(despues.open(QIODevice::ReadOnly));
+    QCOMPARE(despues.readAll(), QByteArray("viejo\r\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), antes);
 
     // A record that would break the layout: the screen does not open.
     ejecuta(a.ano, "update resanual set res_certi = 12345678 where per_numrut = '00000002-7'");

@@ -4,6 +4,7 @@
 #include "app/pantallas_parametros.h"
 #include "app/pantallas_previred.h"
 #include "masterdata/ui/tabla_parametros.h"
+#include "support/disco_lleno.h"
 #include "support/guion_modal.h"
 #include "core/actualiza_tablas.h"
 #include "core/configuracion.h"
@@ -193,6 +194,23 @@ void TestVentanasPrevired::crearArchivo()
     QCOMPARE(escrito.size(), 863);
     QVERIFY(escrito.startsWith("000012345678PEREZ"));
     QCOMPARE(lee(c.Mes + "/PreviRed.txt"), escrito);
+
+    // A full disk: both files keep their bytes, no temporary file is left
+    // and the clerk is told which file and why.
+    db::Consulta(c.Mes, "update previred set per_apepat = 'SOTO'").ejecuta();
+    const QStringList archivosAntes = QDir(e.carpeta()).entryList(QDir::Files | QDir::Hidden)
+                                      + QDir(c.Mes).entryList(QDir::Files | QDir::Hidden);
+    {
+        DiscoLleno lleno;
+        QTest::mouseClick(f.SpeedButton1, Qt::LeftButton);
+    }
+    QCOMPARE(e.mensajes().mostrados.size(), antes + 1);
+    QCOMPARE(e.mensajes().mostrados.last().tipo, TipoMensaje::Error);
+    QVERIFY2(DiceDiscoLleno(e.mensajes().ultimo(), destino), qPrintable(e.mensajes().ultimo()));
+    QCOMPARE(lee(destino), escrito);
+    QCOMPARE(lee(c.Mes + "/PreviRed.txt"), escrito);
+    QCOMPARE(QDir(e.carpeta()).entryList(QDir::Files | QDir::Hidden) + QDir(c.Mes).entryList(QDir::Files | QDir::Hidden),
+             archivosAntes);
 
     // A value that breaks the layout is reported and nothing is replaced.
     db::Consulta(c.Mes, "update previred set per_apepat = 'UNA LINEA' || char(13) || 'ROTA'").ejecuta();

@@ -4,6 +4,7 @@
 #include "platform/report/ui/print_preview.h"
 #include "support/casa_prueba.h"
 #include "support/correo_falso.h"
+#include "support/disco_lleno.h"
 #include "support/entorno_prueba.h"
 #include "support/guion_modal.h"
 
@@ -77,6 +78,8 @@ private slots:
     void dialogoCanceladoNoEscribe();
     void enviaPorCorreo();
     void correoNoConfigurado();
+    void discoLlenoConservaElArchivo_data();
+    void discoLlenoConservaElArchivo();
 
 private:
     void clic(const char *nombre)
@@ -452,6 +455,49 @@ void TestPrintPreview::correoNoConfigurado()
     correo::fijaProgramaCorreo(programaCorreoFalso(m_entorno->subcarpeta("correo"), 3));
     clic("BitBtn3");
     QVERIFY(m_entorno->mensajes().contiene(QStringLiteral("Su Computador no está configurado para el envio de email")));
+}
+
+void TestPrintPreview::discoLlenoConservaElArchivo_data()
+{
+    QTest::addColumn<QString>("boton");
+    QTest::addColumn<QString>("archivo");
+    QTest::addColumn<bool>("limiteSistema");   // the system's file-size limit rather than a failed write
+    QTest::newRow("PDF") << "BtnImprimir" << "informe.pdf" << false;
+    QTest::newRow("PDF, límite del sistema") << "BtnImprimir" << "informe.pdf" << true;
+    QTest::newRow("RTF") << "BitBtn2" << "informe.rtf" << false;
+    QTest::newRow("hoja") << "BitBtn1" << "informe.xlsx" << false;
+    QTest::newRow("hoja, límite del sistema") << "BitBtn1" << "informe.xlsx" << true;
+}
+
+// A print to a file or an export that cannot reach the disk leaves the file
+// it would replace byte for byte and no temporary file beside it, tells the
+// clerk which file and why, and never says it was saved or opens it.
+void TestPrintPreview::discoLlenoConservaElArchivo()
+{
+    QFETCH(QString, boton);
+    QFETCH(QString, archivo);
+    QFETCH(bool, limiteSistema);
+    const QString carpeta = m_entorno->subcarpeta("salida");
+    const QString ruta = carpeta + QLatin1Char('/') + archivo;
+    escribeArchivo(ruta, "viejo");
+    const QStringList antes = QDir(carpeta).entryList(QDir::Files | QDir::Hidden);
+    m_elegido = ruta;
+    QPrinter *impresora = m_forma->impresora();
+    impresora->setOutputFormat(QPrinter::PdfFormat);
+    impresora->setOutputFileName(ruta);
+    {
+        DiscoLleno lleno(limiteSistema ? DiscoLleno::Forma::LimiteSistema : DiscoLleno::Forma::Escritura, 160);
+        clic(boton.toLatin1().constData());
+    }
+    QCOMPARE(leeArchivo(ruta), QByteArray("viejo"));
+    QCOMPARE(QDir(carpeta).entryList(QDir::Files | QDir::Hidden), antes);
+    const QList<SolicitudMensaje> &mostrados = m_entorno->mensajes().mostrados;
+    QVERIFY(!mostrados.isEmpty());
+    QCOMPARE(mostrados.last().tipo, TipoMensaje::Error);
+    QVERIFY2(DiceDiscoLleno(mostrados.last().texto, ruta), qPrintable(mostrados.last().texto));
+    for (const SolicitudMensaje &m : mostrados)
+        QVERIFY2(m.tipo != TipoMensaje::Informacion, qPrintable(m.texto));
+    QVERIFY(m_abierto.isEmpty());
 }
 
 QTEST_MAIN(TestPrintPreview)

@@ -4,6 +4,8 @@
 #include "platform/report/escritor_pdf.h"
 #include "platform/report/exportaciones.h"
 #include "platform/report/pintor.h"
+#include "platform/os/avisos.h"
+#include "platform/os/escritura_archivo.h"
 
 #include <QApplication>
 #include <QDir>
@@ -63,11 +65,20 @@ bool imprimeCopias(QPrinter &impresora, FuentePaginas &fuente, int copias)
     // A print to a file is written by the report's own PDF writer, many
     // times quicker than the printer's paint engine for the same pages.
     const bool aArchivo = impresora.outputFormat() == QPrinter::PdfFormat && !impresora.outputFileName().isEmpty();
-    const bool impreso = aArchivo ? escribePdf(fuente, impresora.outputFileName(), copias)
-                                  : imprimeEn(impresora, fuente, copias);
-    QApplication::restoreOverrideCursor();
-    impresora.setCopyCount(pedidas);
-    return impreso;
+    struct Restaura {
+        QPrinter &impresora;
+        int copias;
+        ~Restaura()
+        {
+            QApplication::restoreOverrideCursor();
+            impresora.setCopyCount(copias);
+        }
+    } restaura{impresora, pedidas};
+    if (aArchivo) {
+        escribePdf(fuente, impresora.outputFileName(), copias);
+        return true;
+    }
+    return imprimeEn(impresora, fuente, copias);
 }
 
 std::unique_ptr<QPrinter> impresoraSegun(const QPrinter &configuracion)
@@ -115,7 +126,12 @@ ResultadoImpresion imprimeSegun(const QPrinter &configuracion, FuentePaginas &fu
         r.motivo = faltaImpresora();
         return r;
     }
-    r.impreso = imprimeCopias(*impresora, fuente, copias);
+    try {
+        r.impreso = imprimeCopias(*impresora, fuente, copias);
+    } catch (const archivo::ErrorEscritura &e) {
+        r.motivo = e.texto;
+        return r;
+    }
     if (!r.impreso)
         r.motivo = motivoFalla(*impresora);
     else if (aArchivo)
@@ -140,7 +156,12 @@ bool imprimeConDialogo(FuentePaginas &fuente, QWidget *padre)
     QPrintDialog dialogo(&impresora, padre);
     if (dialogo.exec() != QDialog::Accepted)
         return false;
-    return imprimeCopias(impresora, fuente, impresora.copyCount());
+    try {
+        return imprimeCopias(impresora, fuente, impresora.copyCount());
+    } catch (const archivo::ErrorEscritura &e) {
+        os::AvisaError(QStringLiteral("No se pudo imprimir el informe.\n") + e.texto);
+        return false;
+    }
 }
 
 bool imprimeConDialogo(const DocumentoPreparado &documento, QWidget *padre)

@@ -28,7 +28,8 @@ struct ResultadoImpresion {
 };
 
 // Prints `copias` copies of every page, collated. False when the printer
-// would not start.
+// would not start; a print to a file that could not be written raises
+// archivo::ErrorEscritura.
 bool imprimeCopias(QPrinter &impresora, FuentePaginas &fuente, int copias);
 bool imprimeCopias(QPrinter &impresora, const DocumentoPreparado &documento, int copias);
 
@@ -43,7 +44,8 @@ ResultadoImpresion imprimeSegun(const QPrinter &configuracion, const DocumentoPr
 
 // After the print dialog; a cancelled dialog prints nothing (false). With
 // no printer installed the dialog opens on printing to a PDF file named
-// after the report in the user's documents folder.
+// after the report in the user's documents folder. A file that could not be
+// written is told to the clerk, with why, and gives false.
 bool imprimeConDialogo(FuentePaginas &fuente, QWidget *padre);
 bool imprimeConDialogo(const DocumentoPreparado &documento, QWidget *padre);
 

@@ -2,6 +2,7 @@
 
 #include "platform/mail/correo.h"
 #include "platform/os/avisos.h"
+#include "platform/os/escritura_archivo.h"
 #include "platform/os/sistema.h"
 #include "platform/report/exportaciones.h"
 #include "platform/report/pintor.h"
@@ -504,10 +505,18 @@ void TFrmPrintPreview::guardaComo(bool hoja)
     const QString ruta = pideArchivoGuardar(this, filtro, sufijo, propuesto);
     if (!ruta.isEmpty()) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const bool escrito = hoja ? reporte::exportaHoja(documento(), ruta) : reporte::exportaRtf(documento(), ruta);
+        QString falla;
+        try {
+            if (hoja)
+                reporte::exportaHoja(documento(), ruta);
+            else
+                reporte::exportaRtf(documento(), ruta);
+        } catch (const archivo::ErrorEscritura &e) {
+            falla = e.texto;
+        }
         QApplication::restoreOverrideCursor();
-        if (!escrito)
-            os::AvisaError(QStringLiteral("No se pudo grabar el archivo ") + ruta);
+        if (!falla.isEmpty())
+            os::AvisaError(falla);
         else if (!hoja)
             abridorArchivo()(ruta);
     }
@@ -531,9 +540,18 @@ void TFrmPrintPreview::BitBtn3Click()
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString base = carpeta.filePath(T);
-    reporte::exportaHtml(documento(), base);
-    reporte::exportaRtf(documento(), base + QStringLiteral(".rtf"));
+    QString falla;
+    try {
+        reporte::exportaHtml(documento(), base);
+        reporte::exportaRtf(documento(), base + QStringLiteral(".rtf"));
+    } catch (const archivo::ErrorEscritura &e) {
+        falla = e.texto;
+    }
     QApplication::restoreOverrideCursor();
+    if (!falla.isEmpty()) {
+        os::AvisaError(falla);
+        return;
+    }
 
     // Every page goes as its own HTML file: the first as T.htm, then T2.htm,
     // T3.htm ... (the old program sent only the first two pages).
@@ -551,8 +569,12 @@ void TFrmPrintPreview::BitBtn3Click()
     if (QFile::exists(base + QStringLiteral(".rtf")))
         adjuntos << base + QStringLiteral(".rtf");
 
-    if (!correo::EnviaCorreo({titulo, QString(), adjuntos}))
-        os::AvisaInformacion(QStringLiteral("Su Computador no está configurado para el envio de email"));
+    if (!correo::EnviaCorreo({titulo, QString(), adjuntos}, &falla)) {
+        if (!falla.isEmpty())
+            os::AvisaError(falla);
+        else
+            os::AvisaInformacion(QStringLiteral("Su Computador no está configurado para el envio de email"));
+    }
 }
 
 void TFrmPrintPreview::BtnCerrarClick() { close(); }
