@@ -10,13 +10,13 @@
 
 #include <QString>
 
-// False, after "Su Computador no está configurado para el envio de emails"
-// when the mail client refused, or after the plain words of why when a file
-// could not be written (a full disk ...).
 // Hands `c` to the mail client; false after the plain words of why an
 // attachment could not be copied (a full disk ...), or after "Su Computador
 // no está configurado para el envio de emails" when the client refused.
 bool EntregaCorreo(const correo::Correo &c);
 
+// False, after "Su Computador no está configurado para el envio de emails"
+// when the mail client refused, or after the plain words of why when a file
+// could not be written (a full disk ...).
 bool EnviaDocumentoPorCorreo(const reporte::DocumentoPreparado &documento, const QString &base, const QString &asunto,
                              bool htmlUnico = false);

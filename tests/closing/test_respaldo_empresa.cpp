@@ -613,6 +613,8 @@ void TestRespaldoEmpresa::empresasParaRespaldo()
     QCOMPARE(TextoEmpresasOmitidas(r.invalidas.mid(1)),
              QString("No se respaldó la siguiente empresa: su código no es de tres dígitos.\rCódigo \"A01\": EMPRESA A01"));
     QCOMPARE(TextoEmpresasOmitidas({}), QString());
+}
+
 void TestRespaldoEmpresa::respaldoEnDiscoLleno_data()
 {
     QTest::addColumn<bool>("afpIsapre");

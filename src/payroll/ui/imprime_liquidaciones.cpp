@@ -3,6 +3,7 @@
 #include "core/ui/ayuda.h"
 #include "core/carpetas.h"
 #include "core/consultas_datos.h"
+#include "core/correo_documento.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
 #include "core/opciones_liquidacion.h"
@@ -14,6 +15,7 @@
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
 #include "platform/mail/correo.h"
+#include "platform/os/escritura_archivo.h"
 #include "platform/rawprint/impresion_cruda.h"
 #include "platform/report/ui/impresion.h"
 #include "platform/report/ui/print_preview.h"
@@ -590,8 +592,7 @@ void TFrmImprimeUnoPag::EmailClick()
         MensajeError(e.texto);
         return;
     }
-    if (!correo::EnviaCorreo({QStringLiteral("Sueldo Trabajador"), QString(), {ruta}}))
-        Mensaje(QStringLiteral("Su Computador no está configurado para el envio de emails"));
+    EntregaCorreo({QStringLiteral("Sueldo Trabajador"), QString(), {ruta}});
     accept();
 }
 
@@ -625,10 +626,14 @@ TFrmVista_Liquidacion_Texto::TFrmVista_Liquidacion_Texto(const QByteArray &archi
     dir->setAutoRemove(false);
     delete dir;
     m_ruta = QDir(m_carpeta).filePath(QStringLiteral("Liquidacion.txt"));
-    QFile f(m_ruta);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(archivo);
-    f.close();
+    // The printer gets the slips as computed, not as read back from a file
+    // a full disk may have cut short.
+    m_texto = archivo;
+    try {
+        archivo::EscribeArchivo(m_ruta, archivo);
+    } catch (const archivo::ErrorEscritura &e) {
+        MensajeError(e.texto);
+    }
 
     auto *l = new QVBoxLayout(this);
     auto *visor = new QPlainTextEdit(this);
@@ -678,15 +683,10 @@ void TFrmVista_Liquidacion_Texto::ImprimirClick()
     const QString cola = eligeCola(this);
     if (cola.isEmpty())
         return;
-    QFile f(m_ruta);
-    if (!f.open(QIODevice::ReadOnly)) {
-        MensajeError(QStringLiteral("No se pudo leer el archivo de liquidaciones."));
-        return;
-    }
     auto *barra = findChild<QStatusBar *>(QStringLiteral("StatusBar1"));
     barra->showMessage(QStringLiteral("Imprimiendo en %1...").arg(cola));
     QString error;
-    const bool ok = impresion::ImprimeCrudo(cola, TextoParaImpresora(f.readAll()), &error);
+    const bool ok = impresion::ImprimeCrudo(cola, TextoParaImpresora(m_texto), &error);
     barra->clearMessage();
     if (!ok)
         MensajeError(QStringLiteral("No se pudo imprimir en %1.").arg(cola), error);

@@ -90,6 +90,7 @@ public slots:
 private:
     QString m_carpeta;
     QString m_ruta;
+    QByteArray m_texto;
 };
 
 // `TFrmLiq_Formato_Plano`: plain-text slips of the ticked employees, copies

@@ -20,6 +20,7 @@
 #include "platform/mail/correo.h"
 #include "platform/report/ui/print_preview.h"
 #include "empresa_abril.h"
+#include "support/casa_prueba.h"
 #include "support/filas_prueba.h"
 #include "support/entorno_prueba.h"
 #include "support/guion_modal.h"
@@ -334,6 +335,7 @@ void TestLiquidacionesUi::seleccionDeLaSeccion()
 void TestLiquidacionesUi::correoYHoja()
 {
     EntornoPrueba e;
+    const CasaPrueba casa;
     creaMes();
     QTemporaryDir dir;
     const QString guion = dir.filePath("correo");
@@ -374,7 +376,8 @@ void TestLiquidacionesUi::correoYHoja()
         d.show();
         hijo<QPushButton>(&d, "SBtExcel")->click();
         QCOMPARE(abiertos.size(), 1);
-        QCOMPARE(propuestos, QStringList{"Liquidaciones.xlsx"});
+        // Proposed where the preview's files go, not in the data folder.
+        QCOMPARE(propuestos, QStringList{casa.documentos() + "/Liquidaciones.xlsx"});
         QVERIFY(!d.isVisible());
     }
     {
