@@ -22,6 +22,7 @@
 #include "masterdata/parametros.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
+#include "support/empleado_prueba.h"
 #include "support/entorno_prueba.h"
 
 #include <QCoreApplication>
@@ -66,39 +67,6 @@ parametros::ValoresParametros valoresNuevos()
     return v;
 }
 
-// An employee as a clerk fills the editor for him.
-personal::ValoresEditor empleadoPrueba(const QString &nombres)
-{
-    personal::ValoresEditor v;
-    v.rut = QStringLiteral("12345678-5");
-    v.nombres = nombres;
-    v.paterno = QStringLiteral("PEREZ");
-    v.materno = QStringLiteral("SOTO");
-    v.sueldo = QStringLiteral("400.000");
-    v.fechaIngreso = QStringLiteral("01/07/2026");
-    v.afp = QStringLiteral("01");
-    v.cotizaAfp = QStringLiteral("10.00");
-    v.sis = QStringLiteral("1.44");
-    v.tasaSeguro = QStringLiteral("0.6");
-    v.apv[0].institucion = v.apv[1].institucion = QStringLiteral("000 NINGUNA");
-    return v;
-}
-
-personal::ContextoGrabacion contextoEmpleado(bool nuevo)
-{
-    personal::ContextoGrabacion c;
-    c.carpetaMes = CarpetaMes();
-    c.carpetaEmpresa = CarpetaEmpresa();
-    c.carpetaPeriodo = CarpetaPeriodo();
-    c.nuevo = nuevo;
-    if (!nuevo) {
-        c.rutOriginal = QStringLiteral("12345678-5");
-        c.filaLeida = personal::LeeFilaPersonal(c.carpetaMes, c.rutOriginal);
-    }
-    c.fijos = personal::LeeFijosEditor(c.carpetaMes);
-    return c;
-}
-
 // One workstation saving the employee: it loads what its editor would,
 // says it is ready, waits for the signal to press "&Grabar" together with
 // the other one, and lingers between its checks and its write.
@@ -106,7 +74,7 @@ int hijoEmpleado(const QString &carpeta, const QString &operacion, const QString
 {
     fixture::activa(QStringLiteral("001"), 2026, 7);
     try {
-        const personal::ContextoGrabacion c = contextoEmpleado(operacion == QLatin1String("empleado-nuevo"));
+        const personal::ContextoGrabacion c = prueba_empleado::contexto(operacion == QLatin1String("empleado-nuevo"));
         QFile listo(carpeta + QStringLiteral("/listo-") + nombre);
         if (!listo.open(QIODevice::WriteOnly))
             return 4;
@@ -117,7 +85,7 @@ int hijoEmpleado(const QString &carpeta, const QString &operacion, const QString
             if (qstrcmp(paso, "personal: revisado") == 0)
                 QThread::msleep(300);
         });
-        const personal::ResultadoGrabacion r = personal::GrabaPersonal(empleadoPrueba(nombre), c);
+        const personal::ResultadoGrabacion r = personal::GrabaPersonal(prueba_empleado::empleado(nombre), c);
         if (r.grabado)
             return 0;
         if (r.cambiadoPorOtro || r.mensaje == QLatin1String("El Rut ingresado ya existe..."))
@@ -542,7 +510,7 @@ void TestSeguridadDatos::dosEquiposUnEmpleado()
     fixture::creaEmpresa(QStringLiteral("001"), 2026, 7);
     fixture::activa(QStringLiteral("001"), 2026, 7);
     if (operacion == QLatin1String("empleado-edita"))
-        QVERIFY(personal::GrabaPersonal(empleadoPrueba(QStringLiteral("ORIGINAL")), contextoEmpleado(true)).grabado);
+        QVERIFY(personal::GrabaPersonal(prueba_empleado::empleado(QStringLiteral("ORIGINAL")), prueba_empleado::contexto(true)).grabado);
     db::cierraConexiones();
     const QString carpeta = QDir(estado::CarpetaDatos).absolutePath();
     QProcess a, b;
