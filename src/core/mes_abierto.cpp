@@ -86,6 +86,9 @@ QString ahora() { return QDateTime::currentDateTime().toString(QStringLiteral("y
 // Replaces one mark of the month by the other, in a transaction of its own.
 void cambiaMarca(const QString &carpetaMes, const RPeriodo &p, const QString &quita, const QString &pone)
 {
+    // A month without its folder has no tables to mark.
+    if (!QFileInfo(carpetaMes).isDir())
+        return;
     CreaTablasMarcaMes(carpetaMes);
     db::Transaccion t(carpetaMes);
     db::Consulta q(carpetaMes);
