@@ -9,6 +9,7 @@
 #include "masterdata/contratos.h"
 #include "masterdata/empleados.h"
 #include "masterdata/lista_personal.h"
+#include "masterdata/parametros.h"
 #include "masterdata/tipos_movimiento.h"
 #include "movements/entrada_movimiento_logica.h"
 #include "movements/movimientos_mes.h"
@@ -89,6 +90,14 @@ QString guarda(const QString &operacion, const Empresa &emp)
             c.fechaContrato = QDate(2026, 4, 1);
             c.fechaTermino = QDate(2026, 4, 30);
             contratos::GuardaContrato(c, true);
+        } else if (operacion == QStringLiteral("parámetros")) {
+            parametros::ValoresParametros v;
+            v.uf = QStringLiteral("39000");
+            v.utm = QStringLiteral("68000");
+            v.sulMinimo = QStringLiteral("529000");
+            v.acogeZona = true;
+            v.porcentajeZona = QStringLiteral("40");
+            parametros::GuardaParametros(emp.mes, v, {}, QDate(2026, 5, 10), {false, true, true});
         } else if (operacion == QStringLiteral("tipo de movimiento eliminado")) {
             EliminaTipoMovimiento(emp.mes, QStringLiteral("70"));
         } else {
@@ -165,7 +174,7 @@ void TestMesAbierto::cadaGuardadoSeRechazaEnMesCerrado_data()
     QTest::addColumn<QString>("operacion");
     for (const char *o : {"movimiento", "movimiento borrado", "empleado", "empleado eliminado", "préstamo",
                           "préstamo eliminado", "cuota de préstamo", "carga retroactiva", "finiquito", "contrato",
-                          "tipo de movimiento eliminado"})
+                          "parámetros", "tipo de movimiento eliminado"})
         QTest::newRow(o) << QString::fromUtf8(o);
 }
 

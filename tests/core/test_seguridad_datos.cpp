@@ -205,6 +205,31 @@ int hijoGuardadoCarrera(const QString &carpeta, const QString &tipo, int mes, bo
     }
 }
 
+// One of two parameter saves of July 2026: its UF and zone percentage are
+// its own number's. The first stops at its end, still holding its files,
+// until let go.
+int hijoParametros(const QString &carpeta, int numero)
+{
+    fixture::activa(QStringLiteral("001"), 2026, 7);
+    if (numero == 1)
+        fijaGanchoPuntoControl([&](const char *punto) {
+            if (qstrcmp(punto, "parametros: confirmado") != 0)
+                return;
+            marca(carpeta, QStringLiteral("pausa-parametros"));
+            espera(carpeta, QStringLiteral("sigue-parametros"));
+        });
+    parametros::ValoresParametros v = valoresNuevos();
+    v.uf = QString::number(39000 + numero);
+    v.porcentajeZona = QString::number(10 * numero);
+    marca(carpeta, QStringLiteral("intenta-parametros-") + QString::number(numero));
+    try {
+        return parametros::AceptaParametros(v, {}, true, Hoy).aceptado ? 0 : 1;
+    } catch (const std::exception &e) {
+        QTextStream(stdout) << e.what();
+        return 2;
+    }
+}
+
 // The child: runs one operation and ends the process, without any clean-up,
 // at the given step (1 = the first point reached).
 int hijo(const QStringList &args)
@@ -222,6 +247,8 @@ int hijo(const QStringList &args)
         return hijoCierreCarrera(carpeta, args.value(4).toInt(), args.value(5).toInt());
     if (operacion == QLatin1String("carrera-guardado"))
         return hijoGuardadoCarrera(carpeta, args.value(4), args.value(5).toInt(), args.value(6) == QLatin1String("1"));
+    if (operacion == QLatin1String("dos-parametros"))
+        return hijoParametros(carpeta, args.value(4).toInt());
     if (operacion == QLatin1String("usuario")) {
         try {
             return int(usuarios::GrabaUsuario({}, args.value(4), QStringLiteral("clave"), false, {}));
@@ -409,6 +436,7 @@ private slots:
     void dosCierresALaVez();
     void guardadoMientrasSeCierra_data();
     void guardadoMientrasSeCierra();
+    void dosGuardadosDeParametros();
     void reaperturaMatadaEnCadaPaso_data();
     void reaperturaMatadaEnCadaPaso();
     void archivosConLaMascaraDelUsuario();
@@ -423,7 +451,7 @@ void TestSeguridadDatos::matadoEnCadaPaso_data()
     QTest::addColumn<int>("pasos");
     QTest::newRow("crear empresa") << "crea" << 8;
     QTest::newRow("eliminar empresa") << "borra" << 3;
-    QTest::newRow("grabar parametros") << "parametros" << 8;
+    QTest::newRow("grabar parametros") << "parametros" << 9;
 }
 
 void TestSeguridadDatos::matadoEnCadaPaso()
@@ -455,13 +483,20 @@ void TestSeguridadDatos::matadoEnCadaPaso()
         estado::CarpetaDatos = carpeta + '/';
         CompletaCambiosEmpresas();
         if (operacion == QLatin1String("parametros")) {
-            // The row and the employees' gratificación went together.
+            // The row and the employees' gratificación went together, and
+            // with them the files written before the commit: none before,
+            // all once committed (a stop between the files and the commit
+            // leaves each file whole).
             const QString mes = carpetaMesDe("001", 2026, 7);
             const bool filaNueva = fixture::columna(mes, "UF") == QLatin1String("39000");
             db::Consulta p(mes, "select PER_TIEGRA from personal");
             p.abre();
             QCOMPARE(p.texto("PER_TIEGRA") == QLatin1String("S"), filaNueva);
-            QCOMPARE(filaNueva, paso > 2);
+            QCOMPARE(filaNueva, paso > 8);
+            if (paso <= 5)
+                QVERIFY(!ZonaCfg(mes).existe());
+            if (filaNueva)
+                QCOMPARE(ZonaCfg(mes).zonaPorcentaje(), 40.0);
         } else if (operacion == QLatin1String("borra")) {
             // Deleted, or whole again.
             QCOMPARE(LeeEmpresa("002").has_value(), paso <= 2);
@@ -824,6 +859,30 @@ void TestSeguridadDatos::guardadoMientrasSeCierra()
             QCOMPARE(valor(anioSig, "select group_concat(PRE_PAGADO || '|' || PRE_APAGAR) from prestamo").toString(),
                      contado ? estado : QString());
     }
+}
+
+// Two workstations accept the parameter table of July at once: the month's
+// row and its files (zona.cfg among them) are all of one save, never the row
+// of one with the files of the other.
+void TestSeguridadDatos::dosGuardadosDeParametros()
+{
+    fixture::creaEmpresa(QStringLiteral("001"), 2026, 7);
+    db::cierraConexiones();
+    const QString carpeta = QDir(estado::CarpetaDatos).absolutePath();
+    QProcess primero, segundo;
+    primero.start(QCoreApplication::applicationFilePath(), {"--hijo", carpeta, "dos-parametros", "1"});
+    QVERIFY(espera(carpeta, "pausa-parametros"));
+    segundo.start(QCoreApplication::applicationFilePath(), {"--hijo", carpeta, "dos-parametros", "2"});
+    QVERIFY(espera(carpeta, "intenta-parametros-2"));
+    // Time for the second to finish all it is let do before the first ends.
+    QThread::msleep(1000);
+    marca(carpeta, "sigue-parametros");
+    QVERIFY(primero.waitForFinished(60000) && segundo.waitForFinished(60000));
+    QCOMPARE(primero.exitCode(), 0);
+    QCOMPARE(segundo.exitCode(), 0);
+    const QString mes = carpetaMesDe("001", 2026, 7);
+    QCOMPARE(fixture::columna(mes, "UF"), QString("39002"));
+    QCOMPARE(ZonaCfg(mes).zonaPorcentaje(), 20.0);
 }
 
 void TestSeguridadDatos::reaperturaMatadaEnCadaPaso_data()
