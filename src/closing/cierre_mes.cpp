@@ -114,8 +114,8 @@ void terminaCierre(const QString &codigo, const RPeriodo &p)
 }
 
 const QString kYaCerrado = QStringLiteral("Este Mes ya está Cerrado.");
-const QString kSeCompletara = QStringLiteral("Los datos del mes quedaron cerrados; el cierre se completará la próxima vez "
-                                             "que se inicie el programa.");
+const QString kSeCompletara = QStringLiteral("El cierre no terminó: las tablas del mes quedaron cerradas y no admiten "
+                                             "cambios, y el cierre se completará la próxima vez que se inicie el programa.");
 
 // The closing that finds the month closed by another one did not close it:
 // it says so, after finishing what the other left pending (the same files

@@ -421,8 +421,8 @@ void TestCierreMes::archivoQueNoSeEscribeTrasConfirmar()
     archivo::PruebaEscritura = {};
     QCOMPARE(texto, "No se pudo guardar el archivo " + QDir::toNativeSeparators(lleno) + ": el disco está lleno."
                         + (QFileInfo::exists(lleno) ? " El archivo que había quedó como estaba." : "")
-                        + "\rLos datos del mes quedaron cerrados; el cierre se completará la próxima vez que se "
-                          "inicie el programa.");
+                        + "\rEl cierre no terminó: las tablas del mes quedaron cerradas y no admiten cambios, y el "
+                          "cierre se completará la próxima vez que se inicie el programa.");
     QCOMPARE(lee(emp.carpeta + "/Empresa.cfg"), cfgAntes);
     QCOMPARE(estado::Periodo, emp.periodo);
     QVERIFY(HayMarcaCierre(emp.mes, emp.periodo));

@@ -9,6 +9,7 @@
 #include "core/ui/ayuda.h"
 #include "masterdata/ui/dialogo_modal.h"
 #include "platform/os/equipo.h"
+#include "platform/os/escritura_archivo.h"
 
 #include "closing/empresa_cierre.h"
 
@@ -34,6 +35,7 @@ private slots:
     void otroEquipoEnLaEmpresa_data();
     void otroEquipoEnLaEmpresa();
     void otroEquipoEntraMientrasSePreguntaUfUtm();
+    void discoLlenoEnEmpresaCfg();
     void fechaDelComputador_data();
     void fechaDelComputador();
     void pideUfYUtm_data();
@@ -122,6 +124,27 @@ void TestVentanasCierre::otroEquipoEntraMientrasSePreguntaUfUtm()
     QVERIFY(v.BtnAceptar->isVisible() && v.BtnAceptar->isEnabled());
     QVERIFY(v.BtnCancelar->isEnabled());
     QVERIFY(!v.BtnCerrar->isVisible());
+}
+
+// Empresa.cfg cannot be written after the tables committed: the screen
+// shows why and that the month was not closed, never that it was.
+void TestVentanasCierre::discoLlenoEnEmpresaCfg()
+{
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    const QString cfg = QFileInfo(emp.carpeta + "/Empresa.cfg").absoluteFilePath();
+    archivo::PruebaEscritura = [cfg](const QString &ruta, qint64, qint64) { return QFileInfo(ruta).absoluteFilePath() != cfg; };
+    TFrmCierre v;
+    v.hoy = [] { return QDate(2004, 5, 2); };
+    v.show();
+    v.BtnAceptar->click();
+    archivo::PruebaEscritura = {};
+    QVERIFY(e.mensajes().ultimo().startsWith("No se pudo guardar el archivo " + QDir::toNativeSeparators(cfg)
+                                             + ": el disco está lleno."));
+    QVERIFY(e.mensajes().ultimo().contains("El cierre no terminó"));
+    QCOMPARE(v.Label2->text(), QString("      Este mes no fue cerrado     "));
+    QCOMPARE(estado::Periodo, emp.periodo);
+    QVERIFY(!EmpresaCfg(emp.carpeta).cierresMes(2004, 4));
 }
 
 void TestVentanasCierre::fechaDelComputador_data()
