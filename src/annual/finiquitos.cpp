@@ -2,6 +2,7 @@
 
 #include "core/carpetas.h"
 #include "core/estado.h"
+#include "core/mes_abierto.h"
 #include "core/textos.h"
 #include "movements/prestamos.h"
 #include "payroll/calculo_pago.h"
@@ -193,7 +194,7 @@ EleccionEmpleado EligeEmpleado(const QString &rut, const QDate &fechaIngresada)
 void GuardaFiniquito(const Finiquito &f)
 {
     const QString empresa = CarpetaEmpresa();
-    db::Transaccion t(empresa, {{Mes, CarpetaMes()}, {Ano, CarpetaPeriodo()}});
+    TransaccionMesAbierto t(empresa, {{Mes, CarpetaMes()}, {Ano, CarpetaPeriodo()}}, CarpetaMes());
     const bool existe = ExisteFiniquito(f.rut, f.fecha);
     db::Consulta w(empresa);
     if (existe) {
@@ -256,7 +257,7 @@ void GuardaFiniquito(const Finiquito &f)
 void EliminaFiniquito(const QString &rut, const QDate &fecha)
 {
     const QString empresa = CarpetaEmpresa();
-    db::Transaccion t(empresa, {{Mes, CarpetaMes()}, {Ano, CarpetaPeriodo()}});
+    TransaccionMesAbierto t(empresa, {{Mes, CarpetaMes()}, {Ano, CarpetaPeriodo()}}, CarpetaMes());
     db::Consulta q(empresa, QStringLiteral("select FIN_CUOTAS, FIN_RETANT, FIN_CONANT from finiqui "
                                            "where FIN_NUMRUT = :rut and FIN_FECFIN = :f"));
     q.param(QStringLiteral("rut"), rut).param(QStringLiteral("f"), fecha).abre();

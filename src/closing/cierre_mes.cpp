@@ -12,6 +12,7 @@
 #include "core/aritmetica_pago.h"
 #include "core/carpetas.h"
 #include "core/configuracion.h"
+#include "core/mes_abierto.h"
 #include "core/puntos_control.h"
 #include "core/schema.h"
 #include "core/sesion.h"
@@ -19,23 +20,21 @@
 #include "payroll/calculo_pago.h"
 #include "platform/db/consulta.h"
 #include "platform/db/sentencia.h"
+#include "platform/ini/archivo_ini.h"
 #include "platform/os/equipo.h"
+#include "platform/os/escritura_archivo.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QHash>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace cierre {
 
 namespace {
-
-// The marker committed with the closing's tables, in the closed month's folder.
-const QString kTablaMarca = QStringLiteral("CIERRE_MES");
 
 QString carpetaPeriodoDe(const QString &codigo, int ano)
 {
@@ -82,45 +81,17 @@ qlonglong filaDe(const db::Consulta &q) { return q.campo(QStringLiteral("id")).t
 
 QString numeroCorto(double v) { return QString::number(v, 'g', 15); }
 
-// Whether the month's marker is there, read through `q` (a query on the
-// month's folder, in the transaction when there is one).
-bool marcaEn(db::Consulta &q, const RPeriodo &p)
-{
-    q.sql(QStringLiteral("select count(*) as n from main.CIERRE_MES where ANO = :a and MES = :m"));
-    q.param(QStringLiteral("a"), p.AnoNum).param(QStringLiteral("m"), p.Mes);
-    q.abre();
-    const bool hay = q.entero(QStringLiteral("n")) > 0;
-    q.cierra();
-    return hay;
-}
-
-bool hayMarca(const QString &carpetaMes, const RPeriodo &p)
-{
-    if (!QFileInfo::exists(db::archivoBase(carpetaMes)) || !db::existeTabla(carpetaMes, kTablaMarca))
-        return false;
-    db::Consulta q(carpetaMes);
-    return marcaEn(q, p);
-}
-
 // A null text is bound as NULL, as the general query binds it.
 QVariant textoSql(const QString &texto) { return texto.isNull() ? QVariant() : QVariant(texto); }
 
 // Copies a month's configuration file into the next month, replacing it
-// whole: the file names match without regard to case.
-void copiaCfg(const QString &desde, const QString &hacia, const ArchivoConfiguracion &origen,
-              const ArchivoConfiguracion &destino)
+// whole (or not at all): the file names match without regard to case.
+void copiaCfg(const QString &hacia, const ArchivoConfiguracion &origen, const ArchivoConfiguracion &destino)
 {
-    Q_UNUSED(desde);
     if (!origen.existe())
         return;
-    QFile f(origen.ruta());
-    if (!f.open(QIODevice::ReadOnly))
-        throw ErrorCierre(QStringLiteral("No se pudo leer %1").arg(QDir::toNativeSeparators(origen.ruta())));
-    const QByteArray datos = f.readAll();
     const QString ruta = destino.existe() ? destino.ruta() : QDir(hacia).filePath(QFileInfo(origen.ruta()).fileName());
-    QSaveFile s(ruta);
-    if (!s.open(QIODevice::WriteOnly) || s.write(datos) != datos.size() || !s.commit())
-        throw ErrorCierre(QStringLiteral("No se pudo escribir %1").arg(QDir::toNativeSeparators(ruta)));
+    archivo::CopiaArchivo(origen.ruta(), ruta);
 }
 
 // What follows the commit of a closing's tables: the month's configuration
@@ -136,10 +107,65 @@ void terminaCierre(const QString &codigo, const RPeriodo &p)
     const QString mes = carpetaMesDe(codigo, p.AnoNum, p.MesNum);
     const QString mesSig = carpetaMesDe(codigo, sig.AnoNum, sig.MesNum);
     // 6. The month's configuration files, after the tables.
-    copiaCfg(mes, mesSig, ZonaCfg(mes), ZonaCfg(mesSig));
-    copiaCfg(mes, mesSig, SemanaCfg(mes), SemanaCfg(mesSig));
+    copiaCfg(mesSig, ZonaCfg(mes), ZonaCfg(mesSig));
+    copiaCfg(mesSig, SemanaCfg(mes), SemanaCfg(mesSig));
     // 12 to 14: the month closed, then the period.
     CierraMesYAvanza(codigo, p.AnoNum, p.MesNum, sig.AnoNum, sig.MesNum);
+}
+
+const QString kYaCerrado = QStringLiteral("Este Mes ya está Cerrado.");
+const QString kSeCompletara = QStringLiteral("El cierre no terminó: las tablas del mes quedaron cerradas y no admiten "
+                                             "cambios, y el cierre se completará la próxima vez que se inicie el programa.");
+
+// The closing that finds the month closed by another one did not close it:
+// it says so, after finishing what the other left pending (the same files
+// the other would write, so doing it twice changes nothing).
+ErrorCierre yaCerrado(const QString &codigo)
+{
+    try {
+        CompletaCierrePendiente(codigo);
+    } catch (const db::ErrorBaseDatos &e) {
+        return ErrorCierre(kYaCerrado + QLatin1Char('\r') + e.texto);
+    }
+    return ErrorCierre(kYaCerrado);
+}
+
+// The files after the closing's tables committed. One that cannot be written
+// (a full disk) leaves the month's tables closed and Empresa.cfg as it was;
+// the clerk is told, never that the month closed, and the next start
+// finishes it from the tables.
+void terminaDespuesDeConfirmar(const QString &codigo, const RPeriodo &p)
+{
+    try {
+        terminaCierre(codigo, p);
+    } catch (const db::ErrorBaseDatos &e) {
+        throw ErrorCierre(e.texto + QLatin1Char('\r') + kSeCompletara);
+    }
+}
+
+// A month reopened for changes and closed again: its closing mark back, the
+// month closed and the period moved on, as the first closing left them. The
+// tables are not counted again and the next month keeps its own files.
+RPeriodo cierraOtraVez(const QString &codigo, const RPeriodo &p)
+{
+    const RPeriodo sig = MesSiguiente(p);
+    const QString mes = carpetaMesDe(codigo, p.AnoNum, p.MesNum);
+    try {
+        TransaccionMesAbierto t(mes);
+        db::Consulta q(mes);
+        AnotaMarcaCierre(q, QStringLiteral("main"), p);
+        t.confirma();
+    } catch (const ErrorMesCerrado &) {
+        throw yaCerrado(codigo);
+    }
+    try {
+        CierraMesYAvanza(codigo, p.AnoNum, p.MesNum, sig.AnoNum, sig.MesNum);
+    } catch (const db::ErrorBaseDatos &e) {
+        throw ErrorCierre(e.texto + QLatin1Char('\r') + kSeCompletara);
+    }
+    if (codigo == estado::CodEmpresa)
+        estado::Periodo = sig;
+    return sig;
 }
 
 struct MontosAnuales {
@@ -317,7 +343,7 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
     const QString empresa = carpetaEmpresaDe(codigo);
     EmpresaCfg cfg(empresa);
     if (cfg.cierresMes(p.AnoNum, p.MesNum))
-        throw ErrorCierre(QStringLiteral("Este Mes ya está Cerrado."));
+        throw ErrorCierre(kYaCerrado);
     const QString anio = carpetaPeriodoDe(codigo, p.AnoNum);
     const QString mes = carpetaMesDe(codigo, p.AnoNum, p.MesNum);
     const QString anioSig = carpetaPeriodoDe(codigo, sig.AnoNum);
@@ -330,63 +356,22 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
         estado::FechaPeriodo = fin;
     avisa(QStringLiteral("Cerrando ") + NombresMeses().value(p.MesNum - 1) + QStringLiteral(" de ") + p.Ano, 0, 5);
 
-    if (!hayMarca(mes, p)) {
-        avisa(QStringLiteral("Preparando"), 0, 5);
-        // Every employee is computed and every fund checked before anything is written.
-        std::vector<MontosAnuales> montos;
-        try {
-            // The pay is computed for the annual record alone: a year of loan
-            // instalments is left unread, only the month's (which the pay
-            // checks) are loaded.
-            const nomina::DatosMes datos = nomina::CargaDatosMes({estado::CarpetaDatos, empresa, anio, mes}, p, true, true);
-            std::vector<const nomina::Empleado *> lista;
-            for (const nomina::Empleado &e : datos.Empleados)
-                if (datos.Busca(e.PER_NUMRUT) == &e)
-                    lista.push_back(&e);
-            {
-                // Each name's collation key made once, not at every comparison.
-                struct Clave { QString orden, texto; const nomina::Empleado *e; };
-                std::vector<Clave> claves;
-                claves.reserve(lista.size());
-                for (const nomina::Empleado *e : lista) {
-                    const QString t = e->PER_APEPAT + QChar(1) + e->PER_APEMAT + QChar(1) + e->PER_NOMBRE;
-                    claves.push_back({db::claveOrdenEspanol(t), t, e});
-                }
-                std::stable_sort(claves.begin(), claves.end(), [](const Clave &a, const Clave &b) {
-                    const int c = QString::compare(a.orden, b.orden, Qt::CaseSensitive);
-                    return c != 0 ? c < 0 : QString::compare(a.texto, b.texto, Qt::CaseSensitive) < 0;
-                });
-                for (size_t i = 0; i < claves.size(); ++i)
-                    lista[i] = claves[i].e;
-            }
-            montos.reserve(lista.size());
-            for (const nomina::Empleado *e : lista) {
-                if (!e->AFP_COTIZA && !datos.Afps.contains(e->AFP_CODIGO))
-                    throw ErrorCierre(QStringLiteral("El código %1 de AFP del trabajador %2 no ha sido encontrado en la tabla de AFP.\r"
-                                                     "El mes no fue cerrado.")
-                                          .arg(e->AFP_CODIGO, e->Identificacion()));
-                const nomina::PagoEmpleado pago = nomina::CalculaPago(datos, *e, fin);
-                MontosAnuales m;
-                m.rut = e->PER_NUMRUT;
-                m.nombre = (e->PER_APEPAT + QLatin1Char(' ') + e->PER_APEMAT + QLatin1Char(' ') + e->PER_NOMBRE).left(40);
-                const RegistroAnual r = MontosRegistroAnual(pago);
-                m.sueldo = r.sueldo;
-                m.descuento = r.descuento;
-                m.impuesto = r.impuesto;
-                m.exenta = r.exenta;
-                m.licencia = pago.Imponibles.DiasLicencia;
-                m.inasistencia = pago.Imponibles.DiasInasistencia;
-                m.horas = pago.Imponibles.HorasAtraso;
-                m.minutos = pago.Imponibles.MinutosAtraso;
-                montos.push_back(m);
-            }
-        } catch (const nomina::ErrorCalculoPago &e) {
-            throw ErrorCierre(e.texto + QStringLiteral("\rEl mes no fue cerrado."));
-        }
-        paso(PasoCierre::Preparacion);
+    // A closing that committed (another workstation's, or this one's before a
+    // stop) is never run again: what it left pending is finished, and the
+    // clerk is told that the month was already closed.
+    if (HayMarcaCierre(mes, p))
+        throw yaCerrado(codigo);
+    // A month reopened for changes had its tables closed once: closing it
+    // again counts nothing a second time.
+    if (HayMarcaReapertura(mes, p))
+        return cierraOtraVez(codigo, p);
 
-        // Folders and empty tables may be made before the transaction: an
-        // empty next month is what a new month looks like anyway.
+    {
+        avisa(QStringLiteral("Preparando"), 0, 5);
+
+        // Folders and empty tables are made before the transaction (a
+        // failed closing may leave them): an empty next month is what a new
+        // month looks like anyway.
         // Every folder and table is checked each time (only the missing are
         // made), so that a closing cut short while making them completes them
         // when run again.
@@ -412,7 +397,7 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
         } else {
             creaEn(mesSig, mensuales);
         }
-        db::creaTabla(mes, kTablaMarca, {{"ANO", "Numeric(4,0)"}, {"MES", "Char(2)"}, {"FECHA", "Char(19)"}});
+        CreaTablasMarcaMes(mes);
         paso(PasoCierre::CarpetaSiguiente);
 
         // Column lists are read before the transaction takes its locks.
@@ -432,15 +417,69 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
         QStringList alias;
         for (const auto &a : adjuntas)
             alias << a.first;
+        bool cerradoPorOtro = false;
         try {
-            db::Transaccion t(mes, adjuntas);
-            db::Consulta q(mes);
             // Another workstation may have closed the month since the checks
-            // above. Only now, holding the write lock, is the answer final: a
-            // closing that committed left its marker, and one that finished
-            // also wrote [Cierres]. The one that comes second changes nothing.
-            if (marcaEn(q, p) || EmpresaCfg(empresa).cierresMes(p.AnoNum, p.MesNum))
-                throw ErrorCierre(QStringLiteral("Este Mes ya está Cerrado."));
+            // above: the shared check, made holding the write lock, has the
+            // final word, and the closing that comes second changes nothing.
+            TransaccionMesAbierto t(mes, adjuntas);
+            db::Consulta q(mes);
+
+            // The pay is computed holding the lock: whatever was saved before
+            // it is in the annual record and in the carried month, and nothing
+            // is saved into the month while it runs. Every employee is
+            // computed and every fund checked before anything is written.
+            std::vector<MontosAnuales> montos;
+            try {
+                // The pay is computed for the annual record alone: a year of loan
+                // instalments is left unread, only the month's (which the pay
+                // checks) are loaded.
+                const nomina::DatosMes datos = nomina::CargaDatosMes({estado::CarpetaDatos, empresa, anio, mes}, p, true, true);
+                std::vector<const nomina::Empleado *> lista;
+                for (const nomina::Empleado &e : datos.Empleados)
+                    if (datos.Busca(e.PER_NUMRUT) == &e)
+                        lista.push_back(&e);
+                {
+                    // Each name's collation key made once, not at every comparison.
+                    struct Clave { QString orden, texto; const nomina::Empleado *e; };
+                    std::vector<Clave> claves;
+                    claves.reserve(lista.size());
+                    for (const nomina::Empleado *e : lista) {
+                        const QString nombre = e->PER_APEPAT + QChar(1) + e->PER_APEMAT + QChar(1) + e->PER_NOMBRE;
+                        claves.push_back({db::claveOrdenEspanol(nombre), nombre, e});
+                    }
+                    std::stable_sort(claves.begin(), claves.end(), [](const Clave &a, const Clave &b) {
+                        const int c = QString::compare(a.orden, b.orden, Qt::CaseSensitive);
+                        return c != 0 ? c < 0 : QString::compare(a.texto, b.texto, Qt::CaseSensitive) < 0;
+                    });
+                    for (size_t i = 0; i < claves.size(); ++i)
+                        lista[i] = claves[i].e;
+                }
+                montos.reserve(lista.size());
+                for (const nomina::Empleado *e : lista) {
+                    if (!e->AFP_COTIZA && !datos.Afps.contains(e->AFP_CODIGO))
+                        throw ErrorCierre(QStringLiteral("El código %1 de AFP del trabajador %2 no ha sido encontrado en la tabla de AFP.\r"
+                                                         "El mes no fue cerrado.")
+                                              .arg(e->AFP_CODIGO, e->Identificacion()));
+                    const nomina::PagoEmpleado pago = nomina::CalculaPago(datos, *e, fin);
+                    MontosAnuales m;
+                    m.rut = e->PER_NUMRUT;
+                    m.nombre = (e->PER_APEPAT + QLatin1Char(' ') + e->PER_APEMAT + QLatin1Char(' ') + e->PER_NOMBRE).left(40);
+                    const RegistroAnual r = MontosRegistroAnual(pago);
+                    m.sueldo = r.sueldo;
+                    m.descuento = r.descuento;
+                    m.impuesto = r.impuesto;
+                    m.exenta = r.exenta;
+                    m.licencia = pago.Imponibles.DiasLicencia;
+                    m.inasistencia = pago.Imponibles.DiasInasistencia;
+                    m.horas = pago.Imponibles.HorasAtraso;
+                    m.minutos = pago.Imponibles.MinutosAtraso;
+                    montos.push_back(m);
+                }
+            } catch (const nomina::ErrorCalculoPago &e) {
+                throw ErrorCierre(e.texto + QStringLiteral("\rEl mes no fue cerrado."));
+            }
+            paso(PasoCierre::Preparacion);
 
             // Each statement that runs per row is prepared once for the run.
             const auto sentencia = [&](const QString &sql) { return std::make_unique<db::Sentencia>(mes, sql); };
@@ -738,20 +777,21 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
             reemplaza(QStringLiteral("tiposmov"), colTipos);
             paso(PasoCierre::TablasMes);
 
-            q.sql(QStringLiteral("insert into main.CIERRE_MES (ANO, MES, FECHA) values (:a, :m, :f)"));
-            q.param("a", p.AnoNum).param("m", p.Mes)
-                .param("f", QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-            q.ejecuta();
+            AnotaMarcaCierre(q, QStringLiteral("main"), p);
             t.confirma();
+        } catch (const ErrorMesCerrado &) {
+            cerradoPorOtro = true;
         } catch (...) {
             detach(mes, alias);
             throw;
         }
         detach(mes, alias);
+        if (cerradoPorOtro)
+            throw yaCerrado(codigo);
     }
     paso(PasoCierre::Confirmado);
 
-    terminaCierre(codigo, p);
+    terminaDespuesDeConfirmar(codigo, p);
     paso(PasoCierre::MesCerrado);
     if (codigo == estado::CodEmpresa)
         estado::Periodo = sig;
@@ -759,22 +799,76 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
     return sig;
 }
 
-bool CompletaCierrePendiente(const QString &codigo)
+namespace {
+
+// The working period Empresa.cfg records, when it records one (a file that
+// lost its [Periodo] gives none: the installation month a reader would
+// default to is no month to finish a closing of).
+std::optional<RPeriodo> periodoRegistrado(const QString &codigo)
 {
-    static const QRegularExpression codigoValido(QStringLiteral("^[0-9]{3}$"));
-    if (!codigoValido.match(codigo).hasMatch())
-        return false;
+    const ini::ContenidoIni c = ini::ArchivoIni(archivoEmpresaCfg(codigo)).lee();
+    if (!c.existeClave(QStringLiteral("Periodo"), QStringLiteral("Anual"))
+        || !c.existeClave(QStringLiteral("Periodo"), QStringLiteral("Mensual")))
+        return std::nullopt;
     QString ano, mes;
     if (!LeePeriodoEmpresa(codigo, ano, mes))
-        return false;
+        return std::nullopt;
     bool okAno = false, okMes = false;
     const int a = ano.toInt(&okAno), m = mes.toInt(&okMes);
     if (!okAno || !okMes || a < 1900 || a > 9998 || m < 1 || m > 12)
+        return std::nullopt;
+    return RPeriodo::de(a, m);
+}
+
+bool codigoDeEmpresa(const QString &codigo)
+{
+    static const QRegularExpression codigoValido(QStringLiteral("^[0-9]{3}$"));
+    return codigoValido.match(codigo).hasMatch();
+}
+
+} // namespace
+
+bool CompletaCierrePendiente(const QString &codigo)
+{
+    if (!codigoDeEmpresa(codigo))
         return false;
-    const RPeriodo p = RPeriodo::de(a, m);
-    if (EmpresaCfg(carpetaEmpresaDe(codigo)).cierresMes(a, m) || !hayMarca(carpetaMesDe(codigo, a, m), p))
+    const std::optional<RPeriodo> p = periodoRegistrado(codigo);
+    if (!p || EmpresaCfg(carpetaEmpresaDe(codigo)).cierresMes(p->AnoNum, p->MesNum)
+        || !HayMarcaCierre(carpetaMesDe(codigo, p->AnoNum, p->MesNum), *p))
         return false;
-    terminaCierre(codigo, p);
+    terminaCierre(codigo, *p);
+    return true;
+}
+
+bool ReconstruyeCierres(const QString &codigo)
+{
+    if (!codigoDeEmpresa(codigo) || !QFileInfo(carpetaEmpresaDe(codigo)).isDir())
+        return false;
+    const ini::ContenidoIni c = ini::ArchivoIni(archivoEmpresaCfg(codigo)).lee();
+    const std::optional<RPeriodo> trabajo = periodoRegistrado(codigo);
+    const auto orden = [](const RPeriodo &x) { return x.AnoNum * 12 + x.MesNum; };
+    // Only the months Empresa.cfg does not show closed are looked at, and
+    // none after the working month (no closing has reached those): with a
+    // whole file that is the working month alone.
+    const auto mirar = [&](const RPeriodo &m) {
+        if (trabajo && orden(m) > orden(*trabajo))
+            return false;
+        bool ok = false;
+        const int v = c.valor(QStringLiteral("Cierres"), claveCierre(m.AnoNum, m.MesNum), {}).trimmed().toInt(&ok);
+        return !ok || v == 0;
+    };
+    const QList<RPeriodo> marcados = MesesConMarcaCierre(codigo, mirar);
+    QList<QPair<int, int>> cerrar;
+    for (const RPeriodo &m : marcados)
+        // The working month's own closing is finished whole, files included,
+        // by CompletaCierrePendiente.
+        if (!trabajo || !(m == *trabajo))
+            cerrar.append({m.AnoNum, m.MesNum});
+    const bool sinPeriodo = !trabajo && !marcados.isEmpty();
+    if (cerrar.isEmpty() && !sinPeriodo)
+        return false;
+    const RPeriodo siguiente = sinPeriodo ? MesSiguiente(marcados.last()) : RPeriodo();
+    RestauraCierres(codigo, cerrar, siguiente.AnoNum, siguiente.MesNum);
     return true;
 }
 
@@ -786,6 +880,7 @@ void CompletaCierresPendientes()
         // A company whose files cannot be read now is left as it is: its
         // next closing finishes the same way, and loading it reports the fault.
         try {
+            ReconstruyeCierres(codigo);
             CompletaCierrePendiente(codigo);
         } catch (const db::ErrorBaseDatos &) {
         } catch (const ErrorCierre &) {

@@ -8,12 +8,15 @@
 // next month and, in December, the next year; a failure leaves the tables as
 // they were (only missing folders and empty tables may have been created).
 // The transaction takes the write lock first and only then looks whether the
-// month is closed, so of two workstations closing one month the second is
-// refused and changes nothing. The configuration files are written after the
-// commit: a marker row committed with the tables says the month is closed,
-// and a closing stopped between the commit and those writes is finished from
-// it at the next start (or by the next closing) without counting anything
-// twice.
+// month is closed (the shared check of every save into a month) and computes
+// the pay: whatever another workstation saved before is counted, a save that
+// comes while the closing runs waits and is then refused, and of two
+// workstations closing one month the second changes nothing and says the
+// month was already closed. The configuration files are written after the
+// commit: a mark committed with the tables says the month is closed, and a
+// closing stopped between the commit and those writes (a kill, a full disk)
+// is finished from it at the next start (or by the next closing) without
+// counting anything twice.
 
 #include "core/estado.h"
 
@@ -69,8 +72,15 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
 // are copied, the month marked closed and the period moved, as the closing
 // would have. Returns whether there was one to finish.
 bool CompletaCierrePendiente(const QString &codigo);
-// At start-up, the same for every company folder of the data folder; a
-// company whose files cannot be read is left for its next closing.
+// Puts back in Empresa.cfg every month of company `codigo` whose folder holds
+// its closing mark but which the file does not show closed (a lost or
+// emptied Empresa.cfg must not open January to March again), and, when the
+// file lost its working period, the month after the last one closed. A
+// month reopened for changes holds no closing mark and stays open. Returns
+// whether it changed the file.
+bool ReconstruyeCierres(const QString &codigo);
+// At start-up, both for every company folder of the data folder; a company
+// whose files cannot be read is left for its next closing.
 void CompletaCierresPendientes();
 
 // A company of the closing of all companies: the month it would close and,

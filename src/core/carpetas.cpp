@@ -176,6 +176,16 @@ bool CierraMesYAvanza(const QString &Codigo, int AnoCerrado, int MesCerrado, int
     return true;
 }
 
+void RestauraCierres(const QString &Codigo, const QList<QPair<int, int>> &Cerrados, int AnoTrabajo, int MesTrabajo)
+{
+    ini::ArchivoIni(archivoEmpresaCfg(Codigo)).modifica([&](ini::ContenidoIni &c) {
+        for (const auto &m : Cerrados)
+            c.fija(SeccionCierres, claveCierre(m.first, m.second), QStringLiteral("1"));
+        if (AnoTrabajo > 0)
+            fijaPeriodo(c, AnoTrabajo, MesTrabajo);
+    });
+}
+
 bool CierraMes(int Ano, int Mes)
 {
     ini::ArchivoIni(archivoEmpresaCfg(estado::CodEmpresa)).escribeLogico(SeccionCierres, claveCierre(Ano, Mes), true);

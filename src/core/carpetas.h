@@ -10,6 +10,8 @@
 // ([Periodo]), the first period of the year being worked ([Instalacion]) and
 // which months are closed ([Cierres] "Mes" + yyyy + mm = "1").
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 // Folders of the active company and working period (never checked to exist,
@@ -44,6 +46,11 @@ bool InicializaEmpresaCfgEn(const QString &ArchivoCfg, int Ano, int Mes);
 bool CierraMesYAvanza(const QString &Codigo, int AnoCerrado, int MesCerrado, int Ano, int Mes);
 // Marks a month of the active company closed.
 bool CierraMes(int Ano, int Mes);
+// Puts back in a company's Empresa.cfg, in one write, what its months' own
+// closing marks say: each month of `Cerrados` (year, month) closed and, when
+// `AnoTrabajo` is not 0, that month as the working period (for a file that
+// lost its [Periodo]).
+void RestauraCierres(const QString &Codigo, const QList<QPair<int, int>> &Cerrados, int AnoTrabajo = 0, int MesTrabajo = 0);
 // Whether a month of the active company is closed (missing key: open).
 bool MesCerrado(int Ano, int Mes);
 // The working period recorded for a company; false, outputs untouched, when

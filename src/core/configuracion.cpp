@@ -120,7 +120,14 @@ void ProgramaCfg::fijaContratoLinea(int numero, const QString &clausula)
 
 int ProgramaCfg::generalesEspLineas1() const { return m_ini.leeEntero("Generales", "Esp_Lineas_1", 15); }
 int ProgramaCfg::generalesEspLineas1ParaContrato() const { return m_ini.leeEntero("Generales", "Esp_Lineas_1", 10); }
-void ProgramaCfg::fijaGeneralesEspLineas1(int espacio) { m_ini.escribeEntero("Generales", "Esp_Lineas_1", espacio); }
+void ProgramaCfg::fijaGeneralesEspLineas1(int espacio)
+{
+    m_ini.modifica([&](ContenidoIni &c) { fijaGeneralesEspLineas1(c, espacio); });
+}
+void ProgramaCfg::fijaGeneralesEspLineas1(ContenidoIni &c, int espacio)
+{
+    c.fija("Generales", "Esp_Lineas_1", QString::number(espacio));
+}
 
 namespace {
 const QString SeccionArticulos = QStringLiteral("Artículos de Ley");
@@ -342,7 +349,14 @@ void EmpresaCfg::fijaCierresMes(int ano, int mes, bool cerrado) { m_ini.escribeL
 QString EmpresaCfg::sistemaBotonImpuesto() const { return m_ini.leeTexto("Sistema", "BotonImpuesto", QStringLiteral("NULO")); }
 void EmpresaCfg::fijaSistemaBotonImpuesto(const QString &valor) { m_ini.escribeTexto("Sistema", "BotonImpuesto", valor); }
 bool EmpresaCfg::sistemaPrimeraEjecucion() const { return m_ini.leeLogico("Sistema", "Primera_Ejecucion", true); }
-void EmpresaCfg::fijaSistemaPrimeraEjecucion(bool primera) { m_ini.escribeLogico("Sistema", "Primera_Ejecucion", primera); }
+void EmpresaCfg::fijaSistemaPrimeraEjecucion(bool primera)
+{
+    m_ini.modifica([&](ContenidoIni &c) { fijaSistemaPrimeraEjecucion(c, primera); });
+}
+void EmpresaCfg::fijaSistemaPrimeraEjecucion(ContenidoIni &c, bool primera)
+{
+    c.fija("Sistema", "Primera_Ejecucion", primera ? QStringLiteral("1") : QStringLiteral("0"));
+}
 
 namespace {
 QString claveGrafico(GraficoEmpresa g)
@@ -451,11 +465,17 @@ void ProgramaEmpresaCfg::fijaParametrosEmpresa(double aporteEmpleador, double ap
                                                int espLineas1)
 {
     m_ini.modifica([&](ContenidoIni &c) {
-        c.fija("Sistema", "Aporte_Seguro_Empleador", ini::ArchivoIni::textoReal(aporteEmpleador));
-        c.fija("Sistema", "Aporte_Seguro_Indefinido", ini::ArchivoIni::textoReal(aporteIndefinido));
-        c.fija("Sistema", "Totales_Sub_Seccion_3", totalesSubSeccion3 ? QStringLiteral("1") : QStringLiteral("0"));
-        c.fija("Generales", "Esp_Lineas_1", QString::number(espLineas1));
+        fijaParametrosEmpresa(c, aporteEmpleador, aporteIndefinido, totalesSubSeccion3, espLineas1);
     });
+}
+
+void ProgramaEmpresaCfg::fijaParametrosEmpresa(ContenidoIni &c, double aporteEmpleador, double aporteIndefinido,
+                                               bool totalesSubSeccion3, int espLineas1)
+{
+    c.fija("Sistema", "Aporte_Seguro_Empleador", ini::ArchivoIni::textoReal(aporteEmpleador));
+    c.fija("Sistema", "Aporte_Seguro_Indefinido", ini::ArchivoIni::textoReal(aporteIndefinido));
+    c.fija("Sistema", "Totales_Sub_Seccion_3", totalesSubSeccion3 ? QStringLiteral("1") : QStringLiteral("0"));
+    c.fija("Generales", "Esp_Lineas_1", QString::number(espLineas1));
 }
 
 QString ProgramaEmpresaCfg::cuenta(const QString &lineaSistema) const { return m_ini.leeTexto("Cuentas", lineaSistema); }
@@ -537,19 +557,25 @@ void ZonaCfg::fijaZonaSueldo(int pesos) { m_ini.escribeEntero("Zona", "Sueldo", 
 
 void ZonaCfg::fijaZona(bool acoge, double porcentaje, int pesos)
 {
-    m_ini.modifica([&](ContenidoIni &c) {
-        c.fija("Zona", "Acoge", acoge ? QStringLiteral("1") : QStringLiteral("0"));
-        c.fija("Zona", "Porcentaje", ini::ArchivoIni::textoReal(porcentaje));
-        c.fija("Zona", "Sueldo", QString::number(pesos));
-    });
+    m_ini.modifica([&](ContenidoIni &c) { fijaZona(c, acoge, porcentaje, pesos); });
+}
+
+void ZonaCfg::fijaZona(ContenidoIni &c, bool acoge, double porcentaje, int pesos)
+{
+    c.fija("Zona", "Acoge", acoge ? QStringLiteral("1") : QStringLiteral("0"));
+    c.fija("Zona", "Porcentaje", ini::ArchivoIni::textoReal(porcentaje));
+    c.fija("Zona", "Sueldo", QString::number(pesos));
 }
 
 void SemanaCfg::fijaSCorrida(int dias)
 {
-    m_ini.modifica([&](ContenidoIni &c) {
-        c.fija("S_Corrida", "Acoge", QStringLiteral("1"));
-        c.fija("S_Corrida", "Dias", QString::number(dias));
-    });
+    m_ini.modifica([&](ContenidoIni &c) { fijaSCorrida(c, dias); });
+}
+
+void SemanaCfg::fijaSCorrida(ContenidoIni &c, int dias)
+{
+    c.fija("S_Corrida", "Acoge", QStringLiteral("1"));
+    c.fija("S_Corrida", "Dias", QString::number(dias));
 }
 
 SemanaCfg::SemanaCfg(const QString &carpetaMes) : ArchivoConfiguracion(carpetaMes, QStringLiteral("Semana.cfg")) {}

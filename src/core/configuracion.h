@@ -83,6 +83,7 @@ public:
     int generalesEspLineas1() const;
     int generalesEspLineas1ParaContrato() const;
     void fijaGeneralesEspLineas1(int espacio);
+    static void fijaGeneralesEspLineas1(ini::ContenidoIni &c, int espacio);
 
     // Law articles and their explanations: parallel lists kept as key names.
     QStringList articulosDeLey() const;
@@ -229,6 +230,7 @@ public:
     void fijaSistemaBotonImpuesto(const QString &valor);
     bool sistemaPrimeraEjecucion() const;
     void fijaSistemaPrimeraEjecucion(bool primera);
+    static void fijaSistemaPrimeraEjecucion(ini::ContenidoIni &c, bool primera);
 
     // "30_DIAS" or "FECHA_ACTUAL"; "30_DIAS" when missing.
     QString graficosModo(GraficoEmpresa grafico) const;
@@ -259,6 +261,10 @@ public:
     // The four values the parameter screen saves, in one write.
     void fijaParametrosEmpresa(double aporteEmpleador, double aporteIndefinido, bool totalesSubSeccion3,
                                int espLineas1);
+    // The same changes on the file's content, for a write made together
+    // with others (the parameter save), here and in the other files below.
+    static void fijaParametrosEmpresa(ini::ContenidoIni &c, double aporteEmpleador, double aporteIndefinido,
+                                      bool totalesSubSeccion3, int espLineas1);
 
     // [Cuentas]: the account number of a system pay line, empty when none.
     QString cuenta(const QString &lineaSistema) const;
@@ -299,6 +305,7 @@ public:
     void fijaZonaSueldo(int pesos);
     // The three keys in one write.
     void fijaZona(bool acoge, double porcentaje, int pesos);
+    static void fijaZona(ini::ContenidoIni &c, bool acoge, double porcentaje, int pesos);
 };
 
 // Semana.cfg: weekly-rest pay of the month.
@@ -311,6 +318,7 @@ public:
     void fijaSCorridaDias(int dias);
     // Acoge = 1 and the days, in one write.
     void fijaSCorrida(int dias);
+    static void fijaSCorrida(ini::ContenidoIni &c, int dias);
 };
 
 // COT_EMPLEADOR.INI: the employer's fixed unemployment-insurance amount per

@@ -3,6 +3,8 @@
 #include "core/carpetas.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
+#include "core/mes_abierto.h"
+#include "core/puntos_control.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
 
@@ -150,7 +152,14 @@ ResultadoReapertura ReabreMes(int Ano, int Mes)
         return ResultadoReapertura::Rechazado;
 
     if (MesCerrado(Ano, Mes)) {
+        // The closing mark goes first: a month whose tables still said
+        // closed would refuse every save, and Empresa.cfg rebuilt from the
+        // marks would close it again. The reopening mark keeps a later
+        // closing of it from counting its tables twice.
+        MarcaMesReabierto(carpetaMesDe(estado::CodEmpresa, Ano, Mes), RPeriodo::de(Ano, Mes));
+        PuntoControl("reapertura: marca");
         registra(Ano, Mes);
+        PuntoControl("reapertura: periodo");
         ini::ArchivoIni(archivoEmpresaCfg(estado::CodEmpresa))
             .escribeLogico(QStringLiteral("Cierres"), claveCierre(Ano, Mes), false);
         return ResultadoReapertura::Reabierto;
@@ -174,7 +183,13 @@ void VuelveAlMesActual()
         return;
     // `Periodo` moves last: after a failed write the way back is tried again
     // from the reopened month, never by closing the remembered one.
+    // Empresa.cfg closes the month before its mark comes back: a stop in
+    // between leaves it closed, never a mark that the next start would take
+    // for a closing of the working month still to finish.
     CierraMes(estado::Periodo.AnoNum, estado::Periodo.MesNum);
+    PuntoControl("vuelta: mes cerrado");
+    MarcaMesCerradoOtraVez(CarpetaMes(), estado::Periodo);
+    PuntoControl("vuelta: marca");
     registra(estado::AnoRetorno, estado::MesRetorno);
     estado::Periodo = RPeriodo::de(estado::AnoRetorno, estado::MesRetorno);
     OlvidaMesRetorno();

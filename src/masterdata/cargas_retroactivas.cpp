@@ -1,6 +1,7 @@
 #include "masterdata/cargas_retroactivas.h"
 
 #include "core/carpetas.h"
+#include "core/mes_abierto.h"
 #include "platform/db/consulta.h"
 
 namespace cargas {
@@ -30,7 +31,7 @@ bool TieneCargas(const QString &rut)
 void GuardaCarga(const CargaRetroactiva &carga, bool nueva)
 {
     const QString mes = CarpetaMes();
-    db::Transaccion t(mes);
+    TransaccionMesAbierto t(mes);
     std::optional<long long> fila;
     if (!nueva) {
         db::Consulta q(mes, PrimeraFila);
@@ -52,8 +53,10 @@ void GuardaCarga(const CargaRetroactiva &carga, bool nueva)
 
 void EliminaCargas(const QString &rut)
 {
+    TransaccionMesAbierto t(CarpetaMes());
     db::Consulta q(CarpetaMes(), QStringLiteral("delete from cargasre where per_numrut = :v_rut"));
     q.param(QStringLiteral("v_rut"), rut).ejecuta();
+    t.confirma();
 }
 
 } // namespace cargas

@@ -3,6 +3,7 @@
 #include "core/carpetas.h"
 #include "core/consultas_datos.h"
 #include "core/estado.h"
+#include "core/mes_abierto.h"
 #include "platform/db/consulta.h"
 #include "platform/os/sistema.h"
 #include "platform/report/reporte.h"
@@ -170,7 +171,8 @@ bool ExisteContrato(const QString &rut, const QDate &fechaContrato)
 void GuardaContrato(const Contrato &c, bool conPersonal)
 {
     const QString empresa = CarpetaEmpresa();
-    db::Transaccion t(empresa, {{QStringLiteral("mes"), CarpetaMes()}});
+    // With the employee's row the month is written too: refused once closed.
+    TransaccionMesAbierto t(empresa, {{QStringLiteral("mes"), CarpetaMes()}}, conPersonal ? CarpetaMes() : QString());
     const bool existe = ExisteContrato(c.rut, c.fechaContrato);
     db::Consulta w(empresa);
     // CON_PERPAG, CON_DIRTRA, CON_HOREXT and CON_FECFIN are not this screen's: a

@@ -1,6 +1,7 @@
 #include "masterdata/empleados.h"
 
 #include "core/aritmetica_pago.h"
+#include "core/mes_abierto.h"
 #include "core/puntos_control.h"
 #include "core/textos.h"
 #include "payroll/rut_empleado.h"
@@ -496,7 +497,7 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
         // Two workstations share the month: the write lock is taken before
         // anything that the write depends on is read, so a second save waits
         // here and then sees what the first one wrote.
-        db::Transaccion t(c.carpetaMes, adjuntas);
+        TransaccionMesAbierto t(c.carpetaMes, adjuntas);
 
         // Another employee's RUT is never taken over.
         if ((c.nuevo || cambiaRut) && existeRut(c.carpetaMes, rut))

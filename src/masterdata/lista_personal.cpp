@@ -1,6 +1,7 @@
 #include "masterdata/lista_personal.h"
 
 #include "core/aritmetica_pago.h"
+#include "core/mes_abierto.h"
 #include "core/textos.h"
 #include "masterdata/afp_isapre.h"
 #include "platform/db/consulta.h"
@@ -118,7 +119,7 @@ bool RetiroEnMes(const QDate &retiro, const RPeriodo &periodo)
 
 void EliminaTrabajador(const QString &carpetaMes, const QString &rut)
 {
-    db::Transaccion t(carpetaMes);
+    TransaccionMesAbierto t(carpetaMes);
     const QStringList sentencias = {
         QStringLiteral("Delete from anticipo Where PER_NUMRUT=:cRut"),
         QStringLiteral("delete from personal where per_numrut = :cRut"),

@@ -4,6 +4,7 @@
 #include "core/carpetas.h"
 #include "core/configuracion.h"
 #include "core/mensajes.h"
+#include "core/mes_abierto.h"
 #include "core/puntos_control.h"
 #include "core/schema.h"
 #include "core/textos.h"
@@ -393,34 +394,10 @@ void aplicaGratificacion(const QString &carpeta, const ValoresParametros &v)
     p.ejecuta();
 }
 
-// Writes one file of the save after the commit and notes how it went.
-void escribeArchivo(ArchivosGrabados &r, const QString &ruta, const char *paso, const std::function<void()> &escribe)
-{
-    try {
-        escribe();
-        r.grabados << QDir::toNativeSeparators(ruta);
-        PuntoControl(paso);
-    } catch (const db::ErrorBaseDatos &e) {
-        r.noGrabados << QDir::toNativeSeparators(ruta) + QStringLiteral(" (") + e.texto + QLatin1Char(')');
-    }
-}
-
 } // namespace
 
-QString ArchivosGrabados::mensaje() const
-{
-    if (noGrabados.isEmpty())
-        return {};
-    QString m = QStringLiteral("Los parámetros del mes y los datos del personal quedaron grabados.\r\rNo se pudo grabar:\r")
-              + noGrabados.join(QLatin1Char('\r'));
-    if (!grabados.isEmpty())
-        m += QStringLiteral("\r\rSí se grabó:\r") + grabados.join(QLatin1Char('\r'));
-    m += QStringLiteral("\r\rVuelva a aceptar la tabla de parámetros para grabar lo que falta.");
-    return m;
-}
-
-ArchivosGrabados GuardaParametros(const QString &carpeta, const ValoresParametros &v, const ListasPreviRed &listas,
-                                  const QDate &hoy, const OpcionesGuardado &opciones)
+void GuardaParametros(const QString &carpeta, const ValoresParametros &v, const ListasPreviRed &listas, const QDate &hoy,
+                      const OpcionesGuardado &opciones)
 {
     // Every conversion happens before anything is written.
     const Fila fila = filaDeValores(v, listas, hoy);
@@ -436,10 +413,25 @@ ArchivosGrabados GuardaParametros(const QString &carpeta, const ValoresParametro
     if (!QDir().mkpath(carpeta))
         throw db::ErrorBaseDatos(QStringLiteral("No se pudo crear la carpeta ") + QDir::toNativeSeparators(carpeta));
 
+    // The settings files go with the row as one unit: their locks are held
+    // from before the row's transaction until after its commit, so a second
+    // save on another workstation waits for the whole of the first one and
+    // never leaves the files of one with the row of the other; and a save
+    // that fails anywhere puts the files it wrote back as they were.
+    const ProgramaEmpresaCfg empresa(carpetaEmpresaDe(estado::CodEmpresa));
+    const ProgramaCfg programa;
+    const ZonaCfg zona(carpeta);
+    const SemanaCfg semana(carpeta);
+    const EmpresaCfg cfgEmpresa(carpetaEmpresaDe(estado::CodEmpresa));
+    QStringList rutas{empresa.ruta(), programa.ruta()};
+    if (opciones.conArchivosDelMes)
+        rutas << zona.ruta() << semana.ruta() << cfgEmpresa.ruta();
+    ini::UnidadIni archivos(rutas);
     {
         // The row, the insurance reset and the employees' gratificación:
-        // all or nothing.
-        db::Transaccion tr(carpeta);
+        // all or nothing. Opened on an open month, the screen's save is
+        // refused once another workstation closed it.
+        TransaccionMesAbierto tr(carpeta, {}, opciones.mesAbierto ? carpeta : QString());
         if (!db::existeTabla(carpeta, QStringLiteral("fijos")))
             CreaTablaFijos(carpeta);
         db::Consulta q(carpeta);
@@ -484,35 +476,32 @@ ArchivosGrabados GuardaParametros(const QString &carpeta, const ValoresParametro
         if (opciones.conGratificacion)
             aplicaGratificacion(carpeta, v);
         PuntoControl("parametros: personal escrito");
+
+        archivos.modifica(empresa.ruta(), [&](ini::ContenidoIni &c) {
+            ProgramaEmpresaCfg::fijaParametrosEmpresa(c, empleador, indefinido, v.totalesSubSeccion3, v.espLineas1);
+        });
+        PuntoControl("parametros: Programa.cfg de la empresa");
+        archivos.modifica(programa.ruta(), [&](ini::ContenidoIni &c) { ProgramaCfg::fijaGeneralesEspLineas1(c, v.espLineas1); });
+        PuntoControl("parametros: Programa.cfg");
+        if (opciones.conArchivosDelMes) {
+            archivos.modifica(zona.ruta(), [&](ini::ContenidoIni &c) {
+                ZonaCfg::fijaZona(c, v.acogeZona, porcentajeZona, sueldoZona);
+            });
+            PuntoControl("parametros: zona.cfg");
+            if (v.semanaCorrida)
+                archivos.modifica(semana.ruta(), [&](ini::ContenidoIni &c) { SemanaCfg::fijaSCorrida(c, diasFestivos); });
+            else
+                archivos.borra(semana.ruta());
+            PuntoControl("parametros: Semana.cfg");
+            archivos.modifica(cfgEmpresa.ruta(), [&](ini::ContenidoIni &c) {
+                EmpresaCfg::fijaSistemaPrimeraEjecucion(c, false);
+            });
+            PuntoControl("parametros: Empresa.cfg");
+        }
         tr.confirma();
     }
+    archivos.confirma();
     PuntoControl("parametros: confirmado");
-
-    // The settings files follow the committed row, each replaced whole; one
-    // that cannot be written is reported, the row stays saved.
-    ArchivosGrabados r;
-    ProgramaEmpresaCfg empresa(carpetaEmpresaDe(estado::CodEmpresa));
-    escribeArchivo(r, empresa.ruta(), "parametros: Programa.cfg de la empresa",
-                   [&] { empresa.fijaParametrosEmpresa(empleador, indefinido, v.totalesSubSeccion3, v.espLineas1); });
-    ProgramaCfg programa;
-    escribeArchivo(r, programa.ruta(), "parametros: Programa.cfg",
-                   [&] { programa.fijaGeneralesEspLineas1(v.espLineas1); });
-    if (opciones.conArchivosDelMes) {
-        ZonaCfg zona(carpeta);
-        escribeArchivo(r, zona.ruta(), "parametros: zona.cfg",
-                       [&] { zona.fijaZona(v.acogeZona, porcentajeZona, sueldoZona); });
-        SemanaCfg semana(carpeta);
-        escribeArchivo(r, semana.ruta(), "parametros: Semana.cfg", [&] {
-            if (v.semanaCorrida)
-                semana.fijaSCorrida(diasFestivos);
-            else if (semana.existe() && !QFile::remove(semana.ruta()))
-                throw db::ErrorBaseDatos(QStringLiteral("no se pudo borrar"));
-        });
-        EmpresaCfg cfgEmpresa(carpetaEmpresaDe(estado::CodEmpresa));
-        escribeArchivo(r, cfgEmpresa.ruta(), "parametros: Empresa.cfg",
-                       [&] { cfgEmpresa.fijaSistemaPrimeraEjecucion(false); });
-    }
-    return r;
 }
 
 void AplicaGratificacionPersonal(const QString &carpeta, const ValoresParametros &v)
@@ -637,8 +626,9 @@ ResultadoAceptar AceptaParametros(ValoresParametros &v, const ListasPreviRed &li
         return falla(m, -1, QString());
     }
     const QString carpeta = CarpetaParametros(hoy);
-    const ArchivosGrabados archivos =
-        GuardaParametros(carpeta, v, listas, hoy, OpcionesGuardado{!estado::ParametrosEmpresaNueva, true});
+    // Opened on an open month (the indicator page enabled), the save is
+    // refused once another workstation closed the month.
+    GuardaParametros(carpeta, v, listas, hoy, OpcionesGuardado{!estado::ParametrosEmpresaNueva, true, paginaLeyesHabilitada});
 
     {
         db::Consulta q(carpeta);
@@ -656,10 +646,6 @@ ResultadoAceptar AceptaParametros(ValoresParametros &v, const ListasPreviRed &li
     if (avisoMenus())
         avisoMenus()(r.menus);
 
-    // The row is saved: a settings file that could not follow is reported
-    // by name, never as a failure of the save.
-    if (!archivos.completo())
-        MensajeConTitulo(TituloAtencion, archivos.mensaje(), TipoMensaje::Aviso);
     r.aceptado = true;
     return r;
 }

@@ -122,33 +122,28 @@ bool CargaParametros(const QString &carpeta, const ListasPreviRed &listas, Valor
 void CopiaUFDelMes(ValoresParametros &v, int mes);
 void CopiaUTMDelMes(ValoresParametros &v, int mes);
 
-// What the settings files written after the row's commit came to.
-struct ArchivosGrabados {
-    QStringList grabados;     // files written
-    QStringList noGrabados;   // files not written, each with its cause
-    bool completo() const { return noGrabados.isEmpty(); }
-    // What was saved and what was not, for the clerk; empty when complete.
-    QString mensaje() const;
-};
-
 struct OpcionesGuardado {
     // The gratificación option handed to the employees in the same transaction.
     bool conGratificacion = false;
     // zona.cfg, Semana.cfg and the first-use flag of Empresa.cfg written too.
     bool conArchivosDelMes = false;
+    // The screen opened on an open month: the save is refused (raising
+    // ErrorMesCerrado) when another workstation closed the month since.
+    bool mesAbierto = false;
 };
 
 // Writes the row (editing the first one, or a new one into an emptied
 // table), clears every employee's unemployment insurance when the worker's
 // rate is 0 or less and, when asked, hands the gratificación to the
-// employees: all in one transaction. Raises ErrorConversion for a number
-// that is not one and db::ErrorBaseDatos when that write fails (nothing
-// written either way). After the commit the settings files (the company's
-// and the data folder's Programa.cfg, and when asked zona.cfg, Semana.cfg
-// and Empresa.cfg) are written, each whole; one that fails is reported in
-// the result, not raised.
-ArchivosGrabados GuardaParametros(const QString &carpeta, const ValoresParametros &v, const ListasPreviRed &listas,
-                                  const QDate &hoy = QDate::currentDate(), const OpcionesGuardado &opciones = {});
+// employees, and writes the settings files that go with the row (the
+// company's and the data folder's Programa.cfg, and when asked zona.cfg,
+// Semana.cfg and Empresa.cfg), all as one unit: the files' locks are held
+// through the row's transaction, so two saves at once never mix, and a
+// failure anywhere leaves the row and every file as they were. Raises
+// ErrorConversion for a number that is not one and db::ErrorBaseDatos when a
+// write fails (nothing written either way).
+void GuardaParametros(const QString &carpeta, const ValoresParametros &v, const ListasPreviRed &listas,
+                      const QDate &hoy = QDate::currentDate(), const OpcionesGuardado &opciones = {});
 
 // The gratificación option handed to every employee of the month.
 void AplicaGratificacionPersonal(const QString &carpeta, const ValoresParametros &v);

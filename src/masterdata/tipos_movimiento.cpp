@@ -2,6 +2,7 @@
 
 #include "core/carpetas.h"
 #include "core/estado.h"
+#include "core/mes_abierto.h"
 #include "core/schema.h"
 #include "platform/db/consulta.h"
 #include "platform/report/reporte.h"
@@ -331,7 +332,7 @@ bool ModificaTipoMovimiento(const QString &carpetaMes, const TipoMovimiento &tip
 
 void EliminaTipoMovimiento(const QString &carpetaMes, const QString &codigo)
 {
-    db::Transaccion t(carpetaMes);
+    TransaccionMesAbierto t(carpetaMes);
     db::Consulta movimientos(carpetaMes, QStringLiteral("delete from movimien where mov_codigo = :v_cod "));
     movimientos.param(":v_cod", codigo);
     movimientos.ejecuta();

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "core/mes_abierto.h"
 #include "platform/db/consulta.h"
 
 namespace movimientos {
@@ -80,7 +81,7 @@ ResultadoTecla TeclaEnGrilla(TeclasGrilla modo, const QString &textoCampo, QChar
 int GrabaEnTransaccion(const QString &carpetaMes, const QStringList &ruts,
                        const std::function<bool(const QString &rut)> &graba)
 {
-    db::Transaccion t(carpetaMes);
+    TransaccionMesAbierto t(carpetaMes);
     int grabadas = 0;
     for (const QString &rut : ruts)
         if (graba(rut))
@@ -95,8 +96,10 @@ void BorraFilaMovimiento(const QString &carpetaMes, const QString &tabla, qlongl
                                         QStringLiteral("horasext"), QStringLiteral("movimien")};
     if (!permitidas.contains(tabla.toLower()))
         throw db::ErrorBaseDatos(QStringLiteral("Tabla no permitida: ") + tabla);
+    TransaccionMesAbierto t(carpetaMes);
     db::Consulta q(carpetaMes, QStringLiteral("delete from ") + tabla.toLower() + QStringLiteral(" where rowid = :fila"));
     q.param(QStringLiteral("fila"), fila).ejecuta();
+    t.confirma();
 }
 
 } // namespace movimientos

@@ -3,6 +3,7 @@
 #include "core/aritmetica_pago.h"
 #include "core/carpetas.h"
 #include "core/estado.h"
+#include "core/mes_abierto.h"
 #include "core/schema.h"
 #include "platform/db/consulta.h"
 
@@ -142,7 +143,7 @@ int GrabaMovimientos(const IngresoMovimiento &e)
             sueldos.insert(s.texto(QStringLiteral("PER_NUMRUT")), s.numero(QStringLiteral("PER_SUELDO")));
     }
     const MesesCopia meses(e.hastaMes);
-    db::Transaccion t(carpeta);
+    TransaccionMesAbierto t(carpeta);
     int filas = 0;
     for (const QString &rut : e.ruts)
         filas += GrabaMovimientoEmpleado(e, rut, sueldos.value(rut), hrsExtras);
@@ -170,9 +171,11 @@ QList<FilaMovimiento> LeeMovimientosEmpleado(const QString &carpetaMes, const QS
 
 void EliminaMovimiento(const QString &carpetaMes, qlonglong fila)
 {
+    TransaccionMesAbierto t(carpetaMes);
     db::Consulta q(carpetaMes, QStringLiteral("delete from MOVIMIEN where rowid = :v_fila"));
     q.param(QStringLiteral("v_fila"), fila);
     q.ejecuta();
+    t.confirma();
 }
 
 int EliminaMovimientoMeses(const QString &Rut, const QString &Codigo, const QDate &Fecha)
@@ -190,7 +193,7 @@ int EliminaMovimientoMeses(const QString &Rut, const QString &Codigo, const QDat
         }
     }
 
-    db::Transaccion t(carpeta, adjuntas.lista);
+    TransaccionMesAbierto t(carpeta, adjuntas.lista);
     db::Consulta q(carpeta);
     int filas = 0;
     auto borra = [&](const QString &esquema, const QDate &fecha) {

@@ -1,6 +1,7 @@
 #include "movements/prestamos.h"
 
 #include "core/aritmetica_pago.h"
+#include "core/mes_abierto.h"
 #include "platform/db/consulta.h"
 
 #include <QRegularExpression>
@@ -120,7 +121,9 @@ int GuardaPrestamo(const QString &carpetaPeriodo, const DatosPrestamo &d)
     if (!error.isEmpty())
         throw std::invalid_argument(error.toStdString());
 
-    db::Transaccion t(carpetaPeriodo);
+    // The working month is attached: a save waits for a closing that runs
+    // and is refused once it closed the month (its instalments counted).
+    TransaccionMesAbierto t(carpetaPeriodo, {}, MesDeTrabajoDelAnio(carpetaPeriodo));
     const int numero = d.numero > 0 ? d.numero : SiguienteNumeroPrestamo(carpetaPeriodo, d.rut);
     const QString desde = PeriodoPrestamo(d.mesDesde, d.anoDesde);
     const QString caja = sn(d.caja);
@@ -170,7 +173,7 @@ int GuardaPrestamo(const QString &carpetaPeriodo, const DatosPrestamo &d)
 
 void EliminaPrestamo(const QString &carpetaPeriodo, const QString &Rut, int Numero)
 {
-    db::Transaccion t(carpetaPeriodo);
+    TransaccionMesAbierto t(carpetaPeriodo, {}, MesDeTrabajoDelAnio(carpetaPeriodo));
     db::Consulta q(carpetaPeriodo);
     q.agrega(QStringLiteral("delete FROM Prestamo"));
     q.agrega(QStringLiteral("where PER_NUMRUT = :v_rut and PRE_NUMERO = :v_num"));
@@ -187,6 +190,7 @@ void EliminaPrestamo(const QString &carpetaPeriodo, const QString &Rut, int Nume
 bool ModificaCuotaPrestamo(const QString &carpetaPeriodo, const QString &Rut, int Numero, const QString &Cuota,
                            const QString &Periodo, long long Monto)
 {
+    TransaccionMesAbierto t(carpetaPeriodo, {}, MesDeTrabajoDelAnio(carpetaPeriodo));
     db::Consulta q(carpetaPeriodo);
     q.agrega(QStringLiteral("update Detprest set DET_FECHA = :v_fec, DET_MONTO = :v_mon"));
     q.agrega(QStringLiteral("WHERE DET_NUMRUT = :v_rut "));
@@ -195,7 +199,9 @@ bool ModificaCuotaPrestamo(const QString &carpetaPeriodo, const QString &Rut, in
         .param(QStringLiteral("v_rut"), Rut).param(QStringLiteral("v_num"), Numero)
         .param(QStringLiteral("v_cuo"), Cuota);
     q.ejecuta();
-    return q.filasAfectadas() > 0;
+    const bool cambiada = q.filasAfectadas() > 0;
+    t.confirma();
+    return cambiada;
 }
 
 Prestamo PrestamoDeConsulta(const db::Consulta &q)

@@ -4,7 +4,10 @@
 
 #include "closing/cierre_mes.h"
 #include "core/configuracion.h"
+#include "core/mes_abierto.h"
+#include "core/periodo_trabajo.h"
 #include "payroll/calculo_pago.h"
+#include "platform/os/escritura_archivo.h"
 
 #include "empresa_cierre.h"
 
@@ -43,6 +46,11 @@ private slots:
     void errorDeUnTrabajadorNoCierra_data();
     void errorDeUnTrabajadorNoCierra();
     void reintentoTrasConfirmarCuentaUnaVez();
+    void archivoQueNoSeEscribeTrasConfirmar_data();
+    void archivoQueNoSeEscribeTrasConfirmar();
+    void reconstruyeCierres_data();
+    void reconstruyeCierres();
+    void mesReabiertoSeCierraSinContarDosVeces();
     void mesCerradoSeRechaza();
 };
 
@@ -343,8 +351,11 @@ void TestCierreMes::errorDeUnTrabajadorNoCierra()
     } catch (const cierre::ErrorCierre &err) {
         QVERIFY2(err.texto.contains(mensaje), qPrintable(err.texto));
     }
+    // The pay is computed holding the month's lock, after the next month's
+    // empty tables were made: those may stay, nothing else.
     QCOMPARE(foto(emp.carpeta), antes);
-    QVERIFY(!QDir(emp.anio + "/Mes05").exists());
+    QVERIFY(!HayMarcaCierre(emp.mes, emp.periodo));
+    QCOMPARE(estado::Periodo, emp.periodo);
 }
 
 void TestCierreMes::reintentoTrasConfirmarCuentaUnaVez()
@@ -362,13 +373,161 @@ void TestCierreMes::reintentoTrasConfirmarCuentaUnaVez()
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, cierre::EjecutaCierreMes("001", emp.periodo, op));
     QVERIFY(!EmpresaCfg(emp.carpeta).cierresMes(2004, 12));
 
-    cierre::EjecutaCierreMes("001", emp.periodo);
+    // The second run did not close the month, the first one did: it finishes
+    // what the first left and says so.
+    try {
+        cierre::EjecutaCierreMes("001", emp.periodo);
+        QFAIL("el mes ya estaba cerrado");
+    } catch (const cierre::ErrorCierre &err) {
+        QCOMPARE(err.texto, QString("Este Mes ya está Cerrado."));
+    }
     QCOMPARE(valor(emp.anio, "select PRE_PAGADO from prestamo").toInt(), 1);
     QCOMPARE(valor(emp.carpeta + "/Periodo2005", "select count(*) from prestamo").toInt(), 1);
     QCOMPARE(valor(emp.anio, "select count(*) from resanual").toInt(), 1);
     QCOMPARE(lee(emp.carpeta + "/Periodo2005/Mes01/zona.cfg"), QByteArray("[Zona]\nAcoge=0\n"));
     QVERIFY(EmpresaCfg(emp.carpeta).cierresMes(2004, 12));
     QCOMPARE(EmpresaCfg(emp.carpeta).periodoAnual(), QString("2005"));
+}
+
+void TestCierreMes::archivoQueNoSeEscribeTrasConfirmar_data()
+{
+    QTest::addColumn<QString>("archivo");   // the file the full disk refuses, in the company folder
+    QTest::newRow("Empresa.cfg") << "Empresa.cfg";
+    QTest::newRow("zona.cfg del mes siguiente") << "Periodo2004/Mes05/zona.cfg";
+    QTest::newRow("Semana.cfg del mes siguiente") << "Periodo2004/Mes05/Semana.cfg";
+}
+
+// A full disk after the tables committed: the closing does not say it closed
+// the month, Empresa.cfg keeps its bytes, no save gets into the month, and
+// the next start finishes the closing.
+void TestCierreMes::archivoQueNoSeEscribeTrasConfirmar()
+{
+    QFETCH(QString, archivo);
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    escribe(emp.mes + "/zona.cfg", "[Zona]\r\nAcoge=1\r\n");
+    escribe(emp.mes + "/Semana.cfg", "[S_Corrida]\r\nAcoge=1\r\nDias=2\r\n");
+    const QByteArray cfgAntes = lee(emp.carpeta + "/Empresa.cfg");
+    const QString lleno = QFileInfo(emp.carpeta + "/" + archivo).absoluteFilePath();
+    archivo::PruebaEscritura = [lleno](const QString &ruta, qint64, qint64) {
+        return QFileInfo(ruta).absoluteFilePath() != lleno;
+    };
+    QString texto;
+    try {
+        cierre::EjecutaCierreMes("001", emp.periodo);
+    } catch (const cierre::ErrorCierre &err) {
+        texto = err.texto;
+    }
+    archivo::PruebaEscritura = {};
+    QCOMPARE(texto, "No se pudo guardar el archivo " + QDir::toNativeSeparators(lleno) + ": el disco está lleno."
+                        + (QFileInfo::exists(lleno) ? " El archivo que había quedó como estaba." : "")
+                        + "\rEl cierre no terminó: las tablas del mes quedaron cerradas y no admiten cambios, y el "
+                          "cierre se completará la próxima vez que se inicie el programa.");
+    QCOMPARE(lee(emp.carpeta + "/Empresa.cfg"), cfgAntes);
+    QCOMPARE(estado::Periodo, emp.periodo);
+    QVERIFY(HayMarcaCierre(emp.mes, emp.periodo));
+    QVERIFY_THROWS_EXCEPTION(ErrorMesCerrado, TransaccionMesAbierto t(emp.mes));
+
+    // The next start.
+    cierre::CompletaCierresPendientes();
+    EmpresaCfg cfg(emp.carpeta);
+    QVERIFY(cfg.cierresMes(2004, 4));
+    QCOMPARE(cfg.periodoMensual(), QString("05"));
+    QCOMPARE(lee(emp.anio + "/Mes05/zona.cfg"), QByteArray("[Zona]\r\nAcoge=1\r\n"));
+    QCOMPARE(lee(emp.anio + "/Mes05/Semana.cfg"), QByteArray("[S_Corrida]\r\nAcoge=1\r\nDias=2\r\n"));
+    QCOMPARE(valor(emp.anio, "select count(*) from resanual").toInt(), 1);
+}
+
+void TestCierreMes::reconstruyeCierres_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QList<int>>("cerrados");   // of January to April 2004
+    QTest::addColumn<QString>("periodo");
+    QTest::newRow("Empresa.cfg vacío") << "vacio" << QList<int>{1, 2, 3} << "200404";
+    QTest::newRow("sin Empresa.cfg") << "borrado" << QList<int>{1, 2, 3} << "200404";
+    QTest::newRow("claves en cero") << "ceros" << QList<int>{1, 2, 3} << "200404";
+    QTest::newRow("marzo reabierto") << "reabierto" << QList<int>{1, 2} << "200403";
+    QTest::newRow("marzo reabierto, Empresa.cfg vacío") << "reabierto vacio" << QList<int>{1, 2} << "200403";
+    QTest::newRow("febrero reabierto y cerrado otra vez, Empresa.cfg vacío") << "vuelto vacio" << QList<int>{1, 2, 3}
+                                                                             << "200404";
+}
+
+// Empresa.cfg rebuilt at the next start from the months' own closing marks:
+// a lost or rewritten file opens no closed month again, and a month reopened
+// for changes stays open.
+void TestCierreMes::reconstruyeCierres()
+{
+    QFETCH(QString, caso);
+    QFETCH(QList<int>, cerrados);
+    QFETCH(QString, periodo);
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 1, {empleado("01234567-8", "PEREZ", "JUAN")});
+    for (int m = 1; m <= 3; ++m)
+        cierre::EjecutaCierreMes("001", RPeriodo::de(2004, m));
+    const QString cfg = emp.carpeta + "/Empresa.cfg";
+    if (caso.startsWith("reabierto")) {
+        QCOMPARE(ReabreMes(2004, 3), ResultadoReapertura::Reabierto);
+    } else if (caso.startsWith("vuelto")) {
+        GuardaMesRetorno();
+        QCOMPARE(ReabreMes(2004, 2), ResultadoReapertura::Reabierto);
+        estado::Periodo = RPeriodo::de(2004, 2);
+        VuelveAlMesActual();
+    }
+    if (caso.endsWith("vacio"))
+        escribe(cfg, "");
+    else if (caso == "borrado")
+        QVERIFY(QFile::remove(cfg));
+    else if (caso == "ceros")
+        escribe(cfg, "[Periodo]\r\nAnual=2004\r\nMensual=04\r\n[Cierres]\r\nMes200401=0\r\nMes200402=0\r\n"
+                     "Mes200403=0\r\nMes200404=0\r\n");
+
+    // The next start, twice: the second finds nothing to change.
+    cierre::CompletaCierresPendientes();
+    QVERIFY(!cierre::ReconstruyeCierres("001"));
+    QList<int> ahora;
+    for (int m = 1; m <= 4; ++m)
+        if (EmpresaCfg(emp.carpeta).cierresMes(2004, m))
+            ahora << m;
+    QCOMPARE(ahora, cerrados);
+    QString ano, mes;
+    QVERIFY(LeePeriodoEmpresa("001", ano, mes));
+    QCOMPARE(ano + mes, periodo);
+}
+
+// A month reopened for changes and closed again is not counted twice: its
+// loan instalment, its annual record and the next month stay as the first
+// closing left them.
+void TestCierreMes::mesReabiertoSeCierraSinContarDosVeces()
+{
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    inserta(emp.anio, "prestamo", {{"PER_NUMRUT", "01234567-8"}, {"PRE_NUMERO", 1}, {"PRE_CUOTAS", 3},
+                                   {"PRE_PAGADO", 0}, {"PRE_DESDE", "04/2004"}, {"PRE_APAGAR", "04/2004"}});
+    escribe(emp.mes + "/zona.cfg", "[Zona]\r\nAcoge=1\r\n");
+    cierre::EjecutaCierreMes("001", emp.periodo);
+    const QString mayo = emp.anio + "/Mes05";
+    escribe(mayo + "/zona.cfg", "[Zona]\r\nAcoge=0\r\n");
+    db::Consulta(mayo, "update personal set PER_SUELDO = 350000").ejecuta();
+
+    QCOMPARE(ReabreMes(2004, 4), ResultadoReapertura::Reabierto);
+    // Open again for changes.
+    {
+        TransaccionMesAbierto t(emp.mes);
+        db::Consulta(emp.mes, "update personal set PER_SUELDO = 310000").ejecuta();
+        t.confirma();
+    }
+    const RPeriodo sig = cierre::EjecutaCierreMes("001", emp.periodo);
+    QCOMPARE(sig, RPeriodo::de(2004, 5));
+    QCOMPARE(valor(emp.anio, "select PRE_PAGADO from prestamo").toInt(), 1);
+    QCOMPARE(valor(emp.anio, "select count(*) from resanual").toInt(), 1);
+    QCOMPARE(valor(mayo, "select PER_SUELDO from personal").toInt(), 350000);
+    QCOMPARE(lee(mayo + "/zona.cfg"), QByteArray("[Zona]\r\nAcoge=0\r\n"));
+    EmpresaCfg cfg(emp.carpeta);
+    QVERIFY(cfg.cierresMes(2004, 4));
+    QCOMPARE(cfg.periodoMensual(), QString("05"));
+    QVERIFY(HayMarcaCierre(emp.mes, emp.periodo));
+    QVERIFY(!HayMarcaReapertura(emp.mes, emp.periodo));
+    QVERIFY_THROWS_EXCEPTION(ErrorMesCerrado, TransaccionMesAbierto t(emp.mes));
 }
 
 void TestCierreMes::mesCerradoSeRechaza()

@@ -13,15 +13,21 @@
 #include "core/empresas.h"
 #include "core/estado.h"
 #include "core/inicio.h"
+#include "core/mes_abierto.h"
 #include "core/mensajes.h"
+#include "core/periodo_trabajo.h"
 #include "core/puntos_control.h"
 #include "core/schema.h"
 #include "core/usuarios.h"
 #include "masterdata/empleados.h"
 #include "masterdata/fixture_parametros.h"
 #include "masterdata/parametros.h"
+#include "movements/entrada_movimiento_logica.h"
+#include "movements/movimientos_mes.h"
+#include "movements/prestamos.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
+#include "support/empleado_prueba.h"
 #include "support/entorno_prueba.h"
 
 #include <QCoreApplication>
@@ -66,39 +72,6 @@ parametros::ValoresParametros valoresNuevos()
     return v;
 }
 
-// An employee as a clerk fills the editor for him.
-personal::ValoresEditor empleadoPrueba(const QString &nombres)
-{
-    personal::ValoresEditor v;
-    v.rut = QStringLiteral("12345678-5");
-    v.nombres = nombres;
-    v.paterno = QStringLiteral("PEREZ");
-    v.materno = QStringLiteral("SOTO");
-    v.sueldo = QStringLiteral("400.000");
-    v.fechaIngreso = QStringLiteral("01/07/2026");
-    v.afp = QStringLiteral("01");
-    v.cotizaAfp = QStringLiteral("10.00");
-    v.sis = QStringLiteral("1.44");
-    v.tasaSeguro = QStringLiteral("0.6");
-    v.apv[0].institucion = v.apv[1].institucion = QStringLiteral("000 NINGUNA");
-    return v;
-}
-
-personal::ContextoGrabacion contextoEmpleado(bool nuevo)
-{
-    personal::ContextoGrabacion c;
-    c.carpetaMes = CarpetaMes();
-    c.carpetaEmpresa = CarpetaEmpresa();
-    c.carpetaPeriodo = CarpetaPeriodo();
-    c.nuevo = nuevo;
-    if (!nuevo) {
-        c.rutOriginal = QStringLiteral("12345678-5");
-        c.filaLeida = personal::LeeFilaPersonal(c.carpetaMes, c.rutOriginal);
-    }
-    c.fijos = personal::LeeFijosEditor(c.carpetaMes);
-    return c;
-}
-
 // One workstation saving the employee: it loads what its editor would,
 // says it is ready, waits for the signal to press "&Grabar" together with
 // the other one, and lingers between its checks and its write.
@@ -106,7 +79,7 @@ int hijoEmpleado(const QString &carpeta, const QString &operacion, const QString
 {
     fixture::activa(QStringLiteral("001"), 2026, 7);
     try {
-        const personal::ContextoGrabacion c = contextoEmpleado(operacion == QLatin1String("empleado-nuevo"));
+        const personal::ContextoGrabacion c = prueba_empleado::contexto(operacion == QLatin1String("empleado-nuevo"));
         QFile listo(carpeta + QStringLiteral("/listo-") + nombre);
         if (!listo.open(QIODevice::WriteOnly))
             return 4;
@@ -117,7 +90,7 @@ int hijoEmpleado(const QString &carpeta, const QString &operacion, const QString
             if (qstrcmp(paso, "personal: revisado") == 0)
                 QThread::msleep(300);
         });
-        const personal::ResultadoGrabacion r = personal::GrabaPersonal(empleadoPrueba(nombre), c);
+        const personal::ResultadoGrabacion r = personal::GrabaPersonal(prueba_empleado::empleado(nombre), c);
         if (r.grabado)
             return 0;
         if (r.cambiadoPorOtro || r.mensaje == QLatin1String("El Rut ingresado ya existe..."))
@@ -127,6 +100,133 @@ int hijoEmpleado(const QString &carpeta, const QString &operacion, const QString
     } catch (const std::exception &e) {
         qWarning("%s", e.what());
         return 3;
+    }
+}
+
+// Signals between the test and its children: empty files in the data folder.
+void marca(const QString &carpeta, const QString &nombre)
+{
+    QFile f(carpeta + QLatin1Char('/') + nombre);
+    if (!f.open(QIODevice::WriteOnly))
+        qFatal("no se pudo crear %s", qPrintable(nombre));
+}
+
+bool espera(const QString &carpeta, const QString &nombre, int ms = 60000)
+{
+    QElapsedTimer reloj;
+    reloj.start();
+    while (!QFile::exists(carpeta + QLatin1Char('/') + nombre)) {
+        if (reloj.elapsed() > ms)
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+const QString RutCarrera = QStringLiteral("12345678-5");
+const int SalidaRechazado = 5;
+
+// A closing of month `mes` of 2026 that stops after step `pausa` (0: none)
+// until the test lets it go.
+int hijoCierreCarrera(const QString &carpeta, int mes, int pausa)
+{
+    cierre::OpcionesCierre op;
+    op.trasPaso = [&](cierre::PasoCierre p) {
+        if (int(p) != pausa)
+            return;
+        marca(carpeta, QStringLiteral("pausa-cierre"));
+        espera(carpeta, QStringLiteral("sigue-cierre"));
+    };
+    try {
+        cierre::EjecutaCierreMes(QStringLiteral("001"), RPeriodo::de(2026, mes), op);
+        return 0;
+    } catch (const cierre::ErrorCierre &e) {
+        QTextStream(stdout) << e.texto;
+        return 4;
+    } catch (const std::exception &e) {
+        QTextStream(stdout) << e.what();
+        return 2;
+    }
+}
+
+// Another workstation's screen, opened on month `mes` of 2026 while it was
+// open, saves a movement, an employee change or a loan. With `pausa` it
+// stops inside its write transaction, holding the month, until let go.
+int hijoGuardadoCarrera(const QString &carpeta, const QString &tipo, int mes, bool pausa)
+{
+    estado::CodEmpresa = QStringLiteral("001");
+    estado::Periodo = RPeriodo::de(2026, mes);
+    if (pausa)
+        fijaGanchoPuntoControl([&](const char *punto) {
+            if (qstrcmp(punto, "mes abierto: revisado") != 0)
+                return;
+            marca(carpeta, QStringLiteral("pausa-guardado"));
+            espera(carpeta, QStringLiteral("sigue-guardado"));
+        });
+    const QString rechazo = MensajeMesCerrado(CarpetaMes());
+    try {
+        if (tipo == QLatin1String("movimiento")) {
+            marca(carpeta, QStringLiteral("intenta-guardado"));
+            movimientos::GrabaEnTransaccion(CarpetaMes(), {RutCarrera}, [&](const QString &rut) {
+                IngresoMovimiento i;
+                i.codigo = QStringLiteral("10");
+                i.cifra = 10000;
+                i.fecha = QDate(2026, mes, 10);
+                return GrabaMovimientoEmpleado(i, rut, 300000, {}) > 0;
+            });
+        } else if (tipo == QLatin1String("empleado")) {
+            const personal::ContextoGrabacion c = prueba_empleado::contexto(false);
+            marca(carpeta, QStringLiteral("intenta-guardado"));
+            const personal::ResultadoGrabacion r =
+                personal::GrabaPersonal(prueba_empleado::empleado(QStringLiteral("CAMBIADO"), QStringLiteral("01/01/2020")), c);
+            if (!r.grabado) {
+                QTextStream(stdout) << r.mensaje;
+                return r.mensaje == rechazo ? SalidaRechazado : 2;
+            }
+        } else {
+            DatosPrestamo d;
+            d.rut = RutCarrera;
+            d.nombre = QStringLiteral("PEREZ SOTO ORIGINAL");
+            d.fecha = QDate(2026, mes, 2);
+            d.monto = 30000;
+            d.cuotas = 3;
+            d.mesDesde = mes;
+            d.anoDesde = 2026;
+            marca(carpeta, QStringLiteral("intenta-guardado"));
+            GuardaPrestamo(CarpetaPeriodo(), d);
+        }
+        return 0;
+    } catch (const ErrorMesCerrado &e) {
+        QTextStream(stdout) << e.texto;
+        return e.texto == rechazo ? SalidaRechazado : 2;
+    } catch (const std::exception &e) {
+        QTextStream(stdout) << e.what();
+        return 2;
+    }
+}
+
+// One of two parameter saves of July 2026: its UF and zone percentage are
+// its own number's. The first stops at its end, still holding its files,
+// until let go.
+int hijoParametros(const QString &carpeta, int numero)
+{
+    fixture::activa(QStringLiteral("001"), 2026, 7);
+    if (numero == 1)
+        fijaGanchoPuntoControl([&](const char *punto) {
+            if (qstrcmp(punto, "parametros: confirmado") != 0)
+                return;
+            marca(carpeta, QStringLiteral("pausa-parametros"));
+            espera(carpeta, QStringLiteral("sigue-parametros"));
+        });
+    parametros::ValoresParametros v = valoresNuevos();
+    v.uf = QString::number(39000 + numero);
+    v.porcentajeZona = QString::number(10 * numero);
+    marca(carpeta, QStringLiteral("intenta-parametros-") + QString::number(numero));
+    try {
+        return parametros::AceptaParametros(v, {}, true, Hoy).aceptado ? 0 : 1;
+    } catch (const std::exception &e) {
+        QTextStream(stdout) << e.what();
+        return 2;
     }
 }
 
@@ -143,6 +243,12 @@ int hijo(const QStringList &args)
     instalaServicioMensajes(std::make_shared<RegistroMensajes>());
     if (operacion.startsWith(QLatin1String("empleado-")))
         return hijoEmpleado(carpeta, operacion, args.value(4));
+    if (operacion == QLatin1String("carrera-cierre"))
+        return hijoCierreCarrera(carpeta, args.value(4).toInt(), args.value(5).toInt());
+    if (operacion == QLatin1String("carrera-guardado"))
+        return hijoGuardadoCarrera(carpeta, args.value(4), args.value(5).toInt(), args.value(6) == QLatin1String("1"));
+    if (operacion == QLatin1String("dos-parametros"))
+        return hijoParametros(carpeta, args.value(4).toInt());
     if (operacion == QLatin1String("usuario")) {
         try {
             return int(usuarios::GrabaUsuario({}, args.value(4), QStringLiteral("clave"), false, {}));
@@ -194,6 +300,24 @@ int hijo(const QStringList &args)
         } else if (operacion.startsWith(QLatin1String("cierre"))) {
             cierre::EjecutaCierreMes(QStringLiteral("001"), RPeriodo::de(2026, operacion.mid(6).toInt()));
             return 0;
+        } else if (operacion == QLatin1String("reabre") || operacion == QLatin1String("vuelve")) {
+            // March 2026 closed, April the working month.
+            estado::CodEmpresa = QStringLiteral("001");
+            estado::Periodo = RPeriodo::de(2026, 4);
+            if (operacion == QLatin1String("vuelve")) {
+                GuardaMesRetorno();
+                fijaGanchoPuntoControl({});
+                if (ReabreMes(2026, 3) != ResultadoReapertura::Reabierto)
+                    return 1;
+                fijaGanchoPuntoControl([&](const char *) {
+                    if (++contados == paso)
+                        std::_Exit(SalidaMatado);
+                });
+                estado::Periodo = RPeriodo::de(2026, 3);
+                VuelveAlMesActual();
+                return 0;
+            }
+            return ReabreMes(2026, 3) == ResultadoReapertura::Reabierto ? 0 : 1;
         } else if (operacion == QLatin1String("recupera")) {
             const auto r = respaldo::RestauraEmpresa(carpeta + QStringLiteral("/Respaldo/RE_001.BCK"), QStringLiteral("001"), {});
             if (!r.ok)
@@ -310,6 +434,11 @@ private slots:
     void dosEquiposUnEmpleado();
     void dosCierresALaVez_data();
     void dosCierresALaVez();
+    void guardadoMientrasSeCierra_data();
+    void guardadoMientrasSeCierra();
+    void dosGuardadosDeParametros();
+    void reaperturaMatadaEnCadaPaso_data();
+    void reaperturaMatadaEnCadaPaso();
     void archivosConLaMascaraDelUsuario();
 
 private:
@@ -322,7 +451,7 @@ void TestSeguridadDatos::matadoEnCadaPaso_data()
     QTest::addColumn<int>("pasos");
     QTest::newRow("crear empresa") << "crea" << 8;
     QTest::newRow("eliminar empresa") << "borra" << 3;
-    QTest::newRow("grabar parametros") << "parametros" << 8;
+    QTest::newRow("grabar parametros") << "parametros" << 9;
 }
 
 void TestSeguridadDatos::matadoEnCadaPaso()
@@ -354,13 +483,20 @@ void TestSeguridadDatos::matadoEnCadaPaso()
         estado::CarpetaDatos = carpeta + '/';
         CompletaCambiosEmpresas();
         if (operacion == QLatin1String("parametros")) {
-            // The row and the employees' gratificación went together.
+            // The row and the employees' gratificación went together, and
+            // with them the files written before the commit: none before,
+            // all once committed (a stop between the files and the commit
+            // leaves each file whole).
             const QString mes = carpetaMesDe("001", 2026, 7);
             const bool filaNueva = fixture::columna(mes, "UF") == QLatin1String("39000");
             db::Consulta p(mes, "select PER_TIEGRA from personal");
             p.abre();
             QCOMPARE(p.texto("PER_TIEGRA") == QLatin1String("S"), filaNueva);
-            QCOMPARE(filaNueva, paso > 2);
+            QCOMPARE(filaNueva, paso > 8);
+            if (paso <= 5)
+                QVERIFY(!ZonaCfg(mes).existe());
+            if (filaNueva)
+                QCOMPARE(ZonaCfg(mes).zonaPorcentaje(), 40.0);
         } else if (operacion == QLatin1String("borra")) {
             // Deleted, or whole again.
             QCOMPARE(LeeEmpresa("002").has_value(), paso <= 2);
@@ -379,8 +515,8 @@ void TestSeguridadDatos::cierreYRecuperacionMatados_data()
     QTest::addColumn<int>("pasos");
     // The closing stops after each of its steps (in December also when the
     // new year has only its first month).
-    QTest::newRow("cierre de julio") << "cierre07" << 7 << 11;
-    QTest::newRow("cierre de diciembre") << "cierre12" << 12 << 13;
+    QTest::newRow("cierre de julio") << "cierre07" << 7 << 12;
+    QTest::newRow("cierre de diciembre") << "cierre12" << 12 << 14;
 }
 
 void TestSeguridadDatos::cierreYRecuperacionMatados()
@@ -440,7 +576,7 @@ void TestSeguridadDatos::cierreYRecuperacionMatados()
         if (!confirmado)
             QVERIFY2(sinMarca(ahora) == inicial, qPrintable(contexto));
         QVERIFY2(EmpresaCfg(empresa).cierresMes(2026, mes) == confirmado, qPrintable(contexto));
-        QCOMPARE(paso > 8 + (mes == 12 ? 2 : 0), confirmado);
+        QCOMPARE(paso > 9 + (mes == 12 ? 2 : 0), confirmado);
         if (!confirmado)
             cierre::EjecutaCierreMes("001", RPeriodo::de(2026, mes));
         const QStringList cerrado = sinMarca(foto(empresa));
@@ -545,7 +681,7 @@ void TestSeguridadDatos::dosEquiposUnEmpleado()
     fixture::creaEmpresa(QStringLiteral("001"), 2026, 7);
     fixture::activa(QStringLiteral("001"), 2026, 7);
     if (operacion == QLatin1String("empleado-edita"))
-        QVERIFY(personal::GrabaPersonal(empleadoPrueba(QStringLiteral("ORIGINAL")), contextoEmpleado(true)).grabado);
+        QVERIFY(personal::GrabaPersonal(prueba_empleado::empleado(QStringLiteral("ORIGINAL")), prueba_empleado::contexto(true)).grabado);
     db::cierraConexiones();
     const QString carpeta = QDir(estado::CarpetaDatos).absolutePath();
     QProcess a, b;
@@ -626,6 +762,194 @@ void TestSeguridadDatos::dosCierresALaVez()
     }
     QVERIFY(EmpresaCfg(emp.carpeta).cierresMes(2026, mes));
     QCOMPARE(EmpresaCfg(emp.carpeta).periodoMensual(), sig.Mes);
+}
+
+void TestSeguridadDatos::guardadoMientrasSeCierra_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<int>("mes");
+    QTest::addColumn<QString>("momento");
+    for (const char *tipo : {"movimiento", "empleado", "prestamo"})
+        for (const int mes : {4, 12})
+            // The save holds the month when the closing starts; the closing
+            // holds it (its pay computed) when the save comes; the closing
+            // committed its tables and has not yet written Empresa.cfg.
+            for (const char *momento : {"antes", "durante", "confirmado"})
+                QTest::addRow("%s, mes %d, %s", tipo, mes, momento) << QString(tipo) << mes << QString(momento);
+}
+
+// Two real processes: one closes April (or December) 2026 while the other
+// saves into it. The save is either in the month and counted by the closing
+// (in the annual record, carried into the next month) or refused and absent.
+void TestSeguridadDatos::guardadoMientrasSeCierra()
+{
+    using namespace prueba_cierre;
+    QFETCH(QString, tipo);
+    QFETCH(int, mes);
+    QFETCH(QString, momento);
+    const Empresa emp = creaEmpresa(*m_e, 2026, mes, {empleado(RutCarrera, "PEREZ", "ORIGINAL")});
+    escribe(emp.carpeta + "/Empresa.cfg",
+            QStringLiteral("[Periodo]\r\nAnual=2026\r\nMensual=%1\r\n").arg(mes, 2, 10, QLatin1Char('0')).toUtf8());
+    db::cierraConexiones();
+    const QString carpeta = QDir(m_e->carpeta()).absolutePath();
+    const QString programa = QCoreApplication::applicationFilePath();
+    const QString textoMes = QString::number(mes);
+    QProcess cierra, guarda;
+    const auto iniciaCierre = [&](cierre::PasoCierre pausa) {
+        cierra.start(programa, {"--hijo", carpeta, "carrera-cierre", textoMes, QString::number(int(pausa))});
+    };
+    const auto iniciaGuardado = [&](bool pausa) {
+        guarda.start(programa, {"--hijo", carpeta, "carrera-guardado", tipo, textoMes, pausa ? "1" : "0"});
+    };
+    if (momento == QLatin1String("antes")) {
+        iniciaGuardado(true);
+        QVERIFY(espera(carpeta, "pausa-guardado"));
+        iniciaCierre(cierre::PasoCierre(0));
+        // The closing reaches the month's lock and waits there; the save
+        // that holds it goes on.
+        QThread::msleep(300);
+        marca(carpeta, "sigue-guardado");
+    } else {
+        iniciaCierre(momento == QLatin1String("durante") ? cierre::PasoCierre::Preparacion : cierre::PasoCierre::Confirmado);
+        QVERIFY(espera(carpeta, "pausa-cierre"));
+        iniciaGuardado(false);
+        QVERIFY(espera(carpeta, "intenta-guardado"));
+        if (momento == QLatin1String("confirmado"))
+            QVERIFY(guarda.waitForFinished(60000));
+        else
+            QThread::msleep(300);
+        marca(carpeta, "sigue-cierre");
+    }
+    const auto termina = [](QProcess &p) { return p.state() == QProcess::NotRunning || p.waitForFinished(60000); };
+    QVERIFY(termina(cierra) && termina(guarda));
+    const QString salidaCierre = QString::fromUtf8(cierra.readAllStandardOutput());
+    const QString salidaGuardado = QString::fromUtf8(guarda.readAllStandardOutput());
+    QVERIFY2(cierra.exitCode() == 0, qPrintable(salidaCierre));
+    const bool contado = momento == QLatin1String("antes");
+    QVERIFY2(guarda.exitCode() == (contado ? 0 : SalidaRechazado), qPrintable(salidaGuardado));
+    if (!contado)
+        QCOMPARE(salidaGuardado, QStringLiteral("El mes de %1 de 2026 de la empresa 001 fue cerrado en otro equipo: no se "
+                                                "grabó ningún cambio.").arg(mes == 4 ? "abril" : "diciembre"));
+
+    const RPeriodo sig = cierre::MesSiguiente(RPeriodo::de(2026, mes));
+    const QString mesSig = carpetaMesDe("001", sig.AnoNum, sig.MesNum);
+    const QString anioSig = emp.carpeta + "/Periodo" + sig.Ano;
+    QVERIFY(EmpresaCfg(emp.carpeta).cierresMes(2026, mes));
+    QCOMPARE(EmpresaCfg(emp.carpeta).periodoMensual(), sig.Mes);
+    QCOMPARE(valor(emp.anio, "select count(*) from resanual").toInt(), 1);
+    if (tipo == QLatin1String("movimiento")) {
+        // A taxable fixed bonus of 10,000 on a salary of 300,000.
+        QCOMPARE(valor(emp.mes, "select count(*) from movimien").toInt(), contado ? 1 : 0);
+        QCOMPARE(valor(emp.anio, "select RES_SUELDO from resanual").toInt(), contado ? 310000 : 300000);
+        QCOMPARE(valor(mesSig, "select coalesce(sum(MOV_MONTO), 0) from movimien where MOV_CODIGO = '10'").toInt(),
+                 contado ? 10000 : 0);
+    } else if (tipo == QLatin1String("empleado")) {
+        const QString nombre = contado ? "CAMBIADO" : "ORIGINAL";
+        QCOMPARE(valor(emp.mes, "select PER_NOMBRE from personal").toString(), nombre);
+        QCOMPARE(valor(emp.anio, "select RES_NOMBRE from resanual").toString(), "PEREZ SOTO " + nombre);
+        QCOMPARE(valor(mesSig, "select PER_NOMBRE from personal").toString(), nombre);
+    } else {
+        // 30,000 in three instalments from the month closed: the first one
+        // counted paid, the next one due the month after.
+        QCOMPARE(valor(emp.anio, "select count(*) from prestamo").toInt(), contado ? 1 : 0);
+        QCOMPARE(valor(emp.anio, "select count(*) from detprest").toInt(), contado ? 3 : 0);
+        const QString estado = QStringLiteral("1|%1/%2").arg(sig.Mes, sig.Ano);
+        if (contado) {
+            QCOMPARE(valor(emp.anio, "select PRE_PAGADO || '|' || PRE_APAGAR from prestamo").toString(), estado);
+            QCOMPARE(valor(emp.anio, "select DET_PAGADO from detprest order by rowid").toString(), QString("SI"));
+        }
+        if (mes == 12)
+            QCOMPARE(valor(anioSig, "select group_concat(PRE_PAGADO || '|' || PRE_APAGAR) from prestamo").toString(),
+                     contado ? estado : QString());
+    }
+}
+
+// Two workstations accept the parameter table of July at once: the month's
+// row and its files (zona.cfg among them) are all of one save, never the row
+// of one with the files of the other.
+void TestSeguridadDatos::dosGuardadosDeParametros()
+{
+    fixture::creaEmpresa(QStringLiteral("001"), 2026, 7);
+    db::cierraConexiones();
+    const QString carpeta = QDir(estado::CarpetaDatos).absolutePath();
+    QProcess primero, segundo;
+    primero.start(QCoreApplication::applicationFilePath(), {"--hijo", carpeta, "dos-parametros", "1"});
+    QVERIFY(espera(carpeta, "pausa-parametros"));
+    segundo.start(QCoreApplication::applicationFilePath(), {"--hijo", carpeta, "dos-parametros", "2"});
+    QVERIFY(espera(carpeta, "intenta-parametros-2"));
+    // Time for the second to finish all it is let do before the first ends.
+    QThread::msleep(1000);
+    marca(carpeta, "sigue-parametros");
+    QVERIFY(primero.waitForFinished(60000) && segundo.waitForFinished(60000));
+    QCOMPARE(primero.exitCode(), 0);
+    QCOMPARE(segundo.exitCode(), 0);
+    const QString mes = carpetaMesDe("001", 2026, 7);
+    QCOMPARE(fixture::columna(mes, "UF"), QString("39002"));
+    QCOMPARE(ZonaCfg(mes).zonaPorcentaje(), 20.0);
+}
+
+void TestSeguridadDatos::reaperturaMatadaEnCadaPaso_data()
+{
+    QTest::addColumn<QString>("operacion");
+    QTest::addColumn<int>("pasos");
+    QTest::newRow("reabrir marzo") << "reabre" << 2;
+    QTest::newRow("volver al mes actual") << "vuelve" << 2;
+}
+
+// March reopened for changes, or closed again, stopped at each step: at the
+// next start March is closed in Empresa.cfg or open with its reopening mark,
+// never open as a month whose closing could count its loan again, and never
+// a closing mark with Empresa.cfg saying open.
+void TestSeguridadDatos::reaperturaMatadaEnCadaPaso()
+{
+    using namespace prueba_cierre;
+    QFETCH(QString, operacion);
+    QFETCH(int, pasos);
+    const Empresa emp = creaEmpresa(*m_e, 2026, 3, {empleado("01234567-8", "PEREZ", "JUAN")});
+    inserta(emp.anio, "prestamo", {{"PER_NUMRUT", "01234567-8"}, {"PRE_NUMERO", 1}, {"PRE_CUOTAS", 3},
+                                   {"PRE_PAGADO", 0}, {"PRE_DESDE", "03/2026"}, {"PRE_APAGAR", "03/2026"}});
+    cierre::EjecutaCierreMes("001", emp.periodo);
+    db::cierraConexiones();
+    const QString base = QDir(m_e->carpeta()).absolutePath();
+    QTemporaryDir copias;
+    for (int paso = 1; paso <= pasos + 1; ++paso) {
+        const QString contexto = operacion + QStringLiteral(" paso ") + QString::number(paso);
+        const QString carpeta = copias.filePath(QString::number(paso));
+        copiaArbol(base, carpeta);
+        const int salida = QProcess::execute(QCoreApplication::applicationFilePath(),
+                                             {"--hijo", carpeta, operacion, QString::number(paso)});
+        QCOMPARE(salida, paso <= pasos ? SalidaMatado : 0);
+
+        estado::reinicia();
+        estado::FechaInstalacion = Hoy;
+        estado::CarpetaDatos = carpeta + '/';
+        cierre::CompletaCierresPendientes();
+        verificaBases(carpeta);
+        verificaIni(carpeta);
+        const QString empresa = carpeta + "/Empresa001";
+        const QString marzo = empresa + "/Periodo2026/Mes03";
+        const RPeriodo p = RPeriodo::de(2026, 3);
+        const bool cerrado = EmpresaCfg(empresa).cierresMes(2026, 3);
+        // Reopened only by a reopening that ended; closed again from the
+        // first step of the way back.
+        QVERIFY2(cerrado == (operacion == QLatin1String("vuelve") || paso <= pasos), qPrintable(contexto));
+        if (HayMarcaCierre(marzo, p))
+            QVERIFY2(cerrado, qPrintable(contexto));
+        bool rechazado = false;
+        try {
+            TransaccionMesAbierto t(marzo);
+        } catch (const ErrorMesCerrado &) {
+            rechazado = true;
+        }
+        QVERIFY2(rechazado == cerrado, qPrintable(contexto));
+        if (!cerrado) {
+            QVERIFY2(HayMarcaReapertura(marzo, p), qPrintable(contexto));
+            // Closing it again counts nothing twice.
+            cierre::EjecutaCierreMes("001", p);
+        }
+        QCOMPARE(valor(empresa + "/Periodo2026", "select PRE_PAGADO from prestamo").toInt(), 1);
+        db::cierraConexiones();
+    }
 }
 
 void TestSeguridadDatos::archivosConLaMascaraDelUsuario()

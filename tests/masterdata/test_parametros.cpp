@@ -7,6 +7,7 @@
 #include "masterdata/parametros_mes.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
+#include "platform/os/escritura_archivo.h"
 #include "support/entorno_prueba.h"
 #include "fixture_parametros.h"
 
@@ -564,48 +565,70 @@ void TestParametros::fallaAlGuardarNoAcepta()
 void TestParametros::archivoQueFallaTrasGrabarSeNombra_data()
 {
     QTest::addColumn<QString>("archivo");   // the file that cannot be written, relative to the data folder
-    QTest::newRow("zona.cfg") << "Empresa001/Periodo2026/Mes07/zona.cfg";
-    QTest::newRow("Programa.cfg de la empresa") << "Empresa001/Programa.cfg";
-    QTest::newRow("Empresa.cfg") << "Empresa001/Empresa.cfg";
+    QTest::addColumn<bool>("discoLleno");   // a full disk on it, else a folder in its place
+    QTest::newRow("zona.cfg") << "Empresa001/Periodo2026/Mes07/zona.cfg" << false;
+    QTest::newRow("Programa.cfg de la empresa") << "Empresa001/Programa.cfg" << false;
+    QTest::newRow("Empresa.cfg") << "Empresa001/Empresa.cfg" << false;
+    QTest::newRow("disco lleno en zona.cfg, tras los Programa.cfg") << "Empresa001/Periodo2026/Mes07/zona.cfg" << true;
 }
 
+// The row and its settings files are one save: a file that cannot be
+// written leaves the row, the employees and every other file as they were,
+// and the clerk is told which file and why.
 void TestParametros::archivoQueFallaTrasGrabarSeNombra()
 {
     QFETCH(QString, archivo);
+    QFETCH(bool, discoLleno);
     EntornoPrueba e;
     fixture::creaEmpresa("001", 2026, 7);
     const QString mes = fixture::activa("001", 2026, 7);
     fixture::agregaTrabajador(mes, "01111111-1", QVariant(), 0);
-    // A folder where the file should be: it can be neither read nor replaced.
+    ProgramaCfg().fijaGeneralesEspLineas1(11);
+    ProgramaEmpresaCfg(carpetaEmpresaDe("001")).fijaGeneralesEspLineas1(11);
     const QString ruta = e.carpeta() + archivo;
-    QFile::remove(ruta);
-    QVERIFY(QDir().mkpath(ruta));
+    QString causa = "el disco está lleno";
+    if (discoLleno) {
+        archivo::PruebaEscritura = [ruta](const QString &r, qint64, qint64) {
+            return QFileInfo(r).absoluteFilePath() != QFileInfo(ruta).absoluteFilePath();
+        };
+    } else {
+        QFile::remove(ruta);
+        QVERIFY(QDir().mkpath(ruta));
+        causa = "es una carpeta";
+    }
+    QStringList otros{"Programa.cfg", "Empresa001/Programa.cfg", "Empresa001/Empresa.cfg",
+                      "Empresa001/Periodo2026/Mes07/zona.cfg", "Empresa001/Periodo2026/Mes07/Semana.cfg"};
+    otros.removeAll(archivo);
+    QHash<QString, QByteArray> antes;
+    for (const QString &o : std::as_const(otros)) {
+        QFile f(e.carpeta() + o);
+        antes.insert(o, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<sin archivo>"));
+    }
 
     ValoresParametros v = valoresAceptables();
     v.gratificacion = OpcionGratificacion::Empresa;
     v.acogeZona = true;
     v.porcentajeZona = "40";
-    const ResultadoAceptar r = AceptaParametros(v, {}, true);
-    // The row and the employees' change are saved, and the clerk is told
-    // which file was not, and which were.
-    QVERIFY(r.aceptado);
-    QVERIFY(estado::ParametrosAceptados);
-    QCOMPARE(fixture::filasFijos(mes), 1);
+    v.semanaCorrida = true;
+    v.diasFestivos = "2";
+    QString mensaje;
+    try {
+        AceptaParametros(v, {}, true);
+    } catch (const db::ErrorBaseDatos &err) {
+        mensaje = err.texto;
+    }
+    archivo::PruebaEscritura = {};
+    QVERIFY2(mensaje.contains(QDir::toNativeSeparators(QFileInfo(ruta).absoluteFilePath())), qPrintable(mensaje));
+    QVERIFY2(mensaje.contains(causa), qPrintable(mensaje));
+    QVERIFY(!estado::ParametrosAceptados);
+    QCOMPARE(fixture::filasFijos(mes), 0);
     db::Consulta q(mes, "select PER_TIEGRA from personal");
     q.abre();
-    QCOMPARE(q.texto("PER_TIEGRA"), QString("S"));
-    QCOMPARE(e.mensajes().mostrados.size(), 1);
-    const QString m = e.mensajes().ultimo();
-    QVERIFY2(m.startsWith("Los parámetros del mes y los datos del personal quedaron grabados."), qPrintable(m));
-    const QString noGrabado = m.section("No se pudo grabar:", 1).section("Sí se grabó:", 0, 0);
-    const QString grabado = m.section("Sí se grabó:", 1);
-    QVERIFY2(noGrabado.contains(QDir::toNativeSeparators(ruta)), qPrintable(m));
-    for (const QString &otro : {QString("Empresa001/Periodo2026/Mes07/zona.cfg"), QString("Empresa001/Empresa.cfg"),
-                                QString("Programa.cfg")})
-        if (otro != archivo)
-            QVERIFY2(grabado.contains(QDir::toNativeSeparators(e.carpeta() + otro)), qPrintable(otro + " in " + m));
-    if (archivo != "Empresa001/Periodo2026/Mes07/zona.cfg")
-        QCOMPARE(ZonaCfg(mes).zonaPorcentaje(), 40.0);
+    QCOMPARE(q.texto("PER_TIEGRA"), QString());
+    for (const QString &o : std::as_const(otros)) {
+        QFile f(e.carpeta() + o);
+        QCOMPARE(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<sin archivo>"), antes.value(o));
+    }
 }
 
 void TestParametros::aceptarEnMesCerradoOmiteIndicadores()

@@ -49,6 +49,8 @@ private slots:
     void dosEscritoresConcurrentesNoPierdenClaves();
     void discoLlenoConservaLoQueHabia_data();
     void discoLlenoConservaLoQueHabia();
+    void unidadDeVariosArchivos_data();
+    void unidadDeVariosArchivos();
 };
 
 void TestIni::nombresSinDistinguirMayusculas_data()
@@ -493,6 +495,53 @@ void TestIni::discoLlenoConservaLoQueHabia()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), antes);
     QCOMPARE(QDir(e.carpeta()).entryList(QDir::Files), archivosAntes);
+}
+
+void TestIni::unidadDeVariosArchivos_data()
+{
+    QTest::addColumn<bool>("confirma");
+    QTest::newRow("deshecha") << false;
+    QTest::newRow("confirmada") << true;
+}
+
+// Files changed together with another write: locked from the start until
+// the end, and, when what they went with failed, put back byte for byte (a
+// file that was not there is not there again).
+void TestIni::unidadDeVariosArchivos()
+{
+    QFETCH(bool, confirma);
+    EntornoPrueba e;
+    const QString a = e.carpeta() + "zona.cfg";
+    const QString b = e.carpeta() + "Semana.cfg";
+    const QString c = e.carpeta() + "Programa.cfg";
+    escribeBytes(a, "[Zona]\nAcoge=1\n");
+    escribeBytes(c, "[Generales]\nEsp_Lineas_1=15\n");
+    const int esperaAntes = ini::EsperaCerrojoMs;
+    ini::EsperaCerrojoMs = 200;
+    {
+        ini::UnidadIni unidad({c, a, b});
+        unidad.modifica(a, [](ContenidoIni &x) { x.fija("Zona", "Acoge", "0"); });
+        unidad.modifica(b, [](ContenidoIni &x) { x.fija("S_Corrida", "Dias", "2"); });
+        unidad.borra(c);
+        QCOMPARE(ArchivoIni(a).leeTexto("Zona", "Acoge"), QString("0"));
+        QVERIFY(!QFile::exists(c));
+        // Nobody else writes them meanwhile, not even this program.
+        for (const QString &r : {a, b, c})
+            QVERIFY_THROWS_EXCEPTION(db::ErrorBaseDatos, ArchivoIni(r).escribeTexto("Otra", "Clave", "1"));
+        if (confirma)
+            unidad.confirma();
+    }
+    ini::EsperaCerrojoMs = esperaAntes;
+    const auto bytes = [](const QString &r) {
+        QFile f(r);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<sin archivo>");
+    };
+    QCOMPARE(bytes(a), confirma ? QByteArray("[Zona]\r\nAcoge=0\r\n\r\n") : QByteArray("[Zona]\nAcoge=1\n"));
+    QCOMPARE(bytes(b), confirma ? QByteArray("[S_Corrida]\r\nDias=2\r\n\r\n") : QByteArray("<sin archivo>"));
+    QCOMPARE(bytes(c), confirma ? QByteArray("<sin archivo>") : QByteArray("[Generales]\nEsp_Lineas_1=15\n"));
+    QVERIFY(QDir(e.carpeta()).entryList({"*.lock"}, QDir::Files | QDir::Hidden).isEmpty());
+    // The locks went with the unit.
+    ArchivoIni(a).escribeTexto("Zona", "Porcentaje", "10");
 }
 
 QTEST_GUILESS_MAIN(TestIni)

@@ -147,18 +147,24 @@ void TFrmCierre::closeEvent(QCloseEvent *e)
     QDialog::closeEvent(e);
 }
 
+bool TFrmCierre::hayOtroEquipo()
+{
+    if (!estado::TrabajaEnRed || !cierre::OtroEquipoEnEmpresa(estado::CodEmpresa))
+        return false;
+    MensajeConTitulo(QStringLiteral("ATENCION !!!"),
+                     QStringLiteral("Sr. Usuario:\rExiste a lo menos un usuario conectado al sistema\rque se encuentra "
+                                    "trabajando en la misma empresa\ren la que ud. desea hacer el proceso de 'Cierre de "
+                                    "Mes'.\r\rEste proceso requiere uso exclusivo de los archivos\rcorrespondientes a la "
+                                    "empresa donde se efectuará el cierre.\r\rAsegurese de que él o los usuarios que se "
+                                    "encuentran trabajando\rcon dicha empresa abandonen el sistema y vuelva a intentarlo..."),
+                     TipoMensaje::Informacion);
+    return true;
+}
+
 void TFrmCierre::btnaceptarClick()
 {
-    if (estado::TrabajaEnRed && cierre::OtroEquipoEnEmpresa(estado::CodEmpresa)) {
-        MensajeConTitulo(QStringLiteral("ATENCION !!!"),
-                         QStringLiteral("Sr. Usuario:\rExiste a lo menos un usuario conectado al sistema\rque se encuentra "
-                                        "trabajando en la misma empresa\ren la que ud. desea hacer el proceso de 'Cierre de "
-                                        "Mes'.\r\rEste proceso requiere uso exclusivo de los archivos\rcorrespondientes a la "
-                                        "empresa donde se efectuará el cierre.\r\rAsegurese de que él o los usuarios que se "
-                                        "encuentran trabajando\rcon dicha empresa abandonen el sistema y vuelva a intentarlo..."),
-                         TipoMensaje::Informacion);
+    if (hayOtroEquipo())
         return;
-    }
     const QDate d = hoy();
     const RPeriodo &p = estado::Periodo;
     if (p.AnoNum > d.year() || (p.AnoNum == d.year() && p.MesNum > d.month())) {
@@ -176,6 +182,16 @@ void TFrmCierre::btnaceptarClick()
 
     bool cerrado = false;
     if (PideValoresUFUTM()) {
+        // The questions above may have waited for the clerk while someone
+        // selected the company on another workstation: the network check is
+        // made again just before the closing starts. A refusal leaves the
+        // screen as it was, ready to try again.
+        if (hayOtroEquipo()) {
+            BtnAceptar->setEnabled(true);
+            BtnCancelar->setEnabled(true);
+            GgProgreso->hide();
+            return;
+        }
         m_corriendo = true;
         try {
             cierre::EjecutaCierreMes(estado::CodEmpresa, estado::Periodo, opcionesProgreso());
@@ -307,6 +323,10 @@ void TFrmCierreGeneral::btnaceptarGeneralClick()
             continue;
         Label4->setText(e.nombre);
         try {
+            // Checked when the list was made, and again now: the question
+            // about the companies left out may have waited for the clerk.
+            if (estado::TrabajaEnRed && cierre::OtroEquipoEnEmpresa(e.codigo))
+                throw cierre::ErrorCierre(QStringLiteral("Otro usuario trabaja en ella; no fue cerrada."));
             cierre::EjecutaCierreMes(e.codigo, e.periodo, opcionesProgreso());
             continue;
         } catch (const cierre::ErrorCierre &err) {

@@ -45,6 +45,9 @@ protected:
     // Shows the closing's progress, about ten times a second.
     cierre::OpcionesCierre opcionesProgreso();
     void muestraTerminado(bool cerrado);
+    // In network mode: another workstation registered in the company is
+    // shown the clerk ("ATENCION !!!") and stops the closing.
+    bool hayOtroEquipo();
     bool m_corriendo = false;
 
 private:

@@ -588,7 +588,14 @@ void EntradaMovimiento::registraValor(int campo)
             return;
         const ContextoGrabacion prueba = contexto(fila, campo, false);
         const bool pasa = m_def.prueba ? m_def.prueba(prueba) : prueba.valor() > 0;
-        const bool grabo = pasa && grabaLote({prueba.rut}, campo, false) > 0;
+        const int grabadas = pasa ? grabaLote({prueba.rut}, campo, false) : 0;
+        // Nothing was saved (a box said why, such as the month closed on
+        // another workstation): what was typed stays for the clerk.
+        if (grabadas < 0) {
+            m_campos[campo]->setFocus();
+            return;
+        }
+        const bool grabo = grabadas > 0;
         int siguiente = fila;
         if ((grabo || m_def.avanzaSinGrabar) && fila + 1 < cantidadEmpleados())
             siguiente = fila + 1;
@@ -601,8 +608,9 @@ void EntradaMovimiento::registraValor(int campo)
         // written around it ("5" then "0" must not give 500).
         m_campos[campo]->selectAll();
     } else {
-        if (!seleccion.isEmpty())
-            grabaLote(seleccion, campo, true);
+        // Nothing saved: the value and the chosen rows stay.
+        if (!seleccion.isEmpty() && grabaLote(seleccion, campo, true) < 0)
+            return;
         refresca();
         m_grilla->selectionModel()->clearSelection();
         seleccionaCursor();

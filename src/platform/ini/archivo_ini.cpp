@@ -288,20 +288,37 @@ bool TomaCerrojo(QLockFile &cerrojo, const QString &rutaCerrojo, int esperaMs)
     }
 }
 
-void ArchivoIni::modifica(const std::function<void(ContenidoIni &)> &cambio)
+namespace {
+
+// Whether `ruta` can be replaced as a file: its folder is there and it is no folder.
+void revisaDestino(const QString &ruta)
 {
-    const QFileInfo info(m_ruta);
+    const QFileInfo info(ruta);
     if (!info.absoluteDir().exists())
-        throw db::ErrorBaseDatos(QStringLiteral("No existe la carpeta de ") + nativa(m_ruta));
+        throw db::ErrorBaseDatos(QStringLiteral("No existe la carpeta de ") + nativa(ruta));
     if (info.isDir())
-        throw db::ErrorBaseDatos(QStringLiteral("No se puede escribir el archivo ") + nativa(m_ruta)
+        throw db::ErrorBaseDatos(QStringLiteral("No se puede escribir el archivo ") + nativa(ruta)
                                  + QStringLiteral(": es una carpeta"));
-    QLockFile cerrojo(m_ruta + QStringLiteral(".lock"));
+}
+
+// The lock of an ini file, taken within EsperaCerrojoMs or raised in words.
+std::unique_ptr<QLockFile> tomaCerrojoDe(const QString &ruta)
+{
+    auto cerrojo = std::make_unique<QLockFile>(ruta + QStringLiteral(".lock"));
     // A lock left by a killed program of this computer is taken over at once
     // (QLockFile sees its process is gone); one of another computer after this.
-    cerrojo.setStaleLockTime(30000);
-    if (!TomaCerrojo(cerrojo, m_ruta + QStringLiteral(".lock"), EsperaCerrojoMs))
-        throw db::ErrorBaseDatos(causaCerrojo(cerrojo, m_ruta));
+    cerrojo->setStaleLockTime(30000);
+    if (!TomaCerrojo(*cerrojo, ruta + QStringLiteral(".lock"), EsperaCerrojoMs))
+        throw db::ErrorBaseDatos(causaCerrojo(*cerrojo, ruta));
+    return cerrojo;
+}
+
+} // namespace
+
+void ArchivoIni::modifica(const std::function<void(ContenidoIni &)> &cambio)
+{
+    revisaDestino(m_ruta);
+    const std::unique_ptr<QLockFile> cerrojo = tomaCerrojoDe(m_ruta);
     ContenidoIni c = lee();
     cambio(c);
     // Written whole or not at all: a full disk leaves the old keys, never an
@@ -386,6 +403,103 @@ void ArchivoIni::borraSeccion(const QString &seccion)
 {
     if (existe())
         modifica([&](ContenidoIni &c) { c.borraSeccion(seccion); });
+}
+
+// ---------------------------------------------------------------- unit
+
+struct UnidadIni::Archivo {
+    QString ruta;
+    std::unique_ptr<QLockFile> cerrojo;
+    bool recordado = false;
+    std::optional<QByteArray> antes;   // nothing: there was no file
+};
+
+UnidadIni::UnidadIni(const QStringList &rutas)
+{
+    QStringList orden;
+    for (const QString &r : rutas) {
+        const QString limpia = QDir::cleanPath(QFileInfo(r).absoluteFilePath());
+        if (!orden.contains(limpia))
+            orden << limpia;
+    }
+    orden.sort();
+    // Taken one by one in path order; a lock that cannot be taken lets go
+    // of those already held (the members go with the half-built object).
+    for (const QString &r : std::as_const(orden)) {
+        auto a = std::make_unique<Archivo>();
+        a->ruta = r;
+        a->cerrojo = tomaCerrojoDe(r);
+        m_archivos.push_back(std::move(a));
+    }
+}
+
+UnidadIni::~UnidadIni()
+{
+    if (!m_confirmada)
+        deshace();
+}
+
+UnidadIni::Archivo &UnidadIni::busca(const QString &ruta)
+{
+    const QString limpia = QDir::cleanPath(QFileInfo(ruta).absoluteFilePath());
+    for (const auto &a : m_archivos)
+        if (a->ruta == limpia)
+            return *a;
+    throw db::ErrorBaseDatos(QStringLiteral("El archivo ") + nativa(ruta) + QStringLiteral(" no es parte de esta grabación"));
+}
+
+void UnidadIni::recuerda(Archivo &a)
+{
+    if (a.recordado)
+        return;
+    const QFileInfo info(a.ruta);
+    if (info.exists()) {
+        QFile f(a.ruta);
+        if (!f.open(QIODevice::ReadOnly))
+            throw db::ErrorBaseDatos(QStringLiteral("No se puede leer el archivo ") + nativa(a.ruta) + QStringLiteral(": ")
+                                     + f.errorString());
+        a.antes = f.readAll();
+    }
+    a.recordado = true;
+}
+
+void UnidadIni::modifica(const QString &ruta, const std::function<void(ContenidoIni &)> &cambio)
+{
+    Archivo &a = busca(ruta);
+    revisaDestino(a.ruta);
+    ContenidoIni c = ArchivoIni(a.ruta).lee();
+    cambio(c);
+    recuerda(a);
+    archivo::EscribeArchivo(a.ruta, c.comoTexto().toUtf8());
+}
+
+void UnidadIni::borra(const QString &ruta)
+{
+    Archivo &a = busca(ruta);
+    if (!QFileInfo::exists(a.ruta))
+        return;
+    recuerda(a);
+    if (!QFile::remove(a.ruta))
+        throw db::ErrorBaseDatos(QStringLiteral("No se pudo borrar el archivo ") + nativa(a.ruta));
+}
+
+void UnidadIni::confirma() { m_confirmada = true; }
+
+void UnidadIni::deshace()
+{
+    // Every file is put back, whatever one of them does: the first that
+    // cannot be is not a reason to leave the others changed.
+    for (const auto &a : m_archivos) {
+        if (!a->recordado)
+            continue;
+        try {
+            if (a->antes)
+                archivo::EscribeArchivo(a->ruta, *a->antes);
+            else
+                QFile::remove(a->ruta);
+        } catch (const db::ErrorBaseDatos &) {
+        }
+    }
 }
 
 } // namespace ini

@@ -11,12 +11,16 @@
 // name or value that would change the file's structure (a line break, a key
 // starting with "[" or ";" or holding "=", a section holding "]").
 
+#include <QByteArray>
 #include <QList>
 #include <QLockFile>
 #include <QPair>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace ini {
 
@@ -96,6 +100,38 @@ public:
 
 private:
     QString m_ruta;
+};
+
+// Several ini files changed as one unit with the caller's other writes (a
+// database transaction that must not leave them from another save): the
+// lock of every file is taken first, always in the same order so that two
+// units never wait on each other, and held until the unit ends. Each change
+// is written whole at once; a unit that ends without confirma() (the
+// caller's commit failed, a later write failed) puts every file it changed
+// back as it was: its old bytes, or no file. A file of the unit must not be
+// written through ArchivoIni meanwhile: its lock is taken.
+class UnidadIni {
+public:
+    // Raises db::ErrorBaseDatos, holding nothing, when a lock cannot be taken.
+    explicit UnidadIni(const QStringList &rutas);
+    ~UnidadIni();
+    UnidadIni(const UnidadIni &) = delete;
+    UnidadIni &operator=(const UnidadIni &) = delete;
+
+    // Reads the file, lets the caller change it and writes it whole.
+    void modifica(const QString &ruta, const std::function<void(ContenidoIni &)> &cambio);
+    // Removes the file (nothing when it does not exist).
+    void borra(const QString &ruta);
+    // The files stay as written.
+    void confirma();
+
+private:
+    struct Archivo;
+    Archivo &busca(const QString &ruta);
+    void recuerda(Archivo &a);
+    void deshace();
+    std::vector<std::unique_ptr<Archivo>> m_archivos;
+    bool m_confirmada = false;
 };
 
 } // namespace ini

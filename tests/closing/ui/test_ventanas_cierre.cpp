@@ -9,6 +9,7 @@
 #include "core/ui/ayuda.h"
 #include "masterdata/ui/dialogo_modal.h"
 #include "platform/os/equipo.h"
+#include "platform/os/escritura_archivo.h"
 #include "platform/widgets/enter_como_tab.h"
 
 #include "closing/empresa_cierre.h"
@@ -37,6 +38,8 @@ private slots:
     void fueraDeRedSinAviso();
     void otroEquipoEnLaEmpresa_data();
     void otroEquipoEnLaEmpresa();
+    void otroEquipoEntraMientrasSePreguntaUfUtm();
+    void discoLlenoEnEmpresaCfg();
     void fechaDelComputador_data();
     void fechaDelComputador();
     void pideUfYUtm_data();
@@ -49,6 +52,7 @@ private slots:
     void respaldoEnDiscoLleno();
     void explicacionSeDesplaza();
     void cierreGeneral();
+    void cierreGeneralOtroEquipoEntraMientrasPregunta();
     void pantallasRegistradas();
     void enterEnCarpetaVaAlCampoSiguiente();
 };
@@ -99,6 +103,56 @@ void TestVentanasCierre::otroEquipoEnLaEmpresa()
     }
     // This workstation registered itself all the same.
     QCOMPARE(RegUsersReg().empresaDeEquipo("CAJA1").left(3), QString("001"));
+}
+
+// The parameter screen may wait for the clerk while another workstation
+// selects the company: the check is made again just before the closing, and
+// the screen stays ready to try again.
+void TestVentanasCierre::otroEquipoEntraMientrasSePreguntaUfUtm()
+{
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 12, {empleado("01234567-8", "PEREZ", "JUAN")});
+    db::Consulta(emp.mes, "update fijos set UTM = '0'").ejecuta();
+    estado::TrabajaEnRed = true;
+    equipo::fijaSondaNombre([] { return std::optional<QString>("caja1"); });
+    TFrmCierre v;
+    v.hoy = [] { return QDate(2005, 1, 3); };
+    v.abreParametros = [&](QWidget *, int) {
+        escribe(e.carpeta() + "REGUSERS.REG", "[Reg_Users]\nCAJA1=CAJA1\nCAJA2=CAJA2\n[CAJA1]\nEmpresa=001\n"
+                                              "[CAJA2]\nEmpresa=001-COMERCIAL\n");
+        db::Consulta(emp.mes, "update fijos set UTM = '30,500'").ejecuta();
+        estado::ParametrosAceptados = true;
+        return true;
+    };
+    e.mensajes().responde(IdOk);
+    v.show();
+    v.BtnAceptar->click();
+    QVERIFY(e.mensajes().contiene("Existe a lo menos un usuario conectado"));
+    QVERIFY(!EmpresaCfg(emp.carpeta).cierresMes(2004, 12));
+    QVERIFY(v.BtnAceptar->isVisible() && v.BtnAceptar->isEnabled());
+    QVERIFY(v.BtnCancelar->isEnabled());
+    QVERIFY(!v.BtnCerrar->isVisible());
+}
+
+// Empresa.cfg cannot be written after the tables committed: the screen
+// shows why and that the month was not closed, never that it was.
+void TestVentanasCierre::discoLlenoEnEmpresaCfg()
+{
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    const QString cfg = QFileInfo(emp.carpeta + "/Empresa.cfg").absoluteFilePath();
+    archivo::PruebaEscritura = [cfg](const QString &ruta, qint64, qint64) { return QFileInfo(ruta).absoluteFilePath() != cfg; };
+    TFrmCierre v;
+    v.hoy = [] { return QDate(2004, 5, 2); };
+    v.show();
+    v.BtnAceptar->click();
+    archivo::PruebaEscritura = {};
+    QVERIFY(e.mensajes().ultimo().startsWith("No se pudo guardar el archivo " + QDir::toNativeSeparators(cfg)
+                                             + ": el disco está lleno."));
+    QVERIFY(e.mensajes().ultimo().contains("El cierre no terminó"));
+    QCOMPARE(v.Label2->text(), QString("      Este mes no fue cerrado     "));
+    QCOMPARE(estado::Periodo, emp.periodo);
+    QVERIFY(!EmpresaCfg(emp.carpeta).cierresMes(2004, 4));
 }
 
 void TestVentanasCierre::fechaDelComputador_data()
@@ -426,6 +480,42 @@ void TestVentanasCierre::cierreGeneral()
     }
     QCOMPARE(v.Label2->text(), QString("Mes Cerrado en forma satisfactoria"));
     QCOMPARE(estado::Periodo.Mes, QString("05"));   // the active company followed its closing
+}
+
+// The closing of every company asks about the companies left out; another
+// workstation selects a company meanwhile: that one is not closed.
+void TestVentanasCierre::cierreGeneralOtroEquipoEntraMientrasPregunta()
+{
+    EntornoPrueba e;
+    creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")}, "001");
+    creaEmpresa(e, 2004, 5, {empleado("01234567-8", "PEREZ", "JUAN")}, "002");
+    for (const char *c : {"001", "002"})
+        inserta(e.carpeta(), "empresas", {{"EMP_CODIGO", c}, {"EMP_NOMBRE", QString("EMPRESA ") + c}});
+    estado::TrabajaEnRed = true;
+    equipo::fijaSondaNombre([] { return std::optional<QString>("caja1"); });
+    // The recorder that also plays the other workstation, which comes in
+    // while the question waits.
+    struct Registro : RegistroMensajes {
+        QString datos;
+        int muestra(const SolicitudMensaje &s) override
+        {
+            if (s.texto.startsWith("Estas empresas no serán cerradas:"))
+                escribe(datos + "REGUSERS.REG", "[Reg_Users]\nCAJA1=CAJA1\nCAJA2=CAJA2\n[CAJA1]\nEmpresa=*\n"
+                                                 "[CAJA2]\nEmpresa=001-EMPRESA 001\n");
+            return RegistroMensajes::muestra(s);
+        }
+    };
+    auto registro = std::make_shared<Registro>();
+    registro->datos = e.carpeta();
+    instalaServicioMensajes(registro);
+    TFrmCierreGeneral v;
+    v.hoy = [] { return QDate(2004, 5, 10); };
+    v.show();
+    v.BtnAceptar->click();
+    QVERIFY(registro->contiene("002 EMPRESA 002: está en el mes actual"));
+    QVERIFY(registro->contiene("Empresa 001 EMPRESA 001:\rOtro usuario trabaja en ella; no fue cerrada."));
+    QVERIFY(!EmpresaCfg(e.carpeta() + "Empresa001").cierresMes(2004, 4));
+    QCOMPARE(v.Label2->text(), QString("      Este mes no fue cerrado     "));
 }
 
 void TestVentanasCierre::pantallasRegistradas()

@@ -108,6 +108,7 @@ private slots:
     void ingresoConFechaTope();
     void eliminaFijo();
     void ingresoEnMesCerrado();
+    void ingresoEnMesCerradoMientrasTanto();
     void pantallasRegistradas();
 };
 
@@ -633,6 +634,35 @@ void TestMovimientosVentanas::ingresoEnMesCerrado()
     v.campo(0)->setText("100");
     v.registraValor(0);
     QCOMPARE(montosDe(e.mes, "01111111-1"), (QList<double>{5000}));
+}
+
+// The screen opened on April while it was open; another workstation closed
+// it meanwhile. The Enter saves nothing, says why, and the typed amount and
+// the chosen rows stay on the screen.
+void TestMovimientosVentanas::ingresoEnMesCerradoMientrasTanto()
+{
+    EmpresaPrueba e;
+    e.tipo("05", "BONO", "IMPONIBLE");
+    Tfrmingimpnoimpdesc v(tipoMov("05", "BONO", "IMPONIBLE"), "Imponibles", true);
+    v.activa();
+    CierraMes(2004, 4);
+    const QString rechazo = QStringLiteral("El mes de abril de 2004 de la empresa 001 fue cerrado en otro equipo: no se "
+                                           "grabó ningún cambio.");
+    v.fijaFilaActual(filaDeRut(v, "01111111-1"));
+    v.campo(0)->setText("7000");
+    QTest::keyClick(v.campo(0), Qt::Key_Return);
+    QCOMPARE(e.entorno.mensajes().ultimo(), rechazo);
+    QCOMPARE(v.campo(0)->text(), QStringLiteral("7000"));
+    QCOMPARE(v.rutActual(), QStringLiteral("01111111-1"));
+
+    v.seleccionaFilas({0, 2});
+    v.campo(0)->setText("300");
+    v.registraValor(0);
+    QCOMPARE(e.entorno.mensajes().mostrados.size(), 2);
+    QCOMPARE(v.campo(0)->text(), QStringLiteral("300"));
+    QCOMPARE(v.rutsSeleccionados().size(), 2);
+    QCOMPARE(montosDe(e.mes, "01111111-1"), QList<double>());
+    QCOMPARE(montosDe(e.mes, "03333333-3"), QList<double>());
 }
 
 void TestMovimientosVentanas::pantallasRegistradas()

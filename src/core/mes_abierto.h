@@ -1,0 +1,93 @@
+#pragma once
+// Saves into a month that another workstation may be closing.
+//
+// A screen that refuses changes in a closed month looks when it opens, but a
+// closing on another workstation may end while the clerk types. So each of
+// those saves looks again where the answer is final: inside its own write
+// transaction, which takes the write lock of the month's database first
+// (BEGIN IMMEDIATE). The closing holds that lock from before it computes the
+// pay until it commits its tables with the month's closing mark: a save that
+// comes meanwhile waits, then finds the mark and writes nothing; a save that
+// committed first is in what the closing records and carries.
+//
+// A month is closed for saves when its folder holds its closing mark or when
+// Empresa.cfg [Cierres] says so. The mark is committed with the closing's
+// tables, so it is there even when the program stopped before Empresa.cfg
+// was written, and Empresa.cfg can be rebuilt from the marks. Reopening an
+// earlier month for changes swaps its closing mark for a reopening mark: the
+// month takes saves again, and a later closing of it knows that its tables
+// were closed once and must not be counted again.
+
+#include "core/estado.h"
+#include "platform/db/consulta.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <functional>
+#include <optional>
+
+// A save refused because its month was closed meanwhile; the text names the
+// company and the month. A database error, so that every screen that shows
+// a failed save shows this one too, with the typed values left in place.
+class ErrorMesCerrado : public db::ErrorBaseDatos {
+public:
+    using db::ErrorBaseDatos::ErrorBaseDatos;
+};
+
+// The words of that refusal for a month folder of the tree.
+QString MensajeMesCerrado(const QString &carpetaMes);
+
+class TransaccionMesAbierto {
+public:
+    using Adjuntas = QList<QPair<QString, QString>>;
+
+    // A write transaction on the month folder itself (other folders attached
+    // as `adjuntas`); raises ErrorMesCerrado, writing nothing, when the month
+    // is closed once the lock is held.
+    explicit TransaccionMesAbierto(const QString &carpetaMes, const Adjuntas &adjuntas = {});
+    // A write transaction on `carpeta` (the year's loans, the company's
+    // settlements) for a save that belongs to month `carpetaMes`: the month
+    // is attached too, so the transaction waits for a closing that holds it
+    // and then sees its mark. An empty `carpetaMes` checks nothing.
+    TransaccionMesAbierto(const QString &carpeta, const Adjuntas &adjuntas, const QString &carpetaMes);
+    ~TransaccionMesAbierto();
+    TransaccionMesAbierto(const TransaccionMesAbierto &) = delete;
+    TransaccionMesAbierto &operator=(const TransaccionMesAbierto &) = delete;
+
+    void confirma();
+
+private:
+    // Undoes what is not confirmed and lets the month go.
+    void termina();
+    std::optional<db::Transaccion> m_t;
+    QString m_carpeta;
+    QString m_aliasPropio;   // the month attached for the check, dropped at the end
+};
+
+// The working month's folder of the active company when `carpetaPeriodo` is
+// the folder of its working year; empty otherwise.
+QString MesDeTrabajoDelAnio(const QString &carpetaPeriodo);
+
+// ------------------------------------------------------------ the marks
+
+// Both mark tables in a month folder (made when missing).
+void CreaTablasMarcaMes(const QString &carpetaMes);
+// Whether the month folder holds the closing mark of `p`, read on its own
+// (outside any transaction).
+bool HayMarcaCierre(const QString &carpetaMes, const RPeriodo &p);
+// Whether the month was reopened for changes after a closing.
+bool HayMarcaReapertura(const QString &carpetaMes, const RPeriodo &p);
+// Inside the caller's transaction on `q`'s folder: the closing mark of `p`
+// in the schema `esquema` ("main" or an attached month), replacing a
+// reopening mark. The tables must exist.
+void AnotaMarcaCierre(db::Consulta &q, const QString &esquema, const RPeriodo &p);
+// In a transaction of their own: the month reopened for changes (its closing
+// mark becomes a reopening mark), and closed again (the reverse).
+void MarcaMesReabierto(const QString &carpetaMes, const RPeriodo &p);
+void MarcaMesCerradoOtraVez(const QString &carpetaMes, const RPeriodo &p);
+
+// The months of a company whose folders hold their closing mark, in order;
+// only the months `mirar` accepts are opened. Each folder's connection is
+// closed again (a start-up look over every month keeps nothing open).
+QList<RPeriodo> MesesConMarcaCierre(const QString &codigo, const std::function<bool(const RPeriodo &)> &mirar);
