@@ -2,6 +2,7 @@
 
 #include "core/configuracion.h"
 #include "core/estado.h"
+#include "core/mes_abierto.h"
 #include "platform/db/consulta.h"
 #include "payroll/calculo_pago.h"
 #include "platform/report/reporte.h"
@@ -291,7 +292,9 @@ int ActualizaPorcentajesAfp(const QString &carpetaMes, const QString &codigoAfp)
     const double sis = fondo.numero("AFP_SIS");
     fondo.cierra();
 
-    db::Transaccion t(carpetaMes);
+    // The employees' rates are the month's: a month closed meanwhile keeps
+    // the rates its closing computed with.
+    TransaccionMesAbierto t(carpetaMes);
     db::Consulta q(carpetaMes, QStringLiteral("update personal set afp_cotiza = :v_cotiza, afp_sis = :v_sis "
                                               "where afp_codigo = :v_cod"));
     q.param(":v_cotiza", cotiza).param(":v_sis", sis).param(":v_cod", codigoAfp);

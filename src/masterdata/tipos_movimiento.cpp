@@ -8,6 +8,7 @@
 #include "platform/report/reporte.h"
 
 #include <QFileInfo>
+#include <optional>
 
 namespace {
 
@@ -307,7 +308,7 @@ QString AgregaTipoMovimiento(const QString &carpetaMes, const TipoMovimiento &ti
 {
     // The code is read under the write lock, so another workstation's new
     // type is seen here and never written over.
-    db::Transaccion t(carpetaMes);
+    TransaccionMesAbierto t(carpetaMes);
     TipoMovimiento nuevo = tipo;
     nuevo.codigo = SiguienteCodigoMovimiento(carpetaMes);
     if (nuevo.codigo.isEmpty())
@@ -319,7 +320,7 @@ QString AgregaTipoMovimiento(const QString &carpetaMes, const TipoMovimiento &ti
 
 bool ModificaTipoMovimiento(const QString &carpetaMes, const TipoMovimiento &tipo, const TipoMovimiento &leido)
 {
-    db::Transaccion t(carpetaMes);
+    TransaccionMesAbierto t(carpetaMes);
     const std::optional<TipoMovimiento> actual = LeeTipoMovimiento(carpetaMes, leido.codigo);
     if (!actual || !mismoTipo(*actual, leido))
         return false;
@@ -361,8 +362,17 @@ ResultadoCopiaEmpresas AgregaMovimientoEmpresas(const TipoMovimiento &tipo, bool
         }
         // Each company's code is chosen and written in one write
         // transaction of its month: a type another workstation adds there
-        // meanwhile keeps its code and its row.
-        db::Transaccion t(carpeta);
+        // meanwhile keeps its code and its row. A company whose month is
+        // closed keeps its types: a changed type would change the meaning
+        // of the movements its closing recorded.
+        std::optional<TransaccionMesAbierto> abierta;
+        try {
+            abierta.emplace(carpeta);
+        } catch (const ErrorMesCerrado &) {
+            r.mesCerrado.append(empresa);
+            continue;
+        }
+        TransaccionMesAbierto &t = *abierta;
         QString codigo;
         if (modificando) {
             if (empresa == estado::CodEmpresa) {

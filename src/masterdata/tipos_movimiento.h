@@ -111,6 +111,7 @@ void EliminaTipoMovimiento(const QString &carpetaMes, const QString &codigo);
 struct ResultadoCopiaEmpresas {
     QStringList escritas;      // company codes written
     QStringList sinMes;        // companies without that month's folder or table
+    QStringList mesCerrado;    // companies whose month is closed: left as they were
     bool sinCodigos = false;   // a company had every code in use (listed in sinCodigo)
     QStringList sinCodigo;
 };

@@ -334,6 +334,8 @@ void TFormaEdTipMov::BtnAceptarClick()
             QStringList avisos;
             if (!r.sinMes.isEmpty())
                 avisos.append(QStringLiteral("Empresas sin el mes de trabajo: ") + r.sinMes.join(QStringLiteral(", ")));
+            if (!r.mesCerrado.isEmpty())
+                avisos.append(QStringLiteral("Empresas con el mes cerrado: ") + r.mesCerrado.join(QStringLiteral(", ")));
             if (!r.sinCodigo.isEmpty())
                 avisos.append(QStringLiteral("Empresas sin códigos libres: ") + r.sinCodigo.join(QStringLiteral(", ")));
             if (!avisos.isEmpty())
