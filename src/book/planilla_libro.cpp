@@ -140,6 +140,22 @@ void EscribePlanillaLibro(const Libro &libro, const DatosEmpresaActiva &empresa,
     wb.cierra();
 }
 
+namespace {
+
+// The workbook written, or the clerk told in plain words why it was not.
+bool escribeMostrando(const Libro &libro, const DatosEmpresaActiva &empresa, const QString &ruta)
+{
+    try {
+        EscribePlanillaLibro(libro, empresa, ruta);
+        return true;
+    } catch (const archivo::ErrorEscritura &e) {
+        MensajeError(e.texto);
+        return false;
+    }
+}
+
+} // namespace
+
 bool MuestraPlanillaLibro(const Libro &libro, const DatosEmpresaActiva &empresa)
 {
     // The spreadsheet program reads the file after this returns, and the
@@ -153,12 +169,8 @@ bool MuestraPlanillaLibro(const Libro &libro, const DatosEmpresaActiva &empresa)
         Mensaje(kSinExcel);
         return false;
     }
-    try {
-        EscribePlanillaLibro(libro, empresa, ruta);
-    } catch (const archivo::ErrorEscritura &e) {
-        MensajeError(e.texto);
+    if (!escribeMostrando(libro, empresa, ruta))
         return false;
-    }
     if (!abridor()(ruta)) {
         Mensaje(kSinExcel);
         return false;
@@ -176,12 +188,8 @@ bool EnviaLibroPorCorreo(const Libro &libro, const DatosEmpresaActiva &empresa)
         Mensaje(kSinExcel);
         return false;
     }
-    try {
-        EscribePlanillaLibro(libro, empresa, ruta);
-    } catch (const archivo::ErrorEscritura &e) {
-        MensajeError(e.texto);
+    if (!escribeMostrando(libro, empresa, ruta))
         return false;
-    }
     return EntregaCorreo({QStringLiteral("Libro de Remuneraciones"), QString(), {ruta}});
 }
 

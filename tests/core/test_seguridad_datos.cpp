@@ -347,6 +347,20 @@ void copiaArbol(const QString &desde, const QString &hacia)
     }
 }
 
+// One run of a kill test: the starting tree copied to `carpeta`, the child
+// killed at step `paso` of `operacion` (or let through), and then the next
+// start's process-wide state on that copy. Gives the child's exit code.
+int corridaMatada(const QString &base, const QString &carpeta, const QString &operacion, int paso)
+{
+    copiaArbol(base, carpeta);
+    const int salida = QProcess::execute(QCoreApplication::applicationFilePath(),
+                                         {"--hijo", carpeta, operacion, QString::number(paso)});
+    estado::reinicia();
+    estado::FechaInstalacion = Hoy;
+    estado::CarpetaDatos = carpeta + '/';
+    return salida;
+}
+
 // Every database of the tree passes SQLite's own check.
 void verificaBases(const QString &carpeta)
 {
@@ -471,16 +485,10 @@ void TestSeguridadDatos::matadoEnCadaPaso()
 
     for (int paso = 1; paso <= pasos + 1; ++paso) {
         const QString carpeta = m_e->subcarpeta(operacion + QString::number(paso));
-        copiaArbol(base, carpeta);
-        const int salida = QProcess::execute(QCoreApplication::applicationFilePath(),
-                                             {"--hijo", carpeta, operacion, QString::number(paso)});
         // The last run goes through to the end.
-        QCOMPARE(salida, paso <= pasos ? SalidaMatado : 0);
+        QCOMPARE(corridaMatada(base, carpeta, operacion, paso), paso <= pasos ? SalidaMatado : 0);
 
         // The next start.
-        estado::reinicia();
-        estado::FechaInstalacion = Hoy;
-        estado::CarpetaDatos = carpeta + '/';
         CompletaCambiosEmpresas();
         if (operacion == QLatin1String("parametros")) {
             // The row and the employees' gratificación went together, and
@@ -550,16 +558,10 @@ void TestSeguridadDatos::cierreYRecuperacionMatados()
     for (int paso = 1; paso <= pasos + 1; ++paso) {
         const QString contexto = operacion + QStringLiteral(" paso ") + QString::number(paso);
         const QString carpeta = copias.filePath(QString::number(paso));
-        copiaArbol(base, carpeta);
-        const int salida = QProcess::execute(QCoreApplication::applicationFilePath(),
-                                             {"--hijo", carpeta, operacion, QString::number(paso)});
-        QCOMPARE(salida, paso <= pasos ? SalidaMatado : 0);
+        QCOMPARE(corridaMatada(base, carpeta, operacion, paso), paso <= pasos ? SalidaMatado : 0);
 
         // The next start: every database and ini file whole, the company
         // folder in its place and nothing set aside.
-        estado::reinicia();
-        estado::FechaInstalacion = Hoy;
-        estado::CarpetaDatos = carpeta + '/';
         CompletaCambiosEmpresas();
         cierre::CompletaCierresPendientes();
         verificaBases(carpeta);
@@ -618,17 +620,12 @@ void TestSeguridadDatos::recuperacionMatadaEnCadaPaso()
         QVERIFY(paso < 200);
         const QString contexto = QStringLiteral("recuperación paso ") + QString::number(paso);
         const QString carpeta = copias.filePath(QString::number(paso));
-        copiaArbol(base, carpeta);
-        const int salida = QProcess::execute(QCoreApplication::applicationFilePath(),
-                                             {"--hijo", carpeta, "recupera", QString::number(paso)});
+        const int salida = corridaMatada(base, carpeta, QStringLiteral("recupera"), paso);
         QVERIFY2(salida == SalidaMatado || salida == 0, qPrintable(contexto));
 
         // The next start: no staging folder nor lock left, the company
         // folder alone in its place, as it was or as the archive holds it
         // (and, once restored, never back).
-        estado::reinicia();
-        estado::FechaInstalacion = Hoy;
-        estado::CarpetaDatos = carpeta + '/';
         CompletaCambiosEmpresas();
         QVERIFY2(QDir(carpeta).entryList({".recupera*", "*.restaurando"}, QDir::AllEntries | QDir::Hidden).isEmpty(),
                  qPrintable(contexto));
@@ -915,14 +912,8 @@ void TestSeguridadDatos::reaperturaMatadaEnCadaPaso()
     for (int paso = 1; paso <= pasos + 1; ++paso) {
         const QString contexto = operacion + QStringLiteral(" paso ") + QString::number(paso);
         const QString carpeta = copias.filePath(QString::number(paso));
-        copiaArbol(base, carpeta);
-        const int salida = QProcess::execute(QCoreApplication::applicationFilePath(),
-                                             {"--hijo", carpeta, operacion, QString::number(paso)});
-        QCOMPARE(salida, paso <= pasos ? SalidaMatado : 0);
+        QCOMPARE(corridaMatada(base, carpeta, operacion, paso), paso <= pasos ? SalidaMatado : 0);
 
-        estado::reinicia();
-        estado::FechaInstalacion = Hoy;
-        estado::CarpetaDatos = carpeta + '/';
         cierre::CompletaCierresPendientes();
         verificaBases(carpeta);
         verificaIni(carpeta);
