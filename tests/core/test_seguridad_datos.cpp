@@ -126,6 +126,22 @@ bool espera(const QString &carpeta, const QString &nombre, int ms = 60000)
 const QString RutCarrera = QStringLiteral("12345678-5");
 const int SalidaRechazado = 5;
 
+// A child's closing of month `mes` of 2026 of company 001: 0 when it closed,
+// 4 when it refused (its words on the standard output), 2 on another error.
+int cierraDiciendo(int mes, const cierre::OpcionesCierre &op = {})
+{
+    try {
+        cierre::EjecutaCierreMes(QStringLiteral("001"), RPeriodo::de(2026, mes), op);
+        return 0;
+    } catch (const cierre::ErrorCierre &e) {
+        QTextStream(stdout) << e.texto;
+        return 4;
+    } catch (const std::exception &e) {
+        QTextStream(stdout) << e.what();
+        return 2;
+    }
+}
+
 // A closing of month `mes` of 2026 that stops after step `pausa` (0: none)
 // until the test lets it go.
 int hijoCierreCarrera(const QString &carpeta, int mes, int pausa)
@@ -137,16 +153,7 @@ int hijoCierreCarrera(const QString &carpeta, int mes, int pausa)
         marca(carpeta, QStringLiteral("pausa-cierre"));
         espera(carpeta, QStringLiteral("sigue-cierre"));
     };
-    try {
-        cierre::EjecutaCierreMes(QStringLiteral("001"), RPeriodo::de(2026, mes), op);
-        return 0;
-    } catch (const cierre::ErrorCierre &e) {
-        QTextStream(stdout) << e.texto;
-        return 4;
-    } catch (const std::exception &e) {
-        QTextStream(stdout) << e.what();
-        return 2;
-    }
+    return cierraDiciendo(mes, op);
 }
 
 // Another workstation's screen, opened on month `mes` of 2026 while it was
@@ -271,16 +278,7 @@ int hijo(const QStringList &args)
             while (QDir(carpeta).entryList({QStringLiteral("listo-*")}, QDir::Files).size() < 2 && reloj.elapsed() < 30000)
                 QThread::msleep(5);
         });
-        try {
-            cierre::EjecutaCierreMes(QStringLiteral("001"), RPeriodo::de(2026, operacion.mid(6).toInt()));
-            return 0;
-        } catch (const cierre::ErrorCierre &e) {
-            QTextStream(stdout) << e.texto;
-            return 4;
-        } catch (const std::exception &e) {
-            QTextStream(stdout) << e.what();
-            return 2;
-        }
+        return cierraDiciendo(operacion.mid(6).toInt());
     }
     int contados = 0;
     fijaGanchoPuntoControl([&](const char *) {
