@@ -31,6 +31,13 @@
 #include "movements/ui/ing_inasistencias.h"
 #include "movements/ui/movimientos_mes_ventanas.h"
 #include "movements/ui/prestamos_ventanas.h"
+#include "annual/ui/renta_anual_ventanas.h"
+#include "core/ui/ayuda_paginada.h"
+#include "core/ui/cambio_mes.h"
+#include "declarations/ui/planilla_electronica_ventana.h"
+#include "payroll/ui/imprime_liquidaciones.h"
+#include "payroll/ui/opciones_liquidacion_ventanas.h"
+#include "platform/report/ui/print_preview.h"
 
 #include <QAction>
 #include <QDialog>
@@ -38,6 +45,7 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QTemporaryDir>
 #include <QPixmap>
@@ -149,6 +157,14 @@ std::unique_ptr<QWidget> creaVentana(const QString &ventana)
     if (clase == "TFormaEdTipMov") return std::make_unique<TFormaEdTipMov>(false, QString(), QString());
     if (clase == "TFrmEdContrato") return std::make_unique<TFrmEdContrato>("MODIFICA", QString(), QDate(), "Nuevo Contrato");
     if (clase == "TFrmFiniquito") return std::make_unique<TFrmFiniquito>(true, "MODIFICA");
+    if (clase == "TFrmImprCertificado") return std::make_unique<TFrmImprCertificado>();
+    if (clase == "TFormaPeriodo") return std::make_unique<TFormaPeriodo>();
+    if (clase == "TFrmCCAFAraucana") return std::make_unique<TFrmCCAFAraucana>();
+    if (clase == "TFrmImprimeUnoPag") return std::make_unique<TFrmImprimeUnoPag>();
+    if (clase == "TFrmLiq_Avanzado") return std::make_unique<TFrmLiq_Avanzado>();
+    if (clase == "TFrmPrintPreview") return std::make_unique<TFrmPrintPreview>();
+    if (clase == "VentanaAyudaPaginada")
+        return std::make_unique<VentanaAyudaPaginada>("Ayuda", QList<VentanaAyudaPaginada::Pagina>{{"Uno", "texto"}}, 50, 50);
     return nullptr;
 }
 
@@ -876,6 +892,12 @@ void TestMenuPrincipal::letrasAltDeLasVentanas_data()
         QTest::addRow("%s", qPrintable(v)) << v << false;
         QTest::addRow("%s, closed month", qPrintable(v)) << v << true;
     }
+    // Windows whose captions do not change with the month; the tabbed ones
+    // are checked page by page, as a clerk sees them.
+    for (const char *v : {"TFormaEdPersonal", "Tfrmtablaparametros", "TFrmImprCertificado", "TFormaPeriodo",
+                          "TFrmCCAFAraucana", "TFrmImprimeUnoPag", "TFrmLiq_Avanzado", "TFrmPrintPreview",
+                          "VentanaAyudaPaginada"})
+        QTest::addRow("%s", v) << QString(v) << false;
 }
 
 void TestMenuPrincipal::letrasAltDeLasVentanas()
@@ -892,7 +914,14 @@ void TestMenuPrincipal::letrasAltDeLasVentanas()
     // Windows that set their captions when they become active (a closed
     // month's "Consultar") do it on showing.
     w->show();
-    const QStringList repetidas = LetrasAltRepetidas(w.get());
+    QStringList repetidas = LetrasAltRepetidas(w.get());
+    for (QTabWidget *paginas : w->findChildren<QTabWidget *>())
+        for (int i = 0; i < paginas->count(); ++i) {
+            paginas->setCurrentIndex(i);
+            for (const QString &r : LetrasAltRepetidas(w.get()))
+                repetidas << paginas->tabText(i) + ": " + r;
+        }
+    repetidas.removeDuplicates();
     QVERIFY2(repetidas.isEmpty(), qPrintable(repetidas.join(" / ")));
 }
 

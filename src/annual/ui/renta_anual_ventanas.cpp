@@ -735,7 +735,8 @@ TFrmImprCertificado::TFrmImprCertificado(QWidget *parent) : QDialog(parent)
     SpeedButton2 = boton(this, QStringLiteral("SpeedButton2"), QStringLiteral("&Imprimir"));
     SBtEmail = botonHerramienta(this, QStringLiteral("SBtEmail"), QStringLiteral("Email"), QStringLiteral("Envia Certificado por Email"));
     SBtExcel = botonHerramienta(this, QStringLiteral("SBtExcel"), QStringLiteral("Excel"), QStringLiteral("Traspasa certificado a Excel"));
-    SpeedButton1 = boton(this, QStringLiteral("SpeedButton1"), QStringLiteral("&Cambio de año"));
+    // Alt+C is "&Cerrar"'s.
+    SpeedButton1 = boton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Cam&bio de año"));
     SpeedButton1->setToolTip(QStringLiteral("Se cambia a Diciembre del año anterior..."));
     BitBtn1 = boton(this, QStringLiteral("BitBtn1"), QStringLiteral("?"));
     LblInstrucciones = new QLabel(QStringLiteral("Lea instrucciones para nuevas columnas"), this);

@@ -43,7 +43,7 @@ VentanaAyudaPaginada::VentanaAyudaPaginada(const QString &caption, const QList<P
     m_detener->setObjectName(QStringLiteral("ChkDetener"));
     m_anterior = new QPushButton(QStringLiteral("<< &Anterior"), this);
     m_anterior->setObjectName(QStringLiteral("BtnAnterior"));
-    m_siguiente = new QPushButton(QStringLiteral("&Siguiente >>"), this);
+    m_siguiente = new QPushButton(QStringLiteral("S&iguiente >>"), this); // Alt+S is "&Salir"'s
     m_siguiente->setObjectName(QStringLiteral("BtnSiguiente"));
     auto *salir = new QPushButton(QStringLiteral("&Salir"), this);
     salir->setObjectName(QStringLiteral("BtnSalir"));

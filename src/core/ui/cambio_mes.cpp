@@ -29,7 +29,7 @@ TFormaPeriodo::TFormaPeriodo(QWidget *parent) : QDialog(parent)
     m_ano->setObjectName(QStringLiteral("SpinAno"));
     m_ano->setRange(1980, 2980);
     m_ano->setValue(estado::Periodo.AnoNum);
-    auto *rotuloAno = new QLabel(QStringLiteral("&Año"), grupo);
+    auto *rotuloAno = new QLabel(QStringLiteral("Añ&o"), grupo); // Alt+A is "&Aceptar"'s
     rotuloAno->setBuddy(m_ano);
     m_mes = new QComboBox(grupo);
     m_mes->setObjectName(QStringLiteral("CmbMes"));

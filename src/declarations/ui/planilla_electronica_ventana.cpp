@@ -303,7 +303,7 @@ TFrmCCAFAraucana::TFrmCCAFAraucana(QWidget *parent, AbreEditor abreEditor)
             col("Sexo", "per_sexo"), col("Sucursal", "cod_sucur"), col("Cod. AFP", "nom_afp"),
             col("Cod. Salud", "cod_inst_salud"), col("Num. FUN", "numero_fun"), col("Ex Caja", "codigo_ex_caja"),
             col("Reg. Impos.", "cod_reg_imposit")},
-           QStringLiteral("&Araucana"), QString::fromLatin1(Direccion), true, QStringLiteral("Archivo de Texto (*.r01)"),
+           QStringLiteral("Ara&ucana"), QString::fromLatin1(Direccion), true, QStringLiteral("Archivo de Texto (*.r01)"),
            AvisoRecalcular,
            [] { return electronica::NombreArchivoCCAF1(estado::CodEmpresa, estado::Periodo); },
            electronica::EscribeArchivoCCAF1},

@@ -523,7 +523,8 @@ void TFormaEdPersonal::construyePagina2(QWidget *p)
         connect(sinAsig, &QCheckBox::clicked, this, [this, i] { sinAsignacionClick(i); });
         ga->addWidget(sinAsig, i + 1, 3);
     }
-    auto *ayudaAsig = new QPushButton(QStringLiteral("A&yuda"), asig);
+    // Alt+Y is the window's own "A&yuda".
+    auto *ayudaAsig = new QPushButton(QStringLiteral("Ay&uda"), asig);
     ayudaAsig->setObjectName(QStringLiteral("SpeedButton1"));
     connect(ayudaAsig, &QPushButton::clicked, this, [this] {
         TFrmAyudaColMov ayuda(this);

@@ -484,7 +484,7 @@ void Tfrmtablaparametros::construyePaginaLeyes()
     EdAporteIndefinido = tasa("EdAporteIndefinido", QStringLiteral("Empleador (plazo fijo)"));
     CheckBox4 = new QCheckBox(QStringLiteral("Modificar"), seg);
     CheckBox4->setObjectName(QStringLiteral("CheckBox4"));
-    Btn_Info = new QPushButton(QStringLiteral("&Información"), seg);
+    Btn_Info = new QPushButton(QStringLiteral("I&nformación"), seg); // Alt+I is "&Imprimir"'s
     Btn_Info->setObjectName(QStringLiteral("Btn_Info"));
     gs->addWidget(etiqueta(QStringLiteral("Empleador (contrato indefinido):"), seg), 0, 0);
     gs->addWidget(EdAporteEmpleador, 0, 1);

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -115,6 +116,8 @@ Tfrmhaberesdescuentos::Tfrmhaberesdescuentos(QWidget *parent) : QDialog(parent)
     connect(TabTipos, &QTabBar::currentChanged, this, [this] { filtra(); });
     connect(GrdTipos, &QTableWidget::currentCellChanged, this, [this] { muestraClase(); });
     connect(GrdTipos, &QTableWidget::cellDoubleClicked, this, [this](int fila) { abreIngreso(fila); });
+    // A clerk at the keyboard opens the type with Enter, as the mouse does with a double click.
+    GrdTipos->installEventFilter(this);
     connect(BtnImprimirTodo, &QPushButton::clicked, this, [this] {
         try {
             if (const auto documento = ReporteTotalesTodos(CarpetaMes()))
@@ -126,6 +129,18 @@ Tfrmhaberesdescuentos::Tfrmhaberesdescuentos(QWidget *parent) : QDialog(parent)
     connect(BtnSalir, &QPushButton::clicked, this, &QDialog::reject);
     TabTipos->setCurrentIndex(0);
     filtra();
+}
+
+bool Tfrmhaberesdescuentos::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto == GrdTipos && evento->type() == QEvent::KeyPress) {
+        const auto *tecla = static_cast<QKeyEvent *>(evento);
+        if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) && tecla->modifiers() == Qt::NoModifier) {
+            abreIngreso(GrdTipos->currentRow());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(objeto, evento);
 }
 
 void Tfrmhaberesdescuentos::filtra()

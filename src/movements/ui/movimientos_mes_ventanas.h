@@ -31,8 +31,11 @@ public:
 
     // The types shown on the current tab.
     const QList<TipoMovimiento> &tiposMostrados() const { return m_mostrados; }
-    // A double click on row `fila`: the entry screen of its type.
+    // A double click on row `fila`, or Enter on it: the entry screen of its type.
     void abreIngreso(int fila);
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
     void filtra();

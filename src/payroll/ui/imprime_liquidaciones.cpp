@@ -199,7 +199,7 @@ TFrmImprimeUnoPag::TFrmImprimeUnoPag(QWidget *parent) : QDialog(parent)
     l->addLayout(g);
 
     auto *b = new QHBoxLayout;
-    m_avanzado = boton(this, QStringLiteral("BtnAvanzado"), QStringLiteral("&Avanzado"));
+    m_avanzado = boton(this, QStringLiteral("BtnAvanzado"), QStringLiteral("Ava&nzado")); // Alt+A is "&Alta"'s
     m_ver = boton(this, QStringLiteral("BtnVer"), QStringLiteral("&Ver liquidación"));
     m_ver->setDefault(true);
     m_excel = boton(this, QStringLiteral("SBtExcel"), QStringLiteral("Excel"));

@@ -39,7 +39,7 @@ const struct {
     const char *texto;
 } ControlesAvanzado[] = {
     {"ChkBoxImpr", "&Ver en pantalla antes de Imprimir"},
-    {"ChkBx_Fecha_Pago", "&Mostrar fecha de pago"},
+    {"ChkBx_Fecha_Pago", "Mostrar &fecha de pago"}, // Alt+M is "'&Montos'"'s
     {"ChkBx_palabra_sueldo", "&Palabra sueldo"},
     {"ChkBx_Montos_y_palabra", "'&Montos' y palabra 'diarios'"},
     {"CBxValorUF", "Mostrar Valor UF"},

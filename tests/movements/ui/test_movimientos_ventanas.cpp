@@ -485,6 +485,14 @@ void TestMovimientosVentanas::pantallaDeTipos()
     v.abreIngreso(0);
     QCOMPARE(encabezado, QStringLiteral("INGRESO NO IMPONIBLES\nCOLACION"));
 
+    // From the keyboard: Enter on the current type opens it as a double click does.
+    v.TabTipos->setCurrentIndex(0);
+    v.GrdTipos->setCurrentCell(1, 0);
+    encabezado.clear();
+    QTest::keyClick(v.GrdTipos, Qt::Key_Return);
+    QCOMPARE(encabezado, QStringLiteral("INGRESO IMPONIBLES\nAGUINALDO"));
+    v.TabTipos->setCurrentIndex(1);
+
     // A month without employees: the entry screen is not shown.
     db::Consulta(e.mes, "delete from personal").ejecuta();
     encabezado.clear();

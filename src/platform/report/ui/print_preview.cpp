@@ -143,7 +143,8 @@ TFrmPrintPreview::TFrmPrintPreview(QWidget *parent)
     boton("Btn100", QStringLiteral("&100%"), QStringLiteral("Zoom al 100%"), &TFrmPrintPreview::Btn100Click);
     boton("BtnAnchoPag", QStringLiteral("&Ancho"), QStringLiteral("Motrar al ancho de página"), &TFrmPrintPreview::BtnAnchoPagClick);
     boton("BtnCompleta", QStringLiteral("&Página"), QStringLiteral("Motrar toda la página"), &TFrmPrintPreview::BtnCompletaClick);
-    boton("Button1", QStringLiteral("&Conf.Imp."), QStringLiteral("Imprimir el documento"), &TFrmPrintPreview::Button1Click);
+    // Alt+C is "&Cerrar"'s, the key every window closes with.
+    boton("Button1", QStringLiteral("C&onf.Imp."), QStringLiteral("Imprimir el documento"), &TFrmPrintPreview::Button1Click);
     boton("BtnImprimir", QStringLiteral("&Imprimir"), QStringLiteral("Imprimir el documento"), &TFrmPrintPreview::BtnImprimirClick);
     boton("BitBtn1", QStringLiteral("Excel"), QStringLiteral("Traspasa a Excel"), &TFrmPrintPreview::BitBtn1Click);
     boton("BitBtn2", QStringLiteral("Word"), QStringLiteral("Traspasa a Word"), &TFrmPrintPreview::BitBtn2Click);
