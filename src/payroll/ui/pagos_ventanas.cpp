@@ -247,6 +247,8 @@ TFrmdesgloseMonedas::TFrmdesgloseMonedas(QWidget *parent) : QDialog(parent)
     auto *nota = new QPlainTextEdit(this);
     nota->setObjectName(QStringLiteral("Memo1"));
     nota->setReadOnly(true);
+    // A note to read, not a field: Enter after the date goes on to "Imprimir".
+    nota->setFocusPolicy(Qt::NoFocus);
     nota->setPlainText(QStringLiteral("   El Programa asume que es cheque cuando en la ficha de  ingreso \n"
                                       "   del empleado se ha colocado el Banco y la Cuenta Bancaria."));
     nota->setMaximumHeight(52);

@@ -299,7 +299,15 @@ void TestPagosUi::desglose()
         QCOMPARE(hijo<QDateEdit>(&d, "DateEdit1")->date(), QDate(2004, 4, 30));
         QVERIFY(hijo<QRadioButton>(&d, "RadioButton1")->isChecked());
         QVERIFY(!hijo<QLabel>(&d, "LblSinDenominaciones")->isVisible());
-        hijo<QPushButton>(&d, "BitBtn2")->click();
+        // From the keyboard: Enter leaves the date for "Imprimir", the next Enter prints.
+        instalaEnterComoTab(qApp);
+        QApplication::setActiveWindow(&d);
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        hijo<QDateEdit>(&d, "DateEdit1")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), hijo<QPushButton>(&d, "BitBtn2"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        delete qApp->findChild<FiltroEnterComoTab *>(QString(), Qt::FindDirectChildrenOnly);
         QCOMPARE(c.vistas.size(), 1);
         // Its own title, so the PDF proposed from the preview is named after it.
         QCOMPARE(c.vistas[0].titulo, QString("Desglose de Dinero"));
