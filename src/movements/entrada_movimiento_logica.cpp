@@ -49,11 +49,19 @@ ResultadoTecla TeclaEnGrilla(TeclasGrilla modo, const QString &textoCampo, QChar
     case TeclasGrilla::Ninguna:
         return r;
     case TeclasGrilla::Digitos:
+        // An amount copied as the grids show it ("12,000") keeps its
+        // separators; the number reader judges the whole text at Enter, so
+        // "12,5" is refused there instead of becoming 125 here.
+        if (tecla == QLatin1Char(',') || tecla == QLatin1Char('.')) {
+            r.texto = textoCampo + tecla;
+            return r;
+        }
         if (!tecla.isDigit()) {
             r.error = QStringLiteral("'%1' no es un valor entero válido").arg(textoCampo + tecla);
             return r;
         }
-        r.texto = textoCampo + tecla;
+        // The "0" left after a recorded value is replaced, not led by.
+        r.texto = (textoCampo == QLatin1String("0") ? QString() : textoCampo) + tecla;
         return r;
     case TeclasGrilla::Decimales:
         if (tecla == ',' || tecla == '.') {

@@ -14,8 +14,9 @@ namespace movimientos {
 
 // What a key typed in the employee grid (other than Esc and Enter) does.
 enum class TeclasGrilla {
-    Digitos,     // appended to the value; a non-digit is an invalid whole number,
-                 // Backspace is ignored
+    Digitos,     // digits and the thousands marks "," and "." appended to the value
+                 // (a lone "0" is replaced); any other key is an invalid whole
+                 // number, Backspace is ignored
     Decimales,   // decimal-aware append; Backspace ignored
     Ninguna      // ignored
 };
@@ -33,10 +34,10 @@ struct ResultadoTecla {
 ResultadoTecla TeclaEnGrilla(TeclasGrilla modo, const QString &textoCampo, QChar tecla, QString &recordado);
 
 // The value of an entry field, read by the one number reader with the
-// field's form. A field of whole pesos (`pesos`) takes what the employee
-// editor takes: "50.000" and "1.234.567" are thousands, and a text with
-// decimals ("12,5", "37.850,25") or that reads two ways is refused, never
-// cut to whole pesos. Hours and days keep their decimals ("1.30", "0,5",
+// field's form. A field of whole pesos (`pesos`) reads amounts as the grids
+// and totals beside it show them: "12,000", "50.000" and "1.234.567" are
+// thousands, and a text with decimals ("12,5", "37.850,25") or that reads
+// two ways is refused, never cut to whole pesos. Hours and days keep their decimals ("1.30", "0,5",
 // "2.500" is 2.5); there a text that is only the separator just typed in the
 // grid ("2.", ",") reads as far as it goes (2, 0). An empty text is 0. What
 // cannot be read is refused naming the field `nombre`.

@@ -134,6 +134,9 @@ void TestAsistencia::teclasEnGrilla_data()
     const int dig = int(TeclasGrilla::Digitos), dec = int(TeclasGrilla::Decimales), nada = int(TeclasGrilla::Ninguna);
     QTest::newRow("digits appended") << dig << "12" << "34" << "1234" << false;
     QTest::newRow("letter refused") << dig << "12" << "x" << "12" << true;
+    QTest::newRow("grid thousands kept") << dig << "" << "12,000" << "12,000" << false;
+    QTest::newRow("regional thousands kept") << dig << "1" << ".234.567" << "1.234.567" << false;
+    QTest::newRow("zero left after Enter replaced") << dig << "0" << "5,000" << "5,000" << false;
     QTest::newRow("backspace ignored") << dig << "12" << QString(QChar(8)) << "12" << false;
     QTest::newRow("decimal point after value") << dec << "1" << ".3" << "1.3" << false;
     QTest::newRow("comma as separator") << dec << "2" << ",45" << "2.45" << false;
@@ -167,9 +170,10 @@ void TestAsistencia::leeValor_data()
     QTest::addColumn<double>("valor");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<bool>("miles");
-    // The grids' own "," thousands is not what a clerk types: "1,500.75"
-    // would be a comma decimal followed by a point, and is refused.
-    QTest::newRow("grid form refused") << "1,500.75" << 0.0 << false << true;
+    // The grids' own "," thousands is read in pesos as the grids show it;
+    // "1,500.75" adds a fraction to it and is refused.
+    QTest::newRow("grid form with a fraction refused") << "1,500.75" << 0.0 << false << true;
+    QTest::newRow("grid thousands in pesos") << "150,000" << 150000.0 << true << true;
     QTest::newRow("pesos with decimals refused") << "1.500,75" << 0.0 << false << true;
     QTest::newRow("regional thousands") << "50.000" << 50000.0 << true << true;
     QTest::newRow("regional millions") << "1.250.000" << 1250000.0 << true << true;
@@ -233,12 +237,12 @@ void TestAsistencia::anticipoUnaFila()
 }
 
 // What a clerk may type into the value field of four entry screens, Enter
-// after it, on the first employee of the list: a peso field takes "12.500"
-// and "12500" as twelve thousand five hundred and refuses, naming the field,
-// a text with decimals ("12,500" is twelve and a half; the grids' own
-// "12,500" is not a typed form) or with a letter; it never stores 12. Days
-// and hours keep their decimals; "37.850,25" does not fit their seven
-// characters and what is left ("37.850,") is not a number.
+// after it, on the first employee of the list: a peso field reads "," and "."
+// before groups of three as thousands, as the grids and totals show amounts
+// ("12,000", "12,500", "12.500" are thousands), and refuses, naming the
+// field, any other fraction or a letter; it never stores 12. Days and hours
+// keep their decimals; "37.850,25" does not fit their seven characters and
+// what is left ("37.850,") is not a number.
 void TestAsistencia::montoTecleadoEnEntradas_data()
 {
     QTest::addColumn<QString>("pantalla");
@@ -247,10 +251,18 @@ void TestAsistencia::montoTecleadoEnEntradas_data()
     QTest::addColumn<QString>("rechazo");   // part of the refusal shown
     const QString decimales = QStringLiteral("El valor ingresado en \"Ingrese Monto\" no admite decimales.");
     for (const char *p : {"anticipos", "movimientos"}) {
-        QTest::addRow("%s 12,500", p) << p << "12,500" << -1.0 << decimales;
-        QTest::addRow("%s 37.850,25", p) << p << "37.850,25" << -1.0 << decimales;
+        QTest::addRow("%s 12,000", p) << p << "12,000" << 12000.0 << "";
+        QTest::addRow("%s 150,000", p) << p << "150,000" << 150000.0 << "";
+        QTest::addRow("%s 12,500", p) << p << "12,500" << 12500.0 << "";
+        QTest::addRow("%s 1,234,567", p) << p << "1,234,567" << 1234567.0 << "";
+        QTest::addRow("%s 12.000", p) << p << "12.000" << 12000.0 << "";
         QTest::addRow("%s 12.500", p) << p << "12.500" << 12500.0 << "";
         QTest::addRow("%s 12500", p) << p << "12500" << 12500.0 << "";
+        QTest::addRow("%s 12,5", p) << p << "12,5" << -1.0 << decimales;
+        QTest::addRow("%s 12,50", p) << p << "12,50" << -1.0 << decimales;
+        QTest::addRow("%s 37.850,25", p) << p << "37.850,25" << -1.0 << decimales;
+        QTest::addRow("%s 37850.25", p) << p << "37850.25" << -1.0 << decimales;
+        QTest::addRow("%s 1.234,567", p) << p << "1.234,567" << -1.0 << "(1.234,567) mezcla";
         QTest::addRow("%s 0.5", p) << p << "0.5" << -1.0 << decimales;
         QTest::addRow("%s letter", p) << p << "12a" << -1.0 << "\"Ingrese Monto\" (12a) no es un número válido.";
     }
@@ -310,6 +322,9 @@ void TestAsistencia::montoTecleadoEnEntradas()
         QVERIFY2(e.mensajes().contiene(rechazo), qPrintable(e.mensajes().ultimo()));
         QCOMPARE(f.size(), 0);
         QCOMPARE(v->rutActual(), QString("22222222-2"));
+        // An amount refused stays as typed for the clerk to correct.
+        if (pantalla == "anticipos" || pantalla == "movimientos")
+            QCOMPARE(c->text(), texto);
     } else {
         QVERIFY2(e.mensajes().mostrados.isEmpty(), qPrintable(e.mensajes().ultimo()));
         QCOMPARE(f.size(), 1);
@@ -413,6 +428,14 @@ void TestAsistencia::anticipoTecleadoEnGrilla()
     QCOMPARE(anticipos(), QStringList{"22222222-2=25"});
     QCOMPARE(campo(&v, "Ed_Monto")->text(), QString("0"));
     QCOMPARE(v.rutActual(), QString("11111111-1"));
+    // An amount typed as the grid shows it: the "0" left there is replaced
+    // and the thousands stay thousands.
+    const int avisos = int(e.mensajes().mostrados.size());
+    QTest::keyClicks(v.grilla(), "12,000");
+    QCOMPARE(campo(&v, "Ed_Monto")->text(), QString("12,000"));
+    QCOMPARE(int(e.mensajes().mostrados.size()), avisos);
+    QTest::keyClick(v.grilla(), Qt::Key_Return);
+    QCOMPARE(anticipos(), (QStringList{"22222222-2=25", "11111111-1=12000"}));
 }
 
 void TestAsistencia::mesCerradoDeshabilitaIngreso()

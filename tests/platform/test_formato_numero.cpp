@@ -100,6 +100,40 @@ void TestFormatoNumero::numeroTecleado_data()
     QTest::newRow("punto decimal") << "37.85" << 2 << false << V << 37.85 << "";
     QTest::newRow("entero") << "65182" << 0 << false << V << 65182.0 << "";
     QTest::newRow("punto con cuatro enteros") << "9999.99" << 2 << false << V << 9999.99 << "";
+    // Whole pesos: "," and "." before groups of exactly three digits are
+    // thousands, as the grids show amounts; any other fraction is refused.
+    const QString sinDecimales = pre + "no admite decimales.";
+    const QString mezcla = " mezcla \".\" y \",\" y puede leerse de dos formas: escriba el monto sin decimales y con un "
+                           "solo separador de miles.";
+    QTest::newRow("pesos 12,000") << "12,000" << 0 << false << V << 12000.0 << "";
+    QTest::newRow("pesos 150,000") << "150,000" << 0 << false << V << 150000.0 << "";
+    QTest::newRow("pesos 1,000") << "1,000" << 0 << false << V << 1000.0 << "";
+    QTest::newRow("pesos 12,500") << "12,500" << 0 << false << V << 12500.0 << "";
+    QTest::newRow("pesos 1,234,567") << "1,234,567" << 0 << false << V << 1234567.0 << "";
+    QTest::newRow("pesos 1,000,000") << "1,000,000" << 0 << false << V << 1000000.0 << "";
+    QTest::newRow("pesos 12.000") << "12.000" << 0 << false << V << 12000.0 << "";
+    QTest::newRow("pesos 1.000.000") << "1.000.000" << 0 << false << V << 1000000.0 << "";
+    QTest::newRow("pesos negativos con coma") << "-55,320" << 0 << true << V << -55320.0 << "";
+    QTest::newRow("pesos 12,5") << "12,5" << 0 << false << X << 0.0 << sinDecimales;
+    QTest::newRow("pesos 12,50") << "12,50" << 0 << false << X << 0.0 << sinDecimales;
+    QTest::newRow("pesos 12,00 no se corta a 12") << "12,00" << 0 << false << X << 0.0 << sinDecimales;
+    QTest::newRow("pesos 12,0000") << "12,0000" << 0 << false << X << 0.0 << sinDecimales;
+    QTest::newRow("pesos 37.850,25") << "37.850,25" << 0 << false << X << 0.0 << sinDecimales;
+    QTest::newRow("pesos 1.234,56") << "1.234,56" << 0 << false << X << 0.0 << sinDecimales;
+    QTest::newRow("pesos 12.000,00") << "12.000,00" << 0 << false << X << 0.0 << sinDecimales;
+    QTest::newRow("pesos 37850.25") << "37850.25" << 0 << false << X << 0.0 << sinDecimales;
+    QTest::newRow("pesos 012.000") << "012.000" << 0 << false << X << 0.0 << sinDecimales;
+    QTest::newRow("pesos 1.234,567 ambiguo") << "1.234,567" << 0 << false << X << 0.0 << pre + "(1.234,567)" + mezcla;
+    QTest::newRow("pesos 1,234.567 ambiguo") << "1,234.567" << 0 << false << X << 0.0 << pre + "(1,234.567)" + mezcla;
+    QTest::newRow("pesos 1,234,56") << "1,234,56" << 0 << false << X << 0.0 << pre + "(1,234,56) no es un número válido.";
+    QTest::newRow("pesos 12,000.50") << "12,000.50" << 0 << false << X << 0.0
+                                     << pre + "(12,000.50) no es un número válido.";
+    QTest::newRow("pesos grupo de dos") << "1,23" << 0 << false << X << 0.0 << sinDecimales;
+    // With decimals the regional reading stands: "," is the decimal mark.
+    QTest::newRow("UF 4,5") << "4,5" << 2 << false << V << 4.5 << "";
+    QTest::newRow("tasa 12,000 es doce") << "12,000" << -1 << false << V << 12.0 << "";
+    QTest::newRow("UF 12.000 de dos formas")
+        << "12.000" << 2 << false << X << 0.0 << pre + "(12.000) puede leerse de dos formas: escriba 12000 o 12.";
     // One point and three digits: the field settles it or refuses.
     QTest::newRow("grupo en pesos es miles") << "65.182" << 0 << false << V << 65182.0 << "";
     QTest::newRow("grupo en factor es decimal") << "1.020" << 3 << false << V << 1.02 << "";

@@ -27,6 +27,7 @@
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace movimientos {
 
@@ -643,7 +644,9 @@ void EntradaMovimiento::teclaGrilla(QChar tecla)
         MensajeError(r.error);
         return;
     }
-    if (r.texto.size() <= m_def.campos.value(0).largoMaximo)
+    // The digits are limited as the field's own; its thousands marks come on top.
+    const auto digitos = std::count_if(r.texto.cbegin(), r.texto.cend(), [](QChar c) { return c.isDigit(); });
+    if (digitos <= m_def.campos.value(0).largoMaximo && r.texto.size() <= e->maxLength())
         e->setText(r.texto);
     recalculaTotalMes();
 }

@@ -36,6 +36,49 @@ QString conMiles(QString enteros)
     return enteros;
 }
 
+NumeroLeido valido(double valor, bool negativo)
+{
+    NumeroLeido r;
+    r.estado = NumeroLeido::Valido;
+    r.valor = negativo ? -valor : valor;
+    return r;
+}
+
+// A field of whole pesos. The grids and totals show amounts as "12,000" and
+// the regional form writes "12.000": a clerk copies either, so "," and "."
+// before groups of exactly three digits are both thousands. Nothing else can
+// follow a separator there: "12,5" or "12,00" is a fraction or a mistyped
+// thousand, and either way reading it as 12 would change the amount without
+// a word. A text that mixes the two marks ("1.234,567") is ambiguous.
+NumeroLeido leePesos(const QString &t, const QString &escrito, const FormaNumero &forma, bool negativo)
+{
+    static const QRegularExpression digitos(QStringLiteral("^[0-9]+$"));
+    static const QRegularExpression milesPunto(QStringLiteral("^[1-9][0-9]{0,2}(?:\\.[0-9]{3})+$"));
+    static const QRegularExpression milesComa(QStringLiteral("^[1-9][0-9]{0,2}(?:,[0-9]{3})+$"));
+    static const QRegularExpression milesMezclados(QStringLiteral("^[1-9][0-9]{0,2}(?:[.,][0-9]{3})+$"));
+    static const QRegularExpression conFraccion(
+        QStringLiteral("^(?:[1-9][0-9]{0,2}(?:\\.[0-9]{3})+|[0-9]+),[0-9]+$|^[0-9]+\\.[0-9]+$"));
+
+    QString cifras;
+    if (digitos.match(t).hasMatch() || milesPunto.match(t).hasMatch() || milesComa.match(t).hasMatch()) {
+        cifras = t;
+        cifras.remove(QLatin1Char('.')).remove(QLatin1Char(','));
+    } else if (milesMezclados.match(t).hasMatch()) {
+        return rechazo(forma, QStringLiteral("(%1) mezcla \".\" y \",\" y puede leerse de dos formas: "
+                                             "escriba el monto sin decimales y con un solo separador de miles.")
+                                  .arg(escrito));
+    } else if (conFraccion.match(t).hasMatch()) {
+        return rechazo(forma, QStringLiteral("no admite decimales."));
+    } else {
+        return rechazo(forma, QStringLiteral("(%1) no es un número válido.").arg(escrito));
+    }
+    bool ok = false;
+    const double valor = cifras.toDouble(&ok);
+    if (!ok || !std::isfinite(valor))
+        return rechazo(forma, QStringLiteral("(%1) no es un número válido.").arg(escrito));
+    return valido(valor, negativo);
+}
+
 } // namespace
 
 NumeroLeido LeeNumeroTecleado(const QString &texto, const FormaNumero &forma)
@@ -51,6 +94,9 @@ NumeroLeido LeeNumeroTecleado(const QString &texto, const FormaNumero &forma)
         t = t.mid(1).trimmed();
     }
 
+    if (forma.decimales == 0)
+        return leePesos(t, texto.trimmed(), forma, negativo);
+
     // Groups of three after a first group that does not start with 0, then
     // an optional decimal comma; or digits and an optional decimal comma.
     static const QRegularExpression regional(QStringLiteral("^([1-9][0-9]{0,2}(?:\\.[0-9]{3})+|[0-9]+)(?:,([0-9]+))?$"));
@@ -58,10 +104,7 @@ NumeroLeido LeeNumeroTecleado(const QString &texto, const FormaNumero &forma)
     static const QRegularExpression ambiguo(QStringLiteral("^[1-9][0-9]{0,2}\\.[0-9]{3}$"));
 
     QString enteros, fraccion;
-    if (ambiguo.match(t).hasMatch() && forma.decimales == 0) {
-        enteros = t;
-        enteros.remove(MilesRegional);
-    } else if (ambiguo.match(t).hasMatch() && forma.decimales >= 1 && forma.decimales <= 2) {
+    if (ambiguo.match(t).hasMatch() && forma.decimales >= 1 && forma.decimales <= 2) {
         const QString sinPunto = QString(t).remove(MilesRegional);
         const int punto = int(t.indexOf(MilesRegional));
         QString decimal = t.mid(punto + 1);
@@ -81,19 +124,13 @@ NumeroLeido LeeNumeroTecleado(const QString &texto, const FormaNumero &forma)
         return rechazo(forma, QStringLiteral("(%1) no es un número válido.").arg(texto.trimmed()));
     }
 
-    if (forma.decimales >= 0 && decimalesSignificativos(fraccion) > forma.decimales) {
-        return rechazo(forma, forma.decimales == 0
-                                  ? QStringLiteral("no admite decimales.")
-                                  : QStringLiteral("admite hasta %1 decimales.").arg(forma.decimales));
-    }
+    if (forma.decimales >= 0 && decimalesSignificativos(fraccion) > forma.decimales)
+        return rechazo(forma, QStringLiteral("admite hasta %1 decimales.").arg(forma.decimales));
     bool ok = false;
     const double valor = (enteros + (fraccion.isEmpty() ? QString() : QLatin1Char('.') + fraccion)).toDouble(&ok);
     if (!ok || !std::isfinite(valor))
         return rechazo(forma, QStringLiteral("(%1) no es un número válido.").arg(texto.trimmed()));
-    NumeroLeido r;
-    r.estado = NumeroLeido::Valido;
-    r.valor = negativo ? -valor : valor;
-    return r;
+    return valido(valor, negativo);
 }
 
 QString TextoNumeroCampo(double valor, const FormaNumero &forma)

@@ -1,13 +1,23 @@
 #pragma once
-// Numbers as a clerk types them into entry fields. The regional convention
-// the program asks of the desktop (decimal ",", thousands ".") is what a
-// Chilean clerk types: "37.850,25" is 37850.25. The plain form with a decimal
+// Numbers as a clerk types them into entry fields; the one reader of typed
+// numbers, so that every field reads a text the same way.
+//
+// A field of whole pesos (no decimals) reads a separator only as thousands:
+// the grids and totals show amounts as "12,000" and the regional convention
+// writes "12.000", and a clerk copies either. So "12,000", "1,234,567",
+// "12,500", "12.000" and "1.234.567" are all whole amounts. Anything else
+// after a separator ("12,5", "12,50", "12,00", "37.850,25", "37850.25") is
+// refused, never cut to 12 or 37850, and a text that mixes the two marks
+// ("1.234,567") is refused as ambiguous.
+//
+// A field with decimals (UF, rates, hours, days) reads the regional
+// convention the program asks of the desktop (decimal ",", thousands "."):
+// "37.850,25" is 37850.25 and "4,5" is 4.5. The plain form with a decimal
 // point is also read: "37.85" is 37.85. A text that fits both readings
 // ("37.850": thirty-seven thousand eight hundred and fifty, or 37.85) is
-// settled by the field: a field of whole pesos has no decimals, so it is
-// thousands; a field of three or more decimals (factors) takes it as
-// decimals; any other field refuses it and asks the clerk to write it
-// unambiguously. Every refusal names the field.
+// settled by the field: a field of three or more decimals (factors) takes it
+// as decimals; a field of one or two refuses it and asks the clerk to write
+// it unambiguously. Every refusal names the field.
 //
 // An empty text is neither zero nor an error here: the screen decides
 // whether the value is required.

@@ -15,14 +15,11 @@ QString textoMonto(double monto)
 
 double leeMonto(const QString &texto, bool *ok)
 {
-    QString limpio = texto;
-    limpio.remove(QLatin1Char(',')).remove(QLatin1Char(' '));
-    if (limpio.isEmpty()) {
-        if (ok)
-            *ok = true;
-        return 0;
-    }
-    return limpio.toDouble(ok);
+    // Read as a whole-peso field reads it, so "12.000" is never 12.
+    const NumeroLeido l = LeeNumeroTecleado(texto, FormaNumero{QString(), 0, true, true});
+    if (ok)
+        *ok = l.estado != NumeroLeido::Invalido;
+    return l.valido() ? l.valor : 0;
 }
 
 EditMonto::EditMonto(QWidget *parent) : EditMonto(FormaNumero{}, parent) {}

@@ -16,8 +16,8 @@
 
 // "1,234,567" for 1234567; rounds to the peso, the sign in front.
 QString textoMonto(double monto);
-// The text without its "," read as a number; false in *ok when it is not one.
-// An empty text reads as 0.
+// The text read as a whole-peso field reads it ("1,234,567" and "1.234.567"
+// alike); false in *ok when it is refused. An empty text reads as 0.
 double leeMonto(const QString &texto, bool *ok = nullptr);
 
 class EditMonto : public QLineEdit {

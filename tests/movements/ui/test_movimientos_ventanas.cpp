@@ -214,6 +214,15 @@ void TestMovimientosVentanas::montoPrestamoTecleado_data()
     QTest::newRow("millions") << "1.234.567" << 1234567LL << "";
     QTest::newRow("regional decimal") << "1.234,5" << -1LL << "\"Monto\" no admite decimales.";
     QTest::newRow("thousands") << "250.000" << 250000LL << "";
+    // As the loan list and its instalments show amounts.
+    QTest::newRow("grid thousands") << "12,000" << 12000LL << "";
+    QTest::newRow("grid 150,000") << "150,000" << 150000LL << "";
+    QTest::newRow("grid 12,500") << "12,500" << 12500LL << "";
+    QTest::newRow("grid millions") << "1,234,567" << 1234567LL << "";
+    QTest::newRow("two decimals") << "12,50" << -1LL << "\"Monto\" no admite decimales.";
+    QTest::newRow("regional with cents") << "37.850,25" << -1LL << "\"Monto\" no admite decimales.";
+    QTest::newRow("plain with cents") << "37850.25" << -1LL << "\"Monto\" no admite decimales.";
+    QTest::newRow("mixed marks") << "1.234,567" << -1LL << "\"Monto\" (1.234,567) mezcla";
     QTest::newRow("letter") << "12a" << -1LL << "\"Monto\" (12a) no es un número válido.";
 }
 
