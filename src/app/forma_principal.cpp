@@ -472,20 +472,27 @@ void TFormaPrincipal::FormClose()
     if (m_cerrada)
         return;
     m_cerrada = true;
-    try {
-        inicio::RegistraFinSesion();
-        if (ganchosInicio().quitaUsuarioRed)
-            ganchosInicio().quitaUsuarioRed();
-        // An earlier month opened for changes is closed again, and the
-        // company goes back to the month it was working in.
-        if (!estado::CodEmpresa.isEmpty())
-            VuelveAlMesActual();
-        if (ganchosInicio().cierraRegistroLogin)
-            ganchosInicio().cierraRegistroLogin();
-        inicio::BorraTemporales();
-    } catch (const db::ErrorBaseDatos &e) {
-        MensajeError(e.texto);
-    }
+    // Each step is tried on its own: a log line that cannot be written (a
+    // full disk, a read-only folder) must not keep this workstation listed
+    // as connected, or an earlier month open for changes. Whatever fails is
+    // told, and the program closes all the same.
+    const auto paso = [](const std::function<void()> &accion) {
+        try {
+            accion();
+        } catch (const db::ErrorBaseDatos &e) {
+            MensajeError(e.texto);
+        }
+    };
+    paso([] { inicio::RegistraFinSesion(); });
+    if (ganchosInicio().quitaUsuarioRed)
+        paso(ganchosInicio().quitaUsuarioRed);
+    // An earlier month opened for changes is closed again, and the company
+    // goes back to the month it was working in.
+    if (!estado::CodEmpresa.isEmpty())
+        paso([] { VuelveAlMesActual(); });
+    if (ganchosInicio().cierraRegistroLogin)
+        paso(ganchosInicio().cierraRegistroLogin);
+    paso([] { inicio::BorraTemporales(); });
     db::cierraConexiones();
 }
 

@@ -6,6 +6,7 @@
 #include "core/mensajes.h"
 #include "core/textos.h"
 #include "core/ui/ayuda.h"
+#include "platform/db/consulta.h"
 #include "platform/report/ui/impresion.h"
 #include "platform/report/ui/print_preview.h"
 #include "platform/widgets/edit_fecha.h"
@@ -272,7 +273,14 @@ void TFrmImprLibroRem::BitBtn2Click()
 
 void TFrmImprLibroRem::done(int resultado)
 {
-    ProgramaCfg().fijaPaginaMargenIzqLibro(RxSpndtMargen->value());
+    // The dialog closes even when the margin cannot be written (a full disk,
+    // a read-only folder, the file held by another workstation): the clerk
+    // is told, and the next book starts from the margin stored before.
+    try {
+        ProgramaCfg().fijaPaginaMargenIzqLibro(RxSpndtMargen->value());
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(QStringLiteral("No se guardó el margen izquierdo del libro."), e.texto);
+    }
     QDialog::done(resultado);
 }
 

@@ -6,6 +6,7 @@
 #include "core/ui/cambios_pendientes.h"
 #include "core/ui/ayuda.h"
 #include "masterdata/ui/dialogo_modal.h"
+#include "platform/db/consulta.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -217,8 +218,14 @@ void TFormaArticulos::reject()
     // An article typed and not yet accepted is lost on closing: ask first.
     if (!m_cambios->puedeDescartar())
         return;
-    // Closing, by the button or by Esc, writes both lists as they stand.
-    m_lista.guarda();
+    // Closing, by the button or by Esc, writes both lists as they stand. A
+    // write that fails is told and the window closes all the same: a window
+    // that cannot be closed would keep failing.
+    try {
+        m_lista.guarda();
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(QStringLiteral("No se guardaron los cambios de la lista de artículos."), e.texto);
+    }
     QDialog::reject();
 }
 

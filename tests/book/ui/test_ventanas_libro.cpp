@@ -8,6 +8,7 @@
 #include "core/configuracion.h"
 #include "movements/empresa_movimientos.h"
 #include "platform/widgets/edit_fecha.h"
+#include "support/disco_lleno.h"
 #include "support/filas_prueba.h"
 #include "support/guion_modal.h"
 
@@ -93,6 +94,8 @@ private slots:
     void despacho_data();
     void despacho();
     void margenGuardado();
+    void cierraSinGuardarMargen_data();
+    void cierraSinGuardarMargen();
     void seccion();
     void errorDelCalculo();
     void planillaCierraDialogo();
@@ -206,6 +209,52 @@ void TestVentanasLibro::margenGuardado()
     d.BtnImprimir->click();
     QCOMPARE(visor.mostrados.size(), 1);
     QCOMPARE(izquierdaDe(visor.mostrados[0].paginas[0], "ARAYA"), 15.8);  // 15 mm + the column's 0.8
+}
+
+// The margin cannot be written (a full disk): whichever way the clerk
+// closes the dialog, it closes, the clerk is told the margin was not saved
+// and why, and the stored margin stays as it was.
+void TestVentanasLibro::cierraSinGuardarMargen_data()
+{
+    QTest::addColumn<QString>("forma");
+    QTest::newRow("Cancelar") << "Cancelar";
+    QTest::newRow("Esc") << "Esc";
+    QTest::newRow("cuadro de cierre") << "cierre";
+}
+
+void TestVentanasLibro::cierraSinGuardarMargen()
+{
+    QFETCH(QString, forma);
+    MesLibro m;
+    ProgramaCfg().fijaPaginaMargenIzqLibro(12);
+    const QString ruta = ProgramaCfg().ruta();
+    const QByteArray antes = [&] {
+        QFile f(ruta);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    TFrmImprLibroRem d;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    d.RxSpndtMargen->setValue(20);
+    {
+        DiscoLleno lleno(QStringLiteral("Programa.cfg"), 0);
+        if (forma == "Cancelar")
+            d.btncancel->click();
+        else if (forma == "Esc")
+            QTest::keyClick(d.focusWidget() ? d.focusWidget() : static_cast<QWidget *>(&d), Qt::Key_Escape);
+        else
+            d.close();
+    }
+    QVERIFY(!d.isVisible());
+    QCOMPARE(d.result(), int(QDialog::Rejected));
+    const QString dicho = m.entorno.mensajes().ultimo();
+    QVERIFY2(dicho.startsWith("No se guardó el margen izquierdo del libro."), qPrintable(dicho));
+    QVERIFY2(DiceDiscoLleno(dicho, ruta), qPrintable(dicho));
+    QCOMPARE(m.entorno.mensajes().mostrados.last().tipo, TipoMensaje::Error);
+    QFile despues(ruta);
+    QVERIFY(despues.open(QIODevice::ReadOnly));
+    QCOMPARE(despues.readAll(), antes);
+    QCOMPARE(ProgramaCfg().paginaMargenIzqLibro(), 12);
 }
 
 void TestVentanasLibro::seccion()
