@@ -5,6 +5,7 @@
 #include "platform/report/reporte.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace reporte;
 
@@ -84,8 +85,14 @@ std::optional<DocumentoPreparado> ListaBancos(const nomina::DatosMes &datos, con
     const LiquidosMes liquidos = CalculaLiquidos(datos, fecha, TieneBanco);
     if (sinCalculo)
         *sinCalculo = liquidos.SinCalculo;
-    const std::vector<GrupoBanco> grupos = AgrupaPorBanco(liquidos.Filas);
-    if (grupos.empty())
+    // A net of 0 or less is owed by nobody to the employee: no deposit is
+    // ordered for it, so it is listed apart and left out of the totals the
+    // transfers are ordered from, as the cash breakdown and the cheques do.
+    std::vector<LiquidoEmpleado> depositos, sinDeposito;
+    for (const LiquidoEmpleado &f : liquidos.Filas)
+        (std::llround(f.Liquido) > 0 ? depositos : sinDeposito).push_back(f);
+    const std::vector<GrupoBanco> grupos = AgrupaPorBanco(depositos);
+    if (grupos.empty() && sinDeposito.empty())
         return std::nullopt;
 
     Reporte rep;
@@ -131,27 +138,48 @@ std::optional<DocumentoPreparado> ListaBancos(const nomina::DatosMes &datos, con
     pie.etiqueta(xMonto - 40, 1, 38, 4.5, QStringLiteral("Total Banco:")).negrita().derecha();
     pie.campo(QStringLiteral("QrlSubTot"), xMonto, 1, 35, 4.5).negrita().derecha();
 
-    double total = 0;
-    for (const GrupoBanco &g : grupos)
-        total += g.Total;
-    Banda &res = rep.banda(TipoBanda::Resumen, 8);
-    res.linea(xMonto, 1, ancho, 1);
-    res.etiqueta(xMonto - 40, 2, 38, 4.5, QStringLiteral("Total Depositos:")).negrita().derecha();
-    res.etiqueta(xMonto, 2, 35, 4.5, monto(total)).negrita().derecha().nombra(QStringLiteral("QrTotal"));
+    const auto imprimeFila = [&](GeneradorReporte &gen, const LiquidoEmpleado &f) {
+        det[QStringLiteral("rut")] = f.Rut;
+        det[QStringLiteral("QrlNombre")] = f.Nombre;
+        det[QStringLiteral("cuenta")] = f.Cuenta;
+        det[QStringLiteral("QrlMonto")] = monto(f.Liquido);
+        gen.imprime(det);
+    };
 
+    double total = 0;
     GeneradorReporte gen(rep);
     for (const GrupoBanco &g : grupos) {
         grupo[QStringLiteral("banco")] = g.Banco;
         gen.imprime(grupo);
-        for (const LiquidoEmpleado &f : g.Filas) {
-            det[QStringLiteral("rut")] = f.Rut;
-            det[QStringLiteral("QrlNombre")] = f.Nombre;
-            det[QStringLiteral("cuenta")] = f.Cuenta;
-            det[QStringLiteral("QrlMonto")] = monto(f.Liquido);
-            gen.imprime(det);
-        }
+        for (const LiquidoEmpleado &f : g.Filas)
+            imprimeFila(gen, f);
         pie[QStringLiteral("QrlSubTot")] = monto(g.Total);
         gen.imprime(pie);
+        total += g.Total;
+    }
+    // The deposits' total right under the banks, before the nets that are
+    // not deposited, so that nobody reads it as theirs.
+    Banda res(TipoBanda::PieGrupo, 8);
+    res.linea(xMonto, 1, ancho, 1);
+    res.etiqueta(xMonto - 40, 2, 38, 4.5, QStringLiteral("Total Depositos:")).negrita().derecha();
+    res.etiqueta(xMonto, 2, 35, 4.5, monto(total)).negrita().derecha().nombra(QStringLiteral("QrTotal"));
+    gen.imprime(res);
+
+    if (!sinDeposito.empty()) {
+        Banda titulo(TipoBanda::EncabezadoGrupo, 10);
+        titulo.etiqueta(0, 4, ancho, 4.5, QStringLiteral("Trabajadores con líquido 0 o negativo: no se les deposita"))
+            .negrita();
+        gen.imprime(titulo);
+        double totalSinDeposito = 0;
+        for (const LiquidoEmpleado &f : sinDeposito) {
+            imprimeFila(gen, f);
+            totalSinDeposito += f.Liquido;
+        }
+        Banda pieSin(TipoBanda::PieGrupo, 7);
+        pieSin.linea(xMonto, 0.5, ancho, 0.5);
+        pieSin.etiqueta(xMonto - 60, 1, 58, 4.5, QStringLiteral("Total líquidos 0 o negativos:")).negrita().derecha();
+        pieSin.etiqueta(xMonto, 1, 35, 4.5, monto(totalSinDeposito)).negrita().derecha();
+        gen.imprime(pieSin);
     }
     return gen.termina();
 }

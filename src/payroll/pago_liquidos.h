@@ -56,9 +56,12 @@ std::vector<GrupoBanco> AgrupaPorBanco(const std::vector<LiquidoEmpleado> &filas
 QDate FechaDeposito(const RPeriodo &periodo);
 
 // `TFrmListaBancos`, "Sueldos a Depositar": a group per bank with "Total
-// Banco:", and "Total Depositos:" at the end; with `todosLosBancos` false
-// each bank begins a page. Nothing when no employee has a bank name (or none
-// of them could be computed: `sinCalculo` then names them).
+// Banco:", and "Total Depositos:" after the banks; with `todosLosBancos`
+// false each bank begins a page. A net of 0 or less is deposited nowhere: it
+// is listed apart after the total, under "Trabajadores con líquido 0 o
+// negativo: no se les deposita" with its own total, and counted in neither
+// total. Nothing when no employee has a bank name (or none of them could be
+// computed: `sinCalculo` then names them).
 std::optional<reporte::DocumentoPreparado> ListaBancos(const nomina::DatosMes &datos, const QDate &fecha,
                                                        bool todosLosBancos, const DatosEmpresaActiva &empresa,
                                                        QStringList *sinCalculo = nullptr);

@@ -87,6 +87,7 @@ private slots:
     void listaBancos();
     void ordenBancos();
     void listaBancosSinBancos();
+    void listaBancosLiquidoNoPositivo();
     void desglosaLiquido_data();
     void desglosaLiquido();
     void encabezados();
@@ -169,6 +170,44 @@ void TestPagos::listaBancosSinBancos()
     QCOMPARE(FechaDeposito(RPeriodo::de(2008, 2)), QDate(2008, 2, 29));
     QCOMPARE(FechaDeposito(RPeriodo::de(2009, 2)), QDate(2009, 2, 28));
     QCOMPARE(FechaDeposito(RPeriodo::de(2009, 7)), QDate(2009, 7, 30));
+}
+
+// Nets of 0 or less are deposited nowhere: listed apart after the total,
+// named, and counted in no total. Each net is 244,680 before advances.
+void TestPagos::listaBancosLiquidoNoPositivo()
+{
+    nomina::Empleado debe = empleado("5-1", "ABARCA", "BANCO BICE", "555");
+    debe.TotalAnticipos = 300000;   // 244,680 - 300,000 = -55,320
+    nomina::Empleado cero = empleado("7-8", "CERDA", "BANCO CHILE", "777");
+    cero.TotalAnticipos = 244680;   // 0
+    const nomina::DatosMes d = mes({empleado("1-9", "SOTO", "BANCO ESTADO", "111"), debe,
+                                    empleado("3-5", "BRAVO", "BANCO CHILE", "333"), cero});
+    const auto lista = ListaBancos(d, fin, true, empresa());
+    QVERIFY(lista);
+    QCOMPARE(lista->cantidadPaginas(), 1);
+    const QStringList t = lista->textos(1);
+    // A bank whose only employee is owed nothing opens no group.
+    QVERIFY(!t.contains("BANCO BICE"));
+    QCOMPARE(t.count("Total Banco:"), 2);
+    const int chile = t.indexOf("BANCO CHILE");
+    QCOMPARE(t.mid(chile + 1, 4), QStringList({"3-5", "BRAVO SOTO JUAN", "333", "244,680"}));
+    QCOMPARE(tras(t, "Total Banco:", 1), QStringList{"244,680"});
+    QCOMPARE(t.at(t.lastIndexOf("Total Banco:") + 1), QString("244,680"));
+    // 244,680 + 244,680: neither -55,320 nor 0 is subtracted or counted.
+    QCOMPARE(tras(t, "Total Depositos:", 1), QStringList{"489,360"});
+    const int aparte = t.indexOf("Trabajadores con líquido 0 o negativo: no se les deposita");
+    QVERIFY(aparte > t.indexOf("Total Depositos:"));
+    QCOMPARE(t.mid(aparte + 1, 8),
+             QStringList({"5-1", "ABARCA SOTO JUAN", "555", "-55,320", "7-8", "CERDA SOTO JUAN", "777", "0"}));
+    QCOMPARE(tras(t, "Total líquidos 0 o negativos:", 1), QStringList{"-55,320"});
+    QCOMPARE(t.count("ABARCA SOTO JUAN"), 1);
+    QCOMPARE(t.count("CERDA SOTO JUAN"), 1);
+
+    // Nobody to deposit: the list still names them, with nothing to transfer.
+    const auto nadie = ListaBancos(mes({debe}), fin, false, empresa());
+    QVERIFY(nadie);
+    QCOMPARE(tras(nadie->textos(1), "Total Depositos:", 1), QStringList{"0"});
+    QVERIFY(nadie->textos(1).contains("ABARCA SOTO JUAN"));
 }
 
 // ------------------------------------------------------------ breakdown
