@@ -193,8 +193,9 @@ private slots:
         // A decimal comma in a whole-peso field is refused, never dropped (6505).
         QTest::newRow("decimales en pesos") << Ajuste([](ValoresEditor &v) { v.sueldo = "650,5"; })
                                             << "El valor ingresado en \"S. Base Mensual\" no admite decimales." << 1 << "EdSueldo";
-        // "1,500" is one and a half in the regional form, never 1500.
-        QTest::newRow("coma no es miles") << Ajuste([](ValoresEditor &v) { v.apv[0].depositos = "1,500"; })
+        // "1,500" is thousands as the grids show amounts; "1,50" can only be
+        // a fraction, refused and never cut to 1.
+        QTest::newRow("coma sin grupo de miles") << Ajuste([](ValoresEditor &v) { v.apv[0].depositos = "1,50"; })
                                           << "El valor ingresado en \"Dep. Convenidos (APV 1)\" no admite decimales." << -1 << "";
         QTest::newRow("fecha invalida") << Ajuste([](ValoresEditor &v) { v.fechaRetiro = "31/02/2004"; })
                                         << "La fecha \"31/02/2004\" ingresada en Retiro no es válida." << -1 << "";
@@ -471,7 +472,8 @@ private slots:
         QCOMPARE(personal::SueldoDesdeUF(30.5, 20000.00), 610000LL);
         QCOMPARE(personal::SueldoDesdeUF(0.25, 10), 2LL);   // 2.5 to the even peso
         QCOMPARE(personal::CuartoHora("10.001"), 2500LL);
-        QCOMPARE(personal::CuartoHora("10,001"), 0LL);   // ten pesos and a fraction: no whole hour value
+        QCOMPARE(personal::CuartoHora("10,001"), 2500LL);   // thousands, as the grids show amounts
+        QCOMPARE(personal::CuartoHora("10,5"), 0LL);        // a fraction: no whole hour value
         QCOMPARE(personal::CuartoHora("0"), 0LL);
         QCOMPARE(personal::CuartoHora("abc"), 0LL);
         personal::FijosEditor f;

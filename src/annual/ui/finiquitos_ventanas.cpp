@@ -6,6 +6,7 @@
 #include "core/estado.h"
 #include "core/mensajes.h"
 #include "core/textos.h"
+#include "core/ui/campos_numericos.h"
 #include "core/ui/ayuda.h"
 #include "core/ui/cambios_pendientes.h"
 #include "core/ui/fecha_retiro.h"
@@ -90,9 +91,11 @@ TFrmFiniquito::TFrmFiniquito(bool nuevo, const QString &modo, const QString &rut
     raiz->addWidget(PanelEntrada);
     int fila = 0;
     auto etiqueta = [&](const QString &t, int col = 0) { g->addWidget(new QLabel(t, PanelEntrada), fila, col); };
-    auto monto = [&](const QString &nombre) {
+    // Named as its caption, so that a refused amount names its field.
+    auto monto = [&](const QString &nombre, const QString &rotulo) {
         auto *m = new EditMonto(PanelEntrada);
         m->setObjectName(nombre);
+        m->setAccessibleName(rotulo);
         connect(m, &QLineEdit::textChanged, this, &TFrmFiniquito::recalculaTotal);
         return m;
     };
@@ -127,7 +130,7 @@ TFrmFiniquito::TFrmFiniquito(bool nuevo, const QString &modo, const QString &rut
     Edtextocausal = new QLineEdit(PanelEntrada);
     Edtextocausal->setObjectName(QStringLiteral("Edtextocausal"));
     Edtextocausal->hide();
-    Ed_Liq_Sueldo = monto(QStringLiteral("Ed_Liq_Sueldo"));
+    Ed_Liq_Sueldo = monto(QStringLiteral("Ed_Liq_Sueldo"), QStringLiteral("Liquidación de Sueldo"));
     Ed_Liq_Sueldo->setMaxLength(10);
     Ed_Liq_Sueldo->setToolTip(Hint);
     Ed_Liq_Sueldo->installEventFilter(this);
@@ -139,15 +142,15 @@ TFrmFiniquito::TFrmFiniquito(bool nuevo, const QString &modo, const QString &rut
     LblNota->setStyleSheet(QStringLiteral("background-color: cyan"));
     LblNota->hide();
     g->addWidget(LblNota, fila++, 2, 2, 2);
-    EdVacaciones = monto(QStringLiteral("EdVacaciones"));
+    EdVacaciones = monto(QStringLiteral("EdVacaciones"), QStringLiteral("Vacaciones proporcionales"));
     etiqueta(QStringLiteral("Vacaciones proporcionales"));
     g->addWidget(EdVacaciones, fila++, 1);
-    Edindemnizacion = monto(QStringLiteral("Edindemnizacion"));
+    Edindemnizacion = monto(QStringLiteral("Edindemnizacion"), QStringLiteral("Indemnización por año de Servicio"));
     etiqueta(QStringLiteral("Indemnización por año de Servicio"));
     g->addWidget(Edindemnizacion, fila++, 1);
     auto par = [&](QLineEdit *&t, EditMonto *&m, const QString &nt, const QString &nm, const QString &rotulo) {
         t = texto(PanelEntrada, nt, 30);
-        m = monto(nm);
+        m = monto(nm, QStringLiteral("Monto $ (") + rotulo + QLatin1Char(')'));
         etiqueta(rotulo);
         g->addWidget(t, fila, 1);
         etiqueta(QStringLiteral("Monto $"), 2);
@@ -353,6 +356,11 @@ bool TFrmFiniquito::GuardaFiniquito()
     // whatever has become of the list of causes since.
     if (m_modo != QLatin1String("MODIFICA"))
         return true;
+    // An amount the reader refuses is said by its field's name; it is never
+    // saved as 0.
+    if (!CompruebaCamposNumericos({Ed_Liq_Sueldo, EdVacaciones, Edindemnizacion, EdRegalias, EdRegalias2,
+                                   EdmontoDesc1, EdMontoDesc2, edtmontopresoprestamo}))
+        return false;
     const Finiquito f = finiquitoDePantalla();
     if (const auto error = ValidaFiniquito(f)) {
         Mensaje(error->mensaje);

@@ -115,7 +115,15 @@ void TestVentanasFiniquitos::nuevoFiniquitoCompleto()
     QCOMPARE(uno(CarpetaEmpresa(), "select count(*) from finiqui"), QString("0"));
     f.CBoxCausal->addItem("NECESIDADES");   // no law articles in this data folder
     f.CBoxCausal->setCurrentIndex(0);
-    f.EdVacaciones->fijaValor(50000);
+    // An amount with cents is refused by its field's name, never saved as 0.
+    f.EdVacaciones->setText("50.000,5");
+    f.findChild<QPushButton *>("BitBtn1")->click();
+    QCOMPARE(e.entorno.mensajes().ultimo(),
+             QString("El valor ingresado en \"Vacaciones proporcionales\" no admite decimales."));
+    QCOMPARE(uno(CarpetaEmpresa(), "select count(*) from finiqui"), QString("0"));
+    QCOMPARE(f.EdVacaciones->text(), QString("50.000,5"));
+    // Typed as the grids show amounts.
+    f.EdVacaciones->setText("50,000");
     f.EdTextoDesc1->setText("ANTICIPO");
     f.EdmontoDesc1->fijaValor(500000);
     // liquido + 50,000 - 500,000 - 10,000: negative, shown as such.

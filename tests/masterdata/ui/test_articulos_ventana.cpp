@@ -2,6 +2,7 @@
 #include "masterdata/ui/articulos_ventana.h"
 #include "masterdata/ui/dialogo_modal.h"
 #include "../maestros_prueba.h"
+#include "support/disco_lleno.h"
 #include "support/entorno_prueba.h"
 
 #include <QLineEdit>
@@ -19,7 +20,28 @@ private slots:
     void rechazaTextosQueCorrompen();
     void mesCerradoSoloCierra();
     void imprimeLoGuardado();
+    void cierraAunqueNoSePuedaGuardar();
 };
+
+// Closing writes the lists; a full disk is told and the window closes all
+// the same, the stored lists as they were.
+void TestArticulosVentana::cierraAunqueNoSePuedaGuardar()
+{
+    EntornoPrueba entorno;
+    ProgramaCfg().fijaArticulosDeLey({"A1"}, {"E1"});
+    TFormaArticulos v;
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    {
+        DiscoLleno lleno(QStringLiteral("Programa.cfg"), 0);
+        v.BtnCancelar->click();
+    }
+    QVERIFY(!v.isVisible());
+    const QString dicho = entorno.mensajes().ultimo();
+    QVERIFY2(dicho.startsWith("No se guardaron los cambios de la lista de artículos."), qPrintable(dicho));
+    QVERIFY2(DiceDiscoLleno(dicho, ProgramaCfg().ruta()), qPrintable(dicho));
+    QCOMPARE(ProgramaCfg().articulosDeLey(), QStringList{"A1"});
+}
 
 void TestArticulosVentana::listaVaciaAgregaPrimerPar()
 {
