@@ -6,6 +6,7 @@
 #include "core/carpetas.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
+#include "core/mes_abierto.h"
 #include "masterdata/ui/dialogo_modal.h"
 #include "movements/reportes_prestamos.h"
 #include "platform/db/consulta.h"
@@ -664,15 +665,12 @@ void Tfrmdetallepretamos::grddetalleDblClick()
         return;
     const QString cuota = grddetalle->item(f, 0)->text();
     TFrmDetPrest dialogo(grddetalle->item(f, 1)->text(), grddetalle->item(f, 2)->text().toLongLong(), this);
+    if (mesCerrado())
+        dialogo.soloLectura();
+    dialogo.graba = [this, cuota](const QString &periodo, long long monto) {
+        ModificaCuotaPrestamo(CarpetaPeriodo(), m_prestamo.PER_NUMRUT, m_prestamo.PRE_NUMERO, cuota, periodo, monto);
+    };
     ejecutaModal(dialogo);
-    if (dialogo.periodo().isEmpty())
-        return;
-    try {
-        ModificaCuotaPrestamo(CarpetaPeriodo(), m_prestamo.PER_NUMRUT, m_prestamo.PRE_NUMERO, cuota, dialogo.periodo(),
-                              dialogo.monto());
-    } catch (const db::ErrorBaseDatos &e) {
-        MensajeError(e.texto);
-    }
     carga();
 }
 
@@ -714,6 +712,15 @@ TFrmDetPrest::TFrmDetPrest(const QString &periodo, long long monto, QWidget *par
     m_cambios = new CambiosPendientes(this);
 }
 
+void TFrmDetPrest::soloLectura()
+{
+    EdPeriodo->setReadOnly(true);
+    EdMonto->setReadOnly(true);
+    BtnAceptar->setEnabled(false);
+    BtnAceptar->setDefault(false);
+    BtnCancelar->setDefault(true);
+}
+
 void TFrmDetPrest::reject()
 {
     if (!m_cambios->puedeDescartar())
@@ -731,10 +738,24 @@ void TFrmDetPrest::BtnAceptarClick()
         EdPeriodo->setFocus();
         return;
     }
-    m_periodo = PeriodoPrestamo(mes, ano);
     if (!CompruebaCampoNumerico(EdMonto))
         return;
-    m_monto = static_cast<long long>(EdMonto->valor());
+    const long long monto = static_cast<long long>(EdMonto->valor());
+    if (graba) {
+        try {
+            graba(PeriodoPrestamo(mes, ano), monto);
+        } catch (const ErrorMesCerrado &e) {
+            // What was typed stays in view; nothing can be saved any more.
+            soloLectura();
+            AvisaMesCerrado(e);
+            return;
+        } catch (const db::ErrorBaseDatos &e) {
+            MensajeError(e.texto);
+            return;
+        }
+    }
+    m_periodo = PeriodoPrestamo(mes, ano);
+    m_monto = monto;
     m_cambios->olvida();
     accept();
 }
