@@ -126,6 +126,14 @@ void AvisaMesCerrado(const ErrorMesCerrado &e)
     MensajeError(e.texto);
 }
 
+void MensajeFallaGuardado(const db::ErrorBaseDatos &e)
+{
+    if (const auto *cerrado = dynamic_cast<const ErrorMesCerrado *>(&e))
+        AvisaMesCerrado(*cerrado);
+    else
+        MensajeError(e.texto);
+}
+
 TransaccionMesAbierto::TransaccionMesAbierto(const QString &carpetaMes, const Adjuntas &adjuntas)
     : TransaccionMesAbierto(carpetaMes, adjuntas, carpetaMes)
 {

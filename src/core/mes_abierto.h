@@ -42,6 +42,9 @@ QString MensajeMesCerrado(const QString &carpetaMes);
 // it (a save refused, or the screen activated again): the clerk reads the
 // refusal's words and the main window's month button shows the month closed.
 void AvisaMesCerrado(const ErrorMesCerrado &e);
+// The message of a save that failed: AvisaMesCerrado for a month closed
+// meanwhile, the error's own words otherwise.
+void MensajeFallaGuardado(const db::ErrorBaseDatos &e);
 
 class TransaccionMesAbierto {
 public:

@@ -680,6 +680,8 @@ void EntradaMovimiento::eliminar()
     if (fila >= 0) {
         try {
             BorraFilaMovimiento(m_carpeta, m_def.tablaDetalle, fila);
+        } catch (const ErrorMesCerrado &e) {
+            cerradoEnOtroEquipo(e);
         } catch (const db::ErrorBaseDatos &e) {
             MensajeError(e.texto);
         }

@@ -245,7 +245,7 @@ void TFormaPrestamos::eliminar()
     try {
         EliminaPrestamo(CarpetaPeriodo(), p.PER_NUMRUT, p.PRE_NUMERO);
     } catch (const db::ErrorBaseDatos &e) {
-        MensajeError(e.texto);
+        MensajeFallaGuardado(e);
     }
     CargaPrestamos();
 }
@@ -573,7 +573,7 @@ void TFormaEdPrestamos::Btn_AceptarClick()
     try {
         GuardaPrestamo(CarpetaPeriodo(), d);
     } catch (const db::ErrorBaseDatos &e) {
-        MensajeError(e.texto);
+        MensajeFallaGuardado(e);
         return;
     }
     accept();
