@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -607,6 +608,8 @@ Tfrmdetallepretamos::Tfrmdetallepretamos(const Prestamo &prestamo, QWidget *pare
     grddetalle->setSelectionBehavior(QAbstractItemView::SelectRows);
     grddetalle->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(grddetalle, &QTableWidget::cellDoubleClicked, this, [this] { grddetalleDblClick(); });
+    // Enter on an instalment opens it, as the double click does.
+    grddetalle->installEventFilter(this);
 
     LblPagado = new QLabel(this);
     LblPagado->setObjectName(QStringLiteral("LblPagado"));
@@ -656,6 +659,18 @@ void Tfrmdetallepretamos::carga()
     }
     LblPagado->setText(textoMonto(pagado));
     LblSaldo->setText(textoMonto(saldo));
+}
+
+bool Tfrmdetallepretamos::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto == grddetalle && evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent *>(evento)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            grddetalleDblClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(objeto, evento);
 }
 
 void Tfrmdetallepretamos::grddetalleDblClick()

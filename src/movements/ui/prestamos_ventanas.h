@@ -109,6 +109,9 @@ public:
     void grddetalleDblClick();
     void BtnImprimirClick();
 
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
 private:
     Prestamo m_prestamo;
 };

@@ -418,8 +418,9 @@ void TestMovimientosVentanas::cuotaEnMesCerrado()
         QCOMPARE(c.EdMonto->text(), QStringLiteral("12.000"));
         QVERIFY(c.EdMonto->isReadOnly() && !c.BtnAceptar->isEnabled());
     };
+    // From the keyboard: Enter on the instalment opens it.
     detalle.grddetalle->setCurrentCell(1, 0);
-    detalle.grddetalleDblClick();
+    QTest::keyClick(detalle.grddetalle, Qt::Key_Return);
     QVERIFY(abierto);
     QCOMPARE(e.entorno.mensajes().mostrados.size(), enOtroEquipo ? 1 : 0);
     if (enOtroEquipo)
