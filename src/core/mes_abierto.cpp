@@ -2,8 +2,10 @@
 
 #include "core/carpetas.h"
 #include "core/configuracion.h"
+#include "core/mensajes.h"
 #include "core/puntos_control.h"
 #include "core/textos.h"
+#include "core/ventana_principal.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -113,6 +115,23 @@ QString MensajeMesCerrado(const QString &carpetaMes)
         mes = QStringLiteral("El mes de ") + NombresMeses().value(m.periodo->MesNum - 1).toLower() + QStringLiteral(" de ")
             + m.periodo->Ano + QStringLiteral(" de la empresa ") + m.carpetaEmpresa.right(3);
     return mes + QStringLiteral(" fue cerrado en otro equipo: no se grabó ningún cambio.");
+}
+
+void AvisaMesCerrado(const ErrorMesCerrado &e)
+{
+    // Redrawn first: the month button reads the closing from Empresa.cfg,
+    // which the other workstation has written by now.
+    if (VentanaPrincipal *v = ventanaPrincipal())
+        v->MuestraMes(NombresMeses().value(estado::Periodo.MesNum - 1), estado::Periodo.Ano);
+    MensajeError(e.texto);
+}
+
+void MensajeFallaGuardado(const db::ErrorBaseDatos &e)
+{
+    if (const auto *cerrado = dynamic_cast<const ErrorMesCerrado *>(&e))
+        AvisaMesCerrado(*cerrado);
+    else
+        MensajeError(e.texto);
 }
 
 TransaccionMesAbierto::TransaccionMesAbierto(const QString &carpetaMes, const Adjuntas &adjuntas)

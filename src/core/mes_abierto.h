@@ -38,6 +38,14 @@ public:
 // The words of that refusal for a month folder of the tree.
 QString MensajeMesCerrado(const QString &carpetaMes);
 
+// A screen opened on an open month learnt that another workstation closed
+// it (a save refused, or the screen activated again): the clerk reads the
+// refusal's words and the main window's month button shows the month closed.
+void AvisaMesCerrado(const ErrorMesCerrado &e);
+// The message of a save that failed: AvisaMesCerrado for a month closed
+// meanwhile, the error's own words otherwise.
+void MensajeFallaGuardado(const db::ErrorBaseDatos &e);
+
 class TransaccionMesAbierto {
 public:
     using Adjuntas = QList<QPair<QString, QString>>;

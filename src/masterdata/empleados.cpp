@@ -575,6 +575,10 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
             q.param(QStringLiteral(":v_original"), original);
         q.ejecuta();
         t.confirma();
+    } catch (const ErrorMesCerrado &e) {
+        ResultadoGrabacion cerrado = falla(e.texto, SinCambio, QString());
+        cerrado.mesCerrado = true;
+        return cerrado;
     } catch (const db::ErrorBaseDatos &e) {
         return falla(e.texto, SinCambio, QString());
     }

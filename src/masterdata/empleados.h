@@ -175,6 +175,9 @@ struct ResultadoGrabacion {
     // Another workstation changed or removed the row since it was loaded:
     // nothing was written and the editor shows the stored row again.
     bool cambiadoPorOtro = false;
+    // The month was closed on another workstation since the editor opened:
+    // nothing was written, `mensaje` says so.
+    bool mesCerrado = false;
 };
 
 // The save: the ten checks in order, every conversion, then one write

@@ -2,6 +2,7 @@
 
 #include "core/carpetas.h"
 #include "core/estado.h"
+#include "core/mes_abierto.h"
 #include "core/textos.h"
 #include "platform/db/consulta.h"
 #include "platform/report/reporte.h"
@@ -124,7 +125,7 @@ void AnotaFeriados(const QStringList &ruts, const QDate &desde, const QDate &has
 {
     const QString mes = CarpetaMes();
     const QString nota = NotaFeriado(desde, hasta);
-    db::Transaccion t(mes);
+    TransaccionMesAbierto t(mes);
     db::Consulta q(mes, QStringLiteral("update personal set PER_MEMO = coalesce(PER_MEMO, '') || :nota "
                                        "where per_numrut = :v_rut"));
     QStringList hechos;

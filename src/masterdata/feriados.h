@@ -37,7 +37,8 @@ reporte::DocumentoPreparado ComprobantesFeriado(const QList<EmpleadoFeriado> &em
 // vacaciones: del <desde> al <hasta>\r".
 QString NotaFeriado(const QDate &desde, const QDate &hasta);
 // Appends the note once to the memo of every employee still in the month,
-// all in one transaction.
+// all in one transaction; a month closed raises ErrorMesCerrado, writing
+// nothing.
 void AnotaFeriados(const QStringList &ruts, const QDate &desde, const QDate &hasta);
 
 } // namespace feriados

@@ -2,6 +2,7 @@
 
 #include "core/estado.h"
 #include "core/fotos.h"
+#include "core/mes_abierto.h"
 #include "masterdata/empleados.h"
 #include "platform/db/consulta.h"
 #include "platform/report/reporte.h"
@@ -22,9 +23,12 @@ std::optional<QString> LeeHojaVida(const QString &carpetaMes, const QString &rut
 
 bool GrabaHojaVida(const QString &carpetaMes, const QString &rut, const QString &memo)
 {
+    TransaccionMesAbierto t(carpetaMes);
     db::Consulta q(carpetaMes, QStringLiteral("update personal set PER_MEMO = :memo where per_numrut = :v_rut"));
     q.param(QStringLiteral(":memo"), memo).param(QStringLiteral(":v_rut"), rut).ejecuta();
-    return q.filasAfectadas() > 0;
+    const bool grabada = q.filasAfectadas() > 0;
+    t.confirma();
+    return grabada;
 }
 
 reporte::DocumentoPreparado ReporteHojaVida(const DatosHojaVida &d, const QString &memo, const QImage &foto)

@@ -12,7 +12,8 @@ namespace personal {
 
 // The notes of the employee; nothing when the month has no row for the RUT.
 std::optional<QString> LeeHojaVida(const QString &carpetaMes, const QString &rut);
-// Writes the notes; false when the month has no row for the RUT.
+// Writes the notes; false when the month has no row for the RUT. A month
+// closed raises ErrorMesCerrado, writing nothing.
 bool GrabaHojaVida(const QString &carpetaMes, const QString &rut, const QString &memo);
 
 // The nine texts the editor shows, printed as they are (saved or not).

@@ -140,15 +140,20 @@ void EliminaTrabajador(const QString &carpetaMes, const QString &rut)
 
 bool BorraFilaEnBlanco(const QString &carpetaMes)
 {
+    TransaccionMesAbierto t(carpetaMes);
     db::Consulta q(carpetaMes, QStringLiteral("delete from personal where rowid = (select rowid from personal where "
                                               "trim(coalesce(PER_NUMRUT, '')) = '' order by rowid limit 1)"));
     q.ejecuta();
-    return q.filasAfectadas() > 0;
+    const bool borrada = q.filasAfectadas() > 0;
+    t.confirma();
+    return borrada;
 }
 
 void ReasignaSalud7(const QString &carpetaMes)
 {
+    TransaccionMesAbierto t(carpetaMes);
     db::Consulta(carpetaMes, QStringLiteral("update personal set per_cotizasalud = 7")).ejecuta();
+    t.confirma();
 }
 
 // ------------------------------------------------------------ spreadsheet

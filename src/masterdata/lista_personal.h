@@ -40,6 +40,8 @@ bool RetiroEnMes(const QDate &retiro, const RPeriodo &periodo);
 // movements, all or nothing.
 void EliminaTrabajador(const QString &carpetaMes, const QString &rut);
 // Removes the first row whose RUT is blank; whether one was removed.
+// Like every save of the month, the two below and the delete raise
+// ErrorMesCerrado, writing nothing, once the month is closed.
 bool BorraFilaEnBlanco(const QString &carpetaMes);
 // `PER_COTIZASALUD` 7 for every employee of the month.
 void ReasignaSalud7(const QString &carpetaMes);

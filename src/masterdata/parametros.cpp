@@ -506,7 +506,7 @@ void GuardaParametros(const QString &carpeta, const ValoresParametros &v, const 
 
 void AplicaGratificacionPersonal(const QString &carpeta, const ValoresParametros &v)
 {
-    db::Transaccion tr(carpeta);
+    TransaccionMesAbierto tr(carpeta);
     aplicaGratificacion(carpeta, v);
     tr.confirma();
 }

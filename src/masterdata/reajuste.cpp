@@ -3,6 +3,7 @@
 #include "core/aritmetica_pago.h"
 #include "core/carpetas.h"
 #include "core/estado.h"
+#include "core/mes_abierto.h"
 #include "platform/db/consulta.h"
 #include "platform/report/formato_numero.h"
 #include "platform/report/reporte.h"
@@ -45,6 +46,10 @@ ResultadoReajuste EjecutaReajuste(const PedidoReajuste &pedido, const QString &u
     ResultadoReajuste r;
     const QString mes = CarpetaMes();
 
+    // The salaries are read under the month's write lock, where a closing on
+    // another workstation is seen: a readjustment either lands in the open
+    // month before its closing (and is carried with it) or is refused.
+    TransaccionMesAbierto t(mes, {{QStringLiteral("emp"), CarpetaEmpresa()}});
     // Everything is read and checked before the first write.
     QList<Fila> filas;
     {
@@ -73,7 +78,6 @@ ResultadoReajuste EjecutaReajuste(const PedidoReajuste &pedido, const QString &u
         return r;
 
     ResultadoReajuste hecho;
-    db::Transaccion t(mes, {{QStringLiteral("emp"), CarpetaEmpresa()}});
     db::Consulta upd(mes, QStringLiteral("update personal set per_sueldo = :s where per_numrut = :r"));
     for (const Fila &f : filas) {
         const double nuevo = NuevoSueldo(f.sueldo, pedido);

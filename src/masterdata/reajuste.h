@@ -34,8 +34,9 @@ double NuevoSueldo(double sueldo, const PedidoReajuste &pedido);
 
 // Runs the readjustment on the working month. The salaries and the log row
 // are written in one transaction; a failure raises db::ErrorBaseDatos and
-// leaves everything as it was. When some salary would fall below zero
-// nothing is written and `bajoCero` names them.
+// leaves everything as it was, a month closed (here or on another
+// workstation) raises ErrorMesCerrado. When some salary would fall below
+// zero nothing is written and `bajoCero` names them.
 ResultadoReajuste EjecutaReajuste(const PedidoReajuste &pedido, const QString &usuario,
                                   const QDate &hoy = QDate::currentDate());
 

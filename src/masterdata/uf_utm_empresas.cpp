@@ -3,6 +3,7 @@
 #include "core/carpetas.h"
 #include "core/configuracion.h"
 #include "core/estado.h"
+#include "core/mes_abierto.h"
 #include "core/mensajes.h"
 #include "core/textos.h"
 #include "masterdata/parametros.h"
@@ -13,8 +14,11 @@
 
 namespace {
 
+// `cerradoAceptado`: the month was closed and the clerk chose to change it
+// too; any other month is written only while it is open, so a closing on
+// another workstation since the question keeps the values it closed with.
 void escribeEmpresa(const QString &codigo, const QString &rut, int ano, int mes, double uf, double sueldoMinimo,
-                    double utm)
+                    double utm, bool cerradoAceptado)
 {
     const QString carpeta = carpetaMesDe(codigo, ano, mes);
     if (!QDir(carpeta).exists())
@@ -28,7 +32,7 @@ void escribeEmpresa(const QString &codigo, const QString &rut, int ano, int mes,
     const QString ufMes = QStringLiteral("UF%1").arg(mes);
     const QString utmMes = QStringLiteral("UTM%1").arg(mes);
 
-    db::Transaccion tr(carpeta);
+    TransaccionMesAbierto tr(carpeta, {}, cerradoAceptado ? QString() : carpeta);
     db::Consulta q(carpeta, QStringLiteral("select rowid as fila_fijos from fijos limit 1"));
     q.abre();
     db::Consulta w(carpeta);
@@ -129,7 +133,7 @@ bool IngresaUFUTMEmpresas(const QString &anoTexto, int mes, double uf, double su
 
     for (const Empresa &e : aEscribir) {
         try {
-            escribeEmpresa(e.codigo, e.rut, anoNum, mes, uf, sueldoMinimo, utm);
+            escribeEmpresa(e.codigo, e.rut, anoNum, mes, uf, sueldoMinimo, utm, cerradas.contains(e.codigo));
             r.escritas << e.codigo;
         } catch (const db::ErrorBaseDatos &ex) {
             r.fallidas << e.codigo + QStringLiteral(": ") + ex.texto;

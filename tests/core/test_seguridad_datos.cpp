@@ -22,6 +22,7 @@
 #include "masterdata/empleados.h"
 #include "masterdata/fixture_parametros.h"
 #include "masterdata/parametros.h"
+#include "masterdata/reajuste.h"
 #include "movements/entrada_movimiento_logica.h"
 #include "movements/movimientos_mes.h"
 #include "movements/prestamos.h"
@@ -157,7 +158,8 @@ int hijoCierreCarrera(const QString &carpeta, int mes, int pausa)
 }
 
 // Another workstation's screen, opened on month `mes` of 2026 while it was
-// open, saves a movement, an employee change or a loan. With `pausa` it
+// open, saves a movement, a salary readjustment, an employee change or a
+// loan. With `pausa` it
 // stops inside its write transaction, holding the month, until let go.
 int hijoGuardadoCarrera(const QString &carpeta, const QString &tipo, int mes, bool pausa)
 {
@@ -181,6 +183,12 @@ int hijoGuardadoCarrera(const QString &carpeta, const QString &tipo, int mes, bo
                 i.fecha = QDate(2026, mes, 10);
                 return GrabaMovimientoEmpleado(i, rut, 300000, {}) > 0;
             });
+        } else if (tipo == QLatin1String("reajuste")) {
+            reajuste::PedidoReajuste p;
+            p.pesos = 10000;
+            p.ruts = {RutCarrera};
+            marca(carpeta, QStringLiteral("intenta-guardado"));
+            reajuste::EjecutaReajuste(p, QStringLiteral("CARRERA"), QDate(2026, mes, 10));
         } else if (tipo == QLatin1String("empleado")) {
             const personal::ContextoGrabacion c = prueba_empleado::contexto(false);
             marca(carpeta, QStringLiteral("intenta-guardado"));
@@ -764,7 +772,7 @@ void TestSeguridadDatos::guardadoMientrasSeCierra_data()
     QTest::addColumn<QString>("tipo");
     QTest::addColumn<int>("mes");
     QTest::addColumn<QString>("momento");
-    for (const char *tipo : {"movimiento", "empleado", "prestamo"})
+    for (const char *tipo : {"movimiento", "reajuste", "empleado", "prestamo"})
         for (const int mes : {4, 12})
             // The save holds the month when the closing starts; the closing
             // holds it (its pay computed) when the save comes; the closing
@@ -838,6 +846,14 @@ void TestSeguridadDatos::guardadoMientrasSeCierra()
         QCOMPARE(valor(emp.anio, "select RES_SUELDO from resanual").toInt(), contado ? 310000 : 300000);
         QCOMPARE(valor(mesSig, "select coalesce(sum(MOV_MONTO), 0) from movimien where MOV_CODIGO = '10'").toInt(),
                  contado ? 10000 : 0);
+    } else if (tipo == QLatin1String("reajuste")) {
+        // 300,000 raised by 10,000: the new salary is the one the closing
+        // paid and carried, or the readjustment is nowhere, not even logged.
+        const int sueldo = contado ? 310000 : 300000;
+        QCOMPARE(valor(emp.mes, "select PER_SUELDO from personal").toInt(), sueldo);
+        QCOMPARE(valor(emp.anio, "select RES_SUELDO from resanual").toInt(), sueldo);
+        QCOMPARE(valor(mesSig, "select PER_SUELDO from personal").toInt(), sueldo);
+        QCOMPARE(valor(emp.carpeta, "select count(*) from reajuste").toInt(), contado ? 1 : 0);
     } else if (tipo == QLatin1String("empleado")) {
         const QString nombre = contado ? "CAMBIADO" : "ORIGINAL";
         QCOMPARE(valor(emp.mes, "select PER_NOMBRE from personal").toString(), nombre);

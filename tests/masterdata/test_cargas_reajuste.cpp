@@ -1,5 +1,9 @@
 #include "contratos_prueba.h"
+#include "core/mes_abierto.h"
 #include "masterdata/cargas_retroactivas.h"
+#include "masterdata/feriados.h"
+#include "masterdata/hoja_vida.h"
+#include "masterdata/lista_personal.h"
 #include "masterdata/reajuste.h"
 #include "payroll/datos_mes.h"
 #include "support/entorno_prueba.h"
@@ -15,6 +19,20 @@ int filasReajuste()
     db::Consulta q(CarpetaEmpresa(), QStringLiteral("select count(*) as n from reajuste"));
     q.abre();
     return int(q.entero(QStringLiteral("n")));
+}
+
+// Everything of the month a writer below could change: the employees' rows
+// and the company's log of readjustments.
+QStringList fotoDelMes()
+{
+    QStringList filas;
+    db::Consulta q(CarpetaMes(), QStringLiteral("select PER_NUMRUT, PER_SUELDO, PER_COTIZASALUD, PER_MEMO from personal "
+                                                "order by rowid"));
+    for (q.abre(); !q.eof(); q.siguiente())
+        filas << q.texto("PER_NUMRUT") + '|' + q.texto("PER_SUELDO") + '|' + q.texto("PER_COTIZASALUD") + '|'
+                + q.texto("PER_MEMO");
+    filas << QString::number(filasReajuste());
+    return filas;
 }
 
 } // namespace
@@ -39,6 +57,8 @@ private slots:
     void disminucionBajoCeroNoCambiaNada();
     void historicoSumaLasCorridas();
     void cargasPrimerFilaYBorradoDeTodas();
+    void escriturasDelMesCerrado_data();
+    void escriturasDelMesCerrado();
 
 private:
     std::unique_ptr<EntornoPrueba> m_entorno;
@@ -174,3 +194,45 @@ void TestCargasReajuste::cargasPrimerFilaYBorradoDeTodas()
 
 QTEST_GUILESS_MAIN(TestCargasReajuste)
 #include "test_cargas_reajuste.moc"
+
+void TestCargasReajuste::escriturasDelMesCerrado_data()
+{
+    QTest::addColumn<QString>("escritura");
+    QTest::addColumn<bool>("cerrado");
+    for (const char *e : {"reajuste", "reasignar 7%", "fila en blanco", "hoja de vida", "nota de feriado"})
+        for (const bool cerrado : {false, true})
+            QTest::addRow("%s, %s", e, cerrado ? "mes cerrado" : "mes abierto") << QString(e) << cerrado;
+}
+
+// The bulk changes and memo notes of the employee screens are saves into the
+// month like any other: each writes while the month is open and, once it is
+// closed, refuses with the closed-month error and writes nothing at all.
+void TestCargasReajuste::escriturasDelMesCerrado()
+{
+    QFETCH(QString, escritura);
+    QFETCH(bool, cerrado);
+    persona("", "", "", "", 0);
+    db::Consulta(CarpetaMes(), "update personal set PER_COTIZASALUD = 6").ejecuta();
+    if (cerrado)
+        CierraMes(2004, 4);
+    const QStringList antes = fotoDelMes();
+    const auto escribe = [&] {
+        if (escritura == "reajuste")
+            reajuste::EjecutaReajuste({true, false, 1000, 0, {"11111111-1"}}, "MARIA", QDate(2004, 4, 20));
+        else if (escritura == "reasignar 7%")
+            personal::ReasignaSalud7(CarpetaMes());
+        else if (escritura == "fila en blanco")
+            QVERIFY(personal::BorraFilaEnBlanco(CarpetaMes()));
+        else if (escritura == "hoja de vida")
+            QVERIFY(personal::GrabaHojaVida(CarpetaMes(), "22222222-2", "Ascendido a jefe"));
+        else
+            feriados::AnotaFeriados({"33333333-3"}, QDate(2004, 4, 5), QDate(2004, 4, 19));
+    };
+    if (!cerrado) {
+        escribe();
+        QVERIFY(fotoDelMes() != antes);
+        return;
+    }
+    QVERIFY_THROWS_EXCEPTION(ErrorMesCerrado, escribe());
+    QCOMPARE(fotoDelMes(), antes);
+}

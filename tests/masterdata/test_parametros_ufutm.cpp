@@ -1,5 +1,6 @@
 #include "core/carpetas.h"
 #include "core/estado.h"
+#include "core/mes_abierto.h"
 #include "masterdata/uf_utm_empresas.h"
 #include "platform/db/consulta.h"
 #include "support/entorno_prueba.h"
@@ -15,6 +16,7 @@ private slots:
     void tresEmpresasUnaCerrada_data();
     void tresEmpresasUnaCerrada();
     void sinCarpetaDelMesSeInforma();
+    void cerradaMientrasTantoNoSeEscribe();
 };
 
 void TestParametrosUFUTM::pideMesYAnoDeCuatroDigitos_data()
@@ -111,6 +113,31 @@ void TestParametrosUFUTM::sinCarpetaDelMesSeInforma()
     QVERIFY(!IngresaUFUTMEmpresas("2007", 3, 1, 1, 1, &r));
     QCOMPARE(e.mensajes().mostrados.size(), 1);
     QCOMPARE(e.mensajes().ultimo().contains("Los datos han sido registrados"), false);
+}
+
+// Another workstation's closing of 002's March has committed (its mark is in
+// the month) but not yet written Empresa.cfg: no question names 002, and its
+// write, which looks again under the month's lock, is refused and listed.
+void TestParametrosUFUTM::cerradaMientrasTantoNoSeEscribe()
+{
+    EntornoPrueba e;
+    const QString c1 = fixture::creaEmpresa("001", 2007, 3, "11111111-1");
+    const QString c2 = fixture::creaEmpresa("002", 2007, 3, "22222222-2");
+    CreaTablasMarcaMes(c2);
+    {
+        db::Transaccion t(c2);
+        db::Consulta q(c2);
+        AnotaMarcaCierre(q, QStringLiteral("main"), RPeriodo::de(2007, 3));
+        t.confirma();
+    }
+    ResultadoUFUTM r;
+    QVERIFY(IngresaUFUTMEmpresas("2007", 3, 18400.5, 135000, 33000, &r));
+    QCOMPARE(r.escritas, QStringList{"001"});
+    QCOMPARE(r.fallidas, QStringList{"002: El mes de marzo de 2007 de la empresa 002 fue cerrado en otro equipo: no se "
+                                     "grabó ningún cambio."});
+    QCOMPARE(fixture::columna(c1, "UF3"), QString("18400.5"));
+    QCOMPARE(fixture::filasFijos(c2), 0);
+    QCOMPARE(e.mensajes().mostrados.first().tipo, TipoMensaje::Error);
 }
 
 QTEST_GUILESS_MAIN(TestParametrosUFUTM)

@@ -5,6 +5,7 @@
 #include "core/carpetas.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
+#include "core/mes_abierto.h"
 #include "core/textos.h"
 #include "core/ui/campos_numericos.h"
 #include "core/ui/ayuda.h"
@@ -371,7 +372,7 @@ bool TFrmFiniquito::GuardaFiniquito()
     try {
         finiquitos::GuardaFiniquito(f);
     } catch (const db::ErrorBaseDatos &e) {
-        MensajeError(e.texto);
+        MensajeFallaGuardado(e);
         return false;
     }
     recalculaTotal();
@@ -570,7 +571,7 @@ void Tfrmfiniquitos::eliminar()
         EliminaFiniquito(m_modelo->valor(f, QStringLiteral("FIN_NUMRUT")).toString().trimmed(),
                          QDate::fromString(m_modelo->valor(f, QStringLiteral("FIN_FECFIN")).toString().left(10), Qt::ISODate));
     } catch (const db::ErrorBaseDatos &e) {
-        MensajeError(e.texto);
+        MensajeFallaGuardado(e);
     }
     CargaFiniquitos();
     grilla()->setFocus();

@@ -3,6 +3,7 @@
 #include "core/carpetas.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
+#include "core/mes_abierto.h"
 #include "core/ui/cambios_pendientes.h"
 #include "core/ui/campos_numericos.h"
 #include "masterdata/cargas_retroactivas.h"
@@ -102,7 +103,7 @@ void TFormaCargas::eliminar()
         try {
             cargas::EliminaCargas(rutFila(filaActual()));
         } catch (const db::ErrorBaseDatos &e) {
-            MensajeError(e.texto);
+            MensajeFallaGuardado(e);
         }
     }
     recarga();
@@ -231,7 +232,7 @@ void TFormaEdCargas::BtnAceptarClick()
     try {
         cargas::GuardaCarga({m_ruts[i], edtcantidad->text().toInt(), valor}, m_rut.isEmpty());
     } catch (const db::ErrorBaseDatos &e) {
-        MensajeError(e.texto);
+        MensajeFallaGuardado(e);
         return;
     }
     accept();

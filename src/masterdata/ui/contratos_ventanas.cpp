@@ -3,6 +3,7 @@
 #include "core/carpetas.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
+#include "core/mes_abierto.h"
 #include "core/ui/cambios_pendientes.h"
 #include "masterdata/documento_contrato.h"
 #include "masterdata/ui/dialogo_modal.h"
@@ -573,7 +574,7 @@ bool TFrmEdContrato::guarda()
         m_copia = c;
         m_cambios->olvida();
     } catch (const db::ErrorBaseDatos &e) {
-        MensajeError(e.texto);
+        MensajeFallaGuardado(e);
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 #include "core/estado.h"
 #include "core/fotos.h"
 #include "core/mensajes.h"
+#include "core/mes_abierto.h"
 #include "core/textos.h"
 #include "core/ui/ayuda.h"
 #include "masterdata/afp_isapre.h"
@@ -811,6 +812,7 @@ void TFormaEdPersonal::fijaRut(const QString &rut)
 
 void TFormaEdPersonal::carga()
 {
+    m_grabar->setEnabled(Modo == QLatin1String("MODIFICA") && !m_cerradoEnOtroEquipo);
     m_rut = hijo(this, "EdRut")->text().trimmed();
     m_empleadoNuevo = m_rut.isEmpty();
     m_rutOriginal = m_rut;
@@ -1182,6 +1184,9 @@ bool TFormaEdPersonal::event(QEvent *e)
 void TFormaEdPersonal::HabilitaControles()
 {
     const bool habilita = Modo == QLatin1String("MODIFICA");
+    // A month closed here is consulted: nothing to save, and no save to be
+    // refused as if another workstation had closed it.
+    m_grabar->setEnabled(habilita && !m_cerradoEnOtroEquipo);
     for (int i = 0; i < m_paginas->count(); ++i)
         for (QWidget *w : m_paginas->widget(i)->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
             w->setEnabled(habilita && (w != m_seccion || m_seccion->count() > 1));
@@ -1700,6 +1705,13 @@ void TFormaEdPersonal::BtnAceptarClick()
         if (m_fila)
             cargaFila(*m_fila);
         m_instantanea = instantanea();
+        return;
+    }
+    if (r.mesCerrado) {
+        // What was typed stays on screen; there is nothing left to save.
+        m_cerradoEnOtroEquipo = true;
+        m_grabar->setEnabled(false);
+        AvisaMesCerrado(ErrorMesCerrado(r.mensaje));
         return;
     }
     if (!r.grabado) {

@@ -109,6 +109,8 @@ private:
     QString m_rutOriginal;
     bool m_empleadoNuevo = true;
     bool m_activando = false;
+    // A save was refused: another workstation closed the month meanwhile.
+    bool m_cerradoEnOtroEquipo = false;
     personal::FijosEditor m_fijos;
     QStringList m_listaApv;
     double m_topeApv = 50;

@@ -3,6 +3,7 @@
 #include "core/carpetas.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
+#include "core/mes_abierto.h"
 #include "core/ui/ayuda.h"
 #include "core/ui/ventana_status.h"
 #include "masterdata/feriados.h"
@@ -143,6 +144,9 @@ TFrmFeriados::TFrmFeriados(QWidget *parent) : QDialog(parent)
     auto *principal = new QHBoxLayout(this);
     principal->addLayout(izquierda, 1);
     principal->addLayout(derecha);
+    // Each run notes the vacation in the memos of the month: a closed month
+    // is not written.
+    BitBtn1->setEnabled(!MesCerrado(estado::Periodo.AnoNum, estado::Periodo.MesNum));
 }
 
 int TFrmFeriados::cantidadFilas() const
@@ -206,6 +210,10 @@ void TFrmFeriados::BitBtn1Click()
             anotados.append(e.rut);
         feriados::AnotaFeriados(anotados, d.desde, d.hasta);
         muestraReporte(doc, this);
+    } catch (const ErrorMesCerrado &e) {
+        // No voucher without its note; the dates and days stay as typed.
+        BitBtn1->setEnabled(false);
+        AvisaMesCerrado(e);
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(e.texto);
     }

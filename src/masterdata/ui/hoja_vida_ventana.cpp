@@ -1,7 +1,9 @@
 #include "masterdata/ui/hoja_vida_ventana.h"
 
 #include "core/carpetas.h"
+#include "core/estado.h"
 #include "core/mensajes.h"
+#include "core/mes_abierto.h"
 #include "core/ui/cambios_pendientes.h"
 #include "core/opciones_liquidacion.h"
 #include "masterdata/ui/dialogo_modal.h"
@@ -19,7 +21,7 @@ TFrmHojaVida::TFrmHojaVida(const QString &rut, std::function<personal::DatosHoja
     setObjectName(QStringLiteral("FrmHojaVida"));
     auto *v = new QVBoxLayout(this);
     auto *barra = new QHBoxLayout;
-    auto *grabar = new QPushButton(QStringLiteral("&Grabar"), this);
+    auto *grabar = m_grabar = new QPushButton(QStringLiteral("&Grabar"), this);
     grabar->setObjectName(QStringLiteral("SpeedButton1"));
     auto *cerrar = new QPushButton(QStringLiteral("&Cerrar"), this);
     cerrar->setObjectName(QStringLiteral("SpeedButton2"));
@@ -50,6 +52,11 @@ TFrmHojaVida::TFrmHojaVida(const QString &rut, std::function<personal::DatosHoja
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(e.texto);
     }
+    // In a closed month the notes are read and printed, not changed.
+    if (MesCerrado(estado::Periodo.AnoNum, estado::Periodo.MesNum)) {
+        m_grabar->setEnabled(false);
+        m_memo->setReadOnly(true);
+    }
     m_cambios = new CambiosPendientes(this);
     // Whether the photo prints is chosen for each printing, never stored.
     disconnect(m_foto, nullptr, m_cambios, nullptr);
@@ -69,6 +76,10 @@ void TFrmHojaVida::SpeedButton1Click()
             Mensaje(QStringLiteral("Debe grabar primero los datos del trabajador..."));
         else
             m_cambios->olvida();
+    } catch (const ErrorMesCerrado &e) {
+        // The notes typed stay on screen, to be copied before closing.
+        m_grabar->setEnabled(false);
+        AvisaMesCerrado(e);
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(e.texto);
     }

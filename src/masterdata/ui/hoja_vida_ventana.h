@@ -10,6 +10,7 @@
 class CambiosPendientes;
 class QCheckBox;
 class QPlainTextEdit;
+class QPushButton;
 
 class TFrmHojaVida : public QDialog {
     Q_OBJECT
@@ -31,4 +32,5 @@ private:
     std::function<personal::DatosHojaVida()> m_datos;
     QPlainTextEdit *m_memo;
     QCheckBox *m_foto;
+    QPushButton *m_grabar = nullptr;
 };

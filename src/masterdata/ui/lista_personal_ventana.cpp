@@ -5,6 +5,7 @@
 #include "core/consultas_datos.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
+#include "core/mes_abierto.h"
 #include "core/textos.h"
 #include "core/ui/ayuda.h"
 #include "masterdata/lista_personal.h"
@@ -89,10 +90,10 @@ TFormaMntPersonal::TFormaMntPersonal(QWidget *parent) : VentanaLista(parent)
     auto *panel = new QHBoxLayout;
     auto *buscar = new QPushButton(QStringLiteral("B&uscar"), this);
     buscar->setObjectName(QStringLiteral("BitBtn1"));
-    auto *borrar = new QPushButton(QStringLiteral("&Borrar"), this);
+    auto *borrar = m_borrar = new QPushButton(QStringLiteral("&Borrar"), this);
     borrar->setObjectName(QStringLiteral("BitBtn2"));
     borrar->setToolTip(QStringLiteral("Borra línea en blanco"));
-    auto *reasigna = new QPushButton(QStringLiteral("Reasignar 7%"), this);
+    auto *reasigna = m_reasigna = new QPushButton(QStringLiteral("Reasignar 7%"), this);
     reasigna->setObjectName(QStringLiteral("BitBtn3"));
     reasigna->setToolTip(QStringLiteral("Reasigna el 7% a todos los trabajadores"));
     m_lblSeccion = new QLabel(QStringLiteral("Filtrar por Sección: "), this);
@@ -139,9 +140,22 @@ TFormaMntPersonal::TFormaMntPersonal(QWidget *parent) : VentanaLista(parent)
                                             QFileDialog::DontConfirmOverwrite);
     };
 
-    aplicaMesCerrado(MesCerrado(estado::Periodo.AnoNum, estado::Periodo.MesNum));
+    aplicaCerrado(MesCerrado(estado::Periodo.AnoNum, estado::Periodo.MesNum));
     cargaSecciones();
     recarga();
+}
+
+void TFormaMntPersonal::aplicaCerrado(bool cerrado)
+{
+    aplicaMesCerrado(cerrado);
+    m_borrar->setEnabled(!cerrado);
+    m_reasigna->setEnabled(!cerrado);
+}
+
+void TFormaMntPersonal::cerradoEnOtroEquipo(const ErrorMesCerrado &e)
+{
+    aplicaCerrado(true);
+    AvisaMesCerrado(e);
 }
 
 void TFormaMntPersonal::cargaSecciones()
@@ -258,6 +272,8 @@ void TFormaMntPersonal::eliminar()
     }
     try {
         personal::EliminaTrabajador(CarpetaMes(), rutFila(filaActual()));
+    } catch (const ErrorMesCerrado &e) {
+        cerradoEnOtroEquipo(e);
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(QStringLiteral("No se pudo eliminar el empleado: nada fue borrado."), e.texto);
     }
@@ -341,6 +357,8 @@ void TFormaMntPersonal::BitBtn2Click()
         return;
     try {
         personal::BorraFilaEnBlanco(CarpetaMes());
+    } catch (const ErrorMesCerrado &e) {
+        cerradoEnOtroEquipo(e);
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(e.texto);
     }
@@ -351,6 +369,9 @@ void TFormaMntPersonal::BitBtn3Click()
 {
     try {
         personal::ReasignaSalud7(CarpetaMes());
+    } catch (const ErrorMesCerrado &e) {
+        cerradoEnOtroEquipo(e);
+        return;
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(e.texto);
         return;

@@ -14,6 +14,7 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QPushButton;
+class ErrorMesCerrado;
 class QToolButton;
 class TFormaEdPersonal;
 
@@ -58,12 +59,16 @@ protected:
 private:
     std::optional<int> seccionElegida() const;
     void cargaSecciones();
+    // A closed month is consulted: no adding, deleting or bulk change.
+    void aplicaCerrado(bool cerrado);
+    void cerradoEnOtroEquipo(const ErrorMesCerrado &e);
 
     ModeloPersonal *m_modelo;
     QToolButton *m_excel, *m_email;
     QComboBox *m_seccion;
     QLabel *m_lblSeccion;
     QPushButton *m_deshacer;
+    QPushButton *m_borrar, *m_reasigna;
     QMenu *m_menu;
     QPointer<TFormaEdPersonal> m_editor;
 };

@@ -3,6 +3,7 @@
 #include "core/carpetas.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
+#include "core/mes_abierto.h"
 #include "masterdata/reajuste.h"
 #include "masterdata/ui/dialogo_modal.h"
 #include "platform/db/consulta.h"
@@ -145,6 +146,8 @@ TFrmReajuste::TFrmReajuste(QWidget *parent) : QDialog(parent)
 
     RadioGroup2Click();
     abre(QStringLiteral("order by per_numrut"));
+    // A closed month is only looked at, as in every other editor.
+    BitBtn1->setEnabled(!MesCerrado(estado::Periodo.AnoNum, estado::Periodo.MesNum));
 }
 
 void TFrmReajuste::abre(const QString &orden)
@@ -226,6 +229,11 @@ void TFrmReajuste::BitBtn1Click()
     reajuste::ResultadoReajuste r;
     try {
         r = reajuste::EjecutaReajuste(pedido, estado::NombreUsuario);
+    } catch (const ErrorMesCerrado &e) {
+        // The chosen rows and the amount stay as they were typed.
+        BitBtn1->setEnabled(false);
+        AvisaMesCerrado(e);
+        return;
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(e.texto);
         return;

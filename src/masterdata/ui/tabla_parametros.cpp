@@ -4,6 +4,7 @@
 #include "core/configuracion.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
+#include "core/mes_abierto.h"
 #include "core/textos.h"
 #include "core/ui/ayuda.h"
 #include "core/ui/cambios_pendientes.h"
@@ -1254,7 +1255,7 @@ void Tfrmtablaparametros::Btn_AceptarClick()
         return;
     } catch (const db::ErrorBaseDatos &e) {
         QApplication::restoreOverrideCursor();
-        MensajeError(e.texto);
+        MensajeFallaGuardado(e);
         return;
     } catch (const std::exception &e) {
         QApplication::restoreOverrideCursor();

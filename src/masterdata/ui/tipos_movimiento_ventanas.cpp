@@ -4,6 +4,7 @@
 #include "core/configuracion.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
+#include "core/mes_abierto.h"
 #include "core/ui/cambios_pendientes.h"
 #include "masterdata/cuentas.h"
 #include "masterdata/ui/cuentas_ventanas.h"
@@ -135,7 +136,7 @@ void TFormaMntHabDesc::eliminar()
         try {
             EliminaTipoMovimiento(CarpetaMes(), codigoActual());
         } catch (const db::ErrorBaseDatos &e) {
-            MensajeError(e.texto);
+            MensajeFallaGuardado(e);
         }
     }
     recarga();
@@ -360,7 +361,7 @@ void TFormaEdTipMov::BtnAceptarClick()
             }
         }
     } catch (const db::ErrorBaseDatos &e) {
-        MensajeError(e.texto);
+        MensajeFallaGuardado(e);
         return;
     }
     m_cambios->olvida();

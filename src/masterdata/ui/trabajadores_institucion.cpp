@@ -3,6 +3,7 @@
 #include "core/carpetas.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
+#include "core/mes_abierto.h"
 #include "core/ui/ventana_status.h"
 #include "masterdata/ui/dialogo_modal.h"
 
@@ -31,7 +32,8 @@ TFrmDesTrabAfp::TFrmDesTrabAfp(const QString &codigoInstitucion, QWidget *parent
     BtnActualizar->setAutoRaise(true);
     BtnActualizar->setFocusPolicy(Qt::NoFocus);
     BtnActualizar->setVisible(m_afp);
-    BtnActualizar->setEnabled(m_afp);
+    // The rates of a closed month are those its pay was computed with.
+    BtnActualizar->setEnabled(m_afp && !MesCerrado(estado::Periodo.AnoNum, estado::Periodo.MesNum));
     if (auto *fila = qobject_cast<QHBoxLayout *>(barra()->layout()))
         fila->insertWidget(fila->indexOf(botonCerrar()), BtnActualizar);
     connect(BtnActualizar, &QToolButton::clicked, this, &TFrmDesTrabAfp::BtnActualizarClick);
@@ -83,14 +85,22 @@ void TFrmDesTrabAfp::muestra()
 
 void TFrmDesTrabAfp::BtnActualizarClick()
 {
-    if (!m_afp || m_trabajadores.isEmpty())
+    if (!m_afp || m_trabajadores.isEmpty() || !BtnActualizar->isEnabled())
         return;
     Mensaje(QStringLiteral("Recuerde que si existen trabajadores jubilados\n"
                            "que tienen una cotización distinta, deberá\n"
                            "modificar su cotización individual en el archivo\n"
                            "de Personal una vez terminado este proceso"));
-    if (Confirma(QStringLiteral("¿ Seguro de actualizar porcentajes ?")) == IdOk)
-        ActualizaPorcentajesAfp(CarpetaMes(), m_codigo);
+    if (Confirma(QStringLiteral("¿ Seguro de actualizar porcentajes ?")) == IdOk) {
+        try {
+            ActualizaPorcentajesAfp(CarpetaMes(), m_codigo);
+        } catch (const ErrorMesCerrado &e) {
+            BtnActualizar->setEnabled(false);
+            AvisaMesCerrado(e);
+        } catch (const db::ErrorBaseDatos &e) {
+            MensajeError(e.texto);
+        }
+    }
     recarga();
 }
 

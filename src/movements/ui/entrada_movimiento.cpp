@@ -4,6 +4,7 @@
 #include "core/carpetas.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
+#include "core/mes_abierto.h"
 #include "platform/db/consulta.h"
 #include "platform/report/ui/impresion.h"
 #include "platform/report/ui/print_preview.h"
@@ -198,7 +199,7 @@ void EntradaMovimiento::construye()
     auto *marcar = new QPushButton(QStringLiteral("&Marcar Todo"), this);
     marcar->setObjectName(QStringLiteral("btnmarcar"));
     connect(marcar, &QPushButton::clicked, this, &EntradaMovimiento::marcarTodo);
-    auto *limpia = new QPushButton(QStringLiteral("&Limpiar"), this);
+    auto *limpia = m_limpiar = new QPushButton(QStringLiteral("&Limpiar"), this);
     limpia->setObjectName(QStringLiteral("btnlimpiar"));
     connect(limpia, &QPushButton::clicked, this, &EntradaMovimiento::limpiar);
     for (QPushButton *b : {marcar, limpia}) {
@@ -559,6 +560,9 @@ int EntradaMovimiento::grabaLote(const QStringList &ruts, int campo, bool varios
             ctx.despues = &despues;
             return m_def.graba ? m_def.graba(ctx) : false;
         });
+    } catch (const ErrorMesCerrado &e) {
+        cerradoEnOtroEquipo(e);
+        return -1;
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(e.texto);
         return -1;
@@ -590,10 +594,11 @@ void EntradaMovimiento::registraValor(int campo)
         const ContextoGrabacion prueba = contexto(fila, campo, false);
         const bool pasa = m_def.prueba ? m_def.prueba(prueba) : prueba.valor() > 0;
         const int grabadas = pasa ? grabaLote({prueba.rut}, campo, false) : 0;
-        // Nothing was saved (a box said why, such as the month closed on
-        // another workstation): what was typed stays for the clerk.
+        // Nothing was saved (a box said why): what was typed stays for the
+        // clerk, in the field while it can still be saved.
         if (grabadas < 0) {
-            m_campos[campo]->setFocus();
+            if (!m_mesCerrado)
+                m_campos[campo]->setFocus();
             return;
         }
         const bool grabo = grabadas > 0;
@@ -654,7 +659,8 @@ void EntradaMovimiento::teclaGrilla(QChar tecla)
 void EntradaMovimiento::marcarTodo()
 {
     m_grilla->selectAll();
-    if (!m_campos.isEmpty()) {
+    // In a closed month the fields only show what was typed before.
+    if (!m_campos.isEmpty() && !m_mesCerrado) {
         QLineEdit *e = m_campos.value(m_def.campoLimpiar, m_campos[0]);
         e->clear();
         e->setFocus();
@@ -663,6 +669,8 @@ void EntradaMovimiento::marcarTodo()
 
 void EntradaMovimiento::limpiar()
 {
+    if (m_mesCerrado)
+        return;
     if (QLineEdit *e = m_campos.value(m_def.campoLimpiar))
         e->clear();
 }
@@ -675,6 +683,8 @@ void EntradaMovimiento::eliminar()
     if (fila >= 0) {
         try {
             BorraFilaMovimiento(m_carpeta, m_def.tablaDetalle, fila);
+        } catch (const ErrorMesCerrado &e) {
+            cerradoEnOtroEquipo(e);
         } catch (const db::ErrorBaseDatos &e) {
             MensajeError(e.texto);
         }
@@ -688,17 +698,40 @@ void EntradaMovimiento::activa()
 {
     m_fecha->setDate(QDate::currentDate());
     seleccionaCursor();
+    const bool antes = m_mesCerrado;
     m_mesCerrado = MesCerrado(estado::Periodo.AnoNum, estado::Periodo.MesNum);
+    aplicaMesCerrado();
+    // Opened on an open month, found closed on coming back: another
+    // workstation closed it meanwhile, and the clerk is told so.
+    if (m_mesCerrado && !antes)
+        AvisaMesCerrado(ErrorMesCerrado(MensajeMesCerrado(m_carpeta)));
+}
+
+void EntradaMovimiento::cerradoEnOtroEquipo(const ErrorMesCerrado &e)
+{
+    m_mesCerrado = true;
+    aplicaMesCerrado();
+    AvisaMesCerrado(e);
+}
+
+void EntradaMovimiento::aplicaMesCerrado()
+{
     const QPalette paleta = QApplication::palette();
     m_fecha->setEnabled(!m_mesCerrado);
     m_eliminar->setEnabled(!m_mesCerrado);
+    m_limpiar->setEnabled(!m_mesCerrado);
     for (QLineEdit *e : std::as_const(m_campos)) {
         e->setEnabled(!m_mesCerrado);
         QPalette p = e->palette();
         p.setColor(QPalette::Base, m_mesCerrado ? paleta.color(QPalette::Button) : paleta.color(QPalette::Base));
         e->setPalette(p);
     }
-    if (!m_campos.isEmpty() && !m_mesCerrado)
+    // A disabled field hands the focus on to the next control, a button
+    // that would select every employee or clear what was typed: the grid,
+    // where Enter records nothing in a closed month, takes it instead.
+    if (m_mesCerrado)
+        m_grilla->setFocus();
+    else if (!m_campos.isEmpty())
         m_campos[0]->setFocus();
 }
 

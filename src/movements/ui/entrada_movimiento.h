@@ -31,6 +31,7 @@
 #include <functional>
 
 class EditFecha;
+class ErrorMesCerrado;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -226,6 +227,10 @@ private:
     bool compruebaValores();
     void seleccionaCursor();
     void seleccionaRangos(QList<int> filas);
+    // Entry enabled or not as the month is open or closed.
+    void aplicaMesCerrado();
+    // A save was refused: the month was closed on another workstation.
+    void cerradoEnOtroEquipo(const ErrorMesCerrado &e);
     void muestraTotalesActual();
     void ajustaAnchoGrilla();
 
@@ -253,6 +258,7 @@ private:
     QHBoxLayout *m_botonesDetalle = nullptr;
     QVBoxLayout *m_zonaCampos = nullptr;
     QPushButton *m_eliminar = nullptr;
+    QPushButton *m_limpiar = nullptr;
 };
 
 } // namespace movimientos

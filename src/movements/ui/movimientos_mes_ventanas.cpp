@@ -4,6 +4,7 @@
 #include "core/carpetas.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
+#include "core/mes_abierto.h"
 #include "core/textos.h"
 #include "masterdata/ui/dialogo_modal.h"
 #include "movements/movimientos_mes.h"
@@ -360,7 +361,7 @@ void Tfrmingimpnoimpdesc::eliminar()
         try {
             EliminaMovimientoMeses(rutActual(), m_estado->tipo.codigo, fecha);
         } catch (const db::ErrorBaseDatos &e) {
-            MensajeError(e.texto);
+            MensajeFallaGuardado(e);
         }
     }
     refresca();

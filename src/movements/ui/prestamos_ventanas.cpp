@@ -6,6 +6,7 @@
 #include "core/carpetas.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
+#include "core/mes_abierto.h"
 #include "masterdata/ui/dialogo_modal.h"
 #include "movements/reportes_prestamos.h"
 #include "platform/db/consulta.h"
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -244,7 +246,7 @@ void TFormaPrestamos::eliminar()
     try {
         EliminaPrestamo(CarpetaPeriodo(), p.PER_NUMRUT, p.PRE_NUMERO);
     } catch (const db::ErrorBaseDatos &e) {
-        MensajeError(e.texto);
+        MensajeFallaGuardado(e);
     }
     CargaPrestamos();
 }
@@ -572,7 +574,7 @@ void TFormaEdPrestamos::Btn_AceptarClick()
     try {
         GuardaPrestamo(CarpetaPeriodo(), d);
     } catch (const db::ErrorBaseDatos &e) {
-        MensajeError(e.texto);
+        MensajeFallaGuardado(e);
         return;
     }
     accept();
@@ -606,6 +608,8 @@ Tfrmdetallepretamos::Tfrmdetallepretamos(const Prestamo &prestamo, QWidget *pare
     grddetalle->setSelectionBehavior(QAbstractItemView::SelectRows);
     grddetalle->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(grddetalle, &QTableWidget::cellDoubleClicked, this, [this] { grddetalleDblClick(); });
+    // Enter on an instalment opens it, as the double click does.
+    grddetalle->installEventFilter(this);
 
     LblPagado = new QLabel(this);
     LblPagado->setObjectName(QStringLiteral("LblPagado"));
@@ -657,6 +661,18 @@ void Tfrmdetallepretamos::carga()
     LblSaldo->setText(textoMonto(saldo));
 }
 
+bool Tfrmdetallepretamos::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto == grddetalle && evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent *>(evento)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            grddetalleDblClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(objeto, evento);
+}
+
 void Tfrmdetallepretamos::grddetalleDblClick()
 {
     const int f = grddetalle->currentRow();
@@ -664,15 +680,12 @@ void Tfrmdetallepretamos::grddetalleDblClick()
         return;
     const QString cuota = grddetalle->item(f, 0)->text();
     TFrmDetPrest dialogo(grddetalle->item(f, 1)->text(), grddetalle->item(f, 2)->text().toLongLong(), this);
+    if (mesCerrado())
+        dialogo.soloLectura();
+    dialogo.graba = [this, cuota](const QString &periodo, long long monto) {
+        ModificaCuotaPrestamo(CarpetaPeriodo(), m_prestamo.PER_NUMRUT, m_prestamo.PRE_NUMERO, cuota, periodo, monto);
+    };
     ejecutaModal(dialogo);
-    if (dialogo.periodo().isEmpty())
-        return;
-    try {
-        ModificaCuotaPrestamo(CarpetaPeriodo(), m_prestamo.PER_NUMRUT, m_prestamo.PRE_NUMERO, cuota, dialogo.periodo(),
-                              dialogo.monto());
-    } catch (const db::ErrorBaseDatos &e) {
-        MensajeError(e.texto);
-    }
     carga();
 }
 
@@ -714,6 +727,15 @@ TFrmDetPrest::TFrmDetPrest(const QString &periodo, long long monto, QWidget *par
     m_cambios = new CambiosPendientes(this);
 }
 
+void TFrmDetPrest::soloLectura()
+{
+    EdPeriodo->setReadOnly(true);
+    EdMonto->setReadOnly(true);
+    BtnAceptar->setEnabled(false);
+    BtnAceptar->setDefault(false);
+    BtnCancelar->setDefault(true);
+}
+
 void TFrmDetPrest::reject()
 {
     if (!m_cambios->puedeDescartar())
@@ -731,10 +753,24 @@ void TFrmDetPrest::BtnAceptarClick()
         EdPeriodo->setFocus();
         return;
     }
-    m_periodo = PeriodoPrestamo(mes, ano);
     if (!CompruebaCampoNumerico(EdMonto))
         return;
-    m_monto = static_cast<long long>(EdMonto->valor());
+    const long long monto = static_cast<long long>(EdMonto->valor());
+    if (graba) {
+        try {
+            graba(PeriodoPrestamo(mes, ano), monto);
+        } catch (const ErrorMesCerrado &e) {
+            // What was typed stays in view; nothing can be saved any more.
+            soloLectura();
+            AvisaMesCerrado(e);
+            return;
+        } catch (const db::ErrorBaseDatos &e) {
+            MensajeError(e.texto);
+            return;
+        }
+    }
+    m_periodo = PeriodoPrestamo(mes, ano);
+    m_monto = monto;
     m_cambios->olvida();
     accept();
 }

@@ -109,6 +109,9 @@ public:
     void grddetalleDblClick();
     void BtnImprimirClick();
 
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
 private:
     Prestamo m_prestamo;
 };
@@ -128,11 +131,18 @@ public:
     QString periodo() const { return m_periodo; }
     long long monto() const { return m_monto; }
 
+    // Saves the instalment as "&Aceptar" leaves it; a refusal (raised as a
+    // database error) keeps the dialog open with what was typed.
+    std::function<void(const QString &periodo, long long monto)> graba;
+    // The instalment of a closed month is shown, not changed.
+    void soloLectura();
+
     // Asks before leaving a changed instalment unsaved.
     void reject() override;
 
-private:
     void BtnAceptarClick();
+
+private:
     QString m_periodo;
     long long m_monto = 0;
     CambiosPendientes *m_cambios = nullptr;

@@ -300,6 +300,22 @@ void TestAfpIsapreVentanas::actualizaTasasDeLosAfiliados()
     QCOMPARE(lista.modelo().item(0, 5)->text(), QStringLiteral("1.49"));
     QCOMPARE(LeeTrabajadoresInstitucion(mes, true, "02")[0].afpCotiza, 10.0);
 
+    // Another workstation closed July meanwhile: the rates its closing used
+    // stay, the clerk is told, and the list offers no further update.
+    GuardaAfp({"01", "HABITAT", 10.5, "05", 1.49});
+    CierraMes(2026, 7);
+    lista.BtnActualizar->click();
+    QCOMPARE(entorno.mensajes().ultimo(), QStringLiteral("El mes de julio de 2026 de la empresa 001 fue cerrado en otro "
+                                                         "equipo: no se grabó ningún cambio."));
+    QCOMPARE(lista.trabajadores()[0].afpCotiza, 11.27);
+    QVERIFY(!lista.BtnActualizar->isEnabled());
+    // Opened on the month closed here: consulted, with nothing to update.
+    const qsizetype dichos = entorno.mensajes().mostrados.size();
+    TFrmDesTrabAfp cerrada("01");
+    QVERIFY(!cerrada.BtnActualizar->isEnabled());
+    cerrada.BtnActualizarClick();
+    QCOMPARE(entorno.mensajes().mostrados.size(), dichos);
+
     // An insurer list offers no update.
     estado::ListaAfp = false;
     TFrmDesTrabAfp isapres("01");

@@ -105,6 +105,8 @@ private slots:
     void contratoTipoGuardaUnaLinea();
     void reajusteDesdeLaVentana();
     void feriadosDesdeLaVentana();
+    void mesCerrado_data();
+    void mesCerrado();
     void apvOrdenaYImprime();
 
 private:
@@ -521,6 +523,60 @@ void TestVentanasContratos::apvOrdenaYImprime()
     QCOMPARE(espera.resumen(), QStringList{"Espere un momento por favor... [0,50] cerrada"});   // two rows
     QCOMPARE(m_informes.size(), 1);
     QCOMPARE(m_informes.first().titulo, QStringLiteral("Empleados con A.P.V."));
+}
+
+void TestVentanasContratos::mesCerrado_data()
+{
+    QTest::addColumn<QString>("ventana");
+    QTest::addColumn<bool>("enOtroEquipo");
+    for (const char *v : {"reajuste", "feriados"})
+        for (const bool otro : {false, true})
+            QTest::addRow("%s, cerrado %s", v, otro ? "en otro equipo" : "aquí") << QString(v) << otro;
+}
+
+// Closed here before the window opens, the month is only consulted: the
+// button that writes is disabled and nothing is said. Closed on another
+// workstation while the window was open, the click saves nothing, says so,
+// leaves what was typed and chosen, and the button is disabled.
+void TestVentanasContratos::mesCerrado()
+{
+    QFETCH(QString, ventana);
+    QFETCH(bool, enOtroEquipo);
+    if (!enOtroEquipo)
+        CierraMes(2004, 4);
+    const bool reajuste = ventana == "reajuste";
+    std::unique_ptr<QDialog> v;
+    if (reajuste)
+        v = std::make_unique<TFrmReajuste>();
+    else
+        v = std::make_unique<TFrmFeriados>();
+    QCOMPARE(control<QWidget>(v.get(), "BitBtn1")->isEnabled(), enOtroEquipo);
+    if (!enOtroEquipo) {
+        QVERIFY(mensajes().mostrados.isEmpty());
+        return;
+    }
+    if (reajuste) {
+        static_cast<TFrmReajuste *>(v.get())->seleccionaRuts({"11111111-1"});
+        control(v.get(), "CuedPesos")->setText("1000");
+    } else {
+        static_cast<TFrmFeriados *>(v.get())->seleccionaRuts({"11111111-1"});
+        control<QDateEdit>(v.get(), "DateEdit3")->setDate(QDate(2004, 4, 5));
+        control<QDateEdit>(v.get(), "DateEdit4")->setDate(QDate(2004, 4, 16));
+    }
+    CierraMes(2004, 4);
+    pulsa(v.get(), "BitBtn1");
+    QCOMPARE(mensajes().ultimo(), QStringLiteral("El mes de abril de 2004 de la empresa 001 fue cerrado en otro equipo: "
+                                                 "no se grabó ningún cambio."));
+    QVERIFY(!control<QWidget>(v.get(), "BitBtn1")->isEnabled());
+    QVERIFY(m_informes.isEmpty());
+    QCOMPARE(columnaPersonal("11111111-1", "PER_SUELDO").toDouble(), 250000.0);
+    QCOMPARE(columnaPersonal("11111111-1", "PER_MEMO").toString(), QString());
+    const auto *grilla = control<QTableView>(v.get(), "RxDBGrid1");
+    QCOMPARE(grilla->selectionModel()->selectedRows().size(), 1);
+    if (reajuste)
+        QCOMPARE(control(v.get(), "CuedPesos")->text(), QStringLiteral("1000"));
+    else
+        QCOMPARE(control<QDateEdit>(v.get(), "DateEdit4")->date(), QDate(2004, 4, 16));
 }
 
 QTEST_MAIN(TestVentanasContratos)

@@ -239,9 +239,23 @@ private slots:
         QCOMPARE(columna("01234567-4", "PER_DIASEM").toInt(), 5);
     }
 
+    // The working month closed on this workstation: the clerk consults it.
+    // Nothing offers a save that would then be refused as if another
+    // workstation had closed the month.
     void mesCerradoDeshabilita()
     {
         persona("01234567-4", "ROJAS");
+        persona("", "BLANCO");
+        CierraMes(2004, 4);
+        TFormaMntPersonal lista;
+        for (const char *boton : {"BitBtn2", "BitBtn3"})
+            QVERIFY2(!w<QPushButton>(&lista, boton)->isEnabled(), boton);
+        QVERIFY(!lista.botonAgregar()->isEnabled());
+        TFrmHojaVida hoja("01234567-4", {});
+        QVERIFY(!w<QPushButton>(&hoja, "SpeedButton1")->isEnabled());
+        QVERIFY(w<QPlainTextEdit>(&hoja, "DBMemo1")->isReadOnly());
+        QVERIFY(m_entorno->mensajes().mostrados.isEmpty());
+
         TFormaEdPersonal e;
         e.Modo = "CONSULTA";
         e.Accion = "EDIT";
@@ -258,6 +272,9 @@ private slots:
         QVERIFY(controles > 40);
         QVERIFY(!w<QComboBox>(&e, "CBoxAfp")->isEnabledTo(&e));
         QVERIFY(!w<QCheckBox>(&e, "Chk_Tomar_Seguro")->isEnabledTo(&e));
+        QVERIFY(!w<QPushButton>(&e, "BtnAceptar")->isEnabled());
+        QTest::keyClick(&e, Qt::Key_G, Qt::AltModifier);
+        QVERIFY(m_entorno->mensajes().mostrados.isEmpty());
     }
 
     void sinUFCierra()

@@ -2,6 +2,7 @@
 #include "app/pantallas_movimientos.h"
 #include "core/carpetas.h"
 #include "core/estado.h"
+#include "core/ventana_principal.h"
 #include "core/schema.h"
 #include "masterdata/ui/dialogo_modal.h"
 #include "movements/prestamos.h"
@@ -101,6 +102,8 @@ private slots:
     void eliminaPrestamo();
     void imprimeSegunEleccion();
     void detalleCambiaUnaCuota();
+    void cuotaEnMesCerrado_data();
+    void cuotaEnMesCerrado();
     void exportaHoja();
     void totalesDeTodasLasEmpresas();
     void pantallaDeTipos();
@@ -108,6 +111,7 @@ private slots:
     void ingresoConFechaTope();
     void eliminaFijo();
     void ingresoEnMesCerrado();
+    void ingresoEnMesCerradoMientrasTanto_data();
     void ingresoEnMesCerradoMientrasTanto();
     void pantallasRegistradas();
 };
@@ -388,6 +392,53 @@ void TestMovimientosVentanas::detalleCambiaUnaCuota()
     QCOMPARE(e.reportes.first().second, DestinoReporte::Impresora);
 }
 
+void TestMovimientosVentanas::cuotaEnMesCerrado_data()
+{
+    QTest::addColumn<bool>("enOtroEquipo");
+    QTest::newRow("cerrado aquí") << false;
+    QTest::newRow("cerrado en otro equipo") << true;
+}
+
+// An instalment of a month closed here opens to be read, not changed, and
+// nothing is said; a month closed on another workstation while the dialog
+// was open refuses the change in words and keeps what was typed in view.
+void TestMovimientosVentanas::cuotaEnMesCerrado()
+{
+    QFETCH(bool, enOtroEquipo);
+    EmpresaPrueba e;
+    GuardaPrestamo(e.ano, prestamo("01111111-1", 30000, 3));
+    if (!enOtroEquipo)
+        CierraMes(2004, 4);
+    Tfrmdetallepretamos detalle(LeePrestamo(e.ano, "01111111-1", 1));
+    bool abierto = false;
+    e.alAbrir = [&](QDialog &d) {
+        auto &c = static_cast<TFrmDetPrest &>(d);
+        abierto = true;
+        QCOMPARE(c.BtnAceptar->isEnabled(), enOtroEquipo);
+        QCOMPARE(c.EdMonto->isReadOnly(), !enOtroEquipo);
+        if (!enOtroEquipo)
+            return;
+        c.EdPeriodo->setText("08/2004");
+        c.EdMonto->setText("12.000");
+        CierraMes(2004, 4);
+        c.BtnAceptar->click();
+        QCOMPARE(c.result(), int(QDialog::Rejected));
+        QCOMPARE(c.EdPeriodo->text(), QStringLiteral("08/2004"));
+        QCOMPARE(c.EdMonto->text(), QStringLiteral("12.000"));
+        QVERIFY(c.EdMonto->isReadOnly() && !c.BtnAceptar->isEnabled());
+    };
+    // From the keyboard: Enter on the instalment opens it.
+    detalle.grddetalle->setCurrentCell(1, 0);
+    QTest::keyClick(detalle.grddetalle, Qt::Key_Return);
+    QVERIFY(abierto);
+    QCOMPARE(e.entorno.mensajes().mostrados.size(), enOtroEquipo ? 1 : 0);
+    if (enOtroEquipo)
+        QCOMPARE(e.entorno.mensajes().ultimo(), QStringLiteral("El mes de abril de 2004 de la empresa 001 fue cerrado en "
+                                                               "otro equipo: no se grabó ningún cambio."));
+    QCOMPARE(detalle.grddetalle->item(1, 1)->text(), QStringLiteral("05/2004"));
+    QCOMPARE(detalle.grddetalle->item(1, 2)->text(), QStringLiteral("10000"));
+}
+
 void TestMovimientosVentanas::exportaHoja()
 {
     EmpresaPrueba e;
@@ -653,33 +704,68 @@ void TestMovimientosVentanas::ingresoEnMesCerrado()
     QCOMPARE(montosDe(e.mes, "01111111-1"), (QList<double>{5000}));
 }
 
+void TestMovimientosVentanas::ingresoEnMesCerradoMientrasTanto_data()
+{
+    QTest::addColumn<bool>("alVolver");
+    // The screen finds out on the Enter that is refused, or on becoming the
+    // active window again before any Enter.
+    QTest::newRow("al grabar") << false;
+    QTest::newRow("al volver a la ventana") << true;
+}
+
 // The screen opened on April while it was open; another workstation closed
-// it meanwhile. The Enter saves nothing, says why, and the typed amount and
-// the chosen rows stay on the screen.
+// it meanwhile. The clerk is told once, in words; the typed amount and the
+// chosen employee stay on the screen; the focus is on the grid, never on a
+// button that would clear the amount; nothing is saved by any further key;
+// the main window's month button is redrawn.
 void TestMovimientosVentanas::ingresoEnMesCerradoMientrasTanto()
 {
+    QFETCH(bool, alVolver);
     EmpresaPrueba e;
+    struct Principal : VentanaPrincipal {
+        QStringList meses;
+        Principal() { fijaVentanaPrincipal(this); }
+        ~Principal() override { fijaVentanaPrincipal(nullptr); }
+        void CargaEmpresaActiva() override {}
+        void MuestraMes(const QString &nombre, const QString &ano) override { meses << nombre + ' ' + ano; }
+        void MuestraEstado(const QString &) override {}
+    } principal;
     e.tipo("05", "BONO", "IMPONIBLE");
     Tfrmingimpnoimpdesc v(tipoMov("05", "BONO", "IMPONIBLE"), "Imponibles", true);
-    v.activa();
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    QCOMPARE(v.focusWidget(), v.campo(0));
+    v.fijaFilaActual(filaDeRut(v, "01111111-1"));
+    v.campo(0)->setText("7000");
+    // The amount as the field shows it once left ("7.000"), digits unchanged.
+    const auto tecleado = [&v] { return v.campo(0)->text().remove('.').remove(','); };
     CierraMes(2004, 4);
     const QString rechazo = QStringLiteral("El mes de abril de 2004 de la empresa 001 fue cerrado en otro equipo: no se "
                                            "grabó ningún cambio.");
-    v.fijaFilaActual(filaDeRut(v, "01111111-1"));
-    v.campo(0)->setText("7000");
-    QTest::keyClick(v.campo(0), Qt::Key_Return);
+    if (alVolver)
+        v.activa();
+    else
+        QTest::keyClick(v.campo(0), Qt::Key_Return);
+    QCOMPARE(e.entorno.mensajes().mostrados.size(), 1);
     QCOMPARE(e.entorno.mensajes().ultimo(), rechazo);
-    QCOMPARE(v.campo(0)->text(), QStringLiteral("7000"));
+    QCOMPARE(principal.meses, QStringList{QStringLiteral("Abril 2004")});
+    QCOMPARE(tecleado(), QStringLiteral("7000"));
+    QVERIFY(!v.campo(0)->isEnabled());
     QCOMPARE(v.rutActual(), QStringLiteral("01111111-1"));
+    QCOMPARE(v.focusWidget(), v.grilla());
 
-    v.seleccionaFilas({0, 2});
-    v.campo(0)->setText("300");
-    v.registraValor(0);
-    QCOMPARE(e.entorno.mensajes().mostrados.size(), 2);
-    QCOMPARE(v.campo(0)->text(), QStringLiteral("300"));
-    QCOMPARE(v.rutsSeleccionados().size(), 2);
+    // Enter where the focus is, the grid's keys, the buttons beside the
+    // field and another activation: no box, no row, the amount stays.
+    QTest::keyClick(v.focusWidget(), Qt::Key_Return);
+    QTest::keyClick(v.grilla(), Qt::Key_5);
+    hijo<QPushButton>(&v, "btnmarcar")->click();
+    hijo<QPushButton>(&v, "btnlimpiar")->click();
+    v.activa();
+    QCOMPARE(e.entorno.mensajes().mostrados.size(), 1);
+    QCOMPARE(tecleado(), QStringLiteral("7000"));
+    QCOMPARE(v.focusWidget(), v.grilla());
     QCOMPARE(montosDe(e.mes, "01111111-1"), QList<double>());
-    QCOMPARE(montosDe(e.mes, "03333333-3"), QList<double>());
+    QCOMPARE(montosDe(e.mes, "02222222-2"), QList<double>());
 }
 
 void TestMovimientosVentanas::pantallasRegistradas()
