@@ -1,4 +1,6 @@
 #include "app/despachador.h"
+
+#include "closing/ui/respaldo_ventanas.h"
 #include "core/periodo_trabajo.h"
 #include "core/consultas_datos.h"
 
@@ -186,11 +188,15 @@ Despachador::Despachador(QWidget *ventana, RegistroPantallas *registro) : m_vent
         return impresora;
     };
     archivoRespaldo = [this] {
-        return QFileDialog::getSaveFileName(m_ventana, QString(), QStringLiteral("AFP_Isapre.bck"),
+        return QFileDialog::getSaveFileName(m_ventana, QString(), ArchivoAfpIsaprePropuesto(),
                                             QStringLiteral("Archivos de Respaldo (*.bck)"));
     };
     archivoRecuperacion = [this] {
-        return QFileDialog::getOpenFileName(m_ventana, QString(), QString(), QStringLiteral("Archivos de Respaldo (*.bck)"));
+        // Where the backup proposed it, the archive chosen when it is there.
+        const QString propuesto = ArchivoAfpIsaprePropuesto();
+        return QFileDialog::getOpenFileName(m_ventana, QString(),
+                                            QFileInfo::exists(propuesto) ? propuesto : QFileInfo(propuesto).path(),
+                                            QStringLiteral("Archivos de Respaldo (*.bck)"));
     };
     muestraMenu = [](QMenu *m, const QPoint &p) { m->exec(p); };
     abreUrl = [](const QUrl &u) { QDesktopServices::openUrl(u); };
@@ -306,15 +312,30 @@ bool Despachador::cumple(Paso paso)
     case Paso::EmpleadosConApv: return HayEmpleadosConApv();
     case Paso::Cheques: return HayCheques();
     case Paso::CentrosDeCosto: return HayCentrosDeCosto();
-    case Paso::GratificacionMarcada:
+    case Paso::GratificacionMarcada: {
         if (gratificacionMarcada && gratificacionMarcada())
             return true;
+        // A closed month's parameter table cannot be changed: the clerk is
+        // told how to reach the option there (the bonus of a year is
+        // computed in its December, which is usually closed by then).
+        const RPeriodo &p = estado::Periodo;
+        const QString comoLlegar = MesCerrado(p.AnoNum, p.MesNum)
+            ? QStringLiteral("El mes de %1 de %2 está cerrado y su Tabla de Parámetros no se puede modificar:\r"
+                             "ábralo con \"Modificar Meses Anteriores\" del menú Herramientas\r"
+                             "y active allí la opción.")
+                  .arg(NombresMeses().value(p.MesNum - 1))
+                  .arg(p.AnoNum)
+            : QStringLiteral("Hágalo antes del cierre de Diciembre: la Tabla de Parámetros de un mes cerrado\r"
+                             "no se puede modificar. Un Diciembre ya cerrado se abre con\r"
+                             "\"Modificar Meses Anteriores\" del menú Herramientas.");
         MensajeConTitulo(QStringLiteral("Señor Usuario"),
                          QStringLiteral("Para activar la opción de gratificación anual,\r"
                                         "usted deberá ir a la opción Tabla de Parámetros y \r"
-                                        "activar el comando Opción % Utilidad Empresa..."),
+                                        "activar el comando Opción % Utilidad Empresa...\r\r")
+                             + comoLlegar,
                          TipoMensaje::Informacion);
         return false;
+    }
     case Paso::PreguntaImpresionCaja:
         return Pregunta(QStringLiteral("¿?"), QStringLiteral("¿ Desea imprimir planilla Caja de Compesación... ?")) == IdYes;
     case Paso::Empresas:
@@ -702,10 +723,8 @@ void Despachador::respaldaAfpIsapre()
         return;
     PeticionPantalla p = peticion(nombre);
     p.archivo = archivo;
-    const std::optional<int> r = abre(p);
-    // A failed backup is told, never left silent.
-    if (r && *r == 0)
-        MensajeError(QStringLiteral("No se pudo crear el respaldo de AFP e Isapres."));
+    // A failed backup is told by the screen itself, once.
+    abre(p);
 }
 
 void Despachador::recuperaAfpIsapre()

@@ -3,6 +3,7 @@
 #include "annual/formulario_1887.h"
 #include "annual/ui/renta_anual_ventanas.h"
 #include "app/despachador.h"
+#include "core/estado.h"
 #include "core/mensajes.h"
 #include "masterdata/ui/dialogo_modal.h"
 #include "platform/db/consulta.h"
@@ -23,7 +24,11 @@ void RegistraPantallasRentaAnual()
         try {
             reporte::DocumentoPreparado doc = f1887::ReporteFormulario1887();
             if (doc.cantidadPaginas() == 0) {
-                Mensaje(QStringLiteral("No existe información para procesar"));
+                // A new year has none until its first closing: the clerk
+                // who came for last year's is told where it is.
+                Mensaje(QStringLiteral("No existe información para procesar"),
+                        TextoAnoSin1887(estado::Periodo.AnoNum, QStringLiteral("ver el formulario"),
+                                        QStringLiteral("Declaración Anual Rentas S.I.I. F./1887")));
                 return 0;
             }
             if (!p.titulo.isEmpty())

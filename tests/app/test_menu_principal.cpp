@@ -38,8 +38,15 @@
 #include "payroll/ui/imprime_liquidaciones.h"
 #include "payroll/ui/opciones_liquidacion_ventanas.h"
 #include "platform/report/ui/print_preview.h"
+#include "platform/widgets/enter_como_tab.h"
+#include "accounting/ui/ventanas_contables.h"
+#include "core/ui/tfrm_generales.h"
+#include "declarations/ui/comuna_inp_ventana.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QSignalSpy>
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
@@ -163,6 +170,10 @@ std::unique_ptr<QWidget> creaVentana(const QString &ventana)
     if (clase == "TFrmImprimeUnoPag") return std::make_unique<TFrmImprimeUnoPag>();
     if (clase == "TFrmLiq_Avanzado") return std::make_unique<TFrmLiq_Avanzado>();
     if (clase == "TFrmPrintPreview") return std::make_unique<TFrmPrintPreview>();
+    if (clase == "TFrmCtasSistema") return std::make_unique<TFrmCtasSistema>();
+    if (clase == "TFrmIngComuna") return std::make_unique<TFrmIngComuna>();
+    if (clase == "TFrmGenerales") return std::make_unique<TFrmGenerales>();
+    if (clase == "TFrmSelCta") return std::make_unique<TFrmSelCta>();
     if (clase == "VentanaAyudaPaginada")
         return std::make_unique<VentanaAyudaPaginada>("Ayuda", QList<VentanaAyudaPaginada::Pagina>{{"Uno", "texto"}}, 50, 50);
     return nullptr;
@@ -199,6 +210,10 @@ private slots:
     void letrasAltDelMenu();
     void letrasAltDeLasVentanas_data();
     void letrasAltDeLasVentanas();
+    void modificarConAltM_data();
+    void modificarConAltM();
+    void enterPasaLosBotonesDeCampo_data();
+    void enterPasaLosBotonesDeCampo();
     void anchoDeColumna_data();
     void anchoDeColumna();
     void camposDeTextoComoSuColumna_data();
@@ -679,7 +694,14 @@ void TestMenuPrincipal::gratificacion()
     QVERIFY(!a->isChecked());   // the click does not tick it
     QCOMPARE(e.mensajes().mostrados.size(), 1);
     QCOMPARE(e.mensajes().mostrados[0].titulo, QString("Señor Usuario"));
-    QVERIFY(e.mensajes().ultimo().startsWith("Para activar la opción de gratificación anual,\r"));
+    const QString inicio("Para activar la opción de gratificación anual,\r"
+                         "usted deberá ir a la opción Tabla de Parámetros y \r"
+                         "activar el comando Opción % Utilidad Empresa...\r\r");
+    // July is open: the option is set there, before December is closed.
+    QCOMPARE(e.mensajes().ultimo(),
+             inicio + "Hágalo antes del cierre de Diciembre: la Tabla de Parámetros de un mes cerrado\r"
+                      "no se puede modificar. Un Diciembre ya cerrado se abre con\r"
+                      "\"Modificar Meses Anteriores\" del menú Herramientas.");
     QVERIFY(p.abiertas.isEmpty());
 
     a->setChecked(true);
@@ -687,6 +709,18 @@ void TestMenuPrincipal::gratificacion()
     QVERIFY(a->isChecked());
     QCOMPARE(p.nombres(), QString("Tfrmgratificacionanual"));
     QVERIFY(db::existeTabla(CarpetaMes(), "fijos"));   // created for the screen
+
+    // In a closed month the parameter table cannot be changed: the message
+    // says how to open the month for it.
+    a->setChecked(false);
+    p.abiertas.clear();
+    QVERIFY(CierraMes(2004, 7));
+    a->trigger();
+    QCOMPARE(e.mensajes().ultimo(),
+             inicio + "El mes de Julio de 2004 está cerrado y su Tabla de Parámetros no se puede modificar:\r"
+                      "ábralo con \"Modificar Meses Anteriores\" del menú Herramientas\r"
+                      "y active allí la opción.");
+    QVERIFY(p.abiertas.isEmpty());
 }
 
 void TestMenuPrincipal::impresionCaja_data()
@@ -923,6 +957,123 @@ void TestMenuPrincipal::letrasAltDeLasVentanas()
         }
     repetidas.removeDuplicates();
     QVERIFY2(repetidas.isEmpty(), qPrintable(repetidas.join(" / ")));
+}
+
+// The list convention: Alt+M is "Modificar" in every list of the program.
+void TestMenuPrincipal::modificarConAltM_data()
+{
+    QTest::addColumn<QString>("ventana");
+    for (const char *v : {"TFormaEmpresas", "TFormaMntPersonal", "TFormaPrestamos", "TFrmListaSeccion", "TFormaCargas",
+                          "TFormaMntContratos", "TFormaMntHabDesc", "TFrmCuentas", "Tfrmingafpisapre AFP",
+                          "Tfrmingafpisapre Isapre"})
+        QTest::addRow("%s", v) << QString(v);
+}
+
+void TestMenuPrincipal::modificarConAltM()
+{
+    QFETCH(QString, ventana);
+    EntornoPrueba e;
+    empresaCompleta();
+    std::unique_ptr<QWidget> w = creaVentana(ventana);
+    QVERIFY2(w, qPrintable(ventana));
+    w->show();
+    auto *modificar = w->findChild<QAbstractButton *>("btnModificar");
+    QVERIFY(modificar);
+    QCOMPARE(LetraAlt(modificar->text()), QString("M"));
+    // Alt+M presses it, not only moves the focus to it.
+    QVERIFY(LetrasAltRepetidas(w.get()).filter(QRegularExpression("^M:")).isEmpty());
+}
+
+// Enter in the field before a picker, calculator or "+" button goes on to
+// the next field: the button is passed by, not pressed nor stopped on; Tab
+// still reaches it, and a click does not take the focus from the field.
+void TestMenuPrincipal::enterPasaLosBotonesDeCampo_data()
+{
+    QTest::addColumn<QString>("ventana");
+    QTest::addColumn<QString>("campo");   // empty: the one Shift+Tab reaches from the button
+    QTest::addColumn<QString>("boton");
+    const QList<std::tuple<const char *, const char *, const char *>> filas{
+        {"TFormaEdPersonal", "DBSeccion", "SpeedButton4"},     // "..." sections
+        {"TFormaEdPersonal", "EdSueldo", "SpeedButton3"},      // "$" calculator after "S. Base Mensual"
+        {"TFormaEdPersonal", "CheckBox2", "SpeedButton1"},     // help on the allowances
+        {"TFormaEdPersonal", "CBoxAfp", "Image1"},             // "+" pension funds
+        {"TFormaEdPersonal", "CBoxIsapre", "Image2"},          // "+" health insurers
+        {"TFormaEdPersonal", "EdAuge", "SpeedButton8"},        // "..." health rate
+        {"TFormaEdPersonal", "CBxAPV", "SpeedButton5_1"},      // "..." APV institutions
+        {"TFormaEdPersonal", "CBxAPV2", "SpeedButton5_2"},
+        {"TFormaEdAFP", "EdPrevired", "BtnPrevired"},
+        {"TFormaEdIsapre", "EdPrevired", "BtnPrevired"},
+        {"TFormaEdTipMov", "EdCuenta", "BtnCuentas"},
+        {"TFrmCtasSistema", "", "BtnMaestro"},
+        {"Tfrmtablaparametros", "CBxAPV", "BtnApv"},
+        {"Tfrmtablaparametros", "", "SpeedButton2"},
+        {"Tfrmtablaparametros", "", "SpeedButton4"},
+        {"Tfrmtablaparametros", "", "SpeedButton5"},
+        {"TFrmIngComuna", "", "SpeedButton1"},
+        {"TFrmGenerales", "EdServidor", "BtnExaminar"},
+        {"TFrmGenerales", "", "BtnCarpeta"},
+        {"TFrmSelCta", "", "SpeedButton1"},
+        {"TFrmBackUp", "EdCarpeta", "BtnCarpeta"},
+        {"TFrmRestore", "EdCarpeta", "BtnCarpeta"},
+    };
+    for (const auto &[v, c, b] : filas)
+        QTest::addRow("%s %s", v, b) << QString(v) << QString(c) << QString(b);
+}
+
+void TestMenuPrincipal::enterPasaLosBotonesDeCampo()
+{
+    QFETCH(QString, ventana);
+    QFETCH(QString, campo);
+    QFETCH(QString, boton);
+    EntornoPrueba e;
+    empresaCompleta();
+    CreaTablasPeriodo(CarpetaPeriodo());
+    instalaEnterComoTab(qApp);
+    std::unique_ptr<QWidget> w = creaVentana(ventana);
+    QVERIFY2(w, qPrintable(ventana));
+    if (auto *personal = qobject_cast<TFormaEdPersonal *>(w.get()))
+        personal->carga();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    auto *b = w->findChild<QAbstractButton *>(boton);
+    QVERIFY2(b, qPrintable(boton));
+    for (QTabWidget *paginas : w->findChildren<QTabWidget *>())
+        for (int i = 0; i < paginas->count(); ++i)
+            if (paginas->widget(i)->isAncestorOf(b))
+                paginas->setCurrentIndex(i);
+    QVERIFY(!(b->focusPolicy() & Qt::ClickFocus));
+    auto foco = [] { return QApplication::focusWidget(); };
+    auto nombre = [](const QWidget *x) { return x ? x->objectName() : QString("(ninguno)"); };
+    // The field before the button (enabled, as the clerk finds it once it
+    // applies), and the field after it past any other button of a field.
+    QWidget *c = nullptr;
+    if (campo.isEmpty()) {
+        b->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(b, Qt::Key_Tab, Qt::ShiftModifier);
+        c = foco();
+    } else {
+        c = w->findChild<QWidget *>(campo);
+        QVERIFY2(c, qPrintable(campo));
+        c->setEnabled(true);
+        b->setEnabled(true);
+    }
+    QVERIFY2(c && c != b && FiltroEnterComoTab::mueveConEnter(c), qPrintable(nombre(c)));
+    c->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(c, Qt::Key_Tab);
+    QVERIFY2(foco() == b, qPrintable(nombre(c) + " -> Tab -> " + nombre(foco())));
+    QWidget *siguiente = b;
+    for (int i = 0; i < 10 && siguiente && siguiente->property(PropiedadSaltaConEnter).toBool(); ++i) {
+        QTest::keyClick(siguiente, Qt::Key_Tab);
+        siguiente = foco();
+    }
+    QVERIFY(siguiente && siguiente != b);
+
+    c->setFocus(Qt::TabFocusReason);
+    QSignalSpy pulsado(b, &QAbstractButton::clicked);
+    QTest::keyClick(c, Qt::Key_Return);
+    QVERIFY2(foco() == siguiente, qPrintable(nombre(c) + " -> " + nombre(foco()) + ", se esperaba " + nombre(siguiente)));
+    QCOMPARE(pulsado.count(), 0);
 }
 
 void TestMenuPrincipal::anchoDeColumna_data()

@@ -14,10 +14,12 @@
 #include "platform/report/pintor.h"
 #include "platform/report/reporte.h"
 #include "platform/report/ui/print_preview.h"
+#include "platform/widgets/enter_como_tab.h"
 #include "support/filas_prueba.h"
 #include "support/entorno_prueba.h"
 #include "support/guion_modal.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -203,6 +205,8 @@ private slots:
     void serieYPosiciones();
     void montoQueNoCabe();
     void editorFormato();
+    void editorFormatoTecleado_data();
+    void editorFormatoTecleado();
     void dialogoImpresion();
     void comandoDelMenu();
 };
@@ -957,6 +961,57 @@ void TestInpPreimpreso::editorFormato()
         f.reject();
     }
     QCOMPARE(ini.leeTexto("Margen", "INP2"), QStringLiteral("12"));
+}
+
+// A position typed past its limit is brought to the nearest limit when the
+// box is left (or "Aceptar" is pressed from it), not cut to its first digits.
+void TestInpPreimpreso::editorFormatoTecleado_data()
+{
+    QTest::addColumn<QString>("caja");
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<bool>("sale");   // leaves the box with Enter; else Alt+A from it
+    QTest::addColumn<QString>("linea");
+    QTest::addColumn<QString>("columna");
+    QTest::newRow("línea sobre 300") << "SpEdLinea" << "400" << true << "300" << "58";
+    QTest::newRow("línea bajo -50") << "SpEdLinea" << "-80" << true << "-50" << "58";
+    QTest::newRow("línea dentro") << "SpEdLinea" << "120" << true << "120" << "58";
+    QTest::newRow("línea sobre 300, Aceptar sin salir") << "SpEdLinea" << "999" << false << "300" << "58";
+    QTest::newRow("columna sobre su límite") << "SpEdColumna" << "1234567" << true << "104" << "100000";
+    QTest::newRow("columna bajo su límite") << "SpEdColumna" << "-200000" << false << "104" << "-100000";
+}
+
+void TestInpPreimpreso::editorFormatoTecleado()
+{
+    QFETCH(QString, caja);
+    QFETCH(QString, tecleado);
+    QFETCH(bool, sale);
+    QFETCH(QString, linea);
+    QFETCH(QString, columna);
+    EntornoPrueba entorno;
+    CreaFormatoPlantilla(entorno.carpeta());
+    instalaEnterComoTab(qApp);
+    TFrmIngFormato f("1", 24, "104", "58");
+    f.show();
+    QApplication::setActiveWindow(&f);
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    auto *c = f.findChild<QSpinBox *>(caja);
+    c->setFocus();
+    c->selectAll();
+    QTest::keyClicks(c, tecleado);
+    if (sale) {
+        QTest::keyClick(c, Qt::Key_Return);
+        QVERIFY(!c->hasFocus());
+        QCOMPARE(c->text(), caja == "SpEdLinea" ? linea : columna);
+        f.findChild<QPushButton *>("BtnAceptar")->click();
+    } else {
+        QTest::keyClick(&f, Qt::Key_A, Qt::AltModifier);
+    }
+    QTRY_COMPARE(f.result(), int(QDialog::Accepted));
+    for (const FilaFormato &r : LeeFormato(entorno.carpeta(), "1"))
+        if (r.codigo == 24) {
+            QCOMPARE(r.linea, linea);
+            QCOMPARE(r.columna, columna);
+        }
 }
 
 void TestInpPreimpreso::dialogoImpresion()

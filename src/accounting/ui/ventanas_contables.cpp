@@ -15,6 +15,7 @@
 #include "platform/os/sistema.h"
 #include "platform/report/ui/print_preview.h"
 #include "platform/widgets/dialogo_carpeta.h"
+#include "platform/widgets/enter_como_tab.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -336,6 +337,7 @@ TFrmSelCta::TFrmSelCta(QWidget *parent) : QDialog(parent)
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setText(QStringLiteral("+"));
     SpeedButton1->setToolTip(QStringLiteral("Agregar una nueva cuenta"));
+    MarcaBotonDeCampo(SpeedButton1);
     BitBtn1 = boton(this, "BitBtn1", QStringLiteral("&Aceptar"));
     BitBtn1->setDefault(true);
     auto *fila = new QHBoxLayout;

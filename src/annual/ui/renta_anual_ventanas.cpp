@@ -17,6 +17,7 @@
 #include "platform/db/consulta.h"
 #include "platform/report/exportaciones.h"
 #include "platform/widgets/edit_monto.h"
+#include "platform/widgets/enter_como_tab.h"
 
 #include <QAction>
 #include <QApplication>
@@ -739,6 +740,7 @@ TFrmImprCertificado::TFrmImprCertificado(QWidget *parent) : QDialog(parent)
     SpeedButton1 = boton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Cam&bio de año"));
     SpeedButton1->setToolTip(QStringLiteral("Se cambia a Diciembre del año anterior..."));
     BitBtn1 = boton(this, QStringLiteral("BitBtn1"), QStringLiteral("?"));
+    MarcaBotonDeCampo(BitBtn1);
     LblInstrucciones = new QLabel(QStringLiteral("Lea instrucciones para nuevas columnas"), this);
     LblBuscando = new QLabel(this);
     LblBuscando->setObjectName(QStringLiteral("LblBuscando"));
@@ -950,6 +952,16 @@ void TFrmImprCertificado::BitBtn1Click()
 
 // ------------------------------------------------------- the 1887 file
 
+QString TextoAnoSin1887(int ano, const QString &paraQue, const QString &opcion)
+{
+    return QStringLiteral("El año %1 no tiene registros para el Formulario 1887:\r"
+                          "los registros de un año se guardan al cerrar cada uno de sus meses.\r\r"
+                          "Para %2 del año %3,\r"
+                          "cámbiese a Diciembre de %3 con \"Cambio de Mes\" del menú Período\r"
+                          "y vuelva a \"%4\".")
+        .arg(QString::number(ano), paraQue, QString::number(ano - 1), opcion);
+}
+
 TFrmCrearArchivo::TFrmCrearArchivo(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmCrearArchivo"));
@@ -995,14 +1007,7 @@ TFrmCrearArchivo::TFrmCrearArchivo(QWidget *parent) : QDialog(parent)
     // grid would say nothing, and the clerk who came for last year's form
     // is told where it is.
     if (DBGrid1->rowCount() == 0) {
-        const int ano = estado::Periodo.AnoNum;
-        Mensaje(QStringLiteral("El año %1 no tiene registros para el Formulario 1887:\r"
-                               "los registros de un año se guardan al cerrar cada uno de sus meses.\r\r"
-                               "Para crear el archivo del año %2,\r"
-                               "cámbiese a Diciembre de %2 con \"Cambio de Mes\" del menú Período\r"
-                               "y vuelva a \"Crear Archivo F/1887\".")
-                    .arg(ano)
-                    .arg(ano - 1));
+        Mensaje(TextoAnoSin1887(estado::Periodo.AnoNum, QStringLiteral("crear el archivo"), QStringLiteral("Crear Archivo F/1887")));
         m_valido = false;
         return;
     }

@@ -199,6 +199,11 @@ private:
     bool m_buscado = false;
 };
 
+// A year with no records for form 1887 (a new year before its first
+// closing): where last year's is found. `paraQue` says what the clerk came
+// to do ("crear el archivo"), `opcion` the menu item to come back to.
+QString TextoAnoSin1887(int ano, const QString &paraQue, const QString &opcion);
+
 // The form-1887 file: built when the screen opens, shown, saved on request.
 class TFrmCrearArchivo : public QDialog {
     Q_OBJECT

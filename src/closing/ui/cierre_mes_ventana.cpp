@@ -29,6 +29,17 @@ namespace {
 
 const QString kNoCerrado = QStringLiteral("      Este mes no fue cerrado     ");
 
+// The end of a closing of every company that stopped at `detenida`: which
+// companies the run closed and which it did not (the one that stopped it,
+// those after it and those left out from the start), so the clerk knows
+// where each one stands.
+QString textoCierreDetenido(const QString &detenida, const QStringList &cerradas, const QStringList &noCerradas)
+{
+    return QStringLiteral("El cierre se detuvo en la empresa ") + detenida + QStringLiteral(".\n")
+        + QStringLiteral("Empresas cerradas: ") + (cerradas.isEmpty() ? QStringLiteral("ninguna") : cerradas.join(QStringLiteral(", ")))
+        + QStringLiteral(".\nEmpresas no cerradas: ") + noCerradas.join(QStringLiteral(", ")) + QStringLiteral(".");
+}
+
 QLabel *rotulo(QWidget *padre, const QString &nombre, const QString &texto, const QString &estilo)
 {
     auto *l = new QLabel(texto, padre);
@@ -318,9 +329,14 @@ void TFrmCierreGeneral::btnaceptarGeneralClick()
     Label4->show();
     m_corriendo = true;
     bool todo = true;
+    QString detenida;
+    QStringList cerradas, noCerradas;
     for (const cierre::EmpresaACerrar &e : empresas) {
-        if (!e.motivo.isEmpty())
+        const QString nombre = e.codigo + QStringLiteral(" ") + e.nombre;
+        if (!e.motivo.isEmpty() || !todo) {
+            noCerradas << nombre;
             continue;
+        }
         Label4->setText(e.nombre);
         try {
             // Checked when the list was made, and again now: the question
@@ -328,6 +344,7 @@ void TFrmCierreGeneral::btnaceptarGeneralClick()
             if (estado::TrabajaEnRed && cierre::OtroEquipoEnEmpresa(e.codigo))
                 throw cierre::ErrorCierre(QStringLiteral("Otro usuario trabaja en ella; no fue cerrada."));
             cierre::EjecutaCierreMes(e.codigo, e.periodo, opcionesProgreso());
+            cerradas << nombre;
             continue;
         } catch (const cierre::ErrorCierre &err) {
             MensajeError(QStringLiteral("Empresa ") + e.codigo + QStringLiteral(" ") + e.nombre + QStringLiteral(":\r") + err.texto);
@@ -338,7 +355,8 @@ void TFrmCierreGeneral::btnaceptarGeneralClick()
                          + QString::fromUtf8(err.what()));
         }
         todo = false;
-        break;
+        detenida = nombre;
+        noCerradas << nombre;
     }
     m_corriendo = false;
     StatusBar->clearMessage();
@@ -348,4 +366,8 @@ void TFrmCierreGeneral::btnaceptarGeneralClick()
     if (VentanaPrincipal *v = ventanaPrincipal())
         v->CargaEmpresaActiva();
     muestraTerminado(todo);
+    if (!todo) {
+        Label2->setWordWrap(true);
+        Label2->setText(textoCierreDetenido(detenida, cerradas, noCerradas));
+    }
 }

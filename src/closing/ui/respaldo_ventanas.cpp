@@ -82,15 +82,24 @@ void muestraResultado(bool exito, const QString &texto)
         Aviso(texto);
 }
 
-// Removes only this program's archives from a removable medium.
-bool BorraRespaldosPrevios(const QString &carpeta)
+// This program's archives on a removable medium: the only files a backup
+// there removes.
+QStringList RespaldosPrevios(const QString &carpeta)
+{
+    static const QRegularExpression nuestro(QStringLiteral("^RE_[0-9]{3}\\.(BCK|[0-9]{3})$"), QRegularExpression::CaseInsensitiveOption);
+    QStringList r;
+    for (const QString &f : QDir(carpeta).entryList(QDir::Files, QDir::Name))
+        if (nuestro.match(f).hasMatch())
+            r << f;
+    return r;
+}
+
+bool BorraRespaldosPrevios(const QString &carpeta, const QStringList &archivos)
 {
     bool ok = true;
     const QDir d(carpeta);
-    static const QRegularExpression nuestro(QStringLiteral("^RE_[0-9]{3}\\.(BCK|[0-9]{3})$"), QRegularExpression::CaseInsensitiveOption);
-    for (const QString &f : d.entryList(QDir::Files))
-        if (nuestro.match(f).hasMatch())
-            ok = QFile::remove(d.filePath(f)) && ok;
+    for (const QString &f : archivos)
+        ok = QFile::remove(d.filePath(f)) && ok;
     return ok;
 }
 
@@ -109,7 +118,7 @@ VentanaRespaldoBase::VentanaRespaldoBase(QWidget *parent) : QDialog(parent)
     EdCarpeta->setObjectName(QStringLiteral("EdCarpeta"));
     BtnCarpeta = boton(this, QStringLiteral("BtnCarpeta"), QStringLiteral("..."));
     // Enter in the folder goes on to the description, not to the picker.
-    BtnCarpeta->setProperty(PropiedadSaltaConEnter, true);
+    MarcaBotonDeCampo(BtnCarpeta);
     EdDescripcion = new QLineEdit(this);
     EdDescripcion->setObjectName(QStringLiteral("EdDescripcion"));
     EdDescripcion->setMaxLength(50);
@@ -253,14 +262,21 @@ void TFrmBackUp::BtnIniciarClick()
     const bool volumenes = ChkVolumenes->isChecked();
     QString carpeta = elegida;
     if (volumenes) {
-        if (Pregunta(QStringLiteral("Atención"), QStringLiteral("El disco en la unidad A puede tener información, este proceso"),
-                     QStringLiteral("borrará todos los archivos. ¿ Continua ?"))
-            != IdYes)
-            return;
-        if (!BorraRespaldosPrevios(carpeta)) {
-            MensajeError(QStringLiteral("No se pudo eliminar la información en la unidad A,"),
-                         QStringLiteral("el disco está protegido, defectuoso o falta."));
-            return;
+        // Only the earlier archives of this program are removed, and the
+        // clerk is told which; the disk's other files stay.
+        const QStringList previos = RespaldosPrevios(carpeta);
+        if (!previos.isEmpty()) {
+            if (Pregunta(QStringLiteral("Atención"),
+                         QStringLiteral("El disco en la unidad ") + EdCarpeta->text()
+                             + QStringLiteral(" tiene respaldos anteriores de este Sistema: ") + previos.join(QStringLiteral(", ")),
+                         QStringLiteral("Este proceso los borrará; los demás archivos del disco no se tocan. ¿ Continua ?"))
+                != IdYes)
+                return;
+            if (!BorraRespaldosPrevios(carpeta, previos)) {
+                MensajeError(QStringLiteral("No se pudieron borrar los respaldos anteriores del disco,"),
+                             QStringLiteral("el disco está protegido, defectuoso o falta."));
+                return;
+            }
         }
     } else {
         carpeta += QStringLiteral("/Respaldo");
@@ -417,7 +433,7 @@ TFrmRestore::TFrmRestore(QWidget *parent) : QDialog(parent)
             fijaCarpeta(tecleada);
     });
     BtnCarpeta = boton(this, QStringLiteral("BtnCarpeta"), QStringLiteral("..."));
-    BtnCarpeta->setProperty(PropiedadSaltaConEnter, true);
+    MarcaBotonDeCampo(BtnCarpeta);
     LstArchivos = new QListWidget(this);
     LstArchivos->setObjectName(QStringLiteral("LstArchivos"));
     EdEmpresaActiva = new QLineEdit(this);
@@ -601,9 +617,16 @@ void TFrmRestore::BtnIniciarClick()
 int RespaldoAFPeIsapres(const QString &archivo)
 {
     const respaldo::ResultadoRun r = respaldo::RespaldaAfpIsapre(archivo);
-    if (!r.motivo.empty())
-        MensajeError(QString::fromStdString(r.motivo));
-    return r.ok() ? 1 : 0;
+    if (r.ok())
+        return 1;
+    // One message: that the backup was not made, and why.
+    MensajeError(QStringLiteral("No se pudo crear el respaldo de AFP e Isapres."), textoFalla(r));
+    return 0;
+}
+
+QString ArchivoAfpIsaprePropuesto()
+{
+    return QDir(respaldo::CarpetaRespaldoPropuesta(estado::CarpetaDatos)).filePath(QStringLiteral("AFP_Isapre.bck"));
 }
 
 int RecuperacionAFPeIsapres(const QString &archivo)

@@ -110,6 +110,11 @@ private:
     bool m_cancelado = false;
 };
 
-// The main window's fund and insurer archive: 1 when done, 0 when not.
+// The main window's fund and insurer archive: 1 when done, 0 when not (the
+// clerk has been told why).
 int RespaldoAFPeIsapres(const QString &archivo);
 int RecuperacionAFPeIsapres(const QString &archivo);
+// The fund and insurer archive the save and open dialogs propose: in the
+// folder the company backup proposes (the documents folder), outside the
+// data folder.
+QString ArchivoAfpIsaprePropuesto();

@@ -28,6 +28,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
 TFrmImpPlanINP::Impresora &impresora()
@@ -44,6 +47,41 @@ TFrmImpPlanINP::AbreSeccion &abreSeccion()
     };
     return a;
 }
+
+// A whole-number box that takes any number typed and, when it is left,
+// brings one outside its limits to the nearest limit. A plain spin box
+// refuses the digit that crosses a limit, and the clerk who typed 400 would
+// be left with 40.
+class EnteroAcotado : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+
+protected:
+    QValidator::State validate(QString &texto, int &pos) const override
+    {
+        const QValidator::State estado = QSpinBox::validate(texto, pos);
+        if (estado == QValidator::Invalid && entero(texto))
+            return QValidator::Intermediate;
+        return estado;
+    }
+
+    void fixup(QString &texto) const override
+    {
+        if (const std::optional<qlonglong> n = entero(texto))
+            texto = textFromValue(int(std::clamp<qlonglong>(*n, minimum(), maximum())));
+        else
+            QSpinBox::fixup(texto);
+    }
+
+private:
+    static std::optional<qlonglong> entero(const QString &texto)
+    {
+        static const QRegularExpression forma(QStringLiteral("^\\s*-?[0-9]{1,9}\\s*$"));
+        if (!forma.match(texto).hasMatch())
+            return std::nullopt;
+        return texto.trimmed().toLongLong();
+    }
+};
 
 QPushButton *boton(QWidget *padre, const QString &texto, const QString &nombre)
 {
@@ -335,10 +373,10 @@ TFrmIngFormato::TFrmIngFormato(const QString &tipo, int codigo, const QString &l
     EdCodigo = new QLineEdit(QString::number(codigo), this);
     EdCodigo->setObjectName(QStringLiteral("EdCodigo"));
     EdCodigo->setReadOnly(true);
-    SpEdLinea = new QSpinBox(this);
+    SpEdLinea = new EnteroAcotado(this);
     SpEdLinea->setObjectName(QStringLiteral("SpEdLinea"));
     SpEdLinea->setRange(-50, 300);
-    SpEdColumna = new QSpinBox(this);
+    SpEdColumna = new EnteroAcotado(this);
     SpEdColumna->setObjectName(QStringLiteral("SpEdColumna"));
     SpEdColumna->setRange(-100000, 100000);
     const bool fija = planillas::inp::LineaFija(tipo, codigo);
@@ -378,6 +416,10 @@ void TFrmIngFormato::reject()
 
 void TFrmIngFormato::BtnAceptarClick()
 {
+    // "Aceptar" reached by its Alt letter leaves the focus in the box: what
+    // was typed there is taken, brought within its limits, as on leaving it.
+    SpEdLinea->interpretText();
+    SpEdColumna->interpretText();
     try {
         planillas::inp::GuardaFilaFormato(estado::CarpetaDatos, m_tipo, m_codigo, SpEdLinea->value(), SpEdColumna->value());
     } catch (const std::exception &e) {

@@ -159,6 +159,7 @@ TFormaModEmpresa::TFormaModEmpresa(bool Agregando, const QString &CodigoEnEdicio
     auto *btnLogo = new QPushButton(QStringLiteral("Logo..."), grupoEmpresa);
     btnLogo->setObjectName(QStringLiteral("BtnLogo"));
     btnLogo->setToolTip(QStringLiteral("Cargar Logo Empresa"));
+    MarcaBotonDeCampo(btnLogo);
     g->addWidget(m_logo, 0, 4, 4, 1);
     g->addWidget(btnLogo, 4, 4);
     connect(btnLogo, &QPushButton::clicked, this, &TFormaModEmpresa::CargaLogoClick);

@@ -9,6 +9,7 @@
 #include "platform/db/consulta.h"
 #include "platform/os/equipo.h"
 #include "platform/os/numero_regional.h"
+#include "platform/widgets/enter_como_tab.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -65,6 +66,8 @@ TFrmGenerales::TFrmGenerales(QWidget *parent, const QString &Preset, std::functi
     m_paso->setObjectName(QStringLiteral("EdPaso"));
     m_paso->setMaxLength(255);
     auto *carpeta = boton(QStringLiteral("..."), QStringLiteral("BtnCarpeta"), red);
+    for (QPushButton *b : {m_examinar, detectar, carpeta})
+        MarcaBotonDeCampo(b);
     m_intervalo = new QLineEdit(red);
     m_intervalo->setObjectName(QStringLiteral("EdIntervalo"));
     m_intervalo->setMaxLength(3);

@@ -3,6 +3,7 @@
 #include "core/configuracion.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
+#include "platform/widgets/enter_como_tab.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -26,7 +27,7 @@ TFrmIngComuna::TFrmIngComuna(QWidget *parent, std::function<void()> editaLista)
     SpeedButton1 = new QPushButton(QStringLiteral("..."), this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setToolTip(QStringLiteral("Modifica Comunas"));
-    SpeedButton1->setAutoDefault(false);
+    MarcaBotonDeCampo(SpeedButton1);
     fila->addWidget(SpeedButton1);
     v->addLayout(fila);
     auto *botones = new QHBoxLayout;

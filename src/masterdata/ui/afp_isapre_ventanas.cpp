@@ -158,11 +158,6 @@ Tfrmingafpisapre::Tfrmingafpisapre(QWidget *parent) : VentanaLista(parent), m_mo
     setWindowTitle(m_modoAfp ? QStringLiteral("A.F.P.s") : QStringLiteral("ISAPRES"));
     botonImprimir()->hide();
     botonImprimir()->setEnabled(false);
-    if (!m_modoAfp) {
-        botonAgregar()->setText(QStringLiteral("Ag&regar"));
-        botonModificar()->setText(QStringLiteral("M&odificar"));
-    }
-
     BtnAfiliados = new QPushButton(QStringLiteral("Doble click = Ingresa a lista de afiliados"), this);
     BtnAfiliados->setObjectName(QStringLiteral("BtnAfiliados"));
     BtnPrevired = new QPushButton(QStringLiteral("PreviRed"), this);
@@ -388,7 +383,7 @@ TFormaEdAFP::TFormaEdAFP(QWidget *parent) : QDialog(parent)
     setTabOrder(BtnPrevired, EdSis);
     setTabOrder(EdSis, BtnAceptar);
     setTabOrder(BtnAceptar, BtnSalir);
-    BtnPrevired->setProperty(PropiedadSaltaConEnter, true);
+    MarcaBotonDeCampo(BtnPrevired);
 
     connect(BtnAceptar, &QPushButton::clicked, this, &TFormaEdAFP::BtnAceptarClick);
     connect(BtnSalir, &QPushButton::clicked, this, &QDialog::reject);
@@ -489,7 +484,7 @@ TFormaEdIsapre::TFormaEdIsapre(QWidget *parent) : QDialog(parent)
     EdPrevired->setMaxLength(2);
     BtnPrevired = new QPushButton(QStringLiteral("..."), this);
     BtnPrevired->setObjectName(QStringLiteral("BtnPrevired"));
-    BtnPrevired->setProperty(PropiedadSaltaConEnter, true);
+    MarcaBotonDeCampo(BtnPrevired);
     BtnAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
     BtnAceptar->setObjectName(QStringLiteral("BtnAceptar"));
     BtnAceptar->setDefault(true);

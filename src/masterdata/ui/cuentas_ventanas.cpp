@@ -4,6 +4,7 @@
 #include "core/mensajes.h"
 #include "core/ui/cambios_pendientes.h"
 #include "masterdata/ui/dialogo_modal.h"
+#include "platform/widgets/enter_como_tab.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -217,6 +218,7 @@ TFrmCtasSistema::TFrmCtasSistema(QWidget *parent) : QDialog(parent)
     BtnMaestro = new QPushButton(QStringLiteral("..."), this);
     BtnMaestro->setObjectName(QStringLiteral("BtnMaestro"));
     BtnMaestro->setToolTip(QStringLiteral("Maestro de Cuentas"));
+    MarcaBotonDeCampo(BtnMaestro);
     BtnAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
     BtnAceptar->setObjectName(QStringLiteral("BtnAceptar"));
     BtnAceptar->setDefault(true);

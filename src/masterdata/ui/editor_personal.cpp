@@ -247,6 +247,7 @@ void TFormaEdPersonal::construyePagina1(QWidget *p)
     g->addWidget(m_foto, 0, 4, 4, 1);
     auto *cargar = new QPushButton(QStringLiteral("Cargar Foto"), p);
     cargar->setObjectName(QStringLiteral("SpeedButton6"));
+    MarcaBotonDeCampo(cargar);
     connect(cargar, &QPushButton::clicked, this, &TFormaEdPersonal::SpeedButton6Click);
     g->addWidget(cargar, 4, 4);
     ++f;
@@ -341,6 +342,7 @@ void TFormaEdPersonal::construyePagina1(QWidget *p)
     auto *nuevaSeccion = new QPushButton(QStringLiteral("..."), p);
     nuevaSeccion->setObjectName(QStringLiteral("SpeedButton4"));
     nuevaSeccion->setToolTip(QStringLiteral("Crea Secciones para centro de costos"));
+    MarcaBotonDeCampo(nuevaSeccion);
     connect(nuevaSeccion, &QPushButton::clicked, this, &TFormaEdPersonal::SpeedButton4Click);
     g->addWidget(nuevaSeccion, f, 2);
     ++f;
@@ -380,8 +382,8 @@ void TFormaEdPersonal::construyePagina2(QWidget *p)
     gf->addWidget(termino, 3, 1);
     // Clerks used to two-digit years: while a contract date has the focus
     // the window reminds them the year takes four.
-    m_avisoFechas = new QLabel(QStringLiteral("Ingrese el año con 4 dígitos (dd/mm/aaaa)"), fechas);
-    m_avisoFechas->setObjectName(QStringLiteral("LblAvisoFechas"));
+    m_avisoFechas = new QLabel(QStringLiteral("Las fechas deben ser ingresadas\ncon cuatro digitos para el año..."), fechas);
+    m_avisoFechas->setObjectName(QStringLiteral("Memo1"));
     m_avisoFechas->setStyleSheet(QStringLiteral("color: red"));
     m_avisoFechas->hide();
     gf->addWidget(m_avisoFechas, 4, 0, 1, 2);
@@ -402,6 +404,9 @@ void TFormaEdPersonal::construyePagina2(QWidget *p)
     auto *calc = new QPushButton(QStringLiteral("$"), rem);
     calc->setObjectName(QStringLiteral("SpeedButton3"));
     calc->setToolTip(QStringLiteral("Calcular Sueldo Bruto"));
+    // Enter after the salary goes on to the weekly hours; the calculator
+    // opens only when asked for.
+    MarcaBotonDeCampo(calc);
     connect(calc, &QPushButton::clicked, this, &TFormaEdPersonal::SpeedButton3Click);
     gr->addWidget(calc, 0, 2);
     auto *horas = monto(QStringLiteral("CEdHorSemana"), 5);
@@ -527,6 +532,7 @@ void TFormaEdPersonal::construyePagina2(QWidget *p)
     // Alt+Y is the window's own "A&yuda".
     auto *ayudaAsig = new QPushButton(QStringLiteral("Ay&uda"), asig);
     ayudaAsig->setObjectName(QStringLiteral("SpeedButton1"));
+    MarcaBotonDeCampo(ayudaAsig);
     connect(ayudaAsig, &QPushButton::clicked, this, [this] {
         TFrmAyudaColMov ayuda(this);
         ayuda.iniciaDesplazamiento();
@@ -550,6 +556,7 @@ void TFormaEdPersonal::construyePagina3(QWidget *p)
     auto *img1 = new QPushButton(QStringLiteral("+"), prev);
     img1->setObjectName(QStringLiteral("Image1"));
     img1->setToolTip(QStringLiteral("Creación de A.F.P."));
+    MarcaBotonDeCampo(img1);
     gp->addWidget(img1, 0, 2);
     gp->addWidget(new QLabel(QStringLiteral("Cotización obligatoria"), prev), 1, 0);
     gp->addWidget(monto(QStringLiteral("EdCotObliga"), 8), 1, 1);
@@ -577,6 +584,7 @@ void TFormaEdPersonal::construyePagina3(QWidget *p)
     auto *img2 = new QPushButton(QStringLiteral("+"), salud);
     img2->setObjectName(QStringLiteral("Image2"));
     img2->setToolTip(QStringLiteral("Creación de ISAPRE"));
+    MarcaBotonDeCampo(img2);
     gs->addWidget(img2, 1, 2);
     // The plans and the AUGE additional take digits and the decimal
     // separator as typed, nothing else.
@@ -604,6 +612,7 @@ void TFormaEdPersonal::construyePagina3(QWidget *p)
     gs->addWidget(cot, 5, 1);
     auto *habilita = new QPushButton(QStringLiteral("..."), salud);
     habilita->setObjectName(QStringLiteral("SpeedButton8"));
+    MarcaBotonDeCampo(habilita);
     connect(habilita, &QPushButton::clicked, cot, [cot] { cot->setEnabled(true); });
     gs->addWidget(habilita, 5, 2);
     g->addWidget(salud, 0, 1);
@@ -739,6 +748,7 @@ void TFormaEdPersonal::construyePagina4(QWidget *p)
         auto *b = new QPushButton(QStringLiteral("..."), grupo);
         b->setObjectName(QStringLiteral("SpeedButton5_%1").arg(i + 1));
         b->setToolTip(QStringLiteral("Ingresa al archivo de instituciones de APV"));
+        MarcaBotonDeCampo(b);
         connect(b, &QPushButton::clicked, this, &TFormaEdPersonal::SpeedButton5Click);
         g->addWidget(b, i + 1, 1);
         m_montoApv[i] = monto(QString::fromLatin1(nombres[i][1]));

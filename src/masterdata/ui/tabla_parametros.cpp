@@ -17,6 +17,7 @@
 #include "platform/os/sistema.h"
 #include "platform/widgets/edit_monto.h"
 #include "core/schema.h"
+#include "platform/widgets/enter_como_tab.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -196,6 +197,7 @@ void Tfrmtablaparametros::construyePaginaValoresFijos()
     BtnApv = new QPushButton(QStringLiteral("..."), apv);
     BtnApv->setObjectName(QStringLiteral("BtnApv"));
     BtnApv->setToolTip(QStringLiteral("Ingresa al archivo de instituciones de APV"));
+    MarcaBotonDeCampo(BtnApv);
     EdContratoApvc = edit(QStringLiteral("EdContratoApvc"), apv, Formato::Mayusculas,
                           AnchoColumna(QStringLiteral("fijos"), QStringLiteral("CONTRATO_APVC")));
     ga->addWidget(ChkAPVC, 0, 0, 1, 3);
@@ -258,6 +260,7 @@ void Tfrmtablaparametros::construyePaginaIndicadores()
     SpeedButton2 = new QPushButton(QStringLiteral("?"), ind);
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
     SpeedButton2->setToolTip(QStringLiteral("Información "));
+    MarcaBotonDeCampo(SpeedButton2);
     gi->addWidget(etiqueta(QStringLiteral("U.F. del día 30"), ind), 0, 0);
     gi->addWidget(EdUF, 0, 1);
     gi->addWidget(SpeedButton2, 0, 2);
@@ -437,6 +440,7 @@ void Tfrmtablaparametros::construyePaginaLeyes()
     g->addWidget(EdIsapre, 6, 1);
     SpeedButton3 = new QPushButton(QStringLiteral("?"), por);
     SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
+    MarcaBotonDeCampo(SpeedButton3);
     g->addWidget(SpeedButton3, 0, 0, Qt::AlignLeft);
     l->addWidget(por, 0, 0, 1, 2);
 
@@ -452,6 +456,7 @@ void Tfrmtablaparametros::construyePaginaLeyes()
         cod = edit(QString::fromLatin1(nCod), gb, Formato::Ninguno, ancho(columna + QStringLiteral("_COD_PREVI")));
         boton = new QPushButton(QStringLiteral("..."), gb);
         boton->setObjectName(QString::fromLatin1(nombreBoton));
+        MarcaBotonDeCampo(boton);
         num = edit(QString::fromLatin1(nNum), gb, Formato::Ninguno, ancho(columna + QLatin1Char('N')));
         num->setValidator(validador("[0-9-]*", num));
         gg->addWidget(etiqueta(QStringLiteral("Nombre"), gb), 0, 0);

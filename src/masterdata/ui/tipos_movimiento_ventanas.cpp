@@ -10,6 +10,7 @@
 #include "masterdata/ui/cuentas_ventanas.h"
 #include "masterdata/ui/dialogo_modal.h"
 #include "platform/db/consulta.h"
+#include "platform/widgets/enter_como_tab.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -201,6 +202,7 @@ TFormaEdTipMov::TFormaEdTipMov(bool modificar, const QString &codigo, const QStr
     BtnCuentas = new QPushButton(QStringLiteral("..."), this);
     BtnCuentas->setObjectName(QStringLiteral("BtnCuentas"));
     BtnCuentas->setToolTip(QStringLiteral("Maestro de cuentas"));
+    MarcaBotonDeCampo(BtnCuentas);
 
     auto *cajas = new QGridLayout;
     int i = 0;

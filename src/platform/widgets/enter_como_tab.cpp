@@ -10,10 +10,59 @@
 #include <QGridLayout>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
 #include <algorithm>
+
+namespace {
+
+bool esBotonDeCampo(const QWidget *w)
+{
+    return w && w->property(PropiedadSaltaConEnter).toBool();
+}
+
+// Tab from `ventana`'s focus, then on past the field buttons that stand
+// between it and the next field; as many steps at most as the window has
+// controls, so a window of nothing but such buttons cannot keep it turning.
+// The window's own focus is followed, not the application's: a window that
+// a picker has just left may not be active again yet.
+void avanzaAlCampoSiguiente(QWidget *ventana, const QWidget *desde)
+{
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(ventana, &tab);
+    for (qsizetype pasos = ventana->findChildren<QWidget *>().size(); pasos > 0; --pasos) {
+        const QWidget *foco = ventana->focusWidget();
+        if (!foco || foco == desde || !esBotonDeCampo(foco))
+            break;
+        QKeyEvent otro(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(ventana, &otro);
+    }
+}
+
+// Presses a field button from the keyboard. Its picker may have given the
+// focus back to it: the focus goes on to the next field.
+void pulsaBotonDeCampo(QAbstractButton *boton)
+{
+    QPointer<QAbstractButton> vivo(boton);
+    boton->click();
+    if (vivo && vivo->isVisible() && vivo->window()->focusWidget() == vivo)
+        avanzaAlCampoSiguiente(vivo->window(), vivo);
+}
+
+} // namespace
+
+void MarcaBotonDeCampo(QAbstractButton *boton)
+{
+    if (!boton)
+        return;
+    boton->setProperty(PropiedadSaltaConEnter, true);
+    // Tab still reaches it; a click does not take the focus from the field.
+    boton->setFocusPolicy(Qt::TabFocus);
+    if (auto *b = qobject_cast<QPushButton *>(boton))
+        b->setAutoDefault(false);
+}
 
 FiltroEnterComoTab::FiltroEnterComoTab(QObject *parent) : QObject(parent)
 {
@@ -71,14 +120,28 @@ bool FiltroEnterComoTab::eventFilter(QObject *objeto, QEvent *evento)
     if (evento->type() != QEvent::KeyPress || !objeto->isWidgetType())
         return false;
     auto *tecla = static_cast<QKeyEvent *>(evento);
+    auto *control = static_cast<QWidget *>(objeto);
+    const bool sinModificadores =
+        !(tecla->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    // Space on a field button presses it as Enter does, and the focus goes
+    // on the same way once its picker is closed.
+    if (tecla->key() == Qt::Key_Space && sinModificadores && !tecla->isAutoRepeat() && esBotonDeCampo(control)
+        && pulsaConEnter(control)) {
+        if (control->isEnabled())
+            pulsaBotonDeCampo(static_cast<QAbstractButton *>(control));
+        return true;
+    }
     if (tecla->key() != Qt::Key_Return && tecla->key() != Qt::Key_Enter)
         return false;
-    if (tecla->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+    if (!sinModificadores)
         return false;
-    auto *control = static_cast<QWidget *>(objeto);
     if (pulsaConEnter(control)) {
-        if (control->isEnabled())
-            static_cast<QAbstractButton *>(control)->click();
+        if (control->isEnabled()) {
+            if (esBotonDeCampo(control))
+                pulsaBotonDeCampo(static_cast<QAbstractButton *>(control));
+            else
+                static_cast<QAbstractButton *>(control)->click();
+        }
         return true;
     }
     if (!mueveConEnter(control))
@@ -86,19 +149,7 @@ bool FiltroEnterComoTab::eventFilter(QObject *objeto, QEvent *evento)
     // Tab is given to the window rather than to the control: a date edit
     // would take Tab to step between day, month and year, while Enter must
     // leave the control as a whole.
-    QWidget *ventana = control->window();
-    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-    QCoreApplication::sendEvent(ventana, &tab);
-    // Past the picker buttons that stand between this field and the next;
-    // as many steps at most as the window has controls, so a window of
-    // nothing but such buttons cannot keep it turning.
-    for (qsizetype pasos = ventana->findChildren<QWidget *>().size(); pasos > 0; --pasos) {
-        const QWidget *foco = QApplication::focusWidget();
-        if (!foco || foco == control || foco->window() != ventana || !foco->property(PropiedadSaltaConEnter).toBool())
-            break;
-        QKeyEvent otro(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-        QCoreApplication::sendEvent(ventana, &otro);
-    }
+    avanzaAlCampoSiguiente(control->window(), control);
     return true;
 }
 

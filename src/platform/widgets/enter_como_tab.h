@@ -5,6 +5,7 @@
 
 #include <QObject>
 
+class QAbstractButton;
 class QCoreApplication;
 class QWidget;
 
@@ -14,6 +15,15 @@ inline constexpr const char *PropiedadEnterPropio = "enterPropio";
 // to true is passed over by Enter, which goes on to the next field; Tab still
 // stops on it, so the picker stays one key away.
 inline constexpr const char *PropiedadSaltaConEnter = "saltaConEnter";
+
+// A button that stands beside a field and serves it (a picker "...", the
+// calculator "$", a "+" that creates what the field lists, a "?" about the
+// field): Enter passes it by (PropiedadSaltaConEnter); a mouse click leaves
+// the focus in the field the clerk was typing; and once Enter or Space has
+// pressed it from the keyboard and its picker is closed, the focus goes on to
+// the next field, so that the next key is typed there instead of opening the
+// picker again.
+void MarcaBotonDeCampo(QAbstractButton *boton);
 
 class FiltroEnterComoTab : public QObject {
     Q_OBJECT

@@ -344,6 +344,21 @@ void TestVentanasRentaAnual::menu()
     QCOMPARE(a.reportes.size(), 1);
     QCOMPARE(a.reportes[0].titulo, QString("Formulario 1887"));
     QVERIFY(!a.entorno.mensajes().contiene("Opción en construcción"));
+    // A new year, before its first closing, has no records: the clerk is
+    // told where last year's form is.
+    ejecuta(a.ano, "delete from resanual");
+    const int ano = estado::Periodo.AnoNum;
+    d.ejecuta("Formulario18871");
+    QCOMPARE(a.reportes.size(), 1);
+    QCOMPARE(a.entorno.mensajes().ultimo(),
+             QString("No existe información para procesar\n\r"
+                     "El año %1 no tiene registros para el Formulario 1887:\r"
+                     "los registros de un año se guardan al cerrar cada uno de sus meses.\r\r"
+                     "Para ver el formulario del año %2,\r"
+                     "cámbiese a Diciembre de %2 con \"Cambio de Mes\" del menú Período\r"
+                     "y vuelva a \"Declaración Anual Rentas S.I.I. F./1887\".")
+                 .arg(ano)
+                 .arg(ano - 1));
 }
 
 QTEST_MAIN(TestVentanasRentaAnual)

@@ -4,6 +4,7 @@
 #include "app/despachador.h"
 #include "app/pantallas_cierre.h"
 #include "closing/ui/cierre_mes_ventana.h"
+#include "closing/preparacion_respaldo.h"
 #include "closing/ui/respaldo_ventanas.h"
 #include "core/configuracion.h"
 #include "core/ui/ayuda.h"
@@ -53,6 +54,10 @@ private slots:
     void explicacionSeDesplaza();
     void cierreGeneral();
     void cierreGeneralOtroEquipoEntraMientrasPregunta();
+    void cierreGeneralSeDetiene();
+    void respaldoEnDiscoExtraible_data();
+    void respaldoEnDiscoExtraible();
+    void respaldoAfpIsapreEnDocumentos();
     void pantallasRegistradas();
     void enterEnCarpetaVaAlCampoSiguiente();
 };
@@ -386,9 +391,15 @@ void TestVentanasCierre::respaldoEnDiscoLleno()
     estado::CodEmpresa = "001";
     const QString destino = e.subcarpeta("Disco");
     const auto respalda = [&] {
-        if (pantalla == "afp")
-            return RespaldoAFPeIsapres(destino + '/' + archivo) == 1;
         const qsizetype antes = e.mensajes().mostrados.size();
+        if (pantalla == "afp") {
+            // From the menu, as the clerk does it: a success says nothing.
+            RegistraPantallasCierre();
+            Despachador d;
+            d.archivoRespaldo = [&] { return destino + '/' + archivo; };
+            d.ejecuta("RespaldarAFPeIsapres1");
+            return e.mensajes().mostrados.size() == antes;
+        }
         if (pantalla == "empresa") {
             TFrmBackUp v;
             v.EdCarpeta->setText(destino);
@@ -422,7 +433,65 @@ void TestVentanasCierre::respaldoEnDiscoLleno()
              qPrintable(error->texto));
     if (!resultado.isEmpty())
         QCOMPARE(e.mensajes().ultimo(), resultado);
+    else   // the funds' backup: one message, that it was not made and why
+        QCOMPARE(textos.size(), 1);
+    if (pantalla == "afp")
+        QVERIFY2(textos.first().startsWith("No se pudo crear el respaldo de AFP e Isapres.\n\r"), qPrintable(textos.first()));
     QCOMPARE(lee(destino + '/' + archivo), bueno);
+}
+
+// Volumes on a removable disk: the question names the earlier archives of
+// this program, the only files the backup removes; a disk without any is
+// not asked about.
+void TestVentanasCierre::respaldoEnDiscoExtraible_data()
+{
+    QTest::addColumn<QStringList>("previos");
+    QTest::addColumn<QString>("pregunta");   // empty: no question
+    QTest::newRow("con respaldos anteriores")
+        << QStringList{"RE_001.BCK", "RE_002.001"}
+        << QString("El disco en la unidad %1 tiene respaldos anteriores de este Sistema: RE_001.BCK, RE_002.001\n\r"
+                   "Este proceso los borrará; los demás archivos del disco no se tocan. ¿ Continua ?");
+    QTest::newRow("sin respaldos anteriores") << QStringList{} << QString();
+}
+
+void TestVentanasCierre::respaldoEnDiscoExtraible()
+{
+    QFETCH(QStringList, previos);
+    QFETCH(QString, pregunta);
+    EntornoPrueba e;
+    creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    const QString disco = e.subcarpeta("Pendrive");
+    for (const QString &f : previos)
+        escribe(disco + '/' + f, "viejo");
+    escribe(disco + "/notas.txt", "del cliente");
+    TFrmBackUp v;
+    v.EdCarpeta->setText(QDir::toNativeSeparators(disco));
+    v.ChkVolumenes->setEnabled(true);   // the test folder stands for the removable disk
+    v.ChkVolumenes->setChecked(true);
+    e.mensajes().responde(IdYes);
+    v.BtnIniciar->click();
+    QStringList textos;
+    for (const SolicitudMensaje &m : e.mensajes().mostrados)
+        textos << m.texto;
+    QStringList esperados;
+    if (!pregunta.isEmpty())
+        esperados << pregunta.arg(QDir::toNativeSeparators(disco));
+    esperados << "Respaldo terminado exitosamente.";
+    QCOMPARE(textos, esperados);
+    QCOMPARE(lee(disco + "/notas.txt"), QByteArray("del cliente"));
+    QVERIFY(!QFile::exists(disco + "/RE_002.001"));
+    QVERIFY(respaldo::InformacionArchivo(disco + "/RE_001.BCK").error == 0);
+}
+
+// The funds' and insurers' archive is proposed where the company backup is:
+// in the documents folder, outside the data folder.
+void TestVentanasCierre::respaldoAfpIsapreEnDocumentos()
+{
+    CasaPrueba casa;
+    QVERIFY(QDir().mkpath(casa.documentos()));
+    EntornoPrueba e;
+    QCOMPARE(ArchivoAfpIsaprePropuesto(), casa.documentos() + "/AFP_Isapre.bck");
+    QCOMPARE(QFileInfo(ArchivoAfpIsaprePropuesto()).path(), respaldo::CarpetaRespaldoPropuesta(estado::CarpetaDatos));
 }
 
 void TestVentanasCierre::explicacionSeDesplaza()
@@ -515,7 +584,42 @@ void TestVentanasCierre::cierreGeneralOtroEquipoEntraMientrasPregunta()
     QVERIFY(registro->contiene("002 EMPRESA 002: está en el mes actual"));
     QVERIFY(registro->contiene("Empresa 001 EMPRESA 001:\rOtro usuario trabaja en ella; no fue cerrada."));
     QVERIFY(!EmpresaCfg(e.carpeta() + "Empresa001").cierresMes(2004, 4));
-    QCOMPARE(v.Label2->text(), QString("      Este mes no fue cerrado     "));
+    QCOMPARE(v.Label2->text(), QString("El cierre se detuvo en la empresa 001 EMPRESA 001.\n"
+                                       "Empresas cerradas: ninguna.\n"
+                                       "Empresas no cerradas: 001 EMPRESA 001, 002 EMPRESA 002."));
+}
+
+// A closing of every company that stops midway says which companies were
+// closed and which were not: the one that stopped it, those after it and
+// those left out from the start.
+void TestVentanasCierre::cierreGeneralSeDetiene()
+{
+    EntornoPrueba e;
+    const int meses[] = {4, 4, 4, 5};
+    const char *codigos[] = {"001", "002", "003", "004"};
+    for (int i = 0; i < 4; ++i) {
+        creaEmpresa(e, 2004, meses[i], {empleado("01234567-8", "PEREZ", "JUAN")}, codigos[i]);
+        inserta(e.carpeta(), "empresas", {{"EMP_CODIGO", codigos[i]}, {"EMP_NOMBRE", QString("EMPRESA ") + codigos[i]}});
+    }
+    // 002 cannot be closed: its month has lost its employee table.
+    db::borraTabla(e.carpeta() + "Empresa002/Periodo2004/Mes04", "personal");
+    estado::CodEmpresa = "001";
+    estado::Periodo = RPeriodo::de(2004, 4);
+    TFrmCierreGeneral v;
+    v.hoy = [] { return QDate(2004, 5, 10); };
+    v.show();
+    v.BtnAceptar->click();
+    QVERIFY(e.mensajes().contiene("Empresa 002 EMPRESA 002:\r"));
+    QCOMPARE(v.Label2->text(), QString("El cierre se detuvo en la empresa 002 EMPRESA 002.\n"
+                                       "Empresas cerradas: 001 EMPRESA 001.\n"
+                                       "Empresas no cerradas: 002 EMPRESA 002, 003 EMPRESA 003, 004 EMPRESA 004."));
+    QString ano, mes;
+    const QStringList esperado{"200405", "200404", "200404", "200405"};
+    for (int i = 0; i < 4; ++i) {
+        QVERIFY(LeePeriodoEmpresa(codigos[i], ano, mes));
+        QCOMPARE(ano + mes, esperado[i]);
+    }
+    QVERIFY(v.BtnCerrar->isVisible());
 }
 
 void TestVentanasCierre::pantallasRegistradas()

@@ -220,7 +220,7 @@ void TestAfpIsapreVentanas::fonasaNoSeModifica()
     GuardaIsapre({"08", "BANMEDICA", "01"});
     estado::ModoAfp = false;
     Tfrmingafpisapre ventana;
-    QCOMPARE(ventana.botonModificar()->text(), QStringLiteral("M&odificar"));
+    QCOMPARE(ventana.botonModificar()->text(), QStringLiteral("&Modificar"));
     Ejecutor ejecutor;
     ventana.botonModificar()->click();
     QVERIFY(ejecutor.abiertas.isEmpty());
@@ -410,6 +410,39 @@ void TestAfpIsapreVentanas::enterEnLaTasaPasaAlSiguiente()
     QCOMPARE(QApplication::focusWidget(), editor.BtnPrevired);
     QTest::keyClick(editor.BtnPrevired, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), editor.EdSis);
+    // The code chosen with the button from the keyboard: the focus goes on to
+    // the next field, so the next Enter does not open the list again and
+    // what is typed next lands there.
+    PreviRedCfg().fijaLista(PreviRedCfg::NombreAfp, {{"03 Cuprum", "03"}, {"05 Habitat", "05"}});
+    Ejecutor ejecutor;
+    ejecutor.conduce = [](QDialog &d) {
+        auto *p = qobject_cast<TFrmDespDatos *>(&d);
+        p->ListBox1->setCurrentRow(0);
+        p->BitBtn1Click();
+        return 1;
+    };
+    QTest::keyClick(editor.EdSis, Qt::Key_Tab, Qt::ShiftModifier);
+    QTest::keyClick(editor.BtnPrevired, Qt::Key_Return);
+    QCOMPARE(ejecutor.abiertas, QStringList{"TFrmDespDatos"});
+    QCOMPARE(editor.EdPrevired->text(), QStringLiteral("03"));
+    QCOMPARE(QApplication::focusWidget(), editor.EdSis);
+    QTest::keyClick(editor.EdSis, Qt::Key_Return);
+    QCOMPARE(ejecutor.abiertas.size(), 1);
+    // Space on the button does the same.
+    editor.EdSis->setFocus();
+    QTest::keyClick(editor.EdSis, Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), editor.BtnPrevired);
+    QTest::keyClick(editor.BtnPrevired, Qt::Key_Space);
+    QCOMPARE(ejecutor.abiertas.size(), 2);
+    QCOMPARE(QApplication::focusWidget(), editor.EdSis);
+    ejecutor.conduce = nullptr;
+    // A click on the button leaves the focus where the clerk was typing.
+    QTest::mouseClick(editor.BtnPrevired, Qt::LeftButton);
+    QCOMPARE(ejecutor.abiertas.size(), 3);
+    QCOMPARE(QApplication::focusWidget(), editor.EdSis);
+    editor.EdNombre->setText("MODELO");
+    editor.EdPrevired->setText("34");
+    editor.EdSis->clear();
     QTest::keyClicks(editor.EdSis, "1,49");
     QTest::keyClick(editor.EdSis, Qt::Key_Enter);
     QCOMPARE(QApplication::focusWidget(), editor.BtnAceptar);

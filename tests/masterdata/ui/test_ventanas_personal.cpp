@@ -375,7 +375,7 @@ private slots:
         e.show();
         QApplication::setActiveWindow(&e);
         QVERIFY(QTest::qWaitForWindowActive(&e));
-        auto *aviso = w<QLabel>(&e, "LblAvisoFechas");
+        auto *aviso = w<QLabel>(&e, "Memo1");
         w(&e, "EdRut")->setText("12345678-5");
         auto foco = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); };
         // Up goes back from the surnames to the names and from the names to the RUT.
@@ -392,7 +392,7 @@ private slots:
         e.findChild<QTabWidget *>("PControl1")->setCurrentIndex(1);
         w(&e, "MedFecIng")->setFocus();
         QVERIFY(aviso->isVisible());
-        QCOMPARE(aviso->text(), QString("Ingrese el año con 4 dígitos (dd/mm/aaaa)"));
+        QCOMPARE(aviso->text(), QString("Las fechas deben ser ingresadas\ncon cuatro digitos para el año..."));
         QTest::keyClicks(w(&e, "MedFecIng"), "01042004");
         QTest::keyClick(w(&e, "MedFecIng"), Qt::Key_Return);
         QCOMPARE(foco(), QString("MEdRetiro"));

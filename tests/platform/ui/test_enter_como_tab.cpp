@@ -69,15 +69,22 @@ public:
         agrega(propio, "edPropio");
         // A field with its picker button beside it.
         agrega(new QLineEdit, "edCarpeta");
-        auto *selector = new QPushButton(QStringLiteral("..."));
-        selector->setProperty(PropiedadSaltaConEnter, true);
+        selector = new QPushButton(QStringLiteral("..."));
+        MarcaBotonDeCampo(selector);
         agrega(selector, "btnCarpeta");
         agrega(new QLineEdit, "edDescripcion");
+        // The picker writes the chosen folder into its field.
+        connect(selector, &QPushButton::clicked, this, [this] {
+            ++elecciones;
+            findChild<QLineEdit *>(QStringLiteral("edCarpeta"))->setText(QStringLiteral("/respaldos"));
+        });
         connect(boton, &QPushButton::clicked, this, [this] { ++pulsaciones; });
         connect(otro, &QPushButton::clicked, this, [this] { ++pulsacionesOtro; });
     }
     QPushButton *otro = nullptr;
+    QPushButton *selector = nullptr;
     int pulsacionesOtro = 0;
+    int elecciones = 0;
     EditFecha *fecha = nullptr;
     QPlainTextEdit *memo = nullptr;
     QPushButton *boton = nullptr;
@@ -96,6 +103,8 @@ private slots:
     void enterNoSeMueveDesde_data();
     void enterNoSeMueveDesde();
     void editorDeCeldaNoSeMueve();
+    void botonDeCampoPulsadoSigueAlCampo_data();
+    void botonDeCampoPulsadoSigueAlCampo();
     void dialogoDeQtConfirmaConEnter();
     void ordenSegunDisposicion();
     void dialogosDeQtEnCastellano_data();
@@ -164,6 +173,42 @@ void TestEnterComoTab::enterPasaAlSiguiente()
     QCOMPARE(f.pulsaciones, 0);   // the default button was not pressed
     QVERIFY(f.isVisible());
     QCOMPARE(f.fecha->date(), QDate(2004, 7, 31));
+}
+
+// A picker pressed from the keyboard hands the focus on to the next field:
+// the next Enter does not open it again and what is typed next lands there.
+// A click on it leaves the focus where the clerk was typing.
+void TestEnterComoTab::botonDeCampoPulsadoSigueAlCampo_data()
+{
+    QTest::addColumn<int>("tecla");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("Espacio") << int(Qt::Key_Space);
+}
+
+void TestEnterComoTab::botonDeCampoPulsadoSigueAlCampo()
+{
+    QFETCH(int, tecla);
+    Formulario f;
+    f.show();
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    auto *descripcion = f.findChild<QLineEdit *>("edDescripcion");
+    enfoca(f, "edDescripcion");
+    QTest::keyClick(descripcion, Qt::Key_Tab, Qt::ShiftModifier);   // Tab still stops on it
+    QCOMPARE(QApplication::focusWidget(), f.selector);
+    QTest::keyClick(f.selector, Qt::Key(tecla));
+    QCOMPARE(f.elecciones, 1);
+    QCOMPARE(f.findChild<QLineEdit *>("edCarpeta")->text(), QString("/respaldos"));
+    QCOMPARE(QApplication::focusWidget(), descripcion);
+    QTest::keyClicks(descripcion, "MARZO");
+    QTest::keyClick(descripcion, Qt::Key_Return);
+    QCOMPARE(f.elecciones, 1);
+    QCOMPARE(descripcion->text(), QString("MARZO"));
+
+    auto *carpeta = enfoca(f, "edCarpeta");
+    QTest::mouseClick(f.selector, Qt::LeftButton);
+    QCOMPARE(f.elecciones, 2);
+    QCOMPARE(QApplication::focusWidget(), carpeta);
 }
 
 void TestEnterComoTab::enterNoSeMueveDesde_data()
