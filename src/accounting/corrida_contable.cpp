@@ -444,6 +444,9 @@ QByteArray ArchivoCentralizacion(const QString &rutEmpresa, const QString &nombr
         (lado ? debe : haber) += std::abs(monto);
     }
     const double diferencia = debe - haber;
+    // The closing line goes on the side the entry lacks, not on the payment
+    // account's own side: there it would double the difference instead of
+    // closing it whenever that side is already the larger.
     const bool ladoPago = diferencia != 0 ? diferencia < 0 : cuentas.EsDebe(cuentaPago);
     r += lineaCuenta(cuentaPago.trimmed(), nombrePago, std::abs(diferencia), ladoPago);
     return r;

@@ -3,6 +3,7 @@
 #include "core/aritmetica_pago.h"
 #include "core/linea_fija.h"
 #include "core/textos.h"
+#include "platform/db/consulta.h"
 #include "platform/report/reporte.h"
 
 #include <QSet>
@@ -35,6 +36,17 @@ double GratificacionLegal(const Empleado &e, const nomina::ParametrosMes &p, dou
 }
 
 namespace {
+
+// Surnames and names in the Spanish order every list of the program keeps
+// ("Álvarez" before "Zúñiga", "Ñuñez" after "Núñez").
+bool antesEnEspanol(const Empleado *a, const Empleado *b)
+{
+    for (const auto &[x, y] : {std::pair(&a->PER_APEPAT, &b->PER_APEPAT), std::pair(&a->PER_APEMAT, &b->PER_APEMAT),
+                               std::pair(&a->PER_NOMBRE, &b->PER_NOMBRE)})
+        if (const int c = db::comparaEspanol(*x, *y); c != 0)
+            return c < 0;
+    return false;
+}
 
 double tasaAfp(const Empleado &e, const nomina::DatosMes &datos)
 {
@@ -82,9 +94,7 @@ std::vector<const Empleado *> porApellido(const nomina::DatosMes &datos, const Q
         vistos.insert(rut);
         r.push_back(&e);
     }
-    std::stable_sort(r.begin(), r.end(), [](const Empleado *a, const Empleado *b) {
-        return std::tie(a->PER_APEPAT, a->PER_APEMAT, a->PER_NOMBRE) < std::tie(b->PER_APEPAT, b->PER_APEMAT, b->PER_NOMBRE);
-    });
+    std::stable_sort(r.begin(), r.end(), antesEnEspanol);
     return r;
 }
 
@@ -292,10 +302,8 @@ HojaCeldas HojaGastos(const Corrida &c, const DatosEmpresaActiva &empresa, const
     std::vector<size_t> orden(c.empleados.size());
     for (size_t i = 0; i < orden.size(); ++i)
         orden[i] = i;
-    std::stable_sort(orden.begin(), orden.end(), [&](size_t i, size_t j) {
-        const Empleado *a = c.empleados[i], *b = c.empleados[j];
-        return std::tie(a->PER_APEPAT, a->PER_APEMAT, a->PER_NOMBRE) < std::tie(b->PER_APEPAT, b->PER_APEMAT, b->PER_NOMBRE);
-    });
+    std::stable_sort(orden.begin(), orden.end(),
+                     [&](size_t i, size_t j) { return antesEnEspanol(c.empleados[i], c.empleados[j]); });
     int fila = 6;
     for (size_t i : orden) {
         const QList<QVariant> f = FilaGastos(c, i);

@@ -161,10 +161,14 @@ Busqueda BuscarTrabajadores(const std::function<void(const QString &)> &avance)
         if (avance)
             avance(QStringLiteral("Buscando trabajadores: %1-%2").arg(m).arg(p.Ano));
         const QString mes = carpetaMesDe(estado::CodEmpresa, p.AnoNum, m);
-        if (!QFileInfo::exists(db::archivoBase(mes)) || !db::existeTabla(mes, QStringLiteral("personal")))
+        if (!QFileInfo::exists(db::archivoBase(mes)))
             continue;
         try {
-            db::Consulta q(mes, QStringLiteral("select PER_NUMRUT, PER_APEPAT, PER_APEMAT, PER_NOMBRE from personal order by per_apepat"));
+            if (!db::existeTabla(mes, QStringLiteral("personal")))
+                continue;
+            // Surnames in Spanish order: the list order numbers the certificates.
+            db::Consulta q(mes, QStringLiteral("select PER_NUMRUT, PER_APEPAT, PER_APEMAT, PER_NOMBRE from personal "
+                                               "order by per_apepat collate ESPANOL, rowid"));
             q.abre();
             for (; !q.eof(); q.siguiente())
                 agrega(q.texto(QStringLiteral("PER_NUMRUT")),
@@ -172,7 +176,8 @@ Busqueda BuscarTrabajadores(const std::function<void(const QString &)> &avance)
                            + QLatin1Char(' ') + q.texto(QStringLiteral("PER_NOMBRE")),
                        true);
         } catch (const db::ErrorBaseDatos &) {
-            // A month that cannot be read adds nobody.
+            // Its employees are missing from the list: the clerk is told which month.
+            b.mesesIlegibles << NombresMeses().value(m - 1) + QStringLiteral(" de ") + p.Ano;
         }
     }
     if (avance)
@@ -185,7 +190,7 @@ Busqueda BuscarTrabajadores(const std::function<void(const QString &)> &avance)
         for (; !q.eof(); q.siguiente())
             agrega(q.texto(QStringLiteral("per_numrut")), q.texto(QStringLiteral("res_nombre")), vigente[0] == 'A');
     }
-    std::sort(b.items.begin(), b.items.end());
+    std::sort(b.items.begin(), b.items.end(), [](const QString &x, const QString &y) { return db::comparaEspanol(x, y) < 0; });
     return b;
 }
 

@@ -41,6 +41,7 @@ MontosActualizados ActualizaMontos(double sueldo, double descuento, double impue
 struct Busqueda {
     QStringList items;
     std::vector<Trabajador> todos;
+    QStringList mesesIlegibles;   // "Mayo de 2004": months whose employees could not be read
 };
 Busqueda BuscarTrabajadores(const std::function<void(const QString &)> &avance = {});
 

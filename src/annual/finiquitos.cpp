@@ -80,7 +80,9 @@ QList<Finiquito> lista(db::Consulta &q)
 
 QString clausulaOrden(ColumnaOrden orden, Direccion dir)
 {
-    return QStringLiteral("order by ") + CampoOrden(orden)
+    // Texts in Spanish order ("Álvarez" before "Zúñiga"); codes and dates as stored.
+    const bool texto = orden == ColumnaOrden::Nombre || orden == ColumnaOrden::Causa;
+    return QStringLiteral("order by ") + CampoOrden(orden) + (texto ? QStringLiteral(" collate ESPANOL") : QString())
         + (dir == Direccion::Desc ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
 }
 

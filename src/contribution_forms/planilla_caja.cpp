@@ -12,14 +12,15 @@ ValoresCaja CalculaValoresCaja(const MesPlanillas &mes, const nomina::Empleado &
 {
     const nomina::DatosMes &datos = *mes.datos;
     ValoresCaja v;
+    // The pay calculation's cap: a worker outside the AFPs contributes on at
+    // most 60 UF of the previous month, the old regime's cap, to the CCAF too,
+    // as the Previred file declares it.
     v.Base = pago.Descuentos.BaseCotizacion;
     v.Isapre = datos.Isapres.contains(e.ISA_CODIGO);
-    if (!v.Isapre) {
-        const double salud = e.PER_COTIZASALUD.value_or(7);
-        // The cell and the total of discounts use the same capped base, so
-        // the column adds up to the total.
-        v.Caja = salud != 0 ? double(PorcentajeExacto(tasaCaja, v.Base)) : 0.0;
-    }
+    // The cell and the total of discounts use the same capped base, so the
+    // column adds up to the total.
+    if (!v.Isapre)
+        v.Caja = nomina::ParteCajaSalud(e, tasaCaja, v.Base);
     v.Asignacion = SumaLineas(pago, nomina::TipoLinea::AsignacionFamiliar)
         + SumaLineas(pago, nomina::TipoLinea::CargasRetroactivas);
     v.Cargas = e.PER_CARGAS + pago.NoImponibles.CantidadCargasRetroactivas;

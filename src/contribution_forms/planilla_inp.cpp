@@ -201,13 +201,14 @@ reporte::DocumentoPreparado PlanillaInp(const MesPlanillas &mes)
         const double b = pago.Descuentos.BaseCotizacion;
         const bool fueraAfp = pago.Descuentos.CodPreviredAfp == QLatin1String("00");
         const double j = fueraAfp ? SumaLineas(pago, nomina::TipoLinea::CotizacionAfp) : 0;
-        const double tasaSalud = e->PER_COTIZASALUD.value_or(7);
         const bool empresarial = e->PER_EMPRESARIAL;
         (e->PER_SEXO == QLatin1String("F") ? mujeres : hombres) += 1;
         if (e->PER_MTOCAR <= p.Sueldo1)
             tramos[1] += e->PER_CARGAS;
         else if (e->PER_MTOCAR <= p.Sueldo2)
             tramos[2] += e->PER_CARGAS;
+        // Bracket 3 stops at `Sueldo3`: above it no allowance is paid, so those
+        // dependants are not declared as drawing one.
         else if (e->PER_MTOCAR <= p.Sueldo3)
             tramos[3] += e->PER_CARGAS;
 
@@ -237,8 +238,8 @@ reporte::DocumentoPreparado PlanillaInp(const MesPlanillas &mes)
             double h = 0, c = 0, x = 0;
             if (caso == 1 || caso == 3)
                 h = SumaLineas(pago, nomina::TipoLinea::SaludLegal);
-            else if ((caso == 2 || caso == 4) && tasaSalud != 0)
-                h = PorcentajeExacto(tasaSalud - V[5], b);
+            else if (caso == 2 || caso == 4)
+                h = SumaLineas(pago, nomina::TipoLinea::SaludLegal) - nomina::ParteCajaSalud(*e, V[5], b);
             if ((caso == 1 || caso == 2) && !empresarial) {
                 c = PorcentajeExacto(V[3], b);
                 x = PorcentajeExacto(V[4], b);

@@ -143,6 +143,9 @@ reporte::DocumentoPreparado PlanillaMutual(const MesPlanillas &mes, const TasasM
         if (e->PER_EMPRESARIAL) {
             det["imponible"] = QStringLiteral("S.Empresarial");
         } else {
+            // The pay calculation's cap: a worker outside the AFPs contributes
+            // on at most 60 UF of the previous month, the old regime's cap, for
+            // the accident insurance too, as the Previred file declares it.
             const double b = pago.Descuentos.BaseCotizacion;
             det["imponible"] = b;
             total += b;

@@ -85,7 +85,7 @@ QString clausulaOrden(const QString &columna, const QString &direccion)
             campo = c;
     const QString dir = direccion.compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0 ? QStringLiteral("DESC")
                                                                                             : QStringLiteral("ASC");
-    return QStringLiteral(" order by ") + campo + QLatin1Char(' ') + dir;
+    return QStringLiteral(" order by ") + campo + QStringLiteral(" collate ESPANOL ") + dir;
 }
 
 void avisoPrincipal(const QString &texto)

@@ -88,7 +88,7 @@ QList<Usuario> ListaUsuarios()
     QList<Usuario> lista;
     if (!db::existeTabla(carpeta(), kUsers))
         return lista;
-    db::Consulta q(carpeta(), QStringLiteral("select * from users order by nombre"));
+    db::Consulta q(carpeta(), QStringLiteral("select * from users order by nombre collate ESPANOL"));
     for (q.abre(); !q.eof(); q.siguiente())
         lista.append({q.texto(QStringLiteral("nombre")), int(q.entero(QStringLiteral("nivel")))});
     return lista;

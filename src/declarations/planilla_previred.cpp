@@ -232,10 +232,9 @@ MesAnterior CarpetasMesAnterior(const nomina::CarpetasMes &carpetas, const RPeri
 
 double ParteCajaSaludFonasa(const ParametrosDeclaracion &p, const Empleado &e, bool hayCaja, double imponibleTopado)
 {
-    const double H = e.PER_COTIZASALUD ? *e.PER_COTIZASALUD : 7;
-    if (!hayCaja || e.ISA_CODIGO.trimmed() != QLatin1String("00") || H == 0 || p.V2 != 0)
+    if (!hayCaja || e.ISA_CODIGO.trimmed() != QLatin1String("00") || p.V2 != 0)
         return 0;
-    return static_cast<double>(PorcentajeExacto(p.V5, imponibleTopado));
+    return nomina::ParteCajaSalud(e, p.V5, imponibleTopado);
 }
 
 double DescuentosCaja(const nomina::DatosMes &datos, const PagoEmpleado &pago)

@@ -309,6 +309,8 @@ std::vector<Fila> construyeINP(const std::vector<Trabajador> *calculados, const 
         f["cod_isapre"] = e.ISA_CODIGO.trimmed().isEmpty() ? QVariant() : QVariant(*numero(e.ISA_CODIGO));
         f["cot_ley18566"] = 0.0;
         f["tipo_moneda"] = e.ISA_PESOS != 0 ? 1.0 : e.ISA_VALUF != 0 ? 2.0 : 1.0;
+        // A plan in pesos is declared in whole pesos, as the slip charges it (the
+        // UF part leaves cents); a plan in UF keeps its decimals.
         f["valor_plan"] = e.ISA_PESOS != 0 ? redondea(e.ISA_PESOS + e.ISA_LEY18 * m.ValorUF)
                           : e.ISA_VALUF != 0 ? e.ISA_VALUF + e.ISA_LEY18 : 0.0;
         f["caja_inp"] = p.Caja.isEmpty() ? 0.0 : 1.0;
@@ -740,7 +742,8 @@ struct EscrituraPropia {
 // A rebuild over the existing table, in one transaction: the first line of
 // every built worker is rewritten in place (or appended), further lines of
 // those workers (the clerk's own additions) stay, and the lines of workers
-// no longer in `personal` go. Returns who those were, once each.
+// no longer in `personal` go, since the file would otherwise declare pay the
+// month no longer holds. Returns who those were, once each, for the clerk.
 QStringList recalcula(const QString &carpetaMes, const QString &tabla, const QString &clave,
                       const QStringList &identidad, const std::vector<Fila> &filas)
 {

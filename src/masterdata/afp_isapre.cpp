@@ -256,7 +256,7 @@ QList<TrabajadorInstitucion> LeeTrabajadoresInstitucion(const QString &carpetaMe
     q.agrega(QStringLiteral("case when coalesce(isa_valuf,0) = 0 and coalesce(isa_pesos,0) = 0 then 'P' else '' end as isa_7"));
     q.agrega(QStringLiteral("from Personal"));
     q.agrega(esAfp ? QStringLiteral("where afp_codigo =:v_cod") : QStringLiteral("where isa_codigo =:v_cod"));
-    q.agrega(QStringLiteral("order by ") + orden + QLatin1Char(' ') + sentido);
+    q.agrega(QStringLiteral("order by ") + orden + QStringLiteral(" collate ESPANOL ") + sentido);
     q.param(":v_cod", codigo);
     q.abre();
     QList<TrabajadorInstitucion> lista;

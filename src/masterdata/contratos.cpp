@@ -265,7 +265,7 @@ QString OtrosPuntosNuevoContrato()
 
 std::optional<DocumentoPreparado> InformeContratos()
 {
-    db::Consulta q(CarpetaEmpresa(), QStringLiteral("select * from contrato order by con_apepat"));
+    db::Consulta q(CarpetaEmpresa(), QStringLiteral("select * from contrato order by con_apepat collate ESPANOL, rowid"));
     q.abre();
     if (q.eof())
         return std::nullopt;

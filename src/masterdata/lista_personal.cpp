@@ -43,7 +43,7 @@ void abre(db::Consulta &q, const QString &campos, std::optional<int> seccion, co
         condiciones << filtroExtra;
     if (!condiciones.isEmpty())
         sql += QStringLiteral(" where ") + condiciones.join(QStringLiteral(" and "));
-    sql += QStringLiteral(" order by ") + campoSeguro(campo) + QLatin1Char(' ') + direccionSegura(direccion);
+    sql += QStringLiteral(" order by ") + campoSeguro(campo) + QStringLiteral(" collate ESPANOL ") + direccionSegura(direccion);
     q.sql(sql);
     if (seccion)
         q.param(QStringLiteral(":v_sec"), QString::number(*seccion));

@@ -49,7 +49,8 @@ std::optional<DocumentoPreparado> InformeEmpleadosSeguro(const AvanceInforme &av
         filas = int(c.entero(QStringLiteral("n")));
     }
     db::Consulta q(CarpetaMes(), QStringLiteral("Select * from personal where tiene_seguro =:v_seg order by TIENE_SEGURO,"
-                                                 "contrato_fijo, afp_codigo, per_apepat, per_apemat, per_nombre"));
+                                                 "contrato_fijo, afp_codigo, per_apepat collate ESPANOL, per_apemat collate ESPANOL, "
+                                                 "per_nombre collate ESPANOL"));
     q.param(QStringLiteral("v_seg"), QStringLiteral("S")).abre();
     if (q.eof())
         return std::nullopt;

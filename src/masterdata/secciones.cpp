@@ -13,7 +13,7 @@ QList<FilaSeccion> LeeSecciones(bool porNombre)
     const QString carpeta = CarpetaEmpresa();
     if (!db::existeTabla(carpeta, QStringLiteral("seccion")))
         return filas;
-    db::Consulta q(carpeta, porNombre ? QStringLiteral("select SEC_CODIGO, SEC_NOMBRE from seccion order by SEC_NOMBRE")
+    db::Consulta q(carpeta, porNombre ? QStringLiteral("select SEC_CODIGO, SEC_NOMBRE from seccion order by SEC_NOMBRE collate ESPANOL")
                                       : QStringLiteral("select SEC_CODIGO, SEC_NOMBRE from seccion order by SEC_CODIGO"));
     q.abre();
     for (; !q.eof(); q.siguiente())

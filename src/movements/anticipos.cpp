@@ -88,7 +88,7 @@ QList<FilaListaAnticipos> FilasListaAnticipos(const QString &carpetaMes, const Q
             p.agrega(QStringLiteral("where per_seccion =:sec"));
             p.param(QStringLiteral("sec"), seccion);
         }
-        p.agrega(QStringLiteral("order by per_apepat"));
+        p.agrega(QStringLiteral("order by per_apepat collate ESPANOL, rowid"));
         p.abre();
         for (; !p.eof(); p.siguiente()) {
             const QString rut = recorta(p, "per_numrut");

@@ -234,7 +234,7 @@ ListaEntrada LeeListaEntrada(const QString &carpetaMes, const QString &Codigo)
     ListaEntrada l;
     const QHash<QString, double> totales = TotalesMovimiento(carpetaMes, Codigo, &l.totalGeneral);
     db::Consulta q(carpetaMes, QStringLiteral(
-        "SELECT PER_NUMRUT, PER_APEPAT, PER_APEMAT, PER_NOMBRE, PER_SUELDO FROM Personal order by Per_ApePat"));
+        "SELECT PER_NUMRUT, PER_APEPAT, PER_APEMAT, PER_NOMBRE, PER_SUELDO FROM Personal order by Per_ApePat collate ESPANOL, rowid"));
     for (q.abre(); !q.eof(); q.siguiente()) {
         EmpleadoEntrada e;
         e.rut = q.texto(QStringLiteral("PER_NUMRUT"));

@@ -806,6 +806,13 @@ double ImponibleMesAnterior(const DatosMes &actual, const DatosMes *anterior, co
     return redondea(SB + G);
 }
 
+double ParteCajaSalud(const Empleado &e, double tasaCaja, double imponibleTopado)
+{
+    if (e.PER_COTIZASALUD.value_or(7) == 0 || !(tasaCaja > 0))
+        return 0;
+    return static_cast<double>(PorcentajeExacto(tasaCaja, imponibleTopado));
+}
+
 double AporteSeguroEmpleador(const DatosMes &actual, const DatosMes *anterior, const Empleado &e,
                              double imponible, const QDate &fechaPeriodo)
 {

@@ -203,4 +203,11 @@ double ImponibleMesAnterior(const DatosMes &actual, const DatosMes *anterior, co
 double AporteSeguroEmpleador(const DatosMes &actual, const DatosMes *anterior, const Empleado &e,
                              double imponible, const QDate &fechaPeriodo);
 
+// The share of a FONASA worker's legal health that the company's CCAF
+// collects: `tasaCaja` % of the capped taxable pay, none for a worker who pays
+// no health. FONASA is declared as the slip's legal health less this share, on
+// the INP and CCAF forms as in the Previred file and the CCAF declarations, so
+// that the two add up to the slip's deduction to the peso.
+double ParteCajaSalud(const Empleado &e, double tasaCaja, double imponibleTopado);
+
 } // namespace nomina

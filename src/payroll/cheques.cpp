@@ -87,7 +87,7 @@ DocumentoPreparado TFrmFormatoCheques::prepara(const QDate &fecha) const
 QList<ChequeMes> LeeCheques(const QString &carpetaMes)
 {
     QList<ChequeMes> r;
-    db::Consulta q(carpetaMes, QStringLiteral("Select * from cheques order by chq_nombre"));
+    db::Consulta q(carpetaMes, QStringLiteral("Select * from cheques order by chq_nombre collate ESPANOL, rowid"));
     for (q.abre(); !q.eof(); q.siguiente())
         r.append({q.texto(QStringLiteral("CHQ_RUT")), q.texto(QStringLiteral("CHQ_NOMBRE")), q.numero(QStringLiteral("CHQ_SUELDO"))});
     return r;
@@ -103,6 +103,15 @@ QList<ChequeMes> ChequesAPagar(const QList<ChequeMes> &elegidos, QStringList *om
             *omitidos << c.Nombre.trimmed() + QStringLiteral(" (") + c.Rut.trimmed() + QLatin1Char(')');
     }
     return r;
+}
+
+QString MedidasChequeInvalidas(double largo, double ancho)
+{
+    if (!(largo > 0))
+        return QStringLiteral("El largo del cheque debe ser mayor que 0 cm.");
+    if (!(ancho > 0))
+        return QStringLiteral("El ancho del cheque debe ser mayor que 0 cm.");
+    return {};
 }
 
 void AplicaFormatoCheque(TFrmFormatoCheques &reporte, const QString &carpetaEmpresa)

@@ -72,13 +72,17 @@ struct ChequeMes {
     double Sueldo = 0; // `CHQ_SUELDO`
 };
 
-// "Select * from cheques order by chq_nombre" of the month folder.
+// The month folder's `cheques` in the Spanish order of the names.
 // Throws db::ErrorBaseDatos when the table cannot be read.
 QList<ChequeMes> LeeCheques(const QString &carpetaMes);
 
 // The chosen rows that get a cheque: a net of 0 or less is paid by no
 // cheque; those rows are named in `omitidos` ("name (RUT)").
 QList<ChequeMes> ChequesAPagar(const QList<ChequeMes> &elegidos, QStringList *omitidos = nullptr);
+
+// Why a cheque form of this length and width (mm) cannot print: a page of no
+// size has nowhere to put the cheque. Empty when it can.
+QString MedidasChequeInvalidas(double largo, double ancho);
 
 // Lays the report out from [Cheques] of the company's Empresa.cfg (the
 // active company's when no folder is given); missing keys take the defaults.

@@ -292,6 +292,10 @@ std::optional<DocumentoPreparado> DesgloceNuevo(const nomina::DatosMes &datos, c
     std::array<long long, MaximoDenominaciones> totales{};
     std::array<bool, MaximoDenominaciones> usadas{};
     double totalGeneral = 0;
+    // What no denomination covers of the nets (below the smallest value, or
+    // taken by a value beyond the last column): the envelopes lack it, and
+    // the clerk must see it to make the page add up to the nets.
+    long long resto = 0;
     // A negative net is owed by the employee: no money goes in an envelope
     // for it, so it is listed apart, after the money to hand out.
     std::vector<const LiquidoEmpleado *> negativos;
@@ -306,15 +310,21 @@ std::optional<DocumentoPreparado> DesgloceNuevo(const nomina::DatosMes &datos, c
         det[QStringLiteral("rut")] = f.Rut;
         det[QStringLiteral("QrlLiquido")] = monto(double(liquido));
         const auto columnas = DesglosaLiquido(liquido, o.Denominaciones);
+        long long enColumnas = 0;
+        bool desglosado = false;
         for (int c = 0; c < MaximoDenominaciones; ++c) {
             Elemento &e = det[QStringLiteral("QrLb_%1").arg(c + 1)];
             e.muestra(columnas[size_t(c)].has_value());
             if (columnas[size_t(c)]) {
                 usadas[size_t(c)] = true;
                 totales[size_t(c)] += *columnas[size_t(c)];
+                enColumnas += *columnas[size_t(c)];
+                desglosado = true;
                 e = Rellena(monto(double(*columnas[size_t(c)])), QStringLiteral(" "), QStringLiteral("L"), 9);
             }
         }
+        if (desglosado)
+            resto += liquido - enColumnas;
         totalGeneral += double(liquido);
         gen.imprime(det);
     }
@@ -339,6 +349,18 @@ std::optional<DocumentoPreparado> DesgloceNuevo(const nomina::DatosMes &datos, c
                 .derecha()
                 .nombra(QStringLiteral("QrLb_%1T").arg(c + 1));
     gen.imprime(total);
+    if (resto != 0) {
+        Banda saldo(TipoBanda::PieGrupo, 10);
+        saldo.etiqueta(0, 1, px(300), 4.5, QStringLiteral("Saldo no cubierto por las denominaciones")).tamano(8).negrita();
+        saldo.etiqueta(xLiquido, 1, wLiquido, 4.5, monto(double(resto))).tamano(7).negrita().derecha().nombra(QStringLiteral("resto"));
+        saldo.etiqueta(0, 5.5, px(300), 4.5, QStringLiteral("Total Líquidos")).tamano(8).negrita();
+        saldo.etiqueta(xLiquido, 5.5, wLiquido, 4.5, monto(totalGeneral + double(resto)))
+            .tamano(7)
+            .negrita()
+            .derecha()
+            .nombra(QStringLiteral("totalLiquidos"));
+        gen.imprime(saldo);
+    }
 
     if (!negativos.empty()) {
         Banda titulo(TipoBanda::EncabezadoGrupo, 9);

@@ -103,7 +103,8 @@ struct OpcionesDesglose {
 // their surnames and names, each net pay from `CalculaPago` for `fecha` and
 // its breakdown, then the column totals and "Total General", the money to
 // hand out: the sum of the column totals (the sum of the nets when there
-// are no denominations). A negative net is owed by the employee and takes
+// are no denominations). What no denomination covers follows on a line of
+// its own, with the total of the nets it completes. A negative net is owed by the employee and takes
 // no money: such employees are listed apart after it, under "Trabajadores
 // con líquido negativo: no se les entrega dinero", with their own total.
 // Nothing when the month has no employees; `sinCalculo` names those the

@@ -29,9 +29,15 @@ QString LineaPropietario(const QString &carpetaDatos)
         + p.leeTexto(s, QStringLiteral("Ciudad"));
 }
 
+QString PalabrasLiquido(double liquido)
+{
+    const QString palabras = MontoEnPalabras(liquido).toUpper();
+    return palabras.isEmpty() ? QStringLiteral("CERO") : palabras;
+}
+
 QString MontoEnPalabrasLiquidacion(double liquido)
 {
-    return QStringLiteral("Son: ") + MontoEnPalabras(liquido).toUpper() + QStringLiteral(" PESOS.-");
+    return QStringLiteral("Son: ") + PalabrasLiquido(liquido) + QStringLiteral(" PESOS.-");
 }
 
 QString MontoImponible(const QString &monto)
@@ -449,7 +455,7 @@ std::shared_ptr<ArmadoLiquidaciones> ArmadoDosPorPagina(const EncabezadoLiquidac
 
         imprimeLineas(gen, {ghImpo, lineaImpo, gfImpo, ghNoImpo, lineaNoImpo, gfNoImpo, totalHaberes,
                            ghDesc, lineaDesc, gfDesc, neto},
-                      f->Lineas, MontoEnPalabras(f->Lineas.Liquido).toUpper() + QStringLiteral(" PESOS.-"),
+                      f->Lineas, PalabrasLiquido(f->Lineas.Liquido) + QStringLiteral(" PESOS.-"),
                       pie, QStringLiteral("*Trabajador beneficiado por el Seguro de Cesantía*"), textoFechaPago);
     };
     return armado;

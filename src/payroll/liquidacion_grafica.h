@@ -54,7 +54,11 @@ QString PieLiquidacionDefecto();
 // "Nombre - Direccion - FONO: Fono - Ciudad" of `Programa.cfg` [Propietario].
 QString LineaPropietario(const QString &carpetaDatos);
 
-// "Son: " + the net in words, upper case, + " PESOS.-".
+// The net in words, upper case, as every slip prints it. A slip whose net is
+// zero or less pays nothing, and the worker signs it as a receipt: its words
+// say "CERO", never the amount owed.
+QString PalabrasLiquido(double liquido);
+// "Son: " + PalabrasLiquido + " PESOS.-".
 QString MontoEnPalabrasLiquidacion(double liquido);
 
 // One slip per page (a not-found RUT gets no page: it has no `personal` row).

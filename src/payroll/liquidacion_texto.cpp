@@ -2,6 +2,7 @@
 
 #include "core/monto_palabras.h"
 #include "core/textos.h"
+#include "payroll/liquidacion_grafica.h"
 #include "platform/report/formato_numero.h"
 
 #include <QStringEncoder>
@@ -137,9 +138,15 @@ QStringList LineasLiquidacionTexto(const EncabezadoLiquidacion &enc, const Ficha
     r << total(QStringLiteral("TOTAL DESCUENTOS"), TD, QStringLiteral("##,###,##0;(##,###,###0)"));
     const double neto = TH + TN - TD;
     r << total(QStringLiteral("TOTAL A PAGAR"), neto, QStringLiteral("##,###,##0;(##,###,###0)"));
-    TLetras letras;
-    letras.setNumero(std::trunc(neto));
-    r << QStringLiteral("Son: ") + letras.Convierte() + QStringLiteral(" PESOS.-");
+    if (std::trunc(neto) > 0) {
+        TLetras letras;
+        letras.setNumero(std::trunc(neto));
+        r << QStringLiteral("Son: ") + letras.Convierte() + QStringLiteral(" PESOS.-");
+    } else {
+        // The words convert the absolute value: a negative net would read as
+        // money paid on a receipt the worker signs.
+        r << MontoEnPalabrasLiquidacion(neto);
+    }
     if (f.Encontrado && p.Descuentos.BeneficiarioSeguroCesantia)
         r << QStringLiteral("*Trabajador beneficiado por el Seguro de Cesantía*");
     r << QString() << QString();

@@ -135,6 +135,7 @@ private slots:
     void montosLegales_data();
     void montosLegales();
     void hojaMontosLegales();
+    void montosLegalesEnOrdenEspanol();
     void hojaGastos();
     void graficoSecciones();
     void mesAnteriorDeSusCarpetas();
@@ -626,6 +627,25 @@ void TestContabilidad::hojaMontosLegales()
     QVERIFY(t.contains("Montos Legales"));
     QVERIFY(t.contains("Totales"));
     QVERIFY(t.contains("300,000"));
+}
+
+void TestContabilidad::montosLegalesEnOrdenEspanol()
+{
+    // Accents do not count and Ñ follows every N; code units would put
+    // ÁLVAREZ and ÑANDÚ after ZAPATA.
+    nomina::DatosMes d = prueba::mesBase();
+    d.Empleados.clear();
+    d.IndicePorRut.clear();
+    for (const auto &[rut, apellido] : {std::pair("1-9", "ZAPATA"), std::pair("2-7", "ÑANDÚ"), std::pair("3-5", "ÁLVAREZ"),
+                                        std::pair("4-3", "NÚÑEZ"), std::pair("5-1", "ALVEAR"), std::pair("6-K", "NUÑEZ")}) {
+        d.IndicePorRut.insert(rut, int(d.Empleados.size()));
+        d.Empleados.push_back(empleado(rut, QString::fromUtf8(apellido), "1", 300000));
+    }
+    // The two NUÑEZ differ in the accent only: the table's own text decides.
+    QStringList ruts;
+    for (const MontoLegal &m : CalculaMontosLegales(d, {}, {}))
+        ruts << m.rut;
+    QCOMPARE(ruts, QStringList({"3-5", "5-1", "6-K", "4-3", "2-7", "1-9"}));
 }
 
 void TestContabilidad::hojaGastos()

@@ -10,6 +10,7 @@
 #include "core/carpetas.h"
 #include "payroll/calculo_pago.h"
 #include "payroll/datos_mes.h"
+#include "platform/db/consulta.h"
 #include "platform/os/escritura_archivo.h"
 
 #include <QtTest>
@@ -473,17 +474,29 @@ void TestRentaAnual::buscaTrabajadores()
 {
     EntornoPrueba e;
     creaEmpresa(e, 2004, 3, {empleado(RutA, "PEREZ", "ANA")});
-    creaEmpresa(e, 2004, 4, {empleado(RutA, "PEREZ", "ANA"), empleado(RutB, "ARAYA", "BETO")});
+    // April adds Zúñiga and Álvarez, in that table order.
+    creaEmpresa(e, 2004, 4, {empleado(RutA, "PEREZ", "ANA"), empleado("00000006-K", "ZÚÑIGA", "EVA"),
+                             empleado("00000005-1", "ÁLVAREZ", "LUIS"), empleado(RutB, "ARAYA", "BETO")});
     fila(RutC, "CARLA MANUAL", "01", {{"RES_VIGE", "A"}});
     fila("00000004-3", "DANIEL CIERRE", "01", {{"RES_VIGE", "V"}});
     fila(RutA, "PEREZ SOTO ANA", "03", {{"RES_VIGE", "V"}});
+    // June's database is no database: its employees cannot be read.
+    const QString junio = carpetaMesDe("001", 2004, 6);
+    QVERIFY(QDir().mkpath(junio));
+    QFile basura(db::archivoBase(junio));
+    QVERIFY(basura.open(QIODevice::WriteOnly));
+    basura.write(QByteArray(4096, 'x'));
+    basura.close();
     const auto b = certificados::BuscarTrabajadores();
     QCOMPARE(b.items, QStringList({"00000001-9    PEREZ SOTO ANA", "00000002-7    ARAYA SOTO BETO",
-                                   "00000003-5    CARLA MANUAL", "00000004-3    DANIEL CIERRE"}));
+                                   "00000003-5    CARLA MANUAL", "00000004-3    DANIEL CIERRE",
+                                   "00000005-1    ÁLVAREZ SOTO LUIS", "00000006-K    ZÚÑIGA SOTO EVA"}));
     QStringList todos;
     for (const auto &t : b.todos)
         todos << t.rut;
-    QCOMPARE(todos, QStringList({RutA, RutB, RutC}));
+    // March first, then April's new ones in Spanish order: Álvarez before Araya and Zúñiga.
+    QCOMPARE(todos, QStringList({RutA, "00000005-1", RutB, "00000006-K", RutC}));
+    QCOMPARE(b.mesesIlegibles, QStringList{"Junio de 2004"});
 }
 
 void TestRentaAnual::reporte1887()

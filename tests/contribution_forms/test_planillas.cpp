@@ -95,6 +95,8 @@ private slots:
     void planillaInpAsignacion_data();
     void planillaInpAsignacion();
     void planillaInpRedondeoYSaldoCero();
+    void planillaInpSaludConCaja_data();
+    void planillaInpSaludConCaja();
 };
 
 // Columns: imponible, cotización, S.I.S., base seguro, seguro trabajador, seguro empleador.
@@ -933,6 +935,48 @@ void TestPlanillas::planillaInpRedondeoYSaldoCero()
     t = PlanillaInp(vista(cero)).textos(1);
     QVERIFY(t.contains("A FAVOR DEL INP (35):"));
     QVERIFY(!t.contains("A FAVOR DEL EMPLEADOR (36):"));
+}
+
+void TestPlanillas::planillaInpSaludConCaja_data()
+{
+    QTest::addColumn<int>("caso");
+    QTest::addColumn<QString>("tasa");   // PER_COTIZASALUD
+    QTest::addColumn<QString>("salud");  // the SALUD cell and (25)
+    QTest::addColumn<double>("caja");    // the CCAF's share
+    // 1,127,380 at 7 % = 78,916.6 -> 78,917 on the slip; the CCAF's 0.6 % =
+    // 6,764.28 -> 6,764; FONASA 78,917 - 6,764 = 72,153, where 6.4 % alone
+    // gives 72,152.32 -> 72,152 and the two would miss the slip by a peso.
+    QTest::newRow("caso 2") << 2 << "" << "72,153" << 6764.0;
+    QTest::newRow("caso 4") << 4 << "" << "72,153" << 6764.0;
+    // A worker who pays no health owes the CCAF no share either.
+    QTest::newRow("sin salud") << 2 << "0" << "" << 0.0;
+}
+
+void TestPlanillas::planillaInpSaludConCaja()
+{
+    QFETCH(int, caso);
+    QFETCH(QString, tasa);
+    QFETCH(QString, salud);
+    QFETCH(double, caja);
+    const DatosMes d = mesCon([&](DatosMes &d, Empleado &e) {
+        fijaCaso(d.Parametros, caso);
+        e.PER_SUELDO = 1127380;
+        if (!tasa.isEmpty())
+            e.PER_COTIZASALUD = tasa.toDouble();
+    });
+    const QStringList t = PlanillaInp(vista(d)).textos(1);
+    QCOMPARE(t.at(t.indexOf("TOTAL SALUD (25):") + 1), salud);
+    QVERIFY(!t.contains("72,152"));
+    // The INP form, the CCAF form and the Previred file split one deduction.
+    const Empleado &e = d.Empleados[0];
+    const nomina::PagoEmpleado pago = PagoTrabajador(vista(d), e);
+    QCOMPARE(CalculaValoresCaja(vista(d), e, pago, 0.6).Caja, caja);
+    previred::ParametrosDeclaracion p;
+    p.V5 = 0.6;
+    p.Caja = "LOS ANDES";
+    QCOMPARE(previred::ParteCajaSaludFonasa(p, e, true, pago.Descuentos.BaseCotizacion), caja);
+    if (!salud.isEmpty())
+        QCOMPARE(pago.Descuentos.CotizacionSaludLegal - caja, 72153.0);
 }
 
 void TestPlanillas::pantallasRegistradas()

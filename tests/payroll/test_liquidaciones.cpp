@@ -96,6 +96,8 @@ private slots:
     void unaPorPaginaOpciones();
     void unaPorPaginaCasos();
     void dosPorPagina();
+    void palabrasDeNetoNoPositivo_data();
+    void palabrasDeNetoNoPositivo();
     void paginasPorTramos_data();
     void paginasPorTramos();
     void corridaMarcaFaltantesYRechazados();
@@ -529,7 +531,7 @@ void TestLiquidaciones::unaPorPaginaCasos()
     const QStringList t = LiquidacionUnaPorPagina(encabezado(), {f}, o).textos(1);
     QVERIFY(t.contains("UF"));
     QVERIFY(t.contains("12.50"));
-    QVERIFY(t.contains("Son:  PESOS.-"));
+    QVERIFY(t.contains("Son: CERO PESOS.-"));
     QVERIFY(!t.contains("0"));
     QVERIFY(t.contains("* Trabajador beneficiado por el Seguro de Cesantía (contrato plazo fijo, obra o faena)*"));
 
@@ -598,6 +600,45 @@ void TestLiquidaciones::dosPorPagina()
             logo = e.caja.size();
     QCOMPARE(logo, QSizeF(42.0, 17.5));
     QCOMPARE(titulo(conLogo) - sinLogo, 17.9);
+}
+
+void TestLiquidaciones::palabrasDeNetoNoPositivo_data()
+{
+    QTest::addColumn<double>("descuento");
+    QTest::addColumn<QString>("total");   // the plain-text TOTAL A PAGAR line
+    // Net 244,680 less a deduction of 595,640: the worker owes 350,960.
+    QTest::newRow("negativo") << 595640.0
+                              << "********************************************************TOTAL A PAGAR $ (350,960)";
+    QTest::newRow("cero") << 244680.0
+                          << "********************************************************TOTAL A PAGAR $         0";
+}
+
+void TestLiquidaciones::palabrasDeNetoNoPositivo()
+{
+    QFETCH(double, descuento);
+    QFETCH(QString, total);
+    nomina::DatosMes d = mesBase();
+    QDate fecha = fin;
+    aplica([&](nomina::DatosMes &, nomina::Empleado &e, QDate &) { e.Movimientos.push_back(movimiento("80", descuento)); },
+           d, fecha);
+    const FichaLiquidacion f = ficha(d, d.Empleados[0], fecha);
+    // Every slip says the same, and none puts the amount owed into words.
+    const QStringList texto = QString::fromLatin1(GeneraLiquidacionTexto(encabezado(), {f}, 1, 2, "//")).split("\r\n");
+    QCOMPARE(texto.at(texto.indexOf(total) + 1), QStringLiteral("Son: CERO PESOS.-"));
+    const QStringList una = LiquidacionUnaPorPagina(encabezado(), {f}, OpcionesLiquidacion{}).textos(1);
+    QVERIFY2(una.contains("Son: CERO PESOS.-"), qPrintable(una.join('|')));
+    const QStringList dos = LiquidacionDosPorPagina(encabezado(), {f}, OpcionesLiquidacion{}).textos(1);
+    QCOMPARE(dos.count("CERO PESOS.-"), 2);
+    for (const QStringList &t : {texto, una, dos})
+        for (const QString &linea : t)
+            QVERIFY2(!linea.contains("TRESCIENTOS", Qt::CaseInsensitive) && !linea.contains("cincuenta", Qt::CaseInsensitive),
+                     qPrintable(linea));
+    const HojaLiquidaciones h = ArmaHojaLiquidaciones(encabezado(), {f}, OpcionesHoja{});
+    QStringList palabras;
+    for (auto c = h.Celdas.cbegin(); c != h.Celdas.cend(); ++c)
+        if (c.value() == "Son:")
+            palabras << h.texto(c.key().first, 2);
+    QCOMPARE(palabras, QStringList{"CERO PESOS.-"});
 }
 
 void TestLiquidaciones::paginasPorTramos_data()

@@ -93,6 +93,8 @@ private slots:
     void encabezados();
     void desglose();
     void desgloseVacio();
+    void desgloseResto_data();
+    void desgloseResto();
     void editorDenominaciones_data();
     void editorDenominaciones();
     void listaGuardada();
@@ -330,6 +332,41 @@ void TestPagos::desgloseVacio()
     o.ConCuentaBancaria = false;
     QCOMPARE(tras(DesgloceNuevo(mes({empleado("1-9", "SOTO", "", "")}), fin, o)->textos(1), "Total General", 1),
              QStringList{"244,680"});
+}
+
+void TestPagos::desgloseResto_data()
+{
+    QTest::addColumn<double>("anticipo");
+    QTest::addColumn<QList<long long>>("denominaciones");
+    QTest::addColumn<QStringList>("esperado");   // Total General, the remainder, the nets
+    // 244,680 - 232,335 = 12,345: 10,000 + 2,000 + 300 + 40 in the columns,
+    // 5 below the smallest value.
+    QTest::newRow("12,345 con 10") << 232335.0 << QList<long long>{20000, 5000, 1000, 100, 10}
+                                   << QStringList{"12,340", "5", "12,345"};
+    // Two envelopes of 244,680 with 100 the smallest: 80 each in none.
+    QTest::newRow("dos con 100") << 0.0 << QList<long long>{20000, 5000, 1000, 100}
+                                 << QStringList{"489,200", "160", "489,360"};
+    // Nothing left over: no remainder line.
+    QTest::newRow("sin resto") << 0.0 << QList<long long>{20000, 5000, 1000, 100, 10}
+                               << QStringList{"489,360", "", ""};
+}
+
+void TestPagos::desgloseResto()
+{
+    QFETCH(double, anticipo);
+    QFETCH(QList<long long>, denominaciones);
+    QFETCH(QStringList, esperado);
+    nomina::Empleado uno = empleado("1-9", "SOTO", "", "");
+    uno.TotalAnticipos = anticipo;
+    std::vector<nomina::Empleado> empleados{uno};
+    if (anticipo == 0)
+        empleados.push_back(empleado("4-3", "CASTRO", "", ""));
+    OpcionesDesglose o;
+    o.Denominaciones = denominaciones;
+    const QStringList t = DesgloceNuevo(mes(empleados), fin, o)->textos(1);
+    const QStringList obtenido = tras(t, "Total General", 1) + tras(t, "Saldo no cubierto por las denominaciones", 1)
+        + tras(t, "Total Líquidos", 1);
+    QCOMPARE(obtenido, QStringList(esperado.mid(0, esperado[1].isEmpty() ? 1 : 3)));
 }
 
 // ------------------------------------------------------------ denominations

@@ -209,7 +209,9 @@ TFrmFiniquito::TFrmFiniquito(bool nuevo, const QString &modo, const QString &rut
     connect(CBoxCausal, &QComboBox::currentIndexChanged, this, &TFrmFiniquito::CBoxCausalChange);
 
     if (m_nuevo) {
-        db::Consulta q(CarpetaMes(), QStringLiteral("select PER_NUMRUT, PER_APEPAT, PER_APEMAT, PER_NOMBRE from personal order by PER_APEPAT"));
+        db::Consulta q(CarpetaMes(), QStringLiteral("select PER_NUMRUT, PER_APEPAT, PER_APEMAT, PER_NOMBRE from personal "
+                                                    "order by PER_APEPAT collate ESPANOL, PER_APEMAT collate ESPANOL, "
+                                                    "PER_NOMBRE collate ESPANOL, rowid"));
         q.abre();
         for (; !q.eof(); q.siguiente()) {
             CBoxPersonal->addItem(q.texto(QStringLiteral("PER_APEPAT")).trimmed() + QLatin1Char(' ')

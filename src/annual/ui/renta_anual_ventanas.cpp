@@ -809,6 +809,10 @@ void TFrmImprCertificado::BuscarTrabajadores()
         m_busqueda = {};
         MensajeError(e.texto);
     }
+    if (!m_busqueda.mesesIlegibles.isEmpty())
+        Mensaje(QStringLiteral("No se pudieron leer los trabajadores de estos meses; los que solo están en ellos no "
+                               "aparecen en la lista:"),
+                m_busqueda.mesesIlegibles.join(QLatin1Char('\n')));
     CBoxPersonal->addItems(m_busqueda.items);
     CBoxPersonal->setCurrentIndex(-1);
     EdNumero->clear();

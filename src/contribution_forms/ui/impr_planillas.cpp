@@ -79,7 +79,7 @@ void TFrmImprPlanillas::FormShow()
     try {
         db::Consulta q(estado::CarpetaDatos);
         q.agrega(esAfp() ? QStringLiteral("select AFP_CODIGO as codigo, AFP_NOMBRE as nombre from afp")
-                         : QStringLiteral("select ISA_CODIGO as codigo, ISA_NOMBRE as nombre from isapre order by ISA_NOMBRE"));
+                         : QStringLiteral("select ISA_CODIGO as codigo, ISA_NOMBRE as nombre from isapre order by ISA_NOMBRE collate ESPANOL"));
         for (q.abre(); !q.eof(); q.siguiente()) {
             const int fila = DBGrid2->rowCount();
             DBGrid2->insertRow(fila);

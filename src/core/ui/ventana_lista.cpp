@@ -162,7 +162,9 @@ QString VentanaLista::clausulaOrden() const
 {
     if (m_columnaOrden.isEmpty())
         return {};
-    return QStringLiteral("order by ") + m_columnaOrden + QLatin1Char(' ') + m_direccionOrden;
+    // Names in Spanish order ("Álvarez" before "Zúñiga"); codes, numbers and
+    // ISO dates keep their own order under it.
+    return QStringLiteral("order by ") + m_columnaOrden + QStringLiteral(" collate ESPANOL ") + m_direccionOrden;
 }
 
 void VentanaLista::ordenaPorColumna(int columna)

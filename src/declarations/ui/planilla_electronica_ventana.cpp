@@ -172,8 +172,10 @@ void VentanaPlanillaElectronica::SpeedButton2Click()
 {
     if (Confirma(m_miembro.avisoRecalcular, QStringLiteral("¿Continúa con la operación?")) != IdOk)
         return;
-    // The build rewrites each worker's line inside its own transaction and
-    // keeps the lines the clerk added; a failure leaves the lines as they were.
+    // The build rewrites the table in one transaction: each worker's line is
+    // rebuilt, lines the clerk added for a worker of the month stay, lines of
+    // workers no longer in the month go (the clerk is told whose); a failure
+    // leaves the lines as they were.
     construye();
 }
 

@@ -153,7 +153,7 @@ TFormaEdCargas::TFormaEdCargas(const QString &rut, QWidget *parent) : QDialog(pa
     principal->addLayout(botones);
 
     try {
-        db::Consulta q(CarpetaMes(), QStringLiteral("select * from personal order by PER_APEPAT"));
+        db::Consulta q(CarpetaMes(), QStringLiteral("select * from personal order by PER_APEPAT collate ESPANOL, rowid"));
         q.abre();
         for (; !q.eof(); q.siguiente()) {
             CBoxPersonal->addItem(q.texto(QStringLiteral("PER_APEPAT")).trimmed() + ' '

@@ -338,7 +338,7 @@ TFrmEdContrato::TFrmEdContrato(const QString &modo, const QString &rut, const QD
     connect(EdFecRenovacion, &QLineEdit::editingFinished, this, [this] { revisaFecha(EdFecRenovacion); });
 
     try {
-        db::Consulta q(CarpetaMes(), QStringLiteral("select * from personal order by PER_APEPAT"));
+        db::Consulta q(CarpetaMes(), QStringLiteral("select * from personal order by PER_APEPAT collate ESPANOL, rowid"));
         q.abre();
         for (; !q.eof(); q.siguiente()) {
             CBoxPersonal->addItem(q.texto(QStringLiteral("PER_APEPAT")).trimmed() + ' '

@@ -53,7 +53,7 @@ TFrmFeriados::TFrmFeriados(QWidget *parent) : QDialog(parent)
     RxDBGrid1->setModel(m_modelo);
     try {
         db::Consulta q(CarpetaMes(), QStringLiteral("Select per_numrut, per_apepat, per_apemat, per_nombre from personal "
-                                                     "order by per_apepat, per_apemat, per_nombre"));
+                                                     "order by per_apepat collate ESPANOL, per_apemat collate ESPANOL, per_nombre collate ESPANOL"));
         q.abre();
         m_modelo->carga(q);
     } catch (const db::ErrorBaseDatos &e) {

@@ -262,7 +262,7 @@ void TFrmReajuste::RxDBGrid1TitleClick(int columna)
         m_direccion = m_direccion == QLatin1String("ASC") ? QStringLiteral("DESC") : QStringLiteral("ASC");
     else
         m_columna = campo;
-    abre(QStringLiteral("order by ") + m_columna + QLatin1Char(' ') + m_direccion);
+    abre(QStringLiteral("order by ") + m_columna + QStringLiteral(" collate ESPANOL ") + m_direccion);
 }
 
 void TFrmReajuste::SpeedButton1Click()

@@ -289,7 +289,7 @@ void EntradaMovimiento::refresca()
     }();
     m_empleados.clear();
     {
-        db::Consulta q(m_carpeta, QStringLiteral("SELECT * FROM Personal order by Per_ApePat"));
+        db::Consulta q(m_carpeta, QStringLiteral("SELECT * FROM Personal order by Per_ApePat collate ESPANOL, rowid"));
         q.abre();
         // Field names once per query, values by position: a large month
         // reads thousands of rows of a wide table.

@@ -384,7 +384,7 @@ TFormaEdPrestamos::TFormaEdPrestamos(const QString &rut, int numero, QWidget *pa
     setTabOrder(BtnAceptar, EdNombreCorto);
 
     try {
-        db::Consulta q(CarpetaMes(), QStringLiteral("SELECT * FROM Personal order by per_apepat"));
+        db::Consulta q(CarpetaMes(), QStringLiteral("SELECT * FROM Personal order by per_apepat collate ESPANOL, rowid"));
         for (q.abre(); !q.eof(); q.siguiente())
             CmbEmpleado->addItem(q.texto(QStringLiteral("PER_APEPAT")).trimmed() + QLatin1Char(' ')
                                      + q.texto(QStringLiteral("PER_APEMAT")).trimmed() + QLatin1Char(' ')

@@ -603,6 +603,12 @@ void TFrmImpCheques::ImprimirCheques()
     estado::FechaCheque = m_fecha->date();
     cheques::TFrmFormatoCheques reporte;
     cheques::AplicaFormatoCheque(reporte);
+    // A layout stored before sizes were checked may still hold a 0.
+    if (const QString falta = cheques::MedidasChequeInvalidas(reporte.formato.largo, reporte.formato.ancho);
+        !falta.isEmpty()) {
+        Mensaje(falta, QStringLiteral("Corrija las medidas en \"Configuración de Cheque\"."));
+        return;
+    }
     for (const cheques::ChequeMes &c : pagar)
         reporte.agrega(c.Nombre, c.Sueldo);
     reporte.tachaOrden = m_orden->isChecked();
@@ -717,6 +723,11 @@ void TFrmConfigCheque::AceptarClick()
     FormatoCheque f;
     f.largo = m_largo->value() * 10;
     f.ancho = m_ancho->value() * 10;
+    if (const QString falta = cheques::MedidasChequeInvalidas(f.largo, f.ancho); !falta.isEmpty()) {
+        Mensaje(falta);
+        (f.largo > 0 ? m_ancho : m_largo)->setFocus();
+        return;
+    }
     for (int i = 0; i < 9; ++i)
         f.posiciones[size_t(i)] = {m_filas[i]->value() * 4, m_columnas[i]->value() * 4};
     EmpresaCfg(CarpetaEmpresa()).fijaCheques(f);

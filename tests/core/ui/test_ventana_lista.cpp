@@ -216,7 +216,7 @@ void TestVentanaLista::ordenPorTitulos()
 {
     ListaDePrueba l;
     muestra(l);
-    QCOMPARE(l.clausulaOrden(), QStringLiteral("order by PER_NUMRUT ASC"));
+    QCOMPARE(l.clausulaOrden(), QStringLiteral("order by PER_NUMRUT collate ESPANOL ASC"));
     QHeaderView *titulos = l.grilla()->horizontalHeader();
     auto clickEnTitulo = [&](int columna) {
         const int x = titulos->sectionViewportPosition(columna) + titulos->sectionSize(columna) / 2;
@@ -230,11 +230,11 @@ void TestVentanaLista::ordenPorTitulos()
     clickEnTitulo(1);
     clickEnTitulo(2);   // not sortable: nothing happens
 
-    QCOMPARE(l.ordenes, QStringList({QStringLiteral("order by PER_NUMRUT DESC"),
-                                     QStringLiteral("order by PER_NUMRUT ASC"),
-                                     QStringLiteral("order by PER_NUMRUT DESC"),
-                                     QStringLiteral("order by PER_APEPAT DESC"),
-                                     QStringLiteral("order by PER_APEPAT ASC")}));
+    QCOMPARE(l.ordenes, QStringList({QStringLiteral("order by PER_NUMRUT collate ESPANOL DESC"),
+                                     QStringLiteral("order by PER_NUMRUT collate ESPANOL ASC"),
+                                     QStringLiteral("order by PER_NUMRUT collate ESPANOL DESC"),
+                                     QStringLiteral("order by PER_APEPAT collate ESPANOL DESC"),
+                                     QStringLiteral("order by PER_APEPAT collate ESPANOL ASC")}));
     QCOMPARE(l.columnaOrden(), QStringLiteral("PER_APEPAT"));
     QCOMPARE(l.direccionOrden(), QStringLiteral("ASC"));
 }
@@ -245,10 +245,10 @@ void TestVentanaLista::ordenSoloDeLaListaFija()
     QVERIFY(!l.fijaOrden(QStringLiteral("PER_NUMRUT; DROP TABLE personal")));
     QVERIFY(!l.fijaOrden(QStringLiteral("PER_SUELDO")));
     QVERIFY(!l.fijaOrden(QStringLiteral("PER_APEPAT"), QStringLiteral("ASC, 1")));
-    QCOMPARE(l.clausulaOrden(), QStringLiteral("order by PER_NUMRUT ASC"));
+    QCOMPARE(l.clausulaOrden(), QStringLiteral("order by PER_NUMRUT collate ESPANOL ASC"));
     // Case does not matter, the list's spelling is kept.
     QVERIFY(l.fijaOrden(QStringLiteral("per_apepat"), QStringLiteral("DESC")));
-    QCOMPARE(l.clausulaOrden(), QStringLiteral("order by PER_APEPAT DESC"));
+    QCOMPARE(l.clausulaOrden(), QStringLiteral("order by PER_APEPAT collate ESPANOL DESC"));
     l.ordenaPorColumna(7);
     l.ordenaPorColumna(-1);
     QCOMPARE(l.recargas, 0);

@@ -135,6 +135,8 @@ private slots:
     void denominaciones();
     void cheques();
     void configuracionCheque();
+    void chequeSinMedida_data();
+    void chequeSinMedida();
     void sobregiro();
     void registradasEnElMenu();
 };
@@ -477,6 +479,52 @@ void TestPagosUi::configuracionCheque()
         hijo<QPushButton>(&d, "BtnCancelar")->click();
     }
     QCOMPARE(ini::ArchivoIni(cfg).leeTexto("Cheques", "Nombre_Fila"), QString("100"));
+}
+
+void TestPagosUi::chequeSinMedida_data()
+{
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("clave");
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("largo") << "EdLargo" << "Largo" << "El largo del cheque debe ser mayor que 0 cm.";
+    QTest::newRow("ancho") << "EdAncho" << "Ancho" << "El ancho del cheque debe ser mayor que 0 cm.";
+}
+
+void TestPagosUi::chequeSinMedida()
+{
+    QFETCH(QString, campo);
+    QFETCH(QString, clave);
+    QFETCH(QString, mensaje);
+    EntornoPrueba e;
+    creaMes();
+    const QString cfg = CarpetaEmpresa() + "/Empresa.cfg";
+    ini::ArchivoIni(cfg).escribeTexto("Cheques", "Largo", "80");
+    // A page of no size cannot print: the screen keeps the clerk there.
+    {
+        TFrmConfigCheque d;
+        d.show();
+        hijo<QDoubleSpinBox>(&d, campo.toLatin1().constData())->setValue(0);
+        hijo<QSpinBox>(&d, "SpnFila_Nombre")->setValue(7);
+        hijo<QPushButton>(&d, "BtnAceptar")->click();
+        QCOMPARE(e.mensajes().ultimo(), mensaje);
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+        QVERIFY(d.isVisible());
+        d.hide();
+    }
+    QCOMPARE(ini::ArchivoIni(cfg).leeTexto("Cheques", "Nombre_Fila"), QString());
+    QCOMPARE(ini::ArchivoIni(cfg).leeReal("Cheques", "Largo"), 80.0);
+    // A 0 stored before sizes were checked: the cheques are refused, not printed.
+    ini::ArchivoIni(cfg).escribeTexto("Cheques", clave, "0");
+    inserta(CarpetaMes(), "cheques", {{"CHQ_RUT", "1-9"}, {"CHQ_NOMBRE", "ANA SOTO ROJAS"}, {"CHQ_SUELDO", 187350}});
+    Capturas c;
+    TFrmImpCheques d;
+    c.instala(d.salidas);
+    d.show();
+    hijo<QCheckBox>(&d, "CheckBox1")->click();
+    hijo<QPushButton>(&d, "BitBtn1")->click();
+    QVERIFY(e.mensajes().ultimo().startsWith(mensaje));
+    QVERIFY(c.vistas.isEmpty());
+    QVERIFY(c.impresos.isEmpty());
 }
 
 void TestPagosUi::sobregiro()
