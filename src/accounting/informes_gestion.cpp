@@ -263,7 +263,7 @@ QList<QVariant> FilaGastos(const Corrida &c, size_t indice)
     const bool empresarial = x.PER_EMPRESARIAL || e.PER_EMPRESARIAL;
     QList<QVariant> f;
     f << nombreCompleto(e) << e.PER_NUMRUT.trimmed()
-      << (e.PER_SUELDO ? linea_fija::TextoDecimal(*e.PER_SUELDO) : QString())
+      << (e.PER_SUELDO ? QVariant(*e.PER_SUELDO) : QVariant())   // a number the spreadsheet can add
       << dias - p.Imponibles.DiasLicencia - p.Imponibles.DiasInasistencia
       << suma(hi, {TipoLinea::SueldoBase}) << p.TotalImponible
       << suma(hn, {TipoLinea::AsignacionFamiliar, TipoLinea::CargasRetroactivas}) << suma(hn, {TipoLinea::Colacion})

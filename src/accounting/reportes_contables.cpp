@@ -7,7 +7,6 @@
 #include "platform/report/reporte.h"
 #include "platform/sheet/libro_hoja.h"
 
-#include <QTemporaryDir>
 #include <memory>
 
 namespace contab {
@@ -199,12 +198,6 @@ DocumentoPreparado ReporteCentralizacion(const Centralizacion &c, const Encabeza
     return gen.termina();
 }
 
-QString TextoMiles(double monto)
-{
-    return FormatoNumero(QLatin1Char('.'), QLatin1Char(',')).formatea(static_cast<double>(Redondea(monto)),
-                                                                      QStringLiteral("#,##0"));
-}
-
 namespace {
 
 // Company data in A1:B4 of the sheet.
@@ -301,14 +294,14 @@ HojaCeldas HojaCentralizacion(int lista, const Centralizacion &c, const Costos *
             }
             celda(1, f.Cuenta);
             celda(2, f.Glosa);
-            celda(3, TextoMiles(f.MontoTot));
+            celda(3, double(Redondea(f.MontoTot)));
             ++fila;
         }
         if (!hay)
             continue;
         ++fila;
         celda(2, QStringLiteral("TOTAL"));
-        celda(3, TextoMiles(tipo == kHaberes ? c.TotalHaberes() : c.SumaDescuentos));
+        celda(3, double(Redondea(tipo == kHaberes ? c.TotalHaberes() : c.SumaDescuentos)));
         fila += 2;
     }
     if (costos && lista == CTodo) {
@@ -317,7 +310,7 @@ HojaCeldas HojaCentralizacion(int lista, const Centralizacion &c, const Costos *
             if (!cuenta.isEmpty())
                 celda(1, cuenta);
             celda(2, texto);
-            celda(3, TextoMiles(monto));
+            celda(3, double(Redondea(monto)));
             fila += 2;
         };
         linea({}, QStringLiteral("Total Haberes"), E);
@@ -328,44 +321,6 @@ HojaCeldas HojaCentralizacion(int lista, const Centralizacion &c, const Costos *
         linea({}, QStringLiteral("Total Costo"), costos->TotalCostoHoja());
     }
     return h;
-}
-
-namespace {
-
-std::function<bool(const QString &)> &abridor()
-{
-    static std::function<bool(const QString &)> a = [](const QString &ruta) { return hoja::LibroHoja::abre(ruta); };
-    return a;
-}
-
-} // namespace
-
-void FijaAbridorHoja(std::function<bool(const QString &ruta)> a) { abridor() = std::move(a); }
-
-bool MuestraHoja(const HojaCeldas &hoja, const QString &nombreArchivo)
-{
-    // The spreadsheet program reads the file after this returns and the
-    // clerk may keep it open: the folder lives until the program ends.
-    static std::unique_ptr<QTemporaryDir> carpeta;
-    if (!carpeta || !carpeta->isValid())
-        carpeta = std::make_unique<QTemporaryDir>();
-    static int numero = 0;
-    const QString ruta = carpeta->filePath(nombreArchivo + QString::number(++numero) + QStringLiteral(".xlsx"));
-    if (!carpeta->isValid()) {
-        Mensaje(QStringLiteral("Este equipo no contiene Sistema Excel"));
-        return false;
-    }
-    try {
-        EscribeHojaCeldas(ruta, hoja);
-    } catch (const archivo::ErrorEscritura &e) {
-        MensajeError(e.texto);
-        return false;
-    }
-    if (!abridor()(ruta)) {
-        Mensaje(QStringLiteral("Este equipo no contiene Sistema Excel"));
-        return false;
-    }
-    return true;
 }
 
 } // namespace contab

@@ -35,24 +35,13 @@ reporte::DocumentoPreparado ReporteCostos(const Costos &c, const Encabezado &e, 
 // "Centralización de Remuneraciones": accounts by type with type totals.
 reporte::DocumentoPreparado ReporteCentralizacion(const Centralizacion &c, const Encabezado &e);
 
-// "1.234.567": the workbook text of an amount, whole pesos.
-QString TextoMiles(double monto);
-
 // The sheet "Cuadratura Mensual": company in A1:B4, the list's block from A8
 // (amounts as numbers). `costos` is needed for the cost and "Todos" lists.
 HojaCeldas HojaCuadratura(int lista, const Cuadratura *c, const Costos *costos, const DatosEmpresaActiva &empresa);
 
 // The sheet "Cuadratura Mensual" of the centralisation: accounts by type
-// from A8 with amounts as "1.234.567" texts, and for "Todo" the cost lines.
+// from A8 (amounts as numbers), and for "Todo" the cost lines.
 HojaCeldas HojaCentralizacion(int lista, const Centralizacion &c, const Costos *costos, const CuentasEmpresa &cuentas,
                               const DatosEmpresaActiva &empresa);
-
-// Writes a workbook in a private temporary folder kept until the program
-// ends and opens it; false when either failed, after the plain words of why
-// the file could not be written, or "Este equipo no contiene Sistema Excel"
-// when no program opened it.
-bool MuestraHoja(const HojaCeldas &hoja, const QString &nombreArchivo);
-// How a written workbook is opened (the desktop's program by default).
-void FijaAbridorHoja(std::function<bool(const QString &ruta)> abridor);
 
 } // namespace contab

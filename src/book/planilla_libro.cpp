@@ -4,31 +4,13 @@
 #include "core/mensajes.h"
 #include "core/textos.h"
 #include "platform/mail/correo.h"
+#include "platform/os/carpeta_temporal.h"
 #include "platform/os/escritura_archivo.h"
 #include "platform/sheet/libro_hoja.h"
 
 #include <QDir>
-#include <QTemporaryDir>
-#include <memory>
 
 namespace libro {
-
-namespace {
-
-std::function<bool(const QString &)> &abridor()
-{
-    static std::function<bool(const QString &)> a = [](const QString &ruta) { return hoja::LibroHoja::abre(ruta); };
-    return a;
-}
-
-const QString kSinExcel = QStringLiteral("Este equipo no contiene Sistema Excel");
-
-} // namespace
-
-void fijaAbridorPlanilla(std::function<bool(const QString &)> a)
-{
-    abridor() = a ? std::move(a) : [](const QString &ruta) { return hoja::LibroHoja::abre(ruta); };
-}
 
 QString LetraColumna(int columna)
 {
@@ -113,8 +95,11 @@ void EscribePlanillaLibro(const Libro &libro, const DatosEmpresaActiva &empresa,
         const auto numero = [&](double v) { wb.escribeNumero(s, fila, c++, v); };
         wb.escribeTexto(s, fila, c++, f.ApePat + QLatin1Char(' ') + f.ApeMat + QLatin1Char(' ') + f.Nombre);
         wb.escribeTexto(s, fila, c++, f.Rut);
-        // The salary as stored, in text form: a UF salary is not converted here.
-        wb.escribeTexto(s, fila, c++, f.SueldoAlmacenado ? QString::number(*f.SueldoAlmacenado, 'g', 15) : QString());
+        // The salary as stored (a UF salary is not converted here), as a
+        // number the spreadsheet can add; empty when there is none.
+        if (f.SueldoAlmacenado)
+            wb.escribeNumero(s, fila, c, *f.SueldoAlmacenado);
+        ++c;
         numero(f.DiasTrabajados);
         // "Sueldo" holds the zone bonus, as the printed book's column does:
         // the workbook has no column of its own for it, so leaving it out
@@ -156,38 +141,16 @@ bool escribeMostrando(const Libro &libro, const DatosEmpresaActiva &empresa, con
 
 } // namespace
 
-bool MuestraPlanillaLibro(const Libro &libro, const DatosEmpresaActiva &empresa)
-{
-    // The spreadsheet program reads the file after this returns, and the
-    // clerk may keep it open: the folder lives until the program ends.
-    static std::unique_ptr<QTemporaryDir> carpeta;
-    if (!carpeta || !carpeta->isValid())
-        carpeta = std::make_unique<QTemporaryDir>();
-    static int numero = 0;
-    const QString ruta = carpeta->filePath(QStringLiteral("Libro%1.xlsx").arg(++numero));
-    if (!carpeta->isValid()) {
-        Mensaje(kSinExcel);
-        return false;
-    }
-    if (!escribeMostrando(libro, empresa, ruta))
-        return false;
-    if (!abridor()(ruta)) {
-        Mensaje(kSinExcel);
-        return false;
-    }
-    return true;
-}
-
 bool EnviaLibroPorCorreo(const Libro &libro, const DatosEmpresaActiva &empresa)
 {
     // The mail layer copies the attachment to a folder of its own, so this
     // one goes when the hand-off is done.
-    QTemporaryDir carpeta;
-    const QString ruta = carpeta.filePath(QStringLiteral("Libro.xlsx"));
-    if (!carpeta.isValid()) {
-        Mensaje(kSinExcel);
+    const os::CarpetaTemporal carpeta;
+    if (!carpeta.valida()) {
+        MensajeError(carpeta.motivo());
         return false;
     }
+    const QString ruta = carpeta.archivo(QStringLiteral("Libro.xlsx"));
     if (!escribeMostrando(libro, empresa, ruta))
         return false;
     return EntregaCorreo({QStringLiteral("Libro de Remuneraciones"), QString(), {ruta}});

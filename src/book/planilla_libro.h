@@ -11,7 +11,6 @@
 #include "core/estado.h"
 
 #include <QStringList>
-#include <functional>
 
 namespace libro {
 
@@ -34,20 +33,11 @@ double MontoColumna(const Libro &libro, const FilaLibro &fila, const QString &no
 // not be written.
 void EscribePlanillaLibro(const Libro &libro, const DatosEmpresaActiva &empresa, const QString &ruta);
 
-// Writes the workbook in a private temporary folder kept until the program
-// ends and opens it with the desktop's spreadsheet program. False when
-// either failed, after the plain words of why the file could not be written
-// or "Este equipo no contiene Sistema Excel" when no program opened it.
-bool MuestraPlanillaLibro(const Libro &libro, const DatosEmpresaActiva &empresa);
-
 // Writes the workbook as "Libro.xlsx" in a private temporary folder, hands it
 // to the mail client with the subject "Libro de Remuneraciones" and no
-// recipient, and removes the folder. A workbook that could not be written
-// stops before the mail. False after the failure's message.
+// recipient, and removes the folder. No private folder, or a workbook that
+// could not be written, stops before the mail. False after the failure's
+// message.
 bool EnviaLibroPorCorreo(const Libro &libro, const DatosEmpresaActiva &empresa);
-
-// How a written workbook is opened (the desktop's program by default);
-// tests put a stand-in.
-void fijaAbridorPlanilla(std::function<bool(const QString &ruta)> abridor);
 
 } // namespace libro

@@ -7,6 +7,7 @@
 #include "core/puntos_control.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
+#include "platform/os/carpeta_temporal.h"
 #include "platform/os/escritura_archivo.h"
 
 #include <QDir>
@@ -20,7 +21,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStorageInfo>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <memory>
 
@@ -584,9 +584,10 @@ ResultadoRun RespaldaArchivos(const QStringList &archivos, const QString &archiv
                               NivelCompresion nivel, int64_t maxSize, const AvisosRespaldo &avisos)
 {
     ResultadoRun r;
-    QTemporaryDir copias;
-    if (!copias.isValid()) {
+    const os::CarpetaTemporal copias;
+    if (!copias.valida()) {
         r.error = ErrorTemporal;
+        r.motivo = copias.motivo().toStdString();
         return r;
     }
     const QDir datos(carpetaDatosAbsoluta());
@@ -604,7 +605,7 @@ ResultadoRun RespaldaArchivos(const QStringList &archivos, const QString &archiv
         // written, so that the header's total is exactly the data that
         // follows (a restore refuses more); a live database from a copy
         // taken at one moment.
-        const QString fuente = copias.filePath(QString::number(++n));
+        const QString fuente = copias.archivo(QString::number(++n));
         if (info.fileName() == QLatin1String(db::NombreArchivoBase)) {
             try {
                 db::instantanea(info.absolutePath(), fuente);
@@ -969,14 +970,15 @@ ResultadoCarpeta RestauraEnCarpeta(const QString &archivo, const QString &carpet
 ResultadoRun RespaldaAfpIsapre(const QString &archivo, const AvisosRespaldo &avisos)
 {
     ResultadoRun r;
-    QTemporaryDir tmp;
-    if (!tmp.isValid()) {
+    const os::CarpetaTemporal tmp;
+    if (!tmp.valida()) {
         r.error = ErrorTemporal;
+        r.motivo = tmp.motivo().toStdString();
         return r;
     }
     std::vector<ArchivoARespaldar> lista;
     for (const QString &tabla : {QStringLiteral("afp"), QStringLiteral("isapre")}) {
-        const QString carpeta = tmp.filePath(tabla);
+        const QString carpeta = tmp.archivo(tabla);
         QDir().mkpath(carpeta);
         try {
             db::copiaTabla(estado::CarpetaDatos, carpeta, tabla);
@@ -1038,12 +1040,13 @@ ResultadoRestauracion RecuperaAfpIsapre(const QString &archivo, const AvisosResp
         r.error = ErrorAbrirArchivo;
         return r;
     }
-    QTemporaryDir tmp;
-    if (!tmp.isValid()) {
+    const os::CarpetaTemporal tmp;
+    if (!tmp.valida()) {
         r.error = ErrorTemporal;
+        r.mensaje = tmp.motivo();
         return r;
     }
-    ReceptorAfpIsapre receptor(tmp.path());
+    ReceptorAfpIsapre receptor(tmp.ruta());
     const ResultadoLectura l = Restaura(entrada, receptor);
     const QString noValido = QStringLiteral("El archivo no es un respaldo de las tablas de AFP e Isapres.");
     if (receptor.rechazo) {
@@ -1067,20 +1070,20 @@ ResultadoRestauracion RecuperaAfpIsapre(const QString &archivo, const AvisosResp
         return r;
     }
     for (const QString &t : {QStringLiteral("afp"), QStringLiteral("isapre")}) {
-        const QString carpeta = tmp.filePath(t);
+        const QString carpeta = tmp.archivo(t);
         if (!db::revisaArchivoBase(db::archivoBase(carpeta)) || db::tablas(carpeta).size() != 1
             || db::nombreRealTabla(carpeta, t).isEmpty()) {
-            db::cierraConexionesBajo(tmp.path());
+            db::cierraConexionesBajo(tmp.ruta());
             r.mensaje = noValido;
             return r;
         }
     }
     const QString datos = estado::CarpetaDatos;
     QStringList colAfp, colIsa;
-    for (const QString &c : db::columnasTabla(tmp.filePath("afp"), "afp"))
+    for (const QString &c : db::columnasTabla(tmp.archivo("afp"), "afp"))
         if (db::columnasTabla(datos, "afp").contains(c, Qt::CaseInsensitive))
             colAfp << c;
-    for (const QString &c : db::columnasTabla(tmp.filePath("isapre"), "isapre"))
+    for (const QString &c : db::columnasTabla(tmp.archivo("isapre"), "isapre"))
         if (db::columnasTabla(datos, "isapre").contains(c, Qt::CaseInsensitive))
             colIsa << c;
     static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
@@ -1091,7 +1094,7 @@ ResultadoRestauracion RecuperaAfpIsapre(const QString &archivo, const AvisosResp
         }
     try {
         {
-            db::Transaccion t(datos, {{QStringLiteral("r_afp"), tmp.filePath("afp")}, {QStringLiteral("r_isapre"), tmp.filePath("isapre")}});
+            db::Transaccion t(datos, {{QStringLiteral("r_afp"), tmp.archivo("afp")}, {QStringLiteral("r_isapre"), tmp.archivo("isapre")}});
             db::Consulta q(datos);
             q.sql(QStringLiteral("delete from main.afp"));
             q.ejecuta();
@@ -1115,7 +1118,7 @@ ResultadoRestauracion RecuperaAfpIsapre(const QString &archivo, const AvisosResp
         r.mensaje = e.texto;
         return r;
     }
-    db::cierraConexionesBajo(tmp.path());
+    db::cierraConexionesBajo(tmp.ruta());
     r.ok = true;
     r.archivos = 2;
     return r;

@@ -2,11 +2,11 @@
 
 #include "core/mensajes.h"
 #include "platform/mail/correo.h"
+#include "platform/os/carpeta_temporal.h"
 #include "platform/os/escritura_archivo.h"
 #include "platform/report/exportaciones.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 bool EntregaCorreo(const correo::Correo &c)
 {
@@ -23,19 +23,23 @@ bool EntregaCorreo(const correo::Correo &c)
 bool EnviaDocumentoPorCorreo(const reporte::DocumentoPreparado &documento, const QString &base, const QString &asunto,
                              bool htmlUnico)
 {
-    QTemporaryDir dir;
-    bool escrito = dir.isValid();
+    const os::CarpetaTemporal dir;
+    if (!dir.valida()) {
+        MensajeError(dir.motivo());
+        return false;
+    }
+    bool escrito = true;
     QStringList adjuntos;
     try {
-        if (escrito) {
-            const QString html = dir.filePath(base + QStringLiteral(".htm"));
-            const QString rtf = dir.filePath(base + QStringLiteral(".rtf"));
+        {
+            const QString html = dir.archivo(base + QStringLiteral(".htm"));
+            const QString rtf = dir.archivo(base + QStringLiteral(".rtf"));
             if (htmlUnico) {
                 reporte::exportaHtmlUnico(documento, html);
                 reporte::exportaRtf(documento, rtf);
                 adjuntos << html << rtf;
             } else {
-                const QStringList paginas = reporte::exportaHtml(documento, dir.filePath(base));
+                const QStringList paginas = reporte::exportaHtml(documento, dir.archivo(base));
                 reporte::exportaRtf(documento, rtf);
                 escrito = !paginas.isEmpty() && QFile::rename(paginas.first(), html);
                 if (escrito)

@@ -6,12 +6,12 @@
 #include "masterdata/afp_isapre.h"
 #include "platform/db/consulta.h"
 #include "platform/mail/correo.h"
+#include "platform/os/carpeta_temporal.h"
 #include "platform/os/escritura_archivo.h"
 #include "platform/report/reporte.h"
 #include "platform/sheet/libro_hoja.h"
 
 #include <QHash>
-#include <QTemporaryDir>
 
 namespace personal {
 
@@ -304,10 +304,10 @@ QString PaginaCorreo(const QList<QStringList> &filas)
 
 bool EnviaPorCorreo(const QList<QStringList> &filas)
 {
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        return false;
-    const QString ruta = dir.filePath(QStringLiteral("Personal.htm"));
+    const os::CarpetaTemporal dir;
+    if (!dir.valida())
+        throw archivo::ErrorEscritura(dir.motivo());
+    const QString ruta = dir.archivo(QStringLiteral("Personal.htm"));
     archivo::EscribeArchivo(ruta, PaginaCorreo(filas).toUtf8());
     correo::Correo c;
     c.asunto = QStringLiteral("Archivo de Personal");

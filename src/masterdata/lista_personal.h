@@ -71,8 +71,9 @@ QList<QStringList> FilasCorreo(const QString &carpetaMes, std::optional<int> sec
 QString PaginaCorreo(const QList<QStringList> &filas);
 // Writes the page in a private folder, hands it to the mail client as
 // "Personal.htm" with the subject "Archivo de Personal" and removes it.
-// False when the mail could not be handed over; a file that could not be
-// written raises archivo::ErrorEscritura.
+// False when the mail could not be handed over; a private folder that could
+// not be made, or a file that could not be written, raises
+// archivo::ErrorEscritura.
 bool EnviaPorCorreo(const QList<QStringList> &filas);
 
 // ------------------------------------------------------------ printed list

@@ -12,10 +12,13 @@ namespace liquidaciones {
 
 namespace {
 
-QString monto(double v, int decimales = 0)
+QString formatoMonto(int decimales) { return decimales == 2 ? QStringLiteral("#,##0.00") : QStringLiteral("#,##0"); }
+
+// An amount cell: its text as the sheet shows it and its value.
+CeldaLiquidacion monto(double v, int decimales = 0)
 {
     static const reporte::FormatoNumero f;
-    return f.formatea(v, decimales == 2 ? QStringLiteral("#,##0.00") : QStringLiteral("#,##0"));
+    return {f.formatea(v, formatoMonto(decimales)), v, formatoMonto(decimales)};
 }
 
 enum Columna { A = 1, B, C, D, E, F };
@@ -27,7 +30,8 @@ HojaLiquidaciones ArmaHojaLiquidaciones(const EncabezadoLiquidacion &enc, const 
 {
     HojaLiquidaciones h;
     int r = 5;
-    auto pon = [&](int fila, int col, const QString &t) { h.Celdas[{fila, col}] = t; };
+    auto pon = [&](int fila, int col, const QString &t) { h.Celdas[{fila, col}] = {t, std::nullopt, QString()}; };
+    auto ponMonto = [&](int fila, int col, const CeldaLiquidacion &c) { h.Celdas[{fila, col}] = c; };
     for (const FichaLiquidacion &f : fichas) {
         if (!f.Encontrado)
             continue;
@@ -52,15 +56,15 @@ HojaLiquidaciones ArmaHojaLiquidaciones(const EncabezadoLiquidacion &enc, const 
         if (o.SueldoBase) {
             if (f.SueldoUF > 0) {
                 pon(r + 6, C, QStringLiteral("Sueldo Base: UF"));
-                pon(r + 6, D, monto(f.SueldoUF, decimales));
+                ponMonto(r + 6, D, monto(f.SueldoUF, decimales));
             } else {
                 pon(r + 6, C, QStringLiteral("Sueldo Base: $"));
-                pon(r + 6, D, monto(f.Sueldo.value_or(0)));
+                ponMonto(r + 6, D, monto(f.Sueldo.value_or(0)));
             }
         }
         if (o.ValorUF) {
             pon(r + 6, E, QStringLiteral("Valor UF:"));
-            pon(r + 6, F, monto(enc.ValorUF, decimales));
+            ponMonto(r + 6, F, monto(enc.ValorUF, decimales));
         }
         pon(r + 8, A, QStringLiteral("HABERES"));
         int fila = r + 9;
@@ -73,11 +77,11 @@ HojaLiquidaciones ArmaHojaLiquidaciones(const EncabezadoLiquidacion &enc, const 
                 ++fila;
                 pon(fila, B, l.Concepto);
                 pon(fila, C, QStringLiteral("$"));
-                pon(fila, D, monto(l.Monto));
+                ponMonto(fila, D, monto(l.Monto));
             }
             ++fila;
             pon(fila, C, total);
-            pon(fila, E, monto(suma));
+            ponMonto(fila, E, monto(suma));
         };
         const nomina::PagoEmpleado &p = f.Pago;
         seccion(QStringLiteral("IMPONIBLES"), p.Imponibles.Lineas, QStringLiteral("TOTAL IMPONIBLES $"), p.TotalImponible);
@@ -86,12 +90,12 @@ HojaLiquidaciones ArmaHojaLiquidaciones(const EncabezadoLiquidacion &enc, const 
                 p.TotalNoImponible);
         ++fila;
         pon(fila, C, QStringLiteral("TOTAL HABERES $"));
-        pon(fila, E, monto(p.TotalImponible + p.TotalNoImponible));
+        ponMonto(fila, E, monto(p.TotalImponible + p.TotalNoImponible));
         fila += 2;
         seccion(QStringLiteral("DESCUENTOS"), p.Descuentos.Lineas, QStringLiteral("TOTAL DESCUENTOS $"), p.TotalDescuentos);
         ++fila;
         pon(fila, C, QStringLiteral("TOTAL A PAGAR $"));
-        pon(fila, E, monto(p.Liquido));
+        ponMonto(fila, E, monto(p.Liquido));
         pon(fila + 2, A, QStringLiteral("Son:"));
         pon(fila + 2, B, PalabrasLiquido(double(Redondea(p.Liquido))) + QStringLiteral(" PESOS.-"));
         if (o.ParaCorreo) {
@@ -119,8 +123,13 @@ bool EscribeHojaLiquidaciones(const HojaLiquidaciones &h, const QString &ruta, c
     hoja::LibroHoja libro(ruta);
     const int s = libro.agregaHoja(QStringLiteral("Nomarix"));
     libro.anchoColumna(s, 1, 36);
-    for (auto it = h.Celdas.constBegin(); it != h.Celdas.constEnd(); ++it)
-        libro.escribeTexto(s, it.key().first - 1, it.key().second - 1, it.value());
+    for (auto it = h.Celdas.constBegin(); it != h.Celdas.constEnd(); ++it) {
+        const int fila = it.key().first - 1, columna = it.key().second - 1;
+        if (it->numero)
+            libro.escribeNumero(s, fila, columna, *it->numero, it->formato);
+        else
+            libro.escribeTexto(s, fila, columna, it->texto);
+    }
     if (!logo.isNull()) {
         // 80 x 50 points at 1, 200 or 350 points from the left; a point is 4/3 pixel.
         QByteArray png;

@@ -1,7 +1,7 @@
 #pragma once
 // The pay slips as a worksheet: one block per employee from cell A5, the
-// next block 31 rows plus its lines further down, amounts as formatted
-// text. Built as a cell model (what tests read), then written cell by cell
+// next block 31 rows plus its lines further down, amounts as number cells
+// shown in the slip's form. Built as a cell model (what tests read), then written cell by cell
 // to an .xlsx workbook. Lines and totals are the run's calculation.
 
 #include "payroll/corrida_liquidaciones.h"
@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <QMap>
+#include <optional>
 #include <utility>
 
 namespace liquidaciones {
@@ -21,10 +22,20 @@ struct OpcionesHoja {
     bool Firma = true;         // ChkFirma
 };
 
+// A cell as the sheet shows it; an amount also keeps its value, written as
+// a number cell (with the format that shows it as `texto`) so that the
+// spreadsheet can add it.
+struct CeldaLiquidacion {
+    QString texto;
+    std::optional<double> numero;
+    QString formato;
+};
+
 struct HojaLiquidaciones {
     // (worksheet row, column), both from 1: A5 is (5, 1).
-    QMap<std::pair<int, int>, QString> Celdas;
-    QString texto(int fila, int columna) const { return Celdas.value({fila, columna}); }
+    QMap<std::pair<int, int>, CeldaLiquidacion> Celdas;
+    QString texto(int fila, int columna) const { return Celdas.value({fila, columna}).texto; }
+    std::optional<double> numero(int fila, int columna) const { return Celdas.value({fila, columna}).numero; }
     // The row where each employee's block starts.
     QList<int> Bloques;
 };

@@ -311,7 +311,8 @@ void TestContabilidad::totalesCosto()
                         total = y.valor;
         }
         // 1,065,000 + 9,975 + 8,400
-        QVERIFY2(total.toString() == "1083375" || total.toString() == "1.083.375", qPrintable(total.toString()));
+        QCOMPARE(total.typeId(), int(QMetaType::Double));
+        QCOMPARE(total.toDouble(), 1083375.0);
         for (const QString &fuera : textos)
             QVERIFY2(!fuera.contains("S.I.S") && !fuera.contains("Invalidez") && !fuera.contains("Sustitutiva")
                          && fuera != "450" && fuera != "460",
@@ -530,16 +531,15 @@ void TestContabilidad::hojas()
     }
     QVERIFY(!valor(costo, 15, 0).isValid());
 
-    // The centralisation's amounts are "1.234.567" texts.
-    QCOMPARE(TextoMiles(1234567), QString("1.234.567"));
-    QCOMPARE(TextoMiles(0), QString("0"));
+    // The centralisation's amounts are numbers the spreadsheet can add.
     const CuentasEmpresa cu = cuentasPrueba();
     const Centralizacion cen = CalculaCentralizacion(c, cu, true, true);
     const HojaCeldas ce = HojaCentralizacion(CTodo, cen, &k, cu, emp);
     QCOMPARE(valor(ce, 7, 0).toString(), kHaberes);
     QCOMPARE(valor(ce, 8, 1).toString(), QString("100"));
     QCOMPARE(valor(ce, 8, 2).toString(), QString("SUELDOS"));
-    QCOMPARE(valor(ce, 8, 3).toString(), QString("950.000"));
+    QCOMPARE(valor(ce, 8, 3).typeId(), int(QMetaType::Double));
+    QCOMPARE(valor(ce, 8, 3).toDouble(), 950000.0);
     bool mutual = false, costoTotal = false;
     for (const CeldaHoja &x : ce.celdas) {
         if (x.valor == QVariant("Aporte Empleador Mutual")) {
@@ -548,7 +548,7 @@ void TestContabilidad::hojas()
         }
         if (x.valor == QVariant("Total Costo")) {
             costoTotal = true;
-            QCOMPARE(valor(ce, x.fila, 3).toString(), QString("1.083.375"));
+            QCOMPARE(valor(ce, x.fila, 3).toDouble(), 1083375.0);
         }
     }
     QVERIFY(mutual && costoTotal);
@@ -666,11 +666,13 @@ void TestContabilidad::hojaGastos()
     QCOMPARE(v.value({5, 21}).toString(), QString("Apor.Emp.Acc.Trabajo"));
     // Rows by surname: DIAZ, PEREZ, ROJAS, SOTO. PEREZ's row equals his slip.
     QCOMPARE(v.value({6, 1}).toString(), QString("04444444-4"));
-    const QList<QVariant> perez = {"PEREZ SOTO JUAN", "01111111-1", "300000", 30.0, 300000.0, 350000.0, 0.0, 0.0,
+    const QList<QVariant> perez = {"PEREZ SOTO JUAN", "01111111-1", 300000.0, 30.0, 300000.0, 350000.0, 0.0, 0.0,
                                    0.0, 40040.0, 0.0, 24500.0, 0.0, 5000.0, 2100.0, 71640.0, 278360.0, 283360.0, 8400.0, 0.0,
                                    0.0};
-    for (int col = 0; col < perez.size(); ++col)
+    for (int col = 0; col < perez.size(); ++col) {
         QCOMPARE(v.value({7, col}).toString(), perez[col].toString());
+        QCOMPARE(v.value({7, col}).typeId(), perez[col].typeId());   // amounts are numbers
+    }
     // Without an accident-insurance rate V is left empty.
     QVERIFY(!v.contains({7, 21}));
     // SOTO: APV in K, both health lines in L, the loan in N.

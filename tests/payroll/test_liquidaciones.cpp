@@ -912,6 +912,11 @@ void TestLiquidaciones::hoja()
     QCOMPARE(h.texto(25, 5), QString("55,320"));
     QCOMPARE(h.texto(26, 3), QString("TOTAL A PAGAR $"));
     QCOMPARE(h.texto(26, 5), QString("244,680"));
+    // Amounts are numbers for the spreadsheet to add: 300,000 - 55,320.
+    QCOMPARE(h.numero(15, 4), std::optional<double>(300000));
+    QCOMPARE(h.numero(25, 5), std::optional<double>(55320));
+    QCOMPARE(h.numero(26, 5), std::optional<double>(244680));
+    QCOMPARE(h.numero(26, 3), std::nullopt);
     QCOMPARE(h.texto(28, 2), QString(" DOSCIENTOS CUARENTA Y CUATRO MIL SEISCIENTOS OCHENTA PESOS.-"));
     QCOMPARE(h.texto(31, 1), QString("Trabajador beneficiado por el Seguro de Cesantía(contrato plazo fijo, obra o faena)"));
     QCOMPARE(h.texto(33, 2), QString("Firma Empleador"));

@@ -156,6 +156,8 @@ private slots:
     void exportaHtmlUnaPaginaPorArchivo();
     void exportaRtf();
     void exportaHoja();
+    void exportaHojaMontos_data();
+    void exportaHojaMontos();
     void abreHojaSoloConPrograma();
     void nombreArchivoSeguro_data();
     void nombreArchivoSeguro();
@@ -773,13 +775,64 @@ void TestReport::exportaHoja()
     QVERIFY(libro.contains("name=\"Pág 3\""));
     const QString textos = QString::fromUtf8(entradaZip(ruta, "xl/sharedStrings.xml"));
     QVERIFY(textos.contains(">Fila 23<"));
-    QVERIFY(textos.contains(">1,275,638<"));
+    QVERIFY(!textos.contains(">1,275,638<"));   // an amount is a number cell
     // Page 1: header, column header, 22 rows, footer; a row holds name and amount.
     const QString hoja1 = QString::fromUtf8(entradaZip(ruta, "xl/worksheets/sheet1.xml"));
     QCOMPARE(hoja1.count("<row "), 25);
     QVERIFY(hoja1.contains("<row r=\"3\""));
     QCOMPARE(hoja1.count("<c r=\"B"), 22);  // the amounts in the second column
     QVERIFY_THROWS_EXCEPTION(archivo::ErrorEscritura, reporte::exportaHoja(doc, dir.filePath("no/existe/listado.xlsx")));
+}
+
+void TestReport::exportaHojaMontos_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<bool>("numero");
+    QTest::addColumn<QString>("valor");   // as the sheet stores it
+    QTest::newRow("millions") << "1,234,567" << true << "1234567";
+    QTest::newRow("hundreds") << "500" << true << "500";
+    QTest::newRow("zero") << "0" << true << "0";
+    QTest::newRow("negative") << "-55,320" << true << "-55320";
+    QTest::newRow("in brackets") << "(350,960)" << true << "-350960";
+    QTest::newRow("decimals") << "17,317.05" << true << "17317.05";
+    QTest::newRow("leading zero code") << "001" << false << "001";
+    QTest::newRow("year") << "2004" << false << "2004";
+    QTest::newRow("RUT") << "12.345.678-9" << false << "12.345.678-9";
+    QTest::newRow("date") << "30/04/2004" << false << "30/04/2004";
+    QTest::newRow("bad groups") << "12,34" << false << "12,34";
+    QTest::newRow("one bracket") << "(1,000" << false << "(1,000";
+    QTest::newRow("words") << "Total 1,000" << false << "Total 1,000";
+}
+
+// The amounts of a page go as numbers a sum adds, shown as the report
+// showed them; codes, years, RUTs and dates stay text.
+void TestReport::exportaHojaMontos()
+{
+    QFETCH(QString, texto);
+    QFETCH(bool, numero);
+    QFETCH(QString, valor);
+    if (QStandardPaths::findExecutable("unzip").isEmpty())
+        QSKIP("unzip is not installed");
+    DocumentoPreparado doc;
+    PaginaPreparada p;
+    p.tamano = QSizeF(210, 297);
+    ElementoPagina e;
+    e.caja = QRectF(10, 10, 40, 5);
+    e.texto = texto;
+    p.elementos << e;
+    doc.paginas << p;
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("montos.xlsx");
+    reporte::exportaHoja(doc, ruta);
+    const QString hoja = QString::fromUtf8(entradaZip(ruta, "xl/worksheets/sheet1.xml"));
+    const QString textos = QString::fromUtf8(entradaZip(ruta, "xl/sharedStrings.xml"));
+    if (numero) {
+        QVERIFY2(hoja.contains("<v>" + valor + "</v>"), qPrintable(hoja));
+        QVERIFY(!hoja.contains("t=\"s\""));
+    } else {
+        QVERIFY(hoja.contains("t=\"s\""));
+        QVERIFY2(textos.contains(">" + valor.toHtmlEscaped() + "<"), qPrintable(textos));
+    }
 }
 
 void TestReport::abreHojaSoloConPrograma()

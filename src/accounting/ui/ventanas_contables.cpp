@@ -14,6 +14,7 @@
 #include "platform/db/consulta.h"
 #include "platform/os/sistema.h"
 #include "platform/report/ui/print_preview.h"
+#include "platform/sheet/ui/entrega_planilla.h"
 #include "platform/widgets/dialogo_carpeta.h"
 #include "platform/widgets/enter_como_tab.h"
 
@@ -33,6 +34,17 @@
 #include <QVBoxLayout>
 
 using namespace contab;
+
+namespace {
+
+// Every workbook of these screens reaches the clerk the one way.
+bool muestraHoja(QWidget *padre, const HojaCeldas &celdas, const QString &nombre)
+{
+    return hoja::EntregaPlanilla(padre, nombre + QStringLiteral(".xlsx"),
+                                 [&](const QString &ruta) { EscribeHojaCeldas(ruta, celdas); });
+}
+
+} // namespace
 
 GanchosContables &ganchosContables()
 {
@@ -180,7 +192,7 @@ void TFrmCuadratura::BitBtn3Click()
         return;
     const Cuadratura q = CalculaCuadratura(*c);
     const Costos k = CalculaCostos(*c);
-    MuestraHoja(HojaCuadratura(lista, &q, &k, estado::Empresa), QStringLiteral("Cuadratura"));
+    muestraHoja(this, HojaCuadratura(lista, &q, &k, estado::Empresa), QStringLiteral("Cuadratura"));
 }
 
 // ------------------------------------------------------------ TFrmCuadratura2
@@ -272,7 +284,7 @@ void TFrmCuadratura2::BitBtn3Click()
         return;
     if (!r->cen.itemsSinCuenta.isEmpty())
         Mensaje(MensajeItemsSinCuenta(r->cen.itemsSinCuenta));
-    MuestraHoja(HojaCentralizacion(lista, r->cen, r->costos ? &*r->costos : nullptr, r->cuentas, estado::Empresa),
+    muestraHoja(this, HojaCentralizacion(lista, r->cen, r->costos ? &*r->costos : nullptr, r->cuentas, estado::Empresa),
                 QStringLiteral("Centralizacion"));
 }
 
@@ -475,17 +487,17 @@ void TFrmSelHaberes::BitBtn3Click()
     const QStringList codigos = codigosMarcados(&nombres);
     const auto filas = montosLegales(codigos);
     if (filas)
-        MuestraHoja(HojaMontosLegales(*filas, nombres, estado::Empresa), QStringLiteral("MontosLegales"));
+        muestraHoja(this, HojaMontosLegales(*filas, nombres, estado::Empresa), QStringLiteral("MontosLegales"));
 }
 
 // ------------------------------------------------------------ TFrmReporteGastos
 
-bool GeneraReporteGastos(QWidget *)
+bool GeneraReporteGastos(QWidget *padre)
 {
     const std::optional<Corrida> c = cargaCorrida();
     if (!c)
         return false;
     const QString seccion = estado::SeccionElegida.trimmed();
-    return MuestraHoja(HojaGastos(*c, estado::Empresa, NombreSeccion(seccion), !seccion.isEmpty()),
+    return muestraHoja(padre, HojaGastos(*c, estado::Empresa, NombreSeccion(seccion), !seccion.isEmpty()),
                        QStringLiteral("Remuneraciones"));
 }

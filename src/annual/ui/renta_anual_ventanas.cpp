@@ -16,6 +16,7 @@
 #include "masterdata/ui/tabla_parametros.h"
 #include "platform/db/consulta.h"
 #include "platform/report/exportaciones.h"
+#include "platform/sheet/ui/entrega_planilla.h"
 #include "platform/widgets/edit_monto.h"
 #include "platform/widgets/enter_como_tab.h"
 
@@ -121,20 +122,13 @@ QString eligeArchivoPorDefecto(QWidget *padre, const QString &propuesto, const Q
 bool GuardaReporteComoHoja(QWidget *padre, const reporte::DocumentoPreparado &documento, const QString &propuesto,
                            const QString &filtro, const EligeArchivo &elige)
 {
-    QString ruta = elige ? elige(padre, propuesto, filtro) : eligeArchivoPorDefecto(padre, propuesto, filtro);
-    if (ruta.isEmpty())
-        return false;
-    if (QFileInfo(ruta).suffix().isEmpty())
-        ruta += QStringLiteral(".xlsx");
-    if (QFileInfo::exists(ruta) && Pregunta(QStringLiteral("¡Atención!"), QStringLiteral("¡Este archivo ya Existe! ¿Desea continuar?")) != IdYes)
-        return false;
-    try {
-        reporte::exportaHoja(documento, ruta);
-    } catch (const db::ErrorBaseDatos &e) {
-        MensajeError(e.texto);
-        return false;
-    }
-    return true;
+    // The workbook goes the way every "Excel" button's does; a screen's own
+    // picker (tests) gets the bare name, as it always did.
+    hoja::EligeArchivoPlanilla eligeHoja;
+    if (elige)
+        eligeHoja = [&](QWidget *p, const QString &ruta) { return elige(p, QFileInfo(ruta).fileName(), filtro); };
+    return hoja::GuardaPlanilla(
+        padre, propuesto, [&](const QString &ruta) { reporte::exportaHoja(documento, ruta); }, eligeHoja);
 }
 
 // ------------------------------------------------------------ the records

@@ -9,6 +9,7 @@
 #include "platform/db/consulta.h"
 #include "platform/report/ui/impresion.h"
 #include "platform/report/ui/print_preview.h"
+#include "platform/sheet/ui/entrega_planilla.h"
 #include "platform/widgets/edit_fecha.h"
 
 #include <QApplication>
@@ -254,7 +255,9 @@ void TFrmImprLibroRem::BitBtn1Click()
         const std::optional<libro::Libro> l = preparaLibro();
         if (!l)
             return;
-        libro::MuestraPlanillaLibro(*l, estado::Empresa);
+        hoja::EntregaPlanilla(this, QStringLiteral("Libro.xlsx"), [&](const QString &ruta) {
+            libro::EscribePlanillaLibro(*l, estado::Empresa, ruta);
+        });
     }
     close();
 }

@@ -11,6 +11,7 @@
 #include "platform/db/consulta.h"
 #include "platform/os/equipo.h"
 #include "platform/report/ui/print_preview.h"
+#include "platform/sheet/ui/entrega_planilla.h"
 #include "platform/widgets/modelo_datos.h"
 
 #include <QCoreApplication>
@@ -253,19 +254,9 @@ void TFormaEmpresas::Excel()
         MensajeError(e.texto);
         return;
     }
-    QString archivo = eligeArchivoExcel(this);
-    if (archivo.isEmpty())
-        return;
-    if (!archivo.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
-        archivo += QStringLiteral(".xlsx");
-    if (QFileInfo::exists(archivo)
-        && Pregunta(QStringLiteral("¡Atención!"), QStringLiteral("¡Este archivo ya Existe! ¿Desea continuar?")) != IdYes)
-        return;
-    try {
-        ExportaEmpresas(archivo, filas);
-    } catch (const db::ErrorBaseDatos &e) {
-        MensajeError(e.texto);
-    }
+    hoja::GuardaPlanilla(
+        this, QStringLiteral("Lista de Empresas.xlsx"), [&](const QString &ruta) { ExportaEmpresas(ruta, filas); },
+        [this](QWidget *padre, const QString &) { return eligeArchivoExcel(padre); });
 }
 
 void TFormaEmpresas::ayuda()

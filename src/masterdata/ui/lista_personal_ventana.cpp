@@ -15,6 +15,7 @@
 #include "masterdata/ui/editor_personal.h"
 #include "masterdata/ui/rango_fechas.h"
 #include "platform/db/consulta.h"
+#include "platform/sheet/ui/entrega_planilla.h"
 #include "platform/widgets/modelo_datos.h"
 
 #include <QColor>
@@ -315,19 +316,9 @@ void TFormaMntPersonal::SpeedButton1Click()
         MensajeError(e.texto);
         return;
     }
-    QString archivo = eligeArchivoExcel(this);
-    if (archivo.isEmpty())
-        return;
-    if (!archivo.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
-        archivo += QStringLiteral(".xlsx");
-    if (QFileInfo::exists(archivo)
-        && Pregunta(QStringLiteral("¡Atención!"), QStringLiteral("¡Este archivo ya Existe! ¿Desea continuar?")) != IdYes)
-        return;
-    try {
-        personal::ExportaExcel(archivo, filas);
-    } catch (const db::ErrorBaseDatos &e) {
-        MensajeError(QStringLiteral("No se pudo crear el"), QStringLiteral("fichero EXCEL ") + archivo + QLatin1Char('\r') + e.texto);
-    }
+    hoja::GuardaPlanilla(
+        this, QStringLiteral("Archivo de Personal.xlsx"), [&](const QString &ruta) { personal::ExportaExcel(ruta, filas); },
+        [this](QWidget *padre, const QString &) { return eligeArchivoExcel(padre); });
     recarga();
 }
 

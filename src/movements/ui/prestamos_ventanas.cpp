@@ -10,6 +10,7 @@
 #include "masterdata/ui/dialogo_modal.h"
 #include "movements/reportes_prestamos.h"
 #include "platform/db/consulta.h"
+#include "platform/sheet/ui/entrega_planilla.h"
 #include "platform/widgets/edit_fecha.h"
 #include "platform/widgets/edit_mascara.h"
 #include "platform/widgets/edit_monto.h"
@@ -293,20 +294,11 @@ void TFormaPrestamos::Excel()
         } catch (const db::ErrorBaseDatos &e) {
             MensajeError(e.texto);
         }
-        QString archivo = listados.isEmpty() ? QString() : eligeArchivoExcel(this);
-        if (!archivo.isEmpty()) {
-            if (!archivo.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
-                archivo += QStringLiteral(".xlsx");
-            const bool sigue = !QFileInfo::exists(archivo)
-                               || Pregunta(QStringLiteral("¡Atención!"),
-                                           QStringLiteral("¡Este archivo ya Existe! ¿Desea continuar?")) == IdYes;
-            try {
-                if (sigue)
-                    EscribeTablaHoja(archivo, HojaPrestamos(listados));
-            } catch (const db::ErrorBaseDatos &e) {
-                MensajeError(e.texto);
-            }
-        }
+        if (!listados.isEmpty())
+            hoja::GuardaPlanilla(
+                this, QStringLiteral("Prestamos.xlsx"),
+                [&](const QString &ruta) { EscribeTablaHoja(ruta, HojaPrestamos(listados)); },
+                [this](QWidget *padre, const QString &) { return eligeArchivoExcel(padre); });
     }
     CargaPrestamos();
 }

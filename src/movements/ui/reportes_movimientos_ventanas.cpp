@@ -7,36 +7,14 @@
 #include "masterdata/ui/dialogo_modal.h"
 #include "movements/reportes_movimientos.h"
 #include "platform/db/consulta.h"
-#include "platform/sheet/libro_hoja.h"
+#include "platform/sheet/ui/entrega_planilla.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
-#include <memory>
-
-namespace {
-
-// The workbooks handed to the spreadsheet program live in a private folder
-// until the program ends: the other program reads them after we return.
-QString carpetaLibros()
-{
-    static std::unique_ptr<QTemporaryDir> dir;
-    if (!dir || !dir->isValid())
-        dir = std::make_unique<QTemporaryDir>();
-    return dir->isValid() ? dir->path() : QString();
-}
-
-} // namespace
-
-std::function<bool(const QString &)> &TFrmSelHabDesc::abreLibro()
-{
-    static std::function<bool(const QString &)> abre = [](const QString &ruta) { return hoja::LibroHoja::abre(ruta); };
-    return abre;
-}
 
 TFrmSelHabDesc::TFrmSelHabDesc(QWidget *parent) : QDialog(parent)
 {
@@ -94,31 +72,15 @@ void TFrmSelHabDesc::BtnExcelClick()
 {
     if (CmbTipo->currentIndex() < 0)
         return;
-    HojaCeldas hoja;
+    HojaCeldas celdas;
     try {
-        hoja = HojaTotalesEmpresas(
+        celdas = HojaTotalesEmpresas(
             ReuneTotalesEmpresas(CmbTipo->currentData().toString(), estado::Periodo.AnoNum, estado::Periodo.MesNum),
             CmbTipo->currentText());
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(e.texto);
         return;
     }
-    const QString carpeta = carpetaLibros();
-    int n = 1;
-    QString ruta;
-    do
-        ruta = QDir(carpeta).filePath(QStringLiteral("Montos Generales %1.xlsx").arg(n++));
-    while (QFileInfo::exists(ruta));
-    if (carpeta.isEmpty()) {
-        Mensaje(QStringLiteral("Este equipo no contiene Sistema Excel"));
-        return;
-    }
-    try {
-        EscribeHojaCeldas(ruta, hoja);
-    } catch (const db::ErrorBaseDatos &e) {
-        MensajeError(e.texto);
-        return;
-    }
-    if (!abreLibro()(ruta))
-        Mensaje(QStringLiteral("Este equipo no contiene Sistema Excel"));
+    hoja::EntregaPlanilla(this, QStringLiteral("Montos Generales.xlsx"),
+                          [&](const QString &ruta) { EscribeHojaCeldas(ruta, celdas); });
 }

@@ -20,10 +20,6 @@ public:
     QPushButton *BtnExcel = nullptr;
     QPushButton *BtnCancelar = nullptr;
 
-    // How a written workbook is opened (the desktop's spreadsheet program by
-    // default); tests replace it.
-    static std::function<bool(const QString &ruta)> &abreLibro();
-
     void BtnAceptarClick();
     void BtnExcelClick();
 };

@@ -15,11 +15,12 @@
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
 #include "platform/mail/correo.h"
+#include "platform/os/carpeta_temporal.h"
 #include "platform/os/escritura_archivo.h"
 #include "platform/rawprint/impresion_cruda.h"
 #include "platform/report/ui/impresion.h"
 #include "platform/report/ui/print_preview.h"
-#include "platform/sheet/libro_hoja.h"
+#include "platform/sheet/ui/entrega_planilla.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -42,7 +43,6 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QStringDecoder>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <memory>
 #include <optional>
@@ -72,14 +72,6 @@ public:
     CursorOcupado() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~CursorOcupado() { QApplication::restoreOverrideCursor(); }
 };
-
-// Workbooks shown in the spreadsheet application are read by it after the
-// call: their private folders are removed when the program ends.
-std::vector<std::unique_ptr<QTemporaryDir>> &carpetasMostradas()
-{
-    static std::vector<std::unique_ptr<QTemporaryDir>> c;
-    return c;
-}
 
 int seccionElegida()
 {
@@ -263,7 +255,6 @@ TFrmImprimeUnoPag::TFrmImprimeUnoPag(QWidget *parent) : QDialog(parent)
         TFrmVista_Liquidacion_Texto v(archivo, this);
         v.exec();
     };
-    abreHoja = [](const QString &ruta) { return hoja::LibroHoja::abre(ruta); };
     seleccionaTrabajadores = [](QWidget *padre) {
         TFrm_Seleccion_Trabajadores s(seccionElegida(), padre);
         return s.exec() == QDialog::Accepted ? s.Elegidos() : QStringList();
@@ -496,13 +487,8 @@ struct HojaArmada {
     QImage logo;
     AlineacionLogo alineamiento = AlineacionLogo::Izquierda;
 
-    bool escribe(const QString &ruta) const
-    {
-        if (EscribeHojaLiquidaciones(hoja, ruta, logo, alineamiento))
-            return true;
-        MensajeError(QStringLiteral("No se pudo escribir la planilla de liquidaciones."));
-        return false;
-    }
+    // Raises archivo::ErrorEscritura when the file could not be written.
+    void escribe(const QString &ruta) const { EscribeHojaLiquidaciones(hoja, ruta, logo, alineamiento); }
 };
 
 HojaArmada armaHoja(const QStringList &ruts, const QDate &fecha, bool paraCorreo)
@@ -553,24 +539,9 @@ void TFrmImprimeUnoPag::ExcelClick()
         MensajeError(e.texto);
         return;
     }
-    auto carpeta = std::make_unique<QTemporaryDir>();
-    const QString ruta = carpeta->filePath(QStringLiteral("Liquidaciones.xlsx"));
-    if (!h.escribe(ruta))
-        return;
-    if (abreHoja(ruta)) {
-        carpetasMostradas().push_back(std::move(carpeta));
+    // Cancelled or not written, the dialog stays for another try.
+    if (hoja::EntregaPlanilla(this, QStringLiteral("Liquidaciones.xlsx"), [&](const QString &ruta) { h.escribe(ruta); }))
         accept();
-        return;
-    }
-    // No program here opens a workbook: the clerk keeps it where they say,
-    // as the preview's "Excel" saves one. Cancelled, the dialog stays.
-    const QString destino = TFrmPrintPreview::pideArchivoGuardar(this, QStringLiteral("Archivo Excel (*.xlsx)"),
-                                                                 QStringLiteral("xlsx"), QStringLiteral("Liquidaciones.xlsx"));
-    if (destino.isEmpty() || !h.escribe(destino))
-        return;
-    Mensaje(QStringLiteral("Este equipo no contiene Sistema Excel"),
-            QStringLiteral("La planilla se grabó en ") + QDir::toNativeSeparators(destino));
-    accept();
 }
 
 void TFrmImprimeUnoPag::EmailClick()
@@ -579,12 +550,17 @@ void TFrmImprimeUnoPag::EmailClick()
     if (!rutsElegidos(ruts))
         return;
     estado::FechaPeriodo = m_fechaLiq->date();
-    QTemporaryDir carpeta;
-    const QString ruta = carpeta.filePath(QStringLiteral("Sueldo.xlsx"));
+    // Nothing is written unless the private folder was made: an empty path
+    // would put the workbook in the folder the program runs in.
+    const os::CarpetaTemporal carpeta;
+    if (!carpeta.valida()) {
+        MensajeError(carpeta.motivo());
+        return;
+    }
+    const QString ruta = carpeta.archivo(QStringLiteral("Sueldo.xlsx"));
     try {
         const CursorOcupado cursor;
-        if (!armaHoja(ruts, m_fechaLiq->date(), true).escribe(ruta))
-            return;
+        armaHoja(ruts, m_fechaLiq->date(), true).escribe(ruta);
     } catch (const nomina::ErrorCalculoPago &e) {
         MensajeError(e.texto);
         return;
@@ -621,18 +597,20 @@ TFrmVista_Liquidacion_Texto::TFrmVista_Liquidacion_Texto(const QByteArray &archi
 {
     setObjectName(QStringLiteral("TFrmVista_Liquidacion_Texto"));
     setWindowTitle(QStringLiteral("Vista liquidacion formato texto..."));
-    auto *dir = new QTemporaryDir;
-    m_carpeta = dir->path();
-    dir->setAutoRemove(false);
-    delete dir;
-    m_ruta = QDir(m_carpeta).filePath(QStringLiteral("Liquidacion.txt"));
     // The printer gets the slips as computed, not as read back from a file
-    // a full disk may have cut short.
+    // a full disk may have cut short; so with no private folder the slips
+    // are still shown and printed, and nothing is written anywhere else.
     m_texto = archivo;
-    try {
-        archivo::EscribeArchivo(m_ruta, archivo);
-    } catch (const archivo::ErrorEscritura &e) {
-        MensajeError(e.texto);
+    m_carpeta = std::make_unique<os::CarpetaTemporal>();
+    if (!m_carpeta->valida()) {
+        MensajeError(m_carpeta->motivo());
+    } else {
+        m_ruta = m_carpeta->archivo(QStringLiteral("Liquidacion.txt"));
+        try {
+            archivo::EscribeArchivo(m_ruta, archivo);
+        } catch (const archivo::ErrorEscritura &e) {
+            MensajeError(e.texto);
+        }
     }
 
     auto *l = new QVBoxLayout(this);
@@ -673,10 +651,8 @@ TFrmVista_Liquidacion_Texto::TFrmVista_Liquidacion_Texto(const QByteArray &archi
     };
 }
 
-TFrmVista_Liquidacion_Texto::~TFrmVista_Liquidacion_Texto()
-{
-    QDir(m_carpeta).removeRecursively();
-}
+// The folder goes with m_carpeta, and only a folder it made.
+TFrmVista_Liquidacion_Texto::~TFrmVista_Liquidacion_Texto() = default;
 
 void TFrmVista_Liquidacion_Texto::ImprimirClick()
 {

@@ -12,6 +12,9 @@
 #include <functional>
 #include <memory>
 
+namespace os {
+class CarpetaTemporal;
+}
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -32,7 +35,6 @@ public:
     std::function<bool(const Paginas &)> imprime;                              // printer set-up, then print
     std::function<void(const QByteArray &)> muestraTexto;                      // the plain-text viewer
     std::function<QStringList(QWidget *)> seleccionaTrabajadores;              // the selection screen
-    std::function<bool(const QString &)> abreHoja;                             // the desktop's spreadsheet program
 
     QStringList RutsPersonal() const { return m_ruts; }
 
@@ -76,7 +78,8 @@ public:
 
 // `TFrmVista_Liquidacion_Texto`: shows the plain-text slips in the
 // system's fixed font and prints them raw on a chosen printer queue. The
-// file lives in a private temporary folder removed with the viewer.
+// file lives in a private temporary folder removed with the viewer; with
+// none to be made, the slips are shown and printed and no file is written.
 class TFrmVista_Liquidacion_Texto : public QDialog {
     Q_OBJECT
 public:
@@ -88,8 +91,8 @@ public:
 public slots:
     void ImprimirClick();
 private:
-    QString m_carpeta;
-    QString m_ruta;
+    std::unique_ptr<os::CarpetaTemporal> m_carpeta;
+    QString m_ruta;   // empty when no private folder could be made
     QByteArray m_texto;
 };
 

@@ -17,6 +17,7 @@
 #include "platform/report/formato_numero.h"
 #include "platform/report/ui/impresion.h"
 #include "platform/report/ui/print_preview.h"
+#include "platform/sheet/ui/entrega_planilla.h"
 #include "platform/widgets/edit_fecha.h"
 #include "platform/widgets/enter_como_tab.h"
 
@@ -94,6 +95,14 @@ QString archivoDestino(const SalidasReporte &s, QWidget *padre, const QString &f
         && Pregunta(QStringLiteral("¡Atención!"), QStringLiteral("¡Este archivo ya Existe! ¿Desea continuar?")) != IdYes)
         return {};
     return archivo;
+}
+
+// The screen's own save dialog (tests replace it) as the workbook flow asks.
+hoja::EligeArchivoPlanilla eligePlanilla(const SalidasReporte &s)
+{
+    return [&s](QWidget *padre, const QString &propuesto) {
+        return s.eligeArchivo(padre, QStringLiteral("Archivos Excel (*.xlsx)"), propuesto);
+    };
 }
 
 // Writes an export; a file that could not be written is told in plain words.
@@ -195,23 +204,24 @@ void TFrmElegirDeposito::BitBtn1Click()
         salidas.imprime(*doc);
 }
 
-void TFrmElegirDeposito::exporta(bool hoja)
+void TFrmElegirDeposito::exporta(bool planilla)
 {
-    const QString archivo = hoja ? archivoDestino(salidas, this, QStringLiteral("Archivos Excel (*.xlsx)"),
-                                                  QStringLiteral("Lista de Bancos.xlsx"), QStringLiteral(".xlsx"))
-                                 : archivoDestino(salidas, this, QStringLiteral("Archivos Word (*.doc)"),
-                                                  QStringLiteral("Lista de Bancos.doc"), QStringLiteral(".doc"));
+    if (planilla) {
+        // The workbook goes the way every "Excel" button's does.
+        if (const auto doc = prepara())
+            hoja::GuardaPlanilla(this, QStringLiteral("Lista de Bancos.xlsx"),
+                                 [&](const QString &ruta) { reporte::exportaHoja(*doc, ruta); },
+                                 eligePlanilla(salidas));
+        return;
+    }
+    const QString archivo = archivoDestino(salidas, this, QStringLiteral("Archivos Word (*.doc)"),
+                                           QStringLiteral("Lista de Bancos.doc"), QStringLiteral(".doc"));
     if (archivo.isEmpty())
         return;
     const auto doc = prepara();
     if (!doc)
         return;
-    escribeExportacion([&] {
-        if (hoja)
-            reporte::exportaHoja(*doc, archivo);
-        else
-            reporte::exportaRtf(*doc, archivo);
-    });
+    escribeExportacion([&] { reporte::exportaRtf(*doc, archivo); });
 }
 
 void TFrmElegirDeposito::BitBtn3Click() { exporta(true); }
@@ -328,12 +338,9 @@ void TFrmdesgloseMonedas::SpeedButton1Click()
     // Only the cash envelopes go to a workbook.
     if (!m_efectivo->isChecked())
         return;
-    const QString archivo = archivoDestino(salidas, this, QStringLiteral("Archivos Excel (*.xlsx)"),
-                                           QStringLiteral("Desglose de Billetes.xlsx"), QStringLiteral(".xlsx"));
-    if (archivo.isEmpty())
-        return;
     if (const auto doc = prepara(false, true))
-        escribeExportacion([&] { reporte::exportaHoja(*doc, archivo); });
+        hoja::GuardaPlanilla(this, QStringLiteral("Desglose de Billetes.xlsx"),
+                             [&](const QString &ruta) { reporte::exportaHoja(*doc, ruta); }, eligePlanilla(salidas));
 }
 
 void TFrmdesgloseMonedas::SBtEmailClick()

@@ -1,5 +1,6 @@
 #include "platform/mail/correo.h"
 
+#include "platform/os/carpeta_temporal.h"
 #include "platform/os/escritura_archivo.h"
 
 #include <QDateTime>
@@ -7,7 +8,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 namespace correo {
 
@@ -20,17 +20,6 @@ QString &programa()
 }
 
 const QString PrefijoCarpeta = QStringLiteral("nomarix-correo-");
-
-// Earlier hand-offs of this user: by now their mail client has read them.
-void borraCarpetasAntiguas(const QFileInfo &nueva)
-{
-    const QDateTime limite = QDateTime::currentDateTime().addDays(-1);
-    const QFileInfoList carpetas = QDir(QDir::tempPath()).entryInfoList({PrefijoCarpeta + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QFileInfo &c : carpetas) {
-        if (c.ownerId() == nueva.ownerId() && c.lastModified() < limite && c.absoluteFilePath() != nueva.absoluteFilePath())
-            QDir(c.absoluteFilePath()).removeRecursively();
-    }
-}
 
 }  // namespace
 
@@ -45,14 +34,17 @@ bool EnviaCorreo(const Correo &correo, QString *falla)
     if (ejecutable.isEmpty())
         return false;
 
-    QTemporaryDir carpeta(QDir::tempPath() + QLatin1Char('/') + PrefijoCarpeta + QStringLiteral("XXXXXX"));
-    if (!carpeta.isValid())
+    os::CarpetaTemporal carpeta(PrefijoCarpeta);
+    if (!carpeta.valida()) {
+        if (falla)
+            *falla = carpeta.motivo();
         return false;
+    }
     QStringList argumentos{QStringLiteral("--utf8"), QStringLiteral("--subject"), correo.asunto};
     if (!correo.cuerpo.isEmpty())
         argumentos << QStringLiteral("--body") << correo.cuerpo;
     for (const QString &adjunto : correo.adjuntos) {
-        const QString copia = carpeta.filePath(QFileInfo(adjunto).fileName());
+        const QString copia = carpeta.archivo(QFileInfo(adjunto).fileName());
         try {
             // Checked to the last byte: a full disk must not hand the mail
             // client a cut attachment.
@@ -72,13 +64,14 @@ bool EnviaCorreo(const Correo &correo, QString *falla)
         delete proceso;
         return false;
     }
-    carpeta.setAutoRemove(false);
-    borraCarpetasAntiguas(QFileInfo(carpeta.path()));
+    carpeta.conserva();
+    // Earlier hand-offs of this user: by now their mail client has read them.
+    os::BorraCarpetasTemporalesAntiguas(PrefijoCarpeta, QDateTime::currentDateTime().addDays(-1));
     if (proceso->waitForFinished(20000)) {
         const bool enviado = proceso->exitStatus() == QProcess::NormalExit && proceso->exitCode() == 0;
         delete proceso;
         if (!enviado)
-            QDir(carpeta.path()).removeRecursively();
+            os::BorraCarpetaTemporal(carpeta.ruta());
         return enviado;
     }
     // Some mail clients keep the launcher until they close: the message is

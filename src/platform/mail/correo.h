@@ -19,7 +19,8 @@ struct Correo {
 };
 
 // False when the desktop has no mail client set up, it refused the message
-// or an attachment could not be copied. For a copy that failed, `falla`
+// or an attachment could not be copied. For a copy that failed, or no
+// private folder could be made for the copies, `falla`
 // gets the plain words of why (which file, a full disk ...), for the screen
 // to show instead of its "not set up for e-mail" message; it stays empty
 // otherwise.

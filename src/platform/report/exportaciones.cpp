@@ -5,8 +5,10 @@
 #include "platform/sheet/libro_hoja.h"
 
 #include <QBuffer>
+#include <QRegularExpression>
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace reporte {
 
@@ -286,6 +288,43 @@ int indiceGrupo(const QList<double> &grupos, double valor)
     return indice;
 }
 
+// A page text that is an amount as the reports print it ("1,234,567",
+// "-55,320", "(350,960)", "17,317.05", "0"): its value and the number
+// format that shows it the same way. Anything else (codes with leading
+// zeros, RUTs, dates, years and codes of four or more digits without
+// separators, words) stays text.
+struct MontoCelda {
+    double valor = 0;
+    QString formato;
+};
+
+std::optional<MontoCelda> montoDeTexto(const QString &texto)
+{
+    static const QRegularExpression forma(
+        QStringLiteral("^(-|\\()?((?:[1-9][0-9]{0,2}(?:,[0-9]{3})+)|[1-9][0-9]{0,2}|0)(?:\\.([0-9]+))?(\\))?$"));
+    const QRegularExpressionMatch m = forma.match(texto.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    const bool parentesis = m.captured(1) == QLatin1String("(");
+    if (parentesis != !m.captured(4).isEmpty())
+        return std::nullopt;
+    QString digitos = m.captured(2);
+    digitos.remove(QLatin1Char(','));
+    const QString decimales = m.captured(3);
+    bool ok = false;
+    double valor = (decimales.isEmpty() ? digitos : digitos + QLatin1Char('.') + decimales).toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    if (!m.captured(1).isEmpty())
+        valor = -valor;
+    QString formato = QStringLiteral("#,##0");
+    if (!decimales.isEmpty())
+        formato += QLatin1Char('.') + QString(decimales.size(), QLatin1Char('0'));
+    if (parentesis)
+        formato += QStringLiteral(";(") + formato + QLatin1Char(')');
+    return MontoCelda{valor, formato};
+}
+
 }  // namespace
 
 QStringList exportaHtml(const DocumentoPreparado &documento, const QString &rutaBase)
@@ -348,8 +387,13 @@ void exportaHoja(const DocumentoPreparado &documento, const QString &ruta)
             QString &celda = celdas[{indiceGrupo(filas, e->caja.top()), indiceGrupo(columnas, e->caja.left())}];
             celda += (celda.isEmpty() ? QString() : QStringLiteral(" ")) + e->texto;
         }
-        for (const auto &[posicion, texto] : celdas)
-            libro.escribeTexto(h, posicion.first, posicion.second, texto);
+        // Amounts go as numbers, so that the spreadsheet can add them.
+        for (const auto &[posicion, texto] : celdas) {
+            if (const std::optional<MontoCelda> monto = montoDeTexto(texto))
+                libro.escribeNumero(h, posicion.first, posicion.second, monto->valor, monto->formato);
+            else
+                libro.escribeTexto(h, posicion.first, posicion.second, texto);
+        }
         // Columns about as wide as the page gives them (a character ~1.9 mm).
         for (int c = 0; c < columnas.size(); ++c) {
             const double fin = c + 1 < columnas.size() ? columnas.at(c + 1) : pagina.tamano.width();

@@ -1,5 +1,6 @@
 #include "platform/sheet/libro_hoja.h"
 
+#include "platform/os/carpeta_temporal.h"
 #include "platform/os/escritura_archivo.h"
 
 #include <QDesktopServices>
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QMimeDatabase>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QUrl>
 #include <cerrno>
 #include <xlsxwriter.h>
@@ -19,11 +19,11 @@ LibroHoja::LibroHoja(const QString &ruta) : m_ruta(ruta)
     // The library writes its file, and the pieces it gathers first, where it
     // is told: a private folder, so that the target is replaced only by the
     // whole workbook (cierra()) and never left half-written.
-    m_carpeta = std::make_unique<QTemporaryDir>();
-    if (!m_carpeta->isValid())
+    m_carpeta = std::make_unique<os::CarpetaTemporal>();
+    if (!m_carpeta->valida())
         return;
-    const QByteArray temporal = QFile::encodeName(m_carpeta->filePath(QStringLiteral("libro.xlsx")));
-    QByteArray carpeta = QFile::encodeName(m_carpeta->path());
+    const QByteArray temporal = QFile::encodeName(m_carpeta->archivo(QStringLiteral("libro.xlsx")));
+    QByteArray carpeta = QFile::encodeName(m_carpeta->ruta());
     lxw_workbook_options opciones = {};
     opciones.tmpdir = carpeta.data();
     m_libro = workbook_new_opt(temporal.constData(), &opciones);
@@ -136,7 +136,7 @@ void LibroHoja::anchoColumna(int hoja, int columna, double ancho)
 void LibroHoja::cierra()
 {
     if (!m_libro)
-        throw archivo::ErrorEscritura(archivo::CausaFalla(m_ruta, 0, 0));
+        throw archivo::ErrorEscritura(m_carpeta && !m_carpeta->valida() ? m_carpeta->motivo() : archivo::CausaFalla(m_ruta, 0, 0));
     if (m_error) {
         // A cell the format refused: the workbook would lack it.
         lxw_workbook_free(m_libro);
@@ -144,7 +144,7 @@ void LibroHoja::cierra()
         throw archivo::ErrorEscritura(QStringLiteral("No se pudo guardar el archivo ") + QDir::toNativeSeparators(m_ruta)
                                       + QStringLiteral(": la planilla tiene un dato que el formato no admite."));
     }
-    const QString temporal = m_carpeta->filePath(QStringLiteral("libro.xlsx"));
+    const QString temporal = m_carpeta->archivo(QStringLiteral("libro.xlsx"));
     errno = 0;
     const lxw_error resultado = workbook_close(m_libro);
     const int numeroError = errno;

@@ -16,7 +16,9 @@
 #include <QString>
 #include <memory>
 
-class QTemporaryDir;
+namespace os {
+class CarpetaTemporal;
+}
 struct lxw_workbook;
 struct lxw_worksheet;
 struct lxw_format;
@@ -63,7 +65,7 @@ private:
     lxw_format *formatoDe(const QString &formatoNumero, bool negrita);
 
     QString m_ruta;
-    std::unique_ptr<QTemporaryDir> m_carpeta;   // where the library writes
+    std::unique_ptr<os::CarpetaTemporal> m_carpeta;   // where the library writes
     lxw_workbook *m_libro = nullptr;
     QList<lxw_worksheet *> m_hojas;
     QList<QString> m_nombres;

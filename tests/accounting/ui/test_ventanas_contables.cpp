@@ -10,6 +10,8 @@
 #include "core/carpetas.h"
 #include "core/configuracion.h"
 #include "core/schema.h"
+#include "platform/report/ui/print_preview.h"
+#include "platform/sheet/ui/entrega_planilla.h"
 #include "support/guion_modal.h"
 #include "../../declarations/mes_previred.h"
 
@@ -34,6 +36,7 @@ struct Mes {
     QString archivo;
     std::optional<std::pair<QString, QString>> pago = std::make_pair(QString("300"), QString("BANCO"));
 
+    ~Mes() { hoja::fijaAbridorPlanilla(nullptr); }
     explicit Mes(const QString &cuentaBono = "110")
     {
         estado::Empresa = {"9876543-2", "EMPRESA UNO", "CALLE 1"};
@@ -55,7 +58,7 @@ struct Mes {
         g.abreCentroCosto = [](QWidget *) { QFAIL("no section picker without sections"); };
         g.archivoExportacion = [this](QWidget *, const QString &) { return archivo; };
         g.cuentaPago = [this](QWidget *) { return pago; };
-        contab::FijaAbridorHoja([this](const QString &ruta) {
+        hoja::fijaAbridorPlanilla([this](const QString &ruta) {
             libros << ruta;
             return QFileInfo::exists(ruta);
         });
@@ -172,9 +175,16 @@ void TestVentanasContables::cuadraturaExcel()
     QVERIFY(m.libros[0].endsWith(".xlsx"));
     QVERIFY(!m.libros[0].startsWith(estado::CarpetaDatos));
 
-    contab::FijaAbridorHoja([](const QString &) { return false; });
+    // No spreadsheet program: saved where the clerk says, and told where.
+    QTemporaryDir elegida;
+    const QString destino = elegida.filePath("Cuadratura Abril.xlsx");
+    TFrmPrintPreview::fijaSelectorArchivo([&](QWidget *, const QString &, const QString &, const QString &) { return destino; });
+    hoja::fijaAbridorPlanilla([](const QString &) { return false; });
     f.BitBtn3->click();
-    QCOMPARE(m.e.mensajes().ultimo(), QString("Este equipo no contiene Sistema Excel"));
+    TFrmPrintPreview::fijaSelectorArchivo([](QWidget *, const QString &, const QString &, const QString &) { return QString(); });
+    QCOMPARE(m.e.mensajes().ultimo(),
+             "Este equipo no contiene Sistema Excel\nLa planilla se grabó en " + QDir::toNativeSeparators(destino));
+    QVERIFY(lee(destino).startsWith("PK"));
 }
 
 void TestVentanasContables::centralizacionSinCuenta()

@@ -7,6 +7,8 @@
 #include "book/ui/libro_remuneraciones.h"
 #include "core/configuracion.h"
 #include "movements/empresa_movimientos.h"
+#include "platform/report/ui/print_preview.h"
+#include "platform/sheet/ui/entrega_planilla.h"
 #include "platform/widgets/edit_fecha.h"
 #include "support/disco_lleno.h"
 #include "support/filas_prueba.h"
@@ -294,10 +296,10 @@ void TestVentanasLibro::errorDelCalculo()
     db::Consulta(m.mes, QStringLiteral("delete from fijos")).ejecuta();
     db::Consulta(m.mes, QStringLiteral("delete from personal where PER_NUMRUT = '3-5'")).ejecuta();
     bool abierto = false;
-    libro::fijaAbridorPlanilla([&](const QString &) { return abierto = true; });
+    hoja::fijaAbridorPlanilla([&](const QString &) { return abierto = true; });
     d.BtnImprimir->click();
     d.BitBtn1->click();
-    libro::fijaAbridorPlanilla(nullptr);
+    hoja::fijaAbridorPlanilla(nullptr);
     QVERIFY(visor.mostrados.isEmpty());
     QVERIFY(!abierto);
     QCOMPARE(m.entorno.mensajes().mostrados.size(), 3);
@@ -309,14 +311,14 @@ void TestVentanasLibro::planillaCierraDialogo()
 {
     MesLibro m;
     QString abierto;
-    libro::fijaAbridorPlanilla([&](const QString &ruta) {
+    hoja::fijaAbridorPlanilla([&](const QString &ruta) {
         abierto = ruta;
         return true;
     });
     TFrmImprLibroRem d;
     d.show();
     d.BitBtn1->click();
-    libro::fijaAbridorPlanilla(nullptr);
+    hoja::fijaAbridorPlanilla(nullptr);
     QVERIFY(!d.isVisible());
     QVERIFY(abierto.endsWith(".xlsx"));
     QVERIFY(!abierto.startsWith(estado::CarpetaDatos));
@@ -325,13 +327,28 @@ void TestVentanasLibro::planillaCierraDialogo()
     QVERIFY(f.read(2) == "PK");
     QVERIFY(m.entorno.mensajes().mostrados.isEmpty());
 
-    // No spreadsheet program: its message.
-    libro::fijaAbridorPlanilla([](const QString &) { return false; });
+    // No spreadsheet program: the workbook is saved where the clerk says,
+    // proposed in the documents folder, and the clerk is told where.
+    QTemporaryDir elegida;
+    const QString destino = elegida.filePath("Libro Abril.xlsx");
+    QString propuesto;
+    TFrmPrintPreview::fijaSelectorArchivo([&](QWidget *, const QString &, const QString &, const QString &p) {
+        propuesto = p;
+        return destino;
+    });
+    hoja::fijaAbridorPlanilla([](const QString &) { return false; });
     TFrmImprLibroRem d2;
     d2.BitBtn1->click();
-    libro::fijaAbridorPlanilla(nullptr);
+    hoja::fijaAbridorPlanilla(nullptr);
+    TFrmPrintPreview::fijaSelectorArchivo([](QWidget *, const QString &, const QString &, const QString &) { return QString(); });
+    QVERIFY(propuesto.endsWith("/Libro.xlsx"));
+    QVERIFY(!propuesto.startsWith(estado::CarpetaDatos));
     QCOMPARE(m.entorno.mensajes().mostrados.size(), 1);
-    QCOMPARE(m.entorno.mensajes().mostrados[0].texto, QStringLiteral("Este equipo no contiene Sistema Excel"));
+    QCOMPARE(m.entorno.mensajes().mostrados[0].texto,
+             "Este equipo no contiene Sistema Excel\nLa planilla se grabó en " + QDir::toNativeSeparators(destino));
+    QFile g(destino);
+    QVERIFY(g.open(QIODevice::ReadOnly));
+    QVERIFY(g.read(2) == "PK");
 }
 
 void TestVentanasLibro::folios_data()

@@ -11,6 +11,8 @@
 #include "movements/ui/prestamos_ventanas.h"
 #include "movements/ui/reportes_movimientos_ventanas.h"
 #include "platform/db/consulta.h"
+#include "platform/report/ui/print_preview.h"
+#include "platform/sheet/ui/entrega_planilla.h"
 #include "platform/widgets/edit_fecha.h"
 #include "platform/widgets/edit_mascara.h"
 #include "platform/widgets/edit_monto.h"
@@ -469,19 +471,21 @@ void TestMovimientosVentanas::totalesDeTodasLasEmpresas()
     QVERIFY(e.reportes.first().first.textos(1).contains("1,234"));
 
     QString abierto;
-    const auto anterior = TFrmSelHabDesc::abreLibro();
-    TFrmSelHabDesc::abreLibro() = [&](const QString &ruta) {
+    hoja::fijaAbridorPlanilla([&](const QString &ruta) {
         abierto = ruta;
         return QFileInfo(ruta).size() > 0;
-    };
+    });
     sel.BtnExcel->click();
     QVERIFY(abierto.endsWith(".xlsx"));
     QVERIFY(!abierto.startsWith(estado::CarpetaDatos));
     QVERIFY(e.entorno.mensajes().mostrados.isEmpty());
-    TFrmSelHabDesc::abreLibro() = [](const QString &) { return false; };
+    // No spreadsheet program and the save dialog cancelled: nothing saved,
+    // no word.
+    hoja::fijaAbridorPlanilla([](const QString &) { return false; });
+    TFrmPrintPreview::fijaSelectorArchivo([](QWidget *, const QString &, const QString &, const QString &) { return QString(); });
     sel.BtnExcel->click();
-    QCOMPARE(e.entorno.mensajes().ultimo(), QStringLiteral("Este equipo no contiene Sistema Excel"));
-    TFrmSelHabDesc::abreLibro() = anterior;
+    QVERIFY(e.entorno.mensajes().mostrados.isEmpty());
+    hoja::fijaAbridorPlanilla(nullptr);
 }
 
 namespace {

@@ -19,15 +19,18 @@
 #include "platform/ini/archivo_ini.h"
 #include "platform/mail/correo.h"
 #include "platform/report/ui/print_preview.h"
+#include "platform/sheet/ui/entrega_planilla.h"
 #include "empresa_abril.h"
 #include "support/casa_prueba.h"
 #include "support/filas_prueba.h"
 #include "support/entorno_prueba.h"
 #include "support/guion_modal.h"
+#include "support/planilla_prueba.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -92,6 +95,8 @@ private slots:
     void dialogoTextoYSeleccion();
     void seleccionDeLaSeccion();
     void correoYHoja();
+    void sinCarpetaTemporal_data();
+    void sinCarpetaTemporal();
     void avanzado();
     void textos();
     void pagina_data();
@@ -358,49 +363,152 @@ void TestLiquidacionesUi::correoYHoja()
     QVERIFY2(args.contains("Sueldo.xlsx"), qPrintable(args));
     correo::fijaProgramaCorreo("xdg-email");
 
-    // No program here opens the workbook: it is saved where the clerk says
-    // and the clerk is told where; an existing file is replaced only on "Sí".
+    // No program here opens the workbook: the save dialog proposes it in the
+    // documents folder, the clerk saves it elsewhere and is told where; its
+    // amounts are numbers a sum adds. One employee: SOTO, 300,000 for the
+    // whole month.
     const QString destino = dir.filePath("Planilla.xlsx");
-    QStringList propuestos;
-    TFrmPrintPreview::fijaSelectorArchivo([&](QWidget *, const QString &, const QString &, const QString &propuesto) {
-        propuestos << propuesto;
-        return destino;
+    QStringList abiertos;
+    hoja::fijaAbridorPlanilla([&](const QString &ruta) {
+        abiertos << ruta;
+        return false;
     });
     {
         TFrmImprimeUnoPag d;
-        QStringList abiertos;
-        d.abreHoja = [&](const QString &ruta) {
-            abiertos << ruta;
-            return false;
-        };
         d.show();
+        hijo<QRadioButton>(&d, "rbtUnTrabajador")->click();
+        auto *empleado = hijo<QComboBox>(&d, "CbxEmpleado");
+        empleado->setCurrentIndex(empleado->findText("SOTO ROJAS ANA"));
+        QString propuesto;
+        GuionModal guion;
+        guion.cuando("QFileDialog", [&](QWidget *w) {
+            auto *dialogo = static_cast<QFileDialog *>(w);
+            auto *nombre = dialogo->findChild<QLineEdit *>("fileNameEdit");
+            propuesto = QDir(dialogo->directory()).filePath(nombre->text());
+            nombre->setText(destino);   // typed as the clerk would
+            static_cast<QDialog *>(dialogo)->accept();   // "Guardar"
+        });
         hijo<QPushButton>(&d, "SBtExcel")->click();
+        QVERIFY2(guion.completo(), qPrintable(guion.falla));
         QCOMPARE(abiertos.size(), 1);
-        // Proposed where the preview's files go, not in the data folder.
-        QCOMPARE(propuestos, QStringList{casa.documentos() + "/Liquidaciones.xlsx"});
+        QCOMPARE(propuesto, casa.documentos() + "/Liquidaciones.xlsx");
         QVERIFY(!d.isVisible());
     }
-    {
-        QFile f(destino);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QVERIFY(f.readAll().startsWith("PK"));   // a workbook is a zip file
-    }
-    QCOMPARE(e.mensajes().ultimo(), uneTextos("Este equipo no contiene Sistema Excel",
-                                              "La planilla se grabó en " + QDir::toNativeSeparators(destino)));
+    QCOMPARE(e.mensajes().ultimo(), "Este equipo no contiene Sistema Excel\nLa planilla se grabó en "
+                                        + QDir::toNativeSeparators(destino));
+    const bool lector = HayLectorPlanillas();
+    const QMap<QString, CeldaLeida> celdas = lector ? LeePlanilla(destino) : QMap<QString, CeldaLeida>();
+
+    // An existing file is replaced only on "Sí"; on "No" nothing is saved
+    // and the dialog stays for another try.
     QFile::resize(destino, 3);
+    TFrmPrintPreview::fijaSelectorArchivo([&](QWidget *, const QString &, const QString &, const QString &) { return destino; });
     e.mensajes().responde(IdOk);   // 3-5 named as refused
     e.mensajes().responde(IdNo);
     {
         TFrmImprimeUnoPag d;
-        d.abreHoja = [](const QString &) { return false; };
         d.show();
         hijo<QPushButton>(&d, "SBtExcel")->click();
         QCOMPARE(e.mensajes().ultimo(), QString("¡Este archivo ya Existe! ¿Desea continuar?"));
         QCOMPARE(QFileInfo(destino).size(), 3);
-        QVERIFY(d.isVisible());   // nothing saved: the clerk may try again
+        QVERIFY(d.isVisible());
     }
     TFrmPrintPreview::fijaSelectorArchivo([](QWidget *, const QString &, const QString &, const QString &) { return QString(); });
+    hoja::fijaAbridorPlanilla(nullptr);
     QCOMPARE(cheques().size(), 0);   // a workbook records nothing
+    if (!lector)
+        QSKIP("unzip is needed to read the workbook back");
+    QCOMPARE(celdas.value("B10").valor, QString("SOTO ROJAS ANA"));
+    QCOMPARE(celdas.value("C11").valor, QString("Sueldo Base: $"));
+    QCOMPARE(celdas.value("C16").valor, QString("TOTAL IMPONIBLES $"));
+    for (const QString &ref : {"D11", "D15", "E16"}) {
+        QVERIFY2(celdas.value(ref).numero, qPrintable(ref));
+        QCOMPARE(celdas.value(ref).valor, QString("300000"));
+    }
+    QVERIFY(!celdas.value("C16").numero);
+}
+
+void TestLiquidacionesUi::sinCarpetaTemporal_data()
+{
+    QTest::addColumn<QString>("tmpdir");   // relative to a scratch folder
+    QTest::addColumn<QString>("causa");
+    QTest::newRow("missing folder") << "falta/tmp" << "la carpeta no existe";
+    QTest::newRow("a file") << "archivo" << "no es una carpeta";
+}
+
+// With no temporary folder to be made, the plain-text viewer still shows
+// the slips but writes nothing and, closing, removes nothing: the folder
+// the program was started from and its files stay. The workbook and mail
+// buttons write nothing there either; the clerk reads where no folder
+// could be made.
+void TestLiquidacionesUi::sinCarpetaTemporal()
+{
+    QFETCH(QString, tmpdir);
+    QFETCH(QString, causa);
+    EntornoPrueba e;
+    creaMes();
+    QTemporaryDir fuera;
+    QTemporaryDir trabajo;
+    QVERIFY(fuera.isValid() && trabajo.isValid());
+    {
+        QFile f(trabajo.filePath("carta.txt"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("de la casa");
+        QFile g(fuera.filePath("archivo"));
+        QVERIFY(g.open(QIODevice::WriteOnly));
+    }
+    const QString guion = fuera.filePath("correo");
+    {
+        QFile f(guion);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(("#!/bin/sh\ntouch '" + fuera.filePath("enviado") + "'\n").toUtf8());
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    correo::fijaProgramaCorreo(guion);
+    bool abierto = false;
+    hoja::fijaAbridorPlanilla([&](const QString &) { return abierto = true; });
+    const QString antes = QDir::currentPath();
+    const QByteArray tmpAntes = qgetenv("TMPDIR");
+    const QString pedido = fuera.filePath(tmpdir);
+    QVERIFY(QDir::setCurrent(trabajo.path()));
+    qputenv("TMPDIR", QFile::encodeName(pedido));
+    const QString motivo = "No se pudo crear una carpeta temporal en " + QDir::toNativeSeparators(pedido) + ": " + causa
+                           + ". No se grabó ni se borró ningún archivo.";
+    {
+        TFrmVista_Liquidacion_Texto v("LIQUIDACION DE SUELDO\r\n");
+        QCOMPARE(e.mensajes().ultimo(), motivo);
+        QVERIFY(v.Archivo().isEmpty());
+        QVERIFY(hijo<QPlainTextEdit>(&v, "OvcTextFileViewer1")->toPlainText().startsWith("LIQUIDACION DE SUELDO"));
+        hijo<QPushButton>(&v, "BitBtn2")->click();
+    }
+    const int vistos = int(e.mensajes().mostrados.size());
+    {
+        TFrmImprimeUnoPag d;
+        d.show();
+        e.mensajes().responde(IdOk);   // 3-5 named as refused
+        hijo<QPushButton>(&d, "SBtExcel")->click();
+        hijo<QPushButton>(&d, "SBtEmail")->click();
+        QVERIFY(d.isVisible());
+    }
+    qputenv("TMPDIR", tmpAntes);
+    if (tmpAntes.isEmpty())
+        qunsetenv("TMPDIR");
+    QDir::setCurrent(antes);
+    correo::fijaProgramaCorreo("xdg-email");
+    hoja::fijaAbridorPlanilla(nullptr);
+
+    QCOMPARE(QDir(trabajo.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"carta.txt"});
+    QFile f(trabajo.filePath("carta.txt"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("de la casa"));
+    QVERIFY(!abierto);
+    QVERIFY(!QFileInfo::exists(fuera.filePath("enviado")));
+    QStringList motivos;
+    for (qsizetype i = vistos; i < e.mensajes().mostrados.size(); ++i)
+        if (e.mensajes().mostrados[i].texto == motivo)
+            motivos << e.mensajes().mostrados[i].texto;
+    QCOMPARE(motivos.size(), 2);   // the workbook and the mail
 }
 
 void TestLiquidacionesUi::avanzado()

@@ -392,7 +392,10 @@ void TestPrintPreview::guardaHojaSobreArchivoExistente()
     // Proposed in the documents folder, where the preview's PDFs go too.
     QCOMPARE(m_propuesto, m_casa->documentos() + QStringLiteral("/Informe de prueba.xlsx"));
     QCOMPARE(m_filtro, QStringLiteral("Archivo Excel (*.xlsx)"));
-    QCOMPARE(m_entorno->mensajes().mostrados.size(), 1);
+    // The question, and on "Sí" where the workbook went.
+    QCOMPARE(m_entorno->mensajes().mostrados.size(), respuesta == IdNo ? 1 : 2);
+    if (respuesta != IdNo)
+        QCOMPARE(m_entorno->mensajes().ultimo(), "La planilla se grabó en " + QDir::toNativeSeparators(m_elegido));
     const SolicitudMensaje pregunta = m_entorno->mensajes().mostrados.first();
     QCOMPARE(pregunta.tipo, TipoMensaje::Pregunta);
     QCOMPARE(pregunta.titulo, QStringLiteral("¡Atención!"));

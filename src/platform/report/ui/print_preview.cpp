@@ -2,11 +2,13 @@
 
 #include "platform/mail/correo.h"
 #include "platform/os/avisos.h"
+#include "platform/os/carpeta_temporal.h"
 #include "platform/os/escritura_archivo.h"
 #include "platform/os/sistema.h"
 #include "platform/report/exportaciones.h"
 #include "platform/report/pintor.h"
 #include "platform/report/ui/impresion.h"
+#include "platform/sheet/ui/entrega_planilla.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -23,7 +25,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -498,27 +499,29 @@ void TFrmPrintPreview::BtnImprimirClick()
         os::AvisaInformacion(QStringLiteral("El informe se grabó en ") + QDir::toNativeSeparators(r.archivo));
 }
 
-void TFrmPrintPreview::guardaComo(bool hoja)
+void TFrmPrintPreview::guardaComo(bool planilla)
 {
-    const QString sufijo = hoja ? QStringLiteral("xlsx") : QStringLiteral("rtf");
-    const QString filtro = hoja ? QStringLiteral("Archivo Excel (*.xlsx)") : QStringLiteral("Archivo RTF (*.rtf)");
+    const QString sufijo = planilla ? QStringLiteral("xlsx") : QStringLiteral("rtf");
     const QString propuesto = reporte::nombreArchivoSeguro(windowTitle().mid(23)) + QLatin1Char('.') + sufijo;
-    const QString ruta = pideArchivoGuardar(this, filtro, sufijo, propuesto);
+    if (planilla) {
+        // The workbook goes the way every "Excel" button's does.
+        hoja::GuardaPlanilla(this, propuesto, [this](const QString &ruta) { reporte::exportaHoja(documento(), ruta); });
+        close();
+        return;
+    }
+    const QString ruta = pideArchivoGuardar(this, QStringLiteral("Archivo RTF (*.rtf)"), sufijo, propuesto);
     if (!ruta.isEmpty()) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         QString falla;
         try {
-            if (hoja)
-                reporte::exportaHoja(documento(), ruta);
-            else
-                reporte::exportaRtf(documento(), ruta);
+            reporte::exportaRtf(documento(), ruta);
         } catch (const archivo::ErrorEscritura &e) {
             falla = e.texto;
         }
         QApplication::restoreOverrideCursor();
         if (!falla.isEmpty())
             os::AvisaError(falla);
-        else if (!hoja)
+        else
             abridorArchivo()(ruta);
     }
     close();
@@ -534,13 +537,13 @@ void TFrmPrintPreview::BitBtn3Click()
     const QString T = reporte::nombreArchivoSeguro(titulo);
     // The pages go through a private folder, never the shared data folder,
     // and are gone when the mail client has its own copies.
-    QTemporaryDir carpeta;
-    if (!carpeta.isValid()) {
-        os::AvisaInformacion(QStringLiteral("Su Computador no está configurado para el envio de email"));
+    const os::CarpetaTemporal carpeta;
+    if (!carpeta.valida()) {
+        os::AvisaError(carpeta.motivo());
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString base = carpeta.filePath(T);
+    const QString base = carpeta.archivo(T);
     QString falla;
     try {
         reporte::exportaHtml(documento(), base);

@@ -97,7 +97,7 @@ private:
     void irAPagina(int pagina);
     void escribeEtiqueta(int total);
     void aplicaZoom();
-    void guardaComo(bool hoja);
+    void guardaComo(bool planilla);
     QString tituloReporte() const;
     void cuentaPaginas();
     const reporte::PaginaPreparada *paginaMostrada();

@@ -1,0 +1,19 @@
+#pragma once
+// Reads a written workbook back as the spreadsheet program would: a .xlsx is
+// a zip archive (read with the unzip tool) whose sheet XML holds number cells
+// as values and text cells as indexes into the shared strings.
+
+#include <QMap>
+#include <QString>
+
+struct CeldaLeida {
+    bool numero = false;   // a number cell, which a sum adds
+    QString valor;         // the number as stored, or the text
+};
+
+// Whether the unzip tool is there to read workbooks with.
+bool HayLectorPlanillas();
+
+// The cells of sheet `hoja` (from 1) by reference ("D11"); empty when the
+// file is not a workbook.
+QMap<QString, CeldaLeida> LeePlanilla(const QString &ruta, int hoja = 1);
