@@ -1237,10 +1237,12 @@ ResultadoRestauracion RecuperaAfpIsapre(const QString &archivo, const AvisosResp
             r.mensaje = noValido;
             return r;
         }
-        db::Consulta q(carpeta, QStringLiteral("select count(*) from \"%1\"").arg(tablas->first()));
-        q.abre();
-        const bool vacia = q.valor(0).toLongLong() == 0;
-        q.cierra();
+        bool vacia = true;
+        {
+            db::Consulta q(carpeta, QStringLiteral("select count(*) from \"%1\"").arg(tablas->first()));
+            q.abre();
+            vacia = q.valor(0).toLongLong() == 0;
+        }
         db::cierraConexionesBajo(carpeta);
         if (vacia) {
             r.mensaje = QStringLiteral("El respaldo tiene la tabla de %1 sin datos: no se recuperó nada.")

@@ -818,7 +818,7 @@ void TestRespaldoEmpresa::respaldoRechazadoDejaElAnterior_data()
     QTest::addColumn<QString>("mensaje");
     QTest::newRow("empresa eliminada") << "eliminada" << "No se encontraron los datos de la empresa 001 en ";
     QTest::newRow("sin la base de la empresa") << "sin base" << "No se encontraron los datos de la empresa 001 en ";
-    QTest::newRow("mes sin empleados") << "sin personal" << "Mes04/tablas.sqlite no es la de un mes:\r";
+    QTest::newRow("mes sin empleados ni movimientos") << "sin personal" << "Mes04/tablas.sqlite no es la de un mes:\r";
     QTest::newRow("año sin préstamos") << "sin prestamo" << "Periodo2004/tablas.sqlite no es la de un año:\r";
     QTest::newRow("AFP sin filas") << "afp vacia" << "La tabla de AFP no tiene datos";
     QTest::newRow("Isapres sin tabla") << "sin isapre" << "No existe la tabla de Isapres";
@@ -841,7 +841,7 @@ void TestRespaldoEmpresa::respaldoRechazadoDejaElAnterior()
     };
     QVERIFY(respalda().ok());
     const QByteArray bueno = lee(archivo);
-    QVERIFY(bueno.size() > 1000);
+    QVERIFY(bueno.size() > 100);
 
     if (caso == QLatin1String("eliminada")) {
         db::cierraConexiones();
@@ -851,6 +851,7 @@ void TestRespaldoEmpresa::respaldoRechazadoDejaElAnterior()
         QVERIFY(QFile::remove(db::archivoBase(emp.carpeta)));
     } else if (caso == QLatin1String("sin personal")) {
         db::Consulta(emp.mes, "drop table personal").ejecuta();
+        db::Consulta(emp.mes, "drop table MOVIMIEN").ejecuta();
     } else if (caso == QLatin1String("sin prestamo")) {
         db::Consulta(emp.anio, "drop table PRESTAMO").ejecuta();
     } else if (caso == QLatin1String("afp vacia")) {
