@@ -661,6 +661,7 @@ ResultadoRun rechazaRespaldo(const QString &texto)
 {
     ResultadoRun r;
     r.error = ErrorLeerArchivo;
+    r.rechazado = true;
     r.motivo = texto.toStdString();
     return r;
 }
