@@ -343,6 +343,8 @@ void TFormaPrincipal::FormShow()
         MensajeError(QString::fromUtf8(e.what()));
     }
     CargaEmpresaActiva();
+    // What a run killed while writing an ini file left beside it.
+    inicio::BorraRestosDeEjecuciones();
     // The step's texts ("Creando tabla de permisos...") end with the step.
     const QString estadoAntes = m_estado0->text();
     VerificaTablasSistema(estado::CarpetaDatos, [this](const QString &t) { MuestraEstado(t); });

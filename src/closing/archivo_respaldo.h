@@ -95,6 +95,9 @@ struct ResultadoRun {
     int error = SinError;
     bool detenido = false;        // stopped by the clerk (no error)
     std::string motivo;           // UTF-8: why, in the clerk's words, when known
+    // Refused before anything was written (nothing of it found to back up,
+    // or what a restore would refuse); `motivo` says why.
+    bool rechazado = false;
     bool ok() const { return error == SinError && !detenido; }
 };
 

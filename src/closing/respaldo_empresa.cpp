@@ -5,9 +5,9 @@
 #include "core/linea_fija.h"
 #include "core/estado.h"
 #include "core/puntos_control.h"
+#include "core/schema.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
-#include "platform/os/carpeta_temporal.h"
 #include "platform/os/escritura_archivo.h"
 
 #include <QDir>
@@ -66,6 +66,59 @@ bool esJournal(const QString &nombre)
 {
     const QString n = nombre.toLower();
     return n.endsWith(QLatin1String("-journal")) || n.endsWith(QLatin1String("-wal")) || n.endsWith(QLatin1String("-shm"));
+}
+
+bool tieneTabla(const QStringList &tablas, const QString &tabla) { return tablas.contains(tabla, Qt::CaseInsensitive); }
+
+bool tieneTodas(const QStringList &tablas, const QStringList &requeridas)
+{
+    return std::all_of(requeridas.begin(), requeridas.end(), [&](const QString &t) { return tieneTabla(tablas, t); });
+}
+
+bool tieneAlgunaDe(const QStringList &tablas, const QList<TablaEsquema> &nivel)
+{
+    return std::any_of(nivel.begin(), nivel.end(), [&](const TablaEsquema &t) { return tieneTabla(tablas, t.nombre); });
+}
+
+// What is wrong with the database whose tables are `tablas` (none: not a
+// whole database) at `relativa` below a company folder, in words that
+// follow "la base de datos": empty when it is the database of its folder.
+// The company's and a year's hold the tables every version of the program
+// made there first, all together; a month's holds its employees or, for a
+// month ahead of the one worked, only what was entered ahead for it (its
+// movements), and nothing of another level.
+QString faltaDeBase(const std::optional<QStringList> &tablas, const QString &relativa)
+{
+    static const QRegularExpression anio(QStringLiteral("^Periodo[0-9]{4}/tablas\\.sqlite$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression mes(QStringLiteral("^Periodo[0-9]{4}/Mes(0[1-9]|1[0-2])/tablas\\.sqlite$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    if (!tablas)
+        return QStringLiteral("está dañada");
+    if (relativa.compare(QLatin1String(db::NombreArchivoBase), Qt::CaseInsensitive) == 0) {
+        if (!tieneTodas(*tablas, {QStringLiteral("contrato"), QStringLiteral("finiqui"), QStringLiteral("seccion")}))
+            return QStringLiteral("no es la de una empresa");
+    } else if (anio.match(relativa).hasMatch()) {
+        if (!tieneTodas(*tablas, {QStringLiteral("RESANUAL"), QStringLiteral("PRESTAMO"), QStringLiteral("DETPREST")}))
+            return QStringLiteral("no es la de un año");
+    } else if (mes.match(relativa).hasMatch()) {
+        const bool adelantado = tieneTabla(*tablas, QStringLiteral("MOVIMIEN")) && !tieneAlgunaDe(*tablas, TablasEmpresa())
+            && !tieneAlgunaDe(*tablas, TablasPeriodo());
+        if (!tieneTabla(*tablas, QStringLiteral("personal")) && !adelantado)
+            return QStringLiteral("no es la de un mes");
+    } else {
+        return QStringLiteral("no está en la carpeta de la empresa, de un año ni de un mes");
+    }
+    return {};
+}
+
+// The tables of a copy of a database; a file left empty (a database never
+// written) has none.
+std::optional<QStringList> tablasDeCopia(const QString &archivo)
+{
+    const QFileInfo info(archivo);
+    if (info.isFile() && info.size() == 0)
+        return QStringList();
+    return db::tablasArchivoBase(archivo);
 }
 
 class FuenteArchivo : public FuenteBytes {
@@ -298,7 +351,23 @@ public:
             rechazo = QStringLiteral("El respaldo no corresponde a una sola empresa.");
             throw std::runtime_error("empresa");
         }
-        m_vistos.append(r->relativa.toLower());
+        // A name that is a file and a folder at once: one of them would
+        // take the other's place in the tree.
+        const QString clave = r->relativa.toLower();
+        QStringList carpetas;
+        for (qsizetype i = clave.indexOf(QLatin1Char('/')); i >= 0; i = clave.indexOf(QLatin1Char('/'), i + 1))
+            carpetas << clave.left(i);
+        const bool choca = m_carpetas.contains(clave)
+            || std::any_of(carpetas.begin(), carpetas.end(), [&](const QString &c) { return m_vistos.contains(c); });
+        if (choca) {
+            rechazo = QStringLiteral("El respaldo contiene un archivo y una carpeta con el mismo nombre:\r%1\r"
+                                     "No se recuperó nada: la empresa quedó como estaba.")
+                          .arg(QDir::toNativeSeparators(r->relativa));
+            throw std::runtime_error("archivo y carpeta");
+        }
+        for (const QString &c : std::as_const(carpetas))
+            m_carpetas.insert(c);
+        m_vistos.append(clave);
         const QString ruta = m_raiz + QLatin1Char('/') + r->relativa;
         QDir().mkpath(QFileInfo(ruta).absolutePath());
         abre(ruta, fecha);
@@ -332,18 +401,20 @@ private:
     AvisosRespaldo m_avisos;
     std::function<void()> m_vivo;
     QStringList m_vistos;
+    QSet<QString> m_carpetas;
 };
 
-// The staging folder of one restore, beside the company folders (so that
-// moving it in is a rename), under its lock (see PrefijoEtapaRestauracion).
-// The lock is taken before the folder exists and let go after it is gone;
-// the start-up removes what a killed restore left.
-class EtapaRestauracion {
+// The staging folder of one restore or backup in the data folder, beside
+// the company folders (so that moving a restored tree in is a rename),
+// under its lock (see PrefijoEtapaRestauracion). The lock is taken before
+// the folder exists and let go after it is gone; the start-up removes what
+// a killed run left.
+class EtapaDatos {
 public:
-    explicit EtapaRestauracion(const QString &datos)
+    EtapaDatos(const QString &datos, const char *prefijo)
     {
         for (int intento = 0; intento < 16 && m_ruta.isEmpty(); ++intento) {
-            const QString ruta = datos + QLatin1Char('/') + QString::fromLatin1(PrefijoEtapaRestauracion)
+            const QString ruta = datos + QLatin1Char('/') + QString::fromLatin1(prefijo)
                 + QString::number(QRandomGenerator::global()->generate64() & 0xFFFFFFFFFFull, 36);
             auto cerrojo = std::make_unique<QLockFile>(ruta + QStringLiteral(".lock"));
             cerrojo->setStaleLockTime(VigenciaEtapaRestauracionMs);
@@ -358,7 +429,7 @@ public:
             m_reloj.start();
         }
     }
-    ~EtapaRestauracion()
+    ~EtapaDatos()
     {
         if (m_ruta.isEmpty())
             return;
@@ -367,6 +438,7 @@ public:
         m_cerrojo->unlock();
     }
     bool valida() const { return !m_ruta.isEmpty(); }
+    QString ruta() const { return m_ruta; }
     QString filePath(const QString &nombre) const { return m_ruta + QLatin1Char('/') + nombre; }
     // Renews the lock's time now and then, so that other workstations see
     // this restore at work however long it takes.
@@ -580,38 +652,84 @@ QStringList PatronesEmpresa(const QString &codigo)
             carpeta + QStringLiteral("/Finiqui.db"), carpeta + QStringLiteral("/Seccion.db")};
 }
 
-ResultadoRun RespaldaArchivos(const QStringList &archivos, const QString &archivo, const QString &titulo,
-                              NivelCompresion nivel, int64_t maxSize, const AvisosRespaldo &avisos)
+namespace {
+
+const QString kAnteriorQueda = QStringLiteral("no se hizo el respaldo y el respaldo anterior quedó como estaba.");
+
+// A backup refused before anything was written, in the clerk's words.
+ResultadoRun rechazaRespaldo(const QString &texto)
 {
     ResultadoRun r;
-    const os::CarpetaTemporal copias;
-    if (!copias.valida()) {
-        r.error = ErrorTemporal;
-        r.motivo = copias.motivo().toStdString();
-        return r;
-    }
+    r.error = ErrorLeerArchivo;
+    r.rechazado = true;
+    r.motivo = texto.toStdString();
+    return r;
+}
+
+// Writes `archivos` into `archivo`; with `codigo`, the backup of that
+// company: it must hold the company's own database, and every database of
+// its tree is the one of its folder, or nothing is written (the archive a
+// restore would refuse, or one of nothing, never replaces the last good one).
+ResultadoRun respaldaLista(const QStringList &archivos, const QString &archivo, const QString &titulo, NivelCompresion nivel,
+                           int64_t maxSize, const AvisosRespaldo &avisos, const QString &codigo)
+{
     const QDir datos(carpetaDatosAbsoluta());
     const QString destino = QFileInfo(archivo).absoluteFilePath();
-    std::vector<ArchivoARespaldar> lista;
-    int n = 0;
+    const QString empresa = codigo.isEmpty() ? QString() : QDir(carpetaEmpresaDe(codigo)).absolutePath();
+    const QString baseEmpresa = empresa.isEmpty() ? QString() : QDir::cleanPath(db::archivoBase(empresa));
+    QList<QFileInfo> elegidos;
     for (const QString &a : archivos) {
         const QFileInfo info(a);
-        if (!info.exists() || info.absoluteFilePath() == destino || esJournal(info.fileName()))
+        if (!info.isFile() || info.absoluteFilePath() == destino || esJournal(info.fileName()))
             continue;
+        if (datos.relativeFilePath(info.absoluteFilePath()).startsWith(QLatin1String("..")))
+            continue;
+        elegidos << info;
+    }
+    const QString sinEmpresa = QStringLiteral("No se encontraron los datos de la empresa %1 en %2: otro equipo pudo haberla "
+                                              "eliminado o estar recuperándola;\r")
+                                   .arg(codigo, QDir::toNativeSeparators(empresa))
+        + kAnteriorQueda;
+    const auto esBaseEmpresa = [&](const QFileInfo &i) { return QDir::cleanPath(i.absoluteFilePath()) == baseEmpresa; };
+    if (!empresa.isEmpty() && std::none_of(elegidos.begin(), elegidos.end(), esBaseEmpresa))
+        return rechazaRespaldo(sinEmpresa);
+    if (elegidos.isEmpty())
+        return rechazaRespaldo(QStringLiteral("No se encontró ningún archivo que respaldar: ") + kAnteriorQueda);
+
+    ResultadoRun r;
+    EtapaDatos copias(datos.absolutePath(), PrefijoEtapaRespaldo);
+    if (!copias.valida()) {
+        r.error = ErrorTemporal;
+        return r;
+    }
+    std::vector<ArchivoARespaldar> lista;
+    int n = 0;
+    for (const QFileInfo &info : std::as_const(elegidos)) {
+        copias.sigueViva();
         const QString relativa = datos.relativeFilePath(info.absoluteFilePath());
-        if (relativa.startsWith(QLatin1String("..")))
-            continue;
         // Every file is archived from a copy taken before the header is
         // written, so that the header's total is exactly the data that
         // follows (a restore refuses more); a live database from a copy
         // taken at one moment.
-        const QString fuente = copias.archivo(QString::number(++n));
+        const QString fuente = copias.filePath(QString::number(++n));
         if (info.fileName() == QLatin1String(db::NombreArchivoBase)) {
             try {
                 db::instantanea(info.absolutePath(), fuente);
             } catch (const db::ErrorBaseDatos &) {
                 r.error = ErrorLeerArchivo;
                 return r;
+            }
+            const std::optional<QStringList> tablas = tablasDeCopia(fuente);
+            // A database never written holds nothing to keep; a restore
+            // leaves the company's own file in its place.
+            if (tablas && tablas->isEmpty() && !esBaseEmpresa(info))
+                continue;
+            const QString bajoEmpresa = empresa.isEmpty() ? QString() : QDir(empresa).relativeFilePath(info.absoluteFilePath());
+            if (!bajoEmpresa.isEmpty() && !bajoEmpresa.startsWith(QLatin1String(".."))) {
+                const QString falta = faltaDeBase(tablas, bajoEmpresa);
+                if (!falta.isEmpty())
+                    return rechazaRespaldo(QStringLiteral("La base de datos %1 %2:\r").arg(QDir::toNativeSeparators(info.absoluteFilePath()), falta)
+                                           + kAnteriorQueda);
             }
         } else {
             try {
@@ -633,20 +751,38 @@ ResultadoRun RespaldaArchivos(const QStringList &archivos, const QString &archiv
         x.tamano = QFileInfo(fuente).size();
         x.abre = [fuente] { return std::make_unique<FuenteArchivo>(fuente); };
         lista.push_back(std::move(x));
+        PuntoControl("respaldo: copia tomada");
     }
+    // A company deleted (or set aside by a restore) while its copies were
+    // taken is not backed up as it was a moment ago.
+    if (!empresa.isEmpty() && !QFileInfo(baseEmpresa).isFile())
+        return rechazaRespaldo(sinEmpresa);
     OpcionesRespaldo op;
     op.titulo = enArchivo(titulo);
     op.nivel = nivel;
     op.maxSize = maxSize;
-    if (avisos.progreso)
-        op.progreso = [&](const std::string &f, int p) { return avisos.progreso(desdeArchivo(f), p); };
+    op.progreso = [&](const std::string &f, int p) {
+        copias.sigueViva();
+        return !avisos.progreso || avisos.progreso(desdeArchivo(f), p);
+    };
     return escribeRespaldo(lista, archivo, op, avisos.pideVolumen);
+}
+
+} // namespace
+
+ResultadoRun RespaldaArchivos(const QStringList &archivos, const QString &archivo, const QString &titulo,
+                              NivelCompresion nivel, int64_t maxSize, const AvisosRespaldo &avisos)
+{
+    return respaldaLista(archivos, archivo, titulo, nivel, maxSize, avisos, {});
 }
 
 ResultadoRun RespaldaEmpresa(const QString &codigo, const QString &archivo, const QString &titulo,
                              NivelCompresion nivel, int64_t maxSize, const AvisosRespaldo &avisos)
 {
-    return RespaldaArchivos(ExpandeEntradas(PatronesEmpresa(codigo), archivo), archivo, titulo, nivel, maxSize, avisos);
+    static const QRegularExpression codigoValido(QStringLiteral("^[0-9]{3}$"));
+    if (!codigoValido.match(codigo).hasMatch())
+        return rechazaRespaldo(QStringLiteral("No hay una empresa activa válida: ") + kAnteriorQueda);
+    return respaldaLista(ExpandeEntradas(PatronesEmpresa(codigo), archivo), archivo, titulo, nivel, maxSize, avisos, codigo);
 }
 
 ResultadoLectura InformacionArchivo(const QString &archivo)
@@ -786,7 +922,7 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
         r.error = ErrorAbrirArchivo;
         return r;
     }
-    EtapaRestauracion etapa(carpetaDatosAbsoluta());
+    EtapaDatos etapa(carpetaDatosAbsoluta(), PrefijoEtapaRestauracion);
     if (!etapa.valida()) {
         r.mensaje = QStringLiteral("El respaldo no ha sido recuperado, intentelo de nuevo...");
         return r;
@@ -820,13 +956,19 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
         r.mensaje = QStringLiteral("El respaldo está incompleto: no se recuperó nada.");
         return r;
     }
+    // Every database the archive brought is proved the database of its
+    // folder before anything of the company is touched: a cut one or one of
+    // another folder would replace the year's or the month's whole tables.
     QDirIterator it(arbol, {QString::fromLatin1(db::NombreArchivoBase)}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString base = it.next();
         etapa.sigueViva();
-        if (!db::revisaArchivoBase(base)) {
-            r.mensaje = QStringLiteral("El respaldo contiene una base de datos dañada:\r%1")
-                            .arg(QDir(arbol).relativeFilePath(base));
+        const QString relativa = QDir(arbol).relativeFilePath(base);
+        const QString falta = faltaDeBase(db::tablasArchivoBase(base), relativa);
+        if (!falta.isEmpty()) {
+            r.mensaje = QStringLiteral("El respaldo contiene una base de datos que %1:\r%2\r"
+                                       "No se recuperó nada: la empresa quedó como estaba.")
+                            .arg(falta, QDir::toNativeSeparators(relativa));
             return r;
         }
     }
@@ -970,15 +1112,32 @@ ResultadoCarpeta RestauraEnCarpeta(const QString &archivo, const QString &carpet
 ResultadoRun RespaldaAfpIsapre(const QString &archivo, const AvisosRespaldo &avisos)
 {
     ResultadoRun r;
-    const os::CarpetaTemporal tmp;
-    if (!tmp.valida()) {
+    // An archive of tables without rows would, once restored, leave the
+    // system without funds or insurers: refused before anything is written.
+    for (const QString &tabla : {QStringLiteral("afp"), QStringLiteral("isapre")}) {
+        const QString nombre = tabla == QLatin1String("afp") ? QStringLiteral("AFP") : QStringLiteral("Isapres");
+        try {
+            const QString real = db::nombreRealTabla(estado::CarpetaDatos, tabla);
+            if (real.isEmpty())
+                return rechazaRespaldo(QStringLiteral("No existe la tabla de %1 en la carpeta de datos: ").arg(nombre) + kAnteriorQueda);
+            db::Consulta q(estado::CarpetaDatos, QStringLiteral("select count(*) from \"%1\"").arg(real));
+            q.abre();
+            if (q.valor(0).toLongLong() == 0)
+                return rechazaRespaldo(QStringLiteral("La tabla de %1 no tiene datos: ").arg(nombre) + kAnteriorQueda);
+        } catch (const db::ErrorBaseDatos &e) {
+            return rechazaRespaldo(e.texto);
+        }
+    }
+    // The copies live in the data folder's staging folder, which the next
+    // start removes if this run is killed.
+    EtapaDatos copias(carpetaDatosAbsoluta(), PrefijoEtapaRespaldo);
+    if (!copias.valida()) {
         r.error = ErrorTemporal;
-        r.motivo = tmp.motivo().toStdString();
         return r;
     }
     std::vector<ArchivoARespaldar> lista;
     for (const QString &tabla : {QStringLiteral("afp"), QStringLiteral("isapre")}) {
-        const QString carpeta = tmp.archivo(tabla);
+        const QString carpeta = copias.filePath(tabla);
         QDir().mkpath(carpeta);
         try {
             db::copiaTabla(estado::CarpetaDatos, carpeta, tabla);
@@ -997,8 +1156,10 @@ ResultadoRun RespaldaAfpIsapre(const QString &archivo, const AvisosRespaldo &avi
     }
     OpcionesRespaldo op;
     op.nivel = NivelCompresion::clFastest;
-    if (avisos.progreso)
-        op.progreso = [&](const std::string &f, int p) { return avisos.progreso(QString::fromLatin1(f.c_str()), p); };
+    op.progreso = [&](const std::string &f, int p) {
+        copias.sigueViva();
+        return !avisos.progreso || avisos.progreso(QString::fromLatin1(f.c_str()), p);
+    };
     return escribeRespaldo(lista, archivo, op, {});
 }
 
@@ -1040,10 +1201,9 @@ ResultadoRestauracion RecuperaAfpIsapre(const QString &archivo, const AvisosResp
         r.error = ErrorAbrirArchivo;
         return r;
     }
-    const os::CarpetaTemporal tmp;
+    EtapaDatos tmp(carpetaDatosAbsoluta(), PrefijoEtapaRestauracion);
     if (!tmp.valida()) {
         r.error = ErrorTemporal;
-        r.mensaje = tmp.motivo();
         return r;
     }
     ReceptorAfpIsapre receptor(tmp.ruta());
@@ -1069,21 +1229,34 @@ ResultadoRestauracion RecuperaAfpIsapre(const QString &archivo, const AvisosResp
         r.mensaje = noValido;
         return r;
     }
+    // Each a whole database of its one table, with rows: restoring an empty
+    // one would leave the system without funds or insurers.
     for (const QString &t : {QStringLiteral("afp"), QStringLiteral("isapre")}) {
-        const QString carpeta = tmp.archivo(t);
-        if (!db::revisaArchivoBase(db::archivoBase(carpeta)) || db::tablas(carpeta).size() != 1
-            || db::nombreRealTabla(carpeta, t).isEmpty()) {
-            db::cierraConexionesBajo(tmp.ruta());
+        const QString carpeta = tmp.filePath(t);
+        const std::optional<QStringList> tablas = db::tablasArchivoBase(db::archivoBase(carpeta));
+        if (!tablas || tablas->size() != 1 || tablas->first().compare(t, Qt::CaseInsensitive) != 0) {
             r.mensaje = noValido;
+            return r;
+        }
+        bool vacia = true;
+        {
+            db::Consulta q(carpeta, QStringLiteral("select count(*) from \"%1\"").arg(tablas->first()));
+            q.abre();
+            vacia = q.valor(0).toLongLong() == 0;
+        }
+        db::cierraConexionesBajo(carpeta);
+        if (vacia) {
+            r.mensaje = QStringLiteral("El respaldo tiene la tabla de %1 sin datos: no se recuperó nada.")
+                            .arg(t == QLatin1String("afp") ? QStringLiteral("AFP") : QStringLiteral("Isapres"));
             return r;
         }
     }
     const QString datos = estado::CarpetaDatos;
     QStringList colAfp, colIsa;
-    for (const QString &c : db::columnasTabla(tmp.archivo("afp"), "afp"))
+    for (const QString &c : db::columnasTabla(tmp.filePath("afp"), "afp"))
         if (db::columnasTabla(datos, "afp").contains(c, Qt::CaseInsensitive))
             colAfp << c;
-    for (const QString &c : db::columnasTabla(tmp.archivo("isapre"), "isapre"))
+    for (const QString &c : db::columnasTabla(tmp.filePath("isapre"), "isapre"))
         if (db::columnasTabla(datos, "isapre").contains(c, Qt::CaseInsensitive))
             colIsa << c;
     static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
@@ -1094,7 +1267,7 @@ ResultadoRestauracion RecuperaAfpIsapre(const QString &archivo, const AvisosResp
         }
     try {
         {
-            db::Transaccion t(datos, {{QStringLiteral("r_afp"), tmp.archivo("afp")}, {QStringLiteral("r_isapre"), tmp.archivo("isapre")}});
+            db::Transaccion t(datos, {{QStringLiteral("r_afp"), tmp.filePath("afp")}, {QStringLiteral("r_isapre"), tmp.filePath("isapre")}});
             db::Consulta q(datos);
             q.sql(QStringLiteral("delete from main.afp"));
             q.ejecuta();

@@ -60,7 +60,12 @@ struct AvisosRespaldo {
 };
 
 // Writes `archivos` (absolute paths below the data folder) into `archivo`
-// and its volumes. Databases are archived from a snapshot of each.
+// and its volumes. Databases are archived from a snapshot of each, taken
+// into a staging folder of the data folder (PrefijoEtapaRespaldo) that a
+// killed run leaves to the next start, never to the system's temporary
+// folder; a database never written (no tables) is left out. A list that
+// finds no file is refused (error 1, `motivo` in words) before anything is
+// written: the archive it would replace keeps its bytes.
 ResultadoRun RespaldaArchivos(const QStringList &archivos, const QString &archivo, const QString &titulo,
                               NivelCompresion nivel, int64_t maxSize, const AvisosRespaldo &avisos);
 
@@ -101,7 +106,11 @@ struct ResultadoCarpeta : ResultadoRun {
 ResultadoCarpeta RestauraEnCarpeta(const QString &archivo, const QString &carpeta, const OpcionesRestauracion &opciones,
                                    const AvisosRespaldo &avisos = {});
 
-// Backs up company `codigo` into `archivo`.
+// Backs up company `codigo` into `archivo`. Refused before anything is
+// written, the old archive kept, when the company's own database is not
+// there (another workstation deleted the company, or is restoring it) or
+// when a database of its tree is not the one of its folder (the archive a
+// restore would refuse).
 ResultadoRun RespaldaEmpresa(const QString &codigo, const QString &archivo, const QString &titulo,
                              NivelCompresion nivel, int64_t maxSize, const AvisosRespaldo &avisos);
 
@@ -126,7 +135,11 @@ struct ResultadoRestauracion {
 // one put in its place. The old folder is removed after the swap and put
 // back when the swap fails; a company folder that could not be removed
 // whole (no permission to write in it) is refused before anything is
-// written. An archive of another company is written over the active one.
+// written. So is an archive with a name that is a file and a folder at
+// once, or a database that is not whole or not the one of its folder (the
+// company's holds its contracts, settlements and sections; a year's its
+// annual records and loans; a month's its employees, or only the movements
+// entered ahead for it), named in the message. An archive of another company is written over the active one.
 ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &destino, const AvisosRespaldo &avisos);
 
 // Tests: called before a restore moves a company tree (from, to); returning
@@ -135,10 +148,11 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
 extern std::function<bool(const QString &desde, const QString &hacia)> PruebaMueveCarpeta;
 
 // The fund and insurer tables: "afp.db" and "isapre.db", each a database of
-// one table, written from the data folder's `afp` and `isapre`.
+// one table, written from the data folder's `afp` and `isapre`; refused
+// before anything is written when either table is missing or has no rows.
 ResultadoRun RespaldaAfpIsapre(const QString &archivo, const AvisosRespaldo &avisos = {});
 // Replaces both tables in one transaction from an archive holding exactly
-// those two files.
+// those two files, each a whole database of its one table with rows.
 ResultadoRestauracion RecuperaAfpIsapre(const QString &archivo, const AvisosRespaldo &avisos = {});
 
 } // namespace respaldo

@@ -350,8 +350,9 @@ QStringList DescartaEtapasRestauracion()
 {
     QStringList quedan;
     const QDir datos(estado::CarpetaDatos);
-    const QString prefijo = QString::fromLatin1(PrefijoEtapaRestauracion);
-    const QStringList entradas = datos.entryList({prefijo + QLatin1Char('*')}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList entradas = datos.entryList(
+        {QString::fromLatin1(PrefijoEtapaRestauracion) + QLatin1Char('*'), QString::fromLatin1(PrefijoEtapaRespaldo) + QLatin1Char('*')},
+        QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString &nombre : entradas) {
         // A lock with no folder (killed before the folder was made) goes too.
         const bool esCerrojo = nombre.endsWith(QLatin1String(".lock"));

@@ -125,15 +125,20 @@ void CompletaCambiosEmpresas();
 QString CarpetaApartadaRestauracion(const QString &codigo);
 
 // A restore stages the archive's tree in "<data folder>/.recupera-<id>",
-// while it holds the lock file "<that folder>.lock": a QLockFile, which
-// names the workstation and process restoring; its time, renewed as the
-// restore goes on, says when that restore was last seen at work. The
-// start-up (CompletaCambiosEmpresas) removes a staging folder whose lock is
-// free: its process is gone from this computer, or another computer's
-// restore has given no sign for the time below.
+// and a backup the copies of the databases it archives in "<data
+// folder>/.respalda-<id>", while it holds the lock file "<that
+// folder>.lock": a QLockFile, which names the workstation and process at
+// work; its time, renewed as the run goes on, says when that run was last
+// seen at work. The start-up (CompletaCambiosEmpresas) removes a staging
+// folder whose lock is free: its process is gone from this computer, or
+// another computer's run has given no sign for the time below. Copies kept
+// there, never in the system's temporary folder, cannot be stranded by a
+// run that is killed: the next start on any workstation removes them.
 inline constexpr char PrefijoEtapaRestauracion[] = ".recupera-";
+inline constexpr char PrefijoEtapaRespaldo[] = ".respalda-";
 inline constexpr int VigenciaEtapaRestauracionMs = 5 * 60 * 1000;
-// Removes the staging folders that no restore is using; the ones that stay.
+// Removes the staging folders (of restores and backups) that no run is
+// using; the ones that stay.
 QStringList DescartaEtapasRestauracion();
 
 // Registers this workstation in REGUSERS.REG as working in the active company

@@ -263,4 +263,20 @@ void BorraTemporales()
     os::BorraArchivosPatron(estado::CarpetaDatos, QStringLiteral("_*.*"));
 }
 
+void BorraRestosDeEjecuciones()
+{
+    const QDir datos(estado::CarpetaDatos);
+    QStringList carpetas{datos.absolutePath()};
+    for (const QString &e : datos.entryList({QStringLiteral("Empresa[0-9][0-9][0-9]")}, QDir::Dirs | QDir::NoDotAndDotDot))
+        carpetas << datos.absoluteFilePath(e);
+    if (!estado::CodEmpresa.isEmpty()) {
+        const QString anio = CarpetaPeriodo();
+        carpetas << anio;
+        for (const QString &m : QDir(anio).entryList({QStringLiteral("Mes[0-9][0-9]")}, QDir::Dirs | QDir::NoDotAndDotDot))
+            carpetas << QDir(anio).absoluteFilePath(m);
+    }
+    for (const QString &c : std::as_const(carpetas))
+        ini::BorraRestos(c);
+}
+
 } // namespace inicio

@@ -53,7 +53,7 @@ QMap<QString, QByteArray> contenido(const QString &carpeta, bool filas = false)
 
 QStringList restos(const QString &datos)
 {
-    return QDir(datos).entryList({".recupera-*", "*.restaurando"}, QDir::Dirs | QDir::Hidden);
+    return QDir(datos).entryList({".recupera-*", ".respalda-*", "*.restaurando"}, QDir::AllEntries | QDir::Hidden);
 }
 
 // Incompressible bytes: stored as they are, so an archive's size does not
@@ -118,6 +118,9 @@ private slots:
     void recuperaSoloLoQueTraeElRespaldo();
     void recuperacionQueNoTermina_data();
     void recuperacionQueNoTermina();
+    void respaldoRechazadoDejaElAnterior_data();
+    void respaldoRechazadoDejaElAnterior();
+    void mesAdelantadoSeRespaldaYRecupera();
 };
 
 void TestRespaldoEmpresa::nombresDeEntrada()
@@ -336,7 +339,33 @@ void TestRespaldoEmpresa::archivoHostilNoTocaLaEmpresa_data()
     using L = Entradas;
     QTest::newRow("sube de carpeta") << L{{raiz + "empresa001\\Empresa.cfg", "[Periodo]\n"},
                                           {raiz + "empresa001\\..\\..\\fuera.txt", "x"}} << 0 << "no pertenece a una empresa";
-    QTest::newRow("base dañada") << L{{raiz + "empresa001\\tablas.sqlite", "no es una base"}} << 0 << "base de datos dañada";
+    QTest::newRow("base dañada") << L{{raiz + "empresa001\\tablas.sqlite", "no es una base"}} << 0 << "que está dañada";
+    // The company's own databases stand for their bytes ("@empresa",
+    // "@anio", "@mes"): an archive whole but for the one file of the row.
+    const QByteArray c = raiz + "empresa001\\", a = c + "periodo2004\\", m = a + "mes04\\";
+    const auto archivoCon = [&](const QByteArray &empresa, const QByteArray &anio, const QByteArray &mes) {
+        return L{{c + "Empresa.cfg", "[Periodo]\r\nAnual=2004\r\nMensual=04\r\n"},
+                 {c + "tablas.sqlite", empresa}, {a + "tablas.sqlite", anio}, {m + "tablas.sqlite", mes}};
+    };
+    QTest::newRow("año de un byte") << archivoCon("@empresa", "x", "@mes") << 0
+                                    << "una base de datos que está dañada:\rPeriodo2004/tablas.sqlite\r";
+    QTest::newRow("mes de un byte") << archivoCon("@empresa", "@anio", "x") << 0
+                                    << "una base de datos que está dañada:\rPeriodo2004/Mes04/tablas.sqlite\r";
+    QTest::newRow("mes vacío") << archivoCon("@empresa", "@anio", "") << 0 << "que está dañada:\rPeriodo2004/Mes04/";
+    QTest::newRow("mes cortado") << archivoCon("@empresa", "@anio", "@mes-corto") << 0 << "que está dañada:\rPeriodo2004/Mes04/";
+    QTest::newRow("el año en el mes") << archivoCon("@empresa", "@anio", "@anio") << 0
+                                      << "que no es la de un mes:\rPeriodo2004/Mes04/tablas.sqlite\r";
+    QTest::newRow("el mes en el año") << archivoCon("@empresa", "@mes", "@mes") << 0
+                                      << "que no es la de un año:\rPeriodo2004/tablas.sqlite\r";
+    QTest::newRow("el mes en la empresa") << archivoCon("@mes", "@anio", "@mes") << 0 << "que no es la de una empresa:\rtablas.sqlite\r";
+    QTest::newRow("base fuera de lugar") << L{{c + "contratos\\tablas.sqlite", "@mes"}} << 0
+                                         << "no está en la carpeta de la empresa, de un año ni de un mes:\rcontratos/tablas.sqlite";
+    QTest::newRow("archivo y carpeta de un nombre")
+        << L{{c + "periodo2004", "x"}, {a + "tablas.sqlite", "@anio"}} << 0
+        << "un archivo y una carpeta con el mismo nombre:\rPeriodo2004/tablas.sqlite";
+    QTest::newRow("carpeta y archivo de un nombre")
+        << L{{m + "tablas.sqlite", "@mes"}, {c + "PERIODO2004\\MES04", "x"}} << 0
+        << "un archivo y una carpeta con el mismo nombre:\rPeriodo2004/MES04";
     QTest::newRow("dos empresas") << L{{raiz + "empresa001\\Empresa.cfg", "a"}, {raiz + "empresa002\\Empresa.cfg", "b"}} << 0
                                   << "una sola empresa";
     QTest::newRow("archivo de Windows") << L{{raiz + "empresa001\\personal.db", "paradox"}} << 0 << "Windows";
@@ -351,6 +380,13 @@ void TestRespaldoEmpresa::archivoHostilNoTocaLaEmpresa()
     QFETCH(QString, mensaje);
     EntornoPrueba e;
     const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    db::cierraConexiones();
+    const QMap<QByteArray, QByteArray> bases{{"@empresa", lee(db::archivoBase(emp.carpeta))},
+                                             {"@anio", lee(db::archivoBase(emp.anio))},
+                                             {"@mes", lee(db::archivoBase(emp.mes))},
+                                             {"@mes-corto", lee(db::archivoBase(emp.mes)).left(4096)}};
+    for (auto &entrada : entradas)
+        entrada.second = bases.value(entrada.second, entrada.second);
     const QString archivo = e.subcarpeta("Respaldo") + "/RE_001.BCK";
     escribeArchivo(archivo, entradas);
     if (cortar) {
@@ -774,6 +810,89 @@ void TestRespaldoEmpresa::recuperacionQueNoTermina()
     db::cierraConexiones();
     QCOMPARE(contenido(e.carpeta()), antes);
     QVERIFY(restos(e.carpeta()).isEmpty());
+}
+
+void TestRespaldoEmpresa::respaldoRechazadoDejaElAnterior_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("empresa eliminada") << "eliminada" << "No se encontraron los datos de la empresa 001 en ";
+    QTest::newRow("sin la base de la empresa") << "sin base" << "No se encontraron los datos de la empresa 001 en ";
+    QTest::newRow("mes sin empleados ni movimientos") << "sin personal" << "Mes04/tablas.sqlite no es la de un mes:\r";
+    QTest::newRow("año sin préstamos") << "sin prestamo" << "Periodo2004/tablas.sqlite no es la de un año:\r";
+    QTest::newRow("AFP sin filas") << "afp vacia" << "La tabla de AFP no tiene datos";
+    QTest::newRow("Isapres sin tabla") << "sin isapre" << "No existe la tabla de Isapres";
+}
+
+// A backup that would hold nothing of the company (or an archive a restore
+// refuses) is refused before anything is written: the last good archive
+// keeps every byte, and no copy stays behind.
+void TestRespaldoEmpresa::respaldoRechazadoDejaElAnterior()
+{
+    QFETCH(QString, caso);
+    QFETCH(QString, mensaje);
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    const bool tablas = caso == QLatin1String("afp vacia") || caso == QLatin1String("sin isapre");
+    const QString carpeta = e.subcarpeta("Respaldo");
+    const QString archivo = carpeta + (tablas ? "/AFP_Isapre.bck" : "/RE_001.BCK");
+    const auto respalda = [&] {
+        return tablas ? RespaldaAfpIsapre(archivo) : RespaldaEmpresa("001", archivo, "T", NivelCompresion::clMax, 0, {});
+    };
+    QVERIFY(respalda().ok());
+    const QByteArray bueno = lee(archivo);
+    QVERIFY(bueno.size() > 100);
+
+    if (caso == QLatin1String("eliminada")) {
+        db::cierraConexiones();
+        QVERIFY(QDir(emp.carpeta).removeRecursively());
+    } else if (caso == QLatin1String("sin base")) {
+        db::cierraConexiones();
+        QVERIFY(QFile::remove(db::archivoBase(emp.carpeta)));
+    } else if (caso == QLatin1String("sin personal")) {
+        db::Consulta(emp.mes, "drop table personal").ejecuta();
+        db::Consulta(emp.mes, "drop table MOVIMIEN").ejecuta();
+    } else if (caso == QLatin1String("sin prestamo")) {
+        db::Consulta(emp.anio, "drop table PRESTAMO").ejecuta();
+    } else if (caso == QLatin1String("afp vacia")) {
+        db::Consulta(e.carpeta(), "delete from afp").ejecuta();
+    } else {
+        db::Consulta(e.carpeta(), "drop table isapre").ejecuta();
+    }
+    const ResultadoRun r = respalda();
+    QVERIFY(!r.ok());
+    QVERIFY2(QString::fromStdString(r.motivo).contains(mensaje), r.motivo.c_str());
+    QVERIFY2(QString::fromStdString(r.motivo).endsWith("no se hizo el respaldo y el respaldo anterior quedó como estaba."),
+             r.motivo.c_str());
+    QCOMPARE(lee(archivo), bueno);
+    QCOMPARE(QDir(carpeta).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QFileInfo(archivo).fileName()});
+    QVERIFY(restos(e.carpeta()).isEmpty());
+}
+
+// A month ahead of the working one holds only the movements entered ahead
+// for it, and a month database never written holds nothing: the backup
+// keeps the first and leaves out the second, and its restore is accepted.
+void TestRespaldoEmpresa::mesAdelantadoSeRespaldaYRecupera()
+{
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    const QString mayo = e.subcarpeta("Empresa001/Periodo2004/Mes05");
+    const QString junio = e.subcarpeta("Empresa001/Periodo2004/Mes06");
+    db::Consulta(mayo, "create table MOVIMIEN (PER_NUMRUT char(10), MOV_CODIGO char(2), MOV_MONTO numeric(10))").ejecuta();
+    db::Consulta(mayo, "insert into MOVIMIEN values ('01234567-8', '10', 5000)").ejecuta();
+    escribe(db::archivoBase(junio), "");
+    const QString archivo = e.subcarpeta("Respaldo") + "/RE_001.BCK";
+    const ResultadoRun r = RespaldaEmpresa("001", archivo, "T", NivelCompresion::clMax, 0, {});
+    QVERIFY2(r.ok(), r.motivo.c_str());
+
+    db::Consulta(mayo, "delete from MOVIMIEN").ejecuta();
+    db::Consulta(emp.mes, "delete from personal").ejecuta();
+    const ResultadoRestauracion rr = RestauraEmpresa(archivo, "001", {});
+    QVERIFY2(rr.ok, qPrintable(rr.mensaje));
+    QCOMPARE(valor(mayo, "select MOV_MONTO from MOVIMIEN").toInt(), 5000);
+    QCOMPARE(valor(emp.mes, "select PER_NOMBRE from personal").toString(), QString("JUAN"));
+    QVERIFY(QFileInfo::exists(db::archivoBase(junio)));
+    QVERIFY(db::tablas(junio).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestRespaldoEmpresa)

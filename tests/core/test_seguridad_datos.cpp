@@ -34,6 +34,7 @@
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QLockFile>
 #include <QProcess>
 #include <QThread>
 #include <QtTest>
@@ -245,6 +246,22 @@ int hijoParametros(const QString &carpeta, int numero)
     }
 }
 
+// A process of this computer that takes an ini file's lock and either dies
+// holding it ("muere") or holds it until the test lets it go ("vive").
+int hijoCerrojo(const QString &carpeta, const QString &ruta, const QString &modo)
+{
+    QLockFile cerrojo(ruta);
+    if (!cerrojo.tryLock(10000))
+        return 2;
+    if (modo == QLatin1String("muere"))
+        std::_Exit(SalidaMatado);
+    marca(carpeta, QStringLiteral("cerrojo-tomado"));
+    if (!espera(carpeta, QStringLiteral("suelta-cerrojo")))
+        return 3;
+    cerrojo.unlock();
+    return 0;
+}
+
 // The child: runs one operation and ends the process, without any clean-up,
 // at the given step (1 = the first point reached).
 int hijo(const QStringList &args)
@@ -271,6 +288,8 @@ int hijo(const QStringList &args)
             return 9;
         }
     }
+    if (operacion == QLatin1String("cerrojo"))
+        return hijoCerrojo(carpeta, args.value(4), args.value(5));
     if (operacion.startsWith(QLatin1String("juntos"))) {
         // Two of these start together. Each waits, once past the checks
         // made before the write lock, until the other is there too, so that
@@ -324,6 +343,12 @@ int hijo(const QStringList &args)
                 return 0;
             }
             return ReabreMes(2026, 3) == ResultadoReapertura::Reabierto ? 0 : 1;
+        } else if (operacion == QLatin1String("respalda")) {
+            const auto r = respaldo::RespaldaEmpresa(QStringLiteral("001"), carpeta + QStringLiteral("/Respaldo/RE_001.BCK"),
+                                                     QStringLiteral("T"), respaldo::NivelCompresion::clMax, 0, {});
+            if (!r.ok())
+                qWarning("%s (error %d)", r.motivo.c_str(), r.error);
+            return r.ok() ? 0 : 1;
         } else if (operacion == QLatin1String("recupera")) {
             const auto r = respaldo::RestauraEmpresa(carpeta + QStringLiteral("/Respaldo/RE_001.BCK"), QStringLiteral("001"), {});
             if (!r.ok)
@@ -460,6 +485,9 @@ private slots:
     void reaperturaMatadaEnCadaPaso_data();
     void reaperturaMatadaEnCadaPaso();
     void archivosConLaMascaraDelUsuario();
+    void respaldoDeEmpresaQueOtroElimino();
+    void respaldoMatadoNoDejaCopias();
+    void restosDeEscrituraAlIniciar();
 
 private:
     std::unique_ptr<EntornoPrueba> m_e;
@@ -967,6 +995,135 @@ void TestSeguridadDatos::archivosConLaMascaraDelUsuario()
     const auto permisos = QFileInfo(db::archivoBase(carpeta)).permissions();
     QVERIFY(permisos.testFlag(QFileDevice::WriteGroup));
     QCOMPARE(permisos, QFileInfo(carpeta + "/zona.cfg").permissions());
+}
+
+// This workstation still has company 002 active, its database open, when
+// another one deletes it: the backup is refused and the last good archive
+// keeps every byte.
+void TestSeguridadDatos::respaldoDeEmpresaQueOtroElimino()
+{
+    VerificaTablasSistema(estado::CarpetaDatos);
+    QVERIFY(AgregaEmpresa(filaNueva(QStringLiteral("ACME")), {}, Hoy));
+    QVERIFY(AgregaEmpresa(filaNueva(QStringLiteral("BETA")), {}, Hoy));
+    estado::CodEmpresa = QStringLiteral("002");
+    const QString respaldos = m_e->subcarpeta("Respaldo");
+    const QString archivo = respaldos + "/RE_002.BCK";
+    QVERIFY(respaldo::RespaldaEmpresa("002", archivo, "T", respaldo::NivelCompresion::clMax, 0, {}).ok());
+    const QByteArray bueno = prueba_cierre::lee(archivo);
+    QVERIFY(bueno.size() > 10000);
+    QVERIFY(db::existeTabla(carpetaEmpresaDe("002"), "contrato"));
+
+    const QString carpeta = QDir(estado::CarpetaDatos).absolutePath();
+    QCOMPARE(QProcess::execute(QCoreApplication::applicationFilePath(), {"--hijo", carpeta, "borra", "0"}), 0);
+    QVERIFY(!QFileInfo::exists(carpetaEmpresaDe("002")));
+
+    const respaldo::ResultadoRun r = respaldo::RespaldaEmpresa("002", archivo, "T", respaldo::NivelCompresion::clMax, 0, {});
+    QVERIFY(!r.ok());
+    QCOMPARE(QString::fromStdString(r.motivo),
+             "No se encontraron los datos de la empresa 002 en " + QDir::toNativeSeparators(carpeta + "/Empresa002")
+                 + ": otro equipo pudo haberla eliminado o estar recuperándola;\r"
+                   "no se hizo el respaldo y el respaldo anterior quedó como estaba.");
+    QCOMPARE(prueba_cierre::lee(archivo), bueno);
+    QCOMPARE(QDir(respaldos).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"RE_002.BCK"});
+}
+
+// A backup killed after each copy it takes (and one let through): nothing of
+// the company ever reaches the system's temporary folder, the old archive
+// keeps its bytes until the new one is whole, and the copies it left in its
+// staging folder go at the next start.
+void TestSeguridadDatos::respaldoMatadoNoDejaCopias()
+{
+    using namespace prueba_cierre;
+    const Empresa emp = creaEmpresa(*m_e, 2026, 7, {empleado("01234567-8", "PEREZ", "JUAN")});
+    const QString archivo = m_e->subcarpeta("Respaldo") + "/RE_001.BCK";
+    QVERIFY(respaldo::RespaldaEmpresa("001", archivo, "T", respaldo::NivelCompresion::clMax, 0, {}).ok());
+    const QByteArray bueno = lee(archivo);
+    db::Consulta(emp.mes, "delete from personal").ejecuta();
+    db::cierraConexiones();
+    const QString base = QDir(m_e->carpeta()).absolutePath();
+
+    QTemporaryDir copias;
+    int paso = 1;
+    for (;; ++paso) {
+        QVERIFY(paso < 50);
+        const QString contexto = QStringLiteral("respaldo paso ") + QString::number(paso);
+        const QString carpeta = copias.filePath(QString::number(paso));
+        const QString temporal = copias.filePath(QString::number(paso) + "-tmp");
+        copiaArbol(base, carpeta);
+        QDir().mkpath(temporal);
+        QProcess hijo;
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert("TMPDIR", temporal);
+        hijo.setProcessEnvironment(entorno);
+        hijo.start(QCoreApplication::applicationFilePath(), {"--hijo", carpeta, "respalda", QString::number(paso)});
+        QVERIFY(hijo.waitForFinished(60000));
+        const int salida = hijo.exitCode();
+        QVERIFY2(salida == SalidaMatado || salida == 0, qPrintable(contexto + ": " + hijo.readAllStandardError()));
+        QVERIFY2(QDir(temporal).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty(), qPrintable(contexto));
+        const QByteArray ahora = lee(carpeta + "/Respaldo/RE_001.BCK");
+        QVERIFY2((ahora == bueno) == (salida != 0), qPrintable(contexto));
+        if (salida != 0)
+            QVERIFY2(!QDir(carpeta).entryList({".respalda-*"}, QDir::Dirs | QDir::Hidden).isEmpty(), qPrintable(contexto));
+
+        // The next start.
+        estado::reinicia();
+        estado::FechaInstalacion = Hoy;
+        estado::CarpetaDatos = carpeta + '/';
+        CompletaCambiosEmpresas();
+        QVERIFY2(QDir(carpeta).entryList({".respalda*"}, QDir::AllEntries | QDir::Hidden).isEmpty(), qPrintable(contexto));
+        db::cierraConexiones();
+        if (salida == 0)
+            break;
+    }
+    // One copy for Empresa.cfg and each of the three databases.
+    QCOMPARE(paso, 5);
+}
+
+// What killed writes left beside ini files goes at the next start; what a
+// live process may still be using stays: its lock and the copy it writes,
+// another computer's lock whatever its age, and names not the program's.
+void TestSeguridadDatos::restosDeEscrituraAlIniciar()
+{
+    using namespace prueba_cierre;
+    const Empresa emp = creaEmpresa(*m_e, 2026, 7, {});
+    const QString datos = QDir(m_e->carpeta()).absolutePath();
+    const QString programa = QCoreApplication::applicationFilePath();
+    escribe(emp.carpeta + "/Empresa.cfg.aB3dE9", "[Periodo]\r\n");
+    escribe(datos + "/Programa.cfg.Zx81Qw", "[Empresa]\r\n");
+    QCOMPARE(QProcess::execute(programa, {"--hijo", datos, "cerrojo", datos + "/Programa.cfg.lock", "muere"}), SalidaMatado);
+    QVERIFY(QFileInfo::exists(datos + "/Programa.cfg.lock"));
+    // Another computer's lock, ten minutes old: past the ini layer's
+    // takeover time, yet its holder may be at work.
+    const QByteArray ajeno = "4242\nnomarix\notro-equipo\n";
+    escribe(emp.carpeta + "/Sobregiro.cfg.lock", ajeno);
+    {
+        QFile f(emp.carpeta + "/Sobregiro.cfg.lock");
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime));
+    }
+    // A live process of this computer holds the month's zona.cfg while it writes it.
+    escribe(emp.mes + "/zona.cfg.Pq2Rs7", "[Zona]\r\n");
+    QProcess vivo;
+    vivo.start(programa, {"--hijo", datos, "cerrojo", emp.mes + "/zona.cfg.lock", "vive"});
+    QVERIFY(espera(datos, "cerrojo-tomado"));
+    escribe(datos + "/notas.txt.aB3dE9", "x");
+    escribe(datos + "/otro.lock", "x");
+
+    inicio::BorraRestosDeEjecuciones();
+    for (const QString &ido : {emp.carpeta + "/Empresa.cfg.aB3dE9", datos + "/Programa.cfg.Zx81Qw", datos + "/Programa.cfg.lock"})
+        QVERIFY2(!QFileInfo::exists(ido), qPrintable(ido));
+    for (const QString &queda : {emp.mes + "/zona.cfg.Pq2Rs7", emp.mes + "/zona.cfg.lock", datos + "/notas.txt.aB3dE9",
+                                 datos + "/otro.lock"})
+        QVERIFY2(QFileInfo::exists(queda), qPrintable(queda));
+    QCOMPARE(lee(emp.carpeta + "/Sobregiro.cfg.lock"), ajeno);
+
+    // Once the process lets go, the next start removes the rest.
+    marca(datos, "suelta-cerrojo");
+    QVERIFY(vivo.waitForFinished(60000));
+    QCOMPARE(vivo.exitCode(), 0);
+    inicio::BorraRestosDeEjecuciones();
+    QVERIFY(!QFileInfo::exists(emp.mes + "/zona.cfg.Pq2Rs7"));
+    QVERIFY(!QFileInfo::exists(emp.mes + "/zona.cfg.lock"));
 }
 
 int main(int argc, char *argv[])

@@ -331,6 +331,11 @@ void TFrmBackUpGeneral::BtnIniciarClick()
     }
     m_cancelado = false;
     bloquea(true);
+    // A company whose backup is refused before anything is written (another
+    // workstation deleted it meanwhile, a database of it is not sound) keeps
+    // its last archive and does not stop the others; the clerk learns which
+    // and why at the end.
+    QString rechazadas, primeraRechazada;
     for (const respaldo::EmpresaRespaldo &e : std::as_const(empresas.validas)) {
         LbEmpresa->setText(e.nombre);
         const respaldo::ResultadoRun r = respaldo::RespaldaEmpresa(
@@ -338,6 +343,13 @@ void TFrmBackUpGeneral::BtnIniciarClick()
             respaldo::NivelCompresion::clMax, 0, avisos());
         if (r.ok()) {
             resultado = QStringLiteral("Respaldo terminado exitosamente.");
+            continue;
+        }
+        if (r.rechazado) {
+            rechazadas += QStringLiteral("\rCódigo \"") + e.codigo + QStringLiteral("\" (") + e.nombre + QStringLiteral("): ")
+                + QString::fromStdString(r.motivo);
+            if (primeraRechazada.isEmpty())
+                primeraRechazada = e.codigo;
             continue;
         }
         if (r.error)
@@ -350,6 +362,11 @@ void TFrmBackUpGeneral::BtnIniciarClick()
     // clerk learns which, before the outcome of the others.
     if (!empresas.invalidas.isEmpty())
         Aviso(respaldo::TextoEmpresasOmitidas(empresas.invalidas));
+    if (!rechazadas.isEmpty()) {
+        Aviso(QStringLiteral("No se respaldaron las siguientes empresas:") + rechazadas);
+        if (resultado == QLatin1String("Respaldo terminado exitosamente.") || resultado == QLatin1String("Error"))
+            resultado = QStringLiteral("Ocurrió un error durante el Respaldo de la Empresa ") + primeraRechazada;
+    }
     termina(resultado == QLatin1String("Respaldo terminado exitosamente."));
     muestraResultado(resultado == QLatin1String("Respaldo terminado exitosamente."), resultado);
 }

@@ -613,23 +613,56 @@ void instantanea(const QString &carpeta, const QString &archivoDestino)
     }
 }
 
-bool revisaArchivoBase(const QString &archivo)
+std::optional<QStringList> tablasArchivoBase(const QString &archivo)
 {
+    QFile f(archivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray cabecera = f.read(100);
+    const qint64 tamano = f.size();
+    f.close();
+    if (cabecera.size() < 100 || !cabecera.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return std::nullopt;
+    const auto u8 = [&](int i) { return static_cast<quint32>(static_cast<unsigned char>(cabecera[i])); };
+    const auto u32 = [&](int i) { return u8(i) << 24 | u8(i + 1) << 16 | u8(i + 2) << 8 | u8(i + 3); };
+    const quint32 valorPagina = u8(16) << 8 | u8(17);
+    const qint64 pagina = valorPagina == 1 ? 65536 : valorPagina;
+    if (pagina < 512 || pagina > 65536 || (pagina & (pagina - 1)) != 0 || tamano % pagina != 0)
+        return std::nullopt;
+    // The page count of the header holds when its change counter is the one
+    // it was written with; a file with fewer pages than it was cut short.
+    if (u32(24) == u32(92) && u32(28) != 0 && static_cast<qint64>(u32(28)) * pagina > tamano)
+        return std::nullopt;
+
     sqlite3 *h = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(archivo).constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         sqlite3_close(h);
-        return false;
+        return std::nullopt;
     }
+    std::optional<QStringList> tablas;
     sqlite3_stmt *st = nullptr;
-    bool ok = false;
     if (sqlite3_prepare_v2(h, "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
         const unsigned char *t = sqlite3_column_text(st, 0);
-        ok = t && qstrcmp(reinterpret_cast<const char *>(t), "ok") == 0 && sqlite3_step(st) == SQLITE_DONE;
+        if (t && qstrcmp(reinterpret_cast<const char *>(t), "ok") == 0 && sqlite3_step(st) == SQLITE_DONE)
+            tablas = QStringList();
+    }
+    sqlite3_finalize(st);
+    st = nullptr;
+    if (tablas && sqlite3_prepare_v2(h, "select name from sqlite_master where type = 'table'", -1, &st, nullptr) == SQLITE_OK) {
+        int r = SQLITE_ROW;
+        while ((r = sqlite3_step(st)) == SQLITE_ROW)
+            tablas->append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))));
+        if (r != SQLITE_DONE)
+            tablas.reset();
+    } else {
+        tablas.reset();
     }
     sqlite3_finalize(st);
     sqlite3_close(h);
-    return ok;
+    return tablas;
 }
+
+bool revisaArchivoBase(const QString &archivo) { return tablasArchivoBase(archivo).has_value(); }
 
 // ---------------------------------------------------------------- collation
 

@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace db {
@@ -170,8 +171,13 @@ private:
 // the folder's own connection with SQLite's backup interface (no second
 // handle on the live file), written to a new file.
 void instantanea(const QString &carpeta, const QString &archivoDestino);
-// Whether a database file that no connection of the program uses passes
-// SQLite's quick check (a file that is not a database fails).
+// The tables of a database file that no connection of the program uses,
+// when the file is a whole SQLite database: its header, a size of whole
+// pages (no fewer than the header counts), a schema that reads and SQLite's
+// quick check; nothing otherwise. SQLite alone takes a file shorter than its
+// header (a cut one, an empty one) for an empty database and says "ok".
+std::optional<QStringList> tablasArchivoBase(const QString &archivo);
+// Whether tablasArchivoBase finds a whole database.
 bool revisaArchivoBase(const QString &archivo);
 
 // Sort key of the Spanish collation: accents ignored, case ignored, Ñ after N.

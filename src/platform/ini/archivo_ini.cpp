@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
 #include <algorithm>
 #include <cmath>
@@ -286,6 +288,41 @@ bool TomaCerrojo(QLockFile &cerrojo, const QString &rutaCerrojo, int esperaMs)
         if (cerrojo.error() != QLockFile::LockFailedError || reloj.elapsed() >= esperaMs)
             return false;
     }
+}
+
+int BorraRestos(const QString &carpeta)
+{
+    static const QRegularExpression temporal(QStringLiteral("^(.+\\.(cfg|ini|reg))\\.[A-Za-z0-9]{6}$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression cerrojo(QStringLiteral("^(.+\\.(cfg|ini|reg))\\.lock$"), QRegularExpression::CaseInsensitiveOption);
+    const QDir dir(carpeta);
+    const QStringList nombres = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    QStringList archivos;
+    for (const QString &n : nombres) {
+        const auto t = temporal.match(n);
+        const auto c = cerrojo.match(n);
+        const QString archivo = t.hasMatch() ? t.captured(1) : c.hasMatch() ? c.captured(1) : QString();
+        if (!archivo.isEmpty() && !archivos.contains(archivo))
+            archivos << archivo;
+    }
+    int borrados = 0;
+    for (const QString &archivo : std::as_const(archivos)) {
+        const QString rutaCerrojo = dir.filePath(archivo + QStringLiteral(".lock"));
+        const bool habia = QFileInfo::exists(rutaCerrojo);
+        QLockFile l(rutaCerrojo);
+        l.setStaleLockTime(0);
+        if (!TomaCerrojo(l, rutaCerrojo, 0))
+            continue;
+        for (const QString &n : nombres) {
+            const auto t = temporal.match(n);
+            if (t.hasMatch() && t.captured(1) == archivo && QFile::remove(dir.filePath(n)))
+                ++borrados;
+        }
+        l.unlock();
+        if (habia)
+            ++borrados;
+    }
+    return borrados;
 }
 
 namespace {

@@ -314,17 +314,26 @@ void TestVentanasCierre::recuperacionNoConfirmada()
 void TestVentanasCierre::respaldoGeneral_data()
 {
     QTest::addColumn<QStringList>("codigos");
-    QTest::addColumn<QString>("aviso");   // before the outcome; empty when none
-    QTest::newRow("tres empresas") << QStringList{"001", "002", "003"} << QString();
+    QTest::addColumn<QString>("eliminada");   // a company another workstation deleted after the list was read
+    QTest::addColumn<QStringList>("mostrados");   // "@datos": the data folder
+    const QString exito = "Respaldo terminado exitosamente.";
+    QTest::newRow("tres empresas") << QStringList{"001", "002", "003"} << QString() << QStringList{exito};
     QTest::newRow("una con código inválido")
-        << QStringList{"001", "002", "003", "12"}
-        << QString("No se respaldó la siguiente empresa: su código no es de tres dígitos.\rCódigo \"12\": EMPRESA 12");
+        << QStringList{"001", "002", "003", "12"} << QString()
+        << QStringList{"No se respaldó la siguiente empresa: su código no es de tres dígitos.\rCódigo \"12\": EMPRESA 12", exito};
+    QTest::newRow("una eliminada por otro equipo")
+        << QStringList{"001", "002", "003"} << "002"
+        << QStringList{"No se respaldaron las siguientes empresas:\rCódigo \"002\" (EMPRESA 002): No se encontraron los datos "
+                       "de la empresa 002 en @datos/Empresa002: otro equipo pudo haberla eliminado o estar recuperándola;\r"
+                       "no se hizo el respaldo y el respaldo anterior quedó como estaba.",
+                       "Ocurrió un error durante el Respaldo de la Empresa 002"};
 }
 
 void TestVentanasCierre::respaldoGeneral()
 {
     QFETCH(QStringList, codigos);
-    QFETCH(QString, aviso);
+    QFETCH(QString, eliminada);
+    QFETCH(QStringList, mostrados);
     EntornoPrueba e;
     for (const QString &c : codigos) {
         if (c.size() == 3)
@@ -332,6 +341,10 @@ void TestVentanasCierre::respaldoGeneral()
         inserta(e.carpeta(), "empresas", {{"EMP_CODIGO", c}, {"EMP_NOMBRE", QString("EMPRESA ") + c}, {"EMP_NUMRUT", "1-9"}});
     }
     const QString destino = e.subcarpeta("Disco");
+    // The last archive of each company, which a refused backup keeps.
+    QDir().mkpath(destino + "/Respaldo");
+    for (const char *c : {"001", "002", "003"})
+        escribe(destino + "/Respaldo/RE_" + c + ".BCK", "ANTERIOR");
     TFrmAyudaRespaldo ayuda;
     QCOMPARE(ayuda.windowTitle(), QString("Ayuda Respaldo General"));
     int progreso = -1;
@@ -340,26 +353,30 @@ void TestVentanasCierre::respaldoGeneral()
         if (!g)
             return 0;
         g->EdCarpeta->setText(destino);
+        if (!eliminada.isEmpty()) {
+            db::cierraConexiones();
+            QDir(e.carpeta() + "Empresa" + eliminada).removeRecursively();
+        }
         g->BtnIniciar->click();
         progreso = g->Progreso->value();
         return 1;
     };
     ayuda.BtnAceptar->click();
     ejecutorModal() = nullptr;
+    QVERIFY(eliminada.isEmpty() || !QFileInfo::exists(e.carpeta() + "Empresa" + eliminada));
     for (const char *c : {"001", "002", "003"})
-        QVERIFY(QFile::exists(destino + "/Respaldo/RE_" + c + ".BCK"));
+        QCOMPARE(lee(destino + "/Respaldo/RE_" + c + ".BCK") == "ANTERIOR", c == eliminada);
     QCOMPARE(QDir(destino + "/Respaldo").entryList(QDir::Files).size(), 3);
-    QStringList esperados;
-    if (!aviso.isEmpty())
-        esperados << aviso;
-    esperados << "Respaldo terminado exitosamente.";
-    QStringList mostrados;
+    QStringList textos;
     for (const SolicitudMensaje &m : e.mensajes().mostrados)
-        mostrados << m.texto;
-    QCOMPARE(mostrados, esperados);
-    if (!aviso.isEmpty())
+        textos << m.texto;
+    mostrados.replaceInStrings("@datos", QDir::toNativeSeparators(QDir(e.carpeta()).absolutePath()));
+    QCOMPARE(textos, mostrados);
+    if (mostrados.size() > 1)
         QCOMPARE(e.mensajes().mostrados.first().tipo, TipoMensaje::Aviso);
-    QCOMPARE(progreso, 100);
+    QCOMPARE(progreso, eliminada.isEmpty() ? 100 : 0);
+    if (!eliminada.isEmpty())
+        return;
     const respaldo::ResultadoLectura info = respaldo::InformacionArchivo(destino + "/Respaldo/RE_002.BCK");
     QVERIFY(QString::fromStdString(info.cabecera.titulo).startsWith("@\\EMPRESA 002 [1-9], "));
 }
