@@ -636,7 +636,7 @@ void TestLiquidaciones::palabrasDeNetoNoPositivo()
     const HojaLiquidaciones h = ArmaHojaLiquidaciones(encabezado(), {f}, OpcionesHoja{});
     QStringList palabras;
     for (auto c = h.Celdas.cbegin(); c != h.Celdas.cend(); ++c)
-        if (c.value() == "Son:")
+        if (c.value().texto == "Son:")
             palabras << h.texto(c.key().first, 2);
     QCOMPARE(palabras, QStringList{"CERO PESOS.-"});
 }
