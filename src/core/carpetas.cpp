@@ -186,6 +186,35 @@ void RestauraCierres(const QString &Codigo, const QList<QPair<int, int>> &Cerrad
     });
 }
 
+QPair<int, int> CierraMesYVuelve(const QString &Codigo, int AnoCerrado, int MesCerrado, int Ano, int Mes)
+{
+    QPair<int, int> trabajo{Ano, Mes};
+    ini::ArchivoIni(archivoEmpresaCfg(Codigo)).modifica([&](ini::ContenidoIni &c) {
+        c.fija(SeccionCierres, claveCierre(AnoCerrado, MesCerrado), QStringLiteral("1"));
+        // Closings go in order, so the first month not closed from the
+        // remembered one on is the one the company works in now. Bounded by
+        // a century, in case the file says every month is closed.
+        int a = Ano, m = Mes;
+        for (int n = 0; n < 1200 && enteroIni(c, SeccionCierres, claveCierre(a, m), 0) != 0; ++n) {
+            if (++m > 12) {
+                m = 1;
+                ++a;
+            }
+        }
+        trabajo = {a, m};
+        fijaPeriodo(c, a, m);
+    });
+    return trabajo;
+}
+
+void ReabreMesEnCfg(const QString &Codigo, int Ano, int Mes)
+{
+    ini::ArchivoIni(archivoEmpresaCfg(Codigo)).modifica([&](ini::ContenidoIni &c) {
+        fijaPeriodo(c, Ano, Mes);
+        c.fija(SeccionCierres, claveCierre(Ano, Mes), QStringLiteral("0"));
+    });
+}
+
 bool CierraMes(int Ano, int Mes)
 {
     ini::ArchivoIni(archivoEmpresaCfg(estado::CodEmpresa)).escribeLogico(SeccionCierres, claveCierre(Ano, Mes), true);

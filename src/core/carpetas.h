@@ -44,6 +44,14 @@ bool InicializaEmpresaCfgEn(const QString &ArchivoCfg, int Ano, int Mes);
 // Marks month `MesCerrado` of company `Codigo` closed and makes `Mes` of
 // `Ano` its working period, as InicializaEmpresaCfg does, in one write.
 bool CierraMesYAvanza(const QString &Codigo, int AnoCerrado, int MesCerrado, int Ano, int Mes);
+// Marks month (AnoCerrado, MesCerrado) closed and makes the working period
+// the first month from (Ano, Mes) on that is not closed, in one write under
+// the file's lock, the one the closing's own write of [Cierres] and
+// [Periodo] takes: a month that another workstation closed meanwhile is never
+// written back as the working one. Returns the period written.
+QPair<int, int> CierraMesYVuelve(const QString &Codigo, int AnoCerrado, int MesCerrado, int Ano, int Mes);
+// Makes a closed month open again and the working period, in one write.
+void ReabreMesEnCfg(const QString &Codigo, int Ano, int Mes);
 // Marks a month of the active company closed.
 bool CierraMes(int Ano, int Mes);
 // Puts back in a company's Empresa.cfg, in one write, what its months' own

@@ -89,9 +89,51 @@ QString describeCarpeta(const QString &carpeta)
     return d.isEmpty() ? QStringLiteral("la carpeta ") + QDir::toNativeSeparators(carpeta) : d;
 }
 
+namespace {
+
+// Whether a database this thread has open for `carpeta` (its own or one
+// attached to it) is no longer the file at its path: another workstation
+// restored or deleted the company under a running screen. The engine then
+// calls the file read-only, or fails to read or write it; neither is what
+// the clerk needs to hear.
+bool baseReemplazada(const QString &carpeta)
+{
+    if (carpeta.isEmpty())
+        return false;
+    const QString nombre = nombreConexion(carpeta);
+    if (!QSqlDatabase::contains(nombre))
+        return false;
+    sqlite3 *s = manejador(QSqlDatabase::database(nombre, false));
+    if (!s)
+        return false;
+    for (int i = 0;; ++i) {
+        const char *esquema = sqlite3_db_name(s, i);
+        if (!esquema)
+            break;
+        int movida = 0;
+        if (sqlite3_file_control(s, esquema, SQLITE_FCNTL_HAS_MOVED, &movida) == SQLITE_OK && movida)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 QString mensajeFalla(int codigo, const QString &carpeta, const QString &que, const QString &causa)
 {
     const QString datos = QStringLiteral("los datos de ") + describeCarpeta(carpeta);
+    switch (codigo & 0xff) {
+    case SQLITE_READONLY:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+        if (baseReemplazada(carpeta))
+            return QStringLiteral("No se pudieron usar ") + datos
+                 + QStringLiteral(": otro equipo puede haber restaurado o eliminado la empresa. Vuelva a seleccionar "
+                                  "la empresa.");
+        break;
+    default:
+        break;
+    }
     switch (codigo & 0xff) {
     case SQLITE_FULL:
         return QStringLiteral("El disco está lleno: no se pudieron guardar ") + datos
