@@ -914,6 +914,9 @@ bool ReconstruyeCierres(const QString &codigo)
 
 void CompletaCierresPendientes()
 {
+    // A company whose data another workstation holds now is finished by a
+    // later start or by its next closing; the wait for it stays short.
+    const db::EsperaBreve breve(1000);
     const QStringList carpetas = QDir(estado::CarpetaDatos).entryList({QStringLiteral("Empresa[0-9][0-9][0-9]")}, QDir::Dirs);
     for (const QString &carpeta : carpetas) {
         const QString codigo = carpeta.mid(7);

@@ -37,6 +37,7 @@
 #include <QThread>
 #include <QtTest>
 #include <cstdlib>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <utility>
 
@@ -259,6 +260,64 @@ int hijoVueltaCarrera(const QString &carpeta)
     return 0;
 }
 
+// Another process holding a database of the tree (`sub` below the data
+// folder) with BEGIN `modo` until told to let go.
+int hijoTomaBase(const QString &carpeta, const QString &sub, const QString &modo)
+{
+    sqlite3 *s = nullptr;
+    if (sqlite3_open(QFile::encodeName(db::archivoBase(carpeta + QLatin1Char('/') + sub)).constData(), &s) != SQLITE_OK)
+        return 2;
+    const QByteArray inicio = "BEGIN " + modo.toLatin1();
+    if (sqlite3_exec(s, inicio.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        return 3;
+    if (modo == QLatin1String("IMMEDIATE"))
+        sqlite3_exec(s, "create table if not exists toma (a)", nullptr, nullptr, nullptr);
+    marca(carpeta, QStringLiteral("tomada"));
+    espera(carpeta, QStringLiteral("suelta"), 120000);
+    sqlite3_exec(s, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(s);
+    return 0;
+}
+
+// A workstation with July 2026 of company 001 on screen while another one
+// restores or deletes the company; then it saves a movement, and prints
+// what it was told. Selecting the company again, it saves (0) when the
+// company is still there, or cannot (1).
+int hijoGuardaTrasOtro(const QString &carpeta)
+{
+    estado::CodEmpresa = QStringLiteral("001");
+    estado::Periodo = RPeriodo::de(2026, 7);
+    const auto guarda = [] {
+        movimientos::GrabaEnTransaccion(CarpetaMes(), {RutCarrera}, [](const QString &rut) {
+            IngresoMovimiento i;
+            i.codigo = QStringLiteral("10");
+            i.cifra = 10000;
+            i.fecha = QDate(2026, 7, 10);
+            return GrabaMovimientoEmpleado(i, rut, 300000, {}) > 0;
+        });
+    };
+    try {
+        db::Consulta(CarpetaMes(), QStringLiteral("select count(*) from personal")).abre();
+        marca(carpeta, QStringLiteral("cargado"));
+        espera(carpeta, QStringLiteral("sigue-guardado"));
+        guarda();
+        return 3;
+    } catch (const db::ErrorBaseDatos &e) {
+        QTextStream(stdout) << e.texto;
+    }
+    try {
+        const std::optional<FilaEmpresa> fila = LeeEmpresa(QStringLiteral("001"));
+        if (!fila)
+            return 1;
+        ActivaEmpresa(*fila);
+        guarda();
+        return 0;
+    } catch (const db::ErrorBaseDatos &e) {
+        QTextStream(stdout) << "\n" << e.texto;
+        return 2;
+    }
+}
+
 // The child: runs one operation and ends the process, without any clean-up,
 // at the given step (1 = the first point reached).
 int hijo(const QStringList &args)
@@ -276,6 +335,10 @@ int hijo(const QStringList &args)
         return hijoCierreCarrera(carpeta, args.value(4).toInt(), args.value(5).toInt());
     if (operacion == QLatin1String("carrera-guardado"))
         return hijoGuardadoCarrera(carpeta, args.value(4), args.value(5).toInt(), args.value(6) == QLatin1String("1"));
+    if (operacion == QLatin1String("guarda-tras-otro"))
+        return hijoGuardaTrasOtro(carpeta);
+    if (operacion == QLatin1String("toma-base"))
+        return hijoTomaBase(carpeta, args.value(4), args.value(5));
     if (operacion == QLatin1String("vuelta-carrera"))
         return hijoVueltaCarrera(carpeta);
     if (operacion == QLatin1String("dos-parametros"))
@@ -483,6 +546,8 @@ private slots:
     void vueltaMientrasSeCierraElSiguiente_data();
     void vueltaMientrasSeCierraElSiguiente();
     void archivosConLaMascaraDelUsuario();
+    void palabrasAnteOtroEquipo_data();
+    void palabrasAnteOtroEquipo();
 
 private:
     std::unique_ptr<EntornoPrueba> m_e;
@@ -1059,6 +1124,86 @@ void TestSeguridadDatos::archivosConLaMascaraDelUsuario()
     const auto permisos = QFileInfo(db::archivoBase(carpeta)).permissions();
     QVERIFY(permisos.testFlag(QFileDevice::WriteGroup));
     QCOMPARE(permisos, QFileInfo(carpeta + "/zona.cfg").permissions());
+}
+
+void TestSeguridadDatos::palabrasAnteOtroEquipo_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("tomada");   // the database another process holds
+    QTest::addColumn<QString>("palabras");
+    const QString cambiada = "No se pudieron usar los datos de la empresa 001, mes de julio de 2026: otro equipo puede "
+                             "haber restaurado o eliminado la empresa. Vuelva a seleccionar la empresa.";
+    QTest::newRow("guardado tras restaurarla otro equipo") << "restaura" << "" << cambiada;
+    QTest::newRow("guardado tras eliminarla otro equipo") << "elimina" << "" << cambiada;
+    const QString mes = "Empresa001/Periodo2026/Mes07";
+    const QString usando = "Otro equipo está usando los datos de ";
+    QTest::newRow("inicio, mes tomado") << "inicio" << mes << usando + "la empresa 001, mes de julio de 2026.";
+    QTest::newRow("inicio, año tomado") << "inicio" << "Empresa001/Periodo2026" << usando + "la empresa 001, año 2026.";
+    QTest::newRow("inicio, empresa tomada") << "inicio" << "Empresa001" << usando + "la empresa 001.";
+    QTest::newRow("inicio, carpeta de datos tomada") << "inicio" << "." << usando + "la carpeta de datos del sistema.";
+    QTest::newRow("activación, mes tomado") << "activa" << mes << usando + "la empresa 001, mes de julio de 2026.";
+}
+
+// What a workstation is told when another one restored or deleted the
+// company under its screen, or holds a database of it: plain words, and a
+// locked database waited for once (its several seconds), not once per step.
+void TestSeguridadDatos::palabrasAnteOtroEquipo()
+{
+    using namespace prueba_cierre;
+    QFETCH(QString, caso);
+    QFETCH(QString, tomada);
+    QFETCH(QString, palabras);
+    const Empresa emp = creaEmpresa(*m_e, 2026, 7, {empleado(RutCarrera, "PEREZ", "ORIGINAL")});
+    inserta(m_e->carpeta(), "empresas", {{"EMP_CODIGO", "001"}, {"EMP_NOMBRE", "ACME"}, {"EMP_NUMRUT", "76086428-5"}});
+    ProgramaCfg().fijaEmpresaCodigo("001");
+    const QString carpeta = QDir(m_e->carpeta()).absolutePath();
+    const QString archivo = m_e->subcarpeta("Respaldo") + "/RE_001.BCK";
+    if (caso == QLatin1String("restaura"))
+        QVERIFY(respaldo::RespaldaEmpresa("001", archivo, "T", respaldo::NivelCompresion::clMax, 0, {}).ok());
+    db::cierraConexiones();
+    const QString programa = QCoreApplication::applicationFilePath();
+    QProcess otro;
+    if (tomada.isEmpty()) {
+        otro.start(programa, {"--hijo", carpeta, "guarda-tras-otro"});
+        QVERIFY(espera(carpeta, "cargado"));
+        if (caso == QLatin1String("restaura"))
+            QVERIFY(respaldo::RestauraEmpresa(archivo, "001", {}).ok);
+        else
+            QVERIFY(EliminaEmpresa("001"));
+        marca(carpeta, "sigue-guardado");
+        QVERIFY(otro.waitForFinished(60000));
+        const QStringList dicho = QString::fromUtf8(otro.readAllStandardOutput()).split('\n');
+        QCOMPARE(dicho.value(0), palabras);
+        // Selected again, a restored company takes the save.
+        QVERIFY2(otro.exitCode() == (caso == QLatin1String("restaura") ? 0 : 1), qPrintable(dicho.join('\n')));
+        return;
+    }
+    otro.start(programa, {"--hijo", carpeta, "toma-base", tomada, "EXCLUSIVE"});
+    QVERIFY(espera(carpeta, "tomada"));
+    // What the start and the activation do before the clerk works, up to
+    // the first thing said.
+    QString dicho;
+    QElapsedTimer reloj;
+    reloj.start();
+    try {
+        if (caso == QLatin1String("inicio")) {
+            CompletaCambiosEmpresas();
+            cierre::CompletaCierresPendientes();
+            inicio::CargaEmpresaActiva();
+        } else {
+            ActivaEmpresa(*LeeEmpresa("001"));
+        }
+        inicio::CompletaCarpetaMes();
+        inicio::LeeMenusDelMes();
+    } catch (const db::ErrorBaseDatos &e) {
+        dicho = e.texto;
+    }
+    const qint64 ms = reloj.elapsed();
+    marca(carpeta, "suelta");
+    QVERIFY(otro.waitForFinished(60000));
+    QVERIFY2(dicho.startsWith(palabras), qPrintable(dicho));
+    // One busy wait of eight seconds, and the start's own short look.
+    QVERIFY2(ms >= 7900 && ms < 11000, qPrintable(QString::number(ms)));
 }
 
 int main(int argc, char *argv[])

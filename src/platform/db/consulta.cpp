@@ -24,6 +24,10 @@ QString g_nombreSesion;
 QMutex g_mutex;
 QStringList g_conexiones;
 
+// How long a statement waits for another workstation's lock.
+constexpr int EsperaNormalMs = 8000;
+thread_local int t_esperaMs = EsperaNormalMs;
+
 QString carpetaCanonica(const QString &carpeta)
 {
     QString c = QDir::cleanPath(QDir(carpeta).absolutePath());
@@ -166,6 +170,10 @@ QString mensajeFalla(int codigo, const QString &carpeta, const QString &que, con
     return que + QStringLiteral(" en ") + datos + QStringLiteral(": ") + causa;
 }
 
+EsperaBreve::EsperaBreve(int ms) : m_antes(t_esperaMs) { t_esperaMs = ms; }
+
+EsperaBreve::~EsperaBreve() { t_esperaMs = m_antes; }
+
 void fijaNombreSesion(const QString &nombre)
 {
     cierraConexiones();
@@ -184,8 +192,11 @@ QSqlDatabase conexion(const QString &carpeta)
     const QString nombre = nombreConexion(carpeta);
     if (QSqlDatabase::contains(nombre)) {
         QSqlDatabase b = QSqlDatabase::database(nombre, false);
-        if (b.isOpen())
+        if (b.isOpen()) {
+            if (sqlite3 *h = manejador(b))
+                sqlite3_busy_timeout(h, t_esperaMs);
             return b;
+        }
     }
     if (!QDir(carpeta).exists())
         throw ErrorBaseDatos(QStringLiteral("No existe la carpeta %1").arg(QDir::toNativeSeparators(carpeta)));
@@ -203,14 +214,22 @@ QSqlDatabase conexion(const QString &carpeta)
                                  + QStringLiteral(": ") + nuevo.errorString());
     }
     b.setDatabaseName(archivo);
-    b.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=8000"));
+    b.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(t_esperaMs));
     if (!b.open())
         falla(carpeta, QStringLiteral("No se pudo abrir la base de datos"), b.lastError());
     registraColacion(b);
     QSqlQuery q(b);
     // DELETE journal: the data folder may be shared by several workstations
-    // over a network file system, where WAL does not work.
+    // over a network file system, where WAL does not work. Asked without
+    // waiting: a file another workstation holds has that mode already (each
+    // sets it), and a wait here came before the caller's own statement
+    // waited again, so a locked company took twice the wait to say so.
+    sqlite3 *h = manejador(b);
+    if (h)
+        sqlite3_busy_timeout(h, 0);
     q.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    if (h)
+        sqlite3_busy_timeout(h, t_esperaMs);
     q.exec(QStringLiteral("PRAGMA case_sensitive_like=OFF"));
     {
         QMutexLocker l(&g_mutex);
