@@ -850,9 +850,12 @@ bool CompletaCierrePendiente(const QString &codigo)
         return false;
     // A month reopened for changes whose closing again (or the way back, or
     // the reopening itself) stopped: its tables were closed and carried long
-    // ago, so no file goes into the next month again.
-    if (TerminaMesConAmbasMarcas(codigo, *p))
-        return true;
+    // ago, so no file goes into the next month again. Never its first
+    // closing's end either when, looked at holding the month, it turns out
+    // a reopening on another workstation that has just ended.
+    const QString carpetaMes = carpetaMesDe(codigo, p->AnoNum, p->MesNum);
+    if (HayMarcaReapertura(carpetaMes, *p))
+        return TerminaMesConAmbasMarcas(codigo, *p);
     terminaCierre(codigo, *p);
     return true;
 }
