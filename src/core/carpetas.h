@@ -50,6 +50,12 @@ bool CierraMesYAvanza(const QString &Codigo, int AnoCerrado, int MesCerrado, int
 // [Periodo] takes: a month that another workstation closed meanwhile is never
 // written back as the working one. Returns the period written.
 QPair<int, int> CierraMesYVuelve(const QString &Codigo, int AnoCerrado, int MesCerrado, int Ano, int Mes);
+// Records (Ano, Mes) again as the working period after a screen moved it for
+// a while. With `SaltaCerrados` (the month was open when it was kept) a month
+// that another workstation closed meanwhile is passed over for the first one
+// after it that is not closed, chosen in the same write. Returns the period
+// written.
+QPair<int, int> VuelveAPeriodo(const QString &Codigo, int Ano, int Mes, bool SaltaCerrados);
 // Makes a closed month open again and the working period, in one write.
 void ReabreMesEnCfg(const QString &Codigo, int Ano, int Mes);
 // Marks a month of the active company closed.
