@@ -270,8 +270,6 @@ int hijoTomaBase(const QString &carpeta, const QString &sub, const QString &modo
     const QByteArray inicio = "BEGIN " + modo.toLatin1();
     if (sqlite3_exec(s, inicio.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
         return 3;
-    if (modo == QLatin1String("IMMEDIATE"))
-        sqlite3_exec(s, "create table if not exists toma (a)", nullptr, nullptr, nullptr);
     marca(carpeta, QStringLiteral("tomada"));
     espera(carpeta, QStringLiteral("suelta"), 120000);
     sqlite3_exec(s, "ROLLBACK", nullptr, nullptr, nullptr);
