@@ -664,9 +664,10 @@ void Despachador::imprimeCaja()
 void Despachador::certificadoRenta()
 {
     const RPeriodo guardado = estado::Periodo;
+    const bool abierto = !estado::CodEmpresa.isEmpty() && !MesCerrado(guardado.AnoNum, guardado.MesNum);
     if (!abre(QStringLiteral("TFrmImprCertificado")))
         return;
-    if (precondiciones::RestauraPeriodo(guardado) == precondiciones::RestauracionPeriodo::Restaurado)
+    if (precondiciones::RestauraPeriodo(guardado, abierto) == precondiciones::RestauracionPeriodo::Restaurado)
         muestraMesActual();
 }
 

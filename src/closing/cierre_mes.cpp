@@ -13,6 +13,7 @@
 #include "core/carpetas.h"
 #include "core/configuracion.h"
 #include "core/mes_abierto.h"
+#include "core/periodo_trabajo.h"
 #include "core/puntos_control.h"
 #include "core/schema.h"
 #include "core/sesion.h"
@@ -150,22 +151,33 @@ RPeriodo cierraOtraVez(const QString &codigo, const RPeriodo &p)
 {
     const RPeriodo sig = MesSiguiente(p);
     const QString mes = carpetaMesDe(codigo, p.AnoNum, p.MesNum);
+    // The closing mark joins the reopening one: from here the month takes no
+    // save, and a stop before Empresa.cfg is written leaves both marks, which
+    // the next start finishes without copying any file into the next month.
     try {
         TransaccionMesAbierto t(mes);
         db::Consulta q(mes);
-        AnotaMarcaCierre(q, QStringLiteral("main"), p);
+        AnotaMarcaCierre(q, QStringLiteral("main"), p, false);
         t.confirma();
     } catch (const ErrorMesCerrado &) {
         throw yaCerrado(codigo);
     }
+    PuntoControl("cierre otra vez: marca");
+    QPair<int, int> trabajo{sig.AnoNum, sig.MesNum};
     try {
-        CierraMesYAvanza(codigo, p.AnoNum, p.MesNum, sig.AnoNum, sig.MesNum);
+        QuitaMarcaTrasCfg(mes, p, true, [&](const MarcasMes &) {
+            // The next month may itself have been closed before this one
+            // was reopened: the company goes on to the first one open.
+            trabajo = CierraMesYVuelve(codigo, p.AnoNum, p.MesNum, sig.AnoNum, sig.MesNum);
+            return true;
+        });
     } catch (const db::ErrorBaseDatos &e) {
         throw ErrorCierre(e.texto + QLatin1Char('\r') + kSeCompletara);
     }
+    const RPeriodo r = RPeriodo::de(trabajo.first, trabajo.second);
     if (codigo == estado::CodEmpresa)
-        estado::Periodo = sig;
-    return sig;
+        estado::Periodo = r;
+    return r;
 }
 
 struct MontosAnuales {
@@ -836,6 +848,14 @@ bool CompletaCierrePendiente(const QString &codigo)
     if (!p || EmpresaCfg(carpetaEmpresaDe(codigo)).cierresMes(p->AnoNum, p->MesNum)
         || !HayMarcaCierre(carpetaMesDe(codigo, p->AnoNum, p->MesNum), *p))
         return false;
+    // A month reopened for changes whose closing again (or the way back, or
+    // the reopening itself) stopped: its tables were closed and carried long
+    // ago, so no file goes into the next month again. Never its first
+    // closing's end either when, looked at holding the month, it turns out
+    // a reopening on another workstation that has just ended.
+    const QString carpetaMes = carpetaMesDe(codigo, p->AnoNum, p->MesNum);
+    if (HayMarcaReapertura(carpetaMes, *p))
+        return TerminaMesConAmbasMarcas(codigo, *p);
     terminaCierre(codigo, *p);
     return true;
 }
@@ -857,9 +877,32 @@ bool ReconstruyeCierres(const QString &codigo)
         const int v = c.valor(QStringLiteral("Cierres"), claveCierre(m.AnoNum, m.MesNum), {}).trimmed().toInt(&ok);
         return !ok || v == 0;
     };
-    const QList<RPeriodo> marcados = MesesConMarcaCierre(codigo, mirar);
+    QList<RPeriodo> marcados = MesesConMarcaCierre(codigo, mirar);
+    if (!trabajo) {
+        // The file lost which month is open for changes. The reopened state
+        // lives only as long as the run that made it: a month reopened
+        // before the last one closed is closed again; a reopened month after
+        // every closed one is the month to work in, open.
+        const QList<RPeriodo> reabiertos = MesesReabiertos(codigo, mirar);
+        const auto ultimo = [&](const QList<RPeriodo> &l) { return l.isEmpty() ? 0 : orden(l.last()); };
+        const int tope = std::max(ultimo(marcados), ultimo(reabiertos));
+        for (const RPeriodo &r : reabiertos) {
+            if (orden(r) == tope)
+                continue;
+            MarcaMesCerradoOtraVez(carpetaMesDe(codigo, r.AnoNum, r.MesNum), r);
+            marcados.append(r);
+        }
+        std::sort(marcados.begin(), marcados.end(), [&](const RPeriodo &a, const RPeriodo &b) { return orden(a) < orden(b); });
+        if (!reabiertos.isEmpty() && orden(reabiertos.last()) == tope) {
+            QList<QPair<int, int>> cerrar;
+            for (const RPeriodo &m : std::as_const(marcados))
+                cerrar.append({m.AnoNum, m.MesNum});
+            RestauraCierres(codigo, cerrar, reabiertos.last().AnoNum, reabiertos.last().MesNum);
+            return true;
+        }
+    }
     QList<QPair<int, int>> cerrar;
-    for (const RPeriodo &m : marcados)
+    for (const RPeriodo &m : std::as_const(marcados))
         // The working month's own closing is finished whole, files included,
         // by CompletaCierrePendiente.
         if (!trabajo || !(m == *trabajo))
@@ -874,6 +917,9 @@ bool ReconstruyeCierres(const QString &codigo)
 
 void CompletaCierresPendientes()
 {
+    // A company whose data another workstation holds now is finished by a
+    // later start or by its next closing; the wait for it stays short.
+    const db::EsperaBreve breve(1000);
     const QStringList carpetas = QDir(estado::CarpetaDatos).entryList({QStringLiteral("Empresa[0-9][0-9][0-9]")}, QDir::Dirs);
     for (const QString &carpeta : carpetas) {
         const QString codigo = carpeta.mid(7);

@@ -76,8 +76,10 @@ bool CompletaCierrePendiente(const QString &codigo);
 // its closing mark but which the file does not show closed (a lost or
 // emptied Empresa.cfg must not open January to March again), and, when the
 // file lost its working period, the month after the last one closed. A
-// month reopened for changes holds no closing mark and stays open. Returns
-// whether it changed the file.
+// month reopened for changes holds no closing mark and stays open; when the
+// file lost its working period, only the last of the company's closed and
+// reopened months stays open (as the working month), and one reopened
+// before it is closed again. Returns whether it changed the file.
 bool ReconstruyeCierres(const QString &codigo);
 // At start-up, both for every company folder of the data folder; a company
 // whose files cannot be read is left for its next closing.

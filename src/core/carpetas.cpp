@@ -186,6 +186,55 @@ void RestauraCierres(const QString &Codigo, const QList<QPair<int, int>> &Cerrad
     });
 }
 
+namespace {
+
+// Closings go in order, so the first month not closed from a remembered
+// working month on is the one the company works in now. Bounded by a
+// century, in case the file says every month is closed.
+QPair<int, int> primerMesAbierto(const ini::ContenidoIni &c, int Ano, int Mes)
+{
+    int a = Ano, m = Mes;
+    for (int n = 0; n < 1200 && enteroIni(c, SeccionCierres, claveCierre(a, m), 0) != 0; ++n) {
+        if (++m > 12) {
+            m = 1;
+            ++a;
+        }
+    }
+    return {a, m};
+}
+
+} // namespace
+
+QPair<int, int> CierraMesYVuelve(const QString &Codigo, int AnoCerrado, int MesCerrado, int Ano, int Mes)
+{
+    QPair<int, int> trabajo{Ano, Mes};
+    ini::ArchivoIni(archivoEmpresaCfg(Codigo)).modifica([&](ini::ContenidoIni &c) {
+        c.fija(SeccionCierres, claveCierre(AnoCerrado, MesCerrado), QStringLiteral("1"));
+        trabajo = primerMesAbierto(c, Ano, Mes);
+        fijaPeriodo(c, trabajo.first, trabajo.second);
+    });
+    return trabajo;
+}
+
+QPair<int, int> VuelveAPeriodo(const QString &Codigo, int Ano, int Mes, bool SaltaCerrados)
+{
+    QPair<int, int> trabajo{Ano, Mes};
+    ini::ArchivoIni(archivoEmpresaCfg(Codigo)).modifica([&](ini::ContenidoIni &c) {
+        if (SaltaCerrados)
+            trabajo = primerMesAbierto(c, Ano, Mes);
+        fijaPeriodo(c, trabajo.first, trabajo.second);
+    });
+    return trabajo;
+}
+
+void ReabreMesEnCfg(const QString &Codigo, int Ano, int Mes)
+{
+    ini::ArchivoIni(archivoEmpresaCfg(Codigo)).modifica([&](ini::ContenidoIni &c) {
+        fijaPeriodo(c, Ano, Mes);
+        c.fija(SeccionCierres, claveCierre(Ano, Mes), QStringLiteral("0"));
+    });
+}
+
 bool CierraMes(int Ano, int Mes)
 {
     ini::ArchivoIni(archivoEmpresaCfg(estado::CodEmpresa)).escribeLogico(SeccionCierres, claveCierre(Ano, Mes), true);

@@ -44,6 +44,20 @@ bool InicializaEmpresaCfgEn(const QString &ArchivoCfg, int Ano, int Mes);
 // Marks month `MesCerrado` of company `Codigo` closed and makes `Mes` of
 // `Ano` its working period, as InicializaEmpresaCfg does, in one write.
 bool CierraMesYAvanza(const QString &Codigo, int AnoCerrado, int MesCerrado, int Ano, int Mes);
+// Marks month (AnoCerrado, MesCerrado) closed and makes the working period
+// the first month from (Ano, Mes) on that is not closed, in one write under
+// the file's lock, the one the closing's own write of [Cierres] and
+// [Periodo] takes: a month that another workstation closed meanwhile is never
+// written back as the working one. Returns the period written.
+QPair<int, int> CierraMesYVuelve(const QString &Codigo, int AnoCerrado, int MesCerrado, int Ano, int Mes);
+// Records (Ano, Mes) again as the working period after a screen moved it for
+// a while. With `SaltaCerrados` (the month was open when it was kept) a month
+// that another workstation closed meanwhile is passed over for the first one
+// after it that is not closed, chosen in the same write. Returns the period
+// written.
+QPair<int, int> VuelveAPeriodo(const QString &Codigo, int Ano, int Mes, bool SaltaCerrados);
+// Makes a closed month open again and the working period, in one write.
+void ReabreMesEnCfg(const QString &Codigo, int Ano, int Mes);
 // Marks a month of the active company closed.
 bool CierraMes(int Ano, int Mes);
 // Puts back in a company's Empresa.cfg, in one write, what its months' own

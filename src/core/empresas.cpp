@@ -468,6 +468,10 @@ inicio::MenusDelMes ActivaEmpresa(const FilaEmpresa &Fila)
     if (!EsCodigoEmpresa(codigo))
         throw db::ErrorBaseDatos(QStringLiteral("La tabla empresas tiene en Emp_Codigo un código de empresa no válido: \"")
                                  + codigo + QStringLiteral("\""));
+    // The company's databases are opened afresh: another workstation may
+    // have restored or deleted it, and a connection kept from before would
+    // still read the files it replaced.
+    db::cierraConexionesBajo(QDir(carpetaEmpresaDe(codigo)).absolutePath());
     // Every value is read before any is changed: a failure leaves the
     // company that was active as it was.
     QString ano = QStringLiteral("0"), mes = QStringLiteral("0");

@@ -241,9 +241,12 @@ void CompletaCarpetaMes()
     const QString mes = CarpetaMes();
     if (!QDir(mes).exists())
         return;
-    CopiaTiposMovSiFalta(estado::CarpetaDatos, mes);
+    // The parameter table first: a month another workstation holds is said
+    // once its wait is over, not after the copy's own wait, whose failure
+    // is passed over, has added a second one.
     if (!db::existeTabla(mes, QStringLiteral("fijos")))
         CreaTablaFijos(mes);
+    CopiaTiposMovSiFalta(estado::CarpetaDatos, mes);
 }
 
 void RegistraInicioSesion(bool sesionAbierta, const QDateTime &ahora)

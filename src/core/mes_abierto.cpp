@@ -226,21 +226,65 @@ bool HayMarcaCierre(const QString &carpetaMes, const RPeriodo &p) { return hayMa
 
 bool HayMarcaReapertura(const QString &carpetaMes, const RPeriodo &p) { return hayMarcaSuelta(carpetaMes, kReapertura, p); }
 
-void AnotaMarcaCierre(db::Consulta &q, const QString &esquema, const RPeriodo &p)
+void AnotaMarcaCierre(db::Consulta &q, const QString &esquema, const RPeriodo &p, bool quitaReapertura)
 {
-    q.sql(QStringLiteral("delete from %1.%2 where ANO = :a and MES = :m").arg(esquema, kReapertura));
-    q.param(QStringLiteral("a"), p.AnoNum).param(QStringLiteral("m"), p.Mes);
-    q.ejecuta();
+    if (quitaReapertura) {
+        q.sql(QStringLiteral("delete from %1.%2 where ANO = :a and MES = :m").arg(esquema, kReapertura));
+        q.param(QStringLiteral("a"), p.AnoNum).param(QStringLiteral("m"), p.Mes);
+        q.ejecuta();
+    }
     q.sql(QStringLiteral("insert into %1.%2 (ANO, MES, FECHA) values (:a, :m, :f)").arg(esquema, kMarca));
     q.param(QStringLiteral("a"), p.AnoNum).param(QStringLiteral("m"), p.Mes).param(QStringLiteral("f"), ahora());
     q.ejecuta();
+}
+
+void AgregaMarcasMes(const QString &carpetaMes, const RPeriodo &p, bool reapertura)
+{
+    if (!QFileInfo(carpetaMes).isDir())
+        return;
+    CreaTablasMarcaMes(carpetaMes);
+    db::Transaccion t(carpetaMes);
+    db::Consulta q(carpetaMes);
+    for (const QString &tabla : {kMarca, kReapertura}) {
+        if ((tabla == kReapertura && !reapertura) || hayFilaEn(q, QStringLiteral("main"), tabla, p))
+            continue;
+        q.sql(QStringLiteral("insert into main.%1 (ANO, MES, FECHA) values (:a, :m, :f)").arg(tabla));
+        q.param(QStringLiteral("a"), p.AnoNum).param(QStringLiteral("m"), p.Mes).param(QStringLiteral("f"), ahora());
+        q.ejecuta();
+    }
+    t.confirma();
+}
+
+bool QuitaMarcaTrasCfg(const QString &carpetaMes, const RPeriodo &p, bool quitaReapertura,
+                       const std::function<bool(const MarcasMes &)> &escribeCfg)
+{
+    if (!QFileInfo(carpetaMes).isDir())
+        return escribeCfg({});
+    CreaTablasMarcaMes(carpetaMes);
+    db::Transaccion t(carpetaMes);
+    db::Consulta q(carpetaMes);
+    MarcasMes marcas;
+    marcas.cierre = hayFilaEn(q, QStringLiteral("main"), kMarca, p);
+    marcas.reapertura = hayFilaEn(q, QStringLiteral("main"), kReapertura, p);
+    if (!escribeCfg(marcas))
+        return false;
+    PuntoControl("marcas: archivo escrito");
+    q.sql(QStringLiteral("delete from main.%1 where ANO = :a and MES = :m").arg(quitaReapertura ? kReapertura : kMarca));
+    q.param(QStringLiteral("a"), p.AnoNum).param(QStringLiteral("m"), p.Mes);
+    q.ejecuta();
+    t.confirma();
+    return true;
 }
 
 void MarcaMesReabierto(const QString &carpetaMes, const RPeriodo &p) { cambiaMarca(carpetaMes, p, kMarca, kReapertura); }
 
 void MarcaMesCerradoOtraVez(const QString &carpetaMes, const RPeriodo &p) { cambiaMarca(carpetaMes, p, kReapertura, kMarca); }
 
-QList<RPeriodo> MesesConMarcaCierre(const QString &codigo, const std::function<bool(const RPeriodo &)> &mirar)
+namespace {
+
+// The months of a company whose folders hold the closing mark or, with
+// `reabiertos`, the reopening mark without a closing one.
+QList<RPeriodo> mesesMarcados(const QString &codigo, const std::function<bool(const RPeriodo &)> &mirar, bool reabiertos)
 {
     QList<RPeriodo> r;
     const QString empresa = carpetaEmpresaDe(codigo);
@@ -263,11 +307,24 @@ QList<RPeriodo> MesesConMarcaCierre(const QString &codigo, const std::function<b
             if (mirar && !mirar(p))
                 continue;
             const QString carpeta = carpetaMesDe(codigo, p.AnoNum, p.MesNum);
-            const bool marcado = HayMarcaCierre(carpeta, p);
+            const bool cerrado = HayMarcaCierre(carpeta, p);
+            const bool marcado = reabiertos ? !cerrado && HayMarcaReapertura(carpeta, p) : cerrado;
             db::cierraConexionesBajo(carpeta);
             if (marcado)
                 r.append(p);
         }
     }
     return r;
+}
+
+} // namespace
+
+QList<RPeriodo> MesesConMarcaCierre(const QString &codigo, const std::function<bool(const RPeriodo &)> &mirar)
+{
+    return mesesMarcados(codigo, mirar, false);
+}
+
+QList<RPeriodo> MesesReabiertos(const QString &codigo, const std::function<bool(const RPeriodo &)> &mirar)
+{
+    return mesesMarcados(codigo, mirar, true);
 }

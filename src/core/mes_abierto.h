@@ -89,13 +89,42 @@ bool HayMarcaReapertura(const QString &carpetaMes, const RPeriodo &p);
 // Inside the caller's transaction on `q`'s folder: the closing mark of `p`
 // in the schema `esquema` ("main" or an attached month), replacing a
 // reopening mark. The tables must exist.
-void AnotaMarcaCierre(db::Consulta &q, const QString &esquema, const RPeriodo &p);
+// With `quitaReapertura` false the reopening mark stays (the first commit of
+// a closing again).
+void AnotaMarcaCierre(db::Consulta &q, const QString &esquema, const RPeriodo &p, bool quitaReapertura = true);
 // In a transaction of their own: the month reopened for changes (its closing
 // mark becomes a reopening mark), and closed again (the reverse).
 void MarcaMesReabierto(const QString &carpetaMes, const RPeriodo &p);
 void MarcaMesCerradoOtraVez(const QString &carpetaMes, const RPeriodo &p);
 
+// Reopening a month and closing it again change both its marks and
+// Empresa.cfg, which cannot join a transaction. Each goes in two commits:
+// first the mark the month is going to have is added beside the one it has
+// (a month holding both is closed: its closing mark refuses saves and counts
+// it closed when Empresa.cfg is rebuilt); then, holding the month's write
+// lock, Empresa.cfg is written and the old mark removed in one transaction.
+// A stop anywhere leaves the marks and [Cierres] saying the same, or both
+// marks in a month closed again, which the next start finishes
+// (TerminaMesConAmbasMarcas).
+struct MarcasMes {
+    bool cierre = false;
+    bool reapertura = false;
+};
+// The first commit: the closing mark (when missing: a month closed before
+// the marks existed) and, with `reapertura`, the reopening mark too.
+void AgregaMarcasMes(const QString &carpetaMes, const RPeriodo &p, bool reapertura);
+// The second: holding the month's write lock, `escribeCfg` is told which
+// marks the month holds and writes Empresa.cfg (false: nothing to do, and
+// nothing is changed); then the reopening mark (`quitaReapertura`) or the
+// closing mark goes. Gives what `escribeCfg` gave. A month without its
+// folder has no marks: `escribeCfg` alone runs.
+bool QuitaMarcaTrasCfg(const QString &carpetaMes, const RPeriodo &p, bool quitaReapertura,
+                       const std::function<bool(const MarcasMes &)> &escribeCfg);
+
 // The months of a company whose folders hold their closing mark, in order;
 // only the months `mirar` accepts are opened. Each folder's connection is
 // closed again (a start-up look over every month keeps nothing open).
 QList<RPeriodo> MesesConMarcaCierre(const QString &codigo, const std::function<bool(const RPeriodo &)> &mirar);
+// The same for the months reopened for changes (a reopening mark and no
+// closing mark).
+QList<RPeriodo> MesesReabiertos(const QString &codigo, const std::function<bool(const RPeriodo &)> &mirar);

@@ -1,6 +1,7 @@
 #include "core/periodo_trabajo.h"
 
 #include "core/carpetas.h"
+#include "core/configuracion.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
 #include "core/mes_abierto.h"
@@ -152,16 +153,28 @@ ResultadoReapertura ReabreMes(int Ano, int Mes)
         return ResultadoReapertura::Rechazado;
 
     if (MesCerrado(Ano, Mes)) {
-        // The closing mark goes first: a month whose tables still said
-        // closed would refuse every save, and Empresa.cfg rebuilt from the
-        // marks would close it again. The reopening mark keeps a later
-        // closing of it from counting its tables twice.
-        MarcaMesReabierto(carpetaMesDe(estado::CodEmpresa, Ano, Mes), RPeriodo::de(Ano, Mes));
+        const QString carpeta = carpetaMesDe(estado::CodEmpresa, Ano, Mes);
+        const RPeriodo p = RPeriodo::de(Ano, Mes);
+        // The reopening mark joins the closing one: the month stays closed
+        // until Empresa.cfg says it is open, and the closing mark goes only
+        // then, in the transaction that holds the month while Empresa.cfg is
+        // written. The reopening mark keeps a later closing of it from
+        // counting its tables twice.
+        AgregaMarcasMes(carpeta, p, true);
         PuntoControl("reapertura: marca");
-        registra(Ano, Mes);
-        PuntoControl("reapertura: periodo");
-        ini::ArchivoIni(archivoEmpresaCfg(estado::CodEmpresa))
-            .escribeLogico(QStringLiteral("Cierres"), claveCierre(Ano, Mes), false);
+        const bool reabierto = QuitaMarcaTrasCfg(carpeta, p, false, [&](const MarcasMes &m) {
+            // Gone only when the month was closed again meanwhile.
+            if (!m.reapertura)
+                return false;
+            ReabreMesEnCfg(estado::CodEmpresa, Ano, Mes);
+            PuntoControl("reapertura: periodo");
+            return true;
+        });
+        if (!reabierto) {
+            MensajeError(QStringLiteral("El mes fue cerrado otra vez en otro equipo mientras se reabría."),
+                         QStringLiteral("No se reabrió; intente de nuevo."));
+            return ResultadoReapertura::Rechazado;
+        }
         return ResultadoReapertura::Reabierto;
     }
 
@@ -183,14 +196,42 @@ void VuelveAlMesActual()
         return;
     // `Periodo` moves last: after a failed write the way back is tried again
     // from the reopened month, never by closing the remembered one.
-    // Empresa.cfg closes the month before its mark comes back: a stop in
-    // between leaves it closed, never a mark that the next start would take
-    // for a closing of the working month still to finish.
-    CierraMes(estado::Periodo.AnoNum, estado::Periodo.MesNum);
-    PuntoControl("vuelta: mes cerrado");
-    MarcaMesCerradoOtraVez(CarpetaMes(), estado::Periodo);
+    // The closing mark comes back first: from then on the month refuses
+    // saves, and a stop before Empresa.cfg is written leaves a month with
+    // both marks that the next start closes.
+    const RPeriodo reabierto = estado::Periodo;
+    const QString carpeta = CarpetaMes();
+    AgregaMarcasMes(carpeta, reabierto, false);
     PuntoControl("vuelta: marca");
-    registra(estado::AnoRetorno, estado::MesRetorno);
-    estado::Periodo = RPeriodo::de(estado::AnoRetorno, estado::MesRetorno);
+    QPair<int, int> trabajo;
+    QuitaMarcaTrasCfg(carpeta, reabierto, true, [&](const MarcasMes &) {
+        // Not the remembered month blindly: another workstation may have
+        // closed it meanwhile and moved the company on.
+        trabajo = CierraMesYVuelve(estado::CodEmpresa, reabierto.AnoNum, reabierto.MesNum, estado::AnoRetorno,
+                                   estado::MesRetorno);
+        PuntoControl("vuelta: mes cerrado");
+        return true;
+    });
+    estado::Periodo = RPeriodo::de(trabajo.first, trabajo.second);
     OlvidaMesRetorno();
+}
+
+bool TerminaMesConAmbasMarcas(const QString &Codigo, const RPeriodo &p)
+{
+    const QString carpeta = carpetaMesDe(Codigo, p.AnoNum, p.MesNum);
+    if (!HayMarcaCierre(carpeta, p) || !HayMarcaReapertura(carpeta, p))
+        return false;
+    // Looked at again holding the month: a reopening on another workstation
+    // that is writing Empresa.cfg now is let finish, and is no stop.
+    return QuitaMarcaTrasCfg(carpeta, p, true, [&](const MarcasMes &m) {
+        if (!m.cierre || !m.reapertura)
+            return false;
+        QString ano, mes;
+        if (LeePeriodoEmpresa(Codigo, ano, mes) && RPeriodo::de(ano.toInt(), mes.toInt()) == p
+            && !EmpresaCfg(carpetaEmpresaDe(Codigo)).cierresMes(p.AnoNum, p.MesNum)) {
+            const RPeriodo sig = p.MesNum == 12 ? RPeriodo::de(p.AnoNum + 1, 1) : RPeriodo::de(p.AnoNum, p.MesNum + 1);
+            CierraMesYVuelve(Codigo, p.AnoNum, p.MesNum, sig.AnoNum, sig.MesNum);
+        }
+        return true;
+    });
 }

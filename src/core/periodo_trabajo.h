@@ -5,6 +5,8 @@
 // Both only record the chosen period in Empresa.cfg; the caller reloads the
 // active company afterwards.
 
+#include "core/estado.h"
+
 #include <QList>
 
 // The month the year-only form moves to: January of a later year, December
@@ -39,3 +41,11 @@ ResultadoReapertura ReabreMes(int Ano, int Mes);
 // Closes again the month open for changes and records the remembered month
 // as the working one again (`Periodo` too). Nothing when none is open.
 void VuelveAlMesActual();
+
+// The working month `p` of company `Codigo` holding both its marks: a return
+// to the working month, a reopening or a closing again that stopped before
+// it ended. The month is closed (its reopening mark goes) and, when
+// Empresa.cfg still shows it open as the working month, the company moves to
+// the first month after it that is not closed. False when the month does not
+// hold both marks.
+bool TerminaMesConAmbasMarcas(const QString &Codigo, const RPeriodo &p);

@@ -179,14 +179,15 @@ bool ChequeosCierre(const QDate &hoy)
     return true;
 }
 
-RestauracionPeriodo RestauraPeriodo(const RPeriodo &guardado)
+RestauracionPeriodo RestauraPeriodo(const RPeriodo &guardado, bool abiertoAlGuardar)
 {
     estado::Periodo = RPeriodo::de(guardado.AnoNum, guardado.MesNum);
     const QString mes = CarpetaMes();
     if (existeCarpetaMes()) {
         if (!db::existeTabla(mes, QStringLiteral("tiposmov")) && db::existeTabla(estado::CarpetaDatos, QStringLiteral("tiposmov")))
             db::copiaTabla(estado::CarpetaDatos, mes, QStringLiteral("tiposmov"));
-        InicializaEmpresaCfg(estado::CodEmpresa, guardado.AnoNum, guardado.MesNum);
+        const QPair<int, int> p = VuelveAPeriodo(estado::CodEmpresa, guardado.AnoNum, guardado.MesNum, abiertoAlGuardar);
+        estado::Periodo = RPeriodo::de(p.first, p.second);
         return RestauracionPeriodo::Restaurado;
     }
     const QDate inst = estado::FechaInstalacion;

@@ -53,9 +53,11 @@ bool VerificaCodigosPreviRed(const AbreMaestroAfpIsapre &abreMaestro, const Abre
 // the calendar month and the working month).
 bool ChequeosCierre(const QDate &hoy = QDate::currentDate());
 
-// After a screen that may move the working period: back to the kept period.
+// After a screen that may move the working period: back to the kept period
+// or, when it was open when kept (`abiertoAlGuardar`) and another workstation
+// closed it meanwhile, to the first month after it that is not closed.
 enum class RestauracionPeriodo { Restaurado, AntesDeInstalacion, NoExiste };
-RestauracionPeriodo RestauraPeriodo(const RPeriodo &guardado);
+RestauracionPeriodo RestauraPeriodo(const RPeriodo &guardado, bool abiertoAlGuardar = false);
 
 // The month folder holds the employee table; else the error and false.
 bool ExisteTablaPersonal();

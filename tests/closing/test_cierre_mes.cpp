@@ -450,6 +450,9 @@ void TestCierreMes::reconstruyeCierres_data()
     QTest::newRow("marzo reabierto, Empresa.cfg vacío") << "reabierto vacio" << QList<int>{1, 2} << "200403";
     QTest::newRow("febrero reabierto y cerrado otra vez, Empresa.cfg vacío") << "vuelto vacio" << QList<int>{1, 2, 3}
                                                                              << "200404";
+    // The reopened state ended with the run that made it: February, before
+    // the last month closed, is closed again rather than left open out of reach.
+    QTest::newRow("febrero reabierto, Empresa.cfg vacío") << "febrero vacio" << QList<int>{1, 2, 3} << "200404";
 }
 
 // Empresa.cfg rebuilt at the next start from the months' own closing marks:
@@ -467,6 +470,8 @@ void TestCierreMes::reconstruyeCierres()
     const QString cfg = emp.carpeta + "/Empresa.cfg";
     if (caso.startsWith("reabierto")) {
         QCOMPARE(ReabreMes(2004, 3), ResultadoReapertura::Reabierto);
+    } else if (caso.startsWith("febrero")) {
+        QCOMPARE(ReabreMes(2004, 2), ResultadoReapertura::Reabierto);
     } else if (caso.startsWith("vuelto")) {
         GuardaMesRetorno();
         QCOMPARE(ReabreMes(2004, 2), ResultadoReapertura::Reabierto);
@@ -492,6 +497,9 @@ void TestCierreMes::reconstruyeCierres()
     QString ano, mes;
     QVERIFY(LeePeriodoEmpresa("001", ano, mes));
     QCOMPARE(ano + mes, periodo);
+    // Its marks say the same.
+    for (int m = 1; m <= 3; ++m)
+        QCOMPARE(HayMarcaCierre(carpetaMesDe("001", 2004, m), RPeriodo::de(2004, m)), cerrados.contains(m));
 }
 
 // A month reopened for changes and closed again is not counted twice: its

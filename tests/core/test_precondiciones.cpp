@@ -60,6 +60,8 @@ private slots:
     void chequeosCierre_data();
     void chequeosCierre();
     void restauraPeriodo();
+    void restauraPeriodoCerradoEntretanto_data();
+    void restauraPeriodoCerradoEntretanto();
     void restauraPeriodoSinCarpeta_data();
     void restauraPeriodoSinCarpeta();
     void chequeosDeInformes_data();
@@ -330,6 +332,36 @@ void TestPrecondiciones::restauraPeriodo()
     q.abre();
     QCOMPARE(q.entero("n"), 1LL);
     QVERIFY(e.mensajes().mostrados.isEmpty());
+}
+
+void TestPrecondiciones::restauraPeriodoCerradoEntretanto_data()
+{
+    QTest::addColumn<bool>("abiertoAlGuardar");
+    QTest::addColumn<QString>("vuelveA");
+    // July was being worked: another workstation closed it meanwhile and
+    // moved the company to August, which is where it comes back.
+    QTest::newRow("abierto al guardar") << true << "200408";
+    // The clerk was looking at July already closed: July it stays.
+    QTest::newRow("ya cerrado al guardar") << false << "200407";
+}
+
+void TestPrecondiciones::restauraPeriodoCerradoEntretanto()
+{
+    QFETCH(bool, abiertoAlGuardar);
+    QFETCH(QString, vuelveA);
+    EntornoPrueba e;
+    preparaEmpresa(2004, 7);
+    const RPeriodo guardado = estado::Periodo;
+    // The certificate screen moved the period; July closed meanwhile.
+    estado::Periodo = RPeriodo::de(2003, 12);
+    InicializaEmpresaCfg("001", 2003, 12);
+    ini::ArchivoIni(archivoEmpresaCfg("001")).escribeTexto("Cierres", claveCierre(2004, 7), "1");
+
+    QCOMPARE(RestauraPeriodo(guardado, abiertoAlGuardar), RestauracionPeriodo::Restaurado);
+    QCOMPARE(estado::Periodo.Ano + estado::Periodo.Mes, vuelveA);
+    QString a, m;
+    QVERIFY(LeePeriodoEmpresa("001", a, m));
+    QCOMPARE(a + m, vuelveA);
 }
 
 void TestPrecondiciones::restauraPeriodoSinCarpeta_data()

@@ -39,6 +39,7 @@
 #include <QThread>
 #include <QtTest>
 #include <cstdlib>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <utility>
 
@@ -262,6 +263,84 @@ int hijoCerrojo(const QString &carpeta, const QString &ruta, const QString &modo
     return 0;
 }
 
+// A workstation working in May 2026 reopens April, says so, waits to be let
+// go and returns to the working month; it prints the month it went back to.
+int hijoVueltaCarrera(const QString &carpeta)
+{
+    estado::CodEmpresa = QStringLiteral("001");
+    estado::Periodo = RPeriodo::de(2026, 5);
+    GuardaMesRetorno();
+    try {
+        if (ReabreMes(2026, 4) != ResultadoReapertura::Reabierto)
+            return 1;
+        estado::Periodo = RPeriodo::de(2026, 4);
+        marca(carpeta, QStringLiteral("reabierto"));
+        espera(carpeta, QStringLiteral("sigue-vuelta"));
+        VuelveAlMesActual();
+    } catch (const std::exception &e) {
+        QTextStream(stdout) << e.what();
+        return 2;
+    }
+    QTextStream(stdout) << estado::Periodo.Ano << estado::Periodo.Mes;
+    return 0;
+}
+
+// Another process holding a database of the tree (`sub` below the data
+// folder) with BEGIN `modo` until told to let go.
+int hijoTomaBase(const QString &carpeta, const QString &sub, const QString &modo)
+{
+    sqlite3 *s = nullptr;
+    if (sqlite3_open(QFile::encodeName(db::archivoBase(carpeta + QLatin1Char('/') + sub)).constData(), &s) != SQLITE_OK)
+        return 2;
+    const QByteArray inicio = "BEGIN " + modo.toLatin1();
+    if (sqlite3_exec(s, inicio.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        return 3;
+    marca(carpeta, QStringLiteral("tomada"));
+    espera(carpeta, QStringLiteral("suelta"), 120000);
+    sqlite3_exec(s, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(s);
+    return 0;
+}
+
+// A workstation with July 2026 of company 001 on screen while another one
+// restores or deletes the company; then it saves a movement, and prints
+// what it was told. Selecting the company again, it saves (0) when the
+// company is still there, or cannot (1).
+int hijoGuardaTrasOtro(const QString &carpeta)
+{
+    estado::CodEmpresa = QStringLiteral("001");
+    estado::Periodo = RPeriodo::de(2026, 7);
+    const auto guarda = [] {
+        movimientos::GrabaEnTransaccion(CarpetaMes(), {RutCarrera}, [](const QString &rut) {
+            IngresoMovimiento i;
+            i.codigo = QStringLiteral("10");
+            i.cifra = 10000;
+            i.fecha = QDate(2026, 7, 10);
+            return GrabaMovimientoEmpleado(i, rut, 300000, {}) > 0;
+        });
+    };
+    try {
+        db::Consulta(CarpetaMes(), QStringLiteral("select count(*) from personal")).abre();
+        marca(carpeta, QStringLiteral("cargado"));
+        espera(carpeta, QStringLiteral("sigue-guardado"));
+        guarda();
+        return 3;
+    } catch (const db::ErrorBaseDatos &e) {
+        QTextStream(stdout) << e.texto;
+    }
+    try {
+        const std::optional<FilaEmpresa> fila = LeeEmpresa(QStringLiteral("001"));
+        if (!fila)
+            return 1;
+        ActivaEmpresa(*fila);
+        guarda();
+        return 0;
+    } catch (const db::ErrorBaseDatos &e) {
+        QTextStream(stdout) << "\n" << e.texto;
+        return 2;
+    }
+}
+
 // The child: runs one operation and ends the process, without any clean-up,
 // at the given step (1 = the first point reached).
 int hijo(const QStringList &args)
@@ -279,6 +358,12 @@ int hijo(const QStringList &args)
         return hijoCierreCarrera(carpeta, args.value(4).toInt(), args.value(5).toInt());
     if (operacion == QLatin1String("carrera-guardado"))
         return hijoGuardadoCarrera(carpeta, args.value(4), args.value(5).toInt(), args.value(6) == QLatin1String("1"));
+    if (operacion == QLatin1String("guarda-tras-otro"))
+        return hijoGuardaTrasOtro(carpeta);
+    if (operacion == QLatin1String("toma-base"))
+        return hijoTomaBase(carpeta, args.value(4), args.value(5));
+    if (operacion == QLatin1String("vuelta-carrera"))
+        return hijoVueltaCarrera(carpeta);
     if (operacion == QLatin1String("dos-parametros"))
         return hijoParametros(carpeta, args.value(4).toInt());
     if (operacion == QLatin1String("usuario")) {
@@ -325,11 +410,13 @@ int hijo(const QStringList &args)
         } else if (operacion.startsWith(QLatin1String("cierre"))) {
             cierre::EjecutaCierreMes(QStringLiteral("001"), RPeriodo::de(2026, operacion.mid(6).toInt()));
             return 0;
-        } else if (operacion == QLatin1String("reabre") || operacion == QLatin1String("vuelve")) {
-            // March 2026 closed, April the working month.
+        } else if (operacion == QLatin1String("reabre") || operacion == QLatin1String("vuelve")
+                   || operacion == QLatin1String("recierra")) {
+            // March 2026 closed, April the working month. The way back and
+            // the closing of March again are killed after a whole reopening.
             estado::CodEmpresa = QStringLiteral("001");
             estado::Periodo = RPeriodo::de(2026, 4);
-            if (operacion == QLatin1String("vuelve")) {
+            if (operacion != QLatin1String("reabre")) {
                 GuardaMesRetorno();
                 fijaGanchoPuntoControl({});
                 if (ReabreMes(2026, 3) != ResultadoReapertura::Reabierto)
@@ -339,7 +426,10 @@ int hijo(const QStringList &args)
                         std::_Exit(SalidaMatado);
                 });
                 estado::Periodo = RPeriodo::de(2026, 3);
-                VuelveAlMesActual();
+                if (operacion == QLatin1String("vuelve"))
+                    VuelveAlMesActual();
+                else
+                    cierre::EjecutaCierreMes(QStringLiteral("001"), RPeriodo::de(2026, 3));
                 return 0;
             }
             return ReabreMes(2026, 3) == ResultadoReapertura::Reabierto ? 0 : 1;
@@ -484,10 +574,14 @@ private slots:
     void dosGuardadosDeParametros();
     void reaperturaMatadaEnCadaPaso_data();
     void reaperturaMatadaEnCadaPaso();
+    void vueltaMientrasSeCierraElSiguiente_data();
+    void vueltaMientrasSeCierraElSiguiente();
     void archivosConLaMascaraDelUsuario();
     void respaldoDeEmpresaQueOtroElimino();
     void respaldoMatadoNoDejaCopias();
     void restosDeEscrituraAlIniciar();
+    void palabrasAnteOtroEquipo_data();
+    void palabrasAnteOtroEquipo();
 
 private:
     std::unique_ptr<EntornoPrueba> m_e;
@@ -931,14 +1025,19 @@ void TestSeguridadDatos::reaperturaMatadaEnCadaPaso_data()
 {
     QTest::addColumn<QString>("operacion");
     QTest::addColumn<int>("pasos");
-    QTest::newRow("reabrir marzo") << "reabre" << 2;
-    QTest::newRow("volver al mes actual") << "vuelve" << 2;
+    // Each stops after its first mark, after Empresa.cfg is written and
+    // before the transaction that removes the old mark commits.
+    QTest::newRow("reabrir marzo") << "reabre" << 3;
+    QTest::newRow("volver al mes actual") << "vuelve" << 3;
+    // Also when the save's own check of the month is passed.
+    QTest::newRow("cerrar marzo otra vez") << "recierra" << 3;
 }
 
-// March reopened for changes, or closed again, stopped at each step: at the
-// next start March is closed in Empresa.cfg or open with its reopening mark,
-// never open as a month whose closing could count its loan again, and never
-// a closing mark with Empresa.cfg saying open.
+// March reopened for changes, or closed again (by the way back or by its
+// closing), stopped at each step. At the next start, and again after
+// Empresa.cfg is lost, March is closed with its closing mark or open with
+// only its reopening mark as the working month, the working month is never
+// a closed one, and closing March again counts its loan once.
 void TestSeguridadDatos::reaperturaMatadaEnCadaPaso()
 {
     using namespace prueba_cierre;
@@ -950,39 +1049,111 @@ void TestSeguridadDatos::reaperturaMatadaEnCadaPaso()
     cierre::EjecutaCierreMes("001", emp.periodo);
     db::cierraConexiones();
     const QString base = QDir(m_e->carpeta()).absolutePath();
+    const RPeriodo p = RPeriodo::de(2026, 3);
     QTemporaryDir copias;
     for (int paso = 1; paso <= pasos + 1; ++paso) {
         const QString contexto = operacion + QStringLiteral(" paso ") + QString::number(paso);
         const QString carpeta = copias.filePath(QString::number(paso));
         QCOMPARE(corridaMatada(base, carpeta, operacion, paso), paso <= pasos ? SalidaMatado : 0);
-
-        cierre::CompletaCierresPendientes();
-        verificaBases(carpeta);
-        verificaIni(carpeta);
         const QString empresa = carpeta + "/Empresa001";
         const QString marzo = empresa + "/Periodo2026/Mes03";
-        const RPeriodo p = RPeriodo::de(2026, 3);
-        const bool cerrado = EmpresaCfg(empresa).cierresMes(2026, 3);
-        // Reopened only by a reopening that ended; closed again from the
-        // first step of the way back.
-        QVERIFY2(cerrado == (operacion == QLatin1String("vuelve") || paso <= pasos), qPrintable(contexto));
-        if (HayMarcaCierre(marzo, p))
-            QVERIFY2(cerrado, qPrintable(contexto));
-        bool rechazado = false;
-        try {
-            TransaccionMesAbierto t(marzo);
-        } catch (const ErrorMesCerrado &) {
-            rechazado = true;
+        // Only a reopening that ended leaves March open, or a closing again
+        // stopped before its mark committed.
+        const bool abierto = (operacion == QLatin1String("reabre") && paso > pasos)
+                          || (operacion == QLatin1String("recierra") && paso == 1);
+
+        // The next start; then Empresa.cfg lost and the start after that.
+        for (const bool perdido : {false, true}) {
+            const QString cuando = contexto + (perdido ? " sin Empresa.cfg" : "");
+            if (perdido)
+                QVERIFY(QFile::remove(empresa + "/Empresa.cfg"));
+            cierre::CompletaCierresPendientes();
+            verificaBases(carpeta);
+            verificaIni(carpeta);
+            EmpresaCfg cfg(empresa);
+            const bool cerrado = cfg.cierresMes(2026, 3);
+            QVERIFY2(cerrado == !abierto, qPrintable(cuando));
+            // The marks say what Empresa.cfg says.
+            QVERIFY2(HayMarcaCierre(marzo, p) == cerrado, qPrintable(cuando));
+            if (!cerrado)
+                QVERIFY2(HayMarcaReapertura(marzo, p), qPrintable(cuando));
+            // Saves are refused exactly when it is closed.
+            bool rechazado = false;
+            try {
+                TransaccionMesAbierto t(marzo);
+            } catch (const ErrorMesCerrado &) {
+                rechazado = true;
+            }
+            QVERIFY2(rechazado == cerrado, qPrintable(cuando));
+            // An open March is the working month; otherwise April, open.
+            QCOMPARE(cfg.periodoAnual() + cfg.periodoMensual(), QString(abierto ? "202603" : "202604"));
+            QVERIFY2(!cfg.cierresMes(2026, 4), qPrintable(cuando));
+            db::cierraConexiones();
         }
-        QVERIFY2(rechazado == cerrado, qPrintable(contexto));
-        if (!cerrado) {
-            QVERIFY2(HayMarcaReapertura(marzo, p), qPrintable(contexto));
-            // Closing it again counts nothing twice.
+        if (abierto)
             cierre::EjecutaCierreMes("001", p);
-        }
         QCOMPARE(valor(empresa + "/Periodo2026", "select PRE_PAGADO from prestamo").toInt(), 1);
         db::cierraConexiones();
     }
+}
+
+void TestSeguridadDatos::vueltaMientrasSeCierraElSiguiente_data()
+{
+    QTest::addColumn<QString>("momento");
+    QTest::addColumn<QString>("vuelveA");
+    // The closing of May ended before the way back; it committed its tables
+    // and has not written Empresa.cfg; it holds May, computing its pay.
+    QTest::newRow("cierre terminado") << "terminado" << "202606";
+    QTest::newRow("cierre confirmado") << "confirmado" << "202605";
+    QTest::newRow("cierre en curso") << "durante" << "202605";
+}
+
+// Two real processes: one works in April reopened from May and goes back
+// while the other closes May. The company ends in June, with April and May
+// closed: the way back never records a month closed meanwhile.
+void TestSeguridadDatos::vueltaMientrasSeCierraElSiguiente()
+{
+    using namespace prueba_cierre;
+    QFETCH(QString, momento);
+    QFETCH(QString, vuelveA);
+    const Empresa emp = creaEmpresa(*m_e, 2026, 4, {empleado(RutCarrera, "PEREZ", "ORIGINAL")});
+    cierre::EjecutaCierreMes("001", emp.periodo);
+    db::cierraConexiones();
+    const QString carpeta = QDir(m_e->carpeta()).absolutePath();
+    const QString programa = QCoreApplication::applicationFilePath();
+    QProcess vuelve, cierra;
+    vuelve.start(programa, {"--hijo", carpeta, "vuelta-carrera"});
+    QVERIFY(espera(carpeta, "reabierto"));
+    const cierre::PasoCierre pausa = momento == QLatin1String("terminado") ? cierre::PasoCierre(0)
+                                   : momento == QLatin1String("confirmado") ? cierre::PasoCierre::Confirmado
+                                                                            : cierre::PasoCierre::Preparacion;
+    cierra.start(programa, {"--hijo", carpeta, "carrera-cierre", "5", QString::number(int(pausa))});
+    if (momento == QLatin1String("terminado")) {
+        QVERIFY(cierra.waitForFinished(60000));
+    } else {
+        QVERIFY(espera(carpeta, "pausa-cierre"));
+    }
+    marca(carpeta, "sigue-vuelta");
+    QVERIFY(vuelve.waitForFinished(60000));
+    marca(carpeta, "sigue-cierre");
+    QVERIFY(cierra.state() == QProcess::NotRunning || cierra.waitForFinished(60000));
+    const QString salidaCierre = QString::fromUtf8(cierra.readAllStandardOutput());
+    const QString salidaVuelta = QString::fromUtf8(vuelve.readAllStandardOutput());
+    QVERIFY2(cierra.exitCode() == 0, qPrintable(salidaCierre));
+    QVERIFY2(vuelve.exitCode() == 0, qPrintable(salidaVuelta));
+    // The month each went back to was the company's open month then.
+    QCOMPARE(salidaVuelta, vuelveA);
+
+    EmpresaCfg cfg(emp.carpeta);
+    QVERIFY(cfg.cierresMes(2026, 4));
+    QVERIFY(cfg.cierresMes(2026, 5));
+    QVERIFY(!cfg.cierresMes(2026, 6));
+    QCOMPARE(cfg.periodoAnual() + cfg.periodoMensual(), QString("202606"));
+    QVERIFY(HayMarcaCierre(emp.mes, emp.periodo));
+    QVERIFY(!HayMarcaReapertura(emp.mes, emp.periodo));
+    // The next start finds nothing to change.
+    cierre::CompletaCierresPendientes();
+    QCOMPARE(EmpresaCfg(emp.carpeta).periodoMensual(), QString("06"));
 }
 
 void TestSeguridadDatos::archivosConLaMascaraDelUsuario()
@@ -1124,6 +1295,86 @@ void TestSeguridadDatos::restosDeEscrituraAlIniciar()
     inicio::BorraRestosDeEjecuciones();
     QVERIFY(!QFileInfo::exists(emp.mes + "/zona.cfg.Pq2Rs7"));
     QVERIFY(!QFileInfo::exists(emp.mes + "/zona.cfg.lock"));
+}
+
+void TestSeguridadDatos::palabrasAnteOtroEquipo_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("tomada");   // the database another process holds
+    QTest::addColumn<QString>("palabras");
+    const QString cambiada = "No se pudieron usar los datos de la empresa 001, mes de julio de 2026: otro equipo puede "
+                             "haber restaurado o eliminado la empresa. Vuelva a seleccionar la empresa.";
+    QTest::newRow("guardado tras restaurarla otro equipo") << "restaura" << "" << cambiada;
+    QTest::newRow("guardado tras eliminarla otro equipo") << "elimina" << "" << cambiada;
+    const QString mes = "Empresa001/Periodo2026/Mes07";
+    const QString usando = "Otro equipo está usando los datos de ";
+    QTest::newRow("inicio, mes tomado") << "inicio" << mes << usando + "la empresa 001, mes de julio de 2026.";
+    QTest::newRow("inicio, año tomado") << "inicio" << "Empresa001/Periodo2026" << usando + "la empresa 001, año 2026.";
+    QTest::newRow("inicio, empresa tomada") << "inicio" << "Empresa001" << usando + "la empresa 001.";
+    QTest::newRow("inicio, carpeta de datos tomada") << "inicio" << "." << usando + "la carpeta de datos del sistema.";
+    QTest::newRow("activación, mes tomado") << "activa" << mes << usando + "la empresa 001, mes de julio de 2026.";
+}
+
+// What a workstation is told when another one restored or deleted the
+// company under its screen, or holds a database of it: plain words, and a
+// locked database waited for once (its several seconds), not once per step.
+void TestSeguridadDatos::palabrasAnteOtroEquipo()
+{
+    using namespace prueba_cierre;
+    QFETCH(QString, caso);
+    QFETCH(QString, tomada);
+    QFETCH(QString, palabras);
+    const Empresa emp = creaEmpresa(*m_e, 2026, 7, {empleado(RutCarrera, "PEREZ", "ORIGINAL")});
+    inserta(m_e->carpeta(), "empresas", {{"EMP_CODIGO", "001"}, {"EMP_NOMBRE", "ACME"}, {"EMP_NUMRUT", "76086428-5"}});
+    ProgramaCfg().fijaEmpresaCodigo("001");
+    const QString carpeta = QDir(m_e->carpeta()).absolutePath();
+    const QString archivo = m_e->subcarpeta("Respaldo") + "/RE_001.BCK";
+    if (caso == QLatin1String("restaura"))
+        QVERIFY(respaldo::RespaldaEmpresa("001", archivo, "T", respaldo::NivelCompresion::clMax, 0, {}).ok());
+    db::cierraConexiones();
+    const QString programa = QCoreApplication::applicationFilePath();
+    QProcess otro;
+    if (tomada.isEmpty()) {
+        otro.start(programa, {"--hijo", carpeta, "guarda-tras-otro"});
+        QVERIFY(espera(carpeta, "cargado"));
+        if (caso == QLatin1String("restaura"))
+            QVERIFY(respaldo::RestauraEmpresa(archivo, "001", {}).ok);
+        else
+            QVERIFY(EliminaEmpresa("001"));
+        marca(carpeta, "sigue-guardado");
+        QVERIFY(otro.waitForFinished(60000));
+        const QStringList dicho = QString::fromUtf8(otro.readAllStandardOutput()).split('\n');
+        QCOMPARE(dicho.value(0), palabras);
+        // Selected again, a restored company takes the save.
+        QVERIFY2(otro.exitCode() == (caso == QLatin1String("restaura") ? 0 : 1), qPrintable(dicho.join('\n')));
+        return;
+    }
+    otro.start(programa, {"--hijo", carpeta, "toma-base", tomada, "EXCLUSIVE"});
+    QVERIFY(espera(carpeta, "tomada"));
+    // What the start and the activation do before the clerk works, up to
+    // the first thing said.
+    QString dicho;
+    QElapsedTimer reloj;
+    reloj.start();
+    try {
+        if (caso == QLatin1String("inicio")) {
+            CompletaCambiosEmpresas();
+            cierre::CompletaCierresPendientes();
+            inicio::CargaEmpresaActiva();
+        } else {
+            ActivaEmpresa(*LeeEmpresa("001"));
+        }
+        inicio::CompletaCarpetaMes();
+        inicio::LeeMenusDelMes();
+    } catch (const db::ErrorBaseDatos &e) {
+        dicho = e.texto;
+    }
+    const qint64 ms = reloj.elapsed();
+    marca(carpeta, "suelta");
+    QVERIFY(otro.waitForFinished(60000));
+    QVERIFY2(dicho.startsWith(palabras), qPrintable(dicho));
+    // One busy wait of eight seconds, and the start's own short look.
+    QVERIFY2(ms >= 7900 && ms < 11000, qPrintable(QString::number(ms)));
 }
 
 int main(int argc, char *argv[])

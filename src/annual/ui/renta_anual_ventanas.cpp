@@ -139,6 +139,7 @@ Tfrmrentaanual::Tfrmrentaanual(QWidget *parent) : QDialog(parent)
     move(20, 20);
     resize(760, 620);
     m_periodoInicial = estado::Periodo;
+    m_inicialAbierto = !estado::CodEmpresa.isEmpty() && !MesCerrado(m_periodoInicial.AnoNum, m_periodoInicial.MesNum);
 
     RxDBGrid1 = grilla(this, QStringLiteral("RxDBGrid1"), {QStringLiteral("RUT"), QStringLiteral("Nombre")});
     RxDBGrid1->horizontalHeader()->setSectionsClickable(true);
@@ -267,7 +268,8 @@ void Tfrmrentaanual::restauraPeriodo()
         return;
     m_periodoMovido = false;
     try {
-        InicializaEmpresaCfg(estado::CodEmpresa, m_periodoInicial.AnoNum, m_periodoInicial.MesNum);
+        // A month another workstation closed meanwhile is not recorded back.
+        VuelveAPeriodo(estado::CodEmpresa, m_periodoInicial.AnoNum, m_periodoInicial.MesNum, m_inicialAbierto);
         recargaEmpresaActiva();
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(e.texto);

@@ -81,6 +81,7 @@ private:
     void recargaEmpresa();
 
     RPeriodo m_periodoInicial;
+    bool m_inicialAbierto = false;   // the month was open when the screen opened
     bool m_periodoMovido = false;
     renta_anual::OrdenTrabajadores m_orden = renta_anual::OrdenTrabajadores::Rut;
     renta_anual::Direccion m_direccion = renta_anual::Direccion::Ascendente;

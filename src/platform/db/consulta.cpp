@@ -24,6 +24,10 @@ QString g_nombreSesion;
 QMutex g_mutex;
 QStringList g_conexiones;
 
+// How long a statement waits for another workstation's lock.
+constexpr int EsperaNormalMs = 8000;
+thread_local int t_esperaMs = EsperaNormalMs;
+
 QString carpetaCanonica(const QString &carpeta)
 {
     QString c = QDir::cleanPath(QDir(carpeta).absolutePath());
@@ -89,9 +93,51 @@ QString describeCarpeta(const QString &carpeta)
     return d.isEmpty() ? QStringLiteral("la carpeta ") + QDir::toNativeSeparators(carpeta) : d;
 }
 
+namespace {
+
+// Whether a database this thread has open for `carpeta` (its own or one
+// attached to it) is no longer the file at its path: another workstation
+// restored or deleted the company under a running screen. The engine then
+// calls the file read-only, or fails to read or write it; neither is what
+// the clerk needs to hear.
+bool baseReemplazada(const QString &carpeta)
+{
+    if (carpeta.isEmpty())
+        return false;
+    const QString nombre = nombreConexion(carpeta);
+    if (!QSqlDatabase::contains(nombre))
+        return false;
+    sqlite3 *s = manejador(QSqlDatabase::database(nombre, false));
+    if (!s)
+        return false;
+    for (int i = 0;; ++i) {
+        const char *esquema = sqlite3_db_name(s, i);
+        if (!esquema)
+            break;
+        int movida = 0;
+        if (sqlite3_file_control(s, esquema, SQLITE_FCNTL_HAS_MOVED, &movida) == SQLITE_OK && movida)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 QString mensajeFalla(int codigo, const QString &carpeta, const QString &que, const QString &causa)
 {
     const QString datos = QStringLiteral("los datos de ") + describeCarpeta(carpeta);
+    switch (codigo & 0xff) {
+    case SQLITE_READONLY:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+        if (baseReemplazada(carpeta))
+            return QStringLiteral("No se pudieron usar ") + datos
+                 + QStringLiteral(": otro equipo puede haber restaurado o eliminado la empresa. Vuelva a seleccionar "
+                                  "la empresa.");
+        break;
+    default:
+        break;
+    }
     switch (codigo & 0xff) {
     case SQLITE_FULL:
         return QStringLiteral("El disco está lleno: no se pudieron guardar ") + datos
@@ -124,6 +170,10 @@ QString mensajeFalla(int codigo, const QString &carpeta, const QString &que, con
     return que + QStringLiteral(" en ") + datos + QStringLiteral(": ") + causa;
 }
 
+EsperaBreve::EsperaBreve(int ms) : m_antes(t_esperaMs) { t_esperaMs = ms; }
+
+EsperaBreve::~EsperaBreve() { t_esperaMs = m_antes; }
+
 void fijaNombreSesion(const QString &nombre)
 {
     cierraConexiones();
@@ -142,8 +192,11 @@ QSqlDatabase conexion(const QString &carpeta)
     const QString nombre = nombreConexion(carpeta);
     if (QSqlDatabase::contains(nombre)) {
         QSqlDatabase b = QSqlDatabase::database(nombre, false);
-        if (b.isOpen())
+        if (b.isOpen()) {
+            if (sqlite3 *h = manejador(b))
+                sqlite3_busy_timeout(h, t_esperaMs);
             return b;
+        }
     }
     if (!QDir(carpeta).exists())
         throw ErrorBaseDatos(QStringLiteral("No existe la carpeta %1").arg(QDir::toNativeSeparators(carpeta)));
@@ -161,14 +214,22 @@ QSqlDatabase conexion(const QString &carpeta)
                                  + QStringLiteral(": ") + nuevo.errorString());
     }
     b.setDatabaseName(archivo);
-    b.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=8000"));
+    b.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(t_esperaMs));
     if (!b.open())
         falla(carpeta, QStringLiteral("No se pudo abrir la base de datos"), b.lastError());
     registraColacion(b);
     QSqlQuery q(b);
     // DELETE journal: the data folder may be shared by several workstations
-    // over a network file system, where WAL does not work.
+    // over a network file system, where WAL does not work. Asked without
+    // waiting: a file another workstation holds has that mode already (each
+    // sets it), and a wait here came before the caller's own statement
+    // waited again, so a locked company took twice the wait to say so.
+    sqlite3 *h = manejador(b);
+    if (h)
+        sqlite3_busy_timeout(h, 0);
     q.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    if (h)
+        sqlite3_busy_timeout(h, t_esperaMs);
     q.exec(QStringLiteral("PRAGMA case_sensitive_like=OFF"));
     {
         QMutexLocker l(&g_mutex);

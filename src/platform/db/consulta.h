@@ -145,6 +145,22 @@ QStringList columnasTabla(const QString &carpeta, const QString &tabla);
 QString nombreRealTabla(const QString &carpeta, const QString &tabla);
 QStringList tablas(const QString &carpeta);
 
+// While one lives, the connections this thread takes wait at most `ms` for
+// another workstation's lock instead of the usual several seconds: for work
+// that can be left for later when the data is busy (what the start finishes
+// of an earlier run), so that it does not add its wait to the one the
+// clerk's own work then makes before saying the data is in use.
+class EsperaBreve {
+public:
+    explicit EsperaBreve(int ms);
+    ~EsperaBreve();
+    EsperaBreve(const EsperaBreve &) = delete;
+    EsperaBreve &operator=(const EsperaBreve &) = delete;
+
+private:
+    int m_antes;
+};
+
 // One transaction over a folder and the folders attached to it: every query
 // run on the folder's connection until confirma() belongs to it; a
 // transaction destroyed without confirma() is undone, attached folders too.
