@@ -6,6 +6,7 @@
 #include "book/reportes_libro.h"
 #include "payroll/mes_prueba.h"
 #include "platform/mail/correo.h"
+#include "support/planilla_prueba.h"
 #include "support/correo_falso.h"
 #include "support/entorno_prueba.h"
 
@@ -42,19 +43,12 @@ void agrega(nomina::DatosMes &d, const nomina::Empleado &e)
     d.IndicePorRut.insert(e.PER_NUMRUT, int(d.Empleados.size() - 1));
 }
 
-QByteArray entradaZip(const QString &zip, const QString &entrada)
-{
-    QProcess p;
-    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, entrada});
-    p.waitForFinished();
-    return p.readAllStandardOutput();
-}
 
 // The texts of the cells of a written workbook, by reference ("H5").
 QHash<QString, QString> celdas(const QString &ruta)
 {
     QStringList compartidos;
-    const QString ss = QString::fromUtf8(entradaZip(ruta, QStringLiteral("xl/sharedStrings.xml")));
+    const QString ss = QString::fromUtf8(EntradaZip(ruta, QStringLiteral("xl/sharedStrings.xml")));
     QRegularExpression si(QStringLiteral("<si>(.*?)</si>"));
     QRegularExpression t(QStringLiteral("<t[^>]*>([^<]*)</t>"));
     for (auto m = si.globalMatch(ss); m.hasNext();) {
@@ -63,7 +57,7 @@ QHash<QString, QString> celdas(const QString &ruta)
         compartidos << (mt.hasMatch() ? mt.captured(1).replace(QStringLiteral("&amp;"), QStringLiteral("&")) : QString());
     }
     QHash<QString, QString> r;
-    const QString hoja = QString::fromUtf8(entradaZip(ruta, QStringLiteral("xl/worksheets/sheet1.xml")));
+    const QString hoja = QString::fromUtf8(EntradaZip(ruta, QStringLiteral("xl/worksheets/sheet1.xml")));
     QRegularExpression c(QStringLiteral("<c r=\"([A-Z]+[0-9]+)\"([^>]*)>(?:<f>[^<]*</f>)?<v>([^<]*)</v></c>"));
     for (auto m = c.globalMatch(hoja); m.hasNext();) {
         const auto x = m.next();
@@ -572,7 +566,7 @@ void TestLibro::planillaSinMovimientos()
     QCOMPARE(c.value("W5"), QStringLiteral("Alcance Líquido"));
     QCOMPARE(c.value("X5"), QStringLiteral("Cód."));
     QVERIFY(!c.contains("A6"));  // title and headers only
-    const QString libroXml = QString::fromUtf8(entradaZip(ruta, "xl/workbook.xml"));
+    const QString libroXml = QString::fromUtf8(EntradaZip(ruta, "xl/workbook.xml"));
     QVERIFY(libroXml.contains("name=\"Remuneraciones\""));
 }
 

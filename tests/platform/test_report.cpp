@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <QtTest>
+#include "support/planilla_prueba.h"
 #include "support/correo_falso.h"
 
 using namespace reporte;
@@ -502,13 +503,6 @@ QByteArray leeArchivo(const QString &ruta)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QByteArray entradaZip(const QString &zip, const QString &entrada)
-{
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, entrada});
-    unzip.waitForFinished();
-    return unzip.readAllStandardOutput();
-}
 }  // namespace
 
 void TestReport::pdfYPng()
@@ -770,14 +764,14 @@ void TestReport::exportaHoja()
     QVERIFY(leeArchivo(ruta).startsWith("PK"));
     if (QStandardPaths::findExecutable("unzip").isEmpty())
         QSKIP("unzip is not installed");
-    const QString libro = QString::fromUtf8(entradaZip(ruta, "xl/workbook.xml"));
+    const QString libro = QString::fromUtf8(EntradaZip(ruta, "xl/workbook.xml"));
     QVERIFY(libro.contains("name=\"Pág 1\""));
     QVERIFY(libro.contains("name=\"Pág 3\""));
-    const QString textos = QString::fromUtf8(entradaZip(ruta, "xl/sharedStrings.xml"));
+    const QString textos = QString::fromUtf8(EntradaZip(ruta, "xl/sharedStrings.xml"));
     QVERIFY(textos.contains(">Fila 23<"));
     QVERIFY(!textos.contains(">1,275,638<"));   // an amount is a number cell
     // Page 1: header, column header, 22 rows, footer; a row holds name and amount.
-    const QString hoja1 = QString::fromUtf8(entradaZip(ruta, "xl/worksheets/sheet1.xml"));
+    const QString hoja1 = QString::fromUtf8(EntradaZip(ruta, "xl/worksheets/sheet1.xml"));
     QCOMPARE(hoja1.count("<row "), 25);
     QVERIFY(hoja1.contains("<row r=\"3\""));
     QCOMPARE(hoja1.count("<c r=\"B"), 22);  // the amounts in the second column
@@ -824,8 +818,8 @@ void TestReport::exportaHojaMontos()
     QTemporaryDir dir;
     const QString ruta = dir.filePath("montos.xlsx");
     reporte::exportaHoja(doc, ruta);
-    const QString hoja = QString::fromUtf8(entradaZip(ruta, "xl/worksheets/sheet1.xml"));
-    const QString textos = QString::fromUtf8(entradaZip(ruta, "xl/sharedStrings.xml"));
+    const QString hoja = QString::fromUtf8(EntradaZip(ruta, "xl/worksheets/sheet1.xml"));
+    const QString textos = QString::fromUtf8(EntradaZip(ruta, "xl/sharedStrings.xml"));
     if (numero) {
         QVERIFY2(hoja.contains("<v>" + valor + "</v>"), qPrintable(hoja));
         QVERIFY(!hoja.contains("t=\"s\""));

@@ -5,17 +5,13 @@
 #include <QStringList>
 #include <QXmlStreamReader>
 
-namespace {
-
-QByteArray entrada(const QString &zip, const QString &nombre)
+QByteArray EntradaZip(const QString &zip, const QString &entrada)
 {
     QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, nombre});
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, entrada});
     unzip.waitForFinished();
     return unzip.readAllStandardOutput();
 }
-
-} // namespace
 
 bool HayLectorPlanillas() { return !QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty(); }
 
@@ -23,7 +19,7 @@ QMap<QString, CeldaLeida> LeePlanilla(const QString &ruta, int hoja)
 {
     QStringList compartidos;
     {
-        QXmlStreamReader x(entrada(ruta, QStringLiteral("xl/sharedStrings.xml")));
+        QXmlStreamReader x(EntradaZip(ruta, QStringLiteral("xl/sharedStrings.xml")));
         QString actual;
         bool dentro = false;
         while (!x.atEnd()) {
@@ -40,7 +36,7 @@ QMap<QString, CeldaLeida> LeePlanilla(const QString &ruta, int hoja)
         }
     }
     QMap<QString, CeldaLeida> celdas;
-    QXmlStreamReader x(entrada(ruta, QStringLiteral("xl/worksheets/sheet%1.xml").arg(hoja)));
+    QXmlStreamReader x(EntradaZip(ruta, QStringLiteral("xl/worksheets/sheet%1.xml").arg(hoja)));
     QString ref, tipo;
     while (!x.atEnd()) {
         x.readNext();

@@ -3,6 +3,7 @@
 // a zip archive (read with the unzip tool) whose sheet XML holds number cells
 // as values and text cells as indexes into the shared strings.
 
+#include <QByteArray>
 #include <QMap>
 #include <QString>
 
@@ -10,6 +11,9 @@ struct CeldaLeida {
     bool numero = false;   // a number cell, which a sum adds
     QString valor;         // the number as stored, or the text
 };
+
+// One entry of a zip archive (a workbook's part), empty when missing.
+QByteArray EntradaZip(const QString &zip, const QString &entrada);
 
 // Whether the unzip tool is there to read workbooks with.
 bool HayLectorPlanillas();

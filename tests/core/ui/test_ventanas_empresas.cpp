@@ -14,6 +14,7 @@
 #include "platform/report/fuentes.h"
 #include "platform/widgets/enter_como_tab.h"
 #include "principal_prueba.h"
+#include "support/planilla_prueba.h"
 #include "support/entorno_prueba.h"
 
 #include <QApplication>
@@ -80,13 +81,6 @@ void seleccionaFila(QTableView *grilla, int fila)
     grilla->setCurrentIndex(grilla->model()->index(fila, 0));
 }
 
-QByteArray entradaZip(const QString &zip, const QString &entrada)
-{
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, entrada});
-    unzip.waitForFinished();
-    return unzip.readAllStandardOutput();
-}
 
 } // namespace
 
@@ -639,11 +633,11 @@ void TestVentanasEmpresas::informeYHoja()
     pulsa(&lista, "btnExcel");
     pulsa(&lista, "btnExcel");
     QVERIFY(m_entorno->mensajes().contiene("¡Este archivo ya Existe! ¿Desea continuar?"));
-    const QByteArray libro = entradaZip(archivo + ".xlsx", "xl/workbook.xml");
+    const QByteArray libro = EntradaZip(archivo + ".xlsx", "xl/workbook.xml");
     QVERIFY(libro.contains("name=\"Empresas\""));
-    const QByteArray hoja = entradaZip(archivo + ".xlsx", "xl/worksheets/sheet1.xml");
+    const QByteArray hoja = EntradaZip(archivo + ".xlsx", "xl/worksheets/sheet1.xml");
     QCOMPARE(hoja.count("<row "), 3);
-    const QByteArray textosHoja = entradaZip(archivo + ".xlsx", "xl/sharedStrings.xml");
+    const QByteArray textosHoja = EntradaZip(archivo + ".xlsx", "xl/sharedStrings.xml");
     QVERIFY(textosHoja.contains("Razon_Social"));
     QVERIFY(textosHoja.indexOf("BETA") < textosHoja.indexOf("ALFA"));
 }
