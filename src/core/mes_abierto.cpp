@@ -243,6 +243,8 @@ void AgregaMarcasMes(const QString &carpetaMes, const RPeriodo &p, bool reapertu
     if (!QFileInfo(carpetaMes).isDir())
         return;
     CreaTablasMarcaMes(carpetaMes);
+    // Not TransaccionMesAbierto: these are the closing's and the reopening's
+    // own marks, written into a month that is closed or about to be.
     db::Transaccion t(carpetaMes);
     db::Consulta q(carpetaMes);
     for (const QString &tabla : {kMarca, kReapertura}) {
@@ -261,6 +263,7 @@ bool QuitaMarcaTrasCfg(const QString &carpetaMes, const RPeriodo &p, bool quitaR
     if (!QFileInfo(carpetaMes).isDir())
         return escribeCfg({});
     CreaTablasMarcaMes(carpetaMes);
+    // The marks themselves, as above: the guard would refuse a closed month.
     db::Transaccion t(carpetaMes);
     db::Consulta q(carpetaMes);
     MarcasMes marcas;

@@ -22,6 +22,7 @@
 #include "platform/sheet/ui/entrega_planilla.h"
 #include "empresa_abril.h"
 #include "support/casa_prueba.h"
+#include "support/correo_falso.h"
 #include "support/filas_prueba.h"
 #include "support/entorno_prueba.h"
 #include "support/guion_modal.h"
@@ -343,22 +344,13 @@ void TestLiquidacionesUi::correoYHoja()
     const CasaPrueba casa;
     creaMes();
     QTemporaryDir dir;
-    const QString guion = dir.filePath("correo");
-    {
-        QFile f(guion);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(("#!/bin/sh\necho \"$@\" > '" + dir.filePath("args") + "'\n").toUtf8());
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    correo::fijaProgramaCorreo(guion);
+    correo::fijaProgramaCorreo(programaCorreoFalso(dir.path()));
     {
         TFrmImprimeUnoPag d;
         d.show();
         hijo<QPushButton>(&d, "SBtEmail")->click();
     }
-    QFile a(dir.filePath("args"));
-    QVERIFY(a.open(QIODevice::ReadOnly));
-    const QString args = QString::fromUtf8(a.readAll());
+    const QString args = argumentosCorreoFalso(dir.path()).join(' ');
     QVERIFY2(args.contains("Sueldo Trabajador"), qPrintable(args));
     QVERIFY2(args.contains("Sueldo.xlsx"), qPrintable(args));
     correo::fijaProgramaCorreo("xdg-email");
@@ -457,14 +449,7 @@ void TestLiquidacionesUi::sinCarpetaTemporal()
         QFile g(fuera.filePath("archivo"));
         QVERIFY(g.open(QIODevice::WriteOnly));
     }
-    const QString guion = fuera.filePath("correo");
-    {
-        QFile f(guion);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(("#!/bin/sh\ntouch '" + fuera.filePath("enviado") + "'\n").toUtf8());
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    correo::fijaProgramaCorreo(guion);
+    correo::fijaProgramaCorreo(programaCorreoFalso(fuera.path()));
     bool abierto = false;
     hoja::fijaAbridorPlanilla([&](const QString &) { return abierto = true; });
     const QString antes = QDir::currentPath();
@@ -503,7 +488,7 @@ void TestLiquidacionesUi::sinCarpetaTemporal()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("de la casa"));
     QVERIFY(!abierto);
-    QVERIFY(!QFileInfo::exists(fuera.filePath("enviado")));
+    QVERIFY(argumentosCorreoFalso(fuera.path()).isEmpty());
     QStringList motivos;
     for (qsizetype i = vistos; i < e.mensajes().mostrados.size(); ++i)
         if (e.mensajes().mostrados[i].texto == motivo)
