@@ -38,7 +38,7 @@ std::vector<Trabajador> Trabajadores(OrdenTrabajadores orden, Direccion direccio
     const QString columna = orden == OrdenTrabajadores::Rut ? QStringLiteral("PER_NUMRUT") : QStringLiteral("RES_NOMBRE");
     const QString sentido = direccion == Direccion::Ascendente ? QStringLiteral("Asc") : QStringLiteral("Desc");
     db::Consulta q(anio, QStringLiteral("Select PER_NUMRUT, RES_NOMBRE from RESANUAL Group by PER_NUMRUT, RES_NOMBRE "
-                                        "Order by %1 %2").arg(columna, sentido));
+                                        "Order by %1 collate ESPANOL %2").arg(columna, sentido));
     q.abre();
     std::vector<Trabajador> r;
     for (; !q.eof(); q.siguiente())

@@ -551,7 +551,8 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
                 struct Fila { qlonglong id; QString rut; QString nombre; };
                 std::vector<Fila> filas;
                 q.sql(QStringLiteral("select rowid as id, PER_NUMRUT, PER_NOMBRE, PER_APEPAT, PER_APEMAT, PER_FECRET "
-                                     "from main.personal order by PER_APEPAT, PER_APEMAT, PER_NOMBRE"));
+                                     "from main.personal order by PER_APEPAT collate ESPANOL, PER_APEMAT collate ESPANOL, "
+                                     "PER_NOMBRE collate ESPANOL"));
                 q.abre();
                 while (!q.eof()) {
                     if (seTraspasa(q.campo(QStringLiteral("PER_FECRET")), p))

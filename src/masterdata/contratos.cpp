@@ -251,7 +251,7 @@ void AbreContratosDelMes(db::Consulta &q, const QDate &finMes, const QString &ca
     q.limpia();
     q.agrega(QStringLiteral("select * from contrato"));
     q.agrega(QStringLiteral("where (CON_FECCON <= :d and CON_FECFIN >= :d) or CON_FECFIN is null or CON_FECFIN = ''"));
-    q.agrega(QStringLiteral("Order by ") + col + QLatin1Char(' ') + dir);
+    q.agrega(QStringLiteral("Order by ") + col + QStringLiteral(" collate ESPANOL ") + dir);
     q.param(QStringLiteral("d"), finMes);
     q.abre();
 }

@@ -82,7 +82,7 @@ QList<TrabajadorSeccion> TrabajadoresSeccion(int codigo, const QString &campo, c
         return filas;
     db::Consulta q(carpetaMes, QStringLiteral("Select per_numrut, per_nombre, per_apepat, per_apemat, per_sueldo, per_cargo "
                                               "from Personal where trim(per_seccion) = :v_cod order by ")
-                                   + columna + QLatin1Char(' ') + sentido);
+                                   + columna + QStringLiteral(" collate ESPANOL ") + sentido);
     q.param(QStringLiteral(":v_cod"), QString::number(codigo)).abre();
     for (; !q.eof(); q.siguiente()) {
         TrabajadorSeccion t;

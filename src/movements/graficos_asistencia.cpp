@@ -112,7 +112,8 @@ Grafico GraficoAnticipos(const PeticionGrafico &p)
             q.param(QStringLiteral("dFec_Hasta"), fechaHasta(p.dia));
         }
         q.agrega(QStringLiteral("group by Ant.PER_NUMRUT,Per.PER_APEPAT,Per.PER_APEMAT,Per.PER_NOMBRE"));
-        q.agrega(QStringLiteral("Order by Ant.PER_NUMRUT,Per.PER_APEPAT,Per.PER_APEMAT,Per.PER_NOMBRE"));
+        q.agrega(QStringLiteral("Order by Ant.PER_NUMRUT,Per.PER_APEPAT collate ESPANOL,Per.PER_APEMAT collate ESPANOL,"
+                                "Per.PER_NOMBRE collate ESPANOL"));
         q.abre();
         for (; !q.eof(); q.siguiente()) {
             const QString rut = q.texto(QStringLiteral("PER_NUMRUT"));
