@@ -6,8 +6,6 @@
 #include "core/textos.h"
 #include "platform/db/consulta.h"
 
-#include <QCollator>
-#include <QLocale>
 #include <QSet>
 #include <algorithm>
 
@@ -229,11 +227,9 @@ Libro CalculaLibro(const nomina::DatosMes &datos, const QDate &fecha, const QStr
     for (const nomina::Empleado &e : datos.Empleados)
         if (libro.Seccion.isEmpty() || e.PER_SECCION.trimmed() == libro.Seccion)
             empleados.push_back(&e);
-    QCollator orden(QLocale(QLocale::Spanish, QLocale::Chile));
-    orden.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(empleados.begin(), empleados.end(), [&](const nomina::Empleado *a, const nomina::Empleado *b) {
+    std::stable_sort(empleados.begin(), empleados.end(), [](const nomina::Empleado *a, const nomina::Empleado *b) {
         for (auto campo : {&nomina::Empleado::PER_APEPAT, &nomina::Empleado::PER_APEMAT, &nomina::Empleado::PER_NOMBRE}) {
-            const int c = orden.compare((a->*campo).trimmed(), (b->*campo).trimmed());
+            const int c = db::comparaEspanol((a->*campo).trimmed(), (b->*campo).trimmed());
             if (c != 0)
                 return c < 0;
         }

@@ -5,9 +5,8 @@
 #include "core/textos.h"
 #include "payroll/aportes_empleador.h"
 #include "payroll/consultas_pago.h"
+#include "platform/db/consulta.h"
 
-#include <QCollator>
-#include <QLocale>
 #include <algorithm>
 
 namespace planillas {
@@ -19,14 +18,12 @@ QDate FechaPlanillas(const RPeriodo &periodo)
 
 std::vector<const nomina::Empleado *> OrdenaTrabajadores(std::vector<const nomina::Empleado *> lista)
 {
-    QCollator c{QLocale(QLocale::Spanish, QLocale::Chile)};
-    c.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(lista.begin(), lista.end(), [&c](const nomina::Empleado *a, const nomina::Empleado *b) {
-        if (int r = c.compare(a->PER_APEPAT.trimmed(), b->PER_APEPAT.trimmed()))
+    std::stable_sort(lista.begin(), lista.end(), [](const nomina::Empleado *a, const nomina::Empleado *b) {
+        if (int r = db::comparaEspanol(a->PER_APEPAT.trimmed(), b->PER_APEPAT.trimmed()))
             return r < 0;
-        if (int r = c.compare(a->PER_APEMAT.trimmed(), b->PER_APEMAT.trimmed()))
+        if (int r = db::comparaEspanol(a->PER_APEMAT.trimmed(), b->PER_APEMAT.trimmed()))
             return r < 0;
-        return c.compare(a->PER_NOMBRE.trimmed(), b->PER_NOMBRE.trimmed()) < 0;
+        return db::comparaEspanol(a->PER_NOMBRE.trimmed(), b->PER_NOMBRE.trimmed()) < 0;
     });
     return lista;
 }

@@ -3,6 +3,7 @@
 #include "core/configuracion.h"
 #include "core/estado.h"
 #include "core/sesion.h"
+#include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
 #include "platform/os/equipo.h"
 
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QStorageInfo>
+#include <algorithm>
 
 namespace red {
 
@@ -56,7 +58,8 @@ QStringList NombresDeLineas(const QStringList &lineas, const QString &propio)
         const QString nombre = l.section('=', 0, 0);
         nombres.append(nombre.compare(propio, Qt::CaseInsensitive) == 0 ? nombre + kPropio : nombre);
     }
-    nombres.sort(Qt::CaseInsensitive);
+    std::stable_sort(nombres.begin(), nombres.end(),
+                     [](const QString &a, const QString &b) { return db::comparaEspanol(a, b) < 0; });
     return nombres;
 }
 

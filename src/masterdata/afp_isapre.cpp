@@ -388,7 +388,8 @@ QList<ImposicionAfp> ImposicionesPorAfp(const nomina::DatosMes &datos, const QDa
                         [&](const nomina::Empleado &e) { return afiliado(e, a); }))
             fondos.append(a);
     std::sort(fondos.begin(), fondos.end(), [](const nomina::Afp &a, const nomina::Afp &b) {
-        return a.AFP_NOMBRE == b.AFP_NOMBRE ? a.AFP_CODIGO < b.AFP_CODIGO : a.AFP_NOMBRE < b.AFP_NOMBRE;
+        const int c = db::comparaEspanol(a.AFP_NOMBRE, b.AFP_NOMBRE);
+        return c == 0 ? a.AFP_CODIGO < b.AFP_CODIGO : c < 0;
     });
     QList<ImposicionAfp> barras;
     for (qsizetype i = 0; i < fondos.size(); ++i) {

@@ -107,7 +107,7 @@ QList<FilaListaAnticipos> FilasListaAnticipos(const QString &carpetaMes, const Q
             filas.append({rut, it->left(60), std::trunc(q.numero(QStringLiteral("Monto")))});
     }
     std::stable_sort(filas.begin(), filas.end(), [](const FilaListaAnticipos &a, const FilaListaAnticipos &b) {
-        return a.nombre.compare(b.nombre, Qt::CaseInsensitive) < 0;
+        return db::comparaEspanol(a.nombre, b.nombre) < 0;
     });
     return filas;
 }
@@ -164,7 +164,7 @@ bool HaySecciones(const QString &carpetaEmpresa)
 
 bool HayPersonalSeccion(const QString &carpetaMes, const QString &seccion)
 {
-    db::Consulta q(carpetaMes, QStringLiteral("select * FROM personal where per_seccion = :v_cod order by per_apepat, per_apemat, per_nombre"));
+    db::Consulta q(carpetaMes, QStringLiteral("select * FROM personal where per_seccion = :v_cod"));
     q.param(QStringLiteral("v_cod"), seccion).abre();
     return !q.eof();
 }

@@ -33,7 +33,7 @@ struct FilaListaAnticipos {
     QString nombre;   // paternal surname, maternal surname, given names
     double monto = 0;
 };
-// Sorted by name without regard to case; totals of RUTs no longer in
+// Sorted by name in Spanish order; totals of RUTs no longer in
 // `personal`, or of other sections, are left out.
 QList<FilaListaAnticipos> FilasListaAnticipos(const QString &carpetaMes, const QString &seccion);
 

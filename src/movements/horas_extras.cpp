@@ -96,7 +96,7 @@ std::optional<reporte::DocumentoPreparado> InformeTotalHorasExtras(const QString
         Mensaje(QString::fromUtf8(SinDatosInforme));
         return std::nullopt;
     }
-    std::stable_sort(filas.begin(), filas.end(), [](const Fila &a, const Fila &b) { return a.nombre.compare(b.nombre, Qt::CaseInsensitive) < 0; });
+    std::stable_sort(filas.begin(), filas.end(), [](const Fila &a, const Fila &b) { return db::comparaEspanol(a.nombre, b.nombre) < 0; });
     DefinicionInforme d;
     d.nombreDocumento = QStringLiteral("Horas Extras");
     d.titulo = QStringLiteral("HORAS EXTRAS");

@@ -3,6 +3,7 @@
 #include "core/carpetas.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
+#include "platform/db/consulta.h"
 #include "platform/widgets/edit_monto.h"
 
 #include <QCheckBox>
@@ -82,7 +83,9 @@ TFrmCalSueldoBruto::TFrmCalSueldoBruto(const QString &tasaSeguro, QWidget *paren
     }
     if (m_mes) {
         QList<nomina::Afp> afps = m_mes->Afps.values();
-        std::sort(afps.begin(), afps.end(), [](const nomina::Afp &a, const nomina::Afp &b) { return a.AFP_NOMBRE < b.AFP_NOMBRE; });
+        std::stable_sort(afps.begin(), afps.end(), [](const nomina::Afp &a, const nomina::Afp &b) {
+            return db::comparaEspanol(a.AFP_NOMBRE, b.AFP_NOMBRE) < 0;
+        });
         for (const nomina::Afp &a : afps)
             m_afp->addItem(a.AFP_NOMBRE.trimmed(), a.AFP_CODIGO);
     }
