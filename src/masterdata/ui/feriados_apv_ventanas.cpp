@@ -234,7 +234,8 @@ TFrmEmpconAPV::TFrmEmpconAPV(QWidget *parent) : QDialog(parent)
     m_modelo->setHorizontalHeaderLabels({QStringLiteral("R.U.T."), QStringLiteral("Nombre"),
                                          QStringLiteral("Institución de A.P.V."), QStringLiteral("Pesos"),
                                          QStringLiteral("UF")});
-    // Titles sort the visible rows; numbers by their value.
+    // Titles sort the visible rows: texts by their Spanish sort key (accents
+    // ignored, Ñ after N), numbers by their value.
     m_modelo->setSortRole(Qt::UserRole);
     DBGrid1->setModel(m_modelo);
     DBGrid1->setSortingEnabled(true);
@@ -249,7 +250,7 @@ TFrmEmpconAPV::TFrmEmpconAPV(QWidget *parent) : QDialog(parent)
     for (const listas::FilaApv &f : m_filas) {
         auto texto = [](const QString &t) {
             auto *i = new QStandardItem(t);
-            i->setData(t, Qt::UserRole);
+            i->setData(db::claveOrdenEspanol(t), Qt::UserRole);
             return i;
         };
         auto numero = [](const QString &t, double v) {
