@@ -58,8 +58,7 @@ bool PasoSeccion(bool conPersonal, const AbreCentroCosto &abreCentroCosto)
         abreCentroCosto();
     if (conPersonal && !estado::SeccionElegida.isEmpty()) {
         const bool hay = tieneFilas(CarpetaMes(), QStringLiteral("personal"),
-                                    QStringLiteral("select * FROM personal where per_seccion = :v_cod "
-                                                   "order by per_apepat, per_apemat, per_nombre"),
+                                    QStringLiteral("select * FROM personal where per_seccion = :v_cod"),
                                     {{QStringLiteral("v_cod"), estado::SeccionElegida}});
         if (!hay) {
             Mensaje(QStringLiteral("No hay datos para esta Sección"));
@@ -211,7 +210,7 @@ bool ExisteTablaPersonal()
 bool HayPersonalParaMovimientos()
 {
     if (existeCarpetaMes()
-        && tieneFilas(CarpetaMes(), QStringLiteral("personal"), QStringLiteral("SELECT * FROM Personal order by Per_ApePat")))
+        && tieneFilas(CarpetaMes(), QStringLiteral("personal"), QStringLiteral("SELECT * FROM Personal")))
         return true;
     Aviso(QStringLiteral("No hay personal para asignar movimientos"));
     return false;
@@ -221,8 +220,7 @@ bool HayEmpleadosConSeguro()
 {
     if (existeCarpetaMes()
         && tieneFilas(CarpetaMes(), QStringLiteral("personal"),
-                      QStringLiteral("Select * from personal where tiene_seguro =:v_seg order by TIENE_SEGURO,contrato_fijo, "
-                                     "afp_codigo, per_apepat, per_apemat, per_nombre"),
+                      QStringLiteral("Select * from personal where tiene_seguro =:v_seg"),
                       {{QStringLiteral("v_seg"), QStringLiteral("S")}}))
         return true;
     Mensaje(QStringLiteral("No hay trabajadores con seguro de cesantía"));
