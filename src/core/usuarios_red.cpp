@@ -58,8 +58,8 @@ QStringList NombresDeLineas(const QStringList &lineas, const QString &propio)
         const QString nombre = l.section('=', 0, 0);
         nombres.append(nombre.compare(propio, Qt::CaseInsensitive) == 0 ? nombre + kPropio : nombre);
     }
-    std::stable_sort(nombres.begin(), nombres.end(),
-                     [](const QString &a, const QString &b) { return db::comparaEspanol(a, b) < 0; });
+    const auto enEspanol = [](const QString &a, const QString &b) { return db::comparaEspanol(a, b) < 0; };
+    std::stable_sort(nombres.begin(), nombres.end(), enEspanol);
     return nombres;
 }
 

@@ -78,8 +78,8 @@ QStringList filasBusqueda(const Campo &c, QList<QString> &claves)
 {
     QStringList nombres;
     db::Consulta q(estado::CarpetaDatos, QStringLiteral("select ") + c.clave + QStringLiteral(" as clave, ") + c.nombreTabla +
-                                             QStringLiteral(" as nombre from ") + c.tabla + QStringLiteral(" order by ") + c.nombreTabla +
-                                             QStringLiteral(" collate ESPANOL"));
+                                             QStringLiteral(" as nombre from ") + c.tabla +
+                                             QStringLiteral(" order by ") + c.nombreTabla + QStringLiteral(" collate ESPANOL"));
     q.abre();
     for (; !q.eof(); q.siguiente()) {
         claves << q.texto(QStringLiteral("clave"));
