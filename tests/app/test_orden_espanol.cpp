@@ -1,8 +1,9 @@
 // Every list and report that sorts names, walked over one company whose six
 // workers (and institutions, sections and users) are named ÁLVAREZ, ALVEAR,
 // ÑANDÚ, NUÑEZ, OSORIO and ZAPATA: each must show them in Spanish order
-// (accents ignored, Ñ after every N). Stored in neither that order nor the
-// order of their RUTs, and byte order would put ÁLVAREZ and ÑANDÚ last.
+// (accents ignored, Ñ after every N). The tables hold them in an order that
+// is neither Spanish, byte nor RUT order, so a list that keeps the table's
+// order, sorts by RUT or compares bytes (ÁLVAREZ and ÑANDÚ last) fails.
 #include "accounting/informes_gestion.h"
 #include "annual/certificados.h"
 #include "annual/finiquitos.h"
