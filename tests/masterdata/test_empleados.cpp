@@ -128,6 +128,35 @@ private slots:
         QCOMPARE(secciones::LeeSecciones().size(), 2);
     }
 
+    // The highest section deleted: its code stays taken while employees of
+    // other months carry it, so they never join the next new section.
+    void codigoDeSeccionEliminadaNoVuelve()
+    {
+        secciones::GrabaSeccion(1, "ADMIN");
+        secciones::GrabaSeccion(2, "VENTAS");
+        const QString marzo = carpetaMesDe("001", 2004, 3);
+        QDir().mkpath(marzo);
+        CreaTablasMensuales(marzo);
+        db::Consulta(marzo, "insert into personal (PER_NUMRUT, PER_APEPAT, PER_SECCION) values ('01234567-4', 'ROJAS', '2')")
+            .ejecuta();
+        QVERIFY(secciones::EliminaSeccion(2).isEmpty());
+        const int nuevo = secciones::BuscaCodigo();
+        QCOMPARE(nuevo, 3);
+        QVERIFY(secciones::GrabaSeccion(nuevo, "BODEGA").isEmpty());
+        fixture::activa("001", 2004, 3);
+        QVERIFY(secciones::TrabajadoresSeccion(nuevo).isEmpty());
+        QCOMPARE(secciones::TrabajadoresSeccion(2).size(), 1);
+        fixture::activa("001", 2004, 4);
+
+        // A month of another year counts too; blank and stray codes do not.
+        const QString otroAnio = carpetaMesDe("001", 2003, 12);
+        QDir().mkpath(otroAnio);
+        CreaTablasMensuales(otroAnio);
+        db::Consulta(otroAnio, "insert into personal (PER_NUMRUT, PER_SECCION) values ('1-9', '7'), ('2-7', ''), ('3-5', 'X')")
+            .ejecuta();
+        QCOMPARE(secciones::BuscaCodigo(), 8);
+    }
+
     void seccionConTrabajadoresNoSeElimina()
     {
         secciones::GrabaSeccion(1, "ADMIN");

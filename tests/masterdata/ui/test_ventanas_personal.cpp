@@ -697,7 +697,6 @@ private slots:
 
     void seccionesVentanas()
     {
-        persona("01111111-1", "UNO", "PER_SECCION = '1'");
         TFrmListaSeccion lista;
         Ejecutor ejecutor;
         ejecutor.conduce = [&](QDialog &d) -> int {
@@ -715,6 +714,7 @@ private slots:
         lista.botonAgregar()->click();
         QCOMPARE(lista.cantidadFilas(), 2);
         QCOMPARE(lista.grilla()->model()->index(0, 1).data().toString(), QString("ADMINISTRACION"));
+        persona("01111111-1", "UNO", "PER_SECCION = '1'");
         // The section with an employee stays.
         lista.grilla()->setCurrentIndex(lista.grilla()->model()->index(0, 0));
         lista.botonEliminar()->click();
