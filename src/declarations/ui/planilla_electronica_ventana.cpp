@@ -188,9 +188,13 @@ void VentanaPlanillaElectronica::SpeedButton1Click()
         m_miembro.escribe(CarpetaMes(), destino);
     } catch (const previred::ErrorArchivo &e) {
         MensajeError(e.texto);
+        return;
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(QString::fromUtf8(e.what()));
+        return;
     }
+    // Where the file went: the clerk uploads it from there.
+    Mensaje(QStringLiteral("El archivo se grabó en ") + QDir::toNativeSeparators(destino));
 }
 
 void VentanaPlanillaElectronica::SpeedButton3Click()
