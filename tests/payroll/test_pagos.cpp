@@ -353,6 +353,12 @@ void TestPagos::desgloseEnPlanilla()
     QCOMPARE(columna(donde("Razón Social :").first()), QString("A"));
     QCOMPARE(columna(donde("DESGLOSE DE DINERO").first()), QString("A"));
     QVERIFY(fila(donde("DESGLOSE DE DINERO").first()) > fila(donde("Razón Social :").first()));
+    // Each label keeps its value beside it, a title between them or not.
+    for (const auto &[etiqueta, valor] : {std::pair{"Razón Social :", "COMERCIAL SUR"}, std::pair{"Dirección :", "CALLE 12"}}) {
+        const QString e = donde(QString::fromUtf8(etiqueta)).first(), v = donde(QString::fromUtf8(valor)).first();
+        QCOMPARE(fila(v), fila(e));
+        QCOMPARE(columna(v), QString("B"));
+    }
 
     // 244,680: twelve bills of 20,000 and 4,680 in the smaller ones; its
     // line and "Total General" both hold 240,000.

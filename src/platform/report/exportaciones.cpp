@@ -396,21 +396,46 @@ void exportaHoja(const DocumentoPreparado &documento, const QString &ruta)
         std::stable_sort(textos.begin(), textos.end(), [](const ElementoPagina *a, const ElementoPagina *b) {
             return a->caja.top() != b->caja.top() ? a->caja.top() < b->caja.top() : a->caja.left() < b->caja.left();
         });
-        // Every text has a cell of its own: two that would share one (a
-        // title centred across the page over a label's line) take a row
-        // each, in the order they stand on the page.
-        std::vector<std::vector<std::map<int, QString>>> lineas(size_t(filas.size()));
-        for (const ElementoPagina *e : textos) {
-            std::vector<std::map<int, QString>> &linea = lineas[size_t(indiceGrupo(filas, e->caja.top()))];
-            const int columna = indiceGrupo(columnas, e->caja.left());
-            auto libre = std::find_if(linea.begin(), linea.end(), [&](const auto &f) { return !f.count(columna); });
-            if (libre == linea.end())
-                libre = linea.insert(linea.end(), std::map<int, QString>());
-            (*libre)[columna] = e->texto;
+        // Every text has a cell of its own: when texts of one row would
+        // share a cell (a title centred across the page over a label's
+        // line), each line of texts standing at one height takes a row of
+        // its own, whole, so that a label keeps its value beside it.
+        constexpr double MismaLinea = 0.3;  // mm
+        using Celdas = std::map<int, QString>;
+        std::vector<std::vector<Celdas>> lineas(size_t(filas.size()));
+        for (qsizetype i = 0; i < textos.size();) {
+            qsizetype fin = i + 1;
+            while (fin < textos.size() && textos.at(fin)->caja.top() - textos.at(i)->caja.top() <= MismaLinea)
+                ++fin;
+            std::vector<Celdas> &renglones = lineas[size_t(indiceGrupo(filas, textos.at(i)->caja.top()))];
+            Celdas linea;
+            bool juntos = true;   // no two texts of the line in one column
+            for (qsizetype k = i; k < fin; ++k)
+                juntos = linea.emplace(indiceGrupo(columnas, textos.at(k)->caja.left()), textos.at(k)->texto).second && juntos;
+            const auto cabe = [](const Celdas &en, const Celdas &lo) {
+                return std::none_of(lo.begin(), lo.end(), [&](const auto &c) { return en.count(c.first) > 0; });
+            };
+            auto libre = juntos ? std::find_if(renglones.begin(), renglones.end(), [&](const Celdas &f) { return cabe(f, linea); })
+                                : renglones.end();
+            if (juntos && libre != renglones.end()) {
+                libre->insert(linea.begin(), linea.end());
+            } else if (juntos) {
+                renglones.push_back(linea);
+            } else {
+                // Two texts of one line in one column: each to the first row free there.
+                for (qsizetype k = i; k < fin; ++k) {
+                    const int columna = indiceGrupo(columnas, textos.at(k)->caja.left());
+                    auto r = std::find_if(renglones.begin(), renglones.end(), [&](const Celdas &f) { return !f.count(columna); });
+                    if (r == renglones.end())
+                        r = renglones.insert(renglones.end(), Celdas());
+                    (*r)[columna] = textos.at(k)->texto;
+                }
+            }
+            i = fin;
         }
         int fila = 0;
         for (const auto &linea : lineas) {
-            for (const std::map<int, QString> &celdas : linea) {
+            for (const Celdas &celdas : linea) {
                 // Amounts and rates go as numbers, so that the spreadsheet can add them.
                 for (const auto &[columna, texto] : celdas) {
                     if (const std::optional<MontoCelda> monto = montoDeTexto(texto))
