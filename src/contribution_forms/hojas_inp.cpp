@@ -11,37 +11,42 @@ namespace planillas::inp {
 
 namespace {
 
-// What both sheets take of one worker's pay.
+bool esFonasa(const nomina::Empleado &e) { return e.ISA_CODIGO.trimmed() == QLatin1String("00"); }
+
+// What both sheets take of one worker's pay. The base and the health are the
+// slip's, as the plain INP form and the Previred file declare them: sheets
+// that capped and charged at rates of their own put on paper the AFPs' cap
+// for a worker of the INP fund, a peso apart from the file where the CCAF's
+// share was rounded on its own, and on a licence an annex disagreeing with
+// its own summary.
 struct BaseTrabajador {
-    double T = 0;          // taxable pay
+    double base = 0;       // the pay the pension and health were charged on
     int D = 0;             // days worked
     double L = 0, I = 0;   // licence and other absence days
-    double topeUf = 0;     // the cap in UF, prorated by the licence days
-    long long topePesos = 0;
-    bool sobreTope = false;
-    double base = 0;       // T, or the cap in pesos over it
     double P = 0;          // the INP pension: the slip's line outside the AFPs
+    double S = 0;          // FONASA health the INP collects
     double F = 0;          // family allowance, regular and retroactive
 };
 
-BaseTrabajador baseDe(const nomina::ParametrosMes &p, const nomina::PagoEmpleado &pago)
+BaseTrabajador baseDe(const TasasHojas &r, const nomina::Empleado &e, const nomina::PagoEmpleado &pago)
 {
     BaseTrabajador b;
-    b.T = pago.TotalImponible;
+    b.base = pago.Descuentos.BaseCotizacion;
     b.D = pago.Imponibles.Dias;
     b.L = pago.Imponibles.DiasLicencia;
     b.I = pago.Imponibles.DiasInasistencia;
-    b.topeUf = b.L > 0 ? (b.D - b.L) * p.TopeImponible / 30 : p.TopeImponible;
-    b.topePesos = RedondeaPar(p.ValorUF * b.topeUf);
-    b.sobreTope = double(b.topePesos) < b.T;
-    b.base = b.sobreTope ? double(b.topePesos) : b.T;
     if (pago.Descuentos.CodPreviredAfp.trimmed() == QLatin1String("00"))
         b.P = SumaLineas(pago, nomina::TipoLinea::CotizacionAfp);
+    if (esFonasa(e)) {
+        b.S = SumaLineas(pago, nomina::TipoLinea::SaludLegal);
+        // The CCAF collects its share of the legal health itself, unless the
+        // month charges the CCAF's rate in the INP column.
+        if (!r.Caja.isEmpty() && r.V[2] == 0)
+            b.S -= nomina::ParteCajaSalud(e, r.V[5], b.base);
+    }
     b.F = SumaLineas(pago, nomina::TipoLinea::AsignacionFamiliar) + SumaLineas(pago, nomina::TipoLinea::CargasRetroactivas);
     return b;
 }
-
-bool esFonasa(const nomina::Empleado &e) { return e.ISA_CODIGO.trimmed() == QLatin1String("00"); }
 
 QString digitos(long long n) { return QString::number(n); }
 
@@ -179,15 +184,14 @@ ResumenInp CalculaResumenInp(const MesPlanillas &mes)
     double pension = 0, salud = 0, accidentes = 0, asignacion = 0;
     ResumenInp res;
     for (const nomina::Empleado *e : TrabajadoresInp(mes, r)) {
-        const BaseTrabajador b = baseDe(p, PagoTrabajador(mes, *e));
+        const BaseTrabajador b = baseDe(r, *e, PagoTrabajador(mes, *e));
         ++res.Trabajadores;
         pension += b.P;
         if (r.Mutual.isEmpty())
             accidentes += double(PorcentajeExacto(V[3] + V[4], b.base));
         if (r.Caja.isEmpty())
             asignacion += b.F;
-        if (esFonasa(*e))
-            salud += double(PorcentajeExacto(r.Caja.isEmpty() ? V[1] + V[2] : V[1], b.base));
+        salud += b.S;
     }
     res.Pension = Redondea(pension);
     res.Salud = Redondea(salud);
@@ -270,7 +274,7 @@ reporte::DocumentoPreparado DocumentoResumen(const Casillas &c, const MargenesIn
 
 void TotalesInp::suma(const LineaInp &l)
 {
-    Imponible += l.ImponibleTotal;
+    Imponible += l.Imponible;
     Pension += l.Pension;
     Salud += l.Salud;
     Accidentes += l.Accidentes;
@@ -295,29 +299,20 @@ std::vector<LineaInp> CalculaLineasInp(const MesPlanillas &mes)
     const nomina::ParametrosMes &p = mes.datos->Parametros;
     const TasasHojas r = TasasDe(p);
     const auto &V = r.V;
-    const long long topeCompleto = RedondeaPar(p.ValorUF * p.TopeImponible);
     std::vector<LineaInp> lineas;
     for (const nomina::Empleado *e : TrabajadoresInp(mes, r)) {
         const nomina::PagoEmpleado pago = PagoTrabajador(mes, *e);
-        const BaseTrabajador b = baseDe(p, pago);
+        const BaseTrabajador b = baseDe(r, *e, pago);
         LineaInp l;
         l.empleado = e;
-        if (b.sobreTope) {
-            l.ImponibleImpreso = b.topePesos;
-            l.ImponibleTotal = Redondea(p.ValorUF * b.topeUf);
-        } else {
-            l.ImponibleImpreso = l.ImponibleTotal = Redondea(b.T);
-        }
+        l.Imponible = Redondea(b.base);
         l.Pension = Redondea(b.P);
         if (r.Mutual.isEmpty())
             l.Accidentes = PorcentajeExacto(V[3] + V[4], b.base);
         l.Dias = int(std::lround(b.D - b.L - b.I));
         if (r.Caja.isEmpty())
             l.Asignacion = Redondea(b.F);
-        if (esFonasa(*e)) {
-            const double tasa = r.Caja.isEmpty() ? V[1] + V[2] : V[1];
-            l.Salud = PorcentajeExacto(tasa, b.T <= double(topeCompleto) ? b.T : double(topeCompleto));
-        }
+        l.Salud = Redondea(b.S);
         if (l.Asignacion != 0) {
             if (e->PER_MTOCAR <= p.Sueldo1)
                 l.Tramo = QStringLiteral("1");
@@ -346,7 +341,7 @@ reporte::DocumentoPreparado HojaDetalleInp(const MesPlanillas &mes, const std::v
     TotalesInp general;
     for (size_t i = 0; i < lineas.size(); ++i) {
         const LineaInp &l = lineas[i];
-        cabe(digitos(l.ImponibleImpreso), 8, QStringLiteral("la remuneración imponible"), l.empleado);
+        cabe(digitos(l.Imponible), 8, QStringLiteral("la remuneración imponible"), l.empleado);
         cabe(digitos(l.Pension), 6, QStringLiteral("la cotización INP"), l.empleado);
         cabe(digitos(l.Salud), 5, QStringLiteral("la cotización de salud"), l.empleado);
         cabe(digitos(l.Accidentes), 5, QStringLiteral("la cotización de accidentes del trabajo"), l.empleado);
@@ -426,7 +421,7 @@ reporte::DocumentoPreparado HojaDetalleInp(const MesPlanillas &mes, const std::v
         c[QStringLiteral("QRLNombre")].texto =
             e.PER_APEPAT.trimmed() + QLatin1Char(' ') + e.PER_APEMAT.trimmed() + QLatin1Char(' ') + e.PER_NOMBRE.trimmed();
         c[QStringLiteral("QRLDias")].texto = QStringLiteral("%1").arg(l.Dias, 2, 10, QLatin1Char('0'));
-        llenaDigitos(c, QStringLiteral("QRLRemunera"), 8, digitos(l.ImponibleImpreso));
+        llenaDigitos(c, QStringLiteral("QRLRemunera"), 8, digitos(l.Imponible));
         llenaDigitos(c, QStringLiteral("QRLCotINP"), 6, digitos(l.Pension));
         llenaDigitos(c, QStringLiteral("QRLFonasa"), 5, digitos(l.Salud));
         llenaDigitos(c, QStringLiteral("QRLMutual"), 5, digitos(l.Accidentes));

@@ -10,9 +10,10 @@
 // boxes in pixels (what the tests read back), then turned into a prepared
 // document at each box's millimetre position.
 //
-// Every amount comes from the one pay calculation; what only the form has
-// (the capped bases, the health and accident contributions at the form's
-// rates) is computed here from its values. An amount wider than its boxes
+// Every amount comes from the one pay calculation: the taxable base, the
+// pension and the health are the slip's, as the plain INP form and the
+// Previred file declare them; what only the form has (the accident
+// insurance at the form's rates, the totals) is computed here from them. An amount wider than its boxes
 // stops the print: an official form never gets an amount without its
 // leading digits.
 
@@ -176,8 +177,7 @@ reporte::DocumentoPreparado DocumentoResumen(const Casillas &c, const MargenesIn
 
 struct LineaInp {
     const nomina::Empleado *empleado = nullptr;
-    long long ImponibleImpreso = 0;   // R as printed
-    long long ImponibleTotal = 0;     // R as added to the totals
+    long long Imponible = 0;          // R: the slip's pension and health base
     long long Pension = 0;            // P
     long long Salud = 0;              // S
     long long Accidentes = 0;         // M

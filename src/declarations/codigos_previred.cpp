@@ -7,6 +7,12 @@ namespace previred {
 QPair<QString, QString> DivideEntrada(const QString &seccion, int ancho, const QString &entrada)
 {
     if (seccion.compare(QLatin1String(PreviRedCfg::MovimientoPersonal), Qt::CaseInsensitive) == 0) {
+        // Movement codes are of one character and two ("11", "12"). The
+        // Windows program took two characters only for codes beginning "11"
+        // and cut any other two-character code after its first ("03 Retiro"
+        // became code "0" and description "3 Retiro"), so that modifying the
+        // entry saved another code. Splitting at the blank keeps every code
+        // whole, as it stands in the list.
         const qsizetype b = entrada.indexOf(QLatin1Char(' '));
         if (b < 0)
             return {entrada, QString()};

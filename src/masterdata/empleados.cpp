@@ -508,12 +508,17 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
         if (!c.nuevo && c.filaLeida) {
             const std::optional<QVariantHash> actual = LeeFilaPersonal(c.carpetaMes, original);
             if (!actual || !mismasColumnasEscritas(*actual, *c.filaLeida)) {
-                ResultadoGrabacion otro = falla(actual ? QStringLiteral("Otro equipo modificó los datos de este trabajador mientras usted "
-                                                                        "los editaba. Sus cambios no se grabaron; la ventana muestra "
-                                                                        "ahora los datos grabados.")
-                                                       : QStringLiteral("Otro equipo eliminó a este trabajador mientras usted lo "
-                                                                        "editaba. Sus cambios no se grabaron."),
-                                                SinCambio, QString());
+                QString mensaje;
+                if (actual)
+                    mensaje = QStringLiteral("Otro equipo modificó los datos de este trabajador mientras usted los editaba. Sus "
+                                             "cambios no se grabaron; la ventana muestra ahora los datos grabados.");
+                else if (c.eliminadoEnEsteEquipo)
+                    mensaje = QStringLiteral("Este trabajador fue eliminado en la lista de Personal de este equipo mientras usted "
+                                             "lo editaba. Sus cambios no se grabaron.");
+                else
+                    mensaje = QStringLiteral("Otro equipo eliminó a este trabajador mientras usted lo editaba. Sus cambios no "
+                                             "se grabaron.");
+                ResultadoGrabacion otro = falla(mensaje, SinCambio, QString());
                 otro.cambiadoPorOtro = true;
                 return otro;
             }

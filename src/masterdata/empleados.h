@@ -161,6 +161,10 @@ struct ContextoGrabacion {
     // The row as the editor loaded it ("EDIT"): the save writes only while
     // the stored row still holds these values in the columns it writes.
     std::optional<QVariantHash> filaLeida;
+    // The employee list of this workstation deleted the row while the
+    // editor was open: a save that finds it gone says so, not that another
+    // workstation removed it.
+    bool eliminadoEnEsteEquipo = false;
     FijosEditor fijos;
 };
 

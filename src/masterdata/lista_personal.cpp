@@ -68,6 +68,14 @@ QString texto(const QVariant &v)
     return v.isNull() ? QString() : v.toString();
 }
 
+// An amount, rate or quantity with its decimals; empty stays empty.
+QVariant numero(const QVariant &v)
+{
+    bool ok = false;
+    const double d = v.toString().trimmed().toDouble(&ok);
+    return v.isNull() || !ok ? QVariant() : QVariant(d);
+}
+
 long long comoEntero(const QVariant &v)
 {
     bool ok = false;
@@ -165,13 +173,13 @@ const QList<ColumnaExcel> &ColumnasExcel()
         {"Comuna", false}, {"Ciudad", false}, {"Telefono", false}, {"Fax", false}, {"Celular", false},
         {"Email", false}, {"Cargas", true}, {"monto_carga", true}, {"Sexo", false}, {"fec_ingreso", false},
         {"fec_ret1", false}, {"fec_ret2", false}, {"fec_ret", false}, {"fec_contrato", false}, {"Sueldo", true},
-        {"val_hora", false}, {"hora_semanal", false}, {"tiene_grat", false}, {"Gratificacion", true},
+        {"val_hora", true}, {"hora_semanal", true}, {"tiene_grat", false}, {"Gratificacion", true},
         {"tope_legal", false}, {"nom_banco", false}, {"cta_banco", false}, {"Colacion", true},
-        {"Movilizacion", true}, {"Codigo_AFP", false}, {"Cotizacion_AFP", false}, {"Adicional_AFP", false},
-        {"Ahorro_AFP", false}, {"Codigo_Isapre", false}, {"Ley_Auge", false}, {"Adicional_Pesos", true},
-        {"Adicional_UF", false}, {"Estado_Civil", false}, {"Fecha_Nacim", false}, {"Nacionalidad", false},
-        {"Titulo", false}, {"Zona", false}, {"Tiene_Colacion", false}, {"Tiene_Moviliza", false},
-        {"Aporte_Seguro", false}, {"Tiene_Seguro", false}, {"Cont_Fijo", false}, {"Sueldo_UF", false},
+        {"Movilizacion", true}, {"Codigo_AFP", false}, {"Cotizacion_AFP", true}, {"Adicional_AFP", true},
+        {"Ahorro_AFP", true}, {"Codigo_Isapre", false}, {"Ley_Auge", true}, {"Adicional_Pesos", true},
+        {"Adicional_UF", true}, {"Estado_Civil", false}, {"Fecha_Nacim", false}, {"Nacionalidad", false},
+        {"Titulo", false}, {"Zona", true}, {"Tiene_Colacion", false}, {"Tiene_Moviliza", false},
+        {"Aporte_Seguro", true}, {"Tiene_Seguro", false}, {"Cont_Fijo", false}, {"Sueldo_UF", true},
         {"Seccion", false}, {"Cargo", false},
     };
     return columnas;
@@ -200,6 +208,7 @@ QList<QVariantList> FilasExcel(const QString &carpetaMes, std::optional<int> sec
     for (; !q.eof(); q.siguiente()) {
         auto v = [&q](const char *c) { return q.campo(QString::fromLatin1(c)); };
         auto t = [&](const char *c) { return texto(v(c)); };
+        auto n = [&](const char *c) { return numero(v(c)); };
         const long long colacion = comoEntero(v("PER_COLACI"));
         const long long movilizacion = comoEntero(v("PER_MOVILI"));
         filas.append(QVariantList{
@@ -208,13 +217,13 @@ QList<QVariantList> FilasExcel(const QString &carpetaMes, std::optional<int> sec
             sinCeroVacio(t("PER_CELU"), QStringLiteral("       0")), t("PER_EMAIL"), comoEntero(v("PER_CARGAS")),
             comoEntero(v("PER_MTOCAR")), t("PER_SEXO"), fechaCorta(v("PER_FECING")), fechaCorta(v("PER_FECRE1")),
             fechaCorta(v("PER_FECRE2")), fechaCorta(v("PER_FECRET")), fechaCorta(v("PER_CONTRA")),
-            comoEntero(v("PER_SUELDO")), t("PER_VALHOR"), t("PER_HORSEM"), t("PER_TIEGRA"), comoEntero(v("PER_GRATIF")),
+            comoEntero(v("PER_SUELDO")), n("PER_VALHOR"), n("PER_HORSEM"), t("PER_TIEGRA"), comoEntero(v("PER_GRATIF")),
             t("PER_TOPLEG"), t("PER_NOMBAN"), t("PER_CTABAN"), colacion != 0 ? colacion : colacionMes,
-            movilizacion != 0 ? movilizacion : movilizacionMes, t("AFP_CODIGO"), t("AFP_COTIZA"), t("AFP_ADICIO"),
-            t("AFP_AHORRO"), t("ISA_CODIGO"), t("ISA_LEY18"), comoEntero(v("ISA_PESOS")), t("ISA_VALUF"),
-            t("PER_ESTADO"), fechaCorta(v("PER_FECHAN")), t("PER_NACION"), t("PER_TITULO"), t("PER_ZONA"),
+            movilizacion != 0 ? movilizacion : movilizacionMes, t("AFP_CODIGO"), n("AFP_COTIZA"), n("AFP_ADICIO"),
+            n("AFP_AHORRO"), t("ISA_CODIGO"), n("ISA_LEY18"), comoEntero(v("ISA_PESOS")), n("ISA_VALUF"),
+            t("PER_ESTADO"), fechaCorta(v("PER_FECHAN")), t("PER_NACION"), t("PER_TITULO"), n("PER_ZONA"),
             QString::number(comoEntero(v("PER_SINCOLA"))), QString::number(comoEntero(v("PER_SINMOVI"))),
-            t("APORTE_SEG_DESEMPLEO"), t("TIENE_SEGURO"), t("CONTRATO_FIJO"), t("SUELDO_UF"), t("PER_SECCION"),
+            n("APORTE_SEG_DESEMPLEO"), t("TIENE_SEGURO"), t("CONTRATO_FIJO"), n("SUELDO_UF"), t("PER_SECCION"),
             t("PER_CARGO")});
     }
     return filas;
@@ -230,9 +239,10 @@ void ExportaExcel(const QString &ruta, const QList<QVariantList> &filas)
     for (int f = 0; f < filas.size(); ++f)
         for (int c = 0; c < columnas.size() && c < filas.at(f).size(); ++c) {
             const QVariant &valor = filas.at(f).at(c);
-            if (columnas.at(c).numero)
-                libro.escribeNumero(h, f + 1, c, valor.toDouble());
-            else
+            if (columnas.at(c).numero) {
+                if (!valor.isNull())
+                    libro.escribeNumero(h, f + 1, c, valor.toDouble());
+            } else
                 libro.escribeTexto(h, f + 1, c, valor.toString());
         }
     libro.cierra();

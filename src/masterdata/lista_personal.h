@@ -50,7 +50,9 @@ void ReasignaSalud7(const QString &carpetaMes);
 
 struct ColumnaExcel {
     QString nombre;
-    bool numero;   // written as a number
+    // Written as a number (amounts, rates, hours, UF values), so that the
+    // spreadsheet adds it; an empty one leaves its cell empty.
+    bool numero;
 };
 // The 50 columns of the sheet "Personal", in order.
 const QList<ColumnaExcel> &ColumnasExcel();

@@ -5,6 +5,10 @@
 #include "platform/db/consulta.h"
 #include "platform/report/reporte.h"
 
+#include <QDir>
+#include <QRegularExpression>
+#include <algorithm>
+
 namespace secciones {
 
 QList<FilaSeccion> LeeSecciones(bool porNombre)
@@ -21,11 +25,53 @@ QList<FilaSeccion> LeeSecciones(bool porNombre)
     return filas;
 }
 
+namespace {
+
+// The highest section code an employee of any month of the company carries.
+// Each closing copies the month's employees into the next one and the months
+// already worked keep theirs, so a deleted section's code lives on there.
+int codigoMasAltoEnMeses(const QString &empresa)
+{
+    static const QRegularExpression anoValido(QStringLiteral("^Periodo[0-9]{4}$"));
+    static const QRegularExpression mesValido(QStringLiteral("^Mes(0[1-9]|1[0-2])$"));
+    const QString mesTrabajo = QDir::cleanPath(CarpetaMes());
+    int maximo = 0;
+    const QDir::Filters carpetas = QDir::Dirs | QDir::NoDotAndDotDot;
+    for (const QString &a : QDir(empresa).entryList({QStringLiteral("Periodo*")}, carpetas)) {
+        if (!anoValido.match(a).hasMatch())
+            continue;
+        const QString anio = empresa + QLatin1Char('/') + a;
+        for (const QString &m : QDir(anio).entryList({QStringLiteral("Mes*")}, carpetas)) {
+            if (!mesValido.match(m).hasMatch())
+                continue;
+            const QString carpeta = QDir::cleanPath(anio + QLatin1Char('/') + m);
+            if (!db::existeTabla(carpeta, QStringLiteral("personal")))
+                continue;
+            {
+                db::Consulta q(carpeta, QStringLiteral("select max(cast(trim(PER_SECCION) as integer)) as maximo from personal"));
+                q.abre();
+                if (!q.eof() && !q.campo(QStringLiteral("maximo")).isNull())
+                    maximo = std::max(maximo, int(q.entero(QStringLiteral("maximo"))));
+            }
+            // A company of many years would otherwise keep a connection open
+            // to every month it ever worked.
+            if (carpeta != mesTrabajo)
+                db::cierraConexionesBajo(carpeta);
+        }
+    }
+    return maximo;
+}
+
+} // namespace
+
 int BuscaCodigo()
 {
-    db::Consulta q(CarpetaEmpresa(), QStringLiteral("select max(SEC_CODIGO) as maximo from seccion"));
+    const QString empresa = CarpetaEmpresa();
+    db::Consulta q(empresa, QStringLiteral("select max(SEC_CODIGO) as maximo from seccion"));
     q.abre();
-    return q.eof() || q.campo(QStringLiteral("maximo")).isNull() ? 1 : int(q.entero(QStringLiteral("maximo"))) + 1;
+    const int enSecciones = q.eof() || q.campo(QStringLiteral("maximo")).isNull() ? 0 : int(q.entero(QStringLiteral("maximo")));
+    q.cierra();
+    return std::max(enSecciones, codigoMasAltoEnMeses(empresa)) + 1;
 }
 
 QString GrabaSeccion(int codigo, const QString &nombre)

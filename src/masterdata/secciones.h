@@ -1,8 +1,8 @@
 #pragma once
 // The company's sections (cost centres): `seccion` of the company folder.
-// Codes are numbers from 1 on, each one more than the highest in use; an
-// employee's `PER_SECCION` holds the code as text in two characters, so no
-// code above 99 is ever handed out.
+// Codes are numbers from 1 on, each one more than the highest a section or an
+// employee of any month holds; an employee's `PER_SECCION` holds the code as
+// text in two characters, so no code above 99 is ever handed out.
 
 #include "platform/report/documento_preparado.h"
 
@@ -22,7 +22,10 @@ struct FilaSeccion {
 // The sections of the active company: by code, or by name (the list filter).
 QList<FilaSeccion> LeeSecciones(bool porNombre = false);
 
-// `BuscaCodigo`: the highest code plus one, 1 for the first section.
+// `BuscaCodigo`: one more than the highest code of the sections and of the
+// employees of every month of the company, 1 for the first section. A
+// deleted section's code is never given again while an employee of any
+// month still carries it: those employees would join the new section.
 int BuscaCodigo();
 
 // Saves the section `codigo` (a new row when the code has none). The name
@@ -31,7 +34,8 @@ int BuscaCodigo();
 QString GrabaSeccion(int codigo, const QString &nombre);
 
 // Deletes the section. Refused, with the message returned, while employees
-// of the working month belong to it: a later section would take over its code.
+// of the working month belong to it: they would be left in a section that no
+// longer exists.
 QString EliminaSeccion(int codigo);
 
 // One employee of a section, as its window lists it.

@@ -358,8 +358,8 @@ HojaCeldas HojaTotalesEmpresas(const QList<FilaTotalEmpresa> &filas, const QStri
 {
     HojaCeldas h;
     h.hoja = QStringLiteral("Montos Generales");
-    auto celda = [&h](int fila, int columna, const QVariant &valor, bool negrita = false) {
-        h.celdas.append({fila, columna, valor, negrita});
+    auto celda = [&h](int fila, int columna, const QVariant &valor, bool negrita = false, bool centrada = false) {
+        h.celdas.append({fila, columna, valor, negrita, centrada});
     };
     celda(0, 0, QStringLiteral("Empresa:"));
     celda(0, 1, estado::Empresa.NombreEmpresa);
@@ -369,8 +369,8 @@ HojaCeldas HojaTotalesEmpresas(const QList<FilaTotalEmpresa> &filas, const QStri
     celda(2, 1, estado::Empresa.Actividad);
     celda(3, 0, QStringLiteral("Comuna:"));
     celda(3, 1, estado::Empresa.Comuna);
-    celda(4, 2, QStringLiteral("MONTOS GENERALES POR EMPRESA"), true);
-    celda(5, 2, NombreTipo, true);
+    celda(4, 2, QStringLiteral("MONTOS GENERALES POR EMPRESA"), true, true);
+    celda(5, 2, NombreTipo, true, true);
     celda(7, 1, QStringLiteral("RUT"));
     celda(7, 2, QStringLiteral("NOMBRE"));
     celda(7, 3, QStringLiteral("MONTO"));
@@ -399,10 +399,11 @@ void EscribeHojaCeldas(const QString &ruta, const HojaCeldas &hoja)
     for (const auto &a : hoja.anchos)
         libro.anchoColumna(h, a.first, a.second);
     for (const CeldaHoja &c : hoja.celdas) {
+        const hoja::Alineacion a = c.centrada ? hoja::Alineacion::Centro : hoja::Alineacion::General;
         if (c.valor.typeId() == QMetaType::QString)
-            libro.escribeTexto(h, c.fila, c.columna, c.valor.toString(), c.negrita);
+            libro.escribeTexto(h, c.fila, c.columna, c.valor.toString(), c.negrita, a);
         else
-            libro.escribeNumero(h, c.fila, c.columna, c.valor.toDouble(), QStringLiteral("#,##0"), c.negrita);
+            libro.escribeNumero(h, c.fila, c.columna, c.valor.toDouble(), QStringLiteral("#,##0"), c.negrita, a);
     }
     libro.cierra();
 }

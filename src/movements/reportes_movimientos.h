@@ -58,6 +58,7 @@ struct CeldaHoja {
     int columna = 0;
     QVariant valor;
     bool negrita = false;
+    bool centrada = false;
 };
 struct HojaCeldas {
     QString hoja;
@@ -66,7 +67,8 @@ struct HojaCeldas {
 };
 
 // The sheet "Montos Generales": the active company in A1:B4, the headings in
-// C5, C6 and row 8, the companies and their employees from A9 down.
+// C5 and C6 (bold and centred) and row 8, the companies and their employees
+// from A9 down.
 HojaCeldas HojaTotalesEmpresas(const QList<FilaTotalEmpresa> &filas, const QString &NombreTipo);
 
 // Writes the cells as a workbook; raises archivo::ErrorEscritura when it

@@ -144,8 +144,9 @@ QStringList LineasLiquidacionTexto(const EncabezadoLiquidacion &enc, const Ficha
         r << QStringLiteral("Son: ") + letras.Convierte() + QStringLiteral(" PESOS.-");
     } else {
         // The words convert the absolute value: a negative net would read as
-        // money paid on a receipt the worker signs.
-        r << MontoEnPalabrasLiquidacion(neto);
+        // money paid on a receipt the worker signs. "cero" in lower case, as
+        // this slip writes every other amount's words.
+        r << QStringLiteral("Son: cero PESOS.-");
     }
     if (f.Encontrado && p.Descuentos.BeneficiarioSeguroCesantia)
         r << QStringLiteral("*Trabajador beneficiado por el Seguro de Cesantía*");

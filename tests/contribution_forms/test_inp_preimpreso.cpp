@@ -8,6 +8,7 @@
 #include "contribution_forms/ui/planilla_inp_preimpresa.h"
 #include "core/carpetas.h"
 #include "core/schema.h"
+#include "declarations/planilla_previred.h"
 #include "payroll/mes_prueba.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
@@ -200,6 +201,8 @@ private slots:
     void dibujoResumen();
     void lineasDetalle_data();
     void lineasDetalle();
+    void baseYSaludDelPago_data();
+    void baseYSaludDelPago();
     void paginasDetalle();
     void montoCompleto();
     void serieYPosiciones();
@@ -604,22 +607,23 @@ void TestInpPreimpreso::montosResumen_data()
         e.AFP_CODIGO = "09";
         agrega(d, e);
     }) << QList<long long>{56520, 42000, 0, 0, 98520};
-    // No Mutual: V1 7 + V6 0.95 = 7.95 %. 10 licence days: the pay is
-    // 1,000,000 and the cap 20/30 of 60 UF = 800,000: health 7.95 % and
-    // accidents 0.95 % of the cap.
+    // 10 licence days: the pay is 1,000,000 and the cap 20/30 of 60 UF =
+    // 800,000: the slip's 7 % health and accidents at 0.95 % of the cap. V1
+    // raised by V6 (no Mutual) is not the health the slip charged.
     QTest::newRow("licencia sobre el tope") << AjusteMes([](DatosMes &d) {
         fijaTasas(d, {"7", "0", "0.95", "0", "0", "0.95"}, "LOS ANDES", "");
         d.Empleados[0].PER_SUELDO = 1500000;
         d.Empleados[0].Inasistencias.push_back(prueba::licencia(10));
-    }) << QList<long long>{0, 63600, 7600, 0, 71200};
+    }) << QList<long long>{0, 56000, 7600, 0, 63600};
     // Accidents at 0.95 + 0.68 = 1.63 % of 145,000 = 2,363.5: half a peso up.
     // Health 7 % = 10,150.
     QTest::newRow("accidentes con medio peso") << AjusteMes([](DatosMes &d) {
         fijaTasas(d, {"7", "0", "0.95", "0.68"}, "LOS ANDES", "");
         d.Empleados[0].PER_SUELDO = 145000;
     }) << QList<long long>{0, 10150, 2364, 0, 12514};
-    // No CCAF: V1 7 + V5 0.6 = 7.6 % of 300,000; an ISAPRE worker with two
-    // dependants of bracket 1 (4,000 each) enters for his allowance only.
+    // No CCAF: the INP collects the slip's whole 7 % of 300,000 (no CCAF
+    // share of V5 comes off it); an ISAPRE worker with two dependants of
+    // bracket 1 (4,000 each) enters for his allowance only.
     QTest::newRow("sin caja") << AjusteMes([](DatosMes &d) {
         fijaTasas(d, {"7", "0", "0.95", "0", "0.6"}, "", "ACHS");
         Empleado e = trabajador("2-7", "B");
@@ -627,7 +631,7 @@ void TestInpPreimpreso::montosResumen_data()
         e.PER_CARGAS = 2;
         e.PER_MTOCAR = 100000;
         agrega(d, e);
-    }) << QList<long long>{0, 22800, 0, 8000, 22800};
+    }) << QList<long long>{0, 21000, 0, 8000, 21000};
 }
 
 void TestInpPreimpreso::montosResumen()
@@ -686,7 +690,7 @@ void TestInpPreimpreso::dibujoResumen()
 
 // ----------------------------------------------------------- detail sheet
 
-// Columns: R printed, R added, P, S, M, days, bracket, dependants.
+// Columns: R, P, S, M, days, bracket, dependants.
 void TestInpPreimpreso::lineasDetalle_data()
 {
     QTest::addColumn<AjusteMes>("ajuste");
@@ -694,39 +698,39 @@ void TestInpPreimpreso::lineasDetalle_data()
     QTest::addColumn<int>("dias");
     QTest::addColumn<QString>("tramo");
     QTest::addColumn<QString>("cargas");
-    // 5 licence days of 1,800,000: pay 1,500,000; R and M on 25/30 of 60 UF
-    // = 1,000,000 (M 0.95 %), S on the whole cap of 1,200,000 (7 %).
+    // 5 licence days of 1,800,000: pay 1,500,000; R, S and M on 25/30 of
+    // 60 UF = 1,000,000 (S the slip's 7 %, M 0.95 %).
     QTest::newRow("licencia 5 dias") << AjusteMes([](DatosMes &d) {
         fijaTasas(d, {"7", "0", "0.95"}, "LOS ANDES", "");
         d.Empleados[0].PER_SUELDO = 1800000;
         d.Empleados[0].Inasistencias.push_back(prueba::licencia(5));
-    }) << QList<long long>{1000000, 1000000, 0, 84000, 9500} << 25 << "" << "";
+    }) << QList<long long>{1000000, 0, 70000, 9500} << 25 << "" << "";
     // M: 1.63 % of 145,000 = 2,363.5, half a peso up.
     QTest::newRow("accidentes con medio peso") << AjusteMes([](DatosMes &d) {
         fijaTasas(d, {"7", "0", "0.95", "0.68"}, "LOS ANDES", "");
         d.Empleados[0].PER_SUELDO = 145000;
-    }) << QList<long long>{145000, 145000, 0, 10150, 2364} << 30 << "" << "";
+    }) << QList<long long>{145000, 0, 10150, 2364} << 30 << "" << "";
     QTest::newRow("licencia 3, faltas 2") << AjusteMes([](DatosMes &d) {
         fijaTasas(d, {"7"}, "LOS ANDES", "ACHS");
         d.Empleados[0].Inasistencias.push_back(prueba::licencia(3));
         d.Empleados[0].Inasistencias.push_back(prueba::falta(2));
-    }) << QList<long long>{250000, 250000, 0, 17500, 0} << 25 << "" << "";
+    }) << QList<long long>{250000, 0, 17500, 0} << 25 << "" << "";
     // Hired on the 27th: 4 days, 40,000.
     QTest::newRow("cuatro dias") << AjusteMes([](DatosMes &d) {
         fijaTasas(d, {"7"}, "LOS ANDES", "ACHS");
         d.Empleados[0].PER_FECING = QDate(2004, 4, 27);
-    }) << QList<long long>{40000, 40000, 0, 2800, 0} << 4 << "" << "";
-    // Without a CCAF: 7.6 %, his allowance of bracket 2 (3,000 x 2) and his dependants.
+    }) << QList<long long>{40000, 0, 2800, 0} << 4 << "" << "";
+    // Without a CCAF: the slip's 7 %, his allowance of bracket 2 (3,000 x 2) and his dependants.
     QTest::newRow("asignacion") << AjusteMes([](DatosMes &d) {
         fijaTasas(d, {"7", "0", "0", "0", "0.6"}, "", "ACHS");
         d.Empleados[0].PER_CARGAS = 2;
         d.Empleados[0].PER_MTOCAR = 200000;
-    }) << QList<long long>{300000, 300000, 0, 22800, 0} << 30 << "2" << "2";
+    }) << QList<long long>{300000, 0, 21000, 0} << 30 << "2" << "2";
     // In the INP fund: the slip's 18.84 %.
     QTest::newRow("fondo inp") << AjusteMes([](DatosMes &d) {
         fijaTasas(d, {"7"}, "LOS ANDES", "ACHS");
         d.Empleados[0].AFP_CODIGO = "09";
-    }) << QList<long long>{300000, 300000, 56520, 21000, 0} << 30 << "" << "";
+    }) << QList<long long>{300000, 56520, 21000, 0} << 30 << "" << "";
 }
 
 void TestInpPreimpreso::lineasDetalle()
@@ -741,7 +745,7 @@ void TestInpPreimpreso::lineasDetalle()
     const auto lineas = CalculaLineasInp(vista(d));
     QCOMPARE(int(lineas.size()), 1);
     const LineaInp &l = lineas[0];
-    QCOMPARE((QList<long long>{l.ImponibleImpreso, l.ImponibleTotal, l.Pension, l.Salud, l.Accidentes}), montos);
+    QCOMPARE((QList<long long>{l.Imponible, l.Pension, l.Salud, l.Accidentes}), montos);
     QCOMPARE(l.Dias, dias);
     QCOMPARE(l.Tramo, tramo);
     QCOMPARE(l.Cargas, cargas);
@@ -755,11 +759,75 @@ void TestInpPreimpreso::lineasDetalle()
     QCOMPARE(en(p, 933, 219), cargas);
 }
 
+// Both sheets declare the base and the health the slip charged, as the
+// Previred file does. Columns: R, P, S, M, worked by hand.
+void TestInpPreimpreso::baseYSaludDelPago_data()
+{
+    QTest::addColumn<AjusteMes>("ajuste");
+    QTest::addColumn<QList<long long>>("montos");
+    // With a CCAF the slip's 7 % of 400,090 is 28,006.30, the peso 28,006;
+    // the CCAF's 0.6 % is 2,400.54, the peso 2,401: 25,605 to the INP
+    // (6.4 % of the base at once gave 25,605.76, a peso more).
+    QTest::newRow("con caja") << AjusteMes([](DatosMes &d) {
+        fijaTasas(d, {"6.4", "0", "0.95", "0", "0.6"}, "LOS ANDES", "ACHS");
+        d.Empleados[0].PER_SUELDO = 400090;
+    }) << QList<long long>{400090, 0, 25605, 0};
+    // In the INP fund, 1,500,000 is capped at 60 UF of the previous month
+    // (19,000): 1,140,000, not the AFPs' 60 x 20,000. Pension 18.84 % =
+    // 214,776, health 7 % = 79,800, accidents 0.95 % = 10,830.
+    QTest::newRow("fondo inp sobre el tope") << AjusteMes([](DatosMes &d) {
+        fijaTasas(d, {"7", "0", "0.95"}, "LOS ANDES", "");
+        d.Empleados[0].AFP_CODIGO = "09";
+        d.Empleados[0].PER_SUELDO = 1500000;
+    }) << QList<long long>{1140000, 214776, 79800, 10830};
+    // 5 licence days of 1,800,000: pay 1,500,000, the cap 25/30 of 60 UF =
+    // 1,000,000 for health as for the base: 70,000, and accidents 9,500.
+    QTest::newRow("licencia") << AjusteMes([](DatosMes &d) {
+        fijaTasas(d, {"7", "0", "0.95"}, "LOS ANDES", "");
+        d.Empleados[0].PER_SUELDO = 1800000;
+        d.Empleados[0].Inasistencias.push_back(prueba::licencia(5));
+    }) << QList<long long>{1000000, 0, 70000, 9500};
+}
+
+void TestInpPreimpreso::baseYSaludDelPago()
+{
+    QFETCH(AjusteMes, ajuste);
+    QFETCH(QList<long long>, montos);
+    DatosMes d = mesDe(1);
+    ajuste(d);
+
+    const auto lineas = CalculaLineasInp(vista(d));
+    QCOMPARE(int(lineas.size()), 1);
+    const LineaInp &l = lineas[0];
+    QCOMPARE((QList<long long>{l.Imponible, l.Pension, l.Salud, l.Accidentes}), montos);
+    const ResumenInp r = CalculaResumenInp(vista(d));
+    QCOMPARE((QList<long long>{r.Pension, r.Salud, r.Accidentes}), montos.mid(1));
+
+    // The Previred file's line of the same worker.
+    previred::ParametrosDeclaracion pd;
+    pd.V1 = planillas::TasaV(d.Parametros, 1);
+    pd.V2 = planillas::TasaV(d.Parametros, 2);
+    pd.V3 = planillas::TasaV(d.Parametros, 3);
+    pd.V5 = planillas::TasaV(d.Parametros, 5);
+    pd.Caja = d.Parametros.Caja;
+    pd.Mutual = d.Parametros.Mutual;
+    const auto filas = previred::ConstruyeLineas(d, nullptr, {}, pd);
+    QVERIFY(!filas.empty());
+    QCOMPARE(filas.front().value("renta_imp_fonasa").toLongLong(), montos[0]);
+    QCOMPARE(filas.front().value("cotiza_inp").toLongLong(), montos[1]);
+    QCOMPARE(filas.front().value("cotiza_fonasa").toLongLong(), montos[2]);
+}
+
 void TestInpPreimpreso::paginasDetalle()
 {
-    // 1 % health: 3,000 a worker.
+    // 1 % health on the slip: 3,000 a worker.
+    auto saludUno = [](DatosMes &d) {
+        fijaTasas(d, {"7"}, "LOS ANDES", "ACHS");
+        for (Empleado &e : d.Empleados)
+            e.PER_COTIZASALUD = 1;
+    };
     DatosMes quince = mesDe(15);
-    fijaTasas(quince, {"1"}, "LOS ANDES", "ACHS");
+    saludUno(quince);
     reporte::DocumentoPreparado doc = HojaDetalleInp(vista(quince), CalculaLineasInp(vista(quince)), {}, MargenesInp{}, "");
     QCOMPARE(doc.cantidadPaginas(), 1);
     const reporte::PaginaPreparada &u = doc.paginas[0];
@@ -772,7 +840,7 @@ void TestInpPreimpreso::paginasDetalle()
 
     // Worker 16 (over the cap) opens page 2 and counts there.
     DatosMes dieciseis = mesDe(16);
-    fijaTasas(dieciseis, {"1"}, "LOS ANDES", "ACHS");
+    saludUno(dieciseis);
     dieciseis.Empleados[15].PER_SUELDO = 1500000;
     doc = HojaDetalleInp(vista(dieciseis), CalculaLineasInp(vista(dieciseis)), {}, MargenesInp{}, "");
     QCOMPARE(doc.cantidadPaginas(), 2);
@@ -798,9 +866,11 @@ void TestInpPreimpreso::montoCompleto()
     // 10 % health of 500,000 twice: a page total of 100,000 needs the
     // whole-amount boxes for R, P, S and M, and the digit boxes give way.
     DatosMes d = mesDe(2);
-    fijaTasas(d, {"10"}, "LOS ANDES", "ACHS");
-    for (Empleado &e : d.Empleados)
+    fijaTasas(d, {"7"}, "LOS ANDES", "ACHS");
+    for (Empleado &e : d.Empleados) {
         e.PER_SUELDO = 500000;
+        e.PER_COTIZASALUD = 10;
+    }
     const auto lineas = CalculaLineasInp(vista(d));
     QCOMPARE(lineas[0].Salud, 50000);
     const reporte::DocumentoPreparado doc = HojaDetalleInp(vista(d), lineas, {}, MargenesInp{}, "");
@@ -813,8 +883,9 @@ void TestInpPreimpreso::montoCompleto()
     QCOMPARE(en(p, 671, 625), QStringLiteral("100,000"));
     // A page total below the limit keeps the digit boxes.
     DatosMes e = mesDe(1);
-    fijaTasas(e, {"10"}, "LOS ANDES", "ACHS");
+    fijaTasas(e, {"7"}, "LOS ANDES", "ACHS");
     e.Empleados[0].PER_SUELDO = 999990;
+    e.Empleados[0].PER_COTIZASALUD = 10;
     const reporte::DocumentoPreparado otro = HojaDetalleInp(vista(e), CalculaLineasInp(vista(e)), {}, MargenesInp{}, "");
     QCOMPARE(fila(otro.paginas[0], 671, 592, 5, 13), QStringLiteral("99999"));
 }
@@ -874,7 +945,7 @@ void TestInpPreimpreso::montoQueNoCabe()
     d.Parametros.ValorUF = 2000000;
     d.Empleados[0].PER_SUELDO = 150000000;
     const auto lineas = CalculaLineasInp(vista(d));
-    QCOMPARE(lineas[0].ImponibleImpreso, 120000000);
+    QCOMPARE(lineas[0].Imponible, 120000000);
     try {
         HojaDetalleInp(vista(d), lineas, {}, MargenesInp{}, "");
         QFAIL("a nine-digit taxable pay was printed");

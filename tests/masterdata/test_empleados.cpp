@@ -11,6 +11,7 @@
 #include "platform/ini/archivo_ini.h"
 #include "core/schema.h"
 #include "support/entorno_prueba.h"
+#include "support/planilla_prueba.h"
 
 #include <QImage>
 #include <QtTest>
@@ -126,6 +127,35 @@ private slots:
         QCOMPARE(secciones::GrabaSeccion(2, "   "), QString("Debe ingresar el nombre de la sección"));
         QVERIFY(!secciones::GrabaSeccion(100, "CIEN").isEmpty());
         QCOMPARE(secciones::LeeSecciones().size(), 2);
+    }
+
+    // The highest section deleted: its code stays taken while employees of
+    // other months carry it, so they never join the next new section.
+    void codigoDeSeccionEliminadaNoVuelve()
+    {
+        secciones::GrabaSeccion(1, "ADMIN");
+        secciones::GrabaSeccion(2, "VENTAS");
+        const QString marzo = carpetaMesDe("001", 2004, 3);
+        QDir().mkpath(marzo);
+        CreaTablasMensuales(marzo);
+        db::Consulta(marzo, "insert into personal (PER_NUMRUT, PER_APEPAT, PER_SECCION) values ('01234567-4', 'ROJAS', '2')")
+            .ejecuta();
+        QVERIFY(secciones::EliminaSeccion(2).isEmpty());
+        const int nuevo = secciones::BuscaCodigo();
+        QCOMPARE(nuevo, 3);
+        QVERIFY(secciones::GrabaSeccion(nuevo, "BODEGA").isEmpty());
+        fixture::activa("001", 2004, 3);
+        QVERIFY(secciones::TrabajadoresSeccion(nuevo).isEmpty());
+        QCOMPARE(secciones::TrabajadoresSeccion(2).size(), 1);
+        fixture::activa("001", 2004, 4);
+
+        // A month of another year counts too; blank and stray codes do not.
+        const QString otroAnio = carpetaMesDe("001", 2003, 12);
+        QDir().mkpath(otroAnio);
+        CreaTablasMensuales(otroAnio);
+        db::Consulta(otroAnio, "insert into personal (PER_NUMRUT, PER_SECCION) values ('1-9', '7'), ('2-7', ''), ('3-5', 'X')")
+            .ejecuta();
+        QCOMPARE(secciones::BuscaCodigo(), 8);
     }
 
     void seccionConTrabajadoresNoSeElimina()
@@ -585,6 +615,8 @@ private slots:
         v.movilizacion = "2.500";
         v.sinColacion = true;
         QVERIFY(personal::GrabaPersonal(v, contexto()).grabado);
+        db::Consulta(CarpetaMes(), "update personal set AFP_COTIZA = 11.44, AFP_ADICIO = 15000, AFP_AHORRO = 20000, "
+                                   "PER_VALHOR = 2500, ISA_VALUF = 2.5, SUELDO_UF = NULL").ejecuta();
         const QList<QVariantList> filas = personal::FilasExcel(CarpetaMes(), std::nullopt, "PER_NUMRUT", "ASC");
         QCOMPARE(personal::ColumnasExcel().size(), 50);
         QCOMPARE(filas.size(), 1);
@@ -611,6 +643,32 @@ private slots:
         const QString ruta = m_entorno->carpeta() + "p.xlsx";
         personal::ExportaExcel(ruta, filas);
         QVERIFY(QFileInfo(ruta).size() > 0);
+        if (HayLectorPlanillas()) {
+            // Amounts and rates are numbers a sum adds; codes stay text; an
+            // empty amount leaves its cell empty.
+            const QMap<QString, CeldaLeida> celdas = LeePlanilla(ruta);
+            auto celda = [&](const QString &nombre) {
+                for (auto it = celdas.constBegin(); it != celdas.constEnd(); ++it)
+                    if (it.key().endsWith(QLatin1String("1")) && it.key().size() <= 3 && it->valor == nombre) {
+                        const QString ref = it.key().chopped(1) + "2";
+                        return celdas.contains(ref) ? celdas.value(ref) : CeldaLeida{false, "<vacía>"};
+                    }
+                return CeldaLeida{false, "<sin columna>"};
+            };
+            const struct {
+                const char *columna;
+                bool numero;
+                const char *valor;
+            } esperadas[] = {{"Cotizacion_AFP", true, "11.44"}, {"Adicional_AFP", true, "15000"},
+                             {"Ahorro_AFP", true, "20000"},     {"val_hora", true, "2500"},
+                             {"hora_semanal", true, "45"},      {"Adicional_UF", true, "2.5"},
+                             {"Sueldo_UF", false, "<vacía>"},   {"Sueldo", true, "350000"},
+                             {"Codigo_AFP", false, "01"},       {"Rut", false, "01234567-4"}};
+            for (const auto &x : esperadas) {
+                const CeldaLeida c = celda(x.columna);
+                QVERIFY2(c.numero == x.numero && c.valor == x.valor, qPrintable(QString("%1: %2").arg(x.columna, c.valor)));
+            }
+        }
 
         const QList<QStringList> correo = personal::FilasCorreo(CarpetaMes(), std::nullopt, "PER_NUMRUT", "ASC");
         QCOMPARE(correo.size(), 2);

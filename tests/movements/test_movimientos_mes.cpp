@@ -1,6 +1,7 @@
 #include "movements/empresa_movimientos.h"
 #include "movements/movimientos_mes.h"
 #include "movements/reportes_movimientos.h"
+#include "support/planilla_prueba.h"
 
 #include <QtTest>
 
@@ -452,6 +453,23 @@ void TestMovimientosMes::totalesDeTodasLasEmpresas()
 
     QTemporaryDir dir;
     EscribeHojaCeldas(dir.filePath("m.xlsx"), h);
+    if (!HayLectorPlanillas())
+        QSKIP("unzip is not installed");
+    // As the spreadsheet shows them: the two headings bold and centred, the
+    // amounts numbers, the rest as the spreadsheet aligns it.
+    const QMap<QString, CeldaLeida> leidas = LeePlanilla(dir.filePath("m.xlsx"));
+    for (const char *ref : {"C5", "C6"}) {
+        QVERIFY2(leidas.value(ref).negrita, ref);
+        QCOMPARE(leidas.value(ref).alineacion, QStringLiteral("center"));
+    }
+    QCOMPARE(leidas.value("C5").valor, QStringLiteral("MONTOS GENERALES POR EMPRESA"));
+    QCOMPARE(leidas.value("C6").valor, QStringLiteral("BONO"));
+    for (const char *ref : {"A1", "B1", "C8", "D10"}) {
+        QVERIFY2(!leidas.value(ref).negrita, ref);
+        QCOMPARE(leidas.value(ref).alineacion, QString());
+    }
+    QVERIFY(leidas.value("D10").numero);
+    QCOMPARE(leidas.value("D10").valor, QStringLiteral("1500"));
 }
 
 QTEST_MAIN(TestMovimientosMes)

@@ -622,9 +622,10 @@ void TestLiquidaciones::palabrasDeNetoNoPositivo()
     aplica([&](nomina::DatosMes &, nomina::Empleado &e, QDate &) { e.Movimientos.push_back(movimiento("80", descuento)); },
            d, fecha);
     const FichaLiquidacion f = ficha(d, d.Empleados[0], fecha);
-    // Every slip says the same, and none puts the amount owed into words.
+    // Every slip says zero, and none puts the amount owed into words; the
+    // plain-text slip in lower case, as it writes the words of every amount.
     const QStringList texto = QString::fromLatin1(GeneraLiquidacionTexto(encabezado(), {f}, 1, 2, "//")).split("\r\n");
-    QCOMPARE(texto.at(texto.indexOf(total) + 1), QStringLiteral("Son: CERO PESOS.-"));
+    QCOMPARE(texto.at(texto.indexOf(total) + 1), QStringLiteral("Son: cero PESOS.-"));
     const QStringList una = LiquidacionUnaPorPagina(encabezado(), {f}, OpcionesLiquidacion{}).textos(1);
     QVERIFY2(una.contains("Son: CERO PESOS.-"), qPrintable(una.join('|')));
     const QStringList dos = LiquidacionDosPorPagina(encabezado(), {f}, OpcionesLiquidacion{}).textos(1);

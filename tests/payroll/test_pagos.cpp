@@ -10,8 +10,10 @@
 #include "payroll/pago_liquidos.h"
 #include "payroll/sobregiro.h"
 #include "platform/ini/archivo_ini.h"
+#include "platform/report/exportaciones.h"
 #include "platform/report/reporte.h"
 #include "support/entorno_prueba.h"
+#include "support/planilla_prueba.h"
 
 #include <QtTest>
 
@@ -93,6 +95,7 @@ private slots:
     void encabezados();
     void desglose();
     void desgloseVacio();
+    void desgloseEnPlanilla();
     void desgloseResto_data();
     void desgloseResto();
     void editorDenominaciones_data();
@@ -317,6 +320,59 @@ void TestPagos::desglose()
     o.Denominaciones = {20000, 5000, 1000, 100};
     QCOMPARE(tras(DesgloceNuevo(d, fin, o)->textos(1), "Total General", 5),
              QStringList({"733,800", "1,800", "12,000", "0", "720,000"}));
+}
+
+// The breakdown as a workbook: every title and label in a cell of its own,
+// each denomination's heading above its amounts (the 20,000 heading stands
+// 4 px right of its column on the page), the amounts numbers.
+void TestPagos::desgloseEnPlanilla()
+{
+    if (!HayLectorPlanillas())
+        QSKIP("unzip is not installed");
+    OpcionesDesglose o;
+    o.Denominaciones = {20000, 10000, 5000, 2000, 1000, 500, 100, 50, 10};
+    o.Empresa = empresa();
+    const auto doc = DesgloceNuevo(mes({empleado("1-9", "SOTO", "", "")}), fin, o);
+    QVERIFY(doc);
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("desglose.xlsx");
+    reporte::exportaHoja(*doc, ruta);
+    const QMap<QString, CeldaLeida> celdas = LeePlanilla(ruta);
+    auto donde = [&](const QString &valor) {
+        QStringList r;
+        for (auto it = celdas.constBegin(); it != celdas.constEnd(); ++it)
+            if (it->valor.trimmed() == valor)
+                r << it.key();
+        return r;
+    };
+    auto columna = [](const QString &ref) { return ref.left(ref.indexOf(QRegularExpression("[0-9]"))); };
+    auto fila = [](const QString &ref) { return ref.mid(ref.indexOf(QRegularExpression("[0-9]"))).toInt(); };
+    for (const char *texto : {"Razón Social :", "DESGLOSE DE DINERO", "PARA", "EL PAGO DE REMUNERACIONES", "COMERCIAL SUR",
+                              "Dirección :", "Nombre Trabajador"})
+        QVERIFY2(donde(QString::fromUtf8(texto)).size() == 1, texto);
+    QCOMPARE(columna(donde("Razón Social :").first()), QString("A"));
+    QCOMPARE(columna(donde("DESGLOSE DE DINERO").first()), QString("A"));
+    QVERIFY(fila(donde("DESGLOSE DE DINERO").first()) > fila(donde("Razón Social :").first()));
+    // Each label keeps its value beside it, a title between them or not.
+    for (const auto &[etiqueta, valor] : {std::pair{"Razón Social :", "COMERCIAL SUR"}, std::pair{"Dirección :", "CALLE 12"}}) {
+        const QString e = donde(QString::fromUtf8(etiqueta)).first(), v = donde(QString::fromUtf8(valor)).first();
+        QCOMPARE(fila(v), fila(e));
+        QCOMPARE(columna(v), QString("B"));
+    }
+
+    // 244,680: twelve bills of 20,000 and 4,680 in the smaller ones; its
+    // line and "Total General" both hold 240,000.
+    const QStringList veinte = donde("20000"), monto = donde("240000");
+    QCOMPARE(veinte.size(), 1);
+    QCOMPARE(monto.size(), 2);
+    for (const QString &ref : monto) {
+        QCOMPARE(columna(ref), columna(veinte.first()));
+        QVERIFY(celdas.value(ref).numero);
+        QVERIFY(fila(ref) > fila(veinte.first()));
+    }
+    const QString liquido = donde("244680").value(0);
+    QVERIFY(celdas.value(liquido).numero);
+    QCOMPARE(columna(liquido), columna(donde("Líquido$").value(0)));
 }
 
 void TestPagos::desgloseVacio()

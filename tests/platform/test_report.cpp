@@ -796,6 +796,9 @@ void TestReport::exportaHojaMontos_data()
     QTest::newRow("bad groups") << "12,34" << false << "12,34";
     QTest::newRow("one bracket") << "(1,000" << false << "(1,000";
     QTest::newRow("words") << "Total 1,000" << false << "Total 1,000";
+    QTest::newRow("rate") << "11.44%" << true << "0.1144";
+    QTest::newRow("rate with a blank") << "7 %" << true << "0.07";
+    QTest::newRow("rate in brackets") << "(5%)" << false << "(5%)";
 }
 
 // The amounts of a page go as numbers a sum adds, shown as the report
@@ -821,7 +824,10 @@ void TestReport::exportaHojaMontos()
     const QString hoja = QString::fromUtf8(EntradaZip(ruta, "xl/worksheets/sheet1.xml"));
     const QString textos = QString::fromUtf8(EntradaZip(ruta, "xl/sharedStrings.xml"));
     if (numero) {
-        QVERIFY2(hoja.contains("<v>" + valor + "</v>"), qPrintable(hoja));
+        // The number as stored (a rate's hundredth may carry a last binary digit).
+        const QRegularExpressionMatch v = QRegularExpression("<v>([^<]*)</v>").match(hoja);
+        QVERIFY2(v.hasMatch(), qPrintable(hoja));
+        QVERIFY2(qFuzzyCompare(v.captured(1).toDouble(), valor.toDouble()), qPrintable(v.captured(1)));
         QVERIFY(!hoja.contains("t=\"s\""));
     } else {
         QVERIFY(hoja.contains("t=\"s\""));

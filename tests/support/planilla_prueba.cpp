@@ -35,19 +35,61 @@ QMap<QString, CeldaLeida> LeePlanilla(const QString &ruta, int hoja)
             }
         }
     }
+    // The cell formats: bold from the format's font, the horizontal alignment.
+    struct Estilo {
+        bool negrita = false;
+        QString alineacion;
+    };
+    QList<Estilo> estilos;
+    {
+        QList<bool> fuentesNegritas;
+        QList<int> fuenteDeEstilo;
+        QXmlStreamReader x(EntradaZip(ruta, QStringLiteral("xl/styles.xml")));
+        bool enFuentes = false, enEstilos = false;
+        while (!x.atEnd()) {
+            x.readNext();
+            const auto nombre = x.name();
+            if (x.isStartElement()) {
+                if (nombre == QLatin1String("fonts"))
+                    enFuentes = true;
+                else if (nombre == QLatin1String("cellXfs"))
+                    enEstilos = true;
+                else if (enFuentes && nombre == QLatin1String("font"))
+                    fuentesNegritas << false;
+                else if (enFuentes && nombre == QLatin1String("b") && !fuentesNegritas.isEmpty())
+                    fuentesNegritas.last() = true;
+                else if (enEstilos && nombre == QLatin1String("xf")) {
+                    fuenteDeEstilo << x.attributes().value(QLatin1String("fontId")).toInt();
+                    estilos << Estilo{};
+                } else if (enEstilos && nombre == QLatin1String("alignment") && !estilos.isEmpty())
+                    estilos.last().alineacion = x.attributes().value(QLatin1String("horizontal")).toString();
+            } else if (x.isEndElement()) {
+                if (nombre == QLatin1String("fonts"))
+                    enFuentes = false;
+                else if (nombre == QLatin1String("cellXfs"))
+                    enEstilos = false;
+            }
+        }
+        for (int i = 0; i < estilos.size(); ++i)
+            estilos[i].negrita = fuentesNegritas.value(fuenteDeEstilo.at(i));
+    }
     QMap<QString, CeldaLeida> celdas;
     QXmlStreamReader x(EntradaZip(ruta, QStringLiteral("xl/worksheets/sheet%1.xml").arg(hoja)));
     QString ref, tipo;
+    int estilo = 0;
     while (!x.atEnd()) {
         x.readNext();
         if (x.isStartElement() && x.name() == QLatin1String("c")) {
             ref = x.attributes().value(QLatin1String("r")).toString();
             tipo = x.attributes().value(QLatin1String("t")).toString();
+            estilo = x.attributes().value(QLatin1String("s")).toInt();
         } else if (x.isStartElement() && x.name() == QLatin1String("v")) {
             const QString v = x.readElementText();
             CeldaLeida c;
             c.numero = tipo.isEmpty() || tipo == QLatin1String("n");
             c.valor = tipo == QLatin1String("s") ? compartidos.value(v.toInt()) : v;
+            c.negrita = estilos.value(estilo).negrita;
+            c.alineacion = estilos.value(estilo).alineacion;
             celdas.insert(ref, c);
         }
     }

@@ -10,6 +10,8 @@
 struct CeldaLeida {
     bool numero = false;   // a number cell, which a sum adds
     QString valor;         // the number as stored, or the text
+    bool negrita = false;
+    QString alineacion;    // "center", "left", "right"; empty for the general one
 };
 
 // One entry of a zip archive (a workbook's part), empty when missing.

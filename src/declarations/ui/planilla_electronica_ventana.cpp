@@ -188,9 +188,13 @@ void VentanaPlanillaElectronica::SpeedButton1Click()
         m_miembro.escribe(CarpetaMes(), destino);
     } catch (const previred::ErrorArchivo &e) {
         MensajeError(e.texto);
+        return;
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(QString::fromUtf8(e.what()));
+        return;
     }
+    // Where the file went: the clerk uploads it from there.
+    Mensaje(QStringLiteral("El archivo se grabó en ") + QDir::toNativeSeparators(destino));
 }
 
 void VentanaPlanillaElectronica::SpeedButton3Click()
@@ -305,6 +309,9 @@ TFrmCCAFAraucana::TFrmCCAFAraucana(QWidget *parent, AbreEditor abreEditor)
             col("Sexo", "per_sexo"), col("Sucursal", "cod_sucur"), col("Cod. AFP", "nom_afp"),
             col("Cod. Salud", "cod_inst_salud"), col("Num. FUN", "numero_fun"), col("Ex Caja", "codigo_ex_caja"),
             col("Reg. Impos.", "cod_reg_imposit")},
+           // "&Araucana" would share Alt+A with "Crear &Arch." of the same
+           // bar, and the key would reach only one of them: the web button
+           // takes the "u", which no other button of the screen uses.
            QStringLiteral("Ara&ucana"), QString::fromLatin1(Direccion), true, QStringLiteral("Archivo de Texto (*.r01)"),
            AvisoRecalcular,
            [] { return electronica::NombreArchivoCCAF1(estado::CodEmpresa, estado::Periodo); },

@@ -1692,6 +1692,13 @@ personal::ValoresEditor TFormaEdPersonal::valores() const
     return v;
 }
 
+void TFormaEdPersonal::eliminadoEnLista(const QString &rut)
+{
+    if (Accion == QLatin1String("EDIT") && !m_rutOriginal.trimmed().isEmpty()
+        && personal::RutComparable(rut).compare(personal::RutComparable(m_rutOriginal), Qt::CaseInsensitive) == 0)
+        m_eliminadoEnLista = true;
+}
+
 void TFormaEdPersonal::BtnAceptarClick()
 {
     personal::ContextoGrabacion c;
@@ -1702,6 +1709,7 @@ void TFormaEdPersonal::BtnAceptarClick()
     c.rutOriginal = m_rutOriginal;
     if (!c.nuevo)
         c.filaLeida = m_fila;
+    c.eliminadoEnEsteEquipo = m_eliminadoEnLista;
     c.fijos = m_fijos;
     const personal::ResultadoGrabacion r = personal::GrabaPersonal(valores(), c);
     if (r.cambiadoPorOtro) {

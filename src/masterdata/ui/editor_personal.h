@@ -39,6 +39,9 @@ public:
     static std::function<void(QWidget *, const QString &seccion, int ancho, const QString &titulo)> &abreCodigosPreviRed;
 
     QString ArchivoFoto() const { return m_archivoFoto; }
+    // The list of this workstation deleted the employee `rut`: when he is
+    // this editor's, "&Grabar" says so instead of blaming another workstation.
+    void eliminadoEnLista(const QString &rut);
     // The values the save would take, as the fields hold them now.
     personal::ValoresEditor valores() const;
 
@@ -111,6 +114,8 @@ private:
     bool m_activando = false;
     // A save was refused: another workstation closed the month meanwhile.
     bool m_cerradoEnOtroEquipo = false;
+    // The list of this workstation deleted the employee being edited.
+    bool m_eliminadoEnLista = false;
     personal::FijosEditor m_fijos;
     QStringList m_listaApv;
     double m_topeApv = 50;

@@ -271,8 +271,12 @@ void TFormaMntPersonal::eliminar()
         recarga();
         return;
     }
+    const QString rut = rutFila(filaActual());
     try {
-        personal::EliminaTrabajador(CarpetaMes(), rutFila(filaActual()));
+        personal::EliminaTrabajador(CarpetaMes(), rut);
+        // An editor of his left open here must not blame another workstation.
+        for (TFormaEdPersonal *editor : findChildren<TFormaEdPersonal *>())
+            editor->eliminadoEnLista(rut);
     } catch (const ErrorMesCerrado &e) {
         cerradoEnOtroEquipo(e);
     } catch (const db::ErrorBaseDatos &e) {

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <map>
+#include <vector>
 #include <optional>
 
 namespace reporte {
@@ -288,11 +289,12 @@ int indiceGrupo(const QList<double> &grupos, double valor)
     return indice;
 }
 
-// A page text that is an amount as the reports print it ("1,234,567",
-// "-55,320", "(350,960)", "17,317.05", "0"): its value and the number
-// format that shows it the same way. Anything else (codes with leading
-// zeros, RUTs, dates, years and codes of four or more digits without
-// separators, words) stays text.
+// A page text that is an amount or a rate as the reports print it
+// ("1,234,567", "-55,320", "(350,960)", "17,317.05", "0", "11.44 %"): its
+// value and the number format that shows it the same way (a rate is stored
+// as the fraction a spreadsheet's percentage holds). Anything else (codes
+// with leading zeros, RUTs, dates, years and codes of four or more digits
+// without separators, words) stays text.
 struct MontoCelda {
     double valor = 0;
     QString formato;
@@ -300,13 +302,14 @@ struct MontoCelda {
 
 std::optional<MontoCelda> montoDeTexto(const QString &texto)
 {
-    static const QRegularExpression forma(
-        QStringLiteral("^(-|\\()?((?:[1-9][0-9]{0,2}(?:,[0-9]{3})+)|[1-9][0-9]{0,2}|0)(?:\\.([0-9]+))?(\\))?$"));
+    static const QRegularExpression forma(QStringLiteral(
+        "^(-|\\()?((?:[1-9][0-9]{0,2}(?:,[0-9]{3})+)|[1-9][0-9]{0,2}|0)(?:\\.([0-9]+))?( ?%)?(\\))?$"));
     const QRegularExpressionMatch m = forma.match(texto.trimmed());
     if (!m.hasMatch())
         return std::nullopt;
     const bool parentesis = m.captured(1) == QLatin1String("(");
-    if (parentesis != !m.captured(4).isEmpty())
+    const bool porcentaje = !m.captured(4).isEmpty();
+    if (parentesis != !m.captured(5).isEmpty() || (parentesis && porcentaje))
         return std::nullopt;
     QString digitos = m.captured(2);
     digitos.remove(QLatin1Char(','));
@@ -320,6 +323,10 @@ std::optional<MontoCelda> montoDeTexto(const QString &texto)
     QString formato = QStringLiteral("#,##0");
     if (!decimales.isEmpty())
         formato += QLatin1Char('.') + QString(decimales.size(), QLatin1Char('0'));
+    if (porcentaje) {
+        valor /= 100;
+        formato += QLatin1Char('%');
+    }
     if (parentesis)
         formato += QStringLiteral(";(") + formato + QLatin1Char(')');
     return MontoCelda{valor, formato};
@@ -364,7 +371,13 @@ void exportaRtf(const DocumentoPreparado &documento, const QString &ruta)
 
 void exportaHoja(const DocumentoPreparado &documento, const QString &ruta)
 {
-    constexpr double Tolerancia = 1.0;  // mm
+    // Texts whose tops lie within a millimetre share a row. Columns gather
+    // the texts whose left edges lie within two: a report may place a
+    // column's heading a few pixels from its amounts (the cash breakdown's
+    // denominations stand up to 4 px, about 1.1 mm, off), and the heading
+    // belongs above them all the same.
+    constexpr double ToleranciaFila = 1.0;     // mm
+    constexpr double ToleranciaColumna = 2.0;  // mm
     hoja::LibroHoja libro(ruta);
     for (int i = 0; i < documento.cantidadPaginas(); ++i) {
         const PaginaPreparada &pagina = documento.paginas.at(i);
@@ -378,21 +391,60 @@ void exportaHoja(const DocumentoPreparado &documento, const QString &ruta)
                 lefts << e.caja.left();
             }
         }
-        const QList<double> filas = agrupa(tops, Tolerancia);
-        const QList<double> columnas = agrupa(lefts, Tolerancia);
-        std::map<std::pair<int, int>, QString> celdas;
-        std::stable_sort(textos.begin(), textos.end(),
-                         [](const ElementoPagina *a, const ElementoPagina *b) { return a->caja.left() < b->caja.left(); });
-        for (const ElementoPagina *e : textos) {
-            QString &celda = celdas[{indiceGrupo(filas, e->caja.top()), indiceGrupo(columnas, e->caja.left())}];
-            celda += (celda.isEmpty() ? QString() : QStringLiteral(" ")) + e->texto;
+        const QList<double> filas = agrupa(tops, ToleranciaFila);
+        const QList<double> columnas = agrupa(lefts, ToleranciaColumna);
+        std::stable_sort(textos.begin(), textos.end(), [](const ElementoPagina *a, const ElementoPagina *b) {
+            return a->caja.top() != b->caja.top() ? a->caja.top() < b->caja.top() : a->caja.left() < b->caja.left();
+        });
+        // Every text has a cell of its own: when texts of one row would
+        // share a cell (a title centred across the page over a label's
+        // line), each line of texts standing at one height takes a row of
+        // its own, whole, so that a label keeps its value beside it.
+        constexpr double MismaLinea = 0.3;  // mm
+        using Celdas = std::map<int, QString>;
+        std::vector<std::vector<Celdas>> lineas(size_t(filas.size()));
+        for (qsizetype i = 0; i < textos.size();) {
+            qsizetype fin = i + 1;
+            while (fin < textos.size() && textos.at(fin)->caja.top() - textos.at(i)->caja.top() <= MismaLinea)
+                ++fin;
+            std::vector<Celdas> &renglones = lineas[size_t(indiceGrupo(filas, textos.at(i)->caja.top()))];
+            Celdas linea;
+            bool juntos = true;   // no two texts of the line in one column
+            for (qsizetype k = i; k < fin; ++k)
+                juntos = linea.emplace(indiceGrupo(columnas, textos.at(k)->caja.left()), textos.at(k)->texto).second && juntos;
+            const auto cabe = [](const Celdas &en, const Celdas &lo) {
+                return std::none_of(lo.begin(), lo.end(), [&](const auto &c) { return en.count(c.first) > 0; });
+            };
+            auto libre = juntos ? std::find_if(renglones.begin(), renglones.end(), [&](const Celdas &f) { return cabe(f, linea); })
+                                : renglones.end();
+            if (juntos && libre != renglones.end()) {
+                libre->insert(linea.begin(), linea.end());
+            } else if (juntos) {
+                renglones.push_back(linea);
+            } else {
+                // Two texts of one line in one column: each to the first row free there.
+                for (qsizetype k = i; k < fin; ++k) {
+                    const int columna = indiceGrupo(columnas, textos.at(k)->caja.left());
+                    auto r = std::find_if(renglones.begin(), renglones.end(), [&](const Celdas &f) { return !f.count(columna); });
+                    if (r == renglones.end())
+                        r = renglones.insert(renglones.end(), Celdas());
+                    (*r)[columna] = textos.at(k)->texto;
+                }
+            }
+            i = fin;
         }
-        // Amounts go as numbers, so that the spreadsheet can add them.
-        for (const auto &[posicion, texto] : celdas) {
-            if (const std::optional<MontoCelda> monto = montoDeTexto(texto))
-                libro.escribeNumero(h, posicion.first, posicion.second, monto->valor, monto->formato);
-            else
-                libro.escribeTexto(h, posicion.first, posicion.second, texto);
+        int fila = 0;
+        for (const auto &linea : lineas) {
+            for (const Celdas &celdas : linea) {
+                // Amounts and rates go as numbers, so that the spreadsheet can add them.
+                for (const auto &[columna, texto] : celdas) {
+                    if (const std::optional<MontoCelda> monto = montoDeTexto(texto))
+                        libro.escribeNumero(h, fila, columna, monto->valor, monto->formato);
+                    else
+                        libro.escribeTexto(h, fila, columna, texto);
+                }
+                ++fila;
+            }
         }
         // Columns about as wide as the page gives them (a character ~1.9 mm).
         for (int c = 0; c < columnas.size(); ++c) {

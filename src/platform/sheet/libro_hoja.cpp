@@ -66,11 +66,12 @@ lxw_worksheet *LibroHoja::hojaDe(int hoja) const
     return hoja >= 0 && hoja < m_hojas.size() ? m_hojas.at(hoja) : nullptr;
 }
 
-lxw_format *LibroHoja::formatoDe(const QString &formatoNumero, bool negrita)
+lxw_format *LibroHoja::formatoDe(const QString &formatoNumero, bool negrita, Alineacion alineacion)
 {
-    if (formatoNumero.isEmpty() && !negrita)
+    if (formatoNumero.isEmpty() && !negrita && alineacion == Alineacion::General)
         return nullptr;
-    const QString clave = formatoNumero + (negrita ? QStringLiteral("\x01N") : QString());
+    const QString clave = formatoNumero + (negrita ? QStringLiteral("\x01N") : QString())
+                          + QStringLiteral("\x01A%1").arg(int(alineacion));
     if (lxw_format *f = m_formatos.value(clave))
         return f;
     lxw_format *f = workbook_add_format(m_libro);
@@ -78,30 +79,39 @@ lxw_format *LibroHoja::formatoDe(const QString &formatoNumero, bool negrita)
         format_set_num_format(f, formatoNumero.toUtf8().constData());
     if (negrita)
         format_set_bold(f);
+    switch (alineacion) {
+    case Alineacion::Izquierda: format_set_align(f, LXW_ALIGN_LEFT); break;
+    case Alineacion::Centro: format_set_align(f, LXW_ALIGN_CENTER); break;
+    case Alineacion::Derecha: format_set_align(f, LXW_ALIGN_RIGHT); break;
+    case Alineacion::General: break;
+    }
     m_formatos.insert(clave, f);
     return f;
 }
 
-void LibroHoja::escribeTexto(int hoja, int fila, int columna, const QString &texto, bool negrita)
+void LibroHoja::escribeTexto(int hoja, int fila, int columna, const QString &texto, bool negrita, Alineacion alineacion)
 {
     lxw_worksheet *ws = hojaDe(hoja);
     if (!ws) {
         m_error = true;
         return;
     }
-    if (worksheet_write_string(ws, lxw_row_t(fila), lxw_col_t(columna), texto.toUtf8().constData(), formatoDe({}, negrita))
+    if (worksheet_write_string(ws, lxw_row_t(fila), lxw_col_t(columna), texto.toUtf8().constData(),
+                               formatoDe({}, negrita, alineacion))
         != LXW_NO_ERROR)
         m_error = true;
 }
 
-void LibroHoja::escribeNumero(int hoja, int fila, int columna, double valor, const QString &formato, bool negrita)
+void LibroHoja::escribeNumero(int hoja, int fila, int columna, double valor, const QString &formato, bool negrita,
+                              Alineacion alineacion)
 {
     lxw_worksheet *ws = hojaDe(hoja);
     if (!ws) {
         m_error = true;
         return;
     }
-    if (worksheet_write_number(ws, lxw_row_t(fila), lxw_col_t(columna), valor, formatoDe(formato, negrita)) != LXW_NO_ERROR)
+    if (worksheet_write_number(ws, lxw_row_t(fila), lxw_col_t(columna), valor, formatoDe(formato, negrita, alineacion))
+        != LXW_NO_ERROR)
         m_error = true;
 }
 

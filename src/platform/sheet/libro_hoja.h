@@ -5,7 +5,7 @@
 //
 //     hoja::LibroHoja libro(ruta);
 //     const int h = libro.agregaHoja("Trabajadores");
-//     libro.escribeTexto(h, 0, 0, "RUT", true);
+//     libro.escribeTexto(h, 0, 0, "RUT", true, hoja::Alineacion::Centro);
 //     libro.escribeNumero(h, 1, 1, 350000, "#,##0");
 //     libro.anchoColumna(h, 0, 14);
 //     libro.cierra();   // archivo::ErrorEscritura when it could not be written
@@ -25,6 +25,10 @@ struct lxw_format;
 
 namespace hoja {
 
+// Where a cell's value stands across it; `General` is the spreadsheet's own
+// choice (text to the left, numbers to the right).
+enum class Alineacion { General, Izquierda, Centro, Derecha };
+
 class LibroHoja {
 public:
     explicit LibroHoja(const QString &ruta);
@@ -37,10 +41,12 @@ public:
     int agregaHoja(const QString &nombre);
     QString nombreHoja(int hoja) const { return m_nombres.value(hoja); }
 
-    void escribeTexto(int hoja, int fila, int columna, const QString &texto, bool negrita = false);
+    void escribeTexto(int hoja, int fila, int columna, const QString &texto, bool negrita = false,
+                      Alineacion alineacion = Alineacion::General);
     // `formato` is the spreadsheet's number format ("#,##0", "0.00%"); empty
     // for general.
-    void escribeNumero(int hoja, int fila, int columna, double valor, const QString &formato = {}, bool negrita = false);
+    void escribeNumero(int hoja, int fila, int columna, double valor, const QString &formato = {}, bool negrita = false,
+                       Alineacion alineacion = Alineacion::General);
     // A picture (PNG bytes) placed at a cell, moved by offsets in pixels and
     // drawn at its own size times the scales.
     void insertaImagen(int hoja, int fila, int columna, const QByteArray &png, int desplazaX = 0, int desplazaY = 0,
@@ -62,7 +68,7 @@ public:
 
 private:
     lxw_worksheet *hojaDe(int hoja) const;
-    lxw_format *formatoDe(const QString &formatoNumero, bool negrita);
+    lxw_format *formatoDe(const QString &formatoNumero, bool negrita, Alineacion alineacion);
 
     QString m_ruta;
     std::unique_ptr<os::CarpetaTemporal> m_carpeta;   // where the library writes

@@ -231,7 +231,8 @@ void TestVentanasElectronicas::crearArchivoConCopia()
     f.eligeDestino = [&](const QString &) { return destino; };
     const int antes = e.mensajes().mostrados.size();
     QTest::mouseClick(f.SpeedButton1, Qt::LeftButton);
-    QCOMPARE(e.mensajes().mostrados.size(), antes);   // success is silent
+    QCOMPARE(e.mensajes().mostrados.size(), antes + 1);
+    QCOMPARE(e.mensajes().ultimo(), "El archivo se grabó en " + QDir::toNativeSeparators(destino));
     QCOMPARE(lee(destino).size(), 657 + 2);
     QCOMPARE(lee(QDir(c.Mes).filePath("Ccaf1.r01")), lee(destino));
 

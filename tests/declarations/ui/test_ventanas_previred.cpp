@@ -189,7 +189,9 @@ void TestVentanasPrevired::crearArchivo()
     f.eligeDestino = [&](const QString &) { return destino; };
     const int antes = e.mensajes().mostrados.size();
     QTest::mouseClick(f.SpeedButton1, Qt::LeftButton);
-    QCOMPARE(e.mensajes().mostrados.size(), antes);   // success stays silent
+    QCOMPARE(e.mensajes().mostrados.size(), antes + 1);   // the clerk is told where the file went
+    QCOMPARE(e.mensajes().ultimo(), "El archivo se grabó en " + QDir::toNativeSeparators(destino));
+    QVERIFY(e.mensajes().mostrados.last().tipo != TipoMensaje::Error);
     const QByteArray escrito = lee(destino);
     QCOMPARE(escrito.size(), 863);
     QVERIFY(escrito.startsWith("000012345678PEREZ"));
@@ -204,7 +206,7 @@ void TestVentanasPrevired::crearArchivo()
         DiscoLleno lleno;
         QTest::mouseClick(f.SpeedButton1, Qt::LeftButton);
     }
-    QCOMPARE(e.mensajes().mostrados.size(), antes + 1);
+    QCOMPARE(e.mensajes().mostrados.size(), antes + 2);   // the error alone, no word of a file written
     QCOMPARE(e.mensajes().mostrados.last().tipo, TipoMensaje::Error);
     QVERIFY2(DiceDiscoLleno(e.mensajes().ultimo(), destino), qPrintable(e.mensajes().ultimo()));
     QCOMPARE(lee(destino), escrito);

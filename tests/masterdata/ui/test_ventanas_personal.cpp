@@ -618,6 +618,39 @@ private slots:
         QCOMPARE(columna("02222222-2", "PER_COTIZASALUD").toDouble(), 7.0);
     }
 
+    // An editor left open while its employee is deleted: "&Grabar" writes
+    // nothing and says who deleted him, this workstation's list or another.
+    void eliminadoConEditorAbierto()
+    {
+        persona("01111111-1", "UNO");
+        persona("02222222-2", "DOS");
+        TFormaMntPersonal lista;
+        lista.grilla()->setCurrentIndex(lista.grilla()->model()->index(0, 0));
+        lista.botonModificar()->click();
+        QPointer<TFormaEdPersonal> uno = lista.editorAbierto();
+        lista.grilla()->setCurrentIndex(lista.grilla()->model()->index(1, 0));
+        lista.botonModificar()->click();
+        QPointer<TFormaEdPersonal> dos = lista.editorAbierto();
+        QVERIFY(uno && dos && uno != dos);
+
+        lista.grilla()->setCurrentIndex(lista.grilla()->model()->index(0, 0));
+        lista.botonEliminar()->click();
+        QCOMPARE(lista.cantidadFilas(), 1);
+        w(uno, "EdNombres")->setText("OTRO");
+        w<QPushButton>(uno, "BtnAceptar")->click();
+        QCOMPARE(m_entorno->mensajes().ultimo(), QString("Este trabajador fue eliminado en la lista de Personal de este equipo "
+                                                         "mientras usted lo editaba. Sus cambios no se grabaron."));
+        QVERIFY(columna("01111111-1", "PER_NOMBRE").isNull());
+
+        // The other employee, deleted by another workstation.
+        db::Consulta(CarpetaMes(), "delete from personal where PER_NUMRUT = '02222222-2'").ejecuta();
+        w(dos, "EdNombres")->setText("OTRO");
+        w<QPushButton>(dos, "BtnAceptar")->click();
+        QCOMPARE(m_entorno->mensajes().ultimo(), QString("Otro equipo eliminó a este trabajador mientras usted lo editaba. Sus "
+                                                         "cambios no se grabaron."));
+        QVERIFY(columna("02222222-2", "PER_NOMBRE").isNull());
+    }
+
     void listaImprime()
     {
         persona("01111111-1", "UNO");
@@ -664,7 +697,6 @@ private slots:
 
     void seccionesVentanas()
     {
-        persona("01111111-1", "UNO", "PER_SECCION = '1'");
         TFrmListaSeccion lista;
         Ejecutor ejecutor;
         ejecutor.conduce = [&](QDialog &d) -> int {
@@ -682,6 +714,7 @@ private slots:
         lista.botonAgregar()->click();
         QCOMPARE(lista.cantidadFilas(), 2);
         QCOMPARE(lista.grilla()->model()->index(0, 1).data().toString(), QString("ADMINISTRACION"));
+        persona("01111111-1", "UNO", "PER_SECCION = '1'");
         // The section with an employee stays.
         lista.grilla()->setCurrentIndex(lista.grilla()->model()->index(0, 0));
         lista.botonEliminar()->click();
