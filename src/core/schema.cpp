@@ -392,6 +392,18 @@ int AnchoColumna(const QString &tabla, const QString &columna)
     return 0;
 }
 
+int CifrasColumna(const QString &tabla, const QString &columna)
+{
+    static const QRegularExpression numero(QStringLiteral("^numeric\\s*\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\)$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    for (const db::Columna &c : ColumnasTabla(tabla))
+        if (c.nombre.compare(columna, Qt::CaseInsensitive) == 0) {
+            const auto m = numero.match(c.tipo.trimmed());
+            return m.hasMatch() ? qMax(0, m.captured(1).toInt() - m.captured(2).toInt()) : 0;
+        }
+    return 0;
+}
+
 namespace {
 
 void avisa(const AvisoEstado &aviso, const QString &texto)
