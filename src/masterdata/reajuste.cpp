@@ -6,8 +6,8 @@
 #include "core/mes_abierto.h"
 #include "core/schema.h"
 #include "platform/db/consulta.h"
-#include "platform/report/formato_numero.h"
 #include "platform/os/numero_regional.h"
+#include "platform/report/formato_numero.h"
 #include "platform/report/reporte.h"
 
 #include <QHash>
