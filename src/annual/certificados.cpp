@@ -6,6 +6,7 @@
 #include "core/mensajes.h"
 #include "core/textos.h"
 #include "platform/db/consulta.h"
+#include "platform/os/numero_regional.h"
 #include "platform/report/reporte.h"
 
 #include <QFileInfo>
@@ -27,9 +28,17 @@ QString dosDigitos(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Cha
 using Exacto = __int128;
 constexpr long long kEscala = 1000000000;
 
-long long escalado(double factor) { return std::llround(factor * kEscala); }
+// Both factors are checked: a factor of a million or more, or an amount
+// beyond any of the program (a damaged row), would wrap to another number.
+long long escalado(double factor)
+{
+    return EnteroMonto(std::round(factor * kEscala), QStringLiteral("El factor de actualización"));
+}
 
-Exacto producto(double monto, double factor) { return Exacto(std::llround(monto)) * escalado(factor); }
+Exacto producto(double monto, double factor)
+{
+    return Exacto(EnteroMonto(std::round(monto), QStringLiteral("Un monto del certificado"))) * escalado(factor);
+}
 
 // To whole pesos: the nearest, an exact half to the even neighbour, or (the
 // rule of pay amounts) a positive half up and a negative one to the even.
@@ -41,7 +50,7 @@ long long aPesos(Exacto x, bool mitadArriba)
     const Exacto r2 = 2 * (a % kEscala);
     if (r2 > kEscala || (r2 == kEscala && ((mitadArriba && !negativo) || q % 2 == 1)))
         ++q;
-    return static_cast<long long>(negativo ? -q : q);
+    return EnteroMonto(static_cast<double>(negativo ? -q : q), QStringLiteral("Un monto actualizado del certificado"));
 }
 
 // "1.005" exactly, or nothing: digits with at most nine decimals.
@@ -72,7 +81,10 @@ void actualizaFilas(const QString &anio, const QString &rut, const std::array<do
     for (; !q.eof(); q.siguiente()) {
         const int mes = q.texto(QStringLiteral("RES_NUMMES")).trimmed().toInt();
         const double factor = mes >= 1 && mes <= 12 ? f[mes - 1] : 0;
-        const auto entero = [&](const char *c) { return static_cast<double>(qRound64(q.numero(QLatin1String(c)))); };
+        const auto entero = [&](const char *c) {
+            return static_cast<double>(
+                EnteroMonto(std::round(q.numero(QLatin1String(c))), QStringLiteral("Un monto del registro anual de renta")));
+        };
         filas.push_back({q.entero(QStringLiteral("id")),
                          ActualizaMontos(entero("RES_SUELDO"), entero("RES_DESCTO"), entero("RES_IMPUES"), entero("RES_EXENTA"), factor)});
     }

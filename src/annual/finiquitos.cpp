@@ -122,7 +122,8 @@ long long LiquidoFinalFiniquito(const QString &rut, const QDate &fecha)
     const nomina::Empleado *e = datos.Busca(rut);
     if (!e)
         return 0;
-    return static_cast<long long>(std::trunc(nomina::CalculaPago(datos, *e, fecha).Liquido));
+    return nomina::PesosEnteros(std::trunc(nomina::CalculaPago(datos, *e, fecha).Liquido),
+                                QStringLiteral("El líquido de ") + e->Identificacion());
 }
 
 long long TotalFiniquito(const Finiquito &f)

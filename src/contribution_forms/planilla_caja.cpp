@@ -29,9 +29,9 @@ ValoresCaja CalculaValoresCaja(const MesPlanillas &mes, const nomina::Empleado &
         if (c.DET_FECHA != mesAno)
             continue;
         if (c.PRE_CAJA == QLatin1String("S"))
-            v.Prestamo += static_cast<long long>(c.DET_MONTO);
+            v.Prestamo += nomina::PesosEnteros(c.DET_MONTO, QStringLiteral("La cuota de préstamo de ") + e.Identificacion());
         if (c.PRE_LEASSING == QLatin1String("S"))
-            v.Leasing += static_cast<long long>(c.DET_MONTO);
+            v.Leasing += nomina::PesosEnteros(c.DET_MONTO, QStringLiteral("La cuota de leasing de ") + e.Identificacion());
     }
     v.Ahorro = nomina::DescuentosCaja(datos, e);
     return v;

@@ -6,6 +6,8 @@
 #include "platform/ini/archivo_ini.h"
 
 #include <QDir>
+#include <cmath>
+#include <limits>
 
 namespace planillas {
 
@@ -23,6 +25,15 @@ double numero(QString texto, const QString &nombre, bool quitaComas = true)
     if (!ok)
         throw nomina::ErrorCalculoPago(QStringLiteral("El valor %1 no es un número: \"%2\".").arg(nombre, texto));
     return v;
+}
+
+// A whole value of the settings file: one no int holds (a damaged file)
+// stops the form naming it, where a cast would give another number.
+int entero(double v, const QString &nombre)
+{
+    if (!(std::fabs(v) <= std::numeric_limits<int>::max()))
+        throw nomina::ErrorCalculoPago(QStringLiteral("El valor %1 es demasiado grande.").arg(nombre));
+    return static_cast<int>(v);
 }
 
 } // namespace
@@ -45,20 +56,24 @@ TasasMutual LeeMensualCfg(const QString &carpetaMes, nomina::ParametrosMes &p)
         return numero(c.valor(s, k, QString::fromUtf8(defecto)), QStringLiteral("[%1] %2 de Mensual.cfg").arg(s, k),
                       quitaComas);
     };
+    auto valorEntero = [&valor](const char *seccion, const char *clave, const char *defecto) {
+        return entero(valor(seccion, clave, defecto),
+                      QStringLiteral("[%1] %2 de Mensual.cfg").arg(QString::fromUtf8(seccion), QString::fromUtf8(clave)));
+    };
     const char *tasas = "Tasas Legales";
     const char *asig = "Asignación Familiar";
     p.ValorUF = valor(tasas, "ValorUF", "0");
-    p.ValorUTM = static_cast<int>(valor(tasas, "ValorUTM", "0"));
-    p.SueldoMinimo = static_cast<int>(valor(tasas, "SueldoMinimo", "0"));
+    p.ValorUTM = valorEntero(tasas, "ValorUTM", "0");
+    p.SueldoMinimo = valorEntero(tasas, "SueldoMinimo", "0");
     p.FactorMinimo = valor("Gratificacion", "TopeLegal", "0");
     p.PorcFonasa = valor(tasas, "FONASA", "7");
-    p.Sueldo1 = static_cast<int>(valor(asig, "Sueldo1", "0"));
-    p.Pago1 = static_cast<int>(valor(asig, "Pago1", "0"));
-    p.Sueldo2 = static_cast<int>(valor(asig, "Sueldo2", "0"));
-    p.Pago2 = static_cast<int>(valor(asig, "Pago2", "0"));
-    p.Sueldo3 = static_cast<int>(valor(asig, "Sueldo3", "0"));
-    p.Pago3 = static_cast<int>(valor(asig, "Pago3", "0"));
-    p.TopeImponible = static_cast<int>(valor(tasas, "Imposiciones", "60"));
+    p.Sueldo1 = valorEntero(asig, "Sueldo1", "0");
+    p.Pago1 = valorEntero(asig, "Pago1", "0");
+    p.Sueldo2 = valorEntero(asig, "Sueldo2", "0");
+    p.Pago2 = valorEntero(asig, "Pago2", "0");
+    p.Sueldo3 = valorEntero(asig, "Sueldo3", "0");
+    p.Pago3 = valorEntero(asig, "Pago3", "0");
+    p.TopeImponible = valorEntero(tasas, "Imposiciones", "60");
     p.PorcSalud = valor(tasas, "Salud", "4.2");
     // The pay can now be computed from these values.
     p.HayFila = true;

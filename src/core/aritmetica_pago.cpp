@@ -5,6 +5,7 @@
 #include "core/mensajes.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
+#include "platform/os/numero_regional.h"
 
 #include <QDir>
 
@@ -25,7 +26,7 @@ long long RedondeaPar(double X)
         r = abajo + 1;
     else
         r = std::fmod(abajo, 2.0) == 0.0 ? abajo : abajo + 1;
-    return static_cast<long long>(r);
+    return EnteroMonto(r, QStringLiteral("Un monto redondeado"));
 }
 
 long long Redondea(double X)
@@ -45,6 +46,11 @@ namespace {
 long long porcentajeExacto(double Tasa, double Monto, bool mitadArriba)
 {
     constexpr __int128 kEscala = 100000000;   // 100 cents x 10,000 x 100 %
+    // An amount of the program in cents and a rate in ten-thousandths keep
+    // both factors well inside a long long; anything larger (a damaged row)
+    // is refused, never wrapped.
+    if (!MontoEnRango(Monto) || !MontoEnRango(Tasa * 10000))
+        throw ErrorMontoFueraDeRango(QStringLiteral("Un porcentaje de un monto"));
     const __int128 n = __int128(std::llround(Monto * 100)) * std::llround(Tasa * 10000);
     __int128 q = n / kEscala;
     __int128 r = n % kEscala;
@@ -54,7 +60,9 @@ long long porcentajeExacto(double Tasa, double Monto, bool mitadArriba)
     }
     if (2 * r > kEscala || (2 * r == kEscala && ((mitadArriba && n > 0) || q % 2 != 0)))
         ++q;
-    return static_cast<long long>(q);
+    // A result beyond any amount (a large amount at a large rate) is refused
+    // too; within it the double keeps the whole number exactly.
+    return EnteroMonto(static_cast<double>(q), QStringLiteral("Un porcentaje de un monto"));
 }
 
 } // namespace
@@ -307,7 +315,7 @@ long long ValorColacionMovilizacion(const QString &Tipo, const QString &Colacion
         return 0;
     bool ok = false;
     const long long n = valor.toLongLong(&ok);
-    if (!ok)
+    if (!ok || !MontoEnRango(double(n)))
         throw std::invalid_argument("Valor no entero: " + valor.toStdString());
     return n;
 }

@@ -290,7 +290,7 @@ QString TLetras::Trillones(long double x) const
     const long double t = truncl(x * 1e-18L);
     // Anything from ten trillion on has no words; so has what a 32-bit
     // count cannot hold.
-    if (t > 9)
+    if (!(t <= 9))
         return QStringLiteral("# # # # # # # # #");
     const int a = static_cast<int>(t);
     const long double r = x - a / 1e-18L;

@@ -381,15 +381,33 @@ QList<db::Columna> ColumnasTabla(const QString &tabla)
     return {};
 }
 
+namespace {
+
+// The declared type of a column of the system's tables ("Char(30)",
+// "Numeric(10,0)"); empty for one the system does not create.
+QString tipoColumna(const QString &tabla, const QString &columna)
+{
+    for (const db::Columna &c : ColumnasTabla(tabla))
+        if (c.nombre.compare(columna, Qt::CaseInsensitive) == 0)
+            return c.tipo.trimmed();
+    return {};
+}
+
+} // namespace
+
 int AnchoColumna(const QString &tabla, const QString &columna)
 {
     static const QRegularExpression texto(QStringLiteral("^char\\((\\d+)\\)$"), QRegularExpression::CaseInsensitiveOption);
-    for (const db::Columna &c : ColumnasTabla(tabla))
-        if (c.nombre.compare(columna, Qt::CaseInsensitive) == 0) {
-            const auto m = texto.match(c.tipo.trimmed());
-            return m.hasMatch() ? m.captured(1).toInt() : 0;
-        }
-    return 0;
+    const auto m = texto.match(tipoColumna(tabla, columna));
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+int CifrasColumna(const QString &tabla, const QString &columna)
+{
+    static const QRegularExpression numero(QStringLiteral("^numeric\\s*\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\)$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const auto m = numero.match(tipoColumna(tabla, columna));
+    return m.hasMatch() ? qMax(0, m.captured(1).toInt() - m.captured(2).toInt()) : 0;
 }
 
 namespace {

@@ -35,6 +35,11 @@ QList<db::Columna> ColumnasTabla(const QString &tabla);
 // most its entry field may take; 0 for a column that is not text or a
 // table or column the system does not create.
 int AnchoColumna(const QString &tabla, const QString &columna);
+// The whole digits a number column keeps ("Numeric(10,0)" keeps 10,
+// "Numeric(6,2)" keeps 4), the most its entry field may take; 0 for a column
+// declared without a precision ("Numeric", "Integer"), a text column, or a
+// table or column the system does not create.
+int CifrasColumna(const QString &tabla, const QString &columna);
 
 // Receives the status texts meant for the first panel of the main window's
 // status bar. The receiver repaints the bar (the work that follows keeps the

@@ -6,6 +6,7 @@
 #include "payroll/aportes_empleador.h"
 #include "platform/db/consulta.h"
 #include "platform/db/sentencia.h"
+#include "platform/os/numero_regional.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,7 +49,7 @@ QString texto(const QVariant &v)
         return {};
     if (v.typeId() == QMetaType::Double) {
         const double d = v.toDouble();
-        if (d == static_cast<double>(static_cast<long long>(d)))
+        if (MontoEnRango(d) && d == std::trunc(d))
             return QString::number(static_cast<long long>(d));
     }
     return v.toString();

@@ -3,6 +3,7 @@
 #include "core/aritmetica_pago.h"
 #include "core/mes_abierto.h"
 #include "core/puntos_control.h"
+#include "core/schema.h"
 #include "core/textos.h"
 #include "payroll/rut_empleado.h"
 #include "platform/db/consulta.h"
@@ -42,15 +43,18 @@ struct CampoNumero {
     const char *nombre;
     int decimales;
     bool miles;
+    // The `personal` column whose whole digits bound the field; none: only
+    // the program's ceiling.
+    const char *columna = nullptr;
 };
 
 // Every number field of the editor. Pesos are whole; UF amounts keep the
 // decimals the old screen showed (two, three for the health plan and the
 // AUGE additional); rates keep two. Counts are plain whole numbers.
 const CampoNumero CamposNumero[] = {
-    {"EdSueldo", "S. Base Mensual", 0, true},
+    {"EdSueldo", "S. Base Mensual", 0, true, "PER_SUELDO"},
     {"EdPromedio", "Sueldo prom. 6 meses", 0, true},
-    {"EdValorHora", "Valor Hora", 0, true},
+    {"EdValorHora", "Valor Hora", 0, true, "PER_VALHOR"},
     {"edthoraatraso", "1/4 Hora para atrasos", 0, true},
     {"EdtColacion", "Colación", 0, true},
     {"EdtMovilizacion", "Movilización", 0, true},
@@ -103,9 +107,9 @@ double numero(const QString &texto, const char *control, bool vacioEsCero = true
 long long entero(const QString &texto, const char *control, bool vacioEsCero = true)
 {
     const double v = numero(texto, control, vacioEsCero);
-    if (v != std::floor(v) || std::fabs(v) > 9e15)
+    if (v != std::floor(v) || !MontoEnRango(v))
         throw errorCampo(FormaCampo(QString::fromLatin1(control)).nombre, texto);
-    return (long long)v;
+    return EnteroMonto(v, FormaCampo(QString::fromLatin1(control)).nombre);
 }
 
 // A date field: blanks, "_" and the two slashes alone mean no date.
@@ -253,9 +257,9 @@ long long SueldoDesdeUF(double sueldoUF, double valorUF)
 long long CuartoHora(const QString &valorHora)
 {
     const NumeroLeido leido = LeeNumeroTecleado(valorHora, FormaCampo(QStringLiteral("EdValorHora")));
-    if (!leido.valido() || leido.valor <= 0 || leido.valor > 9e15)
+    if (!leido.valido() || leido.valor <= 0 || !MontoEnRango(leido.valor))
         return 0;
-    return (long long)leido.valor / 4;
+    return EnteroMonto(leido.valor, QStringLiteral("Valor Hora")) / 4;
 }
 
 QString MensajeTopeApv(double montoPesos, double montoUF, double topeApv, double valorUF)
@@ -295,6 +299,8 @@ FormaNumero FormaCampo(const QString &control)
             forma.nombre = QString::fromUtf8(c.nombre);
             forma.decimales = c.decimales;
             forma.miles = c.miles;
+            if (c.columna)
+                forma.cifras = CifrasColumna(QStringLiteral("personal"), QString::fromLatin1(c.columna));
             break;
         }
     return forma;

@@ -8,6 +8,7 @@
 #include "platform/mail/correo.h"
 #include "platform/os/carpeta_temporal.h"
 #include "platform/os/escritura_archivo.h"
+#include "platform/os/numero_regional.h"
 #include "platform/report/reporte.h"
 #include "platform/sheet/libro_hoja.h"
 
@@ -80,7 +81,9 @@ long long comoEntero(const QVariant &v)
 {
     bool ok = false;
     const double d = v.toString().trimmed().toDouble(&ok);
-    return ok ? static_cast<long long>(d) : 0;
+    // A stored number beyond any amount (a damaged row) reads as none, as
+    // one that is no number does, instead of wrapping to another.
+    return ok && MontoEnRango(d) ? static_cast<long long>(d) : 0;
 }
 
 } // namespace

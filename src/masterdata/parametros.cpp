@@ -16,6 +16,8 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QVariant>
+#include <cmath>
+#include <limits>
 
 namespace parametros {
 
@@ -79,6 +81,21 @@ double NumeroDeTexto(const QString &texto)
         return 0.0;
     return ValorNumerico(t);
 }
+
+namespace {
+
+// A whole value typed on the parameter screen: one no int holds is refused
+// by the field's name before anything is written, where a cast would give
+// another number.
+int EnteroDeTexto(const QString &texto, const QString &campo)
+{
+    const double v = NumeroDeTexto(texto);
+    if (!(std::fabs(v) <= std::numeric_limits<int>::max()))
+        throw ErrorConversion(QStringLiteral("El valor \"%1\" ingresado en %2 es demasiado grande.").arg(texto.trimmed(), campo));
+    return static_cast<int>(v);
+}
+
+} // namespace
 
 // ------------------------------------------------------------ the values
 
@@ -405,8 +422,8 @@ void GuardaParametros(const QString &carpeta, const ValoresParametros &v, const 
     const double empleador = NumeroDeTexto(v.aporteEmpleador);
     const double indefinido = NumeroDeTexto(v.aporteIndefinido);
     const double porcentajeZona = v.acogeZona ? NumeroDeTexto(v.porcentajeZona) : 0.0;
-    const int sueldoZona = v.acogeZona ? static_cast<int>(NumeroDeTexto(v.sueldoZona)) : 0;
-    const int diasFestivos = v.semanaCorrida ? static_cast<int>(NumeroDeTexto(v.diasFestivos)) : 0;
+    const int sueldoZona = v.acogeZona ? EnteroDeTexto(v.sueldoZona, QStringLiteral("Sueldo Grado 1A")) : 0;
+    const int diasFestivos = v.semanaCorrida ? EnteroDeTexto(v.diasFestivos, QStringLiteral("Días festivos del mes")) : 0;
     if (opciones.conGratificacion && v.gratificacion == OpcionGratificacion::Fija)
         NumeroDeTexto(v.porTope);
 
@@ -514,7 +531,7 @@ void AplicaGratificacionPersonal(const QString &carpeta, const ValoresParametros
 void GuardaZonaYSemana(const QString &carpeta, const ValoresParametros &v)
 {
     const double porcentaje = v.acogeZona ? NumeroDeTexto(v.porcentajeZona) : 0.0;
-    const int sueldo = v.acogeZona ? static_cast<int>(NumeroDeTexto(v.sueldoZona)) : 0;
+    const int sueldo = v.acogeZona ? EnteroDeTexto(v.sueldoZona, QStringLiteral("Sueldo Grado 1A")) : 0;
     ZonaCfg(carpeta).fijaZona(v.acogeZona, porcentaje, sueldo);
     SemanaCfg semana(carpeta);
     if (v.semanaCorrida)

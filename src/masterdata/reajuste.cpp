@@ -4,11 +4,14 @@
 #include "core/carpetas.h"
 #include "core/estado.h"
 #include "core/mes_abierto.h"
+#include "core/schema.h"
 #include "platform/db/consulta.h"
+#include "platform/os/numero_regional.h"
 #include "platform/report/formato_numero.h"
 #include "platform/report/reporte.h"
 
 #include <QHash>
+#include <cmath>
 
 using namespace reporte;
 
@@ -33,12 +36,18 @@ QString nombreCompleto(const db::Consulta &q)
 
 } // namespace
 
+double SueldoMaximo()
+{
+    return std::pow(10.0, CifrasColumna(QStringLiteral("personal"), QStringLiteral("PER_SUELDO"))) - 1;
+}
+
 double NuevoSueldo(double sueldo, const PedidoReajuste &pedido)
 {
     if (!pedido.porcentaje)
         return pedido.aumentar ? sueldo + double(pedido.pesos) : sueldo - double(pedido.pesos);
     const double cambio = pedido.tasa * sueldo / 100.0;
-    return double(RedondeaPar(pedido.aumentar ? sueldo + cambio : sueldo - cambio));
+    const double nuevo = pedido.aumentar ? sueldo + cambio : sueldo - cambio;
+    return MontoEnRango(nuevo) ? double(RedondeaPar(nuevo)) : nuevo;
 }
 
 ResultadoReajuste EjecutaReajuste(const PedidoReajuste &pedido, const QString &usuario, const QDate &hoy)
@@ -52,6 +61,7 @@ ResultadoReajuste EjecutaReajuste(const PedidoReajuste &pedido, const QString &u
     TransaccionMesAbierto t(mes, {{QStringLiteral("emp"), CarpetaEmpresa()}});
     // Everything is read and checked before the first write.
     QList<Fila> filas;
+    const double maximo = SueldoMaximo();
     {
         db::Consulta q(mes, QStringLiteral("select per_numrut, per_nombre, per_apepat, per_apemat, per_sueldo, "
                                             "sueldo_uf from personal"));
@@ -69,12 +79,15 @@ ResultadoReajuste EjecutaReajuste(const PedidoReajuste &pedido, const QString &u
             const Fila &f = porRut[rut];
             if (f.sueldoUf != 0)
                 continue;
-            if (NuevoSueldo(f.sueldo, pedido) < 0)
+            const double nuevo = NuevoSueldo(f.sueldo, pedido);
+            if (nuevo < 0)
                 r.bajoCero.append(f.nombre);
+            else if (!(nuevo <= maximo))
+                r.sobreMaximo.append(f.nombre);
             filas.append(f);
         }
     }
-    if (!r.bajoCero.isEmpty() || filas.isEmpty())
+    if (!r.bajoCero.isEmpty() || !r.sobreMaximo.isEmpty() || filas.isEmpty())
         return r;
 
     ResultadoReajuste hecho;
@@ -100,7 +113,7 @@ ResultadoReajuste EjecutaReajuste(const PedidoReajuste &pedido, const QString &u
 QString MensajeReajuste(const PedidoReajuste &pedido, const ResultadoReajuste &resultado)
 {
     const QString total = pedido.porcentaje ? FormatoNumero().formatea(resultado.total, QStringLiteral("#,##0"))
-                                            : QString::number(qlonglong(resultado.total));
+                                            : QString::number(EnteroMonto(resultado.total, QStringLiteral("Total del reajuste")));
     return (pedido.aumentar ? QStringLiteral("Se incrementó el sueldo a ") : QStringLiteral("Se disminuyó el sueldo a "))
         + QString::number(resultado.cantidad) + QStringLiteral(" trabajador(es)") + QLatin1Char('\r')
         + QStringLiteral("por un total de: ") + total;

@@ -26,17 +26,25 @@ struct ResultadoReajuste {
     // Employees (name) whose salary would fall below zero; the run then
     // changes nothing.
     QStringList bajoCero;
+    // Employees (name) whose salary would grow past what `PER_SUELDO` keeps
+    // (SueldoMaximo); the run then changes nothing.
+    QStringList sobreMaximo;
 };
 
+// The largest salary `PER_SUELDO` keeps (Numeric(10,0): 9,999,999,999).
+double SueldoMaximo();
+
 // The new salary: a percentage change is rounded to the peso, an exact half
-// to the even peso, so the stored salary stays whole.
+// to the even peso, so the stored salary stays whole. A result beyond any
+// amount of the program is given unrounded, for the caller to refuse.
 double NuevoSueldo(double sueldo, const PedidoReajuste &pedido);
 
 // Runs the readjustment on the working month. The salaries and the log row
 // are written in one transaction; a failure raises db::ErrorBaseDatos and
 // leaves everything as it was, a month closed (here or on another
 // workstation) raises ErrorMesCerrado. When some salary would fall below
-// zero nothing is written and `bajoCero` names them.
+// zero or grow past SueldoMaximo nothing is written and `bajoCero` or
+// `sobreMaximo` names them.
 ResultadoReajuste EjecutaReajuste(const PedidoReajuste &pedido, const QString &usuario,
                                   const QDate &hoy = QDate::currentDate());
 

@@ -15,7 +15,7 @@ QString FormaDecimalCorta(double valor)
     return t == QLatin1String("-0") ? QStringLiteral("0") : t;
 }
 
-NumeroLeido LeeCampoEntrada(const QString &texto, const QString &nombre, bool pesos)
+NumeroLeido LeeCampoEntrada(const QString &texto, const QString &nombre, bool pesos, int cifras)
 {
     QString t = texto.trimmed();
     // The grid's typing leaves the one separator last until the next digit
@@ -29,7 +29,7 @@ NumeroLeido LeeCampoEntrada(const QString &texto, const QString &nombre, bool pe
         cero.estado = NumeroLeido::Valido;
         return cero;
     }
-    return LeeNumeroTecleado(t, pesos ? FormaNumero{nombre, 0, true} : FormaNumero{nombre, -1, false});
+    return LeeNumeroTecleado(t, pesos ? FormaNumero{nombre, 0, true, false, cifras} : FormaNumero{nombre, -1, false, false, cifras});
 }
 
 double LeeValorEntrada(const QString &texto, bool *ok, bool pesos)

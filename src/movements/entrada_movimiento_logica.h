@@ -40,8 +40,9 @@ ResultadoTecla TeclaEnGrilla(TeclasGrilla modo, const QString &textoCampo, QChar
 // two ways is refused, never cut to whole pesos. Hours and days keep their decimals ("1.30", "0,5",
 // "2.500" is 2.5); there a text that is only the separator just typed in the
 // grid ("2.", ",") reads as far as it goes (2, 0). An empty text is 0. What
-// cannot be read is refused naming the field `nombre`.
-NumeroLeido LeeCampoEntrada(const QString &texto, const QString &nombre, bool pesos);
+// cannot be read, or has more whole digits than `cifras` (the column's; 0
+// for the program's ceiling), is refused naming the field `nombre`.
+NumeroLeido LeeCampoEntrada(const QString &texto, const QString &nombre, bool pesos, int cifras = 0);
 // The same, 0 and false in *ok when refused.
 double LeeValorEntrada(const QString &texto, bool *ok = nullptr, bool pesos = false);
 

@@ -6,6 +6,7 @@
 #include "core/mes_abierto.h"
 #include "core/schema.h"
 #include "platform/db/consulta.h"
+#include "platform/os/numero_regional.h"
 
 #include <QDir>
 #include <cmath>
@@ -48,13 +49,36 @@ MontoMovimiento CalculaMontoMovimiento(double Cifra, bool EsPorcentaje, double S
 {
     MontoMovimiento m;
     if (EsPorcentaje) {
-        const long long porcentaje = static_cast<long long>(std::trunc(Cifra));
-        m.MOV_MONTO = RedondeaPar(std::trunc(Sueldo) * double(porcentaje) / 100.0);
+        const long long porcentaje = EnteroMonto(std::trunc(Cifra), QStringLiteral("Porcentaje del movimiento"));
+        const double monto = std::trunc(Sueldo) * double(porcentaje) / 100.0;
+        m.MOV_MONTO = EnteroMonto(MontoEnRango(monto) ? double(RedondeaPar(monto)) : monto, QStringLiteral("Monto del movimiento"));
         m.MOV_PORCEN = porcentaje;
     } else {
-        m.MOV_MONTO = static_cast<long long>(std::trunc(Cifra));
+        m.MOV_MONTO = EnteroMonto(std::trunc(Cifra), QStringLiteral("Monto del movimiento"));
     }
     return m;
+}
+
+double MovimientoMaximo()
+{
+    return std::pow(10.0, CifrasColumna(QStringLiteral("MOVIMIEN"), QStringLiteral("MOV_MONTO"))) - 1;
+}
+
+QString ExcesoMovimiento(const IngresoMovimiento &ingreso, double Sueldo)
+{
+    const FormaNumero pesos;
+    const auto mensaje = [&](const QString &monto) {
+        return QStringLiteral("el monto del movimiento (%1) supera el máximo que se puede guardar (%2); no se grabó.")
+            .arg(monto, TextoNumeroCampo(MovimientoMaximo(), pesos));
+    };
+    try {
+        const MontoMovimiento m = CalculaMontoMovimiento(ingreso.cifra, ingreso.porcentaje, Sueldo);
+        if (std::fabs(double(m.MOV_MONTO)) > MovimientoMaximo())
+            return mensaje(TextoNumeroCampo(double(m.MOV_MONTO), pesos));
+    } catch (const ErrorMontoFueraDeRango &) {
+        return mensaje(QStringLiteral("más de %1 cifras").arg(CifrasMaximas));
+    }
+    return {};
 }
 
 QDate FechaCopiaMovimiento(int Ano, int Mes)
@@ -109,6 +133,8 @@ int GrabaMovimientoEmpleado(const IngresoMovimiento &e, const QString &Rut, doub
     const int ano = estado::Periodo.AnoNum;
     const int primero = estado::Periodo.MesNum;
     const int ultimo = e.hastaMes > 0 ? qMin(qMax(e.hastaMes, primero), 12) : primero;
+    if (const QString exceso = ExcesoMovimiento(e, Sueldo); !exceso.isEmpty())
+        throw db::ErrorBaseDatos(QStringLiteral("RUT %1: %2").arg(Rut.trimmed(), exceso));
     const MontoMovimiento monto = CalculaMontoMovimiento(e.cifra, e.porcentaje, Sueldo);
     db::Consulta q(carpeta);
     int filas = 0;

@@ -24,8 +24,19 @@ struct MontoMovimiento {
 
 // A percentage type takes the figure as a whole percentage of the salary,
 // rounded half to even; any other type stores the figure. The entry field
-// gives whole figures only: it refuses decimals rather than cut them.
+// gives whole figures only: it refuses decimals rather than cut them. A
+// figure or a result beyond any amount of the program raises
+// ErrorMontoFueraDeRango.
 MontoMovimiento CalculaMontoMovimiento(double Cifra, bool EsPorcentaje, double Sueldo);
+
+// The largest amount `MOV_MONTO` keeps (Numeric(6,0): 999,999).
+double MovimientoMaximo();
+
+struct IngresoMovimiento;
+// Why the entry cannot be stored for an employee of salary `Sueldo`: the
+// amount it gives does not fit `MOV_MONTO` ("El monto (1.250.000) supera el
+// máximo de un movimiento (999.999)..."); empty when it fits.
+QString ExcesoMovimiento(const IngresoMovimiento &ingreso, double Sueldo);
 
 // The date rows copied into month Mes of year Ano carry: the 28th, or the
 // 29th in the February of a leap year.
@@ -74,7 +85,9 @@ private:
 // One employee's rows of an entry, inside the caller's transaction on the
 // working month's folder (with MesesCopia of the entry's until-month alive).
 // `Sueldo` is the employee's `PER_SUELDO`, `HorasExtras` the type's
-// HorasExtrasMovimiento. Returns the rows written.
+// HorasExtrasMovimiento. Returns the rows written. An amount that does not
+// fit `MOV_MONTO` (ExcesoMovimiento) raises db::ErrorBaseDatos, so the
+// caller's transaction writes nothing.
 int GrabaMovimientoEmpleado(const IngresoMovimiento &ingreso, const QString &Rut, double Sueldo,
                             const QString &HorasExtras);
 

@@ -3,8 +3,10 @@
 #include "core/aritmetica_pago.h"
 #include "core/textos.h"
 #include "payroll/consultas_pago.h"
+#include "platform/os/numero_regional.h"
 
 #include <cmath>
+#include <limits>
 
 namespace nomina {
 
@@ -22,7 +24,7 @@ QString textoTasa(double v) { return QString::number(v, 'f', 2); }
 // "0,0": whole pesos with "," between thousands.
 QString textoMiles(double v)
 {
-    const long long n = std::llround(v);
+    const long long n = PesosEnteros(std::round(v), QStringLiteral("Un monto de la liquidación"));
     QString digitos = QString::number(n < 0 ? -n : n);
     for (int i = digitos.size() - 3; i > 0; i -= 3)
         digitos.insert(i, QLatin1Char(','));
@@ -207,7 +209,7 @@ QDate FechaTerminoPeriodo(int dia, const RPeriodo &periodo)
 
 double SueldoBaseMinimo(const Empleado &e, const ParametrosMes &p, const QDate &fecha)
 {
-    const double sueldo = static_cast<double>(static_cast<long long>(e.PER_SUELDO.value_or(0)));
+    const double sueldo = static_cast<double>(PesosEnteros(e.PER_SUELDO.value_or(0), QStringLiteral("El sueldo base de ") + e.Identificacion()));
     if (sueldo >= p.SueldoMinimo)
         return sueldo;
     if (!e.PER_FECHAN.isValid() || e.PER_FECHAN.daysTo(fecha) >= 6575)
@@ -381,13 +383,15 @@ HaberesImponibles CalculaHaberesImponibles(const DatosMes &datos, const Parametr
             return;
         double m = 0;
         for (size_t k = desde; k < hasta; ++k) {
-            const double monto = static_cast<double>(static_cast<long long>(e.Movimientos[k].MOV_MONTO.value_or(0)));
+            const long long pesos = PesosEnteros(e.Movimientos[k].MOV_MONTO.value_or(0),
+                                                 tipo->MOV_NOMBRE.trimmed() + QStringLiteral(" de ") + e.Identificacion());
+            const double monto = static_cast<double>(pesos);
             if (empiezaCon(tipo->MOV_IMPO, 'N')) {
                 m -= monto;
                 continue;
             }
             const double v = tipo->MOV_PROPORCIONAL == QLatin1String("S")
-                ? static_cast<double>(MontoPorDiasTrabajados(static_cast<long long>(monto), h.Dias, diasI))
+                ? static_cast<double>(MontoPorDiasTrabajados(pesos, h.Dias, diasI))
                 : monto;
             m += v;
             if (empiezaCon(tipo->MOV_IMPO, 'S'))
@@ -492,7 +496,8 @@ HaberesNoImponibles CalculaHaberesNoImponibles(const DatosMes &datos, const Empl
             return;
         double m = 0;
         for (size_t k = desde; k < hasta; ++k) {
-            const long long monto = static_cast<long long>(e.Movimientos[k].MOV_MONTO.value_or(0));
+            const long long monto = PesosEnteros(e.Movimientos[k].MOV_MONTO.value_or(0),
+                                                 tipo->MOV_NOMBRE.trimmed() + QStringLiteral(" de ") + e.Identificacion());
             m += tipo->MOV_PROPORCIONAL == QLatin1String("S")
                 ? static_cast<double>(MontoPorDiasTrabajados(monto, D, diasI))
                 : static_cast<double>(monto);
@@ -650,7 +655,8 @@ DescuentosPago CalculaDescuentos(const DatosMes &datos, const Empleado &e, const
         if (!okN || !okT)
             throw ErrorCalculoPago(QStringLiteral("La cuota \"%1\" del préstamo %2 del trabajador %3 no es válida.")
                                        .arg(c.DET_CUOTA, QString::number(c.DET_NUMERO), e.Identificacion()));
-        const double monto = static_cast<double>(static_cast<long long>(c.DET_MONTO));
+        const double monto = static_cast<double>(PesosEnteros(
+            c.DET_MONTO, QStringLiteral("La cuota del préstamo %1 de ").arg(c.DET_NUMERO) + e.Identificacion()));
         d.Prestamos += monto;
         agrega(lineas, TipoLinea::CuotaPrestamo,
                QStringLiteral("PRESTAMO %1 CUOTA Nro%2 / %3")
@@ -680,7 +686,8 @@ DescuentosPago CalculaDescuentos(const DatosMes &datos, const Empleado &e, const
             return;
         double s = 0;
         for (size_t k = desde; k < hasta; ++k)
-            s += static_cast<double>(static_cast<long long>(e.Movimientos[k].MOV_MONTO.value_or(0)));
+            s += static_cast<double>(PesosEnteros(e.Movimientos[k].MOV_MONTO.value_or(0),
+                                                  tipo->MOV_NOMBRE.trimmed() + QStringLiteral(" de ") + e.Identificacion()));
         d.OtrosDescuentos += s;
         agrega(lineas, TipoLinea::MovimientoDescuento, tipo->MOV_NOMBRE, s, codigo);
     });
@@ -749,7 +756,29 @@ DescuentosPago CalculaDescuentos(const DatosMes &datos, const Empleado &e, const
 
 // ---------------------------------------------------------------- whole
 
+namespace {
+
+PagoEmpleado calculaPago(const DatosMes &datos, const Empleado &e, const QDate &fechaPeriodo);
+
+} // namespace
+
 PagoEmpleado CalculaPago(const DatosMes &datos, const Empleado &e, const QDate &fechaPeriodo)
+{
+    // An amount beyond any of the program (a damaged row) stops the
+    // calculation of this employee with words for the clerk, wherever in the
+    // rules it was met.
+    try {
+        return calculaPago(datos, e, fechaPeriodo);
+    } catch (const ErrorMontoFueraDeRango &) {
+        throw ErrorCalculoPago(QStringLiteral("No se puede calcular el pago de %1: un monto supera el máximo que el programa "
+                                              "puede llevar (%2 pesos); revise su sueldo, sus movimientos y sus préstamos.")
+                                   .arg(e.Identificacion(), TextoNumeroCampo(MontoMaximo, FormaNumero{})));
+    }
+}
+
+namespace {
+
+PagoEmpleado calculaPago(const DatosMes &datos, const Empleado &e, const QDate &fechaPeriodo)
 {
     if (!datos.Parametros.HayFila)
         throw ErrorCalculoPago(QStringLiteral("No existen parámetros para el mes de %1 de %2.")
@@ -765,6 +794,8 @@ PagoEmpleado CalculaPago(const DatosMes &datos, const Empleado &e, const QDate &
     r.Liquido = r.TotalImponible + r.TotalNoImponible - r.TotalDescuentos;
     return r;
 }
+
+} // namespace
 
 std::vector<PagoEmpleado> CalculaPagoMes(const DatosMes &datos, const QDate &fechaPeriodo)
 {
@@ -789,7 +820,11 @@ double ImponibleMesAnterior(const DatosMes &actual, const DatosMes *anterior, co
         if (previo && !TieneInasistenciaMotivo01(*previo)) {
             // Only the minimum wage and its factor are the previous month's.
             ParametrosMes p = actual.Parametros;
-            p.SueldoMinimo = static_cast<int>(anterior->Parametros.SulMinimoFijos);
+            const double minimo = anterior->Parametros.SulMinimoFijos;
+            if (!(std::fabs(minimo) <= std::numeric_limits<int>::max()))
+                throw ErrorCalculoPago(QStringLiteral("El sueldo mínimo del mes anterior (%1) no es un sueldo posible.")
+                                           .arg(QString::number(minimo, 'g', 17)));
+            p.SueldoMinimo = static_cast<int>(minimo);
             p.FactorMinimo = anterior->Parametros.FacMinimoFijos;
             return redondea(CalculaHaberesImponibles(*anterior, p, *previo, fechaPeriodo).TotalImponible);
         }

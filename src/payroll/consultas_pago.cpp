@@ -71,7 +71,7 @@ double HorasSemanales(const Empleado &e)
 double ValorHora(const Empleado &e)
 {
     if (e.PER_VALHOR > 0)
-        return static_cast<double>(static_cast<long long>(e.PER_VALHOR) / 4);
+        return static_cast<double>(PesosEnteros(e.PER_VALHOR, QStringLiteral("El valor hora de ") + e.Identificacion()) / 4);
     return e.PER_SUELDO.value_or(0) / 30 * 7 / HorasSemanales(e);
 }
 

@@ -1,10 +1,12 @@
 #include "payroll/corrida_liquidaciones.h"
 
 #include "platform/db/consulta.h"
+#include "platform/os/numero_regional.h"
 
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 
 namespace liquidaciones {
 
@@ -98,7 +100,7 @@ QHash<QString, Visible> leeVisibles(const QString &carpetaMes, const QString &ca
     const int iSeccion = q.indiceCampo(QStringLiteral("PER_SECCION"));
     auto texto = [&](int i) {
         const QVariant v = i < 0 ? QVariant() : q.valor(i);
-        if (v.typeId() == QMetaType::Double && v.toDouble() == double(qint64(v.toDouble())))
+        if (v.typeId() == QMetaType::Double && MontoEnRango(v.toDouble()) && v.toDouble() == std::trunc(v.toDouble()))
             return QString::number(qint64(v.toDouble()));
         return v.isNull() ? QString() : v.toString();
     };

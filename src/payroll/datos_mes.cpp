@@ -5,9 +5,11 @@
 #include "core/textos.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
+#include "platform/os/numero_regional.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <cmath>
 
 namespace nomina {
 
@@ -45,7 +47,7 @@ public:
             return {};
         if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
             const double d = v.toDouble();
-            if (d == static_cast<double>(static_cast<long long>(d)))
+            if (MontoEnRango(d) && d == std::trunc(d))
                 return QString::number(static_cast<long long>(d));
         }
         return v.toString();
@@ -175,6 +177,15 @@ ConfiguracionPago cargaConfiguracion(const CarpetasMes &c)
 }
 
 } // namespace
+
+long long PesosEnteros(double monto, const QString &que)
+{
+    try {
+        return EnteroMonto(monto, que);
+    } catch (const ErrorMontoFueraDeRango &e) {
+        throw ErrorCalculoPago(e.texto);
+    }
+}
 
 QString Empleado::Identificacion() const
 {
@@ -535,7 +546,13 @@ DatosMes CargaDatosMes(const CarpetasMes &c, const RPeriodo &periodo, bool param
         const QString seccion = QStringLiteral("TRABAJADORES");
         for (const QString &rut : aportes.claves(seccion))
             if (Empleado *e = empleado(rut))
-                e->AporteFijoSeguroEmpleador = aportes.valor(seccion, rut, QStringLiteral("0")).trimmed().toLongLong();
+            {
+                // A value no whole number of pesos holds reads as none, as a
+                // text that is no number already does.
+                bool ok = false;
+                const long long valor = aportes.valor(seccion, rut, QStringLiteral("0")).trimmed().toLongLong(&ok);
+                e->AporteFijoSeguroEmpleador = ok && MontoEnRango(double(valor)) ? valor : 0;
+            }
     }
     return d;
 }

@@ -26,6 +26,12 @@ public:
     QString texto;
 };
 
+// An amount of the pay calculation as a whole number, cut toward zero (a
+// caller that rounds rounds first). One beyond any amount of the program (a
+// damaged row) stops the calculation with ErrorCalculoPago naming `que`,
+// where a cast would give any value at all.
+long long PesosEnteros(double monto, const QString &que);
+
 // One income-tax bracket, limits and rebate in UTM.
 struct TramoImpuesto {
     double Desde = 0;   // UTMDn

@@ -5,6 +5,7 @@
 #include "payroll/pago_liquidos.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
+#include "platform/os/numero_regional.h"
 
 #include <QDir>
 #include <algorithm>
@@ -30,7 +31,7 @@ std::optional<long long> valorDe(const QString &texto)
     t.remove(QLatin1Char(',')).remove(QLatin1Char(' '));
     bool ok = false;
     const long long v = t.toLongLong(&ok);
-    return ok ? std::optional<long long>(v) : std::nullopt;
+    return ok && MontoEnRango(double(v)) ? std::optional<long long>(v) : std::nullopt;
 }
 
 QString monto(double valor) { return FormatoNumero().formatea(valor, QStringLiteral(",0")); }
@@ -301,7 +302,7 @@ std::optional<DocumentoPreparado> DesgloceNuevo(const nomina::DatosMes &datos, c
     std::vector<const LiquidoEmpleado *> negativos;
     GeneradorReporte gen(rep);
     for (const LiquidoEmpleado &f : liquidos.Filas) {
-        const long long liquido = std::llround(f.Liquido);
+        const long long liquido = nomina::PesosEnteros(std::round(f.Liquido), QStringLiteral("El líquido de ") + f.Nombre);
         if (liquido < 0) {
             negativos.push_back(&f);
             continue;
@@ -374,7 +375,7 @@ std::optional<DocumentoPreparado> DesgloceNuevo(const nomina::DatosMes &datos, c
         neg.campo(QStringLiteral("QrlLiquido"), xLiquido, 0, wLiquido, 4).tamano(7).derecha();
         double totalNegativos = 0;
         for (const LiquidoEmpleado *f : negativos) {
-            const long long liquido = std::llround(f->Liquido);
+            const long long liquido = nomina::PesosEnteros(std::round(f->Liquido), QStringLiteral("El líquido de ") + f->Nombre);
             neg[QStringLiteral("nombre")] = f->Nombre;
             neg[QStringLiteral("rut")] = f->Rut;
             neg[QStringLiteral("QrlLiquido")] = monto(double(liquido));

@@ -90,7 +90,8 @@ std::optional<DocumentoPreparado> ListaBancos(const nomina::DatosMes &datos, con
     // transfers are ordered from, as the cash breakdown and the cheques do.
     std::vector<LiquidoEmpleado> depositos, sinDeposito;
     for (const LiquidoEmpleado &f : liquidos.Filas)
-        (std::llround(f.Liquido) > 0 ? depositos : sinDeposito).push_back(f);
+        (nomina::PesosEnteros(std::round(f.Liquido), QStringLiteral("El líquido de ") + f.Nombre) > 0 ? depositos : sinDeposito)
+            .push_back(f);
     const std::vector<GrupoBanco> grupos = AgrupaPorBanco(depositos);
     if (grupos.empty() && sinDeposito.empty())
         return std::nullopt;

@@ -102,6 +102,8 @@ private slots:
     void columnasExactas_data();
     void columnasExactas();
     void columnasTablaSinDistinguirMayusculas();
+    void cifrasDeColumna_data();
+    void cifrasDeColumna();
     void segundaVezNoCambiaNada();
     void soloCreaLasQueFaltan();
     void textosDeEstado_data();
@@ -220,6 +222,34 @@ void TestSchema::columnasTablaSinDistinguirMayusculas()
     QCOMPARE(todas.size(), 28);
     const QStringList minusculas = enOrden(todas);
     QCOMPARE(QSet<QString>(minusculas.begin(), minusculas.end()).size(), 28);
+}
+
+// A number field takes the whole digits its column keeps: a salary typed
+// with twenty digits overflowed every conversion to a whole number.
+void TestSchema::cifrasDeColumna_data()
+{
+    QTest::addColumn<QString>("tabla");
+    QTest::addColumn<QString>("columna");
+    QTest::addColumn<int>("cifras");
+    QTest::newRow("sueldo Numeric(10,0)") << "personal" << "PER_SUELDO" << 10;
+    QTest::newRow("movimiento Numeric(6,0)") << "movimien" << "mov_monto" << 6;
+    QTest::newRow("préstamo Numeric(7,0)") << "PRESTAMO" << "PRE_MONTO" << 7;
+    QTest::newRow("sin escala Numeric(9)") << "personal" << "APORTE_SEG_DESEMPLEO" << 9;
+    QTest::newRow("decimales Numeric(6,2)") << "personal" << "SUELDO_UF" << 4;
+    QTest::newRow("mayúsculas NUMERIC(10,2)") << "fijos" << "SEG_DESEMPLEO" << 8;
+    QTest::newRow("Numeric sin precisión") << "personal" << "AFP_SIS" << 0;
+    QTest::newRow("Integer") << "personal" << "PER_SINCOLA" << 0;
+    QTest::newRow("texto") << "fijos" << "MUTUAL" << 0;
+    QTest::newRow("columna que no existe") << "personal" << "PER_NADA" << 0;
+    QTest::newRow("tabla que no existe") << "nada" << "PER_SUELDO" << 0;
+}
+
+void TestSchema::cifrasDeColumna()
+{
+    QFETCH(QString, tabla);
+    QFETCH(QString, columna);
+    QFETCH(int, cifras);
+    QCOMPARE(CifrasColumna(tabla, columna), cifras);
 }
 
 void TestSchema::segundaVezNoCambiaNada()

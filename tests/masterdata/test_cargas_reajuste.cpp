@@ -55,6 +55,8 @@ private slots:
     void reajusta_data();
     void reajusta();
     void disminucionBajoCeroNoCambiaNada();
+    void sueldoSobreSuColumnaNoCambiaNada_data();
+    void sueldoSobreSuColumnaNoCambiaNada();
     void historicoSumaLasCorridas();
     void cargasPrimerFilaYBorradoDeTodas();
     void escriturasDelMesCerrado_data();
@@ -142,6 +144,49 @@ void TestCargasReajuste::disminucionBajoCeroNoCambiaNada()
     const auto uf = reajuste::EjecutaReajuste({true, false, 1000, 0, {"44444444-4"}}, "MARIA");
     QCOMPARE(uf.cantidad, 0);
     QCOMPARE(filasReajuste(), 0);
+}
+
+// A salary never grows past what `PER_SUELDO` keeps (9,999,999,999): the
+// whole run is refused naming the employees, and nothing is written. A rate
+// so large that the new salary passes any amount of the program is refused
+// the same way, never rounded through an overflowing conversion.
+void TestCargasReajuste::sueldoSobreSuColumnaNoCambiaNada_data()
+{
+    QTest::addColumn<bool>("porcentaje");
+    QTest::addColumn<long long>("pesos");
+    QTest::addColumn<double>("tasa");
+    QTest::addColumn<QStringList>("sobreMaximo");
+    QTest::addColumn<double>("sueldoAna");   // ANA's salary afterwards
+    const QStringList ana{"ANA ROJAS DIAZ"};
+    // 250,000 + 9,999,749,999 is the column's largest salary exactly.
+    QTest::newRow("pesos hasta el máximo") << false << 9999749999LL << 0.0 << QStringList() << 9999999999.0;
+    QTest::newRow("pesos un peso más") << false << 9999750000LL << 0.0 << ana << 250000.0;
+    QTest::newRow("pesos de 10 cifras") << false << 9999999999LL << 0.0 << ana << 250000.0;
+    // 250,000 x 40,000 = 10,000,000,000: eleven digits.
+    QTest::newRow("porcentaje a 11 cifras") << true << 0LL << 3999900.0 << ana << 250000.0;
+    QTest::newRow("porcentaje de 15 cifras") << true << 0LL << 999999999999999.0 << ana << 250000.0;
+}
+
+void TestCargasReajuste::sueldoSobreSuColumnaNoCambiaNada()
+{
+    QFETCH(bool, porcentaje);
+    QFETCH(long long, pesos);
+    QFETCH(double, tasa);
+    QFETCH(QStringList, sobreMaximo);
+    QFETCH(double, sueldoAna);
+    QCOMPARE(reajuste::SueldoMaximo(), 9999999999.0);
+    const QStringList antes = fotoDelMes();
+    const auto r = reajuste::EjecutaReajuste({true, porcentaje, pesos, tasa, {"11111111-1"}}, "MARIA");
+    QCOMPARE(r.sobreMaximo, sobreMaximo);
+    QVERIFY(r.bajoCero.isEmpty());
+    QCOMPARE(columnaPersonal("11111111-1", "PER_SUELDO").toDouble(), sueldoAna);
+    if (sobreMaximo.isEmpty()) {
+        QCOMPARE(r.cantidad, 1);
+        QCOMPARE(filasReajuste(), 1);
+    } else {
+        QCOMPARE(r.cantidad, 0);
+        QCOMPARE(fotoDelMes(), antes);
+    }
 }
 
 void TestCargasReajuste::historicoSumaLasCorridas()

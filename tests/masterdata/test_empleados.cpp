@@ -223,6 +223,16 @@ private slots:
         // A decimal comma in a whole-peso field is refused, never dropped (6505).
         QTest::newRow("decimales en pesos") << Ajuste([](ValoresEditor &v) { v.sueldo = "650,5"; })
                                             << "El valor ingresado en \"S. Base Mensual\" no admite decimales." << 1 << "EdSueldo";
+        // The salary takes what its column keeps; no amount takes more than
+        // fifteen digits, which a double keeps exactly.
+        QTest::newRow("sueldo de 11 cifras") << Ajuste([](ValoresEditor &v) { v.sueldo = "12345678901"; })
+                                             << "El valor ingresado en \"S. Base Mensual\" (12345678901) es demasiado grande: "
+                                                "admite hasta 10 cifras (9.999.999.999)."
+                                             << 1 << "EdSueldo";
+        QTest::newRow("colación de 19 cifras") << Ajuste([](ValoresEditor &v) { v.colacion = "1234567890123456789"; })
+                                               << "El valor ingresado en \"Colación\" (1234567890123456789) es demasiado grande: "
+                                                  "admite hasta 15 cifras (999.999.999.999.999)."
+                                               << -1 << "";
         // "1,500" is thousands as the grids show amounts; "1,50" can only be
         // a fraction, refused and never cut to 1.
         QTest::newRow("coma sin grupo de miles") << Ajuste([](ValoresEditor &v) { v.apv[0].depositos = "1,50"; })

@@ -105,6 +105,8 @@ private slots:
     void horasExtrasMuestraNombresEnteros();
     void anticipoVariasFilasGrabaCero();
     void anticipoTecleadoEnGrilla();
+    void montoRechazadoEnGrillaQuedaEscrito_data();
+    void montoRechazadoEnGrillaQuedaEscrito();
     void mesCerradoDeshabilitaIngreso();
     void falloEnVariosNoDejaNada();
     void eliminaFilaDetalle();
@@ -254,7 +256,7 @@ void TestAsistencia::montoTecleadoEnEntradas_data()
         QTest::addRow("%s 12,000", p) << p << "12,000" << 12000.0 << "";
         QTest::addRow("%s 150,000", p) << p << "150,000" << 150000.0 << "";
         QTest::addRow("%s 12,500", p) << p << "12,500" << 12500.0 << "";
-        QTest::addRow("%s 1,234,567", p) << p << "1,234,567" << 1234567.0 << "";
+        QTest::addRow("%s 999,999", p) << p << "999,999" << 999999.0 << "";
         QTest::addRow("%s 12.000", p) << p << "12.000" << 12000.0 << "";
         QTest::addRow("%s 12.500", p) << p << "12.500" << 12500.0 << "";
         QTest::addRow("%s 12500", p) << p << "12500" << 12500.0 << "";
@@ -266,6 +268,22 @@ void TestAsistencia::montoTecleadoEnEntradas_data()
         QTest::addRow("%s 0.5", p) << p << "0.5" << -1.0 << decimales;
         QTest::addRow("%s letter", p) << p << "12a" << -1.0 << "\"Ingrese Monto\" (12a) no es un número válido.";
     }
+    // Each amount column's own width: an advance is Numeric(7,0), a movement
+    // Numeric(6,0).
+    // Nineteen digits do not fit the field: what it keeps of them is refused.
+    QTest::newRow("anticipos 1,234,567") << "anticipos" << "1,234,567" << 1234567.0 << "";
+    QTest::newRow("anticipos 12345678") << "anticipos" << "12345678" << -1.0
+                                        << "El valor ingresado en \"Ingrese Monto\" (12345678) es demasiado grande: "
+                                           "admite hasta 7 cifras (9.999.999).";
+    QTest::newRow("anticipos 19 cifras") << "anticipos" << "1234567890123456789" << -1.0
+                                         << "El valor ingresado en \"Ingrese Monto\" (123456789) es demasiado grande: "
+                                            "admite hasta 7 cifras (9.999.999).";
+    QTest::newRow("movimientos 19 cifras") << "movimientos" << "1234567890123456789" << -1.0
+                                           << "El valor ingresado en \"Ingrese Monto\" (1234567890) es demasiado grande: "
+                                              "admite hasta 6 cifras (999.999).";
+    QTest::newRow("movimientos 1,234,567") << "movimientos" << "1,234,567" << -1.0
+                                           << "El valor ingresado en \"Ingrese Monto\" (1,234,567) es demasiado grande: "
+                                              "admite hasta 6 cifras (999.999).";
     QTest::newRow("absences 12,500") << "inasistencias" << "12,500" << 12.5 << "";
     QTest::newRow("absences 37.850,25") << "inasistencias" << "37.850,25" << -1.0 << "(37.850,) no es un número válido.";
     QTest::newRow("absences 12.500") << "inasistencias" << "12.500" << 12.5 << "";
@@ -324,13 +342,63 @@ void TestAsistencia::montoTecleadoEnEntradas()
         QCOMPARE(v->rutActual(), QString("22222222-2"));
         // An amount refused stays as typed for the clerk to correct.
         if (pantalla == "anticipos" || pantalla == "movimientos")
-            QCOMPARE(c->text(), texto);
+            QCOMPARE(c->text(), texto.left(c->maxLength()));
     } else {
         QVERIFY2(e.mensajes().mostrados.isEmpty(), qPrintable(e.mensajes().ultimo()));
         QCOMPARE(f.size(), 1);
         QCOMPARE(f.first().first().toDouble(), guardado);
         QCOMPARE(v->rutActual(), QString("11111111-1"));
     }
+}
+
+// An amount typed straight into the employee grid and refused at Enter
+// stays in the amount box as typed, as when it is typed in the box: it was
+// replaced by "0" and the clerk had to type it again from memory.
+void TestAsistencia::montoRechazadoEnGrillaQuedaEscrito_data()
+{
+    QTest::addColumn<QString>("pantalla");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("rechazo");
+    const QString decimales = QStringLiteral("El valor ingresado en \"Ingrese Monto\" no admite decimales.");
+    for (const char *p : {"anticipos", "movimientos"}) {
+        QTest::addRow("%s 12,5", p) << p << "12,5" << decimales;
+        QTest::addRow("%s 37.850,25", p) << p << "37.850,25" << decimales;
+    }
+    QTest::newRow("movimientos 1.000.000") << "movimientos" << "1.000.000"
+                                           << "El valor ingresado en \"Ingrese Monto\" (1.000.000) es demasiado grande: "
+                                              "admite hasta 6 cifras (999.999).";
+}
+
+void TestAsistencia::montoRechazadoEnGrillaQuedaEscrito()
+{
+    QFETCH(QString, pantalla);
+    QFETCH(QString, texto);
+    QFETCH(QString, rechazo);
+    EntornoPrueba e;
+    preparaMes(e, tresEmpleados());
+    std::unique_ptr<EntradaMovimiento> v;
+    if (pantalla == "anticipos") {
+        v = std::make_unique<TFrmIngAnticipos>();
+    } else {
+        TipoMovimiento bono;
+        bono.codigo = "05";
+        bono.nombre = "BONO";
+        bono.tipo = "IMPONIBLE";
+        v = std::make_unique<Tfrmingimpnoimpdesc>(bono, "Imponibles", true);
+    }
+    v->show();
+    QVERIFY(QTest::qWaitForWindowExposed(v.get()));
+    QLineEdit *monto = v->campo(0);
+    monto->clear();
+    v->grilla()->setFocus();
+    QTest::keyClicks(v->grilla(), texto);
+    QCOMPARE(monto->text(), texto);
+    QTest::keyClick(v->grilla(), Qt::Key_Return);
+    QCOMPARE(e.mensajes().ultimo(), rechazo);
+    QCOMPARE(monto->text(), texto);
+    QVERIFY(monto->hasFocus());
+    QCOMPARE(v->rutActual(), QString("22222222-2"));
+    QCOMPARE(filas(pantalla == "anticipos" ? "select * from anticipo" : "select * from movimien").size(), 0);
 }
 
 // Amounts typed one after the other, Enter after each: the "0" left in the

@@ -53,6 +53,8 @@ private slots:
     void unoConCeroNoGrabaVariosSi();
     void dosIngresosDosFilasSumadas();
     void porcentajeSobreElSueldoDeCadaUno();
+    void montoSobreSuColumna_data();
+    void montoSobreSuColumna();
     void fechaTopeEnElMesDeTrabajo();
     void fechaTopeEnMesesPosteriores();
     void mesHastaRechazado();
@@ -160,6 +162,47 @@ void TestMovimientosMes::porcentajeSobreElSueldoDeCadaUno()
     QCOMPARE(f.at(1).monto, 20000.0);
     // A type without the overtime flag's value stores it empty.
     QVERIFY(f.at(0).hrs.isEmpty());
+}
+
+// A movement keeps what `MOV_MONTO` keeps (Numeric(6,0)): a percentage of
+// a large salary that gives more is refused naming the amount, and the whole
+// entry writes nothing; a figure beyond any amount is refused the same way,
+// never wrapped by a conversion to a whole number.
+void TestMovimientosMes::montoSobreSuColumna_data()
+{
+    QTest::addColumn<double>("cifra");
+    QTest::addColumn<bool>("porcentaje");
+    QTest::addColumn<QString>("exceso");   // empty: it fits
+    const QString pre = QStringLiteral("el monto del movimiento (");
+    const QString post = QStringLiteral(") supera el máximo que se puede guardar (999.999); no se grabó.");
+    // 30 % of 3,333,330 is 999,999; 31 % is 1,033,332.
+    QTest::newRow("porcentaje hasta el máximo") << 30.0 << true << QString();
+    QTest::newRow("porcentaje sobre el máximo") << 31.0 << true << pre + "1.033.332" + post;
+    QTest::newRow("porcentaje de 19 cifras") << 1e18 << true << pre + "más de 15 cifras" + post;
+    QTest::newRow("monto hasta el máximo") << 999999.0 << false << QString();
+    QTest::newRow("monto de 7 cifras") << 1000000.0 << false << pre + "1.000.000" + post;
+    QTest::newRow("monto de 20 cifras") << 1e19 << false << pre + "más de 15 cifras" + post;
+}
+
+void TestMovimientosMes::montoSobreSuColumna()
+{
+    QFETCH(double, cifra);
+    QFETCH(bool, porcentaje);
+    QFETCH(QString, exceso);
+    EmpresaMovimientos e;
+    e.tipo("07", "COMISION", "IMPONIBLE", porcentaje, false, "");
+    e.trabajador("01111111-1", "ARAYA", 100000);
+    e.trabajador("02222222-2", "BRAVO", 3333330);
+    const IngresoMovimiento ingreso = entrada({"01111111-1", "02222222-2"}, "07", cifra, 0, porcentaje);
+    QCOMPARE(MovimientoMaximo(), 999999.0);
+    QCOMPARE(ExcesoMovimiento(ingreso, 3333330), exceso);
+    if (exceso.isEmpty()) {
+        QCOMPARE(GrabaMovimientos(ingreso), 2);
+        QCOMPARE(filas(e.mes).at(1).monto, 999999.0);
+    } else {
+        QVERIFY_THROWS_EXCEPTION(db::ErrorBaseDatos, GrabaMovimientos(ingreso));
+        QVERIFY(filas(e.mes).isEmpty());
+    }
 }
 
 void TestMovimientosMes::fechaTopeEnElMesDeTrabajo()

@@ -605,6 +605,19 @@ void TestCalculoPago::errores_data()
     QTest::newRow("cuota de prestamo ilegible")
         << Ajuste([](DatosMes &, Empleado &e, QDate &) { e.Cuotas = {{1, "3/12", "04/2004", 1000}}; })
         << "La cuota \"3/12\"";
+    // A damaged row stops the calculation naming the amount, where the cast
+    // to a whole number gave any value at all.
+    const QString maximo = QStringLiteral("supera el máximo que el programa puede llevar (999.999.999.999.999 pesos)");
+    QTest::newRow("sueldo de 20 cifras")
+        << Ajuste([](DatosMes &, Empleado &e, QDate &) { e.PER_SUELDO = 1e19; })
+        << "No se puede calcular el pago de PEREZ SOTO JUAN (01234567-8): un monto " + maximo
+               + "; revise su sueldo, sus movimientos y sus préstamos.";
+    QTest::newRow("movimiento de 20 cifras")
+        << Ajuste([](DatosMes &, Empleado &e, QDate &) { e.Movimientos = {movimiento("10", 1e19)}; })
+        << "de PEREZ SOTO JUAN (01234567-8): el monto " + maximo;
+    QTest::newRow("cuota de 20 cifras")
+        << Ajuste([](DatosMes &, Empleado &e, QDate &) { e.Cuotas = {{1, "01/12", "04/2004", -1e19}}; })
+        << "La cuota del préstamo 1 de PEREZ SOTO JUAN (01234567-8): el monto " + maximo;
 }
 
 void TestCalculoPago::errores()

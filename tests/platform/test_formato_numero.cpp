@@ -2,6 +2,7 @@
 #include "platform/report/formato_numero.h"
 
 #include <QtTest>
+#include <limits>
 
 using reporte::FormatoNumero;
 
@@ -13,6 +14,10 @@ private slots:
     void noDependeDelLocale();
     void numeroTecleado_data();
     void numeroTecleado();
+    void techoDeCifras_data();
+    void techoDeCifras();
+    void enteroMonto_data();
+    void enteroMonto();
     void numeroEnCampo_data();
     void numeroEnCampo();
 };
@@ -168,6 +173,99 @@ void TestFormatoNumero::numeroTecleado()
     QCOMPARE(int(l.estado), estado);
     QCOMPARE(l.valor, valor);
     QCOMPARE(l.motivo, motivo);
+}
+
+// A number has a ceiling: fifteen significant digits, which a double keeps
+// exactly, and no more whole digits than the field's column keeps. Values
+// are compared by their exact text: a fuzzy comparison of doubles would take
+// ...992 for ...993.
+void TestFormatoNumero::techoDeCifras_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<int>("decimales");
+    QTest::addColumn<int>("cifras");
+    QTest::addColumn<QString>("leido");
+    QTest::addColumn<QString>("motivo");
+    const QString pre = QStringLiteral("El valor ingresado en \"Monto\" ");
+    const QString quince = QStringLiteral("es demasiado grande: admite hasta 15 cifras (999.999.999.999.999).");
+    QTest::newRow("19 cifras") << "1234567890123456789" << 0 << 0 << ""
+                               << pre + "(1234567890123456789) " + quince;
+    QTest::newRow("30 cifras con miles") << "123.456.789.012.345.678.901.234.567.890" << 0 << 0 << ""
+                                         << pre + "(123.456.789.012.345.678.901.234.567.890) " + quince;
+    QTest::newRow("2^53 + 1 no se lee como 2^53") << "9007199254740993" << 0 << 0 << ""
+                                                  << pre + "(9007199254740993) " + quince;
+    QTest::newRow("16 cifras en una tasa") << "1234567890123456" << -1 << 0 << ""
+                                           << pre + "(1234567890123456) es demasiado grande: admite hasta 15 cifras "
+                                                    "antes de los decimales.";
+    QTest::newRow("15 cifras exactas") << "999999999999999" << 0 << 0 << "999999999999999" << "";
+    QTest::newRow("15 cifras con miles") << "123.456.789.012.345" << 0 << 0 << "123456789012345" << "";
+    QTest::newRow("ceros a la izquierda no cuentan") << "0000000000000000000123" << 0 << 0 << "123" << "";
+    QTest::newRow("15 significativas con decimales") << "12345678901234.5" << -1 << 0 << "12345678901234.5" << "";
+    QTest::newRow("16 significativas con decimales")
+        << "12345678901234,56" << -1 << 0 << "" << pre + "(12345678901234,56) tiene más de 15 cifras y no se puede guardar exacto.";
+    // The column's own width: a loan is Numeric(7,0), a salary Numeric(10,0),
+    // a salary in UF Numeric(6,2).
+    QTest::newRow("préstamo al máximo") << "9.999.999" << 0 << 7 << "9999999" << "";
+    QTest::newRow("préstamo de 8 cifras") << "10.000.000" << 0 << 7 << ""
+                                          << pre + "(10.000.000) es demasiado grande: admite hasta 7 cifras (9.999.999).";
+    QTest::newRow("sueldo de 11 cifras") << "12345678901" << 0 << 10 << ""
+                                         << pre + "(12345678901) es demasiado grande: admite hasta 10 cifras (9.999.999.999).";
+    QTest::newRow("negativo de 8 cifras") << "-12,345,678" << 0 << 7 << ""
+                                          << pre + "(-12,345,678) es demasiado grande: admite hasta 7 cifras (9.999.999).";
+    QTest::newRow("UF al máximo") << "9.999,99" << 2 << 4 << "9999.99" << "";
+    QTest::newRow("UF de 5 cifras") << "12345,5" << 2 << 4 << ""
+                                    << pre + "(12345,5) es demasiado grande: admite hasta 4 cifras antes de los decimales.";
+    QTest::newRow("una cifra") << "10" << 0 << 1 << "" << pre + "(10) es demasiado grande: admite hasta 1 cifra (9).";
+    QTest::newRow("columna más ancha que el techo") << "1234567890123456" << 0 << 18 << "" << pre + "(1234567890123456) " + quince;
+}
+
+void TestFormatoNumero::techoDeCifras()
+{
+    QFETCH(QString, texto);
+    QFETCH(int, decimales);
+    QFETCH(int, cifras);
+    QFETCH(QString, leido);
+    QFETCH(QString, motivo);
+    FormaNumero forma{QStringLiteral("Monto"), decimales, true, true};
+    forma.cifras = cifras;
+    const NumeroLeido l = LeeNumeroTecleado(texto, forma);
+    QCOMPARE(l.motivo, motivo);
+    QCOMPARE(l.valido(), !leido.isEmpty());
+    if (l.valido())
+        QCOMPARE(TextoNumeroPlano(l.valor), leido);
+}
+
+// Every conversion of an amount to a whole number checks its range instead
+// of wrapping: 1e19 pesos cast to a whole number gave -9,223,372,036,854,775,808.
+void TestFormatoNumero::enteroMonto_data()
+{
+    QTest::addColumn<double>("valor");
+    QTest::addColumn<bool>("cabe");
+    QTest::addColumn<qlonglong>("entero");
+    QTest::newRow("máximo") << MontoMaximo << true << 999999999999999LL;
+    QTest::newRow("mínimo") << -MontoMaximo << true << -999999999999999LL;
+    QTest::newRow("se corta hacia cero") << -1234.9 << true << -1234LL;
+    QTest::newRow("uno más que el máximo") << MontoMaximo + 1 << false << 0LL;
+    QTest::newRow("1e19") << 1e19 << false << 0LL;
+    QTest::newRow("-1e300") << -1e300 << false << 0LL;
+    QTest::newRow("infinito") << std::numeric_limits<double>::infinity() << false << 0LL;
+    QTest::newRow("no es número") << std::numeric_limits<double>::quiet_NaN() << false << 0LL;
+}
+
+void TestFormatoNumero::enteroMonto()
+{
+    QFETCH(double, valor);
+    QFETCH(bool, cabe);
+    QFETCH(qlonglong, entero);
+    QCOMPARE(MontoEnRango(valor), cabe);
+    try {
+        QCOMPARE(EnteroMonto(valor, QStringLiteral("Sueldo base de PÉREZ")), entero);
+        QVERIFY(cabe);
+    } catch (const ErrorMontoFueraDeRango &e) {
+        QVERIFY(!cabe);
+        QCOMPARE(e.texto, QStringLiteral("Sueldo base de PÉREZ: el monto supera el máximo que el programa puede "
+                                         "llevar (999.999.999.999.999 pesos)."));
+    }
 }
 
 void TestFormatoNumero::numeroEnCampo_data()

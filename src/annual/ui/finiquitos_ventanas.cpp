@@ -40,6 +40,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <cmath>
 
 using namespace finiquitos;
 
@@ -73,7 +74,7 @@ QLineEdit *texto(QWidget *padre, const QString &nombre, int largo)
 
 long long monto(const EditMonto *e)
 {
-    return qRound64(e->valor());
+    return EnteroMonto(std::round(e->valor()), e->forma().nombre);
 }
 
 } // namespace

@@ -597,6 +597,8 @@ TFrm_Datos_Cert_Atrasado::TFrm_Datos_Cert_Atrasado(int mes, const QString &rut, 
         auto *fila = new QHBoxLayout;
         auto *l = new QLabel(c.first, this);
         l->setMinimumWidth(90);
+        // An amount refused is named by its caption.
+        c.second->setAccessibleName(c.first);
         fila->addWidget(l);
         fila->addWidget(c.second);
         raiz->addLayout(fila);

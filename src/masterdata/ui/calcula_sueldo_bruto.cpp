@@ -151,7 +151,8 @@ void TFrmCalSueldoBruto::CuEdLiquidoExit()
     if (!leido.valido() || liquido <= 0)
         return;
     try {
-        const sueldo_bruto::ResultadoSueldoBruto r = sueldo_bruto::CalculaSueldoBruto(*m_mes, m_modelo, (long long)liquido);
+        const sueldo_bruto::ResultadoSueldoBruto r = sueldo_bruto::CalculaSueldoBruto(*m_mes, m_modelo,
+                                                                                         EnteroMonto(liquido, QStringLiteral("Sueldo Líquido")));
         if (!r.ok) {
             Mensaje(r.mensaje);
             return;

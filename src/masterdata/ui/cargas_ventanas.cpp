@@ -217,7 +217,7 @@ void TFormaEdCargas::BtnAceptarClick()
     }
     if (!CompruebaCampoNumerico(edtvalor))
         return;
-    const long long valor = static_cast<long long>(edtvalor->valor());
+    const long long valor = EnteroMonto(edtvalor->valor(), QStringLiteral("Valor Total Cargas"));
     if (valor == 0) {
         Aviso(QStringLiteral("Debe ingresar valor cargas"));
         edtvalor->setFocus();

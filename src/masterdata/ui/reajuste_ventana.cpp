@@ -4,6 +4,7 @@
 #include "core/estado.h"
 #include "core/mensajes.h"
 #include "core/mes_abierto.h"
+#include "core/schema.h"
 #include "masterdata/reajuste.h"
 #include "masterdata/ui/dialogo_modal.h"
 #include "platform/db/consulta.h"
@@ -99,7 +100,12 @@ TFrmReajuste::TFrmReajuste(QWidget *parent) : QDialog(parent)
     RbPorcentaje = new QRadioButton(QStringLiteral("Porcentaje"), grupo2);
     RbPorcentaje->setObjectName(QStringLiteral("RbPorcentaje"));
     RbPesos->setChecked(true);
-    CuedPesos = new EditMonto(grupo2);
+    // The amount added to or taken from a salary is at most what the salary
+    // column keeps; a longer one is refused by the field's name.
+    FormaNumero pesos;
+    pesos.nombre = QStringLiteral("Pesos");
+    pesos.cifras = CifrasColumna(QStringLiteral("personal"), QStringLiteral("PER_SUELDO"));
+    CuedPesos = new EditMonto(pesos, grupo2);
     CuedPesos->setObjectName(QStringLiteral("CuedPesos"));
     CuedPesos->fijaValor(0);
     // The rate is read by the one number reader: "3,5" is three and a half
@@ -221,7 +227,8 @@ void TFrmReajuste::BitBtn1Click()
     reajuste::PedidoReajuste pedido;
     pedido.aumentar = RbAumentar->isChecked();
     pedido.porcentaje = RbPorcentaje->isChecked();
-    pedido.pesos = qRound64(CuedPesos->valor());
+    // Whole pesos within the salary column's digits: the reader saw to both.
+    pedido.pesos = EnteroMonto(CuedPesos->valor(), QStringLiteral("Pesos"));
     pedido.tasa = CuEdPorcen->valor();
     for (const QModelIndex &i : filas)
         pedido.ruts.append(rutFila(i.row()));
@@ -240,6 +247,13 @@ void TFrmReajuste::BitBtn1Click()
     }
     if (!r.bajoCero.isEmpty()) {
         MensajeError(QStringLiteral("El reajuste dejaría bajo cero el sueldo base de: ") + r.bajoCero.join(QStringLiteral(", ")),
+                     QStringLiteral("No se reajustó ningún trabajador."));
+        return;
+    }
+    if (!r.sobreMaximo.isEmpty()) {
+        MensajeError(QStringLiteral("El reajuste dejaría el sueldo base sobre el máximo que se puede guardar (%1) a: ")
+                             .arg(TextoNumeroCampo(reajuste::SueldoMaximo(), FormaNumero{}))
+                         + r.sobreMaximo.join(QStringLiteral(", ")),
                      QStringLiteral("No se reajustó ningún trabajador."));
         return;
     }

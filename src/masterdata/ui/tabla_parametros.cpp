@@ -54,10 +54,10 @@ QLabel *etiqueta(const QString &texto, QWidget *padre) { return new QLabel(texto
 
 // A stored rate shown with two decimals; a text that is not a number is
 // shown as it is, for the clerk to correct.
-QString dosDecimales(const QString &texto)
+QString dosDecimales(const QString &texto, const QString &campo)
 {
-    const NumeroLeido l = LeeNumeroTecleado(texto, {QString(), -1, false});
-    return l.valido() ? TextoNumeroCampo(l.valor, {QString(), 2, false}) : texto;
+    const NumeroLeido l = LeeNumeroTecleado(texto, {campo, -1, false});
+    return l.valido() ? TextoNumeroCampo(l.valor, {campo, 2, false}) : texto;
 }
 
 } // namespace
@@ -668,12 +668,12 @@ void Tfrmtablaparametros::muestraValores(const ValoresParametros &v)
     EdMonto1->setText(v.asigFami);
     EdMaxImp->setText(v.impoMax);
     EdMaxSalud->setText(v.salud);
-    EdTopeSegCes->setText(dosDecimales(v.topeSegCes));
+    EdTopeSegCes->setText(dosDecimales(v.topeSegCes, EdTopeSegCes->accessibleName()));
     EdApvHasta->setText(v.topeApvHasta);
     ChkSemanaCorrida->setChecked(v.semanaCorrida);
     EdDiasFestivos->setText(v.diasFestivos);
     EdDiasFestivos->setEnabled(v.semanaCorrida);
-    EdCasaPart->setText(dosDecimales(v.cotCasaPart));
+    EdCasaPart->setText(dosDecimales(v.cotCasaPart, EdCasaPart->accessibleName()));
     EdFacHorae->setText(v.facHorae);
 
     m_grilla.v = v.v;
@@ -806,9 +806,9 @@ namespace {
 
 // Whether a rate field holds no rate: blank, zero, or a text that is not a
 // number (its own check refuses it when the table is saved).
-bool leeCero(const QString &texto)
+bool leeCero(const QLineEdit *campo)
 {
-    const NumeroLeido l = LeeNumeroTecleado(texto, FormaNumero{QString(), -1, false});
+    const NumeroLeido l = LeeNumeroTecleado(campo->text(), FormaNumero{campo->accessibleName(), -1, false});
     return !l.valido() || l.valor == 0;
 }
 
@@ -826,7 +826,7 @@ void pintaCampos(const QList<QLineEdit *> &campos, bool activo)
 
 void Tfrmtablaparametros::actualizaGrupoCaja(bool borra)
 {
-    const bool afiliada = !leeCero(EdV[5]->text());
+    const bool afiliada = !leeCero(EdV[5]);
     GrpCaja->setEnabled(afiliada);
     pintaCampos({EdNomCaja, EdNumCaja, EdCodCaja}, afiliada);
     if (!afiliada && borra) {
@@ -838,7 +838,7 @@ void Tfrmtablaparametros::actualizaGrupoCaja(bool borra)
 
 void Tfrmtablaparametros::actualizaGrupoMutual(bool borra)
 {
-    const bool afiliada = !leeCero(EdV[6]->text());
+    const bool afiliada = !leeCero(EdV[6]);
     GrpMutual->setEnabled(afiliada);
     pintaCampos({EdNomMutual, EdNumMutual, EdCodMutual}, afiliada);
     if (!afiliada && borra) {

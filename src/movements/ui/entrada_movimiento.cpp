@@ -179,7 +179,10 @@ void EntradaMovimiento::construye()
         const CampoEntrada &c = m_def.campos[i];
         auto *titulo = new QLabel(c.titulo, this);
         titulo->setObjectName(QStringLiteral("LbCampo%1").arg(i));
-        QLineEdit *e = c.miles ? new EditMonto(this) : new QLineEdit(this);
+        QLineEdit *e = c.miles ? new EditMonto(FormaNumero{QString(c.titulo).replace(QLatin1Char('\n'), QLatin1Char(' ')), 0,
+                                                           true, false, c.cifras},
+                                               this)
+                               : new QLineEdit(this);
         e->setObjectName(c.nombre);
         // Room for the regional thousands in pesos ("1.234.567" in seven digits).
         e->setMaxLength(c.pesos || c.miles ? c.largoMaximo + (c.largoMaximo - 1) / 3 : c.largoMaximo);
@@ -507,7 +510,7 @@ NumeroLeido EntradaMovimiento::lecturaCampo(int i) const
     const CampoEntrada c = m_def.campos.value(i);
     // Named as its caption reads now ("Ingrese %" for a percentage type).
     const QString nombre = m_titulosCampo.at(i)->text().replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return LeeCampoEntrada(m_campos.at(i)->text(), nombre, c.miles || c.pesos);
+    return LeeCampoEntrada(m_campos.at(i)->text(), nombre, c.miles || c.pesos, c.cifras);
 }
 
 QList<double> EntradaMovimiento::valores() const
@@ -574,23 +577,23 @@ int EntradaMovimiento::grabaLote(const QStringList &ruts, int campo, bool varios
     return grabadas;
 }
 
-void EntradaMovimiento::registraValor(int campo)
+bool EntradaMovimiento::registraValor(int campo)
 {
     if (m_mesCerrado || campo < 0 || campo >= m_campos.size())
-        return;
+        return true;
     // A value that cannot be read is never written as another number.
     if (!compruebaValores())
-        return;
+        return false;
     const QStringList seleccion = rutsSeleccionados();
     if (m_def.antesDeGrabar && !m_def.antesDeGrabar(contexto(filaActual(), campo, seleccion.size() != 1))) {
         recalculaTotalMes();
-        return;
+        return true;
     }
     if (seleccion.size() == 1) {
         m_grilla->selectionModel()->clearSelection();
         const int fila = filaActual();
         if (fila < 0)
-            return;
+            return true;
         const ContextoGrabacion prueba = contexto(fila, campo, false);
         const bool pasa = m_def.prueba ? m_def.prueba(prueba) : prueba.valor() > 0;
         const int grabadas = pasa ? grabaLote({prueba.rut}, campo, false) : 0;
@@ -599,7 +602,7 @@ void EntradaMovimiento::registraValor(int campo)
         if (grabadas < 0) {
             if (!m_mesCerrado)
                 m_campos[campo]->setFocus();
-            return;
+            return false;
         }
         const bool grabo = grabadas > 0;
         int siguiente = fila;
@@ -616,13 +619,14 @@ void EntradaMovimiento::registraValor(int campo)
     } else {
         // Nothing saved: the value and the chosen rows stay.
         if (!seleccion.isEmpty() && grabaLote(seleccion, campo, true) < 0)
-            return;
+            return false;
         refresca();
         m_grilla->selectionModel()->clearSelection();
         seleccionaCursor();
         m_grilla->setFocus();
     }
     recalculaTotalMes();
+    return true;
 }
 
 void EntradaMovimiento::teclaGrilla(QChar tecla)
@@ -635,7 +639,10 @@ void EntradaMovimiento::teclaGrilla(QChar tecla)
         if (!m_def.enterEnGrilla || m_campos.isEmpty())
             return;
         seleccionaCursor();
-        registraValor(0);
+        // A refused or unsaved amount stays in the amount box as typed, with
+        // the focus there, as when Enter is pressed in the box itself.
+        if (!registraValor(0))
+            return;
         m_grilla->setFocus();
         if (!m_mesCerrado)
             m_campos[0]->setText(QStringLiteral("0"));

@@ -63,6 +63,9 @@ struct CampoEntrada {
     // Whole pesos without the amount field's look: read as an amount field is
     // ("100.000" is a hundred thousand; decimals are refused, never cut).
     bool pesos = false;
+    // The whole digits the column keeps (CifrasColumna); a longer amount is
+    // refused by the field's caption. 0: only the program's ceiling.
+    int cifras = 0;
 };
 
 // A column of the detail grid.
@@ -147,8 +150,10 @@ public:
     // again after a report or dialog of theirs closes.
     void activa();
 
-    // Enter in value field `campo`.
-    void registraValor(int campo = 0);
+    // Enter in value field `campo`. False when what was typed still waits in
+    // the field: refused by the number reader (the focus is then on the
+    // field) or not saved.
+    bool registraValor(int campo = 0);
     // A key typed in the employee grid (Esc closes, Enter records).
     void teclaGrilla(QChar tecla);
     void marcarTodo();     // "&Marcar Todo"

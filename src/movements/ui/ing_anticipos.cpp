@@ -3,6 +3,7 @@
 #include "core/carpetas.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
+#include "core/schema.h"
 #include "core/ui/ventana_centro_costo.h"
 #include "movements/anticipos.h"
 #include "movements/ui/graficos_asistencia.h"
@@ -19,7 +20,8 @@ DefinicionEntrada TFrmIngAnticipos::definicionAnticipos()
     d.caption = QStringLiteral("Anticipos");
     d.titulo = QStringLiteral("ANTICIPOS");
     d.contextoAyuda = 110;
-    d.campos = {{QStringLiteral("Ed_Monto"), QStringLiteral("Ingrese Monto"), QStringLiteral("ANT_MONTO"), 7, false, true}};
+    d.campos = {{QStringLiteral("Ed_Monto"), QStringLiteral("Ingrese Monto"), QStringLiteral("ANT_MONTO"), 7, false, true,
+                 CifrasColumna(QStringLiteral("anticipo"), QStringLiteral("ANT_MONTO"))}};
     d.teclas = TeclasGrilla::Digitos;
     d.graba = [](const ContextoGrabacion &c) {
         GrabaAnticipo(c.carpeta, c.rut, c.fecha, c.valor());

@@ -5,6 +5,7 @@
 #include "core/estado.h"
 #include "core/mensajes.h"
 #include "core/mes_abierto.h"
+#include "core/schema.h"
 #include "core/textos.h"
 #include "masterdata/ui/dialogo_modal.h"
 #include "movements/movimientos_mes.h"
@@ -209,7 +210,8 @@ DefinicionEntrada definicionIngreso(const std::shared_ptr<EstadoIngresoMovimient
     d.caption = QStringLiteral("Ingreso de Haberes y Descuentos");
     d.titulo = QStringLiteral("INGRESO ") + pestana.toUpper();
     d.contextoAyuda = ayudaDe(pestana);
-    d.campos = {{QStringLiteral("EdMonto"), QStringLiteral("Ingrese Monto"), QStringLiteral("MOV_MONTO"), 8, true}};
+    d.campos = {{QStringLiteral("EdMonto"), QStringLiteral("Ingrese Monto"), QStringLiteral("MOV_MONTO"), 8, true, false,
+                 CifrasColumna(QStringLiteral("MOVIMIEN"), QStringLiteral("MOV_MONTO"))}};
     d.teclas = TeclasGrilla::Digitos;
 
     std::weak_ptr<EstadoIngresoMovimiento> debil = estado;
@@ -247,7 +249,19 @@ DefinicionEntrada definicionIngreso(const std::shared_ptr<EstadoIngresoMovimient
         ingreso.cifra = c.valor();
         ingreso.fecha = c.fecha;
         ingreso.hastaMes = e->meses ? e->meses->hastaMes() : 0;
-        GrabaMovimientoEmpleado(ingreso, c.rut, c.empleado.value(QStringLiteral("PER_SUELDO")).toDouble(), e->horasExtras);
+        const double sueldo = c.empleado.value(QStringLiteral("PER_SUELDO")).toDouble();
+        // A percentage of a large salary may give more than the movement's
+        // column keeps: that employee is told apart and the others recorded.
+        if (const QString exceso = ExcesoMovimiento(ingreso, sueldo); !exceso.isEmpty()) {
+            const QString nombre = (c.empleado.value(QStringLiteral("PER_NOMBRE")).toString() + QLatin1Char(' ')
+                                    + c.empleado.value(QStringLiteral("PER_APEPAT")).toString() + QLatin1Char(' ')
+                                    + c.empleado.value(QStringLiteral("PER_APEMAT")).toString())
+                                       .simplified();
+            if (c.despues)
+                c.despues->append([nombre, exceso] { MensajeError(nombre + QStringLiteral(": ") + exceso); });
+            return false;
+        }
+        GrabaMovimientoEmpleado(ingreso, c.rut, sueldo, e->horasExtras);
         // The until-month lasts for this Enter only.
         if (c.despues)
             c.despues->append([debil] {

@@ -38,6 +38,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 
@@ -211,7 +212,8 @@ Prestamo TFormaPrestamos::prestamoActual(bool *hay) const
     p.PER_NUMRUT = m_modelo->valor(f, QStringLiteral("PER_NUMRUT")).toString().trimmed();
     p.PER_NOMBRE = m_modelo->valor(f, QStringLiteral("PER_NOMBRE")).toString().trimmed();
     p.PRE_NUMERO = m_modelo->valor(f, QStringLiteral("PRE_NUMERO")).toInt();
-    p.PRE_MONTO = m_modelo->valor(f, QStringLiteral("PRE_MONTO")).toLongLong();
+    p.PRE_MONTO = EnteroMonto(std::round(m_modelo->valor(f, QStringLiteral("PRE_MONTO")).toDouble()),
+                              QStringLiteral("Monto del préstamo de ") + p.PER_NOMBRE);
     p.PRE_GLOSA = m_modelo->valor(f, QStringLiteral("PRE_GLOSA")).toString().trimmed();
     *hay = true;
     return p;
@@ -324,7 +326,10 @@ TFormaEdPrestamos::TFormaEdPrestamos(const QString &rut, int numero, QWidget *pa
     EdGlosa->setObjectName(QStringLiteral("EdGlosa"));
     EdGlosa->setMaxLength(AnchoColumna(QStringLiteral("PRESTAMO"), QStringLiteral("PRE_GLOSA")));
     mayusculas(EdGlosa);
-    EdMonto = new EditMonto(FormaNumero{QStringLiteral("Monto")}, this);
+    // The amount lent is at most what its column keeps, as the texts beside it.
+    EdMonto = new EditMonto(FormaNumero{QStringLiteral("Monto"), 0, true, false,
+                                        CifrasColumna(QStringLiteral("PRESTAMO"), QStringLiteral("PRE_MONTO"))},
+                            this);
     EdMonto->setObjectName(QStringLiteral("EdMonto"));
     EdMonto->setMaxLength(11);
     EdCuotas = soloDigitos(this, "EdCuotas", 2);
@@ -540,7 +545,7 @@ void TFormaEdPrestamos::Btn_AceptarClick()
     d.fecha = EdFecha->date();
     d.glosa = EdGlosa->text();
     d.nombreCorto = EdNombreCorto->text();
-    d.monto = static_cast<long long>(EdMonto->valor());
+    d.monto = EnteroMonto(EdMonto->valor(), QStringLiteral("Monto"));
     d.cuotas = EdCuotas->text().toInt();
     d.mesDesde = EdMes->text().toInt();
     d.anoDesde = EdAno->text().size() == 4 ? EdAno->text().toInt() : 0;
@@ -647,6 +652,8 @@ void Tfrmdetallepretamos::carga()
         const QStringList valores = {c.DET_CUOTA, c.DET_FECHA, QString::number(c.DET_MONTO), c.DET_PAGADO};
         for (int col = 0; col < valores.size(); ++col)
             grddetalle->setItem(f, col, new QTableWidgetItem(valores.at(col)));
+        // The instalment's amount as stored, not read back from its text.
+        grddetalle->item(f, 2)->setData(Qt::UserRole, c.DET_MONTO);
         (c.DET_PAGADO == QLatin1String("SI") ? pagado : saldo) += double(c.DET_MONTO);
     }
     LblPagado->setText(textoMonto(pagado));
@@ -671,7 +678,7 @@ void Tfrmdetallepretamos::grddetalleDblClick()
     if (f < 0 || !grddetalle->item(f, 0))
         return;
     const QString cuota = grddetalle->item(f, 0)->text();
-    TFrmDetPrest dialogo(grddetalle->item(f, 1)->text(), grddetalle->item(f, 2)->text().toLongLong(), this);
+    TFrmDetPrest dialogo(grddetalle->item(f, 1)->text(), grddetalle->item(f, 2)->data(Qt::UserRole).toLongLong(), this);
     if (mesCerrado())
         dialogo.soloLectura();
     dialogo.graba = [this, cuota](const QString &periodo, long long monto) {
@@ -698,7 +705,9 @@ TFrmDetPrest::TFrmDetPrest(const QString &periodo, long long monto, QWidget *par
     EdPeriodo = new EditMascara(QStringLiteral("00/0000"), this);
     EdPeriodo->setObjectName(QStringLiteral("EdPeriodo"));
     EdPeriodo->setText(periodo);
-    EdMonto = new EditMonto(FormaNumero{QStringLiteral("Monto Cuota")}, this);
+    EdMonto = new EditMonto(FormaNumero{QStringLiteral("Monto Cuota"), 0, true, false,
+                                        CifrasColumna(QStringLiteral("DETPREST"), QStringLiteral("DET_MONTO"))},
+                            this);
     EdMonto->setObjectName(QStringLiteral("EdMonto"));
     EdMonto->fijaValor(double(monto));
     BtnAceptar = boton(this, "BtnAceptar", QStringLiteral("&Aceptar"));
@@ -747,7 +756,7 @@ void TFrmDetPrest::BtnAceptarClick()
     }
     if (!CompruebaCampoNumerico(EdMonto))
         return;
-    const long long monto = static_cast<long long>(EdMonto->valor());
+    const long long monto = EnteroMonto(EdMonto->valor(), QStringLiteral("Monto Cuota"));
     if (graba) {
         try {
             graba(PeriodoPrestamo(mes, ano), monto);

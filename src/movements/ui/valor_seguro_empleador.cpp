@@ -86,7 +86,7 @@ void TFrmValorSeguroEmpleador::Btn_AceptarClick()
     // An unreadable value is refused by the field's name, never stored as 0.
     if (!CompruebaCampoNumerico(m_valor))
         return;
-    const long long valor = static_cast<long long>(m_valor->valor());
+    const long long valor = EnteroMonto(m_valor->valor(), m_valor->forma().nombre);
     if (!GrabaValorSeguroEmpleador(CarpetaMes(), RutTrabajador, valor)) {
         MensajeError(QStringLiteral("El RUT del trabajador no puede guardarse en el archivo COT_EMPLEADOR.INI; "
                                     "no se grabó el valor."));

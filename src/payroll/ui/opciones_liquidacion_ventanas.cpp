@@ -278,6 +278,8 @@ TFrmConfigPagina::TFrmConfigPagina(Modo modo, QWidget *parent) : QDialog(parent)
         e->setValidator(new QIntValidator(0, 999, e));
         e->setText(QString::number(archivo.leeEntero(seccion, QString::fromLatin1(c.clave), c.defecto)));
         e->setProperty("clave", QString::fromLatin1(c.clave));
+        // Named as its caption, so that whatever reads it names the margin.
+        e->setAccessibleName(QStringLiteral("Margen ") + QString::fromUtf8(c.texto).remove(QLatin1Char('&')));
         auto *fila = new QHBoxLayout;
         fila->addWidget(e);
         // The up-down buttons move by 10 between 0 and 100; typing allows up to 999.
@@ -292,7 +294,7 @@ TFrmConfigPagina::TFrmConfigPagina(Modo modo, QWidget *parent) : QDialog(parent)
             b->setFixedSize(18, 11);
             b->setFocusPolicy(Qt::NoFocus);
             connect(b, &QToolButton::clicked, e, [this, e, sube] {
-                const NumeroLeido l = LeeNumeroTecleado(e->text(), {});
+                const NumeroLeido l = LeeNumeroTecleado(e->text(), FormaNumero{e->accessibleName(), 0, false});
                 e->setText(QString::number(std::clamp(int(l.valor) + (sube ? 10 : -10), 0, 100)));
                 m_cambios->marca();
             });
@@ -331,7 +333,7 @@ void TFrmConfigPagina::AceptarClick()
     // Every margin is checked before any is written.
     QList<int> margenes;
     for (QLineEdit *e : m_margenes) {
-        const NumeroLeido l = LeeNumeroTecleado(e->text(), {});
+        const NumeroLeido l = LeeNumeroTecleado(e->text(), FormaNumero{e->accessibleName(), 0, false});
         margenes << int(l.valor);
         if (!l.valido()) {
             MensajeError(QStringLiteral("Debe ingresar los cuatro márgenes en milímetros."));

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <QMutex>
 #include <QSqlDriver>
@@ -19,6 +20,9 @@
 namespace db {
 
 namespace {
+
+// 2^63: the first magnitude a long long cannot hold.
+constexpr double LimiteEntero = 9223372036854775808.0;
 
 QString g_nombreSesion;
 QMutex g_mutex;
@@ -458,7 +462,9 @@ QString Consulta::texto(const QString &c) const
     if (v.typeId() == QMetaType::Double) {
         // Numeric columns read as text print like the old engine: no ".0".
         const double d = v.toDouble();
-        if (d == static_cast<double>(static_cast<long long>(d)))
+        // Only a value a whole number can hold is compared as one: the cast
+        // of a larger one (a damaged row) has no defined result.
+        if (std::fabs(d) < LimiteEntero && d == static_cast<double>(static_cast<long long>(d)))
             return QString::number(static_cast<long long>(d));
     }
     return v.toString();
@@ -476,7 +482,12 @@ double Consulta::numero(const QString &c) const
 
 long long Consulta::entero(const QString &c) const
 {
-    return static_cast<long long>(numero(c));
+    const double d = numero(c);
+    // A stored number no whole number holds (a damaged row) is refused by
+    // its column's name, where a cast would give any value at all.
+    if (!(std::fabs(d) < LimiteEntero))
+        throw ErrorBaseDatos(QStringLiteral("El campo %1 guarda un número demasiado grande para leerlo como entero.").arg(c));
+    return static_cast<long long>(d);
 }
 
 QDate Consulta::fecha(const QString &c) const

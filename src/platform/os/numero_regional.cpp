@@ -36,6 +36,38 @@ QString conMiles(QString enteros)
     return enteros;
 }
 
+QString sinCerosIzquierda(QString cifras)
+{
+    while (cifras.startsWith(QLatin1Char('0')))
+        cifras.remove(0, 1);
+    return cifras;
+}
+
+// The ceiling of a number: no more whole digits than the field's column
+// keeps, and no more significant digits than a double keeps exactly, so that
+// what is stored is what was typed. Empty when the number fits.
+QString excedeCifras(const QString &enteros, QString fraccion, const FormaNumero &forma, const QString &escrito)
+{
+    const int limite = forma.cifras > 0 ? qMin(forma.cifras, CifrasMaximas) : CifrasMaximas;
+    const QString cifrasEnteras = sinCerosIzquierda(enteros);
+    if (cifrasEnteras.size() > limite) {
+        const QString cuantas = limite == 1 ? QStringLiteral("1 cifra") : QStringLiteral("%1 cifras").arg(limite);
+        if (forma.decimales != 0)
+            return QStringLiteral("(%1) es demasiado grande: admite hasta %2 antes de los decimales.").arg(escrito, cuantas);
+        FormaNumero pesos = forma;
+        pesos.decimales = 0;
+        return QStringLiteral("(%1) es demasiado grande: admite hasta %2 (%3).")
+            .arg(escrito, cuantas, TextoNumeroCampo(std::pow(10.0, limite) - 1, pesos));
+    }
+    while (fraccion.endsWith(QLatin1Char('0')))
+        fraccion.chop(1);
+    const qsizetype significativas =
+        cifrasEnteras.isEmpty() ? sinCerosIzquierda(fraccion).size() : cifrasEnteras.size() + fraccion.size();
+    if (significativas > CifrasMaximas)
+        return QStringLiteral("(%1) tiene más de %2 cifras y no se puede guardar exacto.").arg(escrito).arg(CifrasMaximas);
+    return {};
+}
+
 NumeroLeido valido(double valor, bool negativo)
 {
     NumeroLeido r;
@@ -72,6 +104,8 @@ NumeroLeido leePesos(const QString &t, const QString &escrito, const FormaNumero
     } else {
         return rechazo(forma, QStringLiteral("(%1) no es un número válido.").arg(escrito));
     }
+    if (const QString exceso = excedeCifras(cifras, QString(), forma, escrito); !exceso.isEmpty())
+        return rechazo(forma, exceso);
     bool ok = false;
     const double valor = cifras.toDouble(&ok);
     if (!ok || !std::isfinite(valor))
@@ -126,6 +160,8 @@ NumeroLeido LeeNumeroTecleado(const QString &texto, const FormaNumero &forma)
 
     if (forma.decimales >= 0 && decimalesSignificativos(fraccion) > forma.decimales)
         return rechazo(forma, QStringLiteral("admite hasta %1 decimales.").arg(forma.decimales));
+    if (const QString exceso = excedeCifras(enteros, fraccion, forma, texto.trimmed()); !exceso.isEmpty())
+        return rechazo(forma, exceso);
     bool ok = false;
     const double valor = (enteros + (fraccion.isEmpty() ? QString() : QLatin1Char('.') + fraccion)).toDouble(&ok);
     if (!ok || !std::isfinite(valor))
@@ -164,4 +200,31 @@ QString TextoNumeroPlano(double valor)
     if (t == QLatin1String("-0"))
         t = QStringLiteral("0");
     return t;
+}
+
+bool MontoEnRango(double valor)
+{
+    return std::isfinite(valor) && std::fabs(valor) <= MontoMaximo;
+}
+
+namespace {
+
+QString textoFueraDeRango(const QString &que)
+{
+    return QStringLiteral("%1: el monto supera el máximo que el programa puede llevar (%2 pesos).")
+        .arg(que, TextoNumeroCampo(MontoMaximo, FormaNumero{}));
+}
+
+} // namespace
+
+ErrorMontoFueraDeRango::ErrorMontoFueraDeRango(const QString &que)
+    : std::range_error(textoFueraDeRango(que).toStdString()), texto(textoFueraDeRango(que))
+{
+}
+
+long long EnteroMonto(double valor, const QString &que)
+{
+    if (!MontoEnRango(valor))
+        throw ErrorMontoFueraDeRango(que);
+    return static_cast<long long>(valor);
 }

@@ -104,6 +104,8 @@ private slots:
     void contratoMesCerradoYWord();
     void contratoTipoGuardaUnaLinea();
     void reajusteDesdeLaVentana();
+    void reajustePesosFueraDeRango_data();
+    void reajustePesosFueraDeRango();
     void feriadosDesdeLaVentana();
     void mesCerrado_data();
     void mesCerrado();
@@ -476,6 +478,55 @@ void TestVentanasContratos::reajusteDesdeLaVentana()
     QCOMPARE(m_informes.size(), 1);
     QVERIFY(m_informes.first().textos(1).contains("58,333"));
     QVERIFY(m_informes.first().textos(1).contains("9,625"));
+}
+
+// An amount in "Pesos" longer than a salary can be is refused by the
+// field's name before anything is asked, whether it raises or lowers: twenty
+// digits once overflowed to a salary of 9,223,372,036,854,775,807
+// ("Disminuir") and "Aumentar" was refused as below zero. An amount the
+// field takes but the salary cannot is refused for the reason that holds.
+void TestVentanasContratos::reajustePesosFueraDeRango_data()
+{
+    QTest::addColumn<bool>("aumentar");
+    QTest::addColumn<QString>("pesos");
+    QTest::addColumn<bool>("pregunta");   // the confirmation was asked
+    QTest::addColumn<QString>("motivo");
+    const QString largo = QStringLiteral("El valor ingresado en \"Pesos\" (1234567890123456789) es demasiado grande: "
+                                         "admite hasta 10 cifras (9.999.999.999).");
+    QTest::newRow("aumentar 19 cifras") << true << "1234567890123456789" << false << largo;
+    QTest::newRow("disminuir 19 cifras") << false << "1234567890123456789" << false << largo;
+    QTest::newRow("aumentar 2^53 + 1") << true << "9007199254740993" << false
+                                       << "El valor ingresado en \"Pesos\" (9007199254740993) es demasiado grande: "
+                                          "admite hasta 10 cifras (9.999.999.999).";
+    QTest::newRow("aumentar sobre el máximo") << true << "9.999.999.999" << true
+                                              << "El reajuste dejaría el sueldo base sobre el máximo que se puede guardar "
+                                                 "(9.999.999.999) a: ";
+    QTest::newRow("disminuir bajo cero") << false << "9.999.999.999" << true
+                                         << "El reajuste dejaría bajo cero el sueldo base de: ";
+}
+
+void TestVentanasContratos::reajustePesosFueraDeRango()
+{
+    QFETCH(bool, aumentar);
+    QFETCH(QString, pesos);
+    QFETCH(bool, pregunta);
+    QFETCH(QString, motivo);
+    TFrmReajuste v;
+    control<QCheckBox>(&v, "CheckBox1")->setChecked(true);
+    control<QAbstractButton>(&v, aumentar ? "RbAumentar" : "RbDisminuir")->click();
+    control(&v, "CuedPesos")->setText(pesos);
+    pulsa(&v, "BitBtn1");
+    QVERIFY2(mensajes().ultimo().startsWith(motivo), qPrintable(mensajes().ultimo()));
+    QCOMPARE(mensajes().contiene("¿ Está seguro de Reajustar"), pregunta);
+    QCOMPARE(v.sueldoFila(0), 250000.0);
+    QCOMPARE(v.sueldoFila(1), 333335.0);
+    QCOMPARE(columnaPersonal("11111111-1", "PER_SUELDO").toDouble(), 250000.0);
+    db::Consulta q(CarpetaEmpresa(), QStringLiteral("select count(*) as n from reajuste"));
+    q.abre();
+    QCOMPARE(q.entero("n"), 0LL);
+    // What was typed and chosen stays for the clerk to correct.
+    QCOMPARE(control(&v, "CuedPesos")->text(), pesos);
+    QCOMPARE(control<QTableView>(&v, "RxDBGrid1")->selectionModel()->selectedRows().size(), 2);
 }
 
 void TestVentanasContratos::feriadosDesdeLaVentana()

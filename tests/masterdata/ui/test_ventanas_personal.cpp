@@ -830,15 +830,63 @@ private slots:
             campo->setText(QString::fromLatin1(caso.tecleado));
             emit campo->editingFinished();
             w<QPushButton>(&e, "BtnAceptar")->click();
-            const double esperado = decimales ? caso.conDecimales : caso.enPesos;
+            double esperado = decimales ? caso.conDecimales : caso.enPesos;
+            QString refusado = nombre;
+            // 1,234,567 UF make a salary in pesos of eleven digits, more than
+            // the salary's column keeps: refused by the salary's name.
+            if (control == "CuEdSueldoUF" && caso.conDecimales > 1e6) {
+                esperado = -1;
+                refusado = "\"S. Base Mensual\" (24.691.340.000) es demasiado grande";
+            }
             const QString donde = control + " = " + caso.tecleado + ": " + m_entorno->mensajes().ultimo();
             if (esperado < 0) {
                 QVERIFY2(!personal::LeeFilaPersonal(CarpetaMes(), "12345678-5"), qPrintable(donde));
-                QVERIFY2(m_entorno->mensajes().ultimo().contains(nombre), qPrintable(donde));
+                QVERIFY2(m_entorno->mensajes().ultimo().contains(refusado), qPrintable(donde));
             } else {
                 QVERIFY2(personal::LeeFilaPersonal(CarpetaMes(), "12345678-5"), qPrintable(donde));
                 QCOMPARE(columna("12345678-5", campoGuardado).toDouble(), esperado);
             }
+        }
+    }
+
+    // The salary takes what `PER_SUELDO` keeps (Numeric(10,0)): eleven
+    // digits are refused by the field's name, ten are stored as typed.
+    void sueldoMasLargoQueSuColumna_data()
+    {
+        QTest::addColumn<QString>("tecleado");
+        QTest::addColumn<double>("guardado");   // -1: refused
+        QTest::newRow("once cifras") << "12.345.678.901" << -1.0;
+        QTest::newRow("catorce cifras") << "99999999999999" << -1.0;
+        QTest::newRow("diez cifras") << "9.999.999.999" << 9999999999.0;
+    }
+
+    void sueldoMasLargoQueSuColumna()
+    {
+        QFETCH(QString, tecleado);
+        QFETCH(double, guardado);
+        TFormaEdPersonal e;
+        e.carga();
+        e.FormActivate();
+        w(&e, "EdRut")->setText("12345678-5");
+        w(&e, "EdNombres")->setText("JUAN");
+        w(&e, "EdtPaterno")->setText("PEREZ");
+        w(&e, "EdMaterno")->setText("SOTO");
+        w(&e, "MedFecIng")->setText("01/04/2004");
+        auto *afp = w<QComboBox>(&e, "CBoxAfp");
+        afp->setCurrentIndex(afp->findData("01"));
+        e.CBoxAfpClick();
+        w(&e, "EdSueldo")->setText(tecleado);
+        emit w(&e, "EdSueldo")->editingFinished();
+        w<QPushButton>(&e, "BtnAceptar")->click();
+        if (guardado < 0) {
+            QCOMPARE(m_entorno->mensajes().ultimo(),
+                     "El valor ingresado en \"S. Base Mensual\" (" + tecleado
+                         + ") es demasiado grande: admite hasta 10 cifras (9.999.999.999).");
+            QVERIFY(!personal::LeeFilaPersonal(CarpetaMes(), "12345678-5"));
+            QCOMPARE(w(&e, "EdSueldo")->text(), tecleado);
+        } else {
+            QVERIFY2(m_entorno->mensajes().mostrados.isEmpty(), qPrintable(m_entorno->mensajes().ultimo()));
+            QCOMPARE(columna("12345678-5", "PER_SUELDO").toDouble(), guardado);
         }
     }
 

@@ -230,6 +230,14 @@ void TestMovimientosVentanas::montoPrestamoTecleado_data()
     QTest::newRow("plain with cents") << "37850.25" << -1LL << "\"Monto\" no admite decimales.";
     QTest::newRow("mixed marks") << "1.234,567" << -1LL << "\"Monto\" (1.234,567) mezcla";
     QTest::newRow("letter") << "12a" << -1LL << "\"Monto\" (12a) no es un número válido.";
+    // What `PRE_MONTO` keeps (Numeric(7,0)), and no more.
+    QTest::newRow("column's largest") << "9.999.999" << 9999999LL << "";
+    QTest::newRow("eight digits") << "10.000.000" << -1LL
+                                  << "El valor ingresado en \"Monto\" (10.000.000) es demasiado grande: admite hasta 7 cifras "
+                                     "(9.999.999).";
+    // The field keeps eleven characters of them.
+    QTest::newRow("nineteen digits") << "1234567890123456789" << -1LL
+                                     << "\"Monto\" (12345678901) es demasiado grande: admite hasta 7 cifras (9.999.999).";
 }
 
 void TestMovimientosVentanas::montoPrestamoTecleado()
@@ -248,7 +256,7 @@ void TestMovimientosVentanas::montoPrestamoTecleado()
         QVERIFY(e.entorno.mensajes().contiene(aviso));
         QCOMPARE(ed.result(), int(QDialog::Rejected));
         QCOMPARE(SiguienteNumeroPrestamo(e.ano, "02222222-2"), 1);
-        QCOMPARE(ed.EdMonto->text(), texto);
+        QCOMPARE(ed.EdMonto->text(), texto.left(ed.EdMonto->maxLength()));
     } else {
         QCOMPARE(ed.result(), int(QDialog::Accepted));
         QCOMPARE(LeePrestamo(e.ano, "02222222-2", 1).PRE_MONTO, guardado);
@@ -374,13 +382,19 @@ void TestMovimientosVentanas::detalleCambiaUnaCuota()
     QCOMPARE(detalle.LblPagado->text(), QStringLiteral("10,000"));
     QCOMPARE(detalle.LblSaldo->text(), QStringLiteral("20,000"));
 
-    e.alAbrir = [](QDialog &d) {
+    e.alAbrir = [&e](QDialog &d) {
         auto &c = static_cast<TFrmDetPrest &>(d);
         QCOMPARE(c.EdPeriodo->text(), QStringLiteral("05/2004"));
         c.EdPeriodo->setText("13/2004");
         c.BtnAceptar->click();
         QCOMPARE(c.result(), int(QDialog::Rejected));
         c.EdPeriodo->setText("08/2004");
+        // An instalment is kept as `DET_MONTO` keeps it: seven digits at most.
+        c.EdMonto->setText("12.345.678");
+        c.BtnAceptar->click();
+        QCOMPARE(c.result(), int(QDialog::Rejected));
+        QCOMPARE(e.entorno.mensajes().ultimo(), QStringLiteral("El valor ingresado en \"Monto Cuota\" (12.345.678) es "
+                                                               "demasiado grande: admite hasta 7 cifras (9.999.999)."));
         c.EdMonto->setText("12.000");
         c.BtnAceptar->click();
     };
