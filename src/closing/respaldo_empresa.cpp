@@ -959,7 +959,9 @@ QString nombreEnCarpeta(const QString &carpeta, const QString &nombre)
 // Puts into the staged tree every file and folder of the live company that
 // the archive did not bring: the restore writes the archive's files over the
 // company as it is and leaves the rest. A live database comes from a copy
-// taken at one moment; a plain file keeps its date.
+// taken at one moment; one that is not whole stays as it is, byte for byte
+// (a copy through SQLite would turn one cut to a byte into an empty
+// database); a plain file keeps its date.
 void completaConEmpresa(const QString &vivo, const QString &arbol, const std::function<void()> &sigueViva)
 {
     if (!QFileInfo(vivo).isDir())
@@ -988,9 +990,17 @@ void completaConEmpresa(const QString &vivo, const QString &arbol, const std::fu
         }
         if (quedaFuera(info.fileName()))
             continue;
-        if (info.fileName() == QLatin1String(db::NombreArchivoBase)) {
-            db::instantanea(info.absolutePath(), destino);
-        } else {
+        bool tomada = false;
+        if (info.fileName() == QLatin1String(db::NombreArchivoBase) && info.size() > 0 && tamanoDeBaseEntera(info.size())) {
+            try {
+                db::instantanea(info.absolutePath(), destino);
+                tomada = true;
+            } catch (const db::ErrorBaseDatos &e) {
+                if (e.causa != db::ErrorBaseDatos::Causa::Danada)
+                    throw;
+            }
+        }
+        if (!tomada) {
             archivo::CopiaArchivo(entrada, destino);
             fijaFecha(destino, info.lastModified());
         }

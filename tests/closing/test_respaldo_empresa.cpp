@@ -756,6 +756,10 @@ void TestRespaldoEmpresa::recuperaSoloLoQueTraeElRespaldo()
     QDir().mkpath(emp.carpeta + "/Contratos");
     escribe(emp.carpeta + "/Contratos/Modelo.doc", "modelo de hoy");
     escribe(emp.carpeta + "/Contratos/Otro.doc", "otro");
+    // A month database the archive lacks, cut to one byte: it stays as it
+    // is, not turned into an empty database by the copy.
+    const QString cortada = db::archivoBase(e.subcarpeta("Empresa001/Periodo2005/Mes02"));
+    escribe(cortada, "S");
     db::cierraConexiones();
     const auto antes = contenido(emp.carpeta, true);
 
@@ -780,6 +784,7 @@ void TestRespaldoEmpresa::recuperaSoloLoQueTraeElRespaldo()
     db::cierraConexiones();
     QCOMPARE(contenido(emp.carpeta, true), esperado);
     QCOMPARE(valor(emp.mes, "select PER_NOMBRE from personal").toString(), QString("JUAN"));
+    QCOMPARE(lee(cortada), QByteArray("S"));
     QVERIFY(restos(e.carpeta()).isEmpty());
 }
 
