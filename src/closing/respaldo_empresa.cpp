@@ -87,7 +87,7 @@ bool tieneAlgunaDe(const QStringList &tablas, const QList<TablaEsquema> &nivel)
 }
 
 // The company's own database, by its path below the company folder.
-bool esBaseDeEmpresa(const QString &relativa)
+bool esLaBaseDeLaEmpresa(const QString &relativa)
 {
     return relativa.compare(QLatin1String(db::NombreArchivoBase), Qt::CaseInsensitive) == 0;
 }
@@ -107,7 +107,7 @@ QString faltaDeBase(const std::optional<QStringList> &tablas, const QString &rel
                                         QRegularExpression::CaseInsensitiveOption);
     if (!tablas)
         return QStringLiteral("está dañada");
-    if (esBaseDeEmpresa(relativa)) {
+    if (esLaBaseDeLaEmpresa(relativa)) {
         if (!tieneTodas(*tablas, actualiza::TablasDeSiempre(actualiza::Nivel::Empresa)))
             return QStringLiteral("no es la de una empresa");
     } else if (anio.match(relativa).hasMatch()) {
@@ -1112,7 +1112,7 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
         etapa.sigueViva();
         const QString relativa = QDir(arbol).relativeFilePath(base);
         const std::optional<QStringList> tablas = tablasDeCopia(base);
-        if (tablas && tablas->isEmpty() && !esBaseDeEmpresa(relativa)) {
+        if (tablas && tablas->isEmpty() && !esLaBaseDeLaEmpresa(relativa)) {
             if (!QFile::remove(base)) {
                 r.mensaje = nadaRecuperado + QStringLiteral("No se pudo preparar la base de datos %1 del respaldo.")
                                                  .arg(QDir::toNativeSeparators(relativa));
