@@ -324,7 +324,7 @@ ResultadoRun Respalda(const std::vector<ArchivoARespaldar> &archivos, SalidaArch
             r.error = ErrorEscribir;
         }
     }
-    if (op.progreso)
+    if (op.progreso && r.ok())
         op.progreso({}, 100);
     return r;
 }
@@ -420,6 +420,8 @@ public:
         } catch (const Invalido &i) {
             r.error = i.codigo;
             r.motivo = i.motivo;
+            r.cortado = m_cortado;
+            r.entrada = m_leyendo;
         } catch (const FalloDestino &) {
             r.error = ErrorLeerArchivo;
         }
@@ -440,7 +442,8 @@ public:
                 r.lista.push_back(linea);
         }
         r.archivos = m_archivos;
-        if (m_receptor)
+        // A run that failed or was stopped does not show itself complete.
+        if (m_receptor && !r.error && !r.detenido)
             m_receptor->progreso({}, 100);
         return r;
     }
@@ -453,8 +456,10 @@ private:
         size_t hecho = 0;
         while (hecho < n) {
             const size_t k = m_e.lee(d + hecho, n - hecho);
-            if (k == 0)
+            if (k == 0) {
+                m_cortado = true;
                 throw Invalido{ErrorTipoArchivo};
+            }
             hecho += k;
         }
     }
@@ -612,6 +617,7 @@ private:
                 continue;
             }
             cierraActual();
+            m_leyendo = nombre;
             const int32_t fecha = entero();
             if (nombre == kListaArchivos) {
                 m_hayLista = true;
@@ -647,6 +653,8 @@ private:
     std::string m_lista;
     bool m_hayLista = false;
     bool m_detenido = false;
+    bool m_cortado = false;
+    std::string m_leyendo;
     int64_t m_total = 0, m_hecho = 0;
     int m_archivos = 0;
     int m_volumen = 1;

@@ -130,6 +130,11 @@ struct ResultadoLectura : ResultadoRun {
     Cabecera cabecera;
     std::vector<std::string> lista;   // the "FILE:LIST" lines when present
     int archivos = 0;                  // files whose data was delivered whole
+    // A run that failed on the archive's own bytes: whether they ended
+    // before the archive did (a copy cut short), and the stored name of the
+    // last file it began to read.
+    bool cortado = false;
+    std::string entrada;
 };
 
 // An archive never gives more than its header declares: volumes follow one

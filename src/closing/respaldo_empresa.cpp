@@ -1,5 +1,6 @@
 #include "closing/respaldo_empresa.h"
 
+#include "core/actualiza_tablas.h"
 #include "core/carpetas.h"
 #include "core/empresas.h"
 #include "core/linea_fija.h"
@@ -62,10 +63,15 @@ QString desdeArchivo(const std::string &texto)
     return linea_fija::DesdeWindows1252(QByteArray(texto.data(), static_cast<qsizetype>(texto.size())));
 }
 
+// A database's journal, and the super-journal a transaction over several
+// folders leaves beside the first of them ("tablas.sqlite-mj1A2B3C9F0")
+// when it is cut short: SQLite's own files, of no use beside a copy.
 bool esJournal(const QString &nombre)
 {
+    static const QRegularExpression superJournal(QStringLiteral("-mj[0-9a-f]+$"), QRegularExpression::CaseInsensitiveOption);
     const QString n = nombre.toLower();
-    return n.endsWith(QLatin1String("-journal")) || n.endsWith(QLatin1String("-wal")) || n.endsWith(QLatin1String("-shm"));
+    return n.endsWith(QLatin1String("-journal")) || n.endsWith(QLatin1String("-wal")) || n.endsWith(QLatin1String("-shm"))
+        || superJournal.match(n).hasMatch();
 }
 
 bool tieneTabla(const QStringList &tablas, const QString &tabla) { return tablas.contains(tabla, Qt::CaseInsensitive); }
@@ -80,13 +86,20 @@ bool tieneAlgunaDe(const QStringList &tablas, const QList<TablaEsquema> &nivel)
     return std::any_of(nivel.begin(), nivel.end(), [&](const TablaEsquema &t) { return tieneTabla(tablas, t.nombre); });
 }
 
+// The company's own database, by its path below the company folder.
+bool esLaBaseDeLaEmpresa(const QString &relativa)
+{
+    return relativa.compare(QLatin1String(db::NombreArchivoBase), Qt::CaseInsensitive) == 0;
+}
+
 // What is wrong with the database whose tables are `tablas` (none: not a
 // whole database) at `relativa` below a company folder, in words that
 // follow "la base de datos": empty when it is the database of its folder.
-// The company's and a year's hold the tables every version of the program
-// made there first, all together; a month's holds its employees or, for a
-// month ahead of the one worked, only what was entered ahead for it (its
-// movements), and nothing of another level.
+// The company's and a year's hold the tables every layout of the program
+// had there, all together (not those an activation adds to an older
+// company); a month's holds its employees or, for a month ahead of the one
+// worked, only what was entered ahead for it (its movements), and nothing
+// of another level.
 QString faltaDeBase(const std::optional<QStringList> &tablas, const QString &relativa)
 {
     static const QRegularExpression anio(QStringLiteral("^Periodo[0-9]{4}/tablas\\.sqlite$"), QRegularExpression::CaseInsensitiveOption);
@@ -94,11 +107,11 @@ QString faltaDeBase(const std::optional<QStringList> &tablas, const QString &rel
                                         QRegularExpression::CaseInsensitiveOption);
     if (!tablas)
         return QStringLiteral("está dañada");
-    if (relativa.compare(QLatin1String(db::NombreArchivoBase), Qt::CaseInsensitive) == 0) {
-        if (!tieneTodas(*tablas, {QStringLiteral("contrato"), QStringLiteral("finiqui"), QStringLiteral("seccion")}))
+    if (esLaBaseDeLaEmpresa(relativa)) {
+        if (!tieneTodas(*tablas, actualiza::TablasDeSiempre(actualiza::Nivel::Empresa)))
             return QStringLiteral("no es la de una empresa");
     } else if (anio.match(relativa).hasMatch()) {
-        if (!tieneTodas(*tablas, {QStringLiteral("RESANUAL"), QStringLiteral("PRESTAMO"), QStringLiteral("DETPREST")}))
+        if (!tieneTodas(*tablas, actualiza::TablasDeSiempre(actualiza::Nivel::Periodo)))
             return QStringLiteral("no es la de un año");
     } else if (mes.match(relativa).hasMatch()) {
         const bool adelantado = tieneTabla(*tablas, QStringLiteral("MOVIMIEN")) && !tieneAlgunaDe(*tablas, TablasEmpresa())
@@ -120,6 +133,11 @@ std::optional<QStringList> tablasDeCopia(const QString &archivo)
         return QStringList();
     return db::tablasArchivoBase(archivo);
 }
+
+// SQLite writes a database in whole pages of at least 512 bytes; a file of
+// another size was cut. SQLite itself reads a file of one byte as an empty
+// database, and a copy of it would be taken for one never written.
+bool tamanoDeBaseEntera(qint64 tamano) { return tamano % 512 == 0; }
 
 class FuenteArchivo : public FuenteBytes {
 public:
@@ -261,6 +279,15 @@ private:
 // the clerk's next work).
 constexpr qint64 ReservaDisco = 16 * 1024 * 1024;
 
+// The free bytes of the disk that holds `carpeta`; -1 when unknown.
+qint64 espacioLibre(const QString &carpeta)
+{
+    if (PruebaEspacioLibre)
+        return PruebaEspacioLibre(carpeta);
+    const QStorageInfo disco(carpeta);
+    return disco.isValid() ? disco.bytesAvailable() : -1;
+}
+
 // Gives a file the date it had: what the archive stored, or the live file's.
 void fijaFecha(const QString &ruta, const QDateTime &fecha)
 {
@@ -321,8 +348,7 @@ public:
 
     void cabecera(const Cabecera &c) override
     {
-        const QStorageInfo disco(QFileInfo(m_raiz).absolutePath());
-        const qint64 libre = disco.bytesAvailable();
+        const qint64 libre = espacioLibre(QFileInfo(m_raiz).absolutePath());
         const qint64 necesario = static_cast<qint64>(c.total) + m_tamanoEmpresa + ReservaDisco;
         if (libre >= 0 && necesario > libre) {
             rechazo = QStringLiteral("No hay espacio suficiente en el disco de los datos para recuperar el respaldo:\r"
@@ -335,6 +361,13 @@ public:
     bool empiezaArchivo(const std::string &nombre, int32_t fecha) override
     {
         const QString n = desdeArchivo(nombre);
+        // A journal or super-journal an earlier version archived beside a
+        // database: never restored (the database came from a whole copy,
+        // and a journal beside it would be played into it).
+        if (esJournal(n.section(QRegularExpression(QStringLiteral("[\\\\/]")), -1))) {
+            ++omitidos;
+            return false;
+        }
         if (n.endsWith(QLatin1String(".db"), Qt::CaseInsensitive) && MapeaEntradaLibre(n)) {
             rechazo = QStringLiteral("El respaldo fue hecho por la versión para Windows del programa:\r"
                                      "sus tablas no pueden recuperarse en esta versión.");
@@ -360,8 +393,7 @@ public:
         const bool choca = m_carpetas.contains(clave)
             || std::any_of(carpetas.begin(), carpetas.end(), [&](const QString &c) { return m_vistos.contains(c); });
         if (choca) {
-            rechazo = QStringLiteral("El respaldo contiene un archivo y una carpeta con el mismo nombre:\r%1\r"
-                                     "No se recuperó nada: la empresa quedó como estaba.")
+            rechazo = QStringLiteral("El respaldo contiene un archivo y una carpeta con el mismo nombre:\r%1")
                           .arg(QDir::toNativeSeparators(r->relativa));
             throw std::runtime_error("archivo y carpeta");
         }
@@ -387,6 +419,7 @@ public:
 
     QString codigo;
     QString rechazo;
+    int omitidos = 0;   // journals left out
 
 private:
     // A Windows archive names the company's tables "*.db" where ours has
@@ -657,19 +690,55 @@ namespace {
 const QString kAnteriorQueda = QStringLiteral("no se hizo el respaldo y el respaldo anterior quedó como estaba.");
 
 // A backup refused before anything was written, in the clerk's words.
-ResultadoRun rechazaRespaldo(const QString &texto)
+ResultadoRun rechazaRespaldo(const QString &texto, int error = ErrorLeerArchivo)
 {
     ResultadoRun r;
-    r.error = ErrorLeerArchivo;
+    r.error = error;
     r.rechazado = true;
     r.motivo = texto.toStdString();
     return r;
+}
+
+QString megabytes(qint64 bytes, bool haciaArriba)
+{
+    constexpr qint64 mega = 1024 * 1024;
+    return QString::number(haciaArriba ? (bytes + mega - 1) / mega : bytes / mega);
+}
+
+// The copies a backup takes live on the data folder's disk until the
+// archive is written.
+QString sinEspacioParaCopias(const QString &datos, qint64 necesario)
+{
+    const qint64 libre = espacioLibre(datos);
+    QString t = QStringLiteral("No hay espacio en el disco de los datos para las copias del respaldo: se necesitan %1 MB libres en %2")
+                    .arg(megabytes(necesario, true), QDir::toNativeSeparators(datos));
+    if (libre >= 0 && libre < necesario)
+        t += QStringLiteral(" y hay %1 MB").arg(megabytes(libre, false));
+    return t + QStringLiteral(".\r") + kAnteriorQueda;
+}
+
+QString baseRechazada(const QString &base, const QString &falta)
+{
+    return QStringLiteral("La base de datos %1 %2:\r").arg(QDir::toNativeSeparators(base), falta) + kAnteriorQueda;
+}
+
+// The staging folder of the copies could not be made in the data folder.
+ResultadoRun sinCarpetaDeCopias(const QString &datos)
+{
+    return rechazaRespaldo(QStringLiteral("No se pudo crear la carpeta de las copias del respaldo en %1: la carpeta es de "
+                                          "solo lectura, no tiene permiso para escribir en ella o el disco está lleno.\r")
+                               .arg(QDir::toNativeSeparators(datos))
+                               + kAnteriorQueda,
+                           ErrorTemporal);
 }
 
 // Writes `archivos` into `archivo`; with `codigo`, the backup of that
 // company: it must hold the company's own database, and every database of
 // its tree is the one of its folder, or nothing is written (the archive a
 // restore would refuse, or one of nothing, never replaces the last good one).
+// Every database found is either archived whole or the backup is refused,
+// naming it and why: only one never written (an empty file, or one without
+// tables) is left out.
 ResultadoRun respaldaLista(const QStringList &archivos, const QString &archivo, const QString &titulo, NivelCompresion nivel,
                            int64_t maxSize, const AvisosRespaldo &avisos, const QString &codigo)
 {
@@ -696,12 +765,38 @@ ResultadoRun respaldaLista(const QStringList &archivos, const QString &archivo, 
     if (elegidos.isEmpty())
         return rechazaRespaldo(QStringLiteral("No se encontró ningún archivo que respaldar: ") + kAnteriorQueda);
 
-    ResultadoRun r;
-    EtapaDatos copias(datos.absolutePath(), PrefijoEtapaRespaldo);
-    if (!copias.valida()) {
-        r.error = ErrorTemporal;
-        return r;
+    // The copies must fit on the data folder's disk with room to spare for
+    // the work of the other workstations meanwhile.
+    qint64 necesario = ReservaDisco;
+    for (const QFileInfo &info : std::as_const(elegidos))
+        necesario += info.size();
+    {
+        const qint64 libre = espacioLibre(datos.absolutePath());
+        if (libre >= 0 && libre < necesario)
+            return rechazaRespaldo(sinEspacioParaCopias(datos.absolutePath(), necesario));
     }
+
+    EtapaDatos copias(datos.absolutePath(), PrefijoEtapaRespaldo);
+    if (!copias.valida())
+        return sinCarpetaDeCopias(datos.absolutePath());
+    // Why a copy could not be taken, in the clerk's words.
+    const auto noSeCopio = [&](const QFileInfo &info, const db::ErrorBaseDatos &e) {
+        const QString ruta = QDir::toNativeSeparators(info.absoluteFilePath());
+        if (!empresa.isEmpty() && !QFileInfo(baseEmpresa).isFile())
+            return rechazaRespaldo(sinEmpresa);
+        if (!QFileInfo::exists(info.absoluteFilePath()))
+            return rechazaRespaldo(QStringLiteral("El archivo %1 dejó de existir mientras se tomaban las copias del respaldo;\r").arg(ruta)
+                                   + kAnteriorQueda);
+        if (e.causa == db::ErrorBaseDatos::Causa::DiscoLleno)
+            return rechazaRespaldo(sinEspacioParaCopias(datos.absolutePath(), necesario));
+        if (e.causa == db::ErrorBaseDatos::Causa::Danada)
+            return rechazaRespaldo(baseRechazada(info.absoluteFilePath(), QStringLiteral("está dañada")));
+        if (!QFileInfo(info.absoluteFilePath()).isReadable())
+            return rechazaRespaldo(QStringLiteral("No se puede leer el archivo %1: no tiene permiso para leerlo;\r").arg(ruta)
+                                   + kAnteriorQueda);
+        return rechazaRespaldo(QStringLiteral("No se pudo copiar el archivo %1 para el respaldo: ").arg(ruta) + e.texto
+                               + QStringLiteral("\r") + kAnteriorQueda);
+    };
     std::vector<ArchivoARespaldar> lista;
     int n = 0;
     for (const QFileInfo &info : std::as_const(elegidos)) {
@@ -713,39 +808,42 @@ ResultadoRun respaldaLista(const QStringList &archivos, const QString &archivo, 
         // taken at one moment.
         const QString fuente = copias.filePath(QString::number(++n));
         if (info.fileName() == QLatin1String(db::NombreArchivoBase)) {
-            try {
-                db::instantanea(info.absolutePath(), fuente);
-            } catch (const db::ErrorBaseDatos &) {
-                r.error = ErrorLeerArchivo;
-                return r;
-            }
-            const std::optional<QStringList> tablas = tablasDeCopia(fuente);
+            const qint64 tamano = QFileInfo(info.absoluteFilePath()).size();
             // A database never written holds nothing to keep; a restore
             // leaves the company's own file in its place.
+            if (tamano == 0 && !esBaseEmpresa(info))
+                continue;
+            if (!tamanoDeBaseEntera(tamano))
+                return rechazaRespaldo(baseRechazada(info.absoluteFilePath(), QStringLiteral("está dañada")));
+            try {
+                db::instantanea(info.absolutePath(), fuente);
+            } catch (const db::ErrorBaseDatos &e) {
+                return noSeCopio(info, e);
+            }
+            const std::optional<QStringList> tablas = tablasDeCopia(fuente);
             if (tablas && tablas->isEmpty() && !esBaseEmpresa(info))
                 continue;
             const QString bajoEmpresa = empresa.isEmpty() ? QString() : QDir(empresa).relativeFilePath(info.absoluteFilePath());
             if (!bajoEmpresa.isEmpty() && !bajoEmpresa.startsWith(QLatin1String(".."))) {
                 const QString falta = faltaDeBase(tablas, bajoEmpresa);
                 if (!falta.isEmpty())
-                    return rechazaRespaldo(QStringLiteral("La base de datos %1 %2:\r").arg(QDir::toNativeSeparators(info.absoluteFilePath()), falta)
-                                           + kAnteriorQueda);
+                    return rechazaRespaldo(baseRechazada(info.absoluteFilePath(), falta));
             }
         } else {
             try {
                 archivo::CopiaArchivo(info.absoluteFilePath(), fuente);
             } catch (const archivo::ErrorEscritura &e) {
-                r.error = ErrorLeerArchivo;
-                r.motivo = e.texto.toStdString();
-                return r;
+                return noSeCopio(info, e);
             }
         }
         ArchivoARespaldar x;
         try {
             x.nombre = linea_fija::Windows1252(NombreEntrada(relativa)).toStdString();
         } catch (const linea_fija::ErrorLinea &) {
-            r.error = ErrorLeerArchivo;
-            return r;
+            return rechazaRespaldo(QStringLiteral("El nombre del archivo %1 tiene caracteres que el respaldo no puede guardar: "
+                                                  "cámbielo y vuelva a respaldar;\r")
+                                       .arg(QDir::toNativeSeparators(info.absoluteFilePath()))
+                                   + kAnteriorQueda);
         }
         x.fecha = FechaDos(info.lastModified());
         x.tamano = QFileInfo(fuente).size();
@@ -797,6 +895,7 @@ ResultadoLectura InformacionArchivo(const QString &archivo)
 }
 
 std::function<bool(const QString &, const QString &)> PruebaMueveCarpeta;
+std::function<qint64(const QString &)> PruebaEspacioLibre;
 
 namespace {
 
@@ -860,7 +959,9 @@ QString nombreEnCarpeta(const QString &carpeta, const QString &nombre)
 // Puts into the staged tree every file and folder of the live company that
 // the archive did not bring: the restore writes the archive's files over the
 // company as it is and leaves the rest. A live database comes from a copy
-// taken at one moment; a plain file keeps its date.
+// taken at one moment; one that is not whole stays as it is, byte for byte
+// (a copy through SQLite would turn one cut to a byte into an empty
+// database); a plain file keeps its date.
 void completaConEmpresa(const QString &vivo, const QString &arbol, const std::function<void()> &sigueViva)
 {
     if (!QFileInfo(vivo).isDir())
@@ -889,14 +990,50 @@ void completaConEmpresa(const QString &vivo, const QString &arbol, const std::fu
         }
         if (quedaFuera(info.fileName()))
             continue;
-        if (info.fileName() == QLatin1String(db::NombreArchivoBase)) {
-            db::instantanea(info.absolutePath(), destino);
-        } else {
+        bool tomada = false;
+        if (info.fileName() == QLatin1String(db::NombreArchivoBase) && info.size() > 0 && tamanoDeBaseEntera(info.size())) {
+            try {
+                db::instantanea(info.absolutePath(), destino);
+                tomada = true;
+            } catch (const db::ErrorBaseDatos &e) {
+                if (e.causa != db::ErrorBaseDatos::Causa::Danada)
+                    throw;
+            }
+        }
+        if (!tomada) {
             archivo::CopiaArchivo(entrada, destino);
             fijaFecha(destino, info.lastModified());
         }
         PuntoControl("recuperación: archivo de la empresa en la etapa");
     }
+}
+
+const QString kEmpresaQueda = QStringLiteral("No se recuperó nada: la empresa quedó como estaba.");
+const QString kTablasQuedan = QStringLiteral("No se recuperó nada: las tablas de AFP e Isapres quedaron como estaban.");
+
+QString archivoNoSeAbre(const QString &archivo, const QString &queQueda = kEmpresaQueda)
+{
+    return QStringLiteral("No se pudo abrir el respaldo %1: no existe o no tiene permiso para leerlo.\r")
+               .arg(QDir::toNativeSeparators(QFileInfo(archivo).absoluteFilePath()))
+        + queQueda;
+}
+
+// An archive that could not be read to its end: which archive, where it
+// broke, and that nothing was changed.
+QString archivoDanado(const QString &archivo, const ResultadoLectura &l, const QString &queQueda = kEmpresaQueda)
+{
+    QString t = QStringLiteral("El respaldo %1 está dañado o incompleto: ")
+                    .arg(QDir::toNativeSeparators(QFileInfo(archivo).absoluteFilePath()))
+        + (l.cortado ? QStringLiteral("termina antes de tiempo") : QStringLiteral("sus datos no se pueden leer"));
+    if (!l.entrada.empty()) {
+        const QString nombre = desdeArchivo(l.entrada);
+        const std::optional<RutaEmpresa> ruta = MapeaEntrada(nombre);
+        t += QStringLiteral(", en el archivo ") + QDir::toNativeSeparators(ruta ? ruta->relativa : nombre);
+    }
+    t += QStringLiteral(".\r");
+    if (!l.motivo.empty())
+        t += QString::fromStdString(l.motivo) + QStringLiteral("\r");
+    return t + queQueda;
 }
 
 } // namespace
@@ -920,6 +1057,7 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
     EntradaArchivos entrada(archivo, avisos.pideVolumen);
     if (!entrada.abierto()) {
         r.error = ErrorAbrirArchivo;
+        r.mensaje = archivoNoSeAbre(archivo);
         return r;
     }
     EtapaDatos etapa(carpetaDatosAbsoluta(), PrefijoEtapaRestauracion);
@@ -936,7 +1074,7 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
     r.archivos = l.archivos;
     const QString nadaRecuperado = QStringLiteral("No se recuperó nada: la empresa quedó como estaba.\r");
     if (!receptor.rechazo.isEmpty()) {
-        r.mensaje = receptor.rechazo;
+        r.mensaje = receptor.rechazo + QStringLiteral("\r") + kEmpresaQueda;
         return r;
     }
     if (!receptor.fallo.isEmpty()) {
@@ -949,22 +1087,40 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
     }
     if (l.error) {
         r.error = l.error;
-        r.mensaje = QString::fromStdString(l.motivo);
+        r.mensaje = archivoDanado(archivo, l);
         return r;
     }
-    if (l.archivos == 0 || l.archivos != l.cabecera.cantidad) {
-        r.mensaje = QStringLiteral("El respaldo está incompleto: no se recuperó nada.");
+    if (l.archivos == 0 || l.archivos + receptor.omitidos != l.cabecera.cantidad) {
+        r.mensaje = QStringLiteral("El respaldo %1 está incompleto: ").arg(QDir::toNativeSeparators(QFileInfo(archivo).absoluteFilePath()))
+            + (l.archivos == 0 ? QStringLiteral("no trae ningún archivo.")
+                               : QStringLiteral("trae %1 de los %2 archivos que declara.")
+                                     .arg(l.archivos + receptor.omitidos)
+                                     .arg(l.cabecera.cantidad))
+            + QStringLiteral("\r") + kEmpresaQueda;
         return r;
     }
     // Every database the archive brought is proved the database of its
     // folder before anything of the company is touched: a cut one or one of
     // another folder would replace the year's or the month's whole tables.
-    QDirIterator it(arbol, {QString::fromLatin1(db::NombreArchivoBase)}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString base = it.next();
+    // One never written (earlier versions archived the empty file of a
+    // folder only opened) is left out, as a backup leaves it out now: the
+    // company's own stays.
+    QStringList bases;
+    for (QDirIterator it(arbol, {QString::fromLatin1(db::NombreArchivoBase)}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        bases << it.next();
+    for (const QString &base : std::as_const(bases)) {
         etapa.sigueViva();
         const QString relativa = QDir(arbol).relativeFilePath(base);
-        const QString falta = faltaDeBase(db::tablasArchivoBase(base), relativa);
+        const std::optional<QStringList> tablas = tablasDeCopia(base);
+        if (tablas && tablas->isEmpty() && !esLaBaseDeLaEmpresa(relativa)) {
+            if (!QFile::remove(base)) {
+                r.mensaje = nadaRecuperado + QStringLiteral("No se pudo preparar la base de datos %1 del respaldo.")
+                                                 .arg(QDir::toNativeSeparators(relativa));
+                return r;
+            }
+            continue;
+        }
+        const QString falta = faltaDeBase(tablas, relativa);
         if (!falta.isEmpty()) {
             r.mensaje = QStringLiteral("El respaldo contiene una base de datos que %1:\r%2\r"
                                        "No se recuperó nada: la empresa quedó como estaba.")
@@ -1111,9 +1267,10 @@ ResultadoCarpeta RestauraEnCarpeta(const QString &archivo, const QString &carpet
 
 ResultadoRun RespaldaAfpIsapre(const QString &archivo, const AvisosRespaldo &avisos)
 {
-    ResultadoRun r;
-    // An archive of tables without rows would, once restored, leave the
-    // system without funds or insurers: refused before anything is written.
+    // Both tables are saved as they are: an installation with funds and no
+    // insurers yet (or the reverse) keeps what it has; only an archive of
+    // nothing at all is refused before anything is written.
+    int conFilas = 0;
     for (const QString &tabla : {QStringLiteral("afp"), QStringLiteral("isapre")}) {
         const QString nombre = tabla == QLatin1String("afp") ? QStringLiteral("AFP") : QStringLiteral("Isapres");
         try {
@@ -1122,19 +1279,20 @@ ResultadoRun RespaldaAfpIsapre(const QString &archivo, const AvisosRespaldo &avi
                 return rechazaRespaldo(QStringLiteral("No existe la tabla de %1 en la carpeta de datos: ").arg(nombre) + kAnteriorQueda);
             db::Consulta q(estado::CarpetaDatos, QStringLiteral("select count(*) from \"%1\"").arg(real));
             q.abre();
-            if (q.valor(0).toLongLong() == 0)
-                return rechazaRespaldo(QStringLiteral("La tabla de %1 no tiene datos: ").arg(nombre) + kAnteriorQueda);
+            if (q.valor(0).toLongLong() > 0)
+                ++conFilas;
         } catch (const db::ErrorBaseDatos &e) {
             return rechazaRespaldo(e.texto);
         }
     }
+    if (conFilas == 0)
+        return rechazaRespaldo(QStringLiteral("Las tablas de AFP e Isapres no tienen datos: ") + kAnteriorQueda);
     // The copies live in the data folder's staging folder, which the next
     // start removes if this run is killed.
-    EtapaDatos copias(carpetaDatosAbsoluta(), PrefijoEtapaRespaldo);
-    if (!copias.valida()) {
-        r.error = ErrorTemporal;
-        return r;
-    }
+    const QString datos = carpetaDatosAbsoluta();
+    EtapaDatos copias(datos, PrefijoEtapaRespaldo);
+    if (!copias.valida())
+        return sinCarpetaDeCopias(datos);
     std::vector<ArchivoARespaldar> lista;
     for (const QString &tabla : {QStringLiteral("afp"), QStringLiteral("isapre")}) {
         const QString carpeta = copias.filePath(tabla);
@@ -1142,9 +1300,13 @@ ResultadoRun RespaldaAfpIsapre(const QString &archivo, const AvisosRespaldo &avi
         try {
             db::copiaTabla(estado::CarpetaDatos, carpeta, tabla);
             db::cierraConexionesBajo(carpeta);
-        } catch (const db::ErrorBaseDatos &) {
-            r.error = ErrorLeerArchivo;
-            return r;
+        } catch (const db::ErrorBaseDatos &e) {
+            db::cierraConexionesBajo(carpeta);
+            if (e.causa == db::ErrorBaseDatos::Causa::DiscoLleno)
+                return rechazaRespaldo(sinEspacioParaCopias(datos, QFileInfo(db::archivoBase(datos)).size() + ReservaDisco));
+            return rechazaRespaldo(QStringLiteral("No se pudo copiar la tabla de %1 para el respaldo: ")
+                                       .arg(tabla == QLatin1String("afp") ? QStringLiteral("AFP") : QStringLiteral("Isapres"))
+                                   + e.texto + QStringLiteral("\r") + kAnteriorQueda);
         }
         const QString fuente = db::archivoBase(carpeta);
         ArchivoARespaldar x;
@@ -1199,11 +1361,16 @@ ResultadoRestauracion RecuperaAfpIsapre(const QString &archivo, const AvisosResp
     EntradaArchivos entrada(archivo, avisos.pideVolumen);
     if (!entrada.abierto()) {
         r.error = ErrorAbrirArchivo;
+        r.mensaje = archivoNoSeAbre(archivo, kTablasQuedan);
         return r;
     }
     EtapaDatos tmp(carpetaDatosAbsoluta(), PrefijoEtapaRestauracion);
     if (!tmp.valida()) {
         r.error = ErrorTemporal;
+        r.mensaje = QStringLiteral("No se pudo crear la carpeta de trabajo de la recuperación en %1: la carpeta es de solo "
+                                   "lectura, no tiene permiso para escribir en ella o el disco está lleno.\r")
+                        .arg(QDir::toNativeSeparators(carpetaDatosAbsoluta()))
+            + kTablasQuedan;
         return r;
     }
     ReceptorAfpIsapre receptor(tmp.ruta());
@@ -1223,31 +1390,18 @@ ResultadoRestauracion RecuperaAfpIsapre(const QString &archivo, const AvisosResp
     }
     if (l.error) {
         r.error = l.error;
+        r.mensaje = archivoDanado(archivo, l, kTablasQuedan);
         return r;
     }
     if (l.archivos != 2 || receptor.vistos.size() != 2) {
         r.mensaje = noValido;
         return r;
     }
-    // Each a whole database of its one table, with rows: restoring an empty
-    // one would leave the system without funds or insurers.
+    // Each a whole database of its one table.
     for (const QString &t : {QStringLiteral("afp"), QStringLiteral("isapre")}) {
-        const QString carpeta = tmp.filePath(t);
-        const std::optional<QStringList> tablas = db::tablasArchivoBase(db::archivoBase(carpeta));
+        const std::optional<QStringList> tablas = db::tablasArchivoBase(db::archivoBase(tmp.filePath(t)));
         if (!tablas || tablas->size() != 1 || tablas->first().compare(t, Qt::CaseInsensitive) != 0) {
             r.mensaje = noValido;
-            return r;
-        }
-        bool vacia = true;
-        {
-            db::Consulta q(carpeta, QStringLiteral("select count(*) from \"%1\"").arg(tablas->first()));
-            q.abre();
-            vacia = q.valor(0).toLongLong() == 0;
-        }
-        db::cierraConexionesBajo(carpeta);
-        if (vacia) {
-            r.mensaje = QStringLiteral("El respaldo tiene la tabla de %1 sin datos: no se recuperó nada.")
-                            .arg(t == QLatin1String("afp") ? QStringLiteral("AFP") : QStringLiteral("Isapres"));
             return r;
         }
     }
@@ -1269,6 +1423,19 @@ ResultadoRestauracion RecuperaAfpIsapre(const QString &archivo, const AvisosResp
         {
             db::Transaccion t(datos, {{QStringLiteral("r_afp"), tmp.filePath("afp")}, {QStringLiteral("r_isapre"), tmp.filePath("isapre")}});
             db::Consulta q(datos);
+            // An empty table of the archive is restored only over one without
+            // rows: it would otherwise leave the system without the funds or
+            // insurers it has. Counted under the write lock, as they stand.
+            for (const QString &tabla : {QStringLiteral("afp"), QStringLiteral("isapre")}) {
+                q.sql(QStringLiteral("select (select count(*) from r_%1.%1), (select count(*) from main.%1)").arg(tabla));
+                q.abre();
+                const bool vaciaria = q.valor(0).toLongLong() == 0 && q.valor(1).toLongLong() > 0;
+                q.cierra();
+                if (vaciaria)
+                    throw db::ErrorBaseDatos(QStringLiteral("El respaldo tiene la tabla de %1 sin datos y la actual tiene datos: "
+                                                            "no se recuperó nada.")
+                                                 .arg(tabla == QLatin1String("afp") ? QStringLiteral("AFP") : QStringLiteral("Isapres")));
+            }
             q.sql(QStringLiteral("delete from main.afp"));
             q.ejecuta();
             q.sql(QStringLiteral("insert into main.afp (%1) select %1 from r_afp.afp").arg(colAfp.join(',')));

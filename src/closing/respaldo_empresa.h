@@ -63,9 +63,12 @@ struct AvisosRespaldo {
 // and its volumes. Databases are archived from a snapshot of each, taken
 // into a staging folder of the data folder (PrefijoEtapaRespaldo) that a
 // killed run leaves to the next start, never to the system's temporary
-// folder; a database never written (no tables) is left out. A list that
-// finds no file is refused (error 1, `motivo` in words) before anything is
-// written: the archive it would replace keeps its bytes.
+// folder; a database never written (an empty file, or no tables) is left
+// out, and so are SQLite's journals and super-journals. Refused before
+// anything is written (`rechazado`, `motivo` in words), the archive it would
+// replace keeping its bytes: a list that finds no file, copies that do not
+// fit on the data folder's disk (how much is needed and where), a database
+// that is not whole (named), a file that cannot be copied (named, and why).
 ResultadoRun RespaldaArchivos(const QStringList &archivos, const QString &archivo, const QString &titulo,
                               NivelCompresion nivel, int64_t maxSize, const AvisosRespaldo &avisos);
 
@@ -106,11 +109,11 @@ struct ResultadoCarpeta : ResultadoRun {
 ResultadoCarpeta RestauraEnCarpeta(const QString &archivo, const QString &carpeta, const OpcionesRestauracion &opciones,
                                    const AvisosRespaldo &avisos = {});
 
-// Backs up company `codigo` into `archivo`. Refused before anything is
-// written, the old archive kept, when the company's own database is not
-// there (another workstation deleted the company, or is restoring it) or
-// when a database of its tree is not the one of its folder (the archive a
-// restore would refuse).
+// Backs up company `codigo` into `archivo`. Refused as RespaldaArchivos is,
+// and also when the company's own database is not there (another
+// workstation deleted the company, or is restoring it) or when a database
+// of its tree is not the one of its folder (the archive a restore would
+// refuse, in the same words).
 ResultadoRun RespaldaEmpresa(const QString &codigo, const QString &archivo, const QString &titulo,
                              NivelCompresion nivel, int64_t maxSize, const AvisosRespaldo &avisos);
 
@@ -137,22 +140,31 @@ struct ResultadoRestauracion {
 // whole (no permission to write in it) is refused before anything is
 // written. So is an archive with a name that is a file and a folder at
 // once, or a database that is not whole or not the one of its folder (the
-// company's holds its contracts, settlements and sections; a year's its
-// annual records and loans; a month's its employees, or only the movements
-// entered ahead for it), named in the message. An archive of another company is written over the active one.
+// company's holds its contracts and settlements; a year's its annual
+// records and loans; a month's its employees, or only the movements entered
+// ahead for it), named in the message; an empty one is taken as never
+// written, as if the archive lacked it. Journals in the archive are not
+// written. An archive cut short or damaged is refused naming it and the
+// stored file where it broke. An archive of another company is written over
+// the active one.
 ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &destino, const AvisosRespaldo &avisos);
 
 // Tests: called before a restore moves a company tree (from, to); returning
 // false makes the move fail as it does where the folder cannot be written.
 // Empty in the program.
 extern std::function<bool(const QString &desde, const QString &hacia)> PruebaMueveCarpeta;
+// Tests: the free bytes a backup or a restore finds on the disk of a
+// folder, in place of the disk's own figure. Empty in the program.
+extern std::function<qint64(const QString &carpeta)> PruebaEspacioLibre;
 
 // The fund and insurer tables: "afp.db" and "isapre.db", each a database of
-// one table, written from the data folder's `afp` and `isapre`; refused
-// before anything is written when either table is missing or has no rows.
+// one table, written from the data folder's `afp` and `isapre` as they are
+// (one of them may have no rows yet); refused before anything is written
+// when either table is missing or both have no rows.
 ResultadoRun RespaldaAfpIsapre(const QString &archivo, const AvisosRespaldo &avisos = {});
 // Replaces both tables in one transaction from an archive holding exactly
-// those two files, each a whole database of its one table with rows.
+// those two files, each a whole database of its one table; refused when a
+// table of the archive has no rows and the one it would replace has.
 ResultadoRestauracion RecuperaAfpIsapre(const QString &archivo, const AvisosRespaldo &avisos = {});
 
 } // namespace respaldo

@@ -410,6 +410,19 @@ bool tieneBase(const QString &carpeta) { return QFile::exists(db::archivoBase(ca
 
 } // namespace
 
+QStringList TablasDeSiempre(Nivel nivel)
+{
+    QStringList tardias;
+    for (const Cambio &c : cambiosDe(nivel))
+        if (c.tipo == Cambio::Crea)
+            tardias << c.tabla;
+    QStringList r;
+    for (const TablaEsquema &t : tablasDe(nivel))
+        if (!tardias.contains(t.nombre, Qt::CaseInsensitive))
+            r << t.nombre;
+    return r;
+}
+
 QList<CarpetaDelArbol> CarpetasDelArbol()
 {
     QList<CarpetaDelArbol> lista;

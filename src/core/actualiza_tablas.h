@@ -33,6 +33,11 @@ struct CarpetaDelArbol {
 // (and holds a database), parents first.
 QList<CarpetaDelArbol> CarpetasDelArbol();
 
+// The tables every layout of a level has had: the current ones less those
+// an upgrade creates (a company activated before `seccion` came lacks it
+// until its next activation). What proves a folder's database is its own.
+QStringList TablasDeSiempre(Nivel nivel);
+
 // Version recorded in a folder's database; 0 when none.
 int VersionCarpeta(const QString &carpeta);
 void RegistraVersion(const QString &carpeta, int version = VersionEsquema);

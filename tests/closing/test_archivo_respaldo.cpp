@@ -113,7 +113,13 @@ public:
             throw std::runtime_error("demasiado");
     }
     void terminaArchivo() override { ++terminados; }
+    bool progreso(const std::string &, int porcentaje) override
+    {
+        porcentajes << porcentaje;
+        return true;
+    }
     Archivos archivos;
+    QList<int> porcentajes;
     bool abierto = false;
     int terminados = 0;
     int limite = 8 * 1024 * 1024;
@@ -286,28 +292,33 @@ void TestArchivoRespaldo::archivoDanado_data()
 {
     QTest::addColumn<QByteArray>("archivo");
     QTest::addColumn<int>("error");
+    // Cut short: the stored name of the file it broke in ("" before the
+    // first); not cut: "-".
+    QTest::addColumn<QByteArray>("cortadoEn");
     const QByteArray base = cabecera("T", 5, 1) + entrada("c:\\a", 0);
-    QTest::newRow("etiqueta desconocida") << base + QByteArray("EC3\0", 4) + i32(0) + i32(0) << 5;
-    QTest::newRow("etiqueta sin cero") << base + QByteArray("EC2x", 4) + i32(0) + i32(0) << 5;
-    QTest::newRow("nombre enorme") << cabecera("T", 5, 1) + i32(2000) + QByteArray(2000, 'a') << 5;
-    QTest::newRow("nombre negativo") << cabecera("T", 5, 1) + i32(-3) << 5;
-    QTest::newRow("título negativo") << i32(-1) << 5;
-    QTest::newRow("bloque enorme") << base + EC2 + i32(16385) + QByteArray(16385, 'a') << 5;
-    QTest::newRow("bloque mínimo") << base + EC2 + i32(INT32_MIN) << 5;
-    QTest::newRow("cortado") << base + EC2 + i32(100) + QByteArray(10, 'a') << 5;
-    QTest::newRow("zlib roto") << base + EC2 + i32(6) + QByteArray("\x78\x01garb", 6) + i32(0) + i32(0) << 6;
+    QTest::newRow("etiqueta desconocida") << base + QByteArray("EC3\0", 4) + i32(0) + i32(0) << 5 << QByteArray("-");
+    QTest::newRow("etiqueta sin cero") << base + QByteArray("EC2x", 4) + i32(0) + i32(0) << 5 << QByteArray("-");
+    QTest::newRow("nombre enorme") << cabecera("T", 5, 1) + i32(2000) + QByteArray(2000, 'a') << 5 << QByteArray("-");
+    QTest::newRow("nombre negativo") << cabecera("T", 5, 1) + i32(-3) << 5 << QByteArray("-");
+    QTest::newRow("título negativo") << i32(-1) << 5 << QByteArray("-");
+    QTest::newRow("bloque enorme") << base + EC2 + i32(16385) + QByteArray(16385, 'a') << 5 << QByteArray("-");
+    QTest::newRow("bloque mínimo") << base + EC2 + i32(INT32_MIN) << 5 << QByteArray("-");
+    QTest::newRow("cortado") << base + EC2 + i32(100) + QByteArray(10, 'a') << 5 << QByteArray("c:\\a");
+    QTest::newRow("cortado tras un archivo") << base + EC2 + i32(0) << 5 << QByteArray("c:\\a");
+    QTest::newRow("cortado en un nombre") << cabecera("T", 5, 1) + i32(10) + QByteArray("c:\\") << 5 << QByteArray("");
+    QTest::newRow("zlib roto") << base + EC2 + i32(6) + QByteArray("\x78\x01garb", 6) + i32(0) + i32(0) << 6 << QByteArray("-");
     QTest::newRow("inflado de más") << base + EC2 + i32(zlib(QByteArray(16385, 'a'), 1).size())
                                            + zlib(QByteArray(16385, 'a'), 1) + i32(0) + i32(0)
-                                    << 5;
+                                    << 5 << QByteArray("-");
     QTest::newRow("lzrw copia antes del inicio")
-        << base + QByteArray("ECS\0", 4) + i32(4 + 5) + i32(5) + QByteArray("\x00\x80\x00\x00\x52", 5) + i32(0) << 5;
-    QTest::newRow("lzrw bloque negativo") << base + QByteArray("ECS\0", 4) + i32(10) + i32(-4) << 5;
-    QTest::newRow("volumen sin número") << base + EC2 + i32(0) + txt("NEXT:DISKabc") << 5;
+        << base + QByteArray("ECS\0", 4) + i32(4 + 5) + i32(5) + QByteArray("\x00\x80\x00\x00\x52", 5) + i32(0) << 5 << QByteArray("-");
+    QTest::newRow("lzrw bloque negativo") << base + QByteArray("ECS\0", 4) + i32(10) + i32(-4) << 5 << QByteArray("-");
+    QTest::newRow("volumen sin número") << base + EC2 + i32(0) + txt("NEXT:DISKabc") << 5 << QByteArray("-");
     // The header bounds what may follow: 5 bytes declared, 16,384 inflated.
-    QTest::newRow("más datos que el total") << base + EC2 + bloque(QByteArray(16384, 'a')) + i32(0) + i32(0) << 5;
+    QTest::newRow("más datos que el total") << base + EC2 + bloque(QByteArray(16384, 'a')) + i32(0) + i32(0) << 5 << QByteArray("-");
     QTest::newRow("más archivos que la cuenta")
-        << cabecera("T", 5, 0) + entrada("c:\\a", 0) + EC2 + i32(0) + i32(0) << 5;
-    QTest::newRow("total negativo") << cabecera("T", -1, 0) + i32(0) << 5;
+        << cabecera("T", 5, 0) + entrada("c:\\a", 0) + EC2 + i32(0) + i32(0) << 5 << QByteArray("-");
+    QTest::newRow("total negativo") << cabecera("T", -1, 0) + i32(0) << 5 << QByteArray("-");
 }
 
 void TestArchivoRespaldo::volumenesEnOrden_data()
@@ -385,11 +396,18 @@ void TestArchivoRespaldo::archivoDanado()
 {
     QFETCH(QByteArray, archivo);
     QFETCH(int, error);
+    QFETCH(QByteArray, cortadoEn);
     EntradaMemoria e({bytes(archivo)});
     Recolector rec;
     const ResultadoLectura l = Restaura(e, rec);
     QCOMPARE(l.error, error);
     QCOMPARE(rec.terminados, 0);
+    // Where it broke, for the clerk: cut short or not, in which file.
+    QCOMPARE(l.cortado, cortadoEn != "-");
+    if (l.cortado)
+        QCOMPARE(QByteArray::fromStdString(l.entrada), cortadoEn);
+    // A run that failed is not shown complete.
+    QVERIFY(!rec.porcentajes.contains(100));
 }
 
 void TestArchivoRespaldo::porcentajes()

@@ -121,6 +121,10 @@ private slots:
     void respaldoRechazadoDejaElAnterior_data();
     void respaldoRechazadoDejaElAnterior();
     void mesAdelantadoSeRespaldaYRecupera();
+    void archivoDelProgramaSeRecupera_data();
+    void archivoDelProgramaSeRecupera();
+    void afpIsapreConUnaTablaVacia_data();
+    void afpIsapreConUnaTablaVacia();
 };
 
 void TestRespaldoEmpresa::nombresDeEntrada()
@@ -185,6 +189,10 @@ void TestRespaldoEmpresa::respaldaYRecuperaLaMismaEmpresa()
     EntornoPrueba e;
     const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
     escribe(emp.mes + "/zona.cfg", "[Zona]\nAcoge=1\n");
+    // The super-journal a killed closing left beside the company's database:
+    // neither archived nor carried into the restored company.
+    const QString superJournal = emp.carpeta + "/tablas.sqlite-mj1A2B3C9F0";
+    escribe(superJournal, "x");
     const QString archivo = e.subcarpeta("Respaldo") + "/RE_001.BCK";
     QList<int> porcentajes;
     AvisosRespaldo avisos;
@@ -196,6 +204,15 @@ void TestRespaldoEmpresa::respaldaYRecuperaLaMismaEmpresa()
     QCOMPARE(porcentajes.last(), 100);
     const ResultadoLectura info = InformacionArchivo(archivo);
     QCOMPARE(QString::fromStdString(info.cabecera.titulo), QString("MARZO@\\COMERCIAL [1-9], 30-04-2004"));
+    {
+        QTemporaryDir fuera;
+        OpcionesRestauracion op;
+        op.rutaCompleta = true;
+        const ResultadoCarpeta todo = RestauraEnCarpeta(archivo, fuera.path(), op);
+        QVERIFY(todo.ok());
+        QVERIFY(todo.restaurados.size() >= 5);
+        QVERIFY2(todo.restaurados.filter("-mj").isEmpty(), qPrintable(todo.restaurados.join(' ')));
+    }
     const auto antes = contenido(emp.carpeta, true);
 
     // The clerk loses an employee and the zone setting, and writes a file
@@ -209,6 +226,7 @@ void TestRespaldoEmpresa::respaldaYRecuperaLaMismaEmpresa()
     QCOMPARE(valor(emp.mes, "select PER_NOMBRE from personal").toString(), QString("JUAN"));
     auto esperado = antes;
     esperado.insert("sobrante.txt", "x");
+    esperado.remove("tablas.sqlite-mj1A2B3C9F0");
     QCOMPARE(contenido(emp.carpeta, true), esperado);
     QVERIFY(restos(e.carpeta()).isEmpty());
 }
@@ -351,7 +369,6 @@ void TestRespaldoEmpresa::archivoHostilNoTocaLaEmpresa_data()
                                     << "una base de datos que está dañada:\rPeriodo2004/tablas.sqlite\r";
     QTest::newRow("mes de un byte") << archivoCon("@empresa", "@anio", "x") << 0
                                     << "una base de datos que está dañada:\rPeriodo2004/Mes04/tablas.sqlite\r";
-    QTest::newRow("mes vacío") << archivoCon("@empresa", "@anio", "") << 0 << "que está dañada:\rPeriodo2004/Mes04/";
     QTest::newRow("mes cortado") << archivoCon("@empresa", "@anio", "@mes-corto") << 0 << "que está dañada:\rPeriodo2004/Mes04/";
     QTest::newRow("el año en el mes") << archivoCon("@empresa", "@anio", "@anio") << 0
                                       << "que no es la de un mes:\rPeriodo2004/Mes04/tablas.sqlite\r";
@@ -369,14 +386,19 @@ void TestRespaldoEmpresa::archivoHostilNoTocaLaEmpresa_data()
     QTest::newRow("dos empresas") << L{{raiz + "empresa001\\Empresa.cfg", "a"}, {raiz + "empresa002\\Empresa.cfg", "b"}} << 0
                                   << "una sola empresa";
     QTest::newRow("archivo de Windows") << L{{raiz + "empresa001\\personal.db", "paradox"}} << 0 << "Windows";
-    QTest::newRow("cortado") << L{{raiz + "empresa001\\Empresa.cfg", QByteArray(40000, 'a')}} << 30 << "";
-    QTest::newRow("vacío") << L{} << 0 << "incompleto";
+    // A copy cut short: the archive named, where it breaks, nothing changed.
+    QTest::newRow("cortado") << L{{raiz + "empresa001\\Empresa.cfg", QByteArray(40000, 'a')}} << 100
+                             << "El respaldo @archivo está dañado o incompleto: termina antes de tiempo, en el archivo Empresa.cfg.\r";
+    QTest::newRow("empresa cortada a la mitad") << archivoCon("@empresa", "@anio", "@mes") << -2
+                                                << "El respaldo @archivo está dañado o incompleto: termina antes de tiempo, "
+                                                   "en el archivo Periodo2004/Mes04/tablas.sqlite.\r";
+    QTest::newRow("vacío") << L{} << 0 << "El respaldo @archivo está incompleto: no trae ningún archivo.\r";
 }
 
 void TestRespaldoEmpresa::archivoHostilNoTocaLaEmpresa()
 {
     QFETCH(Entradas, entradas);
-    QFETCH(int, cortar);
+    QFETCH(int, cortar);   // bytes of the archive kept; -2: half of it
     QFETCH(QString, mensaje);
     EntornoPrueba e;
     const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
@@ -391,16 +413,24 @@ void TestRespaldoEmpresa::archivoHostilNoTocaLaEmpresa()
     escribeArchivo(archivo, entradas);
     if (cortar) {
         QByteArray b = lee(archivo);
-        escribe(archivo, b.left(cortar));
+        escribe(archivo, b.left(cortar > 0 ? cortar : b.size() / 2));
     }
     db::cierraConexiones();
     const auto antes = contenido(e.carpeta());
-    const ResultadoRestauracion r = RestauraEmpresa(archivo, "001", {});
+    QList<int> porcentajes;
+    AvisosRespaldo avisos;
+    avisos.progreso = [&](const QString &, int p) {
+        porcentajes << p;
+        return true;
+    };
+    const ResultadoRestauracion r = RestauraEmpresa(archivo, "001", avisos);
     QVERIFY(!r.ok);
-    if (mensaje.isEmpty())
-        QCOMPARE(r.error, int(ErrorTipoArchivo));
-    else
-        QVERIFY2(r.mensaje.contains(mensaje), qPrintable(r.mensaje));
+    mensaje.replace("@archivo", QDir::toNativeSeparators(QFileInfo(archivo).absoluteFilePath()));
+    QVERIFY2(r.mensaje.contains(mensaje), qPrintable(r.mensaje));
+    QVERIFY2(r.mensaje.endsWith("\rNo se recuperó nada: la empresa quedó como estaba."), qPrintable(r.mensaje));
+    // An archive that could not be read does not show itself read whole.
+    if (r.error)
+        QVERIFY(!porcentajes.contains(100));
     db::cierraConexiones();
     QCOMPARE(contenido(e.carpeta()), antes);
     QVERIFY(restos(e.carpeta()).isEmpty());
@@ -726,6 +756,10 @@ void TestRespaldoEmpresa::recuperaSoloLoQueTraeElRespaldo()
     QDir().mkpath(emp.carpeta + "/Contratos");
     escribe(emp.carpeta + "/Contratos/Modelo.doc", "modelo de hoy");
     escribe(emp.carpeta + "/Contratos/Otro.doc", "otro");
+    // A month database the archive lacks, cut to one byte: it stays as it
+    // is, not turned into an empty database by the copy.
+    const QString cortada = db::archivoBase(e.subcarpeta("Empresa001/Periodo2005/Mes02"));
+    escribe(cortada, "S");
     db::cierraConexiones();
     const auto antes = contenido(emp.carpeta, true);
 
@@ -750,6 +784,7 @@ void TestRespaldoEmpresa::recuperaSoloLoQueTraeElRespaldo()
     db::cierraConexiones();
     QCOMPARE(contenido(emp.carpeta, true), esperado);
     QCOMPARE(valor(emp.mes, "select PER_NOMBRE from personal").toString(), QString("JUAN"));
+    QCOMPARE(lee(cortada), QByteArray("S"));
     QVERIFY(restos(e.carpeta()).isEmpty());
 }
 
@@ -820,7 +855,19 @@ void TestRespaldoEmpresa::respaldoRechazadoDejaElAnterior_data()
     QTest::newRow("sin la base de la empresa") << "sin base" << "No se encontraron los datos de la empresa 001 en ";
     QTest::newRow("mes sin empleados ni movimientos") << "sin personal" << "Mes04/tablas.sqlite no es la de un mes:\r";
     QTest::newRow("año sin préstamos") << "sin prestamo" << "Periodo2004/tablas.sqlite no es la de un año:\r";
-    QTest::newRow("AFP sin filas") << "afp vacia" << "La tabla de AFP no tiene datos";
+    // A database SQLite would read as empty, or cannot read whole, is named;
+    // the month comes first in the archive.
+    QTest::newRow("año de un byte") << "anio 1 byte" << "@empresa/Periodo2004/tablas.sqlite está dañada:\r";
+    QTest::newRow("año y mes de un byte") << "anio y mes 1 byte" << "@empresa/Periodo2004/Mes04/tablas.sqlite está dañada:\r";
+    QTest::newRow("mes cortado en su primera página") << "mes 1 pagina" << "@empresa/Periodo2004/Mes04/tablas.sqlite está dañada:\r";
+    QTest::newRow("año con páginas de basura") << "anio basura" << "@empresa/Periodo2004/tablas.sqlite está dañada:\r";
+    // The copies are taken on the data folder's disk: 16 MB are kept free
+    // beyond the company's few kilobytes.
+    QTest::newRow("sin espacio para las copias")
+        << "sin espacio" << "No hay espacio en el disco de los datos para las copias del respaldo: se necesitan 17 MB libres en @datos y hay 1 MB.\r";
+    QTest::newRow("el disco se llena al copiar")
+        << "disco lleno" << "No hay espacio en el disco de los datos para las copias del respaldo: se necesitan 17 MB libres en @datos.\r";
+    QTest::newRow("AFP e Isapres sin filas") << "afp e isapre vacias" << "Las tablas de AFP e Isapres no tienen datos";
     QTest::newRow("Isapres sin tabla") << "sin isapre" << "No existe la tabla de Isapres";
 }
 
@@ -833,7 +880,7 @@ void TestRespaldoEmpresa::respaldoRechazadoDejaElAnterior()
     QFETCH(QString, mensaje);
     EntornoPrueba e;
     const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
-    const bool tablas = caso == QLatin1String("afp vacia") || caso == QLatin1String("sin isapre");
+    const bool tablas = caso == QLatin1String("afp e isapre vacias") || caso == QLatin1String("sin isapre");
     const QString carpeta = e.subcarpeta("Respaldo");
     const QString archivo = carpeta + (tablas ? "/AFP_Isapre.bck" : "/RE_001.BCK");
     const auto respalda = [&] {
@@ -854,13 +901,44 @@ void TestRespaldoEmpresa::respaldoRechazadoDejaElAnterior()
         db::Consulta(emp.mes, "drop table MOVIMIEN").ejecuta();
     } else if (caso == QLatin1String("sin prestamo")) {
         db::Consulta(emp.anio, "drop table PRESTAMO").ejecuta();
-    } else if (caso == QLatin1String("afp vacia")) {
+    } else if (caso.endsWith(QLatin1String("1 byte")) || caso == QLatin1String("mes 1 pagina") || caso == QLatin1String("anio basura")) {
+        db::cierraConexiones();
+        const auto corta = [](const QString &carpeta, qint64 largo) { QVERIFY(QFile::resize(db::archivoBase(carpeta), largo)); };
+        if (caso.startsWith(QLatin1String("anio")) && caso.endsWith(QLatin1String("1 byte")))
+            corta(emp.anio, 1);
+        if (caso.endsWith(QLatin1String("mes 1 byte")))
+            corta(emp.mes, 1);
+        if (caso == QLatin1String("mes 1 pagina"))
+            corta(emp.mes, 4096);
+        if (caso == QLatin1String("anio basura")) {
+            // Every page after the first overwritten: the file keeps its size and header.
+            QByteArray b = lee(db::archivoBase(emp.anio));
+            QVERIFY(b.size() > 4096);
+            for (qsizetype i = 4096; i < b.size(); ++i)
+                b[i] = char(0xA5 ^ (i & 0x3F));
+            escribe(db::archivoBase(emp.anio), b);
+        }
+    } else if (caso == QLatin1String("sin espacio")) {
+        PruebaEspacioLibre = [](const QString &) { return qint64(1024 * 1024); };
+    } else if (caso == QLatin1String("afp e isapre vacias")) {
         db::Consulta(e.carpeta(), "delete from afp").ejecuta();
-    } else {
+        db::Consulta(e.carpeta(), "delete from isapre").ejecuta();
+    } else if (caso == QLatin1String("sin isapre")) {
         db::Consulta(e.carpeta(), "drop table isapre").ejecuta();
     }
-    const ResultadoRun r = respalda();
+    ResultadoRun r;
+    {
+        // Every file the process writes stops at 8 KB: the copy of the
+        // month's database, the first one taken, fails.
+        std::optional<DiscoLleno> lleno;
+        if (caso == QLatin1String("disco lleno"))
+            lleno.emplace(DiscoLleno::Forma::LimiteSistema, 8192);
+        r = respalda();
+    }
+    PruebaEspacioLibre = nullptr;
     QVERIFY(!r.ok());
+    mensaje.replace("@empresa", QDir::toNativeSeparators(QDir(emp.carpeta).absolutePath()));
+    mensaje.replace("@datos", QDir::toNativeSeparators(QDir(e.carpeta()).absolutePath()));
     QVERIFY2(QString::fromStdString(r.motivo).contains(mensaje), r.motivo.c_str());
     QVERIFY2(QString::fromStdString(r.motivo).endsWith("no se hizo el respaldo y el respaldo anterior quedó como estaba."),
              r.motivo.c_str());
@@ -893,6 +971,105 @@ void TestRespaldoEmpresa::mesAdelantadoSeRespaldaYRecupera()
     QCOMPARE(valor(emp.mes, "select PER_NOMBRE from personal").toString(), QString("JUAN"));
     QVERIFY(QFileInfo::exists(db::archivoBase(junio)));
     QVERIFY(db::tablas(junio).isEmpty());
+}
+
+void TestRespaldoEmpresa::archivoDelProgramaSeRecupera_data()
+{
+    QTest::addColumn<QString>("caso");
+    // A company that was not activated since `seccion` came: its backup is
+    // taken and restored; activation completes the table.
+    QTest::newRow("empresa sin seccion") << "sin seccion";
+    // Earlier versions archived the empty file of a month folder only opened.
+    QTest::newRow("mes de 0 bytes") << "mes vacio";
+    // ... and the super-journal of a closing cut short.
+    QTest::newRow("super-journal en el respaldo") << "super-journal";
+}
+
+// An archive this program wrote, now or in an earlier version, is restored:
+// the company's data comes back, the month the archive holds as never
+// written keeps its own data, and no journal lands in the company.
+void TestRespaldoEmpresa::archivoDelProgramaSeRecupera()
+{
+    QFETCH(QString, caso);
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    const QString mayo = e.subcarpeta("Empresa001/Periodo2004/Mes05");
+    db::Consulta(mayo, "create table MOVIMIEN (PER_NUMRUT char(10), MOV_CODIGO char(2), MOV_MONTO numeric(10))").ejecuta();
+    db::Consulta(mayo, "insert into MOVIMIEN values ('01234567-8', '10', 5000)").ejecuta();
+    const QString archivo = e.subcarpeta("Respaldo") + "/RE_001.BCK";
+    if (caso == QLatin1String("sin seccion")) {
+        db::Consulta(emp.carpeta, "drop table seccion").ejecuta();
+        const ResultadoRun r = RespaldaEmpresa("001", archivo, "T", NivelCompresion::clMax, 0, {});
+        QVERIFY2(r.ok(), r.motivo.c_str());
+    } else {
+        db::cierraConexiones();
+        const QByteArray c = "c:\\korvanta\\nomarix\\empresa001\\", a = c + "periodo2004\\";
+        Entradas entradas{{c + "Empresa.cfg", lee(emp.carpeta + "/Empresa.cfg")},
+                          {c + "tablas.sqlite", lee(db::archivoBase(emp.carpeta))},
+                          {a + "tablas.sqlite", lee(db::archivoBase(emp.anio))},
+                          {a + "mes04\\tablas.sqlite", lee(db::archivoBase(emp.mes))}};
+        if (caso == QLatin1String("mes vacio"))
+            entradas.append({a + "mes05\\tablas.sqlite", ""});
+        else
+            entradas.append({a + "mes04\\tablas.sqlite-mj0A1B2C9D3", "x"});
+        escribeArchivo(archivo, entradas);
+    }
+
+    db::Consulta(emp.mes, "delete from personal").ejecuta();
+    const ResultadoRestauracion r = RestauraEmpresa(archivo, "001", {});
+    QVERIFY2(r.ok, qPrintable(r.mensaje));
+    QCOMPARE(valor(emp.mes, "select PER_NOMBRE from personal").toString(), QString("JUAN"));
+    QCOMPARE(valor(mayo, "select MOV_MONTO from MOVIMIEN").toInt(), 5000);
+    QStringList diarios;
+    for (QDirIterator it(emp.carpeta, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+        if (const QString f = it.next(); f.contains("-mj") || f.endsWith("-journal"))
+            diarios << f;
+    QCOMPARE(diarios, QStringList());
+    QVERIFY(restos(e.carpeta()).isEmpty());
+}
+
+void TestRespaldoEmpresa::afpIsapreConUnaTablaVacia_data()
+{
+    QTest::addColumn<QString>("vacia");      // the table without rows when the backup is made
+    QTest::addColumn<bool>("filasAhora");    // whether that table has rows again when restored
+    QTest::addColumn<QString>("mensaje");    // empty: restored
+    QTest::newRow("sin Isapres, restaurado sin Isapres") << "isapre" << false << "";
+    QTest::newRow("sin AFP, restaurado sin AFP") << "afp" << false << "";
+    QTest::newRow("sin Isapres, restaurado sobre Isapres")
+        << "isapre" << true << "El respaldo tiene la tabla de Isapres sin datos y la actual tiene datos: no se recuperó nada.";
+}
+
+// An installation with funds and no insurers yet (or the reverse) backs up
+// what it has; the restore refuses only to empty a table that has rows.
+void TestRespaldoEmpresa::afpIsapreConUnaTablaVacia()
+{
+    QFETCH(QString, vacia);
+    QFETCH(bool, filasAhora);
+    QFETCH(QString, mensaje);
+    EntornoPrueba e;
+    creaEmpresa(e, 2004, 4, {});
+    const QString otra = vacia == QLatin1String("afp") ? "isapre" : "afp";
+    db::Consulta(e.carpeta(), "delete from " + vacia).ejecuta();
+    const QString archivo = e.subcarpeta("x") + "/AFP_Isapre.bck";
+    const ResultadoRun b = RespaldaAfpIsapre(archivo);
+    QVERIFY2(b.ok(), b.motivo.c_str());
+
+    // The other table changes after the backup; the empty one gets a row or not.
+    db::Consulta(e.carpeta(), "delete from " + otra).ejecuta();
+    if (filasAhora)
+        inserta(e.carpeta(), "isapre", {{"ISA_CODIGO", "07"}, {"ISA_NOMBRE", "CONSALUD"}, {"COD_PREVIRED", "12"}});
+    const ResultadoRestauracion r = RecuperaAfpIsapre(archivo);
+    const qlonglong filasOtra = valor(e.carpeta(), "select count(*) from " + otra).toLongLong();
+    if (mensaje.isEmpty()) {
+        QVERIFY2(r.ok, qPrintable(r.mensaje));
+        QCOMPARE(filasOtra, 1);
+        QCOMPARE(valor(e.carpeta(), "select count(*) from " + vacia).toLongLong(), 0);
+    } else {
+        QVERIFY(!r.ok);
+        QCOMPARE(r.mensaje, mensaje);
+        QCOMPARE(filasOtra, 0);
+        QCOMPARE(valor(e.carpeta(), "select ISA_NOMBRE from isapre").toString(), QString("CONSALUD"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRespaldoEmpresa)

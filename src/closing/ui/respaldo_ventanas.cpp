@@ -288,9 +288,10 @@ void TFrmBackUp::BtnIniciarClick()
     const respaldo::ResultadoRun r = respaldo::RespaldaEmpresa(
         estado::CodEmpresa, archivo, titulo(estado::Empresa.NombreEmpresa, estado::Empresa.RutEmpresa),
         respaldo::NivelCompresion::clMax, volumenes ? kVolumenDiskette : 0, avisos());
+    // The bar shows the outcome before the clerk reads why.
+    termina(r.ok());
     if (r.error)
         MensajeError(textoFalla(r));
-    termina(r.ok());
     muestraResultado(r.ok(), r.ok() ? QStringLiteral("Respaldo terminado exitosamente.")
                  : (r.detenido || m_cancelado ? QStringLiteral("Respaldo Cancelado.") : QStringLiteral("Ocurrió un error durante el Respaldo")));
 }
@@ -352,22 +353,24 @@ void TFrmBackUpGeneral::BtnIniciarClick()
                 primeraRechazada = e.codigo;
             continue;
         }
+        Progreso->setValue(0);
         if (r.error)
             MensajeError(textoFalla(r));
         resultado = r.detenido || m_cancelado ? QStringLiteral("Respaldo Cancelado.")
                                               : QStringLiteral("Ocurrió un error durante el Respaldo de la Empresa ") + e.codigo;
         break;
     }
+    if (!rechazadas.isEmpty()
+        && (resultado == QLatin1String("Respaldo terminado exitosamente.") || resultado == QLatin1String("Error")))
+        resultado = QStringLiteral("Ocurrió un error durante el Respaldo de la Empresa ") + primeraRechazada;
+    // The bar shows the outcome before the clerk reads the companies left out.
+    termina(resultado == QLatin1String("Respaldo terminado exitosamente."));
     // A company whose code cannot name its folder is not backed up: the
     // clerk learns which, before the outcome of the others.
     if (!empresas.invalidas.isEmpty())
         Aviso(respaldo::TextoEmpresasOmitidas(empresas.invalidas));
-    if (!rechazadas.isEmpty()) {
+    if (!rechazadas.isEmpty())
         Aviso(QStringLiteral("No se respaldaron las siguientes empresas:") + rechazadas);
-        if (resultado == QLatin1String("Respaldo terminado exitosamente.") || resultado == QLatin1String("Error"))
-            resultado = QStringLiteral("Ocurrió un error durante el Respaldo de la Empresa ") + primeraRechazada;
-    }
-    termina(resultado == QLatin1String("Respaldo terminado exitosamente."));
     muestraResultado(resultado == QLatin1String("Respaldo terminado exitosamente."), resultado);
 }
 
@@ -557,10 +560,13 @@ void TFrmRestore::eligeArchivo()
     BtnIniciar->setEnabled(item != nullptr);
     if (!item)
         return;
-    const respaldo::ResultadoLectura info =
-        respaldo::InformacionArchivo(QDir(QDir::fromNativeSeparators(EdCarpeta->text())).filePath(item->text()));
+    const QString archivo = QDir(QDir::fromNativeSeparators(EdCarpeta->text())).filePath(item->text());
+    const respaldo::ResultadoLectura info = respaldo::InformacionArchivo(archivo);
     if (info.error) {
-        MensajeError(textoError(info.error));
+        MensajeError(info.error == respaldo::ErrorAbrirArchivo
+                         ? QStringLiteral("No se pudo abrir el archivo %1: no existe o no tiene permiso para leerlo.")
+                               .arg(QDir::toNativeSeparators(archivo))
+                         : QStringLiteral("El archivo %1 no es un respaldo o está dañado.").arg(QDir::toNativeSeparators(archivo)));
         return;
     }
     m_titulo = respaldo::TextoArchivo(info.cabecera.titulo);
@@ -609,6 +615,9 @@ void TFrmRestore::BtnIniciarClick()
     };
     const respaldo::ResultadoRestauracion r = respaldo::RestauraEmpresa(archivo, estado::CodEmpresa, a);
     m_corriendo = false;
+    // A restore that failed does not show a full bar while the clerk reads why.
+    if (!r.ok)
+        Progreso->setValue(0);
     if (!r.ok && !r.mensaje.isEmpty())
         MensajeConTitulo(QStringLiteral("Atención !"), r.mensaje, TipoMensaje::Aviso);
     else if (r.error)

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <functional>
 #include <QMutex>
@@ -65,6 +66,16 @@ std::function<QString(const QString &)> &descripcionCarpeta()
     return f;
 }
 
+ErrorBaseDatos::Causa causaDe(int codigo)
+{
+    switch (codigo & 0xff) {
+    case SQLITE_FULL: return ErrorBaseDatos::Causa::DiscoLleno;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return ErrorBaseDatos::Causa::Danada;
+    default: return ErrorBaseDatos::Causa::Otra;
+    }
+}
+
 [[noreturn]] void falla(const QString &carpeta, const QString &que, const QSqlError &e, const QString &sql = {})
 {
     bool ok = false;
@@ -73,7 +84,7 @@ std::function<QString(const QString &)> &descripcionCarpeta()
     if (!sql.isEmpty())
         detalle += QStringLiteral("\n") + sql;
     qWarning("%s", qPrintable(detalle));
-    throw ErrorBaseDatos(mensajeFalla(ok ? codigo : SQLITE_ERROR, carpeta, que, e.text()), detalle);
+    throw ErrorBaseDatos(mensajeFalla(ok ? codigo : SQLITE_ERROR, carpeta, que, e.text()), detalle, causaDe(ok ? codigo : SQLITE_ERROR));
 }
 
 QString comillas(const QString &nombre)
@@ -678,9 +689,30 @@ void instantanea(const QString &carpeta, const QString &archivoDestino)
         } while (r == SQLITE_OK || r == SQLITE_BUSY || r == SQLITE_LOCKED);
         sqlite3_backup_finish(b);
     }
+    // A write the copy's disk refused ends as an I/O error when the system
+    // said "file too large" or "quota": a full disk for the clerk all the same.
+    const int sistema = sqlite3_system_errno(destino);
     sqlite3_close(destino);
     if (r != SQLITE_DONE) {
         QFile::remove(archivoDestino);
+        ErrorBaseDatos::Causa causa = causaDe(r);
+        if ((r & 0xff) == SQLITE_IOERR && (sistema == ENOSPC || sistema == EFBIG
+#ifdef EDQUOT
+                                           || sistema == EDQUOT
+#endif
+                                           ))
+            causa = ErrorBaseDatos::Causa::DiscoLleno;
+        const QString base = QDir::toNativeSeparators(archivoBase(carpeta));
+        switch (causa) {
+        case ErrorBaseDatos::Causa::Danada:
+            throw ErrorBaseDatos(QStringLiteral("La base de datos %1 está dañada.").arg(base), {}, causa);
+        case ErrorBaseDatos::Causa::DiscoLleno:
+            throw ErrorBaseDatos(QStringLiteral("El disco está lleno: no se pudo copiar la base de datos %1 en %2.")
+                                     .arg(base, QDir::toNativeSeparators(archivoDestino)),
+                                 {}, causa);
+        case ErrorBaseDatos::Causa::Otra:
+            break;
+        }
         throw ErrorBaseDatos(QStringLiteral("No se pudo copiar la base de %1").arg(QDir::toNativeSeparators(carpeta)));
     }
 }

@@ -24,10 +24,14 @@ class Sentencia;
 // developer needs (the statement, the engine's own words) is in `detalle`.
 class ErrorBaseDatos : public std::runtime_error {
 public:
-    explicit ErrorBaseDatos(const QString &mensaje, const QString &detalleTecnico = {})
-        : std::runtime_error(mensaje.toStdString()), texto(mensaje), detalle(detalleTecnico) {}
+    // The kind of failure, for a caller that tells it in words of its own
+    // (a backup names the file it could not copy and why).
+    enum class Causa { Otra, DiscoLleno, Danada };
+    explicit ErrorBaseDatos(const QString &mensaje, const QString &detalleTecnico = {}, Causa queFue = Causa::Otra)
+        : std::runtime_error(mensaje.toStdString()), texto(mensaje), detalle(detalleTecnico), causa(queFue) {}
     QString texto;
     QString detalle;
+    Causa causa = Causa::Otra;
 };
 
 // Words for the clerk naming the data a folder holds ("la empresa 001, mes
@@ -185,7 +189,9 @@ private:
 
 // A copy of a folder's database as it stands at one moment, taken through
 // the folder's own connection with SQLite's backup interface (no second
-// handle on the live file), written to a new file.
+// handle on the live file), written to a new file. A failure says its cause:
+// the live file is not a whole database (Causa::Danada), or the copy found
+// no room on its disk (Causa::DiscoLleno).
 void instantanea(const QString &carpeta, const QString &archivoDestino);
 // The tables of a database file that no connection of the program uses,
 // when the file is a whole SQLite database: its header, a size of whole

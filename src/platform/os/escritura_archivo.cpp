@@ -36,36 +36,48 @@ int sincroniza(int descriptor)
 
 } // namespace
 
-QString CausaFalla(const QString &ruta, int numeroError, qint64 bytesPendientes)
+namespace {
+
+enum class Motivo { DiscoLleno, SoloLectura, SinCarpeta, Otro };
+
+Motivo motivoFalla(const QString &ruta, int numeroError, qint64 bytesPendientes)
 {
-    const QFileInfo info(ruta);
-    QString causa;
     switch (numeroError) {
     case ENOSPC:
 #ifdef EDQUOT
     case EDQUOT:
 #endif
     case EFBIG:
-        causa = QStringLiteral("el disco está lleno");
-        break;
+        return Motivo::DiscoLleno;
     case EROFS:
     case EACCES:
     case EPERM:
-        causa = QStringLiteral("la carpeta es de solo lectura o no tiene permiso para escribir en ella");
-        break;
+        return Motivo::SoloLectura;
     case ENOENT:
     case ENOTDIR:
-        causa = QStringLiteral("la carpeta no existe");
-        break;
+        return Motivo::SinCarpeta;
     default: {
-        const QStorageInfo disco(info.absolutePath());
+        const QStorageInfo disco(QFileInfo(ruta).absolutePath());
         if (disco.isValid() && disco.bytesAvailable() >= 0 && disco.bytesAvailable() < bytesPendientes + 64 * 1024)
-            causa = QStringLiteral("el disco está lleno");
-        else if (disco.isValid() && disco.isReadOnly())
-            causa = QStringLiteral("la carpeta es de solo lectura o no tiene permiso para escribir en ella");
-        else
-            causa = QStringLiteral("el disco no aceptó los datos");
+            return Motivo::DiscoLleno;
+        if (disco.isValid() && disco.isReadOnly())
+            return Motivo::SoloLectura;
+        return Motivo::Otro;
     }
+    }
+}
+
+} // namespace
+
+QString CausaFalla(const QString &ruta, int numeroError, qint64 bytesPendientes)
+{
+    const QFileInfo info(ruta);
+    QString causa;
+    switch (motivoFalla(ruta, numeroError, bytesPendientes)) {
+    case Motivo::DiscoLleno: causa = QStringLiteral("el disco está lleno"); break;
+    case Motivo::SoloLectura: causa = QStringLiteral("la carpeta es de solo lectura o no tiene permiso para escribir en ella"); break;
+    case Motivo::SinCarpeta: causa = QStringLiteral("la carpeta no existe"); break;
+    case Motivo::Otro: causa = QStringLiteral("el disco no aceptó los datos"); break;
     }
     QString texto = QStringLiteral("No se pudo guardar el archivo ") + QDir::toNativeSeparators(info.absoluteFilePath())
                   + QStringLiteral(": ") + causa + QLatin1Char('.');
@@ -170,7 +182,9 @@ void ArchivoNuevo::falla(const QString &causaQt)
     const int numero = m_errno;
     const qint64 pendientes = m_escritos;
     descarta();
-    throw ErrorEscritura(CausaFalla(m_ruta, numero, pendientes));
+    throw ErrorEscritura(CausaFalla(m_ruta, numero, pendientes), {},
+                         motivoFalla(m_ruta, numero, pendientes) == Motivo::DiscoLleno ? ErrorEscritura::Causa::DiscoLleno
+                                                                                      : ErrorEscritura::Causa::Otra);
 }
 
 void EscribeArchivo(const QString &ruta, const QByteArray &datos)

@@ -6,7 +6,8 @@
 // the size compared) does the temporary file replace the target. On any
 // failure the target keeps its old bytes, the temporary file is removed and
 // the caller gets an ErrorEscritura whose text tells the clerk, in plain
-// words, which file and why (a full disk, a read-only folder ...). A network
+// words, which file and why (a full disk, a read-only folder ...); a full
+// disk is also its `causa`, for a caller that adds its own words. A network
 // file system may report a full disk only when the data is synced or the
 // file closed, which is why both are checked and not only the writes.
 

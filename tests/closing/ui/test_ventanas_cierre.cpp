@@ -47,6 +47,7 @@ private slots:
     void pideUfYUtm();
     void respaldaYRecuperaDesdeLasPantallas();
     void recuperacionNoConfirmada();
+    void recuperacionDeRespaldoCortado();
     void respaldoGeneral_data();
     void respaldoGeneral();
     void respaldoEnDiscoLleno_data();
@@ -309,6 +310,55 @@ void TestVentanasCierre::recuperacionNoConfirmada()
     r.BtnIniciar->click();
     QCOMPARE(r.result(), int(QDialog::Rejected));
     QCOMPARE(valor(emp.mes, "select count(*) from personal").toInt(), 0);
+}
+
+// An archive cut in half (a copy that did not finish): the clerk reads
+// which archive is damaged, where it breaks and that the company was not
+// changed, with the bar empty, not full.
+void TestVentanasCierre::recuperacionDeRespaldoCortado()
+{
+    CasaPrueba casa;
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    const QString archivo = e.subcarpeta("Respaldo") + "/RE_001.BCK";
+    QVERIFY(respaldo::RespaldaEmpresa("001", archivo, "D@\\T", respaldo::NivelCompresion::clMax, 0, {}).ok());
+    const QByteArray entero = lee(archivo);
+    escribe(archivo, entero.left(entero.size() / 2));
+    db::Consulta(emp.mes, "delete from personal").ejecuta();
+
+    // The bar as each message shows.
+    struct ConBarra : RegistroMensajes {
+        QProgressBar *barra = nullptr;
+        QList<int> valores;
+        int muestra(const SolicitudMensaje &s) override
+        {
+            valores << (barra ? barra->value() : -1);
+            return RegistroMensajes::muestra(s);
+        }
+    };
+    const auto registro = std::make_shared<ConBarra>();
+    instalaServicioMensajes(registro);
+    TFrmRestore r;
+    registro->barra = r.Progreso;
+    r.fijaCarpeta(e.carpeta() + "Respaldo");
+    r.show();
+    r.LstArchivos->setCurrentRow(0);
+    registro->responde(IdOk);
+    registro->responde(IdYes);
+    r.BtnIniciar->click();
+    QStringList textos;
+    for (const SolicitudMensaje &m : registro->mostrados)
+        textos << m.texto;
+    QCOMPARE(textos.size(), 4);
+    QCOMPARE(textos[2], "El respaldo " + QDir::toNativeSeparators(QFileInfo(archivo).absoluteFilePath())
+                            + " está dañado o incompleto: termina antes de tiempo, en el archivo "
+                            + QDir::toNativeSeparators("Periodo2004/Mes04/tablas.sqlite")
+                            + ".\rNo se recuperó nada: la empresa quedó como estaba.");
+    QCOMPARE(textos[3], QString("Ocurrió un error o la Recuperación fue cancelada."));
+    QCOMPARE(registro->valores.mid(2), QList<int>({0, 0}));
+    QCOMPARE(r.Progreso->value(), 0);
+    QCOMPARE(valor(emp.mes, "select count(*) from personal").toInt(), 0);
+    instalaServicioMensajes(nullptr);
 }
 
 void TestVentanasCierre::respaldoGeneral_data()
