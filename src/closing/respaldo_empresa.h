@@ -110,7 +110,8 @@ ResultadoCarpeta RestauraEnCarpeta(const QString &archivo, const QString &carpet
 // written, the old archive kept, when the company's own database is not
 // there (another workstation deleted the company, or is restoring it) or
 // when a database of its tree is not the one of its folder (the archive a
-// restore would refuse).
+// restore would refuse), and when another whole-company run holds the
+// company (cerrojo_empresa.h) past the wait.
 ResultadoRun RespaldaEmpresa(const QString &codigo, const QString &archivo, const QString &titulo,
                              NivelCompresion nivel, int64_t maxSize, const AvisosRespaldo &avisos);
 
@@ -140,6 +141,9 @@ struct ResultadoRestauracion {
 // company's holds its contracts, settlements and sections; a year's its
 // annual records and loans; a month's its employees, or only the movements
 // entered ahead for it), named in the message. An archive of another company is written over the active one.
+// The company's lock (cerrojo_empresa.h) is held from the start to the swap:
+// a closing, reopening, deletion or backup of it waits or is refused, and
+// a restore that comes after a deletion of the company is refused.
 ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &destino, const AvisosRespaldo &avisos);
 
 // Tests: called before a restore moves a company tree (from, to); returning
