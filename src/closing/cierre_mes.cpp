@@ -11,6 +11,7 @@
 
 #include "core/aritmetica_pago.h"
 #include "core/carpetas.h"
+#include "core/cerrojo_empresa.h"
 #include "core/configuracion.h"
 #include "core/mes_abierto.h"
 #include "core/periodo_trabajo.h"
@@ -352,6 +353,9 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
             op.trasPaso(n);
     };
 
+    // From the first read of Empresa.cfg to its last write no restore,
+    // reopening, deletion or other closing of the company runs.
+    const CerrojoEmpresa cerrojo(codigo, TrabajoEmpresa::Cierre);
     const QString empresa = carpetaEmpresaDe(codigo);
     EmpresaCfg cfg(empresa);
     if (cfg.cierresMes(p.AnoNum, p.MesNum))
@@ -921,12 +925,25 @@ void CompletaCierresPendientes()
     // A company whose data another workstation holds now is finished by a
     // later start or by its next closing; the wait for it stays short.
     const db::EsperaBreve breve(1000);
-    const QStringList carpetas = QDir(estado::CarpetaDatos).entryList({QStringLiteral("Empresa[0-9][0-9][0-9]")}, QDir::Dirs);
-    for (const QString &carpeta : carpetas) {
-        const QString codigo = carpeta.mid(7);
+    const QDir datos(estado::CarpetaDatos);
+    // Every company folder, and the lock of a company a stopped run left
+    // (a deletion killed once the tree was gone): taken over and let go, it
+    // goes.
+    QStringList codigos;
+    for (const QString &carpeta : datos.entryList({QStringLiteral("Empresa[0-9][0-9][0-9]")}, QDir::Dirs))
+        codigos << carpeta.mid(7);
+    for (const QString &cerrojo : datos.entryList({QStringLiteral("Empresa[0-9][0-9][0-9].lock")}, QDir::Files | QDir::Hidden))
+        if (!codigos.contains(cerrojo.mid(7, 3)))
+            codigos << cerrojo.mid(7, 3);
+    for (const QString &codigo : std::as_const(codigos)) {
         // A company whose files cannot be read now is left as it is: its
         // next closing finishes the same way, and loading it reports the fault.
+        // So is one that a closing, restore or reopening holds now: what it
+        // finds there is that run's, not a stop's.
         try {
+            const auto cerrojo = CerrojoEmpresa::siEstaLibre(codigo, TrabajoEmpresa::Inicio);
+            if (!cerrojo || !QFileInfo(carpetaEmpresaDe(codigo)).isDir())
+                continue;
             ReconstruyeCierres(codigo);
             CompletaCierrePendiente(codigo);
         } catch (const db::ErrorBaseDatos &) {

@@ -82,7 +82,9 @@ bool CompletaCierrePendiente(const QString &codigo);
 // before it is closed again. Returns whether it changed the file.
 bool ReconstruyeCierres(const QString &codigo);
 // At start-up, both for every company folder of the data folder; a company
-// whose files cannot be read is left for its next closing.
+// whose files cannot be read, or that a whole-company run holds now
+// (cerrojo_empresa.h), is left for its next closing. A company lock that a
+// stopped run left goes.
 void CompletaCierresPendientes();
 
 // A company of the closing of all companies: the month it would close and,

@@ -2,6 +2,7 @@
 
 #include "core/actualiza_tablas.h"
 #include "core/carpetas.h"
+#include "core/cerrojo_empresa.h"
 #include "core/empresas.h"
 #include "core/linea_fija.h"
 #include "core/estado.h"
@@ -880,6 +881,14 @@ ResultadoRun RespaldaEmpresa(const QString &codigo, const QString &archivo, cons
     static const QRegularExpression codigoValido(QStringLiteral("^[0-9]{3}$"));
     if (!codigoValido.match(codigo).hasMatch())
         return rechazaRespaldo(QStringLiteral("No hay una empresa activa válida: ") + kAnteriorQueda);
+    // The copies are of one moment of the company: no closing, restore or
+    // reopening changes it between the first copy and the last.
+    std::optional<CerrojoEmpresa> cerrojo;
+    try {
+        cerrojo.emplace(codigo, TrabajoEmpresa::Respaldo);
+    } catch (const db::ErrorBaseDatos &e) {
+        return rechazaRespaldo(e.texto + QStringLiteral("\rNo se hizo el respaldo y el respaldo anterior quedó como estaba."));
+    }
     return respaldaLista(ExpandeEntradas(PatronesEmpresa(codigo), archivo), archivo, titulo, nivel, maxSize, avisos, codigo);
 }
 
@@ -1047,6 +1056,21 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
         return r;
     }
     const QString vivo = QDir(carpetaEmpresaDe(destino)).absolutePath();
+    // From here to the swap no closing, reopening, deletion or backup of the
+    // company runs (cerrojo_empresa.h); a deletion that ran first is not
+    // undone by bringing its tree back without its row.
+    std::optional<CerrojoEmpresa> cerrojo;
+    try {
+        cerrojo.emplace(destino, TrabajoEmpresa::Recuperacion);
+        if (!QFileInfo(vivo).isDir() && db::existeTabla(estado::CarpetaDatos, QStringLiteral("empresas")) && !LeeEmpresa(destino)) {
+            r.mensaje = QStringLiteral("La empresa %1 ya no existe: otro equipo pudo haberla eliminado.\r"
+                                       "No se recuperó nada.").arg(destino);
+            return r;
+        }
+    } catch (const db::ErrorBaseDatos &e) {
+        r.mensaje = e.texto + QStringLiteral("\rNo se recuperó nada: la empresa quedó como estaba.");
+        return r;
+    }
     const QString sinPermiso = carpetaSinPermiso(vivo);
     if (!sinPermiso.isEmpty()) {
         r.mensaje = QStringLiteral("La carpeta %1 es de solo lectura o no tiene permiso para escribir en ella:\r"

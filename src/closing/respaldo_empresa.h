@@ -111,9 +111,10 @@ ResultadoCarpeta RestauraEnCarpeta(const QString &archivo, const QString &carpet
 
 // Backs up company `codigo` into `archivo`. Refused as RespaldaArchivos is,
 // and also when the company's own database is not there (another
-// workstation deleted the company, or is restoring it) or when a database
+// workstation deleted the company, or is restoring it), when a database
 // of its tree is not the one of its folder (the archive a restore would
-// refuse, in the same words).
+// refuse, in the same words), and when another whole-company run holds the
+// company (cerrojo_empresa.h) past the wait.
 ResultadoRun RespaldaEmpresa(const QString &codigo, const QString &archivo, const QString &titulo,
                              NivelCompresion nivel, int64_t maxSize, const AvisosRespaldo &avisos);
 
@@ -147,6 +148,9 @@ struct ResultadoRestauracion {
 // written. An archive cut short or damaged is refused naming it and the
 // stored file where it broke. An archive of another company is written over
 // the active one.
+// The company's lock (cerrojo_empresa.h) is held from the start to the swap:
+// a closing, reopening, deletion or backup of it waits or is refused, and
+// a restore that comes after a deletion of the company is refused.
 ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &destino, const AvisosRespaldo &avisos);
 
 // Tests: called before a restore moves a company tree (from, to); returning

@@ -1,4 +1,5 @@
 #include "core/empresas.h"
+#include "core/cerrojo_empresa.h"
 
 #include "core/carpetas.h"
 #include "core/configuracion.h"
@@ -537,6 +538,9 @@ bool EliminaEmpresa(const QString &Codigo, const QString &Columna, const QString
     const QString carpeta = carpetaEmpresaDe(codigo);
     const QString aparte = carpetaBorrando(codigo);
     try {
+        // Until the tree is gone: a closing or restore of the company on
+        // another workstation is let finish first, or this waits and says so.
+        const CerrojoEmpresa cerrojo(codigo, TrabajoEmpresa::Eliminacion);
         ProgramaCfg programa;
         const bool eraActiva = estado::CodEmpresa == codigo || programa.empresaCodigo().trimmed() == codigo;
         if (!descarta(aparte))

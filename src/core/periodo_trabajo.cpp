@@ -1,6 +1,7 @@
 #include "core/periodo_trabajo.h"
 
 #include "core/carpetas.h"
+#include "core/cerrojo_empresa.h"
 #include "core/configuracion.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
@@ -149,6 +150,7 @@ bool HayMesReabierto()
 
 ResultadoReapertura ReabreMes(int Ano, int Mes)
 {
+    const CerrojoEmpresa cerrojo(estado::CodEmpresa, TrabajoEmpresa::Reapertura);
     if (!carpetaDelMesExiste(Ano, Mes))
         return ResultadoReapertura::Rechazado;
 
@@ -194,6 +196,7 @@ void VuelveAlMesActual()
 {
     if (!HayMesReabierto())
         return;
+    const CerrojoEmpresa cerrojo(estado::CodEmpresa, TrabajoEmpresa::Vuelta);
     // `Periodo` moves last: after a failed write the way back is tried again
     // from the reopened month, never by closing the remembered one.
     // The closing mark comes back first: from then on the month refuses

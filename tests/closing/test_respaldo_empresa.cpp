@@ -294,6 +294,8 @@ void TestRespaldoEmpresa::nombresComoLosEscribeElPrograma()
     QCOMPARE(TextoArchivo(InformacionArchivo(archivo).cabecera.titulo), QString::fromUtf8("PEÑA LTDA."));
     const auto antes = contenido(emp.carpeta, true);
 
+    // The company is still listed (a company deleted is not restored).
+    inserta(e.carpeta(), "empresas", {{"EMP_CODIGO", "001"}, {"EMP_NOMBRE", QString::fromUtf8("PEÑA LTDA.")}});
     db::cierraConexiones();
     QDir(emp.carpeta).removeRecursively();
     const ResultadoRestauracion r = RestauraEmpresa(archivo, "001", {});

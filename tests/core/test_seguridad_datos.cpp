@@ -9,6 +9,7 @@
 #include "closing/empresa_cierre.h"
 #include "closing/respaldo_empresa.h"
 #include "core/carpetas.h"
+#include "core/cerrojo_empresa.h"
 #include "core/configuracion.h"
 #include "core/empresas.h"
 #include "core/estado.h"
@@ -36,10 +37,12 @@
 #include <QElapsedTimer>
 #include <QLockFile>
 #include <QProcess>
+#include <QSysInfo>
 #include <QThread>
 #include <QtTest>
 #include <cstdlib>
 #include <sqlite3.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <utility>
 
@@ -128,6 +131,8 @@ bool espera(const QString &carpeta, const QString &nombre, int ms = 60000)
 
 const QString RutCarrera = QStringLiteral("12345678-5");
 const int SalidaRechazado = 5;
+// A run refused because another whole-company run held the company.
+const int SalidaOcupada = 6;
 
 // A child's closing of month `mes` of 2026 of company 001: 0 when it closed,
 // 4 when it refused (its words on the standard output), 2 on another error.
@@ -139,6 +144,9 @@ int cierraDiciendo(int mes, const cierre::OpcionesCierre &op = {})
     } catch (const cierre::ErrorCierre &e) {
         QTextStream(stdout) << e.texto;
         return 4;
+    } catch (const ErrorEmpresaOcupada &e) {
+        QTextStream(stdout) << e.texto;
+        return SalidaOcupada;
     } catch (const std::exception &e) {
         QTextStream(stdout) << e.what();
         return 2;
@@ -276,6 +284,9 @@ int hijoVueltaCarrera(const QString &carpeta)
         estado::Periodo = RPeriodo::de(2026, 4);
         marca(carpeta, QStringLiteral("reabierto"));
         espera(carpeta, QStringLiteral("sigue-vuelta"));
+        // However long the closing takes once let go, this waits for it.
+        EsperaCerrojoEmpresaMs = 120000;
+        marca(carpeta, QStringLiteral("pide-vuelta"));
         VuelveAlMesActual();
     } catch (const std::exception &e) {
         QTextStream(stdout) << e.what();
@@ -341,6 +352,121 @@ int hijoGuardaTrasOtro(const QString &carpeta)
     }
 }
 
+// The words a run is refused with while another run of this computer holds
+// company 001 doing `haciendo`.
+QString palabrasOcupada(const QString &haciendo)
+{
+    return QStringLiteral("El equipo ") + QSysInfo::machineHostName() + QStringLiteral(" está ") + haciendo
+         + QStringLiteral(" la empresa 001. Intente de nuevo cuando termine.");
+}
+
+// What the restore and the backup add to those words.
+const QString NadaRecuperado = QStringLiteral("\rNo se recuperó nada: la empresa quedó como estaba.");
+const QString SinRespaldo = QStringLiteral("\rNo se hizo el respaldo y el respaldo anterior quedó como estaba.");
+
+TrabajoEmpresa trabajoDe(const QString &nombre)
+{
+    static const QHash<QString, TrabajoEmpresa> trabajos{
+        {"cierre", TrabajoEmpresa::Cierre}, {"recuperacion", TrabajoEmpresa::Recuperacion},
+        {"respaldo", TrabajoEmpresa::Respaldo}, {"reapertura", TrabajoEmpresa::Reapertura},
+        {"vuelta", TrabajoEmpresa::Vuelta}, {"eliminacion", TrabajoEmpresa::Eliminacion}, {"inicio", TrabajoEmpresa::Inicio}};
+    return trabajos.value(nombre);
+}
+
+// One whole-company run of company 001 as a workstation starts it, on data
+// with July 2026 closed and August the working month (or July reopened from
+// August): 0 when it ran; SalidaOcupada when another run held the company,
+// 4 when it was refused for another reason (the month already closed, the
+// company gone), with its words in `dicho`.
+int ejecutaTrabajo(const QString &carpeta, const QString &trabajo, QString &dicho)
+{
+    auto registro = std::make_shared<RegistroMensajes>();
+    instalaServicioMensajes(registro);
+    const RPeriodo julio = RPeriodo::de(2026, 7), agosto = RPeriodo::de(2026, 8);
+    estado::CodEmpresa = QStringLiteral("001");
+    estado::Periodo = agosto;
+    const auto negado = [&](const QString &texto) {
+        dicho = texto;
+        return texto.startsWith(QLatin1String("El equipo ")) && texto.contains(QLatin1String("Intente de nuevo cuando termine."))
+                   ? SalidaOcupada : 4;
+    };
+    // A workstation working in July reopened from August.
+    const auto enJulioReabierto = [&] {
+        estado::Periodo = julio;
+        estado::AnoRetorno = 2026;
+        estado::MesRetorno = 8;
+    };
+    try {
+        if (trabajo == QLatin1String("cierre")) {
+            cierre::EjecutaCierreMes(QStringLiteral("001"), agosto);
+        } else if (trabajo == QLatin1String("recierra")) {
+            enJulioReabierto();
+            cierre::EjecutaCierreMes(QStringLiteral("001"), julio);
+        } else if (trabajo == QLatin1String("vuelve")) {
+            enJulioReabierto();
+            VuelveAlMesActual();
+        } else if (trabajo == QLatin1String("reabre")) {
+            GuardaMesRetorno();
+            if (ReabreMes(2026, 7) != ResultadoReapertura::Reabierto)
+                return negado(registro->ultimo());
+        } else if (trabajo == QLatin1String("recupera")) {
+            const auto r = respaldo::RestauraEmpresa(carpeta + QStringLiteral("/Respaldo/RE_001.BCK"), QStringLiteral("001"), {});
+            if (!r.ok)
+                return negado(r.mensaje);
+        } else if (trabajo == QLatin1String("respalda")) {
+            const auto r = respaldo::RespaldaEmpresa(QStringLiteral("001"), carpeta + QStringLiteral("/Respaldo/NUEVO.BCK"),
+                                                     QStringLiteral("T"), respaldo::NivelCompresion::clMax, 0, {});
+            if (!r.ok())
+                return negado(QString::fromStdString(r.motivo));
+        } else if (trabajo == QLatin1String("elimina")) {
+            if (!EliminaEmpresa(QStringLiteral("001")))
+                return negado(registro->ultimo());
+        } else if (trabajo == QLatin1String("inicio")) {
+            cierre::CompletaCierresPendientes();
+        } else {
+            return 2;
+        }
+        return 0;
+    } catch (const cierre::ErrorCierre &e) {
+        return negado(e.texto);
+    } catch (const db::ErrorBaseDatos &e) {
+        return negado(e.texto);
+    }
+}
+
+// A workstation holding the lock of company `codigo` for `trabajo` until the
+// test lets it go, or dying with it ("muere").
+int hijoTomaEmpresa(const QString &carpeta, const QString &codigo, const QString &trabajo)
+{
+    try {
+        const CerrojoEmpresa cerrojo(codigo, trabajoDe(trabajo));
+        if (trabajo == QLatin1String("muere"))
+            std::_Exit(SalidaMatado);
+        marca(carpeta, QStringLiteral("empresa-tomada"));
+        espera(carpeta, QStringLiteral("suelta-empresa"), 120000);
+    } catch (const std::exception &e) {
+        QTextStream(stdout) << e.what();
+        return 2;
+    }
+    return 0;
+}
+
+// A busy loop beside the racing runs on their one core, until the test ends
+// (or ten minutes, should it have stopped without telling).
+int hijoOcupa(const QString &carpeta)
+{
+    QElapsedTimer reloj;
+    reloj.start();
+    volatile unsigned long long n = 0;
+    while (reloj.elapsed() < 600000) {
+        for (int i = 0; i < 10000000; ++i)
+            n = n + 1;
+        if (QFile::exists(carpeta + QStringLiteral("/fin-ocupa")))
+            break;
+    }
+    return 0;
+}
+
 // The child: runs one operation and ends the process, without any clean-up,
 // at the given step (1 = the first point reached).
 int hijo(const QStringList &args)
@@ -364,6 +490,17 @@ int hijo(const QStringList &args)
         return hijoTomaBase(carpeta, args.value(4), args.value(5));
     if (operacion == QLatin1String("vuelta-carrera"))
         return hijoVueltaCarrera(carpeta);
+    if (operacion == QLatin1String("trabajo")) {
+        EsperaCerrojoEmpresaMs = args.value(5).toInt();
+        QString dicho;
+        const int salida = ejecutaTrabajo(carpeta, args.value(4), dicho);
+        QTextStream(stdout) << dicho;
+        return salida;
+    }
+    if (operacion == QLatin1String("toma-empresa"))
+        return hijoTomaEmpresa(carpeta, args.value(4), args.value(5));
+    if (operacion == QLatin1String("ocupa"))
+        return hijoOcupa(carpeta);
     if (operacion == QLatin1String("dos-parametros"))
         return hijoParametros(carpeta, args.value(4).toInt());
     if (operacion == QLatin1String("usuario")) {
@@ -376,20 +513,14 @@ int hijo(const QStringList &args)
     if (operacion == QLatin1String("cerrojo"))
         return hijoCerrojo(carpeta, args.value(4), args.value(5));
     if (operacion.startsWith(QLatin1String("juntos"))) {
-        // Two of these start together. Each waits, once past the checks
-        // made before the write lock, until the other is there too, so that
-        // both closings are sure to have begun before either commits.
-        bool esperado = false;
-        fijaGanchoPuntoControl([&](const char *) {
-            if (std::exchange(esperado, true))
-                return;
-            QFile(carpeta + QStringLiteral("/listo-") + QString::number(QCoreApplication::applicationPid()))
-                .open(QIODevice::WriteOnly);
-            QElapsedTimer reloj;
-            reloj.start();
-            while (QDir(carpeta).entryList({QStringLiteral("listo-*")}, QDir::Files).size() < 2 && reloj.elapsed() < 30000)
-                QThread::msleep(5);
-        });
+        // Two of these start together. Each begins its closing once the
+        // other is there too, so that both ask for the company at once.
+        QFile(carpeta + QStringLiteral("/listo-") + QString::number(QCoreApplication::applicationPid()))
+            .open(QIODevice::WriteOnly);
+        QElapsedTimer reloj;
+        reloj.start();
+        while (QDir(carpeta).entryList({QStringLiteral("listo-*")}, QDir::Files).size() < 2 && reloj.elapsed() < 30000)
+            QThread::msleep(5);
         return cierraDiciendo(operacion.mid(6).toInt());
     }
     int contados = 0;
@@ -552,6 +683,91 @@ void verificaConsistencia(const QString &operacion, int paso)
     QVERIFY(arbolCompleto(*nueva));
 }
 
+// The data of the pair tests: company 001 (its row too) with two employees
+// and a loan, July 2026 closed and August the working month, the archive
+// RE_001.BCK of that state in Respaldo; with `reabierta`, July then reopened
+// from August (the archive is of the company before).
+QString datosDeTrabajos(EntornoPrueba &e, bool reabierta)
+{
+    using namespace prueba_cierre;
+    const Empresa emp = creaEmpresa(e, 2026, 7, {empleado("01234567-8", "PEREZ", "JUAN"), empleado("11111111-1", "SOTO", "ANA")});
+    inserta(e.carpeta(), "empresas", {{"EMP_CODIGO", "001"}, {"EMP_NOMBRE", "ACME"}, {"EMP_NUMRUT", "76086428-5"}});
+    inserta(emp.anio, "prestamo", {{"PER_NUMRUT", "01234567-8"}, {"PRE_NUMERO", 1}, {"PRE_CUOTAS", 3},
+                                   {"PRE_PAGADO", 0}, {"PRE_DESDE", "07/2026"}, {"PRE_APAGAR", "07/2026"}});
+    inserta(emp.mes, "movimien", {{"PER_NUMRUT", "01234567-8"}, {"MOV_CODIGO", "10"}, {"MOV_MONTO", 1000}});
+    cierre::EjecutaCierreMes("001", emp.periodo);
+    if (!respaldo::RespaldaEmpresa("001", e.subcarpeta("Respaldo") + "/RE_001.BCK", "T", respaldo::NivelCompresion::clMax, 0, {}).ok())
+        return {};
+    if (reabierta) {
+        estado::Periodo = RPeriodo::de(2026, 8);
+        GuardaMesRetorno();
+        if (ReabreMes(2026, 7) != ResultadoReapertura::Reabierto)
+            return {};
+        OlvidaMesRetorno();
+    }
+    db::cierraConexiones();
+    return QDir(e.carpeta()).absolutePath();
+}
+
+// A company tree as `foto` gives it, the moment of each closing and
+// reopening mark left out (only whether the mark is there counts).
+QStringList fotoSinMomentos(const QString &empresa)
+{
+    static const QRegularExpression momento(QStringLiteral("^([^:]*:(CIERRE_MES|REAPERTURA_MES):[^|]*\\|[^|]*)\\|.*$"));
+    QStringList r = prueba_cierre::foto(empresa);
+    for (QString &l : r)
+        l.replace(momento, QStringLiteral("\\1"));
+    return r;
+}
+
+// What the runs left in the data folder `carpeta`: the company's tree, its
+// row, and what a new backup holds, restored over the starting data `base`.
+QStringList fotoDeTrabajos(const QString &carpeta, const QString &base)
+{
+    QStringList r = fotoSinMomentos(carpeta + "/Empresa001");
+    r << QStringLiteral("carpeta: ") + (QFileInfo(carpeta + "/Empresa001").isDir() ? "sí" : "no");
+    r << QStringLiteral("fila: ") + prueba_cierre::valor(carpeta, "select count(*) from empresas where emp_codigo = '001'").toString();
+    const QString nuevo = carpeta + "/Respaldo/NUEVO.BCK";
+    if (QFileInfo::exists(nuevo)) {
+        const QString sobre = carpeta + "-respaldo";
+        copiaArbol(base, sobre);
+        const QString antes = estado::CarpetaDatos;
+        estado::CarpetaDatos = sobre + '/';
+        const bool ok = respaldo::RestauraEmpresa(nuevo, "001", {}).ok;
+        estado::CarpetaDatos = antes;
+        r << QStringLiteral("respaldo: ") + (ok ? "recuperado" : "rechazado");
+        for (const QString &l : fotoSinMomentos(sobre + "/Empresa001"))
+            r << QStringLiteral("respaldo: ") + l;
+    }
+    db::cierraConexiones();
+    return r;
+}
+
+// The lines only one of two pictures has, for the message of a failure.
+QString diferencia(const QStringList &a, const QStringList &b)
+{
+    QStringList soloA = a, soloB = b;
+    for (const QString &l : b)
+        soloA.removeOne(l);
+    for (const QString &l : a)
+        soloB.removeOne(l);
+    return QStringLiteral("sobra:\n") + soloA.join('\n') + QStringLiteral("\nfalta:\n") + soloB.join('\n');
+}
+
+// The last processor this process may run on: the racing runs and the busy
+// loops share it.
+int nucleoCompartido()
+{
+    cpu_set_t permitidos;
+    CPU_ZERO(&permitidos);
+    int ultimo = 0;
+    if (sched_getaffinity(0, sizeof permitidos, &permitidos) == 0)
+        for (int i = 0; i < CPU_SETSIZE; ++i)
+            if (CPU_ISSET(i, &permitidos))
+                ultimo = i;
+    return ultimo;
+}
+
 } // namespace
 
 class TestSeguridadDatos : public QObject {
@@ -582,6 +798,10 @@ private slots:
     void restosDeEscrituraAlIniciar();
     void palabrasAnteOtroEquipo_data();
     void palabrasAnteOtroEquipo();
+    void trabajosDeEmpresaNoSeMezclan_data();
+    void trabajosDeEmpresaNoSeMezclan();
+    void empresaTomadaPorOtroTrabajo_data();
+    void empresaTomadaPorOtroTrabajo();
 
 private:
     std::unique_ptr<EntornoPrueba> m_e;
@@ -862,11 +1082,14 @@ void TestSeguridadDatos::dosCierresALaVez()
     QVERIFY(a.waitForFinished(90000) && b.waitForFinished(90000));
     const QString salidaA = QString::fromUtf8(a.readAllStandardOutput());
     const QString salidaB = QString::fromUtf8(b.readAllStandardOutput());
-    // One closes; the other is told the month is already closed.
+    // One closes; the other waits its turn and is told the month is
+    // already closed, or, had the first outlasted its wait, what the first
+    // is doing. Never both at once.
     QList<int> salidas{a.exitCode(), b.exitCode()};
     std::sort(salidas.begin(), salidas.end());
-    QVERIFY2(salidas == (QList<int>{0, 4}), qPrintable(salidaA + " / " + salidaB));
-    QCOMPARE(a.exitCode() == 4 ? salidaA : salidaB, QString("Este Mes ya está Cerrado."));
+    QVERIFY2(salidas == (QList<int>{0, 4}) || salidas == (QList<int>{0, SalidaOcupada}), qPrintable(salidaA + " / " + salidaB));
+    QCOMPARE(a.exitCode() == 0 ? salidaB : salidaA,
+             salidas.last() == 4 ? QString("Este Mes ya está Cerrado.") : palabrasOcupada("cerrando el mes de"));
 
     // Counted once: the instalment, the annual record, the month note.
     QCOMPARE(valor(emp.anio, "select PRE_PAGADO from prestamo").toInt(), 1);
@@ -1102,15 +1325,17 @@ void TestSeguridadDatos::vueltaMientrasSeCierraElSiguiente_data()
     QTest::addColumn<QString>("momento");
     QTest::addColumn<QString>("vuelveA");
     // The closing of May ended before the way back; it committed its tables
-    // and has not written Empresa.cfg; it holds May, computing its pay.
+    // and has not written Empresa.cfg; it holds May, computing its pay. The
+    // way back asked meanwhile waits until the closing has ended.
     QTest::newRow("cierre terminado") << "terminado" << "202606";
-    QTest::newRow("cierre confirmado") << "confirmado" << "202605";
-    QTest::newRow("cierre en curso") << "durante" << "202605";
+    QTest::newRow("cierre confirmado") << "confirmado" << "202606";
+    QTest::newRow("cierre en curso") << "durante" << "202606";
 }
 
 // Two real processes: one works in April reopened from May and goes back
 // while the other closes May. The company ends in June, with April and May
-// closed: the way back never records a month closed meanwhile.
+// closed: the way back never records a month closed meanwhile, and never
+// runs inside the closing.
 void TestSeguridadDatos::vueltaMientrasSeCierraElSiguiente()
 {
     using namespace prueba_cierre;
@@ -1134,8 +1359,9 @@ void TestSeguridadDatos::vueltaMientrasSeCierraElSiguiente()
         QVERIFY(espera(carpeta, "pausa-cierre"));
     }
     marca(carpeta, "sigue-vuelta");
-    QVERIFY(vuelve.waitForFinished(60000));
+    QVERIFY(espera(carpeta, "pide-vuelta"));
     marca(carpeta, "sigue-cierre");
+    QVERIFY(vuelve.waitForFinished(60000));
     QVERIFY(cierra.state() == QProcess::NotRunning || cierra.waitForFinished(60000));
     const QString salidaCierre = QString::fromUtf8(cierra.readAllStandardOutput());
     const QString salidaVuelta = QString::fromUtf8(vuelve.readAllStandardOutput());
@@ -1375,6 +1601,207 @@ void TestSeguridadDatos::palabrasAnteOtroEquipo()
     QVERIFY2(dicho.startsWith(palabras), qPrintable(dicho));
     // One busy wait of eight seconds, and the start's own short look.
     QVERIFY2(ms >= 7900 && ms < 11000, qPrintable(QString::number(ms)));
+}
+
+void TestSeguridadDatos::trabajosDeEmpresaNoSeMezclan_data()
+{
+    QTest::addColumn<QString>("x");
+    QTest::addColumn<QString>("y");
+    QTest::addColumn<bool>("reabierta");
+    QTest::addColumn<int>("carreras");
+    QTest::newRow("cierre y recuperación") << "cierre" << "recupera" << false << 60;
+    QTest::newRow("cierre y eliminación") << "cierre" << "elimina" << false << 4;
+    QTest::newRow("recuperación y eliminación") << "recupera" << "elimina" << false << 4;
+    QTest::newRow("reapertura y recuperación") << "reabre" << "recupera" << false << 4;
+    QTest::newRow("reapertura y cierre") << "reabre" << "cierre" << false << 4;
+    QTest::newRow("vuelta y recuperación") << "vuelve" << "recupera" << true << 4;
+    QTest::newRow("cierre otra vez y recuperación") << "recierra" << "recupera" << true << 4;
+    QTest::newRow("respaldo y cierre") << "respalda" << "cierre" << false << 4;
+}
+
+// Two real processes run two whole-company runs of one company at once,
+// pinned to one processor beside two busy loops, so that each is stopped
+// and resumed at any point of the other. The company always ends as one
+// run after the other left it, in either order, or as the one that ran
+// alone left it, the other refused in words naming what the first was doing.
+void TestSeguridadDatos::trabajosDeEmpresaNoSeMezclan()
+{
+    QFETCH(QString, x);
+    QFETCH(QString, y);
+    QFETCH(bool, reabierta);
+    QFETCH(int, carreras);
+    const QString base = datosDeTrabajos(*m_e, reabierta);
+    QVERIFY(!base.isEmpty());
+    const QString programa = QCoreApplication::applicationFilePath();
+
+    QTemporaryDir copias;
+    int n = 0;
+    const auto copia = [&] {
+        const QString c = copias.filePath(QString::number(++n));
+        copiaArbol(base, c);
+        return c;
+    };
+    const auto corre = [&](const QString &carpeta, const QString &trabajo) {
+        QProcess p;
+        p.start(programa, {"--hijo", carpeta, "trabajo", trabajo, "8000"});
+        return p.waitForFinished(180000) ? p.exitCode() : -1;
+    };
+    // The outcomes that are no mix: each run alone (the other refused), and
+    // both, in either order.
+    struct Desenlace {
+        int x, y;
+        QStringList foto;
+        bool operator==(const Desenlace &o) const { return x == o.x && y == o.y && foto == o.foto; }
+    };
+    QList<Desenlace> validos;
+    for (const bool xPrimero : {true, false}) {
+        const QString c = copia();
+        const int primero = corre(c, xPrimero ? x : y);
+        const int segundo = corre(c, xPrimero ? y : x);
+        QVERIFY(primero == 0);
+        QVERIFY(segundo == 0 || segundo == 4);
+        validos << Desenlace{xPrimero ? primero : segundo, xPrimero ? segundo : primero, fotoDeTrabajos(c, base)};
+    }
+    for (const bool soloX : {true, false}) {
+        const QString c = copia();
+        const int salida = corre(c, soloX ? x : y);
+        QCOMPARE(salida, 0);
+        validos << Desenlace{soloX ? 0 : SalidaOcupada, soloX ? SalidaOcupada : 0, fotoDeTrabajos(c, base)};
+    }
+
+    // What a run refused while the other held the company is told.
+    const auto palabras = [](const QString &rechazado, const QString &otro) {
+        const QHash<QString, QString> haciendo{
+            {"cierre", "cerrando el mes de"}, {"recierra", "cerrando el mes de"}, {"recupera", "recuperando un respaldo de"},
+            {"respalda", "respaldando"}, {"reabre", "reabriendo un mes cerrado de"}, {"vuelve", "volviendo al mes actual de"},
+            {"elimina", "eliminando"}};
+        const QHash<QString, QString> agrega{{"recupera", NadaRecuperado}, {"respalda", SinRespaldo}};
+        return palabrasOcupada(haciendo.value(otro)) + agrega.value(rechazado);
+    };
+
+    const QString nucleo = QString::number(nucleoCompartido());
+    // The busy loops end with the test, however it ends.
+    struct Ocupados {
+        QString carpeta;
+        std::vector<std::unique_ptr<QProcess>> procesos;
+        ~Ocupados()
+        {
+            marca(carpeta, QStringLiteral("fin-ocupa"));
+            for (auto &p : procesos)
+                p->waitForFinished(60000);
+        }
+    } ocupados{copias.path(), {}};
+    for (int i = 0; i < 2; ++i) {
+        ocupados.procesos.push_back(std::make_unique<QProcess>());
+        ocupados.procesos.back()->start("taskset", {"-c", nucleo, programa, "--hijo", copias.path(), "ocupa"});
+        QVERIFY(ocupados.procesos.back()->waitForStarted());
+    }
+    int enOrden = 0, alReves = 0, rechazados = 0;
+    for (int i = 0; i < carreras; ++i) {
+        const QString c = copia();
+        // The second waits its turn, or is refused at once; either starts first.
+        const QString esperaMs = i % 4 < 2 ? "8000" : "0";
+        QProcess px, py;
+        const auto inicia = [&](QProcess &p, const QString &trabajo) {
+            p.start("taskset", {"-c", nucleo, programa, "--hijo", c, "trabajo", trabajo, esperaMs});
+        };
+        if (i % 2 == 0) {
+            inicia(px, x);
+            inicia(py, y);
+        } else {
+            inicia(py, y);
+            inicia(px, x);
+        }
+        QVERIFY(px.waitForFinished(180000) && py.waitForFinished(180000));
+        const Desenlace d{px.exitCode(), py.exitCode(), fotoDeTrabajos(c, base)};
+        const QString dichoX = QString::fromUtf8(px.readAllStandardOutput());
+        const QString dichoY = QString::fromUtf8(py.readAllStandardOutput());
+        const QString contexto = QStringLiteral("carrera %1: %2 (%3) y %4 (%5): %6 / %7")
+                                     .arg(i).arg(x).arg(d.x).arg(y).arg(d.y).arg(dichoX, dichoY);
+        const qsizetype cual = validos.indexOf(d);
+        if (cual < 0)
+            for (const Desenlace &v : std::as_const(validos))
+                qWarning("frente a (%d, %d): %s", v.x, v.y, qPrintable(diferencia(d.foto, v.foto)));
+        QVERIFY2(cual >= 0, qPrintable(contexto));
+        if (d.x == SalidaOcupada)
+            QVERIFY2(dichoX == palabras(x, y), qPrintable(contexto));
+        if (d.y == SalidaOcupada)
+            QVERIFY2(dichoY == palabras(y, x), qPrintable(contexto));
+        // The lock and its words went with the run that held them.
+        QVERIFY2(!QFileInfo::exists(c + "/Empresa001.lock") && !QFileInfo::exists(c + "/Empresa001.trabajo"), qPrintable(contexto));
+        (cual == 0 ? enOrden : cual == 1 ? alReves : rechazados)++;
+    }
+    qInfo("%d carreras: %d %s antes, %d después, %d con uno rechazado", carreras, enOrden, qPrintable(x), alReves, rechazados);
+}
+
+void TestSeguridadDatos::empresaTomadaPorOtroTrabajo_data()
+{
+    QTest::addColumn<QString>("tomada");    // the other run's company and what it does
+    QTest::addColumn<QString>("trabajo");   // the run tried here
+    QTest::addColumn<QString>("palabras");  // what it is told; empty: it ran
+    QTest::newRow("cierre ante una recuperación") << "001 recuperacion" << "cierre" << palabrasOcupada("recuperando un respaldo de");
+    QTest::newRow("recuperación ante un cierre") << "001 cierre" << "recupera" << palabrasOcupada("cerrando el mes de") + NadaRecuperado;
+    QTest::newRow("reapertura ante una eliminación") << "001 eliminacion" << "reabre" << palabrasOcupada("eliminando");
+    QTest::newRow("eliminación ante una reapertura") << "001 reapertura" << "elimina" << palabrasOcupada("reabriendo un mes cerrado de");
+    QTest::newRow("respaldo ante una vuelta al mes actual") << "001 vuelta" << "respalda"
+                                                             << palabrasOcupada("volviendo al mes actual de") + SinRespaldo;
+    QTest::newRow("vuelta ante un respaldo") << "001 respaldo" << "vuelve" << palabrasOcupada("respaldando");
+    QTest::newRow("cierre ante el inicio de otro equipo") << "001 inicio" << "cierre"
+                                                           << palabrasOcupada("completando, al iniciar el programa, un cambio pendiente de");
+    // The start leaves a company another run holds as it finds it.
+    QTest::newRow("inicio ante un cierre") << "001 cierre" << "inicio" << "";
+    // A run that died holding the lock, or a lock of another company, does not stop it.
+    QTest::newRow("cierre tras un proceso muerto") << "001 muere" << "cierre" << "";
+    QTest::newRow("inicio tras un proceso muerto") << "001 muere" << "inicio" << "";
+    QTest::newRow("cierre con otra empresa tomada") << "002 cierre" << "cierre" << "";
+}
+
+// Another process holds the company for a whole-company run: each run
+// tried meanwhile is refused in words naming that workstation and what it
+// is doing, and changes nothing; a lock whose process died is taken over.
+void TestSeguridadDatos::empresaTomadaPorOtroTrabajo()
+{
+    QFETCH(QString, tomada);
+    QFETCH(QString, trabajo);
+    QFETCH(QString, palabras);
+    const QString base = datosDeTrabajos(*m_e, trabajo == QLatin1String("vuelve"));
+    QVERIFY(!base.isEmpty());
+    // Empresa.cfg lost the closing of July: a start that may look at the
+    // company puts it back from the month's mark.
+    if (trabajo == QLatin1String("inicio"))
+        ini::ArchivoIni(base + "/Empresa001/Empresa.cfg").borraClave("Cierres", claveCierre(2026, 7));
+    const QStringList antes = fotoDeTrabajos(base, base);
+    const QString codigo = tomada.section(' ', 0, 0);
+    const QString como = tomada.section(' ', 1);
+    QProcess otro;
+    otro.start(QCoreApplication::applicationFilePath(), {"--hijo", base, "toma-empresa", codigo, como});
+    if (como == QLatin1String("muere")) {
+        QVERIFY(otro.waitForFinished(60000));
+        QCOMPARE(otro.exitCode(), SalidaMatado);
+        QVERIFY(QFileInfo::exists(base + "/Empresa001.lock"));
+    } else {
+        QVERIFY(espera(base, "empresa-tomada"));
+    }
+    const int antesEspera = std::exchange(EsperaCerrojoEmpresaMs, 300);
+    QString dicho;
+    const int salida = ejecutaTrabajo(base, trabajo, dicho);
+    EsperaCerrojoEmpresaMs = antesEspera;
+    db::cierraConexiones();
+    marca(base, "suelta-empresa");
+    QVERIFY(otro.state() == QProcess::NotRunning || otro.waitForFinished(60000));
+    const QStringList despues = fotoDeTrabajos(base, base);
+    if (palabras.isEmpty()) {
+        QVERIFY2(salida == 0, qPrintable(dicho));
+        // It ran: the company changed, unless another run held it at the start.
+        QCOMPARE(despues != antes, codigo != QLatin1String("001") || como == QLatin1String("muere"));
+        if (como == QLatin1String("muere"))
+            QVERIFY(!QFileInfo::exists(base + "/Empresa001.lock"));
+    } else {
+        QCOMPARE(salida, SalidaOcupada);
+        QCOMPARE(dicho, palabras);
+        QCOMPARE(despues, antes);
+        QVERIFY(!QFileInfo::exists(base + "/Respaldo/NUEVO.BCK"));
+    }
 }
 
 int main(int argc, char *argv[])

@@ -1,0 +1,213 @@
+#include "core/cerrojo_empresa.h"
+
+#include "core/carpetas.h"
+#include "core/estado.h"
+#include "platform/ini/archivo_ini.h"
+#include "platform/os/escritura_archivo.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QLockFile>
+#include <QSysInfo>
+#include <QThread>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+int EsperaCerrojoEmpresaMs = 8000;
+
+namespace {
+
+// One lock this process holds: how many runs inside it hold it, and the
+// thread that renews its time meanwhile.
+struct Tenencia {
+    QString ruta;
+    std::unique_ptr<QLockFile> cerrojo;
+    int cuenta = 0;
+    std::mutex mutex;
+    std::condition_variable aviso;
+    bool fin = false;
+    std::thread renovador;
+
+    void renueva()
+    {
+        std::unique_lock<std::mutex> l(mutex);
+        while (!aviso.wait_for(l, std::chrono::milliseconds(VigenciaCerrojoEmpresaMs / 10), [this] { return fin; })) {
+            QFile f(ruta);
+            if (f.open(QIODevice::ReadOnly))
+                f.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
+        }
+    }
+};
+
+std::mutex g_mutex;
+QHash<QString, std::shared_ptr<Tenencia>> &tenencias()
+{
+    static QHash<QString, std::shared_ptr<Tenencia>> t;
+    return t;
+}
+
+const char *claveTrabajo(TrabajoEmpresa t)
+{
+    switch (t) {
+    case TrabajoEmpresa::Cierre: return "cierre";
+    case TrabajoEmpresa::Recuperacion: return "recuperacion";
+    case TrabajoEmpresa::Respaldo: return "respaldo";
+    case TrabajoEmpresa::Reapertura: return "reapertura";
+    case TrabajoEmpresa::Vuelta: return "vuelta";
+    case TrabajoEmpresa::Eliminacion: return "eliminacion";
+    case TrabajoEmpresa::Inicio: return "inicio";
+    }
+    return "";
+}
+
+// What the holder is doing, in words; the key is matched against a fixed
+// list, never shown as read.
+QString textoTrabajo(const QByteArray &clave, const QString &codigo)
+{
+    const QString empresa = QStringLiteral("la empresa ") + codigo;
+    if (clave == "cierre")
+        return QStringLiteral("está cerrando el mes de ") + empresa;
+    if (clave == "recuperacion")
+        return QStringLiteral("está recuperando un respaldo de ") + empresa;
+    if (clave == "respaldo")
+        return QStringLiteral("está respaldando ") + empresa;
+    if (clave == "reapertura")
+        return QStringLiteral("está reabriendo un mes cerrado de ") + empresa;
+    if (clave == "vuelta")
+        return QStringLiteral("está volviendo al mes actual de ") + empresa;
+    if (clave == "eliminacion")
+        return QStringLiteral("está eliminando ") + empresa;
+    if (clave == "inicio")
+        return QStringLiteral("está completando, al iniciar el programa, un cambio pendiente de ") + empresa;
+    return QStringLiteral("está cerrando, recuperando, respaldando, reabriendo o eliminando ") + empresa;
+}
+
+// Beside the lock file: "EmpresaNNN.trabajo".
+QString rutaTrabajo(const QString &rutaCerrojo) { return rutaCerrojo.chopped(5) + QStringLiteral(".trabajo"); }
+
+// The words for a company another run holds: which workstation and what it
+// is doing (what it wrote beside the lock, when that is the holder's own).
+QString textoOcupada(QLockFile &cerrojo, const QString &codigo)
+{
+    qint64 pid = 0;
+    QString equipo, programa;
+    QByteArray clave;
+    // A holder that has just taken the lock writes what it does a moment
+    // later: that moment is waited for, not longer.
+    QElapsedTimer reloj;
+    reloj.start();
+    for (;;) {
+        const bool hayDatos = cerrojo.getLockInfo(&pid, &equipo, &programa);
+        QFile f(rutaTrabajo(CerrojoEmpresa::ruta(codigo)));
+        if (hayDatos && f.open(QIODevice::ReadOnly)) {
+            const QList<QByteArray> lineas = f.read(256).split('\n');
+            if (lineas.size() >= 3 && lineas.at(0) == QByteArray::number(pid) && QString::fromUtf8(lineas.at(1)) == equipo)
+                clave = lineas.at(2);
+        }
+        if (!clave.isEmpty() || reloj.elapsed() >= 1000)
+            break;
+        QThread::msleep(20);
+    }
+    const QString quien = equipo.isEmpty() ? QStringLiteral("Otro equipo") : QStringLiteral("El equipo ") + equipo;
+    return quien + QLatin1Char(' ') + textoTrabajo(clave, codigo) + QStringLiteral(". Intente de nuevo cuando termine.");
+}
+
+QString textoSinCerrojo(QLockFile &cerrojo, const QString &codigo, const QString &ruta)
+{
+    if (cerrojo.error() == QLockFile::PermissionError)
+        return QStringLiteral("No se puede trabajar en la empresa %1: no se puede escribir en la carpeta de datos %2 "
+                              "(carpeta de solo lectura o sin permiso).")
+            .arg(codigo, QDir::toNativeSeparators(QFileInfo(ruta).absolutePath()));
+    return QStringLiteral("No se pudo reservar la empresa %1 para este trabajo: no se pudo crear el archivo %2 "
+                          "(¿disco lleno o carpeta no disponible?).")
+        .arg(codigo, QDir::toNativeSeparators(ruta));
+}
+
+} // namespace
+
+QString CerrojoEmpresa::ruta(const QString &codigo)
+{
+    // carpetaEmpresaDe refuses a code that could name another place.
+    if (codigo.isEmpty())
+        throw db::ErrorBaseDatos(QStringLiteral("No hay una empresa activa."));
+    return QFileInfo(carpetaEmpresaDe(codigo) + QStringLiteral(".lock")).absoluteFilePath();
+}
+
+bool CerrojoEmpresa::toma(const QString &codigo, TrabajoEmpresa trabajo, int esperaMs, bool siLibre)
+{
+    const QString archivo = ruta(codigo);
+    std::lock_guard<std::mutex> g(g_mutex);
+    if (const auto t = tenencias().value(archivo)) {
+        ++t->cuenta;
+        m_ruta = archivo;
+        return true;
+    }
+    auto t = std::make_shared<Tenencia>();
+    t->ruta = archivo;
+    t->cerrojo = std::make_unique<QLockFile>(archivo);
+    t->cerrojo->setStaleLockTime(VigenciaCerrojoEmpresaMs);
+    if (!ini::TomaCerrojo(*t->cerrojo, archivo, esperaMs)) {
+        if (t->cerrojo->error() != QLockFile::LockFailedError)
+            throw db::ErrorBaseDatos(textoSinCerrojo(*t->cerrojo, codigo, archivo));
+        if (siLibre)
+            return false;
+        throw ErrorEmpresaOcupada(textoOcupada(*t->cerrojo, codigo));
+    }
+    // Only the words of one that waits depend on it: a write that fails
+    // leaves them general.
+    try {
+        archivo::EscribeArchivo(rutaTrabajo(archivo), QByteArray::number(QCoreApplication::applicationPid()) + '\n'
+                                                         + QSysInfo::machineHostName().toUtf8() + '\n'
+                                                         + claveTrabajo(trabajo) + '\n');
+    } catch (const db::ErrorBaseDatos &) {
+    }
+    t->cuenta = 1;
+    Tenencia *p = t.get();
+    t->renovador = std::thread([p] { p->renueva(); });
+    tenencias().insert(archivo, t);
+    m_ruta = archivo;
+    return true;
+}
+
+CerrojoEmpresa::CerrojoEmpresa(const QString &codigo, TrabajoEmpresa trabajo)
+{
+    toma(codigo, trabajo, EsperaCerrojoEmpresaMs, false);
+}
+
+std::unique_ptr<CerrojoEmpresa> CerrojoEmpresa::siEstaLibre(const QString &codigo, TrabajoEmpresa trabajo)
+{
+    std::unique_ptr<CerrojoEmpresa> c(new CerrojoEmpresa);
+    if (!c->toma(codigo, trabajo, 0, true))
+        return nullptr;
+    return c;
+}
+
+CerrojoEmpresa::~CerrojoEmpresa()
+{
+    if (m_ruta.isEmpty())
+        return;
+    std::shared_ptr<Tenencia> t;
+    {
+        std::lock_guard<std::mutex> g(g_mutex);
+        t = tenencias().value(m_ruta);
+        if (!t || --t->cuenta > 0)
+            return;
+        tenencias().remove(m_ruta);
+    }
+    {
+        std::lock_guard<std::mutex> l(t->mutex);
+        t->fin = true;
+    }
+    t->aviso.notify_all();
+    t->renovador.join();
+    // What the run was doing goes before the lock: once the lock is free
+    // the file may be the next holder's.
+    QFile::remove(rutaTrabajo(m_ruta));
+    t->cerrojo->unlock();
+}

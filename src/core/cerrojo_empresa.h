@@ -1,0 +1,80 @@
+#pragma once
+// The one lock of a company that every run over the whole company holds from
+// its first read to its last write: the month closing (of one company or of
+// every company, one company at a time), the restore and the backup of the
+// company, reopening an earlier month and its way back, and the deletion of
+// the company. Each of them reads Empresa.cfg and the month tree and then
+// rewrites them (or copies them whole); two of them interleaved leave a
+// company that neither would (a restore retiring the tree a closing is
+// writing in, the closing's last Empresa.cfg write landing in the restored
+// one). With the lock the second waits its turn, a little, and is then
+// refused in words that name the workstation and what it is doing, whatever
+// the workstations' names and whether the program works in network mode.
+//
+// The lock is a lock file of the ini layer's kind (ini::TomaCerrojo) beside
+// the company folder, "<data folder>/EmpresaNNN.lock", not inside it: a
+// restore replaces the folder whole. Its time is renewed while it is held,
+// so another computer takes it over only when its holder has given no sign
+// for VigenciaCerrojoEmpresaMs; a lock of a process of this computer that
+// is gone is taken over at once. What the holder is doing is written beside
+// it ("EmpresaNNN.trabajo") for the words of the one that waits; both go when
+// the lock is let go.
+//
+// Inside one process the lock is taken again freely (a closing that finds
+// its month closed finishes what the other closing left, under the same
+// lock); it is let go when the outermost holder ends.
+
+#include "platform/db/consulta.h"
+
+#include <QString>
+#include <memory>
+
+// What a whole-company run is doing, for the words of the one that waits.
+enum class TrabajoEmpresa {
+    Cierre,        // the month closing, also of a reopened month and of every company
+    Recuperacion,  // a restore of a company archive
+    Respaldo,      // a backup of the company
+    Reapertura,    // reopening an earlier closed month
+    Vuelta,        // "Volver al Mes Actual": the reopened month closed again
+    Eliminacion,   // the company's deletion
+    Inicio,        // the start-up finishing what a stopped run left
+};
+
+// The company is held by another run: the text names the workstation and
+// what it is doing. A database error, so that every screen that shows a
+// failed run shows this one too.
+class ErrorEmpresaOcupada : public db::ErrorBaseDatos {
+public:
+    using db::ErrorBaseDatos::ErrorBaseDatos;
+};
+
+// How long a run waits for another one to end before it is refused (tests
+// shorten it): as long as a locked database is waited for.
+extern int EsperaCerrojoEmpresaMs;
+// A lock of another computer whose time has not been renewed for this long
+// belongs to a run that stopped there; it is renewed about every tenth of it.
+inline constexpr int VigenciaCerrojoEmpresaMs = 60 * 1000;
+
+class CerrojoEmpresa {
+public:
+    // Takes the lock of company `codigo` (three digits) within
+    // EsperaCerrojoEmpresaMs; raises ErrorEmpresaOcupada, holding nothing,
+    // when another run keeps it, and db::ErrorBaseDatos when the lock file
+    // cannot be made (a read-only data folder).
+    CerrojoEmpresa(const QString &codigo, TrabajoEmpresa trabajo);
+    // Takes it only when it is free now (the start-up, which leaves a busy
+    // company for a later start); nullptr otherwise.
+    static std::unique_ptr<CerrojoEmpresa> siEstaLibre(const QString &codigo, TrabajoEmpresa trabajo);
+    ~CerrojoEmpresa();
+    CerrojoEmpresa(const CerrojoEmpresa &) = delete;
+    CerrojoEmpresa &operator=(const CerrojoEmpresa &) = delete;
+
+    // The lock file of a company.
+    static QString ruta(const QString &codigo);
+
+private:
+    CerrojoEmpresa() = default;
+    // False only with `siLibre`, when another run holds it.
+    bool toma(const QString &codigo, TrabajoEmpresa trabajo, int esperaMs, bool siLibre);
+    QString m_ruta;
+};
