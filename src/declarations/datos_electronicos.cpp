@@ -453,8 +453,10 @@ TablaCampos construyeINP()
     // The currency as the builder and the file have it: 1 pesos, 2 UF.
     t << radio(p1, {}, QStringLiteral("Tipo Moneda"), QStringLiteral("tipo_moneda"), {QStringLiteral("UF"), QStringLiteral("Peso")},
                {QStringLiteral("2"), QStringLiteral("1")}, 1);
+    // A plan in UF keeps the three decimals the employee's plan has; the
+    // editor shows one in pesos whole.
     Campo plan = monto(p1, {}, QStringLiteral("Cot. Pactada"), QStringLiteral("valor_plan"));
-    plan.decimales = 2;
+    plan.decimales = 3;
     t << plan;
 
     const QString p2 = QStringLiteral("CCAF/Otros");

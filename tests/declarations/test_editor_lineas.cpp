@@ -179,6 +179,10 @@ void TestEditorLineas::numerosRefusados()
     QCOMPARE(Guarda(monto, "", ctx())->toDouble(), 0.0);
     QVERIFY_THROWS_EXCEPTION(ErrorCampo, Guarda(monto, "31", ctx()));
     QVERIFY_THROWS_EXCEPTION(ErrorCampo, Guarda(monto, "1,5x", ctx()));
+    // Only the stored form reads: no exponent, no infinity, no hexadecimal.
+    for (const char *t : {"1e1", "inf", "0x1A", "+5", "5."})
+        QVERIFY_THROWS_EXCEPTION(ErrorCampo, Guarda(monto, t, ctx()));
+    QCOMPARE(Guarda(monto, "-2.5", ctx())->toDouble(), -2.5);
     Campo cargas{"c", "P", "", "N° Cargas", Control::Entero, "num_car_sim"};
     QCOMPARE(Guarda(cargas, "", ctx())->toDouble(), 0.0);
     QCOMPARE(Guarda(cargas, "2", ctx())->toDouble(), 2.0);
@@ -206,7 +210,7 @@ void TestEditorLineas::montosAlAnchoDelArchivo_data()
     QTest::newRow("inp de más") << "inp" << "remu_impo" << "123456789" << false;
     QTest::newRow("araucana de más") << "ccaf1" << "imponible" << "123456789" << false;
     QTest::newRow("los andes al borde") << "ccafla" << "caj_impo" << "99999999" << true;
-    QTest::newRow("los andes de más") << "ccafla" << "caj_impo" << "1e+20" << false;
+    QTest::newRow("los andes de más") << "ccafla" << "caj_impo" << "100000000000000000000" << false;
 }
 
 void TestEditorLineas::montosAlAnchoDelArchivo()
