@@ -44,6 +44,8 @@ private slots:
     void fechas_data();
     void fechas();
     void numerosRefusados();
+    void rutsCcaf_data();
+    void rutsCcaf();
     void montosAlAnchoDelArchivo_data();
     void montosAlAnchoDelArchivo();
     void guardaLineaActualizaLaFilaAbierta();
@@ -169,6 +171,30 @@ void TestEditorLineas::fechas()
     QCOMPARE(sinValor(GuardaFecha()("", ctx())), QString(""));
     QCOMPARE(sinValor(GuardaFecha(true)("", ctx())), QString("<conserva>"));
     QCOMPARE(sinValor(GuardaFecha(true)("01/04/2004", ctx())), QString("01/04/2004"));
+}
+
+void TestEditorLineas::rutsCcaf_data()
+{
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<QString>("araucana");   // as La Araucana's builder writes it
+    QTest::addColumn<QString>("losAndes");   // as Los Andes' builder writes it
+    QTest::newRow("employee key") << "01234567-4" << "012345674" << "01234567-4";
+    QTest::newRow("no hyphen") << "012345674" << "012345674" << "01234567-4";
+    QTest::newRow("short, hyphen") << "1234567-4" << "012345674" << "01234567-4";
+    QTest::newRow("short, no hyphen") << "12345674" << "012345674" << "01234567-4";
+    QTest::newRow("check digit K, blanks") << " 10-k " << "00000010K" << "00000010-K";
+    QTest::newRow("eight digits") << "12345678-5" << "123456785" << "12345678-5";
+    QTest::newRow("not a RUT stays") << "12.345.678-5" << "12.345.678-5" << "12.345.678-5";
+    QTest::newRow("empty") << "" << "" << "";
+}
+
+void TestEditorLineas::rutsCcaf()
+{
+    QFETCH(QString, tecleado);
+    QFETCH(QString, araucana);
+    QFETCH(QString, losAndes);
+    QCOMPARE(electronica::RutLineaCcaf(tecleado, false), araucana);
+    QCOMPARE(electronica::RutLineaCcaf(tecleado, true), losAndes);
 }
 
 void TestEditorLineas::numerosRefusados()

@@ -96,7 +96,8 @@ bool EditorCcaf::completaValores(QHash<QString, QVariant> &valores)
     if (agregando())
         valores.insert(m_columnas.mes, double(estado::Periodo.MesNum));
     // The worker of the line as typed now, also when the RUT was left as read.
-    return rutLibre(m_tabla, m_columnas.rut, valor(m_columnas.rut).trimmed().toUpper(), fila());
+    const QString rut = electronica::RutLineaCcaf(valor(m_columnas.rut), m_columnas.rut == QLatin1String("caj_rut"));
+    return rutLibre(m_tabla, m_columnas.rut, rut, fila());
 }
 
 TFrmDatosCcaf1::TFrmDatosCcaf1(QWidget *parent)

@@ -139,6 +139,8 @@ private slots:
     void editorRehusaLoIlegible_data();
     void editorRehusaLoIlegible();
     void editorINPGuardaSoloLoCambiado();
+    void editorCcafRutComoElConstructor_data();
+    void editorCcafRutComoElConstructor();
 };
 
 void TestVentanasElectronicas::inpPreguntaYPideComuna()
@@ -446,7 +448,7 @@ void TestVentanasElectronicas::editorCcaf1UnaLineaPorRut()
         QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
         QCOMPARE(f.result(), int(QDialog::Accepted));
         const QVariantMap l = linea(c.Mes, "ccaf1", f.filaGuardada());
-        QCOMPARE(l["per_numrut"].toString(), QString("11111111-1"));
+        QCOMPARE(l["per_numrut"].toString(), QString("111111111"));   // as the builder writes it
         QCOMPARE(l["per_mes"].toString(), QString("4"));   // an added line gets the month
     }
     {
@@ -675,6 +677,66 @@ void TestVentanasElectronicas::editorINPGuardaSoloLoCambiado()
     l = linea(c.Mes, "inp", id);
     QCOMPARE(l["tipo_moneda"].toString(), QString("1"));
     QCOMPARE(l["valor_plan"].toString(), QString("45000"));
+}
+
+void TestVentanasElectronicas::editorCcafRutComoElConstructor_data()
+{
+    QTest::addColumn<QString>("tabla");
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<QString>("otraForma");   // a line already there, of the same worker
+    QTest::addColumn<QString>("guardado");
+    QTest::newRow("La Araucana, hyphen") << "ccaf1" << "01234567-4" << "012345674" << "012345674";
+    QTest::newRow("La Araucana, short") << "ccaf1" << "1234567-4" << "01234567-4" << "012345674";
+    QTest::newRow("La Araucana, builder's") << "ccaf1" << "012345674" << "1234567-4" << "012345674";
+    QTest::newRow("Los Andes, no hyphen") << "ccafla" << "012345674" << "01234567-4" << "01234567-4";
+    QTest::newRow("Los Andes, short") << "ccafla" << "1234567-4" << "012345674" << "01234567-4";
+}
+
+// The CCAF line editors store the RUT as the builder does for that table,
+// and a second line of the same worker is refused however it was typed,
+// also against a line written in another form.
+void TestVentanasElectronicas::editorCcafRutComoElConstructor()
+{
+    QFETCH(QString, tabla);
+    QFETCH(QString, tecleado);
+    QFETCH(QString, otraForma);
+    QFETCH(QString, guardado);
+    EntornoPrueba e;
+    const auto c = mes(e);
+    maestros(c);
+    const bool araucana = tabla == "ccaf1";
+    db::creaTabla(c.Mes, araucana ? "CCAF1" : "CCAFLA", ColumnasTabla(araucana ? "CCAF1" : "CCAFLA"));
+    const QString rut = araucana ? "per_numrut" : "caj_rut";
+    const QString apellidos = araucana ? "per_apepat" : "caj_apellido";
+    const QString nombres = araucana ? "per_nombres" : "caj_nombres";
+    const qlonglong otra = insertaId(c.Mes, tabla, {{rut, otraForma}, {apellidos, "PEREZ"}, {nombres, "JUAN"}});
+    const auto agrega = [&]() -> qlonglong {
+        std::unique_ptr<EditorLineas> f;
+        if (araucana)
+            f = std::make_unique<TFrmDatosCcaf1>();
+        else
+            f = std::make_unique<TFrmDatosCcafLA>();
+        f->abre(-1);
+        escribe(*f, rut, tecleado);
+        escribe(*f, apellidos, "PEREZ");
+        escribe(*f, nombres, "JUAN");
+        QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
+        return f->result() == int(QDialog::Accepted) ? f->filaGuardada() : -1;
+    };
+    QCOMPARE(agrega(), -1);
+    QCOMPARE(e.mensajes().ultimo(), "Ya existe una línea para el RUT " + guardado + ": modifique esa línea.");
+    db::Consulta borra(c.Mes, "delete from " + tabla + " where rowid = :id");
+    borra.param(":id", otra);
+    borra.ejecuta();
+    const qlonglong id = agrega();
+    QVERIFY2(id >= 0, qPrintable(e.mensajes().ultimo()));
+    QCOMPARE(linea(c.Mes, tabla, id)[rut].toString(), guardado);
+    // The file carries it as the builder's lines: La Araucana's RUT field is
+    // ten digits zero-filled after the month, Los Andes' the second field.
+    if (araucana)
+        QCOMPARE(electronica::ContenidoCCAF1(c.Mes).mid(2, 10), QByteArray("0012345674"));
+    else
+        QCOMPARE(electronica::ContenidoCCAFLA(c.Mes).split(';').value(1), QByteArray("01234567-4"));
 }
 
 void TestVentanasElectronicas::totalHaberesComoSeTeclea_data()
