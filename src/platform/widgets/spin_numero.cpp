@@ -18,7 +18,7 @@ QString sinAdornos(QString texto, const QString &prefijo, const QString &sufijo)
     return texto.trimmed();
 }
 
-// Keys that can never make a number are dropped as they are typed.
+// Keys that can never make a number.
 bool tecleable(const QString &texto)
 {
     static const QRegularExpression teclas(QStringLiteral("^[-0-9.,\\s]*$"));
@@ -33,6 +33,15 @@ QString limite(double valor, int decimales)
 bool terminaEdicion(const QKeyEvent *e)
 {
     return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+}
+
+// Qt writes a box's text when it is first shown or its value set: until then
+// the text is empty, and a screen that checks the box before it shows (or
+// never sets it) would find nothing typed.
+void muestraValorInicial(QLineEdit *edit, const QString &texto)
+{
+    const QSignalBlocker bloqueo(edit);
+    edit->setText(texto);
 }
 
 // Runs the box's own handling of a finished edit (leaving it, Enter), which
@@ -100,6 +109,15 @@ SpinNumero::Leido SpinNumero::lee(const QAbstractSpinBox *caja, const QString &t
     return r;
 }
 
+QValidator::State SpinNumero::estado(const QAbstractSpinBox *caja, const QString &texto, int decimales, double minimo,
+                                    double maximo) const
+{
+    if (!tecleable(texto))
+        return QValidator::Invalid;
+    const Leido l = lee(caja, texto, decimales, minimo, maximo);
+    return l.valido && l.enLimites ? QValidator::Acceptable : QValidator::Intermediate;
+}
+
 NumeroLeido SpinNumero::comoLectura(const Leido &l)
 {
     NumeroLeido r;
@@ -114,6 +132,7 @@ NumeroLeido SpinNumero::comoLectura(const Leido &l)
 SpinEntero::SpinEntero(QWidget *parent) : QSpinBox(parent)
 {
     setKeyboardTracking(false);
+    muestraValorInicial(lineEdit(), textFromValue(value()));
 }
 
 NumeroLeido SpinEntero::lectura() const
@@ -123,11 +142,7 @@ NumeroLeido SpinEntero::lectura() const
 
 QValidator::State SpinEntero::validate(QString &texto, int &) const
 {
-    const QString t = sinAdornos(texto, prefix(), suffix());
-    if (!tecleable(t))
-        return QValidator::Invalid;
-    const Leido l = lee(this, t, 0, minimum(), maximum());
-    return l.valido && l.enLimites ? QValidator::Acceptable : QValidator::Intermediate;
+    return estado(this, sinAdornos(texto, prefix(), suffix()), 0, minimum(), maximum());
 }
 
 void SpinEntero::fixup(QString &texto) const
@@ -168,6 +183,7 @@ void SpinEntero::keyPressEvent(QKeyEvent *e)
 SpinDecimal::SpinDecimal(QWidget *parent) : QDoubleSpinBox(parent)
 {
     setKeyboardTracking(false);
+    muestraValorInicial(lineEdit(), textFromValue(value()));
 }
 
 NumeroLeido SpinDecimal::lectura() const
@@ -177,11 +193,7 @@ NumeroLeido SpinDecimal::lectura() const
 
 QValidator::State SpinDecimal::validate(QString &texto, int &) const
 {
-    const QString t = sinAdornos(texto, prefix(), suffix());
-    if (!tecleable(t))
-        return QValidator::Invalid;
-    const Leido l = lee(this, t, decimals(), minimum(), maximum());
-    return l.valido && l.enLimites ? QValidator::Acceptable : QValidator::Intermediate;
+    return estado(this, sinAdornos(texto, prefix(), suffix()), decimals(), minimum(), maximum());
 }
 
 void SpinDecimal::fixup(QString &texto) const

@@ -41,6 +41,10 @@ protected:
         QString motivo;
     };
     Leido lee(const QAbstractSpinBox *caja, const QString &texto, int decimales, double minimo, double maximo) const;
+    // What the box's validator says of a text: keys that make no number are
+    // dropped, a number within the limits is taken, the rest waits.
+    QValidator::State estado(const QAbstractSpinBox *caja, const QString &texto, int decimales, double minimo,
+                             double maximo) const;
     static NumeroLeido comoLectura(const Leido &l);
     bool m_acotado = false;
 };

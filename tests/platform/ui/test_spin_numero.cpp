@@ -52,6 +52,7 @@ private slots:
     void initTestCase();
     void tecleado_data();
     void tecleado();
+    void valorAntesDeMostrarse();
 };
 
 void TestSpinNumero::initTestCase()
@@ -128,6 +129,22 @@ void TestSpinNumero::tecleado()
     QCOMPARE(l.valido(), motivo.isEmpty());
     if (l.valido())
         QCOMPARE(l.valor, valor);
+}
+
+// A screen may check its boxes before it is shown: a box never set holds
+// its value in its text, not an empty text refused as missing.
+void TestSpinNumero::valorAntesDeMostrarse()
+{
+    SpinEntero e;
+    e.setRange(0, 999);
+    QCOMPARE(e.text(), QString("0"));
+    QVERIFY(e.lectura().valido());
+    QCOMPARE(e.lectura().valor, 0.0);
+    SpinDecimal d;
+    d.setDecimals(1);
+    d.setRange(0, 999);
+    QVERIFY2(d.lectura().valido(), qPrintable(d.lectura().motivo));
+    QCOMPARE(d.lectura().valor, 0.0);
 }
 
 QTEST_MAIN(TestSpinNumero)
