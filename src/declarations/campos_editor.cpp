@@ -73,11 +73,14 @@ QString TextoGuardado(const QVariant &v)
 
 double LeeNumero(const QString &valor, const QString &titulo)
 {
+    // Only the stored form: QString::toDouble would also take "1e3", "inf"
+    // or "0x1A", which no field means.
+    static const QRegularExpression plano(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
     const QString t = valor.trimmed();
     if (t.isEmpty())
         return 0;
     bool ok = false;
-    const double n = t.toDouble(&ok);
+    const double n = plano.match(t).hasMatch() ? t.toDouble(&ok) : 0;
     if (!ok)
         throw ErrorCampo(QStringLiteral("'%1' no es un valor numérico válido para \"%2\"").arg(t, titulo));
     return n;
@@ -284,7 +287,14 @@ qlonglong GuardaLinea(const QString &carpetaMes, const QString &tabla, qlonglong
     }
     db::Transaccion t(carpetaMes);
     qlonglong id = fila;
-    if (fila >= 0) {
+    if (fila >= 0 && nombres.isEmpty()) {
+        // Nothing changed: the line must still be there all the same.
+        db::Consulta q(carpetaMes, QStringLiteral("select count(*) as n from ") + tabla + QStringLiteral(" where rowid = :v_fila"));
+        q.param(QStringLiteral(":v_fila"), fila);
+        q.abre();
+        if (q.entero(QStringLiteral("n")) != 1)
+            throw db::ErrorBaseDatos(QStringLiteral("La línea ya no existe en la tabla %1: otro usuario la eliminó").arg(tabla));
+    } else if (fila >= 0) {
         QStringList asignaciones;
         for (int i = 0; i < nombres.size(); ++i)
             asignaciones << nombres[i] + QStringLiteral(" = :v") + QString::number(i);

@@ -1,6 +1,7 @@
 #include "declarations/datos_electronicos.h"
 
 #include "core/configuracion.h"
+#include "core/linea_fija.h"
 #include "core/textos.h"
 #include "declarations/archivo_previred.h"
 #include "declarations/archivos_electronicos.h"
@@ -183,11 +184,12 @@ ReglaGuarda sucursal()
     };
 }
 
-// The RUT of a CCAF line: number and check digit in one text.
-Campo rutCcaf(const QString &pagina, const QString &columna, int largo)
+// The RUT of a CCAF line: number and check digit in one text, stored as
+// the builder writes it, so that a worker's line is found however typed.
+Campo rutCcaf(const QString &pagina, const QString &columna, int largo, bool conGuion)
 {
     Campo c = texto(pagina, {}, QStringLiteral("RUT"), columna, largo);
-    c.guarda = [](const QString &v, const Contexto &) -> Guardado { return QVariant(v.trimmed().toUpper()); };
+    c.guarda = [conGuion](const QString &v, const Contexto &) -> Guardado { return QVariant(RutLineaCcaf(v, conGuion)); };
     return c;
 }
 
@@ -209,7 +211,7 @@ const QString TA1 = QStringLiteral("Datos Trabajador/CCAF/Mov.Per./Remuner.");
 void primeraPaginaCcaf(TablaCampos &t, const QString &p, bool araucana)
 {
     auto col = [araucana](const char *a, const char *la) { return QString::fromLatin1(araucana ? a : la); };
-    t << rutCcaf(p, col("per_numrut", "caj_rut"), araucana ? 11 : 10);
+    t << rutCcaf(p, col("per_numrut", "caj_rut"), araucana ? 11 : 10, !araucana);
     t << radio(p, {}, QStringLiteral("Sexo"), col("per_sexo", "caj_sexo"), {QStringLiteral("Femenino"), QStringLiteral("Masculino")},
                {QStringLiteral("F"), QStringLiteral("M")}, 1);
     if (!araucana)
@@ -453,8 +455,10 @@ TablaCampos construyeINP()
     // The currency as the builder and the file have it: 1 pesos, 2 UF.
     t << radio(p1, {}, QStringLiteral("Tipo Moneda"), QStringLiteral("tipo_moneda"), {QStringLiteral("UF"), QStringLiteral("Peso")},
                {QStringLiteral("2"), QStringLiteral("1")}, 1);
+    // A plan in UF keeps the three decimals the employee's plan has; the
+    // editor shows one in pesos whole.
     Campo plan = monto(p1, {}, QStringLiteral("Cot. Pactada"), QStringLiteral("valor_plan"));
-    plan.decimales = 2;
+    plan.decimales = 3;
     t << plan;
 
     const QString p2 = QStringLiteral("CCAF/Otros");
@@ -603,17 +607,47 @@ std::optional<FallaDatos> CompruebaDatosINP(const Valor &valor)
     return std::nullopt;
 }
 
+namespace {
+
+// A RUT's digits and check digit, without separators nor leading zeros;
+// for the INP table's number, its digits alone.
+QString claveRut(const QString &rut)
+{
+    QString t = rut.trimmed().toUpper();
+    t.remove(QLatin1Char('-')).remove(QLatin1Char('.')).remove(QLatin1Char(' '));
+    while (t.startsWith(QLatin1Char('0')))
+        t.remove(0, 1);
+    return t;
+}
+
+} // namespace
+
+QString RutLineaCcaf(const QString &rut, bool conGuion)
+{
+    static const QRegularExpression forma(QStringLiteral("^([0-9]+)-?([0-9K])$"));
+    const QString t = rut.trimmed().toUpper();
+    const QRegularExpressionMatch m = forma.match(t);
+    if (!m.hasMatch())
+        return t;
+    return m.captured(1).rightJustified(8, QLatin1Char('0')) + (conGuion ? QStringLiteral("-") : QString()) + m.captured(2);
+}
+
 qlonglong OtraLineaDelRut(const QString &carpetaMes, const QString &tabla, const QString &columna, const QVariant &rut,
                           qlonglong fila)
 {
-    if (!db::existeTabla(carpetaMes, tabla))
+    const QString buscado = claveRut(linea_fija::TextoValor(rut));
+    if (buscado.isEmpty() || !db::existeTabla(carpetaMes, tabla))
         return -1;
-    // Table and column come from the editors' fixed lists.
-    db::Consulta q(carpetaMes, QStringLiteral("select rowid as id from ") + tabla + QStringLiteral(" where ") + columna +
-                                   QStringLiteral(" = :v_rut and rowid <> :v_fila"));
-    q.param(QStringLiteral(":v_rut"), rut).param(QStringLiteral(":v_fila"), fila);
-    q.abre();
-    return q.eof() ? -1 : q.entero(QStringLiteral("id"));
+    // Table and column come from the editors' fixed lists. The lines are
+    // few (one per worker): each is compared by its worker's RUT, since
+    // lines written before RUTs were stored in one form may hold another.
+    db::Consulta q(carpetaMes, QStringLiteral("select rowid as id, ") + columna + QStringLiteral(" as rut from ") + tabla +
+                                   QStringLiteral(" where rowid <> :v_fila order by rowid"));
+    q.param(QStringLiteral(":v_fila"), fila);
+    for (q.abre(); !q.eof(); q.siguiente())
+        if (claveRut(linea_fija::TextoValor(q.campo(QStringLiteral("rut")))) == buscado)
+            return q.entero(QStringLiteral("id"));
+    return -1;
 }
 
 } // namespace electronica

@@ -44,6 +44,8 @@ private slots:
     void fechas_data();
     void fechas();
     void numerosRefusados();
+    void rutsCcaf_data();
+    void rutsCcaf();
     void montosAlAnchoDelArchivo_data();
     void montosAlAnchoDelArchivo();
     void guardaLineaActualizaLaFilaAbierta();
@@ -171,6 +173,30 @@ void TestEditorLineas::fechas()
     QCOMPARE(sinValor(GuardaFecha(true)("01/04/2004", ctx())), QString("01/04/2004"));
 }
 
+void TestEditorLineas::rutsCcaf_data()
+{
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<QString>("araucana");   // as La Araucana's builder writes it
+    QTest::addColumn<QString>("losAndes");   // as Los Andes' builder writes it
+    QTest::newRow("employee key") << "01234567-4" << "012345674" << "01234567-4";
+    QTest::newRow("no hyphen") << "012345674" << "012345674" << "01234567-4";
+    QTest::newRow("short, hyphen") << "1234567-4" << "012345674" << "01234567-4";
+    QTest::newRow("short, no hyphen") << "12345674" << "012345674" << "01234567-4";
+    QTest::newRow("check digit K, blanks") << " 10-k " << "00000010K" << "00000010-K";
+    QTest::newRow("eight digits") << "12345678-5" << "123456785" << "12345678-5";
+    QTest::newRow("not a RUT stays") << "12.345.678-5" << "12.345.678-5" << "12.345.678-5";
+    QTest::newRow("empty") << "" << "" << "";
+}
+
+void TestEditorLineas::rutsCcaf()
+{
+    QFETCH(QString, tecleado);
+    QFETCH(QString, araucana);
+    QFETCH(QString, losAndes);
+    QCOMPARE(electronica::RutLineaCcaf(tecleado, false), araucana);
+    QCOMPARE(electronica::RutLineaCcaf(tecleado, true), losAndes);
+}
+
 void TestEditorLineas::numerosRefusados()
 {
     Campo monto{"e", "P", "", "Días Trab.", Control::Monto, "dias_trab"};
@@ -179,6 +205,10 @@ void TestEditorLineas::numerosRefusados()
     QCOMPARE(Guarda(monto, "", ctx())->toDouble(), 0.0);
     QVERIFY_THROWS_EXCEPTION(ErrorCampo, Guarda(monto, "31", ctx()));
     QVERIFY_THROWS_EXCEPTION(ErrorCampo, Guarda(monto, "1,5x", ctx()));
+    // Only the stored form reads: no exponent, no infinity, no hexadecimal.
+    for (const char *t : {"1e1", "inf", "0x1A", "+5", "5."})
+        QVERIFY_THROWS_EXCEPTION(ErrorCampo, Guarda(monto, t, ctx()));
+    QCOMPARE(Guarda(monto, "-2.5", ctx())->toDouble(), -2.5);
     Campo cargas{"c", "P", "", "N° Cargas", Control::Entero, "num_car_sim"};
     QCOMPARE(Guarda(cargas, "", ctx())->toDouble(), 0.0);
     QCOMPARE(Guarda(cargas, "2", ctx())->toDouble(), 2.0);
@@ -206,7 +236,7 @@ void TestEditorLineas::montosAlAnchoDelArchivo_data()
     QTest::newRow("inp de más") << "inp" << "remu_impo" << "123456789" << false;
     QTest::newRow("araucana de más") << "ccaf1" << "imponible" << "123456789" << false;
     QTest::newRow("los andes al borde") << "ccafla" << "caj_impo" << "99999999" << true;
-    QTest::newRow("los andes de más") << "ccafla" << "caj_impo" << "1e+20" << false;
+    QTest::newRow("los andes de más") << "ccafla" << "caj_impo" << "100000000000000000000" << false;
 }
 
 void TestEditorLineas::montosAlAnchoDelArchivo()

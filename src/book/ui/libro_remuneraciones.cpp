@@ -6,15 +6,16 @@
 #include "core/mensajes.h"
 #include "core/textos.h"
 #include "core/ui/ayuda.h"
+#include "core/ui/campos_numericos.h"
 #include "platform/db/consulta.h"
 #include "platform/report/ui/impresion.h"
 #include "platform/report/ui/print_preview.h"
 #include "platform/sheet/ui/entrega_planilla.h"
 #include "platform/widgets/edit_fecha.h"
+#include "platform/widgets/spin_numero.h"
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -25,7 +26,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QSpinBox>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <cmath>
@@ -135,8 +135,9 @@ TFrmImprLibroRem::TFrmImprLibroRem(QWidget *parent) : QDialog(parent), m_seccion
     rbunapagina->setChecked(true);
 
     auto *grupoMargen = new QGroupBox(QStringLiteral("Margén Izquierdo"), this);
-    RxSpndtMargen = new QSpinBox(grupoMargen);
+    RxSpndtMargen = new SpinEntero(grupoMargen);
     RxSpndtMargen->setObjectName(QStringLiteral("RxSpndtMargen"));
+    RxSpndtMargen->setAccessibleName(QStringLiteral("Margen Izquierdo"));
     RxSpndtMargen->setRange(0, 100);
     RxSpndtMargen->setToolTip(QStringLiteral("Si la Impresión sale corrida Rectifique \nel margén Izquierdo en esta Ventana"));
     RxSpndtMargen->setValue(ProgramaCfg().paginaMargenIzqLibro());
@@ -223,6 +224,8 @@ void TFrmImprLibroRem::btnhelpClick()
         folios.exec();
         return;
     }
+    if (!CompruebaCampoNumerico(RxSpndtMargen))
+        return;
     reporte::DocumentoPreparado documento;
     {
         Ocupado ocupado(this);
@@ -277,10 +280,15 @@ void TFrmImprLibroRem::BitBtn2Click()
 void TFrmImprLibroRem::done(int resultado)
 {
     // The dialog closes even when the margin cannot be written (a full disk,
-    // a read-only folder, the file held by another workstation): the clerk
-    // is told, and the next book starts from the margin stored before.
+    // a read-only folder, the file held by another workstation) or what was
+    // typed cannot be read: the clerk is told, and the next book starts from
+    // the margin stored before.
+    const NumeroLeido margen = RxSpndtMargen->lectura();
     try {
-        ProgramaCfg().fijaPaginaMargenIzqLibro(RxSpndtMargen->value());
+        if (margen.valido())
+            ProgramaCfg().fijaPaginaMargenIzqLibro(int(margen.valor));
+        else
+            MensajeError(QStringLiteral("No se guardó el margen izquierdo del libro."), margen.motivo);
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(QStringLiteral("No se guardó el margen izquierdo del libro."), e.texto);
     }
@@ -317,7 +325,7 @@ Tfrmfolea::Tfrmfolea(QWidget *parent) : QDialog(parent)
     auto *margenes = new QGroupBox(QStringLiteral("Márgenes..."), this);
     auto *capaMargenes = new QFormLayout(margenes);
     const auto margen = [&](const QString &nombre, const QString &rotulo) {
-        auto *m = new QDoubleSpinBox(margenes);
+        auto *m = new SpinDecimal(margenes);
         m->setObjectName(nombre);
         m->setDecimals(1);
         m->setRange(0, 999);
@@ -345,7 +353,8 @@ Tfrmfolea::Tfrmfolea(QWidget *parent) : QDialog(parent)
 
     auto *folios = new QGroupBox(QStringLiteral("Folios"), this);
     auto *capaFolios = new QFormLayout(folios);
-    // Digits and "." only; the number is read as its whole part.
+    // Digits and "." only; the number is read as the amount fields read it,
+    // so "1.000" is folio 1000 and "2.9" is refused.
     auto *validador = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), this);
     Edit1 = new QLineEdit(QStringLiteral("0"), folios);
     Edit1->setObjectName(QStringLiteral("Edit1"));
@@ -376,11 +385,26 @@ Tfrmfolea::Tfrmfolea(QWidget *parent) : QDialog(parent)
 
 void Tfrmfolea::btnimprimirClick()
 {
-    const auto entero = [](const QLineEdit *l) {
-        const double v = l->text().toDouble();
-        return std::isfinite(v) && v > 0 && v < 1e9 ? int(std::trunc(v)) : 0;
+    if (!CompruebaCamposGiratorios(this))
+        return;
+    // A folio field left empty or at 0 prints nothing, without a word.
+    const auto folio = [](QLineEdit *campo, const QString &nombre, int &numero) {
+        constexpr double mayor = 999999999;
+        const NumeroLeido l = LeeNumeroTecleado(campo->text(), FormaNumero{nombre, 0, false, false});
+        QString motivo = l.motivo;
+        if (l.valido() && l.valor > mayor)
+            motivo = QStringLiteral("El folio \"%1\" no puede ser mayor que %2.").arg(nombre, TextoNumeroCampo(mayor, {}));
+        if (!motivo.isEmpty()) {
+            MensajeError(motivo);
+            EnfocaCampo(campo);
+            return false;
+        }
+        numero = l.valido() ? int(l.valor) : 0;
+        return true;
     };
-    const int desde = entero(Edit1), hasta = entero(Edit2);
+    int desde = 0, hasta = 0;
+    if (!folio(Edit1, QStringLiteral("Desde"), desde) || !folio(Edit2, QStringLiteral("Hasta"), hasta))
+        return;
     if (desde == 0 || hasta == 0)
         return;
     if (hasta < desde) {
@@ -408,6 +432,7 @@ void Tfrmfolea::btnimprimirClick()
                         : RadioGroup1->checkedId() == 2 ? libro::TamanoFolio::DosHojas
                                                         : libro::TamanoFolio::Carta;
     const reporte::Margenes m{EdtIzquierda->value(), EdtArriba->value(), EdtDerecha->value(), EdtAbajo->value()};
-    const std::shared_ptr<reporte::FuentePaginas> paginas = libro::PaginasFolios(tamano, desde, hasta, m, estado::Empresa);
+    const std::shared_ptr<reporte::FuentePaginas> paginas =
+        libro::PaginasFolios(tamano, desde, hasta, m, estado::Empresa);
     impresora()(*paginas, this);
 }

@@ -11,11 +11,11 @@
 
 class EditFecha;
 class QButtonGroup;
-class QDoubleSpinBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
+class SpinDecimal;
+class SpinEntero;
 
 class TFrmImprLibroRem : public QDialog {
     Q_OBJECT
@@ -35,7 +35,7 @@ public:
     QRadioButton *rbunapagina = nullptr;
     QRadioButton *RdBttnCarta = nullptr;
     QRadioButton *rbtrespagina = nullptr;
-    QSpinBox *RxSpndtMargen = nullptr;
+    SpinEntero *RxSpndtMargen = nullptr;
     EditFecha *EdtFecha = nullptr;
     QPushButton *BtnImprimir = nullptr;
     QPushButton *BtnAyuda = nullptr;
@@ -72,10 +72,10 @@ public:
     static constexpr int FoliosSinPreguntar = 500;
     static constexpr int FoliosMaximo = 10000;
 
-    QDoubleSpinBox *EdtArriba = nullptr;
-    QDoubleSpinBox *EdtAbajo = nullptr;
-    QDoubleSpinBox *EdtIzquierda = nullptr;
-    QDoubleSpinBox *EdtDerecha = nullptr;
+    SpinDecimal *EdtArriba = nullptr;
+    SpinDecimal *EdtAbajo = nullptr;
+    SpinDecimal *EdtIzquierda = nullptr;
+    SpinDecimal *EdtDerecha = nullptr;
     QButtonGroup *RadioGroup1 = nullptr;
     QLineEdit *Edit1 = nullptr;
     QLineEdit *Edit2 = nullptr;

@@ -7,11 +7,12 @@
 #include "core/precondiciones.h"
 #include "core/ui/ayuda.h"
 #include "core/ui/cambios_pendientes.h"
+#include "core/ui/campos_numericos.h"
 #include "core/ui/ventana_centro_costo.h"
 #include "platform/report/ui/print_preview.h"
+#include "platform/widgets/spin_numero.h"
 
 #include <QCheckBox>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -23,7 +24,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -47,41 +47,6 @@ TFrmImpPlanINP::AbreSeccion &abreSeccion()
     };
     return a;
 }
-
-// A whole-number box that takes any number typed and, when it is left,
-// brings one outside its limits to the nearest limit. A plain spin box
-// refuses the digit that crosses a limit, and the clerk who typed 400 would
-// be left with 40.
-class EnteroAcotado : public QSpinBox {
-public:
-    using QSpinBox::QSpinBox;
-
-protected:
-    QValidator::State validate(QString &texto, int &pos) const override
-    {
-        const QValidator::State estado = QSpinBox::validate(texto, pos);
-        if (estado == QValidator::Invalid && entero(texto))
-            return QValidator::Intermediate;
-        return estado;
-    }
-
-    void fixup(QString &texto) const override
-    {
-        if (const std::optional<qlonglong> n = entero(texto))
-            texto = textFromValue(int(std::clamp<qlonglong>(*n, minimum(), maximum())));
-        else
-            QSpinBox::fixup(texto);
-    }
-
-private:
-    static std::optional<qlonglong> entero(const QString &texto)
-    {
-        static const QRegularExpression forma(QStringLiteral("^\\s*-?[0-9]{1,9}\\s*$"));
-        if (!forma.match(texto).hasMatch())
-            return std::nullopt;
-        return texto.trimmed().toLongLong();
-    }
-};
 
 QPushButton *boton(QWidget *padre, const QString &texto, const QString &nombre)
 {
@@ -269,11 +234,11 @@ TFrmFormato::TFrmFormato(QWidget *parent) : QDialog(parent)
     const planillas::inp::MargenesInp m = planillas::inp::LeeMargenes(estado::CarpetaDatos);
     m_leidos = m;
     auto *grupo = new QGroupBox(QStringLiteral("Márgen izquierdo en milímetros"), this);
-    SpEdResumen = new QSpinBox(grupo);
+    SpEdResumen = new SpinEntero(grupo);
     SpEdResumen->setObjectName(QStringLiteral("SpEdResumen"));
     SpEdResumen->setRange(-100000, 100000);
     SpEdResumen->setValue(m.Inp1);
-    SpEdAnexo = new QSpinBox(grupo);
+    SpEdAnexo = new SpinEntero(grupo);
     SpEdAnexo->setObjectName(QStringLiteral("SpEdAnexo"));
     SpEdAnexo->setRange(-100000, 100000);
     SpEdAnexo->setValue(m.Inp2);
@@ -281,7 +246,7 @@ TFrmFormato::TFrmFormato(QWidget *parent) : QDialog(parent)
     margenes->addRow(QStringLiteral("Pág. Resumen"), SpEdResumen);
     margenes->addRow(QStringLiteral("Pág. Anexo"), SpEdAnexo);
 
-    SpEdEncabezado = new QDoubleSpinBox(hojas[1]);
+    SpEdEncabezado = new SpinDecimal(hojas[1]);
     SpEdEncabezado->setObjectName(QStringLiteral("SpEdEncabezado"));
     SpEdEncabezado->setDecimals(2);
     SpEdEncabezado->setSingleStep(0.25);
@@ -350,11 +315,21 @@ void TFrmFormato::EditaFila(int hoja, int fila)
 
 void TFrmFormato::done(int r)
 {
+    // The margins are written as the window closes; one typed so that it
+    // cannot be read closes it all the same, with every margin as stored.
+    const NumeroLeido resumen = SpEdResumen->lectura(), anexo = SpEdAnexo->lectura(),
+                      encabezado = SpEdEncabezado->lectura();
+    for (const NumeroLeido *l : {&resumen, &anexo, &encabezado})
+        if (!l->valido()) {
+            MensajeError(QStringLiteral("No se guardaron los márgenes."), l->motivo);
+            QDialog::done(r);
+            return;
+        }
     try {
         planillas::inp::MargenesInp m;
-        m.Inp1 = SpEdResumen->value();
-        m.Inp2 = SpEdAnexo->value();
-        m.Encabezado = SpEdEncabezado->value();
+        m.Inp1 = int(resumen.valor);
+        m.Inp2 = int(anexo.valor);
+        m.Encabezado = encabezado.valor;
         planillas::inp::GuardaMargenes(estado::CarpetaDatos, m, m_leidos);
     } catch (const std::exception &e) {
         MensajeError(QString::fromUtf8(e.what()));
@@ -373,12 +348,16 @@ TFrmIngFormato::TFrmIngFormato(const QString &tipo, int codigo, const QString &l
     EdCodigo = new QLineEdit(QString::number(codigo), this);
     EdCodigo->setObjectName(QStringLiteral("EdCodigo"));
     EdCodigo->setReadOnly(true);
-    SpEdLinea = new EnteroAcotado(this);
+    // A position typed past a limit becomes that limit when the box is
+    // left: the clerk who typed 400 gets 300, not a refusal nor 40.
+    SpEdLinea = new SpinEntero(this);
     SpEdLinea->setObjectName(QStringLiteral("SpEdLinea"));
     SpEdLinea->setRange(-50, 300);
-    SpEdColumna = new EnteroAcotado(this);
+    SpEdLinea->fijaAcotado(true);
+    SpEdColumna = new SpinEntero(this);
     SpEdColumna->setObjectName(QStringLiteral("SpEdColumna"));
     SpEdColumna->setRange(-100000, 100000);
+    SpEdColumna->fijaAcotado(true);
     const bool fija = planillas::inp::LineaFija(tipo, codigo);
     SpEdLinea->setValue(fija ? 0 : linea.trimmed().toInt());
     SpEdLinea->setEnabled(!fija);
@@ -418,8 +397,8 @@ void TFrmIngFormato::BtnAceptarClick()
 {
     // "Aceptar" reached by its Alt letter leaves the focus in the box: what
     // was typed there is taken, brought within its limits, as on leaving it.
-    SpEdLinea->interpretText();
-    SpEdColumna->interpretText();
+    if (!CompruebaCamposGiratorios(this))
+        return;
     try {
         planillas::inp::GuardaFilaFormato(estado::CarpetaDatos, m_tipo, m_codigo, SpEdLinea->value(), SpEdColumna->value());
     } catch (const std::exception &e) {

@@ -11,14 +11,14 @@
 
 class CambiosPendientes;
 class QCheckBox;
-class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
 class QTabWidget;
 class QTableWidget;
+class SpinDecimal;
+class SpinEntero;
 
 // "Imprimir Planilla INP": the summary or the detail sheet, previewed or
 // sent to the default printer. It stays open after printing, so that the
@@ -73,9 +73,9 @@ private:
 
     QTabWidget *PageControl1 = nullptr;
     QTableWidget *m_grillas[2] = {nullptr, nullptr};
-    QSpinBox *SpEdResumen = nullptr;
-    QSpinBox *SpEdAnexo = nullptr;
-    QDoubleSpinBox *SpEdEncabezado = nullptr;
+    SpinEntero *SpEdResumen = nullptr;
+    SpinEntero *SpEdAnexo = nullptr;
+    SpinDecimal *SpEdEncabezado = nullptr;
     QPushButton *BtnCerrar = nullptr;
     QPushButton *BtnAyuda = nullptr;
     planillas::inp::MargenesInp m_leidos;
@@ -99,8 +99,8 @@ private:
     QString m_tipo;
     int m_codigo = 0;
     QLineEdit *EdCodigo = nullptr;
-    QSpinBox *SpEdLinea = nullptr;
-    QSpinBox *SpEdColumna = nullptr;
+    SpinEntero *SpEdLinea = nullptr;
+    SpinEntero *SpEdColumna = nullptr;
     QPushButton *BtnAceptar = nullptr;
     QPushButton *BtnCancelar = nullptr;
 };

@@ -5,7 +5,9 @@
 #include "core/periodo_trabajo.h"
 #include "core/mensajes.h"
 #include "core/textos.h"
+#include "core/ui/campos_numericos.h"
 #include "platform/db/consulta.h"
+#include "platform/widgets/spin_numero.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -14,7 +16,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 TFormaPeriodo::TFormaPeriodo(QWidget *parent) : QDialog(parent)
@@ -25,7 +26,7 @@ TFormaPeriodo::TFormaPeriodo(QWidget *parent) : QDialog(parent)
     auto *v = new QVBoxLayout(this);
     auto *grupo = new QGroupBox(QStringLiteral("Período..."), this);
     auto *g = new QGridLayout(grupo);
-    m_ano = new QSpinBox(grupo);
+    m_ano = new SpinEntero(grupo);
     m_ano->setObjectName(QStringLiteral("SpinAno"));
     m_ano->setRange(1980, 2980);
     m_ano->setValue(estado::Periodo.AnoNum);
@@ -69,6 +70,8 @@ void TFormaPeriodo::FijaSoloAno(bool SoloAno)
 
 void TFormaPeriodo::BtnAceptarClick()
 {
+    if (!CompruebaCampoNumerico(m_ano))
+        return;
     try {
         if (AceptaCambioMes(m_ano->value(), m_mes->currentIndex() + 1, m_soloAno))
             accept();

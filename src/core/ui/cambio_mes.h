@@ -6,7 +6,7 @@
 
 class QComboBox;
 class QLabel;
-class QSpinBox;
+class SpinEntero;
 
 class TFormaPeriodo : public QDialog {
     Q_OBJECT
@@ -25,7 +25,7 @@ protected:
 
 private:
     bool m_soloAno = false;
-    QSpinBox *m_ano;
+    SpinEntero *m_ano;
     QLabel *m_rotuloMes;
     QComboBox *m_mes;
 };

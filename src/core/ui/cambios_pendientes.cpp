@@ -1,6 +1,7 @@
 #include "core/ui/cambios_pendientes.h"
 
 #include "core/mensajes.h"
+#include "platform/widgets/spin_numero.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -26,8 +27,11 @@ void CambiosPendientes::vigila(QObject *control)
     const auto cambia = [this] { m_hay = true; };
     // Only what the clerk does: the screens' own filling does not count.
     if (auto *e = qobject_cast<QLineEdit *>(control)) {
-        // A combo's line is followed through its combo.
-        if (!qobject_cast<QComboBox *>(e->parent()) && !qobject_cast<QAbstractSpinBox *>(e->parent()))
+        // A combo's line is followed through its combo, a date's through its
+        // date; a number box's too, since a text it cannot read yet changes
+        // no value and is still the clerk's.
+        if (!qobject_cast<QComboBox *>(e->parent())
+            && (!qobject_cast<QAbstractSpinBox *>(e->parent()) || dynamic_cast<SpinNumero *>(e->parent())))
             connect(e, &QLineEdit::textEdited, this, cambia);
     } else if (auto *c = qobject_cast<QComboBox *>(control)) {
         connect(c, &QComboBox::activated, this, cambia);

@@ -2,7 +2,9 @@
 
 #include "core/mensajes.h"
 #include "platform/widgets/edit_monto.h"
+#include "platform/widgets/spin_numero.h"
 
+#include <QAbstractSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
 
@@ -23,6 +25,8 @@ void EnfocaCampo(QWidget *campo)
     campo->setFocus(Qt::OtherFocusReason);
     if (auto *edit = qobject_cast<QLineEdit *>(campo))
         edit->selectAll();
+    else if (auto *caja = qobject_cast<QAbstractSpinBox *>(campo))
+        caja->selectAll();
 }
 
 bool CompruebaCampoNumerico(EditMonto *campo, bool vacioRequerido)
@@ -47,6 +51,31 @@ bool CompruebaCamposNumericos(const QList<EditMonto *> &campos)
 {
     for (EditMonto *c : campos)
         if (!CompruebaCampoNumerico(c))
+            return false;
+    return true;
+}
+
+bool CompruebaCampoNumerico(QAbstractSpinBox *campo)
+{
+    const auto *numero = dynamic_cast<const SpinNumero *>(campo);
+    if (!numero)
+        return true;
+    const NumeroLeido l = numero->lectura();
+    if (!l.valido()) {
+        MensajeError(l.motivo);
+        EnfocaCampo(campo);
+        return false;
+    }
+    campo->interpretText();
+    return true;
+}
+
+bool CompruebaCamposGiratorios(QWidget *ventana)
+{
+    if (!ventana)
+        return true;
+    for (QAbstractSpinBox *c : ventana->findChildren<QAbstractSpinBox *>())
+        if (c->isEnabled() && !CompruebaCampoNumerico(c))
             return false;
     return true;
 }

@@ -6,6 +6,7 @@
 #include <QList>
 
 class EditMonto;
+class QAbstractSpinBox;
 class QWidget;
 
 // Brings the page holding the control forward (in every tab widget above
@@ -17,3 +18,11 @@ void EnfocaCampo(QWidget *campo);
 // `vacioRequerido`, where it is refused as "Debe ingresar un valor para ...".
 bool CompruebaCampoNumerico(EditMonto *campo, bool vacioRequerido = false);
 bool CompruebaCamposNumericos(const QList<EditMonto *> &campos);
+
+// A number spin box (platform/widgets/spin_numero.h): its text refused as
+// above, or refused when empty or past the box's limits; a text that reads
+// becomes the box's value, also when the clerk reached the button by its Alt
+// letter without leaving the box. Any other spin box (a date) passes.
+bool CompruebaCampoNumerico(QAbstractSpinBox *campo);
+// Every enabled number spin box of the window, in the order they were made.
+bool CompruebaCamposGiratorios(QWidget *ventana);

@@ -4,7 +4,9 @@
 #include "core/periodo_trabajo.h"
 #include "core/mensajes.h"
 #include "core/textos.h"
+#include "core/ui/campos_numericos.h"
 #include "platform/db/consulta.h"
+#include "platform/widgets/spin_numero.h"
 #include "core/ui/controles_principal.h"
 #include "core/ventana_principal.h"
 
@@ -13,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 TFrmModificaMesAnt::TFrmModificaMesAnt(QWidget *parent) : QDialog(parent)
@@ -26,7 +27,7 @@ TFrmModificaMesAnt::TFrmModificaMesAnt(QWidget *parent) : QDialog(parent)
     auto *g = new QGridLayout;
     m_mes = new QComboBox(this);
     m_mes->setObjectName(QStringLiteral("CmbMes"));
-    m_ano = new QSpinBox(this);
+    m_ano = new SpinEntero(this);
     m_ano->setObjectName(QStringLiteral("SpinAno"));
     // A company without its first year recorded is bounded by the oldest
     // year the month change offers.
@@ -53,7 +54,7 @@ TFrmModificaMesAnt::TFrmModificaMesAnt(QWidget *parent) : QDialog(parent)
     v->addLayout(botones);
     connect(aceptar, &QPushButton::clicked, this, &TFrmModificaMesAnt::BtnAceptarClick);
     connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_ano, &QSpinBox::valueChanged, this, &TFrmModificaMesAnt::llenaMeses);
+    connect(m_ano, &SpinEntero::valueChanged, this, &TFrmModificaMesAnt::llenaMeses);
 
     m_ano->setValue(estado::Periodo.AnoNum);
     llenaMeses(m_ano->value());
@@ -69,6 +70,11 @@ void TFrmModificaMesAnt::llenaMeses(int ano)
 
 void TFrmModificaMesAnt::BtnAceptarClick()
 {
+    // A year typed and not yet left is taken now; its closed months are
+    // shown for the clerk to choose before anything is reopened.
+    const int ano = m_ano->value();
+    if (!CompruebaCampoNumerico(m_ano) || m_ano->value() != ano)
+        return;
     const int i = m_mes->currentIndex();
     if (i < 0 || i >= m_mesesCerrados.size())
         return;

@@ -7,7 +7,7 @@
 #include <QList>
 
 class QComboBox;
-class QSpinBox;
+class SpinEntero;
 
 class TFrmModificaMesAnt : public QDialog {
     Q_OBJECT
@@ -27,7 +27,7 @@ protected:
 private:
     void llenaMeses(int ano);
 
-    QSpinBox *m_ano;
+    SpinEntero *m_ano;
     QComboBox *m_mes;
     QList<int> m_mesesCerrados;
     bool m_reabierto = false;

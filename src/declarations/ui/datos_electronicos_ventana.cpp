@@ -95,7 +95,9 @@ bool EditorCcaf::completaValores(QHash<QString, QVariant> &valores)
         valores.insert(m_columnas.salud, QStringLiteral("00"));
     if (agregando())
         valores.insert(m_columnas.mes, double(estado::Periodo.MesNum));
-    return rutLibre(m_tabla, m_columnas.rut, valores.value(m_columnas.rut), fila());
+    // The worker of the line as typed now, also when the RUT was left as read.
+    const QString rut = electronica::RutLineaCcaf(valor(m_columnas.rut), m_columnas.rut == QLatin1String("caj_rut"));
+    return rutLibre(m_tabla, m_columnas.rut, rut, fila());
 }
 
 TFrmDatosCcaf1::TFrmDatosCcaf1(QWidget *parent)
@@ -151,6 +153,14 @@ TFrmDatosINP::TFrmDatosINP(QWidget *parent)
         connect(b, &QAbstractButton::toggled, this, &TFrmDatosINP::regimen);
     if (auto *b = findChild<QAbstractButton *>(QStringLiteral("salud_0")))
         connect(b, &QAbstractButton::toggled, this, &TFrmDatosINP::salud);
+    if (auto *b = findChild<QAbstractButton *>(QStringLiteral("tipo_moneda_0")))
+        connect(b, &QAbstractButton::toggled, this, &TFrmDatosINP::moneda);
+}
+
+void TFrmDatosINP::moneda()
+{
+    // A plan in UF keeps three decimals; one in pesos is whole pesos.
+    fijaDecimales(QStringLiteral("valor_plan"), valor(QStringLiteral("tipo_moneda")) == QLatin1String("0") ? 3 : 0);
 }
 
 void TFrmDatosINP::regimen()
@@ -196,6 +206,7 @@ void TFrmDatosINP::valoresIniciales()
     // The ex-caja combo shows its first entry, as the old editor did.
     fijaEntrada(QStringLiteral("cod_ex_caja"), 0);
     salud();
+    moneda();
 }
 
 void TFrmDatosINP::despuesDeCargar()
@@ -210,6 +221,7 @@ void TFrmDatosINP::despuesDeCargar()
         fijaValor(QStringLiteral("cod_regimen"), reg);
     }
     salud();
+    moneda();
 }
 
 bool TFrmDatosINP::compruebaDatos()
@@ -223,10 +235,8 @@ bool TFrmDatosINP::compruebaDatos()
     return false;
 }
 
-bool TFrmDatosINP::completaValores(QHash<QString, QVariant> &valores)
+bool TFrmDatosINP::completaValores(QHash<QString, QVariant> &)
 {
-    bool ok = false;
-    const double rut = valores.value(QStringLiteral("per_numrut")).toString().trimmed().toDouble(&ok);
-    return rutLibre(QStringLiteral("inp"), QStringLiteral("per_numrut"), ok ? QVariant(rut) : valores.value(QStringLiteral("per_numrut")),
-                    fila());
+    // The worker of the line as typed now, also when the RUT was left as read.
+    return rutLibre(QStringLiteral("inp"), QStringLiteral("per_numrut"), valor(QStringLiteral("per_numrut")).trimmed(), fila());
 }

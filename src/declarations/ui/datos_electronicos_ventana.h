@@ -63,4 +63,5 @@ protected:
 private:
     void regimen();
     void salud();
+    void moneda();
 };

@@ -23,14 +23,7 @@ TFrmDatosPreviRed::TFrmDatosPreviRed(QWidget *parent)
 
 void TFrmDatosPreviRed::formaPactada()
 {
-    auto *pactada = qobject_cast<EditMonto *>(control(QStringLiteral("cotiza_pactada")));
-    if (!pactada)
-        return;
-    const QString guardado = pactada->textoGuardado();
-    FormaNumero f = pactada->forma();
-    f.decimales = valor(QStringLiteral("moneda_plan")) == QLatin1String("0") ? 0 : 3;
-    pactada->fijaForma(f);
-    pactada->fijaTextoGuardado(guardado);
+    fijaDecimales(QStringLiteral("cotiza_pactada"), valor(QStringLiteral("moneda_plan")) == QLatin1String("0") ? 0 : 3);
 }
 
 void TFrmDatosPreviRed::valoresIniciales()

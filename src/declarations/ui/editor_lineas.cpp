@@ -482,6 +482,7 @@ void EditorLineas::abre(qlonglong fila)
 {
     m_fila = fila;
     m_origen.clear();
+    m_mostrados.clear();
     PageControl1->setCurrentIndex(0);
     vacia();
     // The clerk starts typing on the first field.
@@ -501,11 +502,47 @@ void EditorLineas::abre(qlonglong fila)
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(e.texto);
     }
+    m_cargando = true;
     for (const Campo &c : m_campos)
         if (!c.columna.isEmpty())
             fijaValor(c.nombre, Muestra(c, m_origen.value(c.columna), contexto(c)));
+    // Taken before the editor's own rules, so that what they change is written.
+    for (const Campo &c : m_campos)
+        if (!c.columna.isEmpty())
+            m_mostrados.insert(c.nombre, valor(c.nombre));
     despuesDeCargar();
+    m_cargando = false;
     m_cambios->olvida();
+}
+
+void EditorLineas::fijaDecimales(const QString &nombre, int decimales)
+{
+    auto *monto = qobject_cast<EditMonto *>(control(nombre));
+    const Campo *c = BuscaCampo(m_campos, nombre);
+    if (!monto || !c)
+        return;
+    // Whether the field shows the line's value, as its present form shows it.
+    bool delaLinea = false;
+    QString mostrado;
+    if (!agregando() && !c->columna.isEmpty()) {
+        mostrado = Muestra(*c, m_origen.value(c->columna), contexto(*c));
+        delaLinea = monto->text() == monto->textoMostrado(mostrado);
+    }
+    const bool sinCambio = m_mostrados.contains(nombre) && m_mostrados.value(nombre) == valor(nombre);
+    const NumeroLeido tecleado = monto->lectura();
+    FormaNumero f = monto->forma();
+    f.decimales = decimales;
+    monto->fijaForma(f);
+    if (delaLinea) {
+        monto->fijaTextoGuardado(mostrado);
+        // While the line loads this is how it shows; a change the clerk
+        // makes later (the plan's currency) is a change, written as shown.
+        if (m_cargando && sinCambio)
+            m_mostrados.insert(nombre, valor(nombre));
+    } else if (tecleado.valido()) {
+        // The value the clerk typed, in the new decimals.
+        monto->fijaValor(tecleado.valor);
+    }
 }
 
 void EditorLineas::BitBtn1Click()
@@ -516,8 +553,15 @@ void EditorLineas::BitBtn1Click()
     for (const Campo &c : m_campos) {
         if (c.columna.isEmpty())
             continue;
+        const QString v = valor(c.nombre);
+        if (const auto m = m_mostrados.constFind(c.nombre); m != m_mostrados.constEnd() && *m == v)
+            continue;
+        // A text the number reader refuses is refused here too, by the
+        // field's name; it stays as typed and nothing is written.
+        if (auto *monto = qobject_cast<EditMonto *>(control(c.nombre)); monto && !CompruebaCampoNumerico(monto))
+            return;
         try {
-            const Guardado g = Guarda(c, valor(c.nombre), contexto(c));
+            const Guardado g = Guarda(c, v, contexto(c));
             if (g)
                 valores.insert(c.columna, *g);
         } catch (const ErrorCampo &e) {

@@ -43,13 +43,21 @@ public:
     QStringList lista(const QString &nombre) const;
     // Brings the field's page forward and gives it the focus.
     void enfoca(const QString &nombre);
+    // An amount field's decimals, set by the editor's own rule (a plan in UF
+    // or in pesos). A field still showing the line's value shows it again
+    // from the line in the new decimals, never from its rounded display;
+    // what the clerk typed stays as typed.
+    void fijaDecimales(const QString &nombre, int decimales);
 
     QTabWidget *PageControl1 = nullptr;
     QPushButton *BitBtn1 = nullptr;   // &Aceptar
     QPushButton *BitBtn2 = nullptr;   // &Cancelar
 
     // "&Aceptar": the checks, every field's value, the line written, the
-    // window closed. A failure keeps it open with what was typed.
+    // window closed. A failure keeps it open with what was typed. An edited
+    // line is written only in the fields that no longer show what was read
+    // (the clerk's changes and the editor's own rules): a value shown
+    // rounded to its field's decimals is never written back rounded.
     void BitBtn1Click();
     // Asks before leaving what was typed unsaved.
     void reject() override;
@@ -78,6 +86,10 @@ private:
     QHash<QString, QStringList> m_listas;
     QHash<QString, QString> m_ocultos;
     editor_lineas::FilaEditor m_origen;
+    // Each field's value as shown from the line (edit mode), to tell what
+    // changed; empty when adding.
+    QHash<QString, QString> m_mostrados;
+    bool m_cargando = false;
     qlonglong m_fila = -1;
     qlonglong m_filaGuardada = -1;
     CambiosPendientes *m_cambios = nullptr;

@@ -5,6 +5,7 @@
 #include "core/mensajes.h"
 #include "core/mes_abierto.h"
 #include "core/ui/ayuda.h"
+#include "core/ui/campos_numericos.h"
 #include "core/ui/ventana_status.h"
 #include "masterdata/feriados.h"
 #include "masterdata/ui/dialogo_modal.h"
@@ -12,6 +13,7 @@
 #include "platform/widgets/edit_fecha.h"
 #include "platform/widgets/edit_monto.h"
 #include "platform/widgets/modelo_datos.h"
+#include "platform/widgets/spin_numero.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -23,7 +25,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
-#include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -109,8 +110,9 @@ TFrmFeriados::TFrmFeriados(QWidget *parent) : QDialog(parent)
     const char *nombres[] = {"EdDiasHabiles", "EdVacProgresivas", "EdDomingos", "EdFraccionado", "EdSaldo"};
     const char *textos[] = {"Días Hábiles", "Vac. Progresivas", "Dom. e Inhábiles", "Feriado Fraccionado", "Saldo Pendiente"};
     for (int i = 0; i < 5; ++i) {
-        Dias[i] = new QSpinBox(this);
+        Dias[i] = new SpinEntero(this);
         Dias[i]->setObjectName(QString::fromLatin1(nombres[i]));
+        Dias[i]->setAccessibleName(QString::fromUtf8(textos[i]));
         Dias[i]->setRange(0, 999);
         Dias[i]->setButtonSymbols(QAbstractSpinBox::NoButtons);
         ld->addWidget(new QLabel(QString::fromUtf8(textos[i]), this), i, 0);
@@ -183,6 +185,8 @@ void TFrmFeriados::BitBtn1Click()
         Mensaje(QStringLiteral("Debe seleccionar por lo menos un trabajador"));
         return;
     }
+    if (!CompruebaCamposGiratorios(this))
+        return;
     QStringList ruts;
     for (const QModelIndex &i : filas)
         ruts.append(rutFila(i.row()));

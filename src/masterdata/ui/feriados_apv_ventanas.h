@@ -12,7 +12,7 @@ class ModeloDatos;
 class QCheckBox;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
+class SpinEntero;
 class QStandardItemModel;
 class QTableView;
 
@@ -39,7 +39,7 @@ private:
     EditFecha *DateEdit4 = nullptr;
     QRadioButton *RbTotal = nullptr;
     QRadioButton *RbParcial = nullptr;
-    QSpinBox *Dias[5] = {};
+    SpinEntero *Dias[5] = {};
     QPushButton *BitBtn1 = nullptr;
     QPushButton *BitBtn2 = nullptr;
 };

@@ -7,7 +7,6 @@
 
 class ModeloDatos;
 class QCheckBox;
-class QDoubleSpinBox;
 class QPushButton;
 class QRadioButton;
 class QTableView;

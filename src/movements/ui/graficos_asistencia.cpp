@@ -3,7 +3,9 @@
 #include "core/estado.h"
 #include "core/mensajes.h"
 #include "core/ui/cambios_pendientes.h"
+#include "core/ui/campos_numericos.h"
 #include "movements/entrada_movimiento_logica.h"
+#include "platform/widgets/spin_numero.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -17,7 +19,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QValueAxis>
 #include <QVBoxLayout>
 
@@ -202,8 +203,9 @@ TFrmCfg_Grafico::TFrmCfg_Grafico(const QString &tipo, QWidget *parent) : QDialog
     m_mes->setObjectName(QStringLiteral("RdBtn_Graf_30"));
     m_fecha = new QRadioButton(QStringLiteral("Graficar a la fecha indicada"), this);
     m_fecha->setObjectName(QStringLiteral("RdBtn_Graf_Actual"));
-    m_dia = new QSpinBox(this);
+    m_dia = new SpinEntero(this);
     m_dia->setObjectName(QStringLiteral("Ed_Dia"));
+    m_dia->setAccessibleName(QStringLiteral("Día"));
     m_dia->setRange(0, 99);
     m_resto = new QLabel(this);
     m_resto->setObjectName(QStringLiteral("LbMesAno"));
@@ -285,6 +287,8 @@ void TFrmCfg_Grafico::RdBtn_Graf_ActualClick()
 
 void TFrmCfg_Grafico::BtnAceptarClick()
 {
+    if (!CompruebaCamposGiratorios(this))
+        return;
     const int dia = m_dia->value();
     if (m_fecha->isChecked() && (dia < 1 || dia > 31)) {
         MensajeConTitulo(TituloAtencion, QStringLiteral("El día debe estar en el rango de 1 a 31..."), TipoMensaje::Error);

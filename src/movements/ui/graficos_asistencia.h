@@ -16,7 +16,7 @@ class QChartView;
 class QLabel;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
+class SpinEntero;
 
 namespace movimientos {
 
@@ -97,7 +97,7 @@ private:
     QString m_tipo;
     QRadioButton *m_mes = nullptr;
     QRadioButton *m_fecha = nullptr;
-    QSpinBox *m_dia = nullptr;
+    SpinEntero *m_dia = nullptr;
     QLabel *m_resto = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include "payroll/ui/imprime_liquidaciones.h"
 
 #include "core/ui/ayuda.h"
+#include "core/ui/campos_numericos.h"
 #include "core/carpetas.h"
 #include "core/consultas_datos.h"
 #include "core/correo_documento.h"
@@ -21,6 +22,7 @@
 #include "platform/report/ui/impresion.h"
 #include "platform/report/ui/print_preview.h"
 #include "platform/sheet/ui/entrega_planilla.h"
+#include "platform/widgets/spin_numero.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -40,7 +42,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QStatusBar>
 #include <QStringDecoder>
 #include <QVBoxLayout>
@@ -148,8 +149,9 @@ TFrmImprimeUnoPag::TFrmImprimeUnoPag(QWidget *parent) : QDialog(parent)
     m_mismo = radio(porPagina, QStringLiteral("rbtMismo"), QStringLiteral("&Mismo trabajador"));
     m_distinto = radio(porPagina, QStringLiteral("rbtDistinto"), QStringLiteral("&Distinto trabajador"));
     m_mismo->setChecked(true);
-    m_copias = new QSpinBox(porPagina);
+    m_copias = new SpinEntero(porPagina);
     m_copias->setObjectName(QStringLiteral("EdCopias"));
+    m_copias->setAccessibleName(QStringLiteral("Copias por trabajador"));
     m_copias->setRange(1, 99);
     m_copias->setWrapping(true);
     pl->addWidget(m_mismo);
@@ -447,6 +449,8 @@ void TFrmImprimeUnoPag::ImprimeLiquidacionesTexto()
         return;
     estado::FechaPeriodo = m_fechaLiq->date();
     estado::TrabajadoresElegidos = ruts;
+    if (!m_distinto->isChecked() && !CompruebaCampoNumerico(m_copias))
+        return;
     const int copias = m_distinto->isChecked() ? 1 : m_copias->value();
     if (copias < 1 || copias > 99) {
         MensajeConTitulo(QStringLiteral("Atención !"), QStringLiteral("La cantidad de copias debe ser entre 1 y 99..."));
@@ -696,13 +700,15 @@ TFrmLiq_Formato_Plano::TFrmLiq_Formato_Plano(QWidget *parent) : QDialog(parent)
     });
     g->addWidget(m_buscar, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("Copias por trabajador"), this), 1, 0);
-    m_copias = new QSpinBox(this);
+    m_copias = new SpinEntero(this);
     m_copias->setObjectName(QStringLiteral("Ed_Nro_Copias"));
+    m_copias->setAccessibleName(QStringLiteral("Copias por trabajador"));
     m_copias->setRange(0, 99);
     g->addWidget(m_copias, 1, 1);
     g->addWidget(new QLabel(QStringLiteral("Salto de página cada"), this), 2, 0);
-    m_salto = new QSpinBox(this);
+    m_salto = new SpinEntero(this);
     m_salto->setObjectName(QStringLiteral("Ed_Salto"));
+    m_salto->setAccessibleName(QStringLiteral("Salto de página cada"));
     m_salto->setRange(0, 99);
     g->addWidget(m_salto, 2, 1);
     g->addWidget(new QLabel(QStringLiteral("liquidación(es)."), this), 2, 2);
@@ -718,7 +724,7 @@ TFrmLiq_Formato_Plano::TFrmLiq_Formato_Plano(QWidget *parent) : QDialog(parent)
     connect(m_buscar, &QLineEdit::returnPressed, this, &TFrmLiq_Formato_Plano::BuscarEnter);
     connect(vista, &QPushButton::clicked, this, &TFrmLiq_Formato_Plano::VistaPreliminarClick);
     connect(salir, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_copias, &QSpinBox::valueChanged, this, [this](int v) {
+    connect(m_copias, &SpinEntero::valueChanged, this, [this](int v) {
         if (m_cargando)
             return;
         if (v < 1 || v > 99) {
@@ -727,7 +733,7 @@ TFrmLiq_Formato_Plano::TFrmLiq_Formato_Plano(QWidget *parent) : QDialog(parent)
         }
         escribe(QStringLiteral("Copias_por_Trabajador"), v);
     });
-    connect(m_salto, &QSpinBox::valueChanged, this, [this](int v) {
+    connect(m_salto, &SpinEntero::valueChanged, this, [this](int v) {
         if (!m_cargando)
             escribe(QStringLiteral("Salto de Pagina"), v);
     });
@@ -804,6 +810,8 @@ void TFrmLiq_Formato_Plano::VistaPreliminarClick()
     for (int i = 0; i < m_lista->count(); ++i)
         if (m_lista->item(i)->checkState() == Qt::Checked)
             ruts << m_ruts.value(i);
+    if (!CompruebaCamposGiratorios(this))
+        return;
     const int copias = m_copias->value();
     if (copias < 1 || copias > 99) {
         MensajeConTitulo(QStringLiteral("Atención !"), QStringLiteral("El nro. de copias debe estar entre 1 y 99..."));

@@ -20,7 +20,7 @@ class QDateEdit;
 class QLabel;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
+class SpinEntero;
 
 class TFrmImprimeUnoPag : public QDialog {
     Q_OBJECT
@@ -58,7 +58,7 @@ private:
     void ImprimeLiquidacionesTexto();
 
     QRadioButton *m_alta, *m_baja, *m_una, *m_dos, *m_mismo, *m_distinto, *m_unTrab, *m_todos, *m_seleccion;
-    QSpinBox *m_copias;
+    SpinEntero *m_copias;
     QComboBox *m_empleado;
     QDateEdit *m_fechaLiq, *m_fechaPago;
     QLabel *m_lblFechaPago;
@@ -116,7 +116,7 @@ private:
     void escribe(const QString &clave, int valor);
     QListWidget *m_lista;
     QLineEdit *m_buscar;
-    QSpinBox *m_copias, *m_salto;
+    SpinEntero *m_copias, *m_salto;
     QStringList m_ruts;
     bool m_desmarca = true;
     bool m_cargando = false;

@@ -7,6 +7,7 @@
 #include "core/textos.h"
 #include "core/ui/ayuda.h"
 #include "core/ui/cambios_pendientes.h"
+#include "core/ui/campos_numericos.h"
 #include "payroll/desglose_dinero.h"
 #include "payroll/pago_liquidos.h"
 #include "payroll/produccion_liquidaciones.h"
@@ -20,12 +21,12 @@
 #include "platform/sheet/ui/entrega_planilla.h"
 #include "platform/widgets/edit_fecha.h"
 #include "platform/widgets/enter_como_tab.h"
+#include "platform/widgets/spin_numero.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -42,7 +43,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QSpinBox>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QToolButton>
@@ -642,7 +642,7 @@ TFrmConfigCheque::TFrmConfigCheque(QWidget *parent) : QDialog(parent)
     auto *medidas = new QGroupBox(QStringLiteral("Medidas del Cheque en cms"), this);
     auto *ml = new QFormLayout(medidas);
     const auto cm = [&](const char *nombre) {
-        auto *s = new QDoubleSpinBox(medidas);
+        auto *s = new SpinDecimal(medidas);
         s->setObjectName(QString::fromLatin1(nombre));
         s->setDecimals(2);
         s->setRange(0, 100);
@@ -669,11 +669,13 @@ TFrmConfigCheque::TFrmConfigCheque(QWidget *parent) : QDialog(parent)
                                QStringLiteral("Monto en Palabras"),
                                QStringLiteral("Monto en Palabras 2° Línea")};
     for (int i = 0; i < 9; ++i) {
-        auto *f = new QSpinBox(posiciones);
+        auto *f = new SpinEntero(posiciones);
         f->setObjectName(QStringLiteral("SpnFila_") + QLatin1String(ClavesCheque[i]));
+        f->setAccessibleName(QStringLiteral("Fila de ") + nombres[i]);
         f->setRange(0, 100);
-        auto *c = new QSpinBox(posiciones);
+        auto *c = new SpinEntero(posiciones);
         c->setObjectName(QStringLiteral("SpnColumna_") + QLatin1String(ClavesCheque[i]));
+        c->setAccessibleName(QStringLiteral("Columna de ") + nombres[i]);
         c->setRange(0, 200);
         pl->addWidget(new QLabel(nombres[i], posiciones), i + 1, 0);
         pl->addWidget(f, i + 1, 1);
@@ -727,6 +729,8 @@ void TFrmConfigCheque::carga()
 
 void TFrmConfigCheque::AceptarClick()
 {
+    if (!CompruebaCamposGiratorios(this))
+        return;
     FormatoCheque f;
     f.largo = m_largo->value() * 10;
     f.ancho = m_ancho->value() * 10;

@@ -14,15 +14,15 @@ class CambiosPendientes;
 class EditFecha;
 class QCheckBox;
 class QComboBox;
-class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
 class QStatusBar;
 class QTableWidget;
+class SpinDecimal;
+class SpinEntero;
 
 // Where a screen's outputs go; tests replace them.
 struct SalidasReporte {
@@ -142,8 +142,8 @@ protected:
 
 private:
     void carga();
-    QDoubleSpinBox *m_largo, *m_ancho;
-    QList<QSpinBox *> m_filas, m_columnas;   // in the order of ItemCheque
+    SpinDecimal *m_largo, *m_ancho;
+    QList<SpinEntero *> m_filas, m_columnas;   // in the order of ItemCheque
     CambiosPendientes *m_cambios = nullptr;
 };
 

@@ -65,13 +65,15 @@ void EditMonto::fijaValor(double monto)
 
 void EditMonto::fijaTextoGuardado(const QString &texto)
 {
-    const QString t = texto.trimmed();
+    setText(textoMostrado(texto));
+}
+
+QString EditMonto::textoMostrado(const QString &guardado) const
+{
+    const QString t = guardado.trimmed();
     bool ok = false;
     const double d = t.toDouble(&ok);
-    if (ok)
-        fijaValor(d);
-    else
-        setText(t);
+    return ok ? TextoNumeroCampo(d, m_forma) : t;
 }
 
 QString EditMonto::textoGuardado() const

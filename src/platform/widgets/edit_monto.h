@@ -40,6 +40,8 @@ public:
     // A stored number ("37850.25"); empty stays empty and a text that is not
     // a number is shown as it is, for the clerk to correct.
     void fijaTextoGuardado(const QString &texto);
+    // The text fijaTextoGuardado shows for a stored number, in the field's form.
+    QString textoMostrado(const QString &guardado) const;
     // The value in the stored form; empty when the field is empty, the text
     // as typed when it cannot be read.
     QString textoGuardado() const;

@@ -7,13 +7,17 @@
 #include "book/ui/libro_remuneraciones.h"
 #include "core/configuracion.h"
 #include "movements/empresa_movimientos.h"
+#include "platform/os/traduccion_qt.h"
 #include "platform/report/ui/print_preview.h"
 #include "platform/sheet/ui/entrega_planilla.h"
 #include "platform/widgets/edit_fecha.h"
+#include "platform/widgets/enter_como_tab.h"
+#include "platform/widgets/spin_numero.h"
 #include "support/disco_lleno.h"
 #include "support/filas_prueba.h"
 #include "support/guion_modal.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -96,6 +100,8 @@ private slots:
     void despacho_data();
     void despacho();
     void margenGuardado();
+    void margenTecleado_data();
+    void margenTecleado();
     void cierraSinGuardarMargen_data();
     void cierraSinGuardarMargen();
     void seccion();
@@ -211,6 +217,56 @@ void TestVentanasLibro::margenGuardado()
     d.BtnImprimir->click();
     QCOMPARE(visor.mostrados.size(), 1);
     QCOMPARE(izquierdaDe(visor.mostrados[0].paginas[0], "ARAYA"), 15.8);  // 15 mm + the column's 0.8
+}
+
+void TestVentanasLibro::margenTecleado_data()
+{
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<int>("guardado");
+    QTest::addColumn<QString>("motivo");   // empty: the book is shown
+    QTest::newRow("whole") << "20" << 20 << "";
+    QTest::newRow("a fraction") << "1.5" << 12 << "El valor ingresado en \"Margen Izquierdo\" no admite decimales.";
+    QTest::newRow("past 100") << "150" << 12 << "El valor ingresado en \"Margen Izquierdo\" (150) debe estar entre 0 y 100.";
+}
+
+// A margin typed and not left: the book takes what reads; what does not is
+// refused by the field's name, no book is laid out, and closing says the
+// margin was not saved and why.
+void TestVentanasLibro::margenTecleado()
+{
+    QFETCH(QString, tecleado);
+    QFETCH(int, guardado);
+    QFETCH(QString, motivo);
+    MesLibro m;
+    Visor visor;
+    ProgramaCfg().fijaPaginaMargenIzqLibro(12);
+    const QLocale antes;
+    instalaEnterComoTab(qApp);
+    InstalaTraduccionQt(qApp);
+    {
+        TFrmImprLibroRem d;
+        d.show();
+        QApplication::setActiveWindow(&d);
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        d.RxSpndtMargen->setFocus();
+        d.RxSpndtMargen->selectAll();
+        QTest::keyClicks(d.RxSpndtMargen, tecleado);
+        d.BtnImprimir->click();
+        if (motivo.isEmpty()) {
+            QCOMPARE(visor.mostrados.size(), 1);
+            QCOMPARE(izquierdaDe(visor.mostrados[0].paginas[0], "ARAYA"), 20.8);
+        } else {
+            QVERIFY(visor.mostrados.isEmpty());
+            QCOMPARE(m.entorno.mensajes().ultimo(), motivo);
+            QVERIFY(d.RxSpndtMargen->hasFocus());
+        }
+        d.reject();
+    }
+    delete qApp->findChild<FiltroEnterComoTab *>(QString(), Qt::FindDirectChildrenOnly);
+    QLocale::setDefault(antes);
+    if (!motivo.isEmpty())
+        QCOMPARE(m.entorno.mensajes().ultimo(), "No se guardó el margen izquierdo del libro.\n\r" + motivo);
+    QCOMPARE(ProgramaCfg().paginaMargenIzqLibro(), guardado);
 }
 
 // The margin cannot be written (a full disk): whichever way the clerk
@@ -359,23 +415,34 @@ void TestVentanasLibro::folios_data()
     QTest::addColumn<int>("paginas");  // -1: nothing printed
     QTest::addColumn<QStringList>("mensajes");
     QTest::addColumn<int>("respuesta");  // to the question about a long range
+    QTest::addColumn<int>("primero");    // the first folio printed
     const QString prepare = QStringLiteral("Señor Usuario por favor prepare la impresora");
-    QTest::newRow("1 a 3 oficio") << "1" << "3" << 1 << 3 << QStringList{prepare} << IdOk;
-    QTest::newRow("15 a 15") << "15" << "15" << 0 << 1 << QStringList{prepare} << IdOk;
-    QTest::newRow("parte entera") << "2.9" << "3" << 2 << 2 << QStringList{prepare} << IdOk;
+    QTest::newRow("1 a 3 oficio") << "1" << "3" << 1 << 3 << QStringList{prepare} << IdOk << 1;
+    QTest::newRow("15 a 15") << "15" << "15" << 0 << 1 << QStringList{prepare} << IdOk << 15;
+    // A folio is read as the amount fields read it: "1.000" is a thousand,
+    // and a fraction is refused by the field's name, never cut.
+    QTest::newRow("miles con punto") << "1.000" << "1.002" << 0 << 3 << QStringList{prepare} << IdOk << 1000;
+    QTest::newRow("miles con punto al oficio") << "999" << "1.001" << 1 << 3 << QStringList{prepare} << IdOk << 999;
+    QTest::newRow("fraccion rechazada")
+        << "2.9" << "3" << 2 << -1 << QStringList{QStringLiteral("El valor ingresado en \"Desde\" no admite decimales.")} << IdOk << 0;
+    QTest::newRow("fraccion en hasta")
+        << "2" << "3.5" << 0 << -1 << QStringList{QStringLiteral("El valor ingresado en \"Hasta\" no admite decimales.")} << IdOk << 0;
     QTest::newRow("20 a 10") << "20" << "10" << 0 << -1
-                             << QStringList{QStringLiteral("Señor Usuario Folio Desde no puede ser mayor que Folio Hasta")} << IdOk;
-    QTest::newRow("cero") << "0" << "5" << 0 << -1 << QStringList() << IdOk;
-    QTest::newRow("vacio") << "" << "5" << 0 << -1 << QStringList() << IdOk;
+                             << QStringList{QStringLiteral("Señor Usuario Folio Desde no puede ser mayor que Folio Hasta")} << IdOk << 0;
+    QTest::newRow("cero") << "0" << "5" << 0 << -1 << QStringList() << IdOk << 0;
+    QTest::newRow("vacio") << "" << "5" << 0 << -1 << QStringList() << IdOk << 0;
     // Pages are laid out a hundred folios at a time: these cross the joins.
-    QTest::newRow("quinientos sin pregunta") << "1" << "500" << 0 << 500 << QStringList{prepare} << IdOk;
+    QTest::newRow("quinientos sin pregunta") << "1" << "500" << 0 << 500 << QStringList{prepare} << IdOk << 1;
     const QString largo = QStringLiteral("Se imprimirán 501 folios (del 7 al 507).\n\r¿Desea continuar?");
-    QTest::newRow("largo aceptado") << "7" << "507" << 2 << 501 << QStringList{largo, prepare} << IdOk;
-    QTest::newRow("largo cancelado") << "7" << "507" << 2 << -1 << QStringList{largo} << IdCancel;
+    QTest::newRow("largo aceptado") << "7" << "507" << 2 << 501 << QStringList{largo, prepare} << IdOk << 7;
+    QTest::newRow("largo cancelado") << "7" << "507" << 2 << -1 << QStringList{largo} << IdCancel << 0;
     const QString tope = QStringLiteral("Señor Usuario no se pueden imprimir más de 10000 folios de una vez\n\r"
                                         "Revise los folios Desde y Hasta.");
-    QTest::newRow("sobre el tope") << "1" << "10001" << 0 << -1 << QStringList{tope} << IdOk;
-    QTest::newRow("hasta mal tecleado") << "1" << "999999999" << 1 << -1 << QStringList{tope} << IdOk;
+    QTest::newRow("sobre el tope") << "1" << "10001" << 0 << -1 << QStringList{tope} << IdOk << 0;
+    QTest::newRow("hasta mal tecleado") << "1" << "999999999" << 1 << -1 << QStringList{tope} << IdOk << 0;
+    QTest::newRow("hasta sobre el ultimo folio")
+        << "1" << "1.000.000.000" << 1 << -1
+        << QStringList{QStringLiteral("El folio \"Hasta\" no puede ser mayor que 999.999.999.")} << IdOk << 0;
 }
 
 void TestVentanasLibro::folios()
@@ -386,6 +453,7 @@ void TestVentanasLibro::folios()
     QFETCH(int, paginas);
     QFETCH(QStringList, mensajes);
     QFETCH(int, respuesta);
+    QFETCH(int, primero);
     MesLibro m;
     m.entorno.mensajes().responde(respuesta);
     QList<reporte::DocumentoPreparado> impresos;
@@ -408,9 +476,7 @@ void TestVentanasLibro::folios()
     if (paginas > 0) {
         QCOMPARE(impresos[0].cantidadPaginas(), paginas);
         QVERIFY(impresos[0].textos(1).contains("COMERCIAL SUR"));
-        QVERIFY(impresos[0].textos(paginas).contains(hasta));
         // Every page carries its own folio, in order, across the stretches.
-        const int primero = int(desde.toDouble());
         for (int n = 1; n <= paginas; ++n)
             QVERIFY2(impresos[0].textos(n).contains(QString::number(primero + n - 1)), qPrintable(QString::number(n)));
     }

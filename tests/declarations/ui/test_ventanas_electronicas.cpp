@@ -4,6 +4,7 @@
 #include "app/despachador.h"
 #include "app/pantallas_electronicas.h"
 #include "core/configuracion.h"
+#include "declarations/archivos_electronicos.h"
 #include "declarations/certificado_dt.h"
 #include "declarations/ui/certificado_dt_ventana.h"
 #include "core/actualiza_tablas.h"
@@ -135,6 +136,11 @@ private slots:
     void editorCcaf1UnaLineaPorRut();
     void editorCcafLA();
     void editorINP();
+    void editorRehusaLoIlegible_data();
+    void editorRehusaLoIlegible();
+    void editorINPGuardaSoloLoCambiado();
+    void editorCcafRutComoElConstructor_data();
+    void editorCcafRutComoElConstructor();
 };
 
 void TestVentanasElectronicas::inpPreguntaYPideComuna()
@@ -443,7 +449,7 @@ void TestVentanasElectronicas::editorCcaf1UnaLineaPorRut()
         QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
         QCOMPARE(f.result(), int(QDialog::Accepted));
         const QVariantMap l = linea(c.Mes, "ccaf1", f.filaGuardada());
-        QCOMPARE(l["per_numrut"].toString(), QString("11111111-1"));
+        QCOMPARE(l["per_numrut"].toString(), QString("111111111"));   // as the builder writes it
         QCOMPARE(l["per_mes"].toString(), QString("4"));   // an added line gets the month
     }
     {
@@ -473,7 +479,7 @@ void TestVentanasElectronicas::editorCcafLA()
     db::creaTabla(c.Mes, "CCAFLA", ColumnasTabla("CCAFLA"));
     const qlonglong id = insertaId(c.Mes, "ccafla", {{"caj_rut", "01234567-4"}, {"caj_apellido", "PEREZ"}, {"caj_nombres", "JUAN"},
                                                    {"caj_nacion", "N"}, {"caj_isapre", "05"}, {"caj_famsimretro", 3}, {"caj_tramoretro", "0"},
-                                                   {"caj_afecimpu", 9}});
+                                                   {"caj_afecimpu", 9}, {"caj_faminvaretro", 2}});
     TFrmDatosCcafLA f;
     QCOMPARE(f.windowTitle(), QString("Modificar Datos CCAF Los Andes"));
     f.abre(id);
@@ -513,7 +519,7 @@ void TestVentanasElectronicas::editorINP()
                                                 {"tramo_car", 2}, {"inp_afp", 0}, {"cod_ex_caja", 5}, {"cod_regimen", 7},
                                                 {"cod_afp", 3}, {"tipo_moneda", 2}, {"valor_plan", 2.8}, {"salud", 1},
                                                 {"cod_isapre", 5}, {"cod_comuna", 13031}, {"corre_trab", 12},
-                                                {"causal_per_no_trab", 3}});
+                                                {"causal_per_no_trab", 3}, {"cod_reg_desahu", 4}});
     TFrmDatosINP f;
     f.abre(id);
     QCOMPARE(f.valor("tramo_car"), QString("B Tramo B"));
@@ -564,6 +570,174 @@ void TestVentanasElectronicas::editorINP()
     QCOMPARE(n["tipo_moneda"].toString(), QString("1"));
     QCOMPARE(n["per_numrut"].toString(), QString("7654321"));
     QCOMPARE(n["tramo_car"].toString(), QString("0"));
+}
+
+void TestVentanasElectronicas::editorRehusaLoIlegible_data()
+{
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("decimals in whole pesos") << "remu_impo" << "37850.25"
+                                             << "El valor ingresado en \"Renta Imponible\" no admite decimales.";
+    QTest::newRow("a rate read two ways") << "por_cot_mutual" << "12.000"
+                                          << "El valor ingresado en \"% Cot.\" (12.000) puede leerse de dos formas: escriba 12000 o 12.";
+    QTest::newRow("a plan in UF past three decimals") << "valor_plan" << "2,8755"
+                                                      << "El valor ingresado en \"Cot. Pactada\" admite hasta 3 decimales.";
+    QTest::newRow("not a number") << "dias_trab" << "3-0" << "El valor ingresado en \"Días Trab.\" (3-0) no es un número válido.";
+}
+
+// A text the number reader refuses is refused by the line editor too: the
+// message names the field, the focus goes to it on its page, the text stays
+// as typed and the line is not written.
+void TestVentanasElectronicas::editorRehusaLoIlegible()
+{
+    QFETCH(QString, campo);
+    QFETCH(QString, tecleado);
+    QFETCH(QString, mensaje);
+    EntornoPrueba e;
+    const auto c = mes(e);
+    maestros(c);
+    comunas({"13101 SANTIAGO"});
+    db::creaTabla(c.Mes, "INP", ColumnasTabla("INP"));
+    const qlonglong id = insertaId(c.Mes, "inp", {{"per_numrut", 1234567}, {"per_digver", "4"}, {"per_nombres", "PEREZ JUAN"},
+                                                {"remu_impo", 450000}, {"por_cot_mutual", 0.95}, {"tipo_moneda", 2},
+                                                {"valor_plan", 2.8}, {"dias_trab", 30}, {"cod_comuna", 13101}});
+    const QVariantMap antes = linea(c.Mes, "inp", id);
+    TFrmDatosINP f;
+    f.abre(id);
+    escribe(f, "per_nombres", "PEREZ SOTO JUAN");
+    escribe(f, campo, tecleado);
+    f.PageControl1->setCurrentIndex(0);
+    QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+    QCOMPARE(e.mensajes().ultimo(), mensaje);
+    QCOMPARE(e.mensajes().mostrados.last().tipo, TipoMensaje::Error);
+    QVERIFY(f.result() != int(QDialog::Accepted));
+    QCOMPARE(f.focusWidget() ? f.focusWidget()->objectName() : QString(), campo);
+    QCOMPARE(f.findChild<QLineEdit *>(campo)->text(), tecleado);
+    QCOMPARE(linea(c.Mes, "inp", id), antes);
+}
+
+// An edited line is written only where it changed: a plan in UF of three
+// decimals, an amount or a rate with more decimals than its field shows,
+// stay as stored through a save that changed another field, and the INP
+// file carries the plan in all its decimals.
+void TestVentanasElectronicas::editorINPGuardaSoloLoCambiado()
+{
+    EntornoPrueba e;
+    const auto c = mes(e);
+    maestros(c);
+    comunas({"13101 SANTIAGO"});
+    db::creaTabla(c.Mes, "INP", ColumnasTabla("INP"));
+    const qlonglong id = insertaId(c.Mes, "inp", {{"rut_emple", 76123456}, {"per_numrut", 1234567}, {"per_digver", "4"},
+                                                {"per_nombres", "PEREZ JUAN"}, {"per_sexo", "M"}, {"remu_impo", 450000},
+                                                {"tipo_moneda", 2}, {"valor_plan", 2.875}, {"mutual_inp", 1},
+                                                {"por_cot_mutual", 0.957}, {"dias_trab", 30}, {"cod_comuna", 13101}});
+    {
+        TFrmDatosINP f;
+        f.abre(id);
+        QCOMPARE(f.findChild<QLineEdit *>("valor_plan")->text(), QString("2,875"));
+        QCOMPARE(f.findChild<QLineEdit *>("por_cot_mutual")->text(), QString("0,96"));   // shown in two decimals
+        // A plan switched to pesos shows whole pesos; back in UF it shows the
+        // line's plan again, not the rounded figure.
+        f.findChild<QRadioButton *>("tipo_moneda_1")->setChecked(true);
+        QCOMPARE(f.findChild<QLineEdit *>("valor_plan")->text(), QString("3"));
+        f.findChild<QRadioButton *>("tipo_moneda_0")->setChecked(true);
+        QCOMPARE(f.findChild<QLineEdit *>("valor_plan")->text(), QString("2,875"));
+        escribe(f, "per_nombres", "PEREZ SOTO JUAN");
+        QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+        QVERIFY2(e.mensajes().mostrados.isEmpty(), qPrintable(e.mensajes().ultimo()));
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+    }
+    QVariantMap l = linea(c.Mes, "inp", id);
+    QCOMPARE(l["per_nombres"].toString(), QString("PEREZ SOTO JUAN"));
+    QCOMPARE(l["valor_plan"].toString(), QString("2.875"));
+    QCOMPARE(l["por_cot_mutual"].toString(), QString("0.957"));
+    QCOMPARE(l["tipo_moneda"].toString(), QString("2"));
+    // Columns 134-139 of the line: the plan, zero-filled on the left.
+    const QByteArray archivo = electronica::ContenidoINP(c.Mes);
+    QCOMPARE(archivo.mid(133, 6), QByteArray("02.875"));
+    QCOMPARE(archivo.mid(23, 10), QByteArray("0001234567"));
+
+    // A plan typed in UF keeps its three decimals; one typed in pesos is whole.
+    {
+        TFrmDatosINP f;
+        f.abre(id);
+        escribe(f, "valor_plan", "3,125");
+        QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+    }
+    QCOMPARE(linea(c.Mes, "inp", id)["valor_plan"].toString(), QString("3.125"));
+    {
+        TFrmDatosINP f;
+        f.abre(id);
+        f.findChild<QRadioButton *>("tipo_moneda_1")->setChecked(true);
+        escribe(f, "valor_plan", "45.000");
+        QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+    }
+    l = linea(c.Mes, "inp", id);
+    QCOMPARE(l["tipo_moneda"].toString(), QString("1"));
+    QCOMPARE(l["valor_plan"].toString(), QString("45000"));
+}
+
+void TestVentanasElectronicas::editorCcafRutComoElConstructor_data()
+{
+    QTest::addColumn<QString>("tabla");
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<QString>("otraForma");   // a line already there, of the same worker
+    QTest::addColumn<QString>("guardado");
+    QTest::newRow("La Araucana, hyphen") << "ccaf1" << "01234567-4" << "012345674" << "012345674";
+    QTest::newRow("La Araucana, short") << "ccaf1" << "1234567-4" << "01234567-4" << "012345674";
+    QTest::newRow("La Araucana, builder's") << "ccaf1" << "012345674" << "1234567-4" << "012345674";
+    QTest::newRow("Los Andes, no hyphen") << "ccafla" << "012345674" << "01234567-4" << "01234567-4";
+    QTest::newRow("Los Andes, short") << "ccafla" << "1234567-4" << "012345674" << "01234567-4";
+}
+
+// The CCAF line editors store the RUT as the builder does for that table,
+// and a second line of the same worker is refused however it was typed,
+// also against a line written in another form.
+void TestVentanasElectronicas::editorCcafRutComoElConstructor()
+{
+    QFETCH(QString, tabla);
+    QFETCH(QString, tecleado);
+    QFETCH(QString, otraForma);
+    QFETCH(QString, guardado);
+    EntornoPrueba e;
+    const auto c = mes(e);
+    maestros(c);
+    const bool araucana = tabla == "ccaf1";
+    db::creaTabla(c.Mes, araucana ? "CCAF1" : "CCAFLA", ColumnasTabla(araucana ? "CCAF1" : "CCAFLA"));
+    const QString rut = araucana ? "per_numrut" : "caj_rut";
+    const QString apellidos = araucana ? "per_apepat" : "caj_apellido";
+    const QString nombres = araucana ? "per_nombres" : "caj_nombres";
+    const qlonglong otra = insertaId(c.Mes, tabla, {{rut, otraForma}, {apellidos, "PEREZ"}, {nombres, "JUAN"}});
+    const auto agrega = [&]() -> qlonglong {
+        std::unique_ptr<EditorLineas> f;
+        if (araucana)
+            f = std::make_unique<TFrmDatosCcaf1>();
+        else
+            f = std::make_unique<TFrmDatosCcafLA>();
+        f->abre(-1);
+        escribe(*f, rut, tecleado);
+        escribe(*f, apellidos, "PEREZ");
+        escribe(*f, nombres, "JUAN");
+        QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
+        return f->result() == int(QDialog::Accepted) ? f->filaGuardada() : -1;
+    };
+    QCOMPARE(agrega(), -1);
+    QCOMPARE(e.mensajes().ultimo(), "Ya existe una línea para el RUT " + guardado + ": modifique esa línea.");
+    db::Consulta borra(c.Mes, "delete from " + tabla + " where rowid = :id");
+    borra.param(":id", otra);
+    borra.ejecuta();
+    const qlonglong id = agrega();
+    QVERIFY2(id >= 0, qPrintable(e.mensajes().ultimo()));
+    QCOMPARE(linea(c.Mes, tabla, id)[rut].toString(), guardado);
+    // The file carries it as the builder's lines: La Araucana's RUT field is
+    // ten digits zero-filled after the month, Los Andes' the second field.
+    if (araucana)
+        QCOMPARE(electronica::ContenidoCCAF1(c.Mes).mid(2, 10), QByteArray("0012345674"));
+    else
+        QCOMPARE(electronica::ContenidoCCAFLA(c.Mes).split(';').value(1), QByteArray("01234567-4"));
 }
 
 void TestVentanasElectronicas::totalHaberesComoSeTeclea_data()

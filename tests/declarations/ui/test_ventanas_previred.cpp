@@ -527,14 +527,20 @@ void TestVentanasPrevired::lineaModificada()
     QCOMPARE(f.valor("fec_hasta_volun"), QString("29/02/2024"));
     QCOMPARE(f.findChild<QLineEdit *>("cotiza_pactada")->text(), QString("2,500"));
 
-    // A code the list lacks shows empty and stops the saving, rather than
-    // becoming 0.
+    // A code the list lacks shows empty; a code the clerk empties stops the
+    // saving, rather than becoming 0.
     QCOMPARE(f.valor("cod_inst_salud"), QString());
+    auto *ccaf = f.findChild<QComboBox *>("codigo_ccaf");
+    QCOMPARE(ccaf->currentText(), QString("00 Sin CCAF"));
+    ccaf->setCurrentIndex(-1);
+    ccaf->setEditText(QString());
     QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
-    QVERIFY(e.mensajes().ultimo().contains("Cód. Institución de Salud"));
-    QCOMPARE(f.focusWidget() ? f.focusWidget()->objectName() : QString(), QString("cod_inst_salud"));
-    QCOMPARE(lineaGuardada(c.Mes, 1).value("cod_inst_salud").toDouble(), 99.0);
+    QVERIFY(e.mensajes().ultimo().contains("Código CCAF"));
+    QCOMPARE(f.focusWidget() ? f.focusWidget()->objectName() : QString(), QString("codigo_ccaf"));
+    QCOMPARE(lineaGuardada(c.Mes, 1).value("codigo_ccaf").toDouble(), 0.0);
+    QCOMPARE(lineaGuardada(c.Mes, 1).value("per_apepat").toString(), QString("ROJAS"));
     e.mensajes().mostrados.clear();
+    ccaf->setCurrentIndex(0);
     f.findChild<QComboBox *>("cod_inst_salud")->setCurrentIndex(1);   // 02 Consalud
 
     // A changed RUT moves this line; the other stays as it was.
@@ -550,16 +556,18 @@ void TestVentanasPrevired::lineaModificada()
     QCOMPARE(l.value("linea").toString(), QString("1"));
     QCOMPARE(l.value("per_sexo").toString(), QString("M"));
     QCOMPARE(l.value("nacion").toString(), QString("1"));
-    QCOMPARE(l.value("reg_previ").toString(), QString("SIP"));
-    QCOMPARE(l.value("perihasta").toString(), QString(" "));
+    // Fields left as shown are not written: a code the editor shows by
+    // its fallback stays as stored until the clerk chooses one.
+    QCOMPARE(l.value("reg_previ").toString(), QString("XYZ"));
+    QCOMPARE(l.value("perihasta").toString(), QString("0"));
     QCOMPARE(l.value("tramo_fam").toString(), QString("B"));
     QCOMPARE(l.value("nom_afp").toDouble(), 33.0);
-    QCOMPARE(l.value("inst_apvc").toString(), QString("000"));
+    QCOMPARE(l.value("inst_apvc").toString(), QString());
     QCOMPARE(l.value("moneda_plan").toDouble(), 2.0);
     QCOMPARE(l.value("cotiza_pactada").toDouble(), 2.5);
     QCOMPARE(l.value("sub_trab_jov").toString(), QString("S"));
     QCOMPARE(l.value("cod_mov_per_volun").toString(), QString("10"));
-    QCOMPARE(l.value("fec_hasta_volun").toString(), QString("29/02/2024"));
+    QCOMPARE(l.value("fec_hasta_volun").toString(), QString("29-02-2024"));
     QCOMPARE(l.value("total_isapre").toDouble(), 99.0);
     QCOMPARE(l.value("cod_inst_salud").toDouble(), 2.0);
     QCOMPARE(lineaGuardada(c.Mes, 2).value("per_apepat").toString(), QString("OTRO"));

@@ -16,6 +16,7 @@
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
 #include "platform/mail/correo.h"
+#include "platform/os/traduccion_qt.h"
 #include "platform/report/formato_numero.h"
 #include "platform/widgets/enter_como_tab.h"
 #include "empresa_abril.h"
@@ -135,6 +136,8 @@ private slots:
     void denominaciones();
     void cheques();
     void configuracionCheque();
+    void medidaTecleada_data();
+    void medidaTecleada();
     void chequeSinMedida_data();
     void chequeSinMedida();
     void sobregiro();
@@ -479,6 +482,66 @@ void TestPagosUi::configuracionCheque()
         hijo<QPushButton>(&d, "BtnCancelar")->click();
     }
     QCOMPARE(ini::ArchivoIni(cfg).leeTexto("Cheques", "Nombre_Fila"), QString("100"));
+}
+
+void TestPagosUi::medidaTecleada_data()
+{
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<bool>("sale");        // leaves the box with Enter; else "Aceptar" with the focus in it
+    QTest::addColumn<double>("largo");     // mm written; 80 when nothing is written
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("point, leaving") << "15.5" << true << 155.0 << "";
+    QTest::newRow("comma, leaving") << "15,5" << true << 155.0 << "";
+    QTest::newRow("point, Aceptar from the box") << "15.5" << false << 155.0 << "";
+    QTest::newRow("comma, Aceptar from the box") << "15,5" << false << 155.0 << "";
+    QTest::newRow("read two ways") << "15.500" << true << 80.0
+                                   << "El valor ingresado en \"Largo\" (15.500) puede leerse de dos formas: escriba 15500 o 15,5.";
+    QTest::newRow("past 100 cm") << "150" << false << 80.0
+                                 << "El valor ingresado en \"Largo\" (150) debe estar entre 0,00 y 100,00.";
+}
+
+// The cheque's size typed as a clerk types it, under the program's locale:
+// "15.5" and "15,5" are 15.5 cm, never 15; a text that cannot be read is
+// refused by the field's name, stays as typed and writes nothing.
+void TestPagosUi::medidaTecleada()
+{
+    QFETCH(QString, tecleado);
+    QFETCH(bool, sale);
+    QFETCH(double, largo);
+    QFETCH(QString, mensaje);
+    EntornoPrueba e;
+    creaMes();
+    const QString cfg = CarpetaEmpresa() + "/Empresa.cfg";
+    ini::ArchivoIni(cfg).escribeTexto("Cheques", "Largo", "80");
+    const QLocale antes;
+    instalaEnterComoTab(qApp);
+    InstalaTraduccionQt(qApp);
+    {
+        TFrmConfigCheque d;
+        d.show();
+        QApplication::setActiveWindow(&d);
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        auto *caja = hijo<QDoubleSpinBox>(&d, "EdLargo");
+        caja->setFocus();
+        caja->selectAll();
+        QTest::keyClicks(caja, tecleado);
+        if (sale)
+            QTest::keyClick(caja, Qt::Key_Return);
+        hijo<QPushButton>(&d, "BtnAceptar")->click();
+        if (mensaje.isEmpty()) {
+            QVERIFY2(e.mensajes().mostrados.isEmpty(), qPrintable(e.mensajes().ultimo()));
+            QCOMPARE(d.result(), int(QDialog::Accepted));
+        } else {
+            QCOMPARE(e.mensajes().ultimo(), mensaje);
+            QVERIFY(d.isVisible());
+            QVERIFY(caja->hasFocus());
+            QCOMPARE(caja->text(), tecleado);
+            d.hide();
+        }
+    }
+    delete qApp->findChild<FiltroEnterComoTab *>(QString(), Qt::FindDirectChildrenOnly);
+    QLocale::setDefault(antes);
+    QCOMPARE(ini::ArchivoIni(cfg).leeReal("Cheques", "Largo"), largo);
 }
 
 void TestPagosUi::chequeSinMedida_data()

@@ -1,0 +1,151 @@
+// The spin boxes a clerk types into, set up as the program runs them (the
+// es_CL locale, Enter as Tab): what is typed is read by the one number
+// reader, and a text it refuses stays as typed, for the screen to name.
+#include "platform/os/traduccion_qt.h"
+#include "platform/widgets/enter_como_tab.h"
+#include "platform/widgets/spin_numero.h"
+
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QtTest>
+
+namespace {
+
+// A box on a form row captioned "Largo", and a field after it.
+struct Formulario : QWidget {
+    Formulario(bool decimal, int decimales, double minimo, double maximo, bool acotado)
+    {
+        auto *l = new QFormLayout(this);
+        if (decimal) {
+            auto *d = new SpinDecimal(this);
+            d->setDecimals(decimales);
+            d->setRange(minimo, maximo);
+            d->setValue(8);
+            d->fijaAcotado(acotado);
+            caja = d;
+        } else {
+            auto *e = new SpinEntero(this);
+            e->setRange(int(minimo), int(maximo));
+            e->setValue(8);
+            e->fijaAcotado(acotado);
+            caja = e;
+        }
+        l->addRow(QStringLiteral("Largo:"), caja);
+        otro = new QLineEdit(this);
+        l->addRow(QStringLiteral("Otro"), otro);
+    }
+    double valor() const
+    {
+        if (auto *d = qobject_cast<QDoubleSpinBox *>(caja))
+            return d->value();
+        return static_cast<QSpinBox *>(caja)->value();
+    }
+    QAbstractSpinBox *caja = nullptr;
+    QLineEdit *otro = nullptr;
+};
+
+} // namespace
+
+class TestSpinNumero : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void tecleado_data();
+    void tecleado();
+    void valorAntesDeMostrarse();
+};
+
+void TestSpinNumero::initTestCase()
+{
+    // What main() installs.
+    instalaEnterComoTab(qApp);
+    InstalaTraduccionQt(qApp);
+}
+
+void TestSpinNumero::tecleado_data()
+{
+    QTest::addColumn<bool>("decimal");
+    QTest::addColumn<int>("decimales");
+    QTest::addColumn<double>("minimo");
+    QTest::addColumn<double>("maximo");
+    QTest::addColumn<bool>("acotado");
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<double>("valor");   // after leaving the box; 8 is the value it had
+    QTest::addColumn<QString>("texto");  // the box's text after leaving it
+    QTest::addColumn<QString>("motivo"); // the refusal; empty when taken
+
+    // Centimetres of a cheque: two decimals, 0 to 100.
+    QTest::newRow("decimal point") << true << 2 << 0.0 << 100.0 << false << "15.5" << 15.5 << "15,50" << "";
+    QTest::newRow("decimal comma") << true << 2 << 0.0 << 100.0 << false << "15,5" << 15.5 << "15,50" << "";
+    QTest::newRow("thousands and comma") << true << 2 << 0.0 << 2000.0 << false << "1.234,5" << 1234.5 << "1.234,50" << "";
+    QTest::newRow("keys that make no number dropped") << true << 2 << 0.0 << 100.0 << false << "1x5" << 15.0 << "15,00" << "";
+    QTest::newRow("read two ways") << true << 2 << 0.0 << 100.0 << false << "15.500" << 8.0 << "15.500"
+                                   << "El valor ingresado en \"Largo\" (15.500) puede leerse de dos formas: escriba 15500 o 15,5.";
+    QTest::newRow("too many decimals") << true << 2 << 0.0 << 100.0 << false << "15,555" << 8.0 << "15,555"
+                                       << "El valor ingresado en \"Largo\" admite hasta 2 decimales.";
+    QTest::newRow("past the limit") << true << 2 << 0.0 << 100.0 << false << "150" << 8.0 << "150"
+                                    << "El valor ingresado en \"Largo\" (150) debe estar entre 0,00 y 100,00.";
+    QTest::newRow("emptied") << true << 2 << 0.0 << 100.0 << false << "" << 8.0 << ""
+                             << "Debe ingresar un valor para \"Largo\"";
+    // Millimetres of a margin: one decimal.
+    QTest::newRow("one decimal, point") << true << 1 << 0.0 << 999.0 << false << "12.5" << 12.5 << "12,5" << "";
+    // Whole numbers: "." and "," only before groups of three.
+    QTest::newRow("whole with thousands") << false << 0 << 0.0 << 100000.0 << false << "1.000" << 1000.0 << "1000" << "";
+    QTest::newRow("whole with a fraction") << false << 0 << 0.0 << 100.0 << false << "12,5" << 8.0 << "12,5"
+                                           << "El valor ingresado en \"Largo\" no admite decimales.";
+    QTest::newRow("whole, no negatives") << false << 0 << 0.0 << 100.0 << false << "-5" << 8.0 << "-5"
+                                         << "El valor ingresado en \"Largo\" no admite valores negativos.";
+    // A bounded box brings a number past a limit to that limit.
+    QTest::newRow("bounded above") << false << 0 << -50.0 << 300.0 << true << "400" << 300.0 << "300" << "";
+    QTest::newRow("bounded below") << false << 0 << -50.0 << 300.0 << true << "-80" << -50.0 << "-50" << "";
+    QTest::newRow("bounded, thousands") << false << 0 << -100000.0 << 100000.0 << true << "1.234.567" << 100000.0 << "100000" << "";
+}
+
+void TestSpinNumero::tecleado()
+{
+    QFETCH(bool, decimal);
+    QFETCH(int, decimales);
+    QFETCH(double, minimo);
+    QFETCH(double, maximo);
+    QFETCH(bool, acotado);
+    QFETCH(QString, tecleado);
+    QFETCH(double, valor);
+    QFETCH(QString, texto);
+    QFETCH(QString, motivo);
+    Formulario f(decimal, decimales, minimo, maximo, acotado);
+    f.show();
+    QApplication::setActiveWindow(&f);
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    f.caja->setFocus();
+    f.caja->selectAll();
+    QTest::keyClick(f.caja, Qt::Key_Backspace);
+    QTest::keyClicks(f.caja, tecleado);
+    QTest::keyClick(f.caja, Qt::Key_Return);   // Enter moves on, as Tab
+    QVERIFY(f.otro->hasFocus());
+    QCOMPARE(f.caja->text(), texto);
+    QCOMPARE(f.valor(), valor);
+    const NumeroLeido l = dynamic_cast<SpinNumero *>(f.caja)->lectura();
+    QCOMPARE(l.motivo, motivo);
+    QCOMPARE(l.valido(), motivo.isEmpty());
+    if (l.valido())
+        QCOMPARE(l.valor, valor);
+}
+
+// A screen may check its boxes before it is shown: a box never set holds
+// its value in its text, not an empty text refused as missing.
+void TestSpinNumero::valorAntesDeMostrarse()
+{
+    SpinEntero e;
+    e.setRange(0, 999);
+    QCOMPARE(e.text(), QString("0"));
+    QVERIFY(e.lectura().valido());
+    QCOMPARE(e.lectura().valor, 0.0);
+    SpinDecimal d;
+    d.setDecimals(1);
+    d.setRange(0, 999);
+    QVERIFY2(d.lectura().valido(), qPrintable(d.lectura().motivo));
+    QCOMPARE(d.lectura().valor, 0.0);
+}
+
+QTEST_MAIN(TestSpinNumero)
+#include "test_spin_numero.moc"
