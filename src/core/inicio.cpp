@@ -8,7 +8,6 @@
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
 #include "platform/os/equipo.h"
-#include "platform/os/sistema.h"
 
 #include <QDir>
 #include <QFile>
@@ -259,11 +258,6 @@ void RegistraFinSesion(const QDateTime &ahora)
 {
     logUsuarios().escribeTexto(NombreEquipo(), QStringLiteral("Fin") + ahora.date().toString(QStringLiteral("dd/MM/yyyy")),
                                ahora.time().toString(QStringLiteral("HH:mm:ss")));
-}
-
-void BorraTemporales()
-{
-    os::BorraArchivosPatron(estado::CarpetaDatos, QStringLiteral("_*.*"));
 }
 
 void BorraRestosDeEjecuciones()

@@ -78,9 +78,6 @@ void CompletaCarpetaMes();
 void RegistraInicioSesion(bool sesionAbierta, const QDateTime &ahora = QDateTime::currentDateTime());
 void RegistraFinSesion(const QDateTime &ahora = QDateTime::currentDateTime());
 
-// Deletes the data folder's temporary files ("_*.*").
-void BorraTemporales();
-
 // At start-up: what an earlier run killed while writing an ini file left
 // (its temporary copy, its lock; see ini::BorraRestos) in the data folder,
 // every company folder and the year and month folders of the active
