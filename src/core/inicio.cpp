@@ -272,8 +272,10 @@ void BorraRestosDeEjecuciones()
         for (const QString &m : QDir(anio).entryList({QStringLiteral("Mes[0-9][0-9]")}, QDir::Dirs | QDir::NoDotAndDotDot))
             carpetas << QDir(anio).absoluteFilePath(m);
     }
-    for (const QString &c : std::as_const(carpetas))
+    for (const QString &c : std::as_const(carpetas)) {
         ini::BorraRestos(c);
+        db::BorraSuperdiariosSueltos(c);
+    }
 }
 
 } // namespace inicio

@@ -31,6 +31,7 @@
 #include "platform/os/escritura_archivo.h"
 #include "support/empleado_prueba.h"
 #include "support/entorno_prueba.h"
+#include "support/pasos_sqlite.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -277,6 +278,23 @@ int hijoEscritura(const QString &carpeta, const QString &ruta, const QString &mo
     return 0;
 }
 
+// A closing of month `mes` of 2026 seen at SQLite's own steps of its commit
+// (the super-journal made, each file synced, each file removed): ended
+// after step `paso`, or, with `retiene`, held after that step until the
+// test lets it go.
+int hijoCierreEnConfirmacion(const QString &carpeta, int mes, int paso, bool retiene)
+{
+    pasos_sqlite::instala([&](int n, const char *) {
+        if (n != paso)
+            return;
+        if (!retiene)
+            std::_Exit(SalidaMatado);
+        marca(carpeta, QStringLiteral("confirmando"));
+        espera(carpeta, QStringLiteral("sigue-confirmacion"));
+    });
+    return cierraDiciendo(mes);
+}
+
 // A workstation working in May 2026 reopens April, says so, waits to be let
 // go and returns to the working month; it prints the month it went back to.
 int hijoVueltaCarrera(const QString &carpeta)
@@ -391,6 +409,9 @@ int hijo(const QStringList &args)
         return hijoCerrojo(args.value(4));
     if (operacion == QLatin1String("escritura"))
         return hijoEscritura(carpeta, args.value(4), args.value(5));
+    // "confirma07" ended at step `paso`; "retiene07" held there.
+    if (operacion.startsWith(QLatin1String("confirma")) || operacion.startsWith(QLatin1String("retiene")))
+        return hijoCierreEnConfirmacion(carpeta, operacion.right(2).toInt(), paso, operacion.startsWith(QLatin1String("retiene")));
     if (operacion.startsWith(QLatin1String("juntos"))) {
         // Two of these start together. Each waits, once past the checks
         // made before the write lock, until the other is there too, so that
@@ -596,6 +617,9 @@ private slots:
     void respaldoDeEmpresaQueOtroElimino();
     void respaldoMatadoNoDejaCopias();
     void restosDeEscrituraAlIniciar();
+    void cierreMatadoAlConfirmar_data();
+    void cierreMatadoAlConfirmar();
+    void superdiarioEnUsoSeConserva();
     void palabrasAnteOtroEquipo_data();
     void palabrasAnteOtroEquipo();
 
@@ -1335,6 +1359,113 @@ void TestSeguridadDatos::restosDeEscrituraAlIniciar()
     inicio::BorraRestosDeEjecuciones();
     for (const QString &copia : delOficinista)
         QVERIFY2(QFileInfo::exists(copia), qPrintable(copia));
+}
+
+// A closing ended at each of SQLite's own steps of its commit over the
+// month, the year and the next month (the super-journal made, each journal
+// and database synced, each file removed): the next start, whose sweep
+// comes here before anything opens a database, leaves no super-journal and
+// the closing whole or not at all; a closing not made can be made then.
+void TestSeguridadDatos::cierreMatadoAlConfirmar_data()
+{
+    QTest::addColumn<int>("mes");
+    QTest::newRow("julio") << 7;
+    QTest::newRow("diciembre, con el año siguiente") << 12;
+}
+
+void TestSeguridadDatos::cierreMatadoAlConfirmar()
+{
+    using namespace prueba_cierre;
+    QFETCH(int, mes);
+    const Empresa emp = creaEmpresa(*m_e, 2026, mes, {empleado("01234567-8", "PEREZ", "JUAN")});
+    const QString base = QDir(m_e->carpeta()).absolutePath();
+    const QStringList inicial = foto(emp.carpeta);
+    db::cierraConexiones();
+    const QString operacion = QStringLiteral("confirma%1").arg(mes, 2, 10, QLatin1Char('0'));
+    const QString marcaCierre = QStringLiteral("Periodo2026/Mes%1:CIERRE_MES:").arg(mes, 2, 10, QLatin1Char('0'));
+    const auto sinMarca = [&](QStringList l) {
+        l.erase(std::remove_if(l.begin(), l.end(), [&](const QString &x) { return x.startsWith(marcaCierre); }), l.end());
+        return l;
+    };
+    QStringList final;
+    const auto superdiarios = [](const QString &carpeta) {
+        QStringList r;
+        QDirIterator it(carpeta, {"*-mj*"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            r << it.next();
+        return r;
+    };
+
+    QTemporaryDir copias;
+    bool dejoSuperdiario = false;
+    int paso = 1;
+    for (;; ++paso) {
+        QVERIFY(paso < 100);
+        const QString contexto = operacion + QStringLiteral(" paso ") + QString::number(paso);
+        const QString carpeta = copias.filePath(QString::number(paso));
+        const int salida = corridaMatada(base, carpeta, operacion, paso);
+        QVERIFY2(salida == SalidaMatado || salida == 0, qPrintable(contexto));
+        dejoSuperdiario = dejoSuperdiario || !superdiarios(carpeta).isEmpty();
+
+        // The next start, its sweep first.
+        QString ano, mesCfg;
+        QVERIFY(LeePeriodoEmpresa("001", ano, mesCfg));
+        estado::CodEmpresa = "001";
+        estado::Periodo = RPeriodo::de(ano.toInt(), mesCfg.toInt());
+        inicio::BorraRestosDeEjecuciones();
+        QVERIFY2(superdiarios(carpeta).isEmpty(), qPrintable(contexto + ": " + superdiarios(carpeta).join(' ')));
+        CompletaCambiosEmpresas();
+        cierre::CompletaCierresPendientes();
+        verificaBases(carpeta);
+        const QString empresa = carpeta + "/Empresa001";
+        const QStringList ahora = foto(empresa);
+        const bool confirmado = ahora.join('\n').contains(marcaCierre);
+        QVERIFY2(EmpresaCfg(empresa).cierresMes(2026, mes) == confirmado, qPrintable(contexto));
+        if (!confirmado) {
+            QVERIFY2(ahora == inicial, qPrintable(contexto));
+            cierre::EjecutaCierreMes("001", RPeriodo::de(2026, mes));
+        }
+        // Closed, every folder holds the whole closing: the same as any other run.
+        const QStringList cerrado = sinMarca(foto(empresa));
+        if (final.isEmpty())
+            final = cerrado;
+        QVERIFY2(cerrado == final, qPrintable(contexto));
+        db::cierraConexiones();
+        if (salida == 0)
+            break;
+    }
+    // The kills fell inside the commit: some left its super-journal.
+    QVERIFY(dejoSuperdiario);
+}
+
+// A closing held in the middle of its commit, its super-journal written:
+// a start on this computer meanwhile leaves the super-journal alone, and
+// the closing ends as if nothing had happened.
+void TestSeguridadDatos::superdiarioEnUsoSeConserva()
+{
+    using namespace prueba_cierre;
+    const Empresa emp = creaEmpresa(*m_e, 2026, 7, {empleado("01234567-8", "PEREZ", "JUAN")});
+    const QString datos = QDir(m_e->carpeta()).absolutePath();
+    db::cierraConexiones();
+    QProcess cierra;
+    // Step 2: the super-journal synced with the names of its journals.
+    cierra.start(QCoreApplication::applicationFilePath(), {"--hijo", datos, "retiene07", "2"});
+    QVERIFY(espera(datos, "confirmando"));
+    const QStringList enUso = QDir(emp.mes).entryList({"tablas.sqlite-mj*"}, QDir::Files);
+    QCOMPARE(enUso.size(), 1);
+    const QByteArray contenido = lee(emp.mes + '/' + enUso.first());
+    QVERIFY(contenido.contains("Mes08/tablas.sqlite-journal"));
+
+    inicio::BorraRestosDeEjecuciones();
+    QCOMPARE(lee(emp.mes + '/' + enUso.first()), contenido);
+
+    marca(datos, "sigue-confirmacion");
+    QVERIFY(cierra.waitForFinished(60000));
+    QCOMPARE(cierra.exitCode(), 0);
+    QVERIFY(QDir(emp.mes).entryList({"tablas.sqlite-mj*"}, QDir::Files).isEmpty());
+    QVERIFY(EmpresaCfg(emp.carpeta).cierresMes(2026, 7));
+    QCOMPARE(EmpresaCfg(emp.carpeta).periodoMensual(), QString("08"));
+    verificaBases(datos);
 }
 
 void TestSeguridadDatos::palabrasAnteOtroEquipo_data()
