@@ -317,21 +317,24 @@ bool Despachador::cumple(Paso paso)
             return true;
         // A closed month's parameter table cannot be changed: the clerk is
         // told how to reach the option there (the bonus of a year is
-        // computed in its December, which is usually closed by then).
+        // computed in its December, which is usually closed by then). A
+        // month reopened for changes has its table open right here.
         const RPeriodo &p = estado::Periodo;
-        const QString comoLlegar = MesCerrado(p.AnoNum, p.MesNum)
-            ? QStringLiteral("El mes de %1 de %2 está cerrado y su Tabla de Parámetros no se puede modificar:\r"
-                             "ábralo con \"Modificar Meses Anteriores\" del menú Herramientas\r"
-                             "y active allí la opción.")
-                  .arg(NombresMeses().value(p.MesNum - 1))
-                  .arg(p.AnoNum)
-            : QStringLiteral("Hágalo antes del cierre de Diciembre: la Tabla de Parámetros de un mes cerrado\r"
-                             "no se puede modificar. Un Diciembre ya cerrado se abre con\r"
-                             "\"Modificar Meses Anteriores\" del menú Herramientas.");
+        QString comoLlegar;
+        if (MesCerrado(p.AnoNum, p.MesNum))
+            comoLlegar = QStringLiteral("\r\rEl mes de %1 de %2 está cerrado y su Tabla de Parámetros no se puede modificar:\r"
+                                        "ábralo con \"Modificar Meses Anteriores\" del menú Herramientas\r"
+                                        "y active allí la opción.")
+                             .arg(NombresMeses().value(p.MesNum - 1))
+                             .arg(p.AnoNum);
+        else if (!HayMesReabierto())
+            comoLlegar = QStringLiteral("\r\rHágalo antes del cierre de Diciembre: la Tabla de Parámetros de un mes cerrado\r"
+                                        "no se puede modificar. Un Diciembre ya cerrado se abre con\r"
+                                        "\"Modificar Meses Anteriores\" del menú Herramientas.");
         MensajeConTitulo(QStringLiteral("Señor Usuario"),
                          QStringLiteral("Para activar la opción de gratificación anual,\r"
                                         "usted deberá ir a la opción Tabla de Parámetros y \r"
-                                        "activar el comando Opción % Utilidad Empresa...\r\r")
+                                        "activar el comando Opción % Utilidad Empresa...")
                              + comoLlegar,
                          TipoMensaje::Informacion);
         return false;

@@ -494,7 +494,6 @@ void TFormaPrincipal::FormClose()
         paso([] { VuelveAlMesActual(); });
     if (ganchosInicio().cierraRegistroLogin)
         paso(ganchosInicio().cierraRegistroLogin);
-    paso([] { inicio::BorraTemporales(); });
     db::cierraConexiones();
 }
 

@@ -93,7 +93,12 @@ void copiaCfg(const QString &hacia, const ArchivoConfiguracion &origen, const Ar
     if (!origen.existe())
         return;
     const QString ruta = destino.existe() ? destino.ruta() : QDir(hacia).filePath(QFileInfo(origen.ruta()).fileName());
+    // Under the file's lock, as every write of a settings file: a parameter
+    // save of the next month on another workstation is not overwritten
+    // halfway, and no start takes the copy being written for a leftover.
+    ini::UnidadIni cerrojo({ruta});
     archivo::CopiaArchivo(origen.ruta(), ruta);
+    cerrojo.confirma();
 }
 
 // What follows the commit of a closing's tables: the month's configuration

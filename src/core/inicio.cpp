@@ -8,7 +8,6 @@
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
 #include "platform/os/equipo.h"
-#include "platform/os/sistema.h"
 
 #include <QDir>
 #include <QFile>
@@ -261,11 +260,6 @@ void RegistraFinSesion(const QDateTime &ahora)
                                ahora.time().toString(QStringLiteral("HH:mm:ss")));
 }
 
-void BorraTemporales()
-{
-    os::BorraArchivosPatron(estado::CarpetaDatos, QStringLiteral("_*.*"));
-}
-
 void BorraRestosDeEjecuciones()
 {
     const QDir datos(estado::CarpetaDatos);
@@ -278,8 +272,10 @@ void BorraRestosDeEjecuciones()
         for (const QString &m : QDir(anio).entryList({QStringLiteral("Mes[0-9][0-9]")}, QDir::Dirs | QDir::NoDotAndDotDot))
             carpetas << QDir(anio).absoluteFilePath(m);
     }
-    for (const QString &c : std::as_const(carpetas))
+    for (const QString &c : std::as_const(carpetas)) {
         ini::BorraRestos(c);
+        db::BorraSuperdiariosSueltos(c);
+    }
 }
 
 } // namespace inicio

@@ -78,15 +78,13 @@ void CompletaCarpetaMes();
 void RegistraInicioSesion(bool sesionAbierta, const QDateTime &ahora = QDateTime::currentDateTime());
 void RegistraFinSesion(const QDateTime &ahora = QDateTime::currentDateTime());
 
-// Deletes the data folder's temporary files ("_*.*").
-void BorraTemporales();
-
-// At start-up: what an earlier run killed while writing an ini file left
-// (its temporary copy, its lock; see ini::BorraRestos) in the data folder,
-// every company folder and the year and month folders of the active
-// company's working year. Other years are not walked: a start must not read
-// every folder of a large tree, and what a kill leaves there is whole data
-// beside a spare copy, read by nobody.
+// At start-up: what an earlier run killed while writing left behind, in the
+// data folder, every company folder and the year and month folders of the
+// active company's working year: the temporary copies and stale locks of
+// ini files (ini::BorraRestos, only names the program gives) and SQLite's
+// super-journals nobody holds (db::BorraSuperdiariosSueltos). Other years
+// are not walked: a start must not read every folder of a large tree, and
+// what a kill leaves there is whole data beside a spare copy, read by nobody.
 void BorraRestosDeEjecuciones();
 
 } // namespace inicio

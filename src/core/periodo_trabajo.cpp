@@ -11,6 +11,7 @@
 #include "platform/ini/archivo_ini.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -114,11 +115,33 @@ bool AceptaCambioMes(int Ano, int Mes, bool SoloAno)
     return registra(Ano, Mes);
 }
 
-int AnoInstalacionEmpresa()
+AnosReapertura AnosDeReapertura()
 {
-    return ini::ArchivoIni(archivoEmpresaCfg(estado::CodEmpresa))
-        .leeTexto(QStringLiteral("Instalacion"), QStringLiteral("Ano"), QStringLiteral("0"))
-        .toInt();
+    const RPeriodo &actual = estado::Periodo;
+    AnosReapertura r{actual.AnoNum, actual.AnoNum, actual.AnoNum};
+    const ini::ContenidoIni cfg = ini::ArchivoIni(archivoEmpresaCfg(estado::CodEmpresa)).lee();
+    // A month is closed as MesesCerradosDelAno reads it: its key holds 1.
+    static const QRegularExpression clave(QStringLiteral("^Mes([0-9]{4})([0-9]{2})$"), QRegularExpression::CaseInsensitiveOption);
+    bool cerradoEnElAno = false;
+    int ultimoAntes = 0;
+    for (const QString &k : cfg.claves(QStringLiteral("Cierres"))) {
+        const QRegularExpressionMatch m = clave.match(k.trimmed());
+        const int ano = m.hasMatch() ? m.captured(1).toInt() : 0;
+        const int mes = m.hasMatch() ? m.captured(2).toInt() : 0;
+        bool numero = false;
+        const int valor = cfg.valor(QStringLiteral("Cierres"), k, {}).trimmed().toInt(&numero);
+        // The years a period may name (as LeePeriodoEmpresa reads them).
+        if (!numero || valor != 1 || mes < 1 || mes > 12 || ano < 1900 || ano > 2100)
+            continue;
+        r.desde = qMin(r.desde, ano);
+        r.hasta = qMax(r.hasta, ano);
+        cerradoEnElAno = cerradoEnElAno || ano == actual.AnoNum;
+        if (ano < actual.AnoNum)
+            ultimoAntes = qMax(ultimoAntes, ano);
+    }
+    if (!cerradoEnElAno && ultimoAntes > 0)
+        r.inicial = ultimoAntes;
+    return r;
 }
 
 QList<int> MesesCerradosDelAno(int Ano)

@@ -18,10 +18,22 @@ int MesDelCambioDeAno(int Ano, int MesActual, int AnoActual);
 // year-only form the month is chosen by MesDelCambioDeAno.
 bool AceptaCambioMes(int Ano, int Mes, bool SoloAno = false);
 
-// The year the company started working ([Instalacion] "Ano"; 0 when missing).
-int AnoInstalacionEmpresa();
 // The closed months (1-12) of a year of the active company, in order.
 QList<int> MesesCerradosDelAno(int Ano);
+
+// The years the reopening of closed months offers: from the year of the
+// company's first closed month to the working year (or a later one with a
+// closed month), whatever [Instalacion] says: December's closing writes
+// January of the new year there, and the year just closed must still be
+// reachable. It opens on the working year, or, when that year has no closed
+// month yet (January before its closing), on the year of the last closed
+// month before it. Without any closed month all three are the working year.
+struct AnosReapertura {
+    int desde = 0;
+    int hasta = 0;
+    int inicial = 0;
+};
+AnosReapertura AnosDeReapertura();
 
 // Remembers the working month while an earlier one may be opened
 // (`AnoRetorno`, `MesRetorno`), and forgets it when none was.

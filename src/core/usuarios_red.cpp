@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QStorageInfo>
 #include <algorithm>
 
@@ -20,23 +19,6 @@ const QString kEntorno = QStringLiteral("Entorno");
 const QString kIntervalo = QStringLiteral("Intervalo_Refresco_Usuarios");
 const QChar kPropio = QChar(0x00A4);   // "¤"
 
-// Stale lock files of one folder; Qt's own rule decides what is stale (the
-// process that held it is gone, or it is older than the ini layer allows).
-int limpiaCerrojos(const QString &carpeta)
-{
-    int n = 0;
-    const QDir dir(carpeta);
-    for (const QString &nombre : dir.entryList({QStringLiteral("*.lock")}, QDir::Files | QDir::Hidden)) {
-        const QString ruta = dir.filePath(nombre);
-        QLockFile cerrojo(ruta);
-        cerrojo.setStaleLockTime(30000);
-        if (cerrojo.tryLock(0)) {
-            cerrojo.unlock();
-            ++n;
-        }
-    }
-    return n;
-}
 } // namespace
 
 int IntervaloRefresco(const QString &equipo)
@@ -92,10 +74,13 @@ int VerificaIntegridadRed(const std::function<void(int)> &avance)
     for (int paso = 1; paso <= 5; ++paso) {
         if (avance)
             avance(paso * 200);
+        // The ini layer's own rule: only its locks whose holder is gone, and
+        // the copies a killed write left; any other ".lock" may be another
+        // computer's at work (a restore's, a closing's) or the clerk's.
         if (paso == 1)
-            n += limpiaCerrojos(estado::CarpetaDatos);
+            n += ini::BorraRestos(estado::CarpetaDatos);
         else if (paso == 5)
-            n += limpiaCerrojos(estado::CarpetaDatos + NombreEquipo() + QStringLiteral("/Temp"));
+            n += ini::BorraRestos(estado::CarpetaDatos + NombreEquipo() + QStringLiteral("/Temp"));
     }
     return n;
 }

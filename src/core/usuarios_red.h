@@ -35,11 +35,13 @@ QString TextoEmpresaDe(const QString &entrada);
 // Removes this workstation from [Reg_Users]; its own section stays.
 void QuitaUsuarioRed();
 
-// At the start of a network session: removes lock files of the ini layer
-// ("*.lock") left behind by a workstation that ended abnormally, in the data
-// folder and this workstation's private "Temp" folder. A lock still held by
-// a live process stays; no database or journal file is ever touched.
-// Returns how many were removed.
+// At the start of a network session: removes what an ini write of this
+// computer left when it ended abnormally (ini::BorraRestos: the lock
+// "<file>.cfg.lock" of a process that is gone, the copy named by the
+// program's mark), in the data folder and this workstation's private "Temp"
+// folder. A lock still held by a live process or by another computer stays,
+// whatever its age, and so does every other file; no database or journal
+// file is ever touched. Returns how many were removed.
 int VerificaIntegridadRed(const std::function<void(int paso)> &avance = {});
 
 // The workstation file's network parameters ("*" = not set).

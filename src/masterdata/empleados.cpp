@@ -653,12 +653,23 @@ bool RutNombraFoto(const QString &rut)
     return patron.match(rut).hasMatch();
 }
 
+namespace {
+
+// The employee's photo files: the RUT and a picture's extension, in any
+// letter case, nothing more in the name; any other file is not the program's.
+QStringList fotosDe(const QDir &fotos, const QString &rut)
+{
+    return fotos.entryList({rut + QStringLiteral(".jpg"), rut + QStringLiteral(".bmp")}, QDir::Files, QDir::Name);
+}
+
+} // namespace
+
 QString BuscaFoto(const QString &carpetaEmpresa, const QString &rut)
 {
     if (!RutNombraFoto(rut))
         return {};
     const QDir fotos(QDir(carpetaEmpresa).filePath(QStringLiteral("Fotos")));
-    const QStringList archivos = fotos.entryList({rut + QStringLiteral(".*")}, QDir::Files, QDir::Name);
+    const QStringList archivos = fotosDe(fotos, rut);
     return archivos.isEmpty() ? QString() : fotos.filePath(archivos.first());
 }
 
@@ -678,7 +689,7 @@ bool GuardaFoto(const QString &carpetaEmpresa, const QString &rut, const QString
         return true;
     // Whole or not at all: a copy that fails keeps the old photo.
     archivo::CopiaArchivo(archivo, destino);
-    for (const QString &otro : fotos.entryList({rut + QStringLiteral(".*")}, QDir::Files))
+    for (const QString &otro : fotosDe(fotos, rut))
         if (fotos.filePath(otro) != destino)
             QFile::remove(fotos.filePath(otro));
     return true;

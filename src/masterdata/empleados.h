@@ -202,11 +202,13 @@ QVariantHash ColumnasPersonal(const ValoresEditor &v, const FijosEditor &fijos);
 
 // Only a RUT of eight digits, a hyphen and a check digit names a photo.
 bool RutNombraFoto(const QString &rut);
-// The employee's photo in the company's "Fotos" folder; empty when none.
+// The employee's photo in the company's "Fotos" folder (RUT + ".jpg" or
+// ".bmp", in any letter case); empty when none.
 QString BuscaFoto(const QString &carpetaEmpresa, const QString &rut);
 // Copies the chosen picture (jpg or bmp) as RUT + lower-case extension and
-// removes the employee's other photo files; false when refused. A copy that
-// could not be written raises archivo::ErrorEscritura and keeps the old photo.
+// removes the employee's photo of the other kind, nothing else (a clerk's
+// "RUT.antigua.jpg" stays); false when refused. A copy that could not be
+// written raises archivo::ErrorEscritura and keeps the old photo.
 bool GuardaFoto(const QString &carpetaEmpresa, const QString &rut, const QString &archivo);
 
 // What is still recorded under an employee's RUT outside `personal` (the

@@ -104,6 +104,7 @@ private slots:
     void initTestCase();
     void cleanup();
     void recordatorioUnaVezPorArranque();
+    void archivosDelOficinistaQuedan();
     void alCerrarLaListaPideActivar_data();
     void alCerrarLaListaPideActivar();
     void primerUsoDesdeCarpetaVacia();
@@ -178,6 +179,35 @@ void TestFormaPrincipal::recordatorioUnaVezPorArranque()
         QVERIFY2(m->accion(menu)->isEnabled(), menu);
     QVERIFY(m->accion("Seleccin1")->isEnabled());
     QVERIFY(m->accion("Ingreso1")->isEnabled());
+}
+
+// The clerk's own files in the data and company folders (copies of the
+// settings files, names starting with "_") are there, byte for byte, after
+// the program started and closed.
+void TestFormaPrincipal::archivosDelOficinistaQuedan()
+{
+    EntornoPrueba e;
+    estado::AccesoPermitido = true;
+    ganchosInicio().listaEmpresas = [](QWidget *) { principal::HabilitaMenusPrincipales(false); };
+    QDir().mkpath(e.carpeta() + "Empresa001");
+    const QStringList suyos{"_notas.txt", "_copia Programa.cfg", "Programa.cfg.copia1", "Programa.cfg.240613",
+                            "Empresa001/Empresa.cfg.backup", "Empresa001/Empresa.cfg.AbC123"};
+    for (const QString &n : suyos) {
+        QFile f(e.carpeta() + n);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(("[Empresa]\r\nCodigo=001\r\n; " + n + "\r\n").toUtf8());
+    }
+    {
+        TFormaPrincipal w;
+        w.FormShow();
+        w.FormActivate();
+        w.close();
+    }
+    for (const QString &n : suyos) {
+        QFile f(e.carpeta() + n);
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(n));
+        QCOMPARE(f.readAll(), ("[Empresa]\r\nCodigo=001\r\n; " + n + "\r\n").toUtf8());
+    }
 }
 
 void TestFormaPrincipal::alCerrarLaListaPideActivar_data()

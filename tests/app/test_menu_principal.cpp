@@ -2,6 +2,7 @@
 #include "app/forma_principal.h"
 #include "app/menu_principal.h"
 #include "core/carpetas.h"
+#include "core/periodo_trabajo.h"
 #include "core/dialogos_compartidos.h"
 #include "core/estado.h"
 #include "core/schema.h"
@@ -721,6 +722,15 @@ void TestMenuPrincipal::gratificacion()
                       "ábralo con \"Modificar Meses Anteriores\" del menú Herramientas\r"
                       "y active allí la opción.");
     QVERIFY(p.abiertas.isEmpty());
+
+    // Reopened for changes, the month's table is open right here: the
+    // message says only where the option is.
+    GuardaMesRetorno();
+    QCOMPARE(ReabreMes(2004, 7), ResultadoReapertura::Reabierto);
+    a->trigger();
+    QCOMPARE(e.mensajes().ultimo(), inicio.chopped(2));
+    QVERIFY(p.abiertas.isEmpty());
+    OlvidaMesRetorno();
 }
 
 void TestMenuPrincipal::impresionCaja_data()

@@ -27,7 +27,6 @@ private slots:
     void indicadores();
     void hayPersonal();
     void registroDeSesiones();
-    void borraTemporales();
 };
 
 void TestInicio::modoRedWindows_data()
@@ -252,20 +251,6 @@ void TestInicio::registroDeSesiones()
     QCOMPARE(secciones.size(), 1);
     QCOMPARE(log.leeTexto(secciones.first(), "Inicio12/12/2026"), QString("09:05:07_1"));
     QCOMPARE(log.leeTexto(secciones.first(), "Fin12/12/2026"), QString("10:05:07"));
-}
-
-void TestInicio::borraTemporales()
-{
-    EntornoPrueba e;
-    for (const char *n : {"_tmp1.txt", "_x.htm", "Programa.cfg", "datos_1.txt"}) {
-        QFile f(e.carpeta() + n);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-    }
-    inicio::BorraTemporales();
-    QVERIFY(!QFile::exists(e.carpeta() + "_tmp1.txt"));
-    QVERIFY(!QFile::exists(e.carpeta() + "_x.htm"));
-    QVERIFY(QFile::exists(e.carpeta() + "Programa.cfg"));
-    QVERIFY(QFile::exists(e.carpeta() + "datos_1.txt"));
 }
 
 QTEST_GUILESS_MAIN(TestInicio)

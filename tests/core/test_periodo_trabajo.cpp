@@ -61,6 +61,9 @@ private slots:
     void aceptaCambioMes();
     void copiaTiposMov();
     void mesesCerrados();
+    void anosDeReapertura_data();
+    void anosDeReapertura();
+    void reabreDiciembreDesdeEnero();
     void reabreYVuelve();
     void reabreMesEncontradoAbierto_data();
     void reabreMesEncontradoAbierto();
@@ -178,7 +181,67 @@ void TestPeriodoTrabajo::mesesCerrados()
     ini::ArchivoIni(archivoEmpresaCfg("001")).escribeTexto("Cierres", claveCierre(2024, 4), "0");
     QCOMPARE(MesesCerradosDelAno(2024), (QList<int>{1, 3}));
     QCOMPARE(MesesCerradosDelAno(2023), QList<int>{});
-    QCOMPARE(AnoInstalacionEmpresa(), 2024);
+}
+
+void TestPeriodoTrabajo::anosDeReapertura_data()
+{
+    QTest::addColumn<QString>("actual");
+    QTest::addColumn<QString>("instalacion");
+    QTest::addColumn<QStringList>("cerrados");
+    QTest::addColumn<QList<int>>("anos");   // from, to, the one it opens on
+    QTest::newRow("enero tras cerrar diciembre")
+        << "2027-01" << "2027-01" << QStringList{"2026-11", "2026-12"} << QList<int>{2026, 2027, 2026};
+    QTest::newRow("los años cerrados antes de la instalación anotada")
+        << "2024-05" << "2024-01" << QStringList{"2022-12", "2024-01"} << QList<int>{2022, 2024, 2024};
+    QTest::newRow("sin meses cerrados") << "2024-05" << "2023-03" << QStringList{} << QList<int>{2024, 2024, 2024};
+    QTest::newRow("mes de un año posterior cerrado")
+        << "2024-12" << "2024-01" << QStringList{"2024-12", "2025-01"} << QList<int>{2024, 2025, 2024};
+}
+
+// The years "Modificar Meses Anteriores" offers come from the closed months
+// themselves, whatever [Instalacion] says.
+void TestPeriodoTrabajo::anosDeReapertura()
+{
+    QFETCH(QString, actual);
+    QFETCH(QString, instalacion);
+    QFETCH(QStringList, cerrados);
+    QFETCH(QList<int>, anos);
+    preparaEmpresa(actual, {}, cerrados, instalacion);
+    // Keys of months that are open again, or not months, count for nothing.
+    ini::ArchivoIni cfg(archivoEmpresaCfg("001"));
+    cfg.escribeTexto("Cierres", claveCierre(2019, 6), "0");
+    cfg.escribeTexto("Cierres", "Mes000012", "1");
+    const AnosReapertura r = AnosDeReapertura();
+    QCOMPARE((QList<int>{r.desde, r.hasta, r.inicial}), anos);
+}
+
+// After December's closing the company works in January and [Instalacion]
+// names January of the new year: December is still reopened, and the way
+// back returns to January.
+void TestPeriodoTrabajo::reabreDiciembreDesdeEnero()
+{
+    preparaEmpresa("2026-11", {"2026-12", "2027-01"}, {});
+    InicializaEmpresaCfg("001", 2026, 11);
+    CierraMesYAvanza("001", 2026, 11, 2026, 12);
+    CierraMesYAvanza("001", 2026, 12, 2027, 1);
+    const ini::ArchivoIni cfg(archivoEmpresaCfg("001"));
+    QCOMPARE(cfg.leeTexto("Instalacion", "Ano") + '-' + cfg.leeTexto("Instalacion", "Mes"), QString("2027-01"));
+    estado::Periodo = RPeriodo::de(2027, 1);
+
+    const AnosReapertura anos = AnosDeReapertura();
+    QCOMPARE(anos.desde, 2026);
+    QCOMPARE(anos.inicial, 2026);
+    QCOMPARE(MesesCerradosDelAno(2026), (QList<int>{11, 12}));
+    GuardaMesRetorno();
+    QCOMPARE(ReabreMes(2026, 12), ResultadoReapertura::Reabierto);
+    QCOMPARE(periodoGrabado(), QString("2026-12"));
+    QVERIFY(!MesCerrado(2026, 12));
+
+    estado::Periodo = RPeriodo::de(2026, 12);
+    VuelveAlMesActual();
+    QVERIFY(MesCerrado(2026, 12));
+    QCOMPARE(estado::Periodo, RPeriodo::de(2027, 1));
+    QCOMPARE(periodoGrabado(), QString("2027-01"));
 }
 
 void TestPeriodoTrabajo::reabreYVuelve()

@@ -29,8 +29,10 @@
 #include "movements/prestamos.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
+#include "platform/os/escritura_archivo.h"
 #include "support/empleado_prueba.h"
 #include "support/entorno_prueba.h"
+#include "support/pasos_sqlite.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -255,20 +257,50 @@ int hijoParametros(const QString &carpeta, int numero)
     }
 }
 
-// A process of this computer that takes an ini file's lock and either dies
-// holding it ("muere") or holds it until the test lets it go ("vive").
-int hijoCerrojo(const QString &carpeta, const QString &ruta, const QString &modo)
+// A process of this computer that takes an ini file's lock and dies holding it.
+int hijoCerrojo(const QString &ruta)
 {
     QLockFile cerrojo(ruta);
     if (!cerrojo.tryLock(10000))
         return 2;
-    if (modo == QLatin1String("muere"))
-        std::_Exit(SalidaMatado);
-    marca(carpeta, QStringLiteral("cerrojo-tomado"));
-    if (!espera(carpeta, QStringLiteral("suelta-cerrojo")))
-        return 3;
-    cerrojo.unlock();
+    std::_Exit(SalidaMatado);
+}
+
+// A process of this computer writing an ini file through the ini layer,
+// ended in the middle of the write ("muere") or held there, its copy on the
+// disk and the lock taken, until the test lets it go ("vive").
+int hijoEscritura(const QString &carpeta, const QString &ruta, const QString &modo)
+{
+    archivo::PruebaEscritura = [&](const QString &, qint64, qint64) {
+        if (modo == QLatin1String("muere"))
+            std::_Exit(SalidaMatado);
+        marca(carpeta, QStringLiteral("escribiendo"));
+        return espera(carpeta, QStringLiteral("sigue-escritura"));
+    };
+    try {
+        ini::ArchivoIni(ruta).escribeTexto(QStringLiteral("Prueba"), QStringLiteral("Escrita"), QStringLiteral("1"));
+    } catch (const std::exception &e) {
+        QTextStream(stdout) << e.what();
+        return 2;
+    }
     return 0;
+}
+
+// A closing of month `mes` of 2026 seen at SQLite's own steps of its commit
+// (the super-journal made, each file synced, each file removed): ended
+// after step `paso`, or, with `retiene`, held after that step until the
+// test lets it go.
+int hijoCierreEnConfirmacion(const QString &carpeta, int mes, int paso, bool retiene)
+{
+    pasos_sqlite::instala([&](int n, const char *) {
+        if (n != paso)
+            return;
+        if (!retiene)
+            std::_Exit(SalidaMatado);
+        marca(carpeta, QStringLiteral("confirmando"));
+        espera(carpeta, QStringLiteral("sigue-confirmacion"));
+    });
+    return cierraDiciendo(mes);
 }
 
 // A workstation working in May 2026 reopens April, says so, waits to be let
@@ -511,7 +543,12 @@ int hijo(const QStringList &args)
         }
     }
     if (operacion == QLatin1String("cerrojo"))
-        return hijoCerrojo(carpeta, args.value(4), args.value(5));
+        return hijoCerrojo(args.value(4));
+    if (operacion == QLatin1String("escritura"))
+        return hijoEscritura(carpeta, args.value(4), args.value(5));
+    // "confirma07" ended at step `paso`; "retiene07" held there.
+    if (operacion.startsWith(QLatin1String("confirma")) || operacion.startsWith(QLatin1String("retiene")))
+        return hijoCierreEnConfirmacion(carpeta, operacion.right(2).toInt(), paso, operacion.startsWith(QLatin1String("retiene")));
     if (operacion.startsWith(QLatin1String("juntos"))) {
         // Two of these start together. Each begins its closing once the
         // other is there too, so that both ask for the company at once.
@@ -796,6 +833,9 @@ private slots:
     void respaldoDeEmpresaQueOtroElimino();
     void respaldoMatadoNoDejaCopias();
     void restosDeEscrituraAlIniciar();
+    void cierreMatadoAlConfirmar_data();
+    void cierreMatadoAlConfirmar();
+    void superdiarioEnUsoSeConserva();
     void palabrasAnteOtroEquipo_data();
     void palabrasAnteOtroEquipo();
     void trabajosDeEmpresaNoSeMezclan_data();
@@ -1476,18 +1516,36 @@ void TestSeguridadDatos::respaldoMatadoNoDejaCopias()
     QCOMPARE(paso, 5);
 }
 
-// What killed writes left beside ini files goes at the next start; what a
-// live process may still be using stays: its lock and the copy it writes,
-// another computer's lock whatever its age, and names not the program's.
+// What a write killed on this computer left beside an ini file goes at the
+// next start: its copy, named by the program's mark, and its lock. Whatever
+// is not surely the program's stays: the clerk's own copies of the files
+// that hold the closings and the active company (the dated one has six
+// digits after the file's name, as the copies of earlier versions had),
+// another computer's lock whatever its age, a copy and lock a live process
+// is writing, and the marked copy of a file that is no settings file (a
+// workstation may be saving its export there now).
 void TestSeguridadDatos::restosDeEscrituraAlIniciar()
 {
     using namespace prueba_cierre;
     const Empresa emp = creaEmpresa(*m_e, 2026, 7, {});
     const QString datos = QDir(m_e->carpeta()).absolutePath();
     const QString programa = QCoreApplication::applicationFilePath();
-    escribe(emp.carpeta + "/Empresa.cfg.aB3dE9", "[Periodo]\r\n");
-    escribe(datos + "/Programa.cfg.Zx81Qw", "[Empresa]\r\n");
-    QCOMPARE(QProcess::execute(programa, {"--hijo", datos, "cerrojo", datos + "/Programa.cfg.lock", "muere"}), SalidaMatado);
+    escribe(datos + "/Programa.cfg", "[Empresa]\r\nCodigo=001\r\n");
+    const QStringList delOficinista{emp.carpeta + "/Empresa.cfg.backup", emp.carpeta + "/Empresa.cfg.240613",
+                                    datos + "/Programa.cfg.copia1"};
+    for (const QString &copia : delOficinista)
+        escribe(copia, lee(QFileInfo(copia).path() + '/' + QFileInfo(copia).completeBaseName()));
+    const QByteArray empresaCfg = lee(emp.carpeta + "/Empresa.cfg");
+
+    // A write of Empresa.cfg ended halfway, and a process that died holding
+    // the lock of Programa.cfg.
+    QCOMPARE(QProcess::execute(programa, {"--hijo", datos, "escritura", emp.carpeta + "/Empresa.cfg", "muere"}), SalidaMatado);
+    const QStringList restos = QDir(emp.carpeta).entryList({"Empresa.cfg.*"}, QDir::Files | QDir::Hidden);
+    QCOMPARE(restos.size(), 4);   // the clerk's two, the lock and the copy
+    const QStringList copiaMatada = restos.filter(QString::fromLatin1(archivo::MarcaCopiaTemporal));
+    QCOMPARE(copiaMatada.size(), 1);
+    QCOMPARE(lee(emp.carpeta + "/Empresa.cfg"), empresaCfg);
+    QCOMPARE(QProcess::execute(programa, {"--hijo", datos, "cerrojo", datos + "/Programa.cfg.lock"}), SalidaMatado);
     QVERIFY(QFileInfo::exists(datos + "/Programa.cfg.lock"));
     // Another computer's lock, ten minutes old: past the ini layer's
     // takeover time, yet its holder may be at work.
@@ -1498,29 +1556,142 @@ void TestSeguridadDatos::restosDeEscrituraAlIniciar()
         QVERIFY(f.open(QIODevice::ReadWrite));
         QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime));
     }
-    // A live process of this computer holds the month's zona.cfg while it writes it.
-    escribe(emp.mes + "/zona.cfg.Pq2Rs7", "[Zona]\r\n");
+    // A live process of this computer in the middle of writing the month's zona.cfg.
     QProcess vivo;
-    vivo.start(programa, {"--hijo", datos, "cerrojo", emp.mes + "/zona.cfg.lock", "vive"});
-    QVERIFY(espera(datos, "cerrojo-tomado"));
-    escribe(datos + "/notas.txt.aB3dE9", "x");
+    vivo.start(programa, {"--hijo", datos, "escritura", emp.mes + "/zona.cfg", "vive"});
+    QVERIFY(espera(datos, "escribiendo"));
+    const QStringList enCurso = QDir(emp.mes).entryList({"zona.cfg.*"}, QDir::Files | QDir::Hidden);
+    QCOMPARE(enCurso.size(), 2);   // its copy and its lock
+    const QString exportacion = datos + "/Libro.xlsx" + archivo::MarcaCopiaTemporal + "aB3dE9";
+    escribe(exportacion, "x");
     escribe(datos + "/otro.lock", "x");
 
     inicio::BorraRestosDeEjecuciones();
-    for (const QString &ido : {emp.carpeta + "/Empresa.cfg.aB3dE9", datos + "/Programa.cfg.Zx81Qw", datos + "/Programa.cfg.lock"})
+    for (const QString &ido : {emp.carpeta + '/' + copiaMatada.first(), emp.carpeta + "/Empresa.cfg.lock", datos + "/Programa.cfg.lock"})
         QVERIFY2(!QFileInfo::exists(ido), qPrintable(ido));
-    for (const QString &queda : {emp.mes + "/zona.cfg.Pq2Rs7", emp.mes + "/zona.cfg.lock", datos + "/notas.txt.aB3dE9",
-                                 datos + "/otro.lock"})
-        QVERIFY2(QFileInfo::exists(queda), qPrintable(queda));
+    for (const QString &copia : delOficinista)
+        QVERIFY2(lee(copia) == lee(QFileInfo(copia).path() + '/' + QFileInfo(copia).completeBaseName()), qPrintable(copia));
+    QCOMPARE(QDir(emp.mes).entryList({"zona.cfg.*"}, QDir::Files | QDir::Hidden), enCurso);
+    QVERIFY(QFileInfo::exists(exportacion));
+    QVERIFY(QFileInfo::exists(datos + "/otro.lock"));
     QCOMPARE(lee(emp.carpeta + "/Sobregiro.cfg.lock"), ajeno);
 
-    // Once the process lets go, the next start removes the rest.
-    marca(datos, "suelta-cerrojo");
+    // The live write ends as if nothing had happened: its copy becomes the file.
+    marca(datos, "sigue-escritura");
     QVERIFY(vivo.waitForFinished(60000));
     QCOMPARE(vivo.exitCode(), 0);
+    QCOMPARE(ini::ArchivoIni(emp.mes + "/zona.cfg").leeTexto("Prueba", "Escrita"), QString("1"));
+    QVERIFY(QDir(emp.mes).entryList({"zona.cfg.*"}, QDir::Files | QDir::Hidden).isEmpty());
     inicio::BorraRestosDeEjecuciones();
-    QVERIFY(!QFileInfo::exists(emp.mes + "/zona.cfg.Pq2Rs7"));
-    QVERIFY(!QFileInfo::exists(emp.mes + "/zona.cfg.lock"));
+    for (const QString &copia : delOficinista)
+        QVERIFY2(QFileInfo::exists(copia), qPrintable(copia));
+}
+
+// A closing ended at each of SQLite's own steps of its commit over the
+// month, the year and the next month (the super-journal made, each journal
+// and database synced, each file removed): the next start, whose sweep
+// comes here before anything opens a database, leaves no super-journal and
+// the closing whole or not at all; a closing not made can be made then.
+void TestSeguridadDatos::cierreMatadoAlConfirmar_data()
+{
+    QTest::addColumn<int>("mes");
+    QTest::newRow("julio") << 7;
+    QTest::newRow("diciembre, con el año siguiente") << 12;
+}
+
+void TestSeguridadDatos::cierreMatadoAlConfirmar()
+{
+    using namespace prueba_cierre;
+    QFETCH(int, mes);
+    const Empresa emp = creaEmpresa(*m_e, 2026, mes, {empleado("01234567-8", "PEREZ", "JUAN")});
+    const QString base = QDir(m_e->carpeta()).absolutePath();
+    const QStringList inicial = foto(emp.carpeta);
+    db::cierraConexiones();
+    const QString operacion = QStringLiteral("confirma%1").arg(mes, 2, 10, QLatin1Char('0'));
+    const QString marcaCierre = QStringLiteral("Periodo2026/Mes%1:CIERRE_MES:").arg(mes, 2, 10, QLatin1Char('0'));
+    const auto sinMarca = [&](QStringList l) {
+        l.erase(std::remove_if(l.begin(), l.end(), [&](const QString &x) { return x.startsWith(marcaCierre); }), l.end());
+        return l;
+    };
+    QStringList final;
+    const auto superdiarios = [](const QString &carpeta) {
+        QStringList r;
+        QDirIterator it(carpeta, {"*-mj*"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            r << it.next();
+        return r;
+    };
+
+    QTemporaryDir copias;
+    bool dejoSuperdiario = false;
+    int paso = 1;
+    for (;; ++paso) {
+        QVERIFY(paso < 100);
+        const QString contexto = operacion + QStringLiteral(" paso ") + QString::number(paso);
+        const QString carpeta = copias.filePath(QString::number(paso));
+        const int salida = corridaMatada(base, carpeta, operacion, paso);
+        QVERIFY2(salida == SalidaMatado || salida == 0, qPrintable(contexto));
+        dejoSuperdiario = dejoSuperdiario || !superdiarios(carpeta).isEmpty();
+
+        // The next start, its sweep first.
+        QString ano, mesCfg;
+        QVERIFY(LeePeriodoEmpresa("001", ano, mesCfg));
+        estado::CodEmpresa = "001";
+        estado::Periodo = RPeriodo::de(ano.toInt(), mesCfg.toInt());
+        inicio::BorraRestosDeEjecuciones();
+        QVERIFY2(superdiarios(carpeta).isEmpty(), qPrintable(contexto + ": " + superdiarios(carpeta).join(' ')));
+        CompletaCambiosEmpresas();
+        cierre::CompletaCierresPendientes();
+        verificaBases(carpeta);
+        const QString empresa = carpeta + "/Empresa001";
+        const QStringList ahora = foto(empresa);
+        const bool confirmado = ahora.join('\n').contains(marcaCierre);
+        QVERIFY2(EmpresaCfg(empresa).cierresMes(2026, mes) == confirmado, qPrintable(contexto));
+        if (!confirmado) {
+            QVERIFY2(ahora == inicial, qPrintable(contexto));
+            cierre::EjecutaCierreMes("001", RPeriodo::de(2026, mes));
+        }
+        // Closed, every folder holds the whole closing: the same as any other run.
+        const QStringList cerrado = sinMarca(foto(empresa));
+        if (final.isEmpty())
+            final = cerrado;
+        QVERIFY2(cerrado == final, qPrintable(contexto));
+        db::cierraConexiones();
+        if (salida == 0)
+            break;
+    }
+    // The kills fell inside the commit: some left its super-journal.
+    QVERIFY(dejoSuperdiario);
+}
+
+// A closing held in the middle of its commit, its super-journal written:
+// a start on this computer meanwhile leaves the super-journal alone, and
+// the closing ends as if nothing had happened.
+void TestSeguridadDatos::superdiarioEnUsoSeConserva()
+{
+    using namespace prueba_cierre;
+    const Empresa emp = creaEmpresa(*m_e, 2026, 7, {empleado("01234567-8", "PEREZ", "JUAN")});
+    const QString datos = QDir(m_e->carpeta()).absolutePath();
+    db::cierraConexiones();
+    QProcess cierra;
+    // Step 2: the super-journal synced with the names of its journals.
+    cierra.start(QCoreApplication::applicationFilePath(), {"--hijo", datos, "retiene07", "2"});
+    QVERIFY(espera(datos, "confirmando"));
+    const QStringList enUso = QDir(emp.mes).entryList({"tablas.sqlite-mj*"}, QDir::Files);
+    QCOMPARE(enUso.size(), 1);
+    const QByteArray contenido = lee(emp.mes + '/' + enUso.first());
+    QVERIFY(contenido.contains("Mes08/tablas.sqlite-journal"));
+
+    inicio::BorraRestosDeEjecuciones();
+    QCOMPARE(lee(emp.mes + '/' + enUso.first()), contenido);
+
+    marca(datos, "sigue-confirmacion");
+    QVERIFY(cierra.waitForFinished(60000));
+    QCOMPARE(cierra.exitCode(), 0);
+    QVERIFY(QDir(emp.mes).entryList({"tablas.sqlite-mj*"}, QDir::Files).isEmpty());
+    QVERIFY(EmpresaCfg(emp.carpeta).cierresMes(2026, 7));
+    QCOMPARE(EmpresaCfg(emp.carpeta).periodoMensual(), QString("08"));
+    verificaBases(datos);
 }
 
 void TestSeguridadDatos::palabrasAnteOtroEquipo_data()

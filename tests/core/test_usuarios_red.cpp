@@ -197,8 +197,24 @@ void TestUsuariosRed::cerrojosAbandonados()
         QFile x(d + f);
         QVERIFY(x.open(QIODevice::WriteOnly));
     }
+    // Ten minutes old: another computer's lock (its holder may be at work,
+    // a restore's staging lock too) and a file of the clerk's.
+    const QList<QPair<QString, QByteArray>> ajenos{{"LOGUSRS.REG.lock", "4242\nnomarix\notro-equipo\n"},
+                                                   {".recupera-001.lock", "4243\nnomarix\notro-equipo\n"},
+                                                   {"horario.lock", "turno de tarde\n"}};
+    for (const auto &[nombre, bytes] : ajenos) {
+        QFile x(d + nombre);
+        QVERIFY(x.open(QIODevice::WriteOnly));
+        x.write(bytes);
+        x.flush();
+        QVERIFY(x.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime));
+    }
     QList<int> pasos;
     QCOMPARE(red::VerificaIntegridadRed([&](int p) { pasos.append(p); }), 2);
+    for (const auto &[nombre, bytes] : ajenos) {
+        QFile x(d + nombre);
+        QVERIFY2(x.open(QIODevice::ReadOnly) && x.readAll() == bytes, qPrintable(nombre));
+    }
     QCOMPARE(pasos, QList<int>({200, 400, 600, 800, 1000}));
     QVERIFY(!QFile::exists(d + "REGUSERS.REG.lock"));
     QVERIFY(!QFile::exists(d + "PC1/Temp/x.cfg.lock"));

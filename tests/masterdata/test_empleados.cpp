@@ -496,9 +496,14 @@ private slots:
         const QString fotos = CarpetaEmpresa() + "/Fotos/";
         QVERIFY(QFile::exists(fotos + "01234567-4.jpg"));
         QCOMPARE(personal::BuscaFoto(CarpetaEmpresa(), "01234567-4"), fotos + "01234567-4.jpg");
-        // A new photo replaces the old one, whatever its kind.
+        // A new photo replaces the old one, whatever its kind; the clerk's
+        // own copies in the folder stay, and are never taken for the photo.
+        for (const char *suya : {"01234567-4.antigua.jpg", "01234567-4.jpg.bak"})
+            QVERIFY(QFile::copy(fotos + "01234567-4.jpg", fotos + suya));
         QVERIFY(personal::GuardaFoto(CarpetaEmpresa(), "01234567-4", origen + "/otra.bmp"));
-        QCOMPARE(QDir(fotos).entryList(QDir::Files), QStringList{"01234567-4.bmp"});
+        QCOMPARE(QDir(fotos).entryList(QDir::Files),
+                 (QStringList{"01234567-4.antigua.jpg", "01234567-4.bmp", "01234567-4.jpg.bak"}));
+        QCOMPARE(personal::BuscaFoto(CarpetaEmpresa(), "01234567-4"), fotos + "01234567-4.bmp");
         // A RUT that is not a plain RUT never names a file.
         QVERIFY(!personal::GuardaFoto(CarpetaEmpresa(), "../1-9", origen + "/otra.bmp"));
         QVERIFY(!personal::GuardaFoto(CarpetaEmpresa(), "01234567-4", origen + "/x.png"));

@@ -47,6 +47,8 @@ private slots:
     void cerrojos();
     void archivosAnsiYConBom();
     void dosEscritoresConcurrentesNoPierdenClaves();
+    void escrituraPorCopiaConMarca_data();
+    void escrituraPorCopiaConMarca();
     void discoLlenoConservaLoQueHabia_data();
     void discoLlenoConservaLoQueHabia();
     void unidadDeVariosArchivos_data();
@@ -495,6 +497,47 @@ void TestIni::discoLlenoConservaLoQueHabia()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), antes);
     QCOMPARE(QDir(e.carpeta()).entryList(QDir::Files), archivosAntes);
+}
+
+void TestIni::escrituraPorCopiaConMarca_data()
+{
+    QTest::addColumn<bool>("enlace");
+    QTest::newRow("el archivo") << false;
+    QTest::newRow("un enlace al archivo") << true;
+}
+
+// A write goes through one copy beside the file, named by the program's
+// mark so that no start takes a clerk's copy for it, which then takes the
+// file's place: the file a link names, the link staying; the file keeps who
+// may read it.
+void TestIni::escrituraPorCopiaConMarca()
+{
+    QFETCH(bool, enlace);
+    EntornoPrueba e;
+    const QString real = e.carpeta() + "Programa.cfg";
+    escribeBytes(real, "[Empresa]\r\nCodigo=001\r\n");
+    const auto soloGrupo = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                         | QFileDevice::WriteUser | QFileDevice::ReadGroup;
+    QVERIFY(QFile::setPermissions(real, soloGrupo));
+    const QString ruta = enlace ? e.carpeta() + "Enlace.cfg" : real;
+    if (enlace)
+        QVERIFY(QFile::link(real, ruta));
+    QStringList copias;
+    archivo::PruebaEscritura = [&](const QString &, qint64, qint64) {
+        for (const QString &n : QDir(e.carpeta()).entryList(QDir::Files | QDir::Hidden | QDir::System))
+            if (!archivo::ArchivoDeCopiaTemporal(n).isEmpty())
+                copias << n;
+        return true;
+    };
+    ArchivoIni(ruta).escribeTexto("Empresa", "Codigo", "002");
+    archivo::PruebaEscritura = nullptr;
+    QCOMPARE(copias.size(), 1);
+    QVERIFY2(copias.first().startsWith(QString("Programa.cfg") + archivo::MarcaCopiaTemporal), qPrintable(copias.first()));
+    QCOMPARE(archivo::ArchivoDeCopiaTemporal(copias.first()), QString("Programa.cfg"));
+    QCOMPARE(ArchivoIni(real).leeTexto("Empresa", "Codigo"), QString("002"));
+    QCOMPARE(QFileInfo(ruta).isSymLink(), enlace);
+    QCOMPARE(QFileInfo(real).permissions(), soloGrupo);
+    QVERIFY(QDir(e.carpeta()).entryList({"*" + QString(archivo::MarcaCopiaTemporal) + "*"}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 void TestIni::unidadDeVariosArchivos_data()

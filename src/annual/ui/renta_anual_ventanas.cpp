@@ -954,14 +954,19 @@ void TFrmImprCertificado::BitBtn1Click()
 
 // ------------------------------------------------------- the 1887 file
 
+QString TextoAnoSinRegistros(int ano, const QString &deQue, const QString &paraQue, const QString &opcion)
+{
+    return QStringLiteral("El año %1 no tiene registros para %2:\r"
+                          "los registros de un año se guardan al cerrar cada uno de sus meses.\r\r"
+                          "Para %3 del año %4,\r"
+                          "cámbiese a Diciembre de %4 con \"Cambio de Mes\" del menú Período\r"
+                          "y vuelva a \"%5\".")
+        .arg(QString::number(ano), deQue, paraQue, QString::number(ano - 1), opcion);
+}
+
 QString TextoAnoSin1887(int ano, const QString &paraQue, const QString &opcion)
 {
-    return QStringLiteral("El año %1 no tiene registros para el Formulario 1887:\r"
-                          "los registros de un año se guardan al cerrar cada uno de sus meses.\r\r"
-                          "Para %2 del año %3,\r"
-                          "cámbiese a Diciembre de %3 con \"Cambio de Mes\" del menú Período\r"
-                          "y vuelva a \"%4\".")
-        .arg(QString::number(ano), paraQue, QString::number(ano - 1), opcion);
+    return TextoAnoSinRegistros(ano, QStringLiteral("el Formulario 1887"), paraQue, opcion);
 }
 
 TFrmCrearArchivo::TFrmCrearArchivo(QWidget *parent) : QDialog(parent)
@@ -1114,7 +1119,15 @@ Tfrmgratificacionanual::Tfrmgratificacionanual(QWidget *parent) : QDialog(parent
     edtgratificacion->setText(textoMonto(r.aRepartir));
     Label2->setText(r.textoPorcentaje.trimmed() + QStringLiteral(" % Gratificación"));
     if (!r.hayRegistros) {
-        Mensaje(QStringLiteral("No existe información para procesar"));
+        // A new year has none until its first closing: the clerk who came
+        // for the year just closed is told how to reach it.
+        const int ano = estado::Periodo.AnoNum;
+        if (MesCerrado(ano - 1, 12))
+            Mensaje(QStringLiteral("No existe información para procesar"),
+                    TextoAnoSinRegistros(ano, QStringLiteral("la Gratificación Anual"), QStringLiteral("calcular la gratificación"),
+                                         QStringLiteral("Gratificación Anual")));
+        else
+            Mensaje(QStringLiteral("No existe información para procesar"));
         btnimprimir->setEnabled(false);
         SpeedButton1->setEnabled(false);
         SpeedButton2->setEnabled(false);

@@ -200,9 +200,12 @@ private:
     bool m_buscado = false;
 };
 
-// A year with no records for form 1887 (a new year before its first
-// closing): where last year's is found. `paraQue` says what the clerk came
-// to do ("crear el archivo"), `opcion` the menu item to come back to.
+// A year with no annual records (a new year before its first closing):
+// where last year's are found. `deQue` names what needs them ("el
+// Formulario 1887"), `paraQue` what the clerk came to do ("crear el
+// archivo"), `opcion` the menu item to come back to.
+QString TextoAnoSinRegistros(int ano, const QString &deQue, const QString &paraQue, const QString &opcion);
+// The same for form 1887.
 QString TextoAnoSin1887(int ano, const QString &paraQue, const QString &opcion);
 
 // The form-1887 file: built when the screen opens, shown, saved on request.

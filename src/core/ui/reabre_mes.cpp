@@ -29,10 +29,10 @@ TFrmModificaMesAnt::TFrmModificaMesAnt(QWidget *parent) : QDialog(parent)
     m_mes->setObjectName(QStringLiteral("CmbMes"));
     m_ano = new SpinEntero(this);
     m_ano->setObjectName(QStringLiteral("SpinAno"));
-    // A company without its first year recorded is bounded by the oldest
-    // year the month change offers.
-    const int desde = AnoInstalacionEmpresa();
-    m_ano->setRange(desde > 0 ? qMin(desde, estado::Periodo.AnoNum) : 1980, qMax(estado::Periodo.AnoNum, 1980));
+    // Every closed month of the company, the year just closed too when the
+    // working month is January.
+    const AnosReapertura anos = AnosDeReapertura();
+    m_ano->setRange(anos.desde, anos.hasta);
     auto *rotuloMes = new QLabel(QStringLiteral("Mes"), this);
     rotuloMes->setBuddy(m_mes);
     auto *rotuloAno = new QLabel(QStringLiteral("Año"), this);
@@ -56,7 +56,7 @@ TFrmModificaMesAnt::TFrmModificaMesAnt(QWidget *parent) : QDialog(parent)
     connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_ano, &SpinEntero::valueChanged, this, &TFrmModificaMesAnt::llenaMeses);
 
-    m_ano->setValue(estado::Periodo.AnoNum);
+    m_ano->setValue(anos.inicial);
     llenaMeses(m_ano->value());
 }
 

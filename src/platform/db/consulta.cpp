@@ -717,6 +717,109 @@ void instantanea(const QString &carpeta, const QString &archivoDestino)
     }
 }
 
+namespace {
+
+// Whether the rollback journal `diario` is one SQLite would play back (its
+// header's first byte set) and names the super-journal `nombre` in its
+// closing record, which stands in the journal's last bytes.
+bool diarioNombra(const QString &diario, const QByteArray &nombre)
+{
+    QFile f(diario);
+    if (!f.open(QIODevice::ReadOnly))
+        return QFileInfo::exists(diario);
+    char primero = 0;
+    if (f.read(&primero, 1) != 1 || primero == 0)
+        return false;
+    const qint64 cola = 16 + 8192;
+    if (f.size() > cola)
+        f.seek(f.size() - cola);
+    return f.readAll().contains(nombre);
+}
+
+// Whether the super-journal `ruta` was nobody's and is gone now.
+bool borraSuperdiarioSuelto(const QString &ruta)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > 1024 * 1024)
+        return false;
+    // The journals of the transaction, each name ended by a zero byte.
+    QList<QByteArray> diarios = f.readAll().split('\0');
+    f.close();
+    diarios.removeAll(QByteArray());
+    const QByteArray sufijo = "-journal";
+    // SQLite keeps paths as UTF-8 text, on every system.
+    const auto ruta8 = [](const QByteArray &r) { return QString::fromUtf8(r); };
+    // First the database it is named after: a transaction holds that one's
+    // write lock from its start (BEGIN IMMEDIATE), before it has written a
+    // single name into the super-journal. Each database once, however its
+    // path is spelt: a second hold of it here would wait on the first.
+    QList<QByteArray> bases;
+    QStringList vistas;
+    const auto agrega = [&](const QString &base) {
+        const QString canonica = QFileInfo(base).canonicalFilePath();
+        if (canonica.isEmpty())
+            return false;
+        if (!vistas.contains(canonica)) {
+            vistas << canonica;
+            bases << base.toUtf8();
+        }
+        return true;
+    };
+    bool libre = agrega(ruta.left(ruta.lastIndexOf(QStringLiteral("-mj"))));
+    for (const QByteArray &diario : std::as_const(diarios))
+        if (libre)
+            libre = diario.endsWith(sufijo) && agrega(ruta8(diario.chopped(sufijo.size())));
+    std::vector<sqlite3 *> tomadas;
+    for (const QByteArray &base : std::as_const(bases)) {
+        if (!libre)
+            break;
+        sqlite3 *h = nullptr;
+        const int abierta = sqlite3_open_v2(base.constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+        if (abierta != SQLITE_OK) {
+            sqlite3_close(h);
+            libre = false;
+            break;
+        }
+        tomadas.push_back(h);
+        sqlite3_busy_timeout(h, 0);
+        if (sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            libre = false;
+            break;
+        }
+    }
+    // Holding every one of them, what they had half-written is undone; a
+    // journal still there was never made valid (its header unsynced) and is
+    // read as nothing. Were one valid and naming this file, it would still
+    // need it: it stays.
+    if (libre)
+        for (const QByteArray &diario : std::as_const(diarios))
+            if (diarioNombra(ruta8(diario), QFileInfo(ruta).fileName().toUtf8()))
+                libre = false;
+    const bool borrado = libre && (QFile::remove(ruta) || !QFileInfo::exists(ruta));
+    for (sqlite3 *h : tomadas) {
+        if (!sqlite3_get_autocommit(h))
+            sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(h);
+    }
+    // Undoing a killed run's half-written journal removes the super-journal
+    // too once no journal names it.
+    return borrado || !QFileInfo::exists(ruta);
+}
+
+} // namespace
+
+int BorraSuperdiariosSueltos(const QString &carpeta)
+{
+    static const QRegularExpression nombre(QLatin1Char('^') + QRegularExpression::escape(QString::fromLatin1(NombreArchivoBase))
+                                           + QStringLiteral("-mj[0-9A-Fa-f]{6}9[0-9A-Fa-f]{2}$"));
+    const QDir dir(carpeta);
+    int n = 0;
+    for (const QString &s : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (nombre.match(s).hasMatch() && borraSuperdiarioSuelto(dir.filePath(s)))
+            ++n;
+    return n;
+}
+
 std::optional<QStringList> tablasArchivoBase(const QString &archivo)
 {
     QFile f(archivo);

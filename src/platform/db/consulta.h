@@ -202,6 +202,19 @@ std::optional<QStringList> tablasArchivoBase(const QString &archivo);
 // Whether tablasArchivoBase finds a whole database.
 bool revisaArchivoBase(const QString &archivo);
 
+// At start-up, in one folder: the super-journals SQLite left there
+// ("tablas.sqlite-mj" and eight letters or digits) when a process writing
+// several folders' databases in one transaction (a closing) was killed
+// while committing. Such a file is removed only once it is known to be
+// nobody's: every database it names is reached at its path and its write
+// lock taken (a process still committing holds them all, so the file stays
+// while it lives; taking them also undoes, as any reader would, what a
+// killed one left half-written), and then no valid journal of those
+// databases names it. A super-journal naming a database this computer
+// cannot reach (another workstation's path) stays. Returns how many were
+// removed.
+int BorraSuperdiariosSueltos(const QString &carpeta);
+
 // Sort key of the Spanish collation: accents ignored, case ignored, Ñ after N.
 QString claveOrdenEspanol(const QString &texto);
 int comparaEspanol(const QString &a, const QString &b);

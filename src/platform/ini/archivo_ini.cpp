@@ -292,32 +292,33 @@ bool TomaCerrojo(QLockFile &cerrojo, const QString &rutaCerrojo, int esperaMs)
 
 int BorraRestos(const QString &carpeta)
 {
-    static const QRegularExpression temporal(QStringLiteral("^(.+\\.(cfg|ini|reg))\\.[A-Za-z0-9]{6}$"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression cerrojo(QStringLiteral("^(.+\\.(cfg|ini|reg))\\.lock$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression ini(QStringLiteral("^.+\\.(cfg|ini|reg)$"), QRegularExpression::CaseInsensitiveOption);
     const QDir dir(carpeta);
     const QStringList nombres = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    // Only names this program gives: a copy of a settings file the clerk
+    // made ("Empresa.cfg.backup", "Empresa.cfg.240613") is the clerk's.
+    const auto archivoDe = [](const QString &nombre) {
+        if (nombre.endsWith(QLatin1String(".lock"), Qt::CaseInsensitive))
+            return nombre.chopped(5);
+        return archivo::ArchivoDeCopiaTemporal(nombre);
+    };
     QStringList archivos;
     for (const QString &n : nombres) {
-        const auto t = temporal.match(n);
-        const auto c = cerrojo.match(n);
-        const QString archivo = t.hasMatch() ? t.captured(1) : c.hasMatch() ? c.captured(1) : QString();
-        if (!archivo.isEmpty() && !archivos.contains(archivo))
-            archivos << archivo;
+        const QString deArchivo = archivoDe(n);
+        if (ini.match(deArchivo).hasMatch() && !archivos.contains(deArchivo))
+            archivos << deArchivo;
     }
     int borrados = 0;
-    for (const QString &archivo : std::as_const(archivos)) {
-        const QString rutaCerrojo = dir.filePath(archivo + QStringLiteral(".lock"));
+    for (const QString &deArchivo : std::as_const(archivos)) {
+        const QString rutaCerrojo = dir.filePath(deArchivo + QStringLiteral(".lock"));
         const bool habia = QFileInfo::exists(rutaCerrojo);
         QLockFile l(rutaCerrojo);
         l.setStaleLockTime(0);
         if (!TomaCerrojo(l, rutaCerrojo, 0))
             continue;
-        for (const QString &n : nombres) {
-            const auto t = temporal.match(n);
-            if (t.hasMatch() && t.captured(1) == archivo && QFile::remove(dir.filePath(n)))
+        for (const QString &n : nombres)
+            if (archivo::ArchivoDeCopiaTemporal(n) == deArchivo && QFile::remove(dir.filePath(n)))
                 ++borrados;
-        }
         l.unlock();
         if (habia)
             ++borrados;

@@ -38,15 +38,18 @@ inline constexpr int CerrojoVacioAbandonadoMs = 2000;
 bool TomaCerrojo(QLockFile &cerrojo, const QString &rutaCerrojo, int esperaMs);
 
 // At start-up, in one folder: what a run killed while writing an ini file
-// ("*.cfg", "*.ini", "*.reg") left there. Its temporary copy ("<file>.XXXXXX")
-// goes when the file's lock is free (no workstation is writing the file), and
-// the lock goes when it is free by the rule below. A lock is stale only when
-// its holder was a process of this computer that is gone (or the computer
-// restarted since), or when it was left empty (CerrojoVacioAbandonadoMs): a
-// lock of another computer is never judged by its age here, since its
-// holder may be at work however old its file; a write that needs it takes it
-// over after its own wait. Other names are not touched. Returns how many
-// files it removed.
+// ("*.cfg", "*.ini", "*.reg") left there. Its temporary copy (named by
+// archivo::EscribeArchivo with the program's own mark, "<file>.~nomarix-"
+// and six letters or digits) goes when the file's lock is free (no
+// workstation is writing the file), and the lock ("<file>.lock") goes when
+// it is free by the rule below. A lock is stale only when its holder was a
+// process of this computer that is gone (or the computer restarted since),
+// or when it was left empty (CerrojoVacioAbandonadoMs): a lock of another
+// computer is never judged by its age here, since its holder may be at work
+// however old its file; a write that needs it takes it over after its own
+// wait. Every other name stays, a copy the clerk made of a settings file
+// too ("Empresa.cfg.backup", "Empresa.cfg.240613"). Returns how many files
+// it removed.
 int BorraRestos(const QString &carpeta);
 
 // The parsed content of one file, in file order.

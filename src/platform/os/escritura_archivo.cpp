@@ -3,12 +3,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStorageInfo>
 #include <cerrno>
+#include <cstdio>
 
 #ifdef Q_OS_WIN
 #include <io.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -34,7 +37,48 @@ int sincroniza(int descriptor)
 #endif
 }
 
+// Six letters or digits: what makes one temporary copy's name its own.
+QString seisAlAzar()
+{
+    static const char letras[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString r;
+    for (int i = 0; i < 6; ++i)
+        r += QLatin1Char(letras[QRandomGenerator::global()->bounded(62)]);
+    return r;
+}
+
+// Puts `origen` in the place of `destino` in one step: until then the old
+// file is there whole. 0, or the system's error number.
+int reemplaza(const QString &origen, const QString &destino)
+{
+#ifdef Q_OS_WIN
+    const std::wstring de = QDir::toNativeSeparators(origen).toStdWString();
+    const std::wstring a = QDir::toNativeSeparators(destino).toStdWString();
+    if (MoveFileExW(de.c_str(), a.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return 0;
+    switch (GetLastError()) {
+    case ERROR_DISK_FULL: return ENOSPC;
+    case ERROR_ACCESS_DENIED: return EACCES;
+    case ERROR_WRITE_PROTECT: return EROFS;
+    default: return EIO;
+    }
+#else
+    if (std::rename(QFile::encodeName(origen).constData(), QFile::encodeName(destino).constData()) == 0)
+        return 0;
+    return errno != 0 ? errno : EIO;
+#endif
+}
+
 } // namespace
+
+QString ArchivoDeCopiaTemporal(const QString &nombre)
+{
+    static const QRegularExpression patron(QStringLiteral("^(.+)")
+                                           + QRegularExpression::escape(QString::fromLatin1(MarcaCopiaTemporal))
+                                           + QStringLiteral("[A-Za-z0-9]{6}$"));
+    const QRegularExpressionMatch m = patron.match(nombre);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
 
 namespace {
 
@@ -92,17 +136,37 @@ ArchivoNuevo::~ArchivoNuevo() { descarta(); }
 
 void ArchivoNuevo::abre()
 {
-    if (QFileInfo(m_ruta).isDir())
+    QFileInfo destino(m_ruta);
+    if (destino.isDir())
         throw ErrorEscritura(QStringLiteral("No se pudo guardar el archivo ") + QDir::toNativeSeparators(m_ruta)
                              + QStringLiteral(": hay una carpeta con ese nombre."));
-    m_archivo = std::make_unique<QSaveFile>(m_ruta);
-    errno = 0;
-    if (!m_archivo->open(QIODevice::WriteOnly)) {
-        m_errno = errno;
-        falla(m_archivo->errorString());
-    }
+    // A link is followed: the file it names is replaced, and the link stays.
+    for (int vueltas = 0; destino.isSymLink() && vueltas < 128; ++vueltas)
+        destino.setFile(destino.symLinkTarget());
+    m_destino = destino.filePath();
     m_escritos = 0;
     m_errno = 0;
+    if (destino.exists() && !destino.isWritable()) {
+        m_errno = EACCES;
+        falla(QString());
+    }
+    // A name no other file has: the copy is made, never opened over another.
+    for (int intento = 0; !m_archivo; ++intento) {
+        auto f = std::make_unique<QFile>(m_destino + QLatin1String(MarcaCopiaTemporal) + seisAlAzar());
+        errno = 0;
+        if (f->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            m_archivo = std::move(f);
+            break;
+        }
+        const int causa = errno;
+        if (!f->exists() || intento >= 100) {
+            m_errno = causa != 0 ? causa : EIO;
+            falla(f->errorString());
+        }
+    }
+    // The replaced file keeps who may read it.
+    if (destino.exists())
+        m_archivo->setPermissions(destino.permissions());
     QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
@@ -146,7 +210,7 @@ void ArchivoNuevo::confirma()
         falla(errorString());
     errno = 0;
     if (!m_archivo->flush()) {
-        m_errno = errno;
+        m_errno = errno != 0 ? errno : EIO;
         falla(m_archivo->errorString());
     }
     if (const int e = sincroniza(m_archivo->handle())) {
@@ -159,9 +223,14 @@ void ArchivoNuevo::confirma()
     }
     QIODevice::close();
     errno = 0;
-    if (!m_archivo->commit()) {
-        m_errno = errno;
+    m_archivo->close();
+    if (m_archivo->error() != QFileDevice::NoError) {
+        m_errno = errno != 0 ? errno : EIO;
         falla(m_archivo->errorString());
+    }
+    if (const int e = reemplaza(m_archivo->fileName(), m_destino)) {
+        m_errno = e;
+        falla(QString());
     }
     m_archivo.reset();
 }
@@ -169,7 +238,8 @@ void ArchivoNuevo::confirma()
 void ArchivoNuevo::descarta()
 {
     if (m_archivo) {
-        m_archivo->cancelWriting();
+        m_archivo->close();
+        m_archivo->remove();
         m_archivo.reset();
     }
     if (isOpen())

@@ -10,6 +10,11 @@
 // disk is also its `causa`, for a caller that adds its own words. A network
 // file system may report a full disk only when the data is synced or the
 // file closed, which is why both are checked and not only the writes.
+//
+// The temporary file is named after the target with the program's own mark
+// and six letters or digits ("Empresa.cfg.~nomarix-a1B2c3"), a name no
+// person gives a file: what a killed write leaves can be told from the
+// clerk's own copies ("Empresa.cfg.backup", "Empresa.cfg.240613").
 
 #include "platform/db/consulta.h"
 
@@ -19,9 +24,16 @@
 #include <functional>
 #include <memory>
 
-class QSaveFile;
+class QFile;
 
 namespace archivo {
+
+// What stands between the target's name and the six random characters.
+inline constexpr const char *MarcaCopiaTemporal = ".~nomarix-";
+
+// The target's name when `nombre` (a bare file name) is a temporary copy
+// this program writes; empty otherwise.
+QString ArchivoDeCopiaTemporal(const QString &nombre);
 
 // Derives from the database error so that every handler that shows a
 // failed save to the clerk shows this one too.
@@ -64,7 +76,8 @@ protected:
 private:
     [[noreturn]] void falla(const QString &causaQt);
     QString m_ruta;
-    std::unique_ptr<QSaveFile> m_archivo;
+    QString m_destino;    // the file replaced: the target, or the file a link names
+    std::unique_ptr<QFile> m_archivo;   // the temporary copy
     qint64 m_escritos = 0;
     int m_errno = 0;
 };

@@ -127,17 +127,6 @@ void BorraRegistroSql()
 #endif
 }
 
-int BorraArchivosPatron(const QString &carpeta, const QString &patron)
-{
-    int borrados = 0;
-    const QDir dir(carpeta);
-    const QFileInfoList archivos = dir.entryInfoList({patron}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo &f : archivos)
-        if (QFile::remove(f.absoluteFilePath()))
-            ++borrados;
-    return borrados;
-}
-
 bool EsMedioExtraible(const QString &carpeta)
 {
     const QStorageInfo info(carpeta);

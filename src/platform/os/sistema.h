@@ -51,8 +51,6 @@ bool ConfigRegionalCorrecta(const ConfigRegional &valores);
 // at "c:\sql.log"; there is no such file elsewhere.
 void BorraRegistroSql();
 
-// Deletes the files of a folder whose names match a wildcard ("_*.*").
-int BorraArchivosPatron(const QString &carpeta, const QString &patron);
 
 // Whether a folder lies on removable media (a USB stick, a card, a
 // diskette): the place where a backup is offered in diskette-sized volumes.

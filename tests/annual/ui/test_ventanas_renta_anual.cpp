@@ -330,6 +330,26 @@ void TestVentanasRentaAnual::gratificacion()
     Tfrmgratificacionanual malo;
     QVERIFY(!malo.valido());
     QVERIFY(a.entorno.mensajes().ultimo().contains("POR_UTILI"));
+
+    // A year before its first closing has no records. Once the year before
+    // is closed, the clerk is told how to reach it, as form 1887 does.
+    ejecuta(a.mes, "update fijos set POR_UTILI = '10'");
+    ejecuta(a.ano, "delete from resanual");
+    {
+        Tfrmgratificacionanual vacia;
+        QCOMPARE(a.entorno.mensajes().ultimo(), QString("No existe información para procesar"));
+        QVERIFY(!vacia.btnimprimir->isEnabled());
+    }
+    CierraMes(2003, 12);
+    Tfrmgratificacionanual nueva;
+    QCOMPARE(a.entorno.mensajes().ultimo(),
+             QString("No existe información para procesar\n\r"
+                     "El año 2004 no tiene registros para la Gratificación Anual:\r"
+                     "los registros de un año se guardan al cerrar cada uno de sus meses.\r\r"
+                     "Para calcular la gratificación del año 2003,\r"
+                     "cámbiese a Diciembre de 2003 con \"Cambio de Mes\" del menú Período\r"
+                     "y vuelva a \"Gratificación Anual\"."));
+    QVERIFY(!nueva.btnimprimir->isEnabled());
 }
 
 void TestVentanasRentaAnual::menu()

@@ -4,7 +4,10 @@
 #include "core/ui/cambio_mes.h"
 #include "core/ui/controles_principal.h"
 #include "core/ui/reabre_mes.h"
+#include "core/ui/ayuda.h"
 #include "platform/ini/archivo_ini.h"
+#include "platform/os/traduccion_qt.h"
+#include "platform/widgets/enter_como_tab.h"
 #include "principal_prueba.h"
 #include "support/entorno_prueba.h"
 
@@ -50,6 +53,13 @@ QStringList itemsDe(QComboBox *c)
 class TestVentanasPeriodo : public QObject {
     Q_OBJECT
 private slots:
+    // The keys and the locale main() gives every window.
+    void initTestCase()
+    {
+        instalaEnterComoTab(qApp);
+        instalaTeclaAyuda(qApp);
+        InstalaTraduccionQt(qApp);
+    }
     void init()
     {
         m_entorno = std::make_unique<EntornoPrueba>();
@@ -66,6 +76,7 @@ private slots:
     void cambioDeAno();
     void listaDeMesesCerrados();
     void reabreYVuelveAlMesActual();
+    void reabreDiciembreDesdeEnero();
     void cancelarNoDejaMesPorVolver();
 
 private:
@@ -129,11 +140,14 @@ void TestVentanasPeriodo::listaDeMesesCerrados()
     QCOMPARE(itemsDe(mes), (QStringList{"Enero", "Febrero", "Marzo", "Abril"}));
     QCOMPARE(forma.MesesCerradosAno(), (QList<int>{1, 2, 3, 4}));
 
-    // A year without closed months shows an empty list; "&Aceptar" does nothing.
-    ini::ArchivoIni(archivoEmpresaCfg("001")).escribeTexto("Instalacion", "Ano", "2023");
+    // The years run from the first closed month, whatever [Instalacion]
+    // says; one without closed months shows an empty list, and "&Aceptar"
+    // does nothing.
+    ini::ArchivoIni(archivoEmpresaCfg("001")).escribeTexto("Cierres", claveCierre(2022, 12), "1");
     TFrmModificaMesAnt otra;
     auto *otroAno = otra.findChild<QSpinBox *>("SpinAno");
-    QCOMPARE(otroAno->minimum(), 2023);
+    QCOMPARE(otroAno->minimum(), 2022);
+    QCOMPARE(otroAno->value(), 2024);
     otroAno->setValue(2023);
     QCOMPARE(otra.findChild<QComboBox *>("CmbMes")->count(), 0);
     otra.findChild<QPushButton *>("BtnAceptar")->click();
@@ -172,6 +186,51 @@ void TestVentanasPeriodo::reabreYVuelveAlMesActual()
     QVERIFY(m_principal->accion("Seleccin1")->isEnabled());
     QCOMPARE(m_principal->accion("ModificarMesesAnteriores1")->text(), principal::TextoModificarMeses);
     QCOMPARE(m_principal->cargas, 1);
+}
+
+// January 2027, December 2026 closed as its closing leaves Empresa.cfg
+// ([Instalacion] says January 2027): the clerk reaches December from the
+// keyboard, the year typed and the month chosen, and reopens it.
+void TestVentanasPeriodo::reabreDiciembreDesdeEnero()
+{
+    QFile::remove(archivoEmpresaCfg("001"));
+    for (int m = 11; m <= 12; ++m)
+        QDir().mkpath(carpetaMesDe("001", 2026, m));
+    QDir().mkpath(carpetaMesDe("001", 2027, 1));
+    InicializaEmpresaCfg("001", 2026, 11);
+    CierraMesYAvanza("001", 2026, 11, 2026, 12);
+    CierraMesYAvanza("001", 2026, 12, 2027, 1);
+    estado::Periodo = RPeriodo::de(2027, 1);
+
+    TFrmModificaMesAnt forma;
+    forma.show();
+    QVERIFY(QTest::qWaitForWindowActive(&forma));
+    auto *ano = forma.findChild<QSpinBox *>("SpinAno");
+    auto *mes = forma.findChild<QComboBox *>("CmbMes");
+    // It opens on the year just closed.
+    QCOMPARE(ano->value(), 2026);
+    QCOMPARE(itemsDe(mes), (QStringList{"Noviembre", "Diciembre"}));
+    // The new year has no closed month; typing the last one back shows it again.
+    ano->setFocus();
+    QTest::keyClick(ano, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(ano, "2027");
+    QCOMPARE(ano->value(), 2027);
+    QCOMPARE(mes->count(), 0);
+    QTest::keyClick(ano, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(ano, "2026");
+    QCOMPARE(ano->value(), 2026);
+    QCOMPARE(itemsDe(mes), (QStringList{"Noviembre", "Diciembre"}));
+    mes->setFocus();
+    QTest::keyClick(mes, Qt::Key_End);
+    QCOMPARE(mes->currentText(), QString("Diciembre"));
+    auto *aceptar = forma.findChild<QPushButton *>("BtnAceptar");
+    aceptar->setFocus();
+    QTest::keyClick(aceptar, Qt::Key_Space);
+    QCOMPARE(forma.result(), int(QDialog::Accepted));
+    QCOMPARE(periodoGrabado(), QStringLiteral("2026-12"));
+    QVERIFY(!MesCerrado(2026, 12));
+    QCOMPARE(estado::AnoRetorno, 2027);
+    QCOMPARE(estado::MesRetorno, 1);
 }
 
 void TestVentanasPeriodo::cancelarNoDejaMesPorVolver()
