@@ -7,6 +7,7 @@
 #include "declarations/archivo_previred.h"
 #include "declarations/totales_previred.h"
 #include "platform/report/ui/print_preview.h"
+#include "platform/widgets/cursor_espera.h"
 
 using namespace previred;
 
@@ -59,6 +60,7 @@ bool TFrmPreviRed::Prepara()
     // The build empties the table inside its own transaction: a failure or
     // a cancelled code question leaves the clerk's lines as they were.
     return PreparandoPrevi(carpetas, estado::Periodo, [this](const CodigoFaltante &c) {
+        const CursorNormal flecha;
         if (Confirma(MensajeCodigoFaltante(c)) != IdOk)
             return false;
         if (m_abreMaestro)
