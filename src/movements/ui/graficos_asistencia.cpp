@@ -4,6 +4,7 @@
 #include "core/mensajes.h"
 #include "core/ui/cambios_pendientes.h"
 #include "movements/entrada_movimiento_logica.h"
+#include "platform/report/ui/impresion.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -13,8 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -27,16 +26,11 @@ namespace {
 
 const QString TituloAtencion = QStringLiteral("Atención !");
 
-// The printer dialog, then the painting; false when cancelled.
+// The printer dialog, then the painting; false when cancelled, or when the
+// print could not start, which the clerk is told.
 bool imprimeConDialogo(QWidget *padre, const std::function<void(QPainter &)> &pinta)
 {
-    QPrinter impresora(QPrinter::HighResolution);
-    QPrintDialog dialogo(&impresora, padre);
-    if (dialogo.exec() != QDialog::Accepted)
-        return false;
-    QPainter pintor(&impresora);
-    pinta(pintor);
-    return true;
+    return reporte::pintaConDialogo(padre, padre ? padre->windowTitle() : QString(), pinta);
 }
 
 } // namespace
