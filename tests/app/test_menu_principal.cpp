@@ -1167,6 +1167,7 @@ void TestMenuPrincipal::enterPasaLosBotonesDeCampo_data()
         {"TFrmSelCta", "", "SpeedButton1"},
         {"TFrmBackUp", "EdCarpeta", "BtnCarpeta"},
         {"TFrmRestore", "EdCarpeta", "BtnCarpeta"},
+        {"TFrmFiniquito", "CBoxCausal", "BtnCausales"},   // "..." law articles
     };
     for (const auto &[v, c, b] : filas)
         QTest::addRow("%s %s", v, b) << QString(v) << QString(c) << QString(b);
