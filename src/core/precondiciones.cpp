@@ -122,17 +122,31 @@ bool VerificaCodigosPreviRed(const AbreMaestroAfpIsapre &abreMaestro, const Abre
     const bool faltaCaja = !blanco(q.campo(QStringLiteral("caja"))) && blanco(q.campo(QStringLiteral("caja_cod_previ")));
     const bool faltaMutual = !blanco(q.campo(QStringLiteral("mutual"))) && blanco(q.campo(QStringLiteral("mutual_cod_previ")));
     q.cierra();
+    // A closed month's parameter table cannot take the code: the clerk is
+    // told how to reach it instead of being shown a table that keeps nothing.
+    const bool cerrado = MesCerrado(estado::Periodo.AnoNum, estado::Periodo.MesNum);
+    const QString comoLlegar = cerrado ? QStringLiteral("\r\r") + CodigoEnMesCerrado() : QString();
     if (faltaCaja) {
-        Mensaje(kRecuerdaCodigos + QStringLiteral("para la CCAF y/o Mutual"));
-        if (abreParametros)
+        Mensaje(kRecuerdaCodigos + QStringLiteral("para la CCAF y/o Mutual") + comoLlegar);
+        if (abreParametros && !cerrado)
             abreParametros(2, QStringLiteral("EdCodCaja"));
     }
     if (faltaMutual) {
-        Mensaje(kRecuerdaCodigos + QStringLiteral("para la Mutual"));
-        if (abreParametros)
+        Mensaje(kRecuerdaCodigos + QStringLiteral("para la Mutual") + comoLlegar);
+        if (abreParametros && !cerrado)
             abreParametros(2, {});
     }
     return true;
+}
+
+QString CodigoEnMesCerrado()
+{
+    const RPeriodo &p = estado::Periodo;
+    return QStringLiteral("El mes de %1 de %2 está cerrado y su Tabla de Parámetros no se puede modificar:\r"
+                          "ábralo con \"Modificar Meses Anteriores\" del menú Herramientas\r"
+                          "e ingrese allí el código.")
+        .arg(NombresMeses().value(p.MesNum - 1).toLower())
+        .arg(p.AnoNum);
 }
 
 bool ChequeosCierre(const QDate &hoy)

@@ -43,10 +43,17 @@ bool VerificaAfiliacion(Afiliacion afiliacion);
 // The Previred codes of the funds, the health insurers, the CCAF and the
 // Mutual. A fund or insurer without code: the reminder, the master opened,
 // false. A CCAF or Mutual without code: the reminder and the parameter
-// screen on page 2 (on the CCAF's code field for the CCAF), without failing.
+// screen on page 2 (on the CCAF's code field for the CCAF), without failing;
+// in a closed month, whose parameters that screen cannot change, the
+// reminder says how to reach them instead (CodigoEnMesCerrado).
 // The masters store "0" for a code left empty: it is no code; nor is an
 // insurer's "00" (a fund's "00" says the worker is outside the funds).
 bool VerificaCodigosPreviRed(const AbreMaestroAfpIsapre &abreMaestro, const AbreParametrosEnCampo &abreParametros);
+
+// How a Previred code missing from the working month's parameters is
+// entered when the month is closed: by reopening the month with "Modificar
+// Meses Anteriores" (its parameter table cannot be changed while closed).
+QString CodigoEnMesCerrado();
 
 // The checks before a month closing (active company, not the calendar month,
 // not closed, not before the company's first month, no open month between

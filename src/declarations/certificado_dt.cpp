@@ -238,9 +238,14 @@ double SumaHaberes(const nomina::DatosMes &datos, const QString &rut, const QDat
     return pago.TotalImponible + pago.TotalNoImponible;
 }
 
-void AgregaHaberes(std::vector<Registro> &registros, const nomina::DatosMes &datos, const QDate &fechaPeriodo)
+void AgregaHaberes(std::vector<Registro> &registros, const nomina::DatosMes &datos, const QDate &fechaPeriodo,
+                   const std::function<void(int)> &avance)
 {
-    for (Registro &r : registros) {
+    const size_t n = registros.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (avance)
+            avance(int(i * 100 / n));
+        Registro &r = registros[i];
         double total = 0;
         if (r[CampoTipoLinea] == QLatin1String("00"))
             total = static_cast<double>(Redondea(SumaHaberes(datos, r[0] + '-' + r[1], fechaPeriodo)));

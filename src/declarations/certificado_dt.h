@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace certificado_dt {
@@ -82,8 +83,10 @@ QString MensajeOmitidas(const QList<int> &omitidas);
 double SumaHaberes(const nomina::DatosMes &datos, const QString &rut, const QDate &fechaPeriodo);
 
 // "Agrega Haber": field 106 of every main line ("00") becomes the rounded
-// total earnings of its worker, 0 on every other line.
-void AgregaHaberes(std::vector<Registro> &registros, const nomina::DatosMes &datos, const QDate &fechaPeriodo);
+// total earnings of its worker, 0 on every other line. `avance` is told the
+// share of lines done (0 to 99) before each line.
+void AgregaHaberes(std::vector<Registro> &registros, const nomina::DatosMes &datos, const QDate &fechaPeriodo,
+                   const std::function<void(int)> &avance = {});
 
 // The two layouts. A value that would break the line (too wide, and in the
 // separated layout a text holding ";") stops everything, naming the workers.

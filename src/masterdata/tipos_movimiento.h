@@ -61,7 +61,7 @@ struct CasillasTipoMov {
     // qualifier (a qualifier implies "Imponible"), "Caja" only on a
     // deduction, "Calcula Horas Extras" only on a fixed type.
     void marca(CasillaTipoMov c, bool valor);
-    // "&Limpiar": clears the six kind boxes; the others keep their state.
+    // "Lim&piar": clears the six kind boxes; the others keep their state.
     void limpia();
 };
 

@@ -1,6 +1,9 @@
 #include "app/despachador.h"
 #include "app/forma_principal.h"
 #include "app/menu_principal.h"
+#include "app/ganchos_inicio.h"
+#include "app/pantallas.h"
+#include "core/ganchos_empresa.h"
 #include "core/carpetas.h"
 #include "core/periodo_trabajo.h"
 #include "core/dialogos_compartidos.h"
@@ -10,6 +13,7 @@
 #include "platform/ini/archivo_ini.h"
 #include "platform/os/sistema.h"
 #include "support/entorno_prueba.h"
+#include "support/filas_prueba.h"
 #include "support/letras_alt.h"
 #include "annual/ui/finiquitos_ventanas.h"
 #include "closing/ui/respaldo_ventanas.h"
@@ -40,6 +44,26 @@
 #include "payroll/ui/opciones_liquidacion_ventanas.h"
 #include "platform/report/ui/print_preview.h"
 #include "platform/widgets/enter_como_tab.h"
+#include "accounting/ui/grafico_centro_costo.h"
+#include "book/ui/libro_remuneraciones.h"
+#include "contribution_forms/ui/planilla_inp_preimpresa.h"
+#include "core/ui/desp_datos.h"
+#include "core/ui/fecha_retiro.h"
+#include "core/ui/pide_mes.h"
+#include "core/ui/tacceso_form.h"
+#include "core/ui/tfrm_nomarix_disponibles.h"
+#include "core/ui/ventana_centro_costo.h"
+#include "masterdata/ui/ayuda_colacion.h"
+#include "masterdata/ui/ayuda_parametros.h"
+#include "masterdata/ui/calcula_sueldo_bruto.h"
+#include "masterdata/ui/rango_fechas.h"
+#include "movements/ui/graficos_asistencia.h"
+#include "movements/ui/valor_seguro_empleador.h"
+#include "payroll/ui/detalle_cheque.h"
+#include "payroll/ui/pagos_ventanas.h"
+#include "declarations/ui/datos_electronicos_ventana.h"
+#include "declarations/ui/datos_previred_ventana.h"
+#include "masterdata/ui/hoja_vida_ventana.h"
 #include "accounting/ui/ventanas_contables.h"
 #include "core/ui/tfrm_generales.h"
 #include "declarations/ui/comuna_inp_ventana.h"
@@ -48,6 +72,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QSignalSpy>
+#include <QSet>
+#include <QTimer>
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
@@ -175,10 +201,128 @@ std::unique_ptr<QWidget> creaVentana(const QString &ventana)
     if (clase == "TFrmIngComuna") return std::make_unique<TFrmIngComuna>();
     if (clase == "TFrmGenerales") return std::make_unique<TFrmGenerales>();
     if (clase == "TFrmSelCta") return std::make_unique<TFrmSelCta>();
+    // Windows that only another window opens, beyond a list's editors.
+    if (clase == "TFrmAyudaColMov") return std::make_unique<TFrmAyudaColMov>();
+    if (clase == "TFrmCalSueldoBruto") return std::make_unique<TFrmCalSueldoBruto>("0.6");
+    if (clase == "TFrmCfg_Grafico") return std::make_unique<movimientos::TFrmCfg_Grafico>("INASISTENCIAS");
+    if (clase == "TFrmConfigPagina") return std::make_unique<TFrmConfigPagina>(TFrmConfigPagina::Modo::Liquidacion);
+    if (clase == "TFrmContratoTipo") return std::make_unique<TFrmContratoTipo>();
+    if (clase == "TFrmCrearArchivo") return std::make_unique<TFrmCrearArchivo>();
+    if (clase == "TFrmDespDatos") return std::make_unique<TFrmDespDatos>();
+    if (clase == "TFrmDetPrest") return std::make_unique<TFrmDetPrest>("07/2004", 10000);
+    if (clase == "TFrmDetalleCheque") return std::make_unique<TFrmDetalleCheque>();
+    if (clase == "TFrmFechaHaber") return std::make_unique<TFrmFechaHaber>();
+    if (clase == "TFrmFiniquitoTipo") return std::make_unique<TFrmFiniquitoTipo>();
+    if (clase == "TFrmFormato") return std::make_unique<TFrmFormato>();
+    if (clase == "TFrmGrafCentroCosto") return std::make_unique<TFrmGrafCentroCosto>();
+    if (clase == "TFrmImpCheques") return std::make_unique<TFrmImpCheques>();
+    if (clase == "TFrmImpTrabSeccion") return std::make_unique<TFrmImpTrabSeccion>(1, "VENTAS");
+    if (clase == "TFrmInfoSegdesempleo") return std::make_unique<TFrmInfoSegdesempleo>();
+    if (clase == "TFrmJornada") return std::make_unique<TFrmJornada>(QString());
+    if (clase == "TFrmMensaje") return std::make_unique<TFrmMensaje>();
+    if (clase == "TFrmNomarix_Disponibles")
+        return std::make_unique<TFrmNomarix_Disponibles>(nullptr, [] { return QStringList(); });
+    if (clase == "TFrmNuevosCodAfp") return std::make_unique<TFrmNuevosCodAfp>();
+    if (clase == "TFrmRango_Fechas") return std::make_unique<TFrmRango_Fechas>();
+    if (clase == "TFrmTipoPrest") return std::make_unique<TFrmTipoPrest>();
+    if (clase == "TFrmValorSeguroEmpleador") return std::make_unique<TFrmValorSeguroEmpleador>("00000006-K");
+    if (clase == "TFrmVenCentroCosto") return std::make_unique<TFrmVenCentroCosto>();
+    if (clase == "TFrm_Fecha_Retiro") return std::make_unique<TFrm_Fecha_Retiro>();
+    if (clase == "TFrm_Pide_Mes") return std::make_unique<TFrm_Pide_Mes>();
+    if (clase == "TFrm_Seleccion_Trabajadores") return std::make_unique<TFrm_Seleccion_Trabajadores>();
+    if (clase == "Tfrmfolea") return std::make_unique<Tfrmfolea>();
+    if (clase == "Tfrmgratificacionanual") return std::make_unique<Tfrmgratificacionanual>();
+    if (clase == "TAccesoForm") return std::make_unique<TAccesoForm>();
+    if (clase == "TFrmDatosPreviRed") return std::make_unique<TFrmDatosPreviRed>();
+    if (clase == "TFrmDatosCcaf1") return std::make_unique<TFrmDatosCcaf1>();
+    if (clase == "TFrmDatosCcafLA") return std::make_unique<TFrmDatosCcafLA>();
+    if (clase == "TFrmDatosINP") return std::make_unique<TFrmDatosINP>();
+    if (clase == "TFrmIngFormato") return std::make_unique<TFrmIngFormato>("1", 1, "10", "20");
+    if (clase == "TFrmHojaVida")
+        return std::make_unique<TFrmHojaVida>("00000006-K", [] { return personal::DatosHojaVida{}; });
+    if (clase == "TFrmVista_Liquidacion_Texto") return std::make_unique<TFrmVista_Liquidacion_Texto>("LIQUIDACION");
+    if (clase == "TFrmAyudaParametros") return std::make_unique<TFrmAyudaParametros>("Ayuda", "texto", 200, 300);
     if (clase == "VentanaAyudaPaginada")
         return std::make_unique<VentanaAyudaPaginada>("Ayuda", QList<VentanaAyudaPaginada::Pagina>{{"Uno", "texto"}}, 50, 50);
     return nullptr;
 }
+
+// The Alt letters shared within one window, and within each page of its
+// tabbed parts as a clerk sees them.
+QStringList letrasRepetidasPorPagina(QWidget *w)
+{
+    QStringList repetidas = LetrasAltRepetidas(w);
+    for (QTabWidget *paginas : w->findChildren<QTabWidget *>())
+        for (int i = 0; i < paginas->count(); ++i) {
+            paginas->setCurrentIndex(i);
+            for (const QString &r : LetrasAltRepetidas(w))
+                repetidas << paginas->tabText(i) + ": " + r;
+        }
+    repetidas.removeDuplicates();
+    return repetidas;
+}
+
+// Every window of the program that shows while it lives: its Alt letters
+// checked, then closed as the clerk would give it up. In the first window a
+// command opens, "&Agregar" and "&Modificar" are pressed once, so that the
+// editors reached only from a list are checked too. Qt's own dialogs are
+// closed unchecked.
+class RecorridoVentanas : public QObject {
+public:
+    QStringList vistas;      // the classes checked, in order
+    QStringList repetidas;   // "Clase (título): M: &Modificar | E&mail"
+
+    RecorridoVentanas() { qApp->installEventFilter(this); }
+    ~RecorridoVentanas() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        if (evento->type() != QEvent::Show || !objeto->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(objeto);
+        const Qt::WindowType tipo = w->windowType();
+        if (!w->isWindow() || (tipo != Qt::Window && tipo != Qt::Dialog) || qobject_cast<TFormaPrincipal *>(w))
+            return false;
+        QTimer::singleShot(0, w, [this, w] { revisa(w); });
+        return false;
+    }
+
+private:
+    void revisa(QWidget *w)
+    {
+        if (!w->isVisible() || m_enCurso.contains(w) || ++m_revisadas > 1000)
+            return;
+        m_enCurso << w;
+        QPointer<QWidget> vive(w);
+        if (!FiltroEnterComoTab::esVentanaAjena(w)) {
+            const QString clase = QString::fromLatin1(w->metaObject()->className());
+            vistas << clase;
+            for (const QString &r : letrasRepetidasPorPagina(w))
+                repetidas << clase + " (" + w->windowTitle() + "): " + r;
+            for (const char *nombre : {"btnAgregar", "btnModificar"}) {
+                auto *boton = m_enCurso.size() == 1 ? w->findChild<QAbstractButton *>(nombre) : nullptr;
+                if (!boton || !boton->isVisibleTo(w) || !boton->isEnabled())
+                    continue;
+                boton->click();
+                // A window the button showed without waiting is checked now.
+                QCoreApplication::processEvents();
+                if (!vive)
+                    break;
+            }
+        }
+        m_enCurso.removeOne(w);
+        if (!vive)
+            return;
+        if (auto *d = qobject_cast<QDialog *>(w))
+            d->done(QDialog::Rejected);
+        else
+            w->close();
+    }
+
+    QList<QWidget *> m_enCurso;
+    int m_revisadas = 0;
+};
 
 } // namespace
 
@@ -219,6 +363,7 @@ private slots:
     void anchoDeColumna();
     void camposDeTextoComoSuColumna_data();
     void camposDeTextoComoSuColumna();
+    void letrasAltDeCadaVentanaDelPrograma();
 };
 
 void TestMenuPrincipal::initTestCase()
@@ -931,7 +1076,8 @@ void TestMenuPrincipal::letrasAltDeLasVentanas_data()
                                "TFrmDesTrabAfp", "Tfrmingafpisapre AFP", "Tfrmingafpisapre Isapre",
                                "Tfrmfiniquitos", "TFormaEdAFP", "TFormaEdIsapre", "TFormaEdPrestamos",
                                "TFrmIngAnticipos", "TFrmIngAtrasos", "TFrmIngInasistencias", "TFrmIngHorasExtras",
-                               "Tfrmhaberesdescuentos", "Tfrmingimpnoimpdesc", "TFrmBackUp", "TFrmRestore"};
+                               "Tfrmhaberesdescuentos", "Tfrmingimpnoimpdesc", "TFrmBackUp", "TFrmRestore",
+                               "TFormaEdTipMov"};
     for (const QString &v : ventanas) {
         QTest::addRow("%s", qPrintable(v)) << v << false;
         QTest::addRow("%s, closed month", qPrintable(v)) << v << true;
@@ -941,6 +1087,19 @@ void TestMenuPrincipal::letrasAltDeLasVentanas_data()
     for (const char *v : {"TFormaEdPersonal", "Tfrmtablaparametros", "TFrmImprCertificado", "TFormaPeriodo",
                           "TFrmCCAFAraucana", "TFrmImprimeUnoPag", "TFrmLiq_Avanzado", "TFrmPrintPreview",
                           "VentanaAyudaPaginada"})
+        QTest::addRow("%s", v) << QString(v) << false;
+    // Windows only another window opens, which the walk of the menu does
+    // not reach (it opens a list's editors, not every button's window).
+    for (const char *v : {"TFrmAyudaColMov", "TFrmCalSueldoBruto", "TFrmCfg_Grafico", "TFrmConfigPagina",
+                          "TFrmContratoTipo", "TFrmCrearArchivo", "TFrmCtasSistema", "TFrmDespDatos", "TFrmDetPrest",
+                          "TFrmDetalleCheque", "TFrmFechaHaber", "TFrmFiniquitoTipo", "TFrmFormato",
+                          "TFrmGrafCentroCosto", "TFrmImpCheques", "TFrmImpTrabSeccion", "TFrmInfoSegdesempleo",
+                          "TFrmIngComuna", "TFrmJornada", "TFrmMensaje", "TFrmNomarix_Disponibles", "TFrmNuevosCodAfp",
+                          "TFrmRango_Fechas", "TFrmSelCta", "TFrmTipoPrest", "TFrmValorSeguroEmpleador",
+                          "TFrmVenCentroCosto", "TFrm_Fecha_Retiro", "TFrm_Pide_Mes", "TFrm_Seleccion_Trabajadores",
+                          "Tfrmfolea", "Tfrmgratificacionanual", "TAccesoForm", "TFrmGenerales", "TFrmDatosPreviRed",
+                          "TFrmDatosCcaf1", "TFrmDatosCcafLA", "TFrmDatosINP", "TFrmIngFormato", "TFrmHojaVida",
+                          "TFrmVista_Liquidacion_Texto", "TFrmAyudaParametros"})
         QTest::addRow("%s", v) << QString(v) << false;
 }
 
@@ -958,14 +1117,7 @@ void TestMenuPrincipal::letrasAltDeLasVentanas()
     // Windows that set their captions when they become active (a closed
     // month's "Consultar") do it on showing.
     w->show();
-    QStringList repetidas = LetrasAltRepetidas(w.get());
-    for (QTabWidget *paginas : w->findChildren<QTabWidget *>())
-        for (int i = 0; i < paginas->count(); ++i) {
-            paginas->setCurrentIndex(i);
-            for (const QString &r : LetrasAltRepetidas(w.get()))
-                repetidas << paginas->tabText(i) + ": " + r;
-        }
-    repetidas.removeDuplicates();
+    const QStringList repetidas = letrasRepetidasPorPagina(w.get());
     QVERIFY2(repetidas.isEmpty(), qPrintable(repetidas.join(" / ")));
 }
 
@@ -1025,6 +1177,7 @@ void TestMenuPrincipal::enterPasaLosBotonesDeCampo_data()
         {"TFrmSelCta", "", "SpeedButton1"},
         {"TFrmBackUp", "EdCarpeta", "BtnCarpeta"},
         {"TFrmRestore", "EdCarpeta", "BtnCarpeta"},
+        {"TFrmFiniquito", "CBoxCausal", "BtnCausales"},   // "..." law articles
     };
     for (const auto &[v, c, b] : filas)
         QTest::addRow("%s %s", v, b) << QString(v) << QString(c) << QString(b);
@@ -1174,5 +1327,69 @@ void TestMenuPrincipal::camposDeTextoComoSuColumna()
     QCOMPARE(c->maxLength(), largo);
 }
 
+// Every command of the main window run as the clerk runs it, on a company
+// with its month, a Mutual and a CCAF: no window it shows, nor any editor
+// its list opens, has two commands that answer to one Alt letter.
+void TestMenuPrincipal::letrasAltDeCadaVentanaDelPrograma()
+{
+    EntornoPrueba e;
+    empresaCompleta();
+    CreaTablasPeriodo(CarpetaPeriodo());
+    // A month whose pay computes, and an employee with insurance and APV, so
+    // that the forms and lists open rather than say there is nothing.
+    QVariantMap fijos{{"caja", "LOS ANDES"}, {"caja_cod_previ", "02"}, {"mutual", "ACHS"}, {"mutual_cod_previ", "01"},
+                      {"FAC_MINIMO", "4.75"}, {"FONASA", 7}, {"SUELDO1", "150000"}, {"SUELDO2", "250000"},
+                      {"SUELDO3", "400000"}, {"PAGO1", "4000"}, {"PAGO2", "3000"}, {"PAGO3", "1000"}, {"UTIEMPR", "N"},
+                      {"UTIFIJA", "S"}, {"TIENE_TOPE", "S"}, {"IMPO_MAX", "60"}, {"SALUD", "4.2"}};
+    agregaTramosImpuesto(fijos);
+    QVariantMap personal{{"PER_NOMBRE", "ANA"}, {"PER_APEMAT", "ROJAS"}, {"PER_SUELDO", 300000}, {"PER_HORSEM", 45},
+                         {"PER_DIASEM", 5}, {"PER_FECING", "2000-01-01"}, {"PER_FECHAN", "1970-01-01"},
+                         {"AFP_CODIGO", "01"}, {"ISA_CODIGO", "00"}, {"TIENE_SEGURO", "S"}, {"CONTRATO_FIJO", "N"},
+                         {"COD_APV", "001"}, {"MONTO_APV", 10000}, {"PER_COTIZASALUD", 7}};
+    for (const auto &[tabla, valores] : {std::pair{QStringLiteral("fijos"), fijos}, std::pair{QStringLiteral("personal"), personal}})
+        for (auto it = valores.cbegin(); it != valores.cend(); ++it)
+            db::Consulta(CarpetaMes(), "UPDATE " + tabla + " SET " + it.key() + " = :v").param("v", it.value()).ejecuta();
+    registraPantallas();
+    QStringList repetidas, vistas;
+    {
+        TFormaPrincipal w;
+        MenuPrincipal *m = instalaMenuPrincipal(&w);
+        Despachador &d = m->despachador();
+        // Nothing leaves the test: no browser, no printer, no file chosen.
+        d.terminaAplicacion = [] {};
+        d.abreUrl = [](const QUrl &) {};
+        d.muestraMenu = [](QMenu *, const QPoint &) {};
+        d.dialogoImpresion = [] { return std::shared_ptr<QPrinter>(); };
+        d.archivoRespaldo = [] { return QString(); };
+        d.archivoRecuperacion = [] { return QString(); };
+        RecorridoVentanas recorrido;
+        QSet<QString> manejadores;
+        for (const QString &c : d.comandos()) {
+            // The main window's own close is not a window of its own.
+            if (c == QLatin1String("Salir1") || manejadores.contains(d.manejador(c)))
+                continue;
+            manejadores << d.manejador(c);
+            d.ejecuta(c);
+            QCoreApplication::processEvents();
+        }
+        repetidas = recorrido.repetidas;
+        vistas = recorrido.vistas;
+    }
+    for (const QString &n : PantallasDelMenu())
+        registroPantallas().quita(n);
+    ganchosInicio() = GanchosInicio{};
+    ganchosEmpresa() = GanchosEmpresa{};
+    repetidas.removeDuplicates();
+    QVERIFY2(repetidas.isEmpty(), qPrintable(repetidas.join("\n")));
+    // The walk reached the screens of every menu and the editors that only
+    // a list opens.
+    for (const char *v : {"TFormaMntPersonal", "TFormaEdPersonal", "TFormaMntHabDesc", "TFormaEdTipMov", "Tfrmingafpisapre",
+                          "TFormaEdAFP", "TFormaEmpresas", "TFormaModEmpresa", "TFrmImprimeUnoPag", "TFrmPreviRed",
+                          "TFrmCertificadoDT", "TFrmCierre", "Tfrmtablaparametros", "Tfrmfiniquitos", "TFrmFiniquito",
+                          "TFormaArticulos", "TAboutBox"})
+        QVERIFY2(vistas.contains(QLatin1String(v)), qPrintable(QString::fromLatin1(v) + " no se vio entre: " + vistas.join(' ')));
+}
+
 QTEST_MAIN(TestMenuPrincipal)
 #include "test_menu_principal.moc"
+

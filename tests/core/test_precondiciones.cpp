@@ -57,6 +57,8 @@ private slots:
     void afiliacion();
     void codigosPreviRed_data();
     void codigosPreviRed();
+    void codigosPreviRedMesCerrado_data();
+    void codigosPreviRedMesCerrado();
     void chequeosCierre_data();
     void chequeosCierre();
     void restauraPeriodo();
@@ -255,6 +257,48 @@ void TestPrecondiciones::codigosPreviRed()
         vistos << m.texto.section('\r', 2);
     }
     QCOMPARE(vistos.join('|'), mensajes);
+}
+
+void TestPrecondiciones::codigosPreviRedMesCerrado_data()
+{
+    QTest::addColumn<QString>("cajaCod");
+    QTest::addColumn<QString>("mutualCod");
+    QTest::addColumn<QString>("faltan");   // the missing codes the messages name, in order
+    QTest::newRow("CCAF") << "" << "01" << "para la CCAF y/o Mutual";
+    QTest::newRow("Mutual") << "02" << "" << "para la Mutual";
+    QTest::newRow("las dos") << "" << "" << "para la CCAF y/o Mutual|para la Mutual";
+}
+
+// In a closed month the reminder says how its parameters are reached and
+// opens no parameter table, which could not keep the code; the screen still
+// opens.
+void TestPrecondiciones::codigosPreviRedMesCerrado()
+{
+    QFETCH(QString, cajaCod);
+    QFETCH(QString, mutualCod);
+    QFETCH(QString, faltan);
+    EntornoPrueba e;
+    VerificaTablasSistema(e.carpeta());
+    preparaEmpresa();
+    fijos("caja, mutual", "'Los Andes', 'ACHS'");
+    db::Consulta(CarpetaMes(), "UPDATE fijos SET caja_cod_previ = :cc, mutual_cod_previ = :mc")
+        .param("cc", cajaCod)
+        .param("mc", mutualCod)
+        .ejecuta();
+    CierraMes(2004, 7);
+    QStringList abiertos;
+    QVERIFY(VerificaCodigosPreviRed([&](bool) { abiertos << "maestro"; },
+                                    [&](int p, const QString &) { abiertos << "P" + QString::number(p); }));
+    QVERIFY(abiertos.isEmpty());
+    const QString comoLlegar = "El mes de julio de 2004 está cerrado y su Tabla de Parámetros no se puede modificar:\r"
+                               "ábralo con \"Modificar Meses Anteriores\" del menú Herramientas\r"
+                               "e ingrese allí el código.";
+    QStringList vistos;
+    for (const auto &m : e.mensajes().mostrados) {
+        QVERIFY(m.texto.endsWith("\r\r" + comoLlegar));
+        vistos << m.texto.section('\r', 2, 2);
+    }
+    QCOMPARE(vistos.join('|'), faltan);
 }
 
 void TestPrecondiciones::chequeosCierre_data()

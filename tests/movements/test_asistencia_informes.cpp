@@ -15,6 +15,7 @@
 #include "payroll/cheques.h"
 #include "payroll/ui/detalle_cheque.h"
 #include "platform/ini/archivo_ini.h"
+#include "support/guion_modal.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -77,6 +78,8 @@ private slots:
     void montoPalabras();
     void chequeFormatoYTextos();
     void chequesDeAnticipos();
+    void chequesCanceladosNoImprimen_data();
+    void chequesCanceladosNoImprimen();
 
     void graficoInasistencias();
     void graficoAtrasos();
@@ -396,6 +399,50 @@ void TestAsistenciaInformes::chequesDeAnticipos()
     QCOMPARE(e.mensajes().ultimo(), QString("No existen datos para desplegar este informe"));
     QCOMPARE(vistas.size(), 1);
     QCOMPARE(impresos.size(), 1);
+}
+
+void TestAsistenciaInformes::chequesCanceladosNoImprimen_data()
+{
+    QTest::addColumn<bool>("conEsc");         // Esc, or the close box
+    QTest::addColumn<bool>("enPantalla");     // "Ver en Pantalla" as left ticked
+    QTest::newRow("Esc, directo a la impresora") << true << false;
+    QTest::newRow("Esc, en pantalla") << true << true;
+    QTest::newRow("cierre de la ventana, directo a la impresora") << false << false;
+}
+
+// The clerk opens "Detalle Cheque" and gives it up with Esc or the close
+// box: no cheque is shown or printed, nothing is said, and the cheque date
+// of an earlier run stays.
+void TestAsistenciaInformes::chequesCanceladosNoImprimen()
+{
+    QFETCH(bool, conEsc);
+    QFETCH(bool, enPantalla);
+    EntornoPrueba e;
+    preparaMes(e, tresEmpleados());
+    GrabaAnticipo(CarpetaMes(), "22222222-2", QDate(2004, 4, 2), 10000);
+    estado::FechaCheque = QDate(2004, 3, 31);
+    TFrmIngAnticipos v;
+    int vistas = 0, impresos = 0;
+    v.muestraInforme = [&](const reporte::DocumentoPreparado &) { ++vistas; };
+    v.imprimeDirecto = [&](const reporte::DocumentoPreparado &) {
+        ++impresos;
+        return true;
+    };
+    v.seleccionaFilas({0, 1, 2});
+    GuionModal guion;
+    guion.cuando("TFrmDetalleCheque", [&](QWidget *w) {
+        w->findChild<QCheckBox *>("CheckBox4")->setChecked(enPantalla);
+        if (conEsc)
+            QTest::keyClick(w, Qt::Key_Escape);
+        else
+            w->close();
+    });
+    v.SpeedButton3Click();
+    QVERIFY2(guion.completo(), qPrintable(guion.falla));
+    QCOMPARE(vistas, 0);
+    QCOMPARE(impresos, 0);
+    QVERIFY(e.mensajes().mostrados.isEmpty());
+    QCOMPARE(estado::FechaCheque, QDate(2004, 3, 31));
 }
 
 // ------------------------------------------------------------------ charts

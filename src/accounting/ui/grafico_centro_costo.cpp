@@ -3,6 +3,7 @@
 #include "core/estado.h"
 #include "core/mensajes.h"
 #include "core/ui/ventana_status.h"
+#include "platform/report/ui/impresion.h"
 #include "platform/db/consulta.h"
 
 #include <QApplication>
@@ -16,8 +17,6 @@
 #include <QHBoxLayout>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
@@ -174,21 +173,10 @@ void TFrmGrafCentroCosto::fijaDegradado(const QColor &inicio, const QColor &fin)
 
 void TFrmGrafCentroCosto::BitBtn1Click()
 {
-    QPrinter impresora(QPrinter::HighResolution);
-    impresora.setPageOrientation(QPageLayout::Landscape);
-    QPrintDialog dialogo(&impresora, this);
-    if (dialogo.exec() != QDialog::Accepted)
-        return;
-    impresora.setPageOrientation(QPageLayout::Landscape);
-    // Paper gets a white background.
-    fijaDegradado(Qt::white, Qt::white);
-    QPainter pintor;
-    const bool iniciado = pintor.begin(&impresora);
-    if (iniciado) {
+    reporte::pintaConDialogo(this, windowTitle(), [this](QPainter &pintor) {
+        // Paper gets a white background.
+        fijaDegradado(Qt::white, Qt::white);
         m_vista->render(&pintor);
-        pintor.end();
-    }
-    fijaDegradado(kInicio, kFin);
-    if (!iniciado)
-        MensajeError(QStringLiteral("No se pudo imprimir el gráfico."));
+        fijaDegradado(kInicio, kFin);
+    }, true);
 }

@@ -14,12 +14,14 @@
 #include "masterdata/articulos.h"
 #include "core/correo_documento.h"
 #include "masterdata/lista_personal.h"
+#include "masterdata/ui/articulos_ventana.h"
 #include "masterdata/ui/dialogo_modal.h"
 #include "masterdata/ui/rango_fechas.h"
 #include "payroll/datos_mes.h"
 #include "platform/db/consulta.h"
 #include "platform/report/exportaciones.h"
 #include "platform/widgets/edit_monto.h"
+#include "platform/widgets/enter_como_tab.h"
 #include "platform/widgets/modelo_datos.h"
 
 #include <QComboBox>
@@ -36,6 +38,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QToolButton>
 #include <QUrl>
@@ -122,9 +125,21 @@ TFrmFiniquito::TFrmFiniquito(bool nuevo, const QString &modo, const QString &rut
     g->addWidget(LblFechaFin, fila++, 3);
     CBoxCausal = new QComboBox(PanelEntrada);
     CBoxCausal->setObjectName(QStringLiteral("CBoxCausal"));
+    BtnCausales = new QPushButton(QStringLiteral("..."), PanelEntrada);
+    BtnCausales->setObjectName(QStringLiteral("BtnCausales"));
+    BtnCausales->setToolTip(QStringLiteral("Artículos de Ley: agregar o corregir causales de término"));
+    BtnCausales->setAutoDefault(false);
+    MarcaBotonDeCampo(BtnCausales);
+    connect(BtnCausales, &QPushButton::clicked, this, &TFrmFiniquito::BtnCausalesClick);
     etiqueta(QStringLiteral("Causal de término"));
-    g->addWidget(CBoxCausal, fila++, 1, 1, 3);
-    LblSinCausales = new QLabel(QStringLiteral("No hay causales de término: ingréselas en Opciones, Artículos de Ley."),
+    auto *causal = new QHBoxLayout;
+    causal->addWidget(CBoxCausal, 1);
+    causal->addWidget(BtnCausales);
+    g->addLayout(causal, fila++, 1, 1, 3);
+    // A new installation has no causes yet: the clerk adds them from here,
+    // without closing the settlement and losing what was typed.
+    LblSinCausales = new QLabel(QStringLiteral("No hay causales de término: agréguelas con el botón \"...\" "
+                                               "(Artículos de Ley)."),
                                 PanelEntrada);
     LblSinCausales->setObjectName(QStringLiteral("LblSinCausales"));
     LblSinCausales->setStyleSheet(QStringLiteral("color: maroon"));
@@ -202,11 +217,7 @@ TFrmFiniquito::TFrmFiniquito(bool nuevo, const QString &modo, const QString &rut
     };
     abreArchivo = [](const QString &ruta) { QDesktopServices::openUrl(QUrl::fromLocalFile(ruta)); };
 
-    ListaArticulos articulos;
-    articulos.carga();
-    m_articulos = articulos.articulos();
-    CBoxCausal->addItems(articulos.explicaciones());
-    CBoxCausal->setCurrentIndex(-1);
+    cargaCausales();
     connect(CBoxCausal, &QComboBox::currentIndexChanged, this, &TFrmFiniquito::CBoxCausalChange);
 
     if (m_nuevo) {
@@ -225,7 +236,6 @@ TFrmFiniquito::TFrmFiniquito(bool nuevo, const QString &modo, const QString &rut
     } else {
         cargaExistente(rut, fecha);
     }
-    LblSinCausales->setVisible(articulos.explicaciones().isEmpty());
     PanelEntrada->setEnabled(m_modo == QLatin1String("MODIFICA"));
     recalculaTotal();
     m_guardado = valoresPantalla();
@@ -275,6 +285,41 @@ void TFrmFiniquito::cargaExistente(const QString &rut, const QDate &fecha)
 void TFrmFiniquito::CBoxCausalChange(int indice)
 {
     Edtextocausal->setText(m_articulos.value(indice));
+}
+
+void TFrmFiniquito::cargaCausales()
+{
+    const QString elegida = CBoxCausal->currentIndex() >= 0 ? CBoxCausal->currentText() : QString();
+    const QString articulo = Edtextocausal->text();
+    ListaArticulos articulos;
+    articulos.carga();
+    const QSignalBlocker bloqueo(CBoxCausal);
+    CBoxCausal->clear();
+    m_articulos = articulos.articulos();
+    CBoxCausal->addItems(articulos.explicaciones());
+    int indice = elegida.isEmpty() ? -1 : CBoxCausal->findText(elegida);
+    if (indice >= 0) {
+        Edtextocausal->setText(m_articulos.value(indice));
+    } else if (!elegida.isEmpty()) {
+        // A cause taken off the list meanwhile stays chosen, with its article.
+        while (m_articulos.size() < CBoxCausal->count())
+            m_articulos << QString();
+        CBoxCausal->addItem(elegida);
+        m_articulos << articulo;
+        indice = CBoxCausal->count() - 1;
+    }
+    CBoxCausal->setCurrentIndex(indice);
+    LblSinCausales->setVisible(articulos.explicaciones().isEmpty());
+}
+
+void TFrmFiniquito::BtnCausalesClick()
+{
+    {
+        TFormaArticulos articulos(this);
+        ejecutaModal(articulos);
+    }
+    cargaCausales();
+    CBoxCausal->setFocus();
 }
 
 void TFrmFiniquito::CBoxPersonalClick(int indice)

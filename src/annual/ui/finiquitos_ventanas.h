@@ -35,6 +35,8 @@ public:
     QLabel *LblFechaCon = nullptr;
     QLabel *LblFechaFin = nullptr;
     QComboBox *CBoxCausal = nullptr;
+    // "..." beside the causes: the law articles, where causes are added.
+    QPushButton *BtnCausales = nullptr;
     QLineEdit *Edtextocausal = nullptr;
     EditMonto *Ed_Liq_Sueldo = nullptr;
     EditMonto *EdVacaciones = nullptr;
@@ -63,6 +65,9 @@ public:
 
     void CBoxPersonalClick(int indice);
     void CBoxCausalChange(int indice);
+    // "...": the law-articles screen over this one; the causes are read
+    // again when it closes, and what was typed here stays.
+    void BtnCausalesClick();
     void recalculaTotal();
     // Checks and writes; false (after its message) when refused or failed.
     bool GuardaFiniquito();
@@ -82,6 +87,8 @@ protected:
 private:
     std::optional<reporte::DocumentoPreparado> documento();
     void cargaExistente(const QString &rut, const QDate &fecha);
+    // The causes and their articles from the file, the chosen one kept.
+    void cargaCausales();
     bool m_nuevo;
     QString m_modo;
     QStringList m_ruts;

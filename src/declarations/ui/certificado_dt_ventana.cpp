@@ -6,6 +6,7 @@
 #include "core/estado.h"
 #include "core/linea_fija.h"
 #include "core/mensajes.h"
+#include "core/ui/ventana_status.h"
 #include "declarations/archivo_previred.h"
 #include "payroll/datos_mes.h"
 #include "platform/db/consulta.h"
@@ -247,10 +248,14 @@ void TFrmCertificadoDT::SpeedButton5Click()
     if (RxMem->rowCount() == 0)
         return;
     try {
+        // Each worker's pay is computed: the wait window's meter follows the
+        // lines, and closes before any message.
+        EsperaReporte espera(this);
+        espera.muestra();
         const nomina::DatosMes datos = nomina::CargaDatosMes(nomina::CarpetasMesActivo(), estado::Periodo);
         const QDate fp = nomina::FechaTerminoPeriodo(30, estado::Periodo);
         estado::FechaPeriodo = fp;
-        AgregaHaberes(RxMem->registros(), datos, fp);
+        AgregaHaberes(RxMem->registros(), datos, fp, espera.avance());
         RxMem->cambiado();
     } catch (const nomina::ErrorCalculoPago &e) {
         MensajeError(e.texto);

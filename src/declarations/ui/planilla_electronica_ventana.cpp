@@ -12,6 +12,7 @@
 #include "platform/db/consulta.h"
 #include "platform/os/sistema.h"
 #include "platform/report/ui/print_preview.h"
+#include "platform/widgets/cursor_espera.h"
 #include "platform/widgets/dialogo_carpeta.h"
 
 #include <QDesktopServices>
@@ -139,6 +140,9 @@ bool VentanaPlanillaElectronica::construye()
     bool hecho = false;
     Quitados.clear();
     try {
+        // Every worker's pay of the month is computed before the screen
+        // answers again; a failure's message comes with the arrow back.
+        const CursorEspera espera;
         hecho = Prepara();
     } catch (const nomina::ErrorCalculoPago &e) {
         MensajeError(e.texto);
@@ -297,8 +301,12 @@ TFrmINPElectro::TFrmINPElectro(QWidget *parent, AbreEditor abreEditor, PideComun
 
 bool TFrmINPElectro::Prepara()
 {
+    const electronica::PideComuna pide = [this] {
+        const CursorNormal flecha;
+        return m_pideComuna ? m_pideComuna() : QString();
+    };
     return electronica::PreparaINP(carpetasDelMes(), estado::Periodo, estado::Empresa.RutEmpresa,
-                                   estado::Empresa.CodActividad, m_pideComuna, &Quitados);
+                                   estado::Empresa.CodActividad, pide, &Quitados);
 }
 
 TFrmCCAFAraucana::TFrmCCAFAraucana(QWidget *parent, AbreEditor abreEditor)

@@ -4,9 +4,11 @@
 #include "core/configuracion.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
+#include "core/precondiciones.h"
 #include "declarations/archivo_previred.h"
 #include "declarations/totales_previred.h"
 #include "platform/report/ui/print_preview.h"
+#include "platform/widgets/cursor_espera.h"
 
 using namespace previred;
 
@@ -58,7 +60,16 @@ bool TFrmPreviRed::Prepara()
     const nomina::CarpetasMes carpetas{estado::CarpetaDatos, CarpetaEmpresa(), CarpetaPeriodo(), CarpetaMes()};
     // The build empties the table inside its own transaction: a failure or
     // a cancelled code question leaves the clerk's lines as they were.
-    return PreparandoPrevi(carpetas, estado::Periodo, [this](const CodigoFaltante &c) {
+    const bool cerrado = MesCerrado(estado::Periodo.AnoNum, estado::Periodo.MesNum);
+    return PreparandoPrevi(carpetas, estado::Periodo, [this, cerrado](const CodigoFaltante &c) {
+        const CursorNormal flecha;
+        // The CCAF's and the Mutual's codes live in the month's parameters,
+        // which a closed month does not let change: the build stops and the
+        // clerk is told how to reach them.
+        if (cerrado && (c.tipo == CodigoFaltante::Caja || c.tipo == CodigoFaltante::Mutual)) {
+            Mensaje(MensajeCodigoFaltante(c) + QStringLiteral("\r\r") + precondiciones::CodigoEnMesCerrado());
+            return false;
+        }
         if (Confirma(MensajeCodigoFaltante(c)) != IdOk)
             return false;
         if (m_abreMaestro)

@@ -4,6 +4,7 @@
 #include "core/estado.h"
 #include "core/mensajes.h"
 #include "core/mes_abierto.h"
+#include "core/textos.h"
 #include "core/ui/ayuda.h"
 #include "core/ui/campos_numericos.h"
 #include "core/ui/ventana_status.h"
@@ -146,9 +147,9 @@ TFrmFeriados::TFrmFeriados(QWidget *parent) : QDialog(parent)
     auto *principal = new QHBoxLayout(this);
     principal->addLayout(izquierda, 1);
     principal->addLayout(derecha);
-    // Each run notes the vacation in the memos of the month: a closed month
-    // is not written.
-    BitBtn1->setEnabled(!MesCerrado(estado::Periodo.AnoNum, estado::Periodo.MesNum));
+    // A closed month still gives its vouchers (a clerk may need one again);
+    // only the memo note, a save into the month, is left out.
+    m_mesCerrado = MesCerrado(estado::Periodo.AnoNum, estado::Periodo.MesNum);
 }
 
 int TFrmFeriados::cantidadFilas() const
@@ -208,16 +209,26 @@ void TFrmFeriados::BitBtn1Click()
             hecho = feriados::ComprobantesFeriado(empleados, d);
         }
         const reporte::DocumentoPreparado &doc = *hecho;
-        // The note goes once per run, whatever the preview does afterwards.
-        QStringList anotados;
-        for (const auto &e : empleados)
-            anotados.append(e.rut);
-        feriados::AnotaFeriados(anotados, d.desde, d.hasta);
+        const QString sinNota = QStringLiteral("El comprobante se imprime, pero el período de vacaciones no se anotó "
+                                               "en la Hoja de Vida de los trabajadores.");
+        if (m_mesCerrado) {
+            Mensaje(QStringLiteral("El mes de ") + NombresMeses().value(estado::Periodo.MesNum - 1).toLower()
+                    + QStringLiteral(" de ") + estado::Periodo.Ano + QStringLiteral(" está cerrado.\r") + sinNota);
+        } else {
+            // The note goes once per run, whatever the preview does afterwards.
+            QStringList anotados;
+            for (const auto &e : empleados)
+                anotados.append(e.rut);
+            try {
+                feriados::AnotaFeriados(anotados, d.desde, d.hasta);
+            } catch (const ErrorMesCerrado &e) {
+                // Closed on another workstation since the window opened: the
+                // voucher still prints, without its note, now and after.
+                m_mesCerrado = true;
+                AvisaMesCerrado(ErrorMesCerrado(e.texto + QStringLiteral("\r") + sinNota));
+            }
+        }
         muestraReporte(doc, this);
-    } catch (const ErrorMesCerrado &e) {
-        // No voucher without its note; the dates and days stay as typed.
-        BitBtn1->setEnabled(false);
-        AvisaMesCerrado(e);
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(e.texto);
     }

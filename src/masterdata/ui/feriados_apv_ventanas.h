@@ -42,6 +42,8 @@ private:
     SpinEntero *Dias[5] = {};
     QPushButton *BitBtn1 = nullptr;
     QPushButton *BitBtn2 = nullptr;
+    // The month is closed: vouchers print, the memos are left as they are.
+    bool m_mesCerrado = false;
 };
 
 class TFrmEmpconAPV : public QDialog {

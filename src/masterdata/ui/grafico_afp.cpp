@@ -4,6 +4,7 @@
 #include "core/estado.h"
 #include "core/mensajes.h"
 #include "core/ui/ventana_status.h"
+#include "platform/report/ui/impresion.h"
 #include "payroll/datos_mes.h"
 
 #include <QBarCategoryAxis>
@@ -14,8 +15,6 @@
 #include <QHBoxLayout>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QValueAxis>
 #include <QVBoxLayout>
@@ -118,24 +117,10 @@ void TFrmGrafAFp::fijaDegradado(const QColor &abajo, const QColor &arriba)
 
 void TFrmGrafAFp::BtnImprimirClick()
 {
-    QPrinter impresora(QPrinter::HighResolution);
-    QPrintDialog dialogo(&impresora, this);
-    if (dialogo.exec() != QDialog::Accepted)
-        return;
-    // Paper gets a white background.
-    fijaDegradado(Qt::white, Qt::white);
-    QPainter pintor;
-    const bool iniciado = pintor.begin(&impresora);
-    if (iniciado) {
+    reporte::pintaConDialogo(this, windowTitle(), [this](QPainter &pintor) {
+        // Paper gets a white background.
+        fijaDegradado(Qt::white, Qt::white);
         m_vista->render(&pintor);
-        pintor.end();
-    }
-    fijaDegradado(QColor(0, 128, 255), QColor(128, 255, 255));
-    const bool aArchivo = impresora.outputFormat() == QPrinter::PdfFormat && !impresora.outputFileName().isEmpty();
-    if (!iniciado)
-        MensajeError(QStringLiteral("No se pudo imprimir el gráfico."),
-                     aArchivo ? QStringLiteral("No se pudo escribir el archivo ") + impresora.outputFileName()
-                              : QStringLiteral("La impresora no aceptó el trabajo."));
-    else if (aArchivo)
-        Mensaje(QStringLiteral("El gráfico se grabó en ") + impresora.outputFileName());
+        fijaDegradado(QColor(0, 128, 255), QColor(128, 255, 255));
+    });
 }

@@ -225,7 +225,8 @@ TFormaEdTipMov::TFormaEdTipMov(bool modificar, const QString &codigo, const QStr
     BtnAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
     BtnAceptar->setObjectName(QStringLiteral("BtnAceptar"));
     BtnAceptar->setDefault(true);
-    BtnLimpiar = new QPushButton(QStringLiteral("&Limpiar"), this);
+    // "&Ley Profesores" holds the L: Alt+L would only move between the two.
+    BtnLimpiar = new QPushButton(QStringLiteral("Lim&piar"), this);
     BtnLimpiar->setObjectName(QStringLiteral("BtnLimpiar"));
     BtnCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
     BtnCancelar->setObjectName(QStringLiteral("BtnCancelar"));

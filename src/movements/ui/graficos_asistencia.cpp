@@ -5,6 +5,7 @@
 #include "core/ui/cambios_pendientes.h"
 #include "core/ui/campos_numericos.h"
 #include "movements/entrada_movimiento_logica.h"
+#include "platform/report/ui/impresion.h"
 #include "platform/widgets/spin_numero.h"
 
 #include <QBarCategoryAxis>
@@ -15,8 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QValueAxis>
@@ -28,16 +27,11 @@ namespace {
 
 const QString TituloAtencion = QStringLiteral("Atención !");
 
-// The printer dialog, then the painting; false when cancelled.
+// The printer dialog, then the painting; false when cancelled, or when the
+// print could not start, which the clerk is told.
 bool imprimeConDialogo(QWidget *padre, const std::function<void(QPainter &)> &pinta)
 {
-    QPrinter impresora(QPrinter::HighResolution);
-    QPrintDialog dialogo(&impresora, padre);
-    if (dialogo.exec() != QDialog::Accepted)
-        return false;
-    QPainter pintor(&impresora);
-    pinta(pintor);
-    return true;
+    return reporte::pintaConDialogo(padre, padre ? padre->windowTitle() : QString(), pinta);
 }
 
 } // namespace

@@ -94,8 +94,11 @@ void TFrmIngAnticipos::SpeedButton4Click()
 
 void TFrmIngAnticipos::SpeedButton3Click()
 {
+    // Esc or the close box on the dialog gives the cheques up: nothing is
+    // printed, not even on the default printer.
     TFrmDetalleCheque d(this);
-    ejecuta(d);
+    if (ejecuta(d) != QDialog::Accepted)
+        return;
     const QStringList ruts = rutsSeleccionados();
     if (ruts.isEmpty()) {
         Mensaje(QStringLiteral("Seleccione por lo menos un trabajador"));

@@ -1,7 +1,8 @@
 #pragma once
 // "Detalle Cheque": the cheque date and options asked before cheques are
 // printed from a screen other than the cheque list. The opener reads the
-// three check boxes after it closes; "&Aceptar" also sets `FechaCheque`.
+// three check boxes after "&Aceptar", which also sets `FechaCheque`; Esc or
+// the close box rejects it, and the opener prints nothing.
 
 #include <QDialog>
 

@@ -5,6 +5,7 @@
 #include "app/despachador.h"
 #include "app/pantallas.h"
 #include "masterdata/articulos.h"
+#include "masterdata/ui/articulos_ventana.h"
 #include "masterdata/ui/dialogo_modal.h"
 #include "masterdata/ui/rango_fechas.h"
 #include "platform/mail/correo.h"
@@ -83,6 +84,7 @@ private slots:
     void vistaConCausaRetirada();
     void causaRetiradaSeConserva();
     void sinCausalesLoDice();
+    void causalAgregadaDesdeElFiniquito();
     void cerrarConCambiosPregunta();
     void informeConRangoOTodas();
     void plantillaDelEditor();
@@ -385,6 +387,48 @@ void TestVentanasFiniquitos::sinCausalesLoDice()
     TFrmFiniquito f(true, "MODIFICA");
     QCOMPARE(f.CBoxCausal->count(), 1);
     QVERIFY(!f.LblSinCausales->isVisibleTo(&f));
+}
+
+// A new installation has no causes: the clerk types the settlement, adds
+// a cause from "..." beside the list without leaving it, chooses it and
+// saves what was typed before.
+void TestVentanasFiniquitos::causalAgregadaDesdeElFiniquito()
+{
+    Empresa e;
+    Capturas c;
+    c.respuesta = [](QDialog &d) {
+        auto *articulos = qobject_cast<TFormaArticulos *>(&d);
+        if (!articulos)
+            return int(QDialog::Rejected);
+        articulos->BtnAgregar->click();
+        articulos->EdParrafo->setText("ART. 159");
+        articulos->EdExplica->setText("RENUNCIA VOLUNTARIA");
+        articulos->BtnAceptar->click();
+        articulos->BtnCancelar->click();
+        return articulos->result();
+    };
+    TFrmFiniquito f(true, "MODIFICA");
+    QVERIFY(f.LblSinCausales->isVisibleTo(&f));
+    eligeEmpleado(f, "12/04/2004");
+    f.EdVacaciones->setText("50.000");
+    f.Edindemnizacion->setText("120.000");
+    f.EdTextoDesc1->setText("ANTICIPO");
+    f.EdmontoDesc1->setText("10.000");
+    f.BtnCausales->click();
+    QCOMPARE(c.modales, QStringList{"TFormaArticulos"});
+    QCOMPARE(f.CBoxCausal->count(), 1);
+    QVERIFY(!f.LblSinCausales->isVisibleTo(&f));
+    QCOMPARE(f.EdVacaciones->valor(), 50000.0);
+    QCOMPARE(f.Edindemnizacion->valor(), 120000.0);
+    QCOMPARE(f.EdTextoDesc1->text(), QString("ANTICIPO"));
+    QCOMPARE(f.LblFechaFin->text(), QString("12/04/2004"));
+    f.CBoxCausal->setCurrentIndex(0);
+    QCOMPARE(f.Edtextocausal->text(), QString("ART. 159"));
+    f.findChild<QPushButton *>("BitBtn1")->click();
+    QCOMPARE(f.result(), int(QDialog::Accepted));
+    QCOMPARE(uno(CarpetaEmpresa(), "select FIN_CAUSA || '|' || FIN_TERMIN || '|' || FIN_VACA || '|' || FIN_INDE || '|' "
+                                   "|| FIN_MOND1 from finiqui"),
+             QString("RENUNCIA VOLUNTARIA|ART. 159|50000|120000|10000"));
 }
 
 // Esc with typed amounts asks; "No" keeps the screen and what was typed.

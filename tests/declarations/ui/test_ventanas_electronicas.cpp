@@ -12,6 +12,7 @@
 #include "declarations/ui/comuna_inp_ventana.h"
 #include "declarations/ui/datos_electronicos_ventana.h"
 #include "declarations/ui/planilla_electronica_ventana.h"
+#include "declarations/ui/previred_ventana.h"
 #include "masterdata/ui/dialogo_modal.h"
 #include "core/linea_fija.h"
 #include "core/schema.h"
@@ -20,10 +21,12 @@
 #include "../linea_previred_mano.h"
 #include "support/casa_prueba.h"
 #include "support/guion_modal.h"
+#include "support/testigo_espera.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QMenu>
@@ -114,6 +117,28 @@ void escribePreviRed(const nomina::CarpetasMes &c, const QByteArray &lineas)
     p.write(lineas);
 }
 
+// The override cursor's shape now; -1 when none is set.
+int cursorActual()
+{
+    const QCursor *c = QGuiApplication::overrideCursor();
+    return c ? int(c->shape()) : -1;
+}
+
+// A declaration screen that notes the cursor as each build starts.
+template <class Pantalla>
+class CursorDeLaConstruccion : public Pantalla {
+public:
+    using Pantalla::Pantalla;
+    QList<int> cursores;
+
+protected:
+    bool Prepara() override
+    {
+        cursores << cursorActual();
+        return Pantalla::Prepara();
+    }
+};
+
 } // namespace
 
 class TestVentanasElectronicas : public QObject {
@@ -130,6 +155,9 @@ private slots:
     void certificadoCargaYGuarda();
     void certificadoSinPreviRed();
     void certificadoErrorDeBaseNoCierra();
+    void construyeConCursorDeEspera_data();
+    void construyeConCursorDeEspera();
+    void agregaHaberMuestraSuAvance();
     void pantallasRegistradas();
     void despachadorAbrePantallas();
     void editorCcaf1();
@@ -359,6 +387,71 @@ void TestVentanasElectronicas::certificadoErrorDeBaseNoCierra()
     QCOMPARE(e.mensajes().mostrados.size(), antes + 1);
     QVERIFY(f.isVisible());
     QCOMPARE(f.RxMem->data(f.RxMem->index(0, 106), Qt::DisplayRole).toString(), QString("1234"));
+}
+
+void TestVentanasElectronicas::construyeConCursorDeEspera_data()
+{
+    QTest::addColumn<QString>("pantalla");
+    for (const char *p : {"TFrmPreviRed", "TFrmINPElectro", "TFrmCCAFAraucana", "TFrmCCAFLosAndes"})
+        QTest::addRow("%s", p) << QString(p);
+}
+
+// Each declaration build computes the whole month with the wait cursor up;
+// the commune it asks on its way is asked with the arrow; once built, the
+// cursor is the clerk's again.
+void TestVentanasElectronicas::construyeConCursorDeEspera()
+{
+    QFETCH(QString, pantalla);
+    EntornoPrueba e;
+    mes(e);
+    int cursorComuna = -2;
+    std::unique_ptr<VentanaPlanillaElectronica> f;
+    const QList<int> *cursores = nullptr;
+    auto crea = [&](auto *p) {
+        cursores = &p->cursores;
+        f.reset(p);
+    };
+    if (pantalla == "TFrmPreviRed")
+        crea(new CursorDeLaConstruccion<TFrmPreviRed>());
+    else if (pantalla == "TFrmINPElectro")
+        crea(new CursorDeLaConstruccion<TFrmINPElectro>(nullptr, TFrmINPElectro::AbreEditor{}, [&] {
+            cursorComuna = cursorActual();
+            return QString("13031");
+        }));
+    else if (pantalla == "TFrmCCAFAraucana")
+        crea(new CursorDeLaConstruccion<TFrmCCAFAraucana>());
+    else
+        crea(new CursorDeLaConstruccion<TFrmCCAFLosAndes>());
+    e.mensajes().responde(IdYes);   // an empty table is built on opening
+    f->FormCreate();
+    QCOMPARE(*cursores, QList<int>{int(Qt::WaitCursor)});
+    QCOMPARE(f->qryPreviRed->rowCount(), 1);
+    QCOMPARE(cursorActual(), -1);
+    QCOMPARE(cursorComuna, pantalla == "TFrmINPElectro" ? int(Qt::ArrowCursor) : -2);
+    // A build that fails is told with the arrow back.
+    db::Consulta(CarpetaMes(), "update personal set PER_FECING = NULL").ejecuta();
+    e.mensajes().responde(IdOk);
+    QTest::mouseClick(f->SpeedButton2, Qt::LeftButton);
+    QCOMPARE(cursores->size(), 2);
+    QVERIFY2(e.mensajes().ultimo().contains("no tiene fecha de ingreso"), qPrintable(e.mensajes().ultimo()));
+    QCOMPARE(cursorActual(), -1);
+}
+
+// "Agrega Haber" computes each worker's pay: the wait window's meter goes
+// line by line and closes at the end.
+void TestVentanasElectronicas::agregaHaberMuestraSuAvance()
+{
+    EntornoPrueba e;
+    const auto c = mes(e);
+    QByteArray otra = une(camposFila1());
+    otra.replace(841, 3, "002");
+    escribePreviRed(c, une(camposFila1()) + otra + une(camposFila1()));
+    TFrmCertificadoDT f;
+    f.FormCreate();
+    QCOMPARE(f.RxMem->rowCount(), 3);
+    TestigoEspera espera;
+    QTest::mouseClick(f.SpeedButton5, Qt::LeftButton);
+    QCOMPARE(espera.resumen(), QStringList{"Espere un momento por favor... [0,33,66] cerrada"});
 }
 
 void TestVentanasElectronicas::pantallasRegistradas()

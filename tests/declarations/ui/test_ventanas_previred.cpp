@@ -70,6 +70,8 @@ private slots:
     void tablaVaciaPreguntaAntesDeConstruir();
     void recalcularCanceladoNoCambiaNada();
     void codigoFaltanteCanceladoDejaLaTabla();
+    void codigoFaltanteEnMesCerrado_data();
+    void codigoFaltanteEnMesCerrado();
     void eliminarRenumera();
     void crearArchivo();
     void pantallasRegistradas();
@@ -147,6 +149,45 @@ void TestVentanasPrevired::codigoFaltanteCanceladoDejaLaTabla()
     e.mensajes().responde(IdCancel);   // the CCAF code question
     QTest::mouseClick(f.SpeedButton2, Qt::LeftButton);
     QCOMPARE(e.mensajes().ultimo(), QString("Señor usuario debe ingresar el código de PreviRed para la CCAF"));
+    QCOMPARE(abiertos, 0);
+    QCOMPARE(filasGrilla(f), QStringList({"3:5:00", "1:7:00", "2:7:01"}));
+}
+
+void TestVentanasPrevired::codigoFaltanteEnMesCerrado_data()
+{
+    QTest::addColumn<QString>("caja");
+    QTest::addColumn<QString>("mutual");
+    QTest::addColumn<QString>("falta");
+    QTest::newRow("CCAF") << "LOS ANDES" << "" << "Señor usuario debe ingresar el código de PreviRed para la CCAF";
+    QTest::newRow("Mutual") << "" << "ACHS"
+                            << "Señor usuario debe ingresar el código de PreviRed para la Mutual de Seguridad";
+}
+
+// A closed month's parameters cannot take a CCAF's or a Mutual's code: the
+// build stops, the clerk is told that the month is reopened for it, no
+// parameter table opens and the lines stay as they were.
+void TestVentanasPrevired::codigoFaltanteEnMesCerrado()
+{
+    QFETCH(QString, caja);
+    QFETCH(QString, mutual);
+    QFETCH(QString, falta);
+    EntornoPrueba e;
+    const auto c = prueba::creaMesPrevired(e, caja);
+    // A closed month is computed on the values it closed with.
+    db::Consulta(c.Mes, "update fijos set MUTUAL = :m, UF4 = '20000', UTM4 = '30000', SUELM4 = '135000'")
+        .param("m", mutual)
+        .ejecuta();
+    tresLineas(c.Mes);
+    CierraMes(2004, 4);
+    int abiertos = 0;
+    TFrmPreviRed f(nullptr, [&](const previred::CodigoFaltante &) { ++abiertos; });
+    f.FormCreate();
+    e.mensajes().responde(IdOk);   // rebuild
+    QTest::mouseClick(f.SpeedButton2, Qt::LeftButton);
+    QCOMPARE(e.mensajes().ultimo(), falta + "\r\rEl mes de abril de 2004 está cerrado y su Tabla de Parámetros no se "
+                                            "puede modificar:\rábralo con \"Modificar Meses Anteriores\" del menú "
+                                            "Herramientas\re ingrese allí el código.");
+    QCOMPARE(e.mensajes().mostrados.size(), 2);   // the rebuild question, then this
     QCOMPARE(abiertos, 0);
     QCOMPARE(filasGrilla(f), QStringList({"3:5:00", "1:7:00", "2:7:01"}));
 }

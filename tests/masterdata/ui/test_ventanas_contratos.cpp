@@ -109,6 +109,8 @@ private slots:
     void feriadosDesdeLaVentana();
     void mesCerrado_data();
     void mesCerrado();
+    void feriadosEnMesCerrado_data();
+    void feriadosEnMesCerrado();
     void apvOrdenaYImprime();
 
 private:
@@ -580,7 +582,7 @@ void TestVentanasContratos::mesCerrado_data()
 {
     QTest::addColumn<QString>("ventana");
     QTest::addColumn<bool>("enOtroEquipo");
-    for (const char *v : {"reajuste", "feriados"})
+    for (const char *v : {"reajuste"})
         for (const bool otro : {false, true})
             QTest::addRow("%s, cerrado %s", v, otro ? "en otro equipo" : "aquí") << QString(v) << otro;
 }
@@ -628,6 +630,51 @@ void TestVentanasContratos::mesCerrado()
         QCOMPARE(control(v.get(), "CuedPesos")->text(), QStringLiteral("1000"));
     else
         QCOMPARE(control<QDateEdit>(v.get(), "DateEdit4")->date(), QDate(2004, 4, 16));
+}
+
+void TestVentanasContratos::feriadosEnMesCerrado_data()
+{
+    QTest::addColumn<bool>("enOtroEquipo");
+    QTest::addColumn<QString>("primero");   // what the first print says
+    const QString sinNota = QStringLiteral("El comprobante se imprime, pero el período de vacaciones no se anotó "
+                                           "en la Hoja de Vida de los trabajadores.");
+    QTest::newRow("cerrado aquí") << false << QStringLiteral("El mes de abril de 2004 está cerrado.\r") + sinNota;
+    QTest::newRow("cerrado en otro equipo")
+        << true
+        << QStringLiteral("El mes de abril de 2004 de la empresa 001 fue cerrado en otro equipo: no se grabó ningún "
+                          "cambio.\r") + sinNota;
+}
+
+// A closed month still gives its vouchers: "&Imprimir" is enabled, the
+// voucher comes out with the dates as typed, and the clerk is told that
+// the memo note was not added; no memo changes. A closing on another
+// workstation met at the first print makes the window take the month as
+// closed from then on.
+void TestVentanasContratos::feriadosEnMesCerrado()
+{
+    QFETCH(bool, enOtroEquipo);
+    QFETCH(QString, primero);
+    if (!enOtroEquipo)
+        CierraMes(2004, 4);
+    TFrmFeriados v;
+    QVERIFY(habilitado(&v, "BitBtn1"));
+    v.seleccionaRuts({"11111111-1"});
+    control<QDateEdit>(&v, "DateEdit3")->setDate(QDate(2004, 4, 5));
+    control<QDateEdit>(&v, "DateEdit4")->setDate(QDate(2004, 4, 16));
+    if (enOtroEquipo)
+        CierraMes(2004, 4);
+    pulsa(&v, "BitBtn1");
+    QCOMPARE(mensajes().mostrados.size(), 1);
+    QCOMPARE(mensajes().ultimo(), primero);
+    QCOMPARE(m_informes.size(), 1);
+    QCOMPARE(m_informes.first().cantidadPaginas(), 1);
+    QVERIFY(m_informes.first().textos(1).contains(QStringLiteral("05/04/2004")));
+    QCOMPARE(columnaPersonal("11111111-1", "PER_MEMO").toString(), QString());
+
+    pulsa(&v, "BitBtn1");
+    QCOMPARE(m_informes.size(), 2);
+    QVERIFY(mensajes().ultimo().startsWith(QStringLiteral("El mes de abril de 2004 está cerrado.\r")));
+    QCOMPARE(columnaPersonal("11111111-1", "PER_MEMO").toString(), QString());
 }
 
 QTEST_MAIN(TestVentanasContratos)

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QPrintDialog>
+#include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -80,6 +81,8 @@ private slots:
     void correoNoConfigurado();
     void discoLlenoConservaElArchivo_data();
     void discoLlenoConservaElArchivo();
+    void impresionConDialogoDiceComoTermino_data();
+    void impresionConDialogoDiceComoTermino();
 
 private:
     void clic(const char *nombre)
@@ -501,6 +504,82 @@ void TestPrintPreview::discoLlenoConservaElArchivo()
     for (const SolicitudMensaje &m : mostrados)
         QVERIFY2(m.tipo != TipoMensaje::Informacion, qPrintable(m.texto));
     QVERIFY(m_abierto.isEmpty());
+}
+
+void TestPrintPreview::impresionConDialogoDiceComoTermino_data()
+{
+    QTest::addColumn<bool>("grafico");       // a chart painted, not a report
+    QTest::addColumn<bool>("hayImpresora");  // the desktop lists a printer
+    QTest::addColumn<bool>("discoLleno");
+    QTest::addColumn<bool>("acepta");        // the print dialog accepted
+    QTest::addColumn<int>("tipo");           // of the one message; -1: none
+    QTest::addColumn<QString>("texto");      // its start; "grabó" when it names the file
+    QTest::newRow("informe en archivo") << false << false << false << true << int(TipoMensaje::Informacion) << "grabó";
+    QTest::newRow("informe, disco lleno") << false << false << true << true << int(TipoMensaje::Error)
+                                          << "No se pudo imprimir el informe.";
+    QTest::newRow("informe, impresora sin archivo ni cola")
+        << false << true << false << true << int(TipoMensaje::Error) << "No se pudo imprimir el informe.";
+    QTest::newRow("informe, diálogo cancelado") << false << false << false << false << -1 << "";
+    QTest::newRow("gráfico en archivo") << true << false << false << true << int(TipoMensaje::Informacion) << "grabó";
+    QTest::newRow("gráfico, impresora sin archivo ni cola")
+        << true << true << false << true << int(TipoMensaje::Error) << "No se pudo imprimir el gráfico.";
+}
+
+// The print dialog of the screens that print without the preview (the
+// book, its folio pages, the slips, the charts): a print that cannot start
+// says so with why, one to a file says where it went, a cancelled dialog
+// says nothing.
+void TestPrintPreview::impresionConDialogoDiceComoTermino()
+{
+    QFETCH(bool, grafico);
+    QFETCH(bool, hayImpresora);
+    QFETCH(bool, discoLleno);
+    QFETCH(bool, acepta);
+    QFETCH(int, tipo);
+    QFETCH(QString, texto);
+    reporte::fijaSondaImpresoras([hayImpresora] { return hayImpresora ? QStringList{"Laser"} : QStringList(); });
+    GuionModal guion;
+    QString archivo;
+    guion.cuando(QStringLiteral("QPrintDialog"), [&](QWidget *w) {
+        auto *dialogo = static_cast<QPrintDialog *>(w);
+        archivo = dialogo->printer()->outputFileName();
+        if (acepta)
+            dialogo->accept();
+        else
+            dialogo->reject();
+    });
+    bool impreso = false;
+    {
+        std::unique_ptr<DiscoLleno> lleno;
+        if (discoLleno)
+            lleno = std::make_unique<DiscoLleno>(QStringLiteral(".pdf"), 160);
+        if (grafico)
+            impreso = reporte::pintaConDialogo(nullptr, QStringLiteral("Anticipos..."),
+                                               [](QPainter &p) { p.drawText(100, 100, QStringLiteral("ANTICIPOS")); });
+        else
+            impreso = reporte::imprimeConDialogo(documento(2), nullptr);
+    }
+    reporte::fijaSondaImpresoras({});
+    QVERIFY2(guion.completo(), qPrintable(guion.falla));
+    const QList<SolicitudMensaje> &mostrados = m_entorno->mensajes().mostrados;
+    QCOMPARE(impreso, tipo == int(TipoMensaje::Informacion));
+    if (tipo < 0) {
+        QVERIFY(mostrados.isEmpty());
+        return;
+    }
+    QCOMPARE(mostrados.size(), 1);
+    QCOMPARE(int(mostrados.last().tipo), tipo);
+    if (texto == QStringLiteral("grabó")) {
+        QCOMPARE(archivo, m_casa->documentos() + (grafico ? "/Anticipos.pdf" : "/Informe de prueba.pdf"));
+        QVERIFY(leeArchivo(archivo).startsWith("%PDF"));
+        QCOMPARE(mostrados.last().texto, QStringLiteral("El %1 se grabó en ").arg(grafico ? "gráfico" : "informe")
+                                             + QDir::toNativeSeparators(archivo));
+    } else {
+        QVERIFY2(mostrados.last().texto.startsWith(texto + QLatin1Char('\n')), qPrintable(mostrados.last().texto));
+        QVERIFY2(mostrados.last().texto.size() > texto.size() + 1, "dice por qué");
+        if (discoLleno)
+            QVERIFY2(DiceDiscoLleno(mostrados.last().texto, archivo), qPrintable(mostrados.last().texto));
+    }
 }
 
 QTEST_MAIN(TestPrintPreview)

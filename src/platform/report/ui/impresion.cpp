@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -24,7 +25,8 @@ SondaImpresoras &sonda()
     return s;
 }
 
-// Why a printer that would not start did not.
+}  // namespace
+
 QString motivoFalla(const QPrinter &impresora)
 {
     if (impresora.outputFormat() == QPrinter::PdfFormat) {
@@ -44,8 +46,6 @@ QString motivoFalla(const QPrinter &impresora)
     return QStringLiteral("La impresora ") + nombre
            + QStringLiteral(" no aceptó el trabajo: revise que esté encendida, conectada y sin trabajos detenidos.");
 }
-
-}  // namespace
 
 bool imprimeCopias(QPrinter &impresora, const DocumentoPreparado &documento, int copias)
 {
@@ -156,12 +156,52 @@ bool imprimeConDialogo(FuentePaginas &fuente, QWidget *padre)
     QPrintDialog dialogo(&impresora, padre);
     if (dialogo.exec() != QDialog::Accepted)
         return false;
-    try {
-        return imprimeCopias(impresora, fuente, impresora.copyCount());
-    } catch (const archivo::ErrorEscritura &e) {
-        os::AvisaError(QStringLiteral("No se pudo imprimir el informe.\n") + e.texto);
+    // On a fresh printer with the set-up chosen, as the preview prints: a
+    // print that cannot start is told with why, a file with where it went.
+    const ResultadoImpresion r = imprimeSegun(impresora, fuente, impresora.copyCount());
+    if (!r.impreso)
+        os::AvisaError(QStringLiteral("No se pudo imprimir el informe.\n") + r.motivo);
+    else if (!r.archivo.isEmpty())
+        os::AvisaInformacion(QStringLiteral("El informe se grabó en ") + QDir::toNativeSeparators(r.archivo));
+    return r.impreso;
+}
+
+bool pintaConDialogo(QWidget *padre, const QString &titulo, const std::function<void(QPainter &)> &pinta,
+                     bool horizontal)
+{
+    QPrinter configuracion(QPrinter::HighResolution);
+    configuracion.setDocName(titulo);
+    if (horizontal)
+        configuracion.setPageOrientation(QPageLayout::Landscape);
+    if (impresorasDisponibles().isEmpty())
+        preparaPdfEnDocumentos(configuracion, titulo);
+    QPrintDialog dialogo(&configuracion, padre);
+    if (dialogo.exec() != QDialog::Accepted)
+        return false;
+    const auto impresora = impresoraSegun(configuracion);
+    const bool aArchivo = impresora->outputFormat() == QPrinter::PdfFormat;
+    const QString falla = QStringLiteral("No se pudo imprimir el gráfico.\n");
+    if (aArchivo && impresora->outputFileName().isEmpty()) {
+        os::AvisaError(falla + QStringLiteral("No se indicó el archivo donde grabarlo."));
         return false;
     }
+    if (!aArchivo && impresorasDisponibles().isEmpty()) {
+        os::AvisaError(falla + faltaImpresora());
+        return false;
+    }
+    QPainter pintor;
+    if (!pintor.begin(impresora.get())) {
+        os::AvisaError(falla + motivoFalla(*impresora));
+        return false;
+    }
+    pinta(pintor);
+    if (!pintor.end()) {
+        os::AvisaError(falla + motivoFalla(*impresora));
+        return false;
+    }
+    if (aArchivo)
+        os::AvisaInformacion(QStringLiteral("El gráfico se grabó en ") + QDir::toNativeSeparators(impresora->outputFileName()));
+    return true;
 }
 
 bool imprimeConDialogo(const DocumentoPreparado &documento, QWidget *padre)

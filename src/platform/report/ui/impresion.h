@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class QPainter;
 class QPrinter;
 class QWidget;
 
@@ -44,10 +45,26 @@ ResultadoImpresion imprimeSegun(const QPrinter &configuracion, const DocumentoPr
 
 // After the print dialog; a cancelled dialog prints nothing (false). With
 // no printer installed the dialog opens on printing to a PDF file named
-// after the report in the user's documents folder. A file that could not be
-// written is told to the clerk, with why, and gives false.
+// after the report in the user's documents folder. A print that could not
+// start (a printer that refuses the job, a file that could not be written)
+// is told to the clerk, with why, and gives false; a print to a file says
+// where it went.
 bool imprimeConDialogo(FuentePaginas &fuente, QWidget *padre);
 bool imprimeConDialogo(const DocumentoPreparado &documento, QWidget *padre);
+
+// After the print dialog, one page painted by `pinta` (a chart, which
+// scales itself to the painter's page) on the printer chosen; `horizontal`
+// proposes landscape paper, and with no printer installed the dialog opens
+// on "<titulo>.pdf" in the documents folder. False when the dialog is
+// cancelled or the print could not start; the latter is told to the clerk
+// with why, and a print to a file says where it went.
+bool pintaConDialogo(QWidget *padre, const QString &titulo, const std::function<void(QPainter &)> &pinta,
+                     bool horizontal = false);
+
+// Why a print on `impresora` that would not start did not, in the clerk's
+// words: the file or its folder, no printer installed, or the printer that
+// refused the job.
+QString motivoFalla(const QPrinter &impresora);
 
 // Sets `impresora` to print to "<title>.pdf" in the user's documents folder
 // (the title made a safe file name: no trailing dots).
