@@ -26,6 +26,7 @@
 #include "platform/ini/archivo_ini.h"
 #include "platform/os/sistema.h"
 #include "platform/widgets/edit_monto.h"
+#include "support/aplicacion_prueba.h"
 #include "support/entorno_prueba.h"
 #include "support/guion_modal.h"
 
@@ -387,7 +388,6 @@ void TestFormaPrincipal::ayudaResponde()
     EntornoPrueba e;
     fixture::creaEmpresa("001", 2026, 7);
     fixture::activa("001", 2026, 7);
-    instalaTeclaAyuda(qApp);
     estado::ModoAfp = true;
 
     std::unique_ptr<QWidget> w;
@@ -546,7 +546,6 @@ void TestFormaPrincipal::dialogoMuestraSuTituloEntero()
     QFETCH(bool, crece);
     const QString antes = QGuiApplication::applicationDisplayName();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Sistema de Nomarix"));
-    std::unique_ptr<QObject> filtro(instalaAnchoAlTitulo(QCoreApplication::instance()));
     QDialog d;
     d.setWindowTitle(QStringLiteral("Ingresar Sección"));
     auto *v = new QVBoxLayout(&d);
@@ -575,7 +574,6 @@ void TestFormaPrincipal::cajaDeQtMuestraSuTituloEntero()
 {
     const QString antes = QGuiApplication::applicationDisplayName();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Sistema de Nomarix"));
-    std::unique_ptr<QObject> filtro(instalaAnchoAlTitulo(QCoreApplication::instance()));
     QMessageBox caja(QMessageBox::Warning, QStringLiteral("Seleccione la carpeta"), QStringLiteral("/x\nNo existe."),
                      QMessageBox::Ok);
     QFont negrita = caja.font();
@@ -624,12 +622,5 @@ void TestFormaPrincipal::fallaEnUnManejadorNoCierraLaVentana()
     QCOMPARE(campo->text(), QString("lo tecleado"));
 }
 
-// The test runs under the program's own application object.
-int main(int argc, char *argv[])
-{
-    AplicacionNomarix app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestFormaPrincipal prueba;
-    return QTest::qExec(&prueba, argc, argv);
-}
+PRUEBA_PANTALLAS_MAIN(TestFormaPrincipal)
 #include "test_forma_principal.moc"

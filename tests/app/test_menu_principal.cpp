@@ -8,6 +8,7 @@
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
 #include "platform/os/sistema.h"
+#include "support/aplicacion_prueba.h"
 #include "support/entorno_prueba.h"
 #include "support/letras_alt.h"
 #include "annual/ui/finiquitos_ventanas.h"
@@ -1028,7 +1029,6 @@ void TestMenuPrincipal::enterPasaLosBotonesDeCampo()
     EntornoPrueba e;
     empresaCompleta();
     CreaTablasPeriodo(CarpetaPeriodo());
-    instalaEnterComoTab(qApp);
     std::unique_ptr<QWidget> w = creaVentana(ventana);
     QVERIFY2(w, qPrintable(ventana));
     if (auto *personal = qobject_cast<TFormaEdPersonal *>(w.get()))
@@ -1164,5 +1164,5 @@ void TestMenuPrincipal::camposDeTextoComoSuColumna()
     QCOMPARE(c->maxLength(), largo);
 }
 
-QTEST_MAIN(TestMenuPrincipal)
+PRUEBA_PANTALLAS_MAIN(TestMenuPrincipal)
 #include "test_menu_principal.moc"

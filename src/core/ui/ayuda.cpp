@@ -2,6 +2,7 @@
 
 #include "core/mensajes.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QObject>
@@ -20,8 +21,16 @@ protected:
     {
         if (evento->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(evento)->key() != Qt::Key_F1)
             return false;
-        // Once per key press: the event is not passed on to the parents.
         auto *w = qobject_cast<QWidget *>(objeto);
+        if (w && w->window()->property(PropiedadTeclaAyudaPropia).toBool()) {
+            // The window sees F1 before the control that has the focus, as
+            // the screen expects, whatever that control would do with it.
+            if (w->isWindow())
+                return false;
+            QCoreApplication::sendEvent(w->window(), evento);
+            return true;
+        }
+        // Once per key press: the event is not passed on to the parents.
         MuestraAyuda(w ? w->window() : nullptr);
         return true;
     }

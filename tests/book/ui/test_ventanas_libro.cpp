@@ -10,6 +10,7 @@
 #include "platform/report/ui/print_preview.h"
 #include "platform/sheet/ui/entrega_planilla.h"
 #include "platform/widgets/edit_fecha.h"
+#include "support/aplicacion_prueba.h"
 #include "support/disco_lleno.h"
 #include "support/filas_prueba.h"
 #include "support/guion_modal.h"
@@ -426,5 +427,5 @@ void TestVentanasLibro::registrada()
     QVERIFY(registroPantallas().registrada(QStringLiteral("TFrmImprLibroRem")));
 }
 
-QTEST_MAIN(TestVentanasLibro)
+PRUEBA_PANTALLAS_MAIN(TestVentanasLibro)
 #include "test_ventanas_libro.moc"

@@ -6,6 +6,7 @@
 #include "core/ui/reabre_mes.h"
 #include "platform/ini/archivo_ini.h"
 #include "principal_prueba.h"
+#include "support/aplicacion_prueba.h"
 #include "support/entorno_prueba.h"
 
 #include <QComboBox>
@@ -189,5 +190,5 @@ void TestVentanasPeriodo::cancelarNoDejaMesPorVolver()
     QCOMPARE(m_principal->accion("ModificarMesesAnteriores1")->text(), principal::TextoModificarMeses);
 }
 
-QTEST_MAIN(TestVentanasPeriodo)
+PRUEBA_PANTALLAS_MAIN(TestVentanasPeriodo)
 #include "test_ventanas_periodo.moc"

@@ -10,6 +10,7 @@
 #include "masterdata/ui/feriados_apv_ventanas.h"
 #include "masterdata/ui/reajuste_ventana.h"
 #include "platform/ini/archivo_ini.h"
+#include "support/aplicacion_prueba.h"
 #include "support/entorno_prueba.h"
 #include "support/testigo_espera.h"
 
@@ -579,5 +580,5 @@ void TestVentanasContratos::mesCerrado()
         QCOMPARE(control<QDateEdit>(v.get(), "DateEdit4")->date(), QDate(2004, 4, 16));
 }
 
-QTEST_MAIN(TestVentanasContratos)
+PRUEBA_PANTALLAS_MAIN(TestVentanasContratos)
 #include "test_ventanas_contratos.moc"

@@ -3,6 +3,7 @@
 #include "platform/widgets/edit_fecha.h"
 #include "platform/widgets/edit_monto.h"
 #include "platform/widgets/enter_como_tab.h"
+#include "support/aplicacion_prueba.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -411,5 +412,5 @@ void TestEnterComoTab::editMontoReformateaAlSalir()
     QCOMPARE(leeMonto(QStringLiteral("")), 0.0);
 }
 
-QTEST_MAIN(TestEnterComoTab)
+PRUEBA_PANTALLAS_MAIN(TestEnterComoTab)
 #include "test_enter_como_tab.moc"

@@ -2,6 +2,7 @@
 #include "platform/report/reporte.h"
 #include "platform/report/ui/impresion.h"
 #include "platform/report/ui/print_preview.h"
+#include "support/aplicacion_prueba.h"
 #include "support/casa_prueba.h"
 #include "support/correo_falso.h"
 #include "support/disco_lleno.h"
@@ -503,5 +504,5 @@ void TestPrintPreview::discoLlenoConservaElArchivo()
     QVERIFY(m_abierto.isEmpty());
 }
 
-QTEST_MAIN(TestPrintPreview)
+PRUEBA_PANTALLAS_MAIN(TestPrintPreview)
 #include "test_print_preview.moc"
