@@ -23,6 +23,16 @@ bool esBotonDeCampo(const QWidget *w)
     return w && w->property(PropiedadSaltaConEnter).toBool();
 }
 
+const char *const kDestinoEnter = "destinoEnter";
+
+// Where EnterVaA sends Enter from `control`, when that control can take it now.
+QWidget *destinoEnter(const QWidget *control)
+{
+    // Kept as a guarded pointer: a destination deleted before its field is never reached.
+    QWidget *destino = control->property(kDestinoEnter).value<QPointer<QWidget>>();
+    return destino && destino->isEnabled() && destino->isVisible() ? destino : nullptr;
+}
+
 // Tab from `ventana`'s focus, then on past the field buttons that stand
 // between it and the next field; as many steps at most as the window has
 // controls, so a window of nothing but such buttons cannot keep it turning.
@@ -52,6 +62,12 @@ void pulsaBotonDeCampo(QAbstractButton *boton)
 }
 
 } // namespace
+
+void EnterVaA(QWidget *campo, QWidget *destino)
+{
+    if (campo)
+        campo->setProperty(kDestinoEnter, QVariant::fromValue(QPointer<QWidget>(destino)));
+}
 
 void MarcaBotonDeCampo(QAbstractButton *boton)
 {
@@ -146,6 +162,10 @@ bool FiltroEnterComoTab::eventFilter(QObject *objeto, QEvent *evento)
     }
     if (!mueveConEnter(control))
         return false;
+    if (QWidget *destino = destinoEnter(control)) {
+        destino->setFocus(Qt::TabFocusReason);
+        return true;
+    }
     // Tab is given to the window rather than to the control: a date edit
     // would take Tab to step between day, month and year, while Enter must
     // leave the control as a whole.
