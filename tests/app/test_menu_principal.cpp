@@ -1068,6 +1068,10 @@ void TestMenuPrincipal::enterPasaLosBotonesDeCampo()
         siguiente = foco();
     }
     QVERIFY(siguiente && siguiente != b);
+    // A field the window sends on elsewhere (the network location to
+    // "Aceptar") passes its buttons all the same.
+    if (QWidget *destino = DestinoEnter(c))
+        siguiente = destino;
 
     c->setFocus(Qt::TabFocusReason);
     QSignalSpy pulsado(b, &QAbstractButton::clicked);

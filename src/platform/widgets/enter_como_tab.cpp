@@ -25,14 +25,6 @@ bool esBotonDeCampo(const QWidget *w)
 
 const char *const kDestinoEnter = "destinoEnter";
 
-// Where EnterVaA sends Enter from `control`, when that control can take it now.
-QWidget *destinoEnter(const QWidget *control)
-{
-    // Kept as a guarded pointer: a destination deleted before its field is never reached.
-    QWidget *destino = control->property(kDestinoEnter).value<QPointer<QWidget>>();
-    return destino && destino->isEnabled() && destino->isVisible() ? destino : nullptr;
-}
-
 // Tab from `ventana`'s focus, then on past the field buttons that stand
 // between it and the next field; as many steps at most as the window has
 // controls, so a window of nothing but such buttons cannot keep it turning.
@@ -67,6 +59,15 @@ void EnterVaA(QWidget *campo, QWidget *destino)
 {
     if (campo)
         campo->setProperty(kDestinoEnter, QVariant::fromValue(QPointer<QWidget>(destino)));
+}
+
+QWidget *DestinoEnter(const QWidget *campo)
+{
+    if (!campo)
+        return nullptr;
+    // Kept as a guarded pointer: a destination deleted before its field is never reached.
+    QWidget *destino = campo->property(kDestinoEnter).value<QPointer<QWidget>>();
+    return destino && destino->isEnabled() && destino->isVisible() ? destino : nullptr;
 }
 
 void MarcaBotonDeCampo(QAbstractButton *boton)
@@ -162,7 +163,7 @@ bool FiltroEnterComoTab::eventFilter(QObject *objeto, QEvent *evento)
     }
     if (!mueveConEnter(control))
         return false;
-    if (QWidget *destino = destinoEnter(control)) {
+    if (QWidget *destino = DestinoEnter(control)) {
         destino->setFocus(Qt::TabFocusReason);
         return true;
     }

@@ -21,6 +21,9 @@ inline constexpr const char *PropiedadSaltaConEnter = "saltaConEnter";
 // to Aceptar"); Tab still goes on in order. A disabled or hidden `destino`
 // leaves Enter moving on as usual.
 void EnterVaA(QWidget *campo, QWidget *destino);
+// Where Enter goes from `campo` by EnterVaA, when that control can take the
+// focus now; null when Enter moves on as usual.
+QWidget *DestinoEnter(const QWidget *campo);
 
 // A button that stands beside a field and serves it (a picker "...", the
 // calculator "$", a "+" that creates what the field lists, a "?" about the
