@@ -124,7 +124,8 @@ void TestTeclasVentanas::enterVaDondeLaVentanaDice()
     QTest::keyClicks(c, tecleado);
     e.mensajes().mostrados.clear();
 
-    QTest::keyClick(c, Qt::Key_Return);
+    // Through the window, as the keyboard's keys come: the filters see them there first.
+    QTest::keyClick(v->windowHandle(), Qt::Key_Return);
 
     QVERIFY(QApplication::focusWidget());
     QCOMPARE(QApplication::focusWidget()->objectName(), destino);

@@ -671,7 +671,8 @@ void TestLiquidacionesUi::formatoPlanoBuscaConTeclado()
     QTRY_COMPARE(QApplication::focusWidget()->objectName(), desde);
     e.mensajes().mostrados.clear();
 
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key(tecla));
+    // Through the window, as the keyboard's keys come: the filters see them there first.
+    QTest::keyClick(f.windowHandle(), Qt::Key(tecla));
 
     QCOMPARE(QApplication::focusWidget()->objectName(), foco);
     QCOMPARE(buscar->text(), buscado);
