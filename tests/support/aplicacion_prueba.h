@@ -6,6 +6,11 @@
 // the message boxes are the recorder each test's EntornoPrueba installs, and
 // the application keeps the test's own name, so that no test reads or writes
 // the settings of the clerk's program.
+//
+// A key the clerk types reaches the desktop's window first and is handed on
+// to the control with the focus; the application's filters see it on both
+// steps. QTest::keyClick(ventana->windowHandle(), ...) takes that way;
+// QTest::keyClick(control, ...) skips the first step.
 
 #include "app/aplicacion.h"
 
