@@ -5,11 +5,7 @@
 #include "app/splash.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
-#include "core/ui/ayuda.h"
 #include "platform/os/memoria.h"
-#include "platform/os/traduccion_qt.h"
-#include "platform/widgets/dialogo_carpeta.h"
-#include "platform/widgets/enter_como_tab.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -18,16 +14,13 @@ int main(int argc, char *argv[])
 {
     os::AjustaMemoriaProceso();
     AplicacionNomarix app(argc, argv);
+    // The name places the user's settings of the program (its regional
+    // settings file among them); the screen tests keep names of their own.
     QApplication::setApplicationName(QStringLiteral("Nomarix"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Sistema de Nomarix"));
     estado::CarpetaDatos = QCoreApplication::applicationDirPath() + '/';
     estado::AccesoPermitido = true;
     instalaMensajesVentana();
-    instalaEnterComoTab(&app);
-    instalaAnchoAlTitulo(&app);
-    instalaTeclaAyuda(&app);
-    InstalaTraduccionQt(&app);
-    InstalaDialogosArchivoEnCastellano(&app);
+    PreparaAplicacion(&app);
     registraPantallas();
 
     auto *splash = new TDlgSplash;

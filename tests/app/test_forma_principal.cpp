@@ -26,6 +26,7 @@
 #include "platform/ini/archivo_ini.h"
 #include "platform/os/sistema.h"
 #include "platform/widgets/edit_monto.h"
+#include "support/aplicacion_prueba.h"
 #include "support/entorno_prueba.h"
 #include "support/guion_modal.h"
 
@@ -417,7 +418,6 @@ void TestFormaPrincipal::ayudaResponde()
     EntornoPrueba e;
     fixture::creaEmpresa("001", 2026, 7);
     fixture::activa("001", 2026, 7);
-    instalaTeclaAyuda(qApp);
     estado::ModoAfp = true;
 
     std::unique_ptr<QWidget> w;
@@ -576,7 +576,6 @@ void TestFormaPrincipal::dialogoMuestraSuTituloEntero()
     QFETCH(bool, crece);
     const QString antes = QGuiApplication::applicationDisplayName();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Sistema de Nomarix"));
-    std::unique_ptr<QObject> filtro(instalaAnchoAlTitulo(QCoreApplication::instance()));
     QDialog d;
     d.setWindowTitle(QStringLiteral("Ingresar Sección"));
     auto *v = new QVBoxLayout(&d);
@@ -605,7 +604,6 @@ void TestFormaPrincipal::cajaDeQtMuestraSuTituloEntero()
 {
     const QString antes = QGuiApplication::applicationDisplayName();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Sistema de Nomarix"));
-    std::unique_ptr<QObject> filtro(instalaAnchoAlTitulo(QCoreApplication::instance()));
     QMessageBox caja(QMessageBox::Warning, QStringLiteral("Seleccione la carpeta"), QStringLiteral("/x\nNo existe."),
                      QMessageBox::Ok);
     QFont negrita = caja.font();
@@ -654,12 +652,5 @@ void TestFormaPrincipal::fallaEnUnManejadorNoCierraLaVentana()
     QCOMPARE(campo->text(), QString("lo tecleado"));
 }
 
-// The test runs under the program's own application object.
-int main(int argc, char *argv[])
-{
-    AplicacionNomarix app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestFormaPrincipal prueba;
-    return QTest::qExec(&prueba, argc, argv);
-}
+PRUEBA_PANTALLAS_MAIN(TestFormaPrincipal)
 #include "test_forma_principal.moc"

@@ -12,6 +12,7 @@
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
 #include "platform/os/sistema.h"
+#include "support/aplicacion_prueba.h"
 #include "support/entorno_prueba.h"
 #include "support/filas_prueba.h"
 #include "support/letras_alt.h"
@@ -1191,7 +1192,6 @@ void TestMenuPrincipal::enterPasaLosBotonesDeCampo()
     EntornoPrueba e;
     empresaCompleta();
     CreaTablasPeriodo(CarpetaPeriodo());
-    instalaEnterComoTab(qApp);
     std::unique_ptr<QWidget> w = creaVentana(ventana);
     QVERIFY2(w, qPrintable(ventana));
     if (auto *personal = qobject_cast<TFormaEdPersonal *>(w.get()))
@@ -1231,6 +1231,10 @@ void TestMenuPrincipal::enterPasaLosBotonesDeCampo()
         siguiente = foco();
     }
     QVERIFY(siguiente && siguiente != b);
+    // A field the window sends on elsewhere (the network location to
+    // "Aceptar") passes its buttons all the same.
+    if (QWidget *destino = DestinoEnter(c))
+        siguiente = destino;
 
     c->setFocus(Qt::TabFocusReason);
     QSignalSpy pulsado(b, &QAbstractButton::clicked);
@@ -1390,6 +1394,6 @@ void TestMenuPrincipal::letrasAltDeCadaVentanaDelPrograma()
         QVERIFY2(vistas.contains(QLatin1String(v)), qPrintable(QString::fromLatin1(v) + " no se vio entre: " + vistas.join(' ')));
 }
 
-QTEST_MAIN(TestMenuPrincipal)
+PRUEBA_PANTALLAS_MAIN(TestMenuPrincipal)
 #include "test_menu_principal.moc"
 

@@ -16,7 +16,6 @@
 #include "core/carpetas.h"
 #include "core/consultas_datos.h"
 #include "core/estado.h"
-#include "core/ui/ayuda.h"
 #include "core/configuracion.h"
 #include "core/usuarios.h"
 #include "core/usuarios_red.h"
@@ -41,9 +40,8 @@
 #include "payroll/desglose_dinero.h"
 #include "payroll/ui/imprime_liquidaciones.h"
 #include "platform/db/consulta.h"
-#include "platform/os/traduccion_qt.h"
 #include "platform/report/documento_preparado.h"
-#include "platform/widgets/enter_como_tab.h"
+#include "support/aplicacion_prueba.h"
 #include "support/entorno_prueba.h"
 #include "support/filas_prueba.h"
 
@@ -147,12 +145,6 @@ private:
 void TestOrdenEspanol::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
-    // The windows as main() sets the program up.
-    instalaEnterComoTab(qApp);
-    instalaAnchoAlTitulo(qApp);
-    instalaTeclaAyuda(qApp);
-    InstalaTraduccionQt(qApp);
-
     m_entorno = std::make_unique<EntornoPrueba>();
     const QString datos = m_entorno->carpeta();
     VerificaTablasSistema(datos);
@@ -402,5 +394,5 @@ void TestOrdenEspanol::listasEnOrdenEspanol()
     QCOMPARE(nombres(lista()), EnOrden);
 }
 
-QTEST_MAIN(TestOrdenEspanol)
+PRUEBA_PANTALLAS_MAIN(TestOrdenEspanol)
 #include "test_orden_espanol.moc"

@@ -15,7 +15,7 @@
 #include "platform/report/pintor.h"
 #include "platform/report/reporte.h"
 #include "platform/report/ui/print_preview.h"
-#include "platform/widgets/enter_como_tab.h"
+#include "support/aplicacion_prueba.h"
 #include "support/filas_prueba.h"
 #include "support/entorno_prueba.h"
 #include "support/guion_modal.h"
@@ -1060,7 +1060,6 @@ void TestInpPreimpreso::editorFormatoTecleado()
     QFETCH(QString, columna);
     EntornoPrueba entorno;
     CreaFormatoPlantilla(entorno.carpeta());
-    instalaEnterComoTab(qApp);
     TFrmIngFormato f("1", 24, "104", "58");
     f.show();
     QApplication::setActiveWindow(&f);
@@ -1196,5 +1195,5 @@ void TestInpPreimpreso::comandoDelMenu()
     }
 }
 
-QTEST_MAIN(TestInpPreimpreso)
+PRUEBA_PANTALLAS_MAIN(TestInpPreimpreso)
 #include "test_inp_preimpreso.moc"

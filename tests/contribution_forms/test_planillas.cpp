@@ -16,6 +16,7 @@
 #include "platform/db/consulta.h"
 #include "platform/report/fuentes.h"
 #include "platform/report/ui/print_preview.h"
+#include "support/aplicacion_prueba.h"
 #include "support/filas_prueba.h"
 #include "support/entorno_prueba.h"
 
@@ -1055,5 +1056,5 @@ void TestPlanillas::pantallasRegistradas()
     TFrmPrintPreview::actual()->close();
 }
 
-QTEST_MAIN(TestPlanillas)
+PRUEBA_PANTALLAS_MAIN(TestPlanillas)
 #include "test_planillas.moc"

@@ -9,6 +9,7 @@
 #include "core/ui/muestra_formulario.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
+#include "support/aplicacion_prueba.h"
 #include "support/filas_prueba.h"
 #include "support/entorno_prueba.h"
 
@@ -579,5 +580,5 @@ void TestConsultasDatos::muestraFormulario()
     QCOMPARE(titulo, QString("Cambio de Clave"));
 }
 
-QTEST_MAIN(TestConsultasDatos)
+PRUEBA_PANTALLAS_MAIN(TestConsultasDatos)
 #include "test_consultas_datos.moc"

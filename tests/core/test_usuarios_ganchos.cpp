@@ -18,6 +18,7 @@
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
 #include "platform/os/equipo.h"
+#include "support/aplicacion_prueba.h"
 #include "support/entorno_prueba.h"
 
 #include <QApplication>
@@ -214,7 +215,8 @@ int main(int argc, char **argv)
 {
     if (argc == 4 && QByteArray(argv[1]) == "--estacion")
         return segundaInstancia(argc, argv);
-    QApplication app(argc, argv);
+    AplicacionNomarix app(argc, argv);
+    PreparaAplicacionPrueba(&app);
     TestUsuariosGanchos t;
     return QTest::qExec(&t, argc, argv);
 }

@@ -8,6 +8,7 @@
 #include "core/usuarios.h"
 #include "core/ventana_principal.h"
 #include "platform/db/consulta.h"
+#include "support/aplicacion_prueba.h"
 #include "support/entorno_prueba.h"
 
 #include <QLabel>
@@ -276,5 +277,5 @@ void TestUsuariosMenu::administradorConContrasena()
     QVERIFY(!v.permitida("&Personal@&Archivos"));
 }
 
-QTEST_MAIN(TestUsuariosMenu)
+PRUEBA_PANTALLAS_MAIN(TestUsuariosMenu)
 #include "test_usuarios_menu.moc"

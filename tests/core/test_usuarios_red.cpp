@@ -6,6 +6,7 @@
 #include "core/usuarios_red.h"
 #include "platform/ini/archivo_ini.h"
 #include "platform/os/equipo.h"
+#include "support/aplicacion_prueba.h"
 #include "support/entorno_prueba.h"
 
 #include <QApplication>
@@ -227,7 +228,8 @@ int main(int argc, char **argv)
 {
     if (argc == 4 && QByteArray(argv[1]) == "--estacion")
         return segundaEstacion(argc, argv);
-    QApplication app(argc, argv);
+    AplicacionNomarix app(argc, argv);
+    PreparaAplicacionPrueba(&app);
     TestUsuariosRed t;
     return QTest::qExec(&t, argc, argv);
 }

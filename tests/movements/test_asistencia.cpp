@@ -17,6 +17,7 @@
 #include "platform/ini/archivo_ini.h"
 
 #include "platform/widgets/edit_fecha.h"
+#include "support/aplicacion_prueba.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -903,5 +904,5 @@ void TestAsistencia::menuAbrePantallas()
     Q_UNUSED(registro);
 }
 
-QTEST_MAIN(TestAsistencia)
+PRUEBA_PANTALLAS_MAIN(TestAsistencia)
 #include "test_asistencia.moc"

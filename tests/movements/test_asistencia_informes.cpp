@@ -15,6 +15,7 @@
 #include "payroll/cheques.h"
 #include "payroll/ui/detalle_cheque.h"
 #include "platform/ini/archivo_ini.h"
+#include "support/aplicacion_prueba.h"
 #include "support/guion_modal.h"
 
 #include <QBarCategoryAxis>
@@ -680,5 +681,5 @@ void TestAsistenciaInformes::horasExtrasDelAno()
     QCOMPARE(abiertos, QStringList{"movimientos::TFrmGrafHorasExtras"});
 }
 
-QTEST_MAIN(TestAsistenciaInformes)
+PRUEBA_PANTALLAS_MAIN(TestAsistenciaInformes)
 #include "test_asistencia_informes.moc"

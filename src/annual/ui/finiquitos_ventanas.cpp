@@ -32,7 +32,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -160,6 +159,7 @@ TFrmFiniquito::TFrmFiniquito(bool nuevo, const QString &modo, const QString &rut
     LblNota->hide();
     g->addWidget(LblNota, fila++, 2, 2, 2);
     EdVacaciones = monto(QStringLiteral("EdVacaciones"), QStringLiteral("Vacaciones proporcionales"));
+    EnterVaA(Ed_Liq_Sueldo, EdVacaciones);
     etiqueta(QStringLiteral("Vacaciones proporcionales"));
     g->addWidget(EdVacaciones, fila++, 1);
     Edindemnizacion = monto(QStringLiteral("Edindemnizacion"), QStringLiteral("Indemnización por año de Servicio"));
@@ -520,13 +520,6 @@ bool TFrmFiniquito::eventFilter(QObject *objeto, QEvent *evento)
             LblNota->show();
         else if (evento->type() == QEvent::FocusOut)
             LblNota->hide();
-        else if (evento->type() == QEvent::KeyPress) {
-            const int tecla = static_cast<QKeyEvent *>(evento)->key();
-            if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
-                EdVacaciones->setFocus();
-                return true;
-            }
-        }
     }
     return QDialog::eventFilter(objeto, evento);
 }

@@ -7,6 +7,7 @@
 #include "core/ui/ayuda.h"
 #include "core/ui/controles_principal.h"
 #include "platform/db/consulta.h"
+#include "platform/widgets/enter_como_tab.h"
 #include "platform/widgets/modelo_datos.h"
 
 #include <QHBoxLayout>
@@ -66,7 +67,7 @@ TFormaSelEmpresa::TFormaSelEmpresa(QWidget *parent) : QDialog(parent)
     connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(ayuda, &QPushButton::clicked, this, [this] { MuestraAyuda(this, 225); });
     connect(m_grilla, &QAbstractItemView::doubleClicked, this, &TFormaSelEmpresa::btnactivarClick);
-    connect(m_buscar, &QLineEdit::returnPressed, activar, qOverload<>(&QWidget::setFocus));
+    EnterVaA(m_buscar, activar);
 
     try {
         db::Consulta q(estado::CarpetaDatos, QStringLiteral("Select * from EMPRESAS order by EMP_CODIGO ASC"));

@@ -16,3 +16,8 @@ void MuestraAyuda(QWidget *padre, int topico = 0);
 // F1 anywhere in the program asks for help: one filter on the application,
 // installed at start-up.
 void instalaTeclaAyuda(QObject *aplicacion);
+
+// A window that gives F1 a meaning of its own (the plain-text slips' "<F1>Buscar")
+// sets this property to true on itself: F1 in it, whatever control has the
+// focus, goes straight to the window's own key handling and asks for no help.
+inline constexpr const char *PropiedadTeclaAyudaPropia = "teclaAyudaPropia";

@@ -108,7 +108,8 @@ TFrmGenerales::TFrmGenerales(QWidget *parent, const QString &Preset, std::functi
     connect(detectar, &QPushButton::clicked, this, &TFrmGenerales::BtnDetectarClick);
     connect(m_examinar, &QPushButton::clicked, this, &TFrmGenerales::BtnExaminarClick);
     connect(carpeta, &QPushButton::clicked, this, &TFrmGenerales::BtnCarpetaClick);
-    connect(m_servidor, &QLineEdit::returnPressed, m_aceptar, qOverload<>(&QWidget::setFocus));
+    // Enter in the location goes on to "Aceptar", past the other fields.
+    EnterVaA(m_servidor, m_aceptar);
 
     // Opening.
     int guardado = -1;

@@ -20,7 +20,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -89,23 +88,6 @@ QString eligeLineaPrevired(QWidget *padre, const QString &titulo, const QStringL
     picker.ListBox1->addItems(lineas);
     ejecutaModal(picker);
     return estado::DatoElegido;
-}
-
-// Enter in an entry control reaches the window as a Tab sent to it by the
-// application's Enter-as-Tab filter (a Tab typed by the clerk goes to the
-// control first). Enter in the given fields goes to "Aceptar" instead.
-bool enterVaAAceptar(QDialog *dialogo, QEvent *e, std::initializer_list<QWidget *> campos, QPushButton *aceptar)
-{
-    if (e->type() != QEvent::KeyPress || e->spontaneous())
-        return false;
-    if (static_cast<QKeyEvent *>(e)->key() != Qt::Key_Tab)
-        return false;
-    for (QWidget *c : campos)
-        if (dialogo->focusWidget() == c) {
-            aceptar->setFocus(Qt::TabFocusReason);
-            return true;
-        }
-    return false;
 }
 
 // A fund or insurer saved without its Previred code is stored as "0", and
@@ -509,7 +491,8 @@ TFormaEdIsapre::TFormaEdIsapre(QWidget *parent) : QDialog(parent)
     connect(BtnAceptar, &QPushButton::clicked, this, &TFormaEdIsapre::BtnAceptarClick);
     connect(BtnSalir, &QPushButton::clicked, this, &QDialog::reject);
     connect(BtnPrevired, &QPushButton::clicked, this, &TFormaEdIsapre::BtnPreviredClick);
-    EdNombre->installEventFilter(this);
+    // Enter in the name goes on to "Aceptar", past the Previred code.
+    EnterVaA(EdNombre, BtnAceptar);
     m_cambios = new CambiosPendientes(this);
 }
 
@@ -538,25 +521,6 @@ void TFormaEdIsapre::showEvent(QShowEvent *e)
     QDialog::showEvent(e);
     preparaAlta();
     EdNombre->setFocus();
-}
-
-bool TFormaEdIsapre::eventFilter(QObject *o, QEvent *e)
-{
-    if (o == EdNombre && e->type() == QEvent::KeyPress) {
-        const int k = static_cast<QKeyEvent *>(e)->key();
-        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-            BtnAceptar->setFocus();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(o, e);
-}
-
-bool TFormaEdIsapre::event(QEvent *e)
-{
-    if (enterVaAAceptar(this, e, {EdNombre}, BtnAceptar))
-        return true;
-    return QDialog::event(e);
 }
 
 void TFormaEdIsapre::BtnAceptarClick()

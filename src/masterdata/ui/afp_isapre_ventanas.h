@@ -110,8 +110,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
-    bool eventFilter(QObject *o, QEvent *e) override;
-    bool event(QEvent *e) override;
 
 private:
     CambiosPendientes *m_cambios = nullptr;

@@ -7,6 +7,7 @@
 #include "core/ui/ayuda.h"
 #include "masterdata/ui/dialogo_modal.h"
 #include "platform/db/consulta.h"
+#include "platform/widgets/enter_como_tab.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -80,7 +81,8 @@ TFormaArticulos::TFormaArticulos(QWidget *parent) : QDialog(parent)
         });
         l->installEventFilter(this);
     }
-    EdParrafo->installEventFilter(this);
+    // Enter in the article goes on to its explanation.
+    EnterVaA(EdParrafo, EdExplica);
 
     m_cambios = new CambiosPendientes(this);
     m_lista.carga();
@@ -234,10 +236,6 @@ bool TFormaArticulos::eventFilter(QObject *o, QEvent *e)
     if (e->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent *>(e)->key();
         const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
-        if (enter && o == EdParrafo) {
-            EdExplica->setFocus();
-            return true;
-        }
         if (enter && (o == LstBoxParrafo || o == LstBoxExplica)) {
             m_modo = QStringLiteral("EDIT");
             if (EdParrafo->isEnabled())

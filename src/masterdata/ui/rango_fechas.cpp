@@ -3,11 +3,11 @@
 #include "core/estado.h"
 #include "masterdata/lista_personal.h"
 #include "platform/widgets/edit_mascara.h"
+#include "platform/widgets/enter_como_tab.h"
 
 #include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -27,7 +27,6 @@ TFrmRango_Fechas::TFrmRango_Fechas(QWidget *parent) : QDialog(parent)
     aceptar->setObjectName(QStringLiteral("BtnAceptar"));
     auto *cancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
     cancelar->setObjectName(QStringLiteral("BtnCancelar"));
-    m_aceptar = aceptar;
     g->addWidget(new QLabel(QStringLiteral("Fecha desde"), this), 0, 0);
     g->addWidget(new QLabel(QStringLiteral("Fecha hasta"), this), 0, 1);
     g->addWidget(m_desde, 1, 0);
@@ -38,8 +37,8 @@ TFrmRango_Fechas::TFrmRango_Fechas(QWidget *parent) : QDialog(parent)
     connect(aceptar, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_todas, &QCheckBox::clicked, this, &TFrmRango_Fechas::Chk_Todas_las_FechasClick);
-    m_desde->installEventFilter(this);
-    m_hasta->installEventFilter(this);
+    EnterVaA(m_desde, m_hasta);
+    EnterVaA(m_hasta, aceptar);
     FormActivate();
 }
 
@@ -75,19 +74,4 @@ void TFrmRango_Fechas::Fechas()
     m_desde->setText(mes.first.toString(QStringLiteral("dd/MM/yyyy")));
     m_hasta->setText(mes.second.toString(QStringLiteral("dd/MM/yyyy")));
     m_desde->setFocus();
-}
-
-bool TFrmRango_Fechas::eventFilter(QObject *objeto, QEvent *evento)
-{
-    if (evento->type() == QEvent::KeyPress) {
-        const int tecla = static_cast<QKeyEvent *>(evento)->key();
-        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
-            if (objeto == m_desde)
-                m_hasta->setFocus();
-            else
-                m_aceptar->setFocus();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(objeto, evento);
 }

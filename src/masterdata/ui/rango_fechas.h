@@ -24,11 +24,9 @@ public slots:
 
 protected:
     bool event(QEvent *e) override;
-    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
     EditMascara *m_desde;
     EditMascara *m_hasta;
     QCheckBox *m_todas;
-    QWidget *m_aceptar;
 };

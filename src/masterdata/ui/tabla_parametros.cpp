@@ -77,6 +77,9 @@ Tfrmtablaparametros::Tfrmtablaparametros(QWidget *parent) : QDialog(parent)
     construyePaginaImpuestos();
     construyePaginaFactores();
     construyeBotones();
+    // The unemployment-insurance rates are entered last: from the fixed-term
+    // rate Enter ends the entry at "Aceptar".
+    EnterVaA(EdAporteIndefinido, Btn_Aceptar);
 
     FormCreate();
     m_cambios = new CambiosPendientes(this);
@@ -294,6 +297,8 @@ void Tfrmtablaparametros::construyePaginaIndicadores()
     EdMaxImp->setAccessibleName(QStringLiteral("Tope para Imposiciones"));
     EdMaxSalud->setAccessibleName(QStringLiteral("Tope para Impuesto Salud"));
     EdTopeSegCes->setAccessibleName(QStringLiteral("Tope para Seguro Cesantía"));
+    // Enter in the health cap ends the entry at "Aceptar" (eventFilter).
+    EdMaxSalud->setProperty(PropiedadEnterPropio, true);
     CheckBox2 = new QCheckBox(QStringLiteral("Modificar"), topes);
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
     gt->addWidget(etiqueta(QStringLiteral("Imposiciones"), topes), 0, 0);
@@ -315,6 +320,7 @@ void Tfrmtablaparametros::construyePaginaIndicadores()
     EdApvDesde = edit(QStringLiteral("EdApvDesde"), apv, Formato::Ninguno, 6);
     EdApvDesde->setText(QStringLiteral("1.2"));
     EdApvDesde->setVisible(false);
+    EdApvDesde->setProperty(PropiedadEnterPropio, true);
     EdApvDesde->installEventFilter(this);
     CheckBox3 = new QCheckBox(QStringLiteral("Modificar"), apv);
     CheckBox3->setObjectName(QStringLiteral("CheckBox3"));

@@ -6,10 +6,10 @@
 #include "core/ui/campos_numericos.h"
 #include "movements/inasistencias.h"
 #include "platform/widgets/edit_monto.h"
+#include "platform/widgets/enter_como_tab.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,9 +32,9 @@ TFrmValorSeguroEmpleador::TFrmValorSeguroEmpleador(const QString &rutTrabajador,
     m_valor->setObjectName(QStringLiteral("Ed_Valor_a_Cotizar"));
     m_valor->setMaxLength(9);
     m_valor->setAccessibleName(QStringLiteral("Valor a cotizar para este més"));
-    m_valor->installEventFilter(this);
     m_aceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
     m_aceptar->setObjectName(QStringLiteral("Btn_Aceptar"));
+    EnterVaA(m_valor, m_aceptar);
     auto *cancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
     cancelar->setObjectName(QStringLiteral("Button2"));
     m_aceptar->setDefault(true);
@@ -100,16 +100,4 @@ void TFrmValorSeguroEmpleador::showEvent(QShowEvent *evento)
 {
     QDialog::showEvent(evento);
     FormActivate();
-}
-
-bool TFrmValorSeguroEmpleador::eventFilter(QObject *objeto, QEvent *evento)
-{
-    if (objeto == m_valor && evento->type() == QEvent::KeyPress) {
-        const int k = static_cast<QKeyEvent *>(evento)->key();
-        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-            m_aceptar->setFocus();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(objeto, evento);
 }

@@ -28,7 +28,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *evento) override;
-    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
     QLineEdit *m_porcentaje = nullptr;

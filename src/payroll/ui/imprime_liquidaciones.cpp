@@ -22,6 +22,7 @@
 #include "platform/report/ui/impresion.h"
 #include "platform/report/ui/print_preview.h"
 #include "platform/sheet/ui/entrega_planilla.h"
+#include "platform/widgets/enter_como_tab.h"
 #include "platform/widgets/spin_numero.h"
 
 #include <QApplication>
@@ -678,6 +679,8 @@ TFrmLiq_Formato_Plano::TFrmLiq_Formato_Plano(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TFrmLiq_Formato_Plano"));
     setWindowTitle(QStringLiteral("Liquidaciones de sueldo formato texto..."));
+    // F1 here goes to the search field ("<F1>Buscar"), not to the help.
+    setProperty(PropiedadTeclaAyudaPropia, true);
     auto *l = new QVBoxLayout(this);
     l->addWidget(new QLabel(QStringLiteral("Lista de trabajadores..."), this));
     m_lista = new QListWidget(this);
@@ -693,6 +696,8 @@ TFrmLiq_Formato_Plano::TFrmLiq_Formato_Plano(QWidget *parent) : QDialog(parent)
     m_buscar->setObjectName(QStringLiteral("Ed_Buscar"));
     m_buscar->setMaxLength(60);
     m_buscar->setToolTip(QStringLiteral("<Enter>=Localizar trabajador..."));
+    // Enter here looks the worker up instead of moving on to the copies.
+    m_buscar->setProperty(PropiedadEnterPropio, true);
     connect(m_buscar, &QLineEdit::textEdited, m_buscar, [this](const QString &t) {
         const int p = m_buscar->cursorPosition();
         m_buscar->setText(t.toUpper());

@@ -23,6 +23,8 @@ bool esBotonDeCampo(const QWidget *w)
     return w && w->property(PropiedadSaltaConEnter).toBool();
 }
 
+const char *const kDestinoEnter = "destinoEnter";
+
 // Tab from `ventana`'s focus, then on past the field buttons that stand
 // between it and the next field; as many steps at most as the window has
 // controls, so a window of nothing but such buttons cannot keep it turning.
@@ -52,6 +54,21 @@ void pulsaBotonDeCampo(QAbstractButton *boton)
 }
 
 } // namespace
+
+void EnterVaA(QWidget *campo, QWidget *destino)
+{
+    if (campo)
+        campo->setProperty(kDestinoEnter, QVariant::fromValue(QPointer<QWidget>(destino)));
+}
+
+QWidget *DestinoEnter(const QWidget *campo)
+{
+    if (!campo)
+        return nullptr;
+    // Kept as a guarded pointer: a destination deleted before its field is never reached.
+    QWidget *destino = campo->property(kDestinoEnter).value<QPointer<QWidget>>();
+    return destino && destino->isEnabled() && destino->isVisible() ? destino : nullptr;
+}
 
 void MarcaBotonDeCampo(QAbstractButton *boton)
 {
@@ -146,6 +163,10 @@ bool FiltroEnterComoTab::eventFilter(QObject *objeto, QEvent *evento)
     }
     if (!mueveConEnter(control))
         return false;
+    if (QWidget *destino = DestinoEnter(control)) {
+        destino->setFocus(Qt::TabFocusReason);
+        return true;
+    }
     // Tab is given to the window rather than to the control: a date edit
     // would take Tab to step between day, month and year, while Enter must
     // leave the control as a whole.

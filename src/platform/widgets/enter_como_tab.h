@@ -16,6 +16,15 @@ inline constexpr const char *PropiedadEnterPropio = "enterPropio";
 // stops on it, so the picker stays one key away.
 inline constexpr const char *PropiedadSaltaConEnter = "saltaConEnter";
 
+// Enter in `campo` goes to `destino` instead of the next control, where a
+// window sends the clerk on from a field ("Enter in the location field moves
+// to Aceptar"); Tab still goes on in order. A disabled or hidden `destino`
+// leaves Enter moving on as usual.
+void EnterVaA(QWidget *campo, QWidget *destino);
+// Where Enter goes from `campo` by EnterVaA, when that control can take the
+// focus now; null when Enter moves on as usual.
+QWidget *DestinoEnter(const QWidget *campo);
+
 // A button that stands beside a field and serves it (a picker "...", the
 // calculator "$", a "+" that creates what the field lists, a "?" about the
 // field): Enter passes it by (PropiedadSaltaConEnter); a mouse click leaves

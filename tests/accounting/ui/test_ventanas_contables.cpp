@@ -12,6 +12,7 @@
 #include "core/schema.h"
 #include "platform/report/ui/print_preview.h"
 #include "platform/sheet/ui/entrega_planilla.h"
+#include "support/aplicacion_prueba.h"
 #include "support/guion_modal.h"
 #include "../../declarations/mes_previred.h"
 
@@ -365,5 +366,5 @@ void TestVentanasContables::grafico()
     QCOMPARE(sets[1]->at(0), 300000.0);
 }
 
-QTEST_MAIN(TestVentanasContables)
+PRUEBA_PANTALLAS_MAIN(TestVentanasContables)
 #include "test_ventanas_contables.moc"

@@ -23,6 +23,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
+#include "support/aplicacion_prueba.h"
 #include "support/correo_falso.h"
 
 using namespace finiquitos;
@@ -513,5 +514,5 @@ void TestVentanasFiniquitos::plantillaDelEditor()
     QCOMPARE(c.modales.last(), QString("TFrmFiniquitoTipo"));
 }
 
-QTEST_MAIN(TestVentanasFiniquitos)
+PRUEBA_PANTALLAS_MAIN(TestVentanasFiniquitos)
 #include "test_ventanas_finiquitos.moc"

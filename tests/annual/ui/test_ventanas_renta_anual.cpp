@@ -11,6 +11,7 @@
 #include "platform/ini/archivo_ini.h"
 #include "platform/mail/correo.h"
 #include "platform/widgets/edit_monto.h"
+#include "support/aplicacion_prueba.h"
 #include "support/disco_lleno.h"
 
 #include <QComboBox>
@@ -381,5 +382,5 @@ void TestVentanasRentaAnual::menu()
                  .arg(ano - 1));
 }
 
-QTEST_MAIN(TestVentanasRentaAnual)
+PRUEBA_PANTALLAS_MAIN(TestVentanasRentaAnual)
 #include "test_ventanas_renta_anual.moc"

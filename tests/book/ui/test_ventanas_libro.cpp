@@ -13,6 +13,7 @@
 #include "platform/widgets/edit_fecha.h"
 #include "platform/widgets/enter_como_tab.h"
 #include "platform/widgets/spin_numero.h"
+#include "support/aplicacion_prueba.h"
 #include "support/disco_lleno.h"
 #include "support/filas_prueba.h"
 #include "support/guion_modal.h"
@@ -492,5 +493,5 @@ void TestVentanasLibro::registrada()
     QVERIFY(registroPantallas().registrada(QStringLiteral("TFrmImprLibroRem")));
 }
 
-QTEST_MAIN(TestVentanasLibro)
+PRUEBA_PANTALLAS_MAIN(TestVentanasLibro)
 #include "test_ventanas_libro.moc"

@@ -11,9 +11,9 @@
 #include "masterdata/ui/dialogo_modal.h"
 #include "platform/os/equipo.h"
 #include "platform/os/escritura_archivo.h"
-#include "platform/widgets/enter_como_tab.h"
 
 #include "closing/empresa_cierre.h"
+#include "support/aplicacion_prueba.h"
 #include "support/casa_prueba.h"
 #include "support/disco_lleno.h"
 
@@ -268,14 +268,18 @@ void TestVentanasCierre::respaldaYRecuperaDesdeLasPantallas()
     QCOMPARE(r.EdCarpeta->text(), QDir::toNativeSeparators(casa.documentos()));
     QVERIFY(!QDir(e.carpeta() + "Respaldo").exists());
     QVERIFY(!QDir(casa.documentos() + "/Respaldo").exists());
-    // The folder is typed in.
+    // The folder is typed in; Enter goes on to the list of its archives.
+    r.show();
+    QApplication::setActiveWindow(&r);
+    QVERIFY(QTest::qWaitForWindowActive(&r));
+    QVERIFY(!r.BtnIniciar->isEnabled());
+    r.EdCarpeta->setFocus();
     r.EdCarpeta->clear();
     QTest::keyClicks(r.EdCarpeta, destino + "/Respaldo");
     QTest::keyClick(r.EdCarpeta, Qt::Key_Return);
-    r.show();
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(r.LstArchivos));
     QCOMPARE(r.EdEmpresaActiva->text(), QString("1-9 COMERCIAL"));
     QCOMPARE(r.LstArchivos->count(), 1);
-    QVERIFY(!r.BtnIniciar->isEnabled());
     r.LstArchivos->setCurrentRow(0);
     QVERIFY(r.BtnIniciar->isEnabled());
     QCOMPARE(r.EdDescripcion->text(), QString("MARZO"));
@@ -703,7 +707,6 @@ void TestVentanasCierre::enterEnCarpetaVaAlCampoSiguiente()
 {
     EntornoPrueba e;
     creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
-    instalaEnterComoTab(qApp);
     TFrmBackUp v;
     int picker = 0;
     v.eligeCarpeta = [&](QWidget *, const QString &) {
@@ -723,5 +726,5 @@ void TestVentanasCierre::enterEnCarpetaVaAlCampoSiguiente()
     QCOMPARE(QApplication::focusWidget(), v.BtnCarpeta);
 }
 
-QTEST_MAIN(TestVentanasCierre)
+PRUEBA_PANTALLAS_MAIN(TestVentanasCierre)
 #include "test_ventanas_cierre.moc"

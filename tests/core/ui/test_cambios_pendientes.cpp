@@ -30,6 +30,7 @@
 #include "payroll/ui/opciones_liquidacion_ventanas.h"
 #include "payroll/ui/pagos_ventanas.h"
 #include "platform/db/consulta.h"
+#include "support/aplicacion_prueba.h"
 #include "support/entorno_prueba.h"
 #include "support/filas_prueba.h"
 
@@ -289,5 +290,5 @@ void TestCambiosPendientes::calculadoraMuestraLaFormaRegional()
     QCOMPARE(recibido, traspasado);
 }
 
-QTEST_MAIN(TestCambiosPendientes)
+PRUEBA_PANTALLAS_MAIN(TestCambiosPendientes)
 #include "test_cambios_pendientes.moc"

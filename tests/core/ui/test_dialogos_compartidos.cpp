@@ -6,6 +6,7 @@
 #include "core/ui/ventana_status.h"
 #include "platform/db/consulta.h"
 #include "platform/widgets/edit_fecha.h"
+#include "support/aplicacion_prueba.h"
 #include "support/entorno_prueba.h"
 
 #include <QApplication>
@@ -369,5 +370,5 @@ void TestDialogosCompartidos::ventanaDeEspera()
     QCOMPARE(v.ovcStatusBar->text(), QStringLiteral("40%"));
 }
 
-QTEST_MAIN(TestDialogosCompartidos)
+PRUEBA_PANTALLAS_MAIN(TestDialogosCompartidos)
 #include "test_dialogos_compartidos.moc"

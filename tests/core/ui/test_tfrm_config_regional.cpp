@@ -2,6 +2,7 @@
 #include "core/ui/tfrm_ayconf_reg.h"
 #include "core/ui/tfrm_config_regional.h"
 #include "platform/os/sistema.h"
+#include "support/aplicacion_prueba.h"
 #include "support/entorno_prueba.h"
 
 #include <QCheckBox>
@@ -110,5 +111,5 @@ void TestTfrmConfigRegional::acercaDe()
     QCOMPARE(a.result(), int(QDialog::Rejected));
 }
 
-QTEST_MAIN(TestTfrmConfigRegional)
+PRUEBA_PANTALLAS_MAIN(TestTfrmConfigRegional)
 #include "test_tfrm_config_regional.moc"

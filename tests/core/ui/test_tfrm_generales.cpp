@@ -6,6 +6,7 @@
 #include "platform/ini/archivo_ini.h"
 #include "platform/os/equipo.h"
 #include "platform/os/sistema.h"
+#include "support/aplicacion_prueba.h"
 #include "support/entorno_prueba.h"
 
 #include <QCheckBox>
@@ -178,5 +179,5 @@ void TestTfrmGenerales::ayudaPaginada()
     QVERIFY(!a.desplazamiento()->isActive());
 }
 
-QTEST_MAIN(TestTfrmGenerales)
+PRUEBA_PANTALLAS_MAIN(TestTfrmGenerales)
 #include "test_tfrm_generales.moc"

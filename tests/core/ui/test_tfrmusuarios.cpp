@@ -3,6 +3,7 @@
 #include "core/usuarios.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
+#include "support/aplicacion_prueba.h"
 #include "support/entorno_prueba.h"
 
 #include <QCheckBox>
@@ -131,5 +132,5 @@ void TestTfrmusuarios::eliminarAdministrador()
     QCOMPARE(ini::ArchivoIni(ProgramaIni().ruta()).leeTexto("Claves", "sino"), QString("0"));
 }
 
-QTEST_MAIN(TestTfrmusuarios)
+PRUEBA_PANTALLAS_MAIN(TestTfrmusuarios)
 #include "test_tfrmusuarios.moc"

@@ -1,7 +1,7 @@
 #include "core/ui/ventana_lista.h"
 #include "platform/db/consulta.h"
-#include "platform/widgets/enter_como_tab.h"
 #include "platform/widgets/modelo_datos.h"
+#include "support/aplicacion_prueba.h"
 #include "support/entorno_prueba.h"
 
 #include <QApplication>
@@ -74,7 +74,6 @@ private:
 class TestVentanaLista : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void teclasDeLaGrilla_data();
     void teclasDeLaGrilla();
     void dobleClickModifica();
@@ -90,12 +89,6 @@ private slots:
 private:
     static void muestra(VentanaLista &l);
 };
-
-void TestVentanaLista::initTestCase()
-{
-    // Every window runs under the Enter-as-Tab filter; the grid must keep Enter.
-    instalaEnterComoTab(qApp);
-}
 
 void TestVentanaLista::muestra(VentanaLista &l)
 {
@@ -359,5 +352,5 @@ void TestVentanaLista::columnasTrasRecargar()
                  qPrintable(QStringLiteral("%1 > %2").arg(p.grilla()->horizontalHeader()->length()).arg(p.grilla()->viewport()->width())));
 }
 
-QTEST_MAIN(TestVentanaLista)
+PRUEBA_PANTALLAS_MAIN(TestVentanaLista)
 #include "test_ventana_lista.moc"

@@ -12,8 +12,8 @@
 #include "platform/os/equipo.h"
 #include "platform/report/documento_preparado.h"
 #include "platform/report/fuentes.h"
-#include "platform/widgets/enter_como_tab.h"
 #include "principal_prueba.h"
+#include "support/aplicacion_prueba.h"
 #include "support/planilla_prueba.h"
 #include "support/entorno_prueba.h"
 
@@ -554,7 +554,6 @@ void TestVentanasEmpresas::activaEmpresa()
     QCOMPARE(refrescos, 1);
 
     // The clerk's way: type the name, Enter to the button, Enter on it.
-    instalaEnterComoTab(qApp);
     TFormaSelEmpresa teclado;
     teclado.show();
     teclado.activateWindow();
@@ -567,7 +566,6 @@ void TestVentanasEmpresas::activaEmpresa()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(teclado.result(), int(QDialog::Accepted));
     QCOMPARE(estado::CodEmpresa, QStringLiteral("002"));
-    delete qApp->findChild<FiltroEnterComoTab *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 void TestVentanasEmpresas::buscaPorNombre()
@@ -642,5 +640,5 @@ void TestVentanasEmpresas::informeYHoja()
     QVERIFY(textosHoja.indexOf("BETA") < textosHoja.indexOf("ALFA"));
 }
 
-QTEST_MAIN(TestVentanasEmpresas)
+PRUEBA_PANTALLAS_MAIN(TestVentanasEmpresas)
 #include "test_ventanas_empresas.moc"

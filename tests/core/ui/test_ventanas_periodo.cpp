@@ -9,6 +9,7 @@
 #include "platform/os/traduccion_qt.h"
 #include "platform/widgets/enter_como_tab.h"
 #include "principal_prueba.h"
+#include "support/aplicacion_prueba.h"
 #include "support/entorno_prueba.h"
 
 #include <QComboBox>
@@ -210,14 +211,19 @@ void TestVentanasPeriodo::reabreDiciembreDesdeEnero()
     // It opens on the year just closed.
     QCOMPARE(ano->value(), 2026);
     QCOMPARE(itemsDe(mes), (QStringList{"Noviembre", "Diciembre"}));
-    // The new year has no closed month; typing the last one back shows it again.
-    ano->setFocus();
-    QTest::keyClick(ano, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(ano, "2027");
+    // The new year has no closed month; typing the last one back shows it
+    // again. The year is taken when the clerk leaves it with Enter.
+    const auto tecleaAno = [&](const char *texto) {
+        ano->setFocus();
+        QTest::keyClick(forma.windowHandle(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(forma.windowHandle(), texto);
+        QTest::keyClick(forma.windowHandle(), Qt::Key_Return);
+        QVERIFY(!ano->hasFocus());
+    };
+    tecleaAno("2027");
     QCOMPARE(ano->value(), 2027);
     QCOMPARE(mes->count(), 0);
-    QTest::keyClick(ano, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(ano, "2026");
+    tecleaAno("2026");
     QCOMPARE(ano->value(), 2026);
     QCOMPARE(itemsDe(mes), (QStringList{"Noviembre", "Diciembre"}));
     mes->setFocus();
@@ -248,5 +254,5 @@ void TestVentanasPeriodo::cancelarNoDejaMesPorVolver()
     QCOMPARE(m_principal->accion("ModificarMesesAnteriores1")->text(), principal::TextoModificarMeses);
 }
 
-QTEST_MAIN(TestVentanasPeriodo)
+PRUEBA_PANTALLAS_MAIN(TestVentanasPeriodo)
 #include "test_ventanas_periodo.moc"

@@ -19,6 +19,7 @@
 #include "platform/ini/archivo_ini.h"
 #include "../mes_previred.h"
 #include "../linea_previred_mano.h"
+#include "support/aplicacion_prueba.h"
 #include "support/casa_prueba.h"
 #include "support/guion_modal.h"
 #include "support/testigo_espera.h"
@@ -864,5 +865,5 @@ void TestVentanasElectronicas::totalHaberesComoSeTeclea()
     }
 }
 
-QTEST_MAIN(TestVentanasElectronicas)
+PRUEBA_PANTALLAS_MAIN(TestVentanasElectronicas)
 #include "test_ventanas_electronicas.moc"

@@ -4,6 +4,7 @@
 #include "app/pantallas_parametros.h"
 #include "app/pantallas_previred.h"
 #include "masterdata/ui/tabla_parametros.h"
+#include "support/aplicacion_prueba.h"
 #include "support/disco_lleno.h"
 #include "support/guion_modal.h"
 #include "core/actualiza_tablas.h"
@@ -648,5 +649,5 @@ void TestVentanasPrevired::pantallaAbreElEditor()
     QCOMPARE(filasGrilla(f), QStringList({"1:5:00", "2:5:01", "3:7:00", "4:7:01"}));
 }
 
-QTEST_MAIN(TestVentanasPrevired)
+PRUEBA_PANTALLAS_MAIN(TestVentanasPrevired)
 #include "test_ventanas_previred.moc"

@@ -7,7 +7,7 @@
 #include "masterdata/ui/dialogo_modal.h"
 #include "masterdata/ui/trabajadores_institucion.h"
 #include "../maestros_prueba.h"
-#include "platform/widgets/enter_como_tab.h"
+#include "support/aplicacion_prueba.h"
 #include "support/entorno_prueba.h"
 #include "support/testigo_espera.h"
 
@@ -388,7 +388,6 @@ void TestAfpIsapreVentanas::enterEnLaTasaPasaAlSiguiente()
 {
     EntornoPrueba entorno;
     VerificaTablasSistema(estado::CarpetaDatos);
-    instalaEnterComoTab(qApp);
     TFormaEdAFP editor;
     editor.show();
     QApplication::setActiveWindow(&editor);
@@ -619,5 +618,5 @@ void TestAfpIsapreVentanas::ventanasDeAyuda()
     QVERIFY(codigos.Lista->item(6)->text().startsWith("7 "));
 }
 
-QTEST_MAIN(TestAfpIsapreVentanas)
+PRUEBA_PANTALLAS_MAIN(TestAfpIsapreVentanas)
 #include "test_afp_isapre_ventanas.moc"

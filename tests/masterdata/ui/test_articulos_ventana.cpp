@@ -2,6 +2,7 @@
 #include "masterdata/ui/articulos_ventana.h"
 #include "masterdata/ui/dialogo_modal.h"
 #include "../maestros_prueba.h"
+#include "support/aplicacion_prueba.h"
 #include "support/disco_lleno.h"
 #include "support/entorno_prueba.h"
 
@@ -176,5 +177,5 @@ void TestArticulosVentana::imprimeLoGuardado()
     QVERIFY(!textos.contains("A2"));
 }
 
-QTEST_MAIN(TestArticulosVentana)
+PRUEBA_PANTALLAS_MAIN(TestArticulosVentana)
 #include "test_articulos_ventana.moc"

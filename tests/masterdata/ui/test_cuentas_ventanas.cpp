@@ -3,6 +3,7 @@
 #include "masterdata/ui/cuentas_ventanas.h"
 #include "masterdata/ui/dialogo_modal.h"
 #include "../maestros_prueba.h"
+#include "support/aplicacion_prueba.h"
 #include "support/entorno_prueba.h"
 
 #include <QComboBox>
@@ -186,5 +187,5 @@ void TestCuentasVentanas::maestroDescartaLoNoAceptado()
     QVERIFY(ventana.lista("SUELDO")->findText("4-02") >= 0);
 }
 
-QTEST_MAIN(TestCuentasVentanas)
+PRUEBA_PANTALLAS_MAIN(TestCuentasVentanas)
 #include "test_cuentas_ventanas.moc"

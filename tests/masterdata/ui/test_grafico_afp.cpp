@@ -1,5 +1,6 @@
 #include "masterdata/ui/grafico_afp.h"
 #include "../maestros_prueba.h"
+#include "support/aplicacion_prueba.h"
 #include "support/entorno_prueba.h"
 #include "support/testigo_espera.h"
 
@@ -79,5 +80,5 @@ void TestGraficoAfp::mesDeLaEmpresaActiva()
     QVERIFY(entorno.mensajes().mostrados.isEmpty());
 }
 
-QTEST_MAIN(TestGraficoAfp)
+PRUEBA_PANTALLAS_MAIN(TestGraficoAfp)
 #include "test_grafico_afp.moc"

@@ -8,6 +8,7 @@
 #include "app/pantallas_parametros.h"
 #include "app/despachador.h"
 #include "platform/widgets/edit_monto.h"
+#include "support/aplicacion_prueba.h"
 #include "support/entorno_prueba.h"
 #include "../fixture_parametros.h"
 
@@ -565,5 +566,5 @@ void TestTablaParametros::grillasArribaDeSuPagina()
     }
 }
 
-QTEST_MAIN(TestTablaParametros)
+PRUEBA_PANTALLAS_MAIN(TestTablaParametros)
 #include "test_tabla_parametros.moc"

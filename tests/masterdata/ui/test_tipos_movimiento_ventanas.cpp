@@ -3,6 +3,7 @@
 #include "masterdata/ui/dialogo_modal.h"
 #include "masterdata/ui/tipos_movimiento_ventanas.h"
 #include "../maestros_prueba.h"
+#include "support/aplicacion_prueba.h"
 #include "support/entorno_prueba.h"
 
 #include <QCheckBox>
@@ -319,5 +320,5 @@ void TestTiposMovimientoVentanas::imprimeDirectoSoloConTipos()
     QVERIFY(textos.contains("BONO"));
 }
 
-QTEST_MAIN(TestTiposMovimientoVentanas)
+PRUEBA_PANTALLAS_MAIN(TestTiposMovimientoVentanas)
 #include "test_tipos_movimiento_ventanas.moc"

@@ -10,6 +10,7 @@
 #include "masterdata/ui/feriados_apv_ventanas.h"
 #include "masterdata/ui/reajuste_ventana.h"
 #include "platform/ini/archivo_ini.h"
+#include "support/aplicacion_prueba.h"
 #include "support/entorno_prueba.h"
 #include "support/testigo_espera.h"
 
@@ -677,5 +678,5 @@ void TestVentanasContratos::feriadosEnMesCerrado()
     QCOMPARE(columnaPersonal("11111111-1", "PER_MEMO").toString(), QString());
 }
 
-QTEST_MAIN(TestVentanasContratos)
+PRUEBA_PANTALLAS_MAIN(TestVentanasContratos)
 #include "test_ventanas_contratos.moc"

@@ -17,7 +17,7 @@
 #include "../fixture_parametros.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
-#include "platform/widgets/enter_como_tab.h"
+#include "support/aplicacion_prueba.h"
 #include "support/entorno_prueba.h"
 
 #include <QAbstractButton>
@@ -369,7 +369,6 @@ private slots:
     {
         // As the running program has it: Enter moves on like Tab, except in
         // the fields whose next field is elsewhere.
-        instalaEnterComoTab(qApp);
         TFormaEdPersonal e;
         e.carga();
         e.show();
@@ -946,7 +945,6 @@ private slots:
     // goes where Enter on the employee's RUT goes.
     void enterEnPlanesYRutVoluntario()
     {
-        instalaEnterComoTab(qApp);
         TFormaEdPersonal e;
         e.carga();
         e.show();
@@ -1062,5 +1060,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestVentanasPersonal)
+PRUEBA_PANTALLAS_MAIN(TestVentanasPersonal)
 #include "test_ventanas_personal.moc"

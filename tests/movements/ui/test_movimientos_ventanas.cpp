@@ -17,6 +17,7 @@
 #include "platform/widgets/edit_mascara.h"
 #include "platform/widgets/edit_monto.h"
 #include "movements/empresa_movimientos.h"
+#include "support/aplicacion_prueba.h"
 #include "support/entorno_prueba.h"
 
 #include <QCheckBox>
@@ -805,5 +806,5 @@ void TestMovimientosVentanas::pantallasRegistradas()
     QVERIFY(!e.mensajes().contiene("Opción en construcción"));
 }
 
-QTEST_MAIN(TestMovimientosVentanas)
+PRUEBA_PANTALLAS_MAIN(TestMovimientosVentanas)
 #include "test_movimientos_ventanas.moc"

@@ -21,6 +21,7 @@
 #include "platform/report/ui/print_preview.h"
 #include "platform/sheet/ui/entrega_planilla.h"
 #include "empresa_abril.h"
+#include "support/aplicacion_prueba.h"
 #include "support/casa_prueba.h"
 #include "support/correo_falso.h"
 #include "support/filas_prueba.h"
@@ -103,6 +104,8 @@ private slots:
     void pagina_data();
     void pagina();
     void formatoPlano();
+    void formatoPlanoBuscaConTeclado_data();
+    void formatoPlanoBuscaConTeclado();
     void registradasEnElMenu();
 };
 
@@ -615,6 +618,72 @@ void TestLiquidacionesUi::formatoPlano()
     QVERIFY(!archivo.contains("RUT   : 1-9"));
 }
 
+// The search of the plain-text screen under the program's own key filters:
+// F1, from wherever the focus is, clears the search field and goes there
+// (no help box), and Enter there looks the worker up instead of moving on to
+// "Copias por trabajador".
+void TestLiquidacionesUi::formatoPlanoBuscaConTeclado_data()
+{
+    QTest::addColumn<QString>("desde");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<QString>("foco");
+    QTest::addColumn<QString>("buscado");
+    QTest::addColumn<QString>("fila");
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("F1 from the list") << "OvcCheckList1" << "ARA" << int(Qt::Key_F1) << "Ed_Buscar" << ""
+                                      << "ARAYA ROJAS" << "";
+    QTest::newRow("F1 from the copies") << "Ed_Nro_Copias" << "ARA" << int(Qt::Key_F1) << "Ed_Buscar" << ""
+                                        << "ARAYA ROJAS" << "";
+    QTest::newRow("F1 in the search field") << "Ed_Buscar" << "ARA" << int(Qt::Key_F1) << "Ed_Buscar" << ""
+                                            << "ARAYA ROJAS" << "";
+    QTest::newRow("Enter finds the first match") << "Ed_Buscar" << "bra" << int(Qt::Key_Return) << "OvcCheckList1"
+                                                 << "BRA" << "BRAVO ROJAS" << "";
+    QTest::newRow("Enter, keypad") << "Ed_Buscar" << "CAS" << int(Qt::Key_Enter) << "OvcCheckList1" << "CAS"
+                                   << "CASTRO ROJAS" << "";
+    QTest::newRow("Enter with nothing typed") << "Ed_Buscar" << "  " << int(Qt::Key_Return) << "Ed_Buscar" << "  "
+                                              << "ARAYA ROJAS" << "Debe ingresar un trabajador a buscar...";
+    QTest::newRow("Enter, nobody by that name") << "Ed_Buscar" << "ROJ" << int(Qt::Key_Return) << "Ed_Buscar"
+                                                << "ROJ" << "ARAYA ROJAS" << "No se encontró el trabajador indicado...";
+}
+
+void TestLiquidacionesUi::formatoPlanoBuscaConTeclado()
+{
+    QFETCH(QString, desde);
+    QFETCH(QString, texto);
+    QFETCH(int, tecla);
+    QFETCH(QString, foco);
+    QFETCH(QString, buscado);
+    QFETCH(QString, fila);
+    QFETCH(QString, mensaje);
+    EntornoPrueba e;
+    creaMes();
+    TFrmLiq_Formato_Plano f;
+    f.show();
+    QApplication::setActiveWindow(&f);
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    auto *lista = hijo<QListWidget>(&f, "OvcCheckList1");
+    auto *buscar = hijo<QLineEdit>(&f, "Ed_Buscar");
+    lista->setCurrentRow(0);
+    buscar->setFocus();
+    QTest::keyClicks(buscar, texto);
+    hijo<QWidget>(&f, qPrintable(desde))->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget()->objectName(), desde);
+    e.mensajes().mostrados.clear();
+
+    // Through the window, as the keyboard's keys come: the filters see them there first.
+    QTest::keyClick(f.windowHandle(), Qt::Key(tecla));
+
+    QCOMPARE(QApplication::focusWidget()->objectName(), foco);
+    QCOMPARE(buscar->text(), buscado);
+    QCOMPARE(lista->currentItem()->text(), fila);
+    QCOMPARE(e.mensajes().ultimo(), mensaje);
+    QVERIFY(!e.mensajes().contiene(TextoAyudaNoInstalada));
+    QVERIFY(f.isVisible());
+    // The copies were not touched on the way.
+    QCOMPARE(hijo<QSpinBox>(&f, "Ed_Nro_Copias")->value(), 1);
+}
+
 void TestLiquidacionesUi::registradasEnElMenu()
 {
     registraPantallas();
@@ -623,5 +692,5 @@ void TestLiquidacionesUi::registradasEnElMenu()
     QVERIFY(PantallasDelMenu().contains("TFrmLiq_Formato_Plano"));
 }
 
-QTEST_MAIN(TestLiquidacionesUi)
+PRUEBA_PANTALLAS_MAIN(TestLiquidacionesUi)
 #include "test_liquidaciones_ui.moc"

@@ -18,8 +18,8 @@
 #include "platform/mail/correo.h"
 #include "platform/os/traduccion_qt.h"
 #include "platform/report/formato_numero.h"
-#include "platform/widgets/enter_como_tab.h"
 #include "empresa_abril.h"
+#include "support/aplicacion_prueba.h"
 #include "support/filas_prueba.h"
 #include "support/entorno_prueba.h"
 
@@ -191,13 +191,11 @@ void TestPagosUi::deposito()
         c.instala(d.salidas);
         QCOMPARE(d.windowTitle(), QString("Sueldos a Depositar"));
         // Enter accepts the window as it opens.
-        instalaEnterComoTab(qApp);
         d.show();
         QApplication::setActiveWindow(&d);
         QVERIFY(QTest::qWaitForWindowActive(&d));
         QCOMPARE(QApplication::focusWidget(), hijo<QPushButton>(&d, "BitBtn1"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        delete qApp->findChild<FiltroEnterComoTab *>(QString(), Qt::FindDirectChildrenOnly);
         QCOMPARE(c.vistas.size(), 1);
         QCOMPARE(c.vistas[0].cantidadPaginas(), 1);
         hijo<QRadioButton>(&d, "RadioGroup1_1")->click();
@@ -305,14 +303,12 @@ void TestPagosUi::desglose()
         QVERIFY(hijo<QRadioButton>(&d, "RadioButton1")->isChecked());
         QVERIFY(!hijo<QLabel>(&d, "LblSinDenominaciones")->isVisible());
         // From the keyboard: Enter leaves the date for "Imprimir", the next Enter prints.
-        instalaEnterComoTab(qApp);
         QApplication::setActiveWindow(&d);
         QVERIFY(QTest::qWaitForWindowActive(&d));
         hijo<QDateEdit>(&d, "DateEdit1")->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), hijo<QPushButton>(&d, "BitBtn2"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        delete qApp->findChild<FiltroEnterComoTab *>(QString(), Qt::FindDirectChildrenOnly);
         QCOMPARE(c.vistas.size(), 1);
         // Its own title, so the PDF proposed from the preview is named after it.
         QCOMPARE(c.vistas[0].titulo, QString("Desglose de Dinero"));
@@ -653,5 +649,5 @@ void TestPagosUi::registradasEnElMenu()
     QCOMPARE(QDir(e.carpeta()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
-QTEST_MAIN(TestPagosUi)
+PRUEBA_PANTALLAS_MAIN(TestPagosUi)
 #include "test_pagos_ui.moc"

@@ -3,6 +3,7 @@
 // default one, also when the overwrite question is asked.
 
 #include "platform/widgets/dialogo_carpeta.h"
+#include "support/aplicacion_prueba.h"
 #include "support/guion_modal.h"
 
 #include <QAbstractButton>
@@ -88,5 +89,5 @@ void TestDialogosArchivo::reemplazoPreguntaPorElArchivoFinal()
     QCOMPARE(r, QString());
 }
 
-QTEST_MAIN(TestDialogosArchivo)
+PRUEBA_PANTALLAS_MAIN(TestDialogosArchivo)
 #include "test_dialogos_archivo.moc"

@@ -1,4 +1,5 @@
 #include "platform/widgets/edit_mascara.h"
+#include "support/aplicacion_prueba.h"
 
 #include <QtTest>
 
@@ -45,5 +46,5 @@ void TestEditMascara::fechaVaciaYTecleada()
     QVERIFY(!e.hasAcceptableInput()); // the year is required
 }
 
-QTEST_MAIN(TestEditMascara)
+PRUEBA_PANTALLAS_MAIN(TestEditMascara)
 #include "test_edit_mascara.moc"

@@ -3,6 +3,7 @@
 #include "platform/widgets/edit_fecha.h"
 #include "platform/widgets/edit_monto.h"
 #include "platform/widgets/enter_como_tab.h"
+#include "support/aplicacion_prueba.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -73,6 +74,11 @@ public:
         MarcaBotonDeCampo(selector);
         agrega(selector, "btnCarpeta");
         agrega(new QLineEdit, "edDescripcion");
+        // A field whose Enter goes to "Otro", past the next field.
+        auto *salto = new QLineEdit;
+        agrega(salto, "edSalto");
+        agrega(new QLineEdit, "edTrasSalto");
+        EnterVaA(salto, otro);
         // The picker writes the chosen folder into its field.
         connect(selector, &QPushButton::clicked, this, [this] {
             ++elecciones;
@@ -105,6 +111,8 @@ private slots:
     void editorDeCeldaNoSeMueve();
     void botonDeCampoPulsadoSigueAlCampo_data();
     void botonDeCampoPulsadoSigueAlCampo();
+    void enterVaASuDestino_data();
+    void enterVaASuDestino();
     void dialogoDeQtConfirmaConEnter();
     void ordenSegunDisposicion();
     void dialogosDeQtEnCastellano_data();
@@ -209,6 +217,40 @@ void TestEnterComoTab::botonDeCampoPulsadoSigueAlCampo()
     QTest::mouseClick(f.selector, Qt::LeftButton);
     QCOMPARE(f.elecciones, 2);
     QCOMPARE(QApplication::focusWidget(), carpeta);
+}
+
+// A field that sends Enter elsewhere: Enter goes there and presses nothing,
+// Tab still goes on in order, and a destination that cannot take the focus
+// leaves Enter moving on as anywhere else.
+void TestEnterComoTab::enterVaASuDestino_data()
+{
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<bool>("destinoHabilitado");
+    QTest::addColumn<QString>("hacia");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << true << "btnOtro";
+    QTest::newRow("Enter del teclado numérico") << int(Qt::Key_Enter) << true << "btnOtro";
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << true << "edTrasSalto";
+    QTest::newRow("destino deshabilitado") << int(Qt::Key_Return) << false << "edTrasSalto";
+}
+
+void TestEnterComoTab::enterVaASuDestino()
+{
+    QFETCH(int, tecla);
+    QFETCH(bool, destinoHabilitado);
+    QFETCH(QString, hacia);
+    Formulario f;
+    f.otro->setEnabled(destinoHabilitado);
+    f.show();
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QWidget *salto = enfoca(f, "edSalto");
+    QTRY_VERIFY(salto->hasFocus());
+
+    QTest::keyClick(salto, Qt::Key(tecla));
+
+    QCOMPARE(QApplication::focusWidget()->objectName(), hacia);
+    QCOMPARE(f.pulsacionesOtro, 0);
+    QCOMPARE(f.pulsaciones, 0);
 }
 
 void TestEnterComoTab::enterNoSeMueveDesde_data()
@@ -411,5 +453,5 @@ void TestEnterComoTab::editMontoReformateaAlSalir()
     QCOMPARE(leeMonto(QStringLiteral("")), 0.0);
 }
 
-QTEST_MAIN(TestEnterComoTab)
+PRUEBA_PANTALLAS_MAIN(TestEnterComoTab)
 #include "test_enter_como_tab.moc"

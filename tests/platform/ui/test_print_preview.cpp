@@ -2,6 +2,7 @@
 #include "platform/report/reporte.h"
 #include "platform/report/ui/impresion.h"
 #include "platform/report/ui/print_preview.h"
+#include "support/aplicacion_prueba.h"
 #include "support/casa_prueba.h"
 #include "support/correo_falso.h"
 #include "support/disco_lleno.h"
@@ -582,5 +583,5 @@ void TestPrintPreview::impresionConDialogoDiceComoTermino()
     }
 }
 
-QTEST_MAIN(TestPrintPreview)
+PRUEBA_PANTALLAS_MAIN(TestPrintPreview)
 #include "test_print_preview.moc"

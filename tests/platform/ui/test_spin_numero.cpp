@@ -1,9 +1,8 @@
 // The spin boxes a clerk types into, set up as the program runs them (the
 // es_CL locale, Enter as Tab): what is typed is read by the one number
 // reader, and a text it refuses stays as typed, for the screen to name.
-#include "platform/os/traduccion_qt.h"
-#include "platform/widgets/enter_como_tab.h"
 #include "platform/widgets/spin_numero.h"
+#include "support/aplicacion_prueba.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -49,18 +48,10 @@ struct Formulario : QWidget {
 class TestSpinNumero : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void tecleado_data();
     void tecleado();
     void valorAntesDeMostrarse();
 };
-
-void TestSpinNumero::initTestCase()
-{
-    // What main() installs.
-    instalaEnterComoTab(qApp);
-    InstalaTraduccionQt(qApp);
-}
 
 void TestSpinNumero::tecleado_data()
 {
@@ -147,5 +138,5 @@ void TestSpinNumero::valorAntesDeMostrarse()
     QCOMPARE(d.lectura().valor, 0.0);
 }
 
-QTEST_MAIN(TestSpinNumero)
+PRUEBA_PANTALLAS_MAIN(TestSpinNumero)
 #include "test_spin_numero.moc"
