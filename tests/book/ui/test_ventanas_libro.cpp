@@ -7,11 +7,9 @@
 #include "book/ui/libro_remuneraciones.h"
 #include "core/configuracion.h"
 #include "movements/empresa_movimientos.h"
-#include "platform/os/traduccion_qt.h"
 #include "platform/report/ui/print_preview.h"
 #include "platform/sheet/ui/entrega_planilla.h"
 #include "platform/widgets/edit_fecha.h"
-#include "platform/widgets/enter_como_tab.h"
 #include "platform/widgets/spin_numero.h"
 #include "support/aplicacion_prueba.h"
 #include "support/disco_lleno.h"
@@ -241,9 +239,6 @@ void TestVentanasLibro::margenTecleado()
     MesLibro m;
     Visor visor;
     ProgramaCfg().fijaPaginaMargenIzqLibro(12);
-    const QLocale antes;
-    instalaEnterComoTab(qApp);
-    InstalaTraduccionQt(qApp);
     {
         TFrmImprLibroRem d;
         d.show();
@@ -263,8 +258,6 @@ void TestVentanasLibro::margenTecleado()
         }
         d.reject();
     }
-    delete qApp->findChild<FiltroEnterComoTab *>(QString(), Qt::FindDirectChildrenOnly);
-    QLocale::setDefault(antes);
     if (!motivo.isEmpty())
         QCOMPARE(m.entorno.mensajes().ultimo(), "No se guardó el margen izquierdo del libro.\n\r" + motivo);
     QCOMPARE(ProgramaCfg().paginaMargenIzqLibro(), guardado);

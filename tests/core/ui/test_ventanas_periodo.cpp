@@ -4,10 +4,7 @@
 #include "core/ui/cambio_mes.h"
 #include "core/ui/controles_principal.h"
 #include "core/ui/reabre_mes.h"
-#include "core/ui/ayuda.h"
 #include "platform/ini/archivo_ini.h"
-#include "platform/os/traduccion_qt.h"
-#include "platform/widgets/enter_como_tab.h"
 #include "principal_prueba.h"
 #include "support/aplicacion_prueba.h"
 #include "support/entorno_prueba.h"
@@ -54,13 +51,6 @@ QStringList itemsDe(QComboBox *c)
 class TestVentanasPeriodo : public QObject {
     Q_OBJECT
 private slots:
-    // The keys and the locale main() gives every window.
-    void initTestCase()
-    {
-        instalaEnterComoTab(qApp);
-        instalaTeclaAyuda(qApp);
-        InstalaTraduccionQt(qApp);
-    }
     void init()
     {
         m_entorno = std::make_unique<EntornoPrueba>();
@@ -216,7 +206,8 @@ void TestVentanasPeriodo::reabreDiciembreDesdeEnero()
     const auto tecleaAno = [&](const char *texto) {
         ano->setFocus();
         QTest::keyClick(forma.windowHandle(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(forma.windowHandle(), texto);
+        for (const char *c = texto; *c; ++c)
+            QTest::keyClick(forma.windowHandle(), *c);
         QTest::keyClick(forma.windowHandle(), Qt::Key_Return);
         QVERIFY(!ano->hasFocus());
     };

@@ -16,7 +16,6 @@
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
 #include "platform/mail/correo.h"
-#include "platform/os/traduccion_qt.h"
 #include "platform/report/formato_numero.h"
 #include "empresa_abril.h"
 #include "support/aplicacion_prueba.h"
@@ -509,9 +508,6 @@ void TestPagosUi::medidaTecleada()
     creaMes();
     const QString cfg = CarpetaEmpresa() + "/Empresa.cfg";
     ini::ArchivoIni(cfg).escribeTexto("Cheques", "Largo", "80");
-    const QLocale antes;
-    instalaEnterComoTab(qApp);
-    InstalaTraduccionQt(qApp);
     {
         TFrmConfigCheque d;
         d.show();
@@ -535,8 +531,6 @@ void TestPagosUi::medidaTecleada()
             d.hide();
         }
     }
-    delete qApp->findChild<FiltroEnterComoTab *>(QString(), Qt::FindDirectChildrenOnly);
-    QLocale::setDefault(antes);
     QCOMPARE(ini::ArchivoIni(cfg).leeReal("Cheques", "Largo"), largo);
 }
 
