@@ -58,6 +58,17 @@ template <class F> void conservaTexto(QLineEdit *edit, bool tomable, F propio)
     }
 }
 
+// The focus leaves a box also when its window closes, and when the window
+// is destroyed: then the screen's members may already be gone, and a slot
+// told of the new value would run on them. A box whose window is being
+// hidden takes what was typed silently; the screen reads it through its
+// check, as on every accept.
+template <class F> void saleDeLaCaja(QAbstractSpinBox *caja, F propio)
+{
+    const QSignalBlocker silencio(caja->window()->isHidden() ? caja : nullptr);
+    propio();
+}
+
 } // namespace
 
 QString NombreCampo(const QWidget *campo)
@@ -167,7 +178,7 @@ QString SpinEntero::textFromValue(int valor) const
 
 void SpinEntero::focusOutEvent(QFocusEvent *e)
 {
-    conservaTexto(lineEdit(), lectura().valido(), [&] { QSpinBox::focusOutEvent(e); });
+    saleDeLaCaja(this, [&] { conservaTexto(lineEdit(), lectura().valido(), [&] { QSpinBox::focusOutEvent(e); }); });
 }
 
 void SpinEntero::keyPressEvent(QKeyEvent *e)
@@ -216,7 +227,7 @@ QString SpinDecimal::textFromValue(double valor) const
 
 void SpinDecimal::focusOutEvent(QFocusEvent *e)
 {
-    conservaTexto(lineEdit(), lectura().valido(), [&] { QDoubleSpinBox::focusOutEvent(e); });
+    saleDeLaCaja(this, [&] { conservaTexto(lineEdit(), lectura().valido(), [&] { QDoubleSpinBox::focusOutEvent(e); }); });
 }
 
 void SpinDecimal::keyPressEvent(QKeyEvent *e)

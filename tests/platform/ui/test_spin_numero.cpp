@@ -51,6 +51,8 @@ private slots:
     void tecleado_data();
     void tecleado();
     void valorAntesDeMostrarse();
+    void ventanaCerradaConTextoPendiente_data();
+    void ventanaCerradaConTextoPendiente();
 };
 
 void TestSpinNumero::tecleado_data()
@@ -136,6 +138,46 @@ void TestSpinNumero::valorAntesDeMostrarse()
     d.setRange(0, 999);
     QVERIFY2(d.lectura().valido(), qPrintable(d.lectura().motivo));
     QCOMPARE(d.lectura().valor, 0.0);
+}
+
+void TestSpinNumero::ventanaCerradaConTextoPendiente_data()
+{
+    QTest::addColumn<bool>("decimal");
+    QTest::addColumn<bool>("destruida");   // else hidden
+    QTest::newRow("entero, cerrada") << false << false;
+    QTest::newRow("entero, destruida") << false << true;
+    QTest::newRow("decimal, cerrada") << true << false;
+    QTest::newRow("decimal, destruida") << true << true;
+}
+
+// A window closed, or destroyed while shown, with a number typed and not
+// yet left: the box takes it without telling the screen, whose members may
+// already be gone (a slot run on them wrote into freed memory).
+void TestSpinNumero::ventanaCerradaConTextoPendiente()
+{
+    QFETCH(bool, decimal);
+    QFETCH(bool, destruida);
+    auto *f = new Formulario(decimal, 2, 0, 100, false);
+    int avisos = 0;
+    if (auto *d = qobject_cast<QDoubleSpinBox *>(f->caja))
+        connect(d, &QDoubleSpinBox::valueChanged, f, [&avisos] { ++avisos; });
+    else
+        connect(static_cast<QSpinBox *>(f->caja), &QSpinBox::valueChanged, f, [&avisos] { ++avisos; });
+    f->show();
+    QApplication::setActiveWindow(f);
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    f->caja->setFocus();
+    f->caja->selectAll();
+    QTest::keyClicks(f->caja, "12");
+    if (destruida) {
+        delete f;
+        QCOMPARE(avisos, 0);
+        return;
+    }
+    f->hide();
+    QCOMPARE(avisos, 0);
+    QCOMPARE(f->valor(), 12.0);
+    delete f;
 }
 
 PRUEBA_PANTALLAS_MAIN(TestSpinNumero)
