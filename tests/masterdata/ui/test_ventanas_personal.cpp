@@ -84,6 +84,19 @@ void persona(const QString &rut, const QString &paterno, const QString &extra = 
         db::Consulta(CarpetaMes(), "update personal set " + extra + " where PER_NUMRUT = :r").param(":r", rut).ejecuta();
 }
 
+// What a new employee needs before "&Grabar", typed as the clerk types it.
+void llenaNuevo(TFormaEdPersonal *e)
+{
+    w(e, "EdRut")->setText("12345678-5");
+    w(e, "EdNombres")->setText("JUAN");
+    w(e, "EdtPaterno")->setText("PEREZ");
+    w(e, "EdMaterno")->setText("SOTO");
+    w(e, "MedFecIng")->setText("01/04/2004");
+    auto *afp = w<QComboBox>(e, "CBoxAfp");
+    afp->setCurrentIndex(afp->findData("01"));
+    e->CBoxAfpClick();
+}
+
 QVariant columna(const QString &rut, const QString &campo)
 {
     return personal::LeeFilaPersonal(CarpetaMes(), rut).value_or(QVariantHash()).value(campo);
@@ -800,15 +813,8 @@ private slots:
             TFormaEdPersonal e;
             e.carga();
             e.FormActivate();
-            w(&e, "EdRut")->setText("12345678-5");
-            w(&e, "EdNombres")->setText("JUAN");
-            w(&e, "EdtPaterno")->setText("PEREZ");
-            w(&e, "EdMaterno")->setText("SOTO");
+            llenaNuevo(&e);
             w(&e, "EdSueldo")->setText("400.000");
-            w(&e, "MedFecIng")->setText("01/04/2004");
-            auto *afp = w<QComboBox>(&e, "CBoxAfp");
-            afp->setCurrentIndex(afp->findData("01"));
-            e.CBoxAfpClick();
             if (casilla.startsWith("CBxAPV")) {
                 auto *apv = w<QComboBox>(&e, qPrintable(casilla));
                 apv->addItem("005 CUPRUM");
@@ -866,14 +872,7 @@ private slots:
         TFormaEdPersonal e;
         e.carga();
         e.FormActivate();
-        w(&e, "EdRut")->setText("12345678-5");
-        w(&e, "EdNombres")->setText("JUAN");
-        w(&e, "EdtPaterno")->setText("PEREZ");
-        w(&e, "EdMaterno")->setText("SOTO");
-        w(&e, "MedFecIng")->setText("01/04/2004");
-        auto *afp = w<QComboBox>(&e, "CBoxAfp");
-        afp->setCurrentIndex(afp->findData("01"));
-        e.CBoxAfpClick();
+        llenaNuevo(&e);
         w(&e, "EdSueldo")->setText(tecleado);
         emit w(&e, "EdSueldo")->editingFinished();
         w<QPushButton>(&e, "BtnAceptar")->click();
