@@ -428,7 +428,8 @@ void TestLibro::libroOficio()
     libro::OpcionesImpresion conCiudad = opciones(true);
     conCiudad.empresa.Ciudad = "OSORNO";
     QRectF mes, ciudad;
-    for (const reporte::ElementoPagina &e : libro::ReporteLibroOficio(l, conCiudad).paginas[0].elementos) {
+    const reporte::DocumentoPreparado conCiudadDoc = libro::ReporteLibroOficio(l, conCiudad);
+    for (const reporte::ElementoPagina &e : conCiudadDoc.paginas[0].elementos) {
         if (e.texto == "MES DE ABRIL DEL 2024")
             mes = e.caja;
         if (e.texto == "OSORNO")
