@@ -176,8 +176,8 @@ void TestVentanasCierre::discoLlenoEnEmpresaCfg()
 }
 
 // A closing that succeeded shows its bar full, however few steps reported
-// their progress (closing again a month reopened for changes reports none
-// past the start).
+// their progress (a month reopened for changes, closed again by the closing
+// itself, reports none past its start).
 void TestVentanasCierre::barraLlenaAlCerrar_data()
 {
     QTest::addColumn<int>("empleados");
