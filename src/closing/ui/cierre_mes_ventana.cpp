@@ -240,6 +240,11 @@ cierre::OpcionesCierre TFrmCierre::opcionesProgreso()
 
 void TFrmCierre::muestraTerminado(bool cerrado)
 {
+    // As the backup's bar: full once the closing finished, empty when it did
+    // not, whatever step last reported (closing a reopened month again
+    // reports none past its start; a closing stopped at its last write had
+    // reported every step).
+    GgProgreso->setValue(cerrado ? GgProgreso->maximum() : GgProgreso->minimum());
     if (!cerrado)
         Label2->setText(kNoCerrado);
     Label1->hide();

@@ -198,13 +198,14 @@ void TFormaEmpresas::modificar()
 
 void TFormaEmpresas::eliminar()
 {
+    // Nothing listed, nothing to delete: no warning and no question.
+    if (!hayFilaActual())
+        return;
     if (estado::TrabajaEnRed)
         MensajeConTitulo(QStringLiteral("Modificación"),
                          QStringLiteral("Asegurese de que otros usuarios no se encuentren\rocupando la empresa antes de eliminarla.."),
                          TipoMensaje::Aviso);
     if (Pregunta(QStringLiteral("ATENCION !"), QStringLiteral("¿ Confirma eliminación... ?")) != IdYes)
-        return;
-    if (!hayFilaActual())
         return;
     const QString codigo = codigoSeleccionado();
     try {

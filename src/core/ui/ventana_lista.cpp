@@ -76,8 +76,17 @@ VentanaLista::VentanaLista(QWidget *parent) : QDialog(parent)
     m_disposicion->addWidget(m_grilla, 1);
 
     connect(m_agregar, &QToolButton::clicked, this, [this] { agregar(); });
-    connect(m_modificar, &QToolButton::clicked, this, [this] { modificar(); });
-    connect(m_eliminar, &QToolButton::clicked, this, [this] { eliminar(); });
+    // A row command needs a row however it is given (the button, its Alt
+    // letter, the grid's keys, a menu): on an empty list it does nothing,
+    // and no list asks to confirm deleting what is not there.
+    connect(m_modificar, &QToolButton::clicked, this, [this] {
+        if (hayFilaActual())
+            modificar();
+    });
+    connect(m_eliminar, &QToolButton::clicked, this, [this] {
+        if (hayFilaActual())
+            eliminar();
+    });
     connect(m_imprimir, &QToolButton::clicked, this, [this] { imprimir(); });
     connect(m_ayuda, &QToolButton::clicked, this, [this] { ayuda(); });
     connect(m_cerrar, &QToolButton::clicked, this, &QDialog::reject);

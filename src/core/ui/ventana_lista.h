@@ -3,8 +3,9 @@
 // change or view, delete, print, help, close) over a read-only grid that
 // selects whole rows. The keys of the grid follow the buttons: Enter and a
 // double click change, Delete deletes, releasing Insert adds, each only while
-// its button is enabled; the grid itself never inserts or deletes. Titles of
-// sortable columns sort the list.
+// its button is enabled; the grid itself never inserts or deletes. Changing
+// and deleting act only on a row: on an empty list their buttons, Alt
+// letters and keys do nothing. Titles of sortable columns sort the list.
 
 #include <QDialog>
 #include <QString>

@@ -141,6 +141,10 @@ void TFormaArticulos::seleccionaLinea(int posicion)
 
 void TFormaArticulos::BtnModificarClick()
 {
+    // With no article listed there is none to change: the fields stay shut
+    // rather than take a text that "Aceptar" would then refuse.
+    if (LstBoxParrafo->currentRow() < 0)
+        return;
     m_modo = QStringLiteral("EDIT");
     habilitaEdiciones(true);
     EdParrafo->setFocus();

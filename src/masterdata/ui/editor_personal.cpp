@@ -876,7 +876,11 @@ QStringList TFormaEdPersonal::instantanea() const
             valores.append(b->objectName() + QLatin1Char('=') + (b->isChecked() ? QLatin1Char('1') : QLatin1Char('0')));
     for (const QComboBox *c : m_paginas->findChildren<QComboBox *>())
         valores.append(c->objectName() + QLatin1Char('=') + c->currentText());
-    valores.append(m_archivoFoto);
+    valores.append(QStringLiteral("foto=") + m_archivoFoto);
+    // Showing a page raises it among its siblings, which reorders what
+    // findChildren returns: the values are compared by name, not by the
+    // order the pages were last looked at.
+    valores.sort();
     return valores;
 }
 

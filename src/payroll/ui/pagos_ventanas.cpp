@@ -783,6 +783,13 @@ TFrmElimSobreGiro::TFrmElimSobreGiro(QWidget *parent) : QDialog(parent)
 
 void TFrmElimSobreGiro::AceptarClick()
 {
+    // No worker chosen or typed: there is nothing to delete, so nothing to
+    // confirm.
+    if (m_rut->currentText().trimmed().isEmpty()) {
+        Mensaje(QStringLiteral("El R.U.T. es incorrecto"));
+        m_rut->setFocus();
+        return;
+    }
     if (MensajeConTitulo(QStringLiteral("¡Eliminar!"), QStringLiteral("¿Seguro de Eliminar Sobregiro?"), TipoMensaje::Confirma)
         != IdOk)
         return;

@@ -7,6 +7,7 @@
 #include "closing/preparacion_respaldo.h"
 #include "closing/ui/respaldo_ventanas.h"
 #include "core/configuracion.h"
+#include "core/periodo_trabajo.h"
 #include "core/ui/ayuda.h"
 #include "masterdata/ui/dialogo_modal.h"
 #include "platform/os/equipo.h"
@@ -32,6 +33,14 @@
 
 using namespace prueba_cierre;
 
+namespace {
+// What the closing's bar shows, in percent.
+int porcentaje(const QProgressBar *barra)
+{
+    return int(100 * qint64(barra->value() - barra->minimum()) / qMax(1, barra->maximum() - barra->minimum()));
+}
+} // namespace
+
 class TestVentanasCierre : public QObject {
     Q_OBJECT
 private slots:
@@ -41,6 +50,8 @@ private slots:
     void otroEquipoEnLaEmpresa();
     void otroEquipoEntraMientrasSePreguntaUfUtm();
     void discoLlenoEnEmpresaCfg();
+    void barraLlenaAlCerrar_data();
+    void barraLlenaAlCerrar();
     void fechaDelComputador_data();
     void fechaDelComputador();
     void pideUfYUtm_data();
@@ -157,8 +168,49 @@ void TestVentanasCierre::discoLlenoEnEmpresaCfg()
                                              + ": el disco está lleno."));
     QVERIFY(e.mensajes().ultimo().contains("El cierre no terminó"));
     QCOMPARE(v.Label2->text(), QString("      Este mes no fue cerrado     "));
+    // Every step but the last was done: the bar must not say it all was.
+    QVERIFY(v.GgProgreso->isVisible());
+    QCOMPARE(porcentaje(v.GgProgreso), 0);
     QCOMPARE(estado::Periodo, emp.periodo);
     QVERIFY(!EmpresaCfg(emp.carpeta).cierresMes(2004, 4));
+}
+
+// A closing that succeeded shows its bar full, however few steps reported
+// their progress (a month reopened for changes, closed again by the closing
+// itself, reports none past its start).
+void TestVentanasCierre::barraLlenaAlCerrar_data()
+{
+    QTest::addColumn<int>("empleados");
+    QTest::addColumn<bool>("reabierto");
+    QTest::newRow("con empleados") << 2 << false;
+    QTest::newRow("sin empleados") << 0 << false;
+    QTest::newRow("mes reabierto y cerrado otra vez") << 2 << true;
+}
+
+void TestVentanasCierre::barraLlenaAlCerrar()
+{
+    QFETCH(int, empleados);
+    QFETCH(bool, reabierto);
+    EntornoPrueba e;
+    QList<QVariantMap> personal;
+    if (empleados > 0)
+        personal = {empleado("01234567-8", "PEREZ", "JUAN"), empleado("02345678-9", "SOTO", "ANA")};
+    const Empresa emp = creaEmpresa(e, 2004, 4, personal);
+    if (reabierto) {
+        cierre::EjecutaCierreMes("001", emp.periodo, {});
+        QCOMPARE(ReabreMes(2004, 4), ResultadoReapertura::Reabierto);
+        QCOMPARE(EmpresaCfg(emp.carpeta).periodoMensual(), QString("04"));
+        estado::Periodo = emp.periodo;   // as the main window reads it back
+    }
+    TFrmCierre v;
+    v.hoy = [] { return QDate(2004, 5, 2); };
+    v.show();
+    v.BtnAceptar->click();
+    QVERIFY(EmpresaCfg(emp.carpeta).cierresMes(2004, 4));
+    QCOMPARE(estado::Periodo.MesNum, 5);
+    QCOMPARE(v.Label2->text(), QString("Mes Cerrado en forma satisfactoria"));
+    QVERIFY(v.GgProgreso->isVisible());
+    QCOMPARE(porcentaje(v.GgProgreso), 100);
 }
 
 void TestVentanasCierre::fechaDelComputador_data()
@@ -223,6 +275,7 @@ void TestVentanasCierre::pideUfYUtm()
     QCOMPARE(pagina, respuesta == IdOk ? 1 : -1);
     QCOMPARE(EmpresaCfg(emp.carpeta).cierresMes(2004, 12), cierra);
     QCOMPARE(v.Label2->text(), cierra ? QString("Mes Cerrado en forma satisfactoria") : QString("      Este mes no fue cerrado     "));
+    QCOMPARE(porcentaje(v.GgProgreso), cierra ? 100 : 0);
     QVERIFY(v.BtnCerrar->isVisible());
     if (cierra)
         QCOMPARE(valor(emp.mes, "select UTM12 from fijos").toString(), QString("30500"));
@@ -619,6 +672,7 @@ void TestVentanasCierre::cierreGeneral()
         QCOMPARE(ano + mes, esperado[i]);
     }
     QCOMPARE(v.Label2->text(), QString("Mes Cerrado en forma satisfactoria"));
+    QCOMPARE(porcentaje(v.GgProgreso), 100);
     QCOMPARE(estado::Periodo.Mes, QString("05"));   // the active company followed its closing
 }
 
@@ -684,6 +738,7 @@ void TestVentanasCierre::cierreGeneralSeDetiene()
     QCOMPARE(v.Label2->text(), QString("El cierre se detuvo en la empresa 002 EMPRESA 002.\n"
                                        "Empresas cerradas: 001 EMPRESA 001.\n"
                                        "Empresas no cerradas: 002 EMPRESA 002, 003 EMPRESA 003, 004 EMPRESA 004."));
+    QCOMPARE(porcentaje(v.GgProgreso), 0);
     QString ano, mes;
     const QStringList esperado{"200405", "200404", "200404", "200405"};
     for (int i = 0; i < 4; ++i) {

@@ -173,8 +173,26 @@ void TestVentanaLista::listaVaciaNoModificaNiElimina()
     QVERIFY(!l.hayFilaActual());
     QTest::keyClick(l.grilla(), Qt::Key_Return);
     QTest::keyClick(l.grilla(), Qt::Key_Delete);
+    // The buttons' Alt letters as the clerk types them: a letter presses its
+    // button, which clicks when it comes back up.
+    const auto letra = [&l](Qt::Key tecla, QToolButton *boton) {
+        QTest::keyClick(l.windowHandle(), tecla, Qt::AltModifier);
+        QVERIFY(boton->isDown());
+        QTRY_VERIFY(!boton->isDown());
+    };
+    letra(Qt::Key_M, l.botonModificar());
+    letra(Qt::Key_E, l.botonEliminar());
+    QTest::mouseClick(l.botonModificar(), Qt::LeftButton);
+    QTest::mouseClick(l.botonEliminar(), Qt::LeftButton);
     QCOMPARE(l.modificados, 0);
     QCOMPARE(l.eliminados, 0);
+    // With a row the same letters act.
+    l.modelo.appendRow(new QStandardItem(QStringLiteral("1")));
+    letra(Qt::Key_M, l.botonModificar());
+    letra(Qt::Key_E, l.botonEliminar());
+    QCOMPARE(l.modificados, 1);
+    QCOMPARE(l.eliminados, 1);
+    l.modelo.removeRows(0, 1);
     // Adding needs no row.
     QTest::keyClick(l.grilla(), Qt::Key_Insert);
     QCOMPARE(l.agregados, 1);

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -114,6 +115,7 @@ private slots:
     void empresaActivaProtegida();
     void eliminaOtraEmpresa();
     void eliminaEmpresaEnUsoPorOtroEquipo();
+    void listaVaciaNoEliminaNiModifica();
     void tope20Empresas();
     void ordenPorTitulos();
     void desactivaYCierra();
@@ -436,6 +438,44 @@ void TestVentanasEmpresas::eliminaEmpresaEnUsoPorOtroEquipo()
     QCOMPARE(m_entorno->mensajes().ultimo(),
              QStringLiteral("La empresa que desea eliminar está siendo ocupado por el usuario CAJA2..."));
     QCOMPARE(CantidadEmpresas(), 2);
+}
+
+// With no company listed, Alt+E, Alt+M and the keys of the list neither
+// warn, nor ask, nor open anything; with one listed, Alt+E asks.
+void TestVentanasEmpresas::listaVaciaNoEliminaNiModifica()
+{
+    estado::TrabajaEnRed = true;
+    // An Alt letter presses its button, which clicks when it comes back up.
+    const auto letra = [](TFormaEmpresas &lista, Qt::Key tecla, QToolButton *boton) {
+        QTest::keyClick(lista.windowHandle(), tecla, Qt::AltModifier);
+        QVERIFY(boton->isDown());
+        QTRY_VERIFY(!boton->isDown());
+    };
+    int abiertos = 0;
+    {
+        TFormaEmpresas lista;
+        lista.ejecutaDialogo = [&](QDialog *) { return ++abiertos, int(QDialog::Rejected); };
+        lista.show();
+        QApplication::setActiveWindow(&lista);
+        QVERIFY(QTest::qWaitForWindowActive(&lista));
+        QCOMPARE(lista.cantidadFilas(), 0);
+        letra(lista, Qt::Key_E, lista.botonEliminar());
+        letra(lista, Qt::Key_M, lista.botonModificar());
+        QTest::keyClick(lista.grilla(), Qt::Key_Delete);
+        QTest::keyClick(lista.grilla(), Qt::Key_Return);
+        QVERIFY2(m_entorno->mensajes().mostrados.isEmpty(), qPrintable(m_entorno->mensajes().ultimo()));
+        QCOMPARE(abiertos, 0);
+    }
+    insertaEmpresa("002", "OTRA");
+    TFormaEmpresas lista;
+    lista.show();
+    QApplication::setActiveWindow(&lista);
+    QVERIFY(QTest::qWaitForWindowActive(&lista));
+    m_entorno->mensajes().responde(IdOk);   // the network warning
+    m_entorno->mensajes().responde(IdNo);
+    letra(lista, Qt::Key_E, lista.botonEliminar());
+    QCOMPARE(m_entorno->mensajes().ultimo(), QStringLiteral("¿ Confirma eliminación... ?"));
+    QCOMPARE(CantidadEmpresas(), 1);
 }
 
 void TestVentanasEmpresas::tope20Empresas()

@@ -50,6 +50,10 @@ void TestArticulosVentana::listaVaciaAgregaPrimerPar()
     TFormaArticulos v;
     QCOMPARE(v.LstBoxParrafo->count(), 0);
     QVERIFY(!v.EdParrafo->isEnabled());
+    // Nothing to change on an empty list: the fields stay shut.
+    v.BtnModificar->click();
+    QVERIFY(!v.EdParrafo->isEnabled() && !v.EdExplica->isEnabled());
+    QCOMPARE(v.modo(), QString());
     v.BtnAgregar->click();
     QCOMPARE(v.modo(), QStringLiteral("INSERT"));
     QVERIFY(v.EdParrafo->isEnabled() && v.EdExplica->isEnabled());

@@ -1,6 +1,7 @@
 #include "app/despachador.h"
 #include "app/pantallas_personal.h"
 #include "core/carpetas.h"
+#include "core/empresas.h"
 #include "core/estado.h"
 #include "core/ui/ayuda.h"
 #include "masterdata/afp_isapre.h"
@@ -1021,6 +1022,122 @@ private slots:
         QTest::keyClick(&e, Qt::Key_Escape);
         QVERIFY(!e.isVisible());
         QCOMPARE(e.result(), int(QDialog::Rejected));
+    }
+
+    // An employee saved through the editor, opened again from the list and
+    // closed with Esc: the clerk is asked only when he changed something.
+    // Looking at the pages or walking the fields with Tab changes nothing.
+    void cerrarSinCambiosNoPregunta_data()
+    {
+        QTest::addColumn<bool>("empresaDelPrograma");
+        QTest::addColumn<QString>("accion");
+        QTest::addColumn<bool>("pregunta");
+        QTest::newRow("abre y cierra") << false << "nada" << false;
+        QTest::newRow("mira las páginas") << false << "paginas" << false;
+        QTest::newRow("recorre los campos con Tab") << false << "tab" << false;
+        QTest::newRow("cambia el nombre") << false << "nombre" << true;
+        QTest::newRow("cambia el nombre y lo deja como estaba") << false << "deshace" << false;
+        QTest::newRow("marca una casilla") << false << "casilla" << true;
+        QTest::newRow("mira las páginas y cambia el sueldo") << false << "paginas+sueldo" << true;
+        QTest::newRow("empresa creada por el programa, mira las páginas") << true << "paginas" << false;
+        QTest::newRow("empresa creada por el programa, cambia el nombre") << true << "nombre" << true;
+    }
+
+    void cerrarSinCambiosNoPregunta()
+    {
+        QFETCH(bool, empresaDelPrograma);
+        QFETCH(QString, accion);
+        QFETCH(bool, pregunta);
+        if (empresaDelPrograma) {
+            FilaEmpresa f;
+            f.Nombre = "CREADA S.A.";
+            f.NumRut = "76086428-5";
+            const auto codigo = AgregaEmpresa(f);
+            QVERIFY(codigo);
+            f.Codigo = *codigo;
+            ActivaEmpresa(f);
+            QCOMPARE(estado::CodEmpresa, *codigo);
+            // What the parameter table, opened after the creation, saves.
+            fijos();
+        }
+        RegistroMensajes &m = m_entorno->mensajes();
+        {
+            // Saved as the clerk saves a new employee: an ISAPRE with a plan
+            // in UF, the pages all seen before "&Grabar".
+            Ejecutor ejecutor;
+            ejecutor.conduce = [&](QDialog &d) -> int {
+                auto *e = qobject_cast<TFormaEdPersonal *>(&d);
+                if (!e)
+                    return 0;
+                e->FormActivate();
+                w(e, "EdRut")->setText("12345678-5");
+                w(e, "EdNombres")->setText("JUAN");
+                w(e, "EdtPaterno")->setText("PEREZ");
+                w(e, "EdMaterno")->setText("SOTO");
+                w(e, "EdSueldo")->setText("450.000");
+                w(e, "MedFecIng")->setText("01/04/2004");
+                auto *paginas = w<QTabWidget>(e, "PControl1");
+                for (int p : {1, 2, 3, 0})
+                    paginas->setCurrentIndex(p);
+                auto *afp = w<QComboBox>(e, "CBoxAfp");
+                afp->setCurrentIndex(afp->findData("01"));
+                e->CBoxAfpClick();
+                w<QCheckBox>(e, "ChkBoxFonasa")->setChecked(false);
+                e->ChkBoxFonasaClick();
+                auto *isapre = w<QComboBox>(e, "CBoxIsapre");
+                isapre->setCurrentIndex(isapre->findData("05"));
+                w(e, "EdPlanUF")->setText("2,5");
+                w<QPushButton>(e, "BtnAceptar")->click();
+                return e->result();
+            };
+            TFormaMntPersonal lista;
+            lista.botonAgregar()->click();
+            QCOMPARE(lista.cantidadFilas(), 1);
+        }
+        QCOMPARE(columna("12345678-5", "ISA_VALUF").toDouble(), 2.5);
+        m.mostrados.clear();
+
+        TFormaMntPersonal lista;
+        lista.show();
+        lista.botonModificar()->click();
+        QPointer<TFormaEdPersonal> e = lista.editorAbierto();
+        QVERIFY(e);
+        QApplication::setActiveWindow(e);
+        QVERIFY(QTest::qWaitForWindowActive(e));
+        auto *paginas = w<QTabWidget>(e, "PControl1");
+        if (accion.startsWith("paginas"))
+            for (int p : {1, 2, 3, 0})
+                paginas->setCurrentIndex(p);
+        if (accion == "tab")
+            for (int i = 0; i < 120; ++i)
+                QTest::keyClick(e->windowHandle(), Qt::Key_Tab);
+        if (accion == "nombre" || accion == "deshace") {
+            auto *nombres = w(e, "EdNombres");
+            nombres->setFocus();
+            nombres->selectAll();
+            QTest::keyClicks(nombres, "PEDRO");
+            QCOMPARE(nombres->text(), QString("PEDRO"));
+            if (accion == "deshace") {
+                nombres->selectAll();
+                QTest::keyClicks(nombres, "JUAN");
+            }
+        }
+        if (accion == "casilla")
+            w<QCheckBox>(e, "CheckBox11")->click();
+        if (accion.endsWith("sueldo")) {
+            paginas->setCurrentIndex(1);
+            w(e, "EdSueldo")->setText("460.000");
+        }
+        m.responde(IdNo);
+        QTest::keyClick(e->windowHandle(), Qt::Key_Escape);
+        if (pregunta) {
+            QCOMPARE(m.mostrados.size(), 1);
+            QCOMPARE(m.ultimo(), QString("Los datos ingresados no se han grabado.\n\r¿Desea cerrar sin grabarlos?"));
+            QVERIFY(e && e->isVisible());
+        } else {
+            QVERIFY2(m.mostrados.isEmpty(), qPrintable(m.ultimo()));
+            QTRY_VERIFY(!e);   // closed, and deleted on closing
+        }
     }
 
     // With the RUT still empty, going to "Datos Laborales" warns and comes

@@ -616,6 +616,17 @@ void TestPagosUi::sobregiro()
         hijo<QPushButton>(&d, "BtnAceptar")->click();
         QCOMPARE(e.mensajes().ultimo(), QString("Este trabajador no tiene sobregiro este mes"));
     }
+    {
+        // Nothing chosen: nothing to confirm.
+        TFrmElimSobreGiro d;
+        d.show();
+        QCOMPARE(hijo<QComboBox>(&d, "CBxRut")->currentText(), QString());
+        e.mensajes().mostrados.clear();
+        hijo<QPushButton>(&d, "BtnAceptar")->click();
+        QCOMPARE(e.mensajes().mostrados.size(), 1);
+        QCOMPARE(e.mensajes().ultimo(), QString("El R.U.T. es incorrecto"));
+        QVERIFY(d.isVisible());
+    }
     TFrmElimSobreGiro d;
     d.show();
     hijo<QComboBox>(&d, "CBxRut")->setEditText("1-9]");
