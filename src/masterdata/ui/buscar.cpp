@@ -2,6 +2,7 @@
 
 #include "core/mensajes.h"
 #include "masterdata/ui/dialogo_modal.h"
+#include "platform/db/consulta.h"
 #include "platform/widgets/modelo_datos.h"
 
 #include <QApplication>
@@ -87,9 +88,14 @@ void TFrmBuscar::EdDatoChange(const QString &texto)
     auto *modelo = qobject_cast<ModeloDatos *>(m_grilla->model());
     if (!modelo)
         return;
-    const QString campo = m_porRut->isChecked() ? m_campoRut : m_campoPaterno;
+    const bool porRut = m_porRut->isChecked();
+    const QString campo = porRut ? m_campoRut : m_campoPaterno;
+    // A surname is compared as the lists sort it: "ALV" finds ÁLVAREZ, as
+    // the clerk types it without the accent; Ñ stays a letter of its own.
+    const auto clave = [porRut](const QString &t) { return porRut ? t : db::claveOrdenEspanol(t); };
+    const QString buscado = clave(texto);
     for (int f = 0; f < modelo->rowCount(); ++f)
-        if (modelo->valor(f, campo).toString().startsWith(texto, Qt::CaseSensitive)) {
+        if (clave(modelo->valor(f, campo).toString()).startsWith(buscado, Qt::CaseSensitive)) {
             m_grilla->setCurrentIndex(modelo->index(f, 0));
             estado::DatoEncontrado = true;
             return;

@@ -131,6 +131,9 @@ Tfrmhaberesdescuentos::Tfrmhaberesdescuentos(QWidget *parent) : QDialog(parent)
     connect(BtnSalir, &QPushButton::clicked, this, &QDialog::reject);
     TabTipos->setCurrentIndex(0);
     filtra();
+    // The window opens on the list, so that Enter opens the type shown
+    // selected; the tab bar, first in the focus chain, keeps no Enter.
+    GrdTipos->setFocus();
 }
 
 bool Tfrmhaberesdescuentos::eventFilter(QObject *objeto, QEvent *evento)

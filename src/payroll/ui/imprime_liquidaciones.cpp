@@ -799,8 +799,11 @@ void TFrmLiq_Formato_Plano::BuscarEnter()
                          TipoMensaje::Informacion);
         return;
     }
+    // Compared as the list is sorted: "ALV" finds ÁLVAREZ, as the clerk
+    // types it without the accent; Ñ stays a letter of its own.
+    const QString buscado = db::claveOrdenEspanol(t);
     for (int i = 0; i < m_lista->count(); ++i)
-        if (m_lista->item(i)->text().startsWith(t)) {
+        if (db::claveOrdenEspanol(m_lista->item(i)->text()).startsWith(buscado)) {
             m_lista->setCurrentRow(i);
             m_lista->setFocus();
             return;

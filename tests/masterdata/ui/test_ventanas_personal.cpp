@@ -524,14 +524,14 @@ private slots:
     void listaOrdenSeccionAmarillo()
     {
         db::Consulta(CarpetaEmpresa(), "insert into seccion (SEC_CODIGO, SEC_NOMBRE) values (1, 'VENTAS'), (2, 'BODEGA')").ejecuta();
-        persona("03333333-3", "ALVAREZ", "PER_SECCION = '1'");
+        persona("03333333-3", "ÁLVAREZ", "PER_SECCION = '1'");
         persona("01111111-1", "CARO", "PER_SECCION = '2', PER_FECRET = '2004-04-30'");
         persona("02222222-2", "BRAVO", "PER_SECCION = '1', PER_FECRET = '2003-04-30'");
         TFormaMntPersonal lista;
         QCOMPARE(lista.rutFila(0), QString("01111111-1"));
         QVERIFY(lista.filaAmarilla(0));
         QVERIFY(lista.filaAmarilla(1));    // April of another year: the month alone is compared
-        QVERIFY(!lista.filaAmarilla(2));   // ALVAREZ does not retire
+        QVERIFY(!lista.filaAmarilla(2));   // ÁLVAREZ does not retire
         lista.ordenaPorColumna(1);
         QCOMPARE(lista.rutFila(0), QString("03333333-3"));
         lista.ordenaPorColumna(1);
@@ -580,6 +580,11 @@ private slots:
         lista.BitBtn1Click();
         QCOMPARE(m_entorno->mensajes().ultimo(), QString("El Dato que Busca No Existe"));
         QCOMPARE(lista.rutFila(lista.filaActual()), QString("01111111-1"));
+        // The surname typed without its accent.
+        texto = "alv";
+        lista.BitBtn1Click();
+        QCOMPARE(lista.rutFila(lista.filaActual()), QString("03333333-3"));
+        QVERIFY(estado::DatoEncontrado);
         // Letters other than K are refused for a RUT.
         porPaterno = false;
         texto = "0x1";

@@ -571,6 +571,17 @@ void TestMovimientosVentanas::pantallaDeTipos()
     QTest::keyClick(v.GrdTipos, Qt::Key_Return);
     QCOMPARE(encabezado, QStringLiteral("INGRESO IMPONIBLES\nAGUINALDO"));
     v.TabTipos->setCurrentIndex(1);
+    {
+        // As opened from the menu: the first Enter the clerk types, through
+        // the window, opens the type shown selected.
+        Tfrmhaberesdescuentos abierta;
+        abierta.show();
+        QApplication::setActiveWindow(&abierta);
+        QVERIFY(QTest::qWaitForWindowActive(&abierta));
+        encabezado.clear();
+        QTest::keyClick(abierta.windowHandle(), Qt::Key_Return);
+        QCOMPARE(encabezado, QStringLiteral("INGRESO IMPONIBLES\nBONO (Fijo para el periodo)"));
+    }
 
     // A month without employees: the entry screen is not shown.
     db::Consulta(e.mes, "delete from personal").ejecuta();

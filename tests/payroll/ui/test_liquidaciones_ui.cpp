@@ -45,6 +45,16 @@
 using namespace liquidaciones;
 
 namespace {
+void empleado(const QString &rut, const QString &apepat, double sueldo, const QVariant &horas, int seccion)
+{
+    inserta(CarpetaMes(), "personal", {{"PER_NUMRUT", rut}, {"PER_NOMBRE", "ANA"}, {"PER_APEPAT", apepat},
+                                       {"PER_APEMAT", "ROJAS"}, {"PER_SUELDO", sueldo}, {"PER_HORSEM", horas},
+                                       {"PER_FECING", QDate(2000, 1, 1)}, {"PER_FECHAN", QDate(1970, 1, 1)},
+                                       {"PER_TOPLEG", "N"}, {"AFP_CODIGO", "01"}, {"ISA_CODIGO", "00"},
+                                       {"TIENE_SEGURO", "S"}, {"CONTRATO_FIJO", "N"}, {"COD_APV", "000"},
+                                       {"PER_SECCION", QString::number(seccion)}, {"PER_CARGO", "VENDEDORA"}});
+}
+
 // Company 001 in April 2004: UF 20,000, UTM 30,000; three employees of
 // section 1 (one without weekly hours but with overtime, which the
 // calculation refuses) and one of section 2.
@@ -52,14 +62,6 @@ void creaMes()
 {
     prueba::creaEmpresaAbril2004();
     inserta(CarpetaEmpresa(), "seccion", {{"SEC_CODIGO", 1}, {"SEC_NOMBRE", "VENTAS"}});
-    auto empleado = [](const QString &rut, const QString &apepat, double sueldo, const QVariant &horas, int seccion) {
-        inserta(CarpetaMes(), "personal", {{"PER_NUMRUT", rut}, {"PER_NOMBRE", "ANA"}, {"PER_APEPAT", apepat},
-                                           {"PER_APEMAT", "ROJAS"}, {"PER_SUELDO", sueldo}, {"PER_HORSEM", horas},
-                                           {"PER_FECING", QDate(2000, 1, 1)}, {"PER_FECHAN", QDate(1970, 1, 1)},
-                                           {"PER_TOPLEG", "N"}, {"AFP_CODIGO", "01"}, {"ISA_CODIGO", "00"},
-                                           {"TIENE_SEGURO", "S"}, {"CONTRATO_FIJO", "N"}, {"COD_APV", "000"},
-                                           {"PER_SECCION", QString::number(seccion)}, {"PER_CARGO", "VENDEDORA"}});
-    };
     empleado("1-9", "SOTO", 300000, 45, 1);
     empleado("2-7", "ARAYA", 1000000, 45, 1);
     empleado("3-5", "BRAVO", 400000, QVariant(), 1);
@@ -645,6 +647,14 @@ void TestLiquidacionesUi::formatoPlanoBuscaConTeclado_data()
                                               << "ARAYA ROJAS" << "Debe ingresar un trabajador a buscar...";
     QTest::newRow("Enter, nobody by that name") << "Ed_Buscar" << "ROJ" << int(Qt::Key_Return) << "Ed_Buscar"
                                                 << "ROJ" << "ARAYA ROJAS" << "No se encontró el trabajador indicado...";
+    // Typed without the accent, as the clerk's keyboard gives it.
+    QTest::newRow("Enter, accent not typed") << "Ed_Buscar" << "ube" << int(Qt::Key_Return) << "OvcCheckList1"
+                                             << "UBE" << "ÚBEDA ROJAS" << "";
+    QTest::newRow("Enter, Ñ typed") << "Ed_Buscar" << "ñan" << int(Qt::Key_Return) << "OvcCheckList1" << "ÑAN"
+                                    << "ÑANDÚ ROJAS" << "";
+    // Ñ is a letter of its own, as in the list's order.
+    QTest::newRow("Enter, N is not Ñ") << "Ed_Buscar" << "nan" << int(Qt::Key_Return) << "Ed_Buscar" << "NAN"
+                                       << "ARAYA ROJAS" << "No se encontró el trabajador indicado...";
 }
 
 void TestLiquidacionesUi::formatoPlanoBuscaConTeclado()
@@ -658,6 +668,9 @@ void TestLiquidacionesUi::formatoPlanoBuscaConTeclado()
     QFETCH(QString, mensaje);
     EntornoPrueba e;
     creaMes();
+    // Sorted after ARAYA, the first of the list.
+    empleado("5-1", "ÑANDÚ", 300000, 45, 1);
+    empleado("6-K", "ÚBEDA", 300000, 45, 1);
     TFrmLiq_Formato_Plano f;
     f.show();
     QApplication::setActiveWindow(&f);
@@ -666,7 +679,9 @@ void TestLiquidacionesUi::formatoPlanoBuscaConTeclado()
     auto *buscar = hijo<QLineEdit>(&f, "Ed_Buscar");
     lista->setCurrentRow(0);
     buscar->setFocus();
-    QTest::keyClicks(buscar, texto);
+    // Key by key, Ñ too (QTest::keyClicks takes only ASCII).
+    for (const QChar c : texto)
+        QTest::sendKeyEvent(QTest::Click, buscar, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
     hijo<QWidget>(&f, qPrintable(desde))->setFocus();
     QTRY_COMPARE(QApplication::focusWidget()->objectName(), desde);
     e.mensajes().mostrados.clear();
