@@ -879,6 +879,13 @@ QString claveOrdenEspanol(const QString &texto)
     r.reserve(texto.size() + 2);
     for (const QChar ch : texto) {
         const QChar u = ch.toUpper();
+        // Most of a name is plain ASCII, which decomposes to itself: the
+        // decomposition below allocates a string per letter, and a sort
+        // calls this twice per comparison.
+        if (u.unicode() < 0x80) {
+            r += u;
+            continue;
+        }
         if (u == QChar(0x00D1)) {         // Ñ sorts after every N
             r += QLatin1Char('N');
             r += QChar(0xE000);
