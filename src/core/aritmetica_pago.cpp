@@ -1,6 +1,7 @@
 #include "core/aritmetica_pago.h"
 
 #include "core/consultas_datos.h"
+#include "core/exacto.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
 #include "platform/db/consulta.h"
@@ -39,37 +40,15 @@ long long Redondea(double X)
 
 // ------------------------------------------------------- contribution rates
 
-namespace {
-
-// Tasa x Monto / 100 as a whole number of hundred-millionths of a peso
-// (cents times ten-thousandths of a point), and its rounding to the peso.
-long long porcentajeExacto(double Tasa, double Monto, bool mitadArriba)
+long long PorcentajeExacto(double Tasa, double Monto)
 {
-    constexpr __int128 kEscala = 100000000;   // 100 cents x 10,000 x 100 %
-    // An amount of the program in cents and a rate in ten-thousandths keep
-    // both factors well inside a long long; anything larger (a damaged row)
-    // is refused, never wrapped.
-    if (!MontoEnRango(Monto) || !MontoEnRango(Tasa * 10000))
-        throw ErrorMontoFueraDeRango(QStringLiteral("Un porcentaje de un monto"));
-    const __int128 n = __int128(std::llround(Monto * 100)) * std::llround(Tasa * 10000);
-    __int128 q = n / kEscala;
-    __int128 r = n % kEscala;
-    if (r < 0) {   // floor division
-        r += kEscala;
-        --q;
-    }
-    if (2 * r > kEscala || (2 * r == kEscala && ((mitadArriba && n > 0) || q % 2 != 0)))
-        ++q;
-    // A result beyond any amount (a large amount at a large rate) is refused
-    // too; within it the double keeps the whole number exactly.
-    return EnteroMonto(static_cast<double>(q), QStringLiteral("Un porcentaje de un monto"));
+    return PorcentajeDe(Exacto::deDouble(Tasa), Exacto::deDouble(Monto)).redondea();
 }
 
-} // namespace
-
-long long PorcentajeExacto(double Tasa, double Monto) { return porcentajeExacto(Tasa, Monto, true); }
-
-long long PorcentajeExactoPar(double Tasa, double Monto) { return porcentajeExacto(Tasa, Monto, false); }
+long long PorcentajeExactoPar(double Tasa, double Monto)
+{
+    return PorcentajeDe(Exacto::deDouble(Tasa), Exacto::deDouble(Monto)).redondeaPar();
+}
 
 // ------------------------------------------------------------ days worked
 

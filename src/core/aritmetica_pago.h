@@ -28,12 +28,12 @@ long long Redondea(double X);
 
 // ------------------------------------------------------- contribution rates
 
-// `Tasa` percent of `Monto`, rounded once to the peso: the rate in
-// ten-thousandths of a point and the amount in cents are multiplied as whole
-// numbers, so an exact half stays a half (1.88 % of 661,250 is 12,431.5 and
-// rounds to 12,432, where 1.88 / 100 in binary gives 12,431.4999... and
-// loses the peso). Every contribution taken at a rate goes through one of
-// these two, never through a binary fraction of the rate.
+// `Tasa` percent of `Monto`, rounded once to the peso, computed exactly
+// (see core/exacto.h): 1.88 % of 661,250 is 12,431.5 and rounds to 12,432,
+// where 1.88 / 100 in binary gives 12,431.4999... and loses the peso; a rate
+// summed in double (11.27 + 1.88) counts as the decimal it was written as.
+// Every amount taken at a rate goes through these or through `Exacto`,
+// never through a binary product.
 // PorcentajeExacto rounds as `Redondea` (a positive half up),
 // PorcentajeExactoPar as `RedondeaPar` (a half to the even peso).
 long long PorcentajeExacto(double Tasa, double Monto);

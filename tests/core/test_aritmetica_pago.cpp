@@ -1,4 +1,5 @@
 #include "core/aritmetica_pago.h"
+#include "core/exacto.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
 #include "support/entorno_prueba.h"
@@ -13,6 +14,9 @@ private slots:
     void redondea();
     void porcentajeExacto_data();
     void porcentajeExacto();
+    void exacto_data();
+    void exacto();
+    void exactoFueraDeRango();
     void calculaDiasTrabajados_data();
     void calculaDiasTrabajados();
     void calculaDiasTrabajadosFechaIlegible();
@@ -40,6 +44,8 @@ private slots:
     void lecturaAporteSeguroEmpleador();
     void lecturaColacionMovilizacion();
 };
+
+Q_DECLARE_METATYPE(Exacto)
 
 namespace {
 
@@ -141,6 +147,62 @@ void TestAritmeticaPago::porcentajeExacto()
     QFETCH(qlonglong, mitadPar);
     QCOMPARE(PorcentajeExacto(tasa, monto), mitadArriba);
     QCOMPARE(PorcentajeExactoPar(tasa, monto), mitadPar);
+}
+
+// The exact home every rate and factor goes through: each row is worked by
+// hand as a decimal, then rounded by each rule.
+void TestAritmeticaPago::exacto_data()
+{
+    QTest::addColumn<Exacto>("exacto");
+    QTest::addColumn<QString>("valor");   // as a decimal, or 15 digits when it is none
+    QTest::addColumn<qlonglong>("redondea");
+    QTest::addColumn<qlonglong>("par");
+    QTest::addColumn<qlonglong>("trunca");
+    QTest::addColumn<qlonglong>("piso");
+    auto fila = [](const char *n, const Exacto &e, const QString &v, qlonglong r, qlonglong p,
+                   qlonglong t, qlonglong f) { QTest::newRow(n) << e << v << r << p << t << f; };
+    // 11.27 + 1.88 in binary is 13.149999999999999; as typed it is 13.15.
+    const Exacto tasa = Exacto::deDouble(11.27 + 1.88);
+    fila("13.15 % de 2.385.000", PorcentajeDe(tasa, 2385000), "313627.5", 313628, 313628, 313627, 313627);
+    fila("13.15 % del mínimo", PorcentajeDe(tasa, 529000), "69563.5", 69564, 69564, 69563, 69563);
+    fila("0.5 % al par", PorcentajeDe(Exacto::deTexto("0.5"), 300100), "1500.5", 1501, 1500, 1500, 1500);
+    fila("tasas sumadas", Exacto::deDouble(0.1) + Exacto::deDouble(0.2), "0.3", 0, 0, 0, 0);
+    // Ten days of 1,000,000 over 30 at 1.44 %: 4,800 exactly, no binary tail.
+    fila("días y tasa", PorcentajeDe(Exacto::deTexto("1.44"), Exacto(1000000) / 30 * 10), "4800", 4800, 4800,
+         4800, 4800);
+    fila("medio negativo", Exacto::deTexto("-2.5"), "-2.5", -2, -2, -2, -3);
+    fila("medio negativo impar", Exacto::deTexto("-3.5"), "-3.5", -4, -4, -3, -4);
+    fila("negativo", Exacto(-27) / 10, "-2.7", -3, -3, -2, -3);
+    fila("tercio", Exacto(1) / 3, "0.333333333333333", 0, 0, 0, 0);
+    fila("ruido binario", Exacto::deDouble(0.1 + 0.2 - 0.3), "0", 0, 0, 0, 0);
+    fila("factor y rebaja", Exacto::deDouble(0.135) * 2250000 - Exacto::deDouble(4.4) * Exacto(64666),
+         "19219.6", 19220, 19220, 19219, 19219);
+}
+
+void TestAritmeticaPago::exacto()
+{
+    QFETCH(Exacto, exacto);
+    QFETCH(QString, valor);
+    QFETCH(qlonglong, redondea);
+    QFETCH(qlonglong, par);
+    QFETCH(qlonglong, trunca);
+    QFETCH(qlonglong, piso);
+    const Exacto &e = exacto;
+    QCOMPARE(e.texto(), valor);
+    QCOMPARE(e.redondea(), redondea);
+    QCOMPARE(e.redondeaPar(), par);
+    QCOMPARE(e.trunca(), trunca);
+    QCOMPARE(e.piso(), piso);
+}
+
+void TestAritmeticaPago::exactoFueraDeRango()
+{
+    QVERIFY_THROWS_EXCEPTION(ErrorMontoFueraDeRango, (Exacto::deDouble(1e18) * Exacto::deDouble(1e18)).redondea());
+    QVERIFY_THROWS_EXCEPTION(ErrorMontoFueraDeRango, Exacto::deDouble(qQNaN()));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, Exacto::deTexto("1,5"));
+    QVERIFY_THROWS_EXCEPTION(std::domain_error, Exacto(1) / Exacto(0));
+    QVERIFY(Exacto::deTexto("2.4") < Exacto::deTexto("2.45"));
+    QCOMPARE(Exacto::deTexto("13.15").aDouble(), 13.15);
 }
 
 void TestAritmeticaPago::calculaDiasTrabajados_data()
