@@ -1,5 +1,6 @@
 #include "core/aritmetica_pago.h"
 #include "core/exacto.h"
+#include "platform/os/numero_regional.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
 #include "support/entorno_prueba.h"
