@@ -175,7 +175,7 @@ void TestAritmeticaPago::exacto_data()
     fila("medio negativo impar", Exacto::deTexto("-3.5"), "-3.5", -4, -4, -3, -4);
     fila("negativo", Exacto(-27) / 10, "-2.7", -3, -3, -2, -3);
     fila("tercio", Exacto(1) / 3, "0.333333333333333", 0, 0, 0, 0);
-    fila("ruido binario", Exacto::deDouble(0.1 + 0.2 - 0.3), "0", 0, 0, 0, 0);
+    fila("ruido binario", Exacto::deDouble(1.1 * 3), "3.3", 3, 3, 3, 3);
     fila("factor y rebaja", Exacto::deDouble(0.135) * 2250000 - Exacto::deDouble(4.4) * Exacto(64666),
          "19219.6", 19220, 19220, 19219, 19219);
 }
