@@ -251,14 +251,23 @@ Libro CalculaLibro(const nomina::DatosMes &datos, const QDate &fecha, const QStr
     return libro;
 }
 
-std::optional<Libro> CargaLibro(const QDate &fecha, const QString &seccion)
+std::optional<Libro> CargaLibro(const QDate &fecha, const QString &seccion, const Espera &espera)
 {
-    try {
+    std::optional<Libro> libro;
+    const auto calculo = [&] {
         const nomina::DatosMes datos =
             nomina::CargaDatosMes({estado::CarpetaDatos, CarpetaEmpresa(), CarpetaPeriodo(), CarpetaMes()}, estado::Periodo);
-        Libro libro = CalculaLibro(datos, fecha, seccion);
-        if (!libro.Seccion.isEmpty())
-            libro.NombreSeccion = nombreSeccion(libro.Seccion);
+        Libro l = CalculaLibro(datos, fecha, seccion);
+        if (!l.Seccion.isEmpty())
+            l.NombreSeccion = nombreSeccion(l.Seccion);
+        libro = std::move(l);
+    };
+    try {
+        // A failure leaves `espera` before its message is shown.
+        if (espera)
+            espera(calculo);
+        else
+            calculo();
         return libro;
     } catch (const nomina::ErrorCalculoPago &e) {
         MensajeError(e.texto);

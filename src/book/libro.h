@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -86,10 +87,16 @@ FilaLibro FilaDeLibro(const nomina::Empleado &e, const nomina::PagoEmpleado &pag
 // raises nomina::ErrorCalculoPago naming the employee.
 Libro CalculaLibro(const nomina::DatosMes &datos, const QDate &fecha, const QString &seccion);
 
+// Runs the loading and computing of the month given to it, as the screen
+// shows a long run (the wait cursor); what it shows ends with the run, so
+// that a failure is told with the screen back as it was.
+using Espera = std::function<void(const std::function<void()> &calculo)>;
+
 // The active company's working month, loaded once; the section's name from
 // `seccion`. Nothing, after a message, when the month cannot be loaded or
-// computed (no parameter row, an employee in error).
-std::optional<Libro> CargaLibro(const QDate &fecha, const QString &seccion);
+// computed (no parameter row, an employee in error). The loading and
+// computing run inside `espera` when given.
+std::optional<Libro> CargaLibro(const QDate &fecha, const QString &seccion, const Espera &espera = {});
 
 // The book's default date for a period: day 30, or the last day of February.
 QDate FechaLibro(const RPeriodo &periodo);

@@ -128,10 +128,14 @@ void EscribePlanillaLibro(const Libro &libro, const DatosEmpresaActiva &empresa,
 namespace {
 
 // The workbook written, or the clerk told in plain words why it was not.
-bool escribeMostrando(const Libro &libro, const DatosEmpresaActiva &empresa, const QString &ruta)
+bool escribeMostrando(const Libro &libro, const DatosEmpresaActiva &empresa, const QString &ruta, const Espera &espera)
 {
     try {
-        EscribePlanillaLibro(libro, empresa, ruta);
+        const auto escribe = [&] { EscribePlanillaLibro(libro, empresa, ruta); };
+        if (espera)
+            espera(escribe);
+        else
+            escribe();
         return true;
     } catch (const archivo::ErrorEscritura &e) {
         MensajeError(e.texto);
@@ -141,7 +145,7 @@ bool escribeMostrando(const Libro &libro, const DatosEmpresaActiva &empresa, con
 
 } // namespace
 
-bool EnviaLibroPorCorreo(const Libro &libro, const DatosEmpresaActiva &empresa)
+bool EnviaLibroPorCorreo(const Libro &libro, const DatosEmpresaActiva &empresa, const Espera &espera)
 {
     // The mail layer copies the attachment to a folder of its own, so this
     // one goes when the hand-off is done.
@@ -151,7 +155,7 @@ bool EnviaLibroPorCorreo(const Libro &libro, const DatosEmpresaActiva &empresa)
         return false;
     }
     const QString ruta = carpeta.archivo(QStringLiteral("Libro.xlsx"));
-    if (!escribeMostrando(libro, empresa, ruta))
+    if (!escribeMostrando(libro, empresa, ruta, espera))
         return false;
     return EntregaCorreo({QStringLiteral("Libro de Remuneraciones"), QString(), {ruta}});
 }

@@ -37,7 +37,8 @@ void EscribePlanillaLibro(const Libro &libro, const DatosEmpresaActiva &empresa,
 // to the mail client with the subject "Libro de Remuneraciones" and no
 // recipient, and removes the folder. No private folder, or a workbook that
 // could not be written, stops before the mail. False after the failure's
-// message.
-bool EnviaLibroPorCorreo(const Libro &libro, const DatosEmpresaActiva &empresa);
+// message. The workbook is written inside `espera` when given; the messages
+// and the hand-off come after it.
+bool EnviaLibroPorCorreo(const Libro &libro, const DatosEmpresaActiva &empresa, const Espera &espera = {});
 
 } // namespace libro

@@ -11,10 +11,10 @@
 #include "platform/report/ui/impresion.h"
 #include "platform/report/ui/print_preview.h"
 #include "platform/sheet/ui/entrega_planilla.h"
+#include "platform/widgets/cursor_espera.h"
 #include "platform/widgets/edit_fecha.h"
 #include "platform/widgets/spin_numero.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -50,7 +50,9 @@ Tfrmfolea::Impresora &impresora()
 
 // While a book, workbook or mail is prepared the dialog takes no input. Its
 // controls are disabled one by one rather than the dialog itself, so that a
-// message box raised meanwhile stays usable.
+// message box raised meanwhile stays usable. The wait cursor is up only
+// while the book is computed and laid out: the messages, the save dialog and
+// the hand-off to the spreadsheet or mail program come with the arrow.
 class Ocupado {
 public:
     explicit Ocupado(QWidget *w)
@@ -60,25 +62,28 @@ public:
                 hijo->setEnabled(false);
                 m_controles.append(hijo);
             }
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_activo = true;
     }
-    ~Ocupado() { libera(); }
-    void libera()
+    ~Ocupado()
     {
-        if (!m_activo)
-            return;
-        m_activo = false;
-        QApplication::restoreOverrideCursor();
         for (QWidget *hijo : m_controles)
             if (hijo)
                 hijo->setEnabled(true);
     }
+    Ocupado(const Ocupado &) = delete;
+    Ocupado &operator=(const Ocupado &) = delete;
 
 private:
     QList<QPointer<QWidget>> m_controles;
-    bool m_activo = false;
 };
+
+// A long run of the book (computing the month, writing the mail's
+// workbook) under the wait cursor; a failure's message comes after it, with
+// the arrow back.
+void conEspera(const std::function<void()> &trabajo)
+{
+    const CursorEspera espera;
+    trabajo();
+}
 
 QRadioButton *radio(QWidget *padre, const QString &nombre, const QString &texto)
 {
@@ -211,7 +216,7 @@ void TFrmImprLibroRem::rglibroClick()
 std::optional<libro::Libro> TFrmImprLibroRem::preparaLibro()
 {
     estado::FechaPeriodo = EdtFecha->date();
-    return libro::CargaLibro(EdtFecha->date(), m_seccion);
+    return libro::CargaLibro(EdtFecha->date(), m_seccion, conEspera);
 }
 
 void TFrmImprLibroRem::btnhelpClick()
@@ -232,6 +237,7 @@ void TFrmImprLibroRem::btnhelpClick()
         const std::optional<libro::Libro> l = preparaLibro();
         if (!l)
             return;
+        const CursorEspera espera;
         libro::OpcionesImpresion o;
         o.conEncabezado = opcion() == 0;
         o.margenIzquierdo = RxSpndtMargen->value();
@@ -272,7 +278,7 @@ void TFrmImprLibroRem::BitBtn2Click()
         const std::optional<libro::Libro> l = preparaLibro();
         if (!l)
             return;
-        libro::EnviaLibroPorCorreo(*l, estado::Empresa);
+        libro::EnviaLibroPorCorreo(*l, estado::Empresa, conEspera);
     }
     close();
 }

@@ -729,6 +729,11 @@ TFrmLiq_Formato_Plano::TFrmLiq_Formato_Plano(QWidget *parent) : QDialog(parent)
     connect(m_buscar, &QLineEdit::returnPressed, this, &TFrmLiq_Formato_Plano::BuscarEnter);
     connect(vista, &QPushButton::clicked, this, &TFrmLiq_Formato_Plano::VistaPreliminarClick);
     connect(salir, &QPushButton::clicked, this, &QDialog::reject);
+    // Both settings are kept as the clerk edits them, whether or not slips
+    // are made: a number typed and not yet left is kept however the screen
+    // closes (Esc, "Salir", the close box).
+    m_copias->fijaAvisaAlCerrar(true);
+    m_salto->fijaAvisaAlCerrar(true);
     connect(m_copias, &SpinEntero::valueChanged, this, [this](int v) {
         if (m_cargando)
             return;

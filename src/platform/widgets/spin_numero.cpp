@@ -1,5 +1,6 @@
 #include "platform/widgets/spin_numero.h"
 
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,12 +62,33 @@ template <class F> void conservaTexto(QLineEdit *edit, bool tomable, F propio)
 // The focus leaves a box also when its window closes, and when the window
 // is destroyed: then the screen's members may already be gone, and a slot
 // told of the new value would run on them. A box whose window is being
-// hidden takes what was typed silently; the screen reads it through its
-// check, as on every accept.
-template <class F> void saleDeLaCaja(QAbstractSpinBox *caja, F propio)
+// hidden takes what was typed silently, noting that it did; the screen reads
+// it through its check, as on every accept, or is told once its dialog has
+// closed (entregaPendiente).
+template <class Caja, class F> void saleDeLaCaja(Caja *caja, bool &sinAvisar, F propio)
 {
-    const QSignalBlocker silencio(caja->window()->isHidden() ? caja : nullptr);
-    propio();
+    const bool oculta = caja->window()->isHidden();
+    const auto antes = caja->value();
+    {
+        const QSignalBlocker silencio(oculta ? caja : nullptr);
+        propio();
+    }
+    if (oculta && caja->value() != antes)
+        sinAvisar = true;
+}
+
+// The box's dialog has closed, its screen still whole: a text typed and not
+// yet taken is taken as leaving the box takes it, signalling the new value,
+// and a value taken silently as the window was hidden is signalled now. A
+// text the reader refuses stays as typed, and nothing is signalled.
+template <class Caja> void entregaPendiente(Caja *caja, const SpinNumero &numero, bool &sinAvisar)
+{
+    const auto antes = caja->value();
+    if (numero.lectura().valido())
+        caja->interpretText();
+    if (caja->value() == antes && sinAvisar)
+        emit caja->valueChanged(caja->value());
+    sinAvisar = false;
 }
 
 } // namespace
@@ -129,6 +151,26 @@ QValidator::State SpinNumero::estado(const QAbstractSpinBox *caja, const QString
     return l.valido && l.enLimites ? QValidator::Acceptable : QValidator::Intermediate;
 }
 
+void SpinNumero::fijaAvisaAlCerrar(bool avisa)
+{
+    m_avisaAlCerrar = avisa;
+    vigilaCierre();
+}
+
+void SpinNumero::vigilaCierre()
+{
+    QAbstractSpinBox *propia = caja();
+    QDialog *dialogo = m_avisaAlCerrar ? qobject_cast<QDialog *>(propia->window()) : nullptr;
+    if (dialogo == m_dialogo)
+        return;
+    QObject::disconnect(m_cierre);
+    m_dialogo = dialogo;
+    // `finished` comes from done() alone, which every way of closing a
+    // dialog goes through, and never from its destruction.
+    if (dialogo)
+        m_cierre = QObject::connect(dialogo, &QDialog::finished, propia, [this] { entregaAlCerrar(); });
+}
+
 NumeroLeido SpinNumero::comoLectura(const Leido &l)
 {
     NumeroLeido r;
@@ -178,7 +220,7 @@ QString SpinEntero::textFromValue(int valor) const
 
 void SpinEntero::focusOutEvent(QFocusEvent *e)
 {
-    saleDeLaCaja(this, [&] { conservaTexto(lineEdit(), lectura().valido(), [&] { QSpinBox::focusOutEvent(e); }); });
+    saleDeLaCaja(this, m_sinAvisar, [&] { conservaTexto(lineEdit(), lectura().valido(), [&] { QSpinBox::focusOutEvent(e); }); });
 }
 
 void SpinEntero::keyPressEvent(QKeyEvent *e)
@@ -187,6 +229,17 @@ void SpinEntero::keyPressEvent(QKeyEvent *e)
         conservaTexto(lineEdit(), lectura().valido(), [&] { QSpinBox::keyPressEvent(e); });
     else
         QSpinBox::keyPressEvent(e);
+}
+
+void SpinEntero::showEvent(QShowEvent *e)
+{
+    QSpinBox::showEvent(e);
+    vigilaCierre();
+}
+
+void SpinEntero::entregaAlCerrar()
+{
+    entregaPendiente(this, *this, m_sinAvisar);
 }
 
 // ------------------------------------------------------------ decimals
@@ -227,7 +280,7 @@ QString SpinDecimal::textFromValue(double valor) const
 
 void SpinDecimal::focusOutEvent(QFocusEvent *e)
 {
-    saleDeLaCaja(this, [&] { conservaTexto(lineEdit(), lectura().valido(), [&] { QDoubleSpinBox::focusOutEvent(e); }); });
+    saleDeLaCaja(this, m_sinAvisar, [&] { conservaTexto(lineEdit(), lectura().valido(), [&] { QDoubleSpinBox::focusOutEvent(e); }); });
 }
 
 void SpinDecimal::keyPressEvent(QKeyEvent *e)
@@ -236,4 +289,15 @@ void SpinDecimal::keyPressEvent(QKeyEvent *e)
         conservaTexto(lineEdit(), lectura().valido(), [&] { QDoubleSpinBox::keyPressEvent(e); });
     else
         QDoubleSpinBox::keyPressEvent(e);
+}
+
+void SpinDecimal::showEvent(QShowEvent *e)
+{
+    QDoubleSpinBox::showEvent(e);
+    vigilaCierre();
+}
+
+void SpinDecimal::entregaAlCerrar()
+{
+    entregaPendiente(this, *this, m_sinAvisar);
 }

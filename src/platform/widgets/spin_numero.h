@@ -17,11 +17,22 @@
 //
 // Refusals name the field by its accessible name, else by the caption of
 // the label whose buddy it is (a form layout's row caption).
+//
+// A box of a window being hidden takes what was typed without signalling
+// (the window may be on its way to destruction, its screen's members gone).
+// A screen that keeps a setting as the clerk edits it marks its boxes with
+// `fijaAvisaAlCerrar`: when their dialog has closed, whichever way (Esc, a
+// button, the close box), a number typed and not yet signalled is taken and
+// signalled then, with the screen still whole.
 
 #include "platform/os/numero_regional.h"
 
 #include <QDoubleSpinBox>
+#include <QMetaObject>
+#include <QPointer>
 #include <QSpinBox>
+
+class QDialog;
 
 // What both boxes share, for the screens' checks.
 class SpinNumero {
@@ -32,6 +43,9 @@ public:
     virtual NumeroLeido lectura() const = 0;
     // A number past a limit becomes that limit, instead of being refused.
     void fijaAcotado(bool acotado) { m_acotado = acotado; }
+    // The value signal follows the text typed also when the box's dialog
+    // closes with it not yet taken (see above).
+    void fijaAvisaAlCerrar(bool avisa);
 
 protected:
     struct Leido {
@@ -46,7 +60,19 @@ protected:
     QValidator::State estado(const QAbstractSpinBox *caja, const QString &texto, int decimales, double minimo,
                              double maximo) const;
     static NumeroLeido comoLectura(const Leido &l);
+    // Follows the closing of the box's dialog when marked to; the box's
+    // window is known once it is placed, so this runs again when it shows.
+    void vigilaCierre();
+    // The box's own: the spin box it is, and what its dialog's closing
+    // does to it (take the text typed, signal the value).
+    virtual QAbstractSpinBox *caja() = 0;
+    virtual void entregaAlCerrar() = 0;
     bool m_acotado = false;
+    bool m_avisaAlCerrar = false;
+    // A value taken silently as the window was hidden, not yet signalled.
+    bool m_sinAvisar = false;
+    QPointer<QDialog> m_dialogo;
+    QMetaObject::Connection m_cierre;
 };
 
 class SpinEntero : public QSpinBox, public SpinNumero {
@@ -62,6 +88,11 @@ protected:
     QString textFromValue(int valor) const override;
     void focusOutEvent(QFocusEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+
+private:
+    QAbstractSpinBox *caja() override { return this; }
+    void entregaAlCerrar() override;
 };
 
 class SpinDecimal : public QDoubleSpinBox, public SpinNumero {
@@ -79,6 +110,11 @@ protected:
     QString textFromValue(double valor) const override;
     void focusOutEvent(QFocusEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+
+private:
+    QAbstractSpinBox *caja() override { return this; }
+    void entregaAlCerrar() override;
 };
 
 // The field's name as refusals give it (empty when it has none).

@@ -11,7 +11,9 @@
 #include "platform/sheet/ui/entrega_planilla.h"
 #include "platform/widgets/edit_fecha.h"
 #include "platform/widgets/spin_numero.h"
+#include "platform/mail/correo.h"
 #include "support/aplicacion_prueba.h"
+#include "support/correo_falso.h"
 #include "support/disco_lleno.h"
 #include "support/filas_prueba.h"
 #include "support/guion_modal.h"
@@ -80,6 +82,23 @@ T *control(QWidget *w, const char *nombre)
     return c;
 }
 
+// The override cursor's shape now; -1 when none is set (the arrow).
+int cursorActual()
+{
+    const QCursor *c = QGuiApplication::overrideCursor();
+    return c ? int(c->shape()) : -1;
+}
+
+// The messages, answered as the recorder answers them, each noted as it shows.
+struct MensajesVistos : RegistroMensajes {
+    std::function<void()> alMostrar;
+    int muestra(const SolicitudMensaje &s) override
+    {
+        alMostrar();
+        return RegistroMensajes::muestra(s);
+    }
+};
+
 double izquierdaDe(const reporte::PaginaPreparada &p, const QString &texto)
 {
     for (const reporte::ElementoPagina &e : p.elementos)
@@ -106,6 +125,8 @@ private slots:
     void seccion();
     void errorDelCalculo();
     void planillaCierraDialogo();
+    void cursorFueraDelCalculo_data();
+    void cursorFueraDelCalculo();
     void folios_data();
     void folios();
     void registrada();
@@ -399,6 +420,75 @@ void TestVentanasLibro::planillaCierraDialogo()
     QFile g(destino);
     QVERIFY(g.open(QIODevice::ReadOnly));
     QVERIFY(g.read(2) == "PK");
+}
+
+void TestVentanasLibro::cursorFueraDelCalculo_data()
+{
+    QTest::addColumn<QString>("boton");
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QStringList>("vistos");   // what the clerk saw, in order
+    QTest::newRow("libro mostrado") << "BtnImprimir" << "" << QStringList{"vista"};
+    QTest::newRow("error del calculo") << "BtnImprimir" << "afp 77" << QStringList{"mensaje"};
+    QTest::newRow("planilla con error del calculo") << "BitBtn1" << "afp 77" << QStringList{"mensaje"};
+    QTest::newRow("planilla abierta") << "BitBtn1" << "" << QStringList{"programa de planillas"};
+    QTest::newRow("planilla sin programa")
+        << "BitBtn1" << "sin programa" << QStringList{"programa de planillas", "dialogo guardar", "mensaje"};
+    QTest::newRow("correo sin cliente") << "BitBtn2" << "sin cliente" << QStringList{"mensaje"};
+}
+
+// The wait cursor covers the book's computing and laying out only: its
+// messages, the save dialog and the hand-off to the spreadsheet or mail
+// program come with the arrow, and none is left up after.
+void TestVentanasLibro::cursorFueraDelCalculo()
+{
+    QFETCH(QString, boton);
+    QFETCH(QString, caso);
+    QFETCH(QStringList, vistos);
+    MesLibro m;
+    if (caso == "afp 77")
+        m.empleado("3-5", "ZAPATA", "1", "77");
+    QStringList vistas;
+    QList<int> cursores;
+    const auto ve = [&](const QString &que) {
+        vistas << que;
+        cursores << cursorActual();
+    };
+    // The stand-ins go with the test, whatever way it ends.
+    struct Restaura {
+        ~Restaura()
+        {
+            correo::fijaProgramaCorreo("xdg-email");
+            TFrmPrintPreview::fijaSelectorArchivo(
+                [](QWidget *, const QString &, const QString &, const QString &) { return QString(); });
+            hoja::fijaAbridorPlanilla(nullptr);
+            TFrmImprLibroRem::fijaVisor(nullptr);
+            instalaServicioMensajes(nullptr);
+        }
+    } restaura;
+    auto mensajes = std::make_shared<MensajesVistos>();
+    mensajes->alMostrar = [&] { ve("mensaje"); };
+    instalaServicioMensajes(mensajes);
+    TFrmImprLibroRem::fijaVisor([&](const reporte::DocumentoPreparado &, QWidget *) { ve("vista"); });
+    hoja::fijaAbridorPlanilla([&](const QString &) {
+        ve("programa de planillas");
+        return caso.isEmpty();
+    });
+    QTemporaryDir elegida;
+    TFrmPrintPreview::fijaSelectorArchivo([&](QWidget *, const QString &, const QString &, const QString &) {
+        ve("dialogo guardar");
+        return elegida.filePath("Libro.xlsx");
+    });
+    QTemporaryDir correoFalso;
+    correo::fijaProgramaCorreo(programaCorreoFalso(correoFalso.path(), 3));
+
+    TFrmImprLibroRem d;
+    d.show();
+    control<QPushButton>(&d, qPrintable(boton))->click();
+
+    QCOMPARE(vistas, vistos);
+    QCOMPARE(cursores, QList<int>(vistos.size(), -1));
+    QCOMPARE(cursorActual(), -1);
+    QVERIFY(d.BtnImprimir->isEnabled());
 }
 
 void TestVentanasLibro::folios_data()

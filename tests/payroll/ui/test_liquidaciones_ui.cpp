@@ -108,6 +108,8 @@ private slots:
     void formatoPlano();
     void formatoPlanoBuscaConTeclado_data();
     void formatoPlanoBuscaConTeclado();
+    void formatoPlanoGuardaAlCerrar_data();
+    void formatoPlanoGuardaAlCerrar();
     void registradasEnElMenu();
 };
 
@@ -697,6 +699,66 @@ void TestLiquidacionesUi::formatoPlanoBuscaConTeclado()
     QVERIFY(f.isVisible());
     // The copies were not touched on the way.
     QCOMPARE(hijo<QSpinBox>(&f, "Ed_Nro_Copias")->value(), 1);
+}
+
+// Copies and slips per page are kept as the clerk types them: a number
+// typed and never left is kept whichever way the screen is closed, as the
+// next opening shows; one that cannot be kept is not written at all.
+void TestLiquidacionesUi::formatoPlanoGuardaAlCerrar_data()
+{
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<QString>("forma");
+    QTest::addColumn<int>("copias");    // stored after closing
+    QTest::addColumn<int>("salto");
+    QTest::addColumn<QString>("mensaje");
+    for (const char *forma : {"Esc", "Alt+S", "cierre"}) {
+        QTest::addRow("copias, %s", forma) << "Ed_Nro_Copias" << "7" << forma << 7 << 0 << "";
+        QTest::addRow("salto, %s", forma) << "Ed_Salto" << "12" << forma << 1 << 12 << "";
+    }
+    QTest::newRow("copias en cero") << "Ed_Nro_Copias" << "0" << "Esc" << 1 << 0
+                                    << "El nro. de copias debe estar entre 1 y 99...";
+    QTest::newRow("salto con fraccion") << "Ed_Salto" << "2,5" << "cierre" << 1 << 0 << "";
+}
+
+void TestLiquidacionesUi::formatoPlanoGuardaAlCerrar()
+{
+    QFETCH(QString, campo);
+    QFETCH(QString, tecleado);
+    QFETCH(QString, forma);
+    QFETCH(QString, mensaje);
+    EntornoPrueba e;
+    creaMes();
+    const QString cfg = CarpetaEmpresa() + "/Empresa.cfg";
+    {
+        TFrmLiq_Formato_Plano f;
+        f.show();
+        QApplication::setActiveWindow(&f);
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        auto *caja = hijo<QSpinBox>(&f, qPrintable(campo));
+        caja->setFocus();
+        caja->selectAll();
+        // Through the window, as the keyboard's keys come.
+        for (const QChar c : tecleado)
+            QTest::keyClick(f.windowHandle(), c.toLatin1());
+        QCOMPARE(caja->text(), tecleado);
+        QVERIFY(caja->hasFocus());
+        if (forma == "Esc")
+            QTest::keyClick(f.windowHandle(), Qt::Key_Escape);
+        else if (forma == "Alt+S")
+            QTest::keyClick(f.windowHandle(), Qt::Key_S, Qt::AltModifier);
+        else
+            f.close();
+        QTRY_VERIFY(!f.isVisible());
+        QCOMPARE(f.result(), int(QDialog::Rejected));
+    }
+    const ini::ArchivoIni leido(cfg);
+    QTEST(leido.leeEntero("Liquidacion Texto", "Copias_por_Trabajador", 1), "copias");
+    QTEST(leido.leeEntero("Liquidacion Texto", "Salto de Pagina", 0), "salto");
+    QCOMPARE(e.mensajes().ultimo(), mensaje);
+    TFrmLiq_Formato_Plano otra;
+    QTEST(hijo<QSpinBox>(&otra, "Ed_Nro_Copias")->value(), "copias");
+    QTEST(hijo<QSpinBox>(&otra, "Ed_Salto")->value(), "salto");
 }
 
 void TestLiquidacionesUi::registradasEnElMenu()

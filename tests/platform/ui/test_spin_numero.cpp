@@ -4,8 +4,10 @@
 #include "platform/widgets/spin_numero.h"
 #include "support/aplicacion_prueba.h"
 
+#include <QDialog>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QtTest>
 
 namespace {
@@ -53,6 +55,8 @@ private slots:
     void valorAntesDeMostrarse();
     void ventanaCerradaConTextoPendiente_data();
     void ventanaCerradaConTextoPendiente();
+    void avisaAlCerrar_data();
+    void avisaAlCerrar();
 };
 
 void TestSpinNumero::tecleado_data()
@@ -178,6 +182,94 @@ void TestSpinNumero::ventanaCerradaConTextoPendiente()
     QCOMPARE(avisos, 0);
     QCOMPARE(f->valor(), 12.0);
     delete f;
+}
+
+void TestSpinNumero::avisaAlCerrar_data()
+{
+    QTest::addColumn<bool>("decimal");
+    QTest::addColumn<bool>("avisa");       // marked to signal when its dialog closes
+    QTest::addColumn<QString>("forma");    // how the dialog goes
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<QList<double>>("avisos");   // the values signalled
+    for (const bool decimal : {false, true})
+        for (const char *forma : {"Esc", "rechazo", "cierre", "aceptado"}) {
+            const char *tipo = decimal ? "decimal" : "entero";
+            QTest::addRow("%s, %s", tipo, forma) << decimal << true << forma << "12" << QList<double>{12};
+            QTest::addRow("%s, %s, sin marcar", tipo, forma) << decimal << false << forma << "12" << QList<double>{};
+        }
+    // Destroyed while shown: the screen's members may be gone.
+    QTest::newRow("entero, destruido") << false << true << "destruido" << "12" << QList<double>{};
+    QTest::newRow("decimal, destruido") << true << true << "destruido" << "12" << QList<double>{};
+    // What the reader refuses, or the box's limits, is never signalled.
+    QTest::newRow("entero, fraccion") << false << true << "Esc" << "1,5" << QList<double>{};
+    QTest::newRow("decimal, dos lecturas") << true << true << "Esc" << "15.500" << QList<double>{};
+    QTest::newRow("decimal, pasado el limite") << true << true << "cierre" << "150" << QList<double>{};
+    // The same value as before changes nothing.
+    QTest::newRow("entero, el mismo") << false << true << "Esc" << "8" << QList<double>{};
+}
+
+// A box whose screen keeps what is typed as it is typed: a number typed and
+// not left is signalled once its dialog has closed, whichever way, the
+// dialog already hidden; an unmarked box stays silent, as a dialog whose Esc
+// means "leave it as it was" needs.
+void TestSpinNumero::avisaAlCerrar()
+{
+    QFETCH(bool, decimal);
+    QFETCH(bool, avisa);
+    QFETCH(QString, forma);
+    QFETCH(QString, tecleado);
+    QPointer<QDialog> d = new QDialog;
+    auto *l = new QFormLayout(d);
+    QAbstractSpinBox *caja = nullptr;
+    QList<double> avisos;
+    bool visibleAlAvisar = false;
+    const auto anota = [&](double v) {
+        avisos << v;
+        visibleAlAvisar = visibleAlAvisar || d->isVisible();
+    };
+    if (decimal) {
+        auto *s = new SpinDecimal(d);
+        s->setDecimals(2);
+        s->setRange(0, 100);
+        s->setValue(8);
+        s->fijaAvisaAlCerrar(avisa);
+        connect(s, &QDoubleSpinBox::valueChanged, d, anota);
+        caja = s;
+    } else {
+        auto *s = new SpinEntero(d);
+        s->setRange(0, 100);
+        s->setValue(8);
+        s->fijaAvisaAlCerrar(avisa);
+        connect(s, &QSpinBox::valueChanged, d, anota);
+        caja = s;
+    }
+    l->addRow(QStringLiteral("Largo:"), caja);
+    l->addRow(QStringLiteral("Otro"), new QLineEdit(d));
+    d->show();
+    QApplication::setActiveWindow(d);
+    QVERIFY(QTest::qWaitForWindowActive(d));
+    caja->setFocus();
+    caja->selectAll();
+    for (const QChar c : tecleado)
+        QTest::keyClick(d->windowHandle(), c.toLatin1());
+    QCOMPARE(caja->text(), tecleado);
+    QVERIFY(avisos.isEmpty());
+    if (forma == "destruido") {
+        delete d;
+    } else {
+        if (forma == "Esc")
+            QTest::keyClick(d->windowHandle(), Qt::Key_Escape);
+        else if (forma == "rechazo")
+            d->reject();
+        else if (forma == "cierre")
+            d->close();
+        else
+            d->accept();
+        QVERIFY(!d->isVisible());
+    }
+    QTEST(avisos, "avisos");
+    QVERIFY(!visibleAlAvisar);
+    delete d;
 }
 
 PRUEBA_PANTALLAS_MAIN(TestSpinNumero)
