@@ -867,6 +867,8 @@ private slots:
     void cerrojoVacioConDuenoVivo();
     void restosDelCerrojoAlIniciar_data();
     void restosDelCerrojoAlIniciar();
+    void vueltaRechazadaAlSalir_data();
+    void vueltaRechazadaAlSalir();
 
 private:
     std::unique_ptr<EntornoPrueba> m_e;
@@ -2176,6 +2178,130 @@ void TestSeguridadDatos::restosDelCerrojoAlIniciar()
     QVERIFY(!QFileInfo::exists(copia));
     QVERIFY(!QFileInfo::exists(trabajo));
     QVERIFY(QFileInfo::exists(delOficinista));
+}
+
+void TestSeguridadDatos::vueltaRechazadaAlSalir_data()
+{
+    QTest::addColumn<bool>("reintenta");            // the other run ends while the clerk reads
+    QTest::addColumn<bool>("tomadaAlIniciar");      // the other run still holds the company at the next start
+    QTest::newRow("sale igual; el inicio vuelve") << false << false;
+    QTest::newRow("sale igual; el inicio con la empresa tomada ofrece volver") << false << true;
+    QTest::newRow("reintenta cuando el otro termina") << true << false;
+}
+
+// The program ends with July reopened from August while another workstation
+// backs the company up past the wait. The clerk reads why and may wait
+// again ("&Reintentar") or leave ("&Salir igual"); left, the company stays
+// in July, open, and the next start makes the return, or, the company still
+// held, takes the reopened state over so that "&Volver al Mes Actual" and
+// its own end make it.
+void TestSeguridadDatos::vueltaRechazadaAlSalir()
+{
+    QFETCH(bool, reintenta);
+    QFETCH(bool, tomadaAlIniciar);
+    const QString base = datosDeTrabajos(*m_e, true);
+    QVERIFY(!base.isEmpty());
+    const QString empresa = base + "/Empresa001";
+    const QString pendiente = base + "/Empresa001.vuelta.cfg";
+    const RPeriodo julio = RPeriodo::de(2026, 7);
+    const QString mesJulio = carpetaMesDe("001", 2026, 7);
+    QProcess otro;
+    otro.start(QCoreApplication::applicationFilePath(), {"--hijo", base, "toma-empresa", "001", "respaldo"});
+    QVERIFY(espera(base, "empresa-tomada"));
+    const auto suelta = [&] {
+        marca(base, "suelta-empresa");
+        return otro.state() == QProcess::NotRunning || otro.waitForFinished(60000);
+    };
+    struct Espera {
+        int antes = std::exchange(EsperaCerrojoEmpresaMs, 300);
+        ~Espera() { EsperaCerrojoEmpresaMs = antes; }
+    } espera;
+    struct Responde : RegistroMensajes {
+        std::function<int()> responde;
+        int muestra(const SolicitudMensaje &s) override
+        {
+            RegistroMensajes::muestra(s);
+            return responde();
+        }
+    };
+    auto clerk = std::make_shared<Responde>();
+    clerk->responde = [&] {
+        if (reintenta)
+            return suelta() ? IdYes : IdNo;
+        // Once more, then leave.
+        return clerk->mostrados.size() == 1 ? IdYes : IdNo;
+    };
+    instalaServicioMensajes(clerk);
+    const auto enJulio = [&] {
+        return EmpresaCfg(empresa).periodoAnual() == "2026" && EmpresaCfg(empresa).periodoMensual() == "07"
+            && !EmpresaCfg(empresa).cierresMes(2026, 7) && HayMarcaReapertura(mesJulio, julio) && !HayMarcaCierre(mesJulio, julio);
+    };
+    const auto vuelto = [&] {
+        return EmpresaCfg(empresa).periodoAnual() == "2026" && EmpresaCfg(empresa).periodoMensual() == "08"
+            && EmpresaCfg(empresa).cierresMes(2026, 7) && !HayMarcaReapertura(mesJulio, julio) && HayMarcaCierre(mesJulio, julio)
+            && !QFileInfo::exists(pendiente);
+    };
+
+    // The clerk works in July, reopened from August, and ends the program.
+    estado::CodEmpresa = "001";
+    estado::Periodo = julio;
+    estado::AnoRetorno = 2026;
+    estado::MesRetorno = 8;
+    const bool hecha = VuelveAlMesActualAlSalir();
+    const QString pregunta = palabrasOcupada("respaldando")
+                           + "\r\rNo se cerró otra vez el mes de julio de 2026, abierto para modificaciones, ni se volvió al "
+                             "mes actual.\r\rReintentar: esperar otra vez a que ese trabajo termine.\rSalir igual: el programa "
+                             "termina, y la vuelta al mes actual se hará la próxima vez que se inicie el programa.";
+    QCOMPARE(clerk->mostrados.size(), reintenta ? 1 : 2);
+    for (const SolicitudMensaje &m : std::as_const(clerk->mostrados)) {
+        QCOMPARE(m.tipo, TipoMensaje::Pregunta);
+        QCOMPARE(m.titulo, QString("Volver al Mes Actual"));
+        QCOMPARE(m.texto, pregunta);
+        QCOMPARE(m.botones, (QStringList{"&Reintentar", "&Salir igual"}));
+    }
+    if (reintenta) {
+        QVERIFY(hecha);
+        QVERIFY(vuelto());
+        QCOMPARE(estado::Periodo, RPeriodo::de(2026, 8));
+        QVERIFY(!HayMesReabierto());
+        return;
+    }
+    QVERIFY(!hecha);
+    QVERIFY(enJulio());
+    QVERIFY(QFileInfo::exists(pendiente));
+
+    // The next start, as the main window's first showing runs it.
+    db::cierraConexiones();
+    estado::CodEmpresa.clear();
+    OlvidaMesRetorno();
+    if (!tomadaAlIniciar)
+        QVERIFY(suelta());
+    clerk->mostrados.clear();
+    cierre::CompletaCierresPendientes();
+    const QStringList quedan = TerminaVueltasPendientes();
+    estado::CodEmpresa = "001";
+    estado::Periodo = julio;
+    if (!tomadaAlIniciar) {
+        QVERIFY(quedan.isEmpty());
+        QVERIFY(vuelto());
+        QVERIFY(!RetomaVueltaPendiente());
+        QVERIFY(clerk->mostrados.isEmpty());
+        return;
+    }
+    QCOMPARE(quedan, QStringList{"001"});
+    QVERIFY(enJulio());
+    QVERIFY(RetomaVueltaPendiente());
+    QCOMPARE(estado::AnoRetorno, 2026);
+    QCOMPARE(estado::MesRetorno, 8);
+    // The run owns the reopened month now: no other start closes it under it.
+    QVERIFY(!QFileInfo::exists(pendiente));
+    QVERIFY(TerminaVueltasPendientes().isEmpty());
+    QVERIFY(enJulio());
+    // The backup over, the end makes the return.
+    QVERIFY(suelta());
+    QVERIFY(VuelveAlMesActualAlSalir());
+    QVERIFY(clerk->mostrados.isEmpty());
+    QVERIFY(vuelto());
 }
 
 int main(int argc, char *argv[])
