@@ -1,5 +1,6 @@
 #include "app/forma_principal.h"
 
+#include "app/despachador.h"
 #include "app/ganchos_inicio.h"
 #include "app/menu_principal.h"
 #include "closing/cierre_mes.h"
@@ -342,6 +343,8 @@ void TFormaPrincipal::FormShow()
     } catch (const std::exception &e) {
         MensajeError(QString::fromUtf8(e.what()));
     }
+    // And the return from a reopened month that an earlier end left undone.
+    TerminaVueltasPendientes();
     CargaEmpresaActiva();
     // What a run killed while writing an ini file left beside it.
     inicio::BorraRestosDeEjecuciones();
@@ -359,6 +362,16 @@ void TFormaPrincipal::FormShow()
     }
     inicio::CopiaDatosEmpresaActiva();
     CargaEmpresaActiva();
+    // A return another run kept from being made now is offered: the
+    // reopened month is this run's, "&Volver al Mes Actual" and the end make it.
+    if (RetomaVueltaPendiente()) {
+        FijaModoMesAnterior(this, true);
+        Mensaje(QStringLiteral("La vuelta al mes actual quedó pendiente al terminar el programa, y ahora otro trabajo tiene "
+                               "la empresa: se sigue en ")
+                    + QStringLiteral("el mes de ") + NombresMeses().value(estado::Periodo.MesNum - 1).toLower()
+                    + QStringLiteral(" de ") + estado::Periodo.Ano + QStringLiteral(", abierto para modificaciones."),
+                QStringLiteral("Use \"Volver al Mes Actual\" cuando ese trabajo termine; si no, se hará al salir del programa."));
+    }
     QCoreApplication::processEvents();
     VerificaConfigRegional();
 }
@@ -417,8 +430,10 @@ void TFormaPrincipal::FormActivate()
             const int ano = cfg.leeTexto(QStringLiteral("Instalacion"), QStringLiteral("ano"), QStringLiteral("0")).toInt();
             const int mes = cfg.leeTexto(QStringLiteral("Instalacion"), QStringLiteral("mes"), QStringLiteral("0")).toInt();
             const QDate hoy = QDate::currentDate();
-            if (inicio::DebeAvisarMesesSinCerrar(ano, mes, estado::Periodo, hoy,
-                                                 MesCerrado(estado::Periodo.AnoNum, estado::Periodo.MesNum))) {
+            // A month open for changes (a return the start offers) is open on purpose.
+            if (!HayMesReabierto()
+                && inicio::DebeAvisarMesesSinCerrar(ano, mes, estado::Periodo, hoy,
+                                                    MesCerrado(estado::Periodo.AnoNum, estado::Periodo.MesNum))) {
                 servicioMensajes().beep();
                 MensajeConTitulo(QStringLiteral("Cierre de Mes"), inicio::TextoAvisoMesesSinCerrar(hoy), TipoMensaje::Informacion);
             }
@@ -490,8 +505,10 @@ void TFormaPrincipal::FormClose()
         paso(ganchosInicio().quitaUsuarioRed);
     // An earlier month opened for changes is closed again, and the company
     // goes back to the month it was working in.
+    // Refused because another run holds the company, the clerk may wait
+    // again or leave it to the next start.
     if (!estado::CodEmpresa.isEmpty())
-        paso([] { VuelveAlMesActual(); });
+        paso([] { VuelveAlMesActualAlSalir(); });
     if (ganchosInicio().cierraRegistroLogin)
         paso(ganchosInicio().cierraRegistroLogin);
     db::cierraConexiones();

@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QSpacerItem>
 
@@ -35,6 +36,15 @@ public:
             return exec(b) == QMessageBox::Ok ? IdOk : IdCancel;
         }
         case TipoMensaje::Pregunta: {
+            if (s.botones.size() == 2) {
+                QMessageBox b(QMessageBox::Warning, s.titulo, texto, QMessageBox::NoButton, dueno);
+                QPushButton *si = b.addButton(s.botones.at(0), QMessageBox::AcceptRole);
+                QPushButton *no = b.addButton(s.botones.at(1), QMessageBox::RejectRole);
+                b.setDefaultButton(si);
+                b.setEscapeButton(no);
+                exec(b);
+                return b.clickedButton() == si ? IdYes : IdNo;
+            }
             QMessageBox b(QMessageBox::Information, s.titulo, texto, QMessageBox::Yes | QMessageBox::No, dueno);
             b.setDefaultButton(QMessageBox::No);
             return exec(b) == QMessageBox::Yes ? IdYes : IdNo;

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLockFile>
+#include <QMap>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QThread>
 #include <condition_variable>
@@ -114,8 +116,7 @@ QString textoOcupada(QLockFile &cerrojo, const QString &codigo)
             break;
         QThread::msleep(20);
     }
-    const QString quien = equipo.isEmpty() ? QStringLiteral("Otro equipo") : QStringLiteral("El equipo ") + equipo;
-    return quien + QLatin1Char(' ') + textoTrabajo(clave, codigo) + QStringLiteral(". Intente de nuevo cuando termine.");
+    return ini::QuienTieneCerrojo(equipo, true) + QLatin1Char(' ') + textoTrabajo(clave, codigo) + QStringLiteral(". Intente de nuevo cuando termine.");
 }
 
 QString textoSinCerrojo(QLockFile &cerrojo, const QString &codigo, const QString &ruta)
@@ -178,6 +179,39 @@ bool CerrojoEmpresa::toma(const QString &codigo, TrabajoEmpresa trabajo, int esp
 CerrojoEmpresa::CerrojoEmpresa(const QString &codigo, TrabajoEmpresa trabajo)
 {
     toma(codigo, trabajo, EsperaCerrojoEmpresaMs, false);
+}
+
+int CerrojoEmpresa::BorraRestos()
+{
+    // "EmpresaNNN.trabajo" and the copy that writing it makes
+    // ("EmpresaNNN.trabajo.~nomarix-a1B2c3"), which a run killed while it
+    // wrote leaves.
+    static const QRegularExpression trabajo(QStringLiteral("^Empresa([0-9]{3})\\.trabajo$"));
+    const QDir datos(estado::CarpetaDatos);
+    QMap<QString, QStringList> copias;
+    for (const QString &n : datos.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString de = archivo::ArchivoDeCopiaTemporal(n);
+        const QRegularExpressionMatch m = trabajo.match(de.isEmpty() ? n : de);
+        if (m.hasMatch())
+            copias[m.captured(1)] << (de.isEmpty() ? QString() : n);
+    }
+    int borrados = 0;
+    for (auto it = copias.cbegin(); it != copias.cend(); ++it) {
+        // Only a company nobody holds: its holder writes the copy holding
+        // the lock. Taken and let go, the lock takes "EmpresaNNN.trabajo"
+        // with it.
+        std::unique_ptr<CerrojoEmpresa> cerrojo;
+        try {
+            cerrojo = siEstaLibre(it.key(), TrabajoEmpresa::Inicio);
+        } catch (const db::ErrorBaseDatos &) {
+        }
+        if (!cerrojo)
+            continue;
+        for (const QString &n : it.value())
+            if (!n.isEmpty() && QFile::remove(datos.filePath(n)))
+                ++borrados;
+    }
+    return borrados;
 }
 
 std::unique_ptr<CerrojoEmpresa> CerrojoEmpresa::siEstaLibre(const QString &codigo, TrabajoEmpresa trabajo)

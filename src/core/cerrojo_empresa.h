@@ -8,8 +8,9 @@
 // company that neither would (a restore retiring the tree a closing is
 // writing in, the closing's last Empresa.cfg write landing in the restored
 // one). With the lock the second waits its turn, a little, and is then
-// refused in words that name the workstation and what it is doing, whatever
-// the workstations' names and whether the program works in network mode.
+// refused in words that name the workstation (or say it is another run of
+// the program on this one) and what it is doing, whatever the
+// workstations' names and whether the program works in network mode.
 //
 // The lock is a lock file of the ini layer's kind (ini::TomaCerrojo) beside
 // the company folder, "<data folder>/EmpresaNNN.lock", not inside it: a
@@ -71,6 +72,13 @@ public:
 
     // The lock file of a company.
     static QString ruta(const QString &codigo);
+
+    // At start-up, in the data folder: what a run killed while it held a
+    // company left beside the lock, the words of what it was doing
+    // ("EmpresaNNN.trabajo") and the copy that writing them makes
+    // ("EmpresaNNN.trabajo.~nomarix-a1B2c3"); only of a company that no
+    // live run holds now. Returns how many copies it removed.
+    static int BorraRestos();
 
 private:
     CerrojoEmpresa() = default;

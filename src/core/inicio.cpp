@@ -2,6 +2,7 @@
 
 #include "core/calendario.h"
 #include "core/carpetas.h"
+#include "core/cerrojo_empresa.h"
 #include "core/mensajes.h"
 #include "core/schema.h"
 #include "core/textos.h"
@@ -276,6 +277,7 @@ void BorraRestosDeEjecuciones()
         ini::BorraRestos(c);
         db::BorraSuperdiariosSueltos(c);
     }
+    CerrojoEmpresa::BorraRestos();
 }
 
 } // namespace inicio

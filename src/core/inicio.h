@@ -82,7 +82,9 @@ void RegistraFinSesion(const QDateTime &ahora = QDateTime::currentDateTime());
 // data folder, every company folder and the year and month folders of the
 // active company's working year: the temporary copies and stale locks of
 // ini files (ini::BorraRestos, only names the program gives) and SQLite's
-// super-journals nobody holds (db::BorraSuperdiariosSueltos). Other years
+// super-journals nobody holds (db::BorraSuperdiariosSueltos), and beside
+// the lock of a company no run holds, the words and their copy a killed
+// holder left (CerrojoEmpresa::BorraRestos). Other years
 // are not walked: a start must not read every folder of a large tree, and
 // what a kill leaves there is whole data beside a spare copy, read by nobody.
 void BorraRestosDeEjecuciones();

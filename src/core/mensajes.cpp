@@ -77,6 +77,11 @@ int Pregunta(const QString &Titulo, const QString &Texto, const QString &Texto2)
     return servicioMensajes().muestra({TipoMensaje::Pregunta, Titulo, uneTextos(Texto, Texto2)});
 }
 
+int PreguntaConBotones(const QString &Titulo, const QString &Texto, const QString &Si, const QString &No)
+{
+    return servicioMensajes().muestra({TipoMensaje::Pregunta, Titulo, Texto, {Si, No}});
+}
+
 void Aviso(const QString &Texto)
 {
     servicioMensajes().beep();

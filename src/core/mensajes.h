@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 enum class TipoMensaje { Confirma, Error, Informacion, Pregunta, Aviso };
@@ -12,6 +13,10 @@ struct SolicitudMensaje {
     TipoMensaje tipo;
     QString titulo;
     QString texto;   // already joined with the second text
+    // Captions of a question's own two buttons ("&Reintentar", "&Salir
+    // igual"): the first answers IdYes and is Enter's, the second IdNo and
+    // Escape's. Empty: the type's usual buttons.
+    QStringList botones;
 };
 
 // Result codes as the Windows boxes gave them.
@@ -39,6 +44,9 @@ int Confirma(const QString &Texto, const QString &Texto2 = {});
 int MensajeError(const QString &Texto, const QString &Texto2 = {});
 int Mensaje(const QString &Texto, const QString &Texto2 = {});
 int Pregunta(const QString &Titulo, const QString &Texto, const QString &Texto2 = {});
+// A question whose two answers are named by their own buttons (`Si`, the
+// default, and `No`): IdYes or IdNo.
+int PreguntaConBotones(const QString &Titulo, const QString &Texto, const QString &Si, const QString &No);
 void Aviso(const QString &Texto);
 // A box with a caption of the caller's own and the error icon.
 int MensajeConTitulo(const QString &Titulo, const QString &Texto, TipoMensaje tipo = TipoMensaje::Error);

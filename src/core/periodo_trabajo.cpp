@@ -7,9 +7,12 @@
 #include "core/mensajes.h"
 #include "core/mes_abierto.h"
 #include "core/puntos_control.h"
+#include "core/textos.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -215,6 +218,80 @@ ResultadoReapertura ReabreMes(int Ano, int Mes)
     return ResultadoReapertura::Cambiado;
 }
 
+namespace {
+
+const QString kSeccionVuelta = QStringLiteral("Vuelta");
+
+// Closes the reopened month `reabierto` of company `codigo` again and moves
+// the company back to `retorno`; the caller holds the company. Gives the
+// working month the company went to.
+QPair<int, int> cierraYVuelve(const QString &codigo, const RPeriodo &reabierto, const RPeriodo &retorno)
+{
+    // The closing mark comes back first: from then on the month refuses
+    // saves, and a stop before Empresa.cfg is written leaves a month with
+    // both marks that the next start closes.
+    const QString carpeta = carpetaMesDe(codigo, reabierto.AnoNum, reabierto.MesNum);
+    AgregaMarcasMes(carpeta, reabierto, false);
+    PuntoControl("vuelta: marca");
+    QPair<int, int> trabajo;
+    QuitaMarcaTrasCfg(carpeta, reabierto, true, [&](const MarcasMes &) {
+        // Not the remembered month blindly: another workstation may have
+        // closed it meanwhile and moved the company on.
+        trabajo = CierraMesYVuelve(codigo, reabierto.AnoNum, reabierto.MesNum, retorno.AnoNum, retorno.MesNum);
+        PuntoControl("vuelta: mes cerrado");
+        return true;
+    });
+    return trabajo;
+}
+
+// Whether company `codigo` is as an end with `reabierto` open for changes
+// left it: working in that month, open in Empresa.cfg, holding its
+// reopening mark and no closing mark.
+bool sigueReabierto(const QString &codigo, const RPeriodo &reabierto)
+{
+    QString ano, mes;
+    if (!LeePeriodoEmpresa(codigo, ano, mes) || !(RPeriodo::de(ano.toInt(), mes.toInt()) == reabierto)
+        || EmpresaCfg(carpetaEmpresaDe(codigo)).cierresMes(reabierto.AnoNum, reabierto.MesNum))
+        return false;
+    const QString carpeta = carpetaMesDe(codigo, reabierto.AnoNum, reabierto.MesNum);
+    const bool reabiertoSolo = HayMarcaReapertura(carpeta, reabierto) && !HayMarcaCierre(carpeta, reabierto);
+    db::cierraConexionesBajo(carpeta);
+    return reabiertoSolo;
+}
+
+void anotaVueltaPendiente()
+{
+    ini::ArchivoIni(ArchivoVueltaPendiente(estado::CodEmpresa)).modifica([](ini::ContenidoIni &c) {
+        c.borraSeccion(kSeccionVuelta);
+        c.fija(kSeccionVuelta, QStringLiteral("Ano"), estado::Periodo.Ano);
+        c.fija(kSeccionVuelta, QStringLiteral("Mes"), estado::Periodo.Mes);
+        c.fija(kSeccionVuelta, QStringLiteral("AnoRetorno"), QString::number(estado::AnoRetorno));
+        c.fija(kSeccionVuelta, QStringLiteral("MesRetorno"), QString::number(estado::MesRetorno));
+    });
+}
+
+QString nombreMes(const RPeriodo &p)
+{
+    return QStringLiteral("el mes de ") + NombresMeses().value(p.MesNum - 1).toLower() + QStringLiteral(" de ") + p.Ano;
+}
+
+// The question of an end whose return another run refused (`porque`);
+// `sinAnotar`: why the pending return could not be noted, if it could not.
+QString textoVueltaRechazada(const QString &porque, const QString &sinAnotar)
+{
+    QString t = porque + QStringLiteral("\r\rNo se cerró otra vez ") + nombreMes(estado::Periodo)
+              + QStringLiteral(", abierto para modificaciones, ni se volvió al mes actual.\r\r"
+                               "Reintentar: esperar otra vez a que ese trabajo termine.\r");
+    if (sinAnotar.isEmpty())
+        return t + QStringLiteral("Salir igual: el programa termina, y la vuelta al mes actual se hará la próxima vez "
+                                  "que se inicie el programa.");
+    return t + QStringLiteral("Salir igual: el programa termina y el mes queda abierto para modificaciones; no se pudo "
+                              "anotar la vuelta pendiente (")
+         + sinAnotar + QStringLiteral(").");
+}
+
+} // namespace
+
 void VuelveAlMesActual()
 {
     if (!HayMesReabierto())
@@ -222,24 +299,125 @@ void VuelveAlMesActual()
     const CerrojoEmpresa cerrojo(estado::CodEmpresa, TrabajoEmpresa::Vuelta);
     // `Periodo` moves last: after a failed write the way back is tried again
     // from the reopened month, never by closing the remembered one.
-    // The closing mark comes back first: from then on the month refuses
-    // saves, and a stop before Empresa.cfg is written leaves a month with
-    // both marks that the next start closes.
-    const RPeriodo reabierto = estado::Periodo;
-    const QString carpeta = CarpetaMes();
-    AgregaMarcasMes(carpeta, reabierto, false);
-    PuntoControl("vuelta: marca");
-    QPair<int, int> trabajo;
-    QuitaMarcaTrasCfg(carpeta, reabierto, true, [&](const MarcasMes &) {
-        // Not the remembered month blindly: another workstation may have
-        // closed it meanwhile and moved the company on.
-        trabajo = CierraMesYVuelve(estado::CodEmpresa, reabierto.AnoNum, reabierto.MesNum, estado::AnoRetorno,
-                                   estado::MesRetorno);
-        PuntoControl("vuelta: mes cerrado");
-        return true;
-    });
+    const QPair<int, int> trabajo =
+        cierraYVuelve(estado::CodEmpresa, estado::Periodo, RPeriodo::de(estado::AnoRetorno, estado::MesRetorno));
+    // Made: nothing is left for a later start.
+    QFile::remove(ArchivoVueltaPendiente(estado::CodEmpresa));
     estado::Periodo = RPeriodo::de(trabajo.first, trabajo.second);
     OlvidaMesRetorno();
+}
+
+QString ArchivoVueltaPendiente(const QString &Codigo)
+{
+    return carpetaEmpresaDe(Codigo) + QStringLiteral(".vuelta.cfg");
+}
+
+std::optional<VueltaPendiente> LeeVueltaPendiente(const QString &Codigo)
+{
+    const ini::ArchivoIni archivo(ArchivoVueltaPendiente(Codigo));
+    if (!archivo.existe())
+        return std::nullopt;
+    const ini::ContenidoIni c = archivo.lee();
+    // The years a period may name (as LeePeriodoEmpresa reads them).
+    const auto numero = [&](const char *clave, int desde, int hasta) {
+        bool ok = false;
+        const int v = c.valor(kSeccionVuelta, QString::fromLatin1(clave), {}).trimmed().toInt(&ok);
+        return ok && v >= desde && v <= hasta ? v : 0;
+    };
+    const int ano = numero("Ano", 1900, 9998), mes = numero("Mes", 1, 12);
+    const int anoRetorno = numero("AnoRetorno", 1900, 9998), mesRetorno = numero("MesRetorno", 1, 12);
+    if (!ano || !mes || !anoRetorno || !mesRetorno)
+        return std::nullopt;
+    return VueltaPendiente{RPeriodo::de(ano, mes), RPeriodo::de(anoRetorno, mesRetorno)};
+}
+
+bool VuelveAlMesActualAlSalir()
+{
+    if (!HayMesReabierto() || estado::CodEmpresa.isEmpty())
+        return true;
+    // Noted before it is tried: a refusal, a failed write or a stop from
+    // here on leaves the return to the next start.
+    QString sinAnotar;
+    try {
+        anotaVueltaPendiente();
+    } catch (const db::ErrorBaseDatos &e) {
+        sinAnotar = e.texto;
+    }
+    for (;;) {
+        try {
+            VuelveAlMesActual();
+            return true;
+        } catch (const ErrorEmpresaOcupada &e) {
+            if (PreguntaConBotones(QStringLiteral("Volver al Mes Actual"), textoVueltaRechazada(e.texto, sinAnotar),
+                                   QStringLiteral("&Reintentar"), QStringLiteral("&Salir igual"))
+                != IdYes)
+                return false;
+        } catch (const db::ErrorBaseDatos &e) {
+            MensajeError(e.texto, sinAnotar.isEmpty()
+                                      ? QStringLiteral("La vuelta al mes actual se hará la próxima vez que se inicie el programa.")
+                                      : QString());
+            return false;
+        }
+    }
+}
+
+ResultadoVueltaPendiente TerminaVueltaPendiente(const QString &Codigo)
+{
+    const QString archivo = ArchivoVueltaPendiente(Codigo);
+    if (!QFileInfo::exists(archivo))
+        return ResultadoVueltaPendiente::Ninguna;
+    // A run that holds the company now may be changing what is looked at.
+    const auto cerrojo = CerrojoEmpresa::siEstaLibre(Codigo, TrabajoEmpresa::Inicio);
+    if (!cerrojo)
+        return ResultadoVueltaPendiente::Ocupada;
+    ResultadoVueltaPendiente r = ResultadoVueltaPendiente::Ninguna;
+    const std::optional<VueltaPendiente> v = LeeVueltaPendiente(Codigo);
+    if (v && QFileInfo(carpetaEmpresaDe(Codigo)).isDir() && sigueReabierto(Codigo, v->reabierto)) {
+        cierraYVuelve(Codigo, v->reabierto, v->retorno);
+        r = ResultadoVueltaPendiente::Terminada;
+    }
+    QFile::remove(archivo);
+    return r;
+}
+
+QStringList TerminaVueltasPendientes()
+{
+    // A company another workstation holds now is left for later; the wait
+    // for its data stays short.
+    const db::EsperaBreve breve(1000);
+    QStringList quedan;
+    const QDir datos(estado::CarpetaDatos);
+    for (const QString &n : datos.entryList({QStringLiteral("Empresa[0-9][0-9][0-9].vuelta.cfg")}, QDir::Files | QDir::Hidden)) {
+        const QString codigo = n.mid(7, 3);
+        try {
+            if (TerminaVueltaPendiente(codigo) == ResultadoVueltaPendiente::Ocupada)
+                quedan << codigo;
+        } catch (const db::ErrorBaseDatos &) {
+            quedan << codigo;
+        }
+    }
+    return quedan;
+}
+
+bool RetomaVueltaPendiente()
+{
+    if (estado::CodEmpresa.isEmpty() || HayMesReabierto())
+        return false;
+    // Files that cannot be read leave the company as loading it found it
+    // (and loading it said why).
+    try {
+        const std::optional<VueltaPendiente> v = LeeVueltaPendiente(estado::CodEmpresa);
+        if (!v || !(v->reabierto == estado::Periodo) || !sigueReabierto(estado::CodEmpresa, v->reabierto))
+            return false;
+        estado::AnoRetorno = v->retorno.AnoNum;
+        estado::MesRetorno = v->retorno.MesNum;
+    } catch (const db::ErrorBaseDatos &) {
+        return false;
+    }
+    // This run owns the reopened state now: a start elsewhere meanwhile must
+    // not close the month under its clerk. Its own end notes it again.
+    QFile::remove(ArchivoVueltaPendiente(estado::CodEmpresa));
+    return true;
 }
 
 bool TerminaMesConAmbasMarcas(const QString &Codigo, const RPeriodo &p)

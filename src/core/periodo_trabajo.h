@@ -8,6 +8,8 @@
 #include "core/estado.h"
 
 #include <QList>
+#include <QStringList>
+#include <optional>
 
 // The month the year-only form moves to: January of a later year, December
 // of an earlier one, the working month in the working year.
@@ -52,7 +54,50 @@ ResultadoReapertura ReabreMes(int Ano, int Mes);
 
 // Closes again the month open for changes and records the remembered month
 // as the working one again (`Periodo` too). Nothing when none is open.
+// Raises ErrorEmpresaOcupada (cerrojo_empresa.h), changing nothing, when
+// another run holds the company past the wait.
 void VuelveAlMesActual();
+
+// The return from a reopened month that the program's end left undone (the
+// company held by another run past the wait, a failed write, a stop): the
+// reopened month and the month to go back to, in "EmpresaNNN.vuelta.cfg"
+// beside the company folder (a restore replaces the folder whole). The
+// reopened state lives only as long as the run that made it, and this file
+// says that run is over: another workstation working in the month meanwhile
+// is no owner of it. It goes once the return is made.
+struct VueltaPendiente {
+    RPeriodo reabierto;
+    RPeriodo retorno;
+};
+QString ArchivoVueltaPendiente(const QString &Codigo);
+std::optional<VueltaPendiente> LeeVueltaPendiente(const QString &Codigo);
+
+// The end of the program with an earlier month open for changes: the
+// return is noted as pending first, then made. Refused because another run
+// holds the company, the clerk reads why and chooses "&Reintentar" (wait
+// again) or "&Salir igual" (the next start makes it). True when the return
+// was made (or none was open).
+bool VuelveAlMesActualAlSalir();
+
+enum class ResultadoVueltaPendiente {
+    Ninguna,     // no return was pending, or it no longer applied (the mark went)
+    Terminada,   // the month was closed again and the company went back
+    Ocupada,     // another run holds the company: the mark stays for later
+};
+// At start-up, for company `Codigo`: makes the pending return when the
+// company is still as the end left it (working in the reopened month, which
+// Empresa.cfg shows open and which holds its reopening mark alone); a
+// company changed since (returned, closed again, restored, deleted) only
+// loses the mark.
+ResultadoVueltaPendiente TerminaVueltaPendiente(const QString &Codigo);
+// The same for every company of the data folder with a pending return;
+// the codes of those another run holds now.
+QStringList TerminaVueltasPendientes();
+// A start that could not make the active company's return (another run
+// held it) takes the reopened state over as its own: `AnoRetorno` and
+// `MesRetorno` are set again, so that "&Volver al Mes Actual" and the
+// end make it. True when it did.
+bool RetomaVueltaPendiente();
 
 // The working month `p` of company `Codigo` holding both its marks: a return
 // to the working month, a reopening or a closing again that stopped before

@@ -7,8 +7,11 @@
 #include "app/menu_principal.h"
 #include "app/pantallas.h"
 #include "core/carpetas.h"
+#include "core/cerrojo_empresa.h"
 #include "core/estado.h"
 #include "core/ganchos_empresa.h"
+#include "core/mes_abierto.h"
+#include "core/periodo_trabajo.h"
 #include "core/schema.h"
 #include "core/ui/activa_empresa.h"
 #include "core/ui/ayuda.h"
@@ -46,6 +49,7 @@
 #include <QVBoxLayout>
 #include <QToolButton>
 #include <QtTest>
+#include <utility>
 
 namespace {
 
@@ -122,6 +126,10 @@ private slots:
     void dialogoMuestraSuTituloEntero();
     void cajaDeQtMuestraSuTituloEntero();
     void cajaNoPartePorSegundaVezSusLineas();
+    void preguntaConBotonesPropios_data();
+    void preguntaConBotonesPropios();
+    void salidaConLaEmpresaTomada_data();
+    void salidaConLaEmpresaTomada();
 };
 
 void TestFormaPrincipal::initTestCase()
@@ -650,6 +658,162 @@ void TestFormaPrincipal::fallaEnUnManejadorNoCierraLaVentana()
     QCOMPARE(e.mensajes().ultimo(), QString("no such table: personal"));
     QVERIFY(ventana.isVisible());
     QCOMPARE(campo->text(), QString("lo tecleado"));
+}
+
+void TestFormaPrincipal::preguntaConBotonesPropios_data()
+{
+    QTest::addColumn<QString>("teclas");
+    QTest::addColumn<int>("respuesta");
+    QTest::newRow("Intro: Reintentar") << "Return" << IdYes;
+    QTest::newRow("Escape: Salir igual") << "Esc" << IdNo;
+    QTest::newRow("Alt+R: Reintentar") << "Alt+R" << IdYes;
+    QTest::newRow("Alt+S: Salir igual") << "Alt+S" << IdNo;
+    QTest::newRow("Tab y espacio: el otro botón") << "Tab, Space" << IdNo;
+}
+
+// The question of an end whose return another run refused: a real box with
+// its own two buttons, named in Spanish, answered from the keyboard.
+void TestFormaPrincipal::preguntaConBotonesPropios()
+{
+    QFETCH(QString, teclas);
+    QFETCH(int, respuesta);
+    EntornoPrueba e;
+    instalaMensajesVentana();
+    QStringList botones;
+    QString predeterminado;
+    GuionModal guion;
+    guion.cuando("QMessageBox", [&](QWidget *w) {
+        auto *caja = static_cast<QMessageBox *>(w);
+        for (QAbstractButton *b : caja->buttons())
+            botones << b->text();
+        predeterminado = caja->defaultButton() ? caja->defaultButton()->text() : QString();
+        const QKeySequence secuencia(teclas);
+        for (int i = 0; i < secuencia.count(); ++i)
+            QTest::keyClick(caja->windowHandle(), secuencia[i].key(), secuencia[i].keyboardModifiers());
+    });
+    const int r = PreguntaConBotones("Volver al Mes Actual", "El equipo PC-2 está respaldando la empresa 001.",
+                                     "&Reintentar", "&Salir igual");
+    QVERIFY2(guion.falla.isEmpty(), qPrintable(guion.falla));
+    QVERIFY(guion.completo());
+    botones.sort();
+    QCOMPARE(botones, (QStringList{"&Reintentar", "&Salir igual"}));
+    QCOMPARE(predeterminado, QString("&Reintentar"));
+    QCOMPARE(r, respuesta);
+}
+
+void TestFormaPrincipal::salidaConLaEmpresaTomada_data()
+{
+    QTest::addColumn<bool>("tomadaAlIniciar");
+    QTest::newRow("libre al iniciar: el inicio vuelve") << false;
+    QTest::newRow("tomada al iniciar: se ofrece volver") << true;
+}
+
+// The program ends with July reopened from August while another
+// workstation holds the company (its lock, renewed, beside the company):
+// the clerk is asked twice (once more, then leave), the company stays in
+// July, and the next start goes back to August, or, the company still
+// held, shows "&Volver al Mes Actual" and says why; its end goes back.
+void TestFormaPrincipal::salidaConLaEmpresaTomada()
+{
+    QFETCH(bool, tomadaAlIniciar);
+    EntornoPrueba e;
+    estado::AccesoPermitido = true;
+    VerificaTablasSistema(e.carpeta());
+    insertaEmpresa("001", "ACME");
+    ini::ArchivoIni(e.carpeta() + "Programa.cfg").escribeTexto("Empresa", "Codigo", "001");
+    const RPeriodo julio = RPeriodo::de(2026, 7);
+    const QString mesJulio = carpetaMesDe("001", 2026, 7);
+    QVERIFY(QDir().mkpath(mesJulio));
+    QVERIFY(QDir().mkpath(carpetaMesDe("001", 2026, 8)));
+    ini::ArchivoIni cfg(archivoEmpresaCfg("001"));
+    cfg.escribeTexto("Periodo", "Anual", "2026");
+    cfg.escribeTexto("Periodo", "Mensual", "07");
+    cfg.escribeTexto("Cierres", claveCierre(2026, 6), "1");
+    cfg.escribeTexto("Cierres", claveCierre(2026, 7), "0");
+    MarcaMesReabierto(mesJulio, julio);
+    const QString cerrojo = CerrojoEmpresa::ruta("001");
+    const QString trabajo = e.carpeta() + "Empresa001.trabajo";
+    for (const auto &[ruta, texto] : {std::pair{cerrojo, QByteArray("4242\nnomarix\nPC-2\n")},
+                                      std::pair{trabajo, QByteArray("4242\nPC-2\nrespaldo\n")}}) {
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(texto);
+    }
+    struct Espera {
+        int antes = std::exchange(EsperaCerrojoEmpresaMs, 200);
+        ~Espera() { EsperaCerrojoEmpresaMs = antes; }
+    } espera;
+    const auto periodo = [&] { return cfg.leeTexto("Periodo", "Anual") + '-' + cfg.leeTexto("Periodo", "Mensual"); };
+    const auto julioCerrado = [&] { return cfg.leeTexto("Cierres", claveCierre(2026, 7)) == "1"; };
+    const auto vuelto = [&] {
+        return periodo() == "2026-08" && julioCerrado() && HayMarcaCierre(mesJulio, julio)
+            && !HayMarcaReapertura(mesJulio, julio) && !QFileInfo::exists(ArchivoVueltaPendiente("001"));
+    };
+    const QString palabras = "El equipo PC-2 está respaldando la empresa 001. Intente de nuevo cuando termine.\r\r"
+                             "No se cerró otra vez el mes de julio de 2026, abierto para modificaciones, ni se volvió al "
+                             "mes actual.";
+    {
+        TFormaPrincipal w;
+        w.FormShow();
+        QCOMPARE(estado::Periodo, julio);
+        // The clerk reopened July from August in this run.
+        estado::AnoRetorno = 2026;
+        estado::MesRetorno = 8;
+        FijaModoMesAnterior(&w, true);
+        e.mensajes().mostrados.clear();
+        e.mensajes().responde(IdYes);
+        e.mensajes().responde(IdNo);
+        w.close();
+    }
+    QCOMPARE(e.mensajes().mostrados.size(), 2);
+    for (const SolicitudMensaje &m : std::as_const(e.mensajes().mostrados)) {
+        QCOMPARE(m.titulo, QString("Volver al Mes Actual"));
+        QVERIFY2(m.texto.startsWith(palabras), qPrintable(m.texto));
+        QCOMPARE(m.botones, (QStringList{"&Reintentar", "&Salir igual"}));
+    }
+    QCOMPARE(periodo(), QString("2026-07"));
+    QVERIFY(!julioCerrado());
+    QVERIFY(QFileInfo::exists(ArchivoVueltaPendiente("001")));
+
+    // The next start.
+    db::cierraConexiones();
+    estado::CodEmpresa.clear();
+    OlvidaMesRetorno();
+    estado::AccesoPermitido = true;
+    if (!tomadaAlIniciar) {
+        QFile::remove(cerrojo);
+        QFile::remove(trabajo);
+    }
+    e.mensajes().mostrados.clear();
+    TFormaPrincipal w;
+    w.FormShow();
+    auto *item = w.findChild<QAction *>("ModificarMesesAnteriores1");
+    QVERIFY(item);
+    if (!tomadaAlIniciar) {
+        QVERIFY(vuelto());
+        QCOMPARE(estado::Periodo, RPeriodo::de(2026, 8));
+        QVERIFY(!HayMesReabierto());
+        QCOMPARE(item->text(), QString("&Modificar Meses Anteriores"));
+        QVERIFY(e.mensajes().mostrados.isEmpty());
+        return;
+    }
+    QCOMPARE(periodo(), QString("2026-07"));
+    QCOMPARE(estado::Periodo, julio);
+    QCOMPARE(estado::AnoRetorno, 2026);
+    QCOMPARE(estado::MesRetorno, 8);
+    QCOMPARE(item->text(), QString("&Volver al Mes Actual"));
+    QCOMPARE(e.mensajes().mostrados.size(), 1);
+    QCOMPARE(e.mensajes().ultimo(),
+             QString("La vuelta al mes actual quedó pendiente al terminar el programa, y ahora otro trabajo tiene la empresa: "
+                     "se sigue en el mes de julio de 2026, abierto para modificaciones.\n\rUse \"Volver al Mes Actual\" "
+                     "cuando ese trabajo termine; si no, se hará al salir del programa."));
+    // The backup over, the end goes back without a question.
+    QFile::remove(cerrojo);
+    QFile::remove(trabajo);
+    e.mensajes().mostrados.clear();
+    w.close();
+    QVERIFY(e.mensajes().mostrados.isEmpty());
+    QVERIFY(vuelto());
 }
 
 PRUEBA_PANTALLAS_MAIN(TestFormaPrincipal)

@@ -44,8 +44,11 @@
 #include <QtTest>
 #include <cstdlib>
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -388,7 +391,7 @@ int hijoGuardaTrasOtro(const QString &carpeta)
 // company 001 doing `haciendo`.
 QString palabrasOcupada(const QString &haciendo)
 {
-    return QStringLiteral("El equipo ") + QSysInfo::machineHostName() + QStringLiteral(" está ") + haciendo
+    return QStringLiteral("Otra ventana del programa en este equipo está ") + haciendo
          + QStringLiteral(" la empresa 001. Intente de nuevo cuando termine.");
 }
 
@@ -419,7 +422,8 @@ int ejecutaTrabajo(const QString &carpeta, const QString &trabajo, QString &dich
     estado::Periodo = agosto;
     const auto negado = [&](const QString &texto) {
         dicho = texto;
-        return texto.startsWith(QLatin1String("El equipo ")) && texto.contains(QLatin1String("Intente de nuevo cuando termine."))
+        return texto.startsWith(QLatin1String("Otra ventana del programa en este equipo "))
+                       && texto.contains(QLatin1String("Intente de nuevo cuando termine."))
                    ? SalidaOcupada : 4;
     };
     // A workstation working in July reopened from August.
@@ -483,6 +487,19 @@ int hijoTomaEmpresa(const QString &carpeta, const QString &codigo, const QString
     return 0;
 }
 
+// A process of this computer stopped between making a lock file and writing
+// in it: the file empty and the system's lock on it held, until the test
+// lets it go; it ends leaving the file as it is.
+int hijoCerrojoVacio(const QString &carpeta, const QString &ruta)
+{
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDWR | O_CREAT | O_EXCL, 0666);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return 2;
+    marca(carpeta, QStringLiteral("empresa-tomada"));
+    espera(carpeta, QStringLiteral("suelta-empresa"), 120000);
+    std::_Exit(0);
+}
+
 // A busy loop beside the racing runs on their one core, until the test ends
 // (or ten minutes, should it have stopped without telling).
 int hijoOcupa(const QString &carpeta)
@@ -531,6 +548,8 @@ int hijo(const QStringList &args)
     }
     if (operacion == QLatin1String("toma-empresa"))
         return hijoTomaEmpresa(carpeta, args.value(4), args.value(5));
+    if (operacion == QLatin1String("cerrojo-vacio"))
+        return hijoCerrojoVacio(carpeta, args.value(4));
     if (operacion == QLatin1String("ocupa"))
         return hijoOcupa(carpeta);
     if (operacion == QLatin1String("dos-parametros"))
@@ -842,6 +861,14 @@ private slots:
     void trabajosDeEmpresaNoSeMezclan();
     void empresaTomadaPorOtroTrabajo_data();
     void empresaTomadaPorOtroTrabajo();
+    void palabrasSegunQuienTieneElCerrojo_data();
+    void palabrasSegunQuienTieneElCerrojo();
+    void cerrojoVacioConDuenoVivo_data();
+    void cerrojoVacioConDuenoVivo();
+    void restosDelCerrojoAlIniciar_data();
+    void restosDelCerrojoAlIniciar();
+    void vueltaRechazadaAlSalir_data();
+    void vueltaRechazadaAlSalir();
 
 private:
     std::unique_ptr<EntornoPrueba> m_e;
@@ -1973,6 +2000,308 @@ void TestSeguridadDatos::empresaTomadaPorOtroTrabajo()
         QCOMPARE(despues, antes);
         QVERIFY(!QFileInfo::exists(base + "/Respaldo/NUEVO.BCK"));
     }
+}
+
+// A lock held by a run of this computer (another run of the program: inside
+// one run a lock is taken again freely) is said to be this computer's, not
+// another one's; a lock of another computer names it.
+void TestSeguridadDatos::palabrasSegunQuienTieneElCerrojo_data()
+{
+    QTest::addColumn<QString>("cerrojo");   // the company's, or Programa.cfg's
+    QTest::addColumn<QString>("equipo");    // "": a live process of this computer
+    QTest::addColumn<QString>("palabras");
+    QTest::newRow("empresa, este equipo") << "empresa" << ""
+                                          << "Otra ventana del programa en este equipo está respaldando la empresa 001. "
+                                             "Intente de nuevo cuando termine.";
+    QTest::newRow("empresa, otro equipo") << "empresa" << "PC-2"
+                                          << "El equipo PC-2 está respaldando la empresa 001. Intente de nuevo cuando termine.";
+    QTest::newRow("configuración, este equipo") << "configuracion" << ""
+                                                << "El archivo @datos/Programa.cfg está en uso por otra ventana del programa "
+                                                   "en este equipo; intente de nuevo en unos momentos";
+    QTest::newRow("configuración, otro equipo") << "configuracion" << "PC-2"
+                                                << "El archivo @datos/Programa.cfg está en uso por el equipo PC-2; intente de "
+                                                   "nuevo en unos momentos";
+}
+
+void TestSeguridadDatos::palabrasSegunQuienTieneElCerrojo()
+{
+    using namespace prueba_cierre;
+    QFETCH(QString, cerrojo);
+    QFETCH(QString, equipo);
+    QFETCH(QString, palabras);
+    const QString datos = QDir(m_e->carpeta()).absolutePath();
+    QDir().mkpath(datos + "/Empresa001");
+    const bool empresa = cerrojo == QLatin1String("empresa");
+    const QString rutaCerrojo = datos + (empresa ? "/Empresa001.lock" : "/Programa.cfg.lock");
+    QProcess otro;
+    if (equipo.isEmpty()) {
+        if (empresa) {
+            otro.start(QCoreApplication::applicationFilePath(), {"--hijo", datos, "toma-empresa", "001", "respaldo"});
+            QVERIFY(espera(datos, "empresa-tomada"));
+        } else {
+            otro.start(QCoreApplication::applicationFilePath(), {"--hijo", datos, "escritura", datos + "/Programa.cfg", "vive"});
+            QVERIFY(espera(datos, "escribiendo"));
+        }
+    } else {
+        // Another computer's run, its lock just renewed.
+        escribe(rutaCerrojo, "4242\nnomarix\n" + equipo.toUtf8() + "\n");
+        if (empresa)
+            escribe(datos + "/Empresa001.trabajo", "4242\n" + equipo.toUtf8() + "\nrespaldo\n");
+    }
+    const int esperaEmpresa = std::exchange(EsperaCerrojoEmpresaMs, 300);
+    const int esperaIni = std::exchange(ini::EsperaCerrojoMs, 300);
+    QString dicho;
+    try {
+        if (empresa) {
+            const CerrojoEmpresa c("001", TrabajoEmpresa::Cierre);
+        } else {
+            ini::ArchivoIni(datos + "/Programa.cfg").escribeTexto("Prueba", "Otra", "1");
+        }
+    } catch (const db::ErrorBaseDatos &e) {
+        dicho = e.texto;
+    }
+    EsperaCerrojoEmpresaMs = esperaEmpresa;
+    ini::EsperaCerrojoMs = esperaIni;
+    marca(datos, "suelta-empresa");
+    marca(datos, "sigue-escritura");
+    QVERIFY(otro.state() == QProcess::NotRunning || otro.waitForFinished(60000));
+    QCOMPARE(dicho, QString(palabras).replace("@datos", QDir::toNativeSeparators(datos)));
+}
+
+void TestSeguridadDatos::cerrojoVacioConDuenoVivo_data()
+{
+    QTest::addColumn<QString>("cerrojo");
+    QTest::newRow("empresa") << "Empresa001.lock";
+    QTest::newRow("archivo de configuración") << "Programa.cfg.lock";
+}
+
+// A lock file long empty is taken for one whose maker died before writing
+// in it; but a live process that made it and holds the system's lock on it
+// (stopped before it wrote, on a loaded machine or a slow network disk)
+// keeps it: the one that waits is refused, and the file stays. Once that
+// process is gone, the empty file is nobody's and goes.
+void TestSeguridadDatos::cerrojoVacioConDuenoVivo()
+{
+    QFETCH(QString, cerrojo);
+    const QString datos = QDir(m_e->carpeta()).absolutePath();
+    QDir().mkpath(datos + "/Empresa001");
+    const QString ruta = datos + '/' + cerrojo;
+    QProcess otro;
+    otro.start(QCoreApplication::applicationFilePath(), {"--hijo", datos, "cerrojo-vacio", ruta});
+    QVERIFY(espera(datos, "empresa-tomada"));
+    {
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-10), QFileDevice::FileModificationTime));
+    }
+    QCOMPARE(QFileInfo(ruta).size(), 0);
+    const int esperaEmpresa = std::exchange(EsperaCerrojoEmpresaMs, 300);
+    const int esperaIni = std::exchange(ini::EsperaCerrojoMs, 300);
+    const auto toma = [&]() -> QString {
+        try {
+            if (cerrojo.startsWith(QLatin1String("Empresa"))) {
+                const CerrojoEmpresa c("001", TrabajoEmpresa::Cierre);
+            } else {
+                ini::ArchivoIni(datos + "/Programa.cfg").escribeTexto("Prueba", "Escrita", "1");
+            }
+        } catch (const db::ErrorBaseDatos &e) {
+            return e.texto;
+        }
+        return {};
+    };
+    const QString conDueno = toma();
+    const bool quedo = QFileInfo::exists(ruta) && QFileInfo(ruta).size() == 0;
+    marca(datos, "suelta-empresa");
+    const bool termino = otro.waitForFinished(60000) && otro.exitCode() == 0;
+    const QString sinDueno = toma();
+    EsperaCerrojoEmpresaMs = esperaEmpresa;
+    ini::EsperaCerrojoMs = esperaIni;
+    QVERIFY2(!conDueno.isEmpty(), "the lock of a live process was taken");
+    QVERIFY(quedo);
+    QVERIFY(termino);
+    QCOMPARE(sinDueno, QString());
+    QVERIFY(!QFileInfo::exists(ruta));
+}
+
+void TestSeguridadDatos::restosDelCerrojoAlIniciar_data()
+{
+    QTest::addColumn<QString>("dueno");   // who held the company last
+    QTest::addColumn<bool>("quedan");
+    QTest::newRow("nadie: palabras sueltas") << "" << false;
+    QTest::newRow("un proceso que murió con la empresa") << "muere" << false;
+    QTest::newRow("un proceso vivo") << "vive" << true;
+}
+
+// A run killed while it held a company can leave, beside the lock, what it
+// was doing ("Empresa001.trabajo") and the copy that writing it makes. The
+// start removes both when no live run holds the company, and leaves them
+// (and the lock) to a live holder; a file of the clerk's stays.
+void TestSeguridadDatos::restosDelCerrojoAlIniciar()
+{
+    using namespace prueba_cierre;
+    QFETCH(QString, dueno);
+    QFETCH(bool, quedan);
+    const QString datos = QDir(m_e->carpeta()).absolutePath();
+    QDir().mkpath(datos + "/Empresa001");
+    const QString programa = QCoreApplication::applicationFilePath();
+    const QString trabajo = datos + "/Empresa001.trabajo";
+    QProcess otro;
+    if (dueno == QLatin1String("vive")) {
+        otro.start(programa, {"--hijo", datos, "toma-empresa", "001", "respaldo"});
+        QVERIFY(espera(datos, "empresa-tomada"));
+    } else if (dueno == QLatin1String("muere")) {
+        QCOMPARE(QProcess::execute(programa, {"--hijo", datos, "toma-empresa", "001", "muere"}), SalidaMatado);
+        QVERIFY(QFileInfo::exists(datos + "/Empresa001.lock"));
+    } else {
+        escribe(trabajo, "4242\nPC-9\ncierre\n");
+    }
+    QVERIFY(QFileInfo::exists(trabajo));
+    const QByteArray palabras = lee(trabajo);
+    const QString copia = trabajo + archivo::MarcaCopiaTemporal + "aB3dE9";
+    escribe(copia, "4242\n");
+    const QString delOficinista = trabajo + ".copia";
+    escribe(delOficinista, "x");
+
+    inicio::BorraRestosDeEjecuciones();
+    QCOMPARE(QFileInfo::exists(copia), quedan);
+    QCOMPARE(QFileInfo::exists(trabajo), quedan);
+    QCOMPARE(QFileInfo::exists(datos + "/Empresa001.lock"), quedan);
+    QVERIFY(QFileInfo::exists(delOficinista));
+    if (!quedan)
+        return;
+    QCOMPARE(lee(trabajo), palabras);
+    // Its holder done, the next start finds only the copy, and removes it.
+    marca(datos, "suelta-empresa");
+    QVERIFY(otro.waitForFinished(60000));
+    QCOMPARE(otro.exitCode(), 0);
+    inicio::BorraRestosDeEjecuciones();
+    QVERIFY(!QFileInfo::exists(copia));
+    QVERIFY(!QFileInfo::exists(trabajo));
+    QVERIFY(QFileInfo::exists(delOficinista));
+}
+
+void TestSeguridadDatos::vueltaRechazadaAlSalir_data()
+{
+    QTest::addColumn<bool>("reintenta");            // the other run ends while the clerk reads
+    QTest::addColumn<bool>("tomadaAlIniciar");      // the other run still holds the company at the next start
+    QTest::newRow("sale igual; el inicio vuelve") << false << false;
+    QTest::newRow("sale igual; el inicio con la empresa tomada ofrece volver") << false << true;
+    QTest::newRow("reintenta cuando el otro termina") << true << false;
+}
+
+// The program ends with July reopened from August while another workstation
+// backs the company up past the wait. The clerk reads why and may wait
+// again ("&Reintentar") or leave ("&Salir igual"); left, the company stays
+// in July, open, and the next start makes the return, or, the company still
+// held, takes the reopened state over so that "&Volver al Mes Actual" and
+// its own end make it.
+void TestSeguridadDatos::vueltaRechazadaAlSalir()
+{
+    QFETCH(bool, reintenta);
+    QFETCH(bool, tomadaAlIniciar);
+    const QString base = datosDeTrabajos(*m_e, true);
+    QVERIFY(!base.isEmpty());
+    const QString empresa = base + "/Empresa001";
+    const QString pendiente = base + "/Empresa001.vuelta.cfg";
+    const RPeriodo julio = RPeriodo::de(2026, 7);
+    const QString mesJulio = carpetaMesDe("001", 2026, 7);
+    QProcess otro;
+    otro.start(QCoreApplication::applicationFilePath(), {"--hijo", base, "toma-empresa", "001", "respaldo"});
+    QVERIFY(espera(base, "empresa-tomada"));
+    const auto suelta = [&] {
+        marca(base, "suelta-empresa");
+        return otro.state() == QProcess::NotRunning || otro.waitForFinished(60000);
+    };
+    struct Espera {
+        int antes = std::exchange(EsperaCerrojoEmpresaMs, 300);
+        ~Espera() { EsperaCerrojoEmpresaMs = antes; }
+    } espera;
+    struct Responde : RegistroMensajes {
+        std::function<int()> responde;
+        int muestra(const SolicitudMensaje &s) override
+        {
+            RegistroMensajes::muestra(s);
+            return responde();
+        }
+    };
+    auto clerk = std::make_shared<Responde>();
+    clerk->responde = [&] {
+        if (reintenta)
+            return suelta() ? IdYes : IdNo;
+        // Once more, then leave.
+        return clerk->mostrados.size() == 1 ? IdYes : IdNo;
+    };
+    instalaServicioMensajes(clerk);
+    const auto enJulio = [&] {
+        return EmpresaCfg(empresa).periodoAnual() == "2026" && EmpresaCfg(empresa).periodoMensual() == "07"
+            && !EmpresaCfg(empresa).cierresMes(2026, 7) && HayMarcaReapertura(mesJulio, julio) && !HayMarcaCierre(mesJulio, julio);
+    };
+    const auto vuelto = [&] {
+        return EmpresaCfg(empresa).periodoAnual() == "2026" && EmpresaCfg(empresa).periodoMensual() == "08"
+            && EmpresaCfg(empresa).cierresMes(2026, 7) && !HayMarcaReapertura(mesJulio, julio) && HayMarcaCierre(mesJulio, julio)
+            && !QFileInfo::exists(pendiente);
+    };
+
+    // The clerk works in July, reopened from August, and ends the program.
+    estado::CodEmpresa = "001";
+    estado::Periodo = julio;
+    estado::AnoRetorno = 2026;
+    estado::MesRetorno = 8;
+    const bool hecha = VuelveAlMesActualAlSalir();
+    const QString pregunta = palabrasOcupada("respaldando")
+                           + "\r\rNo se cerró otra vez el mes de julio de 2026, abierto para modificaciones, ni se volvió al "
+                             "mes actual.\r\rReintentar: esperar otra vez a que ese trabajo termine.\rSalir igual: el programa "
+                             "termina, y la vuelta al mes actual se hará la próxima vez que se inicie el programa.";
+    QCOMPARE(clerk->mostrados.size(), reintenta ? 1 : 2);
+    for (const SolicitudMensaje &m : std::as_const(clerk->mostrados)) {
+        QCOMPARE(m.tipo, TipoMensaje::Pregunta);
+        QCOMPARE(m.titulo, QString("Volver al Mes Actual"));
+        QCOMPARE(m.texto, pregunta);
+        QCOMPARE(m.botones, (QStringList{"&Reintentar", "&Salir igual"}));
+    }
+    if (reintenta) {
+        QVERIFY(hecha);
+        QVERIFY(vuelto());
+        QCOMPARE(estado::Periodo, RPeriodo::de(2026, 8));
+        QVERIFY(!HayMesReabierto());
+        return;
+    }
+    QVERIFY(!hecha);
+    QVERIFY(enJulio());
+    QVERIFY(QFileInfo::exists(pendiente));
+
+    // The next start, as the main window's first showing runs it.
+    db::cierraConexiones();
+    estado::CodEmpresa.clear();
+    OlvidaMesRetorno();
+    if (!tomadaAlIniciar)
+        QVERIFY(suelta());
+    clerk->mostrados.clear();
+    cierre::CompletaCierresPendientes();
+    const QStringList quedan = TerminaVueltasPendientes();
+    estado::CodEmpresa = "001";
+    estado::Periodo = julio;
+    if (!tomadaAlIniciar) {
+        QVERIFY(quedan.isEmpty());
+        QVERIFY(vuelto());
+        QVERIFY(!RetomaVueltaPendiente());
+        QVERIFY(clerk->mostrados.isEmpty());
+        return;
+    }
+    QCOMPARE(quedan, QStringList{"001"});
+    QVERIFY(enJulio());
+    QVERIFY(RetomaVueltaPendiente());
+    QCOMPARE(estado::AnoRetorno, 2026);
+    QCOMPARE(estado::MesRetorno, 8);
+    // The run owns the reopened month now: no other start closes it under it.
+    QVERIFY(!QFileInfo::exists(pendiente));
+    QVERIFY(TerminaVueltasPendientes().isEmpty());
+    QVERIFY(enJulio());
+    // The backup over, the end makes the return.
+    QVERIFY(suelta());
+    QVERIFY(VuelveAlMesActualAlSalir());
+    QVERIFY(clerk->mostrados.isEmpty());
+    QVERIFY(vuelto());
 }
 
 int main(int argc, char *argv[])

@@ -12,8 +12,16 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
+#include <QSysInfo>
 #include <algorithm>
 #include <cmath>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace ini {
 
@@ -259,7 +267,7 @@ QString causaCerrojo(QLockFile &cerrojo, const QString &ruta)
         QString equipo, programa;
         cerrojo.getLockInfo(&pid, &equipo, &programa);
         return QStringLiteral("El archivo ") + nativa(ruta) + QStringLiteral(" está en uso por ")
-             + (equipo.isEmpty() ? QStringLiteral("otro equipo") : QStringLiteral("el equipo ") + equipo)
+             + QuienTieneCerrojo(equipo)
              + QStringLiteral("; intente de nuevo en unos momentos");
     }
     case QLockFile::PermissionError:
@@ -273,6 +281,45 @@ QString causaCerrojo(QLockFile &cerrojo, const QString &ruta)
 
 } // namespace
 
+QString QuienTieneCerrojo(const QString &equipo, bool alComienzo)
+{
+    QString r = equipo.isEmpty()                             ? QStringLiteral("otro equipo")
+              : equipo == QSysInfo::machineHostName()       ? QStringLiteral("otra ventana del programa en este equipo")
+                                                            : QStringLiteral("el equipo ") + equipo;
+    if (alComienzo)
+        r[0] = r.at(0).toUpper();
+    return r;
+}
+
+namespace {
+
+// Removes the lock file `ruta` left empty, unless a live process holds
+// it: QLockFile takes the system's lock on the file as it makes it, before
+// it writes who it is, and a holder stopped in between (a loaded machine, a
+// slow network disk) must not lose its lock to the one that waits. The
+// system's lock is taken here for the removal, as QLockFile itself does
+// before it removes a stale lock. Where the system has no such lock, a
+// holder keeps the file open without sharing its deletion, and the removal
+// fails.
+void borraCerrojoVacio(const QString &ruta)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st;
+    // flock, not fcntl: closing this descriptor would let go every fcntl
+    // lock of this process on the file, a holder's in this process too.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 && st.st_size == 0)
+        ::unlink(QFile::encodeName(ruta).constData());
+    ::close(fd);
+#else
+    QFile::remove(ruta);
+#endif
+}
+
+} // namespace
+
 bool TomaCerrojo(QLockFile &cerrojo, const QString &rutaCerrojo, int esperaMs)
 {
     QElapsedTimer reloj;
@@ -281,7 +328,7 @@ bool TomaCerrojo(QLockFile &cerrojo, const QString &rutaCerrojo, int esperaMs)
         const QFileInfo info(rutaCerrojo);
         if (info.exists() && info.size() == 0
             && info.lastModified().msecsTo(QDateTime::currentDateTime()) > CerrojoVacioAbandonadoMs)
-            QFile::remove(rutaCerrojo);
+            borraCerrojoVacio(rutaCerrojo);
         const qint64 resta = esperaMs - reloj.elapsed();
         if (cerrojo.tryLock(static_cast<int>(std::clamp<qint64>(resta, 0, 200))))
             return true;

@@ -29,13 +29,21 @@ inline constexpr int LargoMaximoLinea = 64 * 1024;
 // How long a write waits for another workstation's lock (tests shorten it).
 extern int EsperaCerrojoMs;
 // A lock file that is still empty this long after it was made belongs to a
-// program that died between creating and filling it: nobody holds it.
+// program that died between creating and filling it, unless a live process
+// still holds the system's lock on it (a holder stopped between the two).
 inline constexpr int CerrojoVacioAbandonadoMs = 2000;
 
 // Takes `cerrojo` within `esperaMs`, as QLockFile::tryLock does, but also
-// over a lock file left empty (see above), which QLockFile alone would only
-// take once its stale time has passed.
+// over a lock file left empty that no live process holds (see above), which
+// QLockFile alone would only take once its stale time has passed.
 bool TomaCerrojo(QLockFile &cerrojo, const QString &rutaCerrojo, int esperaMs);
+
+// Who holds a lock whose file names the computer `equipo`, as the words
+// that refuse a run say it (`alComienzo`: capitalised, to begin them):
+// "el equipo PC-2"; "otra ventana del programa en este equipo" when the
+// computer is this one (a lock is taken again freely inside one run, so
+// its holder is another run here); "otro equipo" when the file names none.
+QString QuienTieneCerrojo(const QString &equipo, bool alComienzo = false);
 
 // At start-up, in one folder: what a run killed while writing an ini file
 // ("*.cfg", "*.ini", "*.reg") left there. Its temporary copy (named by
