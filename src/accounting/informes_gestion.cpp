@@ -1,6 +1,7 @@
 #include "accounting/informes_gestion.h"
 
 #include "core/aritmetica_pago.h"
+#include "core/exacto.h"
 #include "core/linea_fija.h"
 #include "core/textos.h"
 #include "platform/db/consulta.h"
@@ -29,10 +30,11 @@ double GratificacionLegal(const Empleado &e, const nomina::ParametrosMes &p, dou
 {
     if (p.UtiFija.trimmed() != QLatin1String("S"))
         return 0;
-    const double base = e.PER_SUELDO.value_or(0) + otros;
-    const double tope = p.SueldoMinimo * p.FactorMinimo / 12;
-    const double parte = base * e.PER_GRATIF / 100;
-    return static_cast<double>(tope >= parte ? Redondea(parte) : Redondea(tope));
+    // The share and the cap are compared and rounded on their exact values.
+    const Exacto base = Exacto::deDouble(e.PER_SUELDO.value_or(0)) + Exacto::deDouble(otros);
+    const Exacto tope = Exacto::deDouble(p.SueldoMinimo) * Exacto::deDouble(p.FactorMinimo) / Exacto(12);
+    const Exacto parte = PorcentajeDe(Exacto::deDouble(e.PER_GRATIF), base);
+    return static_cast<double>(tope >= parte ? parte.redondea() : tope.redondea());
 }
 
 namespace {
@@ -61,19 +63,23 @@ double tasaAfp(const Empleado &e, const nomina::DatosMes &datos)
 double DescuentosLegales(const Empleado &e, const nomina::DatosMes &datos, double otros, double gratificacion)
 {
     const nomina::ParametrosMes &p = datos.Parametros;
-    const double base = e.PER_SUELDO.value_or(0) + otros + gratificacion;
-    const double salud = std::min(base * p.PorcFonasa / 100, p.PorcSalud * p.ValorUF);
-    const double tope = p.TopeImponible * p.ValorUF;
-    const double afp = tasaAfp(e, datos);
-    const double pension = base <= tope ? base * afp / 100 : afp / 100 * tope;
-    const double imponible = base - (salud + pension);
-    double impuesto = 0;
+    // Every product exact (the amounts are carried unrounded to the report,
+    // which rounds them once), so a bracket's edge and the rates are the
+    // decimals the month states.
+    const auto x = [](double v) { return Exacto::deDouble(v); };
+    const Exacto base = x(e.PER_SUELDO.value_or(0)) + x(otros) + x(gratificacion);
+    const Exacto UF = x(p.ValorUF), UTM = x(p.ValorUTM);
+    const Exacto salud = std::min(PorcentajeDe(x(p.PorcFonasa), base), x(p.PorcSalud) * UF);
+    const Exacto tope = x(p.TopeImponible) * UF;
+    const Exacto pension = PorcentajeDe(x(tasaAfp(e, datos)), base <= tope ? base : tope);
+    const Exacto imponible = base - (salud + pension);
+    Exacto impuesto;
     for (const nomina::TramoImpuesto &t : p.Tramos)
-        if (t.Desde * p.ValorUTM <= imponible && imponible <= t.Hasta * p.ValorUTM) {
-            impuesto = imponible * t.Factor - p.ValorUTM * t.Rebaja;
+        if (x(t.Desde) * UTM <= imponible && imponible <= x(t.Hasta) * UTM) {
+            impuesto = imponible * x(t.Factor) - UTM * x(t.Rebaja);
             break;
         }
-    return salud + pension + impuesto;
+    return (salud + pension + impuesto).aDouble();
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "core/aritmetica_pago.h"
 #include "core/carpetas.h"
 #include "core/estado.h"
+#include "core/exacto.h"
 #include "core/mensajes.h"
 #include "core/textos.h"
 #include "platform/db/consulta.h"
@@ -21,36 +22,22 @@ namespace {
 
 QString dosDigitos(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
-// An updated amount held exactly: the whole amount times the factor in
-// billionths. A factor such as 1.005 is a little less than itself in binary,
-// so an update ending in exactly half a peso would round down; on the exact
-// decimal the half is a half and each column rounds it by its own rule.
-using Exacto = __int128;
-constexpr long long kEscala = 1000000000;
-
-// Both factors are checked: a factor of a million or more, or an amount
-// beyond any of the program (a damaged row), would wrap to another number.
-long long escalado(double factor)
-{
-    return EnteroMonto(std::round(factor * kEscala), QStringLiteral("El factor de actualización"));
-}
-
+// An updated amount is the whole amount times the factor, held exactly: a
+// factor such as 1.005 is a little less than itself in binary, so an update
+// ending in exactly half a peso would round down; on the exact decimal the
+// half is a half and each column rounds it by its own rule.
 Exacto producto(double monto, double factor)
 {
-    return Exacto(EnteroMonto(std::round(monto), QStringLiteral("Un monto del certificado"))) * escalado(factor);
+    return Exacto(EnteroMonto(std::round(monto), QStringLiteral("Un monto del certificado"))) * Exacto::deDouble(factor);
 }
 
 // To whole pesos: the nearest, an exact half to the even neighbour, or (the
 // rule of pay amounts) a positive half up and a negative one to the even.
-long long aPesos(Exacto x, bool mitadArriba)
+// An amount beyond any of the program (a damaged row) is refused naming it.
+long long aPesos(const Exacto &x, bool mitadArriba)
 {
-    const bool negativo = x < 0;
-    const Exacto a = negativo ? -x : x;
-    Exacto q = a / kEscala;
-    const Exacto r2 = 2 * (a % kEscala);
-    if (r2 > kEscala || (r2 == kEscala && ((mitadArriba && !negativo) || q % 2 == 1)))
-        ++q;
-    return EnteroMonto(static_cast<double>(negativo ? -q : q), QStringLiteral("Un monto actualizado del certificado"));
+    EnteroMonto(x.aDouble(), QStringLiteral("Un monto actualizado del certificado"));
+    return mitadArriba ? x.redondea() : x.redondeaPar();
 }
 
 // "1.005" exactly, or nothing: digits with at most nine decimals.
@@ -59,11 +46,7 @@ std::optional<double> leeFactor(const QString &texto)
     static const QRegularExpression re(QStringLiteral("^[0-9]{1,6}(\\.[0-9]{0,9})?$"));
     if (!re.match(texto).hasMatch())
         return std::nullopt;
-    const int punto = texto.indexOf(QLatin1Char('.'));
-    const QString entero = punto < 0 ? texto : texto.left(punto);
-    QString decimales = punto < 0 ? QString() : texto.mid(punto + 1);
-    decimales = decimales.leftJustified(9, QLatin1Char('0'));
-    return static_cast<double>(entero.toLongLong() * kEscala + decimales.toLongLong()) / kEscala;
+    return Exacto::deTexto(texto).aDouble();
 }
 
 // Every row of one worker, or of the year, gets its updated amounts.

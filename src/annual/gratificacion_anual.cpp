@@ -3,6 +3,7 @@
 #include "core/aritmetica_pago.h"
 #include "core/carpetas.h"
 #include "core/estado.h"
+#include "core/exacto.h"
 #include "core/linea_fija.h"
 #include "core/mensajes.h"
 #include "core/textos.h"
@@ -43,7 +44,11 @@ std::optional<Resultado> CalcularGratificacion()
                          .arg(r.textoPorcentaje.trimmed()));
         return std::nullopt;
     }
-    r.aRepartir = r.utilidad * r.porcentaje / 100;
+    // The amount to share and each share are exact until the share's own
+    // rounding: a binary product can put a share ending in half a peso
+    // below the half.
+    const Exacto G = PorcentajeDe(Exacto::deDouble(r.porcentaje), Exacto::deDouble(r.utilidad));
+    r.aRepartir = G.aDouble();
 
     const QString anio = CarpetaPeriodo();
     {
@@ -81,7 +86,7 @@ std::optional<Resultado> CalcularGratificacion()
         f.porcentaje = T > 0 ? f.sueldo * 100 / T : 0;
         f.textoPorcentaje = CincoCaracteres(f.porcentaje);
         f.recibe = !sinGratificacion.contains(f.rut);
-        f.bono = f.recibe && T > 0 ? RedondeaPar(f.sueldo * r.aRepartir / T) : 0;
+        f.bono = f.recibe && T > 0 ? (Exacto::deDouble(f.sueldo) * G / Exacto::deDouble(T)).redondeaPar() : 0;
         r.totalPorcentaje += f.porcentaje;
         r.totalBonos += static_cast<double>(f.bono);
     }

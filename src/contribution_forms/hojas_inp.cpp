@@ -3,6 +3,7 @@
 #include "contribution_forms/inp_preimpreso.h"
 
 #include "core/aritmetica_pago.h"
+#include "core/exacto.h"
 #include "platform/report/reporte.h"
 
 #include <cmath>
@@ -46,6 +47,13 @@ BaseTrabajador baseDe(const TasasHojas &r, const nomina::Empleado &e, const nomi
     }
     b.F = SumaLineas(pago, nomina::TipoLinea::AsignacionFamiliar) + SumaLineas(pago, nomina::TipoLinea::CargasRetroactivas);
     return b;
+}
+
+// The work-accident contribution: the basic and the additional rate added as
+// the decimals they are, then taken of the base and rounded once.
+long long accidentesDe(const TasasHojas &r, double base)
+{
+    return PorcentajeDe(Exacto::deDouble(r.V[3]) + Exacto::deDouble(r.V[4]), Exacto::deDouble(base)).redondea();
 }
 
 QString digitos(long long n) { return QString::number(n); }
@@ -180,7 +188,6 @@ ResumenInp CalculaResumenInp(const MesPlanillas &mes)
 {
     const nomina::ParametrosMes &p = mes.datos->Parametros;
     const TasasHojas r = TasasDe(p);
-    const auto &V = r.V;
     double pension = 0, salud = 0, accidentes = 0, asignacion = 0;
     ResumenInp res;
     for (const nomina::Empleado *e : TrabajadoresInp(mes, r)) {
@@ -188,7 +195,7 @@ ResumenInp CalculaResumenInp(const MesPlanillas &mes)
         ++res.Trabajadores;
         pension += b.P;
         if (r.Mutual.isEmpty())
-            accidentes += double(PorcentajeExacto(V[3] + V[4], b.base));
+            accidentes += double(accidentesDe(r, b.base));
         if (r.Caja.isEmpty())
             asignacion += b.F;
         salud += b.S;
@@ -298,7 +305,6 @@ std::vector<LineaInp> CalculaLineasInp(const MesPlanillas &mes)
 {
     const nomina::ParametrosMes &p = mes.datos->Parametros;
     const TasasHojas r = TasasDe(p);
-    const auto &V = r.V;
     std::vector<LineaInp> lineas;
     for (const nomina::Empleado *e : TrabajadoresInp(mes, r)) {
         const nomina::PagoEmpleado pago = PagoTrabajador(mes, *e);
@@ -308,7 +314,7 @@ std::vector<LineaInp> CalculaLineasInp(const MesPlanillas &mes)
         l.Imponible = Redondea(b.base);
         l.Pension = Redondea(b.P);
         if (r.Mutual.isEmpty())
-            l.Accidentes = PorcentajeExacto(V[3] + V[4], b.base);
+            l.Accidentes = accidentesDe(r, b.base);
         l.Dias = int(std::lround(b.D - b.L - b.I));
         if (r.Caja.isEmpty())
             l.Asignacion = Redondea(b.F);

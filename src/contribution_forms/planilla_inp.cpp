@@ -2,6 +2,7 @@
 #include "contribution_forms/planillas.h"
 
 #include "core/aritmetica_pago.h"
+#include "core/exacto.h"
 #include "core/textos.h"
 #include "payroll/consultas_pago.h"
 
@@ -42,11 +43,15 @@ TasasInp TasasInpDe(const nomina::ParametrosMes &p)
     TasasInp t;
     for (int n = 1; n <= 7; ++n)
         t.V[static_cast<size_t>(n)] = TasaV(p, n);
-    // Without a CCAF or a Mutual the INP collects their shares.
+    // Without a CCAF or a Mutual the INP collects their shares: the rates
+    // add as the decimals they are (11.27 + 1.88 is 13.15, not the binary
+    // 13.149999...).
+    Exacto v1 = Exacto::deDouble(t.V[1]);
     if (p.Caja.trimmed().isEmpty())
-        t.V[1] += t.V[5];
+        v1 += Exacto::deDouble(t.V[5]);
     if (p.Mutual.trimmed().isEmpty())
-        t.V[1] += t.V[6];
+        v1 += Exacto::deDouble(t.V[6]);
+    t.V[1] = v1.aDouble();
     t.Caso = CasoAfiliacion(t.V);
     return t;
 }
@@ -154,10 +159,11 @@ reporte::DocumentoPreparado PlanillaInp(const MesPlanillas &mes)
         {"adicional", "", 172, 14},     {"carga", "CARGA", 186, 10},             {"monto", "MONTO", 196, 15},
         {"dias", "D.TRAB.", 211, 11},   {"cod", "Cód.", 222, 8},
     };
+    const auto suma = [](double a, double b) { return (Exacto::deDouble(a) + Exacto::deDouble(b)).aDouble(); };
     auto tasaFonasa = [&] {
         switch (caso) {
-        case 1: return p.PorcFonasa + V[3];
-        case 2: return V[1] + V[3];
+        case 1: return suma(p.PorcFonasa, V[3]);
+        case 2: return suma(V[1], V[3]);
         case 3: return p.PorcFonasa;
         case 4: return V[1];
         default: return 0.0;

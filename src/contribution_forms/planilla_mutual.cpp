@@ -2,6 +2,7 @@
 #include "contribution_forms/planillas.h"
 
 #include "core/aritmetica_pago.h"
+#include "core/exacto.h"
 #include "core/textos.h"
 #include "platform/ini/archivo_ini.h"
 
@@ -188,7 +189,8 @@ reporte::DocumentoPreparado PlanillaMutual(const MesPlanillas &mes, const TasasM
     res.campo("adicional", 150, 12, 40, 4).derecha().mascara(m) = adicional;
     res.linea(100, 17, ancho, 17);
     res.etiqueta(60, 18, 45, 4, QStringLiteral("TASAS")).negrita();
-    res.campo("r", 105, 18, 25, 4).derecha().mascara(QStringLiteral("0.00%")) = tasas.Basica + tasas.Adicional;
+    res.campo("r", 105, 18, 25, 4).derecha().mascara(QStringLiteral("0.00%")) =
+        (Exacto::deDouble(tasas.Basica) + Exacto::deDouble(tasas.Adicional)).aDouble();
     res.campo("suma", 150, 18, 40, 4).derecha().negrita().mascara(m) = basica + adicional;
     res.etiqueta(60, 25, 60, 4, QStringLiteral("Nº AFILIADOS INFORMADOS:"));
     res.campo("afiliados", 150, 25, 40, 4).derecha().mascara(m) = declarados;

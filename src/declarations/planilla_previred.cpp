@@ -1,6 +1,7 @@
 #include "declarations/planilla_previred.h"
 
 #include "core/aritmetica_pago.h"
+#include "core/exacto.h"
 #include "core/linea_fija.h"
 #include "core/schema.h"
 #include "payroll/aportes_empleador.h"
@@ -36,6 +37,17 @@ double suma(const std::vector<nomina::LineaPago> &lineas, TipoLinea tipo)
         if (l.Tipo == tipo)
             s += l.Monto;
     return s;
+}
+
+// Values in UF (a cap, an agreed plan) turned into pesos, and rates added,
+// as the decimals they are: the one rounding comes after, by each line's rule.
+Exacto ufEnPesos(double uf, double valorUF) { return Exacto::deDouble(uf) * Exacto::deDouble(valorUF); }
+Exacto sumaExacta(double a, double b) { return Exacto::deDouble(a) + Exacto::deDouble(b); }
+
+// The cap of the unemployment insurance in pesos (90 UF when the month has none).
+Exacto topeSeguroCesantia(const nomina::ParametrosMes &m)
+{
+    return ufEnPesos(m.TopeSegCesantia == 0 ? 90 : m.TopeSegCesantia, m.ValorUF);
 }
 
 bool codigoApvValido(const QString &c) { return !c.trimmed().isEmpty() && c.trimmed() != QLatin1String("000"); }
@@ -258,14 +270,14 @@ AportesEmpleador CalculaAportesEmpleador(const nomina::DatosMes &datos, const no
     const nomina::ParametrosMes &m = datos.Parametros;
     AportesEmpleador a;
     const double S = pago.TotalImponible;
-    const double T = pago.Descuentos.TopeImponiblePesos > 0 ? pago.Descuentos.TopeImponiblePesos
-                                                            : m.ValorUF * m.TopeImponible;
-    const double minST = std::min(S, T);
+    const Exacto T = pago.Descuentos.TopeImponiblePesos > 0 ? Exacto::deDouble(pago.Descuentos.TopeImponiblePesos)
+                                                            : ufEnPesos(m.TopeImponible, m.ValorUF);
+    const Exacto minST = std::min(Exacto::deDouble(S), T);
     a.Sis = nomina::SisEmpleador(datos, anterior, e, pago, fechaPeriodo);
     if (p.V3 != 0 && !empresarial)
-        a.AccidenteTrabajo = static_cast<double>(PorcentajeExacto(p.V3 + p.V4, minST));
+        a.AccidenteTrabajo = static_cast<double>(PorcentajeDe(sumaExacta(p.V3, p.V4), minST).redondea());
     if (!empresarial)
-        a.Mutual = static_cast<double>(PorcentajeExacto(p.V6 + p.V7, minST));
+        a.Mutual = static_cast<double>(PorcentajeDe(sumaExacta(p.V6, p.V7), minST).redondea());
     if (e.TIENE_SEGURO == QLatin1String("S"))
         a.SeguroCesantia = nomina::AporteSeguroEmpleador(datos, anterior, e, S, fechaPeriodo);
     return a;
@@ -276,8 +288,8 @@ IndemnizacionSustitutiva CalculaIndemnizacionSustitutiva(const nomina::DatosMes 
                                                          const QDate &fechaPeriodo)
 {
     const nomina::ParametrosMes &m = datos.Parametros;
-    const double TSC = m.ValorUF * (m.TopeSegCesantia == 0 ? 90 : m.TopeSegCesantia);
-    const double RTSC = static_cast<double>(Redondea(TSC));
+    const Exacto TSC = topeSeguroCesantia(m);
+    const double RTSC = static_cast<double>(TSC.redondea());
     const double S = pago.TotalImponible;
     const double RS = static_cast<double>(Redondea(S));
     IndemnizacionSustitutiva r;
@@ -288,14 +300,14 @@ IndemnizacionSustitutiva CalculaIndemnizacionSustitutiva(const nomina::DatosMes 
             r.Aporte = static_cast<double>(PorcentajeExacto(m.CotCasaPart, P));
         } else {
             r.Renta = RTSC;
-            r.Aporte = static_cast<double>(PorcentajeExacto(m.CotCasaPart, TSC));
+            r.Aporte = static_cast<double>(PorcentajeDe(Exacto::deDouble(m.CotCasaPart), TSC).redondea());
         }
     } else if (RS < RTSC) {
         r.Renta = RS;
         r.Aporte = static_cast<double>(PorcentajeExacto(m.CotCasaPart, S));
     } else {
         r.Renta = RTSC;
-        r.Aporte = static_cast<double>(PorcentajeExacto(m.CotCasaPart, TSC));
+        r.Aporte = static_cast<double>(PorcentajeDe(Exacto::deDouble(m.CotCasaPart), TSC).redondea());
     }
     return r;
 }
@@ -412,8 +424,6 @@ std::vector<FilaPrevired> ConstruyeLineas(const nomina::DatosMes &datos, const n
     const RPeriodo &periodo = datos.Periodo;
     const QDate fp = nomina::FechaTerminoPeriodo(30, periodo);
     const double UF = m.ValorUF;
-    const double TSC = UF * (m.TopeSegCesantia == 0 ? 90 : m.TopeSegCesantia);
-    const double RTSC = static_cast<double>(Redondea(TSC));
     const bool hayCaja = !p.Caja.isEmpty();
     const bool hayMutual = !p.Mutual.isEmpty();
     const double codCaja = numeroTexto(p.CajaCodPrevi);
@@ -474,10 +484,11 @@ std::vector<FilaPrevired> ConstruyeLineas(const nomina::DatosMes &datos, const n
         const nomina::DescuentosPago &d = pago.Descuentos;
         w.S = pago.TotalImponible;
         w.RS = static_cast<double>(Redondea(w.S));
-        w.T = d.TopeImponiblePesos > 0 ? d.TopeImponiblePesos : UF * m.TopeImponible;
-        w.RT = static_cast<double>(Redondea(w.T));
+        const Exacto T = d.TopeImponiblePesos > 0 ? Exacto::deDouble(d.TopeImponiblePesos) : ufEnPesos(m.TopeImponible, UF);
+        w.T = T.aDouble();
+        w.RT = static_cast<double>(T.redondea());
         w.minRS = std::min(w.RS, w.RT);
-        w.minS = std::min(w.S, w.T);
+        w.minS = std::min(Exacto::deDouble(w.S), T).aDouble();
         w.DT = CalculaDiasTrabajados(fp, e.PER_FECING, e.PER_FECRET);
         w.DL = pago.Imponibles.DiasLicencia;
         w.DI = pago.Imponibles.DiasInasistencia;
@@ -566,7 +577,7 @@ std::vector<FilaPrevired> ConstruyeLineas(const nomina::DatosMes &datos, const n
             rentaFonasa = w.minRS;
             f[QStringLiteral("cotiza_inp")] = d.CotizacionAfp;
             f[QStringLiteral("codigo_ex_caja")] = w.afpCotiza < 20 ? 901.0 : 101.0;
-            f[QStringLiteral("tasa_ex_caja")] = isa == QLatin1String("00") ? w.afpCotiza + 7 : w.afpCotiza;
+            f[QStringLiteral("tasa_ex_caja")] = isa == QLatin1String("00") ? sumaExacta(w.afpCotiza, 7).aDouble() : w.afpCotiza;
         } else {
             f[QStringLiteral("cotiza_inp")] = 0.0;
             f[QStringLiteral("codigo_ex_caja")] = 0.0;
@@ -596,8 +607,10 @@ std::vector<FilaPrevired> ConstruyeLineas(const nomina::DatosMes &datos, const n
         f[QStringLiteral("cod_inst_salud")] = w.PI;
         f[QStringLiteral("impo_isapre")] = w.PI == 7 ? 0.0 : w.minRS;
         f[QStringLiteral("moneda_plan")] = e.ISA_PESOS != 0 ? 1.0 : e.ISA_VALUF != 0 ? 2.0 : 1.0;
-        f[QStringLiteral("cotiza_pactada")] = e.ISA_PESOS != 0 ? static_cast<double>(Redondea(e.ISA_LEY18 * UF + e.ISA_PESOS))
-                              : e.ISA_VALUF != 0 ? e.ISA_VALUF + e.ISA_LEY18 : 0.0;
+        f[QStringLiteral("cotiza_pactada")] =
+            e.ISA_PESOS != 0   ? static_cast<double>((ufEnPesos(e.ISA_LEY18, UF) + Exacto::deDouble(e.ISA_PESOS)).redondea())
+            : e.ISA_VALUF != 0 ? sumaExacta(e.ISA_VALUF, e.ISA_LEY18).aDouble()
+                               : 0.0;
         if (!isa.isEmpty() && isa != QLatin1String("00")) {
             f[QStringLiteral("cotiza_isapre")] = salud;
             if (e.ISA_PESOS > 0 || e.ISA_VALUF > 0) {

@@ -2,6 +2,7 @@
 
 #include "core/aritmetica_pago.h"
 #include "core/estado.h"
+#include "core/exacto.h"
 #include "core/linea_fija.h"
 #include "core/schema.h"
 #include "payroll/aportes_empleador.h"
@@ -49,6 +50,11 @@ double suma(const std::vector<nomina::LineaPago> &lineas, TipoLinea tipo)
 
 double redondea(double x) { return static_cast<double>(Redondea(x)); }
 
+// Values in UF (a cap, an agreed plan) in pesos, and sums of rates or of UF
+// values, as the decimals they are; each line rounds once after.
+Exacto ufEnPesos(double uf, double valorUF) { return Exacto::deDouble(uf) * Exacto::deDouble(valorUF); }
+Exacto sumaExacta(double a, double b) { return Exacto::deDouble(a) + Exacto::deDouble(b); }
+
 // What every builder reads of one worker's pay.
 struct Trabajador {
     const Empleado *e = nullptr;
@@ -84,9 +90,10 @@ std::vector<Trabajador> trabajadores(const nomina::DatosMes &datos, const previr
         w.pago = nomina::CalculaPago(datos, *pe, fp);
         const nomina::DescuentosPago &d = w.pago.Descuentos;
         w.S = w.pago.TotalImponible;
-        w.C = d.TopeImponiblePesos > 0 ? d.TopeImponiblePesos : m.ValorUF * m.TopeImponible;
-        w.imponible = std::min(redondea(w.S), redondea(w.C));
-        w.minS = std::min(w.S, w.C);
+        const Exacto C = d.TopeImponiblePesos > 0 ? Exacto::deDouble(d.TopeImponiblePesos) : ufEnPesos(m.TopeImponible, m.ValorUF);
+        w.C = C.aDouble();
+        w.imponible = std::min(redondea(w.S), double(C.redondea()));
+        w.minS = std::min(Exacto::deDouble(w.S), C).aDouble();
         w.D = CalculaDiasTrabajados(fp, pe->PER_FECING, pe->PER_FECRET);
         w.L = w.pago.Imponibles.DiasLicencia;
         w.I = w.pago.Imponibles.DiasInasistencia;
@@ -109,9 +116,9 @@ QString tramoLetra(const Empleado &e, const nomina::ParametrosMes &m)
 double planEnPesos(const Empleado &e, double UF)
 {
     if (e.ISA_PESOS != 0)
-        return redondea(e.ISA_PESOS + e.ISA_LEY18 * UF);
+        return double((Exacto::deDouble(e.ISA_PESOS) + ufEnPesos(e.ISA_LEY18, UF)).redondea());
     if (e.ISA_VALUF != 0)
-        return redondea((e.ISA_VALUF + e.ISA_LEY18) * UF);
+        return double((sumaExacta(e.ISA_VALUF, e.ISA_LEY18) * Exacto::deDouble(UF)).redondea());
     return 0;
 }
 
@@ -311,8 +318,9 @@ std::vector<Fila> construyeINP(const std::vector<Trabajador> *calculados, const 
         f["tipo_moneda"] = e.ISA_PESOS != 0 ? 1.0 : e.ISA_VALUF != 0 ? 2.0 : 1.0;
         // A plan in pesos is declared in whole pesos, as the slip charges it (the
         // UF part leaves cents); a plan in UF keeps its decimals.
-        f["valor_plan"] = e.ISA_PESOS != 0 ? redondea(e.ISA_PESOS + e.ISA_LEY18 * m.ValorUF)
-                          : e.ISA_VALUF != 0 ? e.ISA_VALUF + e.ISA_LEY18 : 0.0;
+        f["valor_plan"] = e.ISA_PESOS != 0 ? double((Exacto::deDouble(e.ISA_PESOS) + ufEnPesos(e.ISA_LEY18, m.ValorUF)).redondea())
+                          : e.ISA_VALUF != 0 ? sumaExacta(e.ISA_VALUF, e.ISA_LEY18).aDouble()
+                                             : 0.0;
         f["caja_inp"] = p.Caja.isEmpty() ? 0.0 : 1.0;
         f["num_car_mat"] = 0.0;
         f["num_car_inv"] = 0.0;
@@ -326,7 +334,7 @@ std::vector<Fila> construyeINP(const std::vector<Trabajador> *calculados, const 
         f["otros_cargos_ccaf"] = 0.0;
         f["cargas_retro"] = w.pago.NoImponibles.CargasRetroactivas;
         f["mutual_inp"] = p.Mutual.isEmpty() ? 0.0 : 1.0;
-        f["por_cot_mutual"] = p.V3 > 0 ? p.V3 + p.V4 : 0.0;
+        f["por_cot_mutual"] = p.V3 > 0 ? sumaExacta(p.V3, p.V4).aDouble() : 0.0;
         for (const char *c : {"cot_desahu", "impo_desahu", "cod_excaja_desahu", "cod_reg_desahu", "bonificacion",
                               "corre_trab", "tasa_rebajada", "tasa_trab_pesado"})
             f[c] = 0.0;
@@ -462,7 +470,7 @@ std::vector<Fila> construyeCCAFLA(const std::vector<Trabajador> *calculados, con
 {
     const nomina::ParametrosMes &m = datos.Parametros;
     const QDate fp = nomina::FechaTerminoPeriodo(30, datos.Periodo);
-    const double Ks = redondea(m.ValorUF * m.TopeImponible);
+    const double Ks = double(ufEnPesos(m.TopeImponible, m.ValorUF).redondea());
     const auto columnas = std::make_shared<const ColumnasFila>(QStringLiteral("CCAFLA"));
     std::vector<Fila> filas;
     std::vector<Trabajador> propios;

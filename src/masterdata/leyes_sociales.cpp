@@ -1,5 +1,6 @@
 #include "masterdata/leyes_sociales.h"
 
+#include "core/exacto.h"
 #include "core/textos.h"
 
 namespace {
@@ -11,6 +12,16 @@ double valor(const QString &texto)
     QString t = texto.trimmed();
     t.remove(QLatin1Char(','));
     return t.isEmpty() ? 0.0 : ValorNumerico(t);
+}
+
+// The rates of the given columns added as the decimals they are (11.27 +
+// 1.88 is 13.15), never as the binary sum.
+double suma(const std::array<QString, 8> &v, std::initializer_list<int> columnas)
+{
+    Exacto s;
+    for (int c : columnas)
+        s += Exacto::deDouble(valor(v[size_t(c)]));
+    return s.aDouble();
 }
 
 bool mayorQueCero(const QString &texto)
@@ -142,15 +153,15 @@ void GrillaLeyesSociales::desafiliaMutual()
 
 double GrillaLeyesSociales::porcentajeIsapre() const
 {
-    return valor(v[1]) + valor(v[2]) + valor(v[5]);
+    return suma(v, {1, 2, 5});
 }
 
 TotalesLeyes GrillaLeyesSociales::totales() const
 {
     TotalesLeyes t;
-    t.inp = formato(valor(v[1]) + valor(v[2]) + valor(v[3]) + valor(v[4]));
+    t.inp = formato(suma(v, {1, 2, 3, 4}));
     t.ccaf = formato(valor(v[5]));
-    t.mutual = formato(valor(v[6]) + valor(v[7]));
+    t.mutual = formato(suma(v, {6, 7}));
     t.isapre = formato(porcentajeIsapre());
     return t;
 }

@@ -3,6 +3,7 @@
 #include "core/aritmetica_pago.h"
 #include "core/carpetas.h"
 #include "core/estado.h"
+#include "core/exacto.h"
 #include "core/mes_abierto.h"
 #include "core/schema.h"
 #include "platform/db/consulta.h"
@@ -45,9 +46,12 @@ double NuevoSueldo(double sueldo, const PedidoReajuste &pedido)
 {
     if (!pedido.porcentaje)
         return pedido.aumentar ? sueldo + double(pedido.pesos) : sueldo - double(pedido.pesos);
-    const double cambio = pedido.tasa * sueldo / 100.0;
-    const double nuevo = pedido.aumentar ? sueldo + cambio : sueldo - cambio;
-    return MontoEnRango(nuevo) ? double(RedondeaPar(nuevo)) : nuevo;
+    // The new salary exact until its one rounding: 5,645,000 less 38.09 %
+    // is 3,494,819.5, which binary arithmetic puts a hair below the half.
+    const Exacto S = Exacto::deDouble(sueldo);
+    const Exacto cambio = PorcentajeDe(Exacto::deDouble(pedido.tasa), S);
+    const Exacto nuevo = pedido.aumentar ? S + cambio : S - cambio;
+    return MontoEnRango(nuevo.aDouble()) ? double(nuevo.redondeaPar()) : nuevo.aDouble();
 }
 
 ResultadoReajuste EjecutaReajuste(const PedidoReajuste &pedido, const QString &usuario, const QDate &hoy)

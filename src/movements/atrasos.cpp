@@ -1,6 +1,7 @@
 #include "movements/atrasos.h"
 
 #include "core/aritmetica_pago.h"
+#include "core/exacto.h"
 #include "core/mensajes.h"
 #include "movements/entrada_movimiento_logica.h"
 #include "movements/informes_asistencia.h"
@@ -10,18 +11,28 @@
 
 namespace movimientos {
 
-double MinutosDeHorasMinutos(double x)
+namespace {
+
+// Hours.minutes to minutes on the decimal as typed: 0.545 is 54.5 minutes,
+// where the binary (0.545 - 0) x 100 gives 54.50000000000001 and the
+// rounding of the total goes the wrong way.
+Exacto minutosExactos(double x)
 {
-    const double horas = std::trunc(x);
-    return horas * 60 + (x - horas) * 100;
+    const Exacto valor = Exacto::deDouble(x);
+    const Exacto horas(valor.trunca());
+    return horas * Exacto(60) + (valor - horas) * Exacto(100);
 }
+
+} // namespace
+
+double MinutosDeHorasMinutos(double x) { return minutosExactos(x).aDouble(); }
 
 long long TotalMinutos(const QList<double> &valores)
 {
-    double minutos = 0;
+    Exacto minutos;
     for (double x : valores)
-        minutos += MinutosDeHorasMinutos(x);
-    return RedondeaPar(minutos);
+        minutos += minutosExactos(x);
+    return minutos.redondeaPar();
 }
 
 double HorasMinutosDeMinutos(long long minutos)

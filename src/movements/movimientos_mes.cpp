@@ -3,6 +3,7 @@
 #include "core/aritmetica_pago.h"
 #include "core/carpetas.h"
 #include "core/estado.h"
+#include "core/exacto.h"
 #include "core/mes_abierto.h"
 #include "core/schema.h"
 #include "platform/db/consulta.h"
@@ -50,8 +51,9 @@ MontoMovimiento CalculaMontoMovimiento(double Cifra, bool EsPorcentaje, double S
     MontoMovimiento m;
     if (EsPorcentaje) {
         const long long porcentaje = EnteroMonto(std::trunc(Cifra), QStringLiteral("Porcentaje del movimiento"));
-        const double monto = std::trunc(Sueldo) * double(porcentaje) / 100.0;
-        m.MOV_MONTO = EnteroMonto(MontoEnRango(monto) ? double(RedondeaPar(monto)) : monto, QStringLiteral("Monto del movimiento"));
+        const Exacto monto = PorcentajeDe(Exacto(porcentaje), Exacto::deDouble(std::trunc(Sueldo)));
+        m.MOV_MONTO = EnteroMonto(MontoEnRango(monto.aDouble()) ? double(monto.redondeaPar()) : monto.aDouble(),
+                                  QStringLiteral("Monto del movimiento"));
         m.MOV_PORCEN = porcentaje;
     } else {
         m.MOV_MONTO = EnteroMonto(std::trunc(Cifra), QStringLiteral("Monto del movimiento"));

@@ -1,6 +1,7 @@
 #include "movements/prestamos.h"
 
 #include "core/aritmetica_pago.h"
+#include "core/exacto.h"
 #include "core/mes_abierto.h"
 #include "platform/db/consulta.h"
 
@@ -55,7 +56,7 @@ QList<CuotaPrestamo> CalculaCuotasPrestamo(long long Monto, int Cuotas, int Mes,
     QList<CuotaPrestamo> r;
     if (Cuotas < 1 || Cuotas > 99 || Monto < Cuotas)
         return r;
-    long long regular = RedondeaPar(double(Monto) / Cuotas);
+    long long regular = (Exacto(Monto) / Exacto(Cuotas)).redondeaPar();
     // Rounding up on many instalments can eat the whole amount before the
     // last one; then the regular ones round down and the last takes the rest.
     if ((Cuotas - 1) * regular >= Monto)

@@ -134,6 +134,7 @@ private slots:
     void hojas();
     void montosLegales_data();
     void montosLegales();
+    void gratificacionLegalConMedioPeso();
     void hojaMontosLegales();
     void montosLegalesEnOrdenEspanol();
     void hojaGastos();
@@ -596,6 +597,23 @@ void TestContabilidad::montosLegales()
     QVERIFY(qAbs(r[0].liquido - (sueldo + 8000 + 50000 + gratificacion - descuentos)) < 0.005);
     QVERIFY(CalculaMontosLegales(d, {}, {})[0].otros == 0);
     QVERIFY(CalculaMontosLegales(d, "7", {"10"}).empty());
+}
+
+// The bonus cap 400,200 x 4.85 / 12 = 161,747.5 is half a peso exactly:
+// up to 161,748, where the binary product falls below the half. Under the
+// cap, 25 % of 600,002 = 150,000.5, up to 150,001.
+void TestContabilidad::gratificacionLegalConMedioPeso()
+{
+    nomina::DatosMes d = prueba::mesBase();
+    d.Parametros.UtiFija = "S";
+    d.Parametros.SueldoMinimo = 400200;
+    d.Parametros.FactorMinimo = 4.85;
+    nomina::Empleado &e = d.Empleados[0];
+    e.PER_GRATIF = 25;
+    e.PER_SUELDO = 1000000;
+    QCOMPARE(GratificacionLegal(e, d.Parametros, 0), 161748.0);
+    e.PER_SUELDO = 600002;
+    QCOMPARE(GratificacionLegal(e, d.Parametros, 0), 150001.0);
 }
 
 void TestContabilidad::hojaMontosLegales()

@@ -126,6 +126,7 @@ private slots:
     void gratificacion_data();
     void gratificacion();
     void gratificacionSinNumero();
+    void gratificacionMedioPeso();
 };
 
 void TestRentaAnual::recalculoMesesCerrados()
@@ -332,6 +333,11 @@ void TestRentaAnual::montosActualizados_data()
     // 300 x 1.005 is 301.5 exactly (in binary a hair less): even 302, Redondea 302; 100.5 Redondea 101.
     QTest::newRow("factor 1.005") << 300.0 << 0.0 << 300.0 << 100.0 << 1.005 << "302|302|302|101";
     QTest::newRow("mitad negativa") << 100.0 << 400.0 << 0.0 << 0.0 << 1.005 << "-302|0|101|0";
+    // x 1.023, each a half the binary product puts below: 1,000,500 ->
+    // 1,023,511.5 (even 1,023,512, Redondea the same); 1,002,500 ->
+    // 1,025,557.5 (even 1,025,558); 1,001,500 -> 1,024,534.5 (Redondea 1,024,535).
+    QTest::newRow("factor 1.023") << 1000500.0 << 0.0 << 1002500.0 << 1001500.0 << 1.023
+                                  << "1023512|1025558|1023512|1024535";
 }
 
 void TestRentaAnual::montosActualizados()
@@ -645,6 +651,27 @@ void TestRentaAnual::gratificacionSinNumero()
     r = gratificacion::CalcularGratificacion();
     QVERIFY(r && !r->hayRegistros && r->filas.empty());
     QCOMPARE(gratificacion::ReporteGratificacion(*r).cantidadPaginas(), 0);
+}
+
+// 9.7 % of 44,757,000 is 4,341,429 (4,341,428.999... in binary), shared by
+// 385,000 and 973,000 of 1,358,000: 1,230,817.5 and 3,110,611.5, each half
+// to the even peso, 1,230,818 and 3,110,612, where the binary shares fall
+// below the halves.
+void TestRentaAnual::gratificacionMedioPeso()
+{
+    AnoSimple a;
+    db::Consulta u(a.emp.mes, "update fijos set MONTO_REP = '44.757.000', POR_UTILI = '9.7'");
+    u.ejecuta();
+    fila(RutA, "ANA", "01", {{"RES_SUELDO", 385000}});
+    fila(RutB, "BETO", "01", {{"RES_SUELDO", 973000}});
+    const auto r = gratificacion::CalcularGratificacion();
+    QVERIFY(r);
+    QVERIFY(r->aRepartir == 4341429.0);
+    QCOMPARE(int(r->filas.size()), 2);
+    QCOMPARE(r->filas[0].rut, RutA);
+    QCOMPARE(r->filas[0].bono, 1230818LL);
+    QCOMPARE(r->filas[1].bono, 3110612LL);
+    QCOMPARE(r->totalBonos, 4341430.0);
 }
 
 QTEST_MAIN(TestRentaAnual)

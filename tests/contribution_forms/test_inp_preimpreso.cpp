@@ -621,6 +621,13 @@ void TestInpPreimpreso::montosResumen_data()
         fijaTasas(d, {"7", "0", "0.95", "0.68"}, "LOS ANDES", "");
         d.Empleados[0].PER_SUELDO = 145000;
     }) << QList<long long>{0, 10150, 2364, 0, 12514};
+    // 0.95 + 0.85 = 1.8 % of 200,250 = 3,604.5, up to 3,605: the rates
+    // added and multiplied in binary give 3,604.4999... Health 7 % =
+    // 14,017.5 on the slip, 14,018.
+    QTest::newRow("tasas sumadas con medio peso") << AjusteMes([](DatosMes &d) {
+        fijaTasas(d, {"7", "0", "0.95", "0.85"}, "LOS ANDES", "");
+        d.Empleados[0].PER_SUELDO = 200250;
+    }) << QList<long long>{0, 14018, 3605, 0, 17623};
     // No CCAF: the INP collects the slip's whole 7 % of 300,000 (no CCAF
     // share of V5 comes off it); an ISAPRE worker with two dependants of
     // bracket 1 (4,000 each) enters for his allowance only.

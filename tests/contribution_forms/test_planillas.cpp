@@ -810,6 +810,12 @@ void TestPlanillas::casoAfiliacion()
     p.Caja.clear();
     p.Mutual.clear();
     QCOMPARE(TasasInpDe(p).V[1], caso == 0 ? 1.55 : 7.95);
+    // The shares add as decimals: 11.27 + 1.88 is 13.15 exactly as typed,
+    // not the binary 13.149999999999999 a later percentage would inherit.
+    p.TasasV[0] = "11.27";
+    p.TasasV[4] = "1.88";
+    p.TasasV[5] = "0";
+    QVERIFY(TasasInpDe(p).V[1] == 13.15);
 }
 
 void TestPlanillas::planillaInpCeldas_data()

@@ -170,6 +170,27 @@ void TestPlanillaPrevired::columnas_data()
         c.p.Mutual = "ACHS";
         c.p.MutualCodPrevi = "01";
     }) << 1 << "0:cotiza_acc_trab=2850;0:cotiza_mutual=2790;0:cod_mutual=1;0:impo_mutual=300000";
+    QTest::newRow("accidentes y mutual con tasas sumadas y medio peso") << Ajuste([](Caso &c) {
+        // 0.95 + 0.85 = 1.8 % of 200,250 = 3,604.5, up to 3,605 each, where
+        // the rates added and multiplied in binary give 3,604.4999...
+        c.p.V3 = 0.95;
+        c.p.V4 = 0.85;
+        c.p.V6 = 0.95;
+        c.p.V7 = 0.85;
+        c.p.Mutual = "ACHS";
+        c.e().PER_SUELDO = 200250;
+    }) << 1 << "0:cotiza_acc_trab=3605;0:cotiza_mutual=3605";
+    QTest::newRow("topes en UF con medio peso") << Ajuste([](Caso &c) {
+        // UF 37,000.45 x 90 = 3,330,040.5 for both caps: 3,330,041 (the
+        // binary product is 3,330,040.4999...). The household worker's
+        // compensation: 1.5 % of 3,330,040.5 = 49,950.6 -> 49,951.
+        c.datos.Parametros.ValorUF = 37000.45;
+        c.datos.Parametros.TopeImponible = 90;
+        c.datos.Parametros.TopeSegCesantia = 90;
+        c.datos.Parametros.CotCasaPart = 1.5;
+        c.x().PER_CASAPART = true;
+        c.e().PER_SUELDO = 4000000;
+    }) << 1 << "0:impo_afp=3330041;0:renta_imp_fonasa=3330041;0:renta_sust_afp=3330041;0:aporte_indem_sust=49951";
     QTest::newRow("empresarial") << Ajuste([](Caso &c) {
         c.p.V3 = 0.95;
         c.p.V6 = 0.93;

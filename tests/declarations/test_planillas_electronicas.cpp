@@ -238,6 +238,14 @@ void TestPlanillasElectronicas::ccaf1_data()
         c.e().ISA_CODIGO = "05";
         c.e().ISA_VALUF = 3;
     }) << "cotiza_isapre=21000;cotiza_adicio=39000;total_isapre=60000;cotiza_pactada=60000";
+    QTest::newRow("plan en UF con medio peso") << Ajuste([](Caso &c) {
+        // (2.05 + 0.05) UF x 37,065 = 77,836.5 -> 77,837, where the UF added
+        // and multiplied in binary give 77,836.4999...
+        c.datos.Parametros.ValorUF = 37065;
+        c.e().ISA_CODIGO = "05";
+        c.e().ISA_VALUF = 2.05;
+        c.e().ISA_LEY18 = 0.05;
+    }) << "cotiza_pactada=77837";
     QTest::newRow("SIS sin licencia") << Ajuste([](Caso &c) { c.e().AFP_SIS = 1.44; }) << "monto_sis=4320";
     QTest::newRow("SIS sobre el tope") << Ajuste([](Caso &c) {
         c.e().AFP_SIS = 1.44;
@@ -322,6 +330,15 @@ void TestPlanillasElectronicas::ccafla_data()
         c.e().AFP_SIS = 1.44;
         c.e().PER_SUELDO = 2000000;
     }) << "caj_imposis=1200000;caj_sis=17280";
+    QTest::newRow("tope en UF con medio peso") << Ajuste([](Caso &c) {
+        // UF 37,000.45 x 90 = 3,330,040.5 -> 3,330,041 (the binary product
+        // is 3,330,040.4999...), the taxable pay and the SIS base above it.
+        c.datos.Parametros.PagaSis = true;
+        c.datos.Parametros.ValorUF = 37000.45;
+        c.datos.Parametros.TopeImponible = 90;
+        c.e().AFP_SIS = 1.44;
+        c.e().PER_SUELDO = 4000000;
+    }) << "caj_impo=3330041;caj_imposis=3330041";
     QTest::newRow("SIS con licencia") << Ajuste([](Caso &c) {
         c.datos.Parametros.PagaSis = true;
         c.e().AFP_SIS = 1.44;

@@ -54,6 +54,8 @@ private slots:
 
     void reajusta_data();
     void reajusta();
+    void nuevoSueldoConMedioPeso_data();
+    void nuevoSueldoConMedioPeso();
     void disminucionBajoCeroNoCambiaNada();
     void sueldoSobreSuColumnaNoCambiaNada_data();
     void sueldoSobreSuColumnaNoCambiaNada();
@@ -127,6 +129,29 @@ void TestCargasReajuste::reajusta()
     QCOMPARE(q.numero("tot_reajuste"), total);
     q.siguiente();
     QVERIFY(q.eof());
+}
+
+// A change by percentage that leaves exactly half a peso, rounded to the
+// even peso where the binary arithmetic lands on the other side.
+void TestCargasReajuste::nuevoSueldoConMedioPeso_data()
+{
+    QTest::addColumn<bool>("aumentar");
+    QTest::addColumn<double>("tasa");
+    QTest::addColumn<double>("sueldo");
+    QTest::addColumn<double>("nuevo");
+    // 5,645,000 - 2,150,180.5 = 3,494,819.5 -> 3,494,820 (binary a hair below).
+    QTest::newRow("menos 38.09 %") << false << 38.09 << 5645000.0 << 3494820.0;
+    // 2,642,500 - 2,513,017.5 = 129,482.5 -> 129,482 (binary a hair above).
+    QTest::newRow("menos 95.1 %") << false << 95.1 << 2642500.0 << 129482.0;
+}
+
+void TestCargasReajuste::nuevoSueldoConMedioPeso()
+{
+    QFETCH(bool, aumentar);
+    QFETCH(double, tasa);
+    QFETCH(double, sueldo);
+    QFETCH(double, nuevo);
+    QCOMPARE(reajuste::NuevoSueldo(sueldo, {aumentar, true, 0, tasa, {}}), nuevo);
 }
 
 void TestCargasReajuste::disminucionBajoCeroNoCambiaNada()

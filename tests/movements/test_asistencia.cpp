@@ -576,6 +576,10 @@ void TestAsistencia::totalHorasMinutos_data()
     QTest::newRow("0.45 + 0.45") << QList<double>{0.45, 0.45} << 1.30;
     QTest::newRow("half minute to even") << QList<double>{0.005, 0.01} << 0.02;   // 1.5 min -> 2
     QTest::newRow("half minute down to even") << QList<double>{0.025} << 0.02;    // 2.5 min -> 2
+    // Taken as typed: 0.545 is 54.5 min -> 54 and 0.575 is 57.5 min -> 58,
+    // where the binary 0.545 x 100 lies above the half and 0.575 x 100 below.
+    QTest::newRow("54.5 min to even") << QList<double>{0.545} << 0.54;
+    QTest::newRow("57.5 min to even") << QList<double>{0.575} << 0.58;
     QTest::newRow("none") << QList<double>{} << 0.0;
 }
 
