@@ -50,6 +50,16 @@ long long PorcentajeExactoPar(double Tasa, double Monto)
     return PorcentajeDe(Exacto::deDouble(Tasa), Exacto::deDouble(Monto)).redondeaPar();
 }
 
+Exacto ProductoExacto(double A, double B)
+{
+    return Exacto::deDouble(A) * Exacto::deDouble(B);
+}
+
+Exacto PorDias(const Exacto &Monto, const Exacto &Dias)
+{
+    return Monto * Dias / Exacto(30);
+}
+
 // ------------------------------------------------------------ days worked
 
 namespace {
@@ -155,17 +165,17 @@ int CalculaDiasTrabajados(const QString &FechaPeriodo, const QString &FechaIngre
 
 long long MontoPorDiasTrabajados(long long Monto, double Dias, double DiasInasistencia)
 {
-    return RedondeaPar((Dias - DiasInasistencia) * (static_cast<double>(Monto) / 30));
+    return PorDias(Exacto(Monto), Exacto::deDouble(Dias) - Exacto::deDouble(DiasInasistencia)).redondeaPar();
 }
 
 double MontoMenosLicenciasDias(double Dias, double Monto, double DiasLicencia)
 {
-    return (Dias - DiasLicencia) * (Monto / 30);
+    return PorDias(Exacto::deDouble(Monto), Exacto::deDouble(Dias) - Exacto::deDouble(DiasLicencia)).aDouble();
 }
 
 double MontoMenosLicencias(double Monto, double DiasLicencia)
 {
-    return static_cast<double>(Redondea((30 - DiasLicencia) * (Monto / 30)));
+    return static_cast<double>(PorDias(Exacto::deDouble(Monto), Exacto(30) - Exacto::deDouble(DiasLicencia)).redondea());
 }
 
 // ------------------------------------------------------- weekly-rest pay
@@ -196,12 +206,12 @@ double CalculaSemanaCorrida(double Monto, int DiasSemana, int DiasExtra,
         laborables = DiasSemana;
     if (laborables <= 0)
         return 0;
-    return static_cast<double>(Redondea(Monto / laborables)) * (Domingos + DiasExtra);
+    return static_cast<double>((Exacto::deDouble(Monto) / Exacto(laborables)).redondea()) * (Domingos + DiasExtra);
 }
 
 // ----------------------------------------------------- overtime and hours
 
-double FactorHoraExtra(double HorasSemanales, double Recargo)
+Exacto FactorHoraExtra(double HorasSemanales, double Recargo)
 {
     if (HorasSemanales <= 0) {
         MensajeConTitulo(QStringLiteral("Atención !"),
@@ -211,12 +221,13 @@ double FactorHoraExtra(double HorasSemanales, double Recargo)
                                         "Revise el registro de personal y asegurese de que todos los\r"
                                         "trabajadores tengan asignada una cantidad de Horas Semanales..."),
                          TipoMensaje::Aviso);
-        return -1;
+        return Exacto(-1);
     }
-    return 0.2333333 / HorasSemanales * (1 + Recargo / 100);
+    return Exacto::deTexto(QStringLiteral("0.2333333")) / Exacto::deDouble(HorasSemanales)
+         * (Exacto(100) + Exacto::deDouble(Recargo)) / Exacto(100);
 }
 
-double ValorHorasMinutos(double HorasMinutos, double Valor)
+Exacto ValorHorasMinutos(double HorasMinutos, const Exacto &Valor)
 {
     // The decimals are minutes as written: the number's text is split at the
     // point, so 1.5 reads "1" and "5", and the "5" means 50 minutes.
@@ -227,27 +238,32 @@ double ValorHorasMinutos(double HorasMinutos, double Valor)
     if (despues.size() < 2)
         despues += u'0';
     bool ok = false;
-    double H = antes.toLongLong(&ok);
+    long long H = antes.toLongLong(&ok);
     if (!ok)
         H = 0;
-    double M = despues.toLongLong(&ok);
+    long long M = despues.toLongLong(&ok);
     if (!ok)
         M = 0;
-    return H * Valor + Valor * M / 60;
+    return Exacto(H) * Valor + Valor * Exacto(M) / Exacto(60);
 }
 
 // ------------------------------------------------------------ tax base
 
+Exacto BaseTributable(const Exacto &Monto, double ImponibleNoTributa, double DescuentoNoTributa)
+{
+    return Monto - Exacto::deDouble(ImponibleNoTributa) - Exacto::deDouble(DescuentoNoTributa);
+}
+
 double BaseTributable(double Monto, double ImponibleNoTributa, double DescuentoNoTributa)
 {
-    return Monto - ImponibleNoTributa - DescuentoNoTributa;
+    return BaseTributable(Exacto::deDouble(Monto), ImponibleNoTributa, DescuentoNoTributa).aDouble();
 }
 
 // ------------------------------------------- unemployment insurance
 
 double TopeSeguroCesantia(double ValorUF, double TopeSegCesantia)
 {
-    return ValorUF * TopeSegCesantia;
+    return ProductoExacto(ValorUF, TopeSegCesantia).aDouble();
 }
 
 double AporteSeguroTrabajador(const QString &TieneSeguro, const QString &ContratoFijo,
@@ -275,9 +291,13 @@ double AporteSeguroEmpleador(const DatosAporteEmpleador &d, double Imponible,
     if (d.TieneMotivo01) {
         const double K = ImponibleMesAnterior ? ImponibleMesAnterior() : 0.0;
         const double L = DiasLicencia ? DiasLicencia() : 0.0;
+        // The licence days on the previous month's pay, prorated exactly.
+        const Exacto tasa = Exacto::deDouble(T);
+        const Exacto licencia = PorDias(Exacto::deDouble(K <= C ? K : C), Exacto::deDouble(L));
+        const long long dias = PorcentajeDe(tasa, licencia).redondeaPar();
         if (K <= C)
-            return static_cast<double>(PorcentajeExactoPar(T, L * (K / 30)) + PorcentajeExactoPar(T, Imponible));
-        return static_cast<double>(PorcentajeExactoPar(T, L * (C / 30)) + PorcentajeExactoPar(T, C));
+            return static_cast<double>(dias + PorcentajeExactoPar(T, Imponible));
+        return static_cast<double>(dias + PorcentajeExactoPar(T, C));
     }
     if (Imponible <= C)
         return static_cast<double>(PorcentajeExactoPar(T, Imponible));

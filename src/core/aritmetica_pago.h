@@ -8,6 +8,8 @@
 // that fetches those inputs from the month's tables and configuration files
 // and calls the rule. Amounts are whole pesos held in double.
 
+#include "core/exacto.h"
+
 #include <QDate>
 #include <QString>
 #include <functional>
@@ -39,6 +41,13 @@ long long Redondea(double X);
 long long PorcentajeExacto(double Tasa, double Monto);
 long long PorcentajeExactoPar(double Tasa, double Monto);
 
+// A x B, exact: a number of UF or UTM at their value in pesos, a tax factor
+// on its base. Each enters as the decimal it was written as.
+Exacto ProductoExacto(double A, double B);
+
+// Monto prorated to Dias of the 30-day month: Monto x Dias / 30, exact.
+Exacto PorDias(const Exacto &Monto, const Exacto &Dias);
+
 // ------------------------------------------------------------ days worked
 
 // Days worked in the month of the period date P on a 30-day basis.
@@ -53,13 +62,13 @@ int CalculaDiasTrabajados(const QString &FechaPeriodo, const QString &FechaIngre
 
 // --------------------------------------------------------------- prorating
 
-// round((Dias - DiasInasistencia) x (Monto / 30)).
+// RedondeaPar((Dias - DiasInasistencia) x Monto / 30).
 long long MontoPorDiasTrabajados(long long Monto, double Dias, double DiasInasistencia);
 
-// (Dias - DiasLicencia) x (Monto / 30), not rounded.
+// (Dias - DiasLicencia) x Monto / 30, not rounded (the nearest double).
 double MontoMenosLicenciasDias(double Dias, double Monto, double DiasLicencia);
 
-// Redondea((30 - DiasLicencia) x (Monto / 30)).
+// Redondea((30 - DiasLicencia) x Monto / 30).
 double MontoMenosLicencias(double Monto, double DiasLicencia);
 
 // ------------------------------------------------------- weekly-rest pay
@@ -75,22 +84,25 @@ double CalculaSemanaCorrida(double Monto, int DiasSemana, int DiasExtra,
 
 // ----------------------------------------------------- overtime and hours
 
-// 0.2333333 / HorasSemanales x (1 + Recargo / 100). For weekly hours of 0 or
-// less it warns the user and gives -1; the callers go on with that factor.
-double FactorHoraExtra(double HorasSemanales, double Recargo);
+// 0.2333333 / HorasSemanales x (1 + Recargo / 100), exact: the salary times
+// this factor is rounded once. For weekly hours of 0 or less it warns the
+// user and gives -1; the callers go on with that factor.
+Exacto FactorHoraExtra(double HorasSemanales, double Recargo);
 
 // HorasMinutos written as hours.minutes (1.30 = 1 h 30 min, 1.5 = 1 h 50 min,
-// 1.05 = 1 h 5 min) valued at Valor per hour.
-double ValorHorasMinutos(double HorasMinutos, double Valor);
+// 1.05 = 1 h 5 min) valued at Valor per hour, exact and not rounded.
+Exacto ValorHorasMinutos(double HorasMinutos, const Exacto &Valor);
 
 // ------------------------------------------------------------ tax base
 
 // Monto minus the taxable-but-untaxed haberes and minus the untaxed descuentos.
+Exacto BaseTributable(const Exacto &Monto, double ImponibleNoTributa, double DescuentoNoTributa);
 double BaseTributable(double Monto, double ImponibleNoTributa, double DescuentoNoTributa);
 
 // ------------------------------------------- unemployment insurance
 
-// The unemployment-insurance cap in pesos: ValorUF x TopeSegCesantia.
+// The unemployment-insurance cap in pesos: ValorUF x TopeSegCesantia, not
+// rounded (the nearest double of the exact product).
 double TopeSeguroCesantia(double ValorUF, double TopeSegCesantia);
 
 // The worker's contribution from the employee's `TIENE_SEGURO`,

@@ -57,7 +57,7 @@ i128 potencia10(int n)
 
 // Tiny values are the noise of a double subtraction (1e-17), never an
 // amount or a rate; decimals past this many are dropped, a half to even.
-constexpr int kMaxDecimales = 20;
+constexpr int kMaxDecimales = 15;
 
 enum Regla { MitadArriba, MitadPar, HaciaCero, HaciaAbajo };
 

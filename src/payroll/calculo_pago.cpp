@@ -13,7 +13,9 @@ namespace nomina {
 namespace {
 
 double par(double x) { return static_cast<double>(RedondeaPar(x)); }
+double par(const Exacto &x) { return static_cast<double>(x.redondeaPar()); }
 double redondea(double x) { return static_cast<double>(Redondea(x)); }
+double redondea(const Exacto &x) { return static_cast<double>(x.redondea()); }
 
 // Numbers inside line texts: shortest decimal form.
 QString textoNumero(double v) { return QString::number(v, 'g', 15); }
@@ -136,37 +138,42 @@ void porGrupos(const Empleado &e, F &&f)
     }
 }
 
-// Unit value u and cap K of the pension and health rules.
+// Unit value u and cap K (in units) of the pension and health rules; the
+// cap in pesos is u x K, exact.
 struct Tope {
-    double u = 0;
-    double K = 0;
+    Exacto u;
+    Exacto K;
+    Exacto pesos() const { return u * K; }
 };
 
 Tope topeImponible(const ParametrosMes &p, const QString &codPrevired)
 {
     if (codPrevired.trimmed() == QLatin1String("00"))
-        return {p.ValorUF2 != 0 ? p.ValorUF2 : p.ValorUF, 60};
-    return {p.ValorUF, p.TopeImponible};
+        return {Exacto::deDouble(p.ValorUF2 != 0 ? p.ValorUF2 : p.ValorUF), Exacto(60)};
+    return {Exacto::deDouble(p.ValorUF), Exacto::deDouble(p.TopeImponible)};
 }
 
 // With a licence the employer pays only the days worked (the health
 // institution pays the licence days and their contributions), so the legal
 // cap follows those days, whatever the pay: prorating it only above the full
 // cap charged pay between the two caps beyond the legal limit.
-double prorrateaTope(double K, int dias, double licencia)
+Exacto prorrateaTope(const Exacto &K, int dias, double licencia)
 {
-    const double d = dias - licencia;
-    return d <= 0 ? K / 30 : d * K / 30;
+    const Exacto d = Exacto(dias) - Exacto::deDouble(licencia);
+    return PorDias(K, d <= Exacto(0) ? Exacto(1) : d);
 }
+
+Exacto menor(const Exacto &a, const Exacto &b) { return b < a ? b : a; }
 
 struct Salud {
     double Legal = 0;       // G
-    double Pactada = 0;     // `CotizacionPactada`
+    Exacto Pactada;         // `CotizacionPactada`, not rounded when it is the plan
     double Adicional = 0;
     double Tasa = 7;
 };
 
-// `CalculaCotizacionSalud`.
+// `CalculaCotizacionSalud`. Every amount at a rate or in UF is exact, and
+// each is rounded once by its own rule.
 Salud cotizacionSalud(const Empleado &e, const ParametrosMes &p, const QString &codPrevired, double I,
                       bool tieneLicencia, int dias, double licencia)
 {
@@ -174,18 +181,26 @@ Salud cotizacionSalud(const Empleado &e, const ParametrosMes &p, const QString &
     Tope t = topeImponible(p, codPrevired);
     if (tieneLicencia)
         t.K = prorrateaTope(t.K, dias, licencia);
-    const double B = t.u * t.K < I ? t.u * t.K : I;
-    double P0 = e.ISA_PESOS > 0 ? e.ISA_PESOS : 0;
+    const Exacto B = menor(t.pesos(), Exacto::deDouble(I));
+    Exacto P0 = e.ISA_PESOS > 0 ? Exacto::deDouble(e.ISA_PESOS) : Exacto(0);
     if (e.ISA_VALUF > 0)
-        P0 = e.ISA_VALUF * t.u;
-    const double E = e.ISA_LEY18 > 0 ? e.ISA_LEY18 * t.u : 0;
+        P0 = Exacto::deDouble(e.ISA_VALUF) * t.u;
+    const Exacto E = e.ISA_LEY18 > 0 ? Exacto::deDouble(e.ISA_LEY18) * t.u : Exacto(0);
     s.Tasa = e.PER_COTIZASALUD ? *e.PER_COTIZASALUD : 7;
-    const double legal = B * s.Tasa / 100;
-    s.Pactada = par(legal) > P0 ? par(legal + E) : P0 + E;
-    s.Legal = std::floor(legal + 0.5);
-    if (s.Legal < s.Pactada)
-        s.Adicional = par(s.Pactada - s.Legal);
+    const Exacto legal = PorcentajeDe(Exacto::deDouble(s.Tasa), B);
+    s.Pactada = Exacto(legal.redondeaPar()) > P0 ? Exacto((legal + E).redondeaPar()) : P0 + E;
+    // Half a peso up: floor(legal + 1/2).
+    s.Legal = static_cast<double>((legal + Exacto(1) / Exacto(2)).piso());
+    if (Exacto::deDouble(s.Legal) < s.Pactada)
+        s.Adicional = par(s.Pactada - Exacto::deDouble(s.Legal));
     return s;
+}
+
+// The ISAPRE additional of a worker with licence days: the agreed cost
+// prorated to the days the employer pays, less the legal health.
+Exacto adicionalConLicencia(const Salud &salud, int dias, double licencia)
+{
+    return PorDias(salud.Pactada, Exacto(dias) - Exacto::deDouble(licencia)) - Exacto::deDouble(salud.Legal);
 }
 
 } // namespace
@@ -193,6 +208,20 @@ Salud cotizacionSalud(const Empleado &e, const ParametrosMes &p, const QString &
 double RedondeaMonto(double x)
 {
     return std::round(x);
+}
+
+double RedondeaMonto(const Exacto &x)
+{
+    // Half away from zero, as std::round: a negative value is rounded as its
+    // opposite.
+    return x < Exacto(0) ? -static_cast<double>((-x).redondea()) : static_cast<double>(x.redondea());
+}
+
+bool AdicionalDelPlan(const Empleado &e, const ParametrosMes &p, double saludLegal)
+{
+    const Exacto legal = Exacto::deDouble(saludLegal);
+    return (e.ISA_PESOS > 0 || e.ISA_VALUF > 0)
+        && (Exacto::deDouble(e.ISA_PESOS) > legal || ProductoExacto(e.ISA_VALUF, p.ValorUF) > legal);
 }
 
 QDate FechaTerminoPeriodo(int dia, const RPeriodo &periodo)
@@ -219,7 +248,7 @@ double SueldoBaseMinimo(const Empleado &e, const ParametrosMes &p, const QDate &
 
 double TopeGratificacion(const ParametrosMes &p)
 {
-    return redondea(p.SueldoMinimo * p.FactorMinimo / 12);
+    return redondea(ProductoExacto(p.SueldoMinimo, p.FactorMinimo) / Exacto(12));
 }
 
 double AsignacionFamiliar(const Empleado &e, const ParametrosMes &p, int *tramo)
@@ -228,13 +257,13 @@ double AsignacionFamiliar(const Empleado &e, const ParametrosMes &p, int *tramo)
     int n = 0;
     double r = 0;
     if (T <= p.Sueldo1) {
-        r = static_cast<double>(e.PER_CARGAS) * p.Pago1;
+        r = ProductoExacto(e.PER_CARGAS, p.Pago1).aDouble();
         n = T > 0 ? 1 : 0;
     } else if (T <= p.Sueldo2) {
-        r = static_cast<double>(e.PER_CARGAS) * p.Pago2;
+        r = ProductoExacto(e.PER_CARGAS, p.Pago2).aDouble();
         n = 2;
     } else if (T <= p.Sueldo3) {
-        r = static_cast<double>(e.PER_CARGAS) * p.Pago3;
+        r = ProductoExacto(e.PER_CARGAS, p.Pago3).aDouble();
         n = 3;
     }
     if (tramo)
@@ -283,13 +312,15 @@ HaberesImponibles CalculaHaberesImponibles(const DatosMes &datos, const Parametr
     if (ingresaDespues(e, h.FechaTermino))
         return h;
 
-    // Daily salary and base line.
+    // Daily salary and base line: the month's salary prorated by days, exact.
+    Exacto sueldoMes;
     if (e.SUELDO_UF > 0)
-        h.SueldoDiario = e.SUELDO_UF * p.ValorUF / 30;
+        sueldoMes = ProductoExacto(e.SUELDO_UF, p.ValorUF);
     else if (e.PER_SUELDO)
-        h.SueldoDiario = *e.PER_SUELDO / 30;
+        sueldoMes = Exacto::deDouble(*e.PER_SUELDO);
     else
         throw ErrorCalculoPago(QStringLiteral("El trabajador %1 no tiene sueldo base.").arg(e.Identificacion()));
+    h.SueldoDiario = (sueldoMes / Exacto(30)).aDouble();
     const QString prefijo = cfg.PalabraSueldo ? QStringLiteral("SUELDO ") : QString();
     QString textoBase;
     if (e.PER_VALHOR >= 0) {
@@ -299,11 +330,11 @@ HaberesImponibles CalculaHaberesImponibles(const DatosMes &datos, const Parametr
         else if (cfg.MontosYPalabra)
             textoBase += QStringLiteral(" (") + textoNumero(e.PER_HORSEM.value_or(0)) + QStringLiteral(" Hrs.)");
     }
-    const double base = par(h.SueldoDiario * h.Dias);
+    const double base = par(PorDias(sueldoMes, Exacto(h.Dias)));
     agrega(lineas, TipoLinea::SueldoBase, textoBase, base);
 
     // Zone bonus.
-    h.MontoZona = par(base * e.PER_ZONA / 100);
+    h.MontoZona = static_cast<double>(PorcentajeExactoPar(e.PER_ZONA, base));
     if (h.MontoZona > 0)
         agrega(lineas, TipoLinea::BonificacionZona, QStringLiteral("GRATIF. DE ZONA "), h.MontoZona);
     else
@@ -315,12 +346,12 @@ HaberesImponibles CalculaHaberesImponibles(const DatosMes &datos, const Parametr
     if (h.TieneLicencia)
         agrega(lineas, TipoLinea::Licencia,
                textoNumero(h.DiasLicencia) + mayusculasAZ(QStringLiteral(" día(s) de Licencia")),
-               -par(h.SueldoDiario * h.DiasLicencia));
+               -par(PorDias(sueldoMes, Exacto::deDouble(h.DiasLicencia))));
     h.DiasInasistencia = DiasInasistencia(e, QStringLiteral("I"));
     if (h.DiasInasistencia > 0)
         agrega(lineas, TipoLinea::Inasistencia,
                textoNumero(h.DiasInasistencia) + QStringLiteral(" DIA(S) DE INASISTENCIA"),
-               -par(h.SueldoDiario * h.DiasInasistencia));
+               -par(PorDias(sueldoMes, Exacto::deDouble(h.DiasInasistencia))));
 
     // Delays.
     long long minutosAtraso = 0;
@@ -330,7 +361,7 @@ HaberesImponibles CalculaHaberesImponibles(const DatosMes &datos, const Parametr
     h.HorasAtraso = static_cast<int>(minutosAtraso / 60);
     h.MinutosAtraso = static_cast<int>(minutosAtraso % 60);
     if (minutosAtraso > 0) {
-        const double v = ValorHora(e) / 60;
+        const Exacto valorHora = ValorHora(e);
         const int H = h.HorasAtraso, M = h.MinutosAtraso;
         QString texto;
         if (H > 0 && M > 0)
@@ -339,7 +370,7 @@ HaberesImponibles CalculaHaberesImponibles(const DatosMes &datos, const Parametr
             texto = QStringLiteral("%1 HORAS(S) DE ATRASOS").arg(H);
         else
             texto = QStringLiteral("%1 MINUTO(S) DE ATRASOS").arg(M);
-        h.MontoAtrasos = par(v * (H * 60 + M));
+        h.MontoAtrasos = par(valorHora * Exacto(H * 60 + M) / Exacto(60));
         agrega(lineas, TipoLinea::Atraso, texto, -h.MontoAtrasos);
     }
 
@@ -364,9 +395,9 @@ HaberesImponibles CalculaHaberesImponibles(const DatosMes &datos, const Parametr
             const long long H = minutos / 60, M = minutos - H * 60;
             const QString horas = QString::number(H) + (M == 0 || M >= 10 ? QStringLiteral(".") : QStringLiteral(".0"))
                 + QString::number(M);
-            const double V = par(B * FactorHoraExtra(HS, recargo));
+            const double V = par(Exacto::deDouble(B) * FactorHoraExtra(HS, recargo));
             (recargo == 50 ? h.ValorHora50 : h.ValorHora100) = V;
-            const double monto = RedondeaMonto(ValorHorasMinutos(horas.toDouble(), V));
+            const double monto = RedondeaMonto(ValorHorasMinutos(horas.toDouble(), Exacto::deDouble(V)));
             QString texto = horas + QStringLiteral(" HOR.EXT.AL %1%").arg(recargo);
             if (cfg.DetalleHorasExtras)
                 texto += QStringLiteral(" $ ") + textoMiles(V) + QStringLiteral(" Hora");
@@ -419,7 +450,7 @@ HaberesImponibles CalculaHaberesImponibles(const DatosMes &datos, const Parametr
         double baseGratificacion = suma(lineas) - h.HaberesSinGratificacion;
         if (p.InclHrsExtras.trimmed() != QLatin1String("S"))
             baseGratificacion -= h.TotalHorasExtras;
-        G = redondea(P / 100.0 * baseGratificacion);
+        G = static_cast<double>(PorcentajeExacto(P, baseGratificacion));
     }
     QString textoGratificacion;
     if (e.PER_TOPLEG == QLatin1String("S")) {
@@ -463,8 +494,10 @@ HaberesNoImponibles CalculaHaberesNoImponibles(const DatosMes &datos, const Empl
     const double A = AsignacionFamiliar(e, p, &n.TramoAsignacion);
     if (A > 0) {
         const double I = DiasInasistencia(e, QStringLiteral("I"));
-        const double monto = (I <= 5 && D >= 25 && D - I >= 25) ? A : (D - I) * A / 30;
-        n.AsignacionFamiliar = RedondeaMonto(monto);
+        const double monto = (I <= 5 && D >= 25 && D - I >= 25)
+            ? RedondeaMonto(A)
+            : RedondeaMonto(PorDias(Exacto::deDouble(A), Exacto(D) - Exacto::deDouble(I)));
+        n.AsignacionFamiliar = monto;
         agrega(n.Lineas, TipoLinea::AsignacionFamiliar, QStringLiteral("%1 CARGA(S) FAMILIAR(ES)").arg(e.PER_CARGAS),
                monto);
     }
@@ -531,16 +564,26 @@ DescuentosPago CalculaDescuentos(const DatosMes &datos, const Empleado &e, const
 
     // APV amounts held for the tax base: a valid code is enough.
     auto codigoApvValido = [](const QString &c) { return !c.isEmpty() && c != QLatin1String("000"); };
-    d.Apv = codigoApvValido(e.COD_APV) ? (e.MONTO_APV != 0 ? e.MONTO_APV : e.UF_APV * p.ValorUF) : 0;
-    d.Apv2 = codigoApvValido(e.COD_APV2) ? (e.MONTO_APV2 != 0 ? e.MONTO_APV2 : e.UF_APV2 * p.ValorUF) : 0;
+    // In UF they keep their fraction (exact here, the nearest double in the
+    // result); the line is that amount rounded once.
+    const auto apv = [&](const QString &codigo, double monto, double uf) {
+        if (!codigoApvValido(codigo))
+            return Exacto(0);
+        return monto != 0 ? Exacto::deDouble(monto) : ProductoExacto(uf, p.ValorUF);
+    };
+    const Exacto apv1 = apv(e.COD_APV, e.MONTO_APV, e.UF_APV);
+    const Exacto apv2 = apv(e.COD_APV2, e.MONTO_APV2, e.UF_APV2);
+    d.Apv = apv1.aDouble();
+    d.Apv2 = apv2.aDouble();
 
     // 1. Unemployment insurance.
     if (e.TIENE_SEGURO == QLatin1String("S")) {
         if (e.CONTRATO_FIJO == QLatin1String("S")) {
             d.BeneficiarioSeguroCesantia = true;
         } else if (p.TasaSeguroDesempleo > 0) {
-            const double C = p.ValorUF * p.TopeSegCesantia;
-            d.SeguroCesantia = redondea((C >= TI ? TI : C) * p.TasaSeguroDesempleo / 100);
+            const Exacto C = ProductoExacto(p.ValorUF, p.TopeSegCesantia);
+            const Exacto base = C >= Exacto::deDouble(TI) ? Exacto::deDouble(TI) : C;
+            d.SeguroCesantia = redondea(PorcentajeDe(Exacto::deDouble(p.TasaSeguroDesempleo), base));
             agrega(lineas, TipoLinea::SeguroCesantia,
                    QStringLiteral("SEG.CESANTIA(Aporte empleado) ") + textoTasa(p.TasaSeguroDesempleo) + QLatin1Char('%'),
                    d.SeguroCesantia);
@@ -551,27 +594,31 @@ DescuentosPago CalculaDescuentos(const DatosMes &datos, const Empleado &e, const
     const auto afp = datos.Afps.constFind(e.AFP_CODIGO);
     const bool hayAfp = afp != datos.Afps.constEnd();
     d.CodPreviredAfp = hayAfp ? afp->COD_PREVIRED.trimmed() : QString();
+    // The fund's rate plus the S.I.S. the worker pays, added as the decimals
+    // they were typed as (11.27 + 1.88 is 13.15, not 13.1499...).
+    Exacto tasaAfp;
     if (e.AFP_COTIZA)
-        d.TasaAfp = *e.AFP_COTIZA + (p.PagaSis ? 0 : e.AFP_SIS);
+        tasaAfp = Exacto::deDouble(*e.AFP_COTIZA) + (p.PagaSis ? Exacto(0) : Exacto::deDouble(e.AFP_SIS));
     else if (hayAfp)
-        d.TasaAfp = afp->AFP_COTIZA + (p.PagaSis ? 0 : afp->AFP_SIS);
+        tasaAfp = Exacto::deDouble(afp->AFP_COTIZA) + (p.PagaSis ? Exacto(0) : Exacto::deDouble(afp->AFP_SIS));
+    d.TasaAfp = tasaAfp.aDouble();
     {
         Tope t = topeImponible(p, d.CodPreviredAfp);
+        const Exacto imponible = Exacto::deDouble(TI);
+        Exacto base = imponible;
         if (d.TieneLicencia) {
             t.K = prorrateaTope(t.K, D, L);
-            d.TopeImponiblePesos = t.u * t.K;
-            d.BaseCotizacion = std::min(TI, d.TopeImponiblePesos);
-            d.CotizacionAfp = redondea(d.TasaAfp * d.BaseCotizacion / 100);
+            d.TopeImponiblePesos = t.pesos().aDouble();
+            base = menor(imponible, t.pesos());
         } else {
-            d.TopeImponiblePesos = p.ValorUF * p.TopeImponible;
-            d.BaseCotizacion = TI;
-            d.CotizacionAfp = redondea(d.TasaAfp * TI / 100);
-            if (redondea(t.u * t.K) < TI) {
-                d.CotizacionAfp = redondea(t.u * t.K * d.TasaAfp / 100);
-                d.TopeImponiblePesos = t.u * t.K;
-                d.BaseCotizacion = d.TopeImponiblePesos;
+            d.TopeImponiblePesos = ProductoExacto(p.ValorUF, p.TopeImponible).aDouble();
+            if (redondea(t.pesos()) < TI) {
+                base = t.pesos();
+                d.TopeImponiblePesos = base.aDouble();
             }
         }
+        d.BaseCotizacion = base.aDouble();
+        d.CotizacionAfp = redondea(PorcentajeDe(tasaAfp, base));
     }
     agrega(lineas, TipoLinea::CotizacionAfp,
            QStringLiteral("A.F.P. ") + (hayAfp ? afp->AFP_NOMBRE : QString()) + QLatin1Char(' ')
@@ -597,9 +644,9 @@ DescuentosPago CalculaDescuentos(const DatosMes &datos, const Empleado &e, const
         return nombre.isEmpty() ? codigo : nombre;
     };
     if (codigoApvValido(e.COD_APV))
-        agrega(lineas, TipoLinea::Apv, QStringLiteral("A.P.V. ") + institucion(e.COD_APV), d.Apv);
+        agrega(lineas, TipoLinea::Apv, QStringLiteral("A.P.V. ") + institucion(e.COD_APV), RedondeaMonto(apv1));
     if (codigoApvValido(e.COD_APV2))
-        agrega(lineas, TipoLinea::Apv2, QStringLiteral("A.P.V. ") + institucion(e.COD_APV2), d.Apv2);
+        agrega(lineas, TipoLinea::Apv2, QStringLiteral("A.P.V. ") + institucion(e.COD_APV2), RedondeaMonto(apv2));
 
     // 7. Collective APV: the worker's part is what leaves the worker's pay.
     if (e.COT_TRAB_APVC != 0) {
@@ -611,7 +658,7 @@ DescuentosPago CalculaDescuentos(const DatosMes &datos, const Empleado &e, const
     // 8-9. Health and the ISAPRE additional.
     const Salud salud = cotizacionSalud(e, p, d.CodPreviredAfp, TI, d.TieneLicencia, D, L);
     d.CotizacionSaludLegal = salud.Legal;
-    d.CotizacionPactada = salud.Pactada;
+    d.CotizacionPactada = salud.Pactada.aDouble();
     d.TasaSalud = salud.Tasa;
     const QString nombreIsapre = e.ISA_CODIGO == QLatin1String("00") ? QStringLiteral("FONASA")
                                                                       : datos.Isapres.value(e.ISA_CODIGO);
@@ -624,13 +671,12 @@ DescuentosPago CalculaDescuentos(const DatosMes &datos, const Empleado &e, const
     }
     if (!esFonasa(nombreIsapre)) {
         double A = salud.Adicional;
-        if (salud.Pactada > 0)
-            A = salud.Pactada - salud.Legal;
+        if (salud.Pactada > Exacto(0))
+            A = RedondeaMonto(salud.Pactada - Exacto::deDouble(salud.Legal));
         if (L > 0)
-            A = redondea((D - L) * salud.Pactada / 30 - salud.Legal);
+            A = redondea(adicionalConLicencia(salud, D, L));
         if (RedondeaMonto(A) > 0) {
-            const bool plan = (e.ISA_PESOS > 0 || e.ISA_VALUF > 0)
-                && (e.ISA_PESOS > salud.Legal || e.ISA_VALUF * p.ValorUF > salud.Legal);
+            const bool plan = AdicionalDelPlan(e, p, salud.Legal);
             d.AdicionalIsapre = RedondeaMonto(A);
             agrega(lineas, TipoLinea::AdicionalSalud,
                    QStringLiteral("ADICIONAL ISAPRE ") + nombreIsapre + (plan ? QString() : QStringLiteral(" (Plan AUGE)")),
@@ -706,47 +752,53 @@ DescuentosPago CalculaDescuentos(const DatosMes &datos, const Empleado &e, const
         }
     }
 
-    // 15. Income tax.
+    // 15. Income tax. The base keeps the fractions of the amounts in UF and
+    // at rates (exact), and the tax is rounded once.
     {
-        const double sueldoDiario = e.PER_SUELDO.value_or(0) / 30;
-        const double Z = par(par(sueldoDiario * D) * e.PER_ZONA / 100);
+        const double sueldoBase = par(PorDias(Exacto::deDouble(e.PER_SUELDO.value_or(0)), Exacto(D)));
+        const Exacto Z(PorcentajeExactoPar(e.PER_ZONA, sueldoBase));
         double adicional = salud.Adicional;
         if (L > 0)
-            adicional = redondea((D - L) * salud.Pactada / 30 - salud.Legal);
+            adicional = redondea(adicionalConLicencia(salud, D, L));
         if (adicional < 0)
             adicional = 0;
+        const Exacto cotizacionAfp = Exacto::deDouble(d.CotizacionAfp);
+        const Exacto adicionalAfp = Exacto::deDouble(e.AFP_ADICIO);
         // `rebaja` follows every deduction taken off B, term by term.
-        double B = TI - d.CotizacionAfp - e.AFP_ADICIO - Z;
-        double rebaja = d.CotizacionAfp + e.AFP_ADICIO;
-        const auto descuenta = [&](double monto) {
+        Exacto B = Exacto::deDouble(TI) - cotizacionAfp - adicionalAfp - Z;
+        Exacto rebaja = cotizacionAfp + adicionalAfp;
+        const auto descuenta = [&](const Exacto &monto) {
             B -= monto;
             rebaja += monto;
         };
         if (e.TRIBUTA_APV == QLatin1String("S"))
-            descuenta(d.Apv);
+            descuenta(apv1);
         if (e.TRIBUTA_APV2 == QLatin1String("S"))
-            descuenta(d.Apv2);
+            descuenta(apv2);
         if (e.COT_TRAB_APVC != 0 && e.TRIBUTA_APVC == QLatin1String("S"))
-            descuenta(e.COT_TRAB_APVC);
-        descuenta(std::min(salud.Legal + adicional, p.ValorUF * p.PorcSalud));
+            descuenta(Exacto::deDouble(e.COT_TRAB_APVC));
+        descuenta(menor(Exacto::deDouble(salud.Legal + adicional), ProductoExacto(p.ValorUF, p.PorcSalud)));
         if (e.BONI_ZONA == QLatin1String("1")) {
-            const double E = TI * cfg.PorcentajeZona / 100;
-            B -= E >= cfg.SueldoZona ? cfg.SueldoZona : E;
+            const Exacto E = PorcentajeDe(Exacto::deDouble(cfg.PorcentajeZona), Exacto::deDouble(TI));
+            const Exacto tope = Exacto::deDouble(cfg.SueldoZona);
+            B -= E >= tope ? tope : E;
         }
         B = BaseTributable(B, imponibleNoTributa, descuentoNoTributa);
-        B -= d.SeguroCesantia;
-        d.RebajaPrevisional = rebaja + d.SeguroCesantia;
-        d.BaseImpuesto = B;
-        double T = 0;
-        if (B > 0)
+        const Exacto seguro = Exacto::deDouble(d.SeguroCesantia);
+        B -= seguro;
+        d.RebajaPrevisional = (rebaja + seguro).aDouble();
+        d.BaseImpuesto = B.aDouble();
+        Exacto T;
+        if (B > Exacto(0))
             for (const TramoImpuesto &t : p.Tramos)
-                if (t.Desde * p.ValorUTM <= B && B <= t.Hasta * p.ValorUTM) {
-                    T = B * t.Factor - p.ValorUTM * t.Rebaja;
+                if (ProductoExacto(t.Desde, p.ValorUTM) <= B && B <= ProductoExacto(t.Hasta, p.ValorUTM)) {
+                    // The rebate is the bracket's, as stored, in UTM.
+                    T = B * Exacto::deDouble(t.Factor) - ProductoExacto(p.ValorUTM, t.Rebaja);
                     break;
                 }
-        if (T > 0) {
+        if (T > Exacto(0)) {
             d.Impuesto = RedondeaMonto(T);
-            agrega(lineas, TipoLinea::ImpuestoUnico, QStringLiteral("IMPUESTO UNICO"), T);
+            agrega(lineas, TipoLinea::ImpuestoUnico, QStringLiteral("IMPUESTO UNICO"), d.Impuesto);
         }
     }
 
@@ -832,13 +884,13 @@ double ImponibleMesAnterior(const DatosMes &actual, const DatosMes *anterior, co
     const ParametrosMes &p = actual.Parametros;
     const Empleado *e = actual.Busca(rut);
     const double SB = e ? e->PER_SUELDO.value_or(0) : 0;
-    double G = 0;
+    Exacto G;
     if (p.HayFila && p.UtiFija.trimmed() == QLatin1String("S") && p.UtiEmpr.trimmed() == QLatin1String("N")) {
-        G = (e ? e->PER_GRATIF : 0) / 100.0 * SB;
-        if (p.TieneTope == QLatin1String("S") && TopeGratificacion(p) < G)
-            G = TopeGratificacion(p);
+        G = PorcentajeDe(Exacto(e ? e->PER_GRATIF : 0), Exacto::deDouble(SB));
+        if (p.TieneTope == QLatin1String("S") && Exacto::deDouble(TopeGratificacion(p)) < G)
+            G = Exacto::deDouble(TopeGratificacion(p));
     }
-    return redondea(SB + G);
+    return redondea(Exacto::deDouble(SB) + G);
 }
 
 double ParteCajaSalud(const Empleado &e, double tasaCaja, double imponibleTopado)

@@ -9,6 +9,7 @@
 // Totals are the sums of those lines and the net is taxable + non-taxable -
 // deductions, so that every output that starts from this result agrees.
 
+#include "core/exacto.h"
 #include "payroll/datos_mes.h"
 
 #include <QDate>
@@ -156,7 +157,15 @@ struct PagoEmpleado {
 QDate FechaTerminoPeriodo(int dia, const RPeriodo &periodo);
 
 // The rounding of amounts the rules leave with a fraction: half away from zero.
+// An amount at a rate or factor is computed exactly (core/exacto.h) and
+// rounded once by the Exacto form.
 double RedondeaMonto(double x);
+double RedondeaMonto(const Exacto &x);
+
+// Whether the ISAPRE additional comes from the worker's plan (in pesos, or in
+// UF at the month's value) above the legal health, rather than from the AUGE
+// premium alone.
+bool AdicionalDelPlan(const Empleado &e, const ParametrosMes &p, double saludLegal);
 
 // `SueldoBaseMinimo`: the employee's salary, raised to the minimum wage for
 // an employee who is 18 on `fecha` (the last day of the working month).

@@ -68,11 +68,11 @@ double HorasSemanales(const Empleado &e)
     return *e.PER_HORSEM;
 }
 
-double ValorHora(const Empleado &e)
+Exacto ValorHora(const Empleado &e)
 {
     if (e.PER_VALHOR > 0)
-        return static_cast<double>(PesosEnteros(e.PER_VALHOR, QStringLiteral("El valor hora de ") + e.Identificacion()) / 4);
-    return e.PER_SUELDO.value_or(0) / 30 * 7 / HorasSemanales(e);
+        return Exacto(PesosEnteros(e.PER_VALHOR, QStringLiteral("El valor hora de ") + e.Identificacion()) / 4);
+    return Exacto::deDouble(e.PER_SUELDO.value_or(0)) * Exacto(7) / (Exacto(30) * Exacto::deDouble(HorasSemanales(e)));
 }
 
 bool TieneSeguroCesantia(const Empleado &e) { return e.TIENE_SEGURO == QLatin1String("S"); }

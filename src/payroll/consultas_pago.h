@@ -2,6 +2,7 @@
 // The small pay lookups other outputs ask of an employee's month, answered
 // from the month's loaded data (datos_mes.h) instead of one query each.
 
+#include "core/exacto.h"
 #include "payroll/datos_mes.h"
 
 namespace nomina {
@@ -20,9 +21,10 @@ void HorasExtras(const Empleado &e, double &Horas50, double &Minutos50, double &
 // decimals is an error naming the employee.
 long long MinutosHorasMinutos(double horasMinutos, const Empleado &e);
 
-// `ValorHora`: `PER_VALHOR` div 4 when set, else the salary's hourly value
-// (an employee without weekly hours is an error naming the employee).
-double ValorHora(const Empleado &e);
+// `ValorHora`: `PER_VALHOR` div 4 when set, else the salary's hourly value,
+// salary / 30 x 7 / weekly hours, exact (an employee without weekly hours is
+// an error naming the employee).
+Exacto ValorHora(const Empleado &e);
 
 // `HorasSemanales`: `PER_HORSEM`, an error naming the employee when missing or 0.
 double HorasSemanales(const Empleado &e);

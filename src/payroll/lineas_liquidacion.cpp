@@ -171,9 +171,7 @@ LineasLiquidacion ArmaLineas(const nomina::DatosMes &datos, const nomina::Emplea
             break;
         }
         case TipoLinea::AdicionalSalud: {
-            const double legal = d.CotizacionSaludLegal;
-            const bool plan = (e.ISA_PESOS > 0 || e.ISA_VALUF > 0)
-                && (e.ISA_PESOS > legal || e.ISA_VALUF * datos.Parametros.ValorUF > legal);
+            const bool plan = nomina::AdicionalDelPlan(e, datos.Parametros, d.CotizacionSaludLegal);
             pon(r.Descuentos, l, QStringLiteral("ADICIONAL ") + nombreIsapre(datos, e)
                     + (plan ? QString() : QStringLiteral(" (Plan AUGE)")));
             break;

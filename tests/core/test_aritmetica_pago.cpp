@@ -48,6 +48,12 @@ private slots:
 
 Q_DECLARE_METATYPE(Exacto)
 
+// Failure messages show an exact value as its decimal.
+char *toString(const Exacto &e)
+{
+    return qstrdup(e.texto().toUtf8().constData());
+}
+
 namespace {
 
 const QString RutA = "11111111-1";
@@ -266,14 +272,20 @@ void TestAritmeticaPago::prorrateos()
     QCOMPARE(MontoPorDiasTrabajados(300000, 30, 0), 300000LL);
     QCOMPARE(MontoPorDiasTrabajados(300000, 30, 2.5), 275000LL);
     QCOMPARE(MontoPorDiasTrabajados(300000, 15, 0), 150000LL);
+    // 15 days of 1,003 / 30 is 501.5, an odd peso and a half: 502. In binary
+    // 1,003 / 30 x 15 is 501.4999... and gave 501.
+    QCOMPARE(MontoPorDiasTrabajados(1003, 15, 0), 502LL);
 
     QCOMPARE(MontoMenosLicenciasDias(20, 300000, 5), 150000.0);
     QCOMPARE(MontoMenosLicenciasDias(30, 75, 29), 2.5);   // not rounded
+    QCOMPARE(MontoMenosLicenciasDias(30, 10002, 11), 6334.6);   // 6,334.5999... in binary
 
     // Redondea here: the half goes up.
     QCOMPARE(MontoMenosLicencias(75, 29), 3.0);
     QCOMPARE(MontoMenosLicencias(300000, 10), 200000.0);
     QCOMPARE(MontoMenosLicencias(300000, 0), 300000.0);
+    // 27 days of 15,365 / 30 is 13,828.5: up to 13,829 (13,828.4999... in binary).
+    QCOMPARE(MontoMenosLicencias(15365, 3), 13829.0);
 
     QCOMPARE(BaseTributable(500000, 20000, 5000), 475000.0);
 }
@@ -334,16 +346,20 @@ void TestAritmeticaPago::semanaCorrida()
 void TestAritmeticaPago::factorHoraExtra()
 {
     EntornoPrueba e;
-    QCOMPARE(FactorHoraExtra(45, 50), 0.2333333 / 45 * 1.5);
-    QCOMPARE(FactorHoraExtra(48, 0), 0.2333333 / 48);
+    QCOMPARE(FactorHoraExtra(45, 50), Exacto::deTexto("0.2333333") / 45 * Exacto::deTexto("1.5"));
+    QCOMPARE(FactorHoraExtra(48, 0), Exacto::deTexto("0.2333333") / 48);
+    QCOMPARE(FactorHoraExtra(28.375, 100), Exacto::deTexto("0.4666666") / Exacto::deTexto("28.375"));
+    // 937,500 x 0.4666666 / 28.375 is 15,418.5 to the last digit: the even
+    // peso is 15,418, whatever a binary product would make of the half.
+    QCOMPARE((Exacto(937500) * FactorHoraExtra(28.375, 100)).texto(), QString("15418.5"));
     QVERIFY(e.mensajes().mostrados.isEmpty());
 }
 
 void TestAritmeticaPago::factorHoraExtraSinHorasAvisa()
 {
     EntornoPrueba e;
-    QCOMPARE(FactorHoraExtra(0, 50), -1.0);
-    QCOMPARE(FactorHoraExtra(-4, 50), -1.0);
+    QCOMPARE(FactorHoraExtra(0, 50), Exacto(-1));
+    QCOMPARE(FactorHoraExtra(-4, 50), Exacto(-1));
     QCOMPARE(e.mensajes().mostrados.size(), 2);
     const SolicitudMensaje &m = e.mensajes().mostrados.first();
     QCOMPARE(m.titulo, QString("Atención !"));
@@ -364,6 +380,9 @@ void TestAritmeticaPago::valorHorasMinutos_data()
     QTest::newRow("minutes only") << 0.45 << 6000.0 << 4500.0;
     QTest::newRow("10.15") << 10.15 << 6000.0 << 61500.0;
     QTest::newRow("zero") << 0.0 << 6000.0 << 0.0;
+    // 2,333 an hour for 2 h 30 min is 5,832.5 exactly: the half is kept for
+    // the line's rounding.
+    QTest::newRow("half a peso kept") << 2.30 << 2333.0 << 5832.5;
 }
 
 void TestAritmeticaPago::valorHorasMinutos()
@@ -371,7 +390,7 @@ void TestAritmeticaPago::valorHorasMinutos()
     QFETCH(double, horas);
     QFETCH(double, valor);
     QFETCH(double, resultado);
-    QCOMPARE(ValorHorasMinutos(horas, valor), resultado);
+    QCOMPARE(ValorHorasMinutos(horas, Exacto::deDouble(valor)), Exacto::deDouble(resultado));
 }
 
 void TestAritmeticaPago::aporteSeguroTrabajador_data()
@@ -428,6 +447,10 @@ void TestAritmeticaPago::aporteSeguroEmpleador_data()
     // Sick leave: 10 days charged on the previous month's pay.
     QTest::newRow("motive 01, previous month below cap")
         << 0LL << false << true << 2.4 << 400000.0 << 600000.0 << 10.0 << 4800.0 + 9600.0;
+    // One licence day of 303,125 / 30 at 2.4 % is 242.5, to the even 242
+    // (in binary 242.50000000000006 went up).
+    QTest::newRow("motive 01, a licence day's half peso")
+        << 0LL << false << true << 2.4 << 400000.0 << 303125.0 << 1.0 << 242.0 + 9600.0;
     QTest::newRow("motive 01, previous month above cap")
         << 0LL << false << true << 2.4 << 400000.0 << 3000000.0 << 10.0 << 12240.0 + 36720.0;
 }

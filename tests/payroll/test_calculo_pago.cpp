@@ -3,6 +3,8 @@
 // UF 20,000, UTM 30,000, minimum wage 135,000, salary 300,000.
 
 #include "mes_prueba.h"
+#include "core/aritmetica_pago.h"
+#include "payroll/aportes_empleador.h"
 #include "payroll/calculo_pago.h"
 #include "support/entorno_prueba.h"
 
@@ -51,6 +53,8 @@ private slots:
     void ingresoPosteriorNoTienePago();
     void tipoDeCadaLinea_data();
     void tipoDeCadaLinea();
+    void tasasExactas_data();
+    void tasasExactas();
 };
 
 // ------------------------------------------------------------ taxable
@@ -905,6 +909,252 @@ void TestCalculoPago::tipoDeCadaLinea()
     QCOMPARE(static_cast<int>(l->Tipo), static_cast<int>(tipo));
     QCOMPARE(l->CodigoMovimiento, codigo);
     QCOMPARE(std::count_if(lineas.begin(), lineas.end(), [&](const LineaPago &x) { return x.Tipo == tipo; }), 1);
+}
+
+// ------------------------------------------------ rates, exact to the peso
+
+namespace {
+
+// The line kinds a rate or factor is applied to, each through the routine
+// the pay and its forms call.
+enum class Clase {
+    Afp,                // the worker's pension, fund rate plus the S.I.S. the worker pays
+    AfpEnTope,          // the same on the cap (UF x 100 UF)
+    Salud,              // legal health
+    SaludEnTope,
+    SeguroTrabajador,   // the worker's unemployment insurance
+    SeguroEmpleador,    // the employer's unemployment insurance (half to even)
+    SisEmpleador,       // the S.I.S. the employer declares
+    Mutual,             // a Mutual rate on the taxable pay
+    Caja,               // the CCAF's share of FONASA
+    Gratificacion,      // 25 % of the salary
+    TopeGratificacion,  // 4.75 minimum wages / 12
+    Impuesto,           // factor x base - rebate of the bracket
+};
+
+// A decimal text as a whole number of 10^-decimales: "11.27", 4 -> 112700.
+// Plain integer work, independent of the program's arithmetic.
+long long escalado(const QString &texto, int decimales)
+{
+    const qsizetype punto = texto.indexOf('.');
+    QString entera = punto < 0 ? texto : texto.left(punto);
+    QString fraccion = punto < 0 ? QString() : texto.mid(punto + 1);
+    while (fraccion.size() < decimales)
+        fraccion += '0';
+    bool ok = false;
+    const long long n = (entera + fraccion.left(decimales)).toLongLong(&ok);
+    Q_ASSERT(ok && fraccion.mid(decimales).count('0') == fraccion.size() - decimales);
+    return n;
+}
+
+// n / d rounded to the peso in integers (n >= 0, d > 0).
+long long mitadArriba(long long n, long long d) { return (2 * n + d) / (2 * d); }
+long long mitadPar(long long n, long long d)
+{
+    long long q = n / d;
+    const long long r = n % d;
+    if (2 * r > d || (2 * r == d && q % 2 != 0))
+        ++q;
+    return q;
+}
+
+struct Tramo {
+    long long desde, hasta;     // UTM in hundredths
+    long long factor, rebaja;   // in ten-thousandths
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Clase)
+
+void TestCalculoPago::tasasExactas_data()
+{
+    QTest::addColumn<Clase>("clase");
+    QTest::addColumn<QString>("tasa");     // the rate as typed; the UTM for the tax
+    QTest::addColumn<QString>("sis");      // the worker's S.I.S. ("0" none)
+    QTest::addColumn<QStringList>("tramos");   // tax brackets "desde hasta factor rebaja"
+
+    auto fila = [](const QString &nombre, Clase c, const QString &tasa, const QString &sis = "0",
+                   const QStringList &tramos = {}) {
+        QTest::newRow(nombre.toUtf8().constData()) << c << tasa << sis << tramos;
+    };
+    for (const QString fondo : {"10.46", "10.58", "11.27", "11.44", "11.45"})
+        for (const QString sis : {"0", "1.49", "1.88"}) {
+            const QString n = "AFP " + fondo + " + SIS " + sis;
+            fila(n, Clase::Afp, fondo, sis);
+            fila(n + " en el tope", Clase::AfpEnTope, fondo, sis);
+        }
+    fila("salud 7", Clase::Salud, "7");
+    fila("salud 7 en el tope", Clase::SaludEnTope, "7");
+    for (const QString t : {"0.6", "2.4", "3.0"}) {
+        fila("AFC trabajador " + t, Clase::SeguroTrabajador, t);
+        fila("AFC empleador " + t, Clase::SeguroEmpleador, t);
+    }
+    for (const QString t : {"1.49", "1.88"})
+        fila("SIS empleador " + t, Clase::SisEmpleador, t);
+    for (const QString t : {"0.90", "0.95", "1.70"})
+        fila("Mutual " + t, Clase::Mutual, t);
+    fila("CCAF 0.6", Clase::Caja, "0.6");
+    fila("gratificacion 25", Clase::Gratificacion, "25");
+    fila("tope de gratificacion 4.75", Clase::TopeGratificacion, "4.75");
+    // The brackets of the test month, and a table with three-decimal factors
+    // whose UTM reaches every bracket within the bases swept.
+    fila("impuesto UTM 30000", Clase::Impuesto, "30000", "0",
+         {"0 13.5 0 0", "13.5 30 0.05 0.675", "30 50 0.10 2.175", "50 70 0.15 4.675", "70 90 0.25 11.675",
+          "90 120 0.32 17.975", "120 150 0.37 23.975", "150 99999 0.40 28.475"});
+    fila("impuesto UTM 21333", Clase::Impuesto, "21333", "0",
+         {"0 13.5 0 0", "13.5 30 0.04 0.54", "30 50 0.08 1.74", "50 70 0.135 4.49", "70 90 0.23 11.14",
+          "90 120 0.304 17.8", "120 310 0.35 23.8", "310 99999 0.40 39.3"});
+}
+
+// Every line kind taken at a rate, on every base from 400,000 to 3,000,000
+// in steps of 250 pesos and on every base in between where the true value is
+// an exact half peso, against the same value worked out in whole numbers.
+void TestCalculoPago::tasasExactas()
+{
+    QFETCH(Clase, clase);
+    QFETCH(QString, tasa);
+    QFETCH(QString, sis);
+    QFETCH(QStringList, tramos);
+
+    DatosMes d = mesBase();
+    Empleado &e = d.Empleados[0];
+    ParametrosMes &p = d.Parametros;
+    const QDate fecha(2004, 4, 30);
+    // No tax and caps above every base unless the row sets them.
+    p.ValorUTM = 10000000;
+    p.ValorUF = 40000;
+    p.TopeImponible = 100;
+    p.TopeSegCesantia = 90;
+    e.AFP_COTIZA = 0;
+    e.AFP_SIS = 0;
+    e.PER_COTIZASALUD = 0;
+
+    long long r = 0;      // rate in hundredths of a point: 13.15 % -> 1315
+    bool par = false;
+    std::vector<Tramo> tabla;
+    long long utm = 0;
+    switch (clase) {
+    case Clase::Afp:
+    case Clase::AfpEnTope:
+        e.AFP_COTIZA = tasa.toDouble();
+        e.AFP_SIS = sis.toDouble();
+        r = escalado(tasa, 2) + escalado(sis, 2);
+        break;
+    case Clase::Salud:
+    case Clase::SaludEnTope:
+        e.PER_COTIZASALUD = tasa.toDouble();
+        r = escalado(tasa, 2);
+        break;
+    case Clase::SeguroTrabajador:
+        e.TIENE_SEGURO = "S";
+        p.TasaSeguroDesempleo = tasa.toDouble();
+        r = escalado(tasa, 2);
+        break;
+    case Clase::SeguroEmpleador:
+        d.Configuracion.PorcAporteSeguroEmpleador = tasa.toDouble();
+        r = escalado(tasa, 2);
+        par = true;
+        break;
+    case Clase::SisEmpleador:
+        e.AFP_SIS = tasa.toDouble();
+        r = escalado(tasa, 2);
+        break;
+    case Clase::Mutual:
+    case Clase::Caja:
+        e.PER_COTIZASALUD = 7;
+        r = escalado(tasa, 2);
+        break;
+    case Clase::Gratificacion:
+        e.PER_GRATIF = tasa.toInt();
+        r = escalado(tasa, 2);
+        break;
+    case Clase::TopeGratificacion:
+        p.FactorMinimo = tasa.toDouble();
+        r = escalado(tasa, 2);
+        break;
+    case Clase::Impuesto:
+        utm = tasa.toLongLong();
+        p.ValorUTM = utm;
+        for (int i = 0; i < tramos.size(); ++i) {
+            const QStringList c = tramos[i].split(' ');
+            tabla.push_back({escalado(c[0], 2), escalado(c[1], 2), escalado(c[2], 4), escalado(c[3], 4)});
+            p.Tramos[size_t(i)] = {c[0].toDouble(), c[1].toDouble(), c[2].toDouble(), c[3].toDouble()};
+        }
+        break;
+    }
+
+    // The exact value of base b as a numerator over `divisor`: a rate in
+    // hundredths of a point over 10,000; the cap of the gratificación,
+    // b x 4.75 / 12, as b x 475 / 1,200; the tax in ten-thousandths.
+    const long long divisor = clase == Clase::TopeGratificacion ? 1200 : 10000;
+    const auto numerador = [&](long long b) -> long long {
+        if (clase != Clase::Impuesto)
+            return b * r;
+        for (const Tramo &t : tabla)
+            if (t.desde * utm <= 100 * b && 100 * b <= t.hasta * utm)
+                return std::max(0LL, b * t.factor - utm * t.rebaja);
+        return 0;
+    };
+    const auto esperado = [&](long long b) {
+        const long long n = numerador(b);
+        return par ? mitadPar(n, divisor) : mitadArriba(n, divisor);
+    };
+    const auto programa = [&](long long b) -> long long {
+        const double B = double(b);
+        switch (clase) {
+        case Clase::Afp:
+            return qlonglong(CalculaDescuentos(d, e, fecha, B).CotizacionAfp);
+        case Clase::AfpEnTope:
+        case Clase::SaludEnTope: {
+            // A cap of 100 UF of b / 100 pesos is b, under a taxable pay above it.
+            p.ValorUF = B / 100;
+            const DescuentosPago des = CalculaDescuentos(d, e, fecha, B + 1000000);
+            return qlonglong(clase == Clase::AfpEnTope ? des.CotizacionAfp : des.CotizacionSaludLegal);
+        }
+        case Clase::Salud:
+            return qlonglong(CalculaDescuentos(d, e, fecha, B).CotizacionSaludLegal);
+        case Clase::SeguroTrabajador:
+            return qlonglong(CalculaDescuentos(d, e, fecha, B).SeguroCesantia);
+        case Clase::SeguroEmpleador:
+            return qlonglong(AporteSeguroEmpleador(d, nullptr, e, B, fecha));
+        case Clase::SisEmpleador: {
+            PagoEmpleado pago;
+            pago.TotalImponible = B;
+            return qlonglong(AporteSis(d, nullptr, e, pago, fecha));
+        }
+        case Clase::Mutual:
+            return PorcentajeExacto(tasa.toDouble(), B);
+        case Clase::Caja:
+            return qlonglong(ParteCajaSalud(e, tasa.toDouble(), B));
+        case Clase::Gratificacion:
+            e.PER_SUELDO = B;
+            return qlonglong(CalculaHaberesImponibles(d, p, e, fecha).Gratificacion);
+        case Clase::TopeGratificacion:
+            p.SueldoMinimo = int(b);
+            return qlonglong(TopeGratificacion(p));
+        case Clase::Impuesto:
+            return qlonglong(CalculaDescuentos(d, e, fecha, B).Impuesto);
+        }
+        return -1;
+    };
+
+    int probadas = 0, mitades = 0;
+    QStringList fallas;
+    int nFallas = 0;
+    for (long long b = 400000; b <= 3000000; ++b) {
+        const bool mitad = 2 * (numerador(b) % divisor) == divisor;
+        if (b % 250 != 0 && !mitad)
+            continue;
+        ++probadas;
+        mitades += mitad;
+        const long long v = programa(b), x = esperado(b);
+        if (v != x && ++nFallas <= 5)
+            fallas << QString("%1: %2, exacto %3").arg(b).arg(v).arg(x);
+    }
+    QVERIFY2(nFallas == 0, qPrintable(QString("%1 bases de %2 (%3 medios) difieren: ").arg(nFallas).arg(probadas).arg(mitades)
+                                      + fallas.join("; ")));
+    QVERIFY(probadas >= 10401);
 }
 
 QTEST_GUILESS_MAIN(TestCalculoPago)

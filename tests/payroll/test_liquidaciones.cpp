@@ -91,6 +91,8 @@ private slots:
     void lineas_data();
     void lineas();
     void lineasSumanLoDelMotor();
+    void afpConSisDelTrabajador_data();
+    void afpConSisDelTrabajador();
     void unaPorPagina();
     void unaPorPaginaOpciones_data();
     void unaPorPaginaOpciones();
@@ -419,6 +421,68 @@ void TestLiquidaciones::lineasSumanLoDelMotor()
     QCOMPARE(f.Lineas.TotalHaberes, 966667.0);
     QCOMPARE(descuentos, f.Pago.TotalDescuentos);
     QCOMPARE(f.Lineas.Liquido, f.Pago.Liquido);
+}
+
+// A fund of 11.27 % whose S.I.S. of 1.88 % the worker pays: 13.15 %, added
+// as typed. On the cap of 60 UF of 39,750 = 2,385,000 that is 313,627.50 and
+// on the minimum wage of 529,000 it is 69,563.50; each rounds half up, where
+// a rate summed in binary (13.1499...) lost the peso.
+void TestLiquidaciones::afpConSisDelTrabajador_data()
+{
+    QTest::addColumn<Ajuste>("ajuste");
+    QTest::addColumn<double>("base");
+    QTest::addColumn<double>("afp");
+    QTest::addColumn<QString>("linea");
+
+    const auto sisDelTrabajador = [](nomina::Empleado &e) {
+        e.AFP_COTIZA = 11.27;
+        e.AFP_SIS = 1.88;
+    };
+    QTest::newRow("on the cap") << Ajuste([=](nomina::DatosMes &d, nomina::Empleado &e, QDate &) {
+        sisDelTrabajador(e);
+        d.Parametros.ValorUF = 39750;
+        e.PER_SUELDO = 3000000;
+    }) << 2385000.0 << 313628.0 << "A.F.P. CAPITAL 13.15%|313,628";
+    QTest::newRow("a salary of the cap") << Ajuste([=](nomina::DatosMes &d, nomina::Empleado &e, QDate &) {
+        sisDelTrabajador(e);
+        d.Parametros.ValorUF = 40000;
+        e.PER_SUELDO = 2385000;
+    }) << 2385000.0 << 313628.0 << "A.F.P. CAPITAL 13.15%|313,628";
+    QTest::newRow("the minimum wage") << Ajuste([=](nomina::DatosMes &d, nomina::Empleado &e, QDate &) {
+        sisDelTrabajador(e);
+        d.Parametros.SueldoMinimo = 529000;
+        e.PER_SUELDO = 529000;
+    }) << 529000.0 << 69564.0 << "A.F.P. CAPITAL 13.15%|69,564";
+    // The fund's own rates, from its table row.
+    QTest::newRow("rates of the fund's row") << Ajuste([](nomina::DatosMes &d, nomina::Empleado &e, QDate &) {
+        d.Afps["01"].AFP_COTIZA = 11.27;
+        d.Afps["01"].AFP_SIS = 1.88;
+        d.Parametros.ValorUF = 39750;
+        e.PER_SUELDO = 3000000;
+    }) << 2385000.0 << 313628.0 << "A.F.P. CAPITAL 13.15%|313,628";
+}
+
+void TestLiquidaciones::afpConSisDelTrabajador()
+{
+    QFETCH(Ajuste, ajuste);
+    QFETCH(double, base);
+    QFETCH(double, afp);
+    QFETCH(QString, linea);
+    nomina::DatosMes d = mesBase();
+    QDate fecha = fin;
+    aplica(ajuste, d, fecha);
+    const FichaLiquidacion f = ficha(d, d.Empleados[0], fecha);
+    QCOMPARE(f.Pago.Descuentos.BaseCotizacion, base);
+    QCOMPARE(f.Pago.Descuentos.CotizacionAfp, afp);
+    // The slip prints the stored pay's line: its text and its value.
+    const auto l = std::find_if(f.Lineas.Descuentos.begin(), f.Lineas.Descuentos.end(),
+                                [](const LineaLiquidacion &x) { return x.Tipo == nomina::TipoLinea::CotizacionAfp; });
+    QVERIFY(l != f.Lineas.Descuentos.end());
+    QCOMPARE(l->Texto + '|' + l->Monto, linea);
+    QCOMPARE(l->Valor, afp);
+    // The plain-text slip too.
+    const QByteArray texto = GeneraLiquidacionTexto(encabezado(), {f}, 1, 2, "05/05/2004");
+    QVERIFY2(texto.contains(linea.section('|', 1).toLatin1()), texto.constData());
 }
 
 // ------------------------------------------------------------ one per page
