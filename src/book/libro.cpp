@@ -1,5 +1,6 @@
 #include "book/libro.h"
 
+#include "core/aritmetica_pago.h"
 #include "core/carpetas.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
@@ -199,7 +200,8 @@ FilaLibro FilaDeLibro(const nomina::Empleado &e, const nomina::PagoEmpleado &pag
     f.Rut = e.PER_NUMRUT.trimmed();
     // The contract's monthly salary: not a pay amount but the employee's
     // agreed salary, which the book shows beside the salary of the days.
-    f.Montos.SueldoBase = e.SUELDO_UF > 0 ? e.SUELDO_UF * parametros.ValorUF : e.PER_SUELDO.value_or(0);
+    f.Montos.SueldoBase = e.SUELDO_UF > 0 ? ProductoExacto(e.SUELDO_UF, parametros.ValorUF).aDouble()
+                                          : e.PER_SUELDO.value_or(0);
     f.SueldoAlmacenado = e.PER_SUELDO;
     const nomina::HaberesImponibles &h = pago.Imponibles;
     f.DiasTrabajados = h.Dias - (h.DiasLicencia + h.DiasInasistencia);

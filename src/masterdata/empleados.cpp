@@ -251,7 +251,7 @@ int IndiceApv(const QStringList &lista, const QString &codigo)
 
 long long SueldoDesdeUF(double sueldoUF, double valorUF)
 {
-    return RedondeaPar(sueldoUF * valorUF);
+    return ProductoExacto(sueldoUF, valorUF).redondeaPar();
 }
 
 long long CuartoHora(const QString &valorHora)

@@ -516,6 +516,8 @@ private slots:
     {
         QCOMPARE(personal::SueldoDesdeUF(30.5, 20000.00), 610000LL);
         QCOMPARE(personal::SueldoDesdeUF(0.25, 10), 2LL);   // 2.5 to the even peso
+        // 5.52 UF at 37,018.75 is 204,343.5 exactly; a double product gave 204,343.49999999997.
+        QCOMPARE(personal::SueldoDesdeUF(5.52, 37018.75), 204344LL);
         QCOMPARE(personal::CuartoHora("10.001"), 2500LL);
         QCOMPARE(personal::CuartoHora("10,001"), 2500LL);   // thousands, as the grids show amounts
         QCOMPARE(personal::CuartoHora("10,5"), 0LL);        // a fraction: no whole hour value
