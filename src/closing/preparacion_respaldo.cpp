@@ -43,8 +43,10 @@ QString CarpetaRespaldoPropuesta(const QString &carpetaDatos)
     return CarpetaRespaldoPropuesta(carpetaDatos, {os::CarpetaDocumentos(), QDir::homePath()});
 }
 
-QString CarpetaRecuperacionInicial(const QString &carpetaDatos, const QString &propuesta)
+QString CarpetaRecuperacionInicial(const QString &carpetaDatos, const QString &propuesta, const QString &ultima)
 {
+    if (!ultima.trimmed().isEmpty() && QFileInfo(ultima).isDir())
+        return QDir::cleanPath(ultima);
     for (const QString &c : {QDir(propuesta).filePath(QStringLiteral("Respaldo")), QDir(carpetaDatos).filePath(QStringLiteral("Respaldo"))})
         if (QFileInfo(c).isDir())
             return QDir::cleanPath(c);

@@ -16,11 +16,12 @@ namespace respaldo {
 QString CarpetaRespaldoPropuesta(const QString &carpetaDatos, const QStringList &candidatas);
 QString CarpetaRespaldoPropuesta(const QString &carpetaDatos);
 
-// Where the restore screen starts: the "Respaldo" folder the backup writes
-// under `propuesta`; failing that, the one under the data folder (where
-// earlier versions wrote); failing both, `propuesta` itself. No folder is
-// made for it.
-QString CarpetaRecuperacionInicial(const QString &carpetaDatos, const QString &propuesta);
+// Where the restore screen starts: `ultima`, the folder last used by a
+// backup or a restore, while it exists; failing that, the "Respaldo" folder
+// the backup writes under `propuesta`; then the one under the data folder
+// (where earlier versions wrote); failing all, `propuesta` itself. No folder
+// is made for it.
+QString CarpetaRecuperacionInicial(const QString &carpetaDatos, const QString &propuesta, const QString &ultima = {});
 
 // A company of the data folder's company table, as the backup of every
 // company titles it.

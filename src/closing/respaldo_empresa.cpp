@@ -24,6 +24,8 @@
 #include <QSet>
 #include <QStorageInfo>
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <memory>
 
 namespace respaldo {
@@ -353,7 +355,7 @@ public:
         const qint64 necesario = static_cast<qint64>(c.total) + m_tamanoEmpresa + ReservaDisco;
         if (libre >= 0 && necesario > libre) {
             rechazo = QStringLiteral("No hay espacio suficiente en el disco de los datos para recuperar el respaldo:\r"
-                                     "se necesitan %1 MB y hay %2 MB libres.")
+                                     "Se necesitan %1 MB y hay %2 MB libres.")
                           .arg(necesario / (1024 * 1024))
                           .arg(libre / (1024 * 1024));
             throw std::runtime_error("espacio");
@@ -438,6 +440,15 @@ private:
     QSet<QString> m_carpetas;
 };
 
+std::filesystem::path rutaDelSistema(const QString &ruta)
+{
+#ifdef Q_OS_WIN
+    return std::filesystem::path(QDir::toNativeSeparators(ruta).toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(ruta).toStdString());
+#endif
+}
+
 // The staging folder of one restore or backup in the data folder, beside
 // the company folders (so that moving a restored tree in is a rename),
 // under its lock (see PrefijoEtapaRestauracion). The lock is taken before
@@ -452,11 +463,27 @@ public:
                 + QString::number(QRandomGenerator::global()->generate64() & 0xFFFFFFFFFFull, 36);
             auto cerrojo = std::make_unique<QLockFile>(ruta + QStringLiteral(".lock"));
             cerrojo->setStaleLockTime(VigenciaEtapaRestauracionMs);
-            if (QFileInfo::exists(ruta) || !cerrojo->tryLock(0))
+            if (QFileInfo::exists(ruta))
                 continue;
-            if (!QDir().mkdir(ruta)) {
+            m_intentada = ruta;
+            if (!cerrojo->tryLock(0)) {
+                // Another run holds this very name: try another; the
+                // folder refusing the lock's file refuses any name.
+                if (cerrojo->error() == QLockFile::LockFailedError)
+                    continue;
+                m_falla = cerrojo->error() == QLockFile::PermissionError ? std::make_error_code(std::errc::permission_denied)
+                                                                         : std::make_error_code(std::errc::io_error);
+                break;
+            }
+            std::error_code ec = PruebaCreaCarpetaTrabajo ? PruebaCreaCarpetaTrabajo(ruta) : std::error_code();
+            if (!ec && !std::filesystem::create_directory(rutaDelSistema(ruta), ec) && !ec)
+                ec = std::make_error_code(std::errc::file_exists);
+            if (ec) {
                 cerrojo->unlock();
-                continue;
+                m_falla = ec;
+                if (ec == std::errc::file_exists)
+                    continue;
+                break;
             }
             m_cerrojo = std::move(cerrojo);
             m_ruta = ruta;
@@ -472,6 +499,24 @@ public:
         m_cerrojo->unlock();
     }
     bool valida() const { return !m_ruta.isEmpty(); }
+    // Why the folder could not be made: which folder, and the system's
+    // reason in the clerk's words, as a sentence.
+    QString falla() const
+    {
+        const QString carpeta = QDir::toNativeSeparators(QFileInfo(m_intentada).absolutePath());
+        QString causa;
+        if (m_falla == std::errc::permission_denied || m_falla == std::errc::operation_not_permitted
+            || m_falla == std::errc::read_only_file_system)
+            causa = QStringLiteral("la carpeta %1 es de solo lectura o no tiene permiso para escribir en ella").arg(carpeta);
+        else if (m_falla == std::errc::no_space_on_device)
+            causa = QStringLiteral("el disco está lleno");
+        else if (m_falla == std::errc::no_such_file_or_directory || m_falla == std::errc::not_a_directory)
+            causa = QStringLiteral("la carpeta %1 no existe").arg(carpeta);
+        else
+            causa = QStringLiteral("el sistema respondió \"%1\"").arg(QString::fromLocal8Bit(m_falla.message().c_str()));
+        return QStringLiteral("No se pudo crear la carpeta de trabajo %1: ").arg(QDir::toNativeSeparators(m_intentada)) + causa
+            + QLatin1Char('.');
+    }
     QString ruta() const { return m_ruta; }
     QString filePath(const QString &nombre) const { return m_ruta + QLatin1Char('/') + nombre; }
     // Renews the lock's time now and then, so that other workstations see
@@ -488,6 +533,8 @@ public:
 
 private:
     QString m_ruta;
+    QString m_intentada;      // the last name tried
+    std::error_code m_falla;  // why it could not be made
     std::unique_ptr<QLockFile> m_cerrojo;
     QElapsedTimer m_reloj;
 };
@@ -689,6 +736,8 @@ QStringList PatronesEmpresa(const QString &codigo)
 namespace {
 
 const QString kAnteriorQueda = QStringLiteral("no se hizo el respaldo y el respaldo anterior quedó como estaba.");
+// The same as a line of its own, after the reason.
+const QString kAnteriorQuedaLinea = QStringLiteral("No se hizo el respaldo y el respaldo anterior quedó como estaba.");
 
 // A backup refused before anything was written, in the clerk's words.
 ResultadoRun rechazaRespaldo(const QString &texto, int error = ErrorLeerArchivo)
@@ -715,22 +764,69 @@ QString sinEspacioParaCopias(const QString &datos, qint64 necesario)
                     .arg(megabytes(necesario, true), QDir::toNativeSeparators(datos));
     if (libre >= 0 && libre < necesario)
         t += QStringLiteral(" y hay %1 MB").arg(megabytes(libre, false));
-    return t + QStringLiteral(".\r") + kAnteriorQueda;
+    return t + QStringLiteral(".\r") + kAnteriorQuedaLinea;
+}
+
+// A database below a company folder that the company's own Empresa.cfg
+// says was written: its path below the company folder as the program
+// spells it, and what it is, in words that follow "pero".
+struct BaseEscrita {
+    QString relativa;
+    QString que;
+};
+
+// The databases of company `codigo` that were written, by their path below
+// the company folder in lower case: the month worked, every closed month
+// and the month its closing carried the company into (the closing writes
+// its tables), and the year of each. A folder the company never worked in
+// may lack its database or hold an empty one; these may not.
+QMap<QString, BaseEscrita> basesEscritas(const QString &codigo)
+{
+    const ini::ContenidoIni cfg = ini::ArchivoIni(archivoEmpresaCfg(codigo)).lee();
+    QMap<QString, BaseEscrita> r;
+    const QString base = QString::fromLatin1(db::NombreArchivoBase);
+    const auto agrega = [&](int ano, int mes, const QString &que) {
+        if (ano < 1900 || ano > 2100 || mes < 1 || mes > 12)
+            return;
+        const QString anio = QStringLiteral("Periodo%1").arg(ano);
+        const QString delMes = anio + QStringLiteral("/Mes%1/").arg(mes, 2, 10, QLatin1Char('0')) + base;
+        if (!r.contains(delMes.toLower()))
+            r.insert(delMes.toLower(), {delMes, que});
+        r.insert((anio + QLatin1Char('/') + base).toLower(),
+                 {anio + QLatin1Char('/') + base, QStringLiteral("es la de un año en que trabajó la empresa")});
+    };
+    // A month is closed as the reopening reads it: its key holds 1.
+    static const QRegularExpression clave(QStringLiteral("^Mes([0-9]{4})([0-9]{2})$"), QRegularExpression::CaseInsensitiveOption);
+    QList<QPair<int, int>> cerrados;
+    for (const QString &k : cfg.claves(QStringLiteral("Cierres"))) {
+        const QRegularExpressionMatch m = clave.match(k.trimmed());
+        bool numero = false;
+        const int valor = cfg.valor(QStringLiteral("Cierres"), k, {}).trimmed().toInt(&numero);
+        if (m.hasMatch() && numero && valor == 1)
+            cerrados.append({m.captured(1).toInt(), m.captured(2).toInt()});
+    }
+    for (const auto &c : std::as_const(cerrados))
+        agrega(c.first, c.second, QStringLiteral("es la de un mes cerrado"));
+    bool anoNumero = false, mesNumero = false;
+    const int ano = cfg.valor(QStringLiteral("Periodo"), QStringLiteral("Anual"), {}).trimmed().toInt(&anoNumero);
+    const int mes = cfg.valor(QStringLiteral("Periodo"), QStringLiteral("Mensual"), {}).trimmed().toInt(&mesNumero);
+    if (anoNumero && mesNumero)
+        agrega(ano, mes, QStringLiteral("es la del mes en que trabaja la empresa"));
+    for (const auto &c : std::as_const(cerrados))
+        agrega(c.second == 12 ? c.first + 1 : c.first, c.second == 12 ? 1 : c.second + 1,
+               QStringLiteral("es la del mes al que pasó la empresa al cerrar el anterior"));
+    return r;
 }
 
 QString baseRechazada(const QString &base, const QString &falta)
 {
-    return QStringLiteral("La base de datos %1 %2:\r").arg(QDir::toNativeSeparators(base), falta) + kAnteriorQueda;
+    return QStringLiteral("La base de datos %1 %2.\r").arg(QDir::toNativeSeparators(base), falta) + kAnteriorQuedaLinea;
 }
 
 // The staging folder of the copies could not be made in the data folder.
-ResultadoRun sinCarpetaDeCopias(const QString &datos)
+ResultadoRun sinCarpetaDeCopias(const EtapaDatos &copias)
 {
-    return rechazaRespaldo(QStringLiteral("No se pudo crear la carpeta de las copias del respaldo en %1: la carpeta es de "
-                                          "solo lectura, no tiene permiso para escribir en ella o el disco está lleno.\r")
-                               .arg(QDir::toNativeSeparators(datos))
-                               + kAnteriorQueda,
-                           ErrorTemporal);
+    return rechazaRespaldo(copias.falla() + QStringLiteral("\r") + kAnteriorQuedaLinea, ErrorTemporal);
 }
 
 // Writes `archivos` into `archivo`; with `codigo`, the backup of that
@@ -757,12 +853,33 @@ ResultadoRun respaldaLista(const QStringList &archivos, const QString &archivo, 
         elegidos << info;
     }
     const QString sinEmpresa = QStringLiteral("No se encontraron los datos de la empresa %1 en %2: otro equipo pudo haberla "
-                                              "eliminado o estar recuperándola;\r")
+                                              "eliminado o estar recuperándola.\r")
                                    .arg(codigo, QDir::toNativeSeparators(empresa))
-        + kAnteriorQueda;
+        + kAnteriorQuedaLinea;
     const auto esBaseEmpresa = [&](const QFileInfo &i) { return QDir::cleanPath(i.absoluteFilePath()) == baseEmpresa; };
     if (!empresa.isEmpty() && std::none_of(elegidos.begin(), elegidos.end(), esBaseEmpresa))
         return rechazaRespaldo(sinEmpresa);
+    // A database the company's own state says was written is archived whole
+    // or the backup is refused naming it: one emptied or rebuilt without its
+    // tables would otherwise leave the archive as if never written, and the
+    // archive replace the last one that held it.
+    const auto claveEnEmpresa = [&](const QFileInfo &i) {
+        return empresa.isEmpty() ? QString() : QDir(empresa).relativeFilePath(i.absoluteFilePath()).toLower();
+    };
+    QMap<QString, BaseEscrita> escritas;
+    if (!empresa.isEmpty()) {
+        try {
+            escritas = basesEscritas(codigo);
+        } catch (const db::ErrorBaseDatos &e) {
+            return rechazaRespaldo(e.texto + QStringLiteral("\r") + kAnteriorQuedaLinea);
+        }
+        QSet<QString> halladas;
+        for (const QFileInfo &info : std::as_const(elegidos))
+            halladas.insert(claveEnEmpresa(info));
+        for (auto it = escritas.cbegin(); it != escritas.cend(); ++it)
+            if (!halladas.contains(it.key()))
+                return rechazaRespaldo(baseRechazada(QDir(empresa).filePath(it->relativa), QStringLiteral("no existe, pero ") + it->que));
+    }
     if (elegidos.isEmpty())
         return rechazaRespaldo(QStringLiteral("No se encontró ningún archivo que respaldar: ") + kAnteriorQueda);
 
@@ -779,24 +896,24 @@ ResultadoRun respaldaLista(const QStringList &archivos, const QString &archivo, 
 
     EtapaDatos copias(datos.absolutePath(), PrefijoEtapaRespaldo);
     if (!copias.valida())
-        return sinCarpetaDeCopias(datos.absolutePath());
+        return sinCarpetaDeCopias(copias);
     // Why a copy could not be taken, in the clerk's words.
     const auto noSeCopio = [&](const QFileInfo &info, const db::ErrorBaseDatos &e) {
         const QString ruta = QDir::toNativeSeparators(info.absoluteFilePath());
         if (!empresa.isEmpty() && !QFileInfo(baseEmpresa).isFile())
             return rechazaRespaldo(sinEmpresa);
         if (!QFileInfo::exists(info.absoluteFilePath()))
-            return rechazaRespaldo(QStringLiteral("El archivo %1 dejó de existir mientras se tomaban las copias del respaldo;\r").arg(ruta)
-                                   + kAnteriorQueda);
+            return rechazaRespaldo(QStringLiteral("El archivo %1 dejó de existir mientras se tomaban las copias del respaldo.\r").arg(ruta)
+                                   + kAnteriorQuedaLinea);
         if (e.causa == db::ErrorBaseDatos::Causa::DiscoLleno)
             return rechazaRespaldo(sinEspacioParaCopias(datos.absolutePath(), necesario));
         if (e.causa == db::ErrorBaseDatos::Causa::Danada)
             return rechazaRespaldo(baseRechazada(info.absoluteFilePath(), QStringLiteral("está dañada")));
         if (!QFileInfo(info.absoluteFilePath()).isReadable())
-            return rechazaRespaldo(QStringLiteral("No se puede leer el archivo %1: no tiene permiso para leerlo;\r").arg(ruta)
-                                   + kAnteriorQueda);
+            return rechazaRespaldo(QStringLiteral("No se puede leer el archivo %1: no tiene permiso para leerlo.\r").arg(ruta)
+                                   + kAnteriorQuedaLinea);
         return rechazaRespaldo(QStringLiteral("No se pudo copiar el archivo %1 para el respaldo: ").arg(ruta) + e.texto
-                               + QStringLiteral("\r") + kAnteriorQueda);
+                               + QStringLiteral("\r") + kAnteriorQuedaLinea);
     };
     std::vector<ArchivoARespaldar> lista;
     int n = 0;
@@ -810,10 +927,15 @@ ResultadoRun respaldaLista(const QStringList &archivos, const QString &archivo, 
         const QString fuente = copias.filePath(QString::number(++n));
         if (info.fileName() == QLatin1String(db::NombreArchivoBase)) {
             const qint64 tamano = QFileInfo(info.absoluteFilePath()).size();
-            // A database never written holds nothing to keep; a restore
-            // leaves the company's own file in its place.
-            if (tamano == 0 && !esBaseEmpresa(info))
+            // A database never written (of a folder the company did not work
+            // in) holds nothing to keep; a restore leaves the company's own
+            // file in its place.
+            const auto escrita = escritas.constFind(claveEnEmpresa(info));
+            if (tamano == 0 && !esBaseEmpresa(info)) {
+                if (escrita != escritas.cend())
+                    return rechazaRespaldo(baseRechazada(info.absoluteFilePath(), QStringLiteral("está vacía, pero ") + escrita->que));
                 continue;
+            }
             if (!tamanoDeBaseEntera(tamano))
                 return rechazaRespaldo(baseRechazada(info.absoluteFilePath(), QStringLiteral("está dañada")));
             try {
@@ -822,8 +944,11 @@ ResultadoRun respaldaLista(const QStringList &archivos, const QString &archivo, 
                 return noSeCopio(info, e);
             }
             const std::optional<QStringList> tablas = tablasDeCopia(fuente);
-            if (tablas && tablas->isEmpty() && !esBaseEmpresa(info))
+            if (tablas && tablas->isEmpty() && !esBaseEmpresa(info)) {
+                if (escrita != escritas.cend())
+                    return rechazaRespaldo(baseRechazada(info.absoluteFilePath(), QStringLiteral("no tiene tablas, pero ") + escrita->que));
                 continue;
+            }
             const QString bajoEmpresa = empresa.isEmpty() ? QString() : QDir(empresa).relativeFilePath(info.absoluteFilePath());
             if (!bajoEmpresa.isEmpty() && !bajoEmpresa.startsWith(QLatin1String(".."))) {
                 const QString falta = faltaDeBase(tablas, bajoEmpresa);
@@ -842,9 +967,9 @@ ResultadoRun respaldaLista(const QStringList &archivos, const QString &archivo, 
             x.nombre = linea_fija::Windows1252(NombreEntrada(relativa)).toStdString();
         } catch (const linea_fija::ErrorLinea &) {
             return rechazaRespaldo(QStringLiteral("El nombre del archivo %1 tiene caracteres que el respaldo no puede guardar: "
-                                                  "cámbielo y vuelva a respaldar;\r")
+                                                  "cámbielo y vuelva a respaldar.\r")
                                        .arg(QDir::toNativeSeparators(info.absoluteFilePath()))
-                                   + kAnteriorQueda);
+                                   + kAnteriorQuedaLinea);
         }
         x.fecha = FechaDos(info.lastModified());
         x.tamano = QFileInfo(fuente).size();
@@ -887,7 +1012,7 @@ ResultadoRun RespaldaEmpresa(const QString &codigo, const QString &archivo, cons
     try {
         cerrojo.emplace(codigo, TrabajoEmpresa::Respaldo);
     } catch (const db::ErrorBaseDatos &e) {
-        return rechazaRespaldo(e.texto + QStringLiteral("\rNo se hizo el respaldo y el respaldo anterior quedó como estaba."));
+        return rechazaRespaldo(e.texto + QStringLiteral("\r") + kAnteriorQuedaLinea);
     }
     return respaldaLista(ExpandeEntradas(PatronesEmpresa(codigo), archivo), archivo, titulo, nivel, maxSize, avisos, codigo);
 }
@@ -905,6 +1030,7 @@ ResultadoLectura InformacionArchivo(const QString &archivo)
 
 std::function<bool(const QString &, const QString &)> PruebaMueveCarpeta;
 std::function<qint64(const QString &)> PruebaEspacioLibre;
+std::function<std::error_code(const QString &)> PruebaCreaCarpetaTrabajo;
 
 namespace {
 
@@ -1086,7 +1212,8 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
     }
     EtapaDatos etapa(carpetaDatosAbsoluta(), PrefijoEtapaRestauracion);
     if (!etapa.valida()) {
-        r.mensaje = QStringLiteral("El respaldo no ha sido recuperado, intentelo de nuevo...");
+        r.mensaje = QStringLiteral("El respaldo no ha sido recuperado, intentelo de nuevo...\r") + etapa.falla() + QStringLiteral("\r")
+            + kEmpresaQueda;
         return r;
     }
     PuntoControl("recuperación: etapa creada");
@@ -1316,7 +1443,7 @@ ResultadoRun RespaldaAfpIsapre(const QString &archivo, const AvisosRespaldo &avi
     const QString datos = carpetaDatosAbsoluta();
     EtapaDatos copias(datos, PrefijoEtapaRespaldo);
     if (!copias.valida())
-        return sinCarpetaDeCopias(datos);
+        return sinCarpetaDeCopias(copias);
     std::vector<ArchivoARespaldar> lista;
     for (const QString &tabla : {QStringLiteral("afp"), QStringLiteral("isapre")}) {
         const QString carpeta = copias.filePath(tabla);
@@ -1330,7 +1457,7 @@ ResultadoRun RespaldaAfpIsapre(const QString &archivo, const AvisosRespaldo &avi
                 return rechazaRespaldo(sinEspacioParaCopias(datos, QFileInfo(db::archivoBase(datos)).size() + ReservaDisco));
             return rechazaRespaldo(QStringLiteral("No se pudo copiar la tabla de %1 para el respaldo: ")
                                        .arg(tabla == QLatin1String("afp") ? QStringLiteral("AFP") : QStringLiteral("Isapres"))
-                                   + e.texto + QStringLiteral("\r") + kAnteriorQueda);
+                                   + e.texto + QStringLiteral("\r") + kAnteriorQuedaLinea);
         }
         const QString fuente = db::archivoBase(carpeta);
         ArchivoARespaldar x;
@@ -1391,10 +1518,7 @@ ResultadoRestauracion RecuperaAfpIsapre(const QString &archivo, const AvisosResp
     EtapaDatos tmp(carpetaDatosAbsoluta(), PrefijoEtapaRestauracion);
     if (!tmp.valida()) {
         r.error = ErrorTemporal;
-        r.mensaje = QStringLiteral("No se pudo crear la carpeta de trabajo de la recuperación en %1: la carpeta es de solo "
-                                   "lectura, no tiene permiso para escribir en ella o el disco está lleno.\r")
-                        .arg(QDir::toNativeSeparators(carpetaDatosAbsoluta()))
-            + kTablasQuedan;
+        r.mensaje = tmp.falla() + QStringLiteral("\r") + kTablasQuedan;
         return r;
     }
     ReceptorAfpIsapre receptor(tmp.ruta());

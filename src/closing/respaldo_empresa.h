@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <system_error>
 
 namespace respaldo {
 
@@ -67,7 +68,8 @@ struct AvisosRespaldo {
 // out, and so are SQLite's journals and super-journals. Refused before
 // anything is written (`rechazado`, `motivo` in words), the archive it would
 // replace keeping its bytes: a list that finds no file, copies that do not
-// fit on the data folder's disk (how much is needed and where), a database
+// fit on the data folder's disk (how much is needed and where), a staging
+// folder that cannot be made (which, and the system's reason), a database
 // that is not whole (named), a file that cannot be copied (named, and why).
 ResultadoRun RespaldaArchivos(const QStringList &archivos, const QString &archivo, const QString &titulo,
                               NivelCompresion nivel, int64_t maxSize, const AvisosRespaldo &avisos);
@@ -114,7 +116,12 @@ ResultadoCarpeta RestauraEnCarpeta(const QString &archivo, const QString &carpet
 // workstation deleted the company, or is restoring it), when a database
 // of its tree is not the one of its folder (the archive a restore would
 // refuse, in the same words), and when another whole-company run holds the
-// company (cerrojo_empresa.h) past the wait.
+// company (cerrojo_empresa.h) past the wait. Only a folder the company
+// never worked in may lack its database or hold one never written: the
+// database of the month worked, of a closed month, of the month a closing
+// carried the company into, and the year of each (as its Empresa.cfg
+// records them) missing, empty or without tables refuses the backup,
+// naming it.
 ResultadoRun RespaldaEmpresa(const QString &codigo, const QString &archivo, const QString &titulo,
                              NivelCompresion nivel, int64_t maxSize, const AvisosRespaldo &avisos);
 
@@ -157,6 +164,10 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
 // false makes the move fail as it does where the folder cannot be written.
 // Empty in the program.
 extern std::function<bool(const QString &desde, const QString &hacia)> PruebaMueveCarpeta;
+// Tests: called before a backup or a restore makes its staging folder in
+// the data folder; an error code makes the making fail with that reason, as
+// the system would give it. Empty in the program.
+extern std::function<std::error_code(const QString &carpeta)> PruebaCreaCarpetaTrabajo;
 // Tests: the free bytes a backup or a restore finds on the disk of a
 // folder, in place of the disk's own figure. Empty in the program.
 extern std::function<qint64(const QString &carpeta)> PruebaEspacioLibre;

@@ -306,6 +306,8 @@ bool ProgramaIni::clavesSino() const { return m_ini.leeLogico("Claves", "sino", 
 void ProgramaIni::fijaClavesSino(bool pideClave) { m_ini.escribeLogico("Claves", "sino", pideClave); }
 int ProgramaIni::accesosNumero() const { return m_ini.leeEntero("Accesos", "Numero", 0); }
 void ProgramaIni::fijaAccesosNumero(int numero) { m_ini.escribeEntero("Accesos", "Numero", numero); }
+QString ProgramaIni::respaldoCarpeta() const { return m_ini.leeTexto("Respaldo", "Carpeta"); }
+void ProgramaIni::fijaRespaldoCarpeta(const QString &carpeta) { m_ini.escribeTexto("Respaldo", "Carpeta", carpeta); }
 
 // ------------------------------------------------------------ Empresa.cfg
 

@@ -181,6 +181,10 @@ public:
     void fijaClavesSino(bool pideClave);
     int accesosNumero() const;
     void fijaAccesosNumero(int numero);
+    // [Respaldo] Carpeta: the folder of the last archive a backup wrote or a
+    // restore read, where the restore screen opens; empty when none.
+    QString respaldoCarpeta() const;
+    void fijaRespaldoCarpeta(const QString &carpeta);
 };
 
 // ------------------------------------------------------------ company folder

@@ -11,6 +11,7 @@
 
 #include <QDirIterator>
 #include <QtTest>
+#include <cerrno>
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
@@ -640,22 +641,27 @@ void TestRespaldoEmpresa::carpetaPropuesta()
 void TestRespaldoEmpresa::carpetaRecuperacionInicial_data()
 {
     QTest::addColumn<QStringList>("existen");
+    QTest::addColumn<QString>("ultima");   // the folder last used, as remembered
     QTest::addColumn<QString>("inicial");
-    QTest::newRow("donde escribe el respaldo") << QStringList{"casa/Respaldo", "datos/Respaldo"} << "casa/Respaldo";
-    QTest::newRow("la de versiones anteriores") << QStringList{"datos/Respaldo"} << "datos/Respaldo";
-    QTest::newRow("ninguna: la propuesta") << QStringList{} << "casa";
+    QTest::newRow("donde escribe el respaldo") << QStringList{"casa/Respaldo", "datos/Respaldo"} << "" << "casa/Respaldo";
+    QTest::newRow("la de versiones anteriores") << QStringList{"datos/Respaldo"} << "" << "datos/Respaldo";
+    QTest::newRow("ninguna: la propuesta") << QStringList{} << "" << "casa";
+    QTest::newRow("la última usada") << QStringList{"casa/Respaldo", "pendrive"} << "pendrive" << "pendrive";
+    QTest::newRow("la última ya no existe") << QStringList{"casa/Respaldo"} << "pendrive" << "casa/Respaldo";
 }
 
 void TestRespaldoEmpresa::carpetaRecuperacionInicial()
 {
     QFETCH(QStringList, existen);
+    QFETCH(QString, ultima);
     QFETCH(QString, inicial);
     QTemporaryDir raiz;
     const QDir r(raiz.path());
     QVERIFY(r.mkpath("casa") && r.mkpath("datos"));
     for (const QString &c : existen)
         QVERIFY(r.mkpath(c));
-    QCOMPARE(CarpetaRecuperacionInicial(r.filePath("datos") + '/', r.filePath("casa")), r.filePath(inicial));
+    QCOMPARE(CarpetaRecuperacionInicial(r.filePath("datos") + '/', r.filePath("casa"), ultima.isEmpty() ? QString() : r.filePath(ultima)),
+             r.filePath(inicial));
     // Only listed: no folder was made for it.
     for (const char *c : {"casa/Respaldo", "datos/Respaldo"})
         QCOMPARE(r.exists(c), existen.contains(c));
@@ -798,6 +804,14 @@ void TestRespaldoEmpresa::recuperacionQueNoTermina_data()
     QTest::newRow("carpeta de solo lectura") << "solo lectura" << 0 << "solo lectura";
     QTest::newRow("disco lleno a mitad del respaldo") << "Programa.cfg" << 20000 << "el disco está lleno";
     QTest::newRow("disco lleno al copiar la empresa") << "zona.cfg" << 0 << "el disco está lleno";
+    // The disk cannot hold the archive and the company at once: the numbers
+    // on a line of their own.
+    QTest::newRow("sin espacio para recuperar")
+        << "sin espacio" << 0 << "No hay espacio suficiente en el disco de los datos para recuperar el respaldo:\rSe necesitan ";
+    // The staging folder cannot be made: which one and the system's reason.
+    QTest::newRow("carpeta de trabajo sin permiso")
+        << "etapa" << EACCES << ".recupera-@: la carpeta @datos es de solo lectura o no tiene permiso para escribir en ella.\r";
+    QTest::newRow("carpeta de trabajo en disco lleno") << "etapa" << ENOSPC << ".recupera-@: el disco está lleno.\r";
 }
 
 // A restore that cannot finish says why and leaves the company as it was,
@@ -834,15 +848,30 @@ void TestRespaldoEmpresa::recuperacionQueNoTermina()
         QFile::setPermissions(emp.carpeta, permisos & ~(QFileDevice::WriteOwner | QFileDevice::WriteGroup
                                                         | QFileDevice::WriteOther | QFileDevice::WriteUser));
     }
+    if (falla == "sin espacio")
+        PruebaEspacioLibre = [](const QString &) { return qint64(1024 * 1024); };
+    if (falla == "etapa")
+        PruebaCreaCarpetaTrabajo = [limite](const QString &) { return std::error_code(limite, std::generic_category()); };
     ResultadoRestauracion r;
     {
-        DiscoLleno lleno(soloLectura ? QString("/ninguno") : falla, limite);
+        DiscoLleno lleno(soloLectura || falla == "sin espacio" || falla == "etapa" ? QString("/ninguno") : falla, limite);
         r = RestauraEmpresa(archivo, "001", {});
     }
     PruebaMueveCarpeta = nullptr;
+    PruebaEspacioLibre = nullptr;
+    PruebaCreaCarpetaTrabajo = nullptr;
     QFile::setPermissions(emp.carpeta, permisos);
 
     QVERIFY(!r.ok);
+    if (falla == "etapa") {
+        // The folder tried, whatever its random part.
+        const QString datos = QDir::toNativeSeparators(QDir(e.carpeta()).absolutePath());
+        mensaje.replace("@datos", datos);
+        r.mensaje.replace(QRegularExpression("\\.recupera-[0-9a-z]+:"), ".recupera-@:");
+        mensaje.prepend(datos + QDir::separator());
+        QVERIFY2(r.mensaje.startsWith("El respaldo no ha sido recuperado, intentelo de nuevo...\rNo se pudo crear la carpeta de trabajo "),
+                 qPrintable(r.mensaje));
+    }
     QVERIFY2(r.mensaje.contains(mensaje) && r.mensaje.contains("la empresa quedó como estaba"), qPrintable(r.mensaje));
     db::cierraConexiones();
     QCOMPARE(contenido(e.carpeta()), antes);
@@ -855,14 +884,37 @@ void TestRespaldoEmpresa::respaldoRechazadoDejaElAnterior_data()
     QTest::addColumn<QString>("mensaje");
     QTest::newRow("empresa eliminada") << "eliminada" << "No se encontraron los datos de la empresa 001 en ";
     QTest::newRow("sin la base de la empresa") << "sin base" << "No se encontraron los datos de la empresa 001 en ";
-    QTest::newRow("mes sin empleados ni movimientos") << "sin personal" << "Mes04/tablas.sqlite no es la de un mes:\r";
-    QTest::newRow("año sin préstamos") << "sin prestamo" << "Periodo2004/tablas.sqlite no es la de un año:\r";
+    QTest::newRow("mes sin empleados ni movimientos") << "sin personal" << "Mes04/tablas.sqlite no es la de un mes.\r";
+    QTest::newRow("año sin préstamos") << "sin prestamo" << "Periodo2004/tablas.sqlite no es la de un año.\r";
     // A database SQLite would read as empty, or cannot read whole, is named;
     // the month comes first in the archive.
-    QTest::newRow("año de un byte") << "anio 1 byte" << "@empresa/Periodo2004/tablas.sqlite está dañada:\r";
-    QTest::newRow("año y mes de un byte") << "anio y mes 1 byte" << "@empresa/Periodo2004/Mes04/tablas.sqlite está dañada:\r";
-    QTest::newRow("mes cortado en su primera página") << "mes 1 pagina" << "@empresa/Periodo2004/Mes04/tablas.sqlite está dañada:\r";
-    QTest::newRow("año con páginas de basura") << "anio basura" << "@empresa/Periodo2004/tablas.sqlite está dañada:\r";
+    QTest::newRow("año de un byte") << "anio 1 byte" << "@empresa/Periodo2004/tablas.sqlite está dañada.\r";
+    QTest::newRow("año y mes de un byte") << "anio y mes 1 byte" << "@empresa/Periodo2004/Mes04/tablas.sqlite está dañada.\r";
+    QTest::newRow("mes cortado en su primera página") << "mes 1 pagina" << "@empresa/Periodo2004/Mes04/tablas.sqlite está dañada.\r";
+    QTest::newRow("año con páginas de basura") << "anio basura" << "@empresa/Periodo2004/tablas.sqlite está dañada.\r";
+    // A database the company's Empresa.cfg says was written (the year and
+    // month worked, a closed month, the month its closing led to) is never
+    // taken for one never written: emptied, rebuilt without tables or gone,
+    // it is named and the last archive stays. The year holds annual records
+    // and a loan, March is closed.
+    QTest::newRow("año de 0 bytes")
+        << "anio 0 bytes" << "@empresa/Periodo2004/tablas.sqlite está vacía, pero es la de un año en que trabajó la empresa.\r";
+    QTest::newRow("mes cerrado de 0 bytes")
+        << "cerrado 0 bytes" << "@empresa/Periodo2004/Mes03/tablas.sqlite está vacía, pero es la de un mes cerrado.\r";
+    QTest::newRow("año sin tablas")
+        << "anio sin tablas" << "@empresa/Periodo2004/tablas.sqlite no tiene tablas, pero es la de un año en que trabajó la empresa.\r";
+    QTest::newRow("mes de trabajo de 0 bytes")
+        << "trabajo 0 bytes" << "@empresa/Periodo2004/Mes04/tablas.sqlite está vacía, pero es la del mes en que trabaja la empresa.\r";
+    QTest::newRow("mes cerrado sin base")
+        << "cerrado sin base" << "@empresa/Periodo2004/Mes03/tablas.sqlite no existe, pero es la de un mes cerrado.\r";
+    // Reopened March: April, where March's closing led, is neither closed
+    // nor worked, and still was written.
+    QTest::newRow("mes siguiente a un cierre sin tablas")
+        << "siguiente sin tablas"
+        << "@empresa/Periodo2004/Mes04/tablas.sqlite no tiene tablas, pero es la del mes al que pasó la empresa al cerrar el anterior.\r";
+    // The staging folder of the copies cannot be made: which, and why.
+    QTest::newRow("sin carpeta de copias")
+        << "sin carpeta" << ": la carpeta @datos es de solo lectura o no tiene permiso para escribir en ella.\r";
     // The copies are taken on the data folder's disk: 16 MB are kept free
     // beyond the company's few kilobytes.
     QTest::newRow("sin espacio para las copias")
@@ -888,6 +940,25 @@ void TestRespaldoEmpresa::respaldoRechazadoDejaElAnterior()
     const auto respalda = [&] {
         return tablas ? RespaldaAfpIsapre(archivo) : RespaldaEmpresa("001", archivo, "T", NivelCompresion::clMax, 0, {});
     };
+    const bool cerrado = caso.startsWith(QLatin1String("cerrado")), siguiente = caso.startsWith(QLatin1String("siguiente"));
+    if (cerrado || siguiente || caso.startsWith(QLatin1String("anio "))) {
+        for (int i = 1; i <= 80; ++i)
+            inserta(emp.anio, "resanual", {{"PER_NUMRUT", "01234567-8"}, {"RES_NUMMES", QString::number(i % 12 + 1)}, {"RES_SUELDO", i}});
+        inserta(emp.anio, "prestamo", {{"PER_NUMRUT", "01234567-8"}, {"PRE_NUMERO", 1}, {"PRE_MONTO", 90000}});
+    }
+    // March closed (April worked); or February reopened, March still closed.
+    const auto creaMes = [&](const QString &carpeta) {
+        QVERIFY(QDir().mkpath(carpeta));
+        CreaTablasMensuales(carpeta);
+        inserta(carpeta, "personal", empleado("01234567-8", "PEREZ", "JUAN"));
+    };
+    if (cerrado || siguiente) {
+        creaMes(emp.anio + "/Mes03");
+        if (siguiente)
+            creaMes(emp.anio + "/Mes02");
+        escribe(emp.carpeta + "/Empresa.cfg", siguiente ? "[Periodo]\nAnual=2004\nMensual=02\n[Cierres]\nMes200402=0\nMes200403=1\n"
+                                                        : "[Periodo]\nAnual=2004\nMensual=04\n[Cierres]\nMes200403=1\n");
+    }
     QVERIFY(respalda().ok());
     const QByteArray bueno = lee(archivo);
     QVERIFY(bueno.size() > 100);
@@ -920,6 +991,25 @@ void TestRespaldoEmpresa::respaldoRechazadoDejaElAnterior()
                 b[i] = char(0xA5 ^ (i & 0x3F));
             escribe(db::archivoBase(emp.anio), b);
         }
+    } else if (caso.endsWith(QLatin1String("0 bytes"))) {
+        db::cierraConexiones();
+        const QString carpeta = caso.startsWith(QLatin1String("anio")) ? emp.anio
+            : caso.startsWith(QLatin1String("cerrado"))                 ? emp.anio + "/Mes03"
+                                                                         : emp.mes;
+        QVERIFY(QFile::resize(db::archivoBase(carpeta), 0));
+    } else if (caso.endsWith(QLatin1String("sin tablas"))) {
+        // Rebuilt without its tables: a whole database of none.
+        const QString carpeta = caso.startsWith(QLatin1String("anio")) ? emp.anio : emp.mes;
+        for (const QString &t : db::tablas(carpeta))
+            db::Consulta(carpeta, "drop table \"" + t + "\"").ejecuta();
+        db::cierraConexiones();
+        QVERIFY(QFileInfo(db::archivoBase(carpeta)).size() > 0);
+        QVERIFY(db::tablas(carpeta).isEmpty());
+    } else if (caso == QLatin1String("cerrado sin base")) {
+        db::cierraConexiones();
+        QVERIFY(QFile::remove(db::archivoBase(emp.anio + "/Mes03")));
+    } else if (caso == QLatin1String("sin carpeta")) {
+        PruebaCreaCarpetaTrabajo = [](const QString &) { return std::make_error_code(std::errc::read_only_file_system); };
     } else if (caso == QLatin1String("sin espacio")) {
         PruebaEspacioLibre = [](const QString &) { return qint64(1024 * 1024); };
     } else if (caso == QLatin1String("afp e isapre vacias")) {
@@ -938,12 +1028,22 @@ void TestRespaldoEmpresa::respaldoRechazadoDejaElAnterior()
         r = respalda();
     }
     PruebaEspacioLibre = nullptr;
+    PruebaCreaCarpetaTrabajo = nullptr;
     QVERIFY(!r.ok());
+    QVERIFY(r.rechazado);
     mensaje.replace("@empresa", QDir::toNativeSeparators(QDir(emp.carpeta).absolutePath()));
     mensaje.replace("@datos", QDir::toNativeSeparators(QDir(e.carpeta()).absolutePath()));
-    QVERIFY2(QString::fromStdString(r.motivo).contains(mensaje), r.motivo.c_str());
-    QVERIFY2(QString::fromStdString(r.motivo).endsWith("no se hizo el respaldo y el respaldo anterior quedó como estaba."),
+    const QString motivo = QString::fromStdString(r.motivo);
+    QVERIFY2(motivo.contains(mensaje), r.motivo.c_str());
+    // After the reason, on a line of its own and capitalised, or after it
+    // on the same line.
+    QVERIFY2(motivo.endsWith("\rNo se hizo el respaldo y el respaldo anterior quedó como estaba.")
+                 || (!motivo.contains('\r') && motivo.endsWith(": no se hizo el respaldo y el respaldo anterior quedó como estaba.")),
              r.motivo.c_str());
+    if (caso == QLatin1String("sin carpeta"))
+        QVERIFY2(motivo.startsWith("No se pudo crear la carpeta de trabajo "
+                                   + QDir::toNativeSeparators(QDir(e.carpeta()).absolutePath() + "/.respalda-")),
+                 r.motivo.c_str());
     QCOMPARE(lee(archivo), bueno);
     QCOMPARE(QDir(carpeta).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QFileInfo(archivo).fileName()});
     QVERIFY(restos(e.carpeta()).isEmpty());

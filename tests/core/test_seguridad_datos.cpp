@@ -1485,8 +1485,8 @@ void TestSeguridadDatos::respaldoDeEmpresaQueOtroElimino()
     QVERIFY(!r.ok());
     QCOMPARE(QString::fromStdString(r.motivo),
              "No se encontraron los datos de la empresa 002 en " + QDir::toNativeSeparators(carpeta + "/Empresa002")
-                 + ": otro equipo pudo haberla eliminado o estar recuperándola;\r"
-                   "no se hizo el respaldo y el respaldo anterior quedó como estaba.");
+                 + ": otro equipo pudo haberla eliminado o estar recuperándola.\r"
+                   "No se hizo el respaldo y el respaldo anterior quedó como estaba.");
     QCOMPARE(prueba_cierre::lee(archivo), bueno);
     QCOMPARE(QDir(respaldos).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"RE_002.BCK"});
 }

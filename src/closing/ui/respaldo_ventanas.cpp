@@ -3,6 +3,7 @@
 #include "closing/cierre_mes.h"
 #include "closing/preparacion_respaldo.h"
 #include "core/carpetas.h"
+#include "core/configuracion.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
 #include "core/ui/ayuda.h"
@@ -55,6 +56,37 @@ QString textoError(int codigo)
 QString textoFalla(const respaldo::ResultadoRun &r)
 {
     return r.motivo.empty() ? textoError(r.error) : QString::fromStdString(r.motivo);
+}
+
+// A run that failed, in one message: a refusal's reason alone (it says
+// that nothing was written and the last archive stays), else the screen's
+// outcome and why.
+QString textoFallaRun(const respaldo::ResultadoRun &r, const QString &resultado)
+{
+    if (r.rechazado && !r.motivo.empty())
+        return QString::fromStdString(r.motivo);
+    const QString porque = textoFalla(r);
+    return porque.isEmpty() ? resultado : resultado + QStringLiteral(":\r") + porque;
+}
+
+// The folder the restore screen opens on next: where the last backup went
+// or the last restore came from. Not remembered when the program's file
+// cannot be written: the screen then opens where it proposes.
+void recuerdaCarpeta(const QString &carpeta)
+{
+    try {
+        ProgramaIni().fijaRespaldoCarpeta(QDir::toNativeSeparators(QDir(carpeta).absolutePath()));
+    } catch (const db::ErrorBaseDatos &) {
+    }
+}
+
+QString carpetaRecordada()
+{
+    try {
+        return QDir::fromNativeSeparators(ProgramaIni().respaldoCarpeta().trimmed());
+    } catch (const db::ErrorBaseDatos &) {
+        return {};
+    }
 }
 
 QPushButton *boton(QWidget *padre, const QString &nombre, const QString &texto)
@@ -290,10 +322,16 @@ void TFrmBackUp::BtnIniciarClick()
         respaldo::NivelCompresion::clMax, volumenes ? kVolumenDiskette : 0, avisos());
     // The bar shows the outcome before the clerk reads why.
     termina(r.ok());
-    if (r.error)
-        MensajeError(textoFalla(r));
-    muestraResultado(r.ok(), r.ok() ? QStringLiteral("Respaldo terminado exitosamente.")
-                 : (r.detenido || m_cancelado ? QStringLiteral("Respaldo Cancelado.") : QStringLiteral("Ocurrió un error durante el Respaldo")));
+    if (r.ok()) {
+        recuerdaCarpeta(carpeta);
+        // Where it went: the folder chosen, or the "Respaldo" folder made in it.
+        muestraResultado(true, QStringLiteral("Respaldo terminado exitosamente.\rEl respaldo %1 quedó en la carpeta %2.")
+                                   .arg(QFileInfo(archivo).fileName(), QDir::toNativeSeparators(QDir(carpeta).absolutePath())));
+    } else if (r.error) {
+        MensajeError(textoFallaRun(r, QStringLiteral("Ocurrió un error durante el Respaldo")));
+    } else {
+        muestraResultado(false, QStringLiteral("Respaldo Cancelado."));
+    }
 }
 
 // ------------------------------------------------------------ every company
@@ -328,7 +366,9 @@ void TFrmBackUpGeneral::BtnIniciarClick()
     try {
         empresas = respaldo::EmpresasParaRespaldo(estado::CarpetaDatos);
     } catch (const db::ErrorBaseDatos &e) {
+        // Why no company could be read is the one message.
         MensajeError(e.texto);
+        return;
     }
     m_cancelado = false;
     bloquea(true);
@@ -336,7 +376,8 @@ void TFrmBackUpGeneral::BtnIniciarClick()
     // workstation deleted it meanwhile, a database of it is not sound) keeps
     // its last archive and does not stop the others; the clerk learns which
     // and why at the end.
-    QString rechazadas, primeraRechazada;
+    QString rechazadas, porque;
+    bool error = false;   // a company failed while being written: the run stopped
     for (const respaldo::EmpresaRespaldo &e : std::as_const(empresas.validas)) {
         LbEmpresa->setText(e.nombre);
         const respaldo::ResultadoRun r = respaldo::RespaldaEmpresa(
@@ -349,29 +390,48 @@ void TFrmBackUpGeneral::BtnIniciarClick()
         if (r.rechazado) {
             rechazadas += QStringLiteral("\rCódigo \"") + e.codigo + QStringLiteral("\" (") + e.nombre + QStringLiteral("): ")
                 + QString::fromStdString(r.motivo);
-            if (primeraRechazada.isEmpty())
-                primeraRechazada = e.codigo;
             continue;
         }
         Progreso->setValue(0);
-        if (r.error)
-            MensajeError(textoFalla(r));
-        resultado = r.detenido || m_cancelado ? QStringLiteral("Respaldo Cancelado.")
-                                              : QStringLiteral("Ocurrió un error durante el Respaldo de la Empresa ") + e.codigo;
+        if (r.error) {
+            error = true;
+            resultado = QStringLiteral("Ocurrió un error durante el Respaldo de la Empresa ") + e.codigo;
+            porque = textoFalla(r);
+        } else {
+            resultado = QStringLiteral("Respaldo Cancelado.");
+        }
         break;
     }
-    if (!rechazadas.isEmpty()
-        && (resultado == QLatin1String("Respaldo terminado exitosamente.") || resultado == QLatin1String("Error")))
-        resultado = QStringLiteral("Ocurrió un error durante el Respaldo de la Empresa ") + primeraRechazada;
+    const bool exito = resultado == QLatin1String("Respaldo terminado exitosamente.") && rechazadas.isEmpty();
     // The bar shows the outcome before the clerk reads the companies left out.
-    termina(resultado == QLatin1String("Respaldo terminado exitosamente."));
+    termina(exito);
     // A company whose code cannot name its folder is not backed up: the
     // clerk learns which, before the outcome of the others.
     if (!empresas.invalidas.isEmpty())
         Aviso(respaldo::TextoEmpresasOmitidas(empresas.invalidas));
+    if (exito) {
+        recuerdaCarpeta(carpeta);
+        muestraResultado(true, resultado + QStringLiteral("\rLos respaldos quedaron en la carpeta %1.")
+                                               .arg(QDir::toNativeSeparators(QDir(carpeta).absolutePath())));
+        return;
+    }
+    // One message: the failure that stopped the run, and the companies
+    // refused before it in their own words (each says its last archive
+    // stays); a refusal is not told twice by the general outcome.
+    QString texto;
+    if (error)
+        texto = porque.isEmpty() ? resultado : resultado + QStringLiteral(":\r") + porque;
+    else if (resultado == QLatin1String("Respaldo Cancelado."))
+        texto = resultado;
     if (!rechazadas.isEmpty())
-        Aviso(QStringLiteral("No se respaldaron las siguientes empresas:") + rechazadas);
-    muestraResultado(resultado == QLatin1String("Respaldo terminado exitosamente."), resultado);
+        texto += (texto.isEmpty() ? QString() : QStringLiteral("\r")) + QStringLiteral("No se respaldaron las siguientes empresas:")
+            + rechazadas;
+    if (texto.isEmpty())
+        texto = resultado;   // no company to back up: "Error"
+    if (error)
+        MensajeError(texto);
+    else
+        muestraResultado(false, texto);
 }
 
 // ------------------------------------------------------------ explanation
@@ -512,8 +572,8 @@ TFrmRestore::TFrmRestore(QWidget *parent) : QDialog(parent)
     });
 
     // Opening the screen only lists: no folder is made for it.
-    fijaCarpeta(respaldo::CarpetaRecuperacionInicial(estado::CarpetaDatos,
-                                                     respaldo::CarpetaRespaldoPropuesta(estado::CarpetaDatos)));
+    fijaCarpeta(respaldo::CarpetaRecuperacionInicial(estado::CarpetaDatos, respaldo::CarpetaRespaldoPropuesta(estado::CarpetaDatos),
+                                                     carpetaRecordada()));
 }
 
 void TFrmRestore::fijaCarpeta(const QString &carpeta)
@@ -613,17 +673,23 @@ void TFrmRestore::BtnIniciarClick()
                         QStringLiteral("en la unidad ") + EdCarpeta->text().toUpper())
                    == IdOk;
     };
+    recuerdaCarpeta(QFileInfo(archivo).absolutePath());
     const respaldo::ResultadoRestauracion r = respaldo::RestauraEmpresa(archivo, estado::CodEmpresa, a);
     m_corriendo = false;
     // A restore that failed does not show a full bar while the clerk reads why.
     if (!r.ok)
         Progreso->setValue(0);
-    if (!r.ok && !r.mensaje.isEmpty())
+    // One message: why it failed, in its own words (each says the company
+    // stayed as it was), or the outcome.
+    const QString fallo = QStringLiteral("Ocurrió un error o la Recuperación fue cancelada.");
+    if (r.ok)
+        muestraResultado(true, QStringLiteral("Recuperación terminada exitosamente."));
+    else if (!r.mensaje.isEmpty())
         MensajeConTitulo(QStringLiteral("Atención !"), r.mensaje, TipoMensaje::Aviso);
     else if (r.error)
-        MensajeError(textoError(r.error));
-    muestraResultado(r.ok, r.ok ? QStringLiteral("Recuperación terminada exitosamente.")
-                                : QStringLiteral("Ocurrió un error o la Recuperación fue cancelada."));
+        MensajeError(textoError(r.error) + QStringLiteral("\r") + fallo);
+    else
+        muestraResultado(false, fallo);
     if (r.ok) {
         BtnCancelar->setText(QStringLiteral("&Salir"));
         MensajeConTitulo(QStringLiteral("Atención !"),

@@ -63,6 +63,8 @@ private slots:
     void respaldoGeneral();
     void respaldoEnDiscoLleno_data();
     void respaldoEnDiscoLleno();
+    void respaldoRechazadoEnUnMensaje_data();
+    void respaldoRechazadoEnUnMensaje();
     void explicacionSeDesplaza();
     void cierreGeneral();
     void cierreGeneralOtroEquipoEntraMientrasPregunta();
@@ -304,7 +306,9 @@ void TestVentanasCierre::respaldaYRecuperaDesdeLasPantallas()
         QTest::keyClicks(v.EdDescripcion, "ma@rzo\\");
         QCOMPARE(v.EdDescripcion->text(), QString("MARZO"));
         v.BtnIniciar->click();
-        QCOMPARE(e.mensajes().ultimo(), QString("Respaldo terminado exitosamente."));
+        // It names the folder the archive went into: "Respaldo" in the one chosen.
+        QCOMPARE(e.mensajes().ultimo(), "Respaldo terminado exitosamente.\rEl respaldo RE_001.BCK quedó en la carpeta "
+                                            + QDir::toNativeSeparators(QDir(destino).absolutePath() + "/Respaldo") + ".");
         QCOMPARE(e.mensajes().mostrados.last().tipo, TipoMensaje::Informacion);
         QCOMPARE(v.Progreso->value(), 100);
         QVERIFY(v.EdDescripcion->text().isEmpty());
@@ -317,8 +321,8 @@ void TestVentanasCierre::respaldaYRecuperaDesdeLasPantallas()
     db::Consulta(emp.mes, "delete from personal").ejecuta();
     TFrmRestore r;
     QCOMPARE(r.windowTitle(), QString("Recuperar Información"));
-    // Opening lists the documents (no Respaldo there yet) and makes no folder.
-    QCOMPARE(r.EdCarpeta->text(), QDir::toNativeSeparators(casa.documentos()));
+    // Opening lists the folder the last backup went into, and makes no folder.
+    QCOMPARE(r.EdCarpeta->text(), QDir::toNativeSeparators(QDir(destino).absolutePath() + "/Respaldo"));
     QVERIFY(!QDir(e.carpeta() + "Respaldo").exists());
     QVERIFY(!QDir(casa.documentos() + "/Respaldo").exists());
     // The folder is typed in; Enter goes on to the list of its archives.
@@ -350,6 +354,21 @@ void TestVentanasCierre::respaldaYRecuperaDesdeLasPantallas()
     QCOMPARE(r.BtnCancelar->text(), QString("&Salir"));
     QCOMPARE(r.Progreso->value(), 100);
     QCOMPARE(valor(emp.mes, "select PER_NOMBRE from personal").toString(), QString("JUAN"));
+
+    // A restore from another folder: the screen opens there next time.
+    const QString otra = e.subcarpeta("Copias");
+    QVERIFY(QFile::copy(destino + "/Respaldo/RE_001.BCK", otra + "/RE_001.BCK"));
+    {
+        TFrmRestore r2;
+        r2.fijaCarpeta(otra);
+        r2.show();
+        r2.LstArchivos->setCurrentRow(0);
+        r2.BtnIniciar->click();
+        QCOMPARE(r2.BtnCancelar->text(), QString("&Salir"));
+    }
+    TFrmRestore r3;
+    QCOMPARE(r3.EdCarpeta->text(), QDir::toNativeSeparators(QDir(otra).absolutePath()));
+    QCOMPARE(r3.LstArchivos->count(), 1);
 }
 
 void TestVentanasCierre::recuperacionNoConfirmada()
@@ -406,13 +425,14 @@ void TestVentanasCierre::recuperacionDeRespaldoCortado()
     QStringList textos;
     for (const SolicitudMensaje &m : registro->mostrados)
         textos << m.texto;
-    QCOMPARE(textos.size(), 4);
+    // The warning, the question, and why it failed: once, not followed by
+    // the general outcome.
+    QCOMPARE(textos.size(), 3);
     QCOMPARE(textos[2], "El respaldo " + QDir::toNativeSeparators(QFileInfo(archivo).absoluteFilePath())
                             + " está dañado o incompleto: termina antes de tiempo, en el archivo "
                             + QDir::toNativeSeparators("Periodo2004/Mes04/tablas.sqlite")
                             + ".\rNo se recuperó nada: la empresa quedó como estaba.");
-    QCOMPARE(textos[3], QString("Ocurrió un error o la Recuperación fue cancelada."));
-    QCOMPARE(registro->valores.mid(2), QList<int>({0, 0}));
+    QCOMPARE(registro->valores.mid(2), QList<int>({0}));
     QCOMPARE(r.Progreso->value(), 0);
     QCOMPARE(valor(emp.mes, "select count(*) from personal").toInt(), 0);
     instalaServicioMensajes(nullptr);
@@ -423,7 +443,7 @@ void TestVentanasCierre::respaldoGeneral_data()
     QTest::addColumn<QStringList>("codigos");
     QTest::addColumn<QString>("eliminada");   // a company another workstation deleted after the list was read
     QTest::addColumn<QStringList>("mostrados");   // "@datos": the data folder
-    const QString exito = "Respaldo terminado exitosamente.";
+    const QString exito = "Respaldo terminado exitosamente.\rLos respaldos quedaron en la carpeta @datos/Disco/Respaldo.";
     QTest::newRow("tres empresas") << QStringList{"001", "002", "003"} << QString() << QStringList{exito};
     QTest::newRow("una con código inválido")
         << QStringList{"001", "002", "003", "12"} << QString()
@@ -431,9 +451,8 @@ void TestVentanasCierre::respaldoGeneral_data()
     QTest::newRow("una eliminada por otro equipo")
         << QStringList{"001", "002", "003"} << "002"
         << QStringList{"No se respaldaron las siguientes empresas:\rCódigo \"002\" (EMPRESA 002): No se encontraron los datos "
-                       "de la empresa 002 en @datos/Empresa002: otro equipo pudo haberla eliminado o estar recuperándola;\r"
-                       "no se hizo el respaldo y el respaldo anterior quedó como estaba.",
-                       "Ocurrió un error durante el Respaldo de la Empresa 002"};
+                       "de la empresa 002 en @datos/Empresa002: otro equipo pudo haberla eliminado o estar recuperándola.\r"
+                       "No se hizo el respaldo y el respaldo anterior quedó como estaba."};
 }
 
 void TestVentanasCierre::respaldoGeneral()
@@ -481,6 +500,7 @@ void TestVentanasCierre::respaldoGeneral()
     QCOMPARE(textos, mostrados);
     if (mostrados.size() > 1)
         QCOMPARE(e.mensajes().mostrados.first().tipo, TipoMensaje::Aviso);
+    QCOMPARE(e.mensajes().mostrados.last().tipo, eliminada.isEmpty() ? TipoMensaje::Informacion : TipoMensaje::Aviso);
     QCOMPARE(progreso, eliminada.isEmpty() ? 100 : 0);
     if (!eliminada.isEmpty())
         return;
@@ -533,7 +553,7 @@ void TestVentanasCierre::respaldoEnDiscoLleno()
             v.EdCarpeta->setText(destino);
             v.BtnIniciar->click();
         }
-        return e.mensajes().mostrados.size() == antes + 1 && e.mensajes().ultimo() == "Respaldo terminado exitosamente.";
+        return e.mensajes().mostrados.size() == antes + 1 && e.mensajes().ultimo().startsWith("Respaldo terminado exitosamente.\r");
     };
     QVERIFY(respalda());
     const QByteArray bueno = lee(destino + '/' + archivo);
@@ -549,19 +569,69 @@ void TestVentanasCierre::respaldoEnDiscoLleno()
     QStringList textos;
     for (const SolicitudMensaje &m : e.mensajes().mostrados)
         textos << m.texto;
-    QVERIFY2(!textos.contains("Respaldo terminado exitosamente."), qPrintable(textos.join(" | ")));
+    QVERIFY2(textos.filter("Respaldo terminado exitosamente.").isEmpty(), qPrintable(textos.join(" | ")));
     const auto error = std::find_if(e.mensajes().mostrados.begin(), e.mensajes().mostrados.end(),
                                     [](const SolicitudMensaje &m) { return m.tipo == TipoMensaje::Error; });
-    QVERIFY(error != e.mensajes().mostrados.end());
+    QVERIFY2(error != e.mensajes().mostrados.end(), qPrintable(textos.join(" | ")));
     QVERIFY2(error->texto.contains(QFileInfo(archivo).fileName()) && error->texto.contains("el disco está lleno"),
              qPrintable(error->texto));
+    // One message: that it was not made, and why.
+    QCOMPARE(textos.size(), 1);
     if (!resultado.isEmpty())
-        QCOMPARE(e.mensajes().ultimo(), resultado);
-    else   // the funds' backup: one message, that it was not made and why
-        QCOMPARE(textos.size(), 1);
+        QVERIFY2(textos.first().startsWith(resultado + ":\rNo se pudo guardar el archivo "), qPrintable(textos.first()));
     if (pantalla == "afp")
         QVERIFY2(textos.first().startsWith("No se pudo crear el respaldo de AFP e Isapres.\n\r"), qPrintable(textos.first()));
     QCOMPARE(lee(destino + '/' + archivo), bueno);
+}
+
+void TestVentanasCierre::respaldoRechazadoEnUnMensaje_data()
+{
+    QTest::addColumn<QString>("pantalla");
+    QTest::addColumn<QString>("mensaje");   // "@anio": the year's database
+    QTest::addColumn<int>("tipo");
+    const QString porque = "La base de datos @anio está vacía, pero es la de un año en que trabajó la empresa.\r"
+                           "No se hizo el respaldo y el respaldo anterior quedó como estaba.";
+    QTest::newRow("empresa") << "empresa" << porque << int(TipoMensaje::Error);
+    QTest::newRow("todas las empresas") << "general" << "No se respaldaron las siguientes empresas:\rCódigo \"001\" (EMPRESA 001): " + porque
+                                        << int(TipoMensaje::Aviso);
+}
+
+// A backup refused before anything was written is told once, in its own
+// words, which say the last archive stays: no general error follows it.
+void TestVentanasCierre::respaldoRechazadoEnUnMensaje()
+{
+    QFETCH(QString, pantalla);
+    QFETCH(QString, mensaje);
+    QFETCH(int, tipo);
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    inserta(e.carpeta(), "empresas", {{"EMP_CODIGO", "001"}, {"EMP_NOMBRE", "EMPRESA 001"}, {"EMP_NUMRUT", "1-9"}});
+    const QString destino = e.subcarpeta("Disco");
+    const QString archivo = destino + "/Respaldo/RE_001.BCK";
+    int barra = -1;
+    const auto respalda = [&] {
+        std::unique_ptr<VentanaRespaldoBase> v;
+        if (pantalla == "empresa")
+            v = std::make_unique<TFrmBackUp>();
+        else
+            v = std::make_unique<TFrmBackUpGeneral>();
+        v->EdCarpeta->setText(destino);
+        v->BtnIniciar->click();
+        barra = v->Progreso->value();
+    };
+    respalda();
+    const QByteArray bueno = lee(archivo);
+    QVERIFY(bueno.size() > 100);
+    db::cierraConexiones();
+    QVERIFY(QFile::resize(db::archivoBase(emp.anio), 0));
+    e.mensajes().mostrados.clear();
+    respalda();
+    QCOMPARE(e.mensajes().mostrados.size(), 1);
+    mensaje.replace("@anio", QDir::toNativeSeparators(QFileInfo(db::archivoBase(emp.anio)).absoluteFilePath()));
+    QCOMPARE(e.mensajes().ultimo(), mensaje);
+    QCOMPARE(int(e.mensajes().mostrados.last().tipo), tipo);
+    QCOMPARE(barra, 0);
+    QCOMPARE(lee(archivo), bueno);
 }
 
 // Volumes on a removable disk: the question names the earlier archives of
@@ -600,7 +670,9 @@ void TestVentanasCierre::respaldoEnDiscoExtraible()
     QStringList esperados;
     if (!pregunta.isEmpty())
         esperados << pregunta.arg(QDir::toNativeSeparators(disco));
-    esperados << "Respaldo terminado exitosamente.";
+    // The archive went into the disk itself, not a "Respaldo" folder in it.
+    esperados << "Respaldo terminado exitosamente.\rEl respaldo RE_001.BCK quedó en la carpeta "
+                     + QDir::toNativeSeparators(QDir(disco).absolutePath()) + ".";
     QCOMPARE(textos, esperados);
     QCOMPARE(lee(disco + "/notas.txt"), QByteArray("del cliente"));
     QVERIFY(!QFile::exists(disco + "/RE_002.001"));
