@@ -747,13 +747,40 @@ struct EscrituraPropia {
     }
 };
 
+// A RUT by its digits, whatever form a line stored it in ("1.234.567-k",
+// "01234567-K", "012345678"): the number before the check digit without
+// leading zeros, a hyphen and the check digit in upper case. Empty when the
+// text holds no RUT.
+QString rutPorDigitos(const QString &texto)
+{
+    QString limpio;
+    for (const QChar c : texto) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            limpio += c;
+        else if (c == QLatin1Char('k') || c == QLatin1Char('K'))
+            limpio += QLatin1Char('K');
+    }
+    if (limpio.size() < 2 || limpio.left(limpio.size() - 1).contains(QLatin1Char('K')))
+        return {};
+    qsizetype desde = 0;
+    while (desde < limpio.size() - 1 && limpio.at(desde) == QLatin1Char('0'))
+        ++desde;
+    if (desde == limpio.size() - 1)
+        return {};
+    return limpio.mid(desde, limpio.size() - 1 - desde) + QLatin1Char('-') + limpio.back();
+}
+
 // A rebuild over the existing table, in one transaction: the first line of
 // every built worker is rewritten in place (or appended), further lines of
 // those workers (the clerk's own additions) stay, and the lines of workers
 // no longer in `personal` go, since the file would otherwise declare pay the
 // month no longer holds. Returns who those were, once each, for the clerk.
+// With `claveEsRut` the key holds a RUT with its check digit: a line an
+// earlier version stored with the RUT in another form is the worker's line
+// when its digits are those of exactly one built worker, so it is neither
+// dropped as a departed worker nor duplicated.
 QStringList recalcula(const QString &carpetaMes, const QString &tabla, const QString &clave,
-                      const QStringList &identidad, const std::vector<Fila> &filas)
+                      const QStringList &identidad, const std::vector<Fila> &filas, bool claveEsRut)
 {
     const ColumnasFila columnas(tabla);
     for (const Fila &f : filas)
@@ -774,9 +801,19 @@ QStringList recalcula(const QString &carpetaMes, const QString &tabla, const QSt
     QStringList clavesFilas;
     clavesFilas.reserve(qsizetype(filas.size()));
     QSet<QString> construidas;
+    // Built keys by their RUT's digits; empty for digits two built keys
+    // share, which then match no other form.
+    QHash<QString, QString> porDigitos;
     for (const Fila &f : filas) {
         clavesFilas << claveGuardada(f.valor(iClave));
         construidas.insert(clavesFilas.constLast());
+        if (!claveEsRut)
+            continue;
+        const QString d = rutPorDigitos(clavesFilas.constLast());
+        if (d.isEmpty())
+            continue;
+        const auto it = porDigitos.constFind(d);
+        porDigitos.insert(d, it == porDigitos.constEnd() || *it == clavesFilas.constLast() ? clavesFilas.constLast() : QString());
     }
 
     db::Transaccion t(carpetaMes);
@@ -789,7 +826,12 @@ QStringList recalcula(const QString &carpetaMes, const QString &tabla, const QSt
                                         QStringLiteral(" from ") + tabla + QStringLiteral(" order by rowid"));
         while (q.siguiente()) {
             const qlonglong fila = q.valor(0).toLongLong();
-            const QString k = claveGuardada(q.valor(1));
+            QString k = claveGuardada(q.valor(1));
+            if (!construidas.contains(k) && claveEsRut) {
+                const QString suya = porDigitos.value(rutPorDigitos(linea_fija::TextoValor(q.valor(1))));
+                if (!suya.isEmpty())
+                    k = suya;
+            }
             if (construidas.contains(k)) {
                 if (!primera.contains(k))
                     primera.insert(k, fila);
@@ -861,7 +903,8 @@ bool PreparaINP(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo, co
     const QStringList q = recalcula(carpetas.Mes, QStringLiteral("INP"), QStringLiteral("per_numrut"),
                                     {QStringLiteral("per_numrut"), QStringLiteral("per_digver"),
                                      QStringLiteral("per_nombres")},
-                                    construyeINP(&m->trabajadores, m->datos, m->ant(), m->extra, m->p, empresa));
+                                    construyeINP(&m->trabajadores, m->datos, m->ant(), m->extra, m->p, empresa),
+                                    false);
     if (quitados)
         *quitados = q;
     return true;
@@ -872,7 +915,7 @@ QStringList PreparaCCAF1(const nomina::CarpetasMes &carpetas, const RPeriodo &pe
     const std::shared_ptr<const MesCalculado> m = cargaMes(carpetas, periodo);
     return recalcula(carpetas.Mes, QStringLiteral("CCAF1"), QStringLiteral("per_numrut"),
                      {QStringLiteral("per_numrut"), QStringLiteral("per_apepat"), QStringLiteral("per_nombres")},
-                     construyeCCAF1(&m->trabajadores, m->datos, m->ant(), m->extra, m->p));
+                     construyeCCAF1(&m->trabajadores, m->datos, m->ant(), m->extra, m->p), true);
 }
 
 QStringList PreparaCCAFLA(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo)
@@ -880,7 +923,7 @@ QStringList PreparaCCAFLA(const nomina::CarpetasMes &carpetas, const RPeriodo &p
     const std::shared_ptr<const MesCalculado> m = cargaMes(carpetas, periodo);
     return recalcula(carpetas.Mes, QStringLiteral("CCAFLA"), QStringLiteral("caj_rut"),
                      {QStringLiteral("caj_rut"), QStringLiteral("caj_apellido"), QStringLiteral("caj_nombres")},
-                     construyeCCAFLA(&m->trabajadores, m->datos, m->ant(), m->extra, m->p));
+                     construyeCCAFLA(&m->trabajadores, m->datos, m->ant(), m->extra, m->p), true);
 }
 
 int CargasDelMes() { return cargas; }

@@ -109,7 +109,9 @@ QString ComunaDeLaConstruccion(const QString &carpetaMes, const PideComuna &pide
 // rebuilds the table over its rows in one transaction (nothing changes on a
 // failure): each worker's first line is rewritten or appended, other lines
 // of those workers (added by hand) stay, and the lines of workers no longer
-// in `personal` are removed; who those were comes back (`quitados`). The INP
+// in `personal` are removed; who those were comes back (`quitados`). A CCAF
+// line whose RUT an earlier version stored in another form (dots, no
+// hyphen, leading zeros, a lower-case K) is its worker's by the digits. The INP
 // build returns false, changing nothing, when the clerk cancels the commune
 // entry. Errors: nomina::ErrorCalculoPago, db::ErrorBaseDatos.
 bool PreparaINP(const nomina::CarpetasMes &carpetas, const RPeriodo &periodo, const QString &rutEmpresa,

@@ -3,6 +3,7 @@
 #include "core/configuracion.h"
 #include "core/estado.h"
 #include "core/mes_abierto.h"
+#include "core/textos.h"
 #include "platform/db/consulta.h"
 #include "payroll/calculo_pago.h"
 #include "platform/report/reporte.h"
@@ -161,6 +162,22 @@ void EliminaIsapre(const QString &codigo)
     db::Consulta q(estado::CarpetaDatos, QStringLiteral("delete from isapre where isa_codigo = :v_codigo"));
     q.param(":v_codigo", codigo);
     q.ejecuta();
+}
+
+QString ListaEnMesCerrado(bool afp, bool paraCodigo)
+{
+    const RPeriodo &p = estado::Periodo;
+    const QString item = afp ? QStringLiteral("Afp") : QStringLiteral("Isapre");
+    const QString porQue = QStringLiteral("El mes de %1 de %2 está cerrado y en él la lista de %3 no se puede modificar:\r"
+                                          "vuelva al mes de trabajo con \"Cambio de Mes\" del menú Período")
+                               .arg(NombresMeses().value(p.MesNum - 1).toLower())
+                               .arg(p.AnoNum)
+                               .arg(afp ? QStringLiteral("A.F.P.") : QStringLiteral("Isapres"));
+    if (paraCodigo)
+        return porQue + QStringLiteral(",\ringrese allí el código con \"%1\" del menú Archivos\r"
+                                       "y vuelva a este mes para preparar la declaración.")
+                            .arg(item);
+    return porQue + QStringLiteral("\ry modifíquela allí con \"%1\" del menú Archivos.").arg(item);
 }
 
 QStringList LineasPreviredAfp()

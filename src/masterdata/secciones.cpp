@@ -2,6 +2,7 @@
 
 #include "core/carpetas.h"
 #include "core/estado.h"
+#include "core/textos.h"
 #include "platform/db/consulta.h"
 #include "platform/report/reporte.h"
 
@@ -30,7 +31,8 @@ namespace {
 // The highest section code an employee of any month of the company carries.
 // Each closing copies the month's employees into the next one and the months
 // already worked keep theirs, so a deleted section's code lives on there.
-int codigoMasAltoEnMeses(const QString &empresa)
+// Months that cannot be read are skipped and named in `ilegibles`.
+int codigoMasAltoEnMeses(const QString &empresa, QStringList &ilegibles)
 {
     static const QRegularExpression anoValido(QStringLiteral("^Periodo[0-9]{4}$"));
     static const QRegularExpression mesValido(QStringLiteral("^Mes(0[1-9]|1[0-2])$"));
@@ -45,13 +47,18 @@ int codigoMasAltoEnMeses(const QString &empresa)
             if (!mesValido.match(m).hasMatch())
                 continue;
             const QString carpeta = QDir::cleanPath(anio + QLatin1Char('/') + m);
-            if (!db::existeTabla(carpeta, QStringLiteral("personal")))
-                continue;
-            {
-                db::Consulta q(carpeta, QStringLiteral("select max(cast(trim(PER_SECCION) as integer)) as maximo from personal"));
-                q.abre();
-                if (!q.eof() && !q.campo(QStringLiteral("maximo")).isNull())
-                    maximo = std::max(maximo, int(q.entero(QStringLiteral("maximo"))));
+            try {
+                if (db::existeTabla(carpeta, QStringLiteral("personal"))) {
+                    db::Consulta q(carpeta, QStringLiteral("select max(cast(trim(PER_SECCION) as integer)) as maximo from personal"));
+                    q.abre();
+                    if (!q.eof() && !q.campo(QStringLiteral("maximo")).isNull())
+                        maximo = std::max(maximo, int(q.entero(QStringLiteral("maximo"))));
+                }
+            } catch (const db::ErrorBaseDatos &) {
+                // One damaged month must not keep the clerk from adding
+                // sections: the others still count, and the clerk is told
+                // which month was left out.
+                ilegibles << NombresMeses().value(m.mid(3).toInt() - 1) + QStringLiteral(" de ") + a.mid(7);
             }
             // A company of many years would otherwise keep a connection open
             // to every month it ever worked.
@@ -64,22 +71,28 @@ int codigoMasAltoEnMeses(const QString &empresa)
 
 } // namespace
 
-int BuscaCodigo()
+int BuscaCodigo(QStringList *mesesIlegibles)
 {
     const QString empresa = CarpetaEmpresa();
     db::Consulta q(empresa, QStringLiteral("select max(SEC_CODIGO) as maximo from seccion"));
     q.abre();
     const int enSecciones = q.eof() || q.campo(QStringLiteral("maximo")).isNull() ? 0 : int(q.entero(QStringLiteral("maximo")));
     q.cierra();
-    return std::max(enSecciones, codigoMasAltoEnMeses(empresa)) + 1;
+    QStringList ilegibles;
+    const int enMeses = codigoMasAltoEnMeses(empresa, ilegibles);
+    if (mesesIlegibles)
+        *mesesIlegibles = ilegibles;
+    return std::max(enSecciones, enMeses) + 1;
 }
 
-QString GrabaSeccion(int codigo, const QString &nombre)
+QString GrabaSeccion(int codigo, const QString &nombre, bool nueva)
 {
     const QString limpio = nombre.trimmed().toUpper().left(LargoNombre);
     if (limpio.isEmpty())
         return QStringLiteral("Debe ingresar el nombre de la sección");
-    if (codigo < 1 || codigo > CodigoMaximo)
+    if (codigo < 1)
+        return QStringLiteral("La sección no tiene código: no se grabó.");
+    if (codigo > CodigoMaximo)
         return QStringLiteral("No se pueden crear más de %1 secciones").arg(CodigoMaximo);
     const QString carpeta = CarpetaEmpresa();
     db::Transaccion t(carpeta);
@@ -87,6 +100,9 @@ QString GrabaSeccion(int codigo, const QString &nombre)
     existe.param(QStringLiteral(":v_cod"), codigo).abre();
     const bool hay = existe.entero(QStringLiteral("n")) > 0;
     existe.cierra();
+    if (hay && nueva)
+        return QStringLiteral("El código %1 ya es de otra sección (otro equipo pudo haberla grabado): no se grabó.")
+            .arg(codigo);
     db::Consulta q(carpeta, hay ? QStringLiteral("update seccion set SEC_NOMBRE = :v_nom where SEC_CODIGO = :v_cod")
                                 : QStringLiteral("insert into seccion (SEC_CODIGO, SEC_NOMBRE) values (:v_cod, :v_nom)"));
     q.param(QStringLiteral(":v_cod"), codigo).param(QStringLiteral(":v_nom"), limpio).ejecuta();

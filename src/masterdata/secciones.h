@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace secciones {
 
@@ -26,12 +27,19 @@ QList<FilaSeccion> LeeSecciones(bool porNombre = false);
 // employees of every month of the company, 1 for the first section. A
 // deleted section's code is never given again while an employee of any
 // month still carries it: those employees would join the new section.
-int BuscaCodigo();
+// A month whose employees cannot be read (a damaged database) does not stop
+// the count: the code is still above every code that could be read, and the
+// month ("Marzo de 2004") is added to `mesesIlegibles` for the clerk. An
+// unreadable section table throws db::ErrorBaseDatos.
+int BuscaCodigo(QStringList *mesesIlegibles = nullptr);
 
 // Saves the section `codigo` (a new row when the code has none). The name
-// is trimmed, upper-cased and kept to its first 15 characters. Empty when
+// is trimmed, upper-cased and kept to its first 15 characters. A new
+// section (`nueva`) is never written over an existing one: its code was
+// proposed before and another section has taken it since, so writing would
+// rename that section and move its employees under the new name. Empty when
 // saved, else the message shown (nothing is written then).
-QString GrabaSeccion(int codigo, const QString &nombre);
+QString GrabaSeccion(int codigo, const QString &nombre, bool nueva = false);
 
 // Deletes the section. Refused, with the message returned, while employees
 // of the working month belong to it: they would be left in a section that no

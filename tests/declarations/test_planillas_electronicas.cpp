@@ -77,6 +77,8 @@ private slots:
     void recalcularVaciaLaTabla();
     void recalcularGuardaLineasAgregadas_data();
     void recalcularGuardaLineasAgregadas();
+    void recalcularReconoceRutDeOtraVersion_data();
+    void recalcularReconoceRutDeOtraVersion();
     void ccafGuardaComoLasColumnas();
     void filaDeOtraTablaNoSeEscribe();
     void licenciaTomaElMesAnterior();
@@ -510,6 +512,52 @@ void TestPlanillasElectronicas::recalcularGuardaLineasAgregadas()
     QVERIFY2(quitados[0].startsWith(otro) && quitados[0].endsWith("RETIRADO"), qPrintable(quitados[0]));
     QVERIFY(MensajeQuitados(quitados).endsWith(quitados[0]));
     QVERIFY(MensajeQuitados({}).isEmpty());
+}
+
+void TestPlanillasElectronicas::recalcularReconoceRutDeOtraVersion_data()
+{
+    QTest::addColumn<QString>("tabla");
+    QTest::addColumn<QString>("rutPersonal");   // the worker's PER_NUMRUT
+    QTest::addColumn<QString>("guardado");      // his line's RUT as an earlier version stored it
+    QTest::addColumn<QString>("construido");    // the RUT the build writes
+    QTest::addColumn<bool>("suya");             // whether the line is his
+    QTest::newRow("La Araucana, puntos y guion") << "CCAF1" << "01234567-8" << "1.234.567-8" << "012345678" << true;
+    QTest::newRow("La Araucana, con guion") << "CCAF1" << "01234567-8" << "01234567-8" << "012345678" << true;
+    QTest::newRow("La Araucana, sin ceros") << "CCAF1" << "01234567-8" << "12345678" << "012345678" << true;
+    QTest::newRow("La Araucana, k minúscula") << "CCAF1" << "00000006-K" << "00000006k" << "00000006K" << true;
+    QTest::newRow("Los Andes, puntos y guion") << "CCAFLA" << "01234567-8" << "1.234.567-8" << "01234567-8" << true;
+    QTest::newRow("Los Andes, sin guion") << "CCAFLA" << "01234567-8" << "012345678" << "01234567-8" << true;
+    QTest::newRow("Los Andes, k minúscula") << "CCAFLA" << "00000006-K" << "6-k" << "00000006-K" << true;
+    QTest::newRow("otro dígito verificador") << "CCAFLA" << "01234567-8" << "1234567-9" << "01234567-8" << false;
+    QTest::newRow("otros dígitos") << "CCAF1" << "01234567-8" << "1.234.568-8" << "012345678" << false;
+}
+
+// A line an earlier version stored with the RUT in another form is its
+// worker's by the digits: the rebuild rewrites it, with the RUT as the build
+// writes it, and never drops it as a departed worker's. Other digits, or
+// another check digit, are another worker's.
+void TestPlanillasElectronicas::recalcularReconoceRutDeOtraVersion()
+{
+    QFETCH(QString, tabla);
+    QFETCH(QString, rutPersonal);
+    QFETCH(QString, guardado);
+    QFETCH(QString, construido);
+    QFETCH(bool, suya);
+    EntornoPrueba en;
+    const nomina::CarpetasMes c = prueba::creaMesPrevired(en);
+    db::Consulta(c.Mes, "update personal set PER_NUMRUT = :r").param(":r", rutPersonal).ejecuta();
+    db::creaTabla(c.Mes, tabla, ColumnasTabla(tabla));
+    const bool araucana = tabla == "CCAF1";
+    const QString clave = araucana ? "per_numrut" : "caj_rut";
+    const QString imponible = araucana ? "imponible" : "caj_impo";
+    const QString nombre = araucana ? "per_nombres" : "caj_nombres";
+    inserta(c.Mes, tabla, {{clave, guardado}, {imponible, 5}, {nombre, "ANTIGUA"}});
+    const QStringList quitados = araucana ? PreparaCCAF1(c, estado::Periodo) : PreparaCCAFLA(c, estado::Periodo);
+    // One line, the worker's, as built: neither his old line beside it nor
+    // a line of nobody's.
+    QCOMPARE(unaFila(c.Mes, QString("select %1, %2 from %3").arg(clave, imponible, tabla)),
+             QString("%1|300000").arg(construido));
+    QCOMPARE(quitados, suya ? QStringList() : QStringList{guardado + " ANTIGUA"});
 }
 
 void TestPlanillasElectronicas::ccafGuardaComoLasColumnas()

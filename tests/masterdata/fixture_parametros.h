@@ -8,6 +8,7 @@
 #include "platform/db/consulta.h"
 
 #include <QDir>
+#include <QFile>
 #include <QString>
 
 namespace fixture {
@@ -56,6 +57,18 @@ inline QString columna(const QString &carpeta, const QString &campo)
     db::Consulta q(carpeta, QStringLiteral("select * from fijos"));
     q.abre();
     return q.eof() ? QStringLiteral("<sin fila>") : q.texto(campo);
+}
+
+// A month of the company whose database is no database: whatever reads its
+// tables fails as it does on a damaged disk.
+inline void danaMes(const QString &codigo, int ano, int mes)
+{
+    const QString carpeta = carpetaMesDe(codigo, ano, mes);
+    QDir().mkpath(carpeta);
+    QFile basura(db::archivoBase(carpeta));
+    if (!basura.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("no se pudo escribir %s", qPrintable(basura.fileName()));
+    basura.write(QByteArray(4096, 'x'));
 }
 
 inline int filasFijos(const QString &carpeta)

@@ -158,6 +158,61 @@ private slots:
         QCOMPARE(secciones::BuscaCodigo(), 8);
     }
 
+    // A damaged month among the company's: the count goes on over the
+    // others, the code is above every code the section table and the
+    // readable months hold, and each damaged month is named for the clerk.
+    void seccionJuntoAMesDanado()
+    {
+        secciones::GrabaSeccion(1, "ADMIN");
+        secciones::GrabaSeccion(2, "VENTAS NORTE");
+        const QString marzo = carpetaMesDe("001", 2004, 3);
+        QDir().mkpath(marzo);
+        CreaTablasMensuales(marzo);
+        db::Consulta(marzo, "insert into personal (PER_NUMRUT, PER_SECCION) values ('1-9', '5')").ejecuta();
+        fixture::danaMes("001", 2004, 6);
+        fixture::danaMes("001", 2003, 11);
+        QStringList ilegibles;
+        QCOMPARE(secciones::BuscaCodigo(&ilegibles), 6);
+        QCOMPARE(ilegibles, QStringList({"Noviembre de 2003", "Junio de 2004"}));
+        // The working month's employees still count.
+        insertaFila("3-5", "ROJAS", "8");
+        QCOMPARE(secciones::BuscaCodigo(), 9);
+        QVERIFY(secciones::GrabaSeccion(9, "BODEGA", true).isEmpty());
+        QCOMPARE(secciones::LeeSecciones().last().nombre, QString("BODEGA"));
+        QCOMPARE(secciones::LeeSecciones().at(1).nombre, QString("VENTAS NORTE"));
+    }
+
+    // What a save refuses, each time with its own reason and nothing
+    // written: above all a new section never takes over an existing one.
+    void grabaSeccionRechaza_data()
+    {
+        QTest::addColumn<int>("codigo");
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QString>("mensaje");
+        QTest::newRow("sin nombre") << 3 << "  " << "Debe ingresar el nombre de la sección";
+        QTest::newRow("sin código") << 0 << "BODEGA" << "La sección no tiene código: no se grabó.";
+        QTest::newRow("código negativo") << -1 << "BODEGA" << "La sección no tiene código: no se grabó.";
+        QTest::newRow("sobre 99") << 100 << "BODEGA" << "No se pueden crear más de 99 secciones";
+        QTest::newRow("código de otra sección")
+            << 2 << "BODEGA" << "El código 2 ya es de otra sección (otro equipo pudo haberla grabado): no se grabó.";
+    }
+    void grabaSeccionRechaza()
+    {
+        QFETCH(int, codigo);
+        QFETCH(QString, nombre);
+        QFETCH(QString, mensaje);
+        secciones::GrabaSeccion(1, "ADMIN");
+        secciones::GrabaSeccion(2, "VENTAS NORTE");
+        QCOMPARE(secciones::GrabaSeccion(codigo, nombre, true), mensaje);
+        const QList<secciones::FilaSeccion> filas = secciones::LeeSecciones();
+        QCOMPARE(filas.size(), 2);
+        QCOMPARE(filas[1].codigo, 2);
+        QCOMPARE(filas[1].nombre, QString("VENTAS NORTE"));
+        // Changing an existing section is still a change of its name.
+        QVERIFY(secciones::GrabaSeccion(2, "VENTAS SUR").isEmpty());
+        QCOMPARE(secciones::LeeSecciones().at(1).nombre, QString("VENTAS SUR"));
+    }
+
     void seccionConTrabajadoresNoSeElimina()
     {
         secciones::GrabaSeccion(1, "ADMIN");

@@ -96,8 +96,12 @@ void TFormaSelEmpresa::vaAFila(int fila)
 
 bool TFormaSelEmpresa::Localiza(const QString &Texto)
 {
+    // Compared as the lists sort names: "CONSTRUCCION" finds CONSTRUCCIÓN
+    // S.A., as the clerk types it without the accent; Ñ stays a letter of
+    // its own.
+    const QString buscado = db::claveOrdenEspanol(Texto);
     for (int f = 0; f < m_modelo->rowCount(); ++f)
-        if (m_modelo->valor(f, QStringLiteral("EMP_NOMBRE")).toString().startsWith(Texto)) {
+        if (db::claveOrdenEspanol(m_modelo->valor(f, QStringLiteral("EMP_NOMBRE")).toString()).startsWith(buscado)) {
             vaAFila(f);
             return true;
         }

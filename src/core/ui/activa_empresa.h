@@ -15,8 +15,8 @@ public:
 
     QTableView *grilla() const { return m_grilla; }
     int filaActual() const;
-    // Moves to the first company whose name begins with Texto; false, not
-    // moving, when none does.
+    // Moves to the first company whose name begins with Texto, accents and
+    // case aside; false, not moving, when none does.
     bool Localiza(const QString &Texto);
 
 public slots:

@@ -7,6 +7,7 @@
 #include "core/precondiciones.h"
 #include "declarations/archivo_previred.h"
 #include "declarations/totales_previred.h"
+#include "masterdata/afp_isapre.h"
 #include "platform/report/ui/print_preview.h"
 #include "platform/widgets/cursor_espera.h"
 
@@ -63,11 +64,15 @@ bool TFrmPreviRed::Prepara()
     const bool cerrado = MesCerrado(estado::Periodo.AnoNum, estado::Periodo.MesNum);
     return PreparandoPrevi(carpetas, estado::Periodo, [this, cerrado](const CodigoFaltante &c) {
         const CursorNormal flecha;
-        // The CCAF's and the Mutual's codes live in the month's parameters,
-        // which a closed month does not let change: the build stops and the
-        // clerk is told how to reach them.
-        if (cerrado && (c.tipo == CodigoFaltante::Caja || c.tipo == CodigoFaltante::Mutual)) {
-            Mensaje(MensajeCodigoFaltante(c) + QStringLiteral("\r\r") + precondiciones::CodigoEnMesCerrado());
+        // A closed month lets change neither the month's parameters (the
+        // CCAF's and the Mutual's codes) nor the fund and insurer lists: the
+        // build stops once and the clerk is told where the code is entered,
+        // instead of being shown a list that keeps nothing, again and again.
+        if (cerrado) {
+            const bool enLista = c.tipo == CodigoFaltante::Afp || c.tipo == CodigoFaltante::Isapre;
+            Mensaje(MensajeCodigoFaltante(c) + QStringLiteral("\r\r")
+                    + (enLista ? ListaEnMesCerrado(c.tipo == CodigoFaltante::Afp, true)
+                               : precondiciones::CodigoEnMesCerrado()));
             return false;
         }
         if (Confirma(MensajeCodigoFaltante(c)) != IdOk)

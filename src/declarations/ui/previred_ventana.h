@@ -10,7 +10,9 @@ class TFrmPreviRed : public VentanaPlanillaElectronica {
     Q_OBJECT
 public:
     // `AbreMaestro` opens the master or the parameters where a missing
-    // Previred code is entered (the opener knows those screens).
+    // Previred code is entered (the opener knows those screens). In a
+    // closed month, where neither can change, it is not called: the build
+    // stops and says where the code is entered.
     using AbreMaestro = std::function<void(const previred::CodigoFaltante &)>;
     explicit TFrmPreviRed(QWidget *parent = nullptr, AbreMaestro abreMaestro = {}, AbreEditor abreEditor = {});
 

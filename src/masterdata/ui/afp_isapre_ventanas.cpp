@@ -164,13 +164,20 @@ Tfrmingafpisapre::Tfrmingafpisapre(QWidget *parent) : VentanaLista(parent), m_mo
     grilla()->setModel(&m_modelo);
     releeGrilla();
 
-    // A closed month keeps the masters as they are.
+    // A closed month keeps the masters as they are; the clerk is told why
+    // the buttons are off and where the list is changed.
     const bool cerrado = mesDeTrabajoCerrado();
     botonAgregar()->setEnabled(!cerrado);
     botonModificar()->setEnabled(!cerrado);
     botonEliminar()->setEnabled(!cerrado);
     for (QAction *a : MenuContextual->actions())
         a->setEnabled(!cerrado);
+    if (cerrado) {
+        LblMesCerrado = new QLabel(ListaEnMesCerrado(m_modoAfp).replace(QLatin1Char('\r'), QLatin1Char('\n')), this);
+        LblMesCerrado->setObjectName(QStringLiteral("LblMesCerrado"));
+        LblMesCerrado->setWordWrap(true);
+        disposicion()->addWidget(LblMesCerrado);
+    }
 }
 
 void Tfrmingafpisapre::releeGrilla()

@@ -10,6 +10,7 @@
 
 class CambiosPendientes;
 class EditMonto;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -25,6 +26,9 @@ public:
     QPushButton *BtnAfiliados = nullptr;   // "Doble click = Ingresa a lista de afiliados"
     QPushButton *BtnPrevired = nullptr;
     QMenu *MenuContextual = nullptr;
+    // Shown only while the working month is closed: why nothing can be
+    // added, changed or deleted, and where it can.
+    QLabel *LblMesCerrado = nullptr;
 
     // Code and name of the grid's current row; empty when the list is empty.
     QString codigoActual() const;

@@ -169,16 +169,39 @@ TFrmIngresoSeccion::TFrmIngresoSeccion(int codigo, const QString &nombre, QWidge
     connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
 
     if (codigo > 0) {
+        m_nueva = false;
         m_codigo->setText(QString::number(codigo));
         m_nombre->setText(nombre);
     } else {
-        try {
-            m_codigo->setText(QString::number(secciones::BuscaCodigo()));
-        } catch (const db::ErrorBaseDatos &e) {
-            MensajeError(e.texto);
-        }
+        proponeCodigo();
     }
     m_cambios = new CambiosPendientes(this);
+}
+
+bool TFrmIngresoSeccion::proponeCodigo()
+{
+    m_nueva = true;
+    // Never left showing a code that is not a fresh proposal: a saved
+    // section's code left here would rename that section on the next save.
+    m_codigo->clear();
+    QStringList ilegibles;
+    try {
+        m_codigo->setText(QString::number(secciones::BuscaCodigo(&ilegibles)));
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(QStringLiteral("No se pudo obtener el código de la nueva sección."), e.texto);
+        return false;
+    }
+    QStringList nuevos;
+    for (const QString &m : std::as_const(ilegibles))
+        if (!m_mesesAvisados.contains(m))
+            nuevos << m;
+    if (!nuevos.isEmpty()) {
+        m_mesesAvisados << nuevos;
+        Mensaje(QStringLiteral("No se pudieron leer los trabajadores de estos meses; el código propuesto no considera "
+                               "las secciones que ellos tengan:"),
+                nuevos.join(QLatin1Char('\n')));
+    }
+    return true;
 }
 
 void TFrmIngresoSeccion::reject()
@@ -190,22 +213,34 @@ void TFrmIngresoSeccion::reject()
 
 void TFrmIngresoSeccion::BitBtn1Click()
 {
+    // No code could be proposed when the dialog opened or after the last
+    // save: one more try, and nothing is saved without one.
+    if (m_codigo->text().trimmed().isEmpty() && !proponeCodigo()) {
+        m_nombre->setFocus();
+        return;
+    }
     try {
-        const QString error = secciones::GrabaSeccion(m_codigo->text().toInt(), m_nombre->text());
+        const QString error = secciones::GrabaSeccion(m_codigo->text().toInt(), m_nombre->text(), m_nueva);
         if (!error.isEmpty()) {
             Mensaje(error);
+            // The proposed code was taken meanwhile: the next free one is
+            // shown and the name typed stays for the clerk to save again.
+            if (m_nueva)
+                proponeCodigo();
             m_nombre->setFocus();
             return;
         }
-        if (alGrabar)
-            alGrabar();
-        // The dialog stays for the next section.
-        m_cambios->olvida();
-        m_nombre->clear();
-        m_codigo->setText(QString::number(secciones::BuscaCodigo()));
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(e.texto);
+        m_nombre->setFocus();
+        return;
     }
+    if (alGrabar)
+        alGrabar();
+    // The dialog stays for the next section.
+    m_cambios->olvida();
+    m_nombre->clear();
+    proponeCodigo();
     m_nombre->setFocus();
 }
 

@@ -55,9 +55,17 @@ public slots:
     void reject() override;
 
 private:
+    // Puts the next free code into "Código", or empties it when none can be
+    // had; names to the clerk, once, each month left out of the count.
+    bool proponeCodigo();
+
     QLineEdit *m_codigo;
     QLineEdit *m_nombre;
     CambiosPendientes *m_cambios = nullptr;
+    // Whether "Código" holds a proposed code for a new section rather than
+    // the code of the section being changed.
+    bool m_nueva = true;
+    QStringList m_mesesAvisados;
 };
 
 class TFrmImpTrabSeccion : public QDialog {

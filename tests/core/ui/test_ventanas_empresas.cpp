@@ -121,6 +121,8 @@ private slots:
     void desactivaYCierra();
     void activaEmpresa();
     void buscaPorNombre();
+    void buscaSinAcentos_data();
+    void buscaSinAcentos();
     void informeYHoja();
 
 private:
@@ -634,6 +636,42 @@ void TestVentanasEmpresas::buscaPorNombre()
     QCOMPARE(nombreActual(), QStringLiteral("ALFA"));
     QTest::keyClicks(buscar, "x");  // no match: stays
     QCOMPARE(nombreActual(), QStringLiteral("ALFA"));
+}
+
+void TestVentanasEmpresas::buscaSinAcentos_data()
+{
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<QString>("encontrada");
+    QTest::newRow("sin el acento") << "construccion" << "CONSTRUCCIÓN S.A.";
+    QTest::newRow("con el acento") << "construcción" << "CONSTRUCCIÓN S.A.";
+    QTest::newRow("acento en la primera letra") << "alam" << "ÁLAMOS LTDA";
+    QTest::newRow("acento en el nombre, no en lo tecleado") << "exito" << "ÉXITO";
+    QTest::newRow("la Ñ es su propia letra") << "ñan" << "ÑANDÚ";
+    QTest::newRow("la N no es la Ñ") << "nu" << "NUEVA ERA";
+    QTest::newRow("más letras, la siguiente que empieza así") << "construcciones" << "CONSTRUCCIONES DEL SUR";
+}
+
+// The clerk types a name without its accents, as the employee search takes
+// it: accents and case aside, the first company whose name begins so.
+void TestVentanasEmpresas::buscaSinAcentos()
+{
+    QFETCH(QString, tecleado);
+    QFETCH(QString, encontrada);
+    insertaEmpresa("001", "ALFA");
+    insertaEmpresa("002", "CONSTRUCTORA");
+    insertaEmpresa("003", "CONSTRUCCIÓN S.A.");
+    insertaEmpresa("004", "ÁLAMOS LTDA");
+    insertaEmpresa("005", "ÉXITO");
+    insertaEmpresa("006", "ÑANDÚ");
+    insertaEmpresa("007", "NUEVA ERA");
+    insertaEmpresa("008", "CONSTRUCCIONES DEL SUR");
+    TFormaSelEmpresa dialogo;
+    auto *buscar = dialogo.findChild<QLineEdit *>("EdtBuscar");
+    // Each letter as the keyboard sends it, an accented one included.
+    for (const QChar letra : tecleado)
+        QTest::sendKeyEvent(QTest::Click, buscar, Qt::Key(letra.toUpper().unicode()), QString(letra), Qt::NoModifier);
+    QCOMPARE(buscar->text(), tecleado.toUpper());
+    QCOMPARE(dialogo.grilla()->model()->index(dialogo.filaActual(), 1).data().toString(), encontrada);
 }
 
 void TestVentanasEmpresas::informeYHoja()

@@ -73,6 +73,8 @@ private slots:
     void codigoFaltanteCanceladoDejaLaTabla();
     void codigoFaltanteEnMesCerrado_data();
     void codigoFaltanteEnMesCerrado();
+    void institucionSinCodigoEnMesCerrado_data();
+    void institucionSinCodigoEnMesCerrado();
     void eliminarRenumera();
     void crearArchivo();
     void pantallasRegistradas();
@@ -189,6 +191,59 @@ void TestVentanasPrevired::codigoFaltanteEnMesCerrado()
                                             "puede modificar:\rábralo con \"Modificar Meses Anteriores\" del menú "
                                             "Herramientas\re ingrese allí el código.");
     QCOMPARE(e.mensajes().mostrados.size(), 2);   // the rebuild question, then this
+    QCOMPARE(abiertos, 0);
+    QCOMPARE(filasGrilla(f), QStringList({"3:5:00", "1:7:00", "2:7:01"}));
+}
+
+void TestVentanasPrevired::institucionSinCodigoEnMesCerrado_data()
+{
+    QTest::addColumn<bool>("afp");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("AFP") << true
+                         << "Señor usuario, debe ingresar el código de Previred para esta AFP: CAPITAL\rantes de "
+                            "continuar con esta operación\r\rEl mes de abril de 2004 está cerrado y en él la lista de "
+                            "A.F.P. no se puede modificar:\rvuelva al mes de trabajo con \"Cambio de Mes\" del menú "
+                            "Período,\ringrese allí el código con \"Afp\" del menú Archivos\ry vuelva a este mes para "
+                            "preparar la declaración.";
+    QTest::newRow("Isapre") << false
+                            << "Señor usuario, debe ingresar el código de Previred para esta Isapre: BANMEDICA\rantes de "
+                               "continuar con esta operación\r\rEl mes de abril de 2004 está cerrado y en él la lista de "
+                               "Isapres no se puede modificar:\rvuelva al mes de trabajo con \"Cambio de Mes\" del menú "
+                               "Período,\ringrese allí el código con \"Isapre\" del menú Archivos\ry vuelva a este mes "
+                               "para preparar la declaración.";
+}
+
+// Declarations are prepared after the closing, when the fund and insurer
+// lists cannot change: a fund or insurer without its Previred code stops
+// the build once, with where the code is entered, instead of opening the
+// read-only list again and again; the lines stay as they were.
+void TestVentanasPrevired::institucionSinCodigoEnMesCerrado()
+{
+    QFETCH(bool, afp);
+    QFETCH(QString, esperado);
+    EntornoPrueba e;
+    const auto c = prueba::creaMesPrevired(e);
+    db::Consulta(c.Mes, "update fijos set UF4 = '20000', UTM4 = '30000', SUELM4 = '135000'").ejecuta();
+    db::creaTabla(c.Datos, "afp", ColumnasTabla("afp"));
+    db::creaTabla(c.Datos, "isapre", ColumnasTabla("isapre"));
+    if (afp) {
+        inserta(c.Datos, "afp", {{"AFP_CODIGO", "01"}, {"AFP_NOMBRE", "CAPITAL"}, {"AFP_COTIZA", 10.0}, {"AFP_SIS", 1.44},
+                                 {"COD_PREVIRED", "0"}});
+        db::Consulta(c.Mes, "update personal set AFP_CODIGO = '01'").ejecuta();
+    } else {
+        inserta(c.Datos, "isapre", {{"ISA_CODIGO", "05"}, {"ISA_NOMBRE", "BANMEDICA"}, {"COD_PREVIRED", "0"}});
+        db::Consulta(c.Mes, "update personal set ISA_CODIGO = '05'").ejecuta();
+    }
+    tresLineas(c.Mes);
+    CierraMes(2004, 4);
+    int abiertos = 0;
+    TFrmPreviRed f(nullptr, [&](const previred::CodigoFaltante &) { ++abiertos; });
+    f.FormCreate();
+    e.mensajes().responde(IdOk);   // rebuild
+    QTest::mouseClick(f.SpeedButton2, Qt::LeftButton);
+    QCOMPARE(e.mensajes().ultimo(), esperado);
+    QCOMPARE(e.mensajes().mostrados.size(), 2);   // the rebuild question, then this once
+    QVERIFY(e.mensajes().mostrados.last().tipo == TipoMensaje::Informacion);
     QCOMPARE(abiertos, 0);
     QCOMPARE(filasGrilla(f), QStringList({"3:5:00", "1:7:00", "2:7:01"}));
 }

@@ -47,6 +47,8 @@ private slots:
     void eliminaConAviso_data();
     void eliminaConAviso();
     void mesCerradoSoloMira();
+    void mesCerradoDiceDondeSeModifica_data();
+    void mesCerradoDiceDondeSeModifica();
     void fonasaNoSeModifica();
     void elegirCodigoPrevired();
     void actualizaTasasDeLosAfiliados();
@@ -209,6 +211,47 @@ void TestAfpIsapreVentanas::mesCerradoSoloMira()
     QTest::keyClick(ventana.grilla(), Qt::Key_Return);
     QCOMPARE(ejecutor.abiertas, QStringList{"TFrmDesTrabAfp"});
     QCOMPARE(titulo, QStringLiteral("Trabajadores en AFP: FONDO 01"));
+}
+
+void TestAfpIsapreVentanas::mesCerradoDiceDondeSeModifica_data()
+{
+    QTest::addColumn<bool>("afp");
+    QTest::addColumn<bool>("cerrado");
+    QTest::addColumn<QString>("aviso");   // empty: no word shown
+    QTest::newRow("AFP, mes cerrado")
+        << true << true
+        << "El mes de julio de 2026 está cerrado y en él la lista de A.F.P. no se puede modificar:\nvuelva al mes de "
+           "trabajo con \"Cambio de Mes\" del menú Período\ny modifíquela allí con \"Afp\" del menú Archivos.";
+    QTest::newRow("Isapre, mes cerrado")
+        << false << true
+        << "El mes de julio de 2026 está cerrado y en él la lista de Isapres no se puede modificar:\nvuelva al mes de "
+           "trabajo con \"Cambio de Mes\" del menú Período\ny modifíquela allí con \"Isapre\" del menú Archivos.";
+    QTest::newRow("AFP, mes abierto") << true << false << QString();
+}
+
+// A closed month's list is read-only: it says why, and where it is changed.
+void TestAfpIsapreVentanas::mesCerradoDiceDondeSeModifica()
+{
+    QFETCH(bool, afp);
+    QFETCH(bool, cerrado);
+    QFETCH(QString, aviso);
+    EntornoPrueba entorno;
+    creaEmpresaPrueba("001", 2026, 7);
+    activaEmpresaPrueba("001", 2026, 7);
+    InicializaEmpresaCfg("001", 2026, 7);
+    if (cerrado)
+        CierraMes(2026, 7);
+    estado::ModoAfp = afp;
+    Tfrmingafpisapre ventana;
+    QCOMPARE(ventana.botonAgregar()->isEnabled(), !cerrado);
+    if (aviso.isEmpty()) {
+        QVERIFY(!ventana.LblMesCerrado);
+        return;
+    }
+    QVERIFY(ventana.LblMesCerrado);
+    QCOMPARE(ventana.LblMesCerrado->text(), aviso);
+    QVERIFY(!ventana.LblMesCerrado->isHidden());
+    QVERIFY(entorno.mensajes().mostrados.isEmpty());
 }
 
 void TestAfpIsapreVentanas::fonasaNoSeModifica()

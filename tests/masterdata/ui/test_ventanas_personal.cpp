@@ -758,6 +758,74 @@ private slots:
         QVERIFY(textos.contains("LISTADO TRABAJADORES EN SECCION"));
     }
 
+    // "Agregar" beside a damaged month: the code proposed is above every
+    // code that could be read and the month is named once. After a save
+    // "Código" never keeps the saved code: when no new code can be had it
+    // stays empty and "&Grabar" saves nothing, so the next name typed can
+    // never rename the section just saved.
+    void seccionJuntoAMesDanado()
+    {
+        secciones::GrabaSeccion(1, "ADMIN");
+        persona("01111111-1", "UNO", "PER_SECCION = '4'");
+        fixture::danaMes("001", 2004, 3);
+        TFrmListaSeccion lista;
+        Ejecutor ejecutor;
+        auto &mensajes = m_entorno->mensajes();
+        ejecutor.conduce = [&](QDialog &d) -> int {
+            auto *ing = qobject_cast<TFrmIngresoSeccion *>(&d);
+            [&] {
+                QVERIFY(ing);
+                QLineEdit *codigo = w(ing, "EdCodigo");
+                QLineEdit *nombre = w(ing, "EdNombre");
+                auto *grabar = w<QPushButton>(ing, "BitBtn1");
+                QCOMPARE(codigo->text(), QString("5"));
+                QCOMPARE(mensajes.mostrados.size(), 1);
+                QCOMPARE(mensajes.ultimo(), QString("No se pudieron leer los trabajadores de estos meses; el código "
+                                                    "propuesto no considera las secciones que ellos tengan:\n\r"
+                                                    "Marzo de 2004"));
+                nombre->setText("VENTAS NORTE");
+                grabar->click();
+                QCOMPARE(codigo->text(), QString("6"));
+                QCOMPARE(mensajes.mostrados.size(), 1);   // the month is named once
+
+                // The section table cannot be read for a while, from right
+                // after the next save on.
+                const auto recarga = ing->alGrabar;
+                ing->alGrabar = [&] {
+                    recarga();
+                    db::Consulta(CarpetaEmpresa(), "alter table seccion rename to seccion_fuera").ejecuta();
+                };
+                nombre->setText("VENTAS SUR");
+                grabar->click();
+                QCOMPARE(codigo->text(), QString());
+                QVERIFY(mensajes.ultimo().startsWith("No se pudo obtener el código de la nueva sección."));
+                ing->alGrabar = recarga;
+                nombre->setText("BODEGA");
+                const int antes = mensajes.mostrados.size();
+                grabar->click();
+                QCOMPARE(mensajes.mostrados.size(), antes + 1);
+                QVERIFY(mensajes.ultimo().startsWith("No se pudo obtener el código de la nueva sección."));
+                QCOMPARE(nombre->text(), QString("BODEGA"));   // kept for the clerk
+                db::Consulta(CarpetaEmpresa(), "alter table seccion_fuera rename to seccion").ejecuta();
+                grabar->click();
+                QCOMPARE(codigo->text(), QString("8"));
+            }();
+            return 0;
+        };
+        lista.botonAgregar()->click();
+        const QList<secciones::FilaSeccion> filas = secciones::LeeSecciones();
+        QCOMPARE(filas.size(), 4);
+        QCOMPARE(filas[1].codigo, 5);
+        QCOMPARE(filas[1].nombre, QString("VENTAS NORTE"));
+        QCOMPARE(filas[2].codigo, 6);
+        QCOMPARE(filas[2].nombre, QString("VENTAS SUR"));
+        QCOMPARE(filas[3].codigo, 7);
+        QCOMPARE(filas[3].nombre, QString("BODEGA"));
+        for (const SolicitudMensaje &m : std::as_const(mensajes.mostrados))
+            QVERIFY2(!m.texto.contains("99 secciones"), qPrintable(m.texto));
+        QCOMPARE(lista.cantidadFilas(), 4);
+    }
+
     // Every amount, rate and UF field of the editor, typed as a clerk may
     // type it, left (the field's exit runs) and saved: what is stored is
     // the number typed, or the save refuses naming the field.
