@@ -97,21 +97,23 @@ bool VerificaCodigosPreviRed(const AbreMaestroAfpIsapre &abreMaestro, const Abre
 {
     // The old tables kept an empty code as null; here an empty text is one
     // too, and so is the "0" the masters store for a code left empty.
-    if (tieneFilas(estado::CarpetaDatos, QStringLiteral("afp"),
-                   QStringLiteral("Select * from afp where cod_previred is null or trim(cod_previred) in ('', '0')"))) {
-        Mensaje(kRecuerdaCodigos + QStringLiteral("para todas las AFP"));
-        if (abreMaestro)
-            abreMaestro(true);
+    // A closed month's lists are read-only: opening one would only show a
+    // list that keeps nothing, so the reminder says where the code goes.
+    const bool cerrado = MesCerrado(estado::Periodo.AnoNum, estado::Periodo.MesNum);
+    const auto falta = [&](bool afp) {
+        Mensaje(kRecuerdaCodigos + (afp ? QStringLiteral("para todas las AFP") : QStringLiteral("para todas las Isapres"))
+                + (cerrado ? QStringLiteral("\r\r") + ListaEnMesCerrado(afp, true) : QString()));
+        if (abreMaestro && !cerrado)
+            abreMaestro(afp);
         return false;
-    }
+    };
+    if (tieneFilas(estado::CarpetaDatos, QStringLiteral("afp"),
+                   QStringLiteral("Select * from afp where cod_previred is null or trim(cod_previred) in ('', '0')")))
+        return falta(true);
     if (tieneFilas(estado::CarpetaDatos, QStringLiteral("isapre"),
                    QStringLiteral("Select * from isapre where cod_previred is null or "
-                                  "trim(cod_previred) in ('', '0', '00')"))) {
-        Mensaje(kRecuerdaCodigos + QStringLiteral("para todas las Isapres"));
-        if (abreMaestro)
-            abreMaestro(false);
-        return false;
-    }
+                                  "trim(cod_previred) in ('', '0', '00')")))
+        return falta(false);
     const QString mes = CarpetaMes();
     if (!existeCarpetaMes() || !db::existeTabla(mes, QStringLiteral("fijos")))
         return true;
@@ -124,7 +126,6 @@ bool VerificaCodigosPreviRed(const AbreMaestroAfpIsapre &abreMaestro, const Abre
     q.cierra();
     // A closed month's parameter table cannot take the code: the clerk is
     // told how to reach it instead of being shown a table that keeps nothing.
-    const bool cerrado = MesCerrado(estado::Periodo.AnoNum, estado::Periodo.MesNum);
     const QString comoLlegar = cerrado ? QStringLiteral("\r\r") + CodigoEnMesCerrado() : QString();
     if (faltaCaja) {
         Mensaje(kRecuerdaCodigos + QStringLiteral("para la CCAF y/o Mutual") + comoLlegar);
@@ -147,6 +148,22 @@ QString CodigoEnMesCerrado()
                           "e ingrese allí el código.")
         .arg(NombresMeses().value(p.MesNum - 1).toLower())
         .arg(p.AnoNum);
+}
+
+QString ListaEnMesCerrado(bool afp, bool paraCodigo)
+{
+    const RPeriodo &p = estado::Periodo;
+    const QString item = afp ? QStringLiteral("Afp") : QStringLiteral("Isapre");
+    const QString porQue = QStringLiteral("El mes de %1 de %2 está cerrado y en él la lista de %3 no se puede modificar:\r"
+                                          "vuelva al mes de trabajo con \"Cambio de Mes\" del menú Período")
+                               .arg(NombresMeses().value(p.MesNum - 1).toLower())
+                               .arg(p.AnoNum)
+                               .arg(afp ? QStringLiteral("A.F.P.") : QStringLiteral("Isapres"));
+    if (paraCodigo)
+        return porQue + QStringLiteral(",\ringrese allí el código con \"%1\" del menú Archivos\r"
+                                       "y vuelva a este mes para preparar la declaración.")
+                            .arg(item);
+    return porQue + QStringLiteral("\ry modifíquela allí con \"%1\" del menú Archivos.").arg(item);
 }
 
 bool ChequeosCierre(const QDate &hoy)

@@ -42,7 +42,8 @@ bool VerificaAfiliacion(Afiliacion afiliacion);
 
 // The Previred codes of the funds, the health insurers, the CCAF and the
 // Mutual. A fund or insurer without code: the reminder, the master opened,
-// false. A CCAF or Mutual without code: the reminder and the parameter
+// false; in a closed month, whose lists cannot take the code, the reminder
+// says where it is entered (ListaEnMesCerrado) and opens nothing. A CCAF or Mutual without code: the reminder and the parameter
 // screen on page 2 (on the CCAF's code field for the CCAF), without failing;
 // in a closed month, whose parameters that screen cannot change, the
 // reminder says how to reach them instead (CodigoEnMesCerrado).
@@ -54,6 +55,13 @@ bool VerificaCodigosPreviRed(const AbreMaestroAfpIsapre &abreMaestro, const Abre
 // entered when the month is closed: by reopening the month with "Modificar
 // Meses Anteriores" (its parameter table cannot be changed while closed).
 QString CodigoEnMesCerrado();
+
+// While the working month is closed the fund and insurer lists cannot be
+// changed (the month keeps them as they were). These words say so and
+// where they are changed: from the month being worked, with the menu item
+// that opens the list. With `paraCodigo` they close on entering a missing
+// Previred code there and coming back to prepare the declaration.
+QString ListaEnMesCerrado(bool afp, bool paraCodigo = false);
 
 // The checks before a month closing (active company, not the calendar month,
 // not closed, not before the company's first month, no open month between

@@ -164,22 +164,6 @@ void EliminaIsapre(const QString &codigo)
     q.ejecuta();
 }
 
-QString ListaEnMesCerrado(bool afp, bool paraCodigo)
-{
-    const RPeriodo &p = estado::Periodo;
-    const QString item = afp ? QStringLiteral("Afp") : QStringLiteral("Isapre");
-    const QString porQue = QStringLiteral("El mes de %1 de %2 está cerrado y en él la lista de %3 no se puede modificar:\r"
-                                          "vuelva al mes de trabajo con \"Cambio de Mes\" del menú Período")
-                               .arg(NombresMeses().value(p.MesNum - 1).toLower())
-                               .arg(p.AnoNum)
-                               .arg(afp ? QStringLiteral("A.F.P.") : QStringLiteral("Isapres"));
-    if (paraCodigo)
-        return porQue + QStringLiteral(",\ringrese allí el código con \"%1\" del menú Archivos\r"
-                                       "y vuelva a este mes para preparar la declaración.")
-                            .arg(item);
-    return porQue + QStringLiteral("\ry modifíquela allí con \"%1\" del menú Archivos.").arg(item);
-}
-
 QStringList LineasPreviredAfp()
 {
     return PreviRedCfg().lista(PreviRedCfg::NombreAfp);

@@ -57,13 +57,6 @@ bool GuardaIsapre(const FilaIsapre &isapre, bool nueva = false);
 void EliminaAfp(const QString &codigo);
 void EliminaIsapre(const QString &codigo);
 
-// While the working month is closed the fund and insurer lists cannot be
-// changed (the month keeps them as they were). These words say so and
-// where they are changed: from the month being worked, with the menu item
-// that opens the list. With `paraCodigo` they close on entering a missing
-// Previred code there and coming back to prepare the declaration.
-QString ListaEnMesCerrado(bool afp, bool paraCodigo = false);
-
 // The lines the Previred picker offers ("05 Habitat"): the [Nombre AFP]
 // entries, or the [Isapres] entries except Fonasa's.
 QStringList LineasPreviredAfp();

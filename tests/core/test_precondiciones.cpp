@@ -59,6 +59,8 @@ private slots:
     void codigosPreviRed();
     void codigosPreviRedMesCerrado_data();
     void codigosPreviRedMesCerrado();
+    void afpIsapreSinCodigoEnMesCerrado_data();
+    void afpIsapreSinCodigoEnMesCerrado();
     void chequeosCierre_data();
     void chequeosCierre();
     void restauraPeriodo();
@@ -299,6 +301,45 @@ void TestPrecondiciones::codigosPreviRedMesCerrado()
         vistos << m.texto.section('\r', 2, 2);
     }
     QCOMPARE(vistos.join('|'), faltan);
+}
+
+void TestPrecondiciones::afpIsapreSinCodigoEnMesCerrado_data()
+{
+    QTest::addColumn<QString>("afp");
+    QTest::addColumn<QString>("isapre");
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("AFP") << "" << "07"
+                         << "para todas las AFP\r\rEl mes de julio de 2004 está cerrado y en él la lista de A.F.P. "
+                            "no se puede modificar:\rvuelva al mes de trabajo con \"Cambio de Mes\" del menú Período,\r"
+                            "ingrese allí el código con \"Afp\" del menú Archivos\r"
+                            "y vuelva a este mes para preparar la declaración.";
+    QTest::newRow("Isapre") << "05" << "00"
+                            << "para todas las Isapres\r\rEl mes de julio de 2004 está cerrado y en él la lista de Isapres "
+                               "no se puede modificar:\rvuelva al mes de trabajo con \"Cambio de Mes\" del menú Período,\r"
+                               "ingrese allí el código con \"Isapre\" del menú Archivos\r"
+                               "y vuelva a este mes para preparar la declaración.";
+}
+
+// A closed month's fund and insurer lists are read-only: the declaration
+// stops once with words saying where the code is entered, and no list opens
+// (opening one again and again left Cancel as the only way out).
+void TestPrecondiciones::afpIsapreSinCodigoEnMesCerrado()
+{
+    QFETCH(QString, afp);
+    QFETCH(QString, isapre);
+    QFETCH(QString, mensaje);
+    EntornoPrueba e;
+    VerificaTablasSistema(e.carpeta());
+    preparaEmpresa();
+    db::Consulta(e.carpeta(), "INSERT INTO afp (AFP_CODIGO, COD_PREVIRED) VALUES ('01', :c)").param("c", afp).ejecuta();
+    db::Consulta(e.carpeta(), "INSERT INTO isapre (ISA_CODIGO, COD_PREVIRED) VALUES ('01', :c)").param("c", isapre).ejecuta();
+    CierraMes(2004, 7);
+    QStringList abiertos;
+    QVERIFY(!VerificaCodigosPreviRed([&](bool) { abiertos << "maestro"; },
+                                     [&](int p, const QString &) { abiertos << "P" + QString::number(p); }));
+    QVERIFY(abiertos.isEmpty());
+    QCOMPARE(e.mensajes().mostrados.size(), 1);
+    QCOMPARE(e.mensajes().mostrados.first().texto.section('\r', 2), mensaje);
 }
 
 void TestPrecondiciones::chequeosCierre_data()

@@ -71,7 +71,7 @@ bool TFrmPreviRed::Prepara()
         if (cerrado) {
             const bool enLista = c.tipo == CodigoFaltante::Afp || c.tipo == CodigoFaltante::Isapre;
             Mensaje(MensajeCodigoFaltante(c) + QStringLiteral("\r\r")
-                    + (enLista ? ListaEnMesCerrado(c.tipo == CodigoFaltante::Afp, true)
+                    + (enLista ? precondiciones::ListaEnMesCerrado(c.tipo == CodigoFaltante::Afp, true)
                                : precondiciones::CodigoEnMesCerrado()));
             return false;
         }

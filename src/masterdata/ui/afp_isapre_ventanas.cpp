@@ -7,6 +7,7 @@
 #include "core/dialogos_compartidos.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
+#include "core/precondiciones.h"
 #include "core/textos.h"
 #include "core/ui/desp_datos.h"
 #include "masterdata/ui/ayuda_parametros.h"
@@ -173,7 +174,7 @@ Tfrmingafpisapre::Tfrmingafpisapre(QWidget *parent) : VentanaLista(parent), m_mo
     for (QAction *a : MenuContextual->actions())
         a->setEnabled(!cerrado);
     if (cerrado) {
-        LblMesCerrado = new QLabel(ListaEnMesCerrado(m_modoAfp).replace(QLatin1Char('\r'), QLatin1Char('\n')), this);
+        LblMesCerrado = new QLabel(precondiciones::ListaEnMesCerrado(m_modoAfp).replace(QLatin1Char('\r'), QLatin1Char('\n')), this);
         LblMesCerrado->setObjectName(QStringLiteral("LblMesCerrado"));
         LblMesCerrado->setWordWrap(true);
         disposicion()->addWidget(LblMesCerrado);
