@@ -19,6 +19,7 @@
 #include "core/ui/barra_red.h"
 #include "core/usuarios.h"
 #include "masterdata/parametros.h"
+#include "masterdata/parametros_mes.h"
 #include "masterdata/tipos_movimiento.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
@@ -48,13 +49,20 @@ GanchosInicio &ganchosInicio()
 
 namespace {
 
-const QString kGuia[] = {
-    QStringLiteral("1)  Crear una empresa a través de la opción Empresas / Ingresar Empresa."),
-    QStringLiteral("2)  Activarla en Empresas / Activar Empresa."),
-    QStringLiteral("3)  Actualize los parámetros del sistema en Opciones / Tabla de parámetros."),
-    QStringLiteral("4)  Ingrese AFP ,Isapre ,Haberes y Descuentos o hagalo a través del menú Archivos."),
-    QStringLiteral("5)  Ingrese a los trabajadores en la ficha de personal o hagalo en Archivos / Personal ."),
-};
+// The third step also names the income-tax table: a new company's month has
+// it empty, and until it is loaded no slip withholds any tax.
+QStringList guia()
+{
+    return {
+        QStringLiteral("1)  Crear una empresa a través de la opción Empresas / Ingresar Empresa."),
+        QStringLiteral("2)  Activarla en Empresas / Activar Empresa."),
+        QStringLiteral("3)  Actualize los parámetros del sistema en Opciones / Tabla de parámetros.\n"
+                       "      Cargue la tabla de Impuesto Único en ")
+            + ComoCargarTablaImpuesto() + QLatin1Char('.'),
+        QStringLiteral("4)  Ingrese AFP ,Isapre ,Haberes y Descuentos o hagalo a través del menú Archivos."),
+        QStringLiteral("5)  Ingrese a los trabajadores en la ficha de personal o hagalo en Archivos / Personal ."),
+    };
+}
 
 ini::ArchivoIni programaCfg()
 {
@@ -134,7 +142,7 @@ void TFormaPrincipal::construyeVentana()
     ft.setPointSize(ft.pointSize() + 4);
     titulo->setFont(ft);
     g->addWidget(titulo);
-    for (const QString &paso : kGuia)
+    for (const QString &paso : guia())
         g->addWidget(new QLabel(paso, m_guia));
     auto *pie = new QLabel(QStringLiteral("Los pasos anteriores son los mínimos requeridos para comenzar a utilizar el sistema, el resto de las especificaciones "
                                           "deberá efectuarlas de acuerdo a sus propias necesidades. "

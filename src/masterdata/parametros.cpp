@@ -97,6 +97,86 @@ int EnteroDeTexto(const QString &texto, const QString &campo)
 
 } // namespace
 
+// ------------------------------------------------------------ fields and columns
+
+QString CampoDeColumna(const QString &columna)
+{
+    static const QHash<QString, QString> campos = [] {
+        QHash<QString, QString> h{
+            {QStringLiteral("RUT_EMPR"), QStringLiteral("RUT de la empresa")},
+            {QStringLiteral("FAC_MINIMO"), QStringLiteral("Factor Ingreso Mínimo")},
+            {QStringLiteral("POR_TOPE"), QStringLiteral("% Gratificación")},
+            {QStringLiteral("POR_UTILI"), QStringLiteral("% Utilidad líquida anual")},
+            {QStringLiteral("MONTO_REP"), QStringLiteral("Monto Utilidad a Repartir")},
+            {QStringLiteral("COLACION"), QStringLiteral("Colación")},
+            {QStringLiteral("MOVILIZA"), QStringLiteral("Movilización")},
+            {QStringLiteral("CONTRATO_APVC"), QStringLiteral("N° Contrato")},
+            {QStringLiteral("UF"), QStringLiteral("U.F. del día 30")},
+            {QStringLiteral("SUL_MINIMO"), QStringLiteral("Sueldo Mínimo Vigente")},
+            {QStringLiteral("UTM"), QStringLiteral("U.T.M. del mes")},
+            {QStringLiteral("FAC_HORAE"), QStringLiteral("Factor Hora Extra")},
+            {QStringLiteral("ASIG_FAMI"), QStringLiteral("Monto Asignación Familiar")},
+            {QStringLiteral("IMPO_MAX"), QStringLiteral("Tope para Imposiciones")},
+            {QStringLiteral("SALUD"), QStringLiteral("Tope para Impuesto Salud")},
+            {QStringLiteral("TOPE_SEGCES"), QStringLiteral("Tope para Seguro Cesantía")},
+            {QStringLiteral("TOPE_APV_HASTA"), QStringLiteral("Tope APV Hasta")},
+            {QStringLiteral("COT_CASAPART"), QStringLiteral("Cotización Casa Particular")},
+            {QStringLiteral("V1"), QStringLiteral("Porcentaje Salud para el I.N.P.")},
+            {QStringLiteral("V2"), QStringLiteral("Porcentaje Salud para la C.C.A.F. (I.N.P.)")},
+            {QStringLiteral("V3"), QStringLiteral("Porcentaje Mutual de Seguridad (I.N.P.)")},
+            {QStringLiteral("V4"), QStringLiteral("Porcentaje Tasa Adicional (I.N.P.)")},
+            {QStringLiteral("V5"), QStringLiteral("Porcentaje Salud para la C.C.A.F. (C.C.A.F.)")},
+            {QStringLiteral("V6"), QStringLiteral("Porcentaje Mutual de Seguridad (MUTUAL)")},
+            {QStringLiteral("V7"), QStringLiteral("Porcentaje Tasa Adicional (MUTUAL)")},
+            {QStringLiteral("FONASA"), QStringLiteral("Porcentaje a Isapre")},
+            {QStringLiteral("CAJA"), QStringLiteral("Nombre de la Caja de Compensación")},
+            {QStringLiteral("CAJA_COD_PREVI"), QStringLiteral("Cod. PreviRed de la Caja de Compensación")},
+            {QStringLiteral("CAJAN"), QStringLiteral("Nº Asoc.")},
+            {QStringLiteral("MUTUAL"), QStringLiteral("Nombre de la Mutual de Seguridad")},
+            {QStringLiteral("MUTUAL_COD_PREVI"), QStringLiteral("Cod. PreviRed de la Mutual de Seguridad")},
+            {QStringLiteral("MUTUALN"), QStringLiteral("Cód. Emp.")},
+            {QStringLiteral("SEG_DESEMPLEO"), QStringLiteral("Trabajador")},
+            {QStringLiteral("FAC_REB"), QStringLiteral("% Gratificación de Zona")},
+        };
+        for (int n = 1; n <= 6; ++n) {
+            h.insert(QStringLiteral("SUELDO%1").arg(n), QStringLiteral("Sueldo del Tramo %1").arg(n));
+            h.insert(QStringLiteral("PAGO%1").arg(n), QStringLiteral("Pago del Tramo %1").arg(n));
+        }
+        for (int n = 1; n <= 8; ++n) {
+            h.insert(QStringLiteral("UTMD%1").arg(n), QStringLiteral("U.T.M. Desde del Tramo %1").arg(n));
+            h.insert(QStringLiteral("UTMH%1").arg(n), QStringLiteral("U.T.M. Hasta del Tramo %1").arg(n));
+            h.insert(QStringLiteral("FAC%1").arg(n), QStringLiteral("Factor del Tramo %1").arg(n));
+            h.insert(QStringLiteral("REB%1").arg(n), QStringLiteral("Rebaja del Tramo %1").arg(n));
+        }
+        for (int m = 1; m <= 12; ++m) {
+            const QString mes = NombresMeses().at(m - 1);
+            h.insert(QStringLiteral("F%1").arg(m), QStringLiteral("Factor de ") + mes);
+            h.insert(QStringLiteral("UTM%1").arg(m), QStringLiteral("U.T.M. de ") + mes);
+            h.insert(QStringLiteral("UF%1").arg(m), QStringLiteral("U.F. de ") + mes);
+            h.insert(QStringLiteral("SUELM%1").arg(m), QStringLiteral("Sueldo Mínimo Vigente"));
+        }
+        return h;
+    }();
+    return campos.value(columna.toUpper(), columna.toUpper());
+}
+
+int CifrasParametro(const QString &columna, int decimales)
+{
+    if (const int ancho = anchoColumna(columna); ancho > 0)
+        return decimales > 0 ? ancho - decimales - 1 : ancho;
+    return CifrasColumna(QStringLiteral("fijos"), columna);
+}
+
+QString NoCabeEnColumna(const QString &columna, const QString &texto, const QString &campo)
+{
+    const int ancho = anchoColumna(columna);
+    if (ancho <= 0 || texto.size() <= ancho)
+        return {};
+    return QStringLiteral("El valor ingresado en \"%1\" (%2) no cabe en la tabla de parámetros: admite hasta %3 caracteres.")
+        .arg(campo.isEmpty() ? CampoDeColumna(columna) : campo, texto)
+        .arg(ancho);
+}
+
 // ------------------------------------------------------------ the values
 
 const std::array<QString, 13> &FactoresMesPorDefecto()
@@ -300,12 +380,14 @@ using Fila = QList<QPair<QString, QVariant>>;
 Fila filaDeValores(const ValoresParametros &v, const ListasPreviRed &listas, const QDate &hoy)
 {
     Fila f;
+    // A text the column cannot keep is refused by the field's name before
+    // anything is written: cut to the column's width it would be another
+    // value stored without a word.
     auto pon = [&](const QString &c, const QVariant &x) {
-        QVariant valor = x;
-        const int ancho = anchoColumna(c);
-        if (ancho > 0 && valor.typeId() == QMetaType::QString)
-            valor = valor.toString().left(ancho);
-        f.append({c, valor});
+        if (x.typeId() == QMetaType::QString)
+            if (const QString motivo = NoCabeEnColumna(c, x.toString()); !motivo.isEmpty())
+                throw ErrorConversion(motivo);
+        f.append({c, x});
     };
     auto texto = [&](const QString &c, const QString &x) { pon(c, QVariant(x)); };
     auto numero = [&](const QString &c, const QString &x) { pon(c, QVariant(numeroTexto(x))); };

@@ -25,6 +25,27 @@ QString TextoNumero(double valor);
 // text that is not a number raises ErrorConversion.
 double NumeroDeTexto(const QString &texto);
 
+// ------------------------------------------------------------ fields and columns
+
+// The caption by which messages name the field whose value a column of the
+// row keeps ("U.F. del día 30" for UF, "Factor del Tramo 3" for FAC3); the
+// screen names its fields by it too. The column's own name for a column no
+// field fills.
+QString CampoDeColumna(const QString &columna);
+
+// The whole digits a number typed with `decimales` decimals may have for
+// its stored text to fit the column: a Char(10) keeps ten whole digits, or
+// seven with two decimals ("9999999.99"); a Numeric(p,s) keeps p-s. For a
+// field of as many decimals as typed (-1), the column's width: the stored
+// text is then measured whole (NoCabeEnColumna). 0 where the column sets no
+// limit (the number reader's own ceiling holds).
+int CifrasParametro(const QString &columna, int decimales);
+
+// Empty when `texto` fits the column of `fijos`; else the refusal naming the
+// field (`campo`, or the column's caption when empty). A save refuses such a
+// value; it never cuts it to fit.
+QString NoCabeEnColumna(const QString &columna, const QString &texto, const QString &campo = {});
+
 // ------------------------------------------------------------ the values
 
 enum class OpcionGratificacion { Sin, Fija, Empresa };

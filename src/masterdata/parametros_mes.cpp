@@ -1,6 +1,7 @@
 #include "masterdata/parametros_mes.h"
 
 #include "core/carpetas.h"
+#include "core/mensajes.h"
 #include "core/textos.h"
 #include "platform/db/consulta.h"
 
@@ -86,4 +87,49 @@ bool CargaParametrosMes()
         return false;
     const RPeriodo &per = estado::Periodo;
     return CargaParametrosMes(estado::Parametros, CarpetaMes(), per.MesNum, MesCerrado(per.AnoNum, per.MesNum));
+}
+
+// ------------------------------------------------------------ income-tax table
+
+bool TablaImpuestoVacia(const QString &carpetaMes)
+{
+    if (carpetaMes.isEmpty() || !QDir(carpetaMes).exists() || !db::existeTabla(carpetaMes, QStringLiteral("fijos")))
+        return false;
+    db::Consulta q(carpetaMes, QStringLiteral("select * FROM fijos "));
+    q.abre();
+    if (q.eof())
+        return false;
+    for (int n = 1; n <= 8; ++n) {
+        for (const char *prefijo : {"UTMD", "UTMH", "FAC", "REB"}) {
+            QString t = q.texto(QString::fromLatin1(prefijo) + QString::number(n)).trimmed();
+            t.remove(QLatin1Char(','));
+            bool ok = false;
+            const double valor = t.toDouble(&ok);
+            if (!ok || valor != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+QString ComoCargarTablaImpuesto()
+{
+    return QStringLiteral("Opciones / Tablas de Parámetros, pestaña \"Tabla de impuestos\", botón \"Cargar valores por defecto...\"");
+}
+
+bool AvisaTablaImpuestoVacia(const QString &carpetaMes)
+{
+    if (!TablaImpuestoVacia(carpetaMes))
+        return false;
+    MensajeConTitulo(QStringLiteral("Atención !"),
+                     QStringLiteral("La tabla de Impuesto Único del mes está vacía: las liquidaciones se calcularán sin "
+                                    "impuesto único.\r\rCárguela en ")
+                         + ComoCargarTablaImpuesto() + QLatin1Char('.'),
+                     TipoMensaje::Aviso);
+    return true;
+}
+
+bool AvisaTablaImpuestoVacia()
+{
+    return !estado::CodEmpresa.isEmpty() && AvisaTablaImpuestoVacia(CarpetaMes());
 }

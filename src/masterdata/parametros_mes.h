@@ -43,3 +43,24 @@ extern ParametrosMes Parametros;
 bool CargaParametrosMes(ParametrosMes &p, const QString &carpetaMes, int mes, bool cerrado);
 // The working month of the active company into estado::Parametros.
 bool CargaParametrosMes();
+
+// ------------------------------------------------------------ income-tax table
+
+// Whether the month's income-tax table is empty: its eight brackets hold
+// nothing but zeros, as a new company's month stays until "Cargar valores
+// por defecto..." loads it. The pay calculation then withholds no income tax
+// from anybody, without a word. A folder without a row, or a bracket that is
+// blank or not a number, is not called empty here: the calculation stops on
+// those by itself, with its own message.
+bool TablaImpuestoVacia(const QString &carpetaMes);
+
+// Where the clerk loads the table: the menu path, the page and its button,
+// by their captions.
+QString ComoCargarTablaImpuesto();
+
+// The screens that compute the month's pay (slips, book, closing) call this
+// once at the start of each run: with the working month's tax table empty
+// the clerk is told so, and where to load it, once for the whole run rather
+// than once per worker; the run goes on as before. True when told.
+bool AvisaTablaImpuestoVacia();
+bool AvisaTablaImpuestoVacia(const QString &carpetaMes);

@@ -83,10 +83,18 @@ bool IngresaUFUTMEmpresas(const QString &anoTexto, int mes, double uf, double su
     const struct {
         double valor;
         const char *campo;
-    } valores[] = {{uf, "UF"}, {sueldoMinimo, "Sueldo Mínimo"}, {utm, "UTM"}};
+        const char *columna;
+    } valores[] = {{uf, "UF", "UF"}, {sueldoMinimo, "Sueldo Mínimo", "SUL_MINIMO"}, {utm, "UTM", "UTM"}};
     for (const auto &v : valores) {
         if (!(v.valor > 0)) {
             MensajeError(TextoValorNoPositivoUFUTM(QString::fromUtf8(v.campo)));
+            return false;
+        }
+        // Stored whole or not at all.
+        const QString motivo = parametros::NoCabeEnColumna(QString::fromLatin1(v.columna), parametros::TextoNumero(v.valor),
+                                                           QString::fromUtf8(v.campo));
+        if (!motivo.isEmpty()) {
+            MensajeError(motivo);
             return false;
         }
     }

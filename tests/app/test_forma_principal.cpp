@@ -118,6 +118,7 @@ private slots:
     void ayudaResponde_data();
     void ayudaResponde();
     void quitarTextoEscribeLaClave();
+    void pasosInicialesNombranLaTablaDeImpuestos();
     void arranqueConProgramaCfgIlegible_data();
     void arranqueConProgramaCfgIlegible();
     void cajaMuestraSuTituloEntero_data();
@@ -476,6 +477,35 @@ void TestFormaPrincipal::quitarTextoEscribeLaClave()
     chk->setChecked(false);
     QCOMPARE(ini::ArchivoIni(e.carpeta() + "Programa.cfg").leeTexto("Sistema", "InitMsg"), QString("0"));
     QVERIFY(!w.findChild<QFrame *>("PnlGuia")->isHidden());
+}
+
+// A new company's tax table is empty until it is loaded: the guide's third
+// step says where, by the captions the clerk sees in the menu and on the
+// parameter screen; the step keeps its picture.
+void TestFormaPrincipal::pasosInicialesNombranLaTablaDeImpuestos()
+{
+    EntornoPrueba e;
+    TFormaPrincipal w;
+    auto *guia = w.findChild<QFrame *>("PnlGuia");
+    QVERIFY(guia);
+    QLabel *paso3 = nullptr;
+    for (QLabel *l : guia->findChildren<QLabel *>())
+        if (l->text().startsWith("3)"))
+            paso3 = l;
+    QVERIFY(paso3);
+    auto sinAtajo = [](QString t) { return t.remove('&'); };
+    auto *opciones = w.findChild<QAction *>("Opciones1");
+    auto *tablas = w.findChild<QAction *>("mnutablasdeParametros");
+    QVERIFY(opciones && tablas);
+    Tfrmtablaparametros f;
+    const QString camino = sinAtajo(opciones->text()) + " / " + sinAtajo(tablas->text()) + ", pestaña \""
+        + sinAtajo(f.pgetablaparametros->tabText(Tfrmtablaparametros::TablaImpuestos)) + "\", botón \""
+        + f.SpeedButton1->text() + "\"";
+    QCOMPARE(camino, QString("Opciones / Tablas de Parámetros, pestaña \"Tabla de impuestos\", "
+                             "botón \"Cargar valores por defecto...\""));
+    QVERIFY2(paso3->text().contains("Impuesto Único") && paso3->text().contains(camino), qPrintable(paso3->text()));
+    QVERIFY(paso3->text().startsWith("3)  Actualize los parámetros del sistema en Opciones / Tabla de parámetros."));
+    QVERIFY(guia->findChild<QWidget *>("Image3"));
 }
 
 void TestFormaPrincipal::arranqueConProgramaCfgIlegible_data()

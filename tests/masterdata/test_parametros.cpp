@@ -12,6 +12,7 @@
 #include "fixture_parametros.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace parametros;
@@ -43,6 +44,10 @@ private slots:
     void leyesSocialesFlechasYTotales();
     void leyesSocialesAlCargar_data();
     void leyesSocialesAlCargar();
+    void valorQueNoCabeSeRechaza_data();
+    void valorQueNoCabeSeRechaza();
+    void tablaImpuestoVacia_data();
+    void tablaImpuestoVacia();
 };
 
 void TestParametros::formaDeNumeros_data()
@@ -129,7 +134,7 @@ ValoresParametros valoresCompletos()
     v.caja = "los andes";
     v.cajaCodPrevi = "01";
     v.cajaN = "123-4";
-    v.mutual = "MUTUAL DE SEGURIDAD DE LA CAMARA CHILENA DE LA CONSTRUCCION";
+    v.mutual = "Mutual de Seguridad de la Cama";     // the column's thirty characters
     v.mutualCodPrevi = "02";
     v.mutualN = "55";
     v.segDesempleo = "0.60";
@@ -785,6 +790,170 @@ void TestParametros::leyesSocialesAlCargar()
     QCOMPARE(g.verAsignaInp, !asignaCcaf);
     QCOMPARE(g.verDesafiliaMutual, desafilia);
     QCOMPARE(g.verAsignaMutual, !desafilia);
+}
+
+namespace {
+
+// The value of the screen that goes into a column of the row.
+QString &valorDeColumna(ValoresParametros &v, const QString &columna)
+{
+    static const QRegularExpression numerada(QStringLiteral("^([A-Z_]+?)(\\d+)$"));
+    const auto m = numerada.match(columna);
+    if (m.hasMatch()) {
+        const QString base = m.captured(1);
+        const size_t n = m.captured(2).toUInt();
+        if (base == "SUELDO") return v.sueldo[n];
+        if (base == "PAGO") return v.pago[n];
+        if (base == "V") return v.v[n];
+        if (base == "UTMD") return v.utmDesde[n];
+        if (base == "UTMH") return v.utmHasta[n];
+        if (base == "FAC") return v.factor[n];
+        if (base == "REB") return v.rebaja[n];
+        if (base == "F") return v.factorMes[n];
+        if (base == "UTM") return v.utmMes[n];
+        if (base == "UF") return v.ufMes[n];
+    }
+    const QHash<QString, QString ValoresParametros::*> simples{
+        {"FAC_MINIMO", &ValoresParametros::facMinimo}, {"POR_TOPE", &ValoresParametros::porTope},
+        {"POR_UTILI", &ValoresParametros::porUtili}, {"MONTO_REP", &ValoresParametros::montoRep},
+        {"COLACION", &ValoresParametros::colacion}, {"MOVILIZA", &ValoresParametros::movilizacion},
+        {"CONTRATO_APVC", &ValoresParametros::contratoApvc}, {"UF", &ValoresParametros::uf},
+        {"SUL_MINIMO", &ValoresParametros::sulMinimo}, {"UTM", &ValoresParametros::utm},
+        {"FAC_HORAE", &ValoresParametros::facHorae}, {"ASIG_FAMI", &ValoresParametros::asigFami},
+        {"IMPO_MAX", &ValoresParametros::impoMax}, {"SALUD", &ValoresParametros::salud},
+        {"TOPE_APV_HASTA", &ValoresParametros::topeApvHasta}, {"CAJA", &ValoresParametros::caja},
+        {"CAJA_COD_PREVI", &ValoresParametros::cajaCodPrevi}, {"CAJAN", &ValoresParametros::cajaN},
+        {"MUTUAL", &ValoresParametros::mutual}, {"MUTUAL_COD_PREVI", &ValoresParametros::mutualCodPrevi},
+        {"MUTUALN", &ValoresParametros::mutualN}, {"FAC_REB", &ValoresParametros::facReb},
+    };
+    if (!simples.contains(columna))
+        qFatal("no value for %s", qPrintable(columna));
+    return v.*simples.value(columna);
+}
+
+} // namespace
+
+// Every value of the screen fits its column whole or is refused by the
+// field's caption: the save never cuts it to the column's width (a
+// "Colación" of 12,345,678,901 was stored as 1234567890 without a word).
+void TestParametros::valorQueNoCabeSeRechaza_data()
+{
+    QTest::addColumn<QString>("campo");     // the caption the refusal names
+    QTest::addColumn<QString>("columna");
+    QTest::addColumn<QString>("justo");     // the column's width, stored whole
+    QTest::addColumn<QString>("largo");     // one character more
+    const QString diez = "1234567890", once = "12345678901";
+    QTest::newRow("Factor Ingreso Mínimo") << "Factor Ingreso Mínimo" << "FAC_MINIMO" << diez << once;
+    QTest::newRow("% Gratificación") << "% Gratificación" << "POR_TOPE" << diez << once;
+    QTest::newRow("% Utilidad líquida anual") << "% Utilidad líquida anual" << "POR_UTILI" << "1234567.89" << "12345678.91";
+    QTest::newRow("Monto Utilidad a Repartir") << "Monto Utilidad a Repartir" << "MONTO_REP" << diez << once;
+    QTest::newRow("Colación") << "Colación" << "COLACION" << "9999999999" << "12,345,678,901";
+    QTest::newRow("Movilización") << "Movilización" << "MOVILIZA" << diez << once;
+    QTest::newRow("N° Contrato") << "N° Contrato" << "CONTRATO_APVC" << QString(20, 'A') << QString(21, 'A');
+    QTest::newRow("U.F. del día 30") << "U.F. del día 30" << "UF" << "1234567.89" << once;
+    QTest::newRow("Sueldo Mínimo Vigente") << "Sueldo Mínimo Vigente" << "SUL_MINIMO" << diez << "12,345,678,901";
+    QTest::newRow("U.T.M. del mes") << "U.T.M. del mes" << "UTM" << diez << once;
+    QTest::newRow("Factor Hora Extra") << "Factor Hora Extra" << "FAC_HORAE" << "0.00777777" << "0.007777777";
+    QTest::newRow("Sueldo del Tramo 1") << "Sueldo del Tramo 1" << "SUELDO1" << diez << once;
+    QTest::newRow("Pago del Tramo 3") << "Pago del Tramo 3" << "PAGO3" << diez << once;
+    QTest::newRow("Monto Asignación Familiar") << "Monto Asignación Familiar" << "ASIG_FAMI" << diez << once;
+    QTest::newRow("Tope para Imposiciones") << "Tope para Imposiciones" << "IMPO_MAX" << diez << once;
+    QTest::newRow("Tope para Impuesto Salud") << "Tope para Impuesto Salud" << "SALUD" << "1234567.00" << "12345678.00";
+    QTest::newRow("Tope APV Hasta") << "Tope APV Hasta" << "TOPE_APV_HASTA" << "123456" << "1234567";
+    QTest::newRow("Porcentaje Salud para el I.N.P.") << "Porcentaje Salud para el I.N.P." << "V1" << "1234567.00"
+                                                     << "12345678.00";
+    QTest::newRow("Porcentaje Tasa Adicional (MUTUAL)") << "Porcentaje Tasa Adicional (MUTUAL)" << "V7" << "1234567.00"
+                                                        << "12345678.00";
+    QTest::newRow("Nombre de la Caja") << "Nombre de la Caja de Compensación" << "CAJA" << QString(30, 'C')
+                                       << QString(31, 'C');
+    QTest::newRow("Cod. PreviRed de la Caja") << "Cod. PreviRed de la Caja de Compensación" << "CAJA_COD_PREVI" << "01"
+                                              << "012";
+    QTest::newRow("Nº Asoc.") << "Nº Asoc." << "CAJAN" << "123456-789" << "123456-7890";
+    QTest::newRow("Nombre de la Mutual") << "Nombre de la Mutual de Seguridad" << "MUTUAL" << QString(30, 'M')
+                                         << QString(31, 'M');
+    QTest::newRow("Cód. Emp.") << "Cód. Emp." << "MUTUALN" << diez << once;
+    QTest::newRow("U.T.M. Desde del Tramo 1") << "U.T.M. Desde del Tramo 1" << "UTMD1" << "1234567.89" << "12345678.91";
+    QTest::newRow("U.T.M. Hasta del Tramo 8") << "U.T.M. Hasta del Tramo 8" << "UTMH8" << diez << once;
+    QTest::newRow("Factor del Tramo 3") << "Factor del Tramo 3" << "FAC3" << "0.12345678" << "0.123456789";
+    QTest::newRow("Rebaja del Tramo 5") << "Rebaja del Tramo 5" << "REB5" << "123456.789" << "1234567.891";
+    QTest::newRow("Factor de Enero") << "Factor de Enero" << "F1" << "1.00000000" << "1.000000000";
+    QTest::newRow("U.T.M. de Diciembre") << "U.T.M. de Diciembre" << "UTM12" << diez << once;
+    QTest::newRow("U.F. de Junio") << "U.F. de Junio" << "UF6" << "1234567.89" << "12345678.91";
+    QTest::newRow("% Gratificación de Zona") << "% Gratificación de Zona" << "FAC_REB" << "1234567" << "12345678";
+}
+
+void TestParametros::valorQueNoCabeSeRechaza()
+{
+    QFETCH(QString, campo);
+    QFETCH(QString, columna);
+    QFETCH(QString, justo);
+    QFETCH(QString, largo);
+    EntornoPrueba e;
+    fixture::creaEmpresa("001", 2026, 7);
+    const QString mes = fixture::activa("001", 2026, 7);
+    const ListasPreviRed listas = listasDePrueba();
+    ValoresParametros v;
+    v.apvc = true;
+    v.institucionApv = 0;
+    v.contratoApvc = "AB-1";
+
+    valorDeColumna(v, columna) = justo;
+    GuardaParametros(mes, v, listas, QDate(2026, 7, 20));
+    QCOMPARE(fixture::columna(mes, columna), justo);
+
+    valorDeColumna(v, columna) = largo;
+    try {
+        GuardaParametros(mes, v, listas, QDate(2026, 7, 20));
+        QFAIL("saved a value its column cannot keep");
+    } catch (const ErrorConversion &error) {
+        QVERIFY2(error.texto.contains("\"" + campo + "\""), qPrintable(error.texto));
+    }
+    // Nothing was written: the column keeps the value it had.
+    QCOMPARE(fixture::columna(mes, columna), justo);
+    QCOMPARE(fixture::filasFijos(mes), 1);
+}
+
+// The warning of the pay screens: only a table of nothing but zeros, as a
+// new company's month holds it, is empty.
+void TestParametros::tablaImpuestoVacia_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<bool>("vacia");
+    QTest::newRow("empresa nueva") << "nueva" << true;
+    QTest::newRow("valores por defecto cargados") << "defecto" << false;
+    QTest::newRow("un solo factor") << "factor" << false;
+    QTest::newRow("un tramo en blanco") << "blanco" << false;
+    QTest::newRow("sin fila") << "sinFila" << false;
+}
+
+void TestParametros::tablaImpuestoVacia()
+{
+    QFETCH(QString, caso);
+    QFETCH(bool, vacia);
+    EntornoPrueba e;
+    fixture::creaEmpresa("001", 2026, 7);
+    const QString mes = fixture::activa("001", 2026, 7);
+    ValoresParametros v;
+    if (caso == "defecto") {
+        const auto tramos = TramosImpuestoPorDefecto(e.subcarpeta("instalacion"));
+        for (int n = 1; n <= 8; ++n) {
+            v.utmDesde[n] = tramos[n].desde;
+            v.utmHasta[n] = tramos[n].hasta;
+            v.factor[n] = tramos[n].factor;
+            v.rebaja[n] = tramos[n].rebaja;
+        }
+    }
+    if (caso == "factor")
+        v.factor[2] = "0.04";
+    if (caso != "sinFila")
+        GuardaParametros(mes, v, {}, QDate(2026, 7, 20));
+    if (caso == "blanco")
+        db::Consulta(mes, "update fijos set UTMH8 = ''").ejecuta();
+    QCOMPARE(TablaImpuestoVacia(mes), vacia);
+    QCOMPARE(AvisaTablaImpuestoVacia(), vacia);
+    QCOMPARE(e.mensajes().mostrados.size(), vacia ? 1 : 0);
+    if (vacia)
+        QVERIFY(e.mensajes().ultimo().contains(ComoCargarTablaImpuesto()));
 }
 
 QTEST_GUILESS_MAIN(TestParametros)

@@ -7,6 +7,7 @@
 #include "core/textos.h"
 #include "core/ui/ayuda.h"
 #include "core/ui/campos_numericos.h"
+#include "masterdata/parametros_mes.h"
 #include "platform/db/consulta.h"
 #include "platform/report/ui/impresion.h"
 #include "platform/report/ui/print_preview.h"
@@ -216,6 +217,7 @@ void TFrmImprLibroRem::rglibroClick()
 std::optional<libro::Libro> TFrmImprLibroRem::preparaLibro()
 {
     estado::FechaPeriodo = EdtFecha->date();
+    AvisaTablaImpuestoVacia();
     return libro::CargaLibro(EdtFecha->date(), m_seccion, conEspera);
 }
 

@@ -7,6 +7,7 @@
 #include "core/sesion.h"
 #include "core/textos.h"
 #include "core/ventana_principal.h"
+#include "masterdata/parametros_mes.h"
 #include "masterdata/ui/tabla_parametros.h"
 #include "payroll/datos_mes.h"
 #include "platform/db/consulta.h"
@@ -203,6 +204,7 @@ void TFrmCierre::btnaceptarClick()
             GgProgreso->hide();
             return;
         }
+        AvisaTablaImpuestoVacia();
         m_corriendo = true;
         try {
             cierre::EjecutaCierreMes(estado::CodEmpresa, estado::Periodo, opcionesProgreso());

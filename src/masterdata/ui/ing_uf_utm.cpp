@@ -28,11 +28,14 @@ TFrmIngUFUTM::TFrmIngUFUTM(QWidget *parent) : QDialog(parent)
     for (int m = 1; m <= 12; ++m)
         CBxMes->addItem(NombreMes(QString::number(m)));
     CBxMes->setCurrentIndex(-1);
-    CuEdUF = new EditMonto({QStringLiteral("UF"), 2}, this);
+    // Each value takes the whole digits its column of the row keeps.
+    using parametros::CifrasParametro;
+    CuEdUF = new EditMonto({QStringLiteral("UF"), 2, true, false, CifrasParametro(QStringLiteral("UF"), 2)}, this);
     CuEdUF->setObjectName(QStringLiteral("CuEdUF"));
-    CuEdSueMin = new EditMonto({QStringLiteral("Sueldo Mínimo"), 0}, this);
+    CuEdSueMin = new EditMonto({QStringLiteral("Sueldo Mínimo"), 0, true, false, CifrasParametro(QStringLiteral("SUL_MINIMO"), 0)},
+                               this);
     CuEdSueMin->setObjectName(QStringLiteral("CuEdSueMin"));
-    CuEdUTM = new EditMonto({QStringLiteral("UTM"), 0}, this);
+    CuEdUTM = new EditMonto({QStringLiteral("UTM"), 0, true, false, CifrasParametro(QStringLiteral("UTM"), 0)}, this);
     CuEdUTM->setObjectName(QStringLiteral("CuEdUTM"));
 
     auto *form = new QFormLayout;

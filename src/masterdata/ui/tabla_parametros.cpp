@@ -115,12 +115,51 @@ QLineEdit *Tfrmtablaparametros::edit(const QString &nombre, QWidget *padre, Form
     return e;
 }
 
-EditMonto *Tfrmtablaparametros::monto(const QString &nombre, QWidget *padre, const QString &caption, int decimales)
+QLineEdit *Tfrmtablaparametros::numero(const QString &nombre, QWidget *padre, Formato formato, const QString &caption,
+                                       int cifras)
+{
+    QLineEdit *e = edit(nombre, padre, formato);
+    e->setAccessibleName(caption);
+    m_cifras.insert(e, cifras);
+    return e;
+}
+
+QLineEdit *Tfrmtablaparametros::numero(const QString &nombre, QWidget *padre, Formato formato, const QString &columna)
+{
+    QLineEdit *e = numero(nombre, padre, formato, CampoDeColumna(columna), CifrasParametro(columna, decimalesDe(formato)));
+    m_columnas.insert(e, columna);
+    return e;
+}
+
+EditMonto *Tfrmtablaparametros::monto(const QString &nombre, QWidget *padre, const QString &caption, int decimales,
+                                      int cifras)
 {
     auto *e = new EditMonto({caption, decimales}, padre);
     e->setObjectName(nombre);
     e->setAccessibleName(caption);
+    e->fijaCifras(cifras);
     return e;
+}
+
+EditMonto *Tfrmtablaparametros::montoDeColumna(const QString &nombre, QWidget *padre, const QString &columna,
+                                               int decimales)
+{
+    return monto(nombre, padre, CampoDeColumna(columna), decimales, CifrasParametro(columna, decimales));
+}
+
+int Tfrmtablaparametros::decimalesDe(Formato formato)
+{
+    switch (formato) {
+    case Formato::Factor:
+    case Formato::Rebaja:
+    case Formato::FactorMes:
+    case Formato::Zona:
+        return 3;
+    case Formato::Tasa:
+        return -1;
+    default:
+        return 2;
+    }
 }
 
 void Tfrmtablaparametros::construyePaginaValoresFijos()
@@ -138,10 +177,8 @@ void Tfrmtablaparametros::construyePaginaValoresFijos()
     Check2->setObjectName(QStringLiteral("Check2"));
     ChkHorasExtras = new QCheckBox(QStringLiteral("Incluye Horas Extras"), grat);
     ChkHorasExtras->setObjectName(QStringLiteral("ChkHorasExtras"));
-    EdTope = edit(QStringLiteral("EdTope"), grat, Formato::Tope, 5);
-    EdTope->setAccessibleName(QStringLiteral("Factor Ingreso Mínimo"));
-    edtfactor = edit(QStringLiteral("edtfactor"), grat, Formato::Tasa, 5);
-    edtfactor->setAccessibleName(QStringLiteral("% Gratificación"));
+    EdTope = numero(QStringLiteral("EdTope"), grat, Formato::Tope, QStringLiteral("FAC_MINIMO"));
+    edtfactor = numero(QStringLiteral("edtfactor"), grat, Formato::Tasa, QStringLiteral("POR_TOPE"));
     auto *tope = new QWidget(grat);
     auto *lt = new QHBoxLayout(tope);
     lt->setContentsMargins(0, 0, 0, 0);
@@ -151,10 +188,8 @@ void Tfrmtablaparametros::construyePaginaValoresFijos()
     RbSinTope->setObjectName(QStringLiteral("RbSinTope"));
     lt->addWidget(RbConTope);
     lt->addWidget(RbSinTope);
-    edtutilidad = edit(QStringLiteral("edtutilidad"), grat, Formato::Tasa, 5);
-    edtutilidad->setAccessibleName(QStringLiteral("% Utilidad líquida anual"));
-    edtmontoutilidad = monto(QStringLiteral("edtmontoutilidad"), grat, QStringLiteral("Monto Utilidad a Repartir"));
-    edtmontoutilidad->setMaxLength(13);
+    edtutilidad = numero(QStringLiteral("edtutilidad"), grat, Formato::Tasa, QStringLiteral("POR_UTILI"));
+    edtmontoutilidad = montoDeColumna(QStringLiteral("edtmontoutilidad"), grat, QStringLiteral("MONTO_REP"));
     g->addWidget(check3, 0, 0, 1, 3);
     g->addWidget(check1, 1, 0, 1, 3);
     g->addWidget(etiqueta(QStringLiteral("Factor Ingreso Mínimo"), grat), 2, 0);
@@ -173,8 +208,8 @@ void Tfrmtablaparametros::construyePaginaValoresFijos()
 
     auto *col = new QGroupBox(QStringLiteral("Colación y Movilización"), p);
     auto *gc = new QFormLayout(col);
-    EdColacion = monto(QStringLiteral("EdColacion"), col, QStringLiteral("Colación"));
-    EdMovilizacion = monto(QStringLiteral("EdMovilizacion"), col, QStringLiteral("Movilización"));
+    EdColacion = montoDeColumna(QStringLiteral("EdColacion"), col, QStringLiteral("COLACION"));
+    EdMovilizacion = montoDeColumna(QStringLiteral("EdMovilizacion"), col, QStringLiteral("MOVILIZA"));
     gc->addRow(QStringLiteral("Colación"), EdColacion);
     gc->addRow(QStringLiteral("Movilización"), EdMovilizacion);
     l->addWidget(col, 0, 1);
@@ -183,9 +218,10 @@ void Tfrmtablaparametros::construyePaginaValoresFijos()
     auto *gz = new QFormLayout(zona);
     ChkZona = new QCheckBox(QStringLiteral("Acoge bonificación"), zona);
     ChkZona->setObjectName(QStringLiteral("ChkZona"));
-    EdZonaPorcentaje = edit(QStringLiteral("EdZonaPorcentaje"), zona, Formato::Imposiciones, 6);
-    EdZonaPorcentaje->setAccessibleName(QStringLiteral("%Bonificación"));
-    EdZonaSueldo = monto(QStringLiteral("EdZonaSueldo"), zona, QStringLiteral("Sueldo Grado 1A"));
+    // Kept in zona.cfg, not in the row: a percentage of up to three whole
+    // digits and a salary that a whole number holds.
+    EdZonaPorcentaje = numero(QStringLiteral("EdZonaPorcentaje"), zona, Formato::Imposiciones, QStringLiteral("%Bonificación"), 3);
+    EdZonaSueldo = monto(QStringLiteral("EdZonaSueldo"), zona, QStringLiteral("Sueldo Grado 1A"), 0, 9);
     gz->addRow(ChkZona);
     gz->addRow(QStringLiteral("%Bonificación"), EdZonaPorcentaje);
     gz->addRow(QStringLiteral("Sueldo Grado 1A"), EdZonaSueldo);
@@ -203,6 +239,7 @@ void Tfrmtablaparametros::construyePaginaValoresFijos()
     MarcaBotonDeCampo(BtnApv);
     EdContratoApvc = edit(QStringLiteral("EdContratoApvc"), apv, Formato::Mayusculas,
                           AnchoColumna(QStringLiteral("fijos"), QStringLiteral("CONTRATO_APVC")));
+    EdContratoApvc->setAccessibleName(CampoDeColumna(QStringLiteral("CONTRATO_APVC")));
     ga->addWidget(ChkAPVC, 0, 0, 1, 3);
     ga->addWidget(etiqueta(QStringLiteral("Institución"), apv), 1, 0);
     ga->addWidget(CBxAPV, 1, 1);
@@ -256,10 +293,9 @@ void Tfrmtablaparametros::construyePaginaIndicadores()
 
     auto *ind = new QGroupBox(QStringLiteral("Indicadores"), p);
     auto *gi = new QGridLayout(ind);
-    EdUF = monto(QStringLiteral("EdUF"), ind, QStringLiteral("U.F. del día 30"), 2);
-    EdUF->setMaxLength(13);
-    EdSueldoMinimo = monto(QStringLiteral("EdSueldoMinimo"), ind, QStringLiteral("Sueldo Mínimo Vigente"));
-    EdUTM = monto(QStringLiteral("EdUTM"), ind, QStringLiteral("U.T.M. del mes"));
+    EdUF = montoDeColumna(QStringLiteral("EdUF"), ind, QStringLiteral("UF"), 2);
+    EdSueldoMinimo = montoDeColumna(QStringLiteral("EdSueldoMinimo"), ind, QStringLiteral("SUL_MINIMO"));
+    EdUTM = montoDeColumna(QStringLiteral("EdUTM"), ind, QStringLiteral("UTM"));
     SpeedButton2 = new QPushButton(QStringLiteral("?"), ind);
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
     SpeedButton2->setToolTip(QStringLiteral("Información "));
@@ -278,8 +314,8 @@ void Tfrmtablaparametros::construyePaginaIndicadores()
     gf->addWidget(etiqueta(QStringLiteral("Sueldo"), asig), 0, 1);
     gf->addWidget(etiqueta(QStringLiteral("Pago"), asig), 0, 2);
     for (int n = 1; n <= 3; ++n) {
-        EdSueldo[n] = monto(QStringLiteral("EdSueldo%1").arg(n), asig, QStringLiteral("Sueldo del Tramo %1").arg(n));
-        EdPago[n] = monto(QStringLiteral("EdPago%1").arg(n), asig, QStringLiteral("Pago del Tramo %1").arg(n));
+        EdSueldo[n] = montoDeColumna(QStringLiteral("EdSueldo%1").arg(n), asig, QStringLiteral("SUELDO%1").arg(n));
+        EdPago[n] = montoDeColumna(QStringLiteral("EdPago%1").arg(n), asig, QStringLiteral("PAGO%1").arg(n));
         gf->addWidget(etiqueta(QStringLiteral("Tramo %1").arg(n), asig), n, 0);
         gf->addWidget(EdSueldo[n], n, 1);
         gf->addWidget(EdPago[n], n, 2);
@@ -291,12 +327,9 @@ void Tfrmtablaparametros::construyePaginaIndicadores()
 
     auto *topes = new QGroupBox(QStringLiteral("Topes para..."), p);
     auto *gt = new QGridLayout(topes);
-    EdMaxImp = edit(QStringLiteral("EdMaxImp"), topes, Formato::Imposiciones, 6);
-    EdMaxSalud = edit(QStringLiteral("EdMaxSalud"), topes, Formato::Imposiciones, 6);
-    EdTopeSegCes = edit(QStringLiteral("EdTopeSegCes"), topes, Formato::Imposiciones, 6);
-    EdMaxImp->setAccessibleName(QStringLiteral("Tope para Imposiciones"));
-    EdMaxSalud->setAccessibleName(QStringLiteral("Tope para Impuesto Salud"));
-    EdTopeSegCes->setAccessibleName(QStringLiteral("Tope para Seguro Cesantía"));
+    EdMaxImp = numero(QStringLiteral("EdMaxImp"), topes, Formato::Imposiciones, QStringLiteral("IMPO_MAX"));
+    EdMaxSalud = numero(QStringLiteral("EdMaxSalud"), topes, Formato::Imposiciones, QStringLiteral("SALUD"));
+    EdTopeSegCes = numero(QStringLiteral("EdTopeSegCes"), topes, Formato::Imposiciones, QStringLiteral("TOPE_SEGCES"));
     // Enter in the health cap ends the entry at "Aceptar" (eventFilter).
     EdMaxSalud->setProperty(PropiedadEnterPropio, true);
     CheckBox2 = new QCheckBox(QStringLiteral("Modificar"), topes);
@@ -315,8 +348,7 @@ void Tfrmtablaparametros::construyePaginaIndicadores()
 
     auto *apv = new QGroupBox(QStringLiteral("Tope para Ahorro Previsional Voluntario"), p);
     auto *gv = new QGridLayout(apv);
-    EdApvHasta = edit(QStringLiteral("EdApvHasta"), apv, Formato::Tasa, 6);
-    EdApvHasta->setAccessibleName(QStringLiteral("Tope APV Hasta"));
+    EdApvHasta = numero(QStringLiteral("EdApvHasta"), apv, Formato::Tasa, QStringLiteral("TOPE_APV_HASTA"));
     EdApvDesde = edit(QStringLiteral("EdApvDesde"), apv, Formato::Ninguno, 6);
     EdApvDesde->setText(QStringLiteral("1.2"));
     EdApvDesde->setVisible(false);
@@ -343,8 +375,7 @@ void Tfrmtablaparametros::construyePaginaIndicadores()
 
     auto *casa = new QGroupBox(QStringLiteral("Cotización Casa Particular"), p);
     auto *gcp = new QHBoxLayout(casa);
-    EdCasaPart = edit(QStringLiteral("EdCasaPart"), casa, Formato::Imposiciones, 6);
-    EdCasaPart->setAccessibleName(QStringLiteral("Cotización Casa Particular"));
+    EdCasaPart = numero(QStringLiteral("EdCasaPart"), casa, Formato::Imposiciones, QStringLiteral("COT_CASAPART"));
     gcp->addWidget(EdCasaPart);
     gcp->addWidget(etiqueta(QStringLiteral("%"), casa));
     l->addWidget(casa, 2, 1);
@@ -394,13 +425,8 @@ void Tfrmtablaparametros::construyePaginaLeyes()
     g->addWidget(etiqueta(QStringLiteral("I.N.P."), por), 0, 1);
     g->addWidget(etiqueta(QStringLiteral("C.C.A.F."), por), 0, 3);
     g->addWidget(etiqueta(QStringLiteral("MUTUAL"), por), 0, 4);
-    static const char *const filas[8] = {"", "Salud para el I.N.P.", "Salud para la C.C.A.F. (I.N.P.)",
-                                         "Mutual de Seguridad (I.N.P.)", "Tasa Adicional (I.N.P.)",
-                                         "Salud para la C.C.A.F. (C.C.A.F.)", "Mutual de Seguridad (MUTUAL)",
-                                         "Tasa Adicional (MUTUAL)"};
     for (int i = 1; i <= 7; ++i) {
-        EdV[i] = edit(QStringLiteral("EdV%1").arg(i), por, Formato::Porcentaje, 4);
-        EdV[i]->setAccessibleName(QStringLiteral("Porcentaje ") + QString::fromUtf8(filas[i]));
+        EdV[i] = numero(QStringLiteral("EdV%1").arg(i), por, Formato::Porcentaje, QStringLiteral("V%1").arg(i));
         connect(EdV[i], &QLineEdit::textEdited, this, [this] { leeGrilla(); });
     }
     auto flecha = [&](const char *nombre, const QString &hint, const QString &texto) {
@@ -465,6 +491,9 @@ void Tfrmtablaparametros::construyePaginaLeyes()
         MarcaBotonDeCampo(boton);
         num = edit(QString::fromLatin1(nNum), gb, Formato::Ninguno, ancho(columna + QLatin1Char('N')));
         num->setValidator(validador("[0-9-]*", num));
+        nom->setAccessibleName(CampoDeColumna(columna));
+        cod->setAccessibleName(CampoDeColumna(columna + QStringLiteral("_COD_PREVI")));
+        num->setAccessibleName(CampoDeColumna(columna + QLatin1Char('N')));
         gg->addWidget(etiqueta(QStringLiteral("Nombre"), gb), 0, 0);
         gg->addWidget(nom, 0, 1, 1, 2);
         gg->addWidget(etiqueta(QStringLiteral("Cod. PreviRed"), gb), 1, 0);
@@ -485,15 +514,17 @@ void Tfrmtablaparametros::construyePaginaLeyes()
 
     auto *seg = new QGroupBox(QStringLiteral("Seguro de Desempleo..."), p);
     auto *gs = new QGridLayout(seg);
-    auto tasa = [&](const char *nombre, const QString &caption) {
-        QLineEdit *e = edit(QString::fromLatin1(nombre), seg, Formato::Imposiciones, 5);
-        e->setAccessibleName(caption);
+    // The employer's rates live in Programa.cfg, two whole digits as their
+    // picture "##.##"; the worker's in the row.
+    auto tasa = [&](QLineEdit *e) {
         e->setEnabled(false);
         return e;
     };
-    EdAporteEmpleador = tasa("EdAporteEmpleador", QStringLiteral("Empleador (contrato indefinido)"));
-    EdSegDesempleo = tasa("EdSegDesempleo", QStringLiteral("Trabajador"));
-    EdAporteIndefinido = tasa("EdAporteIndefinido", QStringLiteral("Empleador (plazo fijo)"));
+    EdAporteEmpleador = tasa(numero(QStringLiteral("EdAporteEmpleador"), seg, Formato::Imposiciones,
+                                    QStringLiteral("Empleador (contrato indefinido)"), 2));
+    EdSegDesempleo = tasa(numero(QStringLiteral("EdSegDesempleo"), seg, Formato::Imposiciones, QStringLiteral("SEG_DESEMPLEO")));
+    EdAporteIndefinido = tasa(numero(QStringLiteral("EdAporteIndefinido"), seg, Formato::Imposiciones,
+                                     QStringLiteral("Empleador (plazo fijo)"), 2));
     CheckBox4 = new QCheckBox(QStringLiteral("Modificar"), seg);
     CheckBox4->setObjectName(QStringLiteral("CheckBox4"));
     Btn_Info = new QPushButton(QStringLiteral("I&nformación"), seg); // Alt+I is "&Imprimir"'s
@@ -544,14 +575,10 @@ void Tfrmtablaparametros::construyePaginaImpuestos()
     g->addWidget(etiqueta(QStringLiteral("Factor"), p), 0, 3);
     g->addWidget(etiqueta(QStringLiteral("Rebaja"), p), 0, 4);
     for (int n = 1; n <= 8; ++n) {
-        EdDesde[n] = edit(QStringLiteral("EdDesde%1").arg(n), p, Formato::Tramo, 8);
-        EdHasta[n] = edit(QStringLiteral("EdHasta%1").arg(n), p, Formato::Tramo, 8);
-        EdFactor[n] = edit(QStringLiteral("EdFactor%1").arg(n), p, Formato::Factor);
-        EdRebaja[n] = edit(QStringLiteral("EdRebaja%1").arg(n), p, Formato::Rebaja);
-        EdDesde[n]->setAccessibleName(QStringLiteral("U.T.M. Desde del Tramo %1").arg(n));
-        EdHasta[n]->setAccessibleName(QStringLiteral("U.T.M. Hasta del Tramo %1").arg(n));
-        EdFactor[n]->setAccessibleName(QStringLiteral("Factor del Tramo %1").arg(n));
-        EdRebaja[n]->setAccessibleName(QStringLiteral("Rebaja del Tramo %1").arg(n));
+        EdDesde[n] = numero(QStringLiteral("EdDesde%1").arg(n), p, Formato::Tramo, QStringLiteral("UTMD%1").arg(n));
+        EdHasta[n] = numero(QStringLiteral("EdHasta%1").arg(n), p, Formato::Tramo, QStringLiteral("UTMH%1").arg(n));
+        EdFactor[n] = numero(QStringLiteral("EdFactor%1").arg(n), p, Formato::Factor, QStringLiteral("FAC%1").arg(n));
+        EdRebaja[n] = numero(QStringLiteral("EdRebaja%1").arg(n), p, Formato::Rebaja, QStringLiteral("REB%1").arg(n));
         g->addWidget(etiqueta(QStringLiteral("Tramo %1").arg(n), p), n, 0);
         g->addWidget(EdDesde[n], n, 1);
         g->addWidget(EdHasta[n], n, 2);
@@ -577,21 +604,16 @@ void Tfrmtablaparametros::construyePaginaFactores()
     g->addWidget(etiqueta(QStringLiteral("U.T.M."), p), 0, 2);
     g->addWidget(etiqueta(QStringLiteral("U.F."), p), 0, 3);
     for (int m = 1; m <= 12; ++m) {
-        const QString mes = NombresMeses().at(m - 1);
-        EdFactorMes[m] = edit(QStringLiteral("edfactor%1").arg(12 + m), p, Formato::FactorMes, 10);
-        EdFactorMes[m]->setAccessibleName(QStringLiteral("Factor de ") + mes);
-        EdUTMMes[m] = monto(QStringLiteral("EdUTM%1").arg(m), p, QStringLiteral("U.T.M. de ") + mes);
-        EdUTMMes[m]->setMaxLength(10);
-        EdUFMes[m] = monto(QStringLiteral("edtuf%1").arg(m), p, QStringLiteral("U.F. de ") + mes, 2);
-        EdUFMes[m]->setMaxLength(13);
+        EdFactorMes[m] = numero(QStringLiteral("edfactor%1").arg(12 + m), p, Formato::FactorMes, QStringLiteral("F%1").arg(m));
+        EdUTMMes[m] = montoDeColumna(QStringLiteral("EdUTM%1").arg(m), p, QStringLiteral("UTM%1").arg(m));
+        EdUFMes[m] = montoDeColumna(QStringLiteral("edtuf%1").arg(m), p, QStringLiteral("UF%1").arg(m), 2);
         g->addWidget(etiqueta(NombresMeses().at(m - 1), p), m, 0);
         g->addWidget(EdFactorMes[m], m, 1);
         g->addWidget(EdUTMMes[m], m, 2);
         g->addWidget(EdUFMes[m], m, 3);
     }
     g->setRowStretch(13, 1);
-    EdZona = edit(QStringLiteral("EdZona"), p, Formato::Zona, 7);
-    EdZona->setAccessibleName(QStringLiteral("% Gratificación de Zona"));
+    EdZona = numero(QStringLiteral("EdZona"), p, Formato::Zona, QStringLiteral("FAC_REB"));
     EdZona->setVisible(false);
     pgetablaparametros->addTab(p, QStringLiteral("&Factores actualización"));
 }
@@ -980,26 +1002,21 @@ bool Tfrmtablaparametros::saleDeCampo(QLineEdit *campo)
         return true;
     }
 
-    int decimales = 2;
-    switch (f) {
-    case Formato::Factor:
-    case Formato::Rebaja:
-    case Formato::FactorMes:
-    case Formato::Zona:
-        decimales = 3;
-        break;
-    case Formato::Tasa:
-        decimales = -1;
-        break;
-    default:
-        break;
-    }
-    const FormaNumero forma{campo->accessibleName(), decimales, false};
+    const FormaNumero forma{campo->accessibleName(), decimalesDe(f), false, false, m_cifras.value(campo, 0)};
     if ((f == Formato::Factor || f == Formato::Rebaja) && texto.length() > 6) {
         MensajeConTitulo(TituloAtencion, QStringLiteral("La cantidad ingresada no es válida..."), TipoMensaje::Error);
         return false;
     }
     const NumeroLeido l = LeeNumeroTecleado(texto, forma);
+    // A number with more digits than the field takes is refused by the
+    // field's name, whatever the field does with a text that is no number.
+    FormaNumero sinLimite = forma;
+    sinLimite.cifras = 0;
+    const bool demasiadasCifras = l.estado == NumeroLeido::Invalido && LeeNumeroTecleado(texto, sinLimite).valido();
+    if (demasiadasCifras) {
+        MensajeError(l.motivo);
+        return false;
+    }
     if (l.estado == NumeroLeido::Invalido || (f == Formato::Tope && !l.valido())) {
         // A bracket's factor or rebate that is not a number is taken as none.
         if (f == Formato::Factor || f == Formato::Rebaja) {
@@ -1011,6 +1028,15 @@ bool Tfrmtablaparametros::saleDeCampo(QLineEdit *campo)
         else
             MensajeError(l.motivo);
         return false;
+    }
+    // A field of as many decimals as typed is measured whole: the row keeps
+    // its text as shown.
+    if (l.valido() && m_columnas.contains(campo)) {
+        const QString motivo = NoCabeEnColumna(m_columnas.value(campo), TextoNumeroCampo(l.valor, forma), forma.nombre);
+        if (!motivo.isEmpty()) {
+            MensajeError(motivo);
+            return false;
+        }
     }
     // A value the clerk cleared stays empty for the screen's checks: it
     // never turns into a zero by itself.
@@ -1065,7 +1091,8 @@ bool Tfrmtablaparametros::eventFilter(QObject *objeto, QEvent *evento)
         const int tecla = static_cast<QKeyEvent *>(evento)->key();
         if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
             auto *campo = static_cast<QLineEdit *>(objeto);
-            const FormaNumero forma{campo->accessibleName(), objeto == EdMaxSalud ? 2 : 1, false};
+            const FormaNumero forma{campo->accessibleName(), objeto == EdMaxSalud ? 2 : 1, false, false,
+                                    m_cifras.value(campo, 0)};
             const NumeroLeido l = LeeNumeroTecleado(campo->text(), forma);
             if (l.estado == NumeroLeido::Invalido) {
                 MensajeError(l.motivo);

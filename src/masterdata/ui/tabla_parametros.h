@@ -90,7 +90,15 @@ private:
     void eligeCodigo(const QString &titulo, const QStringList &lineas, QLineEdit *destino, int largo);
 
     QLineEdit *edit(const QString &nombre, QWidget *padre, Formato formato, int largo = 0);
-    EditMonto *monto(const QString &nombre, QWidget *padre, const QString &caption, int decimales = 0);
+    // A number field takes whole digits, not characters: a limit in
+    // characters cuts a formatted number into another one. The field of a
+    // column of the row is named by the column's caption and takes the
+    // digits the column keeps; a longer number is refused by that name.
+    QLineEdit *numero(const QString &nombre, QWidget *padre, Formato formato, const QString &columna);
+    QLineEdit *numero(const QString &nombre, QWidget *padre, Formato formato, const QString &caption, int cifras);
+    EditMonto *monto(const QString &nombre, QWidget *padre, const QString &caption, int decimales, int cifras);
+    EditMonto *montoDeColumna(const QString &nombre, QWidget *padre, const QString &columna, int decimales = 0);
+    static int decimalesDe(Formato formato);
     // Every number field readable, else the refusal by name with the focus
     // on the field (amounts first, then the rates, in the order of the pages).
     bool compruebaNumeros();
@@ -101,6 +109,8 @@ private:
     parametros::ResultadoAceptar m_resultado;
     GrillaLeyesSociales m_grilla;
     QHash<QObject *, Formato> m_formatos;
+    QHash<QObject *, int> m_cifras;            // whole digits of a number field
+    QHash<QObject *, QString> m_columnas;      // the column of the row it fills
     bool m_enActivacion = false;
     bool m_mostrada = false;
     bool m_ignoraActivacion = false;

@@ -9,6 +9,7 @@
 #include "core/mensajes.h"
 #include "core/opciones_liquidacion.h"
 #include "core/ventana_principal.h"
+#include "masterdata/parametros_mes.h"
 #include "payroll/liquidacion_hoja.h"
 #include "payroll/liquidacion_texto.h"
 #include "payroll/produccion_liquidaciones.h"
@@ -348,6 +349,8 @@ bool TFrmImprimeUnoPag::rutsElegidos(QStringList &ruts)
     } else {
         ruts = RutsLiquidacion(CarpetaMes(), seccionElegida());
     }
+    // Once per run, not per worker: a month without its tax table withholds none.
+    AvisaTablaImpuestoVacia();
     return true;
 }
 

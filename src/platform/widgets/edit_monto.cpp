@@ -39,6 +39,18 @@ void EditMonto::fijaForma(const FormaNumero &forma)
     m_forma = forma;
 }
 
+void EditMonto::fijaCifras(int cifras)
+{
+    m_forma.cifras = cifras;
+}
+
+void EditMonto::muestra(const QString &texto)
+{
+    if (texto.size() > maxLength())
+        setMaxLength(int(texto.size()));
+    setText(texto);
+}
+
 FormaNumero EditMonto::forma() const
 {
     FormaNumero f = m_forma;
@@ -60,12 +72,12 @@ double EditMonto::valor() const
 
 void EditMonto::fijaValor(double monto)
 {
-    setText(TextoNumeroCampo(monto, m_forma));
+    muestra(TextoNumeroCampo(monto, m_forma));
 }
 
 void EditMonto::fijaTextoGuardado(const QString &texto)
 {
-    setText(textoMostrado(texto));
+    muestra(textoMostrado(texto));
 }
 
 QString EditMonto::textoMostrado(const QString &guardado) const
@@ -88,5 +100,5 @@ void EditMonto::reformatea()
 {
     const NumeroLeido l = lectura();
     if (l.valido())
-        setText(TextoNumeroCampo(l.valor, m_forma));
+        muestra(TextoNumeroCampo(l.valor, m_forma));
 }

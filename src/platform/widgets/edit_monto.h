@@ -28,6 +28,11 @@ public:
     EditMonto(const FormaNumero &forma, QWidget *parent = nullptr);
 
     void fijaForma(const FormaNumero &forma);
+    // The whole digits the field takes (those its column keeps): a longer
+    // number is refused by the field's name when it is read. The limit is in
+    // digits, not characters: a character limit would cut the thousands
+    // separators' longer text into another number.
+    void fijaCifras(int cifras);
     // The form, named after the field's accessible name when it has none.
     FormaNumero forma() const;
 
@@ -48,5 +53,8 @@ public:
 
 private:
     void reformatea();
+    // A number the box shows is never cut by a character limit set on it:
+    // the limit grows to hold the whole text.
+    void muestra(const QString &texto);
     FormaNumero m_forma;
 };

@@ -2,6 +2,7 @@
 #include "core/configuracion.h"
 #include "core/estado.h"
 #include "masterdata/parametros.h"
+#include "masterdata/parametros_mes.h"
 #include "masterdata/ui/ing_uf_utm.h"
 #include "masterdata/uf_utm_empresas.h"
 #include "masterdata/ui/tabla_parametros.h"
@@ -48,6 +49,9 @@ private slots:
     void ufUtmParaTodasRechaza();
     void seAbrenPorNombreEnSuPagina();
     void grillasArribaDeSuPagina();
+    void camposRechazanCifrasDeMas_data();
+    void camposRechazanCifrasDeMas();
+    void impuestoSeCargaDondeSeAvisa();
 };
 
 namespace {
@@ -515,6 +519,10 @@ void TestTablaParametros::ufUtmParaTodasRechaza_data()
                                   << "CuEdSueMin";
     QTest::newRow("UTM cero") << "37.850,25" << "460.000" << "0" << "El valor de \"UTM\" debe ser mayor que cero"
                               << "CuEdUTM";
+    QTest::newRow("UF de más cifras que su columna")
+        << "12345678" << "460.000" << "65.182"
+        << "El valor ingresado en \"UF\" (12345678) es demasiado grande: admite hasta 7 cifras antes de los decimales."
+        << "CuEdUF";
     QTest::newRow("UTM con letras") << "37.850,25" << "460.000" << "6x5"
                                     << "El valor ingresado en \"UTM\" (6x5) no es un número válido." << "CuEdUTM";
 }
@@ -564,6 +572,112 @@ void TestTablaParametros::grillasArribaDeSuPagina()
         const int arriba = primero->mapTo(pagina, QPoint(0, 0)).y();
         QVERIFY2(arriba < 3 * primero->height(), qPrintable(QString::number(arriba)));
     }
+}
+
+// Every number field takes the digits its column keeps and refuses one more
+// by its caption, as the clerk types it and leaves the field: the text stays
+// as typed (a character limit cut "12345678901" in "U.F. del día 30" into
+// "12.345.678.90" on leaving), the focus comes back, and the accept saves
+// nothing.
+void TestTablaParametros::camposRechazanCifrasDeMas_data()
+{
+    QTest::addColumn<QString>("campo");        // object name
+    QTest::addColumn<QString>("caja");         // the box that enables it, if any
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<QString>("mensaje");      // what the refusal says
+    auto fila = [](const char *caption, const char *campo, const char *caja, const QString &tecleado) {
+        QTest::newRow(qPrintable(QString::fromUtf8(caption) + " " + tecleado))
+            << campo << caja << tecleado << "\"" + QString::fromUtf8(caption) + "\"";
+    };
+    auto cifras = [](int n) { return QString(n, '1'); };
+    // Page "Valores fijos".
+    fila("Factor Ingreso Mínimo", "EdTope", "", cifras(8));
+    fila("% Gratificación", "edtfactor", "", cifras(11));
+    fila("% Utilidad líquida anual", "edtutilidad", "", cifras(11));
+    fila("% Utilidad líquida anual", "edtutilidad", "", "1234567.891");
+    fila("Monto Utilidad a Repartir", "edtmontoutilidad", "", cifras(11));
+    fila("Colación", "EdColacion", "", "12.345.678.901");
+    fila("Movilización", "EdMovilizacion", "", cifras(11));
+    fila("%Bonificación", "EdZonaPorcentaje", "ChkZona", cifras(4));
+    fila("Sueldo Grado 1A", "EdZonaSueldo", "ChkZona", cifras(10));
+    // "UF.UTM.Tramos".
+    fila("U.F. del día 30", "EdUF", "", "12345678901");
+    fila("U.F. del día 30", "EdUF", "", cifras(8));
+    fila("Sueldo Mínimo Vigente", "EdSueldoMinimo", "", "12.345.678.901");
+    fila("U.T.M. del mes", "EdUTM", "", cifras(11));
+    fila("Sueldo del Tramo 1", "EdSueldo1", "", cifras(11));
+    fila("Pago del Tramo 3", "EdPago3", "", cifras(11));
+    fila("Tope para Imposiciones", "EdMaxImp", "CheckBox2", cifras(8));
+    fila("Tope para Impuesto Salud", "EdMaxSalud", "CheckBox2", cifras(8));
+    fila("Tope para Seguro Cesantía", "EdTopeSegCes", "CheckBox2", cifras(16));
+    fila("Tope APV Hasta", "EdApvHasta", "CheckBox3", cifras(7));
+    fila("Cotización Casa Particular", "EdCasaPart", "", cifras(16));
+    // "Leyes Sociales".
+    fila("Porcentaje Salud para el I.N.P.", "EdV1", "", cifras(8));
+    fila("Porcentaje Tasa Adicional (I.N.P.)", "EdV4", "", cifras(8));
+    fila("Empleador (contrato indefinido)", "EdAporteEmpleador", "CheckBox4", cifras(3));
+    fila("Trabajador", "EdSegDesempleo", "CheckBox4", cifras(9));
+    fila("Empleador (plazo fijo)", "EdAporteIndefinido", "CheckBox4", cifras(3));
+    // "Tabla de impuestos": factors and rebates keep their own refusal of a
+    // text longer than six characters.
+    fila("U.T.M. Desde del Tramo 1", "EdDesde1", "", cifras(8));
+    fila("U.T.M. Hasta del Tramo 8", "EdHasta8", "", cifras(8));
+    QTest::newRow("Factor del Tramo 3") << "EdFactor3" << "" << cifras(7) << "La cantidad ingresada no es válida...";
+    QTest::newRow("Rebaja del Tramo 5") << "EdRebaja5" << "" << cifras(7) << "La cantidad ingresada no es válida...";
+    // "Factores actualización".
+    fila("Factor de Enero", "edfactor13", "", cifras(7));
+    fila("U.T.M. de Diciembre", "EdUTM12", "", cifras(11));
+    fila("U.F. de Junio", "edtuf6", "", cifras(8));
+}
+
+void TestTablaParametros::camposRechazanCifrasDeMas()
+{
+    QFETCH(QString, campo);
+    QFETCH(QString, caja);
+    QFETCH(QString, tecleado);
+    QFETCH(QString, mensaje);
+    EntornoPrueba e;
+    const QString mes = preparaEmpresa();
+    Tfrmtablaparametros f;
+    f.show();
+    QApplication::setActiveWindow(&f);
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    auto *edit = f.findChild<QLineEdit *>(campo);
+    QVERIFY(edit);
+    for (int i = 0; i < f.pgetablaparametros->count(); ++i)
+        if (f.pgetablaparametros->widget(i)->isAncestorOf(edit))
+            f.pgetablaparametros->setCurrentIndex(i);
+    if (!caja.isEmpty())
+        f.findChild<QCheckBox *>(caja)->setChecked(true);
+    f.EdUF->setText("17.974,81");
+    f.EdUTM->setText("32.206");
+    f.EdSueldoMinimo->setText("135.000");
+    QVERIFY(edit->isEnabled());
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, tecleado);
+    QCOMPARE(edit->text(), tecleado);
+    // The clerk leaves the field as the program lets him: Tab.
+    QTest::keyClick(f.windowHandle(), Qt::Key_Tab);
+    QCOMPARE(edit->text(), tecleado);
+    QTest::mouseClick(f.Btn_Aceptar, Qt::LeftButton);
+    QVERIFY2(e.mensajes().ultimo().contains(mensaje), qPrintable(e.mensajes().ultimo()));
+    QCOMPARE(edit->text(), tecleado);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(edit));
+    QVERIFY(!estado::ParametrosAceptados);
+    QCOMPARE(fixture::filasFijos(mes), 0);
+}
+
+// The way to the tax table the pay screens give is the one this screen
+// shows: its tab and its button.
+void TestTablaParametros::impuestoSeCargaDondeSeAvisa()
+{
+    EntornoPrueba e;
+    preparaEmpresa();
+    Tfrmtablaparametros f;
+    const QString pestana = f.pgetablaparametros->tabText(Tfrmtablaparametros::TablaImpuestos).remove('&');
+    QVERIFY(ComoCargarTablaImpuesto().contains("pestaña \"" + pestana + "\""));
+    QVERIFY(ComoCargarTablaImpuesto().contains("botón \"" + f.SpeedButton1->text() + "\""));
 }
 
 PRUEBA_PANTALLAS_MAIN(TestTablaParametros)

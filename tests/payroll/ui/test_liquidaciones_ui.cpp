@@ -21,6 +21,7 @@
 #include "platform/report/ui/print_preview.h"
 #include "platform/sheet/ui/entrega_planilla.h"
 #include "empresa_abril.h"
+#include "masterdata/parametros_mes.h"
 #include "support/aplicacion_prueba.h"
 #include "support/casa_prueba.h"
 #include "support/correo_falso.h"
@@ -111,6 +112,7 @@ private slots:
     void formatoPlanoGuardaAlCerrar_data();
     void formatoPlanoGuardaAlCerrar();
     void registradasEnElMenu();
+    void tablaImpuestoVaciaSeAvisaUnaVez();
 };
 
 // Per employee, the net on both layouts, plain-text row 19, the sheet's
@@ -767,6 +769,62 @@ void TestLiquidacionesUi::registradasEnElMenu()
     for (const char *n : {"TFrmImprimeUnoPag", "TFrmConfTextos", "TFrmLiq_Formato_Plano", "TFrmConfigPagina"})
         QVERIFY2(registroPantallas().registrada(QString::fromLatin1(n)), n);
     QVERIFY(PantallasDelMenu().contains("TFrmLiq_Formato_Plano"));
+}
+
+// A new company's month has an empty income-tax table until the clerk loads
+// it: the slips then withhold no tax at all. A run over the whole month says
+// so once, with the way to the table, and computes as before; with the table
+// loaded nothing is said.
+void TestLiquidacionesUi::tablaImpuestoVaciaSeAvisaUnaVez()
+{
+    EntornoPrueba e;
+    creaMes();
+    const QString aviso = "La tabla de Impuesto Único del mes está vacía";
+    auto impuesto = [] {
+        const nomina::DatosMes datos = CargaMesActivo();
+        const nomina::PagoEmpleado pago = nomina::CalculaPago(datos, *datos.Busca("2-7"), QDate(2004, 4, 30));
+        double t = 0;
+        for (const nomina::LineaPago &l : pago.Descuentos.Lineas)
+            if (l.Tipo == nomina::TipoLinea::ImpuestoUnico)
+                t += l.Monto;
+        return t;
+    };
+    auto corrida = [&](QByteArray &archivo) {
+        e.mensajes().mostrados.clear();
+        TFrmImprimeUnoPag d;
+        d.muestraTexto = [&](const QByteArray &a) { archivo = a; };
+        d.show();
+        hijo<QRadioButton>(&d, "rbtBaja")->click();
+        hijo<QRadioButton>(&d, "rbtTodos")->click();
+        hijo<QPushButton>(&d, "BtnVer")->click();
+        int avisos = 0;
+        for (const SolicitudMensaje &m : e.mensajes().mostrados)
+            avisos += m.texto.contains(aviso) ? 1 : 0;
+        return avisos;
+    };
+
+    QByteArray archivo;
+    QCOMPARE(corrida(archivo), 0);
+    QVERIFY(impuesto() > 0);
+    QVERIFY(archivo.contains("IMPUESTO"));
+
+    db::Consulta(CarpetaMes(), "update fijos set UTMD1='0', UTMH1='0', FAC1='0', REB1='0', UTMD2='0', UTMH2='0', "
+                               "FAC2='0', REB2='0', UTMD3='0', UTMH3='0', FAC3='0', REB3='0', UTMD4='0', UTMH4='0', "
+                               "FAC4='0', REB4='0', UTMD5='0', UTMH5='0', FAC5='0', REB5='0', UTMD6='0', UTMH6='0', "
+                               "FAC6='0', REB6='0', UTMD7='0', UTMH7='0', FAC7='0', REB7='0', UTMD8='0', UTMH8='0.00', "
+                               "FAC8='0.000', REB8=' 0'")
+        .ejecuta();
+    archivo.clear();
+    QCOMPARE(corrida(archivo), 1);
+    QCOMPARE(impuesto(), 0.0);
+    QVERIFY(!archivo.isEmpty());
+    QVERIFY(!archivo.contains("IMPUESTO"));
+    // Said with the way to the table, as the menu and the screen name it.
+    for (const SolicitudMensaje &m : e.mensajes().mostrados)
+        if (m.texto.contains(aviso))
+            QVERIFY2(m.texto.contains("Opciones / Tablas de Parámetros, pestaña \"Tabla de impuestos\", "
+                                      "botón \"Cargar valores por defecto...\""),
+                     qPrintable(m.texto));
 }
 
 PRUEBA_PANTALLAS_MAIN(TestLiquidacionesUi)
