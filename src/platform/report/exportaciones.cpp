@@ -290,16 +290,14 @@ int indiceGrupo(const QList<double> &grupos, double valor)
 
 // The edge a text is aligned on: a column of amounts printed to the right
 // lines up on its right edge whatever their lengths, a column of names on
-// its left edge.
-double anclaDe(const ElementoPagina &e)
+// its left edge. A centred text goes by its left edge, as a title centred
+// across the page starts the sheet's first column.
+Alineacion ladoDe(const ElementoPagina &e)
 {
-    switch (e.alineacion) {
-    case Alineacion::Derecha: return e.caja.right();
-    case Alineacion::Centro: return e.caja.center().x();
-    case Alineacion::Izquierda: break;
-    }
-    return e.caja.left();
+    return e.alineacion == Alineacion::Derecha ? Alineacion::Derecha : Alineacion::Izquierda;
 }
+
+double anclaDe(const ElementoPagina &e) { return ladoDe(e) == Alineacion::Derecha ? e.caja.right() : e.caja.left(); }
 
 // The workbook column of every text of a page, and each column's width in
 // characters. The rows' texts set the columns, each by the edge it is
@@ -337,17 +335,17 @@ ColumnasPagina columnasDe(const QList<const ElementoPagina *> &textos, double to
     };
     std::vector<Grupo> grupos;
     std::map<const ElementoPagina *, std::pair<Alineacion, int>> enGrupo;
-    for (Alineacion lado : {Alineacion::Izquierda, Alineacion::Centro, Alineacion::Derecha}) {
+    for (Alineacion lado : {Alineacion::Izquierda, Alineacion::Derecha}) {
         QList<double> anclas;
         for (const ElementoPagina *t : textos)
-            if (t->alineacion == lado && !bajo.count(t))
+            if (ladoDe(*t) == lado && !bajo.count(t))
                 anclas << anclaDe(*t);
         const QList<double> deLado = agrupa(anclas, tolerancia);
         const int base = int(grupos.size());
         for (double a : deLado)
             grupos.push_back({lado, a, {}});
         for (const ElementoPagina *t : textos)
-            if (t->alineacion == lado && !bajo.count(t)) {
+            if (ladoDe(*t) == lado && !bajo.count(t)) {
                 const int g = base + indiceGrupo(deLado, anclaDe(*t));
                 enGrupo[t] = {lado, g};
                 grupos[size_t(g)].anchos << t->caja.width();

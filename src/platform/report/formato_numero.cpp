@@ -249,7 +249,7 @@ QString FormatoNumero::formatoHoja(const QString &mascara)
     const bool negativa = secciones.size() >= 2 && !secciones.at(1).isEmpty();
     const bool cero = secciones.size() >= 3 && !secciones.at(2).isEmpty();
     if (!negativa && !cero)
-        return positiva;
+        return positiva == QLatin1String("General") ? QString() : positiva;
     QString salida = positiva + QLatin1Char(';') + (negativa ? seccionHoja(secciones.at(1)) : QLatin1Char('-') + positiva);
     if (cero)
         salida += QLatin1Char(';') + seccionHoja(secciones.at(2));
