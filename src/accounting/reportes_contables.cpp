@@ -87,6 +87,7 @@ DocumentoPreparado ReporteCuadratura(const Cuadratura &c, int lista, const Encab
         for (int i = 0; i < 4; ++i) {
             res.etiqueta(10, 3 + i * 5.5, 60, 4.5, lineas[i].first).negrita(i == 3);
             res.etiqueta(140, 3 + i * 5.5, 40, 4.5, rep.formato.formatea(lineas[i].second, QStringLiteral(",0")))
+                .cifra(lineas[i].second, QStringLiteral(",0"))
                 .derecha()
                 .negrita(i == 3);
         }
@@ -148,7 +149,10 @@ DocumentoPreparado ReporteCostos(const Costos &c, const Encabezado &e, const Cue
         if (cuentas && !lineas[i].cuentas.isEmpty())
             t.etiqueta(0, y, 40, 4.5, lineas[i].cuentas).negrita();
         t.etiqueta(45, y, 90, 4.5, lineas[i].etiqueta).negrita();
-        t.etiqueta(140, y, 40, 4.5, rep.formato.formatea(lineas[i].monto, kMiles)).derecha().negrita();
+        t.etiqueta(140, y, 40, 4.5, rep.formato.formatea(lineas[i].monto, kMiles))
+            .cifra(lineas[i].monto, kMiles)
+            .derecha()
+            .negrita();
     }
     GeneradorReporte gen(rep);
     return gen.termina();

@@ -180,7 +180,8 @@ std::optional<DocumentoPreparado> ReporteFiniquitos(const QList<Finiquito> &list
         det[QStringLiteral("con")] = f.fechaContrato.toString(QStringLiteral("dd/MM/yyyy"));
         det[QStringLiteral("causa")] = f.causa;
         det[QStringLiteral("ley")] = f.articulo;
-        det[QStringLiteral("liquido")] = FormatoNumero().formatea(double(TotalFiniquito(f)), QStringLiteral(",0"));
+        (det[QStringLiteral("liquido")] = FormatoNumero().formatea(double(TotalFiniquito(f)), QStringLiteral(",0")))
+            .cifra(double(TotalFiniquito(f)), QStringLiteral(",0"));
         gen.imprime(det);
     }
     DocumentoPreparado doc = gen.termina();

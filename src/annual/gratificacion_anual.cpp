@@ -118,7 +118,7 @@ reporte::DocumentoPreparado ReporteGratificacion(const Resultado &r)
     col.etiqueta(45, 0, 40, 5, r.textoUtilidad);
     col.etiqueta(95, 0, 60, 5, r.textoPorcentaje.trimmed() + QStringLiteral(" % Gratificación"));
     col.etiqueta(0, 6, 45, 5, QStringLiteral("Gratificación a Repartir.:"));
-    col.etiqueta(45, 6, 40, 5, FormatoNumero().formatea(r.aRepartir, mascara));
+    col.etiqueta(45, 6, 40, 5, FormatoNumero().formatea(r.aRepartir, mascara)).cifra(r.aRepartir, mascara);
     col.etiqueta(0, 16, 25, 5, QStringLiteral("R.U.T.")).negrita();
     col.etiqueta(27, 16, 90, 5, QStringLiteral("Nombre")).negrita();
     col.etiqueta(118, 16, 30, 5, QStringLiteral("Sueldo Anual")).derecha().negrita();

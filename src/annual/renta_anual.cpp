@@ -291,7 +291,7 @@ reporte::DocumentoPreparado ReporteDetalleMeses(const QString &rut, const QStrin
         det[QStringLiteral("sueldo")] = f.sueldo.toDouble();
         det[QStringLiteral("descto")] = f.descuento.toDouble();
         det[QStringLiteral("impues")] = f.impuesto.toDouble();
-        det[QStringLiteral("exenta")] = QString::number(f.exenta.toDouble(), 'f', 0);
+        (det[QStringLiteral("exenta")] = QString::number(f.exenta.toDouble(), 'f', 0)).cifra(f.exenta.toDouble(), QStringLiteral("0"));
         gen.imprime(det);
     }
     return gen.termina();

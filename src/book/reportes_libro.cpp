@@ -79,7 +79,7 @@ void llenaFila(Banda &b, const FilaLibro &f, std::initializer_list<int> columnas
 {
     for (int n : columnas) {
         if (n == 4)
-            b[QStringLiteral("dias")] = diasTexto(f.DiasTrabajados);
+            (b[QStringLiteral("dias")] = diasTexto(f.DiasTrabajados)).cifra(f.DiasTrabajados, QStringLiteral("0.##########"));
         else if (n == 23)
             b[QStringLiteral("cod")] = f.Codigo;
         else

@@ -405,6 +405,7 @@ reporte::DocumentoPreparado HojaDetalleInp(const MesPlanillas &mes, const std::v
             for (int k = 1; k <= cuantas; ++k)
                 fijaTexto(b, prefijo + QString::number(k), DigitoDerecha(digitos(valor), k, cuantas), imprime && !completo);
             fijaTexto(b, entero, miles.formatea(double(valor), QStringLiteral(",0")), imprime && completo);
+            b[entero].cifra(double(valor), QStringLiteral(",0"));
         };
         grupo(n.imp, 8, n.impTotal, t.Imponible);
         grupo(n.inp, 6, n.inpTotal, t.Pension);
@@ -412,6 +413,7 @@ reporte::DocumentoPreparado HojaDetalleInp(const MesPlanillas &mes, const std::v
         grupo(n.mutual, 5, n.mutualTotal, t.Accidentes);
         fijaTexto(b, n.familiar, t.Asignacion != 0 ? miles.formatea(double(t.Asignacion), QStringLiteral(",0")) : QString(),
                   imprime);
+        b[n.familiar].cifra(double(t.Asignacion), QStringLiteral(",0"));
     };
     // The totals stand on the page, drawn at its end: this page's, and on
     // the last page the whole form's.

@@ -190,7 +190,7 @@ reporte::DocumentoPreparado PlanillaCaja(const MesPlanillas &mes)
         }
         if (v.Asignacion > 0) {
             const double a = RedondeaPar(v.Asignacion);
-            det["cargas"] = QString::number(v.Cargas);
+            det["cargas"] = double(v.Cargas);
             det["valor"].mascara(QStringLiteral(",0")) = a;
             cargas += v.Cargas;
             asignacion += a;

@@ -231,7 +231,7 @@ reporte::DocumentoPreparado PlanillaInp(const MesPlanillas &mes)
             if (a > 0) {
                 const int n = e->PER_CARGAS + pago.NoImponibles.CantidadCargasRetroactivas;
                 const double r = RedondeaPar(a);
-                det["carga"] = QString::number(n);
+                (det["carga"] = QString::number(n)).cifra(n, QStringLiteral("0"));
                 det["monto"] = r;
                 cargas += n;
                 asignacion += r;

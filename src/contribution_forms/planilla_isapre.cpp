@@ -155,7 +155,7 @@ reporte::DocumentoPreparado PlanillaIsapre(const MesPlanillas &mes, const QStrin
     res.etiqueta(200, y, 50, 4, FechaPago(datos.Periodo, op.MesSiguiente)).nombra("fechaPago");
     y += 5;
     d.texto(0, y, 40, QStringLiteral("[5] Nº AFILIADOS"));
-    res.campo("afiliados", 40, y, 20, 4) = QString::number(filas.size());
+    res.campo("afiliados", 40, y, 20, 4) = double(filas.size());
     d.texto(70, y, 40, QStringLiteral("[6] PERIODO DE PAGO"));
     res.etiqueta(110, y, 25, 4, QStringLiteral("%1/%2").arg(datos.Periodo.MesNum).arg(datos.Periodo.Ano)).nombra("mesano");
     y += 5;

@@ -318,7 +318,7 @@ reporte::DocumentoPreparado PlanillaAfp(const MesPlanillas &mes, const QString &
     d.texto(90, y, 40, QStringLiteral("TOTAL REMUNERACIONES:"));
     res.campo("totalRemuneraciones", 130, y, 30, 4).derecha().mascara(MascaraTotal) = tot.imponible;
     d.texto(90, y + 5, 40, QStringLiteral("Nº AFIL. INFORMADOS:"));
-    res.campo("afiliados", 130, y + 5, 30, 4).derecha() = QString::number(tot.trabajadores);
+    res.campo("afiliados", 130, y + 5, 30, 4).derecha() = double(tot.trabajadores);
     res.rectangulo(170, y - 1, ancho - 170, 14);
     d.texto(171, y - 0.5, 40, QStringLiteral("GRATIFICACIONES"));
     res.rectangulo(212, y - 0.5, 3, 3);
@@ -333,7 +333,7 @@ reporte::DocumentoPreparado PlanillaAfp(const MesPlanillas &mes, const QString &
     res.campo("totalCesantia", 1, y + 5, 76, 4).derecha().mascara(MascaraTotal) = tot.baseSeguro;
     res.rectangulo(82, y, 80, 10);
     d.texto(83, y + 0.5, 78, QStringLiteral("N° AFIL. INFORMADOS FONDOS DE CESANTIA"));
-    res.campo("aseguradosCesantia", 83, y + 5, 76, 4).derecha() = QString::number(tot.asegurados);
+    res.campo("aseguradosCesantia", 83, y + 5, 76, 4).derecha() = double(tot.asegurados);
     d.texto(165, y, 20, QStringLiteral("NORMAL"));
     d.texto(185, y, 5, QStringLiteral("1"));
     res.rectangulo(190, y, 3, 3);

@@ -89,7 +89,10 @@ DocumentoPreparado ComprobantesFeriado(const QList<EmpleadoFeriado> &empleados, 
                               QStringLiteral("SALDO PENDIENTE")};
     for (int i = 0; i < 5; ++i) {
         det.etiqueta(20, 36 + i * 4, 60, 4, filas[i]).tamano(8);
-        det.etiqueta(80, 36 + i * 4, 15, 4, QString::number(d.dias[size_t(i)])).tamano(8).derecha();
+        det.etiqueta(80, 36 + i * 4, 15, 4, QString::number(d.dias[size_t(i)]))
+            .cifra(double(d.dias[size_t(i)]), QStringLiteral("0.##########"))
+            .tamano(8)
+            .derecha();
     }
     det.etiqueta(0, 58, 12, 4, QStringLiteral("NOTA:")).tamano(7).negrita();
     det.etiqueta(12, 58, ancho - 12, 12,

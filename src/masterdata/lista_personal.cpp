@@ -463,7 +463,7 @@ std::optional<reporte::DocumentoPreparado> ReporteListaPersonal(const QString &c
         gen.imprime(det);
         ++cuenta;
     }
-    res[QStringLiteral("total")] = QString::number(cuenta);
+    res[QStringLiteral("total")] = double(cuenta);
     return gen.termina();
 }
 

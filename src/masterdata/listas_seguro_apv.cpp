@@ -225,11 +225,11 @@ DocumentoPreparado InformeEmpleadosApv(const QList<FilaApv> &filas, const Avance
         det[QStringLiteral("nombre")] = f.nombres;
         det[QStringLiteral("institucion")] = f.institucion;
         det[QStringLiteral("pesos")] = f.pesos;
-        det[QStringLiteral("uf")] = QString::number(f.uf, 'g', 15);
+        (det[QStringLiteral("uf")] = QString::number(f.uf, 'g', 15)).cifra(f.uf, QStringLiteral("0.##########"));
         gen.imprime(det);
     }
     res[QStringLiteral("pesos")] = t.pesos;
-    res[QStringLiteral("uf")] = QString::number(t.uf, 'g', 15);
+    (res[QStringLiteral("uf")] = QString::number(t.uf, 'g', 15)).cifra(t.uf, QStringLiteral("0.##########"));
     res[QStringLiteral("total")] = t.total;
     DocumentoPreparado doc = gen.termina();
     doc.titulo = rep.titulo;

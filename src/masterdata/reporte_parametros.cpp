@@ -20,18 +20,43 @@ namespace {
 
 const QString TituloAtencion = QStringLiteral("Atención !");
 
-QString dosDecimales(double valor)
+// A printed number: its text and, for the workbook, its value and the form
+// it printed in (a mask of the report engine). A text that is not a number
+// carries no value.
+struct Cifra {
+    QString texto;
+    std::optional<double> valor;
+    QString mascara;
+};
+
+Cifra dosDecimales(double valor)
 {
-    return FormateaNumero(QString::number(valor, 'f', 6), QStringLiteral("%.2n"));
+    return {FormateaNumero(QString::number(valor, 'f', 6), QStringLiteral("%.2n")), valor, QStringLiteral(",0.00")};
 }
 
 // An amount printed as its field shows it ("37.850,25", "460.000"); a
 // stored text that is not a number prints as it is.
-QString monto(const QString &texto, int decimales = 0)
+Cifra monto(const QString &texto, int decimales = 0)
 {
     bool ok = false;
     const double valor = texto.trimmed().toDouble(&ok);
-    return ok ? TextoNumeroCampo(valor, {QString(), decimales, true}) : texto;
+    if (!ok)
+        return {texto, std::nullopt, {}};
+    return {TextoNumeroCampo(valor, {QString(), decimales, true}), valor,
+            decimales > 0 ? QStringLiteral(",0.") + QString(decimales, QLatin1Char('0')) : QStringLiteral(",0")};
+}
+
+// A rate, factor or cap printed as stored ("7", "0.95", "81.6"): the same
+// text, with the decimals it has.
+Cifra comoEsta(const QString &texto)
+{
+    bool ok = false;
+    const double valor = texto.toDouble(&ok);
+    if (!ok)
+        return {texto, std::nullopt, {}};
+    const qsizetype punto = texto.indexOf(QLatin1Char('.'));
+    const qsizetype decimales = punto < 0 ? 0 : texto.size() - punto - 1;
+    return {texto, valor, decimales > 0 ? QStringLiteral("0.") + QString(decimales, QLatin1Char('0')) : QStringLiteral("0")};
 }
 
 // Column positions of the two halves of the page, mm.
@@ -49,6 +74,12 @@ struct Dibujo {
     }
     void texto(double x, double y, double ancho, const QString &t) { b.etiqueta(x, y, ancho, 4, t); }
     void valor(double x, double y, double ancho, const QString &t) { b.etiqueta(x, y, ancho, 4, t).derecha(); }
+    void valor(double x, double y, double ancho, const Cifra &c)
+    {
+        Elemento &e = b.etiqueta(x, y, ancho, 4, c.texto).derecha();
+        if (c.valor)
+            e.cifra(*c.valor, c.mascara);
+    }
 };
 
 } // namespace
@@ -71,6 +102,7 @@ std::optional<DocumentoPreparado> ReporteTablaParametros(const OpcionesReportePa
         return std::nullopt;
     }
     auto t = [&](const QString &c) { return qry.texto(c).trimmed(); };
+    auto num = [&](const QString &c) { return comoEsta(t(c)); };
 
     Reporte rep;
     rep.titulo = QStringLiteral("Tabla de Parámetros");
@@ -104,10 +136,10 @@ std::optional<DocumentoPreparado> ReporteTablaParametros(const OpcionesReportePa
         d.texto(Izq + 52, y, 3, QStringLiteral("]"));
         y += Fila;
     }
-    const QPair<QString, QString> grat[] = {
-        {QStringLiteral("Factor Ingreso Minimo"), t("FAC_MINIMO")},
-        {QStringLiteral("Tope Legal"), t("POR_TOPE")},
-        {QStringLiteral("Utilidad Liquida"), t("POR_UTILI")},
+    const QPair<QString, Cifra> grat[] = {
+        {QStringLiteral("Factor Ingreso Minimo"), num("FAC_MINIMO")},
+        {QStringLiteral("Tope Legal"), num("POR_TOPE")},
+        {QStringLiteral("Utilidad Liquida"), num("POR_UTILI")},
         {QStringLiteral("Monto Utilidad a Repartir"), monto(t("MONTO_REP"))},
     };
     for (const auto &g : grat) {
@@ -129,7 +161,7 @@ std::optional<DocumentoPreparado> ReporteTablaParametros(const OpcionesReportePa
     d.titulo(Izq, y, QStringLiteral("Factores"));
     d.texto(Izq + 55, y, 30, QStringLiteral("Indicadores "));
     y += 6;
-    const QPair<QString, QString> ind[] = {
+    const QPair<QString, Cifra> ind[] = {
         {QStringLiteral("U.F."), monto(t("UF"), 2)},
         {QStringLiteral("Sueldo Minimo"), monto(t("SUL_MINIMO"))},
         {QStringLiteral("U.T.M."), monto(t("UTM"))},
@@ -144,13 +176,13 @@ std::optional<DocumentoPreparado> ReporteTablaParametros(const OpcionesReportePa
     d.titulo(Izq, y, QStringLiteral("Tope para Impuestos "));
     y += 6;
     d.texto(Izq, y, 55, QStringLiteral("Imposiciones"));
-    d.valor(Izq + 55, y, 30, t("IMPO_MAX"));
+    d.valor(Izq + 55, y, 30, num("IMPO_MAX"));
     y += Fila;
     d.texto(Izq, y, 55, QStringLiteral("Salud"));
-    d.valor(Izq + 55, y, 30, t("SALUD"));
+    d.valor(Izq + 55, y, 30, num("SALUD"));
     y += Fila;
     d.texto(Izq, y, 55, QStringLiteral("Tope para APV"));
-    d.valor(Izq + 55, y, 30, t("TOPE_APV_HASTA"));
+    d.valor(Izq + 55, y, 30, num("TOPE_APV_HASTA"));
     y += Fila + 2;
 
     d.titulo(Izq, y, QStringLiteral("Asignación Familiar"));
@@ -175,10 +207,10 @@ std::optional<DocumentoPreparado> ReporteTablaParametros(const OpcionesReportePa
     d.valor(Izq + 70, y, 22, QStringLiteral("Rebaja"));
     y += Fila;
     for (int n = 1; n <= 8; ++n) {
-        d.valor(Izq, y, 22, t(QStringLiteral("UTMD%1").arg(n)));
-        d.valor(Izq + 24, y, 22, t(QStringLiteral("UTMH%1").arg(n)));
-        d.valor(Izq + 48, y, 20, t(QStringLiteral("FAC%1").arg(n)));
-        d.valor(Izq + 70, y, 22, t(QStringLiteral("REB%1").arg(n)));
+        d.valor(Izq, y, 22, num(QStringLiteral("UTMD%1").arg(n)));
+        d.valor(Izq + 24, y, 22, num(QStringLiteral("UTMH%1").arg(n)));
+        d.valor(Izq + 48, y, 20, num(QStringLiteral("FAC%1").arg(n)));
+        d.valor(Izq + 70, y, 22, num(QStringLiteral("REB%1").arg(n)));
         y += Fila;
     }
 
@@ -193,21 +225,22 @@ std::optional<DocumentoPreparado> ReporteTablaParametros(const OpcionesReportePa
     y += Fila;
     const struct {
         QString texto;
-        QString inp, ccaf, mutual;
+        Cifra inp;
+        std::optional<Cifra> ccaf, mutual;
     } leyes[] = {
-        {QStringLiteral("Porcentaje de Salud para el I.N.P."), t("V1"), {}, {}},
-        {QStringLiteral("Porcentaje de Salud para la C.C.A.F."), t("V2"), t("V5"), {}},
-        {QStringLiteral("(Cargo Empleador) Mutual de Seguridad"), t("V3"), {}, t("V6")},
-        {QStringLiteral("(Cargo Empleador) Tasa Adicional"), t("V4"), {}, t("V7")},
-        {QStringLiteral("Porcentaje Isapre"), t("FONASA"), {}, {}},
+        {QStringLiteral("Porcentaje de Salud para el I.N.P."), num("V1"), {}, {}},
+        {QStringLiteral("Porcentaje de Salud para la C.C.A.F."), num("V2"), num("V5"), {}},
+        {QStringLiteral("(Cargo Empleador) Mutual de Seguridad"), num("V3"), {}, num("V6")},
+        {QStringLiteral("(Cargo Empleador) Tasa Adicional"), num("V4"), {}, num("V7")},
+        {QStringLiteral("Porcentaje Isapre"), num("FONASA"), {}, {}},
     };
     for (const auto &l : leyes) {
         d.texto(Der, y, 52, l.texto);
         d.valor(Der + 52, y, 14, l.inp);
-        if (!l.ccaf.isNull())
-            d.valor(Der + 67, y, 14, l.ccaf);
-        if (!l.mutual.isNull())
-            d.valor(Der + 82, y, 14, l.mutual);
+        if (l.ccaf)
+            d.valor(Der + 67, y, 14, *l.ccaf);
+        if (l.mutual)
+            d.valor(Der + 82, y, 14, *l.mutual);
         y += Fila;
     }
     y += 1;
@@ -246,7 +279,7 @@ std::optional<DocumentoPreparado> ReporteTablaParametros(const OpcionesReportePa
     y += Fila;
     for (int m = 1; m <= 12; ++m) {
         d.texto(Der, y, 30, NombresMeses().at(m - 1));
-        d.valor(Der + 30, y, 18, t(QStringLiteral("F%1").arg(m)));
+        d.valor(Der + 30, y, 18, num(QStringLiteral("F%1").arg(m)));
         d.valor(Der + 50, y, 20, monto(t(QStringLiteral("UTM%1").arg(m))));
         d.valor(Der + 72, y, 24, monto(t(QStringLiteral("UF%1").arg(m)), 2));
         y += Fila;

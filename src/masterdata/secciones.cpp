@@ -208,7 +208,7 @@ reporte::DocumentoPreparado ReporteTrabajadoresSeccion(const QString &titulo, co
         det[QStringLiteral("sueldo")] = t.sueldo;
         gen.imprime(det);
     }
-    res[QStringLiteral("total")] = QString::number(filas.size());
+    res[QStringLiteral("total")] = double(filas.size());
     return gen.termina();
 }
 

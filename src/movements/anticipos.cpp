@@ -69,7 +69,7 @@ std::optional<reporte::DocumentoPreparado> lista(const QString &carpetaMes, cons
     double total = 0;
     for (const FilaListaAnticipos &f : filas) {
         total += f.monto;
-        d.filas << QStringList{f.rut, f.nombre, conMascara(f.monto, QStringLiteral(",0"))};
+        d.filas << FilaInforme{f.rut, f.nombre, conMascara(f.monto, QStringLiteral(",0"))};
     }
     d.etiquetaResumen = QStringLiteral("TOTAL");
     d.resumen = {QString(), conMascara(total, QStringLiteral(",0"))};
@@ -134,7 +134,7 @@ std::optional<reporte::DocumentoPreparado> InformeDetalleAnticipos(const QString
     for (; !q.eof(); q.siguiente()) {
         const double monto = q.numero(QStringLiteral("ant_monto"));
         total += monto;
-        d.filas << QStringList{q.fecha(QStringLiteral("ant_fecha")).toString(QStringLiteral("dd/MM/yyyy")),
+        d.filas << FilaInforme{q.fecha(QStringLiteral("ant_fecha")).toString(QStringLiteral("dd/MM/yyyy")),
                                conMascara(monto, QStringLiteral(",0"))};
     }
     if (d.filas.isEmpty()) {

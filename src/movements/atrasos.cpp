@@ -113,7 +113,7 @@ std::optional<reporte::DocumentoPreparado> InformeTotalAtrasos(const QString &ca
     for (auto it = v.cbegin(); it != v.cend(); ++it) {
         const double total = TotalHorasMinutos(it.value());
         totales << total;
-        d.filas << QStringList{nombres.value(it.key()), conMascara(total, QStringLiteral(",0.00"))};
+        d.filas << FilaInforme{nombres.value(it.key()), conMascara(total, QStringLiteral(",0.00"))};
     }
     d.etiquetaResumen = QStringLiteral("Total Horas");
     d.resumen = {conMascara(TotalHorasMinutos(totales), QStringLiteral(",0.00"))};
@@ -129,7 +129,7 @@ std::optional<reporte::DocumentoPreparado> InformeDetalleAtrasos(const QString &
     QList<double> valores;
     for (; !q.eof(); q.siguiente()) {
         valores << q.numero(QStringLiteral("INA_MINUTO"));
-        d.filas << QStringList{q.fecha(QStringLiteral("INA_FECDES")).toString(QStringLiteral("dd/MM/yyyy")),
+        d.filas << FilaInforme{q.fecha(QStringLiteral("INA_FECDES")).toString(QStringLiteral("dd/MM/yyyy")),
                                conMascara(valores.last(), QStringLiteral(",0.00"))};
     }
     if (d.filas.isEmpty()) {
@@ -143,7 +143,7 @@ std::optional<reporte::DocumentoPreparado> InformeDetalleAtrasos(const QString &
     d.etiquetaPagina = QStringLiteral("Pagina ");
     d.columnas = {{QStringLiteral("Fecha"), 0, 40}, {QStringLiteral("Monto"), 60, 40, true}};
     d.etiquetaResumen = QStringLiteral("Total");
-    d.resumen = {FormaDecimalCorta(TotalHorasMinutos(valores))};
+    d.resumen = {decimalCorto(TotalHorasMinutos(valores))};
     return InformeLista(d);
 }
 

@@ -107,10 +107,10 @@ std::optional<reporte::DocumentoPreparado> InformeTotalHorasExtras(const QString
     for (const Fila &f : filas) {
         t50 << f.m50;
         t100 << f.m100;
-        d.filas << QStringList{f.nombre, conMascara(f.m50, QStringLiteral(",0.00")), conMascara(f.m100, QStringLiteral(",0.00"))};
+        d.filas << FilaInforme{f.nombre, conMascara(f.m50, QStringLiteral(",0.00")), conMascara(f.m100, QStringLiteral(",0.00"))};
     }
     d.etiquetaResumen = QStringLiteral("Total Horas");
-    d.resumen = {FormaDecimalCorta(TotalHorasMinutos(t50)), FormaDecimalCorta(TotalHorasMinutos(t100))};
+    d.resumen = {decimalCorto(TotalHorasMinutos(t50)), decimalCorto(TotalHorasMinutos(t100))};
     return InformeLista(d);
 }
 
@@ -124,7 +124,7 @@ std::optional<reporte::DocumentoPreparado> InformeDetalleHorasExtras(const QStri
     for (; !q.eof(); q.siguiente()) {
         v50 << q.numero(QStringLiteral("HOR_CANTI"));
         v100 << q.numero(QStringLiteral("HOR_CAN100"));
-        d.filas << QStringList{q.fecha(QStringLiteral("HOR_FECHA")).toString(QStringLiteral("dd/MM/yyyy")),
+        d.filas << FilaInforme{q.fecha(QStringLiteral("HOR_FECHA")).toString(QStringLiteral("dd/MM/yyyy")),
                                conMascara(v50.last(), QStringLiteral(",0.00")), conMascara(v100.last(), QStringLiteral(",0.00"))};
     }
     if (d.filas.isEmpty()) {
@@ -140,7 +140,7 @@ std::optional<reporte::DocumentoPreparado> InformeDetalleHorasExtras(const QStri
                   {QStringLiteral("Horas 50 %"), 60, 40, true},
                   {QStringLiteral("Horas 100 %"), 110, 40, true}};
     d.etiquetaResumen = QStringLiteral("Total Horas");
-    d.resumen = {FormaDecimalCorta(TotalHorasMinutos(v50)), FormaDecimalCorta(TotalHorasMinutos(v100))};
+    d.resumen = {decimalCorto(TotalHorasMinutos(v50)), decimalCorto(TotalHorasMinutos(v100))};
     return InformeLista(d);
 }
 

@@ -153,7 +153,7 @@ std::optional<reporte::DocumentoPreparado> InformeTotalInasistencias(const QStri
     for (; !q.eof(); q.siguiente()) {
         const double dias = q.numero(QStringLiteral("MontoTotal"));
         suma += dias;
-        d.filas << QStringList{nombres.value(q.texto(QStringLiteral("Per_NumRut"))), conMascara(dias, QStringLiteral(",0.00"))};
+        d.filas << FilaInforme{nombres.value(q.texto(QStringLiteral("Per_NumRut"))), conMascara(dias, QStringLiteral(",0.00"))};
     }
     d.etiquetaResumen = QStringLiteral("Total Horas");
     d.resumen = {conMascara(suma, QStringLiteral("00.00"))};
@@ -170,7 +170,7 @@ std::optional<reporte::DocumentoPreparado> InformeDetalleInasistencias(const QSt
     for (; !q.eof(); q.siguiente()) {
         const double dias = q.numero(QStringLiteral("INA_CANDIA"));
         suma += dias;
-        d.filas << QStringList{q.fecha(QStringLiteral("INA_FECDES")).toString(QStringLiteral("dd/MM/yyyy")),
+        d.filas << FilaInforme{q.fecha(QStringLiteral("INA_FECDES")).toString(QStringLiteral("dd/MM/yyyy")),
                                conMascara(dias, QStringLiteral(",0.00"))};
     }
     if (d.filas.isEmpty()) {

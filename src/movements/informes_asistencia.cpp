@@ -1,13 +1,19 @@
 #include "movements/informes_asistencia.h"
 
 #include "core/estado.h"
+#include "movements/entrada_movimiento_logica.h"
 #include "platform/report/reporte.h"
 
 using namespace reporte;
 
 namespace movimientos {
 
-QString conMascara(double valor, const QString &mascara) { return FormatoNumero().formatea(valor, mascara); }
+TextoInforme conMascara(double valor, const QString &mascara)
+{
+    return {FormatoNumero().formatea(valor, mascara), valor, mascara};
+}
+
+TextoInforme decimalCorto(double valor) { return {FormaDecimalCorta(valor), valor, QStringLiteral("0.######")}; }
 
 DocumentoPreparado InformeLista(const DefinicionInforme &d)
 {
@@ -65,15 +71,21 @@ DocumentoPreparado InformeLista(const DefinicionInforme &d)
         res.etiqueta(d.columnas[0].x, 2, d.columnas[0].ancho, 4, d.etiquetaResumen).negrita();
     for (int i = 0; i < d.resumen.size() && i + 1 < d.columnas.size(); ++i) {
         const ColumnaInforme &c = d.columnas[i + 1];
-        Elemento &e = res.etiqueta(c.x, 2, c.ancho, 4, d.resumen[i]).negrita();
+        Elemento &e = res.etiqueta(c.x, 2, c.ancho, 4, d.resumen[i].texto).negrita();
+        if (d.resumen[i].valor)
+            e.cifra(*d.resumen[i].valor, d.resumen[i].mascara);
         if (c.derecha)
             e.derecha();
     }
 
     GeneradorReporte gen(rep);
-    for (const QStringList &fila : d.filas) {
-        for (int i = 0; i < d.columnas.size(); ++i)
-            det[QStringLiteral("c%1").arg(i)] = fila.value(i);
+    for (const FilaInforme &fila : d.filas) {
+        for (int i = 0; i < d.columnas.size(); ++i) {
+            const TextoInforme t = fila.value(i);
+            Elemento &e = det[QStringLiteral("c%1").arg(i)] = t.texto;
+            if (t.valor)
+                e.cifra(*t.valor, t.mascara);
+        }
         gen.imprime(det);
     }
     return gen.termina();

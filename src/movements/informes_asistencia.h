@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace movimientos {
 
@@ -19,6 +20,18 @@ struct ColumnaInforme {
     bool derecha = false;
 };
 
+// A text of a row or of the summary. A number keeps its value and the mask
+// it printed through, so that a workbook of the report holds the number.
+struct TextoInforme {
+    QString texto;
+    std::optional<double> valor;
+    QString mascara;
+    TextoInforme(const QString &t = {}) : texto(t) {}
+    TextoInforme(const char *t) : texto(QString::fromUtf8(t)) {}
+    TextoInforme(const QString &t, double v, const QString &m) : texto(t), valor(v), mascara(m) {}
+};
+using FilaInforme = QList<TextoInforme>;
+
 struct DefinicionInforme {
     QString nombreDocumento;   // the document's title (preview caption, file names)
     QString titulo;            // "ATRASOS"
@@ -28,11 +41,11 @@ struct DefinicionInforme {
     bool conDireccion = false; // "Dirección:" under the R.U.T.
     bool lineaFirma = false;   // a line to sign on at the end of each row
     QList<ColumnaInforme> columnas;
-    QList<QStringList> filas;  // one text per column
+    QList<FilaInforme> filas;  // one text per column
     // The summary: its caption under the first column, then one text per
     // further column.
     QString etiquetaResumen;
-    QStringList resumen;
+    FilaInforme resumen;
 };
 
 reporte::DocumentoPreparado InformeLista(const DefinicionInforme &d);
@@ -41,6 +54,8 @@ reporte::DocumentoPreparado InformeLista(const DefinicionInforme &d);
 inline constexpr const char *SinDatosInforme = "No Existen datos para generar este informe";
 
 // A number through a report mask (",0.00", ",0", "00.00").
-QString conMascara(double valor, const QString &mascara);
+TextoInforme conMascara(double valor, const QString &mascara);
+// A number of hours or days as the entry grid shows it ("1.5", "12").
+TextoInforme decimalCorto(double valor);
 
 } // namespace movimientos

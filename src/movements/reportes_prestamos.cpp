@@ -66,10 +66,10 @@ DocumentoPreparado ReportePrestamos(const QList<Prestamo> &prestamos)
         det[QStringLiteral("nombre")] = p.PER_NOMBRE;
         det[QStringLiteral("numero")] = QString::number(p.PRE_NUMERO);
         det[QStringLiteral("monto")] = double(p.PRE_MONTO);
-        det[QStringLiteral("cuotas")] = QString::number(p.PRE_CUOTAS);
+        det[QStringLiteral("cuotas")] = double(p.PRE_CUOTAS);
         det[QStringLiteral("fecha")] = p.PRE_FECHA;
         det[QStringLiteral("desde")] = p.PRE_DESDE;
-        det[QStringLiteral("pagado")] = QString::number(p.PRE_PAGADO);
+        det[QStringLiteral("pagado")] = double(p.PRE_PAGADO);
         det[QStringLiteral("glosa")] = p.PRE_GLOSA;
         det[QStringLiteral("caja")] = p.PRE_CAJA;
         gen.imprime(det);

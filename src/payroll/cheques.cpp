@@ -71,7 +71,7 @@ DocumentoPreparado TFrmFormatoCheques::prepara(const QDate &fecha) const
     GeneradorReporte gen(rep);
     for (const FilaCheque &f : m_filas) {
         const LineasPalabras l = DivideMontoPalabras(f.Sueldo);
-        b[QStringLiteral("monto")] = MontoEnCifras(f.Sueldo);
+        (b[QStringLiteral("monto")] = MontoEnCifras(f.Sueldo)).cifra(f.Sueldo, QStringLiteral("'*****',0'.-'"));
         b[QStringLiteral("dia")] = QString::number(fecha.day());
         b[QStringLiteral("mes")] = NombreMes(QString::number(fecha.month())).toUpper();
         b[QStringLiteral("ano")] = QString::number(fecha.year());

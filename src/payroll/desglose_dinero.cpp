@@ -167,7 +167,8 @@ QList<EncabezadoDenominacion> EncabezadosDenominaciones(const QList<long long> &
     QList<EncabezadoDenominacion> r;
     double x = 392;
     for (int i = int(orden.size()) - 1; i >= 0 && r.size() < MaximoDenominaciones; --i) {
-        r << EncabezadoDenominacion{x, Rellena(monto(double(orden.at(i))), QStringLiteral(" "), QStringLiteral("L"), 8)};
+        r << EncabezadoDenominacion{x, Rellena(monto(double(orden.at(i))), QStringLiteral(" "), QStringLiteral("L"), 8),
+                                    double(orden.at(i))};
         x += i == 1 ? 66 : 62;
     }
     return r;
@@ -279,7 +280,11 @@ std::optional<DocumentoPreparado> DesgloceNuevo(const nomina::DatosMes &datos, c
     col.etiqueta(xRut, px(24), px(90), px(17), QStringLiteral("R.U.T.")).tamano(7).negrita();
     col.etiqueta(xLiquido, px(24), wLiquido, px(17), QStringLiteral("Líquido$")).tamano(7).negrita().derecha();
     for (const EncabezadoDenominacion &h : EncabezadosDenominaciones(o.Denominaciones))
-        col.etiqueta(px(h.Izquierda), px(24), px(60), px(17), h.Texto).tamano(7).negrita().derecha();
+        col.etiqueta(px(h.Izquierda), px(24), px(60), px(17), h.Texto)
+            .cifra(h.Valor, QStringLiteral(",0"))
+            .tamano(7)
+            .negrita()
+            .derecha();
     col.linea(0, px(24 + 17) + 1, ancho, px(24 + 17) + 1);
 
     Banda det(TipoBanda::Detalle, 4);
@@ -309,7 +314,7 @@ std::optional<DocumentoPreparado> DesgloceNuevo(const nomina::DatosMes &datos, c
         }
         det[QStringLiteral("nombre")] = f.Nombre;
         det[QStringLiteral("rut")] = f.Rut;
-        det[QStringLiteral("QrlLiquido")] = monto(double(liquido));
+        (det[QStringLiteral("QrlLiquido")] = monto(double(liquido))).cifra(double(liquido), QStringLiteral(",0"));
         const auto columnas = DesglosaLiquido(liquido, o.Denominaciones);
         long long enColumnas = 0;
         bool desglosado = false;
@@ -321,7 +326,8 @@ std::optional<DocumentoPreparado> DesgloceNuevo(const nomina::DatosMes &datos, c
                 totales[size_t(c)] += *columnas[size_t(c)];
                 enColumnas += *columnas[size_t(c)];
                 desglosado = true;
-                e = Rellena(monto(double(*columnas[size_t(c)])), QStringLiteral(" "), QStringLiteral("L"), 9);
+                (e = Rellena(monto(double(*columnas[size_t(c)])), QStringLiteral(" "), QStringLiteral("L"), 9))
+                    .cifra(double(*columnas[size_t(c)]), QStringLiteral(",0"));
             }
         }
         if (desglosado)
@@ -341,10 +347,10 @@ std::optional<DocumentoPreparado> DesgloceNuevo(const nomina::DatosMes &datos, c
     Banda total(TipoBanda::PieGrupo, 8);
     total.linea(0, 1, ancho, 1);
     total.etiqueta(0, 2, px(200), 4.5, QStringLiteral("Total General")).tamano(8).negrita();
-    total.etiqueta(xLiquido, 2, wLiquido, 4.5, monto(totalGeneral)).tamano(7).negrita().derecha().nombra(QStringLiteral("total"));
+    total.etiqueta(xLiquido, 2, wLiquido, 4.5, monto(totalGeneral)).cifra(totalGeneral, QStringLiteral(",0")).tamano(7).negrita().derecha().nombra(QStringLiteral("total"));
     for (int c = 0; c < MaximoDenominaciones; ++c)
         if (usadas[size_t(c)])
-            total.etiqueta(px(ColumnasDetalle[c]), 2, px(60), 4.5, monto(double(totales[size_t(c)])))
+            total.etiqueta(px(ColumnasDetalle[c]), 2, px(60), 4.5, monto(double(totales[size_t(c)]))).cifra(double(totales[size_t(c)]), QStringLiteral(",0"))
                 .tamano(7)
                 .negrita()
                 .derecha()
@@ -353,9 +359,9 @@ std::optional<DocumentoPreparado> DesgloceNuevo(const nomina::DatosMes &datos, c
     if (resto != 0) {
         Banda saldo(TipoBanda::PieGrupo, 10);
         saldo.etiqueta(0, 1, px(300), 4.5, QStringLiteral("Saldo no cubierto por las denominaciones")).tamano(8).negrita();
-        saldo.etiqueta(xLiquido, 1, wLiquido, 4.5, monto(double(resto))).tamano(7).negrita().derecha().nombra(QStringLiteral("resto"));
+        saldo.etiqueta(xLiquido, 1, wLiquido, 4.5, monto(double(resto))).cifra(double(resto), QStringLiteral(",0")).tamano(7).negrita().derecha().nombra(QStringLiteral("resto"));
         saldo.etiqueta(0, 5.5, px(300), 4.5, QStringLiteral("Total Líquidos")).tamano(8).negrita();
-        saldo.etiqueta(xLiquido, 5.5, wLiquido, 4.5, monto(totalGeneral + double(resto)))
+        saldo.etiqueta(xLiquido, 5.5, wLiquido, 4.5, monto(totalGeneral + double(resto))).cifra(totalGeneral + double(resto), QStringLiteral(",0"))
             .tamano(7)
             .negrita()
             .derecha()
@@ -378,14 +384,14 @@ std::optional<DocumentoPreparado> DesgloceNuevo(const nomina::DatosMes &datos, c
             const long long liquido = nomina::PesosEnteros(std::round(f->Liquido), QStringLiteral("El líquido de ") + f->Nombre);
             neg[QStringLiteral("nombre")] = f->Nombre;
             neg[QStringLiteral("rut")] = f->Rut;
-            neg[QStringLiteral("QrlLiquido")] = monto(double(liquido));
+            (neg[QStringLiteral("QrlLiquido")] = monto(double(liquido))).cifra(double(liquido), QStringLiteral(",0"));
             totalNegativos += double(liquido);
             gen.imprime(neg);
         }
         Banda pie(TipoBanda::PieGrupo, 7);
         pie.linea(xLiquido, 1, xLiquido + wLiquido, 1);
         pie.etiqueta(0, 2, px(200), 4.5, QStringLiteral("Total líquidos negativos")).tamano(8).negrita();
-        pie.etiqueta(xLiquido, 2, wLiquido, 4.5, monto(totalNegativos)).tamano(7).negrita().derecha();
+        pie.etiqueta(xLiquido, 2, wLiquido, 4.5, monto(totalNegativos)).cifra(totalNegativos, QStringLiteral(",0")).tamano(7).negrita().derecha();
         gen.imprime(pie);
     }
     DocumentoPreparado doc = gen.termina();

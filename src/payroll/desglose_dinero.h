@@ -74,6 +74,7 @@ std::array<std::optional<long long>, MaximoDenominaciones> DesglosaLiquido(long 
 struct EncabezadoDenominacion {
     double Izquierda = 0;
     QString Texto;
+    double Valor = 0;   // the denomination the text prints
 };
 // The headings: the values sorted greatest first and laid from the
 // smallest (leftmost, at 392) to the largest, 62 pixels apart, 66 after the

@@ -60,6 +60,16 @@ void fija(Banda &b, const QString &nombre, const T &valor)
             e = valor;
 }
 
+// An amount printed as `texto`: the number and its form go to a workbook (a
+// zero the slip leaves blank has no text, so no cell).
+const QString kMontoLinea = QStringLiteral(",0");
+void fijaCifra(Banda &b, const QString &nombre, const QString &texto, double valor, const QString &mascara = kMontoLinea)
+{
+    for (reporte::Elemento &e : b.elementos())
+        if (e.nombre == nombre)
+            (e = texto).cifra(valor, mascara);
+}
+
 QString textoSueldoBase(const FichaLiquidacion &f, QString *signo)
 {
     static const reporte::FormatoNumero formato;
@@ -121,32 +131,34 @@ void imprimeLineas(reporte::GeneradorReporte &gen, const BandasLineas &b, const 
         gen.imprime(b.ghImpo);
         for (const LineaLiquidacion &x : l.Imponibles) {
             fija(b.lineaImpo, QStringLiteral("texto"), x.Texto);
-            fija(b.lineaImpo, QStringLiteral("monto"), MontoImponible(x.Monto));
+            fijaCifra(b.lineaImpo, QStringLiteral("monto"), MontoImponible(x.Monto), x.Valor,
+                      QStringLiteral(",0;(,0)"));
             gen.imprime(b.lineaImpo);
         }
-        fija(b.gfImpo, QStringLiteral("total"), FormatoMonto(l.TotalHaberes));
+        fijaCifra(b.gfImpo, QStringLiteral("total"), FormatoMonto(l.TotalHaberes), l.TotalHaberes);
         gen.imprime(b.gfImpo);
     }
     if (!l.NoImponibles.empty()) {
         gen.imprime(b.ghNoImpo);
         for (const LineaLiquidacion &x : l.NoImponibles) {
             fija(b.lineaNoImpo, QStringLiteral("texto"), x.Texto);
-            fija(b.lineaNoImpo, QStringLiteral("monto"), x.Monto);
+            fijaCifra(b.lineaNoImpo, QStringLiteral("monto"), x.Monto, x.Valor);
             gen.imprime(b.lineaNoImpo);
         }
-        fija(b.gfNoImpo, QStringLiteral("total"), FormatoMonto(l.TotalNoImponibles));
-        fija(b.totalHaberes, QStringLiteral("total"), FormatoMonto(l.TotalHaberes + l.TotalNoImponibles));
+        fijaCifra(b.gfNoImpo, QStringLiteral("total"), FormatoMonto(l.TotalNoImponibles), l.TotalNoImponibles);
+        fijaCifra(b.totalHaberes, QStringLiteral("total"), FormatoMonto(l.TotalHaberes + l.TotalNoImponibles),
+                  l.TotalHaberes + l.TotalNoImponibles);
         gen.imprime(b.gfNoImpo);
     }
     if (!l.Descuentos.empty()) {
         gen.imprime(b.ghDesc);
         for (const LineaLiquidacion &x : l.Descuentos) {
             fija(b.lineaDesc, QStringLiteral("texto"), x.Texto);
-            fija(b.lineaDesc, QStringLiteral("monto"), x.Monto);
+            fijaCifra(b.lineaDesc, QStringLiteral("monto"), x.Monto, x.Valor);
             gen.imprime(b.lineaDesc);
         }
-        fija(b.gfDesc, QStringLiteral("total"), FormatoMonto(l.TotalDescuentos));
-        fija(b.neto, QStringLiteral("neto"), FormatoMonto(l.Liquido));
+        fijaCifra(b.gfDesc, QStringLiteral("total"), FormatoMonto(l.TotalDescuentos), l.TotalDescuentos);
+        fijaCifra(b.neto, QStringLiteral("neto"), FormatoMonto(l.Liquido), l.Liquido);
         fija(b.neto, QStringLiteral("palabras"), palabras);
         fija(b.neto, QStringLiteral("pie"), pie);
         fija(b.neto, QStringLiteral("nota"), l.BeneficiarioSeguroCesantia ? nota : QString());
@@ -294,9 +306,11 @@ std::shared_ptr<ArmadoLiquidaciones> ArmadoUnaPorPagina(const EncabezadoLiquidac
         fija(det, QStringLiteral("rut"), f->Rut);
         fija(det, QStringLiteral("cargo"), f->Cargo);
         QString signo;
-        fija(det, QStringLiteral("sueldo"), textoSueldoBase(*f, &signo));
+        fijaCifra(det, QStringLiteral("sueldo"), textoSueldoBase(*f, &signo),
+                  f->SueldoUF > 0 ? f->SueldoUF : f->Sueldo.value_or(0), f->SueldoUF > 0 ? QStringLiteral(",0.00") : QStringLiteral(",0"));
         fija(det, QStringLiteral("signo"), signo);
-        fija(det, QStringLiteral("uf"), formato.formatea(valorUF, QStringLiteral(",0.00")));
+        fijaCifra(det, QStringLiteral("uf"), formato.formatea(valorUF, QStringLiteral(",0.00")), valorUF,
+                  QStringLiteral(",0.00"));
         fija(det, QStringLiteral("ingreso"), f->FechaIngreso);
         fija(det, QStringLiteral("seccion"), f->NombreSeccion);
         fija(det, QStringLiteral("isapre"), textoPacIsapre(*f));
@@ -448,9 +462,11 @@ std::shared_ptr<ArmadoLiquidaciones> ArmadoDosPorPagina(const EncabezadoLiquidac
         fija(det, QStringLiteral("nombre"), nombre.left(35));
         fija(det, QStringLiteral("rut"), f->Rut);
         QString signo;
-        fija(det, QStringLiteral("sueldo"), textoSueldoBase(*f, &signo));
+        fijaCifra(det, QStringLiteral("sueldo"), textoSueldoBase(*f, &signo),
+                  f->SueldoUF > 0 ? f->SueldoUF : f->Sueldo.value_or(0), f->SueldoUF > 0 ? QStringLiteral(",0.00") : QStringLiteral(",0"));
         fija(det, QStringLiteral("signo"), signo);
-        fija(det, QStringLiteral("uf"), formato.formatea(valorUF, QStringLiteral(",0.00")));
+        fijaCifra(det, QStringLiteral("uf"), formato.formatea(valorUF, QStringLiteral(",0.00")), valorUF,
+                  QStringLiteral(",0.00"));
         gen.imprime(det);
 
         imprimeLineas(gen, {ghImpo, lineaImpo, gfImpo, ghNoImpo, lineaNoImpo, gfNoImpo, totalHaberes,

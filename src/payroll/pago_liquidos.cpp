@@ -143,7 +143,7 @@ std::optional<DocumentoPreparado> ListaBancos(const nomina::DatosMes &datos, con
         det[QStringLiteral("rut")] = f.Rut;
         det[QStringLiteral("QrlNombre")] = f.Nombre;
         det[QStringLiteral("cuenta")] = f.Cuenta;
-        det[QStringLiteral("QrlMonto")] = monto(f.Liquido);
+        (det[QStringLiteral("QrlMonto")] = monto(f.Liquido)).cifra(f.Liquido, QStringLiteral(",0"));
         gen.imprime(det);
     };
 
@@ -154,7 +154,7 @@ std::optional<DocumentoPreparado> ListaBancos(const nomina::DatosMes &datos, con
         gen.imprime(grupo);
         for (const LiquidoEmpleado &f : g.Filas)
             imprimeFila(gen, f);
-        pie[QStringLiteral("QrlSubTot")] = monto(g.Total);
+        (pie[QStringLiteral("QrlSubTot")] = monto(g.Total)).cifra(g.Total, QStringLiteral(",0"));
         gen.imprime(pie);
         total += g.Total;
     }
@@ -163,7 +163,7 @@ std::optional<DocumentoPreparado> ListaBancos(const nomina::DatosMes &datos, con
     Banda res(TipoBanda::PieGrupo, 8);
     res.linea(xMonto, 1, ancho, 1);
     res.etiqueta(xMonto - 40, 2, 38, 4.5, QStringLiteral("Total Depositos:")).negrita().derecha();
-    res.etiqueta(xMonto, 2, 35, 4.5, monto(total)).negrita().derecha().nombra(QStringLiteral("QrTotal"));
+    res.etiqueta(xMonto, 2, 35, 4.5, monto(total)).cifra(total, QStringLiteral(",0")).negrita().derecha().nombra(QStringLiteral("QrTotal"));
     gen.imprime(res);
 
     if (!sinDeposito.empty()) {
@@ -179,7 +179,7 @@ std::optional<DocumentoPreparado> ListaBancos(const nomina::DatosMes &datos, con
         Banda pieSin(TipoBanda::PieGrupo, 7);
         pieSin.linea(xMonto, 0.5, ancho, 0.5);
         pieSin.etiqueta(xMonto - 60, 1, 58, 4.5, QStringLiteral("Total líquidos 0 o negativos:")).negrita().derecha();
-        pieSin.etiqueta(xMonto, 1, 35, 4.5, monto(totalSinDeposito)).negrita().derecha();
+        pieSin.etiqueta(xMonto, 1, 35, 4.5, monto(totalSinDeposito)).cifra(totalSinDeposito, QStringLiteral(",0")).negrita().derecha();
         gen.imprime(pieSin);
     }
     return gen.termina();

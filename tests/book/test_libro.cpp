@@ -4,6 +4,7 @@
 #include "book/libro.h"
 #include "book/planilla_libro.h"
 #include "book/reportes_libro.h"
+#include "platform/report/exportaciones.h"
 #include "payroll/mes_prueba.h"
 #include "platform/mail/correo.h"
 #include "support/planilla_prueba.h"
@@ -11,6 +12,8 @@
 #include "support/entorno_prueba.h"
 
 #include <QProcess>
+#include <array>
+#include <cmath>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -93,6 +96,8 @@ private slots:
     void libroOficioSoloDetalle();
     void libroCartaSeparadores();
     void libroDosHojas();
+    void libroEnPlanilla_data();
+    void libroEnPlanilla();
     void folios();
     void letraColumna_data();
     void letraColumna();
@@ -494,6 +499,162 @@ void TestLibro::libroDosHojas()
     QVERIFY(h1.contains("2,469,134"));
     QVERIFY(h1.contains("APELLIDO1") && h2.contains("APELLIDO1"));
     QVERIFY(!libro::ReporteLibroDosHojas(libroFijo(2), opciones(false)).textos(1).contains("Razón Social.:"));
+}
+
+namespace {
+
+enum class Formato { Oficio, Carta, DosHojas };
+
+// The book's amounts in their column order (3, 5 .. 22).
+constexpr std::array<double libro::MontosLibro::*, 19> kCampos = {
+    &libro::MontosLibro::SueldoBase,      &libro::MontosLibro::Sueldo,         &libro::MontosLibro::Inasistencias,
+    &libro::MontosLibro::Gratificacion,   &libro::MontosLibro::Imponibles,     &libro::MontosLibro::HorasExtras,
+    &libro::MontosLibro::TotalImponible,  &libro::MontosLibro::AsignacionFamiliar, &libro::MontosLibro::NoImponibles,
+    &libro::MontosLibro::TotalHaberes,    &libro::MontosLibro::CotizacionAfp,  &libro::MontosLibro::Voluntaria,
+    &libro::MontosLibro::Salud,           &libro::MontosLibro::Impuesto,       &libro::MontosLibro::OtrosDescuentos,
+    &libro::MontosLibro::Anticipos,       &libro::MontosLibro::SeguroDesempleo, &libro::MontosLibro::TotalDescuentos,
+    &libro::MontosLibro::Liquido};
+
+// Each page's column headings and the amount (index into kCampos; -1 the
+// days) printed under each, as the layout places them.
+QList<QList<std::pair<QString, int>>> encabezadosLibro(Formato f)
+{
+    const QList<std::pair<QString, int>> oficio = {
+        {"Sueldo Base", 0}, {"Dias Trab.", -1}, {"Sueldo", 1}, {"Inasist. y Atraso", 2}, {"Gratific.", 3},
+        {"Imponibles", 4}, {"Horas Extras", 5}, {"Total Imponibles", 6}, {"Asigna. Familiar", 7},
+        {"Haberes No Imp.", 8}, {"Total Haberes", 9}, {"Cotización A.F.P.", 10}, {"Voluntaria, Ahorro y/o APV", 11},
+        {"Cotización Salud", 12}, {"Imp. a la Renta", 13}, {"Otros Dctos.", 14}, {"Anticipos", 15},
+        {"Seguro Desempleo", 16}, {"Total Dctos.", 17}, {"Alcance Liquido", 18}};
+    const QList<std::pair<QString, int>> hoja1 = {
+        {"Sueldo Base", 0}, {"Dias Trab.", -1}, {"Sueldo", 1}, {"Inasist. y Atraso", 2}, {"Gratific.", 3},
+        {"Imponibles", 4}, {"Horas Extras", 5}, {"Total Imponibles", 6}, {"Haberes No Imp.", 8}, {"Total Haberes", 9}};
+    const QList<std::pair<QString, int>> hoja2 = {
+        {"Cotización A.F.P.", 10}, {"Voluntaria y/o Ahorro", 11}, {"Cotización Salud", 12}, {"Imp. a la Renta", 13},
+        {"Otros Dctos.", 14}, {"Anticipos", 15}, {"Seguro Desempleo", 16}, {"Total Dctos", 17}, {"Alcance Liquido", 18}};
+    switch (f) {
+    case Formato::Oficio: return {oficio};
+    case Formato::Carta: {
+        QList<std::pair<QString, int>> carta = hoja1 + hoja2;
+        carta << std::pair<QString, int>{"Asigna. Familiar", 7};
+        return {carta};
+    }
+    case Formato::DosHojas: return {hoja1 + QList<std::pair<QString, int>>{{"Asig. Familiar", 7}}, hoja2};
+    }
+    return {};
+}
+
+// The number a ",0" column prints: whole, halves away from zero.
+double impreso(double v) { return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5); }
+
+QString columnaDe(const QString &ref) { return ref.left(ref.indexOf(QRegularExpression("[0-9]"))); }
+int filaDe(const QString &ref) { return ref.mid(ref.indexOf(QRegularExpression("[0-9]"))).toInt(); }
+
+} // namespace
+
+void TestLibro::libroEnPlanilla_data()
+{
+    QTest::addColumn<int>("formato");
+    QTest::addColumn<QList<double>>("montos");   // the 19 amounts, in column order
+    QTest::addColumn<double>("dias");
+    const auto serie = [](auto f) {
+        QList<double> r;
+        for (int k = 0; k < 19; ++k)
+            r << f(k);
+        return r;
+    };
+    const QList<std::pair<const char *, QList<double>>> casos = {
+        {"1 digit", serie([](int k) { return double(k % 9 + 1); })},
+        {"3 digits", serie([](int k) { return 100.0 + 37 * k; })},
+        {"4 digits", serie([](int k) { return 1000.0 + 311 * k; })},
+        {"6 digits", serie([](int k) { return 300000.0 + 1111 * k; })},
+        {"7 digits", serie([](int k) { return 1234567.0 + 100003 * k; })},
+        {"negative", serie([](int k) { return k % 2 ? -7.0 - k : -1234567.0 - k; })},
+        {"decimals", serie([](int k) { return k % 2 ? 137279.5 + k : -(2.5 + k); })},
+    };
+    for (const auto &[nombre, formato] : {std::pair{"legal", Formato::Oficio}, std::pair{"letter", Formato::Carta},
+                                          std::pair{"two sheets", Formato::DosHojas}})
+        for (const auto &[caso, montos] : casos)
+            QTest::addRow("%s, %s", nombre, caso) << int(formato) << montos << (montos.first() < 0 ? 27.5 : 30.0);
+}
+
+// The book from the preview's "Excel": every amount printed, a row's and
+// the total's, is a number cell of the value printed, in the column of its
+// heading; the days too. Nothing printed as an amount is left as text.
+void TestLibro::libroEnPlanilla()
+{
+    QFETCH(int, formato);
+    QFETCH(QList<double>, montos);
+    QFETCH(double, dias);
+    if (!HayLectorPlanillas())
+        QSKIP("unzip is not installed");
+    libro::Libro l = libroFijo(0);
+    libro::FilaLibro f;
+    f.ApePat = "PEREZ";
+    f.ApeMat = "SOTO";
+    f.Nombre = "JUAN";
+    f.Rut = "12345678-5";
+    f.DiasTrabajados = dias;
+    f.Codigo = "1";
+    for (int k = 0; k < 19; ++k)
+        f.Montos.*kCampos[size_t(k)] = montos[k];
+    l.Filas.push_back(f);
+    l.Totales.suma(f.Montos);
+    const Formato cual = Formato(formato);
+    const reporte::DocumentoPreparado doc = cual == Formato::Oficio  ? libro::ReporteLibroOficio(l, opciones(true))
+                                            : cual == Formato::Carta ? libro::ReporteLibroCarta(l, opciones(true))
+                                                                     : libro::ReporteLibroDosHojas(l, opciones(true));
+    const auto hojas = encabezadosLibro(cual);
+    QCOMPARE(doc.cantidadPaginas(), int(hojas.size()));
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("libro.xlsx");
+    reporte::exportaHoja(doc, ruta);
+    // A copy to open by hand.
+    if (qEnvironmentVariableIsSet("NOMARIX_XLSX"))
+        QFile::copy(ruta, qEnvironmentVariable("NOMARIX_XLSX") + QLatin1Char('/') + QTest::currentDataTag() + ".xlsx");
+    for (int h = 0; h < hojas.size(); ++h) {
+        const QMap<QString, CeldaLeida> celdas = LeePlanilla(ruta, h + 1);
+        QMap<QString, QList<double>> esperados;   // column -> the numbers under its headings
+        QMap<QString, int> filaEncabezado;
+        for (const auto &[texto, campo] : hojas[h]) {
+            QString ref;
+            for (auto it = celdas.constBegin(); it != celdas.constEnd(); ++it)
+                if (!it->numero && it->valor.simplified() == texto)
+                    ref = it.key();
+            QVERIFY2(!ref.isEmpty(), qPrintable(texto));
+            const QString col = columnaDe(ref);
+            filaEncabezado[col] = qMax(filaEncabezado.value(col), filaDe(ref));
+            if (campo < 0) {
+                esperados[col] << dias;
+            } else {
+                // The row's amount and the total's (one row: the same).
+                esperados[col] << impreso(montos[campo]) << impreso(montos[campo]);
+            }
+        }
+        QMap<QString, QList<double>> hallados;
+        int numeros = 0;
+        for (auto it = celdas.constBegin(); it != celdas.constEnd(); ++it) {
+            const QString col = columnaDe(it.key());
+            if (it->numero) {
+                ++numeros;
+                hallados[col] << it->valor.toDouble();
+                QVERIFY2(filaDe(it.key()) > filaEncabezado.value(col), qPrintable(it.key()));
+                QCOMPARE(it->formato, esperados.value(col).size() == 1 ? QString() : QStringLiteral("#,##0"));
+            } else {
+                // No text below a heading: an amount left as text would be there.
+                QVERIFY2(!esperados.contains(col) || filaDe(it.key()) <= filaEncabezado.value(col),
+                         qPrintable(it.key() + ": " + it->valor));
+            }
+        }
+        int total = 0;
+        for (auto it = esperados.begin(); it != esperados.end(); ++it) {
+            QList<double> a = hallados.value(it.key()), b = it.value();
+            std::sort(a.begin(), a.end());
+            std::sort(b.begin(), b.end());
+            QVERIFY2(a == b, qPrintable(QStringLiteral("column %1 of sheet %2").arg(it.key()).arg(h + 1)));
+            total += int(b.size());
+        }
+        QCOMPARE(numeros, total);
+    }
 }
 
 void TestLibro::folios()

@@ -3,11 +3,14 @@
 #include "masterdata/reporte_parametros.h"
 #include "platform/mail/correo.h"
 #include "platform/report/pintor.h"
+#include "platform/report/exportaciones.h"
 #include "support/correo_falso.h"
+#include "support/planilla_prueba.h"
 #include "support/entorno_prueba.h"
 #include "fixture_parametros.h"
 
 #include <QDirIterator>
+#include <QRegularExpression>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -21,6 +24,8 @@ private slots:
     void sinFilaAvisa();
     void correoEntregaLosArchivos();
     void correoSinClienteAvisa();
+    void planillaConCifras_data();
+    void planillaConCifras();
 };
 
 namespace {
@@ -155,6 +160,100 @@ void TestParametrosReporte::correoSinClienteAvisa()
     correo::fijaProgramaCorreo("xdg-email");
     QCOMPARE(e.mensajes().ultimo(), QString("Su Computador no está configurado para el envio de emails"));
     QVERIFY(!quedanArchivosParametros(e.carpeta()));
+}
+
+
+void TestParametrosReporte::planillaConCifras_data()
+{
+    QTest::addColumn<QString>("campo");      // the saved field
+    QTest::addColumn<QString>("guardado");   // as the screen saves it
+    QTest::addColumn<QString>("rotulo");     // the caption on the value's line
+    QTest::addColumn<QString>("impreso");
+    QTest::addColumn<double>("valor");
+    QTest::addColumn<QString>("formato");
+    const QString pesos = QStringLiteral("#,##0");
+    QTest::newRow("minimum wage") << "sulMinimo" << "460000" << "Sueldo Minimo" << "460.000" << 460000.0 << pesos;
+    QTest::newRow("UTM") << "utm" << "64666" << "U.T.M." << "64.666" << 64666.0 << pesos;
+    QTest::newRow("UF, decimals") << "uf" << "37850.25" << "U.F." << "37.850,25" << 37850.25 << "#,##0.00";
+    QTest::newRow("1 digit") << "colacion" << "7" << "Colación" << "7" << 7.0 << pesos;
+    QTest::newRow("3 digits") << "montoRep" << "350" << "Monto Utilidad a Repartir" << "350" << 350.0 << pesos;
+    QTest::newRow("7 digits") << "movilizacion" << "1234567" << "Movilización" << "1.234.567" << 1234567.0 << pesos;
+    QTest::newRow("negative") << "colacion" << "-1500" << "Colación" << "-1.500" << -1500.0 << pesos;
+    QTest::newRow("cap as stored") << "impoMax" << "81.6" << "Imposiciones" << "81.6" << 81.6 << "0.0";
+    QTest::newRow("factor as stored") << "facMinimo" << "4.75" << "Factor Ingreso Minimo" << "4.75" << 4.75 << "0.00";
+    QTest::newRow("whole cap as stored") << "topeApvHasta" << "50" << "Tope para APV" << "50" << 50.0 << "0";
+    QTest::newRow("bracket salary") << "sueldo1" << "1234567" << "Tramo 1" << "1.234.567" << 1234567.0 << pesos;
+    QTest::newRow("bracket payment") << "pago1" << "7" << "Tramo 1" << "7" << 7.0 << pesos;
+}
+
+// The parameters from the preview's "Excel": each printed value is a number
+// cell of the value on its caption's line, in a format that shows it as
+// printed: 460.000 is four hundred and sixty thousand, not 460.
+void TestParametrosReporte::planillaConCifras()
+{
+    QFETCH(QString, campo);
+    QFETCH(QString, guardado);
+    QFETCH(QString, rotulo);
+    QFETCH(QString, impreso);
+    QFETCH(double, valor);
+    QFETCH(QString, formato);
+    if (!HayLectorPlanillas())
+        QSKIP("unzip is not installed");
+    EntornoPrueba e;
+    fixture::creaEmpresa("001", 2026, 7);
+    const QString mes = fixture::activa("001", 2026, 7);
+    ValoresParametros v;
+    v.uf = "17974.81";
+    v.utm = "32206";
+    v.sulMinimo = "135000";
+    QString *destino = campo == "sulMinimo" ? &v.sulMinimo
+                       : campo == "utm"     ? &v.utm
+                       : campo == "uf"      ? &v.uf
+                       : campo == "colacion" ? &v.colacion
+                       : campo == "montoRep" ? &v.montoRep
+                       : campo == "movilizacion" ? &v.movilizacion
+                       : campo == "impoMax" ? &v.impoMax
+                       : campo == "facMinimo" ? &v.facMinimo
+                       : campo == "topeApvHasta" ? &v.topeApvHasta
+                       : campo == "sueldo1" ? &v.sueldo[1]
+                       : campo == "pago1" ? &v.pago[1]
+                                            : nullptr;
+    QVERIFY(destino);
+    *destino = guardado;
+    GuardaParametros(mes, v, {});
+    const auto doc = ReporteTablaParametros({OpcionGratificacion::Sin, true});
+    QVERIFY(doc);
+    QVERIFY2(doc->textos(1).contains(impreso), qPrintable(doc->textos(1).join('|')));
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("parametros.xlsx");
+    reporte::exportaHoja(*doc, ruta);
+    const QMap<QString, CeldaLeida> celdas = LeePlanilla(ruta);
+    const auto columna = [](const QString &ref) { return ref.left(ref.indexOf(QRegularExpression("[0-9]"))); };
+    const auto fila = [](const QString &ref) { return ref.mid(ref.indexOf(QRegularExpression("[0-9]"))); };
+    const auto busca = [&](const QString &texto) {
+        for (auto it = celdas.constBegin(); it != celdas.constEnd(); ++it)
+            if (!it->numero && it->valor == texto && columna(it.key()) == "A")
+                return it.key();
+        return QString();
+    };
+    const QString deRotulo = busca(rotulo);
+    QVERIFY2(!deRotulo.isEmpty(), qPrintable(rotulo));
+    QStringList hallados;
+    for (auto it = celdas.constBegin(); it != celdas.constEnd(); ++it)
+        if (fila(it.key()) == fila(deRotulo) && it->numero && it->valor.toDouble() == valor && it->formato == formato)
+            hallados << it.key();
+    QVERIFY2(hallados.size() == 1, qPrintable(hallados.join(',')));
+    // No value of the report is left as text.
+    for (auto it = celdas.constBegin(); it != celdas.constEnd(); ++it)
+        QVERIFY2(it->numero || it->valor != impreso, qPrintable(it.key()));
+    // The family brackets stand under their headings.
+    if (campo == "sueldo1" || campo == "pago1") {
+        QString encabezado;
+        for (auto it = celdas.constBegin(); it != celdas.constEnd(); ++it)
+            if (!it->numero && it->valor == (campo == "sueldo1" ? "Sueldo" : "Pago"))
+                encabezado = it.key();
+        QCOMPARE(columna(hallados.first()), columna(encabezado));
+    }
 }
 
 QTEST_MAIN(TestParametrosReporte)

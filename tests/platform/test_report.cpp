@@ -159,6 +159,8 @@ private slots:
     void exportaHoja();
     void exportaHojaMontos_data();
     void exportaHojaMontos();
+    void exportaHojaCifras_data();
+    void exportaHojaCifras();
     void abreHojaSoloConPrograma();
     void nombreArchivoSeguro_data();
     void nombreArchivoSeguro();
@@ -781,33 +783,28 @@ void TestReport::exportaHoja()
 void TestReport::exportaHojaMontos_data()
 {
     QTest::addColumn<QString>("texto");
-    QTest::addColumn<bool>("numero");
-    QTest::addColumn<QString>("valor");   // as the sheet stores it
-    QTest::newRow("millions") << "1,234,567" << true << "1234567";
-    QTest::newRow("hundreds") << "500" << true << "500";
-    QTest::newRow("zero") << "0" << true << "0";
-    QTest::newRow("negative") << "-55,320" << true << "-55320";
-    QTest::newRow("in brackets") << "(350,960)" << true << "-350960";
-    QTest::newRow("decimals") << "17,317.05" << true << "17317.05";
-    QTest::newRow("leading zero code") << "001" << false << "001";
-    QTest::newRow("year") << "2004" << false << "2004";
-    QTest::newRow("RUT") << "12.345.678-9" << false << "12.345.678-9";
-    QTest::newRow("date") << "30/04/2004" << false << "30/04/2004";
-    QTest::newRow("bad groups") << "12,34" << false << "12,34";
-    QTest::newRow("one bracket") << "(1,000" << false << "(1,000";
-    QTest::newRow("words") << "Total 1,000" << false << "Total 1,000";
-    QTest::newRow("rate") << "11.44%" << true << "0.1144";
-    QTest::newRow("rate with a blank") << "7 %" << true << "0.07";
-    QTest::newRow("rate in brackets") << "(5%)" << false << "(5%)";
+    QTest::newRow("millions") << "1,234,567";
+    QTest::newRow("millions, regional") << "1.234.567";
+    QTest::newRow("thousands, regional") << "50.000";
+    QTest::newRow("hundreds") << "500";
+    QTest::newRow("zero") << "0";
+    QTest::newRow("negative") << "-55,320";
+    QTest::newRow("in brackets") << "(350,960)";
+    QTest::newRow("decimals") << "17,317.05";
+    QTest::newRow("leading zero code") << "001";
+    QTest::newRow("year") << "2004";
+    QTest::newRow("RUT") << "12.345.678-9";
+    QTest::newRow("date") << "30/04/2004";
+    QTest::newRow("words") << "Total 1,000";
+    QTest::newRow("rate") << "11.44%";
 }
 
-// The amounts of a page go as numbers a sum adds, shown as the report
-// showed them; codes, years, RUTs and dates stay text.
+// A text that carries no number stays the text it is, however much it looks
+// like one: "50.000" is fifty thousand in one report and fifty in another,
+// and a guess would turn a salary of 300.000 into 300.
 void TestReport::exportaHojaMontos()
 {
     QFETCH(QString, texto);
-    QFETCH(bool, numero);
-    QFETCH(QString, valor);
     if (QStandardPaths::findExecutable("unzip").isEmpty())
         QSKIP("unzip is not installed");
     DocumentoPreparado doc;
@@ -816,23 +813,86 @@ void TestReport::exportaHojaMontos()
     ElementoPagina e;
     e.caja = QRectF(10, 10, 40, 5);
     e.texto = texto;
+    e.alineacion = Alineacion::Derecha;
     p.elementos << e;
     doc.paginas << p;
     QTemporaryDir dir;
     const QString ruta = dir.filePath("montos.xlsx");
     reporte::exportaHoja(doc, ruta);
-    const QString hoja = QString::fromUtf8(EntradaZip(ruta, "xl/worksheets/sheet1.xml"));
-    const QString textos = QString::fromUtf8(EntradaZip(ruta, "xl/sharedStrings.xml"));
-    if (numero) {
-        // The number as stored (a rate's hundredth may carry a last binary digit).
-        const QRegularExpressionMatch v = QRegularExpression("<v>([^<]*)</v>").match(hoja);
-        QVERIFY2(v.hasMatch(), qPrintable(hoja));
-        QVERIFY2(qFuzzyCompare(v.captured(1).toDouble(), valor.toDouble()), qPrintable(v.captured(1)));
-        QVERIFY(!hoja.contains("t=\"s\""));
-    } else {
-        QVERIFY(hoja.contains("t=\"s\""));
-        QVERIFY2(textos.contains(">" + valor.toHtmlEscaped() + "<"), qPrintable(textos));
-    }
+    const QMap<QString, CeldaLeida> celdas = LeePlanilla(ruta);
+    QCOMPARE(celdas.size(), 1);
+    QVERIFY(!celdas.first().numero);
+    QCOMPARE(celdas.first().valor, texto);
+}
+
+void TestReport::exportaHojaCifras_data()
+{
+    QTest::addColumn<QString>("separadores");   // thousands and decimal mark of the report
+    QTest::addColumn<QString>("mascara");
+    QTest::addColumn<double>("valor");
+    QTest::addColumn<bool>("porCifra");         // the logic formatted the text and said cifra()
+    QTest::addColumn<QString>("impreso");
+    QTest::addColumn<double>("celda");
+    QTest::addColumn<QString>("formato");
+    const QString pesos = QStringLiteral("#,##0");
+    QTest::newRow("legal, 1 digit") << ".," << ",0" << 7.0 << false << "7" << 7.0 << pesos;
+    QTest::newRow("legal, 3 digits") << ".," << ",0" << 350.0 << false << "350" << 350.0 << pesos;
+    QTest::newRow("legal, 5 digits") << ".," << ",0" << 64666.0 << false << "64.666" << 64666.0 << pesos;
+    QTest::newRow("legal, 6 digits") << ".," << ",0" << 300000.0 << false << "300.000" << 300000.0 << pesos;
+    QTest::newRow("legal, 7 digits") << ".," << ",0" << 1234567.0 << false << "1.234.567" << 1234567.0 << pesos;
+    QTest::newRow("legal, negative") << ".," << ",0" << -2500.0 << false << "-2.500" << -2500.0 << pesos;
+    QTest::newRow("legal, rounded") << ".," << ",0" << 137279.5 << false << "137.280" << 137280.0 << pesos;
+    QTest::newRow("legal, decimals") << ".," << ",0.00" << 37850.25 << false << "37.850,25" << 37850.25 << "#,##0.00";
+    QTest::newRow("letter, 7 digits") << ",." << ",0" << 1234567.0 << false << "1,234,567" << 1234567.0 << pesos;
+    QTest::newRow("letter, negative decimals") << ",." << ",0.00" << -17317.05 << false << "-17,317.05" << -17317.05
+                                               << "#,##0.00";
+    QTest::newRow("half away from zero") << ",." << ",0" << -0.5 << false << "-1" << -1.0 << pesos;
+    QTest::newRow("prints as zero") << ",." << ",0" << -0.4 << false << "0" << 0.0 << pesos;
+    QTest::newRow("no thousands") << ",." << "0.00" << 4.2 << false << "4.20" << 4.2 << "0.00";
+    QTest::newRow("rate, unscaled") << ",." << "0.00%" << 0.95 << false << "0.95%" << 0.95 << "0.00\"%\"";
+    QTest::newRow("brackets") << ",." << ",0;(,0)" << -350960.0 << false << "(350,960)" << -350960.0
+                              << "#,##0;\"(\"#,##0\")\"";
+    QTest::newRow("digits as they come") << ",." << "" << 27.5 << false << "27.5" << 27.5 << "";
+    QTest::newRow("no digit forced") << ",." << "#,###" << 12.0 << false << "12" << 12.0 << "#,###";
+    QTest::newRow("formatted by the logic") << ".," << ",0" << 460000.0 << true << "460.000" << 460000.0 << pesos;
+    QTest::newRow("by the logic, decimals") << ".," << ",0.00" << 37850.25 << true << "37.850,25" << 37850.25
+                                            << "#,##0.00";
+}
+
+// A number a report prints keeps its value on the page, and the workbook
+// holds that value as a number cell in a format that shows it as printed,
+// whichever marks the report prints with.
+void TestReport::exportaHojaCifras()
+{
+    QFETCH(QString, separadores);
+    QFETCH(QString, mascara);
+    QFETCH(double, valor);
+    QFETCH(bool, porCifra);
+    QFETCH(QString, impreso);
+    QFETCH(double, celda);
+    QFETCH(QString, formato);
+    Reporte rep;
+    rep.formato = FormatoNumero(separadores.at(0), separadores.at(1));
+    Banda &det = rep.banda(TipoBanda::Detalle, 5);
+    Elemento &e = det.campo(QStringLiteral("monto"), 10, 0, 40, 5).derecha().mascara(mascara);
+    if (porCifra)
+        (e = rep.formato.formatea(valor, mascara)).cifra(valor, mascara);
+    else
+        e = valor;
+    GeneradorReporte gen(rep);
+    gen.imprime(det);
+    const DocumentoPreparado doc = gen.termina();
+    QCOMPARE(doc.textos(1), QStringList{impreso});
+    if (!HayLectorPlanillas())
+        QSKIP("unzip is not installed");
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("cifras.xlsx");
+    reporte::exportaHoja(doc, ruta);
+    const QMap<QString, CeldaLeida> celdas = LeePlanilla(ruta);
+    QCOMPARE(celdas.keys(), QStringList{"A1"});
+    QVERIFY(celdas.value("A1").numero);
+    QCOMPARE(celdas.value("A1").valor.toDouble(), celda);
+    QCOMPARE(celdas.value("A1").formato, formato);
 }
 
 void TestReport::abreHojaSoloConPrograma()

@@ -39,11 +39,14 @@ QMap<QString, CeldaLeida> LeePlanilla(const QString &ruta, int hoja)
     struct Estilo {
         bool negrita = false;
         QString alineacion;
+        QString formato;
     };
     QList<Estilo> estilos;
     {
         QList<bool> fuentesNegritas;
         QList<int> fuenteDeEstilo;
+        QMap<int, QString> codigos{{1, QStringLiteral("0")}, {2, QStringLiteral("0.00")}, {3, QStringLiteral("#,##0")}, {4, QStringLiteral("#,##0.00")}};   // built in
+
         QXmlStreamReader x(EntradaZip(ruta, QStringLiteral("xl/styles.xml")));
         bool enFuentes = false, enEstilos = false;
         while (!x.atEnd()) {
@@ -54,6 +57,9 @@ QMap<QString, CeldaLeida> LeePlanilla(const QString &ruta, int hoja)
                     enFuentes = true;
                 else if (nombre == QLatin1String("cellXfs"))
                     enEstilos = true;
+                else if (nombre == QLatin1String("numFmt"))
+                    codigos.insert(x.attributes().value(QLatin1String("numFmtId")).toInt(),
+                                   x.attributes().value(QLatin1String("formatCode")).toString());
                 else if (enFuentes && nombre == QLatin1String("font"))
                     fuentesNegritas << false;
                 else if (enFuentes && nombre == QLatin1String("b") && !fuentesNegritas.isEmpty())
@@ -61,6 +67,7 @@ QMap<QString, CeldaLeida> LeePlanilla(const QString &ruta, int hoja)
                 else if (enEstilos && nombre == QLatin1String("xf")) {
                     fuenteDeEstilo << x.attributes().value(QLatin1String("fontId")).toInt();
                     estilos << Estilo{};
+                    estilos.last().formato = codigos.value(x.attributes().value(QLatin1String("numFmtId")).toInt());
                 } else if (enEstilos && nombre == QLatin1String("alignment") && !estilos.isEmpty())
                     estilos.last().alineacion = x.attributes().value(QLatin1String("horizontal")).toString();
             } else if (x.isEndElement()) {
@@ -90,6 +97,7 @@ QMap<QString, CeldaLeida> LeePlanilla(const QString &ruta, int hoja)
             c.valor = tipo == QLatin1String("s") ? compartidos.value(v.toInt()) : v;
             c.negrita = estilos.value(estilo).negrita;
             c.alineacion = estilos.value(estilo).alineacion;
+            c.formato = estilos.value(estilo).formato;
             celdas.insert(ref, c);
         }
     }

@@ -12,6 +12,7 @@ struct CeldaLeida {
     QString valor;         // the number as stored, or the text
     bool negrita = false;
     QString alineacion;    // "center", "left", "right"; empty for the general one
+    QString formato;       // the number format's code ("#,##0.00"); empty for the general one
 };
 
 // One entry of a zip archive (a workbook's part), empty when missing.

@@ -11,6 +11,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace reporte {
 
@@ -30,6 +31,10 @@ struct Fuente {
 
 struct ElementoPagina {
     enum class Tipo { Texto, Linea, Caja, Imagen };
+    // What a text is in the report's columns, for the workbook: the rows'
+    // texts set the columns, a heading or total stands in the column its
+    // centre is over; any other text (page header, title) goes by its edge.
+    enum class Rol { Libre, Fila, Cabecera };
     Tipo tipo = Tipo::Texto;
     QRectF caja;          // texts, boxes and pictures
     QLineF linea;         // lines
@@ -42,6 +47,13 @@ struct ElementoPagina {
     double grosor = 0.2;  // lines and box borders, mm; 0 for a box without border
     EstiloLinea estilo = EstiloLinea::Solida;
     QImage imagen;
+    // A text that prints a number: the number as printed (rounded to the
+    // decimals shown) and the spreadsheet format that shows it the same way
+    // (FormatoNumero::formatoHoja), so that a workbook holds it as a number.
+    // Unset for every other text: no text is read back as a number.
+    std::optional<double> valor;
+    QString formatoHoja;
+    Rol rol = Rol::Libre;
 };
 
 struct PaginaPreparada {

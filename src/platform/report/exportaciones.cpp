@@ -5,11 +5,10 @@
 #include "platform/sheet/libro_hoja.h"
 
 #include <QBuffer>
-#include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <vector>
-#include <optional>
 
 namespace reporte {
 
@@ -289,47 +288,87 @@ int indiceGrupo(const QList<double> &grupos, double valor)
     return indice;
 }
 
-// A page text that is an amount or a rate as the reports print it
-// ("1,234,567", "-55,320", "(350,960)", "17,317.05", "0", "11.44 %"): its
-// value and the number format that shows it the same way (a rate is stored
-// as the fraction a spreadsheet's percentage holds). Anything else (codes
-// with leading zeros, RUTs, dates, years and codes of four or more digits
-// without separators, words) stays text.
-struct MontoCelda {
-    double valor = 0;
-    QString formato;
+// The edge a text is aligned on: a column of amounts printed to the right
+// lines up on its right edge whatever their lengths, a column of names on
+// its left edge. A centred text goes by its left edge, as a title centred
+// across the page starts the sheet's first column.
+Alineacion ladoDe(const ElementoPagina &e)
+{
+    return e.alineacion == Alineacion::Derecha ? Alineacion::Derecha : Alineacion::Izquierda;
+}
+
+double anclaDe(const ElementoPagina &e) { return ladoDe(e) == Alineacion::Derecha ? e.caja.right() : e.caja.left(); }
+
+// The workbook column of every text of a page, and each column's width in
+// characters. The rows' texts set the columns, each by the edge it is
+// aligned on, within `tolerancia`; a heading or total goes to the column of
+// the row text whose box its centre stands over (the book centres
+// "Sueldo Base" over the right-aligned salaries, which end further right),
+// or by its own edge when it stands over none.
+struct ColumnasPagina {
+    std::map<const ElementoPagina *, int> columna;
+    QList<double> anchos;
 };
 
-std::optional<MontoCelda> montoDeTexto(const QString &texto)
+ColumnasPagina columnasDe(const QList<const ElementoPagina *> &textos, double tolerancia)
 {
-    static const QRegularExpression forma(QStringLiteral(
-        "^(-|\\()?((?:[1-9][0-9]{0,2}(?:,[0-9]{3})+)|[1-9][0-9]{0,2}|0)(?:\\.([0-9]+))?( ?%)?(\\))?$"));
-    const QRegularExpressionMatch m = forma.match(texto.trimmed());
-    if (!m.hasMatch())
-        return std::nullopt;
-    const bool parentesis = m.captured(1) == QLatin1String("(");
-    const bool porcentaje = !m.captured(4).isEmpty();
-    if (parentesis != !m.captured(5).isEmpty() || (parentesis && porcentaje))
-        return std::nullopt;
-    QString digitos = m.captured(2);
-    digitos.remove(QLatin1Char(','));
-    const QString decimales = m.captured(3);
-    bool ok = false;
-    double valor = (decimales.isEmpty() ? digitos : digitos + QLatin1Char('.') + decimales).toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    if (!m.captured(1).isEmpty())
-        valor = -valor;
-    QString formato = QStringLiteral("#,##0");
-    if (!decimales.isEmpty())
-        formato += QLatin1Char('.') + QString(decimales.size(), QLatin1Char('0'));
-    if (porcentaje) {
-        valor /= 100;
-        formato += QLatin1Char('%');
+    std::map<const ElementoPagina *, const ElementoPagina *> bajo;   // heading -> row text under it
+    for (const ElementoPagina *t : textos) {
+        if (t->rol != ElementoPagina::Rol::Cabecera)
+            continue;
+        const double centro = t->caja.center().x();
+        const ElementoPagina *mejor = nullptr;
+        for (const ElementoPagina *f : textos) {
+            if (f->rol != ElementoPagina::Rol::Fila || centro < f->caja.left() - 1e-6 || centro > f->caja.right() + 1e-6)
+                continue;
+            if (!mejor || std::abs(f->caja.center().x() - centro) < std::abs(mejor->caja.center().x() - centro))
+                mejor = f;
+        }
+        if (mejor)
+            bajo[t] = mejor;
     }
-    if (parentesis)
-        formato += QStringLiteral(";(") + formato + QLatin1Char(')');
-    return MontoCelda{valor, formato};
+    // Columns by edge, one set per alignment, then all in page order.
+    struct Grupo {
+        Alineacion lado;
+        double ancla;
+        QList<double> anchos;
+    };
+    std::vector<Grupo> grupos;
+    std::map<const ElementoPagina *, std::pair<Alineacion, int>> enGrupo;
+    for (Alineacion lado : {Alineacion::Izquierda, Alineacion::Derecha}) {
+        QList<double> anclas;
+        for (const ElementoPagina *t : textos)
+            if (ladoDe(*t) == lado && !bajo.count(t))
+                anclas << anclaDe(*t);
+        const QList<double> deLado = agrupa(anclas, tolerancia);
+        const int base = int(grupos.size());
+        for (double a : deLado)
+            grupos.push_back({lado, a, {}});
+        for (const ElementoPagina *t : textos)
+            if (ladoDe(*t) == lado && !bajo.count(t)) {
+                const int g = base + indiceGrupo(deLado, anclaDe(*t));
+                enGrupo[t] = {lado, g};
+                grupos[size_t(g)].anchos << t->caja.width();
+            }
+    }
+    std::vector<int> orden(grupos.size());
+    for (size_t i = 0; i < orden.size(); ++i)
+        orden[i] = int(i);
+    std::stable_sort(orden.begin(), orden.end(), [&](int a, int b) { return grupos[size_t(a)].ancla < grupos[size_t(b)].ancla; });
+    std::vector<int> posicion(grupos.size());
+    ColumnasPagina c;
+    for (size_t i = 0; i < orden.size(); ++i) {
+        posicion[size_t(orden[i])] = int(i);
+        // About as wide as its texts' boxes (a character ~1.9 mm).
+        QList<double> anchos = grupos[size_t(orden[i])].anchos;
+        std::sort(anchos.begin(), anchos.end());
+        c.anchos << qMax(4.0, anchos.value(anchos.size() / 2) / 1.9);
+    }
+    for (const auto &[t, g] : enGrupo)
+        c.columna[t] = posicion[size_t(g.second)];
+    for (const auto &[t, f] : bajo)
+        c.columna[t] = c.columna.at(f);
+    return c;
 }
 
 }  // namespace
@@ -372,8 +411,8 @@ void exportaRtf(const DocumentoPreparado &documento, const QString &ruta)
 void exportaHoja(const DocumentoPreparado &documento, const QString &ruta)
 {
     // Texts whose tops lie within a millimetre share a row. Columns gather
-    // the texts whose left edges lie within two: a report may place a
-    // column's heading a few pixels from its amounts (the cash breakdown's
+    // the texts whose edges lie within two: a report may place a column's
+    // heading a few pixels from its amounts (the cash breakdown's
     // denominations stand up to 4 px, about 1.1 mm, off), and the heading
     // belongs above them all the same.
     constexpr double ToleranciaFila = 1.0;     // mm
@@ -383,16 +422,16 @@ void exportaHoja(const DocumentoPreparado &documento, const QString &ruta)
         const PaginaPreparada &pagina = documento.paginas.at(i);
         const int h = libro.agregaHoja(QStringLiteral("Pág %1").arg(i + 1));
         QList<const ElementoPagina *> textos;
-        QList<double> tops, lefts;
+        QList<double> tops;
         for (const ElementoPagina &e : pagina.elementos) {
             if (e.tipo == ElementoPagina::Tipo::Texto && !e.texto.trimmed().isEmpty()) {
                 textos << &e;
                 tops << e.caja.top();
-                lefts << e.caja.left();
             }
         }
         const QList<double> filas = agrupa(tops, ToleranciaFila);
-        const QList<double> columnas = agrupa(lefts, ToleranciaColumna);
+        const ColumnasPagina columnas = columnasDe(textos, ToleranciaColumna);
+        const auto columnaDe = [&](const ElementoPagina *e) { return columnas.columna.at(e); };
         std::stable_sort(textos.begin(), textos.end(), [](const ElementoPagina *a, const ElementoPagina *b) {
             return a->caja.top() != b->caja.top() ? a->caja.top() < b->caja.top() : a->caja.left() < b->caja.left();
         });
@@ -401,7 +440,7 @@ void exportaHoja(const DocumentoPreparado &documento, const QString &ruta)
         // line), each line of texts standing at one height takes a row of
         // its own, whole, so that a label keeps its value beside it.
         constexpr double MismaLinea = 0.3;  // mm
-        using Celdas = std::map<int, QString>;
+        using Celdas = std::map<int, const ElementoPagina *>;
         std::vector<std::vector<Celdas>> lineas(size_t(filas.size()));
         for (qsizetype i = 0; i < textos.size();) {
             qsizetype fin = i + 1;
@@ -411,7 +450,7 @@ void exportaHoja(const DocumentoPreparado &documento, const QString &ruta)
             Celdas linea;
             bool juntos = true;   // no two texts of the line in one column
             for (qsizetype k = i; k < fin; ++k)
-                juntos = linea.emplace(indiceGrupo(columnas, textos.at(k)->caja.left()), textos.at(k)->texto).second && juntos;
+                juntos = linea.emplace(columnaDe(textos.at(k)), textos.at(k)).second && juntos;
             const auto cabe = [](const Celdas &en, const Celdas &lo) {
                 return std::none_of(lo.begin(), lo.end(), [&](const auto &c) { return en.count(c.first) > 0; });
             };
@@ -424,11 +463,11 @@ void exportaHoja(const DocumentoPreparado &documento, const QString &ruta)
             } else {
                 // Two texts of one line in one column: each to the first row free there.
                 for (qsizetype k = i; k < fin; ++k) {
-                    const int columna = indiceGrupo(columnas, textos.at(k)->caja.left());
+                    const int columna = columnaDe(textos.at(k));
                     auto r = std::find_if(renglones.begin(), renglones.end(), [&](const Celdas &f) { return !f.count(columna); });
                     if (r == renglones.end())
                         r = renglones.insert(renglones.end(), Celdas());
-                    (*r)[columna] = textos.at(k)->texto;
+                    (*r)[columna] = textos.at(k);
                 }
             }
             i = fin;
@@ -436,21 +475,20 @@ void exportaHoja(const DocumentoPreparado &documento, const QString &ruta)
         int fila = 0;
         for (const auto &linea : lineas) {
             for (const Celdas &celdas : linea) {
-                // Amounts and rates go as numbers, so that the spreadsheet can add them.
-                for (const auto &[columna, texto] : celdas) {
-                    if (const std::optional<MontoCelda> monto = montoDeTexto(texto))
-                        libro.escribeNumero(h, fila, columna, monto->valor, monto->formato);
+                // A number the report printed goes as that number, shown
+                // the way it printed, so that the spreadsheet can add it;
+                // every other text as the text it is.
+                for (const auto &[columna, e] : celdas) {
+                    if (e->valor)
+                        libro.escribeNumero(h, fila, columna, *e->valor, e->formatoHoja);
                     else
-                        libro.escribeTexto(h, fila, columna, texto);
+                        libro.escribeTexto(h, fila, columna, e->texto);
                 }
                 ++fila;
             }
         }
-        // Columns about as wide as the page gives them (a character ~1.9 mm).
-        for (int c = 0; c < columnas.size(); ++c) {
-            const double fin = c + 1 < columnas.size() ? columnas.at(c + 1) : pagina.tamano.width();
-            libro.anchoColumna(h, c, qMax(4.0, (fin - columnas.at(c)) / 1.9));
-        }
+        for (int c = 0; c < columnas.anchos.size(); ++c)
+            libro.anchoColumna(h, c, columnas.anchos.at(c));
     }
     libro.cierra();
 }

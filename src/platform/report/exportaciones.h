@@ -25,9 +25,10 @@ void exportaHtmlUnico(const DocumentoPreparado &documento, const QString &ruta);
 void exportaRtf(const DocumentoPreparado &documento, const QString &ruta);
 
 // A workbook with one sheet per page: the texts of a page in rows (by their
-// top) and columns (by their left edge); a text that is an amount as the
-// reports print it ("1,234,567", "-55,320", "(350,960)", "17,317.05") is a
-// number cell shown the same way, every other text a text cell.
+// top) and columns (by the edge each is aligned on; headings and totals over
+// the column they stand above). A text that carries the number it prints
+// (ElementoPagina::valor) is a number cell of that number in the format it
+// printed in; every other text is a text cell, never read as a number.
 void exportaHoja(const DocumentoPreparado &documento, const QString &ruta);
 
 // A title made fit to name a file: no separators, reserved characters,

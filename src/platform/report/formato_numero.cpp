@@ -134,6 +134,128 @@ QString FormatoNumero::formatea(double valor, const QString &mascara) const
     return formateaSeccion(valor, positiva, true);
 }
 
+double FormatoNumero::valorImpreso(double valor, const QString &mascara) const
+{
+    // The section formatea() prints the value with sets its decimals.
+    const QStringList secciones = divideSecciones(mascara);
+    const QString &positiva = secciones.at(0);
+    const Digitos comoPositivo = digitosRedondeados(valor, decimalesDe(positiva));
+    if (comoPositivo.esCero())
+        return 0.0;
+    const bool seccionNegativa = valor < 0 && secciones.size() >= 2 && !secciones.at(1).isEmpty();
+    const Digitos d = seccionNegativa ? digitosRedondeados(valor, decimalesDe(secciones.at(1))) : comoPositivo;
+    QString texto = d.entera.isEmpty() ? QStringLiteral("0") : d.entera;
+    if (!d.fraccion.isEmpty())
+        texto += QLatin1Char('.') + d.fraccion;
+    const double absoluto = texto.toDouble();
+    return valor < 0 ? -absoluto : absoluto;
+}
+
+namespace {
+
+// One section of a mask as a section of a spreadsheet number format.
+QString seccionHoja(const QString &seccion)
+{
+    int enteros = 0, primerCeroEntero = -1, decimales = 0, ultimoCeroDecimal = -1;
+    bool miles = false, trasPunto = false;
+    QChar comilla;
+    for (QChar c : seccion) {
+        if (!comilla.isNull()) {
+            if (c == comilla)
+                comilla = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            comilla = c;
+        } else if (c == QLatin1Char('.')) {
+            trasPunto = true;
+        } else if (c == QLatin1Char(',')) {
+            if (!trasPunto)
+                miles = true;
+        } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+            if (trasPunto) {
+                if (c == QLatin1Char('0'))
+                    ultimoCeroDecimal = decimales;
+                ++decimales;
+            } else {
+                if (c == QLatin1Char('0') && primerCeroEntero < 0)
+                    primerCeroEntero = enteros;
+                ++enteros;
+            }
+        }
+    }
+    const int minimoEnteros = primerCeroEntero < 0 ? 0 : enteros - primerCeroEntero;
+    QString numero;
+    if (miles) {
+        numero = QString(qMax(0, 4 - minimoEnteros), QLatin1Char('#')) + QString(minimoEnteros, QLatin1Char('0'));
+        numero.insert(1, QLatin1Char(','));
+    } else {
+        numero = minimoEnteros > 0 ? QString(minimoEnteros, QLatin1Char('0')) : QStringLiteral("#");
+    }
+    if (decimales > 0 && ultimoCeroDecimal < 0 && !miles && minimoEnteros <= 1) {
+        // Only optional decimals ("0.##"): a spreadsheet would show 15 as
+        // "15." with its point, where the mask prints "15"; its general
+        // form prints the digits there are, as the mask does.
+        numero = QStringLiteral("General");
+    } else if (decimales > 0) {
+        numero += QLatin1Char('.') + QString(ultimoCeroDecimal + 1, QLatin1Char('0'))
+                  + QString(decimales - ultimoCeroDecimal - 1, QLatin1Char('#'));
+    }
+
+    // Literals where the mask has them, quoted so that none acts ("%" would
+    // scale, "E" would be an exponent).
+    QString salida, literal;
+    const auto vacia = [&] {
+        if (!literal.isEmpty()) {
+            salida += QLatin1Char('"') + literal + QLatin1Char('"');
+            literal.clear();
+        }
+    };
+    bool numeroEscrito = false;
+    comilla = QChar();
+    for (QChar c : seccion) {
+        if (!comilla.isNull()) {
+            if (c == comilla)
+                comilla = QChar();
+            else if (c != QLatin1Char('"'))
+                literal += c;
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            comilla = c;
+        } else if (c == QLatin1Char('.') || c == QLatin1Char(',') || c == QLatin1Char('0') || c == QLatin1Char('#')) {
+            if (!numeroEscrito) {
+                vacia();
+                salida += numero;
+                numeroEscrito = true;
+            }
+        } else {
+            literal += c;
+        }
+    }
+    vacia();
+    if (!numeroEscrito)
+        salida += numero;
+    return salida;
+}
+
+}  // namespace
+
+QString FormatoNumero::formatoHoja(const QString &mascara)
+{
+    const QStringList secciones = divideSecciones(mascara);
+    const QString positiva = seccionHoja(secciones.at(0));
+    // An empty section prints as the positive one does (with its sign).
+    const bool negativa = secciones.size() >= 2 && !secciones.at(1).isEmpty();
+    const bool cero = secciones.size() >= 3 && !secciones.at(2).isEmpty();
+    if (!negativa && !cero)
+        return positiva == QLatin1String("General") ? QString() : positiva;
+    QString salida = positiva + QLatin1Char(';') + (negativa ? seccionHoja(secciones.at(1)) : QLatin1Char('-') + positiva);
+    if (cero)
+        salida += QLatin1Char(';') + seccionHoja(secciones.at(2));
+    return salida;
+}
+
 QString FormatoNumero::formateaSeccion(double valor, const QString &seccion, bool conSigno) const
 {
     // First pass: the shape of the integer and decimal parts.

@@ -28,6 +28,17 @@ public:
 
     QString formatea(double valor, const QString &mascara) const;
 
+    // The number formatea() prints, as a number: `valor` rounded to the
+    // decimals the mask shows (0 for a value that prints as zero).
+    double valorImpreso(double valor, const QString &mascara) const;
+    // The spreadsheet number format that shows a number the way the mask
+    // prints it: thousands grouping, decimals, the negative and zero
+    // sections and the literal texts ("0.00%" keeps its "%" a literal, as
+    // the mask prints the value unscaled). A spreadsheet format names no
+    // separator characters: it groups and places the decimals with the
+    // reader's regional marks.
+    static QString formatoHoja(const QString &mascara);
+
     QChar separadorMiles() const { return m_miles; }
     QChar separadorDecimal() const { return m_decimal; }
 

@@ -203,6 +203,17 @@ GeneradorReporte::BandaResuelta GeneradorReporte::resuelve(Banda &banda)
     BandaResuelta r;
     r.alto = banda.alto;
     r.saltoAntes = banda.saltoPaginaAntes;
+    // The rows' bands set a workbook's columns; headings and totals stand over them.
+    ElementoPagina::Rol rol = ElementoPagina::Rol::Libre;
+    switch (banda.tipo) {
+    case TipoBanda::Detalle:
+    case TipoBanda::Hija: rol = ElementoPagina::Rol::Fila; break;
+    case TipoBanda::EncabezadoColumnas:
+    case TipoBanda::PieGrupo:
+    case TipoBanda::Resumen:
+    case TipoBanda::PiePagina: rol = ElementoPagina::Rol::Cabecera; break;
+    default: break;
+    }
     for (const Elemento &e : banda.elementos()) {
         if (!e.visible)
             continue;
@@ -238,7 +249,20 @@ GeneradorReporte::BandaResuelta GeneradorReporte::resuelve(Banda &banda)
                 r.elementos.append(marcoPagina(e, caja));
             if (e.tipo == Elemento::Tipo::Pagina)
                 r.diferidos.append({0, int(r.elementos.size()), e.texto, e.mascaraNumero, e.desfasePagina});
-            r.elementos.append(textoPagina(e, caja, texto));
+            ElementoPagina p = textoPagina(e, caja, texto);
+            p.rol = rol;
+            if (e.tipo == Elemento::Tipo::Texto && !texto.trimmed().isEmpty()) {
+                // The number travels with its text, as printed.
+                if (e.valor) {
+                    const QString mascara = e.mascaraNumero.isEmpty() ? QStringLiteral("0.##########") : e.mascaraNumero;
+                    p.valor = m_reporte.formato.valorImpreso(*e.valor, mascara);
+                    p.formatoHoja = FormatoNumero::formatoHoja(mascara);
+                } else if (e.valorCifra) {
+                    p.valor = m_reporte.formato.valorImpreso(*e.valorCifra, e.mascaraCifra);
+                    p.formatoHoja = FormatoNumero::formatoHoja(e.mascaraCifra);
+                }
+            }
+            r.elementos.append(p);
             break;
         }
         case Elemento::Tipo::PorCaracter: {

@@ -44,6 +44,10 @@
 // follows it. A band's `hija` (child) prints right after it, also after the
 // page header or title. Numbers print through the report's FormatoNumero
 // (its own separators) with the element's mask; dates as "dd/MM/yyyy".
+// A number printed so keeps its value on the page (ElementoPagina::valor),
+// as does a text the logic formatted and marked with cifra(): a workbook
+// written from the pages holds numbers only where a report said so. An
+// amount the logic prints as a text it formatted itself must say cifra().
 //
 // The result renders through pintor.h (screen, printer, PDF, PNG) and
 // exportaciones.h (HTML pages, RTF, workbook); ui/print_preview.h shows it.
@@ -134,15 +138,25 @@ public:
     bool marco = false;  // texts: a frame around the box (around every box, one character each)
     QImage imagen;
 
+    // A text the logic formatted itself that prints a number: the number
+    // and the mask of the form it printed in, so that a workbook holds it as
+    // a number shown the same way (cifra()). Cleared by every assignment.
+    std::optional<double> valorCifra;
+    QString mascaraCifra;
+
     // What the logic fills per row.
-    Elemento &operator=(const QString &t) { texto = t; valor.reset(); return *this; }
+    Elemento &operator=(const QString &t) { texto = t; valor.reset(); valorCifra.reset(); return *this; }
     Elemento &operator=(const char *t) { return *this = QString::fromUtf8(t); }
-    Elemento &operator=(double v) { valor = v; return *this; }
+    Elemento &operator=(double v) { valor = v; valorCifra.reset(); return *this; }
     Elemento &operator=(int v) { return *this = double(v); }
     Elemento &operator=(long long v) { return *this = double(v); }
     // A date prints in the element's date format ("dd/MM/yyyy"); a null date blank.
     Elemento &operator=(const QDate &d) { return *this = d.toString(formatoFecha); }
     Elemento &marca(bool si) { marcada = si; return *this; }
+    // The text set is the number `v` printed through `mascara` (a mask of
+    // formato_numero.h: ",0" for "1.234.567" or "1,234,567", ",0.00" for
+    // "37.850,25"): the text prints as it is, the workbook gets the number.
+    Elemento &cifra(double v, const QString &m) { valorCifra = v; mascaraCifra = m; return *this; }
 
     // Set-up, chained.
     Elemento &nombra(const QString &n) { nombre = n; return *this; }
