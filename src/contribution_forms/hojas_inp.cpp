@@ -439,6 +439,8 @@ reporte::DocumentoPreparado HojaDetalleInp(const MesPlanillas &mes, const std::v
         for (const Casilla &x : c.lista())
             if (x.codigo >= 8 && x.codigo <= 19)
                 fijaTexto(det, x.nombre, x.texto);
+        if (l.Asignacion != 0)
+            det[QStringLiteral("QRLMontoCargas")].cifra(double(l.Asignacion), QStringLiteral(",0"));
         if (i > 0 && i % LineasPorHoja == 0)
             gen.saltaPagina();
         gen.imprime(det);
