@@ -17,6 +17,7 @@
 
 #include <QtTest>
 #include "support/planilla_prueba.h"
+#include "support/cifras_prueba.h"
 #include "support/correo_falso.h"
 
 using namespace reporte;
@@ -159,6 +160,8 @@ private slots:
     void exportaHoja();
     void exportaHojaMontos_data();
     void exportaHojaMontos();
+    void pareceCifra_data();
+    void pareceCifra();
     void exportaHojaCifras_data();
     void exportaHojaCifras();
     void abreHojaSoloConPrograma();
@@ -823,6 +826,31 @@ void TestReport::exportaHojaMontos()
     QCOMPARE(celdas.size(), 1);
     QVERIFY(!celdas.first().numero);
     QCOMPARE(celdas.first().valor, texto);
+}
+
+// The sweep's check: what reads as a printed amount, and what is a date,
+// a RUT, a code or a period that a report rightly prints as text.
+void TestReport::pareceCifra_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<bool>("cifra");
+    const QList<std::pair<const char *, bool>> casos = {
+        {"1.234.567", true}, {"1,234", true}, {"-34.320", true}, {"(1.500)", true}, {"137.279,50", true},
+        {"11,44 %", true}, {"7%", true}, {"0,75", true}, {"$ 244.680", true},
+        {"*****1.234.-", true}, {"300", false}, {"12345", false},
+        {"31/07/2004", false}, {"12.345.678-9", false}, {"7.654.321-K", false}, {"01", false},
+        {"30", false}, {"0123", false}, {"2004", false}, {"200404", false}, {"04/2004", false},
+        {"12:30", false}, {"Total", false}, {"", false}, {"1", false},
+    };
+    for (const auto &[t, c] : casos)
+        QTest::newRow(t) << QString::fromUtf8(t) << c;
+}
+
+void TestReport::pareceCifra()
+{
+    QFETCH(QString, texto);
+    QFETCH(bool, cifra);
+    QCOMPARE(PareceCifra(texto), cifra);
 }
 
 void TestReport::exportaHojaCifras_data()
