@@ -115,7 +115,10 @@ reporte::DocumentoPreparado ReporteGratificacion(const Resultado &r)
 
     Banda &col = rep.banda(TipoBanda::EncabezadoColumnas, 24);
     col.etiqueta(0, 0, 45, 5, QStringLiteral("Utilidad Liquida.:"));
-    col.etiqueta(45, 0, 40, 5, r.textoUtilidad);
+    // The profit prints as it was typed; the workbook takes its number, grouped
+    // in thousands when the typed text was.
+    col.etiqueta(45, 0, 40, 5, r.textoUtilidad)
+        .cifra(r.utilidad, r.textoUtilidad.contains(QLatin1Char('.')) ? QStringLiteral(",0") : QStringLiteral("0"));
     col.etiqueta(95, 0, 60, 5, r.textoPorcentaje.trimmed() + QStringLiteral(" % Gratificación"));
     col.etiqueta(0, 6, 45, 5, QStringLiteral("Gratificación a Repartir.:"));
     col.etiqueta(45, 6, 40, 5, FormatoNumero().formatea(r.aRepartir, mascara)).cifra(r.aRepartir, mascara);

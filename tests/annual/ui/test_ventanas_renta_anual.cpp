@@ -11,6 +11,7 @@
 #include "platform/ini/archivo_ini.h"
 #include "platform/mail/correo.h"
 #include "platform/widgets/edit_monto.h"
+#include "support/cifras_prueba.h"
 #include "support/aplicacion_prueba.h"
 #include "support/disco_lleno.h"
 
@@ -49,7 +50,13 @@ struct Ano : finiquitos_prueba::Empresa {
                      "values ('00000002-7', 'ARAYA BETO', '01', 100000, 'A')");
         salidaReporte() = [this](const reporte::DocumentoPreparado &d, DestinoReporte) { reportes << d; };
     }
-    ~Ano() { salidaReporte() = nullptr; }
+    ~Ano()
+    {
+        salidaReporte() = nullptr;
+        // Every preview shown carries its printed amounts as numbers for its "Excel".
+        for (const reporte::DocumentoPreparado &d : reportes)
+            QCOMPARE(CifrasSinValor(d).join(QStringLiteral(" | ")), QString());
+    }
 };
 
 int filaDe(QTableWidget *g, const QString &rut)
