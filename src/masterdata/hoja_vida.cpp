@@ -51,21 +51,26 @@ reporte::DocumentoPreparado ReporteHojaVida(const DatosHojaVida &d, const QStrin
     tit.pagina(165, 4.5, 30, 4);
     tit.etiqueta(0, 16, 196, 6, QStringLiteral("HOJA DE VIDA TRABAJADOR")).centrado().negrita().tamano(11);
     double y = 27;
+    // Returns the second value's text (null when the line has one).
     auto linea = [&](const QString &r1, const QString &v1, const QString &r2, const QString &v2, double x2 = 95) {
         tit.etiqueta(0, y, 28, 4, r1).negrita();
         tit.etiqueta(28, y, x2 - 30, 4, v1);
+        Elemento *segundo = nullptr;
         if (!r2.isEmpty()) {
             tit.etiqueta(x2, y, 24, 4, r2).negrita();
-            tit.etiqueta(x2 + 24, y, 140 - x2, 4, v2);
+            segundo = &tit.etiqueta(x2 + 24, y, 140 - x2, 4, v2);
         }
         y += 6;
+        return segundo;
     };
     linea(QStringLiteral("Rut:"), d.rut, QStringLiteral("Nombre:"), d.nombre, 55);
     linea(QStringLiteral("Dirección:"), d.direccion, QStringLiteral("Teléfono:"), d.telefono);
     linea(QStringLiteral("F. Nacimiento:"), d.nacimiento, QStringLiteral("Est. Civil:"), d.estadoCivil);
     if (d.nacionalidad != QLatin1String("CHILENA"))
         linea(QStringLiteral("Nacionalidad:"), d.nacionalidad, QString(), QString());
-    linea(QStringLiteral("F. Incorporación:"), d.ingreso, QStringLiteral("Sueldo Base:"), d.sueldo);
+    Elemento *sueldo = linea(QStringLiteral("F. Incorporación:"), d.ingreso, QStringLiteral("Sueldo Base:"), d.sueldo);
+    if (d.sueldoValor)
+        sueldo->cifra(*d.sueldoValor, QStringLiteral(",0"));
     if (!foto.isNull()) {
         // Centred in the box, never enlarged.
         const double ancho = std::min(AnchoFotoHoja, foto.width() * 25.4 / 96.0);

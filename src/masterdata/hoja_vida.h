@@ -19,6 +19,9 @@ bool GrabaHojaVida(const QString &carpetaMes, const QString &rut, const QString 
 // The nine texts the editor shows, printed as they are (saved or not).
 struct DatosHojaVida {
     QString rut, direccion, nombre, telefono, nacimiento, estadoCivil, nacionalidad, ingreso, sueldo;
+    // The base salary the `sueldo` text shows in whole pesos, when it reads as
+    // a number: the sheet's workbook takes it as a number.
+    std::optional<double> sueldoValor;
 };
 
 // The page; the nationality line only for a foreign employee ("CHILENA" is

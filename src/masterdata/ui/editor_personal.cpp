@@ -1566,6 +1566,8 @@ personal::DatosHojaVida TFormaEdPersonal::datosHojaVida() const
     const QLineEdit *sueldo = hijo(this, "EdSueldo");
     const NumeroLeido leido = LeeNumeroTecleado(sueldo->text(), personal::FormaCampo(sueldo->objectName()));
     d.sueldo = leido.valido() ? textoMonto(leido.valor) : sueldo->text();
+    if (leido.valido())
+        d.sueldoValor = std::round(leido.valor);
     return d;
 }
 
