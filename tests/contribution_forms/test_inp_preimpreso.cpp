@@ -15,6 +15,7 @@
 #include "platform/report/pintor.h"
 #include "platform/report/reporte.h"
 #include "platform/report/ui/print_preview.h"
+#include "support/cifras_prueba.h"
 #include "support/aplicacion_prueba.h"
 #include "support/filas_prueba.h"
 #include "support/entorno_prueba.h"
@@ -662,6 +663,7 @@ void TestInpPreimpreso::dibujoResumen()
     m.Inp1 = 5;
     const reporte::DocumentoPreparado doc = DocumentoResumen(c, m);
     QCOMPARE(doc.cantidadPaginas(), 1);
+    QCOMPARE(CifrasSinValor(doc).join(QStringLiteral(" | ")), QString());
     QCOMPARE(doc.paginas[0].tamano, QSizeF(355.6, 215.9));
 
     // At 254 dpi a pixel is a tenth of a millimetre.
@@ -881,6 +883,7 @@ void TestInpPreimpreso::montoCompleto()
     const auto lineas = CalculaLineasInp(vista(d));
     QCOMPARE(lineas[0].Salud, 50000);
     const reporte::DocumentoPreparado doc = HojaDetalleInp(vista(d), lineas, {}, MargenesInp{}, "");
+    QCOMPARE(CifrasSinValor(doc).join(QStringLiteral(" | ")), QString());
     const reporte::PaginaPreparada &p = doc.paginas[0];
     QCOMPARE(en(p, 671, 592), QStringLiteral("100,000"));
     QCOMPARE(en(p, 489, 592), QStringLiteral("1,000,000"));

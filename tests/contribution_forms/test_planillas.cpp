@@ -16,6 +16,7 @@
 #include "platform/db/consulta.h"
 #include "platform/report/fuentes.h"
 #include "platform/report/ui/print_preview.h"
+#include "support/cifras_prueba.h"
 #include "support/aplicacion_prueba.h"
 #include "support/filas_prueba.h"
 #include "support/entorno_prueba.h"
@@ -351,6 +352,7 @@ void TestPlanillas::planillaAfpUnTrabajador()
     const DatosMes d = prueba::mesBase();
     OpcionesPlanilla op;
     const reporte::DocumentoPreparado doc = PlanillaAfp(vista(d), "01", op);
+    QCOMPARE(CifrasSinValor(doc).join(QStringLiteral(" | ")), QString());
     QCOMPARE(doc.cantidadPaginas(), 2);
     const QStringList p1 = doc.textos(1), p2 = doc.textos(2);
     const QString titulo = QStringLiteral("PLANILLA DE PAGO DE COTIZACIONES PREVISIONALES Y DEPÓSITOS DE AHORRO "
@@ -420,6 +422,7 @@ void TestPlanillas::planillaAfpCodigosYTotales()
     op.MostrarTotales = mostrar;
     op.MesSiguiente = false;
     const reporte::DocumentoPreparado doc = PlanillaAfp(vista(d), "01", op);
+    QCOMPARE(CifrasSinValor(doc).join(QStringLiteral(" | ")), QString());
     const QStringList p1 = doc.textos(1);
     const QStringList anexo = doc.textos(doc.cantidadPaginas());
     // Pension 34,320 + 57,200 = 91,520 (codes 01, 04 and, shown, 10).
@@ -516,6 +519,7 @@ void TestPlanillas::planillaIsapre()
     OpcionesPlanilla op;
     op.MostrarTotales = false;
     const reporte::DocumentoPreparado doc = PlanillaIsapre(vista(d), "05", "BANMEDICA", op);
+    QCOMPARE(CifrasSinValor(doc).join(QStringLiteral(" | ")), QString());
     QCOMPARE(doc.cantidadPaginas(), 2);
     const QStringList p1 = doc.textos(1), p2 = doc.textos(2);
     QVERIFY(p1.contains("PLANILLA DE DECLARACION Y PAGO DE COTIZACIONES DE SALUD A ISAPRES"));
@@ -654,6 +658,7 @@ void TestPlanillas::planillaMutual()
         agrega(d, e);
     }
     const reporte::DocumentoPreparado doc = PlanillaMutual(vista(d), TasasMutualDe(d.Parametros));
+    QCOMPARE(CifrasSinValor(doc).join(QStringLiteral(" | ")), QString());
     const QStringList t = doc.textos(doc.cantidadPaginas());
     QVERIFY(doc.textos(1).contains("NOMBRE DE MUTUAL: ACHS"));
     QVERIFY(doc.textos(1).contains("Nº ASOCIADO: 12345"));
@@ -748,6 +753,8 @@ void TestPlanillas::planillaCaja()
     QVERIFY(!CalculaValoresCaja(m, d.Empleados[1], PagoTrabajador(m, d.Empleados[1]), 0.6).Caja);
 
     const reporte::DocumentoPreparado doc = PlanillaCaja(m);
+    // "0.6%" heads the fund's column: a caption, not an amount.
+    QCOMPARE(CifrasSinValor(doc, {"0.6%"}).join(QStringLiteral(" | ")), QString());
     const QStringList t = doc.textos(1);
     QVERIFY(t.contains("CAJA COMPENSACION: LOS ANDES"));
     // The FONASA column: 300,000 + 100,000; the worker without health rate prints "0".
@@ -850,6 +857,8 @@ void TestPlanillas::planillaInpCeldas()
     isapre.ISA_CODIGO = "05";
     agrega(d, isapre);
     const reporte::DocumentoPreparado doc = PlanillaInp(vista(d));
+    // "0.50 %" (the month's rate V5) heads the fund's column: a caption, not an amount.
+    QCOMPARE(CifrasSinValor(doc, {"0.50 %"}).join(QStringLiteral(" | ")), QString());
     const reporte::PaginaPreparada &pagina = doc.paginas.last();
     // The text of the cell whose box starts at x (mm from the margin) on the line of `y`.
     auto celda = [&](double x, double y) {

@@ -12,6 +12,7 @@
 #include "core/schema.h"
 #include "platform/report/ui/print_preview.h"
 #include "platform/sheet/ui/entrega_planilla.h"
+#include "support/cifras_prueba.h"
 #include "support/aplicacion_prueba.h"
 #include "support/guion_modal.h"
 #include "../../declarations/mes_previred.h"
@@ -37,7 +38,13 @@ struct Mes {
     QString archivo;
     std::optional<std::pair<QString, QString>> pago = std::make_pair(QString("300"), QString("BANCO"));
 
-    ~Mes() { hoja::fijaAbridorPlanilla(nullptr); }
+    ~Mes()
+    {
+        hoja::fijaAbridorPlanilla(nullptr);
+        // Every preview shown carries its printed amounts as numbers for its "Excel".
+        for (const reporte::DocumentoPreparado &d : vistas)
+            QCOMPARE(CifrasSinValor(d).join(QStringLiteral(" | ")), QString());
+    }
     explicit Mes(const QString &cuentaBono = "110")
     {
         estado::Empresa = {"9876543-2", "EMPRESA UNO", "CALLE 1"};

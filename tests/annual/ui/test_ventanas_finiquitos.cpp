@@ -23,6 +23,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
+#include "support/cifras_prueba.h"
 #include "support/aplicacion_prueba.h"
 #include "support/correo_falso.h"
 
@@ -473,6 +474,7 @@ void TestVentanasFiniquitos::informeConRangoOTodas()
     };
     lista.botonImprimir()->click();
     QCOMPARE(c.reportes.size(), 1);
+    QCOMPARE(CifrasSinValor(c.reportes[0]).join(QStringLiteral(" | ")), QString());
     const QStringList t = textos(c.reportes[0]);
     QVERIFY(t.contains("FINIQUITOS"));
     QVERIFY(t.contains("999,999"));

@@ -7,6 +7,7 @@
 #include "masterdata/ui/dialogo_modal.h"
 #include "masterdata/ui/trabajadores_institucion.h"
 #include "../maestros_prueba.h"
+#include "support/cifras_prueba.h"
 #include "support/aplicacion_prueba.h"
 #include "support/entorno_prueba.h"
 #include "support/testigo_espera.h"
@@ -412,7 +413,7 @@ void TestAfpIsapreVentanas::imprimeLaListaComoSeMuestra()
     lista.ordenaPorColumna(1);   // descending
     QList<reporte::DocumentoPreparado> documentos;
     QList<DestinoReporte> destinos;
-    salidaReporte() = [&](const reporte::DocumentoPreparado &d, DestinoReporte destino) { documentos << d; destinos << destino; };
+    salidaReporte() = [&](const reporte::DocumentoPreparado &d, DestinoReporte destino) { QCOMPARE(CifrasSinValor(d).join(QStringLiteral(" | ")), QString()); documentos << d; destinos << destino; };
     TestigoEspera espera;
     lista.botonImprimir()->click();
     salidaReporte() = nullptr;

@@ -18,6 +18,7 @@
 #include "platform/mail/correo.h"
 #include "platform/report/formato_numero.h"
 #include "empresa_abril.h"
+#include "support/cifras_prueba.h"
 #include "support/aplicacion_prueba.h"
 #include "support/filas_prueba.h"
 #include "support/entorno_prueba.h"
@@ -108,6 +109,12 @@ struct Capturas {
     QList<reporte::DocumentoPreparado> impresos;
     int archivosPedidos = 0;
     QString archivo;
+    ~Capturas()
+    {
+        // Every preview shown carries its printed amounts as numbers for its "Excel".
+        for (const reporte::DocumentoPreparado &d : vistas)
+            QCOMPARE(CifrasSinValor(d).join(QStringLiteral(" | ")), QString());
+    }
     void instala(SalidasReporte &s)
     {
         s.muestraVista = [this](const reporte::DocumentoPreparado &d) { vistas << d; };
