@@ -9,6 +9,7 @@
 #include "mes_previred.h"
 #include "core/schema.h"
 #include "platform/db/consulta.h"
+#include "support/cifras_prueba.h"
 #include "support/entorno_prueba.h"
 
 #include <QtTest>
@@ -412,6 +413,7 @@ void TestPlanillaPrevired::totalesPorInstitucion()
     QCOMPARE(r, QStringList({"HABITAT=3000", "CAPITAL=500", "INP=20000", "COLMENA=3100", "LOS ANDES=5000",
                              "A.P.V. Capital=700"}));
     const reporte::DocumentoPreparado d = ReporteTotalesPreviRed(filas, "Totales para PreviRed");
+    QCOMPARE(CifrasSinValor(d).join(QStringLiteral(" | ")), QString());
     const QStringList textos = d.textos(1);
     QVERIFY2(textos.contains("32,300"), qPrintable(textos.join('|')));
     QVERIFY(textos.contains("Total:"));

@@ -4,6 +4,7 @@
 #include "movements/prestamos.h"
 #include "movements/reportes_prestamos.h"
 #include "platform/db/consulta.h"
+#include "support/cifras_prueba.h"
 #include "support/entorno_prueba.h"
 
 #include <QtTest>
@@ -348,6 +349,7 @@ void TestPrestamos::reportes()
     const Prestamo p = LeePrestamo(a.carpeta, "01234567-8", 1);
     const auto doc = ReporteDetallePrestamo(a.carpeta, p);
     QVERIFY(doc.has_value());
+    QCOMPARE(CifrasSinValor(*doc).join(QStringLiteral(" | ")), QString());
     const QStringList t = doc->textos(1);
     QVERIFY(t.contains("DETALLE PRESTAMO"));
     QVERIFY(t.contains("COMERCIAL SUR"));
@@ -366,6 +368,7 @@ void TestPrestamos::reportes()
     QVERIFY(!ReporteDetallePrestamo(a.carpeta, sinCuotas).has_value());
 
     const reporte::DocumentoPreparado lista = ReportePrestamos(PrestamosParaImprimir(a.carpeta, EleccionPrestamos::Todos));
+    QCOMPARE(CifrasSinValor(lista).join(QStringLiteral(" | ")), QString());
     QCOMPARE(lista.cantidadPaginas(), 1);
     QVERIFY(lista.paginas.first().tamano.width() > lista.paginas.first().tamano.height());
     const QStringList l = lista.textos(1);

@@ -12,6 +12,7 @@
 #include "platform/rawprint/impresion_cruda.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
+#include "support/cifras_prueba.h"
 #include "support/entorno_prueba.h"
 #include "support/filas_prueba.h"
 
@@ -502,6 +503,7 @@ void TestLiquidaciones::unaPorPagina()
     o.Pie = PieLiquidacionDefecto();
     const std::vector<FichaLiquidacion> fichas{ficha(d, d.Empleados[0], fecha), ficha(d, d.Empleados[1], fecha)};
     const reporte::DocumentoPreparado doc = LiquidacionUnaPorPagina(encabezado(), fichas, o);
+    QCOMPARE(CifrasSinValor(doc).join(QStringLiteral(" | ")), QString());
     QCOMPARE(doc.cantidadPaginas(), 2);
 
     const QStringList p1 = doc.textos(1);
@@ -624,6 +626,7 @@ void TestLiquidaciones::dosPorPagina()
     o.Pie = "PIE";
     o.Cargo = o.Seccion = o.FechaIngreso = o.PacIsapre = o.Firma = true;
     const reporte::DocumentoPreparado doc = LiquidacionDosPorPagina(encabezado(), {f, f}, o);
+    QCOMPARE(CifrasSinValor(doc).join(QStringLiteral(" | ")), QString());
     QCOMPARE(doc.cantidadPaginas(), 2);
     const QStringList t = doc.textos(1);
     QCOMPARE(t.count("ABCDEFGHIJKLMNO SOTO JUAN PEDRO AND"), 2);

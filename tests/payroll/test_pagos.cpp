@@ -12,6 +12,7 @@
 #include "platform/ini/archivo_ini.h"
 #include "platform/report/exportaciones.h"
 #include "platform/report/reporte.h"
+#include "support/cifras_prueba.h"
 #include "support/entorno_prueba.h"
 #include "support/planilla_prueba.h"
 
@@ -554,6 +555,7 @@ void TestPagos::mesDelChequeEntero()
     cheques::TFrmFormatoCheques r;
     r.agrega("ANA SOTO", 1000);
     const reporte::DocumentoPreparado d = r.prepara(QDate(2004, 9, 30));
+    QCOMPARE(CifrasSinValor(d).join(QStringLiteral(" | ")), QString());
     for (const reporte::ElementoPagina &e : d.paginas[0].elementos)
         if (e.texto == "SEPTIEMBRE") {
             QVERIFY(e.caja.width() > reporte::px(45));

@@ -12,6 +12,7 @@
 #include "platform/widgets/edit_fecha.h"
 #include "platform/widgets/spin_numero.h"
 #include "platform/mail/correo.h"
+#include "support/cifras_prueba.h"
 #include "support/aplicacion_prueba.h"
 #include "support/correo_falso.h"
 #include "support/disco_lleno.h"
@@ -70,7 +71,13 @@ struct Visor {
     {
         TFrmImprLibroRem::fijaVisor([this](const reporte::DocumentoPreparado &d, QWidget *) { mostrados << d; });
     }
-    ~Visor() { TFrmImprLibroRem::fijaVisor(nullptr); }
+    ~Visor()
+    {
+        TFrmImprLibroRem::fijaVisor(nullptr);
+        // Every preview shown carries its printed amounts as numbers for its "Excel".
+        for (const reporte::DocumentoPreparado &d : mostrados)
+            QCOMPARE(CifrasSinValor(d).join(QStringLiteral(" | ")), QString());
+    }
 };
 
 template <class T>

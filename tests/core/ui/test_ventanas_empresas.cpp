@@ -13,6 +13,7 @@
 #include "platform/report/documento_preparado.h"
 #include "platform/report/fuentes.h"
 #include "principal_prueba.h"
+#include "support/cifras_prueba.h"
 #include "support/aplicacion_prueba.h"
 #include "support/planilla_prueba.h"
 #include "support/entorno_prueba.h"
@@ -680,7 +681,7 @@ void TestVentanasEmpresas::informeYHoja()
     insertaEmpresa("001", "ALFA", "1-9");
     TFormaEmpresas lista;
     reporte::DocumentoPreparado documento;
-    lista.muestraInforme = [&](const reporte::DocumentoPreparado &d) { documento = d; };
+    lista.muestraInforme = [&](const reporte::DocumentoPreparado &d) { QCOMPARE(CifrasSinValor(d).join(QStringLiteral(" | ")), QString()); documento = d; };
     pulsa(&lista, "btnImprimir");
     QCOMPARE(documento.cantidadPaginas(), 1);
     QVERIFY(documento.paginas.at(0).tamano.width() > documento.paginas.at(0).tamano.height());

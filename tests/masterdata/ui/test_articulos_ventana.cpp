@@ -2,6 +2,7 @@
 #include "masterdata/ui/articulos_ventana.h"
 #include "masterdata/ui/dialogo_modal.h"
 #include "../maestros_prueba.h"
+#include "support/cifras_prueba.h"
 #include "support/aplicacion_prueba.h"
 #include "support/disco_lleno.h"
 #include "support/entorno_prueba.h"
@@ -174,7 +175,7 @@ void TestArticulosVentana::imprimeLoGuardado()
     v.EdExplica->setText("E2");
     v.BtnAgregar->click();   // on the screen, not yet saved
     QStringList textos;
-    salidaReporte() = [&](const reporte::DocumentoPreparado &d, DestinoReporte) { textos = d.textos(1); };
+    salidaReporte() = [&](const reporte::DocumentoPreparado &d, DestinoReporte) { QCOMPARE(CifrasSinValor(d).join(QStringLiteral(" | ")), QString()); textos = d.textos(1); };
     v.BitBtn1->click();
     salidaReporte() = nullptr;
     QVERIFY(textos.contains("A1"));

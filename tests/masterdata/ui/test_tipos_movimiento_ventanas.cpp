@@ -3,6 +3,7 @@
 #include "masterdata/ui/dialogo_modal.h"
 #include "masterdata/ui/tipos_movimiento_ventanas.h"
 #include "../maestros_prueba.h"
+#include "support/cifras_prueba.h"
 #include "support/aplicacion_prueba.h"
 #include "support/entorno_prueba.h"
 
@@ -308,7 +309,7 @@ void TestTiposMovimientoVentanas::imprimeDirectoSoloConTipos()
     activaEmpresaPrueba("001", 2026, 7);
     QList<DestinoReporte> destinos;
     QStringList textos;
-    salidaReporte() = [&](const reporte::DocumentoPreparado &d, DestinoReporte destino) { destinos << destino; textos = d.textos(1); };
+    salidaReporte() = [&](const reporte::DocumentoPreparado &d, DestinoReporte destino) { QCOMPARE(CifrasSinValor(d).join(QStringLiteral(" | ")), QString()); destinos << destino; textos = d.textos(1); };
     TFormaMntHabDesc vacia;
     vacia.botonImprimir()->click();
     QVERIFY(destinos.isEmpty());

@@ -17,6 +17,7 @@
 #include "platform/widgets/edit_mascara.h"
 #include "platform/widgets/edit_monto.h"
 #include "movements/empresa_movimientos.h"
+#include "support/cifras_prueba.h"
 #include "support/aplicacion_prueba.h"
 #include "support/entorno_prueba.h"
 
@@ -49,7 +50,7 @@ struct EmpresaPrueba : EmpresaMovimientos {
                 alAbrir(d);
             return d.result();
         };
-        salidaReporte() = [this](const reporte::DocumentoPreparado &doc, DestinoReporte destino) {
+        salidaReporte() = [this](const reporte::DocumentoPreparado &doc, DestinoReporte destino) { QCOMPARE(CifrasSinValor(doc).join(QStringLiteral(" | ")), QString());
             reportes.append({doc, destino});
         };
     }

@@ -22,6 +22,7 @@
 #include "platform/sheet/ui/entrega_planilla.h"
 #include "empresa_abril.h"
 #include "masterdata/parametros_mes.h"
+#include "support/cifras_prueba.h"
 #include "support/aplicacion_prueba.h"
 #include "support/casa_prueba.h"
 #include "support/correo_falso.h"
@@ -244,6 +245,7 @@ void TestLiquidacionesUi::dialogoGraficas()
     QStringList durante;
     d.muestraVista = [&](const TFrmImprimeUnoPag::Paginas &p) {
         vistas << p->documento();
+        QCOMPARE(CifrasSinValor(p->documento()).join(QStringLiteral(" | ")), QString());
         durante << principal.texto;
         for (const char *n : {"BtnVer", "BtnPagina", "BtnAyuda", "BtnCancelar", "GrpEmpleados", "CbxEmpleado"})
             if (hijo<QWidget>(&d, n)->isEnabled())
