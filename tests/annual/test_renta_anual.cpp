@@ -13,6 +13,7 @@
 #include "platform/db/consulta.h"
 #include "platform/os/escritura_archivo.h"
 
+#include "support/cifras_prueba.h"
 #include <QtTest>
 
 using namespace prueba_cierre;
@@ -312,6 +313,7 @@ void TestRentaAnual::detalleMeses()
     AnoSimple a;
     fila(RutA, "ANA", "02", {{"RES_SUELDO", 1234567}, {"RES_DESCTO", 2000}, {"RES_IMPUES", 0}, {"RES_EXENTA", 15000}});
     const auto doc = renta_anual::ReporteDetalleMeses(RutA, "ANA");
+    QCOMPARE(CifrasSinValor(doc).join(QStringLiteral(" | ")), QString());
     const QStringList t = doc.textos(1);
     for (const char *s : {"DETALLE MESES ANTERIORES", "Trabajador: ANA   Rut: 00000001-9", "FEBRERO", "1,234,567", "2,000", "15000",
                           "COMERCIAL SUR"})
@@ -464,6 +466,7 @@ void TestRentaAnual::todosLosCertificados()
     std::array<double, 12> f;
     f.fill(1.0);
     const auto doc = certificados::TodosLosCertificados({{RutC, "CARLA"}, {RutA, "ANA"}, {RutB, "BETO"}}, f);
+    QCOMPARE(CifrasSinValor(doc).join(QStringLiteral(" | ")), QString());
     QCOMPARE(texto("select group_concat(per_numrut || ':' || res_certi, ',') from (select distinct per_numrut, res_certi "
                    "from resanual order by per_numrut)"),
              QString("00000001-9:7,00000002-7:5,00000003-5:6"));
@@ -516,6 +519,7 @@ void TestRentaAnual::reporte1887()
     fila(RutB, "BETO", "01", {{"RES_SUELDO", -5}, {"MES_COMPLETO", "C"}});
     const auto doc = f1887::ReporteFormulario1887();
     QCOMPARE(doc.cantidadPaginas(), 1);
+    QCOMPARE(CifrasSinValor(doc).join(QStringLiteral(" | ")), QString());
     const QStringList t = doc.textos(1);
     // Two names, two lines; the negative-pay worker takes no part.
     QCOMPARE(t.count(RutA), 2);

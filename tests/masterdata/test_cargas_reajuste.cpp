@@ -6,6 +6,7 @@
 #include "masterdata/lista_personal.h"
 #include "masterdata/reajuste.h"
 #include "payroll/datos_mes.h"
+#include "support/cifras_prueba.h"
 #include "support/entorno_prueba.h"
 
 #include <QtTest>
@@ -220,6 +221,7 @@ void TestCargasReajuste::historicoSumaLasCorridas()
     reajuste::EjecutaReajuste({true, false, 1500, 0, {"11111111-1", "22222222-2"}}, "MARIA", QDate(2004, 4, 2));
     reajuste::EjecutaReajuste({false, true, 0, 10, {"33333333-3"}}, "PEDRO", QDate(2004, 4, 1));
     const auto doc = reajuste::InformeHistoricoReajustes();
+    QCOMPARE(CifrasSinValor(doc).join(QStringLiteral(" | ")), QString());
     QCOMPARE(doc.cantidadPaginas(), 1);
     const QStringList t = doc.textos(1);
     QVERIFY(t.contains("Histórico de Reajustes"));

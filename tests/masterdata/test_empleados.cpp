@@ -10,6 +10,7 @@
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
 #include "core/schema.h"
+#include "support/cifras_prueba.h"
 #include "support/entorno_prueba.h"
 #include "support/planilla_prueba.h"
 
@@ -228,6 +229,7 @@ private slots:
         QCOMPARE(t.size(), 1);
         QCOMPARE(t[0].nombreCompleto, QString("ANA ROJAS DIAZ"));
         const reporte::DocumentoPreparado doc = secciones::ReporteTrabajadoresSeccion("Trabajadores en Seccion", "VENTAS", t);
+        QCOMPARE(CifrasSinValor(doc).join(QStringLiteral(" | ")), QString());
         const QStringList textos = doc.textos(1);
         QVERIFY(textos.contains("LISTADO TRABAJADORES EN SECCION"));
         QVERIFY(textos.contains("500,000"));

@@ -3,6 +3,7 @@
 #include "masterdata/feriados.h"
 #include "masterdata/listas_seguro_apv.h"
 #include "platform/ini/archivo_ini.h"
+#include "support/cifras_prueba.h"
 #include "support/entorno_prueba.h"
 
 #include <QtTest>
@@ -56,6 +57,7 @@ void TestFeriadosListas::comprobantes()
     const auto empleados = feriados::EmpleadosFeriado({"22222222-2", "99999999-9", "11111111-1"});
     QCOMPARE(empleados.size(), 2);
     const auto doc = feriados::ComprobantesFeriado(empleados, d);
+    QCOMPARE(CifrasSinValor(doc).join(QStringLiteral(" | ")), QString());
     QCOMPARE(doc.cantidadPaginas(), 2);
     const QStringList nombres{"Luis Soto Paz", "Ana Rojas Diaz"};
     for (int p = 1; p <= 2; ++p) {
