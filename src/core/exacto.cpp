@@ -4,6 +4,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
+#include <numeric>
 #include <stdexcept>
 
 namespace {
@@ -23,6 +25,13 @@ i128 mcd(i128 a, i128 b)
 {
     a = absoluto(a);
     b = absoluto(b);
+    if (a == 1 || b == 1)
+        return 1;
+    // Amounts and rates fit in 64 bits: the machine's own division is many
+    // times quicker than the 128-bit one, and every pay line divides here.
+    constexpr i128 k64 = static_cast<i128>(std::numeric_limits<unsigned long long>::max());
+    if (a <= k64 && b <= k64)
+        return std::gcd(static_cast<unsigned long long>(a), static_cast<unsigned long long>(b));
     while (b != 0) {
         const i128 r = a % b;
         a = b;
@@ -73,7 +82,7 @@ Exacto Exacto::fraccion(i128 num, i128 den)
         num = -num;
         den = -den;
     }
-    const i128 g = mcd(num, den);
+    const i128 g = den == 1 ? 1 : mcd(num, den);
     Exacto e;
     if (g > 1) {
         num /= g;
@@ -90,6 +99,10 @@ Exacto Exacto::deDouble(double valor)
         fueraDeRango();
     if (valor == 0)
         return Exacto();
+    // A whole number below 10^15 is the decimal it was written as: amounts
+    // enter here without the trip through text.
+    if (std::fabs(valor) < 1e15 && std::trunc(valor) == valor)
+        return Exacto(static_cast<long long>(valor));
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, valor, std::chars_format::scientific, 14);
     if (r.ec != std::errc())
