@@ -1,5 +1,6 @@
 #include "platform/report/formato_numero.h"
 
+#include <QHash>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -136,6 +137,10 @@ QString FormatoNumero::formatea(double valor, const QString &mascara) const
 
 double FormatoNumero::valorImpreso(double valor, const QString &mascara) const
 {
+    // A whole number prints as itself whatever the decimals; amounts are
+    // whole pesos, and a report prints hundreds of thousands of them.
+    if (std::fabs(valor) < 1e15 && std::trunc(valor) == valor)
+        return valor == 0 ? 0.0 : valor;
     // The section formatea() prints the value with sets its decimals.
     const QStringList secciones = divideSecciones(mascara);
     const QString &positiva = secciones.at(0);
@@ -242,6 +247,17 @@ QString seccionHoja(const QString &seccion)
 }  // namespace
 
 QString FormatoNumero::formatoHoja(const QString &mascara)
+{
+    // Every amount of a report asks for its mask's format, and a report has
+    // a handful of masks: each is worked out once.
+    thread_local QHash<QString, QString> hechos;
+    const auto hecho = hechos.constFind(mascara);
+    if (hecho != hechos.constEnd())
+        return *hecho;
+    return hechos[mascara] = calculaFormatoHoja(mascara);
+}
+
+QString FormatoNumero::calculaFormatoHoja(const QString &mascara)
 {
     const QStringList secciones = divideSecciones(mascara);
     const QString positiva = seccionHoja(secciones.at(0));

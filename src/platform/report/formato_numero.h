@@ -43,6 +43,7 @@ public:
     QChar separadorDecimal() const { return m_decimal; }
 
 private:
+    static QString calculaFormatoHoja(const QString &mascara);
     QString formateaSeccion(double valor, const QString &seccion, bool conSigno) const;
     QChar m_miles;
     QChar m_decimal;
