@@ -31,9 +31,17 @@ QStringList divideSecciones(const QString &mascara)
     return secciones;
 }
 
-int decimalesDe(const QString &seccion)
+// The shape of a mask section's number: digits before the point, where the
+// first '0' among them stands, decimals, where the last '0' after the point
+// stands, and whether thousands are grouped. Quoted texts are literals.
+struct FormaSeccion {
+    int enteros = 0, primerCeroEntero = -1, decimales = 0, ultimoCeroDecimal = -1;
+    bool miles = false;
+};
+
+FormaSeccion formaDe(const QString &seccion)
 {
-    int decimales = 0;
+    FormaSeccion f;
     bool trasPunto = false;
     QChar comilla;
     for (QChar c : seccion) {
@@ -42,14 +50,26 @@ int decimalesDe(const QString &seccion)
                 comilla = QChar();
             continue;
         }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             comilla = c;
-        else if (c == QLatin1Char('.'))
+        } else if (c == QLatin1Char('.')) {
             trasPunto = true;
-        else if (trasPunto && (c == QLatin1Char('0') || c == QLatin1Char('#')))
-            ++decimales;
+        } else if (c == QLatin1Char(',')) {
+            if (!trasPunto)
+                f.miles = true;
+        } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+            if (trasPunto) {
+                if (c == QLatin1Char('0'))
+                    f.ultimoCeroDecimal = f.decimales;
+                ++f.decimales;
+            } else {
+                if (c == QLatin1Char('0') && f.primerCeroEntero < 0)
+                    f.primerCeroEntero = f.enteros;
+                ++f.enteros;
+            }
+        }
     }
-    return decimales;
+    return f;
 }
 
 // The absolute value as decimal digits, rounded to `decimales` with an exact
@@ -126,7 +146,7 @@ QString FormatoNumero::formatea(double valor, const QString &mascara) const
 {
     const QStringList secciones = divideSecciones(mascara);
     const QString &positiva = secciones.at(0);
-    const bool esCero = digitosRedondeados(valor, decimalesDe(positiva)).esCero();
+    const bool esCero = digitosRedondeados(valor, formaDe(positiva).decimales).esCero();
     const bool esNegativo = valor < 0 && !esCero;
     if (esCero && secciones.size() >= 3 && !secciones.at(2).isEmpty())
         return formateaSeccion(0.0, secciones.at(2), false);
@@ -144,11 +164,11 @@ double FormatoNumero::valorImpreso(double valor, const QString &mascara) const
     // The section formatea() prints the value with sets its decimals.
     const QStringList secciones = divideSecciones(mascara);
     const QString &positiva = secciones.at(0);
-    const Digitos comoPositivo = digitosRedondeados(valor, decimalesDe(positiva));
+    const Digitos comoPositivo = digitosRedondeados(valor, formaDe(positiva).decimales);
     if (comoPositivo.esCero())
         return 0.0;
     const bool seccionNegativa = valor < 0 && secciones.size() >= 2 && !secciones.at(1).isEmpty();
-    const Digitos d = seccionNegativa ? digitosRedondeados(valor, decimalesDe(secciones.at(1))) : comoPositivo;
+    const Digitos d = seccionNegativa ? digitosRedondeados(valor, formaDe(secciones.at(1)).decimales) : comoPositivo;
     QString texto = d.entera.isEmpty() ? QStringLiteral("0") : d.entera;
     if (!d.fraccion.isEmpty())
         texto += QLatin1Char('.') + d.fraccion;
@@ -161,34 +181,7 @@ namespace {
 // One section of a mask as a section of a spreadsheet number format.
 QString seccionHoja(const QString &seccion)
 {
-    int enteros = 0, primerCeroEntero = -1, decimales = 0, ultimoCeroDecimal = -1;
-    bool miles = false, trasPunto = false;
-    QChar comilla;
-    for (QChar c : seccion) {
-        if (!comilla.isNull()) {
-            if (c == comilla)
-                comilla = QChar();
-            continue;
-        }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            comilla = c;
-        } else if (c == QLatin1Char('.')) {
-            trasPunto = true;
-        } else if (c == QLatin1Char(',')) {
-            if (!trasPunto)
-                miles = true;
-        } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
-            if (trasPunto) {
-                if (c == QLatin1Char('0'))
-                    ultimoCeroDecimal = decimales;
-                ++decimales;
-            } else {
-                if (c == QLatin1Char('0') && primerCeroEntero < 0)
-                    primerCeroEntero = enteros;
-                ++enteros;
-            }
-        }
-    }
+    const auto [enteros, primerCeroEntero, decimales, ultimoCeroDecimal, miles] = formaDe(seccion);
     const int minimoEnteros = primerCeroEntero < 0 ? 0 : enteros - primerCeroEntero;
     QString numero;
     if (miles) {
@@ -217,7 +210,7 @@ QString seccionHoja(const QString &seccion)
         }
     };
     bool numeroEscrito = false;
-    comilla = QChar();
+    QChar comilla;
     for (QChar c : seccion) {
         if (!comilla.isNull()) {
             if (c == comilla)
@@ -275,35 +268,7 @@ QString FormatoNumero::calculaFormatoHoja(const QString &mascara)
 QString FormatoNumero::formateaSeccion(double valor, const QString &seccion, bool conSigno) const
 {
     // First pass: the shape of the integer and decimal parts.
-    int enteros = 0, primerCeroEntero = -1;
-    int decimales = 0, ultimoCeroDecimal = -1;
-    bool miles = false, trasPunto = false;
-    QChar comilla;
-    for (QChar c : seccion) {
-        if (!comilla.isNull()) {
-            if (c == comilla)
-                comilla = QChar();
-            continue;
-        }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            comilla = c;
-        } else if (c == QLatin1Char('.')) {
-            trasPunto = true;
-        } else if (c == QLatin1Char(',')) {
-            if (!trasPunto)
-                miles = true;
-        } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
-            if (trasPunto) {
-                if (c == QLatin1Char('0'))
-                    ultimoCeroDecimal = decimales;
-                ++decimales;
-            } else {
-                if (c == QLatin1Char('0') && primerCeroEntero < 0)
-                    primerCeroEntero = enteros;
-                ++enteros;
-            }
-        }
-    }
+    const auto [enteros, primerCeroEntero, decimales, ultimoCeroDecimal, miles] = formaDe(seccion);
 
     const Digitos d = digitosRedondeados(valor, decimales);
     QString entera = d.entera;
@@ -324,7 +289,7 @@ QString FormatoNumero::formateaSeccion(double valor, const QString &seccion, boo
     if (conSigno && valor < 0 && !d.esCero())
         salida += QLatin1Char('-');
     bool enteraEscrita = false, puntoVisto = false;
-    comilla = QChar();
+    QChar comilla;
     for (QChar c : seccion) {
         if (!comilla.isNull()) {
             if (c == comilla)
