@@ -46,8 +46,9 @@ struct OpcionesPlanilla {
 // its last day in February.
 QDate FechaPlanillas(const RPeriodo &periodo);
 
-// The workers of the month with `filtro` true, in the chosen section,
-// sorted by surnames and names with the Spanish collation.
+// The workers the month pays (a worker hired after it is on no form) with
+// `filtro` true, in the chosen section, sorted by surnames and names with
+// the Spanish collation.
 template <class Filtro>
 std::vector<const nomina::Empleado *> Trabajadores(const MesPlanillas &mes, Filtro filtro);
 std::vector<const nomina::Empleado *> OrdenaTrabajadores(std::vector<const nomina::Empleado *> lista);
@@ -114,8 +115,11 @@ template <class Filtro>
 std::vector<const nomina::Empleado *> Trabajadores(const MesPlanillas &mes, Filtro filtro)
 {
     std::vector<const nomina::Empleado *> r;
+    const QDate fecha = FechaPlanillas(mes.datos->Periodo);
     for (const nomina::Empleado &e : mes.datos->Empleados) {
         if (!mes.seccion.isEmpty() && e.PER_SECCION != mes.seccion.trimmed())
+            continue;
+        if (!nomina::PagaEnElMes(e, fecha))
             continue;
         if (filtro(e))
             r.push_back(&e);

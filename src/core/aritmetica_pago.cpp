@@ -149,6 +149,10 @@ int CalculaDiasTrabajados(const QDate &P, const QDate &I, const QDate &R)
     // 31 or, for a hire on the 1st or the day before, 32 or 33.
     if (Dias > 30)
         Dias = 30;
+    // A hire after the period end leaves the month unpaid: no day, never a
+    // negative count that a form or a file would carry.
+    if (Dias < 0)
+        Dias = 0;
     return static_cast<int>(Dias);
 }
 

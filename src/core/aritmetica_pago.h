@@ -52,6 +52,7 @@ Exacto PorDias(const Exacto &Monto, const Exacto &Dias);
 
 // Days worked in the month of the period date P on a 30-day basis.
 // I is the hire date; R the retirement date, a null QDate when there is none.
+// A hire after P gives 0.
 int CalculaDiasTrabajados(const QDate &P, const QDate &I, const QDate &R);
 
 // The same from texts "dd/mm/yyyy"; the retirement date may be blank.

@@ -195,7 +195,11 @@ QList<CodigoFaltante> CodigosFaltantes(const nomina::DatosMes &datos, const Dato
     auto sinCodigoIsapre = [](const QString &c) {
         return c.trimmed().isEmpty() || c.trimmed() == QLatin1String("0") || c.trimmed() == QLatin1String("00");
     };
+    // Only the workers the file will hold: one the month does not pay is not asked about.
+    const QDate fp = nomina::FechaTerminoPeriodo(30, datos.Periodo);
     for (const Empleado &e : datos.Empleados) {
+        if (!nomina::PagaEnElMes(e, fp))
+            continue;
         const auto a = datos.Afps.constFind(e.AFP_CODIGO);
         if (a != datos.Afps.constEnd() && sinCodigoAfp(a->COD_PREVIRED) && !vistos.contains("A" + e.AFP_CODIGO)) {
             vistos.insert("A" + e.AFP_CODIGO);
@@ -474,6 +478,9 @@ std::vector<FilaPrevired> ConstruyeLineas(const nomina::DatosMes &datos, const n
     int contador = 0;
     for (const Empleado *pe : orden) {
         const Empleado &e = *pe;
+        // The pay calculation's rule: a worker the month does not pay is not declared.
+        if (!nomina::PagaEnElMes(e, fp))
+            continue;
         const QString rut = e.PER_NUMRUT.trimmed();
         Trabajador w;
         w.e = &e;

@@ -85,6 +85,9 @@ std::vector<Trabajador> trabajadores(const nomina::DatosMes &datos, const previr
     std::vector<Trabajador> r;
     r.reserve(orden.size());
     for (const Empleado *pe : orden) {
+        // The pay calculation's rule: a worker the month does not pay is not declared.
+        if (!nomina::PagaEnElMes(*pe, fp))
+            continue;
         Trabajador w;
         w.e = pe;
         w.pago = nomina::CalculaPago(datos, *pe, fp);
@@ -235,9 +238,11 @@ QStringList RevisaINP(const nomina::DatosMes &datos, const EmpresaInp &empresa)
     if (!numero(empresa.Comuna))
         r << QStringLiteral("El código de comuna (") + empresa.Comuna.trimmed() + QStringLiteral(") no es un número.");
     QSet<QString> vistos;
+    const QDate fp = nomina::FechaTerminoPeriodo(30, datos.Periodo);
     for (const Empleado &e : datos.Empleados) {
         const QString rut = e.PER_NUMRUT.trimmed();
-        if (vistos.contains(rut))
+        // A worker the month does not pay has no line to check.
+        if (vistos.contains(rut) || !nomina::PagaEnElMes(e, fp))
             continue;
         vistos.insert(rut);
         QStringList faltas;

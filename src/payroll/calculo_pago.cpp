@@ -81,16 +81,12 @@ double diasLicenciaTipoI(const Empleado &e)
     return s;
 }
 
-// Days worked up to `fin`; never below 0, which the day count gives for a
-// hire date after the period end.
 int diasTrabajados(const Empleado &e, const QDate &fin)
 {
-    return std::max(0, CalculaDiasTrabajados(fin, e.PER_FECING, e.PER_FECRET));
+    return CalculaDiasTrabajados(fin, e.PER_FECING, e.PER_FECRET);
 }
 
-// An employee hired after the period end has no pay in the month: no line
-// at all, rather than a salary of 0 days and contributions on nothing.
-bool ingresaDespues(const Empleado &e, const QDate &fin) { return e.PER_FECING > fin; }
+bool ingresaDespues(const Empleado &e, const QDate &fin) { return !PagaEnElMes(e, fin); }
 
 QDate ultimoDiaMes(const RPeriodo &p)
 {
@@ -223,6 +219,8 @@ bool AdicionalDelPlan(const Empleado &e, const ParametrosMes &p, double saludLeg
     return (e.ISA_PESOS > 0 || e.ISA_VALUF > 0)
         && (Exacto::deDouble(e.ISA_PESOS) > legal || ProductoExacto(e.ISA_VALUF, p.ValorUF) > legal);
 }
+
+bool PagaEnElMes(const Empleado &e, const QDate &fechaPeriodo) { return !(e.PER_FECING > fechaPeriodo); }
 
 QDate FechaTerminoPeriodo(int dia, const RPeriodo &periodo)
 {

@@ -152,6 +152,10 @@ struct PagoEmpleado {
     double Liquido = 0;
 };
 
+// Whether the month pays the employee at all: one hired after the period
+// end has no pay line, and no line in a declaration of the month either.
+bool PagaEnElMes(const Empleado &e, const QDate &fechaPeriodo);
+
 // The period end date of the taxable run: the day of `FechaPeriodo` in the
 // working month, stepped down until the date exists. A day below 1 is an error.
 QDate FechaTerminoPeriodo(int dia, const RPeriodo &periodo);

@@ -462,6 +462,13 @@ void TestPlanillas::planillaAfpOrdenYSeccion()
     otro.PER_NUMRUT = "9-9";
     otro.AFP_CODIGO = "09";
     agrega(d, otro);
+    // Nor one hired after the month, whom the month does not pay.
+    Empleado nuevo = d.Empleados[0];
+    nuevo.PER_NUMRUT = "8-8";
+    nuevo.PER_APEPAT = "BRAVO";
+    nuevo.PER_SECCION = "1";
+    nuevo.PER_FECING = QDate(2004, 5, 1);
+    agrega(d, nuevo);
 
     MesPlanillas m = vista(d);
     auto orden = [](const std::vector<const Empleado *> &v) {

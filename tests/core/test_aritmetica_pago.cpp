@@ -246,6 +246,9 @@ void TestAritmeticaPago::calculaDiasTrabajados_data()
     // Counts past 30 stay at the 30-day month.
     QTest::newRow("period on the 31st, hired 1st") << "31/01/2004" << "01/01/2004" << "" << 30;
     QTest::newRow("hired on a 31st just before, retired later") << "30/04/2004" << "31/03/2004" << "10/05/2004" << 30;
+    // Hired after the period end: no day, never a negative count.
+    QTest::newRow("august, hired 1 september") << "30/08/2004" << "01/09/2004" << "" << 0;
+    QTest::newRow("april, hired mid may") << "30/04/2004" << "15/05/2004" << "" << 0;
 }
 
 void TestAritmeticaPago::calculaDiasTrabajados()

@@ -4,6 +4,8 @@
 // salary 300,000; brackets 150,000 / 250,000 / 400,000 paying 4,000 /
 // 3,000 / 1,001), its columns worked by hand from the slip's amounts.
 #include "declarations/archivos_electronicos.h"
+#include "declarations/archivo_previred.h"
+#include "declarations/planilla_previred.h"
 #include "declarations/planillas_electronicas.h"
 #include "declarations/totales_electronicos.h"
 #include "payroll/mes_prueba.h"
@@ -84,6 +86,7 @@ private slots:
     void licenciaTomaElMesAnterior();
     void unaLecturaParaLasTresPlanillas();
     void totalesParaLaCaja();
+    void ingresoDelMesSiguienteNoSeDeclara();
 };
 
 void TestPlanillasElectronicas::inp_data()
@@ -677,4 +680,53 @@ void TestPlanillasElectronicas::totalesParaLaCaja()
 }
 
 QTEST_GUILESS_MAIN(TestPlanillasElectronicas)
+// A worker keyed in during August with a hire date of 1 September has no
+// pay in August, so no line in any of the month's files, where his day
+// count would have been written "-1". The paid worker's line is untouched.
+void TestPlanillasElectronicas::ingresoDelMesSiguienteNoSeDeclara()
+{
+    EntornoPrueba en;
+    const QString mes = en.subcarpeta("mes");
+    for (const char *t : {"previred", "INP", "CCAF1", "CCAFLA"})
+        db::creaTabla(mes, t, ColumnasTabla(t));
+    Caso c;
+    c.datos.Periodo = RPeriodo::de(2004, 8);
+    nomina::Empleado nuevo = prueba::empleadoBase();
+    nuevo.PER_NUMRUT = "07654321-6";
+    nuevo.PER_APEPAT = "GOMEZ";
+    nuevo.PER_FECING = QDate(2004, 9, 1);
+    // Codes the checks before a build would ask for, were he declared.
+    nuevo.AFP_CODIGO = "X";
+    nuevo.ISA_CODIGO = "05";
+    c.extra.CodigosIsapre.insert("05", "");
+    c.datos.Empleados.push_back(nuevo);
+    QCOMPARE(previred::CodigosFaltantes(c.datos, c.extra, c.p).size(), 0);
+    QCOMPARE(RevisaINP(c.datos, empresa), QStringList());
+    previred::InsertaFilas(mes, previred::ConstruyeLineas(c.datos, nullptr, c.extra, c.p));
+    InsertaFilas(mes, "INP", ConstruyeINP(c.datos, nullptr, c.extra, c.p, empresa));
+    InsertaFilas(mes, "CCAF1", ConstruyeCCAF1(c.datos, nullptr, c.extra, c.p));
+    InsertaFilas(mes, "CCAFLA", ConstruyeCCAFLA(c.datos, nullptr, c.extra, c.p));
+
+    struct Archivo {
+        const char *nombre;
+        QByteArray contenido;
+        QByteArray inicio;   // the paid worker's line, up to his RUT
+        int dias;            // offset of the two-digit days field
+    };
+    const Archivo archivos[] = {
+        {"previred", previred::ContenidoArchivo(mes), "00001234567" "8", 122},
+        {"inp", ContenidoINP(mes), "0076123456" "13101" "30" "522010" "0001234567", 15},
+        {"ccaf1", ContenidoCCAF1(mes), "08" "0012345678", 111},
+        {"ccafla", ContenidoCCAFLA(mes), "8;01234567-8;", -1},
+    };
+    for (const Archivo &a : archivos) {
+        QVERIFY2(a.contenido.count("\r\n") == 1, qPrintable(QString(a.nombre) + ": " + QString::fromLatin1(a.contenido)));
+        QVERIFY2(a.contenido.startsWith(a.inicio), a.nombre);
+        QVERIFY2(!a.contenido.contains("7654321"), a.nombre);
+        if (a.dias >= 0)
+            QCOMPARE(a.contenido.mid(a.dias, 2), QByteArray("30"));
+    }
+    QCOMPARE(archivos[3].contenido.split(';').at(15), QByteArray("30"));
+}
+
 #include "test_planillas_electronicas.moc"
