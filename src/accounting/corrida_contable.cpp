@@ -403,8 +403,8 @@ using linea_fija::Formatea;
 
 QString textoMonto(double monto, const QString &cuenta)
 {
-    return Formatea(linea_fija::TextoDecimal(std::round(monto)).remove(QLatin1Char('.')), 11, Forma::CerosIzquierda,
-                    QStringLiteral("monto de la cuenta ") + cuenta);
+    return linea_fija::FormateaNumero(std::round(monto), 11, Forma::CerosIzquierda, linea_fija::Valor::Entero,
+                                      QStringLiteral("monto de la cuenta ") + cuenta);
 }
 
 QByteArray lineaCuenta(const QString &cuenta, const QString &glosa, double monto, bool debe)

@@ -171,13 +171,17 @@ QByteArray ArchivoF1887()
         try {
             QString l;
             l += linea_fija::Formatea(QString(g.rut).remove(QLatin1Char('-')), 9, Forma::CerosIzquierda, QStringLiteral("RUT"));
-            l += linea_fija::Formatea(linea_fija::TextoDecimal(g.sueldoa), 12, Forma::CerosIzquierda, QStringLiteral("Total Impon. Afecto"));
-            l += linea_fija::Formatea(linea_fija::TextoDecimal(g.impuestoa), 12, Forma::CerosIzquierda, QStringLiteral("Imp. Unico"));
+            // Whole pesos, never negative: the service reads digits only.
+            const auto monto = [](double v, int ancho, const QString &campo) {
+                return linea_fija::FormateaNumero(v, ancho, Forma::CerosIzquierda, linea_fija::Valor::Entero, campo);
+            };
+            l += monto(g.sueldoa, 12, QStringLiteral("Total Impon. Afecto"));
+            l += monto(g.impuestoa, 12, QStringLiteral("Imp. Unico"));
             l += ceros12;
-            l += linea_fija::Formatea(linea_fija::TextoDecimal(g.exentaa), 12, Forma::CerosIzquierda, QStringLiteral("Renta Exenta"));
+            l += monto(g.exentaa, 12, QStringLiteral("Renta Exenta"));
             l += ceros12;
             l += g.meses;
-            l += linea_fija::Formatea(QString::number(g.certificado), 7, Forma::CerosIzquierda, QStringLiteral("Núm. Certificado"));
+            l += monto(g.certificado, 7, QStringLiteral("Núm. Certificado"));
             r += linea_fija::Windows1252(l, QStringLiteral("RUT"));
             r += linea_fija::FinLinea;
         } catch (const linea_fija::ErrorLinea &e) {

@@ -246,7 +246,8 @@ bool anadeEntero(QByteArray &linea, const QVariant &v, int ancho, Forma forma)
     default:
         return false;
     }
-    if (n >= 1000000000000000LL || n <= -1000000000000000LL)
+    // A negative value goes the general way, which refuses it by name.
+    if (n < 0 || n >= 1000000000000000LL)
         return false;
     char cifras[24];
     const auto r = std::to_chars(cifras, cifras + sizeof cifras, n);
@@ -259,6 +260,21 @@ bool anadeEntero(QByteArray &linea, const QVariant &v, int ancho, Forma forma)
     if (!aLaIzquierda)
         linea.append(ancho - largo, ' ');
     return true;
+}
+
+bool esNumero(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -279,8 +295,10 @@ void AnadeLinea(QByteArray &linea, const QList<Campo> &campos, const QList<QVari
         const QVariant &v = i < valores.size() ? valores[i] : vacio;
         if (anadeEntero(linea, v, c.ancho, c.forma))
             continue;
-        const QString valor = c.valor == Valor::Texto ? TextoValor(v)
-                                                      : TextoNumero(v, c.valor, QString::fromLatin1(c.columna));
+        // A value held as a number is one whatever its column: a negative
+        // amount in a text column breaks the file as surely.
+        const Valor tipo = c.valor == Valor::Texto && esNumero(v) ? Valor::Decimal : c.valor;
+        const QString valor = tipo == Valor::Texto ? TextoValor(v) : NumeroArchivo(v, tipo, QString::fromLatin1(c.columna));
         if (anadeCampo(linea, valor, c.ancho, c.forma))
             continue;
         // The value breaks the layout, or is a date to rewrite: the general
@@ -334,6 +352,20 @@ QString TextoNumero(const QVariant &valor, Valor tipo, const QString &campo)
     if (tipo == Valor::Entero && reDecimal.match(t).hasMatch())
         throw ErrorLinea(QStringLiteral("El valor \"") + t + QStringLiteral("\" no es un número entero") + nombre(campo));
     throw ErrorLinea(QStringLiteral("El valor \"") + t + QStringLiteral("\" no es un número") + nombre(campo));
+}
+
+QString NumeroArchivo(const QVariant &valor, Valor tipo, const QString &campo)
+{
+    const QString t = TextoNumero(valor, tipo == Valor::Texto ? Valor::Decimal : tipo, campo);
+    if (t.startsWith(QLatin1Char('-')))
+        throw ErrorLinea(QStringLiteral("El valor \"") + t + QStringLiteral("\" es negativo") + nombre(campo) +
+                         QStringLiteral(": el archivo no admite valores negativos"));
+    return t;
+}
+
+QString FormateaNumero(const QVariant &valor, int ancho, Forma forma, Valor tipo, const QString &campo)
+{
+    return Formatea(NumeroArchivo(valor, tipo, campo), ancho, forma, campo);
 }
 
 TipoColumna LeeTipoColumna(const QString &tipo)

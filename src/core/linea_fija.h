@@ -58,6 +58,12 @@ QList<Campo> MarcaNumeros(QList<Campo> campos, const std::function<QString(const
 // names it as typed. Null and empty give an empty text.
 QString TextoNumero(const QVariant &valor, Valor tipo, const QString &campo);
 
+// The text of a number an outside file holds: TextoNumero's, refused
+// (ErrorLinea naming `campo`) when negative. No collector reads a sign:
+// "0000-500" or "-1" in a field of digits makes the line malformed, so a
+// negative amount or count stops the file, whatever its layout.
+QString NumeroArchivo(const QVariant &valor, Valor tipo, const QString &campo);
+
 // A value that cannot be written without breaking the layout. The message
 // names the line and the field; the caller adds the worker.
 class ErrorLinea : public std::runtime_error {
@@ -71,6 +77,9 @@ public:
 // real date where a date is due ("31-02-2026" is refused).
 QString Formatea(const QString &valor, int ancho, Forma forma, const QString &campo = {});
 
+// A number field written in its form: NumeroArchivo, then Formatea.
+QString FormateaNumero(const QVariant &valor, int ancho, Forma forma, Valor tipo, const QString &campo);
+
 // Windows-1252 bytes of a text; throws ErrorLinea naming `campo` on a
 // character that code page lacks.
 QByteArray Windows1252(const QString &texto, const QString &campo = {});
@@ -79,7 +88,8 @@ QByteArray Windows1252(const QString &texto, const QString &campo = {});
 QString DesdeWindows1252(const QByteArray &bytes);
 
 // The line of one row (a value per field, in field order) in Windows-1252,
-// without its line end.
+// without its line end. A field marked as a number, or whose value is held
+// as a number, is written through NumeroArchivo.
 QByteArray Linea(const QList<Campo> &campos, const QList<QVariant> &valores);
 // The same appended to `linea` (a file built line after line); on an error
 // part of the line may have been appended.

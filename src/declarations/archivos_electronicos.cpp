@@ -193,14 +193,15 @@ const QList<CampoLA> &camposLA()
 
 namespace {
 
-// A number of the Los Andes file: a plain number whose whole part fits the
-// digits its column declares (the file has separators, not widths).
+// A number of the Los Andes file: a plain number, never negative, whose
+// whole part fits the digits its column declares (the file has separators,
+// not widths).
 QString numeroLA(const QVariant &v, linea_fija::Valor tipo, int ancho, const char *columna)
 {
     const QString campo = QLatin1String(columna);
-    const QString t = linea_fija::TextoNumero(v, tipo, campo);
+    const QString t = linea_fija::NumeroArchivo(v, tipo, campo);
     const QString entero = t.section('.', 0, 0);
-    if (ancho > 0 && entero.size() - (entero.startsWith('-') ? 1 : 0) > ancho)
+    if (ancho > 0 && entero.size() > ancho)
         throw linea_fija::ErrorLinea(QStringLiteral("El valor \"") + t + QStringLiteral("\" no cabe en ") +
                                      QString::number(ancho) + QStringLiteral(" cifras en el campo ") + campo);
     return t;

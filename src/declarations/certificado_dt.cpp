@@ -260,10 +260,30 @@ QString Trabajador(const Registro &r)
 
 namespace {
 
-QString escribe(const QString &valor, const Campo &c)
+// The kind of number a field holds, Texto for a text. The total is a
+// number although it is not read from the line.
+linea_fija::Valor numero(const Campo &c)
+{
+    switch (c.lectura) {
+    case Lectura::Entero:
+    case Lectura::Entero00:
+        return linea_fija::Valor::Entero;
+    case Lectura::Numero:
+    case Lectura::NumeroComa:
+        return linea_fija::Valor::Decimal;
+    default:
+        return qstrcmp(c.nombre, "total_haberes") == 0 ? linea_fija::Valor::Decimal : linea_fija::Valor::Texto;
+    }
+}
+
+QString escribe(QString valor, const Campo &c)
 {
     using linea_fija::Forma;
-    const QString nombre = QString::fromLatin1(c.nombre);
+    const QString nombre = QString::fromUtf8(c.titulo);
+    // A negative amount read from an older file ("0000-500") is refused
+    // here as in the Previred file itself.
+    if (const linea_fija::Valor tipo = numero(c); tipo != linea_fija::Valor::Texto)
+        valor = linea_fija::NumeroArchivo(valor, tipo, nombre);
     switch (c.escritura) {
     case Escritura::Ceros:
         return linea_fija::Formatea(valor, c.largo, Forma::CerosIzquierda, nombre);
@@ -322,6 +342,14 @@ QByteArray Separado(const std::vector<Registro> &registros)
         bool separador = false;
         for (int i = 0; i < NumeroCampos; ++i) {
             QString t = reg.value(i);
+            const Campo &c = Campos()[i];
+            if (const linea_fija::Valor tipo = numero(c); tipo != linea_fija::Valor::Texto && !t.trimmed().isEmpty()) {
+                try {
+                    linea_fija::NumeroArchivo(t, tipo, QString::fromUtf8(c.titulo));
+                } catch (const linea_fija::ErrorLinea &e) {
+                    throw ErrorCertificado(error(reg, n, e.texto));
+                }
+            }
             if ((i == 15 || i == 16) && t.trimmed().isEmpty())
                 t = QStringLiteral(" ");
             if (t.contains(';'))

@@ -580,6 +580,17 @@ void TestRentaAnual::archivo1887Rechazado()
     db::Consulta u(CarpetaPeriodo(), "update resanual set per_numrut = '1-9', res_sa = 1234567890123");
     u.ejecuta();
     QVERIFY_THROWS_EXCEPTION(renta_anual::ErrorRentaAnual, f1887::ArchivoF1887());
+    // An updated net below zero would be written "0000000-5000".
+    db::Consulta n(CarpetaPeriodo(), "update resanual set res_sa = -5000");
+    n.ejecuta();
+    try {
+        f1887::ArchivoF1887();
+        QFAIL("a negative amount was written");
+    } catch (const renta_anual::ErrorRentaAnual &e) {
+        QVERIFY2(e.texto.contains("LARGO PEREZ") &&
+                     e.texto.contains("\"-5000\" es negativo en el campo Total Impon. Afecto"),
+                 qPrintable(e.texto));
+    }
 }
 
 void TestRentaAnual::gratificacion_data()

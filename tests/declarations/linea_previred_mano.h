@@ -97,7 +97,7 @@ QList<QByteArray> camposFila1()
         "1",                           // 78 moneda_plan Z1
         "00000000",                    // 79 cotiza_pactada Z8
         "00000000",                    // 80 cotiza_isapre Z8
-        "0000-500",                    // 81 cotiza_adicio Z8: a negative keeps the zero-left form
+        "00000500",                    // 81 cotiza_adicio Z8
         "00000000",                    // 82 monto_ges Z8
         "00",                          // 83 codigo_ccaf Z2
         "00000000",                    // 84 impo_ccaf Z8
@@ -149,7 +149,7 @@ Fila fila1()
             {"forma_pago_apvi", "1"}, {"cotiza_apvi", 20000.0}, {"inst_apvc", "000"}, {"forma_pago_apvc", "1"},
             {"cod_afp_volun", "00"}, {"num_per_cotiza", "0"}, {"renta_imp_fonasa", 450000.0},
             {"cotiza_acc_trab", 4275.0}, {"cod_inst_salud", 7.0}, {"numero_fun", 0.0}, {"moneda_plan", 1.0},
-            {"cotiza_adicio", -500.0}, {"rut_pag_subsi", "0"}, {"centro_costo", "001"}};
+            {"cotiza_adicio", 500.0}, {"rut_pag_subsi", "0"}, {"centro_costo", "001"}};
 }
 
 } // namespace

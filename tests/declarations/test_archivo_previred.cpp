@@ -237,6 +237,16 @@ void TestArchivoPrevired::rechazos_data()
                                            << "\"12.5\" no es un número entero en el campo cotiza_afp";
     QTest::newRow("fecha inexistente") << "fec_desde" << QVariant("31-02-2026")
                                        << "La fecha \"31-02-2026\" no es válida en el campo fec_desde";
+    // A sign would be read as a digit ("-1" days, "0-699999" taxable),
+    // whether the field is written as a number or as text.
+    QTest::newRow("dias negativos") << "dias_trab" << QVariant(-1.0)
+                                    << "\"-1\" es negativo en el campo dias_trab";
+    QTest::newRow("imponible negativo") << "impo_afp" << QVariant(-699999.0)
+                                        << "\"-699999\" es negativo en el campo impo_afp";
+    QTest::newRow("negativo con decimales") << "tasa_pac_sust" << QVariant(-1.5)
+                                            << "\"-1.5\" es negativo en el campo tasa_pac_sust";
+    QTest::newRow("negativo en un campo escrito como texto") << "numero_fun" << QVariant(-5.0)
+                                                      << "\"-5\" es negativo en el campo numero_fun";
 }
 
 void TestArchivoPrevired::rechazos()

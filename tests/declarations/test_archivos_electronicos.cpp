@@ -180,6 +180,8 @@ private slots:
     void dtSeccionYOmitidas();
     void dtAgregaHaber();
     void dtPosicionalYSeparado();
+    void dtRechazaNegativos_data();
+    void dtRechazaNegativos();
     void dtRechazaSeparador();
     void dtSinPreviRed();
 
@@ -306,6 +308,15 @@ void TestArchivosElectronicos::rechazos_data()
                                              << "no cabe en 8 cifras en el campo caj_sis";
     QTest::newRow("los andes fecha inexistente") << "ccafla" << "caj_fechaini" << QVariant("31-02-2026")
                                                  << "caj_fechaini";
+    // No file takes a sign: "-1" days, "00-80080" taxable, "-699999;".
+    QTest::newRow("inp dias negativos") << "inp" << "dias_trab" << QVariant(-1.0)
+                                        << "\"-1\" es negativo en el campo dias_trab";
+    QTest::newRow("ccaf1 imponible negativo") << "ccaf1" << "imponible" << QVariant(-80080.0)
+                                              << "\"-80080\" es negativo en el campo imponible";
+    QTest::newRow("los andes imponible negativo") << "ccafla" << "caj_impo" << QVariant(-699999.0)
+                                                  << "\"-699999\" es negativo en el campo caj_impo";
+    QTest::newRow("los andes sis redondeado negativo") << "ccafla" << "caj_sis" << QVariant(-7.5)
+                                                       << "\"-7.5\" es negativo en el campo caj_sis";
 }
 
 void TestArchivosElectronicos::rechazos()
@@ -371,7 +382,7 @@ void TestArchivosElectronicos::nombres()
 void TestArchivosElectronicos::dtIdaYVuelta()
 {
     // The Previred golden line comes back with positions 1 to 861 unchanged,
-    // a negative amount ("0000-500") included, and no total: eleven zeros.
+    // and no total: eleven zeros.
     EntornoPrueba e;
     const QString c = mes(e);
     QStringList cols, marcas;
@@ -470,7 +481,45 @@ void TestArchivosElectronicos::dtPosicionalYSeparado()
     QVERIFY2(s.contains(";05-03-2024; ;D;"), s.constData());   // an empty date is one blank
     QVERIFY2(s.endsWith(";001" + blancos(17) + ";\r\n"), s.constData());   // no total: empty last field
     QCOMPARE(s.count(';'), 105);
-    QVERIFY(s.contains(";-500;"));
+    QVERIFY(s.contains(";500;"));
+}
+
+void TestArchivosElectronicos::dtRechazaNegativos_data()
+{
+    QTest::addColumn<int>("desde");   // 1-based position to overwrite in the golden line; 0: the total
+    QTest::addColumn<QByteArray>("texto");
+    QTest::addColumn<QString>("mensaje");
+    // A line an older program wrote with a sign after the zeros, and a
+    // total typed below zero: neither layout writes them.
+    QTest::newRow("monto de un archivo anterior") << 659 << QByteArray("0000-500")
+                                                  << "\"-500\" es negativo en el campo [81] Cot. ad. vol.";
+    QTest::newRow("dias de un archivo anterior") << 123 << QByteArray("-1")
+                                                 << "\"-1\" es negativo en el campo [13] Días Trabajados";
+    QTest::newRow("total negativo") << 0 << QByteArray("-1234")
+                                    << "\"-1234\" es negativo en el campo [106] Total Haberes";
+}
+
+void TestArchivosElectronicos::dtRechazaNegativos()
+{
+    QFETCH(int, desde);
+    QFETCH(QByteArray, texto);
+    QFETCH(QString, mensaje);
+    QByteArray linea = une(camposFila1());
+    if (desde > 0)
+        linea.replace(desde - 1, texto.size(), texto);
+    certificado_dt::Lista l = certificado_dt::LeeLineas(linea, {});
+    QCOMPARE(int(l.registros.size()), 1);
+    if (desde == 0)
+        l.registros[0][certificado_dt::CampoTotalHaberes] = QString::fromLatin1(texto);
+    for (bool separado : {false, true}) {
+        try {
+            separado ? certificado_dt::Separado(l.registros) : certificado_dt::Posicional(l.registros);
+            QFAIL("written");
+        } catch (const certificado_dt::ErrorCertificado &x) {
+            QVERIFY2(x.texto.contains(mensaje), qPrintable(x.texto));
+            QVERIFY2(x.texto.contains("1234567-K MU\xC3\x91OZ ANA MARIA"), qPrintable(x.texto));
+        }
+    }
 }
 
 void TestArchivosElectronicos::dtRechazaSeparador()

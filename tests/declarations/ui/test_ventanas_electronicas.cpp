@@ -152,6 +152,7 @@ private slots:
     void eliminarQuitaLasLineasDelRut();
     void recalcularCanceladoNoCambiaNada();
     void crearArchivoConCopia();
+    void crearArchivoRehusaNegativo();
     void comunaDesdeLaLista();
     void certificadoCargaYGuarda();
     void certificadoSinPreviRed();
@@ -285,6 +286,33 @@ void TestVentanasElectronicas::crearArchivoConCopia()
     QVERIFY2(guion.completo(), qPrintable(guion.falla));
     QCOMPARE(QDir(casa.documentos()).entryList(QDir::Files), QStringList{"marzo.r01"});
     QCOMPARE(lee(casa.documentos() + "/marzo.r01"), lee(destino));
+}
+
+// A negative taxable total in the work table: the clerk reads one message
+// naming the worker and the field, and neither file is touched.
+void TestVentanasElectronicas::crearArchivoRehusaNegativo()
+{
+    EntornoPrueba e;
+    const auto c = mes(e);
+    e.mensajes().responde(IdYes);
+    TFrmCCAFAraucana f;
+    f.FormCreate();
+    db::Consulta(c.Mes, "update ccaf1 set imponible = -80080").ejecuta();
+    const QString destino = e.subcarpeta("docs") + "/ccaf.r01";
+    {
+        QFile anterior(destino);
+        QVERIFY(anterior.open(QIODevice::WriteOnly));
+        anterior.write("anterior");
+    }
+    f.eligeDestino = [&](const QString &) { return destino; };
+    const int antes = e.mensajes().mostrados.size();
+    QTest::mouseClick(f.SpeedButton1, Qt::LeftButton);
+    QCOMPARE(e.mensajes().mostrados.size(), antes + 1);
+    QCOMPARE(e.mensajes().mostrados.last().tipo, TipoMensaje::Error);
+    const QString m = e.mensajes().ultimo();
+    QVERIFY2(m.contains("PEREZ") && m.contains("\"-80080\" es negativo en el campo imponible"), qPrintable(m));
+    QCOMPARE(lee(destino), QByteArray("anterior"));
+    QVERIFY(!QFile::exists(QDir(c.Mes).filePath("Ccaf1.r01")));
 }
 
 void TestVentanasElectronicas::comunaDesdeLaLista()
