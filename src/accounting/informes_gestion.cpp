@@ -68,17 +68,12 @@ double DescuentosLegales(const Empleado &e, const nomina::DatosMes &datos, doubl
     // decimals the month states.
     const auto x = [](double v) { return Exacto::deDouble(v); };
     const Exacto base = x(e.PER_SUELDO.value_or(0)) + x(otros) + x(gratificacion);
-    const Exacto UF = x(p.ValorUF), UTM = x(p.ValorUTM);
+    const Exacto UF = x(p.ValorUF);
     const Exacto salud = std::min(PorcentajeDe(x(p.PorcFonasa), base), x(p.PorcSalud) * UF);
     const Exacto tope = x(p.TopeImponible) * UF;
     const Exacto pension = PorcentajeDe(x(tasaAfp(e, datos)), base <= tope ? base : tope);
     const Exacto imponible = base - (salud + pension);
-    Exacto impuesto;
-    for (const nomina::TramoImpuesto &t : p.Tramos)
-        if (x(t.Desde) * UTM <= imponible && imponible <= x(t.Hasta) * UTM) {
-            impuesto = imponible * x(t.Factor) - UTM * x(t.Rebaja);
-            break;
-        }
+    const Exacto impuesto = nomina::ImpuestoDeTramos(p, imponible);
     return (salud + pension + impuesto).aDouble();
 }
 

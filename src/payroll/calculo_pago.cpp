@@ -220,6 +220,35 @@ bool AdicionalDelPlan(const Empleado &e, const ParametrosMes &p, double saludLeg
         && (Exacto::deDouble(e.ISA_PESOS) > legal || ProductoExacto(e.ISA_VALUF, p.ValorUF) > legal);
 }
 
+const TramoImpuesto *TramoDeBase(const ParametrosMes &p, const Exacto &base)
+{
+    const TramoImpuesto *alcanzado = nullptr;
+    Exacto desdeAlcanzado;
+    for (const TramoImpuesto &t : p.Tramos) {
+        const Exacto desde = ProductoExacto(t.Desde, p.ValorUTM);
+        if (base < desde)
+            continue;
+        if (base <= ProductoExacto(t.Hasta, p.ValorUTM))
+            return &t;
+        // Compared by "Desde", not by position: a bracket left all zeros
+        // after the last one in use never takes a base above it.
+        if (!alcanzado || desde > desdeAlcanzado) {
+            alcanzado = &t;
+            desdeAlcanzado = desde;
+        }
+    }
+    return alcanzado;
+}
+
+Exacto ImpuestoDeTramos(const ParametrosMes &p, const Exacto &base)
+{
+    const TramoImpuesto *t = TramoDeBase(p, base);
+    if (!t)
+        return Exacto(0);
+    // The rebate is the bracket's, as stored, in UTM.
+    return base * Exacto::deDouble(t->Factor) - ProductoExacto(p.ValorUTM, t->Rebaja);
+}
+
 bool PagaEnElMes(const Empleado &e, const QDate &fechaPeriodo) { return !(e.PER_FECING > fechaPeriodo); }
 
 QDate FechaTerminoPeriodo(int dia, const RPeriodo &periodo)
@@ -788,12 +817,7 @@ DescuentosPago CalculaDescuentos(const DatosMes &datos, const Empleado &e, const
         d.BaseImpuesto = B.aDouble();
         Exacto T;
         if (B > Exacto(0))
-            for (const TramoImpuesto &t : p.Tramos)
-                if (ProductoExacto(t.Desde, p.ValorUTM) <= B && B <= ProductoExacto(t.Hasta, p.ValorUTM)) {
-                    // The rebate is the bracket's, as stored, in UTM.
-                    T = B * Exacto::deDouble(t.Factor) - ProductoExacto(p.ValorUTM, t.Rebaja);
-                    break;
-                }
+            T = ImpuestoDeTramos(p, B);
         if (T > Exacto(0)) {
             d.Impuesto = RedondeaMonto(T);
             agrega(lineas, TipoLinea::ImpuestoUnico, QStringLiteral("IMPUESTO UNICO"), d.Impuesto);

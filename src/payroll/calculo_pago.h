@@ -152,6 +152,17 @@ struct PagoEmpleado {
     double Liquido = 0;
 };
 
+// The income-tax bracket of a base in pesos: the first that holds it (a
+// base on the limit of two brackets takes the lower), else the last whose
+// "Desde" it reaches, so that the top bracket has no upper end and a base
+// in a gap between two brackets takes the one below the gap. Null when the
+// base is below every bracket.
+const TramoImpuesto *TramoDeBase(const ParametrosMes &p, const Exacto &base);
+
+// Base x factor - UTM x rebate of that bracket, exact and unrounded (0
+// without a bracket); the caller keeps what is above 0.
+Exacto ImpuestoDeTramos(const ParametrosMes &p, const Exacto &base);
+
 // Whether the month pays the employee at all: one hired after the period
 // end has no pay line, and no line in a declaration of the month either.
 bool PagaEnElMes(const Empleado &e, const QDate &fechaPeriodo);

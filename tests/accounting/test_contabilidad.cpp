@@ -571,6 +571,9 @@ void TestContabilidad::montosLegales_data()
     // 2,000,000 + 50,000: health capped at 4.2 UF (84,000), pension at 60 UF
     // (120,000); taxable 1,846,000 is 61.53 UTM: 1,846,000 x 0.15 - 4.675 UTM.
     QTest::newRow("sobre los topes") << "N" << 2000000.0 << 0.0 << 84000.0 + 120000 + (1846000 * 0.15 - 30000 * 4.675);
+    // Above the 99,999 UTM the top bracket names: taxable 4,999,846,000
+    // still pays 40 % less 28.475 UTM, 1,999,084,150.
+    QTest::newRow("sobre el último tramo") << "N" << 5000000000.0 << 0.0 << 84000.0 + 120000 + 1999084150.0;
 }
 
 void TestContabilidad::montosLegales()
@@ -593,7 +596,7 @@ void TestContabilidad::montosLegales()
     QCOMPARE(int(r.size()), 1);
     QCOMPARE(r[0].otros, 50000.0);
     QCOMPARE(r[0].gratificacion, gratificacion);
-    QVERIFY(qAbs(r[0].descuentos - descuentos) < 0.005);
+    QVERIFY2(qAbs(r[0].descuentos - descuentos) < 0.005, qPrintable(QString::number(r[0].descuentos, 'f', 4)));
     QVERIFY(qAbs(r[0].liquido - (sueldo + 8000 + 50000 + gratificacion - descuentos)) < 0.005);
     QVERIFY(CalculaMontosLegales(d, {}, {})[0].otros == 0);
     QVERIFY(CalculaMontosLegales(d, "7", {"10"}).empty());

@@ -415,8 +415,10 @@ void TestCalculoPago::descuentos_data()
     fila("tramo exento", nada, 400000, {L("A.F.P. CAPITAL 11.44%", 45760), L("FONASA 7.00%", 28000)}, 73760);
     fila("tercer tramo", nada, 1200000,
          {L("A.F.P. CAPITAL 11.44%", 137280), L("FONASA 7.00%", 84000), L("IMPUESTO UNICO", 32622)}, 253902);
+    // The top bracket has no upper end, whatever its "Hasta" says: base
+    // 6,000,000 - 137,280 - 84,000 = 5,778,720; x 0.40 - 30,000 x 28.475.
     fila("sobre el ultimo tramo", [](DatosMes &d, Empleado &, QDate &) { d.Parametros.Tramos[7].Hasta = 150; }, 6000000,
-         {L("A.F.P. CAPITAL 11.44%", 137280), L("FONASA 7.00%", 84000)}, 221280);
+         {L("A.F.P. CAPITAL 11.44%", 137280), L("FONASA 7.00%", 84000), L("IMPUESTO UNICO", 1457238)}, 1678518);
     auto sinCotizaciones = [](DatosMes &, Empleado &e, QDate &) { e.AFP_COTIZA = 0; e.PER_COTIZASALUD = 0; };
     fila("base en el limite del tramo", sinCotizaciones, 405000, {L("A.F.P. CAPITAL 0.00%", 0)}, 0);
     // Without contributions the tax base is the taxable total: one row per bracket.
@@ -438,6 +440,26 @@ void TestCalculoPago::descuentos_data()
          {L("A.F.P. CAPITAL 0.00%", 0), L("IMPUESTO UNICO", 24750)}, 24750);
     fila("un peso sobre el limite", tramoTresDiscontinuo, 900001,
          {L("A.F.P. CAPITAL 0.00%", 0), L("IMPUESTO UNICO", 30000)}, 30000);
+    // Beyond 99,999 UTM (2,999,970,000 pesos) the top bracket still holds:
+    // 3,000,000,000 x 0.40 - 854,250 and 9,000,000,000 x 0.40 - 854,250.
+    fila("base sobre 99999 UTM", sinCotizaciones, 3000000000.0,
+         {L("A.F.P. CAPITAL 0.00%", 0), L("IMPUESTO UNICO", 1199145750)}, 1199145750);
+    fila("base de nueve mil millones", sinCotizaciones, 9000000000.0,
+         {L("A.F.P. CAPITAL 0.00%", 0), L("IMPUESTO UNICO", 3599145750.0)}, 3599145750.0);
+    // A gap a clerk left: bracket 3 from 35 UTM. A base of 1,000,000 (33.3
+    // UTM) takes bracket 2, the last it reaches: x 0.05 - 20,250 = 29,750;
+    // 1,050,000 (exactly 35 UTM) bracket 3: x 0.10 - 65,250 = 39,750.
+    auto brecha = [](DatosMes &d, Empleado &e, QDate &) {
+        e.AFP_COTIZA = 0; e.PER_COTIZASALUD = 0; d.Parametros.Tramos[2].Desde = 35; };
+    fila("base en una brecha entre tramos", brecha, 1000000,
+         {L("A.F.P. CAPITAL 0.00%", 0), L("IMPUESTO UNICO", 29750)}, 29750);
+    fila("base al comienzo del tramo tras la brecha", brecha, 1050000,
+         {L("A.F.P. CAPITAL 0.00%", 0), L("IMPUESTO UNICO", 39750)}, 39750);
+    // A table whose last bracket was left all zeros: a base above bracket 7
+    // stays in bracket 7 (4,500,000 + 1: x 0.37 - 30,000 x 23.975).
+    fila("ultimo tramo en ceros", [](DatosMes &d, Empleado &e, QDate &) {
+        e.AFP_COTIZA = 0; e.PER_COTIZASALUD = 0; d.Parametros.Tramos[7] = {}; }, 4500001,
+         {L("A.F.P. CAPITAL 0.00%", 0), L("IMPUESTO UNICO", 945750)}, 945750);
 
     // The company's IMPO_MAX (70 UF here) against the fixed 60 UF of a worker
     // outside the pension funds; a UTM of 1,000,000 leaves the tax out.
