@@ -151,7 +151,8 @@ void TestFeriadosListas::filasYTotalesApv()
     listas::FilaApv a, b;
     a.uf = 7.58;
     b.uf = 4.92;
-    QCOMPARE(listas::SumaApv({a, b}, 37566.84).total, 469585.5);
+    // Compared exactly: QCOMPARE would forgive the binary error.
+    QVERIFY(listas::SumaApv({a, b}, 37566.84).total == 469585.5);
     QList<int> avance;
     const QStringList textos = listas::InformeEmpleadosApv(filas, [&](int p) { avance << p; }).textos(1);
     QCOMPARE(avance, QList<int>({0, 20, 40, 60, 80}));   // five rows

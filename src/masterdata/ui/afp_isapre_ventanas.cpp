@@ -499,15 +499,8 @@ TFormaEdIsapre::TFormaEdIsapre(QWidget *parent) : QDialog(parent)
     connect(BtnAceptar, &QPushButton::clicked, this, &TFormaEdIsapre::BtnAceptarClick);
     connect(BtnSalir, &QPushButton::clicked, this, &QDialog::reject);
     connect(BtnPrevired, &QPushButton::clicked, this, &TFormaEdIsapre::BtnPreviredClick);
-    // Enter in the name goes on to "Aceptar", past the Previred code; Enter
-    // in the code, the last field, goes there too, past its lookup button,
-    // as in the AFP editor.
-    setTabOrder(EdNombre, EdPrevired);
-    setTabOrder(EdPrevired, BtnPrevired);
-    setTabOrder(BtnPrevired, BtnAceptar);
-    setTabOrder(BtnAceptar, BtnSalir);
+    // Enter in the name goes on to "Aceptar", past the Previred code.
     EnterVaA(EdNombre, BtnAceptar);
-    EnterVaA(EdPrevired, BtnAceptar);
     m_cambios = new CambiosPendientes(this);
 }
 

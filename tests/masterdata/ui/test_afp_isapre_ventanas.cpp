@@ -56,7 +56,6 @@ private slots:
     void ordenaPorTituloYMarcaSiete();
     void imprimeLaListaComoSeMuestra();
     void enterEnLaTasaPasaAlSiguiente();
-    void enterEnCodigoIsapreLlegaAAceptar();
     void grabarSinCodigoPrevired_data();
     void grabarSinCodigoPrevired();
     void codigoTomadoPorOtroEquipo_data();
@@ -511,30 +510,6 @@ void TestAfpIsapreVentanas::grabarSinCodigoPrevired_data()
     QTest::newRow("insurer, empty") << false << "" << true;
     QTest::newRow("insurer, double zero") << false << "00" << true;
     QTest::newRow("insurer, with code") << false << "07" << false;
-}
-
-// The insurer's last field is its PreviRed code: Enter there goes on to
-// "Aceptar", past the lookup button, and Enter on it saves.
-void TestAfpIsapreVentanas::enterEnCodigoIsapreLlegaAAceptar()
-{
-    EntornoPrueba entorno;
-    VerificaTablasSistema(estado::CarpetaDatos);
-    TFormaEdIsapre editor;
-    editor.preparaAlta();
-    editor.show();
-    QApplication::setActiveWindow(&editor);
-    QVERIFY(QTest::qWaitForWindowActive(&editor));
-    editor.EdNombre->setFocus();
-    QTest::keyClicks(editor.EdNombre, "MODELO");
-    QTest::keyClick(editor.windowHandle(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), editor.EdPrevired);
-    QTest::keyClicks(editor.EdPrevired, "07");
-    QTest::keyClick(editor.windowHandle(), Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget(), editor.BtnAceptar);
-    QVERIFY(LeeIsapres().isEmpty());
-    QTest::keyClick(editor.windowHandle(), Qt::Key_Return);
-    QCOMPARE(LeeIsapres().size(), 1);
-    QCOMPARE(LeeIsapres()[0].codPrevired, QStringLiteral("07"));
 }
 
 void TestAfpIsapreVentanas::grabarSinCodigoPrevired()
