@@ -340,7 +340,7 @@ bool Despachador::cumple(Paso paso)
         return false;
     }
     case Paso::PreguntaImpresionCaja:
-        return Pregunta(QStringLiteral("¿?"), QStringLiteral("¿ Desea imprimir planilla Caja de Compesación... ?")) == IdYes;
+        return Pregunta(QStringLiteral("Caja de Compensación"), QStringLiteral("¿ Desea imprimir planilla Caja de Compesación... ?")) == IdYes;
     case Paso::Empresas:
         switch (RevisaEmpresas()) {
         case EstadoEmpresas::ConFilas: return true;

@@ -1,5 +1,6 @@
 #include "book/reportes_libro.h"
 
+#include <algorithm>
 #include <array>
 
 namespace libro {
@@ -213,8 +214,11 @@ DocumentoPreparado ReporteLibroCarta(const Libro &libro, const OpcionesImpresion
         return vacio;
     }
     rep.pagina = reporte::ConfiguracionPagina::carta(reporte::Orientacion::Vertical);
-    rep.pagina.margenes = {o.margenIzquierdo, 10, 10, 10};
-    const double ancho = 205.9 - o.margenIzquierdo;
+    // The left margin only moves the printing over (a printer that prints
+    // shifted): the columns keep their width, up to the codes at the right,
+    // and the frame spans them; the right margin gives way instead.
+    const double ancho = 195.9;
+    rep.pagina.margenes = {o.margenIzquierdo, 10, std::max(0.0, 215.9 - o.margenIzquierdo - ancho), 10};
 
     Banda &enc = rep.banda(TipoBanda::EncabezadoPagina, 26.2);
     bloqueEmpresa(enc, o, {QStringLiteral("Razón Social.:"), QStringLiteral("R.U.T.:"), QStringLiteral("Giro.:"),
@@ -230,10 +234,10 @@ DocumentoPreparado ReporteLibroCarta(const Libro &libro, const OpcionesImpresion
     Banda &col = rep.banda(TipoBanda::EncabezadoColumnas, 18.5);
     titulos(col,
             {{"Nombre Trabajador", 1.5, 0.5, 21.2, 8, true}, {"R.U.T.", 39.7, 0.5, 7.7, 8, true},
-             {"Sueldo Base ", 50.9, 0.5, 15.9, 8}, {"Dias Trab.", 67.0, 0.5, 5.5, 8}, {"Sueldo", 73.6, 0.5, 13.0, 8},
+             {"Sueldo Base ", 50.9, 0.5, 15.9, 8}, {"Dias Trab.", 66.75, 0.5, 6.0, 8}, {"Sueldo", 73.6, 0.5, 13.0, 8},
              {"Inasist. y Atraso", 86.2, 0.5, 11.9, 8}, {"Gratific.", 99.0, 0.5, 11.9, 8},
              {"Imponibles", 111.3, 0.5, 13.2, 8}, {"Horas Extras", 125.5, 0.5, 13.2, 8},
-             {"Total Imponibles", 139.6, 0.5, 12.1, 8, false, true}, {"Asigna. Familiar", 155.2, 0.5, 9.5, 8},
+             {"Total Imponibles", 138.9, 0.5, 13.5, 8, false, true}, {"Asigna. Familiar", 155.2, 0.5, 9.5, 8},
              {"Haberes No Imp.", 177.9, 0.5, 12.3, 8}, {"Cód", 190.9, 0.5, 4.9, 8}},
             7);
     titulos(col,

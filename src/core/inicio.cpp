@@ -229,9 +229,14 @@ MenusDelMes LeeMenusDelMes()
     m.hayFila = true;
     m.mutual = numeroFijos(f, QStringLiteral("V6")) != 0;
     m.caja = numeroFijos(f, QStringLiteral("V5")) != 0;
-    m.tituloGratificacion = QStringLiteral("Gratificación Anual ") + f.texto(QStringLiteral("POR_UTILI")) + QStringLiteral(" %");
+    m.tituloGratificacion = TituloGratificacion(f.texto(QStringLiteral("POR_UTILI")));
     m.gratificacionMarcada = f.texto(QStringLiteral("UTIEMPR")).trimmed() != QLatin1String("N");
     return m;
+}
+
+QString TituloGratificacion(const QString &porcentaje)
+{
+    return QStringLiteral("&Gratificación Anual ") + porcentaje + QStringLiteral(" %");
 }
 
 void CompletaCarpetaMes()

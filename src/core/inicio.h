@@ -69,6 +69,9 @@ struct MenusDelMes {
     bool gratificacionMarcada = true;
 };
 MenusDelMes LeeMenusDelMes();
+// The annual bonus menu item's caption with the month's percentage (POR_UTILI
+// as stored), keeping the item's Alt letter.
+QString TituloGratificacion(const QString &porcentaje);
 
 // Activation steps on the month folder: the template `tiposmov` and the
 // month's parameter table where missing.

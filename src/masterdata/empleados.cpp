@@ -264,7 +264,11 @@ long long CuartoHora(const QString &valorHora)
 
 QString MensajeTopeApv(double montoPesos, double montoUF, double topeApv, double valorUF)
 {
-    if (montoPesos > topeApv * valorUF || montoUF > topeApv)
+    // The cap in pesos is an exact product: 50 UF at 37,000.02 is 1,850,001
+    // pesos, which a binary product puts a fraction above 1,850,001 and
+    // would then refuse an amount exactly at the cap.
+    const Exacto tope = Exacto::deDouble(topeApv);
+    if (Exacto::deDouble(montoPesos) > ProductoExacto(topeApv, valorUF) || Exacto::deDouble(montoUF) > tope)
         return QStringLiteral("El Monto del APV no debe ser mayor a ") + QString::number(topeApv, 'g', 15)
                + QStringLiteral(" UF");
     return {};

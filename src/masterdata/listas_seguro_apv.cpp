@@ -1,6 +1,7 @@
 #include "masterdata/listas_seguro_apv.h"
 
 #include "core/carpetas.h"
+#include "core/exacto.h"
 #include "core/estado.h"
 #include "payroll/calculo_pago.h"
 #include "platform/db/consulta.h"
@@ -161,13 +162,18 @@ QList<FilaApv> FilasApv()
 TotalesApv SumaApv(const QList<FilaApv> &filas, double valorUF)
 {
     TotalesApv t;
+    // UF at the month's value are exact products, summed exactly, so the
+    // printed total does not lose a peso on a binary fraction.
+    const Exacto uf = Exacto::deDouble(valorUF);
+    Exacto total;
     for (const FilaApv &f : filas) {
         if (f.pesos != 0)
             t.pesos += f.pesos;
         else
             t.uf += f.uf;
-        t.total += f.pesos + f.uf * valorUF;
+        total += Exacto::deDouble(f.pesos) + Exacto::deDouble(f.uf) * uf;
     }
+    t.total = total.aDouble();
     return t;
 }
 

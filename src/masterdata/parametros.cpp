@@ -640,7 +640,7 @@ inicio::MenusDelMes MenusDeCarpeta(const QString &carpeta)
     m.hayFila = true;
     m.mutual = valor("V6") != 0;
     m.caja = valor("V5") != 0;
-    m.tituloGratificacion = QStringLiteral("Gratificación Anual ") + q.texto(QStringLiteral("POR_UTILI")) + QStringLiteral(" %");
+    m.tituloGratificacion = inicio::TituloGratificacion(q.texto(QStringLiteral("POR_UTILI")));
     m.gratificacionMarcada = q.texto(QStringLiteral("UTIEMPR")).trimmed() != QLatin1String("N");
     return m;
 }
@@ -797,6 +797,12 @@ void UsaBotonImpuesto(const QString &carpetaEmpresa)
 void RehabilitaBotonImpuesto(const QString &carpetaEmpresa)
 {
     EmpresaCfg(carpetaEmpresa).fijaSistemaBotonImpuesto(QStringLiteral("SI"));
+}
+
+bool BotonImpuestoApagado(const QString &carpetaEmpresa)
+{
+    const QString estadoBoton = EmpresaCfg(carpetaEmpresa).sistemaBotonImpuesto();
+    return estadoBoton != QLatin1String("NULO") && estadoBoton != QLatin1String("SI");
 }
 
 bool PrimeraEjecucion(const QString &carpetaEmpresa)

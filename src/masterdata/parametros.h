@@ -218,6 +218,9 @@ std::array<TramoImpuesto, 9> TramosImpuestoPorDefecto(const QString &carpetaInst
 bool BotonImpuestoDisponible(const QString &carpetaEmpresa);
 void UsaBotonImpuesto(const QString &carpetaEmpresa);
 void RehabilitaBotonImpuesto(const QString &carpetaEmpresa);
+// Whether the button is off (used and not turned on again), read without
+// writing the company's file.
+bool BotonImpuestoApagado(const QString &carpetaEmpresa);
 
 // First use in a company proposes the unemployment-insurance rates.
 bool PrimeraEjecucion(const QString &carpetaEmpresa);

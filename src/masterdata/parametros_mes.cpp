@@ -3,6 +3,7 @@
 #include "core/carpetas.h"
 #include "core/mensajes.h"
 #include "core/textos.h"
+#include "masterdata/parametros.h"
 #include "platform/db/consulta.h"
 
 #include <QDir>
@@ -114,19 +115,43 @@ bool TablaImpuestoVacia(const QString &carpetaMes)
 
 QString ComoCargarTablaImpuesto()
 {
-    return QStringLiteral("Opciones / Tablas de Parámetros, pestaña \"Tabla de impuestos\", botón \"Cargar valores por defecto...\"");
+    QString como = QStringLiteral(
+        "Opciones / Tablas de Parámetros, pestaña \"Tabla de impuestos\", botón \"Cargar valores por defecto...\"");
+    // Once the defaults were accepted the button stays off; a clerk sent to
+    // it must learn the key that turns it on again.
+    if (!estado::CodEmpresa.isEmpty() && parametros::BotonImpuestoApagado(carpetaEmpresaDe(estado::CodEmpresa)))
+        como += QStringLiteral(" (si el botón está desactivado, presione F12 en el primer campo \"U.T.M. Desde\")");
+    return como;
 }
+
+namespace {
+
+QString textoTablaImpuestoVacia()
+{
+    return QStringLiteral("La tabla de Impuesto Único del mes está vacía: las liquidaciones se calcularán sin "
+                          "impuesto único.\r\rCárguela en ")
+           + ComoCargarTablaImpuesto() + QLatin1Char('.');
+}
+
+} // namespace
 
 bool AvisaTablaImpuestoVacia(const QString &carpetaMes)
 {
     if (!TablaImpuestoVacia(carpetaMes))
         return false;
-    MensajeConTitulo(QStringLiteral("Atención !"),
-                     QStringLiteral("La tabla de Impuesto Único del mes está vacía: las liquidaciones se calcularán sin "
-                                    "impuesto único.\r\rCárguela en ")
-                         + ComoCargarTablaImpuesto() + QLatin1Char('.'),
-                     TipoMensaje::Aviso);
+    MensajeConTitulo(QStringLiteral("Atención !"), textoTablaImpuestoVacia(), TipoMensaje::Aviso);
     return true;
+}
+
+bool CierraConTablaImpuestoVacia()
+{
+    if (estado::CodEmpresa.isEmpty() || !TablaImpuestoVacia(CarpetaMes()))
+        return true;
+    return PreguntaConBotones(QStringLiteral("Atención !"),
+                              textoTablaImpuestoVacia()
+                                  + QStringLiteral("\r\rSi cierra el mes ahora, ese mes quedará cerrado sin impuesto único."),
+                              QStringLiteral("&Volver"), QStringLiteral("&Cerrar igual"))
+           == IdNo;
 }
 
 bool AvisaTablaImpuestoVacia()

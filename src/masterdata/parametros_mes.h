@@ -55,7 +55,8 @@ bool CargaParametrosMes();
 bool TablaImpuestoVacia(const QString &carpetaMes);
 
 // Where the clerk loads the table: the menu path, the page and its button,
-// by their captions.
+// by their captions; with the active company's button off, the key that
+// turns it on again.
 QString ComoCargarTablaImpuesto();
 
 // The screens that compute the month's pay (slips, book, closing) call this
@@ -64,3 +65,6 @@ QString ComoCargarTablaImpuesto();
 // than once per worker; the run goes on as before. True when told.
 bool AvisaTablaImpuestoVacia();
 bool AvisaTablaImpuestoVacia(const QString &carpetaMes);
+// The closing asks instead of telling: a month closed without its tax table
+// stays so. True when the table is not empty or the clerk closes anyway.
+bool CierraConTablaImpuestoVacia();

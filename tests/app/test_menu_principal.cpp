@@ -916,7 +916,7 @@ void TestMenuPrincipal::impresionCaja()
     e.mensajes().responde(respuesta);
     estado::SaltaActivacion = false;
     d.ejecuta(comando);
-    QCOMPARE(e.mensajes().mostrados[0].titulo, QString("¿?"));
+    QCOMPARE(e.mensajes().mostrados[0].titulo, QString("Caja de Compensación"));
     QCOMPARE(e.mensajes().mostrados[0].texto, QString("¿ Desea imprimir planilla Caja de Compesación... ?"));
     // The activation after the report is told to skip its reload only once the question is answered Yes.
     QCOMPARE(estado::SaltaActivacion, respuesta == IdYes);

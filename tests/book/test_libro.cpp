@@ -5,6 +5,7 @@
 #include "book/planilla_libro.h"
 #include "book/reportes_libro.h"
 #include "platform/report/exportaciones.h"
+#include "platform/report/fuentes.h"
 #include "payroll/mes_prueba.h"
 #include "platform/mail/correo.h"
 #include "support/planilla_prueba.h"
@@ -95,6 +96,8 @@ private slots:
     void libroOficio();
     void libroOficioSoloDetalle();
     void libroCartaSeparadores();
+    void libroCartaCabeEnSuMarco_data();
+    void libroCartaCabeEnSuMarco();
     void libroDosHojas();
     void libroEnPlanilla_data();
     void libroEnPlanilla();
@@ -482,6 +485,59 @@ void TestLibro::libroCartaSeparadores()
     QVERIFY(!t.contains("1.234.567"));
     QVERIFY(!libro::ReporteLibroCarta(libroFijo(1), opciones(false)).textos(1).contains("Pagina.: 1"));
     QCOMPARE(lineasPunteadas(libro::ReporteLibroCarta(libroFijo(1), opciones(true)).paginas[0]), 0);
+}
+
+// The letter book at the left margins a clerk sets: every caption and value
+// is printed whole in its box (no word cut, no wrapped line lost) and stands
+// inside the frame its rules draw, and the frame on the paper.
+void TestLibro::libroCartaCabeEnSuMarco_data()
+{
+    QTest::addColumn<int>("margen");
+    QTest::newRow("0 mm") << 0;
+    QTest::newRow("10 mm") << 10;
+    QTest::newRow("15 mm") << 15;
+}
+
+void TestLibro::libroCartaCabeEnSuMarco()
+{
+    QFETCH(int, margen);
+    libro::OpcionesImpresion o = opciones(true);
+    o.margenIzquierdo = margen;
+    const reporte::DocumentoPreparado doc = libro::ReporteLibroCarta(libroFijo(2), o);
+    QCOMPARE(doc.cantidadPaginas(), 1);
+    const reporte::PaginaPreparada &p = doc.paginas[0];
+    double izquierda = p.tamano.width(), derecha = 0;
+    for (const reporte::ElementoPagina &e : p.elementos)
+        if (e.tipo == reporte::ElementoPagina::Tipo::Linea) {
+            izquierda = std::min({izquierda, e.linea.x1(), e.linea.x2()});
+            derecha = std::max({derecha, e.linea.x1(), e.linea.x2()});
+        }
+    QVERIFY(derecha <= p.tamano.width());
+    QStringList fuera;
+    const auto medida = [](double mm) { return QString::number(mm, 'f', 1); };
+    for (const reporte::ElementoPagina &e : p.elementos) {
+        if (e.tipo != reporte::ElementoPagina::Tipo::Texto || e.texto.trimmed().isEmpty())
+            continue;
+        const QString texto = e.texto.simplified();
+        // Where the ink lies, by the text's alignment in its box.
+        const double tinta = std::min(reporte::mideTexto(texto, e.fuente).width(), e.ajuste ? e.caja.width() : 1e9);
+        const double desde = e.alineacion == reporte::Alineacion::Izquierda ? e.caja.left()
+                             : e.alineacion == reporte::Alineacion::Derecha ? e.caja.right() - tinta
+                                                                            : e.caja.center().x() - tinta / 2;
+        if (desde < izquierda - 0.05 || desde + tinta > derecha + 0.05)
+            fuera << texto + " fuera del marco (" + medida(desde) + " a " + medida(desde + tinta) + " mm, marco "
+                         + medida(izquierda) + " a " + medida(derecha) + ")";
+        const QStringList partes = e.ajuste ? texto.split(' ') : QStringList{texto};
+        for (const QString &parte : partes) {
+            const double ancho = reporte::mideTexto(parte, e.fuente).width();
+            if (ancho > e.caja.width() + 0.05)
+                fuera << parte + " (" + medida(ancho) + " mm en " + medida(e.caja.width()) + ")";
+        }
+        const double alto = reporte::mideTexto(e.texto, e.fuente, e.ajuste ? e.caja.width() : 0).height();
+        if (alto > e.caja.height() + 0.05)
+            fuera << texto + " (alto " + medida(alto) + " mm en " + medida(e.caja.height()) + ")";
+    }
+    QVERIFY2(fuera.isEmpty(), qPrintable(fuera.join("; ")));
 }
 
 void TestLibro::libroDosHojas()

@@ -348,7 +348,7 @@ void TestEmpresas::activaEmpresa()
         QCOMPARE(menus.caja, v5 != "0");
         QCOMPARE(menus.mutual, v6 != "0");
         QCOMPARE(menus.gratificacionMarcada, utiempr != "N");
-        QCOMPARE(menus.tituloGratificacion, QStringLiteral("Gratificación Anual 25 %"));
+        QCOMPARE(menus.tituloGratificacion, QStringLiteral("&Gratificación Anual 25 %"));
     }
 }
 

@@ -569,6 +569,32 @@ private slots:
 
     // ------------------------------------------------------------ field rules
 
+    // The APV cap, in pesos at the month's UF or in UF; at the cap is allowed.
+    void topeApv_data()
+    {
+        QTest::addColumn<double>("pesos");
+        QTest::addColumn<double>("uf");
+        QTest::addColumn<double>("valorUF");
+        QTest::addColumn<bool>("rechaza");
+        // 50 UF at 37,000.02 are 1,850,001 pesos exactly; in binary the
+        // product was 1,850,000.9999999998 and refused the cap itself.
+        QTest::newRow("pesos en el tope") << 1850001.0 << 0.0 << 37000.02 << false;
+        QTest::newRow("pesos sobre el tope") << 1850002.0 << 0.0 << 37000.02 << true;
+        QTest::newRow("pesos bajo el tope") << 1000000.0 << 0.0 << 20000.0 << false;
+        QTest::newRow("pesos un peso sobre") << 1000001.0 << 0.0 << 20000.0 << true;
+        QTest::newRow("uf en el tope") << 0.0 << 50.0 << 20000.0 << false;
+        QTest::newRow("uf sobre el tope") << 0.0 << 50.01 << 20000.0 << true;
+    }
+    void topeApv()
+    {
+        QFETCH(double, pesos);
+        QFETCH(double, uf);
+        QFETCH(double, valorUF);
+        QFETCH(bool, rechaza);
+        QCOMPARE(personal::MensajeTopeApv(pesos, uf, 50, valorUF),
+                 rechaza ? QString("El Monto del APV no debe ser mayor a 50 UF") : QString());
+    }
+
     void reglasCampos()
     {
         QCOMPARE(personal::SueldoDesdeUF(30.5, 20000.00), 610000LL);
@@ -584,9 +610,6 @@ private slots:
         QCOMPARE(personal::TopeApv(f), 50.0);
         f.topeApvHasta = "60";
         QCOMPARE(personal::TopeApv(f), 60.0);
-        QCOMPARE(personal::MensajeTopeApv(0, 50.01, 50, 20000), QString("El Monto del APV no debe ser mayor a 50 UF"));
-        QCOMPARE(personal::MensajeTopeApv(1000001, 0, 50, 20000), QString("El Monto del APV no debe ser mayor a 50 UF"));
-        QVERIFY(personal::MensajeTopeApv(1000000, 50, 50, 20000).isEmpty());
         QCOMPARE(personal::RutComparable("1234567-4"), QString("01234567-4"));
     }
 

@@ -146,6 +146,13 @@ void TestFeriadosListas::filasYTotalesApv()
     QCOMPARE(t.pesos, 85000.0);
     QCOMPARE(t.uf, 1.5);
     QCOMPARE(t.total, 119000.0);
+    // 7.58 and 4.92 UF at 37,566.84 are 469,585.50 pesos exactly; summed in
+    // binary they were 469,585.49999999994 and printed a peso short.
+    listas::FilaApv a, b;
+    a.uf = 7.58;
+    b.uf = 4.92;
+    // Compared exactly: QCOMPARE would forgive the binary error.
+    QVERIFY(listas::SumaApv({a, b}, 37566.84).total == 469585.5);
     QList<int> avance;
     const QStringList textos = listas::InformeEmpleadosApv(filas, [&](int p) { avance << p; }).textos(1);
     QCOMPARE(avance, QList<int>({0, 20, 40, 60, 80}));   // five rows

@@ -515,7 +515,7 @@ void TestParametros::aceptarGuardaYAvisa()
     QVERIFY(r.menus.hayFila);
     QVERIFY(!r.menus.caja);
     QVERIFY(r.menus.mutual);
-    QCOMPARE(r.menus.tituloGratificacion, QString("Gratificación Anual 30 %"));
+    QCOMPARE(r.menus.tituloGratificacion, QString("&Gratificación Anual 30 %"));
     QVERIFY(r.menus.gratificacionMarcada);
     QCOMPARE(oido.tituloGratificacion, r.menus.tituloGratificacion);
 

@@ -685,6 +685,7 @@ void TestAsistencia::inasistenciasVariosUnoEn25()
     Dialogos dialogos;
     dialogos.instala(v);
     v.show();
+    QCOMPARE(v.findChild<QLabel *>("LbTotalMes0")->text(), QString("TOTAL GENERAL DIAS"));
     v.seleccionaFilas({0, 1});   // ALVAREZ and BRAVO (at 25)
     v.eligeMotivo(2);
     campo(&v, "Ed_Dias")->setText("10");

@@ -186,6 +186,10 @@ void TFrmCierre::btnaceptarClick()
                          TipoMensaje::Aviso);
         return;
     }
+    // Asked before anything is typed or closed: the clerk may stop here and
+    // load the tax table first.
+    if (!CierraConTablaImpuestoVacia())
+        return;
 
     BtnAceptar->setEnabled(false);
     BtnCancelar->setEnabled(false);
@@ -204,7 +208,6 @@ void TFrmCierre::btnaceptarClick()
             GgProgreso->hide();
             return;
         }
-        AvisaTablaImpuestoVacia();
         m_corriendo = true;
         try {
             cierre::EjecutaCierreMes(estado::CodEmpresa, estado::Periodo, opcionesProgreso());
@@ -325,6 +328,19 @@ void TFrmCierreGeneral::btnaceptarGeneralClick()
     if (!rechazadas.isEmpty()
         && Confirma(QStringLiteral("Estas empresas no serán cerradas:\r") + rechazadas.join(QLatin1Char('\r')),
                     QStringLiteral("¿ Desea cerrar las demás ?"))
+               != IdOk)
+        return;
+    // A company whose month has no tax table would be closed without income
+    // tax: the clerk may stop and load it first.
+    QStringList sinImpuesto;
+    for (const cierre::EmpresaACerrar &e : empresas)
+        if (e.motivo.isEmpty() && TablaImpuestoVacia(carpetaMesDe(e.codigo, e.periodo.AnoNum, e.periodo.MesNum)))
+            sinImpuesto << e.codigo + QStringLiteral(" ") + e.nombre;
+    if (!sinImpuesto.isEmpty()
+        && Confirma(QStringLiteral("La tabla de Impuesto Único del mes está vacía en estas empresas; sus meses quedarán "
+                                   "cerrados sin impuesto único:\r")
+                        + sinImpuesto.join(QLatin1Char('\r')),
+                    QStringLiteral("¿ Desea cerrarlas de todas formas ?"))
                != IdOk)
         return;
 

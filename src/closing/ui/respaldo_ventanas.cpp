@@ -651,7 +651,7 @@ void TFrmRestore::BtnIniciarClick()
                      QStringLiteral("Se va a recuperar el respaldo:\r\r") + respaldo::ParteTitulo(m_titulo, QStringLiteral("@\\"), 2) + QStringLiteral("\r\ren la empresa:\r\r")
                          + EdEmpresaActiva->text(),
                      TipoMensaje::Aviso);
-    if (MensajeConTitulo(QStringLiteral("¿?"), QStringLiteral("¿ Confirma la operación... ?"), TipoMensaje::Pregunta) != IdYes) {
+    if (MensajeConTitulo(QStringLiteral("Recuperar Respaldo"), QStringLiteral("¿ Confirma la operación... ?"), TipoMensaje::Pregunta) != IdYes) {
         reject();
         return;
     }

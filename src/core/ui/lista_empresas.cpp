@@ -1,13 +1,16 @@
 #include "core/ui/lista_empresas.h"
 
+#include "core/configuracion.h"
 #include "core/empresas.h"
 #include "core/estado.h"
 #include "core/ganchos_empresa.h"
 #include "core/informe_empresas.h"
 #include "core/mensajes.h"
+#include "core/textos.h"
 #include "core/ui/ayuda.h"
 #include "core/ui/controles_principal.h"
 #include "core/ui/editor_empresa.h"
+#include "core/ventana_principal.h"
 #include "platform/db/consulta.h"
 #include "platform/os/equipo.h"
 #include "platform/report/ui/print_preview.h"
@@ -171,11 +174,30 @@ void TFormaEmpresas::agregar()
 {
     if (m_modelo->rowCount() >= MaximoEmpresas)
         return;
+    // The editor works on the new company (its folders, its parameter
+    // table) through the active company's state and never activates it:
+    // the company active before adding, its period, caption and month menus
+    // come back as they were, whether the company was saved or not.
+    const QString codigo = estado::CodEmpresa;
+    const DatosEmpresaActiva empresa = estado::Empresa;
+    const RPeriodo periodo = estado::Periodo;
+    auto *ventana = dynamic_cast<QWidget *>(ventanaPrincipal());
+    const QString titulo = ventana ? ventana->windowTitle() : QString();
     estado::CodEmpresa.clear();
     m_codigoActivo.clear();
     principal::FijaTitulo(TituloSinEmpresa);
     TFormaModEmpresa editor(true, QString(), this);
     ejecutaDialogo(&editor);
+    estado::CodEmpresa = codigo;
+    estado::Empresa = empresa;
+    estado::Periodo = periodo;
+    if (ventana) {
+        principal::FijaTitulo(titulo);
+        ventanaPrincipal()->MuestraMes(NombresMeses().value(periodo.MesNum - 1), ProgramaCfg().empresaPeriodoAno());
+    }
+    if (!codigo.isEmpty())
+        if (const inicio::MenusDelMes menus = inicio::LeeMenusDelMes(); menus.hayFila)
+            principal::AplicaMenusDelMes(menus);
     recarga();
     alActivar();
 }

@@ -119,7 +119,8 @@ QLineEdit *TFormaEdPersonal::monto(const QString &nombre, int largo)
     // the same form, so what the field shows is what is stored.
     auto *e = new EditMonto(personal::FormaCampo(nombre), this);
     e->setObjectName(nombre);
-    e->setMaxLength(largo);
+    if (largo > 0)
+        e->setMaxLength(largo);
     e->fijaValor(0);
     return e;
 }

@@ -80,7 +80,9 @@ protected:
 
 private:
     QLineEdit *texto(const QString &nombre, int largo, bool mayusculas = false);
-    QLineEdit *monto(const QString &nombre, int largo = 14);
+    // largo 0: the field holds whatever is typed, and the save refuses by
+    // the field's caption what its column cannot keep, quoting it whole.
+    QLineEdit *monto(const QString &nombre, int largo = 0);
     EditMascara *fecha(const QString &nombre);
     QCheckBox *casilla(const QString &nombre, const QString &texto);
     void construyePagina1(QWidget *p);

@@ -1082,6 +1082,7 @@ bool Tfrmtablaparametros::eventFilter(QObject *objeto, QEvent *evento)
     if (evento->type() == QEvent::KeyPress && objeto == EdDesde[1]) {
         if (static_cast<QKeyEvent *>(evento)->key() == Qt::Key_F12) {
             RehabilitaBotonImpuesto(carpetaEmpresaDe(estado::CodEmpresa));
+            m_usaBotonImpuesto = false;
             SpeedButton1->setEnabled(true);
             return true;
         }
@@ -1209,7 +1210,9 @@ void Tfrmtablaparametros::SpeedButton1Click()
         EdFactor[n]->setText(tramos[n].factor);
         EdRebaja[n]->setText(tramos[n].rebaja);
     }
-    UsaBotonImpuesto(carpetaEmpresaDe(estado::CodEmpresa));
+    // The company's button is spent only when the loaded table is accepted:
+    // leaving without "Aceptar" leaves the table empty and the button on.
+    m_usaBotonImpuesto = true;
     SpeedButton1->setEnabled(false);
     m_cambios->marca();
 }
@@ -1311,6 +1314,8 @@ void Tfrmtablaparametros::Btn_AceptarClick()
                 w->setFocus();
         return;
     }
+    if (m_usaBotonImpuesto)
+        UsaBotonImpuesto(carpetaEmpresaDe(estado::CodEmpresa));
     m_cambios->olvida();
     accept();
 }

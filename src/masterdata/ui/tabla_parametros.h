@@ -115,6 +115,7 @@ private:
     bool m_mostrada = false;
     bool m_ignoraActivacion = false;
     bool m_desactivada = false;
+    bool m_usaBotonImpuesto = false;   // defaults loaded, spent on "Aceptar"
     CambiosPendientes *m_cambios = nullptr;
 
 public:

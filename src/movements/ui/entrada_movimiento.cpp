@@ -27,6 +27,7 @@
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -230,7 +231,9 @@ void EntradaMovimiento::construye()
     auto *pie = new QHBoxLayout;
     pie->addStretch(1);
     for (int i = 0; i < m_def.titulosTotalMes.size(); ++i) {
-        pie->addWidget(new QLabel(m_def.titulosTotalMes[i], this));
+        auto *titulo = new QLabel(m_def.titulosTotalMes[i], this);
+        titulo->setObjectName(QStringLiteral("LbTotalMes%1").arg(i));
+        pie->addWidget(titulo);
         auto *l = new QLabel(this);
         l->setObjectName(QStringLiteral("TotalMes%1").arg(i));
         l->setFrameShape(QFrame::Panel);
@@ -758,6 +761,13 @@ void EntradaMovimiento::changeEvent(QEvent *evento)
 
 bool EntradaMovimiento::eventFilter(QObject *objeto, QEvent *evento)
 {
+    // However the clerk enters a value box (a click, Tab, the grid sending
+    // him there), its text is selected, so that what he types replaces the
+    // "0" left after each entry instead of being written around it. Done
+    // once the entering click has placed its cursor.
+    if (evento->type() == QEvent::FocusIn)
+        if (auto *e = qobject_cast<QLineEdit *>(objeto); e && m_campos.contains(e))
+            QTimer::singleShot(0, e, [e] { e->selectAll(); });
     if (evento->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(evento);
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;

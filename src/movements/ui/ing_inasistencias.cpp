@@ -68,7 +68,8 @@ DefinicionEntrada TFrmIngInasistencias::definicion(TFrmIngInasistencias *self)
             t.insert(it.key(), {it.value()});
         return t;
     };
-    d.titulosTotalMes = {QStringLiteral("TOTAL GENERAL $")};
+    // The month's total counts days, not pesos.
+    d.titulosTotalMes = {QStringLiteral("TOTAL GENERAL DIAS")};
     d.totalesMes = [](const QString &carpeta) { return QList<double>{TotalGeneralInasistencias(carpeta)}; };
     d.sqlDetalle = QStringLiteral("SELECT rowid as fila_mov, * FROM Inasiste Where Per_NumRut=:Per_NumRut And Ina_Tipo='I'");
     d.tablaDetalle = QStringLiteral("inasiste");

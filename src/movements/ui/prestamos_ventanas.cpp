@@ -243,7 +243,7 @@ void TFormaPrestamos::eliminar()
     const Prestamo p = prestamoActual(&hay);
     if (!hay)
         return;
-    if (Pregunta(QStringLiteral("¿?"), QStringLiteral("¿ Está seguro de eliminar Prestamo N° ") + QString::number(p.PRE_NUMERO)
+    if (Pregunta(QStringLiteral("Eliminar Préstamo"), QStringLiteral("¿ Está seguro de eliminar Prestamo N° ") + QString::number(p.PRE_NUMERO)
                                            + QStringLiteral(" ?")) != IdYes)
         return;
     try {
@@ -331,7 +331,6 @@ TFormaEdPrestamos::TFormaEdPrestamos(const QString &rut, int numero, QWidget *pa
                                         CifrasColumna(QStringLiteral("PRESTAMO"), QStringLiteral("PRE_MONTO"))},
                             this);
     EdMonto->setObjectName(QStringLiteral("EdMonto"));
-    EdMonto->setMaxLength(11);
     EdCuotas = soloDigitos(this, "EdCuotas", 2);
     EdMes = soloDigitos(this, "EdMes", 2);
     EdAno = soloDigitos(this, "EdAno", 4);
@@ -343,7 +342,7 @@ TFormaEdPrestamos::TFormaEdPrestamos(const QString &rut, int numero, QWidget *pa
     ChkCaja->setObjectName(QStringLiteral("ChkCaja"));
     ChkLeassing = new QCheckBox(QStringLiteral("Leassing Caja"), this);
     ChkLeassing->setObjectName(QStringLiteral("ChkLeassing"));
-    BtnAceptar = boton(this, "BtnAceptar", QStringLiteral("Grabar"));
+    BtnAceptar = boton(this, "BtnAceptar", QStringLiteral("&Grabar"));
     BtnAceptar->setDefault(true);
     BtnCancelar = boton(this, "BtnCancelar", QStringLiteral("&Cancelar"));
 
@@ -371,14 +370,18 @@ TFormaEdPrestamos::TFormaEdPrestamos(const QString &rut, int numero, QWidget *pa
     todo->addLayout(forma);
     todo->addLayout(botones);
 
-    // Enter walks date, gloss, amount, count, month, year, then "Grabar".
+    // Enter walks the form top to bottom: date, gloss, amount, count, month,
+    // year, the short name the slip prints, the two boxes, then "Grabar".
     setTabOrder(EdFecha, EdGlosa);
     setTabOrder(EdGlosa, EdMonto);
     setTabOrder(EdMonto, EdCuotas);
     setTabOrder(EdCuotas, EdMes);
     setTabOrder(EdMes, EdAno);
-    setTabOrder(EdAno, BtnAceptar);
-    setTabOrder(BtnAceptar, EdNombreCorto);
+    setTabOrder(EdAno, EdNombreCorto);
+    setTabOrder(EdNombreCorto, ChkCaja);
+    setTabOrder(ChkCaja, ChkLeassing);
+    setTabOrder(ChkLeassing, BtnAceptar);
+    setTabOrder(BtnAceptar, BtnCancelar);
 
     try {
         db::Consulta q(CarpetaMes(), QStringLiteral("SELECT * FROM Personal order by per_apepat collate ESPANOL, rowid"));

@@ -836,6 +836,7 @@ void TFrmLiq_Formato_Plano::VistaPreliminarClick()
     // This screen has no dates of its own: the month's default date, no pay date.
     const QDate fecha = FechaLiquidacionDefecto(estado::Periodo);
     estado::FechaPeriodo = fecha;
+    AvisaTablaImpuestoVacia();
     if (const auto archivo = liquidacionesTexto(this, ruts, fecha, copias, m_salto->value(), QStringLiteral("//")))
         muestraTexto(*archivo);
 }

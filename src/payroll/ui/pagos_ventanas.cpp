@@ -160,9 +160,9 @@ TFrmElegirDeposito::TFrmElegirDeposito(QWidget *parent) : QDialog(parent)
     auto *b = new QHBoxLayout;
     QPushButton *aceptar = boton(this, "BitBtn1", QStringLiteral("&Aceptar"));
     aceptar->setDefault(true);
-    QPushButton *excel = boton(this, "BitBtn3", QStringLiteral("Excel"), QStringLiteral("Enviar a Excel"));
-    QPushButton *word = boton(this, "BitBtn4", QStringLiteral("Word"), QStringLiteral("Enviar a Word"));
-    QPushButton *email = boton(this, "BitBtn5", QStringLiteral("E-mail"), QStringLiteral("Enviar por E-mail"));
+    QPushButton *excel = boton(this, "BitBtn3", QStringLiteral("E&xcel"), QStringLiteral("Enviar a Excel"));
+    QPushButton *word = boton(this, "BitBtn4", QStringLiteral("&Word"), QStringLiteral("Enviar a Word"));
+    QPushButton *email = boton(this, "BitBtn5", QStringLiteral("E-&mail"), QStringLiteral("Enviar por E-mail"));
     QPushButton *cancelar = boton(this, "BitBtn2", QStringLiteral("&Cancelar"));
     for (QPushButton *x : {aceptar, excel, word, email, cancelar})
         b->addWidget(x);
@@ -272,12 +272,12 @@ TFrmdesgloseMonedas::TFrmdesgloseMonedas(QWidget *parent) : QDialog(parent)
     m_sinDenominaciones->setWordWrap(true);
     l->addWidget(m_sinDenominaciones);
     auto *b = new QHBoxLayout;
-    QPushButton *imprimir = boton(this, "BitBtn2", QStringLiteral("Imprimir"));
+    QPushButton *imprimir = boton(this, "BitBtn2", QStringLiteral("&Imprimir"));
     imprimir->setDefault(true);
-    QPushButton *excel = boton(this, "SpeedButton1", QStringLiteral("Excel"), QStringLiteral("Traspasa a Excel"));
-    QPushButton *email = boton(this, "SBtEmail", QStringLiteral("E-mail"), QStringLiteral("Enviar datos por Email"));
-    QPushButton *pagina = boton(this, "SpeedButton2", QStringLiteral("Página"), QStringLiteral("Configurar página"));
-    QPushButton *salir = boton(this, "BitBtn1", QStringLiteral("Salir"));
+    QPushButton *excel = boton(this, "SpeedButton1", QStringLiteral("E&xcel"), QStringLiteral("Traspasa a Excel"));
+    QPushButton *email = boton(this, "SBtEmail", QStringLiteral("E-&mail"), QStringLiteral("Enviar datos por Email"));
+    QPushButton *pagina = boton(this, "SpeedButton2", QStringLiteral("&Página"), QStringLiteral("Configurar página"));
+    QPushButton *salir = boton(this, "BitBtn1", QStringLiteral("&Salir"));
     for (QPushButton *x : {imprimir, excel, email, pagina, salir})
         b->addWidget(x);
     l->addLayout(b);

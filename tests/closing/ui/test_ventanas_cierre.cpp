@@ -67,6 +67,8 @@ private slots:
     void respaldoRechazadoEnUnMensaje();
     void explicacionSeDesplaza();
     void cierreGeneral();
+    void cierreConTablaImpuestoVacia_data();
+    void cierreConTablaImpuestoVacia();
     void cierreGeneralOtroEquipoEntraMientrasPregunta();
     void cierreGeneralSeDetiene();
     void respaldoEnDiscoExtraible_data();
@@ -386,6 +388,9 @@ void TestVentanasCierre::recuperacionNoConfirmada()
     r.BtnIniciar->click();
     QCOMPARE(r.result(), int(QDialog::Rejected));
     QCOMPARE(valor(emp.mes, "select count(*) from personal").toInt(), 0);
+    // The question says what it confirms, in its caption too.
+    QCOMPARE(e.mensajes().mostrados.last().texto, QString("¿ Confirma la operación... ?"));
+    QCOMPARE(e.mensajes().mostrados.last().titulo, QString("Recuperar Respaldo"));
 }
 
 // An archive cut in half (a copy that did not finish): the clerk reads
@@ -746,6 +751,50 @@ void TestVentanasCierre::cierreGeneral()
     QCOMPARE(v.Label2->text(), QString("Mes Cerrado en forma satisfactoria"));
     QCOMPARE(porcentaje(v.GgProgreso), 100);
     QCOMPARE(estado::Periodo.Mes, QString("05"));   // the active company followed its closing
+}
+
+// A month whose tax table is empty would close without income tax: both
+// closings ask first, and the clerk may stop there.
+void TestVentanasCierre::cierreConTablaImpuestoVacia_data()
+{
+    QTest::addColumn<bool>("general");
+    QTest::addColumn<int>("respuesta");
+    QTest::addColumn<bool>("cierra");
+    QTest::newRow("vuelve") << false << IdYes << false;
+    QTest::newRow("cierra igual") << false << IdNo << true;
+    QTest::newRow("todas, vuelve") << true << IdCancel << false;
+    QTest::newRow("todas, cierra igual") << true << IdOk << true;
+}
+
+void TestVentanasCierre::cierreConTablaImpuestoVacia()
+{
+    QFETCH(bool, general);
+    QFETCH(int, respuesta);
+    QFETCH(bool, cierra);
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    inserta(e.carpeta(), "empresas", {{"EMP_CODIGO", "001"}, {"EMP_NOMBRE", "EMPRESA 001"}});
+    QStringList ceros;
+    for (int n = 1; n <= 8; ++n)
+        for (const char *columna : {"UTMD", "UTMH", "FAC", "REB"})
+            ceros << QString::fromLatin1(columna) + QString::number(n) + " = '0'";
+    db::Consulta(emp.mes, "update fijos set " + ceros.join(", ")).ejecuta();
+    e.mensajes().responde(respuesta);
+    const auto corre = [](auto &v) {
+        v.hoy = [] { return QDate(2004, 5, 2); };
+        v.show();
+        v.BtnAceptar->click();
+    };
+    if (general) {
+        TFrmCierreGeneral v;
+        corre(v);
+    } else {
+        TFrmCierre v;
+        corre(v);
+        QCOMPARE(v.BtnAceptar->isVisible() && v.BtnAceptar->isEnabled(), !cierra);
+    }
+    QVERIFY2(e.mensajes().mostrados.first().texto.contains("Impuesto Único"), qPrintable(e.mensajes().mostrados.first().texto));
+    QCOMPARE(EmpresaCfg(emp.carpeta).cierresMes(2004, 4), cierra);
 }
 
 // The closing of every company asks about the companies left out; another

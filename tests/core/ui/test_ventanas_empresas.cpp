@@ -105,6 +105,8 @@ private slots:
     }
 
     void agregaEmpresaDesdeLaLista();
+    void agregarDejaLaEmpresaActiva_data();
+    void agregarDejaLaEmpresaActiva();
     void insercionFallidaNoAbreParametros();
     void editorControlaCampos();
     void editorPreguntaAntesDeDescartar_data();
@@ -142,6 +144,7 @@ void TestVentanasEmpresas::agregaEmpresaDesdeLaLista()
         // The parameter table works on the new company's month.
         QCOMPARE(estado::CodEmpresa, QStringLiteral("002"));
         QVERIFY(QFileInfo(CarpetaMes()).isDir());
+        QCOMPARE(m_principal->windowTitle(), TituloEmpresaCreada("NUEVA S.A."));
     };
 
     TFormaEmpresas lista;
@@ -175,9 +178,60 @@ void TestVentanasEmpresas::agregaEmpresaDesdeLaLista()
     for (int m = 1; m <= 12; ++m)
         QVERIFY(db::existeTabla(carpetaMesDe("002", hoy.year(), m), "personal"));
     QVERIFY(db::existeTabla(carpetaEmpresaDe("002"), "FiniquitoTipo"));
-    QCOMPARE(m_principal->windowTitle(), TituloEmpresaCreada("NUEVA S.A."));
     QVERIFY(!m_principal->mes.isEmpty());
     // The company to start with stays the one named in Programa.cfg.
+    QCOMPARE(programa("Codigo"), QStringLiteral("001"));
+}
+
+// Adding a company, saved or given up, and closing the list leave the
+// company that was active as it was: code, copied fields, period, caption,
+// the month's menus, and its protection in the list.
+void TestVentanasEmpresas::agregarDejaLaEmpresaActiva_data()
+{
+    QTest::addColumn<bool>("graba");
+    QTest::newRow("grabada") << true;
+    QTest::newRow("cancelada") << false;
+}
+
+void TestVentanasEmpresas::agregarDejaLaEmpresaActiva()
+{
+    QFETCH(bool, graba);
+    insertaEmpresa("001", "ACTIVA");
+    QDir().mkpath(carpetaMesDe("001", 2024, 6));
+    CreaTablasMensuales(carpetaMesDe("001", 2024, 6));
+    db::Consulta(carpetaMesDe("001", 2024, 6),
+                 "insert into fijos (RUT_EMPR, V5, V6, UTIEMPR, POR_UTILI) values ('1-9', '0', '1', 'S', '30')")
+        .ejecuta();
+    ini::ArchivoIni(estado::CarpetaDatos + "Programa.cfg").escribeTexto("Empresa", "Codigo", "001");
+    estado::CodEmpresa = "001";
+    estado::Empresa.NombreEmpresa = "ACTIVA";
+    estado::Empresa.RutEmpresa = "1-9";
+    estado::Periodo = RPeriodo::de(2024, 6);
+    m_principal->setWindowTitle("Nomarix - [ ACTIVA ]");
+    // The new company's parameter table sets the menus of its own month.
+    ganchosEmpresa().tablaParametros = [&](QWidget *) {
+        m_principal->accion("PlaCaja")->setEnabled(true);
+        m_principal->accion("PlaMutual")->setEnabled(false);
+    };
+
+    TFormaEmpresas lista;
+    lista.ejecutaDialogo = [&](QDialog *d) {
+        llenaEditor(d, QStringLiteral("NUEVA S.A."));
+        pulsa(d, graba ? "BtnAceptar" : "BtnCancelar");
+        return d->result();
+    };
+    pulsa(&lista, "btnAgregar");
+    QCOMPARE(lista.cantidadFilas(), graba ? 2 : 1);
+    QCOMPARE(lista.codigoActivo(), QStringLiteral("001"));
+    pulsa(&lista, "btnCerrar");
+
+    QCOMPARE(estado::CodEmpresa, QStringLiteral("001"));
+    QCOMPARE(estado::Empresa.NombreEmpresa, QStringLiteral("ACTIVA"));
+    QCOMPARE(estado::Periodo, RPeriodo::de(2024, 6));
+    QCOMPARE(m_principal->windowTitle(), QStringLiteral("Nomarix - [ ACTIVA ]"));
+    QVERIFY(m_principal->menuHabilitado("Archivos1"));
+    QVERIFY(!m_principal->accion("PlaCaja")->isEnabled());
+    QVERIFY(m_principal->accion("PlaMutual")->isEnabled());
     QCOMPARE(programa("Codigo"), QStringLiteral("001"));
 }
 
@@ -579,7 +633,7 @@ void TestVentanasEmpresas::activaEmpresa()
     QVERIFY(m_principal->menuHabilitado("Perodo1"));
     QVERIFY(!m_principal->accion("PlaCaja")->isEnabled());
     QVERIFY(m_principal->accion("PlaMutual")->isEnabled());
-    QCOMPARE(m_principal->accion("GratificacionAnual1")->text(), QStringLiteral("Gratificación Anual 30 %"));
+    QCOMPARE(m_principal->accion("GratificacionAnual1")->text(), QStringLiteral("&Gratificación Anual 30 %"));
     QVERIFY(m_principal->accion("GratificacionAnual1")->isVisible());
     QCOMPARE(refrescos, 1);
 

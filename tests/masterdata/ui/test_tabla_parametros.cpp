@@ -8,6 +8,7 @@
 #include "masterdata/ui/tabla_parametros.h"
 #include "app/pantallas_parametros.h"
 #include "app/despachador.h"
+#include "platform/db/consulta.h"
 #include "platform/widgets/edit_monto.h"
 #include "support/aplicacion_prueba.h"
 #include "support/entorno_prueba.h"
@@ -34,6 +35,7 @@ private slots:
     void flechasYTotalesDeLeyesSociales();
     void aceptarGuardaLoEscrito();
     void aceptarSinNombreDeCajaNoGuarda();
+    void tramosPorDefectoYF12_data();
     void tramosPorDefectoYF12();
     void formatosAlSalir_data();
     void formatosAlSalir();
@@ -216,30 +218,68 @@ void TestTablaParametros::aceptarSinNombreDeCajaNoGuarda()
     QCOMPARE(fixture::filasFijos(mes), 0);
 }
 
+// The defaults are spent when the table they filled is accepted; a window
+// left without "Aceptar" leaves the table empty and the button on, and the
+// notice about the empty table names the key that turns it on again.
+void TestTablaParametros::tramosPorDefectoYF12_data()
+{
+    QTest::addColumn<bool>("acepta");
+    QTest::newRow("aceptada") << true;
+    QTest::newRow("abandonada") << false;
+}
+
 void TestTablaParametros::tramosPorDefectoYF12()
 {
+    QFETCH(bool, acepta);
     EntornoPrueba e;
-    preparaEmpresa();
-    Tfrmtablaparametros f;
-    f.FormActivate();
-    QVERIFY(f.SpeedButton1->isEnabled());
-    QTest::mouseClick(f.SpeedButton1, Qt::LeftButton);
-    QCOMPARE(f.EdDesde[8]->text(), QString("310"));
-    QCOMPARE(f.EdHasta[8]->text(), QString("99999"));
-    QCOMPARE(f.EdFactor[8]->text(), QString("0.400"));
-    QCOMPARE(f.EdRebaja[8]->text(), QString("38.82"));
-    QCOMPARE(f.EdRebaja[2]->text(), QString("0.54"));
-    QVERIFY(!f.SpeedButton1->isEnabled());
+    const QString mes = preparaEmpresa();
     const QString empresa = carpetaEmpresaDe("001");
-    QCOMPARE(EmpresaCfg(empresa).sistemaBotonImpuesto(), QString("NO"));
+    {
+        Tfrmtablaparametros f;
+        f.FormActivate();
+        QVERIFY(f.SpeedButton1->isEnabled());
+        QTest::mouseClick(f.SpeedButton1, Qt::LeftButton);
+        QCOMPARE(f.EdDesde[8]->text(), QString("310"));
+        QCOMPARE(f.EdHasta[8]->text(), QString("99999"));
+        QCOMPARE(f.EdFactor[8]->text(), QString("0.400"));
+        QCOMPARE(f.EdRebaja[8]->text(), QString("38.82"));
+        QCOMPARE(f.EdRebaja[2]->text(), QString("0.54"));
+        QVERIFY(!f.SpeedButton1->isEnabled());
+        QCOMPARE(EmpresaCfg(empresa).sistemaBotonImpuesto(), QString("SI"));
+        if (acepta) {
+            f.EdUF->setText("17.974,81");
+            f.EdUTM->setText("32.206");
+            f.EdSueldoMinimo->setText("135.000");
+            f.EdNomMutual->setText("achs");
+            QVERIFY(f.saleDeCampo(f.EdNomMutual));
+            QTest::mouseClick(f.Btn_Aceptar, Qt::LeftButton);
+            QCOMPARE(f.result(), int(QDialog::Accepted));
+        } else {
+            f.reject();
+        }
+    }
+    QCOMPARE(EmpresaCfg(empresa).sistemaBotonImpuesto(), acepta ? QString("NO") : QString("SI"));
+    QCOMPARE(fixture::filasFijos(mes), acepta ? 1 : 0);
 
-    // Stays off in the next window, until F12 in the first "Desde".
+    // Spent, it stays off in the next window until F12 in the first "Desde".
     Tfrmtablaparametros g;
     g.FormActivate();
-    QVERIFY(!g.SpeedButton1->isEnabled());
-    QTest::keyClick(g.EdDesde[1], Qt::Key_F12);
-    QVERIFY(g.SpeedButton1->isEnabled());
-    QCOMPARE(EmpresaCfg(empresa).sistemaBotonImpuesto(), QString("SI"));
+    QCOMPARE(g.SpeedButton1->isEnabled(), !acepta);
+    if (acepta) {
+        // Another month's table found empty, with the button spent.
+        QStringList ceros;
+        for (int n = 1; n <= 8; ++n)
+            for (const char *columna : {"UTMD", "UTMH", "FAC", "REB"})
+                ceros << QString::fromLatin1(columna) + QString::number(n) + " = '0'";
+        db::Consulta(mes, "update fijos set " + ceros.join(", ")).ejecuta();
+        QVERIFY(AvisaTablaImpuestoVacia());
+        QVERIFY2(e.mensajes().ultimo().contains("F12"), qPrintable(e.mensajes().ultimo()));
+        QTest::keyClick(g.EdDesde[1], Qt::Key_F12);
+        QVERIFY(g.SpeedButton1->isEnabled());
+        QCOMPARE(EmpresaCfg(empresa).sistemaBotonImpuesto(), QString("SI"));
+    }
+    // With the button on, the way to the table is the button alone.
+    QVERIFY(!ComoCargarTablaImpuesto().contains("F12"));
 }
 
 void TestTablaParametros::formatosAlSalir_data()

@@ -937,6 +937,8 @@ private slots:
         QTest::addColumn<double>("guardado");   // -1: refused
         QTest::newRow("once cifras") << "12.345.678.901" << -1.0;
         QTest::newRow("catorce cifras") << "99999999999999" << -1.0;
+        // Typed whole, refused whole: the field once cut it at fourteen.
+        QTest::newRow("veinte cifras") << "12345678901234567890" << -1.0;
         QTest::newRow("diez cifras") << "9.999.999.999" << 9999999999.0;
     }
 

@@ -99,6 +99,7 @@ private slots:
     void listaPrestamos();
     void listaEnMesCerrado();
     void agregaPrestamo();
+    void tecladoAgregarPrestamo();
     void montoPrestamoTecleado_data();
     void montoPrestamoTecleado();
     void modificaPrestamoConservaEmpleado();
@@ -113,6 +114,7 @@ private slots:
     void pantallaDeTipos();
     void ingresoUnoYVarios();
     void ingresoConFechaTope();
+    void cajaDeValorSeSeleccionaAlEntrar();
     void eliminaFijo();
     void ingresoEnMesCerrado();
     void ingresoEnMesCerradoMientrasTanto_data();
@@ -211,6 +213,25 @@ void TestMovimientosVentanas::agregaPrestamo()
     QCOMPARE(SiguienteNumeroPrestamo(e.ano, "01111111-1"), 1);
 }
 
+// The clerk's keys: Enter from "Año" reaches the short name the slip
+// prints, and Alt+G presses "&Grabar" instead of typing a "G".
+void TestMovimientosVentanas::tecladoAgregarPrestamo()
+{
+    EmpresaPrueba e;
+    TFormaEdPrestamos ed(QString(), 0);
+    ed.show();
+    ed.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&ed));
+    ed.EdAno->setFocus();
+    QTest::keyClick(ed.windowHandle(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(ed.EdNombreCorto));
+    QTest::keyClicks(ed.EdNombreCorto, "cuota auto");
+    ed.BtnAceptar->setEnabled(true);
+    QTest::keyClick(ed.windowHandle(), Qt::Key_G, Qt::AltModifier);
+    QTRY_COMPARE(e.entorno.mensajes().ultimo(), MsjSinEmpleado);
+    QCOMPARE(ed.EdNombreCorto->text(), QStringLiteral("CUOTA AUTO"));
+}
+
 void TestMovimientosVentanas::montoPrestamoTecleado_data()
 {
     QTest::addColumn<QString>("texto");
@@ -237,9 +258,9 @@ void TestMovimientosVentanas::montoPrestamoTecleado_data()
     QTest::newRow("eight digits") << "10.000.000" << -1LL
                                   << "El valor ingresado en \"Monto\" (10.000.000) es demasiado grande: admite hasta 7 cifras "
                                      "(9.999.999).";
-    // The field keeps eleven characters of them.
+    // The field keeps what was typed, and the refusal quotes it whole.
     QTest::newRow("nineteen digits") << "1234567890123456789" << -1LL
-                                     << "\"Monto\" (12345678901) es demasiado grande: admite hasta 7 cifras (9.999.999).";
+                                     << "\"Monto\" (1234567890123456789) es demasiado grande: admite hasta 7 cifras (9.999.999).";
 }
 
 void TestMovimientosVentanas::montoPrestamoTecleado()
@@ -628,6 +649,32 @@ void TestMovimientosVentanas::ingresoUnoYVarios()
     QCOMPARE(otra.tituloCampo(0)->text(), QStringLiteral("Ingrese Monto"));
     Tfrmingimpnoimpdesc bono(tipoMov("05", "BONO", "IMPONIBLE"), "Imponibles", true);
     QVERIFY(bono.grillaDetalle()->isColumnHidden(2));
+}
+
+// After each entry the box shows "0" again; entering it by a click selects
+// that text, so the next amount typed replaces it.
+void TestMovimientosVentanas::cajaDeValorSeSeleccionaAlEntrar()
+{
+    EmpresaPrueba e;
+    e.tipo("05", "BONO", "IMPONIBLE");
+    Tfrmingimpnoimpdesc v(tipoMov("05", "BONO", "IMPONIBLE"), "Imponibles", true);
+    v.show();
+    v.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&v));
+    v.fijaFilaActual(filaDeRut(v, "01111111-1"));
+    v.campo(0)->setFocus();
+    QTest::keyClicks(v.campo(0), "5000");
+    QTest::keyClick(v.campo(0), Qt::Key_Return);
+    QCOMPARE(montosDe(e.mes, "01111111-1"), (QList<double>{5000}));
+    QCOMPARE(v.campo(0)->text(), QStringLiteral("0"));
+
+    v.grillaDetalle()->setFocus();
+    QTest::mouseClick(v.campo(0), Qt::LeftButton, {}, QPoint(2, v.campo(0)->height() / 2));
+    QTRY_COMPARE(v.campo(0)->selectedText(), QStringLiteral("0"));
+    QTest::keyClicks(v.campo(0), "700");
+    QCOMPARE(v.campo(0)->text(), QStringLiteral("700"));
+    QTest::keyClick(v.campo(0), Qt::Key_Return);
+    QCOMPARE(montosDe(e.mes, "02222222-2"), (QList<double>{700}));
 }
 
 void TestMovimientosVentanas::ingresoConFechaTope()

@@ -113,6 +113,7 @@ private slots:
     void formatoPlanoGuardaAlCerrar_data();
     void formatoPlanoGuardaAlCerrar();
     void registradasEnElMenu();
+    void tablaImpuestoVaciaSeAvisaUnaVez_data();
     void tablaImpuestoVaciaSeAvisaUnaVez();
 };
 
@@ -777,8 +778,16 @@ void TestLiquidacionesUi::registradasEnElMenu()
 // it: the slips then withhold no tax at all. A run over the whole month says
 // so once, with the way to the table, and computes as before; with the table
 // loaded nothing is said.
+void TestLiquidacionesUi::tablaImpuestoVaciaSeAvisaUnaVez_data()
+{
+    QTest::addColumn<bool>("plano");
+    QTest::newRow("liquidaciones") << false;
+    QTest::newRow("formato plano") << true;
+}
+
 void TestLiquidacionesUi::tablaImpuestoVaciaSeAvisaUnaVez()
 {
+    QFETCH(bool, plano);
     EntornoPrueba e;
     creaMes();
     const QString aviso = "La tabla de Impuesto Único del mes está vacía";
@@ -793,12 +802,19 @@ void TestLiquidacionesUi::tablaImpuestoVaciaSeAvisaUnaVez()
     };
     auto corrida = [&](QByteArray &archivo) {
         e.mensajes().mostrados.clear();
-        TFrmImprimeUnoPag d;
-        d.muestraTexto = [&](const QByteArray &a) { archivo = a; };
-        d.show();
-        hijo<QRadioButton>(&d, "rbtBaja")->click();
-        hijo<QRadioButton>(&d, "rbtTodos")->click();
-        hijo<QPushButton>(&d, "BtnVer")->click();
+        if (plano) {
+            TFrmLiq_Formato_Plano f;
+            f.muestraTexto = [&](const QByteArray &a) { archivo = a; };
+            f.show();
+            hijo<QPushButton>(&f, "BitBtn1")->click();
+        } else {
+            TFrmImprimeUnoPag d;
+            d.muestraTexto = [&](const QByteArray &a) { archivo = a; };
+            d.show();
+            hijo<QRadioButton>(&d, "rbtBaja")->click();
+            hijo<QRadioButton>(&d, "rbtTodos")->click();
+            hijo<QPushButton>(&d, "BtnVer")->click();
+        }
         int avisos = 0;
         for (const SolicitudMensaje &m : e.mensajes().mostrados)
             avisos += m.texto.contains(aviso) ? 1 : 0;

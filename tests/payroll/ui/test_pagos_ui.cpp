@@ -21,6 +21,7 @@
 #include "support/cifras_prueba.h"
 #include "support/aplicacion_prueba.h"
 #include "support/filas_prueba.h"
+#include "support/letras_alt.h"
 #include "support/entorno_prueba.h"
 
 #include <QApplication>
@@ -148,6 +149,8 @@ private slots:
     void chequeSinMedida();
     void sobregiro();
     void registradasEnElMenu();
+    void botonesConLetraAlt_data();
+    void botonesConLetraAlt();
 };
 
 // Per employee, the net on the bank list, on the breakdown and in `cheques`
@@ -659,6 +662,33 @@ void TestPagosUi::registradasEnElMenu()
         QVERIFY2(e.mensajes().ultimo().contains("Empresa activa"), n);
     }
     QCOMPARE(QDir(e.carpeta()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+// Every button of both windows answers to an Alt letter of its own.
+void TestPagosUi::botonesConLetraAlt_data()
+{
+    QTest::addColumn<QString>("ventana");
+    QTest::newRow("Sueldos a Depositar") << "deposito";
+    QTest::newRow("Desglose de Remuneración") << "desglose";
+}
+
+void TestPagosUi::botonesConLetraAlt()
+{
+    QFETCH(QString, ventana);
+    EntornoPrueba e;
+    creaMes();
+    std::unique_ptr<QDialog> d;
+    if (ventana == "deposito")
+        d = std::make_unique<TFrmElegirDeposito>();
+    else
+        d = std::make_unique<TFrmdesgloseMonedas>();
+    d->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+    for (const QPushButton *b : d->findChildren<QPushButton *>())
+        if (b->isVisible())
+            QVERIFY2(!LetraAlt(b->text()).isEmpty(), qPrintable(b->text()));
+    const QStringList repetidas = LetrasAltRepetidas(d.get());
+    QVERIFY2(repetidas.isEmpty(), qPrintable(repetidas.join(" / ")));
 }
 
 PRUEBA_PANTALLAS_MAIN(TestPagosUi)
