@@ -539,11 +539,11 @@ bool EliminaEmpresa(const QString &Codigo, const QString &Columna, const QString
         // another workstation is let finish first, or this waits and says so.
         const CerrojoEmpresa cerrojo(codigo, TrabajoEmpresa::Eliminacion);
         ProgramaCfg programa;
-        // No code but a name: an earlier deletion stopped between the two
-        // keys, and this one finishes it.
+        // No company active and a name without a code: an earlier deletion
+        // stopped between the two keys, and this one finishes it.
         const QString activa = programa.empresaCodigo().trimmed();
         const bool eraActiva = estado::CodEmpresa == codigo || activa == codigo
-                            || (activa.isEmpty() && !programa.empresaNombre().trimmed().isEmpty());
+                            || (activa.isEmpty() && estado::CodEmpresa.isEmpty() && !programa.empresaNombre().trimmed().isEmpty());
         if (!descarta(aparte))
             throw db::ErrorBaseDatos(QStringLiteral("No se pudo retirar la carpeta ") + QDir::toNativeSeparators(aparte));
         {
