@@ -371,9 +371,12 @@ void TFormaPrincipal::FormShow()
     inicio::CopiaDatosEmpresaActiva();
     CargaEmpresaActiva();
     // A return another run kept from being made now is offered: the
-    // reopened month is this run's, "&Volver al Mes Actual" and the end make it.
-    if (RetomaVueltaPendiente()) {
+    // reopened month is this run's, "&Volver al Mes Actual" and the end make
+    // it. So is a reopened month whose mark did not match (its removal said so).
+    const VueltaRetomada retomada = RetomaVueltaPendiente();
+    if (retomada != VueltaRetomada::No)
         FijaModoMesAnterior(this, true);
+    if (retomada == VueltaRetomada::TrasOtroTrabajo) {
         Mensaje(QStringLiteral("La vuelta al mes actual quedó pendiente al terminar el programa, y ahora otro trabajo tiene "
                                "la empresa: se sigue en ")
                     + QStringLiteral("el mes de ") + NombresMeses().value(estado::Periodo.MesNum - 1).toLower()

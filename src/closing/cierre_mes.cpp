@@ -162,6 +162,7 @@ RPeriodo cierraOtraVez(const QString &codigo, const RPeriodo &p)
     // the next start finishes without copying any file into the next month.
     try {
         TransaccionMesAbierto t(mes);
+        CerrojoEmpresa::CompruebaTenencia(codigo);
         db::Consulta q(mes);
         AnotaMarcaCierre(q, QStringLiteral("main"), p, false);
         t.confirma();
@@ -799,6 +800,9 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
             reemplaza(QStringLiteral("tiposmov"), colTipos);
             paso(PasoCierre::TablasMes);
 
+            // A company taken meanwhile by another run (its lock removed by
+            // hand) gets none of this: the transaction is let go unwritten.
+            CerrojoEmpresa::CompruebaTenencia(codigo);
             AnotaMarcaCierre(q, QStringLiteral("main"), p);
             t.confirma();
         } catch (const ErrorMesCerrado &) {

@@ -5,6 +5,7 @@
 #include "core/cerrojo_empresa.h"
 #include "core/empresas.h"
 #include "core/linea_fija.h"
+#include "core/periodo_trabajo.h"
 #include "core/estado.h"
 #include "core/puntos_control.h"
 #include "core/schema.h"
@@ -981,6 +982,15 @@ ResultadoRun respaldaLista(const QStringList &archivos, const QString &archivo, 
     // taken is not backed up as it was a moment ago.
     if (!empresa.isEmpty() && !QFileInfo(baseEmpresa).isFile())
         return rechazaRespaldo(sinEmpresa);
+    // Nor one another run may have changed under copies it took without
+    // the company's lock (removed by hand meanwhile).
+    if (!empresa.isEmpty()) {
+        try {
+            CerrojoEmpresa::CompruebaTenencia(codigo);
+        } catch (const db::ErrorBaseDatos &e) {
+            return rechazaRespaldo(e.texto + QStringLiteral("\r") + kAnteriorQuedaLinea);
+        }
+    }
     OpcionesRespaldo op;
     op.titulo = enArchivo(titulo);
     op.nivel = nivel;
@@ -1301,6 +1311,12 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
     const QString aparte = QDir(CarpetaApartadaRestauracion(destino)).absolutePath();
     const QString retirada = etapa.filePath(QStringLiteral("anterior"));
     try {
+        CerrojoEmpresa::CompruebaTenencia(destino);
+    } catch (const db::ErrorBaseDatos &e) {
+        r.mensaje = e.texto + QStringLiteral("\rNo se recuperó nada: la empresa quedó como estaba.");
+        return r;
+    }
+    try {
         CompletaCambiosEmpresas();
         db::cierraConexionesBajo(vivo);
         db::Transaccion bloqueo(estado::CarpetaDatos);
@@ -1340,6 +1356,9 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
         r.mensaje = QStringLiteral("La carpeta de la empresa está en uso: no se recuperó nada.\r") + e.texto;
         return r;
     }
+    // A return left pending belongs to the state just replaced; a stop
+    // before this line leaves a mark the start finds not to match.
+    QFile::remove(ArchivoVueltaPendiente(destino));
     PuntoControl("recuperación: terminada");
     r.ok = true;
     return r;

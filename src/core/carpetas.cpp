@@ -16,6 +16,9 @@ namespace {
 const QString SeccionPeriodo = QStringLiteral("Periodo");
 const QString SeccionInstalacion = QStringLiteral("Instalacion");
 const QString SeccionCierres = QStringLiteral("Cierres");
+const QString SeccionReapertura = QStringLiteral("Reapertura");
+
+QString anoMes(int Ano, int Mes) { return QStringLiteral("%1%2").arg(Ano, 4, 10, QLatin1Char('0')).arg(Mes, 2, 10, QLatin1Char('0')); }
 const QString TablaTiposMov = QStringLiteral("tiposmov");
 
 QString dosDigitos(int n)
@@ -210,6 +213,8 @@ QPair<int, int> CierraMesYVuelve(const QString &Codigo, int AnoCerrado, int MesC
     QPair<int, int> trabajo{Ano, Mes};
     ini::ArchivoIni(archivoEmpresaCfg(Codigo)).modifica([&](ini::ContenidoIni &c) {
         c.fija(SeccionCierres, claveCierre(AnoCerrado, MesCerrado), QStringLiteral("1"));
+        if (c.valor(SeccionReapertura, QStringLiteral("Mes"), {}).trimmed() == anoMes(AnoCerrado, MesCerrado))
+            c.borraSeccion(SeccionReapertura);
         trabajo = primerMesAbierto(c, Ano, Mes);
         fijaPeriodo(c, trabajo.first, trabajo.second);
     });
@@ -227,12 +232,33 @@ QPair<int, int> VuelveAPeriodo(const QString &Codigo, int Ano, int Mes, bool Sal
     return trabajo;
 }
 
-void ReabreMesEnCfg(const QString &Codigo, int Ano, int Mes)
+void ReabreMesEnCfg(const QString &Codigo, int Ano, int Mes, int AnoRetorno, int MesRetorno)
 {
     ini::ArchivoIni(archivoEmpresaCfg(Codigo)).modifica([&](ini::ContenidoIni &c) {
         fijaPeriodo(c, Ano, Mes);
         c.fija(SeccionCierres, claveCierre(Ano, Mes), QStringLiteral("0"));
+        c.borraSeccion(SeccionReapertura);
+        c.fija(SeccionReapertura, QStringLiteral("Mes"), anoMes(Ano, Mes));
+        c.fija(SeccionReapertura, QStringLiteral("Retorno"), anoMes(AnoRetorno, MesRetorno));
     });
+}
+
+bool RetornoDeReapertura(const QString &Codigo, int Ano, int Mes, int &AnoRetorno, int &MesRetorno)
+{
+    const ini::ContenidoIni c = ini::ArchivoIni(archivoEmpresaCfg(Codigo)).lee();
+    if (c.valor(SeccionReapertura, QStringLiteral("Mes"), {}).trimmed() != anoMes(Ano, Mes))
+        return false;
+    static const QRegularExpression forma(QStringLiteral("^([0-9]{4})([0-9]{2})$"));
+    const QRegularExpressionMatch m = forma.match(c.valor(SeccionReapertura, QStringLiteral("Retorno"), {}).trimmed());
+    if (!m.hasMatch())
+        return false;
+    const int ano = m.captured(1).toInt(), mes = m.captured(2).toInt();
+    // The years a period may name (as LeePeriodoEmpresa reads them).
+    if (mes < 1 || mes > 12 || ano > 2100 || ano * 12 + mes <= Ano * 12 + Mes)
+        return false;
+    AnoRetorno = ano;
+    MesRetorno = mes;
+    return true;
 }
 
 bool CierraMes(int Ano, int Mes)

@@ -8,7 +8,9 @@
 //
 // Empresa.cfg in the company folder remembers the company's working period
 // ([Periodo]), the first period of the year being worked ([Instalacion]) and
-// which months are closed ([Cierres] "Mes" + yyyy + mm = "1").
+// which months are closed ([Cierres] "Mes" + yyyy + mm = "1"); while an
+// earlier month is open for changes, [Reapertura] records it ("Mes", yyyymm)
+// and the month to go back to ("Retorno", yyyymm).
 
 #include <QList>
 #include <QPair>
@@ -45,7 +47,8 @@ bool InicializaEmpresaCfgEn(const QString &ArchivoCfg, int Ano, int Mes);
 // `Ano` its working period, as InicializaEmpresaCfg does, in one write.
 bool CierraMesYAvanza(const QString &Codigo, int AnoCerrado, int MesCerrado, int Ano, int Mes);
 // Marks month (AnoCerrado, MesCerrado) closed and makes the working period
-// the first month from (Ano, Mes) on that is not closed, in one write under
+// the first month from (Ano, Mes) on that is not closed (the return its
+// reopening recorded goes with it), in one write under
 // the file's lock, the one the closing's own write of [Cierres] and
 // [Periodo] takes: a month that another workstation closed meanwhile is never
 // written back as the working one. Returns the period written.
@@ -56,8 +59,14 @@ QPair<int, int> CierraMesYVuelve(const QString &Codigo, int AnoCerrado, int MesC
 // after it that is not closed, chosen in the same write. Returns the period
 // written.
 QPair<int, int> VuelveAPeriodo(const QString &Codigo, int Ano, int Mes, bool SaltaCerrados);
-// Makes a closed month open again and the working period, in one write.
-void ReabreMesEnCfg(const QString &Codigo, int Ano, int Mes);
+// Makes a closed month open again and the working period, in one write,
+// which also records the month the reopening is to go back to ([Reapertura]):
+// a pending return found at a later start is checked against it.
+void ReabreMesEnCfg(const QString &Codigo, int Ano, int Mes, int AnoRetorno, int MesRetorno);
+// The month to go back to that the reopening of (Ano, Mes) recorded in the
+// company's Empresa.cfg; false, outputs untouched, when it records none for
+// that month or one that is no month after it.
+bool RetornoDeReapertura(const QString &Codigo, int Ano, int Mes, int &AnoRetorno, int &MesRetorno);
 // Marks a month of the active company closed.
 bool CierraMes(int Ano, int Mes);
 // Puts back in a company's Empresa.cfg, in one write, what its months' own

@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <QThread>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -34,16 +35,35 @@ struct Tenencia {
     std::mutex mutex;
     std::condition_variable aviso;
     bool fin = false;
+    // Set for good once the file at the path is seen not to be this
+    // process's: removed by hand, or made again by a run that then took it.
+    std::atomic<bool> perdida{false};
     std::thread renovador;
 
     void renueva()
     {
         std::unique_lock<std::mutex> l(mutex);
         while (!aviso.wait_for(l, std::chrono::milliseconds(VigenciaCerrojoEmpresaMs / 10), [this] { return fin; })) {
+            // Another run's file is never given this run's time.
+            if (perdida || !esPropio(ruta)) {
+                perdida = true;
+                continue;
+            }
             QFile f(ruta);
             if (f.open(QIODevice::ReadOnly))
                 f.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
         }
+    }
+
+    // Whether the lock file at `ruta` is the one this process made: its
+    // holder's process and computer, as the file names them. Not its age:
+    // a file made again by another run a moment ago is just as fresh.
+    static bool esPropio(const QString &ruta)
+    {
+        qint64 pid = 0;
+        QString equipo, programa;
+        return QLockFile(ruta).getLockInfo(&pid, &equipo, &programa) && pid == QCoreApplication::applicationPid()
+            && equipo == QSysInfo::machineHostName();
     }
 };
 
@@ -176,6 +196,25 @@ bool CerrojoEmpresa::toma(const QString &codigo, TrabajoEmpresa trabajo, int esp
     return true;
 }
 
+void CerrojoEmpresa::CompruebaTenencia(const QString &codigo)
+{
+    const QString archivo = ruta(codigo);
+    std::shared_ptr<Tenencia> t;
+    {
+        std::lock_guard<std::mutex> g(g_mutex);
+        t = tenencias().value(archivo);
+    }
+    if (t && !t->perdida && Tenencia::esPropio(archivo))
+        return;
+    if (t)
+        t->perdida = true;
+    throw ErrorEmpresaOcupada(
+        QStringLiteral("Este trabajo dejó de tener reservada la empresa %1: su archivo de reserva %2 fue borrado o "
+                       "reemplazado mientras trabajaba, y otro trabajo pudo haber tomado la empresa. No se escribió nada "
+                       "más; revise la empresa antes de intentar de nuevo.")
+            .arg(codigo, QDir::toNativeSeparators(archivo)));
+}
+
 CerrojoEmpresa::CerrojoEmpresa(const QString &codigo, TrabajoEmpresa trabajo)
 {
     toma(codigo, trabajo, EsperaCerrojoEmpresaMs, false);
@@ -189,13 +228,21 @@ int CerrojoEmpresa::BorraRestos()
     static const QRegularExpression trabajo(QStringLiteral("^Empresa([0-9]{3})\\.trabajo$"));
     const QDir datos(estado::CarpetaDatos);
     QMap<QString, QStringList> copias;
+    int borrados = 0;
+    // The lock of a lock that QLockFile makes while it removes a stale one
+    // ("EmpresaNNN.lock.rmlock"), left by a run killed at that moment.
+    static const QRegularExpression deBorrado(QStringLiteral("^Empresa[0-9]{3}\\.lock\\.rmlock$"));
     for (const QString &n : datos.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (deBorrado.match(n).hasMatch()) {
+            if (ini::BorraCerrojoDeBorrado(datos.filePath(n)))
+                ++borrados;
+            continue;
+        }
         const QString de = archivo::ArchivoDeCopiaTemporal(n);
         const QRegularExpressionMatch m = trabajo.match(de.isEmpty() ? n : de);
         if (m.hasMatch())
             copias[m.captured(1)] << (de.isEmpty() ? QString() : n);
     }
-    int borrados = 0;
     for (auto it = copias.cbegin(); it != copias.cend(); ++it) {
         // Only a company nobody holds: its holder writes the copy holding
         // the lock. Taken and let go, the lock takes "EmpresaNNN.trabajo"
@@ -240,6 +287,13 @@ CerrojoEmpresa::~CerrojoEmpresa()
     }
     t->aviso.notify_all();
     t->renovador.join();
+    // A lock lost while held: the files at those paths, if any, are another
+    // run's, and letting go would remove them by name. Its handle is left
+    // open instead, for as long as this process lives.
+    if (t->perdida || !Tenencia::esPropio(m_ruta)) {
+        static_cast<void>(t->cerrojo.release());
+        return;
+    }
     // What the run was doing goes before the lock: once the lock is free
     // the file may be the next holder's.
     QFile::remove(rutaTrabajo(m_ruta));

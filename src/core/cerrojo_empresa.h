@@ -21,6 +21,11 @@
 // it ("EmpresaNNN.trabajo") for the words of the one that waits; both go when
 // the lock is let go.
 //
+// The holder's renewal looks first whether the file is still its own (by
+// who it names, not by its age): a file removed by hand, or made again by
+// another run meanwhile, is never renewed, and the holder learns it has lost
+// the company (CompruebaTenencia).
+//
 // Inside one process the lock is taken again freely (a closing that finds
 // its month closed finishes what the other closing left, under the same
 // lock); it is let go when the outermost holder ends.
@@ -73,11 +78,21 @@ public:
     // The lock file of a company.
     static QString ruta(const QString &codigo);
 
+    // Before the last writes of a run that holds company `codigo`: raises
+    // ErrorEmpresaOcupada, in words that say why, when this process no
+    // longer holds it, that is, when the lock file is not the one it made
+    // (removed by hand while the run worked, and perhaps taken by another
+    // run since). Whatever the run wrote until then is its own; it writes
+    // nothing more.
+    static void CompruebaTenencia(const QString &codigo);
+
     // At start-up, in the data folder: what a run killed while it held a
     // company left beside the lock, the words of what it was doing
     // ("EmpresaNNN.trabajo") and the copy that writing them makes
     // ("EmpresaNNN.trabajo.~nomarix-a1B2c3"); only of a company that no
-    // live run holds now. Returns how many copies it removed.
+    // live run holds now; and the lock of the lock a run killed while it
+    // removed a stale one left ("EmpresaNNN.lock.rmlock"), when free.
+    // Returns how many files it removed.
     static int BorraRestos();
 
 private:

@@ -48,6 +48,22 @@ QString ProgramaCfg::empresaCodigo() const { return m_ini.leeTexto("Empresa", "C
 void ProgramaCfg::fijaEmpresaCodigo(const QString &codigo) { m_ini.escribeTexto("Empresa", "Codigo", codigo); }
 QString ProgramaCfg::empresaNombre() const { return m_ini.leeTexto("Empresa", "Nombre"); }
 void ProgramaCfg::fijaEmpresaNombre(const QString &nombre) { m_ini.escribeTexto("Empresa", "Nombre", nombre); }
+void ProgramaCfg::fijaEmpresa(const QString &codigo, const QString &nombre)
+{
+    m_ini.modifica([&](ini::ContenidoIni &c) {
+        c.fija(QStringLiteral("Empresa"), QStringLiteral("Codigo"), codigo);
+        c.fija(QStringLiteral("Empresa"), QStringLiteral("Nombre"), nombre);
+    });
+}
+void ProgramaCfg::olvidaEmpresa(const QString &codigo)
+{
+    m_ini.modifica([&](ini::ContenidoIni &c) {
+        if (c.valor(QStringLiteral("Empresa"), QStringLiteral("Codigo"), {}).trimmed() != codigo)
+            return;
+        c.fija(QStringLiteral("Empresa"), QStringLiteral("Codigo"), QString());
+        c.fija(QStringLiteral("Empresa"), QStringLiteral("Nombre"), QString());
+    });
+}
 QString ProgramaCfg::empresaPeriodoAno() const { return m_ini.leeTexto("Empresa", "PeriodoAno", estado::Periodo.Ano); }
 
 bool ProgramaCfg::sistemaInitMsg() const { return m_ini.leeLogico("Sistema", "InitMsg", false); }

@@ -46,6 +46,12 @@ public:
     void fijaEmpresaCodigo(const QString &codigo);
     QString empresaNombre() const;
     void fijaEmpresaNombre(const QString &nombre);
+    // Both in one write: a stop between two writes would leave one
+    // company's name beside another's code, or beside none.
+    void fijaEmpresa(const QString &codigo, const QString &nombre);
+    // Empties both, in one write, only while the code is still `codigo`:
+    // another workstation may have activated a company meanwhile.
+    void olvidaEmpresa(const QString &codigo);
     // The year shown on the month button; the working period's year when missing.
     QString empresaPeriodoAno() const;
 

@@ -5,6 +5,7 @@
 #include "core/configuracion.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
+#include "core/periodo_trabajo.h"
 #include "core/puntos_control.h"
 #include "core/sesion.h"
 #include "core/textos.h"
@@ -479,9 +480,7 @@ inicio::MenusDelMes ActivaEmpresa(const FilaEmpresa &Fila)
     LeePeriodoEmpresa(codigo, ano, mes);
     estado::Periodo = RPeriodo::de(ano.toInt(), mes.toInt());
 
-    ProgramaCfg programa;
-    programa.fijaEmpresaCodigo(codigo);
-    programa.fijaEmpresaNombre(Fila.Nombre);
+    ProgramaCfg().fijaEmpresa(codigo, Fila.Nombre);
     estado::CodEmpresa = codigo;
     DatosEmpresaActiva &e = estado::Empresa;
     e.RutEmpresa = Fila.NumRut;
@@ -508,9 +507,7 @@ inicio::MenusDelMes ActivaEmpresa(const FilaEmpresa &Fila)
 void DesactivaEmpresa()
 {
     estado::CodEmpresa.clear();
-    ProgramaCfg programa;
-    programa.fijaEmpresaCodigo(QString());
-    programa.fijaEmpresaNombre(QString());
+    ProgramaCfg().fijaEmpresa(QString(), QString());
 }
 
 bool BorraEmpresa(const QString &Codigo)
@@ -542,7 +539,11 @@ bool EliminaEmpresa(const QString &Codigo, const QString &Columna, const QString
         // another workstation is let finish first, or this waits and says so.
         const CerrojoEmpresa cerrojo(codigo, TrabajoEmpresa::Eliminacion);
         ProgramaCfg programa;
-        const bool eraActiva = estado::CodEmpresa == codigo || programa.empresaCodigo().trimmed() == codigo;
+        // No company active and a name without a code: an earlier deletion
+        // stopped between the two keys, and this one finishes it.
+        const QString activa = programa.empresaCodigo().trimmed();
+        const bool eraActiva = estado::CodEmpresa == codigo || activa == codigo
+                            || (activa.isEmpty() && estado::CodEmpresa.isEmpty() && !programa.empresaNombre().trimmed().isEmpty());
         if (!descarta(aparte))
             throw db::ErrorBaseDatos(QStringLiteral("No se pudo retirar la carpeta ") + QDir::toNativeSeparators(aparte));
         {
@@ -554,6 +555,9 @@ bool EliminaEmpresa(const QString &Codigo, const QString &Columna, const QString
             q.param(QStringLiteral(":v_codigo"), codigo);
             q.ejecuta();
             PuntoControl("borrado: fila borrada");
+            // A company another run took meanwhile (its lock removed by
+            // hand) keeps its row and its tree.
+            CerrojoEmpresa::CompruebaTenencia(codigo);
             if (QFileInfo::exists(carpeta) && !renombra(carpeta, aparte))
                 throw db::ErrorBaseDatos(QStringLiteral("No se pudo retirar la carpeta ") + QDir::toNativeSeparators(carpeta)
                                          + QStringLiteral(" (¿está en uso por otro programa?)"));
@@ -561,13 +565,14 @@ bool EliminaEmpresa(const QString &Codigo, const QString &Columna, const QString
             transaccion.confirma();
         }
         PuntoControl("borrado: fila confirmada");
+        // A return left pending went with the company.
+        QFile::remove(ArchivoVueltaPendiente(codigo));
         // Deleting another company leaves the active one as it is; deleting
         // the active one leaves none active (the start asks for one).
         if (eraActiva) {
             estado::CodEmpresa.clear();
             estado::Empresa = DatosEmpresaActiva();
-            programa.fijaEmpresaCodigo(QString());
-            programa.fijaEmpresaNombre(QString());
+            programa.fijaEmpresa(QString(), QString());
         }
         if (!descarta(aparte))
             MensajeError(QStringLiteral("No se pudo borrar por completo la carpeta"), QDir::toNativeSeparators(aparte));

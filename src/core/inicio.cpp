@@ -3,6 +3,7 @@
 #include "core/calendario.h"
 #include "core/carpetas.h"
 #include "core/cerrojo_empresa.h"
+#include "core/configuracion.h"
 #include "core/mensajes.h"
 #include "core/schema.h"
 #include "core/textos.h"
@@ -115,8 +116,19 @@ EmpresaCargada CargaEmpresaActiva(const QDate &hoy)
     r.titulo = TituloPrograma + QStringLiteral(" Versión : ") + VersionPrevired + QStringLiteral("  - [  ]");
     r.nombreMes = NombresMeses().value(estado::Periodo.MesNum - 1);
     r.anoBoton = estado::Periodo.Ano;
-    if (codigo.isEmpty())
+    // What a deletion stopped between its writes left: the name of a
+    // company that is gone, beside no code or the gone company's code.
+    const auto olvida = [&] {
+        try {
+            ProgramaCfg().olvidaEmpresa(codigo);
+        } catch (const db::ErrorBaseDatos &) {
+        }
+    };
+    if (codigo.isEmpty()) {
+        if (!programa.valor(QStringLiteral("Empresa"), QStringLiteral("Nombre"), {}).trimmed().isEmpty())
+            olvida();
         return r;
+    }
     static const QRegularExpression tresDigitos(QStringLiteral("^[0-9]{3}$"));
     if (!tresDigitos.match(codigo).hasMatch())
         throw db::ErrorBaseDatos(QStringLiteral("El archivo ") + QDir::toNativeSeparators(cfg.ruta())
@@ -124,8 +136,10 @@ EmpresaCargada CargaEmpresaActiva(const QDate &hoy)
                                  + QStringLiteral("\". No hay empresa activa."));
     // A company deleted (by another workstation, or by a run cut short)
     // leaves none active: the start asks for one.
-    if (!copiaFilaEmpresa(codigo))
+    if (!copiaFilaEmpresa(codigo)) {
+        olvida();
         return r;
+    }
 
     QString ano, mes;
     try {

@@ -194,7 +194,11 @@ ResultadoReapertura ReabreMes(int Ano, int Mes)
             // Gone only when the month was closed again meanwhile.
             if (!m.reapertura)
                 return false;
-            ReabreMesEnCfg(estado::CodEmpresa, Ano, Mes);
+            CerrojoEmpresa::CompruebaTenencia(estado::CodEmpresa);
+            // The month to go back to is the company's own record of this
+            // reopening: a pending return is made only when it agrees.
+            const RPeriodo retorno = HayMesReabierto() ? RPeriodo::de(estado::AnoRetorno, estado::MesRetorno) : estado::Periodo;
+            ReabreMesEnCfg(estado::CodEmpresa, Ano, Mes, retorno.AnoNum, retorno.MesNum);
             PuntoControl("reapertura: periodo");
             return true;
         });
@@ -237,6 +241,7 @@ QPair<int, int> cierraYVuelve(const QString &codigo, const RPeriodo &reabierto, 
     QuitaMarcaTrasCfg(carpeta, reabierto, true, [&](const MarcasMes &) {
         // Not the remembered month blindly: another workstation may have
         // closed it meanwhile and moved the company on.
+        CerrojoEmpresa::CompruebaTenencia(codigo);
         trabajo = CierraMesYVuelve(codigo, reabierto.AnoNum, reabierto.MesNum, retorno.AnoNum, retorno.MesNum);
         PuntoControl("vuelta: mes cerrado");
         return true;
@@ -314,18 +319,25 @@ QString ArchivoVueltaPendiente(const QString &Codigo)
 
 std::optional<VueltaPendiente> LeeVueltaPendiente(const QString &Codigo)
 {
-    const ini::ArchivoIni archivo(ArchivoVueltaPendiente(Codigo));
-    if (!archivo.existe())
+    // A mark is a few short lines: anything else at its name (a folder, a
+    // large file) is no mark of the program, and is not read through.
+    const QFileInfo info(ArchivoVueltaPendiente(Codigo));
+    if (!info.isFile() || info.size() > 4096)
         return std::nullopt;
-    const ini::ContenidoIni c = archivo.lee();
+    ini::ContenidoIni c;
+    try {
+        c = ini::ArchivoIni(info.filePath()).lee();
+    } catch (const db::ErrorBaseDatos &) {
+        return std::nullopt;
+    }
     // The years a period may name (as LeePeriodoEmpresa reads them).
     const auto numero = [&](const char *clave, int desde, int hasta) {
         bool ok = false;
         const int v = c.valor(kSeccionVuelta, QString::fromLatin1(clave), {}).trimmed().toInt(&ok);
         return ok && v >= desde && v <= hasta ? v : 0;
     };
-    const int ano = numero("Ano", 1900, 9998), mes = numero("Mes", 1, 12);
-    const int anoRetorno = numero("AnoRetorno", 1900, 9998), mesRetorno = numero("MesRetorno", 1, 12);
+    const int ano = numero("Ano", 1900, 2100), mes = numero("Mes", 1, 12);
+    const int anoRetorno = numero("AnoRetorno", 1900, 2100), mesRetorno = numero("MesRetorno", 1, 12);
     if (!ano || !mes || !anoRetorno || !mesRetorno)
         return std::nullopt;
     return VueltaPendiente{RPeriodo::de(ano, mes), RPeriodo::de(anoRetorno, mesRetorno)};
@@ -361,6 +373,80 @@ bool VuelveAlMesActualAlSalir()
     }
 }
 
+namespace {
+
+// The companies whose pending return this start found not to match and
+// that are still in their reopened month: that state has no run that owns
+// it, so the run that works the company takes it over.
+QStringList &sinDueno()
+{
+    static QStringList codigos;
+    return codigos;
+}
+
+// The month company `codigo` works in when that month is open for changes
+// (open in Empresa.cfg, holding its reopening mark alone).
+std::optional<RPeriodo> mesReabiertoDe(const QString &codigo)
+{
+    try {
+        QString ano, mes;
+        if (!QFileInfo(carpetaEmpresaDe(codigo)).isDir() || !LeePeriodoEmpresa(codigo, ano, mes))
+            return std::nullopt;
+        const RPeriodo p = RPeriodo::de(ano.toInt(), mes.toInt());
+        if (sigueReabierto(codigo, p))
+            return p;
+    } catch (const db::ErrorBaseDatos &) {
+    }
+    return std::nullopt;
+}
+
+// Whether the pending return `v` is the one company `codigo` itself
+// records: working in the reopened month, still open for changes, and the
+// month to go back to the one its reopening stored.
+bool coincideConLaEmpresa(const QString &codigo, const VueltaPendiente &v)
+{
+    const std::optional<RPeriodo> reabierto = mesReabiertoDe(codigo);
+    int ano = 0, mes = 0;
+    return reabierto && *reabierto == v.reabierto && RetornoDeReapertura(codigo, v.reabierto.AnoNum, v.reabierto.MesNum, ano, mes)
+        && RPeriodo::de(ano, mes) == v.retorno;
+}
+
+// The month to go back to from the reopened month `reabierto` when no
+// valid mark says it: the one the reopening stored, or else the month after
+// it (the way back moves on to the first one not closed).
+RPeriodo retornoDeLaEmpresa(const QString &codigo, const RPeriodo &reabierto)
+{
+    int ano = 0, mes = 0;
+    try {
+        if (RetornoDeReapertura(codigo, reabierto.AnoNum, reabierto.MesNum, ano, mes))
+            return RPeriodo::de(ano, mes);
+    } catch (const db::ErrorBaseDatos &) {
+    }
+    return reabierto.MesNum == 12 ? RPeriodo::de(reabierto.AnoNum + 1, 1) : RPeriodo::de(reabierto.AnoNum, reabierto.MesNum + 1);
+}
+
+// A mark that does not match the company, or cannot be read, goes (a
+// folder at its name only when empty: what is in it is someone else's),
+// and the clerk reads why and where the company stands.
+void descartaMarca(const QString &codigo, const std::optional<RPeriodo> &reabierto)
+{
+    const QString archivo = ArchivoVueltaPendiente(codigo);
+    if (QFileInfo(archivo).isDir())
+        QDir().rmdir(archivo);
+    else
+        QFile::remove(archivo);
+    QString texto = QStringLiteral("La vuelta al mes actual que quedó pendiente para la empresa ") + codigo
+                  + QStringLiteral(" no corresponde a lo que la empresa tiene registrado (por ejemplo, se recuperó un "
+                                   "respaldo después) y no se hizo.");
+    if (reabierto)
+        texto += QStringLiteral("\rLa empresa sigue en ") + nombreMes(*reabierto)
+               + QStringLiteral(", abierto para modificaciones: \"Volver al Mes Actual\" lo cierra otra vez y vuelve al "
+                                "mes actual.");
+    Mensaje(texto);
+}
+
+} // namespace
+
 ResultadoVueltaPendiente TerminaVueltaPendiente(const QString &Codigo)
 {
     const QString archivo = ArchivoVueltaPendiente(Codigo);
@@ -370,14 +456,17 @@ ResultadoVueltaPendiente TerminaVueltaPendiente(const QString &Codigo)
     const auto cerrojo = CerrojoEmpresa::siEstaLibre(Codigo, TrabajoEmpresa::Inicio);
     if (!cerrojo)
         return ResultadoVueltaPendiente::Ocupada;
-    ResultadoVueltaPendiente r = ResultadoVueltaPendiente::Ninguna;
     const std::optional<VueltaPendiente> v = LeeVueltaPendiente(Codigo);
-    if (v && QFileInfo(carpetaEmpresaDe(Codigo)).isDir() && sigueReabierto(Codigo, v->reabierto)) {
+    if (v && coincideConLaEmpresa(Codigo, *v)) {
         cierraYVuelve(Codigo, v->reabierto, v->retorno);
-        r = ResultadoVueltaPendiente::Terminada;
+        QFile::remove(archivo);
+        return ResultadoVueltaPendiente::Terminada;
     }
-    QFile::remove(archivo);
-    return r;
+    const std::optional<RPeriodo> reabierto = mesReabiertoDe(Codigo);
+    descartaMarca(Codigo, reabierto);
+    if (reabierto && !sinDueno().contains(Codigo))
+        sinDueno() << Codigo;
+    return ResultadoVueltaPendiente::Ninguna;
 }
 
 QStringList TerminaVueltasPendientes()
@@ -387,7 +476,9 @@ QStringList TerminaVueltasPendientes()
     const db::EsperaBreve breve(1000);
     QStringList quedan;
     const QDir datos(estado::CarpetaDatos);
-    for (const QString &n : datos.entryList({QStringLiteral("Empresa[0-9][0-9][0-9].vuelta.cfg")}, QDir::Files | QDir::Hidden)) {
+    // Folders too: something at a mark's name never stays unnoticed.
+    for (const QString &n : datos.entryList({QStringLiteral("Empresa[0-9][0-9][0-9].vuelta.cfg")},
+                                            QDir::Files | QDir::Dirs | QDir::Hidden)) {
         const QString codigo = n.mid(7, 3);
         try {
             if (TerminaVueltaPendiente(codigo) == ResultadoVueltaPendiente::Ocupada)
@@ -399,25 +490,46 @@ QStringList TerminaVueltasPendientes()
     return quedan;
 }
 
-bool RetomaVueltaPendiente()
+VueltaRetomada RetomaVueltaPendiente()
 {
     if (estado::CodEmpresa.isEmpty() || HayMesReabierto())
-        return false;
+        return VueltaRetomada::No;
+    const QString codigo = estado::CodEmpresa;
+    VueltaRetomada r = VueltaRetomada::No;
+    RPeriodo retorno;
     // Files that cannot be read leave the company as loading it found it
     // (and loading it said why).
     try {
-        const std::optional<VueltaPendiente> v = LeeVueltaPendiente(estado::CodEmpresa);
-        if (!v || !(v->reabierto == estado::Periodo) || !sigueReabierto(estado::CodEmpresa, v->reabierto))
-            return false;
-        estado::AnoRetorno = v->retorno.AnoNum;
-        estado::MesRetorno = v->retorno.MesNum;
+        if (QFileInfo::exists(ArchivoVueltaPendiente(codigo))) {
+            const std::optional<VueltaPendiente> v = LeeVueltaPendiente(codigo);
+            if (v && v->reabierto == estado::Periodo && coincideConLaEmpresa(codigo, *v)) {
+                r = VueltaRetomada::TrasOtroTrabajo;
+                retorno = v->retorno;
+            } else {
+                const std::optional<RPeriodo> reabierto = mesReabiertoDe(codigo);
+                descartaMarca(codigo, reabierto);
+                if (reabierto)
+                    sinDueno() << codigo;
+            }
+        }
+        if (r == VueltaRetomada::No && sinDueno().contains(codigo)) {
+            if (mesReabiertoDe(codigo) == estado::Periodo) {
+                r = VueltaRetomada::SinMarcaValida;
+                retorno = retornoDeLaEmpresa(codigo, estado::Periodo);
+            }
+            sinDueno().removeAll(codigo);
+        }
     } catch (const db::ErrorBaseDatos &) {
-        return false;
+        return VueltaRetomada::No;
     }
+    if (r == VueltaRetomada::No)
+        return r;
+    estado::AnoRetorno = retorno.AnoNum;
+    estado::MesRetorno = retorno.MesNum;
     // This run owns the reopened state now: a start elsewhere meanwhile must
     // not close the month under its clerk. Its own end notes it again.
-    QFile::remove(ArchivoVueltaPendiente(estado::CodEmpresa));
-    return true;
+    QFile::remove(ArchivoVueltaPendiente(codigo));
+    return r;
 }
 
 bool TerminaMesConAmbasMarcas(const QString &Codigo, const RPeriodo &p)

@@ -80,24 +80,33 @@ std::optional<VueltaPendiente> LeeVueltaPendiente(const QString &Codigo);
 bool VuelveAlMesActualAlSalir();
 
 enum class ResultadoVueltaPendiente {
-    Ninguna,     // no return was pending, or it no longer applied (the mark went)
+    Ninguna,     // no return was pending, or the mark did not match (it went, with a word)
     Terminada,   // the month was closed again and the company went back
     Ocupada,     // another run holds the company: the mark stays for later
 };
-// At start-up, for company `Codigo`: makes the pending return when the
-// company is still as the end left it (working in the reopened month, which
-// Empresa.cfg shows open and which holds its reopening mark alone); a
-// company changed since (returned, closed again, restored, deleted) only
-// loses the mark.
+// At start-up, for company `Codigo`: makes the pending return only when
+// the mark matches the company's own record: the reopened month is the
+// working month of Empresa.cfg, still open there and holding its reopening
+// mark alone, and the month to go back to is the one that reopening stored
+// (RetornoDeReapertura). A mark that does not match (the company returned,
+// closed again, restored or deleted since), or that cannot be read, goes
+// with a word; a company still in its reopened month stays there, and the
+// run that works it is offered the way back (RetomaVueltaPendiente). No
+// mark ever moves a company to a month its own record does not name.
 ResultadoVueltaPendiente TerminaVueltaPendiente(const QString &Codigo);
 // The same for every company of the data folder with a pending return;
 // the codes of those another run holds now.
 QStringList TerminaVueltasPendientes();
-// A start that could not make the active company's return (another run
-// held it) takes the reopened state over as its own: `AnoRetorno` and
-// `MesRetorno` are set again, so that "&Volver al Mes Actual" and the
-// end make it. True when it did.
-bool RetomaVueltaPendiente();
+// For the active company, after its loading at start-up: takes a reopened
+// state that no run owns over as this run's: `AnoRetorno` and `MesRetorno`
+// are set, so that "&Volver al Mes Actual" and the end make the return.
+enum class VueltaRetomada {
+    No,
+    TrasOtroTrabajo,   // the matching mark stayed: another run held the company
+    SinMarcaValida,    // the mark did not match (said at its removal); the
+                       // return goes to the month the reopening stored
+};
+VueltaRetomada RetomaVueltaPendiente();
 
 // The working month `p` of company `Codigo` holding both its marks: a return
 // to the working month, a reopening or a closing again that stopped before

@@ -760,6 +760,9 @@ void TestFormaPrincipal::salidaConLaEmpresaTomada()
     cfg.escribeTexto("Periodo", "Mensual", "07");
     cfg.escribeTexto("Cierres", claveCierre(2026, 6), "1");
     cfg.escribeTexto("Cierres", claveCierre(2026, 7), "0");
+    // As the reopening of July from August records it.
+    cfg.escribeTexto("Reapertura", "Mes", "202607");
+    cfg.escribeTexto("Reapertura", "Retorno", "202608");
     MarcaMesReabierto(mesJulio, julio);
     const QString cerrojo = CerrojoEmpresa::ruta("001");
     const QString trabajo = e.carpeta() + "Empresa001.trabajo";

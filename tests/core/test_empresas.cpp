@@ -430,9 +430,11 @@ void TestEmpresas::eliminaConservaEmpresaActiva_data()
     QTest::addColumn<QString>("activa");      // active afterwards, empty for none
     QTest::addColumn<QString>("rut");
     QTest::addColumn<QString>("nombre");
-    QTest::newRow("otra anterior") << "001" << "002" << "22222222-2" << "BETA";
-    QTest::newRow("otra posterior") << "003" << "002" << "22222222-2" << "BETA";
-    QTest::newRow("la activa") << "002" << "" << "" << "";
+    QTest::addColumn<bool>("sinCodigo");   // an earlier deletion of the active one stopped between its keys
+    QTest::newRow("otra anterior") << "001" << "002" << "22222222-2" << "BETA" << false;
+    QTest::newRow("otra posterior") << "003" << "002" << "22222222-2" << "BETA" << false;
+    QTest::newRow("la activa") << "002" << "" << "" << "" << false;
+    QTest::newRow("otra, tras un borrado que dejó el nombre sin código") << "001" << "" << "" << "" << true;
 }
 
 void TestEmpresas::eliminaConservaEmpresaActiva()
@@ -441,11 +443,17 @@ void TestEmpresas::eliminaConservaEmpresaActiva()
     QFETCH(QString, activa);
     QFETCH(QString, rut);
     QFETCH(QString, nombre);
+    QFETCH(bool, sinCodigo);
     QVERIFY(AgregaEmpresa(fila(QStringLiteral("ACME"), QStringLiteral("11111111-1")), {}, Hoy));
     QVERIFY(AgregaEmpresa(fila(QStringLiteral("BETA"), QStringLiteral("22222222-2")), {}, Hoy));
     QVERIFY(AgregaEmpresa(fila(QStringLiteral("GAMA"), QStringLiteral("33333333-3")), {}, Hoy));
     ini::ArchivoIni(archivoEmpresaCfg("002")).escribeTexto("Periodo", "Mensual", "05");
     ActivaEmpresa(*LeeEmpresa("002"));
+    if (sinCodigo) {
+        estado::CodEmpresa.clear();
+        estado::Empresa = DatosEmpresaActiva();
+        programaCfg().escribeTexto("Empresa", "Codigo", "");
+    }
 
     QVERIFY(EliminaEmpresa(borrada, QStringLiteral("EMP_NOMBRE"), QStringLiteral("ASC")));
     QCOMPARE(CantidadEmpresas(), 2);

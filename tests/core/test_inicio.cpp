@@ -22,6 +22,8 @@ private slots:
     void textoMes();
     void sinEmpresaElPeriodoEsElMesActual();
     void empresaConPeriodoCreaSusTablas();
+    void restoDeEmpresaEliminada_data();
+    void restoDeEmpresaEliminada();
     void valorAlmacenadoNoValido_data();
     void valorAlmacenadoNoValido();
     void indicadores();
@@ -146,6 +148,32 @@ void TestInicio::empresaConPeriodoCreaSusTablas()
     QVERIFY(r.titulo.endsWith("- [ Comercial Sur ]"));
     QVERIFY(db::existeTabla(CarpetaEmpresa(), "seccion"));
     QVERIFY(db::existeTabla(CarpetaPeriodo(), "PRESTAMO"));
+}
+
+void TestInicio::restoDeEmpresaEliminada_data()
+{
+    QTest::addColumn<QString>("codigo");
+    QTest::newRow("sin código, con el nombre") << "";
+    QTest::newRow("con el código de la empresa") << "002";
+}
+
+// A deletion of the active company stopped before Programa.cfg was written
+// whole leaves the name of a company that is gone, beside no code or its
+// code: the next start loads no company and clears both.
+void TestInicio::restoDeEmpresaEliminada()
+{
+    QFETCH(QString, codigo);
+    EntornoPrueba e;
+    VerificaTablasSistema(e.carpeta());
+    db::Consulta(e.carpeta(), "insert into empresas (Emp_Codigo, Emp_NumRut, Emp_Nombre) values "
+                              "('001', '76123456-7', 'Comercial Sur')").ejecuta();
+    const QString programa = e.carpeta() + "Programa.cfg";
+    ini::ArchivoIni(programa).escribeTexto("Empresa", "Codigo", codigo);
+    ini::ArchivoIni(programa).escribeTexto("Empresa", "Nombre", "Otra");
+    inicio::CargaEmpresaActiva(QDate(2026, 3, 9));
+    QVERIFY(estado::CodEmpresa.isEmpty());
+    QCOMPARE(ini::ArchivoIni(programa).leeTexto("Empresa", "Codigo", "-"), QString());
+    QCOMPARE(ini::ArchivoIni(programa).leeTexto("Empresa", "Nombre", "-"), QString());
 }
 
 void TestInicio::valorAlmacenadoNoValido_data()

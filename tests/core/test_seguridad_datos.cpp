@@ -869,6 +869,10 @@ private slots:
     void restosDelCerrojoAlIniciar();
     void vueltaRechazadaAlSalir_data();
     void vueltaRechazadaAlSalir();
+    void vueltaPendienteSegunLaEmpresa_data();
+    void vueltaPendienteSegunLaEmpresa();
+    void empresaPerdidaAntesDeEscribir_data();
+    void empresaPerdidaAntesDeEscribir();
 
 private:
     std::unique_ptr<EntornoPrueba> m_e;
@@ -1544,7 +1548,10 @@ void TestSeguridadDatos::respaldoMatadoNoDejaCopias()
 }
 
 // What a write killed on this computer left beside an ini file goes at the
-// next start: its copy, named by the program's mark, and its lock. Whatever
+// next start: its copy, named by the program's mark, and its lock (also one
+// left empty a moment ago), and the lock of a lock that QLockFile makes
+// while it removes a stale one, beside an ini file's lock or the company's
+// lock. Whatever
 // is not surely the program's stays: the clerk's own copies of the files
 // that hold the closings and the active company (the dated one has six
 // digits after the file's name, as the copies of earlier versions had),
@@ -1592,10 +1599,21 @@ void TestSeguridadDatos::restosDeEscrituraAlIniciar()
     const QString exportacion = datos + "/Libro.xlsx" + archivo::MarcaCopiaTemporal + "aB3dE9";
     escribe(exportacion, "x");
     escribe(datos + "/otro.lock", "x");
+    // What QLockFile makes while it removes a stale lock, left by processes
+    // killed then; another computer's, whose holder may be at work, stays.
+    const QStringList rmlocks{datos + "/Empresa001.lock.rmlock", emp.carpeta + "/Empresa.cfg.lock.rmlock"};
+    for (const QString &r : rmlocks)
+        QCOMPARE(QProcess::execute(programa, {"--hijo", datos, "cerrojo", r}), SalidaMatado);
+    escribe(datos + "/PreviRed.cfg.lock.rmlock", ajeno);
+    // A lock left empty a moment ago by a write killed between making it
+    // and writing in it: nobody holds the system's lock on it.
+    escribe(datos + "/Avanzadas.cfg.lock", {});
 
     inicio::BorraRestosDeEjecuciones();
-    for (const QString &ido : {emp.carpeta + '/' + copiaMatada.first(), emp.carpeta + "/Empresa.cfg.lock", datos + "/Programa.cfg.lock"})
+    for (const QString &ido : QStringList{emp.carpeta + '/' + copiaMatada.first(), emp.carpeta + "/Empresa.cfg.lock",
+                                          datos + "/Programa.cfg.lock", datos + "/Avanzadas.cfg.lock"} + rmlocks)
         QVERIFY2(!QFileInfo::exists(ido), qPrintable(ido));
+    QCOMPARE(lee(datos + "/PreviRed.cfg.lock.rmlock"), ajeno);
     for (const QString &copia : delOficinista)
         QVERIFY2(lee(copia) == lee(QFileInfo(copia).path() + '/' + QFileInfo(copia).completeBaseName()), qPrintable(copia));
     QCOMPARE(QDir(emp.mes).entryList({"zona.cfg.*"}, QDir::Files | QDir::Hidden), enCurso);
@@ -2078,7 +2096,8 @@ void TestSeguridadDatos::cerrojoVacioConDuenoVivo_data()
 // A lock file long empty is taken for one whose maker died before writing
 // in it; but a live process that made it and holds the system's lock on it
 // (stopped before it wrote, on a loaded machine or a slow network disk)
-// keeps it: the one that waits is refused, and the file stays. Once that
+// keeps it: the one that waits is refused, and the file stays, the start's
+// sweep too. Once that
 // process is gone, the empty file is nobody's and goes.
 void TestSeguridadDatos::cerrojoVacioConDuenoVivo()
 {
@@ -2110,6 +2129,8 @@ void TestSeguridadDatos::cerrojoVacioConDuenoVivo()
         return {};
     };
     const QString conDueno = toma();
+    // Nor does the start's sweep remove it.
+    inicio::BorraRestosDeEjecuciones();
     const bool quedo = QFileInfo::exists(ruta) && QFileInfo(ruta).size() == 0;
     marca(datos, "suelta-empresa");
     const bool termino = otro.waitForFinished(60000) && otro.exitCode() == 0;
@@ -2284,13 +2305,13 @@ void TestSeguridadDatos::vueltaRechazadaAlSalir()
     if (!tomadaAlIniciar) {
         QVERIFY(quedan.isEmpty());
         QVERIFY(vuelto());
-        QVERIFY(!RetomaVueltaPendiente());
+        QCOMPARE(RetomaVueltaPendiente(), VueltaRetomada::No);
         QVERIFY(clerk->mostrados.isEmpty());
         return;
     }
     QCOMPARE(quedan, QStringList{"001"});
     QVERIFY(enJulio());
-    QVERIFY(RetomaVueltaPendiente());
+    QCOMPARE(RetomaVueltaPendiente(), VueltaRetomada::TrasOtroTrabajo);
     QCOMPARE(estado::AnoRetorno, 2026);
     QCOMPARE(estado::MesRetorno, 8);
     // The run owns the reopened month now: no other start closes it under it.
@@ -2302,6 +2323,165 @@ void TestSeguridadDatos::vueltaRechazadaAlSalir()
     QVERIFY(VuelveAlMesActualAlSalir());
     QVERIFY(clerk->mostrados.isEmpty());
     QVERIFY(vuelto());
+}
+
+// A pending return's mark "[Vuelta]" of the reopened month and the month to
+// go back to, as the end of the program writes it.
+QByteArray marcaVuelta(int ano, int mes, int anoRetorno, int mesRetorno)
+{
+    return QStringLiteral("[Vuelta]\r\nAno=%1\r\nMes=%2\r\nAnoRetorno=%3\r\nMesRetorno=%4\r\n")
+        .arg(ano)
+        .arg(mes, 2, 10, QLatin1Char('0'))
+        .arg(anoRetorno)
+        .arg(mesRetorno)
+        .toUtf8();
+}
+
+void TestSeguridadDatos::vueltaPendienteSegunLaEmpresa_data()
+{
+    QTest::addColumn<QByteArray>("marca");      // "carpeta": an empty folder at its name
+    QTest::addColumn<bool>("registrada");       // Empresa.cfg keeps the return its reopening stored
+    QTest::addColumn<bool>("recupera");         // the reopened state restored before the start
+    QTest::addColumn<QString>("inicio");        // "vuelve", "ofrece" (the mark goes with a word) or "nada"
+    QTest::newRow("la que la empresa registra") << marcaVuelta(2026, 7, 2026, 8) << true << false << "vuelve";
+    QTest::newRow("a un mes que la reapertura no registra") << marcaVuelta(2026, 7, 2026, 9) << true << false << "ofrece";
+    QTest::newRow("a un mes nunca alcanzado") << marcaVuelta(2026, 7, 2030, 1) << true << false << "ofrece";
+    QTest::newRow("a un mes anterior") << marcaVuelta(2026, 7, 2026, 3) << true << false << "ofrece";
+    QTest::newRow("a un año que ningún período nombra") << marcaVuelta(2026, 7, 9998, 12) << true << false << "ofrece";
+    QTest::newRow("de otro mes reabierto") << marcaVuelta(2026, 6, 2026, 8) << true << false << "ofrece";
+    QTest::newRow("sin la reapertura registrada") << marcaVuelta(2026, 7, 2026, 8) << false << false << "ofrece";
+    QTest::newRow("ilegible") << QByteArray(100 * 1024, 'x') << true << false << "ofrece";
+    QTest::newRow("una carpeta") << QByteArray("carpeta") << true << false << "ofrece";
+    // The exit with July reopened from September refused, then an archive
+    // restored in which July was reopened from August.
+    QTest::newRow("recuperado tras la salida") << marcaVuelta(2026, 7, 2026, 9) << true << true << "nada";
+}
+
+// July reopened from August, and a pending return's mark beside the
+// company. The start makes the return only when the mark is the company's
+// own: its reopened month the working one, still open, and its month to go
+// back to the one the reopening stored. Any other mark goes with a word,
+// the month stays open and the start's run is offered the way back to the
+// stored month; no mark moves the company elsewhere or keeps it from
+// loading. A restore removes the mark of the state it replaced.
+void TestSeguridadDatos::vueltaPendienteSegunLaEmpresa()
+{
+    using namespace prueba_cierre;
+    QFETCH(QByteArray, marca);
+    QFETCH(bool, registrada);
+    QFETCH(bool, recupera);
+    QFETCH(QString, inicio);
+    const QString base = datosDeTrabajos(*m_e, true);
+    QVERIFY(!base.isEmpty());
+    const QString empresa = base + "/Empresa001";
+    const QString pendiente = base + "/Empresa001.vuelta.cfg";
+    const RPeriodo julio = RPeriodo::de(2026, 7);
+    const QString mesJulio = carpetaMesDe("001", 2026, 7);
+    if (recupera)
+        QVERIFY(respaldo::RespaldaEmpresa("001", base + "/Respaldo/JULIO.BCK", "T", respaldo::NivelCompresion::clMax, 0, {}).ok());
+    if (!registrada)
+        ini::ArchivoIni(empresa + "/Empresa.cfg").borraSeccion("Reapertura");
+    if (marca == "carpeta")
+        QVERIFY(QDir().mkpath(pendiente));
+    else
+        escribe(pendiente, marca);
+    if (recupera) {
+        QVERIFY(respaldo::RestauraEmpresa(base + "/Respaldo/JULIO.BCK", "001", {}).ok);
+        QVERIFY(!QFileInfo::exists(pendiente));
+    }
+    const auto enJulio = [&] {
+        return EmpresaCfg(empresa).periodoAnual() == "2026" && EmpresaCfg(empresa).periodoMensual() == "07"
+            && !EmpresaCfg(empresa).cierresMes(2026, 7) && HayMarcaReapertura(mesJulio, julio) && !HayMarcaCierre(mesJulio, julio);
+    };
+    const auto vuelto = [&] {
+        return EmpresaCfg(empresa).periodoAnual() == "2026" && EmpresaCfg(empresa).periodoMensual() == "08"
+            && EmpresaCfg(empresa).cierresMes(2026, 7) && !EmpresaCfg(empresa).cierresMes(2026, 8)
+            && !HayMarcaReapertura(mesJulio, julio) && HayMarcaCierre(mesJulio, julio);
+    };
+
+    // The start, as the main window's first showing runs it.
+    db::cierraConexiones();
+    auto registro = std::make_shared<RegistroMensajes>();
+    instalaServicioMensajes(registro);
+    cierre::CompletaCierresPendientes();
+    QVERIFY(TerminaVueltasPendientes().isEmpty());
+    QVERIFY(!QFileInfo::exists(pendiente));
+    QString ano, mes;
+    QVERIFY(LeePeriodoEmpresa("001", ano, mes));
+    estado::CodEmpresa = "001";
+    estado::Periodo = RPeriodo::de(ano.toInt(), mes.toInt());
+    const VueltaRetomada retomada = RetomaVueltaPendiente();
+    if (inicio == QLatin1String("vuelve")) {
+        QVERIFY(vuelto());
+        QVERIFY(registro->mostrados.isEmpty());
+        QCOMPARE(retomada, VueltaRetomada::No);
+        return;
+    }
+    QVERIFY(enJulio());
+    if (inicio == QLatin1String("nada")) {
+        QVERIFY(registro->mostrados.isEmpty());
+        QCOMPARE(retomada, VueltaRetomada::No);
+        return;
+    }
+    QCOMPARE(registro->mostrados.size(), 1);
+    QCOMPARE(registro->mostrados.first().texto,
+             QString("La vuelta al mes actual que quedó pendiente para la empresa 001 no corresponde a lo que la empresa "
+                     "tiene registrado (por ejemplo, se recuperó un respaldo después) y no se hizo.\rLa empresa sigue en el "
+                     "mes de julio de 2026, abierto para modificaciones: \"Volver al Mes Actual\" lo cierra otra vez y "
+                     "vuelve al mes actual."));
+    QCOMPARE(retomada, VueltaRetomada::SinMarcaValida);
+    QCOMPARE(estado::AnoRetorno, 2026);
+    QCOMPARE(estado::MesRetorno, 8);
+    VuelveAlMesActual();
+    QVERIFY(vuelto());
+    QCOMPARE(estado::Periodo, RPeriodo::de(2026, 8));
+}
+
+void TestSeguridadDatos::empresaPerdidaAntesDeEscribir_data()
+{
+    QTest::addColumn<QString>("trabajo");
+    QTest::newRow("cierre") << "cierre";
+    QTest::newRow("recuperación") << "recupera";
+    QTest::newRow("respaldo") << "respalda";
+    QTest::newRow("eliminación") << "elimina";
+}
+
+// A whole-company run stopped after it took the company; meanwhile its lock
+// file is removed by hand and another process takes the company. Before its
+// last writes the run finds the lock is no longer its own: it stops, writes
+// nothing, says why, and leaves the other run's lock in place.
+void TestSeguridadDatos::empresaPerdidaAntesDeEscribir()
+{
+    QFETCH(QString, trabajo);
+    // The restore's archive is of the company before July was reopened.
+    const QString base = datosDeTrabajos(*m_e, trabajo == QLatin1String("recupera"));
+    QVERIFY(!base.isEmpty());
+    const QStringList antes = fotoDeTrabajos(base, base);
+    const QString cerrojo = base + "/Empresa001.lock";
+    QProcess otro;
+    bool tomada = false;
+    fijaGanchoPuntoControl([&](const char *) {
+        if (std::exchange(tomada, true))
+            return;
+        QFile::remove(cerrojo);
+        otro.start(QCoreApplication::applicationFilePath(), {"--hijo", base, "toma-empresa", "001", "cierre"});
+        espera(base, "empresa-tomada");
+    });
+    QString dicho;
+    const int salida = ejecutaTrabajo(base, trabajo, dicho);
+    fijaGanchoPuntoControl({});
+    db::cierraConexiones();
+    qint64 pid = 0;
+    QString equipo, programa;
+    const bool delOtro = QLockFile(cerrojo).getLockInfo(&pid, &equipo, &programa) && pid == otro.processId();
+    marca(base, "suelta-empresa");
+    QVERIFY(otro.waitForFinished(60000));
+    QVERIFY(tomada);
+    QCOMPARE(salida, 4);
+    QVERIFY2(dicho.startsWith("Este trabajo dejó de tener reservada la empresa 001: su archivo de reserva "), qPrintable(dicho));
+    QVERIFY(delOtro);
+    const QStringList despues = fotoDeTrabajos(base, base);
+    QVERIFY2(despues == antes, qPrintable(diferencia(despues, antes)));
 }
 
 int main(int argc, char *argv[])

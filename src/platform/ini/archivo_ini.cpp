@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QStringDecoder>
 #include <QSysInfo>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
 
@@ -318,6 +319,35 @@ void borraCerrojoVacio(const QString &ruta)
 #endif
 }
 
+// Whether the lock file `ruta` is empty and no process holds the system's
+// lock on it now.
+bool vacioSinDueno(const QString &ruta)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    const bool libre = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 && st.st_size == 0;
+    ::close(fd);
+    return libre;
+#else
+    return QFileInfo(ruta).size() == 0;
+#endif
+}
+
+// The start-up's sweep does not wait for the empty lock to age: its maker
+// is between making the file and taking the system's lock on it for an
+// instant only, so a file found empty and free twice, a moment apart, is
+// nobody's.
+void borraCerrojoVacioSinDueno(const QString &ruta)
+{
+    if (!vacioSinDueno(ruta))
+        return;
+    QThread::msleep(100);
+    borraCerrojoVacio(ruta);
+}
+
 } // namespace
 
 bool TomaCerrojo(QLockFile &cerrojo, const QString &rutaCerrojo, int esperaMs)
@@ -337,11 +367,27 @@ bool TomaCerrojo(QLockFile &cerrojo, const QString &rutaCerrojo, int esperaMs)
     }
 }
 
+bool BorraCerrojoDeBorrado(const QString &ruta)
+{
+    QLockFile l(ruta);
+    l.setStaleLockTime(0);
+    if (!TomaCerrojo(l, ruta, 0))
+        return false;
+    l.unlock();
+    return true;
+}
+
 int BorraRestos(const QString &carpeta)
 {
     static const QRegularExpression ini(QStringLiteral("^.+\\.(cfg|ini|reg)$"), QRegularExpression::CaseInsensitiveOption);
     const QDir dir(carpeta);
     const QStringList nombres = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    int borrados = 0;
+    static const QRegularExpression deBorrado(QStringLiteral("^(.+\\.(cfg|ini|reg))\\.lock\\.rmlock$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    for (const QString &n : nombres)
+        if (deBorrado.match(n).hasMatch() && BorraCerrojoDeBorrado(dir.filePath(n)))
+            ++borrados;
     // Only names this program gives: a copy of a settings file the clerk
     // made ("Empresa.cfg.backup", "Empresa.cfg.240613") is the clerk's.
     const auto archivoDe = [](const QString &nombre) {
@@ -355,10 +401,11 @@ int BorraRestos(const QString &carpeta)
         if (ini.match(deArchivo).hasMatch() && !archivos.contains(deArchivo))
             archivos << deArchivo;
     }
-    int borrados = 0;
     for (const QString &deArchivo : std::as_const(archivos)) {
         const QString rutaCerrojo = dir.filePath(deArchivo + QStringLiteral(".lock"));
         const bool habia = QFileInfo::exists(rutaCerrojo);
+        if (habia && QFileInfo(rutaCerrojo).size() == 0)
+            borraCerrojoVacioSinDueno(rutaCerrojo);
         QLockFile l(rutaCerrojo);
         l.setStaleLockTime(0);
         if (!TomaCerrojo(l, rutaCerrojo, 0))

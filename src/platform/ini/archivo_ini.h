@@ -55,10 +55,18 @@ QString QuienTieneCerrojo(const QString &equipo, bool alComienzo = false);
 // or when it was left empty (CerrojoVacioAbandonadoMs): a lock of another
 // computer is never judged by its age here, since its holder may be at work
 // however old its file; a write that needs it takes it over after its own
-// wait. Every other name stays, a copy the clerk made of a settings file
-// too ("Empresa.cfg.backup", "Empresa.cfg.240613"). Returns how many files
-// it removed.
+// wait; an empty lock goes whatever its age when no process holds the
+// system's lock on it, seen twice a moment apart. Every other name stays, a
+// copy the clerk made of a settings file too ("Empresa.cfg.backup",
+// "Empresa.cfg.240613"). Returns how many files it removed.
+// The lock of a lock ("<file>.lock.rmlock") that QLockFile makes while it
+// removes a stale lock, and that a run killed at that moment leaves, goes
+// here too, by the same rule of its own.
 int BorraRestos(const QString &carpeta);
+
+// That lock of a lock at `ruta`, removed when it is free by the rule above
+// (taken and let go); true when it went.
+bool BorraCerrojoDeBorrado(const QString &ruta);
 
 // The parsed content of one file, in file order.
 class ContenidoIni {
