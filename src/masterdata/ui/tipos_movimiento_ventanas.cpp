@@ -148,7 +148,7 @@ void TFormaMntHabDesc::imprimir()
     // Straight to the printer; with no types nothing prints.
     const reporte::DocumentoPreparado documento = ReporteTiposMovimiento(LeeTiposMovimiento(CarpetaMes(), OrdenTiposMov::PorTipo));
     if (documento.cantidadPaginas() > 0)
-        imprimeReporte(documento);
+        imprimeReporte(documento, this);
 }
 
 // ---------------------------------------------------------------- editor
