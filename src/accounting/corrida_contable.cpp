@@ -8,6 +8,7 @@
 #include "masterdata/cuentas.h"
 #include "platform/db/consulta.h"
 #include "platform/os/escritura_archivo.h"
+#include "platform/report/exportaciones.h"
 
 #include <QSet>
 #include <cmath>
@@ -460,9 +461,14 @@ void GrabaArchivoCentralizacion(const QString &ruta, const QString &rutEmpresa, 
                                                         nombrePago));
 }
 
-QString NombreArchivoCentralizacion(const QString &codEmpresa, const RPeriodo &periodo)
+QString NombreArchivoCentralizacion(const QString &codEmpresa, const RPeriodo &periodo, const QString &nombreSeccion)
 {
-    return QStringLiteral("RemuEmp") + codEmpresa + periodo.Mes + periodo.Ano + QStringLiteral(".txt");
+    QString nombre = QStringLiteral("RemuEmp") + codEmpresa + periodo.Mes + periodo.Ano;
+    // A stored name never chooses the folder: separators and reserved
+    // characters go, and blanks become "_" so the name stays one word.
+    if (!nombreSeccion.trimmed().isEmpty())
+        nombre += QLatin1Char('_') + reporte::nombreArchivoSeguro(nombreSeccion).replace(QLatin1Char(' '), QLatin1Char('_'));
+    return nombre + QStringLiteral(".txt");
 }
 
 } // namespace contab

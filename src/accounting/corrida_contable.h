@@ -209,7 +209,10 @@ void GrabaArchivoCentralizacion(const QString &ruta, const QString &rutEmpresa, 
                                 const std::vector<MovimientoContable> &movimientos, const CuentasEmpresa &cuentas,
                                 const QString &cuentaPago, const QString &nombrePago);
 
-// "RemuEmp" + company + MM + YYYY + ".txt".
-QString NombreArchivoCentralizacion(const QString &codEmpresa, const RPeriodo &periodo);
+// "RemuEmp" + company + MM + YYYY + ".txt"; the entry of one section names
+// it after the company's part ("RemuEmp001122026_VENTAS.txt"), so that it is
+// never taken for the company's whole entry.
+QString NombreArchivoCentralizacion(const QString &codEmpresa, const RPeriodo &periodo,
+                                    const QString &nombreSeccion = QString());
 
 } // namespace contab

@@ -263,6 +263,16 @@ bool Despachador::ejecuta(const QString &comando)
     // The entry may be looked up again by a nested command; keep a copy.
     const Entrada actual = *e;
     const PausaRefresco pausa(actual.detieneRefresco ? refresco : nullptr);
+    // A section is chosen for one report: a command starts with the whole
+    // company, and only its own section step narrows it. A command run from
+    // inside another keeps the outer one's choice.
+    if (m_enCurso == 0)
+        estado::SeccionElegida.clear();
+    ++m_enCurso;
+    const struct Fin {
+        int &n;
+        ~Fin() { --n; }
+    } fin{m_enCurso};
     try {
         for (Paso p : actual.pasos)
             if (!cumple(p))

@@ -184,4 +184,6 @@ private:
     QHash<QString, Entrada> m_entradas;
     QHash<QString, QString> m_alias;
     QStringList m_orden;
+    // Commands running now, the outermost first.
+    int m_enCurso = 0;
 };

@@ -31,7 +31,7 @@ public:
         switch (s.tipo) {
         case TipoMensaje::Confirma: {
             QMessageBox b(QMessageBox::Question, s.titulo, texto, QMessageBox::Ok | QMessageBox::Cancel, dueno);
-            b.setDefaultButton(QMessageBox::Cancel);
+            b.setDefaultButton(s.aceptaPorDefecto ? QMessageBox::Ok : QMessageBox::Cancel);
             b.setEscapeButton(QMessageBox::Cancel);
             return exec(b) == QMessageBox::Ok ? IdOk : IdCancel;
         }

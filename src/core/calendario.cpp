@@ -42,6 +42,15 @@ QDate PrimerDiaPeriodo()
     return QDate(estado::Periodo.AnoNum, estado::Periodo.MesNum, 1);
 }
 
+QDate FechaPropuestaPeriodo(const QDate &hoy)
+{
+    const QDate primero = PrimerDiaPeriodo();
+    if (!primero.isValid())
+        return hoy;
+    const QDate ultimo = primero.addDays(primero.daysInMonth() - 1);
+    return hoy < primero ? primero : hoy > ultimo ? ultimo : hoy;
+}
+
 int AnoDeFecha(const QDate &Fecha) { return Fecha.year(); }
 
 int MesDeFecha(const QDate &Fecha) { return Fecha.month(); }

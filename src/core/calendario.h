@@ -15,6 +15,10 @@ int DiasDelMes(int Ano, int Mes);
 
 // First day of the working period `Periodo`.
 QDate PrimerDiaPeriodo();
+// The date a screen proposes for a record of the working period: `hoy`
+// while it falls in the period, else the period's day nearest to it (its
+// last day when the month is worked after it ends, its first before).
+QDate FechaPropuestaPeriodo(const QDate &hoy = QDate::currentDate());
 
 int AnoDeFecha(const QDate &Fecha);
 int MesDeFecha(const QDate &Fecha);

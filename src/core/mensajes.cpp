@@ -11,7 +11,7 @@ public:
     int muestra(const SolicitudMensaje &s) override
     {
         switch (s.tipo) {
-        case TipoMensaje::Confirma: return IdCancel;
+        case TipoMensaje::Confirma: return s.aceptaPorDefecto ? IdOk : IdCancel;
         case TipoMensaje::Pregunta: return IdNo;
         default: return IdOk;
         }

@@ -17,6 +17,9 @@ struct SolicitudMensaje {
     // igual"): the first answers IdYes and is Enter's, the second IdNo and
     // Escape's. Empty: the type's usual buttons.
     QStringList botones;
+    // A confirmation of what the clerk has just asked for (an export):
+    // "OK" is Enter's. Otherwise "Cancelar" is, as before a deletion.
+    bool aceptaPorDefecto = false;
 };
 
 // Result codes as the Windows boxes gave them.

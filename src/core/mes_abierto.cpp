@@ -6,6 +6,7 @@
 #include "core/puntos_control.h"
 #include "core/textos.h"
 #include "core/ventana_principal.h"
+#include "platform/ini/archivo_ini.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -114,7 +115,8 @@ QString MensajeMesCerrado(const QString &carpetaMes)
     if (m.periodo)
         mes = QStringLiteral("El mes de ") + NombresMeses().value(m.periodo->MesNum - 1).toLower() + QStringLiteral(" de ")
             + m.periodo->Ano + QStringLiteral(" de la empresa ") + m.carpetaEmpresa.right(3);
-    return mes + QStringLiteral(" fue cerrado en otro equipo: no se grabó ningún cambio.");
+    // Nothing tells which window closed it: this computer may run a second one.
+    return mes + QStringLiteral(" fue cerrado en ") + ini::QuienCambioDatos() + QStringLiteral(": no se grabó ningún cambio.");
 }
 
 void AvisaMesCerrado(const ErrorMesCerrado &e)

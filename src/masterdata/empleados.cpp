@@ -515,21 +515,26 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
 
         // The row is written only as the clerk saw it: a change saved by
         // another workstation meanwhile is never overwritten unseen.
-        if (!c.nuevo && c.filaLeida) {
+        // A row gone is never written again as a change: adding the worker
+        // anew is the clerk's decision (ContextoGrabacion::nuevo).
+        if (!c.nuevo) {
             const std::optional<QVariantHash> actual = LeeFilaPersonal(c.carpetaMes, original);
-            if (!actual || !mismasColumnasEscritas(*actual, *c.filaLeida)) {
+            if (!actual || (c.filaLeida && !mismasColumnasEscritas(*actual, *c.filaLeida))) {
                 QString mensaje;
                 if (actual)
-                    mensaje = QStringLiteral("Otro equipo modificó los datos de este trabajador mientras usted los editaba. Sus "
-                                             "cambios no se grabaron; la ventana muestra ahora los datos grabados.");
+                    mensaje = ini::QuienCambioDatos(true)
+                              + QStringLiteral(", modificó los datos de este trabajador mientras usted los editaba. Sus "
+                                               "cambios no se grabaron; la ventana muestra ahora los datos grabados.");
                 else if (c.eliminadoEnEsteEquipo)
                     mensaje = QStringLiteral("Este trabajador fue eliminado en la lista de Personal de este equipo mientras usted "
                                              "lo editaba. Sus cambios no se grabaron.");
                 else
-                    mensaje = QStringLiteral("Otro equipo eliminó a este trabajador mientras usted lo editaba. Sus cambios no "
-                                             "se grabaron.");
+                    mensaje = ini::QuienCambioDatos(true)
+                              + QStringLiteral(", eliminó a este trabajador mientras usted lo editaba. Sus cambios no se "
+                                               "grabaron.");
                 ResultadoGrabacion otro = falla(mensaje, SinCambio, QString());
                 otro.cambiadoPorOtro = true;
+                otro.eliminado = !actual;
                 return otro;
             }
         }

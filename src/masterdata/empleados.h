@@ -156,7 +156,7 @@ struct ContextoGrabacion {
     QString carpetaMes;
     QString carpetaEmpresa;
     QString carpetaPeriodo;   // the year folder: the loans
-    bool nuevo = true;        // `Accion` "INSERT"
+    bool nuevo = true;        // `Accion` "INSERT", or a worker deleted meanwhile added anew
     QString rutOriginal;      // the row being changed ("EDIT")
     // The row as the editor loaded it ("EDIT"): the save writes only while
     // the stored row still holds these values in the columns it writes.
@@ -179,6 +179,9 @@ struct ResultadoGrabacion {
     // Another workstation changed or removed the row since it was loaded:
     // nothing was written and the editor shows the stored row again.
     bool cambiadoPorOtro = false;
+    // ... and it was the row's deletion: a later save adds the worker anew
+    // only when the clerk asks for it (`nuevo`).
+    bool eliminado = false;
     // The month was closed on another workstation since the editor opened:
     // nothing was written, `mensaje` says so.
     bool mesCerrado = false;

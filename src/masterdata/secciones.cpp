@@ -4,6 +4,7 @@
 #include "core/estado.h"
 #include "core/textos.h"
 #include "platform/db/consulta.h"
+#include "platform/ini/archivo_ini.h"
 #include "platform/report/reporte.h"
 
 #include <QDir>
@@ -101,8 +102,8 @@ QString GrabaSeccion(int codigo, const QString &nombre, bool nueva)
     const bool hay = existe.entero(QStringLiteral("n")) > 0;
     existe.cierra();
     if (hay && nueva)
-        return QStringLiteral("El código %1 ya es de otra sección (otro equipo pudo haberla grabado): no se grabó.")
-            .arg(codigo);
+        return QStringLiteral("El código %1 ya es de otra sección (").arg(codigo) + ini::QuienCambioDatos()
+               + QStringLiteral(", pudo haberla grabado): no se grabó.");
     db::Consulta q(carpeta, hay ? QStringLiteral("update seccion set SEC_NOMBRE = :v_nom where SEC_CODIGO = :v_cod")
                                 : QStringLiteral("insert into seccion (SEC_CODIGO, SEC_NOMBRE) values (:v_cod, :v_nom)"));
     q.param(QStringLiteral(":v_cod"), codigo).param(QStringLiteral(":v_nom"), limpio).ejecuta();

@@ -3,6 +3,7 @@
 // folder): their codes, the editor's boxes and the rules that tie them, the
 // copy of a type into every company, and the installation's template.
 
+#include "platform/ini/archivo_ini.h"
 #include "platform/report/documento_preparado.h"
 
 #include <QList>
@@ -101,8 +102,10 @@ QString AgregaTipoMovimiento(const QString &carpetaMes, const TipoMovimiento &ti
 // `leido.codigo` only while it is still as the editor read it; false, with
 // nothing written, when another workstation changed or deleted it meanwhile.
 bool ModificaTipoMovimiento(const QString &carpetaMes, const TipoMovimiento &tipo, const TipoMovimiento &leido);
-inline const QString MsjTipoCambiado = QStringLiteral(
-    "Otro equipo modificó o eliminó este Movimiento mientras se editaba: no se grabó. Vuelva a abrirlo para ver cómo quedó.");
+inline const QString MsjTipoCambiado =
+    ini::QuienCambioDatos(true)
+    + QStringLiteral(", modificó o eliminó este Movimiento mientras se editaba: no se grabó. Vuelva a abrirlo para ver "
+                     "cómo quedó.");
 
 // Deletes the type and the folder's movements of its code, together.
 void EliminaTipoMovimiento(const QString &carpetaMes, const QString &codigo);

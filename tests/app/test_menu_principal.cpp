@@ -339,6 +339,7 @@ private slots:
     void cadenas_data();
     void cadenas();
     void pantallaSinRegistrar();
+    void seccionDeCadaComando();
     void permiso_data();
     void permiso();
     void permisoEnLosControles();
@@ -639,6 +640,30 @@ void TestMenuPrincipal::pantallaSinRegistrar()
     // Unknown commands do nothing.
     QVERIFY(!d.ejecuta("NoExiste"));
     QVERIFY(e.mensajes().mostrados.isEmpty());
+}
+
+// A section chosen for one report (the centralisation of VENTAS) is not the
+// next command's: it starts with the whole company. A command run from
+// inside a screen leaves that screen's choice as it was.
+void TestMenuPrincipal::seccionDeCadaComando()
+{
+    EntornoPrueba e;
+    Pantallas p;
+    Despachador d;
+    estado::SeccionElegida = "2";
+    QString alAbrir = "sin abrir", despuesDeOtro;
+    p.alAbrir = [&](const PeticionPantalla &q) {
+        if (q.nombre != "TFrmCuadratura")
+            return;
+        alAbrir = estado::SeccionElegida;
+        estado::SeccionElegida = "3";
+        d.ejecuta("Cuentas1");
+        despuesDeOtro = estado::SeccionElegida;
+    };
+    QVERIFY(d.ejecuta("CuadraturaMensual1"));
+    QCOMPARE(p.nombres(), QString("TFrmCuadratura TFrmCuentas"));
+    QCOMPARE(alAbrir, QString());
+    QCOMPARE(despuesDeOtro, QString("3"));
 }
 
 void TestMenuPrincipal::permiso_data()

@@ -25,7 +25,7 @@ using namespace prueba_cierre;
 namespace {
 
 const QString Rut = QStringLiteral("01234567-8");
-const QString Refusal = QStringLiteral("El mes de abril de 2026 de la empresa 001 fue cerrado en otro equipo: no se grabó ningún cambio.");
+const QString Refusal = QStringLiteral("El mes de abril de 2026 de la empresa 001 fue cerrado en otra ventana del programa, en este equipo o en otro: no se grabó ningún cambio.");
 
 // What another workstation's closing leaves once its tables committed and
 // before its Empresa.cfg is written: the month's closing mark alone.

@@ -1,3 +1,4 @@
+#include "core/calendario.h"
 #include "core/carpetas.h"
 #include "core/estado.h"
 #include "core/periodo_trabajo.h"
@@ -57,6 +58,8 @@ private slots:
 
     void mesDelCambioDeAno_data();
     void mesDelCambioDeAno();
+    void fechaPropuesta_data();
+    void fechaPropuesta();
     void aceptaCambioMes_data();
     void aceptaCambioMes();
     void copiaTiposMov();
@@ -86,6 +89,25 @@ void TestPeriodoTrabajo::mesDelCambioDeAno()
     QFETCH(int, ano);
     QFETCH(int, esperado);
     QCOMPARE(MesDelCambioDeAno(ano, 7, 2024), esperado);
+}
+
+void TestPeriodoTrabajo::fechaPropuesta_data()
+{
+    QTest::addColumn<QDate>("hoy");
+    QTest::addColumn<QDate>("esperada");
+    // The working month is January 2027 (a February of 2024 for the leap day).
+    QTest::newRow("enero trabajado en febrero: su último día") << QDate(2027, 2, 2) << QDate(2027, 1, 31);
+    QTest::newRow("dentro del mes: hoy") << QDate(2027, 1, 15) << QDate(2027, 1, 15);
+    QTest::newRow("mes trabajado por adelantado: su primer día") << QDate(2026, 12, 20) << QDate(2027, 1, 1);
+    QTest::newRow("febrero bisiesto trabajado en marzo") << QDate(2024, 3, 5) << QDate(2024, 2, 29);
+}
+
+void TestPeriodoTrabajo::fechaPropuesta()
+{
+    QFETCH(QDate, hoy);
+    QFETCH(QDate, esperada);
+    estado::Periodo = esperada.year() == 2024 ? RPeriodo::de(2024, 2) : RPeriodo::de(2027, 1);
+    QCOMPARE(FechaPropuestaPeriodo(hoy), esperada);
 }
 
 void TestPeriodoTrabajo::aceptaCambioMes_data()

@@ -1247,7 +1247,7 @@ void TestSeguridadDatos::guardadoMientrasSeCierra()
     const bool contado = momento == QLatin1String("antes");
     QVERIFY2(guarda.exitCode() == (contado ? 0 : SalidaRechazado), qPrintable(salidaGuardado));
     if (!contado)
-        QCOMPARE(salidaGuardado, QStringLiteral("El mes de %1 de 2026 de la empresa 001 fue cerrado en otro equipo: no se "
+        QCOMPARE(salidaGuardado, QStringLiteral("El mes de %1 de 2026 de la empresa 001 fue cerrado en otra ventana del programa, en este equipo o en otro: no se "
                                                 "grabó ningún cambio.").arg(mes == 4 ? "abril" : "diciembre"));
 
     const RPeriodo sig = cierre::MesSiguiente(RPeriodo::de(2026, mes));

@@ -195,7 +195,7 @@ private slots:
         QTest::newRow("código negativo") << -1 << "BODEGA" << "La sección no tiene código: no se grabó.";
         QTest::newRow("sobre 99") << 100 << "BODEGA" << "No se pueden crear más de 99 secciones";
         QTest::newRow("código de otra sección")
-            << 2 << "BODEGA" << "El código 2 ya es de otra sección (otro equipo pudo haberla grabado): no se grabó.";
+            << 2 << "BODEGA" << "El código 2 ya es de otra sección (otra ventana del programa, en este equipo o en otro, pudo haberla grabado): no se grabó.";
     }
     void grabaSeccionRechaza()
     {
@@ -448,7 +448,8 @@ private slots:
         personal::ResultadoGrabacion r = personal::GrabaPersonal(v, c);
         QVERIFY(!r.grabado);
         QVERIFY(r.cambiadoPorOtro);
-        QVERIFY2(r.mensaje.startsWith("Otro equipo modificó los datos de este trabajador"), qPrintable(r.mensaje));
+        QVERIFY2(r.mensaje.startsWith("Otra ventana del programa, en este equipo o en otro, modificó los datos de este trabajador"),
+                 qPrintable(r.mensaje));
         QCOMPARE(fila("01234567-4").value("PER_NOMBRE").toString(), QString("PRIMERO"));
         QCOMPARE(fila("01234567-4").value("PER_SUELDO").toLongLong(), 350000LL);
 
@@ -456,6 +457,12 @@ private slots:
         db::Consulta(CarpetaMes(), "delete from personal").ejecuta();
         r = personal::GrabaPersonal(v, c);
         QVERIFY(r.cambiadoPorOtro);
+        QVERIFY(r.eliminado);
+        QCOMPARE(cuentaPersonal(), 0);
+        // Nor by an editor that never held the row: a change is not an addition.
+        c.filaLeida.reset();
+        r = personal::GrabaPersonal(v, c);
+        QVERIFY(r.eliminado);
         QCOMPARE(cuentaPersonal(), 0);
     }
 

@@ -133,7 +133,7 @@ void TestParametrosUFUTM::cerradaMientrasTantoNoSeEscribe()
     ResultadoUFUTM r;
     QVERIFY(IngresaUFUTMEmpresas("2007", 3, 18400.5, 135000, 33000, &r));
     QCOMPARE(r.escritas, QStringList{"001"});
-    QCOMPARE(r.fallidas, QStringList{"002: El mes de marzo de 2007 de la empresa 002 fue cerrado en otro equipo: no se "
+    QCOMPARE(r.fallidas, QStringList{"002: El mes de marzo de 2007 de la empresa 002 fue cerrado en otra ventana del programa, en este equipo o en otro: no se "
                                      "grabó ningún cambio."});
     QCOMPARE(fixture::columna(c1, "UF3"), QString("18400.5"));
     QCOMPARE(fixture::filasFijos(c2), 0);

@@ -476,9 +476,11 @@ void TestAsistencia::anticipoVariasFilasGrabaCero()
     v.fijaFilaActual(0);
     QCOMPARE(v.totalesActual(), QList<double>{12500});
     QCOMPARE(v.findChild<QLabel *>("TotalMes0")->text(), QString("17,500"));
-    // The dates are the date field's.
+    // The dates are the date field's, which proposes a day of April 2004:
+    // the month is worked after it ended, so its last day.
+    QCOMPARE(v.findChild<EditFecha *>("Ed_Fecha")->date(), QDate(2004, 4, 30));
     for (const QVariantMap &f : filas("select ANT_FECHA from anticipo"))
-        QCOMPARE(f.value("ANT_FECHA").toString(), QDate::currentDate().toString(Qt::ISODate));
+        QCOMPARE(f.value("ANT_FECHA").toString(), QString("2004-04-30"));
 }
 
 void TestAsistencia::anticipoTecleadoEnGrilla()

@@ -293,17 +293,24 @@ void TFrmCuadratura2::BitBtn4Click()
     const int r = servicioMensajes().muestra(
         {TipoMensaje::Confirma, QStringLiteral("Atención !"),
          QStringLiteral("El Sistema generará un archivo que puede ser importado\rdesde el Programa Harlex de Velmora "
-                        "S.A.\rAsegúrese de haber ingresado los números correlativos de\rlas cuentas antes de continuar")});
+                        "S.A.\rAsegúrese de haber ingresado los números correlativos de\rlas cuentas antes de continuar"),
+         {}, true});
     if (r != IdOk)
         return;
+    // The entry covers what the clerk chooses for it now, as the preview
+    // does: a section chosen for an earlier preview or report is never
+    // written as the company's entry.
+    if (!EligeSeccionContable(this))
+        return;
+    const QString seccion = estado::SeccionElegida.trimmed();
+    const QString nombreSeccion = seccion.isEmpty() ? QString() : NombreSeccion(seccion).trimmed();
+    const QString nombreEnArchivo = seccion.isEmpty() ? QString() : nombreSeccion.isEmpty() ? seccion : nombreSeccion;
     const QString ruta = ganchosContables().archivoExportacion(
-        this, NombreArchivoCentralizacion(estado::CodEmpresa, estado::Periodo));
+        this, NombreArchivoCentralizacion(estado::CodEmpresa, estado::Periodo, nombreEnArchivo));
     if (ruta.isEmpty()) {
         accept();
         return;
     }
-    if (!precondiciones::HaySecciones())
-        estado::SeccionElegida.clear();
     const int lista = RadioGroup1->checkedId();
     const std::optional<Centralizada> c = centraliza(lista);
     if (!c)
@@ -330,7 +337,13 @@ void TFrmCuadratura2::BitBtn4Click()
         MensajeError(e.texto);
         return;
     }
-    Mensaje(QStringLiteral("El archivo ha sido creado satisfactoriamente"));
+    // Which part of the company the file holds, where the company has parts.
+    QString alcance;
+    if (!seccion.isEmpty())
+        alcance = QStringLiteral("\rSólo la sección ") + nombreEnArchivo;
+    else if (precondiciones::HaySecciones())
+        alcance = QStringLiteral("\rTodas las Secciones");
+    Mensaje(QStringLiteral("El archivo ha sido creado satisfactoriamente") + alcance);
     accept();
 }
 

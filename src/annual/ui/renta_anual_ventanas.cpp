@@ -915,7 +915,7 @@ void TFrmImprCertificado::SpeedButton2Click()
 {
     const auto doc = RbUno->isChecked() ? PrepararCertificados() : PrepararTodosCertificados();
     if (doc && doc->cantidadPaginas() > 0)
-        imprimeReporte(*doc);
+        imprimeReporte(*doc, this);
 }
 
 void TFrmImprCertificado::SBtEmailClick()

@@ -14,6 +14,7 @@
 #include "masterdata/ui/dialogo_modal.h"
 #include "masterdata/ui/trabajadores_institucion.h"
 #include "platform/db/consulta.h"
+#include "platform/ini/archivo_ini.h"
 #include "platform/widgets/enter_como_tab.h"
 #include "core/schema.h"
 
@@ -122,7 +123,8 @@ bool grabaInstitucion(const std::function<bool()> &guarda, QLineEdit *codigo, QL
             return true;
         const QString tomado = codigo->text();
         codigo->setText(nuevoCodigo());
-        Mensaje(QStringLiteral("Otro equipo grabó el código %1 mientras se ingresaba %2: no se grabó.").arg(tomado, institucion),
+        Mensaje(ini::QuienCambioDatos(true)
+                    + QStringLiteral(", grabó el código %1 mientras se ingresaba %2: no se grabó.").arg(tomado, institucion),
                 QStringLiteral("Se propone el código %1; presione Aceptar para grabar con él.").arg(codigo->text()));
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(e.texto);

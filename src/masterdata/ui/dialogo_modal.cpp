@@ -22,10 +22,10 @@ void muestraReporte(const reporte::DocumentoPreparado &documento, QWidget *padre
         salidaReporte()(documento, DestinoReporte::Vista);
         return;
     }
-    TFrmPrintPreview::abre(documento, padre);
+    TFrmPrintPreview::muestraModal(documento, padre);
 }
 
-void imprimeReporte(const reporte::DocumentoPreparado &documento)
+void imprimeReporte(const reporte::DocumentoPreparado &documento, QWidget *padre)
 {
     if (salidaReporte()) {
         salidaReporte()(documento, DestinoReporte::Impresora);
@@ -38,5 +38,5 @@ void imprimeReporte(const reporte::DocumentoPreparado &documento)
     if (Pregunta(QStringLiteral("Atención !"), QStringLiteral("No se pudo imprimir el listado. ") + r.motivo,
                  QStringLiteral("¿Desea verlo en pantalla, desde donde puede grabarlo como PDF o enviarlo por e-mail?"))
         == IdYes)
-        TFrmPrintPreview::abre(documento);
+        TFrmPrintPreview::muestraModal(documento, padre);
 }

@@ -27,7 +27,9 @@ using SalidaReporte = std::function<void(const reporte::DocumentoPreparado &, De
 // sends them to the default printer.
 SalidaReporte &salidaReporte();
 
-// Shows the document in the shared preview (modeless).
+// Shows the document in the shared preview, in front of `padre` and modal
+// to it: a preview beside a modal screen would take no input.
 void muestraReporte(const reporte::DocumentoPreparado &documento, QWidget *padre);
-// Prints the document on the default printer without asking.
-void imprimeReporte(const reporte::DocumentoPreparado &documento);
+// Prints the document on the default printer without asking; when it
+// cannot, offers the preview as muestraReporte shows it.
+void imprimeReporte(const reporte::DocumentoPreparado &documento, QWidget *padre);

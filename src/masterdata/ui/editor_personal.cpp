@@ -1713,6 +1713,17 @@ void TFormaEdPersonal::BtnAceptarClick()
     c.carpetaEmpresa = CarpetaEmpresa();
     c.carpetaPeriodo = CarpetaPeriodo();
     c.nuevo = Accion != QLatin1String("EDIT");
+    if (m_eliminadoMientras) {
+        // The worker is gone: saving again would add him anew, which the
+        // clerk decides, knowing it.
+        if (Pregunta(QStringLiteral("Atención !"),
+                     QStringLiteral("Este trabajador ya no está en la lista de Personal: fue eliminado mientras usted lo "
+                                    "editaba."),
+                     QStringLiteral("¿Desea ingresarlo de nuevo con los datos de esta ventana?"))
+            != IdYes)
+            return;
+        c.nuevo = true;
+    }
     c.rutOriginal = m_rutOriginal;
     if (!c.nuevo)
         c.filaLeida = m_fila;
@@ -1720,6 +1731,7 @@ void TFormaEdPersonal::BtnAceptarClick()
     c.fijos = m_fijos;
     const personal::ResultadoGrabacion r = personal::GrabaPersonal(valores(), c);
     if (r.cambiadoPorOtro) {
+        m_eliminadoMientras = r.eliminado;
         MensajeConTitulo(QStringLiteral("Atención !"), r.mensaje);
         // The clerk sees what the other workstation saved and decides again.
         try {

@@ -118,6 +118,8 @@ private:
     bool m_cerradoEnOtroEquipo = false;
     // The list of this workstation deleted the employee being edited.
     bool m_eliminadoEnLista = false;
+    // A save found the worker deleted meanwhile: the next one asks first.
+    bool m_eliminadoMientras = false;
     personal::FijosEditor m_fijos;
     QStringList m_listaApv;
     double m_topeApv = 50;

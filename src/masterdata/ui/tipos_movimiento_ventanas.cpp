@@ -10,6 +10,7 @@
 #include "masterdata/ui/cuentas_ventanas.h"
 #include "masterdata/ui/dialogo_modal.h"
 #include "platform/db/consulta.h"
+#include "platform/ini/archivo_ini.h"
 #include "platform/widgets/enter_como_tab.h"
 
 #include <QCheckBox>
@@ -148,7 +149,7 @@ void TFormaMntHabDesc::imprimir()
     // Straight to the printer; with no types nothing prints.
     const reporte::DocumentoPreparado documento = ReporteTiposMovimiento(LeeTiposMovimiento(CarpetaMes(), OrdenTiposMov::PorTipo));
     if (documento.cantidadPaginas() > 0)
-        imprimeReporte(documento);
+        imprimeReporte(documento, this);
 }
 
 // ---------------------------------------------------------------- editor
@@ -359,7 +360,8 @@ void TFormaEdTipMov::BtnAceptarClick()
             // learns the one the type has.
             if (codigo != tipo.codigo) {
                 EdCodigo->setText(codigo);
-                Mensaje(QStringLiteral("Otro equipo agregó el Movimiento %1 mientras se ingresaba este:").arg(tipo.codigo),
+                Mensaje(ini::QuienCambioDatos(true)
+                            + QStringLiteral(", agregó el Movimiento %1 mientras se ingresaba este:").arg(tipo.codigo),
                         QStringLiteral("este Movimiento se grabó con el código %1.").arg(codigo));
             }
         }

@@ -1,6 +1,7 @@
 #include "movements/ui/entrada_movimiento.h"
 
 #include "core/ui/ayuda.h"
+#include "core/calendario.h"
 #include "core/carpetas.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
@@ -86,7 +87,7 @@ void EntradaMovimiento::construye()
     auto *filaFecha = new QHBoxLayout(grupoFecha);
     m_fecha = new EditFecha(grupoFecha);
     m_fecha->setObjectName(QStringLiteral("Ed_Fecha"));
-    m_fecha->setDate(QDate::currentDate());
+    m_fecha->setDate(FechaPropuestaPeriodo());
     m_titulo = new QLabel(m_def.titulo, grupoFecha);
     m_titulo->setObjectName(QStringLiteral("LbTitulo"));
     m_titulo->setAlignment(Qt::AlignCenter);
@@ -706,7 +707,7 @@ void EntradaMovimiento::eliminar()
 
 void EntradaMovimiento::activa()
 {
-    m_fecha->setDate(QDate::currentDate());
+    m_fecha->setDate(FechaPropuestaPeriodo());
     seleccionaCursor();
     const bool antes = m_mesCerrado;
     m_mesCerrado = MesCerrado(estado::Periodo.AnoNum, estado::Periodo.MesNum);

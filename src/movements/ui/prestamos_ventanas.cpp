@@ -284,7 +284,7 @@ void TFormaPrestamos::imprimir()
             Mensaje(QStringLiteral("No existen Prestamos de la Caja"));
         return;
     }
-    imprimeReporte(ReportePrestamos(prestamos));
+    imprimeReporte(ReportePrestamos(prestamos), this);
 }
 
 void TFormaPrestamos::Excel()
@@ -695,7 +695,7 @@ void Tfrmdetallepretamos::BtnImprimirClick()
 {
     try {
         if (const auto documento = ReporteDetallePrestamo(CarpetaPeriodo(), m_prestamo))
-            imprimeReporte(*documento);
+            imprimeReporte(*documento, this);
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(e.texto);
     }

@@ -60,9 +60,9 @@ void TFrmSelHabDesc::BtnAceptarClick()
     if (CmbTipo->currentIndex() < 0)
         return;
     try {
-        imprimeReporte(ReporteTotalesEmpresas(
-            ReuneTotalesEmpresas(CmbTipo->currentData().toString(), estado::Periodo.AnoNum, estado::Periodo.MesNum),
-            CmbTipo->currentText()));
+        const auto totales =
+            ReuneTotalesEmpresas(CmbTipo->currentData().toString(), estado::Periodo.AnoNum, estado::Periodo.MesNum);
+        imprimeReporte(ReporteTotalesEmpresas(totales, CmbTipo->currentText()), this);
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(e.texto);
     }

@@ -27,6 +27,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -105,14 +106,17 @@ hoja::EligeArchivoPlanilla eligePlanilla(const SalidasReporte &s)
     };
 }
 
-// Writes an export; a file that could not be written is told in plain words.
-void escribeExportacion(const std::function<void()> &escribe)
+// Writes an export at `ruta` and says where it went; a file that could not
+// be written is told in plain words.
+void escribeExportacion(const QString &ruta, const std::function<void()> &escribe)
 {
     try {
         escribe();
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(e.texto);
+        return;
     }
+    Mensaje(QStringLiteral("El archivo se grabó en ") + QDir::toNativeSeparators(ruta));
 }
 
 QString monto(double valor) { return reporte::FormatoNumero().formatea(valor, QStringLiteral(",0")); }
@@ -221,7 +225,7 @@ void TFrmElegirDeposito::exporta(bool planilla)
     const auto doc = prepara();
     if (!doc)
         return;
-    escribeExportacion([&] { reporte::exportaRtf(*doc, archivo); });
+    escribeExportacion(archivo, [&] { reporte::exportaRtf(*doc, archivo); });
 }
 
 void TFrmElegirDeposito::BitBtn3Click() { exporta(true); }

@@ -282,14 +282,32 @@ QString causaCerrojo(QLockFile &cerrojo, const QString &ruta)
 
 } // namespace
 
-QString QuienTieneCerrojo(const QString &equipo, bool alComienzo)
+namespace {
+
+// A function, not a constant: messages kept in constants elsewhere are
+// built from it during start-up.
+QString otraVentana() { return QStringLiteral("otra ventana del programa"); }
+
+QString alComienzoSi(QString r, bool alComienzo)
 {
-    QString r = equipo.isEmpty()                             ? QStringLiteral("otro equipo")
-              : equipo == QSysInfo::machineHostName()       ? QStringLiteral("otra ventana del programa en este equipo")
-                                                            : QStringLiteral("el equipo ") + equipo;
     if (alComienzo)
         r[0] = r.at(0).toUpper();
     return r;
+}
+
+} // namespace
+
+QString QuienTieneCerrojo(const QString &equipo, bool alComienzo)
+{
+    return alComienzoSi(equipo.isEmpty()                         ? QStringLiteral("otro equipo")
+                        : equipo == QSysInfo::machineHostName() ? otraVentana() + QStringLiteral(" en este equipo")
+                                                                : QStringLiteral("el equipo ") + equipo,
+                        alComienzo);
+}
+
+QString QuienCambioDatos(bool alComienzo)
+{
+    return alComienzoSi(otraVentana() + QStringLiteral(", en este equipo o en otro"), alComienzo);
 }
 
 namespace {

@@ -45,6 +45,12 @@ bool TomaCerrojo(QLockFile &cerrojo, const QString &rutaCerrojo, int esperaMs);
 // its holder is another run here); "otro equipo" when the file names none.
 QString QuienTieneCerrojo(const QString &equipo, bool alComienzo = false);
 
+// Who changed shared data under a window, in the same words, where nothing
+// names the other party: a saved row or a closed month carries no computer,
+// and the other party may as well be a second window on this one. "otra
+// ventana del programa, en este equipo o en otro".
+QString QuienCambioDatos(bool alComienzo = false);
+
 // At start-up, in one folder: what a run killed while writing an ini file
 // ("*.cfg", "*.ini", "*.reg") left there. Its temporary copy (named by
 // archivo::EscribeArchivo with the program's own mark, "<file>.~nomarix-"

@@ -6,9 +6,11 @@
 #include "accounting/ui/grafico_centro_costo.h"
 #include "accounting/ui/ventanas_contables.h"
 #include "app/despachador.h"
+#include "app/mensajes_ventana.h"
 #include "app/pantallas_contabilidad.h"
 #include "core/carpetas.h"
 #include "core/configuracion.h"
+#include "core/dialogos_compartidos.h"
 #include "core/schema.h"
 #include "platform/report/ui/print_preview.h"
 #include "platform/sheet/ui/entrega_planilla.h"
@@ -22,6 +24,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -95,6 +98,9 @@ private slots:
     void centralizacionPorLista();
     void centralizacionTodo();
     void exportar();
+    void exportarConIntro();
+    void exportarTrasVistaDeSeccion_data();
+    void exportarTrasVistaDeSeccion();
     void exportarSinCuentaDePago();
     void seleccionCuenta();
     void montosLegales();
@@ -288,6 +294,98 @@ void TestVentanasContables::exportar()
     f.BitBtn4->click();
     QCOMPARE(m.e.mensajes().mostrados.size(), 1);
     QVERIFY(!QFileInfo::exists(m.archivo));
+}
+
+// The warning before the export is read and accepted with Enter: the
+// clerk asked for the file, so "OK" is the box's default.
+void TestVentanasContables::exportarConIntro()
+{
+    Mes m;
+    m.archivo = QDir(m.e.carpeta()).filePath("RemuEmp001042004.txt");
+    instalaMensajesVentana();
+    QMessageBox::StandardButton predeterminado = QMessageBox::NoButton;
+    GuionModal guion;
+    guion.cuando("QMessageBox", [&](QWidget *w) {
+             auto *caja = static_cast<QMessageBox *>(w);
+             predeterminado = caja->standardButton(caja->defaultButton());
+             QTest::keyClick(caja->windowHandle(), Qt::Key_Return);
+         })
+        .cuando("QMessageBox", [](QWidget *w) { QTest::keyClick(w->windowHandle(), Qt::Key_Return); });
+    TFrmCuadratura2 f;
+    elige(f.RadioGroup1, contab::CHaberes);
+    f.BitBtn4->click();
+    QVERIFY2(guion.falla.isEmpty(), qPrintable(guion.falla));
+    QVERIFY(guion.completo());
+    QCOMPARE(predeterminado, QMessageBox::Ok);
+    QVERIFY(lee(m.archivo).contains("BANCO"));
+}
+
+void TestVentanasContables::exportarTrasVistaDeSeccion_data()
+{
+    QTest::addColumn<int>("seccion");   // chosen for the export; 0: "Todas las Secciones"
+    QTest::addColumn<QString>("propuesto");
+    QTest::addColumn<QList<QByteArray>>("cuentas");
+    QTest::addColumn<QString>("aviso");
+    // VENTAS is PEREZ (300,000 and the bonus of 50,000), BODEGA is SOTO (400,000).
+    QTest::newRow("la sección elegida para el archivo")
+        << 1 << "RemuEmp001042004_VENTAS.txt"
+        << QList<QByteArray>{"00100SUELDOS                       00000300000" "00000000000" "D",
+                             "00110BONOS                         00000050000" "00000000000" "D",
+                             "00300BANCO                         00000000000" "00000350000" "H"}
+        << "El archivo ha sido creado satisfactoriamente\rSólo la sección VENTAS";
+    QTest::newRow("toda la empresa tras la vista de una sección")
+        << 0 << "RemuEmp001042004.txt"
+        << QList<QByteArray>{"00100SUELDOS                       00000700000" "00000000000" "D",
+                             "00110BONOS                         00000050000" "00000000000" "D",
+                             "00300BANCO                         00000000000" "00000750000" "H"}
+        << "El archivo ha sido creado satisfactoriamente\rTodas las Secciones";
+}
+
+// The preview of one section leaves its choice behind; the export asks for
+// its own and says what the file holds.
+void TestVentanasContables::exportarTrasVistaDeSeccion()
+{
+    QFETCH(int, seccion);
+    QFETCH(QString, propuesto);
+    QFETCH(QList<QByteArray>, cuentas);
+    QFETCH(QString, aviso);
+    Mes m;
+    db::creaTabla(m.c.Empresa, "seccion", ColumnasTabla("seccion"));
+    inserta(m.c.Empresa, "seccion", {{"SEC_CODIGO", 1}, {"SEC_NOMBRE", "VENTAS"}});
+    inserta(m.c.Empresa, "seccion", {{"SEC_CODIGO", 2}, {"SEC_NOMBRE", "BODEGA"}});
+    db::Consulta(m.c.Mes, "update personal set PER_SECCION = '1'").ejecuta();
+    inserta(m.c.Mes, "personal", {{"PER_NUMRUT", "02345678-8"}, {"PER_APEPAT", "SOTO"}, {"PER_SUELDO", 400000},
+                                  {"PER_FECING", "2000-01-01"}, {"AFP_CODIGO", ""}, {"ISA_CODIGO", "00"},
+                                  {"PER_SECCION", "2"}});
+    QList<int> elecciones{1, seccion};
+    ganchosContables().abreCentroCosto = [&](QWidget *) {
+        QVERIFY(!elecciones.isEmpty());
+        const int s = elecciones.takeFirst();
+        dialogos::AceptaCentroCosto(s != 0, s != 0 ? std::optional<int>(s) : std::nullopt);
+    };
+    QString nombre;
+    m.archivo = QDir(m.e.carpeta()).filePath("salida.txt");
+    ganchosContables().archivoExportacion = [&](QWidget *, const QString &p) {
+        nombre = p;
+        return m.archivo;
+    };
+    TFrmCuadratura2 f;
+    elige(f.RadioGroup1, contab::CHaberes);
+    f.BitBtn1->click();
+    QCOMPARE(m.vistas.size(), 1);
+    QVERIFY(m.vistas[0].textos(1).contains("VENTAS"));
+    QVERIFY(m.vistas[0].textos(1).contains("350,000"));
+
+    f.BitBtn4->click();
+    QVERIFY(elecciones.isEmpty());
+    QCOMPARE(nombre, propuesto);
+    QCOMPARE(m.e.mensajes().ultimo(), aviso);
+    const QList<QByteArray> lineas = lee(m.archivo).split('\n');
+    QCOMPARE(lineas.size(), 6);
+    QCOMPARE(lineas[1], QByteArray("09876543-2EMPRESA UNO\r"));
+    // Positions 59-83: thirteen blanks, then zeros.
+    for (int i = 0; i < cuentas.size(); ++i)
+        QCOMPARE(lineas[2 + i], cuentas[i] + "             " "000000000000\r");
 }
 
 void TestVentanasContables::exportarSinCuentaDePago()

@@ -349,8 +349,9 @@ void TestAfpIsapreVentanas::actualizaTasasDeLosAfiliados()
     GuardaAfp({"01", "HABITAT", 10.5, "05", 1.49});
     CierraMes(2026, 7);
     lista.BtnActualizar->click();
-    QCOMPARE(entorno.mensajes().ultimo(), QStringLiteral("El mes de julio de 2026 de la empresa 001 fue cerrado en otro "
-                                                         "equipo: no se grabó ningún cambio."));
+    QCOMPARE(entorno.mensajes().ultimo(), QStringLiteral("El mes de julio de 2026 de la empresa 001 fue cerrado en otra "
+                                                         "ventana del programa, en este equipo o en otro: no se grabó "
+                                                         "ningún cambio."));
     QCOMPARE(lista.trabajadores()[0].afpCotiza, 11.27);
     QVERIFY(!lista.BtnActualizar->isEnabled());
     // Opened on the month closed here: consulted, with nothing to update.
@@ -591,7 +592,7 @@ void TestAfpIsapreVentanas::codigoTomadoPorOtroEquipo()
     aceptar1->click();
     aceptar2->click();
     QCOMPARE(entorno.mensajes().ultimo(),
-             QStringLiteral("Otro equipo grabó el código 01 mientras se ingresaba %1: no se grabó.\n\r"
+             QStringLiteral("Otra ventana del programa, en este equipo o en otro, grabó el código 01 mientras se ingresaba %1: no se grabó.\n\r"
                             "Se propone el código 02; presione Aceptar para grabar con él.").arg(institucion));
     QCOMPARE(nombre2->text(), QStringLiteral("SEGUNDA"));
     QCOMPARE(codigo2->text(), QStringLiteral("02"));

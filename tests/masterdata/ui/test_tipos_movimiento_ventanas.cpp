@@ -279,7 +279,7 @@ void TestTiposMovimientoVentanas::dosEquiposNoSeEscribenEncima()
     QSignalSpy aceptado(&segundo, &QDialog::accepted);
     segundo.BtnAceptar->click();
     QCOMPARE(aceptado.count(), 1);
-    QCOMPARE(entorno.mensajes().ultimo(), QStringLiteral("Otro equipo agregó el Movimiento 10 mientras se ingresaba este:\n\r"
+    QCOMPARE(entorno.mensajes().ultimo(), QStringLiteral("Otra ventana del programa, en este equipo o en otro, agregó el Movimiento 10 mientras se ingresaba este:\n\r"
                                                          "este Movimiento se grabó con el código 11."));
     QCOMPARE(segundo.EdCodigo->text(), QStringLiteral("11"));
     const QList<TipoMovimiento> tipos = LeeTiposMovimiento(mes);

@@ -619,7 +619,7 @@ void TestVentanasContratos::mesCerrado()
     }
     CierraMes(2004, 4);
     pulsa(v.get(), "BitBtn1");
-    QCOMPARE(mensajes().ultimo(), QStringLiteral("El mes de abril de 2004 de la empresa 001 fue cerrado en otro equipo: "
+    QCOMPARE(mensajes().ultimo(), QStringLiteral("El mes de abril de 2004 de la empresa 001 fue cerrado en otra ventana del programa, en este equipo o en otro: "
                                                  "no se grabó ningún cambio."));
     QVERIFY(!control<QWidget>(v.get(), "BitBtn1")->isEnabled());
     QVERIFY(m_informes.isEmpty());
@@ -642,7 +642,7 @@ void TestVentanasContratos::feriadosEnMesCerrado_data()
     QTest::newRow("cerrado aquí") << false << QStringLiteral("El mes de abril de 2004 está cerrado.\r") + sinNota;
     QTest::newRow("cerrado en otro equipo")
         << true
-        << QStringLiteral("El mes de abril de 2004 de la empresa 001 fue cerrado en otro equipo: no se grabó ningún "
+        << QStringLiteral("El mes de abril de 2004 de la empresa 001 fue cerrado en otra ventana del programa, en este equipo o en otro: no se grabó ningún "
                           "cambio.\r") + sinNota;
 }
 

@@ -665,9 +665,22 @@ private slots:
         db::Consulta(CarpetaMes(), "delete from personal where PER_NUMRUT = '02222222-2'").ejecuta();
         w(dos, "EdNombres")->setText("OTRO");
         w<QPushButton>(dos, "BtnAceptar")->click();
-        QCOMPARE(m_entorno->mensajes().ultimo(), QString("Otro equipo eliminó a este trabajador mientras usted lo editaba. Sus "
-                                                         "cambios no se grabaron."));
+        QCOMPARE(m_entorno->mensajes().ultimo(), QString("Otra ventana del programa, en este equipo o en otro, eliminó a este "
+                                                         "trabajador mientras usted lo editaba. Sus cambios no se grabaron."));
         QVERIFY(columna("02222222-2", "PER_NOMBRE").isNull());
+
+        // "&Grabar" again adds him anew only when the clerk says so.
+        const QString pregunta = "Este trabajador ya no está en la lista de Personal: fue eliminado mientras usted lo "
+                                 "editaba.\n\r¿Desea ingresarlo de nuevo con los datos de esta ventana?";
+        m_entorno->mensajes().responde(IdNo);
+        w<QPushButton>(dos, "BtnAceptar")->click();
+        QCOMPARE(m_entorno->mensajes().ultimo(), pregunta);
+        QVERIFY(columna("02222222-2", "PER_NOMBRE").isNull());
+        QVERIFY(dos && dos->result() != QDialog::Accepted);
+        m_entorno->mensajes().responde(IdYes);
+        w<QPushButton>(dos, "BtnAceptar")->click();
+        QCOMPARE(m_entorno->mensajes().ultimo(), pregunta);
+        QCOMPARE(columna("02222222-2", "PER_NOMBRE").toString().trimmed(), QString("OTRO"));
     }
 
     void listaImprime()

@@ -11,6 +11,7 @@
 #include "movements/ui/prestamos_ventanas.h"
 #include "movements/ui/reportes_movimientos_ventanas.h"
 #include "platform/db/consulta.h"
+#include "platform/report/ui/impresion.h"
 #include "platform/report/ui/print_preview.h"
 #include "platform/sheet/ui/entrega_planilla.h"
 #include "platform/widgets/edit_fecha.h"
@@ -29,6 +30,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -106,6 +108,8 @@ private slots:
     void prestamoDeTrabajadorQueSeFue();
     void eliminaPrestamo();
     void imprimeSegunEleccion();
+    void sinImpresoraVistaAlFrente_data();
+    void sinImpresoraVistaAlFrente();
     void detalleCambiaUnaCuota();
     void cuotaEnMesCerrado_data();
     void cuotaEnMesCerrado();
@@ -384,6 +388,71 @@ void TestMovimientosVentanas::imprimeSegunEleccion()
     QCOMPARE(e.reportes.size(), 1);
 }
 
+void TestMovimientosVentanas::sinImpresoraVistaAlFrente_data()
+{
+    QTest::addColumn<QString>("pantalla");
+    QTest::newRow("lista de préstamos") << "prestamos";
+    QTest::newRow("detalle de un préstamo") << "detalle";
+    QTest::newRow("Haberes/Descuentos Generales") << "generales";
+}
+
+// No printer: the clerk asks to see the listing instead, and it opens in
+// front of the screen that printed, modal to it, so that its "Cerrar"
+// answers while that screen is open.
+void TestMovimientosVentanas::sinImpresoraVistaAlFrente()
+{
+    QFETCH(QString, pantalla);
+    EmpresaPrueba e;
+    GuardaPrestamo(e.ano, prestamo("01111111-1", 3000, 3));
+    e.tipo("06", "COLACION", "NO IMPONIBLE");
+    e.movimiento("01111111-1", "06", 1234, QDate(2004, 4, 2));
+    salidaReporte() = nullptr;
+    reporte::fijaSondaImpresoras([] { return QStringList(); });
+    e.alAbrir = [](QDialog &d) {
+        if (auto *t = qobject_cast<TFrmTipoPrest *>(&d))
+            t->BtnAceptar->click();
+    };
+    std::unique_ptr<QWidget> ventana;
+    QAbstractButton *imprimir = nullptr;
+    if (pantalla == "prestamos") {
+        auto *l = new TFormaPrestamos;
+        imprimir = l->botonImprimir();
+        ventana.reset(l);
+    } else if (pantalla == "detalle") {
+        auto *d = new Tfrmdetallepretamos(LeePrestamo(e.ano, "01111111-1", 1));
+        imprimir = d->BtnImprimir;
+        ventana.reset(d);
+    } else {
+        auto *g = new TFrmSelHabDesc;
+        g->CmbTipo->setCurrentIndex(0);
+        imprimir = g->BtnAceptar;
+        ventana.reset(g);
+    }
+    ventana->show();
+    QVERIFY(QTest::qWaitForWindowExposed(ventana.get()));
+
+    QPointer<TFrmPrintPreview> vista;
+    bool vistaAbierta = false;
+    QWidget *duena = nullptr;
+    Qt::WindowModality modalidad = Qt::NonModal;
+    QTimer::singleShot(0, this, [&] {
+        vista = TFrmPrintPreview::actual();
+        vistaAbierta = vista;
+        if (!vista)
+            return;
+        duena = vista->parentWidget();
+        modalidad = vista->windowModality();
+        vista->findChild<QPushButton *>("btncerrar")->click();
+    });
+    imprimir->click();
+    reporte::fijaSondaImpresoras({});
+    QVERIFY(e.entorno.mensajes().contiene("¿Desea verlo en pantalla"));
+    QTRY_VERIFY(vistaAbierta);
+    QCOMPARE(duena, ventana.get());
+    QCOMPARE(modalidad, Qt::ApplicationModal);
+    QTRY_VERIFY(vista.isNull());
+}
+
 void TestMovimientosVentanas::detalleCambiaUnaCuota()
 {
     EmpresaPrueba e;
@@ -473,7 +542,7 @@ void TestMovimientosVentanas::cuotaEnMesCerrado()
     QCOMPARE(e.entorno.mensajes().mostrados.size(), enOtroEquipo ? 1 : 0);
     if (enOtroEquipo)
         QCOMPARE(e.entorno.mensajes().ultimo(), QStringLiteral("El mes de abril de 2004 de la empresa 001 fue cerrado en "
-                                                               "otro equipo: no se grabó ningún cambio."));
+                                                               "otra ventana del programa, en este equipo o en otro: no se grabó ningún cambio."));
     QCOMPARE(detalle.grddetalle->item(1, 1)->text(), QStringLiteral("05/2004"));
     QCOMPARE(detalle.grddetalle->item(1, 2)->text(), QStringLiteral("10000"));
 }
@@ -818,7 +887,7 @@ void TestMovimientosVentanas::ingresoEnMesCerradoMientrasTanto()
     // The amount as the field shows it once left ("7.000"), digits unchanged.
     const auto tecleado = [&v] { return v.campo(0)->text().remove('.').remove(','); };
     CierraMes(2004, 4);
-    const QString rechazo = QStringLiteral("El mes de abril de 2004 de la empresa 001 fue cerrado en otro equipo: no se "
+    const QString rechazo = QStringLiteral("El mes de abril de 2004 de la empresa 001 fue cerrado en otra ventana del programa, en este equipo o en otro: no se "
                                            "grabó ningún cambio.");
     if (alVolver)
         v.activa();

@@ -234,6 +234,8 @@ void TestPagosUi::depositoExportaciones()
     QVERIFY(QFile::exists(dir.filePath("Lista de Bancos.xlsx")));
     c.archivo = dir.filePath("Lista de Bancos.doc");
     hijo<QPushButton>(&d, "BitBtn4")->click();
+    // The clerk is told where the list went.
+    QCOMPARE(e.mensajes().ultimo(), "El archivo se grabó en " + QDir::toNativeSeparators(c.archivo));
     QFile rtf(c.archivo);
     QVERIFY(rtf.open(QIODevice::ReadOnly));
     QVERIFY(rtf.readAll().startsWith("{\\rtf"));

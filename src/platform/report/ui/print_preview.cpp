@@ -203,6 +203,10 @@ TFrmPrintPreview *TFrmPrintPreview::abre(std::shared_ptr<reporte::FuentePaginas>
 {
     if (formaActual())
         formaActual()->close();
+    // A preview without an owner, opened while a modal window is up, would
+    // sit behind it and take no input: it belongs to that window.
+    if (!parent)
+        parent = QApplication::activeModalWidget();
     auto *forma = new TFrmPrintPreview(parent);
     formaActual() = forma;
     forma->setWindowTitle(forma->windowTitle() + QStringLiteral(" - ") + fuente->titulo());
