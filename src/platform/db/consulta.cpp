@@ -680,6 +680,14 @@ void Transaccion::confirma()
 {
     if (!m_activa)
         return;
+    // A restore or deletion on another workstation moves the files away
+    // without the engine's locks: a transaction begun before it would commit
+    // into a file no one reads any more, and what it wrote would be lost
+    // without a word.
+    if (sqlite3 *h = manejador(m_base); h && archivoReemplazado(h)) {
+        deshace();
+        throw ErrorBaseDatos(mensajeReemplazada(m_carpeta));
+    }
     QSqlQuery c(m_base);
     if (!c.exec(QStringLiteral("COMMIT")))
         falla(m_carpeta, QStringLiteral("No se pudo confirmar la transacción"), c.lastError());
