@@ -1,6 +1,8 @@
 #include "payroll/registro_liquido.h"
 
+#include "core/puntos_control.h"
 #include "platform/db/consulta.h"
+#include "platform/db/sentencia.h"
 #include "platform/ini/archivo_ini.h"
 
 #include <QDir>
@@ -15,10 +17,11 @@ namespace {
 // Sections are named without regard to case.
 QString seccion(const QString &rut) { return rut.toCaseFolded(); }
 
-db::ErrorBaseDatos errorCheques(const QString &rut, const QSqlQuery &q)
+// In the words every other save uses: a month another workstation restored
+// under this run is said as such, never in the engine's text.
+db::ErrorBaseDatos errorCheques(const QString &carpeta, const QString &rut, const QSqlQuery &q)
 {
-    return db::ErrorBaseDatos(QStringLiteral("No se pudo registrar el líquido de %1 en cheques: %2")
-                                  .arg(rut, q.lastError().text()));
+    return db::errorDriver(carpeta, QStringLiteral("No se pudo registrar el líquido de %1 en cheques").arg(rut), q.lastError());
 }
 
 } // namespace
@@ -65,19 +68,20 @@ void RegistroLiquidos::registraFilas(const std::vector<LiquidoTrabajador> &liqui
             ultima = std::max(ultima, fila);
         }
     }
+    PuntoControl("liquidos: filas leidas");
     // Prepared once for the stretch; each employee only binds its values.
     QSqlQuery cambia(db::conexion(m_carpetaMes)), nueva(db::conexion(m_carpetaMes));
-    if (!cambia.prepare(QStringLiteral("update cheques set CHQ_RUT = ?, CHQ_NOMBRE = ?, CHQ_SUELDO = ? where rowid = ?"))
-        || !nueva.prepare(QStringLiteral("insert into cheques (CHQ_RUT, CHQ_NOMBRE, CHQ_SUELDO) values (?, ?, ?)")))
-        throw db::ErrorBaseDatos(QStringLiteral("No se pudo registrar el líquido en cheques: %1")
-                                     .arg(cambia.lastError().text() + nueva.lastError().text()));
+    if (!cambia.prepare(QStringLiteral("update cheques set CHQ_RUT = ?, CHQ_NOMBRE = ?, CHQ_SUELDO = ? where rowid = ?")))
+        throw db::errorDriver(m_carpetaMes, QStringLiteral("No se pudo registrar el líquido en cheques"), cambia.lastError());
+    if (!nueva.prepare(QStringLiteral("insert into cheques (CHQ_RUT, CHQ_NOMBRE, CHQ_SUELDO) values (?, ?, ?)")))
+        throw db::errorDriver(m_carpetaMes, QStringLiteral("No se pudo registrar el líquido en cheques"), nueva.lastError());
     auto cambiaFila = [&](const LiquidoTrabajador &t, long long fila) {
         cambia.bindValue(0, t.Rut);
         cambia.bindValue(1, NombreCheque(t));
         cambia.bindValue(2, t.Liquido);
         cambia.bindValue(3, fila);
         if (!cambia.exec())
-            throw errorCheques(t.Rut, cambia);
+            throw errorCheques(m_carpetaMes, t.Rut, cambia);
         return cambia.numRowsAffected() > 0;
     };
     for (const LiquidoTrabajador &t : liquidos) {
@@ -106,7 +110,7 @@ void RegistroLiquidos::registraFilas(const std::vector<LiquidoTrabajador> &liqui
         nueva.bindValue(1, NombreCheque(t));
         nueva.bindValue(2, t.Liquido);
         if (!nueva.exec())
-            throw errorCheques(t.Rut, nueva);
+            throw errorCheques(m_carpetaMes, t.Rut, nueva);
         const long long id = nueva.lastInsertId().toLongLong();
         nuevas.insert(t.Rut, id);
         ultima = std::max(ultima, id);

@@ -5,6 +5,7 @@
 // consistent. Also two processes saving one user
 // name at once, two workstations saving one employee at once, two closing
 // one month at once, and the permissions of the files the program creates.
+#include "book/libro.h"
 #include "closing/cierre_mes.h"
 #include "closing/empresa_cierre.h"
 #include "closing/respaldo_empresa.h"
@@ -24,12 +25,16 @@
 #include "masterdata/fixture_parametros.h"
 #include "masterdata/parametros.h"
 #include "masterdata/reajuste.h"
+#include "masterdata/ui/editor_personal.h"
+#include "masterdata/ui/lista_personal_ventana.h"
 #include "movements/entrada_movimiento_logica.h"
 #include "movements/movimientos_mes.h"
 #include "movements/prestamos.h"
+#include "payroll/registro_liquido.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
 #include "platform/os/escritura_archivo.h"
+#include "support/aplicacion_prueba.h"
 #include "support/empleado_prueba.h"
 #include "support/entorno_prueba.h"
 #include "support/pasos_sqlite.h"
@@ -387,6 +392,85 @@ int hijoGuardaTrasOtro(const QString &carpeta)
     }
 }
 
+// A workstation working on company 001 while another one restores it: it
+// reads (a query, the "Personal" list, the book, or records a slip run's net
+// pays) before, and again once the test has restored the company; then
+// selects the company again and reads once more. Writes one line per read,
+// with what it counted or what it was told. The slip run is held inside its
+// write, between reading the stretch and writing it, while the restore runs.
+int hijoTrasRecuperar(const QString &carpeta, const QString &caso)
+{
+    auto registro = std::make_shared<RegistroMensajes>();
+    instalaServicioMensajes(registro);
+    QTextStream salida(stdout);
+    // What the selection says of the test's bare company is not the point.
+    const auto selecciona = [&] {
+        ActivaEmpresa(*LeeEmpresa(QStringLiteral("001")));
+        registro->mostrados.clear();
+    };
+    const auto cuenta = [](const QString &sql) { return prueba_cierre::valor(CarpetaMes(), sql).toInt(); };
+    std::optional<liquidaciones::RegistroLiquidos> corrida;
+    std::optional<TFormaMntPersonal> lista;
+    const std::function<QString()> lee = [&]() -> QString {
+        if (caso == QLatin1String("consulta"))
+            return QString::number(cuenta(QStringLiteral("select count(*) from personal")));
+        if (caso == QLatin1String("lista")) {
+            if (!lista)
+                lista.emplace();
+            lista->FormActivate();
+            return QString::number(lista->cantidadFilas());
+        }
+        if (caso == QLatin1String("libro")) {
+            const std::optional<libro::Libro> l = libro::CargaLibro(libro::FechaLibro(estado::Periodo), {});
+            return l ? QString::number(l->Filas.size()) : QStringLiteral("sin libro");
+        }
+        if (!corrida)
+            corrida.emplace(CarpetaMes(), CarpetaEmpresa(), estado::Periodo);
+        corrida->registra({{RutCarrera, QStringLiteral("ANA"), QStringLiteral("ROJAS"), QStringLiteral("SOTO"), 1000}});
+        return QStringLiteral("registrado");
+    };
+    const auto anota = [&] {
+        try {
+            salida << lee();
+        } catch (const db::ErrorBaseDatos &e) {
+            salida << e.texto;
+        }
+        for (const SolicitudMensaje &m : std::as_const(registro->mostrados))
+            salida << " | " << m.texto;
+        registro->mostrados.clear();
+        salida << "\n";
+    };
+    try {
+        selecciona();
+        anota();
+        if (caso == QLatin1String("liquidos")) {
+            fijaGanchoPuntoControl([&](const char *paso) {
+                if (qstrcmp(paso, "liquidos: filas leidas") == 0) {
+                    marca(carpeta, QStringLiteral("cargado"));
+                    espera(carpeta, QStringLiteral("sigue"));
+                }
+            });
+        } else {
+            marca(carpeta, QStringLiteral("cargado"));
+            espera(carpeta, QStringLiteral("sigue"));
+        }
+        anota();
+        // The clerk reads again as told (a list activated anew), and then
+        // selects the company again.
+        fijaGanchoPuntoControl({});
+        if (caso != QLatin1String("liquidos"))
+            anota();
+        lista.reset();
+        corrida.reset();
+        selecciona();
+        anota();
+    } catch (const std::exception &e) {
+        salida << "falla: " << e.what();
+        return 2;
+    }
+    return 0;
+}
+
 // The words a run is refused with while another run of this computer holds
 // company 001 doing `haciendo`.
 QString palabrasOcupada(const QString &haciendo)
@@ -535,6 +619,8 @@ int hijo(const QStringList &args)
         return hijoGuardadoCarrera(carpeta, args.value(4), args.value(5).toInt(), args.value(6) == QLatin1String("1"));
     if (operacion == QLatin1String("guarda-tras-otro"))
         return hijoGuardaTrasOtro(carpeta);
+    if (operacion == QLatin1String("tras-recuperar"))
+        return hijoTrasRecuperar(carpeta, args.value(4));
     if (operacion == QLatin1String("toma-base"))
         return hijoTomaBase(carpeta, args.value(4), args.value(5));
     if (operacion == QLatin1String("vuelta-carrera"))
@@ -857,6 +943,8 @@ private slots:
     void superdiarioEnUsoSeConserva();
     void palabrasAnteOtroEquipo_data();
     void palabrasAnteOtroEquipo();
+    void lecturasTrasRecuperarOtroEquipo_data();
+    void lecturasTrasRecuperarOtroEquipo();
     void trabajosDeEmpresaNoSeMezclan_data();
     void trabajosDeEmpresaNoSeMezclan();
     void empresaTomadaPorOtroTrabajo_data();
@@ -1757,6 +1845,55 @@ void TestSeguridadDatos::palabrasAnteOtroEquipo_data()
     QTest::newRow("activación, mes tomado") << "activa" << mes << usando + "la empresa 001, mes de julio de 2026.";
 }
 
+void TestSeguridadDatos::lecturasTrasRecuperarOtroEquipo_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QStringList>("lineas");
+    const QString dicho = "No se pudieron usar los datos de la empresa 001, mes de julio de 2026: otro equipo puede "
+                          "haber restaurado o eliminado la empresa. Vuelva a seleccionar la empresa.";
+    // Five employees before; the restored month has six.
+    QTest::newRow("consulta") << "consulta" << QStringList{"5", dicho, dicho, "6"};
+    // Told once by the window, however often it is activated.
+    QTest::newRow("lista de personal") << "lista" << QStringList{"5", "0 | " + dicho, "0", "6"};
+    QTest::newRow("libro") << "libro" << QStringList{"5", "sin libro | " + dicho, "sin libro | " + dicho, "6"};
+    // Held between reading its stretch and writing it: its write must not
+    // end in the file the restore moved away.
+    QTest::newRow("líquidos de las liquidaciones") << "liquidos" << QStringList{"registrado", dicho, "registrado"};
+}
+
+// Another workstation restores the company under one that has read it: that
+// one reads nothing more of the files the restore replaced. It is told, in
+// the words a refused save uses, before it shows or prints anything; once
+// it selects the company again it reads the restored one.
+void TestSeguridadDatos::lecturasTrasRecuperarOtroEquipo()
+{
+    using namespace prueba_cierre;
+    QFETCH(QString, caso);
+    QFETCH(QStringList, lineas);
+    const QList<QVariantMap> seis{empleado(RutCarrera, "PEREZ", "ANA"), empleado("11111111-1", "ROJAS", "LUIS"),
+                                  empleado("22222222-2", "SOTO", "EVA"), empleado("33333333-3", "DIAZ", "JOSE"),
+                                  empleado("44444444-4", "MORA", "RAUL"), empleado("55555555-5", "VERA", "LUZ")};
+    const Empresa emp = creaEmpresa(*m_e, 2026, 7, seis);
+    inserta(m_e->carpeta(), "empresas", {{"EMP_CODIGO", "001"}, {"EMP_NOMBRE", "ACME"}, {"EMP_NUMRUT", "76086428-5"}});
+    ProgramaCfg().fijaEmpresaCodigo("001");
+    const QString carpeta = QDir(m_e->carpeta()).absolutePath();
+    const QString archivo = m_e->subcarpeta("Respaldo") + "/RE_001.BCK";
+    QVERIFY(respaldo::RespaldaEmpresa("001", archivo, "T", respaldo::NivelCompresion::clMax, 0, {}).ok());
+    db::Consulta(emp.mes, "delete from personal where PER_NUMRUT = '55555555-5'").ejecuta();
+    db::cierraConexiones();
+
+    QProcess otro;
+    otro.start(QCoreApplication::applicationFilePath(), {"--hijo", carpeta, "tras-recuperar", caso});
+    QVERIFY(espera(carpeta, "cargado"));
+    const respaldo::ResultadoRestauracion r = respaldo::RestauraEmpresa(archivo, "001", {});
+    marca(carpeta, "sigue");
+    QVERIFY2(otro.waitForFinished(60000), qPrintable(QString::fromUtf8(otro.readAllStandardError())));
+    QVERIFY2(r.ok, qPrintable(r.mensaje));
+    const QString dicho = QString::fromUtf8(otro.readAllStandardOutput());
+    QCOMPARE(dicho.split('\n', Qt::SkipEmptyParts), lineas);
+    QCOMPARE(otro.exitCode(), 0);
+}
+
 // What a workstation is told when another one restored or deleted the
 // company under its screen, or holds a database of it: plain words, and a
 // locked database waited for once (its several seconds), not once per step.
@@ -2486,6 +2623,12 @@ void TestSeguridadDatos::empresaPerdidaAntesDeEscribir()
 
 int main(int argc, char *argv[])
 {
+    // A workstation that opens a screen runs under the program's application.
+    if (argc > 3 && qstrcmp(argv[1], "--hijo") == 0 && qstrcmp(argv[3], "tras-recuperar") == 0) {
+        AplicacionNomarix app(argc, argv);
+        PreparaAplicacionPrueba(&app);
+        return hijo(app.arguments());
+    }
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.value(1) == QLatin1String("--hijo"))

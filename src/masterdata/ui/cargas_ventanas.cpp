@@ -9,6 +9,7 @@
 #include "masterdata/cargas_retroactivas.h"
 #include "masterdata/ui/dialogo_modal.h"
 #include "platform/db/consulta.h"
+#include "platform/db/sentencia.h"
 #include "platform/widgets/edit_monto.h"
 #include "platform/widgets/modelo_datos.h"
 
@@ -73,9 +74,11 @@ void TFormaCargas::recarga()
         q.agrega(QStringLiteral("order by cargasre.PER_NUMRUT, cargasre.rowid "));
         q.abre();
         m_modelo->carga(q);
-    } catch (const db::ErrorBaseDatos &) {
+    } catch (const db::ErrorBaseDatos &e) {
         m_modelo->limpia();
-        MensajeError(QStringLiteral("No se puede abrir tabla: Personal"));
+        // A company another workstation restored or deleted is told in the
+        // words a save is refused with.
+        MensajeError(db::baseReemplazada(CarpetaMes()) ? e.texto : QStringLiteral("No se puede abrir tabla: Personal"));
     }
     if (m_modelo->rowCount() > 0)
         grilla()->setCurrentIndex(m_modelo->index(0, 0));

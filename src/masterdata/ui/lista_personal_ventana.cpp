@@ -15,6 +15,7 @@
 #include "masterdata/ui/editor_personal.h"
 #include "masterdata/ui/rango_fechas.h"
 #include "platform/db/consulta.h"
+#include "platform/db/sentencia.h"
 #include "platform/sheet/ui/entrega_planilla.h"
 #include "platform/widgets/modelo_datos.h"
 
@@ -30,6 +31,7 @@
 #include <QStandardPaths>
 #include <QTableView>
 #include <QToolButton>
+#include <utility>
 
 // The grid's rows: the employees retiring in the working month are yellow.
 class ModeloPersonal : public ModeloDatos {
@@ -197,9 +199,15 @@ void TFormaMntPersonal::recarga()
         db::Consulta q(CarpetaMes());
         personal::AbreLista(q, CarpetaMes(), seccionElegida(), columnaOrden(), direccionOrden());
         m_modelo->carga(q);
-    } catch (const db::ErrorBaseDatos &) {
+    } catch (const db::ErrorBaseDatos &e) {
         m_modelo->limpia();
-        MensajeError(QStringLiteral("No se puede abrir tabla: Personal"));
+        // A company another workstation restored or deleted is told in the
+        // words a save is refused with, and once: each activation of the
+        // window reloads the list, the closing of the message box too.
+        if (!db::baseReemplazada(CarpetaMes()))
+            MensajeError(QStringLiteral("No se puede abrir tabla: Personal"));
+        else if (!std::exchange(m_reemplazoDicho, true))
+            MensajeError(e.texto);
     }
     if (m_modelo->rowCount() == 0)
         return;

@@ -69,6 +69,8 @@ private:
     QLabel *m_lblSeccion;
     QPushButton *m_deshacer;
     QPushButton *m_borrar, *m_reasigna;
+    // Whether the window already said the company was replaced under it.
+    bool m_reemplazoDicho = false;
     QMenu *m_menu;
     QPointer<TFormaEdPersonal> m_editor;
 };

@@ -76,7 +76,7 @@ ErrorBaseDatos::Causa causaDe(int codigo)
     }
 }
 
-[[noreturn]] void falla(const QString &carpeta, const QString &que, const QSqlError &e, const QString &sql = {})
+ErrorBaseDatos errorDe(const QString &carpeta, const QString &que, const QSqlError &e, const QString &sql = {})
 {
     bool ok = false;
     const int codigo = e.nativeErrorCode().toInt(&ok);
@@ -84,7 +84,12 @@ ErrorBaseDatos::Causa causaDe(int codigo)
     if (!sql.isEmpty())
         detalle += QStringLiteral("\n") + sql;
     qWarning("%s", qPrintable(detalle));
-    throw ErrorBaseDatos(mensajeFalla(ok ? codigo : SQLITE_ERROR, carpeta, que, e.text()), detalle, causaDe(ok ? codigo : SQLITE_ERROR));
+    return ErrorBaseDatos(mensajeFalla(ok ? codigo : SQLITE_ERROR, carpeta, que, e.text()), detalle, causaDe(ok ? codigo : SQLITE_ERROR));
+}
+
+[[noreturn]] void falla(const QString &carpeta, const QString &que, const QSqlError &e, const QString &sql = {})
+{
+    throw errorDe(carpeta, que, e, sql);
 }
 
 QString comillas(const QString &nombre)
@@ -95,6 +100,11 @@ QString comillas(const QString &nombre)
 }
 
 } // namespace
+
+ErrorBaseDatos errorDriver(const QString &carpeta, const QString &que, const QSqlError &error)
+{
+    return errorDe(carpeta, que, error);
+}
 
 void fijaDescripcionCarpeta(std::function<QString(const QString &carpeta)> describe)
 {
@@ -110,11 +120,36 @@ QString describeCarpeta(const QString &carpeta)
 
 namespace {
 
-// Whether a database this thread has open for `carpeta` (its own or one
-// attached to it) is no longer the file at its path: another workstation
-// restored or deleted the company under a running screen. The engine then
-// calls the file read-only, or fails to read or write it; neither is what
-// the clerk needs to hear.
+// Whether a database `s` reads (its own file or one attached) is no longer
+// the file at its path: another workstation restored or deleted the company
+// under this one. SQLite compares the file it holds with the one the path
+// names now (a stat per database). The temporary database is left out: its
+// file is removed as soon as it is made.
+bool archivoReemplazado(sqlite3 *s)
+{
+    for (int i = 0;; ++i) {
+        const char *esquema = sqlite3_db_name(s, i);
+        if (!esquema)
+            break;
+        if (i == 1)
+            continue;
+        int movida = 0;
+        if (sqlite3_file_control(s, esquema, SQLITE_FCNTL_HAS_MOVED, &movida) == SQLITE_OK && movida)
+            return true;
+    }
+    return false;
+}
+
+QString mensajeReemplazada(const QString &carpeta)
+{
+    return QStringLiteral("No se pudieron usar los datos de ") + describeCarpeta(carpeta)
+         + QStringLiteral(": otro equipo puede haber restaurado o eliminado la empresa. Vuelva a seleccionar la empresa.");
+}
+
+} // namespace
+
+// A failure of the engine on such a file (it calls the file read-only, or
+// fails to read or write it) is not what the clerk needs to hear either.
 bool baseReemplazada(const QString &carpeta)
 {
     if (carpeta.isEmpty())
@@ -123,20 +158,8 @@ bool baseReemplazada(const QString &carpeta)
     if (!QSqlDatabase::contains(nombre))
         return false;
     sqlite3 *s = manejador(QSqlDatabase::database(nombre, false));
-    if (!s)
-        return false;
-    for (int i = 0;; ++i) {
-        const char *esquema = sqlite3_db_name(s, i);
-        if (!esquema)
-            break;
-        int movida = 0;
-        if (sqlite3_file_control(s, esquema, SQLITE_FCNTL_HAS_MOVED, &movida) == SQLITE_OK && movida)
-            return true;
-    }
-    return false;
+    return s && archivoReemplazado(s);
 }
-
-} // namespace
 
 QString mensajeFalla(int codigo, const QString &carpeta, const QString &que, const QString &causa)
 {
@@ -146,9 +169,7 @@ QString mensajeFalla(int codigo, const QString &carpeta, const QString &que, con
     case SQLITE_IOERR:
     case SQLITE_CANTOPEN:
         if (baseReemplazada(carpeta))
-            return QStringLiteral("No se pudieron usar ") + datos
-                 + QStringLiteral(": otro equipo puede haber restaurado o eliminado la empresa. Vuelva a seleccionar "
-                                  "la empresa.");
+            return mensajeReemplazada(carpeta);
         break;
     default:
         break;
@@ -208,7 +229,19 @@ QSqlDatabase conexion(const QString &carpeta)
     if (QSqlDatabase::contains(nombre)) {
         QSqlDatabase b = QSqlDatabase::database(nombre, false);
         if (b.isOpen()) {
-            if (sqlite3 *h = manejador(b))
+            sqlite3 *h = manejador(b);
+            // Reused only while its files are still the ones at their paths.
+            // Another workstation restored or deleted the company under this
+            // one: what the screens hold came from the replaced company, so
+            // nothing more is read from it or written after it until the
+            // company is selected again (which opens the files afresh), and
+            // a read says so in the words a refused save uses. The
+            // connection stays: a transaction may be open on it, and a
+            // connection taken afresh here would let a screen loaded from the
+            // old company save into the restored one.
+            if (h && archivoReemplazado(h))
+                throw ErrorBaseDatos(mensajeReemplazada(carpeta));
+            if (h)
                 sqlite3_busy_timeout(h, t_esperaMs);
             return b;
         }
@@ -647,6 +680,14 @@ void Transaccion::confirma()
 {
     if (!m_activa)
         return;
+    // A restore or deletion on another workstation moves the files away
+    // without the engine's locks: a transaction begun before it would commit
+    // into a file no one reads any more, and what it wrote would be lost
+    // without a word.
+    if (sqlite3 *h = manejador(m_base); h && archivoReemplazado(h)) {
+        deshace();
+        throw ErrorBaseDatos(mensajeReemplazada(m_carpeta));
+    }
     QSqlQuery c(m_base);
     if (!c.exec(QStringLiteral("COMMIT")))
         falla(m_carpeta, QStringLiteral("No se pudo confirmar la transacción"), c.lastError());

@@ -14,8 +14,11 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class QSqlError;
 
 namespace db {
+
+class ErrorBaseDatos;
 
 class Sentencia {
 public:
@@ -72,6 +75,18 @@ private:
 
 // The SQLite handle of an open connection; null for another driver.
 sqlite3 *manejador(const QSqlDatabase &base);
+
+// Whether the connection this thread has for `carpeta` reads a file that
+// is no longer the one at its path: another workstation restored or deleted
+// the company under this one. Nothing is read from it then (a query says so
+// in plain words) until the company is selected again; a screen that words
+// its own failures passes those words on instead.
+bool baseReemplazada(const QString &carpeta);
+
+// The failure of a statement a caller ran through the general driver on
+// `carpeta`, as this layer reports its own: the words of mensajeFalla, the
+// engine's text only in `detalle`.
+ErrorBaseDatos errorDriver(const QString &carpeta, const QString &que, const QSqlError &error);
 
 // The data version of a folder's database: it changes with every commit to
 // it, of this connection or of any other (another workstation's included),
