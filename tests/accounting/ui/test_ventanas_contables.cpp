@@ -44,6 +44,7 @@ struct Mes {
         // Every preview shown carries its printed amounts as numbers for its "Excel".
         for (const reporte::DocumentoPreparado &d : vistas)
             QCOMPARE(CifrasSinValor(d).join(QStringLiteral(" | ")), QString());
+            QCOMPARE(CifrasFueraDeLugar(d).join(QStringLiteral(" | ")), QString());
     }
     explicit Mes(const QString &cuentaBono = "110")
     {

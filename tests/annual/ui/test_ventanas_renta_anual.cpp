@@ -56,6 +56,7 @@ struct Ano : finiquitos_prueba::Empresa {
         // Every preview shown carries its printed amounts as numbers for its "Excel".
         for (const reporte::DocumentoPreparado &d : reportes)
             QCOMPARE(CifrasSinValor(d).join(QStringLiteral(" | ")), QString());
+            QCOMPARE(CifrasFueraDeLugar(d).join(QStringLiteral(" | ")), QString());
     }
 };
 

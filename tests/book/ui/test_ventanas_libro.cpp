@@ -77,6 +77,7 @@ struct Visor {
         // Every preview shown carries its printed amounts as numbers for its "Excel".
         for (const reporte::DocumentoPreparado &d : mostrados)
             QCOMPARE(CifrasSinValor(d).join(QStringLiteral(" | ")), QString());
+            QCOMPARE(CifrasFueraDeLugar(d).join(QStringLiteral(" | ")), QString());
     }
 };
 
