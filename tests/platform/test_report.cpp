@@ -975,6 +975,16 @@ void TestReport::exportaHojaColumnas_data()
         det.campo("cod", 138, 0, 6, 4).centrado() = QString();
         return imprime(rep, det, 2);
     }) << QStringList{"Alcance Liquido", "Cód."} << QStringList();
+    // The page number starts where its caption, printed to the right, ends.
+    QTest::newRow("caption ending where its value starts") << Maqueta([=] {
+        Reporte rep;
+        Banda &enc = rep.banda(TipoBanda::EncabezadoPagina, 5);
+        enc.etiqueta(150, 0, 20, 4, QStringLiteral("Pagina ")).derecha();
+        enc.pagina(170, 0, 20, 4);
+        Banda &det = rep.banda(TipoBanda::Detalle, 5);
+        filas(det);
+        return imprime(rep, det, 1);
+    }) << QStringList{"Pagina", "1"} << QStringList();
     // A column no row filled on the page still heads its total.
     QTest::newRow("heading over a total only") << Maqueta([=] {
         Reporte rep;

@@ -58,8 +58,8 @@ int decimalesFormato(const QString &formato)
 // a text in a column of figures heads nothing; a rate may head a column).
 bool esRotulo(const QString &texto, bool esNumero)
 {
-    static const QRegularExpression cifra(QStringLiteral(R"(^[-\d\s.,]*$)"));
-    return !esNumero && !cifra.match(texto).hasMatch();
+    static const QRegularExpression cifra(QStringLiteral(R"(^[-\d\s.,/]*$)"));
+    return !esNumero && texto.trimmed().size() > 1 && !cifra.match(texto).hasMatch();
 }
 
 // What a page prints around each of its numbers: "↑ heading | value" for
@@ -75,32 +75,41 @@ QStringList alrededorEnPagina(const reporte::PaginaPreparada &pagina, const QStr
     for (const ElementoPagina *n : textos) {
         if (!n->valor)
             continue;
+        // The nearest line of texts over the number (texts whose tops lie
+        // within a millimetre share the workbook's row), and on it the text
+        // standing over a good part of the number's box.
         const ElementoPagina *arriba = nullptr, *izquierda = nullptr;
-        double cruceArriba = 0;
+        double lineaArriba = -1e9, cruceArriba = 0;
         for (const ElementoPagina *t : textos) {
             if (!esRotulo(t->texto, t->valor.has_value()))
                 continue;
             const double cruce = std::min(t->caja.right(), n->caja.right()) - std::max(t->caja.left(), n->caja.left());
-            // Texts whose tops lie within a millimetre share the workbook's row.
-            // A heading stands over a good part of its column; a section's
-            // title across the page heads no column.
-            if (t->caja.top() < n->caja.top() - 1.0 && cruce >= 0.5 * std::min(t->caja.width(), n->caja.width())
-                && t->caja.width() <= 3 * n->caja.width()
-                && (!arriba || t->caja.top() > arriba->caja.top() + 1e-6
-                    || (std::abs(t->caja.top() - arriba->caja.top()) <= 1e-6 && cruce > cruceArriba))) {
-                arriba = t;
-                cruceArriba = cruce;
+            if (t->caja.top() < n->caja.top() - 1.0 && cruce >= 0.5 * std::min(t->caja.width(), n->caja.width())) {
+                if (t->caja.top() > lineaArriba + 1e-6) {
+                    lineaArriba = t->caja.top();
+                    arriba = nullptr;
+                    cruceArriba = 0;
+                }
+                // A section's title across the page heads no column.
+                if (std::abs(t->caja.top() - lineaArriba) <= 1e-6 && t->caja.width() <= 2 * n->caja.width() && cruce > cruceArriba) {
+                    arriba = t;
+                    cruceArriba = cruce;
+                }
             }
             if (std::abs(t->caja.top() - n->caja.top()) <= 0.3 && t->caja.center().x() < n->caja.center().x()
                 && t->caja.left() < n->caja.left()
                 && (!izquierda || t->caja.right() > izquierda->caja.right()))
                 izquierda = t;
         }
-        // The nearest text over a number heads it only on a line of headings:
-        // a caption or a row with figures beside it heads nothing.
+        // That text heads the number only on a line of headings: a row with
+        // figures, a line of captions and their values, or the page header's
+        // (its captions, the date, the page number) heads nothing.
         const auto lineaConCifras = [&](const ElementoPagina *t) {
-            return std::any_of(textos.begin(), textos.end(),
-                               [&](const ElementoPagina *o) { return o->valor && std::abs(o->caja.top() - t->caja.top()) <= 0.3; });
+            return t->rol == ElementoPagina::Rol::Libre
+                || std::any_of(textos.begin(), textos.end(), [&](const ElementoPagina *o) {
+                       return std::abs(o->caja.top() - t->caja.top()) <= 0.3
+                           && (o->valor || o->texto.trimmed().endsWith(QLatin1Char(':')));
+                   });
         };
         // A figure after its caption ("TOTALES:", "TASA:") stands beside it, under no heading.
         const bool conRotulo = izquierda
