@@ -979,12 +979,12 @@ void TestReport::exportaHojaColumnas_data()
     QTest::newRow("caption ending where its value starts") << Maqueta([=] {
         Reporte rep;
         Banda &enc = rep.banda(TipoBanda::EncabezadoPagina, 5);
-        enc.etiqueta(150, 0, 20, 4, QStringLiteral("Pagina ")).derecha();
+        enc.etiqueta(150, 0, 20, 4, QStringLiteral("Pagina.:")).derecha();
         enc.pagina(170, 0, 20, 4);
         Banda &det = rep.banda(TipoBanda::Detalle, 5);
         filas(det);
         return imprime(rep, det, 1);
-    }) << QStringList{"Pagina", "1"} << QStringList();
+    }) << QStringList{"Pagina.:", "1"} << QStringList();
     // A column no row filled on the page still heads its total.
     QTest::newRow("heading over a total only") << Maqueta([=] {
         Reporte rep;
