@@ -277,11 +277,11 @@ reporte::DocumentoPreparado ReporteCertificado(const QString &rut, const std::ar
     Banda &grupo = rep.banda(TipoBanda::EncabezadoGrupo, 42);
     grupo.saltoPaginaAntes = true;
     grupo.campo(QStringLiteral("parrafo"), 0, 0, ancho, 22).ajusta().tamano(9);
-    grupo.etiqueta(x(0), 25, anchoCol * 5, 5, QStringLiteral("VALORES SIN ACTUALIZAR")).centrado().negrita().tamano(8);
-    grupo.etiqueta(x(5), 25, anchoCol * 4, 5, QStringLiteral("VALORES ACTUALIZADOS")).centrado().negrita().tamano(8);
-    grupo.etiqueta(xMes, 31, 22, 9, QStringLiteral("MES")).negrita().tamano(7);
+    grupo.etiqueta(x(0), 25, anchoCol * 5, 5, QStringLiteral("VALORES SIN ACTUALIZAR")).centrado().negrita().tamano(8).cabecera();
+    grupo.etiqueta(x(5), 25, anchoCol * 4, 5, QStringLiteral("VALORES ACTUALIZADOS")).centrado().negrita().tamano(8).cabecera();
+    grupo.etiqueta(xMes, 31, 22, 9, QStringLiteral("MES")).negrita().tamano(7).cabecera();
     for (int i = 0; i < 9; ++i)
-        grupo.etiqueta(x(i), 31, anchoCol, 9, titulos[i]).ajusta().derecha().negrita().tamano(7);
+        grupo.etiqueta(x(i), 31, anchoCol, 9, titulos[i]).ajusta().derecha().negrita().tamano(7).cabecera();
 
     Banda &det = rep.banda(TipoBanda::Detalle, 4.5);
     det.campo(QStringLiteral("mes"), xMes, 0, 22, 4.5).tamano(8);

@@ -99,7 +99,8 @@ reporte::DocumentoPreparado ReporteFormulario1887()
     const auto xm = [&](int i) { return wRut + i * wMonto; };
     const auto xMes = [&](int m) { return xm(6) + 2 + m * wMes; };
     Banda &col = rep.banda(TipoBanda::EncabezadoColumnas, 16);
-    col.etiqueta(xRut, 8, wRut, 5, QStringLiteral("RUT")).negrita().tamano(7);
+    // On the line of the other headings, so that a workbook keeps them on one row.
+    col.etiqueta(xRut, 6, wRut, 5, QStringLiteral("RUT")).negrita().tamano(7);
     col.etiqueta(xm(0), 0, wMonto * 2, 4, QStringLiteral("MONTOS ANUALES SIN ACTUALIZAR")).centrado().negrita().tamano(7);
     col.etiqueta(xm(2), 0, wMonto * 2, 4, QStringLiteral("MONTOS ANUALES ACTUALIZADOS")).centrado().negrita().tamano(7);
     const QStringList titulos{QStringLiteral("REMUNERACIÓN NETA"), QStringLiteral("IMPUESTO UNICO"), QStringLiteral("REMUNERACIÓN NETA"),
@@ -148,6 +149,8 @@ reporte::DocumentoPreparado ReporteFormulario1887()
             det[campos[i]] = v[i];
             tot[i] += v[i];
         }
+        // The certificate's number is a folio: a text, as it is, like every folio and code.
+        det[campos[4]] = QString::number(g.certificado);
         for (int m = 0; m < 12; ++m)
             det[QStringLiteral("m%1").arg(m + 1)] = g.meses.at(m) == QLatin1Char(' ') ? QString() : QString(g.meses.at(m));
         totImpo += g.sumimpo;

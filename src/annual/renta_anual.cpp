@@ -274,7 +274,7 @@ reporte::DocumentoPreparado ReporteDetalleMeses(const QString &rut, const QStrin
     const QStringList cabezas{QStringLiteral("Mes"), QStringLiteral("Sueldo"), QStringLiteral("Descuento"),
                               QStringLiteral("Impuesto"), QStringLiteral("Exenta")};
     for (int i = 0; i < 5; ++i) {
-        Elemento &e = tit.etiqueta(xs[i], 34, 32, 5, cabezas[i]).negrita();
+        Elemento &e = tit.etiqueta(xs[i], 34, 32, 5, cabezas[i]).negrita().cabecera();
         if (i > 0)
             e.derecha();
     }

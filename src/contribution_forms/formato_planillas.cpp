@@ -29,9 +29,9 @@ void DibujoPlanilla::seccion(double x, double y, double ancho, const QString &t)
     b.etiqueta(x + 1, y + 0.5, ancho - 2, 4, t).negrita();
 }
 
-void DibujoPlanilla::texto(double x, double y, double ancho, const QString &t)
+reporte::Elemento &DibujoPlanilla::texto(double x, double y, double ancho, const QString &t)
 {
-    b.etiqueta(x, y, ancho, 4, t).tamano(7);
+    return b.etiqueta(x, y, ancho, 4, t).tamano(7);
 }
 
 void DibujoPlanilla::par(double x, double y, double anchoTexto, double anchoValor, const QString &t, const QString &valor)

@@ -21,7 +21,7 @@ struct DibujoPlanilla {
     reporte::Banda &b;
 
     void seccion(double x, double y, double ancho, const QString &texto);
-    void texto(double x, double y, double ancho, const QString &t);
+    reporte::Elemento &texto(double x, double y, double ancho, const QString &t);
     // A caption and its value beside it.
     void par(double x, double y, double anchoTexto, double anchoValor, const QString &texto, const QString &valor);
     // "Nº HOJAS ANEXAS" value: the page count less one, filled in by

@@ -107,9 +107,9 @@ reporte::DocumentoPreparado PlanillaIsapre(const MesPlanillas &mes, const QStrin
     y += 6;
     res.rectangulo(0, y, 125, 44);
     res.etiqueta(1, y + 0.5, 120, 4, QStringLiteral("1 DETALLE DE LA COTIZACION Y OTROS")).negrita().tamano(7);
-    res.etiqueta(1, y + 5, 60, 4, QStringLiteral("CONCEPTO")).tamano(7);
-    res.etiqueta(70, y + 5, 10, 4, QStringLiteral("COD.")).tamano(7);
-    res.etiqueta(85, y + 5, 38, 4, QStringLiteral("VALORES")).tamano(7).derecha();
+    res.etiqueta(1, y + 5, 60, 4, QStringLiteral("CONCEPTO")).tamano(7).cabecera();
+    res.etiqueta(70, y + 5, 10, 4, QStringLiteral("COD.")).tamano(7).cabecera();
+    res.etiqueta(85, y + 5, 38, 4, QStringLiteral("VALORES")).tamano(7).derecha().cabecera();
     struct Linea {
         QString texto;
         QString codigo;
@@ -191,8 +191,8 @@ reporte::DocumentoPreparado PlanillaIsapre(const MesPlanillas &mes, const QStrin
         cab.etiqueta(20, 6, 100, 4, mes.nombreSeccion);
     }
     cab.etiqueta(0, 11, 150, 4, QStringLiteral("SECCION II DETALLE DE COTIZACIONES")).negrita();
-    cab.etiqueta(0, 15, 110, 3, QStringLiteral("IDENTIFICACION DEL AFILIADO")).centrado().tamano(6);
-    cab.etiqueta(215, 15, 44, 3, QStringLiteral("MOV. DEL PERSONAL")).centrado().tamano(6);
+    cab.etiqueta(0, 15, 110, 3, QStringLiteral("IDENTIFICACION DEL AFILIADO")).centrado().tamano(6).cabecera();
+    cab.etiqueta(215, 15, 44, 3, QStringLiteral("MOV. DEL PERSONAL")).centrado().tamano(6).cabecera();
     struct Columna {
         QString cabeza;
         double x, ancho;
@@ -214,7 +214,7 @@ reporte::DocumentoPreparado PlanillaIsapre(const MesPlanillas &mes, const QStrin
         {QStringLiteral("FECHA TERMINO"), 240, 19},
     };
     for (const Columna &c : columnas)
-        cab.etiqueta(c.x, 18, c.ancho, 7, c.cabeza).tamano(6).centrado().ajusta();
+        cab.etiqueta(c.x, 18, c.ancho, 7, c.cabeza).tamano(6).centrado().ajusta().cabecera();
     cab.linea(0, 25.5, ancho, 25.5);
 
     Banda &det = rep.banda(TipoBanda::Detalle, 4);

@@ -291,9 +291,9 @@ reporte::DocumentoPreparado PlanillaAfp(const MesPlanillas &mes, const QString &
         const double anchoCodigo = 5;
         const double xValor = x + anchoCaja - 2 - anchoValor;
         const double xCodigo = xValor - anchoCodigo;
-        res.etiqueta(x + 1, y + 5, xCodigo - x - 1, 4, QStringLiteral("DETALLE")).tamano(7);
-        res.etiqueta(xCodigo, y + 5, anchoCodigo + 2, 4, QStringLiteral("COD.")).tamano(7);
-        res.etiqueta(xValor, y + 5, anchoValor, 4, QStringLiteral("VALORES")).tamano(7).derecha();
+        res.etiqueta(x + 1, y + 5, xCodigo - x - 1, 4, QStringLiteral("DETALLE")).tamano(7).cabecera();
+        res.etiqueta(xCodigo, y + 5, anchoCodigo + 2, 4, QStringLiteral("COD.")).tamano(7).cabecera();
+        res.etiqueta(xValor, y + 5, anchoValor, 4, QStringLiteral("VALORES")).tamano(7).derecha().cabecera();
         double yl = y + 10;
         for (const LineaResumen &l : cajas[c].second) {
             res.etiqueta(x + 1, yl, xCodigo - x - 1, 4, l.texto).tamano(7).negrita(l.negrita);
@@ -329,10 +329,11 @@ reporte::DocumentoPreparado PlanillaAfp(const MesPlanillas &mes, const QString &
     d.texto(171, y + 8.5, 45, QStringLiteral("TOTAL GRATIFICACIONES:"));
     y += 15;
     res.rectangulo(0, y, 80, 10);
-    d.texto(1, y + 0.5, 78, QStringLiteral("TOTAL REMUNERACIONES FONDO DE CESANTIA"));
+    // Each box's caption heads the figure in it.
+    d.texto(1, y + 0.5, 78, QStringLiteral("TOTAL REMUNERACIONES FONDO DE CESANTIA")).cabecera();
     res.campo("totalCesantia", 1, y + 5, 76, 4).derecha().mascara(MascaraTotal) = tot.baseSeguro;
     res.rectangulo(82, y, 80, 10);
-    d.texto(83, y + 0.5, 78, QStringLiteral("N° AFIL. INFORMADOS FONDOS DE CESANTIA"));
+    d.texto(83, y + 0.5, 78, QStringLiteral("N° AFIL. INFORMADOS FONDOS DE CESANTIA")).cabecera();
     res.campo("aseguradosCesantia", 83, y + 5, 76, 4).derecha() = double(tot.asegurados);
     d.texto(165, y, 20, QStringLiteral("NORMAL"));
     d.texto(185, y, 5, QStringLiteral("1"));
@@ -384,9 +385,9 @@ reporte::DocumentoPreparado PlanillaAfp(const MesPlanillas &mes, const QString &
     cab.etiqueta(165, 0, 40, 5, QStringLiteral("RUT EMPLEADOR :")).negrita().tamano(10);
     cab.etiqueta(205, 0, 50, 5, emp.rut).negrita().tamano(10);
     cab.etiqueta(0, 6, 150, 4, QStringLiteral("SECCION II DETALLE DE COTIZACIONES Y DEPOSITO VOLUNTARIO")).negrita();
-    cab.etiqueta(0, 11, 100, 4, QStringLiteral("IDENTIFICACION DEL EMPLEADO")).centrado().tamano(7);
-    cab.etiqueta(167, 11, 51, 4, QStringLiteral("SEGURO DE CESANTIA")).centrado().tamano(7);
-    cab.etiqueta(218, 11, 40, 4, QStringLiteral("MOV. EN LOS REGS. DEL PERSONAL")).centrado().tamano(6);
+    cab.etiqueta(0, 11, 100, 4, QStringLiteral("IDENTIFICACION DEL EMPLEADO")).centrado().tamano(7).cabecera();
+    cab.etiqueta(167, 11, 51, 4, QStringLiteral("SEGURO DE CESANTIA")).centrado().tamano(7).cabecera();
+    cab.etiqueta(218, 11, 40, 4, QStringLiteral("MOV. EN LOS REGS. DEL PERSONAL")).centrado().tamano(6).cabecera();
     struct Columna {
         QString cabeza;
         double x, ancho;
@@ -409,7 +410,7 @@ reporte::DocumentoPreparado PlanillaAfp(const MesPlanillas &mes, const QString &
         {QStringLiteral("RUT ENT. PAGADORA"), 254, 6},
     };
     for (const Columna &c : columnas)
-        cab.etiqueta(c.x, 15, c.ancho, 8, c.cabeza).tamano(6).centrado().ajusta();
+        cab.etiqueta(c.x, 15, c.ancho, 8, c.cabeza).tamano(6).centrado().ajusta().cabecera();
     cab.linea(0, 23.5, ancho, 23.5);
 
     Banda &det = rep.banda(TipoBanda::Detalle, 4);

@@ -74,6 +74,8 @@ struct Dibujo {
     }
     void texto(double x, double y, double ancho, const QString &t) { b.etiqueta(x, y, ancho, 4, t); }
     void valor(double x, double y, double ancho, const QString &t) { b.etiqueta(x, y, ancho, 4, t).derecha(); }
+    // A small table's column heading, over the values under it.
+    void cabeza(double x, double y, double ancho, const QString &t) { b.etiqueta(x, y, ancho, 4, t).derecha().cabecera(); }
     void valor(double x, double y, double ancho, const Cifra &c)
     {
         Elemento &e = b.etiqueta(x, y, ancho, 4, c.texto).derecha();
@@ -159,7 +161,7 @@ std::optional<DocumentoPreparado> ReporteTablaParametros(const OpcionesReportePa
     y += Fila + 2;
 
     d.titulo(Izq, y, QStringLiteral("Factores"));
-    d.texto(Izq + 55, y, 30, QStringLiteral("Indicadores "));
+    b.etiqueta(Izq + 55, y, 30, 4, QStringLiteral("Indicadores ")).cabecera();
     y += 6;
     const QPair<QString, Cifra> ind[] = {
         {QStringLiteral("U.F."), monto(t("UF"), 2)},
@@ -188,8 +190,8 @@ std::optional<DocumentoPreparado> ReporteTablaParametros(const OpcionesReportePa
     d.titulo(Izq, y, QStringLiteral("Asignación Familiar"));
     y += 6;
     d.texto(Izq, y, 30, QStringLiteral("Enero - Junio"));
-    d.valor(Izq + 30, y, 27, QStringLiteral("Sueldo"));
-    d.valor(Izq + 60, y, 25, QStringLiteral("Pago"));
+    d.cabeza(Izq + 30, y, 27, QStringLiteral("Sueldo"));
+    d.cabeza(Izq + 60, y, 25, QStringLiteral("Pago"));
     y += Fila;
     for (int n = 1; n <= 3; ++n) {
         d.texto(Izq, y, 30, QStringLiteral("Tramo %1").arg(n));
@@ -201,10 +203,10 @@ std::optional<DocumentoPreparado> ReporteTablaParametros(const OpcionesReportePa
     y += 2;
     d.titulo(Izq, y, QStringLiteral("Impuesto Unico"), 95);
     y += 6;
-    d.valor(Izq, y, 22, QStringLiteral("U.T.M. Desde"));
-    d.valor(Izq + 24, y, 22, QStringLiteral("U.T.M. Hasta"));
-    d.valor(Izq + 48, y, 20, QStringLiteral("Factor"));
-    d.valor(Izq + 70, y, 22, QStringLiteral("Rebaja"));
+    d.cabeza(Izq, y, 22, QStringLiteral("U.T.M. Desde"));
+    d.cabeza(Izq + 24, y, 22, QStringLiteral("U.T.M. Hasta"));
+    d.cabeza(Izq + 48, y, 20, QStringLiteral("Factor"));
+    d.cabeza(Izq + 70, y, 22, QStringLiteral("Rebaja"));
     y += Fila;
     for (int n = 1; n <= 8; ++n) {
         d.valor(Izq, y, 22, num(QStringLiteral("UTMD%1").arg(n)));
@@ -219,9 +221,9 @@ std::optional<DocumentoPreparado> ReporteTablaParametros(const OpcionesReportePa
     d.titulo(Der, y, QStringLiteral("Leyes Sociales"), 96);
     y += 6;
     d.texto(Der, y, 50, QStringLiteral("Porcentajes"));
-    d.valor(Der + 52, y, 14, QStringLiteral("I.N.P."));
-    d.valor(Der + 67, y, 14, QStringLiteral("C.C.A.F."));
-    d.valor(Der + 82, y, 14, QStringLiteral("Mutual "));
+    d.cabeza(Der + 52, y, 14, QStringLiteral("I.N.P."));
+    d.cabeza(Der + 67, y, 14, QStringLiteral("C.C.A.F."));
+    d.cabeza(Der + 82, y, 14, QStringLiteral("Mutual "));
     y += Fila;
     const struct {
         QString texto;
@@ -244,7 +246,7 @@ std::optional<DocumentoPreparado> ReporteTablaParametros(const OpcionesReportePa
         y += Fila;
     }
     y += 1;
-    d.valor(Der + 70, y, 26, QStringLiteral("Cód. PR"));
+    d.cabeza(Der + 70, y, 26, QStringLiteral("Cód. PR"));
     y += Fila;
     d.texto(Der, y, 14, QStringLiteral("Caja"));
     d.texto(Der + 14, y, 60, t("CAJA"));
@@ -273,9 +275,9 @@ std::optional<DocumentoPreparado> ReporteTablaParametros(const OpcionesReportePa
     d.titulo(Der, y, QStringLiteral("Impuesto a la Renta"), 96);
     y += 6;
     d.texto(Der, y, 30, QStringLiteral("Meses"));
-    d.valor(Der + 30, y, 18, QStringLiteral("Factor"));
-    d.valor(Der + 50, y, 20, QStringLiteral("U.T.M."));
-    d.valor(Der + 72, y, 24, QStringLiteral("U.F."));
+    d.cabeza(Der + 30, y, 18, QStringLiteral("Factor"));
+    d.cabeza(Der + 50, y, 20, QStringLiteral("U.T.M."));
+    d.cabeza(Der + 72, y, 24, QStringLiteral("U.F."));
     y += Fila;
     for (int m = 1; m <= 12; ++m) {
         d.texto(Der, y, 30, NombresMeses().at(m - 1));

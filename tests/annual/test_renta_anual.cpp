@@ -314,6 +314,7 @@ void TestRentaAnual::detalleMeses()
     fila(RutA, "ANA", "02", {{"RES_SUELDO", 1234567}, {"RES_DESCTO", 2000}, {"RES_IMPUES", 0}, {"RES_EXENTA", 15000}});
     const auto doc = renta_anual::ReporteDetalleMeses(RutA, "ANA");
     QCOMPARE(CifrasSinValor(doc).join(QStringLiteral(" | ")), QString());
+    QCOMPARE(CifrasFueraDeLugar(doc).join(QStringLiteral(" | ")), QString());
     const QStringList t = doc.textos(1);
     for (const char *s : {"DETALLE MESES ANTERIORES", "Trabajador: ANA   Rut: 00000001-9", "FEBRERO", "1,234,567", "2,000", "15000",
                           "COMERCIAL SUR"})
@@ -467,6 +468,7 @@ void TestRentaAnual::todosLosCertificados()
     f.fill(1.0);
     const auto doc = certificados::TodosLosCertificados({{RutC, "CARLA"}, {RutA, "ANA"}, {RutB, "BETO"}}, f);
     QCOMPARE(CifrasSinValor(doc).join(QStringLiteral(" | ")), QString());
+    QCOMPARE(CifrasFueraDeLugar(doc).join(QStringLiteral(" | ")), QString());
     QCOMPARE(texto("select group_concat(per_numrut || ':' || res_certi, ',') from (select distinct per_numrut, res_certi "
                    "from resanual order by per_numrut)"),
              QString("00000001-9:7,00000002-7:5,00000003-5:6"));
@@ -511,16 +513,25 @@ void TestRentaAnual::buscaTrabajadores()
 void TestRentaAnual::reporte1887()
 {
     AnoSimple a;
-    fila(RutA, "ANA", "01", {{"RES_SUELDO", 1000}, {"RES_DESCTO", 100}, {"RES_IMPUES", 10}, {"RES_EXENTA", 0}, {"MES_COMPLETO", "C"}});
-    fila(RutA, "ANA", "02", {{"RES_SUELDO", 0}, {"RES_DESCTO", 0}, {"RES_IMPUES", 0}, {"RES_EXENTA", 0}, {"MES_COMPLETO", "C"}});
-    fila(RutA, "ANA", "03", {{"RES_SUELDO", 0}, {"RES_EXENTA", 50}, {"MES_COMPLETO", "P"}});
+    fila(RutA, "ANA", "01", {{"RES_SUELDO", 1000}, {"RES_DESCTO", 100}, {"RES_IMPUES", 10}, {"RES_EXENTA", 0}, {"MES_COMPLETO", "C"},
+                             {"RES_CERTI", 1234}});
+    fila(RutA, "ANA", "02", {{"RES_SUELDO", 0}, {"RES_DESCTO", 0}, {"RES_IMPUES", 0}, {"RES_EXENTA", 0}, {"MES_COMPLETO", "C"},
+                             {"RES_CERTI", 1234}});
+    fila(RutA, "ANA", "03", {{"RES_SUELDO", 0}, {"RES_EXENTA", 50}, {"MES_COMPLETO", "P"}, {"RES_CERTI", 1234}});
     fila(RutA, "ANA MARIA", "04", {{"RES_SUELDO", 2000}, {"RES_DESCTO", 300}, {"RES_IMPUES", 20}, {"RES_EXENTA", 5},
                                    {"MES_COMPLETO", "C"}});
     fila(RutB, "BETO", "01", {{"RES_SUELDO", -5}, {"MES_COMPLETO", "C"}});
     const auto doc = f1887::ReporteFormulario1887();
     QCOMPARE(doc.cantidadPaginas(), 1);
     QCOMPARE(CifrasSinValor(doc).join(QStringLiteral(" | ")), QString());
+    QCOMPARE(CifrasFueraDeLugar(doc, {"TOTAL REMUNERACION IMPONIBLE ACTUALIZADO", "TOTAL RENTA EXENTA SIN ACTUALIZAR"})
+                 .join(QStringLiteral(" | ")),
+             QString());
     const QStringList t = doc.textos(1);
+    // The certificate's number is a folio: printed as it is, a text in a workbook.
+    QVERIFY(t.contains("1234"));
+    for (const reporte::ElementoPagina &e : doc.paginas[0].elementos)
+        QVERIFY2(!e.valor || *e.valor != 1234, qPrintable(e.texto));
     // Two names, two lines; the negative-pay worker takes no part.
     QCOMPARE(t.count(RutA), 2);
     QVERIFY(!t.contains(RutB));

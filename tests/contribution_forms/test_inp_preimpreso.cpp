@@ -664,6 +664,7 @@ void TestInpPreimpreso::dibujoResumen()
     const reporte::DocumentoPreparado doc = DocumentoResumen(c, m);
     QCOMPARE(doc.cantidadPaginas(), 1);
     QCOMPARE(CifrasSinValor(doc).join(QStringLiteral(" | ")), QString());
+    QCOMPARE(CifrasFueraDeLugar(doc).join(QStringLiteral(" | ")), QString());
     QCOMPARE(doc.paginas[0].tamano, QSizeF(355.6, 215.9));
 
     // At 254 dpi a pixel is a tenth of a millimetre.
@@ -884,6 +885,7 @@ void TestInpPreimpreso::montoCompleto()
     QCOMPARE(lineas[0].Salud, 50000);
     const reporte::DocumentoPreparado doc = HojaDetalleInp(vista(d), lineas, {}, MargenesInp{}, "");
     QCOMPARE(CifrasSinValor(doc).join(QStringLiteral(" | ")), QString());
+    QCOMPARE(CifrasFueraDeLugar(doc).join(QStringLiteral(" | ")), QString());
     const reporte::PaginaPreparada &p = doc.paginas[0];
     QCOMPARE(en(p, 671, 592), QStringLiteral("100,000"));
     QCOMPARE(en(p, 489, 592), QStringLiteral("1,000,000"));

@@ -353,6 +353,7 @@ void TestPlanillas::planillaAfpUnTrabajador()
     OpcionesPlanilla op;
     const reporte::DocumentoPreparado doc = PlanillaAfp(vista(d), "01", op);
     QCOMPARE(CifrasSinValor(doc).join(QStringLiteral(" | ")), QString());
+    QCOMPARE(CifrasFueraDeLugar(doc).join(QStringLiteral(" | ")), QString());
     QCOMPARE(doc.cantidadPaginas(), 2);
     const QStringList p1 = doc.textos(1), p2 = doc.textos(2);
     const QString titulo = QStringLiteral("PLANILLA DE PAGO DE COTIZACIONES PREVISIONALES Y DEPÓSITOS DE AHORRO "
@@ -423,6 +424,7 @@ void TestPlanillas::planillaAfpCodigosYTotales()
     op.MesSiguiente = false;
     const reporte::DocumentoPreparado doc = PlanillaAfp(vista(d), "01", op);
     QCOMPARE(CifrasSinValor(doc).join(QStringLiteral(" | ")), QString());
+    QCOMPARE(CifrasFueraDeLugar(doc).join(QStringLiteral(" | ")), QString());
     const QStringList p1 = doc.textos(1);
     const QStringList anexo = doc.textos(doc.cantidadPaginas());
     // Pension 34,320 + 57,200 = 91,520 (codes 01, 04 and, shown, 10).
@@ -527,6 +529,7 @@ void TestPlanillas::planillaIsapre()
     op.MostrarTotales = false;
     const reporte::DocumentoPreparado doc = PlanillaIsapre(vista(d), "05", "BANMEDICA", op);
     QCOMPARE(CifrasSinValor(doc).join(QStringLiteral(" | ")), QString());
+    QCOMPARE(CifrasFueraDeLugar(doc, {"[5] Nº AFILIADOS"}).join(QStringLiteral(" | ")), QString());
     QCOMPARE(doc.cantidadPaginas(), 2);
     const QStringList p1 = doc.textos(1), p2 = doc.textos(2);
     QVERIFY(p1.contains("PLANILLA DE DECLARACION Y PAGO DE COTIZACIONES DE SALUD A ISAPRES"));
@@ -666,6 +669,7 @@ void TestPlanillas::planillaMutual()
     }
     const reporte::DocumentoPreparado doc = PlanillaMutual(vista(d), TasasMutualDe(d.Parametros));
     QCOMPARE(CifrasSinValor(doc).join(QStringLiteral(" | ")), QString());
+    QCOMPARE(CifrasFueraDeLugar(doc).join(QStringLiteral(" | ")), QString());
     const QStringList t = doc.textos(doc.cantidadPaginas());
     QVERIFY(doc.textos(1).contains("NOMBRE DE MUTUAL: ACHS"));
     QVERIFY(doc.textos(1).contains("Nº ASOCIADO: 12345"));
@@ -762,6 +766,7 @@ void TestPlanillas::planillaCaja()
     const reporte::DocumentoPreparado doc = PlanillaCaja(m);
     // "0.6%" heads the fund's column: a caption, not an amount.
     QCOMPARE(CifrasSinValor(doc, {"0.6%"}).join(QStringLiteral(" | ")), QString());
+    QCOMPARE(CifrasFueraDeLugar(doc, {"LEASSING", "AHORROS"}).join(QStringLiteral(" | ")), QString());
     const QStringList t = doc.textos(1);
     QVERIFY(t.contains("CAJA COMPENSACION: LOS ANDES"));
     // The FONASA column: 300,000 + 100,000; the worker without health rate prints "0".
@@ -866,6 +871,7 @@ void TestPlanillas::planillaInpCeldas()
     const reporte::DocumentoPreparado doc = PlanillaInp(vista(d));
     // "0.50 %" (the month's rate V5) heads the fund's column: a caption, not an amount.
     QCOMPARE(CifrasSinValor(doc, {"0.50 %"}).join(QStringLiteral(" | ")), QString());
+    QCOMPARE(CifrasFueraDeLugar(doc).join(QStringLiteral(" | ")), QString());
     const reporte::PaginaPreparada &pagina = doc.paginas.last();
     // The text of the cell whose box starts at x (mm from the margin) on the line of `y`.
     auto celda = [&](double x, double y) {

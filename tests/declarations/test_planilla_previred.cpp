@@ -414,6 +414,7 @@ void TestPlanillaPrevired::totalesPorInstitucion()
                              "A.P.V. Capital=700"}));
     const reporte::DocumentoPreparado d = ReporteTotalesPreviRed(filas, "Totales para PreviRed");
     QCOMPARE(CifrasSinValor(d).join(QStringLiteral(" | ")), QString());
+    QCOMPARE(CifrasFueraDeLugar(d).join(QStringLiteral(" | ")), QString());
     const QStringList textos = d.textos(1);
     QVERIFY2(textos.contains("32,300"), qPrintable(textos.join('|')));
     QVERIFY(textos.contains("Total:"));

@@ -222,6 +222,7 @@ void TestCargasReajuste::historicoSumaLasCorridas()
     reajuste::EjecutaReajuste({false, true, 0, 10, {"33333333-3"}}, "PEDRO", QDate(2004, 4, 1));
     const auto doc = reajuste::InformeHistoricoReajustes();
     QCOMPARE(CifrasSinValor(doc).join(QStringLiteral(" | ")), QString());
+    QCOMPARE(CifrasFueraDeLugar(doc).join(QStringLiteral(" | ")), QString());
     QCOMPARE(doc.cantidadPaginas(), 1);
     const QStringList t = doc.textos(1);
     QVERIFY(t.contains("Histórico de Reajustes"));

@@ -230,6 +230,7 @@ private slots:
         QCOMPARE(t[0].nombreCompleto, QString("ANA ROJAS DIAZ"));
         const reporte::DocumentoPreparado doc = secciones::ReporteTrabajadoresSeccion("Trabajadores en Seccion", "VENTAS", t);
         QCOMPARE(CifrasSinValor(doc).join(QStringLiteral(" | ")), QString());
+        QCOMPARE(CifrasFueraDeLugar(doc).join(QStringLiteral(" | ")), QString());
         const QStringList textos = doc.textos(1);
         QVERIFY(textos.contains("LISTADO TRABAJADORES EN SECCION"));
         QVERIFY(textos.contains("500,000"));

@@ -58,6 +58,7 @@ void TestFeriadosListas::comprobantes()
     QCOMPARE(empleados.size(), 2);
     const auto doc = feriados::ComprobantesFeriado(empleados, d);
     QCOMPARE(CifrasSinValor(doc).join(QStringLiteral(" | ")), QString());
+    QCOMPARE(CifrasFueraDeLugar(doc).join(QStringLiteral(" | ")), QString());
     QCOMPARE(doc.cantidadPaginas(), 2);
     const QStringList nombres{"Luis Soto Paz", "Ana Rojas Diaz"};
     for (int p = 1; p <= 2; ++p) {

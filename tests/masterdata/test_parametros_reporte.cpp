@@ -6,6 +6,7 @@
 #include "platform/report/exportaciones.h"
 #include "support/correo_falso.h"
 #include "support/planilla_prueba.h"
+#include "support/cifras_prueba.h"
 #include "support/entorno_prueba.h"
 #include "fixture_parametros.h"
 
@@ -180,6 +181,7 @@ void TestParametrosReporte::planillaConCifras_data()
     QTest::newRow("7 digits") << "movilizacion" << "1234567" << "Movilización" << "1.234.567" << 1234567.0 << pesos;
     QTest::newRow("negative") << "colacion" << "-1500" << "Colación" << "-1.500" << -1500.0 << pesos;
     QTest::newRow("cap as stored") << "impoMax" << "81.6" << "Imposiciones" << "81.6" << 81.6 << "0.0";
+    QTest::newRow("cap in tenths") << "impoMax" << "89.9" << "Imposiciones" << "89.9" << 89.9 << "0.0";
     QTest::newRow("factor as stored") << "facMinimo" << "4.75" << "Factor Ingreso Minimo" << "4.75" << 4.75 << "0.00";
     QTest::newRow("whole cap as stored") << "topeApvHasta" << "50" << "Tope para APV" << "50" << 50.0 << "0";
     QTest::newRow("bracket salary") << "sueldo1" << "1234567" << "Tramo 1" << "1.234.567" << 1234567.0 << pesos;
@@ -224,6 +226,7 @@ void TestParametrosReporte::planillaConCifras()
     const auto doc = ReporteTablaParametros({OpcionGratificacion::Sin, true});
     QVERIFY(doc);
     QVERIFY2(doc->textos(1).contains(impreso), qPrintable(doc->textos(1).join('|')));
+    QCOMPARE(CifrasFueraDeLugar(*doc).join(QStringLiteral(" | ")), QString());
     QTemporaryDir dir;
     const QString ruta = dir.filePath("parametros.xlsx");
     reporte::exportaHoja(*doc, ruta);
@@ -240,7 +243,9 @@ void TestParametrosReporte::planillaConCifras()
     QVERIFY2(!deRotulo.isEmpty(), qPrintable(rotulo));
     QStringList hallados;
     for (auto it = celdas.constBegin(); it != celdas.constEnd(); ++it)
-        if (fila(it.key()) == fila(deRotulo) && it->numero && it->valor.toDouble() == valor && it->formato == formato)
+        // The cell holds the figure printed: 89.9, not 89.90000000000001.
+        if (fila(it.key()) == fila(deRotulo) && it->numero && it->valor == QString::number(valor, 'f', QLocale::FloatingPointShortest)
+            && it->formato == formato)
             hallados << it.key();
     QVERIFY2(hallados.size() == 1, qPrintable(hallados.join(',')));
     // No value of the report is left as text.

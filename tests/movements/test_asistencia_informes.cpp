@@ -238,7 +238,7 @@ void TestAsistenciaInformes::anticiposPorSeccion()
 
     TFrmIngAnticipos v;
     QList<reporte::DocumentoPreparado> vistas;
-    v.muestraInforme = [&](const reporte::DocumentoPreparado &d) { QCOMPARE(CifrasSinValor(d).join(QStringLiteral(" | ")), QString()); vistas << d; };
+    v.muestraInforme = [&](const reporte::DocumentoPreparado &d) { QCOMPARE(CifrasSinValor(d).join(QStringLiteral(" | ")), QString()); QCOMPARE(CifrasFueraDeLugar(d).join(QStringLiteral(" | ")), QString()); vistas << d; };
     QString seccion;
     bool cancela = false;
     v.ejecutaDialogo = [&](QDialog &d) {
@@ -278,7 +278,7 @@ void TestAsistenciaInformes::detalleAnticipos()
     GrabaAnticipo(CarpetaMes(), "22222222-2", QDate(2004, 4, 20), 2500);
     TFrmIngAnticipos v;
     QList<reporte::DocumentoPreparado> vistas;
-    v.muestraInforme = [&](const reporte::DocumentoPreparado &d) { QCOMPARE(CifrasSinValor(d).join(QStringLiteral(" | ")), QString()); vistas << d; };
+    v.muestraInforme = [&](const reporte::DocumentoPreparado &d) { QCOMPARE(CifrasSinValor(d).join(QStringLiteral(" | ")), QString()); QCOMPARE(CifrasFueraDeLugar(d).join(QStringLiteral(" | ")), QString()); vistas << d; };
     v.SpeedButton4Click();
     QCOMPARE(vistas.size(), 1);
     QVERIFY(e.mensajes().mostrados.isEmpty());
@@ -365,7 +365,7 @@ void TestAsistenciaInformes::chequesDeAnticipos()
     GrabaAnticipo(CarpetaMes(), "33333333-3", QDate(2004, 4, 3), 7000);
     TFrmIngAnticipos v;
     QList<reporte::DocumentoPreparado> vistas, impresos;
-    v.muestraInforme = [&](const reporte::DocumentoPreparado &d) { QCOMPARE(CifrasSinValor(d).join(QStringLiteral(" | ")), QString()); vistas << d; };
+    v.muestraInforme = [&](const reporte::DocumentoPreparado &d) { QCOMPARE(CifrasSinValor(d).join(QStringLiteral(" | ")), QString()); QCOMPARE(CifrasFueraDeLugar(d).join(QStringLiteral(" | ")), QString()); vistas << d; };
     v.imprimeDirecto = [&](const reporte::DocumentoPreparado &d) {
         impresos << d;
         return true;

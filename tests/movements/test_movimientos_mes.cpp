@@ -361,6 +361,7 @@ void TestMovimientosMes::reporteDetalle()
     const auto doc = ReporteDetalleMovimiento(e.mes, "01111111-1", "07", true, "INGRESO IMPONIBLES", "COMISION");
     QVERIFY(doc.has_value());
     QCOMPARE(CifrasSinValor(*doc).join(QStringLiteral(" | ")), QString());
+    QCOMPARE(CifrasFueraDeLugar(*doc).join(QStringLiteral(" | ")), QString());
     const QStringList t = doc->textos(1);
     QVERIFY(t.contains("INGRESO IMPONIBLES"));
     QVERIFY(t.contains("01111111-1  ANA ARAYA SOTO"));
@@ -398,6 +399,7 @@ void TestMovimientosMes::reportesDeTotales()
     const auto uno = ReporteTotalesTipo(e.mes, "05", "BONO");
     QVERIFY(uno.has_value());
     QCOMPARE(CifrasSinValor(*uno).join(QStringLiteral(" | ")), QString());
+    QCOMPARE(CifrasFueraDeLugar(*uno).join(QStringLiteral(" | ")), QString());
     QStringList t = uno->textos(1);
     QCOMPARE(trasDe(t, "01111111-1"), QStringLiteral("ANA  ARAYA  SOTO"));
     QCOMPARE(trasDe(t, "ANA  ARAYA  SOTO"), QStringLiteral("3,000"));
@@ -409,6 +411,7 @@ void TestMovimientosMes::reportesDeTotales()
     const auto todos = ReporteTotalesTodos(e.mes);
     QVERIFY(todos.has_value());
     QCOMPARE(CifrasSinValor(*todos).join(QStringLiteral(" | ")), QString());
+    QCOMPARE(CifrasFueraDeLugar(*todos).join(QStringLiteral(" | ")), QString());
     t = todos->textos(1);
     QVERIFY(t.indexOf("BONO") < t.indexOf("PRESTAMO EMPRESA"));
     QCOMPARE(trasDe(t, "SubTotal", 1), QStringLiteral("3,700"));
@@ -461,6 +464,7 @@ void TestMovimientosMes::totalesDeTodasLasEmpresas()
 
     const reporte::DocumentoPreparado doc = ReporteTotalesEmpresas(filas, "BONO");
     QCOMPARE(CifrasSinValor(doc).join(QStringLiteral(" | ")), QString());
+    QCOMPARE(CifrasFueraDeLugar(doc).join(QStringLiteral(" | ")), QString());
     QCOMPARE(doc.paginas.first().tamano, QSizeF(210, 297));
     const QStringList t = doc.textos(1);
     QVERIFY(t.contains("HABERES / DESCUENTOS POR EMPRESA"));

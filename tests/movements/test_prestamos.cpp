@@ -350,6 +350,7 @@ void TestPrestamos::reportes()
     const auto doc = ReporteDetallePrestamo(a.carpeta, p);
     QVERIFY(doc.has_value());
     QCOMPARE(CifrasSinValor(*doc).join(QStringLiteral(" | ")), QString());
+    QCOMPARE(CifrasFueraDeLugar(*doc).join(QStringLiteral(" | ")), QString());
     const QStringList t = doc->textos(1);
     QVERIFY(t.contains("DETALLE PRESTAMO"));
     QVERIFY(t.contains("COMERCIAL SUR"));
@@ -369,6 +370,7 @@ void TestPrestamos::reportes()
 
     const reporte::DocumentoPreparado lista = ReportePrestamos(PrestamosParaImprimir(a.carpeta, EleccionPrestamos::Todos));
     QCOMPARE(CifrasSinValor(lista).join(QStringLiteral(" | ")), QString());
+    QCOMPARE(CifrasFueraDeLugar(lista).join(QStringLiteral(" | ")), QString());
     QCOMPARE(lista.cantidadPaginas(), 1);
     QVERIFY(lista.paginas.first().tamano.width() > lista.paginas.first().tamano.height());
     const QStringList l = lista.textos(1);

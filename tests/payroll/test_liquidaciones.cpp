@@ -504,6 +504,7 @@ void TestLiquidaciones::unaPorPagina()
     const std::vector<FichaLiquidacion> fichas{ficha(d, d.Empleados[0], fecha), ficha(d, d.Empleados[1], fecha)};
     const reporte::DocumentoPreparado doc = LiquidacionUnaPorPagina(encabezado(), fichas, o);
     QCOMPARE(CifrasSinValor(doc).join(QStringLiteral(" | ")), QString());
+    QCOMPARE(CifrasFueraDeLugar(doc).join(QStringLiteral(" | ")), QString());
     QCOMPARE(doc.cantidadPaginas(), 2);
 
     const QStringList p1 = doc.textos(1);
@@ -627,6 +628,7 @@ void TestLiquidaciones::dosPorPagina()
     o.Cargo = o.Seccion = o.FechaIngreso = o.PacIsapre = o.Firma = true;
     const reporte::DocumentoPreparado doc = LiquidacionDosPorPagina(encabezado(), {f, f}, o);
     QCOMPARE(CifrasSinValor(doc).join(QStringLiteral(" | ")), QString());
+    QCOMPARE(CifrasFueraDeLugar(doc).join(QStringLiteral(" | ")), QString());
     QCOMPARE(doc.cantidadPaginas(), 2);
     const QStringList t = doc.textos(1);
     QCOMPARE(t.count("ABCDEFGHIJKLMNO SOTO JUAN PEDRO AND"), 2);

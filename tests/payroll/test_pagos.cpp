@@ -556,6 +556,7 @@ void TestPagos::mesDelChequeEntero()
     r.agrega("ANA SOTO", 1000);
     const reporte::DocumentoPreparado d = r.prepara(QDate(2004, 9, 30));
     QCOMPARE(CifrasSinValor(d).join(QStringLiteral(" | ")), QString());
+    QCOMPARE(CifrasFueraDeLugar(d).join(QStringLiteral(" | ")), QString());
     for (const reporte::ElementoPagina &e : d.paginas[0].elementos)
         if (e.texto == "SEPTIEMBRE") {
             QVERIFY(e.caja.width() > reporte::px(45));

@@ -22,6 +22,8 @@
 
 using namespace reporte;
 
+Q_DECLARE_METATYPE(std::function<reporte::DocumentoPreparado()>)
+
 namespace {
 
 // Letter upright, 10 mm margins: the body runs from 30 (below a 20 mm page
@@ -164,6 +166,8 @@ private slots:
     void pareceCifra();
     void exportaHojaCifras_data();
     void exportaHojaCifras();
+    void exportaHojaColumnas_data();
+    void exportaHojaColumnas();
     void abreHojaSoloConPrograma();
     void nombreArchivoSeguro_data();
     void nombreArchivoSeguro();
@@ -877,6 +881,7 @@ void TestReport::exportaHojaCifras_data()
     QTest::newRow("half away from zero") << ",." << ",0" << -0.5 << false << "-1" << -1.0 << pesos;
     QTest::newRow("prints as zero") << ",." << ",0" << -0.4 << false << "0" << 0.0 << pesos;
     QTest::newRow("no thousands") << ",." << "0.00" << 4.2 << false << "4.20" << 4.2 << "0.00";
+    QTest::newRow("tenths") << ".," << "0.0" << 89.9 << false << "89,9" << 89.9 << "0.0";
     QTest::newRow("rate, unscaled") << ",." << "0.00%" << 0.95 << false << "0.95%" << 0.95 << "0.00\"%\"";
     QTest::newRow("brackets") << ",." << ",0;(,0)" << -350960.0 << false << "(350,960)" << -350960.0
                               << "#,##0;\"(\"#,##0\")\"";
@@ -919,8 +924,140 @@ void TestReport::exportaHojaCifras()
     const QMap<QString, CeldaLeida> celdas = LeePlanilla(ruta);
     QCOMPARE(celdas.keys(), QStringList{"A1"});
     QVERIFY(celdas.value("A1").numero);
-    QCOMPARE(celdas.value("A1").valor.toDouble(), celda);
+    // The sheet holds the figure printed, not 89.90000000000001 for 89.9.
+    QCOMPARE(celdas.value("A1").valor, QString::number(celda, 'f', QLocale::FloatingPointShortest));
     QCOMPARE(celdas.value("A1").formato, formato);
+}
+
+using Maqueta = std::function<DocumentoPreparado()>;
+
+void TestReport::exportaHojaColumnas_data()
+{
+    QTest::addColumn<Maqueta>("maqueta");
+    QTest::addColumn<QStringList>("orden");     // texts of one workbook row, left to right
+    QTest::addColumn<QStringList>("rotulos");   // captions with their figure beside them
+    // Rows: a name from 30 to 100, amounts right-aligned from 100 to 118 and
+    // from 124 to 138, a code centred from 138 to 144.
+    const auto filas = [](Banda &det) {
+        det.campo("nombre", 30, 0, 70, 4) = QStringLiteral("PEREZ SOTO JUAN");
+        det.campo("monto", 100, 0, 18, 4).derecha().mascara(",0") = 1234567.0;
+        det.campo("liquido", 124, 0, 14, 4).derecha().mascara(",0") = 350000.0;
+    };
+    const auto imprime = [](Reporte &rep, Banda &det, int veces) {
+        GeneradorReporte gen(rep);
+        for (int i = 0; i < veces; ++i)
+            gen.imprime(det);
+        return gen.termina();
+    };
+    // A form's heads printed once by a band of rows, centred over the amounts.
+    QTest::newRow("heading in a row band") << Maqueta([=] {
+        Reporte rep;
+        Banda &cab = rep.banda(TipoBanda::Detalle, 10);
+        cab.etiqueta(0, 0, 100, 4, QStringLiteral("NOMBRE EMPLEADOR :"));
+        cab.etiqueta(97, 5, 22, 4, QStringLiteral("REMUNER IMPONIBLE")).centrado().cabecera();
+        cab.etiqueta(120, 5, 20, 4, QStringLiteral("LIQUIDO")).centrado().cabecera();
+        Banda &det = rep.banda(TipoBanda::Detalle, 5);
+        filas(det);
+        GeneradorReporte gen(rep);
+        gen.imprime(cab);
+        gen.imprime(det);
+        gen.imprime(det);
+        return gen.termina();
+    }) << QStringList{"REMUNER IMPONIBLE", "LIQUIDO"} << QStringList();
+    // No row of the page has a code: its heading starts where the amounts end.
+    QTest::newRow("heading where a column ends") << Maqueta([=] {
+        Reporte rep;
+        Banda &col = rep.banda(TipoBanda::EncabezadoColumnas, 5);
+        col.etiqueta(124, 0, 14, 4, QStringLiteral("Alcance Liquido")).centrado();
+        col.etiqueta(138, 0, 6, 4, QStringLiteral("Cód.")).centrado();
+        Banda &det = rep.banda(TipoBanda::Detalle, 5);
+        filas(det);
+        det.campo("cod", 138, 0, 6, 4).centrado() = QString();
+        return imprime(rep, det, 2);
+    }) << QStringList{"Alcance Liquido", "Cód."} << QStringList();
+    // The page number starts where its caption, printed to the right, ends.
+    QTest::newRow("caption ending where its value starts") << Maqueta([=] {
+        Reporte rep;
+        Banda &enc = rep.banda(TipoBanda::EncabezadoPagina, 5);
+        enc.etiqueta(150, 0, 20, 4, QStringLiteral("Pagina.:")).derecha();
+        enc.pagina(170, 0, 20, 4);
+        Banda &det = rep.banda(TipoBanda::Detalle, 5);
+        filas(det);
+        return imprime(rep, det, 1);
+    }) << QStringList{"Pagina.:", "1"} << QStringList();
+    // A column no row filled on the page still heads its total.
+    QTest::newRow("heading over a total only") << Maqueta([=] {
+        Reporte rep;
+        Banda &col = rep.banda(TipoBanda::EncabezadoColumnas, 5);
+        col.etiqueta(100, 0, 18, 4, QStringLiteral("SALUD")).centrado();
+        col.etiqueta(118, 0, 14, 4, QStringLiteral("ACC. TRAB.")).centrado();
+        Banda &det = rep.banda(TipoBanda::Detalle, 5);
+        det.campo("nombre", 30, 0, 70, 4) = QStringLiteral("PEREZ SOTO JUAN");
+        det.campo("salud", 100, 0, 18, 4).derecha().mascara(",0") = 21000.0;
+        det.campo("acc", 118, 0, 14, 4).derecha().mascara(",0");
+        Banda &res = rep.banda(TipoBanda::Resumen, 5);
+        res.campo("salud", 100, 0, 18, 4).derecha().mascara(",0") = 21000.0;
+        res.campo("acc", 118, 0, 14, 4).derecha().mascara(",0") = 0.0;
+        return imprime(rep, det, 1);
+    }) << QStringList{"SALUD", "ACC. TRAB."} << QStringList();
+    // Rates printed beside their captions under the table, across its columns.
+    QTest::newRow("captions and their values") << Maqueta([=] {
+        Reporte rep;
+        Banda &col = rep.banda(TipoBanda::EncabezadoColumnas, 5);
+        col.etiqueta(30, 0, 70, 4, QStringLiteral("NOMBRE"));
+        col.etiqueta(100, 0, 18, 4, QStringLiteral("IMPONIBLE")).derecha();
+        col.etiqueta(124, 0, 14, 4, QStringLiteral("LIQUIDO")).derecha();
+        Banda &det = rep.banda(TipoBanda::Detalle, 5);
+        filas(det);
+        Banda &res = rep.banda(TipoBanda::Resumen, 12);
+        res.etiqueta(60, 1, 40, 4, QStringLiteral("TASA:"));
+        res.campo("tasa", 80, 1, 30, 4).derecha().mascara("0.00%") = 0.93;
+        res.etiqueta(60, 6, 40, 4, QStringLiteral("TASA ADICIONAL:"));
+        res.campo("adicional", 80, 6, 30, 4).derecha().mascara("0.00%") = 0.34;
+        return imprime(rep, det, 2);
+    }) << QStringList{"TASA:"} << QStringList{"TASA:", "TASA ADICIONAL:"};
+    // Headings printed with blanks and line breaks to sit where they do.
+    QTest::newRow("headings trimmed") << Maqueta([=] {
+        Reporte rep;
+        Banda &col = rep.banda(TipoBanda::EncabezadoColumnas, 9);
+        col.etiqueta(100, 0, 18, 8, QStringLiteral("\n      Gratific.")).derecha();
+        col.etiqueta(124, 0, 14, 8, QStringLiteral("Sueldo Base ")).derecha();
+        Banda &det = rep.banda(TipoBanda::Detalle, 5);
+        filas(det);
+        return imprime(rep, det, 2);
+    }) << QStringList{"Gratific.", "Sueldo Base"} << QStringList();
+}
+
+// A workbook from the preview's "Excel" places every number under the
+// heading printed over it and beside the caption printed before it,
+// whatever band printed the heading.
+void TestReport::exportaHojaColumnas()
+{
+    QFETCH(Maqueta, maqueta);
+    QFETCH(QStringList, orden);
+    QFETCH(QStringList, rotulos);
+    if (!HayLectorPlanillas())
+        QSKIP("unzip is not installed");
+    const DocumentoPreparado doc = maqueta();
+    QCOMPARE(CifrasFueraDeLugar(doc, rotulos).join(QStringLiteral(" | ")), QString());
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("columnas.xlsx");
+    reporte::exportaHoja(doc, ruta);
+    const QMap<QString, CeldaLeida> celdas = LeePlanilla(ruta);
+    QStringList refs;
+    for (const QString &t : orden) {
+        const auto it = std::find_if(celdas.constBegin(), celdas.constEnd(), [&](const CeldaLeida &c) { return c.valor == t; });
+        QVERIFY2(it != celdas.constEnd(), qPrintable(t));
+        refs << it.key();
+    }
+    for (int i = 1; i < refs.size(); ++i) {
+        static const QRegularExpression partes("^([A-Z]+)([0-9]+)$");
+        const auto a = partes.match(refs[i - 1]), b = partes.match(refs[i]);
+        QCOMPARE(b.captured(2), a.captured(2));
+        QVERIFY2(a.captured(1).size() < b.captured(1).size()
+                     || (a.captured(1).size() == b.captured(1).size() && a.captured(1) < b.captured(1)),
+                 qPrintable(refs.join(' ')));
+    }
 }
 
 void TestReport::abreHojaSoloConPrograma()

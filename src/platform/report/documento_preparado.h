@@ -32,8 +32,9 @@ struct Fuente {
 struct ElementoPagina {
     enum class Tipo { Texto, Linea, Caja, Imagen };
     // What a text is in the report's columns, for the workbook: the rows'
-    // texts set the columns, a heading or total stands in the column its
-    // centre is over; any other text (page header, title) goes by its edge.
+    // texts set the columns, a heading stands in the column its centre is
+    // over, a total in the column it lines up with; any other text (page
+    // header, title) goes by its edge.
     enum class Rol { Libre, Fila, Cabecera };
     Tipo tipo = Tipo::Texto;
     QRectF caja;          // texts, boxes and pictures

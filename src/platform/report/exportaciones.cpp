@@ -301,10 +301,14 @@ double anclaDe(const ElementoPagina &e) { return ladoDe(e) == Alineacion::Derech
 
 // The workbook column of every text of a page, and each column's width in
 // characters. The rows' texts set the columns, each by the edge it is
-// aligned on, within `tolerancia`; a heading or total goes to the column of
-// the row text whose box its centre stands over (the book centres
-// "Sueldo Base" over the right-aligned salaries, which end further right),
-// or by its own edge when it stands over none.
+// aligned on, within `tolerancia`; a total joins the column of the row
+// figure it lines up with, and a figure printed beside its caption across
+// two columns (form 1887's "TOTAL REMUNERACION IMPONIBLE ACTUALIZADO", the
+// Mutual form's rates) is no column's total and goes by its own edge. A heading goes to the column
+// of the row text whose box its centre stands over (the book centres
+// "Sueldo Base" over the right-aligned salaries, which end further right);
+// over no row text (a column no row of the page filled) to the column of the
+// total printed under it; and only then by its own edge.
 struct ColumnasPagina {
     std::map<const ElementoPagina *, int> columna;
     QList<double> anchos;
@@ -312,26 +316,54 @@ struct ColumnasPagina {
 
 ColumnasPagina columnasDe(const QList<const ElementoPagina *> &textos, double tolerancia)
 {
-    std::map<const ElementoPagina *, const ElementoPagina *> bajo;   // heading -> row text under it
+    // A heading heads what stands under it: a text above it (a form's
+    // caption higher up, centred where the heading is) is taken only when
+    // nothing under it is.
+    const auto debajo = [&](const ElementoPagina *t, auto acepta) -> const ElementoPagina * {
+        const double centro = t->caja.center().x();
+        const ElementoPagina *mejor = nullptr;
+        const auto bajoTitulo = [&](const ElementoPagina *f) { return f->caja.top() > t->caja.top() + 1e-6; };
+        for (const ElementoPagina *f : textos) {
+            if (f == t || !acepta(f) || centro < f->caja.left() - 1e-6 || centro > f->caja.right() + 1e-6)
+                continue;
+            if (!mejor || (bajoTitulo(f) && !bajoTitulo(mejor))
+                || (bajoTitulo(f) == bajoTitulo(mejor)
+                    && std::abs(f->caja.center().x() - centro) < std::abs(mejor->caja.center().x() - centro)))
+                mejor = f;
+        }
+        return mejor;
+    };
+    std::map<const ElementoPagina *, const ElementoPagina *> bajo;   // heading -> the text it stands over
     for (const ElementoPagina *t : textos) {
         if (t->rol != ElementoPagina::Rol::Cabecera)
             continue;
-        const double centro = t->caja.center().x();
-        const ElementoPagina *mejor = nullptr;
-        for (const ElementoPagina *f : textos) {
-            if (f->rol != ElementoPagina::Rol::Fila || centro < f->caja.left() - 1e-6 || centro > f->caja.right() + 1e-6)
-                continue;
-            if (!mejor || std::abs(f->caja.center().x() - centro) < std::abs(mejor->caja.center().x() - centro))
-                mejor = f;
+        if (t->valor) {
+            // A total stands in the rows' column when it lines up with their
+            // figures: aligned the same way, its edge within a quarter of
+            // the column's width of theirs (the letter-size book sets its
+            // totals 3 mm right of the rows).
+            const ElementoPagina *f = debajo(t, [&](const ElementoPagina *f) {
+                return f->rol == ElementoPagina::Rol::Fila && ladoDe(*f) == ladoDe(*t)
+                    && std::abs(anclaDe(*f) - anclaDe(*t)) <= f->caja.width() / 4;
+            });
+            if (f)
+                bajo[t] = f;
+            continue;
         }
-        if (mejor)
-            bajo[t] = mejor;
+        const ElementoPagina *f = debajo(t, [](const ElementoPagina *f) { return f->rol == ElementoPagina::Rol::Fila; });
+        if (!f)
+            f = debajo(t, [&](const ElementoPagina *f) {
+                return f->rol == ElementoPagina::Rol::Cabecera && f->valor && f->caja.top() > t->caja.top() + 1e-6;
+            });
+        if (f)
+            bajo[t] = f;
     }
     // Columns by edge, one set per alignment, then all in page order.
     struct Grupo {
         Alineacion lado;
         double ancla;
         QList<double> anchos;
+        bool deFilas = false;
     };
     std::vector<Grupo> grupos;
     std::map<const ElementoPagina *, std::pair<Alineacion, int>> enGrupo;
@@ -349,12 +381,23 @@ ColumnasPagina columnasDe(const QList<const ElementoPagina *> &textos, double to
                 const int g = base + indiceGrupo(deLado, anclaDe(*t));
                 enGrupo[t] = {lado, g};
                 grupos[size_t(g)].anchos << t->caja.width();
+                grupos[size_t(g)].deFilas = grupos[size_t(g)].deFilas || t->rol == ElementoPagina::Rol::Fila;
             }
     }
     std::vector<int> orden(grupos.size());
     for (size_t i = 0; i < orden.size(); ++i)
         orden[i] = int(i);
-    std::stable_sort(orden.begin(), orden.end(), [&](int a, int b) { return grupos[size_t(a)].ancla < grupos[size_t(b)].ancla; });
+    // Where a column of amounts ends a heading's column starts: at one
+    // position the rows' column comes first, and a column ending there
+    // before one starting there.
+    std::stable_sort(orden.begin(), orden.end(), [&](int a, int b) {
+        const Grupo &x = grupos[size_t(a)], &y = grupos[size_t(b)];
+        if (std::abs(x.ancla - y.ancla) > 1e-6)
+            return x.ancla < y.ancla;
+        if (x.deFilas != y.deFilas)
+            return x.deFilas;
+        return x.lado == Alineacion::Derecha && y.lado == Alineacion::Izquierda;
+    });
     std::vector<int> posicion(grupos.size());
     ColumnasPagina c;
     for (size_t i = 0; i < orden.size(); ++i) {
@@ -366,8 +409,12 @@ ColumnasPagina columnasDe(const QList<const ElementoPagina *> &textos, double to
     }
     for (const auto &[t, g] : enGrupo)
         c.columna[t] = posicion[size_t(g.second)];
-    for (const auto &[t, f] : bajo)
-        c.columna[t] = c.columna.at(f);
+    for (const auto &[t, f] : bajo) {
+        const ElementoPagina *destino = f;
+        while (bajo.count(destino))
+            destino = bajo.at(destino);
+        c.columna[t] = c.columna.at(destino);
+    }
     return c;
 }
 
@@ -482,7 +529,7 @@ void exportaHoja(const DocumentoPreparado &documento, const QString &ruta)
                     if (e->valor)
                         libro.escribeNumero(h, fila, columna, *e->valor, e->formatoHoja);
                     else
-                        libro.escribeTexto(h, fila, columna, e->texto);
+                        libro.escribeTexto(h, fila, columna, e->texto.trimmed());
                 }
                 ++fila;
             }

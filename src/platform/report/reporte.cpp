@@ -250,7 +250,7 @@ GeneradorReporte::BandaResuelta GeneradorReporte::resuelve(Banda &banda)
             if (e.tipo == Elemento::Tipo::Pagina)
                 r.diferidos.append({0, int(r.elementos.size()), e.texto, e.mascaraNumero, e.desfasePagina});
             ElementoPagina p = textoPagina(e, caja, texto);
-            p.rol = rol;
+            p.rol = e.rol.value_or(rol);
             if (e.tipo == Elemento::Tipo::Texto && !texto.trimmed().isEmpty()) {
                 // The number travels with its text, as printed.
                 if (e.valor) {

@@ -48,6 +48,9 @@
 // as does a text the logic formatted and marked with cifra(): a workbook
 // written from the pages holds numbers only where a report said so. An
 // amount the logic prints as a text it formatted itself must say cifra().
+// The texts of a column header band head the workbook's columns; a column
+// heading printed by another band (a form's heads in a detail band) says
+// cabecera().
 //
 // The result renders through pintor.h (screen, printer, PDF, PNG) and
 // exportaciones.h (HTML pages, RTF, workbook); ui/print_preview.h shows it.
@@ -143,6 +146,9 @@ public:
     // a number shown the same way (cifra()). Cleared by every assignment.
     std::optional<double> valorCifra;
     QString mascaraCifra;
+    // What the text is in the workbook's columns when not what its band
+    // says (cabecera()): a column heading printed in a row's band.
+    std::optional<ElementoPagina::Rol> rol;
 
     // What the logic fills per row.
     Elemento &operator=(const QString &t) { texto = t; valor.reset(); valorCifra.reset(); return *this; }
@@ -178,6 +184,9 @@ public:
     Elemento &desfase(int paginas) { desfasePagina = paginas; return *this; }
     Elemento &muestra(bool si) { visible = si; return *this; }
     Elemento &conMarco(bool si = true) { marco = si; return *this; }
+    // A column's heading, whatever band prints it: the workbook places it
+    // over the amounts under it.
+    Elemento &cabecera() { rol = ElementoPagina::Rol::Cabecera; return *this; }
 };
 
 class Banda {

@@ -8,11 +8,181 @@
 #include <QFile>
 #include <QMimeDatabase>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QUrl>
 #include <cerrno>
+#include <optional>
 #include <xlsxwriter.h>
+#include <zlib.h>
 
 namespace hoja {
+
+namespace {
+
+// The workbook library writes a number's cell with 16 significant digits,
+// so that 89.9 is stored as "89.90000000000001": the same number to every
+// reader, but not the figure the report printed to one who reads the sheet's
+// text. The sheets are rewritten with each number in its shortest form, the
+// one that reads back as the same number; any other part is copied as it is.
+// Anything unexpected in the archive leaves it as the library wrote it.
+
+quint32 lee32(const QByteArray &b, qsizetype i)
+{
+    return quint32(quint8(b[i])) | quint32(quint8(b[i + 1])) << 8 | quint32(quint8(b[i + 2])) << 16
+           | quint32(quint8(b[i + 3])) << 24;
+}
+quint16 lee16(const QByteArray &b, qsizetype i) { return quint16(quint8(b[i]) | quint8(b[i + 1]) << 8); }
+void pon32(QByteArray &b, quint32 v)
+{
+    for (int k = 0; k < 4; ++k)
+        b += char((v >> (8 * k)) & 0xff);
+}
+void pon16(QByteArray &b, quint16 v)
+{
+    b += char(v & 0xff);
+    b += char(v >> 8);
+}
+
+std::optional<QByteArray> infla(const QByteArray &comprimido, quint32 largo)
+{
+    QByteArray salida(qsizetype(largo), Qt::Uninitialized);
+    z_stream z = {};
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
+        return std::nullopt;
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(comprimido.constData()));
+    z.avail_in = uInt(comprimido.size());
+    z.next_out = reinterpret_cast<Bytef *>(salida.data());
+    z.avail_out = uInt(salida.size());
+    const int r = inflate(&z, Z_FINISH);
+    inflateEnd(&z);
+    if (r != Z_STREAM_END || z.total_out != largo)
+        return std::nullopt;
+    return salida;
+}
+
+std::optional<QByteArray> desinfla(const QByteArray &datos)
+{
+    z_stream z = {};
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return std::nullopt;
+    QByteArray salida(qsizetype(deflateBound(&z, uLong(datos.size()))), Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(datos.constData()));
+    z.avail_in = uInt(datos.size());
+    z.next_out = reinterpret_cast<Bytef *>(salida.data());
+    z.avail_out = uInt(salida.size());
+    const int r = deflate(&z, Z_FINISH);
+    const uLong largo = z.total_out;
+    deflateEnd(&z);
+    if (r != Z_STREAM_END)
+        return std::nullopt;
+    salida.truncate(qsizetype(largo));
+    return salida;
+}
+
+// A sheet's number cells (no type attribute) with each value in its shortest form.
+QByteArray numerosCortos(const QByteArray &hoja)
+{
+    static const QRegularExpression numero(QStringLiteral(R"((<c r="[A-Z]+[0-9]+"(?: s="[0-9]+")?><v>)([^<]+)(</v>))"));
+    const QString texto = QString::fromUtf8(hoja);
+    QString salida;
+    qsizetype desde = 0;
+    for (auto it = numero.globalMatch(texto); it.hasNext();) {
+        const auto m = it.next();
+        bool ok = false;
+        const double v = m.captured(2).toDouble(&ok);
+        const QString corto = QString::number(v, 'f', QLocale::FloatingPointShortest);
+        if (!ok || corto.contains(QLatin1Char('e')) || corto.toDouble() != v)
+            continue;
+        salida += QStringView(texto).mid(desde, m.capturedStart(2) - desde);
+        salida += corto;
+        desde = m.capturedEnd(2);
+    }
+    salida += QStringView(texto).mid(desde);
+    return salida.toUtf8();
+}
+
+QByteArray conNumerosCortos(const QByteArray &zip)
+{
+    const qsizetype fin = zip.size() - 22;
+    if (fin < 0 || lee32(zip, fin) != 0x06054b50)
+        return zip;
+    const int cantidad = lee16(zip, fin + 10);
+    qsizetype c = qsizetype(lee32(zip, fin + 16));
+    static const QRegularExpression hoja(QStringLiteral("^xl/worksheets/sheet[0-9]+\\.xml$"));
+    QByteArray locales, central;
+    for (int n = 0; n < cantidad; ++n) {
+        if (c < 0 || c + 46 > fin || lee32(zip, c) != 0x02014b50)
+            return zip;
+        const quint16 metodo = lee16(zip, c + 10), hora = lee16(zip, c + 12), fecha = lee16(zip, c + 14);
+        quint32 crc = lee32(zip, c + 16), comprimido = lee32(zip, c + 20);
+        const quint32 largo = lee32(zip, c + 24);
+        const quint16 largoNombre = lee16(zip, c + 28), extra = lee16(zip, c + 30), comentario = lee16(zip, c + 32);
+        const qsizetype local = qsizetype(lee32(zip, c + 42));
+        const QByteArray nombre = zip.mid(c + 46, largoNombre);
+        c += 46 + largoNombre + extra + comentario;
+        if (comprimido == 0xffffffff || largo == 0xffffffff || local < 0 || local + 30 > fin || lee32(zip, local) != 0x04034b50)
+            return zip;
+        const qsizetype inicio = local + 30 + lee16(zip, local + 26) + lee16(zip, local + 28);
+        if (inicio + qsizetype(comprimido) > fin)
+            return zip;
+        QByteArray datos = zip.mid(inicio, qsizetype(comprimido));
+        quint16 metodoNuevo = metodo;
+        quint32 largoNuevo = largo;
+        if (hoja.match(QString::fromUtf8(nombre)).hasMatch()) {
+            const std::optional<QByteArray> xml = metodo == 8 ? infla(datos, largo) : metodo == 0 ? std::optional(datos) : std::nullopt;
+            if (!xml)
+                return zip;
+            const QByteArray nuevo = numerosCortos(*xml);
+            const std::optional<QByteArray> d = desinfla(nuevo);
+            if (!d)
+                return zip;
+            datos = *d;
+            metodoNuevo = 8;
+            crc = quint32(crc32(0L, reinterpret_cast<const Bytef *>(nuevo.constData()), uInt(nuevo.size())));
+            comprimido = quint32(datos.size());
+            largoNuevo = quint32(nuevo.size());
+        }
+        // The sizes stand in the local header, so no data descriptor follows.
+        const quint32 posicion = quint32(locales.size());
+        for (QByteArray *b : {&locales, &central}) {
+            const bool esCentral = b == &central;
+            pon32(*b, esCentral ? 0x02014b50 : 0x04034b50);
+            if (esCentral)
+                pon16(*b, 20);
+            pon16(*b, 20);
+            pon16(*b, 0);
+            pon16(*b, metodoNuevo);
+            pon16(*b, hora);
+            pon16(*b, fecha);
+            pon32(*b, crc);
+            pon32(*b, comprimido);
+            pon32(*b, largoNuevo);
+            pon16(*b, largoNombre);
+            pon16(*b, 0);
+            if (esCentral) {
+                pon16(*b, 0);   // comment, disk, internal attributes
+                pon16(*b, 0);
+                pon16(*b, 0);
+                pon32(*b, 0);   // external attributes
+                pon32(*b, posicion);
+            }
+            *b += nombre;
+        }
+        locales += datos;
+    }
+    QByteArray r = locales + central;
+    pon32(r, 0x06054b50);
+    pon16(r, 0);
+    pon16(r, 0);
+    pon16(r, quint16(cantidad));
+    pon16(r, quint16(cantidad));
+    pon32(r, quint32(central.size()));
+    pon32(r, quint32(locales.size()));
+    pon16(r, 0);
+    return r;
+}
+
+}  // namespace
 
 LibroHoja::LibroHoja(const QString &ruta) : m_ruta(ruta)
 {
@@ -171,7 +341,7 @@ void LibroHoja::cierra()
         throw archivo::ErrorEscritura(archivo::CausaFalla(m_ruta, numeroError, datos.size()));
     }
     m_carpeta.reset();
-    archivo::EscribeArchivo(m_ruta, datos);
+    archivo::EscribeArchivo(m_ruta, conNumerosCortos(datos));
 }
 
 // Qt hands the file to the desktop's opener and answers as soon as that

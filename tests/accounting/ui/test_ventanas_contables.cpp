@@ -45,8 +45,10 @@ struct Mes {
     {
         hoja::fijaAbridorPlanilla(nullptr);
         // Every preview shown carries its printed amounts as numbers for its "Excel".
-        for (const reporte::DocumentoPreparado &d : vistas)
+        for (const reporte::DocumentoPreparado &d : vistas) {
             QCOMPARE(CifrasSinValor(d).join(QStringLiteral(" | ")), QString());
+            QCOMPARE(CifrasFueraDeLugar(d).join(QStringLiteral(" | ")), QString());
+        }
     }
     explicit Mes(const QString &cuentaBono = "110")
     {

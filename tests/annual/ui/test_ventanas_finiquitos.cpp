@@ -475,6 +475,7 @@ void TestVentanasFiniquitos::informeConRangoOTodas()
     lista.botonImprimir()->click();
     QCOMPARE(c.reportes.size(), 1);
     QCOMPARE(CifrasSinValor(c.reportes[0]).join(QStringLiteral(" | ")), QString());
+    QCOMPARE(CifrasFueraDeLugar(c.reportes[0]).join(QStringLiteral(" | ")), QString());
     const QStringList t = textos(c.reportes[0]);
     QVERIFY(t.contains("FINIQUITOS"));
     QVERIFY(t.contains("999,999"));

@@ -54,8 +54,10 @@ struct Ano : finiquitos_prueba::Empresa {
     {
         salidaReporte() = nullptr;
         // Every preview shown carries its printed amounts as numbers for its "Excel".
-        for (const reporte::DocumentoPreparado &d : reportes)
+        for (const reporte::DocumentoPreparado &d : reportes) {
             QCOMPARE(CifrasSinValor(d).join(QStringLiteral(" | ")), QString());
+            QCOMPARE(CifrasFueraDeLugar(d, {"TOTAL REMUNERACION IMPONIBLE ACTUALIZADO", "TOTAL RENTA EXENTA SIN ACTUALIZAR"}).join(QStringLiteral(" | ")), QString());
+        }
     }
 };
 

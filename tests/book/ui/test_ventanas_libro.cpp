@@ -75,8 +75,10 @@ struct Visor {
     {
         TFrmImprLibroRem::fijaVisor(nullptr);
         // Every preview shown carries its printed amounts as numbers for its "Excel".
-        for (const reporte::DocumentoPreparado &d : mostrados)
+        for (const reporte::DocumentoPreparado &d : mostrados) {
             QCOMPARE(CifrasSinValor(d).join(QStringLiteral(" | ")), QString());
+            QCOMPARE(CifrasFueraDeLugar(d).join(QStringLiteral(" | ")), QString());
+        }
     }
 };
 

@@ -735,7 +735,7 @@ void TestVentanasEmpresas::informeYHoja()
     insertaEmpresa("001", "ALFA", "1-9");
     TFormaEmpresas lista;
     reporte::DocumentoPreparado documento;
-    lista.muestraInforme = [&](const reporte::DocumentoPreparado &d) { QCOMPARE(CifrasSinValor(d).join(QStringLiteral(" | ")), QString()); documento = d; };
+    lista.muestraInforme = [&](const reporte::DocumentoPreparado &d) { QCOMPARE(CifrasSinValor(d).join(QStringLiteral(" | ")), QString()); QCOMPARE(CifrasFueraDeLugar(d).join(QStringLiteral(" | ")), QString()); documento = d; };
     pulsa(&lista, "btnImprimir");
     QCOMPARE(documento.cantidadPaginas(), 1);
     QVERIFY(documento.paginas.at(0).tamano.width() > documento.paginas.at(0).tamano.height());

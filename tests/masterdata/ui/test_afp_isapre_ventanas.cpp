@@ -414,7 +414,7 @@ void TestAfpIsapreVentanas::imprimeLaListaComoSeMuestra()
     lista.ordenaPorColumna(1);   // descending
     QList<reporte::DocumentoPreparado> documentos;
     QList<DestinoReporte> destinos;
-    salidaReporte() = [&](const reporte::DocumentoPreparado &d, DestinoReporte destino) { QCOMPARE(CifrasSinValor(d).join(QStringLiteral(" | ")), QString()); documentos << d; destinos << destino; };
+    salidaReporte() = [&](const reporte::DocumentoPreparado &d, DestinoReporte destino) { QCOMPARE(CifrasSinValor(d).join(QStringLiteral(" | ")), QString()); QCOMPARE(CifrasFueraDeLugar(d).join(QStringLiteral(" | ")), QString()); documentos << d; destinos << destino; };
     TestigoEspera espera;
     lista.botonImprimir()->click();
     salidaReporte() = nullptr;

@@ -175,7 +175,7 @@ void TestArticulosVentana::imprimeLoGuardado()
     v.EdExplica->setText("E2");
     v.BtnAgregar->click();   // on the screen, not yet saved
     QStringList textos;
-    salidaReporte() = [&](const reporte::DocumentoPreparado &d, DestinoReporte) { QCOMPARE(CifrasSinValor(d).join(QStringLiteral(" | ")), QString()); textos = d.textos(1); };
+    salidaReporte() = [&](const reporte::DocumentoPreparado &d, DestinoReporte) { QCOMPARE(CifrasSinValor(d).join(QStringLiteral(" | ")), QString()); QCOMPARE(CifrasFueraDeLugar(d).join(QStringLiteral(" | ")), QString()); textos = d.textos(1); };
     v.BitBtn1->click();
     salidaReporte() = nullptr;
     QVERIFY(textos.contains("A1"));

@@ -309,7 +309,7 @@ void TestTiposMovimientoVentanas::imprimeDirectoSoloConTipos()
     activaEmpresaPrueba("001", 2026, 7);
     QList<DestinoReporte> destinos;
     QStringList textos;
-    salidaReporte() = [&](const reporte::DocumentoPreparado &d, DestinoReporte destino) { QCOMPARE(CifrasSinValor(d).join(QStringLiteral(" | ")), QString()); destinos << destino; textos = d.textos(1); };
+    salidaReporte() = [&](const reporte::DocumentoPreparado &d, DestinoReporte destino) { QCOMPARE(CifrasSinValor(d).join(QStringLiteral(" | ")), QString()); QCOMPARE(CifrasFueraDeLugar(d).join(QStringLiteral(" | ")), QString()); destinos << destino; textos = d.textos(1); };
     TFormaMntHabDesc vacia;
     vacia.botonImprimir()->click();
     QVERIFY(destinos.isEmpty());

@@ -467,7 +467,7 @@ private slots:
         e.FormActivate();
         Ejecutor ejecutor;
         QStringList textos;
-        salidaReporte() = [&](const reporte::DocumentoPreparado &d, DestinoReporte) { QCOMPARE(CifrasSinValor(d).join(QStringLiteral(" | ")), QString()); textos = d.textos(1); };
+        salidaReporte() = [&](const reporte::DocumentoPreparado &d, DestinoReporte) { QCOMPARE(CifrasSinValor(d).join(QStringLiteral(" | ")), QString()); QCOMPARE(CifrasFueraDeLugar(d).join(QStringLiteral(" | ")), QString()); textos = d.textos(1); };
         ejecutor.conduce = [&](QDialog &d) {
             auto *h = qobject_cast<TFrmHojaVida *>(&d);
             h->memo()->setPlainText("Ingresó como junior.");
@@ -698,7 +698,7 @@ private slots:
             return int(QDialog::Accepted);
         };
         QStringList textos;
-        salidaReporte() = [&](const reporte::DocumentoPreparado &d, DestinoReporte) { QCOMPARE(CifrasSinValor(d).join(QStringLiteral(" | ")), QString()); textos = d.textos(1); };
+        salidaReporte() = [&](const reporte::DocumentoPreparado &d, DestinoReporte) { QCOMPARE(CifrasSinValor(d).join(QStringLiteral(" | ")), QString()); QCOMPARE(CifrasFueraDeLugar(d).join(QStringLiteral(" | ")), QString()); textos = d.textos(1); };
         lista.botonImprimir()->click();
         QVERIFY(textos.contains("PLANILLA DE PERSONAL"));
         textos.clear();
@@ -756,7 +756,7 @@ private slots:
         QCOMPARE(lista.cantidadFilas(), 1);
         // Its employees and their report.
         QStringList textos;
-        salidaReporte() = [&](const reporte::DocumentoPreparado &d, DestinoReporte) { QCOMPARE(CifrasSinValor(d).join(QStringLiteral(" | ")), QString()); textos = d.textos(1); };
+        salidaReporte() = [&](const reporte::DocumentoPreparado &d, DestinoReporte) { QCOMPARE(CifrasSinValor(d).join(QStringLiteral(" | ")), QString()); QCOMPARE(CifrasFueraDeLugar(d).join(QStringLiteral(" | ")), QString()); textos = d.textos(1); };
         ejecutor.conduce = [&](QDialog &d) -> int {
             auto *t = qobject_cast<TFrmImpTrabSeccion *>(&d);
             [&] {

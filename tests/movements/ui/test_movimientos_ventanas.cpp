@@ -52,7 +52,7 @@ struct EmpresaPrueba : EmpresaMovimientos {
                 alAbrir(d);
             return d.result();
         };
-        salidaReporte() = [this](const reporte::DocumentoPreparado &doc, DestinoReporte destino) { QCOMPARE(CifrasSinValor(doc).join(QStringLiteral(" | ")), QString());
+        salidaReporte() = [this](const reporte::DocumentoPreparado &doc, DestinoReporte destino) { QCOMPARE(CifrasSinValor(doc).join(QStringLiteral(" | ")), QString()); QCOMPARE(CifrasFueraDeLugar(doc).join(QStringLiteral(" | ")), QString());
             reportes.append({doc, destino});
         };
     }

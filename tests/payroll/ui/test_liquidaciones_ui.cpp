@@ -247,6 +247,7 @@ void TestLiquidacionesUi::dialogoGraficas()
     d.muestraVista = [&](const TFrmImprimeUnoPag::Paginas &p) {
         vistas << p->documento();
         QCOMPARE(CifrasSinValor(p->documento()).join(QStringLiteral(" | ")), QString());
+        QCOMPARE(CifrasFueraDeLugar(p->documento()).join(QStringLiteral(" | ")), QString());
         durante << principal.texto;
         for (const char *n : {"BtnVer", "BtnPagina", "BtnAyuda", "BtnCancelar", "GrpEmpleados", "CbxEmpleado"})
             if (hijo<QWidget>(&d, n)->isEnabled())

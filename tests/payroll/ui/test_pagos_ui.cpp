@@ -113,8 +113,10 @@ struct Capturas {
     ~Capturas()
     {
         // Every preview shown carries its printed amounts as numbers for its "Excel".
-        for (const reporte::DocumentoPreparado &d : vistas)
+        for (const reporte::DocumentoPreparado &d : vistas) {
             QCOMPARE(CifrasSinValor(d).join(QStringLiteral(" | ")), QString());
+            QCOMPARE(CifrasFueraDeLugar(d).join(QStringLiteral(" | ")), QString());
+        }
     }
     void instala(SalidasReporte &s)
     {
