@@ -1,5 +1,6 @@
 #include "core/inicio.h"
 
+#include "core/bases_escritas.h"
 #include "core/calendario.h"
 #include "core/carpetas.h"
 #include "core/cerrojo_empresa.h"
@@ -141,10 +142,16 @@ EmpresaCargada CargaEmpresaActiva(const QDate &hoy)
              + estado::Empresa.NombreEmpresa + QStringLiteral(" ]");
     r.nombreMes = NombresMeses().value(estado::Periodo.MesNum - 1);
     r.anoBoton = programa.valor(QStringLiteral("Empresa"), QStringLiteral("PeriodoAno"), estado::Periodo.Ano);
+    // A database the company wrote and that lost its tables is named, never
+    // rebuilt empty: tables given to it would let a backup archive it in
+    // place of the last one that held its data.
+    r.basesDanadas = BasesEscritasDanadas(codigo);
     if (r.periodoDeArchivo) {
-        CreaTablasEmpresa(CarpetaEmpresa());
+        if (DanoDeBase(CarpetaEmpresa()).isEmpty())
+            CreaTablasEmpresa(CarpetaEmpresa());
         QDir().mkpath(CarpetaPeriodo());
-        CreaTablasPeriodo(CarpetaPeriodo());
+        if (DanoDeBase(CarpetaPeriodo()).isEmpty())
+            CreaTablasPeriodo(CarpetaPeriodo());
     }
     return r;
 }
@@ -239,7 +246,7 @@ void CompletaCarpetaMes()
     if (estado::CodEmpresa.isEmpty())
         return;
     const QString mes = CarpetaMes();
-    if (!QDir(mes).exists())
+    if (!QDir(mes).exists() || !DanoDeBase(mes).isEmpty())
         return;
     // The parameter table first: a month another workstation holds is said
     // once its wait is over, not after the copy's own wait, whose failure
