@@ -958,9 +958,9 @@ void TestRespaldoEmpresa::respaldoRechazadoDejaElAnterior_data()
     // The copies are taken on the data folder's disk: 16 MB are kept free
     // beyond the company's few kilobytes.
     QTest::newRow("sin espacio para las copias")
-        << "sin espacio" << "No hay espacio en el disco de los datos para las copias del respaldo: se necesitan 16,1 MB libres en @datos y hay 1.024 KB.\r";
+        << "sin espacio" << "No hay espacio en el disco de los datos para las copias del respaldo: se necesitan 16,2 MB libres en @datos y hay 1.024 KB.\r";
     QTest::newRow("el disco se llena al copiar")
-        << "disco lleno" << "No hay espacio en el disco de los datos para las copias del respaldo: se necesitan 16,1 MB libres en @datos.\r";
+        << "disco lleno" << "No hay espacio en el disco de los datos para las copias del respaldo: se necesitan 16,2 MB libres en @datos.\r";
     QTest::newRow("AFP e Isapres sin filas") << "afp e isapre vacias" << "Las tablas de AFP e Isapres no tienen datos";
     QTest::newRow("Isapres sin tabla") << "sin isapre" << "No existe la tabla de Isapres";
 }
@@ -1038,7 +1038,7 @@ void TestRespaldoEmpresa::respaldoRechazadoDejaElAnterior()
                 b[i] = char(0xA5 ^ (i & 0x3F));
             escribe(db::archivoBase(emp.anio), b);
         }
-    } else if (perdida) {
+    } else if (!perdida.isEmpty()) {
         // Emptied, or rebuilt without its tables (a whole database of none);
         // then a start, its activation and the table upgrade run over it as
         // they do before any backup the clerk asks for from the menus.

@@ -270,6 +270,7 @@ void TestActualizaTablas::baseSinTablasNoRecibeTablas()
     QFETCH(bool, escrita);
     const QString d = m_e->carpeta();
     VerificaTablasSistema(d);
+    QDir().mkpath(d + "Empresa001/Periodo2026");
     CreaTablasEmpresa(d + "Empresa001");
     CreaTablasPeriodo(d + "Empresa001/Periodo2026");
     for (const QString &m : {"Mes05", "Mes11", "Mes12"}) {
