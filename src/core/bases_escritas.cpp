@@ -110,7 +110,14 @@ QString TextoBaseDanada(const QString &carpeta, const QString &dano, const QStri
 
 void ExigeBaseEscritaSana(const QString &carpeta)
 {
-    const QString dano = DanoDeBase(carpeta);
+    // A file SQLite cannot read is not this rule's: the caller's own read
+    // says so in its words.
+    QString dano;
+    try {
+        dano = DanoDeBase(carpeta);
+    } catch (const db::ErrorBaseDatos &) {
+        return;
+    }
     if (dano.isEmpty())
         return;
     const QString que = QueEsBaseEscrita(carpeta);

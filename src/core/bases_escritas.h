@@ -43,8 +43,9 @@ QString TextoBaseDanada(const QString &carpeta, const QString &dano, const QStri
 
 // Asked before missing tables are created in an existing folder: raises
 // db::ErrorBaseDatos with TextoBaseDanada when the folder's database is a
-// written one found empty or without tables. Costs one look at the file
-// when the database has tables.
+// written one found empty or without tables (a file SQLite cannot read is
+// left to the caller's own read). Costs one look at the file when the
+// database has tables.
 void ExigeBaseEscritaSana(const QString &carpeta);
 
 // What the start says of company `codigo`, active in `estado::Periodo`: its
