@@ -125,32 +125,16 @@ void ExigeBaseEscritaSana(const QString &carpeta)
         throw db::ErrorBaseDatos(TextoBaseDanada(carpeta, dano, que));
 }
 
-QStringList BasesEscritasDanadas(const QString &codigo)
+QStringList BasesEscritasVacias(const QString &codigo)
 {
     QStringList r;
     if (codigo.isEmpty())
         return r;
     const QString empresa = carpetaEmpresaDe(codigo);
-    // The ones the start and the activation open and complete.
-    const QString anio = QStringLiteral("Periodo") + estado::Periodo.Ano;
-    const QStringList abiertas{nombreBase(), anio + QLatin1Char('/') + nombreBase(),
-                               anio + QStringLiteral("/Mes") + estado::Periodo.Mes + QLatin1Char('/') + nombreBase()};
-    const QMap<QString, BaseEscrita> escritas = BasesEscritas(codigo);
-    for (const BaseEscrita &b : escritas) {
-        const QString carpeta = QFileInfo(QDir(empresa).filePath(b.relativa)).path();
-        const QFileInfo info(db::archivoBase(carpeta));
-        QString dano;
-        if (info.isFile() && info.size() == 0) {
-            dano = QStringLiteral("está vacía");
-        } else if (info.isFile() && abiertas.contains(b.relativa, Qt::CaseInsensitive)) {
-            // A file SQLite cannot read is not this rule's: its own error says so where it is read.
-            try {
-                dano = DanoDeBase(carpeta);
-            } catch (const db::ErrorBaseDatos &) {
-            }
-        }
-        if (!dano.isEmpty())
-            r << TextoBaseDanada(carpeta, dano, b.que);
+    for (const BaseEscrita &b : BasesEscritas(codigo)) {
+        const QFileInfo info(QDir(empresa).filePath(b.relativa));
+        if (info.isFile() && info.size() == 0)
+            r << TextoBaseDanada(info.path(), QStringLiteral("está vacía"), b.que);
     }
     return r;
 }

@@ -48,9 +48,8 @@ QString TextoBaseDanada(const QString &carpeta, const QString &dano, const QStri
 // database has tables.
 void ExigeBaseEscritaSana(const QString &carpeta);
 
-// What the start says of company `codigo`, active in `estado::Periodo`: its
-// written databases found empty, and the company's own, the working year's
-// and the working month's (the ones the start and the activation open and
-// complete) found without tables; one TextoBaseDanada each, in the order of
-// their paths.
-QStringList BasesEscritasDanadas(const QString &codigo);
+// What the start says of company `codigo` before it opens anything: each
+// of its written databases found empty (0 bytes), one TextoBaseDanada each,
+// in the order of their paths. Only the files are looked at: a database
+// another workstation holds makes no one wait here.
+QStringList BasesEscritasVacias(const QString &codigo);

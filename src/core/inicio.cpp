@@ -145,13 +145,20 @@ EmpresaCargada CargaEmpresaActiva(const QDate &hoy)
     // A database the company wrote and that lost its tables is named, never
     // rebuilt empty: tables given to it would let a backup archive it in
     // place of the last one that held its data.
-    r.basesDanadas = BasesEscritasDanadas(codigo);
+    r.basesDanadas = BasesEscritasVacias(codigo);
     if (r.periodoDeArchivo) {
-        if (DanoDeBase(CarpetaEmpresa()).isEmpty())
-            CreaTablasEmpresa(CarpetaEmpresa());
+        // The company's and the year's, which the start completes, are also
+        // looked at for their tables.
+        const auto completa = [&r](const QString &carpeta, void (*crea)(const QString &)) {
+            const QString dano = DanoDeBase(carpeta);
+            if (dano.isEmpty())
+                crea(carpeta);
+            else if (const QString que = QueEsBaseEscrita(carpeta); dano != QStringLiteral("está vacía") && !que.isEmpty())
+                r.basesDanadas << TextoBaseDanada(carpeta, dano, que);
+        };
+        completa(CarpetaEmpresa(), &CreaTablasEmpresa);
         QDir().mkpath(CarpetaPeriodo());
-        if (DanoDeBase(CarpetaPeriodo()).isEmpty())
-            CreaTablasPeriodo(CarpetaPeriodo());
+        completa(CarpetaPeriodo(), &CreaTablasPeriodo);
     }
     return r;
 }

@@ -39,8 +39,9 @@ struct EmpresaCargada {
 // leaves no company active; a code that is not three digits, or a stored
 // period out of range, leaves none active and raises db::ErrorBaseDatos
 // naming the file and key. A database the company wrote that is found empty
-// or without tables (BasesEscritasDanadas) gets no tables; the company stays
-// active, so that the clerk can restore it.
+// or without tables gets no tables, and is named in `basesDanadas` (every
+// one emptied, the company's and the year's without tables); the company
+// stays active, so that the clerk can restore it.
 EmpresaCargada CargaEmpresaActiva(const QDate &hoy = QDate::currentDate());
 
 // Copies the active company's row of `empresas` into the shared company values.
