@@ -1,4 +1,5 @@
 #include "annual/plantilla_finiquito.h"
+#include "core/bases_escritas.h"
 
 #include "core/carpetas.h"
 #include "core/estado.h"
@@ -162,6 +163,7 @@ QStringList LeePlantilla(const QString &carpetaEmpresa)
 
 void GrabaFiniquitoTipo(const QString &carpetaEmpresa, const QStringList &textos)
 {
+    ExigeBaseEscritaSana(carpetaEmpresa);
     const QList<TablaEsquema> &tablas = TablasEmpresa();
     for (const TablaEsquema &t : tablas)
         if (t.nombre == QLatin1String("FiniquitoTipo"))

@@ -1,4 +1,5 @@
 #include "app/despachador.h"
+#include "core/bases_escritas.h"
 
 #include "closing/ui/respaldo_ventanas.h"
 #include "core/periodo_trabajo.h"
@@ -469,7 +470,7 @@ void Despachador::construye()
                    return;
                }
                const QString mes = CarpetaMes();
-               if (QDir(mes).exists() && !db::existeTabla(mes, QStringLiteral("fijos")))
+               if (QDir(mes).exists() && !db::existeTabla(mes, QStringLiteral("fijos")) && DanoDeBase(mes).isEmpty())
                    CreaTablaFijos(mes);
                abre(QStringLiteral("Tfrmgratificacionanual"));
            });

@@ -4,6 +4,7 @@
 #include "app/ganchos_inicio.h"
 #include "app/menu_principal.h"
 #include "closing/cierre_mes.h"
+#include "core/bases_escritas.h"
 #include "contribution_forms/inp_preimpreso.h"
 #include "core/carpetas.h"
 #include "core/empresas.h"
@@ -242,8 +243,11 @@ void TFormaPrincipal::PasosCreacion()
     GanchosInicio &g = ganchosInicio();
     if (estado::CarpetaDatos.isEmpty())
         estado::CarpetaDatos = QCoreApplication::applicationDirPath() + '/';
-    // Before anything creates tables in the data folder: a users table that
-    // cannot be read must not become an empty one (no login, every right).
+    // Before anything creates tables in the data folder: one emptied while
+    // companies use it is named and left for the clerk to restore, and a
+    // users table that cannot be read must not become an empty one (no
+    // login, every right).
+    ExigeBaseEscritaSana(estado::CarpetaDatos);
     usuarios::LoginRequerido();
 
     // Older tables are brought up to date first; the upgrade may end the run.
@@ -313,6 +317,11 @@ void TFormaPrincipal::CargaEmpresaActiva()
     }
     setWindowTitle(r.titulo);
     MuestraMes(r.nombreMes, r.anoBoton);
+    // Said once, not at each reload; the company stays active so that the
+    // clerk reaches its restore.
+    if (r.basesDanadas != m_basesNombradas && !r.basesDanadas.isEmpty())
+        MensajeError(r.basesDanadas.join(QStringLiteral("\r\r")));
+    m_basesNombradas = r.basesDanadas;
 }
 
 void TFormaPrincipal::MuestraMes(const QString &NombreMes, const QString &Ano)

@@ -3,6 +3,7 @@
 #include "core/ventana_principal.h"
 
 #include <QMainWindow>
+#include <QStringList>
 
 class QCheckBox;
 class QComboBox;
@@ -66,4 +67,6 @@ private:
     bool m_enActivacion = false;
     // The reminder and the company list of a start without an active company.
     bool m_empresaPedida = false;
+    // The damaged databases last named, said again only when they change.
+    QStringList m_basesNombradas;
 };

@@ -1,6 +1,7 @@
 #include "closing/respaldo_empresa.h"
 
 #include "core/actualiza_tablas.h"
+#include "core/bases_escritas.h"
 #include "core/carpetas.h"
 #include "core/cerrojo_empresa.h"
 #include "core/empresas.h"
@@ -356,9 +357,8 @@ public:
         const qint64 necesario = static_cast<qint64>(c.total) + m_tamanoEmpresa + ReservaDisco;
         if (libre >= 0 && necesario > libre) {
             rechazo = QStringLiteral("No hay espacio suficiente en el disco de los datos para recuperar el respaldo:\r"
-                                     "Se necesitan %1 MB y hay %2 MB libres.")
-                          .arg(necesario / (1024 * 1024))
-                          .arg(libre / (1024 * 1024));
+                                     "Se necesitan %1 y hay %2 libres.")
+                          .arg(TamanoDisco(necesario, true), TamanoDisco(libre, false));
             throw std::runtime_error("espacio");
         }
     }
@@ -663,6 +663,20 @@ QString TituloAutomatico(const QString &nombre, const QString &rut, const QDateT
         + QLatin1Char(' ') + momento.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
+QString TamanoDisco(qint64 bytes, bool haciaArriba)
+{
+    constexpr qint64 kilo = 1024, mega = kilo * kilo;
+    const qint64 b = std::max<qint64>(bytes, 0);
+    const auto divide = [&](qint64 n, qint64 d) { return haciaArriba ? n / d + (n % d != 0) : n / d; };
+    // Figures of the regional form the clerk reads: "1.024 KB", "17,1 MB".
+    const QLocale chile(QLocale::Spanish, QLocale::Chile);
+    if (b < 10 * mega)
+        return chile.toString(divide(b, kilo)) + QStringLiteral(" KB");
+    // Tenths of a MB without a binary fraction: a whole byte count, exactly.
+    const qint64 decimos = b / mega * 10 + divide(b % mega * 10, mega);
+    return chile.toString(decimos / 10) + QLatin1Char(',') + QString::number(decimos % 10) + QStringLiteral(" MB");
+}
+
 QString ParteTitulo(const QString &texto, const QString &separador, int parte)
 {
     const qsizetype i = texto.indexOf(separador);
@@ -750,73 +764,16 @@ ResultadoRun rechazaRespaldo(const QString &texto, int error = ErrorLeerArchivo)
     return r;
 }
 
-QString megabytes(qint64 bytes, bool haciaArriba)
-{
-    constexpr qint64 mega = 1024 * 1024;
-    return QString::number(haciaArriba ? (bytes + mega - 1) / mega : bytes / mega);
-}
-
 // The copies a backup takes live on the data folder's disk until the
 // archive is written.
 QString sinEspacioParaCopias(const QString &datos, qint64 necesario)
 {
     const qint64 libre = espacioLibre(datos);
-    QString t = QStringLiteral("No hay espacio en el disco de los datos para las copias del respaldo: se necesitan %1 MB libres en %2")
-                    .arg(megabytes(necesario, true), QDir::toNativeSeparators(datos));
+    QString t = QStringLiteral("No hay espacio en el disco de los datos para las copias del respaldo: se necesitan %1 libres en %2")
+                    .arg(TamanoDisco(necesario, true), QDir::toNativeSeparators(datos));
     if (libre >= 0 && libre < necesario)
-        t += QStringLiteral(" y hay %1 MB").arg(megabytes(libre, false));
+        t += QStringLiteral(" y hay %1").arg(TamanoDisco(libre, false));
     return t + QStringLiteral(".\r") + kAnteriorQuedaLinea;
-}
-
-// A database below a company folder that the company's own Empresa.cfg
-// says was written: its path below the company folder as the program
-// spells it, and what it is, in words that follow "pero".
-struct BaseEscrita {
-    QString relativa;
-    QString que;
-};
-
-// The databases of company `codigo` that were written, by their path below
-// the company folder in lower case: the month worked, every closed month
-// and the month its closing carried the company into (the closing writes
-// its tables), and the year of each. A folder the company never worked in
-// may lack its database or hold an empty one; these may not.
-QMap<QString, BaseEscrita> basesEscritas(const QString &codigo)
-{
-    const ini::ContenidoIni cfg = ini::ArchivoIni(archivoEmpresaCfg(codigo)).lee();
-    QMap<QString, BaseEscrita> r;
-    const QString base = QString::fromLatin1(db::NombreArchivoBase);
-    const auto agrega = [&](int ano, int mes, const QString &que) {
-        if (ano < 1900 || ano > 2100 || mes < 1 || mes > 12)
-            return;
-        const QString anio = QStringLiteral("Periodo%1").arg(ano);
-        const QString delMes = anio + QStringLiteral("/Mes%1/").arg(mes, 2, 10, QLatin1Char('0')) + base;
-        if (!r.contains(delMes.toLower()))
-            r.insert(delMes.toLower(), {delMes, que});
-        r.insert((anio + QLatin1Char('/') + base).toLower(),
-                 {anio + QLatin1Char('/') + base, QStringLiteral("es la de un año en que trabajó la empresa")});
-    };
-    // A month is closed as the reopening reads it: its key holds 1.
-    static const QRegularExpression clave(QStringLiteral("^Mes([0-9]{4})([0-9]{2})$"), QRegularExpression::CaseInsensitiveOption);
-    QList<QPair<int, int>> cerrados;
-    for (const QString &k : cfg.claves(QStringLiteral("Cierres"))) {
-        const QRegularExpressionMatch m = clave.match(k.trimmed());
-        bool numero = false;
-        const int valor = cfg.valor(QStringLiteral("Cierres"), k, {}).trimmed().toInt(&numero);
-        if (m.hasMatch() && numero && valor == 1)
-            cerrados.append({m.captured(1).toInt(), m.captured(2).toInt()});
-    }
-    for (const auto &c : std::as_const(cerrados))
-        agrega(c.first, c.second, QStringLiteral("es la de un mes cerrado"));
-    bool anoNumero = false, mesNumero = false;
-    const int ano = cfg.valor(QStringLiteral("Periodo"), QStringLiteral("Anual"), {}).trimmed().toInt(&anoNumero);
-    const int mes = cfg.valor(QStringLiteral("Periodo"), QStringLiteral("Mensual"), {}).trimmed().toInt(&mesNumero);
-    if (anoNumero && mesNumero)
-        agrega(ano, mes, QStringLiteral("es la del mes en que trabaja la empresa"));
-    for (const auto &c : std::as_const(cerrados))
-        agrega(c.second == 12 ? c.first + 1 : c.first, c.second == 12 ? 1 : c.second + 1,
-               QStringLiteral("es la del mes al que pasó la empresa al cerrar el anterior"));
-    return r;
 }
 
 QString baseRechazada(const QString &base, const QString &falta)
@@ -870,7 +827,7 @@ ResultadoRun respaldaLista(const QStringList &archivos, const QString &archivo, 
     QMap<QString, BaseEscrita> escritas;
     if (!empresa.isEmpty()) {
         try {
-            escritas = basesEscritas(codigo);
+            escritas = BasesEscritas(codigo);
         } catch (const db::ErrorBaseDatos &e) {
             return rechazaRespaldo(e.texto + QStringLiteral("\r") + kAnteriorQuedaLinea);
         }
@@ -930,9 +887,9 @@ ResultadoRun respaldaLista(const QStringList &archivos, const QString &archivo, 
             const qint64 tamano = QFileInfo(info.absoluteFilePath()).size();
             // A database never written (of a folder the company did not work
             // in) holds nothing to keep; a restore leaves the company's own
-            // file in its place.
+            // file in its place. The company's own is always a written one.
             const auto escrita = escritas.constFind(claveEnEmpresa(info));
-            if (tamano == 0 && !esBaseEmpresa(info)) {
+            if (tamano == 0) {
                 if (escrita != escritas.cend())
                     return rechazaRespaldo(baseRechazada(info.absoluteFilePath(), QStringLiteral("está vacía, pero ") + escrita->que));
                 continue;
@@ -945,7 +902,7 @@ ResultadoRun respaldaLista(const QStringList &archivos, const QString &archivo, 
                 return noSeCopio(info, e);
             }
             const std::optional<QStringList> tablas = tablasDeCopia(fuente);
-            if (tablas && tablas->isEmpty() && !esBaseEmpresa(info)) {
+            if (tablas && tablas->isEmpty()) {
                 if (escrita != escritas.cend())
                     return rechazaRespaldo(baseRechazada(info.absoluteFilePath(), QStringLiteral("no tiene tablas, pero ") + escrita->que));
                 continue;

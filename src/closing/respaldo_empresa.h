@@ -51,6 +51,11 @@ QString TituloAutomatico(const QString &nombre, const QString &rut, const QDateT
 // part the text after it.
 QString ParteTitulo(const QString &texto, const QString &separador, int parte);
 
+// A disk figure of a no-room refusal: with one decimal in MB, or whole KB
+// below 10 MB; what is needed rounded up and what is free rounded down, so
+// that a refusal never shows the two equal.
+QString TamanoDisco(qint64 bytes, bool haciaArriba);
+
 // The file of volume n of an archive: the archive itself for 1, else its
 // name with the extension replaced by "." + three digits.
 QString ArchivoVolumen(const QString &archivo, int numero);

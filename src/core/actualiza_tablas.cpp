@@ -1,6 +1,7 @@
 #include "core/actualiza_tablas.h"
 #include "core/listas_previred.h"
 
+#include "core/bases_escritas.h"
 #include "core/carpetas.h"
 #include "core/configuracion.h"
 #include "core/encripta.h"
@@ -505,6 +506,9 @@ QStringList CambiosPendientes(const QString &carpeta, Nivel nivel) { return pend
 
 int ActualizaCarpeta(const QString &carpeta, Nivel nivel)
 {
+    // Missing tables are created only beside tables: a database the company
+    // wrote that lost them is refused by name.
+    ExigeBaseEscritaSana(carpeta);
     int hechos = 0;
     db::Transaccion t(carpeta);
     // Missing tables come at their current structure; then the older
@@ -572,6 +576,19 @@ void registraVersionArbol()
     q.param(QStringLiteral("v"), VersionEsquema).ejecuta();
 }
 
+// The folders whose database has tables. One without any is no older
+// layout to bring up to date: never written, it gets its tables when its
+// folder is first worked; written, it lost its data, and tables given to it
+// would hide that (the start names it for the clerk to restore).
+QList<CarpetaDelArbol> conTablas(const QList<CarpetaDelArbol> &carpetas)
+{
+    QList<CarpetaDelArbol> r;
+    for (const CarpetaDelArbol &c : carpetas)
+        if (DanoDeBase(c.ruta).isEmpty())
+            r.append(c);
+    return r;
+}
+
 // Each company's connections are released once its folders were looked at:
 // a large tree must not keep thousands of databases open.
 void liberaConexiones(const QList<CarpetaDelArbol> &carpetas)
@@ -589,7 +606,7 @@ bool ActualizaTablas(const AvanceActualizacion &avance)
     // tree was brought up to date there is nothing to look at.
     if (VersionArbol() >= VersionEsquema)
         return false;
-    const QList<CarpetaDelArbol> arbol = CarpetasDelArbol();
+    const QList<CarpetaDelArbol> arbol = conTablas(CarpetasDelArbol());
     QList<CarpetaDelArbol> debidas;
     QList<CarpetaDelArbol> alDia;
     for (const CarpetaDelArbol &c : arbol) {
@@ -617,7 +634,7 @@ bool ActualizaTablas(const AvanceActualizacion &avance)
         != IdOk)
         return true;
 
-    const QList<CarpetaDelArbol> todas = CarpetasDelArbol();
+    const QList<CarpetaDelArbol> todas = conTablas(CarpetasDelArbol());
     bool fallidas = false;
     int i = 0;
     for (const CarpetaDelArbol &c : todas) {

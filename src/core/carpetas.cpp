@@ -1,4 +1,5 @@
 #include "core/carpetas.h"
+#include "core/bases_escritas.h"
 
 #include "core/estado.h"
 #include "core/mensajes.h"
@@ -65,12 +66,14 @@ QString DescribeCarpetaDatos(const QString &carpeta)
 
 // Gives the month folder its own copy of the movement types when it lacks
 // one. A month folder without the table (or a missing folder) is not an
-// error here: the copy is simply not made.
+// error here: the copy is simply not made; nor into a written month that
+// lost its tables.
 void CopiaTiposMovSiFalta(const QString &origen, const QString &destino)
 {
     try {
         if (!QFileInfo(destino).isDir() || db::existeTabla(destino, TablaTiposMov))
             return;
+        ExigeBaseEscritaSana(destino);
         if (!QFileInfo(origen).isDir() || !db::existeTabla(origen, TablaTiposMov))
             return;
         db::copiaTabla(origen, destino, TablaTiposMov);

@@ -1,5 +1,6 @@
 #include "core/inicio.h"
 
+#include "core/bases_escritas.h"
 #include "core/calendario.h"
 #include "core/carpetas.h"
 #include "core/cerrojo_empresa.h"
@@ -155,10 +156,23 @@ EmpresaCargada CargaEmpresaActiva(const QDate &hoy)
              + estado::Empresa.NombreEmpresa + QStringLiteral(" ]");
     r.nombreMes = NombresMeses().value(estado::Periodo.MesNum - 1);
     r.anoBoton = programa.valor(QStringLiteral("Empresa"), QStringLiteral("PeriodoAno"), estado::Periodo.Ano);
+    // A database the company wrote and that lost its tables is named, never
+    // rebuilt empty: tables given to it would let a backup archive it in
+    // place of the last one that held its data.
+    r.basesDanadas = BasesEscritasVacias(codigo);
     if (r.periodoDeArchivo) {
-        CreaTablasEmpresa(CarpetaEmpresa());
+        // The company's and the year's, which the start completes, are also
+        // looked at for their tables.
+        const auto completa = [&r](const QString &carpeta, void (*crea)(const QString &)) {
+            const QString dano = DanoDeBase(carpeta);
+            if (dano.isEmpty())
+                crea(carpeta);
+            else if (const QString que = QueEsBaseEscrita(carpeta); dano != QStringLiteral("está vacía") && !que.isEmpty())
+                r.basesDanadas << TextoBaseDanada(carpeta, dano, que);
+        };
+        completa(CarpetaEmpresa(), &CreaTablasEmpresa);
         QDir().mkpath(CarpetaPeriodo());
-        CreaTablasPeriodo(CarpetaPeriodo());
+        completa(CarpetaPeriodo(), &CreaTablasPeriodo);
     }
     return r;
 }
@@ -258,7 +272,7 @@ void CompletaCarpetaMes()
     if (estado::CodEmpresa.isEmpty())
         return;
     const QString mes = CarpetaMes();
-    if (!QDir(mes).exists())
+    if (!QDir(mes).exists() || !DanoDeBase(mes).isEmpty())
         return;
     // The parameter table first: a month another workstation holds is said
     // once its wait is over, not after the copy's own wait, whose failure

@@ -1,4 +1,5 @@
 #include "core/mes_abierto.h"
+#include "core/bases_escritas.h"
 
 #include "core/carpetas.h"
 #include "core/configuracion.h"
@@ -220,6 +221,7 @@ QString MesDeTrabajoDelAnio(const QString &carpetaPeriodo)
 
 void CreaTablasMarcaMes(const QString &carpetaMes)
 {
+    ExigeBaseEscritaSana(carpetaMes);
     db::creaTabla(carpetaMes, kMarca, columnasMarca());
     db::creaTabla(carpetaMes, kReapertura, columnasMarca());
 }

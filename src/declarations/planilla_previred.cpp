@@ -1,4 +1,5 @@
 #include "declarations/planilla_previred.h"
+#include "core/bases_escritas.h"
 
 #include "core/aritmetica_pago.h"
 #include "core/exacto.h"
@@ -863,6 +864,7 @@ bool PreparandoPrevi(const nomina::CarpetasMes &carpetas, const RPeriodo &period
     const MesAnterior previo = CarpetasMesAnterior(carpetas, periodo);
     const std::optional<nomina::DatosMes> anterior = nomina::CargaDatosMesAnterior(previo.carpetas, previo.periodo);
     const std::vector<FilaPrevired> filas = ConstruyeLineas(datos, anterior ? &*anterior : nullptr, extra, p);
+    ExigeBaseEscritaSana(carpetas.Mes);
     db::creaTabla(carpetas.Mes, QStringLiteral("previred"), ColumnasTabla(QStringLiteral("previred")));
     db::Transaccion t(carpetas.Mes);
     db::Consulta(carpetas.Mes, QStringLiteral("delete from previred")).ejecuta();

@@ -1,4 +1,5 @@
 #include "declarations/planillas_electronicas.h"
+#include "core/bases_escritas.h"
 
 #include "core/aritmetica_pago.h"
 #include "core/estado.h"
@@ -790,6 +791,7 @@ QStringList recalcula(const QString &carpetaMes, const QString &tabla, const QSt
     const ColumnasFila columnas(tabla);
     for (const Fila &f : filas)
         revisaTabla(tabla, f);
+    ExigeBaseEscritaSana(carpetaMes);
     db::creaTabla(carpetaMes, tabla, columnas.columnas());
     const std::vector<linea_fija::TipoColumna> tipos = tiposDe(columnas);
     QStringList asignaciones;

@@ -1,4 +1,5 @@
 #include "masterdata/parametros.h"
+#include "core/bases_escritas.h"
 
 #include "core/aritmetica_pago.h"
 #include "core/carpetas.h"
@@ -531,8 +532,10 @@ void GuardaParametros(const QString &carpeta, const ValoresParametros &v, const 
         // all or nothing. Opened on an open month, the screen's save is
         // refused once another workstation closed it.
         TransaccionMesAbierto tr(carpeta, {}, opciones.mesAbierto ? carpeta : QString());
-        if (!db::existeTabla(carpeta, QStringLiteral("fijos")))
+        if (!db::existeTabla(carpeta, QStringLiteral("fijos"))) {
+            ExigeBaseEscritaSana(carpeta);
             CreaTablaFijos(carpeta);
+        }
         db::Consulta q(carpeta);
         const bool hayFila = abreFila(q, carpeta);
         const QVariant rowid = hayFila ? q.campo(QStringLiteral("fila_fijos")) : QVariant();

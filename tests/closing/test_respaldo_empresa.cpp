@@ -5,6 +5,9 @@
 
 #include "closing/preparacion_respaldo.h"
 #include "closing/respaldo_empresa.h"
+#include "core/actualiza_tablas.h"
+#include "core/inicio.h"
+#include "platform/ini/archivo_ini.h"
 #include "support/disco_lleno.h"
 
 #include "empresa_cierre.h"
@@ -109,6 +112,8 @@ private slots:
     void restauraEnCarpeta();
     void tablasAfpIsapre();
     void parteTitulo();
+    void tamanoDisco_data();
+    void tamanoDisco();
     void carpetaPropuesta_data();
     void carpetaPropuesta();
     void carpetaRecuperacionInicial_data();
@@ -608,6 +613,35 @@ void TestRespaldoEmpresa::parteTitulo()
 // The folders below a temporary root: the data folder "datos" with its own
 // "Documents", a home "casa" with its documents, "datos2" (a name that only
 // begins like the data folder's) and "enlace", a link to the data folder.
+void TestRespaldoEmpresa::tamanoDisco_data()
+{
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<bool>("haciaArriba");
+    QTest::addColumn<QString>("texto");
+    const qint64 mb = 1024 * 1024;
+    // 17 MB and a byte needed, 17 MB less a byte free: never both "17".
+    QTest::newRow("necesario apenas sobre 17 MB") << 17 * mb + 1 << true << "17,1 MB";
+    QTest::newRow("libre apenas bajo 17 MB") << 17 * mb - 1 << false << "16,9 MB";
+    QTest::newRow("décimo exacto") << 17 * mb + mb / 10 * 3 + 4 << false << "17,3 MB";
+    QTest::newRow("10 MB justos") << 10 * mb << true << "10,0 MB";
+    // Below 10 MB, whole KB with thousands marked.
+    QTest::newRow("bajo 10 MB hacia arriba") << 10 * mb - 1 << true << "10.240 KB";
+    QTest::newRow("bajo 10 MB hacia abajo") << 10 * mb - 1 << false << "10.239 KB";
+    QTest::newRow("un byte libre") << qint64(1) << false << "0 KB";
+    QTest::newRow("un byte necesario") << qint64(1) << true << "1 KB";
+    QTest::newRow("miles de MB") << 2048 * mb + mb / 2 << true << "2.048,5 MB";
+}
+
+// A no-room refusal shows what is needed rounded up and what is free rounded
+// down, to a tenth of a MB, or in KB below 10 MB.
+void TestRespaldoEmpresa::tamanoDisco()
+{
+    QFETCH(qint64, bytes);
+    QFETCH(bool, haciaArriba);
+    QFETCH(QString, texto);
+    QCOMPARE(TamanoDisco(bytes, haciaArriba), texto);
+}
+
 void TestRespaldoEmpresa::carpetaPropuesta_data()
 {
     QTest::addColumn<QStringList>("candidatas");
@@ -873,6 +907,10 @@ void TestRespaldoEmpresa::recuperacionQueNoTermina()
                  qPrintable(r.mensaje));
     }
     QVERIFY2(r.mensaje.contains(mensaje) && r.mensaje.contains("la empresa quedó como estaba"), qPrintable(r.mensaje));
+    // The archive and the company take a few hundred KB beyond the 16 MB
+    // kept free; 1 MB is free.
+    if (falla == "sin espacio")
+        QVERIFY2(r.mensaje.contains(QRegularExpression("\rSe necesitan 16,[1-9] MB y hay 1\\.024 KB libres\\.")), qPrintable(r.mensaje));
     db::cierraConexiones();
     QCOMPARE(contenido(e.carpeta()), antes);
     QVERIFY(restos(e.carpeta()).isEmpty());
@@ -912,15 +950,17 @@ void TestRespaldoEmpresa::respaldoRechazadoDejaElAnterior_data()
     QTest::newRow("mes siguiente a un cierre sin tablas")
         << "siguiente sin tablas"
         << "@empresa/Periodo2004/Mes04/tablas.sqlite no tiene tablas, pero es la del mes al que pasó la empresa al cerrar el anterior.\r";
+    QTest::newRow("empresa de 0 bytes") << "empresa 0 bytes" << "@empresa/tablas.sqlite está vacía, pero es la de la empresa.\r";
+    QTest::newRow("empresa sin tablas") << "empresa sin tablas" << "@empresa/tablas.sqlite no tiene tablas, pero es la de la empresa.\r";
     // The staging folder of the copies cannot be made: which, and why.
     QTest::newRow("sin carpeta de copias")
         << "sin carpeta" << ": la carpeta @datos es de solo lectura o no tiene permiso para escribir en ella.\r";
     // The copies are taken on the data folder's disk: 16 MB are kept free
     // beyond the company's few kilobytes.
     QTest::newRow("sin espacio para las copias")
-        << "sin espacio" << "No hay espacio en el disco de los datos para las copias del respaldo: se necesitan 17 MB libres en @datos y hay 1 MB.\r";
+        << "sin espacio" << "No hay espacio en el disco de los datos para las copias del respaldo: se necesitan 16,2 MB libres en @datos y hay 1.024 KB.\r";
     QTest::newRow("el disco se llena al copiar")
-        << "disco lleno" << "No hay espacio en el disco de los datos para las copias del respaldo: se necesitan 17 MB libres en @datos.\r";
+        << "disco lleno" << "No hay espacio en el disco de los datos para las copias del respaldo: se necesitan 16,2 MB libres en @datos.\r";
     QTest::newRow("AFP e Isapres sin filas") << "afp e isapre vacias" << "Las tablas de AFP e Isapres no tienen datos";
     QTest::newRow("Isapres sin tabla") << "sin isapre" << "No existe la tabla de Isapres";
 }
@@ -962,6 +1002,13 @@ void TestRespaldoEmpresa::respaldoRechazadoDejaElAnterior()
     QVERIFY(respalda().ok());
     const QByteArray bueno = lee(archivo);
     QVERIFY(bueno.size() > 100);
+    // The database a written one of these cases loses.
+    QString perdida;
+    if (caso.endsWith(QLatin1String("0 bytes")) || caso.endsWith(QLatin1String("sin tablas")))
+        perdida = caso.startsWith(QLatin1String("anio"))  ? emp.anio
+                : caso.startsWith(QLatin1String("cerrado")) ? emp.anio + "/Mes03"
+                : caso.startsWith(QLatin1String("empresa")) ? emp.carpeta
+                                                            : emp.mes;
 
     if (caso == QLatin1String("eliminada")) {
         db::cierraConexiones();
@@ -991,20 +1038,40 @@ void TestRespaldoEmpresa::respaldoRechazadoDejaElAnterior()
                 b[i] = char(0xA5 ^ (i & 0x3F));
             escribe(db::archivoBase(emp.anio), b);
         }
-    } else if (caso.endsWith(QLatin1String("0 bytes"))) {
+    } else if (!perdida.isEmpty()) {
+        // Emptied, or rebuilt without its tables (a whole database of none);
+        // then a start, its activation and the table upgrade run over it as
+        // they do before any backup the clerk asks for from the menus.
         db::cierraConexiones();
-        const QString carpeta = caso.startsWith(QLatin1String("anio")) ? emp.anio
-            : caso.startsWith(QLatin1String("cerrado"))                 ? emp.anio + "/Mes03"
-                                                                         : emp.mes;
-        QVERIFY(QFile::resize(db::archivoBase(carpeta), 0));
-    } else if (caso.endsWith(QLatin1String("sin tablas"))) {
-        // Rebuilt without its tables: a whole database of none.
-        const QString carpeta = caso.startsWith(QLatin1String("anio")) ? emp.anio : emp.mes;
-        for (const QString &t : db::tablas(carpeta))
-            db::Consulta(carpeta, "drop table \"" + t + "\"").ejecuta();
+        if (caso.endsWith(QLatin1String("0 bytes"))) {
+            QVERIFY(QFile::resize(db::archivoBase(perdida), 0));
+        } else {
+            for (const QString &t : db::tablas(perdida))
+                db::Consulta(perdida, "drop table \"" + t + "\"").ejecuta();
+            db::cierraConexiones();
+            QVERIFY(QFileInfo(db::archivoBase(perdida)).size() > 0);
+        }
+        const qint64 tamano = QFileInfo(db::archivoBase(perdida)).size();
+        ini::ArchivoIni(e.carpeta() + "Programa.cfg").escribeTexto("Empresa", "Codigo", "001");
+        inserta(e.carpeta(), "empresas", {{"EMP_CODIGO", "001"}, {"EMP_NUMRUT", "76123456-7"}, {"EMP_NOMBRE", "COMERCIAL SUR"}});
+        const inicio::EmpresaCargada cargada = inicio::CargaEmpresaActiva();
+        inicio::CompletaCarpetaMes();
+        QVERIFY(!actualiza::ActualizaTablas());
+        // The company stays active, for the clerk to restore it; the start
+        // names every database emptied, and the ones it opens without tables.
+        QCOMPARE(estado::CodEmpresa, QString("001"));
+        const QString nombradas = cargada.basesDanadas.join('\n');
+        QString nombre = mensaje.chopped(2);
+        nombre.replace("@empresa", QDir::toNativeSeparators(QDir(emp.carpeta).absolutePath()));
+        if (caso == QLatin1String("siguiente sin tablas"))
+            QVERIFY2(nombradas.isEmpty(), qPrintable(nombradas));
+        else
+            QVERIFY2(nombradas == "La base de datos " + nombre + ": sus datos se perdieron y el sistema no le crea tablas nuevas.\r"
+                                      "Recupere el último respaldo de la empresa en \"Herramientas / Recuperar Datos de la Empresa\".",
+                     qPrintable(nombradas));
         db::cierraConexiones();
-        QVERIFY(QFileInfo(db::archivoBase(carpeta)).size() > 0);
-        QVERIFY(db::tablas(carpeta).isEmpty());
+        QCOMPARE(QFileInfo(db::archivoBase(perdida)).size(), tamano);
+        QVERIFY(db::tablas(perdida).isEmpty());
     } else if (caso == QLatin1String("cerrado sin base")) {
         db::cierraConexiones();
         QVERIFY(QFile::remove(db::archivoBase(emp.anio + "/Mes03")));

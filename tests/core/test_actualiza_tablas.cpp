@@ -97,6 +97,8 @@ private slots:
     void arbolAntiguoSeActualizaEntero();
     void rechazarNoCambiaNada();
     void carpetasNuevasSoloRegistranVersion();
+    void baseSinTablasNoRecibeTablas_data();
+    void baseSinTablasNoRecibeTablas();
     void tramoOchoDeFijos();
     void listasPreviRed();
     void formatoCodigo24DejaLasCasillasDel25();
@@ -243,6 +245,78 @@ void TestActualizaTablas::carpetasNuevasSoloRegistranVersion()
     }
     QVERIFY(db::existeTabla(mes, "cheques"));
     QCOMPARE(ini::ArchivoIni(d + "PreviRed.cfg").claves("Comuna INP").size(), 45);
+}
+
+void TestActualizaTablas::baseSinTablasNoRecibeTablas_data()
+{
+    QTest::addColumn<QString>("carpeta");   // below the data folder
+    QTest::addColumn<bool>("vacia");        // 0 bytes; else a whole database without tables
+    QTest::addColumn<bool>("escrita");      // the company's Empresa.cfg says it was written
+    QTest::newRow("empresa de 0 bytes") << "Empresa001" << true << true;
+    QTest::newRow("año trabajado de 0 bytes") << "Empresa001/Periodo2026" << true << true;
+    QTest::newRow("mes trabajado sin tablas") << "Empresa001/Periodo2026/Mes12" << false << true;
+    QTest::newRow("mes cerrado de 0 bytes") << "Empresa001/Periodo2026/Mes11" << true << true;
+    QTest::newRow("mes nunca trabajado de 0 bytes") << "Empresa001/Periodo2026/Mes05" << true << false;
+}
+
+// The upgrade creates missing tables only beside tables: a database the
+// company wrote and lost keeps its state for the clerk to restore (the
+// backup refuses it), one never written gets its tables when first worked;
+// every other folder is brought up to date.
+void TestActualizaTablas::baseSinTablasNoRecibeTablas()
+{
+    QFETCH(QString, carpeta);
+    QFETCH(bool, vacia);
+    QFETCH(bool, escrita);
+    const QString d = m_e->carpeta();
+    VerificaTablasSistema(d);
+    QDir().mkpath(d + "Empresa001/Periodo2026");
+    CreaTablasEmpresa(d + "Empresa001");
+    CreaTablasPeriodo(d + "Empresa001/Periodo2026");
+    for (const QString &m : {"Mes05", "Mes11", "Mes12"}) {
+        QDir().mkpath(d + "Empresa001/Periodo2026/" + m);
+        CreaTablasMensuales(d + "Empresa001/Periodo2026/" + m);
+        db::borraTabla(d + "Empresa001/Periodo2026/" + m, "cheques");
+    }
+    ini::ArchivoIni(d + "Empresa001/Empresa.cfg").escribeTexto("Periodo", "Anual", "2026");
+    ini::ArchivoIni(d + "Empresa001/Empresa.cfg").escribeTexto("Periodo", "Mensual", "12");
+    ini::ArchivoIni(d + "Empresa001/Empresa.cfg").escribeTexto("Cierres", "Mes202611", "1");
+    const QString perdida = d + carpeta;
+    if (vacia) {
+        db::cierraConexiones();
+        QVERIFY(QFile::resize(db::archivoBase(perdida), 0));
+    } else {
+        for (const QString &t : db::tablas(perdida))
+            db::borraTabla(perdida, t);
+        db::cierraConexiones();
+    }
+    const QByteArray antes = [&] {
+        QFile f(db::archivoBase(perdida));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("?");
+    }();
+
+    QVERIFY(!ActualizaTablas());
+    QVERIFY(m_e->mensajes().mostrados.isEmpty());
+    db::cierraConexiones();
+    QFile f(db::archivoBase(perdida));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), antes);
+    for (const CarpetaDelArbol &c : CarpetasDelArbol())
+        if (QDir::cleanPath(c.ruta) != QDir::cleanPath(perdida)) {
+            QCOMPARE(VersionCarpeta(c.ruta), VersionEsquema);
+            QVERIFY2(CambiosPendientes(c.ruta, c.nivel).isEmpty(), qPrintable(c.ruta));
+        }
+    // Asked for that folder alone, the upgrade names a written one.
+    if (escrita) {
+        try {
+            ActualizaCarpeta(perdida, carpeta.contains("Mes") ? Nivel::Mes : carpeta.contains("Periodo") ? Nivel::Periodo : Nivel::Empresa);
+            QFAIL("a written database without tables was given tables");
+        } catch (const db::ErrorBaseDatos &e) {
+            QVERIFY2(e.texto.startsWith("La base de datos " + QDir::toNativeSeparators(QDir::cleanPath(db::archivoBase(perdida)))),
+                     qPrintable(e.texto));
+        }
+        QVERIFY(db::tablas(perdida).isEmpty());
+    }
 }
 
 void TestActualizaTablas::tramoOchoDeFijos()

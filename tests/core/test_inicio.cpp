@@ -1,3 +1,4 @@
+#include "core/bases_escritas.h"
 #include "core/carpetas.h"
 #include "core/estado.h"
 #include "core/inicio.h"
@@ -24,6 +25,8 @@ private slots:
     void empresaConPeriodoCreaSusTablas();
     void restoDeEmpresaEliminada_data();
     void restoDeEmpresaEliminada();
+    void baseEscritaSinTablas_data();
+    void baseEscritaSinTablas();
     void valorAlmacenadoNoValido_data();
     void valorAlmacenadoNoValido();
     void indicadores();
@@ -174,6 +177,65 @@ void TestInicio::restoDeEmpresaEliminada()
     QVERIFY(estado::CodEmpresa.isEmpty());
     QCOMPARE(ini::ArchivoIni(programa).leeTexto("Empresa", "Codigo", "-"), QString());
     QCOMPARE(ini::ArchivoIni(programa).leeTexto("Empresa", "Nombre", "-"), QString());
+}
+
+void TestInicio::baseEscritaSinTablas_data()
+{
+    QTest::addColumn<QString>("carpeta");   // below the data folder
+    QTest::addColumn<bool>("vacia");        // 0 bytes; else a whole database without tables
+    QTest::addColumn<bool>("conEmpresa");   // a company folder holds its database
+    QTest::addColumn<QString>("texto");     // what is said of it; empty: nothing, tables may come
+    const QString datos = QStringLiteral("\rRecupere la carpeta de datos desde su último respaldo.");
+    const QString empresa = QStringLiteral("\rRecupere el último respaldo de la empresa en \"Herramientas / Recuperar Datos de la Empresa\".");
+    QTest::newRow("datos de 0 bytes con empresas")
+        << "" << true << true << "@/tablas.sqlite está vacía, pero es la de la carpeta de datos, que tiene empresas" + datos;
+    QTest::newRow("datos sin tablas con empresas")
+        << "" << false << true << "@/tablas.sqlite no tiene tablas, pero es la de la carpeta de datos, que tiene empresas" + datos;
+    // A first start: the company folder has no database yet.
+    QTest::newRow("datos de 0 bytes sin empresas") << "" << true << false << "";
+    QTest::newRow("año trabajado de 0 bytes")
+        << "Empresa001/Periodo2004" << true << true
+        << "@/Empresa001/Periodo2004/tablas.sqlite está vacía, pero es la de un año en que trabajó la empresa" + empresa;
+    QTest::newRow("año nunca trabajado de 0 bytes") << "Empresa001/Periodo2003" << true << true << "";
+}
+
+// A database the program wrote that is found empty or without tables is
+// named with the way back to its data, and never given new tables.
+void TestInicio::baseEscritaSinTablas()
+{
+    QFETCH(QString, carpeta);
+    QFETCH(bool, vacia);
+    QFETCH(bool, conEmpresa);
+    QFETCH(QString, texto);
+    EntornoPrueba e;
+    VerificaTablasSistema(e.carpeta());
+    QDir().mkpath(e.carpeta() + "Empresa001");
+    if (conEmpresa)
+        CreaTablasEmpresa(e.carpeta() + "Empresa001");
+    InicializaEmpresaCfg("001", 2004, 7);
+    const QString perdida = e.carpeta() + carpeta;
+    QDir().mkpath(perdida);
+    if (!carpeta.isEmpty())
+        CreaTablasPeriodo(perdida);
+    if (vacia) {
+        db::cierraConexiones();
+        QVERIFY(QFile::resize(db::archivoBase(perdida), 0));
+    } else {
+        for (const QString &t : db::tablas(perdida))
+            db::borraTabla(perdida, t);
+    }
+    QString dicho;
+    try {
+        ExigeBaseEscritaSana(perdida);
+    } catch (const db::ErrorBaseDatos &x) {
+        dicho = x.texto;
+    }
+    if (!texto.isEmpty()) {
+        const int fin = texto.indexOf('\r');
+        texto = "La base de datos " + texto.left(fin).replace("@", QDir::toNativeSeparators(QDir(e.carpeta()).absolutePath()))
+              + ": sus datos se perdieron y el sistema no le crea tablas nuevas." + texto.mid(fin);
+    }
+    QCOMPARE(dicho, texto);
 }
 
 void TestInicio::valorAlmacenadoNoValido_data()

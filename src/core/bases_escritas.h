@@ -1,0 +1,55 @@
+#pragma once
+// Which databases of the data tree the program wrote, read from the
+// company's own state, and how one of them is found damaged. A database
+// listed here that is found empty or without tables lost its data: it is
+// named to the clerk and never given new tables (the start, the table
+// upgrade and every lazy creation of a table ask here first), and a backup
+// never archives it in place of the last good one.
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+// A database below a company folder that the company's own Empresa.cfg says
+// was written: its path below the company folder as the program spells it,
+// and what it is, in words that follow "pero".
+struct BaseEscrita {
+    QString relativa;
+    QString que;
+};
+
+// The databases of company `codigo` that were written, by their path below
+// the company folder in lower case: the company's own, the month worked,
+// every closed month and the month its closing carried the company into
+// (the closing writes its tables), and the year of each. A folder the
+// company never worked in may lack its database or hold an empty one;
+// these may not.
+QMap<QString, BaseEscrita> BasesEscritas(const QString &codigo);
+
+// What is wrong with the database of `carpeta` were it a written one:
+// "está vacía" (0 bytes) or "no tiene tablas"; empty when it has tables or
+// no file is there.
+QString DanoDeBase(const QString &carpeta);
+
+// What the database of `carpeta`, a folder of the data tree, is when the
+// program wrote it (words that follow "pero"): a database BasesEscritas
+// lists, or the data folder's own while a company folder holds a database.
+// Empty for any other.
+QString QueEsBaseEscrita(const QString &carpeta);
+
+// The clerk's words for a written database found damaged: which file, what
+// is wrong, what it was, and the way back to its data.
+QString TextoBaseDanada(const QString &carpeta, const QString &dano, const QString &que);
+
+// Asked before missing tables are created in an existing folder: raises
+// db::ErrorBaseDatos with TextoBaseDanada when the folder's database is a
+// written one found empty or without tables (a file SQLite cannot read is
+// left to the caller's own read). Costs one look at the file when the
+// database has tables.
+void ExigeBaseEscritaSana(const QString &carpeta);
+
+// What the start says of company `codigo` before it opens anything: each
+// of its written databases found empty (0 bytes), one TextoBaseDanada each,
+// in the order of their paths. Only the files are looked at: a database
+// another workstation holds makes no one wait here.
+QStringList BasesEscritasVacias(const QString &codigo);
