@@ -16,23 +16,31 @@ QString TextoDecimal(double valor)
     return QString::number(valor, 'g', 15);
 }
 
-QString TextoValor(const QVariant &valor)
+// Numbers held as numbers, whatever their width.
+static bool esNumero(const QVariant &v)
 {
-    if (!valor.isValid() || valor.isNull())
-        return {};
-    switch (valor.typeId()) {
+    switch (v.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
     case QMetaType::ULongLong:
-        return TextoDecimal(valor.toDouble());
-    case QMetaType::QDate:
-        return valor.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        return true;
     default:
-        return valor.toString();
+        return false;
     }
+}
+
+QString TextoValor(const QVariant &valor)
+{
+    if (!valor.isValid() || valor.isNull())
+        return {};
+    if (esNumero(valor))
+        return TextoDecimal(valor.toDouble());
+    if (valor.typeId() == QMetaType::QDate)
+        return valor.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    return valor.toString();
 }
 
 namespace {
@@ -262,20 +270,6 @@ bool anadeEntero(QByteArray &linea, const QVariant &v, int ancho, Forma forma)
     return true;
 }
 
-bool esNumero(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
-}
 
 } // namespace
 
