@@ -235,15 +235,21 @@ QPair<int, int> VuelveAPeriodo(const QString &Codigo, int Ano, int Mes, bool Sal
     return trabajo;
 }
 
-void ReabreMesEnCfg(const QString &Codigo, int Ano, int Mes, int AnoRetorno, int MesRetorno)
+QPair<int, int> ReabreMesEnCfg(const QString &Codigo, int Ano, int Mes, int AnoRetorno, int MesRetorno)
 {
+    QPair<int, int> retorno{AnoRetorno, MesRetorno};
     ini::ArchivoIni(archivoEmpresaCfg(Codigo)).modifica([&](ini::ContenidoIni &c) {
+        // The way back is the month the return will go to: a clerk who
+        // reopens while looking at a closed month goes back to the first
+        // open one, not to the month looked at (the reopened one itself).
+        retorno = primerMesAbierto(c, AnoRetorno, MesRetorno);
         fijaPeriodo(c, Ano, Mes);
         c.fija(SeccionCierres, claveCierre(Ano, Mes), QStringLiteral("0"));
         c.borraSeccion(SeccionReapertura);
         c.fija(SeccionReapertura, QStringLiteral("Mes"), anoMes(Ano, Mes));
-        c.fija(SeccionReapertura, QStringLiteral("Retorno"), anoMes(AnoRetorno, MesRetorno));
+        c.fija(SeccionReapertura, QStringLiteral("Retorno"), anoMes(retorno.first, retorno.second));
     });
+    return retorno;
 }
 
 bool RetornoDeReapertura(const QString &Codigo, int Ano, int Mes, int &AnoRetorno, int &MesRetorno)

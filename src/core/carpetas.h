@@ -62,7 +62,7 @@ QPair<int, int> VuelveAPeriodo(const QString &Codigo, int Ano, int Mes, bool Sal
 // Makes a closed month open again and the working period, in one write,
 // which also records the month the reopening is to go back to ([Reapertura]):
 // a pending return found at a later start is checked against it.
-void ReabreMesEnCfg(const QString &Codigo, int Ano, int Mes, int AnoRetorno, int MesRetorno);
+QPair<int, int> ReabreMesEnCfg(const QString &Codigo, int Ano, int Mes, int AnoRetorno, int MesRetorno);
 // The month to go back to that the reopening of (Ano, Mes) recorded in the
 // company's Empresa.cfg; false, outputs untouched, when it records none for
 // that month or one that is no month after it.

@@ -198,7 +198,11 @@ ResultadoReapertura ReabreMes(int Ano, int Mes)
             // The month to go back to is the company's own record of this
             // reopening: a pending return is made only when it agrees.
             const RPeriodo retorno = HayMesReabierto() ? RPeriodo::de(estado::AnoRetorno, estado::MesRetorno) : estado::Periodo;
-            ReabreMesEnCfg(estado::CodEmpresa, Ano, Mes, retorno.AnoNum, retorno.MesNum);
+            const QPair<int, int> vuelta = ReabreMesEnCfg(estado::CodEmpresa, Ano, Mes, retorno.AnoNum, retorno.MesNum);
+            // What this run remembers is what Empresa.cfg recorded, so that
+            // a pending return noted at the end agrees with it.
+            estado::AnoRetorno = vuelta.first;
+            estado::MesRetorno = vuelta.second;
             PuntoControl("reapertura: periodo");
             return true;
         });

@@ -4,6 +4,7 @@
 
 #include "closing/cierre_mes.h"
 #include "core/configuracion.h"
+#include "platform/ini/archivo_ini.h"
 #include "core/mes_abierto.h"
 #include "core/periodo_trabajo.h"
 #include "payroll/calculo_pago.h"
@@ -51,6 +52,8 @@ private slots:
     void reconstruyeCierres_data();
     void reconstruyeCierres();
     void mesReabiertoSeCierraSinContarDosVeces();
+    void reaperturaAnotaElMesDeVuelta_data();
+    void reaperturaAnotaElMesDeVuelta();
     void mesCerradoSeRechaza();
 };
 
@@ -551,6 +554,33 @@ void TestCierreMes::mesCerradoSeRechaza()
     }
     QCOMPARE(valor(emp.anio, "select count(*) from resanual").toInt(), 1);
     QVERIFY_THROWS_EXCEPTION(cierre::ErrorCierre, cierre::EjecutaCierreMes("1/..", emp.periodo));
+}
+
+void TestCierreMes::reaperturaAnotaElMesDeVuelta_data()
+{
+    QTest::addColumn<int>("mesMirado");   // the month shown when the clerk reopens April
+    QTest::newRow("desde el mes de trabajo") << 5;
+    QTest::newRow("mirando el mes cerrado") << 4;
+}
+
+// The month a reopening goes back to is the month the return will reach,
+// whichever month the clerk was looking at; a pending return noted at the
+// end is then the one Empresa.cfg recorded, and the next start makes it.
+void TestCierreMes::reaperturaAnotaElMesDeVuelta()
+{
+    QFETCH(int, mesMirado);
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    cierre::EjecutaCierreMes("001", emp.periodo);
+    estado::Periodo = RPeriodo::de(2004, mesMirado);
+    GuardaMesRetorno();
+    QCOMPARE(ReabreMes(2004, 4), ResultadoReapertura::Reabierto);
+    QCOMPARE(ini::ArchivoIni(emp.carpeta + "/Empresa.cfg").leeTexto("Reapertura", "Retorno", ""), QString("200405"));
+    QCOMPARE(estado::AnoRetorno, 2004);
+    QCOMPARE(estado::MesRetorno, 5);
+    int ano = 0, mes = 0;
+    QVERIFY(RetornoDeReapertura("001", 2004, 4, ano, mes));
+    QCOMPARE(mes, 5);
 }
 
 QTEST_GUILESS_MAIN(TestCierreMes)
