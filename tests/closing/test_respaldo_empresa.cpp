@@ -1042,15 +1042,7 @@ void TestRespaldoEmpresa::respaldoRechazadoDejaElAnterior()
         // Emptied, or rebuilt without its tables (a whole database of none);
         // then a start, its activation and the table upgrade run over it as
         // they do before any backup the clerk asks for from the menus.
-        db::cierraConexiones();
-        if (caso.endsWith(QLatin1String("0 bytes"))) {
-            QVERIFY(QFile::resize(db::archivoBase(perdida), 0));
-        } else {
-            for (const QString &t : db::tablas(perdida))
-                db::Consulta(perdida, "drop table \"" + t + "\"").ejecuta();
-            db::cierraConexiones();
-            QVERIFY(QFileInfo(db::archivoBase(perdida)).size() > 0);
-        }
+        QVERIFY(DanaBase(perdida, caso.endsWith(QLatin1String("0 bytes"))));
         const qint64 tamano = QFileInfo(db::archivoBase(perdida)).size();
         ini::ArchivoIni(e.carpeta() + "Programa.cfg").escribeTexto("Empresa", "Codigo", "001");
         inserta(e.carpeta(), "empresas", {{"EMP_CODIGO", "001"}, {"EMP_NUMRUT", "76123456-7"}, {"EMP_NOMBRE", "COMERCIAL SUR"}});

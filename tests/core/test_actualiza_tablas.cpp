@@ -282,14 +282,7 @@ void TestActualizaTablas::baseSinTablasNoRecibeTablas()
     ini::ArchivoIni(d + "Empresa001/Empresa.cfg").escribeTexto("Periodo", "Mensual", "12");
     ini::ArchivoIni(d + "Empresa001/Empresa.cfg").escribeTexto("Cierres", "Mes202611", "1");
     const QString perdida = d + carpeta;
-    if (vacia) {
-        db::cierraConexiones();
-        QVERIFY(QFile::resize(db::archivoBase(perdida), 0));
-    } else {
-        for (const QString &t : db::tablas(perdida))
-            db::borraTabla(perdida, t);
-        db::cierraConexiones();
-    }
+    QVERIFY(DanaBase(perdida, vacia));
     const QByteArray antes = [&] {
         QFile f(db::archivoBase(perdida));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("?");

@@ -217,13 +217,7 @@ void TestInicio::baseEscritaSinTablas()
     QDir().mkpath(perdida);
     if (!carpeta.isEmpty())
         CreaTablasPeriodo(perdida);
-    if (vacia) {
-        db::cierraConexiones();
-        QVERIFY(QFile::resize(db::archivoBase(perdida), 0));
-    } else {
-        for (const QString &t : db::tablas(perdida))
-            db::borraTabla(perdida, t);
-    }
+    QVERIFY(DanaBase(perdida, vacia));
     QString dicho;
     try {
         ExigeBaseEscritaSana(perdida);

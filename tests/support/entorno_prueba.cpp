@@ -3,6 +3,8 @@
 #include "platform/db/consulta.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 EntornoPrueba::EntornoPrueba() : m_mensajes(std::make_shared<RegistroMensajes>())
 {
@@ -22,4 +24,13 @@ QString EntornoPrueba::subcarpeta(const QString &nombre) const
 {
     QDir(m_dir.path()).mkpath(nombre);
     return m_dir.path() + '/' + nombre;
+}
+
+bool DanaBase(const QString &carpeta, bool vacia)
+{
+    if (!vacia)
+        for (const QString &t : db::tablas(carpeta))
+            db::borraTabla(carpeta, t);
+    db::cierraConexiones();
+    return vacia ? QFile::resize(db::archivoBase(carpeta), 0) : QFileInfo(db::archivoBase(carpeta)).size() > 0;
 }

@@ -22,3 +22,8 @@ private:
     QTemporaryDir m_dir;
     std::shared_ptr<RegistroMensajes> m_mensajes;
 };
+
+// Damages the database of `carpeta` as a lost one is found: emptied to 0
+// bytes (`vacia`) or left a whole database without any table. Every
+// connection is closed first, so the file is the one the next open reads.
+bool DanaBase(const QString &carpeta, bool vacia);
