@@ -233,6 +233,16 @@ void TFrmImprLibroRem::btnhelpClick()
     }
     if (!CompruebaCampoNumerico(RxSpndtMargen))
         return;
+    // A margin the paper cannot hold would push the columns off it.
+    const libro::TamanoFolio tamano = RdBttnCarta->isChecked()    ? libro::TamanoFolio::Carta
+                                      : rbtrespagina->isChecked() ? libro::TamanoFolio::DosHojas
+                                                                  : libro::TamanoFolio::Oficio;
+    const QString rechazo = libro::RechazoMargenLibro(tamano, RxSpndtMargen->value());
+    if (!rechazo.isEmpty()) {
+        MensajeError(rechazo);
+        RxSpndtMargen->setFocus();
+        return;
+    }
     reporte::DocumentoPreparado documento;
     {
         Ocupado ocupado(this);
