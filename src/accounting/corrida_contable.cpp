@@ -32,7 +32,8 @@ void CalculaCorrida(Corrida &c)
     QSet<QString> vistos;
     for (const nomina::Empleado &e : c.datos.Empleados) {
         const QString rut = e.PER_NUMRUT.trimmed();
-        if (vistos.contains(rut) || !EnSeccion(e, c.seccion))
+        // The workers the pay pays: one hired after the month books nothing.
+        if (vistos.contains(rut) || !EnSeccion(e, c.seccion) || !nomina::PagaEnElMes(e, c.fechaPeriodo))
             continue;
         vistos.insert(rut);
         c.empleados.push_back(&e);

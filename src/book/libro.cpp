@@ -124,11 +124,13 @@ void sumaLineas(const std::vector<nomina::LineaPago> &lineas, FilaLibro &f)
 }
 
 // The month's types of one kind that have movements of any employee, by code.
-std::vector<nomina::TipoMovimiento> tiposConMovimientos(const nomina::DatosMes &datos, const QString &clase)
+std::vector<nomina::TipoMovimiento> tiposConMovimientos(const nomina::DatosMes &datos, const QString &clase,
+                                                        const QDate &fecha)
 {
     QSet<QString> usados;
     for (const nomina::Empleado &e : datos.Empleados)
-        for (const nomina::Movimiento &m : e.Movimientos)
+        if (nomina::PagaEnElMes(e, fecha))
+            for (const nomina::Movimiento &m : e.Movimientos)
             usados.insert(m.MOV_CODIGO.trimmed());
     std::vector<nomina::TipoMovimiento> tipos;
     for (const nomina::TipoMovimiento &t : datos.TiposMovimiento)
@@ -222,12 +224,14 @@ Libro CalculaLibro(const nomina::DatosMes &datos, const QDate &fecha, const QStr
     libro.Periodo = datos.Periodo;
     libro.Fecha = fecha;
     libro.Seccion = seccion.trimmed();
-    libro.TiposImponibles = tiposConMovimientos(datos, QStringLiteral("IMPONIBLE"));
-    libro.TiposNoImponibles = tiposConMovimientos(datos, QStringLiteral("NO IMPONIBLE"));
+    libro.TiposImponibles = tiposConMovimientos(datos, QStringLiteral("IMPONIBLE"), fecha);
+    libro.TiposNoImponibles = tiposConMovimientos(datos, QStringLiteral("NO IMPONIBLE"), fecha);
 
+    // The workers the pay pays, by its own rule: one hired after the month
+    // has no row, and his salary is in no total.
     std::vector<const nomina::Empleado *> empleados;
     for (const nomina::Empleado &e : datos.Empleados)
-        if (libro.Seccion.isEmpty() || e.PER_SECCION.trimmed() == libro.Seccion)
+        if ((libro.Seccion.isEmpty() || e.PER_SECCION.trimmed() == libro.Seccion) && nomina::PagaEnElMes(e, fecha))
             empleados.push_back(&e);
     std::stable_sort(empleados.begin(), empleados.end(), [](const nomina::Empleado *a, const nomina::Empleado *b) {
         for (auto campo : {&nomina::Empleado::PER_APEPAT, &nomina::Empleado::PER_APEMAT, &nomina::Empleado::PER_NOMBRE}) {

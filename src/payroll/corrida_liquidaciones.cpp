@@ -124,7 +124,9 @@ QHash<QString, Visible> leeVisibles(const QString &carpetaMes, const QString &ca
 
 namespace {
 
-enum class Resultado { Encontrado, SinFila, Rechazado };
+// NoPaga: a worker the month does not pay (hired after it) has no slip,
+// as he has no pay line and no declaration line.
+enum class Resultado { Encontrado, SinFila, Rechazado, NoPaga };
 
 // The slip of one RUT into `f`; a refusal is named in `sinCalculo`.
 Resultado calculaFicha(const nomina::DatosMes &datos, const QString &rut, const QDate &fechaPeriodo,
@@ -135,6 +137,8 @@ Resultado calculaFicha(const nomina::DatosMes &datos, const QString &rut, const 
     const nomina::Empleado *e = datos.Busca(rut);
     if (!e)
         return Resultado::SinFila;
+    if (!nomina::PagaEnElMes(*e, fechaPeriodo))
+        return Resultado::NoPaga;
     try {
         f.Pago = nomina::CalculaPago(datos, *e, fechaPeriodo);
     } catch (const nomina::ErrorCalculoPago &error) {
@@ -181,7 +185,8 @@ CorridaLiquidaciones PreparaLiquidaciones(const nomina::DatosMes &datos, const Q
     r.Fichas.reserve(size_t(ruts.size()));
     for (const QString &rut : ruts) {
         FichaLiquidacion f;
-        if (calculaFicha(datos, rut, fechaPeriodo, visibles, lineasGraficas, f, &r.SinCalculo) != Resultado::Rechazado)
+        const Resultado resultado = calculaFicha(datos, rut, fechaPeriodo, visibles, lineasGraficas, f, &r.SinCalculo);
+        if (resultado == Resultado::Encontrado || resultado == Resultado::SinFila)
             r.Fichas.push_back(std::move(f));
     }
     return r;

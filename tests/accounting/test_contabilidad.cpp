@@ -333,7 +333,13 @@ void TestContabilidad::centralizacion()
 {
     Corrida c;
     llenaMes(c);
+    // Hired after the month: the pay pays him nothing, so nothing is booked.
+    nomina::Empleado nuevo = empleado("05555555-5", "NUEVO", "1", 800000);
+    nuevo.PER_FECING = QDate(2004, 5, 1);
+    c.datos.IndicePorRut.insert(nuevo.PER_NUMRUT, int(c.datos.Empleados.size()));
+    c.datos.Empleados.push_back(nuevo);
     CalculaCorrida(c);
+    QCOMPARE(c.pagos.size(), size_t(4));
     const Centralizacion cen = CalculaCentralizacion(c, cuentasPrueba(), true, true);
     QVERIFY(cen.itemsSinCuenta.isEmpty());
     const QHash<QString, double> h = comoMapa(cen, kHaberes);

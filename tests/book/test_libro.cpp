@@ -87,6 +87,7 @@ private slots:
     void fila_data();
     void fila();
     void totalesSonSumaDePagos();
+    void sinFilaAntesDeIngresar();
     void seccionYOrden();
     void codigoAfpFaltante();
     void codMovimiento_data();
@@ -276,6 +277,27 @@ void TestLibro::totalesSonSumaDePagos()
     QCOMPARE(perez.Montos.OtrosDescuentos, 3000.0);
     QVERIFY(l.Filas[2].Montos.Voluntaria >= 30000);
     QVERIFY(l.Filas[2].Montos.HorasExtras > 0);
+}
+
+// A worker hired after the month is no row of its book and adds nothing to
+// its totals, nor a column for his movements, as the pay leaves him out.
+void TestLibro::sinFilaAntesDeIngresar()
+{
+    nomina::DatosMes d = mesBase();
+    nomina::Empleado nuevo = otro("2-7", "ARAYA", "DIAZ", "ANA");
+    nuevo.PER_SUELDO = 800000;
+    nuevo.PER_FECING = kFecha.addDays(1);
+    nuevo.Movimientos.push_back(movimiento("10", 25000));
+    agrega(d, nuevo);
+    const libro::Libro l = libroDe(d);
+    QCOMPARE(int(l.Filas.size()), 1);
+    QCOMPARE(l.Filas[0].Rut, QStringLiteral("01234567-8"));
+    QCOMPARE(l.Totales.SueldoBase, 300000.0);
+    QCOMPARE(l.Totales.TotalImponible, 300000.0);
+    QVERIFY(l.TiposImponibles.empty());
+    // Hired on the month's last day he is paid that day, and listed.
+    d.Empleados[1].PER_FECING = kFecha;
+    QCOMPARE(int(libroDe(d).Filas.size()), 2);
 }
 
 void TestLibro::seccionYOrden()

@@ -7,6 +7,7 @@
 #include "payroll/liquidacion_grafica.h"
 #include "payroll/liquidacion_hoja.h"
 #include "payroll/liquidacion_texto.h"
+#include "payroll/pago_liquidos.h"
 #include "payroll/produccion_liquidaciones.h"
 #include "payroll/registro_liquido.h"
 #include "platform/rawprint/impresion_cruda.h"
@@ -104,6 +105,7 @@ private slots:
     void paginasPorTramos_data();
     void paginasPorTramos();
     void corridaMarcaFaltantesYRechazados();
+    void sinLiquidacionAntesDeIngresar();
     void texto_data();
     void texto();
     void textoCopiasYSaltos_data();
@@ -806,6 +808,49 @@ void TestLiquidaciones::corridaMarcaFaltantesYRechazados()
     const auto liquidos = c.Liquidos();
     QCOMPARE(liquidos.size(), size_t(1));
     QCOMPARE(liquidos[0].Liquido, 244680.0);
+}
+
+// A worker hired after the month: the pay pays him nothing, so no slip of
+// any form names him, and no deposit, breakdown or cheque row is made for
+// him, whoever else the run covers.
+void TestLiquidaciones::sinLiquidacionAntesDeIngresar()
+{
+    EntornoPrueba entorno;
+    nomina::DatosMes d = mesBase();
+    nomina::Empleado nuevo = empleadoBase();
+    nuevo.PER_NUMRUT = "2-7";
+    nuevo.PER_APEPAT = "NUEVO";
+    nuevo.PER_SUELDO = 800000;
+    nuevo.PER_FECING = fin.addDays(1);
+    nuevo.PER_NOMBAN = "BANCO UNO";
+    nuevo.PER_CTABAN = "123";
+    d.Empleados.push_back(nuevo);
+    d.Empleados[0].PER_NOMBAN = "BANCO UNO";
+    d.Empleados[0].PER_CTABAN = "456";
+    QDate fecha = fin;
+    aplica({}, d, fecha);
+    for (bool graficas : {true, false}) {
+        const CorridaLiquidaciones c = PreparaLiquidaciones(d, {"01234567-8", "2-7"}, fecha, entorno.subcarpeta("m"),
+                                                            entorno.subcarpeta("e"), graficas);
+        QCOMPARE(c.Fichas.size(), size_t(1));
+        QCOMPARE(c.Fichas[0].Rut, QString("01234567-8"));
+        QVERIFY(c.SinCalculo.isEmpty());
+        QCOMPARE(c.Liquidos().size(), size_t(1));
+        const QString texto = QString::fromLatin1(GeneraLiquidacionTexto(encabezado(), c.Fichas, 1, 2, "//"));
+        QVERIFY(!texto.contains("2-7") && !texto.contains("NUEVO"));
+        QCOMPARE(texto.count("LIQUIDACION DE SUELDO"), 1);
+        if (graficas) {
+            QCOMPARE(LiquidacionUnaPorPagina(encabezado(), c.Fichas, OpcionesLiquidacion{}).cantidadPaginas(), 1);
+            QCOMPARE(ArmaHojaLiquidaciones(encabezado(), c.Fichas, OpcionesHoja{}).Bloques.size(), 1);
+        }
+    }
+    // Alone in the run: no slip at all.
+    QVERIFY(PreparaLiquidaciones(d, {"2-7"}, fecha, entorno.subcarpeta("m"), entorno.subcarpeta("e")).Fichas.empty());
+    // The bank list and the cash breakdown read the same nets.
+    const pagos::LiquidosMes liquidos = pagos::CalculaLiquidos(d, fecha, pagos::TieneBanco);
+    QCOMPARE(liquidos.Filas.size(), size_t(1));
+    QCOMPARE(liquidos.Filas[0].Rut, QString("01234567-8"));
+    QCOMPARE(liquidos.Filas[0].Liquido, 244680.0);
 }
 
 // ------------------------------------------------------------ plain text
