@@ -6,6 +6,7 @@
 #include "core/mensajes.h"
 #include "core/textos.h"
 #include "platform/db/consulta.h"
+#include "platform/report/formato_numero.h"
 
 #include <QSet>
 #include <algorithm>
@@ -255,6 +256,21 @@ Libro CalculaLibro(const nomina::DatosMes &datos, const QDate &fecha, const QStr
         libro.Totales.suma(libro.Filas.back().Montos);
     }
     return libro;
+}
+
+QString AvisoLiquidosNegativos(const Libro &libro)
+{
+    const reporte::FormatoNumero formato(QLatin1Char('.'), QLatin1Char(','));
+    QStringList filas;
+    for (const FilaLibro &f : libro.Filas)
+        if (f.Montos.Liquido < 0)
+            filas << f.Rut.trimmed() + QLatin1Char(' ') + (f.ApePat.trimmed() + QLatin1Char(' ') + f.ApeMat.trimmed() + QLatin1Char(' ') + f.Nombre.trimmed()).trimmed()
+                         + QStringLiteral(": $ ") + formato.formatea(f.Montos.Liquido, QStringLiteral(",0"));
+    if (filas.isEmpty())
+        return {};
+    return QStringLiteral("Estos trabajadores tienen líquido negativo (sus descuentos superan a sus haberes); "
+                          "su liquidación no les paga nada:\r\r")
+           + filas.join(QLatin1Char('\r'));
 }
 
 std::optional<Libro> CargaLibro(const QDate &fecha, const QString &seccion, const Espera &espera)

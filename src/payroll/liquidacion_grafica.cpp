@@ -31,13 +31,21 @@ QString LineaPropietario(const QString &carpetaDatos)
 
 QString PalabrasLiquido(double liquido)
 {
-    const QString palabras = MontoEnPalabras(liquido).toUpper();
+    const QString palabras = MontoEnPalabrasEscritas(liquido).toUpper();
     return palabras.isEmpty() ? QStringLiteral("CERO") : palabras;
+}
+
+QString PalabrasNeto(double liquido)
+{
+    const QString pesos = PalabrasLiquido(liquido) + QStringLiteral(" PESOS.-");
+    if (liquido < 0)
+        return pesos + QStringLiteral(" (LÍQUIDO NEGATIVO: LOS DESCUENTOS SUPERAN A LOS HABERES)");
+    return pesos;
 }
 
 QString MontoEnPalabrasLiquidacion(double liquido)
 {
-    return QStringLiteral("Son: ") + PalabrasLiquido(liquido) + QStringLiteral(" PESOS.-");
+    return QStringLiteral("Son: ") + PalabrasNeto(liquido);
 }
 
 QString MontoImponible(const QString &monto)
@@ -471,7 +479,7 @@ std::shared_ptr<ArmadoLiquidaciones> ArmadoDosPorPagina(const EncabezadoLiquidac
 
         imprimeLineas(gen, {ghImpo, lineaImpo, gfImpo, ghNoImpo, lineaNoImpo, gfNoImpo, totalHaberes,
                            ghDesc, lineaDesc, gfDesc, neto},
-                      f->Lineas, PalabrasLiquido(f->Lineas.Liquido) + QStringLiteral(" PESOS.-"),
+                      f->Lineas, PalabrasNeto(f->Lineas.Liquido),
                       pie, QStringLiteral("*Trabajador beneficiado por el Seguro de Cesantía*"), textoFechaPago);
     };
     return armado;

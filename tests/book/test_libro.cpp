@@ -88,6 +88,7 @@ private slots:
     void fila();
     void totalesSonSumaDePagos();
     void sinFilaAntesDeIngresar();
+    void avisoLiquidoNegativo();
     void seccionYOrden();
     void codigoAfpFaltante();
     void codMovimiento_data();
@@ -298,6 +299,20 @@ void TestLibro::sinFilaAntesDeIngresar()
     // Hired on the month's last day he is paid that day, and listed.
     d.Empleados[1].PER_FECING = kFecha;
     QCOMPARE(int(libroDe(d).Filas.size()), 2);
+}
+
+// The book names, once, each worker whose net is negative.
+void TestLibro::avisoLiquidoNegativo()
+{
+    nomina::DatosMes d = mesBase();
+    QVERIFY(libro::AvisoLiquidosNegativos(libroDe(d)).isEmpty());
+    // Net 244,680 less a union fee of 1,031,947: 787,267 below zero.
+    d.Empleados[0].Movimientos.push_back(movimiento("80", 1031947));
+    agrega(d, otro("2-7", "ARAYA", "DIAZ", "ANA"));
+    const libro::Libro l = libroDe(d);
+    QCOMPARE(libro::AvisoLiquidosNegativos(l),
+             QString("Estos trabajadores tienen líquido negativo (sus descuentos superan a sus haberes); "
+                     "su liquidación no les paga nada:\r\r01234567-8 PEREZ SOTO JUAN: $ -787.267"));
 }
 
 void TestLibro::seccionYOrden()

@@ -513,7 +513,7 @@ void TestLiquidaciones::unaPorPagina()
     for (const QString t : {"LIQUIDACION DE SUELDO", "Abril de 2004", "EMPRESA DE PRUEBA", "PEREZ SOTO JUAN",
                              "SUELDO DE 30 DIAS A $ 10000.00 DIARIOS", "300,000", "TOTAL IMPONIBLES", "34,320",
                              "FONASA  7.00%", "55,320", "TOTAL A PAGAR", "244,680",
-                             "Son:  DOSCIENTOS CUARENTA Y CUATRO MIL SEISCIENTOS OCHENTA PESOS.-",
+                             "Son: DOSCIENTOS CUARENTA Y CUATRO MIL SEISCIENTOS OCHENTA PESOS.-",
                              "Firma Empleador", "Firma Trabajador"})
         QVERIFY2(p1.contains(t), qPrintable(t));
     // No non-taxable line: neither its header nor its totals.
@@ -677,17 +677,25 @@ void TestLiquidaciones::palabrasDeNetoNoPositivo_data()
 {
     QTest::addColumn<double>("descuento");
     QTest::addColumn<QString>("total");   // the plain-text TOTAL A PAGAR line
-    // Net 244,680 less a deduction of 595,640: the worker owes 350,960.
+    QTest::addColumn<QString>("texto");   // the plain-text words under it
+    QTest::addColumn<QString>("palabras"); // the graphic slips' and the workbook's words
+    // Net 244,680 less a deduction of 595,640: the worker owes 350,960, and
+    // the words say the net is negative.
     QTest::newRow("negativo") << 595640.0
-                              << "********************************************************TOTAL A PAGAR $ (350,960)";
+                              << "********************************************************TOTAL A PAGAR $ (350,960)"
+                              << "Son: cero PESOS.- (LIQUIDO NEGATIVO: LOS DESCUENTOS SUPERAN A LOS HABERES)"
+                              << "CERO PESOS.- (LÍQUIDO NEGATIVO: LOS DESCUENTOS SUPERAN A LOS HABERES)";
     QTest::newRow("cero") << 244680.0
-                          << "********************************************************TOTAL A PAGAR $         0";
+                          << "********************************************************TOTAL A PAGAR $         0"
+                          << "Son: cero PESOS.-" << "CERO PESOS.-";
 }
 
 void TestLiquidaciones::palabrasDeNetoNoPositivo()
 {
     QFETCH(double, descuento);
     QFETCH(QString, total);
+    QFETCH(QString, texto);
+    QFETCH(QString, palabras);
     nomina::DatosMes d = mesBase();
     QDate fecha = fin;
     aplica([&](nomina::DatosMes &, nomina::Empleado &e, QDate &) { e.Movimientos.push_back(movimiento("80", descuento)); },
@@ -695,22 +703,23 @@ void TestLiquidaciones::palabrasDeNetoNoPositivo()
     const FichaLiquidacion f = ficha(d, d.Empleados[0], fecha);
     // Every slip says zero, and none puts the amount owed into words; the
     // plain-text slip in lower case, as it writes the words of every amount.
-    const QStringList texto = QString::fromLatin1(GeneraLiquidacionTexto(encabezado(), {f}, 1, 2, "//")).split("\r\n");
-    QCOMPARE(texto.at(texto.indexOf(total) + 1), QStringLiteral("Son: cero PESOS.-"));
+    const QStringList lineas = QString::fromLatin1(GeneraLiquidacionTexto(encabezado(), {f}, 1, 2, "//")).split("\r\n");
+    QCOMPARE(lineas.at(lineas.indexOf(total) + 1), texto);
+    QVERIFY(texto.size() <= 80);
     const QStringList una = LiquidacionUnaPorPagina(encabezado(), {f}, OpcionesLiquidacion{}).textos(1);
-    QVERIFY2(una.contains("Son: CERO PESOS.-"), qPrintable(una.join('|')));
+    QVERIFY2(una.contains("Son: " + palabras), qPrintable(una.join('|')));
     const QStringList dos = LiquidacionDosPorPagina(encabezado(), {f}, OpcionesLiquidacion{}).textos(1);
-    QCOMPARE(dos.count("CERO PESOS.-"), 2);
-    for (const QStringList &t : {texto, una, dos})
+    QCOMPARE(dos.count(palabras), 2);
+    for (const QStringList &t : {lineas, una, dos})
         for (const QString &linea : t)
             QVERIFY2(!linea.contains("TRESCIENTOS", Qt::CaseInsensitive) && !linea.contains("cincuenta", Qt::CaseInsensitive),
                      qPrintable(linea));
     const HojaLiquidaciones h = ArmaHojaLiquidaciones(encabezado(), {f}, OpcionesHoja{});
-    QStringList palabras;
+    QStringList enHoja;
     for (auto c = h.Celdas.cbegin(); c != h.Celdas.cend(); ++c)
         if (c.value().texto == "Son:")
-            palabras << h.texto(c.key().first, 2);
-    QCOMPARE(palabras, QStringList{"CERO PESOS.-"});
+            enHoja << h.texto(c.key().first, 2);
+    QCOMPARE(enHoja, QStringList{palabras});
 }
 
 void TestLiquidaciones::paginasPorTramos_data()
@@ -1032,7 +1041,7 @@ void TestLiquidaciones::hoja()
     QCOMPARE(h.numero(25, 5), std::optional<double>(55320));
     QCOMPARE(h.numero(26, 5), std::optional<double>(244680));
     QCOMPARE(h.numero(26, 3), std::nullopt);
-    QCOMPARE(h.texto(28, 2), QString(" DOSCIENTOS CUARENTA Y CUATRO MIL SEISCIENTOS OCHENTA PESOS.-"));
+    QCOMPARE(h.texto(28, 2), QString("DOSCIENTOS CUARENTA Y CUATRO MIL SEISCIENTOS OCHENTA PESOS.-"));
     QCOMPARE(h.texto(31, 1), QString("Trabajador beneficiado por el Seguro de Cesantía(contrato plazo fijo, obra o faena)"));
     QCOMPARE(h.texto(33, 2), QString("Firma Empleador"));
     QCOMPARE(h.texto(34, 5), QString("Recibí Conforme"));

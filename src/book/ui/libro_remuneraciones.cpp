@@ -218,7 +218,14 @@ std::optional<libro::Libro> TFrmImprLibroRem::preparaLibro()
 {
     estado::FechaPeriodo = EdtFecha->date();
     AvisaTablaImpuestoVacia();
-    return libro::CargaLibro(EdtFecha->date(), m_seccion, conEspera);
+    std::optional<libro::Libro> l = libro::CargaLibro(EdtFecha->date(), m_seccion, conEspera);
+    // A negative net prints beside the others: said once, before the book.
+    if (l) {
+        const QString aviso = libro::AvisoLiquidosNegativos(*l);
+        if (!aviso.isEmpty())
+            Aviso(aviso);
+    }
+    return l;
 }
 
 void TFrmImprLibroRem::btnhelpClick()
