@@ -57,6 +57,16 @@ QString MontoImponible(const QString &monto)
 
 namespace {
 
+// The company block over each slip prints in the column headers' band, but
+// no column stands under it: its captions and values go to a workbook as the
+// page prints them, each value beside its caption and the title before the
+// month, not as headings over the slip's columns.
+void bloqueLibre(Banda &b)
+{
+    for (reporte::Elemento &e : b.elementos())
+        e.rol = reporte::ElementoPagina::Rol::Libre;
+}
+
 QString textoMes(const RPeriodo &p) { return NombresMeses().value(p.MesNum - 1) + QStringLiteral(" de ") + p.Ano; }
 
 // Every element of that name: the copies of a slip share their field names.
@@ -218,6 +228,7 @@ std::shared_ptr<ArmadoLiquidaciones> ArmadoUnaPorPagina(const EncabezadoLiquidac
     cab.etiqueta(px(94), 12.5, 150, 4.5, enc.RutEmpresa).tamano(10);
     cab.etiqueta(px(6), 17, 22, 4.5, QStringLiteral("Dirección:")).tamano(10);
     cab.etiqueta(px(94), 17, 150, 4.5, enc.DireccionEmpresa).tamano(10);
+    bloqueLibre(cab);
 
     Banda &det = rep.banda(TipoBanda::Detalle, 20);
     det.saltoPaginaAntes = true;
@@ -364,6 +375,7 @@ std::shared_ptr<ArmadoLiquidaciones> ArmadoDosPorPagina(const EncabezadoLiquidac
         cab.etiqueta(x + 1.3, 19.2, 15, 4, QStringLiteral("Dirección:")).tamano(9);
         cab.etiqueta(x + 16.9, 19.2, 78, 4, enc.DireccionEmpresa).tamano(9);
     });
+    bloqueLibre(cab);
 
     Banda &det = rep.banda(TipoBanda::Detalle, 16.9);
     det.saltoPaginaAntes = true;

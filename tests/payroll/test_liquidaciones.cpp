@@ -16,6 +16,10 @@
 #include "support/cifras_prueba.h"
 #include "support/entorno_prueba.h"
 #include "support/filas_prueba.h"
+#include "support/planilla_prueba.h"
+#include "platform/report/exportaciones.h"
+
+#include <QTemporaryDir>
 
 #include <QtTest>
 
@@ -100,6 +104,8 @@ private slots:
     void unaPorPaginaOpciones();
     void unaPorPaginaCasos();
     void dosPorPagina();
+    void encabezadoEnPlanilla_data();
+    void encabezadoEnPlanilla();
     void palabrasDeNetoNoPositivo_data();
     void palabrasDeNetoNoPositivo();
     void paginasPorTramos_data();
@@ -671,6 +677,62 @@ void TestLiquidaciones::dosPorPagina()
             logo = e.caja.size();
     QCOMPARE(logo, QSizeF(42.0, 17.5));
     QCOMPARE(titulo(conLogo) - sinLogo, 17.9);
+}
+
+void TestLiquidaciones::encabezadoEnPlanilla_data()
+{
+    QTest::addColumn<bool>("dos");
+    QTest::newRow("una por pagina") << false;
+    QTest::newRow("dos por pagina") << true;
+}
+
+// The slips' preview saved as a workbook: the header's captions stand on the
+// row of their values, each value right of its caption, and the title before
+// the month, as the page prints them.
+void TestLiquidaciones::encabezadoEnPlanilla()
+{
+    QFETCH(bool, dos);
+    if (!HayLectorPlanillas())
+        QSKIP("no unzip tool to read the workbook");
+    nomina::DatosMes d = mesBase();
+    QDate fecha = fin;
+    aplica({}, d, fecha);
+    OpcionesLiquidacion o;
+    o.Pie = PieLiquidacionDefecto();
+    const std::vector<FichaLiquidacion> fichas{ficha(d, d.Empleados[0], fecha)};
+    const reporte::DocumentoPreparado doc = dos ? LiquidacionDosPorPagina(encabezado(), fichas, o)
+                                                : LiquidacionUnaPorPagina(encabezado(), fichas, o);
+    QTemporaryDir carpeta;
+    QVERIFY(carpeta.isValid());
+    const QString ruta = carpeta.filePath("liquidaciones.xlsx");
+    reporte::exportaHoja(doc, ruta);
+    const QMap<QString, CeldaLeida> celdas = LeePlanilla(ruta);
+    QVERIFY(!celdas.isEmpty());
+    // Where a text stands: (row, column), the first time it appears.
+    const auto donde = [&](const QString &texto) {
+        for (auto c = celdas.cbegin(); c != celdas.cend(); ++c)
+            if (c.value().valor == texto) {
+                const qsizetype i = c.key().indexOf(QRegularExpression("[0-9]"));
+                int columna = 0;
+                for (QChar ch : c.key().left(i))
+                    columna = columna * 26 + (ch.unicode() - 'A' + 1);
+                return std::pair<int, int>{c.key().mid(i).toInt(), columna};
+            }
+        return std::pair<int, int>{-1, -1};
+    };
+    QList<std::pair<QString, QString>> pares = {{"R.U.T.:", "76543210-3"}, {"Dirección:", "CALLE UNO 123"},
+                                                {"LIQUIDACION DE SUELDO", "Abril de 2004"}};
+    if (!dos)
+        pares.prepend({"Razón Social:", "EMPRESA DE PRUEBA"});
+    for (const auto &[rotulo, valor] : pares) {
+        const auto r = donde(rotulo), v = donde(valor);
+        QVERIFY2(r.first > 0 && v.first > 0, qPrintable(rotulo));
+        QVERIFY2(r.first == v.first && r.second < v.second,
+                 qPrintable(QStringLiteral("%1 at %2,%3; %4 at %5,%6").arg(rotulo).arg(r.first).arg(r.second).arg(valor).arg(v.first).arg(v.second)));
+    }
+    // The header above the worker's name, in print order.
+    QVERIFY(donde("LIQUIDACION DE SUELDO").first < donde("R.U.T.:").first);
+    QVERIFY(donde("R.U.T.:").first < donde("Nombre:").first);
 }
 
 void TestLiquidaciones::palabrasDeNetoNoPositivo_data()
