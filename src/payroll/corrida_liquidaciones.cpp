@@ -137,8 +137,15 @@ Resultado calculaFicha(const nomina::DatosMes &datos, const QString &rut, const 
     const nomina::Empleado *e = datos.Busca(rut);
     if (!e)
         return Resultado::SinFila;
-    if (!nomina::PagaEnElMes(*e, fechaPeriodo))
+    if (!nomina::PagaEnElMes(*e, fechaPeriodo)) {
+        // Named with the refused ones, so that a slip asked for him is not
+        // left out without a word.
+        if (sinCalculo)
+            *sinCalculo << e->Identificacion() + QStringLiteral(": ingresa el ")
+                               + e->PER_FECING.toString(QStringLiteral("dd/MM/yyyy"))
+                               + QStringLiteral(", después de la fecha de la liquidación; el mes no le paga.");
         return Resultado::NoPaga;
+    }
     try {
         f.Pago = nomina::CalculaPago(datos, *e, fechaPeriodo);
     } catch (const nomina::ErrorCalculoPago &error) {

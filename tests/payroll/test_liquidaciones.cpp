@@ -905,7 +905,10 @@ void TestLiquidaciones::sinLiquidacionAntesDeIngresar()
                                                             entorno.subcarpeta("e"), graficas);
         QCOMPARE(c.Fichas.size(), size_t(1));
         QCOMPARE(c.Fichas[0].Rut, QString("01234567-8"));
-        QVERIFY(c.SinCalculo.isEmpty());
+        // The run names him, as it names a slip it could not compute.
+        QCOMPARE(c.SinCalculo.size(), 1);
+        QVERIFY2(c.SinCalculo[0].contains("2-7") && c.SinCalculo[0].contains("ingresa el 01/05/2004"),
+                 qPrintable(c.SinCalculo[0]));
         QCOMPARE(c.Liquidos().size(), size_t(1));
         const QString texto = QString::fromLatin1(GeneraLiquidacionTexto(encabezado(), c.Fichas, 1, 2, "//"));
         QVERIFY(!texto.contains("2-7") && !texto.contains("NUEVO"));
