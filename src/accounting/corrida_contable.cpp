@@ -32,7 +32,8 @@ void CalculaCorrida(Corrida &c)
     QSet<QString> vistos;
     for (const nomina::Empleado &e : c.datos.Empleados) {
         const QString rut = e.PER_NUMRUT.trimmed();
-        if (vistos.contains(rut) || !EnSeccion(e, c.seccion))
+        // The workers the pay pays: one hired after the month books nothing.
+        if (vistos.contains(rut) || !EnSeccion(e, c.seccion) || !nomina::PagaEnElMes(e, c.fechaPeriodo))
             continue;
         vistos.insert(rut);
         c.empleados.push_back(&e);
@@ -102,11 +103,19 @@ QString NombreItem(const LineaPago &l, Variante v, double tasaSeguroTrabajador)
     case TipoLinea::CuotaPrestamo: return QStringLiteral("PRESTAMO");
     case TipoLinea::Anticipos: return QStringLiteral("ANTICIPOS");
     case TipoLinea::ImpuestoUnico: return QStringLiteral("IMPUESTO UNICO");
+    // The centralisation books a voluntary affiliate's lines on one account
+    // whatever the fund; the other reports show the fund the line names.
+    case TipoLinea::CotizacionAfiliadoVoluntario:
+        if (v == Variante::Centralizacion)
+            return QStringLiteral("COT.AFI.VOL.");
+        break;
+    case TipoLinea::AhorroAfiliadoVoluntario:
+        if (v == Variante::Centralizacion)
+            return QStringLiteral("AHO.AFI.VOL.");
+        break;
     case TipoLinea::MovimientoImponible:
     case TipoLinea::MovimientoNoImponible:
-    case TipoLinea::MovimientoDescuento:
-    case TipoLinea::CotizacionAfiliadoVoluntario:
-    case TipoLinea::AhorroAfiliadoVoluntario: break;
+    case TipoLinea::MovimientoDescuento: break;
     }
     // A movement keeps its type's name; a voluntary affiliate's line names its fund.
     return l.Concepto.trimmed();
@@ -307,7 +316,17 @@ QString MensajeItemsSinCuenta(const QStringList &items)
 {
     if (items.isEmpty())
         return {};
-    return QStringLiteral("Estos ítems no tienen número de cuenta:\r\r") + items.join(QLatin1Char('\r'))
+    // Each item with the line of "Cuentas del Sistema" that holds its
+    // account, where the screen's label is not the item's own name.
+    QStringList lineas;
+    for (const QString &item : items) {
+        const QString etiqueta = EtiquetaCuentaSistema(item);
+        if (etiqueta.isEmpty() || etiqueta == item)
+            lineas.append(item);
+        else
+            lineas.append(item + QStringLiteral(" (línea \"") + etiqueta + QStringLiteral("\")"));
+    }
+    return QStringLiteral("Estos ítems no tienen número de cuenta:\r\r") + lineas.join(QLatin1Char('\r'))
            + QStringLiteral("\r\rIngrese sus cuentas desde el menú Archivos opción Haberes y Descuentos, "
                             "botón \"Ctas. del Sistema\".");
 }

@@ -76,7 +76,7 @@ TextosFiniquito ArmaTextosFiniquito(const Finiquito &f, long long liquidoTipeado
         {(long long)f.fechaContrato.day(), mes(f.fechaContrato), (long long)f.fechaContrato.year(), (long long)f.fecha.day(),
          mes(f.fecha), (long long)f.fecha.year(), f.causa, f.articulo},
         segundo,
-        {nombre, Monto12(t.total) + QStringLiteral(" (") + MontoEnPalabras(double(t.total)) + QLatin1Char(')')},
+        {nombre, Monto12(t.total) + QStringLiteral(" (") + MontoEnPalabrasEscritas(double(t.total)) + QLatin1Char(')')},
         {nombre, emp.NombreEmpresa, nombre, emp.NombreEmpresa},
         {nombre, emp.NombreEmpresa},
         {nombre},

@@ -6,6 +6,7 @@
 #include "core/mensajes.h"
 #include "core/textos.h"
 #include "platform/db/consulta.h"
+#include "platform/report/formato_numero.h"
 
 #include <QSet>
 #include <algorithm>
@@ -124,11 +125,13 @@ void sumaLineas(const std::vector<nomina::LineaPago> &lineas, FilaLibro &f)
 }
 
 // The month's types of one kind that have movements of any employee, by code.
-std::vector<nomina::TipoMovimiento> tiposConMovimientos(const nomina::DatosMes &datos, const QString &clase)
+std::vector<nomina::TipoMovimiento> tiposConMovimientos(const nomina::DatosMes &datos, const QString &clase,
+                                                        const QDate &fecha)
 {
     QSet<QString> usados;
     for (const nomina::Empleado &e : datos.Empleados)
-        for (const nomina::Movimiento &m : e.Movimientos)
+        if (nomina::PagaEnElMes(e, fecha))
+            for (const nomina::Movimiento &m : e.Movimientos)
             usados.insert(m.MOV_CODIGO.trimmed());
     std::vector<nomina::TipoMovimiento> tipos;
     for (const nomina::TipoMovimiento &t : datos.TiposMovimiento)
@@ -222,12 +225,14 @@ Libro CalculaLibro(const nomina::DatosMes &datos, const QDate &fecha, const QStr
     libro.Periodo = datos.Periodo;
     libro.Fecha = fecha;
     libro.Seccion = seccion.trimmed();
-    libro.TiposImponibles = tiposConMovimientos(datos, QStringLiteral("IMPONIBLE"));
-    libro.TiposNoImponibles = tiposConMovimientos(datos, QStringLiteral("NO IMPONIBLE"));
+    libro.TiposImponibles = tiposConMovimientos(datos, QStringLiteral("IMPONIBLE"), fecha);
+    libro.TiposNoImponibles = tiposConMovimientos(datos, QStringLiteral("NO IMPONIBLE"), fecha);
 
+    // The workers the pay pays, by its own rule: one hired after the month
+    // has no row, and his salary is in no total.
     std::vector<const nomina::Empleado *> empleados;
     for (const nomina::Empleado &e : datos.Empleados)
-        if (libro.Seccion.isEmpty() || e.PER_SECCION.trimmed() == libro.Seccion)
+        if ((libro.Seccion.isEmpty() || e.PER_SECCION.trimmed() == libro.Seccion) && nomina::PagaEnElMes(e, fecha))
             empleados.push_back(&e);
     std::stable_sort(empleados.begin(), empleados.end(), [](const nomina::Empleado *a, const nomina::Empleado *b) {
         for (auto campo : {&nomina::Empleado::PER_APEPAT, &nomina::Empleado::PER_APEMAT, &nomina::Empleado::PER_NOMBRE}) {
@@ -251,6 +256,21 @@ Libro CalculaLibro(const nomina::DatosMes &datos, const QDate &fecha, const QStr
         libro.Totales.suma(libro.Filas.back().Montos);
     }
     return libro;
+}
+
+QString AvisoLiquidosNegativos(const Libro &libro)
+{
+    const reporte::FormatoNumero formato(QLatin1Char('.'), QLatin1Char(','));
+    QStringList filas;
+    for (const FilaLibro &f : libro.Filas)
+        if (f.Montos.Liquido < 0)
+            filas << f.Rut.trimmed() + QLatin1Char(' ') + (f.ApePat.trimmed() + QLatin1Char(' ') + f.ApeMat.trimmed() + QLatin1Char(' ') + f.Nombre.trimmed()).trimmed()
+                         + QStringLiteral(": $ ") + formato.formatea(f.Montos.Liquido, QStringLiteral(",0"));
+    if (filas.isEmpty())
+        return {};
+    return QStringLiteral("Estos trabajadores tienen líquido negativo (sus descuentos superan a sus haberes); "
+                          "su liquidación no les paga nada:\r\r")
+           + filas.join(QLatin1Char('\r'));
 }
 
 std::optional<Libro> CargaLibro(const QDate &fecha, const QString &seccion, const Espera &espera)

@@ -87,6 +87,11 @@ FilaLibro FilaDeLibro(const nomina::Empleado &e, const nomina::PagoEmpleado &pag
 // raises nomina::ErrorCalculoPago naming the employee.
 Libro CalculaLibro(const nomina::DatosMes &datos, const QDate &fecha, const QString &seccion);
 
+// The warning the book gives once when some rows' net is negative (their
+// deductions exceed their earnings: the slip pays them nothing), naming
+// each; empty when none is.
+QString AvisoLiquidosNegativos(const Libro &libro);
+
 // Runs the loading and computing of the month given to it, as the screen
 // shows a long run (the wait cursor); what it shows ends with the run, so
 // that a failure is told with the screen back as it was.

@@ -1,7 +1,12 @@
 #include "book/reportes_libro.h"
 
+#include "platform/report/fuentes.h"
+
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace libro {
 
@@ -43,6 +48,68 @@ struct Titulo {
     bool izquierda = false;
     bool negrita = false;
 };
+
+// The smallest size a text shrinks to: smaller would not be read.
+constexpr double kPuntosMinimos = 4.0;
+
+// Whether a text in that font fits its box: on one line, or wrapped with
+// every word whole and every line inside the box.
+bool cabe(const QString &texto, const reporte::Fuente &f, const QSizeF &caja, bool ajuste)
+{
+    constexpr double holgura = 0.01;
+    if (!ajuste)
+        return reporte::mideTexto(texto.simplified(), f).width() <= caja.width() + holgura;
+    static const QRegularExpression blancos(QStringLiteral("\\s+"));
+    for (const QString &palabra : texto.split(blancos, Qt::SkipEmptyParts))
+        if (reporte::mideTexto(palabra, f).width() > caja.width() + holgura)
+            return false;
+    return reporte::mideTexto(texto, f, caja.width()).height() <= caja.height() + holgura;
+}
+
+// A text that does not fit its box prints in a smaller font, never cut:
+// each band's texts keep the size they were laid out in and shrink, in
+// quarter points, only as far as the text they print needs.
+class TextosEnteros {
+public:
+    explicit TextosEnteros(Banda &banda)
+    {
+        for (reporte::Elemento &e : banda.elementos())
+            if (e.tipo == reporte::Elemento::Tipo::Texto)
+                m_textos.push_back({&e, e.fuente.puntos});
+    }
+    void ajusta(const reporte::FormatoNumero &formato)
+    {
+        for (auto &[e, base] : m_textos) {
+            e->fuente.puntos = base;
+            const QString texto =
+                e->valor ? formato.formatea(*e->valor, e->mascaraNumero.isEmpty() ? QStringLiteral("0.##########") : e->mascaraNumero)
+                         : e->texto;
+            if (texto.trimmed().isEmpty())
+                continue;
+            while (e->fuente.puntos - 0.25 >= kPuntosMinimos && !cabe(texto, e->fuente, e->caja.size(), e->ajuste))
+                e->fuente.puntos -= 0.25;
+        }
+    }
+
+private:
+    std::vector<std::pair<reporte::Elemento *, double>> m_textos;
+};
+
+// How far right each layout prints, from its left margin: the widest of its
+// columns, captions and header texts. The frame's rules span at least that.
+constexpr double kAnchoOficio = 326.0;
+constexpr double kAnchoCarta = 195.9;
+constexpr double kAnchoDosHojas = 266.6;
+constexpr double kPapelOficio = 355.6;   // legal, landscape
+constexpr double kPapelCarta = 215.9;    // letter, portrait
+constexpr double kPapelDosHojas = 279.4; // letter, landscape
+
+// The margin a layout prints at: the clerk's, up to the widest the paper
+// holds (the screen refuses a wider one before it gets here).
+double margenQueCabe(const OpcionesImpresion &o, TamanoFolio t)
+{
+    return std::clamp(o.margenIzquierdo, 0.0, MargenMaximoLibro(t));
+}
 
 QString diasTexto(double dias) { return QString::number(dias, 'g', 10); }
 
@@ -129,6 +196,28 @@ void nombres(Banda &b, const FilaLibro &f)
 
 } // namespace
 
+double MargenMaximoLibro(TamanoFolio tamano)
+{
+    // Whole millimetres, as the margin box takes them.
+    switch (tamano) {
+    case TamanoFolio::Oficio: return std::floor(kPapelOficio - kAnchoOficio);
+    case TamanoFolio::Carta: return std::floor(kPapelCarta - kAnchoCarta);
+    case TamanoFolio::DosHojas: return std::floor(kPapelDosHojas - kAnchoDosHojas);
+    }
+    return 0;
+}
+
+QString RechazoMargenLibro(TamanoFolio tamano, double margen)
+{
+    const double maximo = MargenMaximoLibro(tamano);
+    if (margen <= maximo)
+        return {};
+    return QStringLiteral("El margen izquierdo de %1 mm no cabe en el papel de este libro: sus columnas saldrían "
+                          "del papel. Use un margen de %2 mm o menos.")
+        .arg(margen)
+        .arg(maximo);
+}
+
 DocumentoPreparado ReporteLibroOficio(const Libro &libro, const OpcionesImpresion &o)
 {
     Reporte rep;
@@ -140,7 +229,10 @@ DocumentoPreparado ReporteLibroOficio(const Libro &libro, const OpcionesImpresio
     }
     rep.formato = reporte::FormatoNumero(QLatin1Char('.'), QLatin1Char(','));
     rep.pagina = reporte::ConfiguracionPagina::legal(reporte::Orientacion::Horizontal);
-    rep.pagina.margenes = {o.margenIzquierdo, 5, 3, 10};
+    const double margen = margenQueCabe(o, TamanoFolio::Oficio);
+    rep.pagina.margenes = {margen, 5, 3, 10};
+    // The rules reach 352 mm of the paper, and always span the columns.
+    const double ancho = std::max(352 - margen, kAnchoOficio);
 
     Banda &enc = rep.banda(TipoBanda::EncabezadoPagina, 33.6);
     bloqueEmpresa(enc, o, {QStringLiteral("Razón Social.:"), QStringLiteral("R.U.T.:"), QStringLiteral("Giro.:"),
@@ -152,7 +244,7 @@ DocumentoPreparado ReporteLibroOficio(const Libro &libro, const OpcionesImpresio
     if (o.conEncabezado)
         enc.pagina(275.7, 2, 40, 5, QStringLiteral("Página: {pagina}")).tamano(10);
     seccion(enc, libro, QStringLiteral("SECCION:"), 256.4, 273.6, 18.5, 10);
-    enc.linea(0, 33.4, 352 - o.margenIzquierdo, 33.4);
+    enc.linea(0, 33.4, ancho, 33.4);
 
     Banda &col = rep.banda(TipoBanda::EncabezadoColumnas, 12.4);
     titulos(col,
@@ -169,7 +261,7 @@ DocumentoPreparado ReporteLibroOficio(const Libro &libro, const OpcionesImpresio
              {"Total Dctos.", 296.1, 1, 8.7, 10}, {"Alcance Liquido", 309.0, 1, 10.1, 10},
              {"Cód.", 320.4, 1, 5.6, 10}},
             7);
-    col.linea(0, 12.2, 352 - o.margenIzquierdo, 12.2);
+    col.linea(0, 12.2, ancho, 12.2);
 
     Banda &det = rep.banda(TipoBanda::Detalle, 4.2);
     det.campo(QStringLiteral("apepat"), 0.8, 0.2, 18.5, 3.8).tamano(7);
@@ -185,7 +277,7 @@ DocumentoPreparado ReporteLibroOficio(const Libro &libro, const OpcionesImpresio
                0.2, 3.8, 7);
 
     Banda &res = rep.banda(TipoBanda::Resumen, 6.9);
-    res.linea(0, 0.2, 352 - o.margenIzquierdo, 0.2);
+    res.linea(0, 0.2, ancho, 0.2);
     res.etiqueta(38.1, 1.5, 25, 4.5, QStringLiteral("Total General")).tamano(8);
     camposFila(res,
                {{3, 69.1, 13.8}, {5, 86.8, 13.8}, {6, 101.1, 11.1}, {7, 113.5, 11.1}, {8, 125.7, 13.8},
@@ -195,10 +287,14 @@ DocumentoPreparado ReporteLibroOficio(const Libro &libro, const OpcionesImpresio
                1.5, 3.8, 7);
     llenaTotales(res, libro.Totales, {3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22});
 
+    for (Banda *b : {&enc, &col, &res})
+        TextosEnteros(*b).ajusta(rep.formato);
+    TextosEnteros fila(det);
     GeneradorReporte gen(rep);
     for (const FilaLibro &f : libro.Filas) {
         nombres(det, f);
         llenaFila(det, f, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23});
+        fila.ajusta(rep.formato);
         gen.imprime(det);
     }
     return gen.termina();
@@ -217,8 +313,9 @@ DocumentoPreparado ReporteLibroCarta(const Libro &libro, const OpcionesImpresion
     // The left margin only moves the printing over (a printer that prints
     // shifted): the columns keep their width, up to the codes at the right,
     // and the frame spans them; the right margin gives way instead.
-    const double ancho = 195.9;
-    rep.pagina.margenes = {o.margenIzquierdo, 10, std::max(0.0, 215.9 - o.margenIzquierdo - ancho), 10};
+    const double ancho = kAnchoCarta;
+    const double margen = margenQueCabe(o, TamanoFolio::Carta);
+    rep.pagina.margenes = {margen, 10, std::max(0.0, kPapelCarta - margen - ancho), 10};
 
     Banda &enc = rep.banda(TipoBanda::EncabezadoPagina, 26.2);
     bloqueEmpresa(enc, o, {QStringLiteral("Razón Social.:"), QStringLiteral("R.U.T.:"), QStringLiteral("Giro.:"),
@@ -279,11 +376,15 @@ DocumentoPreparado ReporteLibroCarta(const Libro &libro, const OpcionesImpresion
     res.linea(0, 10.6, ancho, 10.6);
     llenaTotales(res, libro.Totales, {3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22});
 
+    for (Banda *b : {&enc, &col, &res})
+        TextosEnteros(*b).ajusta(rep.formato);
+    TextosEnteros fila(det);
     GeneradorReporte gen(rep);
     for (size_t i = 0; i < libro.Filas.size(); ++i) {
         const FilaLibro &f = libro.Filas[i];
         nombres(det, f);
         llenaFila(det, f, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23});
+        fila.ajusta(rep.formato);
         // The summary draws its own rule under the last employee.
         det[QStringLiteral("separador")].muestra(i + 1 < libro.Filas.size());
         gen.imprime(det);
@@ -300,8 +401,10 @@ DocumentoPreparado hoja(const Libro &libro, const OpcionesImpresion &o, int nume
     Reporte rep;
     rep.titulo = QStringLiteral("Libro de Remuneraciones en dos hojas [HOJA-%1]...").arg(numero);
     rep.pagina = reporte::ConfiguracionPagina::carta(reporte::Orientacion::Horizontal);
-    rep.pagina.margenes = {o.margenIzquierdo, 10, 5, 10};
-    const double ancho = 274.4 - o.margenIzquierdo;
+    const double margen = margenQueCabe(o, TamanoFolio::DosHojas);
+    rep.pagina.margenes = {margen, 10, 5, 10};
+    // The rules reach 274.4 mm of the paper, and always span the columns.
+    const double ancho = std::max(274.4 - margen, kAnchoDosHojas);
     const bool primera = numero == 1;
 
     Banda &enc = rep.banda(TipoBanda::EncabezadoPagina, primera ? 30.1 : 29.1);
@@ -352,8 +455,8 @@ DocumentoPreparado hoja(const Libro &libro, const OpcionesImpresion &o, int nume
                  {"Cotización A.F.P.", 86.0, 1, 17.5, 10}, {"Voluntaria y/o Ahorro", 105.2, 1, 18.9, 10},
                  {"Cotización Salud", 124.4, 1, 18.5, 10}, {"Imp. a la Renta", 146.2, 1, 14.6, 10},
                  {"Otros Dctos.", 165.4, 1, 14.6, 10}, {"Anticipos", 182.9, 1, 14.6, 10, true},
-                 {"Seguro Desempleo", 205.4, 1, 18.2, 10}, {"Total Dctos", 226.2, 1, 16.5, 10},
-                 {"Alcance Liquido", 246.4, 1, 15.5, 10}, {"Cód.", 262.3, 1, 7.3, 10, true}},
+                 {"Seguro Desempleo", 203.9, 1, 18.2, 10}, {"Total Dctos", 223.2, 1, 16.5, 10},
+                 {"Alcance Liquido", 243.4, 1, 15.5, 10}, {"Cód.", 259.3, 1, 7.3, 10, true}},
                 10);
         col.linea(0, 11.2, ancho, 11.2);
         det.campo(QStringLiteral("apemat"), 22.2, 0.5, 20.8, 4.5).tamano(8);
@@ -361,15 +464,18 @@ DocumentoPreparado hoja(const Libro &libro, const OpcionesImpresion &o, int nume
         det.campo(QStringLiteral("rut"), 67.8, 0.5, 16.9, 4.5).tamano(8).derecha();
         camposFila(det,
                    {{14, 85.7, 18.5}, {15, 105.2, 18.5}, {16, 124.7, 18.5}, {17, 144.2, 18.5}, {18, 163.7, 18.2},
-                    {19, 182.9, 20.5}, {20, 204.4, 20.5}, {21, 225.6, 18.5}, {22, 244.7, 19.5}, {23, 265.2, 3.3}},
+                    {19, 182.9, 19.0}, {20, 202.9, 19.0}, {21, 222.6, 18.5}, {22, 241.7, 19.5}, {23, 262.2, 3.3}},
                    0.5, 4.5, 10);
         camposFila(res,
                    {{14, 85.3, 18.5}, {15, 105.2, 18.5}, {16, 124.4, 19.2}, {17, 144.2, 18.2}, {18, 163.4, 18.5},
-                    {19, 182.9, 20.8}, {20, 204.4, 20.8}, {21, 226.2, 18.5}, {22, 245.4, 19.5}},
+                    {19, 182.9, 19.3}, {20, 202.9, 19.3}, {21, 223.2, 18.5}, {22, 242.4, 19.5}},
                    1.5, 4.5, 10);
         llenaTotales(res, libro.Totales, {14, 15, 16, 17, 18, 19, 20, 21, 22});
     }
 
+    for (Banda *b : {&enc, &col, &res})
+        TextosEnteros(*b).ajusta(rep.formato);
+    TextosEnteros fila(det);
     GeneradorReporte gen(rep);
     for (const FilaLibro &f : libro.Filas) {
         nombres(det, f);
@@ -377,6 +483,7 @@ DocumentoPreparado hoja(const Libro &libro, const OpcionesImpresion &o, int nume
             llenaFila(det, f, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13});
         else
             llenaFila(det, f, {14, 15, 16, 17, 18, 19, 20, 21, 22, 23});
+        fila.ajusta(rep.formato);
         gen.imprime(det);
     }
     return gen.termina();

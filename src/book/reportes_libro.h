@@ -32,6 +32,12 @@ reporte::DocumentoPreparado ReporteLibroDosHojas(const Libro &libro, const Opcio
 
 enum class TamanoFolio { Carta, Oficio, DosHojas };
 
+// The widest left margin at which the layout's columns stay on the paper
+// (whole mm). A wider one prints at this margin; the screen refuses it first
+// with RechazoMargenLibro's words (empty when the margin fits).
+double MargenMaximoLibro(TamanoFolio tamano);
+QString RechazoMargenLibro(TamanoFolio tamano, double margen);
+
 // One page per folio number from `desde` to `hasta`, with the company's
 // identification, on the paper of the book's layout.
 reporte::DocumentoPreparado ReporteFolios(TamanoFolio tamano, int desde, int hasta, const reporte::Margenes &margenes,

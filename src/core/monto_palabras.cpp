@@ -1,5 +1,7 @@
 #include "core/monto_palabras.h"
 
+#include <QStringList>
+
 #include <cmath>
 
 namespace {
@@ -131,6 +133,31 @@ QString MontoEnPalabras(double Monto)
         ++i;
     }
     return texto;
+}
+
+QString MontoEnPalabrasEscritas(double Monto)
+{
+    const QStringList palabras = MontoEnPalabras(Monto).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QStringList r;
+    for (qsizetype i = 0; i < palabras.size(); ++i) {
+        const QString &p = palabras[i];
+        const QString siguiente = palabras.value(i + 1);
+        if (p == QLatin1String("dieciseis"))
+            r << QStringLiteral("dieciséis");
+        else if (p == QLatin1String("veintidos"))
+            r << QStringLiteral("veintidós");
+        else if (p == QLatin1String("veintitres"))
+            r << QStringLiteral("veintitrés");
+        else if (p == QLatin1String("veintiseis"))
+            r << QStringLiteral("veintiséis");
+        else if (p == QLatin1String("millon"))
+            r << QStringLiteral("millón");
+        else if (p == QLatin1String("veintiuno") && (siguiente == QLatin1String("mil") || siguiente == QLatin1String("millones")))
+            r << QStringLiteral("veintiún");
+        else
+            r << p;
+    }
+    return r.join(QLatin1Char(' '));
 }
 
 // ================================================================ TLetras

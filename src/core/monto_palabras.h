@@ -7,6 +7,11 @@
 // accents, each word preceded by one blank (" ciento y cinco"); 0 or less
 // gives an empty text. Callers upper-case it and add their own ending.
 QString MontoEnPalabras(double Monto);
+// The same words as a text reads them (a slip, a settlement): accents where
+// Spanish writes them ("dieciséis", "veintidós", "veintitrés", "veintiséis",
+// "millón"), "veintiún" before "mil" or "millones", and no blank before the
+// first word. The cheque form keeps the plain words above.
+QString MontoEnPalabrasEscritas(double Monto);
 
 #include <QChar>
 #include <QObject>

@@ -98,7 +98,28 @@ QList<CuentaSistema> CuentasSistema(double tasaSeguroTrabajador)
         {QStringLiteral("S.I.S."), QStringLiteral("S.I.S."), QStringLiteral("S.I.S.2")},
         {QStringLiteral("APORTE INDEM. SUSTITUTIVA"), QStringLiteral("INDEMNIZACION SUSTITUTIVA"),
          QStringLiteral("INDEMNIZACION SUSTITUTIVA2")},
+        // Lines the pay writes that the first table left without a key; added
+        // after the others so every stored key keeps its line.
+        {QStringLiteral("COTIZACION VOLUNTARIA"), QStringLiteral("COTIZACION VOLUNTARIA"), {}},
+        {QStringLiteral("COT.AFI.VOL."), QStringLiteral("COT.AFI.VOL."), {}},
+        {QStringLiteral("AHO.AFI.VOL."), QStringLiteral("AHO.AFI.VOL."), {}},
     };
+}
+
+QString EtiquetaCuentaSistema(const QString &clave)
+{
+    const QString k = clave.trimmed().toUpper();
+    // The worker's insurance key carries a rate: any rate is that line.
+    QString seguro = ClaveSeguroCesantiaTrabajador(0).toUpper();
+    seguro.truncate(seguro.lastIndexOf(QLatin1Char(' ')));
+    for (const CuentaSistema &c : CuentasSistema(0)) {
+        const QString primera = c.clave.toUpper();
+        if (k == primera || (primera.startsWith(seguro) && k.startsWith(seguro + QLatin1Char(' '))))
+            return c.etiqueta;
+        if (!c.clave2.isEmpty() && k == c.clave2.toUpper())
+            return c.etiqueta + QStringLiteral(", segunda cuenta");
+    }
+    return {};
 }
 
 QStringList ClavesCuentasSistema(double tasaSeguroTrabajador)

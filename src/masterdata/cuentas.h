@@ -40,9 +40,13 @@ struct CuentaSistema {
 // month's rate as the pay line's text does: "SEG.CESANTIA(Aporte empleado) "
 // + rate "##0.00" + "%".
 QString ClaveSeguroCesantiaTrabajador(double tasa);
-// The 24 system lines in their fixed order, with the month's rate in the key
-// of the worker's unemployment-insurance line.
+// The system lines in their fixed order, with the month's rate in the key
+// of the worker's unemployment-insurance line: one for every item the
+// centralisation books outside the movement types.
 QList<CuentaSistema> CuentasSistema(double tasaSeguroTrabajador);
+// The screen's label of the line that holds a key (any case; a second key
+// says so); empty for a key of no line.
+QString EtiquetaCuentaSistema(const QString &clave);
 // Every key of the lines (first keys, then each second key after its first).
 QStringList ClavesCuentasSistema(double tasaSeguroTrabajador);
 

@@ -143,7 +143,8 @@ std::optional<reporte::DocumentoPreparado> InformeDetalleAtrasos(const QString &
     d.etiquetaPagina = QStringLiteral("Pagina ");
     d.columnas = {{QStringLiteral("Fecha"), 0, 40}, {QStringLiteral("Monto"), 60, 40, true}};
     d.etiquetaResumen = QStringLiteral("Total");
-    d.resumen = {decimalCorto(TotalHorasMinutos(valores))};
+    // Hours and minutes as the rows print them ("2.50", never "2.5").
+    d.resumen = {conMascara(TotalHorasMinutos(valores), QStringLiteral(",0.00"))};
     return InformeLista(d);
 }
 

@@ -110,7 +110,10 @@ std::optional<reporte::DocumentoPreparado> InformeTotalHorasExtras(const QString
         d.filas << FilaInforme{f.nombre, conMascara(f.m50, QStringLiteral(",0.00")), conMascara(f.m100, QStringLiteral(",0.00"))};
     }
     d.etiquetaResumen = QStringLiteral("Total Horas");
-    d.resumen = {decimalCorto(TotalHorasMinutos(t50)), decimalCorto(TotalHorasMinutos(t100))};
+    // The total in the rows' own form, hours and minutes: "8.50" is eight
+    // hours fifty, where "8.5" would read as eight and a half.
+    d.resumen = {conMascara(TotalHorasMinutos(t50), QStringLiteral(",0.00")),
+                 conMascara(TotalHorasMinutos(t100), QStringLiteral(",0.00"))};
     return InformeLista(d);
 }
 
@@ -140,7 +143,8 @@ std::optional<reporte::DocumentoPreparado> InformeDetalleHorasExtras(const QStri
                   {QStringLiteral("Horas 50 %"), 60, 40, true},
                   {QStringLiteral("Horas 100 %"), 110, 40, true}};
     d.etiquetaResumen = QStringLiteral("Total Horas");
-    d.resumen = {decimalCorto(TotalHorasMinutos(v50)), decimalCorto(TotalHorasMinutos(v100))};
+    d.resumen = {conMascara(TotalHorasMinutos(v50), QStringLiteral(",0.00")),
+                 conMascara(TotalHorasMinutos(v100), QStringLiteral(",0.00"))};
     return InformeLista(d);
 }
 

@@ -124,7 +124,9 @@ QHash<QString, Visible> leeVisibles(const QString &carpetaMes, const QString &ca
 
 namespace {
 
-enum class Resultado { Encontrado, SinFila, Rechazado };
+// NoPaga: a worker the month does not pay (hired after it) has no slip,
+// as he has no pay line and no declaration line.
+enum class Resultado { Encontrado, SinFila, Rechazado, NoPaga };
 
 // The slip of one RUT into `f`; a refusal is named in `sinCalculo`.
 Resultado calculaFicha(const nomina::DatosMes &datos, const QString &rut, const QDate &fechaPeriodo,
@@ -135,6 +137,15 @@ Resultado calculaFicha(const nomina::DatosMes &datos, const QString &rut, const 
     const nomina::Empleado *e = datos.Busca(rut);
     if (!e)
         return Resultado::SinFila;
+    if (!nomina::PagaEnElMes(*e, fechaPeriodo)) {
+        // Named with the refused ones, so that a slip asked for him is not
+        // left out without a word.
+        if (sinCalculo)
+            *sinCalculo << e->Identificacion() + QStringLiteral(": ingresa el ")
+                               + e->PER_FECING.toString(QStringLiteral("dd/MM/yyyy"))
+                               + QStringLiteral(", después de la fecha de la liquidación; el mes no le paga.");
+        return Resultado::NoPaga;
+    }
     try {
         f.Pago = nomina::CalculaPago(datos, *e, fechaPeriodo);
     } catch (const nomina::ErrorCalculoPago &error) {
@@ -181,7 +192,8 @@ CorridaLiquidaciones PreparaLiquidaciones(const nomina::DatosMes &datos, const Q
     r.Fichas.reserve(size_t(ruts.size()));
     for (const QString &rut : ruts) {
         FichaLiquidacion f;
-        if (calculaFicha(datos, rut, fechaPeriodo, visibles, lineasGraficas, f, &r.SinCalculo) != Resultado::Rechazado)
+        const Resultado resultado = calculaFicha(datos, rut, fechaPeriodo, visibles, lineasGraficas, f, &r.SinCalculo);
+        if (resultado == Resultado::Encontrado || resultado == Resultado::SinFila)
             r.Fichas.push_back(std::move(f));
     }
     return r;

@@ -31,13 +31,21 @@ QString LineaPropietario(const QString &carpetaDatos)
 
 QString PalabrasLiquido(double liquido)
 {
-    const QString palabras = MontoEnPalabras(liquido).toUpper();
+    const QString palabras = MontoEnPalabrasEscritas(liquido).toUpper();
     return palabras.isEmpty() ? QStringLiteral("CERO") : palabras;
+}
+
+QString PalabrasNeto(double liquido)
+{
+    const QString pesos = PalabrasLiquido(liquido) + QStringLiteral(" PESOS.-");
+    if (liquido < 0)
+        return pesos + QStringLiteral(" (LÍQUIDO NEGATIVO: LOS DESCUENTOS SUPERAN A LOS HABERES)");
+    return pesos;
 }
 
 QString MontoEnPalabrasLiquidacion(double liquido)
 {
-    return QStringLiteral("Son: ") + PalabrasLiquido(liquido) + QStringLiteral(" PESOS.-");
+    return QStringLiteral("Son: ") + PalabrasNeto(liquido);
 }
 
 QString MontoImponible(const QString &monto)
@@ -48,6 +56,16 @@ QString MontoImponible(const QString &monto)
 }
 
 namespace {
+
+// The company block over each slip prints in the column headers' band, but
+// no column stands under it: its captions and values go to a workbook as the
+// page prints them, each value beside its caption and the title before the
+// month, not as headings over the slip's columns.
+void bloqueLibre(Banda &b)
+{
+    for (reporte::Elemento &e : b.elementos())
+        e.rol = reporte::ElementoPagina::Rol::Libre;
+}
 
 QString textoMes(const RPeriodo &p) { return NombresMeses().value(p.MesNum - 1) + QStringLiteral(" de ") + p.Ano; }
 
@@ -210,6 +228,7 @@ std::shared_ptr<ArmadoLiquidaciones> ArmadoUnaPorPagina(const EncabezadoLiquidac
     cab.etiqueta(px(94), 12.5, 150, 4.5, enc.RutEmpresa).tamano(10);
     cab.etiqueta(px(6), 17, 22, 4.5, QStringLiteral("Dirección:")).tamano(10);
     cab.etiqueta(px(94), 17, 150, 4.5, enc.DireccionEmpresa).tamano(10);
+    bloqueLibre(cab);
 
     Banda &det = rep.banda(TipoBanda::Detalle, 20);
     det.saltoPaginaAntes = true;
@@ -356,6 +375,7 @@ std::shared_ptr<ArmadoLiquidaciones> ArmadoDosPorPagina(const EncabezadoLiquidac
         cab.etiqueta(x + 1.3, 19.2, 15, 4, QStringLiteral("Dirección:")).tamano(9);
         cab.etiqueta(x + 16.9, 19.2, 78, 4, enc.DireccionEmpresa).tamano(9);
     });
+    bloqueLibre(cab);
 
     Banda &det = rep.banda(TipoBanda::Detalle, 16.9);
     det.saltoPaginaAntes = true;
@@ -471,7 +491,7 @@ std::shared_ptr<ArmadoLiquidaciones> ArmadoDosPorPagina(const EncabezadoLiquidac
 
         imprimeLineas(gen, {ghImpo, lineaImpo, gfImpo, ghNoImpo, lineaNoImpo, gfNoImpo, totalHaberes,
                            ghDesc, lineaDesc, gfDesc, neto},
-                      f->Lineas, PalabrasLiquido(f->Lineas.Liquido) + QStringLiteral(" PESOS.-"),
+                      f->Lineas, PalabrasNeto(f->Lineas.Liquido),
                       pie, QStringLiteral("*Trabajador beneficiado por el Seguro de Cesantía*"), textoFechaPago);
     };
     return armado;

@@ -58,7 +58,10 @@ QString LineaPropietario(const QString &carpetaDatos);
 // zero or less pays nothing, and the worker signs it as a receipt: its words
 // say "CERO", never the amount owed.
 QString PalabrasLiquido(double liquido);
-// "Son: " + PalabrasLiquido + " PESOS.-".
+// PalabrasLiquido + " PESOS.-"; a negative net says so in words beside its
+// "CERO", so the figure beside it is not read as a misprint.
+QString PalabrasNeto(double liquido);
+// "Son: " + PalabrasNeto.
 QString MontoEnPalabrasLiquidacion(double liquido);
 
 // One slip per page (a not-found RUT gets no page: it has no `personal` row).

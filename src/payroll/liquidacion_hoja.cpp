@@ -97,7 +97,7 @@ HojaLiquidaciones ArmaHojaLiquidaciones(const EncabezadoLiquidacion &enc, const 
         pon(fila, C, QStringLiteral("TOTAL A PAGAR $"));
         ponMonto(fila, E, monto(p.Liquido));
         pon(fila + 2, A, QStringLiteral("Son:"));
-        pon(fila + 2, B, PalabrasLiquido(double(Redondea(p.Liquido))) + QStringLiteral(" PESOS.-"));
+        pon(fila + 2, B, PalabrasNeto(double(Redondea(p.Liquido))));
         if (o.ParaCorreo) {
             pon(fila + 3, A, QStringLiteral("Recibí conforme el alcance líquido de la presente Liquidación, no teniendo cargo o cobro "));
             pon(fila + 4, A, QStringLiteral("alguno que hacer por ningún concepto."));

@@ -146,7 +146,8 @@ QStringList LineasLiquidacionTexto(const EncabezadoLiquidacion &enc, const Ficha
         // The words convert the absolute value: a negative net would read as
         // money paid on a receipt the worker signs. "cero" in lower case, as
         // this slip writes every other amount's words.
-        r << QStringLiteral("Son: cero PESOS.-");
+        r << (neto < 0 ? QStringLiteral("Son: cero PESOS.- (LIQUIDO NEGATIVO: LOS DESCUENTOS SUPERAN A LOS HABERES)")
+                       : QStringLiteral("Son: cero PESOS.-"));
     }
     if (f.Encontrado && p.Descuentos.BeneficiarioSeguroCesantia)
         r << QStringLiteral("*Trabajador beneficiado por el Seguro de Cesantía*");

@@ -36,7 +36,8 @@ LiquidosMes CalculaLiquidos(const nomina::DatosMes &datos, const QDate &fecha,
         // A RUT stored twice is paid once, as the calculation reads it.
         if (datos.IndicePorRut.value(e.PER_NUMRUT, -1) != int(i))
             continue;
-        if (incluye && !incluye(e))
+        // Nobody is paid for a month before his hiring.
+        if (!nomina::PagaEnElMes(e, fecha) || (incluye && !incluye(e)))
             continue;
         try {
             const nomina::PagoEmpleado pago = nomina::CalculaPago(datos, e, fecha);

@@ -15,6 +15,7 @@
 #include "accounting/informes_gestion.h"
 #include "accounting/reportes_contables.h"
 #include "core/linea_fija.h"
+#include "masterdata/cuentas.h"
 #include "declarations/mes_previred.h"
 #include "payroll/mes_prueba.h"
 #include "support/filas_prueba.h"
@@ -127,6 +128,7 @@ private slots:
     void centralizacion();
     void tiposSinCuenta();
     void itemLegalSinClave();
+    void todaLineaTieneClaveEnPantalla();
     void archivoExportacion();
     void exportacionTodoCuadraConLiquidos();
     void exportacionRechazos_data();
@@ -331,7 +333,13 @@ void TestContabilidad::centralizacion()
 {
     Corrida c;
     llenaMes(c);
+    // Hired after the month: the pay pays him nothing, so nothing is booked.
+    nomina::Empleado nuevo = empleado("05555555-5", "NUEVO", "1", 800000);
+    nuevo.PER_FECING = QDate(2004, 5, 1);
+    c.datos.IndicePorRut.insert(nuevo.PER_NUMRUT, int(c.datos.Empleados.size()));
+    c.datos.Empleados.push_back(nuevo);
     CalculaCorrida(c);
+    QCOMPARE(c.pagos.size(), size_t(4));
     const Centralizacion cen = CalculaCentralizacion(c, cuentasPrueba(), true, true);
     QVERIFY(cen.itemsSinCuenta.isEmpty());
     const QHash<QString, double> h = comoMapa(cen, kHaberes);
@@ -407,6 +415,76 @@ void TestContabilidad::itemLegalSinClave()
     QStringList faltan;
     MovimientosExportacion(cen, nullptr, k, &faltan);
     QCOMPARE(faltan, QStringList{"A.P.V."});
+}
+
+void TestContabilidad::todaLineaTieneClaveEnPantalla()
+{
+    // A worker with a voluntary affiliate and a voluntary AFP contribution:
+    // the lines whose items had no line in "Cuentas del Sistema".
+    Corrida c;
+    llenaMes(c);
+    nomina::Empleado &soto = c.datos.Empleados[c.datos.IndicePorRut.value("02222222-2")];
+    soto.AFP_ADICIO = 7000;
+    soto.AFP_AHORRO = 3000;
+    soto.COD_AFP_VOL = "01";
+    soto.COTIZA_VOL = 8000;
+    soto.AHORRO_VOL = 4000;
+    c.datos.Parametros.TasaSeguroDesempleo = 0.6;
+    CalculaCorrida(c);
+    const double tasa = c.datos.Parametros.TasaSeguroDesempleo;
+    const QStringList claves = ClavesCuentasSistema(tasa);
+    auto ofrece = [&](const QString &item) {
+        for (const QString &k : claves)
+            if (k.compare(item, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    // The text the pay engine writes for each kind of line of this month.
+    QHash<int, QString> escrito;
+    for (const nomina::PagoEmpleado &p : c.pagos)
+        for (const auto *grupo : {&p.Imponibles.Lineas, &p.NoImponibles.Lineas, &p.Descuentos.Lineas})
+            for (const nomina::LineaPago &l : *grupo)
+                escrito.insert(int(l.Tipo), l.Concepto);
+    for (nomina::TipoLinea t : {nomina::TipoLinea::CotizacionVoluntariaAfp, nomina::TipoLinea::CotizacionAfiliadoVoluntario,
+                                nomina::TipoLinea::AhorroAfiliadoVoluntario})
+        QVERIFY2(escrito.contains(int(t)), "the fixture writes the voluntary lines");
+    // Every kind of line the engine has, from the first to the tax: a legal
+    // line books to a key of the screen (a movement books to its type's
+    // account).
+    for (int k = int(nomina::TipoLinea::SueldoBase); k <= int(nomina::TipoLinea::ImpuestoUnico); ++k) {
+        nomina::LineaPago l;
+        l.Tipo = nomina::TipoLinea(k);
+        l.Concepto = escrito.value(k, QStringLiteral("LINEA %1").arg(k));
+        l.Monto = 1;
+        if (EsMovimiento(l))
+            continue;
+        const QString item = NombreItem(l, Variante::Centralizacion, tasa);
+        QVERIFY2(ofrece(item), qPrintable(QStringLiteral("kind %1 books to \"%2\", a key the screen lacks").arg(k).arg(item)));
+        QVERIFY2(!EtiquetaCuentaSistema(item).isEmpty(), qPrintable(item));
+    }
+
+    // With every key of the screen given an account, nothing is left out
+    // and the export has no refusal.
+    CuentasEmpresa k = cuentasPrueba();
+    for (const QString &clave : claves)
+        if (!k.sistema.contains(clave.toUpper()))
+            k.sistema.insert(clave.toUpper(), "900");
+    const Centralizacion cen = CalculaCentralizacion(c, k, true, true);
+    QCOMPARE(cen.itemsSinCuenta, QStringList());
+    QCOMPARE(comoMapa(cen, kDescuentos).value("900"), 7000.0 + 3000 + 8000 + 4000);
+    QStringList faltan;
+    Costos costos = CalculaCostos(c);
+    MovimientosExportacion(cen, &costos, k, &faltan);
+    QCOMPARE(faltan, QStringList());
+
+    // Without them, the refusal names the items and the line that takes each.
+    const Centralizacion sin = CalculaCentralizacion(c, cuentasPrueba(), true, true);
+    QCOMPARE(sin.itemsSinCuenta, (QStringList{"AHORRO VOLUNTARIO AFP", "COTIZACION VOLUNTARIA", "COT.AFI.VOL.", "AHO.AFI.VOL."}));
+    const QString aviso = MensajeItemsSinCuenta({"COT.AFI.VOL.", "ADICIONAL ISAPRE", "CESANTIA2", "SEG.CESANTIA(Aporte empleado) 3.00%"});
+    QVERIFY2(aviso.contains("COT.AFI.VOL.\rADICIONAL ISAPRE (línea \"ADICIONAL SALUD\")\r"
+                            "CESANTIA2 (línea \"SEG. CESANTIA(Empleador), segunda cuenta\")\r"
+                            "SEG.CESANTIA(Aporte empleado) 3.00% (línea \"SEG.CESANTIA(Aporte Empleado)\")"),
+             qPrintable(aviso));
 }
 
 void TestContabilidad::archivoExportacion()

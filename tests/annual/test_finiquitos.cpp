@@ -415,7 +415,9 @@ void TestFiniquitos::documento()
     QCOMPARE(b[segundo + 7], QStringLiteral("-. ANTICIPO") + QString(59, '.') + QStringLiteral(" $-       1,000"));
     QCOMPARE(b.mid(segundo + 8, 3), QStringList({"", "", ""}));
     const int tercero = b.indexOf(QRegularExpression(QStringLiteral("^TERCERO: .*")));
-    QVERIFY(b[tercero].contains(Monto12(t.total) + " (" + MontoEnPalabras(double(t.total)) + ")"));
+    // The words as a text writes them, straight after the bracket.
+    QVERIFY(b[tercero].contains(Monto12(t.total) + " (" + MontoEnPalabrasEscritas(double(t.total)) + ")"));
+    QVERIFY2(!b[tercero].contains("( "), qPrintable(b[tercero]));
     QVERIFY(b.last().startsWith(QStringLiteral("Para constancia")));
     QCOMPARE(t.firmaTrabajador, QStringList({"Firma Trabajador ", "JOSE PEÑA SOTO", Rut}));
 

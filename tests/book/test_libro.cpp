@@ -87,6 +87,8 @@ private slots:
     void fila_data();
     void fila();
     void totalesSonSumaDePagos();
+    void sinFilaAntesDeIngresar();
+    void avisoLiquidoNegativo();
     void seccionYOrden();
     void codigoAfpFaltante();
     void codMovimiento_data();
@@ -96,8 +98,8 @@ private slots:
     void libroOficio();
     void libroOficioSoloDetalle();
     void libroCartaSeparadores();
-    void libroCartaCabeEnSuMarco_data();
-    void libroCartaCabeEnSuMarco();
+    void libroCabeEnSuMarco_data();
+    void libroCabeEnSuMarco();
     void libroDosHojas();
     void libroEnPlanilla_data();
     void libroEnPlanilla();
@@ -278,6 +280,41 @@ void TestLibro::totalesSonSumaDePagos()
     QVERIFY(l.Filas[2].Montos.HorasExtras > 0);
 }
 
+// A worker hired after the month is no row of its book and adds nothing to
+// its totals, nor a column for his movements, as the pay leaves him out.
+void TestLibro::sinFilaAntesDeIngresar()
+{
+    nomina::DatosMes d = mesBase();
+    nomina::Empleado nuevo = otro("2-7", "ARAYA", "DIAZ", "ANA");
+    nuevo.PER_SUELDO = 800000;
+    nuevo.PER_FECING = kFecha.addDays(1);
+    nuevo.Movimientos.push_back(movimiento("10", 25000));
+    agrega(d, nuevo);
+    const libro::Libro l = libroDe(d);
+    QCOMPARE(int(l.Filas.size()), 1);
+    QCOMPARE(l.Filas[0].Rut, QStringLiteral("01234567-8"));
+    QCOMPARE(l.Totales.SueldoBase, 300000.0);
+    QCOMPARE(l.Totales.TotalImponible, 300000.0);
+    QVERIFY(l.TiposImponibles.empty());
+    // Hired on the month's last day he is paid that day, and listed.
+    d.Empleados[1].PER_FECING = kFecha;
+    QCOMPARE(int(libroDe(d).Filas.size()), 2);
+}
+
+// The book names, once, each worker whose net is negative.
+void TestLibro::avisoLiquidoNegativo()
+{
+    nomina::DatosMes d = mesBase();
+    QVERIFY(libro::AvisoLiquidosNegativos(libroDe(d)).isEmpty());
+    // Net 244,680 less a union fee of 1,031,947: 787,267 below zero.
+    d.Empleados[0].Movimientos.push_back(movimiento("80", 1031947));
+    agrega(d, otro("2-7", "ARAYA", "DIAZ", "ANA"));
+    const libro::Libro l = libroDe(d);
+    QCOMPARE(libro::AvisoLiquidosNegativos(l),
+             QString("Estos trabajadores tienen líquido negativo (sus descuentos superan a sus haberes); "
+                     "su liquidación no les paga nada:\r\r01234567-8 PEREZ SOTO JUAN: $ -787.267"));
+}
+
 void TestLibro::seccionYOrden()
 {
     nomina::DatosMes d = mesBase();
@@ -376,6 +413,16 @@ void TestLibro::fechaLibro()
 }
 
 namespace {
+
+// The book's amounts in their column order (3, 5 .. 22).
+constexpr std::array<double libro::MontosLibro::*, 19> kCampos = {
+    &libro::MontosLibro::SueldoBase,      &libro::MontosLibro::Sueldo,         &libro::MontosLibro::Inasistencias,
+    &libro::MontosLibro::Gratificacion,   &libro::MontosLibro::Imponibles,     &libro::MontosLibro::HorasExtras,
+    &libro::MontosLibro::TotalImponible,  &libro::MontosLibro::AsignacionFamiliar, &libro::MontosLibro::NoImponibles,
+    &libro::MontosLibro::TotalHaberes,    &libro::MontosLibro::CotizacionAfp,  &libro::MontosLibro::Voluntaria,
+    &libro::MontosLibro::Salud,           &libro::MontosLibro::Impuesto,       &libro::MontosLibro::OtrosDescuentos,
+    &libro::MontosLibro::Anticipos,       &libro::MontosLibro::SeguroDesempleo, &libro::MontosLibro::TotalDescuentos,
+    &libro::MontosLibro::Liquido};
 
 libro::Libro libroFijo(int filas)
 {
@@ -487,55 +534,88 @@ void TestLibro::libroCartaSeparadores()
     QCOMPARE(lineasPunteadas(libro::ReporteLibroCarta(libroFijo(1), opciones(true)).paginas[0]), 0);
 }
 
-// The letter book at the left margins a clerk sets: every caption and value
-// is printed whole in its box (no word cut, no wrapped line lost) and stands
-// inside the frame its rules draw, and the frame on the paper.
-void TestLibro::libroCartaCabeEnSuMarco_data()
+// The book in each layout at the left margins a clerk sets, with the widest
+// figure each column holds (9,999,999 in a row, 99,999,999 in the totals):
+// every caption and value is printed whole in its box (no figure cut, no word
+// cut, no wrapped line lost) and stands inside the frame its rules draw, and
+// the frame on the paper. A margin wider than the paper holds is refused by
+// the screen and prints at the widest that fits.
+void TestLibro::libroCabeEnSuMarco_data()
 {
+    QTest::addColumn<int>("formato");
     QTest::addColumn<int>("margen");
-    QTest::newRow("0 mm") << 0;
-    QTest::newRow("10 mm") << 10;
-    QTest::newRow("15 mm") << 15;
+    const std::pair<const char *, libro::TamanoFolio> formatos[] = {
+        {"oficio", libro::TamanoFolio::Oficio}, {"carta", libro::TamanoFolio::Carta},
+        {"dos hojas", libro::TamanoFolio::DosHojas}};
+    for (const auto &[nombre, t] : formatos) {
+        const int maximo = int(libro::MargenMaximoLibro(t));
+        for (int margen : {0, 10, 15, maximo, maximo + 1, 100})
+            QTest::addRow("%s a %d mm", nombre, margen) << int(t) << margen;
+    }
 }
 
-void TestLibro::libroCartaCabeEnSuMarco()
+void TestLibro::libroCabeEnSuMarco()
 {
+    QFETCH(int, formato);
     QFETCH(int, margen);
+    const auto tamano = libro::TamanoFolio(formato);
+    // The default margin fits every layout.
+    QVERIFY(libro::MargenMaximoLibro(tamano) >= 10);
+    QCOMPARE(libro::RechazoMargenLibro(tamano, margen).isEmpty(), margen <= libro::MargenMaximoLibro(tamano));
+    libro::Libro l = libroFijo(2);
+    l.NombreSeccion = "ADMINISTRACION";
+    for (libro::FilaLibro &f : l.Filas) {
+        for (double libro::MontosLibro::*c : kCampos)
+            f.Montos.*c = 9999999;
+        f.Montos.Inasistencias = -9999999;
+        f.DiasTrabajados = 30;
+    }
+    for (double libro::MontosLibro::*c : kCampos)
+        l.Totales.*c = 99999999;
+    l.Totales.Inasistencias = -99999999;
     libro::OpcionesImpresion o = opciones(true);
     o.margenIzquierdo = margen;
-    const reporte::DocumentoPreparado doc = libro::ReporteLibroCarta(libroFijo(2), o);
-    QCOMPARE(doc.cantidadPaginas(), 1);
-    const reporte::PaginaPreparada &p = doc.paginas[0];
-    double izquierda = p.tamano.width(), derecha = 0;
-    for (const reporte::ElementoPagina &e : p.elementos)
-        if (e.tipo == reporte::ElementoPagina::Tipo::Linea) {
-            izquierda = std::min({izquierda, e.linea.x1(), e.linea.x2()});
-            derecha = std::max({derecha, e.linea.x1(), e.linea.x2()});
-        }
-    QVERIFY(derecha <= p.tamano.width());
+    const reporte::DocumentoPreparado doc = tamano == libro::TamanoFolio::Oficio ? libro::ReporteLibroOficio(l, o)
+                                            : tamano == libro::TamanoFolio::Carta ? libro::ReporteLibroCarta(l, o)
+                                                                                  : libro::ReporteLibroDosHojas(l, o);
+    QCOMPARE(doc.cantidadPaginas(), tamano == libro::TamanoFolio::DosHojas ? 2 : 1);
     QStringList fuera;
     const auto medida = [](double mm) { return QString::number(mm, 'f', 1); };
-    for (const reporte::ElementoPagina &e : p.elementos) {
-        if (e.tipo != reporte::ElementoPagina::Tipo::Texto || e.texto.trimmed().isEmpty())
-            continue;
-        const QString texto = e.texto.simplified();
-        // Where the ink lies, by the text's alignment in its box.
-        const double tinta = std::min(reporte::mideTexto(texto, e.fuente).width(), e.ajuste ? e.caja.width() : 1e9);
-        const double desde = e.alineacion == reporte::Alineacion::Izquierda ? e.caja.left()
-                             : e.alineacion == reporte::Alineacion::Derecha ? e.caja.right() - tinta
-                                                                            : e.caja.center().x() - tinta / 2;
-        if (desde < izquierda - 0.05 || desde + tinta > derecha + 0.05)
-            fuera << texto + " fuera del marco (" + medida(desde) + " a " + medida(desde + tinta) + " mm, marco "
-                         + medida(izquierda) + " a " + medida(derecha) + ")";
-        const QStringList partes = e.ajuste ? texto.split(' ') : QStringList{texto};
-        for (const QString &parte : partes) {
-            const double ancho = reporte::mideTexto(parte, e.fuente).width();
-            if (ancho > e.caja.width() + 0.05)
-                fuera << parte + " (" + medida(ancho) + " mm en " + medida(e.caja.width()) + ")";
+    for (const reporte::PaginaPreparada &p : doc.paginas) {
+        double izquierda = p.tamano.width(), derecha = 0;
+        for (const reporte::ElementoPagina &e : p.elementos)
+            if (e.tipo == reporte::ElementoPagina::Tipo::Linea) {
+                izquierda = std::min({izquierda, e.linea.x1(), e.linea.x2()});
+                derecha = std::max({derecha, e.linea.x1(), e.linea.x2()});
+            }
+        if (izquierda < 0 || derecha > p.tamano.width())
+            fuera << "marco " + medida(izquierda) + " a " + medida(derecha) + " mm fuera del papel";
+        int cifras = 0;
+        for (const reporte::ElementoPagina &e : p.elementos) {
+            if (e.tipo != reporte::ElementoPagina::Tipo::Texto || e.texto.trimmed().isEmpty())
+                continue;
+            const QString texto = e.texto.simplified();
+            cifras += texto.contains("9.999.999") || texto.contains("9,999,999");
+            // Where the ink lies, by the text's alignment in its box.
+            const double tinta = std::min(reporte::mideTexto(texto, e.fuente).width(), e.ajuste ? e.caja.width() : 1e9);
+            const double desde = e.alineacion == reporte::Alineacion::Izquierda ? e.caja.left()
+                                 : e.alineacion == reporte::Alineacion::Derecha ? e.caja.right() - tinta
+                                                                                : e.caja.center().x() - tinta / 2;
+            if (desde < izquierda - 0.05 || desde + tinta > derecha + 0.05)
+                fuera << texto + " fuera del marco (" + medida(desde) + " a " + medida(desde + tinta) + " mm, marco "
+                             + medida(izquierda) + " a " + medida(derecha) + ")";
+            const QStringList partes = e.ajuste ? texto.split(' ') : QStringList{texto};
+            for (const QString &parte : partes) {
+                const double ancho = reporte::mideTexto(parte, e.fuente).width();
+                if (ancho > e.caja.width() + 0.05)
+                    fuera << parte + " (" + medida(ancho) + " mm en " + medida(e.caja.width()) + ")";
+            }
+            const double alto = reporte::mideTexto(e.texto, e.fuente, e.ajuste ? e.caja.width() : 0).height();
+            if (alto > e.caja.height() + 0.05)
+                fuera << texto + " (alto " + medida(alto) + " mm en " + medida(e.caja.height()) + ")";
         }
-        const double alto = reporte::mideTexto(e.texto, e.fuente, e.ajuste ? e.caja.width() : 0).height();
-        if (alto > e.caja.height() + 0.05)
-            fuera << texto + " (alto " + medida(alto) + " mm en " + medida(e.caja.height()) + ")";
+        // Every amount column of the page printed its figures (two rows and the total).
+        QVERIFY2(cifras >= 3 * 9, qPrintable(QString::number(cifras)));
     }
     QVERIFY2(fuera.isEmpty(), qPrintable(fuera.join("; ")));
 }
@@ -560,16 +640,6 @@ void TestLibro::libroDosHojas()
 namespace {
 
 enum class Formato { Oficio, Carta, DosHojas };
-
-// The book's amounts in their column order (3, 5 .. 22).
-constexpr std::array<double libro::MontosLibro::*, 19> kCampos = {
-    &libro::MontosLibro::SueldoBase,      &libro::MontosLibro::Sueldo,         &libro::MontosLibro::Inasistencias,
-    &libro::MontosLibro::Gratificacion,   &libro::MontosLibro::Imponibles,     &libro::MontosLibro::HorasExtras,
-    &libro::MontosLibro::TotalImponible,  &libro::MontosLibro::AsignacionFamiliar, &libro::MontosLibro::NoImponibles,
-    &libro::MontosLibro::TotalHaberes,    &libro::MontosLibro::CotizacionAfp,  &libro::MontosLibro::Voluntaria,
-    &libro::MontosLibro::Salud,           &libro::MontosLibro::Impuesto,       &libro::MontosLibro::OtrosDescuentos,
-    &libro::MontosLibro::Anticipos,       &libro::MontosLibro::SeguroDesempleo, &libro::MontosLibro::TotalDescuentos,
-    &libro::MontosLibro::Liquido};
 
 // Each page's column headings and the amount (index into kCampos; -1 the
 // days) printed under each, as the layout places them.

@@ -7,6 +7,8 @@ class TestMontoPalabras : public QObject {
 private slots:
     void montoEnPalabras_data();
     void montoEnPalabras();
+    void montoEnPalabrasEscritas_data();
+    void montoEnPalabrasEscritas();
     void tletras_data();
     void tletras();
     void tletrasPorDefecto();
@@ -65,6 +67,35 @@ void TestMontoPalabras::montoEnPalabras()
     QFETCH(double, monto);
     QFETCH(QString, palabras);
     QCOMPARE(MontoEnPalabras(monto), palabras);
+}
+
+// The words a slip or a settlement writes: the plain words above with their
+// accents, "veintiún" before a group word, and no leading blank.
+void TestMontoPalabras::montoEnPalabrasEscritas_data()
+{
+    QTest::addColumn<double>("monto");
+    QTest::addColumn<QString>("palabras");
+    QTest::newRow("0") << 0.0 << "";
+    QTest::newRow("negative") << -1500.0 << "";
+    QTest::newRow("1") << 1.0 << "un";
+    QTest::newRow("16") << 16.0 << "dieciséis";
+    QTest::newRow("21") << 21.0 << "veintiuno";
+    QTest::newRow("22") << 22.0 << "veintidós";
+    QTest::newRow("23") << 23.0 << "veintitrés";
+    QTest::newRow("26") << 26.0 << "veintiséis";
+    QTest::newRow("105") << 105.0 << "ciento y cinco";
+    QTest::newRow("21 000") << 21000.0 << "veintiún mil";
+    QTest::newRow("1 000 000") << 1000000.0 << "un millón";
+    QTest::newRow("1 126 000") << 1126000.0 << "un millón ciento veintiséis mil";
+    QTest::newRow("21 016 021") << 21016021.0 << "veintiún millones dieciséis mil veintiuno";
+    QTest::newRow("2 350 000") << 2350000.0 << "dos millones trescientos cincuenta mil";
+}
+
+void TestMontoPalabras::montoEnPalabrasEscritas()
+{
+    QFETCH(double, monto);
+    QFETCH(QString, palabras);
+    QCOMPARE(MontoEnPalabrasEscritas(monto), palabras);
 }
 
 void TestMontoPalabras::tletras_data()

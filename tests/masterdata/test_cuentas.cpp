@@ -84,16 +84,18 @@ void TestCuentas::claveSeguroCesantia()
 void TestCuentas::clavesDelSistema()
 {
     const QList<CuentaSistema> lineas = CuentasSistema(0.6);
-    QCOMPARE(lineas.size(), 24);
+    QCOMPARE(lineas.size(), 27);
     const QStringList claves = ClavesCuentasSistema(0.6);
-    QCOMPARE(claves.size(), 28);
+    QCOMPARE(claves.size(), 31);
     QCOMPARE(claves.first(), QStringLiteral("SUELDO"));
     QVERIFY(claves.contains(QStringLiteral("IMPUESTO UNICO")));
     QVERIFY(claves.contains(QStringLiteral("ADICIONAL ISAPRE")));
     QCOMPARE(claves.indexOf("MUTUAL2"), claves.indexOf("MUTUAL") + 1);
     QCOMPARE(claves.indexOf("CESANTIA2"), claves.indexOf("CESANTIA") + 1);
     QCOMPARE(claves.indexOf("S.I.S.2"), claves.indexOf("S.I.S.") + 1);
-    QCOMPARE(claves.last(), QStringLiteral("INDEMNIZACION SUSTITUTIVA2"));
+    // The first table's keys keep their places; the later lines follow them.
+    QCOMPARE(claves.indexOf("INDEMNIZACION SUSTITUTIVA2"), 27);
+    QCOMPARE(claves.mid(28), (QStringList{"COTIZACION VOLUNTARIA", "COT.AFI.VOL.", "AHO.AFI.VOL."}));
     QVERIFY(claves.contains(QStringLiteral("SEG.CESANTIA(Aporte empleado) 0.60%")));
 }
 
@@ -116,7 +118,7 @@ void TestCuentas::cuentasDelSistemaIdaYVuelta()
     GuardaCuentasSistema(emp, {{"SUELDO", "4-01"}, {ClaveSeguroCesantiaTrabajador(0.6), "2-10"}, {"MUTUAL2", "2-11"}});
     QCOMPARE(ProgramaEmpresaCfg(emp).cuenta(QStringLiteral("SEG.CESANTIA(Aporte empleado) 0.60%")), QStringLiteral("2-10"));
     const auto julio = LeeCuentasSistema(emp, 0.6);
-    QCOMPARE(julio.size(), 28);
+    QCOMPARE(julio.size(), 31);
     QCOMPARE(julio.value("SUELDO"), QStringLiteral("4-01"));
     QCOMPARE(julio.value("MUTUAL2"), QStringLiteral("2-11"));
     QCOMPARE(julio.value(ClaveSeguroCesantiaTrabajador(0.6)), QStringLiteral("2-10"));

@@ -111,12 +111,12 @@ void TestAsistenciaInformes::listaAtrasos()
     // RUT order, maternal surname first; 1.15 + 2.15 is 3.30.
     QCOMPARE(cuerpo(*doc, "Nombre"), (QStringList{"Nombre", "Total Horas", "ZUNIGA BRAVO ANA", "2.15", "ARAYA CASTRO EVA",
                                                   "1.15", "Total Horas", "3.30"}));
-    // The detail: 1.5 + 1.20 is 2 h 70 min, 3.10; 2 h 50 min prints 2.5.
+    // The detail: 1.5 + 1.20 is 2 h 70 min, 3.10; 2 h 50 min prints 2.50 as its rows do.
     GrabaAtraso(mes, "22222222-2", QDate(2004, 4, 6), 1.5);
     GrabaAtraso(mes, "22222222-2", QDate(2004, 4, 7), 1.00);
     const auto det = InformeDetalleAtrasos(mes, "22222222-2", "ALVAREZ YANEZ LUIS");
     QVERIFY(det);
-    QCOMPARE(cuerpo(*det, "Fecha"), (QStringList{"Fecha", "Monto", "06/04/2004", "1.50", "07/04/2004", "1.00", "Total", "2.5"}));
+    QCOMPARE(cuerpo(*det, "Fecha"), (QStringList{"Fecha", "Monto", "06/04/2004", "1.50", "07/04/2004", "1.00", "Total", "2.50"}));
     QVERIFY(det->textos(1).contains("ALVAREZ YANEZ LUIS"));
 }
 
@@ -151,14 +151,15 @@ void TestAsistenciaInformes::listaHorasExtras()
     GrabaHoraExtra(mes, "22222222-2", QDate(2004, 4, 4), 2, TipoHoraExtra::Normal);
     const auto doc = InformeTotalHorasExtras(mes);
     QVERIFY(doc);
-    // Sorted by name; 1.30 + 1.40 is 3.10, 0.50 + 0.50 is 1.40; the summary in shortest form.
+    // Sorted by name; 1.30 + 1.40 is 3.10, 0.50 + 0.50 is 1.40; the totals as
+    // hours and minutes, as the rows print them (5.10, never 5.1).
     QCOMPARE(cuerpo(*doc, "Nombre"),
              (QStringList{"Nombre", "Total Horas 50%", "Total Horas 100 %", "ALVAREZ YANEZ LUIS", "2.00", "0.00",
-                          "BRAVO ZUNIGA ANA", "0.00", "1.40", "CASTRO ARAYA EVA", "3.10", "0.00", "Total Horas", "5.1", "1.4"}));
+                          "BRAVO ZUNIGA ANA", "0.00", "1.40", "CASTRO ARAYA EVA", "3.10", "0.00", "Total Horas", "5.10", "1.40"}));
     const auto det = InformeDetalleHorasExtras(mes, "33333333-3", "CASTRO ARAYA EVA");
     QVERIFY(det);
     QCOMPARE(cuerpo(*det, "Fecha"), (QStringList{"Fecha", "Horas 50 %", "Horas 100 %", "02/04/2004", "1.30", "0.00",
-                                                 "03/04/2004", "1.40", "0.00", "Total Horas", "3.1", "0"}));
+                                                 "03/04/2004", "1.40", "0.00", "Total Horas", "3.10", "0.00"}));
 }
 
 void TestAsistenciaInformes::sinDatos()

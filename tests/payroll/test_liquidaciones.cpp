@@ -7,6 +7,7 @@
 #include "payroll/liquidacion_grafica.h"
 #include "payroll/liquidacion_hoja.h"
 #include "payroll/liquidacion_texto.h"
+#include "payroll/pago_liquidos.h"
 #include "payroll/produccion_liquidaciones.h"
 #include "payroll/registro_liquido.h"
 #include "platform/rawprint/impresion_cruda.h"
@@ -15,6 +16,10 @@
 #include "support/cifras_prueba.h"
 #include "support/entorno_prueba.h"
 #include "support/filas_prueba.h"
+#include "support/planilla_prueba.h"
+#include "platform/report/exportaciones.h"
+
+#include <QTemporaryDir>
 
 #include <QtTest>
 
@@ -99,11 +104,14 @@ private slots:
     void unaPorPaginaOpciones();
     void unaPorPaginaCasos();
     void dosPorPagina();
+    void encabezadoEnPlanilla_data();
+    void encabezadoEnPlanilla();
     void palabrasDeNetoNoPositivo_data();
     void palabrasDeNetoNoPositivo();
     void paginasPorTramos_data();
     void paginasPorTramos();
     void corridaMarcaFaltantesYRechazados();
+    void sinLiquidacionAntesDeIngresar();
     void texto_data();
     void texto();
     void textoCopiasYSaltos_data();
@@ -511,7 +519,7 @@ void TestLiquidaciones::unaPorPagina()
     for (const QString t : {"LIQUIDACION DE SUELDO", "Abril de 2004", "EMPRESA DE PRUEBA", "PEREZ SOTO JUAN",
                              "SUELDO DE 30 DIAS A $ 10000.00 DIARIOS", "300,000", "TOTAL IMPONIBLES", "34,320",
                              "FONASA  7.00%", "55,320", "TOTAL A PAGAR", "244,680",
-                             "Son:  DOSCIENTOS CUARENTA Y CUATRO MIL SEISCIENTOS OCHENTA PESOS.-",
+                             "Son: DOSCIENTOS CUARENTA Y CUATRO MIL SEISCIENTOS OCHENTA PESOS.-",
                              "Firma Empleador", "Firma Trabajador"})
         QVERIFY2(p1.contains(t), qPrintable(t));
     // No non-taxable line: neither its header nor its totals.
@@ -671,21 +679,85 @@ void TestLiquidaciones::dosPorPagina()
     QCOMPARE(titulo(conLogo) - sinLogo, 17.9);
 }
 
+void TestLiquidaciones::encabezadoEnPlanilla_data()
+{
+    QTest::addColumn<bool>("dos");
+    QTest::newRow("una por pagina") << false;
+    QTest::newRow("dos por pagina") << true;
+}
+
+// The slips' preview saved as a workbook: the header's captions stand on the
+// row of their values, each value right of its caption, and the title before
+// the month, as the page prints them.
+void TestLiquidaciones::encabezadoEnPlanilla()
+{
+    QFETCH(bool, dos);
+    if (!HayLectorPlanillas())
+        QSKIP("no unzip tool to read the workbook");
+    nomina::DatosMes d = mesBase();
+    QDate fecha = fin;
+    aplica({}, d, fecha);
+    OpcionesLiquidacion o;
+    o.Pie = PieLiquidacionDefecto();
+    const std::vector<FichaLiquidacion> fichas{ficha(d, d.Empleados[0], fecha)};
+    const reporte::DocumentoPreparado doc = dos ? LiquidacionDosPorPagina(encabezado(), fichas, o)
+                                                : LiquidacionUnaPorPagina(encabezado(), fichas, o);
+    QTemporaryDir carpeta;
+    QVERIFY(carpeta.isValid());
+    const QString ruta = carpeta.filePath("liquidaciones.xlsx");
+    reporte::exportaHoja(doc, ruta);
+    const QMap<QString, CeldaLeida> celdas = LeePlanilla(ruta);
+    QVERIFY(!celdas.isEmpty());
+    // Where a text stands: (row, column), the first time it appears.
+    const auto donde = [&](const QString &texto) {
+        for (auto c = celdas.cbegin(); c != celdas.cend(); ++c)
+            if (c.value().valor == texto) {
+                const qsizetype i = c.key().indexOf(QRegularExpression("[0-9]"));
+                int columna = 0;
+                for (QChar ch : c.key().left(i))
+                    columna = columna * 26 + (ch.unicode() - 'A' + 1);
+                return std::pair<int, int>{c.key().mid(i).toInt(), columna};
+            }
+        return std::pair<int, int>{-1, -1};
+    };
+    QList<std::pair<QString, QString>> pares = {{"R.U.T.:", "76543210-3"}, {"Dirección:", "CALLE UNO 123"},
+                                                {"LIQUIDACION DE SUELDO", "Abril de 2004"}};
+    if (!dos)
+        pares.prepend({"Razón Social:", "EMPRESA DE PRUEBA"});
+    for (const auto &[rotulo, valor] : pares) {
+        const auto r = donde(rotulo), v = donde(valor);
+        QVERIFY2(r.first > 0 && v.first > 0, qPrintable(rotulo));
+        QVERIFY2(r.first == v.first && r.second < v.second,
+                 qPrintable(QStringLiteral("%1 at %2,%3; %4 at %5,%6").arg(rotulo).arg(r.first).arg(r.second).arg(valor).arg(v.first).arg(v.second)));
+    }
+    // The header above the worker's name, in print order.
+    QVERIFY(donde("LIQUIDACION DE SUELDO").first < donde("R.U.T.:").first);
+    QVERIFY(donde("R.U.T.:").first < donde("Nombre:").first);
+}
+
 void TestLiquidaciones::palabrasDeNetoNoPositivo_data()
 {
     QTest::addColumn<double>("descuento");
     QTest::addColumn<QString>("total");   // the plain-text TOTAL A PAGAR line
-    // Net 244,680 less a deduction of 595,640: the worker owes 350,960.
+    QTest::addColumn<QString>("texto");   // the plain-text words under it
+    QTest::addColumn<QString>("palabras"); // the graphic slips' and the workbook's words
+    // Net 244,680 less a deduction of 595,640: the worker owes 350,960, and
+    // the words say the net is negative.
     QTest::newRow("negativo") << 595640.0
-                              << "********************************************************TOTAL A PAGAR $ (350,960)";
+                              << "********************************************************TOTAL A PAGAR $ (350,960)"
+                              << "Son: cero PESOS.- (LIQUIDO NEGATIVO: LOS DESCUENTOS SUPERAN A LOS HABERES)"
+                              << "CERO PESOS.- (LÍQUIDO NEGATIVO: LOS DESCUENTOS SUPERAN A LOS HABERES)";
     QTest::newRow("cero") << 244680.0
-                          << "********************************************************TOTAL A PAGAR $         0";
+                          << "********************************************************TOTAL A PAGAR $         0"
+                          << "Son: cero PESOS.-" << "CERO PESOS.-";
 }
 
 void TestLiquidaciones::palabrasDeNetoNoPositivo()
 {
     QFETCH(double, descuento);
     QFETCH(QString, total);
+    QFETCH(QString, texto);
+    QFETCH(QString, palabras);
     nomina::DatosMes d = mesBase();
     QDate fecha = fin;
     aplica([&](nomina::DatosMes &, nomina::Empleado &e, QDate &) { e.Movimientos.push_back(movimiento("80", descuento)); },
@@ -693,22 +765,23 @@ void TestLiquidaciones::palabrasDeNetoNoPositivo()
     const FichaLiquidacion f = ficha(d, d.Empleados[0], fecha);
     // Every slip says zero, and none puts the amount owed into words; the
     // plain-text slip in lower case, as it writes the words of every amount.
-    const QStringList texto = QString::fromLatin1(GeneraLiquidacionTexto(encabezado(), {f}, 1, 2, "//")).split("\r\n");
-    QCOMPARE(texto.at(texto.indexOf(total) + 1), QStringLiteral("Son: cero PESOS.-"));
+    const QStringList lineas = QString::fromLatin1(GeneraLiquidacionTexto(encabezado(), {f}, 1, 2, "//")).split("\r\n");
+    QCOMPARE(lineas.at(lineas.indexOf(total) + 1), texto);
+    QVERIFY(texto.size() <= 80);
     const QStringList una = LiquidacionUnaPorPagina(encabezado(), {f}, OpcionesLiquidacion{}).textos(1);
-    QVERIFY2(una.contains("Son: CERO PESOS.-"), qPrintable(una.join('|')));
+    QVERIFY2(una.contains("Son: " + palabras), qPrintable(una.join('|')));
     const QStringList dos = LiquidacionDosPorPagina(encabezado(), {f}, OpcionesLiquidacion{}).textos(1);
-    QCOMPARE(dos.count("CERO PESOS.-"), 2);
-    for (const QStringList &t : {texto, una, dos})
+    QCOMPARE(dos.count(palabras), 2);
+    for (const QStringList &t : {lineas, una, dos})
         for (const QString &linea : t)
             QVERIFY2(!linea.contains("TRESCIENTOS", Qt::CaseInsensitive) && !linea.contains("cincuenta", Qt::CaseInsensitive),
                      qPrintable(linea));
     const HojaLiquidaciones h = ArmaHojaLiquidaciones(encabezado(), {f}, OpcionesHoja{});
-    QStringList palabras;
+    QStringList enHoja;
     for (auto c = h.Celdas.cbegin(); c != h.Celdas.cend(); ++c)
         if (c.value().texto == "Son:")
-            palabras << h.texto(c.key().first, 2);
-    QCOMPARE(palabras, QStringList{"CERO PESOS.-"});
+            enHoja << h.texto(c.key().first, 2);
+    QCOMPARE(enHoja, QStringList{palabras});
 }
 
 void TestLiquidaciones::paginasPorTramos_data()
@@ -806,6 +879,52 @@ void TestLiquidaciones::corridaMarcaFaltantesYRechazados()
     const auto liquidos = c.Liquidos();
     QCOMPARE(liquidos.size(), size_t(1));
     QCOMPARE(liquidos[0].Liquido, 244680.0);
+}
+
+// A worker hired after the month: the pay pays him nothing, so no slip of
+// any form names him, and no deposit, breakdown or cheque row is made for
+// him, whoever else the run covers.
+void TestLiquidaciones::sinLiquidacionAntesDeIngresar()
+{
+    EntornoPrueba entorno;
+    nomina::DatosMes d = mesBase();
+    nomina::Empleado nuevo = empleadoBase();
+    nuevo.PER_NUMRUT = "2-7";
+    nuevo.PER_APEPAT = "NUEVO";
+    nuevo.PER_SUELDO = 800000;
+    nuevo.PER_FECING = fin.addDays(1);
+    nuevo.PER_NOMBAN = "BANCO UNO";
+    nuevo.PER_CTABAN = "123";
+    d.Empleados.push_back(nuevo);
+    d.Empleados[0].PER_NOMBAN = "BANCO UNO";
+    d.Empleados[0].PER_CTABAN = "456";
+    QDate fecha = fin;
+    aplica({}, d, fecha);
+    for (bool graficas : {true, false}) {
+        const CorridaLiquidaciones c = PreparaLiquidaciones(d, {"01234567-8", "2-7"}, fecha, entorno.subcarpeta("m"),
+                                                            entorno.subcarpeta("e"), graficas);
+        QCOMPARE(c.Fichas.size(), size_t(1));
+        QCOMPARE(c.Fichas[0].Rut, QString("01234567-8"));
+        // The run names him, as it names a slip it could not compute.
+        QCOMPARE(c.SinCalculo.size(), 1);
+        QVERIFY2(c.SinCalculo[0].contains("2-7") && c.SinCalculo[0].contains("ingresa el 01/05/2004"),
+                 qPrintable(c.SinCalculo[0]));
+        QCOMPARE(c.Liquidos().size(), size_t(1));
+        const QString texto = QString::fromLatin1(GeneraLiquidacionTexto(encabezado(), c.Fichas, 1, 2, "//"));
+        QVERIFY(!texto.contains("2-7") && !texto.contains("NUEVO"));
+        QCOMPARE(texto.count("LIQUIDACION DE SUELDO"), 1);
+        if (graficas) {
+            QCOMPARE(LiquidacionUnaPorPagina(encabezado(), c.Fichas, OpcionesLiquidacion{}).cantidadPaginas(), 1);
+            QCOMPARE(ArmaHojaLiquidaciones(encabezado(), c.Fichas, OpcionesHoja{}).Bloques.size(), 1);
+        }
+    }
+    // Alone in the run: no slip at all.
+    QVERIFY(PreparaLiquidaciones(d, {"2-7"}, fecha, entorno.subcarpeta("m"), entorno.subcarpeta("e")).Fichas.empty());
+    // The bank list and the cash breakdown read the same nets.
+    const pagos::LiquidosMes liquidos = pagos::CalculaLiquidos(d, fecha, pagos::TieneBanco);
+    QCOMPARE(liquidos.Filas.size(), size_t(1));
+    QCOMPARE(liquidos.Filas[0].Rut, QString("01234567-8"));
+    QCOMPARE(liquidos.Filas[0].Liquido, 244680.0);
 }
 
 // ------------------------------------------------------------ plain text
@@ -987,7 +1106,7 @@ void TestLiquidaciones::hoja()
     QCOMPARE(h.numero(25, 5), std::optional<double>(55320));
     QCOMPARE(h.numero(26, 5), std::optional<double>(244680));
     QCOMPARE(h.numero(26, 3), std::nullopt);
-    QCOMPARE(h.texto(28, 2), QString(" DOSCIENTOS CUARENTA Y CUATRO MIL SEISCIENTOS OCHENTA PESOS.-"));
+    QCOMPARE(h.texto(28, 2), QString("DOSCIENTOS CUARENTA Y CUATRO MIL SEISCIENTOS OCHENTA PESOS.-"));
     QCOMPARE(h.texto(31, 1), QString("Trabajador beneficiado por el Seguro de Cesantía(contrato plazo fijo, obra o faena)"));
     QCOMPARE(h.texto(33, 2), QString("Firma Empleador"));
     QCOMPARE(h.texto(34, 5), QString("Recibí Conforme"));

@@ -218,7 +218,14 @@ std::optional<libro::Libro> TFrmImprLibroRem::preparaLibro()
 {
     estado::FechaPeriodo = EdtFecha->date();
     AvisaTablaImpuestoVacia();
-    return libro::CargaLibro(EdtFecha->date(), m_seccion, conEspera);
+    std::optional<libro::Libro> l = libro::CargaLibro(EdtFecha->date(), m_seccion, conEspera);
+    // A negative net prints beside the others: said once, before the book.
+    if (l) {
+        const QString aviso = libro::AvisoLiquidosNegativos(*l);
+        if (!aviso.isEmpty())
+            Aviso(aviso);
+    }
+    return l;
 }
 
 void TFrmImprLibroRem::btnhelpClick()
@@ -233,6 +240,16 @@ void TFrmImprLibroRem::btnhelpClick()
     }
     if (!CompruebaCampoNumerico(RxSpndtMargen))
         return;
+    // A margin the paper cannot hold would push the columns off it.
+    const libro::TamanoFolio tamano = RdBttnCarta->isChecked()    ? libro::TamanoFolio::Carta
+                                      : rbtrespagina->isChecked() ? libro::TamanoFolio::DosHojas
+                                                                  : libro::TamanoFolio::Oficio;
+    const QString rechazo = libro::RechazoMargenLibro(tamano, RxSpndtMargen->value());
+    if (!rechazo.isEmpty()) {
+        MensajeError(rechazo);
+        RxSpndtMargen->setFocus();
+        return;
+    }
     reporte::DocumentoPreparado documento;
     {
         Ocupado ocupado(this);

@@ -183,8 +183,32 @@ void VentanaPlanillaElectronica::SpeedButton2Click()
     construye();
 }
 
+bool VentanaPlanillaElectronica::HayLineas() const
+{
+    const QString mes = CarpetaMes();
+    if (!db::existeTabla(mes, m_miembro.tabla))
+        return false;
+    // The table's name comes from the member, never from typed text.
+    db::Consulta q(mes, QStringLiteral("Select count(*) as lineas from ") + m_miembro.tabla);
+    q.abre();
+    return !q.eof() && q.entero(QStringLiteral("lineas")) > 0;
+}
+
 void VentanaPlanillaElectronica::SpeedButton1Click()
 {
+    // Only a build that succeeded leaves lines: a failed or cancelled one
+    // leaves the table as it was, empty the first time, and an empty file
+    // would replace a good one without a word.
+    try {
+        if (!HayLineas()) {
+            MensajeError(QStringLiteral("No se creó el archivo: el listado de este mes no tiene líneas. "
+                                        "Prepárelo con \"Recalcular\" y vuelva a crear el archivo."));
+            return;
+        }
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(QString::fromUtf8(e.what()));
+        return;
+    }
     const QString destino = eligeDestino ? eligeDestino(m_miembro.nombreArchivo()) : QString();
     if (destino.isEmpty())
         return;

@@ -82,6 +82,8 @@ protected:
 
 private:
     bool construye();
+    // Whether the work table holds lines a build left (a file is written only from them).
+    bool HayLineas() const;
     Miembro m_miembro;
     AbreEditor m_abreEditor;
 };

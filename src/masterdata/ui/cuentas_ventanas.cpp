@@ -194,26 +194,34 @@ TFrmCtasSistema::TFrmCtasSistema(QWidget *parent) : QDialog(parent)
         m_claves.append(clave);
         return c;
     };
-    // Left column: SUELDO to IMPUESTO and AHORRO VOLUNTARIO AFP; the middle
-    // column the rest; the second keys beside their first.
+    // Left column: SUELDO to IMPUESTO and the voluntary pension lines; the
+    // middle column the rest; the second keys beside their first.
     const QStringList izquierda = {"SUELDO", "GRATIFICACION", "CARGAS FAMILIARES", "LICENCIA", "INASISTENCIA", "PRESTAMO",
-                                   "A.F.P.", "A.P.V.", "SALUD", "ADICIONAL SALUD", "IMPUESTO", "AHORRO VOLUNTARIO AFP"};
+                                   "A.F.P.", "A.P.V.", "SALUD", "ADICIONAL SALUD", "IMPUESTO", "AHORRO VOLUNTARIO AFP",
+                                   "COTIZACION VOLUNTARIA", "COT.AFI.VOL.", "AHO.AFI.VOL."};
     const QStringList centro = {"HORAS EXTRAS", "ATRASOS", "SEMANA CORRIDA", "SOBREGIRO MES ANTERIOR", "MOVILIZACION", "COLACION",
                                 "ANTICIPOS", "SEG.CESANTIA(Aporte Empleado)", "SEG. CESANTIA(Empleador)", "S.I.S.", "MUTUAL",
                                 "APORTE INDEM. SUSTITUTIVA"};
     auto *grilla = new QGridLayout;
-    auto coloca = [&](const QStringList &etiquetas, int columna) {
+    auto coloca = [&](const QStringList &etiquetas, int columna, int desde) {
         for (int fila = 0; fila < etiquetas.size(); ++fila)
             for (const CuentaSistema &l : lineas)
                 if (l.etiqueta == etiquetas[fila]) {
-                    grilla->addWidget(new QLabel(l.etiqueta, this), fila, columna);
-                    grilla->addWidget(nuevaLista(l.clave), fila, columna + 1);
+                    grilla->addWidget(new QLabel(l.etiqueta, this), desde + fila, columna);
+                    grilla->addWidget(nuevaLista(l.clave), desde + fila, columna + 1);
                     if (!l.clave2.isEmpty())
-                        grilla->addWidget(nuevaLista(l.clave2), fila, columna + 2);
+                        grilla->addWidget(nuevaLista(l.clave2), desde + fila, columna + 2);
                 }
     };
-    coloca(izquierda, 0);
-    coloca(centro, 3);
+    coloca(izquierda, 0, 0);
+    coloca(centro, 3, 0);
+    // A line of the table that neither column names still gets its place:
+    // the centralisation refuses to export an item no line can take.
+    QStringList resto;
+    for (const CuentaSistema &l : lineas)
+        if (!m_claves.contains(l.clave))
+            resto.append(l.etiqueta);
+    coloca(resto, 0, grilla->rowCount());
 
     BtnMaestro = new QPushButton(QStringLiteral("..."), this);
     BtnMaestro->setObjectName(QStringLiteral("BtnMaestro"));

@@ -129,6 +129,8 @@ private slots:
     void margenGuardado();
     void margenTecleado_data();
     void margenTecleado();
+    void margenQueNoCabe_data();
+    void margenQueNoCabe();
     void cierraSinGuardarMargen_data();
     void cierraSinGuardarMargen();
     void seccion();
@@ -291,6 +293,45 @@ void TestVentanasLibro::margenTecleado()
     if (!motivo.isEmpty())
         QCOMPARE(m.entorno.mensajes().ultimo(), "No se guardó el margen izquierdo del libro.\n\r" + motivo);
     QCOMPARE(ProgramaCfg().paginaMargenIzqLibro(), guardado);
+}
+
+void TestVentanasLibro::margenQueNoCabe_data()
+{
+    QTest::addColumn<QString>("tamano");
+    QTest::addColumn<int>("margen");
+    QTest::addColumn<int>("maximo");   // the widest the layout's paper holds
+    QTest::newRow("oficio al máximo") << "rbunapagina" << 29 << 29;
+    QTest::newRow("oficio pasado") << "rbunapagina" << 30 << 29;
+    QTest::newRow("carta al máximo") << "RdBttnCarta" << 20 << 20;
+    QTest::newRow("carta pasado") << "RdBttnCarta" << 21 << 20;
+    QTest::newRow("dos hojas al defecto") << "rbtrespagina" << 10 << 12;
+    QTest::newRow("dos hojas pasado") << "rbtrespagina" << 20 << 12;
+}
+
+// A margin that would push the layout's columns off the paper is refused in
+// words before the book is laid out; up to the widest that fits, the book shows.
+void TestVentanasLibro::margenQueNoCabe()
+{
+    QFETCH(QString, tamano);
+    QFETCH(int, margen);
+    QFETCH(int, maximo);
+    MesLibro m;
+    Visor visor;
+    TFrmImprLibroRem d;
+    d.findChild<QRadioButton *>(tamano)->setChecked(true);
+    d.RxSpndtMargen->setValue(margen);
+    d.EdtFecha->setDate(QDate(2004, 4, 30));
+    d.BtnImprimir->click();
+    if (margen <= maximo) {
+        QCOMPARE(visor.mostrados.size(), 1);
+        QVERIFY(m.entorno.mensajes().mostrados.isEmpty());
+        return;
+    }
+    QVERIFY(visor.mostrados.isEmpty());
+    QCOMPARE(m.entorno.mensajes().mostrados.last().tipo, TipoMensaje::Error);
+    QCOMPARE(m.entorno.mensajes().ultimo(),
+             QStringLiteral("El margen izquierdo de %1 mm no cabe en el papel de este libro: sus columnas saldrían del "
+                            "papel. Use un margen de %2 mm o menos.").arg(margen).arg(maximo));
 }
 
 // The margin cannot be written (a full disk): whichever way the clerk

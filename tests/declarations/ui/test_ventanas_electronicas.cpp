@@ -153,6 +153,8 @@ private slots:
     void recalcularCanceladoNoCambiaNada();
     void crearArchivoConCopia();
     void crearArchivoRehusaNegativo();
+    void crearArchivoSoloDeUnaConstruccion_data();
+    void crearArchivoSoloDeUnaConstruccion();
     void comunaDesdeLaLista();
     void certificadoCargaYGuarda();
     void certificadoSinPreviRed();
@@ -313,6 +315,51 @@ void TestVentanasElectronicas::crearArchivoRehusaNegativo()
     QVERIFY2(m.contains("PEREZ") && m.contains("\"-80080\" es negativo en el campo imponible"), qPrintable(m));
     QCOMPARE(lee(destino), QByteArray("anterior"));
     QVERIFY(!QFile::exists(QDir(c.Mes).filePath("Ccaf1.r01")));
+}
+
+void TestVentanasElectronicas::crearArchivoSoloDeUnaConstruccion_data()
+{
+    QTest::addColumn<QString>("comuna");
+    QTest::addColumn<bool>("construida");
+    QTest::newRow("comuna que no es un número") << "ABC" << false;
+    QTest::newRow("comuna cancelada") << "" << false;
+    QTest::newRow("construida") << "13031" << true;
+}
+
+// "Crear Arch." writes only what a build that succeeded left in the work
+// table: after a failed or cancelled build there is nothing to write, the
+// clerk is told so, and the file chosen and the month's copy keep every byte.
+void TestVentanasElectronicas::crearArchivoSoloDeUnaConstruccion()
+{
+    QFETCH(QString, comuna);
+    QFETCH(bool, construida);
+    EntornoPrueba e;
+    const auto c = mes(e);
+    e.mensajes().responde(IdYes);
+    TFrmINPElectro f(nullptr, {}, [&] { return comuna; });
+    f.FormCreate();
+    QCOMPARE(f.qryPreviRed->rowCount() > 0, construida);
+    const QString destino = e.subcarpeta("docs") + "/inp.txt";
+    const QString copia = QDir(c.Mes).filePath("inp.txt");
+    for (const QString &ruta : {destino, copia}) {
+        QFile anterior(ruta);
+        QVERIFY(anterior.open(QIODevice::WriteOnly));
+        anterior.write("anterior");
+    }
+    f.eligeDestino = [&](const QString &) { return destino; };
+    const int antes = e.mensajes().mostrados.size();
+    QTest::mouseClick(f.SpeedButton1, Qt::LeftButton);
+    QCOMPARE(e.mensajes().mostrados.size(), antes + 1);
+    if (construida) {
+        QCOMPARE(e.mensajes().ultimo(), "El archivo se grabó en " + QDir::toNativeSeparators(destino));
+        QCOMPARE(lee(destino).size(), electronica::LargoLineaINP + 2);
+        QCOMPARE(lee(copia), lee(destino));
+        return;
+    }
+    QCOMPARE(e.mensajes().mostrados.last().tipo, TipoMensaje::Error);
+    QVERIFY2(e.mensajes().ultimo().contains("Recalcular"), qPrintable(e.mensajes().ultimo()));
+    QCOMPARE(lee(destino), QByteArray("anterior"));
+    QCOMPARE(lee(copia), QByteArray("anterior"));
 }
 
 void TestVentanasElectronicas::comunaDesdeLaLista()

@@ -142,7 +142,9 @@ void TestCuentasVentanas::cuentasDelSistema()
     GuardaCuentasSistema(emp, {{"SUELDO", "4-01"}, {"GRATIFICACION", "7-77"}});   // 7-77 was deleted
 
     TFrmCtasSistema ventana;
-    QCOMPARE(ventana.claves().size(), 28);
+    QCOMPARE(ventana.claves().size(), ClavesCuentasSistema(0.6).size());
+    for (const QString &clave : ClavesCuentasSistema(0.6))
+        QVERIFY2(ventana.lista(clave), qPrintable(clave));
     const QString claveSeguro = QStringLiteral("SEG.CESANTIA(Aporte empleado) 0.60%");
     QVERIFY(ventana.lista(claveSeguro));
     QCOMPARE(ventana.lista("SUELDO")->currentText(), QStringLiteral("4-01"));
@@ -157,7 +159,7 @@ void TestCuentasVentanas::cuentasDelSistema()
     QCOMPARE(cfg.cuenta("MUTUAL2"), QStringLiteral("9-00"));
     QCOMPARE(cfg.cuenta("SUELDO"), QStringLiteral("4-01"));
     QCOMPARE(cfg.cuenta("GRATIFICACION"), QString());   // saved empty
-    QCOMPARE(ini::ArchivoIni(cfg.ruta()).claves("Cuentas").size(), 28);
+    QCOMPARE(ini::ArchivoIni(cfg.ruta()).claves("Cuentas").size(), ClavesCuentasSistema(0.6).size());
 
     // Another rate: the worker's insurance line reads another key, and shows empty.
     db::Consulta cambia(mes, "update fijos set SEG_DESEMPLEO = 3");
