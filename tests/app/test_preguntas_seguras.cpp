@@ -288,7 +288,7 @@ void TestPreguntasSeguras::sinElegirNadaSeHace_data()
     QTest::addColumn<QString>("caso");
     QTest::addColumn<QString>("como");       // how the box is left: Esc, its close button, or rejected
     QTest::addColumn<QString>("palabras");   // in the question's text
-    QTest::addColumn<QString>("segura");     // the answer Esc gives
+    QTest::addColumn<QString>("segura");     // the answer Esc and the close button give
 
     const QStringList comos{"Esc", "cierre", "reject"};
     struct Fila {
@@ -324,17 +324,19 @@ void TestPreguntasSeguras::sinElegirNadaSeHace()
     Caso c = crea(caso, e);
     instalaMensajesVentana();
 
-    QStringList textos, escapes;
+    QStringList textos, dadas;
     const GuionModal::Accion responde = [&](QWidget *w) {
         auto *caja = static_cast<QMessageBox *>(w);
         textos << caja->text();
-        escapes << nombreBoton(*caja, caja->escapeButton());
         if (como == QLatin1String("Esc"))
             QTest::keyClick(caja->windowHandle(), Qt::Key_Escape);
         else if (como == QLatin1String("cierre"))
             caja->windowHandle()->close();   // as the window manager's close button does
         else
             caja->reject();
+        // The button the box took as pressed (none for a box rejected),
+        // while it still waits to return.
+        dadas << nombreBoton(*caja, caja->clickedButton());
     };
     GuionModal guion;
     c.guion(guion, responde);
@@ -344,10 +346,11 @@ void TestPreguntasSeguras::sinElegirNadaSeHace()
     QVERIFY2(guion.completo(), qPrintable(guion.vistas.join(", ")));
     for (const QString &t : std::as_const(textos))
         QVERIFY2(t.contains(palabras), qPrintable(t));
-    for (const QString &b : std::as_const(escapes))
-        QCOMPARE(b, segura);
     const QString hecho = c.hecho();
     QVERIFY2(hecho.isEmpty(), qPrintable(hecho));
+    QCOMPARE(dadas.size(), textos.size());
+    for (const QString &b : std::as_const(dadas))
+        QCOMPARE(b, como == QLatin1String("reject") ? QStringLiteral("(ninguno)") : segura);
 }
 
 PRUEBA_PANTALLAS_MAIN(TestPreguntasSeguras)
