@@ -19,6 +19,7 @@
 #include "masterdata/ui/lista_personal_ventana.h"
 #include "movements/ui/valor_seguro_empleador.h"
 #include "platform/ini/archivo_ini.h"
+#include "platform/report/ui/print_preview.h"
 
 #include "closing/empresa_cierre.h"
 #include "support/aplicacion_prueba.h"
@@ -26,6 +27,7 @@
 #include "support/guion_modal.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -255,8 +257,112 @@ Caso dejaCambiosSinGrabar(EntornoPrueba &e)
     return c;
 }
 
+// December 2004 without its UTM, closed on 3 January 2005: the clerk is
+// asked to type next month's values; the parameter table would save them.
+Caso cierreSinUtm(EntornoPrueba &e)
+{
+    const Empresa emp = creaEmpresa(e, 2004, 12, {empleado("01234567-8", "PEREZ", "JUAN")});
+    db::Consulta(emp.mes, "update fijos set UTM = '0'").ejecuta();
+    auto v = std::make_shared<TFrmCierre>();
+    v->hoy = [] { return QDate(2005, 1, 3); };
+    auto abierta = std::make_shared<bool>(false);
+    v->abreParametros = [emp, abierta](QWidget *, int) {
+        *abierta = true;
+        db::Consulta(emp.mes, "update fijos set UTM = '30,500'").ejecuta();
+        estado::ParametrosAceptados = true;
+        return true;
+    };
+    Caso c;
+    c.dispara = [v] {
+        v->show();
+        v->BtnAceptar->click();
+    };
+    c.hecho = [emp, abierta]() -> QString {
+        if (EmpresaCfg(emp.carpeta).cierresMes(2004, 12))
+            return QStringLiteral("diciembre cerrado");
+        if (*abierta)
+            return QStringLiteral("la tabla de parámetros abierta");
+        return {};
+    };
+    return c;
+}
+
+// Company 001 can be closed, 002 works in the computer's month.
+Caso cierreGeneralConRechazadas(EntornoPrueba &e)
+{
+    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")}, QStringLiteral("001"));
+    creaEmpresa(e, 2004, 5, {empleado("01234567-8", "PEREZ", "JUAN")}, QStringLiteral("002"));
+    for (const char *codigo : {"001", "002"})
+        inserta(e.carpeta(), "empresas", {{"EMP_CODIGO", codigo}, {"EMP_NOMBRE", QString("EMPRESA ") + codigo}});
+    auto v = std::make_shared<TFrmCierreGeneral>();
+    v->hoy = [] { return QDate(2004, 5, 10); };
+    Caso c;
+    c.dispara = [v] {
+        v->show();
+        v->BtnAceptar->click();
+    };
+    c.hecho = [emp]() -> QString {
+        if (EmpresaCfg(emp.carpeta).cierresMes(2004, 4))
+            return QStringLiteral("la empresa 001 cerrada");
+        return {};
+    };
+    return c;
+}
+
+// A backup on a removable disk that holds earlier archives of the program.
+Caso respaldoSobreAnteriores(EntornoPrueba &e)
+{
+    creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    const QString disco = e.subcarpeta("Pendrive");
+    for (const char *f : {"RE_001.BCK", "RE_002.001"})
+        escribe(disco + '/' + f, "viejo");
+    auto v = std::make_shared<TFrmBackUp>();
+    v->EdCarpeta->setText(QDir::toNativeSeparators(disco));
+    v->ChkVolumenes->setEnabled(true);   // the test folder stands for the removable disk
+    v->ChkVolumenes->setChecked(true);
+    Caso c;
+    c.dispara = [v] {
+        v->show();
+        v->BtnIniciar->click();
+    };
+    c.hecho = [disco]() -> QString {
+        if (lee(disco + "/RE_001.BCK") != "viejo" || lee(disco + "/RE_002.001") != "viejo")
+            return QStringLiteral("los respaldos anteriores borrados o reemplazados");
+        return {};
+    };
+    return c;
+}
+
+// A document saved from the preview over a file that exists.
+Caso guardaSobreArchivo(EntornoPrueba &e)
+{
+    const QString archivo = e.subcarpeta("Documentos") + "/Libro.pdf";
+    escribe(archivo, "del cliente");
+    TFrmPrintPreview::fijaSelectorArchivo([archivo](QWidget *, const QString &, const QString &, const QString &) { return archivo; });
+    auto elegida = std::make_shared<QString>();
+    Caso c;
+    c.dispara = [elegida] {
+        *elegida = TFrmPrintPreview::pideArchivoGuardar(nullptr, QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"),
+                                                        QStringLiteral("Libro.pdf"));
+    };
+    c.hecho = [elegida]() -> QString {
+        if (!elegida->isEmpty())
+            return QStringLiteral("se grabaría sobre ") + *elegida;
+        return {};
+    };
+    return c;
+}
+
 Caso crea(const QString &caso, EntornoPrueba &e)
 {
+    if (caso == QLatin1String("cierreSinUtm"))
+        return cierreSinUtm(e);
+    if (caso == QLatin1String("cierreGeneralConRechazadas"))
+        return cierreGeneralConRechazadas(e);
+    if (caso == QLatin1String("respaldoSobreAnteriores"))
+        return respaldoSobreAnteriores(e);
+    if (caso == QLatin1String("guardaSobreArchivo"))
+        return guardaSobreArchivo(e);
     if (caso == QLatin1String("cierre"))
         return cierre<TFrmCierre>(e);
     if (caso == QLatin1String("cierreGeneral"))
@@ -278,6 +384,8 @@ Caso crea(const QString &caso, EntornoPrueba &e)
 
 void TestPreguntasSeguras::cleanup()
 {
+    TFrmPrintPreview::fijaSelectorArchivo(
+        [](QWidget *, const QString &, const QString &, const QString &) { return QString(); });
     estado::AnoRetorno = 0;
     estado::MesRetorno = 0;
     estado::CodEmpresa.clear();
@@ -296,12 +404,16 @@ void TestPreguntasSeguras::sinElegirNadaSeHace_data()
     };
     const Fila filas[] = {
         {"Cierre de Mes, tabla de impuesto vacía", "cierre", "Si cierra el mes ahora", "&Volver"},
+        {"Cierre de Mes, valores de U.F. y U.T.M.", "cierreSinUtm", "por favor ingrese valores de U.F. y U.T.M.", "Cancel"},
         {"Cierre de todas, tabla de impuesto vacía", "cierreGeneral", "¿ Desea cerrarlas de todas formas ?", "Cancel"},
+        {"Cierre de todas, empresas que no se cierran", "cierreGeneralConRechazadas", "¿ Desea cerrar las demás ?", "Cancel"},
         {"Salir con la vuelta rechazada", "salida", "Reintentar: esperar otra vez", "&Reintentar"},
         {"Eliminar empresa", "eliminaEmpresa", "¿ Confirma eliminación... ?", "No"},
         {"Eliminar empleado", "eliminaEmpleado", "¿ Elimina este empleado ?", "Cancel"},
         {"Recuperar respaldo", "recuperaRespaldo", "¿ Confirma la operación... ?", "No"},
         {"Salir sin grabar", "cambiosSinGrabar", "Hay cambios sin grabar.", "No"},
+        {"Respaldo sobre respaldos anteriores", "respaldoSobreAnteriores", "Este proceso los borrará", "No"},
+        {"Grabar sobre un archivo", "guardaSobreArchivo", "¡Este archivo ya Existe! ¿Desea continuar?", "No"},
     };
     for (const Fila &f : filas)
         for (const QString &como : comos)
