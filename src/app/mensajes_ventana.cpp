@@ -3,6 +3,7 @@
 #include "core/mensajes.h"
 #include "platform/widgets/enter_como_tab.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QFontMetrics>
@@ -20,6 +21,26 @@ int exec(QMessageBox &b)
     return b.exec();
 }
 
+struct Respuesta {
+    QAbstractButton *boton;
+    int id;
+};
+
+// Shows a question whose buttons give `respuestas`. Esc, the close box and
+// a box closed any other way give the answer that does nothing: only a
+// press of another button gives another answer.
+int pregunta(QMessageBox &b, const QList<Respuesta> &respuestas, int segura)
+{
+    for (const Respuesta &r : respuestas)
+        if (r.id == segura)
+            b.setEscapeButton(r.boton);
+    exec(b);
+    for (const Respuesta &r : respuestas)
+        if (b.clickedButton() == r.boton)
+            return r.id;
+    return segura;
+}
+
 class MensajesVentana : public ServicioMensajes {
 public:
     int muestra(const SolicitudMensaje &s) override
@@ -28,12 +49,12 @@ public:
         QString texto = s.texto;
         // The old boxes broke lines with CR; a lone CR does not break a line here.
         texto.replace(QStringLiteral("\n\r"), QStringLiteral("\n")).replace('\r', '\n');
+        const int segura = RespuestaSegura(s);
         switch (s.tipo) {
         case TipoMensaje::Confirma: {
             QMessageBox b(QMessageBox::Question, s.titulo, texto, QMessageBox::Ok | QMessageBox::Cancel, dueno);
             b.setDefaultButton(s.aceptaPorDefecto ? QMessageBox::Ok : QMessageBox::Cancel);
-            b.setEscapeButton(QMessageBox::Cancel);
-            return exec(b) == QMessageBox::Ok ? IdOk : IdCancel;
+            return pregunta(b, {{b.button(QMessageBox::Ok), IdOk}, {b.button(QMessageBox::Cancel), IdCancel}}, segura);
         }
         case TipoMensaje::Pregunta: {
             if (s.botones.size() == 2) {
@@ -41,13 +62,11 @@ public:
                 QPushButton *si = b.addButton(s.botones.at(0), QMessageBox::AcceptRole);
                 QPushButton *no = b.addButton(s.botones.at(1), QMessageBox::RejectRole);
                 b.setDefaultButton(si);
-                b.setEscapeButton(no);
-                exec(b);
-                return b.clickedButton() == si ? IdYes : IdNo;
+                return pregunta(b, {{si, IdYes}, {no, IdNo}}, segura);
             }
             QMessageBox b(QMessageBox::Information, s.titulo, texto, QMessageBox::Yes | QMessageBox::No, dueno);
             b.setDefaultButton(QMessageBox::No);
-            return exec(b) == QMessageBox::Yes ? IdYes : IdNo;
+            return pregunta(b, {{b.button(QMessageBox::Yes), IdYes}, {b.button(QMessageBox::No), IdNo}}, segura);
         }
         case TipoMensaje::Error: {
             QMessageBox b(QMessageBox::Critical, s.titulo, texto, QMessageBox::Ok, dueno);

@@ -4,18 +4,11 @@
 
 namespace {
 
-// Until the widget layer installs its boxes, answer like a clerk who presses
-// Enter: the default button.
+// Until the widget layer installs its boxes no one can answer: a question
+// gets the answer that does nothing.
 class ServicioPorDefecto : public ServicioMensajes {
 public:
-    int muestra(const SolicitudMensaje &s) override
-    {
-        switch (s.tipo) {
-        case TipoMensaje::Confirma: return s.aceptaPorDefecto ? IdOk : IdCancel;
-        case TipoMensaje::Pregunta: return IdNo;
-        default: return IdOk;
-        }
-    }
+    int muestra(const SolicitudMensaje &s) override { return RespuestaSegura(s); }
 };
 
 std::shared_ptr<ServicioMensajes> &actual()
@@ -39,6 +32,17 @@ public:
 };
 
 } // namespace
+
+int RespuestaSegura(const SolicitudMensaje &s)
+{
+    if (s.segura != 0)
+        return s.segura;
+    switch (s.tipo) {
+    case TipoMensaje::Confirma: return IdCancel;
+    case TipoMensaje::Pregunta: return IdNo;
+    default: return IdOk;
+    }
+}
 
 void instalaServicioMensajes(std::shared_ptr<ServicioMensajes> servicio)
 {
@@ -77,9 +81,10 @@ int Pregunta(const QString &Titulo, const QString &Texto, const QString &Texto2)
     return servicioMensajes().muestra({TipoMensaje::Pregunta, Titulo, uneTextos(Texto, Texto2)});
 }
 
-int PreguntaConBotones(const QString &Titulo, const QString &Texto, const QString &Si, const QString &No)
+int PreguntaConBotones(const QString &Titulo, const QString &Texto, const QString &Si, const QString &No, int Segura)
 {
-    return servicioMensajes().muestra({TipoMensaje::Pregunta, Titulo, Texto, {Si, No}});
+    Q_ASSERT(Segura == IdYes || Segura == IdNo);
+    return servicioMensajes().muestra({TipoMensaje::Pregunta, Titulo, Texto, {Si, No}, false, Segura});
 }
 
 void Aviso(const QString &Texto)

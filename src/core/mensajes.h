@@ -14,12 +14,18 @@ struct SolicitudMensaje {
     QString titulo;
     QString texto;   // already joined with the second text
     // Captions of a question's own two buttons ("&Reintentar", "&Salir
-    // igual"): the first answers IdYes and is Enter's, the second IdNo and
-    // Escape's. Empty: the type's usual buttons.
+    // igual"): the first answers IdYes and is Enter's, the second IdNo.
+    // Empty: the type's usual buttons.
     QStringList botones;
     // A confirmation of what the clerk has just asked for (an export):
     // "OK" is Enter's. Otherwise "Cancelar" is, as before a deletion.
     bool aceptaPorDefecto = false;
+    // The answer that does nothing: Esc and the box's close button give
+    // it, and so does a box closed any way but by its other button, since
+    // the other answer may go on with what cannot be undone (a closing, a
+    // deletion, leaving with work pending). 0: the type's own, "Cancelar"
+    // or "No"; a question with buttons of its own names it.
+    int segura = 0;
 };
 
 // Result codes as the Windows boxes gave them.
@@ -35,6 +41,10 @@ public:
     virtual void beep() {}
 };
 
+// The answer `s` gives when the clerk does not choose: its `segura`, or its
+// type's own (IdCancel, IdNo; IdOk for a box with one button).
+int RespuestaSegura(const SolicitudMensaje &s);
+
 // Installs the service (the widget layer at start-up, a recorder in tests).
 void instalaServicioMensajes(std::shared_ptr<ServicioMensajes> servicio);
 ServicioMensajes &servicioMensajes();
@@ -48,8 +58,10 @@ int MensajeError(const QString &Texto, const QString &Texto2 = {});
 int Mensaje(const QString &Texto, const QString &Texto2 = {});
 int Pregunta(const QString &Titulo, const QString &Texto, const QString &Texto2 = {});
 // A question whose two answers are named by their own buttons (`Si`, the
-// default, and `No`): IdYes or IdNo.
-int PreguntaConBotones(const QString &Titulo, const QString &Texto, const QString &Si, const QString &No);
+// default, and `No`): IdYes or IdNo. `Segura` (IdYes or IdNo) is the
+// answer that does nothing, which Esc and the close box give: the caller
+// names it, since the order of the buttons does not say it.
+int PreguntaConBotones(const QString &Titulo, const QString &Texto, const QString &Si, const QString &No, int Segura);
 void Aviso(const QString &Texto);
 // A box with a caption of the caller's own and the error icon.
 int MensajeConTitulo(const QString &Titulo, const QString &Texto, TipoMensaje tipo = TipoMensaje::Error);

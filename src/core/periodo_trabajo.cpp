@@ -365,7 +365,7 @@ bool VuelveAlMesActualAlSalir()
             return true;
         } catch (const ErrorEmpresaOcupada &e) {
             if (PreguntaConBotones(QStringLiteral("Volver al Mes Actual"), textoVueltaRechazada(e.texto, sinAnotar),
-                                   QStringLiteral("&Reintentar"), QStringLiteral("&Salir igual"))
+                                   QStringLiteral("&Reintentar"), QStringLiteral("&Salir igual"), IdYes)
                 != IdYes)
                 return false;
         } catch (const db::ErrorBaseDatos &e) {

@@ -150,7 +150,7 @@ bool CierraConTablaImpuestoVacia()
     return PreguntaConBotones(QStringLiteral("Atención !"),
                               textoTablaImpuestoVacia()
                                   + QStringLiteral("\r\rSi cierra el mes ahora, ese mes quedará cerrado sin impuesto único."),
-                              QStringLiteral("&Volver"), QStringLiteral("&Cerrar igual"))
+                              QStringLiteral("&Volver"), QStringLiteral("&Cerrar igual"), IdYes)
            == IdNo;
 }
 

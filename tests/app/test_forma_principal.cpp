@@ -695,7 +695,8 @@ void TestFormaPrincipal::preguntaConBotonesPropios_data()
     QTest::addColumn<QString>("teclas");
     QTest::addColumn<int>("respuesta");
     QTest::newRow("Intro: Reintentar") << "Return" << IdYes;
-    QTest::newRow("Escape: Salir igual") << "Esc" << IdNo;
+    // Leaving leaves the month open: only a deliberate press leaves.
+    QTest::newRow("Escape: Reintentar") << "Esc" << IdYes;
     QTest::newRow("Alt+R: Reintentar") << "Alt+R" << IdYes;
     QTest::newRow("Alt+S: Salir igual") << "Alt+S" << IdNo;
     QTest::newRow("Tab y espacio: el otro botón") << "Tab, Space" << IdNo;
@@ -722,7 +723,7 @@ void TestFormaPrincipal::preguntaConBotonesPropios()
             QTest::keyClick(caja->windowHandle(), secuencia[i].key(), secuencia[i].keyboardModifiers());
     });
     const int r = PreguntaConBotones("Volver al Mes Actual", "El equipo PC-2 está respaldando la empresa 001.",
-                                     "&Reintentar", "&Salir igual");
+                                     "&Reintentar", "&Salir igual", IdYes);
     QVERIFY2(guion.falla.isEmpty(), qPrintable(guion.falla));
     QVERIFY(guion.completo());
     botones.sort();

@@ -71,11 +71,13 @@ void TestTextos::mensajesUnenTextosYTitulos()
 
 void TestTextos::mensajesPorDefectoRespondenConElBotonPorDefecto()
 {
-    // Without a service installed the answer is the default button:
-    // Cancel for Confirma, No for Pregunta.
+    // Without a service installed no one can answer: a question gets the
+    // answer that does nothing, Cancel for Confirma, No for Pregunta, and
+    // the one a question with its own buttons names.
     instalaServicioMensajes(nullptr);
     QCOMPARE(Confirma("x"), IdCancel);
     QCOMPARE(Pregunta("t", "x"), IdNo);
+    QCOMPARE(PreguntaConBotones("t", "x", "&Volver", "&Cerrar igual", IdYes), IdYes);
     QCOMPARE(Mensaje("x"), IdOk);
 }
 
