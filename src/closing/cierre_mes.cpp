@@ -13,13 +13,13 @@
 #include "core/carpetas.h"
 #include "core/cerrojo_empresa.h"
 #include "core/configuracion.h"
+#include "core/cuotas_cierre.h"
 #include "core/mes_abierto.h"
 #include "core/periodo_trabajo.h"
 #include "core/puntos_control.h"
 #include "core/schema.h"
 #include "core/sesion.h"
 #include "core/textos.h"
-#include "movements/prestamos.h"
 #include "payroll/calculo_pago.h"
 #include "platform/db/consulta.h"
 #include "platform/db/sentencia.h"
@@ -151,86 +151,6 @@ void terminaDespuesDeConfirmar(const QString &codigo, const RPeriodo &p)
     }
 }
 
-// 7. Loan instalments of the closed month. Its pay deducted every
-// instalment dated in it (paid or not, moved there from a later month or
-// not), so each of them is paid now, whichever instalment the loan named
-// as its next; the loan's paid count is then the number of its paid
-// instalments and its next instalment the earliest unpaid one. Run again on
-// a month (reopened and closed again) it finds them paid and counts nothing
-// twice. A loan without instalment rows had nothing deducted and stays.
-// Works on `q`'s connection, the year's folder attached as `anio`.
-void cuentaCuotasDelMes(db::Consulta &q, const QString &carpeta, const RPeriodo &p,
-                        const std::function<void(int, int)> &avisa)
-{
-    struct Prestamo { qlonglong id; QVariant rut, numero, pagadoLeido; int pagado; QString apagar; };
-    std::vector<Prestamo> prestamos;
-    q.sql(QStringLiteral("select rowid as id, PER_NUMRUT, PRE_NUMERO, PRE_PAGADO, PRE_APAGAR from anio.PRESTAMO order by rowid"));
-    q.abre();
-    while (!q.eof()) {
-        prestamos.push_back({filaDe(q), q.campo(QStringLiteral("PER_NUMRUT")), q.campo(QStringLiteral("PRE_NUMERO")),
-                             q.campo(QStringLiteral("PRE_PAGADO")), static_cast<int>(q.entero(QStringLiteral("PRE_PAGADO"))),
-                             q.texto(QStringLiteral("PRE_APAGAR")).trimmed()});
-        q.siguiente();
-    }
-    q.cierra();
-    // Each loan's instalment rows, in table order, read once. The field
-    // names are literals: a name made from a C string on every row of a
-    // year of instalments cost more than the row.
-    struct Cuota { qlonglong id; QString fecha; bool pagada; };
-    QHash<QString, std::vector<Cuota>> cuotas;
-    const auto claveCuota = [](const QVariant &rut, const QVariant &numero) {
-        return rut.toString() + QChar(1) + numero.toString();
-    };
-    q.sql(QStringLiteral("select rowid as id, DET_NUMRUT, DET_NUMERO, DET_FECHA, DET_PAGADO from anio.DETPREST "
-                         "order by rowid"));
-    q.abre();
-    while (!q.eof()) {
-        cuotas[claveCuota(q.campo(QStringLiteral("DET_NUMRUT")), q.campo(QStringLiteral("DET_NUMERO")))]
-            .push_back({filaDe(q), q.texto(QStringLiteral("DET_FECHA")).trimmed(),
-                        q.texto(QStringLiteral("DET_PAGADO")).trimmed() == QLatin1String("SI")});
-        q.siguiente();
-    }
-    q.cierra();
-    const auto cuotaPagada = std::make_unique<db::Sentencia>(
-        carpeta, QStringLiteral("update anio.DETPREST set DET_PAGADO = 'SI' where rowid = ?"));
-    const auto prestamo = std::make_unique<db::Sentencia>(
-        carpeta, QStringLiteral("update anio.PRESTAMO set PRE_PAGADO = ?, PRE_APAGAR = ? where rowid = ?"));
-    const QString cerrado = PeriodoPrestamo(p.MesNum, p.AnoNum);
-    const int cuantos = static_cast<int>(prestamos.size());
-    int k = 0;
-    for (const Prestamo &pr : prestamos) {
-        avisa(++k, cuantos);
-        const auto hay = cuotas.find(claveCuota(pr.rut, pr.numero));
-        if (hay == cuotas.end())
-            continue;
-        int pagadas = 0;
-        QString proxima;
-        int ordenProxima = 0;
-        for (Cuota &c : *hay) {
-            if (!c.pagada && c.fecha == cerrado) {
-                cuotaPagada->enlaza(0, c.id);
-                cuotaPagada->ejecuta();
-                c.pagada = true;
-            }
-            if (c.pagada) {
-                ++pagadas;
-            } else if (const int orden = OrdenPeriodoPrestamo(c.fecha); proxima.isNull() || orden < ordenProxima) {
-                proxima = c.fecha;
-                ordenProxima = orden;
-            }
-        }
-        // Paid off: the next instalment stays the last one it named.
-        const QString apagar = proxima.isNull() ? pr.apagar : proxima;
-        const bool mismoPagado = pr.pagadoLeido.isNull() ? pagadas == 0 : pr.pagado == pagadas;
-        if (mismoPagado && apagar == pr.apagar)
-            continue;
-        prestamo->enlaza(0, pagadas);
-        prestamo->enlaza(1, textoSql(apagar));
-        prestamo->enlaza(2, pr.id);
-        prestamo->ejecuta();
-    }
-}
-
 // A month reopened for changes and closed again: its closing mark back, the
 // month closed and the period moved on, as the first closing left them. The
 // tables are not counted again and the next month keeps its own files.
@@ -251,7 +171,7 @@ RPeriodo cierraOtraVez(const QString &codigo, const RPeriodo &p)
         CerrojoEmpresa::CompruebaTenencia(codigo);
         db::Consulta q(mes);
         if (hayPrestamos)
-            cuentaCuotasDelMes(q, mes, p, [](int, int) {});
+            PagaCuotasDelMes(q, mes, QStringLiteral("anio"), p);
         AnotaMarcaCierre(q, QStringLiteral("main"), p, false);
         t.confirma();
     } catch (const ErrorMesCerrado &) {
@@ -703,7 +623,7 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
             paso(PasoCierre::Personal);
 
             // 7. Loan instalments of the month.
-            cuentaCuotasDelMes(q, mes, p, [&](int valor, int maximo) { avisa(QStringLiteral("Procesando Prestamos"), valor, maximo); });
+            PagaCuotasDelMes(q, mes, QStringLiteral("anio"), p, [&](int valor, int maximo) { avisa(QStringLiteral("Procesando Prestamos"), valor, maximo); });
             paso(PasoCierre::Prestamos);
 
             // 8. December: every loan, paid off or not, into the new year.

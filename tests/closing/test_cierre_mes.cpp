@@ -619,6 +619,7 @@ void TestCierreMes::cuotasDescontadasUnaVez_data()
     //   cambia M N           "Modificar": amount M in N instalments, first month as it was
     //   cierra               the working month's pay deducts its instalments, the month closes
     //   reabre MM/AAAA       that closed month is open again and is the working month
+    //   vuelve               the reopened month closes again by the way back to the working month
     //   finiquito            the worker leaves on the working month's last day: its pay
     //                        deducts the month's instalments, the settlement the balance
     // `descontado` is what each month's last pay deducted; with `saldo` it adds up to `monto`.
@@ -660,6 +661,12 @@ void TestCierreMes::cuotasDescontadasUnaVez_data()
     QTest::newRow("mes reabierto y cerrado otra vez")
         << 2027 << 1
         << QStringList{"presta 90000 3 01/2027", "cierra", "reabre 01/2027", "mueve 02/3 01/2027 30000", "cierra",
+                       "finiquito"}
+        << "01/2027=60000 02/2027=0" << 30000LL << 90000LL;
+    // The same, January closed again by the way back instead of the closing.
+    QTest::newRow("mes reabierto y vuelta al mes actual")
+        << 2027 << 1
+        << QStringList{"presta 90000 3 01/2027", "cierra", "reabre 01/2027", "mueve 02/3 01/2027 30000", "vuelve",
                        "finiquito"}
         << "01/2027=60000 02/2027=0" << 30000LL << 90000LL;
 }
@@ -724,6 +731,9 @@ void TestCierreMes::cuotasDescontadasUnaVez()
             GuardaMesRetorno();
             QCOMPARE(ReabreMes(a, m), ResultadoReapertura::Reabierto);
             estado::Periodo = RPeriodo::de(a, m);
+        } else if (w[0] == "vuelve") {
+            descuentoDelMes();
+            VuelveAlMesActual();
         } else if (w[0] == "finiquito") {
             descuentoDelMes();
             const QDate fin(estado::Periodo.AnoNum, estado::Periodo.MesNum, 1);
