@@ -623,7 +623,9 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
             paso(PasoCierre::Personal);
 
             // 7. Loan instalments of the month.
-            PagaCuotasDelMes(q, mes, QStringLiteral("anio"), p, [&](int valor, int maximo) { avisa(QStringLiteral("Procesando Prestamos"), valor, maximo); });
+            PagaCuotasDelMes(q, mes, QStringLiteral("anio"), p, [&](int valor, int maximo) {
+                avisa(QStringLiteral("Procesando Prestamos"), valor, maximo);
+            });
             paso(PasoCierre::Prestamos);
 
             // 8. December: every loan, paid off or not, into the new year.
