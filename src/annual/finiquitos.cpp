@@ -8,6 +8,7 @@
 #include "payroll/calculo_pago.h"
 #include "platform/db/consulta.h"
 
+#include <QLocale>
 #include <QtMath>
 #include <cmath>
 
@@ -88,30 +89,50 @@ QString clausulaOrden(ColumnaOrden orden, Direccion dir)
 
 } // namespace
 
+namespace {
+
+// The open instalments of every loan of the employee, in table order, read
+// from the loan tables of `q`'s connection under `esquema` ("main" or the
+// attached year): those not paid, except the ones of the settlement's month,
+// which the final month's pay deducts. A paid instalment was deducted by a
+// closed pay and is never charged again.
+void cuotasAbiertas(db::Consulta &q, const QString &esquema, const QString &rut, const QDate &fecha, SaldoPrestamos &s)
+{
+    const QString mesFiniquito = PeriodoPrestamo(fecha.month(), fecha.year());
+    q.sql(QStringLiteral("select d.DET_NUMERO, d.DET_CUOTA, d.DET_FECHA, d.DET_MONTO, d.DET_PAGADO from %1.DETPREST d "
+                         "where d.DET_NUMRUT = :rut and d.DET_NUMERO in (select PRE_NUMERO from %1.PRESTAMO where PER_NUMRUT = :rut) "
+                         "order by d.rowid").arg(esquema));
+    q.param(QStringLiteral("rut"), rut).abre();
+    for (; !q.eof(); q.siguiente()) {
+        if (q.texto(QStringLiteral("DET_PAGADO")).trimmed() == QLatin1String("SI"))
+            continue;
+        if (q.texto(QStringLiteral("DET_FECHA")).trimmed() == mesFiniquito)
+            continue;
+        s.saldo += q.entero(QStringLiteral("DET_MONTO"));
+        s.cuotas.append({int(q.entero(QStringLiteral("DET_NUMERO"))), q.texto(QStringLiteral("DET_CUOTA"))});
+    }
+    q.cierra();
+}
+
+bool hayTablasPrestamo(const QString &carpetaPeriodo)
+{
+    return db::existeTabla(carpetaPeriodo, QStringLiteral("PRESTAMO")) && db::existeTabla(carpetaPeriodo, QStringLiteral("DETPREST"));
+}
+
+} // namespace
+
 SaldoPrestamos SaldoPrestamoFiniquito(const QString &carpetaPeriodo, const QString &rut, const QDate &fecha)
 {
     SaldoPrestamos s;
-    if (!db::existeTabla(carpetaPeriodo, QStringLiteral("PRESTAMO")) || !db::existeTabla(carpetaPeriodo, QStringLiteral("DETPREST")))
+    if (!hayTablasPrestamo(carpetaPeriodo))
         return s;
     db::Consulta p(carpetaPeriodo, QStringLiteral("select PRE_GLOSA from PRESTAMO where PER_NUMRUT = :rut order by rowid"));
     p.param(QStringLiteral("rut"), rut).abre();
     if (p.eof())
         return s;
     s.glosa = p.texto(QStringLiteral("PRE_GLOSA")).left(30);
-    const QString mesFiniquito = PeriodoPrestamo(fecha.month(), fecha.year());
-    db::Consulta d(carpetaPeriodo,
-                   QStringLiteral("select d.DET_NUMERO, d.DET_CUOTA, d.DET_FECHA, d.DET_MONTO, d.DET_PAGADO from DETPREST d "
-                                  "where d.DET_NUMRUT = :rut and d.DET_NUMERO in (select PRE_NUMERO from PRESTAMO where PER_NUMRUT = :rut) "
-                                  "order by d.rowid"));
-    d.param(QStringLiteral("rut"), rut).abre();
-    for (; !d.eof(); d.siguiente()) {
-        if (d.texto(QStringLiteral("DET_PAGADO")).trimmed() == QLatin1String("SI"))
-            continue;
-        if (d.texto(QStringLiteral("DET_FECHA")).trimmed() == mesFiniquito)
-            continue;
-        s.saldo += d.entero(QStringLiteral("DET_MONTO"));
-        s.cuotas.append({int(d.entero(QStringLiteral("DET_NUMERO"))), d.texto(QStringLiteral("DET_CUOTA"))});
-    }
+    p.cierra();
+    cuotasAbiertas(p, QStringLiteral("main"), rut, fecha, s);
     return s;
 }
 
@@ -197,9 +218,22 @@ EleccionEmpleado EligeEmpleado(const QString &rut, const QDate &fechaIngresada)
 void GuardaFiniquito(const Finiquito &f)
 {
     const QString empresa = CarpetaEmpresa();
+    const bool prestamos = hayTablasPrestamo(CarpetaPeriodo());
     TransaccionMesAbierto t(empresa, {{Mes, CarpetaMes()}, {Ano, CarpetaPeriodo()}}, CarpetaMes());
     const bool existe = ExisteFiniquito(f.rut, f.fecha);
     db::Consulta w(empresa);
+    if (!existe && prestamos) {
+        // The instalments settled are the ones open now: a closing, a loan
+        // change or a moved instalment since the balance was shown would
+        // otherwise leave an instalment to be deducted again by a pay, or
+        // settle one a pay already took.
+        SaldoPrestamos ahora;
+        cuotasAbiertas(w, Ano, f.rut, f.fecha, ahora);
+        if (!(ahora.cuotas == f.cuotas))
+            throw db::ErrorBaseDatos(QStringLiteral("Las cuotas de préstamo del trabajador cambiaron desde que se calculó su "
+                                                    "saldo: el saldo ahora es $ %1. Elija otra vez al empleado.")
+                                         .arg(QLocale(QLocale::English).toString(ahora.saldo)));
+    }
     if (existe) {
         w.sql(QStringLiteral(
             "update finiqui set FIN_NOMBRE=:nombre, FIN_FECCON=:feccon, FIN_CAUSA=:causa, FIN_TERMIN=:termin, "

@@ -13,6 +13,7 @@
 #include "core/carpetas.h"
 #include "core/cerrojo_empresa.h"
 #include "core/configuracion.h"
+#include "core/cuotas_cierre.h"
 #include "core/mes_abierto.h"
 #include "core/periodo_trabajo.h"
 #include "core/puntos_control.h"
@@ -160,10 +161,17 @@ RPeriodo cierraOtraVez(const QString &codigo, const RPeriodo &p)
     // The closing mark joins the reopening one: from here the month takes no
     // save, and a stop before Empresa.cfg is written leaves both marks, which
     // the next start finishes without copying any file into the next month.
+    // The instalments the month's pay deducts now (moved into it while it
+    // was open again) are paid with the same commit.
+    const QString anio = carpetaPeriodoDe(codigo, p.AnoNum);
+    const bool hayPrestamos = db::existeTabla(anio, QStringLiteral("PRESTAMO")) && db::existeTabla(anio, QStringLiteral("DETPREST"));
     try {
-        TransaccionMesAbierto t(mes);
+        TransaccionMesAbierto t(mes, hayPrestamos ? TransaccionMesAbierto::Adjuntas{{QStringLiteral("anio"), anio}}
+                                                  : TransaccionMesAbierto::Adjuntas{});
         CerrojoEmpresa::CompruebaTenencia(codigo);
         db::Consulta q(mes);
+        if (hayPrestamos)
+            PagaCuotasDelMes(q, mes, QStringLiteral("anio"), p);
         AnotaMarcaCierre(q, QStringLiteral("main"), p, false);
         t.confirma();
     } catch (const ErrorMesCerrado &) {
@@ -615,80 +623,9 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
             paso(PasoCierre::Personal);
 
             // 7. Loan instalments of the month.
-            {
-                struct Prestamo { qlonglong id; QVariant rut, numero; int cuotas, pagado; QString desde, apagar; };
-                std::vector<Prestamo> prestamos;
-                q.sql(QStringLiteral("select rowid as id, PER_NUMRUT, PRE_NUMERO, PRE_CUOTAS, PRE_PAGADO, PRE_DESDE, PRE_APAGAR "
-                                     "from anio.PRESTAMO order by rowid"));
-                q.abre();
-                while (!q.eof()) {
-                    prestamos.push_back({filaDe(q), q.campo(QStringLiteral("PER_NUMRUT")),
-                                         q.campo(QStringLiteral("PRE_NUMERO")),
-                                         static_cast<int>(q.entero(QStringLiteral("PRE_CUOTAS"))),
-                                         static_cast<int>(q.entero(QStringLiteral("PRE_PAGADO"))),
-                                         q.texto(QStringLiteral("PRE_DESDE")), q.texto(QStringLiteral("PRE_APAGAR"))});
-                    q.siguiente();
-                }
-                q.cierra();
-                // Each loan's instalment rows, in table order, read once. The
-                // field names are literals: a name made from a C string on
-                // every row of a year of instalments cost more than the row.
-                struct Cuota { qlonglong id; QString fecha; bool pagada; };
-                QHash<QString, std::vector<Cuota>> cuotas;
-                const auto claveCuota = [](const QVariant &rut, const QVariant &numero) {
-                    return rut.toString() + QChar(1) + numero.toString();
-                };
-                q.sql(QStringLiteral("select rowid as id, DET_NUMRUT, DET_NUMERO, DET_FECHA, DET_PAGADO from anio.DETPREST "
-                                     "order by rowid"));
-                q.abre();
-                while (!q.eof()) {
-                    cuotas[claveCuota(q.campo(QStringLiteral("DET_NUMRUT")), q.campo(QStringLiteral("DET_NUMERO")))]
-                        .push_back({filaDe(q), q.texto(QStringLiteral("DET_FECHA")),
-                                    q.texto(QStringLiteral("DET_PAGADO")) == QLatin1String("SI")});
-                    q.siguiente();
-                }
-                q.cierra();
-                // A loan that gets both its instalment count and its next
-                // instalment month is written once, with both.
-                const auto pagado = sentencia(QStringLiteral("update anio.PRESTAMO set PRE_PAGADO = ? where rowid = ?"));
-                const auto cuotaPagada = sentencia(QStringLiteral("update anio.DETPREST set DET_PAGADO = 'SI' where rowid = ?"));
-                const auto aPagar = sentencia(QStringLiteral("update anio.PRESTAMO set PRE_APAGAR = ? where rowid = ?"));
-                const auto ambos = sentencia(QStringLiteral("update anio.PRESTAMO set PRE_PAGADO = ?, PRE_APAGAR = ? "
-                                                            "where rowid = ?"));
-                const int actual = p.AnoNum * 24 + p.MesNum;
-                const int cuantos = static_cast<int>(prestamos.size());
-                int k = 0;
-                for (const Prestamo &pr : prestamos) {
-                    const int desde = pr.desde.mid(3, 4).toInt() * 24 + pr.desde.left(2).toInt();
-                    const bool suma = pr.pagado < pr.cuotas && desde <= actual;
-                    avisa(QStringLiteral("Procesando Prestamos"), ++k, cuantos);
-                    std::vector<Cuota> &filas = cuotas[claveCuota(pr.rut, pr.numero)];
-                    if (pr.apagar.left(2) == p.Mes && pr.apagar.mid(3, 4) == p.Ano) {
-                        const auto c = std::find_if(filas.begin(), filas.end(),
-                                                    [&](const Cuota &x) { return x.fecha == pr.apagar; });
-                        if (c != filas.end()) {
-                            cuotaPagada->enlaza(0, c->id);
-                            cuotaPagada->ejecuta();
-                            c->pagada = true;
-                        }
-                    }
-                    const auto pendiente = std::find_if(filas.begin(), filas.end(), [](const Cuota &x) { return !x.pagada; });
-                    if (suma && pendiente != filas.end()) {
-                        ambos->enlaza(0, pr.pagado + 1);
-                        ambos->enlaza(1, textoSql(pendiente->fecha));
-                        ambos->enlaza(2, pr.id);
-                        ambos->ejecuta();
-                    } else if (suma) {
-                        pagado->enlaza(0, pr.pagado + 1);
-                        pagado->enlaza(1, pr.id);
-                        pagado->ejecuta();
-                    } else if (pendiente != filas.end()) {
-                        aPagar->enlaza(0, textoSql(pendiente->fecha));
-                        aPagar->enlaza(1, pr.id);
-                        aPagar->ejecuta();
-                    }
-                }
-            }
+            PagaCuotasDelMes(q, mes, QStringLiteral("anio"), p, [&](int valor, int maximo) {
+                avisa(QStringLiteral("Procesando Prestamos"), valor, maximo);
+            });
             paso(PasoCierre::Prestamos);
 
             // 8. December: every loan, paid off or not, into the new year.

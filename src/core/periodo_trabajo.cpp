@@ -3,6 +3,7 @@
 #include "core/carpetas.h"
 #include "core/cerrojo_empresa.h"
 #include "core/configuracion.h"
+#include "core/cuotas_cierre.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
 #include "core/mes_abierto.h"
@@ -241,6 +242,8 @@ QPair<int, int> cierraYVuelve(const QString &codigo, const RPeriodo &reabierto, 
     const QString carpeta = carpetaMesDe(codigo, reabierto.AnoNum, reabierto.MesNum);
     AgregaMarcasMes(carpeta, reabierto, false);
     PuntoControl("vuelta: marca");
+    // The instalments its pay deducts now (moved into it while it was open).
+    PagaCuotasDelMesCerradoOtraVez(codigo, reabierto);
     QPair<int, int> trabajo;
     QuitaMarcaTrasCfg(carpeta, reabierto, true, [&](const MarcasMes &) {
         // Not the remembered month blindly: another workstation may have
@@ -541,6 +544,8 @@ bool TerminaMesConAmbasMarcas(const QString &Codigo, const RPeriodo &p)
     const QString carpeta = carpetaMesDe(Codigo, p.AnoNum, p.MesNum);
     if (!HayMarcaCierre(carpeta, p) || !HayMarcaReapertura(carpeta, p))
         return false;
+    // A closing again that stopped may not have paid the month's instalments.
+    PagaCuotasDelMesCerradoOtraVez(Codigo, p);
     // Looked at again holding the month: a reopening on another workstation
     // that is writing Empresa.cfg now is let finish, and is no stop.
     return QuitaMarcaTrasCfg(carpeta, p, true, [&](const MarcasMes &m) {

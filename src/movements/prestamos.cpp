@@ -1,11 +1,14 @@
 #include "movements/prestamos.h"
 
 #include "core/aritmetica_pago.h"
+#include "core/estado.h"
 #include "core/exacto.h"
 #include "core/mes_abierto.h"
 #include "platform/db/consulta.h"
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -30,6 +33,67 @@ void insertaCuotas(const QString &carpeta, const QString &Rut, int Numero, const
     }
 }
 
+QString miles(long long monto)
+{
+    QString cifras = QString::number(monto < 0 ? -monto : monto);
+    for (auto i = cifras.size() - 3; i > 0; i -= 3)
+        cifras.insert(i, QLatin1Char(','));
+    return monto < 0 ? QLatin1Char('-') + cifras : cifras;
+}
+
+// One instalment row as stored, with its place in the table.
+struct FilaCuota {
+    qlonglong id = 0;
+    CuotaPrestamo cuota;
+    bool pagada() const { return cuota.DET_PAGADO == QLatin1String("SI"); }
+};
+
+QList<FilaCuota> filasCuotas(const QString &carpeta, const QString &Rut, int Numero)
+{
+    db::Consulta q(carpeta, QStringLiteral("select rowid as id, DET_CUOTA, DET_FECHA, DET_MONTO, DET_PAGADO from DETPREST "
+                                           "where DET_NUMRUT = :v_rut and DET_NUMERO = :v_num order by rowid"));
+    q.param(QStringLiteral("v_rut"), Rut).param(QStringLiteral("v_num"), Numero);
+    QList<FilaCuota> r;
+    for (q.abre(); !q.eof(); q.siguiente()) {
+        FilaCuota f;
+        f.id = q.campo(QStringLiteral("id")).toLongLong();
+        f.cuota.DET_CUOTA = q.texto(QStringLiteral("DET_CUOTA")).trimmed();
+        f.cuota.DET_FECHA = q.texto(QStringLiteral("DET_FECHA")).trimmed();
+        f.cuota.DET_MONTO = q.entero(QStringLiteral("DET_MONTO"));
+        f.cuota.DET_PAGADO = q.texto(QStringLiteral("DET_PAGADO")).trimmed();
+        r.append(f);
+    }
+    return r;
+}
+
+// The month the next pay of the folder's working year computes: no
+// instalment written now can be deducted before it. None when the folder is
+// not the working year's.
+int primerMesAbierto(const QString &carpetaPeriodo)
+{
+    if (MesDeTrabajoDelAnio(carpetaPeriodo).isEmpty())
+        return -1;
+    return OrdenPeriodoPrestamo(PeriodoPrestamo(estado::Periodo.MesNum, estado::Periodo.AnoNum));
+}
+
+// The next instalment to pay: the earliest month among the unpaid ones (the
+// first in the table on a tie); empty when every one is paid.
+QString proximaCuota(const QList<CuotaPrestamo> &cuotas)
+{
+    QString r;
+    int mejor = 0;
+    for (const CuotaPrestamo &c : cuotas) {
+        if (c.DET_PAGADO == QLatin1String("SI"))
+            continue;
+        const int orden = OrdenPeriodoPrestamo(c.DET_FECHA);
+        if (r.isNull() || orden < mejor) {
+            r = c.DET_FECHA;
+            mejor = orden;
+        }
+    }
+    return r;
+}
+
 } // namespace
 
 QString PeriodoPrestamo(int Mes, int Ano)
@@ -49,6 +113,15 @@ bool LeePeriodoPrestamo(const QString &Periodo, int &Mes, int &Ano)
     Mes = mes;
     Ano = m.captured(2).toInt();
     return true;
+}
+
+int OrdenPeriodoPrestamo(const QString &Periodo)
+{
+    int mes = 0;
+    int ano = 0;
+    if (!LeePeriodoPrestamo(Periodo, mes, ano))
+        return std::numeric_limits<int>::max();
+    return ano * 12 + mes - 1;
 }
 
 QList<CuotaPrestamo> CalculaCuotasPrestamo(long long Monto, int Cuotas, int Mes, int Ano)
@@ -104,16 +177,86 @@ int SiguienteNumeroPrestamo(const QString &carpetaPeriodo, const QString &Rut)
     return q.eof() ? 1 : int(q.entero(QStringLiteral("ultimo"))) + 1;
 }
 
-void GeneraCuotasPrestamo(const QString &carpetaPeriodo, const QString &Rut, int Numero, long long Monto,
-                          int Cuotas, int Mes, int Ano, const QString &Caja, const QString &Leassing)
+QList<CuotaPrestamo> GeneraCuotasPrestamo(const QString &carpetaPeriodo, const QString &Rut, int Numero, long long Monto,
+                                          int Cuotas, int Mes, int Ano, const QString &Caja, const QString &Leassing)
 {
-    db::Consulta b(carpetaPeriodo);
-    b.agrega(QStringLiteral("delete FROM Detprest "));
-    b.agrega(QStringLiteral("WHERE DET_NUMRUT = :v_rut "));
-    b.agrega(QStringLiteral("and DET_NUMERO = :v_num "));
+    const QList<FilaCuota> filas = filasCuotas(carpetaPeriodo, Rut, Numero);
+    QList<FilaCuota> pagadas;
+    for (const FilaCuota &f : filas)
+        if (f.pagada())
+            pagadas.append(f);
+
+    if (pagadas.isEmpty()) {
+        db::Consulta b(carpetaPeriodo);
+        b.agrega(QStringLiteral("delete FROM Detprest "));
+        b.agrega(QStringLiteral("WHERE DET_NUMRUT = :v_rut "));
+        b.agrega(QStringLiteral("and DET_NUMERO = :v_num "));
+        b.param(QStringLiteral("v_rut"), Rut).param(QStringLiteral("v_num"), Numero);
+        b.ejecuta();
+        const QList<CuotaPrestamo> cuotas = CalculaCuotasPrestamo(Monto, Cuotas, Mes, Ano);
+        insertaCuotas(carpetaPeriodo, Rut, Numero, cuotas, Caja, Leassing);
+        return cuotas;
+    }
+
+    // A paid instalment was deducted by a pay that is closed: writing it
+    // again unpaid would have the worker pay it twice. The paid ones stay as
+    // they are and only what is still owed is spread, by the same rule as a
+    // new schedule, over the instalments left, from the first month a pay
+    // can still deduct it and never in a month already paid.
+    std::stable_sort(pagadas.begin(), pagadas.end(), [](const FilaCuota &x, const FilaCuota &y) {
+        return OrdenPeriodoPrestamo(x.cuota.DET_FECHA) < OrdenPeriodoPrestamo(y.cuota.DET_FECHA);
+    });
+    long long pagado = 0;
+    int ultimaPagada = -1;
+    for (const FilaCuota &f : pagadas) {
+        pagado += f.cuota.DET_MONTO;
+        const int orden = OrdenPeriodoPrestamo(f.cuota.DET_FECHA);
+        if (orden != std::numeric_limits<int>::max())
+            ultimaPagada = std::max(ultimaPagada, orden);
+    }
+    const int nPagadas = int(pagadas.size());
+    const int quedan = Cuotas - nPagadas;
+    const long long saldo = Monto - pagado;
+    if (saldo < 0)
+        throw ErrorPrestamo(QStringLiteral("El monto del Préstamo no puede ser menor que lo ya pagado en sus cuotas: $ %1.")
+                                .arg(miles(pagado)));
+    if (quedan < 0 || (quedan == 0 && saldo > 0))
+        throw ErrorPrestamo(QStringLiteral("El Préstamo tiene %1 cuotas pagadas por $ %2: las cuotas deben ser más de %1 "
+                                           "para el saldo de $ %3.")
+                                .arg(nPagadas).arg(miles(pagado), miles(saldo)));
+    if (quedan > 0 && saldo < quedan)
+        throw ErrorPrestamo(QStringLiteral("El saldo de $ %1 no alcanza para %2 cuotas más: el Préstamo tiene %3 cuotas "
+                                           "pagadas por $ %4.")
+                                .arg(miles(saldo)).arg(quedan).arg(nPagadas).arg(miles(pagado)));
+    int inicio = std::max(OrdenPeriodoPrestamo(PeriodoPrestamo(Mes, Ano)), ultimaPagada + 1);
+    inicio = std::max(inicio, primerMesAbierto(carpetaPeriodo));
+    QList<CuotaPrestamo> nuevas = quedan > 0 ? CalculaCuotasPrestamo(saldo, quedan, inicio % 12 + 1, inicio / 12)
+                                             : QList<CuotaPrestamo>();
+
+    db::Consulta b(carpetaPeriodo, QStringLiteral("delete from DETPREST where DET_NUMRUT = :v_rut and DET_NUMERO = :v_num "
+                                                  "and coalesce(trim(DET_PAGADO), '') <> 'SI'"));
     b.param(QStringLiteral("v_rut"), Rut).param(QStringLiteral("v_num"), Numero);
     b.ejecuta();
-    insertaCuotas(carpetaPeriodo, Rut, Numero, CalculaCuotasPrestamo(Monto, Cuotas, Mes, Ano), Caja, Leassing);
+    // Every instalment is numbered within the new count, the paid ones first
+    // in the order of their months, so that no two share a number.
+    QList<CuotaPrestamo> r;
+    db::Consulta u(carpetaPeriodo, QStringLiteral("update DETPREST set DET_CUOTA = :v_cuo, PRE_CAJA = :v_caj, "
+                                                  "PRE_LEASSING = :v_lea where rowid = :id"));
+    int k = 0;
+    for (const FilaCuota &f : std::as_const(pagadas)) {
+        CuotaPrestamo c = f.cuota;
+        c.DET_CUOTA = QStringLiteral("%1/%2").arg(++k, 2, 10, QLatin1Char('0')).arg(Cuotas);
+        u.param(QStringLiteral("v_cuo"), c.DET_CUOTA).param(QStringLiteral("v_caj"), Caja)
+            .param(QStringLiteral("v_lea"), Leassing).param(QStringLiteral("id"), f.id);
+        u.ejecuta();
+        r.append(c);
+    }
+    for (CuotaPrestamo &c : nuevas) {
+        c.DET_CUOTA = QStringLiteral("%1/%2").arg(++k, 2, 10, QLatin1Char('0')).arg(Cuotas);
+        r.append(c);
+    }
+    insertaCuotas(carpetaPeriodo, Rut, Numero, nuevas, Caja, Leassing);
+    return r;
 }
 
 int GuardaPrestamo(const QString &carpetaPeriodo, const DatosPrestamo &d)
@@ -135,16 +278,37 @@ int GuardaPrestamo(const QString &carpetaPeriodo, const DatosPrestamo &d)
     const bool mismoPlan = existe && antes.PRE_MONTO == d.monto && antes.PRE_CUOTAS == d.cuotas
                            && antes.PRE_DESDE.trimmed() == desde;
 
+    // The schedule first: a change it refuses leaves the loan as it was.
+    int pagadas = 0;
+    QString proxima = desde;
+    if (mismoPlan) {
+        db::Consulta f(carpetaPeriodo, QStringLiteral(
+            "update DETPREST set PRE_CAJA = :v_caj, PRE_LEASSING = :v_lea where DET_NUMRUT = :v_rut and DET_NUMERO = :v_num"));
+        f.param(QStringLiteral("v_caj"), caja).param(QStringLiteral("v_lea"), leassing)
+            .param(QStringLiteral("v_rut"), d.rut).param(QStringLiteral("v_num"), numero);
+        f.ejecuta();
+    } else {
+        const QList<CuotaPrestamo> cuotas = GeneraCuotasPrestamo(carpetaPeriodo, d.rut, numero, d.monto, d.cuotas,
+                                                                 d.mesDesde, d.anoDesde, caja, leassing);
+        for (const CuotaPrestamo &c : cuotas)
+            pagadas += c.DET_PAGADO == QLatin1String("SI") ? 1 : 0;
+        const QString siguiente = proximaCuota(cuotas);
+        // Paid off by the change: the next instalment stays the last one it had.
+        proxima = siguiente.isEmpty() && existe ? antes.PRE_APAGAR : siguiente;
+    }
+
     db::Consulta q(carpetaPeriodo);
     if (existe) {
-        // The paid count is the closings' and stays; the next instalment to
-        // pay goes back to the first one only when the plan changes.
+        // With the plan unchanged the paid count and the next instalment
+        // stay the closings'; a new plan gives both from its instalments.
         q.sql(QStringLiteral(
             "update PRESTAMO set PER_NOMBRE = :v_nom, PRE_FECHA = :v_fec, PRE_DESDE = :v_des, "
-            "PRE_APAGAR = case when :v_mismo = 1 then PRE_APAGAR else :v_des end, PRE_MONTO = :v_mon, "
+            "PRE_APAGAR = case when :v_mismo = 1 then PRE_APAGAR else :v_apa end, "
+            "PRE_PAGADO = case when :v_mismo = 1 then PRE_PAGADO else :v_pag end, PRE_MONTO = :v_mon, "
             "PRE_CUOTAS = :v_cuo, PRE_GLOSA = :v_glo, PRE_NOMBRE = :v_cor, PRE_CAJA = :v_caj, PRE_LEASSING = :v_lea "
             "where PER_NUMRUT = :v_rut and PRE_NUMERO = :v_num"));
-        q.param(QStringLiteral("v_mismo"), mismoPlan ? 1 : 0);
+        q.param(QStringLiteral("v_mismo"), mismoPlan ? 1 : 0).param(QStringLiteral("v_apa"), proxima)
+            .param(QStringLiteral("v_pag"), pagadas);
     } else {
         q.sql(QStringLiteral(
             "insert into PRESTAMO (PER_NUMRUT, PER_NOMBRE, PRE_NUMERO, PRE_FECHA, PRE_DESDE, PRE_APAGAR, PRE_MONTO, "
@@ -158,16 +322,6 @@ int GuardaPrestamo(const QString &carpetaPeriodo, const DatosPrestamo &d)
         .param(QStringLiteral("v_cor"), d.nombreCorto.toUpper().left(10)).param(QStringLiteral("v_caj"), caja)
         .param(QStringLiteral("v_lea"), leassing);
     q.ejecuta();
-
-    if (mismoPlan) {
-        db::Consulta f(carpetaPeriodo, QStringLiteral(
-            "update DETPREST set PRE_CAJA = :v_caj, PRE_LEASSING = :v_lea where DET_NUMRUT = :v_rut and DET_NUMERO = :v_num"));
-        f.param(QStringLiteral("v_caj"), caja).param(QStringLiteral("v_lea"), leassing)
-            .param(QStringLiteral("v_rut"), d.rut).param(QStringLiteral("v_num"), numero);
-        f.ejecuta();
-    } else {
-        GeneraCuotasPrestamo(carpetaPeriodo, d.rut, numero, d.monto, d.cuotas, d.mesDesde, d.anoDesde, caja, leassing);
-    }
     t.confirma();
     return numero;
 }
@@ -192,15 +346,42 @@ bool ModificaCuotaPrestamo(const QString &carpetaPeriodo, const QString &Rut, in
                            const QString &Periodo, long long Monto)
 {
     TransaccionMesAbierto t(carpetaPeriodo, {}, MesDeTrabajoDelAnio(carpetaPeriodo));
+    const QList<FilaCuota> filas = filasCuotas(carpetaPeriodo, Rut, Numero);
+    const auto fila = std::find_if(filas.begin(), filas.end(), [&](const FilaCuota &f) { return f.cuota.DET_CUOTA == Cuota.trimmed(); });
+    if (fila == filas.end())
+        return false;
+    // A paid instalment was deducted by a closed pay: moved into an open
+    // month it would be deducted again.
+    if (fila->pagada())
+        throw ErrorPrestamo(QStringLiteral("La cuota %1 ya está pagada: no se puede cambiar.").arg(Cuota.trimmed()));
+    // No pay of a closed month deducts it any more: there it would stay
+    // unpaid for good.
+    if (OrdenPeriodoPrestamo(Periodo) < primerMesAbierto(carpetaPeriodo))
+        throw ErrorPrestamo(QStringLiteral("El período de pago %1 es de un mes cerrado: la cuota debe caer desde %2 en adelante.")
+                                .arg(Periodo, PeriodoPrestamo(estado::Periodo.MesNum, estado::Periodo.AnoNum)));
     db::Consulta q(carpetaPeriodo);
     q.agrega(QStringLiteral("update Detprest set DET_FECHA = :v_fec, DET_MONTO = :v_mon"));
     q.agrega(QStringLiteral("WHERE DET_NUMRUT = :v_rut "));
     q.agrega(QStringLiteral("and DET_NUMERO = :v_num and DET_CUOTA =:v_cuo"));
     q.param(QStringLiteral("v_fec"), Periodo).param(QStringLiteral("v_mon"), Monto)
         .param(QStringLiteral("v_rut"), Rut).param(QStringLiteral("v_num"), Numero)
-        .param(QStringLiteral("v_cuo"), Cuota);
+        .param(QStringLiteral("v_cuo"), fila->cuota.DET_CUOTA);
     q.ejecuta();
     const bool cambiada = q.filasAfectadas() > 0;
+    // The list's next instalment follows the instalments.
+    QList<CuotaPrestamo> cuotas;
+    for (const FilaCuota &f : filas) {
+        cuotas.append(f.cuota);
+        if (f.id == fila->id)
+            cuotas.last().DET_FECHA = Periodo;
+    }
+    const QString proxima = proximaCuota(cuotas);
+    if (!proxima.isEmpty()) {
+        db::Consulta p(carpetaPeriodo, QStringLiteral("update PRESTAMO set PRE_APAGAR = :v_apa "
+                                                      "where PER_NUMRUT = :v_rut and PRE_NUMERO = :v_num"));
+        p.param(QStringLiteral("v_apa"), proxima).param(QStringLiteral("v_rut"), Rut).param(QStringLiteral("v_num"), Numero);
+        p.ejecuta();
+    }
     t.confirma();
     return cambiada;
 }

@@ -10,16 +10,26 @@
 // Each write is one transaction; database failures raise db::ErrorBaseDatos
 // and leave nothing half-written.
 
+#include "platform/db/consulta.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
 
-namespace db { class Consulta; }
+// A loan write refused by its rules (an instalment already paid, a change
+// below what was paid); the text says why in the clerk's words. A database
+// error, so the screens that show a failed save show it too.
+class ErrorPrestamo : public db::ErrorBaseDatos {
+public:
+    using db::ErrorBaseDatos::ErrorBaseDatos;
+};
 
 // "MM/YYYY".
 QString PeriodoPrestamo(int Mes, int Ano);
 // Reads "MM/YYYY" (month 1 to 12, four-digit year); false when it is not one.
 bool LeePeriodoPrestamo(const QString &Periodo, int &Mes, int &Ano);
+// Months in order (year x 12 + month - 1); an unreadable period comes last.
+int OrdenPeriodoPrestamo(const QString &Periodo);
 
 struct CuotaPrestamo {
     QString DET_CUOTA;   // "kk/n"
@@ -82,22 +92,33 @@ QString ValidaPrestamo(const DatosPrestamo &d);
 int SiguienteNumeroPrestamo(const QString &carpetaPeriodo, const QString &Rut);
 
 // Saves the loan and its schedule; returns its number. A new loan takes the
-// next number and starts unpaid. A modified loan keeps its number and its
-// paid count; when its amount, count and first period are unchanged its
-// instalments stay as they are (only the flags follow the loan), otherwise
-// the schedule is generated again, every instalment "NO". Refused input
-// raises std::invalid_argument with the message of ValidaPrestamo.
+// next number and starts unpaid. A modified loan keeps its number; when its
+// amount, count and first period are unchanged its instalments, paid count
+// and next instalment stay as they are (only the flags follow the loan),
+// otherwise the schedule is made again by GeneraCuotasPrestamo and the paid
+// count and next instalment are read off it. Refused input raises
+// std::invalid_argument with the message of ValidaPrestamo; a change the
+// paid instalments do not allow raises ErrorPrestamo, changing nothing.
 int GuardaPrestamo(const QString &carpetaPeriodo, const DatosPrestamo &d);
 
-// Replaces the loan's instalments by its schedule (inside the caller's transaction).
-void GeneraCuotasPrestamo(const QString &carpetaPeriodo, const QString &Rut, int Numero, long long Monto,
-                          int Cuotas, int Mes, int Ano, const QString &Caja, const QString &Leassing);
+// The loan's schedule for amount, count and first month (inside the
+// caller's transaction); gives the instalments as they now stand. With no
+// instalment paid, every one is written again from the first month. Paid
+// instalments (deducted by closed pays) stay, numbered first within the new
+// count; only the rest of the amount is spread over the instalments left,
+// from the latest of the first month, the month after the last paid one and
+// the working month. ErrorPrestamo when the amount is below what was paid
+// or the instalments left cannot hold the rest (one peso each at least).
+QList<CuotaPrestamo> GeneraCuotasPrestamo(const QString &carpetaPeriodo, const QString &Rut, int Numero, long long Monto,
+                                          int Cuotas, int Mes, int Ano, const QString &Caja, const QString &Leassing);
 
 // Deletes the loan and its instalments from the folder.
 void EliminaPrestamo(const QString &carpetaPeriodo, const QString &Rut, int Numero);
 
-// Sets the period and amount of one instalment; the loan and the other
-// instalments stay. False when the instalment is not there.
+// Sets the period and amount of one instalment; the other instalments stay
+// and the loan's next instalment follows them. False when the instalment is
+// not there; ErrorPrestamo for a paid instalment, or a period before the
+// working month (no pay would ever deduct it).
 bool ModificaCuotaPrestamo(const QString &carpetaPeriodo, const QString &Rut, int Numero, const QString &Cuota,
                            const QString &Periodo, long long Monto);
 

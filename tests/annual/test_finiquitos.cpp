@@ -44,6 +44,7 @@ private slots:
     void guardaEscribeLasCuatroTablas();
     void carpetaAntiguaRecibeLasColumnas();
     void fallaEnLaUltimaEscrituraNoDejaNada();
+    void cuotasQueCambiaronSeRechazan();
     void eliminaRestauraYDejaElOtro();
     void listaDelMesOrdenadaEInforme();
     void plantillaPorDefectoCalzaConSusValores();
@@ -260,6 +261,37 @@ void TestFiniquitos::fallaEnLaUltimaEscrituraNoDejaNada()
     QCOMPARE(uno(e.mes, "select coalesce(PER_FECRET, 'nula') from personal"), QStringLiteral("nula"));
     QCOMPARE(uno(CarpetaEmpresa(), "select coalesce(CON_FECFIN, 'nula') from contrato"), QStringLiteral("nula"));
     QCOMPARE(e.pagados(), QStringLiteral("NO"));
+}
+
+// The balance was shown, then the loan's instalments changed (06 moved into
+// April, whose final pay now deducts it): the save settles only what is open
+// when it writes, and refuses the balance the clerk no longer sees.
+void TestFiniquitos::cuotasQueCambiaronSeRechazan()
+{
+    Empresa e;
+    e.prestamo(1, QStringLiteral("P"), {{"04/2004", "NO"}, {"05/2004", "NO"}, {"06/2004", "NO"}});
+    Finiquito f = basico();
+    const SaldoPrestamos antes = SaldoPrestamoFiniquito(e.ano, Rut, f.fecha);
+    QCOMPARE(antes.saldo, 20000LL);
+    f.prestamo = antes.saldo;
+    f.cuotas = antes.cuotas;
+    ejecuta(e.ano, "update DETPREST set DET_FECHA = '04/2004' where DET_FECHA = '06/2004'");
+    try {
+        GuardaFiniquito(f);
+        QFAIL("el saldo mostrado ya no era el del préstamo");
+    } catch (const db::ErrorBaseDatos &err) {
+        QVERIFY2(err.texto.contains("el saldo ahora es $ 10,000"), qPrintable(err.texto));
+    }
+    QCOMPARE(uno(CarpetaEmpresa(), "select count(*) from finiqui"), QStringLiteral("0"));
+    QCOMPARE(e.pagados(), QStringLiteral("NO,NO,NO"));
+
+    // Chosen again: 05 alone is settled; 04 and the moved 06 are April's pay's.
+    const SaldoPrestamos ahora = SaldoPrestamoFiniquito(e.ano, Rut, f.fecha);
+    f.prestamo = ahora.saldo;
+    f.cuotas = ahora.cuotas;
+    GuardaFiniquito(f);
+    QCOMPARE(e.pagados(), QStringLiteral("NO,SI,NO"));
+    QCOMPARE(LeeFiniquito(Rut, f.fecha)->prestamo, 10000LL);
 }
 
 void TestFiniquitos::eliminaRestauraYDejaElOtro()

@@ -2,7 +2,9 @@
 // from the pay calculation, the carry-over, the loans, December, and a
 // closing broken at every step leaving tables and files as they were.
 
+#include "annual/finiquitos.h"
 #include "closing/cierre_mes.h"
+#include "movements/prestamos.h"
 #include "core/configuracion.h"
 #include "platform/ini/archivo_ini.h"
 #include "core/mes_abierto.h"
@@ -55,6 +57,8 @@ private slots:
     void reaperturaAnotaElMesDeVuelta_data();
     void reaperturaAnotaElMesDeVuelta();
     void mesCerradoSeRechaza();
+    void cuotasDescontadasUnaVez_data();
+    void cuotasDescontadasUnaVez();
 };
 
 void TestCierreMes::registroAnualConLosMontosDelCalculo()
@@ -189,14 +193,16 @@ void TestCierreMes::prestamos_data()
     QTest::addColumn<int>("mes");
     QTest::addColumn<QString>("desde");
     QTest::addColumn<int>("cuotas");
-    QTest::addColumn<int>("pagado");
+    QTest::addColumn<int>("pagado");            // the first ones paid by earlier closings
     QTest::addColumn<int>("pagadoDespues");
-    QTest::newRow("empieza el mes siguiente") << 4 << "05/2004" << 3 << 0 << 0;
-    QTest::newRow("empieza en el mes") << 4 << "04/2004" << 3 << 0 << 1;
-    QTest::newRow("empezó el año anterior") << 4 << "11/2003" << 12 << 5 << 6;
-    QTest::newRow("pagado") << 4 << "01/2004" << 3 << 3 << 3;
-    QTest::newRow("enero siguiente en diciembre") << 12 << "01/2005" << 3 << 0 << 0;
-    QTest::newRow("diciembre en diciembre") << 12 << "12/2004" << 3 << 0 << 1;
+    QTest::addColumn<QString>("apagarDespues");
+    QTest::newRow("empieza el mes siguiente") << 4 << "05/2004" << 3 << 0 << 0 << "05/2004";
+    QTest::newRow("empieza en el mes") << 4 << "04/2004" << 3 << 0 << 1 << "05/2004";
+    QTest::newRow("empezó el año anterior") << 4 << "11/2003" << 12 << 5 << 6 << "05/2004";
+    // Paid off: counted no more, and its next instalment stays the last.
+    QTest::newRow("pagado") << 4 << "01/2004" << 3 << 3 << 3 << "03/2004";
+    QTest::newRow("enero siguiente en diciembre") << 12 << "01/2005" << 3 << 0 << 0 << "01/2005";
+    QTest::newRow("diciembre en diciembre") << 12 << "12/2004" << 3 << 0 << 1 << "01/2005";
 }
 
 void TestCierreMes::prestamos()
@@ -206,26 +212,44 @@ void TestCierreMes::prestamos()
     QFETCH(int, cuotas);
     QFETCH(int, pagado);
     QFETCH(int, pagadoDespues);
+    QFETCH(QString, apagarDespues);
     EntornoPrueba e;
     const Empresa emp = creaEmpresa(e, 2004, mes, {empleado("01234567-8", "PEREZ", "JUAN")});
-    const QString actual = QStringLiteral("%1/2004").arg(mes, 2, 10, QLatin1Char('0'));
-    const QString siguiente = mes == 12 ? QStringLiteral("01/2005") : QStringLiteral("%1/2004").arg(mes + 1, 2, 10, QLatin1Char('0'));
+    // The loan's whole schedule, 30,000 a month from `desde`.
+    int m = desde.left(2).toInt();
+    int a = desde.mid(3).toInt();
+    QString apagar;
+    for (int k = 1; k <= cuotas; ++k) {
+        const QString fecha = QStringLiteral("%1/%2").arg(m, 2, 10, QLatin1Char('0')).arg(a);
+        if (k == pagado + 1 || (k == cuotas && pagado == cuotas))
+            apagar = fecha;
+        inserta(emp.anio, "detprest", {{"DET_NUMRUT", "01234567-8"}, {"DET_NUMERO", 1}, {"DET_FECHA", fecha},
+                                       {"DET_CUOTA", QStringLiteral("%1/%2").arg(k, 2, 10, QLatin1Char('0')).arg(cuotas)},
+                                       {"DET_MONTO", 30000}, {"DET_PAGADO", k <= pagado ? "SI" : "NO"}});
+        if (++m > 12) {
+            m = 1;
+            ++a;
+        }
+    }
     inserta(emp.anio, "prestamo", {{"PER_NUMRUT", "01234567-8"}, {"PRE_NUMERO", 1}, {"PRE_CUOTAS", cuotas},
-                                   {"PRE_PAGADO", pagado}, {"PRE_DESDE", desde}, {"PRE_APAGAR", actual}, {"PRE_MONTO", 90000}});
-    inserta(emp.anio, "detprest", {{"DET_NUMRUT", "01234567-8"}, {"DET_NUMERO", 1}, {"DET_FECHA", actual}, {"DET_CUOTA", "01/03"}, {"DET_MONTO", 30000}});
-    inserta(emp.anio, "detprest", {{"DET_NUMRUT", "01234567-8"}, {"DET_NUMERO", 1}, {"DET_FECHA", siguiente}, {"DET_CUOTA", "02/03"}, {"DET_MONTO", 30000}});
+                                   {"PRE_PAGADO", pagado}, {"PRE_DESDE", desde}, {"PRE_APAGAR", apagar},
+                                   {"PRE_MONTO", 30000 * cuotas}});
     cierre::EjecutaCierreMes("001", emp.periodo);
 
+    const QString actual = QStringLiteral("%1/2004").arg(mes, 2, 10, QLatin1Char('0'));
     QCOMPARE(valor(emp.anio, "select PRE_PAGADO from prestamo").toInt(), pagadoDespues);
-    QCOMPARE(valor(emp.anio, "select DET_PAGADO from detprest order by rowid").toString(), QString("SI"));
-    QCOMPARE(valor(emp.anio, "select PRE_APAGAR from prestamo").toString(), siguiente);
+    QCOMPARE(valor(emp.anio, "select PRE_APAGAR from prestamo").toString(), apagarDespues);
+    // Paid: exactly the instalments up to the closed month.
+    QCOMPARE(valor(emp.anio, "select count(*) from detprest where DET_PAGADO = 'SI'").toInt(), pagadoDespues);
+    QCOMPARE(valor(emp.anio, "select count(*) from detprest where DET_PAGADO = 'SI' and substr(DET_FECHA, 4) || "
+                             "substr(DET_FECHA, 1, 2) > '" + actual.mid(3) + actual.left(2) + "'").toInt(), 0);
     if (mes == 12) {
         // Every loan goes into the new year as it stands after the closing.
         const QString nuevo = emp.carpeta + "/Periodo2005";
-        QCOMPARE(valor(nuevo, "select PRE_PAGADO || '|' || PRE_APAGAR || '|' || PRE_MONTO from prestamo").toString(),
-                 QStringLiteral("%1|01/2005|90000").arg(pagadoDespues));
-        QCOMPARE(valor(nuevo, "select group_concat(DET_FECHA || ':' || coalesce(DET_PAGADO, ''), ',') from detprest").toString(),
-                 QString("12/2004:SI,01/2005:"));
+        const char *prestamo = "select PRE_PAGADO || '|' || PRE_APAGAR || '|' || PRE_MONTO from prestamo";
+        const char *detalle = "select group_concat(DET_FECHA || ':' || DET_PAGADO, ',') from detprest";
+        QCOMPARE(valor(nuevo, prestamo).toString(), QStringLiteral("%1|%2|90000").arg(pagadoDespues).arg(apagarDespues));
+        QCOMPARE(valor(nuevo, detalle).toString(), valor(emp.anio, detalle).toString());
     }
 }
 
@@ -367,6 +391,8 @@ void TestCierreMes::reintentoTrasConfirmarCuentaUnaVez()
     const Empresa emp = creaEmpresa(e, 2004, 12, {empleado("01234567-8", "PEREZ", "JUAN")});
     inserta(emp.anio, "prestamo", {{"PER_NUMRUT", "01234567-8"}, {"PRE_NUMERO", 1}, {"PRE_CUOTAS", 3},
                                    {"PRE_PAGADO", 0}, {"PRE_DESDE", "12/2004"}, {"PRE_APAGAR", "12/2004"}});
+    inserta(emp.anio, "detprest", {{"DET_NUMRUT", "01234567-8"}, {"DET_NUMERO", 1}, {"DET_FECHA", "12/2004"},
+                                   {"DET_CUOTA", "01/3"}, {"DET_MONTO", 1000}, {"DET_PAGADO", "NO"}});
     escribe(emp.mes + "/zona.cfg", "[Zona]\nAcoge=0\n");
     cierre::OpcionesCierre op;
     op.trasPaso = [](PasoCierre p) {
@@ -514,6 +540,8 @@ void TestCierreMes::mesReabiertoSeCierraSinContarDosVeces()
     const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
     inserta(emp.anio, "prestamo", {{"PER_NUMRUT", "01234567-8"}, {"PRE_NUMERO", 1}, {"PRE_CUOTAS", 3},
                                    {"PRE_PAGADO", 0}, {"PRE_DESDE", "04/2004"}, {"PRE_APAGAR", "04/2004"}});
+    inserta(emp.anio, "detprest", {{"DET_NUMRUT", "01234567-8"}, {"DET_NUMERO", 1}, {"DET_FECHA", "04/2004"},
+                                   {"DET_CUOTA", "01/3"}, {"DET_MONTO", 1000}, {"DET_PAGADO", "NO"}});
     escribe(emp.mes + "/zona.cfg", "[Zona]\r\nAcoge=1\r\n");
     cierre::EjecutaCierreMes("001", emp.periodo);
     const QString mayo = emp.anio + "/Mes05";
@@ -581,6 +609,170 @@ void TestCierreMes::reaperturaAnotaElMesDeVuelta()
     int ano = 0, mes = 0;
     QVERIFY(RetornoDeReapertura("001", 2004, 4, ano, mes));
     QCOMPARE(mes, 5);
+}
+
+void TestCierreMes::cuotasDescontadasUnaVez_data()
+{
+    // Each history runs from its first month; steps:
+    //   presta M N MM/AAAA   a new loan of M in N instalments from that month
+    //   mueve kk/n MM/AAAA M  "Ver Detalle": that instalment into that month, amount M
+    //   cambia M N           "Modificar": amount M in N instalments, first month as it was
+    //   cierra               the working month's pay deducts its instalments, the month closes
+    //   reabre MM/AAAA       that closed month is open again and is the working month
+    //   vuelve               the reopened month closes again by the way back to the working month
+    //   finiquito            the worker leaves on the working month's last day: its pay
+    //                        deducts the month's instalments, the settlement the balance
+    // `descontado` is what each month's last pay deducted; with `saldo` it adds up to `monto`.
+    QTest::addColumn<int>("ano");
+    QTest::addColumn<int>("mes");
+    QTest::addColumn<QStringList>("pasos");
+    QTest::addColumn<QString>("descontado");
+    QTest::addColumn<long long>("saldo");
+    QTest::addColumn<long long>("monto");
+
+    // 300,000 in 3 of 100,000, all three moved into December: December
+    // deducts 300,000, January nothing, the settlement 0.
+    // 300,000 + 0 + 0 = 300,000.
+    QTest::newRow("pago anticipado")
+        << 2026 << 12
+        << QStringList{"presta 300000 3 12/2026", "mueve 02/3 12/2026 100000", "mueve 03/3 12/2026 100000", "cierra",
+                       "finiquito"}
+        << "12/2026=300000 01/2027=0" << 0LL << 300000LL;
+    // 90,000 in 3: January deducts 30,000 and closes; in February 4
+    // instalments: 01 stays paid, the 60,000 owed goes in 3 of 20,000 from
+    // February. February deducts 20,000; the settlement takes March and
+    // April, 40,000. 30,000 + 20,000 + 40,000 = 90,000.
+    QTest::newRow("cambio tras un cierre")
+        << 2027 << 1 << QStringList{"presta 90000 3 01/2027", "cierra", "cambia 90000 4", "finiquito"}
+        << "01/2027=30000 02/2027=20000" << 40000LL << 90000LL;
+    // 90,000 in 3: January and February deduct 30,000 each and close; in
+    // March 100,001 in 5: 100,001 - 60,000 = 40,001 owed in 3 from March;
+    // 40,001 / 3 = 13,333.67 rounds to 13,334, the last takes
+    // 40,001 - 2 x 13,334 = 13,333. March deducts 13,334; the settlement
+    // takes April and May, 13,334 + 13,333 = 26,667.
+    // 30,000 + 30,000 + 13,334 + 26,667 = 100,001.
+    QTest::newRow("cambio tras dos cierres")
+        << 2027 << 1 << QStringList{"presta 90000 3 01/2027", "cierra", "cierra", "cambia 100001 5", "finiquito"}
+        << "01/2027=30000 02/2027=30000 03/2027=13334" << 26667LL << 100001LL;
+    // 90,000 in 3: January deducts 30,000 and closes; January is reopened,
+    // 02 is moved into it and January closes again: its pay now deducts
+    // 60,000. February deducts nothing; the settlement takes March, 30,000.
+    // 60,000 + 0 + 30,000 = 90,000.
+    QTest::newRow("mes reabierto y cerrado otra vez")
+        << 2027 << 1
+        << QStringList{"presta 90000 3 01/2027", "cierra", "reabre 01/2027", "mueve 02/3 01/2027 30000", "cierra",
+                       "finiquito"}
+        << "01/2027=60000 02/2027=0" << 30000LL << 90000LL;
+    // The same, January closed again by the way back instead of the closing.
+    QTest::newRow("mes reabierto y vuelta al mes actual")
+        << 2027 << 1
+        << QStringList{"presta 90000 3 01/2027", "cierra", "reabre 01/2027", "mueve 02/3 01/2027 30000", "vuelve",
+                       "finiquito"}
+        << "01/2027=60000 02/2027=0" << 30000LL << 90000LL;
+}
+
+// Whatever the clerk did to a loan between the closings, the worker gives
+// back the loan once: what the pays deducted and the settlement's balance
+// add up to it, to the peso, and the loan's paid count and next instalment
+// are its instalments'.
+void TestCierreMes::cuotasDescontadasUnaVez()
+{
+    QFETCH(int, ano);
+    QFETCH(int, mes);
+    QFETCH(QStringList, pasos);
+    QFETCH(QString, descontado);
+    QFETCH(long long, saldo);
+    QFETCH(long long, monto);
+    const QString rut = QStringLiteral("01234567-8");
+    EntornoPrueba e;
+    creaEmpresa(e, ano, mes, {empleado(rut, "PEREZ", "JUAN")});
+
+    QMap<QString, long long> porMes;
+    const auto descuentoDelMes = [&] {
+        const RPeriodo p = estado::Periodo;
+        const nomina::DatosMes datos = nomina::CargaDatosMes(nomina::CarpetasMesActivo(), p);
+        const nomina::Empleado *emp = datos.Busca(rut);
+        QVERIFY(emp);
+        long long suma = 0;
+        for (const nomina::LineaPago &l : nomina::CalculaPago(datos, *emp, nomina::FechaTerminoPeriodo(30, p)).Descuentos.Lineas)
+            if (l.Tipo == nomina::TipoLinea::CuotaPrestamo)
+                suma += static_cast<long long>(l.Monto);
+        porMes[PeriodoPrestamo(p.MesNum, p.AnoNum)] = suma;
+    };
+    const auto datosPrestamo = [&](long long m, int n, const QString &desde) {
+        DatosPrestamo d;
+        d.rut = rut;
+        d.nombre = QStringLiteral("PEREZ SOTO JUAN");
+        d.fecha = QDate(estado::Periodo.AnoNum, estado::Periodo.MesNum, 1);
+        d.glosa = QStringLiteral("PRESTAMO");
+        d.nombreCorto = QStringLiteral("PREST");
+        d.monto = m;
+        d.cuotas = n;
+        LeePeriodoPrestamo(desde, d.mesDesde, d.anoDesde);
+        return d;
+    };
+    long long saldoFiniquito = -1;
+    for (const QString &paso : pasos) {
+        const QStringList w = paso.split(' ');
+        if (w[0] == "presta") {
+            QCOMPARE(GuardaPrestamo(CarpetaPeriodo(), datosPrestamo(w[1].toLongLong(), w[2].toInt(), w[3])), 1);
+        } else if (w[0] == "mueve") {
+            QVERIFY(ModificaCuotaPrestamo(CarpetaPeriodo(), rut, 1, w[1], w[2], w[3].toLongLong()));
+        } else if (w[0] == "cambia") {
+            DatosPrestamo d = datosPrestamo(w[1].toLongLong(), w[2].toInt(), LeePrestamo(CarpetaPeriodo(), rut, 1).PRE_DESDE);
+            d.numero = 1;
+            GuardaPrestamo(CarpetaPeriodo(), d);
+        } else if (w[0] == "cierra") {
+            descuentoDelMes();
+            estado::Periodo = cierre::EjecutaCierreMes("001", estado::Periodo);
+        } else if (w[0] == "reabre") {
+            int m = 0, a = 0;
+            QVERIFY(LeePeriodoPrestamo(w[1], m, a));
+            GuardaMesRetorno();
+            QCOMPARE(ReabreMes(a, m), ResultadoReapertura::Reabierto);
+            estado::Periodo = RPeriodo::de(a, m);
+        } else if (w[0] == "vuelve") {
+            descuentoDelMes();
+            VuelveAlMesActual();
+        } else if (w[0] == "finiquito") {
+            descuentoDelMes();
+            const QDate fin(estado::Periodo.AnoNum, estado::Periodo.MesNum, 1);
+            saldoFiniquito = finiquitos::SaldoPrestamoFiniquito(CarpetaPeriodo(), rut, fin.addMonths(1).addDays(-1)).saldo;
+        }
+    }
+
+    const auto orden = [](const QString &periodo) { return periodo.mid(3, 4).toInt() * 12 + periodo.left(2).toInt(); };
+    QStringList meses;
+    long long total = saldoFiniquito;
+    for (auto it = porMes.cbegin(); it != porMes.cend(); ++it) {
+        meses << it.key() + '=' + QString::number(it.value());
+        total += it.value();
+    }
+    // "MM/AAAA" sorts by month within the year only: the rows are in order of time.
+    std::sort(meses.begin(), meses.end(), [&](const QString &x, const QString &y) {
+        return orden(x.left(7)) < orden(y.left(7));
+    });
+    QCOMPARE(meses.join(' '), descontado);
+    QCOMPARE(saldoFiniquito, saldo);
+    QCOMPARE(total, monto);
+    const Prestamo p = LeePrestamo(CarpetaPeriodo(), rut, 1);
+    QCOMPARE(p.PRE_MONTO, monto);
+    const QList<CuotaPrestamo> cuotas = LeeCuotasPrestamo(CarpetaPeriodo(), rut, 1);
+    QCOMPARE(cuotas.size(), p.PRE_CUOTAS);
+    long long suma = 0;
+    int pagadas = 0;
+    QString proxima;
+    for (const CuotaPrestamo &c : cuotas) {
+        suma += c.DET_MONTO;
+        if (c.DET_PAGADO == "SI")
+            ++pagadas;
+        else if (proxima.isEmpty() || orden(c.DET_FECHA) < orden(proxima))
+            proxima = c.DET_FECHA;
+    }
+    QCOMPARE(suma, monto);
+    QCOMPARE(p.PRE_PAGADO, pagadas);
+    if (!proxima.isEmpty())
+        QCOMPARE(p.PRE_APAGAR, proxima);
 }
 
 QTEST_GUILESS_MAIN(TestCierreMes)

@@ -1428,6 +1428,8 @@ void TestSeguridadDatos::reaperturaMatadaEnCadaPaso()
     const Empresa emp = creaEmpresa(*m_e, 2026, 3, {empleado("01234567-8", "PEREZ", "JUAN")});
     inserta(emp.anio, "prestamo", {{"PER_NUMRUT", "01234567-8"}, {"PRE_NUMERO", 1}, {"PRE_CUOTAS", 3},
                                    {"PRE_PAGADO", 0}, {"PRE_DESDE", "03/2026"}, {"PRE_APAGAR", "03/2026"}});
+    inserta(emp.anio, "detprest", {{"DET_NUMRUT", "01234567-8"}, {"DET_NUMERO", 1}, {"DET_CUOTA", "01/3"},
+                                   {"DET_FECHA", "03/2026"}, {"DET_MONTO", 1000}, {"DET_PAGADO", "NO"}});
     cierre::EjecutaCierreMes("001", emp.periodo);
     db::cierraConexiones();
     const QString base = QDir(m_e->carpeta()).absolutePath();

@@ -76,6 +76,8 @@ private slots:
     void cuotasSobreMontoRechazadas();
     void modificacionSoloTextosConservaCuotas();
     void modificacionDelMontoRegeneraCuotas();
+    void modificacionConservaCuotasPagadas_data();
+    void modificacionConservaCuotasPagadas();
     void eliminaPrestamoYCuotas();
     void modificaUnaCuota();
     void listaHastaFinDeMesYEleccionesDeImpresion();
@@ -211,9 +213,9 @@ void TestPrestamos::modificacionDelMontoRegeneraCuotas()
 {
     AnoPrueba a;
     GuardaPrestamo(a.carpeta, datos("01234567-8", 30000, 3));
-    ejecuta(a.carpeta, "update prestamo set PRE_PAGADO = 2, PRE_APAGAR = '06/2004'");
-    ejecuta(a.carpeta, "update detprest set DET_PAGADO = 'SI' where DET_FECHA in ('04/2004', '05/2004')");
+    ejecuta(a.carpeta, "update prestamo set PRE_APAGAR = '05/2004'");
 
+    // Nothing paid yet: the whole schedule is made again from the first month.
     DatosPrestamo d = datos("01234567-8", 40000, 4);
     d.numero = 1;
     // Both boxes ticked: the CCAF loan wins, a loan is never both.
@@ -226,7 +228,7 @@ void TestPrestamos::modificacionDelMontoRegeneraCuotas()
     for (const CuotaPrestamo &x : c)
         QCOMPARE(x.DET_PAGADO, QStringLiteral("NO"));
     const Prestamo p = LeePrestamo(a.carpeta, "01234567-8", 1);
-    QCOMPARE(p.PRE_PAGADO, 2);
+    QCOMPARE(p.PRE_PAGADO, 0);
     QCOMPARE(p.PRE_APAGAR, QStringLiteral("04/2004"));
     QCOMPARE(p.PRE_MONTO, 40000LL);
     QCOMPARE(p.PRE_CAJA, QStringLiteral("S"));
@@ -234,6 +236,76 @@ void TestPrestamos::modificacionDelMontoRegeneraCuotas()
     db::Consulta q(a.carpeta, "select count(*) as n from prestamo");
     q.abre();
     QCOMPARE(q.entero("n"), 1);
+}
+
+void TestPrestamos::modificacionConservaCuotasPagadas_data()
+{
+    // 30,000 in 3 from February 2004, February and March closed (10,000
+    // each paid), worked in April; the change is typed with the loan's own
+    // first month.
+    QTest::addColumn<qlonglong>("monto");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QStringList>("cuotas");   // "kk/n MM/AAAA monto pagada"
+    QTest::addColumn<QString>("error");
+
+    // 40,000 - 20,000 paid = 20,000 in the 2 left, from April.
+    QTest::newRow("más monto y cuotas")
+        << 40000LL << 4
+        << QStringList{"01/4 02/2004 10000 SI", "02/4 03/2004 10000 SI", "03/4 04/2004 10000 NO", "04/4 05/2004 10000 NO"}
+        << QString();
+    // 10,001 owed in 3: 3,333.67 rounds to 3,334 and the last takes 3,333.
+    QTest::newRow("resto a la última")
+        << 30001LL << 5
+        << QStringList{"01/5 02/2004 10000 SI", "02/5 03/2004 10000 SI", "03/5 04/2004 3334 NO", "04/5 05/2004 3334 NO",
+                       "05/5 06/2004 3333 NO"}
+        << QString();
+    // Paid off by the change: the amount is what was paid.
+    QTest::newRow("queda pagado") << 20000LL << 2 << QStringList{"01/2 02/2004 10000 SI", "02/2 03/2004 10000 SI"} << QString();
+    QTest::newRow("monto bajo lo pagado") << 15000LL << 3 << QStringList() << "menor que lo ya pagado en sus cuotas: $ 20,000";
+    QTest::newRow("sin cuotas para el saldo") << 40000LL << 2 << QStringList() << "las cuotas deben ser más de 2";
+    QTest::newRow("saldo menor que las cuotas") << 20001LL << 4 << QStringList() << "El saldo de $ 1 no alcanza para 2 cuotas";
+}
+
+// A change never writes a paid instalment back as owed (the worker would
+// pay it twice), nor puts one in a month whose pay is closed.
+void TestPrestamos::modificacionConservaCuotasPagadas()
+{
+    QFETCH(qlonglong, monto);
+    QFETCH(int, n);
+    QFETCH(QStringList, cuotas);
+    QFETCH(QString, error);
+    AnoPrueba a;
+    GuardaPrestamo(a.carpeta, datos("01234567-8", 30000, 3, 2));
+    ejecuta(a.carpeta, "update detprest set DET_PAGADO = 'SI' where DET_FECHA in ('02/2004', '03/2004')");
+    ejecuta(a.carpeta, "update prestamo set PRE_PAGADO = 2, PRE_APAGAR = '04/2004'");
+
+    const auto filas = [&] {
+        QStringList r;
+        for (const CuotaPrestamo &c : LeeCuotasPrestamo(a.carpeta, "01234567-8", 1))
+            r << QStringLiteral("%1 %2 %3 %4").arg(c.DET_CUOTA, c.DET_FECHA).arg(c.DET_MONTO).arg(c.DET_PAGADO);
+        return r;
+    };
+    const QStringList antes = filas();
+    DatosPrestamo d = datos("01234567-8", monto, n, 2);
+    d.numero = 1;
+    try {
+        GuardaPrestamo(a.carpeta, d);
+        QVERIFY2(error.isEmpty(), "el cambio debía rechazarse");
+    } catch (const ErrorPrestamo &e) {
+        QVERIFY2(!error.isEmpty(), qPrintable(e.texto));
+        QVERIFY2(e.texto.contains(error), qPrintable(e.texto));
+        // Nothing changed.
+        QCOMPARE(filas(), antes);
+        QCOMPARE(LeePrestamo(a.carpeta, "01234567-8", 1).PRE_MONTO, 30000LL);
+        return;
+    }
+    QCOMPARE(filas(), cuotas);
+    const Prestamo p = LeePrestamo(a.carpeta, "01234567-8", 1);
+    QCOMPARE(p.PRE_MONTO, monto);
+    QCOMPARE(p.PRE_PAGADO, 2);
+    QCOMPARE(p.cancelado(), n == 2);
+    // April is owed first, or was the last named when the change paid it off.
+    QCOMPARE(p.PRE_APAGAR, QStringLiteral("04/2004"));
 }
 
 void TestPrestamos::eliminaPrestamoYCuotas()
@@ -261,6 +333,17 @@ void TestPrestamos::modificaUnaCuota()
     QCOMPARE(periodos(c), (QStringList{"04/2004", "09/2004", "06/2004"}));
     QCOMPARE(montos(c), (QStringList{"10000", "12345", "10000"}));
     QCOMPARE(LeePrestamo(a.carpeta, "01234567-8", 1).PRE_MONTO, 30000LL);
+    // The next instalment is the earliest month owed, wherever it stands.
+    QVERIFY(ModificaCuotaPrestamo(a.carpeta, "01234567-8", 1, "01/3", "08/2004", 10000));
+    QCOMPARE(LeePrestamo(a.carpeta, "01234567-8", 1).PRE_APAGAR, QStringLiteral("06/2004"));
+
+    // A paid instalment stays as the closed pay deducted it, and none goes
+    // into a month before the working one (April): no pay would take it.
+    ejecuta(a.carpeta, "update detprest set DET_PAGADO = 'SI' where DET_CUOTA = '03/3'");
+    QVERIFY_THROWS_EXCEPTION(ErrorPrestamo, ModificaCuotaPrestamo(a.carpeta, "01234567-8", 1, "03/3", "07/2004", 10000));
+    QVERIFY_THROWS_EXCEPTION(ErrorPrestamo, ModificaCuotaPrestamo(a.carpeta, "01234567-8", 1, "02/3", "03/2004", 12345));
+    QCOMPARE(periodos(LeeCuotasPrestamo(a.carpeta, "01234567-8", 1)), (QStringList{"08/2004", "09/2004", "06/2004"}));
+    QVERIFY(ModificaCuotaPrestamo(a.carpeta, "01234567-8", 1, "02/3", "04/2004", 12345));
 
     int mes = 0, ano = 0;
     QVERIFY(LeePeriodoPrestamo("09/2004", mes, ano));

@@ -1,0 +1,117 @@
+#include "core/cuotas_cierre.h"
+
+#include "core/carpetas.h"
+#include "platform/db/consulta.h"
+#include "platform/db/sentencia.h"
+
+#include <QHash>
+#include <QVariant>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// "MM/YYYY" in the order of months; anything else after every month.
+int ordenPeriodo(const QString &periodo)
+{
+    const QString t = periodo.trimmed();
+    bool mesOk = false;
+    bool anoOk = false;
+    const int mes = t.left(2).toInt(&mesOk);
+    const int ano = t.mid(3, 4).toInt(&anoOk);
+    if (t.size() != 7 || t.at(2) != QLatin1Char('/') || !mesOk || !anoOk || mes < 1 || mes > 12)
+        return std::numeric_limits<int>::max();
+    return ano * 12 + mes - 1;
+}
+
+QVariant textoONulo(const QString &texto) { return texto.isNull() ? QVariant() : QVariant(texto); }
+
+} // namespace
+
+void PagaCuotasDelMes(db::Consulta &q, const QString &carpeta, const QString &esquema, const RPeriodo &p,
+                      const std::function<void(int, int)> &avisa)
+{
+    struct Prestamo { qlonglong id; QVariant rut, numero, pagadoLeido; int pagado; QString apagar; };
+    std::vector<Prestamo> prestamos;
+    q.sql(QStringLiteral("select rowid as id, PER_NUMRUT, PRE_NUMERO, PRE_PAGADO, PRE_APAGAR from %1.PRESTAMO order by rowid")
+              .arg(esquema));
+    q.abre();
+    while (!q.eof()) {
+        prestamos.push_back({q.campo(QStringLiteral("id")).toLongLong(), q.campo(QStringLiteral("PER_NUMRUT")),
+                             q.campo(QStringLiteral("PRE_NUMERO")), q.campo(QStringLiteral("PRE_PAGADO")),
+                             static_cast<int>(q.entero(QStringLiteral("PRE_PAGADO"))),
+                             q.texto(QStringLiteral("PRE_APAGAR")).trimmed()});
+        q.siguiente();
+    }
+    q.cierra();
+    // Each loan's instalment rows, in table order, read once. The field
+    // names are literals: a name made from a C string on every row of a
+    // year of instalments cost more than the row.
+    struct Cuota { qlonglong id; QString fecha; bool pagada; };
+    QHash<QString, std::vector<Cuota>> cuotas;
+    const auto claveCuota = [](const QVariant &rut, const QVariant &numero) {
+        return rut.toString() + QChar(1) + numero.toString();
+    };
+    q.sql(QStringLiteral("select rowid as id, DET_NUMRUT, DET_NUMERO, DET_FECHA, DET_PAGADO from %1.DETPREST order by rowid")
+              .arg(esquema));
+    q.abre();
+    while (!q.eof()) {
+        cuotas[claveCuota(q.campo(QStringLiteral("DET_NUMRUT")), q.campo(QStringLiteral("DET_NUMERO")))]
+            .push_back({q.campo(QStringLiteral("id")).toLongLong(), q.texto(QStringLiteral("DET_FECHA")).trimmed(),
+                        q.texto(QStringLiteral("DET_PAGADO")).trimmed() == QLatin1String("SI")});
+        q.siguiente();
+    }
+    q.cierra();
+    // Each statement that runs per row is prepared once.
+    const auto cuotaPagada = std::make_unique<db::Sentencia>(
+        carpeta, QStringLiteral("update %1.DETPREST set DET_PAGADO = 'SI' where rowid = ?").arg(esquema));
+    const auto prestamo = std::make_unique<db::Sentencia>(
+        carpeta, QStringLiteral("update %1.PRESTAMO set PRE_PAGADO = ?, PRE_APAGAR = ? where rowid = ?").arg(esquema));
+    const QString cerrado = QStringLiteral("%1/%2").arg(p.MesNum, 2, 10, QLatin1Char('0')).arg(p.AnoNum, 4, 10, QLatin1Char('0'));
+    const int cuantos = static_cast<int>(prestamos.size());
+    int k = 0;
+    for (const Prestamo &pr : prestamos) {
+        if (avisa)
+            avisa(++k, cuantos);
+        const auto hay = cuotas.find(claveCuota(pr.rut, pr.numero));
+        if (hay == cuotas.end())
+            continue;
+        int pagadas = 0;
+        QString proxima;
+        int ordenProxima = 0;
+        for (Cuota &c : *hay) {
+            if (!c.pagada && c.fecha == cerrado) {
+                cuotaPagada->enlaza(0, c.id);
+                cuotaPagada->ejecuta();
+                c.pagada = true;
+            }
+            if (c.pagada) {
+                ++pagadas;
+            } else if (const int orden = ordenPeriodo(c.fecha); proxima.isNull() || orden < ordenProxima) {
+                proxima = c.fecha;
+                ordenProxima = orden;
+            }
+        }
+        // Paid off: the next instalment stays the last one it named.
+        const QString apagar = proxima.isNull() ? pr.apagar : proxima;
+        const bool mismoPagado = pr.pagadoLeido.isNull() ? pagadas == 0 : pr.pagado == pagadas;
+        if (mismoPagado && apagar == pr.apagar)
+            continue;
+        prestamo->enlaza(0, pagadas);
+        prestamo->enlaza(1, textoONulo(apagar));
+        prestamo->enlaza(2, pr.id);
+        prestamo->ejecuta();
+    }
+}
+
+void PagaCuotasDelMesCerradoOtraVez(const QString &codigo, const RPeriodo &p)
+{
+    const QString anio = carpetaEmpresaDe(codigo) + QStringLiteral("/Periodo") + QString::number(p.AnoNum);
+    if (!db::existeTabla(anio, QStringLiteral("PRESTAMO")) || !db::existeTabla(anio, QStringLiteral("DETPREST")))
+        return;
+    db::Transaccion t(anio);
+    db::Consulta q(anio);
+    PagaCuotasDelMes(q, anio, QStringLiteral("main"), p);
+    t.confirma();
+}
