@@ -13,6 +13,7 @@
 #include "support/cifras_prueba.h"
 #include "support/entorno_prueba.h"
 #include "support/planilla_prueba.h"
+#include "support/textos_caben.h"
 
 #include <QImage>
 #include <QtTest>
@@ -811,9 +812,19 @@ private slots:
         QVERIFY(t.contains("CAPITAL"));
         QVERIFY(t.contains("11.44"));
         QVERIFY(t.contains("FONASA"));
-        QVERIFY(t.contains("BANMEDIC"));
+        // The insurer's name whole, not its first eight letters, and every
+        // text inside its column.
+        QVERIFY(t.contains("BANMEDICA S.A."));
+        QCOMPARE(TextosQueNoCaben(*doc).join(" | "), QString());
         QCOMPARE(t.count("CAPITAL"), 1);   // the second row's fund is unknown: empty
         QCOMPARE(t.at(t.indexOf("Total de Trabajadores.:") + 1), QString("2"));
+        // The longest names the tables keep fit too, in a smaller type.
+        db::Consulta(estado::CarpetaDatos, "update isapre set ISA_NOMBRE = 'COLMENA GOLDEN C'").ejecuta();
+        db::Consulta(estado::CarpetaDatos, "update afp set AFP_NOMBRE = 'MODELO WWWWWWWW'").ejecuta();
+        const auto largos = personal::ReporteListaPersonal(CarpetaMes(), estado::CarpetaDatos, {}, std::nullopt, "PER_NUMRUT", "ASC");
+        QVERIFY(largos->textos(1).contains("COLMENA GOLDEN C"));
+        QVERIFY(largos->textos(1).contains("MODELO WWWWWWWW"));
+        QCOMPARE(TextosQueNoCaben(*largos).join(" | "), QString());
         // A range that selects nobody.
         const personal::RangoFechas marzo = personal::LeeRango("01/03/2004", "31/03/2004");
         QVERIFY(!personal::ReporteListaPersonal(CarpetaMes(), estado::CarpetaDatos, marzo, std::nullopt, "PER_NUMRUT", "ASC"));
@@ -881,5 +892,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEmpleados)
+// The Personal list measures the names it prints: fonts need a GUI application.
+QTEST_MAIN(TestEmpleados)
 #include "test_empleados.moc"
