@@ -202,6 +202,46 @@ private slots:
         QCOMPARE(q.entero("n"), 0LL);
     }
 
+    // "&Grabar" clicked right after the APV field's own warning: the save
+    // refuses the amount on its own, names the field, and what was typed stays.
+    void topeApvAlGrabarConElMouse()
+    {
+        TFormaEdPersonal e;
+        e.carga();
+        e.show();
+        QApplication::setActiveWindow(&e);
+        QVERIFY(QTest::qWaitForWindowActive(&e));
+        llenaNuevo(&e);
+        w(&e, "EdSueldo")->setText("400.000");
+        w<QTabWidget>(&e, "PControl1")->setCurrentIndex(3);
+        auto *apv = w<QComboBox>(&e, "CBxAPV");
+        apv->addItem("005 CUPRUM");
+        apv->setCurrentIndex(apv->count() - 1);
+        auto *uf = w(&e, "CuEdAPVUF");
+        uf->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(uf));
+        uf->selectAll();
+        QTest::keyClicks(uf, "50,01");
+        RegistroMensajes &m = m_entorno->mensajes();
+        m.mostrados.clear();
+        QTest::mouseClick(w<QPushButton>(&e, "BtnAceptar"), Qt::LeftButton);
+        QCOMPARE(m.mostrados.size(), 2);
+        QCOMPARE(m.mostrados[0].texto, QString("El Monto del APV no debe ser mayor a 50 UF"));
+        QCOMPARE(m.mostrados[1].texto, QString("El Monto del APV no debe ser mayor a 50 UF (\"Ahorro en UF (APV 1)\")."));
+        QVERIFY(e.isVisible());
+        QCOMPARE(w<QTabWidget>(&e, "PControl1")->currentIndex(), 3);
+        QCOMPARE(uf->text(), QString("50,01"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(uf));
+        db::Consulta q(CarpetaMes(), "select count(*) as n from personal");
+        q.abre();
+        QCOMPARE(q.entero("n"), 0LL);
+        // Within the cap the same click saves.
+        uf->selectAll();
+        QTest::keyClicks(uf, "50");
+        QTest::mouseClick(w<QPushButton>(&e, "BtnAceptar"), Qt::LeftButton);
+        QCOMPARE(columna("12345678-5", "UF_APV").toDouble(), 50.0);
+    }
+
     // A fund or insurer created through "+" can be chosen at once, and what
     // the clerk had chosen before stays chosen.
     void institucionCreadaSeElige()
