@@ -366,6 +366,8 @@ private slots:
     void camposDeTextoComoSuColumna_data();
     void camposDeTextoComoSuColumna();
     void letrasAltDeCadaVentanaDelPrograma();
+    void cadaBotonConSuLetra_data();
+    void cadaBotonConSuLetra();
 };
 
 void TestMenuPrincipal::initTestCase()
@@ -1145,6 +1147,35 @@ void TestMenuPrincipal::letrasAltDeLasVentanas()
     w->show();
     const QStringList repetidas = letrasRepetidasPorPagina(w.get());
     QVERIFY2(repetidas.isEmpty(), qPrintable(repetidas.join(" / ")));
+}
+
+// Buttons and tabs the clerk reaches with Alt: the employee editor's pages
+// (Alt+L typed an "L" into "Comuna"), "Cancelar" of a new section, the
+// company list's "Excel".
+void TestMenuPrincipal::cadaBotonConSuLetra_data()
+{
+    QTest::addColumn<QString>("ventana");
+    for (const char *v : {"TFormaEdPersonal", "TFrmIngresoSeccion", "TFormaEmpresas"})
+        QTest::addRow("%s", v) << QString(v);
+}
+
+void TestMenuPrincipal::cadaBotonConSuLetra()
+{
+    QFETCH(QString, ventana);
+    EntornoPrueba e;
+    empresaCompleta();
+    std::unique_ptr<QWidget> w = creaVentana(ventana);
+    QVERIFY2(w, qPrintable(ventana));
+    w->show();
+    QStringList sinLetra = SinLetraAlt(w.get());
+    for (QTabWidget *paginas : w->findChildren<QTabWidget *>())
+        for (int i = 0; i < paginas->count(); ++i) {
+            paginas->setCurrentIndex(i);
+            sinLetra << SinLetraAlt(w.get());
+        }
+    sinLetra.removeDuplicates();
+    QVERIFY2(sinLetra.isEmpty(), qPrintable(sinLetra.join(" | ")));
+    QVERIFY2(letrasRepetidasPorPagina(w.get()).isEmpty(), qPrintable(letrasRepetidasPorPagina(w.get()).join(" / ")));
 }
 
 // The list convention: Alt+M is "Modificar" in every list of the program.

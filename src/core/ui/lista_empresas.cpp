@@ -62,7 +62,7 @@ TFormaEmpresas::TFormaEmpresas(QWidget *parent) : VentanaLista(parent)
 
     auto *fila = qobject_cast<QHBoxLayout *>(barra()->layout());
     m_desactivar = creaBoton(QStringLiteral("btnDesactivar"), QStringLiteral("&Desactivar"));
-    m_excel = creaBoton(QStringLiteral("btnExcel"), QStringLiteral("Excel"));
+    m_excel = creaBoton(QStringLiteral("btnExcel"), QStringLiteral("E&xcel"));
     m_excel->setToolTip(QStringLiteral("Migra los datos a excel"));
     fila->insertWidget(0, m_desactivar);
     fila->insertWidget(fila->indexOf(botonImprimir()) + 1, m_excel);

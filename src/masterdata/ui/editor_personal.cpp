@@ -146,8 +146,10 @@ TFormaEdPersonal::TFormaEdPersonal(QWidget *parent) : QDialog(parent)
     auto *v = new QVBoxLayout(this);
     m_paginas = new QTabWidget(this);
     m_paginas->setObjectName(QStringLiteral("PControl1"));
-    const QStringList titulos = {QStringLiteral("Datos Personales"), QStringLiteral("Datos Laborales"),
-                                 QStringLiteral("Previsión y Salud"), QStringLiteral("APVI - APVC")};
+    // Each page is one Alt letter away; the letters are none of the pages'
+    // own controls'.
+    const QStringList titulos = {QStringLiteral("Datos &Personales"), QStringLiteral("Datos &Laborales"),
+                                 QStringLiteral("Previsión y &Salud"), QStringLiteral("&APVI - APVC")};
     for (int i = 0; i < 4; ++i) {
         auto *p = new QWidget(m_paginas);
         p->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
@@ -166,7 +168,7 @@ TFormaEdPersonal::TFormaEdPersonal(QWidget *parent) : QDialog(parent)
     ayuda->setObjectName(QStringLiteral("BtnAyuda"));
     auto *cerrar = new QPushButton(QStringLiteral("&Cerrar"), this);
     cerrar->setObjectName(QStringLiteral("btncerrar"));
-    m_codigosAfp = new QPushButton(QStringLiteral("Códigos planilla AFP"), this);
+    m_codigosAfp = new QPushButton(QStringLiteral("Có&digos planilla AFP"), this);
     m_codigosAfp->setObjectName(QStringLiteral("Btn_Nuevos_Codigos"));
     m_codigosAfp->setToolTip(QStringLiteral("Nuevos códigos Sección III, reg. movs. personal..."));
     m_codigosAfp->hide();
@@ -246,7 +248,7 @@ void TFormaEdPersonal::construyePagina1(QWidget *p)
     m_foto->setFrameShape(QFrame::Box);
     m_foto->setAlignment(Qt::AlignCenter);
     g->addWidget(m_foto, 0, 4, 4, 1);
-    auto *cargar = new QPushButton(QStringLiteral("Cargar Foto"), p);
+    auto *cargar = new QPushButton(QStringLiteral("Ca&rgar Foto"), p);
     cargar->setObjectName(QStringLiteral("SpeedButton6"));
     MarcaBotonDeCampo(cargar);
     connect(cargar, &QPushButton::clicked, this, &TFormaEdPersonal::SpeedButton6Click);
@@ -386,6 +388,11 @@ void TFormaEdPersonal::construyePagina2(QWidget *p)
     m_avisoFechas = new QLabel(QStringLiteral("Las fechas deben ser ingresadas\ncon cuatro digitos para el año..."), fechas);
     m_avisoFechas->setObjectName(QStringLiteral("Memo1"));
     m_avisoFechas->setStyleSheet(QStringLiteral("color: red"));
+    // Its room is kept while hidden: the dates must not move as the focus
+    // enters or leaves one, or a click aimed at "Retiro" lands in "Ingreso".
+    QSizePolicy sitio = m_avisoFechas->sizePolicy();
+    sitio.setRetainSizeWhenHidden(true);
+    m_avisoFechas->setSizePolicy(sitio);
     m_avisoFechas->hide();
     gf->addWidget(m_avisoFechas, 4, 0, 1, 2);
     connect(ingreso, &QLineEdit::editingFinished, this, [this, ingreso] {

@@ -470,6 +470,38 @@ private slots:
         m_entorno->mensajes().mostrados.clear();
     }
 
+    // The four-digit-year note comes and goes with the focus in a date;
+    // no field moves under the pointer while it does.
+    void avisoFechasNoMueveCampos()
+    {
+        TFormaEdPersonal e;
+        e.carga();
+        e.show();
+        QApplication::setActiveWindow(&e);
+        QVERIFY(QTest::qWaitForWindowActive(&e));
+        w<QTabWidget>(&e, "PControl1")->setCurrentIndex(1);
+        auto *aviso = w<QLabel>(&e, "Memo1");
+        const auto lugares = [&e] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+            QList<QRect> r;
+            for (const char *n : {"MedFecIng", "DtdtRenovacion", "MEdRetiro", "EdSueldo", "CEdHorSemana"}) {
+                QWidget *c = w<QWidget>(&e, n);
+                r << QRect(c->mapTo(&e, QPoint(0, 0)), c->size());
+            }
+            return r;
+        };
+        w(&e, "EdSueldo")->setFocus();
+        QTRY_VERIFY(!aviso->isVisible());
+        const QList<QRect> sinAviso = lugares();
+        w(&e, "MEdRetiro")->setFocus();
+        QTRY_VERIFY(aviso->isVisible());
+        QCOMPARE(lugares(), sinAviso);
+        w(&e, "CEdHorSemana")->setFocus();
+        QTRY_VERIFY(!aviso->isVisible());
+        QCOMPARE(lugares(), sinAviso);
+    }
+
     void rutAlSalir()
     {
         persona("01234567-4", "ROJAS");
@@ -970,6 +1002,13 @@ private slots:
             if (control == "CuEdSueldoUF" && caso.conDecimales > 1e6) {
                 esperado = -1;
                 refusado = "\"S. Base Mensual\" (24.691.340.000) es demasiado grande";
+            }
+            // Above the APV's cap (50 UF, 1,000,000 pesos at this month's
+            // UF) the save refuses the amount by the field's name.
+            if ((control.startsWith("CuEdMontoAPV") && caso.conDecimales > 1e6)
+                || (control.startsWith("CuEdAPVUF") && caso.conDecimales > 50)) {
+                esperado = -1;
+                refusado = "El Monto del APV no debe ser mayor a 50 UF (\"" + nombre + "\").";
             }
             const QString donde = control + " = " + caso.tecleado + ": " + m_entorno->mensajes().ultimo();
             if (esperado < 0) {
