@@ -49,6 +49,20 @@
 
 namespace {
 
+// The note beside a RUT whose check digit does not match. It keeps its room
+// hidden, so that no field moves when it shows.
+QLabel *avisoRutIncorrecto(const QString &nombre, QWidget *padre)
+{
+    auto *l = new QLabel(QStringLiteral("El R.U.T. es incorrecto"), padre);
+    l->setObjectName(nombre);
+    l->setStyleSheet(QStringLiteral("color: red"));
+    QSizePolicy sitio = l->sizePolicy();
+    sitio.setRetainSizeWhenHidden(true);
+    l->setSizePolicy(sitio);
+    l->hide();
+    return l;
+}
+
 template <class T = QLineEdit>
 T *hijo(const QObject *ventana, const char *nombre)
 {
@@ -242,6 +256,8 @@ void TFormaEdPersonal::construyePagina1(QWidget *p)
     rut->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9kK-]*")), rut));
     connect(rut, &QLineEdit::editingFinished, this, &TFormaEdPersonal::EdRutExit);
     fila(QStringLiteral("R.U.T."), rut);
+    m_avisoRut = avisoRutIncorrecto(QStringLiteral("LblRutIncorrecto"), p);
+    g->addWidget(m_avisoRut, f, 2, 1, 2);
     m_foto = new QLabel(p);
     m_foto->setObjectName(QStringLiteral("Image3"));
     m_foto->setFixedSize(110, 130);
@@ -673,6 +689,8 @@ void TFormaEdPersonal::construyePagina3(QWidget *p)
     connect(rutVol, &QLineEdit::editingFinished, this, &TFormaEdPersonal::EdRutExit);
     gv->addWidget(new QLabel(QStringLiteral("R.U.T."), vol), 0, 0);
     gv->addWidget(rutVol, 0, 1);
+    m_avisoRutVol = avisoRutIncorrecto(QStringLiteral("LblRutVolIncorrecto"), vol);
+    gv->addWidget(m_avisoRutVol, 0, 2);
     gv->addWidget(new QLabel(QStringLiteral("Nombres"), vol), 1, 0);
     gv->addWidget(texto(QStringLiteral("EdNombreVol"), 30, true), 1, 1);
     gv->addWidget(new QLabel(QStringLiteral("A. Paterno"), vol), 2, 0);
@@ -1025,6 +1043,10 @@ void TFormaEdPersonal::cargaFila(const QVariantHash &f)
     pon("CuEdCotiSalud", t("PER_COTIZASALUD").isEmpty() ? personal::TextoCampo(QStringLiteral("CuEdCotiSalud"), 7) : textoGuardado("CuEdCotiSalud", f.value("PER_COTIZASALUD")));
     // 9. Voluntary affiliate.
     pon("EdRutVol", t("RUT_VOL"));
+    // The RUTs saved are not asked about again.
+    m_rutsExtranjeros = {t("PER_NUMRUT").toUpper(), t("RUT_VOL").toUpper()};
+    m_avisoRut->hide();
+    m_avisoRutVol->hide();
     pon("EdNombreVol", t("NOMBRE_VOL"));
     pon("EdApePatVol", t("APEPAT_VOL"));
     pon("EdApeMatVol", t("APEMAT_VOL"));
@@ -1261,14 +1283,19 @@ void TFormaEdPersonal::EdRutExit()
         QTimer::singleShot(0, this, [this] { enfoca("EdRut"); });
         return;
     }
-    if (origen->text().trimmed().isEmpty())
-        return;
-    if (!ValidaRut(origen->text().trimmed())) {
-        Aviso(QStringLiteral("El R.U.T. es incorrecto"));
-        if (Pregunta(QStringLiteral("Atención"), QStringLiteral("¿El Rut es extranjero?")) != IdYes)
-            origen->setFocus();
+    QLabel *aviso = avisoRut(origen);
+    if (origen->text().trimmed().isEmpty()) {
+        aviso->hide();
         return;
     }
+    // A wrong check digit is said beside the field, not in a box: a box
+    // would take the names the clerk types on after Enter, and they would
+    // be lost. Whether it is a foreign RUT is asked at "&Grabar".
+    if (!ValidaRut(origen->text().trimmed())) {
+        aviso->setVisible(!m_rutsExtranjeros.contains(origen->text().trimmed().toUpper()));
+        return;
+    }
+    aviso->hide();
     // The duplicate warning: the clerk still decides; the save refuses.
     try {
         const QString buscado = personal::RutComparable(origen->text());
@@ -1713,8 +1740,34 @@ void TFormaEdPersonal::eliminadoEnLista(const QString &rut)
         m_eliminadoEnLista = true;
 }
 
+QLabel *TFormaEdPersonal::avisoRut(QLineEdit *campo) const
+{
+    return campo->objectName() == QLatin1String("EdRutVol") ? m_avisoRutVol : m_avisoRut;
+}
+
+bool TFormaEdPersonal::confirmaRutsIncorrectos()
+{
+    for (const char *nombre : {"EdRut", "EdRutVol"}) {
+        auto *campo = hijo(this, nombre);
+        const QString rut = campo->text().trimmed().toUpper();
+        if (rut.isEmpty() || ValidaRut(rut) || m_rutsExtranjeros.contains(rut))
+            continue;
+        avisoRut(campo)->show();
+        Aviso(QStringLiteral("El R.U.T. es incorrecto"));
+        if (Pregunta(QStringLiteral("Atención"), QStringLiteral("¿El Rut es extranjero?")) != IdYes) {
+            enfoca(nombre);
+            return false;
+        }
+        m_rutsExtranjeros.insert(rut);
+        avisoRut(campo)->hide();
+    }
+    return true;
+}
+
 void TFormaEdPersonal::BtnAceptarClick()
 {
+    if (!confirmaRutsIncorrectos())
+        return;
     personal::ContextoGrabacion c;
     c.carpetaMes = CarpetaMes();
     c.carpetaEmpresa = CarpetaEmpresa();

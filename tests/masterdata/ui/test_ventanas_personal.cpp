@@ -511,12 +511,39 @@ private slots:
         e.FormActivate();
         auto *rut = w(&e, "EdRut");
         RegistroMensajes &m = m_entorno->mensajes();
-        rut->setText("1234567-5");
+        // A wrong check digit is said beside the field when it is left; no
+        // box takes the names typed on after Enter.
+        QApplication::setActiveWindow(&e);
+        QVERIFY(QTest::qWaitForWindowActive(&e));
+        auto *aviso = w<QLabel>(&e, "LblRutIncorrecto");
+        rut->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(rut));
+        QTest::keyClicks(rut, "1234567-5");
+        QTest::keyClick(rut, Qt::Key_Return);
+        QTest::keyClicks(QApplication::focusWidget(), "JUAN");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClicks(QApplication::focusWidget(), "PEREZ");
+        QVERIFY(m.mostrados.isEmpty());
+        QVERIFY(aviso->isVisible());
+        QCOMPARE(aviso->text(), QString("El R.U.T. es incorrecto"));
+        QCOMPARE(w(&e, "EdNombres")->text(), QString("JUAN"));
+        QCOMPARE(w(&e, "EdtPaterno")->text(), QString("PEREZ"));
+        // "Grabar" asks whether it is a foreign RUT; "No" goes back to the
+        // RUT with everything typed kept, and nothing is saved.
+        m.responde(IdOk);
         m.responde(IdNo);
-        emit rut->editingFinished();
+        w<QPushButton>(&e, "BtnAceptar")->click();
         QCOMPARE(m.mostrados.size(), 2);
         QCOMPARE(m.mostrados[0].texto, QString("El R.U.T. es incorrecto"));
         QCOMPARE(m.mostrados[1].texto, QString("¿El Rut es extranjero?"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(rut));
+        QCOMPARE(w(&e, "EdNombres")->text(), QString("JUAN"));
+        QVERIFY(!personal::LeeFilaPersonal(CarpetaMes(), "01234567-5"));
+        // A right RUT takes the note away.
+        rut->setText("12345678-5");
+        emit rut->editingFinished();
+        QVERIFY(!aviso->isVisible());
+        m.mostrados.clear();
         rut->setText("1234567-4");   // the stored employee's, for a new one
         emit rut->editingFinished();
         QCOMPARE(m.ultimo(), QString("El Rut ingresado ya existe..."));
@@ -525,6 +552,7 @@ private slots:
         emit rut->editingFinished();
         QCOMPARE(m.mostrados.size(), antes);
         // The names are checked on leaving, the save repeats it.
+        w(&e, "EdtPaterno")->clear();
         emit w(&e, "EdtPaterno")->editingFinished();
         QCOMPARE(m.ultimo(), QString("Debe ingresar el apellido paterno de la persona..."));
     }
