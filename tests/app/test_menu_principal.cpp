@@ -13,6 +13,7 @@
 #include "platform/ini/archivo_ini.h"
 #include "platform/os/sistema.h"
 #include "support/aplicacion_prueba.h"
+#include "support/casa_prueba.h"
 #include "support/entorno_prueba.h"
 #include "support/filas_prueba.h"
 #include "support/letras_alt.h"
@@ -368,6 +369,8 @@ private slots:
     void letrasAltDeCadaVentanaDelPrograma();
     void cadaBotonConSuLetra_data();
     void cadaBotonConSuLetra();
+    void excelProponeDocumentos_data();
+    void excelProponeDocumentos();
 };
 
 void TestMenuPrincipal::initTestCase()
@@ -1155,7 +1158,7 @@ void TestMenuPrincipal::letrasAltDeLasVentanas()
 void TestMenuPrincipal::cadaBotonConSuLetra_data()
 {
     QTest::addColumn<QString>("ventana");
-    for (const char *v : {"TFormaEdPersonal", "TFrmIngresoSeccion", "TFormaEmpresas"})
+    for (const char *v : {"TFormaEdPersonal", "TFrmIngresoSeccion", "TFormaEmpresas", "TFormaPrestamos"})
         QTest::addRow("%s", v) << QString(v);
 }
 
@@ -1176,6 +1179,42 @@ void TestMenuPrincipal::cadaBotonConSuLetra()
     sinLetra.removeDuplicates();
     QVERIFY2(sinLetra.isEmpty(), qPrintable(sinLetra.join(" | ")));
     QVERIFY2(letrasRepetidasPorPagina(w.get()).isEmpty(), qPrintable(letrasRepetidasPorPagina(w.get()).join(" / ")));
+}
+
+// A list's "Excel" proposes the user's documents folder, made when missing,
+// as the preview does: a folder that did not exist left the save dialog in
+// the one it showed last, another run's.
+void TestMenuPrincipal::excelProponeDocumentos_data()
+{
+    QTest::addColumn<QString>("ventana");
+    QTest::addColumn<QString>("boton");
+    QTest::addColumn<QString>("archivo");
+    QTest::newRow("Personal") << "TFormaMntPersonal" << "SpeedButton1" << "Archivo de Personal.xlsx";
+    QTest::newRow("Empresas") << "TFormaEmpresas" << "btnExcel" << "Lista de Empresas.xlsx";
+}
+
+void TestMenuPrincipal::excelProponeDocumentos()
+{
+    QFETCH(QString, ventana);
+    QFETCH(QString, boton);
+    QFETCH(QString, archivo);
+    const CasaPrueba casa;
+    EntornoPrueba e;
+    empresaCompleta();
+    QVERIFY(!QFileInfo::exists(casa.documentos()));
+    std::unique_ptr<QWidget> w = creaVentana(ventana);
+    QVERIFY2(w, qPrintable(ventana));
+    QString propuesto;
+    TFrmPrintPreview::fijaSelectorArchivo([&](QWidget *, const QString &, const QString &, const QString &p) {
+        propuesto = p;
+        return QString();
+    });
+    auto *b = w->findChild<QAbstractButton *>(boton);
+    QVERIFY(b);
+    b->click();
+    TFrmPrintPreview::fijaSelectorArchivo([](QWidget *, const QString &, const QString &, const QString &) { return QString(); });
+    QCOMPARE(propuesto, QDir(casa.documentos()).filePath(archivo));
+    QVERIFY(QFileInfo(casa.documentos()).isDir());
 }
 
 // The list convention: Alt+M is "Modificar" in every list of the program.

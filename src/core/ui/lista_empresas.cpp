@@ -96,13 +96,6 @@ TFormaEmpresas::TFormaEmpresas(QWidget *parent) : VentanaLista(parent)
 
     ejecutaDialogo = [](QDialog *d) { return d->exec(); };
     muestraInforme = [this](const reporte::DocumentoPreparado &doc) { TFrmPrintPreview::muestraModal(doc, this); };
-    eligeArchivoExcel = [](QWidget *padre) {
-        const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        return QFileDialog::getSaveFileName(padre, QStringLiteral("Guardar como"),
-                                            documentos + QStringLiteral("/Lista de Empresas.xlsx"),
-                                            QStringLiteral("Archivo de tipo Excel (*.xlsx)"), nullptr,
-                                            QFileDialog::DontConfirmOverwrite);
-    };
     recarga();
     alActivar();
 }
@@ -279,7 +272,8 @@ void TFormaEmpresas::Excel()
     }
     hoja::GuardaPlanilla(
         this, QStringLiteral("Lista de Empresas.xlsx"), [&](const QString &ruta) { ExportaEmpresas(ruta, filas); },
-        [this](QWidget *padre, const QString &) { return eligeArchivoExcel(padre); });
+        eligeArchivoExcel ? hoja::EligeArchivoPlanilla([this](QWidget *padre, const QString &) { return eligeArchivoExcel(padre); })
+                          : hoja::EligeArchivoPlanilla());
 }
 
 void TFormaEmpresas::ayuda()
