@@ -6,6 +6,7 @@
 #include "payroll/aportes_empleador.h"
 #include "payroll/consultas_pago.h"
 #include "platform/db/consulta.h"
+#include "platform/report/fuentes.h"
 
 #include <algorithm>
 
@@ -380,66 +381,89 @@ reporte::DocumentoPreparado PlanillaAfp(const MesPlanillas &mes, const QString &
 
     // The annex: its heads once, on page 2.
     Banda &cab = rep.banda(TipoBanda::Detalle, 24);
-    cab.etiqueta(0, 0, 40, 5, QStringLiteral("NOMBRE EMPLEADOR :")).negrita().tamano(10);
-    cab.etiqueta(40, 0, 120, 5, emp.nombre).negrita().tamano(10);
-    cab.etiqueta(165, 0, 40, 5, QStringLiteral("RUT EMPLEADOR :")).negrita().tamano(10);
-    cab.etiqueta(205, 0, 50, 5, emp.rut).negrita().tamano(10);
+    // The company's name and RUT start after their captions as printed, so
+    // that neither covers a caption's colon.
+    const auto rotulo = [&cab](double x, const QString &texto) {
+        Elemento &e = cab.etiqueta(x, 0, 0, 5, texto).negrita().tamano(10);
+        e.caja.setWidth(mideTexto(texto, e.fuente).width() + 0.5);
+        return x + e.caja.width() + 1;
+    };
+    const double xNombre = rotulo(0, QStringLiteral("NOMBRE EMPLEADOR :"));
+    cab.etiqueta(xNombre, 0, 163 - xNombre, 5, emp.nombre).negrita().tamano(10);
+    const double xRut = rotulo(165, QStringLiteral("RUT EMPLEADOR :"));
+    cab.etiqueta(xRut, 0, ancho - xRut, 5, emp.rut).negrita().tamano(10);
     cab.etiqueta(0, 6, 150, 4, QStringLiteral("SECCION II DETALLE DE COTIZACIONES Y DEPOSITO VOLUNTARIO")).negrita();
-    cab.etiqueta(0, 11, 100, 4, QStringLiteral("IDENTIFICACION DEL EMPLEADO")).centrado().tamano(7).cabecera();
-    cab.etiqueta(167, 11, 51, 4, QStringLiteral("SEGURO DE CESANTIA")).centrado().tamano(7).cabecera();
-    cab.etiqueta(218, 11, 40, 4, QStringLiteral("MOV. EN LOS REGS. DEL PERSONAL")).centrado().tamano(6).cabecera();
+    // Each column's place, once for the headings, the rows and the totals.
+    // The amounts keep room for 9,999,999 and the dates for dd/mm/yyyy at
+    // the rows' 8 points; the paying entity's RUT has room for the longest
+    // word of its heading ("PAGADORA") within the page.
     struct Columna {
+        const char *clave;
         QString cabeza;
         double x, ancho;
     };
     const QList<Columna> columnas = {
-        {QStringLiteral(" Nº Sec."), 0, 8},
-        {QStringLiteral("RUT o C.I. (1)"), 8, 18},
-        {QStringLiteral("PATERNO MATERNO (2)"), 26, 46},
-        {QStringLiteral("NOMBRES"), 72, 28},
-        {QStringLiteral("REMUNER IMPONIBLE (3)"), 100, 18},
-        {QStringLiteral("COT. OBL. (4)"), 118, 16},
-        {QStringLiteral("S.I.S. (5)"), 134, 16},
-        {QStringLiteral("AHORRO (6)"), 150, 16},
-        {QStringLiteral("REMUN. IMPONIB."), 167, 18},
-        {QStringLiteral("COTIZ. AFILIADO"), 185, 16},
-        {QStringLiteral("COTIZ. EMPLEAD."), 201, 17},
-        {QStringLiteral("COD."), 218, 6},
-        {QStringLiteral("FECHA INICIO"), 224, 15},
-        {QStringLiteral("FECHA TERMINO"), 239, 15},
-        {QStringLiteral("RUT ENT. PAGADORA"), 254, 6},
+        {"sec", QStringLiteral(" Nº Sec."), 0, 7},
+        {"rut", QStringLiteral("RUT o C.I. (1)"), 7, 18},
+        {"apellidos", QStringLiteral("PATERNO MATERNO (2)"), 25, 46},
+        {"nombres", QStringLiteral("NOMBRES"), 71, 28},
+        {"imponible", QStringLiteral("REMUNER IMPONIBLE (3)"), 99, 16},
+        {"cotizacion", QStringLiteral("COT. OBL. (4)"), 115, 16},
+        {"sis", QStringLiteral("S.I.S. (5)"), 131, 16},
+        {"ahorro", QStringLiteral("AHORRO (6)"), 147, 16},
+        {"baseSeguro", QStringLiteral("REMUN. IMPONIB."), 163, 16},
+        {"seguroTrabajador", QStringLiteral("COTIZ. AFILIADO"), 179, 16},
+        {"seguroEmpleador", QStringLiteral("COTIZ. EMPLEAD."), 195, 16},
+        {"cod", QStringLiteral("COD."), 211, 6},
+        {"inicio", QStringLiteral("FECHA INICIO"), 217, 15},
+        {"termino", QStringLiteral("FECHA TERMINO"), 232, 15},
+        {"rutPagadora", QStringLiteral("RUT ENT. PAGADORA"), 247, ancho - 247},
     };
+    const auto col = [&columnas](const char *clave) {
+        for (const Columna &c : columnas)
+            if (qstrcmp(c.clave, clave) == 0)
+                return c;
+        return Columna{};
+    };
+    const auto tramo = [&col](const char *desde, const char *hasta) {
+        return std::pair<double, double>(col(desde).x, col(hasta).x + col(hasta).ancho - col(desde).x);
+    };
+    const auto [xId, anchoId] = tramo("sec", "nombres");
+    const auto [xSeguro, anchoSeguro] = tramo("baseSeguro", "seguroEmpleador");
+    const auto [xMov, anchoMov] = tramo("cod", "rutPagadora");
+    cab.etiqueta(xId, 11, anchoId, 4, QStringLiteral("IDENTIFICACION DEL EMPLEADO")).centrado().tamano(7).cabecera();
+    cab.etiqueta(xSeguro, 11, anchoSeguro, 4, QStringLiteral("SEGURO DE CESANTIA")).centrado().tamano(7).cabecera();
+    cab.etiqueta(xMov, 11, anchoMov, 4, QStringLiteral("MOV. EN LOS REGS. DEL PERSONAL")).centrado().tamano(6).cabecera();
     for (const Columna &c : columnas)
         cab.etiqueta(c.x, 15, c.ancho, 8, c.cabeza).tamano(6).centrado().ajusta().cabecera();
     cab.linea(0, 23.5, ancho, 23.5);
 
     Banda &det = rep.banda(TipoBanda::Detalle, 4);
-    det.campo("sec", 0, 0, 7, 4).derecha();
-    det.campo("rut", 8, 0, 18, 4);
-    det.campo("paterno", 26, 0, 23, 4);
-    det.campo("materno", 49, 0, 23, 4);
-    det.campo("nombres", 72, 0, 28, 4);
-    det.campo("imponible", 100, 0, 18, 4).derecha().mascara(MascaraDetalle);
-    det.campo("cotizacion", 118, 0, 16, 4).derecha().mascara(MascaraDetalle);
-    det.campo("sis", 134, 0, 16, 4).derecha().mascara(MascaraDetalle);
-    det.campo("ahorro", 150, 0, 16, 4).derecha().mascara(MascaraDetalle);
-    det.campo("baseSeguro", 167, 0, 18, 4).derecha();
-    det.campo("seguroTrabajador", 185, 0, 16, 4).derecha().mascara(MascaraDetalle);
-    det.campo("seguroEmpleador", 201, 0, 17, 4).derecha().mascara(MascaraDetalle);
-    det.campo("cod", 218, 0, 6, 4).centrado();
-    det.campo("inicio", 224, 0, 15, 4);
-    det.campo("termino", 239, 0, 15, 4);
+    det.campo("sec", col("sec").x, 0, col("sec").ancho - 1, 4).derecha();
+    det.campo("rut", col("rut").x, 0, col("rut").ancho, 4);
+    det.campo("paterno", col("apellidos").x, 0, col("apellidos").ancho / 2, 4);
+    det.campo("materno", col("apellidos").x + col("apellidos").ancho / 2, 0, col("apellidos").ancho / 2, 4);
+    det.campo("nombres", col("nombres").x, 0, col("nombres").ancho, 4);
+    for (const char *m : {"imponible", "cotizacion", "sis", "ahorro", "seguroTrabajador", "seguroEmpleador"})
+        det.campo(QString::fromLatin1(m), col(m).x, 0, col(m).ancho, 4).derecha().mascara(MascaraDetalle);
+    det.campo("baseSeguro", col("baseSeguro").x, 0, col("baseSeguro").ancho, 4).derecha();
+    det.campo("cod", col("cod").x, 0, col("cod").ancho, 4).centrado();
+    det.campo("inicio", col("inicio").x, 0, col("inicio").ancho, 4);
+    det.campo("termino", col("termino").x, 0, col("termino").ancho, 4);
 
     Banda &pie = rep.banda(TipoBanda::Resumen, 6);
     pie.linea(0, 0.5, ancho, 0.5);
-    pie.etiqueta(60, 1, 38, 4, QStringLiteral("TOTAL PAGINA:")).negrita();
-    pie.campo("imponible", 100, 1, 18, 4).derecha().mascara(MascaraTotal) = tot.imponible;
-    pie.campo("cotizacion", 118, 1, 16, 4).derecha().mascara(MascaraTotal) = tot.cotizacion;
-    pie.campo("sis", 134, 1, 16, 4).derecha().mascara(MascaraTotal) = tot.sis;
-    pie.campo("ahorro", 150, 1, 16, 4).derecha().mascara(MascaraTotal) = tot.ahorro;
-    pie.campo("baseSeguro", 167, 1, 18, 4).derecha().mascara(MascaraTotal) = tot.baseSeguro;
-    pie.campo("seguroTrabajador", 185, 1, 16, 4).derecha().mascara(QStringLiteral("##,###,###")) = tot.seguroTrabajador;
-    pie.campo("seguroEmpleador", 201, 1, 17, 4).derecha().mascara(QStringLiteral("##,###,###")) = tot.seguroEmpleador;
+    pie.etiqueta(60, 1, col("imponible").x - 60, 4, QStringLiteral("TOTAL PAGINA:")).negrita();
+    const auto total = [&pie, &col](const char *m, const QString &mascara, double valor) {
+        pie.campo(QString::fromLatin1(m), col(m).x, 1, col(m).ancho, 4).derecha().mascara(mascara) = valor;
+    };
+    total("imponible", MascaraTotal, tot.imponible);
+    total("cotizacion", MascaraTotal, tot.cotizacion);
+    total("sis", MascaraTotal, tot.sis);
+    total("ahorro", MascaraTotal, tot.ahorro);
+    total("baseSeguro", MascaraTotal, tot.baseSeguro);
+    total("seguroTrabajador", QStringLiteral("##,###,###"), tot.seguroTrabajador);
+    total("seguroEmpleador", QStringLiteral("##,###,###"), tot.seguroEmpleador);
 
     GeneradorReporte gen(rep);
     gen.imprime(res);

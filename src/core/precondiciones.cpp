@@ -100,20 +100,40 @@ bool VerificaCodigosPreviRed(const AbreMaestroAfpIsapre &abreMaestro, const Abre
     // A closed month's lists are read-only: opening one would only show a
     // list that keeps nothing, so the reminder says where the code goes.
     const bool cerrado = MesCerrado(estado::Periodo.AnoNum, estado::Periodo.MesNum);
-    const auto falta = [&](bool afp) {
+    // The reminder names the funds or insurers that lack the code, so that
+    // the clerk knows which row of the list to complete.
+    const auto sinCodigo = [](const QString &tabla, const QString &sql) {
+        QStringList nombres;
+        if (!QDir(estado::CarpetaDatos).exists() || !db::existeTabla(estado::CarpetaDatos, tabla))
+            return nombres;
+        db::Consulta q(estado::CarpetaDatos, sql);
+        q.abre();
+        for (; !q.eof(); q.siguiente()) {
+            const QString nombre = q.texto(QStringLiteral("nombre")).trimmed();
+            nombres << (nombre.isEmpty() ? QStringLiteral("código ") + q.texto(QStringLiteral("codigo")).trimmed() : nombre);
+        }
+        return nombres;
+    };
+    const auto falta = [&](bool afp, const QStringList &nombres) {
         Mensaje(kRecuerdaCodigos + (afp ? QStringLiteral("para todas las AFP") : QStringLiteral("para todas las Isapres"))
+                + QStringLiteral("\rFalta el código de: ") + nombres.join(QStringLiteral(", "))
                 + (cerrado ? QStringLiteral("\r\r") + ListaEnMesCerrado(afp, true) : QString()));
         if (abreMaestro && !cerrado)
             abreMaestro(afp);
         return false;
     };
-    if (tieneFilas(estado::CarpetaDatos, QStringLiteral("afp"),
-                   QStringLiteral("Select * from afp where cod_previred is null or trim(cod_previred) in ('', '0')")))
-        return falta(true);
-    if (tieneFilas(estado::CarpetaDatos, QStringLiteral("isapre"),
-                   QStringLiteral("Select * from isapre where cod_previred is null or "
-                                  "trim(cod_previred) in ('', '0', '00')")))
-        return falta(false);
+    if (const QStringList afps = sinCodigo(QStringLiteral("afp"),
+                                           QStringLiteral("Select afp_codigo as codigo, afp_nombre as nombre from afp "
+                                                          "where cod_previred is null or trim(cod_previred) in ('', '0') "
+                                                          "order by afp_codigo"));
+        !afps.isEmpty())
+        return falta(true, afps);
+    if (const QStringList isapres = sinCodigo(QStringLiteral("isapre"),
+                                              QStringLiteral("Select isa_codigo as codigo, isa_nombre as nombre from isapre "
+                                                             "where cod_previred is null or trim(cod_previred) in ('', '0', '00') "
+                                                             "order by isa_codigo"));
+        !isapres.isEmpty())
+        return falta(false, isapres);
     const QString mes = CarpetaMes();
     if (!existeCarpetaMes() || !db::existeTabla(mes, QStringLiteral("fijos")))
         return true;

@@ -448,6 +448,36 @@ QVariantHash ColumnasPersonal(const ValoresEditor &v, const FijosEditor &fijos)
     return c;
 }
 
+// The APV cap, as the pay deducts it: an institution set and not "000",
+// the peso amount when there is one, else the UF amount at the month's UF.
+// The month's cap and UF are read where the save reads everything it
+// depends on, so a save that comes by any way (the mouse on "&Grabar" right
+// after the field's own warning, a stale editor) cannot store more.
+static ResultadoGrabacion revisaTopeApv(const QVariantHash &columnas, const FijosEditor &fijos)
+{
+    for (int i = 0; i < 2; ++i) {
+        const QString sufijo = i == 0 ? QString() : QStringLiteral("2");
+        const QString codigo = columnas.value(QStringLiteral("COD_APV") + sufijo).toString();
+        if (codigo.isEmpty() || codigo == QLatin1String("000"))
+            continue;
+        const double pesos = columnas.value(QStringLiteral("MONTO_APV") + sufijo).toDouble();
+        const double uf = columnas.value(QStringLiteral("UF_APV") + sufijo).toDouble();
+        const QString controlPesos = QStringLiteral("CuEdMontoAPV") + sufijo;
+        const QString controlUF = QStringLiteral("CuEdAPVUF") + sufijo;
+        if (pesos != 0 && !fijos.uf)
+            return falla(QStringLiteral("Recuerde ingresar el valor de la UF y UTM en la tabla de parámetros"), Apv, controlPesos);
+        // Only the amount the pay deducts counts: a UF amount beside a peso
+        // amount is not used.
+        const bool enPesos = pesos != 0;
+        const QString aviso = MensajeTopeApv(enPesos ? pesos : 0, enPesos ? 0 : uf, TopeApv(fijos), fijos.uf.value_or(0));
+        if (!aviso.isEmpty()) {
+            const QString control = enPesos ? controlPesos : controlUF;
+            return falla(aviso + QStringLiteral(" (\"%1\").").arg(FormaCampo(control).nombre), Apv, control);
+        }
+    }
+    return {};
+}
+
 ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion &c)
 {
     // The ten checks, in the order the clerk meets their messages.
@@ -508,6 +538,9 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
         // anything that the write depends on is read, so a second save waits
         // here and then sees what the first one wrote.
         TransaccionMesAbierto t(c.carpetaMes, adjuntas);
+
+        if (ResultadoGrabacion tope = revisaTopeApv(columnas, LeeFijosEditor(c.carpetaMes)); !tope.mensaje.isEmpty())
+            return tope;
 
         // Another employee's RUT is never taken over.
         if ((c.nuevo || cambiaRut) && existeRut(c.carpetaMes, rut))

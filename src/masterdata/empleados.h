@@ -188,7 +188,9 @@ struct ResultadoGrabacion {
 };
 
 // The save: the ten checks in order, every conversion, then one write
-// transaction that first takes the write lock and inside it checks the
+// transaction that first takes the write lock and inside it checks the APV
+// cap against the month's cap and UF as stored (whatever way the clerk
+// came to the save: the field's own warning is only a warning), the
 // duplicate RUT, that the row is still as it was loaded, and that a changed
 // RUT leaves nothing of the month, the loans or the contracts under the old
 // one; only then the contract's five columns and the employee row, then the

@@ -9,6 +9,7 @@
 #include "platform/os/carpeta_temporal.h"
 #include "platform/os/escritura_archivo.h"
 #include "platform/os/numero_regional.h"
+#include "platform/report/fuentes.h"
 #include "platform/report/reporte.h"
 #include "platform/sheet/libro_hoja.h"
 
@@ -358,6 +359,23 @@ QPair<QDate, QDate> FechasDelMes(const RPeriodo &periodo)
     return {inicio, inicio.addDays(inicio.daysInMonth() - 1)};
 }
 
+namespace {
+
+// A fund's or insurer's name printed whole in its column, not its first
+// eight letters ("BANMEDIC"); a name wider than the column at the
+// list's 7 points takes a smaller type, down to 5 points, which holds the
+// fifteen letters the tables keep.
+void nombreEnColumna(reporte::Elemento &e, const QString &nombre)
+{
+    e = nombre.trimmed();
+    reporte::Fuente f = e.fuente;
+    for (f.puntos = 7; f.puntos > 5 && reporte::mideTexto(e.texto, f).width() > e.caja.width(); f.puntos -= 0.25) {
+    }
+    e.tamano(f.puntos);
+}
+
+} // namespace
+
 std::optional<reporte::DocumentoPreparado> ReporteListaPersonal(const QString &carpetaMes, const QString &carpetaDatos,
                                                                 const RangoFechas &rango, std::optional<int> seccion,
                                                                 const QString &campo, const QString &direccion)
@@ -402,9 +420,9 @@ std::optional<reporte::DocumentoPreparado> ReporteListaPersonal(const QString &c
         {"Ingreso", "ing", 88, 17, false, ""},        {"Sueldo Base", "sue", 105, 18, true, "##,###,###"},
         {"Horas", "hor", 123, 9, true, "##"},         {"A.F.P.", "afp", 134, 22, false, ""},
         {"% Cot.", "cot", 156, 11, true, ",0.00"},    {"Cot. Vol", "vol", 167, 14, true, ",0"},
-        {"Aho. Vol.", "aho", 181, 14, true, ",0"},    {"Sist. Salud", "sal", 197, 16, false, ""},
-        {"Plan U.F.", "puf", 213, 13, true, ",0.00"}, {"Plan $", "ppe", 226, 15, true, ",0"},
-        {"Ley", "ley", 241, 14, true, ",0.00"},
+        {"Aho. Vol.", "aho", 181, 14, true, ",0"},    {"Sist. Salud", "sal", 197, 20, false, ""},
+        {"Plan U.F.", "puf", 217, 13, true, ",0.00"}, {"Plan $", "ppe", 230, 15, true, ",0"},
+        {"Ley", "ley", 245, 14, true, ",0.00"},
     };
     Banda &enc = rep.banda(TipoBanda::EncabezadoPagina, 32);
     enc.etiqueta(0, 0, 25, 4, QStringLiteral("Razón Social:"));
@@ -447,7 +465,7 @@ std::optional<reporte::DocumentoPreparado> ReporteListaPersonal(const QString &c
         det[QStringLiteral("hor")] = num("PER_HORSEM");
         const auto afp = afps.constFind(q.texto(QStringLiteral("AFP_CODIGO")));
         if (afp != afps.constEnd()) {
-            det[QStringLiteral("afp")] = afp->first;
+            nombreEnColumna(det[QStringLiteral("afp")], afp->first);
             det[QStringLiteral("cot")] = afp->second;
         } else {
             det[QStringLiteral("afp")] = QString();
@@ -456,7 +474,7 @@ std::optional<reporte::DocumentoPreparado> ReporteListaPersonal(const QString &c
         det[QStringLiteral("vol")] = num("AFP_ADICIO");
         det[QStringLiteral("aho")] = num("AFP_AHORRO");
         const auto isa = isapres.constFind(q.texto(QStringLiteral("ISA_CODIGO")));
-        det[QStringLiteral("sal")] = isa != isapres.constEnd() ? isa->left(8) : QStringLiteral("FONASA");
+        nombreEnColumna(det[QStringLiteral("sal")], isa != isapres.constEnd() ? *isa : QStringLiteral("FONASA"));
         det[QStringLiteral("puf")] = num("ISA_VALUF");
         det[QStringLiteral("ppe")] = num("ISA_PESOS");
         det[QStringLiteral("ley")] = num("ISA_LEY18");

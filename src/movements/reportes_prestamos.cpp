@@ -45,11 +45,13 @@ DocumentoPreparado ReportePrestamos(const QList<Prestamo> &prestamos)
     enc.pagina(ancho - 34, 5, 34, 4.5);
     enc.etiqueta(0, 16, ancho, 6, QStringLiteral("PRESTAMOS")).centrado().negrita().tamano(12);
 
-    Banda &cols = rep.banda(TipoBanda::EncabezadoColumnas, 6);
+    // Headings such as "Cuotas Pagadas" take two lines in their column: the
+    // band holds both.
+    Banda &cols = rep.banda(TipoBanda::EncabezadoColumnas, 9);
     Banda &det = rep.banda(TipoBanda::Detalle, 4.5);
     double x = 0;
     for (const ColumnaInforme &c : ColumnasPrestamos) {
-        Elemento &t = cols.etiqueta(x, 0, c.ancho - 1, 5, QString::fromUtf8(c.titulo)).negrita().ajusta();
+        Elemento &t = cols.etiqueta(x, 0, c.ancho - 1, 8, QString::fromUtf8(c.titulo)).negrita().ajusta();
         Elemento &d = det.campo(QString::fromLatin1(c.campo), x, 0, c.ancho - 1, 4);
         if (c.derecha) {
             t.derecha();
@@ -57,7 +59,7 @@ DocumentoPreparado ReportePrestamos(const QList<Prestamo> &prestamos)
         }
         x += c.ancho;
     }
-    cols.linea(0, 5.8, ancho, 5.8);
+    cols.linea(0, 8.6, ancho, 8.6);
     det[QStringLiteral("monto")].mascara(QStringLiteral(",0"));
 
     GeneradorReporte gen(rep);

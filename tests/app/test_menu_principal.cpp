@@ -13,6 +13,7 @@
 #include "platform/ini/archivo_ini.h"
 #include "platform/os/sistema.h"
 #include "support/aplicacion_prueba.h"
+#include "support/casa_prueba.h"
 #include "support/entorno_prueba.h"
 #include "support/filas_prueba.h"
 #include "support/letras_alt.h"
@@ -366,6 +367,10 @@ private slots:
     void camposDeTextoComoSuColumna_data();
     void camposDeTextoComoSuColumna();
     void letrasAltDeCadaVentanaDelPrograma();
+    void cadaBotonConSuLetra_data();
+    void cadaBotonConSuLetra();
+    void excelProponeDocumentos_data();
+    void excelProponeDocumentos();
 };
 
 void TestMenuPrincipal::initTestCase()
@@ -1145,6 +1150,71 @@ void TestMenuPrincipal::letrasAltDeLasVentanas()
     w->show();
     const QStringList repetidas = letrasRepetidasPorPagina(w.get());
     QVERIFY2(repetidas.isEmpty(), qPrintable(repetidas.join(" / ")));
+}
+
+// Buttons and tabs the clerk reaches with Alt: the employee editor's pages
+// (Alt+L typed an "L" into "Comuna"), "Cancelar" of a new section, the
+// company list's "Excel".
+void TestMenuPrincipal::cadaBotonConSuLetra_data()
+{
+    QTest::addColumn<QString>("ventana");
+    for (const char *v : {"TFormaEdPersonal", "TFrmIngresoSeccion", "TFormaEmpresas", "TFormaPrestamos"})
+        QTest::addRow("%s", v) << QString(v);
+}
+
+void TestMenuPrincipal::cadaBotonConSuLetra()
+{
+    QFETCH(QString, ventana);
+    EntornoPrueba e;
+    empresaCompleta();
+    std::unique_ptr<QWidget> w = creaVentana(ventana);
+    QVERIFY2(w, qPrintable(ventana));
+    w->show();
+    QStringList sinLetra = SinLetraAlt(w.get());
+    for (QTabWidget *paginas : w->findChildren<QTabWidget *>())
+        for (int i = 0; i < paginas->count(); ++i) {
+            paginas->setCurrentIndex(i);
+            sinLetra << SinLetraAlt(w.get());
+        }
+    sinLetra.removeDuplicates();
+    QVERIFY2(sinLetra.isEmpty(), qPrintable(sinLetra.join(" | ")));
+    QVERIFY2(letrasRepetidasPorPagina(w.get()).isEmpty(), qPrintable(letrasRepetidasPorPagina(w.get()).join(" / ")));
+}
+
+// A list's "Excel" proposes the user's documents folder, made when missing,
+// as the preview does: a folder that did not exist left the save dialog in
+// the one it showed last, another run's.
+void TestMenuPrincipal::excelProponeDocumentos_data()
+{
+    QTest::addColumn<QString>("ventana");
+    QTest::addColumn<QString>("boton");
+    QTest::addColumn<QString>("archivo");
+    QTest::newRow("Personal") << "TFormaMntPersonal" << "SpeedButton1" << "Archivo de Personal.xlsx";
+    QTest::newRow("Empresas") << "TFormaEmpresas" << "btnExcel" << "Lista de Empresas.xlsx";
+}
+
+void TestMenuPrincipal::excelProponeDocumentos()
+{
+    QFETCH(QString, ventana);
+    QFETCH(QString, boton);
+    QFETCH(QString, archivo);
+    const CasaPrueba casa;
+    EntornoPrueba e;
+    empresaCompleta();
+    QVERIFY(!QFileInfo::exists(casa.documentos()));
+    std::unique_ptr<QWidget> w = creaVentana(ventana);
+    QVERIFY2(w, qPrintable(ventana));
+    QString propuesto;
+    TFrmPrintPreview::fijaSelectorArchivo([&](QWidget *, const QString &, const QString &, const QString &p) {
+        propuesto = p;
+        return QString();
+    });
+    auto *b = w->findChild<QAbstractButton *>(boton);
+    QVERIFY(b);
+    b->click();
+    TFrmPrintPreview::fijaSelectorArchivo([](QWidget *, const QString &, const QString &, const QString &) { return QString(); });
+    QCOMPARE(propuesto, QDir(casa.documentos()).filePath(archivo));
+    QVERIFY(QFileInfo(casa.documentos()).isDir());
 }
 
 // The list convention: Alt+M is "Modificar" in every list of the program.

@@ -94,8 +94,6 @@ void TestTeclasVentanas::enterVaDondeLaVentanaDice_data()
         << "Tfrmtablaparametros" << "EdAporteEmpleador" << "2,4" << "EdSegDesempleo" << "2.40" << "";
     QTest::newRow("fixed-term unemployment rate to Aceptar")
         << "Tfrmtablaparametros" << "EdAporteIndefinido" << "3" << "Btn_Aceptar" << "3.00" << "";
-    QTest::newRow("company search to Activar")
-        << "TFormaSelEmpresa" << "EdtBuscar" << "EMP" << "btnactivar" << "EMP" << "";
 }
 
 void TestTeclasVentanas::enterVaDondeLaVentanaDice()

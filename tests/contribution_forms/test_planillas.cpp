@@ -20,6 +20,7 @@
 #include "support/aplicacion_prueba.h"
 #include "support/filas_prueba.h"
 #include "support/entorno_prueba.h"
+#include "support/textos_caben.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -400,6 +401,10 @@ void TestPlanillas::planillaAfpTextosCabenEnSusCasillas()
     }
     QVERIFY(revisados > 50);
     QVERIFY2(desbordan.isEmpty(), qPrintable(desbordan.join(QStringLiteral("; "))));
+    // The annex too: its captions ("NOMBRE EMPLEADOR :") and its wrapped
+    // column headings ("RUT ENT. PAGADORA") print whole.
+    QVERIFY(doc.cantidadPaginas() >= 2);
+    QCOMPARE(TextosQueNoCaben(doc.paginas.at(1)).join(QStringLiteral(" | ")), QString());
 }
 
 void TestPlanillas::planillaAfpCodigosYTotales_data()
@@ -547,6 +552,8 @@ void TestPlanillas::planillaIsapre()
     QCOMPARE(cuenta(p2, "65,000"), 2);
     // A zero additional prints nothing.
     QVERIFY(!p2.contains("0"));
+    // The annex's captions print whole, none under the company's name.
+    QCOMPARE(TextosQueNoCaben(doc.paginas.at(1)).join(QStringLiteral(" | ")), QString());
 
     op.NoPago = true;
     op.MostrarTotales = true;

@@ -209,14 +209,18 @@ void TestPrecondiciones::codigosPreviRed_data()
     QTest::addColumn<QString>("abierto");    // what was opened, in order
     QTest::addColumn<QString>("mensajes");   // endings of the messages, in order
 
-    QTest::newRow("AFP sin código") << "null" << "null" << "" << "" << "" << "" << false << "AFP" << "para todas las AFP";
-    QTest::newRow("AFP con código vacío") << " " << "07" << "" << "" << "" << "" << false << "AFP" << "para todas las AFP";
-    QTest::newRow("Isapre sin código") << "05" << "null" << "" << "" << "" << "" << false << "ISAPRE" << "para todas las Isapres";
+    // The reminder names the fund or insurer that lacks its code; a second
+    // fund with its code is not named.
+    const QString afp = "para todas las AFP\rFalta el código de: CAPITAL";
+    const QString isapre = "para todas las Isapres\rFalta el código de: BANMEDICA";
+    QTest::newRow("AFP sin código") << "null" << "null" << "" << "" << "" << "" << false << "AFP" << afp;
+    QTest::newRow("AFP con código vacío") << " " << "07" << "" << "" << "" << "" << false << "AFP" << afp;
+    QTest::newRow("Isapre sin código") << "05" << "null" << "" << "" << "" << "" << false << "ISAPRE" << isapre;
     QTest::newRow("todo completo") << "05" << "07" << "Los Andes" << "02" << "ACHS" << "01" << true << "" << "";
-    QTest::newRow("AFP guardada sin código") << "0" << "07" << "" << "" << "" << "" << false << "AFP" << "para todas las AFP";
+    QTest::newRow("AFP guardada sin código") << "0" << "07" << "" << "" << "" << "" << false << "AFP" << afp;
     QTest::newRow("AFP 00: fuera de las AFP") << "00" << "07" << "" << "" << "" << "" << true << "" << "";
-    QTest::newRow("Isapre guardada sin código") << "05" << "0" << "" << "" << "" << "" << false << "ISAPRE" << "para todas las Isapres";
-    QTest::newRow("Isapre 00") << "05" << "00" << "" << "" << "" << "" << false << "ISAPRE" << "para todas las Isapres";
+    QTest::newRow("Isapre guardada sin código") << "05" << "0" << "" << "" << "" << "" << false << "ISAPRE" << isapre;
+    QTest::newRow("Isapre 00") << "05" << "00" << "" << "" << "" << "" << false << "ISAPRE" << isapre;
     QTest::newRow("CCAF sin código no detiene") << "05" << "07" << "Los Andes" << "" << "ACHS" << "01" << true << "P2:EdCodCaja"
                                                 << "para la CCAF y/o Mutual";
     QTest::newRow("CCAF y Mutual sin código") << "05" << "07" << "Los Andes" << "" << "ACHS" << "" << true << "P2:EdCodCaja P2"
@@ -239,9 +243,10 @@ void TestPrecondiciones::codigosPreviRed()
     VerificaTablasSistema(e.carpeta());
     preparaEmpresa();
     auto valor = [](const QString &v) { return v == "null" ? QVariant() : QVariant(v); };
-    db::Consulta a(e.carpeta(), "INSERT INTO afp (AFP_CODIGO, COD_PREVIRED) VALUES ('01', :c)");
+    db::Consulta a(e.carpeta(), "INSERT INTO afp (AFP_CODIGO, AFP_NOMBRE, COD_PREVIRED) VALUES ('01', 'CAPITAL', :c)");
     a.param("c", valor(afp)).ejecuta();
-    db::Consulta i(e.carpeta(), "INSERT INTO isapre (ISA_CODIGO, COD_PREVIRED) VALUES ('01', :c)");
+    db::Consulta(e.carpeta(), "INSERT INTO afp (AFP_CODIGO, AFP_NOMBRE, COD_PREVIRED) VALUES ('02', 'HABITAT', '08')").ejecuta();
+    db::Consulta i(e.carpeta(), "INSERT INTO isapre (ISA_CODIGO, ISA_NOMBRE, COD_PREVIRED) VALUES ('01', 'BANMEDICA', :c)");
     i.param("c", valor(isapre)).ejecuta();
     db::Consulta f(CarpetaMes(), "INSERT INTO fijos (rut_empr, caja, caja_cod_previ, mutual, mutual_cod_previ) VALUES (:r, :c, :cc, :m, :mc)");
     f.param("r", kRut).param("c", caja).param("cc", cajaCod).param("m", mutual).param("mc", mutualCod).ejecuta();
@@ -309,12 +314,12 @@ void TestPrecondiciones::afpIsapreSinCodigoEnMesCerrado_data()
     QTest::addColumn<QString>("isapre");
     QTest::addColumn<QString>("mensaje");
     QTest::newRow("AFP") << "" << "07"
-                         << "para todas las AFP\r\rEl mes de julio de 2004 está cerrado y en él la lista de A.F.P. "
+                         << "para todas las AFP\rFalta el código de: código 01\r\rEl mes de julio de 2004 está cerrado y en él la lista de A.F.P. "
                             "no se puede modificar:\rvuelva al mes de trabajo con \"Cambio de Mes\" del menú Período,\r"
                             "ingrese allí el código con \"Afp\" del menú Archivos\r"
                             "y vuelva a este mes para preparar la declaración.";
     QTest::newRow("Isapre") << "05" << "00"
-                            << "para todas las Isapres\r\rEl mes de julio de 2004 está cerrado y en él la lista de Isapres "
+                            << "para todas las Isapres\rFalta el código de: código 01\r\rEl mes de julio de 2004 está cerrado y en él la lista de Isapres "
                                "no se puede modificar:\rvuelva al mes de trabajo con \"Cambio de Mes\" del menú Período,\r"
                                "ingrese allí el código con \"Isapre\" del menú Archivos\r"
                                "y vuelva a este mes para preparar la declaración.";

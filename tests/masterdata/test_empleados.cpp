@@ -13,6 +13,7 @@
 #include "support/cifras_prueba.h"
 #include "support/entorno_prueba.h"
 #include "support/planilla_prueba.h"
+#include "support/textos_caben.h"
 
 #include <QImage>
 #include <QtTest>
@@ -319,6 +320,78 @@ private slots:
         db::Consulta q(CarpetaEmpresa(), "select CON_CARGO from contrato");
         q.abre();
         QCOMPARE(q.texto("CON_CARGO"), QString("ANTES"));
+    }
+
+    // The APV cap holds at the save, whatever led to it: the cap of the
+    // month (50 UF when not entered) against the amount the pay deducts,
+    // the peso amount when there is one, else the UF amount.
+    void topeApvAlGrabar_data()
+    {
+        QTest::addColumn<int>("cual");          // 0: first APV, 1: second
+        QTest::addColumn<QString>("institucion");
+        QTest::addColumn<QString>("pesos");
+        QTest::addColumn<QString>("uf");
+        QTest::addColumn<QString>("valorUF");  // the month's UF
+        QTest::addColumn<QString>("tope");     // TOPE_APV_HASTA
+        QTest::addColumn<QString>("mensaje");  // empty: saved
+        QTest::addColumn<QString>("foco");
+        const QString sobre50 = "El Monto del APV no debe ser mayor a 50 UF (\"%1\").";
+        QTest::newRow("50 UF, el tope") << 0 << "005 CUPRUM" << "0" << "50" << "20000" << "" << "" << "";
+        QTest::newRow("50,01 UF") << 0 << "005 CUPRUM" << "0" << "50,01" << "20000" << ""
+                                  << sobre50.arg("Ahorro en UF (APV 1)") << "CuEdAPVUF";
+        QTest::newRow("segundo APV, 50,01 UF") << 1 << "005 CUPRUM" << "0" << "50,01" << "20000" << ""
+                                               << sobre50.arg("Ahorro en UF (APV 2)") << "CuEdAPVUF2";
+        QTest::newRow("pesos al tope") << 0 << "005 CUPRUM" << "1.000.000" << "0" << "20000" << "" << "" << "";
+        QTest::newRow("un peso sobre el tope") << 0 << "005 CUPRUM" << "1.000.001" << "0" << "20000" << ""
+                                               << sobre50.arg("Ahorro en Pesos (APV 1)") << "CuEdMontoAPV";
+        QTest::newRow("segundo APV en pesos") << 1 << "005 CUPRUM" << "3.000.000" << "0" << "37000" << ""
+                                              << sobre50.arg("Ahorro en Pesos (APV 2)") << "CuEdMontoAPV2";
+        // 50 x 37,000.02 is 1,850,001 exactly, a binary product a fraction more.
+        QTest::newRow("tope exacto con UF de centavos") << 0 << "005 CUPRUM" << "1.850.001" << "0" << "37000.02" << ""
+                                                        << "" << "";
+        QTest::newRow("un peso sobre el tope exacto") << 0 << "005 CUPRUM" << "1.850.002" << "0" << "37000.02" << ""
+                                                      << sobre50.arg("Ahorro en Pesos (APV 1)") << "CuEdMontoAPV";
+        QTest::newRow("tope del mes") << 0 << "005 CUPRUM" << "0" << "60" << "20000" << "60" << "" << "";
+        QTest::newRow("sobre el tope del mes") << 0 << "005 CUPRUM" << "0" << "60,01" << "20000" << "60"
+                                               << "El Monto del APV no debe ser mayor a 60 UF (\"Ahorro en UF (APV 1)\")."
+                                               << "CuEdAPVUF";
+        // The pay deducts the peso amount: a UF amount beside it is not used.
+        QTest::newRow("UF junto a pesos") << 0 << "005 CUPRUM" << "500.000" << "60" << "20000" << "" << "" << "";
+        // Without an institution nothing is deducted.
+        QTest::newRow("sin institución") << 0 << "000 NINGUNA" << "0" << "60" << "20000" << "" << "" << "";
+        // Pesos cannot be compared with a cap in UF without the month's UF.
+        QTest::newRow("pesos sin UF del mes") << 0 << "005 CUPRUM" << "100.000" << "0" << "" << ""
+                                              << "Recuerde ingresar el valor de la UF y UTM en la tabla de parámetros"
+                                              << "CuEdMontoAPV";
+    }
+
+    void topeApvAlGrabar()
+    {
+        QFETCH(int, cual);
+        QFETCH(QString, institucion);
+        QFETCH(QString, pesos);
+        QFETCH(QString, uf);
+        QFETCH(QString, valorUF);
+        QFETCH(QString, tope);
+        QFETCH(QString, mensaje);
+        QFETCH(QString, foco);
+        db::Consulta(CarpetaMes(), "update fijos set UF = :uf, TOPE_APV_HASTA = :tope")
+            .param(":uf", valorUF).param(":tope", tope).ejecuta();
+        ValoresEditor v = valido();
+        v.apv[size_t(cual)] = {institucion, pesos, uf, "C-1", "0", true};
+        const personal::ResultadoGrabacion r = personal::GrabaPersonal(v, contexto());
+        QCOMPARE(r.mensaje, mensaje);
+        QCOMPARE(r.grabado, mensaje.isEmpty());
+        if (!r.grabado) {
+            QCOMPARE(r.pagina, int(personal::Apv));
+            QCOMPARE(r.foco, foco);
+            QCOMPARE(cuentaPersonal(), 0);
+            return;
+        }
+        const QString sufijo = cual == 0 ? "" : "2";
+        const QVariantHash f = fila(r.rut);
+        QCOMPARE(f.value("UF_APV" + sufijo).toDouble(), LeeNumeroTecleado(uf, personal::FormaCampo("CuEdAPVUF")).valor);
+        QCOMPARE(f.value("MONTO_APV" + sufijo).toDouble(), LeeNumeroTecleado(pesos, personal::FormaCampo("CuEdMontoAPV")).valor);
     }
 
     // ------------------------------------------------------------ columns
@@ -811,9 +884,19 @@ private slots:
         QVERIFY(t.contains("CAPITAL"));
         QVERIFY(t.contains("11.44"));
         QVERIFY(t.contains("FONASA"));
-        QVERIFY(t.contains("BANMEDIC"));
+        // The insurer's name whole, not its first eight letters, and every
+        // text inside its column.
+        QVERIFY(t.contains("BANMEDICA S.A."));
+        QCOMPARE(TextosQueNoCaben(*doc).join(" | "), QString());
         QCOMPARE(t.count("CAPITAL"), 1);   // the second row's fund is unknown: empty
         QCOMPARE(t.at(t.indexOf("Total de Trabajadores.:") + 1), QString("2"));
+        // The longest names the tables keep fit too, in a smaller type.
+        db::Consulta(estado::CarpetaDatos, "update isapre set ISA_NOMBRE = 'COLMENA GOLDEN C'").ejecuta();
+        db::Consulta(estado::CarpetaDatos, "update afp set AFP_NOMBRE = 'MODELO WWWWWWWW'").ejecuta();
+        const auto largos = personal::ReporteListaPersonal(CarpetaMes(), estado::CarpetaDatos, {}, std::nullopt, "PER_NUMRUT", "ASC");
+        QVERIFY(largos->textos(1).contains("COLMENA GOLDEN C"));
+        QVERIFY(largos->textos(1).contains("MODELO WWWWWWWW"));
+        QCOMPARE(TextosQueNoCaben(*largos).join(" | "), QString());
         // A range that selects nobody.
         const personal::RangoFechas marzo = personal::LeeRango("01/03/2004", "31/03/2004");
         QVERIFY(!personal::ReporteListaPersonal(CarpetaMes(), estado::CarpetaDatos, marzo, std::nullopt, "PER_NUMRUT", "ASC"));
@@ -881,5 +964,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEmpleados)
+// The Personal list measures the names it prints: fonts need a GUI application.
+QTEST_MAIN(TestEmpleados)
 #include "test_empleados.moc"

@@ -6,6 +6,7 @@
 #include "platform/db/consulta.h"
 #include "support/cifras_prueba.h"
 #include "support/entorno_prueba.h"
+#include "support/textos_caben.h"
 
 #include <QtTest>
 
@@ -459,6 +460,9 @@ void TestPrestamos::reportes()
     const QStringList l = lista.textos(1);
     QVERIFY(l.contains("PRESTAMOS"));
     QVERIFY(l.contains("9,999"));
+    // Two-line headings ("Cuotas Pagadas") keep their second line.
+    QCOMPARE(TextosQueNoCaben(lista).join(" | "), QString());
+    QCOMPARE(TextosQueNoCaben(*doc).join(" | "), QString());
     QCOMPARE(l.count("01234567-8"), 2);
 }
 

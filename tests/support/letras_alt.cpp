@@ -7,7 +7,11 @@
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTabBar>
+#include <QToolButton>
+
+#include <algorithm>
 
 QString LetraAlt(const QString &caption)
 {
@@ -88,4 +92,25 @@ QStringList LetrasAltRepetidas(const QWidget *ventana)
         }
     }
     return repetidas(letras) + menus;
+}
+
+QStringList SinLetraAlt(const QWidget *ventana)
+{
+    QStringList r;
+    const auto revisa = [&r](const QString &caption) {
+        const bool conPalabras = std::any_of(caption.cbegin(), caption.cend(), [](QChar c) { return c.isLetter(); });
+        if (conPalabras && LetraAlt(caption).isEmpty())
+            r << caption;
+    };
+    for (const QWidget *w : ventana->findChildren<QWidget *>()) {
+        if (w->window() != ventana || !seVe(w, ventana))
+            continue;
+        if (qobject_cast<const QPushButton *>(w) || qobject_cast<const QToolButton *>(w))
+            revisa(static_cast<const QAbstractButton *>(w)->text());
+        else if (const auto *t = qobject_cast<const QTabBar *>(w))
+            for (int i = 0; i < t->count(); ++i)
+                if (t->isTabVisible(i))
+                    revisa(t->tabText(i));
+    }
+    return r;
 }

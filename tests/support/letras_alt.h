@@ -18,3 +18,8 @@ QString LetraAlt(const QString &caption);
 QStringList LetrasAltRepetidas(const QWidget *ventana);
 // The same within one menu and its sub-menus (visible items only).
 QStringList LetrasAltRepetidas(const QMenu *menu);
+
+// The buttons and tabs a clerk can see in `ventana` whose caption has words
+// but no Alt letter, so that the keyboard cannot reach them (a field's
+// "..." or "$" has no word to take a letter from). One caption a line.
+QStringList SinLetraAlt(const QWidget *ventana);

@@ -20,6 +20,8 @@
 #include "platform/widgets/edit_monto.h"
 #include "platform/widgets/enter_como_tab.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -36,6 +38,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QRegularExpressionValidator>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -1057,7 +1060,11 @@ Tfrmgratificacionanual::Tfrmgratificacionanual(QWidget *parent) : QDialog(parent
     Label2->setObjectName(QStringLiteral("Label2"));
     grddetalle = grilla(this, QStringLiteral("grddetalle"), {QStringLiteral("R.U.T."), QStringLiteral("Nombre"), QStringLiteral("Sueldo Anual"),
                                                              QStringLiteral("%"), QStringLiteral("Gratificación")});
-    const int anchos[] = {90, 263, 80, 46, 100};
+    // The amounts hold the widest a year's salary or bonus can show
+    // (8.003.000.000 and more) on one line, never wrapped.
+    const int anchoMonto = grddetalle->fontMetrics().horizontalAdvance(QStringLiteral("99.999.999.999"))
+                           + 2 * grddetalle->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grddetalle) + 8;
+    const int anchos[] = {90, 263, std::max(80, anchoMonto), 46, std::max(100, anchoMonto)};
     for (int i = 0; i < 5; ++i)
         grddetalle->setColumnWidth(i, anchos[i]);
     Label5 = new QLabel(QStringLiteral("0"), this);
@@ -1098,7 +1105,7 @@ Tfrmgratificacionanual::Tfrmgratificacionanual(QWidget *parent) : QDialog(parent
     botones->addWidget(BtnAyuda);
     botones->addWidget(btnsalir);
     raiz->addLayout(botones);
-    resize(640, 480);
+    resize(std::max(640, anchos[0] + anchos[1] + anchos[2] + anchos[3] + anchos[4] + 60), 480);
 
     connect(btnimprimir, &QPushButton::clicked, this, &Tfrmgratificacionanual::btnimprimirClick);
     connect(SpeedButton2, &QToolButton::clicked, this, &Tfrmgratificacionanual::SpeedButton2Click);

@@ -67,7 +67,11 @@ TFormaSelEmpresa::TFormaSelEmpresa(QWidget *parent) : QDialog(parent)
     connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(ayuda, &QPushButton::clicked, this, [this] { MuestraAyuda(this, 225); });
     connect(m_grilla, &QAbstractItemView::doubleClicked, this, &TFormaSelEmpresa::btnactivarClick);
-    EnterVaA(m_buscar, activar);
+    // Enter chooses, in the search as in the list: the clerk who typed the
+    // name or moved to the company has said which one, and a first Enter
+    // that only moved the focus to "&Activar" looked like nothing at all.
+    m_buscar->setProperty(PropiedadEnterPropio, true);
+    m_grilla->installEventFilter(this);
 
     try {
         db::Consulta q(estado::CarpetaDatos, QStringLiteral("Select * from EMPRESAS order by EMP_CODIGO ASC"));
@@ -110,6 +114,14 @@ bool TFormaSelEmpresa::Localiza(const QString &Texto)
 
 bool TFormaSelEmpresa::eventFilter(QObject *objeto, QEvent *evento)
 {
+    if ((objeto == m_buscar || objeto == m_grilla) && evento->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(evento);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+            && !(k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+            btnactivarClick();
+            return true;
+        }
+    }
     if (objeto == m_buscar && evento->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(evento);
         const QString antes = m_buscar->text();

@@ -62,7 +62,7 @@ TFormaEmpresas::TFormaEmpresas(QWidget *parent) : VentanaLista(parent)
 
     auto *fila = qobject_cast<QHBoxLayout *>(barra()->layout());
     m_desactivar = creaBoton(QStringLiteral("btnDesactivar"), QStringLiteral("&Desactivar"));
-    m_excel = creaBoton(QStringLiteral("btnExcel"), QStringLiteral("Excel"));
+    m_excel = creaBoton(QStringLiteral("btnExcel"), QStringLiteral("E&xcel"));
     m_excel->setToolTip(QStringLiteral("Migra los datos a excel"));
     fila->insertWidget(0, m_desactivar);
     fila->insertWidget(fila->indexOf(botonImprimir()) + 1, m_excel);
@@ -96,13 +96,6 @@ TFormaEmpresas::TFormaEmpresas(QWidget *parent) : VentanaLista(parent)
 
     ejecutaDialogo = [](QDialog *d) { return d->exec(); };
     muestraInforme = [this](const reporte::DocumentoPreparado &doc) { TFrmPrintPreview::muestraModal(doc, this); };
-    eligeArchivoExcel = [](QWidget *padre) {
-        const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        return QFileDialog::getSaveFileName(padre, QStringLiteral("Guardar como"),
-                                            documentos + QStringLiteral("/Lista de Empresas.xlsx"),
-                                            QStringLiteral("Archivo de tipo Excel (*.xlsx)"), nullptr,
-                                            QFileDialog::DontConfirmOverwrite);
-    };
     recarga();
     alActivar();
 }
@@ -279,7 +272,8 @@ void TFormaEmpresas::Excel()
     }
     hoja::GuardaPlanilla(
         this, QStringLiteral("Lista de Empresas.xlsx"), [&](const QString &ruta) { ExportaEmpresas(ruta, filas); },
-        [this](QWidget *padre, const QString &) { return eligeArchivoExcel(padre); });
+        eligeArchivoExcel ? hoja::EligeArchivoPlanilla([this](QWidget *padre, const QString &) { return eligeArchivoExcel(padre); })
+                          : hoja::EligeArchivoPlanilla());
 }
 
 void TFormaEmpresas::ayuda()

@@ -29,7 +29,10 @@ public:
     std::function<int(QDialog *)> ejecutaDialogo;
     // Shows the printed list; the preview, modal, unless replaced (tests).
     std::function<void(const reporte::DocumentoPreparado &)> muestraInforme;
-    // Chooses the spreadsheet file; a save dialog unless replaced (tests).
+    // Chooses the spreadsheet file (tests set it). Unset, the save dialog
+    // proposes the user's documents folder, created when missing, as the
+    // preview does: a folder that did not exist left the dialog in the one
+    // it showed last, another run's.
     std::function<QString(QWidget *)> eligeArchivoExcel;
 
 public slots:

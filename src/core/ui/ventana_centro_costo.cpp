@@ -1,11 +1,13 @@
 #include "core/ui/ventana_centro_costo.h"
 
 #include "core/dialogos_compartidos.h"
+#include "platform/widgets/enter_como_tab.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -52,8 +54,35 @@ TFrmVenCentroCosto::TFrmVenCentroCosto(QWidget *parent) : QDialog(parent)
     connect(m_aceptar, &QPushButton::clicked, this, &TFrmVenCentroCosto::BitBtn1Click);
     connect(m_cancelar, &QPushButton::clicked, this, &TFrmVenCentroCosto::BitBtn2Click);
 
+    // Enter chooses: on "Todas las Secciones", or on the section list once a
+    // section is wanted, it answers as "&Aceptar" does; on "Listado por
+    // sección" it goes on to the list. Moving the focus to "&Aceptar" and
+    // waiting for a second Enter looked like nothing at all.
+    for (QWidget *w : {static_cast<QWidget *>(m_porSeccion), static_cast<QWidget *>(m_todas),
+                       static_cast<QWidget *>(m_seccion)}) {
+        w->setProperty(PropiedadEnterPropio, true);
+        w->installEventFilter(this);
+    }
+
     FormCreate();
     RadioGroup1Click();
+}
+
+bool TFrmVenCentroCosto::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (evento->type() == QEvent::KeyPress
+        && (objeto == m_porSeccion || objeto == m_todas || objeto == m_seccion)) {
+        auto *k = static_cast<QKeyEvent *>(evento);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+            && !(k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+            if (objeto != m_seccion && m_porSeccion->isChecked())
+                m_seccion->setFocus(Qt::TabFocusReason);
+            else
+                BitBtn1Click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(objeto, evento);
 }
 
 void TFrmVenCentroCosto::FormCreate()

@@ -22,6 +22,9 @@ public:
     // counts as cancelled, so that a report never runs on an earlier answer.
     void reject() override;
 
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
 private:
     void FormCreate();
 

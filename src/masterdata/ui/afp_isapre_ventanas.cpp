@@ -133,6 +133,13 @@ bool grabaInstitucion(const std::function<bool()> &guarda, QLineEdit *codigo, QL
     return false;
 }
 
+// The masters store "0" for a code left empty: the list and the editor
+// show it as the empty field it was, never as a code "0".
+QString codigoPreviredVisible(const QString &codigo)
+{
+    return codigo.trimmed() == QLatin1String("0") ? QString() : codigo;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- master
@@ -194,11 +201,11 @@ void Tfrmingafpisapre::releeGrilla()
             for (const FilaAfp &a : LeeAfps())
                 m_modelo.appendRow({new QStandardItem(a.codigo), new QStandardItem(a.nombre),
                                     new QStandardItem(tasaDosDecimales(a.cotiza)), new QStandardItem(QString::number(a.sis)),
-                                    new QStandardItem(a.codPrevired)});
+                                    new QStandardItem(codigoPreviredVisible(a.codPrevired))});
         } else {
             m_modelo.setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Nombre"), QStringLiteral("Cod. PreviRed")});
             for (const FilaIsapre &i : LeeIsapres())
-                m_modelo.appendRow({new QStandardItem(i.codigo), new QStandardItem(i.nombre), new QStandardItem(i.codPrevired)});
+                m_modelo.appendRow({new QStandardItem(i.codigo), new QStandardItem(i.nombre), new QStandardItem(codigoPreviredVisible(i.codPrevired))});
         }
     } catch (const db::ErrorBaseDatos &) {
         MensajeError(m_modoAfp ? QStringLiteral("No se puede abrir tabla: Afp") : QStringLiteral("No se puede abrir tabla: Isapre"));
@@ -395,7 +402,7 @@ void TFormaEdAFP::cargaFila(const FilaAfp &afp)
     EdCodigo->setText(afp.codigo);
     EdNombre->setText(afp.nombre);
     EdCotiza->setText(textoTasa(afp.cotiza));
-    EdPrevired->setText(afp.codPrevired);
+    EdPrevired->setText(codigoPreviredVisible(afp.codPrevired));
     EdSis->setText(textoTasa(afp.sis));
 }
 
@@ -517,7 +524,7 @@ void TFormaEdIsapre::cargaFila(const FilaIsapre &isapre)
 {
     EdCodigo->setText(isapre.codigo);
     EdNombre->setText(isapre.nombre);
-    EdPrevired->setText(isapre.codPrevired);
+    EdPrevired->setText(codigoPreviredVisible(isapre.codPrevired));
 }
 
 void TFormaEdIsapre::preparaAlta()

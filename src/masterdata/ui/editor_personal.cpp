@@ -49,6 +49,20 @@
 
 namespace {
 
+// The note beside a RUT whose check digit does not match. It keeps its room
+// hidden, so that no field moves when it shows.
+QLabel *avisoRutIncorrecto(const QString &nombre, QWidget *padre)
+{
+    auto *l = new QLabel(QStringLiteral("El R.U.T. es incorrecto"), padre);
+    l->setObjectName(nombre);
+    l->setStyleSheet(QStringLiteral("color: red"));
+    QSizePolicy sitio = l->sizePolicy();
+    sitio.setRetainSizeWhenHidden(true);
+    l->setSizePolicy(sitio);
+    l->hide();
+    return l;
+}
+
 template <class T = QLineEdit>
 T *hijo(const QObject *ventana, const char *nombre)
 {
@@ -146,8 +160,10 @@ TFormaEdPersonal::TFormaEdPersonal(QWidget *parent) : QDialog(parent)
     auto *v = new QVBoxLayout(this);
     m_paginas = new QTabWidget(this);
     m_paginas->setObjectName(QStringLiteral("PControl1"));
-    const QStringList titulos = {QStringLiteral("Datos Personales"), QStringLiteral("Datos Laborales"),
-                                 QStringLiteral("Previsión y Salud"), QStringLiteral("APVI - APVC")};
+    // Each page is one Alt letter away; the letters are none of the pages'
+    // own controls'.
+    const QStringList titulos = {QStringLiteral("Datos &Personales"), QStringLiteral("Datos &Laborales"),
+                                 QStringLiteral("Previsión y &Salud"), QStringLiteral("&APVI - APVC")};
     for (int i = 0; i < 4; ++i) {
         auto *p = new QWidget(m_paginas);
         p->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
@@ -166,7 +182,7 @@ TFormaEdPersonal::TFormaEdPersonal(QWidget *parent) : QDialog(parent)
     ayuda->setObjectName(QStringLiteral("BtnAyuda"));
     auto *cerrar = new QPushButton(QStringLiteral("&Cerrar"), this);
     cerrar->setObjectName(QStringLiteral("btncerrar"));
-    m_codigosAfp = new QPushButton(QStringLiteral("Códigos planilla AFP"), this);
+    m_codigosAfp = new QPushButton(QStringLiteral("Có&digos planilla AFP"), this);
     m_codigosAfp->setObjectName(QStringLiteral("Btn_Nuevos_Codigos"));
     m_codigosAfp->setToolTip(QStringLiteral("Nuevos códigos Sección III, reg. movs. personal..."));
     m_codigosAfp->hide();
@@ -240,13 +256,15 @@ void TFormaEdPersonal::construyePagina1(QWidget *p)
     rut->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9kK-]*")), rut));
     connect(rut, &QLineEdit::editingFinished, this, &TFormaEdPersonal::EdRutExit);
     fila(QStringLiteral("R.U.T."), rut);
+    m_avisoRut = avisoRutIncorrecto(QStringLiteral("LblRutIncorrecto"), p);
+    g->addWidget(m_avisoRut, f, 2, 1, 2);
     m_foto = new QLabel(p);
     m_foto->setObjectName(QStringLiteral("Image3"));
     m_foto->setFixedSize(110, 130);
     m_foto->setFrameShape(QFrame::Box);
     m_foto->setAlignment(Qt::AlignCenter);
     g->addWidget(m_foto, 0, 4, 4, 1);
-    auto *cargar = new QPushButton(QStringLiteral("Cargar Foto"), p);
+    auto *cargar = new QPushButton(QStringLiteral("Ca&rgar Foto"), p);
     cargar->setObjectName(QStringLiteral("SpeedButton6"));
     MarcaBotonDeCampo(cargar);
     connect(cargar, &QPushButton::clicked, this, &TFormaEdPersonal::SpeedButton6Click);
@@ -386,6 +404,11 @@ void TFormaEdPersonal::construyePagina2(QWidget *p)
     m_avisoFechas = new QLabel(QStringLiteral("Las fechas deben ser ingresadas\ncon cuatro digitos para el año..."), fechas);
     m_avisoFechas->setObjectName(QStringLiteral("Memo1"));
     m_avisoFechas->setStyleSheet(QStringLiteral("color: red"));
+    // Its room is kept while hidden: the dates must not move as the focus
+    // enters or leaves one, or a click aimed at "Retiro" lands in "Ingreso".
+    QSizePolicy sitio = m_avisoFechas->sizePolicy();
+    sitio.setRetainSizeWhenHidden(true);
+    m_avisoFechas->setSizePolicy(sitio);
     m_avisoFechas->hide();
     gf->addWidget(m_avisoFechas, 4, 0, 1, 2);
     connect(ingreso, &QLineEdit::editingFinished, this, [this, ingreso] {
@@ -666,6 +689,8 @@ void TFormaEdPersonal::construyePagina3(QWidget *p)
     connect(rutVol, &QLineEdit::editingFinished, this, &TFormaEdPersonal::EdRutExit);
     gv->addWidget(new QLabel(QStringLiteral("R.U.T."), vol), 0, 0);
     gv->addWidget(rutVol, 0, 1);
+    m_avisoRutVol = avisoRutIncorrecto(QStringLiteral("LblRutVolIncorrecto"), vol);
+    gv->addWidget(m_avisoRutVol, 0, 2);
     gv->addWidget(new QLabel(QStringLiteral("Nombres"), vol), 1, 0);
     gv->addWidget(texto(QStringLiteral("EdNombreVol"), 30, true), 1, 1);
     gv->addWidget(new QLabel(QStringLiteral("A. Paterno"), vol), 2, 0);
@@ -1018,6 +1043,10 @@ void TFormaEdPersonal::cargaFila(const QVariantHash &f)
     pon("CuEdCotiSalud", t("PER_COTIZASALUD").isEmpty() ? personal::TextoCampo(QStringLiteral("CuEdCotiSalud"), 7) : textoGuardado("CuEdCotiSalud", f.value("PER_COTIZASALUD")));
     // 9. Voluntary affiliate.
     pon("EdRutVol", t("RUT_VOL"));
+    // The RUTs saved are not asked about again.
+    m_rutsExtranjeros = {t("PER_NUMRUT").toUpper(), t("RUT_VOL").toUpper()};
+    m_avisoRut->hide();
+    m_avisoRutVol->hide();
     pon("EdNombreVol", t("NOMBRE_VOL"));
     pon("EdApePatVol", t("APEPAT_VOL"));
     pon("EdApeMatVol", t("APEMAT_VOL"));
@@ -1254,14 +1283,19 @@ void TFormaEdPersonal::EdRutExit()
         QTimer::singleShot(0, this, [this] { enfoca("EdRut"); });
         return;
     }
-    if (origen->text().trimmed().isEmpty())
-        return;
-    if (!ValidaRut(origen->text().trimmed())) {
-        Aviso(QStringLiteral("El R.U.T. es incorrecto"));
-        if (Pregunta(QStringLiteral("Atención"), QStringLiteral("¿El Rut es extranjero?")) != IdYes)
-            origen->setFocus();
+    QLabel *aviso = avisoRut(origen);
+    if (origen->text().trimmed().isEmpty()) {
+        aviso->hide();
         return;
     }
+    // A wrong check digit is said beside the field, not in a box: a box
+    // would take the names the clerk types on after Enter, and they would
+    // be lost. Whether it is a foreign RUT is asked at "&Grabar".
+    if (!ValidaRut(origen->text().trimmed())) {
+        aviso->setVisible(!m_rutsExtranjeros.contains(origen->text().trimmed().toUpper()));
+        return;
+    }
+    aviso->hide();
     // The duplicate warning: the clerk still decides; the save refuses.
     try {
         const QString buscado = personal::RutComparable(origen->text());
@@ -1706,8 +1740,34 @@ void TFormaEdPersonal::eliminadoEnLista(const QString &rut)
         m_eliminadoEnLista = true;
 }
 
+QLabel *TFormaEdPersonal::avisoRut(QLineEdit *campo) const
+{
+    return campo->objectName() == QLatin1String("EdRutVol") ? m_avisoRutVol : m_avisoRut;
+}
+
+bool TFormaEdPersonal::confirmaRutsIncorrectos()
+{
+    for (const char *nombre : {"EdRut", "EdRutVol"}) {
+        auto *campo = hijo(this, nombre);
+        const QString rut = campo->text().trimmed().toUpper();
+        if (rut.isEmpty() || ValidaRut(rut) || m_rutsExtranjeros.contains(rut))
+            continue;
+        avisoRut(campo)->show();
+        Aviso(QStringLiteral("El R.U.T. es incorrecto"));
+        if (Pregunta(QStringLiteral("Atención"), QStringLiteral("¿El Rut es extranjero?")) != IdYes) {
+            enfoca(nombre);
+            return false;
+        }
+        m_rutsExtranjeros.insert(rut);
+        avisoRut(campo)->hide();
+    }
+    return true;
+}
+
 void TFormaEdPersonal::BtnAceptarClick()
 {
+    if (!confirmaRutsIncorrectos())
+        return;
     personal::ContextoGrabacion c;
     c.carpetaMes = CarpetaMes();
     c.carpetaEmpresa = CarpetaEmpresa();

@@ -7,6 +7,7 @@
 #include "masterdata/hoja_vida.h"
 
 #include <QDialog>
+#include <QSet>
 #include <functional>
 
 class QCheckBox;
@@ -109,6 +110,11 @@ private:
     // Every value the clerk can change, to tell whether anything was typed.
     QStringList instantanea() const;
     void cierraSinPreguntar();
+    // Before a save: each RUT whose check digit does not match is asked
+    // about once ("¿El Rut es extranjero?"); false when the clerk goes back
+    // to correct it.
+    bool confirmaRutsIncorrectos();
+    QLabel *avisoRut(QLineEdit *campo) const;
 
     QString m_rut;
     QString m_rutOriginal;
@@ -130,6 +136,10 @@ private:
     QTabWidget *m_paginas;
     QPushButton *m_hojaVida, *m_codigosAfp, *m_grabar;
     QLabel *m_avisoFechas;
+    // "El R.U.T. es incorrecto" beside the employee's and the affiliate's RUT.
+    QLabel *m_avisoRut, *m_avisoRutVol;
+    // RUTs the clerk said are foreign, or that were saved so before.
+    QSet<QString> m_rutsExtranjeros;
     QLabel *m_foto, *m_lblEmail, *m_menorEdad, *m_valorUF, *m_lblColacion, *m_lblMovilizacion;
     QPushButton *m_ayudaMenor;
     QGroupBox *m_grupoGratificacion, *m_grupoApvc;

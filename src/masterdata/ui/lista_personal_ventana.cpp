@@ -135,13 +135,6 @@ TFormaMntPersonal::TFormaMntPersonal(QWidget *parent) : VentanaLista(parent)
     fijaOrden(QStringLiteral("PER_NUMRUT"), QStringLiteral("ASC"));
     grilla()->installEventFilter(this);
 
-    eligeArchivoExcel = [](QWidget *padre) {
-        const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        return QFileDialog::getSaveFileName(padre, QStringLiteral("Guardar como"),
-                                            documentos + QStringLiteral("/Archivo de Personal.xlsx"),
-                                            QStringLiteral("Archivos Excel (*.xlsx)"), nullptr,
-                                            QFileDialog::DontConfirmOverwrite);
-    };
 
     aplicaCerrado(MesCerrado(estado::Periodo.AnoNum, estado::Periodo.MesNum));
     cargaSecciones();
@@ -330,7 +323,8 @@ void TFormaMntPersonal::SpeedButton1Click()
     }
     hoja::GuardaPlanilla(
         this, QStringLiteral("Archivo de Personal.xlsx"), [&](const QString &ruta) { personal::ExportaExcel(ruta, filas); },
-        [this](QWidget *padre, const QString &) { return eligeArchivoExcel(padre); });
+        eligeArchivoExcel ? hoja::EligeArchivoPlanilla([this](QWidget *padre, const QString &) { return eligeArchivoExcel(padre); })
+                          : hoja::EligeArchivoPlanilla());
     recarga();
 }
 

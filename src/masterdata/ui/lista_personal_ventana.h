@@ -33,7 +33,10 @@ public:
     // The editor last opened to change an employee (modeless), if still open.
     TFormaEdPersonal *editorAbierto() const { return m_editor; }
 
-    // Chooses the spreadsheet file; a save dialog unless replaced (tests).
+    // Chooses the spreadsheet file (tests set it). Unset, the save dialog
+    // proposes the user's documents folder, created when missing, as the
+    // preview does: a folder that did not exist left the dialog in the one
+    // it showed last, another run's.
     std::function<QString(QWidget *)> eligeArchivoExcel;
 
 public slots:

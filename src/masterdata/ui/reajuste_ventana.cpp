@@ -220,7 +220,7 @@ void TFrmReajuste::BitBtn1Click()
             return;
         }
     }
-    if (Pregunta(QStringLiteral("Reajuste de Sueldos"), QStringLiteral("¿ Está seguro de Reajustar el Sueldo Base de el o los trabajadores?"))
+    if (Pregunta(QStringLiteral("Reajuste de Sueldos"), QStringLiteral("¿ Está seguro de Reajustar el Sueldo Base del o los trabajadores?"))
         != IdYes)
         return;
     reajuste::PedidoReajuste pedido;

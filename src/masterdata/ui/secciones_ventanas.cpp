@@ -156,7 +156,7 @@ TFrmIngresoSeccion::TFrmIngresoSeccion(int codigo, const QString &nombre, QWidge
     auto *botones = new QHBoxLayout;
     auto *grabar = new QPushButton(QStringLiteral("&Grabar"), this);
     grabar->setObjectName(QStringLiteral("BitBtn1"));
-    auto *cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    auto *cancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
     cancelar->setObjectName(QStringLiteral("BitBtn2"));
     grabar->setAutoDefault(false);
     cancelar->setAutoDefault(false);

@@ -152,7 +152,7 @@ TFormaPrestamos::TFormaPrestamos(QWidget *parent) : VentanaLista(parent)
 
     auto *fila = qobject_cast<QHBoxLayout *>(barra()->layout());
     BtnVerDetalle = creaBoton(QStringLiteral("btnVerDetalle"), QStringLiteral("&Ver Detalle"));
-    BtnExcel = creaBoton(QStringLiteral("btnExcel"), QStringLiteral("Excel"));
+    BtnExcel = creaBoton(QStringLiteral("btnExcel"), QStringLiteral("E&xcel"));
     BtnExcel->setToolTip(QStringLiteral("Exportar datos a Excel"));
     fila->insertWidget(fila->indexOf(botonEliminar()) + 1, BtnVerDetalle);
     fila->insertWidget(fila->indexOf(botonImprimir()) + 1, BtnExcel);
@@ -178,13 +178,6 @@ TFormaPrestamos::TFormaPrestamos(QWidget *parent) : VentanaLista(parent)
         botonModificar()->setEnabled(false);
         botonEliminar()->setEnabled(false);
     }
-    eligeArchivoExcel = [](QWidget *padre) {
-        const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        return QFileDialog::getSaveFileName(padre, QStringLiteral("Guardar como"),
-                                            documentos + QStringLiteral("/Prestamos.xlsx"),
-                                            QStringLiteral("Archivos Excel (*.xlsx)"), nullptr,
-                                            QFileDialog::DontConfirmOverwrite);
-    };
     CargaPrestamos();
 }
 
@@ -300,7 +293,8 @@ void TFormaPrestamos::Excel()
             hoja::GuardaPlanilla(
                 this, QStringLiteral("Prestamos.xlsx"),
                 [&](const QString &ruta) { EscribeTablaHoja(ruta, HojaPrestamos(listados)); },
-                [this](QWidget *padre, const QString &) { return eligeArchivoExcel(padre); });
+                eligeArchivoExcel ? hoja::EligeArchivoPlanilla([this](QWidget *padre, const QString &) { return eligeArchivoExcel(padre); })
+                                  : hoja::EligeArchivoPlanilla());
     }
     CargaPrestamos();
 }

@@ -35,7 +35,10 @@ public:
     // The print choice kept while the list is open.
     EleccionPrestamos eleccion() const { return m_eleccion; }
 
-    // Where "Excel" asks for a file (a save dialog by default); tests replace it.
+    // Chooses the spreadsheet file (tests set it). Unset, the save dialog
+    // proposes the user's documents folder, created when missing, as the
+    // preview does: a folder that did not exist left the dialog in the one
+    // it showed last, another run's.
     std::function<QString(QWidget *padre)> eligeArchivoExcel;
 
     void CargaPrestamos();

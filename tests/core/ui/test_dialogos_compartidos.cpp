@@ -59,6 +59,7 @@ private slots:
     void centroCostoListaLasSecciones();
     void centroCostoTodasLasSecciones();
     void centroCostoPorSeccionExigeUna();
+    void centroCostoConEnter();
     void centroCostoCanceladoOCerrado_data();
     void centroCostoCanceladoOCerrado();
     void centroCostoSinTablaDeSecciones();
@@ -136,6 +137,45 @@ void TestDialogosCompartidos::centroCostoPorSeccionExigeUna()
     QVERIFY(estado::SigueCentroCosto);
     QCOMPARE(estado::SeccionElegida, QStringLiteral("12"));
     QCOMPARE(e.mensajes().mostrados.size(), 1);
+}
+
+// Enter chooses, with the keys sent to the window as the keyboard sends
+// them: on "Todas las Secciones" at once; with "Listado por sección" Enter
+// goes on to the list and, a section chosen, Enter there accepts it.
+void TestDialogosCompartidos::centroCostoConEnter()
+{
+    EntornoPrueba e;
+    creaSecciones(e, {{1, QStringLiteral("BODEGA")}, {12, QStringLiteral("VENTAS")}});
+    {
+        TFrmVenCentroCosto v;
+        v.show();
+        QApplication::setActiveWindow(&v);
+        QVERIFY(QTest::qWaitForWindowActive(&v));
+        hijo<QRadioButton>(&v, "rbTodasLasSecciones")->setFocus();
+        QTest::keyClick(v.windowHandle(), Qt::Key_Return);
+        QCOMPARE(v.result(), int(QDialog::Accepted));
+        QVERIFY(estado::SigueCentroCosto);
+        QCOMPARE(estado::SeccionElegida, QString());
+    }
+    TFrmVenCentroCosto v;
+    v.show();
+    QApplication::setActiveWindow(&v);
+    QVERIFY(QTest::qWaitForWindowActive(&v));
+    auto *porSeccion = hijo<QRadioButton>(&v, "rbListadoPorSeccion");
+    porSeccion->setFocus();
+    QTest::keyClick(v.windowHandle(), Qt::Key_Space);
+    QVERIFY(porSeccion->isChecked());
+    QTest::keyClick(v.windowHandle(), Qt::Key_Return);
+    auto *combo = hijo<QComboBox>(&v, "cmbSeccion");
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(combo));
+    QVERIFY(v.isVisible());
+    QTest::keyClick(v.windowHandle(), Qt::Key_Down);
+    QTest::keyClick(v.windowHandle(), Qt::Key_Down);
+    QCOMPARE(combo->currentText(), QStringLiteral("VENTAS"));
+    QTest::keyClick(v.windowHandle(), Qt::Key_Return);
+    QCOMPARE(v.result(), int(QDialog::Accepted));
+    QCOMPARE(estado::SeccionElegida, QStringLiteral("12"));
+    QVERIFY(e.mensajes().mostrados.isEmpty());
 }
 
 void TestDialogosCompartidos::centroCostoCanceladoOCerrado_data()

@@ -650,7 +650,9 @@ void TestVentanasEmpresas::activaEmpresa()
     QVERIFY(!m_principal->menuHabilitado("Archivos1"));
     QCOMPARE(refrescos, 1);
 
-    // The clerk's way: type the name, Enter to the button, Enter on it.
+    // The clerk's way: type the name, Enter chooses it; or move in the
+    // list, Enter chooses there too. Keys go through the window, as the
+    // keyboard's do, so the program's own Enter filter sees them first.
     TFormaSelEmpresa teclado;
     teclado.show();
     teclado.activateWindow();
@@ -658,11 +660,21 @@ void TestVentanasEmpresas::activaEmpresa()
     auto *buscar = teclado.findChild<QLineEdit *>("EdtBuscar");
     buscar->setFocus();
     QTest::keyClicks(buscar, "seg");
-    QTest::keyClick(buscar, Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("btnactivar"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(teclado.windowHandle(), Qt::Key_Return);
     QCOMPARE(teclado.result(), int(QDialog::Accepted));
     QCOMPARE(estado::CodEmpresa, QStringLiteral("002"));
+
+    TFormaSelEmpresa enLaLista;
+    enLaLista.show();
+    enLaLista.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&enLaLista));
+    enLaLista.grilla()->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(enLaLista.grilla()));
+    QTest::keyClick(enLaLista.windowHandle(), Qt::Key_Home);
+    QCOMPARE(enLaLista.filaActual(), 0);
+    QTest::keyClick(enLaLista.windowHandle(), Qt::Key_Return);
+    QCOMPARE(enLaLista.result(), int(QDialog::Accepted));
+    QCOMPARE(estado::CodEmpresa, QStringLiteral("001"));
 }
 
 void TestVentanasEmpresas::buscaPorNombre()

@@ -101,6 +101,8 @@ void TestAfpIsapreVentanas::agregaVariosFondosSeguidos()
     QCOMPARE(fondos[2].codigo, QStringLiteral("03"));
     QCOMPARE(fondos[2].cotiza, 10.58);
     QCOMPARE(fondos[2].codPrevired, QStringLiteral("0"));
+    // Stored as "0", shown as the empty code it is.
+    QCOMPARE(ventana.grilla()->model()->index(2, 4).data().toString(), QString());
     QCOMPARE(fondos[3].codigo, QStringLiteral("04"));
     QCOMPARE(fondos[3].sis, 1.49);   // the SIS field is not cleared between funds
 }

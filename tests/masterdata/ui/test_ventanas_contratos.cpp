@@ -441,7 +441,7 @@ void TestVentanasContratos::reajusteDesdeLaVentana()
     control(&v, "CuEdPorcen")->setText("10");
     pulsa(&v, "BitBtn1");
     QCOMPARE(mensajes().mostrados.at(mensajes().mostrados.size() - 2).texto,
-             QStringLiteral("¿ Está seguro de Reajustar el Sueldo Base de el o los trabajadores?"));
+             QStringLiteral("¿ Está seguro de Reajustar el Sueldo Base del o los trabajadores?"));
     QCOMPARE(mensajes().ultimo(), QStringLiteral("Se incrementó el sueldo a 2 trabajador(es)\rpor un total de: 58,333"));
     QCOMPARE(v.sueldoFila(0), 275000.0);
     QCOMPARE(v.sueldoFila(1), 366668.0);

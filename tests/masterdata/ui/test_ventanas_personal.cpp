@@ -202,6 +202,46 @@ private slots:
         QCOMPARE(q.entero("n"), 0LL);
     }
 
+    // "&Grabar" clicked right after the APV field's own warning: the save
+    // refuses the amount on its own, names the field, and what was typed stays.
+    void topeApvAlGrabarConElMouse()
+    {
+        TFormaEdPersonal e;
+        e.carga();
+        e.show();
+        QApplication::setActiveWindow(&e);
+        QVERIFY(QTest::qWaitForWindowActive(&e));
+        llenaNuevo(&e);
+        w(&e, "EdSueldo")->setText("400.000");
+        w<QTabWidget>(&e, "PControl1")->setCurrentIndex(3);
+        auto *apv = w<QComboBox>(&e, "CBxAPV");
+        apv->addItem("005 CUPRUM");
+        apv->setCurrentIndex(apv->count() - 1);
+        auto *uf = w(&e, "CuEdAPVUF");
+        uf->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(uf));
+        uf->selectAll();
+        QTest::keyClicks(uf, "50,01");
+        RegistroMensajes &m = m_entorno->mensajes();
+        m.mostrados.clear();
+        QTest::mouseClick(w<QPushButton>(&e, "BtnAceptar"), Qt::LeftButton);
+        QCOMPARE(m.mostrados.size(), 2);
+        QCOMPARE(m.mostrados[0].texto, QString("El Monto del APV no debe ser mayor a 50 UF"));
+        QCOMPARE(m.mostrados[1].texto, QString("El Monto del APV no debe ser mayor a 50 UF (\"Ahorro en UF (APV 1)\")."));
+        QVERIFY(e.isVisible());
+        QCOMPARE(w<QTabWidget>(&e, "PControl1")->currentIndex(), 3);
+        QCOMPARE(uf->text(), QString("50,01"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(uf));
+        db::Consulta q(CarpetaMes(), "select count(*) as n from personal");
+        q.abre();
+        QCOMPARE(q.entero("n"), 0LL);
+        // Within the cap the same click saves.
+        uf->selectAll();
+        QTest::keyClicks(uf, "50");
+        QTest::mouseClick(w<QPushButton>(&e, "BtnAceptar"), Qt::LeftButton);
+        QCOMPARE(columna("12345678-5", "UF_APV").toDouble(), 50.0);
+    }
+
     // A fund or insurer created through "+" can be chosen at once, and what
     // the clerk had chosen before stays chosen.
     void institucionCreadaSeElige()
@@ -430,6 +470,38 @@ private slots:
         m_entorno->mensajes().mostrados.clear();
     }
 
+    // The four-digit-year note comes and goes with the focus in a date;
+    // no field moves under the pointer while it does.
+    void avisoFechasNoMueveCampos()
+    {
+        TFormaEdPersonal e;
+        e.carga();
+        e.show();
+        QApplication::setActiveWindow(&e);
+        QVERIFY(QTest::qWaitForWindowActive(&e));
+        w<QTabWidget>(&e, "PControl1")->setCurrentIndex(1);
+        auto *aviso = w<QLabel>(&e, "Memo1");
+        const auto lugares = [&e] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+            QList<QRect> r;
+            for (const char *n : {"MedFecIng", "DtdtRenovacion", "MEdRetiro", "EdSueldo", "CEdHorSemana"}) {
+                QWidget *c = w<QWidget>(&e, n);
+                r << QRect(c->mapTo(&e, QPoint(0, 0)), c->size());
+            }
+            return r;
+        };
+        w(&e, "EdSueldo")->setFocus();
+        QTRY_VERIFY(!aviso->isVisible());
+        const QList<QRect> sinAviso = lugares();
+        w(&e, "MEdRetiro")->setFocus();
+        QTRY_VERIFY(aviso->isVisible());
+        QCOMPARE(lugares(), sinAviso);
+        w(&e, "CEdHorSemana")->setFocus();
+        QTRY_VERIFY(!aviso->isVisible());
+        QCOMPARE(lugares(), sinAviso);
+    }
+
     void rutAlSalir()
     {
         persona("01234567-4", "ROJAS");
@@ -439,12 +511,39 @@ private slots:
         e.FormActivate();
         auto *rut = w(&e, "EdRut");
         RegistroMensajes &m = m_entorno->mensajes();
-        rut->setText("1234567-5");
+        // A wrong check digit is said beside the field when it is left; no
+        // box takes the names typed on after Enter.
+        QApplication::setActiveWindow(&e);
+        QVERIFY(QTest::qWaitForWindowActive(&e));
+        auto *aviso = w<QLabel>(&e, "LblRutIncorrecto");
+        rut->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(rut));
+        QTest::keyClicks(rut, "1234567-5");
+        QTest::keyClick(rut, Qt::Key_Return);
+        QTest::keyClicks(QApplication::focusWidget(), "JUAN");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClicks(QApplication::focusWidget(), "PEREZ");
+        QVERIFY(m.mostrados.isEmpty());
+        QVERIFY(aviso->isVisible());
+        QCOMPARE(aviso->text(), QString("El R.U.T. es incorrecto"));
+        QCOMPARE(w(&e, "EdNombres")->text(), QString("JUAN"));
+        QCOMPARE(w(&e, "EdtPaterno")->text(), QString("PEREZ"));
+        // "Grabar" asks whether it is a foreign RUT; "No" goes back to the
+        // RUT with everything typed kept, and nothing is saved.
+        m.responde(IdOk);
         m.responde(IdNo);
-        emit rut->editingFinished();
+        w<QPushButton>(&e, "BtnAceptar")->click();
         QCOMPARE(m.mostrados.size(), 2);
         QCOMPARE(m.mostrados[0].texto, QString("El R.U.T. es incorrecto"));
         QCOMPARE(m.mostrados[1].texto, QString("¿El Rut es extranjero?"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(rut));
+        QCOMPARE(w(&e, "EdNombres")->text(), QString("JUAN"));
+        QVERIFY(!personal::LeeFilaPersonal(CarpetaMes(), "01234567-5"));
+        // A right RUT takes the note away.
+        rut->setText("12345678-5");
+        emit rut->editingFinished();
+        QVERIFY(!aviso->isVisible());
+        m.mostrados.clear();
         rut->setText("1234567-4");   // the stored employee's, for a new one
         emit rut->editingFinished();
         QCOMPARE(m.ultimo(), QString("El Rut ingresado ya existe..."));
@@ -453,6 +552,7 @@ private slots:
         emit rut->editingFinished();
         QCOMPARE(m.mostrados.size(), antes);
         // The names are checked on leaving, the save repeats it.
+        w(&e, "EdtPaterno")->clear();
         emit w(&e, "EdtPaterno")->editingFinished();
         QCOMPARE(m.ultimo(), QString("Debe ingresar el apellido paterno de la persona..."));
     }
@@ -930,6 +1030,13 @@ private slots:
             if (control == "CuEdSueldoUF" && caso.conDecimales > 1e6) {
                 esperado = -1;
                 refusado = "\"S. Base Mensual\" (24.691.340.000) es demasiado grande";
+            }
+            // Above the APV's cap (50 UF, 1,000,000 pesos at this month's
+            // UF) the save refuses the amount by the field's name.
+            if ((control.startsWith("CuEdMontoAPV") && caso.conDecimales > 1e6)
+                || (control.startsWith("CuEdAPVUF") && caso.conDecimales > 50)) {
+                esperado = -1;
+                refusado = "El Monto del APV no debe ser mayor a 50 UF (\"" + nombre + "\").";
             }
             const QString donde = control + " = " + caso.tecleado + ": " + m_entorno->mensajes().ultimo();
             if (esperado < 0) {
