@@ -97,6 +97,8 @@ QString guarda(const QString &operacion, const Empresa &emp)
             v.sulMinimo = QStringLiteral("529000");
             v.acogeZona = true;
             v.porcentajeZona = QStringLiteral("40");
+            // The company as the data folder knows it: the save first sees it is still there.
+            inserta(estado::CarpetaDatos, "empresas", {{"Emp_Codigo", "001"}, {"Emp_NumRut", "1-9"}, {"Emp_Nombre", "EMPRESA"}});
             parametros::GuardaParametros(emp.mes, v, {}, QDate(2026, 5, 10), {false, true, true});
         } else if (operacion == QStringLiteral("tipo de movimiento eliminado")) {
             EliminaTipoMovimiento(emp.mes, QStringLiteral("70"));

@@ -177,7 +177,7 @@ void TestTablaParametros::aceptarGuardaLoEscrito()
 
     QVERIFY(e.mensajes().mostrados.isEmpty());
     QCOMPARE(f.result(), int(QDialog::Accepted));
-    QVERIFY(estado::ParametrosAceptados);
+    QVERIFY(f.resultado().aceptado);
     QCOMPARE(fixture::columna(mes, "UF"), QString("17974.81"));
     QCOMPARE(fixture::columna(mes, "UTM"), QString("32206"));
     QCOMPARE(fixture::columna(mes, "SUL_MINIMO"), QString("135000"));
@@ -205,7 +205,7 @@ void TestTablaParametros::aceptarSinNombreDeCajaNoGuarda()
     QTest::mouseClick(f.Btn_Aceptar, Qt::LeftButton);
     QCOMPARE(e.mensajes().ultimo(), QString("Recuerde ingresar el nombre de la caja de compensación..."));
     QCOMPARE(e.mensajes().mostrados.last().titulo, QString("Atención !"));
-    QVERIFY(!estado::ParametrosAceptados);
+    QVERIFY(!f.resultado().aceptado);
     QCOMPARE(fixture::filasFijos(mes), 0);
     QVERIFY(f.result() != int(QDialog::Accepted));
 
@@ -377,7 +377,7 @@ void TestTablaParametros::mesCerrado()
         f.EdFactorMes[12]->setText("1.001");
     QTest::mouseClick(f.Btn_Aceptar, Qt::LeftButton);
     QVERIFY(e.mensajes().mostrados.isEmpty());
-    QVERIFY(estado::ParametrosAceptados);
+    QVERIFY(f.resultado().aceptado);
     QCOMPARE(fixture::columna(carpeta, "F12"), mes == 12 ? QString("1.001") : QString("1.000"));
 }
 
@@ -475,7 +475,6 @@ void TestTablaParametros::seAbrenPorNombreEnSuPagina()
     QVERIFY(r);
     QCOMPARE(*r, int(QDialog::Rejected));
     QCOMPARE(pagina, 2);
-    QVERIFY(!estado::ParametrosAceptados);
     registroPantallas().quita("Tfrmtablaparametros");
     registroPantallas().quita("TFrmIngUFUTM");
 }
@@ -534,7 +533,7 @@ void TestTablaParametros::montosTecleados()
     if (guardado.isEmpty()) {
         QCOMPARE(e.mensajes().ultimo(), mensaje);
         QCOMPARE(fixture::filasFijos(mes), 0);
-        QVERIFY(!estado::ParametrosAceptados);
+        QVERIFY(!f.resultado().aceptado);
         QCOMPARE(f.focusWidget(), static_cast<QWidget *>(edit));
         QCOMPARE(f.pgetablaparametros->currentWidget()->isAncestorOf(edit), true);
     } else {
@@ -704,7 +703,7 @@ void TestTablaParametros::camposRechazanCifrasDeMas()
     QVERIFY2(e.mensajes().ultimo().contains(mensaje), qPrintable(e.mensajes().ultimo()));
     QCOMPARE(edit->text(), tecleado);
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(edit));
-    QVERIFY(!estado::ParametrosAceptados);
+    QVERIFY(!f.resultado().aceptado);
     QCOMPARE(fixture::filasFijos(mes), 0);
 }
 
