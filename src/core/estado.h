@@ -74,7 +74,8 @@ extern int MesRetorno;
 extern QString SeccionElegida;
 extern QDate FechaPeriodo;
 // The company's commune code chosen in the INP commune entry (five
-// characters); empty until one is chosen in this run.
+// characters); empty until one is chosen in this run for the active company
+// (activating another company empties it).
 extern QString ComunaElegida;
 
 // The section picker's answer: whether it was accepted. Every opener sets it

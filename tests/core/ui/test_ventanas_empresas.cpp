@@ -657,6 +657,8 @@ void TestVentanasEmpresas::activaEmpresa()
         m_principal->findChild<QMenu *>(m)->menuAction()->setEnabled(false);
     int refrescos = 0;
     ganchosEmpresa().refrescaUsuariosRed = [&] { ++refrescos; };
+    // The INP commune the clerk chose while another company was active.
+    estado::ComunaElegida = QStringLiteral("13101");
 
     TFormaSelEmpresa dialogo;
     QCOMPARE(dialogo.windowTitle(), QStringLiteral("Activar Empresa"));
@@ -666,6 +668,7 @@ void TestVentanasEmpresas::activaEmpresa()
     QCOMPARE(dialogo.result(), int(QDialog::Accepted));
     QCOMPARE(estado::CodEmpresa, QStringLiteral("002"));
     QCOMPARE(estado::Periodo, RPeriodo::de(2024, 6));
+    QCOMPARE(estado::ComunaElegida, QString());
     QCOMPARE(programa("Codigo"), QStringLiteral("002"));
     QCOMPARE(programa("Nombre"), QStringLiteral("SEGUNDA"));
     QVERIFY(m_principal->menuHabilitado("Archivos1"));
@@ -676,6 +679,15 @@ void TestVentanasEmpresas::activaEmpresa()
     QVERIFY(m_principal->accion("GratificacionAnual1")->isVisible());
     QCOMPARE(refrescos, 1);
 
+    // The same company activated again keeps the clerk's commune.
+    estado::ComunaElegida = QStringLiteral("13031");
+    TFormaSelEmpresa misma;
+    seleccionaFila(misma.grilla(), 1);
+    pulsa(&misma, "btnactivar");
+    QCOMPARE(estado::CodEmpresa, QStringLiteral("002"));
+    QCOMPARE(estado::ComunaElegida, QStringLiteral("13031"));
+    QCOMPARE(refrescos, 2);
+
     // A month without parameters: the reminder, menus left as they were.
     for (const char *m : {"Archivos1", "Perodo1"})
         m_principal->findChild<QMenu *>(m)->menuAction()->setEnabled(false);
@@ -684,10 +696,11 @@ void TestVentanasEmpresas::activaEmpresa()
     otra.grilla()->doubleClicked(otra.grilla()->currentIndex());
     QCOMPARE(otra.result(), int(QDialog::Accepted));
     QCOMPARE(estado::CodEmpresa, QStringLiteral("001"));
+    QCOMPARE(estado::ComunaElegida, QString());
 
     QVERIFY(m_entorno->mensajes().contiene("Recuerde ingresar datos a la tabla de parámetros..."));
     QVERIFY(!m_principal->menuHabilitado("Archivos1"));
-    QCOMPARE(refrescos, 1);
+    QCOMPARE(refrescos, 2);   // the two activations with parameters
 
     // The clerk's way: type the name, Enter to the button, Enter on it.
     TFormaSelEmpresa teclado;
