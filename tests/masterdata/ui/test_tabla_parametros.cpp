@@ -12,6 +12,7 @@
 #include "platform/widgets/edit_monto.h"
 #include "support/aplicacion_prueba.h"
 #include "support/entorno_prueba.h"
+#include "support/letras_alt.h"
 #include "../fixture_parametros.h"
 
 #include <QComboBox>
@@ -54,6 +55,7 @@ private slots:
     void camposRechazanCifrasDeMas_data();
     void camposRechazanCifrasDeMas();
     void impuestoSeCargaDondeSeAvisa();
+    void botonesConLetraAlt();
 };
 
 namespace {
@@ -717,6 +719,24 @@ void TestTablaParametros::impuestoSeCargaDondeSeAvisa()
     const QString pestana = f.pgetablaparametros->tabText(Tfrmtablaparametros::TablaImpuestos).remove('&');
     QVERIFY(ComoCargarTablaImpuesto().contains("pestaña \"" + pestana + "\""));
     QVERIFY(ComoCargarTablaImpuesto().contains("botón \"" + f.SpeedButton1->text() + "\""));
+}
+
+// Every button below the pages is reached from the keyboard: each has its
+// own Alt letter, shared with nothing a clerk sees on any page.
+void TestTablaParametros::botonesConLetraAlt()
+{
+    EntornoPrueba e;
+    preparaEmpresa();
+    Tfrmtablaparametros f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    for (QPushButton *b : {f.btnayuda, f.btnimprimir, f.BitBtn1, f.Btn_Cancelar, f.Btn_Aceptar})
+        QVERIFY2(!LetraAlt(b->text()).isEmpty(), qPrintable(b->text()));
+    for (int pagina = 0; pagina < f.pgetablaparametros->count(); ++pagina) {
+        f.fijaPagina(pagina);
+        const QStringList repetidas = LetrasAltRepetidas(&f);
+        QVERIFY2(repetidas.isEmpty(), qPrintable(repetidas.join(QStringLiteral("; "))));
+    }
 }
 
 PRUEBA_PANTALLAS_MAIN(TestTablaParametros)
