@@ -569,10 +569,8 @@ void Despachador::construye()
     agrega(QStringLiteral("ReajustarSueldos1"), QStringLiteral("ReajustarSueldos1Click"), {}, abrir(QStringLiteral("TFrmReajuste")));
 
     // "&Opciones"
-    agrega(QStringLiteral("mnutablasdeParametros"), QStringLiteral("mnutablasdeParametrosClick"), conEmpresa, [this] {
-        estado::ParametrosEmpresaNueva = false;
-        abreParametros(0);
-    });
+    agrega(QStringLiteral("mnutablasdeParametros"), QStringLiteral("mnutablasdeParametrosClick"), conEmpresa,
+           [this] { abreParametros(0); });
     agrega(QStringLiteral("IngresarUFyUTMatotaldeEmpresas1"), QStringLiteral("IngresarUFyUTMatotaldeEmpresas1Click"), {},
            abrir(QStringLiteral("TFrmIngUFUTM")));
     agrega(QStringLiteral("ConfigurarCheques1"), QStringLiteral("ConfigurarCheques1Click"), {}, abrir(QStringLiteral("TFrmConfigCheque")));

@@ -264,7 +264,6 @@ void TFormaPrincipal::PasosCreacion()
     }
 
     estado::SaltaActivacion = false;
-    estado::ParametrosEmpresaNueva = false;
     estado::PrimeraActivacion = true;
 
     setWindowTitle(inicio::TituloPrograma + QStringLiteral(" v") + inicio::VersionPrevired);

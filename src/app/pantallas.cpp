@@ -68,5 +68,7 @@ void registraPantallas()
     RegistraPantallasContabilidad();
     RegistraPantallasRentaAnual();
     // A new company goes straight to its parameters.
-    ganchosEmpresa().tablaParametros = [](QWidget *padre) { MuestraTablaParametros(padre, 0); };
+    ganchosEmpresa().tablaParametros = [](QWidget *padre, const QString &rut) {
+        MuestraTablaParametros(padre, 0, parametros::EmpresaNueva{rut});
+    };
 }

@@ -350,8 +350,7 @@ double DiasLicenciaMes(const QString &carpetaMes, const QString &Rut)
 long long MontoPorDiasTrabajados(const QString &carpetaMes, const QString &Rut, long long Monto,
                                  double Dias)
 {
-    const QString carpeta = estado::CarpetaCalculo.isEmpty() ? carpetaMes : estado::CarpetaCalculo;
-    db::Consulta q(carpeta, QStringLiteral("Select Sum(INA_CANDIA) As nDias from INASISTE"));
+    db::Consulta q(carpetaMes, QStringLiteral("Select Sum(INA_CANDIA) As nDias from INASISTE"));
     q.agrega(QStringLiteral("Where PER_NUMRUT=:v_rut and INA_TIPO=:v_tipo"));
     q.param(QStringLiteral("v_rut"), Rut).param(QStringLiteral("v_tipo"), QStringLiteral("I"));
     q.abre();

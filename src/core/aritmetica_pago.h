@@ -147,8 +147,9 @@ long long ValorColacionMovilizacion(const QString &Tipo, const QString &Colacion
 // rows with `INA_TIPO` "I" whose `INA_MOTIVO` begins with "L".
 double DiasLicenciaMes(const QString &carpetaMes, const QString &Rut);
 
-// Prorates by days worked less the days of absence (`INA_TIPO` "I") read from
-// `CarpetaCalculo` when the pay calculation set it, else from carpetaMes.
+// Prorates by days worked less the days of absence (`INA_TIPO` "I") of the
+// month folder given: the caller names the month whose absences count, no
+// value left by another run chooses it.
 long long MontoPorDiasTrabajados(const QString &carpetaMes, const QString &Rut, long long Monto,
                                  double Dias);
 double MontoMenosLicenciasDias(const QString &carpetaMes, const QString &Rut, double Dias,

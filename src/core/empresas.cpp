@@ -481,6 +481,10 @@ inicio::MenusDelMes ActivaEmpresa(const FilaEmpresa &Fila)
     estado::Periodo = RPeriodo::de(ano.toInt(), mes.toInt());
 
     ProgramaCfg().fijaEmpresa(codigo, Fila.Nombre);
+    // The INP commune the clerk chose belongs to the company it was chosen
+    // for: another company's declaration asks for its own.
+    if (estado::CodEmpresa != codigo)
+        estado::ComunaElegida.clear();
     estado::CodEmpresa = codigo;
     DatosEmpresaActiva &e = estado::Empresa;
     e.RutEmpresa = Fila.NumRut;

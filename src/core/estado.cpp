@@ -38,15 +38,10 @@ bool PrimeraActivacion = true;
 bool SaltaActivacion = false;
 int AnoRetorno = 0;
 int MesRetorno = 0;
-bool ParametrosEmpresaNueva = false;
-QString RutEmpresaNueva;
-bool ParametrosAceptados = false;
 QString SeccionElegida;
 QString ComunaElegida;
 QDate FechaPeriodo;
-QString CarpetaCalculo;
 bool SigueCentroCosto = false;
-QString DatoElegido;
 QStringList TrabajadoresElegidos;
 QDate FechaCheque;
 
@@ -68,15 +63,10 @@ void reinicia()
     SaltaActivacion = false;
     AnoRetorno = 0;
     MesRetorno = 0;
-    ParametrosEmpresaNueva = false;
-    RutEmpresaNueva.clear();
-    ParametrosAceptados = false;
     SeccionElegida.clear();
     ComunaElegida.clear();
     FechaPeriodo = QDate();
-    CarpetaCalculo.clear();
     SigueCentroCosto = false;
-    DatoElegido.clear();
     TrabajadoresElegidos.clear();
     FechaCheque = QDate();
 }

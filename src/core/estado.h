@@ -70,25 +70,17 @@ extern bool SaltaActivacion;
 extern int AnoRetorno;
 extern int MesRetorno;
 
-// Parameter screen flags.
-extern bool ParametrosEmpresaNueva;
-extern QString RutEmpresaNueva;
-extern bool ParametrosAceptados;
-
 // Chosen section (empty = all) and the period-end date.
 extern QString SeccionElegida;
 extern QDate FechaPeriodo;
 // The company's commune code chosen in the INP commune entry (five
-// characters); empty until one is chosen in this run.
+// characters); empty until one is chosen in this run for the active company
+// (activating another company empties it).
 extern QString ComunaElegida;
 
-// Folder whose absences the prorating by days worked reads instead of the
-// month folder (the pay calculation sets it for another month); empty = none.
-extern QString CarpetaCalculo;
-// Answers of the shared pickers: whether the section picker was accepted, and
-// the line chosen in the code-list picker (empty when none).
+// The section picker's answer: whether it was accepted. Every opener sets it
+// before it shows the picker and reads it right after, in the same step.
 extern bool SigueCentroCosto;
-extern QString DatoElegido;
 // The RUTs behind the lines of the last employee check lists filled
 // (line i is the employee TrabajadoresElegidos[i]); their callers clear it.
 extern QStringList TrabajadoresElegidos;

@@ -1,6 +1,7 @@
 #include "masterdata/empleados.h"
 
 #include "core/aritmetica_pago.h"
+#include "core/empresa_presente.h"
 #include "core/mes_abierto.h"
 #include "core/puntos_control.h"
 #include "core/schema.h"
@@ -723,6 +724,14 @@ bool GuardaFoto(const QString &carpetaEmpresa, const QString &rut, const QString
     if (extension != QLatin1String("jpg") && extension != QLatin1String("bmp"))
         return false;
     const QString carpeta = QDir(carpetaEmpresa).filePath(QStringLiteral("Fotos"));
+    // The photos' folder is made only inside a company that is still there:
+    // one deleted or restored meanwhile by another workstation is named, and
+    // its folder is not brought back.
+    try {
+        ExigeEmpresaPresenteEn(carpetaEmpresa);
+    } catch (const db::ErrorBaseDatos &e) {
+        throw archivo::ErrorEscritura(e.texto);
+    }
     if (!QDir().mkpath(carpeta))
         return false;
     const QDir fotos(carpeta);

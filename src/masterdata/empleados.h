@@ -213,7 +213,8 @@ QString BuscaFoto(const QString &carpetaEmpresa, const QString &rut);
 // Copies the chosen picture (jpg or bmp) as RUT + lower-case extension and
 // removes the employee's photo of the other kind, nothing else (a clerk's
 // "RUT.antigua.jpg" stays); false when refused. A copy that could not be
-// written raises archivo::ErrorEscritura and keeps the old photo.
+// written, or a company no longer there (no row or no Empresa.cfg), raises
+// archivo::ErrorEscritura and keeps the old photo.
 bool GuardaFoto(const QString &carpetaEmpresa, const QString &rut, const QString &archivo);
 
 // What is still recorded under an employee's RUT outside `personal` (the

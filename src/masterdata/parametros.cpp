@@ -4,6 +4,7 @@
 #include "core/aritmetica_pago.h"
 #include "core/carpetas.h"
 #include "core/configuracion.h"
+#include "core/empresa_presente.h"
 #include "core/mensajes.h"
 #include "core/mes_abierto.h"
 #include "core/puntos_control.h"
@@ -213,17 +214,17 @@ ListasPreviRed CargaListasPreviRed()
 
 // ------------------------------------------------------------ the row
 
-QString CarpetaParametros(const QDate &hoy)
+QString CarpetaParametros(const PasoEmpresaNueva &nueva, const QDate &hoy)
 {
     const QString mes = CarpetaMes();
-    if (estado::ParametrosEmpresaNueva || !QDir(mes).exists())
+    if (nueva || !QDir(mes).exists())
         return carpetaMesDe(estado::CodEmpresa, hoy.year(), hoy.month());
     return mes;
 }
 
-int MesIndicadores(const QDate &hoy)
+int MesIndicadores(const PasoEmpresaNueva &nueva, const QDate &hoy)
 {
-    return estado::ParametrosEmpresaNueva ? hoy.month() : estado::Periodo.MesNum;
+    return nueva ? hoy.month() : estado::Periodo.MesNum;
 }
 
 QString RellenaFactor(const QString &texto, int tramo)
@@ -272,7 +273,8 @@ void cargaZonaYSemana(const QString &carpeta, ValoresParametros &v)
 
 } // namespace
 
-bool CargaParametros(const QString &carpeta, const ListasPreviRed &listas, ValoresParametros &v, const QDate &hoy)
+bool CargaParametros(const QString &carpeta, const ListasPreviRed &listas, ValoresParametros &v, const QDate &hoy,
+                     const PasoEmpresaNueva &nueva)
 {
     if (QDir(carpeta).exists())
         cargaZonaYSemana(carpeta, v);
@@ -367,7 +369,7 @@ bool CargaParametros(const QString &carpeta, const ListasPreviRed &listas, Valor
     v.totalesSubSeccion3 = empresa.sistemaTotalesSubSeccion3();
     v.espLineas1 = ProgramaCfg().generalesEspLineas1();
 
-    const int mes = MesIndicadores(hoy);
+    const int mes = MesIndicadores(nueva, hoy);
     CopiaUFDelMes(v, mes);
     CopiaUTMDelMes(v, mes);
     return true;
@@ -378,7 +380,8 @@ namespace {
 // Column and value pairs of the row, in the order the save writes them.
 using Fila = QList<QPair<QString, QVariant>>;
 
-Fila filaDeValores(const ValoresParametros &v, const ListasPreviRed &listas, const QDate &hoy)
+Fila filaDeValores(const ValoresParametros &v, const ListasPreviRed &listas, const QDate &hoy,
+                   const PasoEmpresaNueva &nueva)
 {
     Fila f;
     // A text the column cannot keep is refused by the field's name before
@@ -393,8 +396,7 @@ Fila filaDeValores(const ValoresParametros &v, const ListasPreviRed &listas, con
     auto texto = [&](const QString &c, const QString &x) { pon(c, QVariant(x)); };
     auto numero = [&](const QString &c, const QString &x) { pon(c, QVariant(numeroTexto(x))); };
 
-    const bool nueva = estado::ParametrosEmpresaNueva;
-    texto(QStringLiteral("RUT_EMPR"), nueva ? estado::RutEmpresaNueva : estado::Empresa.RutEmpresa);
+    texto(QStringLiteral("RUT_EMPR"), nueva ? nueva->rut : estado::Empresa.RutEmpresa);
     pon(QStringLiteral("ANO"), nueva ? hoy.year() : estado::Periodo.AnoNum);
 
     texto(QStringLiteral("UTIFIJA"), siNo(v.gratificacion == OpcionGratificacion::Fija));
@@ -500,7 +502,7 @@ void GuardaParametros(const QString &carpeta, const ValoresParametros &v, const 
                       const OpcionesGuardado &opciones)
 {
     // Every conversion happens before anything is written.
-    const Fila fila = filaDeValores(v, listas, hoy);
+    const Fila fila = filaDeValores(v, listas, hoy, opciones.empresaNueva);
     const double segDesempleo = NumeroDeTexto(v.segDesempleo);
     const double empleador = NumeroDeTexto(v.aporteEmpleador);
     const double indefinido = NumeroDeTexto(v.aporteIndefinido);
@@ -510,8 +512,10 @@ void GuardaParametros(const QString &carpeta, const ValoresParametros &v, const 
     if (opciones.conGratificacion && v.gratificacion == OpcionGratificacion::Fija)
         NumeroDeTexto(v.porTope);
 
-    if (!QDir().mkpath(carpeta))
-        throw db::ErrorBaseDatos(QStringLiteral("No se pudo crear la carpeta ") + QDir::toNativeSeparators(carpeta));
+    // Another workstation may have deleted or restored the company while
+    // the screen was open: nothing is made, locked or written for a company
+    // that is gone, so its code stays free and its tree as it was found.
+    ExigeCarpetaDeEmpresa(estado::CodEmpresa, carpeta);
 
     // The settings files go with the row as one unit: their locks are held
     // from before the row's transaction until after its commit, so a second
@@ -649,7 +653,7 @@ inicio::MenusDelMes MenusDeCarpeta(const QString &carpeta)
 }
 
 ResultadoAceptar AceptaParametros(ValoresParametros &v, const ListasPreviRed &listas, bool paginaLeyesHabilitada,
-                                  const QDate &hoy)
+                                  const QDate &hoy, const PasoEmpresaNueva &nueva)
 {
     ResultadoAceptar r;
     auto falla = [&](const QString &mensaje, int pagina, const QString &control) {
@@ -727,23 +731,20 @@ ResultadoAceptar AceptaParametros(ValoresParametros &v, const ListasPreviRed &li
         Mensaje(m);
         return falla(m, -1, QString());
     }
-    const QString carpeta = CarpetaParametros(hoy);
+    const QString carpeta = CarpetaParametros(nueva, hoy);
     // Opened on an open month (the indicator page enabled), the save is
     // refused once another workstation closed the month.
-    GuardaParametros(carpeta, v, listas, hoy, OpcionesGuardado{!estado::ParametrosEmpresaNueva, true, paginaLeyesHabilitada});
+    GuardaParametros(carpeta, v, listas, hoy, OpcionesGuardado{!nueva, true, paginaLeyesHabilitada, nueva});
 
     {
         db::Consulta q(carpeta);
         const bool hayFila = abreFila(q, carpeta);
-        estado::ParametrosEmpresaNueva = false;
         if (!hayFila) {
             const QString m = QStringLiteral("Tiene que seleccionar Empresa");
             Mensaje(m);
             return falla(m, -1, QString());
         }
     }
-    estado::ParametrosAceptados = true;
-
     r.menus = MenusDeCarpeta(carpeta);
     if (avisoMenus())
         avisoMenus()(r.menus);
@@ -781,11 +782,15 @@ std::array<TramoImpuesto, 9> TramosImpuestoPorDefecto(const QString &carpetaInst
     return t;
 }
 
+// The button's state is written into Empresa.cfg only while the company is
+// there: a company deleted or restored meanwhile is named in words, never
+// given a new file (nor its folder) by this screen.
 bool BotonImpuestoDisponible(const QString &carpetaEmpresa)
 {
     EmpresaCfg cfg(carpetaEmpresa);
     const QString estadoBoton = cfg.sistemaBotonImpuesto();
     if (estadoBoton == QLatin1String("NULO")) {
+        ExigeEmpresaPresenteEn(carpetaEmpresa);
         cfg.fijaSistemaBotonImpuesto(QStringLiteral("SI"));
         return true;
     }
@@ -794,11 +799,13 @@ bool BotonImpuestoDisponible(const QString &carpetaEmpresa)
 
 void UsaBotonImpuesto(const QString &carpetaEmpresa)
 {
+    ExigeEmpresaPresenteEn(carpetaEmpresa);
     EmpresaCfg(carpetaEmpresa).fijaSistemaBotonImpuesto(QStringLiteral("NO"));
 }
 
 void RehabilitaBotonImpuesto(const QString &carpetaEmpresa)
 {
+    ExigeEmpresaPresenteEn(carpetaEmpresa);
     EmpresaCfg(carpetaEmpresa).fijaSistemaBotonImpuesto(QStringLiteral("SI"));
 }
 

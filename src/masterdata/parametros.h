@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <optional>
 
 namespace parametros {
 
@@ -126,18 +127,28 @@ ListasPreviRed CargaListasPreviRed();
 
 // ------------------------------------------------------------ the row
 
+// The parameter step of a company just created (its code is then the active
+// one): the row goes into today's month of its folder and carries its RUT
+// and today's year. It is a parameter of that one step, never a value left
+// for later: a parameter table opened afterwards for another company works
+// on that company's working month.
+struct EmpresaNueva {
+    QString rut;
+};
+using PasoEmpresaNueva = std::optional<EmpresaNueva>;
+
 // The month folder the screen works on: the working month's, or today's
-// month of the active company when that folder is missing and always while
-// a company is being created.
-QString CarpetaParametros(const QDate &hoy = QDate::currentDate());
+// month of the active company when that folder is missing and always in a
+// new company's step.
+QString CarpetaParametros(const PasoEmpresaNueva &nueva = std::nullopt, const QDate &hoy = QDate::currentDate());
 // The month whose yearly UF and UTM follow the indicators.
-int MesIndicadores(const QDate &hoy = QDate::currentDate());
+int MesIndicadores(const PasoEmpresaNueva &nueva = std::nullopt, const QDate &hoy = QDate::currentDate());
 
 // Fills the values from the folder's row, the company settings and the
 // month's zona.cfg and Semana.cfg. False, the values keeping their defaults
 // (the contract spacing set to 15), when the folder has no row.
 bool CargaParametros(const QString &carpeta, const ListasPreviRed &listas, ValoresParametros &v,
-                     const QDate &hoy = QDate::currentDate());
+                     const QDate &hoy = QDate::currentDate(), const PasoEmpresaNueva &nueva = std::nullopt);
 
 // The UF and UTM indicators copied into month m of the yearly rows.
 void CopiaUFDelMes(ValoresParametros &v, int mes);
@@ -151,6 +162,8 @@ struct OpcionesGuardado {
     // The screen opened on an open month: the save is refused (raising
     // ErrorMesCerrado) when another workstation closed the month since.
     bool mesAbierto = false;
+    // A new company's own step: its RUT and today's year go into the row.
+    PasoEmpresaNueva empresaNueva;
 };
 
 // Writes the row (editing the first one, or a new one into an emptied
@@ -162,7 +175,11 @@ struct OpcionesGuardado {
 // through the row's transaction, so two saves at once never mix, and a
 // failure anywhere leaves the row and every file as they were. Raises
 // ErrorConversion for a number that is not one and db::ErrorBaseDatos when a
-// write fails (nothing written either way).
+// write fails (nothing written either way). Before anything is locked or
+// written the active company must still be there (its row and Empresa.cfg)
+// and so must the month's folder: a save never makes a folder, so a company
+// deleted or restored by another workstation meanwhile is refused in words
+// and its tree stays as it was found.
 void GuardaParametros(const QString &carpeta, const ValoresParametros &v, const ListasPreviRed &listas,
                       const QDate &hoy = QDate::currentDate(), const OpcionesGuardado &opciones = {});
 
@@ -190,11 +207,13 @@ struct ResultadoAceptar {
 
 // The accept button: the checks in their order (each shows its message and
 // stops), the save, the gratificación, the check that the row is there,
-// the zone and weekly-rest files and the first-use flag. `ParametrosAceptados`
-// is set only once the row was saved and found again. paginaLeyesHabilitada
-// is false in a closed month, where the indicator checks are skipped.
+// the zone and weekly-rest files and the first-use flag. `aceptado` only
+// once the row was saved and found again. paginaLeyesHabilitada is false in
+// a closed month, where the indicator checks are skipped. `nueva`: the step
+// of a company just created.
 ResultadoAceptar AceptaParametros(ValoresParametros &v, const ListasPreviRed &listas,
-                                  bool paginaLeyesHabilitada, const QDate &hoy = QDate::currentDate());
+                                  bool paginaLeyesHabilitada, const QDate &hoy = QDate::currentDate(),
+                                  const PasoEmpresaNueva &nueva = std::nullopt);
 
 // The Mutual and CCAF menu items and the annual-bonus item follow the saved
 // row; the main window installs this to hear about it after an accept.

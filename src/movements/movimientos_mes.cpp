@@ -2,6 +2,7 @@
 
 #include "core/aritmetica_pago.h"
 #include "core/carpetas.h"
+#include "core/empresa_presente.h"
 #include "core/estado.h"
 #include "core/exacto.h"
 #include "core/mes_abierto.h"
@@ -108,11 +109,15 @@ MesesCopia::MesesCopia(int hastaMes) : m_carpeta(CarpetaMes())
     const int ano = estado::Periodo.AnoNum;
     const int primero = estado::Periodo.MesNum;
     m_hastaMes = hastaMes > 0 ? qMin(qMax(hastaMes, primero), 12) : 0;
+    // A later month missing from the year is made only inside a company
+    // that is still there: one deleted or restored by another workstation
+    // meanwhile is named, and its tree is not brought back.
+    if (m_hastaMes > primero)
+        ExigeCarpetaDeEmpresa(estado::CodEmpresa, CarpetaPeriodo());
     db::Consulta q(m_carpeta);
     for (int m = primero + 1; m <= m_hastaMes; ++m) {
         const QString otra = carpetaMesDe(estado::CodEmpresa, ano, m);
-        if (!QDir().mkpath(otra))
-            throw db::ErrorBaseDatos(QStringLiteral("No se pudo crear la carpeta %1").arg(QDir::toNativeSeparators(otra)));
+        CreaSubcarpetaDeEmpresa(estado::CodEmpresa, otra);
         q.adjunta(aliasMes(m), otra);
         m_alias.append(aliasMes(m));
     }

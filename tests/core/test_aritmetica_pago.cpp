@@ -522,14 +522,12 @@ void TestAritmeticaPago::lecturaAusenciasYLicencias()
     QCOMPARE(MontoPorDiasTrabajados(mes, RutA, 300000, 30), 215000LL);
     QCOMPARE(MontoPorDiasTrabajados(mes, RutC, 300000, 30), 300000LL);
 
-    // The pay calculation may point it at another month's absences.
+    // Another month's absences count only when that month is named.
     const QString otro = e.subcarpeta("otro");
     creaInasiste(otro);
     agregaInasiste(otro, RutA, "I", "AUSENCIA", 3);
-    estado::CarpetaCalculo = otro;
-    QCOMPARE(MontoPorDiasTrabajados(mes, RutA, 300000, 30), 270000LL);
-    QCOMPARE(MontoMenosLicencias(mes, RutA, 300000), 235000.0);   // sick leave stays with the month
-    estado::CarpetaCalculo.clear();
+    QCOMPARE(MontoPorDiasTrabajados(otro, RutA, 300000, 30), 270000LL);
+    QCOMPARE(MontoPorDiasTrabajados(mes, RutA, 300000, 30), 215000LL);
 }
 
 void TestAritmeticaPago::lecturaSemanaCorrida()

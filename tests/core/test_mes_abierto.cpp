@@ -18,6 +18,8 @@
 #include "closing/empresa_cierre.h"
 #include "support/empleado_prueba.h"
 
+#include <QCryptographicHash>
+#include <QDirIterator>
 #include <QtTest>
 
 using namespace prueba_cierre;
@@ -97,6 +99,8 @@ QString guarda(const QString &operacion, const Empresa &emp)
             v.sulMinimo = QStringLiteral("529000");
             v.acogeZona = true;
             v.porcentajeZona = QStringLiteral("40");
+            // The company as the data folder knows it: the save first sees it is still there.
+            inserta(estado::CarpetaDatos, "empresas", {{"Emp_Codigo", "001"}, {"Emp_NumRut", "1-9"}, {"Emp_Nombre", "EMPRESA"}});
             parametros::GuardaParametros(emp.mes, v, {}, QDate(2026, 5, 10), {false, true, true});
         } else if (operacion == QStringLiteral("tipo de movimiento eliminado")) {
             EliminaTipoMovimiento(emp.mes, QStringLiteral("70"));
@@ -118,6 +122,8 @@ private slots:
     void estadoDelMes();
     void cadaGuardadoSeRechazaEnMesCerrado_data();
     void cadaGuardadoSeRechazaEnMesCerrado();
+    void guardadoDeEmpresaQueYaNoEstaNoCreaCarpetas_data();
+    void guardadoDeEmpresaQueYaNoEstaNoCreaCarpetas();
 };
 
 void TestMesAbierto::estadoDelMes_data()
@@ -197,6 +203,69 @@ void TestMesAbierto::cadaGuardadoSeRechazaEnMesCerrado()
 
     QCOMPARE(guarda(operacion, emp), Refusal);
     QCOMPARE(foto(emp.carpeta), antes);
+}
+
+void TestMesAbierto::guardadoDeEmpresaQueYaNoEstaNoCreaCarpetas_data()
+{
+    QTest::addColumn<QString>("operacion");
+    QTest::addColumn<bool>("sinArbol");   // the tree gone too, else only the row
+    for (const char *o : {"parámetros", "movimiento con mes tope", "foto"}) {
+        QTest::newRow(qPrintable(QString::fromUtf8(o) + QStringLiteral(", eliminada"))) << QString::fromUtf8(o) << true;
+        QTest::newRow(qPrintable(QString::fromUtf8(o) + QStringLiteral(", sin su fila"))) << QString::fromUtf8(o) << false;
+    }
+}
+
+// Another workstation deleted the company while this one's screen stayed on
+// it (the row gone, and the tree with it or not yet): every save that could
+// make a folder of the company refuses in the words of a replaced company
+// before it makes, locks or writes anything, and the data folder stays byte
+// for byte as it was found.
+void TestMesAbierto::guardadoDeEmpresaQueYaNoEstaNoCreaCarpetas()
+{
+    QFETCH(QString, operacion);
+    QFETCH(bool, sinArbol);
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2026, 4, {empleado(Rut, "PEREZ", "JUAN")});
+    const QString imagen = e.subcarpeta("origen") + "/foto.jpg";
+    escribe(imagen, "JFIF");
+    db::Consulta(estado::CarpetaDatos, "delete from empresas where Emp_Codigo = '001'").ejecuta();
+    if (sinArbol) {
+        db::cierraConexionesBajo(QDir(emp.carpeta).absolutePath());
+        QVERIFY(QDir(emp.carpeta).removeRecursively());
+    }
+    auto datos = [] {
+        QStringList r;
+        QDirIterator it(estado::CarpetaDatos, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString ruta = it.next();
+            QFile f(ruta);
+            const QByteArray contenido = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            r << QDir(estado::CarpetaDatos).relativeFilePath(ruta) + QLatin1Char(' ')
+                     + QString::fromLatin1(QCryptographicHash::hash(contenido, QCryptographicHash::Sha1).toHex());
+        }
+        r.sort();
+        return r;
+    };
+    const QStringList antes = datos();
+
+    QString mensaje;
+    try {
+        if (operacion == QLatin1String("parámetros")) {
+            parametros::ValoresParametros v;
+            v.uf = QStringLiteral("39000");
+            parametros::GuardaParametros(emp.mes, v, {}, QDate(2026, 5, 10), {false, true, true});
+        } else if (operacion == QLatin1String("movimiento con mes tope")) {
+            const MesesCopia meses(12);
+        } else {
+            personal::GuardaFoto(emp.carpeta, QStringLiteral("01234567-4"), imagen);
+        }
+    } catch (const db::ErrorBaseDatos &err) {
+        mensaje = err.texto;
+    }
+    QCOMPARE(mensaje, QStringLiteral("No se pudieron usar los datos de la empresa 001: otro equipo puede haber restaurado o "
+                                     "eliminado la empresa. Vuelva a seleccionar la empresa."));
+    QCOMPARE(datos(), antes);
 }
 
 QTEST_GUILESS_MAIN(TestMesAbierto)

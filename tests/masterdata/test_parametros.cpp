@@ -468,7 +468,6 @@ void TestParametros::aceptarRechaza()
     if (caso == "contrato")
         v.institucionApv = 2;
 
-    estado::ParametrosAceptados = false;
     const ResultadoAceptar r = AceptaParametros(v, listasDePrueba(), true);
     QVERIFY(!r.aceptado);
     QCOMPARE(r.falla.mensaje, mensaje);
@@ -476,7 +475,6 @@ void TestParametros::aceptarRechaza()
     QCOMPARE(r.falla.control, control);
     QCOMPARE(e.mensajes().mostrados.size(), 1);
     QCOMPARE(e.mensajes().ultimo(), mensaje);
-    QVERIFY(!estado::ParametrosAceptados);
     QCOMPARE(fixture::filasFijos(mes), 0);
 }
 
@@ -504,11 +502,9 @@ void TestParametros::aceptarGuardaYAvisa()
     v.semanaCorrida = false;
     v.v[5] = "abc";    // not a number: counts as 0, so no CCAF name is needed
 
-    estado::ParametrosAceptados = false;
     const ResultadoAceptar r = AceptaParametros(v, {}, true);
     fijaAvisoMenusDelMes({});
     QVERIFY(r.aceptado);
-    QVERIFY(estado::ParametrosAceptados);
     QVERIFY(e.mensajes().mostrados.isEmpty());
     QCOMPARE(fixture::columna(mes, "V5"), QString("0"));
     QCOMPARE(fixture::columna(mes, "FONASA"), QString("6.4"));
@@ -550,9 +546,7 @@ void TestParametros::fallaAlGuardarNoAcepta()
 
     ValoresParametros v = valoresAceptables();
     v.gratificacion = OpcionGratificacion::Empresa;
-    estado::ParametrosAceptados = false;
     QVERIFY_THROWS_EXCEPTION(db::ErrorBaseDatos, AceptaParametros(v, {}, true));
-    QVERIFY(!estado::ParametrosAceptados);
     // Nothing after the failed save ran: no gratificación, no first-use change.
     db::Consulta q(mes, "select PER_TIEGRA from personal");
     q.abre();
@@ -563,7 +557,6 @@ void TestParametros::fallaAlGuardarNoAcepta()
     estado::CodEmpresa.clear();
     QVERIFY(!AceptaParametros(v, {}, true).aceptado);
     QCOMPARE(e.mensajes().ultimo(), QString("Tiene que seleccionar Empresa"));
-    QVERIFY(!estado::ParametrosAceptados);
     QVERIFY(!QDir(e.carpeta() + "Empresa").exists());
 }
 
@@ -625,7 +618,6 @@ void TestParametros::archivoQueFallaTrasGrabarSeNombra()
     archivo::PruebaEscritura = {};
     QVERIFY2(mensaje.contains(QDir::toNativeSeparators(QFileInfo(ruta).absoluteFilePath())), qPrintable(mensaje));
     QVERIFY2(mensaje.contains(causa), qPrintable(mensaje));
-    QVERIFY(!estado::ParametrosAceptados);
     QCOMPARE(fixture::filasFijos(mes), 0);
     db::Consulta q(mes, "select PER_TIEGRA from personal");
     q.abre();
@@ -656,17 +648,20 @@ void TestParametros::empresaNuevaUsaMesDeHoy()
     EntornoPrueba e;
     fixture::creaEmpresa("002", 2026, 5);
     fixture::activa("002", 2026, 5);
-    estado::ParametrosEmpresaNueva = true;
-    estado::RutEmpresaNueva = "99888777-6";
+    // The new company's tree holds every month of today's year.
+    QVERIFY(QDir().mkpath(carpetaMesDe("002", 2026, 9)));
+    const EmpresaNueva nueva{"99888777-6"};
     const QDate hoy(2026, 9, 14);
-    const QString carpeta = CarpetaParametros(hoy);
+    const QString carpeta = CarpetaParametros(nueva, hoy);
     QCOMPARE(carpeta, carpetaMesDe("002", 2026, 9));
-    QCOMPARE(MesIndicadores(hoy), 9);
+    QCOMPARE(MesIndicadores(nueva, hoy), 9);
+    // Without the step, the working month.
+    QCOMPARE(CarpetaParametros(std::nullopt, hoy), carpetaMesDe("002", 2026, 5));
+    QCOMPARE(MesIndicadores(std::nullopt, hoy), 5);
 
     ValoresParametros v = valoresAceptables();
-    CopiaUFDelMes(v, MesIndicadores(hoy));
-    QVERIFY(AceptaParametros(v, {}, true, hoy).aceptado);
-    QVERIFY(!estado::ParametrosEmpresaNueva);
+    CopiaUFDelMes(v, MesIndicadores(nueva, hoy));
+    QVERIFY(AceptaParametros(v, {}, true, hoy, nueva).aceptado);
     QCOMPARE(fixture::columna(carpeta, "RUT_EMPR"), QString("99888777-6"));
     QCOMPARE(fixture::columna(carpeta, "ANO"), QString("2026"));
     QCOMPARE(fixture::columna(carpeta, "UF9"), QString("17974.81"));
@@ -703,7 +698,8 @@ void TestParametros::tramosPorDefecto()
 void TestParametros::botonImpuesto()
 {
     EntornoPrueba e;
-    const QString empresa = e.subcarpeta("Empresa001");
+    fixture::creaEmpresa("001", 2026, 7);
+    const QString empresa = carpetaEmpresaDe("001");
     QVERIFY(BotonImpuestoDisponible(empresa));
     QCOMPARE(EmpresaCfg(empresa).sistemaBotonImpuesto(), QString("SI"));
     UsaBotonImpuesto(empresa);

@@ -269,15 +269,12 @@ bool TFrmCierre::PideValoresUFUTM()
 {
     if (m_valorUF != 0 && m_valorUTM != 0)
         return true;
-    estado::ParametrosAceptados = false;
     const QString mes = QString::number(estado::Periodo.MesNum % 12 + 1);
     if (Confirma(QStringLiteral(" Señor usuario, por favor ingrese valores de U.F. y U.T.M. del mes de ") + NombreMes(mes)
                  + QStringLiteral(" !!!"))
         != IdOk)
         return false;
-    if (abreParametros)
-        abreParametros(this, 1);
-    return estado::ParametrosAceptados;
+    return abreParametros && abreParametros(this, 1);
 }
 
 // ------------------------------------------------------------ every company

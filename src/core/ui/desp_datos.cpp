@@ -1,7 +1,5 @@
 #include "core/ui/desp_datos.h"
 
-#include "core/estado.h"
-
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -35,14 +33,14 @@ TFrmDespDatos::TFrmDespDatos(QWidget *parent) : QDialog(parent)
 
 void TFrmDespDatos::FormCreate()
 {
-    estado::DatoElegido.clear();
+    m_elegido.clear();
 }
 
 void TFrmDespDatos::BitBtn1Click()
 {
     const QListWidgetItem *linea = ListBox1->currentItem();
     if (linea && linea->isSelected())
-        estado::DatoElegido = linea->text();
+        m_elegido = linea->text();
     accept();
 }
 

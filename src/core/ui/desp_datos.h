@@ -1,6 +1,7 @@
 #pragma once
 // The code-list picker: the opener fills it with lines "CC name" and reads
-// the chosen line from `DatoElegido`.
+// the chosen line from the picker itself once it closed, so no answer of one
+// picker is left for another opener to find.
 
 #include <QDialog>
 
@@ -13,9 +14,15 @@ public:
 
     QListWidget *ListBox1 = nullptr;
 
+    // `DatoElegido`: the line chosen with "Aceptar" (or a double click);
+    // empty when none was.
+    const QString &elegido() const { return m_elegido; }
+
     void BitBtn1Click();   // Aceptar, also a double click on the list
     void BitBtn2Click();   // Cancelar
 
 private:
     void FormCreate();
+
+    QString m_elegido;
 };

@@ -388,11 +388,7 @@ void TFormaModEmpresa::BtnAceptarClick()
         MensajeError(QStringLiteral("No se pudo copiar el logo de la empresa"), e.texto);
     }
 
-    if (m_agregando) {
-        estado::ParametrosEmpresaNueva = true;
-        estado::RutEmpresaNueva = fila.NumRut;
-        if (ganchosEmpresa().tablaParametros)
-            ganchosEmpresa().tablaParametros(this);
-    }
+    if (m_agregando && ganchosEmpresa().tablaParametros)
+        ganchosEmpresa().tablaParametros(this, fila.NumRut);
     accept();
 }

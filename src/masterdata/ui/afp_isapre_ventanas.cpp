@@ -89,7 +89,7 @@ QString eligeLineaPrevired(QWidget *padre, const QString &titulo, const QStringL
     picker.setWindowTitle(titulo);
     picker.ListBox1->addItems(lineas);
     ejecutaModal(picker);
-    return estado::DatoElegido;
+    return picker.elegido();
 }
 
 // A fund or insurer saved without its Previred code is stored as "0", and

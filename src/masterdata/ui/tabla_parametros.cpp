@@ -2,6 +2,7 @@
 
 #include "core/carpetas.h"
 #include "core/configuracion.h"
+#include "core/empresa_presente.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
 #include "core/mes_abierto.h"
@@ -62,7 +63,8 @@ QString dosDecimales(const QString &texto, const QString &campo)
 
 } // namespace
 
-Tfrmtablaparametros::Tfrmtablaparametros(QWidget *parent) : QDialog(parent)
+Tfrmtablaparametros::Tfrmtablaparametros(QWidget *parent, const PasoEmpresaNueva &nueva)
+    : QDialog(parent), m_nueva(nueva)
 {
     setObjectName(QStringLiteral("frmtablaparametros"));
     setWindowTitle(QStringLiteral("Tabla de Parámetros"));
@@ -402,12 +404,12 @@ void Tfrmtablaparametros::construyePaginaIndicadores()
     connect(SpeedButton2, &QPushButton::clicked, this, &Tfrmtablaparametros::SpeedButton2Click);
     // The month's yearly UF and UTM follow the indicators as they are typed.
     connect(EdUF, &QLineEdit::editingFinished, this, [this] {
-        const int m = MesIndicadores();
+        const int m = MesIndicadores(m_nueva);
         if (m >= 1 && m <= 12 && EdUF->lectura().estado != NumeroLeido::Invalido)
             EdUFMes[m]->setText(EdUF->text());
     });
     connect(EdUTM, &QLineEdit::editingFinished, this, [this] {
-        const int m = MesIndicadores();
+        const int m = MesIndicadores(m_nueva);
         if (m >= 1 && m <= 12 && EdUTM->lectura().estado != NumeroLeido::Invalido)
             EdUTMMes[m]->setText(EdUTM->text());
     });
@@ -631,7 +633,7 @@ void Tfrmtablaparametros::construyeBotones()
     Btn_Cancelar = boton(QStringLiteral("&Cancelar"), "Btn_Cancelar");
     Btn_Aceptar = boton(QStringLiteral("&Aceptar"), "Btn_Aceptar");
     Btn_Aceptar->setDefault(true);
-    BitBtn1 = boton(QStringLiteral("Email"), "BitBtn1");
+    BitBtn1 = boton(QStringLiteral("&Email"), "BitBtn1");
     BtnParametrosRed = boton(QStringLiteral("&Parámetros de Red"), "BtnParametrosRed");
     BtnParametrosRed->setVisible(false);
 
@@ -888,7 +890,7 @@ void Tfrmtablaparametros::FormCreate()
     ValoresParametros v;
     v.institucionApv = m_listas.apv.isEmpty() ? -1 : 0;
     try {
-        CargaParametros(CarpetaParametros(), m_listas, v);
+        CargaParametros(CarpetaParametros(m_nueva), m_listas, v, QDate::currentDate(), m_nueva);
     } catch (const std::exception &e) {
         MensajeError(QString::fromStdString(e.what()));
     }
@@ -901,7 +903,7 @@ void Tfrmtablaparametros::FormCreate()
 
 void Tfrmtablaparametros::FormShow()
 {
-    estado::ParametrosAceptados = false;
+    m_resultado = {};
 }
 
 void Tfrmtablaparametros::fijaPagina(int pagina)
@@ -925,7 +927,7 @@ void Tfrmtablaparametros::FormActivate()
     BtnParametrosRed->setEnabled(estado::TrabajaEnRed);
 
     const RPeriodo &per = estado::Periodo;
-    const bool cerrado = !estado::ParametrosEmpresaNueva && MesCerrado(per.AnoNum, per.MesNum);
+    const bool cerrado = !m_nueva && MesCerrado(per.AnoNum, per.MesNum);
     for (int i = 0; i < pgetablaparametros->count(); ++i)
         pgetablaparametros->widget(i)->setEnabled(!cerrado);
     if (cerrado && per.MesNum != 12) {
@@ -944,6 +946,20 @@ void Tfrmtablaparametros::FormActivate()
     }
 
     const QString empresa = carpetaEmpresaDe(estado::CodEmpresa);
+    try {
+        ExigeEmpresaPresente(estado::CodEmpresa);
+    } catch (const db::ErrorBaseDatos &e) {
+        // Deleted or restored by another workstation while the window was
+        // open: said once, not at every activation the box itself causes;
+        // "Aceptar" refuses on its own and "Cancelar" stays reachable.
+        SpeedButton1->setEnabled(false);
+        if (!m_ausenciaDicha) {
+            m_ausenciaDicha = true;
+            avisoAtencion(e.texto, true);
+        }
+        m_enActivacion = false;
+        return;
+    }
     SpeedButton1->setEnabled(BotonImpuestoDisponible(empresa));
     if (PrimeraEjecucion(empresa)) {
         EdAporteEmpleador->setText(QStringLiteral("2.40"));
@@ -1081,7 +1097,12 @@ bool Tfrmtablaparametros::eventFilter(QObject *objeto, QEvent *evento)
 {
     if (evento->type() == QEvent::KeyPress && objeto == EdDesde[1]) {
         if (static_cast<QKeyEvent *>(evento)->key() == Qt::Key_F12) {
-            RehabilitaBotonImpuesto(carpetaEmpresaDe(estado::CodEmpresa));
+            try {
+                RehabilitaBotonImpuesto(carpetaEmpresaDe(estado::CodEmpresa));
+            } catch (const db::ErrorBaseDatos &e) {
+                MensajeError(e.texto);
+                return true;
+            }
             m_usaBotonImpuesto = false;
             SpeedButton1->setEnabled(true);
             return true;
@@ -1170,16 +1191,18 @@ void Tfrmtablaparametros::btntraspado3Click()
     actualizaGrupoMutual(true);
 }
 
-void Tfrmtablaparametros::eligeCodigo(const QString &titulo, const QStringList &lineas, QLineEdit *destino, int largo)
+QString Tfrmtablaparametros::eligeCodigo(const QString &titulo, const QStringList &lineas, QLineEdit *destino, int largo)
 {
     TFrmDespDatos picker(this);
     picker.setWindowTitle(titulo);
     picker.ListBox1->addItems(lineas);
     picker.exec();
-    if (!estado::DatoElegido.isEmpty() && destino) {
-        destino->setText(estado::DatoElegido.left(largo));
+    const QString elegido = picker.elegido();
+    if (!elegido.isEmpty() && destino) {
+        destino->setText(elegido.left(largo));
         m_cambios->marca();
     }
+    return elegido;
 }
 
 void Tfrmtablaparametros::SpeedButton4Click()
@@ -1194,9 +1217,9 @@ void Tfrmtablaparametros::SpeedButton5Click()
 
 void Tfrmtablaparametros::BtnApvClick()
 {
-    eligeCodigo(QStringLiteral("Instituciones APV"), m_listas.apv, nullptr, 0);
-    if (!estado::DatoElegido.isEmpty()) {
-        CBxAPV->setCurrentIndex(m_listas.apv.lastIndexOf(estado::DatoElegido));
+    const QString elegido = eligeCodigo(QStringLiteral("Instituciones APV"), m_listas.apv, nullptr, 0);
+    if (!elegido.isEmpty()) {
+        CBxAPV->setCurrentIndex(m_listas.apv.lastIndexOf(elegido));
         m_cambios->marca();
     }
 }
@@ -1289,7 +1312,8 @@ void Tfrmtablaparametros::Btn_AceptarClick()
     ResultadoAceptar r;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        r = AceptaParametros(v, m_listas, pgetablaparametros->widget(LeyesSociales)->isEnabled());
+        r = AceptaParametros(v, m_listas, pgetablaparametros->widget(LeyesSociales)->isEnabled(), QDate::currentDate(),
+                             m_nueva);
     } catch (const ErrorConversion &e) {
         QApplication::restoreOverrideCursor();
         MensajeError(e.texto);
@@ -1320,10 +1344,10 @@ void Tfrmtablaparametros::Btn_AceptarClick()
     accept();
 }
 
-bool MuestraTablaParametros(QWidget *padre, int pagina)
+bool MuestraTablaParametros(QWidget *padre, int pagina, const PasoEmpresaNueva &nueva)
 {
-    Tfrmtablaparametros forma(padre);
+    Tfrmtablaparametros forma(padre, nueva);
     forma.fijaPagina(pagina);
     forma.exec();
-    return estado::ParametrosAceptados;
+    return forma.resultado().aceptado;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // "Tabla de Parámetros": the month's parameters of the active company on
 // five pages. The opener chooses the page, shows the window modally and
-// reads `ParametrosAceptados` afterwards.
+// reads whether it was accepted from its result.
 
 #include "masterdata/leyes_sociales.h"
 #include "masterdata/parametros.h"
@@ -25,7 +25,10 @@ class Tfrmtablaparametros : public QDialog {
 public:
     enum Pagina { ValoresFijos = 0, UFUTMTramos = 1, LeyesSociales = 2, TablaImpuestos = 3, FactoresActualizacion = 4 };
 
-    explicit Tfrmtablaparametros(QWidget *parent = nullptr);
+    // `nueva`: the parameter step of a company just created; it lasts as
+    // long as this window.
+    explicit Tfrmtablaparametros(QWidget *parent = nullptr,
+                                 const parametros::PasoEmpresaNueva &nueva = std::nullopt);
 
     void fijaPagina(int pagina);
     // The steps of each activation; public so tests can run them without a
@@ -87,7 +90,8 @@ private:
     void actualizaGrupoMutual(bool borra);
     void actualizaHabilitados();
     void atenuaTextos();
-    void eligeCodigo(const QString &titulo, const QStringList &lineas, QLineEdit *destino, int largo);
+    // The picked line (empty when none), put into `destino` cut to `largo`.
+    QString eligeCodigo(const QString &titulo, const QStringList &lineas, QLineEdit *destino, int largo);
 
     QLineEdit *edit(const QString &nombre, QWidget *padre, Formato formato, int largo = 0);
     // A number field takes whole digits, not characters: a limit in
@@ -104,6 +108,7 @@ private:
     bool compruebaNumeros();
     void avisoAtencion(const QString &texto, bool error);
 
+    const parametros::PasoEmpresaNueva m_nueva;
     parametros::ListasPreviRed m_listas;
     parametros::ValoresParametros m_cargados;
     parametros::ResultadoAceptar m_resultado;
@@ -116,6 +121,7 @@ private:
     bool m_ignoraActivacion = false;
     bool m_desactivada = false;
     bool m_usaBotonImpuesto = false;   // defaults loaded, spent on "Aceptar"
+    bool m_ausenciaDicha = false;      // the company gone meanwhile was named
     CambiosPendientes *m_cambios = nullptr;
 
 public:
@@ -181,5 +187,6 @@ public:
                 *BitBtn1 = nullptr, *BtnParametrosRed = nullptr;
 };
 
-// Opens the screen on a page, modally; true when the clerk accepted.
-bool MuestraTablaParametros(QWidget *padre, int pagina);
+// Opens the screen on a page, modally; true when the clerk accepted. `nueva`:
+// the step of a company just created, for this one window only.
+bool MuestraTablaParametros(QWidget *padre, int pagina, const parametros::PasoEmpresaNueva &nueva = std::nullopt);

@@ -142,7 +142,6 @@ void TestVentanasCierre::otroEquipoEntraMientrasSePreguntaUfUtm()
         escribe(e.carpeta() + "REGUSERS.REG", "[Reg_Users]\nCAJA1=CAJA1\nCAJA2=CAJA2\n[CAJA1]\nEmpresa=001\n"
                                               "[CAJA2]\nEmpresa=001-COMERCIAL\n");
         db::Consulta(emp.mes, "update fijos set UTM = '30,500'").ejecuta();
-        estado::ParametrosAceptados = true;
         return true;
     };
     e.mensajes().responde(IdOk);
@@ -267,7 +266,6 @@ void TestVentanasCierre::pideUfYUtm()
         pagina = p;
         if (guarda) {
             db::Consulta(emp.mes, "update fijos set UTM = '30,500'").ejecuta();
-            estado::ParametrosAceptados = true;
         }
         return guarda;
     };

@@ -335,9 +335,8 @@ void TestDialogosCompartidos::pideFechaRetiroCancelado()
 void TestDialogosCompartidos::despDatos()
 {
     EntornoPrueba e;
-    estado::DatoElegido = QStringLiteral("99 VIEJO");
     TFrmDespDatos v;
-    QCOMPARE(estado::DatoElegido, QString());
+    QCOMPARE(v.elegido(), QString());
     v.setWindowTitle(QStringLiteral("Códigos de Isapres"));
     v.ListBox1->addItems({QStringLiteral("01 Banmédica"), QStringLiteral("02 Consalud"), QStringLiteral("03 Colmena")});
     v.show();
@@ -345,12 +344,12 @@ void TestDialogosCompartidos::despDatos()
     // Aceptar with no line chosen: closes, nothing chosen.
     QTest::mouseClick(hijo<QPushButton>(&v, "BitBtn1"), Qt::LeftButton);
     QVERIFY(!v.isVisible());
-    QCOMPARE(estado::DatoElegido, QString());
+    QCOMPARE(v.elegido(), QString());
 
     v.show();
     v.ListBox1->setCurrentRow(1);
     QTest::mouseClick(hijo<QPushButton>(&v, "BitBtn1"), Qt::LeftButton);
-    QCOMPARE(estado::DatoElegido, QStringLiteral("02 Consalud"));
+    QCOMPARE(v.elegido(), QStringLiteral("02 Consalud"));
 
     // A double click on a line chooses it.
     v.show();
@@ -359,7 +358,7 @@ void TestDialogosCompartidos::despDatos()
     QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, linea);
     QTest::mouseDClick(lista->viewport(), Qt::LeftButton, {}, linea);
     QVERIFY(!v.isVisible());
-    QCOMPARE(estado::DatoElegido, QStringLiteral("03 Colmena"));
+    QCOMPARE(v.elegido(), QStringLiteral("03 Colmena"));
 }
 
 void TestDialogosCompartidos::despDatosCancelado()
@@ -371,8 +370,8 @@ void TestDialogosCompartidos::despDatosCancelado()
     v.ListBox1->setCurrentRow(0);
     QTest::mouseClick(hijo<QPushButton>(&v, "BitBtn2"), Qt::LeftButton);
     QVERIFY(!v.isVisible());
-    QCOMPARE(estado::DatoElegido, QString());
-    QVERIFY(!dialogos::SeparaDatoElegido(estado::DatoElegido));
+    QCOMPARE(v.elegido(), QString());
+    QVERIFY(!dialogos::SeparaDatoElegido(v.elegido()));
 }
 
 void TestDialogosCompartidos::separaDatoElegido_data()

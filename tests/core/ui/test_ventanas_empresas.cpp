@@ -7,9 +7,14 @@
 #include "core/ui/activa_empresa.h"
 #include "core/ui/editor_empresa.h"
 #include "core/ui/lista_empresas.h"
+#include "closing/ui/cierre_mes_ventana.h"
+#include "masterdata/fixture_parametros.h"
+#include "masterdata/parametros.h"
+#include "masterdata/ui/tabla_parametros.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
 #include "platform/os/equipo.h"
+#include "platform/widgets/edit_monto.h"
 #include "platform/report/documento_preparado.h"
 #include "platform/report/fuentes.h"
 #include "principal_prueba.h"
@@ -17,9 +22,11 @@
 #include "support/aplicacion_prueba.h"
 #include "support/planilla_prueba.h"
 #include "support/entorno_prueba.h"
+#include "support/guion_modal.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -83,6 +90,37 @@ void seleccionaFila(QTableView *grilla, int fila)
     grilla->setCurrentIndex(grilla->model()->index(fila, 0));
 }
 
+// Company 001 working in April 2004 with its parameter row, active; the
+// month's U.T.M. still to be entered.
+QString empresaConParametros()
+{
+    const QString mes = fixture::creaEmpresa("001", 2004, 4);
+    fixture::activa("001", 2004, 4);
+    parametros::ValoresParametros v;
+    v.uf = QStringLiteral("17000");
+    v.utm = QStringLiteral("0");
+    v.sulMinimo = QStringLiteral("120000");
+    parametros::GuardaParametros(mes, v, {});
+    ini::ArchivoIni(estado::CarpetaDatos + "Programa.cfg").escribeTexto("Empresa", "Codigo", "001");
+    return mes;
+}
+
+// Every folder and file under the data folder, by relative path.
+QStringList arbolDatos()
+{
+    QStringList r;
+    QDirIterator it(estado::CarpetaDatos, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        r << QDir(estado::CarpetaDatos).relativeFilePath(it.next());
+    r.sort();
+    return r;
+}
+
+const QString EmpresaReemplazada001 = QStringLiteral(
+    "No se pudieron usar los datos de la empresa 001: otro equipo puede haber restaurado o eliminado la empresa. "
+    "Vuelva a seleccionar la empresa.");
+
 
 } // namespace
 
@@ -127,6 +165,8 @@ private slots:
     void buscaSinAcentos_data();
     void buscaSinAcentos();
     void informeYHoja();
+    void parametrosDeEmpresaNuevaTerminanConSuPaso();
+    void parametrosDeEmpresaEliminadaNoRecreanSuCarpeta();
 
 private:
     std::unique_ptr<EntornoPrueba> m_entorno;
@@ -139,9 +179,10 @@ void TestVentanasEmpresas::agregaEmpresaDesdeLaLista()
     estado::CodEmpresa = "001";
     ini::ArchivoIni(estado::CarpetaDatos + "Programa.cfg").escribeTexto("Empresa", "Codigo", "001");
     int parametros = 0;
-    ganchosEmpresa().tablaParametros = [&](QWidget *) {
+    ganchosEmpresa().tablaParametros = [&](QWidget *, const QString &rut) {
         ++parametros;
-        // The parameter table works on the new company's month.
+        // The parameter table works on the new company's month, as its step.
+        QCOMPARE(rut, QStringLiteral("76086428-5"));
         QCOMPARE(estado::CodEmpresa, QStringLiteral("002"));
         QVERIFY(QFileInfo(CarpetaMes()).isDir());
         QCOMPARE(m_principal->windowTitle(), TituloEmpresaCreada("NUEVA S.A."));
@@ -165,8 +206,6 @@ void TestVentanasEmpresas::agregaEmpresaDesdeLaLista()
     QCOMPARE(tituloEditor, QStringLiteral("Agregar datos a una Nueva Empresa"));
     QCOMPARE(tituloPrincipal, TituloSinEmpresa);
     QCOMPARE(parametros, 1);
-    QVERIFY(estado::ParametrosEmpresaNueva);
-    QCOMPARE(estado::RutEmpresaNueva, QStringLiteral("76086428-5"));
     QCOMPARE(lista.cantidadFilas(), 2);
     const auto fila = LeeEmpresa("002");
     QVERIFY(fila);
@@ -209,7 +248,7 @@ void TestVentanasEmpresas::agregarDejaLaEmpresaActiva()
     estado::Periodo = RPeriodo::de(2024, 6);
     m_principal->setWindowTitle("Nomarix - [ ACTIVA ]");
     // The new company's parameter table sets the menus of its own month.
-    ganchosEmpresa().tablaParametros = [&](QWidget *) {
+    ganchosEmpresa().tablaParametros = [&](QWidget *, const QString &) {
         m_principal->accion("PlaCaja")->setEnabled(true);
         m_principal->accion("PlaMutual")->setEnabled(false);
     };
@@ -239,7 +278,7 @@ void TestVentanasEmpresas::insercionFallidaNoAbreParametros()
 {
     QDir().mkpath(carpetaEmpresaDe("001"));
     int parametros = 0;
-    ganchosEmpresa().tablaParametros = [&](QWidget *) { ++parametros; };
+    ganchosEmpresa().tablaParametros = [&](QWidget *, const QString &) { ++parametros; };
     TFormaModEmpresa editor(true, QString());
     llenaEditor(&editor, QStringLiteral("NUEVA"));
     pulsa(&editor, "BtnAceptar");
@@ -618,6 +657,8 @@ void TestVentanasEmpresas::activaEmpresa()
         m_principal->findChild<QMenu *>(m)->menuAction()->setEnabled(false);
     int refrescos = 0;
     ganchosEmpresa().refrescaUsuariosRed = [&] { ++refrescos; };
+    // The INP commune the clerk chose while another company was active.
+    estado::ComunaElegida = QStringLiteral("13101");
 
     TFormaSelEmpresa dialogo;
     QCOMPARE(dialogo.windowTitle(), QStringLiteral("Activar Empresa"));
@@ -627,6 +668,7 @@ void TestVentanasEmpresas::activaEmpresa()
     QCOMPARE(dialogo.result(), int(QDialog::Accepted));
     QCOMPARE(estado::CodEmpresa, QStringLiteral("002"));
     QCOMPARE(estado::Periodo, RPeriodo::de(2024, 6));
+    QCOMPARE(estado::ComunaElegida, QString());
     QCOMPARE(programa("Codigo"), QStringLiteral("002"));
     QCOMPARE(programa("Nombre"), QStringLiteral("SEGUNDA"));
     QVERIFY(m_principal->menuHabilitado("Archivos1"));
@@ -637,6 +679,15 @@ void TestVentanasEmpresas::activaEmpresa()
     QVERIFY(m_principal->accion("GratificacionAnual1")->isVisible());
     QCOMPARE(refrescos, 1);
 
+    // The same company activated again keeps the clerk's commune.
+    estado::ComunaElegida = QStringLiteral("13031");
+    TFormaSelEmpresa misma;
+    seleccionaFila(misma.grilla(), 1);
+    pulsa(&misma, "btnactivar");
+    QCOMPARE(estado::CodEmpresa, QStringLiteral("002"));
+    QCOMPARE(estado::ComunaElegida, QStringLiteral("13031"));
+    QCOMPARE(refrescos, 2);
+
     // A month without parameters: the reminder, menus left as they were.
     for (const char *m : {"Archivos1", "Perodo1"})
         m_principal->findChild<QMenu *>(m)->menuAction()->setEnabled(false);
@@ -645,10 +696,11 @@ void TestVentanasEmpresas::activaEmpresa()
     otra.grilla()->doubleClicked(otra.grilla()->currentIndex());
     QCOMPARE(otra.result(), int(QDialog::Accepted));
     QCOMPARE(estado::CodEmpresa, QStringLiteral("001"));
+    QCOMPARE(estado::ComunaElegida, QString());
 
     QVERIFY(m_entorno->mensajes().contiene("Recuerde ingresar datos a la tabla de parámetros..."));
     QVERIFY(!m_principal->menuHabilitado("Archivos1"));
-    QCOMPARE(refrescos, 1);
+    QCOMPARE(refrescos, 2);   // the two activations with parameters
 
     // The clerk's way: type the name, Enter chooses it; or move in the
     // list, Enter chooses there too. Keys go through the window, as the
@@ -783,6 +835,90 @@ void TestVentanasEmpresas::informeYHoja()
     const QByteArray textosHoja = EntradaZip(archivo + ".xlsx", "xl/sharedStrings.xml");
     QVERIFY(textosHoja.contains("Razon_Social"));
     QVERIFY(textosHoja.indexOf("BETA") < textosHoja.indexOf("ALFA"));
+}
+
+// A company added and its parameter table given up: the new company's step
+// ends with that window. The closing's request for the month's U.F. and
+// U.T.M. then works on the active company's working month, with its own RUT
+// and year, and nothing goes into today's month.
+void TestVentanasEmpresas::parametrosDeEmpresaNuevaTerminanConSuPaso()
+{
+    const QString mes = empresaConParametros();
+    // As the program installs it.
+    ganchosEmpresa().tablaParametros = [](QWidget *padre, const QString &rut) {
+        MuestraTablaParametros(padre, 0, parametros::EmpresaNueva{rut});
+    };
+    GuionModal guion;
+    guion.cuando("Tfrmtablaparametros", [](QWidget *w) { pulsa(w, "Btn_Cancelar"); })
+        .cuando("Tfrmtablaparametros", [](QWidget *w) {
+            auto *f = static_cast<Tfrmtablaparametros *>(w);
+            f->EdUTM->setText(QStringLiteral("31500"));
+            f->Btn_AceptarClick();
+        });
+
+    TFormaEmpresas lista;
+    lista.ejecutaDialogo = [&](QDialog *d) {
+        llenaEditor(d, QStringLiteral("NUEVA S.A."));
+        pulsa(d, "BtnAceptar");
+        return d->result();
+    };
+    pulsa(&lista, "btnAgregar");
+    QCOMPARE(lista.cantidadFilas(), 2);
+    QCOMPARE(estado::CodEmpresa, QStringLiteral("001"));
+    QCOMPARE(fixture::filasFijos(carpetaMesDe("002", QDate::currentDate().year(), QDate::currentDate().month())), 0);
+
+    TFrmCierre cierre;
+    QVERIFY(cierre.PideValoresUFUTM());
+    QVERIFY2(guion.falla.isEmpty(), qPrintable(guion.falla));
+    QVERIFY2(guion.completo(), qPrintable(guion.vistas.join(", ")));
+    QCOMPARE(fixture::columna(mes, "UTM"), QStringLiteral("31500"));
+    QCOMPARE(fixture::columna(mes, "RUT_EMPR"), fixture::RutEmpresa);
+    QCOMPARE(fixture::columna(mes, "ANO"), QStringLiteral("2004"));
+    QCOMPARE(fixture::filasFijos(mes), 1);
+    QVERIFY(!QFileInfo::exists(carpetaMesDe("001", QDate::currentDate().year(), QDate::currentDate().month())));
+}
+
+// Another workstation deletes the active company while this one's parameter
+// table is open. The table says so once, in the words of a replaced company
+// (not at every activation its own box causes); "Aceptar" is refused in the
+// same words before it makes, locks or writes anything, so the data folder
+// stays as the deletion left it and the code is free for the next company.
+void TestVentanasEmpresas::parametrosDeEmpresaEliminadaNoRecreanSuCarpeta()
+{
+    empresaConParametros();
+    Tfrmtablaparametros f;
+    f.FormActivate();
+    QVERIFY(m_entorno->mensajes().mostrados.isEmpty());
+
+    // The deletion as the other run makes it; this run keeps its own state.
+    const QString codigo = estado::CodEmpresa;
+    const RPeriodo periodo = estado::Periodo;
+    const DatosEmpresaActiva empresa = estado::Empresa;
+    m_entorno->mensajes().responde(IdOk);
+    QVERIFY(EliminaEmpresa("001"));
+    QVERIFY(!QFileInfo::exists(carpetaEmpresaDe("001")));
+    estado::CodEmpresa = codigo;
+    estado::Periodo = periodo;
+    estado::Empresa = empresa;
+    const QStringList antes = arbolDatos();
+    m_entorno->mensajes().mostrados.clear();
+
+    f.FormActivate();
+    f.FormActivate();
+    QCOMPARE(m_entorno->mensajes().mostrados.size(), 1);
+    QCOMPARE(m_entorno->mensajes().ultimo(), EmpresaReemplazada001);
+    QVERIFY(!f.SpeedButton1->isEnabled());
+
+    f.Btn_AceptarClick();
+    QVERIFY(!f.resultado().aceptado);
+    QCOMPARE(m_entorno->mensajes().mostrados.size(), 2);
+    QCOMPARE(m_entorno->mensajes().ultimo(), EmpresaReemplazada001);
+    QCOMPARE(arbolDatos(), antes);
+
+    FilaEmpresa nueva;
+    nueva.NumRut = QStringLiteral("76086428-5");
+    nueva.Nombre = QStringLiteral("OTRA S.A.");
+    QCOMPARE(AgregaEmpresa(nueva), std::optional<QString>(QStringLiteral("001")));
 }
 
 PRUEBA_PANTALLAS_MAIN(TestVentanasEmpresas)

@@ -12,6 +12,7 @@
 #include "platform/widgets/edit_monto.h"
 #include "support/aplicacion_prueba.h"
 #include "support/entorno_prueba.h"
+#include "support/letras_alt.h"
 #include "../fixture_parametros.h"
 
 #include <QComboBox>
@@ -54,6 +55,7 @@ private slots:
     void camposRechazanCifrasDeMas_data();
     void camposRechazanCifrasDeMas();
     void impuestoSeCargaDondeSeAvisa();
+    void botonesConLetraAlt();
 };
 
 namespace {
@@ -177,7 +179,7 @@ void TestTablaParametros::aceptarGuardaLoEscrito()
 
     QVERIFY(e.mensajes().mostrados.isEmpty());
     QCOMPARE(f.result(), int(QDialog::Accepted));
-    QVERIFY(estado::ParametrosAceptados);
+    QVERIFY(f.resultado().aceptado);
     QCOMPARE(fixture::columna(mes, "UF"), QString("17974.81"));
     QCOMPARE(fixture::columna(mes, "UTM"), QString("32206"));
     QCOMPARE(fixture::columna(mes, "SUL_MINIMO"), QString("135000"));
@@ -205,7 +207,7 @@ void TestTablaParametros::aceptarSinNombreDeCajaNoGuarda()
     QTest::mouseClick(f.Btn_Aceptar, Qt::LeftButton);
     QCOMPARE(e.mensajes().ultimo(), QString("Recuerde ingresar el nombre de la caja de compensación..."));
     QCOMPARE(e.mensajes().mostrados.last().titulo, QString("Atención !"));
-    QVERIFY(!estado::ParametrosAceptados);
+    QVERIFY(!f.resultado().aceptado);
     QCOMPARE(fixture::filasFijos(mes), 0);
     QVERIFY(f.result() != int(QDialog::Accepted));
 
@@ -377,7 +379,7 @@ void TestTablaParametros::mesCerrado()
         f.EdFactorMes[12]->setText("1.001");
     QTest::mouseClick(f.Btn_Aceptar, Qt::LeftButton);
     QVERIFY(e.mensajes().mostrados.isEmpty());
-    QVERIFY(estado::ParametrosAceptados);
+    QVERIFY(f.resultado().aceptado);
     QCOMPARE(fixture::columna(carpeta, "F12"), mes == 12 ? QString("1.001") : QString("1.000"));
 }
 
@@ -475,7 +477,6 @@ void TestTablaParametros::seAbrenPorNombreEnSuPagina()
     QVERIFY(r);
     QCOMPARE(*r, int(QDialog::Rejected));
     QCOMPARE(pagina, 2);
-    QVERIFY(!estado::ParametrosAceptados);
     registroPantallas().quita("Tfrmtablaparametros");
     registroPantallas().quita("TFrmIngUFUTM");
 }
@@ -534,7 +535,7 @@ void TestTablaParametros::montosTecleados()
     if (guardado.isEmpty()) {
         QCOMPARE(e.mensajes().ultimo(), mensaje);
         QCOMPARE(fixture::filasFijos(mes), 0);
-        QVERIFY(!estado::ParametrosAceptados);
+        QVERIFY(!f.resultado().aceptado);
         QCOMPARE(f.focusWidget(), static_cast<QWidget *>(edit));
         QCOMPARE(f.pgetablaparametros->currentWidget()->isAncestorOf(edit), true);
     } else {
@@ -704,7 +705,7 @@ void TestTablaParametros::camposRechazanCifrasDeMas()
     QVERIFY2(e.mensajes().ultimo().contains(mensaje), qPrintable(e.mensajes().ultimo()));
     QCOMPARE(edit->text(), tecleado);
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(edit));
-    QVERIFY(!estado::ParametrosAceptados);
+    QVERIFY(!f.resultado().aceptado);
     QCOMPARE(fixture::filasFijos(mes), 0);
 }
 
@@ -718,6 +719,24 @@ void TestTablaParametros::impuestoSeCargaDondeSeAvisa()
     const QString pestana = f.pgetablaparametros->tabText(Tfrmtablaparametros::TablaImpuestos).remove('&');
     QVERIFY(ComoCargarTablaImpuesto().contains("pestaña \"" + pestana + "\""));
     QVERIFY(ComoCargarTablaImpuesto().contains("botón \"" + f.SpeedButton1->text() + "\""));
+}
+
+// Every button below the pages is reached from the keyboard: each has its
+// own Alt letter, shared with nothing a clerk sees on any page.
+void TestTablaParametros::botonesConLetraAlt()
+{
+    EntornoPrueba e;
+    preparaEmpresa();
+    Tfrmtablaparametros f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    for (QPushButton *b : {f.btnayuda, f.btnimprimir, f.BitBtn1, f.Btn_Cancelar, f.Btn_Aceptar})
+        QVERIFY2(!LetraAlt(b->text()).isEmpty(), qPrintable(b->text()));
+    for (int pagina = 0; pagina < f.pgetablaparametros->count(); ++pagina) {
+        f.fijaPagina(pagina);
+        const QStringList repetidas = LetrasAltRepetidas(&f);
+        QVERIFY2(repetidas.isEmpty(), qPrintable(repetidas.join(QStringLiteral("; "))));
+    }
 }
 
 PRUEBA_PANTALLAS_MAIN(TestTablaParametros)
