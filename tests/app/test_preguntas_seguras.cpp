@@ -269,7 +269,6 @@ Caso cierreSinUtm(EntornoPrueba &e)
     v->abreParametros = [emp, abierta](QWidget *, int) {
         *abierta = true;
         db::Consulta(emp.mes, "update fijos set UTM = '30,500'").ejecuta();
-        estado::ParametrosAceptados = true;
         return true;
     };
     Caso c;
