@@ -408,6 +408,34 @@ void CompletaCambiosEmpresas()
 
 QString CarpetaApartadaRestauracion(const QString &codigo) { return carpetaEmpresaDe(codigo) + SufijoRestaurando; }
 
+namespace {
+
+// The editor's caption of a column, as a refusal names what changed.
+QString CampoEmpresaDeColumna(const QString &columna)
+{
+    static const QHash<QString, QString> campos = {
+        {QStringLiteral("EMP_NUMRUT"), QStringLiteral("R.U.T.")},
+        {QStringLiteral("EMP_NOMBRE"), QStringLiteral("Nombre")},
+        {QStringLiteral("EMP_DIRECC"), QStringLiteral("Dirección")},
+        {QStringLiteral("EMP_COMUNA"), QStringLiteral("Comuna")},
+        {QStringLiteral("EMP_CIUDAD"), QStringLiteral("Ciudad")},
+        {QStringLiteral("EMP_REGION"), QStringLiteral("Región")},
+        {QStringLiteral("EMP_NUMTEL"), QStringLiteral("Teléfono")},
+        {QStringLiteral("EMP_NUMFAX"), QStringLiteral("Fax")},
+        {QStringLiteral("EMP_ACTIVI"), QStringLiteral("Actividad")},
+        {QStringLiteral("EMP_ACTECO"), QStringLiteral("Código de actividad")},
+        {QStringLiteral("EMP_RUTREP"), QStringLiteral("R.U.T. del Representante Legal")},
+        {QStringLiteral("EMP_NOMREP"), QStringLiteral("Nombre del Representante Legal")},
+        {QStringLiteral("EMP_EMAIL"), QStringLiteral("Email")},
+        {QStringLiteral("EMP_WEB"), QStringLiteral("Pág. Web")},
+        {QStringLiteral("EMP_RUTCONT"), QStringLiteral("R.U.T. del Contador")},
+        {QStringLiteral("EMP_NOMCONT"), QStringLiteral("Nombre del Contador")},
+    };
+    return campos.value(columna);
+}
+
+} // namespace
+
 bool ModificaEmpresa(const FilaEmpresa &Fila, FilaLeida *Leida)
 {
     static const QStringList escritas = {
@@ -422,7 +450,8 @@ bool ModificaEmpresa(const FilaEmpresa &Fila, FilaLeida *Leida)
         db::Transaccion t(estado::CarpetaDatos);
         const FilaLeida actual = FilaLeida::lee(estado::CarpetaDatos, TablaEmpresas, QStringLiteral("Emp_Codigo"), Fila.Codigo);
         if (Leida)
-            ExigeFilaComoLeida(*Leida, actual, escritas, {QStringLiteral("los datos de esta empresa"), QStringLiteral("esta empresa"), {}});
+            ExigeFilaComoLeida(*Leida, actual, escritas,
+                               {QStringLiteral("los datos de esta empresa"), QStringLiteral("esta empresa"), CampoEmpresaDeColumna});
         if (!actual.hayFila()) {
             MensajeError(QStringLiteral("Empresa no grabada"), QStringLiteral("La empresa ") + Fila.Codigo
                                                                    + QStringLiteral(" ya no existe."));

@@ -7,8 +7,11 @@ namespace {
 const QString NoSeGrabaron = QStringLiteral(" Sus cambios no se grabaron");
 
 // What the clerk may do next, when what was typed is still worth saving.
+// Saving again is the clerk's decision once told: it writes the whole
+// screen, the other window's change included, so the words say so.
 const QString Conserva = QStringLiteral("; la ventana conserva lo que usted ingresó. Para ver lo grabado, cierre la ventana "
-                                        "sin grabar y vuelva a abrirla; para grabar lo suyo en su lugar, grábelo otra vez.");
+                                        "sin grabar y vuelva a abrirla. Si graba otra vez, se grabará todo lo que muestra "
+                                        "esta ventana, también donde la otra cambió los datos.");
 
 } // namespace
 
