@@ -10,6 +10,8 @@
 // Each write is one transaction; database failures raise db::ErrorBaseDatos
 // and leave nothing half-written.
 
+#include "core/fila_leida.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -47,6 +49,7 @@ struct Prestamo {
     QString PRE_NOMBRE;
     QString PRE_CAJA;
     QString PRE_LEASSING;
+    FilaLeida leida;       // the row as read, for an editor's save
 
     // Paid off: every instalment counted by the closings.
     bool cancelado() const { return PRE_CUOTAS == PRE_PAGADO; }
@@ -66,6 +69,8 @@ struct DatosPrestamo {
     int anoDesde = 0;
     bool caja = false;
     bool leassing = false;
+    // The loan as the editor read it (a change): the save writes only over that row.
+    FilaLeida leida;
 };
 
 inline const QString MsjSinEmpleado = QStringLiteral("Debe ingresar un Empleado");
@@ -85,7 +90,9 @@ int SiguienteNumeroPrestamo(const QString &carpetaPeriodo, const QString &Rut);
 // next number and starts unpaid. A modified loan keeps its number and its
 // paid count; when its amount, count and first period are unchanged its
 // instalments stay as they are (only the flags follow the loan), otherwise
-// the schedule is generated again, every instalment "NO". Refused input
+// the schedule is generated again, every instalment "NO". A change of a
+// loan as read (`d.leida`) is written only while the stored loan is still
+// that one, else ErrorFilaCambiada and nothing is written. Refused input
 // raises std::invalid_argument with the message of ValidaPrestamo.
 int GuardaPrestamo(const QString &carpetaPeriodo, const DatosPrestamo &d);
 
