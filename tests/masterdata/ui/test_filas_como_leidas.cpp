@@ -6,7 +6,10 @@
 #include "core/estado.h"
 #include "core/ui/editor_empresa.h"
 #include "masterdata/afp_isapre.h"
+#include "masterdata/cargas_retroactivas.h"
 #include "masterdata/cuentas.h"
+#include "masterdata/ui/cargas_ventanas.h"
+#include "masterdata/ui/hoja_vida_ventana.h"
 #include "masterdata/parametros.h"
 #include "masterdata/secciones.h"
 #include "masterdata/tipos_movimiento.h"
@@ -25,6 +28,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
@@ -66,11 +70,16 @@ struct Caso {
 void compruebaEditor(EntornoPrueba &entorno, QDialog &editor, const QString &boton, const Caso &c)
 {
     auto *campo = editor.findChild<QLineEdit *>(c.campo);
+    auto *notas = editor.findChild<QPlainTextEdit *>(c.campo);
     auto *aceptar = editor.findChild<QPushButton *>(boton);
-    QVERIFY(campo && aceptar);
+    QVERIFY((campo || notas) && aceptar);
+    const auto tecleado = [&] { return campo ? campo->text() : notas->toPlainText(); };
     const QString antes = guardado(c.carpeta, c.leeEditor);
     db::Consulta(c.carpeta, c.cambioOtro).ejecuta();
-    campo->setText(c.tecleado);
+    if (campo)
+        campo->setText(c.tecleado);
+    else
+        notas->setPlainText(c.tecleado);
     QSignalSpy aceptado(&editor, &QDialog::accepted);
     aceptar->click();
     QCOMPARE(aceptado.count(), 0);
@@ -82,7 +91,7 @@ void compruebaEditor(EntornoPrueba &entorno, QDialog &editor, const QString &bot
     QCOMPARE(guardado(c.carpeta, c.leeOtro), c.valorOtro);
     if (c.leeOtro != c.leeEditor)
         QCOMPARE(guardado(c.carpeta, c.leeEditor), antes);
-    QCOMPARE(campo->text(), c.tecleado);
+    QCOMPARE(tecleado(), c.tecleado);
 
     aceptar->click();
     QCOMPARE(guardado(c.carpeta, c.leeEditor), c.tecleado);
@@ -101,7 +110,8 @@ void TestFilasComoLeidas::guardadoTrasCambioDeOtro_data()
 {
     QTest::addColumn<QString>("editor");
     for (const char *e : {"empresa", "A.F.P.", "Isapre", "sección", "cuenta", "tipo de movimiento",
-                          "tipo de movimiento en todas las empresas", "tabla de parámetros"})
+                          "tipo de movimiento en todas las empresas", "tabla de parámetros", "hoja de vida",
+                          "cargas retroactivas"})
         QTest::newRow(e) << QString::fromUtf8(e);
 }
 
@@ -185,6 +195,24 @@ void TestFilasComoLeidas::guardadoTrasCambioDeOtro()
         if (todas)
             QCOMPARE(guardado(carpetaMesDe("002", 2026, 7), "select MOV_NOMBRE from Tiposmov where mov_codigo = '10'"),
                      QString("BONO FIESTAS"));
+    } else if (editor == QLatin1String("cargas retroactivas")) {
+        db::Consulta(mes, "insert into personal (PER_NUMRUT, PER_APEPAT) values ('11111111-1', 'ROJAS')").ejecuta();
+        cargas::GuardaCarga({"11111111-1", 1, 12000}, true);
+        TFormaEdCargas c("11111111-1");
+        compruebaEditor(entorno, c, "BtnAceptar",
+                        {mes, "update cargasre set CAR_VALOR = 15000", "select CAR_VALOR from cargasre", "15000",
+                         "select CAR_CANTID from cargasre", "edtcantidad", "2",
+                         "los datos de las cargas retroactivas de este trabajador"});
+        conducido = true;
+    } else if (editor == QLatin1String("hoja de vida")) {
+        // The holidays add a line to the notes while the clerk edits them.
+        db::Consulta(mes, "insert into personal (PER_NUMRUT, PER_MEMO) values ('11111111-1', 'INGRESO')").ejecuta();
+        TFrmHojaVida h("11111111-1", {});
+        compruebaEditor(entorno, h, "SpeedButton1",
+                        {mes, "update personal set PER_MEMO = PER_MEMO || ' FERIADO'", "select PER_MEMO from personal",
+                         "INGRESO FERIADO", "select PER_MEMO from personal", "DBMemo1", "INGRESO ASCENSO",
+                         "los datos de la hoja de vida"});
+        conducido = true;
     } else {
         parametros::ValoresParametros v;
         v.uf = "39000";
