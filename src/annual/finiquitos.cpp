@@ -218,7 +218,8 @@ FilaLeida GuardaFiniquito(const Finiquito &f)
     const QString empresa = CarpetaEmpresa();
     TransaccionMesAbierto t(empresa, {{Mes, CarpetaMes()}, {Ano, CarpetaPeriodo()}}, CarpetaMes());
     const FilaLeida actual = leeFilaFiniquito(f.rut, f.fecha);
-    ExigeFilaComoLeida(f.leida, actual, escritas, {QStringLiteral("los datos de este finiquito"), QStringLiteral("este finiquito"), {}});
+    ExigeFilaComoLeida(f.leida, actual, escritas,
+                       {QStringLiteral("los datos de este finiquito"), QStringLiteral("este finiquito"), {}});
     const bool existe = actual.hayFila();
     db::Consulta w(empresa);
     if (existe) {

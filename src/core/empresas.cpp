@@ -451,7 +451,8 @@ bool ModificaEmpresa(const FilaEmpresa &Fila, FilaLeida *Leida)
         const FilaLeida actual = FilaLeida::lee(estado::CarpetaDatos, TablaEmpresas, QStringLiteral("Emp_Codigo"), Fila.Codigo);
         if (Leida)
             ExigeFilaComoLeida(*Leida, actual, escritas,
-                               {QStringLiteral("los datos de esta empresa"), QStringLiteral("esta empresa"), CampoEmpresaDeColumna});
+                               {QStringLiteral("los datos de esta empresa"), QStringLiteral("esta empresa"),
+                                CampoEmpresaDeColumna});
         if (!actual.hayFila()) {
             MensajeError(QStringLiteral("Empresa no grabada"), QStringLiteral("La empresa ") + Fila.Codigo
                                                                    + QStringLiteral(" ya no existe."));

@@ -37,7 +37,8 @@ FilaLeida FilaLeida::de(const db::Consulta &q)
 
 FilaLeida FilaLeida::lee(const QString &carpeta, const QString &tabla, const QString &columnaClave, const QVariant &clave)
 {
-    db::Consulta q(carpeta, QStringLiteral("select * from %1 where %2 = :v_clave order by rowid limit 1").arg(tabla, columnaClave));
+    db::Consulta q(carpeta,
+                   QStringLiteral("select * from %1 where %2 = :v_clave order by rowid limit 1").arg(tabla, columnaClave));
     q.param(QStringLiteral(":v_clave"), clave).abre();
     return de(q);
 }

@@ -37,8 +37,11 @@ void GuardaCarga(const CargaRetroactiva &carga, bool nueva)
     if (!nueva) {
         db::Consulta q(mes, PrimeraFila);
         q.param(QStringLiteral("v_rut"), carga.rut).abre();
-        ExigeFilaComoLeida(carga.leida, FilaLeida::de(q), {QStringLiteral("FILA"), QStringLiteral("CAR_CANTID"), QStringLiteral("CAR_VALOR")},
-                           {QStringLiteral("los datos de las cargas retroactivas de este trabajador"), QStringLiteral("estas cargas retroactivas"), {}});
+        // The row's rowid too: another first row is another record.
+        ExigeFilaComoLeida(carga.leida, FilaLeida::de(q),
+                           {QStringLiteral("FILA"), QStringLiteral("CAR_CANTID"), QStringLiteral("CAR_VALOR")},
+                           {QStringLiteral("los datos de las cargas retroactivas de este trabajador"),
+                            QStringLiteral("estas cargas retroactivas"), {}});
         if (!q.eof())
             fila = q.entero(QStringLiteral("fila"));
     }

@@ -195,7 +195,8 @@ FilaLeida GuardaContrato(const Contrato &c, bool conPersonal)
     // With the employee's row the month is written too: refused once closed.
     TransaccionMesAbierto t(empresa, {{QStringLiteral("mes"), CarpetaMes()}}, conPersonal ? CarpetaMes() : QString());
     const FilaLeida actual = leeFilaContrato(c.rut, c.fechaContrato);
-    ExigeFilaComoLeida(c.leida, actual, escritas, {QStringLiteral("los datos de este contrato"), QStringLiteral("este contrato"), {}});
+    ExigeFilaComoLeida(c.leida, actual, escritas,
+                       {QStringLiteral("los datos de este contrato"), QStringLiteral("este contrato"), {}});
     const bool existe = actual.hayFila();
     db::Consulta w(empresa);
     // CON_PERPAG, CON_DIRTRA, CON_HOREXT and CON_FECFIN are not this screen's: a

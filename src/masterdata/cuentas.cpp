@@ -13,7 +13,8 @@ QList<CuentaContable> LeeCuentas(const QString &carpetaEmpresa, bool incluyeSist
     q.abre();
     QList<CuentaContable> lista;
     for (; !q.eof(); q.siguiente())
-        lista.append({q.texto("mov_cuenta"), q.texto("nom_cuenta"), q.texto("tipo_cuenta"), q.texto("CTA_DH"), FilaLeida::de(q)});
+        lista.append({q.texto("mov_cuenta"), q.texto("nom_cuenta"), q.texto("tipo_cuenta"), q.texto("CTA_DH"),
+                      FilaLeida::de(q)});
     return lista;
 }
 

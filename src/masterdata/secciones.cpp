@@ -23,7 +23,8 @@ QList<FilaSeccion> LeeSecciones(bool porNombre)
                                       : QStringLiteral("select SEC_CODIGO, SEC_NOMBRE from seccion order by SEC_CODIGO"));
     q.abre();
     for (; !q.eof(); q.siguiente())
-        filas.append({int(q.entero(QStringLiteral("SEC_CODIGO"))), q.texto(QStringLiteral("SEC_NOMBRE")).trimmed(), FilaLeida::de(q)});
+        filas.append({int(q.entero(QStringLiteral("SEC_CODIGO"))), q.texto(QStringLiteral("SEC_NOMBRE")).trimmed(),
+                      FilaLeida::de(q)});
     return filas;
 }
 

@@ -83,7 +83,8 @@ void TFrmCuentas::modificar()
     if (f < 0)
         return;
     TFrmIngCuenta dialogo(this);
-    CuentaContable cuenta{m_modelo.item(f, 0)->text(), m_modelo.item(f, 1)->text(), QStringLiteral("N"), m_modelo.item(f, 2)->text()};
+    CuentaContable cuenta{m_modelo.item(f, 0)->text(), m_modelo.item(f, 1)->text(), QStringLiteral("N"),
+                          m_modelo.item(f, 2)->text()};
     for (const CuentaContable &c : std::as_const(m_cuentas))
         if (c.numero == cuenta.numero)
             cuenta.leida = c.leida;
