@@ -67,6 +67,7 @@ Finiquito deConsulta(const db::Consulta &q)
     f.liquidoSueldo = q.entero(QStringLiteral("LIQ_SUELDO"));
     f.impreso = q.logico(QStringLiteral("FIN_IMPRESO"));
     f.cuotas = textoACuotas(q.texto(QStringLiteral("FIN_CUOTAS")));
+    f.leida = FilaLeida::de(q);
     return f;
 }
 
@@ -215,12 +216,33 @@ EleccionEmpleado EligeEmpleado(const QString &rut, const QDate &fechaIngresada)
     return r;
 }
 
-void GuardaFiniquito(const Finiquito &f)
+namespace {
+
+// The settlement's row under its RUT and date, as the editor and the save read it.
+FilaLeida leeFilaFiniquito(const QString &rut, const QDate &fecha)
 {
+    db::Consulta q(CarpetaEmpresa(), QStringLiteral("select * from finiqui where FIN_NUMRUT = :rut and FIN_FECFIN = :f"));
+    q.param(QStringLiteral("rut"), rut).param(QStringLiteral("f"), fecha).abre();
+    return FilaLeida::de(q);
+}
+
+} // namespace
+
+FilaLeida GuardaFiniquito(const Finiquito &f)
+{
+    static const QStringList escritas = {
+        QStringLiteral("FIN_NOMBRE"), QStringLiteral("FIN_FECCON"), QStringLiteral("FIN_CAUSA"), QStringLiteral("FIN_TERMIN"),
+        QStringLiteral("FIN_VACA"), QStringLiteral("FIN_INDE"), QStringLiteral("FIN_REG1"), QStringLiteral("FIN_MONR1"),
+        QStringLiteral("FIN_REG2"), QStringLiteral("FIN_MONR2"), QStringLiteral("FIN_DES1"), QStringLiteral("FIN_MOND1"),
+        QStringLiteral("FIN_DES2"), QStringLiteral("FIN_MOND2"), QStringLiteral("FIN_PRES"), QStringLiteral("FIN_MONP"),
+        QStringLiteral("FIN_FECANO"), QStringLiteral("LIQ_SUELDO"), QStringLiteral("FIN_CUOTAS")};
     const QString empresa = CarpetaEmpresa();
     const bool prestamos = hayTablasPrestamo(CarpetaPeriodo());
     TransaccionMesAbierto t(empresa, {{Mes, CarpetaMes()}, {Ano, CarpetaPeriodo()}}, CarpetaMes());
-    const bool existe = ExisteFiniquito(f.rut, f.fecha);
+    const FilaLeida actual = leeFilaFiniquito(f.rut, f.fecha);
+    ExigeFilaComoLeida(f.leida, actual, escritas,
+                       {QStringLiteral("los datos de este finiquito"), QStringLiteral("este finiquito"), {}});
+    const bool existe = actual.hayFila();
     db::Consulta w(empresa);
     if (!existe && prestamos) {
         // The instalments settled are the ones open now: a closing, a loan
@@ -288,7 +310,9 @@ void GuardaFiniquito(const Finiquito &f)
                                                "and DET_NUMERO = :n and DET_CUOTA = :c"));
         d.param(QStringLiteral("rut"), f.rut).param(QStringLiteral("n"), c.numero).param(QStringLiteral("c"), c.cuota).ejecuta();
     }
+    FilaLeida escrita = leeFilaFiniquito(f.rut, f.fecha);
     t.confirma();
+    return escrita;
 }
 
 void EliminaFiniquito(const QString &rut, const QDate &fecha)

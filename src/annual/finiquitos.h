@@ -6,6 +6,8 @@
 // month and year folders, so the settlement, the employee's retirement date,
 // the contract's end and the loan instalments change together or not at all.
 
+#include "core/fila_leida.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -63,6 +65,9 @@ struct Finiquito {
     long long liquidoSueldo = 0;
     bool impreso = false;
     QList<CuotaSaldada> cuotas;   // the instalments this settlement set paid
+    // The row as read (LeeFiniquito); given with a save, the save writes
+    // only over that row.
+    FilaLeida leida;
 };
 
 // final pay + vacation + indemnity + earnings - discounts - loan balance.
@@ -100,8 +105,12 @@ EleccionEmpleado EligeEmpleado(const QString &rut, const QDate &fechaIngresada);
 // Saves the settlement: its row (inserted or updated by RUT and date), the
 // employee's `PER_FECRET` in the working month, the first contract's
 // `CON_FECFIN` and its instalments set "SI". The first save keeps the
-// retirement date and contract end it replaced, for the deletion.
-void GuardaFiniquito(const Finiquito &f);
+// retirement date and contract end it replaced, for the deletion. With
+// `f.leida` (the row under its RUT and date as the editor read it, or that
+// there was none), the save writes only while the stored row is still that
+// one, else ErrorFilaCambiada and nothing is written. Returns the row as
+// written.
+FilaLeida GuardaFiniquito(const Finiquito &f);
 
 // Deletes one settlement and undoes what its save changed: the instalments
 // it set paid reopen, the retirement date and contract end go back.

@@ -50,6 +50,7 @@ FilaEmpresa filaDe(const db::Consulta &q)
     f.Web = q.texto(QStringLiteral("Emp_Web"));
     f.RutCont = q.texto(QStringLiteral("Emp_RutCont"));
     f.NomCont = q.texto(QStringLiteral("Emp_NomCont"));
+    f.Leida = FilaLeida::de(q);
     return f;
 }
 
@@ -407,9 +408,56 @@ void CompletaCambiosEmpresas()
 
 QString CarpetaApartadaRestauracion(const QString &codigo) { return carpetaEmpresaDe(codigo) + SufijoRestaurando; }
 
-bool ModificaEmpresa(const FilaEmpresa &Fila)
+namespace {
+
+// The editor's caption of a column, as a refusal names what changed.
+QString CampoEmpresaDeColumna(const QString &columna)
 {
+    static const QHash<QString, QString> campos = {
+        {QStringLiteral("EMP_NUMRUT"), QStringLiteral("R.U.T.")},
+        {QStringLiteral("EMP_NOMBRE"), QStringLiteral("Nombre")},
+        {QStringLiteral("EMP_DIRECC"), QStringLiteral("Dirección")},
+        {QStringLiteral("EMP_COMUNA"), QStringLiteral("Comuna")},
+        {QStringLiteral("EMP_CIUDAD"), QStringLiteral("Ciudad")},
+        {QStringLiteral("EMP_REGION"), QStringLiteral("Región")},
+        {QStringLiteral("EMP_NUMTEL"), QStringLiteral("Teléfono")},
+        {QStringLiteral("EMP_NUMFAX"), QStringLiteral("Fax")},
+        {QStringLiteral("EMP_ACTIVI"), QStringLiteral("Actividad")},
+        {QStringLiteral("EMP_ACTECO"), QStringLiteral("Código de actividad")},
+        {QStringLiteral("EMP_RUTREP"), QStringLiteral("R.U.T. del Representante Legal")},
+        {QStringLiteral("EMP_NOMREP"), QStringLiteral("Nombre del Representante Legal")},
+        {QStringLiteral("EMP_EMAIL"), QStringLiteral("Email")},
+        {QStringLiteral("EMP_WEB"), QStringLiteral("Pág. Web")},
+        {QStringLiteral("EMP_RUTCONT"), QStringLiteral("R.U.T. del Contador")},
+        {QStringLiteral("EMP_NOMCONT"), QStringLiteral("Nombre del Contador")},
+    };
+    return campos.value(columna);
+}
+
+} // namespace
+
+bool ModificaEmpresa(const FilaEmpresa &Fila, FilaLeida *Leida)
+{
+    static const QStringList escritas = {
+        QStringLiteral("EMP_NUMRUT"), QStringLiteral("EMP_NOMBRE"), QStringLiteral("EMP_DIRECC"), QStringLiteral("EMP_COMUNA"),
+        QStringLiteral("EMP_CIUDAD"), QStringLiteral("EMP_REGION"), QStringLiteral("EMP_NUMTEL"), QStringLiteral("EMP_NUMFAX"),
+        QStringLiteral("EMP_ACTIVI"), QStringLiteral("EMP_ACTECO"), QStringLiteral("EMP_RUTREP"), QStringLiteral("EMP_NOMREP"),
+        QStringLiteral("EMP_CLAVE"), QStringLiteral("EMP_EMAIL"), QStringLiteral("EMP_WEB"), QStringLiteral("EMP_RUTCONT"),
+        QStringLiteral("EMP_NOMCONT")};
     try {
+        // The row is compared and rewritten under the data folder's write
+        // lock: a save of another window waits, then finds its change.
+        db::Transaccion t(estado::CarpetaDatos);
+        const FilaLeida actual = FilaLeida::lee(estado::CarpetaDatos, TablaEmpresas, QStringLiteral("Emp_Codigo"), Fila.Codigo);
+        if (Leida)
+            ExigeFilaComoLeida(*Leida, actual, escritas,
+                               {QStringLiteral("los datos de esta empresa"), QStringLiteral("esta empresa"),
+                                CampoEmpresaDeColumna});
+        if (!actual.hayFila()) {
+            MensajeError(QStringLiteral("Empresa no grabada"), QStringLiteral("La empresa ") + Fila.Codigo
+                                                                   + QStringLiteral(" ya no existe."));
+            return false;
+        }
         db::Consulta q(estado::CarpetaDatos);
         q.agrega(QStringLiteral("update empresas set Emp_NumRut = :rut, Emp_Nombre = :nombre, Emp_Direcc = :direcc, "
                                 "Emp_Comuna = :comuna, Emp_Ciudad = :ciudad, Emp_Region = :region, "
@@ -420,11 +468,12 @@ bool ModificaEmpresa(const FilaEmpresa &Fila)
         q.param(QStringLiteral(":codigo"), Fila.Codigo);
         ligaCampos(q, Fila);
         q.ejecuta();
-        if (q.filasAfectadas() == 0) {
-            MensajeError(QStringLiteral("Empresa no grabada"), QStringLiteral("La empresa ") + Fila.Codigo
-                                                                   + QStringLiteral(" ya no existe."));
-            return false;
-        }
+        t.confirma();
+    } catch (const ErrorFilaCambiada &e) {
+        if (Leida)
+            *Leida = e.releida;
+        MensajeError(QStringLiteral("Empresa no grabada"), e.texto);
+        return false;
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(QStringLiteral("Empresa no grabada"), e.texto);
         return false;

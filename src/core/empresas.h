@@ -5,6 +5,7 @@
 // creating the tree, activating, deactivating, the in-use check of other
 // workstations and deletion.
 
+#include "core/fila_leida.h"
 #include "core/inicio.h"
 #include "core/schema.h"
 
@@ -32,6 +33,8 @@ struct FilaEmpresa {
     QString Web;
     QString RutCont;
     QString NomCont;
+    // The row as read (LeeEmpresa, LeeEmpresas), for an editor's save.
+    FilaLeida Leida;
 };
 
 // A company can be added only while fewer than this many exist.
@@ -81,9 +84,12 @@ void CreaEmpresa(const QString &Codigo, const QString &Ano = {}, const QString &
 // code and the code is returned; on failure the message was shown.
 std::optional<QString> AgregaEmpresa(FilaEmpresa Fila, const AvisoEstado &aviso = {},
                                      const QDate &hoy = QDate::currentDate());
-// Updates the row of an existing company (its code is kept). False, after the
+// Updates the row of an existing company (its code is kept). With `Leida`
+// (the row as the editor read it), only while the stored row is still that
+// one; after that refusal `Leida` becomes the stored row, so that a second
+// save, made once the clerk was told, goes over it. False, after the
 // message, when it could not be written.
-bool ModificaEmpresa(const FilaEmpresa &Fila);
+bool ModificaEmpresa(const FilaEmpresa &Fila, FilaLeida *Leida = nullptr);
 
 // Extensions a logo may have, as the editor compares them (exactly).
 bool EsExtensionLogo(const QString &Archivo);

@@ -81,7 +81,7 @@ QList<FilaAfp> LeeAfps()
     QList<FilaAfp> lista;
     for (; !q.eof(); q.siguiente())
         lista.append({q.texto("AFP_CODIGO"), q.texto("AFP_NOMBRE"), q.numero("AFP_COTIZA"),
-                      q.texto("COD_PREVIRED"), q.numero("AFP_SIS")});
+                      q.texto("COD_PREVIRED"), q.numero("AFP_SIS"), FilaLeida::de(q)});
     return lista;
 }
 
@@ -91,26 +91,27 @@ QList<FilaIsapre> LeeIsapres()
     q.abre();
     QList<FilaIsapre> lista;
     for (; !q.eof(); q.siguiente())
-        lista.append({q.texto("ISA_CODIGO"), q.texto("ISA_NOMBRE"), q.texto("COD_PREVIRED")});
+        lista.append({q.texto("ISA_CODIGO"), q.texto("ISA_NOMBRE"), q.texto("COD_PREVIRED"), FilaLeida::de(q)});
     return lista;
 }
 
 namespace {
 
 // Insert or update is decided under the data folder's write lock, so that a
-// new institution never lands on a code another workstation has just used.
+// new institution never lands on a code another workstation has just used,
+// and a change never goes over one another window saved since its editor
+// read the row.
 bool guardaInstitucion(const QString &tabla, const QString &campoCodigo, const QString &codigo, bool nueva,
+                       const FilaLeida &leida, const QStringList &escritas, const QueSeEdita &que,
                        const QString &sqlActualiza, const QString &sqlInserta, const std::function<void(db::Consulta &)> &liga)
 {
     db::Transaccion t(estado::CarpetaDatos);
-    db::Consulta busca(estado::CarpetaDatos,
-                       QStringLiteral("select %1 from %2 where %1 = :v_codigo").arg(campoCodigo, tabla));
-    busca.param(":v_codigo", codigo);
-    busca.abre();
-    const bool existe = !busca.eof();
-    busca.cierra();
+    const FilaLeida actual = FilaLeida::lee(estado::CarpetaDatos, tabla, campoCodigo, codigo);
+    const bool existe = actual.hayFila();
     if (nueva && existe)
         return false;
+    if (!nueva)
+        ExigeFilaComoLeida(leida, actual, escritas, que);
     db::Consulta q(estado::CarpetaDatos, existe ? sqlActualiza : sqlInserta);
     q.param(":v_codigo", codigo);
     liga(q);
@@ -124,7 +125,9 @@ bool guardaInstitucion(const QString &tabla, const QString &campoCodigo, const Q
 bool GuardaAfp(const FilaAfp &afp, bool nueva)
 {
     return guardaInstitucion(
-        QStringLiteral("afp"), QStringLiteral("afp_codigo"), afp.codigo, nueva,
+        QStringLiteral("afp"), QStringLiteral("afp_codigo"), afp.codigo, nueva, afp.leida,
+        {QStringLiteral("AFP_NOMBRE"), QStringLiteral("AFP_COTIZA"), QStringLiteral("COD_PREVIRED"), QStringLiteral("AFP_SIS")},
+        {QStringLiteral("los datos de esta A.F.P."), QStringLiteral("esta A.F.P."), {}},
         QStringLiteral("update afp set AFP_NOMBRE = :v_nombre, AFP_COTIZA = :v_cotiza, "
                        "COD_PREVIRED = :v_previred, AFP_SIS = :v_sis where afp_codigo = :v_codigo"),
         QStringLiteral("insert into afp (AFP_CODIGO, AFP_NOMBRE, AFP_COTIZA, COD_PREVIRED, AFP_SIS) "
@@ -140,7 +143,9 @@ bool GuardaAfp(const FilaAfp &afp, bool nueva)
 bool GuardaIsapre(const FilaIsapre &isapre, bool nueva)
 {
     return guardaInstitucion(
-        QStringLiteral("isapre"), QStringLiteral("isa_codigo"), isapre.codigo, nueva,
+        QStringLiteral("isapre"), QStringLiteral("isa_codigo"), isapre.codigo, nueva, isapre.leida,
+        {QStringLiteral("ISA_NOMBRE"), QStringLiteral("COD_PREVIRED")},
+        {QStringLiteral("los datos de esta Isapre"), QStringLiteral("esta Isapre"), {}},
         QStringLiteral("update isapre set ISA_NOMBRE = :v_nombre, COD_PREVIRED = :v_previred "
                        "where isa_codigo = :v_codigo"),
         QStringLiteral("insert into isapre (ISA_CODIGO, ISA_NOMBRE, COD_PREVIRED) "

@@ -4,6 +4,7 @@
 // one of them.
 
 #include "core/estado.h"
+#include "core/fila_leida.h"
 #include "platform/report/documento_preparado.h"
 
 #include <QList>
@@ -27,12 +28,14 @@ struct FilaAfp {
     double cotiza = 0;     // mandatory contribution plus commission, per cent
     QString codPrevired;
     double sis = 0;        // disability and survival insurance, per cent
+    FilaLeida leida;       // the row as read (LeeAfps), for an editor's save
 };
 
 struct FilaIsapre {
     QString codigo;
     QString nombre;
     QString codPrevired;
+    FilaLeida leida;       // the row as read (LeeIsapres), for an editor's save
 };
 
 // The name of the public health fund among the insurers.
@@ -50,7 +53,9 @@ QList<FilaIsapre> LeeIsapres();
 // Inserts the row or rewrites the one with the same code. An empty Previred
 // code is stored as "0". A new institution (`nueva`) is never written over
 // an existing row: false, nothing written, when its code is in use (another
-// workstation took it after the editor proposed it).
+// workstation took it after the editor proposed it). A change of a row
+// as read (`leida`) is written only while the stored row is still that one,
+// else ErrorFilaCambiada.
 bool GuardaAfp(const FilaAfp &afp, bool nueva = false);
 bool GuardaIsapre(const FilaIsapre &isapre, bool nueva = false);
 // Deletes the row; employees that name it are not checked.

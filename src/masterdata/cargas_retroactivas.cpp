@@ -20,7 +20,8 @@ std::optional<CargaRetroactiva> PrimeraCarga(const QString &rut)
     q.param(QStringLiteral("v_rut"), rut).abre();
     if (q.eof())
         return std::nullopt;
-    return CargaRetroactiva{rut, int(q.entero(QStringLiteral("CAR_CANTID"))), q.entero(QStringLiteral("CAR_VALOR"))};
+    return CargaRetroactiva{rut, int(q.entero(QStringLiteral("CAR_CANTID"))), q.entero(QStringLiteral("CAR_VALOR")),
+                            FilaLeida::de(q)};
 }
 
 bool TieneCargas(const QString &rut)
@@ -36,6 +37,11 @@ void GuardaCarga(const CargaRetroactiva &carga, bool nueva)
     if (!nueva) {
         db::Consulta q(mes, PrimeraFila);
         q.param(QStringLiteral("v_rut"), carga.rut).abre();
+        // The row's rowid too: another first row is another record.
+        ExigeFilaComoLeida(carga.leida, FilaLeida::de(q),
+                           {QStringLiteral("FILA"), QStringLiteral("CAR_CANTID"), QStringLiteral("CAR_VALOR")},
+                           {QStringLiteral("los datos de las cargas retroactivas de este trabajador"),
+                            QStringLiteral("estas cargas retroactivas"), {}});
         if (!q.eof())
             fila = q.entero(QStringLiteral("fila"));
     }

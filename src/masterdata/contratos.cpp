@@ -62,6 +62,7 @@ Contrato desdeFila(const db::Consulta &q)
     c.seccion = texto(q, QStringLiteral("CON_SECCION"));
     c.lugar = texto(q, QStringLiteral("CON_LUGAR"));
     c.otrosPuntos = q.campo(QStringLiteral("CON_MEMO")).toString();
+    c.leida = FilaLeida::de(q);
     return c;
 }
 
@@ -168,12 +169,35 @@ bool ExisteContrato(const QString &rut, const QDate &fechaContrato)
     return !q.eof();
 }
 
-void GuardaContrato(const Contrato &c, bool conPersonal)
+namespace {
+
+// The contract's row under its RUT and date, as the editor and the save read it.
+FilaLeida leeFilaContrato(const QString &rut, const QDate &fechaContrato)
 {
+    db::Consulta q(CarpetaEmpresa(), QStringLiteral("select * from contrato where con_numrut=:v_rut and ") + MismaFecha);
+    q.param(QStringLiteral("v_rut"), rut).param(QStringLiteral("dFec_Ing"), fechaOVacia(fechaContrato)).abre();
+    return FilaLeida::de(q);
+}
+
+} // namespace
+
+FilaLeida GuardaContrato(const Contrato &c, bool conPersonal)
+{
+    static const QStringList escritas = {
+        QStringLiteral("CON_FECCON"), QStringLiteral("CON_FECNAC"), QStringLiteral("CON_FECDUR"), QStringLiteral("CON_FECREN"),
+        QStringLiteral("CON_INDEFI"), QStringLiteral("CON_APEPAT"), QStringLiteral("CON_APEMAT"), QStringLiteral("CON_NOMBRE"),
+        QStringLiteral("CON_SEXO"), QStringLiteral("CON_CARGO"), QStringLiteral("CON_DIRECC"), QStringLiteral("CON_COMUNA"),
+        QStringLiteral("CON_CIUDAD"), QStringLiteral("CON_SUELDO"), QStringLiteral("CON_NACION"), QStringLiteral("CON_ESTCIV"),
+        QStringLiteral("CON_JORNAD"), QStringLiteral("CON_HORARI"), QStringLiteral("CON_GRATIF"), QStringLiteral("CON_TOPLEG"),
+        QStringLiteral("CON_OBSER1"), QStringLiteral("CON_OBSER2"), QStringLiteral("CON_OBSER3"), QStringLiteral("CON_OBSER4"),
+        QStringLiteral("CON_SECCION"), QStringLiteral("CON_LUGAR"), QStringLiteral("CON_MEMO")};
     const QString empresa = CarpetaEmpresa();
     // With the employee's row the month is written too: refused once closed.
     TransaccionMesAbierto t(empresa, {{QStringLiteral("mes"), CarpetaMes()}}, conPersonal ? CarpetaMes() : QString());
-    const bool existe = ExisteContrato(c.rut, c.fechaContrato);
+    const FilaLeida actual = leeFilaContrato(c.rut, c.fechaContrato);
+    ExigeFilaComoLeida(c.leida, actual, escritas,
+                       {QStringLiteral("los datos de este contrato"), QStringLiteral("este contrato"), {}});
+    const bool existe = actual.hayFila();
     db::Consulta w(empresa);
     // CON_PERPAG, CON_DIRTRA, CON_HOREXT and CON_FECFIN are not this screen's: a
     // change keeps what they held.
@@ -229,7 +253,9 @@ void GuardaContrato(const Contrato &c, bool conPersonal)
         db::Consulta p(empresa, QStringLiteral("update mes.personal set PER_FECRET = :f where PER_NUMRUT = :r"));
         p.param(QStringLiteral("f"), fechaOVacia(c.fechaTermino)).param(QStringLiteral("r"), c.rut).ejecuta();
     }
+    FilaLeida escrita = leeFilaContrato(c.rut, c.fechaContrato);
     t.confirma();
+    return escrita;
 }
 
 void EliminaContrato(const QString &rut, const QDate &fechaContrato)

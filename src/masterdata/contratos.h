@@ -4,6 +4,7 @@
 // it copies the employee's data from the working month's `personal` when it
 // is made and keeps its own copy afterwards.
 
+#include "core/fila_leida.h"
 #include "platform/report/documento_preparado.h"
 
 #include <QDate>
@@ -42,6 +43,9 @@ struct Contrato {
     QString seccion;             // CON_SECCION: the section's name
     QString lugar;               // CON_LUGAR
     QString otrosPuntos;         // CON_MEMO
+    // The row as read (LeeContrato); given with a save, the save writes
+    // only over that row.
+    FilaLeida leida;
 };
 
 // CON_ESTCIV from the employee's PER_ESTADO: "C" 0, "S" 1, "O" 2, "V" 3,
@@ -67,7 +71,11 @@ bool ExisteContrato(const QString &rut, const QDate &fechaContrato);
 // none has them, so a changed date keeps the old contract). The working
 // month's PER_FECRET of the employee gets the end date, or is emptied; both
 // are written in one transaction. `conPersonal` false writes no PER_FECRET.
-void GuardaContrato(const Contrato &contrato, bool conPersonal = true);
+// With `contrato.leida` (the row under its RUT and date as the editor read
+// it, or that there was none), the save writes only while the stored row
+// is still that one, else ErrorFilaCambiada and nothing is written. Returns
+// the row as written.
+FilaLeida GuardaContrato(const Contrato &contrato, bool conPersonal = true);
 void EliminaContrato(const QString &rut, const QDate &fechaContrato);
 
 // The browser's rows: every contract not ended, and the ended ones that

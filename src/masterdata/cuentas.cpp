@@ -13,7 +13,8 @@ QList<CuentaContable> LeeCuentas(const QString &carpetaEmpresa, bool incluyeSist
     q.abre();
     QList<CuentaContable> lista;
     for (; !q.eof(); q.siguiente())
-        lista.append({q.texto("mov_cuenta"), q.texto("nom_cuenta"), q.texto("tipo_cuenta"), q.texto("CTA_DH")});
+        lista.append({q.texto("mov_cuenta"), q.texto("nom_cuenta"), q.texto("tipo_cuenta"), q.texto("CTA_DH"),
+                      FilaLeida::de(q)});
     return lista;
 }
 
@@ -29,13 +30,14 @@ QString GuardaCuenta(const QString &carpetaEmpresa, const CuentaContable &cuenta
         return QStringLiteral("Debe ingresar el nombre de la cuenta");
 
     db::Transaccion tr(carpetaEmpresa);
-    db::Consulta busca(carpetaEmpresa, QStringLiteral("Select * from cuentas where mov_cuenta =:v_cta"));
-    busca.param(":v_cta", numero);
-    busca.abre();
-    const bool existe = !busca.eof();
-    busca.cierra();
+    const FilaLeida actual = FilaLeida::lee(carpetaEmpresa, QStringLiteral("cuentas"), QStringLiteral("mov_cuenta"), numero);
+    const bool existe = actual.hayFila();
     if (nueva && existe)
         return QStringLiteral("La cuenta ") + numero + QStringLiteral(" ya existe");
+    if (!nueva)
+        ExigeFilaComoLeida(cuenta.leida, actual,
+                           {QStringLiteral("NOM_CUENTA"), QStringLiteral("TIPO_CUENTA"), QStringLiteral("CTA_DH")},
+                           {QStringLiteral("los datos de esta cuenta"), QStringLiteral("esta cuenta"), {}});
     if (!nueva && !existe)
         return QStringLiteral("La cuenta ") + numero + QStringLiteral(" ya no existe");
     db::Consulta q(carpetaEmpresa);

@@ -3,6 +3,8 @@
 // accounts of the system's own pay lines ([Cuentas] of the company's
 // Programa.cfg).
 
+#include "core/fila_leida.h"
+
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -13,6 +15,7 @@ struct CuentaContable {
     QString nombre;
     QString tipo = QStringLiteral("N");
     QString dh = QStringLiteral("D");   // "D" debit (Debe), "H" credit (Haber)
+    FilaLeida leida;                    // the row as read (LeeCuentas), for an editor's save
 };
 
 // The accounts by number: those entered here (`tipo_cuenta` other than "S")
@@ -21,8 +24,10 @@ QList<CuentaContable> LeeCuentas(const QString &carpetaEmpresa, bool incluyeSist
 // Writes the account as one entered here ("N"). A new account (`nueva`) is
 // only appended: a number that exists is refused, never overwritten; a
 // change rewrites the name and side of the account under its number. An
-// empty number or name is refused too. Returns the refusal for the clerk,
-// empty when written.
+// empty number or name is refused too. A change of a row as read
+// (`cuenta.leida`) is written only while the stored row is still that one,
+// else ErrorFilaCambiada. Returns the refusal for the clerk, empty when
+// written.
 QString GuardaCuenta(const QString &carpetaEmpresa, const CuentaContable &cuenta, bool nueva = true);
 void EliminaCuenta(const QString &carpetaEmpresa, const QString &numero);
 // The number field accepts digits and "-" only.

@@ -11,22 +11,39 @@
 
 namespace personal {
 
-std::optional<QString> LeeHojaVida(const QString &carpetaMes, const QString &rut)
+namespace {
+
+FilaLeida leeNotas(const QString &carpetaMes, const QString &rut)
 {
     db::Consulta q(carpetaMes, QStringLiteral("Select PER_MEMO from Personal where per_numrut = :v_rut"));
     q.param(QStringLiteral(":v_rut"), rut).abre();
-    if (q.eof())
+    return FilaLeida::de(q);
+}
+
+} // namespace
+
+std::optional<QString> LeeHojaVida(const QString &carpetaMes, const QString &rut, FilaLeida *leida)
+{
+    const FilaLeida fila = leeNotas(carpetaMes, rut);
+    if (leida)
+        *leida = fila;
+    if (!fila.hayFila())
         return std::nullopt;
-    const QVariant v = q.campo(QStringLiteral("PER_MEMO"));
+    const QVariant v = fila.valor(QStringLiteral("PER_MEMO"));
     return v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString();
 }
 
-bool GrabaHojaVida(const QString &carpetaMes, const QString &rut, const QString &memo)
+bool GrabaHojaVida(const QString &carpetaMes, const QString &rut, const QString &memo, FilaLeida *leida)
 {
     TransaccionMesAbierto t(carpetaMes);
+    if (leida)
+        ExigeFilaComoLeida(*leida, leeNotas(carpetaMes, rut), {QStringLiteral("PER_MEMO")},
+                           {QStringLiteral("los datos de la hoja de vida"), QStringLiteral("a este trabajador"), {}});
     db::Consulta q(carpetaMes, QStringLiteral("update personal set PER_MEMO = :memo where per_numrut = :v_rut"));
     q.param(QStringLiteral(":memo"), memo).param(QStringLiteral(":v_rut"), rut).ejecuta();
     const bool grabada = q.filasAfectadas() > 0;
+    if (leida)
+        *leida = leeNotas(carpetaMes, rut);
     t.confirma();
     return grabada;
 }

@@ -2,6 +2,7 @@
 // The employee's record sheet: the free notes `PER_MEMO` of the working
 // month's row, and its printed page "HOJA DE VIDA TRABAJADOR".
 
+#include "core/fila_leida.h"
 #include "platform/report/documento_preparado.h"
 
 #include <QImage>
@@ -11,10 +12,15 @@
 namespace personal {
 
 // The notes of the employee; nothing when the month has no row for the RUT.
-std::optional<QString> LeeHojaVida(const QString &carpetaMes, const QString &rut);
+// `leida`, when given, receives the notes as read, for the save.
+std::optional<QString> LeeHojaVida(const QString &carpetaMes, const QString &rut, FilaLeida *leida = nullptr);
 // Writes the notes; false when the month has no row for the RUT. A month
-// closed raises ErrorMesCerrado, writing nothing.
-bool GrabaHojaVida(const QString &carpetaMes, const QString &rut, const QString &memo);
+// closed raises ErrorMesCerrado, writing nothing. With `leida` (the notes
+// as the window read them) the notes are written only while they are still
+// those (the closing and the holidays add lines to them), else
+// ErrorFilaCambiada and nothing is written; after a save `leida` holds the
+// notes as written.
+bool GrabaHojaVida(const QString &carpetaMes, const QString &rut, const QString &memo, FilaLeida *leida = nullptr);
 
 // The nine texts the editor shows, printed as they are (saved or not).
 struct DatosHojaVida {

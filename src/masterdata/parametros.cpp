@@ -281,9 +281,11 @@ bool CargaParametros(const QString &carpeta, const ListasPreviRed &listas, Valor
 
     db::Consulta q(carpeta);
     if (!abreFila(q, carpeta)) {
+        v.filaLeida = FilaLeida::ninguna();
         v.espLineas1 = 15;
         return false;
     }
+    v.filaLeida = FilaLeida::de(q);
     auto t = [&](const char *c) { return q.texto(QString::fromLatin1(c)); };
     auto tt = [&](const QString &c) { return q.texto(c); };
 
@@ -542,13 +544,18 @@ void GuardaParametros(const QString &carpeta, const ValoresParametros &v, const 
         }
         db::Consulta q(carpeta);
         const bool hayFila = abreFila(q, carpeta);
+        QStringList columnas;
+        for (const auto &c : fila)
+            columnas << c.first;
+        // Every column is written from the screen: one that another window
+        // saved since this one loaded would be put back unseen.
+        ExigeFilaComoLeida(v.filaLeida, hayFila ? FilaLeida::de(q) : FilaLeida::ninguna(), columnas,
+                           {QStringLiteral("los parámetros del mes"), QStringLiteral("la tabla de parámetros del mes"),
+                            CampoDeColumna});
         const QVariant rowid = hayFila ? q.campo(QStringLiteral("fila_fijos")) : QVariant();
         q.cierra();
 
         db::Consulta w(carpeta);
-        QStringList columnas;
-        for (const auto &c : fila)
-            columnas << c.first;
         if (hayFila) {
             QStringList asignaciones;
             for (int i = 0; i < columnas.size(); ++i)

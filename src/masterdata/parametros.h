@@ -6,6 +6,7 @@
 // itself only moves these values in and out of its controls.
 
 #include "core/estado.h"
+#include "core/fila_leida.h"
 #include "core/inicio.h"
 
 #include <QDate>
@@ -110,6 +111,11 @@ struct ValoresParametros {
     std::array<QString, 13> ufMes;
     QString facReb = QStringLiteral("0");
 
+    // The row these values were loaded from (CargaParametros): the save
+    // writes only while the stored row is still that one. Values not
+    // loaded from a row check nothing.
+    FilaLeida filaLeida;
+
     ValoresParametros();
 };
 
@@ -145,8 +151,9 @@ QString CarpetaParametros(const PasoEmpresaNueva &nueva = std::nullopt, const QD
 int MesIndicadores(const PasoEmpresaNueva &nueva = std::nullopt, const QDate &hoy = QDate::currentDate());
 
 // Fills the values from the folder's row, the company settings and the
-// month's zona.cfg and Semana.cfg. False, the values keeping their defaults
-// (the contract spacing set to 15), when the folder has no row.
+// month's zona.cfg and Semana.cfg, and keeps the row as read. False, the
+// values keeping their defaults (the contract spacing set to 15), when the
+// folder has no row.
 bool CargaParametros(const QString &carpeta, const ListasPreviRed &listas, ValoresParametros &v,
                      const QDate &hoy = QDate::currentDate(), const PasoEmpresaNueva &nueva = std::nullopt);
 
@@ -173,7 +180,9 @@ struct OpcionesGuardado {
 // company's and the data folder's Programa.cfg, and when asked zona.cfg,
 // Semana.cfg and Empresa.cfg), all as one unit: the files' locks are held
 // through the row's transaction, so two saves at once never mix, and a
-// failure anywhere leaves the row and every file as they were. Raises
+// failure anywhere leaves the row and every file as they were. Values
+// loaded from a row (`v.filaLeida`) are written only while the stored row
+// is still the one they were loaded from, else ErrorFilaCambiada. Raises
 // ErrorConversion for a number that is not one and db::ErrorBaseDatos when a
 // write fails (nothing written either way). Before anything is locked or
 // written the active company must still be there (its row and Empresa.cfg)

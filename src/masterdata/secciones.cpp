@@ -23,7 +23,8 @@ QList<FilaSeccion> LeeSecciones(bool porNombre)
                                       : QStringLiteral("select SEC_CODIGO, SEC_NOMBRE from seccion order by SEC_CODIGO"));
     q.abre();
     for (; !q.eof(); q.siguiente())
-        filas.append({int(q.entero(QStringLiteral("SEC_CODIGO"))), q.texto(QStringLiteral("SEC_NOMBRE")).trimmed()});
+        filas.append({int(q.entero(QStringLiteral("SEC_CODIGO"))), q.texto(QStringLiteral("SEC_NOMBRE")).trimmed(),
+                      FilaLeida::de(q)});
     return filas;
 }
 
@@ -86,7 +87,7 @@ int BuscaCodigo(QStringList *mesesIlegibles)
     return std::max(enSecciones, enMeses) + 1;
 }
 
-QString GrabaSeccion(int codigo, const QString &nombre, bool nueva)
+QString GrabaSeccion(int codigo, const QString &nombre, bool nueva, const FilaLeida &leida)
 {
     const QString limpio = nombre.trimmed().toUpper().left(LargoNombre);
     if (limpio.isEmpty())
@@ -97,13 +98,14 @@ QString GrabaSeccion(int codigo, const QString &nombre, bool nueva)
         return QStringLiteral("No se pueden crear más de %1 secciones").arg(CodigoMaximo);
     const QString carpeta = CarpetaEmpresa();
     db::Transaccion t(carpeta);
-    db::Consulta existe(carpeta, QStringLiteral("select count(*) as n from seccion where SEC_CODIGO = :v_cod"));
-    existe.param(QStringLiteral(":v_cod"), codigo).abre();
-    const bool hay = existe.entero(QStringLiteral("n")) > 0;
-    existe.cierra();
+    const FilaLeida actual = FilaLeida::lee(carpeta, QStringLiteral("seccion"), QStringLiteral("SEC_CODIGO"), codigo);
+    const bool hay = actual.hayFila();
     if (hay && nueva)
         return QStringLiteral("El código %1 ya es de otra sección (").arg(codigo) + ini::QuienCambioDatos()
                + QStringLiteral(", pudo haberla grabado): no se grabó.");
+    if (!nueva)
+        ExigeFilaComoLeida(leida, actual, {QStringLiteral("SEC_NOMBRE")},
+                           {QStringLiteral("los datos de esta sección"), QStringLiteral("esta sección"), {}});
     db::Consulta q(carpeta, hay ? QStringLiteral("update seccion set SEC_NOMBRE = :v_nom where SEC_CODIGO = :v_cod")
                                 : QStringLiteral("insert into seccion (SEC_CODIGO, SEC_NOMBRE) values (:v_cod, :v_nom)"));
     q.param(QStringLiteral(":v_cod"), codigo).param(QStringLiteral(":v_nom"), limpio).ejecuta();

@@ -4,6 +4,7 @@
 // employee of any month holds; an employee's `PER_SECCION` holds the code as
 // text in two characters, so no code above 99 is ever handed out.
 
+#include "core/fila_leida.h"
 #include "platform/report/documento_preparado.h"
 
 #include <QList>
@@ -18,6 +19,7 @@ inline constexpr int LargoNombre = 15;
 struct FilaSeccion {
     int codigo = 0;
     QString nombre;
+    FilaLeida leida;   // the row as read (LeeSecciones), for an editor's save
 };
 
 // The sections of the active company: by code, or by name (the list filter).
@@ -38,8 +40,10 @@ int BuscaCodigo(QStringList *mesesIlegibles = nullptr);
 // section (`nueva`) is never written over an existing one: its code was
 // proposed before and another section has taken it since, so writing would
 // rename that section and move its employees under the new name. Empty when
-// saved, else the message shown (nothing is written then).
-QString GrabaSeccion(int codigo, const QString &nombre, bool nueva = false);
+// saved, else the message shown (nothing is written then). A change of a
+// row as read (`leida`) is written only while the stored row is still that
+// one, else ErrorFilaCambiada.
+QString GrabaSeccion(int codigo, const QString &nombre, bool nueva = false, const FilaLeida &leida = {});
 
 // Deletes the section. Refused, with the message returned, while employees
 // of the working month belong to it: they would be left in a section that no

@@ -32,6 +32,7 @@ TipoMovimiento leeFila(const db::Consulta &q)
     t.proporcional = q.texto("MOV_PROPORCIONAL");
     t.cuenta = q.texto("MOV_CUENTA");
     t.semCorr = q.texto("MOV_SEMCORR");
+    t.leida = FilaLeida::de(q);
     return t;
 }
 
@@ -285,13 +286,19 @@ void actualizaTipo(const QString &carpetaMes, const TipoMovimiento &t)
     q.ejecuta();
 }
 
-bool mismoTipo(const TipoMovimiento &a, const TipoMovimiento &b)
+// The columns a change rewrites, and what the refusal calls the row.
+const QStringList &columnasCambiadas()
 {
-    const auto igual = [](const QString &x, const QString &y) { return x.trimmed() == y.trimmed(); };
-    return igual(a.codigo, b.codigo) && igual(a.nombre, b.nombre) && igual(a.tipo, b.tipo)
-        && igual(a.porcentaje, b.porcentaje) && igual(a.hrsExtras, b.hrsExtras) && igual(a.caja, b.caja)
-        && igual(a.impo, b.impo) && igual(a.fijo, b.fijo) && igual(a.proporcional, b.proporcional)
-        && igual(a.cuenta, b.cuenta) && igual(a.semCorr, b.semCorr);
+    static const QStringList columnas = {
+        QStringLiteral("MOV_NOMBRE"), QStringLiteral("MOV_TIPO"), QStringLiteral("MOV_PORCENTAJE"),
+        QStringLiteral("MOV_HRSEXTRAS"), QStringLiteral("MOV_CAJA"), QStringLiteral("MOV_IMPO"), QStringLiteral("FIJO"),
+        QStringLiteral("MOV_PROPORCIONAL"), QStringLiteral("MOV_CUENTA"), QStringLiteral("MOV_SEMCORR")};
+    return columnas;
+}
+
+QueSeEdita queSeEdita()
+{
+    return {QStringLiteral("los datos de este Movimiento"), QStringLiteral("este Movimiento"), {}};
 }
 
 } // namespace
@@ -318,17 +325,17 @@ QString AgregaTipoMovimiento(const QString &carpetaMes, const TipoMovimiento &ti
     return nuevo.codigo;
 }
 
-bool ModificaTipoMovimiento(const QString &carpetaMes, const TipoMovimiento &tipo, const TipoMovimiento &leido)
+void ModificaTipoMovimiento(const QString &carpetaMes, const TipoMovimiento &tipo, const TipoMovimiento &leido)
 {
     TransaccionMesAbierto t(carpetaMes);
     const std::optional<TipoMovimiento> actual = LeeTipoMovimiento(carpetaMes, leido.codigo);
-    if (!actual || !mismoTipo(*actual, leido))
-        return false;
+    ExigeFilaComoLeida(leido.leida, actual ? actual->leida : FilaLeida::ninguna(), columnasCambiadas(), queSeEdita());
+    if (!actual)
+        RechazaFilaEliminada(leido.leida, queSeEdita());
     TipoMovimiento cambiado = tipo;
     cambiado.codigo = leido.codigo;
     actualizaTipo(carpetaMes, cambiado);
     t.confirma();
-    return true;
 }
 
 void EliminaTipoMovimiento(const QString &carpetaMes, const QString &codigo)
@@ -354,6 +361,10 @@ ResultadoCopiaEmpresas AgregaMovimientoEmpresas(const TipoMovimiento &tipo, bool
         for (; !q.eof(); q.siguiente())
             empresas.append(q.texto("emp_codigo").trimmed());
     }
+    // The type the clerk changed is checked first: when another window
+    // changed it meanwhile, no company is written.
+    if (modificando && empresas.removeOne(estado::CodEmpresa))
+        empresas.prepend(estado::CodEmpresa);
     for (const QString &empresa : std::as_const(empresas)) {
         const QString carpeta = carpetaMesDe(empresa, estado::Periodo.AnoNum, estado::Periodo.MesNum);
         if (!QFileInfo(carpeta).isDir() || !db::existeTabla(carpeta, QStringLiteral("tiposmov"))) {
@@ -377,6 +388,9 @@ ResultadoCopiaEmpresas AgregaMovimientoEmpresas(const TipoMovimiento &tipo, bool
         if (modificando) {
             if (empresa == estado::CodEmpresa) {
                 codigo = codigoActivo;
+                const std::optional<TipoMovimiento> actual = LeeTipoMovimiento(carpeta, codigo);
+                ExigeFilaComoLeida(tipo.leida, actual ? actual->leida : FilaLeida::ninguna(), columnasCambiadas(),
+                                   queSeEdita());
             } else {
                 for (const TipoMovimiento &m : LeeTiposMovimiento(carpeta))
                     if (m.nombre.trimmed().compare(nombreOriginal.trimmed(), Qt::CaseInsensitive) == 0) {

@@ -3,6 +3,7 @@
 // folder): their codes, the editor's boxes and the rules that tie them, the
 // copy of a type into every company, and the installation's template.
 
+#include "core/fila_leida.h"
 #include "platform/ini/archivo_ini.h"
 #include "platform/report/documento_preparado.h"
 
@@ -30,6 +31,9 @@ struct TipoMovimiento {
     QString proporcional = QStringLiteral("N");
     QString cuenta;
     QString semCorr = QStringLiteral("N");
+    // The row as read (LeeTipoMovimiento, LeeTiposMovimiento); given with a
+    // change, the save writes only over that row.
+    FilaLeida leida;
 };
 
 // The editor's boxes.
@@ -99,13 +103,10 @@ void GuardaTipoMovimiento(const QString &carpetaMes, const TipoMovimiento &tipo)
 // (nothing written).
 QString AgregaTipoMovimiento(const QString &carpetaMes, const TipoMovimiento &tipo);
 // The editor's "&Aceptar" for a changed type: rewrites the row of
-// `leido.codigo` only while it is still as the editor read it; false, with
-// nothing written, when another workstation changed or deleted it meanwhile.
-bool ModificaTipoMovimiento(const QString &carpetaMes, const TipoMovimiento &tipo, const TipoMovimiento &leido);
-inline const QString MsjTipoCambiado =
-    ini::QuienCambioDatos(true)
-    + QStringLiteral(", modificó o eliminó este Movimiento mientras se editaba: no se grabó. Vuelva a abrirlo para ver "
-                     "cómo quedó.");
+// `leido.codigo` only while it is still as the editor read it
+// (`leido.leida`); raises ErrorFilaCambiada, nothing written, when another
+// window changed or deleted it meanwhile.
+void ModificaTipoMovimiento(const QString &carpetaMes, const TipoMovimiento &tipo, const TipoMovimiento &leido);
 
 // Deletes the type and the folder's movements of its code, together.
 void EliminaTipoMovimiento(const QString &carpetaMes, const QString &codigo);
@@ -122,7 +123,9 @@ struct ResultadoCopiaEmpresas {
 // Writes the type into the working month (year and month of `Periodo`) of
 // every company of `empresas`. Adding: each company receives it under its
 // own next free code. Changing (nombreOriginal = the type's name before the
-// change): in the active company the type with codigoActivo is rewritten; in
+// change): in the active company the type with codigoActivo is rewritten,
+// first of all and only while it is as read (`tipo.leida`: else
+// ErrorFilaCambiada and no company is written); in
 // every other company the type with the original name (case ignored) is
 // rewritten under its own code, and a company without one receives it under
 // its next code. Companies lacking the month are skipped and listed.

@@ -275,6 +275,12 @@ int GuardaPrestamo(const QString &carpetaPeriodo, const DatosPrestamo &d)
 
     bool existe = false;
     const Prestamo antes = LeePrestamo(carpetaPeriodo, d.rut, numero, &existe);
+    // The editor's columns; the paid count and the next instalment are the closings'.
+    ExigeFilaComoLeida(d.leida, existe ? antes.leida : FilaLeida::ninguna(),
+                       {QStringLiteral("PER_NOMBRE"), QStringLiteral("PRE_FECHA"), QStringLiteral("PRE_DESDE"),
+                        QStringLiteral("PRE_MONTO"), QStringLiteral("PRE_CUOTAS"), QStringLiteral("PRE_GLOSA"),
+                        QStringLiteral("PRE_NOMBRE"), QStringLiteral("PRE_CAJA"), QStringLiteral("PRE_LEASSING")},
+                       {QStringLiteral("los datos de este préstamo"), QStringLiteral("este préstamo"), {}});
     const bool mismoPlan = existe && antes.PRE_MONTO == d.monto && antes.PRE_CUOTAS == d.cuotas
                            && antes.PRE_DESDE.trimmed() == desde;
 
@@ -402,6 +408,7 @@ Prestamo PrestamoDeConsulta(const db::Consulta &q)
     p.PRE_NOMBRE = q.texto(QStringLiteral("PRE_NOMBRE")).trimmed();
     p.PRE_CAJA = q.texto(QStringLiteral("PRE_CAJA")).trimmed();
     p.PRE_LEASSING = q.texto(QStringLiteral("PRE_LEASSING")).trimmed();
+    p.leida = FilaLeida::de(q);
     return p;
 }
 

@@ -10,6 +10,7 @@
 // Each write is one transaction; database failures raise db::ErrorBaseDatos
 // and leave nothing half-written.
 
+#include "core/fila_leida.h"
 #include "platform/db/consulta.h"
 
 #include <QDate>
@@ -57,6 +58,7 @@ struct Prestamo {
     QString PRE_NOMBRE;
     QString PRE_CAJA;
     QString PRE_LEASSING;
+    FilaLeida leida;       // the row as read, for an editor's save
 
     // Paid off: every instalment counted by the closings.
     bool cancelado() const { return PRE_CUOTAS == PRE_PAGADO; }
@@ -76,6 +78,8 @@ struct DatosPrestamo {
     int anoDesde = 0;
     bool caja = false;
     bool leassing = false;
+    // The loan as the editor read it (a change): the save writes only over that row.
+    FilaLeida leida;
 };
 
 inline const QString MsjSinEmpleado = QStringLiteral("Debe ingresar un Empleado");
@@ -98,7 +102,9 @@ int SiguienteNumeroPrestamo(const QString &carpetaPeriodo, const QString &Rut);
 // otherwise the schedule is made again by GeneraCuotasPrestamo and the paid
 // count and next instalment are read off it. Refused input raises
 // std::invalid_argument with the message of ValidaPrestamo; a change the
-// paid instalments do not allow raises ErrorPrestamo, changing nothing.
+// paid instalments do not allow raises ErrorPrestamo, changing nothing. A
+// change of a loan as read (`d.leida`) is written only while the stored loan
+// is still that one, else ErrorFilaCambiada and nothing is written.
 int GuardaPrestamo(const QString &carpetaPeriodo, const DatosPrestamo &d);
 
 // The loan's schedule for amount, count and first month (inside the

@@ -265,6 +265,23 @@ int hijoParametros(const QString &carpeta, int numero)
     }
 }
 
+// Another workstation opens the parameter table of July 2026, types
+// Colación and accepts.
+int hijoColacion(const QString &monto)
+{
+    fixture::activa(QStringLiteral("001"), 2026, 7);
+    try {
+        parametros::ValoresParametros v;
+        if (!parametros::CargaParametros(parametros::CarpetaParametros(Hoy), {}, v, Hoy))
+            return 1;
+        v.colacion = monto;
+        return parametros::AceptaParametros(v, {}, true, Hoy).aceptado ? 0 : 1;
+    } catch (const std::exception &e) {
+        qWarning("%s", e.what());
+        return 2;
+    }
+}
+
 // A process of this computer that takes an ini file's lock and dies holding it.
 int hijoCerrojo(const QString &ruta)
 {
@@ -640,6 +657,8 @@ int hijo(const QStringList &args)
         return hijoOcupa(carpeta);
     if (operacion == QLatin1String("dos-parametros"))
         return hijoParametros(carpeta, args.value(4).toInt());
+    if (operacion == QLatin1String("colacion"))
+        return hijoColacion(args.value(4));
     if (operacion == QLatin1String("usuario")) {
         try {
             return int(usuarios::GrabaUsuario({}, args.value(4), QStringLiteral("clave"), false, {}));
@@ -930,6 +949,7 @@ private slots:
     void guardadoMientrasSeCierra_data();
     void guardadoMientrasSeCierra();
     void dosGuardadosDeParametros();
+    void parametrosCambiadosMientrasSeEditan();
     void reaperturaMatadaEnCadaPaso_data();
     void reaperturaMatadaEnCadaPaso();
     void vueltaMientrasSeCierraElSiguiente_data();
@@ -1401,6 +1421,45 @@ void TestSeguridadDatos::dosGuardadosDeParametros()
     const QString mes = carpetaMesDe("001", 2026, 7);
     QCOMPARE(fixture::columna(mes, "UF"), QString("39002"));
     QCOMPARE(ZonaCfg(mes).zonaPorcentaje(), 20.0);
+}
+
+// This workstation opens the parameter table of July; another one opens it
+// too, sets Colación and accepts; then this one, with Movilización typed,
+// accepts: the other's Colación is not undone, and this one is told in
+// words that nothing of its own was written.
+void TestSeguridadDatos::parametrosCambiadosMientrasSeEditan()
+{
+    fixture::creaEmpresa(QStringLiteral("001"), 2026, 7);
+    fixture::activa(QStringLiteral("001"), 2026, 7);
+    parametros::ValoresParametros inicial = valoresNuevos();
+    // As the screen saves them: July's UF and UTM copied into its month.
+    parametros::CopiaUFDelMes(inicial, 7);
+    parametros::CopiaUTMDelMes(inicial, 7);
+    QVERIFY(parametros::AceptaParametros(inicial, {}, true, Hoy).aceptado);
+    const QString mes = carpetaMesDe("001", 2026, 7);
+    QCOMPARE(fixture::columna(mes, "COLACION"), QString("0"));
+
+    parametros::ValoresParametros v;
+    QVERIFY(parametros::CargaParametros(mes, {}, v, Hoy));
+    db::cierraConexiones();
+    const QString carpeta = QDir(estado::CarpetaDatos).absolutePath();
+    QCOMPARE(QProcess::execute(QCoreApplication::applicationFilePath(), {"--hijo", carpeta, "colacion", "3000"}), 0);
+    QCOMPARE(fixture::columna(mes, "COLACION"), QString("3000"));
+
+    v.movilizacion = QStringLiteral("2000");
+    estado::ParametrosAceptados = false;
+    QString dicho;
+    try {
+        QVERIFY(!parametros::AceptaParametros(v, {}, true, Hoy).aceptado);
+    } catch (const db::ErrorBaseDatos &e) {
+        dicho = e.texto;
+    }
+    QCOMPARE(fixture::columna(mes, "COLACION"), QString("3000"));
+    QCOMPARE(fixture::columna(mes, "MOVILIZA"), QString("0"));
+    QVERIFY2(dicho.startsWith("Otra ventana del programa, en este equipo o en otro, modificó los parámetros del mes mientras "
+                              "usted los editaba (Colación). Sus cambios no se grabaron;"),
+             qPrintable(dicho));
+    QVERIFY(!estado::ParametrosAceptados);
 }
 
 void TestSeguridadDatos::reaperturaMatadaEnCadaPaso_data()

@@ -248,6 +248,7 @@ void TFrmFiniquito::cargaExistente(const QString &rut, const QDate &fecha)
         return;
     m_rut = f->rut;
     m_fecha = f->fecha;
+    m_leida = f->leida;
     m_cuotas = f->cuotas;
     CBoxPersonal->addItem(f->nombre);
     m_ruts << f->rut;
@@ -354,6 +355,8 @@ void TFrmFiniquito::CBoxPersonalClick(int indice)
         }
         m_rut = rut;
         m_fecha = e.fecha;
+        // A new settlement: saved only where none is meanwhile.
+        m_leida = FilaLeida::ninguna();
         LblFechaCon->setText(e.fechaIngreso.isValid() ? textoFecha(e.fechaIngreso) : QString());
         edtprestamo->setText(e.prestamo.glosa);
         edtmontopresoprestamo->fijaValor(double(e.prestamo.saldo));
@@ -410,7 +413,8 @@ bool TFrmFiniquito::GuardaFiniquito()
     if (!CompruebaCamposNumericos({Ed_Liq_Sueldo, EdVacaciones, Edindemnizacion, EdRegalias, EdRegalias2,
                                    EdmontoDesc1, EdMontoDesc2, edtmontopresoprestamo}))
         return false;
-    const Finiquito f = finiquitoDePantalla();
+    Finiquito f = finiquitoDePantalla();
+    f.leida = m_leida;
     if (const auto error = ValidaFiniquito(f)) {
         Mensaje(error->mensaje);
         if (QWidget *w = findChild<QWidget *>(error->control))
@@ -418,7 +422,12 @@ bool TFrmFiniquito::GuardaFiniquito()
         return false;
     }
     try {
-        finiquitos::GuardaFiniquito(f);
+        m_leida = finiquitos::GuardaFiniquito(f);
+    } catch (const ErrorFilaCambiada &e) {
+        // What was typed stays; told, the clerk may save it over the stored row.
+        m_leida = e.releida;
+        MensajeError(e.texto);
+        return false;
     } catch (const db::ErrorBaseDatos &e) {
         MensajeFallaGuardado(e);
         return false;

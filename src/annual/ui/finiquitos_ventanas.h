@@ -95,6 +95,8 @@ private:
     QStringList m_articulos;
     QString m_rut;
     QDate m_fecha;
+    // The settlement's row as read or last saved here: its save writes only over it.
+    FilaLeida m_leida;
     QList<finiquitos::CuotaSaldada> m_cuotas;
     QString m_guardado;   // the screen's values as last loaded or saved
     QString valoresPantalla() const;

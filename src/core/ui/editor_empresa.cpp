@@ -217,8 +217,10 @@ TFormaModEmpresa::TFormaModEmpresa(bool Agregando, const QString &CodigoEnEdicio
 
     if (!m_agregando) {
         try {
-            if (const auto f = LeeEmpresa(m_codigo))
+            if (const auto f = LeeEmpresa(m_codigo)) {
                 llenaCampos(*f);
+                m_leida = f->Leida;
+            }
         } catch (const db::ErrorBaseDatos &e) {
             MensajeError(e.texto);
         }
@@ -377,7 +379,7 @@ void TFormaModEmpresa::BtnAceptarClick()
             return;
         m_codigo = *codigo;
         principal::FijaTitulo(TituloEmpresaCreada(fila.Nombre));
-    } else if (!ModificaEmpresa(fila)) {
+    } else if (!ModificaEmpresa(fila, &m_leida)) {
         return;
     }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The company editor: adds a company or changes the data of one.
 
+#include "core/fila_leida.h"
+
 #include <QDialog>
 #include <functional>
 
@@ -45,6 +47,8 @@ private:
     bool m_agregando;
     QString m_codigo;
     QString m_archivoLogo;
+    // The row as this editor read it: its save writes only over that row.
+    FilaLeida m_leida;
     bool m_validandoRut = false;
     CambiosPendientes *m_cambios = nullptr;
 

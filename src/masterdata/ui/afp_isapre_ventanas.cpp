@@ -116,7 +116,7 @@ bool aceptaSinCodigoPrevired(QLineEdit *campo, bool esAfp)
 // workstation took after the editor proposed it (the next free code is then
 // proposed and the clerk saves again with it).
 bool grabaInstitucion(const std::function<bool()> &guarda, QLineEdit *codigo, QLineEdit *nombre,
-                      const QString &institucion, QString (*nuevoCodigo)())
+                      const QString &institucion, QString (*nuevoCodigo)(), FilaLeida &leida)
 {
     try {
         if (guarda())
@@ -126,6 +126,10 @@ bool grabaInstitucion(const std::function<bool()> &guarda, QLineEdit *codigo, QL
         Mensaje(ini::QuienCambioDatos(true)
                     + QStringLiteral(", grabó el código %1 mientras se ingresaba %2: no se grabó.").arg(tomado, institucion),
                 QStringLiteral("Se propone el código %1; presione Aceptar para grabar con él.").arg(codigo->text()));
+    } catch (const ErrorFilaCambiada &e) {
+        // What was typed stays; told, the clerk may save it over the stored row.
+        leida = e.releida;
+        MensajeError(e.texto);
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(e.texto);
     }
@@ -404,6 +408,7 @@ void TFormaEdAFP::cargaFila(const FilaAfp &afp)
     EdCotiza->setText(textoTasa(afp.cotiza));
     EdPrevired->setText(codigoPreviredVisible(afp.codPrevired));
     EdSis->setText(textoTasa(afp.sis));
+    m_leida = afp.leida;
 }
 
 void TFormaEdAFP::preparaAlta()
@@ -436,8 +441,9 @@ void TFormaEdAFP::BtnAceptarClick()
     a.cotiza = valorTasa(EdCotiza);
     a.codPrevired = EdPrevired->text();
     a.sis = valorTasa(EdSis);
+    a.leida = m_leida;
     if (!grabaInstitucion([&] { return GuardaAfp(a, !estado::ModificandoInstitucion); }, EdCodigo, EdNombre,
-                          QStringLiteral("la A.F.P."), NuevoCodigoAfp))
+                          QStringLiteral("la A.F.P."), NuevoCodigoAfp, m_leida))
         return;
     m_cambios->olvida();
     if (alGrabar)
@@ -525,6 +531,7 @@ void TFormaEdIsapre::cargaFila(const FilaIsapre &isapre)
     EdCodigo->setText(isapre.codigo);
     EdNombre->setText(isapre.nombre);
     EdPrevired->setText(codigoPreviredVisible(isapre.codPrevired));
+    m_leida = isapre.leida;
 }
 
 void TFormaEdIsapre::preparaAlta()
@@ -549,9 +556,9 @@ void TFormaEdIsapre::BtnAceptarClick()
     }
     if (!aceptaSinCodigoPrevired(EdPrevired, false))
         return;
-    const FilaIsapre i{EdCodigo->text(), EdNombre->text().trimmed(), EdPrevired->text()};
+    const FilaIsapre i{EdCodigo->text(), EdNombre->text().trimmed(), EdPrevired->text(), m_leida};
     if (!grabaInstitucion([&] { return GuardaIsapre(i, !estado::ModificandoInstitucion); }, EdCodigo, EdNombre,
-                          QStringLiteral("la Isapre"), NuevoCodigoIsapre))
+                          QStringLiteral("la Isapre"), NuevoCodigoIsapre, m_leida))
         return;
     m_cambios->olvida();
     if (alGrabar)

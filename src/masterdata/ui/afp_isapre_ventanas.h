@@ -87,6 +87,8 @@ protected:
 
 private:
     CambiosPendientes *m_cambios = nullptr;
+    // The row shown for a change, as read: its save writes only over it.
+    FilaLeida m_leida;
 };
 
 // The insurer editor.
@@ -117,6 +119,8 @@ protected:
 
 private:
     CambiosPendientes *m_cambios = nullptr;
+    // The row shown for a change, as read: its save writes only over it.
+    FilaLeida m_leida;
 };
 
 // "Sección III, movimientos reg. del personal...": the personnel-movement

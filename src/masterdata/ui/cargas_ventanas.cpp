@@ -175,7 +175,9 @@ TFormaEdCargas::TFormaEdCargas(const QString &rut, QWidget *parent) : QDialog(pa
     } else {
         setWindowTitle(QStringLiteral("Modificar Cargas Retroactivas"));
         try {
-            if (const auto c = cargas::PrimeraCarga(m_rut)) {
+            const auto c = cargas::PrimeraCarga(m_rut);
+            m_leida = c ? c->leida : FilaLeida::ninguna();
+            if (c) {
                 edtcantidad->setText(QString::number(c->cantidad));
                 edtvalor->fijaValor(double(c->valor));
             }
@@ -233,7 +235,12 @@ void TFormaEdCargas::BtnAceptarClick()
         return;
     }
     try {
-        cargas::GuardaCarga({m_ruts[i], edtcantidad->text().toInt(), valor}, m_rut.isEmpty());
+        cargas::GuardaCarga({m_ruts[i], edtcantidad->text().toInt(), valor, m_leida}, m_rut.isEmpty());
+    } catch (const ErrorFilaCambiada &e) {
+        // What was typed stays; told, the clerk may save it over the stored row.
+        m_leida = e.releida;
+        MensajeError(e.texto);
+        return;
     } catch (const db::ErrorBaseDatos &e) {
         MensajeFallaGuardado(e);
         return;

@@ -2,6 +2,7 @@
 // Retroactive family allowances of the working month: the list
 // "CARGAS RETROACTIVAS" and its editor.
 
+#include "core/fila_leida.h"
 #include "core/ui/ventana_lista.h"
 
 #include <QDialog>
@@ -50,6 +51,8 @@ private:
     CambiosPendientes *m_cambios = nullptr;
 
     QString m_rut;
+    // The employee's first row as read for a change: its save writes only over it.
+    FilaLeida m_leida;
     QStringList m_ruts;  // parallel to the combo's items
     QComboBox *CBoxPersonal = nullptr;
     QLineEdit *edtcantidad = nullptr;

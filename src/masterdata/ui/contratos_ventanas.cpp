@@ -440,7 +440,10 @@ void TFrmEdContrato::CBoxPersonalClick()
         const auto c = ContratoDesdePersonal(m_ruts[i]);
         if (!c)
             return;
+        // The employee's values; the contract as read stays what its save checks.
+        const FilaLeida leida = m_copia.leida;
         m_copia = *c;
+        m_copia.leida = leida;
         m_conPersonal = true;
         Ed_Fec_Ingreso->setText(textoFecha(c->fechaIngreso));
         EdFecTermino->setText(textoFecha(c->fechaTermino));
@@ -556,7 +559,11 @@ bool TFrmEdContrato::guarda()
         if (!revisaFecha(f))
             return false;
     try {
-        const Contrato c = contratoDePantalla();
+        Contrato c = contratoDePantalla();
+        // The save goes only over the contract this window read; under
+        // another RUT or date, only where there was none.
+        const bool mismo = !m_nuevo && c.rut == m_rutAbierto && c.fechaContrato == m_fechaAbierta;
+        c.leida = mismo ? m_copia.leida : FilaLeida::ninguna();
         // A save never lands on another contract of the employee: with "Hoy"
         // empty the date is the hire date, which may already have one.
         if ((m_nuevo || c.rut != m_rutAbierto || c.fechaContrato != m_fechaAbierta)
@@ -566,13 +573,21 @@ bool TFrmEdContrato::guarda()
             Ed_Fec_Hoy->setFocus();
             return false;
         }
-        GuardaContrato(c, m_conPersonal);
+        const FilaLeida escrita = GuardaContrato(c, m_conPersonal);
         // What was saved is now the contract this window holds.
         m_rutAbierto = c.rut;
         m_fechaAbierta = c.fechaContrato;
         m_nuevo = false;
         m_copia = c;
+        m_copia.leida = escrita;
         m_cambios->olvida();
+    } catch (const ErrorFilaCambiada &e) {
+        // What was typed stays; told, the clerk may save it over the
+        // stored contract.
+        if (!m_nuevo)
+            m_copia.leida = e.releida;
+        MensajeError(e.texto);
+        return false;
     } catch (const db::ErrorBaseDatos &e) {
         MensajeFallaGuardado(e);
         return false;

@@ -54,7 +54,8 @@ void TFrmCuentas::recarga()
 {
     m_modelo.clear();
     m_modelo.setHorizontalHeaderLabels({QStringLiteral("N° Cuenta"), QStringLiteral("Nombre"), QStringLiteral("D/H")});
-    for (const CuentaContable &c : LeeCuentas(CarpetaEmpresa(), false)) {
+    m_cuentas = LeeCuentas(CarpetaEmpresa(), false);
+    for (const CuentaContable &c : std::as_const(m_cuentas)) {
         auto *dh = new QStandardItem(c.dh);
         dh->setTextAlignment(Qt::AlignCenter);
         m_modelo.appendRow({new QStandardItem(c.numero), new QStandardItem(c.nombre), dh});
@@ -82,7 +83,12 @@ void TFrmCuentas::modificar()
     if (f < 0)
         return;
     TFrmIngCuenta dialogo(this);
-    dialogo.cargaCuenta({m_modelo.item(f, 0)->text(), m_modelo.item(f, 1)->text(), QStringLiteral("N"), m_modelo.item(f, 2)->text()});
+    CuentaContable cuenta{m_modelo.item(f, 0)->text(), m_modelo.item(f, 1)->text(), QStringLiteral("N"),
+                          m_modelo.item(f, 2)->text()};
+    for (const CuentaContable &c : std::as_const(m_cuentas))
+        if (c.numero == cuenta.numero)
+            cuenta.leida = c.leida;
+    dialogo.cargaCuenta(cuenta);
     ejecutaModal(dialogo);
     recarga();
 }
@@ -156,14 +162,28 @@ void TFrmIngCuenta::cargaCuenta(const CuentaContable &cuenta)
     EdNumero->setEnabled(false);
     EdNombre->setText(cuenta.nombre);
     (cuenta.dh.trimmed() == QLatin1String("D") ? RbDebe : RbHaber)->setChecked(true);
+    m_leida = cuenta.leida;
 }
 
 void TFrmIngCuenta::BtnAceptarClick()
 {
-    const QString rechazo =
-        GuardaCuenta(CarpetaEmpresa(), {EdNumero->text().trimmed(), EdNombre->text().trimmed(), QStringLiteral("N"),
-                                        RbDebe->isChecked() ? QStringLiteral("D") : QStringLiteral("H")},
-                     EdNumero->isEnabled());
+    QString rechazo;
+    try {
+        rechazo = GuardaCuenta(CarpetaEmpresa(),
+                               {EdNumero->text().trimmed(), EdNombre->text().trimmed(), QStringLiteral("N"),
+                                RbDebe->isChecked() ? QStringLiteral("D") : QStringLiteral("H"), m_leida},
+                               EdNumero->isEnabled());
+    } catch (const ErrorFilaCambiada &e) {
+        // What was typed stays; told, the clerk may save it over the stored row.
+        m_leida = e.releida;
+        MensajeError(e.texto);
+        EdNombre->setFocus();
+        return;
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
+        EdNombre->setFocus();
+        return;
+    }
     if (!rechazo.isEmpty()) {
         MensajeError(rechazo);
         // Back to the field to correct: the name when only it is missing.

@@ -30,6 +30,7 @@ protected:
 
 private:
     QStandardItemModel m_modelo;
+    QList<CuentaContable> m_cuentas;   // as read for the grid
 };
 
 // "Ingreso Cuentas": empty to add, filled (number locked) to change.
@@ -52,6 +53,8 @@ public:
 
 private:
     CambiosPendientes *m_cambios = nullptr;
+    // The account shown for a change, as read: its save writes only over it.
+    FilaLeida m_leida;
 };
 
 // "Cuentas del Sistema": one account choice per system pay line key.

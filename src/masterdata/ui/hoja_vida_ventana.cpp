@@ -48,7 +48,7 @@ TFrmHojaVida::TFrmHojaVida(const QString &rut, std::function<personal::DatosHoja
     connect(imprimir, &QPushButton::clicked, this, &TFrmHojaVida::SpeedButton3Click);
     resize(600, 420);
     try {
-        m_memo->setPlainText(personal::LeeHojaVida(CarpetaMes(), m_rut).value_or(QString()));
+        m_memo->setPlainText(personal::LeeHojaVida(CarpetaMes(), m_rut, &m_leida).value_or(QString()));
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(e.texto);
     }
@@ -72,10 +72,14 @@ void TFrmHojaVida::reject()
 void TFrmHojaVida::SpeedButton1Click()
 {
     try {
-        if (!personal::GrabaHojaVida(CarpetaMes(), m_rut, m_memo->toPlainText()))
+        if (!personal::GrabaHojaVida(CarpetaMes(), m_rut, m_memo->toPlainText(), &m_leida))
             Mensaje(QStringLiteral("Debe grabar primero los datos del trabajador..."));
         else
             m_cambios->olvida();
+    } catch (const ErrorFilaCambiada &e) {
+        // The notes typed stay; told, the clerk may save them over the stored ones.
+        m_leida = e.releida;
+        MensajeError(e.texto);
     } catch (const ErrorMesCerrado &e) {
         // The notes typed stay on screen, to be copied before closing.
         m_grabar->setEnabled(false);

@@ -31,6 +31,8 @@ private:
     QString m_rut;
     std::function<personal::DatosHojaVida()> m_datos;
     QPlainTextEdit *m_memo;
+    // The notes as read or last saved here: a save writes only over them.
+    FilaLeida m_leida;
     QCheckBox *m_foto;
     QPushButton *m_grabar = nullptr;
 };

@@ -87,7 +87,7 @@ void TFrmListaSeccion::modificar()
     const auto s = actual();
     if (!s)
         return;
-    TFrmIngresoSeccion dialogo(s->codigo, s->nombre, this);
+    TFrmIngresoSeccion dialogo(s->codigo, s->nombre, this, s->leida);
     dialogo.alGrabar = [this] { recarga(); };
     ejecutaModal(dialogo);
     recarga();
@@ -126,7 +126,8 @@ void TFrmListaSeccion::DBGrid1DblClick()
 
 // ---------------------------------------------------------------- entry
 
-TFrmIngresoSeccion::TFrmIngresoSeccion(int codigo, const QString &nombre, QWidget *parent) : QDialog(parent)
+TFrmIngresoSeccion::TFrmIngresoSeccion(int codigo, const QString &nombre, QWidget *parent, const FilaLeida &leida)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmIngresoSeccion"));
     setWindowTitle(QStringLiteral("Ingresar Sección"));
@@ -170,6 +171,7 @@ TFrmIngresoSeccion::TFrmIngresoSeccion(int codigo, const QString &nombre, QWidge
 
     if (codigo > 0) {
         m_nueva = false;
+        m_leida = leida;
         m_codigo->setText(QString::number(codigo));
         m_nombre->setText(nombre);
     } else {
@@ -181,6 +183,7 @@ TFrmIngresoSeccion::TFrmIngresoSeccion(int codigo, const QString &nombre, QWidge
 bool TFrmIngresoSeccion::proponeCodigo()
 {
     m_nueva = true;
+    m_leida = {};
     // Never left showing a code that is not a fresh proposal: a saved
     // section's code left here would rename that section on the next save.
     m_codigo->clear();
@@ -220,7 +223,7 @@ void TFrmIngresoSeccion::BitBtn1Click()
         return;
     }
     try {
-        const QString error = secciones::GrabaSeccion(m_codigo->text().toInt(), m_nombre->text(), m_nueva);
+        const QString error = secciones::GrabaSeccion(m_codigo->text().toInt(), m_nombre->text(), m_nueva, m_leida);
         if (!error.isEmpty()) {
             Mensaje(error);
             // The proposed code was taken meanwhile: the next free one is
@@ -230,6 +233,12 @@ void TFrmIngresoSeccion::BitBtn1Click()
             m_nombre->setFocus();
             return;
         }
+    } catch (const ErrorFilaCambiada &e) {
+        // The name typed stays; told, the clerk may save it over the stored row.
+        m_leida = e.releida;
+        MensajeError(e.texto);
+        m_nombre->setFocus();
+        return;
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(e.texto);
         m_nombre->setFocus();

@@ -44,7 +44,8 @@ class TFrmIngresoSeccion : public QDialog {
     Q_OBJECT
 public:
     // codigo 0: a new section; its code is proposed.
-    TFrmIngresoSeccion(int codigo, const QString &nombre, QWidget *parent = nullptr);
+    // `leida`: the section's row as read, when it is changed.
+    TFrmIngresoSeccion(int codigo, const QString &nombre, QWidget *parent = nullptr, const FilaLeida &leida = {});
 
     // Called after each save, so the master shows the change at once.
     std::function<void()> alGrabar;
@@ -65,6 +66,7 @@ private:
     // Whether "Código" holds a proposed code for a new section rather than
     // the code of the section being changed.
     bool m_nueva = true;
+    FilaLeida m_leida;
     QStringList m_mesesAvisados;
 };
 

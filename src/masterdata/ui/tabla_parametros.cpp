@@ -1318,6 +1318,13 @@ void Tfrmtablaparametros::Btn_AceptarClick()
         QApplication::restoreOverrideCursor();
         MensajeError(e.texto);
         return;
+    } catch (const ErrorFilaCambiada &e) {
+        // What was typed stays; the clerk, now told, may save it over the
+        // stored row.
+        QApplication::restoreOverrideCursor();
+        m_cargados.filaLeida = e.releida;
+        MensajeConTitulo(TituloAtencion, e.texto);
+        return;
     } catch (const db::ErrorBaseDatos &e) {
         QApplication::restoreOverrideCursor();
         MensajeFallaGuardado(e);

@@ -332,7 +332,9 @@ void TFormaEdTipMov::BtnAceptarClick()
         EdNombre->setFocus();
         return;
     }
-    const TipoMovimiento tipo = TipoDesdeCasillas(m_estado, EdCodigo->text(), EdNombre->text().trimmed(), EdCuenta->currentText());
+    TipoMovimiento tipo = TipoDesdeCasillas(m_estado, EdCodigo->text(), EdNombre->text().trimmed(), EdCuenta->currentText());
+    if (m_modificar)
+        tipo.leida = m_leido ? m_leido->leida : FilaLeida::ninguna();
     try {
         if (ChkTodasEmpresas->isChecked()) {
             const ResultadoCopiaEmpresas r = AgregaMovimientoEmpresas(tipo, m_modificar, m_codigoOriginal, m_nombreOriginal);
@@ -346,10 +348,10 @@ void TFormaEdTipMov::BtnAceptarClick()
             if (!avisos.isEmpty())
                 Mensaje(QStringLiteral("El Movimiento no se agregó en todas las empresas."), avisos.join(QLatin1Char('\n')));
         } else if (m_modificar) {
-            if (!m_leido || !ModificaTipoMovimiento(CarpetaMes(), tipo, *m_leido)) {
-                Mensaje(MsjTipoCambiado);
-                return;
-            }
+            TipoMovimiento leido = m_leido.value_or(TipoMovimiento{});
+            leido.codigo = m_codigoOriginal;
+            leido.leida = tipo.leida;
+            ModificaTipoMovimiento(CarpetaMes(), tipo, leido);
         } else {
             const QString codigo = AgregaTipoMovimiento(CarpetaMes(), tipo);
             if (codigo.isEmpty()) {
@@ -365,6 +367,13 @@ void TFormaEdTipMov::BtnAceptarClick()
                         QStringLiteral("este Movimiento se grabó con el código %1.").arg(codigo));
             }
         }
+    } catch (const ErrorFilaCambiada &e) {
+        // What was typed stays; told, the clerk may save it over the stored row.
+        if (!m_leido)
+            m_leido.emplace();
+        m_leido->leida = e.releida;
+        Mensaje(e.texto);
+        return;
     } catch (const db::ErrorBaseDatos &e) {
         MensajeFallaGuardado(e);
         return;

@@ -397,6 +397,7 @@ TFormaEdPrestamos::TFormaEdPrestamos(const QString &rut, int numero, QWidget *pa
             MensajeError(e.texto);
         }
         if (hay) {
+            m_leida = p.leida;
             EdFecha->setDate(p.PRE_FECHA);
             EdMes->setText(p.PRE_DESDE.mid(0, 2));
             EdAno->setText(p.PRE_DESDE.mid(3, 4));
@@ -548,6 +549,7 @@ void TFormaEdPrestamos::Btn_AceptarClick()
     d.anoDesde = EdAno->text().size() == 4 ? EdAno->text().toInt() : 0;
     d.caja = ChkCaja->isChecked();
     d.leassing = ChkLeassing->isChecked();
+    d.leida = m_leida;
 
     const QString error = ValidaPrestamo(d);
     if (!error.isEmpty()) {
@@ -567,6 +569,11 @@ void TFormaEdPrestamos::Btn_AceptarClick()
     }
     try {
         GuardaPrestamo(CarpetaPeriodo(), d);
+    } catch (const ErrorFilaCambiada &e) {
+        // What was typed stays; told, the clerk may save it over the stored loan.
+        m_leida = e.releida;
+        MensajeError(e.texto);
+        return;
     } catch (const db::ErrorBaseDatos &e) {
         MensajeFallaGuardado(e);
         return;

@@ -92,6 +92,8 @@ private:
     void saleAno();
     QString m_rut;
     int m_numero = 0;
+    // The loan as read for a change: its save writes only over it.
+    FilaLeida m_leida;
     bool m_revisando = false;
     CambiosPendientes *m_cambios = nullptr;
 };

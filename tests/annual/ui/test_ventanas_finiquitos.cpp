@@ -85,6 +85,7 @@ private slots:
     void vistaConCausaRetirada_data();
     void vistaConCausaRetirada();
     void causaRetiradaSeConserva();
+    void cambiadoPorOtroNoSePisa();
     void sinCausalesLoDice();
     void causalAgregadaDesdeElFiniquito();
     void cerrarConCambiosPregunta();
@@ -372,6 +373,30 @@ void TestVentanasFiniquitos::causaRetiradaSeConserva()
     // Choosing a listed cause brings its own article.
     f.CBoxCausal->setCurrentIndex(0);
     QCOMPARE(f.Edtextocausal->text(), QString("ART. 161"));
+}
+
+// Another window saves the settlement while this editor has it open: the
+// editor's save is refused in words, writes nothing, keeps what was typed;
+// told, the clerk saves again.
+void TestVentanasFiniquitos::cambiadoPorOtroNoSePisa()
+{
+    Empresa e;
+    ejecuta(CarpetaEmpresa(), "insert into finiqui (FIN_NUMRUT, FIN_NOMBRE, FIN_FECFIN, FIN_CAUSA, FIN_TERMIN, FIN_VACA, FIN_INDE) "
+                              "values ('" + Rut + "', 'PEÑA SOTO JOSE', '2004-04-12', 'RENUNCIA', 'ART. 159', 0, 0)");
+    TFrmFiniquito f(false, "MODIFICA", Rut, QDate(2004, 4, 12));
+    ejecuta(CarpetaEmpresa(), "update finiqui set FIN_INDE = 500000");
+    f.EdVacaciones->fijaValor(1000);
+    f.findChild<QPushButton *>("BitBtn1")->click();
+    QVERIFY(f.result() != int(QDialog::Accepted));
+    QVERIFY2(e.entorno.mensajes().ultimo().startsWith("Otra ventana del programa, en este equipo o en otro, modificó los datos "
+                                                      "de este finiquito mientras usted los editaba. Sus cambios no se grabaron;"),
+             qPrintable(e.entorno.mensajes().ultimo()));
+    QCOMPARE(uno(CarpetaEmpresa(), "select FIN_VACA || '|' || FIN_INDE from finiqui"), QString("0|500000"));
+    QCOMPARE(f.EdVacaciones->text(), QString("1.000"));
+
+    f.findChild<QPushButton *>("BitBtn1")->click();
+    QCOMPARE(f.result(), int(QDialog::Accepted));
+    QCOMPARE(uno(CarpetaEmpresa(), "select FIN_VACA from finiqui"), QString("1000"));
 }
 
 void TestVentanasFiniquitos::sinCausalesLoDice()

@@ -296,7 +296,9 @@ void TestTiposMovimientoVentanas::dosEquiposNoSeEscribenEncima()
     QSignalSpy otroAceptado(&cambiaOtro, &QDialog::accepted);
     cambiaOtro.BtnAceptar->click();
     QCOMPARE(otroAceptado.count(), 0);
-    QCOMPARE(entorno.mensajes().ultimo(), MsjTipoCambiado);
+    QVERIFY2(entorno.mensajes().ultimo().startsWith("Otra ventana del programa, en este equipo o en otro, modificó los datos de "
+                                                    "este Movimiento mientras usted los editaba. Sus cambios no se grabaron;"),
+             qPrintable(entorno.mensajes().ultimo()));
     QCOMPARE(cambiaOtro.EdNombre->text(), QStringLiteral("BONO NAVIDAD"));
     QCOMPARE(LeeTipoMovimiento(mes, "10")->nombre, QStringLiteral("AGUINALDO FIESTAS"));
     QCOMPARE(LeeTiposMovimiento(mes).size(), 3);

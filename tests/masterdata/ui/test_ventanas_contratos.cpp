@@ -102,6 +102,7 @@ private slots:
     void contratoNuevoYSusRevisiones();
     void contratoAbiertoYOtraFecha();
     void contratoNuevoNoPisaOtro();
+    void contratoCambiadoPorOtro();
     void contratoMesCerradoYWord();
     void contratoTipoGuardaUnaLinea();
     void reajusteDesdeLaVentana();
@@ -313,6 +314,34 @@ void TestVentanasContratos::contratoNuevoYSusRevisiones()
     QCOMPARE(c->observaciones.first(), QString(80, 'o'));
     QCOMPARE(c->estadoCivil.has_value(), false);
     QCOMPARE(columnaPersonal("11111111-1", "PER_FECRET").toString(), QStringLiteral("2004-12-31"));
+}
+
+// Another window saves the contract while this editor has it open: the
+// editor's save is refused in words, writes nothing, keeps what was typed;
+// told, the clerk saves again.
+void TestVentanasContratos::contratoCambiadoPorOtro()
+{
+    auto c = *contratos::ContratoDesdePersonal("11111111-1");
+    c.fechaContrato = QDate(2004, 3, 15);
+    c.jornada = "LUNES A VIERNES";
+    c.horario = "08:00 13:30 14:00 18:30";
+    contratos::GuardaContrato(c);
+    TFrmEdContrato editor("MODIFICA", "11111111-1", QDate(2004, 3, 15), "Modificar Contrato");
+    db::Consulta(CarpetaEmpresa(), "update contrato set CON_LUGAR = 'BODEGA'").ejecuta();
+    escribe(&editor, "EdObs1", "TRABAJO EN TERRENO");
+    pulsa(&editor, "BtnAceptar");
+    QVERIFY(editor.result() != QDialog::Accepted);
+    QVERIFY2(mensajes().ultimo().startsWith("Otra ventana del programa, en este equipo o en otro, modificó los datos de este "
+                                            "contrato mientras usted los editaba. Sus cambios no se grabaron;"),
+             qPrintable(mensajes().ultimo()));
+    auto guardado = contratos::LeeContrato("11111111-1", QDate(2004, 3, 15));
+    QCOMPARE(guardado->lugar, QStringLiteral("BODEGA"));
+    QCOMPARE(guardado->observaciones.value(0), QString());
+    QCOMPARE(control(&editor, "EdObs1")->text(), QStringLiteral("TRABAJO EN TERRENO"));
+
+    pulsa(&editor, "BtnAceptar");
+    QCOMPARE(editor.result(), int(QDialog::Accepted));
+    QCOMPARE(contratos::LeeContrato("11111111-1", QDate(2004, 3, 15))->observaciones.value(0), QStringLiteral("TRABAJO EN TERRENO"));
 }
 
 void TestVentanasContratos::contratoAbiertoYOtraFecha()

@@ -106,6 +106,7 @@ private slots:
     void montoPrestamoTecleado();
     void modificaPrestamoConservaEmpleado();
     void prestamoDeTrabajadorQueSeFue();
+    void prestamoCambiadoPorOtro();
     void eliminaPrestamo();
     void imprimeSegunEleccion();
     void sinImpresoraVistaAlFrente_data();
@@ -339,6 +340,32 @@ void TestMovimientosVentanas::prestamoDeTrabajadorQueSeFue()
     QCOMPARE(otro.PER_NOMBRE, QStringLiteral("X"));
     QCOMPARE(LeeCuotasPrestamo(e.ano, "01111111-1", 1).size(), 5);
     QCOMPARE(SiguienteNumeroPrestamo(e.ano, "01111111-1"), 2);
+}
+
+// Another window saves the loan while this editor has it open: the
+// editor's save is refused in words, writes nothing, keeps what was typed;
+// told, the clerk saves again.
+void TestMovimientosVentanas::prestamoCambiadoPorOtro()
+{
+    EmpresaPrueba e;
+    GuardaPrestamo(e.ano, prestamo("02222222-2", 30000, 3));
+    TFormaEdPrestamos ed("02222222-2", 1);
+    db::Consulta(e.ano, "update PRESTAMO set PRE_GLOSA = 'ANTICIPO VACACIONES'").ejecuta();
+    ed.EdMonto->setText("40.000");
+    ed.BtnAceptar->setEnabled(true);
+    ed.BtnAceptar->click();
+    QVERIFY(ed.result() != int(QDialog::Accepted));
+    QVERIFY2(e.entorno.mensajes().ultimo().startsWith("Otra ventana del programa, en este equipo o en otro, modificó los datos "
+                                                      "de este préstamo mientras usted los editaba. Sus cambios no se grabaron;"),
+             qPrintable(e.entorno.mensajes().ultimo()));
+    const Prestamo guardado = LeePrestamo(e.ano, "02222222-2", 1);
+    QCOMPARE(guardado.PRE_MONTO, 30000LL);
+    QCOMPARE(guardado.PRE_GLOSA, QStringLiteral("ANTICIPO VACACIONES"));
+    QCOMPARE(ed.EdMonto->text(), QStringLiteral("40.000"));
+
+    ed.BtnAceptar->click();
+    QCOMPARE(ed.result(), int(QDialog::Accepted));
+    QCOMPARE(LeePrestamo(e.ano, "02222222-2", 1).PRE_MONTO, 40000LL);
 }
 
 void TestMovimientosVentanas::eliminaPrestamo()
