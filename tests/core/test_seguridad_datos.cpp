@@ -272,7 +272,7 @@ int hijoColacion(const QString &monto)
     fixture::activa(QStringLiteral("001"), 2026, 7);
     try {
         parametros::ValoresParametros v;
-        if (!parametros::CargaParametros(parametros::CarpetaParametros(Hoy), {}, v, Hoy))
+        if (!parametros::CargaParametros(parametros::CarpetaParametros(std::nullopt, Hoy), {}, v, Hoy))
             return 1;
         v.colacion = monto;
         return parametros::AceptaParametros(v, {}, true, Hoy).aceptado ? 0 : 1;
@@ -1447,7 +1447,6 @@ void TestSeguridadDatos::parametrosCambiadosMientrasSeEditan()
     QCOMPARE(fixture::columna(mes, "COLACION"), QString("3000"));
 
     v.movilizacion = QStringLiteral("2000");
-    estado::ParametrosAceptados = false;
     QString dicho;
     try {
         QVERIFY(!parametros::AceptaParametros(v, {}, true, Hoy).aceptado);
@@ -1459,7 +1458,6 @@ void TestSeguridadDatos::parametrosCambiadosMientrasSeEditan()
     QVERIFY2(dicho.startsWith("Otra ventana del programa, en este equipo o en otro, modificó los parámetros del mes mientras "
                               "usted los editaba (Colación). Sus cambios no se grabaron;"),
              qPrintable(dicho));
-    QVERIFY(!estado::ParametrosAceptados);
 }
 
 void TestSeguridadDatos::reaperturaMatadaEnCadaPaso_data()

@@ -225,7 +225,7 @@ void TestFilasComoLeidas::guardadoTrasCambioDeOtro()
                         {mes, "update fijos set COLACION = '3000'", "select COLACION from fijos", "3000",
                          "select MOVILIZA from fijos", "EdMovilizacion", "2000", "los parámetros del mes"});
         conducido = true;
-        QVERIFY(estado::ParametrosAceptados);
+        QVERIFY(f.resultado().aceptado);
     }
     QVERIFY(conducido);
 }
