@@ -2479,14 +2479,16 @@ void TestSeguridadDatos::vueltaPendienteSegunLaEmpresa_data()
     QTest::addColumn<QByteArray>("marca");      // "carpeta": an empty folder at its name
     QTest::addColumn<bool>("registrada");       // Empresa.cfg keeps the return its reopening stored
     QTest::addColumn<bool>("recupera");         // the reopened state restored before the start
-    QTest::addColumn<QString>("inicio");        // "vuelve", "ofrece" (the mark goes with a word) or "nada"
+    QTest::addColumn<QString>("inicio");        // "vuelve", "ofrece" (the mark goes with a word), "queda" (the
+                                                // mark goes with a word, no way back is offered) or "nada"
     QTest::newRow("la que la empresa registra") << marcaVuelta(2026, 7, 2026, 8) << true << false << "vuelve";
     QTest::newRow("a un mes que la reapertura no registra") << marcaVuelta(2026, 7, 2026, 9) << true << false << "ofrece";
     QTest::newRow("a un mes nunca alcanzado") << marcaVuelta(2026, 7, 2030, 1) << true << false << "ofrece";
     QTest::newRow("a un mes anterior") << marcaVuelta(2026, 7, 2026, 3) << true << false << "ofrece";
     QTest::newRow("a un año que ningún período nombra") << marcaVuelta(2026, 7, 9998, 12) << true << false << "ofrece";
     QTest::newRow("de otro mes reabierto") << marcaVuelta(2026, 6, 2026, 8) << true << false << "ofrece";
-    QTest::newRow("sin la reapertura registrada") << marcaVuelta(2026, 7, 2026, 8) << false << false << "ofrece";
+    // No return is made that the company does not record, by any path.
+    QTest::newRow("sin la reapertura registrada") << marcaVuelta(2026, 7, 2026, 8) << false << false << "queda";
     QTest::newRow("ilegible") << QByteArray(100 * 1024, 'x') << true << false << "ofrece";
     QTest::newRow("una carpeta") << QByteArray("carpeta") << true << false << "ofrece";
     // The exit with July reopened from September refused, then an archive
@@ -2561,11 +2563,17 @@ void TestSeguridadDatos::vueltaPendienteSegunLaEmpresa()
         return;
     }
     QCOMPARE(registro->mostrados.size(), 1);
+    const QString descartada = "La vuelta al mes actual que quedó pendiente para la empresa 001 no corresponde a lo que la "
+                               "empresa tiene registrado (por ejemplo, se recuperó un respaldo después) y no se hizo.";
+    if (inicio == QLatin1String("queda")) {
+        QCOMPARE(registro->mostrados.first().texto, descartada);
+        QCOMPARE(retomada, VueltaRetomada::No);
+        QVERIFY(!HayMesReabierto());
+        return;
+    }
     QCOMPARE(registro->mostrados.first().texto,
-             QString("La vuelta al mes actual que quedó pendiente para la empresa 001 no corresponde a lo que la empresa "
-                     "tiene registrado (por ejemplo, se recuperó un respaldo después) y no se hizo.\rLa empresa sigue en el "
-                     "mes de julio de 2026, abierto para modificaciones: \"Volver al Mes Actual\" lo cierra otra vez y "
-                     "vuelve al mes actual."));
+             descartada + "\rLa empresa sigue en el mes de julio de 2026, abierto para modificaciones: \"Volver al Mes "
+                          "Actual\" lo cierra otra vez y vuelve al mes actual.");
     QCOMPARE(retomada, VueltaRetomada::SinMarcaValida);
     QCOMPARE(estado::AnoRetorno, 2026);
     QCOMPARE(estado::MesRetorno, 8);
