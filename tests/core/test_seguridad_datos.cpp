@@ -30,6 +30,7 @@
 #include "movements/entrada_movimiento_logica.h"
 #include "movements/movimientos_mes.h"
 #include "movements/prestamos.h"
+#include "payroll/produccion_liquidaciones.h"
 #include "payroll/registro_liquido.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
@@ -429,6 +430,9 @@ int hijoTrasRecuperar(const QString &carpeta, const QString &caso)
             const std::optional<libro::Libro> l = libro::CargaLibro(libro::FechaLibro(estado::Periodo), {});
             return l ? QString::number(l->Filas.size()) : QStringLiteral("sin libro");
         }
+        // What the slip run loads before it computes a slip.
+        if (caso == QLatin1String("liquidaciones"))
+            return QString::number(liquidaciones::CargaMesActivo().Empleados.size());
         if (!corrida)
             corrida.emplace(CarpetaMes(), CarpetaEmpresa(), estado::Periodo);
         corrida->registra({{RutCarrera, QStringLiteral("ANA"), QStringLiteral("ROJAS"), QStringLiteral("SOTO"), 1000}});
@@ -438,6 +442,8 @@ int hijoTrasRecuperar(const QString &carpeta, const QString &caso)
         try {
             salida << lee();
         } catch (const db::ErrorBaseDatos &e) {
+            salida << e.texto;
+        } catch (const nomina::ErrorCalculoPago &e) {
             salida << e.texto;
         }
         for (const SolicitudMensaje &m : std::as_const(registro->mostrados))
@@ -1875,6 +1881,8 @@ void TestSeguridadDatos::lecturasTrasRecuperarOtroEquipo_data()
     // never as a month without parameters or an empty book.
     QTest::newRow("libro, empresa eliminada")
         << "libro" << "elimina" << QStringList{"5", "sin libro | " + dicho, "sin libro | " + dicho, "sin empresa"};
+    QTest::newRow("liquidaciones, empresa eliminada")
+        << "liquidaciones" << "elimina" << QStringList{"5", dicho, dicho, "sin empresa"};
     QTest::newRow("líquidos, empresa eliminada") << "liquidos" << "elimina" << QStringList{"registrado", dicho, "sin empresa"};
 }
 
