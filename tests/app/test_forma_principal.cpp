@@ -6,6 +6,7 @@
 #include "app/mensajes_ventana.h"
 #include "app/menu_principal.h"
 #include "app/pantallas.h"
+#include "closing/cierre_mes.h"
 #include "closing/empresa_cierre.h"
 #include "closing/respaldo_empresa.h"
 #include "core/carpetas.h"
@@ -188,6 +189,8 @@ private slots:
     void empresaReemplazadaPorOtraVentana_data();
     void empresaReemplazadaPorOtraVentana();
     void vueltaOfrecidaAlActivarLaEmpresa();
+    void recuperacionDecideLoOfrecido_data();
+    void recuperacionDecideLoOfrecido();
 };
 
 void TestFormaPrincipal::initTestCase()
@@ -1039,6 +1042,82 @@ void TestFormaPrincipal::vueltaOfrecidaAlActivarLaEmpresa()
     QCOMPARE(estado::Periodo, RPeriodo::de(2026, 8));
     QCOMPARE(ini::ArchivoIni(archivoEmpresaCfg("002")).leeTexto("Cierres", claveCierre(2026, 7)), QString("1"));
     w.close();
+}
+
+void TestFormaPrincipal::recuperacionDecideLoOfrecido_data()
+{
+    QTest::addColumn<bool>("respaldoReabierto");   // the archive was taken with July reopened
+    QTest::newRow("respaldo del mes cerrado") << false;
+    QTest::newRow("respaldo con julio reabierto") << true;
+}
+
+// The clerk reopens July from August and restores a backup in the same run.
+// What the period controls offer afterwards is the restored company's own
+// state: the month change and "Modificar Meses Anteriores" for a company
+// working in August; "Volver al Mes Actual" for one the archive holds with
+// July reopened, whose way back this run now makes.
+void TestFormaPrincipal::recuperacionDecideLoOfrecido()
+{
+    using namespace prueba_cierre;
+    QFETCH(bool, respaldoReabierto);
+    EntornoPrueba e;
+    estado::AccesoPermitido = true;
+    estado::FechaInstalacion = QDate(2026, 7, 1);
+    const Empresa emp = creaEmpresa(e, 2026, 7, {empleado("11111111-1", "ROJAS", "LUIS")});
+    inserta(e.carpeta(), "empresas", {{"EMP_CODIGO", "001"}, {"EMP_NOMBRE", "ACME"}, {"EMP_NUMRUT", "76086428-5"}});
+    ProgramaCfg().fijaEmpresaCodigo("001");
+    cierre::EjecutaCierreMes("001", emp.periodo);
+    const QString archivo = e.subcarpeta("Respaldo") + "/RE_001.BCK";
+    const auto reabreJulio = [] {
+        estado::Periodo = RPeriodo::de(2026, 8);
+        GuardaMesRetorno();
+        return ReabreMes(2026, 7) == ResultadoReapertura::Reabierto;
+    };
+    if (respaldoReabierto) {
+        QVERIFY(reabreJulio());
+        OlvidaMesRetorno();
+    }
+    QVERIFY(respaldo::RespaldaEmpresa("001", archivo, "T", respaldo::NivelCompresion::clMax, 0, {}).ok());
+    db::cierraConexiones();
+
+    TFormaPrincipal w;
+    w.FormShow();
+    auto *menu = w.findChild<MenuPrincipal *>();
+    auto *item = menu->accion("ModificarMesesAnteriores1");
+    if (!respaldoReabierto) {
+        QVERIFY(reabreJulio());
+        w.CargaEmpresaActiva();
+        FijaModoMesAnterior(&w, true);
+    } else {
+        // This run is the one working in July reopened from August.
+        estado::Periodo = RPeriodo::de(2026, 7);
+        estado::AnoRetorno = 2026;
+        estado::MesRetorno = 8;
+        FijaModoMesAnterior(&w, true);
+    }
+    QCOMPARE(estado::Periodo, RPeriodo::de(2026, 7));
+    QVERIFY(!menu->accion("Perodo1")->isEnabled());
+
+    const respaldo::ResultadoRestauracion r = respaldo::RestauraEmpresa(archivo, "001", {});
+    QVERIFY2(r.ok, qPrintable(r.mensaje));
+    w.CargaEmpresaActiva();
+    const RPeriodo trabajo = respaldoReabierto ? RPeriodo::de(2026, 7) : RPeriodo::de(2026, 8);
+    QCOMPARE(estado::Periodo, trabajo);
+    QCOMPARE(HayMesReabierto(), respaldoReabierto);
+    QCOMPARE(item->text(), respaldoReabierto ? QString("&Volver al Mes Actual") : QString("&Modificar Meses Anteriores"));
+    for (const char *n : {"Perodo1", "TBtnCambioMes", "Seleccin1", "TBtnActivar"})
+        QVERIFY2(menu->accion(n)->isEnabled() == !respaldoReabierto, n);
+    // The way back offered does what it says.
+    if (respaldoReabierto) {
+        QVERIFY(menu->despachador().ejecuta("ModificarMesesAnteriores1"));
+        QCOMPARE(estado::Periodo, RPeriodo::de(2026, 8));
+        QVERIFY(EmpresaCfg(emp.carpeta).cierresMes(2026, 7));
+        QVERIFY(!EmpresaCfg(emp.carpeta).cierresMes(2026, 8));
+    }
+    w.close();
+    QCOMPARE(EmpresaCfg(emp.carpeta).periodoAnual() + EmpresaCfg(emp.carpeta).periodoMensual(), QString("202608"));
+    QVERIFY(EmpresaCfg(emp.carpeta).cierresMes(2026, 7));
+    QVERIFY(!EmpresaCfg(emp.carpeta).cierresMes(2026, 8));
 }
 
 int main(int argc, char *argv[])
