@@ -714,8 +714,7 @@ void Despachador::modificaMesesAnteriores()
         } else if (r) {
             // Nothing was reopened: forget the month the dialog saved, so
             // that closing the program does not close the working month.
-            estado::AnoRetorno = 0;
-            estado::MesRetorno = 0;
+            OlvidaMesRetorno();
         }
     } else {
         ::VuelveAlMesActual();

@@ -33,6 +33,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -309,7 +310,7 @@ void TFormaPrincipal::CargaEmpresaActiva()
         r = inicio::CargaEmpresaActiva();
     } catch (const db::ErrorBaseDatos &e) {
         // A bad stored value leaves no company active; the window says so.
-        MensajeError(e.texto);
+        diceFalla(e);
         r.titulo = TituloSinEmpresa;
         r.nombreMes = NombresMeses().value(estado::Periodo.MesNum - 1);
         r.anoBoton = estado::Periodo.Ano;
@@ -321,6 +322,40 @@ void TFormaPrincipal::CargaEmpresaActiva()
     if (r.basesDanadas != m_basesNombradas && !r.basesDanadas.isEmpty())
         MensajeError(r.basesDanadas.join(QStringLiteral("\r\r")));
     m_basesNombradas = r.basesDanadas;
+    if (estado::CodEmpresa != m_empresaCargada) {
+        m_empresaCargada = estado::CodEmpresa;
+        retomaVuelta();
+    }
+    // What the period controls offer follows the run's own state, which a
+    // restore or a deletion of the company may have ended (or, restoring a
+    // company reopened, begun).
+    if (EnModoMesAnterior(this) != HayMesReabierto())
+        FijaModoMesAnterior(this, HayMesReabierto());
+}
+
+void TFormaPrincipal::retomaVuelta()
+{
+    // A return another run kept from being made at the start is offered:
+    // the reopened month is this run's, "&Volver al Mes Actual" and the end
+    // make it. So is a reopened month whose mark did not match (its removal
+    // said so), also of a company activated after the start.
+    if (RetomaVueltaPendiente() != VueltaRetomada::TrasOtroTrabajo)
+        return;
+    Mensaje(QStringLiteral("La vuelta al mes actual quedó pendiente al terminar el programa, y ahora otro trabajo tiene "
+                           "la empresa: se sigue en ")
+                + QStringLiteral("el mes de ") + NombresMeses().value(estado::Periodo.MesNum - 1).toLower()
+                + QStringLiteral(" de ") + estado::Periodo.Ano + QStringLiteral(", abierto para modificaciones."),
+            QStringLiteral("Use \"Volver al Mes Actual\" cuando ese trabajo termine; si no, se hará al salir del programa."));
+}
+
+void TFormaPrincipal::diceFalla(const db::ErrorBaseDatos &e)
+{
+    if (e.causa == db::ErrorBaseDatos::Causa::Reemplazada) {
+        if (m_reemplazoDicho == estado::CodEmpresa)
+            return;
+        m_reemplazoDicho = estado::CodEmpresa;
+    }
+    MensajeError(e.texto);
 }
 
 void TFormaPrincipal::MuestraMes(const QString &NombreMes, const QString &Ano)
@@ -378,19 +413,6 @@ void TFormaPrincipal::FormShow()
     }
     inicio::CopiaDatosEmpresaActiva();
     CargaEmpresaActiva();
-    // A return another run kept from being made now is offered: the
-    // reopened month is this run's, "&Volver al Mes Actual" and the end make
-    // it. So is a reopened month whose mark did not match (its removal said so).
-    const VueltaRetomada retomada = RetomaVueltaPendiente();
-    if (retomada != VueltaRetomada::No)
-        FijaModoMesAnterior(this, true);
-    if (retomada == VueltaRetomada::TrasOtroTrabajo) {
-        Mensaje(QStringLiteral("La vuelta al mes actual quedó pendiente al terminar el programa, y ahora otro trabajo tiene "
-                               "la empresa: se sigue en ")
-                    + QStringLiteral("el mes de ") + NombresMeses().value(estado::Periodo.MesNum - 1).toLower()
-                    + QStringLiteral(" de ") + estado::Periodo.Ano + QStringLiteral(", abierto para modificaciones."),
-                QStringLiteral("Use \"Volver al Mes Actual\" cuando ese trabajo termine; si no, se hará al salir del programa."));
-    }
     QCoreApplication::processEvents();
     VerificaConfigRegional();
 }
@@ -422,6 +444,10 @@ void TFormaPrincipal::FormActivate()
     if (!estado::AccesoPermitido)
         return;
     try {
+        // The active company deleted on another workstation: every read of
+        // it would find nothing, and say nothing.
+        if (!estado::CodEmpresa.isEmpty() && !QFileInfo::exists(archivoEmpresaCfg(estado::CodEmpresa)))
+            throw db::errorReemplazada(CarpetaEmpresa());
         inicio::CompletaCarpetaMes();
         if (!estado::SaltaActivacion) {
             try {
@@ -484,6 +510,8 @@ void TFormaPrincipal::FormActivate()
         }
         inicio::CompletaCarpetaMes();
         const inicio::MenusDelMes menus = inicio::LeeMenusDelMes();
+        // The company's files read again: a later replacement is said anew.
+        m_reemplazoDicho.clear();
         if (auto *m = findChild<MenuPrincipal *>())
             m->AplicaMenusDelMes(menus);
         // A month without its parameter row ends the activation quietly.
@@ -495,7 +523,7 @@ void TFormaPrincipal::FormActivate()
             g.refrescaUsuariosRed();
         m_estado1->setText(inicio::TextoFechaEstado(QDate::currentDate()));
     } catch (const db::ErrorBaseDatos &e) {
-        MensajeError(e.texto);
+        diceFalla(e);
     } catch (const equipo::ErrorEquipo &e) {
         MensajeError(e.texto);
     } catch (const std::exception &e) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ventana_principal.h"
+#include "platform/db/consulta.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -48,6 +49,11 @@ private:
     void muestraGuia(bool visible);
     void VerificaConfigRegional();
     void FormClose();
+    // Shows a failure of loading or activating the company; see m_reemplazoDicho.
+    void diceFalla(const db::ErrorBaseDatos &e);
+    // A company loaded anew (the start, an activation): its reopened month
+    // that no run owns is offered to this one.
+    void retomaVuelta();
 
     QToolBar *m_barra = nullptr;
     QPushButton *m_lblMes = nullptr;
@@ -69,4 +75,12 @@ private:
     bool m_empresaPedida = false;
     // The damaged databases last named, said again only when they change.
     QStringList m_basesNombradas;
+    // The company whose files another workstation replaced or deleted under
+    // this run, once said: every box that closes activates this window
+    // again, and saying it at each activation would keep the clerk from the
+    // "Activar Empresa" and "Salir" it asks for. Said again only after the
+    // company's files were used again.
+    QString m_reemplazoDicho;
+    // The company last loaded.
+    QString m_empresaCargada;
 };

@@ -1155,7 +1155,11 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
     std::optional<CerrojoEmpresa> cerrojo;
     try {
         cerrojo.emplace(destino, TrabajoEmpresa::Recuperacion);
-        if (!QFileInfo(vivo).isDir() && db::existeTabla(estado::CarpetaDatos, QStringLiteral("empresas")) && !LeeEmpresa(destino)) {
+        // By its row and its Empresa.cfg, not by its folder: a save refused
+        // after the deletion may have made folders at the company's place
+        // again, and they hold neither.
+        if (!QFileInfo::exists(archivoEmpresaCfg(destino)) && db::existeTabla(estado::CarpetaDatos, QStringLiteral("empresas"))
+            && !LeeEmpresa(destino)) {
             r.mensaje = QStringLiteral("La empresa %1 ya no existe: otro equipo pudo haberla eliminado.\r"
                                        "No se recuperó nada.").arg(destino);
             return r;
@@ -1316,6 +1320,9 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
     // A return left pending belongs to the state just replaced; a stop
     // before this line leaves a mark the start finds not to match.
     QFile::remove(ArchivoVueltaPendiente(destino));
+    // So does this run's own way back from a month it reopened: what it
+    // remembered was of the company just replaced.
+    ReaperturaTrasReemplazo(destino);
     PuntoControl("recuperación: terminada");
     r.ok = true;
     return r;

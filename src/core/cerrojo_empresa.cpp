@@ -23,6 +23,7 @@
 #include <thread>
 
 int EsperaCerrojoEmpresaMs = 8000;
+std::function<bool()> PruebaLecturaCerrojo;
 
 namespace {
 
@@ -44,27 +45,45 @@ struct Tenencia {
     {
         std::unique_lock<std::mutex> l(mutex);
         while (!aviso.wait_for(l, std::chrono::milliseconds(VigenciaCerrojoEmpresaMs / 10), [this] { return fin; })) {
-            // Another run's file is never given this run's time.
-            if (perdida || !esPropio(ruta)) {
-                perdida = true;
+            if (perdida)
                 continue;
-            }
+            // Another run's file is never given this run's time; one that
+            // cannot be read now is looked at again at the next renewal.
+            const Dueno d = dueno(ruta);
+            if (d == Dueno::Otro)
+                perdida = true;
+            if (d != Dueno::Este)
+                continue;
             QFile f(ruta);
             if (f.open(QIODevice::ReadOnly))
                 f.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
         }
     }
 
-    // Whether the lock file at `ruta` is the one this process made: its
-    // holder's process and computer, as the file names them. Not its age:
-    // a file made again by another run a moment ago is just as fresh.
-    static bool esPropio(const QString &ruta)
+    // Whose the lock file at `ruta` is: this process's (its process and
+    // computer, as the file names them), another's (it names another, or it
+    // is gone), or not known (it is there and cannot be read). Not its age:
+    // a file made again by another run a moment ago is just as fresh. One
+    // failed read is no answer: the file is read again a few times first.
+    enum class Dueno { Este, Otro, Ilegible };
+    static Dueno dueno(const QString &ruta)
     {
-        qint64 pid = 0;
-        QString equipo, programa;
-        return QLockFile(ruta).getLockInfo(&pid, &equipo, &programa) && pid == QCoreApplication::applicationPid()
-            && equipo == QSysInfo::machineHostName();
+        for (int intento = 1;; ++intento) {
+            qint64 pid = 0;
+            QString equipo, programa;
+            const bool leido = (!PruebaLecturaCerrojo || PruebaLecturaCerrojo())
+                            && QLockFile(ruta).getLockInfo(&pid, &equipo, &programa);
+            if (leido)
+                return pid == QCoreApplication::applicationPid() && equipo == QSysInfo::machineHostName() ? Dueno::Este
+                                                                                                          : Dueno::Otro;
+            if (!QFileInfo::exists(ruta))
+                return Dueno::Otro;
+            if (intento == 5)
+                return Dueno::Ilegible;
+            QThread::msleep(50);
+        }
     }
+    static bool esPropio(const QString &ruta) { return dueno(ruta) == Dueno::Este; }
 };
 
 std::mutex g_mutex;
@@ -204,8 +223,16 @@ void CerrojoEmpresa::CompruebaTenencia(const QString &codigo)
         std::lock_guard<std::mutex> g(g_mutex);
         t = tenencias().value(archivo);
     }
-    if (t && !t->perdida && Tenencia::esPropio(archivo))
+    const Tenencia::Dueno d = t && !t->perdida ? Tenencia::dueno(archivo) : Tenencia::Dueno::Otro;
+    if (d == Tenencia::Dueno::Este)
         return;
+    // A file still there that cannot be read even after looking again:
+    // this run writes nothing more, but the lock is not given up as lost.
+    if (d == Tenencia::Dueno::Ilegible)
+        throw ErrorEmpresaOcupada(
+            QStringLiteral("No se pudo leer el archivo de reserva %1 de la empresa %2: no se escribió nada más. Intente "
+                           "de nuevo; si se repite, revise la carpeta de datos.")
+                .arg(QDir::toNativeSeparators(archivo), codigo));
     if (t)
         t->perdida = true;
     throw ErrorEmpresaOcupada(
@@ -232,7 +259,15 @@ int CerrojoEmpresa::BorraRestos()
     // The lock of a lock that QLockFile makes while it removes a stale one
     // ("EmpresaNNN.lock.rmlock"), left by a run killed at that moment.
     static const QRegularExpression deBorrado(QStringLiteral("^Empresa[0-9]{3}\\.lock\\.rmlock$"));
+    // A lock a run killed as it made it leaves empty: it names nobody, so
+    // no run could ever be shown as its holder.
+    static const QRegularExpression cerrojo(QStringLiteral("^Empresa[0-9]{3}\\.lock$"));
     for (const QString &n : datos.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (cerrojo.match(n).hasMatch()) {
+            if (ini::BorraCerrojoVacio(datos.filePath(n)))
+                ++borrados;
+            continue;
+        }
         if (deBorrado.match(n).hasMatch()) {
             if (ini::BorraCerrojoDeBorrado(datos.filePath(n)))
                 ++borrados;

@@ -24,7 +24,10 @@
 // The holder's renewal looks first whether the file is still its own (by
 // who it names, not by its age): a file removed by hand, or made again by
 // another run meanwhile, is never renewed, and the holder learns it has lost
-// the company (CompruebaTenencia).
+// the company (CompruebaTenencia). A file that is there but cannot be read
+// at that moment is read again before anything is decided, and a renewal
+// that still cannot read it waits for the next one: a passing read error
+// of a network disk does not take the company from its run.
 //
 // Inside one process the lock is taken again freely (a closing that finds
 // its month closed finishes what the other closing left, under the same
@@ -33,6 +36,7 @@
 #include "platform/db/consulta.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 // What a whole-company run is doing, for the words of the one that waits.
@@ -57,6 +61,10 @@ public:
 // How long a run waits for another one to end before it is refused (tests
 // shorten it): as long as a locked database is waited for.
 extern int EsperaCerrojoEmpresaMs;
+// Tests: asked before each look of a run at the lock file it holds; false
+// makes that read fail as a file that cannot be read at that moment does.
+// Empty in the program.
+extern std::function<bool()> PruebaLecturaCerrojo;
 // A lock of another computer whose time has not been renewed for this long
 // belongs to a run that stopped there; it is renewed about every tenth of it.
 inline constexpr int VigenciaCerrojoEmpresaMs = 60 * 1000;
@@ -90,8 +98,10 @@ public:
     // company left beside the lock, the words of what it was doing
     // ("EmpresaNNN.trabajo") and the copy that writing them makes
     // ("EmpresaNNN.trabajo.~nomarix-a1B2c3"); only of a company that no
-    // live run holds now; and the lock of the lock a run killed while it
-    // removed a stale one left ("EmpresaNNN.lock.rmlock"), when free.
+    // live run holds now; the lock of the lock a run killed while it
+    // removed a stale one left ("EmpresaNNN.lock.rmlock"), when free; and a
+    // lock a run killed as it made it left empty ("EmpresaNNN.lock"), when
+    // no process holds the system's lock on it (ini::BorraCerrojoVacio).
     // Returns how many files it removed.
     static int BorraRestos();
 

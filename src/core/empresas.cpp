@@ -620,6 +620,8 @@ bool EliminaEmpresa(const QString &Codigo, const QString &Columna, const QString
         PuntoControl("borrado: fila confirmada");
         // A return left pending went with the company.
         QFile::remove(ArchivoVueltaPendiente(codigo));
+        // And this run's own way back from a month of it.
+        ReaperturaTrasReemplazo(codigo);
         // Deleting another company leaves the active one as it is; deleting
         // the active one leaves none active (the start asks for one).
         if (eraActiva) {

@@ -231,11 +231,37 @@ namespace {
 
 const QString kSeccionVuelta = QStringLiteral("Vuelta");
 
-// Closes the reopened month `reabierto` of company `codigo` again and moves
-// the company back to `retorno`; the caller holds the company. Gives the
-// working month the company went to.
-QPair<int, int> cierraYVuelve(const QString &codigo, const RPeriodo &reabierto, const RPeriodo &retorno)
+// The month company `codigo` goes back to from `reabierto`, when the company
+// itself records that reopening: [Reapertura] names it and the way back,
+// [Cierres] has it open, and the month holds its reopening mark and no
+// closing mark. What a run or a mark remembers is no reason to close a
+// month on its own: a restore, or another workstation closing it again,
+// may have changed the company since. (Another workstation closing the
+// month after it meanwhile is no change of this reopening: the way back
+// then moves on past it.)
+std::optional<RPeriodo> retornoRegistrado(const QString &codigo, const RPeriodo &reabierto)
 {
+    int ano = 0, mes = 0;
+    if (!RetornoDeReapertura(codigo, reabierto.AnoNum, reabierto.MesNum, ano, mes)
+        || EmpresaCfg(carpetaEmpresaDe(codigo)).cierresMes(reabierto.AnoNum, reabierto.MesNum))
+        return std::nullopt;
+    const QString carpeta = carpetaMesDe(codigo, reabierto.AnoNum, reabierto.MesNum);
+    const bool reabiertoSolo = HayMarcaReapertura(carpeta, reabierto) && !HayMarcaCierre(carpeta, reabierto);
+    db::cierraConexionesBajo(carpeta);
+    if (!reabiertoSolo)
+        return std::nullopt;
+    return RPeriodo::de(ano, mes);
+}
+
+// Closes the reopened month `reabierto` of company `codigo` again and moves
+// the company back to the month its reopening recorded; the caller holds
+// the company. Gives the working month the company went to, or nothing,
+// with nothing written, when the company does not record that reopening.
+std::optional<QPair<int, int>> cierraYVuelve(const QString &codigo, const RPeriodo &reabierto)
+{
+    const std::optional<RPeriodo> retorno = retornoRegistrado(codigo, reabierto);
+    if (!retorno)
+        return std::nullopt;
     // The closing mark comes back first: from then on the month refuses
     // saves, and a stop before Empresa.cfg is written leaves a month with
     // both marks that the next start closes.
@@ -249,26 +275,11 @@ QPair<int, int> cierraYVuelve(const QString &codigo, const RPeriodo &reabierto, 
         // Not the remembered month blindly: another workstation may have
         // closed it meanwhile and moved the company on.
         CerrojoEmpresa::CompruebaTenencia(codigo);
-        trabajo = CierraMesYVuelve(codigo, reabierto.AnoNum, reabierto.MesNum, retorno.AnoNum, retorno.MesNum);
+        trabajo = CierraMesYVuelve(codigo, reabierto.AnoNum, reabierto.MesNum, retorno->AnoNum, retorno->MesNum);
         PuntoControl("vuelta: mes cerrado");
         return true;
     });
     return trabajo;
-}
-
-// Whether company `codigo` is as an end with `reabierto` open for changes
-// left it: working in that month, open in Empresa.cfg, holding its
-// reopening mark and no closing mark.
-bool sigueReabierto(const QString &codigo, const RPeriodo &reabierto)
-{
-    QString ano, mes;
-    if (!LeePeriodoEmpresa(codigo, ano, mes) || !(RPeriodo::de(ano.toInt(), mes.toInt()) == reabierto)
-        || EmpresaCfg(carpetaEmpresaDe(codigo)).cierresMes(reabierto.AnoNum, reabierto.MesNum))
-        return false;
-    const QString carpeta = carpetaMesDe(codigo, reabierto.AnoNum, reabierto.MesNum);
-    const bool reabiertoSolo = HayMarcaReapertura(carpeta, reabierto) && !HayMarcaCierre(carpeta, reabierto);
-    db::cierraConexionesBajo(carpeta);
-    return reabiertoSolo;
 }
 
 void anotaVueltaPendiente()
@@ -308,15 +319,34 @@ void VuelveAlMesActual()
 {
     if (!HayMesReabierto())
         return;
-    const CerrojoEmpresa cerrojo(estado::CodEmpresa, TrabajoEmpresa::Vuelta);
+    const QString codigo = estado::CodEmpresa;
+    if (codigo.isEmpty()) {
+        OlvidaMesRetorno();
+        return;
+    }
+    const CerrojoEmpresa cerrojo(codigo, TrabajoEmpresa::Vuelta);
     // `Periodo` moves last: after a failed write the way back is tried again
     // from the reopened month, never by closing the remembered one.
-    const QPair<int, int> trabajo =
-        cierraYVuelve(estado::CodEmpresa, estado::Periodo, RPeriodo::de(estado::AnoRetorno, estado::MesRetorno));
-    // Made: nothing is left for a later start.
-    QFile::remove(ArchivoVueltaPendiente(estado::CodEmpresa));
-    estado::Periodo = RPeriodo::de(trabajo.first, trabajo.second);
+    const RPeriodo reabierto = estado::Periodo;
+    const std::optional<QPair<int, int>> trabajo = cierraYVuelve(codigo, reabierto);
+    // Made, or nothing to make: nothing is left for a later start.
+    QFile::remove(ArchivoVueltaPendiente(codigo));
     OlvidaMesRetorno();
+    if (trabajo) {
+        estado::Periodo = RPeriodo::de(trabajo->first, trabajo->second);
+        return;
+    }
+    // The company no longer records this reopening (a restore, or another
+    // workstation that closed the month): nothing was closed, and the run
+    // works where the company's own files say.
+    QString ano, mes;
+    if (LeePeriodoEmpresa(codigo, ano, mes))
+        estado::Periodo = RPeriodo::de(ano.toInt(), mes.toInt());
+    Mensaje(QStringLiteral("No se volvió al mes actual: la empresa ") + codigo + QStringLiteral(" no tiene registrado ")
+            + nombreMes(reabierto)
+            + QStringLiteral(" como abierto para modificaciones (por ejemplo, se recuperó un respaldo o se cerró en otro "
+                             "equipo). No se cerró ningún mes; la empresa sigue en ")
+            + nombreMes(estado::Periodo) + QLatin1Char('.'));
 }
 
 QString ArchivoVueltaPendiente(const QString &Codigo)
@@ -392,7 +422,8 @@ QStringList &sinDueno()
 }
 
 // The month company `codigo` works in when that month is open for changes
-// (open in Empresa.cfg, holding its reopening mark alone).
+// (open in Empresa.cfg, holding its reopening mark alone) and the company
+// records its way back: the only reopened state a return may end.
 std::optional<RPeriodo> mesReabiertoDe(const QString &codigo)
 {
     try {
@@ -400,7 +431,7 @@ std::optional<RPeriodo> mesReabiertoDe(const QString &codigo)
         if (!QFileInfo(carpetaEmpresaDe(codigo)).isDir() || !LeePeriodoEmpresa(codigo, ano, mes))
             return std::nullopt;
         const RPeriodo p = RPeriodo::de(ano.toInt(), mes.toInt());
-        if (sigueReabierto(codigo, p))
+        if (retornoRegistrado(codigo, p))
             return p;
     } catch (const db::ErrorBaseDatos &) {
     }
@@ -418,20 +449,6 @@ bool coincideConLaEmpresa(const QString &codigo, const VueltaPendiente &v)
         && RPeriodo::de(ano, mes) == v.retorno;
 }
 
-// The month to go back to from the reopened month `reabierto` when no
-// valid mark says it: the one the reopening stored, or else the month after
-// it (the way back moves on to the first one not closed).
-RPeriodo retornoDeLaEmpresa(const QString &codigo, const RPeriodo &reabierto)
-{
-    int ano = 0, mes = 0;
-    try {
-        if (RetornoDeReapertura(codigo, reabierto.AnoNum, reabierto.MesNum, ano, mes))
-            return RPeriodo::de(ano, mes);
-    } catch (const db::ErrorBaseDatos &) {
-    }
-    return reabierto.MesNum == 12 ? RPeriodo::de(reabierto.AnoNum + 1, 1) : RPeriodo::de(reabierto.AnoNum, reabierto.MesNum + 1);
-}
-
 // A mark that does not match the company, or cannot be read, goes (a
 // folder at its name only when empty: what is in it is someone else's),
 // and the clerk reads why and where the company stands.
@@ -442,6 +459,15 @@ void descartaMarca(const QString &codigo, const std::optional<RPeriodo> &reabier
         QDir().rmdir(archivo);
     else
         QFile::remove(archivo);
+    // What stays at the name (a folder with the clerk's files in it) was
+    // named once in this run: the start looks at every company, and then at
+    // the active one again.
+    static QStringList nombradas;
+    if (QFileInfo::exists(archivo)) {
+        if (nombradas.contains(codigo))
+            return;
+        nombradas << codigo;
+    }
     QString texto = QStringLiteral("La vuelta al mes actual que quedó pendiente para la empresa ") + codigo
                   + QStringLiteral(" no corresponde a lo que la empresa tiene registrado (por ejemplo, se recuperó un "
                                    "respaldo después) y no se hizo.");
@@ -464,8 +490,7 @@ ResultadoVueltaPendiente TerminaVueltaPendiente(const QString &Codigo)
     if (!cerrojo)
         return ResultadoVueltaPendiente::Ocupada;
     const std::optional<VueltaPendiente> v = LeeVueltaPendiente(Codigo);
-    if (v && coincideConLaEmpresa(Codigo, *v)) {
-        cierraYVuelve(Codigo, v->reabierto, v->retorno);
+    if (v && coincideConLaEmpresa(Codigo, *v) && cierraYVuelve(Codigo, v->reabierto)) {
         QFile::remove(archivo);
         return ResultadoVueltaPendiente::Terminada;
     }
@@ -520,11 +545,11 @@ VueltaRetomada RetomaVueltaPendiente()
             }
         }
         if (r == VueltaRetomada::No && sinDueno().contains(codigo)) {
+            sinDueno().removeAll(codigo);
             if (mesReabiertoDe(codigo) == estado::Periodo) {
                 r = VueltaRetomada::SinMarcaValida;
-                retorno = retornoDeLaEmpresa(codigo, estado::Periodo);
+                retorno = *retornoRegistrado(codigo, estado::Periodo);
             }
-            sinDueno().removeAll(codigo);
         }
     } catch (const db::ErrorBaseDatos &) {
         return VueltaRetomada::No;
@@ -537,6 +562,28 @@ VueltaRetomada RetomaVueltaPendiente()
     // not close the month under its clerk. Its own end notes it again.
     QFile::remove(ArchivoVueltaPendiente(codigo));
     return r;
+}
+
+void ReaperturaTrasReemplazo(const QString &Codigo)
+{
+    sinDueno().removeAll(Codigo);
+    if (Codigo != estado::CodEmpresa)
+        return;
+    OlvidaMesRetorno();
+    try {
+        QString ano, mes;
+        if (!LeePeriodoEmpresa(Codigo, ano, mes))
+            return;
+        estado::Periodo = RPeriodo::de(ano.toInt(), mes.toInt());
+        // The company came back open for changes: nobody else works in a
+        // company being restored, so its way back is this run's to make.
+        if (const std::optional<RPeriodo> retorno = retornoRegistrado(Codigo, estado::Periodo)) {
+            estado::AnoRetorno = retorno->AnoNum;
+            estado::MesRetorno = retorno->MesNum;
+        }
+    } catch (const db::ErrorBaseDatos &) {
+        // Files that cannot be read: the reload of the company says why.
+    }
 }
 
 bool TerminaMesConAmbasMarcas(const QString &Codigo, const RPeriodo &p)

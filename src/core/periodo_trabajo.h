@@ -52,10 +52,15 @@ enum class ResultadoReapertura {
 // "&Aceptar" of the reopening dialog for a month listed as closed.
 ResultadoReapertura ReabreMes(int Ano, int Mes);
 
-// Closes again the month open for changes and records the remembered month
-// as the working one again (`Periodo` too). Nothing when none is open.
-// Raises ErrorEmpresaOcupada (cerrojo_empresa.h), changing nothing, when
-// another run holds the company past the wait.
+// Closes again the month open for changes and makes the month its
+// reopening recorded the working one again (`Periodo` too). Nothing when
+// none is open. The return is made only when the company's own Empresa.cfg
+// still records that reopening ([Reapertura] naming the month, open in
+// [Cierres], the month holding its reopening mark alone): otherwise nothing is
+// closed, the clerk reads why, the run's reopened state ends and `Periodo`
+// is the company's recorded one. Raises ErrorEmpresaOcupada
+// (cerrojo_empresa.h), changing nothing, when another run holds the
+// company past the wait.
 void VuelveAlMesActual();
 
 // The return from a reopened month that the program's end left undone (the
@@ -107,6 +112,13 @@ enum class VueltaRetomada {
                        // return goes to the month the reopening stored
 };
 VueltaRetomada RetomaVueltaPendiente();
+
+// After a restore or the deletion of company `Codigo`: the reopened state
+// this run held of the company it replaced ends (`AnoRetorno`,
+// `MesRetorno`). For the active company `Periodo` is read again from its
+// files, and a month the restored company itself records open for changes,
+// with its way back, is offered to this run as its own.
+void ReaperturaTrasReemplazo(const QString &Codigo);
 
 // The working month `p` of company `Codigo` holding both its marks: a return
 // to the working month, a reopening or a closing again that stopped before

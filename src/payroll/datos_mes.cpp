@@ -328,6 +328,11 @@ DatosMes CargaDatosMes(const CarpetasMes &c, const RPeriodo &periodo, bool param
             d.Parametros.FacMinimoFijos = numeroFijosOCero(f, "FAC_MINIMO");
         }
     }
+    // A month whose folder is gone was not left without parameters: the
+    // company was deleted (or its tree replaced) under this run, and what
+    // the clerk needs is to select it again, not to enter parameters.
+    if (parametrosObligatorios && !d.Parametros.HayFila && !c.Mes.isEmpty() && !QFileInfo(c.Mes).isDir())
+        throw db::errorReemplazada(c.Mes);
     if (parametrosObligatorios && !d.Parametros.HayFila)
         throw ErrorCalculoPago(QStringLiteral("No existen parámetros para el mes de %1 de %2 en la empresa %3. "
                                               "Ingréselos en los parámetros del mes antes de calcular.")

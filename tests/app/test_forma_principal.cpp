@@ -6,7 +6,12 @@
 #include "app/mensajes_ventana.h"
 #include "app/menu_principal.h"
 #include "app/pantallas.h"
+#include "closing/cierre_mes.h"
+#include "closing/empresa_cierre.h"
+#include "closing/respaldo_empresa.h"
 #include "core/carpetas.h"
+#include "core/configuracion.h"
+#include "core/empresas.h"
 #include "core/cerrojo_empresa.h"
 #include "core/estado.h"
 #include "core/ganchos_empresa.h"
@@ -42,8 +47,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableView>
 #include <QTimer>
 #include <memory>
 #include <QVBoxLayout>
@@ -100,6 +107,54 @@ void escribe(QWidget *ventana, const char *nombre, const QString &texto)
         qWarning("sin campo %s", nombre);
 }
 
+// The clerk leaves the main window for another window (a box, a screen)
+// and comes back to it: the desktop activates it again, and what its
+// activation runs has run.
+bool vuelveA(QWidget &ventana)
+{
+    QWidget otra;
+    otra.show();
+    otra.activateWindow();
+    if (!QTest::qWaitForWindowActive(&otra))
+        return false;
+    otra.close();
+    ventana.activateWindow();
+    if (!QTest::qWaitForWindowActive(&ventana))
+        return false;
+    QCoreApplication::processEvents();
+    return true;
+}
+
+// The row of company `codigo` chosen in the company picker.
+void eligeEmpresa(QWidget *selector, const QString &codigo)
+{
+    auto *grilla = selector->findChild<QTableView *>();
+    if (!grilla) {
+        qWarning("sin grilla de empresas");
+        return;
+    }
+    const QAbstractItemModel *m = grilla->model();
+    for (int fila = 0; fila < m->rowCount(); ++fila)
+        for (int col = 0; col < m->columnCount(); ++col)
+            if (m->index(fila, col).data().toString().trimmed() == codigo)
+                grilla->setCurrentIndex(m->index(fila, col));
+}
+
+// The other workstation, a second process: restores company 001 from
+// `archivo` ("recupera") or deletes it ("elimina").
+int otraVentana(const QStringList &args)
+{
+    estado::reinicia();
+    estado::CarpetaDatos = args.value(2) + QLatin1Char('/');
+    estado::FechaInstalacion = QDate(2026, 7, 1);
+    instalaServicioMensajes(std::make_shared<RegistroMensajes>());
+    if (args.value(3) == QLatin1String("recupera"))
+        return respaldo::RestauraEmpresa(args.value(4), QStringLiteral("001"), {}).ok ? 0 : 1;
+    if (args.value(3) == QLatin1String("elimina"))
+        return EliminaEmpresa(QStringLiteral("001")) ? 0 : 1;
+    return 2;
+}
+
 } // namespace
 
 class TestFormaPrincipal : public QObject {
@@ -131,6 +186,11 @@ private slots:
     void preguntaConBotonesPropios();
     void salidaConLaEmpresaTomada_data();
     void salidaConLaEmpresaTomada();
+    void empresaReemplazadaPorOtraVentana_data();
+    void empresaReemplazadaPorOtraVentana();
+    void vueltaOfrecidaAlActivarLaEmpresa();
+    void recuperacionDecideLoOfrecido_data();
+    void recuperacionDecideLoOfrecido();
 };
 
 void TestFormaPrincipal::initTestCase()
@@ -850,5 +910,226 @@ void TestFormaPrincipal::salidaConLaEmpresaTomada()
     QVERIFY(vuelto());
 }
 
-PRUEBA_PANTALLAS_MAIN(TestFormaPrincipal)
+void TestFormaPrincipal::empresaReemplazadaPorOtraVentana_data()
+{
+    QTest::addColumn<QString>("otro");
+    QTest::addColumn<QString>("dicho");
+    const QString resto = ": otro equipo puede haber restaurado o eliminado la empresa. Vuelva a seleccionar la empresa.";
+    QTest::newRow("restaurada") << "recupera" << "No se pudieron usar los datos de la empresa 001, mes de julio de 2026" + resto;
+    QTest::newRow("eliminada") << "elimina" << "No se pudieron usar los datos de la empresa 001" + resto;
+}
+
+// Another window restores or deletes company 001 under this one. Every
+// activation of the main window (each box or screen that closes brings
+// one) would say so again, and the clerk could reach neither "Activar
+// Empresa", which the words ask for, nor "Salir": it is said once. Activated
+// again, the restored company shows its restored data.
+void TestFormaPrincipal::empresaReemplazadaPorOtraVentana()
+{
+    using namespace prueba_cierre;
+    QFETCH(QString, otro);
+    QFETCH(QString, dicho);
+    EntornoPrueba e;
+    estado::AccesoPermitido = true;
+    estado::FechaInstalacion = QDate(2026, 7, 1);
+    registraPantallas();
+    const Empresa emp = creaEmpresa(e, 2026, 7, {empleado("11111111-1", "ROJAS", "LUIS"), empleado("22222222-2", "SOTO", "EVA")});
+    inserta(e.carpeta(), "empresas", {{"EMP_CODIGO", "001"}, {"EMP_NOMBRE", "ACME"}, {"EMP_NUMRUT", "76086428-5"}});
+    ProgramaCfg().fijaEmpresaCodigo("001");
+    db::Consulta(emp.mes, "update fijos set RUT_EMPR = '76086428-5'").ejecuta();
+    const QString archivo = e.subcarpeta("Respaldo") + "/RE_001.BCK";
+    QVERIFY(respaldo::RespaldaEmpresa("001", archivo, "T", respaldo::NivelCompresion::clMax, 0, {}).ok());
+    db::Consulta(emp.mes, "delete from personal where PER_NUMRUT = '22222222-2'").ejecuta();
+    db::cierraConexiones();
+
+    TFormaPrincipal w;
+    w.show();
+    QTRY_VERIFY(!estado::PrimeraActivacion);
+    QCOMPARE(estado::CodEmpresa, QString("001"));
+    QVERIFY(vuelveA(w));
+    QVERIFY(!w.panelEstado(1)->text().isEmpty());
+    e.mensajes().mostrados.clear();
+
+    const QString carpeta = QDir(e.carpeta()).absolutePath();
+    QCOMPARE(QProcess::execute(QCoreApplication::applicationFilePath(), {"--hijo", carpeta, otro, archivo}), 0);
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(vuelveA(w));
+    QCOMPARE(veces(e.mensajes(), dicho), 1);
+    QCOMPARE(e.mensajes().mostrados.size(), 1);
+    auto *menu = w.findChild<MenuPrincipal *>();
+    QVERIFY(menu->accion("Seleccin1")->isEnabled());
+    QVERIFY(menu->accion("Salir1")->isEnabled());
+
+    if (otro == QLatin1String("recupera")) {
+        GuionModal guion;
+        guion.cuando("TFormaSelEmpresa", [](QWidget *s) { pulsa(s, "btnactivar"); });
+        QVERIFY(menu->despachador().ejecuta("Seleccin1"));
+        QVERIFY2(guion.completo() && guion.falla.isEmpty(), qPrintable(guion.falla));
+        QCOMPARE(estado::CodEmpresa, QString("001"));
+        QCOMPARE(valor(CarpetaMes(), "select count(*) from personal").toInt(), 2);
+        // The activation runs to its end again, and says it no more.
+        w.panelEstado(1)->clear();
+        QVERIFY(vuelveA(w));
+        QVERIFY(!w.panelEstado(1)->text().isEmpty());
+        QCOMPARE(veces(e.mensajes(), dicho), 1);
+    }
+    QVERIFY(menu->despachador().ejecuta("Salir1"));
+    QVERIFY(!w.isVisible());
+}
+
+// The start finds the pending return of company 002 not to match while 001
+// is the active company; 002 stays in its reopened July, and the clerk is
+// told that "Volver al Mes Actual" closes it again. Once 002 is activated,
+// that item is there.
+void TestFormaPrincipal::vueltaOfrecidaAlActivarLaEmpresa()
+{
+    EntornoPrueba e;
+    estado::AccesoPermitido = true;
+    estado::FechaInstalacion = QDate(2026, 7, 1);
+    registraPantallas();
+    VerificaTablasSistema(e.carpeta());
+    insertaEmpresa("001", "ACME");
+    insertaEmpresa("002", "SEGUNDA");
+    ini::ArchivoIni(e.carpeta() + "Programa.cfg").escribeTexto("Empresa", "Codigo", "001");
+    for (const QString &codigo : {QString("001"), QString("002")}) {
+        QVERIFY(QDir().mkpath(carpetaMesDe(codigo, 2026, 7)));
+        QVERIFY(QDir().mkpath(carpetaMesDe(codigo, 2026, 8)));
+        ini::ArchivoIni cfg(archivoEmpresaCfg(codigo));
+        cfg.escribeTexto("Periodo", "Anual", "2026");
+        cfg.escribeTexto("Cierres", claveCierre(2026, 6), "1");
+        if (codigo == "001") {
+            cfg.escribeTexto("Periodo", "Mensual", "08");
+            cfg.escribeTexto("Cierres", claveCierre(2026, 7), "1");
+            continue;
+        }
+        // July reopened from August, as the reopening records it.
+        cfg.escribeTexto("Periodo", "Mensual", "07");
+        cfg.escribeTexto("Cierres", claveCierre(2026, 7), "0");
+        cfg.escribeTexto("Reapertura", "Mes", "202607");
+        cfg.escribeTexto("Reapertura", "Retorno", "202608");
+        MarcaMesReabierto(carpetaMesDe(codigo, 2026, 7), RPeriodo::de(2026, 7));
+    }
+    // A mark that names another month to go back to.
+    {
+        QFile marca(ArchivoVueltaPendiente("002"));
+        QVERIFY(marca.open(QIODevice::WriteOnly));
+        marca.write("[Vuelta]\r\nAno=2026\r\nMes=07\r\nAnoRetorno=2026\r\nMesRetorno=09\r\n");
+    }
+    db::cierraConexiones();
+
+    TFormaPrincipal w;
+    w.FormShow();
+    auto *item = w.findChild<QAction *>("ModificarMesesAnteriores1");
+    QVERIFY(item);
+    QCOMPARE(estado::CodEmpresa, QString("001"));
+    QCOMPARE(item->text(), QString("&Modificar Meses Anteriores"));
+    QVERIFY(e.mensajes().contiene("\"Volver al Mes Actual\" lo cierra otra vez"));
+
+    GuionModal guion;
+    guion.cuando("TFormaSelEmpresa", [](QWidget *s) {
+        eligeEmpresa(s, "002");
+        pulsa(s, "btnactivar");
+    });
+    auto *menu = w.findChild<MenuPrincipal *>();
+    QVERIFY(menu->despachador().ejecuta("Seleccin1"));
+    QVERIFY2(guion.completo() && guion.falla.isEmpty(), qPrintable(guion.falla));
+    QCOMPARE(estado::CodEmpresa, QString("002"));
+    QCOMPARE(estado::Periodo, RPeriodo::de(2026, 7));
+    QCOMPARE(item->text(), QString("&Volver al Mes Actual"));
+    QVERIFY(HayMesReabierto());
+    // It keeps its word: July is closed again and 002 works in August.
+    QVERIFY(menu->despachador().ejecuta("ModificarMesesAnteriores1"));
+    QCOMPARE(item->text(), QString("&Modificar Meses Anteriores"));
+    QCOMPARE(estado::Periodo, RPeriodo::de(2026, 8));
+    QCOMPARE(ini::ArchivoIni(archivoEmpresaCfg("002")).leeTexto("Cierres", claveCierre(2026, 7)), QString("1"));
+    w.close();
+}
+
+void TestFormaPrincipal::recuperacionDecideLoOfrecido_data()
+{
+    QTest::addColumn<bool>("respaldoReabierto");   // the archive was taken with July reopened
+    QTest::newRow("respaldo del mes cerrado") << false;
+    QTest::newRow("respaldo con julio reabierto") << true;
+}
+
+// The clerk reopens July from August and restores a backup in the same run.
+// What the period controls offer afterwards is the restored company's own
+// state: the month change and "Modificar Meses Anteriores" for a company
+// working in August; "Volver al Mes Actual" for one the archive holds with
+// July reopened, whose way back this run now makes.
+void TestFormaPrincipal::recuperacionDecideLoOfrecido()
+{
+    using namespace prueba_cierre;
+    QFETCH(bool, respaldoReabierto);
+    EntornoPrueba e;
+    estado::AccesoPermitido = true;
+    estado::FechaInstalacion = QDate(2026, 7, 1);
+    const Empresa emp = creaEmpresa(e, 2026, 7, {empleado("11111111-1", "ROJAS", "LUIS")});
+    inserta(e.carpeta(), "empresas", {{"EMP_CODIGO", "001"}, {"EMP_NOMBRE", "ACME"}, {"EMP_NUMRUT", "76086428-5"}});
+    ProgramaCfg().fijaEmpresaCodigo("001");
+    cierre::EjecutaCierreMes("001", emp.periodo);
+    const QString archivo = e.subcarpeta("Respaldo") + "/RE_001.BCK";
+    const auto reabreJulio = [] {
+        estado::Periodo = RPeriodo::de(2026, 8);
+        GuardaMesRetorno();
+        return ReabreMes(2026, 7) == ResultadoReapertura::Reabierto;
+    };
+    if (respaldoReabierto) {
+        QVERIFY(reabreJulio());
+        OlvidaMesRetorno();
+    }
+    QVERIFY(respaldo::RespaldaEmpresa("001", archivo, "T", respaldo::NivelCompresion::clMax, 0, {}).ok());
+    db::cierraConexiones();
+
+    TFormaPrincipal w;
+    w.FormShow();
+    auto *menu = w.findChild<MenuPrincipal *>();
+    auto *item = menu->accion("ModificarMesesAnteriores1");
+    if (!respaldoReabierto) {
+        QVERIFY(reabreJulio());
+        w.CargaEmpresaActiva();
+        FijaModoMesAnterior(&w, true);
+    } else {
+        // This run is the one working in July reopened from August.
+        estado::Periodo = RPeriodo::de(2026, 7);
+        estado::AnoRetorno = 2026;
+        estado::MesRetorno = 8;
+        FijaModoMesAnterior(&w, true);
+    }
+    QCOMPARE(estado::Periodo, RPeriodo::de(2026, 7));
+    QVERIFY(!menu->accion("Perodo1")->isEnabled());
+
+    const respaldo::ResultadoRestauracion r = respaldo::RestauraEmpresa(archivo, "001", {});
+    QVERIFY2(r.ok, qPrintable(r.mensaje));
+    w.CargaEmpresaActiva();
+    const RPeriodo trabajo = respaldoReabierto ? RPeriodo::de(2026, 7) : RPeriodo::de(2026, 8);
+    QCOMPARE(estado::Periodo, trabajo);
+    QCOMPARE(HayMesReabierto(), respaldoReabierto);
+    QCOMPARE(item->text(), respaldoReabierto ? QString("&Volver al Mes Actual") : QString("&Modificar Meses Anteriores"));
+    for (const char *n : {"Perodo1", "TBtnCambioMes", "Seleccin1", "TBtnActivar"})
+        QVERIFY2(menu->accion(n)->isEnabled() == !respaldoReabierto, n);
+    // The way back offered does what it says.
+    if (respaldoReabierto) {
+        QVERIFY(menu->despachador().ejecuta("ModificarMesesAnteriores1"));
+        QCOMPARE(estado::Periodo, RPeriodo::de(2026, 8));
+        QVERIFY(EmpresaCfg(emp.carpeta).cierresMes(2026, 7));
+        QVERIFY(!EmpresaCfg(emp.carpeta).cierresMes(2026, 8));
+    }
+    w.close();
+    QCOMPARE(EmpresaCfg(emp.carpeta).periodoAnual() + EmpresaCfg(emp.carpeta).periodoMensual(), QString("202608"));
+    QVERIFY(EmpresaCfg(emp.carpeta).cierresMes(2026, 7));
+    QVERIFY(!EmpresaCfg(emp.carpeta).cierresMes(2026, 8));
+}
+
+int main(int argc, char *argv[])
+{
+    AplicacionNomarix aplicacion(argc, argv);
+    PreparaAplicacionPrueba(&aplicacion);
+    // The other window of the tests that need two.
+    if (aplicacion.arguments().value(1) == QLatin1String("--hijo"))
+        return otraVentana(aplicacion.arguments());
+    TestFormaPrincipal prueba;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&prueba, argc, argv);
+}
 #include "test_forma_principal.moc"

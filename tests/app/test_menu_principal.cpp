@@ -5,6 +5,7 @@
 #include "app/pantallas.h"
 #include "core/ganchos_empresa.h"
 #include "core/carpetas.h"
+#include "core/mes_abierto.h"
 #include "core/periodo_trabajo.h"
 #include "core/dialogos_compartidos.h"
 #include "core/estado.h"
@@ -988,7 +989,13 @@ void TestMenuPrincipal::mesesAnteriores()
         estado::AnoRetorno = 2004;
         estado::MesRetorno = 7;
         InicializaEmpresaCfg("001", 2004, 3);
-        ini::ArchivoIni(archivoEmpresaCfg("001")).escribeTexto("Cierres", claveCierre(2004, 3), "0");
+        ini::ArchivoIni cfg(archivoEmpresaCfg("001"));
+        cfg.escribeTexto("Cierres", claveCierre(2004, 3), "0");
+        // As the reopening records it: the way back, and the month's mark.
+        cfg.escribeTexto("Reapertura", "Mes", "200403");
+        cfg.escribeTexto("Reapertura", "Retorno", "200407");
+        QDir().mkpath(carpetaMesDe("001", 2004, 3));
+        MarcaMesReabierto(carpetaMesDe("001", 2004, 3), RPeriodo::de(2004, 3));
     };
     m->despachador().ejecuta("ModificarMesesAnteriores1");
     QCOMPARE(item->text(), QString("&Volver al Mes Actual"));

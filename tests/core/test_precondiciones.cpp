@@ -1,4 +1,5 @@
 #include "core/carpetas.h"
+#include "core/mes_abierto.h"
 #include "core/dialogos_compartidos.h"
 #include "core/estado.h"
 #include "core/consultas_datos.h"
@@ -580,7 +581,13 @@ void TestPrecondiciones::vuelveAlMesActual()
     estado::MesRetorno = 9;
     estado::Periodo = RPeriodo::de(2004, 3);
     InicializaEmpresaCfg("001", 2004, 3);
-    ini::ArchivoIni(archivoEmpresaCfg("001")).escribeTexto("Cierres", claveCierre(2004, 3), "0");
+    ini::ArchivoIni cfg(archivoEmpresaCfg("001"));
+    cfg.escribeTexto("Cierres", claveCierre(2004, 3), "0");
+    // As the reopening records it: the way back, and the month's mark.
+    cfg.escribeTexto("Reapertura", "Mes", "200403");
+    cfg.escribeTexto("Reapertura", "Retorno", "200409");
+    QDir().mkpath(carpetaMesDe("001", 2004, 3));
+    MarcaMesReabierto(carpetaMesDe("001", 2004, 3), RPeriodo::de(2004, 3));
 
     ::VuelveAlMesActual();
     QVERIFY(MesCerrado(2004, 3));

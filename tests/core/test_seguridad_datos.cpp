@@ -30,6 +30,7 @@
 #include "movements/entrada_movimiento_logica.h"
 #include "movements/movimientos_mes.h"
 #include "movements/prestamos.h"
+#include "payroll/produccion_liquidaciones.h"
 #include "payroll/registro_liquido.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
@@ -47,6 +48,7 @@
 #include <QSysInfo>
 #include <QThread>
 #include <QtTest>
+#include <atomic>
 #include <cstdlib>
 #include <sqlite3.h>
 #include <fcntl.h>
@@ -421,9 +423,13 @@ int hijoTrasRecuperar(const QString &carpeta, const QString &caso)
     instalaServicioMensajes(registro);
     QTextStream salida(stdout);
     // What the selection says of the test's bare company is not the point.
+    // A company the other workstation deleted is no longer offered.
     const auto selecciona = [&] {
-        ActivaEmpresa(*LeeEmpresa(QStringLiteral("001")));
+        const std::optional<FilaEmpresa> fila = LeeEmpresa(QStringLiteral("001"));
+        if (fila)
+            ActivaEmpresa(*fila);
         registro->mostrados.clear();
+        return fila.has_value();
     };
     const auto cuenta = [](const QString &sql) { return prueba_cierre::valor(CarpetaMes(), sql).toInt(); };
     std::optional<liquidaciones::RegistroLiquidos> corrida;
@@ -441,6 +447,9 @@ int hijoTrasRecuperar(const QString &carpeta, const QString &caso)
             const std::optional<libro::Libro> l = libro::CargaLibro(libro::FechaLibro(estado::Periodo), {});
             return l ? QString::number(l->Filas.size()) : QStringLiteral("sin libro");
         }
+        // What the slip run loads before it computes a slip.
+        if (caso == QLatin1String("liquidaciones"))
+            return QString::number(liquidaciones::CargaMesActivo().Empleados.size());
         if (!corrida)
             corrida.emplace(CarpetaMes(), CarpetaEmpresa(), estado::Periodo);
         corrida->registra({{RutCarrera, QStringLiteral("ANA"), QStringLiteral("ROJAS"), QStringLiteral("SOTO"), 1000}});
@@ -450,6 +459,8 @@ int hijoTrasRecuperar(const QString &carpeta, const QString &caso)
         try {
             salida << lee();
         } catch (const db::ErrorBaseDatos &e) {
+            salida << e.texto;
+        } catch (const nomina::ErrorCalculoPago &e) {
             salida << e.texto;
         }
         for (const SolicitudMensaje &m : std::as_const(registro->mostrados))
@@ -479,8 +490,10 @@ int hijoTrasRecuperar(const QString &carpeta, const QString &caso)
             anota();
         lista.reset();
         corrida.reset();
-        selecciona();
-        anota();
+        if (selecciona())
+            anota();
+        else
+            salida << "sin empresa\n";
     } catch (const std::exception &e) {
         salida << "falla: " << e.what();
         return 2;
@@ -981,6 +994,10 @@ private slots:
     void vueltaPendienteSegunLaEmpresa();
     void empresaPerdidaAntesDeEscribir_data();
     void empresaPerdidaAntesDeEscribir();
+    void recuperacionConMesReabierto_data();
+    void recuperacionConMesReabierto();
+    void cerrojoIlegibleUnMomento_data();
+    void cerrojoIlegibleUnMomento();
 
 private:
     std::unique_ptr<EntornoPrueba> m_e;
@@ -1907,27 +1924,37 @@ void TestSeguridadDatos::palabrasAnteOtroEquipo_data()
 void TestSeguridadDatos::lecturasTrasRecuperarOtroEquipo_data()
 {
     QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("otro");   // what the other workstation does: "recupera" or "elimina"
     QTest::addColumn<QStringList>("lineas");
     const QString dicho = "No se pudieron usar los datos de la empresa 001, mes de julio de 2026: otro equipo puede "
                           "haber restaurado o eliminado la empresa. Vuelva a seleccionar la empresa.";
     // Five employees before; the restored month has six.
-    QTest::newRow("consulta") << "consulta" << QStringList{"5", dicho, dicho, "6"};
+    QTest::newRow("consulta") << "consulta" << "recupera" << QStringList{"5", dicho, dicho, "6"};
     // Told once by the window, however often it is activated.
-    QTest::newRow("lista de personal") << "lista" << QStringList{"5", "0 | " + dicho, "0", "6"};
-    QTest::newRow("libro") << "libro" << QStringList{"5", "sin libro | " + dicho, "sin libro | " + dicho, "6"};
+    QTest::newRow("lista de personal") << "lista" << "recupera" << QStringList{"5", "0 | " + dicho, "0", "6"};
+    QTest::newRow("libro") << "libro" << "recupera" << QStringList{"5", "sin libro | " + dicho, "sin libro | " + dicho, "6"};
     // Held between reading its stretch and writing it: its write must not
     // end in the file the restore moved away.
-    QTest::newRow("líquidos de las liquidaciones") << "liquidos" << QStringList{"registrado", dicho, "registrado"};
+    QTest::newRow("líquidos de las liquidaciones") << "liquidos" << "recupera" << QStringList{"registrado", dicho, "registrado"};
+    // A deleted company leaves no file to read: that is said the same way,
+    // never as a month without parameters or an empty book.
+    QTest::newRow("libro, empresa eliminada")
+        << "libro" << "elimina" << QStringList{"5", "sin libro | " + dicho, "sin libro | " + dicho, "sin empresa"};
+    QTest::newRow("liquidaciones, empresa eliminada")
+        << "liquidaciones" << "elimina" << QStringList{"5", dicho, dicho, "sin empresa"};
+    QTest::newRow("líquidos, empresa eliminada") << "liquidos" << "elimina" << QStringList{"registrado", dicho, "sin empresa"};
 }
 
-// Another workstation restores the company under one that has read it: that
-// one reads nothing more of the files the restore replaced. It is told, in
-// the words a refused save uses, before it shows or prints anything; once
-// it selects the company again it reads the restored one.
+// Another workstation restores or deletes the company under one that has
+// read it: that one reads nothing more of the files the restore replaced or
+// the deletion removed. It is told, in the words a refused save uses, before
+// it shows or prints anything; once it selects the company again it reads
+// the restored one (a deleted one is no longer offered).
 void TestSeguridadDatos::lecturasTrasRecuperarOtroEquipo()
 {
     using namespace prueba_cierre;
     QFETCH(QString, caso);
+    QFETCH(QString, otro);
     QFETCH(QStringList, lineas);
     const QList<QVariantMap> seis{empleado(RutCarrera, "PEREZ", "ANA"), empleado("11111111-1", "ROJAS", "LUIS"),
                                   empleado("22222222-2", "SOTO", "EVA"), empleado("33333333-3", "DIAZ", "JOSE"),
@@ -1941,16 +1968,24 @@ void TestSeguridadDatos::lecturasTrasRecuperarOtroEquipo()
     db::Consulta(emp.mes, "delete from personal where PER_NUMRUT = '55555555-5'").ejecuta();
     db::cierraConexiones();
 
-    QProcess otro;
-    otro.start(QCoreApplication::applicationFilePath(), {"--hijo", carpeta, "tras-recuperar", caso});
+    QProcess equipoB;
+    equipoB.start(QCoreApplication::applicationFilePath(), {"--hijo", carpeta, "tras-recuperar", caso});
     QVERIFY(espera(carpeta, "cargado"));
-    const respaldo::ResultadoRestauracion r = respaldo::RestauraEmpresa(archivo, "001", {});
+    QString fallo;
+    if (otro == QLatin1String("elimina")) {
+        if (!EliminaEmpresa("001"))
+            fallo = m_e->mensajes().ultimo();
+    } else {
+        const respaldo::ResultadoRestauracion r = respaldo::RestauraEmpresa(archivo, "001", {});
+        if (!r.ok)
+            fallo = r.mensaje;
+    }
     marca(carpeta, "sigue");
-    QVERIFY2(otro.waitForFinished(60000), qPrintable(QString::fromUtf8(otro.readAllStandardError())));
-    QVERIFY2(r.ok, qPrintable(r.mensaje));
-    const QString dicho = QString::fromUtf8(otro.readAllStandardOutput());
+    QVERIFY2(equipoB.waitForFinished(60000), qPrintable(QString::fromUtf8(equipoB.readAllStandardError())));
+    QVERIFY2(fallo.isEmpty(), qPrintable(fallo));
+    const QString dicho = QString::fromUtf8(equipoB.readAllStandardOutput());
     QCOMPARE(dicho.split('\n', Qt::SkipEmptyParts), lineas);
-    QCOMPARE(otro.exitCode(), 0);
+    QCOMPARE(equipoB.exitCode(), 0);
 }
 
 // What a workstation is told when another one restored or deleted the
@@ -2081,14 +2116,19 @@ void TestSeguridadDatos::trabajosDeEmpresaNoSeMezclan()
         validos << Desenlace{soloX ? 0 : SalidaOcupada, soloX ? SalidaOcupada : 0, fotoDeTrabajos(c, base)};
     }
 
-    // What a run refused while the other held the company is told.
+    // What a run refused while the other held the company is told. The
+    // holder writes what it does beside its lock just after it takes it (the
+    // lock file's own contents are the lock's): refused in that moment,
+    // which a loaded machine may stretch, a run is told the work in general.
     const auto palabras = [](const QString &rechazado, const QString &otro) {
         const QHash<QString, QString> haciendo{
             {"cierre", "cerrando el mes de"}, {"recierra", "cerrando el mes de"}, {"recupera", "recuperando un respaldo de"},
             {"respalda", "respaldando"}, {"reabre", "reabriendo un mes cerrado de"}, {"vuelve", "volviendo al mes actual de"},
             {"elimina", "eliminando"}};
         const QHash<QString, QString> agrega{{"recupera", NadaRecuperado}, {"respalda", SinRespaldo}};
-        return palabrasOcupada(haciendo.value(otro)) + agrega.value(rechazado);
+        return QStringList{palabrasOcupada(haciendo.value(otro)) + agrega.value(rechazado),
+                           palabrasOcupada("cerrando, recuperando, respaldando, reabriendo o eliminando")
+                               + agrega.value(rechazado)};
     };
 
     const QString nucleo = QString::number(nucleoCompartido());
@@ -2136,9 +2176,9 @@ void TestSeguridadDatos::trabajosDeEmpresaNoSeMezclan()
                 qWarning("frente a (%d, %d): %s", v.x, v.y, qPrintable(diferencia(d.foto, v.foto)));
         QVERIFY2(cual >= 0, qPrintable(contexto));
         if (d.x == SalidaOcupada)
-            QVERIFY2(dichoX == palabras(x, y), qPrintable(contexto));
+            QVERIFY2(palabras(x, y).contains(dichoX), qPrintable(contexto));
         if (d.y == SalidaOcupada)
-            QVERIFY2(dichoY == palabras(y, x), qPrintable(contexto));
+            QVERIFY2(palabras(y, x).contains(dichoY), qPrintable(contexto));
         // The lock and its words went with the run that held them.
         QVERIFY2(!QFileInfo::exists(c + "/Empresa001.lock") && !QFileInfo::exists(c + "/Empresa001.trabajo"), qPrintable(contexto));
         (cual == 0 ? enOrden : cual == 1 ? alReves : rechazados)++;
@@ -2294,7 +2334,7 @@ void TestSeguridadDatos::cerrojoVacioConDuenoVivo_data()
 // (stopped before it wrote, on a loaded machine or a slow network disk)
 // keeps it: the one that waits is refused, and the file stays, the start's
 // sweep too. Once that
-// process is gone, the empty file is nobody's and goes.
+// process is gone, the empty file is nobody's and goes, at the start too.
 void TestSeguridadDatos::cerrojoVacioConDuenoVivo()
 {
     QFETCH(QString, cerrojo);
@@ -2330,12 +2370,16 @@ void TestSeguridadDatos::cerrojoVacioConDuenoVivo()
     const bool quedo = QFileInfo::exists(ruta) && QFileInfo(ruta).size() == 0;
     marca(datos, "suelta-empresa");
     const bool termino = otro.waitForFinished(60000) && otro.exitCode() == 0;
+    // Its maker gone, the empty file names nobody: the start sweeps it.
+    inicio::BorraRestosDeEjecuciones();
+    const bool barrido = !QFileInfo::exists(ruta);
     const QString sinDueno = toma();
     EsperaCerrojoEmpresaMs = esperaEmpresa;
     ini::EsperaCerrojoMs = esperaIni;
     QVERIFY2(!conDueno.isEmpty(), "the lock of a live process was taken");
     QVERIFY(quedo);
     QVERIFY(termino);
+    QVERIFY(barrido);
     QCOMPARE(sinDueno, QString());
     QVERIFY(!QFileInfo::exists(ruta));
 }
@@ -2538,16 +2582,21 @@ void TestSeguridadDatos::vueltaPendienteSegunLaEmpresa_data()
     QTest::addColumn<QByteArray>("marca");      // "carpeta": an empty folder at its name
     QTest::addColumn<bool>("registrada");       // Empresa.cfg keeps the return its reopening stored
     QTest::addColumn<bool>("recupera");         // the reopened state restored before the start
-    QTest::addColumn<QString>("inicio");        // "vuelve", "ofrece" (the mark goes with a word) or "nada"
+    QTest::addColumn<QString>("inicio");        // "vuelve", "ofrece" (the mark goes with a word), "queda" (the
+                                                // mark goes with a word, no way back is offered) or "nada"
     QTest::newRow("la que la empresa registra") << marcaVuelta(2026, 7, 2026, 8) << true << false << "vuelve";
     QTest::newRow("a un mes que la reapertura no registra") << marcaVuelta(2026, 7, 2026, 9) << true << false << "ofrece";
     QTest::newRow("a un mes nunca alcanzado") << marcaVuelta(2026, 7, 2030, 1) << true << false << "ofrece";
     QTest::newRow("a un mes anterior") << marcaVuelta(2026, 7, 2026, 3) << true << false << "ofrece";
     QTest::newRow("a un año que ningún período nombra") << marcaVuelta(2026, 7, 9998, 12) << true << false << "ofrece";
     QTest::newRow("de otro mes reabierto") << marcaVuelta(2026, 6, 2026, 8) << true << false << "ofrece";
-    QTest::newRow("sin la reapertura registrada") << marcaVuelta(2026, 7, 2026, 8) << false << false << "ofrece";
+    // No return is made that the company does not record, by any path.
+    QTest::newRow("sin la reapertura registrada") << marcaVuelta(2026, 7, 2026, 8) << false << false << "queda";
     QTest::newRow("ilegible") << QByteArray(100 * 1024, 'x') << true << false << "ofrece";
     QTest::newRow("una carpeta") << QByteArray("carpeta") << true << false << "ofrece";
+    // A folder that is not empty stays (what is in it is someone else's),
+    // and is named once, not by the start and again by the company's loading.
+    QTest::newRow("una carpeta con archivos") << QByteArray("carpeta llena") << true << false << "ofrece";
     // The exit with July reopened from September refused, then an archive
     // restored in which July was reopened from August.
     QTest::newRow("recuperado tras la salida") << marcaVuelta(2026, 7, 2026, 9) << true << true << "nada";
@@ -2577,10 +2626,12 @@ void TestSeguridadDatos::vueltaPendienteSegunLaEmpresa()
         QVERIFY(respaldo::RespaldaEmpresa("001", base + "/Respaldo/JULIO.BCK", "T", respaldo::NivelCompresion::clMax, 0, {}).ok());
     if (!registrada)
         ini::ArchivoIni(empresa + "/Empresa.cfg").borraSeccion("Reapertura");
-    if (marca == "carpeta")
+    if (marca.startsWith("carpeta"))
         QVERIFY(QDir().mkpath(pendiente));
     else
         escribe(pendiente, marca);
+    if (marca == "carpeta llena")
+        escribe(pendiente + "/notas.txt", "del oficinista");
     if (recupera) {
         QVERIFY(respaldo::RestauraEmpresa(base + "/Respaldo/JULIO.BCK", "001", {}).ok);
         QVERIFY(!QFileInfo::exists(pendiente));
@@ -2601,7 +2652,7 @@ void TestSeguridadDatos::vueltaPendienteSegunLaEmpresa()
     instalaServicioMensajes(registro);
     cierre::CompletaCierresPendientes();
     QVERIFY(TerminaVueltasPendientes().isEmpty());
-    QVERIFY(!QFileInfo::exists(pendiente));
+    QCOMPARE(QFileInfo::exists(pendiente), marca == "carpeta llena");
     QString ano, mes;
     QVERIFY(LeePeriodoEmpresa("001", ano, mes));
     estado::CodEmpresa = "001";
@@ -2620,11 +2671,17 @@ void TestSeguridadDatos::vueltaPendienteSegunLaEmpresa()
         return;
     }
     QCOMPARE(registro->mostrados.size(), 1);
+    const QString descartada = "La vuelta al mes actual que quedó pendiente para la empresa 001 no corresponde a lo que la "
+                               "empresa tiene registrado (por ejemplo, se recuperó un respaldo después) y no se hizo.";
+    if (inicio == QLatin1String("queda")) {
+        QCOMPARE(registro->mostrados.first().texto, descartada);
+        QCOMPARE(retomada, VueltaRetomada::No);
+        QVERIFY(!HayMesReabierto());
+        return;
+    }
     QCOMPARE(registro->mostrados.first().texto,
-             QString("La vuelta al mes actual que quedó pendiente para la empresa 001 no corresponde a lo que la empresa "
-                     "tiene registrado (por ejemplo, se recuperó un respaldo después) y no se hizo.\rLa empresa sigue en el "
-                     "mes de julio de 2026, abierto para modificaciones: \"Volver al Mes Actual\" lo cierra otra vez y "
-                     "vuelve al mes actual."));
+             descartada + "\rLa empresa sigue en el mes de julio de 2026, abierto para modificaciones: \"Volver al Mes "
+                          "Actual\" lo cierra otra vez y vuelve al mes actual.");
     QCOMPARE(retomada, VueltaRetomada::SinMarcaValida);
     QCOMPARE(estado::AnoRetorno, 2026);
     QCOMPARE(estado::MesRetorno, 8);
@@ -2678,6 +2735,122 @@ void TestSeguridadDatos::empresaPerdidaAntesDeEscribir()
     QVERIFY(delOtro);
     const QStringList despues = fotoDeTrabajos(base, base);
     QVERIFY2(despues == antes, qPrintable(diferencia(despues, antes)));
+}
+
+void TestSeguridadDatos::recuperacionConMesReabierto_data()
+{
+    QTest::addColumn<QString>("luego");
+    QTest::newRow("salida") << "salida";
+    QTest::newRow("Volver al Mes Actual") << "vuelve";
+    // The end refused while another run holds the company, "Salir igual",
+    // and the next start.
+    QTest::newRow("salida rechazada y el inicio") << "inicio";
+}
+
+// A clerk reopens July from August, regrets the changes and restores the
+// morning's backup (July closed, August the working month) in the same run,
+// and then leaves, chooses "Volver al Mes Actual", or leaves while another
+// run holds the company and starts again. The return is not made from what
+// the run remembered: the company stays as the archive holds it, no month
+// is closed, no mark is left and nothing is said.
+void TestSeguridadDatos::recuperacionConMesReabierto()
+{
+    QFETCH(QString, luego);
+    const QString base = datosDeTrabajos(*m_e, false);
+    QVERIFY(!base.isEmpty());
+    const QString empresa = base + "/Empresa001";
+    const QString pendiente = base + "/Empresa001.vuelta.cfg";
+    estado::CodEmpresa = "001";
+    estado::Periodo = RPeriodo::de(2026, 8);
+    GuardaMesRetorno();
+    QCOMPARE(ReabreMes(2026, 7), ResultadoReapertura::Reabierto);
+    estado::Periodo = RPeriodo::de(2026, 7);
+    inserta(carpetaMesDe("001", 2026, 7), "movimien",
+            {{"PER_NUMRUT", "11111111-1"}, {"MOV_CODIGO", "10"}, {"MOV_MONTO", 5000}});
+    const respaldo::ResultadoRestauracion r = respaldo::RestauraEmpresa(base + "/Respaldo/RE_001.BCK", "001", {});
+    QVERIFY2(r.ok, qPrintable(r.mensaje));
+    db::cierraConexiones();
+    const QStringList respaldado = fotoSinMomentos(empresa);
+    QCOMPARE(estado::Periodo, RPeriodo::de(2026, 8));
+    QVERIFY(!HayMesReabierto());
+
+    auto registro = std::make_shared<RegistroMensajes>();
+    instalaServicioMensajes(registro);
+    if (luego == QLatin1String("salida")) {
+        QVERIFY(VuelveAlMesActualAlSalir());
+    } else if (luego == QLatin1String("vuelve")) {
+        VuelveAlMesActual();
+    } else {
+        QProcess otro;
+        otro.start(QCoreApplication::applicationFilePath(), {"--hijo", base, "toma-empresa", "001", "respaldo"});
+        QVERIFY(espera(base, "empresa-tomada"));
+        const int antes = std::exchange(EsperaCerrojoEmpresaMs, 300);
+        registro->responde(IdNo);
+        VuelveAlMesActualAlSalir();
+        EsperaCerrojoEmpresaMs = antes;
+        marca(base, "suelta-empresa");
+        QVERIFY(otro.waitForFinished(60000));
+        // The next start, as the main window's first showing runs it.
+        db::cierraConexiones();
+        estado::CodEmpresa.clear();
+        OlvidaMesRetorno();
+        cierre::CompletaCierresPendientes();
+        QVERIFY(TerminaVueltasPendientes().isEmpty());
+        estado::CodEmpresa = "001";
+        estado::Periodo = RPeriodo::de(2026, 8);
+        QCOMPARE(RetomaVueltaPendiente(), VueltaRetomada::No);
+    }
+    db::cierraConexiones();
+    const EmpresaCfg cfg(empresa);
+    QCOMPARE(cfg.periodoAnual() + cfg.periodoMensual(), QString("202608"));
+    QVERIFY(cfg.cierresMes(2026, 7));
+    QVERIFY(!cfg.cierresMes(2026, 8));
+    QVERIFY(!HayMarcaCierre(carpetaMesDe("001", 2026, 8), RPeriodo::de(2026, 8)));
+    QVERIFY(!QFileInfo::exists(pendiente));
+    const QStringList despues = fotoSinMomentos(empresa);
+    QVERIFY2(despues == respaldado, qPrintable(diferencia(despues, respaldado)));
+    QVERIFY2(registro->mostrados.isEmpty(), qPrintable(registro->ultimo()));
+    QCOMPARE(estado::Periodo, RPeriodo::de(2026, 8));
+    QVERIFY(!HayMesReabierto());
+}
+
+void TestSeguridadDatos::cerrojoIlegibleUnMomento_data()
+{
+    QTest::addColumn<int>("fallidas");   // reads of the lock file that fail, from the first
+    QTest::addColumn<bool>("tenida");    // the run still holds the company at its check
+    QTest::newRow("una lectura fallida") << 1 << true;
+    QTest::newRow("varias seguidas") << 4 << true;
+    QTest::newRow("sin leerse en toda la revisión") << 1000 << false;
+}
+
+// A run that holds the company cannot read its lock file for a moment (a
+// network disk's passing error). The file is read again before anything is
+// decided: a moment's failure does not take the company from the run, and
+// one that lasts stops its writes in words without giving the company up
+// for the rest of the run: once the file reads again, the run goes on.
+void TestSeguridadDatos::cerrojoIlegibleUnMomento()
+{
+    QFETCH(int, fallidas);
+    QFETCH(bool, tenida);
+    QDir().mkpath(m_e->carpeta() + "Empresa001");
+    std::atomic<int> lecturas{0};
+    struct Gancho {
+        ~Gancho() { PruebaLecturaCerrojo = {}; }
+    } gancho;
+    const CerrojoEmpresa cerrojo("001", TrabajoEmpresa::Cierre);
+    PruebaLecturaCerrojo = [&] { return ++lecturas > fallidas; };
+    QString dicho;
+    try {
+        CerrojoEmpresa::CompruebaTenencia("001");
+    } catch (const ErrorEmpresaOcupada &e) {
+        dicho = e.texto;
+    }
+    QVERIFY2(dicho.isEmpty() == tenida, qPrintable(dicho));
+    if (!tenida)
+        QVERIFY2(dicho.startsWith("No se pudo leer el archivo de reserva "), qPrintable(dicho));
+    // The file reads again: the company is still the run's.
+    PruebaLecturaCerrojo = {};
+    CerrojoEmpresa::CompruebaTenencia("001");
 }
 
 int main(int argc, char *argv[])

@@ -76,6 +76,8 @@ ErrorBaseDatos::Causa causaDe(int codigo)
     }
 }
 
+QString mensajeReemplazada(const QString &carpeta);
+
 ErrorBaseDatos errorDe(const QString &carpeta, const QString &que, const QSqlError &e, const QString &sql = {})
 {
     bool ok = false;
@@ -84,7 +86,12 @@ ErrorBaseDatos errorDe(const QString &carpeta, const QString &que, const QSqlErr
     if (!sql.isEmpty())
         detalle += QStringLiteral("\n") + sql;
     qWarning("%s", qPrintable(detalle));
-    return ErrorBaseDatos(mensajeFalla(ok ? codigo : SQLITE_ERROR, carpeta, que, e.text()), detalle, causaDe(ok ? codigo : SQLITE_ERROR));
+    const QString mensaje = mensajeFalla(ok ? codigo : SQLITE_ERROR, carpeta, que, e.text());
+    // Told apart by its words: mensajeFalla gives them only for files that
+    // were replaced under this run.
+    if (mensaje == mensajeReemplazada(carpeta))
+        return ErrorBaseDatos(mensaje, detalle, ErrorBaseDatos::Causa::Reemplazada);
+    return ErrorBaseDatos(mensaje, detalle, causaDe(ok ? codigo : SQLITE_ERROR));
 }
 
 [[noreturn]] void falla(const QString &carpeta, const QString &que, const QSqlError &e, const QString &sql = {})
@@ -147,6 +154,11 @@ QString mensajeReemplazada(const QString &carpeta)
 }
 
 } // namespace
+
+ErrorBaseDatos errorReemplazada(const QString &carpeta)
+{
+    return ErrorBaseDatos(mensajeReemplazada(carpeta), {}, ErrorBaseDatos::Causa::Reemplazada);
+}
 
 // A failure of the engine on such a file (it calls the file read-only, or
 // fails to read or write it) is not what the clerk needs to hear either.
@@ -240,7 +252,7 @@ QSqlDatabase conexion(const QString &carpeta)
             // connection taken afresh here would let a screen loaded from the
             // old company save into the restored one.
             if (h && archivoReemplazado(h))
-                throw ErrorBaseDatos(mensajeReemplazada(carpeta));
+                throw errorReemplazada(carpeta);
             if (h)
                 sqlite3_busy_timeout(h, t_esperaMs);
             return b;
@@ -563,9 +575,26 @@ QString nombreRealTabla(const QString &carpeta, const QString &tabla)
     return q.eof() ? QString() : q.texto(QStringLiteral("name"));
 }
 
+namespace {
+
+// A folder without its database file: a database never made, unless this
+// run holds it open and it went from under it. Asking the open connection
+// is what tells them apart; a caller would otherwise read "no parameters"
+// or an empty month where the company was deleted.
+bool sinArchivoBase(const QString &carpeta)
+{
+    if (QFileInfo::exists(archivoBase(carpeta)))
+        return false;
+    if (baseReemplazada(carpeta))
+        throw errorReemplazada(carpeta);
+    return true;
+}
+
+} // namespace
+
 bool existeTabla(const QString &carpeta, const QString &tabla)
 {
-    if (!QFileInfo::exists(archivoBase(carpeta)))
+    if (sinArchivoBase(carpeta))
         return false;
     return !nombreRealTabla(carpeta, tabla).isEmpty();
 }
@@ -573,7 +602,7 @@ bool existeTabla(const QString &carpeta, const QString &tabla)
 QStringList tablas(const QString &carpeta)
 {
     QStringList r;
-    if (!QFileInfo::exists(archivoBase(carpeta)))
+    if (sinArchivoBase(carpeta))
         return r;
     Consulta q(carpeta, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"));
     for (q.abre(); !q.eof(); q.siguiente())
@@ -686,7 +715,7 @@ void Transaccion::confirma()
     // without a word.
     if (sqlite3 *h = manejador(m_base); h && archivoReemplazado(h)) {
         deshace();
-        throw ErrorBaseDatos(mensajeReemplazada(m_carpeta));
+        throw errorReemplazada(m_carpeta);
     }
     QSqlQuery c(m_base);
     if (!c.exec(QStringLiteral("COMMIT")))

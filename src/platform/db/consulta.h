@@ -26,7 +26,9 @@ class ErrorBaseDatos : public std::runtime_error {
 public:
     // The kind of failure, for a caller that tells it in words of its own
     // (a backup names the file it could not copy and why).
-    enum class Causa { Otra, DiscoLleno, Danada };
+    // Reemplazada: the files this run had open were replaced or removed
+    // under it (another workstation restored or deleted the company).
+    enum class Causa { Otra, DiscoLleno, Danada, Reemplazada };
     explicit ErrorBaseDatos(const QString &mensaje, const QString &detalleTecnico = {}, Causa queFue = Causa::Otra)
         : std::runtime_error(mensaje.toStdString()), texto(mensaje), detalle(detalleTecnico), causa(queFue) {}
     QString texto;
@@ -44,6 +46,11 @@ QString describeCarpeta(const QString &carpeta);
 // folder, missing or damaged data each in plain words; other failures as
 // `que` and the engine's `causa`.
 QString mensajeFalla(int codigo, const QString &carpeta, const QString &que, const QString &causa);
+
+// The refusal of a read or a write on `carpeta` whose database this run
+// holds open was replaced or removed under it: another workstation restored
+// or deleted the company. Causa::Reemplazada.
+ErrorBaseDatos errorReemplazada(const QString &carpeta);
 
 inline constexpr const char *NombreArchivoBase = "tablas.sqlite";
 
@@ -137,6 +144,9 @@ struct Columna {
     QString tipo;
 };
 
+// A folder without its database file has no tables, unless this run holds
+// that file open and it is gone from under it (another workstation restored
+// or deleted the company): that is errorReemplazada, never "no table".
 bool existeTabla(const QString &carpeta, const QString &tabla);
 // Creates the table when it is missing; returns whether it created it.
 bool creaTabla(const QString &carpeta, const QString &tabla, const QList<Columna> &columnas);

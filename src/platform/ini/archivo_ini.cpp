@@ -385,6 +385,15 @@ bool TomaCerrojo(QLockFile &cerrojo, const QString &rutaCerrojo, int esperaMs)
     }
 }
 
+bool BorraCerrojoVacio(const QString &ruta)
+{
+    const QFileInfo info(ruta);
+    if (!info.isFile() || info.size() != 0)
+        return false;
+    borraCerrojoVacioSinDueno(ruta);
+    return !QFileInfo::exists(ruta);
+}
+
 bool BorraCerrojoDeBorrado(const QString &ruta)
 {
     QLockFile l(ruta);

@@ -73,6 +73,10 @@ int BorraRestos(const QString &carpeta);
 // That lock of a lock at `ruta`, removed when it is free by the rule above
 // (taken and let go); true when it went.
 bool BorraCerrojoDeBorrado(const QString &ruta);
+// A lock file at `ruta` left empty, removed when no process holds the
+// system's lock on it, seen twice a moment apart (the rule above); true
+// when it went. For the start-up's sweep of other locks of the program.
+bool BorraCerrojoVacio(const QString &ruta);
 
 // The parsed content of one file, in file order.
 class ContenidoIni {
