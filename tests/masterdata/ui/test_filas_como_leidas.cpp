@@ -160,7 +160,7 @@ void TestFilasComoLeidas::guardadoTrasCambioDeOtro()
             conduce("BtnAceptar", {datos, "update isapre set COD_PREVIRED = '99'", "select COD_PREVIRED from isapre", "99",
                                    "select ISA_NOMBRE from isapre", "EdNombre", "BANMEDICA DOS", "los datos de esta Isapre"});
         lista.botonModificar()->click();
-    } else if (editor == QLatin1String("sección")) {
+    } else if (editor == QStringLiteral("sección")) {
         QVERIFY(secciones::GrabaSeccion(1, "ADMIN").isEmpty());
         TFrmListaSeccion lista;
         lista.grilla()->setCurrentIndex(lista.grilla()->model()->index(0, 0));
@@ -219,6 +219,9 @@ void TestFilasComoLeidas::guardadoTrasCambioDeOtro()
         v.utm = "68000";
         v.sulMinimo = "529000";
         estado::Empresa.RutEmpresa = "76086428-5";
+        // The parameter save asks that the company is still there, its
+        // settings file included.
+        EmpresaCfg(empresa).fijaPeriodo(2026, 7);
         parametros::GuardaParametros(mes, v, {});
         Tfrmtablaparametros f;
         compruebaEditor(entorno, f, "Btn_Aceptar",
