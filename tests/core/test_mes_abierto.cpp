@@ -251,7 +251,7 @@ void TestMesAbierto::guardadoDeEmpresaQueYaNoEstaNoCreaCarpetas()
 
     QString mensaje;
     try {
-        if (operacion == QLatin1String("parámetros")) {
+        if (operacion == QStringLiteral("parámetros")) {
             parametros::ValoresParametros v;
             v.uf = QStringLiteral("39000");
             parametros::GuardaParametros(emp.mes, v, {}, QDate(2026, 5, 10), {false, true, true});
