@@ -1,6 +1,7 @@
 #include "contribution_forms/formato_planillas.h"
 
 #include "core/textos.h"
+#include "platform/report/fuentes.h"
 
 namespace planillas {
 
@@ -52,6 +53,19 @@ void ResuelveHojasAnexas(reporte::DocumentoPreparado &doc)
         for (reporte::ElementoPagina &e : p.elementos)
             if (e.texto.startsWith(MarcaHojas))
                 e.texto = QString::number(anexas);
+}
+
+void EmpleadorDelAnexo(reporte::Banda &cab, const EmpresaPlanilla &emp, double ancho)
+{
+    const auto rotulo = [&cab](double x, const QString &texto) {
+        reporte::Elemento &e = cab.etiqueta(x, 0, 0, 5, texto).negrita().tamano(10);
+        e.caja.setWidth(mideTexto(texto, e.fuente).width() + 0.5);
+        return x + e.caja.width() + 1;
+    };
+    const double xNombre = rotulo(0, QStringLiteral("NOMBRE EMPLEADOR :"));
+    cab.etiqueta(xNombre, 0, 163 - xNombre, 5, emp.nombre).negrita().tamano(10);
+    const double xRut = rotulo(165, QStringLiteral("RUT EMPLEADOR :"));
+    cab.etiqueta(xRut, 0, ancho - xRut, 5, emp.rut).negrita().tamano(10);
 }
 
 } // namespace planillas

@@ -31,4 +31,8 @@ struct DibujoPlanilla {
 
 void ResuelveHojasAnexas(reporte::DocumentoPreparado &doc);
 
+// An annex's first line: the employer's name and RUT, each after its caption
+// as printed, so that neither covers a caption's colon.
+void EmpleadorDelAnexo(reporte::Banda &cab, const EmpresaPlanilla &emp, double ancho);
+
 } // namespace planillas

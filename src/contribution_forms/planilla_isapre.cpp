@@ -183,17 +183,7 @@ reporte::DocumentoPreparado PlanillaIsapre(const MesPlanillas &mes, const QStrin
     res.alto = y + 6;
 
     Banda &cab = rep.banda(TipoBanda::Detalle, 26);
-    // The company's name and RUT start after their captions as printed, so
-    // that neither covers a caption's colon.
-    const auto rotulo = [&cab](double x, const QString &texto) {
-        Elemento &e = cab.etiqueta(x, 0, 0, 5, texto).negrita().tamano(10);
-        e.caja.setWidth(mideTexto(texto, e.fuente).width() + 0.5);
-        return x + e.caja.width() + 1;
-    };
-    const double xNombre = rotulo(0, QStringLiteral("NOMBRE EMPLEADOR :"));
-    cab.etiqueta(xNombre, 0, 163 - xNombre, 5, emp.nombre).negrita().tamano(10);
-    const double xRut = rotulo(165, QStringLiteral("RUT EMPLEADOR :"));
-    cab.etiqueta(xRut, 0, ancho - xRut, 5, emp.rut).negrita().tamano(10);
+    EmpleadorDelAnexo(cab, emp, ancho);
     if (!mes.nombreSeccion.isEmpty()) {
         cab.etiqueta(0, 6, 20, 4, QStringLiteral("SECCION"));
         cab.etiqueta(20, 6, 100, 4, mes.nombreSeccion);

@@ -381,17 +381,7 @@ reporte::DocumentoPreparado PlanillaAfp(const MesPlanillas &mes, const QString &
 
     // The annex: its heads once, on page 2.
     Banda &cab = rep.banda(TipoBanda::Detalle, 24);
-    // The company's name and RUT start after their captions as printed, so
-    // that neither covers a caption's colon.
-    const auto rotulo = [&cab](double x, const QString &texto) {
-        Elemento &e = cab.etiqueta(x, 0, 0, 5, texto).negrita().tamano(10);
-        e.caja.setWidth(mideTexto(texto, e.fuente).width() + 0.5);
-        return x + e.caja.width() + 1;
-    };
-    const double xNombre = rotulo(0, QStringLiteral("NOMBRE EMPLEADOR :"));
-    cab.etiqueta(xNombre, 0, 163 - xNombre, 5, emp.nombre).negrita().tamano(10);
-    const double xRut = rotulo(165, QStringLiteral("RUT EMPLEADOR :"));
-    cab.etiqueta(xRut, 0, ancho - xRut, 5, emp.rut).negrita().tamano(10);
+    EmpleadorDelAnexo(cab, emp, ancho);
     cab.etiqueta(0, 6, 150, 4, QStringLiteral("SECCION II DETALLE DE COTIZACIONES Y DEPOSITO VOLUNTARIO")).negrita();
     // Each column's place, once for the headings, the rows and the totals.
     // The amounts keep room for 9,999,999 and the dates for dd/mm/yyyy at
