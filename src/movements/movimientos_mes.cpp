@@ -1,6 +1,7 @@
 #include "movements/movimientos_mes.h"
 
 #include "core/aritmetica_pago.h"
+#include "core/bases_escritas.h"
 #include "core/carpetas.h"
 #include "core/estado.h"
 #include "core/exacto.h"
@@ -111,6 +112,8 @@ MesesCopia::MesesCopia(int hastaMes) : m_carpeta(CarpetaMes())
     db::Consulta q(m_carpeta);
     for (int m = primero + 1; m <= m_hastaMes; ++m) {
         const QString otra = carpetaMesDe(estado::CodEmpresa, ano, m);
+        // A later month the company wrote and lost is not made again here.
+        ExigeBaseEscritaSana(otra);
         if (!QDir().mkpath(otra))
             throw db::ErrorBaseDatos(QStringLiteral("No se pudo crear la carpeta %1").arg(QDir::toNativeSeparators(otra)));
         q.adjunta(aliasMes(m), otra);
