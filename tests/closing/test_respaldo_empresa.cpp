@@ -10,6 +10,7 @@
 #include "core/configuracion.h"
 #include "core/inicio.h"
 #include "core/precondiciones.h"
+#include "masterdata/tipos_movimiento.h"
 #include "platform/ini/archivo_ini.h"
 #include "support/disco_lleno.h"
 
@@ -1157,6 +1158,9 @@ void TestRespaldoEmpresa::basePerdidaNoSeRehaceEnNingunCamino()
     inserta(emp.carpeta, "contrato", {{"CON_NUMRUT", "01234567-8"}, {"CON_CARGO", "BODEGUERO"}});
     inserta(e.carpeta(), "empresas", {{"EMP_CODIGO", "001"}, {"EMP_NUMRUT", "76123456-7"}, {"EMP_NOMBRE", "COMERCIAL SUR"}});
     ini::ArchivoIni(e.carpeta() + "Programa.cfg").escribeTexto("Empresa", "Codigo", "001");
+    // The template a month without movement types is given, as the start
+    // makes it.
+    QVERIFY(CreaTiposMovPlantilla(e.carpeta()));
     const QString archivo = e.subcarpeta("Respaldo") + "/RE_001.BCK";
     QVERIFY(RespaldaEmpresa("001", archivo, "T", NivelCompresion::clMax, 0, {}).ok());
     const QByteArray bueno = lee(archivo);
