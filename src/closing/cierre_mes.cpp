@@ -252,7 +252,7 @@ QString BasesPerdidasDelCierre(const QString &codigo, const RPeriodo &periodo)
             textos << t;
     if (textos.isEmpty())
         return {};
-    return textos.join(QStringLiteral("\r\r")) + QStringLiteral("\rEl mes no fue cerrado y nada se escribió.");
+    return textos.join(QStringLiteral("\r\r"));
 }
 
 std::vector<EmpresaACerrar> RevisaEmpresasCierre(const QDate &hoy)
