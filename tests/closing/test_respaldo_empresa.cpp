@@ -1168,10 +1168,13 @@ void TestRespaldoEmpresa::basePerdidaNoSeRehaceEnNingunCamino()
     const QString perdida = emp.carpeta + bajo;
     QVERIFY(DanaBase(perdida, dano));
     const QString base = db::archivoBase(perdida);
-    const auto comoEstaba = [&, antes = std::optional<QByteArray>(QFileInfo::exists(base) ? std::optional(lee(base)) : std::nullopt)] {
+    // The file's bytes, or nothing when there is no file.
+    const auto bytes = [&]() -> std::optional<QByteArray> {
         db::cierraConexiones();
-        return (QFileInfo::exists(base) ? std::optional(lee(base)) : std::nullopt) == antes;
+        return QFileInfo::exists(base) ? std::optional(lee(base)) : std::nullopt;
     };
+    const std::optional<QByteArray> antes = bytes();
+    const auto comoEstaba = [&] { return bytes() == antes; };
     const QString texto = "La base de datos " + QDir::toNativeSeparators(QFileInfo(base).absoluteFilePath()) + ' ' + palabras
                         + ": sus datos se perdieron y el sistema no le crea tablas nuevas.\r"
                           "Recupere el último respaldo de la empresa en \"Herramientas / Recuperar Datos de la Empresa\".";
