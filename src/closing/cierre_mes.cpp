@@ -10,6 +10,7 @@
 #include "closing/cierre_mes.h"
 
 #include "core/aritmetica_pago.h"
+#include "core/bases_escritas.h"
 #include "core/carpetas.h"
 #include "core/cerrojo_empresa.h"
 #include "core/configuracion.h"
@@ -245,6 +246,23 @@ void detach(const QString &carpeta, const QStringList &alias)
 
 } // namespace
 
+QString BasesPerdidasDelCierre(const QString &codigo, const RPeriodo &periodo)
+{
+    const RPeriodo sig = MesSiguiente(periodo);
+    QStringList carpetas{estado::CarpetaDatos, carpetaEmpresaDe(codigo), carpetaPeriodoDe(codigo, periodo.AnoNum),
+                         carpetaMesDe(codigo, periodo.AnoNum, periodo.MesNum)};
+    if (sig.AnoNum != periodo.AnoNum)
+        carpetas << carpetaPeriodoDe(codigo, sig.AnoNum);
+    carpetas << carpetaMesDe(codigo, sig.AnoNum, sig.MesNum);
+    QStringList textos;
+    for (const QString &c : std::as_const(carpetas))
+        if (const QString t = BaseEscritaDanada(c); !t.isEmpty())
+            textos << t;
+    if (textos.isEmpty())
+        return {};
+    return textos.join(QStringLiteral("\r\r"));
+}
+
 std::vector<EmpresaACerrar> RevisaEmpresasCierre(const QDate &hoy)
 {
     static const QRegularExpression codigoValido(QStringLiteral("^[0-9]{3}$"));
@@ -272,6 +290,8 @@ std::vector<EmpresaACerrar> RevisaEmpresasCierre(const QDate &hoy)
             e.motivo = QStringLiteral("su mes ya está cerrado");
         else if (a > hoy.year() || (a == hoy.year() && m >= hoy.month()))
             e.motivo = QStringLiteral("está en el mes actual");
+        else if (const QString perdidas = BasesPerdidasDelCierre(e.codigo, e.periodo); !perdidas.isEmpty())
+            e.motivo = QStringLiteral("sus datos se perdieron:\r") + perdidas;
         else {
             try {
                 const QString c = carpetaMesDe(e.codigo, a, m);
@@ -378,6 +398,12 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
     const QString mes = carpetaMesDe(codigo, p.AnoNum, p.MesNum);
     const QString anioSig = carpetaPeriodoDe(codigo, sig.AnoNum);
     const QString mesSig = carpetaMesDe(codigo, sig.AnoNum, sig.MesNum);
+    // Before its first write: a database it reads or writes that the company
+    // wrote and lost (emptied, without tables, gone) would be given fresh
+    // tables holding this month alone, and the next backup would archive
+    // them over the last good one.
+    if (const QString perdidas = BasesPerdidasDelCierre(codigo, p); !perdidas.isEmpty())
+        throw ErrorCierre(perdidas);
     if (!QFileInfo::exists(db::archivoBase(mes)) || !db::existeTabla(mes, QStringLiteral("personal")))
         throw ErrorCierre(QStringLiteral("No existen los datos del mes %1/%2 de la empresa %3.").arg(p.Mes, p.Ano, codigo));
 
@@ -409,6 +435,8 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
         // disk per folder instead of one per table (twelve months of them
         // in December).
         const auto creaEn = [](const QString &carpeta, const std::function<void(const QString &)> &crea) {
+            // Only a month or year the company never wrote is made here.
+            ExigeBaseEscritaSana(carpeta);
             QDir().mkpath(carpeta);
             db::Transaccion t(carpeta);
             crea(carpeta);

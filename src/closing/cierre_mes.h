@@ -98,8 +98,16 @@ struct EmpresaACerrar {
 
 // Every company of `empresas` with its working month and the single
 // closing's refusals: a month already closed, the computer's current month
-// (or a later one), no UF or UTM, another workstation in the company.
+// (or a later one), a written database lost, no UF or UTM, another
+// workstation in the company.
 std::vector<EmpresaACerrar> RevisaEmpresasCierre(const QDate &hoy);
+
+// What stops the closing of `periodo` of company `codigo` before it writes
+// anything: each database it reads or writes (the data folder's, the
+// company's, the year's, the month's, the next year's and month's) that
+// the company wrote and lost, in the clerk's words with the way back;
+// empty when there is none.
+QString BasesPerdidasDelCierre(const QString &codigo, const RPeriodo &periodo);
 
 // Registers this workstation in REGUSERS.REG and tells whether another
 // registered workstation works in company `codigo`.

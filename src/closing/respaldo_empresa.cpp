@@ -815,7 +815,10 @@ ResultadoRun respaldaLista(const QStringList &archivos, const QString &archivo, 
                                    .arg(codigo, QDir::toNativeSeparators(empresa))
         + kAnteriorQuedaLinea;
     const auto esBaseEmpresa = [&](const QFileInfo &i) { return QDir::cleanPath(i.absoluteFilePath()) == baseEmpresa; };
-    if (!empresa.isEmpty() && std::none_of(elegidos.begin(), elegidos.end(), esBaseEmpresa))
+    // A company whose Empresa.cfg is there lost its database: that one is
+    // named below, with the rest the company wrote.
+    if (!empresa.isEmpty() && std::none_of(elegidos.begin(), elegidos.end(), esBaseEmpresa)
+        && !QFileInfo(archivoEmpresaCfg(codigo)).isFile())
         return rechazaRespaldo(sinEmpresa);
     // A database the company's own state says was written is archived whole
     // or the backup is refused naming it: one emptied or rebuilt without its

@@ -3,6 +3,7 @@
 
 #include "contribution_forms/inp_preimpreso.h"
 
+#include "core/bases_escritas.h"
 #include "platform/ini/archivo_ini.h"
 
 #include <QDir>
@@ -336,6 +337,7 @@ bool CreaFormatoPlantilla(const QString &carpetaDatos)
 {
     if (db::existeTabla(carpetaDatos, kTabla))
         return false;
+    ExigeBaseEscritaSana(carpetaDatos);
     db::Transaccion t(carpetaDatos);
     db::creaTabla(carpetaDatos, kTabla, ColumnasFormato());
     db::Consulta q(carpetaDatos, QStringLiteral("insert into formato (FOR_TIPO, FOR_CODIGO, FOR_LINEA, FOR_COLUMNA) "

@@ -465,6 +465,7 @@ int VersionCarpeta(const QString &carpeta)
 
 void RegistraVersion(const QString &carpeta, int version)
 {
+    ExigeBaseEscritaSana(carpeta);
     db::creaTabla(carpeta, kTablaVersion, {{"version", "Integer"}});
     db::Consulta(carpeta, QStringLiteral("delete from version_esquema")).ejecuta();
     db::Consulta q(carpeta, QStringLiteral("insert into version_esquema (version) values (:v)"));
@@ -570,6 +571,7 @@ namespace {
 void registraVersionArbol()
 {
     const QString datos = estado::CarpetaDatos;
+    ExigeBaseEscritaSana(datos);
     db::creaTabla(datos, kTablaArbol, {{"version", "Integer"}});
     db::Consulta(datos, QStringLiteral("delete from version_arbol")).ejecuta();
     db::Consulta q(datos, QStringLiteral("insert into version_arbol (version) values (:v)"));

@@ -75,7 +75,9 @@ QMap<QString, BaseEscrita> BasesEscritas(const QString &codigo)
 QString DanoDeBase(const QString &carpeta)
 {
     const QFileInfo info(db::archivoBase(carpeta));
-    if (!info.isFile())
+    if (!info.exists())
+        return QStringLiteral("no existe");
+    if (!info.isFile() || !info.isReadable())
         return {};
     if (info.size() == 0)
         return QStringLiteral("está vacía");
@@ -101,31 +103,40 @@ QString TextoBaseDanada(const QString &carpeta, const QString &dano, const QStri
 {
     const QString archivo = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(db::archivoBase(carpeta)).absoluteFilePath()));
     const QString camino = esCarpetaDatos(carpeta)
-        ? QStringLiteral("Recupere la carpeta de datos desde su último respaldo.")
+        ? QStringLiteral("Recupere ese archivo de una copia de la carpeta de datos: el sistema respalda cada empresa, "
+                         "no la carpeta de datos.")
         : QStringLiteral("Recupere el último respaldo de la empresa en \"Herramientas / Recuperar Datos de la Empresa\".");
     return QStringLiteral("La base de datos %1 %2, pero %3: sus datos se perdieron y el sistema no le crea tablas nuevas.\r")
                .arg(archivo, dano, que)
          + camino;
 }
 
-void ExigeBaseEscritaSana(const QString &carpeta)
+QString BaseEscritaDanada(const QString &carpeta)
 {
     // A file SQLite cannot read is not this rule's: the caller's own read
-    // says so in its words.
+    // says so in its words. A database another workstation holds is waited
+    // for here once, and said: the caller would only wait for it again.
     QString dano;
     try {
         dano = DanoDeBase(carpeta);
-    } catch (const db::ErrorBaseDatos &) {
-        return;
+    } catch (const db::ErrorBaseDatos &e) {
+        if (e.causa == db::ErrorBaseDatos::Causa::Danada)
+            return {};
+        throw;
     }
     if (dano.isEmpty())
-        return;
+        return {};
     const QString que = QueEsBaseEscrita(carpeta);
-    if (!que.isEmpty())
-        throw db::ErrorBaseDatos(TextoBaseDanada(carpeta, dano, que));
+    return que.isEmpty() ? QString() : TextoBaseDanada(carpeta, dano, que);
 }
 
-QStringList BasesEscritasVacias(const QString &codigo)
+void ExigeBaseEscritaSana(const QString &carpeta)
+{
+    if (const QString texto = BaseEscritaDanada(carpeta); !texto.isEmpty())
+        throw db::ErrorBaseDatos(texto);
+}
+
+QStringList BasesEscritasPerdidas(const QString &codigo)
 {
     QStringList r;
     if (codigo.isEmpty())
@@ -133,7 +144,9 @@ QStringList BasesEscritasVacias(const QString &codigo)
     const QString empresa = carpetaEmpresaDe(codigo);
     for (const BaseEscrita &b : BasesEscritas(codigo)) {
         const QFileInfo info(QDir(empresa).filePath(b.relativa));
-        if (info.isFile() && info.size() == 0)
+        if (!info.exists())
+            r << TextoBaseDanada(info.path(), QStringLiteral("no existe"), b.que);
+        else if (info.isFile() && info.size() == 0)
             r << TextoBaseDanada(info.path(), QStringLiteral("está vacía"), b.que);
     }
     return r;

@@ -1,10 +1,11 @@
 #pragma once
 // Which databases of the data tree the program wrote, read from the
 // company's own state, and how one of them is found damaged. A database
-// listed here that is found empty or without tables lost its data: it is
-// named to the clerk and never given new tables (the start, the table
-// upgrade and every lazy creation of a table ask here first), and a backup
-// never archives it in place of the last good one.
+// listed here that is found empty, without tables or missing lost its
+// data: it is named to the clerk, never made again nor given new tables
+// (every routine that creates a database or its tables asks here first, so
+// no caller passes it by), and a backup never archives it in place of the
+// last good one.
 
 #include <QMap>
 #include <QString>
@@ -27,8 +28,9 @@ struct BaseEscrita {
 QMap<QString, BaseEscrita> BasesEscritas(const QString &codigo);
 
 // What is wrong with the database of `carpeta` were it a written one:
-// "está vacía" (0 bytes) or "no tiene tablas"; empty when it has tables or
-// no file is there.
+// "está vacía" (0 bytes), "no tiene tablas" or "no existe" (no file, or not
+// even the folder); empty when it has tables, or when something that is no
+// readable file stands at its path (left to its reader's own words).
 QString DanoDeBase(const QString &carpeta);
 
 // What the database of `carpeta`, a folder of the data tree, is when the
@@ -41,15 +43,23 @@ QString QueEsBaseEscrita(const QString &carpeta);
 // is wrong, what it was, and the way back to its data.
 QString TextoBaseDanada(const QString &carpeta, const QString &dano, const QString &que);
 
-// Asked before missing tables are created in an existing folder: raises
-// db::ErrorBaseDatos with TextoBaseDanada when the folder's database is a
-// written one found empty or without tables (a file SQLite cannot read is
-// left to the caller's own read). Costs one look at the file when the
-// database has tables.
+// TextoBaseDanada for the database of `carpeta` when it is a written one
+// found empty, without tables or missing; empty otherwise (a database never
+// written, one with tables, a file SQLite cannot read: the caller's own
+// read says that one in its words). A database another workstation holds
+// raises db::ErrorBaseDatos once its wait is over.
+QString BaseEscritaDanada(const QString &carpeta);
+
+// Asked by every routine that creates a database or its tables, before it
+// makes a folder, opens the database or writes: raises db::ErrorBaseDatos
+// with BaseEscritaDanada's words when the folder's database is a written
+// one found empty, without tables or missing. Only a database the company
+// never wrote (a new company's, the closing's new month and year) is ever
+// made. Costs one look at the file and its list of tables.
 void ExigeBaseEscritaSana(const QString &carpeta);
 
 // What the start says of company `codigo` before it opens anything: each
-// of its written databases found empty (0 bytes), one TextoBaseDanada each,
-// in the order of their paths. Only the files are looked at: a database
-// another workstation holds makes no one wait here.
-QStringList BasesEscritasVacias(const QString &codigo);
+// of its written databases found empty (0 bytes) or missing, one
+// TextoBaseDanada each, in the order of their paths. Only the files are
+// looked at: a database another workstation holds makes no one wait here.
+QStringList BasesEscritasPerdidas(const QString &codigo);

@@ -67,7 +67,7 @@ QString DescribeCarpetaDatos(const QString &carpeta)
 // Gives the month folder its own copy of the movement types when it lacks
 // one. A month folder without the table (or a missing folder) is not an
 // error here: the copy is simply not made; nor into a written month that
-// lost its tables.
+// was lost (emptied, without tables, or its database gone).
 void CopiaTiposMovSiFalta(const QString &origen, const QString &destino)
 {
     try {

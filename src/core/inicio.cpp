@@ -156,23 +156,29 @@ EmpresaCargada CargaEmpresaActiva(const QDate &hoy)
              + estado::Empresa.NombreEmpresa + QStringLiteral(" ]");
     r.nombreMes = NombresMeses().value(estado::Periodo.MesNum - 1);
     r.anoBoton = programa.valor(QStringLiteral("Empresa"), QStringLiteral("PeriodoAno"), estado::Periodo.Ano);
-    // A database the company wrote and that lost its tables is named, never
-    // rebuilt empty: tables given to it would let a backup archive it in
-    // place of the last one that held its data.
-    r.basesDanadas = BasesEscritasVacias(codigo);
+    // A database the company wrote and lost (emptied, without its tables or
+    // gone) is named, never made again nor given tables: tables given to it
+    // would let a backup archive it in place of the last one that held its
+    // data. The way back is said with it.
+    r.basesDanadas = BasesEscritasPerdidas(codigo);
     if (r.periodoDeArchivo) {
-        // The company's and the year's, which the start completes, are also
-        // looked at for their tables.
-        const auto completa = [&r](const QString &carpeta, void (*crea)(const QString &)) {
-            const QString dano = DanoDeBase(carpeta);
-            if (dano.isEmpty())
-                crea(carpeta);
-            else if (const QString que = QueEsBaseEscrita(carpeta); dano != QStringLiteral("está vacía") && !que.isEmpty())
-                r.basesDanadas << TextoBaseDanada(carpeta, dano, que);
+        const auto nombra = [&r](const QString &carpeta) {
+            const QString texto = BaseEscritaDanada(carpeta);
+            if (!texto.isEmpty() && !r.basesDanadas.contains(texto))
+                r.basesDanadas << texto;
+            return texto.isEmpty();
         };
-        completa(CarpetaEmpresa(), &CreaTablasEmpresa);
-        QDir().mkpath(CarpetaPeriodo());
-        completa(CarpetaPeriodo(), &CreaTablasPeriodo);
+        // The company's and the year's, which the start completes, and the
+        // working month, which the activation completes, are also read for
+        // their tables.
+        if (nombra(CarpetaEmpresa()))
+            CreaTablasEmpresa(CarpetaEmpresa());
+        if (nombra(CarpetaPeriodo())) {
+            QDir().mkpath(CarpetaPeriodo());
+            CreaTablasPeriodo(CarpetaPeriodo());
+        }
+        if (QDir(CarpetaMes()).exists())
+            nombra(CarpetaMes());
     }
     return r;
 }
@@ -272,7 +278,9 @@ void CompletaCarpetaMes()
     if (estado::CodEmpresa.isEmpty())
         return;
     const QString mes = CarpetaMes();
-    if (!QDir(mes).exists() || !DanoDeBase(mes).isEmpty())
+    // A written month that lost its tables was named by the start: nothing
+    // is made in it.
+    if (!QDir(mes).exists() || !BaseEscritaDanada(mes).isEmpty())
         return;
     // The parameter table first: a month another workstation holds is said
     // once its wait is over, not after the copy's own wait, whose failure

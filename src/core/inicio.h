@@ -28,7 +28,7 @@ struct EmpresaCargada {
     QString titulo;       // window caption
     QString nombreMes;    // "Julio"
     QString anoBoton;     // year shown on the month button
-    QStringList basesDanadas;  // the company's written databases found emptied, one text each
+    QStringList basesDanadas;  // the company's written databases found lost, one text each
 };
 
 // Loads the active company named by Programa.cfg [Empresa] Codigo, all its
@@ -38,10 +38,11 @@ struct EmpresaCargada {
 // creates its missing company and year tables. A code without its row
 // leaves no company active; a code that is not three digits, or a stored
 // period out of range, leaves none active and raises db::ErrorBaseDatos
-// naming the file and key. A database the company wrote that is found empty
-// or without tables gets no tables, and is named in `basesDanadas` (every
-// one emptied, the company's and the year's without tables); the company
-// stays active, so that the clerk can restore it.
+// naming the file and key. A database the company wrote that is found
+// empty, without tables or missing is neither made nor given tables, and is
+// named in `basesDanadas` (every one emptied or missing; the company's, the
+// year's and the working month's without tables); the company stays
+// active, so that the clerk can restore it.
 EmpresaCargada CargaEmpresaActiva(const QDate &hoy = QDate::currentDate());
 
 // Copies the active company's row of `empresas` into the shared company values.
@@ -79,8 +80,8 @@ MenusDelMes LeeMenusDelMes();
 QString TituloGratificacion(const QString &porcentaje);
 
 // Activation steps on the month folder: the template `tiposmov` and the
-// month's parameter table where missing; none in a month database found
-// empty or without tables (the start named it).
+// month's parameter table where missing; none in a written month database
+// found empty, without tables or missing (the start named it).
 void CompletaCarpetaMes();
 
 // Session records of LOGUSRS.REG.

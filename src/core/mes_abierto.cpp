@@ -145,6 +145,11 @@ TransaccionMesAbierto::TransaccionMesAbierto(const QString &carpetaMes, const Ad
 TransaccionMesAbierto::TransaccionMesAbierto(const QString &carpeta, const Adjuntas &adjuntas, const QString &carpetaMes)
     : m_carpeta(carpeta)
 {
+    // Opening a database that is gone makes an empty one: a written one the
+    // company lost stays as it was found, and the save says which.
+    ExigeBaseEscritaSana(carpeta);
+    for (const auto &a : adjuntas)
+        ExigeBaseEscritaSana(a.second);
     // Where the month's tables are seen from the transaction's connection.
     QString esquema;
     Adjuntas todas = adjuntas;

@@ -234,8 +234,9 @@ RestauracionPeriodo RestauraPeriodo(const RPeriodo &guardado, bool abiertoAlGuar
     estado::Periodo = RPeriodo::de(guardado.AnoNum, guardado.MesNum);
     const QString mes = CarpetaMes();
     if (existeCarpetaMes()) {
-        if (!db::existeTabla(mes, QStringLiteral("tiposmov")) && db::existeTabla(estado::CarpetaDatos, QStringLiteral("tiposmov")))
-            db::copiaTabla(estado::CarpetaDatos, mes, QStringLiteral("tiposmov"));
+        // The one copy that refuses a written month found emptied: its loss
+        // stays for the clerk to restore, not hidden under a fresh table.
+        CopiaTiposMovSiFalta(estado::CarpetaDatos, mes);
         const QPair<int, int> p = VuelveAPeriodo(estado::CodEmpresa, guardado.AnoNum, guardado.MesNum, abiertoAlGuardar);
         estado::Periodo = RPeriodo::de(p.first, p.second);
         return RestauracionPeriodo::Restaurado;

@@ -1,5 +1,7 @@
 #include "core/schema.h"
 
+#include "core/bases_escritas.h"
+
 #include <QRegularExpression>
 
 // Tables of the data folder, in the order they are created.
@@ -420,6 +422,9 @@ void avisa(const AvisoEstado &aviso, const QString &texto)
 
 void creaFaltantes(const QString &carpeta, const QList<TablaEsquema> &tablas, const AvisoEstado &aviso)
 {
+    // Whoever calls: a database the company wrote and lost is never made
+    // again nor given tables, which would let a backup archive it empty.
+    ExigeBaseEscritaSana(carpeta);
     for (const TablaEsquema &t : tablas) {
         try {
             if (db::existeTabla(carpeta, t.nombre))
@@ -460,5 +465,6 @@ void CreaTablasMensuales(const QString &carpetaMes, const AvisoEstado &aviso)
 
 void CreaTablaFijos(const QString &carpetaMes)
 {
+    ExigeBaseEscritaSana(carpetaMes);
     db::creaTabla(carpetaMes, QStringLiteral("fijos"), ColumnasTabla(QStringLiteral("fijos")));
 }

@@ -47,7 +47,9 @@ int CifrasColumna(const QString &tabla, const QString &columna);
 using AvisoEstado = std::function<void(const QString &)>;
 
 // Each routine creates the missing tables of its folder in the listed order.
-// An existing table is never replaced nor compared with the list. A failure
+// An existing table is never replaced nor compared with the list. A
+// database the company wrote (bases_escritas.h) found empty, without tables
+// or missing is refused by name before anything is made. A failure
 // raises db::ErrorBaseDatos and leaves the later tables uncreated, except
 // where a table is marked ignoraFallo.
 

@@ -1,5 +1,6 @@
 #include "core/usuarios.h"
 
+#include "core/bases_escritas.h"
 #include "core/configuracion.h"
 #include "core/estado.h"
 #include "core/encripta.h"
@@ -69,6 +70,7 @@ bool ClaveCorrecta(const QString &hash, const QString &clave)
 
 void AseguraTablas()
 {
+    ExigeBaseEscritaSana(carpeta());
     db::creaTabla(carpeta(), kUsers, {{"nombre", "Char(30)"}, {"clave", "char(10)"}, {"nivel", "numeric(1)"}});
     db::creaTabla(carpeta(), kPrms, {{"clave", "char(10)"}, {"campo", "char(50)"}});
     db::creaTabla(carpeta(), kVevf,
@@ -104,17 +106,26 @@ bool LoginRequerido()
     const QDir datos(carpeta());
     const QFileInfo base(db::archivoBase(carpeta()));
     const bool hayEmpresas = !datos.entryList({QStringLiteral("Empresa[0-9][0-9][0-9]")}, QDir::Dirs).isEmpty();
-    const auto falla = [&](const QString &causa) {
+    // A file lost or damaged while companies use it comes back only from a
+    // copy of the data folder: the system backs up each company, never the
+    // data folder.
+    const auto falla = [&](QString causa, bool perdido = false) {
+        while (causa.endsWith(QLatin1Char('.')))
+            causa.chop(1);
         throw db::ErrorBaseDatos(QStringLiteral("No se puede leer la tabla de usuarios de ")
                                  + QDir::toNativeSeparators(base.absoluteFilePath()) + QStringLiteral(": ") + causa
-                                 + QStringLiteral(".\rEl sistema no puede comenzar sin verificar el acceso."));
+                                 + QStringLiteral(".\rEl sistema no puede comenzar sin verificar el acceso.")
+                                 + (perdido ? QStringLiteral("\rRecupere ese archivo de una copia de la carpeta de datos: el sistema "
+                                                             "respalda cada empresa, no la carpeta de datos.")
+                                            : QString()));
     };
     if (base.isDir())
         falla(QStringLiteral("en su lugar hay una carpeta, no un archivo"));
     if (!base.exists() || base.size() == 0) {
         if (hayEmpresas)
             falla(base.exists() ? QStringLiteral("el archivo está vacío y existen empresas")
-                                : QStringLiteral("el archivo no existe y existen empresas"));
+                                : QStringLiteral("el archivo no existe y existen empresas"),
+                  true);
         return false;
     }
     if (!base.isFile())
@@ -122,14 +133,18 @@ bool LoginRequerido()
     if (!base.isReadable())
         falla(QStringLiteral("no hay permiso para leerlo"));
     // The database's own error is the cause; a cause found here is thrown
-    // after the try, so the message never wraps itself a second time.
+    // after the try, so the message never wraps itself a second time. A
+    // damaged file is named as such: the engine's own words send the clerk
+    // to a company's backup, which never holds this file.
     QString causa;
+    bool perdido = false;
     int filas = 0;
     try {
         if (!db::existeTabla(carpeta(), kUsers)) {
             if (!hayEmpresas)
                 return false;
             causa = QStringLiteral("la tabla no existe y existen empresas");
+            perdido = true;
         } else {
             // Every row is read, so a damaged page of the table is found here.
             db::Consulta q(carpeta(), QStringLiteral("select nombre, clave, nivel from users"));
@@ -137,10 +152,11 @@ bool LoginRequerido()
                 ++filas;
         }
     } catch (const db::ErrorBaseDatos &e) {
-        causa = e.texto;
+        perdido = e.causa == db::ErrorBaseDatos::Causa::Danada;
+        causa = perdido ? QStringLiteral("el archivo está dañado") : e.texto;
     }
     if (!causa.isEmpty())
-        falla(causa);
+        falla(causa, perdido);
     return filas > 0;
 }
 

@@ -1,5 +1,6 @@
 #include "masterdata/tipos_movimiento.h"
 
+#include "core/bases_escritas.h"
 #include "core/carpetas.h"
 #include "core/estado.h"
 #include "core/mes_abierto.h"
@@ -461,6 +462,7 @@ bool CreaTiposMovPlantilla(const QString &carpetaDatos)
     const QString tabla = QStringLiteral("tiposmov");
     if (db::existeTabla(carpetaDatos, tabla))
         return false;
+    ExigeBaseEscritaSana(carpetaDatos);
     db::Transaccion t(carpetaDatos);
     // Another workstation starting at the same moment made it first.
     if (!db::creaTabla(carpetaDatos, tabla, ColumnasTabla(tabla)))

@@ -1,6 +1,7 @@
 #include "movements/movimientos_mes.h"
 
 #include "core/aritmetica_pago.h"
+#include "core/bases_escritas.h"
 #include "core/carpetas.h"
 #include "core/empresa_presente.h"
 #include "core/estado.h"
@@ -117,6 +118,9 @@ MesesCopia::MesesCopia(int hastaMes) : m_carpeta(CarpetaMes())
     db::Consulta q(m_carpeta);
     for (int m = primero + 1; m <= m_hastaMes; ++m) {
         const QString otra = carpetaMesDe(estado::CodEmpresa, ano, m);
+        // A later month the company wrote and lost is not made again here,
+        // nor a folder of a company deleted meanwhile.
+        ExigeBaseEscritaSana(otra);
         CreaSubcarpetaDeEmpresa(estado::CodEmpresa, otra);
         q.adjunta(aliasMes(m), otra);
         m_alias.append(aliasMes(m));

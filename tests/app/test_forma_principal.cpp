@@ -814,8 +814,14 @@ void TestFormaPrincipal::salidaConLaEmpresaTomada()
     ini::ArchivoIni(e.carpeta() + "Programa.cfg").escribeTexto("Empresa", "Codigo", "001");
     const RPeriodo julio = RPeriodo::de(2026, 7);
     const QString mesJulio = carpetaMesDe("001", 2026, 7);
-    QVERIFY(QDir().mkpath(mesJulio));
-    QVERIFY(QDir().mkpath(carpetaMesDe("001", 2026, 8)));
+    // June (closed), July and August with their databases, their year's and
+    // the company's.
+    for (int m = 6; m <= 8; ++m) {
+        QVERIFY(QDir().mkpath(carpetaMesDe("001", 2026, m)));
+        CreaTablasMarcaMes(carpetaMesDe("001", 2026, m));
+    }
+    CreaTablasEmpresa(carpetaEmpresaDe("001"));
+    CreaTablasPeriodo(QFileInfo(mesJulio).path());
     ini::ArchivoIni cfg(archivoEmpresaCfg("001"));
     cfg.escribeTexto("Periodo", "Anual", "2026");
     cfg.escribeTexto("Periodo", "Mensual", "07");
@@ -888,7 +894,7 @@ void TestFormaPrincipal::salidaConLaEmpresaTomada()
         QCOMPARE(estado::Periodo, RPeriodo::de(2026, 8));
         QVERIFY(!HayMesReabierto());
         QCOMPARE(item->text(), QString("&Modificar Meses Anteriores"));
-        QVERIFY(e.mensajes().mostrados.isEmpty());
+        QVERIFY2(e.mensajes().mostrados.isEmpty(), qPrintable(e.mensajes().ultimo()));
         return;
     }
     QCOMPARE(periodo(), QString("2026-07"));

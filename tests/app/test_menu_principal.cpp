@@ -144,6 +144,7 @@ void empresaCompleta()
     estado::Periodo = RPeriodo::de(2004, 7);
     QDir().mkpath(CarpetaMes());
     CreaTablasEmpresa(CarpetaEmpresa());
+    CreaTablasPeriodo(CarpetaPeriodo());
     CreaTablasMensuales(CarpetaMes());
     InicializaEmpresaCfg("001", 2004, 7);
     db::Consulta f(CarpetaMes(), "INSERT INTO fijos (rut_empr, uf, utm, sul_minimo, V5, V6) "

@@ -3,10 +3,14 @@
 // broken archives, full disks and read-only folders that must leave the
 // archive and the live company as they were.
 
+#include "closing/cierre_mes.h"
 #include "closing/preparacion_respaldo.h"
 #include "closing/respaldo_empresa.h"
 #include "core/actualiza_tablas.h"
+#include "core/configuracion.h"
 #include "core/inicio.h"
+#include "core/precondiciones.h"
+#include "masterdata/tipos_movimiento.h"
 #include "platform/ini/archivo_ini.h"
 #include "support/disco_lleno.h"
 
@@ -126,6 +130,8 @@ private slots:
     void recuperacionQueNoTermina();
     void respaldoRechazadoDejaElAnterior_data();
     void respaldoRechazadoDejaElAnterior();
+    void basePerdidaNoSeRehaceEnNingunCamino_data();
+    void basePerdidaNoSeRehaceEnNingunCamino();
     void mesAdelantadoSeRespaldaYRecupera();
     void archivoDelProgramaSeRecupera_data();
     void archivoDelProgramaSeRecupera();
@@ -921,7 +927,7 @@ void TestRespaldoEmpresa::respaldoRechazadoDejaElAnterior_data()
     QTest::addColumn<QString>("caso");
     QTest::addColumn<QString>("mensaje");
     QTest::newRow("empresa eliminada") << "eliminada" << "No se encontraron los datos de la empresa 001 en ";
-    QTest::newRow("sin la base de la empresa") << "sin base" << "No se encontraron los datos de la empresa 001 en ";
+    QTest::newRow("sin la base de la empresa") << "sin base" << "@empresa/tablas.sqlite no existe, pero es la de la empresa.\r";
     QTest::newRow("mes sin empleados ni movimientos") << "sin personal" << "Mes04/tablas.sqlite no es la de un mes.\r";
     QTest::newRow("año sin préstamos") << "sin prestamo" << "Periodo2004/tablas.sqlite no es la de un año.\r";
     // A database SQLite would read as empty, or cannot read whole, is named;
@@ -1111,6 +1117,108 @@ void TestRespaldoEmpresa::respaldoRechazadoDejaElAnterior()
 // A month ahead of the working one holds only the movements entered ahead
 // for it, and a month database never written holds nothing: the backup
 // keeps the first and leaves out the second, and its restore is accepted.
+void TestRespaldoEmpresa::basePerdidaNoSeRehaceEnNingunCamino_data()
+{
+    QTest::addColumn<QString>("bajo");      // the database's folder below the company's
+    QTest::addColumn<DanoBase>("dano");
+    QTest::addColumn<QString>("palabras");  // what it is and what is wrong with it
+    const struct {
+        const char *nombre, *bajo, *que;
+    } bases[] = {{"empresa", "", "es la de la empresa"},
+                 {"año", "/Periodo2004", "es la de un año en que trabajó la empresa"},
+                 {"mes de trabajo", "/Periodo2004/Mes04", "es la del mes en que trabaja la empresa"}};
+    const struct {
+        const char *nombre;
+        DanoBase dano;
+        const char *dicho;
+    } danos[] = {{"de 0 bytes", DanoBase::Vacia, "está vacía"},
+                 {"sin tablas", DanoBase::SinTablas, "no tiene tablas"},
+                 {"sin su archivo", DanoBase::Falta, "no existe"}};
+    for (const auto &b : bases)
+        for (const auto &d : danos)
+            QTest::addRow("%s %s", b.nombre, d.nombre)
+                << QString(b.bajo) << d.dano << QString::fromUtf8(d.dicho) + ", pero " + QString::fromUtf8(b.que);
+}
+
+// A database the company wrote and lost (emptied, left without tables,
+// deleted) is never made again nor given tables by any path a clerk takes
+// from the menus: the start, the table upgrade, the income certificate's
+// return to the working month, the closing, the closing of every company,
+// the backup. Each leaves the file as it found it (a missing one missing),
+// the clerk is told which database and the way back, and the last archive
+// keeps every byte.
+void TestRespaldoEmpresa::basePerdidaNoSeRehaceEnNingunCamino()
+{
+    QFETCH(QString, bajo);
+    QFETCH(DanoBase, dano);
+    QFETCH(QString, palabras);
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    inserta(emp.anio, "resanual", {{"PER_NUMRUT", "01234567-8"}, {"RES_NUMMES", "3"}, {"RES_SUELDO", 300000}});
+    inserta(emp.carpeta, "contrato", {{"CON_NUMRUT", "01234567-8"}, {"CON_CARGO", "BODEGUERO"}});
+    inserta(e.carpeta(), "empresas", {{"EMP_CODIGO", "001"}, {"EMP_NUMRUT", "76123456-7"}, {"EMP_NOMBRE", "COMERCIAL SUR"}});
+    ini::ArchivoIni(e.carpeta() + "Programa.cfg").escribeTexto("Empresa", "Codigo", "001");
+    // The template a month without movement types is given, as the start
+    // makes it.
+    QVERIFY(CreaTiposMovPlantilla(e.carpeta()));
+    const QString archivo = e.subcarpeta("Respaldo") + "/RE_001.BCK";
+    QVERIFY(RespaldaEmpresa("001", archivo, "T", NivelCompresion::clMax, 0, {}).ok());
+    const QByteArray bueno = lee(archivo);
+
+    const QString perdida = emp.carpeta + bajo;
+    QVERIFY(DanaBase(perdida, dano));
+    const QString base = db::archivoBase(perdida);
+    // The file's bytes, or nothing when there is no file.
+    const auto bytes = [&]() -> std::optional<QByteArray> {
+        db::cierraConexiones();
+        return QFileInfo::exists(base) ? std::optional(lee(base)) : std::nullopt;
+    };
+    const std::optional<QByteArray> antes = bytes();
+    const auto comoEstaba = [&] { return bytes() == antes; };
+    const QString texto = "La base de datos " + QDir::toNativeSeparators(QFileInfo(base).absoluteFilePath()) + ' ' + palabras
+                        + ": sus datos se perdieron y el sistema no le crea tablas nuevas.\r"
+                          "Recupere el último respaldo de la empresa en \"Herramientas / Recuperar Datos de la Empresa\".";
+
+    // The start and its activation: the company stays active for its
+    // restore, and the loss is said.
+    const inicio::EmpresaCargada cargada = inicio::CargaEmpresaActiva(QDate(2004, 6, 1));
+    inicio::CompletaCarpetaMes();
+    QCOMPARE(estado::CodEmpresa, QString("001"));
+    QVERIFY2(cargada.basesDanadas == QStringList{texto}, qPrintable(cargada.basesDanadas.join(" // ")));
+    QVERIFY2(comoEstaba(), "el inicio");
+
+    QVERIFY(!actualiza::ActualizaTablas());
+    QVERIFY2(comoEstaba(), "la actualización de tablas");
+
+    // The income certificate moves the period for its report, then comes
+    // back to the working month.
+    precondiciones::RestauraPeriodo(RPeriodo::de(2004, 4), true);
+    QVERIFY2(comoEstaba(), "la vuelta del certificado de rentas");
+
+    QString dicho;
+    try {
+        cierre::EjecutaCierreMes("001", RPeriodo::de(2004, 4), {});
+    } catch (const cierre::ErrorCierre &x) {
+        dicho = x.texto;
+    }
+    QVERIFY2(dicho.startsWith(texto), qPrintable(dicho));
+    QVERIFY2(comoEstaba(), "el cierre");
+    QVERIFY(!EmpresaCfg(emp.carpeta).cierresMes(2004, 4));
+
+    // The closing of every company leaves this one out, saying why.
+    const std::vector<cierre::EmpresaACerrar> todas = cierre::RevisaEmpresasCierre(QDate(2004, 6, 1));
+    QCOMPARE(todas.size(), size_t(1));
+    QVERIFY2(todas.front().motivo.contains(texto), qPrintable(todas.front().motivo));
+    QVERIFY2(comoEstaba(), "el cierre de todas las empresas");
+
+    const ResultadoRun r = RespaldaEmpresa("001", archivo, "T", NivelCompresion::clMax, 0, {});
+    QVERIFY(!r.ok() && r.rechazado);
+    const QString motivo = QString::fromStdString(r.motivo);
+    QVERIFY2(motivo.startsWith(texto.left(texto.indexOf(": sus datos")) + ".\r"), r.motivo.c_str());
+    QCOMPARE(lee(archivo), bueno);
+    QVERIFY2(comoEstaba(), "el respaldo");
+}
+
 void TestRespaldoEmpresa::mesAdelantadoSeRespaldaYRecupera()
 {
     EntornoPrueba e;

@@ -1,5 +1,6 @@
 #include "core/calendario.h"
 #include "core/carpetas.h"
+#include "core/schema.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
 #include "support/entorno_prueba.h"
@@ -411,6 +412,8 @@ void TestCarpetas::cambiaPeriodoCopiaPlantillaCuandoFalta()
     creaTiposMov(e.carpeta(), "PLANTILLA");
     CierraMes(2004, 7);
     const QString agosto = emp.carpeta("2004-08");
+    // August as July's closing made it, with its tables.
+    db::creaTabla(agosto, "personal", ColumnasTabla("personal"));
     // The current month has no types to give: the template of the data folder does.
     CambiaPeriodo(8, 2004, true);
     QCOMPARE(e.mensajes().mostrados.size(), 0);

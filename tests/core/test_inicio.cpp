@@ -129,9 +129,13 @@ void TestInicio::empresaConPeriodoCreaSusTablas()
     ini::ArchivoIni prog(e.carpeta() + "Programa.cfg");
     prog.escribeTexto("Empresa", "Codigo", "001");
     prog.escribeTexto("Empresa", "Nombre", "Comercial Sur");
-    QDir().mkpath(e.carpeta() + "Empresa001");
-    InicializaEmpresaCfg("001", 2004, 7);
     VerificaTablasSistema(e.carpeta());
+    QDir().mkpath(e.carpeta() + "Empresa001/Periodo2004/Mes07");
+    db::creaTabla(e.carpeta() + "Empresa001/Periodo2004/Mes07", "personal", ColumnasTabla("personal"));
+    // Databases of an older layout: each lacks tables the start completes.
+    db::creaTabla(e.carpeta() + "Empresa001", "contrato", ColumnasTabla("contrato"));
+    db::creaTabla(e.carpeta() + "Empresa001/Periodo2004", "RESANUAL", ColumnasTabla("RESANUAL"));
+    InicializaEmpresaCfg("001", 2004, 7);
     db::Consulta(e.carpeta(), "insert into empresas (Emp_Codigo, Emp_NumRut, Emp_Nombre) values "
                               "('001', '76123456-7', 'Comercial Sur'), ('002', '99888777-6', 'Otra')").ejecuta();
     // What an earlier company left in the shared values is replaced whole.
@@ -151,6 +155,7 @@ void TestInicio::empresaConPeriodoCreaSusTablas()
     QVERIFY(r.titulo.endsWith("- [ Comercial Sur ]"));
     QVERIFY(db::existeTabla(CarpetaEmpresa(), "seccion"));
     QVERIFY(db::existeTabla(CarpetaPeriodo(), "PRESTAMO"));
+    QVERIFY(r.basesDanadas.isEmpty());
 }
 
 void TestInicio::restoDeEmpresaEliminada_data()
@@ -182,21 +187,29 @@ void TestInicio::restoDeEmpresaEliminada()
 void TestInicio::baseEscritaSinTablas_data()
 {
     QTest::addColumn<QString>("carpeta");   // below the data folder
-    QTest::addColumn<bool>("vacia");        // 0 bytes; else a whole database without tables
+    QTest::addColumn<DanoBase>("dano");
     QTest::addColumn<bool>("conEmpresa");   // a company folder holds its database
     QTest::addColumn<QString>("texto");     // what is said of it; empty: nothing, tables may come
-    const QString datos = QStringLiteral("\rRecupere la carpeta de datos desde su último respaldo.");
+    const QString datos = QStringLiteral("\rRecupere ese archivo de una copia de la carpeta de datos: el sistema respalda cada empresa, "
+                                         "no la carpeta de datos.");
     const QString empresa = QStringLiteral("\rRecupere el último respaldo de la empresa en \"Herramientas / Recuperar Datos de la Empresa\".");
     QTest::newRow("datos de 0 bytes con empresas")
-        << "" << true << true << "@/tablas.sqlite está vacía, pero es la de la carpeta de datos, que tiene empresas" + datos;
+        << "" << DanoBase::Vacia << true << "@/tablas.sqlite está vacía, pero es la de la carpeta de datos, que tiene empresas" + datos;
     QTest::newRow("datos sin tablas con empresas")
-        << "" << false << true << "@/tablas.sqlite no tiene tablas, pero es la de la carpeta de datos, que tiene empresas" + datos;
+        << "" << DanoBase::SinTablas << true << "@/tablas.sqlite no tiene tablas, pero es la de la carpeta de datos, que tiene empresas" + datos;
+    QTest::newRow("datos sin su archivo con empresas")
+        << "" << DanoBase::Falta << true << "@/tablas.sqlite no existe, pero es la de la carpeta de datos, que tiene empresas" + datos;
     // A first start: the company folder has no database yet.
-    QTest::newRow("datos de 0 bytes sin empresas") << "" << true << false << "";
+    QTest::newRow("datos de 0 bytes sin empresas") << "" << DanoBase::Vacia << false << "";
+    QTest::newRow("datos sin su archivo sin empresas") << "" << DanoBase::Falta << false << "";
     QTest::newRow("año trabajado de 0 bytes")
-        << "Empresa001/Periodo2004" << true << true
+        << "Empresa001/Periodo2004" << DanoBase::Vacia << true
         << "@/Empresa001/Periodo2004/tablas.sqlite está vacía, pero es la de un año en que trabajó la empresa" + empresa;
-    QTest::newRow("año nunca trabajado de 0 bytes") << "Empresa001/Periodo2003" << true << true << "";
+    QTest::newRow("año trabajado sin su archivo")
+        << "Empresa001/Periodo2004" << DanoBase::Falta << true
+        << "@/Empresa001/Periodo2004/tablas.sqlite no existe, pero es la de un año en que trabajó la empresa" + empresa;
+    QTest::newRow("año nunca trabajado de 0 bytes") << "Empresa001/Periodo2003" << DanoBase::Vacia << true << "";
+    QTest::newRow("año nunca trabajado sin su archivo") << "Empresa001/Periodo2003" << DanoBase::Falta << true << "";
 }
 
 // A database the program wrote that is found empty or without tables is
@@ -204,7 +217,7 @@ void TestInicio::baseEscritaSinTablas_data()
 void TestInicio::baseEscritaSinTablas()
 {
     QFETCH(QString, carpeta);
-    QFETCH(bool, vacia);
+    QFETCH(DanoBase, dano);
     QFETCH(bool, conEmpresa);
     QFETCH(QString, texto);
     EntornoPrueba e;
@@ -212,12 +225,12 @@ void TestInicio::baseEscritaSinTablas()
     QDir().mkpath(e.carpeta() + "Empresa001");
     if (conEmpresa)
         CreaTablasEmpresa(e.carpeta() + "Empresa001");
-    InicializaEmpresaCfg("001", 2004, 7);
     const QString perdida = e.carpeta() + carpeta;
     QDir().mkpath(perdida);
     if (!carpeta.isEmpty())
         CreaTablasPeriodo(perdida);
-    QVERIFY(DanaBase(perdida, vacia));
+    InicializaEmpresaCfg("001", 2004, 7);
+    QVERIFY(DanaBase(perdida, dano));
     QString dicho;
     try {
         ExigeBaseEscritaSana(perdida);

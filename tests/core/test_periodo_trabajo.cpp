@@ -1,6 +1,7 @@
 #include "core/calendario.h"
 #include "core/carpetas.h"
 #include "core/estado.h"
+#include "core/mes_abierto.h"
 #include "core/periodo_trabajo.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
@@ -28,14 +29,17 @@ void preparaEmpresa(const QString &actual, const QStringList &carpetas, const QS
     estado::Periodo = RPeriodo::de(a, m);
     ini::ArchivoIni cfg(archivoEmpresaCfg(QStringLiteral("001")));
     QDir().mkpath(carpetaEmpresaDe(QStringLiteral("001")));
+    // Each month folder with its database, made before Empresa.cfg says
+    // the company wrote it.
+    for (const QString &c : carpetas + QStringList{actual}) {
+        const auto [ca, cm] = mes(c);
+        QDir().mkpath(carpetaMesDe(QStringLiteral("001"), ca, cm));
+        CreaTablasMarcaMes(carpetaMesDe(QStringLiteral("001"), ca, cm));
+    }
     cfg.escribeTexto("Periodo", "Anual", QString::number(a));
     cfg.escribeTexto("Periodo", "Mensual", estado::Periodo.Mes);
     cfg.escribeTexto("Instalacion", "Ano", QString::number(ia));
     cfg.escribeTexto("Instalacion", "Mes", QStringLiteral("%1").arg(im, 2, 10, QLatin1Char('0')));
-    for (const QString &c : carpetas + QStringList{actual}) {
-        const auto [ca, cm] = mes(c);
-        QDir().mkpath(carpetaMesDe(QStringLiteral("001"), ca, cm));
-    }
     for (const QString &c : cerrados) {
         const auto [ca, cm] = mes(c);
         cfg.escribeTexto("Cierres", claveCierre(ca, cm), "1");

@@ -284,25 +284,35 @@ QTEST_GUILESS_MAIN(TestUsuarios)
 
 void TestUsuarios::loginIlegibleDiceLaCausaUnaVez_data()
 {
-    QTest::addColumn<bool>("carpetaEnLugarDeBase");
+    QTest::addColumn<QString>("forma");
     QTest::addColumn<QString>("causa");
-    QTest::newRow("tabla borrada") << false << "la tabla no existe y existen empresas";
-    QTest::newRow("carpeta en lugar de la base") << true << "en su lugar hay una carpeta, no un archivo";
+    QTest::addColumn<bool>("copia");   // the way back is a copy of the data folder
+    QTest::newRow("tabla borrada") << "tabla" << "la tabla no existe y existen empresas" << true;
+    QTest::newRow("carpeta en lugar de la base") << "carpeta" << "en su lugar hay una carpeta, no un archivo" << false;
+    // The engine's own words send the clerk to a company's backup, which
+    // never holds this file.
+    QTest::newRow("archivo dañado") << "dañada" << "tablas.sqlite: el archivo está dañado.\r" << true;
 }
 
 void TestUsuarios::loginIlegibleDiceLaCausaUnaVez()
 {
-    QFETCH(bool, carpetaEnLugarDeBase);
+    QFETCH(QString, forma);
     QFETCH(QString, causa);
+    QFETCH(bool, copia);
+    const bool carpetaEnLugarDeBase = forma == "carpeta";
     dosUsuarios();
     QVERIFY(QDir(m_e->carpeta()).mkdir("Empresa001"));
+    const QString base = db::archivoBase(m_e->carpeta());
+    db::cierraConexiones();
     if (carpetaEnLugarDeBase) {
-        db::cierraConexiones();
-        const QString base = db::archivoBase(m_e->carpeta());
         QVERIFY(QFile::remove(base));
         QVERIFY(QDir().mkdir(base));
-    } else {
+    } else if (forma == "tabla") {
         db::Consulta(m_e->carpeta(), "drop table users").ejecuta();
+    } else {
+        QFile f(base);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(8192, 'x'));
     }
     QString texto;
     try {
@@ -313,6 +323,10 @@ void TestUsuarios::loginIlegibleDiceLaCausaUnaVez()
     QVERIFY2(texto.contains(causa), qPrintable(texto));
     QCOMPARE(texto.count("No se puede leer la tabla de usuarios"), 1);
     QVERIFY2(!texto.contains("permiso"), qPrintable(texto));
+    QVERIFY2(!texto.contains("..") && !texto.contains("respaldo de la empresa"), qPrintable(texto));
+    QCOMPARE(texto.endsWith("\rRecupere ese archivo de una copia de la carpeta de datos: el sistema respalda cada empresa, "
+                            "no la carpeta de datos."),
+             copia);
     if (carpetaEnLugarDeBase) {
         db::cierraConexiones();
         QVERIFY(QDir().rmdir(db::archivoBase(m_e->carpeta())));

@@ -9,19 +9,21 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 namespace fixture {
 
 inline const QString RutEmpresa = QStringLiteral("76123456-7");
 
-// Company code with its month folder (tables created) and Empresa.cfg.
+// Company code with its year and month folders (tables created) and Empresa.cfg.
 inline QString creaEmpresa(const QString &codigo, int ano, int mes, const QString &rut = RutEmpresa)
 {
     VerificaTablasSistema(estado::CarpetaDatos);
     const QString carpeta = carpetaMesDe(codigo, ano, mes);
     QDir().mkpath(carpeta);
     CreaTablasEmpresa(carpetaEmpresaDe(codigo));
+    CreaTablasPeriodo(QFileInfo(carpeta).path());
     CreaTablasMensuales(carpeta);
     InicializaEmpresaCfg(codigo, ano, mes);
     db::Consulta q(estado::CarpetaDatos, QStringLiteral("insert into empresas (Emp_Codigo, Emp_NumRut, Emp_Nombre) values (:c, :r, :n)"));

@@ -26,11 +26,19 @@ QString EntornoPrueba::subcarpeta(const QString &nombre) const
     return m_dir.path() + '/' + nombre;
 }
 
-bool DanaBase(const QString &carpeta, bool vacia)
+bool DanaBase(const QString &carpeta, DanoBase dano)
 {
-    if (!vacia)
+    if (dano == DanoBase::SinTablas)
         for (const QString &t : db::tablas(carpeta))
             db::borraTabla(carpeta, t);
     db::cierraConexiones();
-    return vacia ? QFile::resize(db::archivoBase(carpeta), 0) : QFileInfo(db::archivoBase(carpeta)).size() > 0;
+    const QString archivo = db::archivoBase(carpeta);
+    switch (dano) {
+    case DanoBase::Vacia: return QFile::resize(archivo, 0);
+    case DanoBase::SinTablas: return QFileInfo(archivo).size() > 0;
+    case DanoBase::Falta: return QFile::remove(archivo) && QFileInfo(carpeta).isDir();
+    }
+    return false;
 }
+
+bool DanaBase(const QString &carpeta, bool vacia) { return DanaBase(carpeta, vacia ? DanoBase::Vacia : DanoBase::SinTablas); }

@@ -23,7 +23,12 @@ private:
     std::shared_ptr<RegistroMensajes> m_mensajes;
 };
 
-// Damages the database of `carpeta` as a lost one is found: emptied to 0
-// bytes (`vacia`) or left a whole database without any table. Every
+// The ways a database is found lost: emptied to 0 bytes, left a whole
+// database without any table, or its file gone (the folder stays).
+enum class DanoBase { Vacia, SinTablas, Falta };
+
+// Damages the database of `carpeta` as a lost one is found. Every
 // connection is closed first, so the file is the one the next open reads.
+bool DanaBase(const QString &carpeta, DanoBase dano);
+// The same, emptied (`vacia`) or left without any table.
 bool DanaBase(const QString &carpeta, bool vacia);

@@ -84,7 +84,13 @@ void Sentencia::falla(const QString &que) const
     const QString carpeta = archivo ? QFileInfo(QString::fromUtf8(archivo)).absolutePath() : QString();
     const QString detalle = que + QStringLiteral(": ") + causa + QStringLiteral("\n") + m_sql;
     qWarning("%s", qPrintable(detalle));
-    throw ErrorBaseDatos(mensajeFalla(codigo, carpeta, que, causa), detalle);
+    // The kind goes with the words, as a query's failure carries it: a
+    // caller tells a damaged file or a full disk in words of its own.
+    const int primario = codigo & 0xff;
+    const ErrorBaseDatos::Causa cual = primario == SQLITE_CORRUPT || primario == SQLITE_NOTADB ? ErrorBaseDatos::Causa::Danada
+                                     : primario == SQLITE_FULL                                 ? ErrorBaseDatos::Causa::DiscoLleno
+                                                                                               : ErrorBaseDatos::Causa::Otra;
+    throw ErrorBaseDatos(mensajeFalla(codigo, carpeta, que, causa), detalle, cual);
 }
 
 void Sentencia::enlaza(int indice, const QVariant &valor)

@@ -721,14 +721,17 @@ void TestVentanasCierre::explicacionSeDesplaza()
 void TestVentanasCierre::cierreGeneral()
 {
     EntornoPrueba e;
-    const int meses[] = {3, 4, 3, 5, 4};
-    const char *codigos[] = {"001", "002", "003", "004", "005"};
-    for (int i = 0; i < 5; ++i) {
+    const int meses[] = {3, 4, 3, 5, 4, 4};
+    const char *codigos[] = {"001", "002", "003", "004", "005", "006"};
+    for (int i = 0; i < 6; ++i) {
         creaEmpresa(e, 2004, meses[i], {empleado("01234567-8", "PEREZ", "JUAN")}, codigos[i]);
         inserta(e.carpeta(), "empresas", {{"EMP_CODIGO", codigos[i]}, {"EMP_NOMBRE", QString("EMPRESA ") + codigos[i]}});
     }
-    // 004 works in the computer's month; 005 has no UTM.
+    // 004 works in the computer's month; 005 has no UTM; 006 lost its year's
+    // database, which its closing would have made again.
     db::Consulta(e.carpeta() + "Empresa005/Periodo2004/Mes04", "update fijos set UTM = ''").ejecuta();
+    const QString anio006 = e.carpeta() + "Empresa006/Periodo2004";
+    QVERIFY(DanaBase(anio006, DanoBase::Vacia));
     estado::CodEmpresa = "002";
     estado::Periodo = RPeriodo::de(2004, 4);
     TFrmCierreGeneral v;
@@ -739,10 +742,16 @@ void TestVentanasCierre::cierreGeneral()
     const QString lista = e.mensajes().mostrados.first().texto;
     QVERIFY2(lista.contains("004 EMPRESA 004: está en el mes actual"), qPrintable(lista));
     QVERIFY(lista.contains("005 EMPRESA 005: no tiene U.F. o U.T.M."));
+    QVERIFY2(lista.contains("006 EMPRESA 006: sus datos se perdieron:\rLa base de datos "
+                            + QDir::toNativeSeparators(QDir(anio006).absolutePath() + "/tablas.sqlite")
+                            + " está vacía, pero es la de un año en que trabajó la empresa"),
+             qPrintable(lista));
     QVERIFY(!lista.contains("001"));
+    db::cierraConexiones();
+    QCOMPARE(QFileInfo(db::archivoBase(anio006)).size(), 0);
     QString ano, mes;
-    const QStringList esperado{"200404", "200405", "200404", "200405", "200404"};
-    for (int i = 0; i < 5; ++i) {
+    const QStringList esperado{"200404", "200405", "200404", "200405", "200404", "200404"};
+    for (int i = 0; i < 6; ++i) {
         QVERIFY(LeePeriodoEmpresa(codigos[i], ano, mes));
         QCOMPARE(ano + mes, esperado[i]);
     }

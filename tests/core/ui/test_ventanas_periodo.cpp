@@ -1,5 +1,6 @@
 #include "core/carpetas.h"
 #include "core/estado.h"
+#include "core/mes_abierto.h"
 #include "core/periodo_trabajo.h"
 #include "core/ui/cambio_mes.h"
 #include "core/ui/controles_principal.h"
@@ -24,8 +25,11 @@ void preparaEmpresa()
     estado::CodEmpresa = QStringLiteral("001");
     estado::FechaInstalacion = QDate(2024, 1, 10);
     estado::Periodo = RPeriodo::de(2024, 5);
-    for (int m = 1; m <= 12; ++m)
+    // Each month with its database, as the company's creation left them.
+    for (int m = 1; m <= 12; ++m) {
         QDir().mkpath(carpetaMesDe("001", 2024, m));
+        CreaTablasMarcaMes(carpetaMesDe("001", 2024, m));
+    }
     InicializaEmpresaCfg("001", 2024, 1);
     InicializaEmpresaCfg("001", 2024, 5);
     for (int m = 1; m <= 4; ++m)
@@ -185,9 +189,10 @@ void TestVentanasPeriodo::reabreYVuelveAlMesActual()
 void TestVentanasPeriodo::reabreDiciembreDesdeEnero()
 {
     QFile::remove(archivoEmpresaCfg("001"));
-    for (int m = 11; m <= 12; ++m)
-        QDir().mkpath(carpetaMesDe("001", 2026, m));
-    QDir().mkpath(carpetaMesDe("001", 2027, 1));
+    for (const QString &c : {carpetaMesDe("001", 2026, 11), carpetaMesDe("001", 2026, 12), carpetaMesDe("001", 2027, 1)}) {
+        QDir().mkpath(c);
+        CreaTablasMarcaMes(c);
+    }
     InicializaEmpresaCfg("001", 2026, 11);
     CierraMesYAvanza("001", 2026, 11, 2026, 12);
     CierraMesYAvanza("001", 2026, 12, 2027, 1);
