@@ -998,8 +998,8 @@ void TestFormaPrincipal::vueltaOfrecidaAlActivarLaEmpresa()
     insertaEmpresa("002", "SEGUNDA");
     ini::ArchivoIni(e.carpeta() + "Programa.cfg").escribeTexto("Empresa", "Codigo", "001");
     for (const QString &codigo : {QString("001"), QString("002")}) {
-        QVERIFY(QDir().mkpath(carpetaMesDe(codigo, 2026, 7)));
-        QVERIFY(QDir().mkpath(carpetaMesDe(codigo, 2026, 8)));
+        CreaBasesDelMes(codigo, 2026, 7);
+        CreaBasesDelMes(codigo, 2026, 8);
         ini::ArchivoIni cfg(archivoEmpresaCfg(codigo));
         cfg.escribeTexto("Periodo", "Anual", "2026");
         cfg.escribeTexto("Cierres", claveCierre(2026, 6), "1");

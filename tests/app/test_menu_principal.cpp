@@ -989,13 +989,13 @@ void TestMenuPrincipal::mesesAnteriores()
     p.alAbrir = [](const PeticionPantalla &) {
         estado::AnoRetorno = 2004;
         estado::MesRetorno = 7;
+        CreaBasesDelMes("001", 2004, 3);
         InicializaEmpresaCfg("001", 2004, 3);
         ini::ArchivoIni cfg(archivoEmpresaCfg("001"));
         cfg.escribeTexto("Cierres", claveCierre(2004, 3), "0");
         // As the reopening records it: the way back, and the month's mark.
         cfg.escribeTexto("Reapertura", "Mes", "200403");
         cfg.escribeTexto("Reapertura", "Retorno", "200407");
-        QDir().mkpath(carpetaMesDe("001", 2004, 3));
         MarcaMesReabierto(carpetaMesDe("001", 2004, 3), RPeriodo::de(2004, 3));
     };
     m->despachador().ejecuta("ModificarMesesAnteriores1");

@@ -126,8 +126,8 @@ Caso salidaConLaEmpresaTomada(EntornoPrueba &e)
     estado::CodEmpresa = QStringLiteral("001");
     estado::Periodo = julio;
     const QString mesJulio = carpetaMesDe("001", 2026, 7);
-    QDir().mkpath(mesJulio);
-    QDir().mkpath(carpetaMesDe("001", 2026, 8));
+    CreaBasesDelMes("001", 2026, 7);
+    CreaBasesDelMes("001", 2026, 8);
     ini::ArchivoIni cfg(archivoEmpresaCfg("001"));
     cfg.escribeTexto("Periodo", "Anual", "2026");
     cfg.escribeTexto("Periodo", "Mensual", "07");

@@ -25,9 +25,7 @@ void preparaEmpresa(int ano = 2004, int mes = 7)
     estado::CodEmpresa = "001";
     estado::Empresa.RutEmpresa = kRut;
     estado::Periodo = RPeriodo::de(ano, mes);
-    QDir().mkpath(CarpetaMes());
-    CreaTablasEmpresa(CarpetaEmpresa());
-    CreaTablasMensuales(CarpetaMes());
+    CreaBasesDelMes("001", ano, mes);
     InicializaEmpresaCfg("001", ano, mes);
 }
 
@@ -580,13 +578,13 @@ void TestPrecondiciones::vuelveAlMesActual()
     estado::AnoRetorno = 2004;
     estado::MesRetorno = 9;
     estado::Periodo = RPeriodo::de(2004, 3);
+    CreaBasesDelMes("001", 2004, 3);
     InicializaEmpresaCfg("001", 2004, 3);
     ini::ArchivoIni cfg(archivoEmpresaCfg("001"));
     cfg.escribeTexto("Cierres", claveCierre(2004, 3), "0");
     // As the reopening records it: the way back, and the month's mark.
     cfg.escribeTexto("Reapertura", "Mes", "200403");
     cfg.escribeTexto("Reapertura", "Retorno", "200409");
-    QDir().mkpath(carpetaMesDe("001", 2004, 3));
     MarcaMesReabierto(carpetaMesDe("001", 2004, 3), RPeriodo::de(2004, 3));
 
     ::VuelveAlMesActual();

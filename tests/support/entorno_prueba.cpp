@@ -1,5 +1,7 @@
 #include "support/entorno_prueba.h"
 
+#include "core/carpetas.h"
+#include "core/schema.h"
 #include "platform/db/consulta.h"
 
 #include <QDir>
@@ -42,3 +44,12 @@ bool DanaBase(const QString &carpeta, DanoBase dano)
 }
 
 bool DanaBase(const QString &carpeta, bool vacia) { return DanaBase(carpeta, vacia ? DanoBase::Vacia : DanoBase::SinTablas); }
+
+void CreaBasesDelMes(const QString &codigo, int ano, int mes)
+{
+    const QString carpeta = carpetaMesDe(codigo, ano, mes);
+    QDir().mkpath(carpeta);
+    CreaTablasEmpresa(carpetaEmpresaDe(codigo));
+    CreaTablasPeriodo(QFileInfo(carpeta).path());
+    CreaTablasMensuales(carpeta);
+}

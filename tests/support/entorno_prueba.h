@@ -32,3 +32,8 @@ enum class DanoBase { Vacia, SinTablas, Falta };
 bool DanaBase(const QString &carpeta, DanoBase dano);
 // The same, emptied (`vacia`) or left without any table.
 bool DanaBase(const QString &carpeta, bool vacia);
+
+// The month's folder with the month's, its year's and the company's
+// databases, as the program has made them before the company's settings
+// name that month: a database the settings already name is never made.
+void CreaBasesDelMes(const QString &codigo, int ano, int mes);
