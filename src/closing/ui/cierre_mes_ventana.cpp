@@ -186,6 +186,18 @@ void TFrmCierre::btnaceptarClick()
                          TipoMensaje::Aviso);
         return;
     }
+    // A database the closing needs that was lost is said before the clerk
+    // types anything for a closing that would be refused (the closing itself
+    // refuses it again before its first write).
+    try {
+        if (const QString perdidas = cierre::BasesPerdidasDelCierre(estado::CodEmpresa, p); !perdidas.isEmpty()) {
+            MensajeError(perdidas);
+            return;
+        }
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
+        return;
+    }
     // Asked before anything is typed or closed: the clerk may stop here and
     // load the tax table first.
     if (!CierraConTablaImpuestoVacia())

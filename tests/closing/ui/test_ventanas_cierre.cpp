@@ -56,6 +56,7 @@ private slots:
     void fechaDelComputador();
     void pideUfYUtm_data();
     void pideUfYUtm();
+    void basePerdidaAntesDeTeclear();
     void respaldaYRecuperaDesdeLasPantallas();
     void recuperacionNoConfirmada();
     void recuperacionDeRespaldoCortado();
@@ -285,6 +286,28 @@ void TestVentanasCierre::pideUfYUtm()
     QTest::keyClick(&v, Qt::Key_Return);
     QVERIFY(!v.isVisible());
     QCOMPARE(v.result(), int(QDialog::Accepted));
+}
+
+// A lost year is said before the clerk types the month's U.F. and U.T.M.
+// for a closing that would be refused anyway.
+void TestVentanasCierre::basePerdidaAntesDeTeclear()
+{
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 12, {empleado("01234567-8", "PEREZ", "JUAN")});
+    db::Consulta(emp.mes, "update fijos set UTM = '0'").ejecuta();
+    const QString anio = emp.carpeta + "/Periodo2004";
+    QVERIFY(DanaBase(anio, DanoBase::Vacia));
+    TFrmCierre v;
+    v.hoy = [] { return QDate(2005, 1, 3); };
+    bool abierta = false;
+    v.abreParametros = [&](QWidget *, int) { return abierta = true; };
+    v.show();
+    v.BtnAceptar->click();
+    QCOMPARE(e.mensajes().mostrados.size(), 1);
+    QVERIFY2(e.mensajes().mostrados.first().texto.contains("Periodo2004"), qPrintable(e.mensajes().mostrados.first().texto));
+    QVERIFY(!abierta);
+    QVERIFY(!EmpresaCfg(emp.carpeta).cierresMes(2004, 12));
+    QCOMPARE(QFileInfo(db::archivoBase(anio)).size(), 0);
 }
 
 void TestVentanasCierre::respaldaYRecuperaDesdeLasPantallas()
