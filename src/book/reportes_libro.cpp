@@ -2,6 +2,7 @@
 
 #include "platform/report/fuentes.h"
 
+#include <QFontMetricsF>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -75,16 +76,19 @@ public:
     {
         for (reporte::Elemento &e : banda.elementos())
             if (e.tipo == reporte::Elemento::Tipo::Texto)
-                m_textos.push_back({&e, e.fuente.puntos});
+                m_textos.push_back(Texto(e));
     }
     void ajusta(const reporte::FormatoNumero &formato)
     {
-        for (auto &[e, base] : m_textos) {
-            e->fuente.puntos = base;
+        for (Texto &t : m_textos) {
+            reporte::Elemento *e = t.elemento;
+            e->fuente.puntos = t.puntos;
+            if (e->valor && cifraHolgada(t, *e->valor))
+                continue;
             const QString texto =
                 e->valor ? formato.formatea(*e->valor, e->mascaraNumero.isEmpty() ? QStringLiteral("0.##########") : e->mascaraNumero)
                          : e->texto;
-            if (texto.trimmed().isEmpty())
+            if (texto.trimmed().isEmpty() || holgado(t, texto))
                 continue;
             while (e->fuente.puntos - 0.25 >= kPuntosMinimos && !cabe(texto, e->fuente, e->caja.size(), e->ajuste))
                 e->fuente.puntos -= 0.25;
@@ -92,7 +96,57 @@ public:
     }
 
 private:
-    std::vector<std::pair<reporte::Elemento *, double>> m_textos;
+    struct Texto {
+        explicit Texto(reporte::Elemento &e)
+            : elemento(&e), puntos(e.fuente.puntos), metricas(reporte::fuenteQt(e.fuente))
+        {
+            for (const QChar c : QStringLiteral("0123456789.,-"))
+                anchoCifra = std::max(anchoCifra, metricas.horizontalAdvance(c));
+        }
+        reporte::Elemento *elemento;
+        double puntos;
+        QFontMetricsF metricas;   // of its own size
+        double anchoCifra = 0;    // the widest of a number's characters
+    };
+    // A whole number is well inside its box when even the widest printing its
+    // digits, group marks, sign and mask could take is: told without printing
+    // it, as most of a book's figures are.
+    static bool cifraHolgada(const Texto &t, double v)
+    {
+        const QString &mascara = t.elemento->mascaraNumero;
+        if (v != std::floor(v) || std::abs(v) >= 1e15 || mascara.contains(QLatin1Char(';')))
+            return false;
+        double anchoCaracter = t.anchoCifra;
+        int digitos = 1;
+        for (double resto = std::abs(v); resto >= 10; resto = std::floor(resto / 10))
+            ++digitos;
+        int caracteres = digitos + (v < 0 ? 1 : 0);
+        if (mascara.contains(QLatin1Char(',')))
+            caracteres += (digitos - 1) / 3;
+        const qsizetype punto = mascara.indexOf(QLatin1Char('.'));
+        const int ceros = punto < 0 ? 0 : int(mascara.mid(punto + 1).count(QLatin1Char('0')));
+        caracteres += ceros > 0 ? ceros + 1 : 0;
+        for (const QChar c : mascara)
+            if (!QStringLiteral("0#,.").contains(c)) {
+                ++caracteres;
+                anchoCaracter = std::max(anchoCaracter, t.metricas.horizontalAdvance(c));
+            }
+        return caracteres * anchoCaracter / reporte::UnidadesPorMm <= t.elemento->caja.width() * 0.9;
+    }
+    // Most texts are well inside their box: one line's advance, far enough
+    // from the box's edges, tells so without laying the text out; only those
+    // near an edge are measured as they print.
+    static bool holgado(const Texto &t, const QString &texto)
+    {
+        constexpr double margen = 0.9;
+        const QSizeF caja = t.elemento->caja.size();
+        const double ancho = t.metricas.horizontalAdvance(texto.simplified()) / reporte::UnidadesPorMm;
+        if (ancho > caja.width() * margen)
+            return false;
+        // A wrapped text must also keep its one line inside the box's height.
+        return !t.elemento->ajuste || t.metricas.height() / reporte::UnidadesPorMm <= caja.height() * margen;
+    }
+    std::vector<Texto> m_textos;
 };
 
 // How far right each layout prints, from its left margin: the widest of its
