@@ -823,14 +823,9 @@ void TestFormaPrincipal::salidaConLaEmpresaTomada()
     CreaTablasEmpresa(carpetaEmpresaDe("001"));
     CreaTablasPeriodo(QFileInfo(mesJulio).path());
     ini::ArchivoIni cfg(archivoEmpresaCfg("001"));
-    cfg.escribeTexto("Periodo", "Anual", "2026");
-    cfg.escribeTexto("Periodo", "Mensual", "07");
     cfg.escribeTexto("Cierres", claveCierre(2026, 6), "1");
-    cfg.escribeTexto("Cierres", claveCierre(2026, 7), "0");
-    // As the reopening of July from August records it.
-    cfg.escribeTexto("Reapertura", "Mes", "202607");
-    cfg.escribeTexto("Reapertura", "Retorno", "202608");
-    MarcaMesReabierto(mesJulio, julio);
+    // July reopened from August.
+    ReabreMesDePrueba("001", julio, RPeriodo::de(2026, 8));
     const QString cerrojo = CerrojoEmpresa::ruta("001");
     const QString trabajo = e.carpeta() + "Empresa001.trabajo";
     for (const auto &[ruta, texto] : {std::pair{cerrojo, QByteArray("4242\nnomarix\nPC-2\n")},
@@ -1008,12 +1003,7 @@ void TestFormaPrincipal::vueltaOfrecidaAlActivarLaEmpresa()
             cfg.escribeTexto("Cierres", claveCierre(2026, 7), "1");
             continue;
         }
-        // July reopened from August, as the reopening records it.
-        cfg.escribeTexto("Periodo", "Mensual", "07");
-        cfg.escribeTexto("Cierres", claveCierre(2026, 7), "0");
-        cfg.escribeTexto("Reapertura", "Mes", "202607");
-        cfg.escribeTexto("Reapertura", "Retorno", "202608");
-        MarcaMesReabierto(carpetaMesDe(codigo, 2026, 7), RPeriodo::de(2026, 7));
+        ReabreMesDePrueba(codigo, RPeriodo::de(2026, 7), RPeriodo::de(2026, 8));
     }
     // A mark that names another month to go back to.
     {

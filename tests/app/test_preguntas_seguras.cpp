@@ -81,20 +81,6 @@ void pulsaIntro(QWidget *w)
     QTest::keyClick(w->windowHandle(), Qt::Key_Return);
 }
 
-// The closing of company 001's April 2004, whose tax table is empty, on
-// 2 May 2004.
-Empresa empresaSinTablaImpuesto(EntornoPrueba &e)
-{
-    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
-    inserta(e.carpeta(), "empresas", {{"EMP_CODIGO", "001"}, {"EMP_NOMBRE", "EMPRESA 001"}});
-    QStringList ceros;
-    for (int n = 1; n <= 8; ++n)
-        for (const char *columna : {"UTMD", "UTMH", "FAC", "REB"})
-            ceros << QString::fromLatin1(columna) + QString::number(n) + " = '0'";
-    db::Consulta(emp.mes, "update fijos set " + ceros.join(", ")).ejecuta();
-    return emp;
-}
-
 template <class Ventana>
 Caso cierre(EntornoPrueba &e)
 {
@@ -125,17 +111,11 @@ Caso salidaConLaEmpresaTomada(EntornoPrueba &e)
     const RPeriodo julio = RPeriodo::de(2026, 7);
     estado::CodEmpresa = QStringLiteral("001");
     estado::Periodo = julio;
-    const QString mesJulio = carpetaMesDe("001", 2026, 7);
     CreaBasesDelMes("001", 2026, 7);
     CreaBasesDelMes("001", 2026, 8);
     ini::ArchivoIni cfg(archivoEmpresaCfg("001"));
-    cfg.escribeTexto("Periodo", "Anual", "2026");
-    cfg.escribeTexto("Periodo", "Mensual", "07");
     cfg.escribeTexto("Cierres", claveCierre(2026, 6), "1");
-    cfg.escribeTexto("Cierres", claveCierre(2026, 7), "0");
-    cfg.escribeTexto("Reapertura", "Mes", "202607");
-    cfg.escribeTexto("Reapertura", "Retorno", "202608");
-    MarcaMesReabierto(mesJulio, julio);
+    ReabreMesDePrueba("001", julio, RPeriodo::de(2026, 8));
     estado::AnoRetorno = 2026;
     estado::MesRetorno = 8;
     const QStringList tomas{CerrojoEmpresa::ruta("001"), e.carpeta() + "Empresa001.trabajo"};

@@ -103,6 +103,20 @@ inline QVariantMap empleado(const QString &rut, const QString &apepat, const QSt
             {"COD_APV", "000"}, {"COD_APV2", "000"}, {"PER_SINCOLA", 0}, {"PER_COLACI", 0}, {"PER_COTIZASALUD", 7}};
 }
 
+// Company 001's April 2004, registered, with an empty tax table: the
+// closing asks whether to close without income tax.
+inline Empresa empresaSinTablaImpuesto(EntornoPrueba &e)
+{
+    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    inserta(e.carpeta(), "empresas", {{"EMP_CODIGO", "001"}, {"EMP_NOMBRE", "EMPRESA 001"}});
+    QStringList ceros;
+    for (int n = 1; n <= 8; ++n)
+        for (const char *columna : {"UTMD", "UTMH", "FAC", "REB"})
+            ceros << QString::fromLatin1(columna) + QString::number(n) + " = '0'";
+    db::Consulta(emp.mes, "update fijos set " + ceros.join(", ")).ejecuta();
+    return emp;
+}
+
 // Every non-empty table of every database under the company, row by row, and
 // every configuration file: what a failed closing must leave untouched.
 inline QStringList foto(const QString &empresa)

@@ -580,12 +580,7 @@ void TestPrecondiciones::vuelveAlMesActual()
     estado::Periodo = RPeriodo::de(2004, 3);
     CreaBasesDelMes("001", 2004, 3);
     InicializaEmpresaCfg("001", 2004, 3);
-    ini::ArchivoIni cfg(archivoEmpresaCfg("001"));
-    cfg.escribeTexto("Cierres", claveCierre(2004, 3), "0");
-    // As the reopening records it: the way back, and the month's mark.
-    cfg.escribeTexto("Reapertura", "Mes", "200403");
-    cfg.escribeTexto("Reapertura", "Retorno", "200409");
-    MarcaMesReabierto(carpetaMesDe("001", 2004, 3), RPeriodo::de(2004, 3));
+    ReabreMesDePrueba("001", RPeriodo::de(2004, 3), RPeriodo::de(2004, 9));
 
     ::VuelveAlMesActual();
     QVERIFY(MesCerrado(2004, 3));

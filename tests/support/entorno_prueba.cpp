@@ -1,8 +1,11 @@
 #include "support/entorno_prueba.h"
 
 #include "core/carpetas.h"
+#include "core/configuracion.h"
+#include "core/mes_abierto.h"
 #include "core/schema.h"
 #include "platform/db/consulta.h"
+#include "platform/ini/archivo_ini.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,4 +55,18 @@ void CreaBasesDelMes(const QString &codigo, int ano, int mes)
     CreaTablasEmpresa(carpetaEmpresaDe(codigo));
     CreaTablasPeriodo(QFileInfo(carpeta).path());
     CreaTablasMensuales(carpeta);
+}
+
+void ReabreMesDePrueba(const QString &codigo, const RPeriodo &mes, const RPeriodo &retorno)
+{
+    const QString carpeta = carpetaMesDe(codigo, mes.AnoNum, mes.MesNum);
+    if (!QFileInfo::exists(db::archivoBase(carpeta)))
+        CreaBasesDelMes(codigo, mes.AnoNum, mes.MesNum);
+    ini::ArchivoIni cfg(archivoEmpresaCfg(codigo));
+    cfg.escribeTexto("Periodo", "Anual", mes.Ano);
+    cfg.escribeTexto("Periodo", "Mensual", mes.Mes);
+    cfg.escribeTexto("Cierres", claveCierre(mes.AnoNum, mes.MesNum), "0");
+    cfg.escribeTexto("Reapertura", "Mes", mes.Ano + mes.Mes);
+    cfg.escribeTexto("Reapertura", "Retorno", retorno.Ano + retorno.Mes);
+    MarcaMesReabierto(carpeta, mes);
 }

@@ -37,3 +37,9 @@ bool DanaBase(const QString &carpeta, bool vacia);
 // databases, as the program has made them before the company's settings
 // name that month: a database the settings already name is never made.
 void CreaBasesDelMes(const QString &codigo, int ano, int mes);
+
+// Company `codigo` working in `mes`, reopened for changes from `retorno`, as
+// the reopening leaves it: the month open and worked in, the way back
+// recorded in Empresa.cfg (`[Reapertura]`) and the month's reopening mark.
+// Its databases are made first when missing (CreaBasesDelMes).
+void ReabreMesDePrueba(const QString &codigo, const RPeriodo &mes, const RPeriodo &retorno);

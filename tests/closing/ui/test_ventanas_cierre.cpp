@@ -802,13 +802,7 @@ void TestVentanasCierre::cierreConTablaImpuestoVacia()
     QFETCH(int, respuesta);
     QFETCH(bool, cierra);
     EntornoPrueba e;
-    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
-    inserta(e.carpeta(), "empresas", {{"EMP_CODIGO", "001"}, {"EMP_NOMBRE", "EMPRESA 001"}});
-    QStringList ceros;
-    for (int n = 1; n <= 8; ++n)
-        for (const char *columna : {"UTMD", "UTMH", "FAC", "REB"})
-            ceros << QString::fromLatin1(columna) + QString::number(n) + " = '0'";
-    db::Consulta(emp.mes, "update fijos set " + ceros.join(", ")).ejecuta();
+    const Empresa emp = empresaSinTablaImpuesto(e);
     e.mensajes().responde(respuesta);
     const auto corre = [](auto &v) {
         v.hoy = [] { return QDate(2004, 5, 2); };
