@@ -110,6 +110,10 @@ void PagaCuotasDelMesCerradoOtraVez(const QString &codigo, const RPeriodo &p)
     const QString anio = carpetaEmpresaDe(codigo) + QStringLiteral("/Periodo") + QString::number(p.AnoNum);
     if (!db::existeTabla(anio, QStringLiteral("PRESTAMO")) || !db::existeTabla(anio, QStringLiteral("DETPREST")))
         return;
+    // A plain transaction: the month carries its closing mark again by now,
+    // and this is that closing's own last step, which a month-open check
+    // would refuse; a stop before it leaves both marks, and the start runs
+    // it again (it changes nothing the second time).
     db::Transaccion t(anio);
     db::Consulta q(anio);
     PagaCuotasDelMes(q, anio, QStringLiteral("main"), p);

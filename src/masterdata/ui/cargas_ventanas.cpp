@@ -10,6 +10,7 @@
 #include "masterdata/ui/dialogo_modal.h"
 #include "platform/db/consulta.h"
 #include "platform/db/sentencia.h"
+#include "platform/os/numero_regional.h"
 #include "platform/widgets/edit_monto.h"
 #include "platform/widgets/modelo_datos.h"
 
@@ -215,7 +216,15 @@ void TFormaEdCargas::CBoxPersonalClick()
 
 void TFormaEdCargas::BtnAceptarClick()
 {
-    if (edtcantidad->text().toInt() == 0) {
+    // The count is read by the number reader: "-1" or "2," is refused by
+    // name, never stored or taken for no count.
+    const NumeroLeido cantidad = LeeNumeroTecleado(edtcantidad->text(), FormaNumero{QStringLiteral("Cantidad"), 0, false, false, 2});
+    if (cantidad.estado == NumeroLeido::Invalido) {
+        Aviso(cantidad.motivo);
+        edtcantidad->setFocus();
+        return;
+    }
+    if (!cantidad.valido() || cantidad.valor == 0) {
         Aviso(QStringLiteral("Debe ingresar la cantidad"));
         edtcantidad->setFocus();
         return;
@@ -235,7 +244,7 @@ void TFormaEdCargas::BtnAceptarClick()
         return;
     }
     try {
-        cargas::GuardaCarga({m_ruts[i], edtcantidad->text().toInt(), valor, m_leida}, m_rut.isEmpty());
+        cargas::GuardaCarga({m_ruts[i], int(cantidad.valor), valor, m_leida}, m_rut.isEmpty());
     } catch (const ErrorFilaCambiada &e) {
         // What was typed stays; told, the clerk may save it over the stored row.
         m_leida = e.releida;

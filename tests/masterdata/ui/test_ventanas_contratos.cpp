@@ -225,6 +225,11 @@ void TestVentanasContratos::cargasValorTecleado_data()
     QTest::newRow("regional decimal") << "1.234,5" << -1LL << sinDecimales;
     QTest::newRow("thousands") << "12.000" << 12000LL << "";
     QTest::newRow("letter") << "9x" << -1LL << "\"Valor Total Cargas\" (9x) no es un número válido.";
+    // The count goes through the same reader: a negative or broken count is
+    // refused by its name, never stored nor taken for no count.
+    QTest::newRow("negative count") << "8.000|-1" << -1LL << "\"Cantidad\" no admite valores negativos.";
+    QTest::newRow("count with a comma") << "8.000|2," << -1LL << "\"Cantidad\" (2,) no es un número válido.";
+    QTest::newRow("no count") << "8.000|0" << -1LL << "Debe ingresar la cantidad";
 }
 
 void TestVentanasContratos::cargasValorTecleado()
@@ -232,9 +237,12 @@ void TestVentanasContratos::cargasValorTecleado()
     QFETCH(QString, texto);
     QFETCH(long long, guardado);
     QFETCH(QString, aviso);
+    // "valor|count": a row that also types its own count.
+    const QString cantidad = texto.contains('|') ? texto.section('|', 1) : QStringLiteral("1");
+    texto = texto.section('|', 0, 0);
     TFormaEdCargas d(QString{});
     QVERIFY(control<QPushButton>(&d, "BtnAceptar")->isDefault());
-    escribe(&d, "edtcantidad", "1");
+    escribe(&d, "edtcantidad", cantidad);
     escribe(&d, "edtvalor", texto);
     eligeEmpleado(&d, "Soto Paz Luis");
     pulsa(&d, "BtnAceptar");
