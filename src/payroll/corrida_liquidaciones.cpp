@@ -201,11 +201,11 @@ CorridaLiquidaciones PreparaLiquidaciones(const nomina::DatosMes &datos, const Q
 
 CorridaPorTramos::CorridaPorTramos(std::shared_ptr<const nomina::DatosMes> datos, QStringList ruts,
                                    const QDate &fechaPeriodo, QString carpetaMes, QString carpetaEmpresa, int porTramo,
-                                   int porRegistro)
+                                   int porRegistro, AlcanceLiquidos alcance)
     : m_datos(std::move(datos)), m_ruts(std::move(ruts)), m_fecha(fechaPeriodo), m_carpetaMes(std::move(carpetaMes)),
       m_carpetaEmpresa(std::move(carpetaEmpresa)), m_porTramo(qMax(1, porTramo)), m_porRegistro(size_t(qMax(1, porRegistro))),
       m_visibles(leeVisibles(m_carpetaMes, m_carpetaEmpresa)),
-      m_registro(m_carpetaMes, m_carpetaEmpresa, m_datos->Periodo)
+      m_registro(m_carpetaMes, m_carpetaEmpresa, m_datos->Periodo, std::move(alcance))
 {
 }
 
@@ -241,7 +241,7 @@ std::vector<FichaLiquidacion> CorridaPorTramos::tramo(int k)
     // costs little more than writing fifty.
     if (m_pendientes.size() >= m_porRegistro || fin >= m_ruts.size()) {
         try {
-            m_registro.registra(m_pendientes);
+            m_registro.registra(m_pendientes, fin >= m_ruts.size());
         } catch (...) {
             m_pendientes.resize(antes);
             throw;

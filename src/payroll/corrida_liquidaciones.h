@@ -74,7 +74,8 @@ struct VisibleLiquidacion {
 class CorridaPorTramos {
 public:
     CorridaPorTramos(std::shared_ptr<const nomina::DatosMes> datos, QStringList ruts, const QDate &fechaPeriodo,
-                     QString carpetaMes, QString carpetaEmpresa, int porTramo = 50, int porRegistro = 1000);
+                     QString carpetaMes, QString carpetaEmpresa, int porTramo = 50, int porRegistro = 1000,
+                     AlcanceLiquidos alcance = {});
 
     // The slips of stretch k, at most one past those computed (computing it
     // and, when their turn has come, recording the net pays that wait); empty
@@ -88,6 +89,9 @@ public:
     void completa();
     // Employees the calculation refused so far: "name: reason".
     const QStringList &sinCalculo() const { return m_sinCalculo; }
+    // The payouts of covered workers the run did not pay, removed with its
+    // last stretch (RegistroLiquidos::quitados).
+    const QStringList &quitados() const { return m_registro.quitados(); }
 
 private:
     qsizetype calcula(qsizetype desde, std::vector<FichaLiquidacion> &fichas, QStringList *sinCalculo) const;

@@ -98,8 +98,17 @@ nomina::DatosMes CargaMesActivo()
     return nomina::CargaDatosMes({estado::CarpetaDatos, CarpetaEmpresa(), CarpetaPeriodo(), CarpetaMes()}, estado::Periodo);
 }
 
+namespace {
+
+AlcanceLiquidos alcance(const QStringList &ruts, bool todoElMes)
+{
+    return todoElMes ? AlcanceLiquidos::todoElMes() : AlcanceLiquidos::de(ruts);
+}
+
+} // namespace
+
 ProduccionLiquidaciones ProduceLiquidaciones(const nomina::DatosMes &datos, const QStringList &ruts, const QDate &fecha,
-                                             bool dosPorPagina, const OpcionesLiquidacion &opciones)
+                                             bool dosPorPagina, const OpcionesLiquidacion &opciones, bool todoElMes)
 {
     ProduccionLiquidaciones r;
     auto corrida = std::make_shared<const CorridaLiquidaciones>(
@@ -108,30 +117,34 @@ ProduccionLiquidaciones ProduceLiquidaciones(const nomina::DatosMes &datos, cons
     r.Paginas = PaginasLiquidaciones(EncabezadoActivo(datos),
                                      std::shared_ptr<const std::vector<FichaLiquidacion>>(corrida, &corrida->Fichas),
                                      dosPorPagina, opciones);
-    SobregiroCheque(CarpetaMes(), CarpetaEmpresa(), datos.Periodo, corrida->Liquidos());
+    r.Quitados = SobregiroCheque(CarpetaMes(), CarpetaEmpresa(), datos.Periodo, corrida->Liquidos(), alcance(ruts, todoElMes));
     return r;
 }
 
 ProduccionPorTramos ProduceLiquidacionesPorTramos(std::shared_ptr<const nomina::DatosMes> datos, const QStringList &ruts,
                                                   const QDate &fecha, bool dosPorPagina,
-                                                  const OpcionesLiquidacion &opciones)
+                                                  const OpcionesLiquidacion &opciones, bool todoElMes)
 {
     ProduccionPorTramos r;
     const EncabezadoLiquidacion encabezado = EncabezadoActivo(*datos);
-    r.Corrida = std::make_shared<CorridaPorTramos>(std::move(datos), ruts, fecha, CarpetaMes(), CarpetaEmpresa());
+    r.Corrida = std::make_shared<CorridaPorTramos>(std::move(datos), ruts, fecha, CarpetaMes(), CarpetaEmpresa(), 50, 1000,
+                                                   alcance(ruts, todoElMes));
     r.Paginas = PaginasLiquidaciones(encabezado, r.Corrida, dosPorPagina, opciones);
     return r;
 }
 
 QByteArray ProduceLiquidacionesTexto(const nomina::DatosMes &datos, const QStringList &ruts, const QDate &fecha,
                                      int copias, int salto, const QString &fechaPago, QStringList *sinCalculo,
-                                     const std::function<void(int, const QString &)> &avance)
+                                     const std::function<void(int, const QString &)> &avance, bool todoElMes,
+                                     QStringList *quitados)
 {
     const CorridaLiquidaciones c = PreparaLiquidaciones(datos, ruts, fecha, CarpetaMes(), CarpetaEmpresa(), false);
     if (sinCalculo)
         *sinCalculo = c.SinCalculo;
     const QByteArray archivo = GeneraLiquidacionTexto(EncabezadoActivo(datos), c.Fichas, copias, salto, fechaPago, avance);
-    SobregiroCheque(CarpetaMes(), CarpetaEmpresa(), datos.Periodo, c.Liquidos());
+    const QStringList q = SobregiroCheque(CarpetaMes(), CarpetaEmpresa(), datos.Periodo, c.Liquidos(), alcance(ruts, todoElMes));
+    if (quitados)
+        *quitados = q;
     return archivo;
 }
 

@@ -46,13 +46,18 @@ struct ProduccionLiquidaciones {
     std::shared_ptr<const CorridaLiquidaciones> Corrida;
     // The slips' pages, laid out as they are shown or printed.
     std::shared_ptr<reporte::FuentePaginas> Paginas;
+    // The payouts the run removed (RegistroLiquidos::quitados).
+    QStringList Quitados;
 };
 
 // Computes `ruts`, sets up the layout (`dosPorPagina` or one per page) and
 // records every computed net pay: a production computes and records once,
 // and the preview and the printer lay out the pages of that one result.
+// The run covers `ruts`, or the whole month when `todoElMes` (the slips of
+// every worker): the record of whom it covers follows what it computed.
 ProduccionLiquidaciones ProduceLiquidaciones(const nomina::DatosMes &datos, const QStringList &ruts, const QDate &fecha,
-                                             bool dosPorPagina, const OpcionesLiquidacion &opciones);
+                                             bool dosPorPagina, const OpcionesLiquidacion &opciones,
+                                             bool todoElMes = false);
 
 // The same production computed and recorded a stretch at a time as the
 // preview or the printer lays its pages out (CorridaPorTramos): the first
@@ -65,11 +70,13 @@ struct ProduccionPorTramos {
 };
 ProduccionPorTramos ProduceLiquidacionesPorTramos(std::shared_ptr<const nomina::DatosMes> datos, const QStringList &ruts,
                                                   const QDate &fecha, bool dosPorPagina,
-                                                  const OpcionesLiquidacion &opciones);
+                                                  const OpcionesLiquidacion &opciones, bool todoElMes = false);
 
-// The plain-text run: the file's bytes, with every computed net recorded.
+// The plain-text run: the file's bytes, with every computed net recorded
+// as ProduceLiquidaciones records them; `quitados` receives the payouts removed.
 QByteArray ProduceLiquidacionesTexto(const nomina::DatosMes &datos, const QStringList &ruts, const QDate &fecha,
                                      int copias, int salto, const QString &fechaPago, QStringList *sinCalculo,
-                                     const std::function<void(int, const QString &)> &avance = {});
+                                     const std::function<void(int, const QString &)> &avance = {},
+                                     bool todoElMes = false, QStringList *quitados = nullptr);
 
 } // namespace liquidaciones

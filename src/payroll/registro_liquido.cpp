@@ -1,6 +1,7 @@
 #include "payroll/registro_liquido.h"
 
 #include "core/puntos_control.h"
+#include "payroll/lineas_liquidacion.h"
 #include "platform/db/consulta.h"
 #include "platform/db/sentencia.h"
 #include "platform/ini/archivo_ini.h"
@@ -31,20 +32,28 @@ QString NombreCheque(const LiquidoTrabajador &t)
     return (t.Nombre + QLatin1Char(' ') + t.ApePat + QLatin1Char(' ') + t.ApeMat).left(50);
 }
 
-RegistroLiquidos::RegistroLiquidos(QString carpetaMes, QString carpetaEmpresa, const RPeriodo &periodo)
-    : m_carpetaMes(std::move(carpetaMes)), m_carpetaEmpresa(std::move(carpetaEmpresa)), m_clave(periodo.Ano + periodo.Mes)
+RegistroLiquidos::RegistroLiquidos(QString carpetaMes, QString carpetaEmpresa, const RPeriodo &periodo,
+                                   AlcanceLiquidos alcance)
+    : m_carpetaMes(std::move(carpetaMes)), m_carpetaEmpresa(std::move(carpetaEmpresa)), m_alcance(std::move(alcance)),
+      m_cubiertos(m_alcance.Ruts.begin(), m_alcance.Ruts.end()), m_clave(periodo.Ano + periodo.Mes)
 {
 }
 
-void RegistroLiquidos::registra(const std::vector<LiquidoTrabajador> &liquidos)
+bool RegistroLiquidos::cubre(const QString &rut) const
 {
-    if (liquidos.empty())
+    return m_alcance.TodoElMes || m_cubiertos.contains(rut);
+}
+
+void RegistroLiquidos::registra(const std::vector<LiquidoTrabajador> &liquidos, bool ultimo)
+{
+    m_quitados.clear();
+    if (liquidos.empty() && !(ultimo && (m_alcance.TodoElMes || !m_cubiertos.isEmpty())))
         return;
-    registraFilas(liquidos);
-    registraSobregiros(liquidos);
+    registraFilas(liquidos, ultimo);
+    registraSobregiros(liquidos, ultimo);
 }
 
-void RegistroLiquidos::registraFilas(const std::vector<LiquidoTrabajador> &liquidos)
+void RegistroLiquidos::registraFilas(const std::vector<LiquidoTrabajador> &liquidos, bool ultimo)
 {
     db::Transaccion tx(m_carpetaMes);
     // What this stretch learns joins the run's map only once it is committed.
@@ -115,13 +124,44 @@ void RegistroLiquidos::registraFilas(const std::vector<LiquidoTrabajador> &liqui
         nuevas.insert(t.Rut, id);
         ultima = std::max(ultima, id);
     }
+    QSet<QString> registrados = m_registrados;
+    for (const LiquidoTrabajador &t : liquidos)
+        registrados.insert(t.Rut);
+    QStringList quitados;
+    if (ultimo) {
+        // The rows of the workers the run covers and did not pay: a cheque
+        // printed from them would pay what the month no longer owes.
+        std::vector<long long> borrar;
+        db::Consulta filas(m_carpetaMes, QStringLiteral("select rowid as fila, CHQ_RUT, CHQ_NOMBRE, CHQ_SUELDO from cheques "
+                                                        "order by rowid"));
+        for (filas.abre(); !filas.eof(); filas.siguiente()) {
+            const QString rut = filas.texto(QStringLiteral("CHQ_RUT"));
+            if (registrados.contains(rut) || !cubre(rut))
+                continue;
+            borrar.push_back(filas.entero(QStringLiteral("fila")));
+            quitados << filas.texto(QStringLiteral("CHQ_NOMBRE")).trimmed() + QStringLiteral(" (") + rut.trimmed()
+                    + QStringLiteral("): $") + MilesEnteros(filas.numero(QStringLiteral("CHQ_SUELDO")), false);
+        }
+        filas.cierra();
+        QSqlQuery borra(db::conexion(m_carpetaMes));
+        if (!borra.prepare(QStringLiteral("delete from cheques where rowid = ?")))
+            throw db::errorDriver(m_carpetaMes, QStringLiteral("No se pudo quitar un líquido de cheques"), borra.lastError());
+        for (const long long fila : borrar) {
+            borra.bindValue(0, fila);
+            if (!borra.exec())
+                throw db::errorDriver(m_carpetaMes, QStringLiteral("No se pudo quitar un líquido de cheques"),
+                                      borra.lastError());
+        }
+    }
     tx.confirma();
     for (auto it = nuevas.constBegin(); it != nuevas.constEnd(); ++it)
         m_primeraFila.insert(it.key(), it.value());
     m_ultimaLeida = ultima;
+    m_registrados = std::move(registrados);
+    m_quitados = quitados;
 }
 
-void RegistroLiquidos::registraSobregiros(const std::vector<LiquidoTrabajador> &liquidos)
+void RegistroLiquidos::registraSobregiros(const std::vector<LiquidoTrabajador> &liquidos, bool ultimo)
 {
     ini::ArchivoIni archivo(QDir(m_carpetaEmpresa).filePath(QStringLiteral("Sobregiro.cfg")));
     if (!m_conClave) {
@@ -135,19 +175,38 @@ void RegistroLiquidos::registraSobregiros(const std::vector<LiquidoTrabajador> &
         }
         m_conClave = std::move(conClave);
     }
+    // Sections are named without regard to case: so are the run's RUTs here.
+    QSet<QString> registrados, cubiertos;
+    for (const QString &r : std::as_const(m_registrados))
+        registrados.insert(seccion(r));
+    for (const QString &r : std::as_const(m_cubiertos))
+        cubiertos.insert(seccion(r));
+    auto sobra = [&](const QString &s) {
+        return ultimo && !registrados.contains(seccion(s)) && (m_alcance.TodoElMes || cubiertos.contains(seccion(s)));
+    };
     // A stretch with no key to set and none to remove leaves the file as it is.
     const bool cambia = std::any_of(liquidos.begin(), liquidos.end(), [&](const LiquidoTrabajador &t) {
         return t.Liquido < 0 || m_conClave->contains(seccion(t.Rut));
-    });
+    }) || std::any_of(m_conClave->begin(), m_conClave->end(), sobra);
     if (!cambia)
         return;
+    QStringList quitados;
     archivo.modifica([&](ini::ContenidoIni &c) {
+        quitados.clear();
         for (const LiquidoTrabajador &t : liquidos) {
             if (t.Liquido < 0)
                 c.fija(t.Rut, m_clave, ini::ArchivoIni::textoReal(-t.Liquido));
             else if (c.existeClave(t.Rut, m_clave))
                 c.borraClave(t.Rut, m_clave);
         }
+        // The overdraft of a worker the run no longer pays: next month would
+        // deduct what this month no longer says he owes.
+        for (const QString &s : c.secciones())
+            if (c.existeClave(s, m_clave) && sobra(s)) {
+                quitados << s + QStringLiteral(": sobregiro de $")
+                        + MilesEnteros(c.valor(s, m_clave, QStringLiteral("0")).toDouble(), false);
+                c.borraClave(s, m_clave);
+            }
     });
     for (const LiquidoTrabajador &t : liquidos) {
         if (t.Liquido < 0)
@@ -155,12 +214,18 @@ void RegistroLiquidos::registraSobregiros(const std::vector<LiquidoTrabajador> &
         else
             m_conClave->remove(seccion(t.Rut));
     }
+    if (ultimo)
+        for (auto it = m_conClave->begin(); it != m_conClave->end();)
+            it = sobra(*it) ? m_conClave->erase(it) : std::next(it);
+    m_quitados << quitados;
 }
 
-void SobregiroCheque(const QString &carpetaMes, const QString &carpetaEmpresa, const RPeriodo &periodo,
-                     const std::vector<LiquidoTrabajador> &liquidos)
+QStringList SobregiroCheque(const QString &carpetaMes, const QString &carpetaEmpresa, const RPeriodo &periodo,
+                            const std::vector<LiquidoTrabajador> &liquidos, const AlcanceLiquidos &alcance)
 {
-    RegistroLiquidos(carpetaMes, carpetaEmpresa, periodo).registra(liquidos);
+    RegistroLiquidos r(carpetaMes, carpetaEmpresa, periodo, alcance);
+    r.registra(liquidos, true);
+    return r.quitados();
 }
 
 } // namespace liquidaciones

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -27,11 +28,28 @@ struct LiquidoTrabajador {
 // `CHQ_NOMBRE`: given names first, cut to the column's 50 characters.
 QString NombreCheque(const LiquidoTrabajador &t);
 
+// Whom a run of slips covers: the whole month (every row of `cheques` and
+// every overdraft of the month), or only the RUTs it was asked for (one
+// section, a selection, one worker). The default covers only the workers it
+// records, so nothing else is removed.
+struct AlcanceLiquidos {
+    bool TodoElMes = false;
+    QStringList Ruts;
+
+    static AlcanceLiquidos todoElMes() { return {true, {}}; }
+    static AlcanceLiquidos de(const QStringList &ruts) { return {false, ruts}; }
+};
+
 // `SobregiroCheque` for the stretches of one run. Each RUT keeps one row:
-// the first row found is updated (rows are never deleted), else one is
-// appended. The month's key of `Sobregiro.cfg` holds |net| when the net is
-// negative and is removed otherwise; no section is created for a
-// non-negative net.
+// the first row found is updated, else one is appended. The month's key of
+// `Sobregiro.cfg` holds |net| when the net is negative and is removed
+// otherwise; no section is created for a non-negative net.
+//
+// The cheques are printed from this record: once the last stretch is
+// recorded, a worker the run covers but did not pay (his Ingreso corrected
+// to a later month, his pay refused, his row gone from `personal`) loses his
+// row and his overdraft of the month, in the same transaction and the same
+// write of the file, so that the month offers no cheque it no longer owes.
 //
 // A run of many stretches grows with the company, not with its square: the
 // first row of each RUT is found by one scan of `cheques` when the run
@@ -40,25 +58,34 @@ QString NombreCheque(const LiquidoTrabajador &t);
 // only by a stretch that has a key to set or to remove.
 class RegistroLiquidos {
 public:
-    RegistroLiquidos(QString carpetaMes, QString carpetaEmpresa, const RPeriodo &periodo);
+    RegistroLiquidos(QString carpetaMes, QString carpetaEmpresa, const RPeriodo &periodo, AlcanceLiquidos alcance = {});
 
-    // Records one stretch. Throws db::ErrorBaseDatos (the stretch's rows not
-    // written) when the rows or the overdraft file cannot be written.
-    void registra(const std::vector<LiquidoTrabajador> &liquidos);
+    // Records one stretch; `ultimo` also removes what the run covers and did
+    // not record. Throws db::ErrorBaseDatos (the stretch's rows not written)
+    // when the rows or the overdraft file cannot be written.
+    void registra(const std::vector<LiquidoTrabajador> &liquidos, bool ultimo = false);
+    // What the last stretch removed, one line per worker: "NAME (RUT): $242,880".
+    const QStringList &quitados() const { return m_quitados; }
 
 private:
-    void registraFilas(const std::vector<LiquidoTrabajador> &liquidos);
-    void registraSobregiros(const std::vector<LiquidoTrabajador> &liquidos);
+    void registraFilas(const std::vector<LiquidoTrabajador> &liquidos, bool ultimo);
+    void registraSobregiros(const std::vector<LiquidoTrabajador> &liquidos, bool ultimo);
+    bool cubre(const QString &rut) const;
 
     QString m_carpetaMes, m_carpetaEmpresa;
+    AlcanceLiquidos m_alcance;
+    QSet<QString> m_cubiertos;                // m_alcance.Ruts as asked
+    QSet<QString> m_registrados;              // the RUTs the run has recorded
+    QStringList m_quitados;
     QString m_clave;                          // the month's key, "YYYYMM"
     QHash<QString, long long> m_primeraFila;  // CHQ_RUT -> rowid of its first row
     std::optional<long long> m_ultimaLeida;   // the last rowid read; none before the first scan
     std::optional<QSet<QString>> m_conClave;  // sections holding the month's key; read at first need
 };
 
-// A whole run recorded at once: RegistroLiquidos of one stretch.
-void SobregiroCheque(const QString &carpetaMes, const QString &carpetaEmpresa, const RPeriodo &periodo,
-                     const std::vector<LiquidoTrabajador> &liquidos);
+// A whole run recorded at once: RegistroLiquidos of one stretch, its last.
+// Returns RegistroLiquidos::quitados().
+QStringList SobregiroCheque(const QString &carpetaMes, const QString &carpetaEmpresa, const RPeriodo &periodo,
+                            const std::vector<LiquidoTrabajador> &liquidos, const AlcanceLiquidos &alcance = {});
 
 } // namespace liquidaciones

@@ -92,6 +92,8 @@ private slots:
     void registro();
     void registroSinNegativosNoCreaArchivo();
     void registroPorTramos();
+    void registroSigueAQuienPaga_data();
+    void registroSigueAQuienPaga();
     void rutsLiquidacion_data();
     void rutsLiquidacion();
     void lineas_data();
@@ -267,6 +269,106 @@ void TestLiquidaciones::registroPorTramos()
     QCOMPARE(filas, QStringList({"2-7|ANA ROJAS SOTO|1500", "2-7|OTRO|2", "4-3|LUIS PAZ DIAZ|2000",
                                  "1-9|EVA RUIZ MORA|3000", "5-1|JOSE VERA LARA|-700"}));
     QCOMPARE(archivo(), QByteArray("[1-9]\r\n200403=7\r\n\r\n[5-1]\r\n200404=700\r\n\r\n"));
+}
+
+void TestLiquidaciones::registroSigueAQuienPaga_data()
+{
+    QTest::addColumn<QStringList>("ruts");      // whom the run is asked for
+    QTest::addColumn<bool>("todoElMes");        // the slips of every worker
+    QTest::addColumn<QStringList>("filas");     // cheques after the run
+    QTest::addColumn<QStringList>("claves");    // Sobregiro.cfg's April keys after the run
+    QTest::addColumn<QStringList>("quitados");
+    // Before the run: JUAN was paid 242,880 (his Ingreso since corrected to
+    // May), ANA 1 peso (now 244,680: 300,000 - 34,320 AFP - 21,000 FONASA),
+    // 9-9 no longer in the month owes 1,000, and 3-5 owes 500 without a row.
+    const QString ana = "2-7|ANA ROJAS DIAZ|244680";
+    const QString juan = "01234567-8|JUAN PEREZ SOTO|242880";
+    const QString borrado = "9-9|LUIS BORRADO|-1000";
+    const QString quitaJuan = "JUAN PEREZ SOTO (01234567-8): $242,880";
+    QTest::newRow("one worker, hired next month") << QStringList{"01234567-8"} << false
+                                                  << QStringList{"2-7|ANA ROJAS DIAZ|1", borrado}
+                                                  << QStringList{"9-9=1000", "3-5=500"} << QStringList{quitaJuan};
+    QTest::newRow("both workers of a section") << QStringList{"01234567-8", "2-7"} << false << QStringList{ana, borrado}
+                                               << QStringList{"9-9=1000", "3-5=500"} << QStringList{quitaJuan};
+    QTest::newRow("the worker still paid") << QStringList{"2-7"} << false << QStringList{ana, juan, borrado}
+                                           << QStringList{"9-9=1000", "3-5=500"} << QStringList{};
+    QTest::newRow("the whole month") << QStringList{"01234567-8", "2-7"} << true << QStringList{ana} << QStringList{}
+                                     << QStringList{quitaJuan, "LUIS BORRADO (9-9): $-1,000", "9-9: sobregiro de $1,000",
+                                                    "3-5: sobregiro de $500"};
+}
+
+// The cheque list offers what the last run computed: a worker the run
+// covers and no longer pays loses his row and his overdraft of the month,
+// said in words, whether the run is recorded at once (plain text) or a
+// stretch at a time (graphic slips); a worker it does not cover keeps his.
+void TestLiquidaciones::registroSigueAQuienPaga()
+{
+    QFETCH(QStringList, ruts);
+    QFETCH(bool, todoElMes);
+    QFETCH(QStringList, filas);
+    QFETCH(QStringList, claves);
+    QFETCH(QStringList, quitados);
+    nomina::DatosMes d = mesBase();
+    nomina::Empleado ana = empleadoBase();
+    ana.PER_NUMRUT = "2-7";
+    ana.PER_NOMBRE = "ANA";
+    ana.PER_APEPAT = "ROJAS";
+    ana.PER_APEMAT = "DIAZ";
+    d.Empleados.push_back(ana);
+    d.Empleados[0].PER_FECING = fin.addDays(1);
+    QDate fecha = fin;
+    aplica({}, d, fecha);
+    const auto datos = std::make_shared<const nomina::DatosMes>(d);
+    const AlcanceLiquidos alcance = todoElMes ? AlcanceLiquidos::todoElMes() : AlcanceLiquidos::de(ruts);
+
+    for (const int porTramo : {0, 1, 50}) {
+        const QString caso = QStringLiteral("por tramo %1").arg(porTramo);
+        EntornoPrueba entorno;
+        const QString carpetaMes = entorno.subcarpeta("E/2004/mes");
+        const QString carpetaEmpresa = entorno.subcarpeta("E");
+        db::creaTabla(carpetaMes, "cheques", {{"CHQ_RUT", "Char(10)"}, {"CHQ_NOMBRE", "Char(50)"}, {"CHQ_SUELDO", "Numeric(10)"}});
+        for (const QString &f : {QString("2-7|ANA ROJAS DIAZ|1"), QString("01234567-8|JUAN PEREZ SOTO|242880"),
+                                 QString("9-9|LUIS BORRADO|-1000")}) {
+            const QStringList p = f.split('|');
+            db::Consulta q(carpetaMes, "insert into cheques values (:a, :b, :c)");
+            q.param(":a", p[0]).param(":b", p[1]).param(":c", p[2].toDouble());
+            q.ejecuta();
+        }
+        {
+            QFile f(carpetaEmpresa + "/Sobregiro.cfg");
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[9-9]\r\n200404=1000\r\n200403=7\r\n[3-5]\r\n200404=500\r\n");
+        }
+
+        QStringList dichos;
+        if (porTramo == 0) {
+            dichos = SobregiroCheque(carpetaMes, carpetaEmpresa, d.Periodo,
+                                     PreparaLiquidaciones(d, ruts, fecha, carpetaMes, carpetaEmpresa).Liquidos(), alcance);
+        } else {
+            CorridaPorTramos corrida(datos, ruts, fecha, carpetaMes, carpetaEmpresa, porTramo, 1000, alcance);
+            corrida.completa();
+            dichos = corrida.quitados();
+        }
+
+        QStringList leidas;
+        db::Consulta q(carpetaMes, "select * from cheques order by CHQ_NOMBRE");
+        for (q.abre(); !q.eof(); q.siguiente())
+            leidas << q.texto("CHQ_RUT") + '|' + q.texto("CHQ_NOMBRE") + '|' + QString::number(q.numero("CHQ_SUELDO"), 'g', 15);
+        QStringList esperadas = filas;
+        std::sort(esperadas.begin(), esperadas.end(), [](const QString &a, const QString &b) {
+            return a.section('|', 1) < b.section('|', 1);
+        });
+        QVERIFY2(leidas == esperadas, qPrintable(caso + ": " + leidas.join(", ")));
+        const ini::ArchivoIni ini(carpetaEmpresa + "/Sobregiro.cfg");
+        QStringList abril;
+        for (const QString &s : ini.secciones())
+            if (ini.existeClave(s, "200404"))
+                abril << s + '=' + ini.leeTexto(s, "200404");
+        QVERIFY2(abril == claves, qPrintable(caso + ": " + abril.join(", ")));
+        // Other months' overdrafts are never touched.
+        QCOMPARE(ini.leeTexto("9-9", "200403"), QString("7"));
+        QVERIFY2(dichos == quitados, qPrintable(caso + ": " + dichos.join(" / ")));
+    }
 }
 
 void TestLiquidaciones::rutsLiquidacion_data()

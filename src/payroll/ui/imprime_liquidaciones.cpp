@@ -89,14 +89,22 @@ void nombraRechazados(const QStringList &sinCalculo)
         Mensaje(QStringLiteral("No se generó la liquidación de:"), sinCalculo.join(QLatin1Char('\n')));
 }
 
+// The cheques are printed from the run's record: a payout it removed is said.
+void nombraQuitados(const QStringList &quitados)
+{
+    if (!quitados.isEmpty())
+        Mensaje(QStringLiteral("Esta corrida no les paga; se quitaron de los cheques y sobregiros del mes:"),
+                quitados.join(QLatin1Char('\n')));
+}
+
 // The text slips of `ruts` with the progress bar over `padre`; nothing, the
 // error shown, when the month cannot be computed. Workers without a slip
 // are named.
 std::optional<QByteArray> liquidacionesTexto(QWidget *padre, const QStringList &ruts, const QDate &fecha, int copias,
-                                             int salto, const QString &fechaPago)
+                                             int salto, const QString &fechaPago, bool todoElMes = false)
 {
     QByteArray archivo;
-    QStringList sinCalculo;
+    QStringList sinCalculo, quitados;
     try {
         const CursorOcupado cursor;
         TFrm_Barra_de_Progreso barra(padre);
@@ -105,7 +113,8 @@ std::optional<QByteArray> liquidacionesTexto(QWidget *padre, const QStringList &
         archivo = ProduceLiquidacionesTexto(CargaMesActivo(), ruts, fecha, copias, salto, fechaPago, &sinCalculo,
                                             [&](int i, const QString &titulo) {
                                                 barra.avanza(std::max(0, 100 * i / std::max(1, total) - 1), titulo);
-                                            });
+                                            },
+                                            todoElMes, &quitados);
     } catch (const nomina::ErrorCalculoPago &e) {
         MensajeError(e.texto);
         return std::nullopt;
@@ -114,6 +123,7 @@ std::optional<QByteArray> liquidacionesTexto(QWidget *padre, const QStringList &
         return std::nullopt;
     }
     nombraRechazados(sinCalculo);
+    nombraQuitados(quitados);
     return archivo;
 }
 
@@ -330,8 +340,10 @@ void TFrmImprimeUnoPag::cargaEmpleados()
     m_empleado->setCurrentIndex(-1);
 }
 
-bool TFrmImprimeUnoPag::rutsElegidos(QStringList &ruts)
+bool TFrmImprimeUnoPag::rutsElegidos(QStringList &ruts, bool *todoElMes)
 {
+    if (todoElMes)
+        *todoElMes = false;
     if (m_unTrab->isChecked()) {
         const int i = m_empleado->currentIndex();
         if (i < 0 || i >= m_ruts.size()) {
@@ -348,6 +360,8 @@ bool TFrmImprimeUnoPag::rutsElegidos(QStringList &ruts)
         }
     } else {
         ruts = RutsLiquidacion(CarpetaMes(), seccionElegida());
+        if (todoElMes)
+            *todoElMes = seccionElegida() <= 0;
     }
     // Once per run, not per worker: a month without its tax table withholds none.
     AvisaTablaImpuestoVacia();
@@ -367,7 +381,8 @@ void TFrmImprimeUnoPag::VerLiquidacionClick()
 void TFrmImprimeUnoPag::ImprimeLiquidacionesGraficas()
 {
     QStringList ruts;
-    if (!rutsElegidos(ruts))
+    bool todoElMes = false;
+    if (!rutsElegidos(ruts, &todoElMes))
         return;
     m_tipoLiquidacion = m_dos->isChecked() ? 2 : 1;
     if (m_tipoLiquidacion == 2)
@@ -420,9 +435,10 @@ void TFrmImprimeUnoPag::ImprimeLiquidacionesGraficas()
         {
             const CursorOcupado cursor;
             p = ProduceLiquidacionesPorTramos(std::make_shared<const nomina::DatosMes>(CargaMesActivo()), ruts,
-                                              m_fechaLiq->date(), m_tipoLiquidacion == 2, o);
+                                              m_fechaLiq->date(), m_tipoLiquidacion == 2, o, todoElMes);
             if (!p.Paginas->pagina(1)) {
                 nombraRechazados(p.Corrida->sinCalculo());
+                nombraQuitados(p.Corrida->quitados());
                 return;
             }
         }
@@ -444,12 +460,14 @@ void TFrmImprimeUnoPag::ImprimeLiquidacionesGraficas()
         return;
     }
     nombraRechazados(p.Corrida->sinCalculo());
+    nombraQuitados(p.Corrida->quitados());
 }
 
 void TFrmImprimeUnoPag::ImprimeLiquidacionesTexto()
 {
     QStringList ruts;
-    if (!rutsElegidos(ruts))
+    bool todoElMes = false;
+    if (!rutsElegidos(ruts, &todoElMes))
         return;
     estado::FechaPeriodo = m_fechaLiq->date();
     estado::TrabajadoresElegidos = ruts;
@@ -463,7 +481,7 @@ void TFrmImprimeUnoPag::ImprimeLiquidacionesTexto()
     const QString fechaPago = OpcionLiquidacion(QStringLiteral("ChkBx_Fecha_Pago"))
         ? m_fechaPago->date().toString(QStringLiteral("dd/MM/yyyy"))
         : QStringLiteral("//");
-    if (const auto archivo = liquidacionesTexto(this, ruts, m_fechaLiq->date(), copias, 2, fechaPago))
+    if (const auto archivo = liquidacionesTexto(this, ruts, m_fechaLiq->date(), copias, 2, fechaPago, todoElMes))
         muestraTexto(*archivo);
 }
 

@@ -53,7 +53,8 @@ private:
     void actualizaBotones();
     void cargaEmpleados();
     // The RUTs of the run; empty after the message when none can be made.
-    bool rutsElegidos(QStringList &ruts);
+    // `todoElMes`: the run is of every worker of the month (no section).
+    bool rutsElegidos(QStringList &ruts, bool *todoElMes = nullptr);
     void ImprimeLiquidacionesGraficas();
     void ImprimeLiquidacionesTexto();
 
