@@ -183,6 +183,13 @@ std::optional<Finiquito> LeeFiniquito(const QString &rut, const QDate &fecha)
     return deConsulta(q);
 }
 
+QDate FechaRetiroRegistrada(const QString &rut)
+{
+    db::Consulta p(CarpetaMes(), QStringLiteral("select PER_FECRET from personal where PER_NUMRUT = :rut"));
+    p.param(QStringLiteral("rut"), rut).abre();
+    return p.eof() ? QDate() : p.fecha(QStringLiteral("PER_FECRET"));
+}
+
 EleccionEmpleado EligeEmpleado(const QString &rut, const QDate &fechaIngresada)
 {
     EleccionEmpleado r;

@@ -97,6 +97,11 @@ struct EleccionEmpleado {
     QString mensaje;          // why the choice ends (duplicate, other month)
 };
 inline const QString MsjDuplicado = QStringLiteral("Este empleado ya tiene un finiquito en esta fecha...");
+// The retirement date the employee's record of the working month holds
+// (invalid when none): the date the settlement's date dialog proposes, as
+// EligeEmpleado would replace any other by it.
+QDate FechaRetiroRegistrada(const QString &rut);
+
 // Reads the employee of the working month, replaces the date by the
 // record's retirement date when it holds one, refuses a duplicate and a
 // date outside the working month (year and month), and reads the loans.

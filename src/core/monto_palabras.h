@@ -16,10 +16,12 @@ QString MontoEnPalabrasEscritas(double Monto);
 #include <QChar>
 #include <QObject>
 
-// The amount-in-words component of the plain-text pay slip: an amount with
-// cents, an optional currency word and cents word, masculine or feminine
-// ("una", "doscientas"). Its words differ from MontoEnPalabras ("veintiun",
-// "mil" without "un", accents), and the slip file depends on them.
+// The amount-in-words component the plain-text pay slip once wrote with: an
+// amount with cents, an optional currency word and cents word, masculine or
+// feminine ("una", "doscientas"). Its words differ from MontoEnPalabras
+// ("veintiun", "mil" without "un", accents), so no slip writes with it any
+// more: every slip says its net in MontoEnPalabrasEscritas, one wording for
+// a worker who gets both.
 class TLetras : public QObject {
     Q_OBJECT
 public:

@@ -1,6 +1,5 @@
 #include "payroll/liquidacion_texto.h"
 
-#include "core/monto_palabras.h"
 #include "core/textos.h"
 #include "payroll/liquidacion_grafica.h"
 #include "platform/report/formato_numero.h"
@@ -138,17 +137,9 @@ QStringList LineasLiquidacionTexto(const EncabezadoLiquidacion &enc, const Ficha
     r << total(QStringLiteral("TOTAL DESCUENTOS"), TD, QStringLiteral("##,###,##0;(##,###,###0)"));
     const double neto = TH + TN - TD;
     r << total(QStringLiteral("TOTAL A PAGAR"), neto, QStringLiteral("##,###,##0;(##,###,###0)"));
-    if (std::trunc(neto) > 0) {
-        TLetras letras;
-        letras.setNumero(std::trunc(neto));
-        r << QStringLiteral("Son: ") + letras.Convierte() + QStringLiteral(" PESOS.-");
-    } else {
-        // The words convert the absolute value: a negative net would read as
-        // money paid on a receipt the worker signs. "cero" in lower case, as
-        // this slip writes every other amount's words.
-        r << (neto < 0 ? QStringLiteral("Son: cero PESOS.- (LIQUIDO NEGATIVO: LOS DESCUENTOS SUPERAN A LOS HABERES)")
-                       : QStringLiteral("Son: cero PESOS.-"));
-    }
+    // The words of the graphic slips, word for word: a worker who gets both
+    // reads one amount. The file is Windows-1252, which holds the accents.
+    r << MontoEnPalabrasLiquidacion(neto);
     if (f.Encontrado && p.Descuentos.BeneficiarioSeguroCesantia)
         r << QStringLiteral("*Trabajador beneficiado por el Seguro de Cesantía*");
     r << QString() << QString();

@@ -19,6 +19,7 @@
 #include "support/planilla_prueba.h"
 #include "platform/report/exportaciones.h"
 
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <QtTest>
@@ -110,6 +111,8 @@ private slots:
     void encabezadoEnPlanilla();
     void palabrasDeNetoNoPositivo_data();
     void palabrasDeNetoNoPositivo();
+    void palabrasIgualesEnCadaLiquidacion_data();
+    void palabrasIgualesEnCadaLiquidacion();
     void paginasPorTramos_data();
     void paginasPorTramos();
     void corridaMarcaFaltantesYRechazados();
@@ -847,11 +850,11 @@ void TestLiquidaciones::palabrasDeNetoNoPositivo_data()
     // the words say the net is negative.
     QTest::newRow("negativo") << 595640.0
                               << "********************************************************TOTAL A PAGAR $ (350,960)"
-                              << "Son: cero PESOS.- (LIQUIDO NEGATIVO: LOS DESCUENTOS SUPERAN A LOS HABERES)"
+                              << "Son: CERO PESOS.- (LÍQUIDO NEGATIVO: LOS DESCUENTOS SUPERAN A LOS HABERES)"
                               << "CERO PESOS.- (LÍQUIDO NEGATIVO: LOS DESCUENTOS SUPERAN A LOS HABERES)";
     QTest::newRow("cero") << 244680.0
                           << "********************************************************TOTAL A PAGAR $         0"
-                          << "Son: cero PESOS.-" << "CERO PESOS.-";
+                          << "Son: CERO PESOS.-" << "CERO PESOS.-";
 }
 
 void TestLiquidaciones::palabrasDeNetoNoPositivo()
@@ -865,8 +868,8 @@ void TestLiquidaciones::palabrasDeNetoNoPositivo()
     aplica([&](nomina::DatosMes &, nomina::Empleado &e, QDate &) { e.Movimientos.push_back(movimiento("80", descuento)); },
            d, fecha);
     const FichaLiquidacion f = ficha(d, d.Empleados[0], fecha);
-    // Every slip says zero, and none puts the amount owed into words; the
-    // plain-text slip in lower case, as it writes the words of every amount.
+    // Every slip says zero in the same words, and none puts the amount owed
+    // into words.
     const QStringList lineas = QString::fromLatin1(GeneraLiquidacionTexto(encabezado(), {f}, 1, 2, "//")).split("\r\n");
     QCOMPARE(lineas.at(lineas.indexOf(total) + 1), texto);
     QVERIFY(texto.size() <= 80);
@@ -884,6 +887,43 @@ void TestLiquidaciones::palabrasDeNetoNoPositivo()
         if (c.value().texto == "Son:")
             enHoja << h.texto(c.key().first, 2);
     QCOMPARE(enHoja, QStringList{palabras});
+}
+
+void TestLiquidaciones::palabrasIgualesEnCadaLiquidacion_data()
+{
+    QTest::addColumn<QString>("codigo");   // a non-taxable allowance (70) or a deduction (80)
+    QTest::addColumn<double>("monto");
+    QTest::addColumn<QString>("palabras");
+    // The base net is 244,680 (300,000 - 34,320 AFP - 21,000 FONASA).
+    QTest::newRow("2,001,000: un mil") << "70" << 1756320.0 << "DOS MILLONES UN MIL PESOS.-";
+    QTest::newRow("21,000: veintiún") << "80" << 223680.0 << "VEINTIÚN MIL PESOS.-";
+    QTest::newRow("1,016,022: millón, dieciséis, veintidós") << "70" << 771342.0
+                                                             << "UN MILLÓN DIECISÉIS MIL VEINTIDÓS PESOS.-";
+    QTest::newRow("244,680: one blank before PESOS") << "70" << 0.0
+                                                     << "DOSCIENTOS CUARENTA Y CUATRO MIL SEISCIENTOS OCHENTA PESOS.-";
+}
+
+// The plain-text slip and the graphic slips of one worker say his net in
+// the same words, letter for letter, accents included (the text file is
+// Windows-1252, which holds them).
+void TestLiquidaciones::palabrasIgualesEnCadaLiquidacion()
+{
+    QFETCH(QString, codigo);
+    QFETCH(double, monto);
+    QFETCH(QString, palabras);
+    nomina::DatosMes d = mesBase();
+    QDate fecha = fin;
+    aplica([&](nomina::DatosMes &, nomina::Empleado &e, QDate &) {
+        if (monto > 0)
+            e.Movimientos.push_back(movimiento(codigo, monto));
+    }, d, fecha);
+    const FichaLiquidacion f = ficha(d, d.Empleados[0], fecha);
+    const QByteArray archivo = GeneraLiquidacionTexto(encabezado(), {f}, 1, 2, "//");
+    const QStringList lineas = QString::fromLatin1(archivo).split("\r\n");
+    QVERIFY2(lineas.contains("Son: " + palabras), qPrintable(lineas.filter("Son:").join('|')));
+    QVERIFY(archivo.contains(QStringEncoder("windows-1252").encode("Son: " + palabras + "\r\n")));
+    QVERIFY(LiquidacionUnaPorPagina(encabezado(), {f}, OpcionesLiquidacion{}).textos(1).contains("Son: " + palabras));
+    QCOMPARE(LiquidacionDosPorPagina(encabezado(), {f}, OpcionesLiquidacion{}).textos(1).count(palabras), 2);
 }
 
 void TestLiquidaciones::paginasPorTramos_data()

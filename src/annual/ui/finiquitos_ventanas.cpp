@@ -210,7 +210,7 @@ TFrmFiniquito::TFrmFiniquito(bool nuevo, const QString &modo, const QString &rut
     connect(boton(QStringLiteral("btncerrar"), QStringLiteral("&Cerrar")), &QPushButton::clicked, this, &TFrmFiniquito::reject);
     raiz->addLayout(botones);
 
-    pideFecha = [](QWidget *padre) { return PideFechaRetiro(padre); };
+    pideFecha = [](QWidget *padre, const QDate &propuesta) { return PideFechaRetiro(padre, propuesta); };
     eligeArchivo = [](QWidget *padre) {
         return QFileDialog::getSaveFileName(padre, QStringLiteral("Exportar Archivo"), QStringLiteral("Finiquito"),
                                             QStringLiteral("Archivos Word (*.rtf)"), nullptr, QFileDialog::DontConfirmOverwrite);
@@ -329,7 +329,15 @@ void TFrmFiniquito::CBoxPersonalClick(int indice)
     if (rut.isEmpty())
         return;
     Aviso(QStringLiteral("A continuación deberá ingresar la fecha de retiro..."));
-    const QString dada = pideFecha(this);
+    // The recorded date is the one the settlement will take: offered first,
+    // not replaced after the clerk typed another.
+    QDate registrada;
+    try {
+        registrada = FechaRetiroRegistrada(rut);
+    } catch (const db::ErrorBaseDatos &) {
+        // Read again, and said, by the choice below.
+    }
+    const QString dada = pideFecha(this, registrada);
     if (dada.trimmed() == SinFecha) {
         Aviso(QStringLiteral("Debe ingresar la fecha de retiro para elaborar el finiquito..."));
         QDialog::reject();

@@ -57,8 +57,9 @@ public:
     QLabel *LblSinCausales = nullptr;
     QWidget *PanelEntrada = nullptr;
 
-    // Where the date is asked (the retirement-date dialog by default); "//" when cancelled.
-    std::function<QString(QWidget *)> pideFecha;
+    // Where the date is asked (the retirement-date dialog by default),
+    // proposing the employee's recorded retirement date; "//" when cancelled.
+    std::function<QString(QWidget *, const QDate &propuesta)> pideFecha;
     // Where "&Word" writes (a save dialog by default) and how the file opens afterwards.
     std::function<QString(QWidget *)> eligeArchivo;
     std::function<void(const QString &)> abreArchivo;

@@ -53,7 +53,7 @@ void TFrm_Fecha_Retiro::showEvent(QShowEvent *evento)
 void TFrm_Fecha_Retiro::FormActivate()
 {
     m_activada = true;
-    const QDate inicio = dialogos::FechaRetiroInicial(estado::Periodo, QDate::currentDate());
+    const QDate inicio = m_propuesta.isValid() ? m_propuesta : dialogos::FechaRetiroInicial(estado::Periodo, QDate::currentDate());
     if (inicio.isValid())
         m_fecha->setDate(inicio);
 }
@@ -69,9 +69,10 @@ QString TFrm_Fecha_Retiro::fechaElegida() const
     return dialogos::TextoFechaRetiro(result() == QDialog::Accepted && m_fechaGuardada.isValid(), m_fechaGuardada);
 }
 
-QString PideFechaRetiro(QWidget *parent)
+QString PideFechaRetiro(QWidget *parent, const QDate &propuesta)
 {
     TFrm_Fecha_Retiro ventana(parent);
+    ventana.setFechaPropuesta(propuesta);
     ventana.exec();
     return ventana.fechaElegida();
 }

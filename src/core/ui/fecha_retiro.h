@@ -11,8 +11,10 @@ class TFrm_Fecha_Retiro : public QDialog {
 public:
     explicit TFrm_Fecha_Retiro(QWidget *parent = nullptr);
 
-    // Starts the date on today's day number in the working month.
+    // Starts the date on the one proposed (the employee's recorded
+    // retirement date), else on today's day number in the working month.
     void FormActivate();
+    void setFechaPropuesta(const QDate &fecha) { m_propuesta = fecha; }
     // Keeps the edited date and closes accepted.
     void Btn_AceptarClick();
 
@@ -25,7 +27,8 @@ protected:
 private:
     EditFecha *m_fecha = nullptr;
     QDate m_fechaGuardada;
+    QDate m_propuesta;
     bool m_activada = false;
 };
 
-QString PideFechaRetiro(QWidget *parent = nullptr);
+QString PideFechaRetiro(QWidget *parent = nullptr, const QDate &propuesta = {});

@@ -26,6 +26,8 @@
 #include "support/cifras_prueba.h"
 #include "support/aplicacion_prueba.h"
 #include "support/correo_falso.h"
+#include "support/guion_modal.h"
+#include "platform/widgets/edit_fecha.h"
 
 using namespace finiquitos;
 using namespace finiquitos_prueba;
@@ -63,7 +65,7 @@ QStringList textos(const reporte::DocumentoPreparado &d)
 // A new settlement of the employee retired on the date given.
 void eligeEmpleado(TFrmFiniquito &f, const QString &fecha)
 {
-    f.pideFecha = [fecha](QWidget *) { return fecha; };
+    f.pideFecha = [fecha](QWidget *, const QDate &) { return fecha; };
     f.CBoxPersonal->setCurrentIndex(0);
     f.CBoxPersonalClick(0);
 }
@@ -78,6 +80,8 @@ private slots:
     void eleccionRechazada_data();
     void eleccionRechazada();
     void fechaDeLaFichaSeMuestra();
+    void fechaPropuestaEsLaRegistrada_data();
+    void fechaPropuestaEsLaRegistrada();
     void imprimirGuardaYMarca();
     void correoConDosAdjuntos();
     void wordEscribeYAbre();
@@ -183,6 +187,38 @@ void TestVentanasFiniquitos::fechaDeLaFichaSeMuestra()
     QCOMPARE(f.LblFechaFin->text(), QString("20/04/2004"));
     QVERIFY(e.entorno.mensajes().contiene("El empleado ya tiene registrada la fecha de retiro 20/04/2004"));
     QCOMPARE(f.Ed_Liq_Sueldo->valor(), double(LiquidoFinalFiniquito(Rut, QDate(2004, 4, 20))));
+}
+
+void TestVentanasFiniquitos::fechaPropuestaEsLaRegistrada_data()
+{
+    QTest::addColumn<QString>("registrada");   // PER_FECRET; empty: none
+    QTest::addColumn<QDate>("propuesta");
+    QTest::newRow("recorded: that date") << "2004-04-20" << QDate(2004, 4, 20);
+    QTest::newRow("none: today's day in the month") << "" << QDate(2004, 4, qMin(QDate::currentDate().day(), 30));
+}
+
+// The date dialog offers the date the settlement will take: the clerk who
+// accepts it is not told afterwards that another date replaced his.
+void TestVentanasFiniquitos::fechaPropuestaEsLaRegistrada()
+{
+    QFETCH(QString, registrada);
+    QFETCH(QDate, propuesta);
+    Empresa e;
+    if (!registrada.isEmpty())
+        ejecuta(e.mes, "update personal set PER_FECRET = '" + registrada + "'");
+    TFrmFiniquito f(true, "MODIFICA");
+    QDate mostrada;
+    GuionModal guion;
+    guion.cuando("TFrm_Fecha_Retiro", [&](QWidget *w) {
+        mostrada = w->findChild<EditFecha *>("Ed_Fecha_Retiro")->date();
+        w->findChild<QPushButton *>("Btn_Aceptar")->click();
+    });
+    f.CBoxPersonal->setCurrentIndex(0);
+    f.CBoxPersonalClick(0);
+    QVERIFY2(guion.completo(), qPrintable(guion.falla));
+    QCOMPARE(mostrada, propuesta);
+    QCOMPARE(f.LblFechaFin->text(), propuesta.toString("dd/MM/yyyy"));
+    QVERIFY(!e.entorno.mensajes().contiene("ya tiene registrada"));
 }
 
 void TestVentanasFiniquitos::imprimirGuardaYMarca()
