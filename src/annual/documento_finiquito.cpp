@@ -10,6 +10,8 @@
 #include "platform/report/formato_numero.h"
 #include "platform/report/reporte.h"
 
+#include <algorithm>
+
 using namespace reporte;
 
 namespace finiquitos {
@@ -37,6 +39,18 @@ QString LineaItem(const QString &etiqueta, const QString &signo, long long monto
     return RellenaDerecha(etiqueta, QStringLiteral("."), 70) + signo + Monto12(monto);
 }
 
+QString PalabrasPagoFiniquito(long long pagado)
+{
+    return pagado > 0 ? MontoEnPalabrasEscritas(double(pagado)) : QStringLiteral("CERO PESOS");
+}
+
+QString LineaDeudaFiniquito(const QString &nombre, long long adeuda)
+{
+    return QStringLiteral("Don(a) ") + nombre + QStringLiteral(" adeuda al empleador la suma de $ ") + Monto12(adeuda).trimmed()
+        + QStringLiteral(" (") + MontoEnPalabrasEscritas(double(adeuda)).toUpper()
+        + QStringLiteral(" PESOS), saldo en su contra de la liquidación señalada en el numerando SEGUNDO.");
+}
+
 TextosFiniquito ArmaTextosFiniquito(const Finiquito &f, long long liquidoTipeado, const QDate &hoy)
 {
     CargaDatosEmpresa(estado::CodEmpresa);
@@ -50,14 +64,21 @@ TextosFiniquito ArmaTextosFiniquito(const Finiquito &f, long long liquidoTipeado
     const QString comuna = p.texto(QStringLiteral("PER_COMUNA")).trimmed();
 
     TextosFiniquito t;
-    t.liquido = liquidoTipeado > 0 ? liquidoTipeado : LiquidoFinalFiniquito(f.rut, f.fecha);
+    // A final pay typed or stored as negative (the deductions exceed the
+    // days worked) is the clerk's figure as well; only 0 asks for it.
+    t.liquido = liquidoTipeado != 0 ? liquidoTipeado : LiquidoFinalFiniquito(f.rut, f.fecha);
     Finiquito conLiquido = f;
     conLiquido.liquidoSueldo = t.liquido;
     t.total = TotalFiniquito(conLiquido);
+    // The employer never pays a negative sum: he pays 0, and what the lines
+    // leave against the worker is printed as his debt.
+    t.pagado = std::max(0LL, t.total);
+    t.adeuda = t.total < 0 ? -t.total : 0;
 
     auto mes = [](const QDate &d) { return NombreMes(QString::number(d.month())); };
-    const QStringList items = {
-        LineaItem(QStringLiteral("-. LIQUIDACIÓN DE SUELDO"), QStringLiteral(" $ "), t.liquido),
+    QStringList items = {
+        t.liquido < 0 ? LineaItem(QStringLiteral("-. LIQUIDACIÓN DE SUELDO"), QStringLiteral(" $-"), -t.liquido)
+                      : LineaItem(QStringLiteral("-. LIQUIDACIÓN DE SUELDO"), QStringLiteral(" $ "), t.liquido),
         LineaItem(QStringLiteral("-. VACACIONES PROPORCIONALES"), QStringLiteral(" $ "), f.vacaciones),
         LineaItem(QStringLiteral("-. INDEMNIZACIÓN POR AÑOS DE SERVICIOS"), QStringLiteral(" $ "), f.indemnizacion),
         LineaItem(QStringLiteral("-. ") + f.textoRegalias1.toUpper(), QStringLiteral(" $ "), f.regalias1),
@@ -66,7 +87,14 @@ TextosFiniquito ArmaTextosFiniquito(const Finiquito &f, long long liquidoTipeado
         LineaItem(QStringLiteral("-. ") + f.textoDescuento2.toUpper(), QStringLiteral(" $-"), f.descuento2),
         LineaItem(QStringLiteral("-. ") + f.textoPrestamo.toUpper(), QStringLiteral(" $-"), f.prestamo),
     };
-    QList<ValorRanura> segundo = {nombre, emp.NombreEmpresa, Monto12(t.total)};
+    // The lines then add up to the sum received: the debt brings them to 0.
+    if (t.adeuda > 0) {
+        const QString deuda = LineaItem(QStringLiteral("-. SALDO QUE ADEUDA EL TRABAJADOR"), QStringLiteral(" $ "), t.adeuda);
+        items.last() = items.last().isEmpty() ? deuda : items.last() + QLatin1Char('\n') + deuda;
+    }
+    // Monto12 leaves 0 blank.
+    const QString pagado = t.pagado > 0 ? Monto12(t.pagado) : RellenaIzquierda(QStringLiteral("0"), QStringLiteral(" "), 12);
+    QList<ValorRanura> segundo = {nombre, emp.NombreEmpresa, pagado};
     for (const QString &i : items)
         segundo << i;
     segundo << nombre;
@@ -76,7 +104,7 @@ TextosFiniquito ArmaTextosFiniquito(const Finiquito &f, long long liquidoTipeado
         {(long long)f.fechaContrato.day(), mes(f.fechaContrato), (long long)f.fechaContrato.year(), (long long)f.fecha.day(),
          mes(f.fecha), (long long)f.fecha.year(), f.causa, f.articulo},
         segundo,
-        {nombre, Monto12(t.total) + QStringLiteral(" (") + MontoEnPalabrasEscritas(double(t.total)) + QLatin1Char(')')},
+        {nombre, pagado + QStringLiteral(" (") + PalabrasPagoFiniquito(t.pagado) + QLatin1Char(')')},
         {nombre, emp.NombreEmpresa, nombre, emp.NombreEmpresa},
         {nombre, emp.NombreEmpresa},
         {nombre},
@@ -86,7 +114,10 @@ TextosFiniquito ArmaTextosFiniquito(const Finiquito &f, long long liquidoTipeado
         const QString error = ValidaParrafo(i, plantilla[i]);
         if (!error.isEmpty())
             throw ErrorPlantillaFiniquito(error + QStringLiteral(" Corríjalo en el Finiquito Tipo."));
-        const QString texto = LlenaParrafo(plantilla[i], valores[i]);
+        QString texto = LlenaParrafo(plantilla[i], valores[i]);
+        // Beside the payment of 0, what the worker owes.
+        if (i == 3 && t.adeuda > 0)
+            texto += QLatin1Char('\n') + LineaDeudaFiniquito(nombre, t.adeuda);
         if (i > 0)
             t.bloque << QString();
         t.bloque << (i > 0 ? NombresParrafos()[i] + QStringLiteral(": ") : QString()) + texto;
@@ -157,20 +188,26 @@ std::optional<DocumentoPreparado> ReporteFiniquitos(const QList<Finiquito> &list
     enc.etiqueta(0, 0, ancho, 6, QStringLiteral("FINIQUITOS")).centrado().negrita().tamano(12);
     enc.etiqueta(ancho - 60, 0, 60, 4, QStringLiteral("Fecha ") + hoy.toString(QStringLiteral("dd/MM/yyyy"))).derecha();
     enc.pagina(ancho - 60, 4, 60, 4, QStringLiteral("Pagina {pagina}")).derecha();
-    const struct { const char *titulo; double x, w; } cols[] = {{"Nombre Trabajador", 0, 65}, {"Rut", 66, 22}, {"Finiquito", 89, 20},
-                                                                {"Contrato", 110, 20}, {"Causa", 131, 70}, {"Ley", 202, 28},
-                                                                {"Líquido", 231, 28}};
+    // The landscape page is 259.4 mm wide inside its margins. Names, causes
+    // and articles wrap onto more lines rather than run into the next column
+    // ("ART. 161 CODIGO DEL TRABAJO" is wider than its column at 8 pt).
+    const struct { const char *titulo; double x, w; bool cifra; } cols[] = {
+        {"Nombre Trabajador", 0, 58, false}, {"Rut", 59, 20, false},   {"Finiquito", 80, 18, false},
+        {"Contrato", 99, 18, false},         {"Causa", 118, 60, false}, {"Ley", 179, 30, false},
+        {"Líquido", 210, 24, true},          {"Adeuda", 235, 24, true}};
     for (const auto &c : cols) {
         Elemento &e = enc.etiqueta(c.x, 12, c.w, 5, QString::fromUtf8(c.titulo)).negrita();
-        if (QString::fromUtf8(c.titulo) == QStringLiteral("Líquido"))
+        if (c.cifra)
             e.derecha();
     }
     Banda &det = rep.banda(TipoBanda::Detalle, 4.5);
-    const char *campos[] = {"nombre", "rut", "fin", "con", "causa", "ley", "liquido"};
-    for (int i = 0; i < 7; ++i) {
+    const char *campos[] = {"nombre", "rut", "fin", "con", "causa", "ley", "liquido", "adeuda"};
+    for (int i = 0; i < 8; ++i) {
         Elemento &e = det.campo(QString::fromLatin1(campos[i]), cols[i].x, 0, cols[i].w, 4.5);
-        if (i == 6)
+        if (cols[i].cifra)
             e.derecha();
+        else if (i == 0 || i == 4 || i == 5)
+            e.ajusta().crece();
     }
     GeneradorReporte gen(rep);
     for (const Finiquito &f : lista) {
@@ -180,8 +217,15 @@ std::optional<DocumentoPreparado> ReporteFiniquitos(const QList<Finiquito> &list
         det[QStringLiteral("con")] = f.fechaContrato.toString(QStringLiteral("dd/MM/yyyy"));
         det[QStringLiteral("causa")] = f.causa;
         det[QStringLiteral("ley")] = f.articulo;
-        (det[QStringLiteral("liquido")] = FormatoNumero().formatea(double(TotalFiniquito(f)), QStringLiteral(",0")))
-            .cifra(double(TotalFiniquito(f)), QStringLiteral(",0"));
+        // As the document: the employer pays 0 and the worker owes the rest.
+        const long long total = TotalFiniquito(f);
+        const double pagado = double(std::max(0LL, total));
+        (det[QStringLiteral("liquido")] = FormatoNumero().formatea(pagado, QStringLiteral(",0"))).cifra(pagado, QStringLiteral(",0"));
+        if (total < 0)
+            (det[QStringLiteral("adeuda")] = FormatoNumero().formatea(double(-total), QStringLiteral(",0")))
+                .cifra(double(-total), QStringLiteral(",0"));
+        else
+            det[QStringLiteral("adeuda")] = QString();
         gen.imprime(det);
     }
     DocumentoPreparado doc = gen.termina();

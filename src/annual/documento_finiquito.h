@@ -34,8 +34,16 @@ struct TextosFiniquito {
     QStringList firmaTrabajador; // "Firma Trabajador ", name, RUT
     QStringList firmaEmpleador;  // "Firma Empleador ", company (35), company RUT
     long long liquido = 0;       // the final pay printed
-    long long total = 0;
+    long long total = 0;         // the sum of the item lines; negative when the worker owes
+    long long pagado = 0;        // what the employer pays: the total, or 0 when it is 0 or less
+    long long adeuda = 0;        // what the worker owes the employer when the total is negative
 };
+
+// What a settlement pays in words, as the slips say a net: "CERO PESOS" when
+// it pays nothing, never an empty bracket.
+QString PalabrasPagoFiniquito(long long pagado);
+// The line that says what the worker owes, beside the payment of 0.
+QString LineaDeudaFiniquito(const QString &nombre, long long adeuda);
 
 inline const QString NotaFiniquito1 = QStringLiteral(
     "-   Las partes podrán acordar el fraccionamiento del pago de las indemnizaciones, en este caso, las cuotas "
@@ -51,8 +59,9 @@ inline const QString NotaFiniquito2 = QStringLiteral(
 TextosFiniquito ArmaTextosFiniquito(const Finiquito &f, long long liquidoTipeado, const QDate &hoy);
 reporte::DocumentoPreparado DocumentoFiniquito(const Finiquito &f, long long liquidoTipeado, const QDate &hoy);
 
-// "FINIQUITOS": the printed list, one line per settlement with its net
-// amount (null columns count 0); nothing when the list is empty.
+// "FINIQUITOS": the printed list, one line per settlement with what it pays
+// (null columns count 0) and, when its total is negative, what the worker
+// owes; nothing when the list is empty.
 std::optional<reporte::DocumentoPreparado> ReporteFiniquitos(const QList<Finiquito> &lista, const QDate &hoy);
 
 } // namespace finiquitos

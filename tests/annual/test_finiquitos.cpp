@@ -5,6 +5,7 @@
 #include "core/monto_palabras.h"
 #include "annual/empresa_finiquitos.h"
 #include "payroll/calculo_pago.h"
+#include "support/textos_caben.h"
 
 #include <QtTest>
 
@@ -55,6 +56,8 @@ private slots:
     void montosYLineas();
     void documento();
     void documentoConPlantillaInvalidaSeDetiene();
+    void documentoNuncaPagaNegativo_data();
+    void documentoNuncaPagaNegativo();
 };
 
 void TestFiniquitos::saldoPrestamos_data()
@@ -476,6 +479,86 @@ void TestFiniquitos::documentoConPlantillaInvalidaSeDetiene()
         QVERIFY(ex.texto.contains(QStringLiteral("QUINTO")));
     }
     QCOMPARE(LeeFiniquito(Rut, QDate(2004, 4, 12))->impreso, false);
+}
+
+void TestFiniquitos::documentoNuncaPagaNegativo_data()
+{
+    QTest::addColumn<long long>("liquido");     // «Liquidación de Sueldo» as typed
+    QTest::addColumn<long long>("deuda");       // «DEUDA CON LA EMPRESA»
+    QTest::addColumn<QString>("pago");          // the TERCERO's payment
+    QTest::addColumn<QStringList>("items");     // the item lines, in order
+    QTest::addColumn<QString>("adeuda");        // the line under TERCERO; empty: none
+    QTest::addColumn<QStringList>("fila");      // the list's Líquido and Adeuda
+    const QString vacaciones = QStringLiteral("-. VACACIONES PROPORCIONALES") + QString(42, '.') + QStringLiteral(" $       50,000");
+    auto item = [](const QString &etiqueta, const QString &signo, const QString &monto) {
+        return etiqueta + QString(70 - etiqueta.size(), '.') + signo + monto.rightJustified(12);
+    };
+    const QString liquidacion = QStringLiteral("-. LIQUIDACIÓN DE SUELDO");
+    const QString deudaEmpresa = QStringLiteral("-. DEUDA CON LA EMPRESA");
+    const QString saldo = QStringLiteral("-. SALDO QUE ADEUDA EL TRABAJADOR");
+    // 1,016,000 + 50,000 - 2,050,000 = -984,000: pays 0, owes 984,000.
+    QTest::newRow("owes 984,000") << 1016000LL << 2050000LL << "$            0 (CERO PESOS)"
+                                  << QStringList{item(liquidacion, " $ ", "1,016,000"), vacaciones,
+                                                 item(deudaEmpresa, " $-", "2,050,000"), item(saldo, " $ ", "984,000")}
+                                  << "Don(a) JOSE PEÑA SOTO adeuda al empleador la suma de $ 984,000 (NOVECIENTOS OCHENTA Y "
+                                     "CUATRO MIL PESOS), saldo en su contra de la liquidación señalada en el numerando SEGUNDO."
+                                  << QStringList{"0", "984,000"};
+    // 1,000,000 + 50,000 - 1,050,000 = 0.
+    QTest::newRow("exactly 0") << 1000000LL << 1050000LL << "$            0 (CERO PESOS)"
+                               << QStringList{item(liquidacion, " $ ", "1,000,000"), vacaciones,
+                                              item(deudaEmpresa, " $-", "1,050,000")}
+                               << "" << QStringList{"0", ""};
+    // A negative final pay is a deduction line: -14,283 + 50,000 = 35,717.
+    QTest::newRow("negative final pay") << -14283LL << 0LL
+                                        << "$       35,717 (treinta y cinco mil setecientos diecisiete)"
+                                        << QStringList{item(liquidacion, " $-", "14,283"), vacaciones} << ""
+                                        << QStringList{"35,717", ""};
+}
+
+// The document never says the employer pays a negative sum, and never
+// prints an empty bracket for its words: it pays 0, its item lines add up
+// to the sum paid (a debt line closing them), and a line says what the
+// worker owes. The printed list shows the same two figures.
+void TestFiniquitos::documentoNuncaPagaNegativo()
+{
+    QFETCH(long long, liquido);
+    QFETCH(long long, deuda);
+    QFETCH(QString, pago);
+    QFETCH(QStringList, items);
+    QFETCH(QString, adeuda);
+    QFETCH(QStringList, fila);
+    Empresa e;
+    Finiquito f = basico();
+    f.liquidoSueldo = liquido;
+    if (deuda > 0) {
+        f.textoDescuento1 = QStringLiteral("deuda con la empresa");
+        f.descuento1 = deuda;
+    }
+    f.articulo = QStringLiteral("ART. 161 CODIGO DEL TRABAJO");
+    GuardaFiniquito(f);
+    const TextosFiniquito t = ArmaTextosFiniquito(*LeeFiniquito(Rut, f.fecha), liquido, QDate(2004, 4, 15));
+    const QStringList &b = t.bloque;
+    QVERIFY2(b.filter("-. ") == items, qPrintable(b.filter("-. ").join('\n')));
+    const int segundo = b.indexOf(QRegularExpression(QStringLiteral("^SEGUNDO: .*")));
+    QVERIFY2(b[segundo].contains("la suma de " + pago.section(" (", 0, 0) + ","), qPrintable(b[segundo]));
+    const int tercero = b.indexOf(QRegularExpression(QStringLiteral("^TERCERO: .*")));
+    QVERIFY2(b[tercero].contains("la suma de " + pago + ","), qPrintable(b[tercero]));
+    if (adeuda.isEmpty())
+        QVERIFY2(!b[tercero + 1].contains("adeuda al empleador"), qPrintable(b[tercero + 1]));
+    else
+        QCOMPARE(b[tercero + 1], adeuda);
+    for (const QString &l : b)
+        QVERIFY2(!l.contains("()") && !l.contains("$ -") && !l.contains(" -9"), qPrintable(l));
+
+    const auto lista = ReporteFiniquitos({*LeeFiniquito(Rut, f.fecha)}, QDate(2004, 4, 15));
+    QVERIFY(lista);
+    const QStringList textos = lista->textos(1);
+    const int ley = textos.indexOf("ART. 161 CODIGO DEL TRABAJO");
+    QVERIFY(ley >= 0);
+    const QStringList cifras = fila.filter(QRegularExpression("\\S"));
+    QCOMPARE(textos.mid(ley + 1).filter(QRegularExpression("\\S")).mid(0, cifras.size()), cifras);
+    QVERIFY(textos.filter(QRegularExpression("^-")).isEmpty());
+    QCOMPARE(TextosQueNoCaben(*lista).join(" | "), QString());
 }
 
 QTEST_MAIN(TestFiniquitos)

@@ -147,6 +147,10 @@ TFrmFiniquito::TFrmFiniquito(bool nuevo, const QString &modo, const QString &rut
     Edtextocausal->setObjectName(QStringLiteral("Edtextocausal"));
     Edtextocausal->hide();
     Ed_Liq_Sueldo = monto(QStringLiteral("Ed_Liq_Sueldo"), QStringLiteral("Liquidación de Sueldo"));
+    // The final pay is negative when the month's deductions (a loan's
+    // instalments) exceed the days worked: the screen takes the figure it
+    // computes.
+    Ed_Liq_Sueldo->fijaForma(FormaNumero{QStringLiteral("Liquidación de Sueldo"), 0, true, true});
     Ed_Liq_Sueldo->setMaxLength(10);
     Ed_Liq_Sueldo->setToolTip(Hint);
     Ed_Liq_Sueldo->installEventFilter(this);
@@ -184,7 +188,13 @@ TFrmFiniquito::TFrmFiniquito(bool nuevo, const QString &modo, const QString &rut
     CrrncdtTotal->setObjectName(QStringLiteral("CrrncdtTotal"));
     CrrncdtTotal->setReadOnly(true);
     CrrncdtTotal->setStyleSheet(QStringLiteral("font-weight: bold; color: navy"));
+    LblMotivoTotal = new QLabel(this);
+    LblMotivoTotal->setObjectName(QStringLiteral("LblMotivoTotal"));
+    LblMotivoTotal->setStyleSheet(QStringLiteral("color: maroon"));
+    LblMotivoTotal->setWordWrap(true);
+    LblMotivoTotal->hide();
     auto *total = new QHBoxLayout;
+    total->addWidget(LblMotivoTotal, 1);
     total->addStretch();
     total->addWidget(new QLabel(QStringLiteral("Monto Total"), this));
     total->addWidget(CrrncdtTotal);
@@ -406,8 +416,24 @@ Finiquito TFrmFiniquito::finiquitoDePantalla() const
 
 void TFrmFiniquito::recalculaTotal()
 {
-    if (CrrncdtTotal)
-        CrrncdtTotal->fijaValor(double(TotalFiniquito(finiquitoDePantalla())));
+    if (!CrrncdtTotal || !LblMotivoTotal)
+        return;
+    // A refused value would count as 0: the total says which field to mend.
+    for (EditMonto *c : {Ed_Liq_Sueldo, EdVacaciones, Edindemnizacion, EdRegalias, EdRegalias2, EdmontoDesc1, EdMontoDesc2,
+                         edtmontopresoprestamo}) {
+        if (!c)
+            return;
+        const NumeroLeido l = c->lectura();
+        if (l.estado == NumeroLeido::Invalido) {
+            CrrncdtTotal->clear();
+            LblMotivoTotal->setText(l.motivo);
+            LblMotivoTotal->show();
+            return;
+        }
+    }
+    LblMotivoTotal->hide();
+    LblMotivoTotal->clear();
+    CrrncdtTotal->fijaValor(double(TotalFiniquito(finiquitoDePantalla())));
 }
 
 bool TFrmFiniquito::GuardaFiniquito()

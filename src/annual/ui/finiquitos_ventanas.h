@@ -52,6 +52,9 @@ public:
     QLineEdit *edtprestamo = nullptr;
     EditMonto *edtmontopresoprestamo = nullptr;
     EditMonto *CrrncdtTotal = nullptr;
+    // Beside "Monto Total" while a field holds a value the reader refuses:
+    // why there is no total, instead of a 0 that leaves the field out.
+    QLabel *LblMotivoTotal = nullptr;
     QLabel *LblNota = nullptr;
     // Under the cause list while there is no cause to choose: where to set them.
     QLabel *LblSinCausales = nullptr;

@@ -80,6 +80,8 @@ private slots:
     void eleccionRechazada_data();
     void eleccionRechazada();
     void fechaDeLaFichaSeMuestra();
+    void montoTotalEsLaSumaOElMotivo_data();
+    void montoTotalEsLaSumaOElMotivo();
     void fechaPropuestaEsLaRegistrada_data();
     void fechaPropuestaEsLaRegistrada();
     void imprimirGuardaYMarca();
@@ -187,6 +189,52 @@ void TestVentanasFiniquitos::fechaDeLaFichaSeMuestra()
     QCOMPARE(f.LblFechaFin->text(), QString("20/04/2004"));
     QVERIFY(e.entorno.mensajes().contiene("El empleado ya tiene registrada la fecha de retiro 20/04/2004"));
     QCOMPARE(f.Ed_Liq_Sueldo->valor(), double(LiquidoFinalFiniquito(Rut, QDate(2004, 4, 20))));
+}
+
+void TestVentanasFiniquitos::montoTotalEsLaSumaOElMotivo_data()
+{
+    QTest::addColumn<QString>("campo");    // a field typed after the choice; empty: none
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("motivo");   // beside "Monto Total"; empty: the total shows
+    QTest::newRow("computed negative final pay") << "" << "" << "";
+    QTest::newRow("negative holidays") << "EdVacaciones" << "-5"
+                                       << "El valor ingresado en \"Vacaciones proporcionales\" no admite valores negativos.";
+    QTest::newRow("holidays with cents") << "EdVacaciones" << "50.000,5"
+                                         << "El valor ingresado en \"Vacaciones proporcionales\" no admite decimales.";
+}
+
+// The final pay the screen computes is taken as it is, negative too, and
+// "Monto Total" is the sum of the fields; a field the reader refuses is
+// named beside the total instead of counting as 0.
+void TestVentanasFiniquitos::montoTotalEsLaSumaOElMotivo()
+{
+    QFETCH(QString, campo);
+    QFETCH(QString, texto);
+    QFETCH(QString, motivo);
+    Empresa e;
+    e.prestamo(1, "BICICLETA", {{"04/2004", "NO"}, {"05/2004", "NO"}}, 30000);
+    TFrmFiniquito f(true, "MODIFICA");
+    eligeEmpleado(f, "02/04/2004");
+    // 2 days of 300,000 = 20,000, less 11.44 % AFP 2,288, 7 % health 1,400
+    // and April's instalment of 30,000.
+    QCOMPARE(f.Ed_Liq_Sueldo->valor(), -13688.0);
+    // May's instalment is the settlement's balance.
+    QCOMPARE(f.edtmontopresoprestamo->valor(), 30000.0);
+    if (!campo.isEmpty())
+        f.findChild<EditMonto *>(campo)->setText(texto);
+    if (motivo.isEmpty()) {
+        QCOMPARE(f.CrrncdtTotal->valor(), -43688.0);
+        QVERIFY(f.LblMotivoTotal->isHidden());
+        f.CBoxCausal->addItem("NECESIDADES");
+        f.CBoxCausal->setCurrentIndex(0);
+        f.findChild<QPushButton *>("BitBtn1")->click();
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        QCOMPARE(LeeFiniquito(Rut, QDate(2004, 4, 2))->liquidoSueldo, -13688LL);
+    } else {
+        QCOMPARE(f.CrrncdtTotal->text(), QString());
+        QVERIFY(!f.LblMotivoTotal->isHidden());
+        QCOMPARE(f.LblMotivoTotal->text(), motivo);
+    }
 }
 
 void TestVentanasFiniquitos::fechaPropuestaEsLaRegistrada_data()
