@@ -100,6 +100,8 @@ private slots:
     void dialogoGraficas();
     void dialogoTextoYSeleccion();
     void seleccionDeLaSeccion();
+    void corridaQuitaAQuienYaNoPaga_data();
+    void corridaQuitaAQuienYaNoPaga();
     void correoYHoja();
     void sinCarpetaTemporal_data();
     void sinCarpetaTemporal();
@@ -349,6 +351,41 @@ void TestLiquidacionesUi::seleccionDeLaSeccion()
     const QString texto = QString::fromLatin1(archivo);
     QVERIFY(texto.contains("ARAYA") && texto.contains("SOTO"));
     QVERIFY(!texto.contains("BRAVO") && !texto.contains("CASTRO"));
+}
+
+void TestLiquidacionesUi::corridaQuitaAQuienYaNoPaga_data()
+{
+    QTest::addColumn<QString>("calidad");   // the graphic or the plain-text slips
+    QTest::newRow("graphic") << "rbtAlta";
+    QTest::newRow("plain text") << "rbtBaja";
+}
+
+// The slips of the whole month run again after SOTO's Ingreso was corrected
+// to May: the cheque list no longer offers his April cheque, and the run
+// says so beside «el mes no le paga».
+void TestLiquidacionesUi::corridaQuitaAQuienYaNoPaga()
+{
+    QFETCH(QString, calidad);
+    EntornoPrueba e;
+    creaMes();
+    TFrmImprimeUnoPag d;
+    int vistas = 0;
+    d.muestraVista = [&](const TFrmImprimeUnoPag::Paginas &) { ++vistas; };
+    d.muestraTexto = [&](const QByteArray &) { ++vistas; };
+    d.show();
+    hijo<QRadioButton>(&d, qPrintable(calidad))->click();
+    hijo<QRadioButton>(&d, "rbtTodos")->click();
+    hijo<QPushButton>(&d, "BtnVer")->click();
+    QCOMPARE(cheques().keys(), QStringList({"1-9", "2-7", "4-3"}));
+    QVERIFY(!e.mensajes().contiene("se quitaron"));
+
+    db::Consulta(CarpetaMes(), "update personal set PER_FECING = '2004-05-01' where PER_NUMRUT = '1-9'").ejecuta();
+    hijo<QPushButton>(&d, "BtnVer")->click();
+    QCOMPARE(vistas, 2);
+    QCOMPARE(cheques().keys(), QStringList({"2-7", "4-3"}));
+    QVERIFY(e.mensajes().contiene("el mes no le paga"));
+    QVERIFY(e.mensajes().contiene("Esta corrida no les paga; se quitaron de los cheques y sobregiros del mes:"));
+    QVERIFY(e.mensajes().contiene("ANA SOTO ROJAS (1-9): $"));
 }
 
 void TestLiquidacionesUi::correoYHoja()
