@@ -921,7 +921,9 @@ void TestLiquidaciones::palabrasIgualesEnCadaLiquidacion()
     const QByteArray archivo = GeneraLiquidacionTexto(encabezado(), {f}, 1, 2, "//");
     const QStringList lineas = QString::fromLatin1(archivo).split("\r\n");
     QVERIFY2(lineas.contains("Son: " + palabras), qPrintable(lineas.filter("Son:").join('|')));
-    QVERIFY(archivo.contains(QStringEncoder("windows-1252").encode("Son: " + palabras + "\r\n")));
+    QStringEncoder ansi("windows-1252");
+    const QByteArray enBytes = ansi.encode("Son: " + palabras + "\r\n");
+    QVERIFY(archivo.contains(enBytes));
     QVERIFY(LiquidacionUnaPorPagina(encabezado(), {f}, OpcionesLiquidacion{}).textos(1).contains("Son: " + palabras));
     QCOMPARE(LiquidacionDosPorPagina(encabezado(), {f}, OpcionesLiquidacion{}).textos(1).count(palabras), 2);
 }
