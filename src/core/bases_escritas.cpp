@@ -139,7 +139,7 @@ void ExigeBaseEscritaSana(const QString &carpeta)
 QString FaltaDelMes(const QString &carpetaMes, bool *reemplazada)
 {
     const QString relativa = QDir(estado::CarpetaDatos).relativeFilePath(QDir(carpetaMes).absolutePath());
-    static const QRegularExpression empresa(QStringLiteral("^Empresa([0-9]{3})/"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression empresa(QStringLiteral("^(Empresa[0-9]{3})/"), QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = empresa.match(QDir::cleanPath(relativa));
     const auto dicho = [&](const QString &texto, bool porOtro) {
         if (reemplazada)
@@ -147,9 +147,9 @@ QString FaltaDelMes(const QString &carpetaMes, bool *reemplazada)
         return texto;
     };
     try {
-        // A deleted company takes its state along: nothing of it is data
-        // this workstation lost.
-        if (m.hasMatch() && !QFileInfo(archivoEmpresaCfg(m.captured(1))).isFile())
+        // A deleted company takes its whole folder along: nothing of it is
+        // data this workstation lost.
+        if (m.hasMatch() && !QFileInfo(QDir(estado::CarpetaDatos).filePath(m.captured(1))).isDir())
             return dicho(db::errorReemplazada(carpetaMes).texto, true);
         if (const QString danada = BaseEscritaDanada(carpetaMes); !danada.isEmpty())
             return dicho(danada, false);

@@ -59,7 +59,7 @@ QString BaseEscritaDanada(const QString &carpeta);
 void ExigeBaseEscritaSana(const QString &carpeta);
 
 // Why a check made before a screen of a month finds no month to read in
-// `carpetaMes`. The company's own Empresa.cfg gone, or the month's folder
+// `carpetaMes`. The company's folder gone, or the month's folder
 // gone while the company does not count it among its written months:
 // another run deleted the company or restored it to before that month, and
 // the words are those of a company replaced under this run
