@@ -299,6 +299,7 @@ bool Despachador::cumple(Paso paso)
         estado::SaltaActivacion = true;
         return true;
     case Paso::HayEmpresaActiva: return HayEmpresaActiva();
+    case Paso::MesQueLeer: return HayMesQueLeer();
     case Paso::ValidaUFyUTM:
         // Without a company there is no month to look into: the clerk is
         // told why the command does nothing rather than left with silence.
@@ -356,7 +357,7 @@ bool Despachador::cumple(Paso paso)
         switch (RevisaEmpresas()) {
         case EstadoEmpresas::ConFilas: return true;
         case EstadoEmpresas::Vacia:
-            Aviso(QStringLiteral("No se ha ingresado ninguna Empresa. Para agregar una,\r ingrese a la opción Mantención del menú Empresas."));
+            Aviso(QStringLiteral("No se ha ingresado ninguna Empresa. Para agregar una,\r ingrese a la opción Ingresar Empresa del menú Empresas."));
             return false;
         case EstadoEmpresas::NoSeAbre:
             Aviso(QStringLiteral("No se puede abrir tabla de EMPRESAS"));
@@ -406,6 +407,9 @@ void Despachador::construye()
         return [this, nombre, titulo, paginas] { abre(informe(nombre, titulo, paginas)); };
     };
     const QList<P> conEmpresa{P::HayEmpresaActiva};
+    // A screen that reads and writes the working month, and has no check of
+    // its own that reads it.
+    const QList<P> conMes{P::MesQueLeer};
     const QList<P> declaracion{P::HayEmpresaActiva, P::ValidaUFyUTM, P::LeeIndicadores, P::HayPersonal};
 
     // "&Archivos"
@@ -425,14 +429,14 @@ void Despachador::construye()
     });
 
     // "&Movimientos"
-    agrega(QStringLiteral("Haberes1"), QStringLiteral("Haberes1Click"), conEmpresa, abrir(QStringLiteral("Tfrmhaberesdescuentos")));
+    agrega(QStringLiteral("Haberes1"), QStringLiteral("Haberes1Click"), conMes, abrir(QStringLiteral("Tfrmhaberesdescuentos")));
     const QList<P> entrada{P::HayEmpresaActiva, P::PersonalMovimientos};
     agrega(QStringLiteral("Anticipos1"), QStringLiteral("Anticipos1Click"), entrada, abrir(QStringLiteral("TFrmIngAnticipos")));
     agrega(QStringLiteral("Atrasos1"), QStringLiteral("Atrasos1Click"), entrada, abrir(QStringLiteral("TFrmIngAtrasos")));
     agrega(QStringLiteral("Inasistencias1"), QStringLiteral("Inasistencias1Click"), entrada, abrir(QStringLiteral("TFrmIngInasistencias")));
     agrega(QStringLiteral("Horasextras1"), QStringLiteral("Horasextras1Click"), entrada, abrir(QStringLiteral("TFrmIngHorasExtras")));
-    agrega(QStringLiteral("Prstamos1"), QStringLiteral("Prstamos1Click"), conEmpresa, abrir(QStringLiteral("TFormaPrestamos")));
-    agrega(QStringLiteral("Cargasretroactivas1"), QStringLiteral("Cargasretroactivas1Click"), conEmpresa, abrir(QStringLiteral("TFormaCargas")));
+    agrega(QStringLiteral("Prstamos1"), QStringLiteral("Prstamos1Click"), conMes, abrir(QStringLiteral("TFormaPrestamos")));
+    agrega(QStringLiteral("Cargasretroactivas1"), QStringLiteral("Cargasretroactivas1Click"), conMes, abrir(QStringLiteral("TFormaCargas")));
     agrega(QStringLiteral("IngresoRentaAnual1"), QStringLiteral("IngresoRentaAnual1Click"), conEmpresa, abrir(QStringLiteral("Tfrmrentaanual")));
 
     // "&Informes"
@@ -569,7 +573,7 @@ void Despachador::construye()
     agrega(QStringLiteral("ReajustarSueldos1"), QStringLiteral("ReajustarSueldos1Click"), {}, abrir(QStringLiteral("TFrmReajuste")));
 
     // "&Opciones"
-    agrega(QStringLiteral("mnutablasdeParametros"), QStringLiteral("mnutablasdeParametrosClick"), conEmpresa,
+    agrega(QStringLiteral("mnutablasdeParametros"), QStringLiteral("mnutablasdeParametrosClick"), conMes,
            [this] { abreParametros(0); });
     agrega(QStringLiteral("IngresarUFyUTMatotaldeEmpresas1"), QStringLiteral("IngresarUFyUTMatotaldeEmpresas1Click"), {},
            abrir(QStringLiteral("TFrmIngUFUTM")));

@@ -87,6 +87,7 @@ bool EnModoMesAnterior(const QWidget *ventana);
 enum class Paso {
     SaltaActivacion,        // sets `SaltaActivacion` (never stops)
     HayEmpresaActiva,
+    MesQueLeer,             // the working month is there to read (HayMesQueLeer)
     ValidaUFyUTM,
     LeeIndicadores,
     HayPersonal,

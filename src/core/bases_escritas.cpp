@@ -136,6 +136,34 @@ void ExigeBaseEscritaSana(const QString &carpeta)
         throw db::ErrorBaseDatos(texto);
 }
 
+QString FaltaDelMes(const QString &carpetaMes, bool *reemplazada)
+{
+    const QString relativa = QDir(estado::CarpetaDatos).relativeFilePath(QDir(carpetaMes).absolutePath());
+    static const QRegularExpression empresa(QStringLiteral("^(Empresa[0-9]{3})/"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = empresa.match(QDir::cleanPath(relativa));
+    const auto dicho = [&](const QString &texto, bool porOtro) {
+        if (reemplazada)
+            *reemplazada = porOtro;
+        return texto;
+    };
+    try {
+        // A deleted company takes its whole folder along: nothing of it is
+        // data this workstation lost.
+        if (m.hasMatch() && !QFileInfo(QDir(estado::CarpetaDatos).filePath(m.captured(1))).isDir())
+            return dicho(db::errorReemplazada(carpetaMes).texto, true);
+        if (const QString danada = BaseEscritaDanada(carpetaMes); !danada.isEmpty())
+            return dicho(danada, false);
+        if (!QFileInfo(carpetaMes).isDir())
+            return dicho(db::errorReemplazada(carpetaMes).texto, true);
+    } catch (const db::ErrorBaseDatos &e) {
+        // The file went from under a connection this run holds open.
+        if (e.causa == db::ErrorBaseDatos::Causa::Reemplazada)
+            return dicho(e.texto, true);
+        throw;
+    }
+    return dicho({}, false);
+}
+
 QStringList BasesEscritasPerdidas(const QString &codigo)
 {
     QStringList r;

@@ -58,6 +58,17 @@ QString BaseEscritaDanada(const QString &carpeta);
 // made. Costs one look at the file and its list of tables.
 void ExigeBaseEscritaSana(const QString &carpeta);
 
+// Why a check made before a screen of a month finds no month to read in
+// `carpetaMes`. The company's folder gone, or the month's folder
+// gone while the company does not count it among its written months:
+// another run deleted the company or restored it to before that month, and
+// the words are those of a company replaced under this run
+// (db::errorReemplazada). The month's database a written one found empty,
+// without tables or missing: BaseEscritaDanada's words, with the way back.
+// Empty when there is a database to read. `reemplazada`, when given, says
+// which of the two it was.
+QString FaltaDelMes(const QString &carpetaMes, bool *reemplazada = nullptr);
+
 // What the start says of company `codigo` before it opens anything: each
 // of its written databases found empty (0 bytes) or missing, one
 // TextoBaseDanada each, in the order of their paths. Only the files are

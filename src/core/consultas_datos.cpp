@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "core/bases_escritas.h"
 #include "core/configuracion.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
@@ -216,17 +217,29 @@ void FijaAbreTablaParametros(AbreTablaParametros abre)
     abreTablaParametros() = std::move(abre);
 }
 
+bool HayMesQueLeer()
+{
+    if (!HayEmpresaActiva())
+        return false;
+    const QString falta = FaltaDelMes(CarpetaMes());
+    if (falta.isEmpty())
+        return true;
+    MensajeError(falta);
+    return false;
+}
+
 bool ValidaUFyUTM(const AbreTablaParametros &abreDado)
 {
-    // A month that has no folder or no parameter table has no row either.
-    if (estado::CodEmpresa.isEmpty() || !QDir(CarpetaMes()).exists() || !db::existeTabla(CarpetaMes(), QStringLiteral("fijos")))
+    if (!HayMesQueLeer())
         return false;
-    db::Consulta q(CarpetaMes(), QStringLiteral("Select uf, utm from fijos"));
-    q.abre();
-    if (q.eof())
-        return false;
-    if (!q.texto(QStringLiteral("UF")).trimmed().isEmpty())
-        return true;
+    // A month without its parameter row lacks the UF as well: the clerk is
+    // sent to enter them, not left with a command that does nothing.
+    if (db::existeTabla(CarpetaMes(), QStringLiteral("fijos"))) {
+        db::Consulta q(CarpetaMes(), QStringLiteral("Select uf, utm from fijos"));
+        q.abre();
+        if (!q.eof() && !q.texto(QStringLiteral("UF")).trimmed().isEmpty())
+            return true;
+    }
     MensajeConTitulo(QString(), QStringLiteral("Recuerde ingresar el valor de la UF y UTM en la tabla de parámetros"),
                      TipoMensaje::Aviso);
     if (const auto &abre = abreDado ? abreDado : abreTablaParametros()) {

@@ -75,9 +75,18 @@ void AbreFijos(db::Consulta &Fijos);
 using AbreTablaParametros = std::function<void(int Pagina)>;
 void FijaAbreTablaParametros(AbreTablaParametros abre);
 
+// Whether the working month of the active company is there to read. Else
+// the clerk is told why and the answer is false: no company active
+// (HayEmpresaActiva's words), or, as an error, FaltaDelMes's (the company
+// deleted or restored under this run, the month's database lost). Every
+// check made before a screen of the month opens asks here first, so that
+// none stops without a word or in words that blame the month's data.
+bool HayMesQueLeer();
+
 // Whether the month's UF is entered (the UTM is not tested). Without it the
 // clerk is reminded and the parameter screen opens on its UF/UTM page.
-// False as well when the month has no parameter row.
+// The month's parameter row missing is reminded the same way; a month
+// that is not there to read is said by HayMesQueLeer.
 // An opener given here takes the place of the installed one.
 bool ValidaUFyUTM(const AbreTablaParametros &abre = {});
 

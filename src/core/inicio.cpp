@@ -5,6 +5,7 @@
 #include "core/carpetas.h"
 #include "core/cerrojo_empresa.h"
 #include "core/configuracion.h"
+#include "core/consultas_datos.h"
 #include "core/mensajes.h"
 #include "core/schema.h"
 #include "core/textos.h"
@@ -196,12 +197,11 @@ QString TextoMes(const QString &NombreMes, const QString &Ano, bool cerrado)
 
 bool LeeIndicadores()
 {
-    if (estado::CodEmpresa.isEmpty() || !QDir(CarpetaMes()).exists())
+    if (!HayMesQueLeer())
         return false;
     db::Consulta f(CarpetaMes());
-    if (!abreFijos(f))
-        return false;
-    if (numeroFijos(f, QStringLiteral("uf")) == 0 || numeroFijos(f, QStringLiteral("utm")) == 0
+    // A month without the company's parameter row has no indicators either.
+    if (!abreFijos(f) || numeroFijos(f, QStringLiteral("uf")) == 0 || numeroFijos(f, QStringLiteral("utm")) == 0
         || numeroFijos(f, QStringLiteral("sul_minimo")) == 0) {
         Mensaje(QStringLiteral("Los indicadores: UF, UTM y Sueldo Mínimo, no han\rsido ingresados. Para agregarlos, seleccione el item"),
                 QStringLiteral("\"Tasas Legales\" del menú Opciones."));
@@ -216,8 +216,10 @@ bool LeeIndicadores()
 
 bool HayPersonal()
 {
+    if (!HayMesQueLeer())
+        return false;
     long long n = 0;
-    if (!estado::CodEmpresa.isEmpty() && db::existeTabla(CarpetaMes(), QStringLiteral("personal"))) {
+    if (db::existeTabla(CarpetaMes(), QStringLiteral("personal"))) {
         db::Consulta q(CarpetaMes(), QStringLiteral("select count(*) as personal FROM personal "));
         q.abre();
         n = q.entero(QStringLiteral("personal"));

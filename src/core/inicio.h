@@ -52,10 +52,12 @@ void CopiaDatosEmpresaActiva();
 QString TextoMes(const QString &NombreMes, const QString &Ano, bool cerrado);
 
 // The month's indicators: true when UF, UTM and minimum wage are all entered
-// (and then loads them); the message when a row lacks one of them.
+// (and then loads them); the message when the row lacks one of them or the
+// month has no row. A month not there to read is said by HayMesQueLeer.
 bool LeeIndicadores();
 
-// True when the month has employees; else the message and false.
+// True when the month has employees; else the message (HayMesQueLeer's when
+// the month is not there to read) and false.
 bool HayPersonal();
 
 // Whether the first activation warns about months left open.

@@ -49,6 +49,8 @@ bool HaySecciones()
 
 bool PasoSeccion(bool conPersonal, const AbreCentroCosto &abreCentroCosto)
 {
+    if (conPersonal && !HayMesQueLeer())
+        return false;
     estado::SigueCentroCosto = true;
     if (!HaySecciones())
         // Nothing to choose: a section left by an earlier report must not
@@ -70,8 +72,10 @@ bool PasoSeccion(bool conPersonal, const AbreCentroCosto &abreCentroCosto)
 
 bool VerificaAfiliacion(Afiliacion afiliacion)
 {
+    if (!HayMesQueLeer())
+        return false;
     const QString carpeta = CarpetaMes();
-    if (!QDir(carpeta).exists() || !db::existeTabla(carpeta, QStringLiteral("fijos"))) {
+    if (!db::existeTabla(carpeta, QStringLiteral("fijos"))) {
         Mensaje(QStringLiteral("Tiene que seleccionar Empresa"));
         return false;
     }
@@ -188,7 +192,7 @@ QString ListaEnMesCerrado(bool afp, bool paraCodigo)
 
 bool ChequeosCierre(const QDate &hoy)
 {
-    if (!HayEmpresaActiva())
+    if (!HayMesQueLeer())
         return false;
     servicioMensajes().beep();
     const RPeriodo &p = estado::Periodo;
@@ -253,7 +257,9 @@ RestauracionPeriodo RestauraPeriodo(const RPeriodo &guardado, bool abiertoAlGuar
 
 bool ExisteTablaPersonal()
 {
-    if (existeCarpetaMes() && db::existeTabla(CarpetaMes(), QStringLiteral("personal")))
+    if (!HayMesQueLeer())
+        return false;
+    if (db::existeTabla(CarpetaMes(), QStringLiteral("personal")))
         return true;
     MensajeError(QStringLiteral("No existe la tabla de PERSONAL"), QStringLiteral("del Mes en curso."));
     return false;
@@ -261,8 +267,9 @@ bool ExisteTablaPersonal()
 
 bool HayPersonalParaMovimientos()
 {
-    if (existeCarpetaMes()
-        && tieneFilas(CarpetaMes(), QStringLiteral("personal"), QStringLiteral("SELECT * FROM Personal")))
+    if (!HayMesQueLeer())
+        return false;
+    if (tieneFilas(CarpetaMes(), QStringLiteral("personal"), QStringLiteral("SELECT * FROM Personal")))
         return true;
     Aviso(QStringLiteral("No hay personal para asignar movimientos"));
     return false;
@@ -270,10 +277,11 @@ bool HayPersonalParaMovimientos()
 
 bool HayEmpleadosConSeguro()
 {
-    if (existeCarpetaMes()
-        && tieneFilas(CarpetaMes(), QStringLiteral("personal"),
-                      QStringLiteral("Select * from personal where tiene_seguro =:v_seg"),
-                      {{QStringLiteral("v_seg"), QStringLiteral("S")}}))
+    if (!HayMesQueLeer())
+        return false;
+    if (tieneFilas(CarpetaMes(), QStringLiteral("personal"),
+                  QStringLiteral("Select * from personal where tiene_seguro =:v_seg"),
+                  {{QStringLiteral("v_seg"), QStringLiteral("S")}}))
         return true;
     Mensaje(QStringLiteral("No hay trabajadores con seguro de cesantía"));
     return false;
@@ -281,12 +289,13 @@ bool HayEmpleadosConSeguro()
 
 bool HayEmpleadosConApv()
 {
-    if (existeCarpetaMes()
-        && tieneFilas(CarpetaMes(), QStringLiteral("personal"),
-                      QStringLiteral("Select per_numrut,per_apepat,per_apemat,per_nombre,cod_apv,monto_apv,uf_apv,"
-                                     "cod_apv2,monto_apv2,uf_apv2,inst_apvc,cot_trab_apvc from personal "
-                                     "where cod_apv <> :apv or cod_apv2 <> :apv or inst_apvc <> :apv"),
-                      {{QStringLiteral("apv"), QStringLiteral("000")}}))
+    if (!HayMesQueLeer())
+        return false;
+    if (tieneFilas(CarpetaMes(), QStringLiteral("personal"),
+                  QStringLiteral("Select per_numrut,per_apepat,per_apemat,per_nombre,cod_apv,monto_apv,uf_apv,"
+                                 "cod_apv2,monto_apv2,uf_apv2,inst_apvc,cot_trab_apvc from personal "
+                                 "where cod_apv <> :apv or cod_apv2 <> :apv or inst_apvc <> :apv"),
+                  {{QStringLiteral("apv"), QStringLiteral("000")}}))
         return true;
     Mensaje(QStringLiteral("No hay trabajadores con APV"));
     return false;
@@ -294,7 +303,9 @@ bool HayEmpleadosConApv()
 
 bool HayCheques()
 {
-    if (existeCarpetaMes() && tieneFilas(CarpetaMes(), QStringLiteral("cheques"), QStringLiteral("Select * from cheques")))
+    if (!HayMesQueLeer())
+        return false;
+    if (tieneFilas(CarpetaMes(), QStringLiteral("cheques"), QStringLiteral("Select * from cheques")))
         return true;
     Mensaje(QStringLiteral("Señor usuario, para imprimir los cheques a los trabajadores\r"
                            "debe primero imprimir sus correspondientes remuneraciones"));
@@ -303,7 +314,9 @@ bool HayCheques()
 
 bool HayCentrosDeCosto()
 {
-    if (!estado::CodEmpresa.isEmpty() && HaySecciones())
+    if (!HayMesQueLeer())
+        return false;
+    if (HaySecciones())
         return true;
     Mensaje(QStringLiteral("No existe Centro de Costos"));
     return false;

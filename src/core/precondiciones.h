@@ -3,7 +3,10 @@
 // windows: each shows its own message and answers whether the work may go on.
 // Where a check opens a screen itself (the parameter table, the section
 // picker, the pension-fund master) the caller passes the opener, so that the
-// checks run in tests without windows.
+// checks run in tests without windows. A check that reads the working month
+// asks HayMesQueLeer first: a company deleted or restored under this run,
+// or a month whose database was lost, is said in those words, never as a
+// month without employees or parameters.
 
 #include "core/estado.h"
 

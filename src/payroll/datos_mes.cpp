@@ -1,5 +1,6 @@
 #include "payroll/datos_mes.h"
 
+#include "core/bases_escritas.h"
 #include "core/carpetas.h"
 #include "core/opciones_liquidacion.h"
 #include "core/textos.h"
@@ -330,9 +331,14 @@ DatosMes CargaDatosMes(const CarpetasMes &c, const RPeriodo &periodo, bool param
     }
     // A month whose folder is gone was not left without parameters: the
     // company was deleted (or its tree replaced) under this run, and what
-    // the clerk needs is to select it again, not to enter parameters.
-    if (parametrosObligatorios && !d.Parametros.HayFila && !c.Mes.isEmpty() && !QFileInfo(c.Mes).isDir())
-        throw db::errorReemplazada(c.Mes);
+    // the clerk needs is to select it again, not to enter parameters. Nor
+    // was a month whose database was lost: that is restored, and a row
+    // entered there would be refused.
+    if (parametrosObligatorios && !d.Parametros.HayFila && !c.Mes.isEmpty()) {
+        bool reemplazada = false;
+        if (const QString falta = FaltaDelMes(c.Mes, &reemplazada); !falta.isEmpty())
+            throw reemplazada ? db::errorReemplazada(c.Mes) : db::ErrorBaseDatos(falta);
+    }
     if (parametrosObligatorios && !d.Parametros.HayFila)
         throw ErrorCalculoPago(QStringLiteral("No existen parámetros para el mes de %1 de %2 en la empresa %3. "
                                               "Ingréselos en los parámetros del mes antes de calcular.")

@@ -5,6 +5,7 @@
 #include "app/pantallas.h"
 #include "core/ganchos_empresa.h"
 #include "core/carpetas.h"
+#include "core/empresas.h"
 #include "core/mes_abierto.h"
 #include "core/periodo_trabajo.h"
 #include "core/dialogos_compartidos.h"
@@ -86,6 +87,7 @@
 #include <QToolBar>
 #include <QTemporaryDir>
 #include <QPixmap>
+#include <QProcess>
 #include <QIcon>
 #include <QLineEdit>
 #include <QtTest>
@@ -357,6 +359,8 @@ private slots:
     void certificadoRestauraElPeriodo();
     void activarEmpresa_data();
     void activarEmpresa();
+    void mesQueNoSePuedeLeer_data();
+    void mesQueNoSePuedeLeer();
     void letrasAltDelMenu();
     void letrasAltDeLasVentanas_data();
     void letrasAltDeLasVentanas();
@@ -412,6 +416,9 @@ void TestMenuPrincipal::estructura()
 
     QCOMPARE(m->accion("Salir1")->shortcut(), QKeySequence("Ctrl+S"));
     QCOMPARE(m->accion("Seleccin1")->shortcut(), QKeySequence("Ctrl+A"));
+    // The item "Activar Empresa" sends the clerk to when no company exists.
+    QCOMPARE(m->accion("Ingreso1")->text(), QString("&Ingresar Empresa"));
+    QVERIFY(m->itemDeMenu("Empresas1")->menu()->actions().contains(m->accion("Ingreso1")));
     QCOMPARE(m->accion("CierredeMes1")->text(), QString("C&ambio de Mes"));
     QCOMPARE(m->accion("CierredeMes1")->shortcut(), QKeySequence("Ctrl+M"));
     QVERIFY(!m->accion("ReportedeGastos1")->isVisible());
@@ -1049,7 +1056,11 @@ void TestMenuPrincipal::activarEmpresa_data()
     QTest::addColumn<bool>("abre");
     QTest::addColumn<bool>("avisoCierre");
     QTest::newRow("sin tabla") << "Seleccin1" << "sinTabla" << "No se puede abrir tabla de EMPRESAS" << true << false << false;
-    QTest::newRow("sin empresas") << "TBtnActivar" << "vacia" << "No se ha ingresado ninguna Empresa. Para agregar una," << false << false << false;
+    // The item the words send the clerk to is the one the menu shows.
+    QTest::newRow("sin empresas") << "TBtnActivar" << "vacia"
+                                  << "No se ha ingresado ninguna Empresa. Para agregar una,\r ingrese a la opción Ingresar "
+                                     "Empresa del menú Empresas."
+                                  << false << false << false;
     QTest::newRow("con empresas avisa el mes sin cerrar") << "Seleccin1" << "conFilas" << "" << false << true << true;
     QTest::newRow("la imagen no avisa") << "Image2" << "conFilas" << "" << false << true << false;
 }
@@ -1085,6 +1096,76 @@ void TestMenuPrincipal::activarEmpresa()
             QCOMPARE(e.mensajes().pitidos, 1);
         }
     }
+}
+
+void TestMenuPrincipal::mesQueNoSePuedeLeer_data()
+{
+    QTest::addColumn<QString>("comando");
+    QTest::addColumn<QString>("dano");   // "eliminada": by another process; "vacia", "falta": the month's database
+    // Every command that opens a screen of the working month, each checking
+    // it its own way (the UF, the indicators, the employees, the employee
+    // table, the employees for movements, the insured, the APV, the cheques,
+    // the cost centres, the affiliation, the closing's checks, or only that
+    // the month is there).
+    const QStringList comandos{"Personal1", "Haberes1", "Anticipos1", "Atrasos1", "Inasistencias1", "Horasextras1",
+                               "Prstamos1", "Cargasretroactivas1", "Liquidacionesdesueldo1", "Liquidacinformatotexto1",
+                               "LibroRemu", "Contrato1", "Finiquito", "EmpleadosconSeguro1", "EmpleadosconAPV1",
+                               "Formulario18871", "GraficarCentrodeCostos1", "ImpresindeCheques1",
+                               "HaberesyDescuentosLegales1", "ReportedeGastos1", "PlaAfp", "PlaIsapre", "PlaInp",
+                               "ImprimirPlanillaINP1", "PlaMutual", "PlaCaja", "ImpresinCajadeCompesacin1", "Imprimir1",
+                               "PreviRed2", "CotizElectrnicaCCAFLaAraucana1", "CotizElectrnicaINP1",
+                               "CotizElectrnicaCCAFLosAndes1", "ArchivoparaCertifDirdelTrabajo1", "CambiodeMes1",
+                               "mnutablasdeParametros", "TBtnLiquidaciones", "SBtPreviRed"};
+    for (const QString &dano : {"eliminada", "vacia", "falta"})
+        for (const QString &c : comandos)
+            QTest::newRow(qPrintable(c + ", " + dano)) << c << dano;
+}
+
+// Another window of the program deletes the active company, or the working
+// month's database is found lost: every command that opens a screen of the
+// month says so, in the words of a company replaced under this run or of a
+// lost database with its way back, and opens nothing. None stops without a
+// word, or in words that send the clerk to enter data that is not missing.
+void TestMenuPrincipal::mesQueNoSePuedeLeer()
+{
+    QFETCH(QString, comando);
+    QFETCH(QString, dano);
+    EntornoPrueba e;
+    Pantallas p;
+    empresaCompleta();   // July 2004, its month read as the main window reads it
+    const QString archivo = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(CarpetaMes() + "/tablas.sqlite").absoluteFilePath()));
+    const QString perdida = "La base de datos " + archivo
+                          + " %1, pero es la del mes en que trabaja la empresa: sus datos se perdieron y el sistema no "
+                            "le crea tablas nuevas.\rRecupere el último respaldo de la empresa en \"Herramientas / "
+                            "Recuperar Datos de la Empresa\".";
+    QString esperado;
+    if (dano == "eliminada") {
+        // The other window: the program's own deletion, in a process of its own.
+        QProcess otra;
+        otra.start(QCoreApplication::applicationFilePath(), {"--elimina", e.carpeta(), "001"});
+        QVERIFY2(otra.waitForFinished(60000), qPrintable(QString::fromUtf8(otra.readAllStandardError())));
+        QCOMPARE(otra.exitCode(), 0);
+        QVERIFY(!QFileInfo::exists(CarpetaEmpresa()));
+        esperado = "No se pudieron usar los datos de la empresa 001, mes de julio de 2004: otro equipo puede haber "
+                   "restaurado o eliminado la empresa. Vuelva a seleccionar la empresa.";
+    } else {
+        QVERIFY(DanaBase(CarpetaMes(), dano == "vacia" ? DanoBase::Vacia : DanoBase::Falta));
+        esperado = perdida.arg(dano == "vacia" ? "está vacía" : "no existe");
+    }
+    QCOMPARE(estado::CodEmpresa, QString("001"));
+    Despachador d;
+    d.abreCentroCosto = [] {};
+    QVERIFY(!d.ejecuta(comando));
+    QCOMPARE(p.nombres(), QString());
+    QVERIFY(!e.mensajes().mostrados.isEmpty());
+    QCOMPARE(e.mensajes().ultimo(), esperado);
+    QCOMPARE(e.mensajes().mostrados.last().tipo, TipoMensaje::Error);
+    QCOMPARE(e.mensajes().mostrados.size(), comando == "ImpresinCajadeCompesacin1" ? 2 : 1);   // after the question
+    // The check made nothing in its place.
+    if (dano == "vacia")
+        QCOMPARE(QFileInfo(CarpetaMes() + "/tablas.sqlite").size(), 0);
+    else
+        QVERIFY(!QFileInfo::exists(CarpetaMes() + "/tablas.sqlite"));
 }
 
 // No two items of a menu, nor two controls of a window, answer to one Alt
@@ -1492,6 +1573,23 @@ void TestMenuPrincipal::letrasAltDeCadaVentanaDelPrograma()
         QVERIFY2(vistas.contains(QLatin1String(v)), qPrintable(QString::fromLatin1(v) + " no se vio entre: " + vistas.join(' ')));
 }
 
-PRUEBA_PANTALLAS_MAIN(TestMenuPrincipal)
+int main(int argc, char *argv[])
+{
+    // Another window of the program deleting a company, with the program's
+    // own deletion (its question answered "Aceptar").
+    if (argc > 3 && qstrcmp(argv[1], "--elimina") == 0) {
+        QCoreApplication aplicacion(argc, argv);
+        estado::CarpetaDatos = QString::fromLocal8Bit(argv[2]);
+        if (!estado::CarpetaDatos.endsWith('/'))
+            estado::CarpetaDatos += '/';
+        instalaServicioMensajes(std::make_shared<RegistroMensajes>());
+        return EliminaEmpresa(QString::fromLocal8Bit(argv[3])) ? 0 : 1;
+    }
+    AplicacionNomarix aplicacion(argc, argv);
+    PreparaAplicacionPrueba(&aplicacion);
+    TestMenuPrincipal prueba;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&prueba, argc, argv);
+}
 #include "test_menu_principal.moc"
 

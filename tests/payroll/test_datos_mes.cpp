@@ -9,7 +9,9 @@
 #include "support/filas_prueba.h"
 #include "support/entorno_prueba.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 
 using namespace nomina;
@@ -115,6 +117,8 @@ private slots:
     void eneroTomaLaUfDeDiciembre();
     void parametroVacioEsUnError();
     void mesSinParametrosEsUnError();
+    void mesConBasePerdida_data();
+    void mesConBasePerdida();
     void opcionVaciaTomaSuValorPorDefecto();
     void leeTrabajadoresYSusFilas();
     void soloCuotasDelMes();
@@ -211,6 +215,41 @@ void TestDatosMes::mesSinParametrosEsUnError()
     }
     // The previous month of `ImponibleMesAnterior` may lack it: its fallback covers that.
     QVERIFY(CargaDatosMesAnterior(m.carpetas, m.periodo).has_value());
+}
+
+void TestDatosMes::mesConBasePerdida_data()
+{
+    QTest::addColumn<int>("dano");
+    QTest::addColumn<QString>("dicho");
+    QTest::newRow("vacía") << int(DanoBase::Vacia) << "está vacía";
+    QTest::newRow("sin tablas") << int(DanoBase::SinTablas) << "no tiene tablas";
+    QTest::newRow("sin su archivo") << int(DanoBase::Falta) << "no existe";
+}
+
+// The month the company works in lost its database: the pay is refused in
+// the words that name the database and the way back to its data, never as
+// a month whose parameters were not entered (a row entered there would be
+// refused).
+void TestDatosMes::mesConBasePerdida()
+{
+    QFETCH(int, dano);
+    QFETCH(QString, dicho);
+    EntornoPrueba e;
+    const MesEnCarpetas m = creaMes(e);
+    escribe(m.carpetas.Empresa + "/Empresa.cfg", "[Periodo]\nAnual=2004\nMensual=04\n");
+    QVERIFY(DanaBase(m.carpetas.Mes, DanoBase(dano)));
+    const QString archivo = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(m.carpetas.Mes + "/tablas.sqlite").absoluteFilePath()));
+    try {
+        CargaDatosMes(m.carpetas, m.periodo);
+        QFAIL("no error");
+    } catch (const db::ErrorBaseDatos &x) {
+        QCOMPARE(x.texto, "La base de datos " + archivo + " " + dicho
+                              + ", pero es la del mes en que trabaja la empresa: sus datos se perdieron y el sistema no "
+                                "le crea tablas nuevas.\rRecupere el último respaldo de la empresa en \"Herramientas / "
+                                "Recuperar Datos de la Empresa\".");
+    } catch (const ErrorCalculoPago &x) {
+        QFAIL(qPrintable(x.texto));
+    }
 }
 
 // The slip options read by the calculation follow the slip printing's rule:

@@ -112,12 +112,27 @@ bool TFormaSelEmpresa::Localiza(const QString &Texto)
     return false;
 }
 
+bool TFormaSelEmpresa::BuscadoEnFila() const
+{
+    const QString buscado = db::claveOrdenEspanol(m_buscar->text().trimmed());
+    const int fila = filaActual();
+    return buscado.isEmpty()
+        || (fila >= 0 && db::claveOrdenEspanol(m_modelo->valor(fila, QStringLiteral("EMP_NOMBRE")).toString()).startsWith(buscado));
+}
+
 bool TFormaSelEmpresa::eventFilter(QObject *objeto, QEvent *evento)
 {
     if ((objeto == m_buscar || objeto == m_grilla) && evento->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(evento);
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
             && !(k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+            // A search that found no company leaves the list on the last
+            // one it did find: the clerk named none, and is told so.
+            if (objeto == m_buscar && !BuscadoEnFila()) {
+                MensajeConTitulo(QStringLiteral("Atención !"), QStringLiteral("No se encontró la empresa indicada..."),
+                                 TipoMensaje::Informacion);
+                return true;
+            }
             btnactivarClick();
             return true;
         }

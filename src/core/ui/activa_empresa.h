@@ -18,6 +18,9 @@ public:
     // Moves to the first company whose name begins with Texto, accents and
     // case aside; false, not moving, when none does.
     bool Localiza(const QString &Texto);
+    // The company of the current row begins with the text of "Buscar" (or
+    // nothing is typed there): Enter in "Buscar" activates only then.
+    bool BuscadoEnFila() const;
 
 public slots:
     void btnactivarClick();

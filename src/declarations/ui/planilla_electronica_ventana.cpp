@@ -149,6 +149,7 @@ bool VentanaPlanillaElectronica::construye()
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(QString::fromUtf8(e.what()));
     }
+    m_construccionFallida = !hecho;
     RefrescaGrilla();
     if (hecho && !Quitados.isEmpty())
         Mensaje(electronica::MensajeQuitados(Quitados));
@@ -198,7 +199,9 @@ void VentanaPlanillaElectronica::SpeedButton1Click()
 {
     // Only a build that succeeded leaves lines: a failed or cancelled one
     // leaves the table as it was, empty the first time, and an empty file
-    // would replace a good one without a word.
+    // would replace a good one without a word. After an earlier build the
+    // table keeps that build's lines, which no longer answer for the month
+    // the clerk asked to build again.
     try {
         if (!HayLineas()) {
             MensajeError(QStringLiteral("No se creó el archivo: el listado de este mes no tiene líneas. "
@@ -207,6 +210,12 @@ void VentanaPlanillaElectronica::SpeedButton1Click()
         }
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(QString::fromUtf8(e.what()));
+        return;
+    }
+    if (m_construccionFallida) {
+        MensajeError(QStringLiteral("No se creó el archivo: el último \"Recalcular\" no terminó, y las líneas del listado "
+                                    "son las de una preparación anterior. Vuelva a \"Recalcular\" y cree el archivo cuando "
+                                    "termine."));
         return;
     }
     const QString destino = eligeDestino ? eligeDestino(m_miembro.nombreArchivo()) : QString();

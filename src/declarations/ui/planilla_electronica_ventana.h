@@ -85,6 +85,9 @@ private:
     // Whether the work table holds lines a build left (a file is written only from them).
     bool HayLineas() const;
     Miembro m_miembro;
+    // The last build of this screen failed or was cancelled: the lines the
+    // table still holds are an earlier build's, which the clerk asked to redo.
+    bool m_construccionFallida = false;
     AbreEditor m_abreEditor;
 };
 

@@ -755,6 +755,21 @@ void TestVentanasEmpresas::buscaPorNombre()
     QCOMPARE(nombreActual(), QStringLiteral("ALFA"));
     QTest::keyClicks(buscar, "x");  // no match: stays
     QCOMPARE(nombreActual(), QStringLiteral("ALFA"));
+
+    // Enter on a search that found nothing activates no company, not the
+    // one the list stayed on: the clerk is told, and goes on searching.
+    QTest::keyClick(buscar, Qt::Key_Backspace);
+    QTest::keyClicks(buscar, "comx");
+    QCOMPARE(buscar->text(), QStringLiteral("COMX"));
+    QCOMPARE(nombreActual(), QStringLiteral("COMERCIAL SUR"));
+    estado::CodEmpresa.clear();
+    const int antes = m_entorno->mensajes().mostrados.size();
+    QTest::keyClick(buscar, Qt::Key_Return);
+    QCOMPARE(estado::CodEmpresa, QString());
+    QCOMPARE(dialogo.result(), int(QDialog::Rejected));
+    QCOMPARE(m_entorno->mensajes().mostrados.size(), antes + 1);
+    QCOMPARE(m_entorno->mensajes().ultimo(), QStringLiteral("No se encontró la empresa indicada..."));
+    QCOMPARE(buscar->text(), QStringLiteral("COMX"));
 }
 
 void TestVentanasEmpresas::buscaSinAcentos_data()

@@ -319,26 +319,44 @@ void TestVentanasElectronicas::crearArchivoRehusaNegativo()
 
 void TestVentanasElectronicas::crearArchivoSoloDeUnaConstruccion_data()
 {
+    QTest::addColumn<QString>("primera");   // the commune of a build made first; null: none
     QTest::addColumn<QString>("comuna");
     QTest::addColumn<bool>("construida");
-    QTest::newRow("comuna que no es un número") << "ABC" << false;
-    QTest::newRow("comuna cancelada") << "" << false;
-    QTest::newRow("construida") << "13031" << true;
+    QTest::newRow("comuna que no es un número") << QString() << "ABC" << false;
+    QTest::newRow("comuna cancelada") << QString() << "" << false;
+    QTest::newRow("construida") << QString() << "13031" << true;
+    // "Recalcular" after a build: the lines left are that build's.
+    QTest::newRow("recalcular con comuna que no es un número") << "13031" << "ABC" << false;
+    QTest::newRow("recalcular cancelado") << "13031" << "" << false;
+    QTest::newRow("recalcular tras una fallida") << "ABC" << "13031" << true;
 }
 
-// "Crear Arch." writes only what a build that succeeded left in the work
-// table: after a failed or cancelled build there is nothing to write, the
-// clerk is told so, and the file chosen and the month's copy keep every byte.
+// "Crear Arch." writes only what the last build left in the work table, when
+// it succeeded: after a failed or cancelled build, the first or a later one,
+// nothing is written, the clerk is told so, and the file chosen and the
+// month's copy keep every byte.
 void TestVentanasElectronicas::crearArchivoSoloDeUnaConstruccion()
 {
+    QFETCH(QString, primera);
     QFETCH(QString, comuna);
     QFETCH(bool, construida);
     EntornoPrueba e;
     const auto c = mes(e);
     e.mensajes().responde(IdYes);
-    TFrmINPElectro f(nullptr, {}, [&] { return comuna; });
+    QString pedida = primera.isNull() ? comuna : primera;
+    TFrmINPElectro f(nullptr, {}, [&] { return pedida; });
     f.FormCreate();
-    QCOMPARE(f.qryPreviRed->rowCount() > 0, construida);
+    const bool primeraConstruida = primera == "13031";
+    if (!primera.isNull()) {
+        QCOMPARE(f.qryPreviRed->rowCount() > 0, primeraConstruida);
+        // The commune asked again, as for a month whose lines lack it.
+        if (primeraConstruida)
+            db::Consulta(c.Mes, "update inp set cod_comuna = null").ejecuta();
+        pedida = comuna;
+        QTest::mouseClick(f.SpeedButton2, Qt::LeftButton);
+        QVERIFY(e.mensajes().contiene("Señor Usuario, este proceso hará que se\reliminen"));
+    }
+    QCOMPARE(f.qryPreviRed->rowCount() > 0, construida || primeraConstruida);
     const QString destino = e.subcarpeta("docs") + "/inp.txt";
     const QString copia = QDir(c.Mes).filePath("inp.txt");
     for (const QString &ruta : {destino, copia}) {
