@@ -2,6 +2,7 @@
 
 #include "core/carpetas.h"
 #include "core/estado.h"
+#include "core/cuotas_cierre.h"
 #include "core/mes_abierto.h"
 #include "core/textos.h"
 #include "movements/prestamos.h"
@@ -24,11 +25,14 @@ QVariant fechaONula(const QDate &d)
     return d.isValid() ? QVariant(d) : QVariant();
 }
 
+// "numero:cuota:fecha:monto" for each instalment; a settlement saved before
+// the month and amount were kept reads as "numero:cuota".
 QString cuotasATexto(const QList<CuotaSaldada> &cuotas)
 {
     QStringList l;
     for (const CuotaSaldada &c : cuotas)
-        l << QString::number(c.numero) + QLatin1Char(':') + c.cuota;
+        l << QString::number(c.numero) + QLatin1Char(':') + c.cuota + QLatin1Char(':') + c.fecha + QLatin1Char(':')
+                 + QString::number(c.monto);
     return l.join(QLatin1Char(';'));
 }
 
@@ -36,9 +40,15 @@ QList<CuotaSaldada> textoACuotas(const QString &texto)
 {
     QList<CuotaSaldada> r;
     for (const QString &p : texto.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const int dos = p.indexOf(QLatin1Char(':'));
-        if (dos > 0)
-            r.append({p.left(dos).toInt(), p.mid(dos + 1)});
+        const QStringList partes = p.split(QLatin1Char(':'));
+        if (partes.size() < 2 || partes[0].isEmpty())
+            continue;
+        CuotaSaldada c{partes[0].toInt(), partes[1], {}, 0};
+        if (partes.size() >= 4) {
+            c.fecha = partes[2];
+            c.monto = partes[3].toLongLong();
+        }
+        r.append(c);
     }
     return r;
 }
@@ -97,7 +107,8 @@ namespace {
 // attached year): those not paid, except the ones of the settlement's month,
 // which the final month's pay deducts. A paid instalment was deducted by a
 // closed pay and is never charged again.
-void cuotasAbiertas(db::Consulta &q, const QString &esquema, const QString &rut, const QDate &fecha, SaldoPrestamos &s)
+void cuotasAbiertas(db::Consulta &q, const QString &esquema, const QString &rut, const QDate &fecha, SaldoPrestamos &s,
+                    const QStringList &mesesQuePagan = {})
 {
     const QString mesFiniquito = PeriodoPrestamo(fecha.month(), fecha.year());
     q.sql(QStringLiteral("select d.DET_NUMERO, d.DET_CUOTA, d.DET_FECHA, d.DET_MONTO, d.DET_PAGADO from %1.DETPREST d "
@@ -107,10 +118,12 @@ void cuotasAbiertas(db::Consulta &q, const QString &esquema, const QString &rut,
     for (; !q.eof(); q.siguiente()) {
         if (q.texto(QStringLiteral("DET_PAGADO")).trimmed() == QLatin1String("SI"))
             continue;
-        if (q.texto(QStringLiteral("DET_FECHA")).trimmed() == mesFiniquito)
+        const QString mesCuota = q.texto(QStringLiteral("DET_FECHA")).trimmed();
+        if (mesCuota == mesFiniquito || mesesQuePagan.contains(mesCuota))
             continue;
         s.saldo += q.entero(QStringLiteral("DET_MONTO"));
-        s.cuotas.append({int(q.entero(QStringLiteral("DET_NUMERO"))), q.texto(QStringLiteral("DET_CUOTA"))});
+        s.cuotas.append({int(q.entero(QStringLiteral("DET_NUMERO"))), q.texto(QStringLiteral("DET_CUOTA")), mesCuota,
+                         q.entero(QStringLiteral("DET_MONTO"))});
     }
     q.cierra();
 }
@@ -118,6 +131,143 @@ void cuotasAbiertas(db::Consulta &q, const QString &esquema, const QString &rut,
 bool hayTablasPrestamo(const QString &carpetaPeriodo)
 {
     return db::existeTabla(carpetaPeriodo, QStringLiteral("PRESTAMO")) && db::existeTabla(carpetaPeriodo, QStringLiteral("DETPREST"));
+}
+
+// The months after the working month up to the one the company goes back
+// to, when the working month is one reopened for changes (none otherwise):
+// each was closed with the employees the working month carried, and a
+// settlement saved now reaches them.
+struct MesesPosteriores {
+    QList<RPeriodo> meses;
+    QStringList carpetasMes;
+    QList<int> anos;          // the later years holding a copy of the ledger
+    QStringList carpetasAno;
+};
+
+MesesPosteriores mesesPosteriores()
+{
+    MesesPosteriores r;
+    int anoVuelta = 0, mesVuelta = 0;
+    const RPeriodo &p = estado::Periodo;
+    if (estado::CodEmpresa.isEmpty() || !RetornoDeReapertura(estado::CodEmpresa, p.AnoNum, p.MesNum, anoVuelta, mesVuelta))
+        return r;
+    int ano = p.AnoNum, mes = p.MesNum;
+    for (int n = 0; n < 1200; ++n) {
+        if (++mes > 12) {
+            mes = 1;
+            ++ano;
+        }
+        if (ano * 12 + mes > anoVuelta * 12 + mesVuelta)
+            break;
+        const QString c = carpetaMesDe(estado::CodEmpresa, ano, mes);
+        if (db::existeTabla(c, QStringLiteral("personal"))) {
+            r.meses.append(RPeriodo::de(ano, mes));
+            r.carpetasMes.append(c);
+        }
+    }
+    for (int a = p.AnoNum + 1; a <= anoVuelta; ++a) {
+        const QString c = carpetaEmpresaDe(estado::CodEmpresa) + QStringLiteral("/Periodo") + QString::number(a);
+        if (hayTablasPrestamo(c)) {
+            r.anos.append(a);
+            r.carpetasAno.append(c);
+        }
+    }
+    return r;
+}
+
+// The later months (of `mesesPosteriores`) whose pay runs for the employee,
+// as "MM/YYYY": each deducts the instalments dated in it, so a settlement
+// leaves them to it.
+QStringList mesesQuePagan(const MesesPosteriores &m, const QString &rut)
+{
+    QStringList r;
+    for (qsizetype i = 0; i < m.meses.size(); ++i) {
+        db::Consulta q(m.carpetasMes[i], QStringLiteral("select PER_FECING from personal where PER_NUMRUT = :rut"));
+        q.param(QStringLiteral("rut"), rut).abre();
+        if (q.eof())
+            continue;
+        const QDate ingreso = q.fecha(QStringLiteral("PER_FECING"));
+        const RPeriodo &mes = m.meses[i];
+        if (!ingreso.isValid() || ingreso <= nomina::FechaTerminoPeriodo(30, mes))
+            r << PeriodoPrestamo(mes.MesNum, mes.AnoNum);
+    }
+    return r;
+}
+
+TransaccionMesAbierto::Adjuntas adjuntasDe(const MesesPosteriores &m)
+{
+    TransaccionMesAbierto::Adjuntas r{{Mes, CarpetaMes()}, {Ano, CarpetaPeriodo()}};
+    for (qsizetype i = 0; i < m.carpetasMes.size(); ++i)
+        r.append({QStringLiteral("mesp%1").arg(i), m.carpetasMes[i]});
+    for (qsizetype i = 0; i < m.carpetasAno.size(); ++i)
+        r.append({QStringLiteral("anop%1").arg(i), m.carpetasAno[i]});
+    return r;
+}
+
+// The later folders go once the settlement's transaction ended.
+void sueltaPosteriores(const QString &empresa, const MesesPosteriores &m)
+{
+    QStringList alias;
+    for (qsizetype i = 0; i < m.carpetasMes.size(); ++i)
+        alias << QStringLiteral("mesp%1").arg(i);
+    for (qsizetype i = 0; i < m.carpetasAno.size(); ++i)
+        alias << QStringLiteral("anop%1").arg(i);
+    for (const QString &a : alias) {
+        try {
+            db::Consulta(empresa, QStringLiteral("DETACH DATABASE %1").arg(a)).ejecuta();
+        } catch (const db::ErrorBaseDatos &) {
+        }
+    }
+}
+
+// The retirement date in the working month's employees and in every later
+// month's (`m`).
+void fijaRetiro(const QString &empresa, const MesesPosteriores &m, const QString &rut, const QVariant &fecha)
+{
+    QStringList esquemas{Mes};
+    for (qsizetype i = 0; i < m.carpetasMes.size(); ++i)
+        esquemas << QStringLiteral("mesp%1").arg(i);
+    for (const QString &e : esquemas) {
+        db::Consulta per(empresa, QStringLiteral("update %1.personal set PER_FECRET = :f where PER_NUMRUT = :rut").arg(e));
+        per.param(QStringLiteral("f"), fecha).param(QStringLiteral("rut"), rut).ejecuta();
+    }
+}
+
+// Sets the instalments a settlement took paid ("SI") or open again ("NO")
+// in the ledger under `esquema`. Each is found as it was taken (number,
+// month, amount); giving one back, a loan changed since may have given it
+// another number, so a paid one of the same loan, month and amount is
+// taken when its number is gone.
+void marcaCuotas(const QString &carpeta, const QString &esquema, const QString &rut, const QList<CuotaSaldada> &cuotas,
+                 bool pagadas)
+{
+    for (const CuotaSaldada &c : cuotas) {
+        QString sql = QStringLiteral("select rowid as id, DET_CUOTA from %1.DETPREST where DET_NUMRUT = :rut and DET_NUMERO = :n "
+                                     "and coalesce(trim(DET_PAGADO), '') %2 'SI'")
+                          .arg(esquema, pagadas ? QStringLiteral("<>") : QStringLiteral("="));
+        if (!c.fecha.isEmpty())
+            sql += QStringLiteral(" and trim(DET_FECHA) = :f and DET_MONTO = :m");
+        db::Consulta q(carpeta, sql + QStringLiteral(" order by rowid"));
+        q.param(QStringLiteral("rut"), rut).param(QStringLiteral("n"), c.numero);
+        if (!c.fecha.isEmpty())
+            q.param(QStringLiteral("f"), c.fecha).param(QStringLiteral("m"), c.monto);
+        q.abre();
+        qlonglong elegida = -1;
+        for (; !q.eof(); q.siguiente()) {
+            const qlonglong id = q.campo(QStringLiteral("id")).toLongLong();
+            if (q.texto(QStringLiteral("DET_CUOTA")) == c.cuota) {
+                elegida = id;
+                break;
+            }
+            if (elegida < 0 && !c.fecha.isEmpty())
+                elegida = id;
+        }
+        q.cierra();
+        if (elegida < 0)
+            continue;
+        db::Consulta u(carpeta, QStringLiteral("update %1.DETPREST set DET_PAGADO = :p where rowid = :id").arg(esquema));
+        u.param(QStringLiteral("p"), pagadas ? QStringLiteral("SI") : QStringLiteral("NO")).param(QStringLiteral("id"), elegida).ejecuta();
+    }
 }
 
 } // namespace
@@ -133,7 +283,7 @@ SaldoPrestamos SaldoPrestamoFiniquito(const QString &carpetaPeriodo, const QStri
         return s;
     s.glosa = p.texto(QStringLiteral("PRE_GLOSA")).left(30);
     p.cierra();
-    cuotasAbiertas(p, QStringLiteral("main"), rut, fecha, s);
+    cuotasAbiertas(p, QStringLiteral("main"), rut, fecha, s, mesesQuePagan(mesesPosteriores(), rut));
     return s;
 }
 
@@ -245,19 +395,29 @@ FilaLeida GuardaFiniquito(const Finiquito &f)
         QStringLiteral("FIN_FECANO"), QStringLiteral("LIQ_SUELDO"), QStringLiteral("FIN_CUOTAS")};
     const QString empresa = CarpetaEmpresa();
     const bool prestamos = hayTablasPrestamo(CarpetaPeriodo());
-    TransaccionMesAbierto t(empresa, {{Mes, CarpetaMes()}, {Ano, CarpetaPeriodo()}}, CarpetaMes());
+    // A settlement in a month reopened for changes reaches the months closed
+    // after it, and the copies of the ledger in the years after it.
+    const MesesPosteriores posteriores = mesesPosteriores();
+    const QStringList pagan = mesesQuePagan(posteriores, f.rut);
+    struct Suelta {
+        const QString &empresa;
+        const MesesPosteriores &m;
+        ~Suelta() { sueltaPosteriores(empresa, m); }
+    } suelta{empresa, posteriores};
+    TransaccionMesAbierto t(empresa, adjuntasDe(posteriores), CarpetaMes());
     const FilaLeida actual = leeFilaFiniquito(f.rut, f.fecha);
     ExigeFilaComoLeida(f.leida, actual, escritas,
                        {QStringLiteral("los datos de este finiquito"), QStringLiteral("este finiquito"), {}});
     const bool existe = actual.hayFila();
     db::Consulta w(empresa);
     if (!existe && prestamos) {
-        // The instalments settled are the ones open now: a closing, a loan
-        // change or a moved instalment since the balance was shown would
-        // otherwise leave an instalment to be deducted again by a pay, or
-        // settle one a pay already took.
+        // The instalments settled are the ones open now, each with its
+        // amount and month: a closing, a loan change or a moved instalment
+        // since the balance was shown would otherwise leave an instalment
+        // to be deducted again by a pay, settle one a pay already took, or
+        // settle another amount than the balance saved.
         SaldoPrestamos ahora;
-        cuotasAbiertas(w, Ano, f.rut, f.fecha, ahora);
+        cuotasAbiertas(w, Ano, f.rut, f.fecha, ahora, pagan);
         if (!(ahora.cuotas == f.cuotas))
             throw db::ErrorBaseDatos(QStringLiteral("Las cuotas de préstamo del trabajador cambiaron desde que se calculó su "
                                                     "saldo: el saldo ahora es $ %1. Elija otra vez al empleado.")
@@ -307,15 +467,17 @@ FilaLeida GuardaFiniquito(const Finiquito &f)
         .param(QStringLiteral("cuotas"), cuotasATexto(f.cuotas));
     w.ejecuta();
 
-    db::Consulta per(empresa, QStringLiteral("update mes.personal set PER_FECRET = :f where PER_NUMRUT = :rut"));
-    per.param(QStringLiteral("f"), f.fecha).param(QStringLiteral("rut"), f.rut).ejecuta();
+    fijaRetiro(empresa, posteriores, f.rut, f.fecha);
     db::Consulta con(empresa, QStringLiteral("update contrato set CON_FECFIN = :f where rowid = "
                                              "(select min(rowid) from contrato where CON_NUMRUT = :rut)"));
     con.param(QStringLiteral("f"), f.fecha).param(QStringLiteral("rut"), f.rut).ejecuta();
-    for (const CuotaSaldada &c : f.cuotas) {
-        db::Consulta d(empresa, QStringLiteral("update ano.DETPREST set DET_PAGADO = 'SI' where DET_NUMRUT = :rut "
-                                               "and DET_NUMERO = :n and DET_CUOTA = :c"));
-        d.param(QStringLiteral("rut"), f.rut).param(QStringLiteral("n"), c.numero).param(QStringLiteral("c"), c.cuota).ejecuta();
+    if (prestamos) {
+        marcaCuotas(empresa, Ano, f.rut, f.cuotas, true);
+        CuentaCuotasPagadas(w, empresa, Ano);
+        for (qsizetype i = 0; i < posteriores.carpetasAno.size(); ++i) {
+            marcaCuotas(empresa, QStringLiteral("anop%1").arg(i), f.rut, f.cuotas, true);
+            CuentaCuotasPagadas(w, empresa, QStringLiteral("anop%1").arg(i));
+        }
     }
     FilaLeida escrita = leeFilaFiniquito(f.rut, f.fecha);
     t.confirma();
@@ -325,7 +487,13 @@ FilaLeida GuardaFiniquito(const Finiquito &f)
 void EliminaFiniquito(const QString &rut, const QDate &fecha)
 {
     const QString empresa = CarpetaEmpresa();
-    TransaccionMesAbierto t(empresa, {{Mes, CarpetaMes()}, {Ano, CarpetaPeriodo()}}, CarpetaMes());
+    const MesesPosteriores posteriores = mesesPosteriores();
+    struct Suelta {
+        const QString &empresa;
+        const MesesPosteriores &m;
+        ~Suelta() { sueltaPosteriores(empresa, m); }
+    } suelta{empresa, posteriores};
+    TransaccionMesAbierto t(empresa, adjuntasDe(posteriores), CarpetaMes());
     db::Consulta q(empresa, QStringLiteral("select FIN_CUOTAS, FIN_RETANT, FIN_CONANT from finiqui "
                                            "where FIN_NUMRUT = :rut and FIN_FECFIN = :f"));
     q.param(QStringLiteral("rut"), rut).param(QStringLiteral("f"), fecha).abre();
@@ -335,13 +503,16 @@ void EliminaFiniquito(const QString &rut, const QDate &fecha)
     const QVariant retiro = fechaONula(q.fecha(QStringLiteral("FIN_RETANT")));
     const QVariant finContrato = fechaONula(q.fecha(QStringLiteral("FIN_CONANT")));
     q.cierra();
-    for (const CuotaSaldada &c : cuotas) {
-        db::Consulta d(empresa, QStringLiteral("update ano.DETPREST set DET_PAGADO = 'NO' where DET_NUMRUT = :rut "
-                                               "and DET_NUMERO = :n and DET_CUOTA = :c"));
-        d.param(QStringLiteral("rut"), rut).param(QStringLiteral("n"), c.numero).param(QStringLiteral("c"), c.cuota).ejecuta();
+    // Exactly the instalments it took go back, in every copy of the ledger.
+    if (hayTablasPrestamo(CarpetaPeriodo())) {
+        marcaCuotas(empresa, Ano, rut, cuotas, false);
+        CuentaCuotasPagadas(q, empresa, Ano);
+        for (qsizetype i = 0; i < posteriores.carpetasAno.size(); ++i) {
+            marcaCuotas(empresa, QStringLiteral("anop%1").arg(i), rut, cuotas, false);
+            CuentaCuotasPagadas(q, empresa, QStringLiteral("anop%1").arg(i));
+        }
     }
-    db::Consulta per(empresa, QStringLiteral("update mes.personal set PER_FECRET = :f where PER_NUMRUT = :rut"));
-    per.param(QStringLiteral("f"), retiro).param(QStringLiteral("rut"), rut).ejecuta();
+    fijaRetiro(empresa, posteriores, rut, retiro);
     db::Consulta con(empresa, QStringLiteral("update contrato set CON_FECFIN = :f where rowid = "
                                              "(select min(rowid) from contrato where CON_NUMRUT = :rut)"));
     con.param(QStringLiteral("f"), finContrato).param(QStringLiteral("rut"), rut).ejecuta();

@@ -17,11 +17,17 @@ namespace db { class Consulta; }
 
 namespace finiquitos {
 
-// One instalment of `DETPREST` settled by a settlement.
+// One instalment of `DETPREST` settled by a settlement, as it stood when
+// settled: a change of its amount, month or number since is seen.
 struct CuotaSaldada {
     int numero = 0;   // DET_NUMERO
     QString cuota;    // DET_CUOTA ("kk/n")
-    bool operator==(const CuotaSaldada &o) const { return numero == o.numero && cuota == o.cuota; }
+    QString fecha;    // DET_FECHA ("MM/YYYY"); empty in a settlement saved before it was kept
+    long long monto = 0;   // DET_MONTO
+    bool operator==(const CuotaSaldada &o) const
+    {
+        return numero == o.numero && cuota == o.cuota && fecha == o.fecha && monto == o.monto;
+    }
 };
 
 struct SaldoPrestamos {
@@ -32,7 +38,9 @@ struct SaldoPrestamos {
 
 // Every loan of the employee counts: the open instalments (`DET_PAGADO` not
 // "SI"), except those dated in the settlement's month, which the final
-// month's pay already deducts.
+// month's pay already deducts, and, in a month reopened for changes, those
+// dated in a later month up to the working one whose pay runs for the
+// employee (it deducts them).
 SaldoPrestamos SaldoPrestamoFiniquito(const QString &carpetaPeriodo, const QString &rut, const QDate &fecha);
 
 // The final month's net pay: the net of the pay slip of the working month

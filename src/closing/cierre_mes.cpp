@@ -88,6 +88,17 @@ QString numeroCorto(double v) { return QString::number(v, 'g', 15); }
 // A null text is bound as NULL, as the general query binds it.
 QVariant textoSql(const QString &texto) { return texto.isNull() ? QVariant() : QVariant(texto); }
 
+void detach(const QString &carpeta, const QStringList &alias)
+{
+    for (const QString &a : alias) {
+        try {
+            db::Consulta d(carpeta, QStringLiteral("DETACH DATABASE %1").arg(a));
+            d.ejecuta();
+        } catch (const db::ErrorBaseDatos &) {
+        }
+    }
+}
+
 // Copies a month's configuration file into the next month, replacing it
 // whole (or not at all): the file names match without regard to case.
 void copiaCfg(const QString &hacia, const ArchivoConfiguracion &origen, const ArchivoConfiguracion &destino)
@@ -152,9 +163,27 @@ void terminaDespuesDeConfirmar(const QString &codigo, const RPeriodo &p)
     }
 }
 
+// The years after `p`'s up to the working month `trabajo` whose folders hold
+// the loan tables: each holds a copy of the ledger made by a December
+// closing. Attached under "anio" + the year.
+TransaccionMesAbierto::Adjuntas aniosConLibro(const QString &codigo, const RPeriodo &p, const RPeriodo &trabajo)
+{
+    TransaccionMesAbierto::Adjuntas r;
+    for (int ano = p.AnoNum + 1; ano <= trabajo.AnoNum; ++ano) {
+        const QString c = carpetaPeriodoDe(codigo, ano);
+        if (db::existeTabla(c, QStringLiteral("PRESTAMO")) && db::existeTabla(c, QStringLiteral("DETPREST")))
+            r.append({QStringLiteral("anio%1").arg(ano), c});
+    }
+    return r;
+}
+
+void rehaceCierre(db::Consulta &q, const QString &codigo, const RPeriodo &p, const RPeriodo &trabajo,
+                  const TransaccionMesAbierto::Adjuntas &anios);
+
 // A month reopened for changes and closed again: its closing mark back, the
-// month closed and the period moved on, as the first closing left them. The
-// tables are not counted again and the next month keeps its own files.
+// month closed and the period moved on, as the first closing left them.
+// What the first closing wrote from the month's pay is written again from
+// the pay as it stands now (rehaceCierre); the next month keeps its own files.
 RPeriodo cierraOtraVez(const QString &codigo, const RPeriodo &p)
 {
     const RPeriodo sig = MesSiguiente(p);
@@ -162,35 +191,43 @@ RPeriodo cierraOtraVez(const QString &codigo, const RPeriodo &p)
     // The closing mark joins the reopening one: from here the month takes no
     // save, and a stop before Empresa.cfg is written leaves both marks, which
     // the next start finishes without copying any file into the next month.
-    // The instalments the month's pay deducts now (moved into it while it
-    // was open again) are paid with the same commit.
+    // The annual rows and the loans are rewritten with the same commit.
     const QString anio = carpetaPeriodoDe(codigo, p.AnoNum);
-    const bool hayPrestamos = db::existeTabla(anio, QStringLiteral("PRESTAMO")) && db::existeTabla(anio, QStringLiteral("DETPREST"));
+    const RPeriodo trabajo = PrimerMesAbiertoTras(codigo, p);
+    TransaccionMesAbierto::Adjuntas adjuntas{{QStringLiteral("anio"), anio}};
+    const TransaccionMesAbierto::Adjuntas anios = aniosConLibro(codigo, p, trabajo);
+    adjuntas += anios;
+    QStringList alias;
+    for (const auto &a : std::as_const(adjuntas))
+        alias << a.first;
     try {
-        TransaccionMesAbierto t(mes, hayPrestamos ? TransaccionMesAbierto::Adjuntas{{QStringLiteral("anio"), anio}}
-                                                  : TransaccionMesAbierto::Adjuntas{});
+        TransaccionMesAbierto t(mes, adjuntas);
         CerrojoEmpresa::CompruebaTenencia(codigo);
         db::Consulta q(mes);
-        if (hayPrestamos)
-            PagaCuotasDelMes(q, mes, QStringLiteral("anio"), p);
+        rehaceCierre(q, codigo, p, trabajo, anios);
         AnotaMarcaCierre(q, QStringLiteral("main"), p, false);
         t.confirma();
     } catch (const ErrorMesCerrado &) {
+        detach(mes, alias);
         throw yaCerrado(codigo);
+    } catch (...) {
+        detach(mes, alias);
+        throw;
     }
+    detach(mes, alias);
     PuntoControl("cierre otra vez: marca");
-    QPair<int, int> trabajo{sig.AnoNum, sig.MesNum};
+    QPair<int, int> trabajoFinal{sig.AnoNum, sig.MesNum};
     try {
         QuitaMarcaTrasCfg(mes, p, true, [&](const MarcasMes &) {
             // The next month may itself have been closed before this one
             // was reopened: the company goes on to the first one open.
-            trabajo = CierraMesYVuelve(codigo, p.AnoNum, p.MesNum, sig.AnoNum, sig.MesNum);
+            trabajoFinal = CierraMesYVuelve(codigo, p.AnoNum, p.MesNum, sig.AnoNum, sig.MesNum);
             return true;
         });
     } catch (const db::ErrorBaseDatos &e) {
         throw ErrorCierre(e.texto + QLatin1Char('\r') + kSeCompletara);
     }
-    const RPeriodo r = RPeriodo::de(trabajo.first, trabajo.second);
+    const RPeriodo r = RPeriodo::de(trabajoFinal.first, trabajoFinal.second);
     if (codigo == estado::CodEmpresa)
         estado::Periodo = r;
     return r;
@@ -233,18 +270,315 @@ Filas filasPorClave(db::Consulta &q, const QString &sql, const QString &campo, c
     return r;
 }
 
-void detach(const QString &carpeta, const QStringList &alias)
+// The pay of every worker of month `p`, computed once: the annual record's
+// amounts, in the list's order, and what the pay did with the month's loan
+// instalments. `trabajo` is the first month a pay will run after `p`.
+struct PagoDelMes {
+    std::vector<MontosAnuales> montos;
+    PagoCuotasMes cuotas;
+};
+
+PagoDelMes calculaMes(const QString &codigo, const RPeriodo &p, const RPeriodo &trabajo)
 {
-    for (const QString &a : alias) {
-        try {
-            db::Consulta d(carpeta, QStringLiteral("DETACH DATABASE %1").arg(a));
-            d.ejecuta();
-        } catch (const db::ErrorBaseDatos &) {
+    const QString empresa = carpetaEmpresaDe(codigo);
+    const QString anio = carpetaPeriodoDe(codigo, p.AnoNum);
+    const QString mes = carpetaMesDe(codigo, p.AnoNum, p.MesNum);
+    const QDate fin = nomina::FechaTerminoPeriodo(30, p);
+    PagoDelMes r;
+    try {
+        // The pay is computed for the annual record alone: a year of loan
+        // instalments is left unread, only the month's (which the pay
+        // checks) are loaded.
+        const nomina::DatosMes datos = nomina::CargaDatosMes({estado::CarpetaDatos, empresa, anio, mes}, p, true, true);
+        std::vector<const nomina::Empleado *> lista;
+        for (const nomina::Empleado &e : datos.Empleados)
+            if (datos.Busca(e.PER_NUMRUT) == &e)
+                lista.push_back(&e);
+        {
+            // Each name's collation key made once, not at every comparison.
+            struct Clave { QString orden, texto; const nomina::Empleado *e; };
+            std::vector<Clave> claves;
+            claves.reserve(lista.size());
+            for (const nomina::Empleado *e : lista) {
+                const QString nombre = e->PER_APEPAT + QChar(1) + e->PER_APEMAT + QChar(1) + e->PER_NOMBRE;
+                claves.push_back({db::claveOrdenEspanol(nombre), nombre, e});
+            }
+            std::stable_sort(claves.begin(), claves.end(), [](const Clave &a, const Clave &b) {
+                const int c = QString::compare(a.orden, b.orden, Qt::CaseSensitive);
+                return c != 0 ? c < 0 : QString::compare(a.texto, b.texto, Qt::CaseSensitive) < 0;
+            });
+            for (size_t i = 0; i < claves.size(); ++i)
+                lista[i] = claves[i].e;
+        }
+        r.montos.reserve(lista.size());
+        // A worker the month does not pay owes his instalments from his
+        // next month a pay runs: the first open one, or a later one that
+        // his hire date waits for (the pay's own rule).
+        const QString comun = QStringLiteral("%1/%2").arg(trabajo.MesNum, 2, 10, QLatin1Char('0')).arg(trabajo.AnoNum, 4, 10, QLatin1Char('0'));
+        QHash<QString, QString> destinos;
+        for (const nomina::Empleado *e : lista) {
+            if (!e->AFP_COTIZA && !datos.Afps.contains(e->AFP_CODIGO))
+                throw ErrorCierre(QStringLiteral("El código %1 de AFP del trabajador %2 no ha sido encontrado en la tabla de AFP.\r"
+                                                 "El mes no fue cerrado.")
+                                      .arg(e->AFP_CODIGO, e->Identificacion()));
+            const nomina::PagoEmpleado pago = nomina::CalculaPago(datos, *e, fin);
+            MontosAnuales m;
+            m.rut = e->PER_NUMRUT;
+            m.nombre = (e->PER_APEPAT + QLatin1Char(' ') + e->PER_APEMAT + QLatin1Char(' ') + e->PER_NOMBRE).left(40);
+            const RegistroAnual ra = MontosRegistroAnual(pago);
+            m.sueldo = ra.sueldo;
+            m.descuento = ra.descuento;
+            m.impuesto = ra.impuesto;
+            m.exenta = ra.exenta;
+            m.licencia = pago.Imponibles.DiasLicencia;
+            m.inasistencia = pago.Imponibles.DiasInasistencia;
+            m.horas = pago.Imponibles.HorasAtraso;
+            m.minutos = pago.Imponibles.MinutosAtraso;
+            r.montos.push_back(m);
+            if (nomina::PagaEnElMes(*e, fin)) {
+                r.cuotas.pagados.insert(e->PER_NUMRUT);
+            } else {
+                RPeriodo paga = trabajo;
+                for (int n = 0; n < 1200 && !nomina::PagaEnElMes(*e, nomina::FechaTerminoPeriodo(30, paga)); ++n)
+                    paga = MesSiguiente(paga);
+                destinos.insert(e->PER_NUMRUT, QStringLiteral("%1/%2").arg(paga.MesNum, 2, 10, QLatin1Char('0'))
+                                                   .arg(paga.AnoNum, 4, 10, QLatin1Char('0')));
+            }
+        }
+        r.cuotas.siguientePago = [destinos, comun](const QString &rut) { return destinos.value(rut, comun); };
+    } catch (const nomina::ErrorCalculoPago &e) {
+        throw ErrorCierre(e.texto + QStringLiteral("\rEl mes no fue cerrado."));
+    }
+    return r;
+}
+
+// 3. The annual record rows of month `p` (`RESANUAL` under "anio") from the
+// month's pay: the row of each worker is rewritten, or added when it has
+// none. With `notas`, the month note goes into each worker's memo (the
+// first closing only: the note is carried into the next month with him).
+void escribeRegistroAnual(db::Consulta &q, const QString &mes, const RPeriodo &p, const std::vector<MontosAnuales> &montos,
+                          bool notas, const std::function<void(const QString &, int, int)> &avisa)
+{
+    const auto sentencia = [&](const QString &sql) { return std::make_unique<db::Sentencia>(mes, sql); };
+    const Filas personalMes = notas ? filasPorClave(q, QStringLiteral("select rowid as id, PER_NUMRUT from main.personal"),
+                                                    QStringLiteral("PER_NUMRUT"))
+                                    : Filas();
+    const Filas registroMes = filasPorClave(
+        q, QStringLiteral("select rowid as id, PER_NUMRUT from anio.RESANUAL where RES_NUMMES = :m order by rowid"),
+        QStringLiteral("PER_NUMRUT"), {{QStringLiteral("m"), p.Mes}});
+    const auto nota = sentencia(QStringLiteral("update main.personal set PER_MEMO = coalesce(PER_MEMO, '') || ? "
+                                               "where rowid = ?"));
+    const auto cambia = sentencia(QStringLiteral("update anio.RESANUAL set RES_NOMBRE = ?, RES_SUELDO = ?, "
+                                                 "RES_DESCTO = ?, RES_IMPUES = ?, RES_EXENTA = ?, RES_VIGE = 'V', "
+                                                 "MES_COMPLETO = ? where rowid = ?"));
+    const auto agrega = sentencia(QStringLiteral("insert into anio.RESANUAL (RES_NOMBRE, RES_SUELDO, RES_DESCTO, "
+                                                 "RES_IMPUES, RES_EXENTA, RES_VIGE, MES_COMPLETO, PER_NUMRUT, "
+                                                 "RES_NUMMES) values (?, ?, ?, ?, ?, 'V', ?, ?, ?)"));
+    const int total = static_cast<int>(montos.size());
+    int n = 0;
+    for (const MontosAnuales &m : montos) {
+        if (notas && (m.licencia > 0 || m.inasistencia > 0 || m.horas > 0 || m.minutos > 0)) {
+            for (const qlonglong id : personalMes.value(m.rut)) {
+                nota->enlaza(0, NotaMesMemo(p.Mes, m.licencia, m.inasistencia, m.horas, m.minutos));
+                nota->enlaza(1, id);
+                nota->ejecuta();
+            }
+        }
+        ++n;
+        if (avisa)
+            avisa(QStringLiteral("Procesando ") + m.nombre, n, total);
+        const QString completo = m.licencia > 0 || m.inasistencia > 0 ? QStringLiteral("P") : QStringLiteral("C");
+        const QList<qlonglong> registros = registroMes.value(m.rut);
+        db::Sentencia &s = registros.isEmpty() ? *agrega : *cambia;
+        s.enlaza(0, textoSql(m.nombre));
+        s.enlaza(1, m.sueldo);
+        s.enlaza(2, m.descuento);
+        s.enlaza(3, m.impuesto);
+        s.enlaza(4, m.exenta);
+        s.enlaza(5, completo);
+        if (registros.isEmpty()) {
+            s.enlaza(6, textoSql(m.rut));
+            s.enlaza(7, p.Mes);
+            s.ejecuta();
+        }
+        for (const qlonglong id : registros) {
+            s.enlaza(6, id);
+            s.ejecuta();
         }
     }
 }
 
+QString textoPeriodo(const RPeriodo &p)
+{
+    return QStringLiteral("%1/%2").arg(p.MesNum, 2, 10, QLatin1Char('0')).arg(p.AnoNum, 4, 10, QLatin1Char('0'));
+}
+
+int anoDePeriodo(const QString &periodo)
+{
+    bool ok = false;
+    const int ano = periodo.trimmed().mid(3, 4).toInt(&ok);
+    return ok ? ano : 0;
+}
+
+// The copy of the ledger a December closing made in year `ano` (under
+// `destino`) follows its source, the year before (under `origen`): every
+// loan of the source replaces its copy, a copy whose loan the source no
+// longer has goes (a loan scheduled from before `ano`: the year's own loans
+// start in it and stay), and the instalments that the year's own closed
+// months or settlements paid stay paid.
+void copiaLibroAlAnoSiguiente(db::Consulta &q, const QString &mes, const QString &origen, const QString &destino, int ano,
+                              const QStringList &colPrestamo, const QStringList &colDetalle)
+{
+    const auto clave = [](const QVariant &rut, const QVariant &numero) {
+        return rut.toString().trimmed() + QChar(1) + QString::number(numero.toLongLong());
+    };
+    QSet<QString> delOrigen;
+    q.sql(QStringLiteral("select PER_NUMRUT, PRE_NUMERO from %1.PRESTAMO").arg(origen));
+    q.abre();
+    for (; !q.eof(); q.siguiente())
+        delOrigen.insert(clave(q.campo(QStringLiteral("PER_NUMRUT")), q.campo(QStringLiteral("PRE_NUMERO"))));
+    q.cierra();
+    struct Copia { qlonglong id; QVariant rut, numero; };
+    std::vector<Copia> copias;
+    QSet<QString> reemplazadas;
+    q.sql(QStringLiteral("select rowid as id, PER_NUMRUT, PRE_NUMERO, PRE_DESDE from %1.PRESTAMO order by rowid").arg(destino));
+    q.abre();
+    for (; !q.eof(); q.siguiente()) {
+        const QString k = clave(q.campo(QStringLiteral("PER_NUMRUT")), q.campo(QStringLiteral("PRE_NUMERO")));
+        const int desde = anoDePeriodo(q.texto(QStringLiteral("PRE_DESDE")));
+        if (delOrigen.contains(k) || (desde > 0 && desde < ano)) {
+            copias.push_back({filaDe(q), q.campo(QStringLiteral("PER_NUMRUT")), q.campo(QStringLiteral("PRE_NUMERO"))});
+            reemplazadas.insert(k);
+        }
+    }
+    q.cierra();
+    // What the year itself paid: its instalments dated in it or later set
+    // paid (by its closings or a settlement of the year).
+    struct Pagada { QVariant rut, numero; QString fecha; };
+    std::vector<Pagada> pagadas;
+    q.sql(QStringLiteral("select DET_NUMRUT, DET_NUMERO, DET_FECHA from %1.DETPREST where trim(DET_PAGADO) = 'SI' order by rowid")
+              .arg(destino));
+    q.abre();
+    for (; !q.eof(); q.siguiente()) {
+        const QString fecha = q.texto(QStringLiteral("DET_FECHA")).trimmed();
+        if (anoDePeriodo(fecha) >= ano
+            && reemplazadas.contains(clave(q.campo(QStringLiteral("DET_NUMRUT")), q.campo(QStringLiteral("DET_NUMERO")))))
+            pagadas.push_back({q.campo(QStringLiteral("DET_NUMRUT")), q.campo(QStringLiteral("DET_NUMERO")), fecha});
+    }
+    q.cierra();
+    {
+        db::Sentencia borraPrestamo(mes, QStringLiteral("delete from %1.PRESTAMO where rowid = ?").arg(destino));
+        db::Sentencia borraCuotas(mes, QStringLiteral("delete from %1.DETPREST where DET_NUMRUT = ? and DET_NUMERO = ?").arg(destino));
+        for (const Copia &c : copias) {
+            borraPrestamo.enlaza(0, c.id);
+            borraPrestamo.ejecuta();
+            borraCuotas.enlaza(0, c.rut);
+            borraCuotas.enlaza(1, c.numero);
+            borraCuotas.ejecuta();
+        }
+    }
+    const auto copia = [&](const QString &tabla, const QStringList &cols) {
+        if (cols.isEmpty())
+            return;
+        const QString lista = cols.join(QStringLiteral(", "));
+        q.sql(QStringLiteral("insert into %1.%2 (%3) select %3 from %4.%2 order by rowid").arg(destino, tabla, lista, origen));
+        q.ejecuta();
+    };
+    copia(QStringLiteral("PRESTAMO"), colPrestamo);
+    copia(QStringLiteral("DETPREST"), colDetalle);
+    db::Sentencia paga(mes, QStringLiteral("update %1.DETPREST set DET_PAGADO = 'SI' where DET_NUMRUT = ? and DET_NUMERO = ? "
+                                           "and trim(DET_FECHA) = ? and coalesce(trim(DET_PAGADO), '') <> 'SI'")
+                                .arg(destino));
+    for (const Pagada &c : pagadas) {
+        paga.enlaza(0, c.rut);
+        paga.enlaza(1, c.numero);
+        paga.enlaza(2, c.fecha);
+        paga.ejecuta();
+    }
+    CuentaCuotasPagadas(q, mes, destino);
+}
+
+// The loan instalments still owed in the closed months after `p` and
+// before `trabajo` (under the alias of each month's year): no pay runs there
+// again, so each moves to its worker's next month a pay runs.
+void mueveCuotasDeMesesCerrados(db::Consulta &q, const QString &mes, const RPeriodo &p, const RPeriodo &trabajo, int ano,
+                                const QString &alias, const PagoCuotasMes &pago)
+{
+    PagoCuotasMes ninguno;
+    ninguno.siguientePago = pago.siguientePago;
+    for (RPeriodo m = MesSiguiente(p); m.AnoNum * 12 + m.MesNum < trabajo.AnoNum * 12 + trabajo.MesNum; m = MesSiguiente(m))
+        if (m.AnoNum == ano)
+            PagaCuotasDelMes(q, mes, alias, m, ninguno);
+}
+
+// What a month's first closing wrote from its pay, written again from its
+// pay as it stands (the month reopened for changes and closed again): its
+// annual record rows, its loan instalments and, when a December closing
+// copied the ledger into the years after it (`anios`, attached under their
+// aliases), those copies. `q` holds the transaction on the month folder
+// with its year attached as "anio".
+void rehaceCierre(db::Consulta &q, const QString &codigo, const RPeriodo &p, const RPeriodo &trabajo,
+                  const TransaccionMesAbierto::Adjuntas &anios)
+{
+    const QString mes = carpetaMesDe(codigo, p.AnoNum, p.MesNum);
+    const PagoDelMes pago = calculaMes(codigo, p, trabajo);
+    escribeRegistroAnual(q, mes, p, pago.montos, false, {});
+    const QString anio = carpetaPeriodoDe(codigo, p.AnoNum);
+    if (!db::existeTabla(anio, QStringLiteral("PRESTAMO")) || !db::existeTabla(anio, QStringLiteral("DETPREST")))
+        return;
+    PagaCuotasDelMes(q, mes, QStringLiteral("anio"), p, pago.cuotas);
+    mueveCuotasDeMesesCerrados(q, mes, p, trabajo, p.AnoNum, QStringLiteral("anio"), pago.cuotas);
+    QString origen = QStringLiteral("anio");
+    QString carpetaOrigen = anio;
+    for (const auto &a : anios) {
+        const int ano = a.first.mid(4).toInt();
+        copiaLibroAlAnoSiguiente(q, mes, origen, a.first, ano, columnasComunes(carpetaOrigen, a.second, QStringLiteral("PRESTAMO")),
+                                 columnasComunes(carpetaOrigen, a.second, QStringLiteral("DETPREST")));
+        mueveCuotasDeMesesCerrados(q, mes, p, trabajo, ano, a.first, pago.cuotas);
+        origen = a.first;
+        carpetaOrigen = a.second;
+    }
+}
+
 } // namespace
+
+RPeriodo PrimerMesAbiertoTras(const QString &codigo, const RPeriodo &p)
+{
+    const EmpresaCfg cfg(carpetaEmpresaDe(codigo));
+    RPeriodo m = MesSiguiente(p);
+    for (int n = 0; n < 1200 && cfg.cierresMes(m.AnoNum, m.MesNum); ++n)
+        m = MesSiguiente(m);
+    return m;
+}
+
+void RehaceMesCerradoOtraVez(const QString &codigo, const RPeriodo &p)
+{
+    const QString mes = carpetaMesDe(codigo, p.AnoNum, p.MesNum);
+    const QString anio = carpetaPeriodoDe(codigo, p.AnoNum);
+    if (!db::existeTabla(anio, QStringLiteral("RESANUAL")))
+        return;
+    const RPeriodo trabajo = PrimerMesAbiertoTras(codigo, p);
+    TransaccionMesAbierto::Adjuntas adjuntas{{QStringLiteral("anio"), anio}};
+    const TransaccionMesAbierto::Adjuntas anios = aniosConLibro(codigo, p, trabajo);
+    adjuntas += anios;
+    QStringList alias;
+    for (const auto &a : std::as_const(adjuntas))
+        alias << a.first;
+    try {
+        // A plain transaction: the month carries its closing mark again by
+        // now, and this is that closing's own last step, which a month-open
+        // check would refuse; a stop before it leaves both marks, and the
+        // start runs it again (the same rows from the same pay).
+        db::Transaccion t(mes, adjuntas);
+        db::Consulta q(mes);
+        rehaceCierre(q, codigo, p, trabajo, anios);
+        t.confirma();
+    } catch (...) {
+        detach(mes, alias);
+        throw;
+    }
+    detach(mes, alias);
+}
 
 QString BasesPerdidasDelCierre(const QString &codigo, const RPeriodo &periodo)
 {
@@ -487,109 +821,17 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
             // it is in the annual record and in the carried month, and nothing
             // is saved into the month while it runs. Every employee is
             // computed and every fund checked before anything is written.
-            std::vector<MontosAnuales> montos;
-            try {
-                // The pay is computed for the annual record alone: a year of loan
-                // instalments is left unread, only the month's (which the pay
-                // checks) are loaded.
-                const nomina::DatosMes datos = nomina::CargaDatosMes({estado::CarpetaDatos, empresa, anio, mes}, p, true, true);
-                std::vector<const nomina::Empleado *> lista;
-                for (const nomina::Empleado &e : datos.Empleados)
-                    if (datos.Busca(e.PER_NUMRUT) == &e)
-                        lista.push_back(&e);
-                {
-                    // Each name's collation key made once, not at every comparison.
-                    struct Clave { QString orden, texto; const nomina::Empleado *e; };
-                    std::vector<Clave> claves;
-                    claves.reserve(lista.size());
-                    for (const nomina::Empleado *e : lista) {
-                        const QString nombre = e->PER_APEPAT + QChar(1) + e->PER_APEMAT + QChar(1) + e->PER_NOMBRE;
-                        claves.push_back({db::claveOrdenEspanol(nombre), nombre, e});
-                    }
-                    std::stable_sort(claves.begin(), claves.end(), [](const Clave &a, const Clave &b) {
-                        const int c = QString::compare(a.orden, b.orden, Qt::CaseSensitive);
-                        return c != 0 ? c < 0 : QString::compare(a.texto, b.texto, Qt::CaseSensitive) < 0;
-                    });
-                    for (size_t i = 0; i < claves.size(); ++i)
-                        lista[i] = claves[i].e;
-                }
-                montos.reserve(lista.size());
-                for (const nomina::Empleado *e : lista) {
-                    if (!e->AFP_COTIZA && !datos.Afps.contains(e->AFP_CODIGO))
-                        throw ErrorCierre(QStringLiteral("El código %1 de AFP del trabajador %2 no ha sido encontrado en la tabla de AFP.\r"
-                                                         "El mes no fue cerrado.")
-                                              .arg(e->AFP_CODIGO, e->Identificacion()));
-                    const nomina::PagoEmpleado pago = nomina::CalculaPago(datos, *e, fin);
-                    MontosAnuales m;
-                    m.rut = e->PER_NUMRUT;
-                    m.nombre = (e->PER_APEPAT + QLatin1Char(' ') + e->PER_APEMAT + QLatin1Char(' ') + e->PER_NOMBRE).left(40);
-                    const RegistroAnual r = MontosRegistroAnual(pago);
-                    m.sueldo = r.sueldo;
-                    m.descuento = r.descuento;
-                    m.impuesto = r.impuesto;
-                    m.exenta = r.exenta;
-                    m.licencia = pago.Imponibles.DiasLicencia;
-                    m.inasistencia = pago.Imponibles.DiasInasistencia;
-                    m.horas = pago.Imponibles.HorasAtraso;
-                    m.minutos = pago.Imponibles.MinutosAtraso;
-                    montos.push_back(m);
-                }
-            } catch (const nomina::ErrorCalculoPago &e) {
-                throw ErrorCierre(e.texto + QStringLiteral("\rEl mes no fue cerrado."));
-            }
+            const PagoDelMes pago = calculaMes(codigo, p, sig);
             paso(PasoCierre::Preparacion);
 
             // Each statement that runs per row is prepared once for the run.
             const auto sentencia = [&](const QString &sql) { return std::make_unique<db::Sentencia>(mes, sql); };
 
             // 3. Annual record and month note.
-            const Filas personalMes = filasPorClave(q, QStringLiteral("select rowid as id, PER_NUMRUT from main.personal"),
-                                                    QStringLiteral("PER_NUMRUT"));
-            const Filas registroMes = filasPorClave(
-                q, QStringLiteral("select rowid as id, PER_NUMRUT from anio.RESANUAL where RES_NUMMES = :m order by rowid"),
-                QStringLiteral("PER_NUMRUT"), {{QStringLiteral("m"), p.Mes}});
-            {
-                const auto nota = sentencia(QStringLiteral("update main.personal set PER_MEMO = coalesce(PER_MEMO, '') || ? "
-                                                           "where rowid = ?"));
-                const auto cambia = sentencia(QStringLiteral("update anio.RESANUAL set RES_NOMBRE = ?, RES_SUELDO = ?, "
-                                                             "RES_DESCTO = ?, RES_IMPUES = ?, RES_EXENTA = ?, RES_VIGE = 'V', "
-                                                             "MES_COMPLETO = ? where rowid = ?"));
-                const auto agrega = sentencia(QStringLiteral("insert into anio.RESANUAL (RES_NOMBRE, RES_SUELDO, RES_DESCTO, "
-                                                             "RES_IMPUES, RES_EXENTA, RES_VIGE, MES_COMPLETO, PER_NUMRUT, "
-                                                             "RES_NUMMES) values (?, ?, ?, ?, ?, 'V', ?, ?, ?)"));
-                const int total = static_cast<int>(montos.size());
-                int n = 0;
-                for (const MontosAnuales &m : montos) {
-                    if (m.licencia > 0 || m.inasistencia > 0 || m.horas > 0 || m.minutos > 0) {
-                        for (const qlonglong id : personalMes.value(m.rut)) {
-                            nota->enlaza(0, NotaMesMemo(p.Mes, m.licencia, m.inasistencia, m.horas, m.minutos));
-                            nota->enlaza(1, id);
-                            nota->ejecuta();
-                        }
-                    }
-                    ++n;
-                    if (op.progreso)
-                        avisa(QStringLiteral("Procesando ") + m.nombre, n, total);
-                    const QString completo = m.licencia > 0 || m.inasistencia > 0 ? QStringLiteral("P") : QStringLiteral("C");
-                    const QList<qlonglong> registros = registroMes.value(m.rut);
-                    db::Sentencia &s = registros.isEmpty() ? *agrega : *cambia;
-                    s.enlaza(0, textoSql(m.nombre));
-                    s.enlaza(1, m.sueldo);
-                    s.enlaza(2, m.descuento);
-                    s.enlaza(3, m.impuesto);
-                    s.enlaza(4, m.exenta);
-                    s.enlaza(5, completo);
-                    if (registros.isEmpty()) {
-                        s.enlaza(6, textoSql(m.rut));
-                        s.enlaza(7, p.Mes);
-                        s.ejecuta();
-                    }
-                    for (const qlonglong id : registros) {
-                        s.enlaza(6, id);
-                        s.ejecuta();
-                    }
-                }
-            }
+            escribeRegistroAnual(q, mes, p, pago.montos, true, [&](const QString &texto, int n, int total) {
+                if (op.progreso)
+                    avisa(texto, n, total);
+            });
             paso(PasoCierre::RegistroAnual);
 
             // 5. Employees carried into the next month, every column.
@@ -651,7 +893,7 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
             paso(PasoCierre::Personal);
 
             // 7. Loan instalments of the month.
-            PagaCuotasDelMes(q, mes, QStringLiteral("anio"), p, [&](int valor, int maximo) {
+            PagaCuotasDelMes(q, mes, QStringLiteral("anio"), p, pago.cuotas, [&](int valor, int maximo) {
                 avisa(QStringLiteral("Procesando Prestamos"), valor, maximo);
             });
             paso(PasoCierre::Prestamos);

@@ -81,6 +81,17 @@ bool CompletaCierrePendiente(const QString &codigo);
 // reopened months stays open (as the working month), and one reopened
 // before it is closed again. Returns whether it changed the file.
 bool ReconstruyeCierres(const QString &codigo);
+// The first month after `p` that company `codigo` has not closed: where the
+// next pay runs once a reopened `p` is closed again.
+RPeriodo PrimerMesAbiertoTras(const QString &codigo, const RPeriodo &p);
+// A reopened month `p` closed again outside the closing (the way back to
+// the working month, at the exit or at the start): what its first closing
+// wrote from the month's pay is written again from its pay as it stands, in
+// one transaction: the annual record rows, the loan instalments the pay
+// deducts (or moves on), and the copies of the ledger that a December
+// closing made in the years after it. Raises ErrorCierre when the month's
+// pay cannot be computed, db::ErrorBaseDatos on a failed write.
+void RehaceMesCerradoOtraVez(const QString &codigo, const RPeriodo &p);
 // At start-up, both for every company folder of the data folder; a company
 // whose files cannot be read, or that a whole-company run holds now
 // (cerrojo_empresa.h), is left for its next closing. A company lock that a

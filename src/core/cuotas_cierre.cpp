@@ -1,6 +1,5 @@
 #include "core/cuotas_cierre.h"
 
-#include "core/carpetas.h"
 #include "platform/db/consulta.h"
 #include "platform/db/sentencia.h"
 
@@ -29,8 +28,13 @@ QVariant textoONulo(const QString &texto) { return texto.isNull() ? QVariant() :
 
 } // namespace
 
-void PagaCuotasDelMes(db::Consulta &q, const QString &carpeta, const QString &esquema, const RPeriodo &p,
-                      const std::function<void(int, int)> &avisa)
+namespace {
+
+// The loans under `esquema`, each with its instalments read once; with a
+// month `cerrado`, its instalments are paid or moved by `pago` first; then
+// each loan's count and next instalment follow its instalments.
+void recorreCuotas(db::Consulta &q, const QString &carpeta, const QString &esquema, const QString &cerrado,
+                   const PagoCuotasMes *pago, const std::function<void(int, int)> &avisa)
 {
     struct Prestamo { qlonglong id; QVariant rut, numero, pagadoLeido; int pagado; QString apagar; };
     std::vector<Prestamo> prestamos;
@@ -48,7 +52,7 @@ void PagaCuotasDelMes(db::Consulta &q, const QString &carpeta, const QString &es
     // Each loan's instalment rows, in table order, read once. The field
     // names are literals: a name made from a C string on every row of a
     // year of instalments cost more than the row.
-    struct Cuota { qlonglong id; QString fecha; bool pagada; };
+    struct Cuota { qlonglong id; QString rut; QString fecha; bool pagada; };
     QHash<QString, std::vector<Cuota>> cuotas;
     const auto claveCuota = [](const QVariant &rut, const QVariant &numero) {
         return rut.toString() + QChar(1) + numero.toString();
@@ -58,7 +62,8 @@ void PagaCuotasDelMes(db::Consulta &q, const QString &carpeta, const QString &es
     q.abre();
     while (!q.eof()) {
         cuotas[claveCuota(q.campo(QStringLiteral("DET_NUMRUT")), q.campo(QStringLiteral("DET_NUMERO")))]
-            .push_back({q.campo(QStringLiteral("id")).toLongLong(), q.texto(QStringLiteral("DET_FECHA")).trimmed(),
+            .push_back({q.campo(QStringLiteral("id")).toLongLong(), q.texto(QStringLiteral("DET_NUMRUT")),
+                        q.texto(QStringLiteral("DET_FECHA")).trimmed(),
                         q.texto(QStringLiteral("DET_PAGADO")).trimmed() == QLatin1String("SI")});
         q.siguiente();
     }
@@ -66,9 +71,10 @@ void PagaCuotasDelMes(db::Consulta &q, const QString &carpeta, const QString &es
     // Each statement that runs per row is prepared once.
     const auto cuotaPagada = std::make_unique<db::Sentencia>(
         carpeta, QStringLiteral("update %1.DETPREST set DET_PAGADO = 'SI' where rowid = ?").arg(esquema));
+    const auto cuotaMovida = std::make_unique<db::Sentencia>(
+        carpeta, QStringLiteral("update %1.DETPREST set DET_FECHA = ? where rowid = ?").arg(esquema));
     const auto prestamo = std::make_unique<db::Sentencia>(
         carpeta, QStringLiteral("update %1.PRESTAMO set PRE_PAGADO = ?, PRE_APAGAR = ? where rowid = ?").arg(esquema));
-    const QString cerrado = QStringLiteral("%1/%2").arg(p.MesNum, 2, 10, QLatin1Char('0')).arg(p.AnoNum, 4, 10, QLatin1Char('0'));
     const int cuantos = static_cast<int>(prestamos.size());
     int k = 0;
     for (const Prestamo &pr : prestamos) {
@@ -81,10 +87,18 @@ void PagaCuotasDelMes(db::Consulta &q, const QString &carpeta, const QString &es
         QString proxima;
         int ordenProxima = 0;
         for (Cuota &c : *hay) {
-            if (!c.pagada && c.fecha == cerrado) {
-                cuotaPagada->enlaza(0, c.id);
-                cuotaPagada->ejecuta();
-                c.pagada = true;
+            if (pago && !c.pagada && c.fecha == cerrado) {
+                if (pago->pagados.contains(c.rut)) {
+                    cuotaPagada->enlaza(0, c.id);
+                    cuotaPagada->ejecuta();
+                    c.pagada = true;
+                } else if (const QString destino = pago->siguientePago ? pago->siguientePago(c.rut) : QString();
+                           !destino.isEmpty() && destino != c.fecha) {
+                    cuotaMovida->enlaza(0, destino);
+                    cuotaMovida->enlaza(1, c.id);
+                    cuotaMovida->ejecuta();
+                    c.fecha = destino;
+                }
             }
             if (c.pagada) {
                 ++pagadas;
@@ -105,17 +119,16 @@ void PagaCuotasDelMes(db::Consulta &q, const QString &carpeta, const QString &es
     }
 }
 
-void PagaCuotasDelMesCerradoOtraVez(const QString &codigo, const RPeriodo &p)
+} // namespace
+
+void PagaCuotasDelMes(db::Consulta &q, const QString &carpeta, const QString &esquema, const RPeriodo &p,
+                      const PagoCuotasMes &pago, const std::function<void(int, int)> &avisa)
 {
-    const QString anio = carpetaEmpresaDe(codigo) + QStringLiteral("/Periodo") + QString::number(p.AnoNum);
-    if (!db::existeTabla(anio, QStringLiteral("PRESTAMO")) || !db::existeTabla(anio, QStringLiteral("DETPREST")))
-        return;
-    // A plain transaction: the month carries its closing mark again by now,
-    // and this is that closing's own last step, which a month-open check
-    // would refuse; a stop before it leaves both marks, and the start runs
-    // it again (it changes nothing the second time).
-    db::Transaccion t(anio);
-    db::Consulta q(anio);
-    PagaCuotasDelMes(q, anio, QStringLiteral("main"), p);
-    t.confirma();
+    const QString cerrado = QStringLiteral("%1/%2").arg(p.MesNum, 2, 10, QLatin1Char('0')).arg(p.AnoNum, 4, 10, QLatin1Char('0'));
+    recorreCuotas(q, carpeta, esquema, cerrado, &pago, avisa);
+}
+
+void CuentaCuotasPagadas(db::Consulta &q, const QString &carpeta, const QString &esquema)
+{
+    recorreCuotas(q, carpeta, esquema, {}, nullptr, {});
 }

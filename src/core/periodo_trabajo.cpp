@@ -3,7 +3,7 @@
 #include "core/carpetas.h"
 #include "core/cerrojo_empresa.h"
 #include "core/configuracion.h"
-#include "core/cuotas_cierre.h"
+#include "closing/cierre_mes.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
 #include "core/mes_abierto.h"
@@ -231,6 +231,17 @@ namespace {
 
 const QString kSeccionVuelta = QStringLiteral("Vuelta");
 
+// The closing's own rewrite of a month closed again; a pay it cannot
+// compute is told as a failed write, which every way back reports.
+void rehaceMes(const QString &codigo, const RPeriodo &p)
+{
+    try {
+        cierre::RehaceMesCerradoOtraVez(codigo, p);
+    } catch (const cierre::ErrorCierre &e) {
+        throw db::ErrorBaseDatos(e.texto);
+    }
+}
+
 // The month company `codigo` goes back to from `reabierto`, when the company
 // itself records that reopening: [Reapertura] names it and the way back,
 // [Cierres] has it open, and the month holds its reopening mark and no
@@ -268,8 +279,10 @@ std::optional<QPair<int, int>> cierraYVuelve(const QString &codigo, const RPerio
     const QString carpeta = carpetaMesDe(codigo, reabierto.AnoNum, reabierto.MesNum);
     AgregaMarcasMes(carpeta, reabierto, false);
     PuntoControl("vuelta: marca");
-    // The instalments its pay deducts now (moved into it while it was open).
-    PagaCuotasDelMesCerradoOtraVez(codigo, reabierto);
+    // What its first closing wrote from its pay, written again from the pay
+    // as it stands: the annual rows, the instalments it deducts now, the
+    // next year's copy of the ledger.
+    rehaceMes(codigo, reabierto);
     QPair<int, int> trabajo;
     QuitaMarcaTrasCfg(carpeta, reabierto, true, [&](const MarcasMes &) {
         // Not the remembered month blindly: another workstation may have
@@ -591,8 +604,9 @@ bool TerminaMesConAmbasMarcas(const QString &Codigo, const RPeriodo &p)
     const QString carpeta = carpetaMesDe(Codigo, p.AnoNum, p.MesNum);
     if (!HayMarcaCierre(carpeta, p) || !HayMarcaReapertura(carpeta, p))
         return false;
-    // A closing again that stopped may not have paid the month's instalments.
-    PagaCuotasDelMesCerradoOtraVez(Codigo, p);
+    // A closing again that stopped may not have rewritten what the month's
+    // pay gives (the same rows again when it had).
+    rehaceMes(Codigo, p);
     // Looked at again holding the month: a reopening on another workstation
     // that is writing Empresa.cfg now is let finish, and is no stop.
     return QuitaMarcaTrasCfg(carpeta, p, true, [&](const MarcasMes &m) {

@@ -59,6 +59,8 @@ private slots:
     void mesCerradoSeRechaza();
     void cuotasDescontadasUnaVez_data();
     void cuotasDescontadasUnaVez();
+    void cerradoOtraVezReescribeRegistroAnual_data();
+    void cerradoOtraVezReescribeRegistroAnual();
 };
 
 void TestCierreMes::registroAnualConLosMontosDelCalculo()
@@ -622,6 +624,14 @@ void TestCierreMes::cuotasDescontadasUnaVez_data()
     //   vuelve               the reopened month closes again by the way back to the working month
     //   finiquito            the worker leaves on the working month's last day: its pay
     //                        deducts the month's instalments, the settlement the balance
+    //   ingreso AAAA-MM-DD   the worker's hire date in the working month
+    //   muestra              the settlement's screen shows the balance of a retirement on
+    //                        the working month's last day (the month's pay deducts its own)
+    //   guarda               the settlement is saved with the balance last shown; refused,
+    //                        the worker is chosen again and it is saved with the new one
+    //   borra                the settlement is deleted
+    //   mes                  what the working month's pay deducts (nothing when it does
+    //                        not have the worker)
     // `descontado` is what each month's last pay deducted; with `saldo` it adds up to `monto`.
     QTest::addColumn<int>("ano");
     QTest::addColumn<int>("mes");
@@ -669,6 +679,86 @@ void TestCierreMes::cuotasDescontadasUnaVez_data()
         << QStringList{"presta 90000 3 01/2027", "cierra", "reabre 01/2027", "mueve 02/3 01/2027 30000", "vuelve",
                        "finiquito"}
         << "01/2027=60000 02/2027=0" << 30000LL << 90000LL;
+    // Hired on 01/02/2027, with 90,000 in 3 from 01/2027: January's pay
+    // does not run for him and deducts nothing, so 01/3 is not paid but
+    // moves to February, his first month paid: February deducts 01/3 and
+    // 02/3, 60,000; March 03/3, 30,000. 0 + 60,000 + 30,000 + 0 = 90,000.
+    QTest::newRow("ingresa después del mes")
+        << 2027 << 1 << QStringList{"ingreso 2027-02-01", "presta 90000 3 01/2027", "cierra", "cierra", "finiquito"}
+        << "01/2027=0 02/2027=60000 03/2027=30000" << 0LL << 90000LL;
+    // 90,000 in 3 from 12/2026 (12/2026, 01/2027, 02/2027). December
+    // closed, reopened from January, 02/3 moved into it, back: December
+    // deducts 60,000, and the new year's copy learns it: January deducts
+    // nothing, February 03/3. 60,000 + 0 + 30,000 + 0 = 90,000.
+    QTest::newRow("diciembre reabierto: cuota movida")
+        << 2026 << 12
+        << QStringList{"presta 90000 3 12/2026", "cierra", "reabre 12/2026", "mueve 02/3 12/2026 30000", "vuelve",
+                       "cierra", "finiquito"}
+        << "12/2026=60000 01/2027=0 02/2027=30000" << 0LL << 90000LL;
+    // The same loan changed in the reopened December to 60,000 in 2: 01
+    // (30,000, December) stays paid, the 30,000 owed is one instalment in
+    // 01/2027. December deducts 30,000, January 30,000: 60,000.
+    QTest::newRow("diciembre reabierto: préstamo cambiado")
+        << 2026 << 12
+        << QStringList{"presta 90000 3 12/2026", "cierra", "reabre 12/2026", "cambia 60000 2", "vuelve", "finiquito"}
+        << "12/2026=30000 01/2027=30000" << 0LL << 60000LL;
+    // 40,000 in 2 (20,000 each, 12/2026 and 01/2027) entered in the
+    // reopened December: December deducts 20,000, January 20,000: 40,000.
+    QTest::newRow("diciembre reabierto: préstamo agregado")
+        << 2026 << 12 << QStringList{"cierra", "reabre 12/2026", "presta 40000 2 12/2026", "vuelve", "finiquito"}
+        << "12/2026=20000 01/2027=20000" << 0LL << 40000LL;
+    // 90,000 in 3 from 11/2026 (11/2026, 12/2026, 01/2027); November and
+    // December closed; November reopened from January, 03/3 moved into it:
+    // November deducts 60,000, December 30,000, January nothing.
+    // 60,000 + 30,000 + 0 + 0 = 90,000.
+    QTest::newRow("noviembre reabierto: cuota movida")
+        << 2026 << 11
+        << QStringList{"presta 90000 3 11/2026", "cierra", "cierra", "reabre 11/2026", "mueve 03/3 11/2026 30000",
+                       "vuelve", "finiquito"}
+        << "11/2026=60000 12/2026=30000 01/2027=0" << 0LL << 90000LL;
+    // Changed in the reopened November to 60,000 in 2: the two instalments
+    // paid (November, December: 60,000) are the whole loan. January
+    // deducts nothing: 30,000 + 30,000 = 60,000.
+    QTest::newRow("noviembre reabierto: préstamo cambiado")
+        << 2026 << 11
+        << QStringList{"presta 90000 3 11/2026", "cierra", "cierra", "reabre 11/2026", "cambia 60000 2", "vuelve",
+                       "finiquito"}
+        << "11/2026=30000 12/2026=30000 01/2027=0" << 0LL << 60000LL;
+    // 40,000 in 2 from 01/2027 entered in the reopened November: January
+    // deducts 20,000, February 20,000: 40,000.
+    QTest::newRow("noviembre reabierto: préstamo agregado")
+        << 2026 << 11
+        << QStringList{"cierra", "cierra", "reabre 11/2026", "presta 40000 2 01/2027", "vuelve", "cierra", "finiquito"}
+        << "11/2026=0 12/2026=0 01/2027=20000 02/2027=20000" << 0LL << 40000LL;
+    // 90,000 in 3 from 01/2027; January deducts 30,000. In February the
+    // balance shown is 03/3, 30,000; the loan then becomes 120,000 in 3:
+    // 01 stays paid, 90,000 owed in 2 of 45,000 (02/3 in February, 03/3 in
+    // March). The save with the 30,000 shown is refused; saved again, the
+    // settlement takes 45,000. 30,000 + 45,000 + 45,000 = 120,000.
+    QTest::newRow("finiquito tras cambio de monto")
+        << 2027 << 1 << QStringList{"presta 90000 3 01/2027", "cierra", "muestra", "cambia 120000 3", "guarda"}
+        << "01/2027=30000 02/2027=45000" << 45000LL << 120000LL;
+    // 90,000 in 3 from 01/2027; January deducts 30,000. A settlement in
+    // February takes 03/3 (30,000, March). The loan becomes 90,000 in 4:
+    // the paid 01/3 and 03/3 (60,000) are 01/4 and 02/4, the 30,000 owed
+    // 03/4 and 04/4 of 15,000 (April, May); February has none. Deleting
+    // the settlement opens 02/4 again; saved again it takes 02/4, 03/4 and
+    // 04/4: 60,000. 30,000 + 0 + 60,000 = 90,000.
+    QTest::newRow("finiquito borrado tras un cambio")
+        << 2027 << 1
+        << QStringList{"presta 90000 3 01/2027", "cierra", "muestra", "guarda", "cambia 90000 4", "borra", "muestra",
+                       "guarda"}
+        << "01/2027=30000 02/2027=0" << 60000LL << 90000LL;
+    // 90,000 in 3 from 11/2026; November deducts 30,000 and closes;
+    // reopened from December, a settlement dated 30/11/2026: December's
+    // pay (the worker is in it) deducts 02/3, so the settlement takes 03/3,
+    // 30,000, and the retirement reaches December, which does not carry
+    // the worker into January. 30,000 + 30,000 + 0 + 30,000 = 90,000.
+    QTest::newRow("finiquito en mes reabierto")
+        << 2026 << 11
+        << QStringList{"presta 90000 3 11/2026", "cierra", "reabre 11/2026", "muestra", "guarda", "vuelve", "cierra",
+                       "mes"}
+        << "11/2026=30000 12/2026=30000 01/2027=0" << 30000LL << 90000LL;
 }
 
 // Whatever the clerk did to a loan between the closings, the worker gives
@@ -692,11 +782,12 @@ void TestCierreMes::cuotasDescontadasUnaVez()
         const RPeriodo p = estado::Periodo;
         const nomina::DatosMes datos = nomina::CargaDatosMes(nomina::CarpetasMesActivo(), p);
         const nomina::Empleado *emp = datos.Busca(rut);
-        QVERIFY(emp);
         long long suma = 0;
-        for (const nomina::LineaPago &l : nomina::CalculaPago(datos, *emp, nomina::FechaTerminoPeriodo(30, p)).Descuentos.Lineas)
-            if (l.Tipo == nomina::TipoLinea::CuotaPrestamo)
-                suma += static_cast<long long>(l.Monto);
+        if (emp)
+            for (const nomina::LineaPago &l :
+                 nomina::CalculaPago(datos, *emp, nomina::FechaTerminoPeriodo(30, p)).Descuentos.Lineas)
+                if (l.Tipo == nomina::TipoLinea::CuotaPrestamo)
+                    suma += static_cast<long long>(l.Monto);
         porMes[PeriodoPrestamo(p.MesNum, p.AnoNum)] = suma;
     };
     const auto datosPrestamo = [&](long long m, int n, const QString &desde) {
@@ -712,6 +803,12 @@ void TestCierreMes::cuotasDescontadasUnaVez()
         return d;
     };
     long long saldoFiniquito = -1;
+    const auto ultimoDia = [] {
+        const QDate inicio(estado::Periodo.AnoNum, estado::Periodo.MesNum, 1);
+        return inicio.addMonths(1).addDays(-1);
+    };
+    finiquitos::SaldoPrestamos mostrado;
+    QDate fechaFiniquito;
     for (const QString &paso : pasos) {
         const QStringList w = paso.split(' ');
         if (w[0] == "presta") {
@@ -738,6 +835,35 @@ void TestCierreMes::cuotasDescontadasUnaVez()
             descuentoDelMes();
             const QDate fin(estado::Periodo.AnoNum, estado::Periodo.MesNum, 1);
             saldoFiniquito = finiquitos::SaldoPrestamoFiniquito(CarpetaPeriodo(), rut, fin.addMonths(1).addDays(-1)).saldo;
+        } else if (w[0] == "ingreso") {
+            db::Consulta(CarpetaMes(), "update personal set PER_FECING = '" + w[1] + "'").ejecuta();
+        } else if (w[0] == "muestra") {
+            descuentoDelMes();
+            mostrado = finiquitos::SaldoPrestamoFiniquito(CarpetaPeriodo(), rut, ultimoDia());
+        } else if (w[0] == "guarda") {
+            descuentoDelMes();
+            finiquitos::Finiquito f;
+            f.rut = rut;
+            f.nombre = QStringLiteral("PEREZ SOTO JUAN");
+            f.fecha = fechaFiniquito = ultimoDia();
+            f.causa = QStringLiteral("RENUNCIA");
+            f.articulo = QStringLiteral("159");
+            f.prestamo = mostrado.saldo;
+            f.cuotas = mostrado.cuotas;
+            try {
+                finiquitos::GuardaFiniquito(f);
+            } catch (const db::ErrorBaseDatos &) {
+                mostrado = finiquitos::SaldoPrestamoFiniquito(CarpetaPeriodo(), rut, f.fecha);
+                f.prestamo = mostrado.saldo;
+                f.cuotas = mostrado.cuotas;
+                finiquitos::GuardaFiniquito(f);
+            }
+            saldoFiniquito = f.prestamo;
+        } else if (w[0] == "borra") {
+            finiquitos::EliminaFiniquito(rut, fechaFiniquito);
+            saldoFiniquito = -1;
+        } else if (w[0] == "mes") {
+            descuentoDelMes();
         }
     }
 
@@ -773,6 +899,86 @@ void TestCierreMes::cuotasDescontadasUnaVez()
     QCOMPARE(p.PRE_PAGADO, pagadas);
     if (!proxima.isEmpty())
         QCOMPARE(p.PRE_APAGAR, proxima);
+    // No pay runs again in a month before the working one: nothing is owed there.
+    const int trabajo = estado::Periodo.AnoNum * 12 + estado::Periodo.MesNum;
+    db::Consulta q(CarpetaPeriodo(), "select DET_NUMERO, DET_CUOTA, DET_FECHA from DETPREST "
+                                     "where coalesce(trim(DET_PAGADO), '') <> 'SI'");
+    q.abre();
+    for (; !q.eof(); q.siguiente())
+        QVERIFY2(orden(q.texto("DET_FECHA").trimmed()) >= trabajo,
+                 qPrintable(q.texto("DET_CUOTA") + " sin pagar en " + q.texto("DET_FECHA")));
+}
+
+void TestCierreMes::cerradoOtraVezReescribeRegistroAnual_data()
+{
+    QTest::addColumn<QString>("vuelta");
+    QTest::newRow("cierre del mes") << "cierre";
+    QTest::newRow("Volver al Mes Actual") << "volver";
+    QTest::newRow("salida del programa") << "salida";
+    QTest::newRow("vuelta pendiente al iniciar") << "inicio";
+}
+
+// April closed with a salary of 300,000, reopened, the salary corrected to
+// 310,000, and closed again by each way back: its annual row is the one a
+// single closing with the correction writes. By hand: 310,000 taxable;
+// pension 11.44 % = 35,464, health 7 % = 21,700, unemployment insurance
+// 0.6 % = 1,860: 59,024 of deductions; no tax below the first bracket.
+void TestCierreMes::cerradoOtraVezReescribeRegistroAnual()
+{
+    QFETCH(QString, vuelta);
+    const QString filas = "select PER_NUMRUT, RES_NOMBRE, RES_NUMMES, RES_SUELDO, RES_DESCTO, RES_IMPUES, RES_EXENTA, "
+                          "RES_VIGE, MES_COMPLETO from resanual order by PER_NUMRUT, RES_NUMMES";
+    const auto lee = [&](const QString &anio) {
+        QStringList r;
+        db::Consulta q(anio, filas);
+        q.abre();
+        for (; !q.eof(); q.siguiente()) {
+            QStringList f;
+            for (const QString &c : q.campos())
+                f << q.texto(c);
+            r << f.join('|');
+        }
+        return r;
+    };
+    QStringList unaVez;
+    {
+        EntornoPrueba e;
+        const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+        db::Consulta(emp.mes, "update personal set PER_SUELDO = 310000").ejecuta();
+        cierre::EjecutaCierreMes("001", emp.periodo);
+        unaVez = lee(emp.anio);
+    }
+    QCOMPARE(unaVez, QStringList{"01234567-8|PEREZ SOTO JUAN|04|310000|59024|0|0|V|C"});
+
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    estado::Periodo = cierre::EjecutaCierreMes("001", emp.periodo);
+    QCOMPARE(lee(emp.anio), QStringList{"01234567-8|PEREZ SOTO JUAN|04|300000|57120|0|0|V|C"});
+    GuardaMesRetorno();
+    QCOMPARE(ReabreMes(2004, 4), ResultadoReapertura::Reabierto);
+    estado::Periodo = emp.periodo;
+    {
+        TransaccionMesAbierto t(emp.mes);
+        db::Consulta(emp.mes, "update personal set PER_SUELDO = 310000").ejecuta();
+        t.confirma();
+    }
+    if (vuelta == "cierre") {
+        cierre::EjecutaCierreMes("001", emp.periodo);
+    } else if (vuelta == "volver") {
+        VuelveAlMesActual();
+    } else if (vuelta == "salida") {
+        QVERIFY(VuelveAlMesActualAlSalir());
+    } else {
+        ini::ArchivoIni(ArchivoVueltaPendiente("001")).modifica([](ini::ContenidoIni &c) {
+            c.fija("Vuelta", "Ano", "2004");
+            c.fija("Vuelta", "Mes", "04");
+            c.fija("Vuelta", "AnoRetorno", "2004");
+            c.fija("Vuelta", "MesRetorno", "5");
+        });
+        QCOMPARE(TerminaVueltaPendiente("001"), ResultadoVueltaPendiente::Terminada);
+    }
+    QVERIFY(EmpresaCfg(emp.carpeta).cierresMes(2004, 4));
+    QCOMPARE(lee(emp.anio), unaVez);
 }
 
 QTEST_GUILESS_MAIN(TestCierreMes)
