@@ -224,6 +224,8 @@ QString MesDeTrabajoDelAnio(const QString &carpetaPeriodo)
     return CarpetaMes();
 }
 
+std::optional<RPeriodo> PeriodoDeCarpetaMes(const QString &carpetaMes) { return leeCarpeta(carpetaMes).periodo; }
+
 void CreaTablasMarcaMes(const QString &carpetaMes)
 {
     ExigeBaseEscritaSana(carpetaMes);

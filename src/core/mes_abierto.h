@@ -76,6 +76,9 @@ private:
 // The working month's folder of the active company when `carpetaPeriodo` is
 // the folder of its working year; empty otherwise.
 QString MesDeTrabajoDelAnio(const QString &carpetaPeriodo);
+// The month a month folder of the tree holds ("…/EmpresaNNN/PeriodoYYYY/MesMM");
+// none for any other folder.
+std::optional<RPeriodo> PeriodoDeCarpetaMes(const QString &carpetaMes);
 
 // ------------------------------------------------------------ the marks
 

@@ -1,5 +1,6 @@
 #include "movements/anticipos.h"
 
+#include "movements/entrada_movimiento_logica.h"
 #include "platform/db/consulta.h"
 
 #include <cmath>
@@ -8,6 +9,9 @@ namespace movimientos {
 
 void GrabaAnticipo(const QString &carpetaMes, const QString &rut, const QDate &fecha, double monto)
 {
+    // The advance is paid out as cash now and deducted by the month's pay:
+    // for a worker the month does not pay, it would never be deducted.
+    ExigeQueElMesLePague(carpetaMes, rut, QStringLiteral("el anticipo"));
     db::Consulta q(carpetaMes, QStringLiteral("insert into anticipo (PER_NUMRUT, ANT_FECHA, ANT_MONTO) "
                                               "values (:rut, :fecha, :monto)"));
     q.param(QStringLiteral("rut"), rut)

@@ -9,6 +9,7 @@
 namespace movimientos {
 
 // Appends an advance of whole pesos (the entry field refuses decimals).
+// ErrorNoPagaMes, writing nothing, for a worker the month does not pay.
 void GrabaAnticipo(const QString &carpetaMes, const QString &rut, const QDate &fecha, double monto);
 
 // Each employee's sum of advances of the month, in one query.

@@ -45,6 +45,7 @@ double TotalHorasMinutos(const QList<double> &valores) { return HorasMinutosDeMi
 
 void GrabaAtraso(const QString &carpetaMes, const QString &rut, const QDate &fecha, double horasMinutos)
 {
+    ExigeQueElMesLePague(carpetaMes, rut, QStringLiteral("el atraso"));
     db::Consulta q(carpetaMes, QStringLiteral("insert into inasiste (PER_NUMRUT, INA_FECDES, INA_MINUTO, INA_TIPO) "
                                               "values (:rut, :fecha, :valor, 'A')"));
     q.param(QStringLiteral("rut"), rut).param(QStringLiteral("fecha"), fecha).param(QStringLiteral("valor"), horasMinutos);
@@ -113,10 +114,10 @@ std::optional<reporte::DocumentoPreparado> InformeTotalAtrasos(const QString &ca
     for (auto it = v.cbegin(); it != v.cend(); ++it) {
         const double total = TotalHorasMinutos(it.value());
         totales << total;
-        d.filas << FilaInforme{nombres.value(it.key()), conMascara(total, QStringLiteral(",0.00"))};
+        d.filas << FilaInforme{nombres.value(it.key()), textoHorasMinutos(total)};
     }
     d.etiquetaResumen = QStringLiteral("Total Horas");
-    d.resumen = {conMascara(TotalHorasMinutos(totales), QStringLiteral(",0.00"))};
+    d.resumen = {textoHorasMinutos(TotalHorasMinutos(totales))};
     return InformeLista(d);
 }
 
@@ -130,7 +131,7 @@ std::optional<reporte::DocumentoPreparado> InformeDetalleAtrasos(const QString &
     for (; !q.eof(); q.siguiente()) {
         valores << q.numero(QStringLiteral("INA_MINUTO"));
         d.filas << FilaInforme{q.fecha(QStringLiteral("INA_FECDES")).toString(QStringLiteral("dd/MM/yyyy")),
-                               conMascara(valores.last(), QStringLiteral(",0.00"))};
+                               textoHorasMinutos(valores.last())};
     }
     if (d.filas.isEmpty()) {
         Mensaje(QString::fromUtf8(SinDatosInforme));
@@ -144,7 +145,7 @@ std::optional<reporte::DocumentoPreparado> InformeDetalleAtrasos(const QString &
     d.columnas = {{QStringLiteral("Fecha"), 0, 40}, {QStringLiteral("Monto"), 60, 40, true}};
     d.etiquetaResumen = QStringLiteral("Total");
     // Hours and minutes as the rows print them ("2.50", never "2.5").
-    d.resumen = {conMascara(TotalHorasMinutos(valores), QStringLiteral(",0.00"))};
+    d.resumen = {textoHorasMinutos(TotalHorasMinutos(valores))};
     return InformeLista(d);
 }
 

@@ -23,6 +23,7 @@ double HorasMinutosDeMinutos(long long minutos);
 // The total of a set of hours.minutes values (0.45 + 0.30 is 1.15).
 double TotalHorasMinutos(const QList<double> &valores);
 
+// ErrorNoPagaMes, writing nothing, for a worker the month does not pay.
 void GrabaAtraso(const QString &carpetaMes, const QString &rut, const QDate &fecha, double horasMinutos);
 
 // Each employee's hours.minutes total of delays, from one query.

@@ -3,6 +3,9 @@
 #include <QRegularExpression>
 
 #include "core/mes_abierto.h"
+#include "core/textos.h"
+#include "payroll/calculo_pago.h"
+#include "payroll/datos_mes.h"
 #include "platform/db/consulta.h"
 
 namespace movimientos {
@@ -84,6 +87,30 @@ ResultadoTecla TeclaEnGrilla(TeclasGrilla modo, const QString &textoCampo, QChar
         return r;
     }
     return r;
+}
+
+void ExigeQueElMesLePague(const QString &carpetaMes, const QString &rut, const QString &movimiento)
+{
+    const std::optional<RPeriodo> periodo = PeriodoDeCarpetaMes(carpetaMes);
+    if (!periodo)
+        return;
+    db::Consulta q(carpetaMes, QStringLiteral("select PER_NUMRUT, PER_APEPAT, PER_APEMAT, PER_NOMBRE, PER_FECING "
+                                              "from personal where PER_NUMRUT = :rut"));
+    q.param(QStringLiteral("rut"), rut).abre();
+    if (q.eof())
+        return;
+    nomina::Empleado e;
+    e.PER_NUMRUT = q.texto(QStringLiteral("PER_NUMRUT")).trimmed();
+    e.PER_APEPAT = q.texto(QStringLiteral("PER_APEPAT"));
+    e.PER_APEMAT = q.texto(QStringLiteral("PER_APEMAT"));
+    e.PER_NOMBRE = q.texto(QStringLiteral("PER_NOMBRE"));
+    e.PER_FECING = q.fecha(QStringLiteral("PER_FECING"));
+    const QDate fin = nomina::FechaTerminoPeriodo(30, *periodo);
+    if (nomina::PagaEnElMes(e, fin))
+        return;
+    throw ErrorNoPagaMes(QStringLiteral("%1: ingresa el %2, después del mes de %3 de %4; el mes no le paga: no se grabó %5.")
+                             .arg(e.Identificacion(), e.PER_FECING.toString(QStringLiteral("dd/MM/yyyy")),
+                                  NombresMeses().value(periodo->MesNum - 1).toLower(), periodo->Ano, movimiento));
 }
 
 int GrabaEnTransaccion(const QString &carpetaMes, const QStringList &ruts,

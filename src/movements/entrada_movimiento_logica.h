@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "platform/db/consulta.h"
 #include "platform/os/numero_regional.h"
 
 namespace movimientos {
@@ -48,6 +49,21 @@ double LeeValorEntrada(const QString &texto, bool *ok = nullptr, bool pesos = fa
 
 // A number in its shortest decimal form ("2.5", "1.3", "20").
 QString FormaDecimalCorta(double valor);
+
+// A movement refused because the month does not pay the employee: one hired
+// after the month has no pay, so nothing typed for him there would ever be
+// deducted or paid. The text names him and what was not recorded.
+class ErrorNoPagaMes : public db::ErrorBaseDatos {
+public:
+    using db::ErrorBaseDatos::ErrorBaseDatos;
+};
+
+// Raises ErrorNoPagaMes when the month of `carpetaMes` does not pay the
+// employee, by the pay engine's own rule (nomina::PagaEnElMes at the period
+// end the closing uses). `movimiento` says what was typed ("el anticipo").
+// An employee not in the month's `personal`, or a folder that is no month,
+// is let through as before.
+void ExigeQueElMesLePague(const QString &carpetaMes, const QString &rut, const QString &movimiento);
 
 // Runs `graba` for each RUT in order inside one transaction of the month
 // folder, so that several employees' rows are written all or none. `graba`

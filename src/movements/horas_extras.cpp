@@ -16,6 +16,7 @@ namespace movimientos {
 void GrabaHoraExtra(const QString &carpetaMes, const QString &rut, const QDate &fecha, double horasMinutos,
                     TipoHoraExtra tipo)
 {
+    ExigeQueElMesLePague(carpetaMes, rut, QStringLiteral("las horas extras"));
     const QString columna = tipo == TipoHoraExtra::Normal ? QStringLiteral("HOR_CANTI") : QStringLiteral("HOR_CAN100");
     db::Consulta q(carpetaMes, QStringLiteral("insert into horasext (PER_NUMRUT, HOR_FECHA, ") + columna
                                    + QStringLiteral(") values (:rut, :fecha, :valor)"));
@@ -107,13 +108,13 @@ std::optional<reporte::DocumentoPreparado> InformeTotalHorasExtras(const QString
     for (const Fila &f : filas) {
         t50 << f.m50;
         t100 << f.m100;
-        d.filas << FilaInforme{f.nombre, conMascara(f.m50, QStringLiteral(",0.00")), conMascara(f.m100, QStringLiteral(",0.00"))};
+        d.filas << FilaInforme{f.nombre, textoHorasMinutos(f.m50), textoHorasMinutos(f.m100)};
     }
     d.etiquetaResumen = QStringLiteral("Total Horas");
     // The total in the rows' own form, hours and minutes: "8.50" is eight
     // hours fifty, where "8.5" would read as eight and a half.
-    d.resumen = {conMascara(TotalHorasMinutos(t50), QStringLiteral(",0.00")),
-                 conMascara(TotalHorasMinutos(t100), QStringLiteral(",0.00"))};
+    d.resumen = {textoHorasMinutos(TotalHorasMinutos(t50)),
+                 textoHorasMinutos(TotalHorasMinutos(t100))};
     return InformeLista(d);
 }
 
@@ -128,7 +129,7 @@ std::optional<reporte::DocumentoPreparado> InformeDetalleHorasExtras(const QStri
         v50 << q.numero(QStringLiteral("HOR_CANTI"));
         v100 << q.numero(QStringLiteral("HOR_CAN100"));
         d.filas << FilaInforme{q.fecha(QStringLiteral("HOR_FECHA")).toString(QStringLiteral("dd/MM/yyyy")),
-                               conMascara(v50.last(), QStringLiteral(",0.00")), conMascara(v100.last(), QStringLiteral(",0.00"))};
+                               textoHorasMinutos(v50.last()), textoHorasMinutos(v100.last())};
     }
     if (d.filas.isEmpty()) {
         Mensaje(QString::fromUtf8(SinDatosInforme));
@@ -143,8 +144,8 @@ std::optional<reporte::DocumentoPreparado> InformeDetalleHorasExtras(const QStri
                   {QStringLiteral("Horas 50 %"), 60, 40, true},
                   {QStringLiteral("Horas 100 %"), 110, 40, true}};
     d.etiquetaResumen = QStringLiteral("Total Horas");
-    d.resumen = {conMascara(TotalHorasMinutos(v50), QStringLiteral(",0.00")),
-                 conMascara(TotalHorasMinutos(v100), QStringLiteral(",0.00"))};
+    d.resumen = {textoHorasMinutos(TotalHorasMinutos(v50)),
+                 textoHorasMinutos(TotalHorasMinutos(v100))};
     return InformeLista(d);
 }
 

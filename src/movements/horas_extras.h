@@ -16,6 +16,7 @@ namespace movimientos {
 enum class TipoHoraExtra { Normal = 0, Cien = 1 };
 
 // One row with the value in the column of its kind; the other stays empty.
+// ErrorNoPagaMes, writing nothing, for a worker the month does not pay.
 void GrabaHoraExtra(const QString &carpetaMes, const QString &rut, const QDate &fecha, double horasMinutos,
                     TipoHoraExtra tipo);
 

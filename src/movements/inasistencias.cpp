@@ -2,6 +2,7 @@
 
 #include "core/aritmetica_pago.h"
 #include "core/mensajes.h"
+#include "movements/entrada_movimiento_logica.h"
 #include "movements/informes_asistencia.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
@@ -40,6 +41,7 @@ double DiasInasistencia(const QString &carpetaMes, const QString &rut)
 void GrabaInasistencia(const QString &carpetaMes, const QString &rut, const QDate &fecha, double dias,
                        const MotivoInasistencia &motivo)
 {
+    ExigeQueElMesLePague(carpetaMes, rut, QStringLiteral("la inasistencia"));
     db::Consulta q(carpetaMes, QStringLiteral("insert into inasiste (PER_NUMRUT, INA_FECDES, INA_CANDIA, INA_MOTIVO, "
                                               "INA_TIPO, INA_COD_MOTIVO) values (:rut, :fecha, :dias, :motivo, 'I', :codigo)"));
     q.param(QStringLiteral("rut"), rut)

@@ -30,6 +30,7 @@ inline constexpr double MaximoDiasInasistencia = 30;
 // inside a transaction it sees the rows written in it.
 double DiasInasistencia(const QString &carpetaMes, const QString &rut);
 
+// ErrorNoPagaMes, writing nothing, for a worker the month does not pay.
 void GrabaInasistencia(const QString &carpetaMes, const QString &rut, const QDate &fecha, double dias,
                        const MotivoInasistencia &motivo);
 

@@ -1,6 +1,7 @@
 #include "movements/informes_asistencia.h"
 
 #include "core/estado.h"
+#include "movements/atrasos.h"
 #include "movements/entrada_movimiento_logica.h"
 #include "platform/report/reporte.h"
 
@@ -14,6 +15,17 @@ TextoInforme conMascara(double valor, const QString &mascara)
 }
 
 TextoInforme decimalCorto(double valor) { return {FormaDecimalCorta(valor), valor, QStringLiteral("0.######")}; }
+
+TextoInforme textoHorasMinutos(double valor)
+{
+    const QString mascara = QStringLiteral(",0.00");
+    const FormatoNumero formato;
+    // The time of what is printed, to the minute.
+    const long long minutos = TotalMinutos({formato.valorImpreso(valor, mascara)});
+    TextoInforme t(formato.formatea(valor, mascara), double(minutos) / (24 * 60), QString());
+    t.formatoHoja = QStringLiteral("[h]:mm");
+    return t;
+}
 
 DocumentoPreparado InformeLista(const DefinicionInforme &d)
 {
@@ -72,7 +84,9 @@ DocumentoPreparado InformeLista(const DefinicionInforme &d)
     for (int i = 0; i < d.resumen.size() && i + 1 < d.columnas.size(); ++i) {
         const ColumnaInforme &c = d.columnas[i + 1];
         Elemento &e = res.etiqueta(c.x, 2, c.ancho, 4, d.resumen[i].texto).negrita();
-        if (d.resumen[i].valor)
+        if (d.resumen[i].valor && !d.resumen[i].formatoHoja.isEmpty())
+            e.cifraHoja(*d.resumen[i].valor, d.resumen[i].formatoHoja);
+        else if (d.resumen[i].valor)
             e.cifra(*d.resumen[i].valor, d.resumen[i].mascara);
         if (c.derecha)
             e.derecha();
@@ -83,7 +97,9 @@ DocumentoPreparado InformeLista(const DefinicionInforme &d)
         for (int i = 0; i < d.columnas.size(); ++i) {
             const TextoInforme t = fila.value(i);
             Elemento &e = det[QStringLiteral("c%1").arg(i)] = t.texto;
-            if (t.valor)
+            if (t.valor && !t.formatoHoja.isEmpty())
+                e.cifraHoja(*t.valor, t.formatoHoja);
+            else if (t.valor)
                 e.cifra(*t.valor, t.mascara);
         }
         gen.imprime(det);

@@ -22,10 +22,13 @@ struct ColumnaInforme {
 
 // A text of a row or of the summary. A number keeps its value and the mask
 // it printed through, so that a workbook of the report holds the number.
+// A quantity a workbook holds in another form than the text (hours.minutes
+// as a time) keeps the spreadsheet's own format in `formatoHoja` instead.
 struct TextoInforme {
     QString texto;
     std::optional<double> valor;
     QString mascara;
+    QString formatoHoja;
     TextoInforme(const QString &t = {}) : texto(t) {}
     TextoInforme(const char *t) : texto(QString::fromUtf8(t)) {}
     TextoInforme(const QString &t, double v, const QString &m) : texto(t), valor(v), mascara(m) {}
@@ -57,5 +60,10 @@ inline constexpr const char *SinDatosInforme = "No Existen datos para generar es
 TextoInforme conMascara(double valor, const QString &mascara);
 // A number of hours or days as the entry grid shows it ("1.5", "12").
 TextoInforme decimalCorto(double valor);
+// Hours.minutes printed as the lists print them ("1.30", ",0.00"), held in a
+// workbook as that time ("[h]:mm", a fraction of a day), so that a sum of
+// the column is right: 0.20 and 0.55 add up to 1:15, where the numbers 0.20
+// and 0.55 would give 0.75.
+TextoInforme textoHorasMinutos(double valor);
 
 } // namespace movimientos

@@ -1,6 +1,7 @@
 #include "movements/prestamos.h"
 
 #include "core/aritmetica_pago.h"
+#include "core/carpetas.h"
 #include "core/estado.h"
 #include "core/exacto.h"
 #include "core/mes_abierto.h"
@@ -66,14 +67,59 @@ QList<FilaCuota> filasCuotas(const QString &carpeta, const QString &Rut, int Num
     return r;
 }
 
-// The month the next pay of the folder's working year computes: no
-// instalment written now can be deducted before it. None when the folder is
-// not the working year's.
-int primerMesAbierto(const QString &carpetaPeriodo)
+// The months of the folder's working year whose pay still runs: the
+// working month and every month from the first one after it that is not
+// closed. With an earlier month reopened for changes, the months closed
+// between it and the month to go back to are none of them: their pays are
+// not computed again, so an instalment dated there would stay owed for good.
+// Closings go in order, so no month after the first open one is closed.
+struct MesesConPago {
+    int trabajo = -1;     // the working month (OrdenPeriodoPrestamo); -1: no limit
+    int siguiente = -1;   // the first month after it that is not closed
+
+    bool admite(int orden) const { return trabajo < 0 || orden == trabajo || orden >= siguiente; }
+    // The first month from `orden` on whose pay runs.
+    int desde(int orden) const
+    {
+        if (trabajo < 0)
+            return orden;
+        if (orden <= trabajo)
+            return trabajo;
+        return std::max(orden, siguiente);
+    }
+    // "desde 12/2026 en adelante", or "en 01/2027 o desde 03/2027 en adelante".
+    QString texto() const
+    {
+        const auto periodo = [](int orden) { return PeriodoPrestamo(orden % 12 + 1, orden / 12); };
+        if (siguiente == trabajo + 1)
+            return QStringLiteral("desde %1 en adelante").arg(periodo(trabajo));
+        return QStringLiteral("en %1 o desde %2 en adelante").arg(periodo(trabajo), periodo(siguiente));
+    }
+};
+
+// None when the folder is not the working year's.
+MesesConPago mesesConPago(const QString &carpetaPeriodo)
 {
+    MesesConPago m;
     if (MesDeTrabajoDelAnio(carpetaPeriodo).isEmpty())
-        return -1;
-    return OrdenPeriodoPrestamo(PeriodoPrestamo(estado::Periodo.MesNum, estado::Periodo.AnoNum));
+        return m;
+    m.trabajo = OrdenPeriodoPrestamo(PeriodoPrestamo(estado::Periodo.MesNum, estado::Periodo.AnoNum));
+    m.siguiente = m.trabajo + 1;
+    // Bounded by a century, in case the file says every month is closed.
+    for (int n = 0; n < 1200 && MesCerrado(m.siguiente / 12, m.siguiente % 12 + 1); ++n)
+        ++m.siguiente;
+    return m;
+}
+
+// Dates the instalments one a month from `inicio`, passing over the months
+// whose pay does not run.
+void fechaEnMesesConPago(QList<CuotaPrestamo> &cuotas, int inicio, const MesesConPago &meses)
+{
+    int orden = meses.desde(inicio);
+    for (CuotaPrestamo &c : cuotas) {
+        c.DET_FECHA = PeriodoPrestamo(orden % 12 + 1, orden / 12);
+        orden = meses.desde(orden + 1);
+    }
 }
 
 // The next instalment to pay: the earliest month among the unpaid ones (the
@@ -180,6 +226,21 @@ int SiguienteNumeroPrestamo(const QString &carpetaPeriodo, const QString &Rut)
 QList<CuotaPrestamo> GeneraCuotasPrestamo(const QString &carpetaPeriodo, const QString &Rut, int Numero, long long Monto,
                                           int Cuotas, int Mes, int Ano, const QString &Caja, const QString &Leassing)
 {
+    const MesesConPago meses = mesesConPago(carpetaPeriodo);
+    const QString desde = PeriodoPrestamo(Mes, Ano);
+    const int primera = OrdenPeriodoPrestamo(desde);
+    // A first instalment typed into a month whose pay does not run again
+    // would stay owed there for good, as "Ver Detalle" refuses to move one
+    // there. A change that keeps the loan's own first month is no such
+    // typing: what it still owes goes from the first month a pay deducts it.
+    if (!meses.admite(primera)) {
+        bool existe = false;
+        const Prestamo antes = LeePrestamo(carpetaPeriodo, Rut, Numero, &existe);
+        if (!existe || antes.PRE_DESDE.trimmed() != desde)
+            throw ErrorPrimeraCuota(QStringLiteral("La Primera Cuota %1 es de un mes cerrado: debe caer %2.")
+                                        .arg(desde, meses.texto()));
+    }
+
     const QList<FilaCuota> filas = filasCuotas(carpetaPeriodo, Rut, Numero);
     QList<FilaCuota> pagadas;
     for (const FilaCuota &f : filas)
@@ -193,7 +254,8 @@ QList<CuotaPrestamo> GeneraCuotasPrestamo(const QString &carpetaPeriodo, const Q
         b.agrega(QStringLiteral("and DET_NUMERO = :v_num "));
         b.param(QStringLiteral("v_rut"), Rut).param(QStringLiteral("v_num"), Numero);
         b.ejecuta();
-        const QList<CuotaPrestamo> cuotas = CalculaCuotasPrestamo(Monto, Cuotas, Mes, Ano);
+        QList<CuotaPrestamo> cuotas = CalculaCuotasPrestamo(Monto, Cuotas, Mes, Ano);
+        fechaEnMesesConPago(cuotas, primera, meses);
         insertaCuotas(carpetaPeriodo, Rut, Numero, cuotas, Caja, Leassing);
         return cuotas;
     }
@@ -228,10 +290,10 @@ QList<CuotaPrestamo> GeneraCuotasPrestamo(const QString &carpetaPeriodo, const Q
         throw ErrorPrestamo(QStringLiteral("El saldo de $ %1 no alcanza para %2 cuotas más: el Préstamo tiene %3 cuotas "
                                            "pagadas por $ %4.")
                                 .arg(miles(saldo)).arg(quedan).arg(nPagadas).arg(miles(pagado)));
-    int inicio = std::max(OrdenPeriodoPrestamo(PeriodoPrestamo(Mes, Ano)), ultimaPagada + 1);
-    inicio = std::max(inicio, primerMesAbierto(carpetaPeriodo));
+    const int inicio = std::max(primera, ultimaPagada + 1);
     QList<CuotaPrestamo> nuevas = quedan > 0 ? CalculaCuotasPrestamo(saldo, quedan, inicio % 12 + 1, inicio / 12)
                                              : QList<CuotaPrestamo>();
+    fechaEnMesesConPago(nuevas, inicio, meses);
 
     db::Consulta b(carpetaPeriodo, QStringLiteral("delete from DETPREST where DET_NUMRUT = :v_rut and DET_NUMERO = :v_num "
                                                   "and coalesce(trim(DET_PAGADO), '') <> 'SI'"));
@@ -360,11 +422,12 @@ bool ModificaCuotaPrestamo(const QString &carpetaPeriodo, const QString &Rut, in
     // month it would be deducted again.
     if (fila->pagada())
         throw ErrorPrestamo(QStringLiteral("La cuota %1 ya está pagada: no se puede cambiar.").arg(Cuota.trimmed()));
-    // No pay of a closed month deducts it any more: there it would stay
-    // unpaid for good.
-    if (OrdenPeriodoPrestamo(Periodo) < primerMesAbierto(carpetaPeriodo))
-        throw ErrorPrestamo(QStringLiteral("El período de pago %1 es de un mes cerrado: la cuota debe caer desde %2 en adelante.")
-                                .arg(Periodo, PeriodoPrestamo(estado::Periodo.MesNum, estado::Periodo.AnoNum)));
+    // No pay of a closed month deducts it any more (nor of one closed after
+    // a reopened month): there it would stay unpaid for good.
+    const MesesConPago meses = mesesConPago(carpetaPeriodo);
+    if (!meses.admite(OrdenPeriodoPrestamo(Periodo)))
+        throw ErrorPrestamo(QStringLiteral("El período de pago %1 es de un mes cerrado: la cuota debe caer %2.")
+                                .arg(Periodo, meses.texto()));
     db::Consulta q(carpetaPeriodo);
     q.agrega(QStringLiteral("update Detprest set DET_FECHA = :v_fec, DET_MONTO = :v_mon"));
     q.agrega(QStringLiteral("WHERE DET_NUMRUT = :v_rut "));

@@ -25,6 +25,14 @@ public:
     using db::ErrorBaseDatos::ErrorBaseDatos;
 };
 
+// A first instalment in a month whose pay does not run again; the text names
+// the months allowed. Its own kind, so the editor can take the clerk to the
+// field.
+class ErrorPrimeraCuota : public ErrorPrestamo {
+public:
+    using ErrorPrestamo::ErrorPrestamo;
+};
+
 // "MM/YYYY".
 QString PeriodoPrestamo(int Mes, int Ano);
 // Reads "MM/YYYY" (month 1 to 12, four-digit year); false when it is not one.
@@ -102,7 +110,8 @@ int SiguienteNumeroPrestamo(const QString &carpetaPeriodo, const QString &Rut);
 // otherwise the schedule is made again by GeneraCuotasPrestamo and the paid
 // count and next instalment are read off it. Refused input raises
 // std::invalid_argument with the message of ValidaPrestamo; a change the
-// paid instalments do not allow raises ErrorPrestamo, changing nothing. A
+// paid instalments do not allow raises ErrorPrestamo, and a first month
+// whose pay does not run again ErrorPrimeraCuota, changing nothing. A
 // change of a loan as read (`d.leida`) is written only while the stored loan
 // is still that one, else ErrorFilaCambiada and nothing is written.
 int GuardaPrestamo(const QString &carpetaPeriodo, const DatosPrestamo &d);
@@ -112,9 +121,14 @@ int GuardaPrestamo(const QString &carpetaPeriodo, const DatosPrestamo &d);
 // instalment paid, every one is written again from the first month. Paid
 // instalments (deducted by closed pays) stay, numbered first within the new
 // count; only the rest of the amount is spread over the instalments left,
-// from the latest of the first month, the month after the last paid one and
-// the working month. ErrorPrestamo when the amount is below what was paid
-// or the instalments left cannot hold the rest (one peso each at least).
+// from the later of the first month and the month after the last paid one.
+// In the working year's folder no instalment is dated in a month whose pay
+// does not run again: before the working month, or closed after a month
+// reopened for changes. The spread passes over those months, and a first
+// month typed into one (other than the loan's own, kept by a change) raises
+// ErrorPrimeraCuota naming the months allowed. ErrorPrestamo when the amount
+// is below what was paid or the instalments left cannot hold the rest (one
+// peso each at least).
 QList<CuotaPrestamo> GeneraCuotasPrestamo(const QString &carpetaPeriodo, const QString &Rut, int Numero, long long Monto,
                                           int Cuotas, int Mes, int Ano, const QString &Caja, const QString &Leassing);
 
@@ -123,8 +137,9 @@ void EliminaPrestamo(const QString &carpetaPeriodo, const QString &Rut, int Nume
 
 // Sets the period and amount of one instalment; the other instalments stay
 // and the loan's next instalment follows them. False when the instalment is
-// not there; ErrorPrestamo for a paid instalment, or a period before the
-// working month (no pay would ever deduct it).
+// not there; ErrorPrestamo for a paid instalment, or a period whose pay does
+// not run again (before the working month, or closed after a month reopened
+// for changes): no pay would ever deduct it.
 bool ModificaCuotaPrestamo(const QString &carpetaPeriodo, const QString &Rut, int Numero, const QString &Cuota,
                            const QString &Periodo, long long Monto);
 

@@ -1238,11 +1238,13 @@ void TestMenuPrincipal::letrasAltDeLasVentanas()
 
 // Buttons and tabs the clerk reaches with Alt: the employee editor's pages
 // (Alt+L typed an "L" into "Comuna"), "Cancelar" of a new section, the
-// company list's "Excel".
+// company list's "Excel", the entry screens' reports and charts ("Imp.
+// Cheques", "Graficar", "Modif. Seguro"), "Finiquito Tipo".
 void TestMenuPrincipal::cadaBotonConSuLetra_data()
 {
     QTest::addColumn<QString>("ventana");
-    for (const char *v : {"TFormaEdPersonal", "TFrmIngresoSeccion", "TFormaEmpresas", "TFormaPrestamos"})
+    for (const char *v : {"TFormaEdPersonal", "TFrmIngresoSeccion", "TFormaEmpresas", "TFormaPrestamos", "TFrmIngAnticipos",
+                          "TFrmIngAtrasos", "TFrmIngInasistencias", "TFrmIngHorasExtras", "Tfrmfiniquitos"})
         QTest::addRow("%s", v) << QString(v);
 }
 

@@ -7,6 +7,7 @@
 #include "app/despachador.h"
 #include "app/pantallas_asistencia.h"
 #include "movements/atrasos.h"
+#include "movements/horas_extras.h"
 #include "movements/inasistencias.h"
 #include "movements/ui/ing_anticipos.h"
 #include "movements/ui/ing_atrasos.h"
@@ -110,6 +111,8 @@ private slots:
     void montoRechazadoEnGrillaQuedaEscrito();
     void mesCerradoDeshabilitaIngreso();
     void falloEnVariosNoDejaNada();
+    void nadaParaQuienElMesNoPaga_data();
+    void nadaParaQuienElMesNoPaga();
     void eliminaFilaDetalle();
 
     void totalHorasMinutos_data();
@@ -295,6 +298,95 @@ void TestAsistencia::montoTecleadoEnEntradas_data()
     QTest::newRow("overtime 12.500") << "horasExtras" << "12.500" << 12.5 << "";
     QTest::newRow("overtime 12500") << "horasExtras" << "12500" << 12500.0 << "";
     QTest::newRow("overtime letter") << "horasExtras" << "1a" << -1.0 << "\"Ingreso  Horas,Minutos 50%\" (1a) no es";
+}
+
+void TestAsistencia::nadaParaQuienElMesNoPaga_data()
+{
+    QTest::addColumn<QString>("pantalla");
+    QTest::addColumn<bool>("varios");   // "&Marcar Todo" before Enter
+    QTest::addColumn<QString>("movimiento");
+    for (const char *p : {"anticipos", "horas extras", "atrasos", "inasistencias"}) {
+        const QString m = QString(p) == "anticipos"    ? "el anticipo"
+                          : QString(p) == "horas extras" ? "las horas extras"
+                          : QString(p) == "atrasos"      ? "el atraso"
+                                                         : "la inasistencia";
+        QTest::addRow("%s, uno", p) << p << false << m;
+        QTest::addRow("%s, todos marcados", p) << p << true << m;
+    }
+}
+
+// CASTRO comes in on 1 May: April's pay does not pay him, so an advance,
+// overtime, a delay or an absence typed for him in April would never be
+// deducted or paid. It is refused in words naming him; the others marked
+// with him get theirs.
+void TestAsistencia::nadaParaQuienElMesNoPaga()
+{
+    QFETCH(QString, pantalla);
+    QFETCH(bool, varios);
+    QFETCH(QString, movimiento);
+    EntornoPrueba e;
+    preparaMes(e, tresEmpleados());
+    db::Consulta(CarpetaMes(), "update personal set PER_FECING = '2004-05-01' where PER_NUMRUT = '33333333-3'").ejecuta();
+    db::Consulta(CarpetaMes(), "update personal set PER_FECING = '2004-04-30' where PER_NUMRUT = '11111111-1'").ejecuta();
+    const QString rechazo = "CASTRO ARAYA EVA (33333333-3): ingresa el 01/05/2004, después del mes de abril de 2004; el mes no "
+                            "le paga: no se grabó " + movimiento + ".";
+
+    // The routine that writes refuses on its own.
+    const QDate dia(2004, 4, 10);
+    try {
+        if (pantalla == "anticipos")
+            GrabaAnticipo(CarpetaMes(), "33333333-3", dia, 10000);
+        else if (pantalla == "horas extras")
+            GrabaHoraExtra(CarpetaMes(), "33333333-3", dia, 1.30, TipoHoraExtra::Cien);
+        else if (pantalla == "atrasos")
+            GrabaAtraso(CarpetaMes(), "33333333-3", dia, 0.20);
+        else
+            GrabaInasistencia(CarpetaMes(), "33333333-3", dia, 1, MotivosInasistencia()[0]);
+        QFAIL("grabado para quien el mes no paga");
+    } catch (const ErrorNoPagaMes &error) {
+        QCOMPARE(error.texto, rechazo);
+    }
+
+    std::unique_ptr<EntradaMovimiento> v;
+    const char *nombreCampo = nullptr;
+    QString guardados;
+    if (pantalla == "anticipos") {
+        v = std::make_unique<TFrmIngAnticipos>();
+        nombreCampo = "Ed_Monto";
+        guardados = "select PER_NUMRUT from anticipo order by rowid";
+    } else if (pantalla == "horas extras") {
+        v = std::make_unique<TFrmIngHorasExtras>();
+        nombreCampo = "RxCalcEdit1";
+        guardados = "select PER_NUMRUT from horasext order by rowid";
+    } else if (pantalla == "atrasos") {
+        v = std::make_unique<TFrmIngAtrasos>();
+        nombreCampo = "Ed_Horas";
+        guardados = "select PER_NUMRUT from inasiste order by rowid";
+    } else {
+        v = std::make_unique<TFrmIngInasistencias>();
+        nombreCampo = "Ed_Dias";
+        guardados = "select PER_NUMRUT from inasiste order by rowid";
+    }
+    v->show();
+    QLineEdit *c = campo(v.get(), nombreCampo);
+    if (varios) {
+        pulsa(v.get(), "btnmarcar");
+    } else {
+        v->fijaFilaActual(2);
+        QCOMPARE(v->rutActual(), QString("33333333-3"));
+    }
+    // The absence screen shows the motive of the employee under the cursor.
+    if (auto *i = qobject_cast<TFrmIngInasistencias *>(v.get()))
+        i->eligeMotivo(0);
+    c->setText("1");
+    enter(c);
+    QStringList ruts;
+    for (const QVariantMap &f : filas(guardados))
+        ruts << f.value("PER_NUMRUT").toString();
+    // List order: ALVAREZ, BRAVO (who comes in on the month's last day), CASTRO.
+    QCOMPARE(ruts, varios ? (QStringList{"22222222-2", "11111111-1"}) : QStringList());
+    QCOMPARE(e.mensajes().ultimo(), rechazo);
+    QCOMPARE(e.mensajes().mostrados.size(), 1);
 }
 
 void TestAsistencia::montoTecleadoEnEntradas()

@@ -15,7 +15,9 @@
 #include "payroll/cheques.h"
 #include "payroll/ui/detalle_cheque.h"
 #include "platform/ini/archivo_ini.h"
+#include "platform/report/exportaciones.h"
 #include "support/cifras_prueba.h"
+#include "support/planilla_prueba.h"
 #include "support/aplicacion_prueba.h"
 #include "support/guion_modal.h"
 
@@ -71,6 +73,8 @@ private slots:
     void listaAtrasos();
     void listaInasistencias();
     void listaHorasExtras();
+    void hojaSumaHorasYMinutos_data();
+    void hojaSumaHorasYMinutos();
     void sinDatos();
     void listasAnticipos();
     void anticiposPorSeccion();
@@ -160,6 +164,69 @@ void TestAsistenciaInformes::listaHorasExtras()
     QVERIFY(det);
     QCOMPARE(cuerpo(*det, "Fecha"), (QStringList{"Fecha", "Horas 50 %", "Horas 100 %", "02/04/2004", "1.30", "0.00",
                                                  "03/04/2004", "1.40", "0.00", "Total Horas", "3.10", "0.00"}));
+}
+
+void TestAsistenciaInformes::hojaSumaHorasYMinutos_data()
+{
+    QTest::addColumn<QString>("informe");
+    QTest::newRow("lista de atrasos") << "lista de atrasos";
+    QTest::newRow("detalle de atrasos") << "detalle de atrasos";
+    QTest::newRow("lista de horas extras") << "lista de horas extras";
+    QTest::newRow("detalle de horas extras") << "detalle de horas extras";
+}
+
+// 0 h 20 and 0 h 55 printed "0.20" and "0.55" over their total "1.15": the
+// workbook of the report holds them as the times 0:20, 0:55 and 1:15, so a
+// spreadsheet SUM of the column gives 1:15 (75 minutes), not 0.75.
+void TestAsistenciaInformes::hojaSumaHorasYMinutos()
+{
+    QFETCH(QString, informe);
+    EntornoPrueba e;
+    preparaMes(e, tresEmpleados());
+    const QString mes = CarpetaMes();
+    const bool detalle = informe.startsWith("detalle");
+    const QString segundo = detalle ? "22222222-2" : "11111111-1";
+    std::optional<reporte::DocumentoPreparado> doc;
+    if (informe.endsWith("atrasos")) {
+        GrabaAtraso(mes, "22222222-2", QDate(2004, 4, 2), 0.20);
+        GrabaAtraso(mes, segundo, QDate(2004, 4, 3), 0.55);
+        doc = detalle ? InformeDetalleAtrasos(mes, "22222222-2", "ALVAREZ YANEZ LUIS") : InformeTotalAtrasos(mes);
+    } else {
+        GrabaHoraExtra(mes, "22222222-2", QDate(2004, 4, 2), 0.20, TipoHoraExtra::Normal);
+        GrabaHoraExtra(mes, segundo, QDate(2004, 4, 3), 0.55, TipoHoraExtra::Normal);
+        doc = detalle ? InformeDetalleHorasExtras(mes, "22222222-2", "ALVAREZ YANEZ LUIS") : InformeTotalHorasExtras(mes);
+    }
+    QVERIFY(doc);
+    const double dia = 24 * 60;
+    const QMap<QString, double> esperados{{"0.20", 20 / dia}, {"0.55", 55 / dia}, {"1.15", 75 / dia}};
+    // Printed as hours.minutes, each carrying its time for the workbook.
+    QMap<QString, double> impresos;
+    for (const reporte::ElementoPagina &el : doc->paginas.first().elementos)
+        if (esperados.contains(el.texto)) {
+            QVERIFY2(el.valor, qPrintable(el.texto));
+            QCOMPARE(el.formatoHoja, QStringLiteral("[h]:mm"));
+            impresos.insert(el.texto, *el.valor);
+        }
+    QCOMPARE(impresos.keys(), esperados.keys());
+    for (auto it = esperados.cbegin(); it != esperados.cend(); ++it)
+        QVERIFY2(qAbs(impresos.value(it.key()) - it.value()) < 1e-12, qPrintable(it.key()));
+
+    // The workbook the preview's "Excel" writes: time cells, and the two
+    // lines add up to the total.
+    if (!HayLectorPlanillas())
+        QSKIP("unzip is not installed: the workbook is not read back");
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("horas.xlsx");
+    reporte::exportaHoja(*doc, ruta);
+    QList<double> horas;
+    for (const CeldaLeida &c : LeePlanilla(ruta))
+        if (c.numero && c.formato == QLatin1String("[h]:mm") && c.valor.toDouble() > 0)
+            horas << c.valor.toDouble();
+    std::sort(horas.begin(), horas.end());
+    QCOMPARE(horas.size(), 3);
+    QVERIFY(qAbs(horas[0] - 20 / dia) < 1e-12 && qAbs(horas[1] - 55 / dia) < 1e-12);
+    QVERIFY(qAbs(horas[0] + horas[1] - horas[2]) < 1e-12);
+    QCOMPARE(CifrasFueraDeLugar(*doc).join(" | "), QString());
 }
 
 void TestAsistenciaInformes::sinDatos()

@@ -65,6 +65,36 @@ void ejecuta(const QString &carpeta, const QString &sql)
     q.ejecuta();
 }
 
+// The company works `periodo` ("MM/YYYY"); gives the year folder, made.
+QString trabajaEn(const QString &periodo)
+{
+    int mes = 0, ano = 0;
+    if (!LeePeriodoPrestamo(periodo, mes, ano))
+        qFatal("bad period %s", qPrintable(periodo));
+    estado::Periodo = RPeriodo::de(ano, mes);
+    const QString carpeta = CarpetaPeriodo();
+    QDir().mkpath(carpeta);
+    CreaTablasPeriodo(carpeta);
+    return carpeta;
+}
+
+DatosPrestamo datosDesde(long long monto, int cuotas, const QString &desde)
+{
+    DatosPrestamo d = datos("01234567-8", monto, cuotas);
+    LeePeriodoPrestamo(desde, d.mesDesde, d.anoDesde);
+    d.fecha = QDate(d.anoDesde, d.mesDesde, 1);
+    return d;
+}
+
+// "kk/n MM/AAAA monto pagada" for each instalment of loan 1, in table order.
+QStringList filasCuotas(const QString &carpeta)
+{
+    QStringList r;
+    for (const CuotaPrestamo &c : LeeCuotasPrestamo(carpeta, "01234567-8", 1))
+        r << QStringLiteral("%1 %2 %3 %4").arg(c.DET_CUOTA, c.DET_FECHA).arg(c.DET_MONTO).arg(c.DET_PAGADO);
+    return r;
+}
+
 } // namespace
 
 class TestPrestamos : public QObject {
@@ -79,8 +109,12 @@ private slots:
     void modificacionDelMontoRegeneraCuotas();
     void modificacionConservaCuotasPagadas_data();
     void modificacionConservaCuotasPagadas();
+    void cuotasSoloEnMesesConPago_data();
+    void cuotasSoloEnMesesConPago();
     void eliminaPrestamoYCuotas();
     void modificaUnaCuota();
+    void cuotaMovidaSoloAMesConPago_data();
+    void cuotaMovidaSoloAMesConPago();
     void listaHastaFinDeMesYEleccionesDeImpresion();
     void hojaDiezColumnas();
     void reportes();
@@ -101,8 +135,8 @@ void TestPrestamos::cuotas_data()
     QTest::newRow("10 en 4") << 10LL << 4 << 4 << QStringList{"2", "2", "2", "4"}
                              << QStringList{"04/2004", "05/2004", "06/2004", "07/2004"} << "01/4";
     // 1.5 rounds to 2 and would leave the last at -1: the regular ones are 9 div 6.
-    QTest::newRow("9 en 6") << 9LL << 6 << 1 << QStringList{"1", "1", "1", "1", "1", "4"}
-                            << QStringList{"01/2004", "02/2004", "03/2004", "04/2004", "05/2004", "06/2004"} << "01/6";
+    QTest::newRow("9 en 6") << 9LL << 6 << 4 << QStringList{"1", "1", "1", "1", "1", "4"}
+                            << QStringList{"04/2004", "05/2004", "06/2004", "07/2004", "08/2004", "09/2004"} << "01/6";
     QTest::newRow("noviembre en 4") << 4000LL << 4 << 11 << QStringList{"1000", "1000", "1000", "1000"}
                                     << QStringList{"11/2004", "12/2004", "01/2005", "02/2005"} << "01/4";
     QTest::newRow("cinco cuotas") << 50001LL << 5 << 4 << QStringList{"10000", "10000", "10000", "10000", "10001"}
@@ -276,7 +310,10 @@ void TestPrestamos::modificacionConservaCuotasPagadas()
     QFETCH(QStringList, cuotas);
     QFETCH(QString, error);
     AnoPrueba a;
+    // Saved in February, when its first month was the one worked.
+    estado::Periodo = RPeriodo::de(2004, 2);
     GuardaPrestamo(a.carpeta, datos("01234567-8", 30000, 3, 2));
+    estado::Periodo = RPeriodo::de(2004, 4);
     ejecuta(a.carpeta, "update detprest set DET_PAGADO = 'SI' where DET_FECHA in ('02/2004', '03/2004')");
     ejecuta(a.carpeta, "update prestamo set PRE_PAGADO = 2, PRE_APAGAR = '04/2004'");
 
@@ -307,6 +344,123 @@ void TestPrestamos::modificacionConservaCuotasPagadas()
     QCOMPARE(p.cancelado(), n == 2);
     // April is owed first, or was the last named when the change paid it off.
     QCOMPARE(p.PRE_APAGAR, QStringLiteral("04/2004"));
+}
+
+void TestPrestamos::cuotasSoloEnMesesConPago_data()
+{
+    // A loan already saved ("monto n desde", while its first month was the
+    // working one; empty for none) with some instalments deducted by closed
+    // pays; then the months closed, the month worked, and the loan typed.
+    QTest::addColumn<QString>("previo");
+    QTest::addColumn<QStringList>("pagadas");
+    QTest::addColumn<QStringList>("cerrados");
+    QTest::addColumn<QString>("trabajo");
+    QTest::addColumn<qlonglong>("monto");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QString>("desde");
+    QTest::addColumn<QStringList>("cuotas");   // "kk/n MM/AAAA monto pagada"
+    QTest::addColumn<QString>("error");
+
+    // December worked, November closed: 01/3 would stay owed in November for good.
+    QTest::newRow("primera cuota en mes cerrado")
+        << QString() << QStringList() << QStringList{"10/2026", "11/2026"} << "12/2026" << 90000LL << 3 << "11/2026"
+        << QStringList() << "La Primera Cuota 11/2026 es de un mes cerrado: debe caer desde 12/2026 en adelante.";
+    QTest::newRow("primera cuota en el mes de trabajo")
+        << QString() << QStringList() << QStringList{"10/2026", "11/2026"} << "12/2026" << 90000LL << 3 << "12/2026"
+        << QStringList{"01/3 12/2026 30000 NO", "02/3 01/2027 30000 NO", "03/3 02/2027 30000 NO"} << QString();
+    // March worked, January reopened: February is closed and its pay does
+    // not run again, so the instalments go around it.
+    QTest::newRow("mes reabierto: el reparto salta el mes cerrado")
+        << QString() << QStringList() << QStringList{"12/2026", "02/2027"} << "01/2027" << 90000LL << 3 << "01/2027"
+        << QStringList{"01/3 01/2027 30000 NO", "02/3 03/2027 30000 NO", "03/3 04/2027 30000 NO"} << QString();
+    QTest::newRow("mes reabierto: dos meses cerrados después")
+        << QString() << QStringList() << QStringList{"02/2027", "03/2027"} << "01/2027" << 40000LL << 4 << "01/2027"
+        << QStringList{"01/4 01/2027 10000 NO", "02/4 04/2027 10000 NO", "03/4 05/2027 10000 NO", "04/4 06/2027 10000 NO"}
+        << QString();
+    QTest::newRow("mes reabierto: primera cuota en el mes cerrado siguiente")
+        << QString() << QStringList() << QStringList{"12/2026", "02/2027"} << "01/2027" << 90000LL << 3 << "02/2027"
+        << QStringList() << "La Primera Cuota 02/2027 es de un mes cerrado: debe caer en 01/2027 o desde 03/2027 en adelante.";
+    QTest::newRow("mes reabierto: primera cuota en el mes de vuelta")
+        << QString() << QStringList() << QStringList{"12/2026", "02/2027"} << "01/2027" << 90000LL << 3 << "03/2027"
+        << QStringList{"01/3 03/2027 30000 NO", "02/3 04/2027 30000 NO", "03/3 05/2027 30000 NO"} << QString();
+    // A change of 60,000 in 2 to 90,000 in 3 typed in the reopened January.
+    QTest::newRow("mes reabierto: préstamo cambiado")
+        << "60000 2 01/2027" << QStringList() << QStringList{"02/2027"} << "01/2027" << 90000LL << 3 << "01/2027"
+        << QStringList{"01/3 01/2027 30000 NO", "02/3 03/2027 30000 NO", "03/3 04/2027 30000 NO"} << QString();
+    // January's first closing deducted 01/3: 120,000 - 30,000 = 90,000 in
+    // the 2 left, from March (February is closed).
+    QTest::newRow("mes reabierto: cambiado con una cuota pagada")
+        << "90000 3 01/2027" << QStringList{"01/3"} << QStringList{"02/2027"} << "01/2027" << 120000LL << 3 << "01/2027"
+        << QStringList{"01/3 01/2027 30000 SI", "02/3 03/2027 45000 NO", "03/3 04/2027 45000 NO"} << QString();
+    // The loan's own first month, closed since, is kept by a change: what is
+    // owed goes from the working month (66,000 - 20,000 = 46,000 in 2).
+    QTest::newRow("cambio que conserva su primer mes cerrado")
+        << "60000 3 11/2026" << QStringList{"01/3"} << QStringList{"11/2026"} << "12/2026" << 66000LL << 3 << "11/2026"
+        << QStringList{"01/3 11/2026 20000 SI", "02/3 12/2026 23000 NO", "03/3 01/2027 23000 NO"} << QString();
+    // Nothing deducted in November (no pay took it): the whole loan is owed
+    // from December, not written back into the closed month.
+    QTest::newRow("cambio sin cuotas pagadas que conserva su primer mes cerrado")
+        << "60000 3 11/2026" << QStringList() << QStringList{"11/2026"} << "12/2026" << 90000LL << 3 << "11/2026"
+        << QStringList{"01/3 12/2026 30000 NO", "02/3 01/2027 30000 NO", "03/3 02/2027 30000 NO"} << QString();
+    QTest::newRow("cambio a un primer mes cerrado")
+        << "60000 3 12/2026" << QStringList() << QStringList{"11/2026"} << "12/2026" << 60000LL << 3 << "11/2026"
+        << QStringList() << "La Primera Cuota 11/2026 es de un mes cerrado: debe caer desde 12/2026 en adelante.";
+}
+
+// No instalment is written into a month whose pay will not run again:
+// before the working month, or closed after a month reopened for changes.
+void TestPrestamos::cuotasSoloEnMesesConPago()
+{
+    QFETCH(QString, previo);
+    QFETCH(QStringList, pagadas);
+    QFETCH(QStringList, cerrados);
+    QFETCH(QString, trabajo);
+    QFETCH(qlonglong, monto);
+    QFETCH(int, n);
+    QFETCH(QString, desde);
+    QFETCH(QStringList, cuotas);
+    QFETCH(QString, error);
+    AnoPrueba a;
+    // The year folders first: one the company's closings name must exist.
+    trabajaEn(trabajo);
+    DatosPrestamo d = datosDesde(monto, n, desde);
+    if (!previo.isEmpty()) {
+        const QStringList w = previo.split(' ');
+        const QString carpeta = trabajaEn(w[2]);
+        QCOMPARE(GuardaPrestamo(carpeta, datosDesde(w[0].toLongLong(), w[1].toInt(), w[2])), 1);
+        for (const QString &c : pagadas)
+            ejecuta(carpeta, QStringLiteral("update detprest set DET_PAGADO = 'SI' where DET_CUOTA = '%1'").arg(c));
+        ejecuta(carpeta, QStringLiteral("update prestamo set PRE_PAGADO = %1").arg(pagadas.size()));
+        d.numero = 1;
+    }
+    for (const QString &c : cerrados)
+        QVERIFY(CierraMes(c.mid(3, 4).toInt(), c.left(2).toInt()));
+    const QString carpeta = trabajaEn(trabajo);
+    const QStringList antes = filasCuotas(carpeta);
+    try {
+        QCOMPARE(GuardaPrestamo(carpeta, d), 1);
+        QVERIFY2(error.isEmpty(), "el préstamo debía rechazarse");
+    } catch (const ErrorPrimeraCuota &e) {
+        QCOMPARE(e.texto, error);
+        // Nothing written: the loan stays as it was, or is not there.
+        QCOMPARE(filasCuotas(carpeta), antes);
+        bool hay = false;
+        const Prestamo p = LeePrestamo(carpeta, "01234567-8", 1, &hay);
+        QCOMPARE(hay, !previo.isEmpty());
+        if (hay)
+            QCOMPARE(p.PRE_MONTO, previo.section(' ', 0, 0).toLongLong());
+        return;
+    }
+    QCOMPARE(filasCuotas(carpeta), cuotas);
+    const Prestamo p = LeePrestamo(carpeta, "01234567-8", 1);
+    QCOMPARE(p.PRE_DESDE, desde);
+    QCOMPARE(p.PRE_PAGADO, int(pagadas.size()));
+    // The list's next instalment is the first one owed.
+    for (const QString &c : cuotas)
+        if (c.endsWith(" NO")) {
+            QCOMPARE(p.PRE_APAGAR, c.section(' ', 1, 1));
+            break;
+        }
 }
 
 void TestPrestamos::eliminaPrestamoYCuotas()
@@ -351,6 +505,41 @@ void TestPrestamos::modificaUnaCuota()
     QCOMPARE(mes, 9);
     QVERIFY(!LeePeriodoPrestamo("13/2004", mes, ano));
     QVERIFY(!LeePeriodoPrestamo("1/2004", mes, ano));
+}
+
+void TestPrestamos::cuotaMovidaSoloAMesConPago_data()
+{
+    QTest::addColumn<QString>("periodo");
+    QTest::addColumn<QString>("error");   // empty: moved
+    const QString permitidos = QStringLiteral("la cuota debe caer en 01/2027 o desde 03/2027 en adelante.");
+    QTest::newRow("al mes cerrado entre el reabierto y el de vuelta")
+        << "02/2027" << "El período de pago 02/2027 es de un mes cerrado: " + permitidos;
+    QTest::newRow("antes del mes reabierto") << "12/2026" << "El período de pago 12/2026 es de un mes cerrado: " + permitidos;
+    QTest::newRow("al mes reabierto") << "01/2027" << QString();
+    QTest::newRow("al mes de vuelta") << "03/2027" << QString();
+}
+
+// "Ver Detalle" in January reopened from March: February's pay is closed
+// and does not run again, so no instalment may be moved there.
+void TestPrestamos::cuotaMovidaSoloAMesConPago()
+{
+    QFETCH(QString, periodo);
+    QFETCH(QString, error);
+    AnoPrueba a;
+    const QString carpeta = trabajaEn("03/2027");
+    GuardaPrestamo(carpeta, datosDesde(90000, 3, "03/2027"));
+    QVERIFY(CierraMes(2027, 2));
+    trabajaEn("01/2027");
+    try {
+        QVERIFY(ModificaCuotaPrestamo(carpeta, "01234567-8", 1, "03/3", periodo, 30000));
+        QVERIFY2(error.isEmpty(), "el cambio debía rechazarse");
+    } catch (const ErrorPrestamo &e) {
+        QCOMPARE(e.texto, error);
+        QCOMPARE(filasCuotas(carpeta),
+                 (QStringList{"01/3 03/2027 30000 NO", "02/3 04/2027 30000 NO", "03/3 05/2027 30000 NO"}));
+        return;
+    }
+    QCOMPARE(filasCuotas(carpeta).last(), "03/3 " + periodo + " 30000 NO");
 }
 
 void TestPrestamos::listaHastaFinDeMesYEleccionesDeImpresion()

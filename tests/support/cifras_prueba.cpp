@@ -46,6 +46,9 @@ int decimalesFormato(const QString &formato)
 {
     if (formato.isEmpty())
         return 10;
+    // A time ("[h]:mm") is held as a fraction of a day: any decimals.
+    if (formato.contains(QLatin1Char(':')))
+        return 99;
     const QString positiva = formato.section(QLatin1Char(';'), 0, 0);
     const qsizetype punto = positiva.indexOf(QLatin1Char('.'));
     int decimales = 0;

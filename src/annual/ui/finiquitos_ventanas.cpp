@@ -578,7 +578,7 @@ Tfrmfiniquitos::Tfrmfiniquitos(QWidget *parent) : VentanaLista(parent)
     auto *fila = qobject_cast<QHBoxLayout *>(barra()->layout());
     SpeedButton1 = new QToolButton(barra());
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(QStringLiteral("Finiquito Tipo"));
+    SpeedButton1->setText(QStringLiteral("&Finiquito Tipo"));
     SpeedButton1->setAutoRaise(botonAgregar()->autoRaise());
     SpeedButton1->setToolButtonStyle(botonAgregar()->toolButtonStyle());
     SpeedButton1->setFocusPolicy(Qt::NoFocus);

@@ -560,12 +560,20 @@ int EntradaMovimiento::grabaLote(const QStringList &ruts, int campo, bool varios
     for (int f = 0; f < m_empleados.size(); ++f)
         filaDe.insert(rutFila(f), f);
     QList<std::function<void()>> despues;
+    // Workers the month does not pay get nothing; the others' rows are
+    // written all the same, and the clerk reads who was left out.
+    QStringList sinPago;
     int grabadas = 0;
     try {
         grabadas = GrabaEnTransaccion(m_carpeta, ruts, [&](const QString &rut) {
             ContextoGrabacion ctx = contexto(filaDe.value(rut, -1), campo, varios);
             ctx.despues = &despues;
-            return m_def.graba ? m_def.graba(ctx) : false;
+            try {
+                return m_def.graba ? m_def.graba(ctx) : false;
+            } catch (const ErrorNoPagaMes &e) {
+                sinPago << e.texto;
+                return false;
+            }
         });
     } catch (const ErrorMesCerrado &e) {
         cerradoEnOtroEquipo(e);
@@ -576,6 +584,8 @@ int EntradaMovimiento::grabaLote(const QStringList &ruts, int campo, bool varios
     }
     // Only once the rows are stored: a box must not wait for the clerk while
     // the month's database is locked, and its news must be true.
+    if (!sinPago.isEmpty())
+        MensajeError(sinPago.join(QLatin1Char('\n')));
     for (const auto &accion : despues)
         accion();
     return grabadas;

@@ -50,11 +50,11 @@ TFrmIngAnticipos::TFrmIngAnticipos(QWidget *parent) : EntradaMovimiento(definici
     setObjectName(QStringLiteral("FrmIngAnticipos"));
     connect(agregaBoton(QStringLiteral("btnimprimir"), QStringLiteral("&Imp.p/Firma")), &QPushButton::clicked, this,
             &TFrmIngAnticipos::btnimprimirClick);
-    connect(agregaBoton(QStringLiteral("SpeedButton3"), QStringLiteral("Imp. Cheques")), &QPushButton::clicked, this,
+    connect(agregaBoton(QStringLiteral("SpeedButton3"), QStringLiteral("Imp. C&heques")), &QPushButton::clicked, this,
             &TFrmIngAnticipos::SpeedButton3Click);
-    connect(agregaBoton(QStringLiteral("SpeedButton2"), QStringLiteral("Imp.Totales")), &QPushButton::clicked, this,
+    connect(agregaBoton(QStringLiteral("SpeedButton2"), QStringLiteral("Imp.&Totales")), &QPushButton::clicked, this,
             &TFrmIngAnticipos::SpeedButton2Click);
-    connect(agregaBoton(QStringLiteral("SpeedButton1"), QStringLiteral("Graficar"), QStringLiteral("Graficar anticipos...")),
+    connect(agregaBoton(QStringLiteral("SpeedButton1"), QStringLiteral("&Graficar"), QStringLiteral("Graficar anticipos...")),
             &QPushButton::clicked, this, &TFrmIngAnticipos::SpeedButton1Click);
     connect(agregaBotonDetalle(QStringLiteral("SpeedButton4"), QStringLiteral("Imprimir &Detalle")), &QPushButton::clicked,
             this, &TFrmIngAnticipos::SpeedButton4Click);

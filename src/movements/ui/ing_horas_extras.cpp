@@ -59,7 +59,7 @@ TFrmIngHorasExtras::TFrmIngHorasExtras(QWidget *parent) : EntradaMovimiento(defi
             &TFrmIngHorasExtras::btnimprimirClick);
     connect(agregaBotonDetalle(QStringLiteral("SpeedButton4"), QStringLiteral("Imprimir &Detalle")), &QPushButton::clicked,
             this, &TFrmIngHorasExtras::SpeedButton4Click);
-    connect(agregaBotonDetalle(QStringLiteral("SpeedButton1"), QStringLiteral("Graf. Detalle Anual")),
+    connect(agregaBotonDetalle(QStringLiteral("SpeedButton1"), QStringLiteral("&Graf. Detalle Anual")),
             &QPushButton::clicked, this, &TFrmIngHorasExtras::SpeedButton1Click);
 }
 

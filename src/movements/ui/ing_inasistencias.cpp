@@ -100,12 +100,12 @@ TFrmIngInasistencias::TFrmIngInasistencias(QWidget *parent) : EntradaMovimiento(
 
     connect(agregaBoton(QStringLiteral("btnimprimir"), QStringLiteral("&Imprimir")), &QPushButton::clicked, this,
             &TFrmIngInasistencias::btnimprimirClick);
-    m_seguro = agregaBoton(QStringLiteral("BtnSeguro"), QStringLiteral("Modif. Seguro"),
+    m_seguro = agregaBoton(QStringLiteral("BtnSeguro"), QStringLiteral("Modif. &Seguro"),
                            QStringLiteral("Modifica Seguro Desempleo"));
     connect(m_seguro, &QPushButton::clicked, this, &TFrmIngInasistencias::RxDBGrid1DblClick);
-    connect(agregaBoton(QStringLiteral("SpeedButton2"), QStringLiteral("Graficar"), QStringLiteral("Graficar inasistencias...")),
+    connect(agregaBoton(QStringLiteral("SpeedButton2"), QStringLiteral("&Graficar"), QStringLiteral("Graficar inasistencias...")),
             &QPushButton::clicked, this, &TFrmIngInasistencias::SpeedButton2Click);
-    connect(agregaBoton(QStringLiteral("SpeedButton3"), QStringLiteral("Configurar"), QStringLiteral("Configurar gráfico...")),
+    connect(agregaBoton(QStringLiteral("SpeedButton3"), QStringLiteral("C&onfigurar"), QStringLiteral("Configurar gráfico...")),
             &QPushButton::clicked, this, &TFrmIngInasistencias::SpeedButton3Click);
     connect(agregaBotonDetalle(QStringLiteral("SpeedButton5"), QStringLiteral("Imprimir &Detalle")), &QPushButton::clicked,
             this, &TFrmIngInasistencias::SpeedButton5Click);

@@ -80,6 +80,11 @@ public:
                 return QPalette().color(QPalette::ToolTipBase);
             if (rol == Qt::ForegroundRole)
                 return QColor(Qt::black);
+            // A paid-off loan has no instalment left to pay; the closings
+            // leave its last one in `PRE_APAGAR`, which is no next one.
+            if (rol == Qt::DisplayRole
+                && columnas().value(indice.column()).campo.compare(QLatin1String("PRE_APAGAR"), Qt::CaseInsensitive) == 0)
+                return QString();
         }
         return ModeloDatos::data(indice, rol);
     }
@@ -445,10 +450,15 @@ TFormaEdPrestamos::TFormaEdPrestamos(const QString &rut, int numero, QWidget *pa
         ChkCaja->setEnabled(!si);
     });
 
+    // "Grabar" waits until the count is typed (or confirmed with Enter) in
+    // this editor; once it is, choosing the employee, coming back to the
+    // window or a message box in between no longer takes it away: the clerk
+    // would have to type the count again for nothing.
     BtnAceptar->setEnabled(false);
-    connect(CmbEmpleado, &QComboBox::activated, this, [this] { BtnAceptar->setEnabled(false); });
-    CmbEmpleado->installEventFilter(this);
-    connect(EdCuotas, &QLineEdit::textEdited, this, [this] { BtnAceptar->setEnabled(true); });
+    connect(EdCuotas, &QLineEdit::textEdited, this, [this] {
+        m_cuotasTecleadas = true;
+        BtnAceptar->setEnabled(true);
+    });
     connect(EdMonto, &QLineEdit::editingFinished, this, &TFormaEdPrestamos::saleMonto);
     connect(EdCuotas, &QLineEdit::editingFinished, this, &TFormaEdPrestamos::saleCuotas);
     connect(EdAno, &QLineEdit::editingFinished, this, &TFormaEdPrestamos::saleAno);
@@ -467,15 +477,8 @@ void TFormaEdPrestamos::reject()
 bool TFormaEdPrestamos::event(QEvent *e)
 {
     if (e->type() == QEvent::WindowActivate)
-        BtnAceptar->setEnabled(false);
+        BtnAceptar->setEnabled(m_cuotasTecleadas);
     return QDialog::event(e);
-}
-
-bool TFormaEdPrestamos::eventFilter(QObject *objeto, QEvent *evento)
-{
-    if (objeto == CmbEmpleado && evento->type() == QEvent::FocusIn)
-        BtnAceptar->setEnabled(false);
-    return QDialog::eventFilter(objeto, evento);
 }
 
 void TFormaEdPrestamos::saleMonto()
@@ -513,6 +516,7 @@ void TFormaEdPrestamos::saleCuotas()
         return;
     }
     // Enter in the count: the loan may be saved.
+    m_cuotasTecleadas = true;
     BtnAceptar->setEnabled(true);
 }
 
@@ -573,6 +577,10 @@ void TFormaEdPrestamos::Btn_AceptarClick()
         // What was typed stays; told, the clerk may save it over the stored loan.
         m_leida = e.releida;
         MensajeError(e.texto);
+        return;
+    } catch (const ErrorPrimeraCuota &e) {
+        MensajeError(e.texto);
+        EdMes->setFocus();
         return;
     } catch (const db::ErrorBaseDatos &e) {
         MensajeFallaGuardado(e);

@@ -84,7 +84,6 @@ public:
 
 protected:
     bool event(QEvent *e) override;
-    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
     void saleMonto();
@@ -95,6 +94,8 @@ private:
     // The loan as read for a change: its save writes only over it.
     FilaLeida m_leida;
     bool m_revisando = false;
+    // The count was typed or confirmed with Enter: "Grabar" stays available.
+    bool m_cuotasTecleadas = false;
     CambiosPendientes *m_cambios = nullptr;
 };
 

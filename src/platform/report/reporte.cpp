@@ -257,6 +257,9 @@ GeneradorReporte::BandaResuelta GeneradorReporte::resuelve(Banda &banda)
                     const QString mascara = e.mascaraNumero.isEmpty() ? QStringLiteral("0.##########") : e.mascaraNumero;
                     p.valor = m_reporte.formato.valorImpreso(*e.valor, mascara);
                     p.formatoHoja = FormatoNumero::formatoHoja(mascara);
+                } else if (e.valorCifra && !e.formatoHojaCifra.isEmpty()) {
+                    p.valor = *e.valorCifra;
+                    p.formatoHoja = e.formatoHojaCifra;
                 } else if (e.valorCifra) {
                     p.valor = m_reporte.formato.valorImpreso(*e.valorCifra, e.mascaraCifra);
                     p.formatoHoja = FormatoNumero::formatoHoja(e.mascaraCifra);

@@ -146,6 +146,10 @@ public:
     // a number shown the same way (cifra()). Cleared by every assignment.
     std::optional<double> valorCifra;
     QString mascaraCifra;
+    // A quantity the workbook holds in another form than the text prints it
+    // (cifraHoja()): the spreadsheet's own number format, and the number is
+    // taken as given. Empty for cifra().
+    QString formatoHojaCifra;
     // What the text is in the workbook's columns when not what its band
     // says (cabecera()): a column heading printed in a row's band.
     std::optional<ElementoPagina::Rol> rol;
@@ -162,7 +166,18 @@ public:
     // The text set is the number `v` printed through `mascara` (a mask of
     // formato_numero.h: ",0" for "1.234.567" or "1,234,567", ",0.00" for
     // "37.850,25"): the text prints as it is, the workbook gets the number.
-    Elemento &cifra(double v, const QString &m) { valorCifra = v; mascaraCifra = m; return *this; }
+    Elemento &cifra(double v, const QString &m) { valorCifra = v; mascaraCifra = m; formatoHojaCifra.clear(); return *this; }
+    // The text set prints a quantity that a spreadsheet adds up right only in
+    // another form: hours and minutes written "1.30" are held as the time
+    // 1:30 (a fraction of a day, formatoHoja "[h]:mm"), so that a sum of the
+    // column is hours and minutes too, not 0.20 + 0.55 = 0.75.
+    Elemento &cifraHoja(double v, const QString &formatoHoja)
+    {
+        valorCifra = v;
+        mascaraCifra.clear();
+        formatoHojaCifra = formatoHoja;
+        return *this;
+    }
 
     // Set-up, chained.
     Elemento &nombra(const QString &n) { nombre = n; return *this; }

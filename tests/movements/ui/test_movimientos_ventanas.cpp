@@ -101,6 +101,9 @@ private slots:
     void listaPrestamos();
     void listaEnMesCerrado();
     void agregaPrestamo();
+    void grabarSigueTrasElegirEmpleado_data();
+    void grabarSigueTrasElegirEmpleado();
+    void primeraCuotaEnMesCerrado();
     void tecladoAgregarPrestamo();
     void montoPrestamoTecleado_data();
     void montoPrestamoTecleado();
@@ -144,6 +147,10 @@ void TestMovimientosVentanas::listaPrestamos()
              QPalette().color(QPalette::ToolTipBase));
     QVERIFY(!lista.modelo()->index(debe, 0).data(Qt::BackgroundRole).isValid());
     QCOMPARE(lista.modelo()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Nº Prestamo"));
+    // A paid-off loan has no next instalment; one still owed shows its own.
+    QCOMPARE(lista.modelo()->headerData(9, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Proxima Cuota"));
+    QCOMPARE(lista.modelo()->index(pagado, 9).data().toString(), QString());
+    QCOMPARE(lista.modelo()->index(debe, 9).data().toString(), QStringLiteral("04/2004"));
 
     // "Monto" twice: by amount, then the largest first.
     lista.ordenaPorColumna(3);
@@ -216,6 +223,67 @@ void TestMovimientosVentanas::agregaPrestamo()
     otro.BtnAceptar->click();
     QCOMPARE(e.entorno.mensajes().ultimo(), MsjCuotasSobreMonto);
     QCOMPARE(SiguienteNumeroPrestamo(e.ano, "01111111-1"), 1);
+}
+
+void TestMovimientosVentanas::grabarSigueTrasElegirEmpleado_data()
+{
+    QTest::addColumn<bool>("aviso");   // "Grabar" pressed first, without an employee
+    QTest::newRow("empleado elegido al final") << false;
+    QTest::newRow("empleado elegido tras el aviso") << true;
+}
+
+// The clerk fills the loan, then goes back up to choose the employee:
+// "Grabar" stays available, the count need not be typed again.
+void TestMovimientosVentanas::grabarSigueTrasElegirEmpleado()
+{
+    QFETCH(bool, aviso);
+    EmpresaPrueba e;
+    TFormaEdPrestamos ed(QString(), 0);
+    ed.show();
+    ed.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&ed));
+    QVERIFY(!ed.BtnAceptar->isEnabled());
+    QTest::keyClicks(ed.EdMonto, "90000");
+    QTest::keyClicks(ed.EdCuotas, "3");
+    QVERIFY(ed.BtnAceptar->isEnabled());
+    if (aviso) {
+        ed.BtnAceptar->click();
+        QCOMPARE(e.entorno.mensajes().ultimo(), MsjSinEmpleado);
+        // The window comes back to the front after the message.
+        QEvent activa(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(&ed, &activa);
+    }
+    ed.CmbEmpleado->setFocus();
+    QTest::keyClick(ed.CmbEmpleado, Qt::Key_Down);
+    QCOMPARE(ed.CmbEmpleado->currentIndex(), 0);
+    QTest::keyClick(ed.CmbEmpleado, Qt::Key_Down);
+    QCOMPARE(ed.CmbEmpleado->currentData().toString(), QStringLiteral("02222222-2"));
+    QVERIFY(ed.BtnAceptar->isEnabled());
+    ed.BtnAceptar->click();
+    QCOMPARE(ed.result(), int(QDialog::Accepted));
+    QCOMPARE(LeePrestamo(e.ano, "02222222-2", 1).PRE_MONTO, 90000LL);
+}
+
+// A first instalment in a closed month is refused in words naming the
+// months allowed, the typed loan stays and the month field has the focus.
+void TestMovimientosVentanas::primeraCuotaEnMesCerrado()
+{
+    EmpresaPrueba e;
+    CierraMes(2004, 3);
+    TFormaEdPrestamos ed(QString(), 0);
+    ed.show();
+    ed.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&ed));
+    ed.CmbEmpleado->setCurrentIndex(1);
+    QTest::keyClicks(ed.EdMonto, "90000");
+    QTest::keyClicks(ed.EdCuotas, "3");
+    ed.EdMes->setText("03");
+    ed.BtnAceptar->click();
+    QCOMPARE(e.entorno.mensajes().ultimo(),
+             QStringLiteral("La Primera Cuota 03/2004 es de un mes cerrado: debe caer desde 04/2004 en adelante."));
+    QVERIFY(ed.isVisible());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(ed.EdMes));
+    QCOMPARE(SiguienteNumeroPrestamo(e.ano, "02222222-2"), 1);
 }
 
 // The clerk's keys: Enter from "Año" reaches the short name the slip
