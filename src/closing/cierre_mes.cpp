@@ -610,34 +610,43 @@ std::vector<EmpresaACerrar> RevisaEmpresasCierre(const QDate &hoy)
         q.siguiente();
         if (!codigoValido.match(e.codigo).hasMatch())
             continue;
-        QString ano, mes;
-        bool okAno = false, okMes = false;
-        const bool hay = LeePeriodoEmpresa(e.codigo, ano, mes);
-        const int a = ano.toInt(&okAno), m = mes.toInt(&okMes);
-        if (!hay || !okAno || !okMes || a < 1900 || a > 9998 || m < 1 || m > 12) {
-            e.motivo = QStringLiteral("no tiene un período de trabajo válido");
-            r.push_back(e);
-            continue;
-        }
-        e.periodo = RPeriodo::de(a, m);
-        if (EmpresaCfg(carpetaEmpresaDe(e.codigo)).cierresMes(a, m))
-            e.motivo = QStringLiteral("su mes ya está cerrado");
-        else if (a > hoy.year() || (a == hoy.year() && m >= hoy.month()))
-            e.motivo = QStringLiteral("está en el mes actual");
-        else if (const QString perdidas = BasesPerdidasDelCierre(e.codigo, e.periodo); !perdidas.isEmpty())
-            e.motivo = QStringLiteral("sus datos se perdieron:\r") + perdidas;
-        else {
-            try {
-                const QString c = carpetaMesDe(e.codigo, a, m);
-                const nomina::ParametrosMes p = nomina::CargaParametrosMes(c, carpetaEmpresaDe(e.codigo), e.periodo);
-                if (p.ValorUF == 0 || p.ValorUTM == 0)
-                    e.motivo = QStringLiteral("no tiene U.F. o U.T.M.");
-            } catch (const std::exception &) {
-                e.motivo = QStringLiteral("no tiene U.F. o U.T.M.");
+        // A company whose data cannot be read now (another workstation holds
+        // its database past the wait) is left out with its own reason: the
+        // others are still reviewed.
+        try {
+            QString ano, mes;
+            bool okAno = false, okMes = false;
+            const bool hay = LeePeriodoEmpresa(e.codigo, ano, mes);
+            const int a = ano.toInt(&okAno), m = mes.toInt(&okMes);
+            if (!hay || !okAno || !okMes || a < 1900 || a > 9998 || m < 1 || m > 12) {
+                e.motivo = QStringLiteral("no tiene un período de trabajo válido");
+                r.push_back(e);
+                continue;
             }
+            e.periodo = RPeriodo::de(a, m);
+            if (EmpresaCfg(carpetaEmpresaDe(e.codigo)).cierresMes(a, m))
+                e.motivo = QStringLiteral("su mes ya está cerrado");
+            else if (a > hoy.year() || (a == hoy.year() && m >= hoy.month()))
+                e.motivo = QStringLiteral("está en el mes actual");
+            else if (const QString perdidas = BasesPerdidasDelCierre(e.codigo, e.periodo); !perdidas.isEmpty())
+                e.motivo = QStringLiteral("sus datos se perdieron:\r") + perdidas;
+            else {
+                try {
+                    const QString c = carpetaMesDe(e.codigo, a, m);
+                    const nomina::ParametrosMes p = nomina::CargaParametrosMes(c, carpetaEmpresaDe(e.codigo), e.periodo);
+                    if (p.ValorUF == 0 || p.ValorUTM == 0)
+                        e.motivo = QStringLiteral("no tiene U.F. o U.T.M.");
+                } catch (const db::ErrorBaseDatos &) {
+                    throw;
+                } catch (const std::exception &) {
+                    e.motivo = QStringLiteral("no tiene U.F. o U.T.M.");
+                }
+            }
+            if (e.motivo.isEmpty() && estado::TrabajaEnRed && OtroEquipoEnEmpresa(e.codigo))
+                e.motivo = QStringLiteral("otro usuario trabaja en ella");
+        } catch (const db::ErrorBaseDatos &x) {
+            e.motivo = QStringLiteral("sus datos no se pudieron leer:\r") + x.texto;
         }
-        if (e.motivo.isEmpty() && estado::TrabajaEnRed && OtroEquipoEnEmpresa(e.codigo))
-            e.motivo = QStringLiteral("otro usuario trabaja en ella");
         r.push_back(e);
     }
     return r;

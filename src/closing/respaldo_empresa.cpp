@@ -15,6 +15,7 @@
 #include "platform/os/escritura_archivo.h"
 
 #include <QDir>
+#include <QDateTime>
 #include <QDirIterator>
 #include <QFile>
 #include <QElapsedTimer>
@@ -1067,7 +1068,8 @@ QString nombreEnCarpeta(const QString &carpeta, const QString &nombre)
 // taken at one moment; one that is not whole stays as it is, byte for byte
 // (a copy through SQLite would turn one cut to a byte into an empty
 // database); a plain file keeps its date.
-void completaConEmpresa(const QString &vivo, const QString &arbol, const std::function<void()> &sigueViva)
+void completaConEmpresa(const QString &vivo, const QString &arbol, const QStringList &apartadas,
+                        const std::function<void()> &sigueViva)
 {
     if (!QFileInfo(vivo).isDir())
         return;
@@ -1081,7 +1083,12 @@ void completaConEmpresa(const QString &vivo, const QString &arbol, const std::fu
     for (const QString &entrada : std::as_const(entradas)) {
         sigueViva();
         const QFileInfo info(entrada);
-        const QStringList partes = base.relativeFilePath(entrada).split(QLatin1Char('/'));
+        const QString relativa = base.relativeFilePath(entrada);
+        if (std::any_of(apartadas.begin(), apartadas.end(), [&](const QString &a) {
+                return relativa == a || relativa.startsWith(a + QLatin1Char('/'));
+            }))
+            continue;
+        const QStringList partes = relativa.split(QLatin1Char('/'));
         QString destino = arbol;
         for (const QString &p : partes)
             destino += QLatin1Char('/') + nombreEnCarpeta(destino, p);
@@ -1111,6 +1118,64 @@ void completaConEmpresa(const QString &vivo, const QString &arbol, const std::fu
         }
         PuntoControl("recuperación: archivo de la empresa en la etapa");
     }
+}
+
+// The working month an Empresa.cfg records, when it records a sound one.
+std::optional<std::pair<int, int>> periodoDeCfg(const QString &cfg)
+{
+    if (!QFileInfo(cfg).isFile())
+        return std::nullopt;
+    const ini::ArchivoIni f(cfg);
+    bool okAno = false, okMes = false;
+    const int ano = f.leeTexto(QStringLiteral("Periodo"), QStringLiteral("Anual")).trimmed().toInt(&okAno);
+    const int mes = f.leeTexto(QStringLiteral("Periodo"), QStringLiteral("Mensual")).trimmed().toInt(&okMes);
+    if (!okAno || !okMes || ano < 1900 || ano > 2100 || mes < 1 || mes > 12)
+        return std::nullopt;
+    return std::make_pair(ano, mes);
+}
+
+// The year and month folders of the live company later than the working
+// month the restored company is to have (the archive's Empresa.cfg, or the
+// company's own when the archive brings none) that the archive does not
+// bring, as paths below the company: a later closing made them, and a
+// closing redone after the restore must build the next month from the
+// restored one alone, never merge into them.
+QStringList posterioresQueFaltan(const QString &vivo, const QString &arbol)
+{
+    if (!QFileInfo(vivo).isDir())
+        return {};
+    const QString cfgArbol = arbol + QLatin1Char('/') + nombreEnCarpeta(arbol, QStringLiteral("Empresa.cfg"));
+    const auto periodo = periodoDeCfg(QFileInfo(cfgArbol).isFile() ? cfgArbol : vivo + QStringLiteral("/Empresa.cfg"));
+    if (!periodo)
+        return {};
+    static const QRegularExpression formaAno(QStringLiteral("^Periodo([0-9]{4})$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression formaMes(QStringLiteral("^Mes([0-9]{2})$"), QRegularExpression::CaseInsensitiveOption);
+    const auto traeElArchivo = [&](const QString &relativa) {
+        QString ruta = arbol;
+        for (const QString &p : relativa.split(QLatin1Char('/')))
+            ruta += QLatin1Char('/') + nombreEnCarpeta(ruta, p);
+        return QFileInfo::exists(ruta);
+    };
+    QStringList r;
+    for (const QString &a : QDir(vivo).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QRegularExpressionMatch ma = formaAno.match(a);
+        if (!ma.hasMatch())
+            continue;
+        const int ano = ma.captured(1).toInt();
+        if (ano > periodo->first) {
+            if (!traeElArchivo(a))
+                r << a;
+            continue;
+        }
+        if (ano < periodo->first)
+            continue;
+        for (const QString &m : QDir(vivo + QLatin1Char('/') + a).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+            const QRegularExpressionMatch mm = formaMes.match(m);
+            if (mm.hasMatch() && mm.captured(1).toInt() > periodo->second && !traeElArchivo(a + QLatin1Char('/') + m))
+                r << a + QLatin1Char('/') + m;
+        }
+    }
+    return r;
 }
 
 const QString kEmpresaQueda = QStringLiteral("No se recuperó nada: la empresa quedó como estaba.");
@@ -1256,8 +1321,10 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
 
     PuntoControl("recuperación: etapa revisada");
 
+    QStringList apartadas;
     try {
-        completaConEmpresa(vivo, arbol, sigueViva);
+        apartadas = posterioresQueFaltan(vivo, arbol);
+        completaConEmpresa(vivo, arbol, apartadas, sigueViva);
     } catch (const db::ErrorBaseDatos &e) {
         r.mensaje = nadaRecuperado + e.texto;
         return r;
@@ -1273,6 +1340,8 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
     // moved there, nothing of it has been deleted yet and it goes back in
     // place whole.
     const QString aparte = QDir(CarpetaApartadaRestauracion(destino)).absolutePath();
+    QString apartado;
+    bool apartadoPendiente = false;
     const QString retirada = etapa.filePath(QStringLiteral("anterior"));
     try {
         CerrojoEmpresa::CompruebaTenencia(destino);
@@ -1290,15 +1359,39 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
             return r;
         }
         PuntoControl("recuperación: empresa apartada");
-        if (!mueveCarpeta(arbol, vivo)) {
-            if (habia)
+        // What the replaced tree holds of later months is listed in it,
+        // with the folder it goes to, before the restored tree moves in: a
+        // start after a stop from here on moves them there (or, the swap
+        // not done, drops the list).
+        const QString lista = QDir(aparte).filePath(QString::fromLatin1(ArchivoApartarRestauracion));
+        if (habia && !apartadas.isEmpty()) {
+            apartado = NombreCarpetaApartada(destino, QDateTime::currentDateTime());
+            try {
+                archivo::EscribeArchivo(lista, (QStringList{apartado} + apartadas).join(QLatin1Char('\n')).toUtf8() + '\n');
+            } catch (const archivo::ErrorEscritura &e) {
                 mueveCarpeta(aparte, vivo);
+                r.mensaje = e.texto + QStringLiteral("\r") + kEmpresaQueda;
+                return r;
+            }
+            PuntoControl("recuperación: meses posteriores anotados");
+        }
+        if (!mueveCarpeta(arbol, vivo)) {
+            if (habia) {
+                QFile::remove(lista);
+                mueveCarpeta(aparte, vivo);
+            }
             r.mensaje = QStringLiteral("No se pudo poner en su lugar la empresa recuperada: la empresa quedó como estaba.");
             return r;
         }
         PuntoControl("recuperación: empresa en su lugar");
-        if (habia && !mueveCarpeta(aparte, retirada)) {
-            const bool devuelta = mueveCarpeta(vivo, arbol);
+        if (habia && !ApartaPosteriores(aparte)) {
+            // The restored company stays: the later months wait in the
+            // replaced tree, which the next start sets aside as listed.
+            apartadoPendiente = true;
+        } else if (habia && !mueveCarpeta(aparte, retirada)) {
+            // Once later months have left it, the replaced tree never goes
+            // back in place: the next start removes it.
+            const bool devuelta = apartadas.isEmpty() && mueveCarpeta(vivo, arbol);
             if (!devuelta)
                 r.mensaje = QStringLiteral("La empresa fue recuperada, pero no se pudo retirar su carpeta anterior %1: "
                                            "retírela cuando nadie use la empresa.")
@@ -1328,6 +1421,17 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
     ReaperturaTrasReemplazo(destino);
     PuntoControl("recuperación: terminada");
     r.ok = true;
+    if (!apartado.isEmpty()) {
+        r.apartado = QDir(estado::CarpetaDatos).absoluteFilePath(apartado);
+        r.mensaje = apartadoPendiente
+            ? QStringLiteral("Los meses posteriores al del respaldo, que el respaldo no contiene, no se pudieron apartar "
+                             "todavía: quedaron en la carpeta %1 y se apartarán, sin borrarse, en la carpeta %2 la "
+                             "próxima vez que se inicie el programa.")
+                  .arg(QDir::toNativeSeparators(aparte), QDir::toNativeSeparators(r.apartado))
+            : QStringLiteral("Los meses posteriores al del respaldo, que el respaldo no contiene, no se borraron: "
+                             "quedaron apartados en la carpeta %1.")
+                  .arg(QDir::toNativeSeparators(r.apartado));
+    }
     return r;
 }
 

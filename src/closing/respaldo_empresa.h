@@ -137,7 +137,9 @@ struct ResultadoRestauracion {
     bool ok = false;
     bool cancelado = false;
     int error = SinError;
-    QString mensaje;        // why it was refused, when not an archive error
+    QString mensaje;        // why it was refused, when not an archive error;
+                            // on success, where the later months went
+    QString apartado;       // the folder the later months were set aside in
     QString codigoArchivo;  // the company the archive holds
     int archivos = 0;
 };
@@ -160,6 +162,11 @@ struct ResultadoRestauracion {
 // written. An archive cut short or damaged is refused naming it and the
 // stored file where it broke. An archive of another company is written over
 // the active one.
+// Every year and month folder of the company later than the working month
+// the archive's Empresa.cfg records, that the archive does not bring, is
+// set aside whole, never deleted nor merged into (empresas.h,
+// ArchivoApartarRestauracion): the company is then what the archive holds,
+// and a closing redone after the restore builds the next month anew.
 // The company's lock (cerrojo_empresa.h) is held from the start to the swap:
 // a closing, reopening, deletion or backup of it waits or is refused, and
 // a restore that comes after a deletion of the company is refused.

@@ -260,7 +260,9 @@ int CerrojoEmpresa::BorraRestos()
     // ("EmpresaNNN.lock.rmlock"), left by a run killed at that moment.
     static const QRegularExpression deBorrado(QStringLiteral("^Empresa[0-9]{3}\\.lock\\.rmlock$"));
     // A lock a run killed as it made it leaves empty: it names nobody, so
-    // no run could ever be shown as its holder.
+    // no run could ever be shown as its holder. Only one old enough goes
+    // (ini::CerrojoVacioAbandonadoMs): a young one may be a run's that has not
+    // yet taken the system's lock on it.
     static const QRegularExpression cerrojo(QStringLiteral("^Empresa[0-9]{3}\\.lock$"));
     for (const QString &n : datos.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         if (cerrojo.match(n).hasMatch()) {

@@ -399,14 +399,73 @@ void CompletaCambiosEmpresas()
         // was undone (deletion), or that a restore set aside before its new
         // tree was in place goes back into place; any other is removed.
         const bool apartada = nombre.endsWith(SufijoRestaurando);
-        if ((apartada || LeeEmpresa(codigo).has_value()) && !QFileInfo::exists(destino))
+        if (apartada && !QFileInfo::exists(destino)) {
+            // The swap was not done: the list of what it would set aside
+            // (and the copy a write of it cut short leaves) is no file of
+            // the company.
+            const QDir anterior(carpeta);
+            for (const QString &l : anterior.entryList({QString::fromLatin1(ArchivoApartarRestauracion) + QLatin1Char('*')},
+                                                       QDir::Files | QDir::Hidden))
+                QFile::remove(anterior.filePath(l));
             renombra(carpeta, destino);
-        else
+        } else if (apartada) {
+            // The restored tree is in place: what the replaced one held of
+            // later months goes where the restore meant it to, the rest
+            // goes; a tree that could not give them up stays for next time.
+            if (ApartaPosteriores(carpeta))
+                descarta(carpeta);
+        } else if (LeeEmpresa(codigo).has_value() && !QFileInfo::exists(destino)) {
+            renombra(carpeta, destino);
+        } else {
             descarta(carpeta);
+        }
     }
 }
 
 QString CarpetaApartadaRestauracion(const QString &codigo) { return carpetaEmpresaDe(codigo) + SufijoRestaurando; }
+
+QString NombreCarpetaApartada(const QString &codigo, const QDateTime &momento)
+{
+    const QString base = QStringLiteral("Empresa%1.apartado-%2").arg(codigo, momento.toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    const QDir datos(estado::CarpetaDatos);
+    QString nombre = base;
+    for (int n = 2; datos.exists(nombre); ++n)
+        nombre = base + QLatin1Char('-') + QString::number(n);
+    return nombre;
+}
+
+bool ApartaPosteriores(const QString &anterior)
+{
+    QFile f(QDir(anterior).filePath(QString::fromLatin1(ArchivoApartarRestauracion)));
+    if (!f.exists())
+        return true;
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QStringList lineas = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    f.close();
+    // The list was written by a restore, but it names folders: only names of
+    // the shapes it writes are followed, so that it never moves anything
+    // outside the replaced tree nor into a company.
+    static const QRegularExpression carpetaValida(QStringLiteral("^Empresa[0-9]{3}\\.apartado-[0-9]{8}-[0-9]{6}(-[0-9]+)?$"));
+    static const QRegularExpression entradaValida(QStringLiteral("^Periodo[0-9]{4}(/Mes[0-9]{2})?$"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+    if (lineas.isEmpty() || !carpetaValida.match(lineas.first().trimmed()).hasMatch())
+        return false;
+    const QString destino = QDir(estado::CarpetaDatos).filePath(lineas.first().trimmed());
+    for (qsizetype i = 1; i < lineas.size(); ++i) {
+        const QString relativa = lineas.at(i).trimmed();
+        if (!entradaValida.match(relativa).hasMatch())
+            return false;
+        const QString desde = QDir(anterior).filePath(relativa);
+        if (!QFileInfo::exists(desde))
+            continue;
+        const QString hacia = QDir(destino).filePath(relativa);
+        if (QFileInfo::exists(hacia) || !QDir().mkpath(QFileInfo(hacia).absolutePath()) || !renombra(desde, hacia))
+            return false;
+        PuntoControl("recuperación: carpeta posterior apartada");
+    }
+    return true;
+}
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "core/schema.h"
 
 #include <QList>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -129,6 +130,21 @@ void CompletaCambiosEmpresas();
 // Where a restore sets the live tree of company `codigo` aside while the
 // restored one moves in (under the data folder's write lock).
 QString CarpetaApartadaRestauracion(const QString &codigo);
+
+// A restore leaves nothing of the run it undoes: the year and month folders
+// of the replaced tree later than the working month the restored company
+// records, that the archive did not bring, go whole into a folder beside
+// the company, "EmpresaNNN.apartado-AAAAMMDD-HHMMSS", which no start and no
+// list takes for a company. Which ones, and that folder's name, are written
+// in the replaced tree (ArchivoApartarRestauracion) before the restored tree
+// moves in, so that a start after a restore cut short moves the rest there
+// (or, the swap not done, drops the list and puts the tree back).
+inline constexpr char ArchivoApartarRestauracion[] = "apartar.restauracion";
+// A free name for that folder, from the moment given.
+QString NombreCarpetaApartada(const QString &codigo, const QDateTime &momento);
+// Moves into the folder it names what the list in `anterior` names and is
+// still there; true when nothing of it stays (also when there is no list).
+bool ApartaPosteriores(const QString &anterior);
 
 // A restore stages the archive's tree in "<data folder>/.recupera-<id>",
 // and a backup the copies of the databases it archives in "<data

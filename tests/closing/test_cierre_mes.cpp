@@ -16,6 +16,7 @@
 
 #include <QDirIterator>
 #include <QtTest>
+#include <sqlite3.h>
 
 using namespace prueba_cierre;
 using cierre::PasoCierre;
@@ -36,6 +37,7 @@ class TestCierreMes : public QObject {
     Q_OBJECT
 private slots:
     void registroAnualConLosMontosDelCalculo();
+    void revisionSigueTrasEmpresaOcupada();
     void notaDelMes_data();
     void notaDelMes();
     void traspasoDePersonal_data();
@@ -119,6 +121,45 @@ void TestCierreMes::registroAnualConLosMontosDelCalculo()
     const double previsional = pago.Descuentos.CotizacionAfp + 3000 + 84000 + pago.Descuentos.SeguroCesantia;
     QCOMPARE(q.numero("RES_DESCTO"), previsional);
     QCOMPARE(q.texto("MES_COMPLETO"), QString("P"));
+}
+
+// The review of the closing of every company: a company whose month
+// another workstation holds past the wait is left out with its own reason,
+// and the others are still reviewed.
+void TestCierreMes::revisionSigueTrasEmpresaOcupada()
+{
+    EntornoPrueba e;
+    for (const char *codigo : {"001", "002", "003"}) {
+        creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")}, codigo);
+        inserta(e.carpeta(), "empresas", {{"EMP_CODIGO", codigo}, {"EMP_NOMBRE", QString("EMPRESA ") + codigo}});
+    }
+    db::cierraConexiones();
+    // Another workstation's write in 002's month, at the step where no one
+    // else may read it.
+    sqlite3 *otro = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(db::archivoBase(e.carpeta() + "Empresa002/Periodo2004/Mes04")).constData(), &otro),
+             SQLITE_OK);
+    QCOMPARE(sqlite3_exec(otro, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::vector<cierre::EmpresaACerrar> todas;
+    QString fallo;
+    {
+        const db::EsperaBreve breve(50);
+        try {
+            todas = cierre::RevisaEmpresasCierre(QDate(2004, 6, 1));
+        } catch (const db::ErrorBaseDatos &x) {
+            fallo = x.texto;
+        }
+    }
+    sqlite3_exec(otro, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(otro);
+    db::cierraConexiones();
+    QVERIFY2(fallo.isEmpty(), qPrintable(fallo));
+    QCOMPARE(todas.size(), size_t(3));
+    QCOMPARE(todas[0].codigo + todas[0].motivo, QString("001"));
+    QCOMPARE(todas[2].codigo + todas[2].motivo, QString("003"));
+    QCOMPARE(todas[1].codigo, QString("002"));
+    QVERIFY2(todas[1].motivo.startsWith("sus datos no se pudieron leer:\rOtro equipo está usando "), qPrintable(todas[1].motivo));
+    QVERIFY2(todas[1].motivo.contains("la empresa 002, mes de abril de 2004"), qPrintable(todas[1].motivo));
 }
 
 void TestCierreMes::notaDelMes_data()

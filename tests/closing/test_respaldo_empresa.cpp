@@ -8,6 +8,7 @@
 #include "closing/respaldo_empresa.h"
 #include "core/actualiza_tablas.h"
 #include "core/configuracion.h"
+#include "core/empresas.h"
 #include "core/inicio.h"
 #include "core/precondiciones.h"
 #include "masterdata/tipos_movimiento.h"
@@ -137,6 +138,8 @@ private slots:
     void archivoDelProgramaSeRecupera();
     void afpIsapreConUnaTablaVacia_data();
     void afpIsapreConUnaTablaVacia();
+    void recuperacionApartaLoQueDeshace_data();
+    void recuperacionApartaLoQueDeshace();
 };
 
 void TestRespaldoEmpresa::nombresDeEntrada()
@@ -254,8 +257,10 @@ void TestRespaldoEmpresa::recuperaOtraEmpresa()
     QVERIFY2(r.ok, qPrintable(r.mensaje));
     QCOMPARE(r.codigoArchivo, QString("002"));
     QCOMPARE(valor(e.carpeta() + "Empresa005/Periodo2004/Mes04", "select PER_NOMBRE from personal").toString(), QString("LUIS"));
-    // The archive's files went over the active company; its own year stays.
-    QCOMPARE(valor(activa.mes, "select PER_NOMBRE from personal").toString(), QString("JUAN"));
+    // The archive's files went over the active company, which works in the
+    // archive's month; its own later year is set aside, never merged into.
+    QVERIFY(!QFileInfo::exists(activa.anio));
+    QCOMPARE(valor(r.apartado + "/Periodo2005/Mes01", "select PER_NOMBRE from personal").toString(), QString("JUAN"));
     QCOMPARE(valor(otra.mes, "select PER_NOMBRE from personal").toString(), QString("LUIS"));
 }
 
@@ -814,7 +819,7 @@ void TestRespaldoEmpresa::recuperaSoloLoQueTraeElRespaldo()
     // A sound archive that holds only the company's configuration and one
     // contract, its name in the archive's lower case.
     const QString archivo = e.subcarpeta("Respaldo") + "/RE_001.BCK";
-    const QByteArray cfg = "[Periodo]\r\nAnual=2004\r\nMensual=03\r\n";
+    const QByteArray cfg = "[Periodo]\r\nAnual=2005\r\nMensual=02\r\n";
     escribeArchivo(archivo, {{"c:\\korvanta\\nomarix\\empresa001\\Empresa.cfg", cfg},
                              {"c:\\korvanta\\nomarix\\empresa001\\contratos\\modelo.doc", "modelo de 2004"}});
     const ResultadoRestauracion r = RestauraEmpresa(archivo, "001", {});
@@ -1238,8 +1243,12 @@ void TestRespaldoEmpresa::mesAdelantadoSeRespaldaYRecupera()
     QVERIFY2(rr.ok, qPrintable(rr.mensaje));
     QCOMPARE(valor(mayo, "select MOV_MONTO from MOVIMIEN").toInt(), 5000);
     QCOMPARE(valor(emp.mes, "select PER_NOMBRE from personal").toString(), QString("JUAN"));
-    QVERIFY(QFileInfo::exists(db::archivoBase(junio)));
-    QVERIFY(db::tablas(junio).isEmpty());
+    // June's database, never written, is not in the archive: the month
+    // is set aside as it was, never given tables.
+    QVERIFY(!QFileInfo::exists(junio));
+    const QString apartada = db::archivoBase(rr.apartado + "/Periodo2004/Mes06");
+    QVERIFY(QFileInfo::exists(apartada));
+    QCOMPARE(QFileInfo(apartada).size(), 0);
 }
 
 void TestRespaldoEmpresa::archivoDelProgramaSeRecupera_data()
@@ -1288,7 +1297,12 @@ void TestRespaldoEmpresa::archivoDelProgramaSeRecupera()
     const ResultadoRestauracion r = RestauraEmpresa(archivo, "001", {});
     QVERIFY2(r.ok, qPrintable(r.mensaje));
     QCOMPARE(valor(emp.mes, "select PER_NOMBRE from personal").toString(), QString("JUAN"));
-    QCOMPARE(valor(mayo, "select MOV_MONTO from MOVIMIEN").toInt(), 5000);
+    // May, ahead of the archive's month: where the archive brings it, it
+    // stays; where it lacks it, it is set aside with its movement.
+    const bool sinMayo = caso == QLatin1String("super-journal");
+    QCOMPARE(r.apartado.isEmpty(), !sinMayo);
+    QCOMPARE(QFileInfo::exists(mayo), !sinMayo);
+    QCOMPARE(valor(sinMayo ? r.apartado + "/Periodo2004/Mes05" : mayo, "select MOV_MONTO from MOVIMIEN").toInt(), 5000);
     QStringList diarios;
     for (QDirIterator it(emp.carpeta, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
         if (const QString f = it.next(); f.contains("-mj") || f.endsWith("-journal"))
@@ -1343,3 +1357,100 @@ void TestRespaldoEmpresa::afpIsapreConUnaTablaVacia()
 
 QTEST_GUILESS_MAIN(TestRespaldoEmpresa)
 #include "test_respaldo_empresa.moc"
+
+void TestRespaldoEmpresa::recuperacionApartaLoQueDeshace_data()
+{
+    QTest::addColumn<bool>("movimientoEnero");   // a bonus entered in January after the backup
+    QTest::addColumn<bool>("cierraEnero");       // January closed before the restore, and again after
+    QTest::newRow("diciembre cerrado") << false << false;
+    QTest::newRow("enero cerrado con un bono") << true << true;
+    QTest::newRow("movimiento en enero") << true << false;
+}
+
+// The year end's recovery: back up December 2026, close it (and maybe
+// January), restore, retire a worker on 15 December, close December again.
+// The company must come out as a closing made once with the correction, and
+// January 2027 of the undone run be set aside as it was.
+void TestRespaldoEmpresa::recuperacionApartaLoQueDeshace()
+{
+    QFETCH(bool, movimientoEnero);
+    QFETCH(bool, cierraEnero);
+    const auto preparaDiciembre = [](EntornoPrueba &e) {
+        return creaEmpresa(e, 2026, 12, {empleado("01234567-8", "PEREZ", "JUAN"), empleado("10000002-2", "ROJAS", "LUIS")});
+    };
+    const auto corrige = [](const Empresa &emp) {
+        db::Consulta(emp.mes, "update personal set PER_FECRET = '2026-12-15' where PER_NUMRUT = '10000002-2'").ejecuta();
+    };
+    const auto cierraOtraVez = [&](const Empresa &emp) {
+        corrige(emp);
+        QCOMPARE(cierre::EjecutaCierreMes("001", RPeriodo::de(2026, 12)).Mes, QString("01"));
+        if (cierraEnero)
+            QCOMPARE(cierre::EjecutaCierreMes("001", RPeriodo::de(2027, 1)).Mes, QString("02"));
+    };
+    // A closing's time of day is no part of what it wrote.
+    const auto sinHora = [](QStringList l) {
+        static const QRegularExpression hora(QStringLiteral("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}"));
+        for (QString &x : l)
+            x.replace(hora, QStringLiteral("<hora>"));
+        return l;
+    };
+    const QString enero = "Empresa001/Periodo2027/Mes01";
+
+    // The closing made once, with the correction.
+    QStringList esperado;
+    {
+        EntornoPrueba ref;
+        const Empresa emp = preparaDiciembre(ref);
+        cierraOtraVez(emp);
+        esperado = sinHora(foto(emp.carpeta));
+        db::cierraConexiones();
+    }
+
+    EntornoPrueba e;
+    const Empresa emp = preparaDiciembre(e);
+    const QString archivo = e.subcarpeta("Respaldo") + "/RE_001.BCK";
+    QVERIFY(RespaldaEmpresa("001", archivo, "T", NivelCompresion::clMax, 0, {}).ok());
+    QCOMPARE(cierre::EjecutaCierreMes("001", emp.periodo).Mes, QString("01"));
+    if (movimientoEnero)
+        inserta(e.subcarpeta(enero), "movimien", {{"PER_NUMRUT", "10000002-2"}, {"MOV_CODIGO", "10"}, {"MOV_MONTO", 100000},
+                                                  {"MOV_FECHA", "2027-01-10"}});
+    if (cierraEnero) {
+        QCOMPARE(cierre::EjecutaCierreMes("001", RPeriodo::de(2027, 1)).Mes, QString("02"));
+        // 300,000 and the bonus of 100,000.
+        QCOMPARE(valor(emp.carpeta + "/Periodo2027",
+                       "select RES_SUELDO from resanual where PER_NUMRUT = '10000002-2' and RES_NUMMES = '01'").toInt(), 400000);
+    }
+    db::cierraConexiones();
+    const auto deshecho = contenido(emp.carpeta + "/Periodo2027");
+    QVERIFY(!deshecho.isEmpty());
+
+    const ResultadoRestauracion r = RestauraEmpresa(archivo, "001", {});
+    QVERIFY2(r.ok, qPrintable(r.mensaje));
+    QCOMPARE(EmpresaCfg(emp.carpeta).periodoMensual(), QString("12"));
+    // The undone run's year, whole and as it was, beside the company, and
+    // named to the clerk; nothing of it in the company.
+    QVERIFY(!QFileInfo::exists(emp.carpeta + "/Periodo2027"));
+    QCOMPARE(QFileInfo(r.apartado).absolutePath(), QDir(e.carpeta()).absolutePath());
+    QVERIFY2(QFileInfo(r.apartado).fileName().startsWith("Empresa001.apartado-"), qPrintable(r.apartado));
+    QVERIFY2(r.mensaje.contains(QDir::toNativeSeparators(r.apartado)), qPrintable(r.mensaje));
+    QStringList hay = QDir(r.apartado).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QCOMPARE(hay, QStringList{"Periodo2027"});
+    QCOMPARE(contenido(r.apartado + "/Periodo2027"), deshecho);
+    QVERIFY(restos(e.carpeta()).isEmpty());
+    // Neither the start nor the list of companies takes it for a company.
+    CompletaCambiosEmpresas();
+    cierre::CompletaCierresPendientes();
+    QVERIFY(QFileInfo(r.apartado).isDir());
+    QCOMPARE(contenido(r.apartado + "/Periodo2027"), deshecho);
+
+    cierraOtraVez(emp);
+    // January holds the one worker still employed (300,000, net 242,880 for
+    // the retired one was the fault), and no bonus of the undone run.
+    QCOMPARE(valor(e.subcarpeta(enero), "select count(*) from personal").toInt(), 1);
+    QCOMPARE(valor(e.subcarpeta(enero), "select count(*) from personal where PER_NUMRUT = '10000002-2'").toInt(), 0);
+    QCOMPARE(valor(e.subcarpeta(enero), "select count(*) from movimien where MOV_MONTO = 100000").toInt(), 0);
+    QCOMPARE(valor(emp.carpeta + "/Periodo2027", "select count(*) from resanual where RES_SUELDO = 400000").toInt(), 0);
+    QCOMPARE(sinHora(foto(emp.carpeta)), esperado);
+    db::cierraConexiones();
+    QCOMPARE(contenido(r.apartado + "/Periodo2027"), deshecho);
+}

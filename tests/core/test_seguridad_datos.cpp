@@ -986,6 +986,8 @@ private slots:
     void palabrasSegunQuienTieneElCerrojo();
     void cerrojoVacioConDuenoVivo_data();
     void cerrojoVacioConDuenoVivo();
+    void cerrojoVacioJovenQueda_data();
+    void cerrojoVacioJovenQueda();
     void restosDelCerrojoAlIniciar_data();
     void restosDelCerrojoAlIniciar();
     void vueltaRechazadaAlSalir_data();
@@ -1150,8 +1152,26 @@ void TestSeguridadDatos::recuperacionMatadaEnCadaPaso()
     escribe(emp.mes + "/zona.cfg", "[Zona]\r\nAcoge=1\r\n");
     const QStringList final = foto(emp.carpeta);
     db::Consulta(emp.mes, "delete from personal").ejecuta();
+    // Months a later run made, which the archive lacks: the restore sets
+    // them aside beside the company, one folder after the other.
+    const QString agosto = m_e->subcarpeta("Empresa001/Periodo2026/Mes08");
+    CreaTablasMensuales(agosto);
+    inserta(agosto, "movimien", {{"PER_NUMRUT", "01234567-8"}, {"MOV_CODIGO", "10"}, {"MOV_MONTO", 2000}});
+    CreaTablasPeriodo(m_e->subcarpeta("Empresa001/Periodo2027"));
+    CreaTablasMensuales(m_e->subcarpeta("Empresa001/Periodo2027/Mes01"));
     const QStringList inicial = foto(emp.carpeta);
     db::cierraConexiones();
+    const auto bytes = [](const QString &carpeta, const QStringList &entradas) {
+        QMap<QString, QByteArray> r;
+        for (const QString &entrada : entradas)
+            for (QDirIterator it(carpeta + "/" + entrada, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+                const QString f = it.next();
+                r.insert(QDir(carpeta).relativeFilePath(f), lee(f));
+            }
+        return r;
+    };
+    const QStringList posteriores{"Periodo2026/Mes08", "Periodo2027"};
+    const auto apartados = bytes(emp.carpeta, posteriores);
     const QString base = QDir(m_e->carpeta()).absolutePath();
 
     // Killed at each step: when its staging folder is made, after each file
@@ -1168,18 +1188,25 @@ void TestSeguridadDatos::recuperacionMatadaEnCadaPaso()
         QVERIFY2(salida == SalidaMatado || salida == 0, qPrintable(contexto));
 
         // The next start: no staging folder nor lock left, the company
-        // folder alone in its place, as it was or as the archive holds it
-        // (and, once restored, never back).
+        // folder in its place, as it was or as the archive holds it (and,
+        // once restored, never back); once restored, the later months
+        // whole in the one folder set aside beside it, never lost.
         CompletaCambiosEmpresas();
         QVERIFY2(QDir(carpeta).entryList({".recupera*", "*.restaurando"}, QDir::AllEntries | QDir::Hidden).isEmpty(),
                  qPrintable(contexto));
-        QVERIFY2(QDir(carpeta).entryList({"Empresa*"}, QDir::Dirs | QDir::Hidden) == QStringList{"Empresa001"},
-                 qPrintable(contexto));
+        const QStringList aparte = QDir(carpeta).entryList({"Empresa001.apartado-*"}, QDir::AllEntries | QDir::Hidden);
+        QStringList empresas = QDir(carpeta).entryList({"Empresa*"}, QDir::Dirs | QDir::Hidden);
+        for (const QString &a : aparte)
+            empresas.removeAll(a);
+        QVERIFY2(empresas == QStringList{"Empresa001"}, qPrintable(contexto));
         verificaBases(carpeta);
         const QStringList ahora = foto(carpeta + "/Empresa001");
         QVERIFY2(ahora == inicial || ahora == final, qPrintable(contexto));
         QVERIFY2(!restaurada || ahora == final, qPrintable(contexto));
         restaurada = ahora == final;
+        QVERIFY2(aparte.size() == (restaurada ? 1 : 0), qPrintable(contexto + ": " + aparte.join(' ')));
+        if (restaurada)
+            QVERIFY2(bytes(carpeta + "/" + aparte.first(), posteriores) == apartados, qPrintable(contexto));
         db::cierraConexiones();
         if (salida == 0)
             break;
@@ -1769,9 +1796,14 @@ void TestSeguridadDatos::restosDeEscrituraAlIniciar()
     for (const QString &r : rmlocks)
         QCOMPARE(QProcess::execute(programa, {"--hijo", datos, "cerrojo", r}), SalidaMatado);
     escribe(datos + "/PreviRed.cfg.lock.rmlock", ajeno);
-    // A lock left empty a moment ago by a write killed between making it
-    // and writing in it: nobody holds the system's lock on it.
+    // A lock left empty long ago by a write killed between making it and
+    // writing in it: nobody holds the system's lock on it.
     escribe(datos + "/Avanzadas.cfg.lock", {});
+    {
+        QFile f(datos + "/Avanzadas.cfg.lock");
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime));
+    }
 
     inicio::BorraRestosDeEjecuciones();
     for (const QString &ido : QStringList{emp.carpeta + '/' + copiaMatada.first(), emp.carpeta + "/Empresa.cfg.lock",
@@ -2382,6 +2414,39 @@ void TestSeguridadDatos::cerrojoVacioConDuenoVivo()
     QVERIFY(barrido);
     QCOMPARE(sinDueno, QString());
     QVERIFY(!QFileInfo::exists(ruta));
+}
+
+void TestSeguridadDatos::cerrojoVacioJovenQueda_data()
+{
+    QTest::addColumn<QString>("cerrojo");
+    QTest::addColumn<int>("edad");   // seconds since the file was made
+    QTest::addColumn<bool>("queda");
+    QTest::newRow("empresa, recién hecho") << "Empresa001.lock" << 0 << true;
+    QTest::newRow("empresa, de hace diez segundos") << "Empresa001.lock" << 10 << false;
+    QTest::newRow("empresa, de hace diez minutos") << "Empresa001.lock" << 600 << false;
+    QTest::newRow("configuración, recién hecho") << "Programa.cfg.lock" << 0 << true;
+    QTest::newRow("configuración, de hace diez minutos") << "Programa.cfg.lock" << 600 << false;
+}
+
+// An empty lock nobody holds may be a run's that made the file and has not
+// yet taken the system's lock on it: the start's sweep leaves it until it
+// is old enough that no run can be between those two steps.
+void TestSeguridadDatos::cerrojoVacioJovenQueda()
+{
+    QFETCH(QString, cerrojo);
+    QFETCH(int, edad);
+    QFETCH(bool, queda);
+    const QString datos = QDir(m_e->carpeta()).absolutePath();
+    QDir().mkpath(datos + "/Empresa001");
+    const QString ruta = datos + '/' + cerrojo;
+    {
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-edad), QFileDevice::FileModificationTime));
+    }
+    inicio::BorraRestosDeEjecuciones();
+    QCOMPARE(QFileInfo::exists(ruta), queda);
+    QFile::remove(ruta);
 }
 
 void TestSeguridadDatos::restosDelCerrojoAlIniciar_data()

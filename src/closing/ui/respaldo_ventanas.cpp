@@ -257,6 +257,30 @@ respaldo::AvisosRespaldo VentanaRespaldoBase::avisos()
     return a;
 }
 
+bool VentanaRespaldoBase::carpetaLista(const QString &elegida)
+{
+    const QFileInfo info(elegida);
+    if (info.isDir())
+        return true;
+    if (elegida.isEmpty() || info.exists()) {
+        Aviso(QStringLiteral("La unidad ") + EdCarpeta->text() + QStringLiteral(" No está preparada"));
+        return false;
+    }
+    // A folder typed that is not there yet: the clerk chooses whether to
+    // make it; Esc and the close box make nothing.
+    const QString nativa = QDir::toNativeSeparators(QDir(elegida).absolutePath());
+    if (Pregunta(QStringLiteral("Atención"), QStringLiteral("La carpeta %1 no existe.").arg(nativa),
+                 QStringLiteral("¿ Desea crearla ?"))
+        != IdYes)
+        return false;
+    if (!QDir().mkpath(elegida)) {
+        MensajeError(QStringLiteral("No se pudo crear la carpeta %1:").arg(nativa),
+                     QStringLiteral("la unidad no está disponible, o no tiene permiso para escribir en ella."));
+        return false;
+    }
+    return true;
+}
+
 QString VentanaRespaldoBase::titulo(const QString &nombre, const QString &rut) const
 {
     // The short date the program asks of the regional settings at start-up
@@ -287,10 +311,8 @@ TFrmBackUp::TFrmBackUp(QWidget *parent) : VentanaRespaldoBase(parent)
 void TFrmBackUp::BtnIniciarClick()
 {
     const QString elegida = QDir::fromNativeSeparators(EdCarpeta->text().trimmed());
-    if (elegida.isEmpty() || !QDir(elegida).exists()) {
-        Aviso(QStringLiteral("La unidad ") + EdCarpeta->text() + QStringLiteral(" No está preparada"));
+    if (!carpetaLista(elegida))
         return;
-    }
     const bool volumenes = ChkVolumenes->isChecked();
     QString carpeta = elegida;
     if (volumenes) {
@@ -350,11 +372,8 @@ void TFrmBackUpGeneral::BtnIniciarClick()
 {
     QString resultado = QStringLiteral("Error");
     const QString elegida = QDir::fromNativeSeparators(EdCarpeta->text().trimmed());
-    if (elegida.isEmpty() || !QDir(elegida).exists()) {
-        Aviso(QStringLiteral("La unidad ") + EdCarpeta->text() + QStringLiteral(" No está preparada"));
-        Aviso(resultado);
+    if (!carpetaLista(elegida))
         return;
-    }
     if (os::EsMedioExtraible(elegida)) {
         Aviso(QStringLiteral("El respaldo es demasiado grande para hacerlo en diskette\rSeleccione otra unidad distinta de A:"));
         Aviso(resultado);
@@ -683,7 +702,8 @@ void TFrmRestore::BtnIniciarClick()
     // stayed as it was), or the outcome.
     const QString fallo = QStringLiteral("Ocurrió un error o la Recuperación fue cancelada.");
     if (r.ok)
-        muestraResultado(true, QStringLiteral("Recuperación terminada exitosamente."));
+        muestraResultado(true, QStringLiteral("Recuperación terminada exitosamente.")
+                                   + (r.mensaje.isEmpty() ? QString() : QStringLiteral("\r") + r.mensaje));
     else if (!r.mensaje.isEmpty())
         MensajeConTitulo(QStringLiteral("Atención !"), r.mensaje, TipoMensaje::Aviso);
     else if (r.error)

@@ -39,6 +39,10 @@ protected:
     respaldo::AvisosRespaldo avisos();
     // Description + "@\" + company name + " [" + RUT + "], " + date and time.
     QString titulo(const QString &nombre, const QString &rut) const;
+    // Whether the folder chosen for the archives is there: one that does
+    // not exist is made if the clerk says so; a file, or no folder at all,
+    // is refused.
+    bool carpetaLista(const QString &elegida);
     bool m_corriendo = false;
     bool m_cancelado = false;
 

@@ -13,7 +13,6 @@
 #include <QSet>
 #include <QStringDecoder>
 #include <QSysInfo>
-#include <QThread>
 #include <algorithm>
 #include <cmath>
 
@@ -354,16 +353,20 @@ bool vacioSinDueno(const QString &ruta)
 #endif
 }
 
-// The start-up's sweep does not wait for the empty lock to age: its maker
-// is between making the file and taking the system's lock on it for an
-// instant only, so a file found empty and free twice, a moment apart, is
-// nobody's.
+// The start-up's sweep takes only an empty lock that has aged past
+// CerrojoVacioAbandonadoMs, as a write that waits for it does: a run paused
+// between making the file and taking the system's lock on it (a loaded
+// machine, a slow network disk) would take that lock on a file already
+// removed, while another run made a new one, and two runs would hold one
+// lock. A younger empty lock stays for the
+// next start, or for the write that needs it.
 void borraCerrojoVacioSinDueno(const QString &ruta)
 {
-    if (!vacioSinDueno(ruta))
+    const QFileInfo info(ruta);
+    if (!info.exists() || info.lastModified().msecsTo(QDateTime::currentDateTime()) <= CerrojoVacioAbandonadoMs)
         return;
-    QThread::msleep(100);
-    borraCerrojoVacio(ruta);
+    if (vacioSinDueno(ruta))
+        borraCerrojoVacio(ruta);
 }
 
 } // namespace

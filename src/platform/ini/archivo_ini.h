@@ -61,8 +61,8 @@ QString QuienCambioDatos(bool alComienzo = false);
 // or when it was left empty (CerrojoVacioAbandonadoMs): a lock of another
 // computer is never judged by its age here, since its holder may be at work
 // however old its file; a write that needs it takes it over after its own
-// wait; an empty lock goes whatever its age when no process holds the
-// system's lock on it, seen twice a moment apart. Every other name stays, a
+// wait; an empty lock goes when no process holds the system's lock on it
+// and it is older than CerrojoVacioAbandonadoMs. Every other name stays, a
 // copy the clerk made of a settings file too ("Empresa.cfg.backup",
 // "Empresa.cfg.240613"). Returns how many files it removed.
 // The lock of a lock ("<file>.lock.rmlock") that QLockFile makes while it
@@ -74,7 +74,7 @@ int BorraRestos(const QString &carpeta);
 // (taken and let go); true when it went.
 bool BorraCerrojoDeBorrado(const QString &ruta);
 // A lock file at `ruta` left empty, removed when no process holds the
-// system's lock on it, seen twice a moment apart (the rule above); true
+// system's lock on it and it is old enough (the rule above); true
 // when it went. For the start-up's sweep of other locks of the program.
 bool BorraCerrojoVacio(const QString &ruta);
 

@@ -66,6 +66,8 @@ private slots:
     void respaldoEnDiscoLleno();
     void respaldoRechazadoEnUnMensaje_data();
     void respaldoRechazadoEnUnMensaje();
+    void respaldoEnCarpetaQueNoExiste_data();
+    void respaldoEnCarpetaQueNoExiste();
     void explicacionSeDesplaza();
     void cierreGeneral();
     void cierreConTablaImpuestoVacia_data();
@@ -608,6 +610,50 @@ void TestVentanasCierre::respaldoEnDiscoLleno()
     if (pantalla == "afp")
         QVERIFY2(textos.first().startsWith("No se pudo crear el respaldo de AFP e Isapres.\n\r"), qPrintable(textos.first()));
     QCOMPARE(lee(destino + '/' + archivo), bueno);
+}
+
+void TestVentanasCierre::respaldoEnCarpetaQueNoExiste_data()
+{
+    QTest::addColumn<QString>("pantalla");
+    QTest::addColumn<int>("respuesta");
+    QTest::newRow("empresa, la crea") << "empresa" << IdYes;
+    QTest::newRow("empresa, no la crea") << "empresa" << IdNo;
+    QTest::newRow("todas las empresas, la crea") << "general" << IdYes;
+    QTest::newRow("todas las empresas, no la crea") << "general" << IdNo;
+}
+
+// A folder typed that does not exist is named as such, not as a drive not
+// ready, and the clerk is asked whether to make it: yes makes it and backs
+// up there; no (Esc and the close box give it) makes nothing.
+void TestVentanasCierre::respaldoEnCarpetaQueNoExiste()
+{
+    QFETCH(QString, pantalla);
+    QFETCH(int, respuesta);
+    EntornoPrueba e;
+    creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    inserta(e.carpeta(), "empresas", {{"EMP_CODIGO", "001"}, {"EMP_NOMBRE", "EMPRESA 001"}, {"EMP_NUMRUT", "1-9"}});
+    const QString destino = QDir(e.carpeta()).absolutePath() + "/Nueva/Copias";
+    std::unique_ptr<VentanaRespaldoBase> v;
+    if (pantalla == "empresa")
+        v = std::make_unique<TFrmBackUp>();
+    else
+        v = std::make_unique<TFrmBackUpGeneral>();
+    v->EdCarpeta->setText(QDir::toNativeSeparators(destino));
+    e.mensajes().responde(respuesta);
+    v->BtnIniciar->click();
+    QVERIFY(!e.mensajes().mostrados.isEmpty());
+    const SolicitudMensaje pregunta = e.mensajes().mostrados.first();
+    QCOMPARE(pregunta.texto, uneTextos("La carpeta " + QDir::toNativeSeparators(destino) + " no existe.", "¿ Desea crearla ?"));
+    QCOMPARE(pregunta.tipo, TipoMensaje::Pregunta);
+    QCOMPARE(RespuestaSegura(pregunta), IdNo);
+    QVERIFY(!e.mensajes().contiene("No está preparada"));
+    if (respuesta == IdYes) {
+        QVERIFY(QFile::exists(destino + "/Respaldo/RE_001.BCK"));
+        QVERIFY2(e.mensajes().ultimo().startsWith("Respaldo terminado exitosamente.\r"), qPrintable(e.mensajes().ultimo()));
+    } else {
+        QCOMPARE(e.mensajes().mostrados.size(), 1);
+        QVERIFY(!QFileInfo::exists(QDir(e.carpeta()).absolutePath() + "/Nueva"));
+    }
 }
 
 void TestVentanasCierre::respaldoRechazadoEnUnMensaje_data()
