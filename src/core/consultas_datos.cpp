@@ -232,14 +232,16 @@ bool ValidaUFyUTM(const AbreTablaParametros &abreDado)
 {
     if (!HayMesQueLeer())
         return false;
-    // A month without its parameter row lacks the UF as well: the clerk is
-    // sent to enter them, not left with a command that does nothing.
-    if (db::existeTabla(CarpetaMes(), QStringLiteral("fijos"))) {
-        db::Consulta q(CarpetaMes(), QStringLiteral("Select uf, utm from fijos"));
-        q.abre();
-        if (!q.eof() && !q.texto(QStringLiteral("UF")).trimmed().isEmpty())
-            return true;
-    }
+    // A month without its parameter row has its menus off, and its
+    // activation reminded the clerk of the row.
+    if (!db::existeTabla(CarpetaMes(), QStringLiteral("fijos")))
+        return false;
+    db::Consulta q(CarpetaMes(), QStringLiteral("Select uf, utm from fijos"));
+    q.abre();
+    if (q.eof())
+        return false;
+    if (!q.texto(QStringLiteral("UF")).trimmed().isEmpty())
+        return true;
     MensajeConTitulo(QString(), QStringLiteral("Recuerde ingresar el valor de la UF y UTM en la tabla de parámetros"),
                      TipoMensaje::Aviso);
     if (const auto &abre = abreDado ? abreDado : abreTablaParametros()) {

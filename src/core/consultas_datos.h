@@ -85,8 +85,9 @@ bool HayMesQueLeer();
 
 // Whether the month's UF is entered (the UTM is not tested). Without it the
 // clerk is reminded and the parameter screen opens on its UF/UTM page.
-// The month's parameter row missing is reminded the same way; a month
-// that is not there to read is said by HayMesQueLeer.
+// False as well when the month has no parameter row (its menus are off, and
+// its activation reminded the clerk); a month that is not there to read is
+// said by HayMesQueLeer.
 // An opener given here takes the place of the installed one.
 bool ValidaUFyUTM(const AbreTablaParametros &abre = {});
 

@@ -200,8 +200,9 @@ bool LeeIndicadores()
     if (!HayMesQueLeer())
         return false;
     db::Consulta f(CarpetaMes());
-    // A month without the company's parameter row has no indicators either.
-    if (!abreFijos(f) || numeroFijos(f, QStringLiteral("uf")) == 0 || numeroFijos(f, QStringLiteral("utm")) == 0
+    if (!abreFijos(f))
+        return false;
+    if (numeroFijos(f, QStringLiteral("uf")) == 0 || numeroFijos(f, QStringLiteral("utm")) == 0
         || numeroFijos(f, QStringLiteral("sul_minimo")) == 0) {
         Mensaje(QStringLiteral("Los indicadores: UF, UTM y Sueldo Mínimo, no han\rsido ingresados. Para agregarlos, seleccione el item"),
                 QStringLiteral("\"Tasas Legales\" del menú Opciones."));

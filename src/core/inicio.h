@@ -52,8 +52,8 @@ void CopiaDatosEmpresaActiva();
 QString TextoMes(const QString &NombreMes, const QString &Ano, bool cerrado);
 
 // The month's indicators: true when UF, UTM and minimum wage are all entered
-// (and then loads them); the message when the row lacks one of them or the
-// month has no row. A month not there to read is said by HayMesQueLeer.
+// (and then loads them); the message when a row lacks one of them. A month
+// not there to read is said by HayMesQueLeer.
 bool LeeIndicadores();
 
 // True when the month has employees; else the message (HayMesQueLeer's when

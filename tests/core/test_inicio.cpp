@@ -306,7 +306,10 @@ void TestInicio::indicadores()
     estado::CodEmpresa = "001";
     estado::Periodo = RPeriodo::de(2004, 7);
     estado::Empresa.RutEmpresa = "96123456-7";
-    QVERIFY(!inicio::LeeIndicadores()); // no month folder
+    QVERIFY(!inicio::LeeIndicadores()); // no month folder: the company went under this run
+    QCOMPARE(e.mensajes().ultimo(), QString("No se pudieron usar los datos de la empresa 001, mes de julio de 2004: otro equipo "
+                                            "puede haber restaurado o eliminado la empresa. Vuelva a seleccionar la empresa."));
+    e.mensajes().mostrados.clear();
     QDir().mkpath(CarpetaMes());
     CreaTablasMensuales(CarpetaMes());
     QVERIFY(!inicio::LeeIndicadores()); // no row: silent
