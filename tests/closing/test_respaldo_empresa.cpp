@@ -817,7 +817,8 @@ void TestRespaldoEmpresa::recuperaSoloLoQueTraeElRespaldo()
     const auto antes = contenido(emp.carpeta, true);
 
     // A sound archive that holds only the company's configuration and one
-    // contract, its name in the archive's lower case.
+    // contract, its name in the archive's lower case; it works in February
+    // 2005, so no month of the company is later than its own.
     const QString archivo = e.subcarpeta("Respaldo") + "/RE_001.BCK";
     const QByteArray cfg = "[Periodo]\r\nAnual=2005\r\nMensual=02\r\n";
     escribeArchivo(archivo, {{"c:\\korvanta\\nomarix\\empresa001\\Empresa.cfg", cfg},
