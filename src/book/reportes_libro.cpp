@@ -60,6 +60,14 @@ bool cabe(const QString &texto, const reporte::Fuente &f, const QSizeF &caja, bo
     constexpr double holgura = 0.01;
     if (!ajuste)
         return reporte::mideTexto(texto.simplified(), f).width() <= caja.width() + holgura;
+    // A wrapped text that fits on one line fits; one that does not can fit
+    // only when two lines do, which a row's box holds only in small print:
+    // one measure tells most texts.
+    const QSizeF linea = reporte::mideTexto(texto.simplified(), f);
+    if (linea.width() <= caja.width() + holgura)
+        return linea.height() <= caja.height() + holgura;
+    if (2 * linea.height() > caja.height() + holgura)
+        return false;
     static const QRegularExpression blancos(QStringLiteral("\\s+"));
     for (const QString &palabra : texto.split(blancos, Qt::SkipEmptyParts))
         if (reporte::mideTexto(palabra, f).width() > caja.width() + holgura)
@@ -153,10 +161,18 @@ private:
 // columns, captions and header texts. The frame's rules span at least that.
 constexpr double kAnchoOficio = 326.0;
 constexpr double kAnchoCarta = 195.9;
-constexpr double kAnchoDosHojas = 266.6;
+// The two-sheet book's last columns (Total Haberes; Alcance Liquido and the
+// code) are drawn a millimetre or two narrower than first laid out, so that
+// at the usual 10 mm left margin they still end 5 mm from the paper's edge.
+constexpr double kAnchoDosHojas = 264.4;
 constexpr double kPapelOficio = 355.6;   // legal, landscape
 constexpr double kPapelCarta = 215.9;    // letter, portrait
 constexpr double kPapelDosHojas = 279.4; // letter, landscape
+// Each layout's own right margin: the strip at the paper's edge a printer
+// cannot print on, which no left margin may push the columns into.
+constexpr double kDerechoOficio = 3;
+constexpr double kDerechoCarta = 10;
+constexpr double kDerechoDosHojas = 5;
 
 // The margin a layout prints at: the clerk's, up to the widest the paper
 // holds (the screen refuses a wider one before it gets here).
@@ -253,10 +269,13 @@ void nombres(Banda &b, const FilaLibro &f)
 double MargenMaximoLibro(TamanoFolio tamano)
 {
     // Whole millimetres, as the margin box takes them.
+    // The measures are tenths of a millimetre: a difference such as 10.0
+    // must not become 9.999 before it is cut to whole millimetres.
+    const auto entero = [](double mm) { return std::floor(mm + 1e-6); };
     switch (tamano) {
-    case TamanoFolio::Oficio: return std::floor(kPapelOficio - kAnchoOficio);
-    case TamanoFolio::Carta: return std::floor(kPapelCarta - kAnchoCarta);
-    case TamanoFolio::DosHojas: return std::floor(kPapelDosHojas - kAnchoDosHojas);
+    case TamanoFolio::Oficio: return entero(kPapelOficio - kDerechoOficio - kAnchoOficio);
+    case TamanoFolio::Carta: return entero(kPapelCarta - kDerechoCarta - kAnchoCarta);
+    case TamanoFolio::DosHojas: return entero(kPapelDosHojas - kDerechoDosHojas - kAnchoDosHojas);
     }
     return 0;
 }
@@ -266,8 +285,8 @@ QString RechazoMargenLibro(TamanoFolio tamano, double margen)
     const double maximo = MargenMaximoLibro(tamano);
     if (margen <= maximo)
         return {};
-    return QStringLiteral("El margen izquierdo de %1 mm no cabe en el papel de este libro: sus columnas saldrían "
-                          "del papel. Use un margen de %2 mm o menos.")
+    return QStringLiteral("El margen izquierdo de %1 mm no cabe en el papel de este libro: sus columnas quedarían "
+                          "fuera del área que la impresora imprime. Use un margen de %2 mm o menos.")
         .arg(margen)
         .arg(maximo);
 }
@@ -284,7 +303,7 @@ DocumentoPreparado ReporteLibroOficio(const Libro &libro, const OpcionesImpresio
     rep.formato = reporte::FormatoNumero(QLatin1Char('.'), QLatin1Char(','));
     rep.pagina = reporte::ConfiguracionPagina::legal(reporte::Orientacion::Horizontal);
     const double margen = margenQueCabe(o, TamanoFolio::Oficio);
-    rep.pagina.margenes = {margen, 5, 3, 10};
+    rep.pagina.margenes = {margen, 5, kDerechoOficio, 10};
     // The rules reach 352 mm of the paper, and always span the columns.
     const double ancho = std::max(352 - margen, kAnchoOficio);
 
@@ -318,9 +337,9 @@ DocumentoPreparado ReporteLibroOficio(const Libro &libro, const OpcionesImpresio
     col.linea(0, 12.2, ancho, 12.2);
 
     Banda &det = rep.banda(TipoBanda::Detalle, 4.2);
-    det.campo(QStringLiteral("apepat"), 0.8, 0.2, 18.5, 3.8).tamano(7);
-    det.campo(QStringLiteral("apemat"), 19.6, 0.2, 18.0, 3.8).tamano(7);
-    det.campo(QStringLiteral("nombre"), 37.8, 0.2, 14.8, 3.8).tamano(7);
+    det.campo(QStringLiteral("apepat"), 0.8, 0.2, 18.5, 3.8).tamano(7).entero(kPuntosMinimos).crece();
+    det.campo(QStringLiteral("apemat"), 19.6, 0.2, 18.0, 3.8).tamano(7).entero(kPuntosMinimos).crece();
+    det.campo(QStringLiteral("nombre"), 37.8, 0.2, 14.8, 3.8).tamano(7).entero(kPuntosMinimos).crece();
     det.campo(QStringLiteral("rut"), 52.9, 0.2, 15.4, 3.8).tamano(7).derecha();
     camposFila(det,
                {{3, 69.1, 13.8}, {4, 83.1, 4.0}, {5, 88.1, 12.4}, {6, 103.2, 9.0}, {7, 114.8, 9.8},
@@ -366,10 +385,11 @@ DocumentoPreparado ReporteLibroCarta(const Libro &libro, const OpcionesImpresion
     rep.pagina = reporte::ConfiguracionPagina::carta(reporte::Orientacion::Vertical);
     // The left margin only moves the printing over (a printer that prints
     // shifted): the columns keep their width, up to the codes at the right,
-    // and the frame spans them; the right margin gives way instead.
+    // and the frame spans them; the widest margin accepted still leaves the
+    // layout's right margin clear.
     const double ancho = kAnchoCarta;
     const double margen = margenQueCabe(o, TamanoFolio::Carta);
-    rep.pagina.margenes = {margen, 10, std::max(0.0, kPapelCarta - margen - ancho), 10};
+    rep.pagina.margenes = {margen, 10, kDerechoCarta, 10};
 
     Banda &enc = rep.banda(TipoBanda::EncabezadoPagina, 26.2);
     bloqueEmpresa(enc, o, {QStringLiteral("Razón Social.:"), QStringLiteral("R.U.T.:"), QStringLiteral("Giro.:"),
@@ -401,14 +421,14 @@ DocumentoPreparado ReporteLibroCarta(const Libro &libro, const OpcionesImpresion
     col.linea(0, 16.9, ancho, 16.9);
 
     Banda &det = rep.banda(TipoBanda::Detalle, 10.8);
-    det.campo(QStringLiteral("apepat"), 0.4, 0.2, 17.2, 3.8).tamano(6.75);
-    det.campo(QStringLiteral("apemat"), 18.1, 0.2, 17.0, 3.8).tamano(6.75);
+    det.campo(QStringLiteral("apepat"), 0.4, 0.2, 17.2, 3.8).tamano(6.75).entero(kPuntosMinimos).crece();
+    det.campo(QStringLiteral("apemat"), 18.1, 0.2, 17.0, 3.8).tamano(6.75).entero(kPuntosMinimos).crece();
     det.campo(QStringLiteral("rut"), 35.5, 0.2, 14.6, 3.8).tamano(6.75).derecha();
     camposFila(det,
                {{3, 50.7, 15.9}, {4, 67.0, 5.3}, {5, 73.4, 12.3}, {6, 86.7, 11.9}, {7, 99.2, 11.9},
                 {8, 111.3, 13.2}, {9, 125.5, 13.2}, {10, 139.6, 13.0}, {11, 153.0, 11.9}, {12, 177.9, 14.3}},
                0.2, 3.8, 6.75);
-    det.campo(QStringLiteral("nombre"), 0.4, 4.4, 13.2, 3.8).tamano(6.75);
+    det.campo(QStringLiteral("nombre"), 0.4, 4.4, 13.2, 3.8).tamano(6.75).entero(kPuntosMinimos).crece();
     camposFila(det,
                {{13, 50.7, 15.9}, {14, 73.4, 12.3}, {15, 86.7, 11.9}, {16, 99.2, 11.9}, {17, 111.3, 13.2},
                 {18, 125.5, 13.2}, {19, 139.3, 13.0}, {20, 153.0, 11.9}, {21, 165.6, 11.9}, {22, 177.9, 14.3},
@@ -418,7 +438,9 @@ DocumentoPreparado ReporteLibroCarta(const Libro &libro, const OpcionesImpresion
 
     Banda &res = rep.banda(TipoBanda::Resumen, 12.3);
     res.linea(0, 0.1, ancho, 0.1);
-    res.etiqueta(34.4, 2.5, 20, 4, QStringLiteral("Total General")).tamano(8);
+    // On the line of the first totals, so that a workbook made from the
+    // page puts the label in their row.
+    res.etiqueta(34.4, 0.7, 20, 4, QStringLiteral("Total General")).tamano(8);
     camposFila(res,
                {{3, 53.8, 15.9}, {5, 73.0, 12.3}, {6, 86.7, 11.9}, {7, 99.2, 11.9}, {8, 111.3, 13.2},
                 {9, 125.7, 13.2}, {10, 139.6, 13.0}, {11, 153.0, 11.9}, {12, 177.7, 14.3}},
@@ -456,9 +478,9 @@ DocumentoPreparado hoja(const Libro &libro, const OpcionesImpresion &o, int nume
     rep.titulo = QStringLiteral("Libro de Remuneraciones en dos hojas [HOJA-%1]...").arg(numero);
     rep.pagina = reporte::ConfiguracionPagina::carta(reporte::Orientacion::Horizontal);
     const double margen = margenQueCabe(o, TamanoFolio::DosHojas);
-    rep.pagina.margenes = {margen, 10, 5, 10};
+    rep.pagina.margenes = {margen, 10, kDerechoDosHojas, 10};
     // The rules reach 274.4 mm of the paper, and always span the columns.
-    const double ancho = std::max(274.4 - margen, kAnchoDosHojas);
+    const double ancho = std::max(kPapelDosHojas - kDerechoDosHojas - margen, kAnchoDosHojas);
     const bool primera = numero == 1;
 
     Banda &enc = rep.banda(TipoBanda::EncabezadoPagina, primera ? 30.1 : 29.1);
@@ -479,7 +501,7 @@ DocumentoPreparado hoja(const Libro &libro, const OpcionesImpresion &o, int nume
     Banda &res = rep.banda(TipoBanda::Resumen, primera ? 8.9 : 8.6);
     res.linea(0, 0.1, ancho, 0.1);
     res.etiqueta(23.8, 1.5, 25, 5, QStringLiteral("Total General")).tamano(10);
-    det.campo(QStringLiteral("apepat"), 0.3, 0.5, 20.8, 4.5).tamano(8);
+    det.campo(QStringLiteral("apepat"), 0.3, 0.5, 20.8, 4.5).tamano(8).entero(kPuntosMinimos).crece();
     if (primera) {
         titulos(col,
                 {{"Nombre Trabajador", 4.3, 1, 29.1, 10, true}, {"R.U.T.", 68.5, 1, 9.9, 10, true},
@@ -490,17 +512,17 @@ DocumentoPreparado hoja(const Libro &libro, const OpcionesImpresion &o, int nume
                  {"Haberes No Imp.", 229.9, 1, 14.9, 10}, {"Total Haberes", 245.7, 1, 18.2, 10}},
                 10);
         col.linea(0, 12.6, ancho, 12.6);
-        det.campo(QStringLiteral("apemat"), 21.5, 0.5, 20.8, 4.5).tamano(8);
-        det.campo(QStringLiteral("nombre"), 43.0, 0.5, 20.8, 4.5).tamano(8);
+        det.campo(QStringLiteral("apemat"), 21.5, 0.5, 20.8, 4.5).tamano(8).entero(kPuntosMinimos).crece();
+        det.campo(QStringLiteral("nombre"), 43.0, 0.5, 20.8, 4.5).tamano(8).entero(kPuntosMinimos).crece();
         det.campo(QStringLiteral("rut"), 64.2, 0.5, 16.9, 4.5).tamano(8).derecha();
         camposFila(det,
                    {{3, 81.7, 18.5}, {4, 100.5, 6.6}, {5, 107.8, 18.2}, {6, 126.3, 12.9}, {7, 142.9, 12.9},
                     {8, 159.4, 16.5}, {9, 179.6, 13.2}, {10, 194.8, 18.2}, {11, 215.0, 12.2}, {12, 231.5, 12.9},
-                    {13, 246.7, 18.9}},
+                    {13, 246.7, 17.7}},
                    0.5, 4.5, 10);
         camposFila(res,
                    {{3, 80.0, 20.2}, {5, 105.5, 19.8}, {6, 125.7, 13.6}, {7, 139.2, 16.5}, {8, 156.1, 19.8},
-                    {9, 176.9, 15.9}, {10, 193.5, 19.8}, {11, 214.3, 13.2}, {12, 228.2, 16.5}, {13, 245.4, 20.5}},
+                    {9, 176.9, 15.9}, {10, 193.5, 19.8}, {11, 214.3, 13.2}, {12, 228.2, 16.5}, {13, 245.4, 19.0}},
                    1.5, 4.5, 10);
         llenaTotales(res, libro.Totales, {3, 5, 6, 7, 8, 9, 10, 11, 12, 13});
     } else {
@@ -510,19 +532,19 @@ DocumentoPreparado hoja(const Libro &libro, const OpcionesImpresion &o, int nume
                  {"Cotización Salud", 124.4, 1, 18.5, 10}, {"Imp. a la Renta", 146.2, 1, 14.6, 10},
                  {"Otros Dctos.", 165.4, 1, 14.6, 10}, {"Anticipos", 182.9, 1, 14.6, 10, true},
                  {"Seguro Desempleo", 203.9, 1, 18.2, 10}, {"Total Dctos", 223.2, 1, 16.5, 10},
-                 {"Alcance Liquido", 243.4, 1, 15.5, 10}, {"Cód.", 259.3, 1, 7.3, 10, true}},
+                 {"Alcance Liquido", 242.4, 1, 15.5, 10}, {"Cód.", 257.4, 1, 7.0, 10, true}},
                 10);
         col.linea(0, 11.2, ancho, 11.2);
-        det.campo(QStringLiteral("apemat"), 22.2, 0.5, 20.8, 4.5).tamano(8);
-        det.campo(QStringLiteral("nombre"), 43.7, 0.5, 22.8, 4.5).tamano(8);
+        det.campo(QStringLiteral("apemat"), 22.2, 0.5, 20.8, 4.5).tamano(8).entero(kPuntosMinimos).crece();
+        det.campo(QStringLiteral("nombre"), 43.7, 0.5, 22.8, 4.5).tamano(8).entero(kPuntosMinimos).crece();
         det.campo(QStringLiteral("rut"), 67.8, 0.5, 16.9, 4.5).tamano(8).derecha();
         camposFila(det,
                    {{14, 85.7, 18.5}, {15, 105.2, 18.5}, {16, 124.7, 18.5}, {17, 144.2, 18.5}, {18, 163.7, 18.2},
-                    {19, 182.9, 19.0}, {20, 202.9, 19.0}, {21, 222.6, 18.5}, {22, 241.7, 19.5}, {23, 262.2, 3.3}},
+                    {19, 182.9, 19.0}, {20, 202.9, 19.0}, {21, 222.6, 18.5}, {22, 241.7, 18.5}, {23, 260.7, 3.5}},
                    0.5, 4.5, 10);
         camposFila(res,
                    {{14, 85.3, 18.5}, {15, 105.2, 18.5}, {16, 124.4, 19.2}, {17, 144.2, 18.2}, {18, 163.4, 18.5},
-                    {19, 182.9, 19.3}, {20, 202.9, 19.3}, {21, 223.2, 18.5}, {22, 242.4, 19.5}},
+                    {19, 182.9, 19.3}, {20, 202.9, 19.3}, {21, 223.2, 18.5}, {22, 242.4, 18.0}},
                    1.5, 4.5, 10);
         llenaTotales(res, libro.Totales, {14, 15, 16, 17, 18, 19, 20, 21, 22});
     }

@@ -68,4 +68,9 @@ void EmpleadorDelAnexo(reporte::Banda &cab, const EmpresaPlanilla &emp, double a
     cab.etiqueta(xRut, 0, ancho - xRut, 5, emp.rut).negrita().tamano(10);
 }
 
+reporte::Elemento &NombreEntero(reporte::Elemento &e)
+{
+    return e.entero(6).crece();
+}
+
 } // namespace planillas

@@ -31,6 +31,11 @@ struct DibujoPlanilla {
 
 void ResuelveHojasAnexas(reporte::DocumentoPreparado &doc);
 
+// A worker's name in a row prints whole, never cut or over its neighbour:
+// wrapped, the row growing to hold its lines, and a word wider than its
+// column in smaller print (down to 6 points), broken only past that.
+reporte::Elemento &NombreEntero(reporte::Elemento &e);
+
 // An annex's first line: the employer's name and RUT, each after its caption
 // as printed, so that neither covers a caption's colon.
 void EmpleadorDelAnexo(reporte::Banda &cab, const EmpresaPlanilla &emp, double ancho);

@@ -22,6 +22,7 @@ bool esFonasa(const nomina::Empleado &e) { return e.ISA_CODIGO.trimmed() == QLat
 // its own summary.
 struct BaseTrabajador {
     double base = 0;       // the pay the pension and health were charged on
+    double declarado = 0;  // that pay as the line prints and declares it, in whole pesos
     int D = 0;             // days worked
     double L = 0, I = 0;   // licence and other absence days
     double P = 0;          // the INP pension: the slip's line outside the AFPs
@@ -29,10 +30,12 @@ struct BaseTrabajador {
     double F = 0;          // family allowance, regular and retroactive
 };
 
-BaseTrabajador baseDe(const TasasHojas &r, const nomina::Empleado &e, const nomina::PagoEmpleado &pago)
+BaseTrabajador baseDe(const TasasHojas &r, const nomina::DatosMes &datos, const nomina::Empleado &e,
+                      const nomina::PagoEmpleado &pago)
 {
     BaseTrabajador b;
     b.base = pago.Descuentos.BaseCotizacion;
+    b.declarado = ImponibleDeclarado(datos, pago);
     b.D = pago.Imponibles.Dias;
     b.L = pago.Imponibles.DiasLicencia;
     b.I = pago.Imponibles.DiasInasistencia;
@@ -191,7 +194,7 @@ ResumenInp CalculaResumenInp(const MesPlanillas &mes)
     double pension = 0, salud = 0, accidentes = 0, asignacion = 0;
     ResumenInp res;
     for (const nomina::Empleado *e : TrabajadoresInp(mes, r)) {
-        const BaseTrabajador b = baseDe(r, *e, PagoTrabajador(mes, *e));
+        const BaseTrabajador b = baseDe(r, *mes.datos, *e, PagoTrabajador(mes, *e));
         ++res.Trabajadores;
         pension += b.P;
         if (r.Mutual.isEmpty())
@@ -308,10 +311,10 @@ std::vector<LineaInp> CalculaLineasInp(const MesPlanillas &mes)
     std::vector<LineaInp> lineas;
     for (const nomina::Empleado *e : TrabajadoresInp(mes, r)) {
         const nomina::PagoEmpleado pago = PagoTrabajador(mes, *e);
-        const BaseTrabajador b = baseDe(r, *e, pago);
+        const BaseTrabajador b = baseDe(r, *mes.datos, *e, pago);
         LineaInp l;
         l.empleado = e;
-        l.Imponible = Redondea(b.base);
+        l.Imponible = static_cast<long long>(b.declarado);
         l.Pension = Redondea(b.P);
         if (r.Mutual.isEmpty())
             l.Accidentes = accidentesDe(r, b.base);

@@ -15,12 +15,13 @@ ValoresCaja CalculaValoresCaja(const MesPlanillas &mes, const nomina::Empleado &
     // The pay calculation's cap: a worker outside the AFPs contributes on at
     // most 60 UF of the previous month, the old regime's cap, to the CCAF too,
     // as the Previred file declares it.
-    v.Base = pago.Descuentos.BaseCotizacion;
+    // The base prints as declared (`impo_ccaf`), in whole pesos, so that
+    // the columns add up to their totals; the CCAF's share is charged on the
+    // base before rounding, as the declaration charges it.
+    v.Base = ImponibleDeclarado(datos, pago);
     v.Isapre = datos.Isapres.contains(e.ISA_CODIGO);
-    // The cell and the total of discounts use the same capped base, so the
-    // column adds up to the total.
     if (!v.Isapre)
-        v.Caja = nomina::ParteCajaSalud(e, tasaCaja, v.Base);
+        v.Caja = PesoImpreso(nomina::ParteCajaSalud(e, tasaCaja, pago.Descuentos.BaseCotizacion));
     v.Asignacion = SumaLineas(pago, nomina::TipoLinea::AsignacionFamiliar)
         + SumaLineas(pago, nomina::TipoLinea::CargasRetroactivas);
     v.Cargas = e.PER_CARGAS + pago.NoImponibles.CantidadCargasRetroactivas;
@@ -157,6 +158,7 @@ reporte::DocumentoPreparado PlanillaCaja(const MesPlanillas &mes)
             e.centrado();
     }
     col.linea(0, 7.5, ancho, 7.5);
+    NombreEntero(det["nombre"]);
 
     double totFonasa = 0, totIsapre = 0, totCaja = 0, descuentos = 0, asignacion = 0, prestamos = 0, leasing = 0,
            ahorros = 0;

@@ -197,6 +197,7 @@ reporte::DocumentoPreparado PlanillaInp(const MesPlanillas &mes)
     }
     det["monto"].mascara(QStringLiteral(",0"));
     det["dias"].mascara(QStringLiteral("0,0"));
+    NombreEntero(det["nombre"]);
 
     double totFonasa = 0, totIsapre = 0, salud = 0, cotiza = 0, accidente = 0, adicional = 0, inp = 0, asignacion = 0;
     int cargas = 0, mujeres = 0, hombres = 0;
@@ -204,7 +205,11 @@ reporte::DocumentoPreparado PlanillaInp(const MesPlanillas &mes)
     GeneradorReporte gen(rep);
     for (const nomina::Empleado *e : trabajadores) {
         const nomina::PagoEmpleado pago = PagoTrabajador(mes, *e);
+        // The rates are charged on the base as the pay capped it; the base
+        // columns print it as declared, in whole pesos, and their totals add
+        // those lines.
         const double b = pago.Descuentos.BaseCotizacion;
+        const double impreso = ImponibleDeclarado(datos, pago);
         const bool fueraAfp = pago.Descuentos.CodPreviredAfp == QLatin1String("00");
         const double j = fueraAfp ? SumaLineas(pago, nomina::TipoLinea::CotizacionAfp) : 0;
         const bool empresarial = e->PER_EMPRESARIAL;
@@ -250,11 +255,11 @@ reporte::DocumentoPreparado PlanillaInp(const MesPlanillas &mes)
                 c = PorcentajeExacto(V[3], b);
                 x = PorcentajeExacto(V[4], b);
             }
-            det["fonasa"] = b;
+            det["fonasa"] = impreso;
             det["salud"] = h;
             det["accidente"] = c;
             det["adicional"] = x;
-            totFonasa += b;
+            totFonasa += impreso;
             salud += h;
             accidente += c;
             adicional += x;
@@ -270,11 +275,11 @@ reporte::DocumentoPreparado PlanillaInp(const MesPlanillas &mes)
                     k = PorcentajeExactoPar(V[1], b);
                 }
             }
-            det["isapre"] = b;
+            det["isapre"] = impreso;
             if (V[3] > 0)
                 det["cotiza"] = k;
             det["adicional"] = x;
-            totIsapre += b;
+            totIsapre += impreso;
             cotiza += k;
             adicional += x;
         }

@@ -4,14 +4,17 @@
 
 namespace planillas {
 
-ValoresIsapre CalculaValoresIsapre(const nomina::PagoEmpleado &pago)
+ValoresIsapre CalculaValoresIsapre(const nomina::DatosMes &datos, const nomina::PagoEmpleado &pago)
 {
     ValoresIsapre v;
-    v.Imponible = pago.Descuentos.BaseCotizacion;
-    v.Legal = SumaLineas(pago, nomina::TipoLinea::SaludLegal);
-    v.Adicional = SumaLineas(pago, nomina::TipoLinea::AdicionalSalud);
+    // Each figure as the annex prints it, so that its totals and Section III
+    // add the printed lines: the base as declared (`impo_isapre`), a plan in
+    // UF in the pesos it prints.
+    v.Imponible = ImponibleDeclarado(datos, pago);
+    v.Legal = PesoImpreso(SumaLineas(pago, nomina::TipoLinea::SaludLegal));
+    v.Adicional = PesoImpreso(SumaLineas(pago, nomina::TipoLinea::AdicionalSalud));
     v.APagar = v.Legal + v.Adicional;
-    v.Pactada = pago.Descuentos.CotizacionPactada;
+    v.Pactada = PesoImpreso(pago.Descuentos.CotizacionPactada);
     return v;
 }
 
@@ -45,7 +48,7 @@ reporte::DocumentoPreparado PlanillaIsapre(const MesPlanillas &mes, const QStrin
     for (const nomina::Empleado *e :
          Trabajadores(mes, [&](const nomina::Empleado &x) { return x.ISA_CODIGO == codigoIsapre; })) {
         const nomina::PagoEmpleado pago = PagoTrabajador(mes, *e);
-        FilaIsapre f{e, CalculaValoresIsapre(pago), CodMovimiento(*e, datos.Periodo, FormaMovimiento::Isapre)};
+        FilaIsapre f{e, CalculaValoresIsapre(datos, pago), CodMovimiento(*e, datos.Periodo, FormaMovimiento::Isapre)};
         imponible += f.v.Imponible;
         legal += f.v.Legal;
         adicional += f.v.Adicional;
@@ -218,9 +221,9 @@ reporte::DocumentoPreparado PlanillaIsapre(const MesPlanillas &mes, const QStrin
     Banda &det = rep.banda(TipoBanda::Detalle, 4);
     det.campo("sec", 0, 0, 8, 4).derecha();
     det.campo("rut", 9, 0, 18, 4);
-    det.campo("paterno", 27, 0, 25, 4);
-    det.campo("materno", 52, 0, 25, 4);
-    det.campo("nombres", 77, 0, 33, 4);
+    NombreEntero(det.campo("paterno", 27, 0, 25, 4));
+    NombreEntero(det.campo("materno", 52, 0, 25, 4));
+    NombreEntero(det.campo("nombres", 77, 0, 33, 4));
     det.campo("imponible", 110, 0, 20, 4).derecha().mascara(Mascara);
     det.campo("legal", 130, 0, 17, 4).derecha().mascara(Mascara);
     det.campo("adicional", 169, 0, 15, 4).derecha().mascara(Mascara);

@@ -143,7 +143,7 @@ reporte::DocumentoPreparado PlanillaMutual(const MesPlanillas &mes, const TasasM
 
     Banda &det = rep.banda(TipoBanda::Detalle, 4);
     det.campo("rut", 0, 0, 25, 4).derecha();
-    det.campo("nombre", 30, 0, 100, 4);
+    NombreEntero(det.campo("nombre", 30, 0, 100, 4));
     det.campo("sexo", 130, 0, 15, 4).centrado();
     det.campo("imponible", 150, 0, 40, 4).derecha().mascara(QStringLiteral("#,###,###"));
 
@@ -162,9 +162,13 @@ reporte::DocumentoPreparado PlanillaMutual(const MesPlanillas &mes, const TasasM
             // The pay calculation's cap: a worker outside the AFPs contributes
             // on at most 60 UF of the previous month, the old regime's cap, for
             // the accident insurance too, as the Previred file declares it.
+            // The column prints the base as declared (`impo_mutual`) and its
+            // total adds those lines; the rates are charged on it unrounded,
+            // as the declaration charges them.
             const double b = pago.Descuentos.BaseCotizacion;
-            det["imponible"] = b;
-            total += b;
+            const double impreso = ImponibleDeclarado(datos, pago);
+            det["imponible"] = impreso;
+            total += impreso;
             basica += PorcentajeExacto(tasas.Basica, b);
             adicional += PorcentajeExacto(tasas.Adicional, b);
         }

@@ -2,10 +2,12 @@
 
 #include "contribution_forms/formato_planillas.h"
 #include "core/aritmetica_pago.h"
+#include "core/exacto.h"
 #include "core/textos.h"
 #include "payroll/aportes_empleador.h"
 #include "payroll/consultas_pago.h"
 #include "platform/db/consulta.h"
+#include "platform/report/formato_numero.h"
 #include "platform/report/fuentes.h"
 
 #include <algorithm>
@@ -42,6 +44,20 @@ double SumaLineas(const nomina::PagoEmpleado &pago, nomina::TipoLinea tipo)
             if (l.Tipo == tipo)
                 s += l.Monto;
     return s;
+}
+
+double ImponibleDeclarado(const nomina::DatosMes &datos, const nomina::PagoEmpleado &pago)
+{
+    const nomina::ParametrosMes &m = datos.Parametros;
+    const nomina::DescuentosPago &d = pago.Descuentos;
+    const Exacto tope = d.TopeImponiblePesos > 0 ? Exacto::deDouble(d.TopeImponiblePesos)
+                                                 : ProductoExacto(m.ValorUF, m.TopeImponible);
+    return static_cast<double>(std::min(Redondea(pago.TotalImponible), tope.redondea()));
+}
+
+double PesoImpreso(double monto)
+{
+    return reporte::FormatoNumero().valorImpreso(monto, QStringLiteral("0"));
 }
 
 MovimientoPersonal CodMovimiento(const nomina::Empleado &e, const RPeriodo &periodo, FormaMovimiento forma)
@@ -110,22 +126,26 @@ ValoresAfp CalculaValoresAfp(const MesPlanillas &mes, const nomina::Empleado &e,
     const nomina::DescuentosPago &d = pago.Descuentos;
     const QDate fecha = FechaPlanillas(datos.Periodo);
     ValoresAfp v;
-    v.Imponible = d.BaseCotizacion;
-    v.Cotizacion = SumaLineas(pago, nomina::TipoLinea::CotizacionAfp);
-    v.Ahorro = SumaLineas(pago, nomina::TipoLinea::AhorroAfp);
+    // The pay the pension was charged on, as the worker's Previred line
+    // declares it (`impo_afp`): two workers above the cap print and add
+    // 2,370,746 each, not the 2,370,746.40 the cap is in pesos.
+    v.Imponible = ImponibleDeclarado(datos, pago);
+    v.Cotizacion = PesoImpreso(SumaLineas(pago, nomina::TipoLinea::CotizacionAfp));
+    v.Ahorro = PesoImpreso(SumaLineas(pago, nomina::TipoLinea::AhorroAfp));
     v.Motivo01 = nomina::TieneInasistenciaMotivo01(e);
 
     // S.I.S. and unemployment insurance: the declarations' own figures, so
     // that the paper form and the Previred file of the worker carry one
     // amount each for the fund and for the unemployment fund.
-    v.Sis = nomina::SisEmpleador(datos, mes.anterior, e, pago, fecha);
+    v.Sis = PesoImpreso(nomina::SisEmpleador(datos, mes.anterior, e, pago, fecha));
     v.Asegurado = nomina::TieneSeguroCesantia(e);
     if (v.Asegurado) {
         const double diasEfectivos = CalculaDiasTrabajados(fecha, e.PER_FECING, e.PER_FECRET)
             - pago.Imponibles.DiasLicencia - pago.Imponibles.DiasInasistencia;
-        v.BaseSeguro = nomina::BaseSeguroCesantia(datos, mes.anterior, e, pago, diasEfectivos, fecha);
-        v.SeguroTrabajador = SumaLineas(pago, nomina::TipoLinea::SeguroCesantia);
-        v.SeguroEmpleador = nomina::AporteSeguroEmpleador(datos, mes.anterior, e, pago.TotalImponible, fecha);
+        v.BaseSeguro = PesoImpreso(nomina::BaseSeguroCesantia(datos, mes.anterior, e, pago, diasEfectivos, fecha));
+        v.SeguroTrabajador = PesoImpreso(SumaLineas(pago, nomina::TipoLinea::SeguroCesantia));
+        v.SeguroEmpleador =
+            PesoImpreso(nomina::AporteSeguroEmpleador(datos, mes.anterior, e, pago.TotalImponible, fecha));
     }
     return v;
 }
@@ -431,9 +451,9 @@ reporte::DocumentoPreparado PlanillaAfp(const MesPlanillas &mes, const QString &
     Banda &det = rep.banda(TipoBanda::Detalle, 4);
     det.campo("sec", col("sec").x, 0, col("sec").ancho - 1, 4).derecha();
     det.campo("rut", col("rut").x, 0, col("rut").ancho, 4);
-    det.campo("paterno", col("apellidos").x, 0, col("apellidos").ancho / 2, 4);
-    det.campo("materno", col("apellidos").x + col("apellidos").ancho / 2, 0, col("apellidos").ancho / 2, 4);
-    det.campo("nombres", col("nombres").x, 0, col("nombres").ancho, 4);
+    NombreEntero(det.campo("paterno", col("apellidos").x, 0, col("apellidos").ancho / 2, 4));
+    NombreEntero(det.campo("materno", col("apellidos").x + col("apellidos").ancho / 2, 0, col("apellidos").ancho / 2, 4));
+    NombreEntero(det.campo("nombres", col("nombres").x, 0, col("nombres").ancho, 4));
     for (const char *m : {"imponible", "cotizacion", "sis", "ahorro", "seguroTrabajador", "seguroEmpleador"})
         det.campo(QString::fromLatin1(m), col(m).x, 0, col(m).ancho, 4).derecha().mascara(MascaraDetalle);
     det.campo("baseSeguro", col("baseSeguro").x, 0, col("baseSeguro").ancho, 4).derecha();

@@ -61,6 +61,18 @@ nomina::PagoEmpleado PagoTrabajador(const MesPlanillas &mes, const nomina::Emple
 // The sum of a pay's lines of one kind.
 double SumaLineas(const nomina::PagoEmpleado &pago, nomina::TipoLinea tipo);
 
+// The taxable pay a form prints for a worker, in whole pesos: the pay his
+// contributions were charged on, up to his cap, rounded as the declarations
+// (Previred, INP, CCAF) declare it: the lesser of the pay and the cap, each
+// rounded to the peso. The contributions themselves are still charged on
+// the amount before rounding, as the declarations charge them.
+double ImponibleDeclarado(const nomina::DatosMes &datos, const nomina::PagoEmpleado &pago);
+
+// The figure a form prints for an amount: the whole pesos its masks show.
+// A form's totals add these figures, never the amounts before rounding, so
+// that each total is the sum of the lines printed above it.
+double PesoImpreso(double monto);
+
 // `CodMovimiento`: the personnel-movement code of the month and its dates.
 struct MovimientoPersonal {
     QString Codigo;   // empty: none
@@ -77,7 +89,7 @@ QString FechaPago(const RPeriodo &periodo, bool mesSiguiente);
 
 // What the pension-fund form prints of one worker.
 struct ValoresAfp {
-    double Imponible = 0;          // "REMUNER IMPONIBLE": the pay the pension was charged on
+    double Imponible = 0;          // "REMUNER IMPONIBLE": ImponibleDeclarado
     double Cotizacion = 0;         // the slip's pension line
     double Sis = 0;                // employer-paid S.I.S.
     double Ahorro = 0;             // the slip's AFP saving line
@@ -97,13 +109,13 @@ reporte::DocumentoPreparado PlanillaAfp(const MesPlanillas &mes, const QString &
 // ------------------------------------------------------------ ISAPRE form
 
 struct ValoresIsapre {
-    double Imponible = 0;      // the capped taxable pay
+    double Imponible = 0;      // the capped taxable pay, as declared (ImponibleDeclarado)
     double Legal = 0;          // the slip's legal health line
     double Adicional = 0;      // the slip's additional line
     double APagar = 0;         // legal + additional
-    double Pactada = 0;        // the agreed plan
+    double Pactada = 0;        // the agreed plan, in the pesos printed
 };
-ValoresIsapre CalculaValoresIsapre(const nomina::PagoEmpleado &pago);
+ValoresIsapre CalculaValoresIsapre(const nomina::DatosMes &datos, const nomina::PagoEmpleado &pago);
 
 // `TFrmPlanillaISAPRE`.
 reporte::DocumentoPreparado PlanillaIsapre(const MesPlanillas &mes, const QString &codigoIsapre,
@@ -153,7 +165,7 @@ reporte::DocumentoPreparado PlanillaMutual(const MesPlanillas &mes, const TasasM
 // -------------------------------------------------------------- CCAF form
 
 struct ValoresCaja {
-    double Base = 0;            // the capped taxable pay
+    double Base = 0;            // the capped taxable pay, as declared (ImponibleDeclarado)
     bool Isapre = false;        // in the ISAPRE column
     std::optional<double> Caja; // the "0.6%" cell: empty for ISAPRE workers
     int Cargas = 0;             // dependants, with the retroactive ones

@@ -61,6 +61,8 @@ DocumentoPreparado ReportePrestamos(const QList<Prestamo> &prestamos)
     }
     cols.linea(0, 8.6, ancho, 8.6);
     det[QStringLiteral("monto")].mascara(QStringLiteral(",0"));
+    // A name longer than its column takes two lines; the row grows to hold them.
+    det[QStringLiteral("nombre")].entero(6).crece();
 
     GeneradorReporte gen(rep);
     for (const Prestamo &p : prestamos) {

@@ -14,6 +14,7 @@
 
 #include <QProcess>
 #include <array>
+#include <tuple>
 #include <cmath>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -535,35 +536,46 @@ void TestLibro::libroCartaSeparadores()
 }
 
 // The book in each layout at the left margins a clerk sets, with the widest
-// figure each column holds (9,999,999 in a row, 99,999,999 in the totals):
-// every caption and value is printed whole in its box (no figure cut, no word
-// cut, no wrapped line lost) and stands inside the frame its rules draw, and
-// the frame on the paper. A margin wider than the paper holds is refused by
-// the screen and prints at the widest that fits.
+// figure each column holds (9,999,999 in a row, 99,999,999 in the totals) and
+// the longest names the employee table holds: every caption and value is
+// printed whole in its box (no figure cut, no word cut, no wrapped line lost,
+// a long name on two lines) and stands inside the frame its rules draw, and
+// the frame inside the layout's right margin, the strip at the paper's edge a
+// printer cannot print. A margin wider than that leaves is refused by the
+// screen and prints at the widest that fits: legal landscape 355.6 mm less
+// its right margin of 3 and its 326.0 mm of columns leaves 26 mm; letter
+// portrait 215.9 - 10 - 195.9 = 10 mm; two sheets, letter landscape,
+// 279.4 - 5 - 264.4 = 10 mm.
 void TestLibro::libroCabeEnSuMarco_data()
 {
     QTest::addColumn<int>("formato");
     QTest::addColumn<int>("margen");
-    const std::pair<const char *, libro::TamanoFolio> formatos[] = {
-        {"oficio", libro::TamanoFolio::Oficio}, {"carta", libro::TamanoFolio::Carta},
-        {"dos hojas", libro::TamanoFolio::DosHojas}};
-    for (const auto &[nombre, t] : formatos) {
-        const int maximo = int(libro::MargenMaximoLibro(t));
+    QTest::addColumn<double>("derecho");   // the layout's right margin
+    QTest::addColumn<int>("maximo");
+    const std::tuple<const char *, libro::TamanoFolio, double, int> formatos[] = {
+        {"oficio", libro::TamanoFolio::Oficio, 3, 26}, {"carta", libro::TamanoFolio::Carta, 10, 10},
+        {"dos hojas", libro::TamanoFolio::DosHojas, 5, 10}};
+    for (const auto &[nombre, t, derecho, maximo] : formatos)
         for (int margen : {0, 10, 15, maximo, maximo + 1, 100})
-            QTest::addRow("%s a %d mm", nombre, margen) << int(t) << margen;
-    }
+            QTest::addRow("%s a %d mm", nombre, margen) << int(t) << margen << derecho << maximo;
 }
 
 void TestLibro::libroCabeEnSuMarco()
 {
     QFETCH(int, formato);
     QFETCH(int, margen);
+    QFETCH(double, derecho);
+    QFETCH(int, maximo);
     const auto tamano = libro::TamanoFolio(formato);
     // The default margin fits every layout.
-    QVERIFY(libro::MargenMaximoLibro(tamano) >= 10);
-    QCOMPARE(libro::RechazoMargenLibro(tamano, margen).isEmpty(), margen <= libro::MargenMaximoLibro(tamano));
+    QCOMPARE(libro::MargenMaximoLibro(tamano), double(maximo));
+    QCOMPARE(libro::RechazoMargenLibro(tamano, margen).isEmpty(), margen <= maximo);
     libro::Libro l = libroFijo(2);
     l.NombreSeccion = "ADMINISTRACION";
+    // The longest names the table holds: 15, 15 and 20 characters.
+    l.Filas[0].ApePat = "DE LA MAZA MONT";
+    l.Filas[0].ApeMat = "VILLAVICENCIOSS";
+    l.Filas[0].Nombre = "MARIA DE LOS ANGELES";
     for (libro::FilaLibro &f : l.Filas) {
         for (double libro::MontosLibro::*c : kCampos)
             f.Montos.*c = 9999999;
@@ -588,8 +600,9 @@ void TestLibro::libroCabeEnSuMarco()
                 izquierda = std::min({izquierda, e.linea.x1(), e.linea.x2()});
                 derecha = std::max({derecha, e.linea.x1(), e.linea.x2()});
             }
-        if (izquierda < 0 || derecha > p.tamano.width())
-            fuera << "marco " + medida(izquierda) + " a " + medida(derecha) + " mm fuera del papel";
+        const double imprimible = p.tamano.width() - derecho;
+        if (izquierda < 0 || derecha > imprimible + 0.05)
+            fuera << "marco " + medida(izquierda) + " a " + medida(derecha) + " mm fuera del área imprimible";
         int cifras = 0;
         for (const reporte::ElementoPagina &e : p.elementos) {
             if (e.tipo != reporte::ElementoPagina::Tipo::Texto || e.texto.trimmed().isEmpty())
@@ -604,6 +617,8 @@ void TestLibro::libroCabeEnSuMarco()
             if (desde < izquierda - 0.05 || desde + tinta > derecha + 0.05)
                 fuera << texto + " fuera del marco (" + medida(desde) + " a " + medida(desde + tinta) + " mm, marco "
                              + medida(izquierda) + " a " + medida(derecha) + ")";
+            if (desde + tinta > imprimible + 0.05)
+                fuera << texto + " a " + medida(p.tamano.width() - desde - tinta) + " mm del borde del papel";
             const QStringList partes = e.ajuste ? texto.split(' ') : QStringList{texto};
             for (const QString &parte : partes) {
                 const double ancho = reporte::mideTexto(parte, e.fuente).width();
@@ -616,6 +631,23 @@ void TestLibro::libroCabeEnSuMarco()
         }
         // Every amount column of the page printed its figures (two rows and the total).
         QVERIFY2(cifras >= 3 * 9, qPrintable(QString::number(cifras)));
+        // Every letter of the long names printed; the second row starts
+        // below the first one's last line.
+        QString impreso;
+        double finPrimera = 0, inicioSegunda = 1e9;
+        for (const reporte::ElementoPagina &e : p.elementos) {
+            if (e.tipo != reporte::ElementoPagina::Tipo::Texto)
+                continue;
+            impreso += e.texto;
+            if (e.texto.contains("ANGELES") || e.texto.contains("VILLAVICEN") || e.texto.contains("MAZA"))
+                finPrimera = std::max(finPrimera, e.caja.top() + reporte::mideTexto(e.texto, e.fuente, e.caja.width()).height());
+            if (e.texto == "APELLIDO1")
+                inicioSegunda = e.caja.top();
+        }
+        impreso.remove(QRegularExpression("\\s"));
+        for (const char *parte : {"DELAMAZAMONT", "VILLAVICENCIOSS", "MARIADELOSANGELES"})
+            QVERIFY2(impreso.contains(QString::fromLatin1(parte)), parte);
+        QVERIFY2(finPrimera <= inicioSegunda + 0.05, qPrintable(medida(finPrimera) + " > " + medida(inicioSegunda)));
     }
     QVERIFY2(fuera.isEmpty(), qPrintable(fuera.join("; ")));
 }
@@ -771,6 +803,17 @@ void TestLibro::libroEnPlanilla()
                          qPrintable(it.key() + ": " + it->valor));
             }
         }
+        // "Total General" heads the row of the totals it names (the
+        // letter-size book's first line of totals).
+        QString filaTotal;
+        for (auto it = celdas.constBegin(); it != celdas.constEnd(); ++it)
+            if (!it->numero && it->valor.simplified() == "Total General")
+                filaTotal = QString::number(filaDe(it.key()));
+        QVERIFY(!filaTotal.isEmpty());
+        int totalesEnSuFila = 0;
+        for (auto it = celdas.constBegin(); it != celdas.constEnd(); ++it)
+            totalesEnSuFila += it->numero && QString::number(filaDe(it.key())) == filaTotal;
+        QVERIFY2(totalesEnSuFila >= 9, qPrintable(QStringLiteral("fila %1: %2").arg(filaTotal).arg(totalesEnSuFila)));
         int total = 0;
         for (auto it = esperados.begin(); it != esperados.end(); ++it) {
             QList<double> a = hallados.value(it.key()), b = it.value();

@@ -62,9 +62,56 @@ void agrega(DatosMes &d, Empleado e)
 int cuenta(const QStringList &textos, const QString &t) { return int(textos.count(t)); }
 
 using AjusteMes = std::function<void(DatosMes &, Empleado &)>;
+using Planilla = std::function<reporte::DocumentoPreparado(const MesPlanillas &)>;
+
+// The texts of every page, in order.
+QStringList todosLosTextos(const reporte::DocumentoPreparado &doc)
+{
+    QStringList r;
+    for (int p = 1; p <= doc.cantidadPaginas(); ++p)
+        r << doc.textos(p);
+    return r;
+}
+
+// The first text printed after `rotulo` that is not blank.
+QString siguienteImpreso(const QStringList &textos, const QString &rotulo)
+{
+    for (qsizetype i = textos.indexOf(rotulo) + 1; i > 0 && i < textos.size(); ++i)
+        if (!textos.at(i).trimmed().isEmpty())
+            return textos.at(i);
+    return QStringLiteral("<sin %1>").arg(rotulo);
+}
+
+// UF 39,512.44: the cap of 60 UF is 2,370,746.40 pesos. Two workers above it
+// (3,000,000) and one of 1,746,284 below it, all of fund 01 and ISAPRE 05,
+// the two above it on a plan of 5.5 UF (217,318.42 pesos).
+DatosMes mesSobreElTope()
+{
+    DatosMes d = mesCon([](DatosMes &d, Empleado &e) {
+        d.Parametros.ValorUF = 39512.44;
+        d.Parametros.TasasV[5] = "0.95";
+        d.Parametros.Mutual = "ACHS";
+        e.PER_SUELDO = 3000000;
+        e.ISA_CODIGO = "05";
+        e.ISA_VALUF = 5.5;
+    });
+    Empleado b = d.Empleados[0];
+    b.PER_NUMRUT = "07654321-K";
+    b.PER_APEPAT = "ARAYA";
+    agrega(d, b);
+    Empleado c = d.Empleados[0];
+    c.PER_NUMRUT = "05555555-5";
+    c.PER_APEPAT = "BRAVO";
+    c.PER_SUELDO = 1746284;
+    c.ISA_VALUF = 0;
+    agrega(d, c);
+    return d;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(AjusteMes)
+Q_DECLARE_METATYPE(Planilla)
 
 class TestPlanillas : public QObject {
     Q_OBJECT
@@ -100,6 +147,10 @@ private slots:
     void planillaInpRedondeoYSaldoCero();
     void planillaInpSaludConCaja_data();
     void planillaInpSaludConCaja();
+    void totalesSonSumaDeLineas_data();
+    void totalesSonSumaDeLineas();
+    void nombresLargosEnteros_data();
+    void nombresLargosEnteros();
 };
 
 // Columns: imponible, cotización, S.I.S., base seguro, seguro trabajador, seguro empleador.
@@ -113,6 +164,12 @@ void TestPlanillas::valoresAfp_data()
     // 60 UF of 20,000 = 1,200,000 x 11.44 %.
     QTest::newRow("sobre el tope") << AjusteMes([](DatosMes &, Empleado &e) { e.PER_SUELDO = 1500000; })
                                    << QList<double>{1200000, 137280, 0, 0, 0, 0};
+    // 60 UF of 39,512.44 = 2,370,746.40: the form prints and declares
+    // 2,370,746; 11.44 % of 2,370,746.40 = 271,213.388 -> 271,213.
+    QTest::newRow("tope con decimales") << AjusteMes([](DatosMes &d, Empleado &e) {
+        d.Parametros.ValorUF = 39512.44;
+        e.PER_SUELDO = 3000000;
+    }) << QList<double>{2370746, 271213, 0, 0, 0, 0};
     // Outside the funds: 60 UF of the previous month (19,000) x 18.84 %.
     QTest::newRow("previred 00") << AjusteMes([](DatosMes &, Empleado &e) {
         e.PER_SUELDO = 1500000;
@@ -188,8 +245,10 @@ void TestPlanillas::valoresAfp()
     QCOMPARE(v.SeguroTrabajador, pago.Descuentos.SeguroCesantia);
     const previred::FilaPrevired linea = previred::ConstruyeLineas(d, nullptr, {}, {}).at(0);
     const auto columna = [&linea](const char *c) { return linea_fija::TextoValor(linea.value(c)).toDouble(); };
-    QCOMPARE(QList<double>({v.Sis, v.BaseSeguro, v.SeguroEmpleador}),
-             QList<double>({columna("aporte_sis"), columna("imponible_seg_cesa"), columna("aporte_emple")}));
+    // The base: the fund's line, or FONASA's for a worker outside the funds.
+    const char *base = d.Afps.value(e.AFP_CODIGO).COD_PREVIRED.trimmed() == "00" ? "renta_imp_fonasa" : "impo_afp";
+    QCOMPARE(QList<double>({v.Imponible, v.Sis, v.BaseSeguro, v.SeguroEmpleador}),
+             QList<double>({columna(base), columna("aporte_sis"), columna("imponible_seg_cesa"), columna("aporte_emple")}));
 }
 
 // The employer's S.I.S. of a worker on the AFP form and on his Previred line
@@ -272,6 +331,15 @@ void TestPlanillas::valoresIsapre_data()
     // Over the cap: 7 % of 1,200,000.
     QTest::newRow("sobre el tope") << isapre([](Empleado &e) { e.PER_SUELDO = 1500000; })
                                    << QList<double>{1200000, 84000, 0, 84000, 84000};
+    // UF 39,512.44: the cap 2,370,746.40 prints 2,370,746; legal 7 % =
+    // 165,952.248 -> 165,952; a plan of 5.5 UF = 217,318.42 prints 217,318;
+    // additional 217,318.42 - 165,952 = 51,366.42 -> 51,366.
+    QTest::newRow("tope y plan con decimales") << AjusteMes([](DatosMes &d, Empleado &e) {
+        d.Parametros.ValorUF = 39512.44;
+        e.ISA_CODIGO = "05";
+        e.PER_SUELDO = 3000000;
+        e.ISA_VALUF = 5.5;
+    }) << QList<double>{2370746, 165952, 51366, 217318, 217318};
 }
 
 void TestPlanillas::valoresIsapre()
@@ -280,7 +348,7 @@ void TestPlanillas::valoresIsapre()
     QFETCH(QList<double>, esperado);
     const DatosMes d = mesCon(ajuste);
     const nomina::PagoEmpleado pago = PagoTrabajador(vista(d), d.Empleados[0]);
-    const ValoresIsapre v = CalculaValoresIsapre(pago);
+    const ValoresIsapre v = CalculaValoresIsapre(d, pago);
     QCOMPARE(QList<double>({v.Imponible, v.Legal, v.Adicional, v.APagar, v.Pactada}), esperado);
     QCOMPARE(v.Legal, pago.Descuentos.CotizacionSaludLegal);
     QCOMPARE(v.Adicional, pago.Descuentos.AdicionalIsapre);
@@ -1089,6 +1157,123 @@ void TestPlanillas::pantallasRegistradas()
     QCOMPARE(MuestraPlanillaInp(nullptr, "Planilla de INP"), 0);
     QVERIFY(entorno.mensajes().contiene("No existen parámetros"));
     TFrmPrintPreview::actual()->close();
+}
+
+// Every form's totals add the figures printed above them, and each worker's
+// base is the one the declarations give: UF 39,512.44 makes the cap
+// 2,370,746.40 pesos. Two workers above it print 2,370,746 each, as their
+// Previred lines declare; with the third worker's 1,746,284 the lines add to
+// 2,370,746 x 2 + 1,746,284 = 6,487,776 (not the 6,487,776.80 of the bases
+// before rounding, printed 6,487,777).
+void TestPlanillas::totalesSonSumaDeLineas_data()
+{
+    QTest::addColumn<Planilla>("planilla");
+    QTest::addColumn<QStringList>("rotulos");   // captions the total 6,487,776 is printed after
+    QTest::addColumn<int>("totales");           // how many times it prints
+    QTest::addColumn<QStringList>("otros");     // other totals of printed lines
+    QTest::addColumn<QStringList>("nunca");     // totals of the amounts before rounding
+    const QStringList base{"6,487,777"};
+    QTest::newRow("AFP") << Planilla([](const MesPlanillas &m) { return PlanillaAfp(m, "01", {}); })
+                         << QStringList{"TOTAL PAGINA:", "TOTAL REMUNERACIONES:"} << 2 << QStringList() << base;
+    // Plans: 217,318.42 prints 217,318 twice; the third worker's plan is his
+    // legal 7 % of 1,746,284 = 122,239.88 -> 122,240; 217,318 x 2 + 122,240
+    // = 556,876 (556,876.84 before rounding).
+    QTest::newRow("ISAPRE") << Planilla([](const MesPlanillas &m) { return PlanillaIsapre(m, "05", "BANMEDICA", {}); })
+                            << QStringList{"TOTAL PAGINA:"} << 1 << QStringList{"556,876"}
+                            << QStringList{"6,487,777", "556,877"};
+    // All in ISAPRE: the ISAPRE base column's total and (26).
+    QTest::newRow("INP") << Planilla([](const MesPlanillas &m) { return PlanillaInp(m); })
+                         << QStringList{"TOTAL REMUNERACIONES (26):"} << 2 << QStringList() << base;
+    QTest::newRow("Mutual") << Planilla([](const MesPlanillas &m) {
+        return PlanillaMutual(m, TasasMutualDe(m.datos->Parametros));
+    }) << QStringList{"TOTALES:"} << 1 << QStringList() << base;
+    QTest::newRow("CCAF") << Planilla([](const MesPlanillas &m) { return PlanillaCaja(m); })
+                          << QStringList{"TOTALES GENERALES:"} << 1 << QStringList() << base;
+}
+
+void TestPlanillas::totalesSonSumaDeLineas()
+{
+    QFETCH(Planilla, planilla);
+    QFETCH(QStringList, rotulos);
+    QFETCH(int, totales);
+    QFETCH(QStringList, otros);
+    QFETCH(QStringList, nunca);
+    const DatosMes d = mesSobreElTope();
+    const reporte::DocumentoPreparado doc = planilla(vista(d));
+    const QStringList t = todosLosTextos(doc);
+    QCOMPARE(cuenta(t, "2,370,746"), 2);
+    QCOMPARE(cuenta(t, "1,746,284"), 1);
+    QCOMPARE(cuenta(t, "6,487,776"), totales);
+    for (const QString &r : rotulos)
+        QCOMPARE(siguienteImpreso(t, r), QStringLiteral("6,487,776"));
+    for (const QString &o : otros)
+        QVERIFY2(t.contains(o), qPrintable(o));
+    for (const QString &n : nunca)
+        QVERIFY2(!t.contains(n), qPrintable(n));
+    QCOMPARE(CifrasSinValor(doc, {"0.00 %", "0.6%"}).join(QStringLiteral(" | ")), QString());
+
+    // The bases are the declarations' figures.
+    const std::vector<previred::FilaPrevired> lineas = previred::ConstruyeLineas(d, nullptr, {}, {});
+    QCOMPARE(int(lineas.size()), 3);
+    double declarado = 0;
+    for (const previred::FilaPrevired &l : lineas)
+        declarado += linea_fija::TextoValor(l.value("impo_afp")).toDouble();
+    QCOMPARE(declarado, 6487776.0);
+}
+
+// Names longer than their column print whole on two lines, the row growing
+// to hold them; a word wider than the column prints smaller or is broken,
+// never over its neighbour.
+void TestPlanillas::nombresLargosEnteros_data()
+{
+    QTest::addColumn<Planilla>("planilla");
+    QTest::newRow("AFP") << Planilla([](const MesPlanillas &m) { return PlanillaAfp(m, "01", {}); });
+    QTest::newRow("ISAPRE") << Planilla([](const MesPlanillas &m) { return PlanillaIsapre(m, "05", "BANMEDICA", {}); });
+    QTest::newRow("INP") << Planilla([](const MesPlanillas &m) { return PlanillaInp(m); });
+    QTest::newRow("Mutual") << Planilla([](const MesPlanillas &m) {
+        return PlanillaMutual(m, TasasMutualDe(m.datos->Parametros));
+    });
+    QTest::newRow("CCAF") << Planilla([](const MesPlanillas &m) { return PlanillaCaja(m); });
+}
+
+void TestPlanillas::nombresLargosEnteros()
+{
+    QFETCH(Planilla, planilla);
+    // The longest the employee table holds: 15, 15 and 20 characters.
+    DatosMes d = mesCon([](DatosMes &d, Empleado &e) {
+        d.Parametros.Mutual = "ACHS";
+        e.ISA_CODIGO = "05";
+        e.PER_APEPAT = "DE LA MAZA MONT";
+        e.PER_APEMAT = "VILLAVICENCIOSS";
+        e.PER_NOMBRE = "MARIA DE LOS ANGELES";
+    });
+    Empleado corto = prueba::empleadoBase();
+    corto.PER_NUMRUT = "07654321-K";
+    corto.PER_APEPAT = "ZAPATA";
+    corto.ISA_CODIGO = "05";
+    agrega(d, corto);
+    const reporte::DocumentoPreparado doc = planilla(vista(d));
+    QCOMPARE(TextosQueNoCaben(doc).join(QStringLiteral(" | ")), QString());
+    // Every letter of the name is printed, none lost to a cut.
+    QString impreso;
+    for (const QString &t : todosLosTextos(doc))
+        impreso += t;
+    impreso.remove(QRegularExpression(QStringLiteral("\\s")));
+    for (const char *parte : {"DELAMAZAMONT", "VILLAVICENCIOSS", "MARIADELOSANGELES"})
+        QVERIFY2(impreso.contains(QString::fromLatin1(parte)), parte);
+    // The row below the long name starts below its last line.
+    const reporte::PaginaPreparada &pagina = doc.paginas.last();
+    double finNombre = 0, inicioSiguiente = 1e9;
+    for (const reporte::ElementoPagina &e : pagina.elementos) {
+        if (e.tipo != reporte::ElementoPagina::Tipo::Texto)
+            continue;
+        if (e.texto.contains(QStringLiteral("ANGELES")) || e.texto.contains(QStringLiteral("VILLAVICENC")))
+            finNombre = std::max(finNombre, e.caja.top() + reporte::mideTexto(e.texto, e.fuente, e.caja.width()).height());
+        if (e.texto.contains(QStringLiteral("ZAPATA")))
+            inicioSiguiente = e.caja.top();
+    }
+    QVERIFY(finNombre > 0);
+    QVERIFY2(finNombre <= inicioSiguiente + 0.05, qPrintable(QStringLiteral("%1 > %2").arg(finNombre).arg(inicioSiguiente)));
 }
 
 PRUEBA_PANTALLAS_MAIN(TestPlanillas)

@@ -4,6 +4,7 @@
 #include "movements/prestamos.h"
 #include "movements/reportes_prestamos.h"
 #include "platform/db/consulta.h"
+#include "platform/report/fuentes.h"
 #include "support/cifras_prueba.h"
 #include "support/entorno_prueba.h"
 #include "support/textos_caben.h"
@@ -118,6 +119,7 @@ private slots:
     void listaHastaFinDeMesYEleccionesDeImpresion();
     void hojaDiezColumnas();
     void reportes();
+    void listaConNombreLargo();
 };
 
 void TestPrestamos::cuotas_data()
@@ -653,6 +655,32 @@ void TestPrestamos::reportes()
     QCOMPARE(TextosQueNoCaben(lista).join(" | "), QString());
     QCOMPARE(TextosQueNoCaben(*doc).join(" | "), QString());
     QCOMPARE(l.count("01234567-8"), 2);
+}
+
+// A name as long as the loan table holds (45 characters) prints whole on two
+// lines of its column, the row growing to hold them.
+void TestPrestamos::listaConNombreLargo()
+{
+    Prestamo largo;
+    largo.PER_NUMRUT = "01234567-8";
+    largo.PER_NOMBRE = "VILLAVICENCIO SANTIBAÑEZ MARIA DE LOS ANGELES";
+    largo.PRE_NUMERO = 1;
+    largo.PRE_MONTO = 90000;
+    largo.PRE_CUOTAS = 3;
+    Prestamo corto = largo;
+    corto.PER_NUMRUT = "11111111-1";
+    corto.PER_NOMBRE = "SOTO JUAN";
+    const reporte::DocumentoPreparado lista = ReportePrestamos({largo, corto});
+    QCOMPARE(TextosQueNoCaben(lista).join(" | "), QString());
+    double finLargo = 0, inicioCorto = 0;
+    for (const reporte::ElementoPagina &e : lista.paginas.first().elementos) {
+        if (e.texto.simplified() == largo.PER_NOMBRE)
+            finLargo = e.caja.top() + reporte::mideTexto(e.texto, e.fuente, e.caja.width()).height();
+        if (e.texto == corto.PER_NOMBRE)
+            inicioCorto = e.caja.top();
+    }
+    QVERIFY(finLargo > 0);
+    QVERIFY2(finLargo <= inicioCorto + 0.05, qPrintable(QStringLiteral("%1 > %2").arg(finLargo).arg(inicioCorto)));
 }
 
 QTEST_MAIN(TestPrestamos)

@@ -150,6 +150,8 @@ private slots:
     void tamanosDePagina();
     void unCaracterPorCasilla();
     void creceConElTexto();
+    void textoEntero_data();
+    void textoEntero();
     void reportesCompuestos();
     void fechasYFuentes_data();
     void fechasYFuentes();
@@ -466,6 +468,69 @@ void TestReport::creceConElTexto()
     for (const ElementoPagina &e : pagina.elementos)
         segunda = qMax(segunda, e.caja.top());
     QCOMPARE(segunda, 10 + nota->caja.height());
+}
+
+// A wrapped text printed whole (Elemento::entero) in a box 4 mm high that
+// grows, at 8 points and never below 6: words that fit wrap as they are; a
+// word wider than the box shrinks the text as far as it needs, by quarter
+// points; one wider still at 6 points is broken at the box's edge. Every
+// character prints, and every line fits the box's width.
+void TestReport::textoEntero_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<double>("ancho");
+    QTest::addColumn<double>("puntos");
+    QTest::addColumn<int>("lineas");
+    auto ancho = [](const QString &t, double puntos, double veces) {
+        Fuente f;
+        f.puntos = puntos;
+        return mideTexto(t, f).width() * veces;
+    };
+    QTest::newRow("cabe") << "PEREZ" << 20.0 << 8.0 << 1;
+    QTest::newRow("dos lineas") << "MARIA DE LOS ANGELES" << ancho("MARIA DE LOS", 8, 1) + 0.1 << 8.0 << 2;
+    // At 7 points the word fits with a tenth of a millimetre to spare; at
+    // 7.25 it is 3.6 % wider, some 0.7 mm.
+    QTest::newRow("palabra achicada") << "VILLAVICENCIO" << ancho("VILLAVICENCIO", 7, 1) + 0.1 << 7.0 << 1;
+    // At 6 points the word is 1/0.6 times the box: broken once, in two lines.
+    QTest::newRow("palabra partida") << "VILLAVICENCIO" << ancho("VILLAVICENCIO", 6, 0.6) << 6.0 << 2;
+}
+
+void TestReport::textoEntero()
+{
+    QFETCH(QString, texto);
+    QFETCH(double, ancho);
+    QFETCH(double, puntos);
+    QFETCH(int, lineas);
+    Reporte rep;
+    Banda &det = rep.banda(TipoBanda::Detalle, 4);
+    det.campo("nombre", 10, 0, ancho, 4).tamano(8).entero(6).crece();
+    det.campo("rut", 10 + ancho, 0, 20, 4);
+    det["rut"] = QStringLiteral("1-9");
+    GeneradorReporte gen(rep);
+    for (int i = 0; i < 2; ++i) {
+        det["nombre"] = texto;
+        gen.imprime(det);
+    }
+    const PaginaPreparada pagina = gen.termina().paginas.first();
+    QList<const ElementoPagina *> nombres;
+    for (const ElementoPagina &e : pagina.elementos)
+        if (e.caja.left() == 20 && e.tipo == ElementoPagina::Tipo::Texto)
+            nombres << &e;
+    QCOMPARE(nombres.size(), 2);
+    const ElementoPagina &n = *nombres.first();
+    QCOMPARE(n.fuente.puntos, puntos);
+    QVERIFY(n.ajuste);
+    QCOMPARE(QString(n.texto).remove(QRegularExpression("\\s")), QString(texto).remove(QRegularExpression("\\s")));
+    for (const QString &parte : n.texto.simplified().split(' '))
+        QVERIFY2(mideTexto(parte, n.fuente).width() <= ancho + 0.05, qPrintable(parte));
+    const double alto = mideTexto(n.texto, n.fuente, ancho).height();
+    Fuente una = n.fuente;
+    QCOMPARE(qRound(alto / mideTexto(QStringLiteral("X"), una).height()), lineas);
+    // The box holds its lines, and the next row starts under them.
+    QCOMPARE(n.caja.height(), std::max(4.0, alto));
+    QCOMPARE(nombres.last()->caja.top(), 10 + n.caja.height());
+    // The mended element is the page's: the band keeps its own size for the next row.
+    QCOMPARE(det["nombre"].fuente.puntos, 8.0);
 }
 
 void TestReport::reportesCompuestos()

@@ -52,14 +52,29 @@ QFont fuenteQt(const Fuente &fuente)
     return *i;
 }
 
-QSizeF mideTexto(const QString &texto, const Fuente &fuente, double anchoMm)
+namespace {
+
+const QFontMetricsF &metricasDe(const Fuente &fuente)
 {
     static QHash<QString, QFontMetricsF> todas;
     const QString clave = claveFuente(fuente);
     auto i = todas.constFind(clave);
     if (i == todas.constEnd())
         i = todas.insert(clave, QFontMetricsF(fuenteQt(fuente)));
-    const QFontMetricsF &metricas = *i;
+    return *i;
+}
+
+}  // namespace
+
+QSizeF mideLineaRapido(const QString &texto, const Fuente &fuente)
+{
+    const QFontMetricsF &metricas = metricasDe(fuente);
+    return QSizeF(metricas.horizontalAdvance(texto) / UnidadesPorMm, metricas.height() / UnidadesPorMm);
+}
+
+QSizeF mideTexto(const QString &texto, const Fuente &fuente, double anchoMm)
+{
+    const QFontMetricsF &metricas = metricasDe(fuente);
     QRectF r;
     if (anchoMm > 0)
         r = metricas.boundingRect(QRectF(0, 0, anchoMm * UnidadesPorMm, 1e9), Qt::TextWordWrap, texto);

@@ -22,5 +22,9 @@ QFont fuenteQt(const Fuente &fuente);
 // Size in mm of a text drawn in `fuente`: on one line, or wrapped at
 // `anchoMm` when it is positive.
 QSizeF mideTexto(const QString &texto, const Fuente &fuente, double anchoMm = 0);
+// A quick measure of a text on one line, in mm: its advance (the ink may
+// overhang it by a fraction of a character) and the font's line height.
+// Enough to tell that a text is well inside a box without laying it out.
+QSizeF mideLineaRapido(const QString &texto, const Fuente &fuente);
 
 }  // namespace reporte

@@ -3,6 +3,7 @@
 #include "platform/report/fuentes.h"
 
 #include <QDebug>
+#include <QRegularExpression>
 
 namespace reporte {
 
@@ -158,13 +159,59 @@ Banda *Reporte::bandaDe(TipoBanda tipo)
 namespace {
 constexpr double Tolerancia = 0.001;  // mm: a band that ends exactly at the limit fits
 
-ElementoPagina textoPagina(const Elemento &e, const QRectF &caja, const QString &texto)
+// A wrapped text printed whole (Elemento::entero): the size at which its
+// widest word fits the box, not below `minimo`, and the text with any word
+// still wider broken where it reaches the box's edge, since a wrap never
+// breaks a word by itself.
+QString textoEntero(const QString &texto, Fuente &fuente, double ancho, double minimo)
+{
+    constexpr double holgura = 0.01;  // mm
+    // Most texts fit on one line: one measure tells.
+    if (mideTexto(texto, fuente).width() <= ancho + holgura)
+        return texto;
+    static const QRegularExpression blancos(QStringLiteral("\\s+"));
+    const QStringList palabras = texto.split(blancos, Qt::SkipEmptyParts);
+    const auto masAncha = [&] {
+        double m = 0;
+        for (const QString &p : palabras)
+            m = std::max(m, mideTexto(p, fuente).width());
+        return m;
+    };
+    double ancha = masAncha();
+    while (ancha > ancho + holgura && fuente.puntos - 0.25 >= minimo - 1e-9) {
+        fuente.puntos -= 0.25;
+        ancha = masAncha();
+    }
+    if (ancha <= ancho + holgura)
+        return texto;
+    QStringList partes;
+    for (const QString &p : palabras) {
+        if (mideTexto(p, fuente).width() <= ancho + holgura) {
+            partes << p;
+            continue;
+        }
+        QStringList trozos;
+        QString trozo;
+        for (const QChar c : p) {
+            if (!trozo.isEmpty() && mideTexto(trozo + c, fuente).width() > ancho + holgura) {
+                trozos << trozo;
+                trozo.clear();
+            }
+            trozo += c;
+        }
+        trozos << trozo;
+        partes << trozos.join(QLatin1Char('\n'));
+    }
+    return partes.join(QLatin1Char(' '));
+}
+
+ElementoPagina textoPagina(const Elemento &e, const QRectF &caja, const QString &texto, const Fuente &fuente)
 {
     ElementoPagina p;
     p.tipo = ElementoPagina::Tipo::Texto;
     p.caja = caja;
     p.texto = texto;
-    p.fuente = e.fuente;
+    p.fuente = fuente;
     p.alineacion = e.alineacion;
     p.ajuste = e.ajuste;
     p.color = e.colorTexto;
@@ -229,11 +276,26 @@ GeneradorReporte::BandaResuelta GeneradorReporte::resuelve(Banda &banda)
                 texto = m_reporte.formato.formatea(*e.valor, e.mascaraNumero.isEmpty() ? QStringLiteral("0.##########") : e.mascaraNumero);
             else
                 texto = e.texto;
+            Fuente fuente = e.fuente;
             if (e.autoCrece && !texto.isEmpty()) {
                 if (e.ajuste) {
-                    caja.setHeight(qMax(caja.height(), mideTexto(texto, e.fuente, caja.width()).height()));
+                    // A text well inside its box on one line keeps the box,
+                    // told without laying it out, as most are; only a longer
+                    // one is mended and laid out wrapped.
+                    const QSizeF rapido = mideLineaRapido(texto, fuente);
+                    const bool holgado = rapido.width() <= caja.width() * 0.9 && rapido.height() <= caja.height() * 0.9
+                                         && !texto.contains(QLatin1Char('\n'));
+                    if (!holgado) {
+                        QSizeF linea = mideTexto(texto, fuente);
+                        if (e.puntosMinimos > 0 && linea.width() > caja.width() + 0.01) {
+                            texto = textoEntero(texto, fuente, caja.width(), e.puntosMinimos);
+                            linea = mideTexto(texto, fuente);
+                        }
+                        if (linea.width() > caja.width() || linea.height() > caja.height())
+                            caja.setHeight(qMax(caja.height(), mideTexto(texto, fuente, caja.width()).height()));
+                    }
                 } else {
-                    const double ancho = mideTexto(texto, e.fuente).width();
+                    const double ancho = mideTexto(texto, fuente).width();
                     const double extra = ancho - caja.width();
                     if (extra > 0) {
                         if (e.alineacion == Alineacion::Derecha)
@@ -245,11 +307,13 @@ GeneradorReporte::BandaResuelta GeneradorReporte::resuelve(Banda &banda)
                     }
                 }
             }
+            if (!e.autoCrece && e.ajuste && e.puntosMinimos > 0 && !texto.trimmed().isEmpty())
+                texto = textoEntero(texto, fuente, caja.width(), e.puntosMinimos);
             if (e.marco)
                 r.elementos.append(marcoPagina(e, caja));
             if (e.tipo == Elemento::Tipo::Pagina)
                 r.diferidos.append({0, int(r.elementos.size()), e.texto, e.mascaraNumero, e.desfasePagina});
-            ElementoPagina p = textoPagina(e, caja, texto);
+            ElementoPagina p = textoPagina(e, caja, texto, fuente);
             p.rol = e.rol.value_or(rol);
             if (e.tipo == Elemento::Tipo::Texto && !texto.trimmed().isEmpty()) {
                 // The number travels with its text, as printed.
@@ -278,7 +342,7 @@ GeneradorReporte::BandaResuelta GeneradorReporte::resuelve(Banda &banda)
             for (int i = 0; i < cantidad; ++i) {
                 const QRectF casilla(caja.left() + i * e.anchoCasilla, caja.top(), e.anchoCasilla, caja.height());
                 if (!texto.at(i).isSpace())
-                    r.elementos.append(textoPagina(e, casilla, texto.at(i)));
+                    r.elementos.append(textoPagina(e, casilla, texto.at(i), e.fuente));
             }
             break;
         }

@@ -126,6 +126,7 @@ public:
     Alineacion alineacion = Alineacion::Izquierda;
     bool ajuste = false;     // word wrap in the box
     bool autoCrece = false;  // wrapped: the box grows down; otherwise: it widens
+    double puntosMinimos = 0;  // wrapped and whole (entero()): the smallest size it shrinks to
     QColor colorTexto = Qt::black;
     int cantidadCasillas = 0;  // one character per box: at most this many (0: all)
     double anchoCasilla = 0;
@@ -191,6 +192,12 @@ public:
     Elemento &centrado() { alineacion = Alineacion::Centro; return *this; }
     Elemento &ajusta(bool si = true) { ajuste = si; return *this; }
     Elemento &crece(bool si = true) { autoCrece = si; return *this; }
+    // A wrapped text printed whole, never running out of its box: when a
+    // word is wider than the box the text prints smaller, by quarter points
+    // down to `minimo`, and a word wider still is broken where it reaches
+    // the box's edge. With crece() the box grows down to hold its lines (a
+    // name taking two lines in its row).
+    Elemento &entero(double minimo) { ajuste = true; puntosMinimos = minimo; return *this; }
     Elemento &mascara(const QString &m) { mascaraNumero = m; return *this; }
     Elemento &color(const QColor &c) { colorTexto = c; colorLinea = c; return *this; }
     Elemento &relleno(const QColor &c) { colorRelleno = c; return *this; }

@@ -300,12 +300,14 @@ void TestVentanasLibro::margenQueNoCabe_data()
     QTest::addColumn<QString>("tamano");
     QTest::addColumn<int>("margen");
     QTest::addColumn<int>("maximo");   // the widest the layout's paper holds
-    QTest::newRow("oficio al máximo") << "rbunapagina" << 29 << 29;
-    QTest::newRow("oficio pasado") << "rbunapagina" << 30 << 29;
-    QTest::newRow("carta al máximo") << "RdBttnCarta" << 20 << 20;
-    QTest::newRow("carta pasado") << "RdBttnCarta" << 21 << 20;
-    QTest::newRow("dos hojas al defecto") << "rbtrespagina" << 10 << 12;
-    QTest::newRow("dos hojas pasado") << "rbtrespagina" << 20 << 12;
+    // The paper less the layout's right margin and its columns: legal
+    // 355.6 - 3 - 326.0, letter 215.9 - 10 - 195.9, two sheets 279.4 - 5 - 264.4.
+    QTest::newRow("oficio al máximo") << "rbunapagina" << 26 << 26;
+    QTest::newRow("oficio pasado") << "rbunapagina" << 27 << 26;
+    QTest::newRow("carta al máximo") << "RdBttnCarta" << 10 << 10;
+    QTest::newRow("carta pasado") << "RdBttnCarta" << 11 << 10;
+    QTest::newRow("dos hojas al defecto") << "rbtrespagina" << 10 << 10;
+    QTest::newRow("dos hojas pasado") << "rbtrespagina" << 11 << 10;
 }
 
 // A margin that would push the layout's columns off the paper is refused in
@@ -330,8 +332,8 @@ void TestVentanasLibro::margenQueNoCabe()
     QVERIFY(visor.mostrados.isEmpty());
     QCOMPARE(m.entorno.mensajes().mostrados.last().tipo, TipoMensaje::Error);
     QCOMPARE(m.entorno.mensajes().ultimo(),
-             QStringLiteral("El margen izquierdo de %1 mm no cabe en el papel de este libro: sus columnas saldrían del "
-                            "papel. Use un margen de %2 mm o menos.").arg(margen).arg(maximo));
+             QStringLiteral("El margen izquierdo de %1 mm no cabe en el papel de este libro: sus columnas quedarían "
+                            "fuera del área que la impresora imprime. Use un margen de %2 mm o menos.").arg(margen).arg(maximo));
 }
 
 // The margin cannot be written (a full disk): whichever way the clerk
