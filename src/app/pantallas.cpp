@@ -67,8 +67,9 @@ void registraPantallas()
     RegistraPantallasFiniquitos();
     RegistraPantallasContabilidad();
     RegistraPantallasRentaAnual();
-    // A new company goes straight to its parameters.
+    // A new company goes straight to its parameters; the step's day is
+    // taken as it opens and holds until it ends.
     ganchosEmpresa().tablaParametros = [](QWidget *padre, const QString &rut) {
-        MuestraTablaParametros(padre, 0, parametros::EmpresaNueva{rut});
+        MuestraTablaParametros(padre, 0, parametros::EmpresaNueva{rut, QDate::currentDate()});
     };
 }

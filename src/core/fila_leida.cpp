@@ -48,12 +48,16 @@ QVariant FilaLeida::valor(const QString &columna) const
     return m_valores ? m_valores->value(columna.toUpper()) : QVariant();
 }
 
-QStringList FilaLeida::diferencias(const FilaLeida &otra, const QStringList &columnas) const
+QStringList FilaLeida::diferencias(const FilaLeida &otra, const QStringList &columnas,
+                                   const std::function<bool(const QString &, const QVariant &, const QVariant &)> &mismoValor) const
 {
     QStringList distintas;
-    for (const QString &c : columnas)
-        if (valor(c) != otra.valor(c))
+    for (const QString &c : columnas) {
+        const QVariant a = valor(c);
+        const QVariant b = otra.valor(c);
+        if (mismoValor ? !mismoValor(c, a, b) : a != b)
             distintas.append(c);
+    }
     return distintas;
 }
 
@@ -64,33 +68,34 @@ void RechazaFilaEliminada(const FilaLeida &leida, const QueSeEdita &que)
                             leida);
 }
 
-void ExigeFilaComoLeida(const FilaLeida &leida, const FilaLeida &actual, const QStringList &columnas, const QueSeEdita &que)
+void ExigeFilaComoLeida(const FilaLeida &leida, const FilaLeida &actual, const QStringList &columnas, const QueSeEdita &que,
+                        const QStringList &otrosCambios)
 {
-    if (!leida.leida())
+    if (!leida.leida() && otrosCambios.isEmpty())
         return;
-    if (leida.hayFila() && !actual.hayFila())
+    if (leida.leida() && leida.hayFila() && !actual.hayFila())
         RechazaFilaEliminada(leida, que);
-    if (!leida.hayFila()) {
-        if (!actual.hayFila())
-            return;
+    if (leida.leida() && !leida.hayFila() && actual.hayFila())
         throw ErrorFilaCambiada(ini::QuienCambioDatos(true) + QStringLiteral(", grabó ") + que.datos
                                     + QStringLiteral(" mientras usted los ingresaba.") + NoSeGrabaron + Conserva,
                                 actual);
-    }
-    const QStringList distintas = leida.diferencias(actual, columnas);
-    if (distintas.isEmpty())
+    const QStringList distintas =
+        leida.hayFila() && actual.hayFila() ? leida.diferencias(actual, columnas, que.mismoValor) : QStringList();
+    if (distintas.isEmpty() && otrosCambios.isEmpty())
         return;
-    QString campos;
+    QStringList nombres;
     if (que.campo) {
-        QStringList nombres;
         for (const QString &c : distintas) {
             const QString nombre = que.campo(c);
             if (!nombre.isEmpty() && !nombres.contains(nombre))
                 nombres.append(nombre);
         }
-        if (!nombres.isEmpty())
-            campos = QStringLiteral(" (") + nombres.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
+    for (const QString &nombre : otrosCambios)
+        if (!nombre.isEmpty() && !nombres.contains(nombre))
+            nombres.append(nombre);
+    const QString campos = nombres.isEmpty() ? QString()
+                                             : QStringLiteral(" (") + nombres.join(QStringLiteral(", ")) + QLatin1Char(')');
     throw ErrorFilaCambiada(ini::QuienCambioDatos(true) + QStringLiteral(", modificó ") + que.datos
                                 + QStringLiteral(" mientras usted los editaba") + campos + QLatin1Char('.') + NoSeGrabaron
                                 + Conserva,

@@ -38,8 +38,11 @@ public:
     bool leida() const { return m_leida; }
     bool hayFila() const { return m_valores.has_value(); }
     QVariant valor(const QString &columna) const;
-    // The columns of `columnas` whose values differ between the two rows.
-    QStringList diferencias(const FilaLeida &otra, const QStringList &columnas) const;
+    // The columns of `columnas` whose values differ between the two rows;
+    // `mismoValor`, when given, says whether two stored values of a column
+    // are one value (else they must be equal as stored).
+    QStringList diferencias(const FilaLeida &otra, const QStringList &columnas,
+                            const std::function<bool(const QString &, const QVariant &, const QVariant &)> &mismoValor = {}) const;
 
 private:
     bool m_leida = false;
@@ -53,6 +56,11 @@ struct QueSeEdita {
     // The caption of a column's field, to name what changed; without it no
     // field is named.
     std::function<QString(const QString &columna)> campo;
+    // Whether two stored values of a column are the same value. A table
+    // whose numbers are kept as text ("60", "60.00") compares what they
+    // mean, so that a save that only rewrites a value in today's form is
+    // not taken for a change. Without it the stored values must be equal.
+    std::function<bool(const QString &columna, const QVariant &leido, const QVariant &actual)> mismoValor;
 };
 
 // A save refused because the stored row is no longer the one its window
@@ -74,7 +82,10 @@ public:
 // stored row (`actual`, read there) still holds what the window read in the
 // columns the save writes. A row found where none was read, and a row gone,
 // are refused too. Nothing is checked when the window read nothing.
+// `otrosCambios`: the captions of fields kept outside the row (a settings
+// file saved with it) that the caller found changed under the same lock;
+// any of them refuses the save like a changed column, named with them.
 void ExigeFilaComoLeida(const FilaLeida &leida, const FilaLeida &actual, const QStringList &columnas,
-                        const QueSeEdita &que);
+                        const QueSeEdita &que, const QStringList &otrosCambios = {});
 // The refusal of a change whose row is gone.
 [[noreturn]] void RechazaFilaEliminada(const FilaLeida &leida, const QueSeEdita &que);

@@ -14,7 +14,6 @@
 #include "platform/ini/archivo_ini.h"
 
 #include <QDir>
-#include <QFile>
 #include <QHash>
 #include <QRegularExpression>
 #include <QVariant>
@@ -216,15 +215,17 @@ ListasPreviRed CargaListasPreviRed()
 
 QString CarpetaParametros(const PasoEmpresaNueva &nueva, const QDate &hoy)
 {
+    if (nueva)
+        return carpetaMesDe(estado::CodEmpresa, nueva->fecha.year(), nueva->fecha.month());
     const QString mes = CarpetaMes();
-    if (nueva || !QDir(mes).exists())
+    if (!QDir(mes).exists())
         return carpetaMesDe(estado::CodEmpresa, hoy.year(), hoy.month());
     return mes;
 }
 
-int MesIndicadores(const PasoEmpresaNueva &nueva, const QDate &hoy)
+int MesIndicadores(const PasoEmpresaNueva &nueva, const QDate &)
 {
-    return nueva ? hoy.month() : estado::Periodo.MesNum;
+    return nueva ? nueva->fecha.month() : estado::Periodo.MesNum;
 }
 
 QString RellenaFactor(const QString &texto, int tramo)
@@ -262,20 +263,75 @@ namespace {
 
 void cargaZonaYSemana(const QString &carpeta, ValoresParametros &v)
 {
-    const ZonaCfg zona(carpeta);
-    v.acogeZona = zona.zonaAcoge();
-    v.porcentajeZona = QString::number(zona.zonaPorcentaje(), 'f', 2);
-    v.sueldoZona = QString::number(zona.zonaSueldo());
-    const SemanaCfg semana(carpeta);
-    v.semanaCorrida = semana.sCorridaAcoge();
-    v.diasFestivos = QString::number(semana.sCorridaDias());
+    const ArchivosLeidos::DelMes m = LeeArchivosDelMes(carpeta);
+    v.acogeZona = m.acogeZona;
+    v.porcentajeZona = QString::number(m.porcentajeZona, 'f', 2);
+    v.sueldoZona = QString::number(m.sueldoZona);
+    v.semanaCorrida = m.semanaCorrida;
+    v.diasFestivos = QString::number(m.diasFestivos);
+    v.archivosLeidos.mes = m;
 }
 
 } // namespace
 
+ArchivosLeidos::DelMes LeeArchivosDelMes(const QString &carpeta)
+{
+    ArchivosLeidos::DelMes m;
+    const ZonaCfg zona(carpeta);
+    m.acogeZona = zona.zonaAcoge();
+    m.porcentajeZona = zona.zonaPorcentaje();
+    m.sueldoZona = zona.zonaSueldo();
+    const SemanaCfg semana(carpeta);
+    m.semanaCorrida = semana.sCorridaAcoge();
+    m.diasFestivos = semana.sCorridaDias();
+    return m;
+}
+
+ArchivosLeidos::DeEmpresa LeeArchivosDeEmpresa()
+{
+    ArchivosLeidos::DeEmpresa e;
+    const ProgramaEmpresaCfg empresa(carpetaEmpresaDe(estado::CodEmpresa));
+    e.aporteEmpleador = empresa.sistemaAporteSeguroEmpleador();
+    e.aporteIndefinido = empresa.sistemaAporteSeguroIndefinido();
+    e.totalesSubSeccion3 = empresa.sistemaTotalesSubSeccion3();
+    e.espLineasEmpresa = empresa.generalesEspLineas1();
+    e.espLineasDatos = ProgramaCfg().generalesEspLineas1();
+    return e;
+}
+
+QStringList CamposArchivosCambiados(const ArchivosLeidos &leidos, const ArchivosLeidos &actuales, bool conArchivosDelMes)
+{
+    QStringList campos;
+    auto compara = [&](bool distinto, const char *campo) {
+        const QString c = QString::fromUtf8(campo);
+        if (distinto && !campos.contains(c))
+            campos << c;
+    };
+    if (conArchivosDelMes && leidos.mes && actuales.mes) {
+        const auto &a = *leidos.mes;
+        const auto &b = *actuales.mes;
+        compara(a.acogeZona != b.acogeZona, "Acoge bonificación");
+        compara(a.porcentajeZona != b.porcentajeZona, "%Bonificación");
+        compara(a.sueldoZona != b.sueldoZona, "Sueldo Grado 1A");
+        compara(a.semanaCorrida != b.semanaCorrida, "Empresa con Semana Corrida");
+        compara(a.diasFestivos != b.diasFestivos, "Días festivos del mes");
+    }
+    if (leidos.empresa && actuales.empresa) {
+        const auto &a = *leidos.empresa;
+        const auto &b = *actuales.empresa;
+        compara(a.aporteEmpleador != b.aporteEmpleador, "Empleador (contrato indefinido)");
+        compara(a.aporteIndefinido != b.aporteIndefinido, "Empleador (plazo fijo)");
+        compara(a.totalesSubSeccion3 != b.totalesSubSeccion3, "Mostrar totales en Sub-Sección III de la Planilla de A.F.P.");
+        compara(a.espLineasEmpresa != b.espLineasEmpresa || a.espLineasDatos != b.espLineasDatos,
+                "Espacio encab. contrato");
+    }
+    return campos;
+}
+
 bool CargaParametros(const QString &carpeta, const ListasPreviRed &listas, ValoresParametros &v, const QDate &hoy,
                      const PasoEmpresaNueva &nueva)
 {
+    v.archivosLeidos = {};
     if (QDir(carpeta).exists())
         cargaZonaYSemana(carpeta, v);
 
@@ -365,11 +421,12 @@ bool CargaParametros(const QString &carpeta, const ListasPreviRed &listas, Valor
     v.utm = t("UTM");
 
     v.segDesempleo = QString::number(q.numero(QStringLiteral("SEG_DESEMPLEO")), 'f', 2);
-    const ProgramaEmpresaCfg empresa(carpetaEmpresaDe(estado::CodEmpresa));
-    v.aporteEmpleador = QString::number(empresa.sistemaAporteSeguroEmpleador(), 'f', 2);
-    v.aporteIndefinido = QString::number(empresa.sistemaAporteSeguroIndefinido(), 'f', 2);
-    v.totalesSubSeccion3 = empresa.sistemaTotalesSubSeccion3();
-    v.espLineas1 = ProgramaCfg().generalesEspLineas1();
+    const ArchivosLeidos::DeEmpresa empresa = LeeArchivosDeEmpresa();
+    v.aporteEmpleador = QString::number(empresa.aporteEmpleador, 'f', 2);
+    v.aporteIndefinido = QString::number(empresa.aporteIndefinido, 'f', 2);
+    v.totalesSubSeccion3 = empresa.totalesSubSeccion3;
+    v.espLineas1 = empresa.espLineasDatos;
+    v.archivosLeidos.empresa = empresa;
 
     const int mes = MesIndicadores(nueva, hoy);
     CopiaUFDelMes(v, mes);
@@ -382,8 +439,7 @@ namespace {
 // Column and value pairs of the row, in the order the save writes them.
 using Fila = QList<QPair<QString, QVariant>>;
 
-Fila filaDeValores(const ValoresParametros &v, const ListasPreviRed &listas, const QDate &hoy,
-                   const PasoEmpresaNueva &nueva)
+Fila filaDeValores(const ValoresParametros &v, const ListasPreviRed &listas, const PasoEmpresaNueva &nueva)
 {
     Fila f;
     // A text the column cannot keep is refused by the field's name before
@@ -399,7 +455,7 @@ Fila filaDeValores(const ValoresParametros &v, const ListasPreviRed &listas, con
     auto numero = [&](const QString &c, const QString &x) { pon(c, QVariant(numeroTexto(x))); };
 
     texto(QStringLiteral("RUT_EMPR"), nueva ? nueva->rut : estado::Empresa.RutEmpresa);
-    pon(QStringLiteral("ANO"), nueva ? hoy.year() : estado::Periodo.AnoNum);
+    pon(QStringLiteral("ANO"), nueva ? nueva->fecha.year() : estado::Periodo.AnoNum);
 
     texto(QStringLiteral("UTIFIJA"), siNo(v.gratificacion == OpcionGratificacion::Fija));
     texto(QStringLiteral("UTIEMPR"), siNo(v.gratificacion == OpcionGratificacion::Empresa));
@@ -469,6 +525,51 @@ Fila filaDeValores(const ValoresParametros &v, const ListasPreviRed &listas, con
     return f;
 }
 
+// A stored value of a column of `fijos` as the screen takes it: the text
+// columns trimmed (names upper case, as the save writes them), the S/N
+// options as the option they choose, and every number as the number it is
+// ("60.00", "60" and 60 are one value; an empty number is what the screen
+// shows for it). Two rows that differ only in how a value was written hold
+// the same parameters.
+QVariant valorDeFijos(const QString &columna, const QVariant &x)
+{
+    static const QStringList textos{QStringLiteral("RUT_EMPR"), QStringLiteral("CAJA_COD_PREVI"), QStringLiteral("CAJAN"),
+                                    QStringLiteral("MUTUAL_COD_PREVI"), QStringLiteral("MUTUALN")};
+    static const QStringList mayusculas{QStringLiteral("CAJA"), QStringLiteral("MUTUAL"), QStringLiteral("CONTRATO_APVC")};
+    static const QStringList opciones{QStringLiteral("UTIFIJA"), QStringLiteral("UTIEMPR"),
+                                      QStringLiteral("INCLU_HRS_EXTRAS"), QStringLiteral("TIENE_TOPE")};
+    const QString c = columna.toUpper();
+    const QString texto = x.isNull() ? QString() : x.toString().trimmed();
+    if (textos.contains(c))
+        return texto;
+    if (mayusculas.contains(c))
+        return texto.toUpper();
+    if (opciones.contains(c))
+        return texto == QLatin1String("S");
+    if (c == QLatin1String("COD_APVC"))
+        return texto == QLatin1String("000") ? QString() : texto;
+    if (c == QLatin1String("PAGA_SIS"))
+        return !x.isNull() && x.toBool();
+    QString numero = texto;
+    numero.remove(QLatin1Char(','));
+    if (numero.isEmpty())
+        numero = c == QLatin1String("TOPE_APV_HASTA") ? QStringLiteral("50") : QStringLiteral("0");
+    bool ok = false;
+    const double d = numero.toDouble(&ok);
+    if (!ok)
+        return texto;
+    if (d == 0 && c == QLatin1String("TOPE_SEGCES"))
+        return 90.0;
+    if (d == 0 && c == QLatin1String("COT_CASAPART"))
+        return 4.11;
+    return d;
+}
+
+bool mismoValorDeFijos(const QString &columna, const QVariant &a, const QVariant &b)
+{
+    return a == b || valorDeFijos(columna, a) == valorDeFijos(columna, b);
+}
+
 } // namespace
 
 namespace {
@@ -504,7 +605,7 @@ void GuardaParametros(const QString &carpeta, const ValoresParametros &v, const 
                       const OpcionesGuardado &opciones)
 {
     // Every conversion happens before anything is written.
-    const Fila fila = filaDeValores(v, listas, hoy, opciones.empresaNueva);
+    const Fila fila = filaDeValores(v, listas, opciones.empresaNueva);
     const double segDesempleo = NumeroDeTexto(v.segDesempleo);
     const double empleador = NumeroDeTexto(v.aporteEmpleador);
     const double indefinido = NumeroDeTexto(v.aporteIndefinido);
@@ -547,11 +648,29 @@ void GuardaParametros(const QString &carpeta, const ValoresParametros &v, const 
         QStringList columnas;
         for (const auto &c : fila)
             columnas << c.first;
-        // Every column is written from the screen: one that another window
-        // saved since this one loaded would be put back unseen.
-        ExigeFilaComoLeida(v.filaLeida, hayFila ? FilaLeida::de(q) : FilaLeida::ninguna(), columnas,
-                           {QStringLiteral("los parámetros del mes"), QStringLiteral("la tabla de parámetros del mes"),
-                            CampoDeColumna});
+        // Every column, and every value of the files saved with the row, is
+        // written from the screen: one that another window saved since this
+        // one loaded would be put back unseen. The files are read here,
+        // under the locks this save holds until its end, so what is found
+        // is what would be overwritten. They are written below after the
+        // row and before its commit, the last step that can fail: a failure
+        // before it writes no row and puts every file back. Only a run
+        // killed between its files and its commit leaves files newer than
+        // the row; a window that read them before is then refused, never
+        // let put them back.
+        ArchivosLeidos actuales;
+        if (opciones.conArchivosDelMes && v.archivosLeidos.mes)
+            actuales.mes = LeeArchivosDelMes(carpeta);
+        if (v.archivosLeidos.empresa)
+            actuales.empresa = LeeArchivosDeEmpresa();
+        try {
+            ExigeFilaComoLeida(v.filaLeida, hayFila ? FilaLeida::de(q) : FilaLeida::ninguna(), columnas,
+                               {QStringLiteral("los parámetros del mes"), QStringLiteral("la tabla de parámetros del mes"),
+                                CampoDeColumna, mismoValorDeFijos},
+                               CamposArchivosCambiados(v.archivosLeidos, actuales, opciones.conArchivosDelMes));
+        } catch (const ErrorFilaCambiada &e) {
+            throw ErrorParametrosCambiados(e, actuales);
+        }
         const QVariant rowid = hayFila ? q.campo(QStringLiteral("fila_fijos")) : QVariant();
         q.cierra();
 
@@ -624,16 +743,16 @@ void AplicaGratificacionPersonal(const QString &carpeta, const ValoresParametros
     tr.confirma();
 }
 
-void GuardaZonaYSemana(const QString &carpeta, const ValoresParametros &v)
+void TomaComoLeido(ValoresParametros &v, const ErrorFilaCambiada &e)
 {
-    const double porcentaje = v.acogeZona ? NumeroDeTexto(v.porcentajeZona) : 0.0;
-    const int sueldo = v.acogeZona ? EnteroDeTexto(v.sueldoZona, QStringLiteral("Sueldo Grado 1A")) : 0;
-    ZonaCfg(carpeta).fijaZona(v.acogeZona, porcentaje, sueldo);
-    SemanaCfg semana(carpeta);
-    if (v.semanaCorrida)
-        semana.fijaSCorrida(static_cast<int>(NumeroDeTexto(v.diasFestivos)));
-    else if (semana.existe())
-        QFile::remove(semana.ruta());
+    v.filaLeida = e.releida;
+    if (const auto *p = dynamic_cast<const ErrorParametrosCambiados *>(&e)) {
+        // A part the refused save did not look at stays as it was read.
+        if (p->archivosReleidos.mes)
+            v.archivosLeidos.mes = p->archivosReleidos.mes;
+        if (p->archivosReleidos.empresa)
+            v.archivosLeidos.empresa = p->archivosReleidos.empresa;
+    }
 }
 
 // ------------------------------------------------------------ accept

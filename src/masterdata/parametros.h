@@ -52,6 +52,37 @@ QString NoCabeEnColumna(const QString &columna, const QString &texto, const QStr
 
 enum class OpcionGratificacion { Sin, Fija, Empresa };
 
+// The values of the settings files saved with the row, as a window read
+// them: a save writes them from its screen, so it writes only while they
+// are still these, as it does with the row. A part not read checks nothing.
+struct ArchivosLeidos {
+    // The month's zona.cfg and Semana.cfg.
+    struct DelMes {
+        bool acogeZona = false;
+        double porcentajeZona = 0.0;
+        int sueldoZona = 0;
+        bool semanaCorrida = false;
+        int diasFestivos = 0;
+    };
+    // The company's Programa.cfg and the data folder's.
+    struct DeEmpresa {
+        double aporteEmpleador = 0.0;
+        double aporteIndefinido = 0.0;
+        bool totalesSubSeccion3 = true;
+        int espLineasEmpresa = 0;
+        int espLineasDatos = 0;
+    };
+    std::optional<DelMes> mes;
+    std::optional<DeEmpresa> empresa;
+};
+// What those files hold now.
+ArchivosLeidos::DelMes LeeArchivosDelMes(const QString &carpeta);
+ArchivosLeidos::DeEmpresa LeeArchivosDeEmpresa();
+// The captions of the fields whose values differ between what a window
+// read and what the files hold now; the month's files only when
+// `conArchivosDelMes` (the save writes them).
+QStringList CamposArchivosCambiados(const ArchivosLeidos &leidos, const ArchivosLeidos &actuales, bool conArchivosDelMes);
+
 // What the parameter screen shows, as the texts of its controls (amounts may
 // carry "," thousands). Index 0 of the arrays is unused: brackets, rates and
 // months count from 1 as their columns do. Defaults are the screen's own.
@@ -113,8 +144,10 @@ struct ValoresParametros {
 
     // The row these values were loaded from (CargaParametros): the save
     // writes only while the stored row is still that one. Values not
-    // loaded from a row check nothing.
+    // loaded from a row check nothing. The same for the files saved with
+    // it.
     FilaLeida filaLeida;
+    ArchivosLeidos archivosLeidos;
 
     ValoresParametros();
 };
@@ -137,21 +170,26 @@ ListasPreviRed CargaListasPreviRed();
 // one): the row goes into today's month of its folder and carries its RUT
 // and today's year. It is a parameter of that one step, never a value left
 // for later: a parameter table opened afterwards for another company works
-// on that company's working month.
+// on that company's working month. "Today" is the day the step opened,
+// taken once: a step accepted after midnight on 31 December still writes
+// the December the company was made with, not a month of a year it lacks.
 struct EmpresaNueva {
     QString rut;
+    QDate fecha = QDate::currentDate();
 };
 using PasoEmpresaNueva = std::optional<EmpresaNueva>;
 
 // The month folder the screen works on: the working month's, or today's
-// month of the active company when that folder is missing and always in a
-// new company's step.
+// month of the active company when that folder is missing, and always the
+// month of the step's own date in a new company's step (`hoy` is then not
+// used).
 QString CarpetaParametros(const PasoEmpresaNueva &nueva = std::nullopt, const QDate &hoy = QDate::currentDate());
 // The month whose yearly UF and UTM follow the indicators.
 int MesIndicadores(const PasoEmpresaNueva &nueva = std::nullopt, const QDate &hoy = QDate::currentDate());
 
 // Fills the values from the folder's row, the company settings and the
-// month's zona.cfg and Semana.cfg, and keeps the row as read. False, the
+// month's zona.cfg and Semana.cfg, and keeps the row and the files as read.
+// False, the
 // values keeping their defaults (the contract spacing set to 15), when the
 // folder has no row.
 bool CargaParametros(const QString &carpeta, const ListasPreviRed &listas, ValoresParametros &v,
@@ -182,7 +220,11 @@ struct OpcionesGuardado {
 // through the row's transaction, so two saves at once never mix, and a
 // failure anywhere leaves the row and every file as they were. Values
 // loaded from a row (`v.filaLeida`) are written only while the stored row
-// is still the one they were loaded from, else ErrorFilaCambiada. Raises
+// is still the one they were loaded from, and the files' values
+// (`v.archivosLeidos`) still those read with it, both checked under the
+// locks and in the transaction that write them; else ErrorParametrosCambiados
+// naming every field another window changed (values compared, not their
+// text: a row or file only rewritten in today's form names nothing). Raises
 // ErrorConversion for a number that is not one and db::ErrorBaseDatos when a
 // write fails (nothing written either way). Before anything is locked or
 // written the active company must still be there (its row and Empresa.cfg)
@@ -192,12 +234,23 @@ struct OpcionesGuardado {
 void GuardaParametros(const QString &carpeta, const ValoresParametros &v, const ListasPreviRed &listas,
                       const QDate &hoy = QDate::currentDate(), const OpcionesGuardado &opciones = {});
 
+// A save refused because another window changed the row or the files
+// saved with it: what the window keeps as read from now on, so that a save
+// made after the clerk was told goes over them.
+class ErrorParametrosCambiados : public ErrorFilaCambiada {
+public:
+    ErrorParametrosCambiados(const ErrorFilaCambiada &e, ArchivosLeidos archivos)
+        : ErrorFilaCambiada(e), archivosReleidos(std::move(archivos))
+    {
+    }
+    ArchivosLeidos archivosReleidos;
+};
+// After a refusal, the values keep what was typed and take as read what
+// the refusal found stored.
+void TomaComoLeido(ValoresParametros &v, const ErrorFilaCambiada &e);
+
 // The gratificación option handed to every employee of the month.
 void AplicaGratificacionPersonal(const QString &carpeta, const ValoresParametros &v);
-
-// zona.cfg and Semana.cfg of the month (an unticked weekly rest removes the
-// file).
-void GuardaZonaYSemana(const QString &carpeta, const ValoresParametros &v);
 
 // ------------------------------------------------------------ accept
 

@@ -39,6 +39,9 @@ private slots:
     void archivoQueFallaTrasGrabarSeNombra();
     void aceptarEnMesCerradoOmiteIndicadores();
     void empresaNuevaUsaMesDeHoy();
+    void archivosCambiadosPorOtraVentana_data();
+    void archivosCambiadosPorOtraVentana();
+    void filaEnFormatoAnteriorNoSeNombra();
     void tramosPorDefecto();
     void botonImpuesto();
     void leyesSocialesFlechasYTotales();
@@ -650,8 +653,8 @@ void TestParametros::empresaNuevaUsaMesDeHoy()
     fixture::activa("002", 2026, 5);
     // The new company's tree holds every month of today's year.
     QVERIFY(QDir().mkpath(carpetaMesDe("002", 2026, 9)));
-    const EmpresaNueva nueva{"99888777-6"};
     const QDate hoy(2026, 9, 14);
+    const EmpresaNueva nueva{"99888777-6", hoy};
     const QString carpeta = CarpetaParametros(nueva, hoy);
     QCOMPARE(carpeta, carpetaMesDe("002", 2026, 9));
     QCOMPARE(MesIndicadores(nueva, hoy), 9);
@@ -666,6 +669,203 @@ void TestParametros::empresaNuevaUsaMesDeHoy()
     QCOMPARE(fixture::columna(carpeta, "ANO"), QString("2026"));
     QCOMPARE(fixture::columna(carpeta, "UF9"), QString("17974.81"));
     QCOMPARE(fixture::filasFijos(carpetaMesDe("002", 2026, 5)), 0);
+
+    // A company made on 31 December whose step is accepted after midnight:
+    // the step keeps the day it opened, so the row goes into the December
+    // the company was made with, never into a January it lacks.
+    fixture::creaEmpresa("003", 2025, 12);
+    fixture::activa("003", 2025, 12);
+    const EmpresaNueva nocheVieja{"77666555-4", QDate(2025, 12, 31)};
+    const QDate anoNuevo(2026, 1, 1);
+    QCOMPARE(CarpetaParametros(nocheVieja, anoNuevo), carpetaMesDe("003", 2025, 12));
+    QCOMPARE(MesIndicadores(nocheVieja, anoNuevo), 12);
+    ValoresParametros w = valoresAceptables();
+    CopiaUFDelMes(w, MesIndicadores(nocheVieja, anoNuevo));
+    QVERIFY(AceptaParametros(w, {}, true, anoNuevo, nocheVieja).aceptado);
+    const QString diciembre = carpetaMesDe("003", 2025, 12);
+    QCOMPARE(fixture::columna(diciembre, "RUT_EMPR"), QString("77666555-4"));
+    QCOMPARE(fixture::columna(diciembre, "ANO"), QString("2025"));
+    QCOMPARE(fixture::columna(diciembre, "UF12"), QString("17974.81"));
+    QVERIFY(!QDir(carpetaMesDe("003", 2026, 1)).exists());
+}
+
+namespace {
+
+// The settings files saved with the row, as bytes ("<sin archivo>" when
+// missing): the data folder's and the company's Programa.cfg, the month's
+// zona.cfg and Semana.cfg.
+QHash<QString, QByteArray> archivosDeParametros(const QString &mes)
+{
+    QHash<QString, QByteArray> h;
+    for (const QString &ruta : {estado::CarpetaDatos + "Programa.cfg", carpetaEmpresaDe("001") + "/Programa.cfg",
+                                mes + "/zona.cfg", mes + "/Semana.cfg"}) {
+        QFile f(ruta);
+        h.insert(ruta, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<sin archivo>"));
+    }
+    return h;
+}
+
+void sinCambio(ValoresParametros &) {}
+void conZona(ValoresParametros &v)
+{
+    v.acogeZona = true;
+    v.porcentajeZona = "30";
+    v.sueldoZona = "400,000";
+}
+void conSemanaCorrida(ValoresParametros &v)
+{
+    v.semanaCorrida = true;
+    v.diasFestivos = "2";
+}
+
+// One value of a file saved with the row that another window changes while
+// this one edits: how the month was saved before both opened, the other
+// window's change (saved through the same accept; none: written into the
+// data folder's Programa.cfg by another part of the program), and the
+// fields the refusal names.
+struct CambioDeArchivo {
+    const char *caso;
+    void (*inicial)(ValoresParametros &);
+    void (*otra)(ValoresParametros &);
+    const char *campos;
+};
+
+const CambioDeArchivo cambiosDeArchivo[] = {
+    {"zona.cfg: se acoge, 40 %, 500,000", sinCambio,
+     [](ValoresParametros &v) {
+         v.acogeZona = true;
+         v.porcentajeZona = "40";
+         v.sueldoZona = "500,000";
+     },
+     "Acoge bonificación, %Bonificación, Sueldo Grado 1A"},
+    {"zona.cfg: deja la bonificación", conZona,
+     [](ValoresParametros &v) {
+         v.acogeZona = false;
+         v.porcentajeZona = "0";
+         v.sueldoZona = "0";
+     },
+     "Acoge bonificación, %Bonificación, Sueldo Grado 1A"},
+    {"zona.cfg: %Bonificación", conZona, [](ValoresParametros &v) { v.porcentajeZona = "40"; }, "%Bonificación"},
+    {"zona.cfg: Sueldo Grado 1A", conZona, [](ValoresParametros &v) { v.sueldoZona = "500,000"; }, "Sueldo Grado 1A"},
+    {"Semana.cfg: semana corrida", sinCambio, [](ValoresParametros &v) { v.semanaCorrida = true; },
+     "Empresa con Semana Corrida"},
+    {"Semana.cfg: días festivos", conSemanaCorrida, [](ValoresParametros &v) { v.diasFestivos = "3"; },
+     "Días festivos del mes"},
+    {"Programa.cfg de la empresa: contrato indefinido", sinCambio,
+     [](ValoresParametros &v) { v.aporteEmpleador = "2.50"; }, "Empleador (contrato indefinido)"},
+    {"Programa.cfg de la empresa: plazo fijo", sinCambio, [](ValoresParametros &v) { v.aporteIndefinido = "3.20"; },
+     "Empleador (plazo fijo)"},
+    {"Programa.cfg de la empresa: totales", sinCambio, [](ValoresParametros &v) { v.totalesSubSeccion3 = false; },
+     "Mostrar totales en Sub-Sección III de la Planilla de A.F.P."},
+    {"Programa.cfg de la empresa y de datos: espacio", sinCambio, [](ValoresParametros &v) { v.espLineas1 = 12; },
+     "Espacio encab. contrato"},
+    {"Programa.cfg de datos, solo", sinCambio, nullptr, "Espacio encab. contrato"},
+};
+
+} // namespace
+
+void TestParametros::archivosCambiadosPorOtraVentana_data()
+{
+    QTest::addColumn<int>("caso");
+    for (int i = 0; i < int(std::size(cambiosDeArchivo)); ++i)
+        QTest::newRow(cambiosDeArchivo[i].caso) << i;
+}
+
+// Two windows open the month's parameters. One changes a value kept in a
+// file saved with the row and accepts; the other, with Movilización typed,
+// accepts after it: refused, naming exactly the value the first changed,
+// nothing of its own written, every file as the first left it, what was
+// typed kept. Told, the clerk accepts again and the window's values go in.
+void TestParametros::archivosCambiadosPorOtraVentana()
+{
+    QFETCH(int, caso);
+    const CambioDeArchivo &c = cambiosDeArchivo[caso];
+    EntornoPrueba e;
+    fixture::creaEmpresa("001", 2026, 7);
+    const QString mes = fixture::activa("001", 2026, 7);
+    ValoresParametros inicial = valoresAceptables();
+    c.inicial(inicial);
+    CopiaUFDelMes(inicial, 7);
+    CopiaUTMDelMes(inicial, 7);
+    QVERIFY(AceptaParametros(inicial, {}, true).aceptado);
+
+    ValoresParametros a, b;
+    QVERIFY(CargaParametros(mes, {}, a));
+    QVERIFY(CargaParametros(mes, {}, b));
+    if (c.otra) {
+        c.otra(a);
+        QVERIFY(AceptaParametros(a, {}, true).aceptado);
+    } else {
+        ProgramaCfg().fijaGeneralesEspLineas1(12);
+    }
+    const QHash<QString, QByteArray> dejados = archivosDeParametros(mes);
+
+    b.movilizacion = "5,000";
+    QString dicho;
+    try {
+        AceptaParametros(b, {}, true);
+        QFAIL("grabó sobre el cambio de la otra ventana");
+    } catch (const ErrorFilaCambiada &err) {
+        dicho = err.texto;
+        TomaComoLeido(b, err);
+    }
+    QVERIFY2(dicho.startsWith("Otra ventana del programa, en este equipo o en otro, modificó los parámetros del mes "
+                              "mientras usted los editaba ("
+                              + QString::fromUtf8(c.campos) + "). Sus cambios no se grabaron;"),
+             qPrintable(dicho));
+    QCOMPARE(fixture::columna(mes, "MOVILIZA"), QString("0"));
+    QCOMPARE(archivosDeParametros(mes), dejados);
+    QCOMPARE(b.movilizacion, QString("5,000"));
+
+    // Told, the clerk saves what the window shows.
+    QVERIFY(AceptaParametros(b, {}, true).aceptado);
+    QCOMPARE(fixture::columna(mes, "MOVILIZA"), QString("5000"));
+}
+
+// A row and files written in an older form ("60.00", "32,206", blanks after
+// a name, a cap stored as 0 and shown as its default): the first save over
+// them rewrites every value in today's form, and a window opened before it
+// is refused naming only the value that save changed.
+void TestParametros::filaEnFormatoAnteriorNoSeNombra()
+{
+    EntornoPrueba e;
+    fixture::creaEmpresa("001", 2026, 7);
+    const QString mes = fixture::activa("001", 2026, 7);
+    const ListasPreviRed listas = listasDePrueba();
+    ValoresParametros inicial = valoresCompletos();
+    CopiaUFDelMes(inicial, 7);
+    CopiaUTMDelMes(inicial, 7);
+    GuardaParametros(mes, inicial, listas, QDate(2026, 7, 20));
+    db::Consulta(mes, "update fijos set IMPO_MAX = '60.00', FAC_MINIMO = '4.750', UF = '17974.810', "
+                      "UF3 = '17,800.25', UTM7 = '32,206', F1 = '1.02', "
+                      "UTMH8 = '9999.990', FAC2 = '0.050', REB2 = '0.6750', SEG_DESEMPLEO = '0.60', TOPE_SEGCES = 0, "
+                      "COT_CASAPART = 0, TOPE_APV_HASTA = '', CAJA = 'los andes ', TIENE_TOPE = 'N ', "
+                      "SUELDO4 = '0.00', ASIG_FAMI = null, MONTO_REP = '1500000.00'")
+        .ejecuta();
+    QFile zona(mes + "/zona.cfg");
+    QVERIFY(zona.open(QIODevice::WriteOnly));
+    zona.write("[Zona]\r\nAcoge=1\r\nPorcentaje=40.00\r\nSueldo=500000\r\n");
+    zona.close();
+    ini::ArchivoIni(carpetaEmpresaDe("001") + "/Programa.cfg").escribeTexto("Sistema", "Aporte_Seguro_Empleador", "2.40");
+
+    ValoresParametros a, b;
+    QVERIFY(CargaParametros(mes, listas, a));
+    QVERIFY(CargaParametros(mes, listas, b));
+    b.colacion = "30,000";
+    QVERIFY(AceptaParametros(b, listas, true).aceptado);
+    QCOMPARE(fixture::columna(mes, "IMPO_MAX"), QString("60"));   // rewritten in today's form
+
+    a.movilizacion = "20,000";
+    QString dicho;
+    try {
+        AceptaParametros(a, listas, true);
+        QFAIL("grabó sobre el cambio de la otra ventana");
+    } catch (const ErrorFilaCambiada &err) {
+        dicho = err.texto;
+    }
+    QVERIFY2(dicho.contains("mientras usted los editaba (Colación). Sus cambios no se grabaron;"), qPrintable(dicho));
+    QCOMPARE(fixture::columna(mes, "COLACION"), QString("30000"));
+    QCOMPARE(fixture::columna(mes, "MOVILIZA"), QString("18500"));
 }
 
 void TestParametros::tramosPorDefecto()

@@ -64,7 +64,7 @@ QString dosDecimales(const QString &texto, const QString &campo)
 } // namespace
 
 Tfrmtablaparametros::Tfrmtablaparametros(QWidget *parent, const PasoEmpresaNueva &nueva)
-    : QDialog(parent), m_nueva(nueva)
+    : QDialog(parent), m_nueva(nueva), m_hoy(nueva ? nueva->fecha : QDate::currentDate())
 {
     setObjectName(QStringLiteral("frmtablaparametros"));
     setWindowTitle(QStringLiteral("Tabla de Parámetros"));
@@ -890,7 +890,7 @@ void Tfrmtablaparametros::FormCreate()
     ValoresParametros v;
     v.institucionApv = m_listas.apv.isEmpty() ? -1 : 0;
     try {
-        CargaParametros(CarpetaParametros(m_nueva), m_listas, v, QDate::currentDate(), m_nueva);
+        CargaParametros(CarpetaParametros(m_nueva, m_hoy), m_listas, v, m_hoy, m_nueva);
     } catch (const std::exception &e) {
         MensajeError(QString::fromStdString(e.what()));
     }
@@ -1312,8 +1312,7 @@ void Tfrmtablaparametros::Btn_AceptarClick()
     ResultadoAceptar r;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        r = AceptaParametros(v, m_listas, pgetablaparametros->widget(LeyesSociales)->isEnabled(), QDate::currentDate(),
-                             m_nueva);
+        r = AceptaParametros(v, m_listas, pgetablaparametros->widget(LeyesSociales)->isEnabled(), m_hoy, m_nueva);
     } catch (const ErrorConversion &e) {
         QApplication::restoreOverrideCursor();
         MensajeError(e.texto);
@@ -1322,7 +1321,7 @@ void Tfrmtablaparametros::Btn_AceptarClick()
         // What was typed stays; the clerk, now told, may save it over the
         // stored row.
         QApplication::restoreOverrideCursor();
-        m_cargados.filaLeida = e.releida;
+        TomaComoLeido(m_cargados, e);
         MensajeConTitulo(TituloAtencion, e.texto);
         return;
     } catch (const db::ErrorBaseDatos &e) {

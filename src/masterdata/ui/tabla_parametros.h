@@ -6,6 +6,7 @@
 #include "masterdata/leyes_sociales.h"
 #include "masterdata/parametros.h"
 
+#include <QDate>
 #include <QDialog>
 #include <QHash>
 
@@ -109,6 +110,9 @@ private:
     void avisoAtencion(const QString &texto, bool error);
 
     const parametros::PasoEmpresaNueva m_nueva;
+    // The day the window opened: the month it loads is the month it saves,
+    // however long it stays open.
+    const QDate m_hoy;
     parametros::ListasPreviRed m_listas;
     parametros::ValoresParametros m_cargados;
     parametros::ResultadoAceptar m_resultado;

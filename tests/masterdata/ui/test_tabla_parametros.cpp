@@ -56,6 +56,8 @@ private slots:
     void camposRechazanCifrasDeMas();
     void impuestoSeCargaDondeSeAvisa();
     void botonesConLetraAlt();
+    void segundaVentanaNoDeshaceLaZona();
+    void pasoDeEmpresaNuevaConservaSuDia();
 };
 
 namespace {
@@ -737,6 +739,74 @@ void TestTablaParametros::botonesConLetraAlt()
         const QStringList repetidas = LetrasAltRepetidas(&f);
         QVERIFY2(repetidas.isEmpty(), qPrintable(repetidas.join(QStringLiteral("; "))));
     }
+}
+
+// Two windows on the month's parameters. The second opened (A) ticks the
+// zone bonus, 40 % and 500,000, and accepts; the first (B) then types
+// Movilización 5,000 and accepts: refused, naming the bonus's fields, with
+// zona.cfg left as A saved it (else the tax of a worker with the bonus
+// would be withheld on a base 500,000 higher), and B still showing what
+// it shows and what was typed.
+void TestTablaParametros::segundaVentanaNoDeshaceLaZona()
+{
+    EntornoPrueba e;
+    const QString mes = preparaEmpresa();
+    ValoresParametros inicial;
+    inicial.uf = "38000";
+    inicial.utm = "68000";
+    inicial.sulMinimo = "529000";
+    CopiaUFDelMes(inicial, 7);
+    CopiaUTMDelMes(inicial, 7);
+    QVERIFY(AceptaParametros(inicial, {}, true).aceptado);
+
+    Tfrmtablaparametros b;
+    b.FormActivate();
+    {
+        Tfrmtablaparametros a;
+        a.FormActivate();
+        a.ChkZona->setChecked(true);
+        a.EdZonaPorcentaje->setText("40");
+        a.EdZonaSueldo->setText("500.000");
+        QTest::mouseClick(a.Btn_Aceptar, Qt::LeftButton);
+        QVERIFY(a.resultado().aceptado);
+    }
+    QVERIFY(e.mensajes().mostrados.isEmpty());
+
+    b.EdMovilizacion->setText("5.000");
+    QTest::mouseClick(b.Btn_Aceptar, Qt::LeftButton);
+    QVERIFY(!b.resultado().aceptado);
+    QVERIFY(b.result() != int(QDialog::Accepted));
+    QCOMPARE(e.mensajes().mostrados.size(), 1);
+    QVERIFY2(e.mensajes().ultimo().contains("modificó los parámetros del mes mientras usted los editaba (Acoge "
+                                            "bonificación, %Bonificación, Sueldo Grado 1A). Sus cambios no se grabaron;"),
+             qPrintable(e.mensajes().ultimo()));
+    QCOMPARE(ZonaCfg(mes).zonaAcoge(), true);
+    QCOMPARE(ZonaCfg(mes).zonaPorcentaje(), 40.0);
+    QCOMPARE(ZonaCfg(mes).zonaSueldo(), 500000);
+    QCOMPARE(fixture::columna(mes, "MOVILIZA"), QString("0"));
+    QCOMPARE(b.EdMovilizacion->text(), QString("5.000"));
+    QVERIFY(!b.ChkZona->isChecked());
+}
+
+// A new company's step opened on 31 December and accepted after midnight:
+// the step's own day decides its month, so the row goes into the December
+// the company was made with.
+void TestTablaParametros::pasoDeEmpresaNuevaConservaSuDia()
+{
+    EntornoPrueba e;
+    fixture::creaEmpresa("001", 2025, 12);
+    fixture::activa("001", 2025, 12);
+    Tfrmtablaparametros f(nullptr, EmpresaNueva{"99888777-6", QDate(2025, 12, 31)});
+    f.FormActivate();
+    f.EdUF->setText("38.000,00");
+    f.EdUTM->setText("68.000");
+    f.EdSueldoMinimo->setText("529.000");
+    QTest::mouseClick(f.Btn_Aceptar, Qt::LeftButton);
+    QVERIFY2(f.resultado().aceptado, qPrintable(e.mensajes().mostrados.isEmpty() ? QString() : e.mensajes().ultimo()));
+    const QString diciembre = carpetaMesDe("001", 2025, 12);
+    QCOMPARE(fixture::columna(diciembre, "RUT_EMPR"), QString("99888777-6"));
+    QCOMPARE(fixture::columna(diciembre, "ANO"), QString("2025"));
+    QCOMPARE(fixture::columna(diciembre, "UF"), QString("38000"));
 }
 
 PRUEBA_PANTALLAS_MAIN(TestTablaParametros)
