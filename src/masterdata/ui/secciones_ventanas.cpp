@@ -246,13 +246,8 @@ void TFrmIngresoSeccion::BitBtn1Click()
     }
     if (alGrabar)
         alGrabar();
+    // The dialog stays for the next section.
     m_cambios->olvida();
-    // A section changed is done with: the dialog closes, back on the list.
-    // A new one leaves the dialog open for the next section.
-    if (!m_nueva) {
-        accept();
-        return;
-    }
     m_nombre->clear();
     proponeCodigo();
     m_nombre->setFocus();

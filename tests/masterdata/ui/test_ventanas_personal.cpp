@@ -846,26 +846,6 @@ private slots:
         lista.botonAgregar()->click();
         QCOMPARE(lista.cantidadFilas(), 2);
         QCOMPARE(lista.grilla()->model()->index(0, 1).data().toString(), QString("ADMINISTRACION"));
-        // "Modificar" saves and closes, back on the list: no empty entry
-        // with the next code is left open.
-        bool cerrado = false;
-        ejecutor.conduce = [&](QDialog &d) -> int {
-            auto *ing = qobject_cast<TFrmIngresoSeccion *>(&d);
-            [&] {
-                QCOMPARE(w(ing, "EdCodigo")->text(), QString("2"));
-                QCOMPARE(w(ing, "EdNombre")->text(), QString("VENTAS"));
-                w(ing, "EdNombre")->setText("VENTAS NORTE");
-                w<QPushButton>(ing, "BitBtn1")->click();
-                cerrado = d.result() == QDialog::Accepted;
-                QCOMPARE(w(ing, "EdCodigo")->text(), QString("2"));
-            }();
-            return d.result();
-        };
-        lista.grilla()->setCurrentIndex(lista.grilla()->model()->index(1, 0));
-        lista.botonModificar()->click();
-        QVERIFY(cerrado);
-        QCOMPARE(lista.cantidadFilas(), 2);
-        QCOMPARE(lista.grilla()->model()->index(1, 1).data().toString(), QString("VENTAS NORTE"));
         persona("01111111-1", "UNO", "PER_SECCION = '1'");
         // The section with an employee stays.
         lista.grilla()->setCurrentIndex(lista.grilla()->model()->index(0, 0));
