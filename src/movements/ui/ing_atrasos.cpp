@@ -45,7 +45,7 @@ TFrmIngAtrasos::TFrmIngAtrasos(QWidget *parent) : EntradaMovimiento(definicionAt
             &TFrmIngAtrasos::btnimprimirClick);
     connect(agregaBoton(QStringLiteral("SpeedButton2"), QStringLiteral("&Graficar"), QStringLiteral("Graficar atrasos...")),
             &QPushButton::clicked, this, &TFrmIngAtrasos::SpeedButton2Click);
-    connect(agregaBoton(QStringLiteral("SpeedButton3"), QStringLiteral("C&onfigurar"), QStringLiteral("Configurar gráfico...")),
+    connect(agregaBoton(QStringLiteral("SpeedButton3"), QStringLiteral("Con&figurar"), QStringLiteral("Configurar gráfico...")),
             &QPushButton::clicked, this, &TFrmIngAtrasos::SpeedButton3Click);
     connect(agregaBotonDetalle(QStringLiteral("SpeedButton5"), QStringLiteral("Imprimir &Detalle")), &QPushButton::clicked,
             this, &TFrmIngAtrasos::SpeedButton5Click);

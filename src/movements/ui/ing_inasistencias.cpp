@@ -105,7 +105,7 @@ TFrmIngInasistencias::TFrmIngInasistencias(QWidget *parent) : EntradaMovimiento(
     connect(m_seguro, &QPushButton::clicked, this, &TFrmIngInasistencias::RxDBGrid1DblClick);
     connect(agregaBoton(QStringLiteral("SpeedButton2"), QStringLiteral("&Graficar"), QStringLiteral("Graficar inasistencias...")),
             &QPushButton::clicked, this, &TFrmIngInasistencias::SpeedButton2Click);
-    connect(agregaBoton(QStringLiteral("SpeedButton3"), QStringLiteral("C&onfigurar"), QStringLiteral("Configurar gráfico...")),
+    connect(agregaBoton(QStringLiteral("SpeedButton3"), QStringLiteral("Con&figurar"), QStringLiteral("Configurar gráfico...")),
             &QPushButton::clicked, this, &TFrmIngInasistencias::SpeedButton3Click);
     connect(agregaBotonDetalle(QStringLiteral("SpeedButton5"), QStringLiteral("Imprimir &Detalle")), &QPushButton::clicked,
             this, &TFrmIngInasistencias::SpeedButton5Click);
