@@ -278,7 +278,7 @@ struct PagoDelMes {
     PagoCuotasMes cuotas;
 };
 
-PagoDelMes calculaMes(const QString &codigo, const RPeriodo &p, const RPeriodo &trabajo)
+PagoDelMes calculaMes(const QString &codigo, const RPeriodo &p, const RPeriodo &trabajo, bool conMontos = true)
 {
     const QString empresa = carpetaEmpresaDe(codigo);
     const QString anio = carpetaPeriodoDe(codigo, p.AnoNum);
@@ -289,12 +289,12 @@ PagoDelMes calculaMes(const QString &codigo, const RPeriodo &p, const RPeriodo &
         // The pay is computed for the annual record alone: a year of loan
         // instalments is left unread, only the month's (which the pay
         // checks) are loaded.
-        const nomina::DatosMes datos = nomina::CargaDatosMes({estado::CarpetaDatos, empresa, anio, mes}, p, true, true);
+        const nomina::DatosMes datos = nomina::CargaDatosMes({estado::CarpetaDatos, empresa, anio, mes}, p, conMontos, true);
         std::vector<const nomina::Empleado *> lista;
         for (const nomina::Empleado &e : datos.Empleados)
             if (datos.Busca(e.PER_NUMRUT) == &e)
                 lista.push_back(&e);
-        {
+        if (conMontos) {
             // Each name's collation key made once, not at every comparison.
             struct Clave { QString orden, texto; const nomina::Empleado *e; };
             std::vector<Clave> claves;
@@ -317,6 +317,17 @@ PagoDelMes calculaMes(const QString &codigo, const RPeriodo &p, const RPeriodo &
         const QString comun = QStringLiteral("%1/%2").arg(trabajo.MesNum, 2, 10, QLatin1Char('0')).arg(trabajo.AnoNum, 4, 10, QLatin1Char('0'));
         QHash<QString, QString> destinos;
         for (const nomina::Empleado *e : lista) {
+            if (nomina::PagaEnElMes(*e, fin)) {
+                r.cuotas.pagados.insert(e->PER_NUMRUT);
+            } else {
+                RPeriodo paga = trabajo;
+                for (int n = 0; n < 1200 && !nomina::PagaEnElMes(*e, nomina::FechaTerminoPeriodo(30, paga)); ++n)
+                    paga = MesSiguiente(paga);
+                destinos.insert(e->PER_NUMRUT, QStringLiteral("%1/%2").arg(paga.MesNum, 2, 10, QLatin1Char('0'))
+                                                   .arg(paga.AnoNum, 4, 10, QLatin1Char('0')));
+            }
+            if (!conMontos)
+                continue;
             if (!e->AFP_COTIZA && !datos.Afps.contains(e->AFP_CODIGO))
                 throw ErrorCierre(QStringLiteral("El código %1 de AFP del trabajador %2 no ha sido encontrado en la tabla de AFP.\r"
                                                  "El mes no fue cerrado.")
@@ -335,15 +346,6 @@ PagoDelMes calculaMes(const QString &codigo, const RPeriodo &p, const RPeriodo &
             m.horas = pago.Imponibles.HorasAtraso;
             m.minutos = pago.Imponibles.MinutosAtraso;
             r.montos.push_back(m);
-            if (nomina::PagaEnElMes(*e, fin)) {
-                r.cuotas.pagados.insert(e->PER_NUMRUT);
-            } else {
-                RPeriodo paga = trabajo;
-                for (int n = 0; n < 1200 && !nomina::PagaEnElMes(*e, nomina::FechaTerminoPeriodo(30, paga)); ++n)
-                    paga = MesSiguiente(paga);
-                destinos.insert(e->PER_NUMRUT, QStringLiteral("%1/%2").arg(paga.MesNum, 2, 10, QLatin1Char('0'))
-                                                   .arg(paga.AnoNum, 4, 10, QLatin1Char('0')));
-            }
         }
         r.cuotas.siguientePago = [destinos, comun](const QString &rut) { return destinos.value(rut, comun); };
     } catch (const nomina::ErrorCalculoPago &e) {
@@ -521,8 +523,19 @@ void rehaceCierre(db::Consulta &q, const QString &codigo, const RPeriodo &p, con
                   const TransaccionMesAbierto::Adjuntas &anios)
 {
     const QString mes = carpetaMesDe(codigo, p.AnoNum, p.MesNum);
-    const PagoDelMes pago = calculaMes(codigo, p, trabajo);
-    escribeRegistroAnual(q, mes, p, pago.montos, false, {});
+    // A month whose parameter row is gone has no pay to compute the annual
+    // rows from (nothing is computed from zeros): they stay as its first
+    // closing wrote them, and its loans follow whom the month pays.
+    bool parametros = db::existeTabla(mes, QStringLiteral("fijos"));
+    if (parametros) {
+        q.sql(QStringLiteral("select count(*) as n from main.fijos"));
+        q.abre();
+        parametros = q.entero(QStringLiteral("n")) > 0;
+        q.cierra();
+    }
+    const PagoDelMes pago = calculaMes(codigo, p, trabajo, parametros);
+    if (parametros)
+        escribeRegistroAnual(q, mes, p, pago.montos, false, {});
     const QString anio = carpetaPeriodoDe(codigo, p.AnoNum);
     if (!db::existeTabla(anio, QStringLiteral("PRESTAMO")) || !db::existeTabla(anio, QStringLiteral("DETPREST")))
         return;
