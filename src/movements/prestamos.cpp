@@ -7,6 +7,8 @@
 #include "core/mes_abierto.h"
 #include "platform/db/consulta.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
 #include <limits>
@@ -215,12 +217,35 @@ QString ValidaPrestamo(const DatosPrestamo &d)
 
 int SiguienteNumeroPrestamo(const QString &carpetaPeriodo, const QString &Rut)
 {
-    db::Consulta q(carpetaPeriodo);
-    q.agrega(QStringLiteral("SELECT max(PRE_NUMERO) as ultimo FROM Prestamo "));
-    q.agrega(QStringLiteral("WHERE PER_NUMRUT = :v_rut "));
-    q.param(QStringLiteral("v_rut"), Rut);
-    q.abre();
-    return q.eof() ? 1 : int(q.entero(QStringLiteral("ultimo"))) + 1;
+    const auto ultimoEn = [&Rut](const QString &carpeta) {
+        db::Consulta q(carpeta);
+        q.agrega(QStringLiteral("SELECT max(PRE_NUMERO) as ultimo FROM Prestamo "));
+        q.agrega(QStringLiteral("WHERE PER_NUMRUT = :v_rut "));
+        q.param(QStringLiteral("v_rut"), Rut);
+        q.abre();
+        return q.eof() ? 0 : int(q.entero(QStringLiteral("ultimo")));
+    };
+    int ultimo = ultimoEn(carpetaPeriodo);
+    // A loan entered in a reopened month of an earlier year reaches the later
+    // years' copies of the ledger when that month is closed again, where it is
+    // known by the worker and its number: a number a later year already gave
+    // one of its own loans would replace that loan there.
+    const QDir actual(carpetaPeriodo);
+    static const QRegularExpression anio(QStringLiteral("^Periodo(\\d{4})$"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch propio = anio.match(actual.dirName());
+    QDir empresa(actual);
+    if (propio.hasMatch() && empresa.cdUp()) {
+        const QStringList anios = empresa.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString &nombre : anios) {
+            const QRegularExpressionMatch m = anio.match(nombre);
+            if (!m.hasMatch() || m.captured(1).toInt() <= propio.captured(1).toInt())
+                continue;
+            const QString carpeta = empresa.filePath(nombre);
+            if (QFileInfo::exists(db::archivoBase(carpeta)) && db::existeTabla(carpeta, QStringLiteral("Prestamo")))
+                ultimo = std::max(ultimo, ultimoEn(carpeta));
+        }
+    }
+    return ultimo + 1;
 }
 
 QList<CuotaPrestamo> GeneraCuotasPrestamo(const QString &carpetaPeriodo, const QString &Rut, int Numero, long long Monto,

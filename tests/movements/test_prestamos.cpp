@@ -204,6 +204,20 @@ void TestPrestamos::numeracion()
     EliminaPrestamo(a.carpeta, "01234567-8", 2);
     QCOMPARE(GuardaPrestamo(a.carpeta, datos("01234567-8", 3000, 3)), 2);
     QCOMPARE(LeeCuotasPrestamo(a.carpeta, "01234567-8", 2).size(), 3);
+
+    // The next year already numbered loans of its own (the closing copies
+    // this year's ledger there by worker and number): a loan entered in a
+    // reopened month of this year takes a number neither year gave.
+    estado::Periodo = RPeriodo::de(2005, 1);
+    const QString siguiente = CarpetaPeriodo();
+    QDir().mkpath(siguiente);
+    CreaTablasPeriodo(siguiente);
+    estado::Periodo = RPeriodo::de(2004, 4);
+    ejecuta(siguiente, "insert into PRESTAMO (PER_NUMRUT, PRE_NUMERO, PRE_MONTO) values ('01234567-8', 5, 1000)");
+    QCOMPARE(SiguienteNumeroPrestamo(a.carpeta, "01234567-8"), 6);
+    QCOMPARE(SiguienteNumeroPrestamo(a.carpeta, "11111111-1"), 2);
+    // An earlier year's numbers do not matter to a later one.
+    QCOMPARE(SiguienteNumeroPrestamo(siguiente, "11111111-1"), 1);
 }
 
 void TestPrestamos::cuotasSobreMontoRechazadas()
