@@ -177,6 +177,26 @@ TransaccionMesAbierto::Adjuntas aniosConLibro(const QString &codigo, const RPeri
     return r;
 }
 
+// What a month closed again attaches: its year as "anio", and the later
+// years holding a copy of its ledger, up to the month the company goes back to.
+struct AdjuntasRehechas {
+    RPeriodo trabajo;
+    TransaccionMesAbierto::Adjuntas anios, adjuntas;
+    QStringList alias;
+};
+
+AdjuntasRehechas adjuntasRehechas(const QString &codigo, const RPeriodo &p)
+{
+    AdjuntasRehechas r;
+    r.trabajo = PrimerMesAbiertoTras(codigo, p);
+    r.anios = aniosConLibro(codigo, p, r.trabajo);
+    r.adjuntas = {{QStringLiteral("anio"), carpetaPeriodoDe(codigo, p.AnoNum)}};
+    r.adjuntas += r.anios;
+    for (const auto &a : std::as_const(r.adjuntas))
+        r.alias << a.first;
+    return r;
+}
+
 void rehaceCierre(db::Consulta &q, const QString &codigo, const RPeriodo &p, const RPeriodo &trabajo,
                   const TransaccionMesAbierto::Adjuntas &anios);
 
@@ -192,16 +212,12 @@ RPeriodo cierraOtraVez(const QString &codigo, const RPeriodo &p)
     // save, and a stop before Empresa.cfg is written leaves both marks, which
     // the next start finishes without copying any file into the next month.
     // The annual rows and the loans are rewritten with the same commit.
-    const QString anio = carpetaPeriodoDe(codigo, p.AnoNum);
-    const RPeriodo trabajo = PrimerMesAbiertoTras(codigo, p);
-    TransaccionMesAbierto::Adjuntas adjuntas{{QStringLiteral("anio"), anio}};
-    const TransaccionMesAbierto::Adjuntas anios = aniosConLibro(codigo, p, trabajo);
-    adjuntas += anios;
-    QStringList alias;
-    for (const auto &a : std::as_const(adjuntas))
-        alias << a.first;
+    const AdjuntasRehechas rehechas = adjuntasRehechas(codigo, p);
+    const RPeriodo &trabajo = rehechas.trabajo;
+    const TransaccionMesAbierto::Adjuntas &anios = rehechas.anios;
+    const QStringList &alias = rehechas.alias;
     try {
-        TransaccionMesAbierto t(mes, adjuntas);
+        TransaccionMesAbierto t(mes, rehechas.adjuntas);
         CerrojoEmpresa::CompruebaTenencia(codigo);
         db::Consulta q(mes);
         rehaceCierre(q, codigo, p, trabajo, anios);
@@ -570,13 +586,11 @@ void RehaceMesCerradoOtraVez(const QString &codigo, const RPeriodo &p)
     const QString anio = carpetaPeriodoDe(codigo, p.AnoNum);
     if (!db::existeTabla(anio, QStringLiteral("RESANUAL")))
         return;
-    const RPeriodo trabajo = PrimerMesAbiertoTras(codigo, p);
-    TransaccionMesAbierto::Adjuntas adjuntas{{QStringLiteral("anio"), anio}};
-    const TransaccionMesAbierto::Adjuntas anios = aniosConLibro(codigo, p, trabajo);
-    adjuntas += anios;
-    QStringList alias;
-    for (const auto &a : std::as_const(adjuntas))
-        alias << a.first;
+    const AdjuntasRehechas rehechas = adjuntasRehechas(codigo, p);
+    const RPeriodo &trabajo = rehechas.trabajo;
+    const TransaccionMesAbierto::Adjuntas &anios = rehechas.anios;
+    const TransaccionMesAbierto::Adjuntas &adjuntas = rehechas.adjuntas;
+    const QStringList &alias = rehechas.alias;
     try {
         // A plain transaction: the month carries its closing mark again by
         // now, and this is that closing's own last step, which a month-open
