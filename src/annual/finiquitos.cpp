@@ -220,6 +220,13 @@ void sueltaPosteriores(const QString &empresa, const MesesPosteriores &m)
     }
 }
 
+// Detaches the later folders on every way out of a settlement's write.
+struct SueltaPosteriores {
+    const QString &empresa;
+    const MesesPosteriores &m;
+    ~SueltaPosteriores() { sueltaPosteriores(empresa, m); }
+};
+
 // The retirement date in the working month's employees and in every later
 // month's (`m`).
 void fijaRetiro(const QString &empresa, const MesesPosteriores &m, const QString &rut, const QVariant &fecha)
@@ -399,11 +406,7 @@ FilaLeida GuardaFiniquito(const Finiquito &f)
     // after it, and the copies of the ledger in the years after it.
     const MesesPosteriores posteriores = mesesPosteriores();
     const QStringList pagan = mesesQuePagan(posteriores, f.rut);
-    struct Suelta {
-        const QString &empresa;
-        const MesesPosteriores &m;
-        ~Suelta() { sueltaPosteriores(empresa, m); }
-    } suelta{empresa, posteriores};
+    const SueltaPosteriores suelta{empresa, posteriores};
     TransaccionMesAbierto t(empresa, adjuntasDe(posteriores), CarpetaMes());
     const FilaLeida actual = leeFilaFiniquito(f.rut, f.fecha);
     ExigeFilaComoLeida(f.leida, actual, escritas,
@@ -488,11 +491,7 @@ void EliminaFiniquito(const QString &rut, const QDate &fecha)
 {
     const QString empresa = CarpetaEmpresa();
     const MesesPosteriores posteriores = mesesPosteriores();
-    struct Suelta {
-        const QString &empresa;
-        const MesesPosteriores &m;
-        ~Suelta() { sueltaPosteriores(empresa, m); }
-    } suelta{empresa, posteriores};
+    const SueltaPosteriores suelta{empresa, posteriores};
     TransaccionMesAbierto t(empresa, adjuntasDe(posteriores), CarpetaMes());
     db::Consulta q(empresa, QStringLiteral("select FIN_CUOTAS, FIN_RETANT, FIN_CONANT from finiqui "
                                            "where FIN_NUMRUT = :rut and FIN_FECFIN = :f"));

@@ -48,10 +48,7 @@ double SumaLineas(const nomina::PagoEmpleado &pago, nomina::TipoLinea tipo)
 
 double ImponibleDeclarado(const nomina::DatosMes &datos, const nomina::PagoEmpleado &pago)
 {
-    const nomina::ParametrosMes &m = datos.Parametros;
-    const nomina::DescuentosPago &d = pago.Descuentos;
-    const Exacto tope = d.TopeImponiblePesos > 0 ? Exacto::deDouble(d.TopeImponiblePesos)
-                                                 : ProductoExacto(m.ValorUF, m.TopeImponible);
+    const Exacto tope = nomina::TopeImponibleDelPago(datos, pago);
     return static_cast<double>(std::min(Redondea(pago.TotalImponible), tope.redondea()));
 }
 

@@ -275,8 +275,7 @@ AportesEmpleador CalculaAportesEmpleador(const nomina::DatosMes &datos, const no
     const nomina::ParametrosMes &m = datos.Parametros;
     AportesEmpleador a;
     const double S = pago.TotalImponible;
-    const Exacto T = pago.Descuentos.TopeImponiblePesos > 0 ? Exacto::deDouble(pago.Descuentos.TopeImponiblePesos)
-                                                            : ufEnPesos(m.TopeImponible, m.ValorUF);
+    const Exacto T = nomina::TopeImponibleDelPago(datos, pago);
     const Exacto minST = std::min(Exacto::deDouble(S), T);
     a.Sis = nomina::SisEmpleador(datos, anterior, e, pago, fechaPeriodo);
     if (p.V3 != 0 && !empresarial)
@@ -492,7 +491,7 @@ std::vector<FilaPrevired> ConstruyeLineas(const nomina::DatosMes &datos, const n
         const nomina::DescuentosPago &d = pago.Descuentos;
         w.S = pago.TotalImponible;
         w.RS = static_cast<double>(Redondea(w.S));
-        const Exacto T = d.TopeImponiblePesos > 0 ? Exacto::deDouble(d.TopeImponiblePesos) : ufEnPesos(m.TopeImponible, UF);
+        const Exacto T = nomina::TopeImponibleDelPago(datos, pago);
         w.T = T.aDouble();
         w.RT = static_cast<double>(T.redondea());
         w.minRS = std::min(w.RS, w.RT);

@@ -92,9 +92,8 @@ std::vector<Trabajador> trabajadores(const nomina::DatosMes &datos, const previr
         Trabajador w;
         w.e = pe;
         w.pago = nomina::CalculaPago(datos, *pe, fp);
-        const nomina::DescuentosPago &d = w.pago.Descuentos;
         w.S = w.pago.TotalImponible;
-        const Exacto C = d.TopeImponiblePesos > 0 ? Exacto::deDouble(d.TopeImponiblePesos) : ufEnPesos(m.TopeImponible, m.ValorUF);
+        const Exacto C = nomina::TopeImponibleDelPago(datos, w.pago);
         w.C = C.aDouble();
         w.imponible = std::min(redondea(w.S), double(C.redondea()));
         w.minS = std::min(Exacto::deDouble(w.S), C).aDouble();

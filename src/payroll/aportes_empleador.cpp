@@ -6,6 +6,12 @@
 
 namespace nomina {
 
+Exacto TopeImponibleDelPago(const DatosMes &datos, const PagoEmpleado &pago)
+{
+    return pago.Descuentos.TopeImponiblePesos > 0 ? Exacto::deDouble(pago.Descuentos.TopeImponiblePesos)
+                                                  : ProductoExacto(datos.Parametros.ValorUF, datos.Parametros.TopeImponible);
+}
+
 double AporteSis(const DatosMes &datos, const DatosMes *anterior, const Empleado &e, const PagoEmpleado &pago,
                  const QDate &fechaPeriodo)
 {

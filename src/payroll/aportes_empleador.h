@@ -8,6 +8,7 @@
 // two amounts. (The employer's unemployment share is `AporteSeguroEmpleador`
 // of calculo_pago.h.)
 
+#include "core/exacto.h"
 #include "payroll/calculo_pago.h"
 
 namespace nomina {
@@ -17,6 +18,11 @@ namespace nomina {
 // cap) plus the days worked on the pension base the slip charged (the
 // taxable pay up to the cap the licence prorated); otherwise the taxable
 // pay up to the month's cap. Each part in exact cents, a half peso up.
+// The cap on the taxable pay in pesos: the pay's own (prorated for a
+// licence month) when it set one, else the month's. Every declaration and
+// form caps the taxable pay at this, so their figures agree to the peso.
+Exacto TopeImponibleDelPago(const DatosMes &datos, const PagoEmpleado &pago);
+
 double AporteSis(const DatosMes &datos, const DatosMes *anterior, const Empleado &e, const PagoEmpleado &pago,
                  const QDate &fechaPeriodo);
 
