@@ -345,17 +345,17 @@ private:
 // before any file when the disk cannot hold what the header declares.
 class ReceptorEmpresa : public ReceptorADisco {
 public:
-    // `tamanoEmpresa`: the bytes of the live company, which the staged tree
-    // holds too until the swap.
-    ReceptorEmpresa(const QString &raiz, qint64 tamanoEmpresa, const AvisosRespaldo &avisos, std::function<void()> vivo)
-        : m_raiz(raiz), m_tamanoEmpresa(tamanoEmpresa), m_avisos(avisos), m_vivo(std::move(vivo))
+    // The live company is never copied: it is set aside by a rename, so
+    // the disk needs room for the archive's files alone.
+    ReceptorEmpresa(const QString &raiz, const AvisosRespaldo &avisos, std::function<void()> vivo)
+        : m_raiz(raiz), m_avisos(avisos), m_vivo(std::move(vivo))
     {
     }
 
     void cabecera(const Cabecera &c) override
     {
         const qint64 libre = espacioLibre(QFileInfo(m_raiz).absolutePath());
-        const qint64 necesario = static_cast<qint64>(c.total) + m_tamanoEmpresa + ReservaDisco;
+        const qint64 necesario = static_cast<qint64>(c.total) + ReservaDisco;
         if (libre >= 0 && necesario > libre) {
             rechazo = QStringLiteral("No hay espacio suficiente en el disco de los datos para recuperar el respaldo:\r"
                                      "Se necesitan %1 y hay %2 libres.")
@@ -435,7 +435,6 @@ private:
                                              QRegularExpression::CaseInsensitiveOption));
     }
     QString m_raiz;
-    qint64 m_tamanoEmpresa = 0;
     AvisosRespaldo m_avisos;
     std::function<void()> m_vivo;
     QStringList m_vistos;
@@ -1012,14 +1011,6 @@ bool mueveCarpeta(const QString &desde, const QString &hacia)
     return QDir().rename(desde, hacia);
 }
 
-// What a restore never carries from the live company into the staged tree:
-// a database's journal (its database is copied whole, from one moment) and
-// the lock of a writer at work on the live tree.
-bool quedaFuera(const QString &nombre)
-{
-    return esJournal(nombre) || nombre.endsWith(QLatin1String(".lock"), Qt::CaseInsensitive);
-}
-
 // The first folder of the company tree that this workstation cannot write
 // in, empty when none: the swap must be able to take the old tree away
 // whole, or not start.
@@ -1038,17 +1029,6 @@ QString carpetaSinPermiso(const QString &empresa)
     return {};
 }
 
-qint64 tamanoArbol(const QString &carpeta)
-{
-    qint64 total = 0;
-    QDirIterator it(carpeta, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        total += it.fileInfo().size();
-    }
-    return total;
-}
-
 // The entry of `carpeta` named `nombre` without regard to case (the archive
 // keeps names in lower case), or `nombre` itself when there is none.
 QString nombreEnCarpeta(const QString &carpeta, const QString &nombre)
@@ -1062,123 +1042,111 @@ QString nombreEnCarpeta(const QString &carpeta, const QString &nombre)
     return nombre;
 }
 
-// Puts into the staged tree every file and folder of the live company that
-// the archive did not bring: the restore writes the archive's files over the
-// company as it is and leaves the rest. A live database comes from a copy
-// taken at one moment; one that is not whole stays as it is, byte for byte
-// (a copy through SQLite would turn one cut to a byte into an empty
-// database); a plain file keeps its date.
-void completaConEmpresa(const QString &vivo, const QString &arbol, const QStringList &apartadas,
-                        const std::function<void()> &sigueViva)
-{
-    if (!QFileInfo(vivo).isDir())
-        return;
-    QStringList entradas;
-    QDirIterator it(vivo, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        entradas << it.next();
-    // A folder before what it holds.
-    entradas.sort();
-    const QDir base(vivo);
-    for (const QString &entrada : std::as_const(entradas)) {
-        sigueViva();
-        const QFileInfo info(entrada);
-        const QString relativa = base.relativeFilePath(entrada);
-        if (std::any_of(apartadas.begin(), apartadas.end(), [&](const QString &a) {
-                return relativa == a || relativa.startsWith(a + QLatin1Char('/'));
-            }))
-            continue;
-        const QStringList partes = relativa.split(QLatin1Char('/'));
-        QString destino = arbol;
-        for (const QString &p : partes)
-            destino += QLatin1Char('/') + nombreEnCarpeta(destino, p);
-        if (QFileInfo::exists(destino) || info.isSymLink())
-            continue;
-        if (info.isDir()) {
-            if (!QDir().mkdir(destino))
-                throw archivo::ErrorEscritura(QStringLiteral("No se pudo crear la carpeta ") + QDir::toNativeSeparators(destino)
-                                              + QLatin1Char('.'));
-            continue;
-        }
-        if (quedaFuera(info.fileName()))
-            continue;
-        bool tomada = false;
-        if (info.fileName() == QLatin1String(db::NombreArchivoBase) && info.size() > 0 && tamanoDeBaseEntera(info.size())) {
-            try {
-                db::instantanea(info.absolutePath(), destino);
-                tomada = true;
-            } catch (const db::ErrorBaseDatos &e) {
-                if (e.causa != db::ErrorBaseDatos::Causa::Danada)
-                    throw;
-            }
-        }
-        if (!tomada) {
-            archivo::CopiaArchivo(entrada, destino);
-            fijaFecha(destino, info.lastModified());
-        }
-        PuntoControl("recuperación: archivo de la empresa en la etapa");
-    }
-}
-
 // The working month an Empresa.cfg records, when it records a sound one.
-std::optional<std::pair<int, int>> periodoDeCfg(const QString &cfg)
+std::optional<std::pair<int, int>> periodoDeContenido(const ini::ContenidoIni &f)
 {
-    if (!QFileInfo(cfg).isFile())
-        return std::nullopt;
-    const ini::ArchivoIni f(cfg);
     bool okAno = false, okMes = false;
-    const int ano = f.leeTexto(QStringLiteral("Periodo"), QStringLiteral("Anual")).trimmed().toInt(&okAno);
-    const int mes = f.leeTexto(QStringLiteral("Periodo"), QStringLiteral("Mensual")).trimmed().toInt(&okMes);
+    const int ano = f.valor(QStringLiteral("Periodo"), QStringLiteral("Anual"), {}).trimmed().toInt(&okAno);
+    const int mes = f.valor(QStringLiteral("Periodo"), QStringLiteral("Mensual"), {}).trimmed().toInt(&okMes);
     if (!okAno || !okMes || ano < 1900 || ano > 2100 || mes < 1 || mes > 12)
         return std::nullopt;
     return std::make_pair(ano, mes);
 }
 
-// The year and month folders of the live company later than the working
-// month the restored company is to have (the archive's Empresa.cfg, or the
-// company's own when the archive brings none) that the archive does not
-// bring, as paths below the company: a later closing made them, and a
-// closing redone after the restore must build the next month from the
-// restored one alone, never merge into them.
-QStringList posterioresQueFaltan(const QString &vivo, const QString &arbol)
+std::optional<std::pair<int, int>> periodoDeCfg(const QString &cfg)
 {
-    if (!QFileInfo(vivo).isDir())
-        return {};
-    const QString cfgArbol = arbol + QLatin1Char('/') + nombreEnCarpeta(arbol, QStringLiteral("Empresa.cfg"));
-    const auto periodo = periodoDeCfg(QFileInfo(cfgArbol).isFile() ? cfgArbol : vivo + QStringLiteral("/Empresa.cfg"));
-    if (!periodo)
-        return {};
-    static const QRegularExpression formaAno(QStringLiteral("^Periodo([0-9]{4})$"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression formaMes(QStringLiteral("^Mes([0-9]{2})$"), QRegularExpression::CaseInsensitiveOption);
-    const auto traeElArchivo = [&](const QString &relativa) {
-        QString ruta = arbol;
-        for (const QString &p : relativa.split(QLatin1Char('/')))
-            ruta += QLatin1Char('/') + nombreEnCarpeta(ruta, p);
-        return QFileInfo::exists(ruta);
-    };
-    QStringList r;
-    for (const QString &a : QDir(vivo).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        const QRegularExpressionMatch ma = formaAno.match(a);
-        if (!ma.hasMatch())
-            continue;
-        const int ano = ma.captured(1).toInt();
-        if (ano > periodo->first) {
-            if (!traeElArchivo(a))
-                r << a;
-            continue;
-        }
-        if (ano < periodo->first)
-            continue;
-        for (const QString &m : QDir(vivo + QLatin1Char('/') + a).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-            const QRegularExpressionMatch mm = formaMes.match(m);
-            if (mm.hasMatch() && mm.captured(1).toInt() > periodo->second && !traeElArchivo(a + QLatin1Char('/') + m))
-                r << a + QLatin1Char('/') + m;
-        }
-    }
-    return r;
+    if (!QFileInfo(cfg).isFile())
+        return std::nullopt;
+    return periodoDeContenido(ini::ArchivoIni(cfg).lee());
 }
 
+// Reads the company's Empresa.cfg out of an archive into memory, and stops
+// the reading there.
+class ReceptorCfg : public ReceptorRestauracion {
+public:
+    bool empiezaArchivo(const std::string &nombre, int32_t) override
+    {
+        const std::optional<RutaEmpresa> r = MapeaEntrada(desdeArchivo(nombre));
+        m_dentro = !listo && r && r->relativa.compare(QLatin1String("Empresa.cfg"), Qt::CaseInsensitive) == 0;
+        return m_dentro;
+    }
+    void datos(const uint8_t *b, size_t n) override
+    {
+        // An Empresa.cfg is a few lines: more is not one.
+        if (bytes.size() + static_cast<qsizetype>(n) > 1024 * 1024)
+            throw std::runtime_error("grande");
+        bytes.append(reinterpret_cast<const char *>(b), static_cast<qsizetype>(n));
+    }
+    void terminaArchivo() override { listo = m_dentro; }
+    bool progreso(const std::string &, int) override { return !listo; }
+    QByteArray bytes;
+    bool listo = false;
+
+private:
+    bool m_dentro = false;
+};
+
 const QString kEmpresaQueda = QStringLiteral("No se recuperó nada: la empresa quedó como estaba.");
+
+// What the archive staged in `arbol` lacks of a whole company, in words
+// ("El respaldo no trae toda la empresa: ..."); empty when it holds one. A
+// restore gives back exactly the archive, so it must bring the company's
+// Empresa.cfg and every database that Empresa.cfg says the company wrote,
+// with tables (`vacias`: those it brought empty, taken out of the staged
+// tree): the company's, and those of its working year and month, of every
+// month it closed and of the month each closing carried it into. Archives
+// of earlier versions lack the months after their working month (and the
+// years after its year): those the company then makes anew.
+QString faltaEnArchivo(const QString &arbol, const QSet<QString> &vacias)
+{
+    const QString inicio = QStringLiteral("El respaldo no trae toda la empresa: ");
+    const QString cfg = arbol + QLatin1Char('/') + nombreEnCarpeta(arbol, QStringLiteral("Empresa.cfg"));
+    if (!QFileInfo(cfg).isFile())
+        return inicio + QStringLiteral("le falta el archivo Empresa.cfg, que dice el mes en que trabaja la empresa.");
+    const auto periodo = periodoDeCfg(cfg);
+    if (!periodo)
+        return inicio + QStringLiteral("su archivo Empresa.cfg no dice un mes de trabajo válido.");
+    static const QRegularExpression forma(QStringLiteral("^Periodo([0-9]{4})/(Mes([0-9]{2})/)?"), QRegularExpression::CaseInsensitiveOption);
+    const QMap<QString, BaseEscrita> escritas = BasesEscritasSegun(cfg);
+    for (auto it = escritas.cbegin(); it != escritas.cend(); ++it) {
+        const QRegularExpressionMatch m = forma.match(it->relativa);
+        if (m.hasMatch()) {
+            const int ano = m.captured(1).toInt();
+            const bool deMes = m.capturedLength(3) > 0;
+            const bool posterior = ano > periodo->first
+                || (deMes && ano == periodo->first && m.captured(3).toInt() > periodo->second);
+            if (posterior)
+                continue;
+        }
+        QString ruta = arbol;
+        for (const QString &p : it->relativa.split(QLatin1Char('/')))
+            ruta += QLatin1Char('/') + nombreEnCarpeta(ruta, p);
+        if (QFileInfo(ruta).isFile())
+            continue;
+        return inicio + QStringLiteral("la base de datos %1 %2, pero %3.")
+                            .arg(QDir::toNativeSeparators(it->relativa),
+                                 vacias.contains(it.key()) ? QStringLiteral("está vacía en el respaldo")
+                                                           : QStringLiteral("no está en el respaldo"),
+                                 it->que);
+    }
+    return {};
+}
+
+// The replaced tree of an earlier restore still waits beside the company
+// for the rename that sets it aside: a restore now would have nowhere to
+// put the present one. Which folder waits and where it goes, in words.
+QString apartadoEnEspera(const QString &aparte)
+{
+    const QString hacia = CarpetaApartadaAnotada(aparte);
+    return QStringLiteral("La carpeta %1, que dejó una recuperación anterior, todavía no se pudo apartar")
+               .arg(QDir::toNativeSeparators(QDir(aparte).absolutePath()))
+        + (hacia.isEmpty() ? QString()
+                           : QStringLiteral(" en la carpeta %1")
+                                 .arg(QDir::toNativeSeparators(QDir(estado::CarpetaDatos).absoluteFilePath(hacia))))
+        + QStringLiteral(": es de solo lectura, no tiene permiso para escribir en ella o está en uso. Se apartará, sin "
+                         "borrarse, la próxima vez que se inicie el programa.\r")
+        + kEmpresaQueda;
+}
 const QString kTablasQuedan = QStringLiteral("No se recuperó nada: las tablas de AFP e Isapres quedaron como estaban.");
 
 QString archivoNoSeAbre(const QString &archivo, const QString &queQueda = kEmpresaQueda)
@@ -1208,7 +1176,20 @@ QString archivoDanado(const QString &archivo, const ResultadoLectura &l, const Q
 
 } // namespace
 
-ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &destino, const AvisosRespaldo &avisos)
+std::optional<std::pair<int, int>> PeriodoDeRespaldo(const QString &archivo, const AvisosRespaldo &avisos)
+{
+    EntradaArchivos entrada(archivo, avisos.pideVolumen);
+    if (!entrada.abierto())
+        return std::nullopt;
+    ReceptorCfg receptor;
+    Restaura(entrada, receptor);
+    if (!receptor.listo)
+        return std::nullopt;
+    return periodoDeContenido(ini::ContenidoIni::desdeTexto(QString::fromLatin1(receptor.bytes)));
+}
+
+ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &destino, const AvisosRespaldo &avisos,
+                                      const QString &apartadoPropuesto)
 {
     ResultadoRestauracion r;
     static const QRegularExpression codigoValido(QStringLiteral("^[0-9]{3}$"));
@@ -1217,6 +1198,7 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
         return r;
     }
     const QString vivo = QDir(carpetaEmpresaDe(destino)).absolutePath();
+    const QString aparte = QDir(CarpetaApartadaRestauracion(destino)).absolutePath();
     // From here to the swap no closing, reopening, deletion or backup of the
     // company runs (cerrojo_empresa.h); a deletion that ran first is not
     // undone by bringing its tree back without its row.
@@ -1232,8 +1214,16 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
                                        "No se recuperó nada.").arg(destino);
             return r;
         }
+        // The tree an earlier restore replaced may still wait for its
+        // rename: tried once more, and named when it still waits.
+        if (QFileInfo::exists(aparte))
+            CompletaCambiosEmpresas();
     } catch (const db::ErrorBaseDatos &e) {
         r.mensaje = e.texto + QStringLiteral("\rNo se recuperó nada: la empresa quedó como estaba.");
+        return r;
+    }
+    if (QFileInfo::exists(aparte)) {
+        r.mensaje = apartadoEnEspera(aparte);
         return r;
     }
     const QString sinPermiso = carpetaSinPermiso(vivo);
@@ -1258,7 +1248,7 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
     PuntoControl("recuperación: etapa creada");
     const QString arbol = etapa.filePath(QStringLiteral("empresa"));
     const auto sigueViva = [&etapa] { etapa.sigueViva(); };
-    ReceptorEmpresa receptor(arbol, QFileInfo(vivo).isDir() ? tamanoArbol(vivo) : 0, avisos, sigueViva);
+    ReceptorEmpresa receptor(arbol, avisos, sigueViva);
     const ResultadoLectura l = Restaura(entrada, receptor);
     r.codigoArchivo = receptor.codigo;
     r.archivos = l.archivos;
@@ -1293,11 +1283,11 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
     // folder before anything of the company is touched: a cut one or one of
     // another folder would replace the year's or the month's whole tables.
     // One never written (earlier versions archived the empty file of a
-    // folder only opened) is left out, as a backup leaves it out now: the
-    // company's own stays.
+    // folder only opened) is left out, as a backup leaves it out now.
     QStringList bases;
     for (QDirIterator it(arbol, {QString::fromLatin1(db::NombreArchivoBase)}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
         bases << it.next();
+    QSet<QString> vacias;
     for (const QString &base : std::as_const(bases)) {
         etapa.sigueViva();
         const QString relativa = QDir(arbol).relativeFilePath(base);
@@ -1308,6 +1298,7 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
                                                  .arg(QDir::toNativeSeparators(relativa));
                 return r;
             }
+            vacias.insert(relativa.toLower());
             continue;
         }
         const QString falta = faltaDeBase(tablas, relativa);
@@ -1318,31 +1309,32 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
             return r;
         }
     }
-
-    PuntoControl("recuperación: etapa revisada");
-
-    QStringList apartadas;
+    // The company after the restore is the archive and nothing else: an
+    // archive that is not a whole company is refused before anything is
+    // replaced.
     try {
-        apartadas = posterioresQueFaltan(vivo, arbol);
-        completaConEmpresa(vivo, arbol, apartadas, sigueViva);
+        const QString incompleto = faltaEnArchivo(arbol, vacias);
+        if (!incompleto.isEmpty()) {
+            r.mensaje = incompleto + QStringLiteral("\r") + kEmpresaQueda;
+            return r;
+        }
     } catch (const db::ErrorBaseDatos &e) {
         r.mensaje = nadaRecuperado + e.texto;
         return r;
     }
-    PuntoControl("recuperación: etapa completa");
+
+    PuntoControl("recuperación: etapa revisada");
 
     // The swap runs under the data folder's write lock, as company creation
-    // and deletion do, with the live tree set aside under a name the
-    // start-up knows: a restore cut short between the two renames gets the
-    // old tree back, one cut short after them keeps the restored one. The
-    // old tree then leaves through the staging folder, which goes with it
-    // (also at the next start, if this one is cut short); when it cannot be
-    // moved there, nothing of it has been deleted yet and it goes back in
-    // place whole.
-    const QString aparte = QDir(CarpetaApartadaRestauracion(destino)).absolutePath();
+    // and deletion do. The live tree is moved aside under a name the
+    // start-up knows and the name of the folder it is kept in is written in
+    // it; the restored tree moves in; the replaced tree moves whole into the
+    // folder kept beside the company. A restore cut short before the
+    // restored tree is in place gets the old tree back at the next start;
+    // one cut short after it keeps the restored tree, and the start sets
+    // the old one aside as listed. Nothing of it is deleted.
     QString apartado;
     bool apartadoPendiente = false;
-    const QString retirada = etapa.filePath(QStringLiteral("anterior"));
     try {
         CerrojoEmpresa::CompruebaTenencia(destino);
     } catch (const db::ErrorBaseDatos &e) {
@@ -1351,29 +1343,39 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
     }
     try {
         CompletaCambiosEmpresas();
+        if (QFileInfo::exists(aparte)) {
+            r.mensaje = apartadoEnEspera(aparte);
+            return r;
+        }
         db::cierraConexionesBajo(vivo);
         db::Transaccion bloqueo(estado::CarpetaDatos);
         const bool habia = QDir(vivo).exists();
         if (habia && !mueveCarpeta(vivo, aparte)) {
-            r.mensaje = QStringLiteral("La carpeta de la empresa está en uso: no se recuperó nada.");
+            r.mensaje = QStringLiteral("No se pudo apartar la carpeta %1: es de solo lectura, no tiene permiso "
+                                       "para escribir en ella o está en uso.\r")
+                            .arg(QDir::toNativeSeparators(vivo))
+                + kEmpresaQueda;
             return r;
         }
         PuntoControl("recuperación: empresa apartada");
-        // What the replaced tree holds of later months is listed in it,
-        // with the folder it goes to, before the restored tree moves in: a
-        // start after a stop from here on moves them there (or, the swap
-        // not done, drops the list).
         const QString lista = QDir(aparte).filePath(QString::fromLatin1(ArchivoApartarRestauracion));
-        if (habia && !apartadas.isEmpty()) {
-            apartado = NombreCarpetaApartada(destino, QDateTime::currentDateTime());
+        if (habia) {
+            // The name proposed when the clerk confirmed, while no other
+            // folder holds it.
+            static const QRegularExpression propuestoValido(QStringLiteral("^Empresa[0-9]{3}\\.apartado-[0-9]{8}-[0-9]{6}(-[0-9]+)?$"));
+            apartado = propuestoValido.match(apartadoPropuesto).hasMatch()
+                    && apartadoPropuesto.startsWith(QStringLiteral("Empresa") + destino + QLatin1Char('.'))
+                    && !QFileInfo::exists(QDir(estado::CarpetaDatos).filePath(apartadoPropuesto))
+                ? apartadoPropuesto
+                : NombreCarpetaApartada(destino, QDateTime::currentDateTime());
             try {
-                archivo::EscribeArchivo(lista, (QStringList{apartado} + apartadas).join(QLatin1Char('\n')).toUtf8() + '\n');
+                archivo::EscribeArchivo(lista, apartado.toUtf8() + '\n');
             } catch (const archivo::ErrorEscritura &e) {
                 mueveCarpeta(aparte, vivo);
                 r.mensaje = e.texto + QStringLiteral("\r") + kEmpresaQueda;
                 return r;
             }
-            PuntoControl("recuperación: meses posteriores anotados");
+            PuntoControl("recuperación: carpeta apartada anotada");
         }
         if (!mueveCarpeta(arbol, vivo)) {
             if (habia) {
@@ -1384,30 +1386,10 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
             return r;
         }
         PuntoControl("recuperación: empresa en su lugar");
-        if (habia && !ApartaPosteriores(aparte)) {
-            // The restored company stays: the later months wait in the
-            // replaced tree, which the next start sets aside as listed.
+        // The restored company stays whatever follows: a replaced tree that
+        // cannot be moved now waits beside it, whole, for the next start.
+        if (habia && !ApartaAnterior(aparte, mueveCarpeta))
             apartadoPendiente = true;
-        } else if (habia && !mueveCarpeta(aparte, retirada)) {
-            // Once later months have left it, the replaced tree never goes
-            // back in place: the next start removes it.
-            const bool devuelta = apartadas.isEmpty() && mueveCarpeta(vivo, arbol);
-            if (!devuelta)
-                r.mensaje = QStringLiteral("La empresa fue recuperada, pero no se pudo retirar su carpeta anterior %1: "
-                                           "retírela cuando nadie use la empresa.")
-                                .arg(QDir::toNativeSeparators(aparte));
-            else if (mueveCarpeta(aparte, vivo))
-                r.mensaje = QStringLiteral("No se pudo retirar la carpeta %1: es de solo lectura, no tiene permiso "
-                                           "para escribir en ella o está en uso.\r"
-                                           "No se recuperó nada: la empresa quedó como estaba.")
-                                .arg(QDir::toNativeSeparators(vivo));
-            else
-                // The next start puts the set-aside tree back.
-                r.mensaje = QStringLiteral("No se recuperó nada. La empresa volverá a su lugar la próxima vez que se "
-                                           "inicie el programa.");
-            return r;
-        }
-        PuntoControl("recuperación: empresa anterior retirada");
         bloqueo.confirma();
     } catch (const db::ErrorBaseDatos &e) {
         r.mensaje = QStringLiteral("La carpeta de la empresa está en uso: no se recuperó nada.\r") + e.texto;
@@ -1424,12 +1406,12 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
     if (!apartado.isEmpty()) {
         r.apartado = QDir(estado::CarpetaDatos).absoluteFilePath(apartado);
         r.mensaje = apartadoPendiente
-            ? QStringLiteral("Los meses posteriores al del respaldo, que el respaldo no contiene, no se pudieron apartar "
-                             "todavía: quedaron en la carpeta %1 y se apartarán, sin borrarse, en la carpeta %2 la "
-                             "próxima vez que se inicie el programa.")
+            ? QStringLiteral("Los datos que tenía la empresa antes de recuperar el respaldo no se pudieron apartar todavía: "
+                             "quedaron en la carpeta %1 y se apartarán, sin borrarse, en la carpeta %2 la próxima vez "
+                             "que se inicie el programa.")
                   .arg(QDir::toNativeSeparators(aparte), QDir::toNativeSeparators(r.apartado))
-            : QStringLiteral("Los meses posteriores al del respaldo, que el respaldo no contiene, no se borraron: "
-                             "quedaron apartados en la carpeta %1.")
+            : QStringLiteral("Los datos que tenía la empresa antes de recuperar el respaldo no se borraron: quedaron "
+                             "apartados en la carpeta %1.")
                   .arg(QDir::toNativeSeparators(r.apartado));
     }
     return r;

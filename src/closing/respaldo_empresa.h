@@ -138,39 +138,49 @@ struct ResultadoRestauracion {
     bool cancelado = false;
     int error = SinError;
     QString mensaje;        // why it was refused, when not an archive error;
-                            // on success, where the later months went
-    QString apartado;       // the folder the later months were set aside in
+                            // on success, where the replaced data went
+    QString apartado;       // the folder the replaced company was set aside in
     QString codigoArchivo;  // the company the archive holds
     int archivos = 0;
 };
 
+// The working month (year, month) the Empresa.cfg of the company archive
+// `archivo` records, read from the archive without writing anything; none
+// when the archive cannot be read or holds no sound one.
+std::optional<std::pair<int, int>> PeriodoDeRespaldo(const QString &archivo, const AvisosRespaldo &avisos = {});
+
 // Restores the company archive `archivo` into company `destino` (the active
-// one): the archive's files are written over the company as it is and every
-// other file of the company stays. Every entry is first written, whole, to a
-// staging folder on the data folder's file system and checked; the files of
-// the live company that the archive lacks join them there; only then,
-// connections closed, the live company folder is set aside and the staged
-// one put in its place. The old folder is removed after the swap and put
-// back when the swap fails; a company folder that could not be removed
-// whole (no permission to write in it) is refused before anything is
-// written. So is an archive with a name that is a file and a folder at
-// once, or a database that is not whole or not the one of its folder (the
-// company's holds its contracts and settlements; a year's its annual
-// records and loans; a month's its employees, or only the movements entered
-// ahead for it), named in the message; an empty one is taken as never
-// written, as if the archive lacked it. Journals in the archive are not
-// written. An archive cut short or damaged is refused naming it and the
-// stored file where it broke. An archive of another company is written over
-// the active one.
-// Every year and month folder of the company later than the working month
-// the archive's Empresa.cfg records, that the archive does not bring, is
-// set aside whole, never deleted nor merged into (empresas.h,
-// ArchivoApartarRestauracion): the company is then what the archive holds,
-// and a closing redone after the restore builds the next month anew.
+// one): afterwards the company is exactly what the archive holds, and the
+// whole company as it stood (every year, month and file of it) is kept,
+// never deleted nor merged into, in one folder beside it
+// (empresas.h, ArchivoApartarRestauracion), named in the message and in
+// `apartado`: `apartadoPropuesto` (the name the confirmation showed) while
+// no other folder holds it, else a new one.
+// Every entry is first written, whole, to a staging folder on the data
+// folder's file system and checked; only then, connections closed, the
+// live company folder is set aside and the staged one put in its place.
+// A company folder that could not be moved whole (no permission to write
+// in it) is refused before anything is written. So is an archive with a
+// name that is a file and a folder at once, or a database that is not
+// whole or not the one of its folder (the company's holds its contracts
+// and settlements; a year's its annual records and loans; a month's its
+// employees, or only the movements entered ahead for it), named in the
+// message; an empty one is taken as never written, as if the archive
+// lacked it. So is an archive that is not a whole company: without its
+// Empresa.cfg, or without a database that Empresa.cfg says the company
+// wrote (the company's, its working year's and month's, a closed month's
+// and the one its closing carried it into), except the months after its
+// working month, which archives of earlier versions lack. Journals in the
+// archive are not written. An archive cut short or damaged is refused
+// naming it and the stored file where it broke. An archive of another
+// company is written over the active one.
 // The company's lock (cerrojo_empresa.h) is held from the start to the swap:
 // a closing, reopening, deletion or backup of it waits or is refused, and
-// a restore that comes after a deletion of the company is refused.
-ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &destino, const AvisosRespaldo &avisos);
+// a restore that comes after a deletion of the company is refused, as is
+// one while the tree an earlier restore replaced still waits to be set
+// aside (named).
+ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &destino, const AvisosRespaldo &avisos,
+                                      const QString &apartadoPropuesto = {});
 
 // Tests: called before a restore moves a company tree (from, to); returning
 // false makes the move fail as it does where the folder cannot be written.

@@ -33,9 +33,11 @@ bool hayEmpresasConBase()
 
 } // namespace
 
-QMap<QString, BaseEscrita> BasesEscritas(const QString &codigo)
+QMap<QString, BaseEscrita> BasesEscritas(const QString &codigo) { return BasesEscritasSegun(archivoEmpresaCfg(codigo)); }
+
+QMap<QString, BaseEscrita> BasesEscritasSegun(const QString &empresaCfg)
 {
-    const ini::ContenidoIni cfg = ini::ArchivoIni(archivoEmpresaCfg(codigo)).lee();
+    const ini::ContenidoIni cfg = ini::ArchivoIni(empresaCfg).lee();
     QMap<QString, BaseEscrita> r;
     const QString base = nombreBase();
     r.insert(base.toLower(), {base, QStringLiteral("es la de la empresa")});

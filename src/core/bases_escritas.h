@@ -26,6 +26,9 @@ struct BaseEscrita {
 // company never worked in may lack its database or hold an empty one;
 // these may not.
 QMap<QString, BaseEscrita> BasesEscritas(const QString &codigo);
+// The same, as the Empresa.cfg at `empresaCfg` records them (a company
+// tree that is not in its place yet: a restore's staged archive).
+QMap<QString, BaseEscrita> BasesEscritasSegun(const QString &empresaCfg);
 
 // What is wrong with the database of `carpeta` were it a written one:
 // "está vacía" (0 bytes), "no tiene tablas" or "no existe" (no file, or not

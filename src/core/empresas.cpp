@@ -349,6 +349,40 @@ std::optional<QString> AgregaEmpresa(FilaEmpresa Fila, const AvisoEstado &aviso,
     return codigo;
 }
 
+namespace {
+
+const QRegularExpression &formaCarpetaApartada()
+{
+    static const QRegularExpression forma(QStringLiteral("^Empresa[0-9]{3}\\.apartado-[0-9]{8}-[0-9]{6}(-[0-9]+)?$"));
+    return forma;
+}
+
+// The list a restore writes in the tree it replaces, and the copy a write
+// of it cut short leaves: no file of the company.
+void quitaListaApartar(const QString &carpeta)
+{
+    const QDir d(carpeta);
+    for (const QString &l : d.entryList({QString::fromLatin1(ArchivoApartarRestauracion) + QLatin1Char('*')}, QDir::Files | QDir::Hidden))
+        QFile::remove(d.filePath(l));
+}
+
+// Moves `desde` to `hacia`; where `hacia` is a folder already (part of the
+// tree went there before), each entry of `desde` it lacks, folder by folder.
+// False when something of `desde` stays.
+bool juntaEn(const QString &desde, const QString &hacia, const std::function<bool(const QString &, const QString &)> &mueve)
+{
+    if (!QFileInfo::exists(hacia))
+        return QDir().mkpath(QFileInfo(hacia).absolutePath()) && mueve(desde, hacia);
+    if (!QFileInfo(hacia).isDir() || !QFileInfo(desde).isDir() || QFileInfo(desde).isSymLink())
+        return false;
+    bool todo = true;
+    for (const QString &e : QDir(desde).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        todo = juntaEn(QDir(desde).filePath(e), QDir(hacia).filePath(e), mueve) && todo;
+    return todo && QDir().rmdir(desde);
+}
+
+} // namespace
+
 QStringList DescartaEtapasRestauracion()
 {
     QStringList quedan;
@@ -379,6 +413,11 @@ void CompletaCambiosEmpresas()
 {
     DescartaEtapasRestauracion();
     const QDir datos(estado::CarpetaDatos);
+    // A restore cut short after it set the replaced tree aside, before it
+    // took its list out.
+    for (const QString &a : datos.entryList({QStringLiteral("Empresa[0-9][0-9][0-9].apartado-*")}, QDir::Dirs | QDir::Hidden))
+        if (formaCarpetaApartada().match(a).hasMatch())
+            quitaListaApartar(datos.filePath(a));
     QStringList pendientes = datos.entryList(
         {QStringLiteral("Empresa[0-9][0-9][0-9]") + SufijoCreando, QStringLiteral("Empresa[0-9][0-9][0-9]") + SufijoBorrando,
          QStringLiteral("Empresa[0-9][0-9][0-9]") + SufijoRestaurando},
@@ -403,17 +442,13 @@ void CompletaCambiosEmpresas()
             // The swap was not done: the list of what it would set aside
             // (and the copy a write of it cut short leaves) is no file of
             // the company.
-            const QDir anterior(carpeta);
-            for (const QString &l : anterior.entryList({QString::fromLatin1(ArchivoApartarRestauracion) + QLatin1Char('*')},
-                                                       QDir::Files | QDir::Hidden))
-                QFile::remove(anterior.filePath(l));
+            quitaListaApartar(carpeta);
             renombra(carpeta, destino);
         } else if (apartada) {
-            // The restored tree is in place: what the replaced one held of
-            // later months goes where the restore meant it to, the rest
-            // goes; a tree that could not give them up stays for next time.
-            if (ApartaPosteriores(carpeta))
-                descarta(carpeta);
+            // The restored tree is in place: the replaced one goes whole
+            // where the restore meant it to, never deleted; one that cannot
+            // be moved stays for next time.
+            ApartaAnterior(carpeta);
         } else if (LeeEmpresa(codigo).has_value() && !QFileInfo::exists(destino)) {
             renombra(carpeta, destino);
         } else {
@@ -434,36 +469,38 @@ QString NombreCarpetaApartada(const QString &codigo, const QDateTime &momento)
     return nombre;
 }
 
-bool ApartaPosteriores(const QString &anterior)
+QString CarpetaApartadaAnotada(const QString &anterior)
 {
     QFile f(QDir(anterior).filePath(QString::fromLatin1(ArchivoApartarRestauracion)));
-    if (!f.exists())
-        return true;
     if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QStringList lineas = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    f.close();
-    // The list was written by a restore, but it names folders: only names of
-    // the shapes it writes are followed, so that it never moves anything
-    // outside the replaced tree nor into a company.
-    static const QRegularExpression carpetaValida(QStringLiteral("^Empresa[0-9]{3}\\.apartado-[0-9]{8}-[0-9]{6}(-[0-9]+)?$"));
-    static const QRegularExpression entradaValida(QStringLiteral("^Periodo[0-9]{4}(/Mes[0-9]{2})?$"),
-                                                  QRegularExpression::CaseInsensitiveOption);
-    if (lineas.isEmpty() || !carpetaValida.match(lineas.first().trimmed()).hasMatch())
-        return false;
-    const QString destino = QDir(estado::CarpetaDatos).filePath(lineas.first().trimmed());
-    for (qsizetype i = 1; i < lineas.size(); ++i) {
-        const QString relativa = lineas.at(i).trimmed();
-        if (!entradaValida.match(relativa).hasMatch())
+        return {};
+    // The list names a folder: only a name of the shape a restore writes is
+    // followed, so that nothing moves outside the data folder nor into a
+    // company.
+    const QString nombre = QString::fromUtf8(f.readLine()).trimmed();
+    return formaCarpetaApartada().match(nombre).hasMatch() ? nombre : QString();
+}
+
+bool ApartaAnterior(const QString &anterior, const std::function<bool(const QString &, const QString &)> &mueve)
+{
+    if (!QFileInfo(anterior).isDir())
+        return true;
+    QString nombre;
+    if (QFileInfo::exists(QDir(anterior).filePath(QString::fromLatin1(ArchivoApartarRestauracion)))) {
+        nombre = CarpetaApartadaAnotada(anterior);
+        // A list that cannot be read keeps the tree where it is, whole.
+        if (nombre.isEmpty())
             return false;
-        const QString desde = QDir(anterior).filePath(relativa);
-        if (!QFileInfo::exists(desde))
-            continue;
-        const QString hacia = QDir(destino).filePath(relativa);
-        if (QFileInfo::exists(hacia) || !QDir().mkpath(QFileInfo(hacia).absolutePath()) || !renombra(desde, hacia))
-            return false;
-        PuntoControl("recuperación: carpeta posterior apartada");
+    } else {
+        // A tree replaced by an earlier version, which wrote no list: kept
+        // all the same.
+        nombre = NombreCarpetaApartada(QFileInfo(anterior).fileName().mid(7, 3), QDateTime::currentDateTime());
     }
+    const QString destino = QDir(estado::CarpetaDatos).filePath(nombre);
+    if (!juntaEn(anterior, destino, mueve ? mueve : std::function<bool(const QString &, const QString &)>(renombra)))
+        return false;
+    PuntoControl("recuperación: empresa anterior apartada");
+    quitaListaApartar(destino);
     return true;
 }
 

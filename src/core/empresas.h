@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 // One row of `empresas`. `Emp_Clave` is always written empty.
@@ -131,20 +132,25 @@ void CompletaCambiosEmpresas();
 // restored one moves in (under the data folder's write lock).
 QString CarpetaApartadaRestauracion(const QString &codigo);
 
-// A restore leaves nothing of the run it undoes: the year and month folders
-// of the replaced tree later than the working month the restored company
-// records, that the archive did not bring, go whole into a folder beside
-// the company, "EmpresaNNN.apartado-AAAAMMDD-HHMMSS", which no start and no
-// list takes for a company. Which ones, and that folder's name, are written
-// in the replaced tree (ArchivoApartarRestauracion) before the restored tree
-// moves in, so that a start after a restore cut short moves the rest there
-// (or, the swap not done, drops the list and puts the tree back).
+// A restore keeps whole what it replaced: the company's tree as it stood
+// (every year, month and file of it) goes into a folder beside the company,
+// "EmpresaNNN.apartado-AAAAMMDD-HHMMSS", which no start and no list takes
+// for a company, and nothing of it is deleted. That folder's name is
+// written in the replaced tree (ArchivoApartarRestauracion) before the
+// restored tree moves in, so that a start after a restore cut short moves
+// the tree there (or, the swap not done, drops the list and puts the tree
+// back); the list leaves the folder once the tree is in it.
 inline constexpr char ArchivoApartarRestauracion[] = "apartar.restauracion";
 // A free name for that folder, from the moment given.
 QString NombreCarpetaApartada(const QString &codigo, const QDateTime &momento);
-// Moves into the folder it names what the list in `anterior` names and is
-// still there; true when nothing of it stays (also when there is no list).
-bool ApartaPosteriores(const QString &anterior);
+// The name of the folder the list in the replaced tree `anterior` names;
+// empty when there is no list or it cannot be read.
+QString CarpetaApartadaAnotada(const QString &anterior);
+// Moves the replaced tree `anterior` whole into the folder its list names
+// (a tree without a list, into a new one; into one that already holds part
+// of it, what it lacks, folder by folder), with `mueve` (a rename, when not
+// given); true when nothing of it stays behind.
+bool ApartaAnterior(const QString &anterior, const std::function<bool(const QString &, const QString &)> &mueve = {});
 
 // A restore stages the archive's tree in "<data folder>/.recupera-<id>",
 // and a backup the copies of the databases it archives in "<data

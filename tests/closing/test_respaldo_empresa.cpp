@@ -60,6 +60,31 @@ QMap<QString, QByteArray> contenido(const QString &carpeta, bool filas = false)
     return r;
 }
 
+// The files of a company archive as a restore into a plain folder writes
+// them, by their path below the company in lower case (the archive's own
+// spelling), with their bytes.
+QMap<QString, QByteArray> contenidoDelRespaldo(const QString &archivo)
+{
+    QTemporaryDir fuera;
+    OpcionesRestauracion op;
+    op.rutaCompleta = true;
+    if (!RestauraEnCarpeta(archivo, fuera.path(), op).ok())
+        return {};
+    QMap<QString, QByteArray> r;
+    const auto todo = contenido(fuera.path() + "/korvanta/nomarix/empresa001");
+    for (auto it = todo.cbegin(); it != todo.cend(); ++it)
+        r.insert(it.key().toLower(), it.value());
+    return r;
+}
+
+QMap<QString, QByteArray> enMinusculas(const QMap<QString, QByteArray> &m)
+{
+    QMap<QString, QByteArray> r;
+    for (auto it = m.cbegin(); it != m.cend(); ++it)
+        r.insert(it.key().toLower(), it.value());
+    return r;
+}
+
 QStringList restos(const QString &datos)
 {
     return QDir(datos).entryList({".recupera-*", ".respalda-*", "*.restaurando"}, QDir::AllEntries | QDir::Hidden);
@@ -126,7 +151,8 @@ private slots:
     void empresasParaRespaldo();
     void respaldoEnDiscoLleno_data();
     void respaldoEnDiscoLleno();
-    void recuperaSoloLoQueTraeElRespaldo();
+    void respaldoIncompletoSeRechaza_data();
+    void respaldoIncompletoSeRechaza();
     void recuperacionQueNoTermina_data();
     void recuperacionQueNoTermina();
     void respaldoRechazadoDejaElAnterior_data();
@@ -140,6 +166,9 @@ private slots:
     void afpIsapreConUnaTablaVacia();
     void recuperacionApartaLoQueDeshace_data();
     void recuperacionApartaLoQueDeshace();
+    void recuperaExactamenteElRespaldo_data();
+    void recuperaExactamenteElRespaldo();
+    void apartadoEnEsperaSeNombra();
 };
 
 void TestRespaldoEmpresa::nombresDeEntrada()
@@ -231,18 +260,21 @@ void TestRespaldoEmpresa::respaldaYRecuperaLaMismaEmpresa()
     const auto antes = contenido(emp.carpeta, true);
 
     // The clerk loses an employee and the zone setting, and writes a file
-    // the archive does not hold, then restores: the file stays.
+    // the archive does not hold, then restores: the company is the archive,
+    // and what it held goes whole to the folder set aside.
     db::Consulta(emp.mes, "delete from personal").ejecuta();
     QFile::remove(emp.mes + "/zona.cfg");
     escribe(emp.carpeta + "/sobrante.txt", "x");
+    db::cierraConexiones();
+    const auto reemplazado = contenido(emp.carpeta);
     const ResultadoRestauracion r = RestauraEmpresa(archivo, "001", {});
     QVERIFY2(r.ok, qPrintable(r.mensaje));
     QCOMPARE(r.codigoArchivo, QString("001"));
     QCOMPARE(valor(emp.mes, "select PER_NOMBRE from personal").toString(), QString("JUAN"));
     auto esperado = antes;
-    esperado.insert("sobrante.txt", "x");
     esperado.remove("tablas.sqlite-mj1A2B3C9F0");
     QCOMPARE(contenido(emp.carpeta, true), esperado);
+    QCOMPARE(contenido(r.apartado), reemplazado);
     QVERIFY(restos(e.carpeta()).isEmpty());
 }
 
@@ -798,47 +830,75 @@ void TestRespaldoEmpresa::respaldoEnDiscoLleno()
     }
 }
 
-void TestRespaldoEmpresa::recuperaSoloLoQueTraeElRespaldo()
+void TestRespaldoEmpresa::respaldoIncompletoSeRechaza_data()
 {
+    QTest::addColumn<QString>("falta");     // the entry left out of the archive, or "vacío" for the month's empty
+    QTest::addColumn<QString>("mensaje");   // empty: restored
+    const QString inicio = "El respaldo no trae toda la empresa: ";
+    const QString queda = "\rNo se recuperó nada: la empresa quedó como estaba.";
+    QTest::newRow("sin la base de la empresa")
+        << "tablas.sqlite" << inicio + "la base de datos tablas.sqlite no está en el respaldo, pero es la de la empresa." + queda;
+    QTest::newRow("sin el año")
+        << "periodo2004\\tablas.sqlite"
+        << inicio + "la base de datos Periodo2004/tablas.sqlite no está en el respaldo, pero es la de un año en que trabajó la empresa."
+               + queda;
+    QTest::newRow("sin el mes en que trabaja")
+        << "periodo2004\\mes04\\tablas.sqlite"
+        << inicio + "la base de datos Periodo2004/Mes04/tablas.sqlite no está en el respaldo, pero es la del mes en que trabaja la empresa."
+               + queda;
+    QTest::newRow("el mes en que trabaja vacío")
+        << "vacío"
+        << inicio + "la base de datos Periodo2004/Mes04/tablas.sqlite está vacía en el respaldo, pero es la del mes en que trabaja la empresa."
+               + queda;
+    QTest::newRow("sin Empresa.cfg")
+        << "Empresa.cfg" << inicio + "le falta el archivo Empresa.cfg, que dice el mes en que trabaja la empresa." + queda;
+    // An earlier version's archive lacks the months after its working month.
+    QTest::newRow("sin los meses siguientes") << "periodo2004\\mes05\\tablas.sqlite" << "";
+}
+
+// A restore gives back exactly the archive: one that does not hold a whole
+// company (a database its own Empresa.cfg says the company wrote, or that
+// file itself) is refused in words before anything is replaced.
+void TestRespaldoEmpresa::respaldoIncompletoSeRechaza()
+{
+    QFETCH(QString, falta);
+    QFETCH(QString, mensaje);
     EntornoPrueba e;
     const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
-    CreaTablasMensuales(e.subcarpeta("Empresa001/Periodo2004/Mes05"));
-    CreaTablasPeriodo(e.subcarpeta("Empresa001/Periodo2005"));
-    CreaTablasMensuales(e.subcarpeta("Empresa001/Periodo2005/Mes01"));
-    escribe(emp.mes + "/zona.cfg", "[Zona]\r\nAcoge=1\r\n");
+    const QString mayo = e.subcarpeta("Empresa001/Periodo2004/Mes05");
+    CreaTablasMensuales(mayo);
     QDir().mkpath(emp.carpeta + "/Contratos");
     escribe(emp.carpeta + "/Contratos/Modelo.doc", "modelo de hoy");
-    escribe(emp.carpeta + "/Contratos/Otro.doc", "otro");
-    // A month database the archive lacks, cut to one byte: it stays as it
-    // is, not turned into an empty database by the copy.
-    const QString cortada = db::archivoBase(e.subcarpeta("Empresa001/Periodo2005/Mes02"));
-    escribe(cortada, "S");
     db::cierraConexiones();
-    const auto antes = contenido(emp.carpeta, true);
-
-    // A sound archive that holds only the company's configuration and one
-    // contract, its name in the archive's lower case; it works in February
-    // 2005, so no month of the company is later than its own.
+    const QByteArray c = "c:\\korvanta\\nomarix\\empresa001\\";
+    Entradas entradas{{c + "Empresa.cfg", lee(emp.carpeta + "/Empresa.cfg")},
+                      {c + "contratos\\modelo.doc", "modelo de 2004"},
+                      {c + "tablas.sqlite", lee(db::archivoBase(emp.carpeta))},
+                      {c + "periodo2004\\tablas.sqlite", lee(db::archivoBase(emp.anio))},
+                      {c + "periodo2004\\mes04\\tablas.sqlite", lee(db::archivoBase(emp.mes))},
+                      {c + "periodo2004\\mes05\\tablas.sqlite", lee(db::archivoBase(mayo))}};
+    for (auto &x : entradas)
+        if (falta == "vacío" && x.first.endsWith("mes04\\tablas.sqlite"))
+            x.second.clear();
+    entradas.removeIf([&](const auto &x) { return x.first == c + falta.toLatin1(); });
     const QString archivo = e.subcarpeta("Respaldo") + "/RE_001.BCK";
-    const QByteArray cfg = "[Periodo]\r\nAnual=2005\r\nMensual=02\r\n";
-    escribeArchivo(archivo, {{"c:\\korvanta\\nomarix\\empresa001\\Empresa.cfg", cfg},
-                             {"c:\\korvanta\\nomarix\\empresa001\\contratos\\modelo.doc", "modelo de 2004"}});
-    const ResultadoRestauracion r = RestauraEmpresa(archivo, "001", {});
-    QVERIFY2(r.ok, qPrintable(r.mensaje));
-    QCOMPARE(r.archivos, 2);
+    escribeArchivo(archivo, entradas);
+    const auto antes = contenido(e.carpeta());
+    const auto empresa = contenido(emp.carpeta);
 
-    // Those two take the archive's bytes; every year, month, database and
-    // file it lacks stays as it was (the contracts in one folder, spelt as
-    // the archive has it).
-    auto esperado = antes;
-    esperado["Empresa.cfg"] = cfg;
-    esperado.remove("Contratos/Modelo.doc");
-    esperado.insert("contratos/modelo.doc", "modelo de 2004");
-    esperado.insert("contratos/Otro.doc", esperado.take("Contratos/Otro.doc"));
+    const ResultadoRestauracion r = RestauraEmpresa(archivo, "001", {});
     db::cierraConexiones();
-    QCOMPARE(contenido(emp.carpeta, true), esperado);
-    QCOMPARE(valor(emp.mes, "select PER_NOMBRE from personal").toString(), QString("JUAN"));
-    QCOMPARE(lee(cortada), QByteArray("S"));
+    if (mensaje.isEmpty()) {
+        QVERIFY2(r.ok, qPrintable(r.mensaje));
+        QCOMPARE(lee(emp.carpeta + "/contratos/modelo.doc"), QByteArray("modelo de 2004"));
+        QVERIFY(!QFileInfo::exists(emp.carpeta + "/Contratos"));
+        QVERIFY(!QFileInfo::exists(mayo));
+        QCOMPARE(contenido(r.apartado), empresa);
+    } else {
+        QVERIFY(!r.ok);
+        QCOMPARE(r.mensaje, mensaje);
+        QCOMPARE(contenido(e.carpeta()), antes);
+    }
     QVERIFY(restos(e.carpeta()).isEmpty());
 }
 
@@ -849,7 +909,7 @@ void TestRespaldoEmpresa::recuperacionQueNoTermina_data()
     QTest::addColumn<QString>("mensaje");
     QTest::newRow("carpeta de solo lectura") << "solo lectura" << 0 << "solo lectura";
     QTest::newRow("disco lleno a mitad del respaldo") << "Programa.cfg" << 20000 << "el disco está lleno";
-    QTest::newRow("disco lleno al copiar la empresa") << "zona.cfg" << 0 << "el disco está lleno";
+    QTest::newRow("disco lleno al anotar la carpeta apartada") << "apartar.restauracion" << 0 << "el disco está lleno";
     // The disk cannot hold the archive and the company at once: the numbers
     // on a line of their own.
     QTest::newRow("sin espacio para recuperar")
@@ -872,7 +932,7 @@ void TestRespaldoEmpresa::recuperacionQueNoTermina()
     escribe(emp.carpeta + "/Programa.cfg", azar(120000, 3));
     const QString archivo = e.subcarpeta("Respaldo") + "/RE_001.BCK";
     QVERIFY(RespaldaEmpresa("001", archivo, "T", NivelCompresion::clMax, 0, {}).ok());
-    // Written after the backup: the restore must carry it over from the company.
+    // Written after the backup: the restore would set it aside with the rest.
     escribe(emp.mes + "/zona.cfg", "[Zona]\r\nAcoge=1\r\n");
     db::Consulta(emp.mes, "delete from personal").ejecuta();
     db::cierraConexiones();
@@ -885,11 +945,9 @@ void TestRespaldoEmpresa::recuperacionQueNoTermina()
 #endif
     const QFileDevice::Permissions permisos = QFileInfo(emp.carpeta).permissions();
     if (soloLectura && comoRoot) {
-        // Permissions do not stop root: the move out of the old tree fails
-        // as it does in a folder without write permission.
-        PruebaMueveCarpeta = [](const QString &desde, const QString &hacia) {
-            return !(desde.endsWith(".restaurando") && hacia.contains("/.recupera-"));
-        };
+        // Permissions do not stop root: the move of the live tree aside
+        // fails as it does in a folder without write permission.
+        PruebaMueveCarpeta = [](const QString &, const QString &hacia) { return !hacia.endsWith(".restaurando"); };
     } else if (soloLectura) {
         QFile::setPermissions(emp.carpeta, permisos & ~(QFileDevice::WriteOwner | QFileDevice::WriteGroup
                                                         | QFileDevice::WriteOther | QFileDevice::WriteUser));
@@ -1265,8 +1323,9 @@ void TestRespaldoEmpresa::archivoDelProgramaSeRecupera_data()
 }
 
 // An archive this program wrote, now or in an earlier version, is restored:
-// the company's data comes back, the month the archive holds as never
-// written keeps its own data, and no journal lands in the company.
+// the company's data comes back, a month after its working month that it
+// lacks or holds as never written is not made up, and no journal lands in
+// the company.
 void TestRespaldoEmpresa::archivoDelProgramaSeRecupera()
 {
     QFETCH(QString, caso);
@@ -1299,10 +1358,11 @@ void TestRespaldoEmpresa::archivoDelProgramaSeRecupera()
     QVERIFY2(r.ok, qPrintable(r.mensaje));
     QCOMPARE(valor(emp.mes, "select PER_NOMBRE from personal").toString(), QString("JUAN"));
     // May, ahead of the archive's month: where the archive brings it, it
-    // stays; where it lacks it, it is set aside with its movement.
-    const bool sinMayo = caso == QLatin1String("super-journal");
-    QCOMPARE(r.apartado.isEmpty(), !sinMayo);
-    QCOMPARE(QFileInfo::exists(mayo), !sinMayo);
+    // stays; where it lacks it (or brings it never written), the company has
+    // none, and the month is in the folder set aside with its movement.
+    const bool sinMayo = caso != QLatin1String("sin seccion");
+    QVERIFY(QFileInfo(r.apartado).isDir());
+    QCOMPARE(QFileInfo::exists(db::archivoBase(mayo)), !sinMayo);
     QCOMPARE(valor(sinMayo ? r.apartado + "/Periodo2004/Mes05" : mayo, "select MOV_MONTO from MOVIMIEN").toInt(), 5000);
     QStringList diarios;
     for (QDirIterator it(emp.carpeta, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
@@ -1371,7 +1431,7 @@ void TestRespaldoEmpresa::recuperacionApartaLoQueDeshace_data()
 // The year end's recovery: back up December 2026, close it (and maybe
 // January), restore, retire a worker on 15 December, close December again.
 // The company must come out as a closing made once with the correction, and
-// January 2027 of the undone run be set aside as it was.
+// the company of the undone run be set aside as it was.
 void TestRespaldoEmpresa::recuperacionApartaLoQueDeshace()
 {
     QFETCH(bool, movimientoEnero);
@@ -1424,6 +1484,7 @@ void TestRespaldoEmpresa::recuperacionApartaLoQueDeshace()
     db::cierraConexiones();
     const auto deshecho = contenido(emp.carpeta + "/Periodo2027");
     QVERIFY(!deshecho.isEmpty());
+    const auto reemplazado = contenido(emp.carpeta);
 
     const ResultadoRestauracion r = RestauraEmpresa(archivo, "001", {});
     QVERIFY2(r.ok, qPrintable(r.mensaje));
@@ -1434,9 +1495,7 @@ void TestRespaldoEmpresa::recuperacionApartaLoQueDeshace()
     QCOMPARE(QFileInfo(r.apartado).absolutePath(), QDir(e.carpeta()).absolutePath());
     QVERIFY2(QFileInfo(r.apartado).fileName().startsWith("Empresa001.apartado-"), qPrintable(r.apartado));
     QVERIFY2(r.mensaje.contains(QDir::toNativeSeparators(r.apartado)), qPrintable(r.mensaje));
-    QStringList hay = QDir(r.apartado).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    QCOMPARE(hay, QStringList{"Periodo2027"});
-    QCOMPARE(contenido(r.apartado + "/Periodo2027"), deshecho);
+    QCOMPARE(contenido(r.apartado), reemplazado);
     QVERIFY(restos(e.carpeta()).isEmpty());
     // Neither the start nor the list of companies takes it for a company.
     CompletaCambiosEmpresas();
@@ -1454,4 +1513,111 @@ void TestRespaldoEmpresa::recuperacionApartaLoQueDeshace()
     QCOMPARE(sinHora(foto(emp.carpeta)), esperado);
     db::cierraConexiones();
     QCOMPARE(contenido(r.apartado + "/Periodo2027"), deshecho);
+}
+
+void TestRespaldoEmpresa::recuperaExactamenteElRespaldo_data()
+{
+    QTest::addColumn<QString>("caso");
+    // Weekly rest ticked after the backup of May: its Semana.cfg.
+    QTest::newRow("descanso semanal") << "semana";
+    // Two advances and the overdraft "Ver liquidación" wrote in December.
+    QTest::newRow("sobregiro") << "sobregiro";
+    // Backed up in November; November closed, December given an advance
+    // and a new worker.
+    QTest::newRow("diciembre del mismo año") << "diciembre";
+}
+
+// Whatever the clerk did after the backup, a file whose presence is itself
+// data included, the restore undoes it: the company afterwards is the
+// archive byte for byte, and the company before it is kept whole in the
+// folder the message names.
+void TestRespaldoEmpresa::recuperaExactamenteElRespaldo()
+{
+    QFETCH(QString, caso);
+    EntornoPrueba e;
+    const int mes = caso == "semana" ? 5 : caso == "sobregiro" ? 12 : 11;
+    const Empresa emp = creaEmpresa(e, 2026, mes, {empleado("01234567-8", "PEREZ", "JUAN")});
+    const QString diciembre = e.subcarpeta("Empresa001/Periodo2026/Mes12");
+    // Every month of the year is made with the company.
+    if (caso == "diciembre")
+        CreaTablasMensuales(diciembre);
+    db::cierraConexiones();
+    const QString archivo = e.subcarpeta("Respaldo") + "/RE_001.BCK";
+    const ResultadoRun b = RespaldaEmpresa("001", archivo, "T", NivelCompresion::clMax, 0, {});
+    QVERIFY2(b.ok(), b.motivo.c_str());
+
+    if (caso == "semana") {
+        SemanaCfg(emp.mes).fijaSCorrida(2);
+    } else if (caso == "sobregiro") {
+        inserta(emp.mes, "anticipo", {{"PER_NUMRUT", "01234567-8"}, {"ANT_MONTO", 600000}});
+        inserta(emp.mes, "anticipo", {{"PER_NUMRUT", "01234567-8"}, {"ANT_MONTO", 600000}});
+        SobregiroCfg(emp.carpeta).fijaMonto("01234567-8", 2026, 12, 15632);
+    } else {
+        QCOMPARE(cierre::EjecutaCierreMes("001", emp.periodo).Mes, QString("12"));
+        inserta(diciembre, "anticipo", {{"PER_NUMRUT", "01234567-8"}, {"ANT_MONTO", 100000}});
+        inserta(diciembre, "personal", empleado("10000002-2", "ROJAS", "LUIS"));
+    }
+    db::cierraConexiones();
+    const auto antes = contenido(emp.carpeta);
+
+    const ResultadoRestauracion r = RestauraEmpresa(archivo, "001", {});
+    QVERIFY2(r.ok, qPrintable(r.mensaje));
+    db::cierraConexiones();
+    QCOMPARE(enMinusculas(contenido(emp.carpeta)), contenidoDelRespaldo(archivo));
+    QVERIFY(!QFileInfo::exists(emp.mes + "/Semana.cfg"));
+    QVERIFY(!QFileInfo::exists(emp.carpeta + "/Sobregiro.cfg"));
+    if (caso == "diciembre") {
+        QCOMPARE(EmpresaCfg(emp.carpeta).periodoMensual(), QString("11"));
+        QCOMPARE(valor(diciembre, "select count(*) from personal").toInt(), 0);
+    }
+    QCOMPARE(QFileInfo(r.apartado).absolutePath(), QDir(e.carpeta()).absolutePath());
+    QVERIFY2(r.mensaje.contains(QDir::toNativeSeparators(r.apartado)), qPrintable(r.mensaje));
+    QCOMPARE(contenido(r.apartado), antes);
+    QVERIFY(restos(e.carpeta()).isEmpty());
+}
+
+// A restore whose replaced company could not be moved to the folder set
+// aside leaves it waiting beside the restored one; while that rename keeps
+// failing, the next restore names the waiting folder and where it goes,
+// and replaces nothing.
+void TestRespaldoEmpresa::apartadoEnEsperaSeNombra()
+{
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    const QString archivo = e.subcarpeta("Respaldo") + "/RE_001.BCK";
+    QVERIFY(RespaldaEmpresa("001", archivo, "T", NivelCompresion::clMax, 0, {}).ok());
+    PruebaMueveCarpeta = [](const QString &desde, const QString &) { return !desde.endsWith(".restaurando"); };
+    const ResultadoRestauracion primera = RestauraEmpresa(archivo, "001", {});
+    PruebaMueveCarpeta = nullptr;
+    QVERIFY2(primera.ok, qPrintable(primera.mensaje));
+    const QString espera = QDir(e.carpeta()).absoluteFilePath("Empresa001.restaurando");
+    QVERIFY(QFileInfo(espera).isDir());
+    QVERIFY(!QFileInfo::exists(primera.apartado));
+    QVERIFY2(primera.mensaje.contains(QDir::toNativeSeparators(primera.apartado))
+                 && primera.mensaje.contains(QDir::toNativeSeparators(espera)),
+             qPrintable(primera.mensaje));
+    // The rename keeps failing: something else holds the name it goes to.
+    escribe(primera.apartado, "ocupado");
+    db::Consulta(emp.mes, "delete from personal").ejecuta();
+    db::cierraConexiones();
+    const auto antes = contenido(e.carpeta());
+
+    const ResultadoRestauracion r = RestauraEmpresa(archivo, "001", {});
+    QVERIFY(!r.ok);
+    QCOMPARE(r.mensaje, QString("La carpeta %1, que dejó una recuperación anterior, todavía no se pudo apartar en la carpeta %2: "
+                                "es de solo lectura, no tiene permiso para escribir en ella o está en uso. Se apartará, sin "
+                                "borrarse, la próxima vez que se inicie el programa.\rNo se recuperó nada: la empresa quedó "
+                                "como estaba.")
+                            .arg(QDir::toNativeSeparators(espera), QDir::toNativeSeparators(primera.apartado)));
+    QCOMPARE(contenido(e.carpeta()), antes);
+
+    // Once the name is free, the next start sets it aside, whole.
+    QFile::remove(primera.apartado);
+    const auto esperando = contenido(espera);
+    CompletaCambiosEmpresas();
+    QVERIFY(!QFileInfo::exists(espera));
+    auto sinLista = esperando;
+    sinLista.remove("apartar.restauracion");
+    QCOMPARE(contenido(primera.apartado), sinLista);
+    QVERIFY(RestauraEmpresa(archivo, "001", {}).ok);
 }
