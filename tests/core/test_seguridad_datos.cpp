@@ -1144,16 +1144,16 @@ void TestSeguridadDatos::recuperacionMatadaEnCadaPaso()
 {
     using namespace prueba_cierre;
     // Company 001 with an employee in its archive; the live company lost him
-    // and has a file the archive lacks, which the restore keeps.
+    // and has a file the archive lacks: the restore gives back the archive
+    // alone and sets the live company aside whole.
     const Empresa emp = creaEmpresa(*m_e, 2026, 7, {empleado("01234567-8", "PEREZ", "JUAN")});
     escribe(emp.mes + "/PreviRed.txt", "previred\r\n");
     QVERIFY(respaldo::RespaldaEmpresa("001", m_e->subcarpeta("Respaldo") + "/RE_001.BCK", "T",
                                       respaldo::NivelCompresion::clMax, 0, {}).ok());
-    escribe(emp.mes + "/zona.cfg", "[Zona]\r\nAcoge=1\r\n");
     const QStringList final = foto(emp.carpeta);
+    escribe(emp.mes + "/zona.cfg", "[Zona]\r\nAcoge=1\r\n");
     db::Consulta(emp.mes, "delete from personal").ejecuta();
-    // Months a later run made, which the archive lacks: the restore sets
-    // them aside beside the company, one folder after the other.
+    // Months a later run made, which the archive lacks.
     const QString agosto = m_e->subcarpeta("Empresa001/Periodo2026/Mes08");
     CreaTablasMensuales(agosto);
     inserta(agosto, "movimien", {{"PER_NUMRUT", "01234567-8"}, {"MOV_CODIGO", "10"}, {"MOV_MONTO", 2000}});
@@ -1170,13 +1170,13 @@ void TestSeguridadDatos::recuperacionMatadaEnCadaPaso()
             }
         return r;
     };
-    const QStringList posteriores{"Periodo2026/Mes08", "Periodo2027"};
-    const auto apartados = bytes(emp.carpeta, posteriores);
+    const QStringList todo{""};
+    const auto apartados = bytes(emp.carpeta, todo);
     const QString base = QDir(m_e->carpeta()).absolutePath();
 
     // Killed at each step: when its staging folder is made, after each file
-    // staged, after the checks, after the company's own file joins the
-    // staged tree, and around the swap; the last run ends.
+    // staged, after the checks, and around the swap and the move of the
+    // replaced company into the folder set aside; the last run ends.
     QTemporaryDir copias;
     bool restaurada = false;
     int paso = 1;
@@ -1189,7 +1189,7 @@ void TestSeguridadDatos::recuperacionMatadaEnCadaPaso()
 
         // The next start: no staging folder nor lock left, the company
         // folder in its place, as it was or as the archive holds it (and,
-        // once restored, never back); once restored, the later months
+        // once restored, never back); once restored, the company it replaced
         // whole in the one folder set aside beside it, never lost.
         CompletaCambiosEmpresas();
         QVERIFY2(QDir(carpeta).entryList({".recupera*", "*.restaurando"}, QDir::AllEntries | QDir::Hidden).isEmpty(),
@@ -1206,7 +1206,7 @@ void TestSeguridadDatos::recuperacionMatadaEnCadaPaso()
         restaurada = ahora == final;
         QVERIFY2(aparte.size() == (restaurada ? 1 : 0), qPrintable(contexto + ": " + aparte.join(' ')));
         if (restaurada)
-            QVERIFY2(bytes(carpeta + "/" + aparte.first(), posteriores) == apartados, qPrintable(contexto));
+            QVERIFY2(bytes(carpeta + "/" + aparte.first(), todo) == apartados, qPrintable(contexto));
         db::cierraConexiones();
         if (salida == 0)
             break;
