@@ -456,7 +456,7 @@ void Despachador::construye()
            abrir(QStringLiteral("Tfrmfiniquitos")));
     agrega(QStringLiteral("DesglosedeBilletesyMonedas1"), QStringLiteral("DesglosedeBilletesyMonedas1Click"), {},
            abrir(QStringLiteral("TFrmdesgloseMonedas")));
-    agrega(QStringLiteral("ListaBancosaDepositar1"), QStringLiteral("ListaBancosaDepositar1Click"), {},
+    agrega(QStringLiteral("ListaBancosaDepositar1"), QStringLiteral("ListaBancosaDepositar1Click"), conMes,
            abrir(QStringLiteral("TFrmElegirDeposito")));
     agrega(QStringLiteral("EmpleadosconSeguro1"), QStringLiteral("EmpleadosconSeguro1Click"), {P::EmpleadosConSeguro},
            abrirInforme(QStringLiteral("TFrmEmpleadosSeguro"), QStringLiteral("Empleados con Seguro"), true));
@@ -563,7 +563,9 @@ void Despachador::construye()
     });
 
     // "&Herramientas"
-    agrega(QStringLiteral("RespaldarInformacion1"), QStringLiteral("RespaldarInformacion1Click"), conEmpresa, abrir(QStringLiteral("TFrmBackUp")));
+    // A company another window deleted or lost its month is said when the
+    // screen would open, not after the clerk chose where to write.
+    agrega(QStringLiteral("RespaldarInformacion1"), QStringLiteral("RespaldarInformacion1Click"), conMes, abrir(QStringLiteral("TFrmBackUp")));
     agrega(QStringLiteral("Recuperarinformacion1"), QStringLiteral("Recuperarinformacion1Click"), conEmpresa, abrir(QStringLiteral("TFrmRestore")));
     agrega(QStringLiteral("RespaldarAFPeIsapres1"), QStringLiteral("RespaldarAFPeIsapres1Click"), {}, [this] { respaldaAfpIsapre(); });
     agrega(QStringLiteral("RecuperarAFPeIsapres1"), QStringLiteral("RecuperarAFPeIsapres1Click"), {}, [this] { recuperaAfpIsapre(); });

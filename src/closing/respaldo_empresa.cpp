@@ -951,6 +951,15 @@ ResultadoRun respaldaLista(const QStringList &archivos, const QString &archivo, 
             return rechazaRespaldo(e.texto + QStringLiteral("\r") + kAnteriorQuedaLinea);
         }
     }
+    // The archive's folder ("Respaldo" under the one chosen) is made only
+    // now that nothing refuses the backup.
+    const QString carpetaArchivo = QFileInfo(archivo).absolutePath();
+    if (!QDir().mkpath(carpetaArchivo))
+        return rechazaRespaldo(QStringLiteral("No se pudo crear la carpeta %1: la unidad no está disponible, o no tiene permiso "
+                                              "para escribir en ella.\r")
+                                   .arg(QDir::toNativeSeparators(carpetaArchivo))
+                               + kAnteriorQuedaLinea,
+                               ErrorEscribir);
     OpcionesRespaldo op;
     op.titulo = enArchivo(titulo);
     op.nivel = nivel;

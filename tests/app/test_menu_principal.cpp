@@ -1115,7 +1115,8 @@ void TestMenuPrincipal::mesQueNoSePuedeLeer_data()
                                "ImprimirPlanillaINP1", "PlaMutual", "PlaCaja", "ImpresinCajadeCompesacin1", "Imprimir1",
                                "PreviRed2", "CotizElectrnicaCCAFLaAraucana1", "CotizElectrnicaINP1",
                                "CotizElectrnicaCCAFLosAndes1", "ArchivoparaCertifDirdelTrabajo1", "CambiodeMes1",
-                               "mnutablasdeParametros", "TBtnLiquidaciones", "SBtPreviRed"};
+                               "mnutablasdeParametros", "TBtnLiquidaciones", "SBtPreviRed", "ListaBancosaDepositar1",
+                               "RespaldarInformacion1"};
     for (const QString &dano : {"eliminada", "vacia", "falta"})
         for (const QString &c : comandos)
             QTest::newRow(qPrintable(c + ", " + dano)) << c << dano;

@@ -4,8 +4,10 @@
 #include "closing/preparacion_respaldo.h"
 #include "core/carpetas.h"
 #include "core/configuracion.h"
+#include "core/empresas.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
+#include "core/textos.h"
 #include "core/ui/ayuda.h"
 #include "core/ventana_principal.h"
 #include "masterdata/ui/dialogo_modal.h"
@@ -333,8 +335,8 @@ void TFrmBackUp::BtnIniciarClick()
             }
         }
     } else {
+        // Made by the backup once it is sure to write, never before a refusal.
         carpeta += QStringLiteral("/Respaldo");
-        QDir().mkpath(carpeta);
     }
     const QString archivo = carpeta + QStringLiteral("/RE_") + estado::CodEmpresa + QStringLiteral(".BCK");
     m_cancelado = false;
@@ -379,8 +381,8 @@ void TFrmBackUpGeneral::BtnIniciarClick()
         Aviso(resultado);
         return;
     }
+    // Made by the first backup that writes, never before a refusal.
     const QString carpeta = elegida + QStringLiteral("/Respaldo");
-    QDir().mkpath(carpeta);
     respaldo::EmpresasRespaldo empresas;
     try {
         empresas = respaldo::EmpresasParaRespaldo(estado::CarpetaDatos);
@@ -666,9 +668,21 @@ void TFrmRestore::BtnIniciarClick()
                          TipoMensaje::Aviso);
         return;
     }
+    // What will happen, before the question: the month the company will
+    // work in, and where what it holds now is kept.
+    const std::optional<std::pair<int, int>> periodo = respaldo::PeriodoDeRespaldo(archivo);
+    const QString apartado = NombreCarpetaApartada(estado::CodEmpresa, QDateTime::currentDateTime());
+    QString queSucede;
+    if (periodo)
+        queSucede += QStringLiteral("\r\rLa empresa quedará tal como está en el respaldo, trabajando en el mes de %1 de %2.")
+                         .arg(NombresMeses().value(periodo->second - 1).toLower())
+                         .arg(periodo->first);
+    if (QFileInfo::exists(carpetaEmpresaDe(estado::CodEmpresa)))
+        queSucede += QStringLiteral("\rLos datos que tiene ahora la empresa no se borrarán: se apartarán en la carpeta %1.")
+                         .arg(QDir::toNativeSeparators(QDir(estado::CarpetaDatos).absoluteFilePath(apartado)));
     MensajeConTitulo(QStringLiteral("Atención !"),
                      QStringLiteral("Se va a recuperar el respaldo:\r\r") + respaldo::ParteTitulo(m_titulo, QStringLiteral("@\\"), 2) + QStringLiteral("\r\ren la empresa:\r\r")
-                         + EdEmpresaActiva->text(),
+                         + EdEmpresaActiva->text() + queSucede,
                      TipoMensaje::Aviso);
     if (MensajeConTitulo(QStringLiteral("Recuperar Respaldo"), QStringLiteral("¿ Confirma la operación... ?"), TipoMensaje::Pregunta) != IdYes) {
         reject();
@@ -693,7 +707,7 @@ void TFrmRestore::BtnIniciarClick()
                    == IdOk;
     };
     recuerdaCarpeta(QFileInfo(archivo).absolutePath());
-    const respaldo::ResultadoRestauracion r = respaldo::RestauraEmpresa(archivo, estado::CodEmpresa, a);
+    const respaldo::ResultadoRestauracion r = respaldo::RestauraEmpresa(archivo, estado::CodEmpresa, a, apartado);
     m_corriendo = false;
     // A restore that failed does not show a full bar while the clerk reads why.
     if (!r.ok)

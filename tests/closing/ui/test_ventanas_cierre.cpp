@@ -371,11 +371,28 @@ void TestVentanasCierre::respaldaYRecuperaDesdeLasPantallas()
                  .hasMatch(),
              qPrintable(r.MemoEmpresa->toPlainText()));
     r.BtnIniciar->click();
-    QVERIFY(e.mensajes().contiene("Se va a recuperar el respaldo:\r\rCOMERCIAL [1-9], "));
+    // Before the question the clerk reads what will happen: the month the
+    // company will work in, and the folder its present data goes to.
+    const auto aviso = std::find_if(e.mensajes().mostrados.begin(), e.mensajes().mostrados.end(), [](const SolicitudMensaje &m) {
+        return m.texto.startsWith("Se va a recuperar el respaldo:\r\rCOMERCIAL [1-9], ");
+    });
+    QVERIFY(aviso != e.mensajes().mostrados.end());
+    const QString datos = QDir::toNativeSeparators(QDir(e.carpeta()).absolutePath());
+    const QRegularExpressionMatch queSucede =
+        QRegularExpression("\r\ren la empresa:\r\r1-9 COMERCIAL\r\rLa empresa quedará tal como está en el respaldo, trabajando en "
+                           "el mes de abril de 2004\\.\rLos datos que tiene ahora la empresa no se borrarán: se apartarán en la "
+                           "carpeta (" + QRegularExpression::escape(datos + QDir::separator())
+                           + "Empresa001\\.apartado-[0-9]{8}-[0-9]{6})\\.$")
+            .match(aviso->texto);
+    QVERIFY2(queSucede.hasMatch(), qPrintable(aviso->texto));
+    const QString apartado = queSucede.captured(1);
     const auto exito = std::find_if(e.mensajes().mostrados.begin(), e.mensajes().mostrados.end(),
-                                    [](const SolicitudMensaje &m) { return m.texto == "Recuperación terminada exitosamente."; });
+                                    [](const SolicitudMensaje &m) { return m.texto.startsWith("Recuperación terminada exitosamente."); });
     QVERIFY(exito != e.mensajes().mostrados.end());
+    QCOMPARE(exito->texto, "Recuperación terminada exitosamente.\rLos datos que tenía la empresa antes de recuperar el respaldo no "
+                           "se borraron: quedaron apartados en la carpeta " + apartado + ".");
     QCOMPARE(exito->tipo, TipoMensaje::Informacion);
+    QCOMPARE(valor(QDir::fromNativeSeparators(apartado) + "/Periodo2004/Mes04", "select count(*) from personal").toInt(), 0);
     QCOMPARE(r.BtnCancelar->text(), QString("&Salir"));
     QCOMPARE(r.Progreso->value(), 100);
     QCOMPARE(valor(emp.mes, "select PER_NOMBRE from personal").toString(), QString("JUAN"));
@@ -681,29 +698,34 @@ void TestVentanasCierre::respaldoRechazadoEnUnMensaje()
     const QString destino = e.subcarpeta("Disco");
     const QString archivo = destino + "/Respaldo/RE_001.BCK";
     int barra = -1;
-    const auto respalda = [&] {
+    const auto respalda = [&](const QString &carpeta) {
         std::unique_ptr<VentanaRespaldoBase> v;
         if (pantalla == "empresa")
             v = std::make_unique<TFrmBackUp>();
         else
             v = std::make_unique<TFrmBackUpGeneral>();
-        v->EdCarpeta->setText(destino);
+        v->EdCarpeta->setText(carpeta);
         v->BtnIniciar->click();
         barra = v->Progreso->value();
     };
-    respalda();
+    respalda(destino);
     const QByteArray bueno = lee(archivo);
     QVERIFY(bueno.size() > 100);
     db::cierraConexiones();
     QVERIFY(QFile::resize(db::archivoBase(emp.anio), 0));
     e.mensajes().mostrados.clear();
-    respalda();
+    respalda(destino);
     QCOMPARE(e.mensajes().mostrados.size(), 1);
     mensaje.replace("@anio", QDir::toNativeSeparators(QFileInfo(db::archivoBase(emp.anio)).absoluteFilePath()));
     QCOMPARE(e.mensajes().ultimo(), mensaje);
     QCOMPARE(int(e.mensajes().mostrados.last().tipo), tipo);
     QCOMPARE(barra, 0);
     QCOMPARE(lee(archivo), bueno);
+    // Refused in a folder of its own: no "Respaldo" folder is made there.
+    const QString otro = e.subcarpeta("Otro");
+    respalda(otro);
+    QCOMPARE(e.mensajes().ultimo(), mensaje);
+    QCOMPARE(QDir(otro).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 // Volumes on a removable disk: the question names the earlier archives of
