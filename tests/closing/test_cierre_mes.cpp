@@ -212,9 +212,11 @@ void TestCierreMes::traspasoDePersonal()
                                   {"INA_TIPO", "I"}, {"INA_COD_MOTIVO", "02"}});
     cierre::EjecutaCierreMes("001", emp.periodo);
 
-    // Retired or not, the month keeps its record and its note.
+    // The month keeps his record; its note only when it pays him (a worker
+    // retired before the month has no day of it, absent or not).
+    const bool pagado = retiro.isEmpty() || QDate::fromString(retiro, Qt::ISODate) >= QDate(2004, 4, 1);
     QCOMPARE(valor(emp.mes, "select PER_MEMO from personal").toString(),
-             QString("Ingreso\rMes de ABRIL\r        Días de Inasistencia: 3\r"));
+             pagado ? QString("Ingreso\rMes de ABRIL\r        Días de Inasistencia: 3\r") : QString("Ingreso"));
     const QString sig = emp.anio + "/Mes05";
     QCOMPARE(valor(sig, "select count(*) from personal").toInt(), traspasa ? 1 : 0);
     if (!traspasa)
@@ -791,15 +793,16 @@ void TestCierreMes::cuotasDescontadasUnaVez_data()
                        "guarda"}
         << "01/2027=30000 02/2027=0" << 60000LL << 90000LL;
     // 90,000 in 3 from 11/2026; November deducts 30,000 and closes;
-    // reopened from December, a settlement dated 30/11/2026: December's
-    // pay (the worker is in it) deducts 02/3, so the settlement takes 03/3,
-    // 30,000, and the retirement reaches December, which does not carry
-    // the worker into January. 30,000 + 30,000 + 0 + 30,000 = 90,000.
+    // reopened from December, a settlement dated 30/11/2026: the retirement
+    // reaches December, whose pay no longer runs for him, so the settlement
+    // takes 02/3 and 03/3, 60,000, as if saved in November as the working
+    // month; December does not carry him into January.
+    // 30,000 + 0 + 0 + 60,000 = 90,000.
     QTest::newRow("finiquito en mes reabierto")
         << 2026 << 11
         << QStringList{"presta 90000 3 11/2026", "cierra", "reabre 11/2026", "muestra", "guarda", "vuelve", "cierra",
                        "mes"}
-        << "11/2026=30000 12/2026=30000 01/2027=0" << 30000LL << 90000LL;
+        << "11/2026=30000 12/2026=0 01/2027=0" << 60000LL << 90000LL;
 }
 
 // Whatever the clerk did to a loan between the closings, the worker gives
