@@ -219,6 +219,8 @@ void TestCierreMes::traspasoDePersonal()
     const bool pagado = retiro.isEmpty() || QDate::fromString(retiro, Qt::ISODate) >= QDate(2004, 4, 1);
     QCOMPARE(valor(emp.mes, "select PER_MEMO from personal").toString(),
              pagado ? QString("Ingreso\rMes de ABRIL\r        Días de Inasistencia: 3\r") : QString("Ingreso"));
+    // Nor an annual row of a month that did not pay him.
+    QCOMPARE(valor(emp.anio, "select count(*) from RESANUAL where RES_NUMMES = '04'").toInt(), pagado ? 1 : 0);
     const QString sig = emp.anio + "/Mes05";
     QCOMPARE(valor(sig, "select count(*) from personal").toInt(), traspasa ? 1 : 0);
     if (!traspasa)
