@@ -1138,8 +1138,6 @@ void TestCierreMes::finiquitoEnMesReabierto()
 
     const QDate fecha = QDate(ano, mes, 1).addMonths(1).addDays(-1);
     const finiquitos::SaldoPrestamos s = finiquitos::SaldoPrestamoFiniquito(CarpetaPeriodo(), rut, fecha);
-    QCOMPARE(s.saldo, saldo);
-    QCOMPARE(primera + s.saldo, monto);
     finiquitos::Finiquito f;
     f.rut = rut;
     f.nombre = QStringLiteral("PEREZ SOTO JUAN");
@@ -1158,6 +1156,8 @@ void TestCierreMes::finiquitoEnMesReabierto()
     };
     hazlo([&] { finiquitos::GuardaFiniquito(f); });
     QVERIFY2(fallo.isEmpty(), qPrintable(fallo));
+    QCOMPARE(s.saldo, saldo);
+    QCOMPARE(primera + s.saldo, monto);
     // Retired in every later month, paid in none; the ledgers say every
     // instalment paid: the pays' and the settlement's.
     QCOMPARE(retiros(), QStringList(posteriores.size(), fecha.toString(Qt::ISODate)));
