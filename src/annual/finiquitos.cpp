@@ -1,5 +1,6 @@
 #include "annual/finiquitos.h"
 
+#include "closing/cierre_mes.h"
 #include "core/carpetas.h"
 #include "core/estado.h"
 #include "core/cuotas_cierre.h"
@@ -151,8 +152,9 @@ bool hayTablasPrestamo(const QString &carpetaPeriodo)
 struct MesesPosteriores {
     QList<RPeriodo> meses;
     QStringList carpetasMes;
-    QList<int> anos;          // the later years holding a copy of the ledger
+    QList<int> anos;          // the later years: a copy of the ledger, their annual rows
     QStringList carpetasAno;
+    RPeriodo vuelta;          // the working month the company goes back to (open)
 };
 
 MesesPosteriores mesesPosteriores()
@@ -162,6 +164,7 @@ MesesPosteriores mesesPosteriores()
     const RPeriodo &p = estado::Periodo;
     if (estado::CodEmpresa.isEmpty() || !RetornoDeReapertura(estado::CodEmpresa, p.AnoNum, p.MesNum, anoVuelta, mesVuelta))
         return r;
+    r.vuelta = RPeriodo::de(anoVuelta, mesVuelta);
     int ano = p.AnoNum, mes = p.MesNum;
     for (int n = 0; n < 1200; ++n) {
         if (++mes > 12) {
@@ -178,7 +181,7 @@ MesesPosteriores mesesPosteriores()
     }
     for (int a = p.AnoNum + 1; a <= anoVuelta; ++a) {
         const QString c = carpetaEmpresaDe(estado::CodEmpresa) + QStringLiteral("/Periodo") + QString::number(a);
-        if (hayTablasPrestamo(c)) {
+        if (hayTablasPrestamo(c) || db::existeTabla(c, QStringLiteral("RESANUAL"))) {
             r.anos.append(a);
             r.carpetasAno.append(c);
         }
@@ -196,19 +199,32 @@ QStringList textoMeses(const MesesPosteriores &m)
     return r;
 }
 
+// The later months closed (not the open working month `vuelta`) up to
+// year `ano`, as "MM/YYYY": those whose closing set instalments paid in the
+// ledger of year `ano` (its own, or the one a December closing copied).
+QStringList cerradosDelLibro(const QList<QPair<int, int>> &meses, const std::pair<int, int> &vuelta, int ano)
+{
+    QStringList r;
+    for (const auto &x : meses)
+        if (x.first <= ano && !(x.first == vuelta.first && x.second == vuelta.second))
+            r << PeriodoPrestamo(x.second, x.first);
+    return r;
+}
+
 TransaccionMesAbierto::Adjuntas adjuntas() { return {{Mes, CarpetaMes()}, {Ano, CarpetaPeriodo()}}; }
 
 // Sets the instalments a settlement took paid ("SI") or open again ("NO")
-// in the ledger under `esquema` (those a closing had set paid stay so). Each is found as it was taken (number,
-// month, amount); giving one back, a loan changed since may have given it
-// another number, so a paid one of the same loan, month and amount is
-// taken when its number is gone.
+// in the ledger under `esquema`. Those dated in `cerrados` ("MM/YYYY", the
+// later months closed whose closing set them paid in this ledger) stay as
+// they are: paid before the settlement, paid after it. Each other one is
+// found as it was taken (number, month, amount); giving one back, a loan
+// changed since may have given it another number, so a paid one of the
+// same loan, month and amount is taken when its number is gone.
 void marcaCuotas(const QString &carpeta, const QString &esquema, const QString &rut, const QList<CuotaSaldada> &cuotas,
-                 bool pagadas)
+                 bool pagadas, const QStringList &cerrados)
 {
     for (const CuotaSaldada &c : cuotas) {
-        // Paid by a closing before the settlement took it, and paid after.
-        if (c.pagadaAntes)
+        if (cerrados.contains(c.fecha))
             continue;
         QString sql = QStringLiteral("select rowid as id, DET_CUOTA from %1.DETPREST where DET_NUMRUT = :rut and DET_NUMERO = :n "
                                      "and coalesce(trim(DET_PAGADO), '') %2 'SI'")
@@ -238,6 +254,69 @@ void marcaCuotas(const QString &carpeta, const QString &esquema, const QString &
     }
 }
 
+QString carpetaAnoDe(const QString &codigo, int ano)
+{
+    return carpetaEmpresaDe(codigo) + QStringLiteral("/Periodo") + QString::number(ano);
+}
+
+// His annual rows (`RESANUAL` under `esquema` of the connection of
+// `carpeta`) of the closed months `meses` of one year, as each month's
+// closing writes them: none while a settlement retires him before them
+// (`retirado`); with it deleted, the row his pay there gives with his
+// retirement date back to `retiro`, when the month pays him. A month whose
+// parameter row is gone keeps its row, as its closing again does.
+void escribeRegistrosAnuales(const QString &carpeta, const QString &esquema, const QString &codigo, const QString &rut,
+                             const QList<RPeriodo> &meses, bool retirado, const QDate &retiro)
+{
+    for (const RPeriodo &m : meses) {
+        const QString carpetaMes = carpetaMesDe(codigo, m.AnoNum, m.MesNum);
+        if (!db::existeTabla(carpetaMes, QStringLiteral("fijos")))
+            continue;
+        db::Consulta n(carpetaMes, QStringLiteral("select count(*) as n from fijos"));
+        n.abre();
+        const bool parametros = n.entero(QStringLiteral("n")) > 0;
+        n.cierra();
+        if (!parametros)
+            continue;
+        std::optional<cierre::RegistroAnual> ra;
+        QString nombre;
+        if (!retirado) {
+            const nomina::DatosMes datos = nomina::CargaDatosMes(
+                {estado::CarpetaDatos, carpetaEmpresaDe(codigo), carpetaAnoDe(codigo, m.AnoNum), carpetaMes}, m, true, true);
+            if (const nomina::Empleado *e = datos.Busca(rut)) {
+                nomina::Empleado x = *e;
+                x.PER_FECRET = retiro;
+                const QDate fin = nomina::FechaTerminoPeriodo(30, m);
+                if (nomina::PagaEnElMes(x, fin)) {
+                    ra = cierre::MontosRegistroAnual(nomina::CalculaPago(datos, x, fin));
+                    nombre = (x.PER_APEPAT + QLatin1Char(' ') + x.PER_APEMAT + QLatin1Char(' ') + x.PER_NOMBRE).left(40);
+                }
+            }
+        }
+        db::Consulta b(carpeta, QStringLiteral("delete from %1.RESANUAL where PER_NUMRUT = :rut and RES_NUMMES = :m").arg(esquema));
+        b.param(QStringLiteral("rut"), rut).param(QStringLiteral("m"), m.Mes).ejecuta();
+        if (!ra)
+            continue;
+        db::Consulta a(carpeta, QStringLiteral("insert into %1.RESANUAL (RES_NOMBRE, RES_SUELDO, RES_DESCTO, RES_IMPUES, "
+                                               "RES_EXENTA, RES_VIGE, MES_COMPLETO, PER_NUMRUT, RES_NUMMES) values (:n, :s, "
+                                               ":d, :i, :e, 'V', :c, :rut, :m)").arg(esquema));
+        a.param(QStringLiteral("n"), nombre).param(QStringLiteral("s"), ra->sueldo).param(QStringLiteral("d"), ra->descuento)
+            .param(QStringLiteral("i"), ra->impuesto).param(QStringLiteral("e"), ra->exenta).param(QStringLiteral("c"), ra->completo)
+            .param(QStringLiteral("rut"), rut).param(QStringLiteral("m"), m.Mes).ejecuta();
+    }
+}
+
+// The closed months of `m` in year `ano` (the working month it goes back
+// to is open: no closing wrote its rows yet).
+QList<RPeriodo> cerradosDelAno(const QList<QPair<int, int>> &meses, const std::pair<int, int> &vuelta, int ano)
+{
+    QList<RPeriodo> r;
+    for (const auto &x : meses)
+        if (x.first == ano && !(x.first == vuelta.first && x.second == vuelta.second))
+            r.append(RPeriodo::de(x.first, x.second));
+    return r;
+}
+
 // ------------------------------------------------ the later folders' list
 
 // What a save ("guarda") or a deletion ("elimina") still writes after its
@@ -253,6 +332,7 @@ struct Pendiente {
     QList<QPair<int, int>> meses;   // year, month
     QList<int> anos;
     int hechos = 0;
+    std::pair<int, int> vuelta;     // the open working month
 
     bool guarda() const { return operacion == QLatin1String("guarda"); }
     int total() const { return int(meses.size() + anos.size()); }
@@ -262,15 +342,10 @@ const QString NombrePendiente = QStringLiteral("FiniquitoPendiente.json");
 
 QString archivoPendiente(const QString &codigo) { return QDir(carpetaEmpresaDe(codigo)).filePath(NombrePendiente); }
 
-QString carpetaAnoDe(const QString &codigo, int ano)
-{
-    return carpetaEmpresaDe(codigo) + QStringLiteral("/Periodo") + QString::number(ano);
-}
-
 Pendiente pendienteDe(const QString &operacion, const QString &rut, const QDate &fecha, const QDate &retiro,
                       const QString &cuotas, const MesesPosteriores &m)
 {
-    Pendiente p{operacion, rut, fecha, retiro, cuotas, {}, m.anos, 0};
+    Pendiente p{operacion, rut, fecha, retiro, cuotas, {}, m.anos, 0, {m.vuelta.AnoNum, m.vuelta.MesNum}};
     for (const RPeriodo &mes : m.meses)
         p.meses.append({mes.AnoNum, mes.MesNum});
     return p;
@@ -290,7 +365,8 @@ void escribePendiente(const QString &codigo, const Pendiente &p)
                         {QStringLiteral("cuotas"), p.cuotas},
                         {QStringLiteral("meses"), meses},
                         {QStringLiteral("anos"), anos},
-                        {QStringLiteral("hechos"), p.hechos}};
+                        {QStringLiteral("hechos"), p.hechos},
+                        {QStringLiteral("vuelta"), QJsonArray{p.vuelta.first, p.vuelta.second}}};
     archivo::EscribeArchivo(archivoPendiente(codigo), QJsonDocument(o).toJson());
 }
 
@@ -311,6 +387,8 @@ std::optional<Pendiente> leePendiente(const QString &codigo)
     for (const QJsonValue &v : o.value(QStringLiteral("anos")).toArray())
         p.anos.append(v.toInt());
     p.hechos = o.value(QStringLiteral("hechos")).toInt();
+    const QJsonArray vuelta = o.value(QStringLiteral("vuelta")).toArray();
+    p.vuelta = {vuelta.at(0).toInt(), vuelta.at(1).toInt()};
     return p;
 }
 
@@ -328,13 +406,18 @@ void escribeCarpetaPosterior(const QString &codigo, const Pendiente &p, int k)
         t.confirma();
         return;
     }
-    const QString carpeta = carpetaAnoDe(codigo, p.anos[k - p.meses.size()]);
-    if (!hayTablasPrestamo(carpeta))
-        return;
+    const int ano = p.anos[k - p.meses.size()];
+    const QString carpeta = carpetaAnoDe(codigo, ano);
     db::Transaccion t(carpeta);
-    marcaCuotas(carpeta, QStringLiteral("main"), p.rut, textoACuotas(p.cuotas), p.guarda());
-    db::Consulta q(carpeta);
-    CuentaCuotasPagadas(q, carpeta, QStringLiteral("main"));
+    if (hayTablasPrestamo(carpeta)) {
+        marcaCuotas(carpeta, QStringLiteral("main"), p.rut, textoACuotas(p.cuotas), p.guarda(),
+                    cerradosDelLibro(p.meses, p.vuelta, ano));
+        db::Consulta q(carpeta);
+        CuentaCuotasPagadas(q, carpeta, QStringLiteral("main"));
+    }
+    if (db::existeTabla(carpeta, QStringLiteral("RESANUAL")))
+        escribeRegistrosAnuales(carpeta, QStringLiteral("main"), codigo, p.rut, cerradosDelAno(p.meses, p.vuelta, ano),
+                                p.guarda(), p.retiro);
     t.confirma();
 }
 
@@ -580,18 +663,20 @@ FilaLeida GuardaFiniquito(const Finiquito &f)
         .param(QStringLiteral("cuotas"), cuotasATexto(f.cuotas));
     w.ejecuta();
 
+    const Pendiente pendiente = pendienteDe(QStringLiteral("guarda"), f.rut, f.fecha, f.fecha, cuotasATexto(f.cuotas), posteriores);
     db::Consulta per(empresa, QStringLiteral("update mes.personal set PER_FECRET = :f where PER_NUMRUT = :rut"));
     per.param(QStringLiteral("f"), f.fecha).param(QStringLiteral("rut"), f.rut).ejecuta();
     db::Consulta con(empresa, QStringLiteral("update contrato set CON_FECFIN = :f where rowid = "
                                              "(select min(rowid) from contrato where CON_NUMRUT = :rut)"));
     con.param(QStringLiteral("f"), f.fecha).param(QStringLiteral("rut"), f.rut).ejecuta();
     if (prestamos) {
-        marcaCuotas(empresa, Ano, f.rut, f.cuotas, true);
+        marcaCuotas(empresa, Ano, f.rut, f.cuotas, true, cerradosDelLibro(pendiente.meses, pendiente.vuelta, estado::Periodo.AnoNum));
         CuentaCuotasPagadas(w, empresa, Ano);
     }
     FilaLeida escrita = leeFilaFiniquito(f.rut, f.fecha);
-    const Pendiente pendiente = pendienteDe(QStringLiteral("guarda"), f.rut, f.fecha, f.fecha, cuotasATexto(f.cuotas),
-                                            prestamos ? posteriores : MesesPosteriores{posteriores.meses, posteriores.carpetasMes, {}, {}});
+    if (db::existeTabla(CarpetaPeriodo(), QStringLiteral("RESANUAL")))
+        escribeRegistrosAnuales(empresa, Ano, codigo, f.rut, cerradosDelAno(pendiente.meses, pendiente.vuelta, estado::Periodo.AnoNum),
+                                true, {});
     confirmaConLista(t, codigo, pendiente);
     terminaTrasConfirmar(codigo, pendiente);
     return escrita;
@@ -616,9 +701,10 @@ void EliminaFiniquito(const QString &rut, const QDate &fecha)
     const QVariant finContrato = fechaONula(q.fecha(QStringLiteral("FIN_CONANT")));
     q.cierra();
     // Exactly the instalments it took go back, in every copy of the ledger.
+    const Pendiente pendiente = pendienteDe(QStringLiteral("elimina"), rut, fecha, fechaRetiro, textoCuotas, posteriores);
     const bool prestamos = hayTablasPrestamo(CarpetaPeriodo());
     if (prestamos) {
-        marcaCuotas(empresa, Ano, rut, cuotas, false);
+        marcaCuotas(empresa, Ano, rut, cuotas, false, cerradosDelLibro(pendiente.meses, pendiente.vuelta, estado::Periodo.AnoNum));
         CuentaCuotasPagadas(q, empresa, Ano);
     }
     db::Consulta per(empresa, QStringLiteral("update mes.personal set PER_FECRET = :f where PER_NUMRUT = :rut"));
@@ -628,8 +714,9 @@ void EliminaFiniquito(const QString &rut, const QDate &fecha)
     con.param(QStringLiteral("f"), finContrato).param(QStringLiteral("rut"), rut).ejecuta();
     db::Consulta b(empresa, QStringLiteral("delete from finiqui where FIN_NUMRUT = :rut and FIN_FECFIN = :f"));
     b.param(QStringLiteral("rut"), rut).param(QStringLiteral("f"), fecha).ejecuta();
-    const Pendiente pendiente = pendienteDe(QStringLiteral("elimina"), rut, fecha, fechaRetiro, textoCuotas,
-                                            prestamos ? posteriores : MesesPosteriores{posteriores.meses, posteriores.carpetasMes, {}, {}});
+    if (db::existeTabla(CarpetaPeriodo(), QStringLiteral("RESANUAL")))
+        escribeRegistrosAnuales(empresa, Ano, codigo, rut, cerradosDelAno(pendiente.meses, pendiente.vuelta, estado::Periodo.AnoNum),
+                                false, fechaRetiro);
     confirmaConLista(t, codigo, pendiente);
     terminaTrasConfirmar(codigo, pendiente);
 }

@@ -1046,6 +1046,8 @@ void TestCierreMes::finiquitoEnMesReabierto_data()
     // The same with December closed too: December's closing took 02/3, but
     // its pay no longer runs for him; the settlement takes it with 03/3.
     QTest::newRow("noviembre desde enero") << 2026 << 11 << 2 << 90000LL << 3 << 60000LL;
+    // And January closed: its closing too, in the next year.
+    QTest::newRow("noviembre desde febrero") << 2026 << 11 << 3 << 90000LL << 3 << 60000LL;
     // Reopened nine months back: January deducts 30,000, the settlement
     // takes February's and March's, 60,000.
     QTest::newRow("enero desde octubre") << 2026 << 1 << 9 << 90000LL << 3 << 60000LL;
@@ -1133,8 +1135,28 @@ void TestCierreMes::finiquitoEnMesReabierto()
         }
         return r;
     };
+    // His annual rows of every year, "year:month:amounts".
+    const auto anuales = [&] {
+        QStringList r;
+        for (int a = ano; a <= trabajo.AnoNum; ++a) {
+            db::Consulta q(emp.carpeta + QStringLiteral("/Periodo%1").arg(a),
+                           "select RES_NUMMES, RES_NOMBRE, RES_SUELDO, RES_DESCTO, RES_IMPUES, RES_EXENTA, RES_VIGE, "
+                           "MES_COMPLETO from RESANUAL where PER_NUMRUT = '" + rut + "' order by RES_NUMMES");
+            q.abre();
+            for (; !q.eof(); q.siguiente()) {
+                QStringList f{QString::number(a)};
+                for (const QString &c : q.campos())
+                    f << q.texto(c);
+                r << f.join(':');
+            }
+        }
+        return r;
+    };
     const QStringList retirosAntes = retiros();
     const QStringList librosAntes = libros();
+    const QStringList anualesAntes = anuales();
+    // One row for each month closed.
+    QCOMPARE(anualesAntes.size(), cierres);
 
     const QDate fecha = QDate(ano, mes, 1).addMonths(1).addDays(-1);
     const finiquitos::SaldoPrestamos s = finiquitos::SaldoPrestamoFiniquito(CarpetaPeriodo(), rut, fecha);
@@ -1165,6 +1187,8 @@ void TestCierreMes::finiquitoEnMesReabierto()
         QCOMPARE(descuento(m), 0LL);
     for (const QString &c : libros())
         QVERIFY2(c.endsWith("=SI"), qPrintable(c));
+    // Only the reopened month's annual row: no later month paid him.
+    QCOMPARE(anuales(), anualesAntes.mid(0, 1));
     QVERIFY(!QFile::exists(emp.carpeta + "/FiniquitoPendiente.json"));
 
     // Deleted, everything is as before; saved again and back to the
@@ -1173,6 +1197,7 @@ void TestCierreMes::finiquitoEnMesReabierto()
     QVERIFY2(fallo.isEmpty(), qPrintable(fallo));
     QCOMPARE(retiros(), retirosAntes);
     QCOMPARE(libros(), librosAntes);
+    QCOMPARE(anuales(), anualesAntes);
     hazlo([&] { finiquitos::GuardaFiniquito(f); });
     QVERIFY2(fallo.isEmpty(), qPrintable(fallo));
     VuelveAlMesActual();

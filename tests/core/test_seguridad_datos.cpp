@@ -1666,6 +1666,10 @@ void TestSeguridadDatos::finiquitoMatadoEnCadaPaso()
             for (; !q.eof(); q.siguiente())
                 r << q.texto("DET_CUOTA") + '=' + q.texto("DET_PAGADO").trimmed();
             r << valor(empresa + ano, "select PRE_PAGADO from PRESTAMO").toString();
+            db::Consulta a(empresa + ano, "select RES_NUMMES, RES_SUELDO from RESANUAL order by RES_NUMMES");
+            a.abre();
+            for (; !a.eof(); a.siguiente())
+                r << a.texto("RES_NUMMES") + ':' + a.texto("RES_SUELDO");
         }
         db::cierraConexiones();
         return r.join(' ');
