@@ -288,7 +288,14 @@ void escribeRegistrosAnuales(const QString &carpeta, const QString &esquema, con
                 x.PER_FECRET = retiro;
                 const QDate fin = nomina::FechaTerminoPeriodo(30, m);
                 if (nomina::PagaEnElMes(x, fin)) {
-                    ra = cierre::MontosRegistroAnual(nomina::CalculaPago(datos, x, fin));
+                    try {
+                        ra = cierre::MontosRegistroAnual(nomina::CalculaPago(datos, x, fin));
+                    } catch (const nomina::ErrorCalculoPago &e) {
+                        // Told as a failed write: nothing of it is kept.
+                        throw db::ErrorBaseDatos(QStringLiteral("No se pudo calcular la remuneración de %1 de %2 para su "
+                                                                "registro anual: %3")
+                                                     .arg(NombreMes(QString::number(m.MesNum)).toLower(), QString::number(m.AnoNum), e.texto));
+                    }
                     nombre = (x.PER_APEPAT + QLatin1Char(' ') + x.PER_APEMAT + QLatin1Char(' ') + x.PER_NOMBRE).left(40);
                 }
             }
@@ -320,9 +327,10 @@ QList<RPeriodo> cerradosDelAno(const QList<QPair<int, int>> &meses, const std::p
 // ------------------------------------------------ the later folders' list
 
 // What a save ("guarda") or a deletion ("elimina") still writes after its
-// commit: the retirement date `retiro` of `rut` in each later month, then
-// the instalments `cuotas` set paid (or open again) in each later year's
-// ledger. `hechos` counts the folders already written, in that order.
+// commit: the retirement date `retiro` of `rut` in each later month, then,
+// in each later year, the instalments `cuotas` set paid (or open again) in
+// its ledger and his annual rows of its closed months. `hechos` counts the
+// folders already written, in that order.
 struct Pendiente {
     QString operacion;
     QString rut;

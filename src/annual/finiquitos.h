@@ -126,7 +126,10 @@ EleccionEmpleado EligeEmpleado(const QString &rut, const QDate &fechaIngresada);
 
 // Saves the settlement: its row (inserted or updated by RUT and date), the
 // employee's `PER_FECRET` in the working month, the first contract's
-// `CON_FECFIN` and its instalments set "SI". The first save keeps the
+// `CON_FECFIN` and its instalments set "SI"; in a month reopened for
+// changes, also his retirement date in every later month, the later years'
+// ledgers, and no annual row of his in the later months closed (none pays
+// him now). The first save keeps the
 // retirement date and contract end it replaced, for the deletion. With
 // `f.leida` (the row under its RUT and date as the editor read it, or that
 // there was none), the save writes only while the stored row is still that
@@ -135,7 +138,8 @@ EleccionEmpleado EligeEmpleado(const QString &rut, const QDate &fechaIngresada);
 FilaLeida GuardaFiniquito(const Finiquito &f);
 
 // Deletes one settlement and undoes what its save changed: the instalments
-// it set paid reopen, the retirement date and contract end go back.
+// it set paid reopen, the retirement date and contract end go back, and
+// the later months closed get back the annual rows their pay gives him.
 void EliminaFiniquito(const QString &rut, const QDate &fecha);
 
 // In a month reopened for changes, a save or deletion also reaches the
