@@ -41,14 +41,14 @@ QString LineaItem(const QString &etiqueta, const QString &signo, long long monto
 
 QString PalabrasPagoFiniquito(long long pagado)
 {
-    return pagado > 0 ? MontoEnPalabrasEscritas(double(pagado)) : QStringLiteral("CERO PESOS");
+    return pagado > 0 ? MontoEnPalabrasEscritas(double(pagado)) : QStringLiteral("cero");
 }
 
 QString LineaDeudaFiniquito(const QString &nombre, long long adeuda)
 {
     return QStringLiteral("Don(a) ") + nombre + QStringLiteral(" adeuda al empleador la suma de $ ") + Monto12(adeuda).trimmed()
-        + QStringLiteral(" (") + MontoEnPalabrasEscritas(double(adeuda)).toUpper()
-        + QStringLiteral(" PESOS), saldo en su contra de la liquidación señalada en el numerando SEGUNDO.");
+        + QStringLiteral(" (") + MontoEnPalabrasEscritas(double(adeuda))
+        + QStringLiteral("), saldo en su contra de la liquidación señalada en el numerando SEGUNDO.");
 }
 
 TextosFiniquito ArmaTextosFiniquito(const Finiquito &f, long long liquidoTipeado, const QDate &hoy)

@@ -39,10 +39,12 @@ struct TextosFiniquito {
     long long adeuda = 0;        // what the worker owes the employer when the total is negative
 };
 
-// What a settlement pays in words, as the slips say a net: "CERO PESOS" when
-// it pays nothing, never an empty bracket.
+// What a settlement pays in words, as its clause writes every amount
+// (lower-case words, no currency word): "cero" when it pays nothing, never
+// an empty bracket.
 QString PalabrasPagoFiniquito(long long pagado);
-// The line that says what the worker owes, beside the payment of 0.
+// The line that says what the worker owes, beside the payment of 0, its
+// amount in words as the clause writes them.
 QString LineaDeudaFiniquito(const QString &nombre, long long adeuda);
 
 inline const QString NotaFiniquito1 = QStringLiteral(

@@ -1,14 +1,23 @@
 #include "annual/finiquitos.h"
 
+#include "closing/cierre_mes.h"
 #include "core/carpetas.h"
 #include "core/estado.h"
 #include "core/cuotas_cierre.h"
 #include "core/mes_abierto.h"
+#include "core/cerrojo_empresa.h"
+#include "core/puntos_control.h"
 #include "core/textos.h"
 #include "movements/prestamos.h"
 #include "payroll/calculo_pago.h"
 #include "platform/db/consulta.h"
+#include "platform/os/escritura_archivo.h"
 
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <QtMath>
 #include <cmath>
@@ -25,14 +34,15 @@ QVariant fechaONula(const QDate &d)
     return d.isValid() ? QVariant(d) : QVariant();
 }
 
-// "numero:cuota:fecha:monto" for each instalment; a settlement saved before
-// the month and amount were kept reads as "numero:cuota".
+// "numero:cuota:fecha:monto" for each instalment, ":P" added for one a
+// later closing had set paid; a settlement saved before the month and
+// amount were kept reads as "numero:cuota".
 QString cuotasATexto(const QList<CuotaSaldada> &cuotas)
 {
     QStringList l;
     for (const CuotaSaldada &c : cuotas)
         l << QString::number(c.numero) + QLatin1Char(':') + c.cuota + QLatin1Char(':') + c.fecha + QLatin1Char(':')
-                 + QString::number(c.monto);
+                 + QString::number(c.monto) + (c.pagadaAntes ? QStringLiteral(":P") : QString());
     return l.join(QLatin1Char(';'));
 }
 
@@ -48,6 +58,7 @@ QList<CuotaSaldada> textoACuotas(const QString &texto)
             c.fecha = partes[2];
             c.monto = partes[3].toLongLong();
         }
+        c.pagadaAntes = partes.size() >= 5 && partes[4] == QLatin1String("P");
         r.append(c);
     }
     return r;
@@ -106,9 +117,11 @@ namespace {
 // from the loan tables of `q`'s connection under `esquema` ("main" or the
 // attached year): those not paid, except the ones of the settlement's month,
 // which the final month's pay deducts. A paid instalment was deducted by a
-// closed pay and is never charged again.
+// closed pay and is never charged again, unless it is dated in one of
+// `mesesPosteriores` ("MM/YYYY"): the months closed after the reopened month
+// the settlement retires the worker in, whose pays no longer run for him.
 void cuotasAbiertas(db::Consulta &q, const QString &esquema, const QString &rut, const QDate &fecha, SaldoPrestamos &s,
-                    const QStringList &mesesQuePagan = {})
+                    const QStringList &mesesPosteriores = {})
 {
     const QString mesFiniquito = PeriodoPrestamo(fecha.month(), fecha.year());
     q.sql(QStringLiteral("select d.DET_NUMERO, d.DET_CUOTA, d.DET_FECHA, d.DET_MONTO, d.DET_PAGADO from %1.DETPREST d "
@@ -116,14 +129,13 @@ void cuotasAbiertas(db::Consulta &q, const QString &esquema, const QString &rut,
                          "order by d.rowid").arg(esquema));
     q.param(QStringLiteral("rut"), rut).abre();
     for (; !q.eof(); q.siguiente()) {
-        if (q.texto(QStringLiteral("DET_PAGADO")).trimmed() == QLatin1String("SI"))
-            continue;
         const QString mesCuota = q.texto(QStringLiteral("DET_FECHA")).trimmed();
-        if (mesCuota == mesFiniquito || mesesQuePagan.contains(mesCuota))
+        const bool pagada = q.texto(QStringLiteral("DET_PAGADO")).trimmed() == QLatin1String("SI");
+        if ((pagada && !mesesPosteriores.contains(mesCuota)) || mesCuota == mesFiniquito)
             continue;
         s.saldo += q.entero(QStringLiteral("DET_MONTO"));
         s.cuotas.append({int(q.entero(QStringLiteral("DET_NUMERO"))), q.texto(QStringLiteral("DET_CUOTA")), mesCuota,
-                         q.entero(QStringLiteral("DET_MONTO"))});
+                         q.entero(QStringLiteral("DET_MONTO")), pagada});
     }
     q.cierra();
 }
@@ -140,8 +152,9 @@ bool hayTablasPrestamo(const QString &carpetaPeriodo)
 struct MesesPosteriores {
     QList<RPeriodo> meses;
     QStringList carpetasMes;
-    QList<int> anos;          // the later years holding a copy of the ledger
+    QList<int> anos;          // the later years: a copy of the ledger, their annual rows
     QStringList carpetasAno;
+    RPeriodo vuelta;          // the working month the company goes back to (open)
 };
 
 MesesPosteriores mesesPosteriores()
@@ -151,6 +164,7 @@ MesesPosteriores mesesPosteriores()
     const RPeriodo &p = estado::Periodo;
     if (estado::CodEmpresa.isEmpty() || !RetornoDeReapertura(estado::CodEmpresa, p.AnoNum, p.MesNum, anoVuelta, mesVuelta))
         return r;
+    r.vuelta = RPeriodo::de(anoVuelta, mesVuelta);
     int ano = p.AnoNum, mes = p.MesNum;
     for (int n = 0; n < 1200; ++n) {
         if (++mes > 12) {
@@ -167,7 +181,7 @@ MesesPosteriores mesesPosteriores()
     }
     for (int a = p.AnoNum + 1; a <= anoVuelta; ++a) {
         const QString c = carpetaEmpresaDe(estado::CodEmpresa) + QStringLiteral("/Periodo") + QString::number(a);
-        if (hayTablasPrestamo(c)) {
+        if (hayTablasPrestamo(c) || db::existeTabla(c, QStringLiteral("RESANUAL"))) {
             r.anos.append(a);
             r.carpetasAno.append(c);
         }
@@ -175,80 +189,43 @@ MesesPosteriores mesesPosteriores()
     return r;
 }
 
-// The later months (of `mesesPosteriores`) whose pay runs for the employee,
-// as "MM/YYYY": each deducts the instalments dated in it, so a settlement
-// leaves them to it.
-QStringList mesesQuePagan(const MesesPosteriores &m, const QString &rut)
+// The later months as "MM/YYYY": none of them pays a worker the reopened
+// month retires.
+QStringList textoMeses(const MesesPosteriores &m)
 {
     QStringList r;
-    for (qsizetype i = 0; i < m.meses.size(); ++i) {
-        db::Consulta q(m.carpetasMes[i], QStringLiteral("select PER_FECING from personal where PER_NUMRUT = :rut"));
-        q.param(QStringLiteral("rut"), rut).abre();
-        if (q.eof())
-            continue;
-        const QDate ingreso = q.fecha(QStringLiteral("PER_FECING"));
-        const RPeriodo &mes = m.meses[i];
-        if (!ingreso.isValid() || ingreso <= nomina::FechaTerminoPeriodo(30, mes))
-            r << PeriodoPrestamo(mes.MesNum, mes.AnoNum);
-    }
+    for (const RPeriodo &mes : m.meses)
+        r << PeriodoPrestamo(mes.MesNum, mes.AnoNum);
     return r;
 }
 
-TransaccionMesAbierto::Adjuntas adjuntasDe(const MesesPosteriores &m)
+// The later months closed (not the open working month `vuelta`) up to
+// year `ano`, as "MM/YYYY": those whose closing set instalments paid in the
+// ledger of year `ano` (its own, or the one a December closing copied).
+QStringList cerradosDelLibro(const QList<QPair<int, int>> &meses, const std::pair<int, int> &vuelta, int ano)
 {
-    TransaccionMesAbierto::Adjuntas r{{Mes, CarpetaMes()}, {Ano, CarpetaPeriodo()}};
-    for (qsizetype i = 0; i < m.carpetasMes.size(); ++i)
-        r.append({QStringLiteral("mesp%1").arg(i), m.carpetasMes[i]});
-    for (qsizetype i = 0; i < m.carpetasAno.size(); ++i)
-        r.append({QStringLiteral("anop%1").arg(i), m.carpetasAno[i]});
+    QStringList r;
+    for (const auto &x : meses)
+        if (x.first <= ano && !(x.first == vuelta.first && x.second == vuelta.second))
+            r << PeriodoPrestamo(x.second, x.first);
     return r;
 }
 
-// The later folders go once the settlement's transaction ended.
-void sueltaPosteriores(const QString &empresa, const MesesPosteriores &m)
-{
-    QStringList alias;
-    for (qsizetype i = 0; i < m.carpetasMes.size(); ++i)
-        alias << QStringLiteral("mesp%1").arg(i);
-    for (qsizetype i = 0; i < m.carpetasAno.size(); ++i)
-        alias << QStringLiteral("anop%1").arg(i);
-    for (const QString &a : alias) {
-        try {
-            db::Consulta(empresa, QStringLiteral("DETACH DATABASE %1").arg(a)).ejecuta();
-        } catch (const db::ErrorBaseDatos &) {
-        }
-    }
-}
-
-// Detaches the later folders on every way out of a settlement's write.
-struct SueltaPosteriores {
-    const QString &empresa;
-    const MesesPosteriores &m;
-    ~SueltaPosteriores() { sueltaPosteriores(empresa, m); }
-};
-
-// The retirement date in the working month's employees and in every later
-// month's (`m`).
-void fijaRetiro(const QString &empresa, const MesesPosteriores &m, const QString &rut, const QVariant &fecha)
-{
-    QStringList esquemas{Mes};
-    for (qsizetype i = 0; i < m.carpetasMes.size(); ++i)
-        esquemas << QStringLiteral("mesp%1").arg(i);
-    for (const QString &e : esquemas) {
-        db::Consulta per(empresa, QStringLiteral("update %1.personal set PER_FECRET = :f where PER_NUMRUT = :rut").arg(e));
-        per.param(QStringLiteral("f"), fecha).param(QStringLiteral("rut"), rut).ejecuta();
-    }
-}
+TransaccionMesAbierto::Adjuntas adjuntas() { return {{Mes, CarpetaMes()}, {Ano, CarpetaPeriodo()}}; }
 
 // Sets the instalments a settlement took paid ("SI") or open again ("NO")
-// in the ledger under `esquema`. Each is found as it was taken (number,
-// month, amount); giving one back, a loan changed since may have given it
-// another number, so a paid one of the same loan, month and amount is
-// taken when its number is gone.
+// in the ledger under `esquema`. Those dated in `cerrados` ("MM/YYYY", the
+// later months closed whose closing set them paid in this ledger) stay as
+// they are: paid before the settlement, paid after it. Each other one is
+// found as it was taken (number, month, amount); giving one back, a loan
+// changed since may have given it another number, so a paid one of the
+// same loan, month and amount is taken when its number is gone.
 void marcaCuotas(const QString &carpeta, const QString &esquema, const QString &rut, const QList<CuotaSaldada> &cuotas,
-                 bool pagadas)
+                 bool pagadas, const QStringList &cerrados)
 {
     for (const CuotaSaldada &c : cuotas) {
+        if (cerrados.contains(c.fecha))
+            continue;
         QString sql = QStringLiteral("select rowid as id, DET_CUOTA from %1.DETPREST where DET_NUMRUT = :rut and DET_NUMERO = :n "
                                      "and coalesce(trim(DET_PAGADO), '') %2 'SI'")
                           .arg(esquema, pagadas ? QStringLiteral("<>") : QStringLiteral("="));
@@ -277,6 +254,230 @@ void marcaCuotas(const QString &carpeta, const QString &esquema, const QString &
     }
 }
 
+QString carpetaAnoDe(const QString &codigo, int ano)
+{
+    return carpetaEmpresaDe(codigo) + QStringLiteral("/Periodo") + QString::number(ano);
+}
+
+// His annual rows (`RESANUAL` under `esquema` of the connection of
+// `carpeta`) of the closed months `meses` of one year, as each month's
+// closing writes them: none while a settlement retires him before them
+// (`retirado`); with it deleted, the row his pay there gives with his
+// retirement date back to `retiro`, when the month pays him. A month whose
+// parameter row is gone keeps its row, as its closing again does.
+void escribeRegistrosAnuales(const QString &carpeta, const QString &esquema, const QString &codigo, const QString &rut,
+                             const QList<RPeriodo> &meses, bool retirado, const QDate &retiro)
+{
+    for (const RPeriodo &m : meses) {
+        const QString carpetaMes = carpetaMesDe(codigo, m.AnoNum, m.MesNum);
+        if (!db::existeTabla(carpetaMes, QStringLiteral("fijos")))
+            continue;
+        db::Consulta n(carpetaMes, QStringLiteral("select count(*) as n from fijos"));
+        n.abre();
+        const bool parametros = n.entero(QStringLiteral("n")) > 0;
+        n.cierra();
+        if (!parametros)
+            continue;
+        std::optional<cierre::RegistroAnual> ra;
+        QString nombre;
+        if (!retirado) {
+            const nomina::DatosMes datos = nomina::CargaDatosMes(
+                {estado::CarpetaDatos, carpetaEmpresaDe(codigo), carpetaAnoDe(codigo, m.AnoNum), carpetaMes}, m, true, true);
+            if (const nomina::Empleado *e = datos.Busca(rut)) {
+                nomina::Empleado x = *e;
+                x.PER_FECRET = retiro;
+                const QDate fin = nomina::FechaTerminoPeriodo(30, m);
+                if (nomina::PagaEnElMes(x, fin)) {
+                    try {
+                        ra = cierre::MontosRegistroAnual(nomina::CalculaPago(datos, x, fin));
+                    } catch (const nomina::ErrorCalculoPago &e) {
+                        // Told as a failed write: nothing of it is kept.
+                        throw db::ErrorBaseDatos(QStringLiteral("No se pudo calcular la remuneración de %1 de %2 para su "
+                                                                "registro anual: %3")
+                                                     .arg(NombreMes(QString::number(m.MesNum)).toLower(), QString::number(m.AnoNum), e.texto));
+                    }
+                    nombre = (x.PER_APEPAT + QLatin1Char(' ') + x.PER_APEMAT + QLatin1Char(' ') + x.PER_NOMBRE).left(40);
+                }
+            }
+        }
+        db::Consulta b(carpeta, QStringLiteral("delete from %1.RESANUAL where PER_NUMRUT = :rut and RES_NUMMES = :m").arg(esquema));
+        b.param(QStringLiteral("rut"), rut).param(QStringLiteral("m"), m.Mes).ejecuta();
+        if (!ra)
+            continue;
+        db::Consulta a(carpeta, QStringLiteral("insert into %1.RESANUAL (RES_NOMBRE, RES_SUELDO, RES_DESCTO, RES_IMPUES, "
+                                               "RES_EXENTA, RES_VIGE, MES_COMPLETO, PER_NUMRUT, RES_NUMMES) values (:n, :s, "
+                                               ":d, :i, :e, 'V', :c, :rut, :m)").arg(esquema));
+        a.param(QStringLiteral("n"), nombre).param(QStringLiteral("s"), ra->sueldo).param(QStringLiteral("d"), ra->descuento)
+            .param(QStringLiteral("i"), ra->impuesto).param(QStringLiteral("e"), ra->exenta).param(QStringLiteral("c"), ra->completo)
+            .param(QStringLiteral("rut"), rut).param(QStringLiteral("m"), m.Mes).ejecuta();
+    }
+}
+
+// The closed months of `m` in year `ano` (the working month it goes back
+// to is open: no closing wrote its rows yet).
+QList<RPeriodo> cerradosDelAno(const QList<QPair<int, int>> &meses, const std::pair<int, int> &vuelta, int ano)
+{
+    QList<RPeriodo> r;
+    for (const auto &x : meses)
+        if (x.first == ano && !(x.first == vuelta.first && x.second == vuelta.second))
+            r.append(RPeriodo::de(x.first, x.second));
+    return r;
+}
+
+// ------------------------------------------------ the later folders' list
+
+// What a save ("guarda") or a deletion ("elimina") still writes after its
+// commit: the retirement date `retiro` of `rut` in each later month, then,
+// in each later year, the instalments `cuotas` set paid (or open again) in
+// its ledger and his annual rows of its closed months. `hechos` counts the
+// folders already written, in that order.
+struct Pendiente {
+    QString operacion;
+    QString rut;
+    QDate fecha;
+    QDate retiro;
+    QString cuotas;
+    QList<QPair<int, int>> meses;   // year, month
+    QList<int> anos;
+    int hechos = 0;
+    std::pair<int, int> vuelta;     // the open working month
+
+    bool guarda() const { return operacion == QLatin1String("guarda"); }
+    int total() const { return int(meses.size() + anos.size()); }
+};
+
+const QString NombrePendiente = QStringLiteral("FiniquitoPendiente.json");
+
+QString archivoPendiente(const QString &codigo) { return QDir(carpetaEmpresaDe(codigo)).filePath(NombrePendiente); }
+
+Pendiente pendienteDe(const QString &operacion, const QString &rut, const QDate &fecha, const QDate &retiro,
+                      const QString &cuotas, const MesesPosteriores &m)
+{
+    Pendiente p{operacion, rut, fecha, retiro, cuotas, {}, m.anos, 0, {m.vuelta.AnoNum, m.vuelta.MesNum}};
+    for (const RPeriodo &mes : m.meses)
+        p.meses.append({mes.AnoNum, mes.MesNum});
+    return p;
+}
+
+void escribePendiente(const QString &codigo, const Pendiente &p)
+{
+    QJsonArray meses, anos;
+    for (const auto &m : p.meses)
+        meses.append(QJsonArray{m.first, m.second});
+    for (int a : p.anos)
+        anos.append(a);
+    const QJsonObject o{{QStringLiteral("operacion"), p.operacion},
+                        {QStringLiteral("rut"), p.rut},
+                        {QStringLiteral("fecha"), p.fecha.toString(Qt::ISODate)},
+                        {QStringLiteral("retiro"), p.retiro.toString(Qt::ISODate)},
+                        {QStringLiteral("cuotas"), p.cuotas},
+                        {QStringLiteral("meses"), meses},
+                        {QStringLiteral("anos"), anos},
+                        {QStringLiteral("hechos"), p.hechos},
+                        {QStringLiteral("vuelta"), QJsonArray{p.vuelta.first, p.vuelta.second}}};
+    archivo::EscribeArchivo(archivoPendiente(codigo), QJsonDocument(o).toJson());
+}
+
+std::optional<Pendiente> leePendiente(const QString &codigo)
+{
+    QFile f(archivoPendiente(codigo));
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+    Pendiente p;
+    p.operacion = o.value(QStringLiteral("operacion")).toString();
+    p.rut = o.value(QStringLiteral("rut")).toString();
+    p.fecha = QDate::fromString(o.value(QStringLiteral("fecha")).toString(), Qt::ISODate);
+    p.retiro = QDate::fromString(o.value(QStringLiteral("retiro")).toString(), Qt::ISODate);
+    p.cuotas = o.value(QStringLiteral("cuotas")).toString();
+    for (const QJsonValue &v : o.value(QStringLiteral("meses")).toArray())
+        p.meses.append({v.toArray().at(0).toInt(), v.toArray().at(1).toInt()});
+    for (const QJsonValue &v : o.value(QStringLiteral("anos")).toArray())
+        p.anos.append(v.toInt());
+    p.hechos = o.value(QStringLiteral("hechos")).toInt();
+    const QJsonArray vuelta = o.value(QStringLiteral("vuelta")).toArray();
+    p.vuelta = {vuelta.at(0).toInt(), vuelta.at(1).toInt()};
+    return p;
+}
+
+// Folder `k` of the list, in a transaction of its own: the same values
+// written twice are the same values.
+void escribeCarpetaPosterior(const QString &codigo, const Pendiente &p, int k)
+{
+    if (k < p.meses.size()) {
+        const QString carpeta = carpetaMesDe(codigo, p.meses[k].first, p.meses[k].second);
+        if (!db::existeTabla(carpeta, QStringLiteral("personal")))
+            return;
+        db::Transaccion t(carpeta);
+        db::Consulta u(carpeta, QStringLiteral("update personal set PER_FECRET = :f where PER_NUMRUT = :rut"));
+        u.param(QStringLiteral("f"), fechaONula(p.retiro)).param(QStringLiteral("rut"), p.rut).ejecuta();
+        t.confirma();
+        return;
+    }
+    const int ano = p.anos[k - p.meses.size()];
+    const QString carpeta = carpetaAnoDe(codigo, ano);
+    db::Transaccion t(carpeta);
+    if (hayTablasPrestamo(carpeta)) {
+        marcaCuotas(carpeta, QStringLiteral("main"), p.rut, textoACuotas(p.cuotas), p.guarda(),
+                    cerradosDelLibro(p.meses, p.vuelta, ano));
+        db::Consulta q(carpeta);
+        CuentaCuotasPagadas(q, carpeta, QStringLiteral("main"));
+    }
+    if (db::existeTabla(carpeta, QStringLiteral("RESANUAL")))
+        escribeRegistrosAnuales(carpeta, QStringLiteral("main"), codigo, p.rut, cerradosDelAno(p.meses, p.vuelta, ano),
+                                p.guarda(), p.retiro);
+    t.confirma();
+}
+
+// The folders of the list not yet written, each followed by the list's
+// count; then the list goes.
+void terminaPendiente(const QString &codigo, Pendiente p)
+{
+    while (p.hechos < p.total()) {
+        escribeCarpetaPosterior(codigo, p, p.hechos);
+        PuntoControl("finiquito: carpeta posterior");
+        ++p.hechos;
+        if (p.hechos < p.total())
+            escribePendiente(codigo, p);
+    }
+    QFile::remove(archivoPendiente(codigo));
+}
+
+// After the settlement's commit: the folders after it. One that cannot be
+// written now is finished by the start, and the clerk is told so.
+void terminaTrasConfirmar(const QString &codigo, const Pendiente &p)
+{
+    try {
+        terminaPendiente(codigo, p);
+    } catch (const db::ErrorBaseDatos &e) {
+        throw db::ErrorBaseDatos(
+            (p.guarda() ? QStringLiteral("El finiquito quedó grabado, pero su fecha de retiro no llegó a todos los meses "
+                                         "posteriores: ")
+                        : QStringLiteral("El finiquito quedó eliminado, pero no se deshizo en todos los meses "
+                                         "posteriores: "))
+            + e.texto + QStringLiteral(" Se completará al iniciar el programa otra vez."));
+    }
+}
+
+// The settlement's own transaction confirmed with the list written just
+// before its commit; a commit that fails takes the list with it.
+void confirmaConLista(TransaccionMesAbierto &t, const QString &codigo, const Pendiente &p)
+{
+    if (p.total() == 0) {
+        t.confirma();
+        return;
+    }
+    escribePendiente(codigo, p);
+    PuntoControl("finiquito: lista");
+    try {
+        t.confirma();
+    } catch (...) {
+        QFile::remove(archivoPendiente(codigo));
+        throw;
+    }
+    PuntoControl("finiquito: confirmado");
+}
+
 } // namespace
 
 SaldoPrestamos SaldoPrestamoFiniquito(const QString &carpetaPeriodo, const QString &rut, const QDate &fecha)
@@ -290,7 +491,7 @@ SaldoPrestamos SaldoPrestamoFiniquito(const QString &carpetaPeriodo, const QStri
         return s;
     s.glosa = p.texto(QStringLiteral("PRE_GLOSA")).left(30);
     p.cierra();
-    cuotasAbiertas(p, QStringLiteral("main"), rut, fecha, s, mesesQuePagan(mesesPosteriores(), rut));
+    cuotasAbiertas(p, QStringLiteral("main"), rut, fecha, s, textoMeses(mesesPosteriores()));
     return s;
 }
 
@@ -401,13 +602,13 @@ FilaLeida GuardaFiniquito(const Finiquito &f)
         QStringLiteral("FIN_DES2"), QStringLiteral("FIN_MOND2"), QStringLiteral("FIN_PRES"), QStringLiteral("FIN_MONP"),
         QStringLiteral("FIN_FECANO"), QStringLiteral("LIQ_SUELDO"), QStringLiteral("FIN_CUOTAS")};
     const QString empresa = CarpetaEmpresa();
+    const QString codigo = estado::CodEmpresa;
+    CompletaFiniquitoPendiente(codigo);
     const bool prestamos = hayTablasPrestamo(CarpetaPeriodo());
     // A settlement in a month reopened for changes reaches the months closed
     // after it, and the copies of the ledger in the years after it.
     const MesesPosteriores posteriores = mesesPosteriores();
-    const QStringList pagan = mesesQuePagan(posteriores, f.rut);
-    const SueltaPosteriores suelta{empresa, posteriores};
-    TransaccionMesAbierto t(empresa, adjuntasDe(posteriores), CarpetaMes());
+    TransaccionMesAbierto t(empresa, adjuntas(), CarpetaMes());
     const FilaLeida actual = leeFilaFiniquito(f.rut, f.fecha);
     ExigeFilaComoLeida(f.leida, actual, escritas,
                        {QStringLiteral("los datos de este finiquito"), QStringLiteral("este finiquito"), {}});
@@ -420,7 +621,7 @@ FilaLeida GuardaFiniquito(const Finiquito &f)
         // to be deducted again by a pay, settle one a pay already took, or
         // settle another amount than the balance saved.
         SaldoPrestamos ahora;
-        cuotasAbiertas(w, Ano, f.rut, f.fecha, ahora, pagan);
+        cuotasAbiertas(w, Ano, f.rut, f.fecha, ahora, textoMeses(posteriores));
         if (!(ahora.cuotas == f.cuotas))
             throw db::ErrorBaseDatos(QStringLiteral("Las cuotas de préstamo del trabajador cambiaron desde que se calculó su "
                                                     "saldo: el saldo ahora es $ %1. Elija otra vez al empleado.")
@@ -470,54 +671,100 @@ FilaLeida GuardaFiniquito(const Finiquito &f)
         .param(QStringLiteral("cuotas"), cuotasATexto(f.cuotas));
     w.ejecuta();
 
-    fijaRetiro(empresa, posteriores, f.rut, f.fecha);
+    const Pendiente pendiente = pendienteDe(QStringLiteral("guarda"), f.rut, f.fecha, f.fecha, cuotasATexto(f.cuotas), posteriores);
+    db::Consulta per(empresa, QStringLiteral("update mes.personal set PER_FECRET = :f where PER_NUMRUT = :rut"));
+    per.param(QStringLiteral("f"), f.fecha).param(QStringLiteral("rut"), f.rut).ejecuta();
     db::Consulta con(empresa, QStringLiteral("update contrato set CON_FECFIN = :f where rowid = "
                                              "(select min(rowid) from contrato where CON_NUMRUT = :rut)"));
     con.param(QStringLiteral("f"), f.fecha).param(QStringLiteral("rut"), f.rut).ejecuta();
     if (prestamos) {
-        marcaCuotas(empresa, Ano, f.rut, f.cuotas, true);
+        marcaCuotas(empresa, Ano, f.rut, f.cuotas, true, cerradosDelLibro(pendiente.meses, pendiente.vuelta, estado::Periodo.AnoNum));
         CuentaCuotasPagadas(w, empresa, Ano);
-        for (qsizetype i = 0; i < posteriores.carpetasAno.size(); ++i) {
-            marcaCuotas(empresa, QStringLiteral("anop%1").arg(i), f.rut, f.cuotas, true);
-            CuentaCuotasPagadas(w, empresa, QStringLiteral("anop%1").arg(i));
-        }
     }
     FilaLeida escrita = leeFilaFiniquito(f.rut, f.fecha);
-    t.confirma();
+    if (db::existeTabla(CarpetaPeriodo(), QStringLiteral("RESANUAL")))
+        escribeRegistrosAnuales(empresa, Ano, codigo, f.rut, cerradosDelAno(pendiente.meses, pendiente.vuelta, estado::Periodo.AnoNum),
+                                true, {});
+    confirmaConLista(t, codigo, pendiente);
+    terminaTrasConfirmar(codigo, pendiente);
     return escrita;
 }
 
 void EliminaFiniquito(const QString &rut, const QDate &fecha)
 {
     const QString empresa = CarpetaEmpresa();
+    const QString codigo = estado::CodEmpresa;
+    CompletaFiniquitoPendiente(codigo);
     const MesesPosteriores posteriores = mesesPosteriores();
-    const SueltaPosteriores suelta{empresa, posteriores};
-    TransaccionMesAbierto t(empresa, adjuntasDe(posteriores), CarpetaMes());
+    TransaccionMesAbierto t(empresa, adjuntas(), CarpetaMes());
     db::Consulta q(empresa, QStringLiteral("select FIN_CUOTAS, FIN_RETANT, FIN_CONANT from finiqui "
                                            "where FIN_NUMRUT = :rut and FIN_FECFIN = :f"));
     q.param(QStringLiteral("rut"), rut).param(QStringLiteral("f"), fecha).abre();
     if (q.eof())
         return;
-    const QList<CuotaSaldada> cuotas = textoACuotas(q.texto(QStringLiteral("FIN_CUOTAS")));
-    const QVariant retiro = fechaONula(q.fecha(QStringLiteral("FIN_RETANT")));
+    const QString textoCuotas = q.texto(QStringLiteral("FIN_CUOTAS"));
+    const QList<CuotaSaldada> cuotas = textoACuotas(textoCuotas);
+    const QDate fechaRetiro = q.fecha(QStringLiteral("FIN_RETANT"));
+    const QVariant retiro = fechaONula(fechaRetiro);
     const QVariant finContrato = fechaONula(q.fecha(QStringLiteral("FIN_CONANT")));
     q.cierra();
     // Exactly the instalments it took go back, in every copy of the ledger.
-    if (hayTablasPrestamo(CarpetaPeriodo())) {
-        marcaCuotas(empresa, Ano, rut, cuotas, false);
+    const Pendiente pendiente = pendienteDe(QStringLiteral("elimina"), rut, fecha, fechaRetiro, textoCuotas, posteriores);
+    const bool prestamos = hayTablasPrestamo(CarpetaPeriodo());
+    if (prestamos) {
+        marcaCuotas(empresa, Ano, rut, cuotas, false, cerradosDelLibro(pendiente.meses, pendiente.vuelta, estado::Periodo.AnoNum));
         CuentaCuotasPagadas(q, empresa, Ano);
-        for (qsizetype i = 0; i < posteriores.carpetasAno.size(); ++i) {
-            marcaCuotas(empresa, QStringLiteral("anop%1").arg(i), rut, cuotas, false);
-            CuentaCuotasPagadas(q, empresa, QStringLiteral("anop%1").arg(i));
-        }
     }
-    fijaRetiro(empresa, posteriores, rut, retiro);
+    db::Consulta per(empresa, QStringLiteral("update mes.personal set PER_FECRET = :f where PER_NUMRUT = :rut"));
+    per.param(QStringLiteral("f"), retiro).param(QStringLiteral("rut"), rut).ejecuta();
     db::Consulta con(empresa, QStringLiteral("update contrato set CON_FECFIN = :f where rowid = "
                                              "(select min(rowid) from contrato where CON_NUMRUT = :rut)"));
     con.param(QStringLiteral("f"), finContrato).param(QStringLiteral("rut"), rut).ejecuta();
     db::Consulta b(empresa, QStringLiteral("delete from finiqui where FIN_NUMRUT = :rut and FIN_FECFIN = :f"));
     b.param(QStringLiteral("rut"), rut).param(QStringLiteral("f"), fecha).ejecuta();
-    t.confirma();
+    if (db::existeTabla(CarpetaPeriodo(), QStringLiteral("RESANUAL")))
+        escribeRegistrosAnuales(empresa, Ano, codigo, rut, cerradosDelAno(pendiente.meses, pendiente.vuelta, estado::Periodo.AnoNum),
+                                false, fechaRetiro);
+    confirmaConLista(t, codigo, pendiente);
+    terminaTrasConfirmar(codigo, pendiente);
+}
+
+bool CompletaFiniquitoPendiente(const QString &codigo)
+{
+    const std::optional<Pendiente> p = leePendiente(codigo);
+    if (!p)
+        return false;
+    // Whether the settlement's own transaction committed: the row saved is
+    // there with the instalments it took, the row deleted is gone.
+    db::Consulta q(carpetaEmpresaDe(codigo), QStringLiteral("select FIN_CUOTAS from finiqui where FIN_NUMRUT = :rut and FIN_FECFIN = :f"));
+    q.param(QStringLiteral("rut"), p->rut).param(QStringLiteral("f"), p->fecha).abre();
+    const bool confirmado = p->guarda() ? !q.eof() && q.texto(QStringLiteral("FIN_CUOTAS")) == p->cuotas : q.eof();
+    q.cierra();
+    if (confirmado && p->fecha.isValid())
+        terminaPendiente(codigo, *p);
+    else
+        QFile::remove(archivoPendiente(codigo));
+    return true;
+}
+
+void CompletaFiniquitosPendientes()
+{
+    const QDir datos(estado::CarpetaDatos);
+    for (const QString &carpeta : datos.entryList({QStringLiteral("Empresa[0-9][0-9][0-9]")}, QDir::Dirs)) {
+        const QString codigo = carpeta.mid(7);
+        if (!QFile::exists(archivoPendiente(codigo)))
+            continue;
+        // One another workstation holds now is finished by its next save or
+        // deletion, or by a later start; one whose files cannot be read now
+        // is left as it is.
+        try {
+            const auto cerrojo = CerrojoEmpresa::siEstaLibre(codigo, TrabajoEmpresa::Inicio);
+            if (cerrojo)
+                CompletaFiniquitoPendiente(codigo);
+        } catch (const db::ErrorBaseDatos &) {
+        }
+        db::cierraConexionesBajo(carpetaEmpresaDe(codigo));
+    }
 }
 
 void MarcaImpreso(const QString &rut, const QDate &fecha)

@@ -4,7 +4,9 @@
 // month's net pay, the save and the deletion, and the list of the working
 // month. Saving and deleting each run in one transaction over the company,
 // month and year folders, so the settlement, the employee's retirement date,
-// the contract's end and the loan instalments change together or not at all.
+// the contract's end and the loan instalments change together or not at all;
+// what they reach after a reopened month is finished from a list file
+// (CompletaFiniquitoPendiente).
 
 #include "core/fila_leida.h"
 
@@ -24,9 +26,14 @@ struct CuotaSaldada {
     QString cuota;    // DET_CUOTA ("kk/n")
     QString fecha;    // DET_FECHA ("MM/YYYY"); empty in a settlement saved before it was kept
     long long monto = 0;   // DET_MONTO
+    // Set paid by the closing of a month after the retirement, whose pay no
+    // longer runs for the worker: the settlement takes its amount; the
+    // instalment is already paid, and giving the settlement back leaves it so.
+    bool pagadaAntes = false;
     bool operator==(const CuotaSaldada &o) const
     {
-        return numero == o.numero && cuota == o.cuota && fecha == o.fecha && monto == o.monto;
+        return numero == o.numero && cuota == o.cuota && fecha == o.fecha && monto == o.monto
+            && pagadaAntes == o.pagadaAntes;
     }
 };
 
@@ -38,9 +45,11 @@ struct SaldoPrestamos {
 
 // Every loan of the employee counts: the open instalments (`DET_PAGADO` not
 // "SI"), except those dated in the settlement's month, which the final
-// month's pay already deducts, and, in a month reopened for changes, those
-// dated in a later month up to the working one whose pay runs for the
-// employee (it deducts them).
+// month's pay already deducts. In a month reopened for changes no later
+// month pays the worker (he retires in this one), so the instalments dated
+// in a later month up to the working one count too, those its closing set
+// paid included: the balance is the one a settlement saved in this month
+// as the working month takes.
 SaldoPrestamos SaldoPrestamoFiniquito(const QString &carpetaPeriodo, const QString &rut, const QDate &fecha);
 
 // The final month's net pay: the net of the pay slip of the working month
@@ -117,7 +126,10 @@ EleccionEmpleado EligeEmpleado(const QString &rut, const QDate &fechaIngresada);
 
 // Saves the settlement: its row (inserted or updated by RUT and date), the
 // employee's `PER_FECRET` in the working month, the first contract's
-// `CON_FECFIN` and its instalments set "SI". The first save keeps the
+// `CON_FECFIN` and its instalments set "SI"; in a month reopened for
+// changes, also his retirement date in every later month, the later years'
+// ledgers, and no annual row of his in the later months closed (none pays
+// him now). The first save keeps the
 // retirement date and contract end it replaced, for the deletion. With
 // `f.leida` (the row under its RUT and date as the editor read it, or that
 // there was none), the save writes only while the stored row is still that
@@ -126,8 +138,21 @@ EleccionEmpleado EligeEmpleado(const QString &rut, const QDate &fechaIngresada);
 FilaLeida GuardaFiniquito(const Finiquito &f);
 
 // Deletes one settlement and undoes what its save changed: the instalments
-// it set paid reopen, the retirement date and contract end go back.
+// it set paid reopen, the retirement date and contract end go back, and
+// the later months closed get back the annual rows their pay gives him.
 void EliminaFiniquito(const QString &rut, const QDate &fecha);
+
+// In a month reopened for changes, a save or deletion also reaches the
+// months closed after it (the retirement date) and the later years' copies
+// of the ledger (the instalments): each folder in a transaction of its own
+// after the settlement's, so that no number of them is too many to attach.
+// A list file in the company folder names them before the settlement's
+// commit and goes once all are written. Run at the start (and before the
+// next save or deletion): a list whose settlement committed is finished, one
+// whose settlement did not is dropped. Gives whether there was a list.
+bool CompletaFiniquitoPendiente(const QString &codigo);
+// Every company's, at the start of the program.
+void CompletaFiniquitosPendientes();
 
 // Marks the settlement as printed.
 void MarcaImpreso(const QString &rut, const QDate &fecha);

@@ -1,5 +1,6 @@
 #include "app/forma_principal.h"
 
+#include "annual/finiquitos.h"
 #include "app/despachador.h"
 #include "app/ganchos_inicio.h"
 #include "app/menu_principal.h"
@@ -386,6 +387,13 @@ void TFormaPrincipal::FormShow()
         CompletaCambiosEmpresas();
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(e.texto);
+    }
+    // So is a settlement in a reopened month stopped before it reached the
+    // months and years after it, before any closing reads them.
+    try {
+        finiquitos::CompletaFiniquitosPendientes();
+    } catch (const std::exception &e) {
+        MensajeError(QString::fromUtf8(e.what()));
     }
     // So is a month closing stopped after its tables committed, before the
     // company's period is read: that month must not open for editing.

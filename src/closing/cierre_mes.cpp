@@ -333,8 +333,13 @@ PagoDelMes calculaMes(const QString &codigo, const RPeriodo &p, const RPeriodo &
         const QString comun = QStringLiteral("%1/%2").arg(trabajo.MesNum, 2, 10, QLatin1Char('0')).arg(trabajo.AnoNum, 4, 10, QLatin1Char('0'));
         QHash<QString, QString> destinos;
         for (const nomina::Empleado *e : lista) {
-            if (nomina::PagaEnElMes(*e, fin)) {
+            const bool paga = nomina::PagaEnElMes(*e, fin);
+            if (paga) {
                 r.cuotas.pagados.insert(e->PER_NUMRUT);
+            } else if (e->PER_FECRET.isValid() && e->PER_FECRET < fin) {
+                // Retired: no later pay runs for him, his instalments stay
+                // where they are, for his settlement.
+                destinos.insert(e->PER_NUMRUT, QString());
             } else {
                 RPeriodo paga = trabajo;
                 for (int n = 0; n < 1200 && !nomina::PagaEnElMes(*e, nomina::FechaTerminoPeriodo(30, paga)); ++n)
@@ -342,7 +347,8 @@ PagoDelMes calculaMes(const QString &codigo, const RPeriodo &p, const RPeriodo &
                 destinos.insert(e->PER_NUMRUT, QStringLiteral("%1/%2").arg(paga.MesNum, 2, 10, QLatin1Char('0'))
                                                    .arg(paga.AnoNum, 4, 10, QLatin1Char('0')));
             }
-            if (!conMontos)
+            // A month that does not pay him has no annual row of his.
+            if (!conMontos || !paga)
                 continue;
             if (!e->AFP_COTIZA && !datos.Afps.contains(e->AFP_CODIGO))
                 throw ErrorCierre(QStringLiteral("El código %1 de AFP del trabajador %2 no ha sido encontrado en la tabla de AFP.\r"

@@ -153,6 +153,10 @@ int CalculaDiasTrabajados(const QDate &P, const QDate &I, const QDate &R)
     // negative count that a form or a file would carry.
     if (Dias < 0)
         Dias = 0;
+    // So does a retirement before the month: the worker left, no day of it
+    // is his.
+    if (hayRetiro && R < B.addDays(1))
+        Dias = 0;
     return static_cast<int>(Dias);
 }
 

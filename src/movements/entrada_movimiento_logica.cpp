@@ -94,8 +94,8 @@ void ExigeQueElMesLePague(const QString &carpetaMes, const QString &rut, const Q
     const std::optional<RPeriodo> periodo = PeriodoDeCarpetaMes(carpetaMes);
     if (!periodo)
         return;
-    db::Consulta q(carpetaMes, QStringLiteral("select PER_NUMRUT, PER_APEPAT, PER_APEMAT, PER_NOMBRE, PER_FECING "
-                                              "from personal where PER_NUMRUT = :rut"));
+    db::Consulta q(carpetaMes, QStringLiteral("select PER_NUMRUT, PER_APEPAT, PER_APEMAT, PER_NOMBRE, PER_FECING, "
+                                              "PER_FECRET from personal where PER_NUMRUT = :rut"));
     q.param(QStringLiteral("rut"), rut).abre();
     if (q.eof())
         return;
@@ -105,9 +105,14 @@ void ExigeQueElMesLePague(const QString &carpetaMes, const QString &rut, const Q
     e.PER_APEMAT = q.texto(QStringLiteral("PER_APEMAT"));
     e.PER_NOMBRE = q.texto(QStringLiteral("PER_NOMBRE"));
     e.PER_FECING = q.fecha(QStringLiteral("PER_FECING"));
+    e.PER_FECRET = q.fecha(QStringLiteral("PER_FECRET"));
     const QDate fin = nomina::FechaTerminoPeriodo(30, *periodo);
     if (nomina::PagaEnElMes(e, fin))
         return;
+    if (!(e.PER_FECING > fin))
+        throw ErrorNoPagaMes(QStringLiteral("%1: se retiró el %2, antes del mes de %3 de %4; el mes no le paga: no se grabó %5.")
+                                 .arg(e.Identificacion(), e.PER_FECRET.toString(QStringLiteral("dd/MM/yyyy")),
+                                      NombresMeses().value(periodo->MesNum - 1).toLower(), periodo->Ano, movimiento));
     throw ErrorNoPagaMes(QStringLiteral("%1: ingresa el %2, después del mes de %3 de %4; el mes no le paga: no se grabó %5.")
                              .arg(e.Identificacion(), e.PER_FECING.toString(QStringLiteral("dd/MM/yyyy")),
                                   NombresMeses().value(periodo->MesNum - 1).toLower(), periodo->Ano, movimiento));

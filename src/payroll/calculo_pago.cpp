@@ -249,7 +249,14 @@ Exacto ImpuestoDeTramos(const ParametrosMes &p, const Exacto &base)
     return base * Exacto::deDouble(t->Factor) - ProductoExacto(p.ValorUTM, t->Rebaja);
 }
 
-bool PagaEnElMes(const Empleado &e, const QDate &fechaPeriodo) { return !(e.PER_FECING > fechaPeriodo); }
+bool PagaEnElMes(const Empleado &e, const QDate &fechaPeriodo)
+{
+    if (e.PER_FECING > fechaPeriodo)
+        return false;
+    // Retired before the month's first day: however the date got there (a
+    // settlement, the employee editor), the month is none of his.
+    return !(e.PER_FECRET.isValid() && e.PER_FECRET < QDate(fechaPeriodo.year(), fechaPeriodo.month(), 1));
+}
 
 QDate FechaTerminoPeriodo(int dia, const RPeriodo &periodo)
 {

@@ -164,7 +164,9 @@ const TramoImpuesto *TramoDeBase(const ParametrosMes &p, const Exacto &base);
 Exacto ImpuestoDeTramos(const ParametrosMes &p, const Exacto &base);
 
 // Whether the month pays the employee at all: one hired after the period
-// end has no pay line, and no line in a declaration of the month either.
+// end, or retired before the month began, has no pay line, and no line in a
+// declaration, book, form or annual row of the month either. Every place
+// that decides whom a month pays asks this.
 bool PagaEnElMes(const Empleado &e, const QDate &fechaPeriodo);
 
 // The period end date of the taxable run: the day of `FechaPeriodo` in the

@@ -141,9 +141,12 @@ Resultado calculaFicha(const nomina::DatosMes &datos, const QString &rut, const 
         // Named with the refused ones, so that a slip asked for him is not
         // left out without a word.
         if (sinCalculo)
-            *sinCalculo << e->Identificacion() + QStringLiteral(": ingresa el ")
-                               + e->PER_FECING.toString(QStringLiteral("dd/MM/yyyy"))
-                               + QStringLiteral(", después de la fecha de la liquidación; el mes no le paga.");
+            *sinCalculo << e->Identificacion()
+                    + (e->PER_FECING > fechaPeriodo
+                           ? QStringLiteral(": ingresa el ") + e->PER_FECING.toString(QStringLiteral("dd/MM/yyyy"))
+                                 + QStringLiteral(", después de la fecha de la liquidación; el mes no le paga.")
+                           : QStringLiteral(": se retiró el ") + e->PER_FECRET.toString(QStringLiteral("dd/MM/yyyy"))
+                                 + QStringLiteral(", antes del mes de la liquidación; el mes no le paga."));
         return Resultado::NoPaga;
     }
     try {

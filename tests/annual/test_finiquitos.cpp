@@ -497,14 +497,14 @@ void TestFiniquitos::documentoNuncaPagaNegativo_data()
     const QString deudaEmpresa = QStringLiteral("-. DEUDA CON LA EMPRESA");
     const QString saldo = QStringLiteral("-. SALDO QUE ADEUDA EL TRABAJADOR");
     // 1,016,000 + 50,000 - 2,050,000 = -984,000: pays 0, owes 984,000.
-    QTest::newRow("owes 984,000") << 1016000LL << 2050000LL << "$            0 (CERO PESOS)"
+    QTest::newRow("owes 984,000") << 1016000LL << 2050000LL << "$            0 (cero)"
                                   << QStringList{item(liquidacion, " $ ", "1,016,000"), vacaciones,
                                                  item(deudaEmpresa, " $-", "2,050,000"), item(saldo, " $ ", "984,000")}
-                                  << "Don(a) JOSE PEÑA SOTO adeuda al empleador la suma de $ 984,000 (NOVECIENTOS OCHENTA Y "
-                                     "CUATRO MIL PESOS), saldo en su contra de la liquidación señalada en el numerando SEGUNDO."
+                                  << "Don(a) JOSE PEÑA SOTO adeuda al empleador la suma de $ 984,000 (novecientos ochenta y "
+                                     "cuatro mil), saldo en su contra de la liquidación señalada en el numerando SEGUNDO."
                                   << QStringList{"0", "984,000"};
     // 1,000,000 + 50,000 - 1,050,000 = 0.
-    QTest::newRow("exactly 0") << 1000000LL << 1050000LL << "$            0 (CERO PESOS)"
+    QTest::newRow("exactly 0") << 1000000LL << 1050000LL << "$            0 (cero)"
                                << QStringList{item(liquidacion, " $ ", "1,000,000"), vacaciones,
                                               item(deudaEmpresa, " $-", "1,050,000")}
                                << "" << QStringList{"0", ""};

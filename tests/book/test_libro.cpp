@@ -88,6 +88,7 @@ private slots:
     void fila_data();
     void fila();
     void totalesSonSumaDePagos();
+    void sinFilaAntesDeIngresar_data();
     void sinFilaAntesDeIngresar();
     void avisoLiquidoNegativo();
     void seccionYOrden();
@@ -283,12 +284,25 @@ void TestLibro::totalesSonSumaDePagos()
 
 // A worker hired after the month is no row of its book and adds nothing to
 // its totals, nor a column for his movements, as the pay leaves him out.
+void TestLibro::sinFilaAntesDeIngresar_data()
+{
+    QTest::addColumn<bool>("retirado");
+    QTest::newRow("ingresa después del mes") << false;
+    QTest::newRow("retirado antes del mes") << true;
+}
+
+// A worker the month does not pay, hired after it or retired before it (a
+// date typed in the employee editor), has no row and is in no total.
 void TestLibro::sinFilaAntesDeIngresar()
 {
+    QFETCH(bool, retirado);
     nomina::DatosMes d = mesBase();
     nomina::Empleado nuevo = otro("2-7", "ARAYA", "DIAZ", "ANA");
     nuevo.PER_SUELDO = 800000;
-    nuevo.PER_FECING = kFecha.addDays(1);
+    if (retirado)
+        nuevo.PER_FECRET = QDate(kFecha.year(), kFecha.month(), 1).addDays(-1);
+    else
+        nuevo.PER_FECING = kFecha.addDays(1);
     nuevo.Movimientos.push_back(movimiento("10", 25000));
     agrega(d, nuevo);
     const libro::Libro l = libroDe(d);
@@ -297,8 +311,12 @@ void TestLibro::sinFilaAntesDeIngresar()
     QCOMPARE(l.Totales.SueldoBase, 300000.0);
     QCOMPARE(l.Totales.TotalImponible, 300000.0);
     QVERIFY(l.TiposImponibles.empty());
-    // Hired on the month's last day he is paid that day, and listed.
-    d.Empleados[1].PER_FECING = kFecha;
+    // Hired on the month's last day he is paid that day, and listed; so is
+    // one retired on its first day.
+    if (retirado)
+        d.Empleados[1].PER_FECRET = QDate(kFecha.year(), kFecha.month(), 1);
+    else
+        d.Empleados[1].PER_FECING = kFecha;
     QCOMPARE(int(libroDe(d).Filas.size()), 2);
 }
 

@@ -63,6 +63,8 @@ private slots:
     void cuotasDescontadasUnaVez();
     void cerradoOtraVezReescribeRegistroAnual_data();
     void cerradoOtraVezReescribeRegistroAnual();
+    void finiquitoEnMesReabierto_data();
+    void finiquitoEnMesReabierto();
 };
 
 void TestCierreMes::registroAnualConLosMontosDelCalculo()
@@ -212,9 +214,13 @@ void TestCierreMes::traspasoDePersonal()
                                   {"INA_TIPO", "I"}, {"INA_COD_MOTIVO", "02"}});
     cierre::EjecutaCierreMes("001", emp.periodo);
 
-    // Retired or not, the month keeps its record and its note.
+    // The month keeps his record; its note only when it pays him (a worker
+    // retired before the month has no day of it, absent or not).
+    const bool pagado = retiro.isEmpty() || QDate::fromString(retiro, Qt::ISODate) >= QDate(2004, 4, 1);
     QCOMPARE(valor(emp.mes, "select PER_MEMO from personal").toString(),
-             QString("Ingreso\rMes de ABRIL\r        Días de Inasistencia: 3\r"));
+             pagado ? QString("Ingreso\rMes de ABRIL\r        Días de Inasistencia: 3\r") : QString("Ingreso"));
+    // Nor an annual row of a month that did not pay him.
+    QCOMPARE(valor(emp.anio, "select count(*) from RESANUAL where RES_NUMMES = '04'").toInt(), pagado ? 1 : 0);
     const QString sig = emp.anio + "/Mes05";
     QCOMPARE(valor(sig, "select count(*) from personal").toInt(), traspasa ? 1 : 0);
     if (!traspasa)
@@ -791,15 +797,16 @@ void TestCierreMes::cuotasDescontadasUnaVez_data()
                        "guarda"}
         << "01/2027=30000 02/2027=0" << 60000LL << 90000LL;
     // 90,000 in 3 from 11/2026; November deducts 30,000 and closes;
-    // reopened from December, a settlement dated 30/11/2026: December's
-    // pay (the worker is in it) deducts 02/3, so the settlement takes 03/3,
-    // 30,000, and the retirement reaches December, which does not carry
-    // the worker into January. 30,000 + 30,000 + 0 + 30,000 = 90,000.
+    // reopened from December, a settlement dated 30/11/2026: the retirement
+    // reaches December, whose pay no longer runs for him, so the settlement
+    // takes 02/3 and 03/3, 60,000, as if saved in November as the working
+    // month; December does not carry him into January.
+    // 30,000 + 0 + 0 + 60,000 = 90,000.
     QTest::newRow("finiquito en mes reabierto")
         << 2026 << 11
         << QStringList{"presta 90000 3 11/2026", "cierra", "reabre 11/2026", "muestra", "guarda", "vuelve", "cierra",
                        "mes"}
-        << "11/2026=30000 12/2026=30000 01/2027=0" << 30000LL << 90000LL;
+        << "11/2026=30000 12/2026=0 01/2027=0" << 60000LL << 90000LL;
 }
 
 // Whatever the clerk did to a loan between the closings, the worker gives
@@ -1021,6 +1028,184 @@ void TestCierreMes::cerradoOtraVezReescribeRegistroAnual()
     QVERIFY(EmpresaCfg(emp.carpeta).cierresMes(2004, 4));
     QCOMPARE(lee(emp.anio), unaVez);
 }
+
+void TestCierreMes::finiquitoEnMesReabierto_data()
+{
+    QTest::addColumn<int>("ano");
+    QTest::addColumn<int>("mes");
+    QTest::addColumn<int>("cierres");     // months closed before the reopening
+    QTest::addColumn<long long>("monto");
+    QTest::addColumn<int>("cuotas");
+    QTest::addColumn<long long>("saldo");  // the settlement's balance
+    // 90,000 in 3 from 11/2026 for a worker on 300,000. November deducts
+    // 01/3 (30,000) and closes; reopened from December, a settlement dated
+    // 30/11/2026 retires him: December pays him nothing and the settlement
+    // takes 02/3 and 03/3, 60,000, as saved in November as the working
+    // month. 30,000 + 60,000 = 90,000.
+    QTest::newRow("noviembre desde diciembre") << 2026 << 11 << 1 << 90000LL << 3 << 60000LL;
+    // The same with December closed too: December's closing took 02/3, but
+    // its pay no longer runs for him; the settlement takes it with 03/3.
+    QTest::newRow("noviembre desde enero") << 2026 << 11 << 2 << 90000LL << 3 << 60000LL;
+    // And January closed: its closing too, in the next year.
+    QTest::newRow("noviembre desde febrero") << 2026 << 11 << 3 << 90000LL << 3 << 60000LL;
+    // Reopened nine months back: January deducts 30,000, the settlement
+    // takes February's and March's, 60,000.
+    QTest::newRow("enero desde octubre") << 2026 << 1 << 9 << 90000LL << 3 << 60000LL;
+    // Eight months back across the year: 120,000 in 12 of 10,000 from
+    // 05/2026. May deducts 10,000, the settlement the other eleven:
+    // June to December (closed) and January to April 2027, 110,000.
+    QTest::newRow("mayo desde enero") << 2026 << 5 << 8 << 120000LL << 12 << 110000LL;
+}
+
+// A settlement saved in a month reopened for changes retires the worker in
+// every later month: none of them pays him, and its balance is every
+// instalment no pay up to the retirement deducts. It can be saved and
+// deleted however far back the month is, and deleting it gives back
+// exactly what the save changed.
+void TestCierreMes::finiquitoEnMesReabierto()
+{
+    QFETCH(int, ano);
+    QFETCH(int, mes);
+    QFETCH(int, cierres);
+    QFETCH(long long, monto);
+    QFETCH(int, cuotas);
+    QFETCH(long long, saldo);
+    const QString rut = QStringLiteral("01234567-8");
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, ano, mes, {empleado(rut, "PEREZ", "JUAN")});
+    DatosPrestamo d;
+    d.rut = rut;
+    d.nombre = QStringLiteral("PEREZ SOTO JUAN");
+    d.fecha = QDate(ano, mes, 1);
+    d.glosa = QStringLiteral("PRESTAMO");
+    d.nombreCorto = QStringLiteral("PREST");
+    d.monto = monto;
+    d.cuotas = cuotas;
+    d.mesDesde = mes;
+    d.anoDesde = ano;
+    QCOMPARE(GuardaPrestamo(CarpetaPeriodo(), d), 1);
+    // The instalments month `p`'s pay deducts from him; 0 when it does not
+    // pay him (no day, no net), -1 when he is not in the month.
+    const auto descuento = [&](const RPeriodo &p) {
+        const RPeriodo antes = estado::Periodo;
+        estado::Periodo = p;
+        const nomina::DatosMes datos = nomina::CargaDatosMes(nomina::CarpetasMesActivo(), p);
+        estado::Periodo = antes;
+        const nomina::Empleado *x = datos.Busca(rut);
+        if (!x)
+            return -1LL;
+        const QDate fin = nomina::FechaTerminoPeriodo(30, p);
+        const nomina::PagoEmpleado pago = nomina::CalculaPago(datos, *x, fin);
+        if (!nomina::PagaEnElMes(*x, fin))
+            return pago.Imponibles.Dias == 0 && pago.Liquido == 0 ? 0LL : -2LL;
+        long long suma = 0;
+        for (const nomina::LineaPago &l : pago.Descuentos.Lineas)
+            if (l.Tipo == nomina::TipoLinea::CuotaPrestamo)
+                suma += static_cast<long long>(l.Monto);
+        return suma;
+    };
+    const long long primera = descuento(emp.periodo);
+    for (int i = 0; i < cierres; ++i)
+        estado::Periodo = cierre::EjecutaCierreMes("001", estado::Periodo);
+    const RPeriodo trabajo = estado::Periodo;
+    GuardaMesRetorno();
+    QCOMPARE(ReabreMes(ano, mes), ResultadoReapertura::Reabierto);
+    estado::Periodo = emp.periodo;
+
+    // Every month after the reopened one up to the working one, and the
+    // ledger of every year, as "DET_CUOTA=DET_PAGADO".
+    QList<RPeriodo> posteriores;
+    for (RPeriodo m = cierre::MesSiguiente(emp.periodo); m.AnoNum * 12 + m.MesNum <= trabajo.AnoNum * 12 + trabajo.MesNum;
+         m = cierre::MesSiguiente(m))
+        posteriores << m;
+    const auto retiros = [&] {
+        QStringList r;
+        for (const RPeriodo &m : posteriores)
+            r << valor(carpetaMesDe("001", m.AnoNum, m.MesNum), "select PER_FECRET from personal").toString();
+        return r;
+    };
+    const auto libros = [&] {
+        QStringList r;
+        for (int a = ano; a <= trabajo.AnoNum; ++a) {
+            db::Consulta q(emp.carpeta + QStringLiteral("/Periodo%1").arg(a),
+                           "select DET_CUOTA, DET_PAGADO from DETPREST order by rowid");
+            q.abre();
+            for (; !q.eof(); q.siguiente())
+                r << QString::number(a) + ':' + q.texto("DET_CUOTA") + '=' + q.texto("DET_PAGADO").trimmed();
+        }
+        return r;
+    };
+    // His annual rows of every year, "year:month:amounts".
+    const auto anuales = [&] {
+        QStringList r;
+        for (int a = ano; a <= trabajo.AnoNum; ++a) {
+            db::Consulta q(emp.carpeta + QStringLiteral("/Periodo%1").arg(a),
+                           "select RES_NUMMES, RES_NOMBRE, RES_SUELDO, RES_DESCTO, RES_IMPUES, RES_EXENTA, RES_VIGE, "
+                           "MES_COMPLETO from RESANUAL where PER_NUMRUT = '" + rut + "' order by RES_NUMMES");
+            q.abre();
+            for (; !q.eof(); q.siguiente()) {
+                QStringList f{QString::number(a)};
+                for (const QString &c : q.campos())
+                    f << q.texto(c);
+                r << f.join(':');
+            }
+        }
+        return r;
+    };
+    const QStringList retirosAntes = retiros();
+    const QStringList librosAntes = libros();
+    const QStringList anualesAntes = anuales();
+    // One row for each month closed.
+    QCOMPARE(anualesAntes.size(), cierres);
+
+    const QDate fecha = QDate(ano, mes, 1).addMonths(1).addDays(-1);
+    const finiquitos::SaldoPrestamos s = finiquitos::SaldoPrestamoFiniquito(CarpetaPeriodo(), rut, fecha);
+    finiquitos::Finiquito f;
+    f.rut = rut;
+    f.nombre = QStringLiteral("PEREZ SOTO JUAN");
+    f.fecha = fecha;
+    f.causa = QStringLiteral("RENUNCIA");
+    f.articulo = QStringLiteral("159");
+    f.prestamo = s.saldo;
+    f.cuotas = s.cuotas;
+    QString fallo;
+    const auto hazlo = [&](const std::function<void()> &paso) {
+        try {
+            paso();
+        } catch (const db::ErrorBaseDatos &x) {
+            fallo = x.texto;
+        }
+    };
+    hazlo([&] { finiquitos::GuardaFiniquito(f); });
+    QVERIFY2(fallo.isEmpty(), qPrintable(fallo));
+    QCOMPARE(s.saldo, saldo);
+    QCOMPARE(primera + s.saldo, monto);
+    // Retired in every later month, paid in none; the ledgers say every
+    // instalment paid: the pays' and the settlement's.
+    QCOMPARE(retiros(), QStringList(posteriores.size(), fecha.toString(Qt::ISODate)));
+    for (const RPeriodo &m : posteriores)
+        QCOMPARE(descuento(m), 0LL);
+    for (const QString &c : libros())
+        QVERIFY2(c.endsWith("=SI"), qPrintable(c));
+    // Only the reopened month's annual row: no later month paid him.
+    QCOMPARE(anuales(), anualesAntes.mid(0, 1));
+    QVERIFY(!QFile::exists(emp.carpeta + "/FiniquitoPendiente.json"));
+
+    // Deleted, everything is as before; saved again and back to the
+    // working month, which does not pay him.
+    hazlo([&] { finiquitos::EliminaFiniquito(rut, fecha); });
+    QVERIFY2(fallo.isEmpty(), qPrintable(fallo));
+    QCOMPARE(retiros(), retirosAntes);
+    QCOMPARE(libros(), librosAntes);
+    QCOMPARE(anuales(), anualesAntes);
+    hazlo([&] { finiquitos::GuardaFiniquito(f); });
+    QVERIFY2(fallo.isEmpty(), qPrintable(fallo));
+    VuelveAlMesActual();
+    QCOMPARE(estado::Periodo, trabajo);
+    QCOMPARE(descuento(trabajo), 0LL);
+    QCOMPARE(descuento(emp.periodo), primera);
+}
+
 
 QTEST_GUILESS_MAIN(TestCierreMes)
 #include "test_cierre_mes.moc"

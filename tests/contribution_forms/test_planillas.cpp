@@ -544,6 +544,13 @@ void TestPlanillas::planillaAfpOrdenYSeccion()
     nuevo.PER_SECCION = "1";
     nuevo.PER_FECING = QDate(2004, 5, 1);
     agrega(d, nuevo);
+    // Nor one retired before it (a date typed in the employee editor).
+    Empleado retirado = d.Empleados[0];
+    retirado.PER_NUMRUT = "7-7";
+    retirado.PER_APEPAT = "CASTRO";
+    retirado.PER_SECCION = "1";
+    retirado.PER_FECRET = QDate(2004, 3, 31);
+    agrega(d, retirado);
 
     MesPlanillas m = vista(d);
     auto orden = [](const std::vector<const Empleado *> &v) {

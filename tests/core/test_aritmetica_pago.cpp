@@ -226,7 +226,10 @@ void TestAritmeticaPago::calculaDiasTrabajados_data()
     QTest::newRow("retired on the 10th") << "30/04/2004" << "01/03/2004" << "10/04/2004" << 10;
     QTest::newRow("hired and retired inside") << "30/04/2004" << "05/04/2004" << "20/04/2004" << 16;
     QTest::newRow("retired after the month") << "30/04/2004" << "10/04/2004" << "15/05/2004" << 21;
-    QTest::newRow("retired before the month") << "30/04/2004" << "01/01/2004" << "15/03/2004" << 30;
+    // Retired before the month: no day of it is his.
+    QTest::newRow("retired before the month") << "30/04/2004" << "01/01/2004" << "15/03/2004" << 0;
+    QTest::newRow("retired the day before the month") << "30/04/2004" << "01/01/2004" << "31/03/2004" << 0;
+    QTest::newRow("retired on the month's first day") << "30/04/2004" << "01/01/2004" << "01/04/2004" << 1;
     QTest::newRow("blank retirement as //") << "30/04/2004" << "01/03/2004" << "  /  /    " << 30;
     // February of a leap year and of a common year: topped up to 30.
     QTest::newRow("feb leap whole") << "29/02/2004" << "01/01/2004" << "" << 30;

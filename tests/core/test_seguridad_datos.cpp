@@ -5,6 +5,7 @@
 // consistent. Also two processes saving one user
 // name at once, two workstations saving one employee at once, two closing
 // one month at once, and the permissions of the files the program creates.
+#include "annual/finiquitos.h"
 #include "book/libro.h"
 #include "closing/cierre_mes.h"
 #include "closing/empresa_cierre.h"
@@ -738,6 +739,26 @@ int hijo(const QStringList &args)
                 return 0;
             }
             return ReabreMes(2026, 3) == ResultadoReapertura::Reabierto ? 0 : 1;
+        } else if (operacion.startsWith(QLatin1String("finiquito-"))) {
+            // November 2026 reopened from January 2027: the settlement of
+            // 30/11/2026 saved, or deleted.
+            estado::CodEmpresa = QStringLiteral("001");
+            estado::Periodo = RPeriodo::de(2026, 11);
+            const QDate fecha(2026, 11, 30);
+            if (operacion == QLatin1String("finiquito-elimina")) {
+                finiquitos::EliminaFiniquito(QStringLiteral("01234567-8"), fecha);
+                return 0;
+            }
+            finiquitos::Finiquito f;
+            f.rut = QStringLiteral("01234567-8");
+            f.nombre = QStringLiteral("PEREZ SOTO JUAN");
+            f.fecha = fecha;
+            f.causa = QStringLiteral("RENUNCIA");
+            const finiquitos::SaldoPrestamos s = finiquitos::SaldoPrestamoFiniquito(CarpetaPeriodo(), f.rut, fecha);
+            f.prestamo = s.saldo;
+            f.cuotas = s.cuotas;
+            finiquitos::GuardaFiniquito(f);
+            return 0;
         } else if (operacion == QLatin1String("respalda")) {
             const auto r = respaldo::RespaldaEmpresa(QStringLiteral("001"), carpeta + QStringLiteral("/Respaldo/RE_001.BCK"),
                                                      QStringLiteral("T"), respaldo::NivelCompresion::clMax, 0, {});
@@ -965,6 +986,8 @@ private slots:
     void parametrosCambiadosMientrasSeEditan();
     void reaperturaMatadaEnCadaPaso_data();
     void reaperturaMatadaEnCadaPaso();
+    void finiquitoMatadoEnCadaPaso_data();
+    void finiquitoMatadoEnCadaPaso();
     void vueltaMientrasSeCierraElSiguiente_data();
     void vueltaMientrasSeCierraElSiguiente();
     void archivosConLaMascaraDelUsuario();
@@ -1579,6 +1602,98 @@ void TestSeguridadDatos::reaperturaMatadaEnCadaPaso()
             cierre::EjecutaCierreMes("001", p);
         QCOMPARE(valor(empresa + "/Periodo2026", "select PRE_PAGADO from prestamo").toInt(), 1);
         db::cierraConexiones();
+    }
+}
+
+void TestSeguridadDatos::finiquitoMatadoEnCadaPaso_data()
+{
+    QTest::addColumn<QString>("operacion");
+    QTest::addColumn<int>("pasos");
+    // The month's check, the list, the commit, then December, January and
+    // the 2027 ledger one by one.
+    QTest::newRow("grabar finiquito") << "finiquito-guarda" << 6;
+    QTest::newRow("eliminar finiquito") << "finiquito-elimina" << 6;
+}
+
+// A settlement in November 2026 reopened from January 2027 reaches
+// December, January and the 2027 ledger after its own commit. Killed at
+// each step and started again, the data is all as before or all as after:
+// the settlement, the retirement date in every month, every instalment's
+// paid mark in both years' ledgers.
+void TestSeguridadDatos::finiquitoMatadoEnCadaPaso()
+{
+    using namespace prueba_cierre;
+    QFETCH(QString, operacion);
+    QFETCH(int, pasos);
+    const QString rut = QStringLiteral("01234567-8");
+    const Empresa emp = creaEmpresa(*m_e, 2026, 11, {empleado(rut, "PEREZ", "JUAN")});
+    DatosPrestamo d;
+    d.rut = rut;
+    d.nombre = QStringLiteral("PEREZ SOTO JUAN");
+    d.fecha = QDate(2026, 11, 1);
+    d.monto = 90000;
+    d.cuotas = 3;
+    d.mesDesde = 11;
+    d.anoDesde = 2026;
+    QCOMPARE(GuardaPrestamo(emp.anio, d), 1);
+    estado::Periodo = cierre::EjecutaCierreMes("001", emp.periodo);
+    estado::Periodo = cierre::EjecutaCierreMes("001", estado::Periodo);
+    GuardaMesRetorno();
+    QCOMPARE(ReabreMes(2026, 11), ResultadoReapertura::Reabierto);
+    estado::Periodo = emp.periodo;
+    const QDate fecha(2026, 11, 30);
+    if (operacion == QLatin1String("finiquito-elimina")) {
+        finiquitos::Finiquito f;
+        f.rut = rut;
+        f.nombre = QStringLiteral("PEREZ SOTO JUAN");
+        f.fecha = fecha;
+        f.causa = QStringLiteral("RENUNCIA");
+        const finiquitos::SaldoPrestamos s = finiquitos::SaldoPrestamoFiniquito(emp.anio, rut, fecha);
+        f.prestamo = s.saldo;
+        f.cuotas = s.cuotas;
+        finiquitos::GuardaFiniquito(f);
+    }
+    db::cierraConexiones();
+    const QString base = QDir(m_e->carpeta()).absolutePath();
+    const auto estadoDatos = [&](const QString &carpeta) {
+        const QString empresa = carpeta + "/Empresa001";
+        QStringList r{valor(empresa, "select count(*) from finiqui").toString()};
+        for (const QString &mes : {"/Periodo2026/Mes11", "/Periodo2026/Mes12", "/Periodo2027/Mes01"})
+            r << valor(empresa + mes, "select PER_FECRET from personal").toString();
+        for (const QString &ano : {"/Periodo2026", "/Periodo2027"}) {
+            db::Consulta q(empresa + ano, "select DET_CUOTA, DET_PAGADO from DETPREST order by rowid");
+            q.abre();
+            for (; !q.eof(); q.siguiente())
+                r << q.texto("DET_CUOTA") + '=' + q.texto("DET_PAGADO").trimmed();
+            r << valor(empresa + ano, "select PRE_PAGADO from PRESTAMO").toString();
+            db::Consulta a(empresa + ano, "select RES_NUMMES, RES_SUELDO from RESANUAL order by RES_NUMMES");
+            a.abre();
+            for (; !a.eof(); a.siguiente())
+                r << a.texto("RES_NUMMES") + ':' + a.texto("RES_SUELDO");
+        }
+        db::cierraConexiones();
+        return r.join(' ');
+    };
+    const QString antes = estadoDatos(base);
+    QTemporaryDir copias;
+    QString despues;
+    for (int paso = pasos + 1; paso >= 1; --paso) {
+        const QString contexto = operacion + QStringLiteral(" paso ") + QString::number(paso);
+        const QString carpeta = copias.filePath(QString::number(paso));
+        QCOMPARE(corridaMatada(base, carpeta, operacion, paso), paso <= pasos ? SalidaMatado : 0);
+        // The next start.
+        finiquitos::CompletaFiniquitosPendientes();
+        verificaBases(carpeta);
+        const QString ahora = estadoDatos(carpeta);
+        if (paso > pasos) {
+            despues = ahora;
+            QVERIFY2(despues != antes, qPrintable(despues));
+            continue;
+        }
+        // Before the settlement's own commit (its month's check, the list
+        // written) all as before; from the commit on, all as after.
+        QCOMPARE(ahora, paso <= 2 ? antes : despues);
+        QVERIFY2(!QFile::exists(carpeta + "/Empresa001/FiniquitoPendiente.json"), qPrintable(contexto));
     }
 }
 

@@ -70,6 +70,9 @@ void TestPlanillaPrevired::columnas_data()
         << "0:cod_movi=1;0:fec_desde=10/04/2004;0:fec_hasta=10/04/2004;0:dias_trab=11;0:impo_afp=110000;"
            "0:cotiza_afp=12584;1:tipo_linea=01;1:cod_movi=2;1:fec_desde=20/04/2004;1:fec_hasta=20/04/2004;"
            "1:linea=2;1:nom_afp=3;1:cotiza_afp=0;1:dias_trab=0;1:numlinea=;1:cod_afp_volun=00";
+    // A retirement date typed in the employee editor before the month: the
+    // month does not pay him, and he is not declared.
+    QTest::newRow("retirado antes del mes") << Ajuste([](Caso &c) { c.e().PER_FECRET = QDate(2004, 3, 31); }) << 0 << "";
     QTest::newRow("licencia") << Ajuste([](Caso &c) {
         c.e().Inasistencias.push_back(prueba::licencia(5));
         c.extra.Ausencias[c.e().PER_NUMRUT].push_back({QDate(2004, 4, 5), 5, "Licencia Médica"});
@@ -215,7 +218,7 @@ void TestPlanillaPrevired::columnas()
     ajuste(c);
     const std::vector<FilaPrevired> filas = ConstruyeLineas(c.datos, nullptr, c.extra, c.p);
     QCOMPARE(int(filas.size()), lineas);
-    for (const QString &par : esperado.split(';')) {
+    for (const QString &par : esperado.split(';', Qt::SkipEmptyParts)) {
         const int n = par.section(':', 0, 0).toInt();
         const QString col = par.section(':', 1).section('=', 0, 0);
         const QString valor = par.section('=', 1);

@@ -305,17 +305,19 @@ void TestAsistencia::nadaParaQuienElMesNoPaga_data()
     QTest::addColumn<QString>("pantalla");
     QTest::addColumn<bool>("varios");   // "&Marcar Todo" before Enter
     QTest::addColumn<QString>("movimiento");
+    QTest::addColumn<bool>("retirado");   // retired on 31 March instead of hired on 1 May
     for (const char *p : {"anticipos", "horas extras", "atrasos", "inasistencias"}) {
         const QString m = QString(p) == "anticipos"    ? "el anticipo"
                           : QString(p) == "horas extras" ? "las horas extras"
                           : QString(p) == "atrasos"      ? "el atraso"
                                                          : "la inasistencia";
-        QTest::addRow("%s, uno", p) << p << false << m;
-        QTest::addRow("%s, todos marcados", p) << p << true << m;
+        QTest::addRow("%s, uno", p) << p << false << m << false;
+        QTest::addRow("%s, todos marcados", p) << p << true << m << false;
+        QTest::addRow("%s, retirado antes del mes", p) << p << false << m << true;
     }
 }
 
-// CASTRO comes in on 1 May: April's pay does not pay him, so an advance,
+// CASTRO comes in on 1 May (or left on 31 March): April's pay does not pay him, so an advance,
 // overtime, a delay or an absence typed for him in April would never be
 // deducted or paid. It is refused in words naming him; the others marked
 // with him get theirs.
@@ -324,12 +326,16 @@ void TestAsistencia::nadaParaQuienElMesNoPaga()
     QFETCH(QString, pantalla);
     QFETCH(bool, varios);
     QFETCH(QString, movimiento);
+    QFETCH(bool, retirado);
     EntornoPrueba e;
     preparaMes(e, tresEmpleados());
-    db::Consulta(CarpetaMes(), "update personal set PER_FECING = '2004-05-01' where PER_NUMRUT = '33333333-3'").ejecuta();
+    db::Consulta(CarpetaMes(), retirado ? "update personal set PER_FECRET = '2004-03-31' where PER_NUMRUT = '33333333-3'"
+                                        : "update personal set PER_FECING = '2004-05-01' where PER_NUMRUT = '33333333-3'")
+        .ejecuta();
     db::Consulta(CarpetaMes(), "update personal set PER_FECING = '2004-04-30' where PER_NUMRUT = '11111111-1'").ejecuta();
-    const QString rechazo = "CASTRO ARAYA EVA (33333333-3): ingresa el 01/05/2004, después del mes de abril de 2004; el mes no "
-                            "le paga: no se grabó " + movimiento + ".";
+    const QString rechazo = "CASTRO ARAYA EVA (33333333-3): "
+                            + QString(retirado ? "se retiró el 31/03/2004, antes" : "ingresa el 01/05/2004, después")
+                            + " del mes de abril de 2004; el mes no le paga: no se grabó " + movimiento + ".";
 
     // The routine that writes refuses on its own.
     const QDate dia(2004, 4, 10);

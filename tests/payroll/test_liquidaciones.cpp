@@ -116,6 +116,7 @@ private slots:
     void paginasPorTramos_data();
     void paginasPorTramos();
     void corridaMarcaFaltantesYRechazados();
+    void sinLiquidacionAntesDeIngresar_data();
     void sinLiquidacionAntesDeIngresar();
     void texto_data();
     void texto();
@@ -1025,18 +1026,33 @@ void TestLiquidaciones::corridaMarcaFaltantesYRechazados()
     QCOMPARE(liquidos[0].Liquido, 244680.0);
 }
 
-// A worker hired after the month: the pay pays him nothing, so no slip of
-// any form names him, and no deposit, breakdown or cheque row is made for
-// him, whoever else the run covers.
+void TestLiquidaciones::sinLiquidacionAntesDeIngresar_data()
+{
+    QTest::addColumn<QDate>("ingreso");
+    QTest::addColumn<QDate>("retiro");
+    QTest::addColumn<QString>("motivo");   // what the run says of him
+    QTest::newRow("ingresa después del mes") << fin.addDays(1) << QDate() << "ingresa el 01/05/2004";
+    // A retirement date typed in the employee editor, or a settlement
+    // saved in a reopened month, before the month.
+    QTest::newRow("retirado antes del mes") << QDate(2001, 3, 1) << QDate(2004, 3, 31) << "se retiró el 31/03/2004";
+}
+
+// A worker hired after the month, or retired before it: the pay pays him
+// nothing, so no slip of any form names him, and no deposit, breakdown or
+// cheque row is made for him, whoever else the run covers.
 void TestLiquidaciones::sinLiquidacionAntesDeIngresar()
 {
+    QFETCH(QDate, ingreso);
+    QFETCH(QDate, retiro);
+    QFETCH(QString, motivo);
     EntornoPrueba entorno;
     nomina::DatosMes d = mesBase();
     nomina::Empleado nuevo = empleadoBase();
     nuevo.PER_NUMRUT = "2-7";
     nuevo.PER_APEPAT = "NUEVO";
     nuevo.PER_SUELDO = 800000;
-    nuevo.PER_FECING = fin.addDays(1);
+    nuevo.PER_FECING = ingreso;
+    nuevo.PER_FECRET = retiro;
     nuevo.PER_NOMBAN = "BANCO UNO";
     nuevo.PER_CTABAN = "123";
     d.Empleados.push_back(nuevo);
@@ -1051,7 +1067,7 @@ void TestLiquidaciones::sinLiquidacionAntesDeIngresar()
         QCOMPARE(c.Fichas[0].Rut, QString("01234567-8"));
         // The run names him, as it names a slip it could not compute.
         QCOMPARE(c.SinCalculo.size(), 1);
-        QVERIFY2(c.SinCalculo[0].contains("2-7") && c.SinCalculo[0].contains("ingresa el 01/05/2004"),
+        QVERIFY2(c.SinCalculo[0].contains("2-7") && c.SinCalculo[0].contains(motivo),
                  qPrintable(c.SinCalculo[0]));
         QCOMPARE(c.Liquidos().size(), size_t(1));
         const QString texto = QString::fromLatin1(GeneraLiquidacionTexto(encabezado(), c.Fichas, 1, 2, "//"));
