@@ -61,6 +61,8 @@ private slots:
     void mesCerradoSeRechaza();
     void cuotasDescontadasUnaVez_data();
     void cuotasDescontadasUnaVez();
+    void cambioQueElAnoNuevoYaTocoSeRechaza_data();
+    void cambioQueElAnoNuevoYaTocoSeRechaza();
     void cerradoOtraVezReescribeRegistroAnual_data();
     void cerradoOtraVezReescribeRegistroAnual();
 };
@@ -1008,6 +1010,12 @@ struct HistoriaPrestamo {
             guardado = false;
         } else if (w[0] == "mes") {
             descuentoDelMes();
+        } else if (w[0] == "inicio") {
+            // The company's first month, as its first year's set-up records it.
+            ini::ArchivoIni(CarpetaEmpresa() + "/Empresa.cfg").modifica([&](ini::ContenidoIni &c) {
+                c.fija("Instalacion", "Ano", w[1]);
+                c.fija("Instalacion", "Mes", w[2]);
+            });
         } else {
             QFAIL(qPrintable("paso desconocido: " + w.join(' ')));
         }
@@ -1093,6 +1101,79 @@ void TestCierreMes::cuotasDescontadasUnaVez()
     for (; !q.eof(); q.siguiente())
         QVERIFY2(orden(q.texto("DET_FECHA").trimmed()) >= trabajo,
                  qPrintable(q.texto("DET_CUOTA") + " sin pagar en " + q.texto("DET_FECHA")));
+}
+
+void TestCierreMes::cambioQueElAnoNuevoYaTocoSeRechaza_data()
+{
+    QTest::addColumn<int>("ano");
+    QTest::addColumn<int>("mes");
+    QTest::addColumn<QStringList>("pasos");   // as in cuotasDescontadasUnaVez
+    QTest::addColumn<QString>("intento");     // the step refused
+    QTest::addColumn<QString>("texto");
+    const QStringList prestado{"presta 90000 3 12/2026", "cierra"};
+    // January closed took 02/3 from the copy: the change goes in February.
+    QTest::newRow("cuota pagada en el año nuevo")
+        << 2026 << 12 << prestado + QStringList{"cierra", "reabre 12/2026"} << "cambia 120000 3"
+        << "El préstamo 1 de PEREZ SOTO JUAN ya tiene cuotas pagadas en 2027: modifíquelo en el mes actual, febrero de 2027.";
+    QTest::newRow("cambiado en el año nuevo")
+        << 2026 << 12 << prestado + QStringList{"cambia 120000 3", "reabre 12/2026"} << "elimina"
+        << "El préstamo 1 de PEREZ SOTO JUAN ya fue modificado en 2027: modifíquelo en el mes actual, enero de 2027.";
+    QTest::newRow("eliminado en el año nuevo")
+        << 2026 << 12 << prestado + QStringList{"elimina", "reabre 12/2026"} << "mueve 02/3 12/2026 30000"
+        << "El préstamo 1 de PEREZ SOTO JUAN ya fue eliminado en 2027: ingrese lo que corresponda en el mes actual, "
+           "enero de 2027.";
+    // The company started in November 2026: October is no month it had,
+    // closed or not, and only the months allowed are named.
+    QTest::newRow("primera cuota antes del primer mes de la empresa")
+        << 2026 << 11 << QStringList{"inicio 2026 11"} << "presta 90000 3 10/2026"
+        << "La Primera Cuota debe caer desde 11/2026 en adelante.";
+    QTest::newRow("cuota movida antes del primer mes de la empresa")
+        << 2026 << 11 << QStringList{"inicio 2026 11", "presta 90000 3 11/2026"} << "mueve 02/3 10/2026 30000"
+        << "La cuota debe caer desde 11/2026 en adelante.";
+}
+
+// In a month of the old year reopened for changes, a loan the new year has
+// changed, paid from or deleted since its copy is not changed, moved or
+// deleted: the refusal names the current month where to do it, the screen
+// can say it before the clerk types, and no ledger changes.
+void TestCierreMes::cambioQueElAnoNuevoYaTocoSeRechaza()
+{
+    QFETCH(int, ano);
+    QFETCH(int, mes);
+    QFETCH(QStringList, pasos);
+    QFETCH(QString, intento);
+    QFETCH(QString, texto);
+    EntornoPrueba e;
+    HistoriaPrestamo h;
+    const Empresa emp = creaEmpresa(e, ano, mes, {empleado(h.rut, "PEREZ", "JUAN")});
+    for (const QString &paso : pasos) {
+        h.paso(paso);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    const auto libros = [&] {
+        QStringList r;
+        for (const QString &anio : {emp.anio, emp.carpeta + "/Periodo2027"}) {
+            if (!db::existeTabla(anio, "DETPREST"))
+                continue;
+            for (const QString &sql : {QString("select * from PRESTAMO order by rowid"), QString("select * from DETPREST order by rowid")}) {
+                db::Consulta q(anio, sql);
+                for (q.abre(); !q.eof(); q.siguiente()) {
+                    QStringList f;
+                    for (const QString &c : q.campos())
+                        f << q.texto(c);
+                    r << f.join('|');
+                }
+            }
+        }
+        return r;
+    };
+    const QStringList antes = libros();
+    h.paso("rechaza " + intento);
+    QCOMPARE(h.rechazo, texto);
+    if (!texto.startsWith("La "))
+        QCOMPARE(PrestamoCambiadoEnOtroAno(CarpetaPeriodo(), h.rut, 1), texto);
+    QCOMPARE(libros(), antes);
 }
 
 void TestCierreMes::cerradoOtraVezReescribeRegistroAnual_data()
