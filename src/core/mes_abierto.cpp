@@ -289,13 +289,15 @@ void AgregaMarcasMes(const QString &carpetaMes, const RPeriodo &p, bool reapertu
             q.sql(QStringLiteral("insert into main.%1 (ANO, MES, FECHA) values (:a, :m, :f)").arg(tabla));
             q.param(QStringLiteral("a"), p.AnoNum).param(QStringLiteral("m"), p.Mes).param(QStringLiteral("f"), ahora());
             q.ejecuta();
-            // A reopening already marked keeps the ledger it found then.
-            if (tabla == kReapertura) {
-                if (conAnio)
-                    libro_reabierto::Registra(q, QStringLiteral("main"), kAliasAnio);
-                else
-                    libro_reabierto::Borra(q, QStringLiteral("main"));
-            }
+        }
+        // The ledger as this reopening finds it: a month is reopened only
+        // while closed, so a record there is one a reopening stopped before
+        // Empresa.cfg left behind, with no run in the month since.
+        if (reapertura) {
+            if (conAnio)
+                libro_reabierto::Registra(q, QStringLiteral("main"), kAliasAnio);
+            else
+                libro_reabierto::Borra(q, QStringLiteral("main"));
         }
         t.confirma();
     } catch (...) {
