@@ -92,10 +92,10 @@ struct MesesConPago {
             return trabajo;
         return std::max(orden, siguiente);
     }
-    int inicio = -1;      // the company's first month; -1: not recorded
+    int inicio = -1;      // the company's first month as Empresa.cfg records it; -1: not recorded
     // Whether a month it refuses is one the company had (closed), not one
-    // before its first month.
-    bool cerrado(int orden) const { return orden >= inicio; }
+    // before its first month that it never closed.
+    bool cerrado(int orden) const { return orden >= inicio || MesCerrado(orden / 12, orden % 12 + 1); }
     // "desde 12/2026 en adelante", or "en 01/2027 o desde 03/2027 en adelante".
     QString texto() const
     {
