@@ -191,7 +191,8 @@ QString nombreMes(int orden)
 void exigeQueNingunAnoPosteriorLoHayaCambiado(const QString &carpetaPeriodo, const QString &Rut, int Numero)
 {
     const QString mes = MesDeTrabajoDelAnio(carpetaPeriodo);
-    if (mes.isEmpty())
+    // A month without a database holds no record (and opening one would make it).
+    if (mes.isEmpty() || !QFileInfo::exists(db::archivoBase(mes)))
         return;
     const QList<QPair<int, QString>> anios = aniosPosteriores(carpetaPeriodo);
     if (anios.isEmpty())

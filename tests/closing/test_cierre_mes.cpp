@@ -809,14 +809,14 @@ void TestCierreMes::cuotasDescontadasUnaVez_data()
         << "11/2026=30000 12/2026=30000 01/2027=0" << 30000LL << 90000LL;
     // What the new year did to its copy of a loan stays when a month of the
     // old year is reopened and closed again, by any way back, even one that
-    // changed nothing. 90,000 in 3 from 12/2026: December deducts 30,000
+    // changed nothing (or by its own closing). 90,000 in 3 from 12/2026: December deducts 30,000
     // and closes; in January it becomes 120,000 in 3: 01 stays paid, the
     // 90,000 owed is 45,000 in 01/2027 and 45,000 in 02/2027. December
     // reopened and closed again; January deducts 45,000, February 45,000.
     // 30,000 + 45,000 + 45,000 = 120,000; the ledger's 75,000 paid are
     // December's and January's.
     const QStringList cambiadoEnEnero{"presta 90000 3 12/2026", "cierra", "cambia 120000 3", "reabre 12/2026"};
-    for (const QString &vuelta : {QString("vuelve"), QString("vuelve salida"), QString("vuelve inicio")})
+    for (const QString &vuelta : {QString("vuelve"), QString("vuelve salida"), QString("vuelve inicio"), QString("cierra")})
         QTest::newRow(qPrintable("cambiado en el año nuevo, " + vuelta))
             << 2026 << 12 << cambiadoEnEnero + QStringList{vuelta, "cierra", "finiquito"}
             << "12/2026=30000 01/2027=45000 02/2027=45000" << 0LL << 120000LL;
