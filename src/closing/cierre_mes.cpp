@@ -8,6 +8,7 @@
 // pension cap at the limit), the pay calculation's figure holds.
 
 #include "closing/cierre_mes.h"
+#include "core/libro_reabierto.h"
 
 #include "core/aritmetica_pago.h"
 #include "core/bases_escritas.h"
@@ -444,82 +445,139 @@ int anoDePeriodo(const QString &periodo)
     return ok ? ano : 0;
 }
 
+// Each loan a run may have changed in a year's ledger, as it stood before
+// the run (none: the loan was not there); what it is now is read from the
+// ledger itself.
+using LibroAntes = QHash<QString, std::optional<libro_reabierto::Prestamo>>;
+
 // The copy of the ledger a December closing made in year `ano` (under
-// `destino`) follows its source, the year before (under `origen`): every
-// loan of the source replaces its copy, a copy whose loan the source no
-// longer has goes (a loan scheduled from before `ano`: the year's own loans
-// start in it and stay), and the instalments that the year's own closed
-// months or settlements paid stay paid.
-void copiaLibroAlAnoSiguiente(db::Consulta &q, const QString &mes, const QString &origen, const QString &destino, int ano,
-                              const QStringList &colPrestamo, const QStringList &colDetalle)
+// `destino`) learns what the run did to its source, the year before (under
+// `origen`): each loan of `antes` that the run changed there (created,
+// changed, moved, paid or deleted) is written into the copy as it now stands
+// in the source, when the copy still holds it as it was before the run (a
+// loan the later year has changed or paid from since is that year's own from
+// then on: only the instalments the run paid are paid there too, found by
+// number, month and amount). A loan the run did not touch stays exactly as
+// the later year holds it. Gives the loans written, as the copy held them
+// before, for the year after `ano`.
+LibroAntes copiaLibroAlAnoSiguiente(db::Consulta &q, const QString &mes, const QString &origen, const QString &destino,
+                                    int ano, const QStringList &colPrestamo, const QStringList &colDetalle,
+                                    const LibroAntes &antes, bool sinRegistro)
 {
-    const auto clave = [](const QVariant &rut, const QVariant &numero) {
-        return rut.toString().trimmed() + QChar(1) + QString::number(numero.toLongLong());
+    const libro_reabierto::Libro ahora = libro_reabierto::LeeLibroDelAno(q, origen);
+    const libro_reabierto::Libro copia = libro_reabierto::LeeLibroDelAno(q, destino);
+    const auto de = [](const libro_reabierto::Libro &l, const QString &k) {
+        return l.contains(k) ? std::optional<libro_reabierto::Prestamo>(l.value(k)) : std::nullopt;
     };
-    QSet<QString> delOrigen;
-    q.sql(QStringLiteral("select PER_NUMRUT, PRE_NUMERO from %1.PRESTAMO").arg(origen));
-    q.abre();
-    for (; !q.eof(); q.siguiente())
-        delOrigen.insert(clave(q.campo(QStringLiteral("PER_NUMRUT")), q.campo(QStringLiteral("PRE_NUMERO"))));
-    q.cierra();
-    struct Copia { qlonglong id; QVariant rut, numero; };
-    std::vector<Copia> copias;
-    QSet<QString> reemplazadas;
-    q.sql(QStringLiteral("select rowid as id, PER_NUMRUT, PRE_NUMERO, PRE_DESDE from %1.PRESTAMO order by rowid").arg(destino));
-    q.abre();
-    for (; !q.eof(); q.siguiente()) {
-        const QString k = clave(q.campo(QStringLiteral("PER_NUMRUT")), q.campo(QStringLiteral("PRE_NUMERO")));
-        const int desde = anoDePeriodo(q.texto(QStringLiteral("PRE_DESDE")));
-        if (delOrigen.contains(k) || (desde > 0 && desde < ano)) {
-            copias.push_back({filaDe(q), q.campo(QStringLiteral("PER_NUMRUT")), q.campo(QStringLiteral("PRE_NUMERO"))});
-            reemplazadas.insert(k);
-        }
-    }
-    q.cierra();
-    // What the year itself paid: its instalments dated in it or later set
-    // paid (by its closings or a settlement of the year).
-    struct Pagada { QVariant rut, numero; QString fecha; };
-    std::vector<Pagada> pagadas;
-    q.sql(QStringLiteral("select DET_NUMRUT, DET_NUMERO, DET_FECHA from %1.DETPREST where trim(DET_PAGADO) = 'SI' order by rowid")
-              .arg(destino));
-    q.abre();
-    for (; !q.eof(); q.siguiente()) {
-        const QString fecha = q.texto(QStringLiteral("DET_FECHA")).trimmed();
-        if (anoDePeriodo(fecha) >= ano
-            && reemplazadas.contains(clave(q.campo(QStringLiteral("DET_NUMRUT")), q.campo(QStringLiteral("DET_NUMERO")))))
-            pagadas.push_back({q.campo(QStringLiteral("DET_NUMRUT")), q.campo(QStringLiteral("DET_NUMERO")), fecha});
-    }
-    q.cierra();
-    {
-        db::Sentencia borraPrestamo(mes, QStringLiteral("delete from %1.PRESTAMO where rowid = ?").arg(destino));
-        db::Sentencia borraCuotas(mes, QStringLiteral("delete from %1.DETPREST where DET_NUMRUT = ? and DET_NUMERO = ?").arg(destino));
-        for (const Copia &c : copias) {
-            borraPrestamo.enlaza(0, c.id);
-            borraPrestamo.ejecuta();
-            borraCuotas.enlaza(0, c.rut);
-            borraCuotas.enlaza(1, c.numero);
-            borraCuotas.ejecuta();
-        }
-    }
-    const auto copia = [&](const QString &tabla, const QStringList &cols) {
-        if (cols.isEmpty())
-            return;
+    db::Sentencia borraPrestamo(mes, QStringLiteral("delete from %1.PRESTAMO where trim(PER_NUMRUT) = ? and PRE_NUMERO = ?")
+                                         .arg(destino));
+    db::Sentencia borraCuotas(mes, QStringLiteral("delete from %1.DETPREST where trim(DET_NUMRUT) = ? and DET_NUMERO = ?")
+                                       .arg(destino));
+    const auto insercion = [&](const QString &tabla, const QStringList &cols, const QString &rut, const QString &numero) {
         const QString lista = cols.join(QStringLiteral(", "));
-        q.sql(QStringLiteral("insert into %1.%2 (%3) select %3 from %4.%2 order by rowid").arg(destino, tabla, lista, origen));
-        q.ejecuta();
+        return QStringLiteral("insert into %1.%2 (%3) select %3 from %4.%2 where trim(%5) = ? and %6 = ? order by rowid")
+            .arg(destino, tabla, lista, origen, rut, numero);
     };
-    copia(QStringLiteral("PRESTAMO"), colPrestamo);
-    copia(QStringLiteral("DETPREST"), colDetalle);
-    db::Sentencia paga(mes, QStringLiteral("update %1.DETPREST set DET_PAGADO = 'SI' where DET_NUMRUT = ? and DET_NUMERO = ? "
-                                           "and trim(DET_FECHA) = ? and coalesce(trim(DET_PAGADO), '') <> 'SI'")
+    std::optional<db::Sentencia> copiaPrestamo, copiaCuotas;
+    if (!colPrestamo.isEmpty())
+        copiaPrestamo.emplace(mes, insercion(QStringLiteral("PRESTAMO"), colPrestamo, QStringLiteral("PER_NUMRUT"),
+                                             QStringLiteral("PRE_NUMERO")));
+    if (!colDetalle.isEmpty())
+        copiaCuotas.emplace(mes, insercion(QStringLiteral("DETPREST"), colDetalle, QStringLiteral("DET_NUMRUT"),
+                                           QStringLiteral("DET_NUMERO")));
+    // One instalment not yet paid, found as the run paid it.
+    db::Sentencia paga(mes, QStringLiteral("update %1.DETPREST set DET_PAGADO = 'SI' where rowid = (select rowid from "
+                                           "%1.DETPREST where trim(DET_NUMRUT) = ? and DET_NUMERO = ? and trim(DET_CUOTA) = ? "
+                                           "and trim(DET_FECHA) = ? and DET_MONTO = ? and coalesce(trim(DET_PAGADO), '') <> 'SI' "
+                                           "order by rowid limit 1)")
                                 .arg(destino));
-    for (const Pagada &c : pagadas) {
-        paga.enlaza(0, c.rut);
-        paga.enlaza(1, c.numero);
-        paga.enlaza(2, c.fecha);
-        paga.ejecuta();
+    // Without a record (a month reopened before it was kept) the copy of an
+    // earlier year's loan follows its source, keeping the instalments the
+    // year's own closed months or settlements paid.
+    db::Sentencia pagaMes(mes, QStringLiteral("update %1.DETPREST set DET_PAGADO = 'SI' where trim(DET_NUMRUT) = ? and "
+                                              "DET_NUMERO = ? and trim(DET_FECHA) = ? and coalesce(trim(DET_PAGADO), '') <> 'SI'")
+                                   .arg(destino));
+    LibroAntes escritos;
+    bool cambiado = false;
+    for (auto it = antes.cbegin(); it != antes.cend(); ++it) {
+        const std::optional<libro_reabierto::Prestamo> &previo = it.value();
+        const std::optional<libro_reabierto::Prestamo> actual = de(ahora, it.key());
+        if (libro_reabierto::Iguales(previo, actual))
+            continue;
+        const std::optional<libro_reabierto::Prestamo> enCopia = de(copia, it.key());
+        const libro_reabierto::Prestamo &cual = actual ? *actual : *previo;
+        if (libro_reabierto::Iguales(enCopia, previo)) {
+            escritos.insert(it.key(), enCopia);
+            borraPrestamo.enlaza(0, cual.rut);
+            borraPrestamo.enlaza(1, cual.numero);
+            borraPrestamo.ejecuta();
+            borraCuotas.enlaza(0, cual.rut);
+            borraCuotas.enlaza(1, cual.numero);
+            borraCuotas.ejecuta();
+            if (actual) {
+                for (auto *s : {copiaPrestamo ? &*copiaPrestamo : nullptr, copiaCuotas ? &*copiaCuotas : nullptr}) {
+                    if (!s)
+                        continue;
+                    s->enlaza(0, cual.rut);
+                    s->enlaza(1, cual.numero);
+                    s->ejecuta();
+                }
+            }
+            if (sinRegistro && enCopia && actual) {
+                for (const auto &c : enCopia->cuotas) {
+                    const QString fecha = c.value(QStringLiteral("DET_FECHA"));
+                    if (c.value(QStringLiteral("DET_PAGADO")) != QLatin1String("SI") || anoDePeriodo(fecha) < ano)
+                        continue;
+                    pagaMes.enlaza(0, cual.rut);
+                    pagaMes.enlaza(1, cual.numero);
+                    pagaMes.enlaza(2, fecha);
+                    pagaMes.ejecuta();
+                }
+            }
+            cambiado = true;
+        } else if (previo && actual && enCopia) {
+            for (const QStringList &c : libro_reabierto::CuotasPagadasDesde(previo, *actual)) {
+                paga.enlaza(0, cual.rut);
+                paga.enlaza(1, cual.numero);
+                paga.enlaza(2, c.value(0));
+                paga.enlaza(3, c.value(1));
+                paga.enlaza(4, c.value(2).toDouble());
+                paga.ejecuta();
+                cambiado = true;
+            }
+        }
     }
-    CuentaCuotasPagadas(q, mes, destino);
+    if (cambiado)
+        CuentaCuotasPagadas(q, mes, destino);
+    return escritos;
+}
+
+// What the run did to the year's ledger (under `anio`): each loan of the
+// ledger recorded at the reopening (in the month, `main`) or of the ledger
+// now, as recorded. Without a record, the first later year's copy (under
+// `copia`, year `ano`) stands for it: its copies of loans the year still has
+// or of earlier years' loans.
+LibroAntes antesDelMes(db::Consulta &q, const QString &copia, int ano, bool &sinRegistro)
+{
+    LibroAntes r;
+    const libro_reabierto::Libro ahora = libro_reabierto::LeeLibroDelAno(q, QStringLiteral("anio"));
+    const std::optional<libro_reabierto::Libro> registro = libro_reabierto::LeeRegistro(q, QStringLiteral("main"));
+    sinRegistro = !registro;
+    if (registro) {
+        for (auto it = registro->cbegin(); it != registro->cend(); ++it)
+            r.insert(it.key(), it.value());
+    } else {
+        const libro_reabierto::Libro deCopia = libro_reabierto::LeeLibroDelAno(q, copia);
+        for (auto it = deCopia.cbegin(); it != deCopia.cend(); ++it) {
+            const int desde = anoDePeriodo(it->fila.value(QStringLiteral("PRE_DESDE")));
+            if (ahora.contains(it.key()) || (desde > 0 && desde < ano))
+                r.insert(it.key(), it.value());
+        }
+    }
+    for (auto it = ahora.cbegin(); it != ahora.cend(); ++it)
+        if (!r.contains(it.key()))
+            r.insert(it.key(), std::nullopt);
+    return r;
 }
 
 // The loan instalments still owed in the closed months after `p` and
@@ -565,10 +623,15 @@ void rehaceCierre(db::Consulta &q, const QString &codigo, const RPeriodo &p, con
     mueveCuotasDeMesesCerrados(q, mes, p, trabajo, p.AnoNum, QStringLiteral("anio"), pago.cuotas);
     QString origen = QStringLiteral("anio");
     QString carpetaOrigen = anio;
+    LibroAntes antes;
+    bool sinRegistro = false;
+    if (!anios.isEmpty())
+        antes = antesDelMes(q, anios.first().first, anios.first().first.mid(4).toInt(), sinRegistro);
     for (const auto &a : anios) {
         const int ano = a.first.mid(4).toInt();
-        copiaLibroAlAnoSiguiente(q, mes, origen, a.first, ano, columnasComunes(carpetaOrigen, a.second, QStringLiteral("PRESTAMO")),
-                                 columnasComunes(carpetaOrigen, a.second, QStringLiteral("DETPREST")));
+        antes = copiaLibroAlAnoSiguiente(q, mes, origen, a.first, ano,
+                                         columnasComunes(carpetaOrigen, a.second, QStringLiteral("PRESTAMO")),
+                                         columnasComunes(carpetaOrigen, a.second, QStringLiteral("DETPREST")), antes, sinRegistro);
         mueveCuotasDeMesesCerrados(q, mes, p, trabajo, ano, a.first, pago.cuotas);
         origen = a.first;
         carpetaOrigen = a.second;

@@ -3,6 +3,7 @@
 
 #include "core/carpetas.h"
 #include "core/configuracion.h"
+#include "core/libro_reabierto.h"
 #include "core/mensajes.h"
 #include "core/puntos_control.h"
 #include "core/textos.h"
@@ -20,6 +21,8 @@ const QString kMarca = QStringLiteral("CIERRE_MES");
 const QString kReapertura = QStringLiteral("REAPERTURA_MES");
 // The alias under which a save on another folder attaches its month.
 const QString kAliasMes = QStringLiteral("mes_del_guardado");
+// The alias of the year whose ledger a reopening records.
+const QString kAliasAnio = QStringLiteral("anio_reabierto");
 
 QList<db::Columna> columnasMarca()
 {
@@ -85,6 +88,17 @@ bool hayMarcaSuelta(const QString &carpetaMes, const QString &tabla, const RPeri
     return hayFilaEn(q, QStringLiteral("main"), tabla, p);
 }
 
+void sueltaAnio(const QString &carpetaMes, bool adjuntado)
+{
+    if (!adjuntado)
+        return;
+    try {
+        db::Consulta d(carpetaMes, QStringLiteral("DETACH DATABASE ") + kAliasAnio);
+        d.ejecuta();
+    } catch (const db::ErrorBaseDatos &) {
+    }
+}
+
 QString ahora() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
 // Replaces one mark of the month by the other, in a transaction of its own.
@@ -99,6 +113,9 @@ void cambiaMarca(const QString &carpetaMes, const RPeriodo &p, const QString &qu
     q.sql(QStringLiteral("delete from main.%1 where ANO = :a and MES = :m").arg(quita));
     q.param(QStringLiteral("a"), p.AnoNum).param(QStringLiteral("m"), p.Mes);
     q.ejecuta();
+    // The ledger recorded at the reopening lives as long as its mark.
+    if (quita == kReapertura)
+        libro_reabierto::Borra(q, QStringLiteral("main"));
     if (!hayFilaEn(q, QStringLiteral("main"), pone, p)) {
         q.sql(QStringLiteral("insert into main.%1 (ANO, MES, FECHA) values (:a, :m, :f)").arg(pone));
         q.param(QStringLiteral("a"), p.AnoNum).param(QStringLiteral("m"), p.Mes).param(QStringLiteral("f"), ahora());
@@ -243,6 +260,7 @@ void AnotaMarcaCierre(db::Consulta &q, const QString &esquema, const RPeriodo &p
         q.sql(QStringLiteral("delete from %1.%2 where ANO = :a and MES = :m").arg(esquema, kReapertura));
         q.param(QStringLiteral("a"), p.AnoNum).param(QStringLiteral("m"), p.Mes);
         q.ejecuta();
+        libro_reabierto::Borra(q, esquema);
     }
     q.sql(QStringLiteral("insert into %1.%2 (ANO, MES, FECHA) values (:a, :m, :f)").arg(esquema, kMarca));
     q.param(QStringLiteral("a"), p.AnoNum).param(QStringLiteral("m"), p.Mes).param(QStringLiteral("f"), ahora());
@@ -254,18 +272,39 @@ void AgregaMarcasMes(const QString &carpetaMes, const RPeriodo &p, bool reapertu
     if (!QFileInfo(carpetaMes).isDir())
         return;
     CreaTablasMarcaMes(carpetaMes);
-    // Not TransaccionMesAbierto: these are the closing's and the reopening's
-    // own marks, written into a month that is closed or about to be.
-    db::Transaccion t(carpetaMes);
-    db::Consulta q(carpetaMes);
-    for (const QString &tabla : {kMarca, kReapertura}) {
-        if ((tabla == kReapertura && !reapertura) || hayFilaEn(q, QStringLiteral("main"), tabla, p))
-            continue;
-        q.sql(QStringLiteral("insert into main.%1 (ANO, MES, FECHA) values (:a, :m, :f)").arg(tabla));
-        q.param(QStringLiteral("a"), p.AnoNum).param(QStringLiteral("m"), p.Mes).param(QStringLiteral("f"), ahora());
-        q.ejecuta();
+    // The year's ledger, recorded with the reopening mark: attached only
+    // when it has a database (attaching would make an empty one).
+    const QString anio = QFileInfo(canonica(carpetaMes)).path();
+    const bool conAnio = reapertura && QFileInfo::exists(db::archivoBase(anio));
+    const QList<QPair<QString, QString>> adjuntas =
+        conAnio ? QList<QPair<QString, QString>>{{kAliasAnio, anio}} : QList<QPair<QString, QString>>{};
+    try {
+        // Not TransaccionMesAbierto: these are the closing's and the reopening's
+        // own marks, written into a month that is closed or about to be.
+        db::Transaccion t(carpetaMes, adjuntas);
+        db::Consulta q(carpetaMes);
+        for (const QString &tabla : {kMarca, kReapertura}) {
+            if ((tabla == kReapertura && !reapertura) || hayFilaEn(q, QStringLiteral("main"), tabla, p))
+                continue;
+            q.sql(QStringLiteral("insert into main.%1 (ANO, MES, FECHA) values (:a, :m, :f)").arg(tabla));
+            q.param(QStringLiteral("a"), p.AnoNum).param(QStringLiteral("m"), p.Mes).param(QStringLiteral("f"), ahora());
+            q.ejecuta();
+        }
+        // The ledger as this reopening finds it: a month is reopened only
+        // while closed, so a record there is one a reopening stopped before
+        // Empresa.cfg left behind, with no run in the month since.
+        if (reapertura) {
+            if (conAnio)
+                libro_reabierto::Registra(q, QStringLiteral("main"), kAliasAnio);
+            else
+                libro_reabierto::Borra(q, QStringLiteral("main"));
+        }
+        t.confirma();
+    } catch (...) {
+        sueltaAnio(carpetaMes, conAnio);
+        throw;
     }
-    t.confirma();
+    sueltaAnio(carpetaMes, conAnio);
 }
 
 bool QuitaMarcaTrasCfg(const QString &carpetaMes, const RPeriodo &p, bool quitaReapertura,
@@ -286,6 +325,9 @@ bool QuitaMarcaTrasCfg(const QString &carpetaMes, const RPeriodo &p, bool quitaR
     q.sql(QStringLiteral("delete from main.%1 where ANO = :a and MES = :m").arg(quitaReapertura ? kReapertura : kMarca));
     q.param(QStringLiteral("a"), p.AnoNum).param(QStringLiteral("m"), p.Mes);
     q.ejecuta();
+    // The month closed again: the ledger recorded at its reopening goes with its mark.
+    if (quitaReapertura)
+        libro_reabierto::Borra(q, QStringLiteral("main"));
     t.confirma();
     return true;
 }

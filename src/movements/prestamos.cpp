@@ -2,9 +2,12 @@
 
 #include "core/aritmetica_pago.h"
 #include "core/carpetas.h"
+#include "core/configuracion.h"
 #include "core/estado.h"
 #include "core/exacto.h"
+#include "core/libro_reabierto.h"
 #include "core/mes_abierto.h"
+#include "core/textos.h"
 #include "platform/db/consulta.h"
 
 #include <QDir>
@@ -89,6 +92,10 @@ struct MesesConPago {
             return trabajo;
         return std::max(orden, siguiente);
     }
+    int inicio = -1;      // the company's first month as Empresa.cfg records it; -1: not recorded
+    // Whether a month it refuses is one the company had (closed), not one
+    // before its first month that it never closed.
+    bool cerrado(int orden) const { return orden >= inicio || MesCerrado(orden / 12, orden % 12 + 1); }
     // "desde 12/2026 en adelante", or "en 01/2027 o desde 03/2027 en adelante".
     QString texto() const
     {
@@ -107,6 +114,11 @@ MesesConPago mesesConPago(const QString &carpetaPeriodo)
         return m;
     m.trabajo = OrdenPeriodoPrestamo(PeriodoPrestamo(estado::Periodo.MesNum, estado::Periodo.AnoNum));
     m.siguiente = m.trabajo + 1;
+    const EmpresaCfg cfg(CarpetaEmpresa());
+    const int anoInicio = cfg.instalacionAno().trimmed().toInt();
+    const int mesInicio = cfg.instalacionMes().trimmed().toInt();
+    if (anoInicio > 0 && mesInicio >= 1 && mesInicio <= 12)
+        m.inicio = anoInicio * 12 + mesInicio - 1;
     // Bounded by a century, in case the file says every month is closed.
     for (int n = 0; n < 1200 && MesCerrado(m.siguiente / 12, m.siguiente % 12 + 1); ++n)
         ++m.siguiente;
@@ -140,6 +152,89 @@ QString proximaCuota(const QList<CuotaPrestamo> &cuotas)
         }
     }
     return r;
+}
+
+// The later year folders of the company holding a loan ledger (a December
+// closing's copy of this year's, and so on), in order of years.
+QList<QPair<int, QString>> aniosPosteriores(const QString &carpetaPeriodo)
+{
+    QList<QPair<int, QString>> r;
+    const QDir actual(carpetaPeriodo);
+    static const QRegularExpression anio(QStringLiteral("^Periodo(\\d{4})$"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch propio = anio.match(actual.dirName());
+    QDir empresa(actual);
+    if (!propio.hasMatch() || !empresa.cdUp())
+        return r;
+    QStringList anios = empresa.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    anios.sort();
+    for (const QString &nombre : std::as_const(anios)) {
+        const QRegularExpressionMatch m = anio.match(nombre);
+        if (!m.hasMatch() || m.captured(1).toInt() <= propio.captured(1).toInt())
+            continue;
+        const QString carpeta = empresa.filePath(nombre);
+        if (QFileInfo::exists(db::archivoBase(carpeta)) && db::existeTabla(carpeta, QStringLiteral("Prestamo")))
+            r.append({m.captured(1).toInt(), carpeta});
+    }
+    return r;
+}
+
+QString nombreMes(int orden)
+{
+    return NombresMeses().value(orden % 12).toLower() + QStringLiteral(" de ") + QString::number(orden / 12);
+}
+
+// A loan the working month, reopened for changes, is about to change, move
+// or delete: refused when a later year has changed or paid from its copy
+// since the reopening (that copy is neither the loan the reopening found
+// nor the loan as it now stands here), since the way back would otherwise
+// undo the present or forget what it deducted. The change is made there.
+void exigeQueNingunAnoPosteriorLoHayaCambiado(const QString &carpetaPeriodo, const QString &Rut, int Numero)
+{
+    const QString mes = MesDeTrabajoDelAnio(carpetaPeriodo);
+    // A month without a database holds no record (and opening one would make it).
+    if (mes.isEmpty() || !QFileInfo::exists(db::archivoBase(mes)))
+        return;
+    const QList<QPair<int, QString>> anios = aniosPosteriores(carpetaPeriodo);
+    if (anios.isEmpty())
+        return;
+    std::optional<libro_reabierto::Libro> registro;
+    {
+        db::Consulta q(mes);
+        registro = libro_reabierto::LeeRegistro(q, QStringLiteral("main"));
+    }
+    const QString clave = libro_reabierto::Clave(Rut, Numero);
+    // No record: not reopened (or reopened before the record was kept); a
+    // loan the record lacks was entered in this reopened month.
+    if (!registro || !registro->contains(clave))
+        return;
+    const libro_reabierto::Prestamo antes = registro->value(clave);
+    std::optional<libro_reabierto::Prestamo> ahora;
+    {
+        db::Consulta q(carpetaPeriodo);
+        const libro_reabierto::Libro libro = libro_reabierto::LeeLibroDelAno(q, QStringLiteral("main"));
+        if (libro.contains(clave))
+            ahora = libro.value(clave);
+    }
+    for (const auto &a : anios) {
+        db::Consulta q(a.second);
+        const libro_reabierto::Libro libro = libro_reabierto::LeeLibroDelAno(q, QStringLiteral("main"));
+        std::optional<libro_reabierto::Prestamo> copia;
+        if (libro.contains(clave))
+            copia = libro.value(clave);
+        if (libro_reabierto::Iguales(copia, antes) || libro_reabierto::Iguales(copia, ahora))
+            continue;
+        const MesesConPago meses = mesesConPago(carpetaPeriodo);
+        const QString quien = QStringLiteral("El préstamo %1 de %2").arg(Numero).arg(antes.nombre.isEmpty() ? Rut.trimmed() : antes.nombre);
+        const QString donde = nombreMes(meses.siguiente);
+        if (!copia)
+            throw ErrorPrestamo(QStringLiteral("%1 ya fue eliminado en %2: ingrese lo que corresponda en el mes actual, %3.")
+                                    .arg(quien).arg(a.first).arg(donde));
+        if (libro_reabierto::PagoDesde(antes, copia))
+            throw ErrorPrestamo(QStringLiteral("%1 ya tiene cuotas pagadas en %2: modifíquelo en el mes actual, %3.")
+                                    .arg(quien).arg(a.first).arg(donde));
+        throw ErrorPrestamo(QStringLiteral("%1 ya fue modificado en %2: modifíquelo en el mes actual, %3.")
+                                .arg(quien).arg(a.first).arg(donde));
+    }
 }
 
 } // namespace
@@ -230,21 +325,8 @@ int SiguienteNumeroPrestamo(const QString &carpetaPeriodo, const QString &Rut)
     // years' copies of the ledger when that month is closed again, where it is
     // known by the worker and its number: a number a later year already gave
     // one of its own loans would replace that loan there.
-    const QDir actual(carpetaPeriodo);
-    static const QRegularExpression anio(QStringLiteral("^Periodo(\\d{4})$"), QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch propio = anio.match(actual.dirName());
-    QDir empresa(actual);
-    if (propio.hasMatch() && empresa.cdUp()) {
-        const QStringList anios = empresa.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        for (const QString &nombre : anios) {
-            const QRegularExpressionMatch m = anio.match(nombre);
-            if (!m.hasMatch() || m.captured(1).toInt() <= propio.captured(1).toInt())
-                continue;
-            const QString carpeta = empresa.filePath(nombre);
-            if (QFileInfo::exists(db::archivoBase(carpeta)) && db::existeTabla(carpeta, QStringLiteral("Prestamo")))
-                ultimo = std::max(ultimo, ultimoEn(carpeta));
-        }
-    }
+    for (const auto &a : aniosPosteriores(carpetaPeriodo))
+        ultimo = std::max(ultimo, ultimoEn(a.second));
     return ultimo + 1;
 }
 
@@ -261,9 +343,13 @@ QList<CuotaPrestamo> GeneraCuotasPrestamo(const QString &carpetaPeriodo, const Q
     if (!meses.admite(primera)) {
         bool existe = false;
         const Prestamo antes = LeePrestamo(carpetaPeriodo, Rut, Numero, &existe);
-        if (!existe || antes.PRE_DESDE.trimmed() != desde)
+        if (!existe || antes.PRE_DESDE.trimmed() != desde) {
+            // A month the company never had (before its first) is no closed one.
+            if (!meses.cerrado(primera))
+                throw ErrorPrimeraCuota(QStringLiteral("La Primera Cuota debe caer %1.").arg(meses.texto()));
             throw ErrorPrimeraCuota(QStringLiteral("La Primera Cuota %1 es de un mes cerrado: debe caer %2.")
                                         .arg(desde, meses.texto()));
+        }
     }
 
     const QList<FilaCuota> filas = filasCuotas(carpetaPeriodo, Rut, Numero);
@@ -368,6 +454,8 @@ int GuardaPrestamo(const QString &carpetaPeriodo, const DatosPrestamo &d)
                         QStringLiteral("PRE_MONTO"), QStringLiteral("PRE_CUOTAS"), QStringLiteral("PRE_GLOSA"),
                         QStringLiteral("PRE_NOMBRE"), QStringLiteral("PRE_CAJA"), QStringLiteral("PRE_LEASSING")},
                        {QStringLiteral("los datos de este préstamo"), QStringLiteral("este préstamo"), {}});
+    if (existe)
+        exigeQueNingunAnoPosteriorLoHayaCambiado(carpetaPeriodo, d.rut, numero);
     const bool mismoPlan = existe && antes.PRE_MONTO == d.monto && antes.PRE_CUOTAS == d.cuotas
                            && antes.PRE_DESDE.trimmed() == desde;
 
@@ -422,6 +510,7 @@ int GuardaPrestamo(const QString &carpetaPeriodo, const DatosPrestamo &d)
 void EliminaPrestamo(const QString &carpetaPeriodo, const QString &Rut, int Numero)
 {
     TransaccionMesAbierto t(carpetaPeriodo, {}, MesDeTrabajoDelAnio(carpetaPeriodo));
+    exigeQueNingunAnoPosteriorLoHayaCambiado(carpetaPeriodo, Rut, Numero);
     db::Consulta q(carpetaPeriodo);
     q.agrega(QStringLiteral("delete FROM Prestamo"));
     q.agrega(QStringLiteral("where PER_NUMRUT = :v_rut and PRE_NUMERO = :v_num"));
@@ -443,6 +532,7 @@ bool ModificaCuotaPrestamo(const QString &carpetaPeriodo, const QString &Rut, in
     const auto fila = std::find_if(filas.begin(), filas.end(), [&](const FilaCuota &f) { return f.cuota.DET_CUOTA == Cuota.trimmed(); });
     if (fila == filas.end())
         return false;
+    exigeQueNingunAnoPosteriorLoHayaCambiado(carpetaPeriodo, Rut, Numero);
     // A paid instalment was deducted by a closed pay: moved into an open
     // month it would be deducted again.
     if (fila->pagada())
@@ -450,9 +540,12 @@ bool ModificaCuotaPrestamo(const QString &carpetaPeriodo, const QString &Rut, in
     // No pay of a closed month deducts it any more (nor of one closed after
     // a reopened month): there it would stay unpaid for good.
     const MesesConPago meses = mesesConPago(carpetaPeriodo);
-    if (!meses.admite(OrdenPeriodoPrestamo(Periodo)))
+    if (const int orden = OrdenPeriodoPrestamo(Periodo); !meses.admite(orden)) {
+        if (!meses.cerrado(orden))
+            throw ErrorPrestamo(QStringLiteral("La cuota debe caer %1.").arg(meses.texto()));
         throw ErrorPrestamo(QStringLiteral("El período de pago %1 es de un mes cerrado: la cuota debe caer %2.")
                                 .arg(Periodo, meses.texto()));
+    }
     db::Consulta q(carpetaPeriodo);
     q.agrega(QStringLiteral("update Detprest set DET_FECHA = :v_fec, DET_MONTO = :v_mon"));
     q.agrega(QStringLiteral("WHERE DET_NUMRUT = :v_rut "));
@@ -478,6 +571,16 @@ bool ModificaCuotaPrestamo(const QString &carpetaPeriodo, const QString &Rut, in
     }
     t.confirma();
     return cambiada;
+}
+
+QString PrestamoCambiadoEnOtroAno(const QString &carpetaPeriodo, const QString &Rut, int Numero)
+{
+    try {
+        exigeQueNingunAnoPosteriorLoHayaCambiado(carpetaPeriodo, Rut, Numero);
+    } catch (const ErrorPrestamo &e) {
+        return e.texto;
+    }
+    return {};
 }
 
 Prestamo PrestamoDeConsulta(const db::Consulta &q)

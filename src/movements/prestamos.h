@@ -143,6 +143,14 @@ void EliminaPrestamo(const QString &carpetaPeriodo, const QString &Rut, int Nume
 bool ModificaCuotaPrestamo(const QString &carpetaPeriodo, const QString &Rut, int Numero, const QString &Cuota,
                            const QString &Periodo, long long Monto);
 
+// With the working month reopened for changes in an earlier year than a
+// later year's copy of the ledger: why loan (Rut, Numero) cannot be changed,
+// moved or deleted here (that year changed or paid from its copy since the
+// reopening, and the change is made in the current month); empty when it
+// can. GuardaPrestamo, EliminaPrestamo and ModificaCuotaPrestamo refuse it
+// with ErrorPrestamo on their own; a screen asks first to say so early.
+QString PrestamoCambiadoEnOtroAno(const QString &carpetaPeriodo, const QString &Rut, int Numero);
+
 // One loan; found false when missing.
 Prestamo LeePrestamo(const QString &carpetaPeriodo, const QString &Rut, int Numero, bool *encontrado = nullptr);
 

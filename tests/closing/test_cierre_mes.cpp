@@ -61,6 +61,8 @@ private slots:
     void mesCerradoSeRechaza();
     void cuotasDescontadasUnaVez_data();
     void cuotasDescontadasUnaVez();
+    void cambioQueElAnoNuevoYaTocoSeRechaza_data();
+    void cambioQueElAnoNuevoYaTocoSeRechaza();
     void cerradoOtraVezReescribeRegistroAnual_data();
     void cerradoOtraVezReescribeRegistroAnual();
     void finiquitoEnMesReabierto_data();
@@ -666,9 +668,13 @@ void TestCierreMes::cuotasDescontadasUnaVez_data()
     //   presta M N MM/AAAA   a new loan of M in N instalments from that month
     //   mueve kk/n MM/AAAA M  "Ver Detalle": that instalment into that month, amount M
     //   cambia M N           "Modificar": amount M in N instalments, first month as it was
+    //   elimina              "Eliminar": the loan and its instalments go
     //   cierra               the working month's pay deducts its instalments, the month closes
     //   reabre MM/AAAA       that closed month is open again and is the working month
-    //   vuelve               the reopened month closes again by the way back to the working month
+    //   vuelve               the reopened month closes again by the way back to the working month:
+    //                        "Volver al Mes Actual"; "vuelve salida": the program's exit;
+    //                        "vuelve inicio": the start, after the program stopped
+    //   rechaza <paso>       the step is refused by the loan's rules, changing nothing
     //   finiquito            the worker leaves on the working month's last day: its pay
     //                        deducts the month's instalments, the settlement the balance
     //   ingreso AAAA-MM-DD   the worker's hire date in the working month
@@ -679,7 +685,8 @@ void TestCierreMes::cuotasDescontadasUnaVez_data()
     //   borra                the settlement is deleted
     //   mes                  what the working month's pay deducts (nothing when it does
     //                        not have the worker)
-    // `descontado` is what each month's last pay deducted; with `saldo` it adds up to `monto`.
+    // `descontado` is what each month's last pay deducted; with `saldo` it adds up to `monto`
+    // (for a loan deleted, to what the pays took before).
     QTest::addColumn<int>("ano");
     QTest::addColumn<int>("mes");
     QTest::addColumn<QStringList>("pasos");
@@ -807,26 +814,85 @@ void TestCierreMes::cuotasDescontadasUnaVez_data()
         << QStringList{"presta 90000 3 11/2026", "cierra", "reabre 11/2026", "muestra", "guarda", "vuelve", "cierra",
                        "mes"}
         << "11/2026=30000 12/2026=0 01/2027=0" << 60000LL << 90000LL;
+    // What the new year did to its copy of a loan stays when a month of the
+    // old year is reopened and closed again, by any way back, even one that
+    // changed nothing (or by its own closing). 90,000 in 3 from 12/2026: December deducts 30,000
+    // and closes; in January it becomes 120,000 in 3: 01 stays paid, the
+    // 90,000 owed is 45,000 in 01/2027 and 45,000 in 02/2027. December
+    // reopened and closed again; January deducts 45,000, February 45,000.
+    // 30,000 + 45,000 + 45,000 = 120,000; the ledger's 75,000 paid are
+    // December's and January's.
+    const QStringList cambiadoEnEnero{"presta 90000 3 12/2026", "cierra", "cambia 120000 3", "reabre 12/2026"};
+    for (const QString &vuelta : {QString("vuelve"), QString("vuelve salida"), QString("vuelve inicio"), QString("cierra")})
+        QTest::newRow(qPrintable("cambiado en el año nuevo, " + vuelta))
+            << 2026 << 12 << cambiadoEnEnero + QStringList{vuelta, "cierra", "finiquito"}
+            << "12/2026=30000 01/2027=45000 02/2027=45000" << 0LL << 120000LL;
+    // In January 90,000 in 6: 01 paid (30,000), 60,000 in 5 of 12,000 from
+    // 01/2027. January and February deduct 12,000 each; December reopened
+    // from March and closed again: the ledger keeps 02/6 and 03/6 paid
+    // (24,000), not the old 02/3 and 03/3. March deducts 12,000, the
+    // settlement takes April and May, 24,000.
+    // 30,000 + 12,000 + 12,000 + 12,000 + 24,000 = 90,000; paid 54,000.
+    QTest::newRow("cambiado en el año nuevo y dos meses cerrados")
+        << 2026 << 12
+        << QStringList{"presta 90000 3 12/2026", "cierra", "cambia 90000 6", "cierra", "cierra", "reabre 12/2026", "vuelve",
+                       "finiquito"}
+        << "12/2026=30000 01/2027=12000 02/2027=12000 03/2027=12000" << 24000LL << 90000LL;
+    // Deleted in January: it does not come back; January and February
+    // deduct nothing. Only December's 30,000 was taken.
+    QTest::newRow("eliminado en el año nuevo")
+        << 2026 << 12
+        << QStringList{"presta 90000 3 12/2026", "cierra", "elimina", "reabre 12/2026", "vuelve inicio", "cierra",
+                       "finiquito"}
+        << "12/2026=30000 01/2027=0 02/2027=0" << 0LL << 30000LL;
+    // 02/3 postponed in January to February: it stays there. January
+    // deducts nothing, February 02/3 and 03/3: 30,000 + 0 + 60,000 = 90,000.
+    QTest::newRow("cuota postergada en el año nuevo")
+        << 2026 << 12
+        << QStringList{"presta 90000 3 12/2026", "cierra", "mueve 02/3 02/2027 30000", "reabre 12/2026", "vuelve salida",
+                       "cierra", "finiquito"}
+        << "12/2026=30000 01/2027=0 02/2027=60000" << 0LL << 90000LL;
+    // December and January closed (January took 02/3); December reopened
+    // from February: changing the loan there is refused, since January paid
+    // from the copy. Made in February, the working month: 120,000 in 3 with
+    // 01 and 02 paid (60,000) leaves 60,000 in 03/3, in February.
+    // 30,000 + 30,000 + 60,000 = 120,000.
+    QTest::newRow("cambio en diciembre reabierto tras cerrar enero")
+        << 2026 << 12
+        << QStringList{"presta 90000 3 12/2026", "cierra", "cierra", "reabre 12/2026", "rechaza cambia 120000 3", "vuelve",
+                       "cambia 120000 3", "finiquito"}
+        << "12/2026=30000 01/2027=30000 02/2027=60000" << 0LL << 120000LL;
+    // The same to 80,000: refused in December; in February the two paid
+    // (60,000) leave 20,000, one instalment more: 80,000 in 3.
+    // 30,000 + 30,000 + 20,000 = 80,000.
+    QTest::newRow("rebaja en diciembre reabierto tras cerrar enero")
+        << 2026 << 12
+        << QStringList{"presta 90000 3 12/2026", "cierra", "cierra", "reabre 12/2026", "rechaza cambia 80000 2", "vuelve",
+                       "rechaza cambia 80000 2", "cambia 80000 3", "finiquito"}
+        << "12/2026=30000 01/2027=30000 02/2027=20000" << 0LL << 80000LL;
 }
 
-// Whatever the clerk did to a loan between the closings, the worker gives
-// back the loan once: what the pays deducted and the settlement's balance
-// add up to it, to the peso, and the loan's paid count and next instalment
-// are its instalments'.
-void TestCierreMes::cuotasDescontadasUnaVez()
-{
-    QFETCH(int, ano);
-    QFETCH(int, mes);
-    QFETCH(QStringList, pasos);
-    QFETCH(QString, descontado);
-    QFETCH(long long, saldo);
-    QFETCH(long long, monto);
-    const QString rut = QStringLiteral("01234567-8");
-    EntornoPrueba e;
-    creaEmpresa(e, ano, mes, {empleado(rut, "PEREZ", "JUAN")});
+namespace {
 
+// A loan's history run step by step as the clerk makes it (the steps of
+// cuotasDescontadasUnaVez_data), keeping what each month's last pay deducted.
+struct HistoriaPrestamo {
+    const QString rut = QStringLiteral("01234567-8");
     QMap<QString, long long> porMes;
-    const auto descuentoDelMes = [&] {
+    long long saldoFiniquito = -1;
+    bool guardado = false;   // the settlement's balance is set paid in the ledger
+    finiquitos::SaldoPrestamos mostrado;
+    QDate fechaFiniquito;
+    QString rechazo;         // the words of the last step refused
+
+    static QDate ultimoDia()
+    {
+        const QDate inicio(estado::Periodo.AnoNum, estado::Periodo.MesNum, 1);
+        return inicio.addMonths(1).addDays(-1);
+    }
+
+    void descuentoDelMes()
+    {
         const RPeriodo p = estado::Periodo;
         const nomina::DatosMes datos = nomina::CargaDatosMes(nomina::CarpetasMesActivo(), p);
         const nomina::Empleado *emp = datos.Busca(rut);
@@ -837,8 +903,10 @@ void TestCierreMes::cuotasDescontadasUnaVez()
                 if (l.Tipo == nomina::TipoLinea::CuotaPrestamo)
                     suma += static_cast<long long>(l.Monto);
         porMes[PeriodoPrestamo(p.MesNum, p.AnoNum)] = suma;
-    };
-    const auto datosPrestamo = [&](long long m, int n, const QString &desde) {
+    }
+
+    DatosPrestamo datosPrestamo(long long m, int n, const QString &desde) const
+    {
         DatosPrestamo d;
         d.rut = rut;
         d.nombre = QStringLiteral("PEREZ SOTO JUAN");
@@ -849,16 +917,29 @@ void TestCierreMes::cuotasDescontadasUnaVez()
         d.cuotas = n;
         LeePeriodoPrestamo(desde, d.mesDesde, d.anoDesde);
         return d;
-    };
-    long long saldoFiniquito = -1;
-    const auto ultimoDia = [] {
-        const QDate inicio(estado::Periodo.AnoNum, estado::Periodo.MesNum, 1);
-        return inicio.addMonths(1).addDays(-1);
-    };
-    finiquitos::SaldoPrestamos mostrado;
-    QDate fechaFiniquito;
-    for (const QString &paso : pasos) {
-        const QStringList w = paso.split(' ');
+    }
+
+    // One step; "rechaza <step>": the step must be refused by the loan's rules.
+    void paso(const QString &texto)
+    {
+        QStringList w = texto.split(' ');
+        const bool debeRechazarse = w[0] == "rechaza";
+        if (debeRechazarse)
+            w.removeFirst();
+        rechazo.clear();
+        try {
+            ejecuta(w);
+        } catch (const ErrorPrestamo &e) {
+            if (!debeRechazarse)
+                throw;
+            rechazo = e.texto;
+        }
+        if (debeRechazarse)
+            QVERIFY2(!rechazo.isEmpty(), qPrintable(texto + ": debía rechazarse"));
+    }
+
+    void ejecuta(const QStringList &w)
+    {
         if (w[0] == "presta") {
             QCOMPARE(GuardaPrestamo(CarpetaPeriodo(), datosPrestamo(w[1].toLongLong(), w[2].toInt(), w[3])), 1);
         } else if (w[0] == "mueve") {
@@ -867,6 +948,8 @@ void TestCierreMes::cuotasDescontadasUnaVez()
             DatosPrestamo d = datosPrestamo(w[1].toLongLong(), w[2].toInt(), LeePrestamo(CarpetaPeriodo(), rut, 1).PRE_DESDE);
             d.numero = 1;
             GuardaPrestamo(CarpetaPeriodo(), d);
+        } else if (w[0] == "elimina") {
+            EliminaPrestamo(CarpetaPeriodo(), rut, 1);
         } else if (w[0] == "cierra") {
             descuentoDelMes();
             estado::Periodo = cierre::EjecutaCierreMes("001", estado::Periodo);
@@ -878,11 +961,31 @@ void TestCierreMes::cuotasDescontadasUnaVez()
             estado::Periodo = RPeriodo::de(a, m);
         } else if (w[0] == "vuelve") {
             descuentoDelMes();
-            VuelveAlMesActual();
+            const QString como = w.value(1);
+            if (como.isEmpty()) {
+                VuelveAlMesActual();
+            } else if (como == "salida") {
+                QVERIFY(VuelveAlMesActualAlSalir());
+            } else {
+                // The program stopped in the reopened month; the next start
+                // makes the way back it noted.
+                const RPeriodo reabierto = estado::Periodo;
+                const int anoRetorno = estado::AnoRetorno, mesRetorno = estado::MesRetorno;
+                ini::ArchivoIni(ArchivoVueltaPendiente("001")).modifica([&](ini::ContenidoIni &c) {
+                    c.fija("Vuelta", "Ano", reabierto.Ano);
+                    c.fija("Vuelta", "Mes", reabierto.Mes);
+                    c.fija("Vuelta", "AnoRetorno", QString::number(anoRetorno));
+                    c.fija("Vuelta", "MesRetorno", QString::number(mesRetorno));
+                });
+                OlvidaMesRetorno();
+                QCOMPARE(TerminaVueltaPendiente("001"), ResultadoVueltaPendiente::Terminada);
+                QString ano, mes;
+                QVERIFY(LeePeriodoEmpresa("001", ano, mes));
+                estado::Periodo = RPeriodo::de(ano.toInt(), mes.toInt());
+            }
         } else if (w[0] == "finiquito") {
             descuentoDelMes();
-            const QDate fin(estado::Periodo.AnoNum, estado::Periodo.MesNum, 1);
-            saldoFiniquito = finiquitos::SaldoPrestamoFiniquito(CarpetaPeriodo(), rut, fin.addMonths(1).addDays(-1)).saldo;
+            saldoFiniquito = finiquitos::SaldoPrestamoFiniquito(CarpetaPeriodo(), rut, ultimoDia()).saldo;
         } else if (w[0] == "ingreso") {
             db::Consulta(CarpetaMes(), "update personal set PER_FECING = '" + w[1] + "'").ejecuta();
         } else if (w[0] == "muestra") {
@@ -907,54 +1010,177 @@ void TestCierreMes::cuotasDescontadasUnaVez()
                 finiquitos::GuardaFiniquito(f);
             }
             saldoFiniquito = f.prestamo;
+            guardado = true;
         } else if (w[0] == "borra") {
             finiquitos::EliminaFiniquito(rut, fechaFiniquito);
             saldoFiniquito = -1;
+            guardado = false;
         } else if (w[0] == "mes") {
             descuentoDelMes();
+        } else if (w[0] == "inicio") {
+            // The company's first month, as its first year's set-up records it.
+            ini::ArchivoIni(CarpetaEmpresa() + "/Empresa.cfg").modifica([&](ini::ContenidoIni &c) {
+                c.fija("Instalacion", "Ano", w[1]);
+                c.fija("Instalacion", "Mes", w[2]);
+            });
+        } else {
+            QFAIL(qPrintable("paso desconocido: " + w.join(' ')));
         }
+    }
+};
+
+} // namespace
+
+// Whatever the clerk did to a loan between the closings, the worker gives
+// back the loan once: what the pays deducted and the settlement's balance
+// add up to it, to the peso, the ledger has paid exactly what the closed
+// pays and a saved settlement took, and the loan's paid count and next
+// instalment are its instalments'. A loan deleted stays deleted: what was
+// deducted before is all it takes.
+void TestCierreMes::cuotasDescontadasUnaVez()
+{
+    QFETCH(int, ano);
+    QFETCH(int, mes);
+    QFETCH(QStringList, pasos);
+    QFETCH(QString, descontado);
+    QFETCH(long long, saldo);
+    QFETCH(long long, monto);
+    EntornoPrueba e;
+    HistoriaPrestamo h;
+    const QString &rut = h.rut;
+    creaEmpresa(e, ano, mes, {empleado(rut, "PEREZ", "JUAN")});
+    for (const QString &paso : pasos) {
+        h.paso(paso);
+        if (QTest::currentTestFailed())
+            return;
     }
 
     const auto orden = [](const QString &periodo) { return periodo.mid(3, 4).toInt() * 12 + periodo.left(2).toInt(); };
+    const int trabajo = estado::Periodo.AnoNum * 12 + estado::Periodo.MesNum;
     QStringList meses;
-    long long total = saldoFiniquito;
-    for (auto it = porMes.cbegin(); it != porMes.cend(); ++it) {
+    long long total = h.saldoFiniquito;
+    long long tomadoAntes = h.guardado ? h.saldoFiniquito : 0;
+    for (auto it = h.porMes.cbegin(); it != h.porMes.cend(); ++it) {
         meses << it.key() + '=' + QString::number(it.value());
         total += it.value();
+        if (orden(it.key()) < trabajo)
+            tomadoAntes += it.value();
     }
     // "MM/AAAA" sorts by month within the year only: the rows are in order of time.
     std::sort(meses.begin(), meses.end(), [&](const QString &x, const QString &y) {
         return orden(x.left(7)) < orden(y.left(7));
     });
     QCOMPARE(meses.join(' '), descontado);
-    QCOMPARE(saldoFiniquito, saldo);
+    QCOMPARE(h.saldoFiniquito, saldo);
     QCOMPARE(total, monto);
-    const Prestamo p = LeePrestamo(CarpetaPeriodo(), rut, 1);
-    QCOMPARE(p.PRE_MONTO, monto);
+    bool existe = false;
+    const Prestamo p = LeePrestamo(CarpetaPeriodo(), rut, 1, &existe);
     const QList<CuotaPrestamo> cuotas = LeeCuotasPrestamo(CarpetaPeriodo(), rut, 1);
+    if (!existe) {
+        QVERIFY(cuotas.isEmpty());
+        return;
+    }
+    QCOMPARE(p.PRE_MONTO, monto);
     QCOMPARE(cuotas.size(), p.PRE_CUOTAS);
     long long suma = 0;
+    long long pagado = 0;
     int pagadas = 0;
     QString proxima;
     for (const CuotaPrestamo &c : cuotas) {
         suma += c.DET_MONTO;
-        if (c.DET_PAGADO == "SI")
+        if (c.DET_PAGADO == "SI") {
             ++pagadas;
-        else if (proxima.isEmpty() || orden(c.DET_FECHA) < orden(proxima))
+            pagado += c.DET_MONTO;
+        } else if (proxima.isEmpty() || orden(c.DET_FECHA) < orden(proxima)) {
             proxima = c.DET_FECHA;
+        }
     }
     QCOMPARE(suma, monto);
+    // Paid in the ledger: what the closed months' pays and a saved settlement took.
+    QCOMPARE(pagado, tomadoAntes);
     QCOMPARE(p.PRE_PAGADO, pagadas);
     if (!proxima.isEmpty())
         QCOMPARE(p.PRE_APAGAR, proxima);
     // No pay runs again in a month before the working one: nothing is owed there.
-    const int trabajo = estado::Periodo.AnoNum * 12 + estado::Periodo.MesNum;
     db::Consulta q(CarpetaPeriodo(), "select DET_NUMERO, DET_CUOTA, DET_FECHA from DETPREST "
                                      "where coalesce(trim(DET_PAGADO), '') <> 'SI'");
     q.abre();
     for (; !q.eof(); q.siguiente())
         QVERIFY2(orden(q.texto("DET_FECHA").trimmed()) >= trabajo,
                  qPrintable(q.texto("DET_CUOTA") + " sin pagar en " + q.texto("DET_FECHA")));
+}
+
+void TestCierreMes::cambioQueElAnoNuevoYaTocoSeRechaza_data()
+{
+    QTest::addColumn<int>("ano");
+    QTest::addColumn<int>("mes");
+    QTest::addColumn<QStringList>("pasos");   // as in cuotasDescontadasUnaVez
+    QTest::addColumn<QString>("intento");     // the step refused
+    QTest::addColumn<QString>("texto");
+    const QStringList prestado{"presta 90000 3 12/2026", "cierra"};
+    // January closed took 02/3 from the copy: the change goes in February.
+    QTest::newRow("cuota pagada en el año nuevo")
+        << 2026 << 12 << prestado + QStringList{"cierra", "reabre 12/2026"} << "cambia 120000 3"
+        << "El préstamo 1 de PEREZ SOTO JUAN ya tiene cuotas pagadas en 2027: modifíquelo en el mes actual, febrero de 2027.";
+    QTest::newRow("cambiado en el año nuevo")
+        << 2026 << 12 << prestado + QStringList{"cambia 120000 3", "reabre 12/2026"} << "elimina"
+        << "El préstamo 1 de PEREZ SOTO JUAN ya fue modificado en 2027: modifíquelo en el mes actual, enero de 2027.";
+    QTest::newRow("eliminado en el año nuevo")
+        << 2026 << 12 << prestado + QStringList{"elimina", "reabre 12/2026"} << "mueve 02/3 12/2026 30000"
+        << "El préstamo 1 de PEREZ SOTO JUAN ya fue eliminado en 2027: ingrese lo que corresponda en el mes actual, "
+           "enero de 2027.";
+    // The company started in November 2026: October is no month it had,
+    // closed or not, and only the months allowed are named.
+    QTest::newRow("primera cuota antes del primer mes de la empresa")
+        << 2026 << 11 << QStringList{"inicio 2026 11"} << "presta 90000 3 10/2026"
+        << "La Primera Cuota debe caer desde 11/2026 en adelante.";
+    QTest::newRow("cuota movida antes del primer mes de la empresa")
+        << 2026 << 11 << QStringList{"inicio 2026 11", "presta 90000 3 11/2026"} << "mueve 02/3 10/2026 30000"
+        << "La cuota debe caer desde 11/2026 en adelante.";
+}
+
+// In a month of the old year reopened for changes, a loan the new year has
+// changed, paid from or deleted since its copy is not changed, moved or
+// deleted: the refusal names the current month where to do it, the screen
+// can say it before the clerk types, and no ledger changes.
+void TestCierreMes::cambioQueElAnoNuevoYaTocoSeRechaza()
+{
+    QFETCH(int, ano);
+    QFETCH(int, mes);
+    QFETCH(QStringList, pasos);
+    QFETCH(QString, intento);
+    QFETCH(QString, texto);
+    EntornoPrueba e;
+    HistoriaPrestamo h;
+    const Empresa emp = creaEmpresa(e, ano, mes, {empleado(h.rut, "PEREZ", "JUAN")});
+    for (const QString &paso : pasos) {
+        h.paso(paso);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    const auto libros = [&] {
+        QStringList r;
+        for (const QString &anio : {emp.anio, emp.carpeta + "/Periodo2027"}) {
+            if (!db::existeTabla(anio, "DETPREST"))
+                continue;
+            for (const QString &sql : {QString("select * from PRESTAMO order by rowid"), QString("select * from DETPREST order by rowid")}) {
+                db::Consulta q(anio, sql);
+                for (q.abre(); !q.eof(); q.siguiente()) {
+                    QStringList f;
+                    for (const QString &c : q.campos())
+                        f << q.texto(c);
+                    r << f.join('|');
+                }
+            }
+        }
+        return r;
+    };
+    const QStringList antes = libros();
+    h.paso("rechaza " + intento);
+    QCOMPARE(h.rechazo, texto);
+    if (!texto.startsWith("La "))
+        QCOMPARE(PrestamoCambiadoEnOtroAno(CarpetaPeriodo(), h.rut, 1), texto);
+    QCOMPARE(libros(), antes);
 }
 
 void TestCierreMes::cerradoOtraVezReescribeRegistroAnual_data()

@@ -716,29 +716,35 @@ int hijo(const QStringList &args)
         } else if (operacion.startsWith(QLatin1String("cierre"))) {
             cierre::EjecutaCierreMes(QStringLiteral("001"), RPeriodo::de(2026, operacion.mid(6).toInt()));
             return 0;
-        } else if (operacion == QLatin1String("reabre") || operacion == QLatin1String("vuelve")
-                   || operacion == QLatin1String("recierra")) {
-            // March 2026 closed, April the working month. The way back and
-            // the closing of March again are killed after a whole reopening.
+        } else if (operacion.startsWith(QLatin1String("reabre")) || operacion.startsWith(QLatin1String("vuelve"))
+                   || operacion.startsWith(QLatin1String("recierra"))) {
+            // March 2026 closed, April the working month (or, "-dic",
+            // December 2026 closed and January 2027 the working month). The
+            // way back and the closing of March again are killed after a
+            // whole reopening.
+            const bool diciembre = operacion.endsWith(QLatin1String("-dic"));
+            const QString que = diciembre ? operacion.chopped(4) : operacion;
+            const RPeriodo reabierto = diciembre ? RPeriodo::de(2026, 12) : RPeriodo::de(2026, 3);
             estado::CodEmpresa = QStringLiteral("001");
-            estado::Periodo = RPeriodo::de(2026, 4);
-            if (operacion != QLatin1String("reabre")) {
+            estado::Periodo = diciembre ? RPeriodo::de(2027, 1) : RPeriodo::de(2026, 4);
+            if (que != QLatin1String("reabre")) {
                 GuardaMesRetorno();
                 fijaGanchoPuntoControl({});
-                if (ReabreMes(2026, 3) != ResultadoReapertura::Reabierto)
+                if (ReabreMes(reabierto.AnoNum, reabierto.MesNum) != ResultadoReapertura::Reabierto)
                     return 1;
                 fijaGanchoPuntoControl([&](const char *) {
                     if (++contados == paso)
                         std::_Exit(SalidaMatado);
                 });
-                estado::Periodo = RPeriodo::de(2026, 3);
-                if (operacion == QLatin1String("vuelve"))
+                estado::Periodo = reabierto;
+                if (que == QLatin1String("vuelve"))
                     VuelveAlMesActual();
                 else
-                    cierre::EjecutaCierreMes(QStringLiteral("001"), RPeriodo::de(2026, 3));
+                    cierre::EjecutaCierreMes(QStringLiteral("001"), reabierto);
                 return 0;
             }
-            return ReabreMes(2026, 3) == ResultadoReapertura::Reabierto ? 0 : 1;
+            GuardaMesRetorno();
+            return ReabreMes(reabierto.AnoNum, reabierto.MesNum) == ResultadoReapertura::Reabierto ? 0 : 1;
         } else if (operacion.startsWith(QLatin1String("finiquito-"))) {
             // November 2026 reopened from January 2027: the settlement of
             // 30/11/2026 saved, or deleted.
@@ -988,6 +994,8 @@ private slots:
     void reaperturaMatadaEnCadaPaso();
     void finiquitoMatadoEnCadaPaso_data();
     void finiquitoMatadoEnCadaPaso();
+    void diciembreReabiertoMatadoEnCadaPaso_data();
+    void diciembreReabiertoMatadoEnCadaPaso();
     void vueltaMientrasSeCierraElSiguiente_data();
     void vueltaMientrasSeCierraElSiguiente();
     void archivosConLaMascaraDelUsuario();
@@ -1694,6 +1702,94 @@ void TestSeguridadDatos::finiquitoMatadoEnCadaPaso()
         // written) all as before; from the commit on, all as after.
         QCOMPARE(ahora, paso <= 2 ? antes : despues);
         QVERIFY2(!QFile::exists(carpeta + "/Empresa001/FiniquitoPendiente.json"), qPrintable(contexto));
+    }
+}
+
+void TestSeguridadDatos::diciembreReabiertoMatadoEnCadaPaso_data()
+{
+    QTest::addColumn<QString>("operacion");
+    QTest::addColumn<int>("pasos");
+    QTest::newRow("reabrir diciembre") << "reabre-dic" << 3;
+    QTest::newRow("volver al mes actual") << "vuelve-dic" << 3;
+    QTest::newRow("cerrar diciembre otra vez") << "recierra-dic" << 3;
+}
+
+// December 2026 reopened from January 2027, or closed again (by the way
+// back or by its closing), stopped at each step, after January changed the
+// loan December's closing had copied: 90,000 in 3 became 120,000 in 3 (01
+// paid in December, 45,000 in 01/2027 and in 02/2027). Whatever step the
+// run stopped at, once December is closed again January's loan is as
+// January left it, and the ledger December's reopening kept is gone.
+void TestSeguridadDatos::diciembreReabiertoMatadoEnCadaPaso()
+{
+    using namespace prueba_cierre;
+    QFETCH(QString, operacion);
+    QFETCH(int, pasos);
+    const QString rut = QStringLiteral("01234567-8");
+    const Empresa emp = creaEmpresa(*m_e, 2026, 12, {empleado(rut, "PEREZ", "JUAN")});
+    DatosPrestamo d;
+    d.rut = rut;
+    d.nombre = QStringLiteral("PEREZ SOTO JUAN");
+    d.fecha = QDate(2026, 12, 1);
+    d.monto = 90000;
+    d.cuotas = 3;
+    d.mesDesde = 12;
+    d.anoDesde = 2026;
+    QCOMPARE(GuardaPrestamo(emp.anio, d), 1);
+    cierre::EjecutaCierreMes("001", emp.periodo);
+    estado::Periodo = RPeriodo::de(2027, 1);
+    const QString anio2027 = emp.carpeta + "/Periodo2027";
+    d.numero = 1;
+    d.monto = 120000;
+    d.leida = LeePrestamo(anio2027, rut, 1).leida;
+    GuardaPrestamo(anio2027, d);
+    const QStringList enero{"01/3 12/2026 30000 SI", "02/3 01/2027 45000 NO", "03/3 02/2027 45000 NO"};
+    const auto cuotas = [&](const QString &carpeta) {
+        QStringList r;
+        for (const CuotaPrestamo &c : LeeCuotasPrestamo(carpeta, rut, 1))
+            r << QStringList{c.DET_CUOTA, c.DET_FECHA, QString::number(c.DET_MONTO), c.DET_PAGADO}.join(' ');
+        return r;
+    };
+    QCOMPARE(cuotas(anio2027), enero);
+    estado::CodEmpresa.clear();
+    db::cierraConexiones();
+    const QString base = QDir(m_e->carpeta()).absolutePath();
+    const RPeriodo p = RPeriodo::de(2026, 12);
+    QTemporaryDir copias;
+    for (int paso = 1; paso <= pasos + 1; ++paso) {
+        const QString contexto = operacion + QStringLiteral(" paso ") + QString::number(paso);
+        const QString carpeta = copias.filePath(QString::number(paso));
+        QCOMPARE(corridaMatada(base, carpeta, operacion, paso), paso <= pasos ? SalidaMatado : 0);
+        const QString empresa = carpeta + "/Empresa001";
+        const QString diciembre = empresa + "/Periodo2026/Mes12";
+        cierre::CompletaCierresPendientes();
+        verificaBases(carpeta);
+        // A reopening that ended leaves December open, as does a closing
+        // again stopped before its mark committed: closed again here.
+        if (!EmpresaCfg(empresa).cierresMes(2026, 12)) {
+            estado::CodEmpresa = QStringLiteral("001");
+            cierre::EjecutaCierreMes("001", p);
+        }
+        QVERIFY2(EmpresaCfg(empresa).cierresMes(2026, 12), qPrintable(contexto));
+        // The record lives as long as the reopening mark (one a stopped
+        // reopening left in a closed month stays until the next reopening).
+        const bool registro = db::existeTabla(diciembre, "PRESTAMO_REAPERTURA");
+        QVERIFY2(registro == HayMarcaReapertura(diciembre, p), qPrintable(contexto));
+        QVERIFY2(registro == db::existeTabla(diciembre, "DETPREST_REAPERTURA"), qPrintable(contexto));
+        QCOMPARE(valor(empresa + "/Periodo2027", "select PRE_MONTO from prestamo").toLongLong(), 120000LL);
+        QCOMPARE(cuotas(empresa + "/Periodo2027"), enero);
+        // December reopened again and back, whole: still January's loan, and no record left.
+        estado::CodEmpresa = QStringLiteral("001");
+        estado::Periodo = RPeriodo::de(2027, 1);
+        GuardaMesRetorno();
+        QCOMPARE(ReabreMes(2026, 12), ResultadoReapertura::Reabierto);
+        estado::Periodo = p;
+        VuelveAlMesActual();
+        QCOMPARE(estado::Periodo, RPeriodo::de(2027, 1));
+        QVERIFY2(!HayMarcaReapertura(diciembre, p) && !db::existeTabla(diciembre, "PRESTAMO_REAPERTURA"), qPrintable(contexto));
+        QCOMPARE(cuotas(empresa + "/Periodo2027"), enero);
+        estado::CodEmpresa.clear();
+        db::cierraConexiones();
     }
 }
 

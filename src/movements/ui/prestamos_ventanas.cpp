@@ -224,11 +224,33 @@ void TFormaPrestamos::agregar()
     CargaPrestamos();
 }
 
+namespace {
+
+// Said before the clerk types a change the save would refuse: a later
+// year changed or paid from this loan since the month was reopened.
+bool avisaCambiadoEnOtroAno(const Prestamo &p)
+{
+    QString texto;
+    try {
+        texto = PrestamoCambiadoEnOtroAno(CarpetaPeriodo(), p.PER_NUMRUT, p.PRE_NUMERO);
+    } catch (const db::ErrorBaseDatos &) {
+        // Unreadable now: the save itself looks again and says why.
+    }
+    if (texto.isEmpty())
+        return false;
+    MensajeError(texto);
+    return true;
+}
+
+} // namespace
+
 void TFormaPrestamos::modificar()
 {
     bool hay = false;
     const Prestamo p = prestamoActual(&hay);
     if (!hay)
+        return;
+    if (avisaCambiadoEnOtroAno(p))
         return;
     TFormaEdPrestamos editor(p.PER_NUMRUT, p.PRE_NUMERO, this);
     ejecutaModal(editor);
@@ -240,6 +262,8 @@ void TFormaPrestamos::eliminar()
     bool hay = false;
     const Prestamo p = prestamoActual(&hay);
     if (!hay)
+        return;
+    if (avisaCambiadoEnOtroAno(p))
         return;
     if (Pregunta(QStringLiteral("Eliminar Préstamo"), QStringLiteral("¿ Está seguro de eliminar Prestamo N° ") + QString::number(p.PRE_NUMERO)
                                            + QStringLiteral(" ?")) != IdYes)

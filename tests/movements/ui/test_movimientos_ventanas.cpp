@@ -18,6 +18,7 @@
 #include "platform/widgets/edit_mascara.h"
 #include "platform/widgets/edit_monto.h"
 #include "movements/empresa_movimientos.h"
+#include "core/libro_reabierto.h"
 #include "support/cifras_prueba.h"
 #include "support/aplicacion_prueba.h"
 #include "support/entorno_prueba.h"
@@ -111,6 +112,7 @@ private slots:
     void prestamoDeTrabajadorQueSeFue();
     void prestamoCambiadoPorOtro();
     void eliminaPrestamo();
+    void prestamoQueElAnoSiguienteYaPago();
     void imprimeSegunEleccion();
     void sinImpresoraVistaAlFrente_data();
     void sinImpresoraVistaAlFrente();
@@ -451,6 +453,41 @@ void TestMovimientosVentanas::eliminaPrestamo()
     db::Consulta q(e.ano, "select count(*) as n from detprest");
     q.abre();
     QCOMPARE(q.entero("n"), 0);
+}
+
+// The working month reopened for changes (its year's loans recorded) while
+// the next year's copy already paid from a loan: the list says so on
+// "Modificar" and "Eliminar", before the clerk types, and opens nothing.
+void TestMovimientosVentanas::prestamoQueElAnoSiguienteYaPago()
+{
+    EmpresaPrueba e;
+    GuardaPrestamo(e.ano, prestamo("01111111-1", 3000, 3));
+    {
+        db::Transaccion t(e.mes, {{"anio", e.ano}});
+        db::Consulta q(e.mes);
+        libro_reabierto::Registra(q, "main", "anio");
+        t.confirma();
+    }
+    db::Consulta(e.mes, "DETACH DATABASE anio").ejecuta();
+    const QString siguiente = CarpetaEmpresa() + "/Periodo2005";
+    QDir().mkpath(siguiente);
+    CreaTablasPeriodo(siguiente);
+    for (const char *tabla : {"PRESTAMO", "DETPREST"})
+        db::copiaTabla(e.ano, siguiente, tabla);
+    db::Consulta(siguiente, "update DETPREST set DET_PAGADO = 'SI' where DET_CUOTA = '01/3'").ejecuta();
+    const QString texto = "El préstamo 1 de X ya tiene cuotas pagadas en 2005: modifíquelo en el mes actual, mayo de 2004.";
+
+    int abiertos = 0;
+    e.alAbrir = [&](QDialog &) { ++abiertos; };
+    TFormaPrestamos lista;
+    lista.botonModificar()->click();
+    QCOMPARE(e.entorno.mensajes().ultimo(), texto);
+    e.entorno.mensajes().responde(IdYes);
+    lista.botonEliminar()->click();
+    QCOMPARE(e.entorno.mensajes().ultimo(), texto);
+    QCOMPARE(abiertos, 0);
+    QCOMPARE(lista.modelo()->rowCount(), 1);
+    QVERIFY_THROWS_EXCEPTION(ErrorPrestamo, EliminaPrestamo(e.ano, "01111111-1", 1));
 }
 
 void TestMovimientosVentanas::imprimeSegunEleccion()

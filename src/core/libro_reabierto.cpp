@@ -1,0 +1,184 @@
+#include "core/libro_reabierto.h"
+
+#include "platform/db/consulta.h"
+
+#include <QSet>
+#include <algorithm>
+
+namespace libro_reabierto {
+
+const QString kTablaPrestamo = QStringLiteral("PRESTAMO_REAPERTURA");
+const QString kTablaCuotas = QStringLiteral("DETPREST_REAPERTURA");
+
+namespace {
+
+// A value as text: numbers in one form whatever the column stored them as.
+QString normaliza(const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    const QString t = v.toString().trimmed();
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    return ok ? QString::number(d, 'g', 15) : t;
+}
+
+bool hayTabla(db::Consulta &q, const QString &esquema, const QString &tabla)
+{
+    q.sql(QStringLiteral("select count(*) as n from %1.sqlite_master where type = 'table' and lower(name) = lower(:t)")
+              .arg(esquema));
+    q.param(QStringLiteral("t"), tabla);
+    q.abre();
+    const bool hay = q.entero(QStringLiteral("n")) > 0;
+    q.cierra();
+    return hay;
+}
+
+QList<QHash<QString, QString>> filas(db::Consulta &q, const QString &esquema, const QString &tabla)
+{
+    QList<QHash<QString, QString>> r;
+    q.sql(QStringLiteral("select * from %1.%2 order by rowid").arg(esquema, tabla));
+    q.abre();
+    const QStringList campos = q.campos();
+    for (; !q.eof(); q.siguiente()) {
+        QHash<QString, QString> f;
+        for (const QString &c : campos)
+            f.insert(c.toUpper(), normaliza(q.campo(c)));
+        r.append(f);
+    }
+    q.cierra();
+    return r;
+}
+
+int numeroDe(const QString &texto) { return static_cast<int>(texto.toDouble()); }
+
+// Each instalment as one text of the columns both sides hold, sorted.
+QStringList cuotasComparables(const QList<QHash<QString, QString>> &cuotas, const QStringList &columnas)
+{
+    QStringList r;
+    for (const auto &c : cuotas) {
+        QStringList v;
+        for (const QString &col : columnas)
+            v << c.value(col);
+        r << v.join(QChar(1));
+    }
+    r.sort();
+    return r;
+}
+
+QString cuotaPagada(const QHash<QString, QString> &c)
+{
+    return c.value(QStringLiteral("DET_CUOTA")) + QChar(1) + c.value(QStringLiteral("DET_FECHA")) + QChar(1)
+         + c.value(QStringLiteral("DET_MONTO"));
+}
+
+bool pagada(const QHash<QString, QString> &c) { return c.value(QStringLiteral("DET_PAGADO")) == QLatin1String("SI"); }
+
+QSet<QString> pagadas(const std::optional<Prestamo> &p)
+{
+    QSet<QString> r;
+    if (p)
+        for (const auto &c : p->cuotas)
+            if (pagada(c))
+                r.insert(cuotaPagada(c));
+    return r;
+}
+
+} // namespace
+
+QString Clave(const QString &rut, int numero) { return rut.trimmed() + QChar(1) + QString::number(numero); }
+
+Libro LeeLibro(db::Consulta &q, const QString &esquema, const QString &tablaPrestamo, const QString &tablaCuotas)
+{
+    Libro r;
+    if (!hayTabla(q, esquema, tablaPrestamo))
+        return r;
+    for (const auto &f : filas(q, esquema, tablaPrestamo)) {
+        Prestamo p;
+        p.rut = f.value(QStringLiteral("PER_NUMRUT"));
+        p.numero = numeroDe(f.value(QStringLiteral("PRE_NUMERO")));
+        p.nombre = f.value(QStringLiteral("PER_NOMBRE"));
+        p.fila = f;
+        r.insert(Clave(p.rut, p.numero), p);
+    }
+    if (!hayTabla(q, esquema, tablaCuotas))
+        return r;
+    for (const auto &c : filas(q, esquema, tablaCuotas)) {
+        const auto it = r.find(Clave(c.value(QStringLiteral("DET_NUMRUT")), numeroDe(c.value(QStringLiteral("DET_NUMERO")))));
+        if (it != r.end())
+            it->cuotas.append(c);
+    }
+    return r;
+}
+
+std::optional<Libro> LeeRegistro(db::Consulta &q, const QString &esquemaMes)
+{
+    if (!hayTabla(q, esquemaMes, kTablaPrestamo) || !hayTabla(q, esquemaMes, kTablaCuotas))
+        return std::nullopt;
+    return LeeLibro(q, esquemaMes, kTablaPrestamo, kTablaCuotas);
+}
+
+Libro LeeLibroDelAno(db::Consulta &q, const QString &esquemaAnio)
+{
+    return LeeLibro(q, esquemaAnio, QStringLiteral("PRESTAMO"), QStringLiteral("DETPREST"));
+}
+
+bool Iguales(const std::optional<Prestamo> &a, const std::optional<Prestamo> &b)
+{
+    if (!a || !b)
+        return !a && !b;
+    for (auto it = a->fila.cbegin(); it != a->fila.cend(); ++it)
+        if (b->fila.contains(it.key()) && b->fila.value(it.key()) != it.value())
+            return false;
+    if (a->cuotas.size() != b->cuotas.size())
+        return false;
+    if (a->cuotas.isEmpty())
+        return true;
+    QStringList columnas;
+    for (auto it = a->cuotas.first().cbegin(); it != a->cuotas.first().cend(); ++it)
+        if (b->cuotas.first().contains(it.key()))
+            columnas << it.key();
+    columnas.sort();
+    return cuotasComparables(a->cuotas, columnas) == cuotasComparables(b->cuotas, columnas);
+}
+
+bool PagoDesde(const Prestamo &antes, const std::optional<Prestamo> &despues)
+{
+    const QSet<QString> ya = pagadas(antes);
+    for (const QString &c : pagadas(despues))
+        if (!ya.contains(c))
+            return true;
+    return false;
+}
+
+QList<QStringList> CuotasPagadasDesde(const std::optional<Prestamo> &antes, const Prestamo &despues)
+{
+    const QSet<QString> ya = pagadas(antes);
+    QList<QStringList> r;
+    for (const auto &c : despues.cuotas)
+        if (pagada(c) && !ya.contains(cuotaPagada(c)))
+            r.append({c.value(QStringLiteral("DET_CUOTA")), c.value(QStringLiteral("DET_FECHA")),
+                      c.value(QStringLiteral("DET_MONTO"))});
+    return r;
+}
+
+void Registra(db::Consulta &q, const QString &esquemaMes, const QString &esquemaAnio)
+{
+    Borra(q, esquemaMes);
+    if (!hayTabla(q, esquemaAnio, QStringLiteral("PRESTAMO")) || !hayTabla(q, esquemaAnio, QStringLiteral("DETPREST")))
+        return;
+    q.sql(QStringLiteral("create table %1.%2 as select * from %3.PRESTAMO order by rowid").arg(esquemaMes, kTablaPrestamo, esquemaAnio));
+    q.ejecuta();
+    q.sql(QStringLiteral("create table %1.%2 as select * from %3.DETPREST order by rowid").arg(esquemaMes, kTablaCuotas, esquemaAnio));
+    q.ejecuta();
+}
+
+void Borra(db::Consulta &q, const QString &esquemaMes)
+{
+    for (const QString &t : {kTablaPrestamo, kTablaCuotas}) {
+        q.sql(QStringLiteral("drop table if exists %1.%2").arg(esquemaMes, t));
+        q.ejecuta();
+    }
+}
+
+} // namespace libro_reabierto

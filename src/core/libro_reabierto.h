@@ -1,0 +1,70 @@
+#pragma once
+// The loan ledger as it stood when a month was reopened for changes.
+//
+// A December closing copies the year's ledger (PRESTAMO, DETPREST) into the
+// next year, whose clerk then changes, pays, moves or deletes its loans on
+// its own. A month of the old year reopened afterwards is closed again by a
+// way back that must carry into the next years only what the reopened run
+// itself did: so the reopening keeps the year's ledger as it found it,
+// beside its reopening mark in the month's own database and in the same
+// commit, and the record goes with that mark when the month is closed again.
+// A loan whose rows are the same then as now was not touched by the run; a
+// later year whose copy of a loan is no longer the one recorded has changed
+// or paid from it since, and only that year changes it from then on.
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace db { class Consulta; }
+
+namespace libro_reabierto {
+
+// One loan as a ledger holds it: its row and its instalments, each value as
+// text, so that copies made through different tables compare alike.
+struct Prestamo {
+    QString rut;
+    int numero = 0;
+    QString nombre;
+    QHash<QString, QString> fila;          // column (upper case) -> value
+    QList<QHash<QString, QString>> cuotas; // in table order
+};
+
+// (RUT, number) -> the loan.
+using Libro = QHash<QString, Prestamo>;
+
+QString Clave(const QString &rut, int numero);
+
+// The loans under `esquema` of `q`'s connection, from the tables
+// `tablaPrestamo` and `tablaCuotas` (the ledger's own or the record's).
+Libro LeeLibro(db::Consulta &q, const QString &esquema, const QString &tablaPrestamo, const QString &tablaCuotas);
+// The ledger recorded at the reopening, under the month's schema
+// `esquemaMes`; none when the month holds no record (reopened before the
+// record existed, or its year had no loan tables).
+std::optional<Libro> LeeRegistro(db::Consulta &q, const QString &esquemaMes);
+// The year's ledger under `esquemaAnio`.
+Libro LeeLibroDelAno(db::Consulta &q, const QString &esquemaAnio);
+
+// The same loan: the values of the columns both hold are equal, and so are
+// the instalments. Two absent loans are the same.
+bool Iguales(const std::optional<Prestamo> &a, const std::optional<Prestamo> &b);
+// Whether `despues` has an instalment paid that `antes` does not.
+bool PagoDesde(const Prestamo &antes, const std::optional<Prestamo> &despues);
+// The instalments paid in `despues` that are not in `antes`, each as
+// (DET_CUOTA, DET_FECHA, DET_MONTO).
+QList<QStringList> CuotasPagadasDesde(const std::optional<Prestamo> &antes, const Prestamo &despues);
+
+// Inside the caller's transaction (the month under `esquemaMes`, its year
+// under `esquemaAnio`): the year's ledger recorded, replacing any record.
+void Registra(db::Consulta &q, const QString &esquemaMes, const QString &esquemaAnio);
+// Inside the caller's transaction: the record of the month under `esquemaMes`
+// removed (the month is closed again).
+void Borra(db::Consulta &q, const QString &esquemaMes);
+
+// The record's tables in a month folder.
+extern const QString kTablaPrestamo;
+extern const QString kTablaCuotas;
+
+} // namespace libro_reabierto
