@@ -243,6 +243,13 @@ RPeriodo cierraOtraVez(const QString &codigo, const RPeriodo &p)
     } catch (const db::ErrorBaseDatos &e) {
         throw ErrorCierre(e.texto + QLatin1Char('\r') + kSeCompletara);
     }
+    // The note of the month closed again goes with its reopening mark; one
+    // left behind is dropped by the next start.
+    PuntoControl("cierre otra vez: reapertura quitada");
+    try {
+        OlvidaMarcaPendiente(codigo, p.AnoNum, p.MesNum);
+    } catch (const db::ErrorBaseDatos &) {
+    }
     const RPeriodo r = RPeriodo::de(trabajoFinal.first, trabajoFinal.second);
     if (codigo == estado::CodEmpresa)
         estado::Periodo = r;
@@ -580,31 +587,45 @@ RPeriodo PrimerMesAbiertoTras(const QString &codigo, const RPeriodo &p)
     return m;
 }
 
-void RehaceMesCerradoOtraVez(const QString &codigo, const RPeriodo &p)
+void RehaceMesCerradoOtraVez(const QString &codigo, const RPeriodo &p, bool anotaCierre)
 {
     const QString mes = carpetaMesDe(codigo, p.AnoNum, p.MesNum);
     const QString anio = carpetaPeriodoDe(codigo, p.AnoNum);
-    if (!db::existeTabla(anio, QStringLiteral("RESANUAL")))
+    const bool rehace = db::existeTabla(anio, QStringLiteral("RESANUAL"));
+    if (!rehace && !anotaCierre)
         return;
-    const AdjuntasRehechas rehechas = adjuntasRehechas(codigo, p);
-    const RPeriodo &trabajo = rehechas.trabajo;
-    const TransaccionMesAbierto::Adjuntas &anios = rehechas.anios;
-    const TransaccionMesAbierto::Adjuntas &adjuntas = rehechas.adjuntas;
-    const QStringList &alias = rehechas.alias;
+    const AdjuntasRehechas rehechas = rehace ? adjuntasRehechas(codigo, p) : AdjuntasRehechas();
+    const auto escribe = [&](db::Consulta &q) {
+        if (rehace)
+            rehaceCierre(q, codigo, p, rehechas.trabajo, rehechas.anios);
+        if (anotaCierre)
+            AnotaMarcaCierre(q, QStringLiteral("main"), p, false);
+    };
+    if (anotaCierre)
+        CreaTablasMarcaMes(mes);
     try {
-        // A plain transaction: the month carries its closing mark again by
-        // now, and this is that closing's own last step, which a month-open
-        // check would refuse; a stop before it leaves both marks, and the
-        // start runs it again (the same rows from the same pay).
-        db::Transaccion t(mes, adjuntas);
-        db::Consulta q(mes);
-        rehaceCierre(q, codigo, p, trabajo, anios);
-        t.confirma();
+        if (anotaCierre) {
+            // The month is still open for changes: the rows and its closing
+            // mark commit together, after every save that came before, and a
+            // pay that cannot be computed leaves the month as it was.
+            TransaccionMesAbierto t(mes, rehechas.adjuntas);
+            CerrojoEmpresa::CompruebaTenencia(codigo);
+            db::Consulta q(mes);
+            escribe(q);
+            t.confirma();
+        } else {
+            // A plain transaction: the month carries its closing mark again
+            // by now, which a month-open check would refuse.
+            db::Transaccion t(mes, rehechas.adjuntas);
+            db::Consulta q(mes);
+            escribe(q);
+            t.confirma();
+        }
     } catch (...) {
-        detach(mes, alias);
+        detach(mes, rehechas.alias);
         throw;
     }
-    detach(mes, alias);
+    detach(mes, rehechas.alias);
 }
 
 QString BasesPerdidasDelCierre(const QString &codigo, const RPeriodo &periodo)
@@ -1198,6 +1219,9 @@ void CompletaCierresPendientes()
                 continue;
             ReconstruyeCierres(codigo);
             CompletaCierrePendiente(codigo);
+            // A month closed again whose reopening mark a stop left beside
+            // its closing mark.
+            TerminaMarcaPendiente(codigo);
         } catch (const db::ErrorBaseDatos &) {
         } catch (const ErrorCierre &) {
         }
