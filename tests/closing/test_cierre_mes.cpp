@@ -63,6 +63,8 @@ private slots:
     void cuotasDescontadasUnaVez();
     void cerradoOtraVezReescribeRegistroAnual_data();
     void cerradoOtraVezReescribeRegistroAnual();
+    void vueltaSinPagoDejaElMesAbierto_data();
+    void vueltaSinPagoDejaElMesAbierto();
 };
 
 void TestCierreMes::registroAnualConLosMontosDelCalculo()
@@ -1020,6 +1022,83 @@ void TestCierreMes::cerradoOtraVezReescribeRegistroAnual()
     }
     QVERIFY(EmpresaCfg(emp.carpeta).cierresMes(2004, 4));
     QCOMPARE(lee(emp.anio), unaVez);
+}
+
+void TestCierreMes::vueltaSinPagoDejaElMesAbierto_data()
+{
+    QTest::addColumn<QString>("vuelta");
+    QTest::newRow("Volver al Mes Actual") << "volver";
+    QTest::newRow("salida del programa") << "salida";
+    QTest::newRow("vuelta pendiente al iniciar") << "inicio";
+}
+
+// April closed, its worker's AFP deleted from the master, April reopened:
+// no way back can compute April's pay. Each writes nothing, says which code
+// to correct, and leaves April open for changes (its reopening mark alone,
+// open in Empresa.cfg, the working month) so the clerk can correct the
+// worker; once corrected, the way back closes it.
+void TestCierreMes::vueltaSinPagoDejaElMesAbierto()
+{
+    QFETCH(QString, vuelta);
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    estado::Periodo = cierre::EjecutaCierreMes("001", emp.periodo);
+    db::Consulta(e.carpeta(), "delete from afp where AFP_CODIGO = '01'").ejecuta();
+    GuardaMesRetorno();
+    QCOMPARE(ReabreMes(2004, 4), ResultadoReapertura::Reabierto);
+    estado::Periodo = emp.periodo;
+    db::cierraConexiones();
+    const QStringList antes = foto(emp.carpeta);
+
+    QString dicho;
+    if (vuelta == "volver") {
+        try {
+            VuelveAlMesActual();
+        } catch (const db::ErrorBaseDatos &x) {
+            dicho = x.texto;
+        }
+        QVERIFY(HayMesReabierto());
+    } else if (vuelta == "salida") {
+        VuelveAlMesActualAlSalir();
+        dicho = e.mensajes().ultimo();
+    } else {
+        OlvidaMesRetorno();
+        ini::ArchivoIni(ArchivoVueltaPendiente("001")).modifica([](ini::ContenidoIni &c) {
+            c.fija("Vuelta", "Ano", "2004");
+            c.fija("Vuelta", "Mes", "04");
+            c.fija("Vuelta", "AnoRetorno", "2004");
+            c.fija("Vuelta", "MesRetorno", "5");
+        });
+        QCOMPARE(TerminaVueltasPendientes(), QStringList());
+        dicho = e.mensajes().ultimo();
+        // The run that works the company takes the reopened month over.
+        QCOMPARE(RetomaVueltaPendiente(), VueltaRetomada::SinMarcaValida);
+        QVERIFY(HayMesReabierto());
+    }
+    QVERIFY2(dicho.startsWith("El código 01 de AFP del trabajador"), qPrintable(dicho));
+    QVERIFY2(dicho.contains("El mes no fue cerrado."), qPrintable(dicho));
+    db::cierraConexiones();
+    QCOMPARE(foto(emp.carpeta), antes);
+    QVERIFY(!HayMarcaCierre(emp.mes, emp.periodo));
+    QVERIFY(HayMarcaReapertura(emp.mes, emp.periodo));
+    EmpresaCfg cfg(emp.carpeta);
+    QVERIFY(!cfg.cierresMes(2004, 4));
+    QCOMPARE(cfg.periodoAnual() + cfg.periodoMensual(), QString("200404"));
+    // The worker's AFP can be corrected in April.
+    {
+        TransaccionMesAbierto t(emp.mes);
+        db::Consulta(emp.mes, "update personal set AFP_CODIGO = '02'").ejecuta();
+        t.confirma();
+    }
+    inserta(e.carpeta(), "afp", {{"AFP_CODIGO", "02"}, {"AFP_NOMBRE", "CUPRUM"}, {"AFP_COTIZA", 10},
+                                 {"COD_PREVIRED", "04"}, {"AFP_SIS", 1.44}});
+    estado::AnoRetorno = 2004;
+    estado::MesRetorno = 5;
+    estado::Periodo = emp.periodo;
+    VuelveAlMesActual();
+    QVERIFY(EmpresaCfg(emp.carpeta).cierresMes(2004, 4));
+    QVERIFY(!HayMarcaReapertura(emp.mes, emp.periodo));
+    QCOMPARE(estado::Periodo, RPeriodo::de(2004, 5));
 }
 
 QTEST_GUILESS_MAIN(TestCierreMes)
