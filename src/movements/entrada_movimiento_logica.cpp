@@ -1,6 +1,8 @@
 #include "movements/entrada_movimiento_logica.h"
 
 #include <QRegularExpression>
+#include <optional>
+#include <utility>
 
 #include "core/mes_abierto.h"
 #include "core/textos.h"
@@ -89,16 +91,22 @@ ResultadoTecla TeclaEnGrilla(TeclasGrilla modo, const QString &textoCampo, QChar
     return r;
 }
 
-void ExigeQueElMesLePague(const QString &carpetaMes, const QString &rut, const QString &movimiento)
+namespace {
+
+// Employee `rut` of the month of `carpetaMes` when that month does not pay
+// him (the pay engine's own rule at the period end the closing uses), with
+// the month; nothing when it pays him, when he is not in its `personal` or
+// when the folder is no month.
+std::optional<std::pair<nomina::Empleado, RPeriodo>> empleadoSinPago(const QString &carpetaMes, const QString &rut)
 {
     const std::optional<RPeriodo> periodo = PeriodoDeCarpetaMes(carpetaMes);
     if (!periodo)
-        return;
+        return std::nullopt;
     db::Consulta q(carpetaMes, QStringLiteral("select PER_NUMRUT, PER_APEPAT, PER_APEMAT, PER_NOMBRE, PER_FECING "
                                               "from personal where PER_NUMRUT = :rut"));
     q.param(QStringLiteral("rut"), rut).abre();
     if (q.eof())
-        return;
+        return std::nullopt;
     nomina::Empleado e;
     e.PER_NUMRUT = q.texto(QStringLiteral("PER_NUMRUT")).trimmed();
     e.PER_APEPAT = q.texto(QStringLiteral("PER_APEPAT"));
@@ -107,10 +115,38 @@ void ExigeQueElMesLePague(const QString &carpetaMes, const QString &rut, const Q
     e.PER_FECING = q.fecha(QStringLiteral("PER_FECING"));
     const QDate fin = nomina::FechaTerminoPeriodo(30, *periodo);
     if (nomina::PagaEnElMes(e, fin))
+        return std::nullopt;
+    return std::make_pair(e, *periodo);
+}
+
+// "PEREZ SOTO JUAN (…): ingresa el 01/02/2027, después del mes de enero de 2027; el mes no le paga"
+QString textoSinPago(const nomina::Empleado &e, const RPeriodo &periodo)
+{
+    return QStringLiteral("%1: ingresa el %2, después del mes de %3 de %4; el mes no le paga")
+        .arg(e.Identificacion(), e.PER_FECING.toString(QStringLiteral("dd/MM/yyyy")),
+             NombresMeses().value(periodo.MesNum - 1).toLower(), periodo.Ano);
+}
+
+} // namespace
+
+void ExigeQueElMesLePague(const QString &carpetaMes, const QString &rut, const QString &movimiento)
+{
+    const auto sinPago = empleadoSinPago(carpetaMes, rut);
+    if (!sinPago)
         return;
-    throw ErrorNoPagaMes(QStringLiteral("%1: ingresa el %2, después del mes de %3 de %4; el mes no le paga: no se grabó %5.")
-                             .arg(e.Identificacion(), e.PER_FECING.toString(QStringLiteral("dd/MM/yyyy")),
-                                  NombresMeses().value(periodo->MesNum - 1).toLower(), periodo->Ano, movimiento));
+    throw ErrorNoPagaMes(textoSinPago(sinPago->first, sinPago->second) + QStringLiteral(": no se grabó %1.").arg(movimiento));
+}
+
+QString NotaPrimerMesQueLePaga(const QString &carpetaMes, const QString &rut, const QString &movimiento)
+{
+    const auto sinPago = empleadoSinPago(carpetaMes, rut);
+    if (!sinPago)
+        return {};
+    const QDate ingreso = sinPago->first.PER_FECING;
+    return textoSinPago(sinPago->first, sinPago->second)
+         + QStringLiteral(": %1 se grabó y se paga desde su primer mes, %2 de %3.")
+               .arg(movimiento, NombresMeses().value(ingreso.month() - 1).toLower())
+               .arg(ingreso.year());
 }
 
 int GrabaEnTransaccion(const QString &carpetaMes, const QStringList &ruts,
