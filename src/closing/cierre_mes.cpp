@@ -30,6 +30,7 @@
 
 #include <QDir>
 #include <QHash>
+#include <QSet>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
@@ -348,6 +349,9 @@ PagoDelMes calculaMes(const QString &codigo, const RPeriodo &p, const RPeriodo &
                     paga = MesSiguiente(paga);
                 destinos.insert(e->PER_NUMRUT, QStringLiteral("%1/%2").arg(paga.MesNum, 2, 10, QLatin1Char('0'))
                                                    .arg(paga.AnoNum, 4, 10, QLatin1Char('0')));
+                // A month that does not pay him gives him no annual row:
+                // no certificate or form lists a month he did not work.
+                continue;
             }
             if (!conMontos)
                 continue;
@@ -379,8 +383,12 @@ PagoDelMes calculaMes(const QString &codigo, const RPeriodo &p, const RPeriodo &
 
 // 3. The annual record rows of month `p` (`RESANUAL` under "anio") from the
 // month's pay: the row of each worker is rewritten, or added when it has
-// none. With `notas`, the month note goes into each worker's memo (the
-// first closing only: the note is carried into the next month with him).
+// none, and a row an earlier closing of the month wrote ("V") for a worker
+// the pay no longer has (deleted, or not paid by the month) goes: the
+// month's rows are those of its pay as it stands. Rows the annual screens
+// or the certificates made ("A", or none) are the clerk's and stay. With
+// `notas`, the month note goes into each worker's memo (the first closing
+// only: the note is carried into the next month with him).
 void escribeRegistroAnual(db::Consulta &q, const QString &mes, const RPeriodo &p, const std::vector<MontosAnuales> &montos,
                           bool notas, const std::function<void(const QString &, int, int)> &avisa)
 {
@@ -429,6 +437,21 @@ void escribeRegistroAnual(db::Consulta &q, const QString &mes, const RPeriodo &p
         for (const qlonglong id : registros) {
             s.enlaza(6, id);
             s.ejecuta();
+        }
+    }
+    QSet<QString> delMes;
+    for (const MontosAnuales &m : montos)
+        delMes.insert(m.rut);
+    const Filas escritasAntes = filasPorClave(
+        q, QStringLiteral("select rowid as id, PER_NUMRUT from anio.RESANUAL where RES_NUMMES = :m and RES_VIGE = 'V'"),
+        QStringLiteral("PER_NUMRUT"), {{QStringLiteral("m"), p.Mes}});
+    const auto quita = sentencia(QStringLiteral("delete from anio.RESANUAL where rowid = ?"));
+    for (auto it = escritasAntes.cbegin(); it != escritasAntes.cend(); ++it) {
+        if (delMes.contains(it.key()))
+            continue;
+        for (const qlonglong id : it.value()) {
+            quita->enlaza(0, id);
+            quita->ejecuta();
         }
     }
 }

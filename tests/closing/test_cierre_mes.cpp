@@ -955,20 +955,36 @@ void TestCierreMes::cuotasDescontadasUnaVez()
 void TestCierreMes::cerradoOtraVezReescribeRegistroAnual_data()
 {
     QTest::addColumn<QString>("vuelta");
-    QTest::newRow("cierre del mes") << "cierre";
-    QTest::newRow("Volver al Mes Actual") << "volver";
-    QTest::newRow("salida del programa") << "salida";
-    QTest::newRow("vuelta pendiente al iniciar") << "inicio";
+    QTest::addColumn<QString>("cambio");
+    QTest::addColumn<QStringList>("unaVez");
+    // By hand: 300,000 taxable; pension 11.44 % = 34,320, health 7 % =
+    // 21,000, unemployment insurance 0.6 % = 1,800: 57,120. 310,000: 35,464
+    // + 21,700 + 1,860 = 59,024. No tax below the first bracket.
+    const QString juan = "01234567-8|PEREZ SOTO JUAN|04|300000|57120|0|0|V|C";
+    const QString ana = "07654321-K|ARAYA SOTO ANA|04|300000|57120|0|0|V|C";
+    const QList<std::pair<QString, QStringList>> cambios{
+        {"sueldo", {"01234567-8|PEREZ SOTO JUAN|04|310000|59024|0|0|V|C", ana}},
+        // Her row goes with her.
+        {"trabajadora borrada", {juan}},
+        // Hired next month: April does not pay her, and gives her no row.
+        {"ingresa en mayo", {juan}}};
+    for (const auto &c : cambios) {
+        QTest::newRow(qPrintable(c.first + ", cierre del mes")) << "cierre" << c.first << c.second;
+        QTest::newRow(qPrintable(c.first + ", Volver al Mes Actual")) << "volver" << c.first << c.second;
+        QTest::newRow(qPrintable(c.first + ", salida del programa")) << "salida" << c.first << c.second;
+        QTest::newRow(qPrintable(c.first + ", vuelta pendiente al iniciar")) << "inicio" << c.first << c.second;
+    }
 }
 
-// April closed with a salary of 300,000, reopened, the salary corrected to
-// 310,000, and closed again by each way back: its annual row is the one a
-// single closing with the correction writes. By hand: 310,000 taxable;
-// pension 11.44 % = 35,464, health 7 % = 21,700, unemployment insurance
-// 0.6 % = 1,860: 59,024 of deductions; no tax below the first bracket.
+// April closed with two workers on 300,000, reopened, corrected (a salary
+// of 310,000, a worker deleted, or a worker's hire date moved to May), and
+// closed again by each way back: its annual rows are exactly the ones a
+// single closing of April as corrected writes.
 void TestCierreMes::cerradoOtraVezReescribeRegistroAnual()
 {
     QFETCH(QString, vuelta);
+    QFETCH(QString, cambio);
+    QFETCH(QStringList, unaVez);
     const QString filas = "select PER_NUMRUT, RES_NOMBRE, RES_NUMMES, RES_SUELDO, RES_DESCTO, RES_IMPUES, RES_EXENTA, "
                           "RES_VIGE, MES_COMPLETO from resanual order by PER_NUMRUT, RES_NUMMES";
     const auto lee = [&](const QString &anio) {
@@ -983,26 +999,34 @@ void TestCierreMes::cerradoOtraVezReescribeRegistroAnual()
         }
         return r;
     };
-    QStringList unaVez;
+    const QList<QVariantMap> personal{empleado("01234567-8", "PEREZ", "JUAN"), empleado("07654321-K", "ARAYA", "ANA")};
+    const auto corrige = [&](const QString &mes) {
+        if (cambio == "sueldo")
+            db::Consulta(mes, "update personal set PER_SUELDO = 310000 where PER_NUMRUT = '01234567-8'").ejecuta();
+        else if (cambio == "trabajadora borrada")
+            db::Consulta(mes, "delete from personal where PER_NUMRUT = '07654321-K'").ejecuta();
+        else
+            db::Consulta(mes, "update personal set PER_FECING = '2004-05-01' where PER_NUMRUT = '07654321-K'").ejecuta();
+    };
     {
         EntornoPrueba e;
-        const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
-        db::Consulta(emp.mes, "update personal set PER_SUELDO = 310000").ejecuta();
+        const Empresa emp = creaEmpresa(e, 2004, 4, personal);
+        corrige(emp.mes);
         cierre::EjecutaCierreMes("001", emp.periodo);
-        unaVez = lee(emp.anio);
+        QCOMPARE(lee(emp.anio), unaVez);
     }
-    QCOMPARE(unaVez, QStringList{"01234567-8|PEREZ SOTO JUAN|04|310000|59024|0|0|V|C"});
 
     EntornoPrueba e;
-    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    const Empresa emp = creaEmpresa(e, 2004, 4, personal);
     estado::Periodo = cierre::EjecutaCierreMes("001", emp.periodo);
-    QCOMPARE(lee(emp.anio), QStringList{"01234567-8|PEREZ SOTO JUAN|04|300000|57120|0|0|V|C"});
+    QCOMPARE(lee(emp.anio), (QStringList{"01234567-8|PEREZ SOTO JUAN|04|300000|57120|0|0|V|C",
+                                         "07654321-K|ARAYA SOTO ANA|04|300000|57120|0|0|V|C"}));
     GuardaMesRetorno();
     QCOMPARE(ReabreMes(2004, 4), ResultadoReapertura::Reabierto);
     estado::Periodo = emp.periodo;
     {
         TransaccionMesAbierto t(emp.mes);
-        db::Consulta(emp.mes, "update personal set PER_SUELDO = 310000").ejecuta();
+        corrige(emp.mes);
         t.confirma();
     }
     if (vuelta == "cierre") {
