@@ -650,9 +650,28 @@ bool TerminaMesConAmbasMarcas(const QString &Codigo, const RPeriodo &p)
     const QString carpeta = carpetaMesDe(Codigo, p.AnoNum, p.MesNum);
     if (!HayMarcaCierre(carpeta, p) || !HayMarcaReapertura(carpeta, p))
         return false;
-    // A closing again commits its rewrite with its closing mark, and a
-    // reopening that stopped changed nothing: what the month's pay gives is
-    // written already, and is not computed again from today's tables.
+    // A closing again that stopped may not have rewritten what the month's
+    // pay gives (the same rows again when it had). A pay that cannot be
+    // computed leaves the month as its reopening left it: open for changes,
+    // its closing mark gone, for the clerk to correct what the text names.
+    try {
+        cierre::RehaceMesCerradoOtraVez(Codigo, p);
+    } catch (const cierre::ErrorCierre &e) {
+        const bool abierto = QuitaMarcaTrasCfg(carpeta, p, false, [&](const MarcasMes &m) {
+            QString ano, mes;
+            return m.cierre && m.reapertura && LeePeriodoEmpresa(Codigo, ano, mes)
+                && RPeriodo::de(ano.toInt(), mes.toInt()) == p
+                && !EmpresaCfg(carpetaEmpresaDe(Codigo)).cierresMes(p.AnoNum, p.MesNum);
+        });
+        if (!abierto)
+            throw;
+        // The run that works the company takes the reopened month over.
+        if (!sinDueno().contains(Codigo))
+            sinDueno() << Codigo;
+        MensajeError(e.texto, QStringLiteral("La empresa ") + Codigo + QStringLiteral(" sigue en ") + nombreMes(p)
+                                  + QStringLiteral(", abierto para modificaciones: corrija lo indicado y ciérrelo otra vez."));
+        return true;
+    }
     // Looked at again holding the month: a reopening on another workstation
     // that is writing Empresa.cfg now is let finish, and is no stop.
     const bool hecho = QuitaMarcaTrasCfg(carpeta, p, true, [&](const MarcasMes &m) {

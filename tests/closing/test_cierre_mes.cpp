@@ -1054,6 +1054,9 @@ void TestCierreMes::vueltaSinPagoDejaElMesAbierto_data()
     QTest::newRow("Volver al Mes Actual") << "volver";
     QTest::newRow("salida del programa") << "salida";
     QTest::newRow("vuelta pendiente al iniciar") << "inicio";
+    // A closing again stopped once its closing mark was in, by an earlier
+    // version that wrote it before the pay.
+    QTest::newRow("inicio con ambas marcas") << "marcas";
 }
 
 // April closed, its worker's AFP deleted from the master, April reopened:
@@ -1085,6 +1088,14 @@ void TestCierreMes::vueltaSinPagoDejaElMesAbierto()
     } else if (vuelta == "salida") {
         VuelveAlMesActualAlSalir();
         dicho = e.mensajes().ultimo();
+    } else if (vuelta == "marcas") {
+        AgregaMarcasMes(emp.mes, emp.periodo, false);
+        db::cierraConexiones();
+        OlvidaMesRetorno();
+        cierre::CompletaCierresPendientes();
+        dicho = e.mensajes().ultimo();
+        QCOMPARE(RetomaVueltaPendiente(), VueltaRetomada::SinMarcaValida);
+        QVERIFY(HayMesReabierto());
     } else {
         OlvidaMesRetorno();
         ini::ArchivoIni(ArchivoVueltaPendiente("001")).modifica([](ini::ContenidoIni &c) {
