@@ -31,6 +31,7 @@
 
 #include <QDir>
 #include <QHash>
+#include <QSet>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
@@ -244,6 +245,13 @@ RPeriodo cierraOtraVez(const QString &codigo, const RPeriodo &p)
     } catch (const db::ErrorBaseDatos &e) {
         throw ErrorCierre(e.texto + QLatin1Char('\r') + kSeCompletara);
     }
+    // The note of the month closed again goes with its reopening mark; one
+    // left behind is dropped by the next start.
+    PuntoControl("cierre otra vez: reapertura quitada");
+    try {
+        OlvidaMarcaPendiente(codigo, p.AnoNum, p.MesNum);
+    } catch (const db::ErrorBaseDatos &) {
+    }
     const RPeriodo r = RPeriodo::de(trabajoFinal.first, trabajoFinal.second);
     if (codigo == estado::CodEmpresa)
         estado::Periodo = r;
@@ -347,6 +355,9 @@ PagoDelMes calculaMes(const QString &codigo, const RPeriodo &p, const RPeriodo &
                     paga = MesSiguiente(paga);
                 destinos.insert(e->PER_NUMRUT, QStringLiteral("%1/%2").arg(paga.MesNum, 2, 10, QLatin1Char('0'))
                                                    .arg(paga.AnoNum, 4, 10, QLatin1Char('0')));
+                // A month that does not pay him gives him no annual row:
+                // no certificate or form lists a month he did not work.
+                continue;
             }
             // A month that does not pay him has no annual row of his.
             if (!conMontos || !paga)
@@ -379,8 +390,12 @@ PagoDelMes calculaMes(const QString &codigo, const RPeriodo &p, const RPeriodo &
 
 // 3. The annual record rows of month `p` (`RESANUAL` under "anio") from the
 // month's pay: the row of each worker is rewritten, or added when it has
-// none. With `notas`, the month note goes into each worker's memo (the
-// first closing only: the note is carried into the next month with him).
+// none, and a row an earlier closing of the month wrote ("V") for a worker
+// the pay no longer has (deleted, or not paid by the month) goes: the
+// month's rows are those of its pay as it stands. Rows the annual screens
+// or the certificates made ("A", or none) are the clerk's and stay. With
+// `notas`, the month note goes into each worker's memo (the first closing
+// only: the note is carried into the next month with him).
 void escribeRegistroAnual(db::Consulta &q, const QString &mes, const RPeriodo &p, const std::vector<MontosAnuales> &montos,
                           bool notas, const std::function<void(const QString &, int, int)> &avisa)
 {
@@ -429,6 +444,21 @@ void escribeRegistroAnual(db::Consulta &q, const QString &mes, const RPeriodo &p
         for (const qlonglong id : registros) {
             s.enlaza(6, id);
             s.ejecuta();
+        }
+    }
+    QSet<QString> delMes;
+    for (const MontosAnuales &m : montos)
+        delMes.insert(m.rut);
+    const Filas escritasAntes = filasPorClave(
+        q, QStringLiteral("select rowid as id, PER_NUMRUT from anio.RESANUAL where RES_NUMMES = :m and RES_VIGE = 'V'"),
+        QStringLiteral("PER_NUMRUT"), {{QStringLiteral("m"), p.Mes}});
+    const auto quita = sentencia(QStringLiteral("delete from anio.RESANUAL where rowid = ?"));
+    for (auto it = escritasAntes.cbegin(); it != escritasAntes.cend(); ++it) {
+        if (delMes.contains(it.key()))
+            continue;
+        for (const qlonglong id : it.value()) {
+            quita->enlaza(0, id);
+            quita->ejecuta();
         }
     }
 }
@@ -649,31 +679,45 @@ RPeriodo PrimerMesAbiertoTras(const QString &codigo, const RPeriodo &p)
     return m;
 }
 
-void RehaceMesCerradoOtraVez(const QString &codigo, const RPeriodo &p)
+void RehaceMesCerradoOtraVez(const QString &codigo, const RPeriodo &p, bool anotaCierre)
 {
     const QString mes = carpetaMesDe(codigo, p.AnoNum, p.MesNum);
     const QString anio = carpetaPeriodoDe(codigo, p.AnoNum);
-    if (!db::existeTabla(anio, QStringLiteral("RESANUAL")))
+    const bool rehace = db::existeTabla(anio, QStringLiteral("RESANUAL"));
+    if (!rehace && !anotaCierre)
         return;
-    const AdjuntasRehechas rehechas = adjuntasRehechas(codigo, p);
-    const RPeriodo &trabajo = rehechas.trabajo;
-    const TransaccionMesAbierto::Adjuntas &anios = rehechas.anios;
-    const TransaccionMesAbierto::Adjuntas &adjuntas = rehechas.adjuntas;
-    const QStringList &alias = rehechas.alias;
+    const AdjuntasRehechas rehechas = rehace ? adjuntasRehechas(codigo, p) : AdjuntasRehechas();
+    const auto escribe = [&](db::Consulta &q) {
+        if (rehace)
+            rehaceCierre(q, codigo, p, rehechas.trabajo, rehechas.anios);
+        if (anotaCierre)
+            AnotaMarcaCierre(q, QStringLiteral("main"), p, false);
+    };
+    if (anotaCierre)
+        CreaTablasMarcaMes(mes);
     try {
-        // A plain transaction: the month carries its closing mark again by
-        // now, and this is that closing's own last step, which a month-open
-        // check would refuse; a stop before it leaves both marks, and the
-        // start runs it again (the same rows from the same pay).
-        db::Transaccion t(mes, adjuntas);
-        db::Consulta q(mes);
-        rehaceCierre(q, codigo, p, trabajo, anios);
-        t.confirma();
+        if (anotaCierre) {
+            // The month is still open for changes: the rows and its closing
+            // mark commit together, after every save that came before, and a
+            // pay that cannot be computed leaves the month as it was.
+            TransaccionMesAbierto t(mes, rehechas.adjuntas);
+            CerrojoEmpresa::CompruebaTenencia(codigo);
+            db::Consulta q(mes);
+            escribe(q);
+            t.confirma();
+        } else {
+            // A plain transaction: the month carries its closing mark again
+            // by now, which a month-open check would refuse.
+            db::Transaccion t(mes, rehechas.adjuntas);
+            db::Consulta q(mes);
+            escribe(q);
+            t.confirma();
+        }
     } catch (...) {
-        detach(mes, alias);
+        detach(mes, rehechas.alias);
         throw;
     }
-    detach(mes, alias);
+    detach(mes, rehechas.alias);
 }
 
 QString BasesPerdidasDelCierre(const QString &codigo, const RPeriodo &periodo)
@@ -1267,6 +1311,9 @@ void CompletaCierresPendientes()
                 continue;
             ReconstruyeCierres(codigo);
             CompletaCierrePendiente(codigo);
+            // A month closed again whose reopening mark a stop left beside
+            // its closing mark.
+            TerminaMarcaPendiente(codigo);
         } catch (const db::ErrorBaseDatos &) {
         } catch (const ErrorCierre &) {
         }

@@ -89,9 +89,11 @@ RPeriodo PrimerMesAbiertoTras(const QString &codigo, const RPeriodo &p);
 // wrote from the month's pay is written again from its pay as it stands, in
 // one transaction: the annual record rows, the loan instalments the pay
 // deducts (or moves on), and the copies of the ledger that a December
-// closing made in the years after it. Raises ErrorCierre when the month's
-// pay cannot be computed, db::ErrorBaseDatos on a failed write.
-void RehaceMesCerradoOtraVez(const QString &codigo, const RPeriodo &p);
+// closing made in the years after it. With `anotaCierre` the month is still
+// open for changes and its closing mark joins the reopening one in the same
+// commit. Raises ErrorCierre when the month's pay cannot be computed,
+// db::ErrorBaseDatos on a failed write; either way nothing is written.
+void RehaceMesCerradoOtraVez(const QString &codigo, const RPeriodo &p, bool anotaCierre = false);
 // At start-up, both for every company folder of the data folder; a company
 // whose files cannot be read, or that a whole-company run holds now
 // (cerrojo_empresa.h), is left for its next closing. A company lock that a

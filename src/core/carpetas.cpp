@@ -18,6 +18,7 @@ const QString SeccionPeriodo = QStringLiteral("Periodo");
 const QString SeccionInstalacion = QStringLiteral("Instalacion");
 const QString SeccionCierres = QStringLiteral("Cierres");
 const QString SeccionReapertura = QStringLiteral("Reapertura");
+const QString SeccionMarcaPendiente = QStringLiteral("MarcaPendiente");
 
 QString anoMes(int Ano, int Mes) { return QStringLiteral("%1%2").arg(Ano, 4, 10, QLatin1Char('0')).arg(Mes, 2, 10, QLatin1Char('0')); }
 const QString TablaTiposMov = QStringLiteral("tiposmov");
@@ -218,6 +219,7 @@ QPair<int, int> CierraMesYVuelve(const QString &Codigo, int AnoCerrado, int MesC
         c.fija(SeccionCierres, claveCierre(AnoCerrado, MesCerrado), QStringLiteral("1"));
         if (c.valor(SeccionReapertura, QStringLiteral("Mes"), {}).trimmed() == anoMes(AnoCerrado, MesCerrado))
             c.borraSeccion(SeccionReapertura);
+        c.fija(SeccionMarcaPendiente, QStringLiteral("Mes"), anoMes(AnoCerrado, MesCerrado));
         trabajo = primerMesAbierto(c, Ano, Mes);
         fijaPeriodo(c, trabajo.first, trabajo.second);
     });
@@ -245,11 +247,46 @@ QPair<int, int> ReabreMesEnCfg(const QString &Codigo, int Ano, int Mes, int AnoR
         retorno = primerMesAbierto(c, AnoRetorno, MesRetorno);
         fijaPeriodo(c, Ano, Mes);
         c.fija(SeccionCierres, claveCierre(Ano, Mes), QStringLiteral("0"));
+        // Open now: both its marks say it is, whatever is left of them.
+        if (c.valor(SeccionMarcaPendiente, QStringLiteral("Mes"), {}).trimmed() == anoMes(Ano, Mes))
+            c.borraSeccion(SeccionMarcaPendiente);
         c.borraSeccion(SeccionReapertura);
         c.fija(SeccionReapertura, QStringLiteral("Mes"), anoMes(Ano, Mes));
         c.fija(SeccionReapertura, QStringLiteral("Retorno"), anoMes(retorno.first, retorno.second));
     });
     return retorno;
+}
+
+void AnotaMarcaPendiente(const QString &Codigo, int Ano, int Mes)
+{
+    ini::ArchivoIni(archivoEmpresaCfg(Codigo)).modifica([&](ini::ContenidoIni &c) {
+        c.borraSeccion(SeccionMarcaPendiente);
+        c.fija(SeccionMarcaPendiente, QStringLiteral("Mes"), anoMes(Ano, Mes));
+    });
+}
+
+std::optional<RPeriodo> MesConMarcaPendiente(const QString &Codigo)
+{
+    const ini::ContenidoIni c = ini::ArchivoIni(archivoEmpresaCfg(Codigo)).lee();
+    static const QRegularExpression forma(QStringLiteral("^([0-9]{4})([0-9]{2})$"));
+    const QRegularExpressionMatch m = forma.match(c.valor(SeccionMarcaPendiente, QStringLiteral("Mes"), {}).trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int ano = m.captured(1).toInt(), mes = m.captured(2).toInt();
+    if (mes < 1 || mes > 12 || ano < 1900 || ano > 2100)
+        return std::nullopt;
+    return RPeriodo::de(ano, mes);
+}
+
+void OlvidaMarcaPendiente(const QString &Codigo, int Ano, int Mes)
+{
+    ini::ArchivoIni cfg(archivoEmpresaCfg(Codigo));
+    if (cfg.lee().valor(SeccionMarcaPendiente, QStringLiteral("Mes"), {}).trimmed() != anoMes(Ano, Mes))
+        return;
+    cfg.modifica([&](ini::ContenidoIni &c) {
+        if (c.valor(SeccionMarcaPendiente, QStringLiteral("Mes"), {}).trimmed() == anoMes(Ano, Mes))
+            c.borraSeccion(SeccionMarcaPendiente);
+    });
 }
 
 bool RetornoDeReapertura(const QString &Codigo, int Ano, int Mes, int &AnoRetorno, int &MesRetorno)

@@ -12,9 +12,12 @@
 // earlier month is open for changes, [Reapertura] records it ("Mes", yyyymm)
 // and the month to go back to ("Retorno", yyyymm).
 
+#include "core/estado.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <optional>
 
 // Folders of the active company and working period (never checked to exist,
 // no final "/").
@@ -51,7 +54,8 @@ bool CierraMesYAvanza(const QString &Codigo, int AnoCerrado, int MesCerrado, int
 // reopening recorded goes with it), in one write under
 // the file's lock, the one the closing's own write of [Cierres] and
 // [Periodo] takes: a month that another workstation closed meanwhile is never
-// written back as the working one. Returns the period written.
+// written back as the working one. Returns the period written. The month is
+// noted as one whose reopening mark is still to go (AnotaMarcaPendiente).
 QPair<int, int> CierraMesYVuelve(const QString &Codigo, int AnoCerrado, int MesCerrado, int Ano, int Mes);
 // Records (Ano, Mes) again as the working period after a screen moved it for
 // a while. With `SaltaCerrados` (the month was open when it was kept) a month
@@ -59,6 +63,15 @@ QPair<int, int> CierraMesYVuelve(const QString &Codigo, int AnoCerrado, int MesC
 // after it that is not closed, chosen in the same write. Returns the period
 // written.
 QPair<int, int> VuelveAPeriodo(const QString &Codigo, int Ano, int Mes, bool SaltaCerrados);
+// A month whose reopening mark a reopening is adding, or a closing again is
+// about to remove, is noted in Empresa.cfg ([MarcaPendiente] "Mes",
+// yyyymm) until it is gone: a stop between leaves a closed month holding
+// both marks, which the next start finds by the note. ReabreMesEnCfg drops
+// the note of the month it opens.
+void AnotaMarcaPendiente(const QString &Codigo, int Ano, int Mes);
+std::optional<RPeriodo> MesConMarcaPendiente(const QString &Codigo);
+// Drops the note when it names (Ano, Mes).
+void OlvidaMarcaPendiente(const QString &Codigo, int Ano, int Mes);
 // Makes a closed month open again and the working period, in one write,
 // which also records the month the reopening is to go back to ([Reapertura]):
 // a pending return found at a later start is checked against it.

@@ -189,6 +189,10 @@ ResultadoReapertura ReabreMes(int Ano, int Mes)
         // then, in the transaction that holds the month while Empresa.cfg is
         // written. The reopening mark keeps a later closing of it from
         // counting its tables twice.
+        // Noted first: a stop once the reopening mark is in and before
+        // Empresa.cfg opens the month leaves a closed month with both
+        // marks, and the next start takes the reopening mark out again.
+        AnotaMarcaPendiente(estado::CodEmpresa, Ano, Mes);
         AgregaMarcasMes(carpeta, p, true);
         PuntoControl("reapertura: marca");
         const bool reabierto = QuitaMarcaTrasCfg(carpeta, p, false, [&](const MarcasMes &m) {
@@ -231,14 +235,22 @@ namespace {
 
 const QString kSeccionVuelta = QStringLiteral("Vuelta");
 
-// The closing's own rewrite of a month closed again; a pay it cannot
-// compute is told as a failed write, which every way back reports.
+// A way back that cannot compute the reopened month's pay: nothing was
+// written, and the month stays open for the clerk to correct what the text
+// names. A failed write, so that every way back reports it.
+class ErrorVueltaSinPago : public db::ErrorBaseDatos {
+public:
+    using db::ErrorBaseDatos::ErrorBaseDatos;
+};
+
+// The closing's own rewrite of a month closed again, with its closing mark
+// in the same commit.
 void rehaceMes(const QString &codigo, const RPeriodo &p)
 {
     try {
-        cierre::RehaceMesCerradoOtraVez(codigo, p);
+        cierre::RehaceMesCerradoOtraVez(codigo, p, true);
     } catch (const cierre::ErrorCierre &e) {
-        throw db::ErrorBaseDatos(e.texto);
+        throw ErrorVueltaSinPago(e.texto);
     }
 }
 
@@ -264,6 +276,18 @@ std::optional<RPeriodo> retornoRegistrado(const QString &codigo, const RPeriodo 
     return RPeriodo::de(ano, mes);
 }
 
+// The note of a month closed again goes once its reopening mark is gone; a
+// note that cannot be removed now is harmless (the next start finds the
+// month with its closing mark alone and drops it).
+void OlvidaMarcaPendienteSiSePuede(const QString &codigo, const RPeriodo &p)
+{
+    PuntoControl("cierre otra vez: reapertura quitada");
+    try {
+        OlvidaMarcaPendiente(codigo, p.AnoNum, p.MesNum);
+    } catch (const db::ErrorBaseDatos &) {
+    }
+}
+
 // Closes the reopened month `reabierto` of company `codigo` again and moves
 // the company back to the month its reopening recorded; the caller holds
 // the company. Gives the working month the company went to, or nothing,
@@ -273,16 +297,15 @@ std::optional<QPair<int, int>> cierraYVuelve(const QString &codigo, const RPerio
     const std::optional<RPeriodo> retorno = retornoRegistrado(codigo, reabierto);
     if (!retorno)
         return std::nullopt;
-    // The closing mark comes back first: from then on the month refuses
-    // saves, and a stop before Empresa.cfg is written leaves a month with
-    // both marks that the next start closes.
-    const QString carpeta = carpetaMesDe(codigo, reabierto.AnoNum, reabierto.MesNum);
-    AgregaMarcasMes(carpeta, reabierto, false);
-    PuntoControl("vuelta: marca");
     // What its first closing wrote from its pay, written again from the pay
-    // as it stands: the annual rows, the instalments it deducts now, the
-    // next year's copy of the ledger.
+    // as it stands (the annual rows, the instalments it deducts now, the
+    // next year's copy of the ledger), in one commit with the closing mark:
+    // from then on the month refuses saves, and a stop before Empresa.cfg
+    // is written leaves a month with both marks that the next start closes.
+    // A pay that cannot be computed writes nothing: the month stays open.
+    const QString carpeta = carpetaMesDe(codigo, reabierto.AnoNum, reabierto.MesNum);
     rehaceMes(codigo, reabierto);
+    PuntoControl("vuelta: marca");
     QPair<int, int> trabajo;
     QuitaMarcaTrasCfg(carpeta, reabierto, true, [&](const MarcasMes &) {
         // Not the remembered month blindly: another workstation may have
@@ -292,6 +315,7 @@ std::optional<QPair<int, int>> cierraYVuelve(const QString &codigo, const RPerio
         PuntoControl("vuelta: mes cerrado");
         return true;
     });
+    OlvidaMarcaPendienteSiSePuede(codigo, reabierto);
     return trabajo;
 }
 
@@ -414,6 +438,14 @@ bool VuelveAlMesActualAlSalir()
                                    QStringLiteral("&Reintentar"), QStringLiteral("&Salir igual"), IdYes)
                 != IdYes)
                 return false;
+        } catch (const ErrorVueltaSinPago &e) {
+            // Nothing was written: the month stays open for changes, and the
+            // clerk leaves all the same.
+            MensajeError(e.texto, QStringLiteral("El mes sigue abierto para modificaciones: corrija lo indicado. ")
+                                      + (sinAnotar.isEmpty() ? QStringLiteral("La vuelta al mes actual se intentará otra vez "
+                                                                              "la próxima vez que se inicie el programa.")
+                                                             : QString()));
+            return false;
         } catch (const db::ErrorBaseDatos &e) {
             MensajeError(e.texto, sinAnotar.isEmpty()
                                       ? QStringLiteral("La vuelta al mes actual se hará la próxima vez que se inicie el programa.")
@@ -503,9 +535,23 @@ ResultadoVueltaPendiente TerminaVueltaPendiente(const QString &Codigo)
     if (!cerrojo)
         return ResultadoVueltaPendiente::Ocupada;
     const std::optional<VueltaPendiente> v = LeeVueltaPendiente(Codigo);
-    if (v && coincideConLaEmpresa(Codigo, *v) && cierraYVuelve(Codigo, v->reabierto)) {
+    try {
+        if (v && coincideConLaEmpresa(Codigo, *v) && cierraYVuelve(Codigo, v->reabierto)) {
+            QFile::remove(archivo);
+            return ResultadoVueltaPendiente::Terminada;
+        }
+    } catch (const ErrorVueltaSinPago &e) {
+        // Nothing was written: the month stays open for changes, and the run
+        // that works the company takes it over, so that the clerk corrects
+        // it and goes back from the menu (or at the end).
         QFile::remove(archivo);
-        return ResultadoVueltaPendiente::Terminada;
+        if (!sinDueno().contains(Codigo))
+            sinDueno() << Codigo;
+        MensajeError(e.texto, QStringLiteral("No se volvió al mes actual: la empresa ") + Codigo + QStringLiteral(" sigue en ")
+                                  + nombreMes(v->reabierto)
+                                  + QStringLiteral(", abierto para modificaciones. Corrija lo indicado y use \"Volver al "
+                                                   "Mes Actual\"."));
+        return ResultadoVueltaPendiente::Ninguna;
     }
     const std::optional<RPeriodo> reabierto = mesReabiertoDe(Codigo);
     descartaMarca(Codigo, reabierto);
@@ -605,11 +651,30 @@ bool TerminaMesConAmbasMarcas(const QString &Codigo, const RPeriodo &p)
     if (!HayMarcaCierre(carpeta, p) || !HayMarcaReapertura(carpeta, p))
         return false;
     // A closing again that stopped may not have rewritten what the month's
-    // pay gives (the same rows again when it had).
-    rehaceMes(Codigo, p);
+    // pay gives (the same rows again when it had). A pay that cannot be
+    // computed leaves the month as its reopening left it: open for changes,
+    // its closing mark gone, for the clerk to correct what the text names.
+    try {
+        cierre::RehaceMesCerradoOtraVez(Codigo, p);
+    } catch (const cierre::ErrorCierre &e) {
+        const bool abierto = QuitaMarcaTrasCfg(carpeta, p, false, [&](const MarcasMes &m) {
+            QString ano, mes;
+            return m.cierre && m.reapertura && LeePeriodoEmpresa(Codigo, ano, mes)
+                && RPeriodo::de(ano.toInt(), mes.toInt()) == p
+                && !EmpresaCfg(carpetaEmpresaDe(Codigo)).cierresMes(p.AnoNum, p.MesNum);
+        });
+        if (!abierto)
+            throw;
+        // The run that works the company takes the reopened month over.
+        if (!sinDueno().contains(Codigo))
+            sinDueno() << Codigo;
+        MensajeError(e.texto, QStringLiteral("La empresa ") + Codigo + QStringLiteral(" sigue en ") + nombreMes(p)
+                                  + QStringLiteral(", abierto para modificaciones: corrija lo indicado y ciérrelo otra vez."));
+        return true;
+    }
     // Looked at again holding the month: a reopening on another workstation
     // that is writing Empresa.cfg now is let finish, and is no stop.
-    return QuitaMarcaTrasCfg(carpeta, p, true, [&](const MarcasMes &m) {
+    const bool hecho = QuitaMarcaTrasCfg(carpeta, p, true, [&](const MarcasMes &m) {
         if (!m.cierre || !m.reapertura)
             return false;
         QString ano, mes;
@@ -620,4 +685,28 @@ bool TerminaMesConAmbasMarcas(const QString &Codigo, const RPeriodo &p)
         }
         return true;
     });
+    if (hecho)
+        OlvidaMarcaPendienteSiSePuede(Codigo, p);
+    return hecho;
+}
+
+bool TerminaMarcaPendiente(const QString &Codigo)
+{
+    const std::optional<RPeriodo> anotado = MesConMarcaPendiente(Codigo);
+    if (!anotado)
+        return false;
+    const RPeriodo p = *anotado;
+    const QString carpeta = carpetaMesDe(Codigo, p.AnoNum, p.MesNum);
+    const auto cerrado = [&] { return EmpresaCfg(carpetaEmpresaDe(Codigo)).cierresMes(p.AnoNum, p.MesNum); };
+    bool quitada = false;
+    // Empresa.cfg has the month closed and the company moved on: only the
+    // reopening mark is left to go. A month open again (reopened since)
+    // keeps its marks.
+    if (cerrado() && HayMarcaReapertura(carpeta, p)) {
+        quitada = QuitaMarcaTrasCfg(carpeta, p, true,
+                                    [&](const MarcasMes &m) { return m.cierre && m.reapertura && cerrado(); });
+    }
+    db::cierraConexionesBajo(carpeta);
+    OlvidaMarcaPendiente(Codigo, p.AnoNum, p.MesNum);
+    return quitada;
 }

@@ -127,3 +127,9 @@ void ReaperturaTrasReemplazo(const QString &Codigo);
 // the first month after it that is not closed. False when the month does not
 // hold both marks.
 bool TerminaMesConAmbasMarcas(const QString &Codigo, const RPeriodo &p);
+// A reopening stopped before Empresa.cfg opened the month, or a closing
+// again (of any way) stopped after Empresa.cfg recorded the month closed and
+// before its reopening mark went: the month that Empresa.cfg notes
+// (AnotaMarcaPendiente), closed there, keeps its closing mark alone, and the
+// note goes. Returns whether a reopening mark was removed.
+bool TerminaMarcaPendiente(const QString &Codigo);

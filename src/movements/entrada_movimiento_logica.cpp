@@ -1,6 +1,8 @@
 #include "movements/entrada_movimiento_logica.h"
 
 #include <QRegularExpression>
+#include <optional>
+#include <utility>
 
 #include "core/mes_abierto.h"
 #include "core/textos.h"
@@ -89,16 +91,22 @@ ResultadoTecla TeclaEnGrilla(TeclasGrilla modo, const QString &textoCampo, QChar
     return r;
 }
 
-void ExigeQueElMesLePague(const QString &carpetaMes, const QString &rut, const QString &movimiento)
+namespace {
+
+// Employee `rut` of the month of `carpetaMes` when that month does not pay
+// him (the pay engine's own rule at the period end the closing uses), with
+// the month; nothing when it pays him, when he is not in its `personal` or
+// when the folder is no month.
+std::optional<std::pair<nomina::Empleado, RPeriodo>> empleadoSinPago(const QString &carpetaMes, const QString &rut)
 {
     const std::optional<RPeriodo> periodo = PeriodoDeCarpetaMes(carpetaMes);
     if (!periodo)
-        return;
+        return std::nullopt;
     db::Consulta q(carpetaMes, QStringLiteral("select PER_NUMRUT, PER_APEPAT, PER_APEMAT, PER_NOMBRE, PER_FECING, "
                                               "PER_FECRET from personal where PER_NUMRUT = :rut"));
     q.param(QStringLiteral("rut"), rut).abre();
     if (q.eof())
-        return;
+        return std::nullopt;
     nomina::Empleado e;
     e.PER_NUMRUT = q.texto(QStringLiteral("PER_NUMRUT")).trimmed();
     e.PER_APEPAT = q.texto(QStringLiteral("PER_APEPAT"));
@@ -108,14 +116,53 @@ void ExigeQueElMesLePague(const QString &carpetaMes, const QString &rut, const Q
     e.PER_FECRET = q.fecha(QStringLiteral("PER_FECRET"));
     const QDate fin = nomina::FechaTerminoPeriodo(30, *periodo);
     if (nomina::PagaEnElMes(e, fin))
+        return std::nullopt;
+    return std::make_pair(e, *periodo);
+}
+
+// A worker the month does not pay was either hired after it or retired
+// before it.
+bool ingresaDespues(const nomina::Empleado &e, const RPeriodo &periodo)
+{
+    return e.PER_FECING > nomina::FechaTerminoPeriodo(30, periodo);
+}
+
+// "PEREZ SOTO JUAN (…): ingresa el 01/02/2027, después del mes de enero de 2027; el mes no le paga", or
+// "…: se retiró el 31/03/2004, antes del mes de abril de 2004; el mes no le paga"
+QString textoSinPago(const nomina::Empleado &e, const RPeriodo &periodo)
+{
+    const bool despues = ingresaDespues(e, periodo);
+    return QStringLiteral("%1: %2 el %3, %4 del mes de %5 de %6; el mes no le paga")
+        .arg(e.Identificacion(), despues ? QStringLiteral("ingresa") : QStringLiteral("se retiró"),
+             (despues ? e.PER_FECING : e.PER_FECRET).toString(QStringLiteral("dd/MM/yyyy")),
+             despues ? QStringLiteral("después") : QStringLiteral("antes"),
+             NombresMeses().value(periodo.MesNum - 1).toLower(), periodo.Ano);
+}
+
+} // namespace
+
+void ExigeQueElMesLePague(const QString &carpetaMes, const QString &rut, const QString &movimiento)
+{
+    const auto sinPago = empleadoSinPago(carpetaMes, rut);
+    if (!sinPago)
         return;
-    if (!(e.PER_FECING > fin))
-        throw ErrorNoPagaMes(QStringLiteral("%1: se retiró el %2, antes del mes de %3 de %4; el mes no le paga: no se grabó %5.")
-                                 .arg(e.Identificacion(), e.PER_FECRET.toString(QStringLiteral("dd/MM/yyyy")),
-                                      NombresMeses().value(periodo->MesNum - 1).toLower(), periodo->Ano, movimiento));
-    throw ErrorNoPagaMes(QStringLiteral("%1: ingresa el %2, después del mes de %3 de %4; el mes no le paga: no se grabó %5.")
-                             .arg(e.Identificacion(), e.PER_FECING.toString(QStringLiteral("dd/MM/yyyy")),
-                                  NombresMeses().value(periodo->MesNum - 1).toLower(), periodo->Ano, movimiento));
+    throw ErrorNoPagaMes(textoSinPago(sinPago->first, sinPago->second) + QStringLiteral(": no se grabó %1.").arg(movimiento));
+}
+
+QString NotaPrimerMesQueLePaga(const QString &carpetaMes, const QString &rut, const QString &movimiento)
+{
+    const auto sinPago = empleadoSinPago(carpetaMes, rut);
+    if (!sinPago)
+        return {};
+    // A worker retired before the month has no first month to come: a fixed
+    // movement is refused for him as a one-off one is.
+    if (!ingresaDespues(sinPago->first, sinPago->second))
+        throw ErrorNoPagaMes(textoSinPago(sinPago->first, sinPago->second) + QStringLiteral(": no se grabó %1.").arg(movimiento));
+    const QDate ingreso = sinPago->first.PER_FECING;
+    return textoSinPago(sinPago->first, sinPago->second)
+         + QStringLiteral(": %1 se grabó y se paga desde su primer mes, %2 de %3.")
+               .arg(movimiento, NombresMeses().value(ingreso.month() - 1).toLower())
+               .arg(ingreso.year());
 }
 
 int GrabaEnTransaccion(const QString &carpetaMes, const QStringList &ruts,

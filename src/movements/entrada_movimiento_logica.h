@@ -64,6 +64,10 @@ public:
 // An employee not in the month's `personal`, or a folder that is no month,
 // is let through as before.
 void ExigeQueElMesLePague(const QString &carpetaMes, const QString &rut, const QString &movimiento);
+// For a movement that the closing carries into the next month (a fixed
+// one) saved for an employee the month does not pay: the note that it was
+// saved and is paid from his first month; empty when the month pays him.
+QString NotaPrimerMesQueLePaga(const QString &carpetaMes, const QString &rut, const QString &movimiento);
 
 // Runs `graba` for each RUT in order inside one transaction of the month
 // folder, so that several employees' rows are written all or none. `graba`

@@ -8,6 +8,7 @@
 #include "core/exacto.h"
 #include "core/mes_abierto.h"
 #include "core/schema.h"
+#include "movements/entrada_movimiento_logica.h"
 #include "platform/db/consulta.h"
 #include "platform/os/numero_regional.h"
 
@@ -138,7 +139,35 @@ MesesCopia::~MesesCopia()
     }
 }
 
-int GrabaMovimientoEmpleado(const IngresoMovimiento &e, const QString &Rut, double Sueldo, const QString &HorasExtras)
+namespace {
+
+// The movement type `Codigo` of the month as the clerk reads it ("70
+// VIATICO"), and whether the closing carries it into the next month (a
+// fixed type, or one of the teachers' law).
+struct TipoDelMes {
+    QString nombre;
+    bool seTraspasa = false;
+};
+
+TipoDelMes tipoDelMes(const QString &carpetaMes, const QString &Codigo)
+{
+    TipoDelMes t{Codigo.trimmed(), false};
+    if (!db::existeTabla(carpetaMes, QStringLiteral("tiposmov")))
+        return t;
+    db::Consulta q(carpetaMes, QStringLiteral("select MOV_NOMBRE, FIJO, MOV_IMPO from tiposmov where trim(MOV_CODIGO) = :c"));
+    q.param(QStringLiteral("c"), Codigo.trimmed()).abre();
+    if (q.eof())
+        return t;
+    t.nombre = (Codigo.trimmed() + QLatin1Char(' ') + q.texto(QStringLiteral("MOV_NOMBRE")).trimmed()).trimmed();
+    t.seTraspasa = q.texto(QStringLiteral("FIJO")).trimmed() == QLatin1String("S")
+                || q.texto(QStringLiteral("MOV_IMPO")).trimmed() == QLatin1String("L");
+    return t;
+}
+
+} // namespace
+
+int GrabaMovimientoEmpleado(const IngresoMovimiento &e, const QString &Rut, double Sueldo, const QString &HorasExtras,
+                            QString *Nota)
 {
     const QString carpeta = CarpetaMes();
     const int ano = estado::Periodo.AnoNum;
@@ -146,6 +175,14 @@ int GrabaMovimientoEmpleado(const IngresoMovimiento &e, const QString &Rut, doub
     const int ultimo = e.hastaMes > 0 ? qMin(qMax(e.hastaMes, primero), 12) : primero;
     if (const QString exceso = ExcesoMovimiento(e, Sueldo); !exceso.isEmpty())
         throw db::ErrorBaseDatos(QStringLiteral("RUT %1: %2").arg(Rut.trimmed(), exceso));
+    // A one-off movement of a worker the month does not pay would never be
+    // paid: the closing carries only the fixed ones, which his first month
+    // then pays.
+    const TipoDelMes tipo = tipoDelMes(carpeta, e.codigo);
+    if (!tipo.seTraspasa)
+        movimientos::ExigeQueElMesLePague(carpeta, Rut, tipo.nombre);
+    else if (Nota)
+        *Nota = movimientos::NotaPrimerMesQueLePaga(carpeta, Rut, tipo.nombre);
     const MontoMovimiento monto = CalculaMontoMovimiento(e.cifra, e.porcentaje, Sueldo);
     db::Consulta q(carpeta);
     int filas = 0;
@@ -167,7 +204,7 @@ int GrabaMovimientoEmpleado(const IngresoMovimiento &e, const QString &Rut, doub
     return filas;
 }
 
-int GrabaMovimientos(const IngresoMovimiento &e)
+int GrabaMovimientos(const IngresoMovimiento &e, QStringList *Notas)
 {
     if (e.ruts.isEmpty() || (e.ruts.size() == 1 && e.cifra <= 0))
         return 0;
@@ -182,9 +219,16 @@ int GrabaMovimientos(const IngresoMovimiento &e)
     const MesesCopia meses(e.hastaMes);
     TransaccionMesAbierto t(carpeta);
     int filas = 0;
-    for (const QString &rut : e.ruts)
-        filas += GrabaMovimientoEmpleado(e, rut, sueldos.value(rut), hrsExtras);
+    QStringList notas;
+    for (const QString &rut : e.ruts) {
+        QString nota;
+        filas += GrabaMovimientoEmpleado(e, rut, sueldos.value(rut), hrsExtras, &nota);
+        if (!nota.isEmpty())
+            notas << nota;
+    }
     t.confirma();
+    if (Notas)
+        *Notas = notas;
     return filas;
 }
 

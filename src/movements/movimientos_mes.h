@@ -61,7 +61,10 @@ struct IngresoMovimiento {
 // December) gets a row dated FechaCopiaMovimiento; a month folder or table
 // that is missing is created. Without one the working month gets a row
 // dated the date field.
-int GrabaMovimientos(const IngresoMovimiento &ingreso);
+// An employee the month does not pay is refused or noted as
+// GrabaMovimientoEmpleado says: a refusal writes nothing for any of them,
+// and the notes of the fixed ones go to `Notas`.
+int GrabaMovimientos(const IngresoMovimiento &ingreso, QStringList *Notas = nullptr);
 
 // The later months of the working year that an entry with an until-month
 // writes into, reachable from the working month's folder while this lives.
@@ -87,9 +90,13 @@ private:
 // `Sueldo` is the employee's `PER_SUELDO`, `HorasExtras` the type's
 // HorasExtrasMovimiento. Returns the rows written. An amount that does not
 // fit `MOV_MONTO` (ExcesoMovimiento) raises db::ErrorBaseDatos, so the
-// caller's transaction writes nothing.
+// caller's transaction writes nothing. For an employee the month does not
+// pay (movimientos::ExigeQueElMesLePague) a type the closing does not carry
+// into the next month raises movimientos::ErrorNoPagaMes, writing nothing;
+// a fixed one is written and `Nota` (when given) says it is paid from his
+// first month.
 int GrabaMovimientoEmpleado(const IngresoMovimiento &ingreso, const QString &Rut, double Sueldo,
-                            const QString &HorasExtras);
+                            const QString &HorasExtras, QString *Nota = nullptr);
 
 // The until-month dialog's rule: a month before the working month (or none) is refused.
 inline const QString MsjMesMenor = QStringLiteral("El mes no puede ser menor al actual");

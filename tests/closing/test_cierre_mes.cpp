@@ -67,6 +67,8 @@ private slots:
     void cerradoOtraVezReescribeRegistroAnual();
     void finiquitoEnMesReabierto_data();
     void finiquitoEnMesReabierto();
+    void vueltaSinPagoDejaElMesAbierto_data();
+    void vueltaSinPagoDejaElMesAbierto();
 };
 
 void TestCierreMes::registroAnualConLosMontosDelCalculo()
@@ -1186,20 +1188,36 @@ void TestCierreMes::cambioQueElAnoNuevoYaTocoSeRechaza()
 void TestCierreMes::cerradoOtraVezReescribeRegistroAnual_data()
 {
     QTest::addColumn<QString>("vuelta");
-    QTest::newRow("cierre del mes") << "cierre";
-    QTest::newRow("Volver al Mes Actual") << "volver";
-    QTest::newRow("salida del programa") << "salida";
-    QTest::newRow("vuelta pendiente al iniciar") << "inicio";
+    QTest::addColumn<QString>("cambio");
+    QTest::addColumn<QStringList>("unaVez");
+    // By hand: 300,000 taxable; pension 11.44 % = 34,320, health 7 % =
+    // 21,000, unemployment insurance 0.6 % = 1,800: 57,120. 310,000: 35,464
+    // + 21,700 + 1,860 = 59,024. No tax below the first bracket.
+    const QString juan = "01234567-8|PEREZ SOTO JUAN|04|300000|57120|0|0|V|C";
+    const QString ana = "07654321-K|ARAYA SOTO ANA|04|300000|57120|0|0|V|C";
+    const QList<std::pair<QString, QStringList>> cambios{
+        {"sueldo", {"01234567-8|PEREZ SOTO JUAN|04|310000|59024|0|0|V|C", ana}},
+        // Her row goes with her.
+        {"trabajadora borrada", {juan}},
+        // Hired next month: April does not pay her, and gives her no row.
+        {"ingresa en mayo", {juan}}};
+    for (const auto &c : cambios) {
+        QTest::newRow(qPrintable(c.first + ", cierre del mes")) << "cierre" << c.first << c.second;
+        QTest::newRow(qPrintable(c.first + ", Volver al Mes Actual")) << "volver" << c.first << c.second;
+        QTest::newRow(qPrintable(c.first + ", salida del programa")) << "salida" << c.first << c.second;
+        QTest::newRow(qPrintable(c.first + ", vuelta pendiente al iniciar")) << "inicio" << c.first << c.second;
+    }
 }
 
-// April closed with a salary of 300,000, reopened, the salary corrected to
-// 310,000, and closed again by each way back: its annual row is the one a
-// single closing with the correction writes. By hand: 310,000 taxable;
-// pension 11.44 % = 35,464, health 7 % = 21,700, unemployment insurance
-// 0.6 % = 1,860: 59,024 of deductions; no tax below the first bracket.
+// April closed with two workers on 300,000, reopened, corrected (a salary
+// of 310,000, a worker deleted, or a worker's hire date moved to May), and
+// closed again by each way back: its annual rows are exactly the ones a
+// single closing of April as corrected writes.
 void TestCierreMes::cerradoOtraVezReescribeRegistroAnual()
 {
     QFETCH(QString, vuelta);
+    QFETCH(QString, cambio);
+    QFETCH(QStringList, unaVez);
     const QString filas = "select PER_NUMRUT, RES_NOMBRE, RES_NUMMES, RES_SUELDO, RES_DESCTO, RES_IMPUES, RES_EXENTA, "
                           "RES_VIGE, MES_COMPLETO from resanual order by PER_NUMRUT, RES_NUMMES";
     const auto lee = [&](const QString &anio) {
@@ -1214,26 +1232,34 @@ void TestCierreMes::cerradoOtraVezReescribeRegistroAnual()
         }
         return r;
     };
-    QStringList unaVez;
+    const QList<QVariantMap> personal{empleado("01234567-8", "PEREZ", "JUAN"), empleado("07654321-K", "ARAYA", "ANA")};
+    const auto corrige = [&](const QString &mes) {
+        if (cambio == "sueldo")
+            db::Consulta(mes, "update personal set PER_SUELDO = 310000 where PER_NUMRUT = '01234567-8'").ejecuta();
+        else if (cambio == "trabajadora borrada")
+            db::Consulta(mes, "delete from personal where PER_NUMRUT = '07654321-K'").ejecuta();
+        else
+            db::Consulta(mes, "update personal set PER_FECING = '2004-05-01' where PER_NUMRUT = '07654321-K'").ejecuta();
+    };
     {
         EntornoPrueba e;
-        const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
-        db::Consulta(emp.mes, "update personal set PER_SUELDO = 310000").ejecuta();
+        const Empresa emp = creaEmpresa(e, 2004, 4, personal);
+        corrige(emp.mes);
         cierre::EjecutaCierreMes("001", emp.periodo);
-        unaVez = lee(emp.anio);
+        QCOMPARE(lee(emp.anio), unaVez);
     }
-    QCOMPARE(unaVez, QStringList{"01234567-8|PEREZ SOTO JUAN|04|310000|59024|0|0|V|C"});
 
     EntornoPrueba e;
-    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    const Empresa emp = creaEmpresa(e, 2004, 4, personal);
     estado::Periodo = cierre::EjecutaCierreMes("001", emp.periodo);
-    QCOMPARE(lee(emp.anio), QStringList{"01234567-8|PEREZ SOTO JUAN|04|300000|57120|0|0|V|C"});
+    QCOMPARE(lee(emp.anio), (QStringList{"01234567-8|PEREZ SOTO JUAN|04|300000|57120|0|0|V|C",
+                                         "07654321-K|ARAYA SOTO ANA|04|300000|57120|0|0|V|C"}));
     GuardaMesRetorno();
     QCOMPARE(ReabreMes(2004, 4), ResultadoReapertura::Reabierto);
     estado::Periodo = emp.periodo;
     {
         TransaccionMesAbierto t(emp.mes);
-        db::Consulta(emp.mes, "update personal set PER_SUELDO = 310000").ejecuta();
+        corrige(emp.mes);
         t.confirma();
     }
     if (vuelta == "cierre") {
@@ -1432,6 +1458,94 @@ void TestCierreMes::finiquitoEnMesReabierto()
     QCOMPARE(descuento(emp.periodo), primera);
 }
 
+
+void TestCierreMes::vueltaSinPagoDejaElMesAbierto_data()
+{
+    QTest::addColumn<QString>("vuelta");
+    QTest::newRow("Volver al Mes Actual") << "volver";
+    QTest::newRow("salida del programa") << "salida";
+    QTest::newRow("vuelta pendiente al iniciar") << "inicio";
+    // A closing again stopped once its closing mark was in, by an earlier
+    // version that wrote it before the pay.
+    QTest::newRow("inicio con ambas marcas") << "marcas";
+}
+
+// April closed, its worker's AFP deleted from the master, April reopened:
+// no way back can compute April's pay. Each writes nothing, says which code
+// to correct, and leaves April open for changes (its reopening mark alone,
+// open in Empresa.cfg, the working month) so the clerk can correct the
+// worker; once corrected, the way back closes it.
+void TestCierreMes::vueltaSinPagoDejaElMesAbierto()
+{
+    QFETCH(QString, vuelta);
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    estado::Periodo = cierre::EjecutaCierreMes("001", emp.periodo);
+    db::Consulta(e.carpeta(), "delete from afp where AFP_CODIGO = '01'").ejecuta();
+    GuardaMesRetorno();
+    QCOMPARE(ReabreMes(2004, 4), ResultadoReapertura::Reabierto);
+    estado::Periodo = emp.periodo;
+    db::cierraConexiones();
+    const QStringList antes = foto(emp.carpeta);
+
+    QString dicho;
+    if (vuelta == "volver") {
+        try {
+            VuelveAlMesActual();
+        } catch (const db::ErrorBaseDatos &x) {
+            dicho = x.texto;
+        }
+        QVERIFY(HayMesReabierto());
+    } else if (vuelta == "salida") {
+        VuelveAlMesActualAlSalir();
+        dicho = e.mensajes().ultimo();
+    } else if (vuelta == "marcas") {
+        AgregaMarcasMes(emp.mes, emp.periodo, false);
+        db::cierraConexiones();
+        OlvidaMesRetorno();
+        cierre::CompletaCierresPendientes();
+        dicho = e.mensajes().ultimo();
+        QCOMPARE(RetomaVueltaPendiente(), VueltaRetomada::SinMarcaValida);
+        QVERIFY(HayMesReabierto());
+    } else {
+        OlvidaMesRetorno();
+        ini::ArchivoIni(ArchivoVueltaPendiente("001")).modifica([](ini::ContenidoIni &c) {
+            c.fija("Vuelta", "Ano", "2004");
+            c.fija("Vuelta", "Mes", "04");
+            c.fija("Vuelta", "AnoRetorno", "2004");
+            c.fija("Vuelta", "MesRetorno", "5");
+        });
+        QCOMPARE(TerminaVueltasPendientes(), QStringList());
+        dicho = e.mensajes().ultimo();
+        // The run that works the company takes the reopened month over.
+        QCOMPARE(RetomaVueltaPendiente(), VueltaRetomada::SinMarcaValida);
+        QVERIFY(HayMesReabierto());
+    }
+    QVERIFY2(dicho.startsWith("El código 01 de AFP del trabajador"), qPrintable(dicho));
+    QVERIFY2(dicho.contains("El mes no fue cerrado."), qPrintable(dicho));
+    db::cierraConexiones();
+    QCOMPARE(foto(emp.carpeta), antes);
+    QVERIFY(!HayMarcaCierre(emp.mes, emp.periodo));
+    QVERIFY(HayMarcaReapertura(emp.mes, emp.periodo));
+    EmpresaCfg cfg(emp.carpeta);
+    QVERIFY(!cfg.cierresMes(2004, 4));
+    QCOMPARE(cfg.periodoAnual() + cfg.periodoMensual(), QString("200404"));
+    // The worker's AFP can be corrected in April.
+    {
+        TransaccionMesAbierto t(emp.mes);
+        db::Consulta(emp.mes, "update personal set AFP_CODIGO = '02'").ejecuta();
+        t.confirma();
+    }
+    inserta(e.carpeta(), "afp", {{"AFP_CODIGO", "02"}, {"AFP_NOMBRE", "CUPRUM"}, {"AFP_COTIZA", 10},
+                                 {"COD_PREVIRED", "04"}, {"AFP_SIS", 1.44}});
+    estado::AnoRetorno = 2004;
+    estado::MesRetorno = 5;
+    estado::Periodo = emp.periodo;
+    VuelveAlMesActual();
+    QVERIFY(EmpresaCfg(emp.carpeta).cierresMes(2004, 4));
+    QVERIFY(!HayMarcaReapertura(emp.mes, emp.periodo));
+    QCOMPARE(estado::Periodo, RPeriodo::de(2004, 5));
+}
 
 QTEST_GUILESS_MAIN(TestCierreMes)
 #include "test_cierre_mes.moc"

@@ -1540,11 +1540,15 @@ void TestSeguridadDatos::reaperturaMatadaEnCadaPaso_data()
     QTest::addColumn<QString>("operacion");
     QTest::addColumn<int>("pasos");
     // Each stops after its first mark, after Empresa.cfg is written and
-    // before the transaction that removes the old mark commits.
+    // before the transaction that removes the old mark commits (and a
+    // closing again once that mark is gone, before its note in Empresa.cfg
+    // goes).
     QTest::newRow("reabrir marzo") << "reabre" << 3;
-    QTest::newRow("volver al mes actual") << "vuelve" << 3;
-    // Also when the save's own check of the month is passed.
-    QTest::newRow("cerrar marzo otra vez") << "recierra" << 3;
+    // Closing again (by the way back or by its closing) also stops when its
+    // own check of the month is passed, before its rows and closing mark
+    // commit together.
+    QTest::newRow("volver al mes actual") << "vuelve" << 5;
+    QTest::newRow("cerrar marzo otra vez") << "recierra" << 4;
 }
 
 // March reopened for changes, or closed again (by the way back or by its
@@ -1575,8 +1579,7 @@ void TestSeguridadDatos::reaperturaMatadaEnCadaPaso()
         const QString marzo = empresa + "/Periodo2026/Mes03";
         // Only a reopening that ended leaves March open, or a closing again
         // stopped before its mark committed.
-        const bool abierto = (operacion == QLatin1String("reabre") && paso > pasos)
-                          || (operacion == QLatin1String("recierra") && paso == 1);
+        const bool abierto = (operacion == QLatin1String("reabre") && paso > pasos) || (operacion != QLatin1String("reabre") && paso == 1);
 
         // The next start; then Empresa.cfg lost and the start after that.
         for (const bool perdido : {false, true}) {
@@ -1584,15 +1587,18 @@ void TestSeguridadDatos::reaperturaMatadaEnCadaPaso()
             if (perdido)
                 QVERIFY(QFile::remove(empresa + "/Empresa.cfg"));
             cierre::CompletaCierresPendientes();
+            // A stop inside the last transaction left nothing behind it.
+            QVERIFY2(QDir(marzo).entryList({"*-journal"}, QDir::Files).isEmpty(), qPrintable(cuando));
             verificaBases(carpeta);
             verificaIni(carpeta);
             EmpresaCfg cfg(empresa);
             const bool cerrado = cfg.cierresMes(2026, 3);
             QVERIFY2(cerrado == !abierto, qPrintable(cuando));
-            // The marks say what Empresa.cfg says.
+            // The marks say what Empresa.cfg says, and a closed month holds
+            // its closing mark alone.
             QVERIFY2(HayMarcaCierre(marzo, p) == cerrado, qPrintable(cuando));
-            if (!cerrado)
-                QVERIFY2(HayMarcaReapertura(marzo, p), qPrintable(cuando));
+            QVERIFY2(HayMarcaReapertura(marzo, p) == !cerrado, qPrintable(cuando));
+            QVERIFY2(!ini::ArchivoIni(empresa + "/Empresa.cfg").lee().existeSeccion("MarcaPendiente"), qPrintable(cuando));
             // Saves are refused exactly when it is closed.
             bool rechazado = false;
             try {

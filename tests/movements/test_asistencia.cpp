@@ -274,17 +274,18 @@ void TestAsistencia::montoTecleadoEnEntradas_data()
     }
     // Each amount column's own width: an advance is Numeric(7,0), a movement
     // Numeric(6,0).
-    // Nineteen digits do not fit the field: what it keeps of them is refused.
+    // Twenty digits stay in the field as typed, and the refusal quotes them
+    // whole with the column's one limit.
     QTest::newRow("anticipos 1,234,567") << "anticipos" << "1,234,567" << 1234567.0 << "";
     QTest::newRow("anticipos 12345678") << "anticipos" << "12345678" << -1.0
                                         << "El valor ingresado en \"Ingrese Monto\" (12345678) es demasiado grande: "
                                            "admite hasta 7 cifras (9.999.999).";
-    QTest::newRow("anticipos 19 cifras") << "anticipos" << "1234567890123456789" << -1.0
-                                         << "El valor ingresado en \"Ingrese Monto\" (123456789) es demasiado grande: "
-                                            "admite hasta 7 cifras (9.999.999).";
-    QTest::newRow("movimientos 19 cifras") << "movimientos" << "1234567890123456789" << -1.0
-                                           << "El valor ingresado en \"Ingrese Monto\" (1234567890) es demasiado grande: "
-                                              "admite hasta 6 cifras (999.999).";
+    QTest::newRow("anticipos 20 cifras") << "anticipos" << "12345678901234567890" << -1.0
+                                         << "El valor ingresado en \"Ingrese Monto\" (12345678901234567890) es demasiado "
+                                            "grande: admite hasta 7 cifras (9.999.999).";
+    QTest::newRow("movimientos 20 cifras") << "movimientos" << "12345678901234567890" << -1.0
+                                           << "El valor ingresado en \"Ingrese Monto\" (12345678901234567890) es demasiado "
+                                              "grande: admite hasta 6 cifras (999.999).";
     QTest::newRow("movimientos 1,234,567") << "movimientos" << "1,234,567" << -1.0
                                            << "El valor ingresado en \"Ingrese Monto\" (1,234,567) es demasiado grande: "
                                               "admite hasta 6 cifras (999.999).";
@@ -432,7 +433,13 @@ void TestAsistencia::montoTecleadoEnEntradas()
     v->show();
     QCOMPARE(v->rutActual(), QString("22222222-2"));
     QLineEdit *c = campo(v.get(), nombreCampo);
-    c->setText(texto);
+    c->clear();
+    // Typed key by key as a clerk does; a text with a letter (which the
+    // field drops as it is typed) comes pasted.
+    if (QRegularExpression("^[0-9.,]*$").match(texto).hasMatch())
+        QTest::keyClicks(c, texto);
+    else
+        c->setText(texto);
     enter(c);
     const QList<QVariantMap> f = filas(guardados);
     if (guardado < 0) {
@@ -441,7 +448,7 @@ void TestAsistencia::montoTecleadoEnEntradas()
         QCOMPARE(v->rutActual(), QString("22222222-2"));
         // An amount refused stays as typed for the clerk to correct.
         if (pantalla == "anticipos" || pantalla == "movimientos")
-            QCOMPARE(c->text(), texto.left(c->maxLength()));
+            QCOMPARE(c->text(), texto);
     } else {
         QVERIFY2(e.mensajes().mostrados.isEmpty(), qPrintable(e.mensajes().ultimo()));
         QCOMPARE(f.size(), 1);
@@ -466,6 +473,9 @@ void TestAsistencia::montoRechazadoEnGrillaQuedaEscrito_data()
     QTest::newRow("movimientos 1.000.000") << "movimientos" << "1.000.000"
                                            << "El valor ingresado en \"Ingrese Monto\" (1.000.000) es demasiado grande: "
                                               "admite hasta 6 cifras (999.999).";
+    QTest::newRow("anticipos 20 cifras") << "anticipos" << "12345678901234567890"
+                                         << "El valor ingresado en \"Ingrese Monto\" (12345678901234567890) es demasiado "
+                                            "grande: admite hasta 7 cifras (9.999.999).";
 }
 
 void TestAsistencia::montoRechazadoEnGrillaQuedaEscrito()

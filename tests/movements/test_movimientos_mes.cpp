@@ -1,4 +1,5 @@
 #include "movements/empresa_movimientos.h"
+#include "movements/entrada_movimiento_logica.h"
 #include "movements/movimientos_mes.h"
 #include "movements/reportes_movimientos.h"
 #include "support/cifras_prueba.h"
@@ -60,6 +61,8 @@ private slots:
     void fechaTopeEnMesesPosteriores();
     void mesHastaRechazado();
     void fallaNoDejaNadaEscrito();
+    void quienElMesNoPaga_data();
+    void quienElMesNoPaga();
     void eliminaUnaFila();
     void eliminaFijoEnMesesPosteriores();
     void listaConTotales();
@@ -274,6 +277,53 @@ void TestMovimientosMes::fallaNoDejaNadaEscrito()
                         "begin select raise(abort, 'rechazado'); end").ejecuta();
     QVERIFY_THROWS_EXCEPTION(db::ErrorBaseDatos, GrabaMovimientos(entrada({"01111111-1", "02222222-2"}, "05", 1000)));
     QVERIFY(filas(e.mes).isEmpty());
+}
+
+void TestMovimientosMes::quienElMesNoPaga_data()
+{
+    QTest::addColumn<bool>("fijo");
+    QTest::addColumn<int>("hasta");
+    QTest::addColumn<int>("filasGrabadas");
+    QTest::addColumn<QString>("dicho");
+    const QString quien = "ROJAS SOTO ANA (05555555-5): ingresa el 01/05/2004, después del mes de abril de 2004; el mes no "
+                          "le paga: ";
+    // April's pay skips him and the closing carries only the fixed types:
+    // a one-off would never be paid, with or without its later copies.
+    QTest::newRow("ocasional") << false << 0 << 0 << quien + "no se grabó 70 VIATICO.";
+    QTest::newRow("ocasional con fecha tope") << false << 6 << 0 << quien + "no se grabó 70 VIATICO.";
+    QTest::newRow("fijo") << true << 0 << 1 << quien + "10 BONO se grabó y se paga desde su primer mes, mayo de 2004.";
+}
+
+// A worker hired on 01/05/2004 in the working month April 2004, with a
+// worker April pays entered in the same Enter.
+void TestMovimientosMes::quienElMesNoPaga()
+{
+    QFETCH(bool, fijo);
+    QFETCH(int, hasta);
+    QFETCH(int, filasGrabadas);
+    QFETCH(QString, dicho);
+    EmpresaMovimientos e;
+    e.tipo("10", "BONO", "IMPONIBLE", false, true);
+    e.tipo("70", "VIATICO", "NO IMPONIBLE");
+    e.trabajador("01111111-1", "PEREZ", 300000);
+    e.trabajador("05555555-5", "ROJAS", 300000);
+    db::Consulta(e.mes, "update personal set PER_FECING = '2004-05-01' where PER_NUMRUT = '05555555-5'").ejecuta();
+    const IngresoMovimiento ingreso = entrada({"05555555-5"}, fijo ? "10" : "70", 50000, hasta);
+    QString texto;
+    QStringList notas;
+    try {
+        QCOMPARE(GrabaMovimientos(ingreso, &notas), filasGrabadas);
+        texto = notas.join('\n');
+    } catch (const movimientos::ErrorNoPagaMes &x) {
+        texto = x.texto;
+    }
+    QCOMPARE(texto, dicho);
+    QCOMPARE(filas(e.mes).size(), filasGrabadas);
+    for (int m = 5; m <= hasta; ++m)
+        QCOMPARE(filas(carpetaMesDe("001", 2004, m)).size(), 0);
+    // A worker the month pays is entered as ever, with no note.
+    QCOMPARE(GrabaMovimientos(entrada({"01111111-1"}, fijo ? "10" : "70", 50000), &notas), 1);
+    QVERIFY(notas.isEmpty());
 }
 
 void TestMovimientosMes::eliminaUnaFila()

@@ -186,8 +186,12 @@ void EntradaMovimiento::construye()
                                                this)
                                : new QLineEdit(this);
         e->setObjectName(c.nombre);
-        // Room for the regional thousands in pesos ("1.234.567" in seven digits).
-        e->setMaxLength(c.pesos || c.miles ? c.largoMaximo + (c.largoMaximo - 1) / 3 : c.largoMaximo);
+        // A peso field keeps whatever is typed: its digits are limited by
+        // the number reader, which refuses a longer amount quoting it whole
+        // and naming the one limit of its column; a character limit would
+        // cut it into another number first.
+        if (!(c.pesos || c.miles))
+            e->setMaxLength(c.largoMaximo);
         if (!c.miles)
             e->setValidator(validador);
         e->setAlignment(Qt::AlignRight);
@@ -670,9 +674,10 @@ void EntradaMovimiento::teclaGrilla(QChar tecla)
         MensajeError(r.error);
         return;
     }
-    // The digits are limited as the field's own; its thousands marks come on top.
-    const auto digitos = std::count_if(r.texto.cbegin(), r.texto.cend(), [](QChar c) { return c.isDigit(); });
-    if (digitos <= m_def.campos.value(0).largoMaximo && r.texto.size() <= e->maxLength())
+    // A peso field takes every key, as when typed in it; another keeps its
+    // own length.
+    const CampoEntrada &c = m_def.campos.value(0);
+    if (c.pesos || c.miles || r.texto.size() <= e->maxLength())
         e->setText(r.texto);
     recalculaTotalMes();
 }

@@ -264,8 +264,12 @@ DefinicionEntrada definicionIngreso(const std::shared_ptr<EstadoIngresoMovimient
                 c.despues->append([nombre, exceso] { MensajeError(nombre + QStringLiteral(": ") + exceso); });
             return false;
         }
-        GrabaMovimientoEmpleado(ingreso, c.rut, sueldo, e->horasExtras);
-        // The until-month lasts for this Enter only.
+        QString nota;
+        GrabaMovimientoEmpleado(ingreso, c.rut, sueldo, e->horasExtras, &nota);
+        // The until-month lasts for this Enter only; a fixed movement of a
+        // worker the month does not pay is told once the rows are stored.
+        if (c.despues && !nota.isEmpty())
+            c.despues->append([nota] { Mensaje(nota); });
         if (c.despues)
             c.despues->append([debil] {
                 if (const auto s = debil.lock())

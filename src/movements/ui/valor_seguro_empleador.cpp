@@ -30,7 +30,9 @@ TFrmValorSeguroEmpleador::TFrmValorSeguroEmpleador(const QString &rutTrabajador,
     m_contrato->setObjectName(QStringLiteral("Lb_Tipo_Contrato"));
     m_valor = new EditMonto(this);
     m_valor->setObjectName(QStringLiteral("Ed_Valor_a_Cotizar"));
-    m_valor->setMaxLength(9);
+    // Seven digits ("9.999.999"), refused by the number reader quoting what
+    // was typed: a character limit would cut it into another number.
+    m_valor->fijaCifras(7);
     m_valor->setAccessibleName(QStringLiteral("Valor a cotizar para este més"));
     m_aceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
     m_aceptar->setObjectName(QStringLiteral("Btn_Aceptar"));
