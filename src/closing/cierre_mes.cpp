@@ -355,11 +355,9 @@ PagoDelMes calculaMes(const QString &codigo, const RPeriodo &p, const RPeriodo &
                     paga = MesSiguiente(paga);
                 destinos.insert(e->PER_NUMRUT, QStringLiteral("%1/%2").arg(paga.MesNum, 2, 10, QLatin1Char('0'))
                                                    .arg(paga.AnoNum, 4, 10, QLatin1Char('0')));
-                // A month that does not pay him gives him no annual row:
-                // no certificate or form lists a month he did not work.
-                continue;
             }
-            // A month that does not pay him has no annual row of his.
+            // A month that does not pay him gives him no annual row: no
+            // certificate or form lists a month he did not work.
             if (!conMontos || !paga)
                 continue;
             if (!e->AFP_COTIZA && !datos.Afps.contains(e->AFP_CODIGO))

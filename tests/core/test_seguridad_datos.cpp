@@ -1716,8 +1716,8 @@ void TestSeguridadDatos::diciembreReabiertoMatadoEnCadaPaso_data()
     QTest::addColumn<QString>("operacion");
     QTest::addColumn<int>("pasos");
     QTest::newRow("reabrir diciembre") << "reabre-dic" << 3;
-    QTest::newRow("volver al mes actual") << "vuelve-dic" << 3;
-    QTest::newRow("cerrar diciembre otra vez") << "recierra-dic" << 3;
+    QTest::newRow("volver al mes actual") << "vuelve-dic" << 5;
+    QTest::newRow("cerrar diciembre otra vez") << "recierra-dic" << 4;
 }
 
 // December 2026 reopened from January 2027, or closed again (by the way

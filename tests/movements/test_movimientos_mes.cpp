@@ -281,23 +281,33 @@ void TestMovimientosMes::fallaNoDejaNadaEscrito()
 
 void TestMovimientosMes::quienElMesNoPaga_data()
 {
+    QTest::addColumn<QString>("fechas");  // the worker's hire and retirement dates
     QTest::addColumn<bool>("fijo");
     QTest::addColumn<int>("hasta");
     QTest::addColumn<int>("filasGrabadas");
     QTest::addColumn<QString>("dicho");
     const QString quien = "ROJAS SOTO ANA (05555555-5): ingresa el 01/05/2004, después del mes de abril de 2004; el mes no "
                           "le paga: ";
+    const QString ingresa = "PER_FECING = '2004-05-01'";
     // April's pay skips him and the closing carries only the fixed types:
     // a one-off would never be paid, with or without its later copies.
-    QTest::newRow("ocasional") << false << 0 << 0 << quien + "no se grabó 70 VIATICO.";
-    QTest::newRow("ocasional con fecha tope") << false << 6 << 0 << quien + "no se grabó 70 VIATICO.";
-    QTest::newRow("fijo") << true << 0 << 1 << quien + "10 BONO se grabó y se paga desde su primer mes, mayo de 2004.";
+    QTest::newRow("ocasional") << ingresa << false << 0 << 0 << quien + "no se grabó 70 VIATICO.";
+    QTest::newRow("ocasional con fecha tope") << ingresa << false << 6 << 0 << quien + "no se grabó 70 VIATICO.";
+    QTest::newRow("fijo") << ingresa << true << 0 << 1 << quien + "10 BONO se grabó y se paga desde su primer mes, mayo de 2004.";
+    // Retired before April: no month of his is to come, a fixed type too
+    // would never be paid.
+    const QString retirada = "ROJAS SOTO ANA (05555555-5): se retiró el 31/03/2004, antes del mes de abril de 2004; el mes no "
+                             "le paga: ";
+    const QString retiro = "PER_FECING = '2003-01-01', PER_FECRET = '2004-03-31'";
+    QTest::newRow("ocasional, retirada") << retiro << false << 0 << 0 << retirada + "no se grabó 70 VIATICO.";
+    QTest::newRow("fijo, retirada") << retiro << true << 0 << 0 << retirada + "no se grabó 10 BONO.";
 }
 
 // A worker hired on 01/05/2004 in the working month April 2004, with a
 // worker April pays entered in the same Enter.
 void TestMovimientosMes::quienElMesNoPaga()
 {
+    QFETCH(QString, fechas);
     QFETCH(bool, fijo);
     QFETCH(int, hasta);
     QFETCH(int, filasGrabadas);
@@ -307,7 +317,7 @@ void TestMovimientosMes::quienElMesNoPaga()
     e.tipo("70", "VIATICO", "NO IMPONIBLE");
     e.trabajador("01111111-1", "PEREZ", 300000);
     e.trabajador("05555555-5", "ROJAS", 300000);
-    db::Consulta(e.mes, "update personal set PER_FECING = '2004-05-01' where PER_NUMRUT = '05555555-5'").ejecuta();
+    db::Consulta(e.mes, "update personal set " + fechas + " where PER_NUMRUT = '05555555-5'").ejecuta();
     const IngresoMovimiento ingreso = entrada({"05555555-5"}, fijo ? "10" : "70", 50000, hasta);
     QString texto;
     QStringList notas;

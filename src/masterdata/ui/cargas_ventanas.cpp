@@ -1,7 +1,5 @@
 #include "masterdata/ui/cargas_ventanas.h"
 
-#include "core/schema.h"
-
 #include "core/carpetas.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
@@ -126,9 +124,10 @@ TFormaEdCargas::TFormaEdCargas(const QString &rut, QWidget *parent) : QDialog(pa
     // Pesos as the clerk types them ("12.000"), read by the number reader.
     edtvalor = new EditMonto(FormaNumero{QStringLiteral("Valor Total Cargas")}, this);
     edtvalor->setObjectName(QStringLiteral("edtvalor"));
-    // The digits `CAR_VALOR` keeps, refused by the number reader quoting
-    // what was typed: a character limit would cut it into another number.
-    edtvalor->fijaCifras(CifrasColumna(QStringLiteral("cargasre"), QStringLiteral("CAR_VALOR")));
+    // The nine digits the field has always taken, refused past them by the
+    // number reader quoting what was typed: a character limit would cut it
+    // into another number.
+    edtvalor->fijaCifras(9);
     edtvalor->fijaValor(0);
     edtcantidad->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtcantidad));
     // An emptied field reads 0 again on leaving it.
