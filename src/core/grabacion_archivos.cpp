@@ -338,6 +338,24 @@ void GrabacionConArchivos::anota()
     if (m_archivos.empty())
         return;
     db::creaTabla(m_carpetaBase, TablaMarcas, {{QStringLiteral("MARCA"), QStringLiteral("Char(40)")}});
+    // A mark whose journal is gone names no save: a run killed between
+    // removing its journal and its mark left it. Read under this
+    // transaction's write lock, a journal another run still holds keeps its
+    // mark (it removes its journal before its mark).
+    QStringList sueltas;
+    {
+        db::Consulta m(m_carpetaBase, QStringLiteral("select MARCA from %1").arg(TablaMarcas));
+        for (m.abre(); !m.eof(); m.siguiente()) {
+            const QString marca = m.texto(QStringLiteral("MARCA")).trimmed();
+            if (!QFileInfo::exists(QDir(carpetaDatos()).filePath(PrefijoDiario + marca + SufijoDiario)))
+                sueltas << marca;
+        }
+    }
+    for (const QString &marca : std::as_const(sueltas)) {
+        db::Consulta d(m_carpetaBase, QStringLiteral("delete from %1 where MARCA = :v_marca").arg(TablaMarcas));
+        d.param(QStringLiteral(":v_marca"), marca);
+        d.ejecuta();
+    }
     db::Consulta q(m_carpetaBase, QStringLiteral("insert into %1 (MARCA) values (:v_marca)").arg(TablaMarcas));
     q.param(QStringLiteral(":v_marca"), m_marca);
     q.ejecuta();

@@ -204,6 +204,8 @@ void TestLiquidaciones::registro()
     const ini::ArchivoIni ini(carpetaEmpresa + "/Sobregiro.cfg");
     QCOMPARE(ini.existeClave("01234567-8", clave), !valor.isEmpty());
     QCOMPARE(ini.leeTexto("01234567-8", clave), valor);
+    // A section holds a key: one left empty would read as an overdraft carried.
+    QCOMPARE(ini.existeSeccion("01234567-8"), !ini.claves("01234567-8").isEmpty());
 }
 
 void TestLiquidaciones::registroSinNegativosNoCreaArchivo()
