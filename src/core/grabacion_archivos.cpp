@@ -378,16 +378,17 @@ int CompletaGrabacionesPendientes()
     int hechos = 0;
     // What the start finishes waits briefly for a workstation at work: its
     // journal is then its own, and stays.
-    {
     const EsperaIniBreve breveIni;
     for (const QString &ruta : diariosDeDatos()) {
         try {
-            const auto d = leeDiario(ruta);
-            if (!d)
+            const auto leido = leeDiario(ruta);
+            if (!leido)
                 continue;
-            ini::UnidadIni unidad(rutasDe(*d));
-            // Finished meanwhile by its own run, which held the locks.
-            if (!QFileInfo::exists(ruta))
+            ini::UnidadIni unidad(rutasDe(*leido));
+            // Read again under the locks: finished meanwhile by its own run,
+            // or grown by it (a file more, whose lock is not held here).
+            const auto d = leeDiario(ruta);
+            if (!d || rutasDe(*d) != rutasDe(*leido))
                 continue;
             const db::EsperaBreve breve(200);
             if (finalizaDiario(*d, unidad)) {
@@ -396,7 +397,6 @@ int CompletaGrabacionesPendientes()
             }
         } catch (const db::ErrorBaseDatos &) {
         }
-    }
     }
     // A journal's own copy left by a run killed while writing it, before
     // any file of its save changed, when nothing is writing it now.

@@ -962,6 +962,8 @@ private slots:
     void matadoEnCadaPaso();
     void filasYArchivosMatadosEnCadaPaso_data();
     void filasYArchivosMatadosEnCadaPaso();
+    void grabacionMatadaYLoQueSigue_data();
+    void grabacionMatadaYLoQueSigue();
     void cierreYRecuperacionMatados_data();
     void cierreYRecuperacionMatados();
     void recuperacionMatadaEnCadaPaso();
@@ -1144,6 +1146,68 @@ void TestSeguridadDatos::filasYArchivosMatadosEnCadaPaso()
                 distintas << l;
         QFAIL(qPrintable(contexto + QStringLiteral(": ni antes ni después: ") + distintas.join(QStringLiteral(" ¦ "))));
     }
+}
+
+void TestSeguridadDatos::grabacionMatadaYLoQueSigue_data()
+{
+    QTest::addColumn<bool>("otraGrabacion");
+    // Before this workstation starts again, another one saves the month's
+    // parameters: it finishes the cut save first, and a start later changes
+    // nothing of its save.
+    QTest::newRow("otra grabación antes del inicio") << true;
+    // Another workstation writes another key of the data folder's
+    // Programa.cfg: the start puts back only what the cut save wrote.
+    QTest::newRow("otro valor del archivo antes del inicio") << false;
+}
+
+void TestSeguridadDatos::grabacionMatadaYLoQueSigue()
+{
+    QFETCH(bool, otraGrabacion);
+    const QString base = m_e->subcarpeta("base");
+    estado::CarpetaDatos = base + '/';
+    VerificaTablasSistema(estado::CarpetaDatos);
+    QVERIFY(AgregaEmpresa(filaNueva(QStringLiteral("ACME")), {}, Hoy));
+    estado::CodEmpresa.clear();
+    db::cierraConexiones();
+
+    int salida = SalidaMatado;
+    for (int paso = 1; salida == SalidaMatado && paso < 60; ++paso) {
+        const QString contexto = QStringLiteral("matado en el paso ") + QString::number(paso);
+        const QString carpeta = m_e->subcarpeta(QStringLiteral("sigue") + QString::number(paso));
+        salida = corridaMatada(base, carpeta, QStringLiteral("parametros"), paso);
+        const QString mes = carpetaMesDe("001", 2026, 7);
+        const bool matadaConFila = fixture::columna(mes, "UF") == QLatin1String("39000");
+        if (otraGrabacion) {
+            fixture::activa(QStringLiteral("001"), 2026, 7);
+            parametros::ValoresParametros v = valoresNuevos();
+            v.uf = QStringLiteral("40000");
+            v.porcentajeZona = QStringLiteral("30");
+            v.semanaCorrida = false;
+            v.espLineas1 = 14;
+            QVERIFY2(parametros::AceptaParametros(v, {}, true, Hoy).aceptado, qPrintable(contexto));
+            estado::CodEmpresa.clear();
+        } else {
+            ProgramaCfg().fijaEmpresasTope(7);
+        }
+        // The next start.
+        CompletaCambiosEmpresas();
+        CompletaGrabacionesPendientes();
+        QVERIFY2(QDir(carpeta).entryList({QStringLiteral("Grabacion-*")}).isEmpty(), qPrintable(contexto));
+        if (otraGrabacion) {
+            QVERIFY2(fixture::columna(mes, "UF") == QLatin1String("40000"), qPrintable(contexto));
+            QVERIFY2(ZonaCfg(mes).zonaAcoge(), qPrintable(contexto));
+            QCOMPARE(ZonaCfg(mes).zonaPorcentaje(), 30.0);
+            QVERIFY2(!SemanaCfg(mes).existe(), qPrintable(contexto));
+            QCOMPARE(ProgramaCfg().generalesEspLineas1(), 14);
+            QCOMPARE(ProgramaEmpresaCfg(carpetaEmpresaDe("001")).generalesEspLineas1(), 14);
+        } else {
+            QCOMPARE(ProgramaCfg().empresasTope(), 7);
+            QVERIFY2((ProgramaCfg().generalesEspLineas1() == 12) == matadaConFila, qPrintable(contexto));
+            QVERIFY2(ZonaCfg(mes).existe() == matadaConFila, qPrintable(contexto));
+        }
+        db::cierraConexiones();
+    }
+    QCOMPARE(salida, 0);
 }
 
 void TestSeguridadDatos::cierreYRecuperacionMatados_data()
