@@ -186,10 +186,18 @@ std::optional<Diario> leeDiario(const QString &ruta)
     return d;
 }
 
-// Finishes a journal whose files `unidad` holds: kept when its mark is in
-// the database, put back otherwise; then the journal and the mark go.
-// False when it must wait (its database cannot be read).
-bool finalizaDiario(const Diario &d, ini::UnidadIni &unidad)
+// The start's brief wait for ini locks, ended on every exit.
+struct EsperaIniBreve {
+    int antes = ini::EsperaCerrojoMs;
+    EsperaIniBreve() { ini::EsperaCerrojoMs = 0; }
+    ~EsperaIniBreve() { ini::EsperaCerrojoMs = antes; }
+};
+
+// Finishes a journal whose files the caller holds (`unidadDe` gives the unit
+// holding each): kept when its mark is in the database, put back otherwise;
+// then the journal and the mark go. False when it must wait (its database
+// cannot be read).
+bool finalizaDiario(const Diario &d, const std::function<ini::UnidadIni &(const QString &ruta)> &unidadDe)
 {
     const std::optional<bool> confirmada = hayMarca(d.base, d.marca);
     if (!confirmada)
@@ -202,9 +210,9 @@ bool finalizaDiario(const Diario &d, ini::UnidadIni &unidad)
             if (!queda)
                 continue;
             if (*queda)
-                unidad.escribe(a.ruta, **queda);
+                unidadDe(a.ruta).escribe(a.ruta, **queda);
             else
-                unidad.borra(a.ruta);
+                unidadDe(a.ruta).borra(a.ruta);
         }
     }
     if (!QFile::remove(d.ruta) && QFileInfo::exists(d.ruta))
@@ -233,12 +241,6 @@ QStringList rutasDe(const Diario &d)
     return r;
 }
 
-// The start's brief wait for ini locks, ended on every exit.
-struct EsperaIniBreve {
-    int antes = ini::EsperaCerrojoMs;
-    EsperaIniBreve() { ini::EsperaCerrojoMs = 0; }
-    ~EsperaIniBreve() { ini::EsperaCerrojoMs = antes; }
-};
 
 QString limpia(const QString &ruta) { return QDir::cleanPath(QFileInfo(ruta).absoluteFilePath()); }
 
@@ -255,21 +257,44 @@ GrabacionConArchivos::GrabacionConArchivos(const QString &carpetaBase, const QSt
     // The unit only holds the locks: what goes back, and when, is this
     // save's journal's to say (a commit that happened keeps the files).
     m_unidad->confirma();
-    // A journal no live run holds whose files are all ours now: a save over
-    // these files cut short before the start could finish it. It goes first,
-    // so that this save never builds on its half.
+    // A journal no live run holds over any of our files: a save cut short
+    // before the start could finish it. It goes first, so that this save
+    // never builds on its half, nor leaves a value the start would take for
+    // the cut save's and put back. Its other files are taken without
+    // waiting: held, they belong to a run at work, and it is left.
     QStringList nuestras;
     for (const QString &r : rutas)
         nuestras << limpia(r);
     for (const QString &ruta : diariosDeDatos()) {
-        const auto d = leeDiario(ruta);
-        if (!d)
+        const auto leido = leeDiario(ruta);
+        if (!leido)
             continue;
-        bool todas = !d->archivos.empty();
-        for (const auto &a : d->archivos)
-            todas = todas && nuestras.contains(limpia(a.ruta));
-        if (todas)
-            finalizaDiario(*d, *m_unidad);
+        QStringList otras;
+        bool toca = false;
+        for (const QString &r : rutasDe(*leido)) {
+            if (nuestras.contains(limpia(r)))
+                toca = true;
+            else
+                otras << r;
+        }
+        if (!toca)
+            continue;
+        std::unique_ptr<ini::UnidadIni> ajena;
+        try {
+            const EsperaIniBreve breve;
+            if (!otras.isEmpty())
+                ajena = std::make_unique<ini::UnidadIni>(otras);
+        } catch (const db::ErrorBaseDatos &) {
+            continue;
+        }
+        const auto d = leeDiario(ruta);
+        if (!d || rutasDe(*d) != rutasDe(*leido))
+            continue;
+        const bool hecho = finalizaDiario(*d, [&](const QString &r) -> ini::UnidadIni & {
+            return nuestras.contains(limpia(r)) ? *m_unidad : *ajena;
+        });
+        if (hecho && ajena)
+            ajena->confirma();
     }
 }
 
@@ -287,7 +312,7 @@ GrabacionConArchivos::~GrabacionConArchivos()
 void GrabacionConArchivos::termina()
 {
     const Diario d{m_diario, m_carpetaBase, m_marca, m_archivos};
-    finalizaDiario(d, *m_unidad);
+    finalizaDiario(d, [&](const QString &) -> ini::UnidadIni & { return *m_unidad; });
 }
 
 void GrabacionConArchivos::escribeDiario()
@@ -391,7 +416,7 @@ int CompletaGrabacionesPendientes()
             if (!d || rutasDe(*d) != rutasDe(*leido))
                 continue;
             const db::EsperaBreve breve(200);
-            if (finalizaDiario(*d, unidad)) {
+            if (finalizaDiario(*d, [&](const QString &) -> ini::UnidadIni & { return unidad; })) {
                 unidad.confirma();
                 ++hechos;
             }

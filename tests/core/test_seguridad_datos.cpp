@@ -1150,23 +1150,27 @@ void TestSeguridadDatos::filasYArchivosMatadosEnCadaPaso()
 
 void TestSeguridadDatos::grabacionMatadaYLoQueSigue_data()
 {
-    QTest::addColumn<bool>("otraGrabacion");
+    QTest::addColumn<int>("siguiente");
     // Before this workstation starts again, another one saves the month's
     // parameters: it finishes the cut save first, and a start later changes
     // nothing of its save.
-    QTest::newRow("otra grabación antes del inicio") << true;
+    QTest::newRow("otra grabación antes del inicio") << 0;
+    // The same by a save of another company, which shares only the data
+    // folder's Programa.cfg and writes there the very bytes the cut save did.
+    QTest::newRow("otra empresa graba antes del inicio") << 1;
     // Another workstation writes another key of the data folder's
     // Programa.cfg: the start puts back only what the cut save wrote.
-    QTest::newRow("otro valor del archivo antes del inicio") << false;
+    QTest::newRow("otro valor del archivo antes del inicio") << 2;
 }
 
 void TestSeguridadDatos::grabacionMatadaYLoQueSigue()
 {
-    QFETCH(bool, otraGrabacion);
+    QFETCH(int, siguiente);
     const QString base = m_e->subcarpeta("base");
     estado::CarpetaDatos = base + '/';
     VerificaTablasSistema(estado::CarpetaDatos);
     QVERIFY(AgregaEmpresa(filaNueva(QStringLiteral("ACME")), {}, Hoy));
+    QVERIFY(AgregaEmpresa(filaNueva(QStringLiteral("BETA")), {}, Hoy));
     estado::CodEmpresa.clear();
     db::cierraConexiones();
 
@@ -1177,7 +1181,7 @@ void TestSeguridadDatos::grabacionMatadaYLoQueSigue()
         salida = corridaMatada(base, carpeta, QStringLiteral("parametros"), paso);
         const QString mes = carpetaMesDe("001", 2026, 7);
         const bool matadaConFila = fixture::columna(mes, "UF") == QLatin1String("39000");
-        if (otraGrabacion) {
+        if (siguiente == 0) {
             fixture::activa(QStringLiteral("001"), 2026, 7);
             parametros::ValoresParametros v = valoresNuevos();
             v.uf = QStringLiteral("40000");
@@ -1185,15 +1189,19 @@ void TestSeguridadDatos::grabacionMatadaYLoQueSigue()
             v.semanaCorrida = false;
             v.espLineas1 = 14;
             QVERIFY2(parametros::AceptaParametros(v, {}, true, Hoy).aceptado, qPrintable(contexto));
-            estado::CodEmpresa.clear();
+        } else if (siguiente == 1) {
+            fixture::activa(QStringLiteral("002"), 2026, 7);
+            parametros::ValoresParametros v = valoresNuevos();
+            QVERIFY2(parametros::AceptaParametros(v, {}, true, Hoy).aceptado, qPrintable(contexto));
         } else {
             ProgramaCfg().fijaEmpresasTope(7);
         }
+        estado::CodEmpresa.clear();
         // The next start.
         CompletaCambiosEmpresas();
         CompletaGrabacionesPendientes();
         QVERIFY2(QDir(carpeta).entryList({QStringLiteral("Grabacion-*")}).isEmpty(), qPrintable(contexto));
-        if (otraGrabacion) {
+        if (siguiente == 0) {
             QVERIFY2(fixture::columna(mes, "UF") == QLatin1String("40000"), qPrintable(contexto));
             QVERIFY2(ZonaCfg(mes).zonaAcoge(), qPrintable(contexto));
             QCOMPARE(ZonaCfg(mes).zonaPorcentaje(), 30.0);
@@ -1201,9 +1209,18 @@ void TestSeguridadDatos::grabacionMatadaYLoQueSigue()
             QCOMPARE(ProgramaCfg().generalesEspLineas1(), 14);
             QCOMPARE(ProgramaEmpresaCfg(carpetaEmpresaDe("001")).generalesEspLineas1(), 14);
         } else {
-            QCOMPARE(ProgramaCfg().empresasTope(), 7);
-            QVERIFY2((ProgramaCfg().generalesEspLineas1() == 12) == matadaConFila, qPrintable(contexto));
+            // The cut save of 001 is whole, one way or the other.
             QVERIFY2(ZonaCfg(mes).existe() == matadaConFila, qPrintable(contexto));
+            QVERIFY2((ProgramaEmpresaCfg(carpetaEmpresaDe("001")).generalesEspLineas1() == 12) == matadaConFila,
+                     qPrintable(contexto));
+            if (siguiente == 1) {
+                // And 002's save is whole: its spacing stays in the data folder's file.
+                QVERIFY2(ProgramaCfg().generalesEspLineas1() == 12, qPrintable(contexto));
+                QVERIFY2(ZonaCfg(carpetaMesDe("002", 2026, 7)).existe(), qPrintable(contexto));
+            } else {
+                QCOMPARE(ProgramaCfg().empresasTope(), 7);
+                QVERIFY2((ProgramaCfg().generalesEspLineas1() == 12) == matadaConFila, qPrintable(contexto));
+            }
         }
         db::cierraConexiones();
     }
