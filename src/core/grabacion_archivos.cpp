@@ -241,7 +241,6 @@ QStringList rutasDe(const Diario &d)
     return r;
 }
 
-
 QString limpia(const QString &ruta) { return QDir::cleanPath(QFileInfo(ruta).absoluteFilePath()); }
 
 } // namespace
