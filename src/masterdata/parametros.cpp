@@ -433,7 +433,6 @@ bool CargaParametros(const QString &carpeta, const ListasPreviRed &listas, Valor
     const int mes = MesIndicadores(nueva, hoy);
     CopiaUFDelMes(v, mes);
     CopiaUTMDelMes(v, mes);
-    v.copiasAlCargar.clear();
     if (mes >= 1 && mes <= 12) {
         v.copiasAlCargar.append({QStringLiteral("UF%1").arg(mes), sinComas(v.ufMes[mes])});
         v.copiasAlCargar.append({QStringLiteral("UTM%1").arg(mes), sinComas(v.utmMes[mes])});
