@@ -10,6 +10,7 @@
 #include "core/carpetas.h"
 #include "core/empresas.h"
 #include "core/estado.h"
+#include "core/grabacion_archivos.h"
 #include "core/inicio.h"
 #include "core/listas_previred.h"
 #include "core/mensajes.h"
@@ -387,6 +388,13 @@ void TFormaPrincipal::FormShow()
         CompletaCambiosEmpresas();
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(e.texto);
+    }
+    // So is a save of rows and settings files cut short (the parameters, the
+    // slips' net pay): its files follow whether its rows committed.
+    try {
+        CompletaGrabacionesPendientes();
+    } catch (const std::exception &e) {
+        MensajeError(QString::fromUtf8(e.what()));
     }
     // So is a settlement in a reopened month stopped before it reached the
     // months and years after it, before any closing reads them.

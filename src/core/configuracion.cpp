@@ -544,7 +544,7 @@ bool SobregiroCfg::borraMonto(const QString &rut, int ano, int mes)
         return false;
     m_ini.modifica([&](ContenidoIni &c) {
         habia = c.existeSeccion(rut);
-        c.borraClave(rut, claveMes(ano, mes));
+        quitaMonto(c, rut, claveMes(ano, mes));
     });
     return habia;
 }
@@ -557,9 +557,16 @@ bool SobregiroCfg::borraMontoExistente(const QString &rut, int ano, int mes)
     m_ini.modifica([&](ContenidoIni &c) {
         habia = c.existeClave(rut, claveMes(ano, mes));
         if (habia)
-            c.borraClave(rut, claveMes(ano, mes));
+            quitaMonto(c, rut, claveMes(ano, mes));
     });
     return habia;
+}
+
+void SobregiroCfg::quitaMonto(ContenidoIni &c, const QString &rut, const QString &clave)
+{
+    c.borraClave(rut, clave);
+    if (c.existeSeccion(rut) && c.claves(rut).isEmpty())
+        c.borraSeccion(rut);
 }
 
 // ------------------------------------------------------------ month folder

@@ -295,10 +295,15 @@ public:
     // Every employee with a section, with the month's amount (0 when none).
     QHash<QString, double> montosDelMes(int ano, int mes) const;
     void fijaMonto(const QString &rut, int ano, int mes, double pesos);
-    // Removes the month's key; the section stays. False when the employee has no section.
+    // Removes the month's key, and the employee's section with its last key:
+    // a section says an employee carries an overdraft (the pay reads it, the
+    // removal screen lists it). False when the employee has no section.
     bool borraMonto(const QString &rut, int ano, int mes);
-    // Removes the month's key in one write; false when there was none.
+    // Removes the month's key in one write, as above; false when there was none.
     bool borraMontoExistente(const QString &rut, int ano, int mes);
+    // The same on content read for a write of the caller's: the key
+    // `clave` ("yyyymm") of `rut`, and the section when it is left empty.
+    static void quitaMonto(ini::ContenidoIni &c, const QString &rut, const QString &clave);
 };
 
 // ------------------------------------------------------------ month folder

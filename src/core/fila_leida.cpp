@@ -48,6 +48,12 @@ QVariant FilaLeida::valor(const QString &columna) const
     return m_valores ? m_valores->value(columna.toUpper()) : QVariant();
 }
 
+void FilaLeida::fijaValor(const QString &columna, const QVariant &valor)
+{
+    if (m_valores)
+        m_valores->insert(columna.toUpper(), valor);
+}
+
 QStringList FilaLeida::diferencias(const FilaLeida &otra, const QStringList &columnas,
                                    const std::function<bool(const QString &, const QVariant &, const QVariant &)> &mismoValor) const
 {

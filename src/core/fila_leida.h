@@ -38,6 +38,10 @@ public:
     bool leida() const { return m_leida; }
     bool hayFila() const { return m_valores.has_value(); }
     QVariant valor(const QString &columna) const;
+    // Takes `valor` as read in `columna`: for a caller that judged the
+    // stored value no change of another window's (one its own load would
+    // have written alike). Nothing changes without a row.
+    void fijaValor(const QString &columna, const QVariant &valor);
     // The columns of `columnas` whose values differ between the two rows;
     // `mismoValor`, when given, says whether two stored values of a column
     // are one value (else they must be equal as stored).

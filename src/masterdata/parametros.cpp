@@ -5,6 +5,7 @@
 #include "core/carpetas.h"
 #include "core/configuracion.h"
 #include "core/empresa_presente.h"
+#include "core/grabacion_archivos.h"
 #include "core/mensajes.h"
 #include "core/mes_abierto.h"
 #include "core/puntos_control.h"
@@ -332,6 +333,7 @@ bool CargaParametros(const QString &carpeta, const ListasPreviRed &listas, Valor
                      const PasoEmpresaNueva &nueva)
 {
     v.archivosLeidos = {};
+    v.copiasAlCargar.clear();
     if (QDir(carpeta).exists())
         cargaZonaYSemana(carpeta, v);
 
@@ -431,6 +433,12 @@ bool CargaParametros(const QString &carpeta, const ListasPreviRed &listas, Valor
     const int mes = MesIndicadores(nueva, hoy);
     CopiaUFDelMes(v, mes);
     CopiaUTMDelMes(v, mes);
+    if (mes >= 1 && mes <= 12) {
+        v.copiasAlCargar.append({QStringLiteral("UF%1").arg(mes), sinComas(v.ufMes[mes])});
+        v.copiasAlCargar.append({QStringLiteral("UTM%1").arg(mes), sinComas(v.utmMes[mes])});
+    }
+    if (const int trabajo = estado::Periodo.MesNum; trabajo >= 1 && trabajo <= 12)
+        v.copiasAlCargar.append({QStringLiteral("SUELM%1").arg(trabajo), sinComas(v.sulMinimo)});
     return true;
 }
 
@@ -623,8 +631,11 @@ void GuardaParametros(const QString &carpeta, const ValoresParametros &v, const 
     // The settings files go with the row as one unit: their locks are held
     // from before the row's transaction until after its commit, so a second
     // save on another workstation waits for the whole of the first one and
-    // never leaves the files of one with the row of the other; and a save
-    // that fails anywhere puts the files it wrote back as they were.
+    // never leaves the files of one with the row of the other. They are
+    // written before the commit, each after a journal that says what it held,
+    // and the commit carries the save's mark: a save that fails, or is
+    // killed, anywhere before the commit has its files put back (at once, or
+    // by the next start or save), one killed after it keeps them.
     const ProgramaEmpresaCfg empresa(carpetaEmpresaDe(estado::CodEmpresa));
     const ProgramaCfg programa;
     const ZonaCfg zona(carpeta);
@@ -633,7 +644,7 @@ void GuardaParametros(const QString &carpeta, const ValoresParametros &v, const 
     QStringList rutas{empresa.ruta(), programa.ruta()};
     if (opciones.conArchivosDelMes)
         rutas << zona.ruta() << semana.ruta() << cfgEmpresa.ruta();
-    ini::UnidadIni archivos(rutas);
+    GrabacionConArchivos archivos(carpeta, rutas);
     {
         // The row, the insurance reset and the employees' gratificación:
         // all or nothing. Opened on an open month, the screen's save is
@@ -654,17 +665,23 @@ void GuardaParametros(const QString &carpeta, const ValoresParametros &v, const 
         // under the locks this save holds until its end, so what is found
         // is what would be overwritten. They are written below after the
         // row and before its commit, the last step that can fail: a failure
-        // before it writes no row and puts every file back. Only a run
-        // killed between its files and its commit leaves files newer than
-        // the row; a window that read them before is then refused, never
-        // let put them back.
+        // before it writes no row and puts every file back.
         ArchivosLeidos actuales;
         if (opciones.conArchivosDelMes && v.archivosLeidos.mes)
             actuales.mes = LeeArchivosDelMes(carpeta);
         if (v.archivosLeidos.empresa)
             actuales.empresa = LeeArchivosDeEmpresa();
+        const FilaLeida actual = hayFila ? FilaLeida::de(q) : FilaLeida::ninguna();
+        // A column the load filled by itself that another window's save
+        // wrote with the very value this window's load put there is that
+        // save's own copy, not a change a person made: it refuses nothing.
+        FilaLeida leida = v.filaLeida;
+        if (leida.hayFila() && actual.hayFila())
+            for (const auto &[columna, copia] : v.copiasAlCargar)
+                if (mismoValorDeFijos(columna, copia, actual.valor(columna)))
+                    leida.fijaValor(columna, actual.valor(columna));
         try {
-            ExigeFilaComoLeida(v.filaLeida, hayFila ? FilaLeida::de(q) : FilaLeida::ninguna(), columnas,
+            ExigeFilaComoLeida(leida, actual, columnas,
                                {QStringLiteral("los parámetros del mes"), QStringLiteral("la tabla de parámetros del mes"),
                                 CampoDeColumna, mismoValorDeFijos},
                                CamposArchivosCambiados(v.archivosLeidos, actuales, opciones.conArchivosDelMes));
@@ -730,6 +747,7 @@ void GuardaParametros(const QString &carpeta, const ValoresParametros &v, const 
             });
             PuntoControl("parametros: Empresa.cfg");
         }
+        archivos.anota();
         tr.confirma();
     }
     archivos.confirma();

@@ -148,6 +148,11 @@ struct ValoresParametros {
     // it.
     FilaLeida filaLeida;
     ArchivosLeidos archivosLeidos;
+    // The columns the load filled by itself (the month's UF and UTM in the
+    // yearly history, and the minimum wage the save always writes into the
+    // working month's column), with the value it put there: another window
+    // whose save wrote that same value changed nothing a person typed.
+    QList<QPair<QString, QString>> copiasAlCargar;
 
     ValoresParametros();
 };

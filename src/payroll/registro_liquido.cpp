@@ -1,5 +1,7 @@
 #include "payroll/registro_liquido.h"
 
+#include "core/configuracion.h"
+#include "core/grabacion_archivos.h"
 #include "core/puntos_control.h"
 #include "payroll/lineas_liquidacion.h"
 #include "platform/db/consulta.h"
@@ -49,14 +51,35 @@ void RegistroLiquidos::registra(const std::vector<LiquidoTrabajador> &liquidos, 
     m_quitados.clear();
     if (liquidos.empty() && !(ultimo && (m_alcance.TodoElMes || !m_cubiertos.isEmpty())))
         return;
-    registraFilas(liquidos, ultimo);
-    registraSobregiros(liquidos, ultimo);
+    // The rows and the overdrafts of the stretch are one save: the file is
+    // written before the rows' commit, which carries its mark, so that a
+    // failure or a kill anywhere leaves both as they were or both written
+    // (the next start or run finishes a save cut short).
+    GrabacionConArchivos archivos(m_carpetaMes, {QDir(m_carpetaEmpresa).filePath(QStringLiteral("Sobregiro.cfg"))});
+    const std::optional<QSet<QString>> conClave = m_conClave;
+    Tramo tramo;
+    try {
+        db::Transaccion tx(m_carpetaMes);
+        tramo = registraFilas(liquidos, ultimo);
+        registraSobregiros(liquidos, ultimo, tramo, archivos);
+        archivos.anota();
+        tx.confirma();
+    } catch (...) {
+        // What the run knows of the file is what it holds.
+        m_conClave = conClave;
+        throw;
+    }
+    archivos.confirma();
+    // What this stretch learnt joins the run's map once it is committed.
+    for (auto it = tramo.nuevas.constBegin(); it != tramo.nuevas.constEnd(); ++it)
+        m_primeraFila.insert(it.key(), it.value());
+    m_ultimaLeida = tramo.ultima;
+    m_registrados = std::move(tramo.registrados);
+    m_quitados = tramo.quitados;
 }
 
-void RegistroLiquidos::registraFilas(const std::vector<LiquidoTrabajador> &liquidos, bool ultimo)
+RegistroLiquidos::Tramo RegistroLiquidos::registraFilas(const std::vector<LiquidoTrabajador> &liquidos, bool ultimo)
 {
-    db::Transaccion tx(m_carpetaMes);
-    // What this stretch learns joins the run's map only once it is committed.
     QHash<QString, long long> nuevas;
     long long ultima = m_ultimaLeida.value_or(0);
     {
@@ -153,15 +176,11 @@ void RegistroLiquidos::registraFilas(const std::vector<LiquidoTrabajador> &liqui
                                       borra.lastError());
         }
     }
-    tx.confirma();
-    for (auto it = nuevas.constBegin(); it != nuevas.constEnd(); ++it)
-        m_primeraFila.insert(it.key(), it.value());
-    m_ultimaLeida = ultima;
-    m_registrados = std::move(registrados);
-    m_quitados = quitados;
+    return {std::move(nuevas), ultima, std::move(registrados), std::move(quitados)};
 }
 
-void RegistroLiquidos::registraSobregiros(const std::vector<LiquidoTrabajador> &liquidos, bool ultimo)
+void RegistroLiquidos::registraSobregiros(const std::vector<LiquidoTrabajador> &liquidos, bool ultimo, Tramo &tramo,
+                                          GrabacionConArchivos &archivos)
 {
     ini::ArchivoIni archivo(QDir(m_carpetaEmpresa).filePath(QStringLiteral("Sobregiro.cfg")));
     if (!m_conClave) {
@@ -177,7 +196,7 @@ void RegistroLiquidos::registraSobregiros(const std::vector<LiquidoTrabajador> &
     }
     // Sections are named without regard to case: so are the run's RUTs here.
     QSet<QString> registrados, cubiertos;
-    for (const QString &r : std::as_const(m_registrados))
+    for (const QString &r : std::as_const(tramo.registrados))
         registrados.insert(seccion(r));
     for (const QString &r : std::as_const(m_cubiertos))
         cubiertos.insert(seccion(r));
@@ -191,13 +210,13 @@ void RegistroLiquidos::registraSobregiros(const std::vector<LiquidoTrabajador> &
     if (!cambia)
         return;
     QStringList quitados;
-    archivo.modifica([&](ini::ContenidoIni &c) {
+    archivos.modifica(archivo.ruta(), [&](ini::ContenidoIni &c) {
         quitados.clear();
         for (const LiquidoTrabajador &t : liquidos) {
             if (t.Liquido < 0)
                 c.fija(t.Rut, m_clave, ini::ArchivoIni::textoReal(-t.Liquido));
             else if (c.existeClave(t.Rut, m_clave))
-                c.borraClave(t.Rut, m_clave);
+                SobregiroCfg::quitaMonto(c, t.Rut, m_clave);
         }
         // The overdraft of a worker the run no longer pays: next month would
         // deduct what this month no longer says he owes.
@@ -205,7 +224,7 @@ void RegistroLiquidos::registraSobregiros(const std::vector<LiquidoTrabajador> &
             if (c.existeClave(s, m_clave) && sobra(s)) {
                 quitados << s + QStringLiteral(": sobregiro de $")
                         + MilesEnteros(c.valor(s, m_clave, QStringLiteral("0")).toDouble(), false);
-                c.borraClave(s, m_clave);
+                SobregiroCfg::quitaMonto(c, s, m_clave);
             }
     });
     for (const LiquidoTrabajador &t : liquidos) {
@@ -217,7 +236,7 @@ void RegistroLiquidos::registraSobregiros(const std::vector<LiquidoTrabajador> &
     if (ultimo)
         for (auto it = m_conClave->begin(); it != m_conClave->end();)
             it = sobra(*it) ? m_conClave->erase(it) : std::next(it);
-    m_quitados << quitados;
+    tramo.quitados << quitados;
 }
 
 QStringList SobregiroCheque(const QString &carpetaMes, const QString &carpetaEmpresa, const RPeriodo &periodo,

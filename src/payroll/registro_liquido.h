@@ -15,6 +15,8 @@
 #include <optional>
 #include <vector>
 
+class GrabacionConArchivos;
+
 namespace liquidaciones {
 
 struct LiquidoTrabajador {
@@ -68,8 +70,16 @@ public:
     const QStringList &quitados() const { return m_quitados; }
 
 private:
-    void registraFilas(const std::vector<LiquidoTrabajador> &liquidos, bool ultimo);
-    void registraSobregiros(const std::vector<LiquidoTrabajador> &liquidos, bool ultimo);
+    // What a stretch learns, kept by the run once its commit is done.
+    struct Tramo {
+        QHash<QString, long long> nuevas;
+        long long ultima = 0;
+        QSet<QString> registrados;
+        QStringList quitados;
+    };
+    Tramo registraFilas(const std::vector<LiquidoTrabajador> &liquidos, bool ultimo);
+    void registraSobregiros(const std::vector<LiquidoTrabajador> &liquidos, bool ultimo, Tramo &tramo,
+                            ::GrabacionConArchivos &archivos);
     bool cubre(const QString &rut) const;
 
     QString m_carpetaMes, m_carpetaEmpresa;

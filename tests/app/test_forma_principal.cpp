@@ -14,6 +14,7 @@
 #include "core/empresas.h"
 #include "core/cerrojo_empresa.h"
 #include "core/estado.h"
+#include "core/grabacion_archivos.h"
 #include "core/ganchos_empresa.h"
 #include "core/mes_abierto.h"
 #include "core/periodo_trabajo.h"
@@ -55,6 +56,9 @@
 #include <memory>
 #include <QVBoxLayout>
 #include <QToolButton>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 #include <utility>
 
@@ -191,6 +195,7 @@ private slots:
     void vueltaOfrecidaAlActivarLaEmpresa();
     void recuperacionDecideLoOfrecido_data();
     void recuperacionDecideLoOfrecido();
+    void arranqueTerminaGrabacionCortada();
 };
 
 void TestFormaPrincipal::initTestCase()
@@ -1115,6 +1120,38 @@ void TestFormaPrincipal::recuperacionDecideLoOfrecido()
     QCOMPARE(EmpresaCfg(emp.carpeta).periodoAnual() + EmpresaCfg(emp.carpeta).periodoMensual(), QString("202608"));
     QVERIFY(EmpresaCfg(emp.carpeta).cierresMes(2026, 7));
     QVERIFY(!EmpresaCfg(emp.carpeta).cierresMes(2026, 8));
+}
+
+// A parameter save killed between writing zona.cfg (a month that had none)
+// and its row's commit leaves its journal in the data folder; the start,
+// before any company is loaded, finds no mark of it in the month and takes
+// the file away again, and the journal with it.
+void TestFormaPrincipal::arranqueTerminaGrabacionCortada()
+{
+    EntornoPrueba e;
+    estado::AccesoPermitido = true;
+    VerificaTablasSistema(estado::CarpetaDatos);
+    const QString mes = e.subcarpeta("Empresa001/Periodo2026/Mes07");
+    const QByteArray zona("[Zona]\r\nAcoge=1\r\nPorcentaje=40\r\nSueldo=500000\r\n");
+    QFile f(mes + "/zona.cfg");
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(zona);
+    f.close();
+    QFile diario(e.carpeta() + "Grabacion-cortada.pendiente");
+    QVERIFY(diario.open(QIODevice::WriteOnly));
+    diario.write(QJsonDocument(QJsonObject{{"base", "Empresa001/Periodo2026/Mes07"},
+                                           {"marca", "cortada"},
+                                           {"archivos", QJsonArray{QJsonObject{{"ruta", "Empresa001/Periodo2026/Mes07/zona.cfg"},
+                                                                               {"antes", QJsonValue::Null},
+                                                                               {"despues", QString::fromLatin1(zona.toBase64())}}}}})
+                     .toJson());
+    diario.close();
+
+    instalaGanchosUsuarios();
+    TFormaPrincipal w;
+    w.FormShow();
+    QVERIFY(!QFile::exists(mes + "/zona.cfg"));
+    QVERIFY(!QFile::exists(diario.fileName()));
 }
 
 int main(int argc, char *argv[])

@@ -370,8 +370,10 @@ void TestConfiguracion::sobregiroPorMes()
     QVERIFY(s.borraMonto("12345678-5", 2008, 3));
     QCOMPARE(s.monto("12345678-5", 2008, 3), 0.0);
     QCOMPARE(s.monto("12345678-5", 2008, 11), 250.5);
+    QVERIFY(s.tieneTrabajador("12345678-5")); // another month's key keeps the section
     QVERIFY(s.borraMonto("08765432-1", 2008, 2));
-    QVERIFY(s.tieneTrabajador("08765432-1")); // the section stays
+    QVERIFY(!s.tieneTrabajador("08765432-1")); // the section goes with its last key
+    QCOMPARE(s.trabajadores(), QStringList{"12345678-5"});
     QVERIFY(!s.borraMonto("99999999-9", 2008, 2));
 }
 

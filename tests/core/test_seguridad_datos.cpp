@@ -15,6 +15,7 @@
 #include "core/configuracion.h"
 #include "core/empresas.h"
 #include "core/estado.h"
+#include "core/grabacion_archivos.h"
 #include "core/inicio.h"
 #include "core/mes_abierto.h"
 #include "core/mensajes.h"
@@ -713,6 +714,14 @@ int hijo(const QStringList &args)
             parametros::ValoresParametros v = valoresNuevos();
             const auto r = parametros::AceptaParametros(v, {}, true, Hoy);
             return r.aceptado ? 0 : 1;
+        } else if (operacion == QLatin1String("liquidos")) {
+            // A run of July's slips: one net pay below zero, one above zero
+            // whose overdraft of the month goes with its section.
+            fixture::activa(QStringLiteral("001"), 2026, 7);
+            liquidaciones::SobregiroCheque(carpetaMesDe("001", 2026, 7), carpetaEmpresaDe("001"), RPeriodo::de(2026, 7),
+                                           {{"11111111-1", "ANA", "PEREZ", "SOTO", -15632},
+                                            {"22222222-2", "LUIS", "ROJAS", "DIAZ", 120000}});
+            return 0;
         } else if (operacion.startsWith(QLatin1String("cierre"))) {
             cierre::EjecutaCierreMes(QStringLiteral("001"), RPeriodo::de(2026, operacion.mid(6).toInt()));
             return 0;
@@ -978,6 +987,10 @@ private slots:
     void cleanup() { m_e.reset(); }
     void matadoEnCadaPaso_data();
     void matadoEnCadaPaso();
+    void filasYArchivosMatadosEnCadaPaso_data();
+    void filasYArchivosMatadosEnCadaPaso();
+    void grabacionMatadaYLoQueSigue_data();
+    void grabacionMatadaYLoQueSigue();
     void cierreYRecuperacionMatados_data();
     void cierreYRecuperacionMatados();
     void recuperacionMatadaEnCadaPaso();
@@ -1042,7 +1055,7 @@ void TestSeguridadDatos::matadoEnCadaPaso_data()
     QTest::addColumn<int>("pasos");
     QTest::newRow("crear empresa") << "crea" << 8;
     QTest::newRow("eliminar empresa") << "borra" << 3;
-    QTest::newRow("grabar parametros") << "parametros" << 9;
+    QTest::newRow("grabar parametros") << "parametros" << 16;
 }
 
 void TestSeguridadDatos::matadoEnCadaPaso()
@@ -1067,19 +1080,19 @@ void TestSeguridadDatos::matadoEnCadaPaso()
 
         // The next start.
         CompletaCambiosEmpresas();
+        CompletaGrabacionesPendientes();
         if (operacion == QLatin1String("parametros")) {
             // The row and the employees' gratificación went together, and
             // with them the files written before the commit: none before,
             // all once committed (a stop between the files and the commit
-            // leaves each file whole).
+            // has them put back at the start).
             const QString mes = carpetaMesDe("001", 2026, 7);
             const bool filaNueva = fixture::columna(mes, "UF") == QLatin1String("39000");
             db::Consulta p(mes, "select PER_TIEGRA from personal");
             p.abre();
             QCOMPARE(p.texto("PER_TIEGRA") == QLatin1String("S"), filaNueva);
-            QCOMPARE(filaNueva, paso > 8);
-            if (paso <= 5)
-                QVERIFY(!ZonaCfg(mes).existe());
+            QVERIFY2(filaNueva == (paso > 13), qPrintable(QString::number(paso)));
+            QVERIFY2(ZonaCfg(mes).existe() == filaNueva, qPrintable(QString::number(paso)));
             if (filaNueva)
                 QCOMPARE(ZonaCfg(mes).zonaPorcentaje(), 40.0);
         } else if (operacion == QLatin1String("borra")) {
@@ -1091,6 +1104,158 @@ void TestSeguridadDatos::matadoEnCadaPaso()
         verificaConsistencia(operacion, paso);
         db::cierraConexiones();
     }
+}
+
+void TestSeguridadDatos::filasYArchivosMatadosEnCadaPaso_data()
+{
+    QTest::addColumn<QString>("operacion");
+    // The month's parameters: the row and the employees' gratificación with
+    // both Programa.cfg, zona.cfg, Semana.cfg and Empresa.cfg.
+    QTest::newRow("grabar parametros") << "parametros";
+    // A run of slips: the month's cheques rows with Sobregiro.cfg.
+    QTest::newRow("registrar liquidos") << "liquidos";
+}
+
+// A save that writes rows and the settings files beside them, killed at
+// each of its steps, then the next start: the whole data folder (every
+// table and every file) is exactly as before the save or exactly as after
+// it, and no journal of it is left.
+void TestSeguridadDatos::filasYArchivosMatadosEnCadaPaso()
+{
+    QFETCH(QString, operacion);
+    const QString base = m_e->subcarpeta("base");
+    estado::CarpetaDatos = base + '/';
+    VerificaTablasSistema(estado::CarpetaDatos);
+    QVERIFY(AgregaEmpresa(filaNueva(QStringLiteral("ACME")), {}, Hoy));
+    const QString julio = carpetaMesDe("001", 2026, 7);
+    fixture::agregaTrabajador(julio, "11111111-1", "N", 0);
+    db::Consulta(julio, "update personal set PER_TIEGRA = null").ejecuta();
+    // What the save finds: a zone bonus and weekly rest of its own, and an
+    // overdraft of July to be removed.
+    ZonaCfg(julio).fijaZonaPorcentaje(20);
+    SemanaCfg(julio).fijaSCorridaDias(1);
+    SobregiroCfg(carpetaEmpresaDe("001")).fijaMonto("22222222-2", 2026, 7, 500);
+    estado::CodEmpresa.clear();
+    db::cierraConexiones();
+
+    // Every table row and file of the data folder, but the locks a kill
+    // leaves (the next write takes them over) and the saves' marks (each
+    // names its own save; one a kill leaves after its journal went names
+    // none, and the next save over the folder sweeps it).
+    const auto foto = [](const QString &carpeta) {
+        QStringList r = prueba_cierre::foto(carpeta);
+        r.erase(std::remove_if(r.begin(), r.end(), [](const QString &l) {
+                    const QString nombre = l.section('=', 0, 0);
+                    return nombre.endsWith(QLatin1String(".lock")) || l.contains(QLatin1String(":GRABACION_ARCHIVOS:"));
+                }),
+                r.end());
+        db::cierraConexiones();
+        return r;
+    };
+    const QStringList antes = foto(base);
+    QList<QPair<int, QStringList>> tras;
+    int salida = SalidaMatado;
+    for (int paso = 1; salida == SalidaMatado && paso < 60; ++paso) {
+        const QString carpeta = m_e->subcarpeta(operacion + QString::number(paso));
+        salida = corridaMatada(base, carpeta, operacion, paso);
+        // The next start.
+        CompletaCambiosEmpresas();
+        CompletaGrabacionesPendientes();
+        tras.append({paso, foto(carpeta)});
+    }
+    QCOMPARE(salida, 0);
+    QVERIFY(tras.size() > 3);
+    const QStringList despues = tras.last().second;
+    QVERIFY(despues != antes);
+    for (const auto &[paso, f] : std::as_const(tras)) {
+        const QString contexto = operacion + QStringLiteral(" matado en el paso ") + QString::number(paso);
+        if (f == antes || f == despues)
+            continue;
+        QStringList distintas;
+        for (const QString &l : f)
+            if (!antes.contains(l) && !despues.contains(l))
+                distintas << l;
+        QFAIL(qPrintable(contexto + QStringLiteral(": ni antes ni después: ") + distintas.join(QStringLiteral(" ¦ "))));
+    }
+}
+
+void TestSeguridadDatos::grabacionMatadaYLoQueSigue_data()
+{
+    QTest::addColumn<int>("siguiente");
+    // Before this workstation starts again, another one saves the month's
+    // parameters: it finishes the cut save first, and a start later changes
+    // nothing of its save.
+    QTest::newRow("otra grabación antes del inicio") << 0;
+    // The same by a save of another company, which shares only the data
+    // folder's Programa.cfg and writes there the very bytes the cut save did.
+    QTest::newRow("otra empresa graba antes del inicio") << 1;
+    // Another workstation writes another key of the data folder's
+    // Programa.cfg: the start puts back only what the cut save wrote.
+    QTest::newRow("otro valor del archivo antes del inicio") << 2;
+}
+
+void TestSeguridadDatos::grabacionMatadaYLoQueSigue()
+{
+    QFETCH(int, siguiente);
+    const QString base = m_e->subcarpeta("base");
+    estado::CarpetaDatos = base + '/';
+    VerificaTablasSistema(estado::CarpetaDatos);
+    QVERIFY(AgregaEmpresa(filaNueva(QStringLiteral("ACME")), {}, Hoy));
+    QVERIFY(AgregaEmpresa(filaNueva(QStringLiteral("BETA")), {}, Hoy));
+    estado::CodEmpresa.clear();
+    db::cierraConexiones();
+
+    int salida = SalidaMatado;
+    for (int paso = 1; salida == SalidaMatado && paso < 60; ++paso) {
+        const QString contexto = QStringLiteral("matado en el paso ") + QString::number(paso);
+        const QString carpeta = m_e->subcarpeta(QStringLiteral("sigue") + QString::number(paso));
+        salida = corridaMatada(base, carpeta, QStringLiteral("parametros"), paso);
+        const QString mes = carpetaMesDe("001", 2026, 7);
+        const bool matadaConFila = fixture::columna(mes, "UF") == QLatin1String("39000");
+        if (siguiente == 0) {
+            fixture::activa(QStringLiteral("001"), 2026, 7);
+            parametros::ValoresParametros v = valoresNuevos();
+            v.uf = QStringLiteral("40000");
+            v.porcentajeZona = QStringLiteral("30");
+            v.semanaCorrida = false;
+            v.espLineas1 = 14;
+            QVERIFY2(parametros::AceptaParametros(v, {}, true, Hoy).aceptado, qPrintable(contexto));
+        } else if (siguiente == 1) {
+            fixture::activa(QStringLiteral("002"), 2026, 7);
+            parametros::ValoresParametros v = valoresNuevos();
+            QVERIFY2(parametros::AceptaParametros(v, {}, true, Hoy).aceptado, qPrintable(contexto));
+        } else {
+            ProgramaCfg().fijaEmpresasTope(7);
+        }
+        estado::CodEmpresa.clear();
+        // The next start.
+        CompletaCambiosEmpresas();
+        CompletaGrabacionesPendientes();
+        QVERIFY2(QDir(carpeta).entryList({QStringLiteral("Grabacion-*")}).isEmpty(), qPrintable(contexto));
+        if (siguiente == 0) {
+            QVERIFY2(fixture::columna(mes, "UF") == QLatin1String("40000"), qPrintable(contexto));
+            QVERIFY2(ZonaCfg(mes).zonaAcoge(), qPrintable(contexto));
+            QCOMPARE(ZonaCfg(mes).zonaPorcentaje(), 30.0);
+            QVERIFY2(!SemanaCfg(mes).existe(), qPrintable(contexto));
+            QCOMPARE(ProgramaCfg().generalesEspLineas1(), 14);
+            QCOMPARE(ProgramaEmpresaCfg(carpetaEmpresaDe("001")).generalesEspLineas1(), 14);
+        } else {
+            // The cut save of 001 is whole, one way or the other.
+            QVERIFY2(ZonaCfg(mes).existe() == matadaConFila, qPrintable(contexto));
+            QVERIFY2((ProgramaEmpresaCfg(carpetaEmpresaDe("001")).generalesEspLineas1() == 12) == matadaConFila,
+                     qPrintable(contexto));
+            if (siguiente == 1) {
+                // And 002's save is whole: its spacing stays in the data folder's file.
+                QVERIFY2(ProgramaCfg().generalesEspLineas1() == 12, qPrintable(contexto));
+                QVERIFY2(ZonaCfg(carpetaMesDe("002", 2026, 7)).existe(), qPrintable(contexto));
+            } else {
+                QCOMPARE(ProgramaCfg().empresasTope(), 7);
+                QVERIFY2((ProgramaCfg().generalesEspLineas1() == 12) == matadaConFila, qPrintable(contexto));
+            }
+        }
+        db::cierraConexiones();
+    }
+    QCOMPARE(salida, 0);
 }
 
 void TestSeguridadDatos::cierreYRecuperacionMatados_data()

@@ -41,6 +41,8 @@ private slots:
     void empresaNuevaUsaMesDeHoy();
     void archivosCambiadosPorOtraVentana_data();
     void archivosCambiadosPorOtraVentana();
+    void copiasDelPrimerGuardadoNoSonCambios_data();
+    void copiasDelPrimerGuardadoNoSonCambios();
     void filaEnFormatoAnteriorNoSeNombra();
     void tramosPorDefecto();
     void botonImpuesto();
@@ -820,6 +822,59 @@ void TestParametros::archivosCambiadosPorOtraVentana()
     // Told, the clerk saves what the window shows.
     QVERIFY(AceptaParametros(b, {}, true).aceptado);
     QCOMPARE(fixture::columna(mes, "MOVILIZA"), QString("5000"));
+}
+
+void TestParametros::copiasDelPrimerGuardadoNoSonCambios_data()
+{
+    QTest::addColumn<int>("cambio");      // what window K's clerk typed before accepting
+    QTest::addColumn<QString>("campos");  // what J's refusal names; empty: J is accepted
+    QTest::newRow("K acepta sin cambios") << 0 << "";
+    QTest::newRow("K escribe la U.F. de Enero") << 1 << "U.F. de Enero";
+    QTest::newRow("K escribe el Sueldo Mínimo") << 2 << "Sueldo Mínimo Vigente";
+}
+
+// January's row as December's closing copied it: the year's history of
+// January not filled yet. Windows J and K open it; each fills January's UF
+// and UTM from the indicators on loading, and its save writes the minimum
+// wage into January's column. K accepts first. What K's save copied is
+// what J's would copy: J, with Movilización typed, is accepted. What K's
+// clerk typed still refuses J, named.
+void TestParametros::copiasDelPrimerGuardadoNoSonCambios()
+{
+    QFETCH(int, cambio);
+    QFETCH(QString, campos);
+    EntornoPrueba e;
+    fixture::creaEmpresa("001", 2027, 1);
+    const QString mes = fixture::activa("001", 2027, 1);
+    GuardaParametros(mes, valoresAceptables(), {}, QDate(2027, 1, 4));
+    db::Consulta(mes, "update fijos set UF1 = '0', UTM1 = '0', SUELM1 = '0'").ejecuta();
+
+    ValoresParametros j, k;
+    QVERIFY(CargaParametros(mes, {}, j, QDate(2027, 1, 4)));
+    QVERIFY(CargaParametros(mes, {}, k, QDate(2027, 1, 4)));
+    if (cambio == 1)
+        k.ufMes[1] = "18,000.00";
+    if (cambio == 2)
+        k.sulMinimo = "140,000";
+    QVERIFY(AceptaParametros(k, {}, true, QDate(2027, 1, 4)).aceptado);
+    QCOMPARE(fixture::columna(mes, "UTM1"), QString("32206"));
+
+    j.movilizacion = "5,000";
+    QString dicho;
+    try {
+        QVERIFY(AceptaParametros(j, {}, true, QDate(2027, 1, 4)).aceptado);
+    } catch (const ErrorFilaCambiada &err) {
+        dicho = err.texto;
+    }
+    if (campos.isEmpty()) {
+        QCOMPARE(dicho, QString());
+        QCOMPARE(fixture::columna(mes, "MOVILIZA"), QString("5000"));
+        QCOMPARE(fixture::columna(mes, "UF1"), QString("17974.81"));
+        QCOMPARE(fixture::columna(mes, "SUELM1"), QString("135000"));
+    } else {
+        QVERIFY2(dicho.contains("mientras usted los editaba (" + campos + ")."), qPrintable(dicho));
+        QCOMPARE(fixture::columna(mes, "MOVILIZA"), QString("0"));
+    }
 }
 
 // A row and files written in an older form ("60.00", "32,206", blanks after

@@ -13,6 +13,7 @@
 #include "platform/rawprint/impresion_cruda.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
+#include "platform/os/escritura_archivo.h"
 #include "support/cifras_prueba.h"
 #include "support/entorno_prueba.h"
 #include "support/filas_prueba.h"
@@ -92,6 +93,7 @@ private slots:
     void registro_data();
     void registro();
     void registroSinNegativosNoCreaArchivo();
+    void sobregiroQueNoSeEscribeDejaLosCheques();
     void registroPorTramos();
     void registroSigueAQuienPaga_data();
     void registroSigueAQuienPaga();
@@ -205,6 +207,8 @@ void TestLiquidaciones::registro()
     const ini::ArchivoIni ini(carpetaEmpresa + "/Sobregiro.cfg");
     QCOMPARE(ini.existeClave("01234567-8", clave), !valor.isEmpty());
     QCOMPARE(ini.leeTexto("01234567-8", clave), valor);
+    // A section holds a key: one left empty would read as an overdraft carried.
+    QCOMPARE(ini.existeSeccion("01234567-8"), !ini.claves("01234567-8").isEmpty());
 }
 
 void TestLiquidaciones::registroSinNegativosNoCreaArchivo()
@@ -227,6 +231,38 @@ void TestLiquidaciones::registroSinNegativosNoCreaArchivo()
     QVERIFY_THROWS_EXCEPTION(db::ErrorBaseDatos,
                              SobregiroCheque(otroMes, carpetaEmpresa, RPeriodo::de(2004, 4), {{"1-9", "A", "B", "C", -5}}));
     QVERIFY(!QFile::exists(carpetaEmpresa + "/Sobregiro.cfg"));
+}
+
+// The cheques rows and Sobregiro.cfg are one record: a file that cannot be
+// written (a full disk) leaves the rows as they were, and the file too.
+void TestLiquidaciones::sobregiroQueNoSeEscribeDejaLosCheques()
+{
+    EntornoPrueba entorno;
+    const QString carpetaMes = entorno.subcarpeta("E/2004/mes");
+    const QString carpetaEmpresa = entorno.subcarpeta("E");
+    db::creaTabla(carpetaMes, "cheques", {{"CHQ_RUT", "Char(10)"}, {"CHQ_NOMBRE", "Char(50)"}, {"CHQ_SUELDO", "Numeric(10)"}});
+    db::Consulta(carpetaMes, "insert into cheques values ('1-9', 'ANTES', 100)").ejecuta();
+    const QString ruta = carpetaEmpresa + "/Sobregiro.cfg";
+    {
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[2-7]\r\n200404=300\r\n");
+    }
+    archivo::PruebaEscritura = [ruta](const QString &r, qint64, qint64) {
+        return QFileInfo(r).absoluteFilePath() != QFileInfo(ruta).absoluteFilePath();
+    };
+    QVERIFY_THROWS_EXCEPTION(db::ErrorBaseDatos,
+                             SobregiroCheque(carpetaMes, carpetaEmpresa, RPeriodo::de(2004, 4),
+                                             {{"1-9", "ANA", "PEREZ", "SOTO", -15632}, {"2-7", "LUIS", "ROJAS", "DIAZ", 5}}));
+    archivo::PruebaEscritura = {};
+    QStringList filas;
+    db::Consulta q(carpetaMes, "select * from cheques order by rowid");
+    for (q.abre(); !q.eof(); q.siguiente())
+        filas << q.texto("CHQ_RUT") + '|' + q.texto("CHQ_NOMBRE") + '|' + QString::number(q.numero("CHQ_SUELDO"));
+    QCOMPARE(filas, QStringList{"1-9|ANTES|100"});
+    QFile f(ruta);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("[2-7]\r\n200404=300\r\n"));
 }
 
 // One run recorded a stretch at a time: each stretch finds the row it

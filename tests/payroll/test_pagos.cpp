@@ -576,19 +576,24 @@ void TestPagos::sobregiro_data()
     QTest::addColumn<int>("resultado");
     QTest::addColumn<QString>("mesAnterior");
     QTest::addColumn<QString>("queda");   // the file's section of 1-9 after
-    QTest::newRow("April 2008") << 2008 << 4 << "1-9" << int(ResultadoSobregiro::Eliminado) << "Marzo" << "200811,200812";
+    QTest::addColumn<QString>("secciones");   // the file's sections after
+    QTest::newRow("April 2008") << 2008 << 4 << "1-9" << int(ResultadoSobregiro::Eliminado) << "Marzo" << "200811,200812" << "1-9,2-7";
     QTest::newRow("January 2009") << 2009 << 1 << "1-9" << int(ResultadoSobregiro::Eliminado) << "Diciembre"
-                                  << "200803,200811";
+                                  << "200803,200811" << "1-9,2-7";
     QTest::newRow("no key that month") << 2008 << 6 << "1-9" << int(ResultadoSobregiro::SinSobregiro) << "Mayo"
-                                       << "200803,200811,200812";
+                                       << "200803,200811,200812" << "1-9,2-7";
     QTest::newRow("no section") << 2008 << 4 << "3-5" << int(ResultadoSobregiro::SinSobregiro) << "Marzo"
-                                << "200803,200811,200812";
+                                << "200803,200811,200812" << "1-9,2-7";
     QTest::newRow("not a RUT") << 2008 << 4 << "1-9]\r\n[x" << int(ResultadoSobregiro::RutInvalido) << "Marzo"
-                               << "200803,200811,200812";
+                               << "200803,200811,200812" << "1-9,2-7";
     QTest::newRow("lower-case k is a RUT") << 2008 << 4 << "6-k" << int(ResultadoSobregiro::SinSobregiro) << "Marzo"
-                                           << "200803,200811,200812";
+                                           << "200803,200811,200812" << "1-9,2-7";
     QTest::newRow("wrong check digit") << 2008 << 4 << "1-8" << int(ResultadoSobregiro::RutInvalido) << "Marzo"
-                                       << "200803,200811,200812";
+                                       << "200803,200811,200812" << "1-9,2-7";
+    // The last overdraft of a worker goes with his section: the pay and
+    // this screen's list read a section as an overdraft carried.
+    QTest::newRow("last key of its section") << 2008 << 4 << "2-7" << int(ResultadoSobregiro::Eliminado) << "Marzo"
+                                             << "200803,200811,200812" << "1-9";
 }
 
 void TestPagos::sobregiro()
@@ -599,6 +604,7 @@ void TestPagos::sobregiro()
     QFETCH(int, resultado);
     QFETCH(QString, mesAnterior);
     QFETCH(QString, queda);
+    QFETCH(QString, secciones);
     EntornoPrueba e;
     const QString empresa = e.subcarpeta("Empresa001");
     escribe(empresa + "/Sobregiro.cfg", "[1-9]\r\n200803=5000\r\n200811=100\r\n200812=200\r\n[2-7]\r\n200803=9\r\n");
@@ -606,8 +612,9 @@ void TestPagos::sobregiro()
     QCOMPARE(int(EliminaSobregiro(empresa, RPeriodo::de(ano, mes), rut)), resultado);
     const ini::ArchivoIni s(empresa + "/Sobregiro.cfg");
     QCOMPARE(s.claves("1-9").join(','), queda);
-    QCOMPARE(s.claves("2-7"), QStringList{"200803"});
-    QCOMPARE(s.secciones(), QStringList({"1-9", "2-7"}));
+    QCOMPARE(s.secciones().join(','), secciones);
+    if (secciones.contains("2-7"))
+        QCOMPARE(s.claves("2-7"), QStringList{"200803"});
 }
 
 QTEST_MAIN(TestPagos)

@@ -635,6 +635,14 @@ void UnidadIni::modifica(const QString &ruta, const std::function<void(Contenido
     archivo::EscribeArchivo(a.ruta, c.comoTexto().toUtf8());
 }
 
+void UnidadIni::escribe(const QString &ruta, const QByteArray &datos)
+{
+    Archivo &a = busca(ruta);
+    revisaDestino(a.ruta);
+    recuerda(a);
+    archivo::EscribeArchivo(a.ruta, datos);
+}
+
 void UnidadIni::borra(const QString &ruta)
 {
     Archivo &a = busca(ruta);

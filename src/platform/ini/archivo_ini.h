@@ -161,6 +161,8 @@ public:
 
     // Reads the file, lets the caller change it and writes it whole.
     void modifica(const QString &ruta, const std::function<void(ContenidoIni &)> &cambio);
+    // Writes `datos` as the file's whole content.
+    void escribe(const QString &ruta, const QByteArray &datos);
     // Removes the file (nothing when it does not exist).
     void borra(const QString &ruta);
     // The files stay as written.

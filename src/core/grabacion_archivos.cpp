@@ -1,0 +1,436 @@
+#include "core/grabacion_archivos.h"
+
+#include "core/estado.h"
+#include "core/puntos_control.h"
+#include "platform/db/consulta.h"
+#include "platform/os/escritura_archivo.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QUuid>
+
+namespace {
+
+const QString TablaMarcas = QStringLiteral("GRABACION_ARCHIVOS");
+const QString PrefijoDiario = QStringLiteral("Grabacion-");
+const QString SufijoDiario = QStringLiteral(".pendiente");
+
+QString carpetaDatos() { return QDir(estado::CarpetaDatos).absolutePath(); }
+
+// A path of the data folder as the journal keeps it: relative to the data
+// folder, so that a tree copied or moved whole keeps its journals.
+QString relativa(const QString &ruta)
+{
+    const QString r = QDir(carpetaDatos()).relativeFilePath(QDir::cleanPath(QFileInfo(ruta).absoluteFilePath()));
+    if (r.isEmpty() || r.startsWith(QLatin1String("..")) || QDir::isAbsolutePath(r))
+        throw db::ErrorBaseDatos(QStringLiteral("El archivo ") + QDir::toNativeSeparators(ruta)
+                                 + QStringLiteral(" no está en la carpeta de datos"));
+    return r;
+}
+
+// And back: only a name inside the data folder is followed, whatever the
+// journal says.
+std::optional<QString> absoluta(const QString &relativa)
+{
+    const QString limpia = QDir::cleanPath(relativa);
+    if (limpia.isEmpty() || limpia.startsWith(QLatin1String("..")) || QDir::isAbsolutePath(limpia)
+        || limpia.contains(QLatin1Char('\\')))
+        return std::nullopt;
+    return QDir(carpetaDatos()).filePath(limpia);
+}
+
+std::optional<QByteArray> leeBytes(const QString &ruta)
+{
+    if (!QFileInfo::exists(ruta))
+        return std::nullopt;
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly))
+        throw db::ErrorBaseDatos(QStringLiteral("No se puede leer el archivo ") + QDir::toNativeSeparators(ruta)
+                                 + QStringLiteral(": ") + f.errorString());
+    return f.readAll();
+}
+
+QJsonValue bytesJson(const std::optional<QByteArray> &b)
+{
+    return b ? QJsonValue(QString::fromLatin1(b->toBase64())) : QJsonValue(QJsonValue::Null);
+}
+
+std::optional<QByteArray> jsonBytes(const QJsonValue &v)
+{
+    if (!v.isString())
+        return std::nullopt;
+    return QByteArray::fromBase64(v.toString().toLatin1());
+}
+
+ini::ContenidoIni contenido(const std::optional<QByteArray> &b)
+{
+    return b ? ini::ContenidoIni::desdeTexto(QString::fromUtf8(*b)) : ini::ContenidoIni();
+}
+
+// What a file should hold once the cut save's change is undone, given what
+// it held before (`antes`), what the save wrote (`despues`) and what it holds
+// now: nothing to do (the outer nullopt), no file, or these bytes. Whole
+// when the file is as the save left it or as it found it; otherwise key by
+// key, only where it still holds the save's value.
+std::optional<std::optional<QByteArray>> revertido(const GrabacionConArchivos::Archivo &a,
+                                                   const std::optional<QByteArray> &ahora)
+{
+    if (ahora == a.antes)
+        return std::nullopt;
+    if (ahora == a.despues)
+        return a.antes;
+    if (!ahora)
+        return std::nullopt;   // removed since by another run
+    const ini::ContenidoIni viejo = contenido(a.antes);
+    const ini::ContenidoIni nuevo = contenido(a.despues);
+    ini::ContenidoIni actual = contenido(ahora);
+    QStringList secciones = viejo.secciones();
+    for (const QString &s : nuevo.secciones())
+        if (!secciones.contains(s, Qt::CaseInsensitive))
+            secciones << s;
+    bool cambio = false;
+    for (const QString &s : std::as_const(secciones)) {
+        QStringList claves = viejo.claves(s);
+        for (const QString &k : nuevo.claves(s))
+            if (!claves.contains(k, Qt::CaseInsensitive))
+                claves << k;
+        for (const QString &k : std::as_const(claves)) {
+            bool habia = false, hay = false, queda = false;
+            const QString v = viejo.valor(s, k, {}, &habia);
+            const QString n = nuevo.valor(s, k, {}, &hay);
+            const QString c = actual.valor(s, k, {}, &queda);
+            if (habia == hay && v == n)
+                continue;
+            if (queda != hay || (hay && c != n))
+                continue;   // another run's value since
+            if (habia)
+                actual.fija(s, k, v);
+            else
+                actual.borraClave(s, k);
+            cambio = true;
+        }
+        if (!viejo.existeSeccion(s) && actual.existeSeccion(s) && actual.claves(s).isEmpty()) {
+            actual.borraSeccion(s);
+            cambio = true;
+        }
+    }
+    if (!cambio)
+        return std::nullopt;
+    if (!a.antes && actual.secciones().isEmpty())
+        return std::optional<QByteArray>();
+    return std::optional<QByteArray>(actual.comoTexto().toUtf8());
+}
+
+// Whether the database of `base` holds `marca`; nothing when it cannot be
+// told (the database cannot be read): the journal then waits.
+std::optional<bool> hayMarca(const QString &base, const QString &marca)
+{
+    try {
+        if (!QFileInfo::exists(db::archivoBase(base)) || !db::existeTabla(base, TablaMarcas))
+            return false;
+        db::Consulta q(base, QStringLiteral("select MARCA from %1 where MARCA = :v_marca").arg(TablaMarcas));
+        q.param(QStringLiteral(":v_marca"), marca);
+        q.abre();
+        return !q.eof();
+    } catch (const db::ErrorBaseDatos &) {
+        return std::nullopt;
+    }
+}
+
+void quitaMarca(const QString &base, const QString &marca)
+{
+    try {
+        if (!QFileInfo::exists(db::archivoBase(base)) || !db::existeTabla(base, TablaMarcas))
+            return;
+        db::Consulta q(base, QStringLiteral("delete from %1 where MARCA = :v_marca").arg(TablaMarcas));
+        q.param(QStringLiteral(":v_marca"), marca);
+        q.ejecuta();
+    } catch (const db::ErrorBaseDatos &) {
+        // A mark left behind names no journal: it only takes a row.
+    }
+}
+
+struct Diario {
+    QString ruta;
+    QString base;
+    QString marca;
+    std::vector<GrabacionConArchivos::Archivo> archivos;
+};
+
+std::optional<Diario> leeDiario(const QString &ruta)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+    Diario d;
+    d.ruta = ruta;
+    d.marca = o.value(QStringLiteral("marca")).toString();
+    const auto base = absoluta(o.value(QStringLiteral("base")).toString());
+    if (!base || d.marca.isEmpty())
+        return std::nullopt;
+    d.base = *base;
+    for (const QJsonValue &v : o.value(QStringLiteral("archivos")).toArray()) {
+        const QJsonObject a = v.toObject();
+        const auto r = absoluta(a.value(QStringLiteral("ruta")).toString());
+        if (!r)
+            return std::nullopt;
+        d.archivos.push_back({*r, jsonBytes(a.value(QStringLiteral("antes"))), jsonBytes(a.value(QStringLiteral("despues")))});
+    }
+    return d;
+}
+
+// The start's brief wait for ini locks, ended on every exit.
+struct EsperaIniBreve {
+    int antes = ini::EsperaCerrojoMs;
+    EsperaIniBreve() { ini::EsperaCerrojoMs = 0; }
+    ~EsperaIniBreve() { ini::EsperaCerrojoMs = antes; }
+};
+
+// Finishes a journal whose files the caller holds (`unidadDe` gives the unit
+// holding each): kept when its mark is in the database, put back otherwise;
+// then the journal and the mark go. False when it must wait (its database
+// cannot be read).
+bool finalizaDiario(const Diario &d, const std::function<ini::UnidadIni &(const QString &ruta)> &unidadDe)
+{
+    const std::optional<bool> confirmada = hayMarca(d.base, d.marca);
+    if (!confirmada)
+        return false;
+    if (!*confirmada) {
+        for (const auto &a : d.archivos) {
+            if (!QFileInfo(a.ruta).absoluteDir().exists())
+                continue;   // its folder went (a company deleted since)
+            const auto queda = revertido(a, leeBytes(a.ruta));
+            if (!queda)
+                continue;
+            if (*queda)
+                unidadDe(a.ruta).escribe(a.ruta, **queda);
+            else
+                unidadDe(a.ruta).borra(a.ruta);
+        }
+    }
+    if (!QFile::remove(d.ruta) && QFileInfo::exists(d.ruta))
+        throw db::ErrorBaseDatos(QStringLiteral("No se pudo borrar el archivo ") + QDir::toNativeSeparators(d.ruta));
+    quitaMarca(d.base, d.marca);
+    return true;
+}
+
+QStringList diariosDeDatos()
+{
+    const QDir datos(carpetaDatos());
+    QStringList r;
+    for (const QString &n : datos.entryList({PrefijoDiario + QStringLiteral("*") + SufijoDiario}, QDir::Files | QDir::Hidden))
+        r << datos.filePath(n);
+    return r;
+}
+
+// The files of a journal that can still be there: one whose folder went
+// (a company deleted since) has nothing to put back, nor a lock to take.
+QStringList rutasDe(const Diario &d)
+{
+    QStringList r;
+    for (const auto &a : d.archivos)
+        if (QFileInfo(a.ruta).absoluteDir().exists())
+            r << a.ruta;
+    return r;
+}
+
+QString limpia(const QString &ruta) { return QDir::cleanPath(QFileInfo(ruta).absoluteFilePath()); }
+
+} // namespace
+
+GrabacionConArchivos::GrabacionConArchivos(const QString &carpetaBase, const QStringList &rutas)
+    : m_carpetaBase(carpetaBase), m_marca(QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+    relativa(carpetaBase);
+    for (const QString &r : rutas)
+        relativa(r);
+    m_diario = QDir(carpetaDatos()).filePath(PrefijoDiario + m_marca + SufijoDiario);
+    m_unidad = std::make_unique<ini::UnidadIni>(rutas);
+    // The unit only holds the locks: what goes back, and when, is this
+    // save's journal's to say (a commit that happened keeps the files).
+    m_unidad->confirma();
+    // A journal no live run holds over any of our files: a save cut short
+    // before the start could finish it. It goes first, so that this save
+    // never builds on its half, nor leaves a value the start would take for
+    // the cut save's and put back. Its other files are taken without
+    // waiting: held, they belong to a run at work, and it is left.
+    QStringList nuestras;
+    for (const QString &r : rutas)
+        nuestras << limpia(r);
+    for (const QString &ruta : diariosDeDatos()) {
+        const auto leido = leeDiario(ruta);
+        if (!leido)
+            continue;
+        QStringList otras;
+        bool toca = false;
+        for (const QString &r : rutasDe(*leido)) {
+            if (nuestras.contains(limpia(r)))
+                toca = true;
+            else
+                otras << r;
+        }
+        if (!toca)
+            continue;
+        std::unique_ptr<ini::UnidadIni> ajena;
+        try {
+            const EsperaIniBreve breve;
+            if (!otras.isEmpty())
+                ajena = std::make_unique<ini::UnidadIni>(otras);
+        } catch (const db::ErrorBaseDatos &) {
+            continue;
+        }
+        const auto d = leeDiario(ruta);
+        if (!d || rutasDe(*d) != rutasDe(*leido))
+            continue;
+        const bool hecho = finalizaDiario(*d, [&](const QString &r) -> ini::UnidadIni & {
+            return nuestras.contains(limpia(r)) ? *m_unidad : *ajena;
+        });
+        if (hecho && ajena)
+            ajena->confirma();
+    }
+}
+
+GrabacionConArchivos::~GrabacionConArchivos()
+{
+    if (m_confirmada || m_archivos.empty())
+        return;
+    try {
+        termina();
+    } catch (...) {
+        // The journal stays for the next start.
+    }
+}
+
+void GrabacionConArchivos::termina()
+{
+    const Diario d{m_diario, m_carpetaBase, m_marca, m_archivos};
+    finalizaDiario(d, [&](const QString &) -> ini::UnidadIni & { return *m_unidad; });
+}
+
+void GrabacionConArchivos::escribeDiario()
+{
+    QJsonArray archivos;
+    for (const auto &a : m_archivos)
+        archivos.append(QJsonObject{{QStringLiteral("ruta"), relativa(a.ruta)},
+                                    {QStringLiteral("antes"), bytesJson(a.antes)},
+                                    {QStringLiteral("despues"), bytesJson(a.despues)}});
+    const QJsonObject o{{QStringLiteral("base"), relativa(m_carpetaBase)},
+                        {QStringLiteral("marca"), m_marca},
+                        {QStringLiteral("archivos"), archivos}};
+    archivo::EscribeArchivo(m_diario, QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+void GrabacionConArchivos::cambia(const QString &ruta, const std::optional<QByteArray> &despues)
+{
+    const QString r = limpia(ruta);
+    auto it = std::find_if(m_archivos.begin(), m_archivos.end(), [&](const Archivo &a) { return a.ruta == r; });
+    const std::optional<QByteArray> ahora = leeBytes(r);
+    if (ahora == despues)
+        return;
+    if (it == m_archivos.end()) {
+        m_archivos.push_back({r, ahora, despues});
+    } else {
+        it->despues = despues;
+    }
+    // The journal says it before the file changes.
+    escribeDiario();
+    PuntoControl("grabación: diario escrito");
+    if (despues)
+        m_unidad->escribe(r, *despues);
+    else
+        m_unidad->borra(r);
+}
+
+void GrabacionConArchivos::modifica(const QString &ruta, const std::function<void(ini::ContenidoIni &)> &cambio)
+{
+    ini::ContenidoIni c = ini::ArchivoIni(ruta).lee();
+    cambio(c);
+    cambia(ruta, c.comoTexto().toUtf8());
+}
+
+void GrabacionConArchivos::borra(const QString &ruta) { cambia(ruta, std::nullopt); }
+
+void GrabacionConArchivos::anota()
+{
+    if (m_archivos.empty())
+        return;
+    db::creaTabla(m_carpetaBase, TablaMarcas, {{QStringLiteral("MARCA"), QStringLiteral("Char(40)")}});
+    // A mark whose journal is gone names no save: a run killed between
+    // removing its journal and its mark left it. Read under this
+    // transaction's write lock, a journal another run still holds keeps its
+    // mark (it removes its journal before its mark).
+    QStringList sueltas;
+    {
+        db::Consulta m(m_carpetaBase, QStringLiteral("select MARCA from %1").arg(TablaMarcas));
+        for (m.abre(); !m.eof(); m.siguiente()) {
+            const QString marca = m.texto(QStringLiteral("MARCA")).trimmed();
+            if (!QFileInfo::exists(QDir(carpetaDatos()).filePath(PrefijoDiario + marca + SufijoDiario)))
+                sueltas << marca;
+        }
+    }
+    for (const QString &marca : std::as_const(sueltas)) {
+        db::Consulta d(m_carpetaBase, QStringLiteral("delete from %1 where MARCA = :v_marca").arg(TablaMarcas));
+        d.param(QStringLiteral(":v_marca"), marca);
+        d.ejecuta();
+    }
+    db::Consulta q(m_carpetaBase, QStringLiteral("insert into %1 (MARCA) values (:v_marca)").arg(TablaMarcas));
+    q.param(QStringLiteral(":v_marca"), m_marca);
+    q.ejecuta();
+}
+
+void GrabacionConArchivos::confirma()
+{
+    m_confirmada = true;
+    m_unidad->confirma();
+    if (m_archivos.empty())
+        return;
+    PuntoControl("grabación: confirmada");
+    QFile::remove(m_diario);
+    PuntoControl("grabación: diario borrado");
+    quitaMarca(m_carpetaBase, m_marca);
+}
+
+int CompletaGrabacionesPendientes()
+{
+    int hechos = 0;
+    // What the start finishes waits briefly for a workstation at work: its
+    // journal is then its own, and stays.
+    const EsperaIniBreve breveIni;
+    for (const QString &ruta : diariosDeDatos()) {
+        try {
+            const auto leido = leeDiario(ruta);
+            if (!leido)
+                continue;
+            ini::UnidadIni unidad(rutasDe(*leido));
+            // Read again under the locks: finished meanwhile by its own run,
+            // or grown by it (a file more, whose lock is not held here).
+            const auto d = leeDiario(ruta);
+            if (!d || rutasDe(*d) != rutasDe(*leido))
+                continue;
+            const db::EsperaBreve breve(200);
+            if (finalizaDiario(*d, [&](const QString &) -> ini::UnidadIni & { return unidad; })) {
+                unidad.confirma();
+                ++hechos;
+            }
+        } catch (const db::ErrorBaseDatos &) {
+        }
+    }
+    // A journal's own copy left by a run killed while writing it, before
+    // any file of its save changed, when nothing is writing it now.
+    const QDir datos(carpetaDatos());
+    for (const QString &n : datos.entryList({PrefijoDiario + QStringLiteral("*") + SufijoDiario + QStringLiteral(".~*")},
+                                            QDir::Files | QDir::Hidden)) {
+        const QFileInfo info(datos.filePath(n));
+        if (!archivo::ArchivoDeCopiaTemporal(n).isEmpty()
+            && info.lastModified().msecsTo(QDateTime::currentDateTime()) > 60000)
+            QFile::remove(info.filePath());
+    }
+    return hechos;
+}
