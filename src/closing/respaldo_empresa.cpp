@@ -1,5 +1,7 @@
 #include "closing/respaldo_empresa.h"
 
+#include "core/grabacion_archivos.h"
+
 #include "core/actualiza_tablas.h"
 #include "core/bases_escritas.h"
 #include "core/carpetas.h"
@@ -1227,6 +1229,10 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
         // rename: tried once more, and named when it still waits.
         if (QFileInfo::exists(aparte))
             CompletaCambiosEmpresas();
+        // A save of rows and settings files cut short is finished before the
+        // company is set aside: the set-aside is whole, and no journal of
+        // the replaced company is later played over the restored one.
+        CompletaGrabacionesPendientes();
     } catch (const db::ErrorBaseDatos &e) {
         r.mensaje = e.texto + QStringLiteral("\rNo se recuperó nada: la empresa quedó como estaba.");
         return r;
