@@ -329,8 +329,10 @@ QList<RPeriodo> cerradosDelAno(const QList<QPair<int, int>> &meses, const std::p
 // What a save ("guarda") or a deletion ("elimina") still writes after its
 // commit: the retirement date `retiro` of `rut` in each later month, then,
 // in each later year, the instalments `cuotas` set paid (or open again) in
-// its ledger and his annual rows of its closed months. `hechos` counts the
-// folders already written, in that order.
+// its ledger and his annual rows of its closed months. A retirement date
+// changed in the employee's row of a reopened month ("retiro") writes the
+// same, with no instalments: `origen` is that month, `rutMes` his RUT there.
+// `hechos` counts the folders already written, in that order.
 struct Pendiente {
     QString operacion;
     QString rut;
@@ -341,8 +343,11 @@ struct Pendiente {
     QList<int> anos;
     int hechos = 0;
     std::pair<int, int> vuelta;     // the open working month
+    std::pair<int, int> origen;     // "retiro": the reopened month written
+    QString rutMes;                 // "retiro": his RUT in `origen`
 
     bool guarda() const { return operacion == QLatin1String("guarda"); }
+    bool retiroDeFicha() const { return operacion == QLatin1String("retiro"); }
     int total() const { return int(meses.size() + anos.size()); }
 };
 
@@ -374,7 +379,9 @@ void escribePendiente(const QString &codigo, const Pendiente &p)
                         {QStringLiteral("meses"), meses},
                         {QStringLiteral("anos"), anos},
                         {QStringLiteral("hechos"), p.hechos},
-                        {QStringLiteral("vuelta"), QJsonArray{p.vuelta.first, p.vuelta.second}}};
+                        {QStringLiteral("vuelta"), QJsonArray{p.vuelta.first, p.vuelta.second}},
+                        {QStringLiteral("origen"), QJsonArray{p.origen.first, p.origen.second}},
+                        {QStringLiteral("rutMes"), p.rutMes}};
     archivo::EscribeArchivo(archivoPendiente(codigo), QJsonDocument(o).toJson());
 }
 
@@ -397,6 +404,9 @@ std::optional<Pendiente> leePendiente(const QString &codigo)
     p.hechos = o.value(QStringLiteral("hechos")).toInt();
     const QJsonArray vuelta = o.value(QStringLiteral("vuelta")).toArray();
     p.vuelta = {vuelta.at(0).toInt(), vuelta.at(1).toInt()};
+    const QJsonArray origen = o.value(QStringLiteral("origen")).toArray();
+    p.origen = {origen.at(0).toInt(), origen.at(1).toInt()};
+    p.rutMes = o.value(QStringLiteral("rutMes")).toString();
     return p;
 }
 
@@ -417,7 +427,7 @@ void escribeCarpetaPosterior(const QString &codigo, const Pendiente &p, int k)
     const int ano = p.anos[k - p.meses.size()];
     const QString carpeta = carpetaAnoDe(codigo, ano);
     db::Transaccion t(carpeta);
-    if (hayTablasPrestamo(carpeta)) {
+    if (!p.retiroDeFicha() && hayTablasPrestamo(carpeta)) {
         marcaCuotas(carpeta, QStringLiteral("main"), p.rut, textoACuotas(p.cuotas), p.guarda(),
                     cerradosDelLibro(p.meses, p.vuelta, ano));
         db::Consulta q(carpeta);
@@ -443,20 +453,30 @@ void terminaPendiente(const QString &codigo, Pendiente p)
     QFile::remove(archivoPendiente(codigo));
 }
 
-// After the settlement's commit: the folders after it. One that cannot be
-// written now is finished by the start, and the clerk is told so.
-void terminaTrasConfirmar(const QString &codigo, const Pendiente &p)
+// After the commit: the folders after it. One that cannot be written now
+// is finished by the start; what the clerk is told, or nothing.
+QString terminaTrasConfirmarTexto(const QString &codigo, const Pendiente &p)
 {
     try {
         terminaPendiente(codigo, p);
     } catch (const db::ErrorBaseDatos &e) {
-        throw db::ErrorBaseDatos(
-            (p.guarda() ? QStringLiteral("El finiquito quedó grabado, pero su fecha de retiro no llegó a todos los meses "
-                                         "posteriores: ")
-                        : QStringLiteral("El finiquito quedó eliminado, pero no se deshizo en todos los meses "
-                                         "posteriores: "))
-            + e.texto + QStringLiteral(" Se completará al iniciar el programa otra vez."));
+        const QString inicio = p.retiroDeFicha()
+            ? QStringLiteral("La fecha de retiro quedó grabada, pero no llegó a todos los meses posteriores: ")
+            : p.guarda() ? QStringLiteral("El finiquito quedó grabado, pero su fecha de retiro no llegó a todos los meses "
+                                          "posteriores: ")
+                         : QStringLiteral("El finiquito quedó eliminado, pero no se deshizo en todos los meses "
+                                          "posteriores: ");
+        return inicio + e.texto + QStringLiteral(" Se completará al iniciar el programa otra vez.");
     }
+    return {};
+}
+
+// The settlement's: told as a failed write.
+void terminaTrasConfirmar(const QString &codigo, const Pendiente &p)
+{
+    const QString aviso = terminaTrasConfirmarTexto(codigo, p);
+    if (!aviso.isEmpty())
+        throw db::ErrorBaseDatos(aviso);
 }
 
 // The settlement's own transaction confirmed with the list written just
@@ -734,6 +754,22 @@ bool CompletaFiniquitoPendiente(const QString &codigo)
     const std::optional<Pendiente> p = leePendiente(codigo);
     if (!p)
         return false;
+    if (p->retiroDeFicha()) {
+        // Whether the employee's save committed: the reopened month holds
+        // the new date (the list is written only for a date that changes).
+        const QString mes = carpetaMesDe(codigo, p->origen.first, p->origen.second);
+        bool confirmado = false;
+        if (db::existeTabla(mes, QStringLiteral("personal"))) {
+            db::Consulta q(mes, QStringLiteral("select PER_FECRET from personal where PER_NUMRUT = :rut"));
+            q.param(QStringLiteral("rut"), p->rutMes).abre();
+            confirmado = !q.eof() && q.fecha(QStringLiteral("PER_FECRET")) == p->retiro;
+        }
+        if (confirmado)
+            terminaPendiente(codigo, *p);
+        else
+            QFile::remove(archivoPendiente(codigo));
+        return true;
+    }
     // Whether the settlement's own transaction committed: the row saved is
     // there with the instalments it took, the row deleted is gone.
     db::Consulta q(carpetaEmpresaDe(codigo), QStringLiteral("select FIN_CUOTAS from finiqui where FIN_NUMRUT = :rut and FIN_FECFIN = :f"));
@@ -765,6 +801,53 @@ void CompletaFiniquitosPendientes()
         }
         db::cierraConexionesBajo(carpetaEmpresaDe(codigo));
     }
+}
+
+QString ConfirmaConRetiro(TransaccionMesAbierto &t, const QString &rutMes, const QString &rutPosterior, const QDate &anterior,
+                          const QDate &nuevo)
+{
+    const MesesPosteriores posteriores = anterior == nuevo ? MesesPosteriores{} : mesesPosteriores();
+    const QString codigo = estado::CodEmpresa;
+    Pendiente p;
+    p.operacion = QStringLiteral("retiro");
+    p.rut = rutPosterior;
+    p.rutMes = rutMes;
+    p.retiro = nuevo;
+    p.vuelta = {posteriores.vuelta.AnoNum, posteriores.vuelta.MesNum};
+    p.origen = {estado::Periodo.AnoNum, estado::Periodo.MesNum};
+    for (qsizetype i = 0; i < posteriores.meses.size(); ++i) {
+        const RPeriodo &m = posteriores.meses[i];
+        db::Consulta q(posteriores.carpetasMes[i], QStringLiteral("select PER_FECRET, PER_APEPAT, PER_APEMAT, PER_NOMBRE "
+                                                                  "from personal where PER_NUMRUT = :rut"));
+        q.param(QStringLiteral("rut"), rutPosterior).abre();
+        if (q.eof())
+            continue;
+        // A date of that month's own, neither the one replaced nor the new
+        // one, was set there since: it is not overwritten from here.
+        const QDate suya = q.fecha(QStringLiteral("PER_FECRET"));
+        if (suya != anterior && suya != nuevo) {
+            const auto nombreMes = [](const RPeriodo &x) {
+                return NombreMes(QString::number(x.MesNum)).toLower() + QStringLiteral(" de ") + QString::number(x.AnoNum);
+            };
+            const QString nombre = (q.texto(QStringLiteral("PER_APEPAT")).trimmed() + QLatin1Char(' ')
+                                    + q.texto(QStringLiteral("PER_APEMAT")).trimmed() + QLatin1Char(' ')
+                                    + q.texto(QStringLiteral("PER_NOMBRE")).trimmed()).simplified();
+            throw ErrorRetiroPosterior(QStringLiteral("El trabajador %1 ya tiene otra fecha de retiro en %2: modifíquela en el "
+                                                      "mes actual, %3.")
+                                           .arg(nombre, nombreMes(m), nombreMes(posteriores.vuelta)));
+        }
+        p.meses.append({m.AnoNum, m.MesNum});
+    }
+    if (p.meses.isEmpty()) {
+        t.confirma();
+        return {};
+    }
+    // His annual rows of the later months closed, in each year that has one.
+    for (int a = p.origen.first; a <= p.vuelta.first; ++a)
+        if (!cerradosDelAno(p.meses, p.vuelta, a).isEmpty() && db::existeTabla(carpetaAnoDe(codigo, a), QStringLiteral("RESANUAL")))
+            p.anos.append(a);
+    confirmaConLista(t, codigo, p);
+    return terminaTrasConfirmarTexto(codigo, p);
 }
 
 void MarcaImpreso(const QString &rut, const QDate &fecha)

@@ -15,7 +15,9 @@
 #include <QString>
 #include <optional>
 
-namespace db { class Consulta; }
+#include "platform/db/consulta.h"
+
+class TransaccionMesAbierto;
 
 namespace finiquitos {
 
@@ -153,6 +155,27 @@ void EliminaFiniquito(const QString &rut, const QDate &fecha);
 bool CompletaFiniquitoPendiente(const QString &codigo);
 // Every company's, at the start of the program.
 void CompletaFiniquitosPendientes();
+
+// A later month holds another retirement date of the worker, changed there
+// since: the date is changed in the working month named, not here.
+class ErrorRetiroPosterior : public db::ErrorBaseDatos {
+public:
+    using db::ErrorBaseDatos::ErrorBaseDatos;
+};
+
+// Confirms `t`, the open transaction that changed the retirement date of
+// `rutMes` in the working month (the active company's) from `anterior` to
+// `nuevo` (invalid: none). In a month reopened for changes the new date
+// reaches every later month that holds the worker (`rutPosterior` there),
+// and his annual rows of the later months closed follow it, as a
+// settlement's date does and by the same list file the start completes;
+// his other columns stay as each month holds them. A later month that
+// holds a third date is refused with ErrorRetiroPosterior, nothing
+// confirmed. Call CompletaFiniquitoPendiente before opening `t`. Gives,
+// once committed, what could not be written now (the start finishes it),
+// or nothing.
+QString ConfirmaConRetiro(TransaccionMesAbierto &t, const QString &rutMes, const QString &rutPosterior, const QDate &anterior,
+                          const QDate &nuevo);
 
 // Marks the settlement as printed.
 void MarcaImpreso(const QString &rut, const QDate &fecha);

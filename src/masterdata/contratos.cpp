@@ -1,5 +1,6 @@
 #include "masterdata/contratos.h"
 
+#include "annual/finiquitos.h"
 #include "core/carpetas.h"
 #include "core/consultas_datos.h"
 #include "core/estado.h"
@@ -181,7 +182,7 @@ FilaLeida leeFilaContrato(const QString &rut, const QDate &fechaContrato)
 
 } // namespace
 
-FilaLeida GuardaContrato(const Contrato &c, bool conPersonal)
+FilaLeida GuardaContrato(const Contrato &c, bool conPersonal, QString *falloPosteriores)
 {
     static const QStringList escritas = {
         QStringLiteral("CON_FECCON"), QStringLiteral("CON_FECNAC"), QStringLiteral("CON_FECDUR"), QStringLiteral("CON_FECREN"),
@@ -192,6 +193,10 @@ FilaLeida GuardaContrato(const Contrato &c, bool conPersonal)
         QStringLiteral("CON_OBSER1"), QStringLiteral("CON_OBSER2"), QStringLiteral("CON_OBSER3"), QStringLiteral("CON_OBSER4"),
         QStringLiteral("CON_SECCION"), QStringLiteral("CON_LUGAR"), QStringLiteral("CON_MEMO")};
     const QString empresa = CarpetaEmpresa();
+    // A list of later folders still pending is finished first: the save may
+    // write its own.
+    if (conPersonal)
+        finiquitos::CompletaFiniquitoPendiente(estado::CodEmpresa);
     // With the employee's row the month is written too: refused once closed.
     TransaccionMesAbierto t(empresa, {{QStringLiteral("mes"), CarpetaMes()}}, conPersonal ? CarpetaMes() : QString());
     const FilaLeida actual = leeFilaContrato(c.rut, c.fechaContrato);
@@ -249,12 +254,26 @@ FilaLeida GuardaContrato(const Contrato &c, bool conPersonal)
     for (int i = 0; i < 4; ++i)
         w.param(QStringLiteral("obs%1").arg(i + 1), c.observaciones.value(i).left(80));
     w.ejecuta();
+    QDate retiroAnterior = c.fechaTermino;
     if (conPersonal) {
+        db::Consulta a(empresa, QStringLiteral("select PER_FECRET from mes.personal where PER_NUMRUT = :r"));
+        a.param(QStringLiteral("r"), c.rut).abre();
+        if (!a.eof())
+            retiroAnterior = a.fecha(QStringLiteral("PER_FECRET"));
+        a.cierra();
         db::Consulta p(empresa, QStringLiteral("update mes.personal set PER_FECRET = :f where PER_NUMRUT = :r"));
         p.param(QStringLiteral("f"), fechaOVacia(c.fechaTermino)).param(QStringLiteral("r"), c.rut).ejecuta();
     }
     FilaLeida escrita = leeFilaContrato(c.rut, c.fechaContrato);
-    t.confirma();
+    if (!conPersonal) {
+        t.confirma();
+        return escrita;
+    }
+    const QString fallo = finiquitos::ConfirmaConRetiro(t, c.rut, c.rut, retiroAnterior, c.fechaTermino);
+    if (falloPosteriores)
+        *falloPosteriores = fallo;
+    else if (!fallo.isEmpty())
+        throw db::ErrorBaseDatos(fallo);
     return escrita;
 }
 

@@ -74,8 +74,12 @@ bool ExisteContrato(const QString &rut, const QDate &fechaContrato);
 // With `contrato.leida` (the row under its RUT and date as the editor read
 // it, or that there was none), the save writes only while the stored row
 // is still that one, else ErrorFilaCambiada and nothing is written. Returns
-// the row as written.
-FilaLeida GuardaContrato(const Contrato &contrato, bool conPersonal = true);
+// the row as written. In a month reopened for changes a changed end date
+// reaches the later months as the employee editor's retirement date does
+// (finiquitos::ConfirmaConRetiro), refused when a later month holds a
+// third one; what could not reach them yet is told in `falloPosteriores`
+// (raised as a failed write when none is given).
+FilaLeida GuardaContrato(const Contrato &contrato, bool conPersonal = true, QString *falloPosteriores = nullptr);
 void EliminaContrato(const QString &rut, const QDate &fechaContrato);
 
 // The browser's rows: every contract not ended, and the ended ones that

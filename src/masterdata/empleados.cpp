@@ -1,6 +1,9 @@
 #include "masterdata/empleados.h"
 
+#include "annual/finiquitos.h"
 #include "core/aritmetica_pago.h"
+#include "core/carpetas.h"
+#include "core/estado.h"
 #include "core/empresa_presente.h"
 #include "core/mes_abierto.h"
 #include "core/puntos_control.h"
@@ -527,7 +530,15 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
     const QString original = c.rutOriginal.trimmed();
     const bool cambiaRut = !c.nuevo && rut != original;
     ResultadoGrabacion r;
+    // The working month of the active company: a retirement date changed
+    // there while it is reopened reaches the later months.
+    const bool mesActivo = !estado::CodEmpresa.isEmpty()
+        && QDir::cleanPath(c.carpetaMes) == QDir::cleanPath(CarpetaMes());
     try {
+        // A list of later folders still pending is finished first: the
+        // save may write its own.
+        if (mesActivo)
+            finiquitos::CompletaFiniquitoPendiente(estado::CodEmpresa);
         const bool hayContratos = db::existeTabla(c.carpetaEmpresa, QStringLiteral("contrato"));
         const bool hayAnio = cambiaRut && !c.carpetaPeriodo.isEmpty() && db::existeTabla(c.carpetaPeriodo, QStringLiteral("prestamo"));
         QList<QPair<QString, QString>> adjuntas;
@@ -547,12 +558,21 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
         if ((c.nuevo || cambiaRut) && existeRut(c.carpetaMes, rut))
             return falla(QStringLiteral("El Rut ingresado ya existe..."), DatosPersonales, QStringLiteral("EdRut"));
 
+        // The retirement date the save replaces (a new worker has none
+        // elsewhere to replace).
+        const QDate retiroNuevo = columnas.value("PER_FECRET").toDate();
+        QDate retiroAnterior = retiroNuevo;
         // The row is written only as the clerk saw it: a change saved by
         // another workstation meanwhile is never overwritten unseen.
         // A row gone is never written again as a change: adding the worker
         // anew is the clerk's decision (ContextoGrabacion::nuevo).
         if (!c.nuevo) {
             const std::optional<QVariantHash> actual = LeeFilaPersonal(c.carpetaMes, original);
+            if (actual) {
+                db::Consulta ret(c.carpetaMes, QStringLiteral("select PER_FECRET from personal where PER_NUMRUT = :v_rut"));
+                ret.param(QStringLiteral(":v_rut"), original).abre();
+                retiroAnterior = ret.fecha(QStringLiteral("PER_FECRET"));
+            }
             if (!actual || (c.filaLeida && !mismasColumnasEscritas(*actual, *c.filaLeida))) {
                 QString mensaje;
                 if (actual)
@@ -628,7 +648,12 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
         if (reescribe)
             q.param(QStringLiteral(":v_original"), original);
         q.ejecuta();
-        t.confirma();
+        if (mesActivo && reescribe)
+            r.falloPosteriores = finiquitos::ConfirmaConRetiro(t, rut, original, retiroAnterior, retiroNuevo);
+        else
+            t.confirma();
+    } catch (const finiquitos::ErrorRetiroPosterior &e) {
+        return falla(e.texto, DatosLaborales, QStringLiteral("MEdRetiro"));
     } catch (const ErrorMesCerrado &e) {
         ResultadoGrabacion cerrado = falla(e.texto, SinCambio, QString());
         cerrado.mesCerrado = true;

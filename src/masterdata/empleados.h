@@ -184,7 +184,9 @@ struct ResultadoGrabacion {
     bool eliminado = false;
     // The month was closed on another workstation since the editor opened:
     // nothing was written, `mensaje` says so.
-    bool mesCerrado = false;
+    bool mesCerrado = false;    // Saved, but the retirement date did not yet reach every later month of
+    // the reopened month saved (the start finishes it): why, in plain words.
+    QString falloPosteriores;
 };
 
 // The save: the ten checks in order, every conversion, then one write

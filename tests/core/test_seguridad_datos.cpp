@@ -632,6 +632,38 @@ int hijoOcupa(const QString &carpeta)
     return 0;
 }
 
+// The employee editor's save of PEREZ SOTO JUAN (01234567-8) in the
+// working month with retirement date `retiro` (empty: none), his other
+// values as the closing tests' worker holds them.
+bool grabaRetiroEnEditor(const QString &retiro)
+{
+    personal::ValoresEditor v;
+    v.rut = QStringLiteral("01234567-8");
+    v.nombres = QStringLiteral("JUAN");
+    v.paterno = QStringLiteral("PEREZ");
+    v.materno = QStringLiteral("SOTO");
+    v.sueldo = QStringLiteral("300.000");
+    v.fechaIngreso = QStringLiteral("01/01/2000");
+    v.fechaRetiro = retiro;
+    v.afp = QStringLiteral("01");
+    v.cotizaAfp = QStringLiteral("10.00");
+    v.sis = QStringLiteral("1.44");
+    v.tasaSeguro = QStringLiteral("0.6");
+    v.apv[0].institucion = QStringLiteral("000 NINGUNA");
+    v.apv[1].institucion = QStringLiteral("000 NINGUNA");
+    personal::ContextoGrabacion c;
+    c.carpetaMes = CarpetaMes();
+    c.carpetaEmpresa = CarpetaEmpresa();
+    c.carpetaPeriodo = CarpetaPeriodo();
+    c.nuevo = false;
+    c.rutOriginal = v.rut;
+    c.fijos = personal::LeeFijosEditor(c.carpetaMes);
+    const personal::ResultadoGrabacion r = personal::GrabaPersonal(v, c);
+    if (!r.grabado || !r.falloPosteriores.isEmpty())
+        qWarning("%s%s", qPrintable(r.mensaje), qPrintable(r.falloPosteriores));
+    return r.grabado && r.falloPosteriores.isEmpty();
+}
+
 // The child: runs one operation and ends the process, without any clean-up,
 // at the given step (1 = the first point reached).
 int hijo(const QStringList &args)
@@ -754,6 +786,14 @@ int hijo(const QStringList &args)
             }
             GuardaMesRetorno();
             return ReabreMes(reabierto.AnoNum, reabierto.MesNum) == ResultadoReapertura::Reabierto ? 0 : 1;
+        } else if (operacion.startsWith(QLatin1String("retiro-"))) {
+            // November 2026 reopened from January 2027: the employee
+            // editor's save of his retirement date 30/11/2026, or of none.
+            estado::CodEmpresa = QStringLiteral("001");
+            estado::Periodo = RPeriodo::de(2026, 11);
+            return grabaRetiroEnEditor(operacion == QLatin1String("retiro-fija") ? QStringLiteral("30/11/2026") : QString())
+                ? 0
+                : 1;
         } else if (operacion.startsWith(QLatin1String("finiquito-"))) {
             // November 2026 reopened from January 2027: the settlement of
             // 30/11/2026 saved, or deleted.
@@ -1792,6 +1832,11 @@ void TestSeguridadDatos::finiquitoMatadoEnCadaPaso_data()
     // the 2027 ledger one by one.
     QTest::newRow("grabar finiquito") << "finiquito-guarda" << 6;
     QTest::newRow("eliminar finiquito") << "finiquito-elimina" << 6;
+    // The employee editor's save of the retirement date, set or cleared:
+    // the month's check, the editor's, the list, the commit, then December,
+    // January and December's annual row in 2026.
+    QTest::newRow("fijar retiro en el editor") << "retiro-fija" << 7;
+    QTest::newRow("quitar retiro en el editor") << "retiro-quita" << 7;
 }
 
 // A settlement in November 2026 reopened from January 2027 reaches
@@ -1832,6 +1877,8 @@ void TestSeguridadDatos::finiquitoMatadoEnCadaPaso()
         f.cuotas = s.cuotas;
         finiquitos::GuardaFiniquito(f);
     }
+    if (operacion == QLatin1String("retiro-quita"))
+        QVERIFY(grabaRetiroEnEditor(QStringLiteral("30/11/2026")));
     db::cierraConexiones();
     const QString base = QDir(m_e->carpeta()).absolutePath();
     const auto estadoDatos = [&](const QString &carpeta) {
@@ -1869,9 +1916,10 @@ void TestSeguridadDatos::finiquitoMatadoEnCadaPaso()
             QVERIFY2(despues != antes, qPrintable(despues));
             continue;
         }
-        // Before the settlement's own commit (its month's check, the list
-        // written) all as before; from the commit on, all as after.
-        QCOMPARE(ahora, paso <= 2 ? antes : despues);
+        // Before the save's own commit (its checks, the list written) all
+        // as before; from the commit on (the fourth step from the end:
+        // three later folders follow it), all as after.
+        QCOMPARE(ahora, paso <= pasos - 4 ? antes : despues);
         QVERIFY2(!QFile::exists(carpeta + "/Empresa001/FiniquitoPendiente.json"), qPrintable(contexto));
     }
 }

@@ -1,4 +1,10 @@
+#include "closing/cierre_mes.h"
+#include "closing/empresa_cierre.h"
 #include "core/carpetas.h"
+#include "core/periodo_trabajo.h"
+#include "masterdata/contratos.h"
+#include "payroll/calculo_pago.h"
+#include "payroll/datos_mes.h"
 #include "core/estado.h"
 #include "core/textos.h"
 #include "fixture_parametros.h"
@@ -783,6 +789,124 @@ private slots:
         QFETCH(QDate, retiro);
         QFETCH(bool, amarillo);
         QCOMPARE(personal::RetiroEnMes(retiro, RPeriodo::de(2004, 4)), amarillo);
+    }
+
+    void retiroEnMesReabierto_data()
+    {
+        QTest::addColumn<QString>("via");    // the employee editor, or a contract's end date
+        QTest::addColumn<int>("cierres");    // months closed before November is reopened
+        // A worker on 350,000 hired 01/03/2004, in November 2026. Reopened
+        // from December (or January), a retirement date of 30/11/2026 set in
+        // November: December (and January) pay him 0 days instead of 30,
+        // and December's closed annual row (350,000) goes; cleared again,
+        // 30 days each and the row is back.
+        QTest::newRow("editor desde diciembre") << "editor" << 1;
+        QTest::newRow("editor desde enero") << "editor" << 2;
+        QTest::newRow("contrato desde diciembre") << "contrato" << 1;
+        QTest::newRow("contrato desde enero") << "contrato" << 2;
+    }
+    // A retirement date set, cleared or refused in a month reopened for
+    // changes reaches every later month exactly as in the month saved.
+    void retiroEnMesReabierto()
+    {
+        QFETCH(QString, via);
+        QFETCH(int, cierres);
+        m_entorno.reset();
+        m_entorno = std::make_unique<EntornoPrueba>();
+        const prueba_cierre::Empresa emp = prueba_cierre::creaEmpresa(*m_entorno, 2026, 11, {});
+        ValoresEditor v = valido();
+        const personal::ResultadoGrabacion alta = personal::GrabaPersonal(v, contexto());
+        QVERIFY2(alta.grabado, qPrintable(alta.mensaje));
+        const QString rut = alta.rut;
+        for (int i = 0; i < cierres; ++i)
+            estado::Periodo = cierre::EjecutaCierreMes("001", estado::Periodo);
+        const RPeriodo trabajo = estado::Periodo;
+        GuardaMesRetorno();
+        QCOMPARE(ReabreMes(2026, 11), ResultadoReapertura::Reabierto);
+        estado::Periodo = emp.periodo;
+        QList<RPeriodo> posteriores;
+        for (RPeriodo m = cierre::MesSiguiente(emp.periodo); m.AnoNum * 12 + m.MesNum <= trabajo.AnoNum * 12 + trabajo.MesNum;
+             m = cierre::MesSiguiente(m))
+            posteriores << m;
+
+        // Each later month: "days paid/retirement date".
+        const auto posterior = [&] {
+            QStringList r;
+            const RPeriodo antes = estado::Periodo;
+            for (const RPeriodo &p : posteriores) {
+                estado::Periodo = p;
+                const nomina::DatosMes datos = nomina::CargaDatosMes(nomina::CarpetasMesActivo(), p);
+                const nomina::Empleado *x = datos.Busca(rut);
+                r << (x ? QString::number(nomina::CalculaPago(datos, *x, nomina::FechaTerminoPeriodo(30, p)).Imponibles.Dias)
+                              + '/' + x->PER_FECRET.toString(Qt::ISODate)
+                        : QStringLiteral("ausente"));
+            }
+            estado::Periodo = antes;
+            return r;
+        };
+        const auto anuales = [&] {
+            QStringList r;
+            for (int a = 2026; a <= trabajo.AnoNum; ++a) {
+                db::Consulta q(emp.carpeta + QStringLiteral("/Periodo%1").arg(a),
+                               "select RES_NUMMES, RES_SUELDO from RESANUAL where PER_NUMRUT = :rut order by RES_NUMMES");
+                q.param("rut", rut).abre();
+                for (; !q.eof(); q.siguiente())
+                    r << QString::number(a) + ':' + q.texto("RES_NUMMES") + ':' + q.texto("RES_SUELDO");
+            }
+            return r;
+        };
+        const QString noviembre = emp.mes;
+        const auto retiroNoviembre = [&] { return prueba_cierre::valor(noviembre, "select PER_FECRET from personal").toString(); };
+        // The date saved in November the clerk's way; what was refused, or nothing.
+        const auto fija = [&](const QString &fecha) -> QString {
+            if (via == QLatin1String("editor")) {
+                v.fechaRetiro = fecha;
+                const personal::ResultadoGrabacion r = personal::GrabaPersonal(v, contexto(false, rut));
+                if (r.grabado)
+                    return r.falloPosteriores.isEmpty() ? QString() : QStringLiteral("posteriores: ") + r.falloPosteriores;
+                if (r.foco != QLatin1String("MEdRetiro"))
+                    return QStringLiteral("foco: ") + r.foco + QStringLiteral(": ") + r.mensaje;
+                return r.mensaje;
+            }
+            std::optional<contratos::Contrato> k = contratos::ContratoDesdePersonal(rut);
+            if (!k)
+                return QStringLiteral("sin trabajador");
+            k->fechaTermino = QDate::fromString(fecha, QStringLiteral("dd/MM/yyyy"));
+            try {
+                contratos::GuardaContrato(*k, true);
+            } catch (const db::ErrorBaseDatos &e) {
+                return e.texto;
+            }
+            return {};
+        };
+
+        const QStringList pagados(posteriores.size(), QStringLiteral("30/"));
+        QCOMPARE(posterior(), pagados);
+        const QStringList anualesAntes = anuales();
+        QStringList cerrados{"2026:11:350000"};
+        if (cierres == 2)
+            cerrados << "2026:12:350000";
+        QCOMPARE(anualesAntes, cerrados);
+
+        QCOMPARE(fija("30/11/2026"), QString());
+        QCOMPARE(retiroNoviembre(), QStringLiteral("2026-11-30"));
+        QCOMPARE(posterior(), QStringList(posteriores.size(), QStringLiteral("0/2026-11-30")));
+        QCOMPARE(anuales(), QStringList{"2026:11:350000"});
+        QVERIFY(!QFile::exists(emp.carpeta + "/FiniquitoPendiente.json"));
+
+        QCOMPARE(fija(""), QString());
+        QCOMPARE(retiroNoviembre(), QString());
+        QCOMPARE(posterior(), pagados);
+        QCOMPARE(anuales(), anualesAntes);
+
+        // December has a date of its own, set there since: not overwritten,
+        // the save is refused and November keeps none.
+        db::Consulta(carpetaMesDe("001", 2026, 12), "update personal set PER_FECRET = '2026-12-15'").ejecuta();
+        const QString actual = trabajo.MesNum == 12 ? QStringLiteral("diciembre de 2026") : QStringLiteral("enero de 2027");
+        QCOMPARE(fija("30/11/2026"), QStringLiteral("El trabajador PEREZ SOTO JUAN ya tiene otra fecha de retiro en diciembre de "
+                                                    "2026: modifíquela en el mes actual, ") + actual + '.');
+        QCOMPARE(retiroNoviembre(), QString());
+        QCOMPARE(posterior().constFirst(), QStringLiteral("15/2026-12-15"));
     }
 
     void excelYCorreo()

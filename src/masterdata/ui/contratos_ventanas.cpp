@@ -573,7 +573,8 @@ bool TFrmEdContrato::guarda()
             Ed_Fec_Hoy->setFocus();
             return false;
         }
-        const FilaLeida escrita = GuardaContrato(c, m_conPersonal);
+        QString falloPosteriores;
+        const FilaLeida escrita = GuardaContrato(c, m_conPersonal, &falloPosteriores);
         // What was saved is now the contract this window holds.
         m_rutAbierto = c.rut;
         m_fechaAbierta = c.fechaContrato;
@@ -581,6 +582,8 @@ bool TFrmEdContrato::guarda()
         m_copia = c;
         m_copia.leida = escrita;
         m_cambios->olvida();
+        if (!falloPosteriores.isEmpty())
+            MensajeError(falloPosteriores);
     } catch (const ErrorFilaCambiada &e) {
         // What was typed stays; told, the clerk may save it over the
         // stored contract.

@@ -1822,6 +1822,8 @@ void TFormaEdPersonal::BtnAceptarClick()
     }
     if ((!m_archivoFoto.isEmpty() && !r.fotoGrabada) || !r.falloFoto.isEmpty())
         Mensaje(QStringLiteral("El trabajador fue grabado, pero no se pudo guardar su foto."), r.falloFoto);
+    if (!r.falloPosteriores.isEmpty())
+        MensajeConTitulo(QStringLiteral("Atención !"), r.falloPosteriores);
     emit grabado(r.rut);
     accept();
 }
