@@ -3,9 +3,12 @@
 // a working month with its parameters, two employees and the year's tables,
 // built through the schema routines the program uses.
 
+#include "closing/cierre_mes.h"
 #include "core/carpetas.h"
 #include "core/estado.h"
+#include "core/periodo_trabajo.h"
 #include "core/schema.h"
+#include "movements/prestamos.h"
 #include "platform/db/consulta.h"
 #include "support/filas_prueba.h"
 #include "support/entorno_prueba.h"
@@ -16,6 +19,23 @@
 #include <QtTest>
 
 namespace prueba_cierre {
+
+// A loan of PEREZ SOTO JUAN (`rut`) granted on the first of the month it
+// starts in.
+inline DatosPrestamo prestamoDesde(const QString &rut, long long monto, int cuotas, int mes, int ano)
+{
+    DatosPrestamo d;
+    d.rut = rut;
+    d.nombre = QStringLiteral("PEREZ SOTO JUAN");
+    d.fecha = QDate(ano, mes, 1);
+    d.glosa = QStringLiteral("PRESTAMO");
+    d.nombreCorto = QStringLiteral("PREST");
+    d.monto = monto;
+    d.cuotas = cuotas;
+    d.mesDesde = mes;
+    d.anoDesde = ano;
+    return d;
+}
 
 inline void escribe(const QString &archivo, const QByteArray &texto)
 {
@@ -89,6 +109,30 @@ inline Empresa creaEmpresa(EntornoPrueba &e, int ano, int mes, const QList<QVari
             QStringLiteral("[Periodo]\nAnual=%1\nMensual=%2\n").arg(ano).arg(mes, 2, 10, QLatin1Char('0')).toUtf8());
     estado::CodEmpresa = codigo;
     estado::Periodo = r.periodo;
+    return r;
+}
+
+// The company's month closed `cierres` times from its first month, then
+// that month reopened: the working month it goes back to, and every month
+// after the reopened one up to it.
+struct Reabierta {
+    RPeriodo trabajo;
+    QList<RPeriodo> posteriores;
+};
+
+inline Reabierta cierraYReabre(const Empresa &emp, int cierres)
+{
+    Reabierta r;
+    for (int i = 0; i < cierres; ++i)
+        estado::Periodo = cierre::EjecutaCierreMes(estado::CodEmpresa, estado::Periodo);
+    r.trabajo = estado::Periodo;
+    GuardaMesRetorno();
+    if (ReabreMes(emp.periodo.AnoNum, emp.periodo.MesNum) != ResultadoReapertura::Reabierto)
+        qFatal("no se reabrió el mes");
+    estado::Periodo = emp.periodo;
+    for (RPeriodo m = cierre::MesSiguiente(emp.periodo);
+         m.AnoNum * 12 + m.MesNum <= r.trabajo.AnoNum * 12 + r.trabajo.MesNum; m = cierre::MesSiguiente(m))
+        r.posteriores << m;
     return r;
 }
 

@@ -1325,16 +1325,7 @@ void TestCierreMes::finiquitoEnMesReabierto()
     const QString rut = QStringLiteral("01234567-8");
     EntornoPrueba e;
     const Empresa emp = creaEmpresa(e, ano, mes, {empleado(rut, "PEREZ", "JUAN")});
-    DatosPrestamo d;
-    d.rut = rut;
-    d.nombre = QStringLiteral("PEREZ SOTO JUAN");
-    d.fecha = QDate(ano, mes, 1);
-    d.glosa = QStringLiteral("PRESTAMO");
-    d.nombreCorto = QStringLiteral("PREST");
-    d.monto = monto;
-    d.cuotas = cuotas;
-    d.mesDesde = mes;
-    d.anoDesde = ano;
+    const DatosPrestamo d = prestamoDesde(rut, monto, cuotas, mes, ano);
     QCOMPARE(GuardaPrestamo(CarpetaPeriodo(), d), 1);
     // The instalments month `p`'s pay deducts from him; 0 when it does not
     // pay him (no day, no net), -1 when he is not in the month.
@@ -1357,19 +1348,10 @@ void TestCierreMes::finiquitoEnMesReabierto()
         return suma;
     };
     const long long primera = descuento(emp.periodo);
-    for (int i = 0; i < cierres; ++i)
-        estado::Periodo = cierre::EjecutaCierreMes("001", estado::Periodo);
-    const RPeriodo trabajo = estado::Periodo;
-    GuardaMesRetorno();
-    QCOMPARE(ReabreMes(ano, mes), ResultadoReapertura::Reabierto);
-    estado::Periodo = emp.periodo;
+    const auto [trabajo, posteriores] = cierraYReabre(emp, cierres);
 
     // Every month after the reopened one up to the working one, and the
     // ledger of every year, as "DET_CUOTA=DET_PAGADO".
-    QList<RPeriodo> posteriores;
-    for (RPeriodo m = cierre::MesSiguiente(emp.periodo); m.AnoNum * 12 + m.MesNum <= trabajo.AnoNum * 12 + trabajo.MesNum;
-         m = cierre::MesSiguiente(m))
-        posteriores << m;
     const auto retiros = [&] {
         QStringList r;
         for (const RPeriodo &m : posteriores)

@@ -818,16 +818,7 @@ private slots:
         const personal::ResultadoGrabacion alta = personal::GrabaPersonal(v, contexto());
         QVERIFY2(alta.grabado, qPrintable(alta.mensaje));
         const QString rut = alta.rut;
-        for (int i = 0; i < cierres; ++i)
-            estado::Periodo = cierre::EjecutaCierreMes("001", estado::Periodo);
-        const RPeriodo trabajo = estado::Periodo;
-        GuardaMesRetorno();
-        QCOMPARE(ReabreMes(2026, 11), ResultadoReapertura::Reabierto);
-        estado::Periodo = emp.periodo;
-        QList<RPeriodo> posteriores;
-        for (RPeriodo m = cierre::MesSiguiente(emp.periodo); m.AnoNum * 12 + m.MesNum <= trabajo.AnoNum * 12 + trabajo.MesNum;
-             m = cierre::MesSiguiente(m))
-            posteriores << m;
+        const auto [trabajo, posteriores] = prueba_cierre::cierraYReabre(emp, cierres);
 
         // Each later month: "days paid/retirement date".
         const auto posterior = [&] {
