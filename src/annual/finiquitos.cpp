@@ -189,6 +189,39 @@ MesesPosteriores mesesPosteriores()
     return r;
 }
 
+// The later months that hold worker `rut`, as (year, month). A month that
+// holds a retirement date of its own for him, neither `anterior` (the one
+// the reopened month's change replaces) nor `nuevo`, was changed there
+// since: it is not overwritten from the reopened month, and the change is
+// refused naming the working month where to make it.
+QList<QPair<int, int>> mesesConElTrabajador(const MesesPosteriores &posteriores, const QString &rut, const QDate &anterior,
+                                            const QDate &nuevo)
+{
+    QList<QPair<int, int>> r;
+    for (qsizetype i = 0; i < posteriores.meses.size(); ++i) {
+        const RPeriodo &m = posteriores.meses[i];
+        db::Consulta q(posteriores.carpetasMes[i], QStringLiteral("select PER_FECRET, PER_APEPAT, PER_APEMAT, PER_NOMBRE "
+                                                                  "from personal where PER_NUMRUT = :rut"));
+        q.param(QStringLiteral("rut"), rut).abre();
+        if (q.eof())
+            continue;
+        const QDate suya = q.fecha(QStringLiteral("PER_FECRET"));
+        if (suya != anterior && suya != nuevo) {
+            const auto nombreMes = [](const RPeriodo &x) {
+                return NombreMes(QString::number(x.MesNum)).toLower() + QStringLiteral(" de ") + QString::number(x.AnoNum);
+            };
+            const QString nombre = (q.texto(QStringLiteral("PER_APEPAT")).trimmed() + QLatin1Char(' ')
+                                    + q.texto(QStringLiteral("PER_APEMAT")).trimmed() + QLatin1Char(' ')
+                                    + q.texto(QStringLiteral("PER_NOMBRE")).trimmed()).simplified();
+            throw ErrorRetiroPosterior(QStringLiteral("El trabajador %1 ya tiene otra fecha de retiro en %2: modifíquela en el "
+                                                      "mes actual, %3.")
+                                           .arg(nombre, nombreMes(m), nombreMes(posteriores.vuelta)));
+        }
+        r.append({m.AnoNum, m.MesNum});
+    }
+    return r;
+}
+
 // The later months as "MM/YYYY": none of them pays a worker the reopened
 // month retires.
 QStringList textoMeses(const MesesPosteriores &m)
@@ -657,6 +690,7 @@ FilaLeida GuardaFiniquito(const Finiquito &f)
         // What the save replaces, so that deleting the settlement puts it back.
         db::Consulta ret(empresa, QStringLiteral("select PER_FECRET from mes.personal where PER_NUMRUT = :rut"));
         ret.param(QStringLiteral("rut"), f.rut).abre();
+        mesesConElTrabajador(posteriores, f.rut, ret.eof() ? QDate() : ret.fecha(QStringLiteral("PER_FECRET")), f.fecha);
         db::Consulta con(empresa, QStringLiteral("select CON_FECFIN from contrato where CON_NUMRUT = :rut order by rowid limit 1"));
         con.param(QStringLiteral("rut"), f.rut).abre();
         w.sql(QStringLiteral(
@@ -728,6 +762,8 @@ void EliminaFiniquito(const QString &rut, const QDate &fecha)
     const QVariant retiro = fechaONula(fechaRetiro);
     const QVariant finContrato = fechaONula(q.fecha(QStringLiteral("FIN_CONANT")));
     q.cierra();
+    // The date it gives back replaces its own in every later month.
+    mesesConElTrabajador(posteriores, rut, fecha, fechaRetiro);
     // Exactly the instalments it took go back, in every copy of the ledger.
     const Pendiente pendiente = pendienteDe(QStringLiteral("elimina"), rut, fecha, fechaRetiro, textoCuotas, posteriores);
     const bool prestamos = hayTablasPrestamo(CarpetaPeriodo());
@@ -815,29 +851,7 @@ QString ConfirmaConRetiro(TransaccionMesAbierto &t, const QString &rutMes, const
     p.retiro = nuevo;
     p.vuelta = {posteriores.vuelta.AnoNum, posteriores.vuelta.MesNum};
     p.origen = {estado::Periodo.AnoNum, estado::Periodo.MesNum};
-    for (qsizetype i = 0; i < posteriores.meses.size(); ++i) {
-        const RPeriodo &m = posteriores.meses[i];
-        db::Consulta q(posteriores.carpetasMes[i], QStringLiteral("select PER_FECRET, PER_APEPAT, PER_APEMAT, PER_NOMBRE "
-                                                                  "from personal where PER_NUMRUT = :rut"));
-        q.param(QStringLiteral("rut"), rutPosterior).abre();
-        if (q.eof())
-            continue;
-        // A date of that month's own, neither the one replaced nor the new
-        // one, was set there since: it is not overwritten from here.
-        const QDate suya = q.fecha(QStringLiteral("PER_FECRET"));
-        if (suya != anterior && suya != nuevo) {
-            const auto nombreMes = [](const RPeriodo &x) {
-                return NombreMes(QString::number(x.MesNum)).toLower() + QStringLiteral(" de ") + QString::number(x.AnoNum);
-            };
-            const QString nombre = (q.texto(QStringLiteral("PER_APEPAT")).trimmed() + QLatin1Char(' ')
-                                    + q.texto(QStringLiteral("PER_APEMAT")).trimmed() + QLatin1Char(' ')
-                                    + q.texto(QStringLiteral("PER_NOMBRE")).trimmed()).simplified();
-            throw ErrorRetiroPosterior(QStringLiteral("El trabajador %1 ya tiene otra fecha de retiro en %2: modifíquela en el "
-                                                      "mes actual, %3.")
-                                           .arg(nombre, nombreMes(m), nombreMes(posteriores.vuelta)));
-        }
-        p.meses.append({m.AnoNum, m.MesNum});
-    }
+    p.meses = mesesConElTrabajador(posteriores, rutPosterior, anterior, nuevo);
     if (p.meses.isEmpty()) {
         t.confirma();
         return {};

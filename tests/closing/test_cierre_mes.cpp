@@ -1432,8 +1432,40 @@ void TestCierreMes::finiquitoEnMesReabierto()
     QCOMPARE(retiros(), retirosAntes);
     QCOMPARE(libros(), librosAntes);
     QCOMPARE(anuales(), anualesAntes);
+
+    // The last later month given a retirement date of its own since (the
+    // clerk's, there): the reopened month neither overwrites it by a save
+    // nor by a deletion; each is refused naming the working month, and
+    // nothing changes.
+    const auto nombreMes = [](const RPeriodo &m) {
+        static const QStringList nombres{"enero", "febrero", "marzo", "abril", "mayo", "junio", "julio",
+                                         "agosto", "septiembre", "octubre", "noviembre", "diciembre"};
+        return nombres.at(m.MesNum - 1) + " de " + QString::number(m.AnoNum);
+    };
+    const QString ultimo = carpetaMesDe("001", posteriores.last().AnoNum, posteriores.last().MesNum);
+    const QString rechazo = "El trabajador PEREZ SOTO JUAN ya tiene otra fecha de retiro en " + nombreMes(posteriores.last())
+                          + ": modifíquela en el mes actual, " + nombreMes(trabajo) + ".";
+    const auto suya = [&](const char *fechaSuya) {
+        db::Consulta(ultimo, QStringLiteral("update personal set PER_FECRET = %1").arg(fechaSuya)).ejecuta();
+        fallo.clear();
+    };
+    suya("'2030-01-31'");
+    const QStringList retirosSuyos = retiros();
+    hazlo([&] { finiquitos::GuardaFiniquito(f); });
+    QCOMPARE(fallo, rechazo);
+    QCOMPARE(retiros(), retirosSuyos);
+    QCOMPARE(libros(), librosAntes);
+    QCOMPARE(anuales(), anualesAntes);
+    QVERIFY(!finiquitos::ExisteFiniquito(rut, fecha));
+    suya("null");
     hazlo([&] { finiquitos::GuardaFiniquito(f); });
     QVERIFY2(fallo.isEmpty(), qPrintable(fallo));
+    suya("'2030-01-31'");
+    hazlo([&] { finiquitos::EliminaFiniquito(rut, fecha); });
+    QCOMPARE(fallo, rechazo);
+    QVERIFY(finiquitos::ExisteFiniquito(rut, fecha));
+    suya(qPrintable("'" + fecha.toString(Qt::ISODate) + "'"));
+
     VuelveAlMesActual();
     QCOMPARE(estado::Periodo, trabajo);
     QCOMPARE(descuento(trabajo), 0LL);
