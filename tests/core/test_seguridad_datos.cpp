@@ -538,7 +538,11 @@ int ejecutaTrabajo(const QString &carpeta, const QString &trabajo, QString &dich
     estado::Periodo = agosto;
     const auto negado = [&](const QString &texto) {
         dicho = texto;
-        return texto.startsWith(QLatin1String("Otra ventana del programa en este equipo "))
+        // A holder that let go of the lock before its words could be read
+        // (or wrote none within the wait) leaves the run unable to tell who
+        // held it: "Otro equipo ...", still a refusal for a busy company.
+        return (texto.startsWith(QLatin1String("Otra ventana del programa en este equipo "))
+                || texto.startsWith(QLatin1String("Otro equipo está ")))
                        && texto.contains(QLatin1String("Intente de nuevo cuando termine."))
                    ? SalidaOcupada : 4;
     };
@@ -2574,8 +2578,10 @@ void TestSeguridadDatos::trabajosDeEmpresaNoSeMezclan()
             {"respalda", "respaldando"}, {"reabre", "reabriendo un mes cerrado de"}, {"vuelve", "volviendo al mes actual de"},
             {"elimina", "eliminando"}};
         const QHash<QString, QString> agrega{{"recupera", NadaRecuperado}, {"respalda", SinRespaldo}};
+        const QString enGeneral = QStringLiteral("cerrando, recuperando, respaldando, reabriendo o eliminando");
         return QStringList{palabrasOcupada(haciendo.value(otro)) + agrega.value(rechazado),
-                           palabrasOcupada("cerrando, recuperando, respaldando, reabriendo o eliminando")
+                           palabrasOcupada(enGeneral) + agrega.value(rechazado),
+                           "Otro equipo está " + enGeneral + " la empresa 001. Intente de nuevo cuando termine."
                                + agrega.value(rechazado)};
     };
 
