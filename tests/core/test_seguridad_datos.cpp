@@ -286,6 +286,78 @@ int hijoColacion(const QString &monto)
     }
 }
 
+// One side of a race of saves that write rows and settings files: the
+// parameters of July 2026 of company 001 ("empresa1") or 002 ("empresa2")
+// as a screen saves them without having read them; those of 001 from a
+// window that read them first ("ventana1", "ventana2"; "juntos": both
+// windows read before either saves); the slips' net pay of 001's July
+// ("liquidos"); or a start finishing the saves cut short ("inicio";
+// "juntos": once the other run stopped in the middle of its save). With
+// `pausa`, a save stops at the first checkpoint of that name until the start
+// is done. 0 when it saved (the start: when it finished no journal), 1 when
+// refused because the other window saved first, anything else on an error,
+// its words on the standard output.
+int hijoGrabacion(const QString &carpeta, const QString &tipo, const QString &modo, const QString &pausa)
+{
+    const bool juntos = modo == QLatin1String("juntos");
+    try {
+        if (tipo == QLatin1String("inicio")) {
+            if (juntos && !espera(carpeta, QStringLiteral("pausa-grabacion"), 120000))
+                return 4;
+            const int hechos = CompletaGrabacionesPendientes();
+            marca(carpeta, QStringLiteral("fin-inicio"));
+            if (hechos == 0)
+                return 0;
+            QTextStream(stdout) << hechos << " grabaciones terminadas";
+            return 3;
+        }
+        if (tipo == QLatin1String("liquidos")) {
+            fixture::activa(QStringLiteral("001"), 2026, 7);
+            liquidaciones::SobregiroCheque(carpetaMesDe("001", 2026, 7), carpetaEmpresaDe("001"), RPeriodo::de(2026, 7),
+                                           {{"11111111-1", "ANA", "PEREZ", "SOTO", -15632},
+                                            {"22222222-2", "LUIS", "ROJAS", "DIAZ", 120000}});
+            return 0;
+        }
+        const int numero = tipo.right(1).toInt();
+        fixture::activa(tipo == QLatin1String("empresa2") ? QStringLiteral("002") : QStringLiteral("001"), 2026, 7);
+        parametros::ValoresParametros v = valoresNuevos();
+        if (tipo.startsWith(QLatin1String("ventana"))) {
+            v = {};
+            if (!parametros::CargaParametros(parametros::CarpetaParametros(std::nullopt, Hoy), {}, v, Hoy))
+                return 4;
+            if (juntos) {
+                marca(carpeta, QStringLiteral("listo-") + tipo);
+                if (!espera(carpeta, QStringLiteral("listo-ventana") + QString::number(3 - numero), 120000))
+                    return 4;
+            }
+        }
+        // Each its own values, the data folder's Programa.cfg too; the
+        // second one removes Semana.cfg.
+        v.uf = QString::number(39000 + numero);
+        v.porcentajeZona = QString::number(10 * numero);
+        v.espLineas1 = 10 + numero;
+        v.semanaCorrida = numero == 1;
+        bool pausada = false;
+        if (!pausa.isEmpty())
+            fijaGanchoPuntoControl([&](const char *punto) {
+                if (pausada || pausa != QString::fromUtf8(punto))
+                    return;
+                pausada = true;
+                marca(carpeta, QStringLiteral("pausa-grabacion"));
+                espera(carpeta, QStringLiteral("fin-inicio"), 120000);
+            });
+        if (!parametros::AceptaParametros(v, {}, true, Hoy).aceptado)
+            return 5;
+        return pausa.isEmpty() || pausada ? 0 : 6;
+    } catch (const ErrorFilaCambiada &e) {
+        QTextStream(stdout) << e.texto;
+        return 1;
+    } catch (const std::exception &e) {
+        QTextStream(stdout) << e.what();
+        return 2;
+    }
+}
+
 // A process of this computer that takes an ini file's lock and dies holding it.
 int hijoCerrojo(const QString &ruta)
 {
@@ -710,6 +782,8 @@ int hijo(const QStringList &args)
         return hijoParametros(carpeta, args.value(4).toInt());
     if (operacion == QLatin1String("colacion"))
         return hijoColacion(args.value(4));
+    if (operacion == QLatin1String("grabacion"))
+        return hijoGrabacion(carpeta, args.value(4), args.value(5), args.value(6));
     if (operacion == QLatin1String("usuario")) {
         try {
             return int(usuarios::GrabaUsuario({}, args.value(4), QStringLiteral("clave"), false, {}));
@@ -1008,6 +1082,22 @@ QString diferencia(const QStringList &a, const QStringList &b)
     return QStringLiteral("sobra:\n") + soloA.join('\n') + QStringLiteral("\nfalta:\n") + soloB.join('\n');
 }
 
+// What the saves with settings files left in the data folder `carpeta`:
+// both companies' trees (rows, mark rows and files), the data folder's
+// Programa.cfg and any journal left there.
+QStringList fotoDeGrabaciones(const QString &carpeta)
+{
+    QStringList r;
+    for (const QString &e : {QStringLiteral("Empresa001"), QStringLiteral("Empresa002")})
+        for (const QString &l : prueba_cierre::foto(carpeta + '/' + e))
+            r << e + QStringLiteral(": ") + l;
+    r << QStringLiteral("Programa.cfg=") + QString::fromUtf8(prueba_cierre::lee(carpeta + "/Programa.cfg"));
+    for (const QString &n : QDir(carpeta).entryList({QStringLiteral("Grabacion-*")}, QDir::Files | QDir::Hidden))
+        r << QStringLiteral("quedó ") + n;
+    db::cierraConexiones();
+    return r;
+}
+
 // The last processor this process may run on: the racing runs and the busy
 // loops share it.
 int nucleoCompartido()
@@ -1068,6 +1158,8 @@ private slots:
     void lecturasTrasRecuperarOtroEquipo();
     void trabajosDeEmpresaNoSeMezclan_data();
     void trabajosDeEmpresaNoSeMezclan();
+    void grabacionesConArchivosNoSeMezclan_data();
+    void grabacionesConArchivosNoSeMezclan();
     void empresaTomadaPorOtroTrabajo_data();
     void empresaTomadaPorOtroTrabajo();
     void palabrasSegunQuienTieneElCerrojo_data();
@@ -2638,6 +2730,143 @@ void TestSeguridadDatos::trabajosDeEmpresaNoSeMezclan()
         (cual == 0 ? enOrden : cual == 1 ? alReves : rechazados)++;
     }
     qInfo("%d carreras: %d %s antes, %d después, %d con uno rechazado", carreras, enOrden, qPrintable(x), alReves, rechazados);
+}
+
+void TestSeguridadDatos::grabacionesConArchivosNoSeMezclan_data()
+{
+    QTest::addColumn<QString>("x");
+    QTest::addColumn<QString>("y");
+    QTest::addColumn<bool>("ambos");          // both saves may go through, one after the other
+    QTest::addColumn<QStringList>("pausas");  // where x stops for y, one race after another
+    QTest::addColumn<int>("carreras");
+    // Both write the data folder's Programa.cfg.
+    QTest::newRow("parámetros de dos empresas") << "empresa1" << "empresa2" << true << QStringList{} << 30;
+    // Both read the month before either saves: the second is refused.
+    QTest::newRow("parámetros del mes en dos ventanas") << "ventana1" << "ventana2" << false << QStringList{} << 24;
+    // Rows of one database, files of their own.
+    QTest::newRow("parámetros y líquidos del mes") << "empresa1" << "liquidos" << true << QStringList{} << 20;
+    // A start while a save holds its files, stopped before its first journal,
+    // with it written before and after each file, and after its commit.
+    QTest::newRow("inicio durante una grabación")
+        << "empresa1" << "inicio" << true
+        << QStringList{"parametros: fila escrita", "grabación: diario escrito", "parametros: Programa.cfg de la empresa",
+                       "parametros: Programa.cfg", "parametros: zona.cfg", "parametros: Semana.cfg",
+                       "parametros: Empresa.cfg", "grabación: confirmada"}
+        << 8;
+}
+
+// Two real processes run two saves of rows and settings files at once (or a
+// start beside a save), pinned to one processor beside two busy loops so
+// that each is stopped and resumed at any point of the other. Both end
+// normally, no journal nor mark is left, and the rows and files are all as
+// one save alone left them or as both did one after the other, never a mix,
+// nor a save's file put back under it by the other taking its journal for
+// one cut short.
+void TestSeguridadDatos::grabacionesConArchivosNoSeMezclan()
+{
+    QFETCH(QString, x);
+    QFETCH(QString, y);
+    QFETCH(bool, ambos);
+    QFETCH(QStringList, pausas);
+    QFETCH(int, carreras);
+    fixture::creaEmpresa(QStringLiteral("001"), 2026, 7);
+    fixture::creaEmpresa(QStringLiteral("002"), 2026, 7, QStringLiteral("76086428-5"));
+    for (const QString &codigo : {QStringLiteral("001"), QStringLiteral("002")}) {
+        fixture::activa(codigo, 2026, 7);
+        parametros::ValoresParametros v = valoresNuevos();
+        QVERIFY(parametros::AceptaParametros(v, {}, true, Hoy).aceptado);
+    }
+    db::cierraConexiones();
+    const QString base = QDir(estado::CarpetaDatos).absolutePath();
+    const QString programa = QCoreApplication::applicationFilePath();
+
+    QTemporaryDir copias;
+    int n = 0;
+    const auto copia = [&] {
+        const QString c = copias.filePath(QString::number(++n));
+        copiaArbol(base, c);
+        return c;
+    };
+    const auto corre = [&](const QString &carpeta, const QString &tipo) {
+        QProcess p;
+        p.start(programa, {"--hijo", carpeta, "grabacion", tipo, "solo"});
+        return p.waitForFinished(180000) ? p.exitCode() : -1;
+    };
+    struct Desenlace {
+        int x, y;
+        QStringList foto;
+        bool operator==(const Desenlace &o) const { return x == o.x && y == o.y && foto == o.foto; }
+    };
+    // The outcomes that are no mix: both, in either order, and each alone
+    // (the other refused).
+    QList<Desenlace> validos;
+    if (ambos)
+        for (const bool xPrimero : {true, false}) {
+            const QString c = copia();
+            const int primero = corre(c, xPrimero ? x : y);
+            const int segundo = corre(c, xPrimero ? y : x);
+            QCOMPARE(primero, 0);
+            QCOMPARE(segundo, 0);
+            validos << Desenlace{0, 0, fotoDeGrabaciones(c)};
+        }
+    for (const bool soloX : {true, false}) {
+        const QString c = copia();
+        QCOMPARE(corre(c, soloX ? x : y), 0);
+        validos << Desenlace{soloX ? 0 : 1, soloX ? 1 : 0, fotoDeGrabaciones(c)};
+    }
+    // Each of them leaves no journal nor mark: nor may a race.
+    for (const Desenlace &v : std::as_const(validos))
+        QVERIFY(v.foto.filter(QStringLiteral(":GRABACION_ARCHIVOS:")).isEmpty() && v.foto.filter(QStringLiteral("quedó ")).isEmpty());
+
+    const QString nucleo = QString::number(nucleoCompartido());
+    // The busy loops end with the test, however it ends.
+    struct Ocupados {
+        QString carpeta;
+        std::vector<std::unique_ptr<QProcess>> procesos;
+        ~Ocupados()
+        {
+            marca(carpeta, QStringLiteral("fin-ocupa"));
+            for (auto &p : procesos)
+                p->waitForFinished(60000);
+        }
+    } ocupados{copias.path(), {}};
+    for (int i = 0; i < 2; ++i) {
+        ocupados.procesos.push_back(std::make_unique<QProcess>());
+        ocupados.procesos.back()->start("taskset", {"-c", nucleo, programa, "--hijo", copias.path(), "ocupa"});
+        QVERIFY(ocupados.procesos.back()->waitForStarted());
+    }
+    QList<int> vistos(validos.size(), 0);
+    for (int i = 0; i < carreras; ++i) {
+        const QString c = copia();
+        const QString pausa = pausas.isEmpty() ? QString() : pausas.at(i % pausas.size());
+        QProcess px, py;
+        const auto inicia = [&](QProcess &p, const QString &tipo) {
+            p.start("taskset", {"-c", nucleo, programa, "--hijo", c, "grabacion", tipo, "juntos", &p == &px ? pausa : QString()});
+        };
+        if (i % 2 == 0) {
+            inicia(px, x);
+            inicia(py, y);
+        } else {
+            inicia(py, y);
+            inicia(px, x);
+        }
+        QVERIFY(px.waitForFinished(180000) && py.waitForFinished(180000));
+        const Desenlace d{px.exitCode(), py.exitCode(), fotoDeGrabaciones(c)};
+        const QString contexto = QStringLiteral("carrera %1 %2: %3 (%4) y %5 (%6): %7 / %8")
+                                     .arg(i).arg(pausa, x).arg(d.x).arg(y).arg(d.y)
+                                     .arg(QString::fromUtf8(px.readAllStandardOutput()),
+                                          QString::fromUtf8(py.readAllStandardOutput()));
+        const qsizetype cual = validos.indexOf(d);
+        if (cual < 0)
+            for (const Desenlace &v : std::as_const(validos))
+                qWarning("frente a (%d, %d): %s", v.x, v.y, qPrintable(diferencia(d.foto, v.foto)));
+        QVERIFY2(cual >= 0, qPrintable(contexto));
+        ++vistos[cual];
+    }
+    QStringList cuenta;
+    for (int i = 0; i < validos.size(); ++i)
+        cuenta << QStringLiteral("(%1, %2): %3").arg(validos.at(i).x).arg(validos.at(i).y).arg(vistos.at(i));
+    qInfo("%d carreras de %s y %s: %s", carreras, qPrintable(x), qPrintable(y), qPrintable(cuenta.join(", ")));
 }
 
 void TestSeguridadDatos::empresaTomadaPorOtroTrabajo_data()
