@@ -614,7 +614,7 @@ int ejecutaTrabajo(const QString &carpeta, const QString &trabajo, QString &dich
         // (or wrote none within the wait) leaves the run unable to tell who
         // held it: "Otro equipo ...", still a refusal for a busy company.
         return (texto.startsWith(QLatin1String("Otra ventana del programa en este equipo "))
-                || texto.startsWith(QLatin1String("Otro equipo está ")))
+                || texto.startsWith(QStringLiteral("Otro equipo está ")))
                        && texto.contains(QLatin1String("Intente de nuevo cuando termine."))
                    ? SalidaOcupada : 4;
     };
