@@ -1,12 +1,12 @@
 #include "closing/respaldo_empresa.h"
 
-#include "core/grabacion_archivos.h"
 
 #include "core/actualiza_tablas.h"
 #include "core/bases_escritas.h"
 #include "core/carpetas.h"
 #include "core/cerrojo_empresa.h"
 #include "core/empresas.h"
+#include "core/grabacion_archivos.h"
 #include "core/linea_fija.h"
 #include "core/periodo_trabajo.h"
 #include "core/estado.h"

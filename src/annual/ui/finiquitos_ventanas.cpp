@@ -1,11 +1,13 @@
 #include "annual/ui/finiquitos_ventanas.h"
 
+
 #include "annual/documento_finiquito.h"
 #include "annual/plantilla_finiquito.h"
 #include "core/carpetas.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
 #include "core/mes_abierto.h"
+#include "core/schema.h"
 #include "core/textos.h"
 #include "core/ui/campos_numericos.h"
 #include "core/ui/ayuda.h"
@@ -151,7 +153,10 @@ TFrmFiniquito::TFrmFiniquito(bool nuevo, const QString &modo, const QString &rut
     // instalments) exceed the days worked: the screen takes the figure it
     // computes.
     Ed_Liq_Sueldo->fijaForma(FormaNumero{QStringLiteral("Liquidación de Sueldo"), 0, true, true});
-    Ed_Liq_Sueldo->setMaxLength(10);
+    // The nine digits `LIQ_SUELDO` keeps, refused by the number reader
+    // quoting what was typed: a character limit would cut it into another
+    // number.
+    Ed_Liq_Sueldo->fijaCifras(CifrasColumna(QStringLiteral("finiqui"), QStringLiteral("LIQ_SUELDO")));
     Ed_Liq_Sueldo->setToolTip(Hint);
     Ed_Liq_Sueldo->installEventFilter(this);
     etiqueta(QStringLiteral("Liquidación de Sueldo"));

@@ -201,6 +201,10 @@ void TestVentanasFiniquitos::montoTotalEsLaSumaOElMotivo_data()
                                        << "El valor ingresado en \"Vacaciones proporcionales\" no admite valores negativos.";
     QTest::newRow("holidays with cents") << "EdVacaciones" << "50.000,5"
                                          << "El valor ingresado en \"Vacaciones proporcionales\" no admite decimales.";
+    // Kept as typed and refused whole, never cut into another number.
+    QTest::newRow("final pay too long") << "Ed_Liq_Sueldo" << "12345678901"
+                                        << "El valor ingresado en \"Liquidación de Sueldo\" (12345678901) es demasiado grande: "
+                                           "admite hasta 9 cifras (999.999.999).";
 }
 
 // The final pay the screen computes is taken as it is, negative too, and
