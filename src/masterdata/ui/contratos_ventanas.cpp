@@ -389,8 +389,11 @@ void TFrmEdContrato::cargaContrato()
         m_conPersonal = personal.has_value();
         Ed_Fec_Ingreso->setText(textoFecha(personal ? personal->fechaIngreso : c->fechaIngreso));
         Ed_Fec_Hoy->setText(textoFecha(c->fechaContrato));
-        if (c->fechaTermino.isValid())
-            EdFecTermino->setText(textoFecha(personal ? personal->fechaTermino : c->fechaTermino));
+        // The worker's retirement date whenever the month records one, also
+        // when the contract's own end date is empty (the employee editor
+        // empties it from its hidden field): the save writes back what it
+        // shows, and a field shown empty would erase the retirement date.
+        EdFecTermino->setText(textoFecha(personal ? personal->fechaTermino : c->fechaTermino));
         EdFecRenovacion->setText(textoFecha(c->fechaRenovacion));
         const int j = EdJornada->findText(c->jornada);
         if (j >= 0 && j < 2) {

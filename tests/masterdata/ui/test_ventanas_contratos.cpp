@@ -101,6 +101,7 @@ private slots:
     void cargasMesCerrado();
     void contratoNuevoYSusRevisiones();
     void contratoAbiertoYOtraFecha();
+    void contratoSinTerminoConservaElRetiro();
     void contratoNuevoNoPisaOtro();
     void contratoCambiadoPorOtro();
     void contratoMesCerradoYWord();
@@ -383,6 +384,26 @@ void TestVentanasContratos::contratoAbiertoYOtraFecha()
     QCOMPARE(editor.result(), int(QDialog::Accepted));
     QVERIFY(columnaPersonal("11111111-1", "PER_FECRET").isNull());
     QCOMPARE(contratos::LeeContrato("11111111-1", QDate(2004, 3, 15))->jornada, QStringLiteral("TURNOS DE NOCHE"));
+}
+
+// A contract whose own end date the employee editor emptied (it writes its
+// hidden "Término" field there) still shows the worker's retirement date,
+// and saving it unchanged keeps that date in the month.
+void TestVentanasContratos::contratoSinTerminoConservaElRetiro()
+{
+    auto c = *contratos::ContratoDesdePersonal("11111111-1");
+    c.fechaContrato = QDate(2004, 3, 15);
+    c.fechaTermino = QDate(2004, 4, 20);
+    c.jornada = "LUNES A VIERNES";
+    c.horario = "08:00 13:30 14:00 18:30";
+    contratos::GuardaContrato(c);
+    db::Consulta(CarpetaEmpresa(), "update contrato set CON_FECDUR = null").ejecuta();
+
+    TFrmEdContrato editor("MODIFICA", "11111111-1", QDate(2004, 3, 15), "Modificar Contrato");
+    QCOMPARE(control(&editor, "EdFecTermino")->text(), QStringLiteral("20/04/2004"));
+    pulsa(&editor, "BtnAceptar");
+    QCOMPARE(editor.result(), int(QDialog::Accepted));
+    QCOMPARE(columnaPersonal("11111111-1", "PER_FECRET").toDate(), QDate(2004, 4, 20));
 }
 
 void TestVentanasContratos::contratoNuevoNoPisaOtro()
