@@ -371,8 +371,10 @@ void quitaListaApartar(const QString &carpeta)
 // False when something of `desde` stays.
 bool juntaEn(const QString &desde, const QString &hacia, const std::function<bool(const QString &, const QString &)> &mueve)
 {
+    // The top call's place is in the data folder, a nested one inside a
+    // folder already moved: nothing is made to receive it.
     if (!QFileInfo::exists(hacia))
-        return QDir().mkpath(QFileInfo(hacia).absolutePath()) && mueve(desde, hacia);
+        return mueve(desde, hacia);
     if (!QFileInfo(hacia).isDir() || !QFileInfo(desde).isDir() || QFileInfo(desde).isSymLink())
         return false;
     bool todo = true;

@@ -2,6 +2,7 @@
 
 #include "core/configuracion.h"
 #include "core/grabacion_archivos.h"
+#include "core/mes_abierto.h"
 #include "core/puntos_control.h"
 #include "payroll/lineas_liquidacion.h"
 #include "platform/db/consulta.h"
@@ -59,7 +60,9 @@ void RegistroLiquidos::registra(const std::vector<LiquidoTrabajador> &liquidos, 
     const std::optional<QSet<QString>> conClave = m_conClave;
     Tramo tramo;
     try {
-        db::Transaccion tx(m_carpetaMes);
+        // A month another workstation closed while the run computed takes
+        // no payouts: refused before the rows or the file are written.
+        TransaccionMesAbierto tx(m_carpetaMes);
         tramo = registraFilas(liquidos, ultimo);
         registraSobregiros(liquidos, ultimo, tramo, archivos);
         archivos.anota();

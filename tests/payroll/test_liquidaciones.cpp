@@ -9,6 +9,7 @@
 #include "payroll/liquidacion_texto.h"
 #include "payroll/pago_liquidos.h"
 #include "payroll/produccion_liquidaciones.h"
+#include "core/mes_abierto.h"
 #include "payroll/registro_liquido.h"
 #include "platform/rawprint/impresion_cruda.h"
 #include "platform/db/consulta.h"
@@ -93,6 +94,7 @@ private slots:
     void registro_data();
     void registro();
     void registroSinNegativosNoCreaArchivo();
+    void sobregiroQueNoSeEscribeDejaLosCheques_data();
     void sobregiroQueNoSeEscribeDejaLosCheques();
     void registroPorTramos();
     void registroSigueAQuienPaga_data();
@@ -235,8 +237,17 @@ void TestLiquidaciones::registroSinNegativosNoCreaArchivo()
 
 // The cheques rows and Sobregiro.cfg are one record: a file that cannot be
 // written (a full disk) leaves the rows as they were, and the file too.
+void TestLiquidaciones::sobregiroQueNoSeEscribeDejaLosCheques_data()
+{
+    QTest::addColumn<bool>("mesCerrado");
+    QTest::newRow("Sobregiro.cfg que no se escribe") << false;
+    // Another workstation closed the month while the run computed.
+    QTest::newRow("mes cerrado mientras tanto") << true;
+}
+
 void TestLiquidaciones::sobregiroQueNoSeEscribeDejaLosCheques()
 {
+    QFETCH(bool, mesCerrado);
     EntornoPrueba entorno;
     const QString carpetaMes = entorno.subcarpeta("E/2004/mes");
     const QString carpetaEmpresa = entorno.subcarpeta("E");
@@ -248,9 +259,12 @@ void TestLiquidaciones::sobregiroQueNoSeEscribeDejaLosCheques()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("[2-7]\r\n200404=300\r\n");
     }
-    archivo::PruebaEscritura = [ruta](const QString &r, qint64, qint64) {
-        return QFileInfo(r).absoluteFilePath() != QFileInfo(ruta).absoluteFilePath();
-    };
+    if (mesCerrado)
+        AgregaMarcasMes(carpetaMes, RPeriodo::de(2004, 4), false);
+    else
+        archivo::PruebaEscritura = [ruta](const QString &r, qint64, qint64) {
+            return QFileInfo(r).absoluteFilePath() != QFileInfo(ruta).absoluteFilePath();
+        };
     QVERIFY_THROWS_EXCEPTION(db::ErrorBaseDatos,
                              SobregiroCheque(carpetaMes, carpetaEmpresa, RPeriodo::de(2004, 4),
                                              {{"1-9", "ANA", "PEREZ", "SOTO", -15632}, {"2-7", "LUIS", "ROJAS", "DIAZ", 5}}));
