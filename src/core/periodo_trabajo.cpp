@@ -332,7 +332,7 @@ void anotaVueltaPendiente()
 
 QString nombreMes(const RPeriodo &p)
 {
-    return QStringLiteral("el mes de ") + NombresMeses().value(p.MesNum - 1).toLower() + QStringLiteral(" de ") + p.Ano;
+    return QStringLiteral("el mes de ") + MesDeAno(p.AnoNum, p.MesNum);
 }
 
 // The question of an end whose return another run refused (`porque`);

@@ -288,6 +288,11 @@ const QStringList &NombresMeses()
     return nombres;
 }
 
+QString MesDeAno(int Ano, int Mes)
+{
+    return NombresMeses().value(Mes - 1).toLower() + QStringLiteral(" de ") + QString::number(Ano);
+}
+
 QString NombreDia(const QDate &Fecha)
 {
     // QDate counts Monday as 1 and Sunday as 7.

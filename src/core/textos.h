@@ -68,6 +68,8 @@ void NombreMes(const QString &Mes, QString &Nombre);
 QString NombreMes(const QString &Mes);
 // "Enero" .. "Diciembre"; month m is at m - 1.
 const QStringList &NombresMeses();
+// "febrero de 2027", as the messages name a month (Mes 1 .. 12).
+QString MesDeAno(int Ano, int Mes);
 // "Domingo" .. "Sabado" (no accents).
 QString NombreDia(const QDate &Fecha);
 

@@ -132,21 +132,23 @@ bool ingresaDespues(const nomina::Empleado &e, const RPeriodo &periodo)
 QString textoSinPago(const nomina::Empleado &e, const RPeriodo &periodo)
 {
     const bool despues = ingresaDespues(e, periodo);
-    return QStringLiteral("%1: %2 el %3, %4 del mes de %5 de %6; el mes no le paga")
+    return QStringLiteral("%1: %2 el %3, %4 del mes de %5; el mes no le paga")
         .arg(e.Identificacion(), despues ? QStringLiteral("ingresa") : QStringLiteral("se retiró"),
              (despues ? e.PER_FECING : e.PER_FECRET).toString(QStringLiteral("dd/MM/yyyy")),
-             despues ? QStringLiteral("después") : QStringLiteral("antes"),
-             NombresMeses().value(periodo.MesNum - 1).toLower(), periodo.Ano);
+             despues ? QStringLiteral("después") : QStringLiteral("antes"), MesDeAno(periodo.AnoNum, periodo.MesNum));
+}
+
+[[noreturn]] void rechazaSinPago(const std::pair<nomina::Empleado, RPeriodo> &sinPago, const QString &movimiento)
+{
+    throw ErrorNoPagaMes(textoSinPago(sinPago.first, sinPago.second) + QStringLiteral(": no se grabó %1.").arg(movimiento));
 }
 
 } // namespace
 
 void ExigeQueElMesLePague(const QString &carpetaMes, const QString &rut, const QString &movimiento)
 {
-    const auto sinPago = empleadoSinPago(carpetaMes, rut);
-    if (!sinPago)
-        return;
-    throw ErrorNoPagaMes(textoSinPago(sinPago->first, sinPago->second) + QStringLiteral(": no se grabó %1.").arg(movimiento));
+    if (const auto sinPago = empleadoSinPago(carpetaMes, rut))
+        rechazaSinPago(*sinPago, movimiento);
 }
 
 QString NotaPrimerMesQueLePaga(const QString &carpetaMes, const QString &rut, const QString &movimiento)
@@ -157,12 +159,11 @@ QString NotaPrimerMesQueLePaga(const QString &carpetaMes, const QString &rut, co
     // A worker retired before the month has no first month to come: a fixed
     // movement is refused for him as a one-off one is.
     if (!ingresaDespues(sinPago->first, sinPago->second))
-        throw ErrorNoPagaMes(textoSinPago(sinPago->first, sinPago->second) + QStringLiteral(": no se grabó %1.").arg(movimiento));
+        rechazaSinPago(*sinPago, movimiento);
     const QDate ingreso = sinPago->first.PER_FECING;
     return textoSinPago(sinPago->first, sinPago->second)
-         + QStringLiteral(": %1 se grabó y se paga desde su primer mes, %2 de %3.")
-               .arg(movimiento, NombresMeses().value(ingreso.month() - 1).toLower())
-               .arg(ingreso.year());
+         + QStringLiteral(": %1 se grabó y se paga desde su primer mes, %2.")
+               .arg(movimiento, MesDeAno(ingreso.year(), ingreso.month()));
 }
 
 int GrabaEnTransaccion(const QString &carpetaMes, const QStringList &ruts,

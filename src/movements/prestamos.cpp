@@ -178,10 +178,7 @@ QList<QPair<int, QString>> aniosPosteriores(const QString &carpetaPeriodo)
     return r;
 }
 
-QString nombreMes(int orden)
-{
-    return NombresMeses().value(orden % 12).toLower() + QStringLiteral(" de ") + QString::number(orden / 12);
-}
+QString nombreMes(int orden) { return MesDeAno(orden / 12, orden % 12 + 1); }
 
 // A loan the working month, reopened for changes, is about to change, move
 // or delete: refused when a later year has changed or paid from its copy

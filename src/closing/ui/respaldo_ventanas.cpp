@@ -674,9 +674,8 @@ void TFrmRestore::BtnIniciarClick()
     const QString apartado = NombreCarpetaApartada(estado::CodEmpresa, QDateTime::currentDateTime());
     QString queSucede;
     if (periodo)
-        queSucede += QStringLiteral("\r\rLa empresa quedará tal como está en el respaldo, trabajando en el mes de %1 de %2.")
-                         .arg(NombresMeses().value(periodo->second - 1).toLower())
-                         .arg(periodo->first);
+        queSucede += QStringLiteral("\r\rLa empresa quedará tal como está en el respaldo, trabajando en el mes de %1.")
+                         .arg(MesDeAno(periodo->first, periodo->second));
     if (QFileInfo::exists(carpetaEmpresaDe(estado::CodEmpresa)))
         queSucede += QStringLiteral("\rLos datos que tiene ahora la empresa no se borrarán: se apartarán en la carpeta %1.")
                          .arg(QDir::toNativeSeparators(QDir(estado::CarpetaDatos).absoluteFilePath(apartado)));

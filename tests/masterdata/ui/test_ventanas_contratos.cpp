@@ -68,6 +68,19 @@ void eligeEmpleado(QWidget *w, const QString &texto)
     emit c->activated(i);
 }
 
+// PEREZ's contract of 15/03/2004, saved with these working days and hours
+// and this end date.
+contratos::Contrato contratoDel15DeMarzo(const QString &jornada, const QString &horario, const QDate &termino = {})
+{
+    auto c = *contratos::ContratoDesdePersonal("11111111-1");
+    c.fechaContrato = QDate(2004, 3, 15);
+    c.fechaTermino = termino;
+    c.jornada = jornada;
+    c.horario = horario;
+    contratos::GuardaContrato(c);
+    return c;
+}
+
 } // namespace
 
 class TestVentanasContratos : public QObject {
@@ -330,11 +343,7 @@ void TestVentanasContratos::contratoNuevoYSusRevisiones()
 // told, the clerk saves again.
 void TestVentanasContratos::contratoCambiadoPorOtro()
 {
-    auto c = *contratos::ContratoDesdePersonal("11111111-1");
-    c.fechaContrato = QDate(2004, 3, 15);
-    c.jornada = "LUNES A VIERNES";
-    c.horario = "08:00 13:30 14:00 18:30";
-    contratos::GuardaContrato(c);
+    contratoDel15DeMarzo("LUNES A VIERNES", "08:00 13:30 14:00 18:30");
     TFrmEdContrato editor("MODIFICA", "11111111-1", QDate(2004, 3, 15), "Modificar Contrato");
     db::Consulta(CarpetaEmpresa(), "update contrato set CON_LUGAR = 'BODEGA'").ejecuta();
     escribe(&editor, "EdObs1", "TRABAJO EN TERRENO");
@@ -355,12 +364,7 @@ void TestVentanasContratos::contratoCambiadoPorOtro()
 
 void TestVentanasContratos::contratoAbiertoYOtraFecha()
 {
-    auto c = *contratos::ContratoDesdePersonal("11111111-1");
-    c.fechaContrato = QDate(2004, 3, 15);
-    c.fechaTermino = QDate(2004, 12, 31);
-    c.jornada = "TURNOS DE NOCHE";
-    c.horario = "20:00 23:00 23:30 06:00";
-    contratos::GuardaContrato(c);
+    auto c = contratoDel15DeMarzo("TURNOS DE NOCHE", "20:00 23:00 23:30 06:00", QDate(2004, 12, 31));
     c.fechaContrato = QDate(2004, 4, 1);
     contratos::GuardaContrato(c);
 
@@ -391,12 +395,7 @@ void TestVentanasContratos::contratoAbiertoYOtraFecha()
 // and saving it unchanged keeps that date in the month.
 void TestVentanasContratos::contratoSinTerminoConservaElRetiro()
 {
-    auto c = *contratos::ContratoDesdePersonal("11111111-1");
-    c.fechaContrato = QDate(2004, 3, 15);
-    c.fechaTermino = QDate(2004, 4, 20);
-    c.jornada = "LUNES A VIERNES";
-    c.horario = "08:00 13:30 14:00 18:30";
-    contratos::GuardaContrato(c);
+    contratoDel15DeMarzo("LUNES A VIERNES", "08:00 13:30 14:00 18:30", QDate(2004, 4, 20));
     db::Consulta(CarpetaEmpresa(), "update contrato set CON_FECDUR = null").ejecuta();
 
     TFrmEdContrato editor("MODIFICA", "11111111-1", QDate(2004, 3, 15), "Modificar Contrato");
@@ -428,11 +427,7 @@ void TestVentanasContratos::contratoNuevoNoPisaOtro()
 
 void TestVentanasContratos::contratoMesCerradoYWord()
 {
-    auto c = *contratos::ContratoDesdePersonal("11111111-1");
-    c.fechaContrato = QDate(2004, 3, 15);
-    c.jornada = "LUNES A VIERNES";
-    c.horario = "08:00 13:00 14:00 18:30";
-    contratos::GuardaContrato(c);
+    contratoDel15DeMarzo("LUNES A VIERNES", "08:00 13:00 14:00 18:30");
     QVERIFY(CierraMes(2004, 4));
     TFormaMntContratos lista;
     QCOMPARE(control<QToolButton>(&lista, "btnModificar")->text(), QStringLiteral("&Ver"));
