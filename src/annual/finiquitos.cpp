@@ -120,14 +120,19 @@ namespace {
 // closed pay and is never charged again, unless it is dated in one of
 // `mesesPosteriores` ("MM/YYYY"): the months closed after the reopened month
 // the settlement retires the worker in, whose pays no longer run for him.
+// `numero`: that loan alone (0: every loan).
 void cuotasAbiertas(db::Consulta &q, const QString &esquema, const QString &rut, const QDate &fecha, SaldoPrestamos &s,
-                    const QStringList &mesesPosteriores = {})
+                    const QStringList &mesesPosteriores = {}, int numero = 0)
 {
     const QString mesFiniquito = PeriodoPrestamo(fecha.month(), fecha.year());
     q.sql(QStringLiteral("select d.DET_NUMERO, d.DET_CUOTA, d.DET_FECHA, d.DET_MONTO, d.DET_PAGADO from %1.DETPREST d "
                          "where d.DET_NUMRUT = :rut and d.DET_NUMERO in (select PRE_NUMERO from %1.PRESTAMO where PER_NUMRUT = :rut) "
-                         "order by d.rowid").arg(esquema));
-    q.param(QStringLiteral("rut"), rut).abre();
+                         "%2order by d.rowid")
+              .arg(esquema, numero > 0 ? QStringLiteral("and d.DET_NUMERO = :n ") : QString()));
+    q.param(QStringLiteral("rut"), rut);
+    if (numero > 0)
+        q.param(QStringLiteral("n"), numero);
+    q.abre();
     for (; !q.eof(); q.siguiente()) {
         const QString mesCuota = q.texto(QStringLiteral("DET_FECHA")).trimmed();
         const bool pagada = q.texto(QStringLiteral("DET_PAGADO")).trimmed() == QLatin1String("SI");
@@ -207,9 +212,7 @@ QList<QPair<int, int>> mesesConElTrabajador(const MesesPosteriores &posteriores,
             continue;
         const QDate suya = q.fecha(QStringLiteral("PER_FECRET"));
         if (suya != anterior && suya != nuevo) {
-            const auto nombreMes = [](const RPeriodo &x) {
-                return NombreMes(QString::number(x.MesNum)).toLower() + QStringLiteral(" de ") + QString::number(x.AnoNum);
-            };
+            const auto nombreMes = [](const RPeriodo &x) { return MesDeAno(x.AnoNum, x.MesNum); };
             const QString nombre = (q.texto(QStringLiteral("PER_APEPAT")).trimmed() + QLatin1Char(' ')
                                     + q.texto(QStringLiteral("PER_APEMAT")).trimmed() + QLatin1Char(' ')
                                     + q.texto(QStringLiteral("PER_NOMBRE")).trimmed()).simplified();
@@ -230,6 +233,44 @@ QStringList textoMeses(const MesesPosteriores &m)
     for (const RPeriodo &mes : m.meses)
         r << PeriodoPrestamo(mes.MesNum, mes.AnoNum);
     return r;
+}
+
+// What the settlement takes of the worker's loans (cuotasAbiertas over the
+// working year's ledger, under `esquema` of `q`), except a loan a later year
+// changed, paid from or deleted since the month was reopened: that loan is
+// changed in the present alone, so its instalments are read from the
+// latest year's copy, and nothing of it when that year deleted it. The old
+// year's version of it would settle an amount the present no longer owes.
+SaldoPrestamos cuotasDelPresente(db::Consulta &q, const QString &esquema, const QString &carpetaPeriodo, const QString &rut,
+                                 const QDate &fecha, const MesesPosteriores &posteriores)
+{
+    SaldoPrestamos s;
+    const QStringList meses = textoMeses(posteriores);
+    cuotasAbiertas(q, esquema, rut, fecha, s, meses);
+    QString ultimo;
+    for (const QString &c : posteriores.carpetasAno)
+        if (hayTablasPrestamo(c))
+            ultimo = c;
+    if (ultimo.isEmpty())
+        return s;
+    QList<int> numeros;
+    q.sql(QStringLiteral("select PRE_NUMERO from %1.PRESTAMO where PER_NUMRUT = :rut order by rowid").arg(esquema));
+    q.param(QStringLiteral("rut"), rut).abre();
+    for (; !q.eof(); q.siguiente())
+        numeros << int(q.entero(QStringLiteral("PRE_NUMERO")));
+    q.cierra();
+    for (const int n : std::as_const(numeros)) {
+        if (PrestamoCambiadoEnOtroAno(carpetaPeriodo, rut, n).isEmpty())
+            continue;
+        for (qsizetype i = s.cuotas.size() - 1; i >= 0; --i)
+            if (s.cuotas[i].numero == n) {
+                s.saldo -= s.cuotas[i].monto;
+                s.cuotas.removeAt(i);
+            }
+        db::Consulta copia(ultimo);
+        cuotasAbiertas(copia, QStringLiteral("main"), rut, fecha, s, meses, n);
+    }
+    return s;
 }
 
 // The later months closed (not the open working month `vuelta`) up to
@@ -325,9 +366,9 @@ void escribeRegistrosAnuales(const QString &carpeta, const QString &esquema, con
                         ra = cierre::MontosRegistroAnual(nomina::CalculaPago(datos, x, fin));
                     } catch (const nomina::ErrorCalculoPago &e) {
                         // Told as a failed write: nothing of it is kept.
-                        throw db::ErrorBaseDatos(QStringLiteral("No se pudo calcular la remuneración de %1 de %2 para su "
-                                                                "registro anual: %3")
-                                                     .arg(NombreMes(QString::number(m.MesNum)).toLower(), QString::number(m.AnoNum), e.texto));
+                        throw db::ErrorBaseDatos(QStringLiteral("No se pudo calcular la remuneración de %1 para su "
+                                                                "registro anual: %2")
+                                                     .arg(MesDeAno(m.AnoNum, m.MesNum), e.texto));
                     }
                     nombre = (x.PER_APEPAT + QLatin1Char(' ') + x.PER_APEMAT + QLatin1Char(' ') + x.PER_NOMBRE).left(40);
                 }
@@ -444,7 +485,10 @@ std::optional<Pendiente> leePendiente(const QString &codigo)
 }
 
 // Folder `k` of the list, in a transaction of its own: the same values
-// written twice are the same values.
+// written twice are the same values. A plain transaction, not a month-open
+// one: the later months are closed by design (the settlement, committed in
+// its reopened month, reaches what their closings carried), and the list is
+// finished whatever happened to them since.
 void escribeCarpetaPosterior(const QString &codigo, const Pendiente &p, int k)
 {
     if (k < p.meses.size()) {
@@ -544,7 +588,9 @@ SaldoPrestamos SaldoPrestamoFiniquito(const QString &carpetaPeriodo, const QStri
         return s;
     s.glosa = p.texto(QStringLiteral("PRE_GLOSA")).left(30);
     p.cierra();
-    cuotasAbiertas(p, QStringLiteral("main"), rut, fecha, s, textoMeses(mesesPosteriores()));
+    const SaldoPrestamos abiertas = cuotasDelPresente(p, QStringLiteral("main"), carpetaPeriodo, rut, fecha, mesesPosteriores());
+    s.saldo = abiertas.saldo;
+    s.cuotas = abiertas.cuotas;
     return s;
 }
 
@@ -673,8 +719,7 @@ FilaLeida GuardaFiniquito(const Finiquito &f)
         // since the balance was shown would otherwise leave an instalment
         // to be deducted again by a pay, settle one a pay already took, or
         // settle another amount than the balance saved.
-        SaldoPrestamos ahora;
-        cuotasAbiertas(w, Ano, f.rut, f.fecha, ahora, textoMeses(posteriores));
+        const SaldoPrestamos ahora = cuotasDelPresente(w, Ano, CarpetaPeriodo(), f.rut, f.fecha, posteriores);
         if (!(ahora.cuotas == f.cuotas))
             throw db::ErrorBaseDatos(QStringLiteral("Las cuotas de préstamo del trabajador cambiaron desde que se calculó su "
                                                     "saldo: el saldo ahora es $ %1. Elija otra vez al empleado.")

@@ -867,6 +867,16 @@ void TestCierreMes::cuotasDescontadasUnaVez_data()
     // The same to 80,000: refused in December; in February the two paid
     // (60,000) leave 20,000, one instalment more: 80,000 in 3.
     // 30,000 + 30,000 + 20,000 = 80,000.
+    // Changed in January to 120,000 in 3, then December reopened and the
+    // worker settled there on 31/12/2026: the settlement takes what the
+    // present owes, January's 02/3 and 03/3 of 45,000, not the old year's
+    // 30,000 each; January and February no longer pay him.
+    // 30,000 + 0 + 0 + 90,000 = 120,000.
+    QTest::newRow("finiquito en diciembre reabierto tras un cambio en enero")
+        << 2026 << 12
+        << QStringList{"presta 90000 3 12/2026", "cierra", "cambia 120000 3", "reabre 12/2026", "muestra", "guarda", "vuelve",
+                       "mes", "cierra", "mes"}
+        << "12/2026=30000 01/2027=0 02/2027=0" << 90000LL << 120000LL;
     QTest::newRow("rebaja en diciembre reabierto tras cerrar enero")
         << 2026 << 12
         << QStringList{"presta 90000 3 12/2026", "cierra", "cierra", "reabre 12/2026", "rechaza cambia 80000 2", "vuelve",
