@@ -160,6 +160,17 @@ TransaccionMesAbierto::TransaccionMesAbierto(const QString &carpetaMes, const Ad
 }
 
 TransaccionMesAbierto::TransaccionMesAbierto(const QString &carpeta, const Adjuntas &adjuntas, const QString &carpetaMes)
+    : TransaccionMesAbierto(carpeta, adjuntas, carpetaMes, true)
+{
+}
+
+TransaccionMesAbierto::TransaccionMesAbierto(const QString &carpetaMes, AdmiteCerrado)
+    : TransaccionMesAbierto(carpetaMes, {}, carpetaMes, false)
+{
+}
+
+TransaccionMesAbierto::TransaccionMesAbierto(const QString &carpeta, const Adjuntas &adjuntas, const QString &carpetaMes,
+                                             bool rehusaCerrado)
     : m_carpeta(carpeta)
 {
     // Opening a database that is gone makes an empty one: a written one the
@@ -202,10 +213,11 @@ TransaccionMesAbierto::TransaccionMesAbierto(const QString &carpeta, const Adjun
         termina();
         throw;
     }
-    if (cerrado) {
+    if (cerrado && rehusaCerrado) {
         termina();
         throw ErrorMesCerrado(MensajeMesCerrado(carpetaMes));
     }
+    m_cerrado = cerrado;
     PuntoControl("mes abierto: revisado");
 }
 

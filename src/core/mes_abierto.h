@@ -59,18 +59,30 @@ public:
     // is attached too, so the transaction waits for a closing that holds it
     // and then sees its mark. An empty `carpetaMes` checks nothing.
     TransaccionMesAbierto(const QString &carpeta, const Adjuntas &adjuntas, const QString &carpetaMes);
+    // For a save that a closed month restricts instead of refusing whole
+    // (the parameter row, whose readjustment factors a closed December
+    // still takes): the same transaction on the month folder and the same
+    // look holding its lock, but a closed month raises nothing;
+    // mesCerrado() tells.
+    struct AdmiteCerrado {};
+    TransaccionMesAbierto(const QString &carpetaMes, AdmiteCerrado);
     ~TransaccionMesAbierto();
     TransaccionMesAbierto(const TransaccionMesAbierto &) = delete;
     TransaccionMesAbierto &operator=(const TransaccionMesAbierto &) = delete;
 
     void confirma();
+    // Whether the month was found closed (only with AdmiteCerrado: otherwise
+    // a closed month has raised ErrorMesCerrado).
+    bool mesCerrado() const { return m_cerrado; }
 
 private:
+    TransaccionMesAbierto(const QString &carpeta, const Adjuntas &adjuntas, const QString &carpetaMes, bool rehusaCerrado);
     // Undoes what is not confirmed and lets the month go.
     void termina();
     std::optional<db::Transaccion> m_t;
     QString m_carpeta;
     QString m_aliasPropio;   // the month attached for the check, dropped at the end
+    bool m_cerrado = false;
 };
 
 // The working month's folder of the active company when `carpetaPeriodo` is

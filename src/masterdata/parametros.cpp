@@ -106,6 +106,13 @@ QString CampoDeColumna(const QString &columna)
     static const QHash<QString, QString> campos = [] {
         QHash<QString, QString> h{
             {QStringLiteral("RUT_EMPR"), QStringLiteral("RUT de la empresa")},
+            {QStringLiteral("ANO"), QStringLiteral("Año")},
+            {QStringLiteral("UTIFIJA"), QStringLiteral("Gratificación")},
+            {QStringLiteral("UTIEMPR"), QStringLiteral("Gratificación")},
+            {QStringLiteral("INCLU_HRS_EXTRAS"), QStringLiteral("Incluye Horas Extras")},
+            {QStringLiteral("TIENE_TOPE"), QStringLiteral("Con tope Legal")},
+            {QStringLiteral("COD_APVC"), QStringLiteral("Ahorro Previsional Voluntario Colectivo")},
+            {QStringLiteral("PAGA_SIS"), QStringLiteral("Empresa Paga SIS")},
             {QStringLiteral("FAC_MINIMO"), QStringLiteral("Factor Ingreso Mínimo")},
             {QStringLiteral("POR_TOPE"), QStringLiteral("% Gratificación")},
             {QStringLiteral("POR_UTILI"), QStringLiteral("% Utilidad líquida anual")},
@@ -607,6 +614,86 @@ void aplicaGratificacion(const QString &carpeta, const ValoresParametros &v)
     p.ejecuta();
 }
 
+// The readjustment page's columns ("Factores actualización"): all a closed
+// December still takes, for the income certificates of its year.
+bool deFactoresActualizacion(const QString &columna)
+{
+    static const QRegularExpression forma(QStringLiteral("^((F|UTM|UF)([1-9]|1[0-2])|FAC_REB)$"));
+    return forma.match(columna.toUpper()).hasMatch();
+}
+
+// The values of the settings files a save writes, as the screen's values
+// give them.
+ArchivosLeidos archivosDeValores(const ValoresParametros &v)
+{
+    ArchivosLeidos a;
+    ArchivosLeidos::DelMes m;
+    m.acogeZona = v.acogeZona;
+    m.porcentajeZona = v.acogeZona ? NumeroDeTexto(v.porcentajeZona) : 0.0;
+    m.sueldoZona = v.acogeZona ? EnteroDeTexto(v.sueldoZona, QStringLiteral("Sueldo Grado 1A")) : 0;
+    m.semanaCorrida = v.semanaCorrida;
+    m.diasFestivos = v.semanaCorrida ? EnteroDeTexto(v.diasFestivos, QStringLiteral("Días festivos del mes")) : 0;
+    a.mes = m;
+    ArchivosLeidos::DeEmpresa e;
+    e.aporteEmpleador = NumeroDeTexto(v.aporteEmpleador);
+    e.aporteIndefinido = NumeroDeTexto(v.aporteIndefinido);
+    e.totalesSubSeccion3 = v.totalesSubSeccion3;
+    e.espLineasEmpresa = e.espLineasDatos = v.espLineas1;
+    a.empresa = e;
+    return a;
+}
+
+// What a save may write into a closed month: the columns of `fila` on the
+// readjustment page that the clerk changed, and only in December (any other
+// closed month is only looked at). What the clerk changed is told apart
+// from what the screen loaded by loading the stored row and files now, as
+// an untouched screen would show them, and comparing what each would save:
+// a value shown in another form, a column the load fills by itself (the
+// month's UF and UTM, its minimum wage) or the company's RUT is no change.
+// Any other field changed refuses the whole save in words, naming it.
+Fila filaDeMesCerrado(const QString &carpeta, const ValoresParametros &v, const Fila &fila, const ListasPreviRed &listas,
+                      const QDate &hoy, const OpcionesGuardado &opciones)
+{
+    ValoresParametros guardados;
+    guardados.institucionApv = listas.apv.isEmpty() ? -1 : 0;
+    CargaParametros(carpeta, listas, guardados, hoy, opciones.empresaNueva);
+    const Fila sinCambios = filaDeValores(guardados, listas, opciones.empresaNueva);
+    const std::optional<RPeriodo> periodo = PeriodoDeCarpetaMes(carpeta);
+    const bool diciembre = periodo && periodo->MesNum == 12;
+
+    Fila escribe;
+    QStringList cambiados;
+    for (int i = 0; i < fila.size(); ++i) {
+        const QString &columna = fila.at(i).first;
+        const QVariant &valor = fila.at(i).second;
+        const QVariant antes = i < sinCambios.size() && sinCambios.at(i).first == columna ? sinCambios.at(i).second : QVariant();
+        if (mismoValorDeFijos(columna, valor, antes))
+            continue;
+        if (diciembre && deFactoresActualizacion(columna)) {
+            escribe.append(fila.at(i));
+            continue;
+        }
+        const QString campo = CampoDeColumna(columna);
+        if (!cambiados.contains(campo))
+            cambiados << campo;
+    }
+    for (const QString &campo :
+         CamposArchivosCambiados(archivosDeValores(v), archivosDeValores(guardados), opciones.conArchivosDelMes))
+        if (!cambiados.contains(campo))
+            cambiados << campo;
+    if (!cambiados.isEmpty()) {
+        QString texto = MensajeMesCerrado(carpeta);
+        texto += diciembre ? QStringLiteral(" En diciembre cerrado solo se pueden modificar los valores de la pestaña "
+                                            "'Factores actualización'")
+                           : QStringLiteral(" En un mes cerrado la tabla de parámetros solo se puede consultar");
+        texto += QStringLiteral("; distintos de lo grabado: ") + cambiados.join(QStringLiteral(", ")) + QLatin1Char('.');
+        if (diciembre && !escribe.isEmpty())
+            texto += QStringLiteral(" Para grabar solo los factores, cancele y vuelva a abrir la tabla de parámetros.");
+        throw ErrorMesCerrado(texto);
+    }
+    return escribe;
+}
+
 } // namespace
 
 void GuardaParametros(const QString &carpeta, const ValoresParametros &v, const ListasPreviRed &listas, const QDate &hoy,
@@ -647,9 +734,11 @@ void GuardaParametros(const QString &carpeta, const ValoresParametros &v, const 
     GrabacionConArchivos archivos(carpeta, rutas);
     {
         // The row, the insurance reset and the employees' gratificación:
-        // all or nothing. Opened on an open month, the screen's save is
-        // refused once another workstation closed it.
-        TransaccionMesAbierto tr(carpeta, {}, opciones.mesAbierto ? carpeta : QString());
+        // all or nothing. Whether the month is closed is read here, holding
+        // its lock, whatever the screen believed when it opened or shows
+        // now: a closing on another workstation may have ended meanwhile.
+        TransaccionMesAbierto tr(carpeta, TransaccionMesAbierto::AdmiteCerrado{});
+        const bool cerrado = tr.mesCerrado();
         if (!db::existeTabla(carpeta, QStringLiteral("fijos"))) {
             ExigeBaseEscritaSana(carpeta);
             CreaTablaFijos(carpeta);
@@ -690,6 +779,39 @@ void GuardaParametros(const QString &carpeta, const ValoresParametros &v, const 
         }
         const QVariant rowid = hayFila ? q.campo(QStringLiteral("fila_fijos")) : QVariant();
         q.cierra();
+
+        // A closed month keeps what its closing paid and recorded: its
+        // employees and the settings files stay as they are, and of its row
+        // only the readjustment factors of a December change.
+        if (cerrado) {
+            const Fila cambios = filaDeMesCerrado(carpeta, v, fila, listas, hoy, opciones);
+            if (hayFila && !cambios.isEmpty()) {
+                QStringList asignaciones;
+                for (int i = 0; i < cambios.size(); ++i)
+                    asignaciones << cambios.at(i).first + QStringLiteral(" = :p") + QString::number(i);
+                db::Consulta w(carpeta, QStringLiteral("update fijos set ") + asignaciones.join(QStringLiteral(", "))
+                                            + QStringLiteral(" where rowid = :fila"));
+                w.param(QStringLiteral("fila"), rowid);
+                for (int i = 0; i < cambios.size(); ++i)
+                    w.param(QStringLiteral("p") + QString::number(i), cambios.at(i).second);
+                w.ejecuta();
+            } else if (!hayFila) {
+                // Nothing recorded to keep: the row shown, as a closed month
+                // without one has always been given.
+                db::Consulta(carpeta, QStringLiteral("Delete from FIJOS")).ejecuta();
+                QStringList marcas;
+                for (int i = 0; i < columnas.size(); ++i)
+                    marcas << QStringLiteral(":p") + QString::number(i);
+                db::Consulta w(carpeta, QStringLiteral("insert into fijos (") + columnas.join(QStringLiteral(", "))
+                                            + QStringLiteral(") values (") + marcas.join(QStringLiteral(", ")) + QStringLiteral(")"));
+                for (int i = 0; i < fila.size(); ++i)
+                    w.param(QStringLiteral("p") + QString::number(i), fila.at(i).second);
+                w.ejecuta();
+            }
+            PuntoControl("parametros: fila escrita");
+            tr.confirma();
+            return;
+        }
 
         db::Consulta w(carpeta);
         if (hayFila) {
@@ -876,9 +998,9 @@ ResultadoAceptar AceptaParametros(ValoresParametros &v, const ListasPreviRed &li
         return falla(m, -1, QString());
     }
     const QString carpeta = CarpetaParametros(nueva, hoy);
-    // Opened on an open month (the indicator page enabled), the save is
-    // refused once another workstation closed the month.
-    GuardaParametros(carpeta, v, listas, hoy, OpcionesGuardado{!nueva, true, paginaLeyesHabilitada, nueva});
+    // The save reads the month's state itself: what the screen shows
+    // enabled limits nothing it writes.
+    GuardaParametros(carpeta, v, listas, hoy, OpcionesGuardado{!nueva, true, nueva});
 
     {
         db::Consulta q(carpeta);

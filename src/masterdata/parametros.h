@@ -209,9 +209,6 @@ struct OpcionesGuardado {
     bool conGratificacion = false;
     // zona.cfg, Semana.cfg and the first-use flag of Empresa.cfg written too.
     bool conArchivosDelMes = false;
-    // The screen opened on an open month: the save is refused (raising
-    // ErrorMesCerrado) when another workstation closed the month since.
-    bool mesAbierto = false;
     // A new company's own step: its RUT and today's year go into the row.
     PasoEmpresaNueva empresaNueva;
 };
@@ -236,6 +233,11 @@ struct OpcionesGuardado {
 // and so must the month's folder: a save never makes a folder, so a company
 // deleted or restored by another workstation meanwhile is refused in words
 // and its tree stays as it was found.
+// In a month closed when the save holds its lock (whatever its caller
+// believed), neither its employees nor the settings files are written, and
+// of its row only what the clerk changed on the "Factores actualización"
+// page, in December alone; any other field changed raises ErrorMesCerrado
+// naming it, and nothing is written.
 void GuardaParametros(const QString &carpeta, const ValoresParametros &v, const ListasPreviRed &listas,
                       const QDate &hoy = QDate::currentDate(), const OpcionesGuardado &opciones = {});
 

@@ -101,7 +101,7 @@ QString guarda(const QString &operacion, const Empresa &emp)
             v.porcentajeZona = QStringLiteral("40");
             // The company as the data folder knows it: the save first sees it is still there.
             inserta(estado::CarpetaDatos, "empresas", {{"Emp_Codigo", "001"}, {"Emp_NumRut", "1-9"}, {"Emp_Nombre", "EMPRESA"}});
-            parametros::GuardaParametros(emp.mes, v, {}, QDate(2026, 5, 10), {false, true, true});
+            parametros::GuardaParametros(emp.mes, v, {}, QDate(2026, 5, 10), {false, true});
         } else if (operacion == QStringLiteral("tipo de movimiento eliminado")) {
             EliminaTipoMovimiento(emp.mes, QStringLiteral("70"));
         } else {
@@ -201,7 +201,13 @@ void TestMesAbierto::cadaGuardadoSeRechazaEnMesCerrado()
     marcaCerrado(emp);
     const QStringList antes = foto(emp.carpeta);
 
-    QCOMPARE(guarda(operacion, emp), Refusal);
+    const QString dicho = guarda(operacion, emp);
+    // The parameter row's refusal goes on to name what the closed month no
+    // longer takes.
+    if (operacion == QStringLiteral("parámetros"))
+        QVERIFY2(dicho.startsWith(Refusal + QLatin1Char(' ')), qPrintable(dicho));
+    else
+        QCOMPARE(dicho, Refusal);
     QCOMPARE(foto(emp.carpeta), antes);
 }
 
@@ -254,7 +260,7 @@ void TestMesAbierto::guardadoDeEmpresaQueYaNoEstaNoCreaCarpetas()
         if (operacion == QStringLiteral("parámetros")) {
             parametros::ValoresParametros v;
             v.uf = QStringLiteral("39000");
-            parametros::GuardaParametros(emp.mes, v, {}, QDate(2026, 5, 10), {false, true, true});
+            parametros::GuardaParametros(emp.mes, v, {}, QDate(2026, 5, 10), {false, true});
         } else if (operacion == QLatin1String("movimiento con mes tope")) {
             const MesesCopia meses(12);
         } else {

@@ -1,6 +1,9 @@
+#include "closing/empresa_cierre.h"
 #include "core/carpetas.h"
 #include "core/configuracion.h"
 #include "core/estado.h"
+#include "core/mensajes.h"
+#include "core/mes_abierto.h"
 #include "core/textos.h"
 #include "masterdata/leyes_sociales.h"
 #include "masterdata/parametros.h"
@@ -11,7 +14,9 @@
 #include "support/entorno_prueba.h"
 #include "fixture_parametros.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -38,6 +43,8 @@ private slots:
     void archivoQueFallaTrasGrabarSeNombra_data();
     void archivoQueFallaTrasGrabarSeNombra();
     void aceptarEnMesCerradoOmiteIndicadores();
+    void mesCerradoPorOtroEquipoMientrasSeEdita_data();
+    void mesCerradoPorOtroEquipoMientrasSeEdita();
     void empresaNuevaUsaMesDeHoy();
     void archivosCambiadosPorOtraVentana_data();
     void archivosCambiadosPorOtraVentana();
@@ -648,6 +655,133 @@ void TestParametros::aceptarEnMesCerradoOmiteIndicadores()
     QCOMPARE(e.mensajes().ultimo(), QString("El Porcentaje para el INP debe ser mayor que Cero"));
 }
 
+namespace {
+
+// The clerk presses "Aceptar" as the screen runs it: a refusal because
+// another window changed the row makes the stored row the one read, so
+// that the next press goes over it; any refusal leaves the screen open.
+// The words of the refusal; empty when saved.
+QString pulsaAceptar(ValoresParametros &v, bool paginaLeyes, const QDate &hoy)
+{
+    try {
+        const ResultadoAceptar r = AceptaParametros(v, {}, paginaLeyes, hoy);
+        return r.aceptado ? QString() : QStringLiteral("no aceptado: ") + r.falla.mensaje;
+    } catch (const ErrorFilaCambiada &e) {
+        TomaComoLeido(v, e);
+        return e.texto;
+    } catch (const db::ErrorBaseDatos &e) {
+        return e.texto;
+    }
+}
+
+QVariantMap filaGuardada(const QString &carpeta)
+{
+    QVariantMap r;
+    db::Consulta q(carpeta, "select * from fijos");
+    q.abre();
+    for (const QString &c : q.campos())
+        r.insert(c.toUpper(), q.campo(c));
+    return r;
+}
+
+} // namespace
+
+void TestParametros::mesCerradoPorOtroEquipoMientrasSeEdita_data()
+{
+    QTest::addColumn<int>("mes");
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<bool>("paginaLeyes");   // what the screen passes: its indicator page still enabled
+    QTest::addColumn<QString>("nombrados");  // what the refusal names; empty: saved
+    QTest::newRow("diciembre, colación") << 12 << "colación" << false << "Colación";
+    QTest::newRow("diciembre, colación y factores") << 12 << "colación y factores" << false << "Colación";
+    QTest::newRow("diciembre, gratificación y zona")
+        << 12 << "gratificación y zona" << false << "% Gratificación, Acoge bonificación, %Bonificación";
+    QTest::newRow("diciembre, factores") << 12 << "factores" << false << "";
+    QTest::newRow("diciembre, factores, página de leyes habilitada") << 12 << "factores" << true << "";
+    QTest::newRow("noviembre, factores") << 11 << "factores" << false << "Factor de Marzo, U.T.M. de Mayo";
+}
+
+// This workstation opens the parameter table on its working month while it
+// is open and types; another workstation closes the month (a real closing,
+// in another process). The clerk then presses "Aceptar" up to three times,
+// and whatever the screen passes: a closed month takes the readjustment
+// factors a December may still change and nothing else, and any other
+// change is refused in words naming it, with every table and file of the
+// company as the closing left them.
+void TestParametros::mesCerradoPorOtroEquipoMientrasSeEdita()
+{
+    using namespace prueba_cierre;
+    QFETCH(int, mes);
+    QFETCH(QString, tecleado);
+    QFETCH(bool, paginaLeyes);
+    QFETCH(QString, nombrados);
+    EntornoPrueba e;
+    QVariantMap trabajador = empleado("01234567-8", "PEREZ", "JUAN");
+    trabajador.insert("PER_TIEGRA", "S");
+    trabajador.insert("PER_GRATIF", 25);
+    const Empresa emp = creaEmpresa(e, 2026, mes, {trabajador});
+    escribe(emp.carpeta + "/Empresa.cfg",
+            QStringLiteral("[Periodo]\r\nAnual=2026\r\nMensual=%1\r\n").arg(mes, 2, 10, QLatin1Char('0')).toUtf8());
+    inserta(e.carpeta(), "empresas", {{"Emp_Codigo", "001"}, {"Emp_NumRut", "1-9"}, {"Emp_Nombre", "EMPRESA"}});
+    estado::Empresa.RutEmpresa = "1-9";
+    db::Consulta(emp.mes, "update fijos set V1 = '7.00'").ejecuta();
+    const QDate hoy(2026, mes, 28);
+
+    ValoresParametros v;
+    QVERIFY(CargaParametros(CarpetaParametros(std::nullopt, hoy), {}, v, hoy));
+    if (tecleado.startsWith("colación"))
+        v.colacion = "30,000";
+    if (tecleado.endsWith("factores")) {
+        v.factorMes[3] = "1.050";
+        v.utmMes[5] = "66,000";
+    }
+    if (tecleado == "gratificación y zona") {
+        v.porTope = "30";
+        v.acogeZona = true;
+        v.porcentajeZona = "40";
+    }
+
+    db::cierraConexiones();
+    QProcess otro;
+    otro.start(QCoreApplication::applicationFilePath(),
+               {"--hijo", QDir(e.carpeta()).absolutePath(), "cierra", "2026", QString::number(mes)});
+    QVERIFY(otro.waitForFinished(120000));
+    QVERIFY2(otro.exitCode() == 0, otro.readAllStandardOutput().constData());
+    QVERIFY(MesCerrado(2026, mes));
+    const QVariantMap filaCerrada = filaGuardada(emp.mes);
+    const QString lineaFila = QDir(emp.carpeta).relativeFilePath(emp.mes) + ":fijos:";
+    auto sinLaFila = [&] {
+        QStringList r = foto(emp.carpeta);
+        r.removeIf([&](const QString &l) { return l.startsWith(lineaFila, Qt::CaseInsensitive); });
+        return r;
+    };
+    const QStringList antes = foto(emp.carpeta);
+    const QStringList resto = sinLaFila();
+    QCOMPARE(antes.size(), resto.size() + 1);
+
+    if (!nombrados.isEmpty()) {
+        const QString dicho = (mes == 12 ? QStringLiteral("El mes de diciembre") : QStringLiteral("El mes de noviembre"))
+                              + " de 2026 de la empresa 001 fue cerrado en otra ventana del programa, en este equipo o "
+                                "en otro: no se grabó ningún cambio."
+                              + (mes == 12 ? " En diciembre cerrado solo se pueden modificar los valores de la pestaña "
+                                             "'Factores actualización'"
+                                           : " En un mes cerrado la tabla de parámetros solo se puede consultar")
+                              + "; distintos de lo grabado: " + nombrados + ".";
+        for (int vez = 1; vez <= 3; ++vez) {
+            const QString r = pulsaAceptar(v, paginaLeyes, hoy);
+            QVERIFY2(r.startsWith(dicho), qPrintable(QString::number(vez) + ": " + r));
+            QCOMPARE(foto(emp.carpeta), antes);
+        }
+        return;
+    }
+    QCOMPARE(pulsaAceptar(v, paginaLeyes, hoy), QString());
+    QVariantMap esperada = filaCerrada;
+    esperada.insert("F3", "1.050");
+    esperada.insert("UTM5", "66000");
+    QCOMPARE(filaGuardada(emp.mes), esperada);
+    QCOMPARE(sinLaFila(), resto);
+}
+
 void TestParametros::empresaNuevaUsaMesDeHoy()
 {
     EntornoPrueba e;
@@ -1207,5 +1341,35 @@ void TestParametros::tablaImpuestoVacia()
         QVERIFY(e.mensajes().ultimo().contains(ComoCargarTablaImpuesto()));
 }
 
-QTEST_GUILESS_MAIN(TestParametros)
+namespace {
+
+// Another workstation: "--hijo <data folder> cierra <year> <month>" closes
+// that month of company 001.
+int otroEquipo(const QStringList &args)
+{
+    estado::reinicia();
+    estado::CarpetaDatos = args.value(2) + QLatin1Char('/');
+    instalaServicioMensajes(std::make_shared<RegistroMensajes>());
+    try {
+        if (args.value(3) == QLatin1String("cierra")) {
+            cierre::EjecutaCierreMes(QStringLiteral("001"), RPeriodo::de(args.value(4).toInt(), args.value(5).toInt()));
+            return 0;
+        }
+    } catch (const std::exception &e) {
+        QTextStream(stdout) << e.what();
+    }
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (app.arguments().value(1) == QLatin1String("--hijo"))
+        return otroEquipo(app.arguments());
+    TestParametros t;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&t, argc, argv);
+}
 #include "test_parametros.moc"

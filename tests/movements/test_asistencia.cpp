@@ -987,7 +987,7 @@ void TestAsistencia::valorSeguroIlegibleSeRechaza()
     campo(&d, "Ed_Valor_a_Cotizar")->setText("12,3,4");
     pulsa(&d, "Btn_Aceptar");
     QVERIFY(d.result() != int(QDialog::Accepted));
-    QCOMPARE(e.mensajes().ultimo(), QString("El valor ingresado en \"Valor a cotizar para este més\" (12,3,4) no es un número válido."));
+    QCOMPARE(e.mensajes().ultimo(), QString("El valor ingresado en \"Valor a cotizar para este mes\" (12,3,4) no es un número válido."));
     QVERIFY(!QFile::exists(CarpetaMes() + "/COT_EMPLEADOR.INI"));
 }
 

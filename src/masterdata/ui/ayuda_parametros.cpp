@@ -30,7 +30,7 @@ QString TextoAyudaIndicadores()
 {
     return QStringLiteral("\r"
                           "Para las liquidaciones de sueldo la U.F. debe ser\r"
-                          "la del día 30 del més. Los topes de las imposiciones\r"
+                          "la del día 30 del mes. Los topes de las imposiciones\r"
                           "y la salud, no deben ser modificados salvo que exista\r"
                           "un Decreto o Ley que así lo estipule.\r")
         .replace(QLatin1Char('\r'), QLatin1Char('\n'));

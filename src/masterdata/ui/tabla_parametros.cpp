@@ -931,11 +931,11 @@ void Tfrmtablaparametros::FormActivate()
     for (int i = 0; i < pgetablaparametros->count(); ++i)
         pgetablaparametros->widget(i)->setEnabled(!cerrado);
     if (cerrado && per.MesNum != 12) {
-        avisoAtencion(QStringLiteral("Senor Usuario:\r\rRecuerde que solo podrá consultar la tabla de parámetros,\r"
+        avisoAtencion(QStringLiteral("Señor Usuario:\r\rRecuerde que solo podrá consultar la tabla de parámetros,\r"
                                      "debido a que el mes se encuentra cerrado..."),
                       false);
     } else if (cerrado) {
-        avisoAtencion(QStringLiteral("Senor Usuario:\r\rDebido a que el més se encuentra cerrado solo podrá modificar\r"
+        avisoAtencion(QStringLiteral("Señor Usuario:\r\rDebido a que el mes se encuentra cerrado solo podrá modificar\r"
                                      "los valores de la pestaña 'Factores actualización',\r"
                                      "esto con la finalidad de obtener los 'Certificados de Renta'\r"
                                      "con los factores actualizados para el año en cuestión..."),

@@ -33,7 +33,7 @@ TFrmValorSeguroEmpleador::TFrmValorSeguroEmpleador(const QString &rutTrabajador,
     // Seven digits ("9.999.999"), refused by the number reader quoting what
     // was typed: a character limit would cut it into another number.
     m_valor->fijaCifras(7);
-    m_valor->setAccessibleName(QStringLiteral("Valor a cotizar para este més"));
+    m_valor->setAccessibleName(QStringLiteral("Valor a cotizar para este mes"));
     m_aceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
     m_aceptar->setObjectName(QStringLiteral("Btn_Aceptar"));
     EnterVaA(m_valor, m_aceptar);
@@ -49,7 +49,7 @@ TFrmValorSeguroEmpleador::TFrmValorSeguroEmpleador(const QString &rutTrabajador,
     filaPorcentaje->addWidget(m_porcentaje);
     filaPorcentaje->addWidget(m_contrato, 1);
     forma->addRow(QStringLiteral("Porcentaje empleador:"), filaPorcentaje);
-    forma->addRow(QStringLiteral("Valor a cotizar para este més:"), m_valor);
+    forma->addRow(QStringLiteral("Valor a cotizar para este mes:"), m_valor);
     raiz->addLayout(forma);
     auto *botones = new QHBoxLayout;
     botones->addStretch(1);
