@@ -16,12 +16,14 @@
 #include "../fixture_parametros.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QtTest>
@@ -43,6 +45,7 @@ private slots:
     void escEnSaludVaACancelar();
     void mesCerrado_data();
     void mesCerrado();
+    void abiertaAntesDelCierre();
     void activacionesDeLaVentana();
     void primeraEjecucionProponeTasas();
     void ufUtmParaTodas();
@@ -383,6 +386,81 @@ void TestTablaParametros::mesCerrado()
     QVERIFY(e.mensajes().mostrados.isEmpty());
     QVERIFY(f.resultado().aceptado);
     QCOMPARE(fixture::columna(carpeta, "F12"), mes == 12 ? QString("1.001") : QString("1.000"));
+}
+
+// The screen opened on December while it was open; the clerk types
+// Colación and a readjustment factor; another workstation closes December.
+// The screen says so and greys its pages, and no "Aceptar" writes Colación
+// into the closed month. Opened again, the screen saves the factor alone.
+void TestTablaParametros::abiertaAntesDelCierre()
+{
+    EntornoPrueba e;
+    const QString mes = preparaEmpresa(2026, 12);
+    ValoresParametros v;
+    v.gratificacion = OpcionGratificacion::Fija;
+    v.porTope = "25";
+    v.uf = "39,500.25";
+    v.utm = "68,000";
+    v.sulMinimo = "529,000";
+    v.colacion = "15,000";
+    v.factor[2] = "0.04";
+    v.acogeZona = true;
+    v.porcentajeZona = "40";
+    v.sueldoZona = "500000";
+    v.semanaCorrida = true;
+    v.diasFestivos = "2";
+    v.v = {{{}, "6.40", "0.00", "0.95", "0.00", "0.60", "0.00", "0.00"}};
+    v.caja = "LOS ANDES";
+    CopiaUFDelMes(v, 12);
+    CopiaUTMDelMes(v, 12);
+    GuardaParametros(mes, v, {});
+    fixture::agregaTrabajador(mes, "01111111-1", "S", 20);
+    auto guardado = [&] {
+        QStringList r;
+        db::Consulta q(mes, "select * from fijos");
+        q.abre();
+        for (const QString &c : q.campos())
+            r << c.toUpper() + "=" + q.campo(c).toString();
+        db::Consulta p(mes, "select PER_GRATIF || TIENE_SEGURO from personal");
+        p.abre();
+        r << "personal=" + p.valor(0).toString();
+        for (const QString &archivo : {mes + "/zona.cfg", mes + "/Semana.cfg", carpetaEmpresaDe("001") + "/Programa.cfg"}) {
+            QFile f(archivo);
+            r << archivo + "=" + (f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : "<sin archivo>");
+        }
+        return r;
+    };
+
+    Tfrmtablaparametros f;
+    f.FormActivate();
+    QVERIFY(e.mensajes().mostrados.isEmpty());
+    f.EdColacion->setText("30.000");
+    f.EdFactorMes[3]->setText("1.050");
+    CierraMes(2026, 12);
+    const QStringList antes = guardado();
+    f.FormActivate();
+    QVERIFY(!f.pgetablaparametros->widget(0)->isEnabled());
+    QVERIFY(f.pgetablaparametros->widget(4)->isEnabled());
+    QVERIFY(e.mensajes().ultimo().startsWith("Señor Usuario:\r\rDebido a que el mes se encuentra cerrado"));
+    for (int vez = 1; vez <= 3; ++vez) {
+        QTest::mouseClick(f.Btn_Aceptar, Qt::LeftButton);
+        QVERIFY(!f.resultado().aceptado);
+        QVERIFY2(e.mensajes().ultimo().contains("; distintos de lo grabado: Colación. Para grabar solo los factores, "
+                                                "cancele y vuelva a abrir la tabla de parámetros."),
+                 qPrintable(e.mensajes().ultimo()));
+        QCOMPARE(guardado(), antes);
+    }
+
+    e.mensajes().mostrados.clear();
+    Tfrmtablaparametros otra;
+    otra.FormActivate();
+    otra.EdFactorMes[3]->setText("1.050");
+    QTest::mouseClick(otra.Btn_Aceptar, Qt::LeftButton);
+    QVERIFY(otra.resultado().aceptado);
+    QCOMPARE(e.mensajes().mostrados.size(), 1);   // the closed month's notice
+    QStringList esperado = antes;
+    esperado.replaceInStrings(QRegularExpression("^F3=.*$"), "F3=1.050");
+    QCOMPARE(guardado(), esperado);
 }
 
 void TestTablaParametros::activacionesDeLaVentana()
