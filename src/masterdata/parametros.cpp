@@ -810,6 +810,7 @@ void GuardaParametros(const QString &carpeta, const ValoresParametros &v, const 
             }
             PuntoControl("parametros: fila escrita");
             tr.confirma();
+            archivos.confirma();
             return;
         }
 
