@@ -216,7 +216,7 @@ AportesTrabajador CalculaAportes(const Corrida &c, size_t indice)
 
 double Costos::TotalCostoHoja() const
 {
-    return double(Redondea(TotalHaberes())) + AporteMutual + AporteCesantia;
+    return double(Redondea(TotalHaberes())) + AporteMutual + AporteCesantia + AporteSIS;
 }
 
 Costos CalculaCostos(const Corrida &c)

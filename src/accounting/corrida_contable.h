@@ -100,8 +100,8 @@ struct Costos {
     // The printed cost: the substitute severance is printed on its own line
     // but stays out of the total (the import file still books it).
     double TotalCosto() const { return TotalHaberes() + AporteMutual + AporteCesantia + AporteSIS; }
-    // The workbooks' cost: the earnings rounded, the accident and the
-    // unemployment insurance; they carry no SIS and no severance line.
+    // The workbooks' cost: the printed cost with the earnings rounded as the
+    // workbooks show them (the printed total rounds only in print).
     double TotalCostoHoja() const;
 };
 

@@ -221,6 +221,8 @@ HojaCeldas hojaEmpresa(const DatosEmpresaActiva &empresa)
 
 constexpr int kFilaBloque = 7;   // A8
 
+const QString kAporteSisHoja = QStringLiteral("Aporte Empleador S.I.S.");
+
 } // namespace
 
 HojaCeldas HojaCuadratura(int lista, const Cuadratura *c, const Costos *costos, const DatosEmpresaActiva &empresa)
@@ -269,13 +271,15 @@ HojaCeldas HojaCuadratura(int lista, const Cuadratura *c, const Costos *costos, 
         const double E = double(Redondea(costos->TotalHaberes()));
         if (lista == LCuadraturaCosto)
             linea(QStringLiteral("Total Haberes"), E);
-        // The sheet books no SIS and no substitute severance (the printed
-        // report shows both); its total is the earnings, accident and
-        // unemployment insurance. "Todos" totals the cuadratura's earnings.
+        // The lines of the printed cost report that make its total: the
+        // disability insurance the employer pays is a cost the accountant
+        // must see. The substitute severance stays out, as it stays out of
+        // the printed total. "Todos" totals the cuadratura's earnings.
         linea(QStringLiteral("Aporte Empleador Mutual"), costos->AporteMutual);
         linea(QStringLiteral("Aporte Empleador Fondo de Censantía"), costos->AporteCesantia);
+        linea(kAporteSisHoja, costos->AporteSIS);
         const double e = lista == LTodos && c ? double(Redondea(c->TotalHaberes())) : E;
-        linea(QStringLiteral("Total Costo"), e + costos->AporteMutual + costos->AporteCesantia);
+        linea(QStringLiteral("Total Costo"), e + costos->AporteMutual + costos->AporteCesantia + costos->AporteSIS);
     }
     return h;
 }
@@ -321,7 +325,9 @@ HojaCeldas HojaCentralizacion(int lista, const Centralizacion &c, const Costos *
         linea(cuentas.CuentaSistema(QStringLiteral("Mutual")), QStringLiteral("Aporte Empleador Mutual"), costos->AporteMutual);
         linea(cuentas.CuentaSistema(QStringLiteral("Cesantia")), QStringLiteral("Aporte Empleador Fondo de Censantía"),
               costos->AporteCesantia);
-        // No SIS and no substitute severance here: the import file books them.
+        linea(cuentas.CuentaSistema(QStringLiteral("S.I.S.")), kAporteSisHoja, costos->AporteSIS);
+        // The substitute severance stays out, as out of the printed total;
+        // the import file books it.
         linea({}, QStringLiteral("Total Costo"), costos->TotalCostoHoja());
     }
     return h;

@@ -51,8 +51,12 @@ void ResuelveHojasAnexas(reporte::DocumentoPreparado &doc)
     const int anexas = doc.cantidadPaginas() - 1;
     for (reporte::PaginaPreparada &p : doc.paginas)
         for (reporte::ElementoPagina &e : p.elementos)
-            if (e.texto.startsWith(MarcaHojas))
+            if (e.texto.startsWith(MarcaHojas)) {
+                // The count of annexed sheets, not of pages: no renumbering
+                // of the document may write the page count over it.
                 e.texto = QString::number(anexas);
+                e.campoPagina.reset();
+            }
 }
 
 void EmpleadorDelAnexo(reporte::Banda &cab, const EmpresaPlanilla &emp, double ancho)

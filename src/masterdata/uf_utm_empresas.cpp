@@ -17,6 +17,10 @@ namespace {
 // `cerradoAceptado`: the month was closed and the clerk chose to change it
 // too; any other month is written only while it is open, so a closing on
 // another workstation since the question keeps the values it closed with.
+// A closed month reads its UF, UTM and minimum wage from the columns the
+// closing filled (UF<m>, UTM<m>, SUELM<m>), not from UF, UTM and SUL_MINIMO:
+// all three are written, or the minimum wage accepted would never reach
+// the month's pay. An open month takes SUELM<m> from SUL_MINIMO when it closes.
 void escribeEmpresa(const QString &codigo, const QString &rut, int ano, int mes, double uf, double sueldoMinimo,
                     double utm, bool cerradoAceptado)
 {
@@ -26,30 +30,40 @@ void escribeEmpresa(const QString &codigo, const QString &rut, int ano, int mes,
     if (!db::existeTabla(carpeta, QStringLiteral("fijos")))
         throw db::ErrorBaseDatos(QStringLiteral("no existe la tabla de parámetros"));
 
-    const QString tUF = parametros::TextoNumero(uf);
-    const QString tUTM = parametros::TextoNumero(utm);
-    const QString tMinimo = parametros::TextoNumero(sueldoMinimo);
-    const QString ufMes = QStringLiteral("UF%1").arg(mes);
-    const QString utmMes = QStringLiteral("UTM%1").arg(mes);
+    QList<QPair<QString, QString>> columnas = {
+        {QStringLiteral("UF"), parametros::TextoNumero(uf)},
+        {QStringLiteral("SUL_MINIMO"), parametros::TextoNumero(sueldoMinimo)},
+        {QStringLiteral("UTM"), parametros::TextoNumero(utm)},
+        {QStringLiteral("UF%1").arg(mes), parametros::TextoNumero(uf)},
+        {QStringLiteral("UTM%1").arg(mes), parametros::TextoNumero(utm)}};
+    if (cerradoAceptado)
+        columnas.append({QStringLiteral("SUELM%1").arg(mes), parametros::TextoNumero(sueldoMinimo)});
 
     TransaccionMesAbierto tr(carpeta, {}, cerradoAceptado ? QString() : carpeta);
     db::Consulta q(carpeta, QStringLiteral("select rowid as fila_fijos from fijos limit 1"));
     q.abre();
     db::Consulta w(carpeta);
+    QStringList nombres, marcas, asignaciones;
+    for (int i = 0; i < columnas.size(); ++i) {
+        nombres << columnas[i].first;
+        marcas << QStringLiteral(":v%1").arg(i);
+        asignaciones << columnas[i].first + QStringLiteral(" = :v%1").arg(i);
+    }
     if (!q.eof()) {
-        w.sql(QStringLiteral("update fijos set UF = :uf, SUL_MINIMO = :minimo, UTM = :utm, ") + ufMes
-              + QStringLiteral(" = :uf, ") + utmMes + QStringLiteral(" = :utm where rowid = :fila"));
+        w.sql(QStringLiteral("update fijos set ") + asignaciones.join(QStringLiteral(", "))
+              + QStringLiteral(" where rowid = :fila"));
         w.param(QStringLiteral("fila"), q.campo(QStringLiteral("fila_fijos")));
     } else {
         // A new row also carries the company and year, so that the readers
         // that select the row by the company's RUT find it.
-        w.sql(QStringLiteral("insert into fijos (RUT_EMPR, ANO, UF, SUL_MINIMO, UTM, ") + ufMes + QStringLiteral(", ")
-              + utmMes + QStringLiteral(") values (:rut, :ano, :uf, :minimo, :utm, :uf, :utm)"));
+        w.sql(QStringLiteral("insert into fijos (RUT_EMPR, ANO, ") + nombres.join(QStringLiteral(", "))
+              + QStringLiteral(") values (:rut, :ano, ") + marcas.join(QStringLiteral(", ")) + QStringLiteral(")"));
         w.param(QStringLiteral("rut"), rut);
         w.param(QStringLiteral("ano"), ano);
     }
     q.cierra();
-    w.param(QStringLiteral("uf"), tUF).param(QStringLiteral("minimo"), tMinimo).param(QStringLiteral("utm"), tUTM);
+    for (int i = 0; i < columnas.size(); ++i)
+        w.param(QStringLiteral("v%1").arg(i), columnas[i].second);
     w.ejecuta();
     tr.confirma();
 }

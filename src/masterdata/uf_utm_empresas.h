@@ -18,10 +18,10 @@ bool ValidaMesYAnoUFUTM(const QString &anoTexto, int mes);
 QString TextoValorNoPositivoUFUTM(const QString &campo);
 
 // Writes UF, SUL_MINIMO, UTM, UF<m> and UTM<m> into the month's `fijos` of
-// every company in `empresas`. Refuses (message, nothing written, false)
-// unless a month 1..12 and a four-digit year are given and the three values
-// are above zero. A closed month is
-// only written after the clerk agrees. Companies that could not be written
+// every company of the installation. Refuses (message, nothing written,
+// false) unless a month 1..12 and a four-digit year are given and the three
+// values are above zero. A closed month is only written after the clerk
+// agrees, and then SUELM<m> too: the columns it reads its values from. Companies that could not be written
 // are listed to the clerk; "Los datos han sido registrados" is shown only
 // when something was written.
 bool IngresaUFUTMEmpresas(const QString &anoTexto, int mes, double uf, double sueldoMinimo, double utm,

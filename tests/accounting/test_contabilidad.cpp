@@ -125,6 +125,8 @@ private slots:
     void costos_data();
     void costos();
     void totalesCosto();
+    void hojaCuadraConCostoImpreso_data();
+    void hojaCuadraConCostoImpreso();
     void centralizacion();
     void tiposSinCuenta();
     void itemLegalSinClave();
@@ -276,8 +278,8 @@ void TestContabilidad::costos()
 }
 
 // Hand figures with a SIS and a severance: the printed cost adds the SIS,
-// prints the severance without adding it; the workbooks leave both out and
-// the import file books both.
+// prints the severance without adding it; the workbooks show the SIS and
+// total as the printed cost, and the import file books both.
 void TestContabilidad::totalesCosto()
 {
     Costos k;
@@ -313,13 +315,13 @@ void TestContabilidad::totalesCosto()
                     if (y.fila == x.fila && y.columna > x.columna)
                         total = y.valor;
         }
-        // 1,065,000 + 9,975 + 8,400
+        // 1,065,000 + 9,975 + 8,400 + 15,000, the printed total
         QCOMPARE(total.typeId(), int(QMetaType::Double));
-        QCOMPARE(total.toDouble(), 1083375.0);
+        QCOMPARE(total.toDouble(), 1098375.0);
+        QVERIFY(textos.contains("Aporte Empleador S.I.S."));
+        QCOMPARE(textos.contains("450"), &h == &hojas.last());
         for (const QString &fuera : textos)
-            QVERIFY2(!fuera.contains("S.I.S") && !fuera.contains("Invalidez") && !fuera.contains("Sustitutiva")
-                         && fuera != "450" && fuera != "460",
-                     qPrintable(fuera));
+            QVERIFY2(!fuera.contains("Sustitutiva") && fuera != "460", qPrintable(fuera));
     }
     QStringList faltan;
     QStringList asientos;
@@ -327,6 +329,60 @@ void TestContabilidad::totalesCosto()
         asientos << m.cuenta + " " + QString::number(m.monto);
     QVERIFY(faltan.isEmpty());
     QCOMPARE(asientos, (QStringList{"410 9975", "420 9975", "430 8400", "440 8400", "450 15000", "460 6165"}));
+}
+
+void TestContabilidad::hojaCuadraConCostoImpreso_data()
+{
+    QTest::addColumn<int>("hoja");
+    QTest::newRow("Cuadratura Costo") << 0;
+    QTest::newRow("Cuadratura Todos") << 1;
+    QTest::newRow("Centralización Todo") << 2;
+}
+
+// The month of the fixture with the company paying the disability insurance
+// (1.44 % of each taxable pay): 350,000 + 200,000 + 150,000 + 350,000 =
+// 1,050,000 at 1.44 % is 5,040 + 2,880 + 2,160 + 5,040 = 15,120. The printed
+// cost is 1,065,000 + 9,975 + 8,400 + 15,120 = 1,098,495; every workbook
+// shows the SIS line and that total.
+void TestContabilidad::hojaCuadraConCostoImpreso()
+{
+    QFETCH(int, hoja);
+    Corrida c;
+    llenaMes(c);
+    c.datos.Parametros.PagaSis = true;
+    for (nomina::Empleado &e : c.datos.Empleados)
+        e.AFP_SIS = 1.44;
+    CalculaCorrida(c);
+    const Costos k = CalculaCostos(c);
+    QCOMPARE(k.AporteSIS, 15120.0);
+    const Encabezado enc{{"9876543-2", "EMPRESA UNO"}, {}, QDate(2004, 4, 30)};
+    CuentasEmpresa cu = cuentasPrueba();
+    cu.sistema.insert("S.I.S.", "450");
+    const QStringList impreso = ReporteCostos(k, enc, hoja == 2 ? &cu : nullptr).textos(1);
+    QCOMPARE(impreso.mid(impreso.indexOf("Total Costo") + 1, 1), QStringList{"1,098,495"});
+
+    const DatosEmpresaActiva emp{"9876543-2", "EMPRESA UNO"};
+    const Cuadratura q = CalculaCuadratura(c);
+    const HojaCeldas h = hoja == 0   ? HojaCuadratura(LCuadraturaCosto, nullptr, &k, emp)
+                         : hoja == 1 ? HojaCuadratura(LTodos, &q, &k, emp)
+                                     : HojaCentralizacion(CTodo, CalculaCentralizacion(c, cu, true, true), &k, cu, emp);
+    // The amount of the row whose label is `texto`, and that row's account.
+    auto fila = [&](const QString &texto) {
+        QPair<QVariant, QVariant> r;
+        for (const CeldaHoja &x : h.celdas)
+            if (x.valor == QVariant(texto))
+                for (const CeldaHoja &y : h.celdas) {
+                    if (y.fila == x.fila && y.columna > x.columna)
+                        r.first = y.valor;
+                    if (y.fila == x.fila && y.columna < x.columna && hoja == 2)
+                        r.second = y.valor;
+                }
+        return r;
+    };
+    QCOMPARE(fila("Aporte Empleador S.I.S.").first.toDouble(), 15120.0);
+    if (hoja == 2)
+        QCOMPARE(fila("Aporte Empleador S.I.S.").second.toString(), QString("450"));
+    QCOMPARE(fila("Total Costo").first.toDouble(), 1098495.0);
 }
 
 void TestContabilidad::centralizacion()
@@ -598,17 +654,18 @@ void TestContabilidad::hojas()
     QCOMPARE(valor(d, total, 2).toDouble(), 447720.0);
     QVERIFY(!valor(d, total - 1, 1).isValid());
 
-    // Cost list from A8, a line every other row: earnings, accident and
-    // unemployment insurance, total (9,975 Mutual, 8,400 unemployment).
+    // Cost list from A8, a line every other row: earnings, accident,
+    // unemployment and disability insurance (none: the company does not pay
+    // it), total (9,975 Mutual, 8,400 unemployment).
     const HojaCeldas costo = HojaCuadratura(LCuadraturaCosto, nullptr, &k, emp);
     const QStringList etiquetas = {"Total Haberes", "Aporte Empleador Mutual", "Aporte Empleador Fondo de Censantía",
-                                   "Total Costo"};
-    const QList<double> montos = {1065000, 9975, 8400, 1083375};
+                                   "Aporte Empleador S.I.S.", "Total Costo"};
+    const QList<double> montos = {1065000, 9975, 8400, 0, 1083375};
     for (int i = 0; i < etiquetas.size(); ++i) {
         QCOMPARE(valor(costo, 7 + 2 * i, 0).toString(), etiquetas[i]);
         QCOMPARE(valor(costo, 7 + 2 * i, 2).toDouble(), montos[i]);
     }
-    QVERIFY(!valor(costo, 15, 0).isValid());
+    QVERIFY(!valor(costo, 17, 0).isValid());
 
     // The centralisation's amounts are numbers the spreadsheet can add.
     const CuentasEmpresa cu = cuentasPrueba();

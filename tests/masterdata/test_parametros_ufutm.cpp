@@ -2,6 +2,8 @@
 #include "core/estado.h"
 #include "core/mes_abierto.h"
 #include "masterdata/uf_utm_empresas.h"
+#include "payroll/datos_mes.h"
+#include "payroll/mes_prueba.h"
 #include "platform/db/consulta.h"
 #include "support/entorno_prueba.h"
 #include "fixture_parametros.h"
@@ -17,6 +19,8 @@ private slots:
     void tresEmpresasUnaCerrada();
     void sinCarpetaDelMesSeInforma();
     void cerradaMientrasTantoNoSeEscribe();
+    void cerradaAceptadaPagaConElNuevoMinimo_data();
+    void cerradaAceptadaPagaConElNuevoMinimo();
 };
 
 void TestParametrosUFUTM::pideMesYAnoDeCuatroDigitos_data()
@@ -87,6 +91,7 @@ void TestParametrosUFUTM::tresEmpresasUnaCerrada()
     QCOMPARE(fixture::columna(c2, "ANO"), QString("2007"));
 
     QCOMPARE(fixture::columna(c3, "UF3"), modificaCerrada ? QString("18400.5") : QString("17000"));
+    QCOMPARE(fixture::columna(c3, "SUELM3"), modificaCerrada ? QString("135000") : QString());
     QCOMPARE(r.escritas, modificaCerrada ? QStringList({"001", "002", "003"}) : QStringList({"001", "002"}));
     QCOMPARE(r.omitidas, modificaCerrada ? QStringList() : QStringList({"003"}));
 }
@@ -138,6 +143,75 @@ void TestParametrosUFUTM::cerradaMientrasTantoNoSeEscribe()
     QCOMPARE(fixture::columna(c1, "UF3"), QString("18400.5"));
     QCOMPARE(fixture::filasFijos(c2), 0);
     QCOMPARE(e.mensajes().mostrados.first().tipo, TipoMensaje::Error);
+}
+
+void TestParametrosUFUTM::cerradaAceptadaPagaConElNuevoMinimo_data()
+{
+    QTest::addColumn<double>("sueldo");
+    QTest::addColumn<double>("horasExtras");
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<double>("monto");
+    // 539,000 x 4.75 / 12 = 213,354.17 (529,000 gave 209,395.83).
+    QTest::newRow("tope de la gratificación") << 1000000.0 << 0.0 << int(nomina::TipoLinea::Gratificacion) << 213354.0;
+    // The hour of a salary below the minimum is worth the minimum's:
+    // 539,000 / 30 x 28 / 180 x 1.5 = 4,192.22 (529,000 gave 4,114.44).
+    QTest::newRow("base de las horas extras") << 300000.0 << 1.0 << int(nomina::TipoLinea::HorasExtras50) << 4192.0;
+}
+
+// November closed with a minimum wage of 529,000; the clerk enters 539,000
+// for every company and agrees to change the closed month: November's pay,
+// computed again from what the closed month reads, uses 539,000.
+void TestParametrosUFUTM::cerradaAceptadaPagaConElNuevoMinimo()
+{
+    QFETCH(double, sueldo);
+    QFETCH(double, horasExtras);
+    QFETCH(int, tipo);
+    QFETCH(double, monto);
+    EntornoPrueba e;
+    const QString carpeta = fixture::creaEmpresa("001", 2026, 11, "11111111-1");
+    db::Consulta(carpeta, "insert into fijos (RUT_EMPR, UF, UTM, SUL_MINIMO, FAC_MINIMO, UF11, UTM11, SUELM11) values "
+                          "('11111111-1', '39000', '69000', '529000', '4.75', '39000', '69000', '529000')")
+        .ejecuta();
+    // The rest of a month's row, which the pay's loading requires; the pay
+    // below takes the brackets and caps of the test month.
+    QStringList resto = {"SUELDO1", "SUELDO2", "SUELDO3", "PAGO1", "PAGO2", "PAGO3", "IMPO_MAX", "SALUD"};
+    for (int n = 1; n <= 8; ++n)
+        resto << QString("UTMD%1").arg(n) << QString("UTMH%1").arg(n) << QString("FAC%1").arg(n) << QString("REB%1").arg(n);
+    db::Consulta(carpeta, "update fijos set " + resto.join(" = '0', ") + " = '0'").ejecuta();
+    estado::CodEmpresa = "001";
+    CierraMes(2026, 11);
+    estado::CodEmpresa.clear();
+
+    e.mensajes().responde(IdYes);
+    QVERIFY(IngresaUFUTMEmpresas("2026", 11, 39500, 539000, 69500));
+    QCOMPARE(e.mensajes().ultimo(), QString("Los datos han sido registrados"));
+
+    const RPeriodo noviembre = RPeriodo::de(2026, 11);
+    const nomina::ParametrosMes leidos = nomina::CargaParametrosMes(carpeta, carpetaEmpresaDe("001"), noviembre);
+    QVERIFY(leidos.MesCerrado);
+    QCOMPARE(leidos.SueldoMinimo, 539000);
+    QCOMPARE(leidos.ValorUF, 39500.0);
+    QCOMPARE(leidos.ValorUTM, 69500.0);
+
+    nomina::DatosMes d = prueba::mesBase();
+    d.Periodo = noviembre;
+    d.Parametros.SueldoMinimo = leidos.SueldoMinimo;
+    d.Parametros.FactorMinimo = leidos.FactorMinimo;
+    d.Parametros.ValorUF = leidos.ValorUF;
+    d.Parametros.ValorUTM = leidos.ValorUTM;
+    d.Parametros.TieneTope = "S";
+    nomina::Empleado &w = d.Empleados[0];
+    w.PER_SUELDO = sueldo;
+    w.PER_GRATIF = 25;
+    w.PER_TOPLEG = "S";
+    if (horasExtras > 0)
+        w.HorasExtras = {{horasExtras, 0}};
+    const nomina::PagoEmpleado pago = nomina::CalculaPago(d, w, QDate(2026, 11, 30));
+    QStringList hallados;
+    for (const nomina::LineaPago &l : pago.Imponibles.Lineas)
+        if (int(l.Tipo) == tipo)
+            hallados << QString::number(l.Monto, 'f', 2);
+    QCOMPARE(hallados, QStringList{QString::number(monto, 'f', 2)});
 }
 
 QTEST_GUILESS_MAIN(TestParametrosUFUTM)

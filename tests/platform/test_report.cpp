@@ -538,8 +538,10 @@ void TestReport::reportesCompuestos()
     Listado a, b;
     DocumentoPreparado doc = a.imprime(30);
     doc.agrega(b.imprime(5));
+    // One job: the second report's page is the third of three.
     QCOMPARE(doc.cantidadPaginas(), 3);
-    QCOMPARE(doc.textos(3).last(), QStringLiteral("Pág 1/1"));
+    QCOMPARE(doc.textos(1).last(), QStringLiteral("Pág 1/3"));
+    QCOMPARE(doc.textos(3).last(), QStringLiteral("Pág 3/3"));
 }
 
 void TestReport::fechasYFuentes_data()

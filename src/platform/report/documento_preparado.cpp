@@ -1,5 +1,7 @@
 #include "platform/report/documento_preparado.h"
 
+#include "platform/report/formato_numero.h"
+
 #include <algorithm>
 
 namespace reporte {
@@ -27,6 +29,30 @@ QStringList DocumentoPreparado::textos(int numero) const
     if (numero < 1 || numero > paginas.size())
         return {};
     return paginas.at(numero - 1).textos();
+}
+
+void DocumentoPreparado::agrega(const DocumentoPreparado &otro)
+{
+    paginas += otro.paginas;
+    numeraPaginas();
+}
+
+void DocumentoPreparado::numeraPaginas()
+{
+    const int total = cantidadPaginas();
+    for (int n = 0; n < total; ++n) {
+        for (ElementoPagina &e : paginas[n].elementos) {
+            if (!e.campoPagina)
+                continue;
+            const ElementoPagina::CampoPagina &c = *e.campoPagina;
+            const FormatoNumero formato(c.separadorMiles, c.separadorDecimal);
+            const QString mascara = c.mascara.isEmpty() ? QStringLiteral("0") : c.mascara;
+            QString texto = c.patron;
+            texto.replace(QLatin1String("{pagina}"), formato.formatea(n + 1 + c.desfase, mascara));
+            texto.replace(QLatin1String("{paginas}"), formato.formatea(total, mascara));
+            e.texto = texto;
+        }
+    }
 }
 
 }  // namespace reporte

@@ -55,6 +55,16 @@ struct ElementoPagina {
     std::optional<double> valor;
     QString formatoHoja;
     Rol rol = Rol::Libre;
+    // A page number or count (Banda::pagina): what its text is made of, so
+    // that the text follows the page's place when documents are joined.
+    struct CampoPagina {
+        QString patron;              // "{pagina}" and "{paginas}" in it
+        QString mascara;             // empty: "0"
+        int desfase = 0;             // added to the page number
+        QChar separadorMiles = QLatin1Char(',');
+        QChar separadorDecimal = QLatin1Char('.');
+    };
+    std::optional<CampoPagina> campoPagina;
 };
 
 struct PaginaPreparada {
@@ -74,8 +84,11 @@ public:
     int cantidadPaginas() const { return int(paginas.size()); }
     // Texts of page `numero` (1-based).
     QStringList textos(int numero) const;
-    // Appends the pages of another document (composite reports).
-    void agrega(const DocumentoPreparado &otro) { paginas += otro.paginas; }
+    // Appends the pages of another document (composite reports): one
+    // document, printed as one job, numbered on from the pages before.
+    void agrega(const DocumentoPreparado &otro);
+    // Writes every page field's text from its page's place and the page count.
+    void numeraPaginas();
 };
 
 }  // namespace reporte

@@ -311,9 +311,11 @@ GeneradorReporte::BandaResuelta GeneradorReporte::resuelve(Banda &banda)
                 texto = textoEntero(texto, fuente, caja.width(), e.puntosMinimos);
             if (e.marco)
                 r.elementos.append(marcoPagina(e, caja));
-            if (e.tipo == Elemento::Tipo::Pagina)
-                r.diferidos.append({0, int(r.elementos.size()), e.texto, e.mascaraNumero, e.desfasePagina});
             ElementoPagina p = textoPagina(e, caja, texto, fuente);
+            if (e.tipo == Elemento::Tipo::Pagina)
+                p.campoPagina = ElementoPagina::CampoPagina{e.texto, e.mascaraNumero, e.desfasePagina,
+                                                            m_reporte.formato.separadorMiles(),
+                                                            m_reporte.formato.separadorDecimal()};
             p.rol = e.rol.value_or(rol);
             if (e.tipo == Elemento::Tipo::Texto && !texto.trimmed().isEmpty()) {
                 // The number travels with its text, as printed.
@@ -384,16 +386,10 @@ GeneradorReporte::BandaResuelta GeneradorReporte::resuelve(Banda &banda)
 void GeneradorReporte::coloca(const BandaResuelta &banda, QPointF origen)
 {
     PaginaPreparada &pagina = m_documento.paginas.last();
-    const int base = int(pagina.elementos.size());
     for (ElementoPagina e : banda.elementos) {
         e.caja.translate(origen);
         e.linea.translate(origen);
         pagina.elementos.append(e);
-    }
-    for (Diferido d : banda.diferidos) {
-        d.pagina = int(m_documento.paginas.size()) - 1;
-        d.elemento += base;
-        m_diferidos.append(d);
     }
 }
 
@@ -521,15 +517,8 @@ DocumentoPreparado GeneradorReporte::termina()
     }
     cierraPagina();
 
-    const int total = m_documento.cantidadPaginas();
-    for (const Diferido &d : m_diferidos) {
-        const QString mascara = d.mascara.isEmpty() ? QStringLiteral("0") : d.mascara;
-        QString texto = d.patron;
-        texto.replace(QLatin1String("{pagina}"), m_reporte.formato.formatea(d.pagina + 1 + d.desfase, mascara));
-        texto.replace(QLatin1String("{paginas}"), m_reporte.formato.formatea(total, mascara));
-        m_documento.paginas[d.pagina].elementos[d.elemento].texto = texto;
-    }
-    m_diferidos.clear();
+    // The page count is known only now.
+    m_documento.numeraPaginas();
     return m_documento;
 }
 

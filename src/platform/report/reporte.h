@@ -282,16 +282,8 @@ public:
     DocumentoPreparado termina();
 
 private:
-    struct Diferido {
-        int pagina;
-        int elemento;
-        QString patron;
-        QString mascara;
-        int desfase;
-    };
     struct BandaResuelta {
         QList<ElementoPagina> elementos;  // relative to the band's corner
-        QList<Diferido> diferidos;        // pagina unset, elemento relative
         double alto = 0;
         bool saltoAntes = false;
     };
@@ -306,7 +298,6 @@ private:
 
     Reporte &m_reporte;
     DocumentoPreparado m_documento;
-    QList<Diferido> m_diferidos;
     QList<BandaResuelta> m_pendientes;
     bool m_paginaAbierta = false;
     bool m_cuerpoIniciado = false;

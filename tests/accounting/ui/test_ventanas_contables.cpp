@@ -173,8 +173,12 @@ void TestVentanasContables::cuadratura()
     QVERIFY2(m.e.mensajes().mostrados.isEmpty(), qPrintable(m.e.mensajes().ultimo()));
     QCOMPARE(m.vistas.size(), 1);
     QStringList textos;
-    for (int p = 1; p <= m.vistas[0].cantidadPaginas(); ++p)
-        textos += m.vistas[0].textos(p);
+    for (int p = 1; p <= m.vistas[0].cantidadPaginas(); ++p) {
+        const QStringList t = m.vistas[0].textos(p);
+        // "Todos" is the cuadratura and the cost report in one preview, numbered on.
+        QCOMPARE(t.mid(t.indexOf("Pág.:") + 1, 1), QStringList{QString::number(p)});
+        textos += t;
+    }
     for (const QString &t : hay)
         QVERIFY2(textos.contains(t), qPrintable(t));
     for (const QString &t : falta)
@@ -269,7 +273,10 @@ void TestVentanasContables::centralizacionTodo()
                           "220", "SALUD POR PAGAR", "24,500"})
         QVERIFY2(t.contains(s), s);
     QCOMPARE(m.vistas[0].cantidadPaginas(), 2);
-    QVERIFY(m.vistas[0].textos(2).contains("Cuadratura de Costos"));
+    const QStringList t2 = m.vistas[0].textos(2);
+    QVERIFY(t2.contains("Cuadratura de Costos"));
+    QCOMPARE(t.mid(t.indexOf("Pág.:") + 1, 1), QStringList{"1"});
+    QCOMPARE(t2.mid(t2.indexOf("Pág.:") + 1, 1), QStringList{"2"});
 }
 
 void TestVentanasContables::exportar()
