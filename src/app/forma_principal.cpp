@@ -335,6 +335,14 @@ void TFormaPrincipal::CargaEmpresaActiva()
         FijaModoMesAnterior(this, HayMesReabierto());
 }
 
+void TFormaPrincipal::CargaEmpresaActivada()
+{
+    // The clerk chose the company: a loss a reload already named is named
+    // again, as the only words of the activation.
+    m_basesNombradas.clear();
+    CargaEmpresaActiva();
+}
+
 void TFormaPrincipal::retomaVuelta()
 {
     // A return another run kept from being made at the start is offered:
