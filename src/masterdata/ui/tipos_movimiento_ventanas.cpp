@@ -443,11 +443,15 @@ bool TFormaEdTipMov::confirmaCambioDeLado(const TipoMovimiento &tipo, const QMap
     }
     // The companies are named only when the change reaches others than the active one.
     const bool soloActiva = cambianDeLado.size() == 1 && cambianDeLado.contains(estado::CodEmpresa);
-    const QString antes = LadoDelTipo(m_leido ? m_leido->tipo : QString());
+    // Every movement counted changes side, and there are two: they all come
+    // from the side the type leaves (in another company the type may have
+    // been of the other kind than in the active one).
     const QString despues = LadoDelTipo(tipo.tipo);
+    const QString antes = despues == LadoDelTipo(TipoDescuento) ? LadoDelTipo(TipoImponible) : LadoDelTipo(TipoDescuento);
+    const QString nombre = m_leido ? m_leido->nombre : m_nombreOriginal;
     // No is the default, and Esc or the close box answer it: nothing is saved.
     return Pregunta(windowTitle(),
-                    tieneMovimientos(m_leido ? m_leido->nombre : m_nombreOriginal, total, soloActiva ? QString() : porEmpresa.join(QStringLiteral(", "))),
+                    tieneMovimientos(nombre, total, soloActiva ? QString() : porEmpresa.join(QStringLiteral(", "))),
                     QStringLiteral("al grabar el cambio, %1 %2 de %3 a %4.")
                             .arg(esosMovimientos(total), total == 1 ? QStringLiteral("pasa") : QStringLiteral("pasan"),
                                  antes, despues)
