@@ -1097,6 +1097,8 @@ void TestFormaPrincipal::empresaSinCarpetaDiceSoloLaPerdida()
         QVERIFY(menu->despachador().ejecuta("Seleccin1"));
         QVERIFY2(guion.completo() && guion.falla.isEmpty(), qPrintable(guion.falla));
         QCOMPARE(estado::CodEmpresa, QString("002"));
+        // The dialog closed, the main window is active again.
+        w.FormActivate();
         QStringList dichos;
         for (const auto &m : e.mensajes().mostrados)
             dichos << m.texto;
@@ -1105,8 +1107,24 @@ void TestFormaPrincipal::empresaSinCarpetaDiceSoloLaPerdida()
                      && dichos.first().contains("sus datos se perdieron")
                      && dichos.first().contains("Recuperar Datos de la Empresa"),
                  qPrintable(dichos.first()));
+        // The way back is within reach.
+        QVERIFY(menu->accion("Recuperarinformacion1")->isEnabled());
     }
     w.close();
+
+    // The next start, with 002 still the active company, says the same alone.
+    e.mensajes().mostrados.clear();
+    estado::PrimeraActivacion = true;
+    TFormaPrincipal otra;
+    otra.FormShow();
+    otra.FormActivate();
+    QCOMPARE(estado::CodEmpresa, QString("002"));
+    QStringList dichos;
+    for (const auto &m : e.mensajes().mostrados)
+        dichos << m.texto;
+    QVERIFY2(dichos.size() == 1 && dichos.first().contains("sus datos se perdieron"), qPrintable(dichos.join(" // ")));
+    QVERIFY(otra.findChild<MenuPrincipal *>()->accion("Recuperarinformacion1")->isEnabled());
+    otra.close();
 }
 
 void TestFormaPrincipal::recuperacionDecideLoOfrecido_data()
