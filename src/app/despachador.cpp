@@ -652,10 +652,15 @@ void Despachador::activaEmpresa(bool conAviso)
     const std::optional<int> r = abre(QStringLiteral("TFormaSelEmpresa"));
     if (!r)
         return;
-    if (*r == QDialog::Accepted)
-        cargaEmpresaActiva();
-    // The warning also follows a cancelled activation.
-    if (conAviso && precondiciones::DebeAvisarMesSinCerrar()) {
+    if (*r == QDialog::Accepted) {
+        if (VentanaPrincipal *v = ventanaPrincipal())
+            v->CargaEmpresaActivada();
+        else
+            inicio::CargaEmpresaActiva();
+    }
+    // The warning also follows a cancelled activation; a company that lost
+    // its data has no month to close, only the loss said by its load.
+    if (conAviso && precondiciones::DebeAvisarMesSinCerrar() && !EmpresaActivaPerdioBases()) {
         servicioMensajes().beep();
         MensajeConTitulo(QStringLiteral("Cierre de Mes"), inicio::TextoAvisoMesesSinCerrar(QDate::currentDate()),
                          TipoMensaje::Informacion);

@@ -335,6 +335,14 @@ void TFormaPrincipal::CargaEmpresaActiva()
         FijaModoMesAnterior(this, HayMesReabierto());
 }
 
+void TFormaPrincipal::CargaEmpresaActivada()
+{
+    // The clerk chose the company: a loss a reload already named is named
+    // again, as the only words of the activation.
+    m_basesNombradas.clear();
+    CargaEmpresaActiva();
+}
+
 void TFormaPrincipal::retomaVuelta()
 {
     // A return another run kept from being made at the start is offered:
@@ -460,9 +468,13 @@ void TFormaPrincipal::FormActivate()
     if (!estado::AccesoPermitido)
         return;
     try {
-        // The active company deleted on another workstation: every read of
-        // it would find nothing, and say nothing.
-        if (!estado::CodEmpresa.isEmpty() && !QFileInfo::exists(archivoEmpresaCfg(estado::CodEmpresa)))
+        // The active company deleted on another workstation (its row went
+        // with its folder): every read of it would find nothing, and say
+        // nothing. A folder removed by hand leaves the row: the load named
+        // the lost database and the way back, which the menus must reach;
+        // words of another workstation's deletion or restore would mislead.
+        if (!estado::CodEmpresa.isEmpty() && !QFileInfo::exists(archivoEmpresaCfg(estado::CodEmpresa))
+            && !LeeEmpresa(estado::CodEmpresa))
             throw db::errorReemplazada(CarpetaEmpresa());
         inicio::CompletaCarpetaMes();
         if (!estado::SaltaActivacion) {
@@ -491,8 +503,9 @@ void TFormaPrincipal::FormActivate()
             const int ano = cfg.leeTexto(QStringLiteral("Instalacion"), QStringLiteral("ano"), QStringLiteral("0")).toInt();
             const int mes = cfg.leeTexto(QStringLiteral("Instalacion"), QStringLiteral("mes"), QStringLiteral("0")).toInt();
             const QDate hoy = QDate::currentDate();
-            // A month open for changes (a return the start offers) is open on purpose.
-            if (!HayMesReabierto()
+            // A month open for changes (a return the start offers) is open on
+            // purpose; a company that lost its data has no month to close.
+            if (!HayMesReabierto() && !EmpresaActivaPerdioBases()
                 && inicio::DebeAvisarMesesSinCerrar(ano, mes, estado::Periodo, hoy,
                                                     MesCerrado(estado::Periodo.AnoNum, estado::Periodo.MesNum))) {
                 servicioMensajes().beep();

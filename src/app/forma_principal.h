@@ -22,6 +22,7 @@ public:
     ~TFormaPrincipal() override;
 
     void CargaEmpresaActiva() override;
+    void CargaEmpresaActivada() override;
     void MuestraMes(const QString &NombreMes, const QString &Ano) override;
     void MuestraEstado(const QString &texto) override;
     QString TextoEstado() const override;

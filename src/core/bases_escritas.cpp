@@ -181,3 +181,16 @@ QStringList BasesEscritasPerdidas(const QString &codigo)
     }
     return r;
 }
+
+bool EmpresaActivaPerdioBases()
+{
+    if (estado::CodEmpresa.isEmpty())
+        return false;
+    if (!BasesEscritasPerdidas(estado::CodEmpresa).isEmpty())
+        return true;
+    try {
+        return !BaseEscritaDanada(CarpetaMes()).isEmpty();
+    } catch (const db::ErrorBaseDatos &) {
+        return false;
+    }
+}

@@ -77,3 +77,11 @@ QString FaltaDelMes(const QString &carpetaMes, bool *reemplazada = nullptr);
 // TextoBaseDanada each, in the order of their paths. Only the files are
 // looked at: a database another workstation holds makes no one wait here.
 QStringList BasesEscritasPerdidas(const QString &codigo);
+
+// Whether the active company lost a database it wrote: one of
+// BasesEscritasPerdidas, or its working month's database found empty,
+// without tables or missing. The load of the company names the loss and the
+// way back; reminders of what to enter or to close would mislead. False
+// when no company is active or the month's database is held by another
+// workstation (the load says that in its words).
+bool EmpresaActivaPerdioBases();

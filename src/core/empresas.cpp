@@ -1,4 +1,5 @@
 #include "core/empresas.h"
+#include "core/bases_escritas.h"
 #include "core/cerrojo_empresa.h"
 
 #include "core/carpetas.h"
@@ -649,7 +650,10 @@ inicio::MenusDelMes ActivaEmpresa(const FilaEmpresa &Fila)
     e.Actividad = Fila.Activi;
 
     const inicio::MenusDelMes menus = inicio::LeeMenusDelMes();
-    if (!menus.hayFila)
+    // A company that lost its data has no parameter row because the data is
+    // gone: the load that follows names the loss and the way back, and a
+    // reminder to fill the parameter table would send the clerk the wrong way.
+    if (!menus.hayFila && !EmpresaActivaPerdioBases())
         MensajeConTitulo(QStringLiteral("Atención !"), QStringLiteral("Recuerde ingresar datos a la tabla de parámetros..."),
                          TipoMensaje::Aviso);
     return menus;

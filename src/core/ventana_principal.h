@@ -10,6 +10,9 @@ public:
     virtual ~VentanaPrincipal() = default;
     // Reloads the active company and its period from the configuration files.
     virtual void CargaEmpresaActiva() = 0;
+    // The same after the clerk activated a company: what the company lost
+    // is said again, even when a reload before had already said it.
+    virtual void CargaEmpresaActivada() { CargaEmpresaActiva(); }
     // Redraws the month button.
     virtual void MuestraMes(const QString &NombreMes, const QString &Ano) = 0;
     // Shows a text in the status bar (progress of long work).

@@ -5,7 +5,9 @@
 #include "core/estado.h"
 #include "core/mes_abierto.h"
 #include "core/schema.h"
+#include "core/textos.h"
 #include "platform/db/consulta.h"
+#include "platform/ini/archivo_ini.h"
 #include "platform/report/reporte.h"
 
 #include <QFileInfo>
@@ -326,22 +328,78 @@ QString AgregaTipoMovimiento(const QString &carpetaMes, const TipoMovimiento &ti
     return nuevo.codigo;
 }
 
-void ModificaTipoMovimiento(const QString &carpetaMes, const TipoMovimiento &tipo, const TipoMovimiento &leido)
+int MovimientosDelTipo(const QString &carpetaMes, const QString &codigo)
+{
+    db::Consulta q(carpetaMes, QStringLiteral("select count(*) as n from movimien where mov_codigo = :v_cod"));
+    q.param(":v_cod", codigo);
+    q.abre();
+    return int(q.entero(QStringLiteral("n")));
+}
+
+QString LadoDelTipo(const QString &tipo)
+{
+    return tipo.trimmed().startsWith(QLatin1Char('D'), Qt::CaseInsensitive) ? QStringLiteral("descuento")
+                                                                              : QStringLiteral("haber");
+}
+
+bool CambiaEntreHaberYDescuento(const QString &antes, const QString &despues)
+{
+    return LadoDelTipo(antes) != LadoDelTipo(despues);
+}
+
+QString TextoMovimientos(int cantidad)
+{
+    return QString::number(cantidad) + (cantidad == 1 ? QStringLiteral(" movimiento") : QStringLiteral(" movimientos"));
+}
+
+int MovimientosQueCambianDeLado(const QString &carpetaMes, const TipoMovimiento &leido, const TipoMovimiento &tipo)
+{
+    return CambiaEntreHaberYDescuento(leido.tipo, tipo.tipo) ? MovimientosDelTipo(carpetaMes, leido.codigo) : 0;
+}
+
+namespace {
+
+// Refuses, inside the write's transaction, when the type's movements are no
+// longer as many as the clerk confirmed: what was confirmed is what goes.
+void exigeMovimientosConfirmados(const QString &carpetaMes, const QString &codigo, const QString &nombre,
+                                 int confirmados, const QString &noHecho)
+{
+    const int ahora = MovimientosDelTipo(carpetaMes, codigo);
+    if (ahora == confirmados)
+        return;
+    throw ErrorMovimientosDelTipo(ini::QuienCambioDatos(true) + QStringLiteral(", ingresó o eliminó movimientos de ")
+                                  + nombre.trimmed() + QStringLiteral(" mientras se confirmaba: ")
+                                  + MesDeAno(estado::Periodo.AnoNum, estado::Periodo.MesNum)
+                                  + QStringLiteral(" tiene ahora %1, no %2. ").arg(TextoMovimientos(ahora)).arg(confirmados)
+                                  + noHecho);
+}
+
+const QString NoSeModifico = QStringLiteral("El Movimiento no se modificó.");
+
+} // namespace
+
+void ModificaTipoMovimiento(const QString &carpetaMes, const TipoMovimiento &tipo, const TipoMovimiento &leido,
+                            int movimientosConfirmados)
 {
     TransaccionMesAbierto t(carpetaMes);
     const std::optional<TipoMovimiento> actual = LeeTipoMovimiento(carpetaMes, leido.codigo);
     ExigeFilaComoLeida(leido.leida, actual ? actual->leida : FilaLeida::ninguna(), columnasCambiadas(), queSeEdita());
     if (!actual)
         RechazaFilaEliminada(leido.leida, queSeEdita());
+    if (CambiaEntreHaberYDescuento(actual->tipo, tipo.tipo))
+        exigeMovimientosConfirmados(carpetaMes, leido.codigo, actual->nombre, movimientosConfirmados, NoSeModifico);
     TipoMovimiento cambiado = tipo;
     cambiado.codigo = leido.codigo;
     actualizaTipo(carpetaMes, cambiado);
     t.confirma();
 }
 
-void EliminaTipoMovimiento(const QString &carpetaMes, const QString &codigo)
+void EliminaTipoMovimiento(const QString &carpetaMes, const QString &codigo, int movimientosConfirmados)
 {
     TransaccionMesAbierto t(carpetaMes);
+    const std::optional<TipoMovimiento> actual = LeeTipoMovimiento(carpetaMes, codigo);
+    exigeMovimientosConfirmados(carpetaMes, codigo, actual ? actual->nombre : codigo, movimientosConfirmados,
+                                QStringLiteral("El Movimiento no se eliminó."));
     db::Consulta movimientos(carpetaMes, QStringLiteral("delete from movimien where mov_codigo = :v_cod "));
     movimientos.param(":v_cod", codigo);
     movimientos.ejecuta();
@@ -351,24 +409,70 @@ void EliminaTipoMovimiento(const QString &carpetaMes, const QString &codigo)
     t.confirma();
 }
 
+namespace {
+
+QStringList codigosEmpresas()
+{
+    QStringList empresas;
+    db::Consulta q(estado::CarpetaDatos, QStringLiteral("Select emp_codigo from empresas order by emp_codigo"));
+    q.abre();
+    for (; !q.eof(); q.siguiente())
+        empresas.append(q.texto("emp_codigo").trimmed());
+    return empresas;
+}
+
+bool tieneMesDeTrabajo(const QString &carpeta)
+{
+    return QFileInfo(carpeta).isDir() && db::existeTabla(carpeta, QStringLiteral("tiposmov"));
+}
+
+// The code of the type a change in every company rewrites in `empresa`:
+// the one being edited in the active company, the one with the original
+// name (case ignored) in any other; empty when it has none.
+QString codigoEnEmpresa(const QString &empresa, const QString &carpeta, const QString &codigoActivo,
+                        const QString &nombreOriginal)
+{
+    if (empresa == estado::CodEmpresa)
+        return codigoActivo;
+    for (const TipoMovimiento &m : LeeTiposMovimiento(carpeta))
+        if (m.nombre.trimmed().compare(nombreOriginal.trimmed(), Qt::CaseInsensitive) == 0)
+            return m.codigo;
+    return {};
+}
+
+} // namespace
+
+QMap<QString, int> MovimientosQueCambianDeLadoEmpresas(const TipoMovimiento &tipo, const QString &codigoActivo,
+                                                       const QString &nombreOriginal)
+{
+    QMap<QString, int> r;
+    for (const QString &empresa : codigosEmpresas()) {
+        const QString carpeta = carpetaMesDe(empresa, estado::Periodo.AnoNum, estado::Periodo.MesNum);
+        if (!tieneMesDeTrabajo(carpeta))
+            continue;
+        const QString codigo = codigoEnEmpresa(empresa, carpeta, codigoActivo, nombreOriginal);
+        const std::optional<TipoMovimiento> actual = codigo.isEmpty() ? std::nullopt : LeeTipoMovimiento(carpeta, codigo);
+        if (!actual)
+            continue;
+        if (const int n = MovimientosQueCambianDeLado(carpeta, *actual, tipo); n > 0)
+            r.insert(empresa, n);
+    }
+    return r;
+}
+
 ResultadoCopiaEmpresas AgregaMovimientoEmpresas(const TipoMovimiento &tipo, bool modificando,
-                                                const QString &codigoActivo, const QString &nombreOriginal)
+                                                const QString &codigoActivo, const QString &nombreOriginal,
+                                                const QMap<QString, int> &movimientosConfirmados)
 {
     ResultadoCopiaEmpresas r;
-    QStringList empresas;
-    {
-        db::Consulta q(estado::CarpetaDatos, QStringLiteral("Select emp_codigo from empresas order by emp_codigo"));
-        q.abre();
-        for (; !q.eof(); q.siguiente())
-            empresas.append(q.texto("emp_codigo").trimmed());
-    }
+    QStringList empresas = codigosEmpresas();
     // The type the clerk changed is checked first: when another window
     // changed it meanwhile, no company is written.
     if (modificando && empresas.removeOne(estado::CodEmpresa))
         empresas.prepend(estado::CodEmpresa);
     for (const QString &empresa : std::as_const(empresas)) {
         const QString carpeta = carpetaMesDe(empresa, estado::Periodo.AnoNum, estado::Periodo.MesNum);
-        if (!QFileInfo(carpeta).isDir() || !db::existeTabla(carpeta, QStringLiteral("tiposmov"))) {
+        if (!tieneMesDeTrabajo(carpeta)) {
             r.sinMes.append(empresa);
             continue;
         }
@@ -387,20 +491,30 @@ ResultadoCopiaEmpresas AgregaMovimientoEmpresas(const TipoMovimiento &tipo, bool
         TransaccionMesAbierto &t = *abierta;
         QString codigo;
         if (modificando) {
+            codigo = codigoEnEmpresa(empresa, carpeta, codigoActivo, nombreOriginal);
             if (empresa == estado::CodEmpresa) {
-                codigo = codigoActivo;
                 const std::optional<TipoMovimiento> actual = LeeTipoMovimiento(carpeta, codigo);
                 ExigeFilaComoLeida(tipo.leida, actual ? actual->leida : FilaLeida::ninguna(), columnasCambiadas(),
                                    queSeEdita());
-            } else {
-                for (const TipoMovimiento &m : LeeTiposMovimiento(carpeta))
-                    if (m.nombre.trimmed().compare(nombreOriginal.trimmed(), Qt::CaseInsensitive) == 0) {
-                        codigo = m.codigo;
-                        break;
-                    }
             }
         }
         const bool existe = !codigo.isEmpty() && existeCodigo(carpeta, codigo);
+        if (existe) {
+            const std::optional<TipoMovimiento> actual = LeeTipoMovimiento(carpeta, codigo);
+            if (actual && CambiaEntreHaberYDescuento(actual->tipo, tipo.tipo)) {
+                try {
+                    exigeMovimientosConfirmados(carpeta, codigo, actual->nombre, movimientosConfirmados.value(empresa, 0),
+                                                NoSeModifico);
+                } catch (const ErrorMovimientosDelTipo &) {
+                    // The active company's refusal stops them all, as its
+                    // changed row does; another company is left as it was.
+                    if (empresa == estado::CodEmpresa)
+                        throw;
+                    r.movimientosCambiaron.append(empresa);
+                    continue;
+                }
+            }
+        }
         if (!existe)
             codigo = SiguienteCodigoMovimiento(carpeta);
         if (codigo.isEmpty()) {

@@ -4,10 +4,12 @@
 // copy of a type into every company, and the installation's template.
 
 #include "core/fila_leida.h"
+#include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
 #include "platform/report/documento_preparado.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -102,14 +104,45 @@ void GuardaTipoMovimiento(const QString &carpetaMes, const TipoMovimiento &tipo)
 // given (it may follow the one the editor showed); empty when "99" is in use
 // (nothing written).
 QString AgregaTipoMovimiento(const QString &carpetaMes, const TipoMovimiento &tipo);
+// The month's movements (rows of `movimien`) entered under a type's code.
+int MovimientosDelTipo(const QString &carpetaMes, const QString &codigo);
+// Whether a type of kind `antes` given kind `despues` goes from the haberes
+// to the descuentos or back: every movement of it then changes sides on the
+// slip (the pay tells them apart by the kind's first letter, "D").
+bool CambiaEntreHaberYDescuento(const QString &antes, const QString &despues);
+// "haber" or "descuento", as the clerk calls the side of a kind.
+QString LadoDelTipo(const QString &tipo);
+// "1 movimiento", "3 movimientos".
+QString TextoMovimientos(int cantidad);
+// The movements of `carpetaMes` that saving `tipo` over the stored `leido`
+// moves between haberes and descuentos: those of its code when the kind
+// changes sides, 0 otherwise. What the editor asks the clerk to confirm
+// before ModificaTipoMovimiento.
+int MovimientosQueCambianDeLado(const QString &carpetaMes, const TipoMovimiento &leido, const TipoMovimiento &tipo);
+
+// A write refused because the month's movements of the type are no longer
+// as many as the clerk confirmed (another window entered or deleted some
+// meanwhile): nothing was written; the words say how many there are now.
+class ErrorMovimientosDelTipo : public db::ErrorBaseDatos {
+public:
+    using db::ErrorBaseDatos::ErrorBaseDatos;
+};
+
 // The editor's "&Aceptar" for a changed type: rewrites the row of
 // `leido.codigo` only while it is still as the editor read it
 // (`leido.leida`); raises ErrorFilaCambiada, nothing written, when another
-// window changed or deleted it meanwhile.
-void ModificaTipoMovimiento(const QString &carpetaMes, const TipoMovimiento &tipo, const TipoMovimiento &leido);
+// window changed or deleted it meanwhile. A change of kind between haber
+// and descuento moves the month's movements of the type to the other side:
+// it is written only while they are `movimientosConfirmados` in number,
+// else ErrorMovimientosDelTipo and nothing written.
+void ModificaTipoMovimiento(const QString &carpetaMes, const TipoMovimiento &tipo, const TipoMovimiento &leido,
+                            int movimientosConfirmados);
 
-// Deletes the type and the folder's movements of its code, together.
-void EliminaTipoMovimiento(const QString &carpetaMes, const QString &codigo);
+// Deletes the type and the folder's movements of its code, together, while
+// those movements are `movimientosConfirmados` in number (what the clerk
+// was told would go, MovimientosDelTipo); else ErrorMovimientosDelTipo and
+// nothing deleted.
+void EliminaTipoMovimiento(const QString &carpetaMes, const QString &codigo, int movimientosConfirmados);
 
 // What the copy into every company did.
 struct ResultadoCopiaEmpresas {
@@ -118,7 +151,17 @@ struct ResultadoCopiaEmpresas {
     QStringList mesCerrado;    // companies whose month is closed: left as they were
     bool sinCodigos = false;   // a company had every code in use (listed in sinCodigo)
     QStringList sinCodigo;
+    // companies left as they were: their movements that the change moves
+    // between haber and descuento are no longer as many as confirmed
+    QStringList movimientosCambiaron;
 };
+
+// Changing a type in every company: the movements of the working month
+// that the change moves between haberes and descuentos, by company code
+// (only companies with some), the type found in each as
+// AgregaMovimientoEmpresas finds it.
+QMap<QString, int> MovimientosQueCambianDeLadoEmpresas(const TipoMovimiento &tipo, const QString &codigoActivo,
+                                                       const QString &nombreOriginal);
 
 // Writes the type into the working month (year and month of `Periodo`) of
 // every company of `empresas`. Adding: each company receives it under its
@@ -128,10 +171,16 @@ struct ResultadoCopiaEmpresas {
 // ErrorFilaCambiada and no company is written); in
 // every other company the type with the original name (case ignored) is
 // rewritten under its own code, and a company without one receives it under
-// its next code. Companies lacking the month are skipped and listed.
+// its next code. Companies lacking the month are skipped and listed. A
+// change that moves a company's movements between haber and descuento is
+// written only while they are as many as `movimientosConfirmados` says for
+// that company (MovimientosQueCambianDeLadoEmpresas; none when absent):
+// else the active company raises ErrorMovimientosDelTipo (no company
+// written) and any other is left as it was and listed.
 ResultadoCopiaEmpresas AgregaMovimientoEmpresas(const TipoMovimiento &tipo, bool modificando,
                                                 const QString &codigoActivo = {},
-                                                const QString &nombreOriginal = {});
+                                                const QString &nombreOriginal = {},
+                                                const QMap<QString, int> &movimientosConfirmados = {});
 
 // The template `tiposmov` the installation supplies in the data folder.
 const QList<TipoMovimiento> &FilasPlantillaTiposMov();

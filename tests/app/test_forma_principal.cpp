@@ -193,6 +193,8 @@ private slots:
     void empresaReemplazadaPorOtraVentana_data();
     void empresaReemplazadaPorOtraVentana();
     void vueltaOfrecidaAlActivarLaEmpresa();
+    void empresaSinCarpetaDiceSoloLaPerdida_data();
+    void empresaSinCarpetaDiceSoloLaPerdida();
     void recuperacionDecideLoOfrecido_data();
     void recuperacionDecideLoOfrecido();
     void arranqueTerminaGrabacionCortada();
@@ -1044,6 +1046,85 @@ void TestFormaPrincipal::vueltaOfrecidaAlActivarLaEmpresa()
     QCOMPARE(estado::Periodo, RPeriodo::de(2026, 8));
     QCOMPARE(ini::ArchivoIni(archivoEmpresaCfg("002")).leeTexto("Cierres", claveCierre(2026, 7)), QString("1"));
     w.close();
+}
+
+void TestFormaPrincipal::empresaSinCarpetaDiceSoloLaPerdida_data()
+{
+    QTest::addColumn<QString>("borrada");
+    QTest::addColumn<QString>("base");
+    QTest::newRow("carpeta de la empresa") << "Empresa002" << "Empresa002/tablas.sqlite";
+    QTest::newRow("carpeta del mes") << "Empresa002/Periodo2026/Mes07" << "Empresa002/Periodo2026/Mes07/tablas.sqlite";
+}
+
+// A folder of company 002 removed by hand, then 002 activated from the menu:
+// the only words are those of the lost database and the way back (no
+// reminder to fill the parameter table, which has no row because its data
+// is gone), and a second activation says them again.
+void TestFormaPrincipal::empresaSinCarpetaDiceSoloLaPerdida()
+{
+    QFETCH(QString, borrada);
+    QFETCH(QString, base);
+    EntornoPrueba e;
+    estado::AccesoPermitido = true;
+    estado::FechaInstalacion = QDate(2026, 7, 1);
+    registraPantallas();
+    VerificaTablasSistema(e.carpeta());
+    insertaEmpresa("001", "ACME");
+    insertaEmpresa("002", "SEGUNDA");
+    ini::ArchivoIni(e.carpeta() + "Programa.cfg").escribeTexto("Empresa", "Codigo", "001");
+    for (const QString &codigo : {QString("001"), QString("002")}) {
+        CreaBasesDelMes(codigo, 2026, 7);
+        ini::ArchivoIni cfg(archivoEmpresaCfg(codigo));
+        cfg.escribeTexto("Periodo", "Anual", "2026");
+        cfg.escribeTexto("Periodo", "Mensual", "07");
+        db::Consulta(carpetaMesDe(codigo, 2026, 7), "insert into fijos (V5, V6) values ('0', '0')").ejecuta();
+    }
+    db::cierraConexiones();
+    TFormaPrincipal w;
+    w.FormShow();
+    QCOMPARE(estado::CodEmpresa, QString("001"));
+    db::cierraConexiones();
+    QVERIFY(QDir(e.carpeta() + borrada).removeRecursively());
+    auto *menu = w.findChild<MenuPrincipal *>();
+
+    for (int vez = 1; vez <= 2; ++vez) {
+        e.mensajes().mostrados.clear();
+        GuionModal guion;
+        guion.cuando("TFormaSelEmpresa", [](QWidget *s) {
+            eligeEmpresa(s, "002");
+            pulsa(s, "btnactivar");
+        });
+        QVERIFY(menu->despachador().ejecuta("Seleccin1"));
+        QVERIFY2(guion.completo() && guion.falla.isEmpty(), qPrintable(guion.falla));
+        QCOMPARE(estado::CodEmpresa, QString("002"));
+        // The dialog closed, the main window is active again.
+        w.FormActivate();
+        QStringList dichos;
+        for (const auto &m : e.mensajes().mostrados)
+            dichos << m.texto;
+        QVERIFY2(dichos.size() == 1, qPrintable(dichos.join(" // ")));
+        QVERIFY2(dichos.first().contains(QDir::toNativeSeparators(base) + " no existe")
+                     && dichos.first().contains("sus datos se perdieron")
+                     && dichos.first().contains("Recuperar Datos de la Empresa"),
+                 qPrintable(dichos.first()));
+        // The way back is within reach.
+        QVERIFY(menu->accion("Recuperarinformacion1")->isEnabled());
+    }
+    w.close();
+
+    // The next start, with 002 still the active company, says the same alone.
+    e.mensajes().mostrados.clear();
+    estado::PrimeraActivacion = true;
+    TFormaPrincipal otra;
+    otra.FormShow();
+    otra.FormActivate();
+    QCOMPARE(estado::CodEmpresa, QString("002"));
+    QStringList dichos;
+    for (const auto &m : e.mensajes().mostrados)
+        dichos << m.texto;
+    QVERIFY2(dichos.size() == 1 && dichos.first().contains("sus datos se perdieron"), qPrintable(dichos.join(" // ")));
+    QVERIFY(otra.findChild<MenuPrincipal *>()->accion("Recuperarinformacion1")->isEnabled());
+    otra.close();
 }
 
 void TestFormaPrincipal::recuperacionDecideLoOfrecido_data()

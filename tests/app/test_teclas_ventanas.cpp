@@ -5,7 +5,9 @@
 
 #include "core/estado.h"
 #include "core/schema.h"
+#include "core/usuarios.h"
 #include "core/ui/activa_empresa.h"
+#include "core/ui/tacceso_form.h"
 #include "core/ui/tfrm_generales.h"
 #include "masterdata/fixture_parametros.h"
 #include "masterdata/ui/afp_isapre_ventanas.h"
@@ -19,6 +21,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QtTest>
 #include <memory>
@@ -29,6 +32,7 @@ private slots:
     void cleanup();
     void enterVaDondeLaVentanaDice_data();
     void enterVaDondeLaVentanaDice();
+    void enterEnLaClaveEntra();
 };
 
 namespace {
@@ -137,6 +141,31 @@ void TestTeclasVentanas::enterVaDondeLaVentanaDice()
     // Enter reached no button: the window is open as it was.
     QVERIFY(v->isVisible());
     QCOMPARE(v->result(), 0);
+}
+
+// The login: Enter in the name moves on to the password, and Enter in the
+// password logs in at once, without stopping on "&Aceptar" first.
+void TestTeclasVentanas::enterEnLaClaveEntra()
+{
+    EntornoPrueba e;
+    QCOMPARE(usuarios::GrabaUsuario({}, "ANA", "A1", true, {}), usuarios::ResultadoGrabar::Grabado);
+    estado::AccesoPermitido = false;
+    TAccesoForm f;
+    f.show();
+    QApplication::setActiveWindow(&f);
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.usuario()));
+    QTest::keyClicks(f.usuario(), "ana");
+    QTest::keyClick(f.windowHandle(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.clave()));
+    QCOMPARE(f.result(), 0);
+
+    QTest::keyClicks(f.clave(), "a1");
+    QTest::keyClick(f.windowHandle(), Qt::Key_Return);
+    QCOMPARE(f.result(), int(QDialog::Accepted));
+    QVERIFY(estado::AccesoPermitido);
+    QCOMPARE(estado::NombreUsuario, QString("ANA"));
+    QVERIFY2(e.mensajes().mostrados.isEmpty(), qPrintable(e.mensajes().ultimo()));
 }
 
 PRUEBA_PANTALLAS_MAIN(TestTeclasVentanas)

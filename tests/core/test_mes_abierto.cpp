@@ -103,7 +103,7 @@ QString guarda(const QString &operacion, const Empresa &emp)
             inserta(estado::CarpetaDatos, "empresas", {{"Emp_Codigo", "001"}, {"Emp_NumRut", "1-9"}, {"Emp_Nombre", "EMPRESA"}});
             parametros::GuardaParametros(emp.mes, v, {}, QDate(2026, 5, 10), {false, true});
         } else if (operacion == QStringLiteral("tipo de movimiento eliminado")) {
-            EliminaTipoMovimiento(emp.mes, QStringLiteral("70"));
+            EliminaTipoMovimiento(emp.mes, QStringLiteral("70"), 0);
         } else {
             return QStringLiteral("operación desconocida");
         }

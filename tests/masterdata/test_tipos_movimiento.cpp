@@ -63,6 +63,8 @@ private slots:
     void cargaYGuardaIgual();
     void validacion();
     void eliminaConSusMovimientos();
+    void escrituraTomaLosMovimientosConfirmados_data();
+    void escrituraTomaLosMovimientosConfirmados();
     void copiaATodasLasEmpresas();
     void modificaEnTodasLasEmpresas();
     void plantilla();
@@ -247,12 +249,99 @@ void TestTiposMovimiento::eliminaConSusMovimientos()
         insertaMovimiento(mes, "00000002-7", "01", 2000);
         insertaMovimiento(mes, "00000001-9", "02", 500);
     }
-    EliminaTipoMovimiento(julio, "01");
+    EliminaTipoMovimiento(julio, "01", 2);
     QVERIFY(!LeeTipoMovimiento(julio, "01"));
     QCOMPARE(cuentaMovimientos(julio, "01"), 0);
     QCOMPARE(cuentaMovimientos(julio, "02"), 1);
     QVERIFY(LeeTipoMovimiento(junio, "01"));
     QCOMPARE(cuentaMovimientos(junio, "01"), 2);
+}
+
+void TestTiposMovimiento::escrituraTomaLosMovimientosConfirmados_data()
+{
+    QTest::addColumn<QString>("operacion");      // elimina, modifica, todas
+    QTest::addColumn<QString>("clase");          // the kind saved
+    QTest::addColumn<int>("confirmados");        // told the clerk for 001; -1: none for any company
+    QTest::addColumn<QString>("rechazo");        // the refusal's words; empty: written
+    QTest::addColumn<QString>("otraEmpresa");    // 002 afterwards: escrita, dejada
+    const QString quien = "Otra ventana del programa, en este equipo o en otro, ingresó o eliminó movimientos de BONO "
+                          "mientras se confirmaba: julio de 2026 tiene ahora 3 movimientos, ";
+    QTest::newRow("elimina los confirmados") << "elimina" << "" << 3 << "" << "";
+    QTest::newRow("elimina con uno más que los confirmados") << "elimina" << "" << 2
+        << quien + "no 2. El Movimiento no se eliminó." << "";
+    QTest::newRow("a descuento, confirmados") << "modifica" << TipoDescuento << 3 << "" << "";
+    QTest::newRow("a descuento, sin confirmar") << "modifica" << TipoDescuento << 0
+        << quien + "no 0. El Movimiento no se modificó." << "";
+    QTest::newRow("de haber a haber, sin confirmar") << "modifica" << TipoNoImponible << 0 << "" << "";
+    QTest::newRow("todas, confirmados") << "todas" << TipoDescuento << 3 << "" << "escrita";
+    QTest::newRow("todas, la activa sin confirmar") << "todas" << TipoDescuento << -1
+        << quien + "no 0. El Movimiento no se modificó." << "dejada";
+    QTest::newRow("todas, la otra sin confirmar") << "todas" << TipoDescuentoNoTributa << 3 << "" << "dejada";
+}
+
+// What the clerk confirmed is what the write does: the deletion takes the
+// month's movements of the type, and a change between haber and descuento
+// moves them to the other side, only while they are as many as the clerk
+// was told; otherwise nothing is written and the words say how many there
+// are now.
+void TestTiposMovimiento::escrituraTomaLosMovimientosConfirmados()
+{
+    QFETCH(QString, operacion);
+    QFETCH(QString, clase);
+    QFETCH(int, confirmados);
+    QFETCH(QString, rechazo);
+    QFETCH(QString, otraEmpresa);
+    EntornoPrueba entorno;
+    const QString a = creaEmpresaPrueba(QStringLiteral("001"), 2026, 7);
+    const QString b = creaEmpresaPrueba(QStringLiteral("002"), 2026, 7);
+    activaEmpresaPrueba(QStringLiteral("001"), 2026, 7);
+    GuardaTipoMovimiento(a, tipo("01", "BONO"));
+    GuardaTipoMovimiento(b, tipo("05", "BONO"));
+    for (const char *rut : {"00000001-9", "00000002-7", "00000003-5"})
+        insertaMovimiento(a, rut, "01", 1000);
+    insertaMovimiento(b, "00000001-9", "05", 700);
+    const TipoMovimiento leido = *LeeTipoMovimiento(a, "01");
+    const TipoMovimiento nuevo = tipo("01", "BONO", clase);
+    if (operacion != "elimina") {
+        QCOMPARE(MovimientosQueCambianDeLado(a, leido, nuevo), clase == TipoNoImponible ? 0 : 3);
+        const QMap<QString, int> cambian = clase == TipoNoImponible ? QMap<QString, int>() : QMap<QString, int>{{"001", 3}, {"002", 1}};
+        QCOMPARE(MovimientosQueCambianDeLadoEmpresas(nuevo, "01", "BONO"), cambian);
+    }
+
+    QString dicho;
+    ResultadoCopiaEmpresas r;
+    try {
+        if (operacion == "elimina") {
+            EliminaTipoMovimiento(a, "01", confirmados);
+        } else if (operacion == "modifica") {
+            ModificaTipoMovimiento(a, nuevo, leido, confirmados);
+        } else {
+            TipoMovimiento todas = nuevo;
+            todas.leida = leido.leida;
+            QMap<QString, int> porEmpresa;
+            if (confirmados >= 0)
+                porEmpresa.insert("001", confirmados);
+            if (otraEmpresa == "escrita")
+                porEmpresa.insert("002", 1);
+            r = AgregaMovimientoEmpresas(todas, true, "01", "BONO", porEmpresa);
+        }
+    } catch (const ErrorMovimientosDelTipo &e) {
+        dicho = e.texto;
+    }
+    QCOMPARE(dicho, rechazo);
+    const bool escrito = rechazo.isEmpty();
+    if (operacion == "elimina") {
+        QCOMPARE(bool(LeeTipoMovimiento(a, "01")), !escrito);
+        QCOMPARE(cuentaMovimientos(a, "01"), escrito ? 0 : 3);
+    } else {
+        QCOMPARE(LeeTipoMovimiento(a, "01")->tipo, escrito ? clase : TipoImponible);
+        QCOMPARE(cuentaMovimientos(a, "01"), 3);
+    }
+    if (operacion == "todas") {
+        QCOMPARE(LeeTipoMovimiento(b, "05")->tipo, otraEmpresa == "escrita" ? clase : TipoImponible);
+        QCOMPARE(r.movimientosCambiaron, escrito && otraEmpresa == "dejada" ? QStringList{"002"} : QStringList{});
+    }
+    QCOMPARE(cuentaMovimientos(b, "05"), 1);
 }
 
 void TestTiposMovimiento::copiaATodasLasEmpresas()

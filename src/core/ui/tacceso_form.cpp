@@ -1,5 +1,6 @@
 #include "core/ui/tacceso_form.h"
 #include "platform/widgets/ventanas.h"
+#include "platform/widgets/enter_como_tab.h"
 
 #include "core/estado.h"
 #include "core/mensajes.h"
@@ -39,6 +40,10 @@ TAccesoForm::TAccesoForm(QWidget *parent) : QDialog(parent)
     m_clave->setObjectName(QStringLiteral("EdClave"));
     m_clave->setMaxLength(usuarios::LargoClave);
     m_clave->setEchoMode(QLineEdit::Password);
+    // The last thing typed is the password: Enter there logs in at once
+    // (through the default "&Aceptar") instead of stopping on the button
+    // first; Enter in the name still moves on to the password.
+    m_clave->setProperty(PropiedadEnterPropio, true);
     m_aceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
     m_aceptar->setObjectName(QStringLiteral("BtnAceptar"));
     m_aceptar->setDefault(true);

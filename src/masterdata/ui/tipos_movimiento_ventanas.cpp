@@ -5,6 +5,7 @@
 #include "core/estado.h"
 #include "core/mensajes.h"
 #include "core/mes_abierto.h"
+#include "core/textos.h"
 #include "core/ui/cambios_pendientes.h"
 #include "masterdata/cuentas.h"
 #include "masterdata/ui/cuentas_ventanas.h"
@@ -128,18 +129,48 @@ void TFormaMntHabDesc::modificar()
     grilla()->setFocus();
 }
 
+namespace {
+
+// "El Movimiento BONO tiene 3 movimientos en diciembre de 2026", with the
+// companies that hold them when the change reaches several.
+QString tieneMovimientos(const QString &nombre, int cantidad, const QString &porEmpresa = {})
+{
+    return QStringLiteral("El Movimiento %1 tiene %2 en %3%4:")
+        .arg(nombre.trimmed(), TextoMovimientos(cantidad), MesDeAno(estado::Periodo.AnoNum, estado::Periodo.MesNum),
+             porEmpresa.isEmpty() ? QString() : QStringLiteral(" (") + porEmpresa + QLatin1Char(')'));
+}
+
+// "esos 3 movimientos", "ese movimiento".
+QString esosMovimientos(int cantidad)
+{
+    return cantidad == 1 ? QStringLiteral("ese movimiento") : QStringLiteral("esos ") + TextoMovimientos(cantidad);
+}
+
+} // namespace
+
 void TFormaMntHabDesc::eliminar()
 {
-    if (filaActual() < 0)
+    const int f = filaActual();
+    if (f < 0)
         return;
-    if (Confirma(QStringLiteral("Antes de eliminar un Movimiento asegúrese que no ha sido asignado"),
-                 QStringLiteral("a ningun trabajador, de lo contrario se produciran fallas en el Sistema.")
-                     + QLatin1Char('\n') + QStringLiteral("¿ Elimina este Movimiento ?")) == IdOk) {
-        try {
-            EliminaTipoMovimiento(CarpetaMes(), codigoActual());
-        } catch (const db::ErrorBaseDatos &e) {
-            MensajeFallaGuardado(e);
-        }
+    const QString codigo = codigoActual();
+    const QString pregunta = QStringLiteral("¿ Elimina este Movimiento ?");
+    try {
+        // The month's movements of the type go with it: the clerk is told
+        // how many, and the deletion takes exactly those.
+        const int movimientos = MovimientosDelTipo(CarpetaMes(), codigo);
+        const int respuesta = movimientos == 0
+            ? Confirma(QStringLiteral("Antes de eliminar un Movimiento asegúrese que no ha sido asignado"),
+                       QStringLiteral("a ningun trabajador, de lo contrario se produciran fallas en el Sistema.")
+                           + QLatin1Char('\n') + pregunta)
+            : Confirma(tieneMovimientos(m_modelo.valor(f, QStringLiteral("mov_nombre")).toString(), movimientos),
+                       (movimientos == 1 ? QStringLiteral("al eliminarlo se elimina también ")
+                                         : QStringLiteral("al eliminarlo se eliminan también "))
+                           + esosMovimientos(movimientos) + QLatin1Char('.') + QLatin1Char('\n') + pregunta);
+        if (respuesta == IdOk)
+            EliminaTipoMovimiento(CarpetaMes(), codigo, movimientos);
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeFallaGuardado(e);
     }
     recarga();
 }
@@ -336,8 +367,25 @@ void TFormaEdTipMov::BtnAceptarClick()
     if (m_modificar)
         tipo.leida = m_leido ? m_leido->leida : FilaLeida::ninguna();
     try {
+        // A change between haber and descuento moves the month's movements
+        // of the type to the other side of the slips: the clerk confirms
+        // how many, and the save writes only while they are those.
+        QMap<QString, int> cambianDeLado;
+        if (m_modificar && m_leido) {
+            if (ChkTodasEmpresas->isChecked()) {
+                cambianDeLado = MovimientosQueCambianDeLadoEmpresas(tipo, m_codigoOriginal, m_nombreOriginal);
+            } else {
+                TipoMovimiento leido = *m_leido;
+                leido.codigo = m_codigoOriginal;
+                if (const int n = MovimientosQueCambianDeLado(CarpetaMes(), leido, tipo); n > 0)
+                    cambianDeLado.insert(estado::CodEmpresa, n);
+            }
+        }
+        if (!cambianDeLado.isEmpty() && !confirmaCambioDeLado(tipo, cambianDeLado))
+            return;
         if (ChkTodasEmpresas->isChecked()) {
-            const ResultadoCopiaEmpresas r = AgregaMovimientoEmpresas(tipo, m_modificar, m_codigoOriginal, m_nombreOriginal);
+            const ResultadoCopiaEmpresas r =
+                AgregaMovimientoEmpresas(tipo, m_modificar, m_codigoOriginal, m_nombreOriginal, cambianDeLado);
             QStringList avisos;
             if (!r.sinMes.isEmpty())
                 avisos.append(QStringLiteral("Empresas sin el mes de trabajo: ") + r.sinMes.join(QStringLiteral(", ")));
@@ -345,13 +393,16 @@ void TFormaEdTipMov::BtnAceptarClick()
                 avisos.append(QStringLiteral("Empresas con el mes cerrado: ") + r.mesCerrado.join(QStringLiteral(", ")));
             if (!r.sinCodigo.isEmpty())
                 avisos.append(QStringLiteral("Empresas sin códigos libres: ") + r.sinCodigo.join(QStringLiteral(", ")));
+            if (!r.movimientosCambiaron.isEmpty())
+                avisos.append(QStringLiteral("Empresas cuyos movimientos de este Movimiento cambiaron mientras se confirmaba: ")
+                              + r.movimientosCambiaron.join(QStringLiteral(", ")));
             if (!avisos.isEmpty())
                 Mensaje(QStringLiteral("El Movimiento no se agregó en todas las empresas."), avisos.join(QLatin1Char('\n')));
         } else if (m_modificar) {
             TipoMovimiento leido = m_leido.value_or(TipoMovimiento{});
             leido.codigo = m_codigoOriginal;
             leido.leida = tipo.leida;
-            ModificaTipoMovimiento(CarpetaMes(), tipo, leido);
+            ModificaTipoMovimiento(CarpetaMes(), tipo, leido, cambianDeLado.value(estado::CodEmpresa, 0));
         } else {
             const QString codigo = AgregaTipoMovimiento(CarpetaMes(), tipo);
             if (codigo.isEmpty()) {
@@ -380,4 +431,30 @@ void TFormaEdTipMov::BtnAceptarClick()
     }
     m_cambios->olvida();
     accept();
+}
+
+bool TFormaEdTipMov::confirmaCambioDeLado(const TipoMovimiento &tipo, const QMap<QString, int> &cambianDeLado)
+{
+    int total = 0;
+    QStringList porEmpresa;
+    for (auto it = cambianDeLado.cbegin(); it != cambianDeLado.cend(); ++it) {
+        total += it.value();
+        porEmpresa.append(QStringLiteral("empresa %1: %2").arg(it.key()).arg(it.value()));
+    }
+    // The companies are named only when the change reaches others than the active one.
+    const bool soloActiva = cambianDeLado.size() == 1 && cambianDeLado.contains(estado::CodEmpresa);
+    // Every movement counted changes side, and there are two: they all come
+    // from the side the type leaves (in another company the type may have
+    // been of the other kind than in the active one).
+    const QString despues = LadoDelTipo(tipo.tipo);
+    const QString antes = despues == LadoDelTipo(TipoDescuento) ? LadoDelTipo(TipoImponible) : LadoDelTipo(TipoDescuento);
+    const QString nombre = m_leido ? m_leido->nombre : m_nombreOriginal;
+    // No is the default, and Esc or the close box answer it: nothing is saved.
+    return Pregunta(windowTitle(),
+                    tieneMovimientos(nombre, total, soloActiva ? QString() : porEmpresa.join(QStringLiteral(", "))),
+                    QStringLiteral("al grabar el cambio, %1 %2 de %3 a %4.")
+                            .arg(esosMovimientos(total), total == 1 ? QStringLiteral("pasa") : QStringLiteral("pasan"),
+                                 antes, despues)
+                        + QLatin1Char('\n') + QStringLiteral("¿ Graba el cambio ?"))
+        == IdYes;
 }

@@ -646,10 +646,12 @@ void TestVentanasEmpresas::activaEmpresa()
 {
     insertaEmpresa("001", "PRIMERA");
     insertaEmpresa("002", "SEGUNDA", "76086428-5");
-    QDir().mkpath(carpetaMesDe("002", 2024, 6));
-    CreaTablasMensuales(carpetaMesDe("002", 2024, 6));
-    ini::ArchivoIni(archivoEmpresaCfg("002")).escribeTexto("Periodo", "Anual", "2024");
-    ini::ArchivoIni(archivoEmpresaCfg("002")).escribeTexto("Periodo", "Mensual", "06");
+    // Both with their databases; 001's month has no parameter row yet.
+    for (const char *codigo : {"001", "002"}) {
+        CreaBasesDelMes(codigo, 2024, 6);
+        ini::ArchivoIni(archivoEmpresaCfg(codigo)).escribeTexto("Periodo", "Anual", "2024");
+        ini::ArchivoIni(archivoEmpresaCfg(codigo)).escribeTexto("Periodo", "Mensual", "06");
+    }
     db::Consulta(carpetaMesDe("002", 2024, 6),
                  "insert into fijos (RUT_EMPR, V5, V6, UTIEMPR, POR_UTILI) values ('76086428-5', '0', '1', 'S', '30')")
         .ejecuta();

@@ -47,7 +47,10 @@ class TestTiposMovimientoVentanas : public QObject {
     Q_OBJECT
 private slots:
     void listaMuestraMarcasDeLaFila();
+    void eliminaConSusMovimientos_data();
     void eliminaConSusMovimientos();
+    void cambioEntreHaberYDescuentoPregunta_data();
+    void cambioEntreHaberYDescuentoPregunta();
     void mesCerradoNoEdita();
     void sinCodigosNoAbreElEditor();
     void editorReglasDeClic();
@@ -79,26 +82,123 @@ void TestTiposMovimientoVentanas::listaMuestraMarcasDeLaFila()
     QVERIFY(!lista.ChkProporcional->isChecked());
 }
 
+void TestTiposMovimientoVentanas::eliminaConSusMovimientos_data()
+{
+    QTest::addColumn<int>("fila");
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("texto");
+    const QString pregunta = "\n¿ Elimina este Movimiento ?";
+    QTest::newRow("tres movimientos") << 0 << "01"
+        << "El Movimiento BONO tiene 3 movimientos en julio de 2026:\n\r"
+           "al eliminarlo se eliminan también esos 3 movimientos." + pregunta;
+    QTest::newRow("un movimiento") << 1 << "02"
+        << "El Movimiento COMISION tiene 1 movimiento en julio de 2026:\n\r"
+           "al eliminarlo se elimina también ese movimiento." + pregunta;
+    QTest::newRow("ninguno") << 2 << "03"
+        << "Antes de eliminar un Movimiento asegúrese que no ha sido asignado\n\r"
+           "a ningun trabajador, de lo contrario se produciran fallas en el Sistema." + pregunta;
+}
+
+// The deletion takes the month's movements of the type with it: the
+// question says how many before anything goes; Cancel keeps them all.
 void TestTiposMovimientoVentanas::eliminaConSusMovimientos()
 {
+    QFETCH(int, fila);
+    QFETCH(QString, codigo);
+    QFETCH(QString, texto);
     EntornoPrueba entorno;
     const QString mes = creaEmpresaPrueba("001", 2026, 7);
     activaEmpresaPrueba("001", 2026, 7);
     GuardaTipoMovimiento(mes, tipo("01", "BONO"));
     GuardaTipoMovimiento(mes, tipo("02", "COMISION"));
-    db::Consulta q(mes, "insert into movimien (PER_NUMRUT, MOV_CODIGO, MOV_MONTO) values ('1-9', '01', 1000), ('2-7', '02', 50)");
+    GuardaTipoMovimiento(mes, tipo("03", "AGUINALDO"));
+    db::Consulta q(mes, "insert into movimien (PER_NUMRUT, MOV_CODIGO, MOV_MONTO) values "
+                        "('1-9', '01', 1000), ('2-7', '01', 2000), ('3-5', '01', 3000), ('2-7', '02', 50)");
     q.ejecuta();
     TFormaMntHabDesc lista;
+    lista.grilla()->setCurrentIndex(lista.modelo().index(fila, 0));
     entorno.mensajes().responde(IdCancel);
     QTest::keyClick(lista.grilla(), Qt::Key_Delete);
-    QCOMPARE(lista.modelo().rowCount(), 2);
-    const QString texto = entorno.mensajes().ultimo();
-    QVERIFY(texto.startsWith("Antes de eliminar un Movimiento asegúrese que no ha sido asignado"));
-    QVERIFY(texto.endsWith("fallas en el Sistema.\n¿ Elimina este Movimiento ?"));
+    QCOMPARE(entorno.mensajes().mostrados.size(), 1);
+    QCOMPARE(entorno.mensajes().ultimo(), texto);
+    QCOMPARE(lista.modelo().rowCount(), 3);
+    QCOMPARE(movimientos(mes, "01") + movimientos(mes, "02"), 4);
+
+    lista.grilla()->setCurrentIndex(lista.modelo().index(fila, 0));
     QTest::keyClick(lista.grilla(), Qt::Key_Delete);
-    QCOMPARE(lista.modelo().rowCount(), 1);
-    QCOMPARE(movimientos(mes, "01"), 0);
-    QCOMPARE(movimientos(mes, "02"), 1);
+    QCOMPARE(entorno.mensajes().mostrados.size(), 2);
+    QCOMPARE(lista.modelo().rowCount(), 2);
+    QVERIFY(!LeeTipoMovimiento(mes, codigo));
+    QCOMPARE(movimientos(mes, codigo), 0);
+    QCOMPARE(movimientos(mes, "01") + movimientos(mes, "02"), codigo == "01" ? 1 : codigo == "02" ? 3 : 4);
+}
+
+void TestTiposMovimientoVentanas::cambioEntreHaberYDescuentoPregunta_data()
+{
+    QTest::addColumn<QString>("nuevaClase");    // the kind box checked
+    QTest::addColumn<bool>("todas");            // "Todas las Empresas"
+    QTest::addColumn<int>("respuesta");         // to the question, when asked
+    QTest::addColumn<QString>("pregunta");      // empty: none asked
+    QTest::addColumn<QString>("queda");         // the kind stored afterwards in 001
+    const QString aDescuento = "El Movimiento BONO tiene 2 movimientos en julio de 2026:\n\r"
+                               "al grabar el cambio, esos 2 movimientos pasan de haber a descuento.\n¿ Graba el cambio ?";
+    QTest::newRow("a descuento, Sí") << "descuento" << false << IdYes << aDescuento << TipoDescuento;
+    QTest::newRow("a descuento, No") << "descuento" << false << IdNo << aDescuento << TipoImponible;
+    QTest::newRow("a descuento en todas las empresas, No") << "descuento" << true << IdNo
+        << "El Movimiento BONO tiene 3 movimientos en julio de 2026 (empresa 001: 2, empresa 002: 1):\n\r"
+           "al grabar el cambio, esos 3 movimientos pasan de haber a descuento.\n¿ Graba el cambio ?"
+        << TipoImponible;
+    QTest::newRow("a descuento en todas las empresas, Sí") << "descuento" << true << IdYes
+        << "El Movimiento BONO tiene 3 movimientos en julio de 2026 (empresa 001: 2, empresa 002: 1):\n\r"
+           "al grabar el cambio, esos 3 movimientos pasan de haber a descuento.\n¿ Graba el cambio ?"
+        << TipoDescuento;
+    QTest::newRow("sigue siendo haber") << "no imponible" << false << IdNo << "" << TipoNoImponible;
+}
+
+// Changing BONO, with movements in the month, from haber to descuento
+// moves them to the other side of the slips: the clerk is asked, naming
+// how many; No (Esc, the close box) saves nothing and leaves the editor
+// open. A change that keeps it a haber is saved without a question.
+void TestTiposMovimientoVentanas::cambioEntreHaberYDescuentoPregunta()
+{
+    QFETCH(QString, nuevaClase);
+    QFETCH(bool, todas);
+    QFETCH(int, respuesta);
+    QFETCH(QString, pregunta);
+    QFETCH(QString, queda);
+    EntornoPrueba entorno;
+    const QString a = creaEmpresaPrueba("001", 2026, 7);
+    const QString b = creaEmpresaPrueba("002", 2026, 7);
+    activaEmpresaPrueba("001", 2026, 7);
+    GuardaTipoMovimiento(a, tipo("01", "BONO"));
+    GuardaTipoMovimiento(b, tipo("05", "BONO"));
+    db::Consulta(a, "insert into movimien (PER_NUMRUT, MOV_CODIGO, MOV_MONTO) values ('1-9', '01', 1000), ('2-7', '01', 2000)")
+        .ejecuta();
+    db::Consulta(b, "insert into movimien (PER_NUMRUT, MOV_CODIGO, MOV_MONTO) values ('1-9', '05', 500)").ejecuta();
+
+    TFormaEdTipMov editor(true, "01", "BONO");
+    editor.casilla(nuevaClase == "descuento" ? CasillaTipoMov::Descuento : CasillaTipoMov::NoImponible)->click();
+    editor.ChkTodasEmpresas->setChecked(todas);
+    QSignalSpy aceptado(&editor, &QDialog::accepted);
+    entorno.mensajes().responde(respuesta);
+    editor.BtnAceptar->click();
+
+    if (pregunta.isEmpty()) {
+        QVERIFY2(entorno.mensajes().mostrados.isEmpty(), qPrintable(entorno.mensajes().ultimo()));
+    } else {
+        QCOMPARE(entorno.mensajes().mostrados.size(), 1);
+        const SolicitudMensaje &m = entorno.mensajes().mostrados.first();
+        QCOMPARE(m.texto, pregunta);
+        QCOMPARE(m.tipo, TipoMensaje::Pregunta);
+        QCOMPARE(RespuestaSegura(m), IdNo);
+    }
+    QCOMPARE(LeeTipoMovimiento(a, "01")->tipo, queda);
+    QCOMPARE(aceptado.count(), queda == TipoImponible ? 0 : 1);
+    if (todas)
+        QCOMPARE(LeeTipoMovimiento(b, "05")->tipo, queda);
+    // The movements stay, on whichever side their type now is.
+    QCOMPARE(movimientos(a, "01"), 2);
+    QCOMPARE(movimientos(b, "05"), 1);
 }
 
 void TestTiposMovimientoVentanas::mesCerradoNoEdita()
