@@ -468,13 +468,14 @@ void TFormaPrincipal::FormActivate()
     if (!estado::AccesoPermitido)
         return;
     try {
-        // The active company deleted on another workstation (its row went
-        // with its folder): every read of it would find nothing, and say
+        // The active company deleted or being restored on another
+        // workstation (its row went with its folder, or its tree is being
+        // moved): every read of it would find nothing, and say
         // nothing. A folder removed by hand leaves the row: the load named
         // the lost database and the way back, which the menus must reach;
         // words of another workstation's deletion or restore would mislead.
         if (!estado::CodEmpresa.isEmpty() && !QFileInfo::exists(archivoEmpresaCfg(estado::CodEmpresa))
-            && !LeeEmpresa(estado::CodEmpresa))
+            && (!LeeEmpresa(estado::CodEmpresa) || EmpresaEnTraslado(estado::CodEmpresa)))
             throw db::errorReemplazada(CarpetaEmpresa());
         inicio::CompletaCarpetaMes();
         if (!estado::SaltaActivacion) {

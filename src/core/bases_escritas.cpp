@@ -1,6 +1,7 @@
 #include "core/bases_escritas.h"
 
 #include "core/carpetas.h"
+#include "core/empresas.h"
 #include "core/estado.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
@@ -149,10 +150,18 @@ QString FaltaDelMes(const QString &carpetaMes, bool *reemplazada)
         return texto;
     };
     try {
-        // A deleted company takes its whole folder along: nothing of it is
-        // data this workstation lost.
-        if (m.hasMatch() && !QFileInfo(QDir(estado::CarpetaDatos).filePath(m.captured(1))).isDir())
+        // A deleted company takes its whole folder and its row along:
+        // nothing of it is data this workstation lost. A folder removed by
+        // hand leaves the row, and no deletion or restore is moving the
+        // tree: its data is lost, and the clerk needs the way back, not
+        // words of another workstation's deletion.
+        if (m.hasMatch() && !QFileInfo(QDir(estado::CarpetaDatos).filePath(m.captured(1))).isDir()) {
+            const QString codigo = m.captured(1).mid(7);
+            if (LeeEmpresa(codigo) && !EmpresaEnTraslado(codigo))
+                if (const QStringList perdidas = BasesEscritasPerdidas(codigo); !perdidas.isEmpty())
+                    return dicho(perdidas.first(), false);
             return dicho(db::errorReemplazada(carpetaMes).texto, true);
+        }
         if (const QString danada = BaseEscritaDanada(carpetaMes); !danada.isEmpty())
             return dicho(danada, false);
         if (!QFileInfo(carpetaMes).isDir())

@@ -462,6 +462,11 @@ void CompletaCambiosEmpresas()
 
 QString CarpetaApartadaRestauracion(const QString &codigo) { return carpetaEmpresaDe(codigo) + SufijoRestaurando; }
 
+bool EmpresaEnTraslado(const QString &codigo)
+{
+    return QFileInfo::exists(carpetaBorrando(codigo)) || QFileInfo::exists(CarpetaApartadaRestauracion(codigo));
+}
+
 QString NombreCarpetaApartada(const QString &codigo, const QDateTime &momento)
 {
     const QString base = QStringLiteral("Empresa%1.apartado-%2").arg(codigo, momento.toString(QStringLiteral("yyyyMMdd-HHmmss")));

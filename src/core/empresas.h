@@ -132,6 +132,11 @@ void CompletaCambiosEmpresas();
 // restored one moves in (under the data folder's write lock).
 QString CarpetaApartadaRestauracion(const QString &codigo);
 
+// Whether the tree of company `codigo` is on its way out or aside: a
+// deletion or a restore of another run is moving it, and its folder missing
+// meanwhile is no loss.
+bool EmpresaEnTraslado(const QString &codigo);
+
 // A restore keeps whole what it replaced: the company's tree as it stood
 // (every year, month and file of it) goes into a folder beside the company,
 // "EmpresaNNN.apartado-AAAAMMDD-HHMMSS", which no start and no list takes

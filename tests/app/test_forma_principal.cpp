@@ -1110,6 +1110,13 @@ void TestFormaPrincipal::empresaSinCarpetaDiceSoloLaPerdida()
         // The way back is within reach.
         QVERIFY(menu->accion("Recuperarinformacion1")->isEnabled());
     }
+    // A screen of the month said afterwards says the same loss, never
+    // another workstation's deletion or restore.
+    e.mensajes().mostrados.clear();
+    menu->despachador().ejecuta("CambiodeMes1");
+    QVERIFY(!e.mensajes().mostrados.isEmpty());
+    for (const auto &m : e.mensajes().mostrados)
+        QVERIFY2(m.texto.contains("sus datos se perdieron") && !m.texto.contains("otro equipo"), qPrintable(m.texto));
     w.close();
 
     // The next start, with 002 still the active company, says the same alone.
