@@ -1,8 +1,24 @@
 #include "platform/widgets/edit_fecha.h"
 
+#include <QLineEdit>
+#include <QMouseEvent>
+
 EditFecha::EditFecha(QWidget *parent) : QDateEdit(parent)
 {
     setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     setCalendarPopup(true);
     setDate(QDate::currentDate());
+    lineEdit()->installEventFilter(this);
+}
+
+bool EditFecha::eventFilter(QObject *objeto, QEvent *evento)
+{
+    // A click leaves only a cursor inside a part that is already full, where
+    // a typed digit has no room and is dropped: the part is chosen whole, as
+    // Tab chooses it. A drag that chose text keeps what it chose.
+    if (objeto == lineEdit() && evento->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(evento)->button() == Qt::LeftButton && !lineEdit()->hasSelectedText()
+        && currentSection() != NoSection)
+        setSelectedSection(currentSection());
+    return QDateEdit::eventFilter(objeto, evento);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Dates are typed and shown day first, as "dd/MM/yyyy", with a calendar to
-// pick from.
+// pick from. A click in the text chooses the part under it (day, month or
+// year) as Tab does, so the digits typed next replace it.
 
 #include <QDateEdit>
 
@@ -8,4 +9,7 @@ class EditFecha : public QDateEdit {
     Q_OBJECT
 public:
     explicit EditFecha(QWidget *parent = nullptr);
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
 };
