@@ -677,7 +677,7 @@ void TestVentanasContratos::eleccionDeTrabajadores()
             const QRect celda = grilla->visualRect(grilla->model()->index(partes[1].toInt(), 1));
             QTest::mouseClick(grilla->viewport(), Qt::LeftButton, mod, celda.center());
         } else if (paso == "todos") {
-            QTest::mouseClick(control<QCheckBox>(v.get(), "CheckBox1"), Qt::LeftButton);
+            control<QCheckBox>(v.get(), "CheckBox1")->click();
         } else {
             const QKeySequence k(paso);
             QTest::keyClick(v->windowHandle(), Qt::Key(k[0].key()), k[0].keyboardModifiers());
