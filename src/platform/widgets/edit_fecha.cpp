@@ -1,5 +1,6 @@
 #include "platform/widgets/edit_fecha.h"
 
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 
@@ -21,4 +22,15 @@ bool EditFecha::eventFilter(QObject *objeto, QEvent *evento)
         && currentSection() != NoSection)
         setSelectedSection(currentSection());
     return QDateEdit::eventFilter(objeto, evento);
+}
+
+void EditFecha::focusInEvent(QFocusEvent *evento)
+{
+    QDateEdit::focusInEvent(evento);
+    // Qt leaves a bare cursor when the focus comes back with the window (a
+    // message closed, the clerk back from another window): the digits typed
+    // then were dropped. The day is chosen, as Tab chooses it; a click is
+    // seen to on its release.
+    if (evento->reason() != Qt::MouseFocusReason && !lineEdit()->hasSelectedText())
+        setSelectedSection(sectionAt(0));
 }

@@ -13,6 +13,7 @@ class TestEditFecha : public QObject {
 private slots:
     void clicYDigitos_data();
     void clicYDigitos();
+    void focoDevueltoConLaVentana();
 };
 
 void TestEditFecha::clicYDigitos_data()
@@ -49,6 +50,32 @@ void TestEditFecha::clicYDigitos()
     for (const QChar c : digitos)
         QTest::keyClick(ventana.windowHandle(), c.toLatin1());
     QCOMPARE(f->date(), fecha);
+}
+
+// A message closed over the window gives the focus back to the field it was
+// in with a bare cursor after the year: the date typed then is taken from
+// its day.
+void TestEditFecha::focoDevueltoConLaVentana()
+{
+    QWidget ventana;
+    auto *f = new EditFecha(&ventana);
+    f->setDate(QDate(2004, 4, 1));
+    ventana.show();
+    QApplication::setActiveWindow(&ventana);
+    QVERIFY(QTest::qWaitForWindowActive(&ventana));
+    f->setFocus(Qt::TabFocusReason);
+    f->findChild<QLineEdit *>()->end(false);
+    QWidget mensaje;   // stands for the message box
+    mensaje.show();
+    QApplication::setActiveWindow(&mensaje);
+    QVERIFY(QTest::qWaitForWindowActive(&mensaje));
+    mensaje.close();
+    QApplication::setActiveWindow(&ventana);
+    QVERIFY(QTest::qWaitForWindowActive(&ventana));
+    QVERIFY(f->hasFocus());
+    for (const QChar c : QStringLiteral("16042004"))
+        QTest::keyClick(ventana.windowHandle(), c.toLatin1());
+    QCOMPARE(f->date(), QDate(2004, 4, 16));
 }
 
 PRUEBA_PANTALLAS_MAIN(TestEditFecha)
