@@ -49,6 +49,13 @@ const QString CaducaLarga = QStringLiteral(
     "justificadas en conformidad a las leyes vigentes, o sea permitido dar al empleado el aviso de desahucio con 30 "
     "días de anticipación a lo menos");
 
+// A clause is kept, and printed, as one line: each line break is one blank.
+QString EnUnaLinea(QString clausula)
+{
+    static const QRegularExpression salto(QStringLiteral("\r\n|\r|\n"));
+    return clausula.replace(salto, QStringLiteral(" "));
+}
+
 } // namespace
 
 QString LlenaRanuras(const QString &plantilla, const QStringList &valores)
@@ -124,7 +131,6 @@ QString OtrosPuntosPlantilla()
 
 void GuardaPlantillaContrato(const QStringList &clausulas, const QString &otrosPuntos)
 {
-    static const QRegularExpression salto(QStringLiteral("\r\n|\r|\n"));
     // The clauses are written inside the table's transaction: a failure of
     // either leaves the template as it was.
     db::Transaccion t(estado::CarpetaDatos);
@@ -137,7 +143,7 @@ void GuardaPlantillaContrato(const QStringList &clausulas, const QString &otrosP
     ini::ArchivoIni(archivoPrograma()).modifica([&](ini::ContenidoIni &c) {
         for (int i = 0; i < 4; ++i)
             c.fija(SeccionContrato, QStringLiteral("Linea %1").arg(i + 1),
-                   QString(clausulas.value(i)).replace(salto, QStringLiteral(" ")));
+                   EnUnaLinea(clausulas.value(i)));
     });
     t.confirma();
 }
@@ -166,7 +172,12 @@ TextosContrato ArmaTextosContrato(const Contrato &c)
                                (emp.Comuna.trimmed() + QLatin1Char(' ') + emp.Ciudad.trimmed()).toUpper(),
                                QStringLiteral(", se ha establecido lo siguiente:")});
 
-    const QStringList clausulas = ClausulasGuardadas();
+    // The clauses the template editor shows, as its "Aceptar" would keep
+    // them: a template never accepted prints the built-in texts, not empty
+    // clauses.
+    QStringList clausulas;
+    for (const QString &clausula : ClausulasEditor())
+        clausulas.append(EnUnaLinea(clausula));
     // The accents go before the capitals, or "á" would already be "Á".
     const QString jornada = ReemplazaCaracter(ReemplazaCaracter(c.jornada, QStringLiteral("á"), QStringLiteral("a")),
                                               QStringLiteral("é"), QStringLiteral("e"))

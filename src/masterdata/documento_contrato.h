@@ -28,7 +28,8 @@ QString PalabraEstadoCivil(const QString &estado, const QString &sexo);
 const QStringList &ClausulasPorDefecto();
 // The stored clauses; a missing key reads empty.
 QStringList ClausulasGuardadas();
-// What the template editor shows: each stored clause, or its built-in text.
+// What the template editor shows and the document prints: each stored
+// clause, or its built-in text.
 QStringList ClausulasEditor();
 // The data folder's "Otros Puntos" template; empty when none.
 QString OtrosPuntosPlantilla();

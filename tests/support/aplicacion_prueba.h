@@ -16,8 +16,14 @@
 
 #include <QtTest>
 
+class QDateEdit;
+
 // What main() does to the application, for a test that writes its own main().
 void PreparaAplicacionPrueba(QApplication *aplicacion);
+
+// Clicks the day of a date field and types the digits through its window, as
+// the clerk does (the window shown and active).
+void TecleaFecha(QDateEdit *fecha, const QString &digitos);
 
 // QTEST_MAIN for a test that builds windows.
 #define PRUEBA_PANTALLAS_MAIN(ClasePrueba)                 \

@@ -41,7 +41,10 @@ TFrmFeriados::TFrmFeriados(QWidget *parent) : QDialog(parent)
     RxDBGrid1 = new QTableView(this);
     RxDBGrid1->setObjectName(QStringLiteral("RxDBGrid1"));
     RxDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    RxDBGrid1->setSelectionMode(QAbstractItemView::MultiSelection);
+    // A click chooses one row, Ctrl+click adds or drops one, Shift a range (and
+    // the same with the arrow keys): a plain click that only added a row left
+    // others chosen that the clerk no longer meant.
+    RxDBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     RxDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_modelo = new ModeloDatos(this);
     m_modelo->fijaColumnas({{QStringLiteral("R.U.T."), QStringLiteral("PER_NUMRUT")},
@@ -164,11 +167,13 @@ QString TFrmFeriados::rutFila(int fila) const
 
 void TFrmFeriados::seleccionaRuts(const QStringList &ruts)
 {
-    RxDBGrid1->clearSelection();
+    // Each row is added to the choice; selectRow() would choose it alone.
+    QItemSelection eleccion;
     for (const QString &rut : ruts)
         for (int f = 0; f < cantidadFilas(); ++f)
             if (rutFila(f) == rut)
-                RxDBGrid1->selectRow(f);
+                eleccion.select(m_modelo->index(f, 0), m_modelo->index(f, 0));
+    RxDBGrid1->selectionModel()->select(eleccion, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void TFrmFeriados::DateEdit4Change()

@@ -56,7 +56,10 @@ TFrmReajuste::TFrmReajuste(QWidget *parent) : QDialog(parent)
     RxDBGrid1 = new QTableView(this);
     RxDBGrid1->setObjectName(QStringLiteral("RxDBGrid1"));
     RxDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    RxDBGrid1->setSelectionMode(QAbstractItemView::MultiSelection);
+    // A click chooses one row, Ctrl+click adds or drops one, Shift a range (and
+    // the same with the arrow keys): a plain click that only added a row left
+    // others chosen that the clerk no longer meant.
+    RxDBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     RxDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_modelo = new ModeloReajuste(this);
     m_modelo->fijaColumnas({{QStringLiteral("Rut"), QStringLiteral("PER_NUMRUT")},
@@ -198,10 +201,12 @@ double TFrmReajuste::sueldoFila(int fila) const
 
 void TFrmReajuste::seleccionaRuts(const QStringList &ruts)
 {
-    RxDBGrid1->clearSelection();
+    // Each row is added to the choice; selectRow() would choose it alone.
+    QItemSelection eleccion;
     for (int f = 0; f < cantidadFilas(); ++f)
         if (ruts.contains(rutFila(f)))
-            RxDBGrid1->selectRow(f);
+            eleccion.select(m_modelo->index(f, 0), m_modelo->index(f, 0));
+    RxDBGrid1->selectionModel()->select(eleccion, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void TFrmReajuste::BitBtn1Click()

@@ -23,6 +23,7 @@
 #include "platform/report/ui/impresion.h"
 #include "platform/report/ui/print_preview.h"
 #include "platform/sheet/ui/entrega_planilla.h"
+#include "platform/widgets/edit_fecha.h"
 #include "platform/widgets/enter_como_tab.h"
 #include "platform/widgets/spin_numero.h"
 
@@ -191,15 +192,14 @@ TFrmImprimeUnoPag::TFrmImprimeUnoPag(QWidget *parent) : QDialog(parent)
     m_empleado->setEnabled(false);
     g->addWidget(m_empleado, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("Liquidación al:"), this), 1, 0);
-    m_fechaLiq = new QDateEdit(this);
+    // The program's date field: a click in a part chooses it for the digits typed.
+    m_fechaLiq = new EditFecha(this);
     m_fechaLiq->setObjectName(QStringLiteral("EdFechaLiquidacion"));
-    m_fechaLiq->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     g->addWidget(m_fechaLiq, 1, 1);
     m_lblFechaPago = new QLabel(QStringLiteral("Fecha pago:"), this);
     m_lblFechaPago->setObjectName(QStringLiteral("LblFechaPago"));
-    m_fechaPago = new QDateEdit(QDate::currentDate(), this);
+    m_fechaPago = new EditFecha(this);
     m_fechaPago->setObjectName(QStringLiteral("EdFechaPago"));
-    m_fechaPago->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     g->addWidget(m_lblFechaPago, 2, 0);
     g->addWidget(m_fechaPago, 2, 1);
     l->addLayout(g);

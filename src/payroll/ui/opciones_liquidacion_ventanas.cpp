@@ -12,6 +12,7 @@
 
 #include "platform/ini/archivo_ini.h"
 #include "platform/os/numero_regional.h"
+#include "platform/widgets/edit_fecha.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -100,10 +101,9 @@ TFrmLiq_Avanzado::TFrmLiq_Avanzado(QWidget *parent) : QDialog(parent)
         if (QLatin1String(c.clave) == QLatin1String("ChkBx_Fecha_Pago")) {
             m_fechaPago = ch;
             m_lblFecha = new QLabel(QStringLiteral("Ingrese fecha:"), this);
-            m_fecha = new QDateEdit(QDate::currentDate(), this);
+            // The program's date field: a click in a part chooses it for the digits typed.
+            m_fecha = new EditFecha(this);
             m_fecha->setObjectName(QStringLiteral("EdFechaPago"));
-            m_fecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-            m_fecha->setCalendarPopup(true);
             l->addWidget(m_lblFecha);
             l->addWidget(m_fecha);
             m_lblFecha->hide();

@@ -510,7 +510,10 @@ TFrmImpCheques::TFrmImpCheques(QWidget *parent) : QDialog(parent)
     m_grilla->setObjectName(QStringLiteral("DBGrid1"));
     m_grilla->setHorizontalHeaderLabels({QStringLiteral("Rut"), QStringLiteral("Nombre"), QStringLiteral("Sueldo")});
     m_grilla->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grilla->setSelectionMode(QAbstractItemView::MultiSelection);
+    // A click chooses one row, Ctrl+click adds or drops one, Shift a range (and
+    // the same with the arrow keys): a plain click that only added a row left
+    // others chosen that the clerk no longer meant.
+    m_grilla->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_grilla->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grilla->verticalHeader()->hide();
     m_grilla->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);

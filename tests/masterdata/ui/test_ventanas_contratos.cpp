@@ -119,9 +119,13 @@ private slots:
     void contratoCambiadoPorOtro();
     void contratoMesCerradoYWord();
     void contratoTipoGuardaUnaLinea();
+    void contratoSinPlantillaGuardada();
     void reajusteDesdeLaVentana();
     void reajustePesosFueraDeRango_data();
     void reajustePesosFueraDeRango();
+    void eleccionDeTrabajadores_data();
+    void eleccionDeTrabajadores();
+    void reajusteBajaSoloAlElegido();
     void feriadosDesdeLaVentana();
     void mesCerrado_data();
     void mesCerrado();
@@ -482,6 +486,45 @@ void TestVentanasContratos::contratoTipoGuardaUnaLinea()
     QCOMPARE(control<QPlainTextEdit>(&editor, "MemoOtros")->toPlainText(), QStringLiteral("Cláusula extra"));
 }
 
+// A contract printed before "Contrato Tipo" was ever accepted prints the
+// clauses the template editor shows, each on one line as its "Aceptar" would
+// keep them, with the contract's values in their slots; clauses 1 to 4 once
+// printed empty.
+void TestVentanasContratos::contratoSinPlantillaGuardada()
+{
+    contratoDel15DeMarzo("LUNES A VIERNES", "08:00 13:00 14:00 18:30");
+    TFormaMntContratos lista;
+    QStringList muestra;
+    ejecutorModal() = [&](QDialog &d) -> int {
+        for (const char *memo : {"Memo1", "Memo2", "Memo3", "Memo4"})
+            muestra << control<QPlainTextEdit>(&d, memo)->toPlainText();
+        pulsa(&d, "BitBtn2");   // "Cancelar": nothing is saved
+        return d.result();
+    };
+    lista.botonContratoTipo()->click();
+    QCOMPARE(muestra.size(), 4);
+    QCOMPARE(ini::ArchivoIni(estado::CarpetaDatos + "Programa.cfg").leeTexto("Contrato", "Linea 1"), QString());
+
+    ejecutorModal() = nullptr;
+    TFrmEdContrato editor("MODIFICA", "11111111-1", QDate(2004, 3, 15), "Modificar Contrato");
+    escribe(&editor, "EdLugar", "Casa Matriz");
+    pulsa(&editor, "btnimprimir");
+    QCOMPARE(m_informes.size(), 1);
+    const QStringList impreso = m_informes.first().textos(1);
+    const QStringList clausulas = {
+        "1- El trabajador se compromete a ejecutar la labor de:  En la sección  o en cualquier otro lugar en que la "
+        "empresa tenga un establecimiento o faena, que ahora está  ubicada en el siguiente lugar de trabajo : Casa Matriz",
+        "2- La jornada de trabajo será la siguiente: de LUNES A VIERNES, El horario será de: 08:00 13:00 14:00 18:30 "
+        "El sueldo mensual de $ 250,000",
+        "3- Se deja constancia que el Empleado Sr(a). Ana Rojas Diaz entró a nuestro servicio el 01/03/2004.",
+        QString(muestra.at(3)).replace('\n', ' ')};   // no slots: as shown, on one line
+    QVERIFY(clausulas.at(3).startsWith("4- La Remuneración se cancelará Mensualmente"));
+    for (const QString &c : clausulas)
+        QVERIFY2(impreso.contains(c), qPrintable(c));
+    // The first clause still reads as the editor shows it, up to its first slot.
+    QVERIFY(muestra.at(0).startsWith("1- El trabajador se compromete a ejecutar la labor de: %s"));
+}
+
 void TestVentanasContratos::reajusteDesdeLaVentana()
 {
     TFrmReajuste v;
@@ -585,6 +628,90 @@ void TestVentanasContratos::reajustePesosFueraDeRango()
     QCOMPARE(control<QTableView>(&v, "RxDBGrid1")->selectionModel()->selectedRows().size(), 2);
 }
 
+// The workers' grids of the readjustment and of the vacation vouchers choose
+// as every list does: a click chooses one worker, Ctrl+click adds or drops
+// one, Shift+click a range, and the same from the keyboard. A plain click
+// once only added its row, so a worker clicked before stayed chosen.
+// Steps: "clic N", "ctrl N", "shift N" (mouse on row N), "todos" ("Marcar
+// todos"), or a key sequence ("Down", "Shift+Down", "Ctrl+Space").
+void TestVentanasContratos::eleccionDeTrabajadores_data()
+{
+    QTest::addColumn<QStringList>("pasos");
+    QTest::addColumn<QStringList>("elegidos");
+    const QStringList casos[][2] = {
+        {{"clic 0", "clic 2"}, {"33333333-3"}},
+        {{"clic 0", "ctrl 2"}, {"11111111-1", "33333333-3"}},
+        {{"clic 0", "ctrl 2", "ctrl 0"}, {"33333333-3"}},
+        {{"clic 0", "shift 2"}, {"11111111-1", "22222222-2", "33333333-3"}},
+        {{"todos", "clic 1"}, {"22222222-2"}},
+        {{"clic 0", "Down"}, {"22222222-2"}},
+        {{"clic 0", "Shift+Down", "Shift+Down"}, {"11111111-1", "22222222-2", "33333333-3"}},
+        {{"clic 0", "Ctrl+Down", "Ctrl+Down", "Ctrl+Space"}, {"11111111-1", "33333333-3"}},
+    };
+    for (const char *ventana : {"reajuste", "feriados"})
+        for (const auto &c : casos)
+            QTest::addRow("%s: %s", ventana, qPrintable(c[0].join(", "))) << (QStringList{ventana} + c[0]) << c[1];
+}
+
+void TestVentanasContratos::eleccionDeTrabajadores()
+{
+    QFETCH(QStringList, pasos);
+    QFETCH(QStringList, elegidos);
+    persona("33333333-3", "Eva", "Tapia", "Vera", 400000, {{"PER_FECING", QDate(2003, 1, 1)}});
+    std::unique_ptr<QDialog> v;
+    if (pasos.takeFirst() == "reajuste")
+        v = std::make_unique<TFrmReajuste>();
+    else
+        v = std::make_unique<TFrmFeriados>();
+    v->show();
+    QApplication::setActiveWindow(v.get());
+    QVERIFY(QTest::qWaitForWindowActive(v.get()));
+    auto *grilla = control<QTableView>(v.get(), "RxDBGrid1");
+    QCOMPARE(grilla->model()->rowCount(), 3);
+    for (const QString &paso : pasos) {
+        const QStringList partes = paso.split(' ');
+        if (partes.size() == 2) {
+            const Qt::KeyboardModifiers mod = partes[0] == "ctrl" ? Qt::ControlModifier
+                : partes[0] == "shift"                        ? Qt::ShiftModifier
+                                                              : Qt::NoModifier;
+            const QRect celda = grilla->visualRect(grilla->model()->index(partes[1].toInt(), 1));
+            QTest::mouseClick(grilla->viewport(), Qt::LeftButton, mod, celda.center());
+        } else if (paso == "todos") {
+            control<QCheckBox>(v.get(), "CheckBox1")->click();
+        } else {
+            const QKeySequence k(paso);
+            QTest::keyClick(v->windowHandle(), Qt::Key(k[0].key()), k[0].keyboardModifiers());
+        }
+    }
+    QStringList vistos;
+    for (const QModelIndex &i : grilla->selectionModel()->selectedRows())
+        vistos << grilla->model()->index(i.row(), 0).data().toString();
+    vistos.sort();
+    QCOMPARE(vistos, elegidos);
+}
+
+// The clerk clicks Ana, thinks better of it and clicks Luis, lowers by
+// $10.000: Luis alone goes from 333,335 to 323,335 and Ana keeps 250,000.
+void TestVentanasContratos::reajusteBajaSoloAlElegido()
+{
+    TFrmReajuste v;
+    v.show();
+    QApplication::setActiveWindow(&v);
+    QVERIFY(QTest::qWaitForWindowActive(&v));
+    auto *grilla = control<QTableView>(&v, "RxDBGrid1");
+    for (int fila : {0, 1})
+        QTest::mouseClick(grilla->viewport(), Qt::LeftButton, {}, grilla->visualRect(grilla->model()->index(fila, 1)).center());
+    pulsa(&v, "RbDisminuir");
+    auto *pesos = control(&v, "CuedPesos");
+    pesos->setFocus();
+    pesos->selectAll();
+    QTest::keyClicks(pesos, "10000");
+    QTest::mouseClick(control<QAbstractButton>(&v, "BitBtn1"), Qt::LeftButton);
+    QCOMPARE(mensajes().ultimo(), QStringLiteral("Se disminuyó el sueldo a 1 trabajador(es)\rpor un total de: 10000"));
+    QCOMPARE(columnaPersonal("11111111-1", "PER_SUELDO").toDouble(), 250000.0);
+    QCOMPARE(columnaPersonal("22222222-2", "PER_SUELDO").toDouble(), 323335.0);
+}
+
 void TestVentanasContratos::feriadosDesdeLaVentana()
 {
     TFrmFeriados v;
@@ -595,11 +722,18 @@ void TestVentanasContratos::feriadosDesdeLaVentana()
     pulsa(&v, "BitBtn1");
     QCOMPARE(mensajes().ultimo(), QStringLiteral("Debe seleccionar por lo menos un trabajador"));
 
-    control<QDateEdit>(&v, "DateEdit3")->setDate(QDate(2004, 4, 5));
-    control<QDateEdit>(&v, "DateEdit4")->setDate(QDate(2004, 4, 1));
-    emit control<QDateEdit>(&v, "DateEdit4")->editingFinished();
+    // The vacation's dates typed into "Desde" and "Hasta" after a click; Enter
+    // leaves "Hasta" and checks it.
+    v.show();
+    QApplication::setActiveWindow(&v);
+    QVERIFY(QTest::qWaitForWindowActive(&v));
+    TecleaFecha(control<QDateEdit>(&v, "DateEdit3"), "05042004");
+    TecleaFecha(control<QDateEdit>(&v, "DateEdit4"), "01042004");
+    QTest::keyClick(v.windowHandle(), Qt::Key_Return);
     QCOMPARE(mensajes().ultimo(), QStringLiteral("La fecha Hasta no debe ser menor a la fecha Desde"));
-    control<QDateEdit>(&v, "DateEdit4")->setDate(QDate(2004, 4, 16));
+    TecleaFecha(control<QDateEdit>(&v, "DateEdit4"), "16042004");
+    QCOMPARE(control<QDateEdit>(&v, "DateEdit3")->date(), QDate(2004, 4, 5));
+    QCOMPARE(control<QDateEdit>(&v, "DateEdit4")->date(), QDate(2004, 4, 16));
     control<QSpinBox>(&v, "EdDiasHabiles")->setValue(10);
     control<QCheckBox>(&v, "CheckBox1")->setChecked(true);
     TestigoEspera espera;

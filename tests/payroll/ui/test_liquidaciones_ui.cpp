@@ -257,6 +257,12 @@ void TestLiquidacionesUi::dialogoGraficas()
     };
     d.show();
     QCOMPARE(hijo<QDateEdit>(&d, "EdFechaLiquidacion")->date(), QDate(2004, 4, 30));
+    // The date is typed after a click, as in every date field.
+    QApplication::setActiveWindow(&d);
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    TecleaFecha(hijo<QDateEdit>(&d, "EdFechaLiquidacion"), "15");
+    QCOMPARE(hijo<QDateEdit>(&d, "EdFechaLiquidacion")->date(), QDate(2004, 4, 15));
+    TecleaFecha(hijo<QDateEdit>(&d, "EdFechaLiquidacion"), "30");
     QCOMPARE(d.RutsPersonal(), QStringList({"2-7", "3-5", "1-9"}));   // section 1, by surname
     QVERIFY(hijo<QPushButton>(&d, "SBtExcel")->isEnabled());
     QVERIFY(hijo<QPushButton>(&d, "BtnVer")->isDefault());
@@ -560,7 +566,10 @@ void TestLiquidacionesUi::avanzado()
                                         "ChkSueldoBase", "ChkHrsExtras", "ChkSeccion", "ChkFirma"}));
         QVERIFY(hijo<QRadioButton>(&a, "RbIzq")->isChecked());
         hijo<QCheckBox>(&a, "ChkBx_Fecha_Pago")->click();
-        hijo<QDateEdit>(&a, "EdFechaPago")->setDate(QDate(2004, 5, 5));
+        QApplication::setActiveWindow(&a);
+        QVERIFY(QTest::qWaitForWindowActive(&a));
+        TecleaFecha(hijo<QDateEdit>(&a, "EdFechaPago"), "05052004");
+        QCOMPARE(hijo<QDateEdit>(&a, "EdFechaPago")->date(), QDate(2004, 5, 5));
         hijo<QRadioButton>(&a, "RbDer")->click();
         hijo<QPushButton>(&a, "BtnAceptar")->click();
         QVERIFY(a.MuestraFechaPago());

@@ -448,6 +448,14 @@ void TestPagosUi::cheques()
     g->selectionModel()->select(g->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     hijo<QPushButton>(&d, "BitBtn1")->click();
     QCOMPARE(c.vistas.size(), 2);
+    // A click chooses one row: CASTRO, clicked first, gets no cheque once
+    // SOTO is clicked.
+    for (int fila : {2, 3})
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(fila, 1)).center());
+    hijo<QPushButton>(&d, "BitBtn1")->click();
+    QCOMPARE(c.vistas.size(), 3);
+    QCOMPARE(c.vistas[2].cantidadPaginas(), 1);
+    QVERIFY(c.vistas[2].textos(1).contains("*****187,350.-"));
 }
 
 void TestPagosUi::configuracionCheque()
