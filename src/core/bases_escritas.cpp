@@ -157,7 +157,8 @@ QString FaltaDelMes(const QString &carpetaMes, bool *reemplazada)
         // words of another workstation's deletion.
         if (m.hasMatch() && !QFileInfo(QDir(estado::CarpetaDatos).filePath(m.captured(1))).isDir()) {
             const QString codigo = m.captured(1).mid(7);
-            if (LeeEmpresa(codigo) && !EmpresaEnTraslado(codigo))
+            const bool conFila = db::existeTabla(estado::CarpetaDatos, QStringLiteral("empresas")) && LeeEmpresa(codigo);
+            if (conFila && !EmpresaEnTraslado(codigo))
                 if (const QStringList perdidas = BasesEscritasPerdidas(codigo); !perdidas.isEmpty())
                     return dicho(perdidas.first(), false);
             return dicho(db::errorReemplazada(carpetaMes).texto, true);
