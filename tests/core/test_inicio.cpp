@@ -30,6 +30,8 @@ private slots:
     void valorAlmacenadoNoValido_data();
     void valorAlmacenadoNoValido();
     void indicadores();
+    void carpetaDeEmpresaQueFalta_data();
+    void carpetaDeEmpresaQueFalta();
     void hayPersonal();
     void registroDeSesiones();
 };
@@ -325,6 +327,38 @@ void TestInicio::indicadores()
     QVERIFY(inicio::LeeIndicadores());
     QCOMPARE(estado::Indicadores.UF, 17000.25);
     QCOMPARE(estado::Indicadores.IMPO_MAX, 1020000.0);
+}
+
+void TestInicio::carpetaDeEmpresaQueFalta_data()
+{
+    QTest::addColumn<bool>("conFila");
+    QTest::addColumn<QString>("aparte");   // a folder another run's deletion or restore moved the tree to
+    QTest::addColumn<bool>("perdida");
+    QTest::newRow("quitada a mano") << true << "" << true;
+    QTest::newRow("eliminada por otro equipo") << false << "" << false;
+    QTest::newRow("eliminandose") << true << "Empresa001.borrando" << false;
+    QTest::newRow("restaurandose") << true << "Empresa001.restaurando" << false;
+}
+
+// A company folder that is gone is another run's deletion or restore only
+// when the row went too or the tree is on its way; removed by hand, its data
+// is lost and the words give the way back.
+void TestInicio::carpetaDeEmpresaQueFalta()
+{
+    QFETCH(bool, conFila);
+    QFETCH(QString, aparte);
+    QFETCH(bool, perdida);
+    EntornoPrueba e;
+    VerificaTablasSistema(e.carpeta());
+    if (conFila)
+        db::Consulta(e.carpeta(), "insert into empresas (EMP_CODIGO, EMP_NOMBRE) values ('001', 'ACME')").ejecuta();
+    if (!aparte.isEmpty())
+        QVERIFY(QDir().mkpath(e.carpeta() + aparte));
+    bool reemplazada = !perdida;
+    const QString dicho = FaltaDelMes(e.carpeta() + "Empresa001/Periodo2004/Mes07", &reemplazada);
+    QCOMPARE(reemplazada, !perdida);
+    QCOMPARE(dicho.contains("sus datos se perdieron") && dicho.contains("Recuperar Datos de la Empresa"), perdida);
+    QCOMPARE(dicho.contains("otro equipo puede haber restaurado o eliminado la empresa"), !perdida);
 }
 
 void TestInicio::hayPersonal()
