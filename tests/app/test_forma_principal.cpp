@@ -985,13 +985,10 @@ void TestFormaPrincipal::empresaReemplazadaPorOtraVentana()
     QVERIFY(!w.isVisible());
 }
 
-// The start finds the pending return of company 002 not to match while 001
-// is the active company; 002 stays in its reopened July, and the clerk is
-// told that "Volver al Mes Actual" closes it again. Once 002 is activated,
-// that item is there.
-void TestFormaPrincipal::vueltaOfrecidaAlActivarLaEmpresa()
+// Companies 001 (ACME, the active one) and 002 (SEGUNDA), installed in July 2026,
+// with the screens of the menus registered.
+static void dosEmpresasCon001Activa(const EntornoPrueba &e)
 {
-    EntornoPrueba e;
     estado::AccesoPermitido = true;
     estado::FechaInstalacion = QDate(2026, 7, 1);
     registraPantallas();
@@ -999,6 +996,16 @@ void TestFormaPrincipal::vueltaOfrecidaAlActivarLaEmpresa()
     insertaEmpresa("001", "ACME");
     insertaEmpresa("002", "SEGUNDA");
     ini::ArchivoIni(e.carpeta() + "Programa.cfg").escribeTexto("Empresa", "Codigo", "001");
+}
+
+// The start finds the pending return of company 002 not to match while 001
+// is the active company; 002 stays in its reopened July, and the clerk is
+// told that "Volver al Mes Actual" closes it again. Once 002 is activated,
+// that item is there.
+void TestFormaPrincipal::vueltaOfrecidaAlActivarLaEmpresa()
+{
+    EntornoPrueba e;
+    dosEmpresasCon001Activa(e);
     for (const QString &codigo : {QString("001"), QString("002")}) {
         CreaBasesDelMes(codigo, 2026, 7);
         CreaBasesDelMes(codigo, 2026, 8);
@@ -1065,13 +1072,7 @@ void TestFormaPrincipal::empresaSinCarpetaDiceSoloLaPerdida()
     QFETCH(QString, borrada);
     QFETCH(QString, base);
     EntornoPrueba e;
-    estado::AccesoPermitido = true;
-    estado::FechaInstalacion = QDate(2026, 7, 1);
-    registraPantallas();
-    VerificaTablasSistema(e.carpeta());
-    insertaEmpresa("001", "ACME");
-    insertaEmpresa("002", "SEGUNDA");
-    ini::ArchivoIni(e.carpeta() + "Programa.cfg").escribeTexto("Empresa", "Codigo", "001");
+    dosEmpresasCon001Activa(e);
     for (const QString &codigo : {QString("001"), QString("002")}) {
         CreaBasesDelMes(codigo, 2026, 7);
         ini::ArchivoIni cfg(archivoEmpresaCfg(codigo));
