@@ -124,9 +124,13 @@ void sumaLineas(const std::vector<nomina::LineaPago> &lineas, FilaLibro &f)
     }
 }
 
-// The month's types of one kind that have movements of any employee, by code.
-std::vector<nomina::TipoMovimiento> tiposConMovimientos(const nomina::DatosMes &datos, const QString &clase,
-                                                        const QDate &fecha)
+// The month's types the pay counts on one side that have movements of any
+// employee, by code. The side is the pay's own rule, the kind's first letter
+// ('I' taxable, 'N' non-taxable), so that a taxable type that pays no tax
+// (IMPONIBLE_NO_TRIBUTA) has its column too: the book prints its amounts in
+// the taxable movements, and without a column the workbook's row would drop
+// them and no longer add up to its "Total Imponibles".
+std::vector<nomina::TipoMovimiento> tiposConMovimientos(const nomina::DatosMes &datos, QChar lado, const QDate &fecha)
 {
     QSet<QString> usados;
     for (const nomina::Empleado &e : datos.Empleados)
@@ -135,7 +139,7 @@ std::vector<nomina::TipoMovimiento> tiposConMovimientos(const nomina::DatosMes &
             usados.insert(m.MOV_CODIGO.trimmed());
     std::vector<nomina::TipoMovimiento> tipos;
     for (const nomina::TipoMovimiento &t : datos.TiposMovimiento)
-        if (t.MOV_TIPO.trimmed() == clase && usados.contains(t.MOV_CODIGO.trimmed()))
+        if (t.MOV_TIPO.startsWith(lado) && usados.contains(t.MOV_CODIGO.trimmed()))
             tipos.push_back(t);
     std::sort(tipos.begin(), tipos.end(), [](const auto &a, const auto &b) {
         return a.MOV_CODIGO.trimmed() < b.MOV_CODIGO.trimmed();
@@ -225,8 +229,8 @@ Libro CalculaLibro(const nomina::DatosMes &datos, const QDate &fecha, const QStr
     libro.Periodo = datos.Periodo;
     libro.Fecha = fecha;
     libro.Seccion = seccion.trimmed();
-    libro.TiposImponibles = tiposConMovimientos(datos, QStringLiteral("IMPONIBLE"), fecha);
-    libro.TiposNoImponibles = tiposConMovimientos(datos, QStringLiteral("NO IMPONIBLE"), fecha);
+    libro.TiposImponibles = tiposConMovimientos(datos, QLatin1Char('I'), fecha);
+    libro.TiposNoImponibles = tiposConMovimientos(datos, QLatin1Char('N'), fecha);
 
     // The workers the pay pays, by its own rule: one hired after the month
     // has no row, and his salary is in no total.

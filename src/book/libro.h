@@ -63,8 +63,9 @@ struct Libro {
     QString NombreSeccion;     // empty when no section or not found
     std::vector<FilaLibro> Filas;
     MontosLibro Totales;       // the sum of the rows
-    // The workbook's movement columns: the month's types of kind 'IMPONIBLE'
-    // and 'NO IMPONIBLE' that have movements of any employee, by code.
+    // The workbook's movement columns: the month's types the pay counts as
+    // taxable (kind beginning 'I': IMPONIBLE, IMPONIBLE_NO_TRIBUTA) and as
+    // non-taxable ('N') that have movements of any employee, by code.
     std::vector<nomina::TipoMovimiento> TiposImponibles;
     std::vector<nomina::TipoMovimiento> TiposNoImponibles;
 };

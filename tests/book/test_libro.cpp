@@ -113,6 +113,8 @@ private slots:
     void planillaFilas();
     void planillaColumnasPorNombre_data();
     void planillaColumnasPorNombre();
+    void planillaSumaComoLibro_data();
+    void planillaSumaComoLibro();
     void correoLibro();
     void correoSinCliente();
 };
@@ -1012,6 +1014,58 @@ void TestLibro::planillaColumnasPorNombre()
     const QString viatico = libro::LetraColumna(12 + int(columnas.size()));
     QCOMPARE(c.value(viatico + "5"), QStringLiteral("VIATICO"));
     QCOMPARE(c.value(viatico + "6"), QStringLiteral("150"));
+}
+
+// Every taxable movement the book prints is in a column of the workbook, so
+// that its row adds up as the printed row does. Base month: salary 300,000,
+// no gratificación; BONO (IMPONIBLE) 25,000 and PREMIO (IMPONIBLE_NO_TRIBUTA)
+// 40,000: the book's taxable movements 65,000, its taxable total 365,000.
+void TestLibro::planillaSumaComoLibro_data()
+{
+    QTest::addColumn<QString>("nombrePremio");
+    QTest::addColumn<QStringList>("columnas");
+    QTest::addColumn<QList<double>>("montos");
+    QTest::newRow("premio en su columna") << "PREMIO" << QStringList{"BONO", "PREMIO", "SEMANA CORRIDA"}
+                                          << QList<double>{25000, 40000, 0};
+    // Named as the taxable bonus: one column of 25,000 + 40,000.
+    QTest::newRow("premio con el nombre del bono") << "BONO" << QStringList{"BONO", "SEMANA CORRIDA"}
+                                                   << QList<double>{65000, 0};
+}
+
+void TestLibro::planillaSumaComoLibro()
+{
+    if (QStandardPaths::findExecutable("unzip").isEmpty())
+        QSKIP("unzip is not installed");
+    QFETCH(QString, nombrePremio);
+    QFETCH(QStringList, columnas);
+    QFETCH(QList<double>, montos);
+    nomina::DatosMes d = mesBase();
+    d.TiposMovimiento["61"].MOV_NOMBRE = nombrePremio;
+    d.Empleados[0].Movimientos.push_back(movimiento("10", 25000));
+    d.Empleados[0].Movimientos.push_back(movimiento("61", 40000));
+    const libro::Libro l = libroDe(d);
+    QCOMPARE(l.Filas[0].Montos.Imponibles, 65000.0);
+    QCOMPARE(l.Filas[0].Montos.TotalImponible, 365000.0);
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("l.xlsx");
+    libro::EscribePlanillaLibro(l, {}, ruta);
+    const QHash<QString, QString> c = celdas(ruta);
+    double suma = 0;
+    for (int i = 0; i < columnas.size(); ++i) {
+        const QString letra = libro::LetraColumna(7 + i);
+        QCOMPARE(c.value(letra + "5"), columnas[i]);
+        QCOMPARE(c.value(letra + "6").toDouble(), montos[i]);
+        suma += c.value(letra + "6").toDouble();
+    }
+    QCOMPARE(suma, 65000.0);
+    const QString horas = libro::LetraColumna(7 + int(columnas.size()));
+    const QString total = libro::LetraColumna(8 + int(columnas.size()));
+    QCOMPARE(c.value(horas + "5"), QStringLiteral("Horas Extras"));
+    QCOMPARE(c.value(total + "5"), QStringLiteral("Total Imponibles"));
+    // Sueldo − Inasist. + Gratif. + the movement columns + Horas Extras.
+    QCOMPARE(c.value("E6").toDouble() - c.value("F6").toDouble() + c.value("G6").toDouble() + suma
+                 + c.value(horas + "6").toDouble(),
+             c.value(total + "6").toDouble());
 }
 
 void TestLibro::planillaFilas()
