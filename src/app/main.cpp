@@ -1,5 +1,6 @@
 #include "app/aplicacion.h"
 #include "app/forma_principal.h"
+#include "app/instala_finalizadores.h"
 #include "app/mensajes_ventana.h"
 #include "app/pantallas.h"
 #include "app/splash.h"
@@ -22,6 +23,7 @@ int main(int argc, char *argv[])
     instalaMensajesVentana();
     PreparaAplicacion(&app);
     registraPantallas();
+    instalaFinalizadores();
 
     auto *splash = new TDlgSplash;
     splash->show();

@@ -103,6 +103,7 @@ const char *claveTrabajo(TrabajoEmpresa t)
     case TrabajoEmpresa::Vuelta: return "vuelta";
     case TrabajoEmpresa::Eliminacion: return "eliminacion";
     case TrabajoEmpresa::Inicio: return "inicio";
+    case TrabajoEmpresa::Grabacion: return "grabacion";
     }
     return "";
 }
@@ -126,6 +127,8 @@ QString textoTrabajo(const QByteArray &clave, const QString &codigo)
         return QStringLiteral("está eliminando ") + empresa;
     if (clave == "inicio")
         return QStringLiteral("está completando, al iniciar el programa, un cambio pendiente de ") + empresa;
+    if (clave == "grabacion")
+        return QStringLiteral("está grabando un cambio que alcanza varios meses de ") + empresa;
     return QStringLiteral("está cerrando, recuperando, respaldando, reabriendo o eliminando ") + empresa;
 }
 

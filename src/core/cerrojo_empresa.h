@@ -48,6 +48,7 @@ enum class TrabajoEmpresa {
     Vuelta,        // "Volver al Mes Actual": the reopened month closed again
     Eliminacion,   // the company's deletion
     Inicio,        // the start-up finishing what a stopped run left
+    Grabacion,     // a save written in steps over several months or years (pendientes::EscrituraEnPasos)
 };
 
 // The company is held by another run: the text names the workstation and

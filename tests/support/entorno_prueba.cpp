@@ -1,5 +1,7 @@
 #include "support/entorno_prueba.h"
 
+#include "app/instala_finalizadores.h"
+
 #include "core/carpetas.h"
 #include "core/configuracion.h"
 #include "core/mes_abierto.h"
@@ -16,6 +18,9 @@ EntornoPrueba::EntornoPrueba() : m_mensajes(std::make_shared<RegistroMensajes>()
     estado::reinicia();
     estado::CarpetaDatos = m_dir.path() + '/';
     instalaServicioMensajes(m_mensajes);
+    // As the program's start installs them: a run under test finishes what
+    // a stopped write in steps left, as it does in the program.
+    instalaFinalizadores();
 }
 
 EntornoPrueba::~EntornoPrueba()

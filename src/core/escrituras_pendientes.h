@@ -1,0 +1,55 @@
+#pragma once
+// Writes that span several stores in steps, and the runs that read them.
+//
+// Some saves cannot be one transaction: a settlement in a reopened month
+// reaches every later month and year, a movement with an until-month every
+// later month of the year (more databases than SQLite attaches at once),
+// a save of rows and settings files writes files no transaction covers.
+// Each such write has one owner, which leaves a list (or journal) naming its
+// remaining steps before its first commit and removes it after its last
+// step; its finisher, run later, completes a list whose first commit
+// happened and drops one whose commit did not.
+//
+// A run that reads the company whole (a closing, a backup, a restore, a slip
+// run, a pay, a settlement) must never see half of such a write:
+// - a live write in steps holds the company's lock (EscrituraEnPasos) from
+//   before its list is written until the list is gone, so the whole-company
+//   runs, which hold the same lock, never run during it;
+// - what a stopped run left is finished first: CompletaEmpresa, called by
+//   the reader holding the company's lock, before its first read.
+
+#include "core/cerrojo_empresa.h"
+
+#include <QString>
+#include <functional>
+
+namespace pendientes {
+
+// Finishes (or drops) the writes in steps of one kind that a stopped run
+// left in company `codigo`. Raises db::ErrorBaseDatos when one cannot be
+// finished now: it stays for the next reader or start.
+using Finalizador = std::function<void(const QString &codigo)>;
+
+// The finisher of one kind of write, under a key of its own (a second
+// registration under the same key replaces the first). Installed at the
+// program's start by the code that owns the write.
+void Registra(const QString &clave, Finalizador finalizador);
+
+// Every finisher registered, for company `codigo`, in the order they were
+// registered. The caller holds the company's lock, or is the start-up.
+void CompletaEmpresa(const QString &codigo);
+
+// Held by a write in steps of company `codigo` from before its list is
+// written until the list is removed. Taken again freely inside the same
+// process (a closing that holds the company may write in steps). Raises
+// ErrorEmpresaOcupada, holding nothing, when a whole-company run of
+// another window or workstation keeps the company past the usual wait.
+class EscrituraEnPasos {
+public:
+    explicit EscrituraEnPasos(const QString &codigo);
+
+private:
+    CerrojoEmpresa m_cerrojo;
+};
+
+} // namespace pendientes
