@@ -886,9 +886,18 @@ void rehaceCierre(db::Consulta &q, const QString &codigo, const RPeriodo &p, con
 
 RPeriodo PrimerMesAbiertoTras(const QString &codigo, const RPeriodo &p)
 {
-    const EmpresaCfg cfg(carpetaEmpresaDe(codigo));
+    // Empresa.cfg read once: a month reopened years back passes every month
+    // closed since, and a read of the file for each took seconds. A month is
+    // closed when its key holds a whole number other than 0, as
+    // EmpresaCfg::cierresMes reads it.
+    const ini::ContenidoIni c = ini::ArchivoIni(archivoEmpresaCfg(codigo)).lee();
+    const auto cerrado = [&](const RPeriodo &m) {
+        bool ok = false;
+        const int v = c.valor(QStringLiteral("Cierres"), claveCierre(m.AnoNum, m.MesNum), {}).trimmed().toInt(&ok);
+        return ok && v != 0;
+    };
     RPeriodo m = MesSiguiente(p);
-    for (int n = 0; n < 1200 && cfg.cierresMes(m.AnoNum, m.MesNum); ++n)
+    for (int n = 0; n < 1200 && cerrado(m); ++n)
         m = MesSiguiente(m);
     return m;
 }
