@@ -1,10 +1,13 @@
 #include "app/instala_finalizadores.h"
 
 #include "annual/finiquitos.h"
+#include "closing/cierre_mes.h"
 #include "core/escrituras_pendientes.h"
 
 void instalaFinalizadores()
 {
     pendientes::Registra(QStringLiteral("finiquito"),
                          [](const QString &codigo) { finiquitos::CompletaFiniquitoPendiente(codigo); });
+    pendientes::Registra(QStringLiteral("cierre otra vez"),
+                         [](const QString &codigo) { cierre::CompletaCopiasPendientes(codigo); });
 }

@@ -16,6 +16,7 @@
 #include "core/cerrojo_empresa.h"
 #include "core/configuracion.h"
 #include "core/cuotas_cierre.h"
+#include "core/escrituras_pendientes.h"
 #include "core/mes_abierto.h"
 #include "core/periodo_trabajo.h"
 #include "core/puntos_control.h"
@@ -31,6 +32,9 @@
 
 #include <QDir>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -179,11 +183,26 @@ TransaccionMesAbierto::Adjuntas aniosConLibro(const QString &codigo, const RPeri
     return r;
 }
 
-// What a month closed again attaches: its year as "anio", and the later
-// years holding a copy of its ledger, up to the month the company goes back to.
+// SQLite attaches at most ten databases to a connection. A month closed
+// again reaches back as far as the first month the company closed, so the
+// copies of its ledger may lie in more years than that: one transaction
+// attaches at most this many, keeping room for a check that attaches its own.
+constexpr int kAdjuntasPorPaso = 8;
+
+// The list of what a month closed again still writes into the later years'
+// copies of its ledger after its own commit (in the company's database):
+// the month, and the rest as text (EstadoCopias).
+const QString kTablaCopiasPendientes = QStringLiteral("CIERRE_COPIAS_PENDIENTES");
+
+// What a month closed again attaches to its first commit: its year as
+// "anio", and the later years holding a copy of its ledger, up to the month
+// the company goes back to, as many as fit beside it. The years that do not
+// fit (`resto`) are written after that commit, a few at a time, from a list
+// the commit writes into the company's database (attached as "emp"), which
+// the next start finishes should the run stop before they are all written.
 struct AdjuntasRehechas {
     RPeriodo trabajo;
-    TransaccionMesAbierto::Adjuntas anios, adjuntas;
+    TransaccionMesAbierto::Adjuntas anios, resto, adjuntas;
     QStringList alias;
 };
 
@@ -191,16 +210,23 @@ AdjuntasRehechas adjuntasRehechas(const QString &codigo, const RPeriodo &p)
 {
     AdjuntasRehechas r;
     r.trabajo = PrimerMesAbiertoTras(codigo, p);
-    r.anios = aniosConLibro(codigo, p, r.trabajo);
+    const TransaccionMesAbierto::Adjuntas todos = aniosConLibro(codigo, p, r.trabajo);
     r.adjuntas = {{QStringLiteral("anio"), carpetaPeriodoDe(codigo, p.AnoNum)}};
+    if (todos.size() + 1 > kAdjuntasPorPaso) {
+        r.anios = todos.mid(0, kAdjuntasPorPaso - 2);
+        r.resto = todos.mid(kAdjuntasPorPaso - 2);
+        r.adjuntas.append({QStringLiteral("emp"), carpetaEmpresaDe(codigo)});
+    } else {
+        r.anios = todos;
+    }
     r.adjuntas += r.anios;
     for (const auto &a : std::as_const(r.adjuntas))
         r.alias << a.first;
     return r;
 }
 
-void rehaceCierre(db::Consulta &q, const QString &codigo, const RPeriodo &p, const RPeriodo &trabajo,
-                  const TransaccionMesAbierto::Adjuntas &anios);
+void rehaceCierre(db::Consulta &q, const QString &codigo, const RPeriodo &p, const AdjuntasRehechas &rehechas);
+void preparaCopiasPendientes(const QString &codigo, const AdjuntasRehechas &rehechas);
 
 // A month reopened for changes and closed again: its closing mark back, the
 // month closed and the period moved on, as the first closing left them.
@@ -214,15 +240,16 @@ RPeriodo cierraOtraVez(const QString &codigo, const RPeriodo &p)
     // save, and a stop before Empresa.cfg is written leaves both marks, which
     // the next start finishes without copying any file into the next month.
     // The annual rows and the loans are rewritten with the same commit.
+    // A list an earlier run left is finished first: its years are read below.
+    CompletaCopiasPendientes(codigo);
     const AdjuntasRehechas rehechas = adjuntasRehechas(codigo, p);
-    const RPeriodo &trabajo = rehechas.trabajo;
-    const TransaccionMesAbierto::Adjuntas &anios = rehechas.anios;
     const QStringList &alias = rehechas.alias;
+    preparaCopiasPendientes(codigo, rehechas);
     try {
         TransaccionMesAbierto t(mes, rehechas.adjuntas);
         CerrojoEmpresa::CompruebaTenencia(codigo);
         db::Consulta q(mes);
-        rehaceCierre(q, codigo, p, trabajo, anios);
+        rehaceCierre(q, codigo, p, rehechas);
         AnotaMarcaCierre(q, QStringLiteral("main"), p, false);
         t.confirma();
     } catch (const ErrorMesCerrado &) {
@@ -236,6 +263,8 @@ RPeriodo cierraOtraVez(const QString &codigo, const RPeriodo &p)
     PuntoControl("cierre otra vez: marca");
     QPair<int, int> trabajoFinal{sig.AnoNum, sig.MesNum};
     try {
+        // The later years that did not fit beside the month's commit.
+        CompletaCopiasPendientes(codigo);
         QuitaMarcaTrasCfg(mes, p, true, [&](const MarcasMes &) {
             // The next month may itself have been closed before this one
             // was reopened: the company goes on to the first one open.
@@ -301,9 +330,43 @@ Filas filasPorClave(db::Consulta &q, const QString &sql, const QString &campo, c
 struct PagoDelMes {
     std::vector<MontosAnuales> montos;
     PagoCuotasMes cuotas;
+    // Where an instalment the month did not deduct is owed: the worker's
+    // month ("MM/YYYY", empty: where it is), `comun` for any other.
+    QHash<QString, QString> destinos;
+    QString comun;
 };
 
-PagoDelMes calculaMes(const QString &codigo, const RPeriodo &p, const RPeriodo &trabajo, bool conMontos = true)
+std::function<QString(const QString &)> siguientePagoDe(const QHash<QString, QString> &destinos, const QString &comun)
+{
+    return [destinos, comun](const QString &rut) { return destinos.value(rut, comun); };
+}
+
+// The workers of company `codigo` whose instalments of month `p` a
+// settlement took: each settlement dated before the month (he left before
+// it) takes every instalment after its own month, so one of those found
+// paid is the settlement's. A settlement of an earlier employment (dated
+// before the hire date `ingreso` gives him in the month) is not.
+QSet<QString> saldadosAntesDe(const QString &codigo, const RPeriodo &p, const QHash<QString, QDate> &ingreso)
+{
+    QSet<QString> r;
+    const QString empresa = carpetaEmpresaDe(codigo);
+    if (!db::existeTabla(empresa, QStringLiteral("finiqui")))
+        return r;
+    db::Consulta q(empresa, QStringLiteral("select FIN_NUMRUT, FIN_FECFIN from finiqui where FIN_FECFIN < :inicio"));
+    q.param(QStringLiteral("inicio"), QDate(p.AnoNum, p.MesNum, 1));
+    q.abre();
+    for (; !q.eof(); q.siguiente()) {
+        const QString rut = q.texto(QStringLiteral("FIN_NUMRUT")).trimmed();
+        const QDate fecha = q.fecha(QStringLiteral("FIN_FECFIN"));
+        const QDate desde = ingreso.value(rut);
+        if (!fecha.isValid() || !desde.isValid() || fecha >= desde)
+            r.insert(rut);
+    }
+    return r;
+}
+
+PagoDelMes calculaMes(const QString &codigo, const RPeriodo &p, const RPeriodo &trabajo, bool conMontos = true,
+                      bool otraVez = false)
 {
     const QString empresa = carpetaEmpresaDe(codigo);
     const QString anio = carpetaPeriodoDe(codigo, p.AnoNum);
@@ -379,7 +442,18 @@ PagoDelMes calculaMes(const QString &codigo, const RPeriodo &p, const RPeriodo &
             m.minutos = pago.Imponibles.MinutosAtraso;
             r.montos.push_back(m);
         }
-        r.cuotas.siguientePago = [destinos, comun](const QString &rut) { return destinos.value(rut, comun); };
+        r.destinos = destinos;
+        r.comun = comun;
+        r.cuotas.siguientePago = siguientePagoDe(destinos, comun);
+        // Closed again: an instalment its earlier closing set paid and its
+        // pay no longer deducts is owed again, unless his settlement took it.
+        if (otraVez) {
+            QHash<QString, QDate> ingreso;
+            for (const nomina::Empleado *e : lista)
+                ingreso.insert(e->PER_NUMRUT.trimmed(), e->PER_FECING);
+            const QSet<QString> saldados = saldadosAntesDe(codigo, p, ingreso);
+            r.cuotas.devuelvePagada = [saldados](const QString &rut) { return !saldados.contains(rut.trimmed()); };
+        }
     } catch (const nomina::ErrorCalculoPago &e) {
         throw ErrorCierre(e.texto + QStringLiteral("\rEl mes no fue cerrado."));
     }
@@ -387,11 +461,15 @@ PagoDelMes calculaMes(const QString &codigo, const RPeriodo &p, const RPeriodo &
 }
 
 // 3. The annual record rows of month `p` (`RESANUAL` under "anio") from the
-// month's pay: the row of each worker is rewritten, or added when it has
-// none, and a row an earlier closing of the month wrote ("V") for a worker
-// the pay no longer has (deleted, or not paid by the month) goes: the
-// month's rows are those of its pay as it stands. Rows the annual screens
-// or the certificates made ("A", or none) are the clerk's and stay. With
+// month's pay: the row of each worker is rewritten (its certificate columns
+// kept), or added when it has none, and a row an earlier closing of the
+// month wrote for a worker the pay no longer has (deleted, or not paid by
+// the month) goes: the month's rows are those of its pay as it stands. A
+// row written from a pay carries the month's indicator (`MES_COMPLETO`),
+// which no row the annual screens add has, and keeps it when the
+// certificates mark every row of their workers "A"; one from before the
+// indicator was kept is known by its "V" alone. Rows the clerk typed in the
+// annual screens ("A" or none, without an indicator) stay. With
 // `notas`, the month note goes into each worker's memo (the first closing
 // only: the note is carried into the next month with him).
 void escribeRegistroAnual(db::Consulta &q, const QString &mes, const RPeriodo &p, const std::vector<MontosAnuales> &montos,
@@ -448,7 +526,8 @@ void escribeRegistroAnual(db::Consulta &q, const QString &mes, const RPeriodo &p
     for (const MontosAnuales &m : montos)
         delMes.insert(m.rut);
     const Filas escritasAntes = filasPorClave(
-        q, QStringLiteral("select rowid as id, PER_NUMRUT from anio.RESANUAL where RES_NUMMES = :m and RES_VIGE = 'V'"),
+        q, QStringLiteral("select rowid as id, PER_NUMRUT from anio.RESANUAL where RES_NUMMES = :m and (RES_VIGE = 'V' "
+                          "or trim(coalesce(MES_COMPLETO, '')) in ('C', 'P'))"),
         QStringLiteral("PER_NUMRUT"), {{QStringLiteral("m"), p.Mes}});
     const auto quita = sentencia(QStringLiteral("delete from anio.RESANUAL where rowid = ?"));
     for (auto it = escritasAntes.cbegin(); it != escritasAntes.cend(); ++it) {
@@ -484,10 +563,11 @@ using LibroAntes = QHash<QString, std::optional<libro_reabierto::Prestamo>>;
 // changed, moved, paid or deleted) is written into the copy as it now stands
 // in the source, when the copy still holds it as it was before the run (a
 // loan the later year has changed or paid from since is that year's own from
-// then on: only the instalments the run paid are paid there too, found by
-// number, month and amount). A loan the run did not touch stays exactly as
-// the later year holds it. Gives the loans written, as the copy held them
-// before, for the year after `ano`.
+// then on: only what the run did to its instalments - paid, owed again,
+// moved on - is done there too, each found by number, month, amount and
+// paid mark). A loan the run did not touch stays exactly as the later year
+// holds it. Gives the loans written, as the copy held them before, for the
+// year after `ano`.
 LibroAntes copiaLibroAlAnoSiguiente(db::Consulta &q, const QString &mes, const QString &origen, const QString &destino,
                                     int ano, const QStringList &colPrestamo, const QStringList &colDetalle,
                                     const LibroAntes &antes, bool sinRegistro)
@@ -513,12 +593,14 @@ LibroAntes copiaLibroAlAnoSiguiente(db::Consulta &q, const QString &mes, const Q
     if (!colDetalle.isEmpty())
         copiaCuotas.emplace(mes, insercion(QStringLiteral("DETPREST"), colDetalle, QStringLiteral("DET_NUMRUT"),
                                            QStringLiteral("DET_NUMERO")));
-    // One instalment not yet paid, found as the run paid it.
-    db::Sentencia paga(mes, QStringLiteral("update %1.DETPREST set DET_PAGADO = 'SI' where rowid = (select rowid from "
-                                           "%1.DETPREST where trim(DET_NUMRUT) = ? and DET_NUMERO = ? and trim(DET_CUOTA) = ? "
-                                           "and trim(DET_FECHA) = ? and DET_MONTO = ? and coalesce(trim(DET_PAGADO), '') <> 'SI' "
-                                           "order by rowid limit 1)")
-                                .arg(destino));
+    // One instalment, found as it stood before the run changed it (number,
+    // month, amount and paid mark), given its month and paid mark now.
+    db::Consulta cambiaCuota(mes, QStringLiteral("update %1.DETPREST set DET_FECHA = :fa, DET_PAGADO = :pa where rowid = "
+                                                 "(select rowid from %1.DETPREST where trim(DET_NUMRUT) = :rut and "
+                                                 "DET_NUMERO = :n and trim(DET_CUOTA) = :c and trim(DET_FECHA) = :f and "
+                                                 "DET_MONTO = :m and (coalesce(trim(DET_PAGADO), '') = 'SI') = :p "
+                                                 "order by rowid limit 1)")
+                                      .arg(destino));
     // Without a record (a month reopened before it was kept) the copy of an
     // earlier year's loan follows its source, keeping the instalments the
     // year's own closed months or settlements paid.
@@ -564,13 +646,25 @@ LibroAntes copiaLibroAlAnoSiguiente(db::Consulta &q, const QString &mes, const Q
             }
             cambiado = true;
         } else if (previo && actual && enCopia) {
-            for (const QStringList &c : libro_reabierto::CuotasPagadasDesde(previo, *actual)) {
-                paga.enlaza(0, cual.rut);
-                paga.enlaza(1, cual.numero);
-                paga.enlaza(2, c.value(0));
-                paga.enlaza(3, c.value(1));
-                paga.enlaza(4, c.value(2).toDouble());
-                paga.ejecuta();
+            // The later year's own loan now: only what the run did to the
+            // instalments themselves (paid, owed again, moved on) reaches
+            // it, each found as the run found it; and the year after learns
+            // it from this one.
+            bool tocado = false;
+            for (const libro_reabierto::CuotaCambiada &c : libro_reabierto::CuotasCambiadasDesde(*previo, *actual)) {
+                cambiaCuota.param(QStringLiteral("fa"), c.fechaAhora)
+                    .param(QStringLiteral("pa"), c.pagadaAhora ? QStringLiteral("SI") : QStringLiteral("NO"))
+                    .param(QStringLiteral("rut"), cual.rut)
+                    .param(QStringLiteral("n"), cual.numero)
+                    .param(QStringLiteral("c"), c.cuota)
+                    .param(QStringLiteral("f"), c.fechaAntes)
+                    .param(QStringLiteral("m"), c.monto.toDouble())
+                    .param(QStringLiteral("p"), c.pagadaAntes ? 1 : 0);
+                cambiaCuota.ejecuta();
+                tocado = tocado || cambiaCuota.filasAfectadas() > 0;
+            }
+            if (tocado) {
+                escritos.insert(it.key(), enCopia);
                 cambiado = true;
             }
         }
@@ -621,14 +715,134 @@ void mueveCuotasDeMesesCerrados(db::Consulta &q, const QString &mes, const RPeri
             PagaCuotasDelMes(q, mes, alias, m, ninguno);
 }
 
+// Where the copies of the ledger of a month closed again stand between two
+// of its steps: what the next later year's copy learns from the year before
+// it, and where an instalment owed in a closed month moves.
+struct EstadoCopias {
+    RPeriodo p, trabajo;
+    QHash<QString, QString> destinos;
+    QString comun;
+    bool sinRegistro = false;
+    LibroAntes antes;
+    int origen = 0;     // the year the next copy learns from
+    QList<int> anios;   // the later years still to write, in order
+};
+
+QString periodoJson(const RPeriodo &p) { return QStringLiteral("%1-%2").arg(p.Ano, p.Mes); }
+
+std::optional<RPeriodo> periodoDeJson(const QString &t)
+{
+    static const QRegularExpression forma(QStringLiteral("^([0-9]{4})-([0-9]{2})$"));
+    const QRegularExpressionMatch m = forma.match(t);
+    const int ano = m.hasMatch() ? m.captured(1).toInt() : 0, mes = m.hasMatch() ? m.captured(2).toInt() : 0;
+    if (ano < 1900 || mes < 1 || mes > 12)
+        return std::nullopt;
+    return RPeriodo::de(ano, mes);
+}
+
+QString aTexto(const EstadoCopias &e)
+{
+    QJsonObject destinos, antes;
+    for (auto it = e.destinos.cbegin(); it != e.destinos.cend(); ++it)
+        destinos.insert(it.key(), it.value());
+    for (auto it = e.antes.cbegin(); it != e.antes.cend(); ++it)
+        antes.insert(it.key(), libro_reabierto::ComoJson(it.value()));
+    QJsonArray anios;
+    for (const int a : e.anios)
+        anios.append(a);
+    const QJsonObject o{{QStringLiteral("mes"), periodoJson(e.p)}, {QStringLiteral("trabajo"), periodoJson(e.trabajo)},
+                        {QStringLiteral("destinos"), destinos}, {QStringLiteral("comun"), e.comun},
+                        {QStringLiteral("sinRegistro"), e.sinRegistro}, {QStringLiteral("antes"), antes},
+                        {QStringLiteral("origen"), e.origen}, {QStringLiteral("anios"), anios}};
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+// The list as a run of this program wrote it: the months and years in
+// order, the years after the month and up to the one the company went back
+// to; anything else is no list of the program's.
+std::optional<EstadoCopias> deTexto(const QString &texto)
+{
+    const QJsonDocument d = QJsonDocument::fromJson(texto.toUtf8());
+    if (!d.isObject())
+        return std::nullopt;
+    const QJsonObject o = d.object();
+    const std::optional<RPeriodo> p = periodoDeJson(o.value(QStringLiteral("mes")).toString());
+    const std::optional<RPeriodo> trabajo = periodoDeJson(o.value(QStringLiteral("trabajo")).toString());
+    if (!p || !trabajo || trabajo->AnoNum <= p->AnoNum)
+        return std::nullopt;
+    EstadoCopias e;
+    e.p = *p;
+    e.trabajo = *trabajo;
+    const QJsonObject destinos = o.value(QStringLiteral("destinos")).toObject();
+    for (auto it = destinos.constBegin(); it != destinos.constEnd(); ++it)
+        e.destinos.insert(it.key(), it.value().toString());
+    e.comun = o.value(QStringLiteral("comun")).toString();
+    e.sinRegistro = o.value(QStringLiteral("sinRegistro")).toBool();
+    const QJsonObject antes = o.value(QStringLiteral("antes")).toObject();
+    for (auto it = antes.constBegin(); it != antes.constEnd(); ++it)
+        e.antes.insert(it.key(), libro_reabierto::DeJson(it.value()));
+    e.origen = o.value(QStringLiteral("origen")).toInt();
+    int anterior = e.origen;
+    for (const QJsonValue &a : o.value(QStringLiteral("anios")).toArray()) {
+        const int ano = a.toInt();
+        if (ano <= anterior || ano > e.trabajo.AnoNum)
+            return std::nullopt;
+        e.anios << ano;
+        anterior = ano;
+    }
+    if (e.origen < e.p.AnoNum || e.anios.isEmpty())
+        return std::nullopt;
+    return e;
+}
+
+// The copies of the later years `anios` (attached to `q`'s connection, on
+// folder `carpeta`, under their aliases), in order, each learning from the
+// year before it (the first from `origen`, under `aliasOrigen`) what the
+// run did to its ledger; then, in each, the instalments owed in its closed
+// months move on. `e` is left as the next year after them will need it.
+void copiaEnAnios(db::Consulta &q, const QString &carpeta, EstadoCopias &e, const QString &aliasOrigen,
+                  const QString &carpetaOrigen, const TransaccionMesAbierto::Adjuntas &anios)
+{
+    PagoCuotasMes pago;
+    pago.siguientePago = siguientePagoDe(e.destinos, e.comun);
+    QString origen = aliasOrigen;
+    QString desde = carpetaOrigen;
+    for (const auto &a : anios) {
+        const int ano = a.first.mid(4).toInt();
+        e.antes = copiaLibroAlAnoSiguiente(q, carpeta, origen, a.first, ano,
+                                           columnasComunes(desde, a.second, QStringLiteral("PRESTAMO")),
+                                           columnasComunes(desde, a.second, QStringLiteral("DETPREST")), e.antes, e.sinRegistro);
+        mueveCuotasDeMesesCerrados(q, carpeta, e.p, e.trabajo, ano, a.first, pago);
+        origen = a.first;
+        desde = a.second;
+        e.origen = ano;
+    }
+}
+
+QList<db::Columna> columnasCopiasPendientes()
+{
+    return {{QStringLiteral("ANO"), QStringLiteral("Numeric(4,0)")},
+            {QStringLiteral("MES"), QStringLiteral("Char(2)")},
+            {QStringLiteral("DATOS"), QStringLiteral("Blob")}};
+}
+
+// Before the first commit of a month closed again whose later years do not
+// all fit beside it: the list's table in the company's database.
+void preparaCopiasPendientes(const QString &codigo, const AdjuntasRehechas &rehechas)
+{
+    if (!rehechas.resto.isEmpty())
+        db::creaTabla(carpetaEmpresaDe(codigo), kTablaCopiasPendientes, columnasCopiasPendientes());
+}
+
 // What a month's first closing wrote from its pay, written again from its
 // pay as it stands (the month reopened for changes and closed again): its
 // annual record rows, its loan instalments and, when a December closing
-// copied the ledger into the years after it (`anios`, attached under their
-// aliases), those copies. `q` holds the transaction on the month folder
-// with its year attached as "anio".
-void rehaceCierre(db::Consulta &q, const QString &codigo, const RPeriodo &p, const RPeriodo &trabajo,
-                  const TransaccionMesAbierto::Adjuntas &anios)
+// copied the ledger into the years after it (`rehechas.anios`, attached
+// under their aliases), those copies; the years that did not fit are named
+// in the list this commit leaves in the company's database ("emp"). `q`
+// holds the transaction on the month folder with its year attached as
+// "anio".
+void rehaceCierre(db::Consulta &q, const QString &codigo, const RPeriodo &p, const AdjuntasRehechas &rehechas)
 {
     const QString mes = carpetaMesDe(codigo, p.AnoNum, p.MesNum);
     // A month whose parameter row is gone has no pay to compute the annual
@@ -641,38 +855,49 @@ void rehaceCierre(db::Consulta &q, const QString &codigo, const RPeriodo &p, con
         parametros = q.entero(QStringLiteral("n")) > 0;
         q.cierra();
     }
-    const PagoDelMes pago = calculaMes(codigo, p, trabajo, parametros);
+    const PagoDelMes pago = calculaMes(codigo, p, rehechas.trabajo, parametros, true);
     if (parametros)
         escribeRegistroAnual(q, mes, p, pago.montos, false, {});
     const QString anio = carpetaPeriodoDe(codigo, p.AnoNum);
     if (!db::existeTabla(anio, QStringLiteral("PRESTAMO")) || !db::existeTabla(anio, QStringLiteral("DETPREST")))
         return;
     PagaCuotasDelMes(q, mes, QStringLiteral("anio"), p, pago.cuotas);
-    mueveCuotasDeMesesCerrados(q, mes, p, trabajo, p.AnoNum, QStringLiteral("anio"), pago.cuotas);
-    QString origen = QStringLiteral("anio");
-    QString carpetaOrigen = anio;
-    LibroAntes antes;
-    bool sinRegistro = false;
-    if (!anios.isEmpty())
-        antes = antesDelMes(q, anios.first().first, anios.first().first.mid(4).toInt(), sinRegistro);
-    for (const auto &a : anios) {
-        const int ano = a.first.mid(4).toInt();
-        antes = copiaLibroAlAnoSiguiente(q, mes, origen, a.first, ano,
-                                         columnasComunes(carpetaOrigen, a.second, QStringLiteral("PRESTAMO")),
-                                         columnasComunes(carpetaOrigen, a.second, QStringLiteral("DETPREST")), antes, sinRegistro);
-        mueveCuotasDeMesesCerrados(q, mes, p, trabajo, ano, a.first, pago.cuotas);
-        origen = a.first;
-        carpetaOrigen = a.second;
-    }
+    mueveCuotasDeMesesCerrados(q, mes, p, rehechas.trabajo, p.AnoNum, QStringLiteral("anio"), pago.cuotas);
+    if (rehechas.anios.isEmpty())
+        return;
+    EstadoCopias e;
+    e.p = p;
+    e.trabajo = rehechas.trabajo;
+    e.destinos = pago.destinos;
+    e.comun = pago.comun;
+    e.origen = p.AnoNum;
+    e.antes = antesDelMes(q, rehechas.anios.first().first, rehechas.anios.first().first.mid(4).toInt(), e.sinRegistro);
+    copiaEnAnios(q, mes, e, QStringLiteral("anio"), anio, rehechas.anios);
+    if (rehechas.resto.isEmpty())
+        return;
+    for (const auto &a : rehechas.resto)
+        e.anios << a.first.mid(4).toInt();
+    q.sql(QStringLiteral("insert into emp.%1 (ANO, MES, DATOS) values (:a, :m, :d)").arg(kTablaCopiasPendientes));
+    q.param(QStringLiteral("a"), p.AnoNum).param(QStringLiteral("m"), p.Mes).param(QStringLiteral("d"), aTexto(e));
+    q.ejecuta();
 }
 
 } // namespace
 
 RPeriodo PrimerMesAbiertoTras(const QString &codigo, const RPeriodo &p)
 {
-    const EmpresaCfg cfg(carpetaEmpresaDe(codigo));
+    // Empresa.cfg read once: a month reopened years back passes every month
+    // closed since, and a read of the file for each took seconds. A month is
+    // closed when its key holds a whole number other than 0, as
+    // EmpresaCfg::cierresMes reads it.
+    const ini::ContenidoIni c = ini::ArchivoIni(archivoEmpresaCfg(codigo)).lee();
+    const auto cerrado = [&](const RPeriodo &m) {
+        bool ok = false;
+        const int v = c.valor(QStringLiteral("Cierres"), claveCierre(m.AnoNum, m.MesNum), {}).trimmed().toInt(&ok);
+        return ok && v != 0;
+    };
     RPeriodo m = MesSiguiente(p);
-    for (int n = 0; n < 1200 && cfg.cierresMes(m.AnoNum, m.MesNum); ++n)
+    for (int n = 0; n < 1200 && cerrado(m); ++n)
         m = MesSiguiente(m);
     return m;
 }
@@ -684,15 +909,19 @@ void RehaceMesCerradoOtraVez(const QString &codigo, const RPeriodo &p, bool anot
     const bool rehace = db::existeTabla(anio, QStringLiteral("RESANUAL"));
     if (!rehace && !anotaCierre)
         return;
+    // A list an earlier run left is finished first: its years are read below.
+    if (rehace)
+        CompletaCopiasPendientes(codigo);
     const AdjuntasRehechas rehechas = rehace ? adjuntasRehechas(codigo, p) : AdjuntasRehechas();
     const auto escribe = [&](db::Consulta &q) {
         if (rehace)
-            rehaceCierre(q, codigo, p, rehechas.trabajo, rehechas.anios);
+            rehaceCierre(q, codigo, p, rehechas);
         if (anotaCierre)
             AnotaMarcaCierre(q, QStringLiteral("main"), p, false);
     };
     if (anotaCierre)
         CreaTablasMarcaMes(mes);
+    preparaCopiasPendientes(codigo, rehechas);
     try {
         if (anotaCierre) {
             // The month is still open for changes: the rows and its closing
@@ -716,6 +945,83 @@ void RehaceMesCerradoOtraVez(const QString &codigo, const RPeriodo &p, bool anot
         throw;
     }
     detach(mes, rehechas.alias);
+    // The later years that did not fit beside the month's commit.
+    CompletaCopiasPendientes(codigo);
+}
+
+bool CompletaCopiasPendientes(const QString &codigo)
+{
+    const QString empresa = carpetaEmpresaDe(codigo);
+    if (!QFileInfo::exists(db::archivoBase(empresa)) || !db::existeTabla(empresa, kTablaCopiasPendientes))
+        return false;
+    struct Lista { qlonglong id; QString datos; };
+    std::vector<Lista> listas;
+    {
+        db::Consulta q(empresa, QStringLiteral("select rowid as id, DATOS from %1 order by rowid").arg(kTablaCopiasPendientes));
+        q.abre();
+        for (; !q.eof(); q.siguiente())
+            listas.push_back({filaDe(q), q.texto(QStringLiteral("DATOS"))});
+    }
+    if (listas.empty())
+        return false;
+    // Held until the last list is gone, as every write in steps holds it
+    // (the run that wrote the list already does).
+    const pendientes::EscrituraEnPasos enPasos(codigo);
+    const auto quita = [&](db::Consulta &q, qlonglong id) {
+        q.sql(QStringLiteral("delete from main.%1 where rowid = :id").arg(kTablaCopiasPendientes));
+        q.param(QStringLiteral("id"), id);
+        q.ejecuta();
+    };
+    for (const Lista &l : listas) {
+        std::optional<EstadoCopias> e = deTexto(l.datos);
+        // A list is written with the month's closing mark, in one commit: a
+        // month without it (or a list this program did not write) names
+        // nothing to finish, and goes.
+        if (!e || !HayMarcaCierre(carpetaMesDe(codigo, e->p.AnoNum, e->p.MesNum), e->p)) {
+            db::Transaccion t(empresa);
+            db::Consulta q(empresa);
+            quita(q, l.id);
+            t.confirma();
+            continue;
+        }
+        while (!e->anios.isEmpty()) {
+            // The year the next copy learns from and as many after it as
+            // one transaction attaches; the list says what is left, in the
+            // same commit.
+            const QList<int> paso = e->anios.mid(0, kAdjuntasPorPaso - 1);
+            const QString carpetaOrigen = carpetaPeriodoDe(codigo, e->origen);
+            TransaccionMesAbierto::Adjuntas anios;
+            for (const int ano : paso)
+                anios.append({QStringLiteral("anio%1").arg(ano), carpetaPeriodoDe(codigo, ano)});
+            TransaccionMesAbierto::Adjuntas adjuntas{{QStringLiteral("anio%1").arg(e->origen), carpetaOrigen}};
+            adjuntas += anios;
+            QStringList alias;
+            for (const auto &a : std::as_const(adjuntas)) {
+                ExigeBaseEscritaSana(a.second);
+                alias << a.first;
+            }
+            try {
+                db::Transaccion t(empresa, adjuntas);
+                db::Consulta q(empresa);
+                copiaEnAnios(q, empresa, *e, adjuntas.first().first, carpetaOrigen, anios);
+                e->anios = e->anios.mid(paso.size());
+                if (e->anios.isEmpty()) {
+                    quita(q, l.id);
+                } else {
+                    q.sql(QStringLiteral("update main.%1 set DATOS = :d where rowid = :id").arg(kTablaCopiasPendientes));
+                    q.param(QStringLiteral("d"), aTexto(*e)).param(QStringLiteral("id"), l.id);
+                    q.ejecuta();
+                }
+                t.confirma();
+            } catch (...) {
+                detach(empresa, alias);
+                throw;
+            }
+            detach(empresa, alias);
+            PuntoControl("cierre otra vez: años copiados");
+        }
+    }
+    return true;
 }
 
 QString BasesPerdidasDelCierre(const QString &codigo, const RPeriodo &periodo)
@@ -1307,6 +1613,7 @@ void CompletaCierresPendientes()
             const auto cerrojo = CerrojoEmpresa::siEstaLibre(codigo, TrabajoEmpresa::Inicio);
             if (!cerrojo || !QFileInfo(carpetaEmpresaDe(codigo)).isDir())
                 continue;
+            CompletaCopiasPendientes(codigo);
             ReconstruyeCierres(codigo);
             CompletaCierrePendiente(codigo);
             // A month closed again whose reopening mark a stop left beside

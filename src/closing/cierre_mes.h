@@ -88,13 +88,26 @@ RPeriodo PrimerMesAbiertoTras(const QString &codigo, const RPeriodo &p);
 // the working month, at the exit or at the start): what its first closing
 // wrote from the month's pay is written again from its pay as it stands, in
 // one transaction: the annual record rows, the loan instalments the pay
-// deducts (or moves on), and the copies of the ledger that a December
-// closing made in the years after it. With `anotaCierre` the month is still
+// deducts (or moves on, or gives back: one it no longer deducts), and the
+// copies of the ledger that a December closing made in the years after it
+// (those beyond what one transaction attaches follow in steps:
+// CompletaCopiasPendientes). With `anotaCierre` the month is still
 // open for changes and its closing mark joins the reopening one in the same
 // commit. Raises ErrorCierre when the month's pay cannot be computed,
 // db::ErrorBaseDatos on a failed write; either way nothing is written.
 void RehaceMesCerradoOtraVez(const QString &codigo, const RPeriodo &p, bool anotaCierre = false);
-// At start-up, both for every company folder of the data folder; a company
+// A month closed again writes into the copies of its ledger in every later
+// year up to the month the company goes back to, which may be more years
+// than one transaction can attach: those that do not fit beside the month's
+// own commit are written after it, a few years in each commit, from a list
+// in the company's database that the month's commit writes and the last
+// step removes. This finishes the list a stopped run left in company
+// `codigo` (the caller holds the company, or is the start-up); a list whose
+// month lacks its closing mark names nothing to finish and goes. Returns
+// whether there was one. Raises db::ErrorBaseDatos when a year cannot be
+// written now: the list stays for the next run.
+bool CompletaCopiasPendientes(const QString &codigo);
+// At start-up, these three for every company folder of the data folder; a company
 // whose files cannot be read, or that a whole-company run holds now
 // (cerrojo_empresa.h), is left for its next closing. A company lock that a
 // stopped run left goes.

@@ -71,6 +71,8 @@ void recorreCuotas(db::Consulta &q, const QString &carpeta, const QString &esque
     // Each statement that runs per row is prepared once.
     const auto cuotaPagada = std::make_unique<db::Sentencia>(
         carpeta, QStringLiteral("update %1.DETPREST set DET_PAGADO = 'SI' where rowid = ?").arg(esquema));
+    const auto cuotaDevuelta = std::make_unique<db::Sentencia>(
+        carpeta, QStringLiteral("update %1.DETPREST set DET_PAGADO = 'NO' where rowid = ?").arg(esquema));
     const auto cuotaMovida = std::make_unique<db::Sentencia>(
         carpeta, QStringLiteral("update %1.DETPREST set DET_FECHA = ? where rowid = ?").arg(esquema));
     const auto prestamo = std::make_unique<db::Sentencia>(
@@ -87,6 +89,14 @@ void recorreCuotas(db::Consulta &q, const QString &carpeta, const QString &esque
         QString proxima;
         int ordenProxima = 0;
         for (Cuota &c : *hay) {
+            // Set paid by an earlier closing of this month, whose pay now
+            // runs without it: owed again, and moved on below.
+            if (pago && c.pagada && c.fecha == cerrado && !pago->pagados.contains(c.rut) && pago->devuelvePagada
+                && pago->devuelvePagada(c.rut)) {
+                cuotaDevuelta->enlaza(0, c.id);
+                cuotaDevuelta->ejecuta();
+                c.pagada = false;
+            }
             if (pago && !c.pagada && c.fecha == cerrado) {
                 if (pago->pagados.contains(c.rut)) {
                     cuotaPagada->enlaza(0, c.id);

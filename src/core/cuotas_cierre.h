@@ -8,7 +8,11 @@
 // back to the working month - each of those instalments is paid. One the
 // month did not deduct (its worker is hired after the month, or is not in
 // it) is still owed: it moves to the worker's next month that a pay will
-// run, never left in a month no pay runs again. Each loan's paid count
+// run, never left in a month no pay runs again. A month closed again may no
+// longer deduct one that its earlier closing set paid (the worker's hire
+// date corrected past the month, a retirement before it, the worker taken
+// out of it): that one is owed again and moves the same way, so the pays
+// take each instalment once. Each loan's paid count
 // (`PRE_PAGADO`) and next instalment (`PRE_APAGAR`) are then read off its
 // instalments: the number paid, and the earliest month still owed
 // (unchanged when none is). Run again on the same month it finds them paid
@@ -31,6 +35,11 @@ struct PagoCuotasMes {
     // The month ("MM/YYYY") where an instalment of worker `rut` that the
     // month did not deduct is owed from now on.
     std::function<QString(const QString &rut)> siguientePago;
+    // Only when the month is closed again: whether an instalment of worker
+    // `rut` dated in the month and set paid, which the pay no longer
+    // deducts, was set paid by the month's earlier closing and is owed again
+    // (one his settlement took stays paid). Empty: none is.
+    std::function<bool(const QString &rut)> devuelvePagada;
 };
 
 // Inside the caller's transaction on `carpeta` (the folder of `q`'s

@@ -2,6 +2,8 @@
 
 #include "platform/db/consulta.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QSet>
 #include <algorithm>
 
@@ -151,15 +153,78 @@ bool PagoDesde(const Prestamo &antes, const std::optional<Prestamo> &despues)
     return false;
 }
 
-QList<QStringList> CuotasPagadasDesde(const std::optional<Prestamo> &antes, const Prestamo &despues)
+QList<CuotaCambiada> CuotasCambiadasDesde(const Prestamo &antes, const Prestamo &despues)
 {
-    const QSet<QString> ya = pagadas(antes);
-    QList<QStringList> r;
+    const auto par = [](const QHash<QString, QString> &c) {
+        return c.value(QStringLiteral("DET_CUOTA")) + QChar(1) + c.value(QStringLiteral("DET_MONTO"));
+    };
+    QHash<QString, QList<const QHash<QString, QString> *>> ahora;
     for (const auto &c : despues.cuotas)
-        if (pagada(c) && !ya.contains(cuotaPagada(c)))
-            r.append({c.value(QStringLiteral("DET_CUOTA")), c.value(QStringLiteral("DET_FECHA")),
-                      c.value(QStringLiteral("DET_MONTO"))});
+        ahora[par(c)].append(&c);
+    QList<CuotaCambiada> r;
+    for (const auto &c : antes.cuotas) {
+        auto it = ahora.find(par(c));
+        if (it == ahora.end() || it->isEmpty())
+            continue;
+        const QHash<QString, QString> &d = *it->takeFirst();
+        CuotaCambiada x;
+        x.cuota = c.value(QStringLiteral("DET_CUOTA"));
+        x.monto = c.value(QStringLiteral("DET_MONTO"));
+        x.fechaAntes = c.value(QStringLiteral("DET_FECHA"));
+        x.fechaAhora = d.value(QStringLiteral("DET_FECHA"));
+        x.pagadaAntes = pagada(c);
+        x.pagadaAhora = pagada(d);
+        if (x.fechaAntes != x.fechaAhora || x.pagadaAntes != x.pagadaAhora)
+            r.append(x);
+    }
     return r;
+}
+
+namespace {
+
+QJsonObject filaJson(const QHash<QString, QString> &f)
+{
+    QJsonObject o;
+    for (auto it = f.cbegin(); it != f.cend(); ++it)
+        o.insert(it.key(), it.value());
+    return o;
+}
+
+QHash<QString, QString> filaDeJson(const QJsonObject &o)
+{
+    QHash<QString, QString> f;
+    for (auto it = o.constBegin(); it != o.constEnd(); ++it)
+        f.insert(it.key(), it.value().toString());
+    return f;
+}
+
+} // namespace
+
+QJsonValue ComoJson(const std::optional<Prestamo> &p)
+{
+    if (!p)
+        return QJsonValue::Null;
+    QJsonArray cuotas;
+    for (const auto &c : p->cuotas)
+        cuotas.append(filaJson(c));
+    return QJsonObject{{QStringLiteral("rut"), p->rut}, {QStringLiteral("numero"), p->numero},
+                       {QStringLiteral("nombre"), p->nombre}, {QStringLiteral("fila"), filaJson(p->fila)},
+                       {QStringLiteral("cuotas"), cuotas}};
+}
+
+std::optional<Prestamo> DeJson(const QJsonValue &v)
+{
+    if (!v.isObject())
+        return std::nullopt;
+    const QJsonObject o = v.toObject();
+    Prestamo p;
+    p.rut = o.value(QStringLiteral("rut")).toString();
+    p.numero = o.value(QStringLiteral("numero")).toInt();
+    p.nombre = o.value(QStringLiteral("nombre")).toString();
+    p.fila = filaDeJson(o.value(QStringLiteral("fila")).toObject());
+    for (const QJsonValue &c : o.value(QStringLiteral("cuotas")).toArray())
+        p.cuotas.append(filaDeJson(c.toObject()));
+    return p;
 }
 
 void Registra(db::Consulta &q, const QString &esquemaMes, const QString &esquemaAnio)

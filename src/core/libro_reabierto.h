@@ -13,6 +13,7 @@
 // or paid from it since, and only that year changes it from then on.
 
 #include <QHash>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -52,9 +53,23 @@ Libro LeeLibroDelAno(db::Consulta &q, const QString &esquemaAnio);
 bool Iguales(const std::optional<Prestamo> &a, const std::optional<Prestamo> &b);
 // Whether `despues` has an instalment paid that `antes` does not.
 bool PagoDesde(const Prestamo &antes, const std::optional<Prestamo> &despues);
-// The instalments paid in `despues` that are not in `antes`, each as
-// (DET_CUOTA, DET_FECHA, DET_MONTO).
-QList<QStringList> CuotasPagadasDesde(const std::optional<Prestamo> &antes, const Prestamo &despues);
+// An instalment of a loan whose month or paid mark changed from one ledger
+// to the other: a closing paid it, gave it back or moved it.
+struct CuotaCambiada {
+    QString cuota;   // DET_CUOTA
+    QString monto;   // DET_MONTO, as compared
+    QString fechaAntes, fechaAhora;
+    bool pagadaAntes = false, pagadaAhora = false;
+};
+// The instalments of `antes` whose month or paid mark `despues` holds
+// changed, each paired by its number and amount (DET_CUOTA, DET_MONTO) in
+// table order; an instalment only one of them holds is no such change.
+QList<CuotaCambiada> CuotasCambiadasDesde(const Prestamo &antes, const Prestamo &despues);
+
+// A ledger's loan as text and back, for a list kept until a write in
+// steps ends (a loan absent: null).
+QJsonValue ComoJson(const std::optional<Prestamo> &p);
+std::optional<Prestamo> DeJson(const QJsonValue &v);
 
 // Inside the caller's transaction (the month under `esquemaMes`, its year
 // under `esquemaAnio`): the year's ledger recorded, replacing any record.

@@ -8,8 +8,10 @@
 #include "core/estado.h"
 #include "core/periodo_trabajo.h"
 #include "core/schema.h"
+#include "masterdata/empleados.h"
 #include "movements/prestamos.h"
 #include "platform/db/consulta.h"
+#include "platform/ini/archivo_ini.h"
 #include "support/filas_prueba.h"
 #include "support/entorno_prueba.h"
 
@@ -145,6 +147,106 @@ inline QVariantMap empleado(const QString &rut, const QString &apepat, const QSt
             {"PER_FECHAN", "1970-01-01"}, {"PER_GRATIF", 0}, {"PER_TIEGRA", "N"}, {"PER_TOPLEG", "N"},
             {"AFP_CODIGO", "01"}, {"ISA_CODIGO", "00"}, {"TIENE_SEGURO", "S"}, {"CONTRATO_FIJO", "N"},
             {"COD_APV", "000"}, {"COD_APV2", "000"}, {"PER_SINCOLA", 0}, {"PER_COLACI", 0}, {"PER_COTIZASALUD", 7}};
+}
+
+// PEREZ SOTO JUAN (`empleado`, RUT 01234567-8, hired 01/01/2000) saved by
+// the employee editor in the working month with the retirement date
+// `retiro` ("dd/MM/yyyy", empty: none), as the clerk types it: in a month
+// reopened for changes the date reaches the later months too. Whether it
+// was saved, later months included.
+inline bool retiroEnEditor(const QString &retiro)
+{
+    personal::ValoresEditor v;
+    v.rut = QStringLiteral("01234567-8");
+    v.nombres = QStringLiteral("JUAN");
+    v.paterno = QStringLiteral("PEREZ");
+    v.materno = QStringLiteral("SOTO");
+    v.sueldo = QStringLiteral("300.000");
+    v.fechaIngreso = QStringLiteral("01/01/2000");
+    v.fechaRetiro = retiro;
+    v.afp = QStringLiteral("01");
+    v.cotizaAfp = QStringLiteral("10.00");
+    v.sis = QStringLiteral("1.44");
+    v.tasaSeguro = QStringLiteral("0.6");
+    v.apv[0].institucion = QStringLiteral("000 NINGUNA");
+    v.apv[1].institucion = QStringLiteral("000 NINGUNA");
+    personal::ContextoGrabacion c;
+    c.carpetaMes = CarpetaMes();
+    c.carpetaEmpresa = CarpetaEmpresa();
+    c.carpetaPeriodo = CarpetaPeriodo();
+    c.nuevo = false;
+    c.rutOriginal = v.rut;
+    c.fijos = personal::LeeFijosEditor(c.carpetaMes);
+    const personal::ResultadoGrabacion r = personal::GrabaPersonal(v, c);
+    if (!r.grabado || !r.falloPosteriores.isEmpty())
+        qWarning("%s%s", qPrintable(r.mensaje), qPrintable(r.falloPosteriores));
+    return r.grabado && r.falloPosteriores.isEmpty();
+}
+
+// Each year's ledger of company folder `empresa` from `desde` to `hasta`
+// for loan 1 of `rut`: "year paid-count:" and each instalment "DET_CUOTA
+// DET_FECHA DET_PAGADO".
+inline QStringList librosDeAnos(const QString &empresa, const QString &rut, int desde, int hasta)
+{
+    QStringList r;
+    for (int a = desde; a <= hasta; ++a) {
+        const QString anio = empresa + QStringLiteral("/Periodo%1").arg(a);
+        QStringList cuotas;
+        for (const CuotaPrestamo &c : LeeCuotasPrestamo(anio, rut, 1))
+            cuotas << QStringList{c.DET_CUOTA, c.DET_FECHA, c.DET_PAGADO}.join(' ');
+        r << QStringLiteral("%1 %2: ").arg(a).arg(LeePrestamo(anio, rut, 1).PRE_PAGADO) + cuotas.join(", ");
+    }
+    return r;
+}
+
+// The rows of the list a month closed again leaves while the copies of its
+// ledger in later years are still to write.
+inline int copiasPendientes(const QString &empresa)
+{
+    if (!db::existeTabla(empresa, QStringLiteral("CIERRE_COPIAS_PENDIENTES")))
+        return 0;
+    return valor(empresa, QStringLiteral("select count(*) from CIERRE_COPIAS_PENDIENTES")).toInt();
+}
+
+// Company 001 of `creaEmpresa` in December of a year, its December closed,
+// then every month up to December `hasta` recorded closed with nothing paid
+// since: each later year holds the ledger as December's closing copied it
+// into the next (its own December closing would copy it on), and January of
+// `hasta` + 1 is the working month. The month folders of those years are
+// not made: closing the December again reads the years' ledgers only.
+inline void anosCerradosHasta(const Empresa &emp, int hasta)
+{
+    const int ano = emp.periodo.AnoNum;
+    cierre::EjecutaCierreMes(estado::CodEmpresa, emp.periodo);
+    db::cierraConexiones();
+    const QString copia = db::archivoBase(emp.carpeta + QStringLiteral("/Periodo%1").arg(ano + 1));
+    for (int a = ano + 2; a <= hasta + 1; ++a) {
+        const QString carpeta = emp.carpeta + QStringLiteral("/Periodo%1").arg(a);
+        QDir().mkpath(carpeta);
+        if (!QFile::copy(copia, db::archivoBase(carpeta)))
+            qFatal("no se pudo copiar el año %d", a);
+    }
+    ini::ArchivoIni(emp.carpeta + QStringLiteral("/Empresa.cfg")).modifica([&](ini::ContenidoIni &c) {
+        for (int a = ano + 1; a <= hasta; ++a)
+            for (int m = 1; m <= 12; ++m)
+                c.fija(QStringLiteral("Cierres"), claveCierre(a, m), QStringLiteral("1"));
+        c.fija(QStringLiteral("Periodo"), QStringLiteral("Anual"), QString::number(hasta + 1));
+        c.fija(QStringLiteral("Periodo"), QStringLiteral("Mensual"), QStringLiteral("01"));
+    });
+    estado::Periodo = RPeriodo::de(hasta + 1, 1);
+}
+
+// The ledgers of anosCerradosHasta(December 2016, 2030) once December 2016,
+// reopened and given the hire date 01/01/2017, is closed again: its pay no
+// longer deducts 01/3, which is owed in January 2031, the first month a pay
+// runs; 02/3 and 03/3, owed in January and February 2017, whose pays do not
+// run again, move there too in every copy.
+inline QStringList librosMuchosAnosCorregidos()
+{
+    QStringList r{QStringLiteral("2016 0: 01/3 01/2031 NO, 02/3 01/2017 NO, 03/3 02/2017 NO")};
+    for (int a = 2017; a <= 2031; ++a)
+        r << QStringLiteral("%1 0: 01/3 01/2031 NO, 02/3 01/2031 NO, 03/3 01/2031 NO").arg(a);
+    return r;
 }
 
 // Company 001's April 2004, registered, with an empty tax table: the

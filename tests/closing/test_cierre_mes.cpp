@@ -2,7 +2,9 @@
 // from the pay calculation, the carry-over, the loans, December, and a
 // closing broken at every step leaving tables and files as they were.
 
+#include "annual/certificados.h"
 #include "annual/finiquitos.h"
+#include "annual/renta_anual.h"
 #include "closing/cierre_mes.h"
 #include "movements/prestamos.h"
 #include "core/configuracion.h"
@@ -61,6 +63,9 @@ private slots:
     void mesCerradoSeRechaza();
     void cuotasDescontadasUnaVez_data();
     void cuotasDescontadasUnaVez();
+    void cuotaQueElMesYaNoDescuenta_data();
+    void cuotaQueElMesYaNoDescuenta();
+    void cierreOtraVezEnMuchosAnos();
     void cambioQueElAnoNuevoYaTocoSeRechaza_data();
     void cambioQueElAnoNuevoYaTocoSeRechaza();
     void cerradoOtraVezReescribeRegistroAnual_data();
@@ -680,6 +685,9 @@ void TestCierreMes::cuotasDescontadasUnaVez_data()
     //   finiquito            the worker leaves on the working month's last day: its pay
     //                        deducts the month's instalments, the settlement the balance
     //   ingreso AAAA-MM-DD   the worker's hire date in the working month
+    //   retiro DD/MM/AAAA    his retirement date, saved by the employee editor (in a
+    //                        reopened month it reaches the later months too)
+    //   quita                the worker taken out of the working month
     //   muestra              the settlement's screen shows the balance of a retirement on
     //                        the working month's last day (the month's pay deducts its own)
     //   guarda               the settlement is saved with the balance last shown; refused,
@@ -763,6 +771,26 @@ void TestCierreMes::cuotasDescontadasUnaVez_data()
     QTest::newRow("diciembre reabierto: préstamo agregado")
         << 2026 << 12 << QStringList{"cierra", "reabre 12/2026", "presta 40000 2 12/2026", "vuelve", "finiquito"}
         << "12/2026=20000 01/2027=20000" << 0LL << 40000LL;
+    // 90,000 in 3 from 12/2026; December deducts 01/3 (30,000) and closes.
+    // Reopened from January, the worker's hire date corrected to
+    // 01/01/2027: December's pay no longer runs for him, so 01/3 is owed
+    // again and moves to January, his first month paid. January deducts
+    // 01/3 and 02/3, 60,000; February 03/3, 30,000.
+    // 0 + 60,000 + 30,000 + 0 = 90,000.
+    QTest::newRow("diciembre reabierto: ingreso corregido")
+        << 2026 << 12
+        << QStringList{"presta 90000 3 12/2026", "cierra", "reabre 12/2026", "ingreso 2027-01-01", "vuelve", "cierra",
+                       "finiquito"}
+        << "12/2026=0 01/2027=60000 02/2027=30000" << 0LL << 90000LL;
+    // The same reopened from February, January closed (02/3 paid in the
+    // 2027 ledger): 01/3 moves to February, the first month open. January
+    // deducted 30,000; February 01/3 and 03/3, 60,000.
+    // 0 + 30,000 + 60,000 + 0 = 90,000.
+    QTest::newRow("diciembre reabierto desde febrero: ingreso corregido")
+        << 2026 << 12
+        << QStringList{"presta 90000 3 12/2026", "cierra", "cierra", "reabre 12/2026", "ingreso 2027-01-01", "vuelve",
+                       "finiquito"}
+        << "12/2026=0 01/2027=30000 02/2027=60000" << 0LL << 90000LL;
     // 90,000 in 3 from 11/2026 (11/2026, 12/2026, 01/2027); November and
     // December closed; November reopened from January, 03/3 moved into it:
     // November deducts 60,000, December 30,000, January nothing.
@@ -1000,6 +1028,10 @@ struct HistoriaPrestamo {
             saldoFiniquito = finiquitos::SaldoPrestamoFiniquito(CarpetaPeriodo(), rut, ultimoDia()).saldo;
         } else if (w[0] == "ingreso") {
             db::Consulta(CarpetaMes(), "update personal set PER_FECING = '" + w[1] + "'").ejecuta();
+        } else if (w[0] == "retiro") {
+            QVERIFY(retiroEnEditor(w[1]));
+        } else if (w[0] == "quita") {
+            db::Consulta(CarpetaMes(), "delete from personal where PER_NUMRUT = '" + rut + "'").ejecuta();
         } else if (w[0] == "muestra") {
             descuentoDelMes();
             mostrado = finiquitos::SaldoPrestamoFiniquito(CarpetaPeriodo(), rut, ultimoDia());
@@ -1122,6 +1154,100 @@ void TestCierreMes::cuotasDescontadasUnaVez()
                  qPrintable(q.texto("DET_CUOTA") + " sin pagar en " + q.texto("DET_FECHA")));
 }
 
+void TestCierreMes::cuotaQueElMesYaNoDescuenta_data()
+{
+    // The steps as in cuotasDescontadasUnaVez_data; `libros`: the ledger of
+    // each year from the first to the working one, "year paid-count:" and
+    // each instalment "DET_CUOTA DET_FECHA DET_PAGADO".
+    QTest::addColumn<int>("ano");
+    QTest::addColumn<int>("mes");
+    QTest::addColumn<QStringList>("pasos");
+    QTest::addColumn<QStringList>("libros");
+    // 90,000 in 3 from 12/2026, December closed (01/3 paid), reopened from
+    // January and the hire date corrected to 01/01/2027: December's pay no
+    // longer deducts 01/3; it is owed in January, his first month paid,
+    // in both years' ledgers.
+    const QStringList ingreso{"presta 90000 3 12/2026", "cierra", "reabre 12/2026", "ingreso 2027-01-01"};
+    const QStringList enEnero{"2026 0: 01/3 01/2027 NO, 02/3 01/2027 NO, 03/3 02/2027 NO",
+                              "2027 0: 01/3 01/2027 NO, 02/3 01/2027 NO, 03/3 02/2027 NO"};
+    QTest::newRow("ingreso corregido, Volver al Mes Actual") << 2026 << 12 << ingreso + QStringList{"vuelve"} << enEnero;
+    QTest::newRow("ingreso corregido, cierre del mes") << 2026 << 12 << ingreso + QStringList{"cierra"} << enEnero;
+    QTest::newRow("ingreso corregido, inicio") << 2026 << 12 << ingreso + QStringList{"vuelve inicio"} << enEnero;
+    // Reopened from February, January closed: 2027 paid 02/3 since; 01/3
+    // moves to February there, and 02/3 stays paid.
+    QTest::newRow("ingreso corregido desde febrero")
+        << 2026 << 12
+        << QStringList{"presta 90000 3 12/2026", "cierra", "cierra", "reabre 12/2026", "ingreso 2027-01-01", "vuelve"}
+        << QStringList{"2026 0: 01/3 02/2027 NO, 02/3 01/2027 NO, 03/3 02/2027 NO",
+                       "2027 1: 01/3 02/2027 NO, 02/3 01/2027 SI, 03/3 02/2027 NO"};
+    // Taken out of December: January still has him, and owes 01/3.
+    QTest::newRow("trabajador quitado del mes")
+        << 2026 << 12 << QStringList{"presta 90000 3 12/2026", "cierra", "reabre 12/2026", "quita", "vuelve"} << enEnero;
+    // Retired on 30/11/2026, typed in December (no settlement): no month
+    // from December on pays him. 01/3 is owed, not paid, in its month, for
+    // his settlement.
+    QTest::newRow("retiro anterior al mes")
+        << 2026 << 12 << QStringList{"presta 90000 3 12/2026", "cierra", "reabre 12/2026", "retiro 30/11/2026", "vuelve"}
+        << QStringList{"2026 0: 01/3 12/2026 NO, 02/3 01/2027 NO, 03/3 02/2027 NO",
+                       "2027 0: 01/3 12/2026 NO, 02/3 01/2027 NO, 03/3 02/2027 NO"};
+    // Settled on 30/11/2026 in November reopened from January: December's
+    // pay no longer runs for him, and its 02/3 is the settlement's. December
+    // reopened and closed again keeps it paid.
+    QTest::newRow("cuota que tomó el finiquito")
+        << 2026 << 11
+        << QStringList{"presta 90000 3 11/2026", "cierra", "cierra", "reabre 11/2026", "muestra", "guarda", "vuelve",
+                       "reabre 12/2026", "vuelve"}
+        << QStringList{"2026 3: 01/3 11/2026 SI, 02/3 12/2026 SI, 03/3 01/2027 SI",
+                       "2027 3: 01/3 11/2026 SI, 02/3 12/2026 SI, 03/3 01/2027 SI"};
+}
+
+// A month closed again marks paid exactly the instalments its pay deducts:
+// one an earlier closing of it set paid and its pay no longer deducts is
+// owed again, in every year's ledger, and moves to the worker's next month
+// paid; one his settlement took stays paid.
+void TestCierreMes::cuotaQueElMesYaNoDescuenta()
+{
+    QFETCH(int, ano);
+    QFETCH(int, mes);
+    QFETCH(QStringList, pasos);
+    QFETCH(QStringList, libros);
+    EntornoPrueba e;
+    HistoriaPrestamo h;
+    const Empresa emp = creaEmpresa(e, ano, mes, {empleado(h.rut, "PEREZ", "JUAN")});
+    for (const QString &paso : pasos) {
+        h.paso(paso);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QCOMPARE(librosDeAnos(emp.carpeta, h.rut, ano, estado::Periodo.AnoNum), libros);
+}
+
+// A month reopened as far back as the company's first closed month reaches
+// the copies of its ledger in every year since, more than SQLite attaches to
+// one transaction: closed again, each copy learns what it did. December
+// 2016 closed (90,000 in 3 from 12/2016, 01/3 paid), every month up to
+// December 2030 closed with nothing paid since, January 2031 the working
+// month; December reopened and the hire date corrected to 01/01/2017: its
+// 01/3 is owed again, in January 2031, the first month a pay runs, and so
+// are 02/3 and 03/3 of January and February 2017, whose pays do not run
+// again.
+void TestCierreMes::cierreOtraVezEnMuchosAnos()
+{
+    EntornoPrueba e;
+    const QString rut = QStringLiteral("01234567-8");
+    const Empresa emp = creaEmpresa(e, 2016, 12, {empleado(rut, "PEREZ", "JUAN")});
+    QCOMPARE(GuardaPrestamo(emp.anio, prestamoDesde(rut, 90000, 3, 12, 2016)), 1);
+    anosCerradosHasta(emp, 2030);
+    GuardaMesRetorno();
+    QCOMPARE(ReabreMes(2016, 12), ResultadoReapertura::Reabierto);
+    estado::Periodo = emp.periodo;
+    db::Consulta(emp.mes, "update personal set PER_FECING = '2017-01-01'").ejecuta();
+    VuelveAlMesActual();
+    QCOMPARE(estado::Periodo, RPeriodo::de(2031, 1));
+    QCOMPARE(librosDeAnos(emp.carpeta, rut, 2016, 2031), librosMuchosAnosCorregidos());
+    QCOMPARE(copiasPendientes(emp.carpeta), 0);
+}
+
 void TestCierreMes::cambioQueElAnoNuevoYaTocoSeRechaza_data()
 {
     QTest::addColumn<int>("ano");
@@ -1199,6 +1325,7 @@ void TestCierreMes::cerradoOtraVezReescribeRegistroAnual_data()
 {
     QTest::addColumn<QString>("vuelta");
     QTest::addColumn<QString>("cambio");
+    QTest::addColumn<bool>("certificados");
     QTest::addColumn<QStringList>("unaVez");
     // By hand: 300,000 taxable; pension 11.44 % = 34,320, health 7 % =
     // 21,000, unemployment insurance 0.6 % = 1,800: 57,120. 310,000: 35,464
@@ -1211,25 +1338,36 @@ void TestCierreMes::cerradoOtraVezReescribeRegistroAnual_data()
         {"trabajadora borrada", {juan}},
         // Hired next month: April does not pay her, and gives her no row.
         {"ingresa en mayo", {juan}}};
-    for (const auto &c : cambios) {
-        QTest::newRow(qPrintable(c.first + ", cierre del mes")) << "cierre" << c.first << c.second;
-        QTest::newRow(qPrintable(c.first + ", Volver al Mes Actual")) << "volver" << c.first << c.second;
-        QTest::newRow(qPrintable(c.first + ", salida del programa")) << "salida" << c.first << c.second;
-        QTest::newRow(qPrintable(c.first + ", vuelta pendiente al iniciar")) << "inicio" << c.first << c.second;
-    }
+    const QList<std::pair<QString, QString>> vueltas{{"cierre", "cierre del mes"}, {"volver", "Volver al Mes Actual"},
+                                                      {"salida", "salida del programa"},
+                                                      {"inicio", "vuelta pendiente al iniciar"}};
+    // With every certificate produced before the reopening: the rows the
+    // closing wrote, marked "A" by the certificates, are still its own.
+    for (const bool certificados : {false, true})
+        for (const auto &c : cambios)
+            for (const auto &v : vueltas)
+                QTest::newRow(qPrintable(c.first + ", " + v.second + (certificados ? ", tras los certificados" : "")))
+                    << v.first << c.first << certificados << c.second;
 }
 
 // April closed with two workers on 300,000, reopened, corrected (a salary
 // of 310,000, a worker deleted, or a worker's hire date moved to May), and
 // closed again by each way back: its annual rows are exactly the ones a
-// single closing of April as corrected writes.
+// single closing of April as corrected writes. Certificates produced
+// before the reopening change nothing of that: a row still paid keeps its
+// certificate number, and a worker typed in the annual screens keeps his
+// row.
 void TestCierreMes::cerradoOtraVezReescribeRegistroAnual()
 {
     QFETCH(QString, vuelta);
     QFETCH(QString, cambio);
+    QFETCH(bool, certificados);
     QFETCH(QStringList, unaVez);
+    // April's rows of the two workers; the typed worker's row apart.
+    const QString tecleado = QStringLiteral("11111111-1");
     const QString filas = "select PER_NUMRUT, RES_NOMBRE, RES_NUMMES, RES_SUELDO, RES_DESCTO, RES_IMPUES, RES_EXENTA, "
-                          "RES_VIGE, MES_COMPLETO from resanual order by PER_NUMRUT, RES_NUMMES";
+                          "RES_VIGE, MES_COMPLETO from resanual where RES_NUMMES = '04' and PER_NUMRUT <> '"
+                        + tecleado + "' order by PER_NUMRUT, RES_NUMMES";
     const auto lee = [&](const QString &anio) {
         QStringList r;
         db::Consulta q(anio, filas);
@@ -1264,6 +1402,21 @@ void TestCierreMes::cerradoOtraVezReescribeRegistroAnual()
     estado::Periodo = cierre::EjecutaCierreMes("001", emp.periodo);
     QCOMPARE(lee(emp.anio), (QStringList{"01234567-8|PEREZ SOTO JUAN|04|300000|57120|0|0|V|C",
                                          "07654321-K|ARAYA SOTO ANA|04|300000|57120|0|0|V|C"}));
+    // A worker typed in the annual screens with 250,000 in April; every
+    // certificate: every row of the listed workers "A", each his number.
+    const QString suyo = "select RES_NOMBRE, RES_SUELDO, RES_VIGE, coalesce(MES_COMPLETO, '') from resanual "
+                         "where PER_NUMRUT = '" + tecleado + "' and RES_NUMMES = '04'";
+    const QString numero = "select RES_CERTI from resanual where PER_NUMRUT = '01234567-8' and RES_NUMMES = '04'";
+    if (certificados) {
+        QVERIFY(renta_anual::GuardaTrabajador(renta_anual::ModoTrabajador::Insert, tecleado, "ROJAS DIAZ LUIS"));
+        renta_anual::GuardaMes(tecleado, "ROJAS DIAZ LUIS", "04", 250000, 0, 0, 0);
+        std::array<double, 12> factores;
+        factores.fill(1.0);
+        certificados::TodosLosCertificados(renta_anual::Trabajadores(), factores);
+        QCOMPARE(valor(emp.anio, "select count(*) from resanual where RES_NUMMES = '04' and RES_VIGE = 'A'").toInt(), 3);
+        QVERIFY(valor(emp.anio, numero).toInt() > 0);
+    }
+    const QVariant numeroAntes = valor(emp.anio, numero);
     GuardaMesRetorno();
     QCOMPARE(ReabreMes(2004, 4), ResultadoReapertura::Reabierto);
     estado::Periodo = emp.periodo;
@@ -1289,6 +1442,15 @@ void TestCierreMes::cerradoOtraVezReescribeRegistroAnual()
     }
     QVERIFY(EmpresaCfg(emp.carpeta).cierresMes(2004, 4));
     QCOMPARE(lee(emp.anio), unaVez);
+    QCOMPARE(valor(emp.anio, numero), numeroAntes);
+    if (certificados) {
+        db::Consulta q(emp.anio, suyo);
+        q.abre();
+        QStringList f;
+        for (int i = 0; i < 4; ++i)
+            f << q.valor(i).toString();
+        QCOMPARE(f.join('|'), QString("ROJAS DIAZ LUIS|250000|A|"));
+    }
 }
 
 void TestCierreMes::finiquitoEnMesReabierto_data()

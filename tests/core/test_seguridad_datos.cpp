@@ -892,6 +892,32 @@ int hijo(const QStringList &args)
             f.cuotas = s.cuotas;
             finiquitos::GuardaFiniquito(f);
             return 0;
+        } else if (operacion.startsWith(QLatin1String("anos-"))) {
+            // December 2016 closed and every month after it up to December
+            // 2030 (prueba_cierre::anosCerradosHasta): December reopened
+            // from January 2031 and its worker's hire date corrected to
+            // 01/01/2017, then closed again by the way back ("anos-vuelve")
+            // or by its closing ("anos-recierra").
+            estado::CodEmpresa = QStringLiteral("001");
+            estado::Periodo = RPeriodo::de(2031, 1);
+            const RPeriodo diciembre = RPeriodo::de(2016, 12);
+            GuardaMesRetorno();
+            fijaGanchoPuntoControl({});
+            if (ReabreMes(2016, 12) != ResultadoReapertura::Reabierto)
+                return 1;
+            db::Consulta(carpetaMesDe(QStringLiteral("001"), 2016, 12), QStringLiteral("update personal set PER_FECING = "
+                                                                                       "'2017-01-01'"))
+                .ejecuta();
+            fijaGanchoPuntoControl([&](const char *) {
+                if (++contados == paso)
+                    std::_Exit(SalidaMatado);
+            });
+            estado::Periodo = diciembre;
+            if (operacion == QLatin1String("anos-vuelve"))
+                VuelveAlMesActual();
+            else
+                cierre::EjecutaCierreMes(QStringLiteral("001"), diciembre);
+            return 0;
         } else if (operacion == QLatin1String("respalda")) {
             const auto r = respaldo::RespaldaEmpresa(QStringLiteral("001"), carpeta + QStringLiteral("/Respaldo/RE_001.BCK"),
                                                      QStringLiteral("T"), respaldo::NivelCompresion::clMax, 0, {});
@@ -1143,6 +1169,8 @@ private slots:
     void finiquitoMatadoEnCadaPaso();
     void diciembreReabiertoMatadoEnCadaPaso_data();
     void diciembreReabiertoMatadoEnCadaPaso();
+    void cierreOtraVezEnMuchosAnosMatado_data();
+    void cierreOtraVezEnMuchosAnosMatado();
     void vueltaMientrasSeCierraElSiguiente_data();
     void vueltaMientrasSeCierraElSiguiente();
     void archivosConLaMascaraDelUsuario();
@@ -2089,6 +2117,59 @@ void TestSeguridadDatos::diciembreReabiertoMatadoEnCadaPaso()
         QCOMPARE(estado::Periodo, RPeriodo::de(2027, 1));
         QVERIFY2(!HayMarcaReapertura(diciembre, p) && !db::existeTabla(diciembre, "PRESTAMO_REAPERTURA"), qPrintable(contexto));
         QCOMPARE(cuotas(empresa + "/Periodo2027"), enero);
+        estado::CodEmpresa.clear();
+        db::cierraConexiones();
+    }
+}
+
+void TestSeguridadDatos::cierreOtraVezEnMuchosAnosMatado_data()
+{
+    QTest::addColumn<QString>("operacion");
+    QTest::addColumn<int>("pasos");
+    // The month's own check, then the years after the first ones, in two
+    // steps, then the way back's or the closing's own steps.
+    QTest::newRow("volver al mes actual") << "anos-vuelve" << 7;
+    QTest::newRow("cerrar diciembre otra vez") << "anos-recierra" << 6;
+}
+
+// December 2016 reopened from January 2031 and closed again reaches the
+// copies of its ledger in fifteen later years, more than one transaction
+// attaches: they are written after the month's commit, a few years at a
+// time, from a list in the company's database. Killed at each step and
+// started again, every year's ledger ends as one whole run leaves it, and
+// no list is left.
+void TestSeguridadDatos::cierreOtraVezEnMuchosAnosMatado()
+{
+    using namespace prueba_cierre;
+    QFETCH(QString, operacion);
+    QFETCH(int, pasos);
+    const QString rut = QStringLiteral("01234567-8");
+    const Empresa emp = creaEmpresa(*m_e, 2016, 12, {empleado(rut, "PEREZ", "JUAN")});
+    QCOMPARE(GuardaPrestamo(emp.anio, prestamoDesde(rut, 90000, 3, 12, 2016)), 1);
+    anosCerradosHasta(emp, 2030);
+    estado::CodEmpresa.clear();
+    db::cierraConexiones();
+    const QString base = QDir(m_e->carpeta()).absolutePath();
+    const RPeriodo p = RPeriodo::de(2016, 12);
+    QTemporaryDir copias;
+    for (int paso = 1; paso <= pasos + 1; ++paso) {
+        const QString contexto = operacion + QStringLiteral(" paso ") + QString::number(paso);
+        const QString carpeta = copias.filePath(QString::number(paso));
+        QCOMPARE(corridaMatada(base, carpeta, operacion, paso), paso <= pasos ? SalidaMatado : 0);
+        const QString empresa = carpeta + "/Empresa001";
+        cierre::CompletaCierresPendientes();
+        verificaBases(carpeta);
+        // Stopped before the month's own commit: December is still open
+        // for changes, and its closing closes it again.
+        if (!EmpresaCfg(empresa).cierresMes(2016, 12)) {
+            estado::CodEmpresa = QStringLiteral("001");
+            estado::Periodo = p;
+            cierre::EjecutaCierreMes("001", p);
+        }
+        QVERIFY2(EmpresaCfg(empresa).cierresMes(2016, 12), qPrintable(contexto));
+        QCOMPARE(EmpresaCfg(empresa).periodoAnual() + EmpresaCfg(empresa).periodoMensual(), QString("203101"));
+        QCOMPARE(librosDeAnos(empresa, rut, 2016, 2031), librosMuchosAnosCorregidos());
+        QCOMPARE(copiasPendientes(empresa), 0);
         estado::CodEmpresa.clear();
         db::cierraConexiones();
     }
