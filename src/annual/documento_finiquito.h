@@ -55,9 +55,12 @@ inline const QString NotaFiniquito2 = QStringLiteral(
     "-   El simple incumplimiento del pacto hará inmediatamente exigible el total de la deuda y será sancionado con "
     "multa administrativa.");
 
-// The texts of the stored settlement `f`. A typed final pay of 0 or less is
-// replaced by the one computed now for the settlement's date. `hoy` is the
-// date the heading prints. Raises ErrorPlantillaFiniquito.
+// The texts of the stored settlement `f` with final pay `liquidoTipeado`
+// (the stored one: the save keeps the computed pay for an empty field, so
+// the document, the screen and the list state one sum). A final pay of 0 (a
+// settlement stored before) is replaced by the one computed now for the
+// settlement's date. `hoy` is the date the heading prints. Raises
+// ErrorPlantillaFiniquito.
 TextosFiniquito ArmaTextosFiniquito(const Finiquito &f, long long liquidoTipeado, const QDate &hoy);
 reporte::DocumentoPreparado DocumentoFiniquito(const Finiquito &f, long long liquidoTipeado, const QDate &hoy);
 

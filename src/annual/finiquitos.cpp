@@ -18,7 +18,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QtMath>
 #include <cmath>
 
@@ -194,11 +196,36 @@ MesesPosteriores mesesPosteriores()
     return r;
 }
 
-// The later months that hold worker `rut`, as (year, month). A month that
-// holds a retirement date of its own for him, neither `anterior` (the one
-// the reopened month's change replaces) nor `nuevo`, was changed there
-// since: it is not overwritten from the reopened month, and the change is
-// refused naming the working month where to make it.
+// The later months of `m` that hold worker `rut` in the employment that
+// ends on `fin` (its later years as they are). A month whose hire date is
+// after `fin` holds another employment: a worker hired again under his RUT,
+// as seasonal staff are. Its retirement date, its annual rows and what its
+// pay deducted are that employment's, never touched from this one.
+MesesPosteriores delMismoEmpleo(const MesesPosteriores &m, const QString &rut, const QDate &fin)
+{
+    MesesPosteriores r = m;
+    r.meses.clear();
+    r.carpetasMes.clear();
+    for (qsizetype i = 0; i < m.meses.size(); ++i) {
+        db::Consulta q(m.carpetasMes[i], QStringLiteral("select PER_FECING from personal where PER_NUMRUT = :rut"));
+        q.param(QStringLiteral("rut"), rut).abre();
+        if (q.eof())
+            continue;
+        const QDate ingreso = q.fecha(QStringLiteral("PER_FECING"));
+        if (fin.isValid() && ingreso.isValid() && ingreso > fin)
+            continue;
+        r.meses.append(m.meses[i]);
+        r.carpetasMes.append(m.carpetasMes[i]);
+    }
+    return r;
+}
+
+// The later months that hold worker `rut`, as (year, month), of those of
+// `posteriores` (one employment's, delMismoEmpleo). A month that holds a
+// retirement date of its own for him, neither `anterior` (the one the
+// reopened month's change replaces) nor `nuevo`, was changed there since:
+// it is not overwritten from the reopened month, and the change is refused
+// naming the working month where to make it.
 QList<QPair<int, int>> mesesConElTrabajador(const MesesPosteriores &posteriores, const QString &rut, const QDate &anterior,
                                             const QDate &nuevo)
 {
@@ -328,50 +355,237 @@ void marcaCuotas(const QString &carpeta, const QString &esquema, const QString &
     }
 }
 
+// The later year whose copy of the ledger is the latest (0: none): a loan
+// a later year changed is settled as that copy holds it.
+int anoDelPresente(const MesesPosteriores &p)
+{
+    int r = 0;
+    for (qsizetype i = 0; i < p.anos.size(); ++i)
+        if (hayTablasPrestamo(p.carpetasAno[i]))
+            r = p.anos[i];
+    return r;
+}
+
+// The loans of `cuotas` a later year changed, paid from or deleted since
+// the month was reopened: their instalments were taken from the latest
+// copy, and the older copies hold the loan otherwise.
+QList<int> prestamosDelPresente(const QString &carpetaPeriodo, const QString &rut, const QList<CuotaSaldada> &cuotas)
+{
+    QList<int> r;
+    for (const CuotaSaldada &c : cuotas)
+        if (!r.contains(c.numero) && !PrestamoCambiadoEnOtroAno(carpetaPeriodo, rut, c.numero).isEmpty())
+            r.append(c.numero);
+    return r;
+}
+
+// In an older copy of the ledger (under `esquema`) than the one a loan of
+// `numeros` was settled from: that copy's own open instalments of the loan
+// are what the settlement took as it holds them, and are set paid, so that
+// every year's ledger shows the loan settled. Those of the settlement's
+// month (the final pay deducts them) and of the later months closed up to
+// this year (`cerrados`, their pays') stay as they are. Gives them, as the
+// deletion reopens them.
+QString marcaCopiaAnterior(const QString &carpeta, const QString &esquema, const QString &rut, const QDate &fecha,
+                           const QList<int> &numeros, const QStringList &cerrados)
+{
+    const QString mesFiniquito = PeriodoPrestamo(fecha.month(), fecha.year());
+    QList<CuotaSaldada> marcadas;
+    for (const int n : numeros) {
+        db::Consulta q(carpeta, QStringLiteral("select rowid as id, DET_CUOTA, DET_FECHA, DET_MONTO from %1.DETPREST "
+                                               "where DET_NUMRUT = :rut and DET_NUMERO = :n and "
+                                               "coalesce(trim(DET_PAGADO), '') <> 'SI' order by rowid")
+                                    .arg(esquema));
+        q.param(QStringLiteral("rut"), rut).param(QStringLiteral("n"), n).abre();
+        QList<qlonglong> filas;
+        for (; !q.eof(); q.siguiente()) {
+            const QString mes = q.texto(QStringLiteral("DET_FECHA")).trimmed();
+            if (mes == mesFiniquito || cerrados.contains(mes))
+                continue;
+            filas << q.campo(QStringLiteral("id")).toLongLong();
+            marcadas.append({n, q.texto(QStringLiteral("DET_CUOTA")), mes, q.entero(QStringLiteral("DET_MONTO"))});
+        }
+        q.cierra();
+        for (const qlonglong id : std::as_const(filas)) {
+            db::Consulta u(carpeta, QStringLiteral("update %1.DETPREST set DET_PAGADO = 'SI' where rowid = :id").arg(esquema));
+            u.param(QStringLiteral("id"), id).ejecuta();
+        }
+    }
+    return cuotasATexto(marcadas);
+}
+
 QString carpetaAnoDe(const QString &codigo, int ano)
 {
     return carpetaEmpresaDe(codigo) + QStringLiteral("/Periodo") + QString::number(ano);
 }
 
+// A kept row's value under column `columna`, whatever case it was kept in.
+QJsonValue columnaGuardada(const QJsonObject &fila, const QString &columna)
+{
+    for (auto it = fila.begin(); it != fila.end(); ++it)
+        if (it.key().compare(columna, Qt::CaseInsensitive) == 0)
+            return it.value();
+    return {};
+}
+
+// What a settlement's saves took that its deletion gives back beyond its
+// instalments and dates (`FIN_DEVUELVE`, JSON): per year, the annual rows
+// they removed, whole, every column as it stood ("anuales"), and the
+// instalments set paid in an older copy of a loan a later year changed
+// ("cuotas", as FIN_CUOTAS writes them). A settlement saved before this was
+// kept ("legado") gets, in a month where nothing was kept, the rows its pay
+// there gives him, as before.
+class Devolucion {
+public:
+    Devolucion() = default;
+    explicit Devolucion(const QJsonObject &o) : m_o(o) {}
+    // The column as stored: null is a settlement saved before it was kept.
+    // One that does not read as what the program writes is taken for that
+    // too: the deletion then gives back what the pay gives, as it did.
+    static Devolucion deColumna(const QVariant &v)
+    {
+        QJsonParseError error;
+        const QJsonDocument d = QJsonDocument::fromJson(v.toString().toUtf8(), &error);
+        if (v.isNull() || error.error != QJsonParseError::NoError || !d.isObject())
+            return Devolucion(QJsonObject{{QStringLiteral("legado"), true}});
+        return Devolucion(d.object());
+    }
+    bool legado() const { return m_o.value(QStringLiteral("legado")).toBool(); }
+    QJsonArray anuales(int ano) const { return m_o.value(QStringLiteral("anuales")).toObject().value(QString::number(ano)).toArray(); }
+    QString cuotas(int ano) const { return m_o.value(QStringLiteral("cuotas")).toObject().value(QString::number(ano)).toString(); }
+    // The rows removed now from year `ano`: each replaces what was kept of
+    // its month (the row a save removes is the one the month held last).
+    void guardaAnuales(int ano, const QJsonArray &quitadas)
+    {
+        if (quitadas.isEmpty())
+            return;
+        QStringList meses;
+        for (const QJsonValue &v : quitadas)
+            meses << columnaGuardada(v.toObject(), QStringLiteral("RES_NUMMES")).toString().trimmed();
+        QJsonArray r;
+        for (const QJsonValue &v : anuales(ano))
+            if (!meses.contains(columnaGuardada(v.toObject(), QStringLiteral("RES_NUMMES")).toString().trimmed()))
+                r.append(v);
+        for (const QJsonValue &v : quitadas)
+            r.append(v);
+        pon(QStringLiteral("anuales"), ano, r);
+    }
+    void agregaCuotas(int ano, const QString &texto)
+    {
+        if (texto.isEmpty())
+            return;
+        const QString antes = cuotas(ano);
+        pon(QStringLiteral("cuotas"), ano, antes.isEmpty() ? texto : antes + QLatin1Char(';') + texto);
+    }
+    const QJsonObject &objeto() const { return m_o; }
+    QString texto() const { return QString::fromUtf8(QJsonDocument(m_o).toJson(QJsonDocument::Compact)); }
+
+private:
+    void pon(const QString &clave, int ano, const QJsonValue &v)
+    {
+        QJsonObject porAno = m_o.value(clave).toObject();
+        porAno.insert(QString::number(ano), v);
+        m_o.insert(clave, porAno);
+    }
+    QJsonObject m_o;
+};
+
+// FIN_DEVUELVE of the settlement under `esquema` of the connection of `carpeta`.
+Devolucion leeDevolucion(const QString &carpeta, const QString &esquema, const QString &rut, const QDate &fecha)
+{
+    db::Consulta q(carpeta, QStringLiteral("select FIN_DEVUELVE from %1.finiqui where FIN_NUMRUT = :rut and FIN_FECFIN = :f")
+                                .arg(esquema));
+    q.param(QStringLiteral("rut"), rut).param(QStringLiteral("f"), fecha).abre();
+    return Devolucion::deColumna(q.eof() ? QVariant() : q.campo(QStringLiteral("FIN_DEVUELVE")));
+}
+
+void escribeDevolucion(const QString &carpeta, const QString &esquema, const QString &rut, const QDate &fecha,
+                       const Devolucion &d)
+{
+    db::Consulta u(carpeta, QStringLiteral("update %1.finiqui set FIN_DEVUELVE = :d where FIN_NUMRUT = :rut and FIN_FECFIN = :f")
+                                .arg(esquema));
+    u.param(QStringLiteral("d"), d.texto()).param(QStringLiteral("rut"), rut).param(QStringLiteral("f"), fecha).ejecuta();
+}
+
+// Whether month `m`'s parameter row is there: a month whose row is gone
+// keeps its annual rows, as its closing again does (nothing is computed
+// from zeros).
+bool mesConParametros(const QString &codigo, const RPeriodo &m)
+{
+    const QString carpetaMes = carpetaMesDe(codigo, m.AnoNum, m.MesNum);
+    if (!db::existeTabla(carpetaMes, QStringLiteral("fijos")))
+        return false;
+    db::Consulta n(carpetaMes, QStringLiteral("select count(*) as n from fijos"));
+    n.abre();
+    return n.entero(QStringLiteral("n")) > 0;
+}
+
+// Removes his annual rows (`RESANUAL` under `esquema` of the connection of
+// `carpeta`) of the closed months `meses`, which no longer pay him, and
+// gives them whole, every column.
+QJsonArray quitaRegistrosAnuales(const QString &carpeta, const QString &esquema, const QString &codigo, const QString &rut,
+                                 const QList<RPeriodo> &meses)
+{
+    QJsonArray r;
+    for (const RPeriodo &m : meses) {
+        if (!mesConParametros(codigo, m))
+            continue;
+        db::Consulta q(carpeta, QStringLiteral("select * from %1.RESANUAL where PER_NUMRUT = :rut and RES_NUMMES = :m order by rowid")
+                                    .arg(esquema));
+        q.param(QStringLiteral("rut"), rut).param(QStringLiteral("m"), m.Mes).abre();
+        for (; !q.eof(); q.siguiente()) {
+            QJsonObject fila;
+            for (const QString &c : q.campos()) {
+                // A column never written stays null when it comes back, not
+                // an empty text.
+                const QVariant v = q.campo(c);
+                fila.insert(c, v.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue::fromVariant(v));
+            }
+            r.append(fila);
+        }
+        q.cierra();
+        db::Consulta b(carpeta, QStringLiteral("delete from %1.RESANUAL where PER_NUMRUT = :rut and RES_NUMMES = :m").arg(esquema));
+        b.param(QStringLiteral("rut"), rut).param(QStringLiteral("m"), m.Mes).ejecuta();
+    }
+    return r;
+}
+
 // His annual rows (`RESANUAL` under `esquema` of the connection of
-// `carpeta`) of the closed months `meses` of one year, as each month's
-// closing writes them: none while a settlement retires him before them
-// (`retirado`); with it deleted, the row his pay there gives with his
-// retirement date back to `retiro`, when the month pays him. A month whose
-// parameter row is gone keeps its row, as its closing again does.
-void escribeRegistrosAnuales(const QString &carpeta, const QString &esquema, const QString &codigo, const QString &rut,
-                             const QList<RPeriodo> &meses, bool retirado, const QDate &retiro)
+// `carpeta`) of the closed months `meses` of one year, written again from
+// his pay there with his retirement date `retiro`: the row the month's
+// closing writes when the month pays him, none otherwise. `soloSinFila`:
+// only in a month that holds no row of his now.
+void recalculaRegistrosAnuales(const QString &carpeta, const QString &esquema, const QString &codigo, const QString &rut,
+                               const QList<RPeriodo> &meses, const QDate &retiro, bool soloSinFila = false)
 {
     for (const RPeriodo &m : meses) {
-        const QString carpetaMes = carpetaMesDe(codigo, m.AnoNum, m.MesNum);
-        if (!db::existeTabla(carpetaMes, QStringLiteral("fijos")))
+        if (!mesConParametros(codigo, m))
             continue;
-        db::Consulta n(carpetaMes, QStringLiteral("select count(*) as n from fijos"));
-        n.abre();
-        const bool parametros = n.entero(QStringLiteral("n")) > 0;
-        n.cierra();
-        if (!parametros)
-            continue;
+        if (soloSinFila) {
+            db::Consulta n(carpeta, QStringLiteral("select count(*) as n from %1.RESANUAL where PER_NUMRUT = :rut and RES_NUMMES = :m")
+                                        .arg(esquema));
+            n.param(QStringLiteral("rut"), rut).param(QStringLiteral("m"), m.Mes).abre();
+            if (n.entero(QStringLiteral("n")) > 0)
+                continue;
+        }
         std::optional<cierre::RegistroAnual> ra;
         QString nombre;
-        if (!retirado) {
-            const nomina::DatosMes datos = nomina::CargaDatosMes(
-                {estado::CarpetaDatos, carpetaEmpresaDe(codigo), carpetaAnoDe(codigo, m.AnoNum), carpetaMes}, m, true, true);
-            if (const nomina::Empleado *e = datos.Busca(rut)) {
-                nomina::Empleado x = *e;
-                x.PER_FECRET = retiro;
-                const QDate fin = nomina::FechaTerminoPeriodo(30, m);
-                if (nomina::PagaEnElMes(x, fin)) {
-                    try {
-                        ra = cierre::MontosRegistroAnual(nomina::CalculaPago(datos, x, fin));
-                    } catch (const nomina::ErrorCalculoPago &e) {
-                        // Told as a failed write: nothing of it is kept.
-                        throw db::ErrorBaseDatos(QStringLiteral("No se pudo calcular la remuneración de %1 para su "
-                                                                "registro anual: %2")
-                                                     .arg(MesDeAno(m.AnoNum, m.MesNum), e.texto));
-                    }
-                    nombre = (x.PER_APEPAT + QLatin1Char(' ') + x.PER_APEMAT + QLatin1Char(' ') + x.PER_NOMBRE).left(40);
+        const QString carpetaMes = carpetaMesDe(codigo, m.AnoNum, m.MesNum);
+        const nomina::DatosMes datos = nomina::CargaDatosMes(
+            {estado::CarpetaDatos, carpetaEmpresaDe(codigo), carpetaAnoDe(codigo, m.AnoNum), carpetaMes}, m, true, true);
+        if (const nomina::Empleado *e = datos.Busca(rut)) {
+            nomina::Empleado x = *e;
+            x.PER_FECRET = retiro;
+            const QDate fin = nomina::FechaTerminoPeriodo(30, m);
+            if (nomina::PagaEnElMes(x, fin)) {
+                try {
+                    ra = cierre::MontosRegistroAnual(nomina::CalculaPago(datos, x, fin));
+                } catch (const nomina::ErrorCalculoPago &e) {
+                    // Told as a failed write: nothing of it is kept.
+                    throw db::ErrorBaseDatos(QStringLiteral("No se pudo calcular la remuneración de %1 para su "
+                                                            "registro anual: %2")
+                                                 .arg(MesDeAno(m.AnoNum, m.MesNum), e.texto));
                 }
+                nombre = (x.PER_APEPAT + QLatin1Char(' ') + x.PER_APEMAT + QLatin1Char(' ') + x.PER_NOMBRE).left(40);
             }
         }
         db::Consulta b(carpeta, QStringLiteral("delete from %1.RESANUAL where PER_NUMRUT = :rut and RES_NUMMES = :m").arg(esquema));
@@ -385,6 +599,62 @@ void escribeRegistrosAnuales(const QString &carpeta, const QString &esquema, con
             .param(QStringLiteral("i"), ra->impuesto).param(QStringLiteral("e"), ra->exenta).param(QStringLiteral("c"), ra->completo)
             .param(QStringLiteral("rut"), rut).param(QStringLiteral("m"), m.Mes).ejecuta();
     }
+}
+
+// Gives back the annual rows of `rut` a settlement removed from the closed
+// months `meses` of year `ano` (`RESANUAL` of folder `carpetaAno`, under
+// `esquema` of the connection of `carpeta`), each exactly as it was, every
+// column the table still has. A month that holds a row of his now keeps it
+// (the settlement did not take that one); one where nothing was kept gets
+// nothing, except in a settlement saved before the rows were kept, which
+// gets the row his pay there gives with his retirement date back to
+// `retiro`. The kept rows are the program's own, but each is checked to be
+// his and of a month given back before it is written.
+void devuelveRegistrosAnuales(const QString &carpeta, const QString &esquema, const QString &carpetaAno, const QString &codigo,
+                              const QString &rut, const QList<RPeriodo> &meses, const Devolucion &d, int ano,
+                              const QDate &retiro)
+{
+    static const QRegularExpression nombreValido(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    const QStringList columnas = db::columnasTabla(carpetaAno, QStringLiteral("RESANUAL"));
+    const QJsonArray guardadas = d.anuales(ano);
+    QList<RPeriodo> sinGuardar;
+    for (const RPeriodo &m : meses) {
+        db::Consulta n(carpeta, QStringLiteral("select count(*) as n from %1.RESANUAL where PER_NUMRUT = :rut and RES_NUMMES = :m")
+                                    .arg(esquema));
+        n.param(QStringLiteral("rut"), rut).param(QStringLiteral("m"), m.Mes).abre();
+        const bool tiene = n.entero(QStringLiteral("n")) > 0;
+        n.cierra();
+        if (tiene)
+            continue;
+        bool guardada = false;
+        for (const QJsonValue &v : guardadas) {
+            const QJsonObject fila = v.toObject();
+            if (columnaGuardada(fila, QStringLiteral("RES_NUMMES")).toString().trimmed() != m.Mes
+                || columnaGuardada(fila, QStringLiteral("PER_NUMRUT")).toString().trimmed() != rut.trimmed())
+                continue;
+            guardada = true;
+            QStringList nombres, marcas;
+            QVariantList valores;
+            for (const QString &c : columnas) {
+                if (!nombreValido.match(c).hasMatch())
+                    continue;
+                const QJsonValue valor = columnaGuardada(fila, c);
+                if (valor.isUndefined())
+                    continue;
+                nombres << c;
+                marcas << QStringLiteral(":v%1").arg(valores.size());
+                valores << (valor.isNull() ? QVariant() : valor.toVariant());
+            }
+            db::Consulta a(carpeta, QStringLiteral("insert into %1.RESANUAL (%2) values (%3)")
+                                        .arg(esquema, nombres.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))));
+            for (qsizetype i = 0; i < valores.size(); ++i)
+                a.param(QStringLiteral("v%1").arg(i), valores[i]);
+            a.ejecuta();
+        }
+        if (!guardada && d.legado())
+            sinGuardar.append(m);
+    }
+    recalculaRegistrosAnuales(carpeta, esquema, codigo, rut, sinGuardar, retiro, true);
 }
 
 // The closed months of `m` in year `ano` (the working month it goes back
@@ -401,12 +671,16 @@ QList<RPeriodo> cerradosDelAno(const QList<QPair<int, int>> &meses, const std::p
 // ------------------------------------------------ the later folders' list
 
 // What a save ("guarda") or a deletion ("elimina") still writes after its
-// commit: the retirement date `retiro` of `rut` in each later month, then,
-// in each later year, the instalments `cuotas` set paid (or open again) in
-// its ledger and his annual rows of its closed months. A retirement date
-// changed in the employee's row of a reopened month ("retiro") writes the
-// same, with no instalments: `origen` is that month, `rutMes` his RUT there.
-// `hechos` counts the folders already written, in that order.
+// commit: the retirement date `retiro` of `rut` in each later month of the
+// employment it ends, then, in each later year, the instalments `cuotas` set
+// paid (or open again) in its ledger and his annual rows of its closed
+// months of that employment: a save removes them, keeping them and what it
+// set paid in an older copy of a loan of `prestamosPresente` in the
+// settlement's row; a deletion gives back what `devuelve` kept. A
+// retirement date changed in the employee's row of a reopened month
+// ("retiro") writes the same, with no instalments, his annual rows written
+// from his pay: `origen` is that month, `rutMes` his RUT there. `hechos`
+// counts the folders already written, in that order.
 struct Pendiente {
     QString operacion;
     QString rut;
@@ -419,6 +693,9 @@ struct Pendiente {
     std::pair<int, int> vuelta;     // the open working month
     std::pair<int, int> origen;     // "retiro": the reopened month written
     QString rutMes;                 // "retiro": his RUT in `origen`
+    QList<int> prestamosPresente;   // "guarda": loans settled from the copy of year `anoPresente`
+    int anoPresente = 0;
+    QJsonObject devuelve;           // "elimina": the settlement's Devolucion
 
     bool guarda() const { return operacion == QLatin1String("guarda"); }
     bool retiroDeFicha() const { return operacion == QLatin1String("retiro"); }
@@ -440,7 +717,9 @@ Pendiente pendienteDe(const QString &operacion, const QString &rut, const QDate 
 
 void escribePendiente(const QString &codigo, const Pendiente &p)
 {
-    QJsonArray meses, anos;
+    QJsonArray meses, anos, prestamos;
+    for (const int n : p.prestamosPresente)
+        prestamos.append(n);
     for (const auto &m : p.meses)
         meses.append(QJsonArray{m.first, m.second});
     for (int a : p.anos)
@@ -455,7 +734,10 @@ void escribePendiente(const QString &codigo, const Pendiente &p)
                         {QStringLiteral("hechos"), p.hechos},
                         {QStringLiteral("vuelta"), QJsonArray{p.vuelta.first, p.vuelta.second}},
                         {QStringLiteral("origen"), QJsonArray{p.origen.first, p.origen.second}},
-                        {QStringLiteral("rutMes"), p.rutMes}};
+                        {QStringLiteral("rutMes"), p.rutMes},
+                        {QStringLiteral("prestamosPresente"), prestamos},
+                        {QStringLiteral("anoPresente"), p.anoPresente},
+                        {QStringLiteral("devuelve"), p.devuelve}};
     archivo::EscribeArchivo(archivoPendiente(codigo), QJsonDocument(o).toJson());
 }
 
@@ -481,6 +763,13 @@ std::optional<Pendiente> leePendiente(const QString &codigo)
     const QJsonArray origen = o.value(QStringLiteral("origen")).toArray();
     p.origen = {origen.at(0).toInt(), origen.at(1).toInt()};
     p.rutMes = o.value(QStringLiteral("rutMes")).toString();
+    for (const QJsonValue &v : o.value(QStringLiteral("prestamosPresente")).toArray())
+        p.prestamosPresente.append(v.toInt());
+    p.anoPresente = o.value(QStringLiteral("anoPresente")).toInt();
+    // A deletion's list written before its rows were kept gives back what
+    // the pay gives him, as it did.
+    p.devuelve = o.contains(QStringLiteral("devuelve")) ? o.value(QStringLiteral("devuelve")).toObject()
+                                                         : QJsonObject{{QStringLiteral("legado"), true}};
     return p;
 }
 
@@ -503,16 +792,48 @@ void escribeCarpetaPosterior(const QString &codigo, const Pendiente &p, int k)
     }
     const int ano = p.anos[k - p.meses.size()];
     const QString carpeta = carpetaAnoDe(codigo, ano);
-    db::Transaccion t(carpeta);
-    if (!p.retiroDeFicha() && hayTablasPrestamo(carpeta)) {
-        marcaCuotas(carpeta, QStringLiteral("main"), p.rut, textoACuotas(p.cuotas), p.guarda(),
-                    cerradosDelLibro(p.meses, p.vuelta, ano));
-        db::Consulta q(carpeta);
-        CuentaCuotasPagadas(q, carpeta, QStringLiteral("main"));
+    const QString main = QStringLiteral("main");
+    const bool anual = db::existeTabla(carpeta, QStringLiteral("RESANUAL"));
+    const QList<RPeriodo> cerrados = cerradosDelAno(p.meses, p.vuelta, ano);
+    if (p.retiroDeFicha()) {
+        db::Transaccion t(carpeta);
+        if (anual)
+            recalculaRegistrosAnuales(carpeta, main, codigo, p.rut, cerrados, p.retiro);
+        t.confirma();
+        return;
     }
-    if (db::existeTabla(carpeta, QStringLiteral("RESANUAL")))
-        escribeRegistrosAnuales(carpeta, QStringLiteral("main"), codigo, p.rut, cerradosDelAno(p.meses, p.vuelta, ano),
-                                p.guarda(), p.retiro);
+    const bool libro = hayTablasPrestamo(carpeta);
+    const QStringList cerradosLibro = cerradosDelLibro(p.meses, p.vuelta, ano);
+    if (!p.guarda()) {
+        db::Transaccion t(carpeta);
+        const Devolucion d(p.devuelve);
+        if (libro) {
+            marcaCuotas(carpeta, main, p.rut, textoACuotas(d.cuotas(ano)), false, {});
+            marcaCuotas(carpeta, main, p.rut, textoACuotas(p.cuotas), false, cerradosLibro);
+            db::Consulta q(carpeta);
+            CuentaCuotasPagadas(q, carpeta, main);
+        }
+        if (anual)
+            devuelveRegistrosAnuales(carpeta, main, carpeta, codigo, p.rut, cerrados, d, ano, p.retiro);
+        t.confirma();
+        return;
+    }
+    // What this folder gives up is kept in the settlement's row in the same
+    // transaction: a kill between the folders leaves each one whole, its
+    // rows either still in place or kept.
+    const QString emp = QStringLiteral("emp");
+    db::Transaccion t(carpeta, {{emp, carpetaEmpresaDe(codigo)}});
+    Devolucion d = leeDevolucion(carpeta, emp, p.rut, p.fecha);
+    if (libro) {
+        marcaCuotas(carpeta, main, p.rut, textoACuotas(p.cuotas), true, cerradosLibro);
+        if (ano < p.anoPresente)
+            d.agregaCuotas(ano, marcaCopiaAnterior(carpeta, main, p.rut, p.fecha, p.prestamosPresente, cerradosLibro));
+        db::Consulta q(carpeta);
+        CuentaCuotasPagadas(q, carpeta, main);
+    }
+    if (anual)
+        d.guardaAnuales(ano, quitaRegistrosAnuales(carpeta, main, codigo, p.rut, cerrados));
+    escribeDevolucion(carpeta, emp, p.rut, p.fecha, d);
     t.confirma();
 }
 
@@ -588,7 +909,8 @@ SaldoPrestamos SaldoPrestamoFiniquito(const QString &carpetaPeriodo, const QStri
         return s;
     s.glosa = p.texto(QStringLiteral("PRE_GLOSA")).left(30);
     p.cierra();
-    const SaldoPrestamos abiertas = cuotasDelPresente(p, QStringLiteral("main"), carpetaPeriodo, rut, fecha, mesesPosteriores());
+    const SaldoPrestamos abiertas =
+        cuotasDelPresente(p, QStringLiteral("main"), carpetaPeriodo, rut, fecha, delMismoEmpleo(mesesPosteriores(), rut, fecha));
     s.saldo = abiertas.saldo;
     s.cuotas = abiertas.cuotas;
     return s;
@@ -692,7 +1014,19 @@ FilaLeida leeFilaFiniquito(const QString &rut, const QDate &fecha)
 
 } // namespace
 
-FilaLeida GuardaFiniquito(const Finiquito &f)
+ReservaMesesPosteriores::ReservaMesesPosteriores(const QString &codigo)
+{
+    if (codigo.isEmpty())
+        return;
+    int ano = 0, mes = 0;
+    const bool reabierto = RetornoDeReapertura(codigo, estado::Periodo.AnoNum, estado::Periodo.MesNum, ano, mes);
+    if (!reabierto && !QFile::exists(archivoPendiente(codigo)))
+        return;
+    m_cerrojo.emplace(codigo);
+    CompletaFiniquitoPendiente(codigo);
+}
+
+FilaLeida GuardaFiniquito(const Finiquito &dado)
 {
     static const QStringList escritas = {
         QStringLiteral("FIN_NOMBRE"), QStringLiteral("FIN_FECCON"), QStringLiteral("FIN_CAUSA"), QStringLiteral("FIN_TERMIN"),
@@ -702,11 +1036,28 @@ FilaLeida GuardaFiniquito(const Finiquito &f)
         QStringLiteral("FIN_FECANO"), QStringLiteral("LIQ_SUELDO"), QStringLiteral("FIN_CUOTAS")};
     const QString empresa = CarpetaEmpresa();
     const QString codigo = estado::CodEmpresa;
-    CompletaFiniquitoPendiente(codigo);
+    // Held from before the later months are read until the list is gone.
+    const ReservaMesesPosteriores reserva(codigo);
+    Finiquito f = dado;
+    // The final pay left to the system is the one stored, as the document
+    // and the list read it.
+    if (f.liquidoSueldo == 0 && !f.rut.trimmed().isEmpty() && f.fecha.isValid()) {
+        try {
+            f.liquidoSueldo = LiquidoFinalFiniquito(f.rut, f.fecha);
+        } catch (const nomina::ErrorCalculoPago &e) {
+            throw db::ErrorBaseDatos(QStringLiteral("No se pudo calcular la Liquidación de Sueldo del finiquito: %1 "
+                                                    "Ingrésela o corrija el dato.")
+                                         .arg(e.texto));
+        }
+    }
+    const int anoTrabajo = estado::Periodo.AnoNum;
     const bool prestamos = hayTablasPrestamo(CarpetaPeriodo());
     // A settlement in a month reopened for changes reaches the months closed
-    // after it, and the copies of the ledger in the years after it.
-    const MesesPosteriores posteriores = mesesPosteriores();
+    // after it that hold the employment it ends, and the copies of the
+    // ledger in the years after it.
+    const MesesPosteriores posteriores = delMismoEmpleo(mesesPosteriores(), f.rut, f.fecha);
+    const int anoPresente = anoDelPresente(posteriores);
+    const QList<int> presente = anoPresente > 0 ? prestamosDelPresente(CarpetaPeriodo(), f.rut, f.cuotas) : QList<int>{};
     TransaccionMesAbierto t(empresa, adjuntas(), CarpetaMes());
     const FilaLeida actual = leeFilaFiniquito(f.rut, f.fecha);
     ExigeFilaComoLeida(f.leida, actual, escritas,
@@ -725,6 +1076,23 @@ FilaLeida GuardaFiniquito(const Finiquito &f)
                                                     "saldo: el saldo ahora es $ %1. Elija otra vez al empleado.")
                                          .arg(QLocale(QLocale::English).toString(ahora.saldo)));
     }
+    // The retirement date the later months may hold besides the
+    // settlement's: the one it replaced. Any other was given there since,
+    // on the first save as on every later one.
+    Devolucion devolucion;
+    QDate retiroAnterior;
+    if (existe) {
+        db::Consulta a(empresa, QStringLiteral("select FIN_RETANT, FIN_DEVUELVE from finiqui where FIN_NUMRUT = :rut and "
+                                               "FIN_FECFIN = :f"));
+        a.param(QStringLiteral("rut"), f.rut).param(QStringLiteral("f"), f.fecha).abre();
+        retiroAnterior = a.fecha(QStringLiteral("FIN_RETANT"));
+        devolucion = Devolucion::deColumna(a.campo(QStringLiteral("FIN_DEVUELVE")));
+    } else {
+        db::Consulta ret(empresa, QStringLiteral("select PER_FECRET from mes.personal where PER_NUMRUT = :rut"));
+        ret.param(QStringLiteral("rut"), f.rut).abre();
+        retiroAnterior = ret.eof() ? QDate() : ret.fecha(QStringLiteral("PER_FECRET"));
+    }
+    mesesConElTrabajador(posteriores, f.rut, retiroAnterior, f.fecha);
     if (existe) {
         w.sql(QStringLiteral(
             "update finiqui set FIN_NOMBRE=:nombre, FIN_FECCON=:feccon, FIN_CAUSA=:causa, FIN_TERMIN=:termin, "
@@ -733,9 +1101,6 @@ FilaLeida GuardaFiniquito(const Finiquito &f)
             "FIN_FECANO=:fecano, LIQ_SUELDO=:liq, FIN_CUOTAS=:cuotas where FIN_NUMRUT=:rut and FIN_FECFIN=:fecfin"));
     } else {
         // What the save replaces, so that deleting the settlement puts it back.
-        db::Consulta ret(empresa, QStringLiteral("select PER_FECRET from mes.personal where PER_NUMRUT = :rut"));
-        ret.param(QStringLiteral("rut"), f.rut).abre();
-        mesesConElTrabajador(posteriores, f.rut, ret.eof() ? QDate() : ret.fecha(QStringLiteral("PER_FECRET")), f.fecha);
         db::Consulta con(empresa, QStringLiteral("select CON_FECFIN from contrato where CON_NUMRUT = :rut order by rowid limit 1"));
         con.param(QStringLiteral("rut"), f.rut).abre();
         w.sql(QStringLiteral(
@@ -744,7 +1109,7 @@ FilaLeida GuardaFiniquito(const Finiquito &f)
             "FIN_MONP, FIN_FECANO, FIN_IMPRESO, LIQ_SUELDO, FIN_CUOTAS, FIN_RETANT, FIN_CONANT) values (:rut, :nombre, "
             ":fecfin, :feccon, :causa, :termin, :vaca, :inde, :reg1, :monr1, :reg2, :monr2, :des1, :mond1, :des2, "
             ":mond2, :pres, :monp, :fecano, 0, :liq, :cuotas, :retant, :conant)"));
-        w.param(QStringLiteral("retant"), ret.eof() ? fechaONula({}) : fechaONula(ret.fecha(QStringLiteral("PER_FECRET"))))
+        w.param(QStringLiteral("retant"), fechaONula(retiroAnterior))
             .param(QStringLiteral("conant"), con.eof() ? fechaONula({}) : fechaONula(con.fecha(QStringLiteral("CON_FECFIN"))));
     }
     w.param(QStringLiteral("rut"), f.rut.left(10))
@@ -765,25 +1130,31 @@ FilaLeida GuardaFiniquito(const Finiquito &f)
         .param(QStringLiteral("mond2"), f.descuento2)
         .param(QStringLiteral("pres"), f.textoPrestamo.left(30))
         .param(QStringLiteral("monp"), f.prestamo)
-        .param(QStringLiteral("fecano"), estado::Periodo.AnoNum)
+        .param(QStringLiteral("fecano"), anoTrabajo)
         .param(QStringLiteral("liq"), f.liquidoSueldo)
         .param(QStringLiteral("cuotas"), cuotasATexto(f.cuotas));
     w.ejecuta();
 
-    const Pendiente pendiente = pendienteDe(QStringLiteral("guarda"), f.rut, f.fecha, f.fecha, cuotasATexto(f.cuotas), posteriores);
+    Pendiente pendiente = pendienteDe(QStringLiteral("guarda"), f.rut, f.fecha, f.fecha, cuotasATexto(f.cuotas), posteriores);
+    pendiente.prestamosPresente = presente;
+    pendiente.anoPresente = anoPresente;
     db::Consulta per(empresa, QStringLiteral("update mes.personal set PER_FECRET = :f where PER_NUMRUT = :rut"));
     per.param(QStringLiteral("f"), f.fecha).param(QStringLiteral("rut"), f.rut).ejecuta();
     db::Consulta con(empresa, QStringLiteral("update contrato set CON_FECFIN = :f where rowid = "
                                              "(select min(rowid) from contrato where CON_NUMRUT = :rut)"));
     con.param(QStringLiteral("f"), f.fecha).param(QStringLiteral("rut"), f.rut).ejecuta();
     if (prestamos) {
-        marcaCuotas(empresa, Ano, f.rut, f.cuotas, true, cerradosDelLibro(pendiente.meses, pendiente.vuelta, estado::Periodo.AnoNum));
+        const QStringList cerrados = cerradosDelLibro(pendiente.meses, pendiente.vuelta, anoTrabajo);
+        marcaCuotas(empresa, Ano, f.rut, f.cuotas, true, cerrados);
+        if (anoTrabajo < anoPresente)
+            devolucion.agregaCuotas(anoTrabajo, marcaCopiaAnterior(empresa, Ano, f.rut, f.fecha, presente, cerrados));
         CuentaCuotasPagadas(w, empresa, Ano);
     }
-    FilaLeida escrita = leeFilaFiniquito(f.rut, f.fecha);
     if (db::existeTabla(CarpetaPeriodo(), QStringLiteral("RESANUAL")))
-        escribeRegistrosAnuales(empresa, Ano, codigo, f.rut, cerradosDelAno(pendiente.meses, pendiente.vuelta, estado::Periodo.AnoNum),
-                                true, {});
+        devolucion.guardaAnuales(anoTrabajo, quitaRegistrosAnuales(empresa, Ano, codigo, f.rut,
+                                                                   cerradosDelAno(pendiente.meses, pendiente.vuelta, anoTrabajo)));
+    escribeDevolucion(empresa, QStringLiteral("main"), f.rut, f.fecha, devolucion);
+    FilaLeida escrita = leeFilaFiniquito(f.rut, f.fecha);
     confirmaConLista(t, codigo, pendiente);
     terminaTrasConfirmar(codigo, pendiente);
     return escrita;
@@ -793,10 +1164,11 @@ void EliminaFiniquito(const QString &rut, const QDate &fecha)
 {
     const QString empresa = CarpetaEmpresa();
     const QString codigo = estado::CodEmpresa;
-    CompletaFiniquitoPendiente(codigo);
-    const MesesPosteriores posteriores = mesesPosteriores();
+    const ReservaMesesPosteriores reserva(codigo);
+    const int anoTrabajo = estado::Periodo.AnoNum;
+    const MesesPosteriores posteriores = delMismoEmpleo(mesesPosteriores(), rut, fecha);
     TransaccionMesAbierto t(empresa, adjuntas(), CarpetaMes());
-    db::Consulta q(empresa, QStringLiteral("select FIN_CUOTAS, FIN_RETANT, FIN_CONANT from finiqui "
+    db::Consulta q(empresa, QStringLiteral("select FIN_CUOTAS, FIN_RETANT, FIN_CONANT, FIN_DEVUELVE from finiqui "
                                            "where FIN_NUMRUT = :rut and FIN_FECFIN = :f"));
     q.param(QStringLiteral("rut"), rut).param(QStringLiteral("f"), fecha).abre();
     if (q.eof())
@@ -806,14 +1178,19 @@ void EliminaFiniquito(const QString &rut, const QDate &fecha)
     const QDate fechaRetiro = q.fecha(QStringLiteral("FIN_RETANT"));
     const QVariant retiro = fechaONula(fechaRetiro);
     const QVariant finContrato = fechaONula(q.fecha(QStringLiteral("FIN_CONANT")));
+    const Devolucion devolucion = Devolucion::deColumna(q.campo(QStringLiteral("FIN_DEVUELVE")));
     q.cierra();
     // The date it gives back replaces its own in every later month.
     mesesConElTrabajador(posteriores, rut, fecha, fechaRetiro);
-    // Exactly the instalments it took go back, in every copy of the ledger.
-    const Pendiente pendiente = pendienteDe(QStringLiteral("elimina"), rut, fecha, fechaRetiro, textoCuotas, posteriores);
+    // Exactly the instalments it took go back, in every copy of the ledger,
+    // and the annual rows it removed: the later years' from the list, which
+    // carries what the row kept past the row's deletion.
+    Pendiente pendiente = pendienteDe(QStringLiteral("elimina"), rut, fecha, fechaRetiro, textoCuotas, posteriores);
+    pendiente.devuelve = devolucion.objeto();
     const bool prestamos = hayTablasPrestamo(CarpetaPeriodo());
     if (prestamos) {
-        marcaCuotas(empresa, Ano, rut, cuotas, false, cerradosDelLibro(pendiente.meses, pendiente.vuelta, estado::Periodo.AnoNum));
+        marcaCuotas(empresa, Ano, rut, textoACuotas(devolucion.cuotas(anoTrabajo)), false, {});
+        marcaCuotas(empresa, Ano, rut, cuotas, false, cerradosDelLibro(pendiente.meses, pendiente.vuelta, anoTrabajo));
         CuentaCuotasPagadas(q, empresa, Ano);
     }
     db::Consulta per(empresa, QStringLiteral("update mes.personal set PER_FECRET = :f where PER_NUMRUT = :rut"));
@@ -824,8 +1201,9 @@ void EliminaFiniquito(const QString &rut, const QDate &fecha)
     db::Consulta b(empresa, QStringLiteral("delete from finiqui where FIN_NUMRUT = :rut and FIN_FECFIN = :f"));
     b.param(QStringLiteral("rut"), rut).param(QStringLiteral("f"), fecha).ejecuta();
     if (db::existeTabla(CarpetaPeriodo(), QStringLiteral("RESANUAL")))
-        escribeRegistrosAnuales(empresa, Ano, codigo, rut, cerradosDelAno(pendiente.meses, pendiente.vuelta, estado::Periodo.AnoNum),
-                                false, fechaRetiro);
+        devuelveRegistrosAnuales(empresa, Ano, CarpetaPeriodo(), codigo, rut,
+                                 cerradosDelAno(pendiente.meses, pendiente.vuelta, anoTrabajo), devolucion, anoTrabajo,
+                                 fechaRetiro);
     confirmaConLista(t, codigo, pendiente);
     terminaTrasConfirmar(codigo, pendiente);
 }
@@ -887,8 +1265,18 @@ void CompletaFiniquitosPendientes()
 QString ConfirmaConRetiro(TransaccionMesAbierto &t, const QString &rutMes, const QString &rutPosterior, const QDate &anterior,
                           const QDate &nuevo)
 {
-    const MesesPosteriores posteriores = anterior == nuevo ? MesesPosteriores{} : mesesPosteriores();
     const QString codigo = estado::CodEmpresa;
+    // The caller's ReservaMesesPosteriores holds the company already; taken
+    // again here, inside this process, it costs nothing and is never missed.
+    std::optional<pendientes::EscrituraEnPasos> enPasos;
+    MesesPosteriores posteriores;
+    if (anterior != nuevo) {
+        int ano = 0, mes = 0;
+        if (!codigo.isEmpty() && RetornoDeReapertura(codigo, estado::Periodo.AnoNum, estado::Periodo.MesNum, ano, mes))
+            enPasos.emplace(codigo);
+        // The employment the date ends (or ended, when it is cleared).
+        posteriores = delMismoEmpleo(mesesPosteriores(), rutPosterior, nuevo.isValid() ? nuevo : anterior);
+    }
     Pendiente p;
     p.operacion = QStringLiteral("retiro");
     p.rut = rutPosterior;

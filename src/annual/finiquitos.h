@@ -8,6 +8,7 @@
 // what they reach after a reopened month is finished from a list file
 // (CompletaFiniquitoPendiente).
 
+#include "core/escrituras_pendientes.h"
 #include "core/fila_leida.h"
 
 #include <QDate>
@@ -81,6 +82,9 @@ struct Finiquito {
     long long descuento2 = 0;
     QString textoPrestamo;
     long long prestamo = 0;
+    // The final month's net pay; 0 (the field left empty, or 0 typed) is
+    // the one the pay computes for the settlement's date, which the save
+    // stores, so that the screen, the document and the list state one sum.
     long long liquidoSueldo = 0;
     bool impreso = false;
     QList<CuotaSaldada> cuotas;   // the instalments this settlement set paid
@@ -126,22 +130,46 @@ QDate FechaRetiroRegistrada(const QString &rut);
 // date outside the working month (year and month), and reads the loans.
 EleccionEmpleado EligeEmpleado(const QString &rut, const QDate &fechaIngresada);
 
+// Held by a save that may change a worker's retirement date in the working
+// month (a settlement, its deletion, the employee editor, a contract's end)
+// from before it reads the later months until the list of later folders it
+// may leave is gone. In a month reopened for changes, or with a list a
+// stopped run left, it holds the company's lock for writes in steps, so
+// that no closing, backup or restore runs in between, and finishes that
+// list first. Raises ErrorEmpresaOcupada (a database error), holding
+// nothing, when such a run keeps the company.
+class ReservaMesesPosteriores {
+public:
+    explicit ReservaMesesPosteriores(const QString &codigo);
+
+private:
+    std::optional<pendientes::EscrituraEnPasos> m_cerrojo;
+};
+
 // Saves the settlement: its row (inserted or updated by RUT and date), the
 // employee's `PER_FECRET` in the working month, the first contract's
 // `CON_FECFIN` and its instalments set "SI"; in a month reopened for
-// changes, also his retirement date in every later month, the later years'
-// ledgers, and no annual row of his in the later months closed (none pays
-// him now). The first save keeps the
-// retirement date and contract end it replaced, for the deletion. With
-// `f.leida` (the row under its RUT and date as the editor read it, or that
-// there was none), the save writes only while the stored row is still that
-// one, else ErrorFilaCambiada and nothing is written. Returns the row as
-// written.
+// changes, also his retirement date in every later month of the same
+// employment, the later years' ledgers, and no annual row of his in those
+// later months closed (none pays him now). A later month whose hire date is
+// after the settlement's date holds another employment (the worker hired
+// again under his RUT) and is left alone; a later month of the same one
+// that holds a retirement date of its own is refused with
+// ErrorRetiroPosterior, on every save. The first save keeps the retirement
+// date and contract end it replaced, and every save keeps whole the annual
+// rows it removes and the instalments it sets paid in an older copy of a
+// loan a later year changed, for the deletion. A final pay of 0 is stored as
+// the one the pay computes. With `f.leida` (the row under its RUT and date
+// as the editor read it, or that there was none), the save writes only while
+// the stored row is still that one, else ErrorFilaCambiada and nothing is
+// written. Returns the row as written.
 FilaLeida GuardaFiniquito(const Finiquito &f);
 
-// Deletes one settlement and undoes what its save changed: the instalments
-// it set paid reopen, the retirement date and contract end go back, and
-// the later months closed get back the annual rows their pay gives him.
+// Deletes one settlement and gives back exactly what its saves took: the
+// instalments they set paid reopen, the retirement date and contract end go
+// back, and the annual rows they removed return as they were, every column
+// (a settlement saved before they were kept gets the rows its months' pay
+// gives him). Refused as a save is by a later month's own retirement date.
 void EliminaFiniquito(const QString &rut, const QDate &fecha);
 
 // In a month reopened for changes, a save or deletion also reaches the
@@ -166,14 +194,16 @@ public:
 // Confirms `t`, the open transaction that changed the retirement date of
 // `rutMes` in the working month (the active company's) from `anterior` to
 // `nuevo` (invalid: none). In a month reopened for changes the new date
-// reaches every later month that holds the worker (`rutPosterior` there),
-// and his annual rows of the later months closed follow it, as a
-// settlement's date does and by the same list file the start completes;
-// his other columns stay as each month holds them. A later month that
-// holds a third date is refused with ErrorRetiroPosterior, nothing
-// confirmed. Call CompletaFiniquitoPendiente before opening `t`. Gives,
-// once committed, what could not be written now (the start finishes it),
-// or nothing.
+// reaches every later month that holds the worker (`rutPosterior` there) in
+// the same employment, and his annual rows of the later months closed
+// follow it, as a settlement's date does and by the same list file the
+// start completes; his other columns stay as each month holds them. A later
+// month whose hire date is after the date written (after the one removed,
+// when it is cleared) holds another employment and is left alone. A later
+// month that holds a third date is refused with ErrorRetiroPosterior,
+// nothing confirmed. Hold a ReservaMesesPosteriores from before opening `t`
+// until this returns. Gives, once committed, what could not be written now
+// (the start finishes it), or nothing.
 QString ConfirmaConRetiro(TransaccionMesAbierto &t, const QString &rutMes, const QString &rutPosterior, const QDate &anterior,
                           const QDate &nuevo);
 

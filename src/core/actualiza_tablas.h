@@ -20,7 +20,8 @@ namespace actualiza {
 // dates it replaced.
 // 3: the INP summary's pension total (code 24) leaves the health total's
 // boxes, where earlier versions seeded it.
-inline constexpr int VersionEsquema = 3;
+// 4: the settlement keeps whole what its deletion gives back (FIN_DEVUELVE).
+inline constexpr int VersionEsquema = 4;
 
 enum class Nivel { Datos, Empresa, Periodo, Mes };
 

@@ -67,6 +67,9 @@ const QList<TablaEsquema> &TablasEmpresa()
             // The instalments a settlement set paid and the retirement date
             // and contract end it replaced, so that deleting it undoes it.
             {"FIN_CUOTAS", "Char(250)"}, {"FIN_RETANT", "Date"}, {"FIN_CONANT", "Date"},
+            // What its saves removed or set paid in the later years beyond
+            // its instalments (the annual rows, whole), for the same.
+            {"FIN_DEVUELVE", "Blob"},
         }},
         {"seccion", "", {
             {"SEC_CODIGO", "Numeric(2)"}, {"SEC_NOMBRE", "char(15)"},

@@ -194,9 +194,11 @@ FilaLeida GuardaContrato(const Contrato &c, bool conPersonal, QString *falloPost
         QStringLiteral("CON_SECCION"), QStringLiteral("CON_LUGAR"), QStringLiteral("CON_MEMO")};
     const QString empresa = CarpetaEmpresa();
     // A list of later folders still pending is finished first: the save may
-    // write its own.
+    // write its own, holding the company from before it reads the later
+    // months until that list is gone.
+    std::optional<finiquitos::ReservaMesesPosteriores> reserva;
     if (conPersonal)
-        finiquitos::CompletaFiniquitoPendiente(estado::CodEmpresa);
+        reserva.emplace(estado::CodEmpresa);
     // With the employee's row the month is written too: refused once closed.
     TransaccionMesAbierto t(empresa, {{QStringLiteral("mes"), CarpetaMes()}}, conPersonal ? CarpetaMes() : QString());
     const FilaLeida actual = leeFilaContrato(c.rut, c.fechaContrato);

@@ -536,9 +536,11 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
         && QDir::cleanPath(c.carpetaMes) == QDir::cleanPath(CarpetaMes());
     try {
         // A list of later folders still pending is finished first: the
-        // save may write its own.
+        // save may write its own, holding the company from before it reads
+        // the later months until that list is gone.
+        std::optional<finiquitos::ReservaMesesPosteriores> reserva;
         if (mesActivo)
-            finiquitos::CompletaFiniquitoPendiente(estado::CodEmpresa);
+            reserva.emplace(estado::CodEmpresa);
         const bool hayContratos = db::existeTabla(c.carpetaEmpresa, QStringLiteral("contrato"));
         const bool hayAnio = cambiaRut && !c.carpetaPeriodo.isEmpty() && db::existeTabla(c.carpetaPeriodo, QStringLiteral("prestamo"));
         QList<QPair<QString, QString>> adjuntas;

@@ -4,6 +4,10 @@
 #include "core/actualiza_tablas.h"
 #include "core/monto_palabras.h"
 #include "annual/empresa_finiquitos.h"
+#include "closing/empresa_cierre.h"
+#include "core/cerrojo_empresa.h"
+#include "core/mes_abierto.h"
+#include "core/puntos_control.h"
 #include "payroll/calculo_pago.h"
 #include "support/textos_caben.h"
 
@@ -28,6 +32,152 @@ Finiquito basico(const QDate &fecha = QDate(2004, 4, 12))
     f.liquidoSueldo = 200000;
     return f;
 }
+
+// PEREZ SOTO JUAN of the closing tests' company (300,000 a month, AFP
+// 11.44 %, FONASA 7 %, unemployment insurance 0.6 %) taken through the
+// months as a clerk would, one step at a time:
+//   finiquito dd/MM/yyyy  a settlement on that date saved (again, as the
+//                         editor does, when it is there: "Aceptar", print,
+//                         e-mail and Word each save it)
+//   borra dd/MM/yyyy      the settlement deleted
+//   cierra, reabre MM/yyyy, vuelve   the month closed, an earlier one
+//                         reopened, "Volver al Mes Actual"
+//   ingreso yyyy-MM-dd    the working month hires him again on that date
+//   retiro yyyy-MM-dd     the working month (not reopened) retires him
+//   ficha yyyy-MM-dd|nula the employee's record of the reopened month
+//                         given that retirement date, or none
+//   certifica             the annual certificates produced: every annual row
+//                         gets its certificate number and updated amounts
+struct Historia {
+    const QString rut = QStringLiteral("01234567-8");
+    QString fallo;   // the words of the last step refused
+
+    static QDate fecha(const QString &t) { return QDate::fromString(t, QStringLiteral("dd/MM/yyyy")); }
+
+    void paso(const QString &texto)
+    {
+        const QStringList w = texto.split(QLatin1Char(' '));
+        fallo.clear();
+        try {
+            ejecuta(w);
+        } catch (const db::ErrorBaseDatos &e) {
+            fallo = e.texto;
+        }
+    }
+
+    void ejecuta(const QStringList &w)
+    {
+        if (w[0] == QLatin1String("finiquito")) {
+            const QDate d = fecha(w[1]);
+            Finiquito f;
+            if (const auto leido = LeeFiniquito(rut, d)) {
+                f = *leido;
+            } else {
+                f.rut = rut;
+                f.nombre = QStringLiteral("PEREZ SOTO JUAN");
+                f.fecha = d;
+                f.causa = QStringLiteral("RENUNCIA");
+                const SaldoPrestamos s = SaldoPrestamoFiniquito(CarpetaPeriodo(), rut, d);
+                f.prestamo = s.saldo;
+                f.cuotas = s.cuotas;
+                f.leida = FilaLeida::ninguna();
+            }
+            GuardaFiniquito(f);
+        } else if (w[0] == QLatin1String("borra")) {
+            EliminaFiniquito(rut, fecha(w[1]));
+        } else if (w[0] == QLatin1String("cierra")) {
+            estado::Periodo = cierre::EjecutaCierreMes(QStringLiteral("001"), estado::Periodo);
+        } else if (w[0] == QLatin1String("reabre")) {
+            const QDate d = QDate::fromString(QStringLiteral("01/") + w[1], QStringLiteral("dd/MM/yyyy"));
+            GuardaMesRetorno();
+            QCOMPARE(ReabreMes(d.year(), d.month()), ResultadoReapertura::Reabierto);
+            estado::Periodo = RPeriodo::de(d.year(), d.month());
+        } else if (w[0] == QLatin1String("vuelve")) {
+            VuelveAlMesActual();
+        } else if (w[0] == QLatin1String("ingreso")) {
+            if (uno(CarpetaMes(), "select count(*) from personal where PER_NUMRUT = '" + rut + "'") == QLatin1String("0"))
+                inserta(CarpetaMes(), "personal", prueba_cierre::empleado(rut, "PEREZ", "JUAN"));
+            finiquitos_prueba::ejecuta(CarpetaMes(), "update personal set PER_FECRET = null, PER_FECING = '" + w[1] + "'");
+        } else if (w[0] == QLatin1String("retiro")) {
+            finiquitos_prueba::ejecuta(CarpetaMes(), "update personal set PER_FECRET = '" + w[1] + "'");
+        } else if (w[0] == QLatin1String("ficha")) {
+            const QDate nueva = QDate::fromString(w[1], Qt::ISODate);
+            const ReservaMesesPosteriores reserva(estado::CodEmpresa);
+            TransaccionMesAbierto t(CarpetaMes());
+            const QDate anterior = QDate::fromString(uno(CarpetaMes(), "select PER_FECRET from personal"), Qt::ISODate);
+            db::Consulta u(CarpetaMes(), QStringLiteral("update personal set PER_FECRET = :f"));
+            u.param(QStringLiteral("f"), nueva.isValid() ? QVariant(nueva) : QVariant()).ejecuta();
+            const QString despues = ConfirmaConRetiro(t, rut, rut, anterior, nueva);
+            QVERIFY2(despues.isEmpty(), qPrintable(despues));
+        } else if (w[0] == QLatin1String("certifica")) {
+            for (int a = 2026; a <= 2028; ++a) {
+                const QString anio = carpetaEmpresaDe(QStringLiteral("001")) + QStringLiteral("/Periodo%1").arg(a);
+                if (db::existeTabla(anio, QStringLiteral("RESANUAL")))
+                    finiquitos_prueba::ejecuta(anio, "update RESANUAL set RES_CERTI = 2, RES_SA = RES_SUELDO + 1000, RES_IA = RES_IMPUES + 10, "
+                                  "RES_IMPOACT = RES_SUELDO + 2000, EXENTAACT = 7");
+            }
+        } else {
+            QFAIL(qPrintable(QStringLiteral("paso desconocido: ") + w.join(QLatin1Char(' '))));
+        }
+    }
+
+    // His retirement date in a month as stored ("" none, "-" not in it).
+    QString retiro(int ano, int mes) const
+    {
+        const QString carpeta = carpetaMesDe(QStringLiteral("001"), ano, mes);
+        if (!db::existeTabla(carpeta, QStringLiteral("personal")))
+            return QStringLiteral("-");
+        db::Consulta q(carpeta, QStringLiteral("select PER_FECRET from personal where PER_NUMRUT = :rut"));
+        q.param(QStringLiteral("rut"), rut).abre();
+        return q.eof() ? QStringLiteral("-") : q.texto(QStringLiteral("PER_FECRET"));
+    }
+
+    // His annual rows of a year, every column, one text per row, by month.
+    QStringList anuales(int ano) const
+    {
+        QStringList r;
+        const QString anio = carpetaEmpresaDe(QStringLiteral("001")) + QStringLiteral("/Periodo%1").arg(ano);
+        if (!db::existeTabla(anio, QStringLiteral("RESANUAL")))
+            return r;
+        db::Consulta q(anio, QStringLiteral("select * from RESANUAL where PER_NUMRUT = :rut order by RES_NUMMES, rowid"));
+        q.param(QStringLiteral("rut"), rut).abre();
+        for (; !q.eof(); q.siguiente()) {
+            QStringList f;
+            for (const QString &c : q.campos())
+                f << c + QLatin1Char('=') + (q.campo(c).isNull() ? QStringLiteral("<nulo>") : q.campo(c).toString());
+            r << f.join(QLatin1Char(' '));
+        }
+        return r;
+    }
+
+    // His annual rows of a year as "MM:sueldo".
+    QString sueldos(int ano) const
+    {
+        const QString anio = carpetaEmpresaDe(QStringLiteral("001")) + QStringLiteral("/Periodo%1").arg(ano);
+        return uno(anio, "select group_concat(m, ' ') from (select RES_NUMMES || ':' || RES_SUELDO as m from RESANUAL "
+                         "where PER_NUMRUT = '" + rut + "' order by RES_NUMMES)");
+    }
+
+    // What the working month's pay gives him: 0 when it pays him nothing.
+    long long liquido() const
+    {
+        const nomina::DatosMes datos = nomina::CargaDatosMes(nomina::CarpetasMesActivo(), estado::Periodo);
+        const nomina::Empleado *e = datos.Busca(rut);
+        const QDate fin = nomina::FechaTerminoPeriodo(30, estado::Periodo);
+        if (!e || !nomina::PagaEnElMes(*e, fin))
+            return 0;
+        return static_cast<long long>(nomina::CalculaPago(datos, *e, fin).Liquido);
+    }
+
+    // Every instalment of his ledger of a year, "cuota=pagado", and its paid count.
+    QString libro(int ano) const
+    {
+        const QString anio = carpetaEmpresaDe(QStringLiteral("001")) + QStringLiteral("/Periodo%1").arg(ano);
+        return uno(anio, "select group_concat(c, ' ') from (select DET_CUOTA || ':' || DET_MONTO || '=' || trim(DET_PAGADO) as c "
+                         "from DETPREST order by rowid)")
+            + QStringLiteral(" pagadas ") + uno(anio, "select PRE_PAGADO from PRESTAMO");
+    }
+};
 
 } // namespace
 
@@ -58,6 +208,15 @@ private slots:
     void documentoConPlantillaInvalidaSeDetiene();
     void documentoNuncaPagaNegativo_data();
     void documentoNuncaPagaNegativo();
+    void liquidoVacioEsElCalculado_data();
+    void liquidoVacioEsElCalculado();
+    void otroEmpleoQuedaComoEsta_data();
+    void otroEmpleoQuedaComoEsta();
+    void eliminaDevuelveCadaFilaEntera_data();
+    void eliminaDevuelveCadaFilaEntera();
+    void libroViejoMuestraLoTomado();
+    void listaBajoElCerrojoDeLaEmpresa_data();
+    void listaBajoElCerrojoDeLaEmpresa();
 };
 
 void TestFiniquitos::saldoPrestamos_data()
@@ -240,16 +399,16 @@ void TestFiniquitos::carpetaAntiguaRecibeLasColumnas()
     const QString empresa = entorno.subcarpeta("Empresa001");
     QList<db::Columna> antiguas;
     for (const db::Columna &c : ColumnasTabla("finiqui"))
-        if (!c.nombre.startsWith("LIQ_") && !QStringList({"FIN_CUOTAS", "FIN_RETANT", "FIN_CONANT"}).contains(c.nombre))
+        if (!c.nombre.startsWith("LIQ_") && !QStringList({"FIN_CUOTAS", "FIN_RETANT", "FIN_CONANT", "FIN_DEVUELVE"}).contains(c.nombre))
             antiguas << c;
     QCOMPARE(antiguas.size(), 20);
     db::creaTabla(empresa, "finiqui", antiguas);
     const QStringList pendientes = actualiza::CambiosPendientes(empresa, actualiza::Nivel::Empresa);
-    for (const QString &c : {"LIQ_SUELDO", "FIN_CUOTAS", "FIN_RETANT", "FIN_CONANT"})
+    for (const QString &c : {"LIQ_SUELDO", "FIN_CUOTAS", "FIN_RETANT", "FIN_CONANT", "FIN_DEVUELVE"})
         QVERIFY2(pendientes.contains(QStringLiteral("finiqui: agrega ") + c), qPrintable(pendientes.join(';')));
     actualiza::ActualizaCarpeta(empresa, actualiza::Nivel::Empresa);
     QVERIFY(db::columnasTabla(empresa, "finiqui").contains("LIQ_SUELDO"));
-    QVERIFY(actualiza::VersionEsquema >= 2);
+    QVERIFY(actualiza::VersionEsquema >= 4);
 }
 
 void TestFiniquitos::fallaEnLaUltimaEscrituraNoDejaNada()
@@ -559,6 +718,298 @@ void TestFiniquitos::documentoNuncaPagaNegativo()
     QCOMPARE(textos.mid(ley + 1).filter(QRegularExpression("\\S")).mid(0, cifras.size()), cifras);
     QVERIFY(textos.filter(QRegularExpression("^-")).isEmpty());
     QCOMPARE(TextosQueNoCaben(*lista).join(" | "), QString());
+}
+
+void TestFiniquitos::liquidoVacioEsElCalculado_data()
+{
+    QTest::addColumn<long long>("tecleado");      // «Liquidación de Sueldo»; 0: left empty
+    QTest::addColumn<long long>("vacaciones");
+    QTest::addColumn<long long>("indemnizacion");
+    QTest::addColumn<long long>("descuento");     // «DEUDA CON LA EMPRESA»
+    QTest::addColumn<long long>("liquido");       // stored and printed
+    QTest::addColumn<long long>("pagado");
+    QTest::addColumn<long long>("adeuda");
+    // 30 days of 300,000 less AFP 11.44 % (34,320) and FONASA 7 % (21,000),
+    // no tax below 13.5 UTM (405,000), less April's instalment (10,000):
+    // 234,680. The balance is May's and June's instalments, 20,000.
+    // 234,680 - 20,000 = 214,680.
+    QTest::newRow("vacío") << 0LL << 0LL << 0LL << 0LL << 234680LL << 214680LL << 0LL;
+    // 234,680 + 250,000 + 1,800,000 - 20,000 = 2,264,680.
+    QTest::newRow("vacío, con vacaciones e indemnización") << 0LL << 250000LL << 1800000LL << 0LL << 234680LL << 2264680LL << 0LL;
+    // 234,680 - 250,000 - 20,000 = -35,320: pays 0, the worker owes 35,320.
+    QTest::newRow("vacío, adeuda") << 0LL << 0LL << 0LL << 250000LL << 234680LL << 0LL << 35320LL;
+    // A typed figure is the clerk's: 100,000 - 20,000 = 80,000.
+    QTest::newRow("tecleado") << 100000LL << 0LL << 0LL << 0LL << 100000LL << 80000LL << 0LL;
+}
+
+// A final pay left empty is the one the pay computes, in the stored row,
+// the document and the printed list alike: the worker never signs for a
+// sum the company's list does not show.
+void TestFiniquitos::liquidoVacioEsElCalculado()
+{
+    QFETCH(long long, tecleado);
+    QFETCH(long long, descuento);
+    QFETCH(long long, liquido);
+    QFETCH(long long, pagado);
+    QFETCH(long long, adeuda);
+    Empresa e;
+    e.prestamo(1, QStringLiteral("PRESTAMO EMPRESA"), {{"04/2004", "NO"}, {"05/2004", "NO"}, {"06/2004", "NO"}});
+    Finiquito f = basico(QDate(2004, 4, 30));
+    f.liquidoSueldo = tecleado;
+    QFETCH(long long, vacaciones);
+    QFETCH(long long, indemnizacion);
+    f.vacaciones = vacaciones;
+    f.indemnizacion = indemnizacion;
+    if (descuento > 0) {
+        f.textoDescuento1 = QStringLiteral("deuda con la empresa");
+        f.descuento1 = descuento;
+    }
+    f.articulo = QStringLiteral("ART. 161 CODIGO DEL TRABAJO");
+    const SaldoPrestamos s = SaldoPrestamoFiniquito(e.ano, Rut, f.fecha);
+    QCOMPARE(s.saldo, 20000LL);
+    f.textoPrestamo = s.glosa;
+    f.prestamo = s.saldo;
+    f.cuotas = s.cuotas;
+    GuardaFiniquito(f);
+    const Finiquito guardado = *LeeFiniquito(Rut, f.fecha);
+    QCOMPARE(guardado.liquidoSueldo, liquido);
+    const TextosFiniquito t = ArmaTextosFiniquito(guardado, guardado.liquidoSueldo, QDate(2004, 5, 3));
+    QCOMPARE(t.liquido, liquido);
+    QCOMPARE(t.pagado, pagado);
+    QCOMPARE(t.adeuda, adeuda);
+    QVERIFY(t.bloque.contains(LineaItem(QStringLiteral("-. LIQUIDACIÓN DE SUELDO"), QStringLiteral(" $ "), liquido)));
+    const auto lista = ReporteFiniquitos({guardado}, QDate(2004, 5, 3));
+    QVERIFY(lista);
+    const QStringList textos = lista->textos(1);
+    const int ley = textos.indexOf("ART. 161 CODIGO DEL TRABAJO");
+    QVERIFY(ley >= 0);
+    const auto cifra = [](long long m) { return QLocale(QLocale::English).toString(m); };
+    QStringList fila{cifra(pagado)};
+    if (adeuda > 0)
+        fila << cifra(adeuda);
+    QCOMPARE(textos.mid(ley + 1).filter(QRegularExpression("\\S")).mid(0, fila.size()), fila);
+}
+
+void TestFiniquitos::otroEmpleoQuedaComoEsta_data()
+{
+    QTest::addColumn<QStringList>("pasos");   // from January 2027 (Historia)
+    QTest::addColumn<QString>("rechazo");     // the words of the last step; empty: none refused
+    QTest::addColumn<QString>("febrero");     // his PER_FECRET in February, March
+    QTest::addColumn<QString>("marzo");
+    QTest::addColumn<QString>("sueldos");     // his annual rows of 2027, "MM:RES_SUELDO"
+    QTest::addColumn<long long>("liquido");   // March's pay of his at the end; -1: not looked at
+    // Settled on 31/01/2027 in January, hired again on 01/02 (seasonal
+    // staff), February closed (30 days of 300,000: 300,000). January
+    // reopened from March and the settlement saved again ("Ver / Modificar"
+    // and "Aceptar", or a print): February and March hold another
+    // employment, left whole. March pays him 300,000 less AFP 11.44 %
+    // (34,320), FONASA 7 % (21,000) and unemployment insurance 0.6 %
+    // (1,800): 242,880, no tax below 13.5 UTM.
+    const QStringList recontratado{"finiquito 31/01/2027", "cierra", "ingreso 2027-02-01", "cierra", "reabre 01/2027"};
+    QTest::newRow("guardado otra vez") << recontratado + QStringList{"finiquito 31/01/2027", "vuelve"} << ""
+                                       << "" << "" << "01:300000 02:300000" << 242880LL;
+    // February hired him on 01/02 and retired him on 15/02: 15 days of
+    // 300,000, 150,000, stay February's; March does not hold him.
+    QTest::newRow("fecha propia de febrero")
+        << QStringList{"finiquito 31/01/2027", "cierra", "ingreso 2027-02-01", "retiro 2027-02-15", "cierra", "reabre 01/2027",
+                       "finiquito 31/01/2027", "vuelve"}
+        << "" << "2027-02-15" << "-" << "01:300000 02:150000" << 0LL;
+    // The first save in the reopened month: January's record held the
+    // retirement, February hired him again.
+    QTest::newRow("primer guardado")
+        << QStringList{"retiro 2027-01-31", "cierra", "ingreso 2027-02-01", "cierra", "reabre 01/2027", "finiquito 31/01/2027",
+                       "vuelve"}
+        << "" << "" << "" << "01:300000 02:300000" << 242880LL;
+    // The deletion leaves February's row as its certificate left it.
+    QTest::newRow("eliminado") << QStringList{"finiquito 31/01/2027", "cierra", "ingreso 2027-02-01", "cierra", "certifica",
+                                              "reabre 01/2027", "borra 31/01/2027", "vuelve"}
+                               << "" << "" << "" << "01:300000 02:300000" << 242880LL;
+    // The employee's record in reopened January retired on 20/01 instead
+    // of 31/01: February's employment is not its. January pays 20 days,
+    // 200,000.
+    QTest::newRow("fecha de la ficha")
+        << QStringList{"retiro 2027-01-31", "cierra", "ingreso 2027-02-01", "cierra", "reabre 01/2027", "ficha 2027-01-20",
+                       "vuelve"}
+        << "" << "" << "" << "01:200000 02:300000" << 242880LL;
+    // The same employment: saved first in reopened January, it retires
+    // him in February and March; March given a date of its own there
+    // since, a second save is refused as the first one would be.
+    QTest::newRow("fecha propia en la misma relación")
+        << QStringList{"cierra", "cierra", "reabre 01/2027", "finiquito 31/01/2027", "retiro-marzo 2027-03-10",
+                       "finiquito 31/01/2027"}
+        << "El trabajador PEREZ SOTO JUAN ya tiene otra fecha de retiro en marzo de 2027: modifíquela en el mes actual, "
+           "marzo de 2027."
+        << "2027-01-31" << "2027-03-10" << "01:300000" << -1LL;
+}
+
+// A worker hired again under his RUT after a settlement's date holds
+// another employment: the settlement, saved first or again, printed or
+// deleted in a reopened month, and the record's retirement date there,
+// leave that employment's months, their annual rows and their own
+// retirement date alone. A later month of the same employment with a date
+// of its own is refused in words on every save.
+void TestFiniquitos::otroEmpleoQuedaComoEsta()
+{
+    QFETCH(QStringList, pasos);
+    QFETCH(QString, rechazo);
+    EntornoPrueba e;
+    Historia h;
+    prueba_cierre::creaEmpresa(e, 2027, 1, {prueba_cierre::empleado(h.rut, "PEREZ", "JUAN")});
+    QStringList febrero;
+    for (const QString &paso : pasos) {
+        if (paso.startsWith(QLatin1String("reabre")))
+            febrero = h.anuales(2027).filter(QRegularExpression("RES_NUMMES=02"));
+        if (paso.startsWith(QLatin1String("retiro-marzo"))) {
+            ejecuta(carpetaMesDe("001", 2027, 3), "update personal set PER_FECRET = '" + paso.section(' ', 1) + "'");
+            continue;
+        }
+        h.paso(paso);
+        if (QTest::currentTestFailed())
+            return;
+        if (paso != pasos.last())
+            QVERIFY2(h.fallo.isEmpty(), qPrintable(paso + ": " + h.fallo));
+    }
+    QCOMPARE(h.fallo, rechazo);
+    QTEST(h.retiro(2027, 2), "febrero");
+    QTEST(h.retiro(2027, 3), "marzo");
+    QTEST(h.sueldos(2027), "sueldos");
+    if (rechazo.isEmpty())
+        QCOMPARE(h.anuales(2027).filter(QRegularExpression("RES_NUMMES=02")), febrero);
+    QFETCH(long long, liquido);
+    if (liquido >= 0) {
+        QCOMPARE(estado::Periodo, RPeriodo::de(2027, 3));
+        QCOMPARE(h.liquido(), liquido);
+    }
+}
+
+void TestFiniquitos::eliminaDevuelveCadaFilaEntera_data()
+{
+    QTest::addColumn<int>("cierres");        // months closed from November 2026 before it is reopened
+    QTest::addColumn<bool>("certificados");  // the certificates produced before
+    QTest::addColumn<bool>("legado");        // saved before the rows were kept
+    // November reopened from January: December's row (300,000) goes with
+    // the settlement and comes back with its certificate's columns.
+    QTest::newRow("diciembre") << 2 << true << false;
+    // Without certificates its columns come back empty (null), as they were.
+    QTest::newRow("diciembre sin certificados") << 2 << false << false;
+    // From February: January 2027's row too, removed after the
+    // settlement's commit, in its year's own step.
+    QTest::newRow("diciembre y enero del año siguiente") << 3 << true << false;
+    // A settlement saved before its rows were kept gets December's row as
+    // its pay gives it, 300,000, without the certificate's columns.
+    QTest::newRow("guardado antes") << 2 << true << true;
+}
+
+// Deleting a settlement saved in a reopened month puts back each annual
+// row its saves removed exactly as it was, every column: the certificate
+// number and the updated amounts the certificates wrote, which form 1887
+// and its file read.
+void TestFiniquitos::eliminaDevuelveCadaFilaEntera()
+{
+    QFETCH(int, cierres);
+    QFETCH(bool, certificados);
+    QFETCH(bool, legado);
+    EntornoPrueba e;
+    Historia h;
+    prueba_cierre::creaEmpresa(e, 2026, 11, {prueba_cierre::empleado(h.rut, "PEREZ", "JUAN")});
+    for (int i = 0; i < cierres; ++i)
+        h.paso("cierra");
+    if (certificados)
+        h.paso("certifica");
+    const QStringList antes = h.anuales(2026) + h.anuales(2027);
+    QCOMPARE(antes.size(), cierres);
+    for (const QString &paso : {"reabre 11/2026", "finiquito 30/11/2026", "finiquito 30/11/2026"}) {
+        h.paso(paso);
+        QVERIFY2(h.fallo.isEmpty(), qPrintable(h.fallo));
+    }
+    // While it stands no later month pays him: November's row alone.
+    QCOMPARE(h.sueldos(2026) + " | " + h.sueldos(2027), QStringLiteral("11:300000 | "));
+    if (legado)
+        ejecuta(CarpetaEmpresa(), "update finiqui set FIN_DEVUELVE = null");
+    h.paso("borra 30/11/2026");
+    QVERIFY2(h.fallo.isEmpty(), qPrintable(h.fallo));
+    QVERIFY(!QFile::exists(CarpetaEmpresa() + "/FiniquitoPendiente.json"));
+    if (!legado) {
+        QCOMPARE(h.anuales(2026) + h.anuales(2027), antes);
+        return;
+    }
+    QCOMPARE(h.sueldos(2026), QStringLiteral("11:300000 12:300000"));
+    QCOMPARE(uno(e.carpeta() + "Empresa001/Periodo2026", "select coalesce(RES_CERTI, 'nulo') from RESANUAL where RES_NUMMES = '12'"),
+             QStringLiteral("nulo"));
+}
+
+// December 2026 reopened from January 2027, whose copy of the ledger
+// changed the loan (90,000 in 3 to 120,000 in 3: 01/3 paid in December,
+// then 45,000 in January and February): the settlement takes what the
+// present owes, 45,000 + 45,000 = 90,000, and the old year's ledger shows
+// the loan settled as well (its own 02/3 and 03/3 of 30,000), not owed.
+// Deleted, both ledgers are as before.
+void TestFiniquitos::libroViejoMuestraLoTomado()
+{
+    EntornoPrueba e;
+    Historia h;
+    prueba_cierre::creaEmpresa(e, 2026, 12, {prueba_cierre::empleado(h.rut, "PEREZ", "JUAN")});
+    QCOMPARE(GuardaPrestamo(CarpetaPeriodo(), prueba_cierre::prestamoDesde(h.rut, 90000, 3, 12, 2026)), 1);
+    h.paso("cierra");
+    DatosPrestamo cambio = prueba_cierre::prestamoDesde(h.rut, 120000, 3, 12, 2026);
+    cambio.numero = 1;
+    GuardaPrestamo(CarpetaPeriodo(), cambio);
+    const QString viejo = h.libro(2026), nuevo = h.libro(2027);
+    QCOMPARE(viejo, QStringLiteral("01/3:30000=SI 02/3:30000=NO 03/3:30000=NO pagadas 1"));
+    QCOMPARE(nuevo, QStringLiteral("01/3:30000=SI 02/3:45000=NO 03/3:45000=NO pagadas 1"));
+    h.paso("reabre 12/2026");
+    h.paso("finiquito 31/12/2026");
+    QVERIFY2(h.fallo.isEmpty(), qPrintable(h.fallo));
+    QCOMPARE(LeeFiniquito(h.rut, QDate(2026, 12, 31))->prestamo, 90000LL);
+    QCOMPARE(h.libro(2026), QStringLiteral("01/3:30000=SI 02/3:30000=SI 03/3:30000=SI pagadas 3"));
+    QCOMPARE(h.libro(2027), QStringLiteral("01/3:30000=SI 02/3:45000=SI 03/3:45000=SI pagadas 3"));
+    // Saved again, nothing more is taken.
+    h.paso("finiquito 31/12/2026");
+    QVERIFY2(h.fallo.isEmpty(), qPrintable(h.fallo));
+    h.paso("borra 31/12/2026");
+    QVERIFY2(h.fallo.isEmpty(), qPrintable(h.fallo));
+    QCOMPARE(h.libro(2026), viejo);
+    QCOMPARE(h.libro(2027), nuevo);
+}
+
+void TestFiniquitos::listaBajoElCerrojoDeLaEmpresa_data()
+{
+    QTest::addColumn<QStringList>("antes");
+    QTest::addColumn<QString>("paso");
+    const QStringList reabierto{"cierra", "cierra", "reabre 11/2026"};
+    QTest::newRow("guarda") << reabierto << "finiquito 30/11/2026";
+    QTest::newRow("elimina") << reabierto + QStringList{"finiquito 30/11/2026"} << "borra 30/11/2026";
+    QTest::newRow("ficha") << reabierto << "ficha 2026-11-30";
+}
+
+// A save in a reopened month that leaves a list of later folders holds the
+// company's lock from before the list is written until it is gone: no
+// closing, backup or restore of another window or workstation reads the
+// company half written.
+void TestFiniquitos::listaBajoElCerrojoDeLaEmpresa()
+{
+    QFETCH(QStringList, antes);
+    QFETCH(QString, paso);
+    EntornoPrueba e;
+    Historia h;
+    prueba_cierre::creaEmpresa(e, 2026, 11, {prueba_cierre::empleado(h.rut, "PEREZ", "JUAN")});
+    for (const QString &p : antes)
+        h.paso(p);
+    QStringList pasos, sinCerrojo;
+    fijaGanchoPuntoControl([&](const char *punto) {
+        const QString p = QString::fromLatin1(punto);
+        if (!p.startsWith(QLatin1String("finiquito:")))
+            return;
+        pasos << p;
+        if (!QFileInfo::exists(CerrojoEmpresa::ruta(QStringLiteral("001"))))
+            sinCerrojo << p;
+    });
+    h.paso(paso);
+    fijaGanchoPuntoControl({});
+    QVERIFY2(h.fallo.isEmpty(), qPrintable(h.fallo));
+    QVERIFY(pasos.contains(QStringLiteral("finiquito: lista")));
+    QCOMPARE(sinCerrojo, QStringList());
+    QVERIFY(!QFileInfo::exists(CerrojoEmpresa::ruta(QStringLiteral("001"))));
 }
 
 QTEST_MAIN(TestFiniquitos)

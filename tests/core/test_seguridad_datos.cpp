@@ -1167,6 +1167,8 @@ private slots:
     void reaperturaMatadaEnCadaPaso();
     void finiquitoMatadoEnCadaPaso_data();
     void finiquitoMatadoEnCadaPaso();
+    void finiquitoQueDevuelveMatadoEnCadaPaso_data();
+    void finiquitoQueDevuelveMatadoEnCadaPaso();
     void diciembreReabiertoMatadoEnCadaPaso_data();
     void diciembreReabiertoMatadoEnCadaPaso();
     void cierreOtraVezEnMuchosAnosMatado_data();
@@ -2038,6 +2040,111 @@ void TestSeguridadDatos::finiquitoMatadoEnCadaPaso()
         // three later folders follow it), all as after.
         QCOMPARE(ahora, paso <= pasos - 4 ? antes : despues);
         QVERIFY2(!QFile::exists(carpeta + "/Empresa001/FiniquitoPendiente.json"), qPrintable(contexto));
+    }
+}
+
+void TestSeguridadDatos::finiquitoQueDevuelveMatadoEnCadaPaso_data()
+{
+    QTest::addColumn<QString>("operacion");
+    QTest::newRow("grabar finiquito") << "finiquito-guarda";
+    QTest::newRow("eliminar finiquito") << "finiquito-elimina";
+}
+
+// November 2026 reopened from February 2027: December and January closed,
+// their annual rows given their certificates' columns, and January's copy
+// of the ledger changed the loan (90,000 in 3 from 11/2026 to 120,000 in
+// 3: 03/3 of 60,000 in January). The settlement of 30/11/2026 removes
+// December's row in its own commit and January's in its year's step,
+// keeping each whole in its row as it goes, and sets the old ledger's own
+// 03/3 paid; its deletion gives all of it back. Killed at each step and
+// started again, everything is as before or as after, every column.
+void TestSeguridadDatos::finiquitoQueDevuelveMatadoEnCadaPaso()
+{
+    using namespace prueba_cierre;
+    QFETCH(QString, operacion);
+    // The month's check, the list, the commit, then December, January,
+    // February and the 2027 year (its ledger, January's annual row).
+    const int pasos = 7;
+    const QString rut = QStringLiteral("01234567-8");
+    const Empresa emp = creaEmpresa(*m_e, 2026, 11, {empleado(rut, "PEREZ", "JUAN")});
+    QCOMPARE(GuardaPrestamo(emp.anio, prestamoDesde(rut, 90000, 3, 11, 2026)), 1);
+    estado::Periodo = cierre::EjecutaCierreMes("001", emp.periodo);
+    estado::Periodo = cierre::EjecutaCierreMes("001", estado::Periodo);
+    DatosPrestamo cambio = prestamoDesde(rut, 120000, 3, 11, 2026);
+    cambio.numero = 1;
+    GuardaPrestamo(CarpetaPeriodo(), cambio);
+    estado::Periodo = cierre::EjecutaCierreMes("001", estado::Periodo);
+    for (const QString &ano : {emp.anio, emp.carpeta + "/Periodo2027"})
+        db::Consulta(ano, "update RESANUAL set RES_CERTI = 7, RES_SA = RES_SUELDO + 1000, RES_IA = 5, RES_IMPOACT = "
+                          "RES_SUELDO + 2000, EXENTAACT = 3").ejecuta();
+    GuardaMesRetorno();
+    QCOMPARE(ReabreMes(2026, 11), ResultadoReapertura::Reabierto);
+    estado::Periodo = emp.periodo;
+    const QDate fecha(2026, 11, 30);
+    if (operacion == QLatin1String("finiquito-elimina")) {
+        finiquitos::Finiquito f;
+        f.rut = rut;
+        f.nombre = QStringLiteral("PEREZ SOTO JUAN");
+        f.fecha = fecha;
+        f.causa = QStringLiteral("RENUNCIA");
+        const finiquitos::SaldoPrestamos s = finiquitos::SaldoPrestamoFiniquito(emp.anio, rut, fecha);
+        f.prestamo = s.saldo;
+        f.cuotas = s.cuotas;
+        finiquitos::GuardaFiniquito(f);
+    }
+    db::cierraConexiones();
+    const QString base = QDir(m_e->carpeta()).absolutePath();
+    const auto estadoDatos = [&](const QString &carpeta) {
+        const QString empresa = carpeta + "/Empresa001";
+        QStringList r{valor(empresa, "select count(*) || ':' || coalesce(max(FIN_DEVUELVE), '') from finiqui").toString()};
+        for (const QString &mes : {"/Periodo2026/Mes11", "/Periodo2026/Mes12", "/Periodo2027/Mes01", "/Periodo2027/Mes02"})
+            r << valor(empresa + mes, "select PER_FECRET from personal").toString();
+        for (const QString &ano : {"/Periodo2026", "/Periodo2027"}) {
+            for (const QString &sql : {QString("select DET_CUOTA, DET_FECHA, DET_MONTO, DET_PAGADO from DETPREST order by rowid"),
+                                       QString("select PRE_PAGADO from PRESTAMO"),
+                                       QString("select * from RESANUAL order by RES_NUMMES, rowid")}) {
+                db::Consulta q(empresa + ano, sql);
+                for (q.abre(); !q.eof(); q.siguiente()) {
+                    QStringList f;
+                    for (const QString &c : q.campos())
+                        f << (q.campo(c).isNull() ? QStringLiteral("<nulo>") : q.campo(c).toString());
+                    r << f.join('|');
+                }
+            }
+        }
+        db::cierraConexiones();
+        return r.join(' ');
+    };
+    const QString antes = estadoDatos(base);
+    QTemporaryDir copias;
+    QString despues;
+    for (int paso = pasos + 1; paso >= 1; --paso) {
+        const QString contexto = operacion + QStringLiteral(" paso ") + QString::number(paso);
+        const QString carpeta = copias.filePath(QString::number(paso));
+        QCOMPARE(corridaMatada(base, carpeta, operacion, paso), paso <= pasos ? SalidaMatado : 0);
+        // The next start.
+        finiquitos::CompletaFiniquitosPendientes();
+        verificaBases(carpeta);
+        const QString ahora = estadoDatos(carpeta);
+        if (paso > pasos) {
+            despues = ahora;
+            QVERIFY2(despues != antes, qPrintable(despues));
+            continue;
+        }
+        // Up to the list written, all as before; from the commit on, all
+        // as after.
+        QVERIFY2(ahora == (paso <= 2 ? antes : despues), qPrintable(contexto + "\n" + ahora));
+        QVERIFY2(!QFile::exists(carpeta + "/Empresa001/FiniquitoPendiente.json"), qPrintable(contexto));
+    }
+    // Saved and deleted, everything is as it was: the deletion of the run
+    // that saves it gives back exactly what that run took.
+    if (operacion == QLatin1String("finiquito-guarda")) {
+        estado::CarpetaDatos = copias.filePath(QString::number(pasos + 1)) + '/';
+        estado::CodEmpresa = QStringLiteral("001");
+        estado::Periodo = emp.periodo;
+        finiquitos::EliminaFiniquito(rut, fecha);
+        db::cierraConexiones();
+        QCOMPARE(estadoDatos(copias.filePath(QString::number(pasos + 1))), antes);
     }
 }
 

@@ -40,6 +40,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTableView>
 #include <QToolButton>
 #include <QUrl>
@@ -68,6 +70,13 @@ QLineEdit *texto(QWidget *padre, const QString &nombre, int largo)
     auto *e = new QLineEdit(padre);
     e->setObjectName(nombre);
     e->setMaxLength(largo);
+    // Wide enough for the whole text its column keeps (upper case), so that
+    // a loan's gloss or a discount's text is read whole, not its tail.
+    QStyleOptionFrame opcion;
+    opcion.initFrom(e);
+    opcion.lineWidth = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opcion, e);
+    const QSize texto(e->fontMetrics().horizontalAdvance(QString(largo, QLatin1Char('X'))), e->fontMetrics().height());
+    e->setMinimumWidth(e->style()->sizeFromContents(QStyle::CT_LineEdit, &opcion, texto, e).width());
     QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString &t) {
         const int cursor = e->cursorPosition();
         e->setText(t.toUpper());
@@ -79,6 +88,13 @@ QLineEdit *texto(QWidget *padre, const QString &nombre, int largo)
 long long monto(const EditMonto *e)
 {
     return EnteroMonto(std::round(e->valor()), e->forma().nombre);
+}
+
+// A stored or proposed text shown from its start, the part a clerk reads.
+void muestraTexto(QLineEdit *e, const QString &t)
+{
+    e->setText(t);
+    e->setCursorPosition(0);
 }
 
 } // namespace
@@ -286,15 +302,15 @@ void TFrmFiniquito::cargaExistente(const QString &rut, const QDate &fecha)
     Ed_Liq_Sueldo->fijaValor(double(f->liquidoSueldo));
     EdVacaciones->fijaValor(double(f->vacaciones));
     Edindemnizacion->fijaValor(double(f->indemnizacion));
-    EdTextoRegalias->setText(f->textoRegalias1);
+    muestraTexto(EdTextoRegalias, f->textoRegalias1);
     EdRegalias->fijaValor(double(f->regalias1));
-    EdTextoRegalias2->setText(f->textoRegalias2);
+    muestraTexto(EdTextoRegalias2, f->textoRegalias2);
     EdRegalias2->fijaValor(double(f->regalias2));
-    EdTextoDesc1->setText(f->textoDescuento1);
+    muestraTexto(EdTextoDesc1, f->textoDescuento1);
     EdmontoDesc1->fijaValor(double(f->descuento1));
-    EdTextoDesc2->setText(f->textoDescuento2);
+    muestraTexto(EdTextoDesc2, f->textoDescuento2);
     EdMontoDesc2->fijaValor(double(f->descuento2));
-    edtprestamo->setText(f->textoPrestamo);
+    muestraTexto(edtprestamo, f->textoPrestamo);
     edtmontopresoprestamo->fijaValor(double(f->prestamo));
 }
 
@@ -378,13 +394,17 @@ void TFrmFiniquito::CBoxPersonalClick(int indice)
         }
         m_rut = rut;
         m_fecha = e.fecha;
+        m_liquidoCalculado.reset();
+        m_motivoLiquido.clear();
+        Ed_Liq_Sueldo->setPlaceholderText(QString());
         // A new settlement: saved only where none is meanwhile.
         m_leida = FilaLeida::ninguna();
         LblFechaCon->setText(e.fechaIngreso.isValid() ? textoFecha(e.fechaIngreso) : QString());
-        edtprestamo->setText(e.prestamo.glosa);
+        muestraTexto(edtprestamo, e.prestamo.glosa);
         edtmontopresoprestamo->fijaValor(double(e.prestamo.saldo));
         m_cuotas = e.prestamo.cuotas;
-        Ed_Liq_Sueldo->fijaValor(double(LiquidoFinalFiniquito(rut, e.fecha)));
+        fijaLiquidoCalculado(LiquidoFinalFiniquito(rut, e.fecha));
+        Ed_Liq_Sueldo->fijaValor(double(*m_liquidoCalculado));
     } catch (const db::ErrorBaseDatos &ex) {
         MensajeError(ex.texto);
     } catch (const nomina::ErrorCalculoPago &ex) {
@@ -436,9 +456,38 @@ void TFrmFiniquito::recalculaTotal()
             return;
         }
     }
+    // The final pay left empty (or 0) is the computed one, as the save
+    // stores it and the document and the list print it.
+    Finiquito f = finiquitoDePantalla();
+    if (f.liquidoSueldo == 0 && !m_rut.isEmpty()) {
+        if (!m_liquidoCalculado && m_motivoLiquido.isEmpty()) {
+            try {
+                fijaLiquidoCalculado(LiquidoFinalFiniquito(m_rut, m_fecha));
+            } catch (const nomina::ErrorCalculoPago &e) {
+                m_motivoLiquido = e.texto;
+            } catch (const db::ErrorBaseDatos &e) {
+                m_motivoLiquido = e.texto;
+            }
+        }
+        if (!m_liquidoCalculado) {
+            CrrncdtTotal->clear();
+            LblMotivoTotal->setText(QStringLiteral("No se pudo calcular la Liquidación de Sueldo: ") + m_motivoLiquido);
+            LblMotivoTotal->show();
+            return;
+        }
+        f.liquidoSueldo = *m_liquidoCalculado;
+    }
     LblMotivoTotal->hide();
     LblMotivoTotal->clear();
-    CrrncdtTotal->fijaValor(double(TotalFiniquito(finiquitoDePantalla())));
+    CrrncdtTotal->fijaValor(double(TotalFiniquito(f)));
+}
+
+void TFrmFiniquito::fijaLiquidoCalculado(long long liquido)
+{
+    m_liquidoCalculado = liquido;
+    m_motivoLiquido.clear();
+    // What an empty field stands for, shown in it.
+    Ed_Liq_Sueldo->setPlaceholderText(TextoNumeroCampo(double(liquido), Ed_Liq_Sueldo->forma()));
 }
 
 bool TFrmFiniquito::GuardaFiniquito()
@@ -471,6 +520,9 @@ bool TFrmFiniquito::GuardaFiniquito()
         MensajeFallaGuardado(e);
         return false;
     }
+    // A final pay left to the system shows what was stored for it.
+    if (monto(Ed_Liq_Sueldo) == 0)
+        Ed_Liq_Sueldo->fijaValor(m_leida.valor(QStringLiteral("LIQ_SUELDO")).toDouble());
     recalculaTotal();
     m_guardado = valoresPantalla();
     return true;
@@ -511,7 +563,8 @@ std::optional<reporte::DocumentoPreparado> TFrmFiniquito::documento()
         const auto f = LeeFiniquito(m_rut, m_fecha);
         if (!f)
             return std::nullopt;
-        return DocumentoFiniquito(*f, monto(Ed_Liq_Sueldo), QDate::currentDate());
+        // The final pay as stored, the figure the list prints too.
+        return DocumentoFiniquito(*f, f->liquidoSueldo, QDate::currentDate());
     } catch (const ErrorPlantillaFiniquito &e) {
         MensajeError(e.texto);
     } catch (const db::ErrorBaseDatos &e) {

@@ -102,6 +102,11 @@ private:
     // The settlement's row as read or last saved here: its save writes only over it.
     FilaLeida m_leida;
     QList<finiquitos::CuotaSaldada> m_cuotas;
+    // The final month's net pay the pay computes for the settlement, which
+    // an empty final-pay field stands for; why it could not be computed.
+    std::optional<long long> m_liquidoCalculado;
+    QString m_motivoLiquido;
+    void fijaLiquidoCalculado(long long liquido);
     QString m_guardado;   // the screen's values as last loaded or saved
     QString valoresPantalla() const;
 };

@@ -13,6 +13,7 @@
 #include "platform/widgets/modelo_datos.h"
 
 #include <QCheckBox>
+#include <memory>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -97,6 +98,9 @@ private slots:
     void cerrarConCambiosPregunta();
     void informeConRangoOTodas();
     void plantillaDelEditor();
+    void liquidoVacioEsElCalculado_data();
+    void liquidoVacioEsElCalculado();
+    void textosSeLeenEnteros();
 };
 
 void TestVentanasFiniquitos::menuAbreLaLista()
@@ -628,6 +632,77 @@ void TestVentanasFiniquitos::plantillaDelEditor()
     lista.SpeedButton1->click();
     QVERIFY(e.entorno.mensajes().ultimo().startsWith("En la siguiente ventana Ud. podrá modificar el Finiquito Tipo\rel cual"));
     QCOMPARE(c.modales.last(), QString("TFrmFiniquitoTipo"));
+}
+
+void TestVentanasFiniquitos::liquidoVacioEsElCalculado_data()
+{
+    QTest::addColumn<bool>("guardado");   // a settlement stored with a final pay of 0, opened
+    QTest::addColumn<QString>("texto");   // typed in «Liquidación de Sueldo»
+    QTest::newRow("vaciado") << false << "";
+    QTest::newRow("cero tecleado") << false << "0";
+    QTest::newRow("guardado en cero") << true << "";
+}
+
+// «Liquidación de Sueldo» left empty (or 0) is the final pay the system
+// computes: 30 days of 300,000 less AFP 11.44 % (34,320), FONASA 7 %
+// (21,000) and April's instalment (10,000), 234,680. «Monto Total» is
+// 234,680 - 20,000 (May's and June's instalments) = 214,680, the sum the
+// document pays and the save stores, never -20,000.
+void TestVentanasFiniquitos::liquidoVacioEsElCalculado()
+{
+    QFETCH(bool, guardado);
+    QFETCH(QString, texto);
+    Empresa e;
+    e.prestamo(1, "PRESTAMO EMPRESA", {{"04/2004", "NO"}, {"05/2004", "NO"}, {"06/2004", "NO"}});
+    Capturas c;
+    std::unique_ptr<TFrmFiniquito> f;
+    if (guardado) {
+        ejecuta(CarpetaEmpresa(), "insert into finiqui (FIN_NUMRUT, FIN_NOMBRE, FIN_FECFIN, FIN_FECCON, FIN_CAUSA, FIN_PRES, "
+                                  "FIN_MONP, LIQ_SUELDO) values ('" + Rut + "', 'PEÑA SOTO JOSE', '2004-04-30', '2001-03-01', "
+                                  "'RENUNCIA', 'PRESTAMO EMPRESA', 20000, 0)");
+        f = std::make_unique<TFrmFiniquito>(false, "MODIFICA", Rut, QDate(2004, 4, 30));
+    } else {
+        f = std::make_unique<TFrmFiniquito>(true, "MODIFICA");
+        eligeEmpleado(*f, "30/04/2004");
+        QCOMPARE(f->Ed_Liq_Sueldo->valor(), 234680.0);
+        f->CBoxCausal->addItem("RENUNCIA");
+        f->CBoxCausal->setCurrentIndex(0);
+        f->Ed_Liq_Sueldo->setText(texto);
+    }
+    QCOMPARE(f->edtmontopresoprestamo->valor(), 20000.0);
+    QCOMPARE(f->CrrncdtTotal->valor(), 214680.0);
+    QVERIFY(f->LblMotivoTotal->isHidden());
+    f->findChild<QPushButton *>("btnimprimir")->click();
+    QCOMPARE(c.reportes.size(), 1);
+    const QStringList doc = textos(c.reportes[0]);
+    QVERIFY(doc.contains(QString("-. LIQUIDACIÓN DE SUELDO").leftJustified(70, '.') + " $ " + QString("234,680").rightJustified(12)));
+    QVERIFY2(doc.join('\n').contains("la suma de $      214,680 (doscientos catorce mil seiscientos ochenta)"),
+             qPrintable(doc.join('\n')));
+    QCOMPARE(LeeFiniquito(Rut, QDate(2004, 4, 30))->liquidoSueldo, 234680LL);
+    // The field then shows what was stored, and the total stays.
+    QCOMPARE(f->Ed_Liq_Sueldo->valor(), 234680.0);
+    QCOMPARE(f->CrrncdtTotal->valor(), 214680.0);
+}
+
+// A loan's gloss (or a text of the earnings and discounts) of the 30
+// characters its column keeps is read whole at the window's own size: with
+// the cursor at its end its first letter still shows («PRESTAMO EMPRESA»,
+// not «RESTAMO EMPRESA»); a gloss loaded shows from its start.
+void TestVentanasFiniquitos::textosSeLeenEnteros()
+{
+    Empresa e;
+    e.prestamo(1, "PRESTAMO EMPRESA PARA VIVIENDA", {{"04/2004", "NO"}, {"05/2004", "NO"}});
+    TFrmFiniquito f(true, "MODIFICA");
+    eligeEmpleado(f, "30/04/2004");
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QCOMPARE(f.edtprestamo->text(), QString("PRESTAMO EMPRESA PARA VIVIENDA"));
+    QCOMPARE(f.edtprestamo->cursorPosition(), 0);
+    for (QLineEdit *l : {f.EdTextoRegalias, f.EdTextoRegalias2, f.EdTextoDesc1, f.EdTextoDesc2, f.edtprestamo}) {
+        l->setText("PRESTAMO EMPRESA PARA VIVIENDA");
+        l->setCursorPosition(l->text().size());
+        QCOMPARE(l->cursorPositionAt(QPoint(l->contentsRect().left() + 4, l->height() / 2)), 0);
+    }
 }
 
 PRUEBA_PANTALLAS_MAIN(TestVentanasFiniquitos)
