@@ -220,6 +220,14 @@ MesesPosteriores delMismoEmpleo(const MesesPosteriores &m, const QString &rut, c
     return r;
 }
 
+// The retirement date month folder `carpetaMes` holds for `rut` (invalid: none).
+QDate fechaRetiroEnMes(const QString &carpetaMes, const QString &rut)
+{
+    db::Consulta q(carpetaMes, QStringLiteral("select PER_FECRET from personal where PER_NUMRUT = :rut"));
+    q.param(QStringLiteral("rut"), rut).abre();
+    return q.eof() ? QDate() : q.fecha(QStringLiteral("PER_FECRET"));
+}
+
 // The later months that hold worker `rut`, as (year, month), of those of
 // `posteriores` (one employment's, delMismoEmpleo). A month that holds a
 // retirement date of its own for him, neither `anterior` (the one the
@@ -315,17 +323,22 @@ QStringList cerradosDelLibro(const QList<QPair<int, int>> &meses, const std::pai
 TransaccionMesAbierto::Adjuntas adjuntas() { return {{Mes, CarpetaMes()}, {Ano, CarpetaPeriodo()}}; }
 
 // Sets the instalments a settlement took paid ("SI") or open again ("NO")
-// in the ledger under `esquema`. Those dated in `cerrados` ("MM/YYYY", the
-// later months closed whose closing set them paid in this ledger) stay as
-// they are: paid before the settlement, paid after it. Each other one is
-// found as it was taken (number, month, amount); giving one back, a loan
-// changed since may have given it another number, so a paid one of the
-// same loan, month and amount is taken when its number is gone.
-void marcaCuotas(const QString &carpeta, const QString &esquema, const QString &rut, const QList<CuotaSaldada> &cuotas,
-                 bool pagadas, const QStringList &cerrados)
+// in the ledger under `esquema`. Each is found as it was taken (number,
+// month, amount); giving one back, a loan changed since may have given it
+// another number, so a paid one of the same loan, month and amount is taken
+// when its number is gone. One dated in `cerrados` ("MM/YYYY", the later
+// months closed, whose closing set them paid in this ledger) is the
+// settlement's only when it finds it owed (a closing again gave it back: its
+// pay no longer deducted it): setting paid, those are returned, for the
+// deletion to reopen exactly them; reopening, the others dated there stay
+// paid, as their month's pay took them.
+QString marcaCuotas(const QString &carpeta, const QString &esquema, const QString &rut, const QList<CuotaSaldada> &cuotas,
+                    bool pagadas, const QStringList &cerrados)
 {
+    QList<CuotaSaldada> deCerrados;
     for (const CuotaSaldada &c : cuotas) {
-        if (cerrados.contains(c.fecha))
+        const bool enCerrado = cerrados.contains(c.fecha);
+        if (enCerrado && !pagadas)
             continue;
         QString sql = QStringLiteral("select rowid as id, DET_CUOTA from %1.DETPREST where DET_NUMRUT = :rut and DET_NUMERO = :n "
                                      "and coalesce(trim(DET_PAGADO), '') %2 'SI'")
@@ -352,7 +365,10 @@ void marcaCuotas(const QString &carpeta, const QString &esquema, const QString &
             continue;
         db::Consulta u(carpeta, QStringLiteral("update %1.DETPREST set DET_PAGADO = :p where rowid = :id").arg(esquema));
         u.param(QStringLiteral("p"), pagadas ? QStringLiteral("SI") : QStringLiteral("NO")).param(QStringLiteral("id"), elegida).ejecuta();
+        if (enCerrado)
+            deCerrados.append(c);
     }
+    return cuotasATexto(deCerrados);
 }
 
 // The later year whose copy of the ledger is the latest (0: none): a loan
@@ -382,11 +398,11 @@ QList<int> prestamosDelPresente(const QString &carpetaPeriodo, const QString &ru
 // `numeros` was settled from: that copy's own open instalments of the loan
 // are what the settlement took as it holds them, and are set paid, so that
 // every year's ledger shows the loan settled. Those of the settlement's
-// month (the final pay deducts them) and of the later months closed up to
-// this year (`cerrados`, their pays') stay as they are. Gives them, as the
-// deletion reopens them.
+// month stay as they are (the final pay deducts them); one of a later month
+// closed is open only when that month's pay did not take it. Gives them, as
+// the deletion reopens them.
 QString marcaCopiaAnterior(const QString &carpeta, const QString &esquema, const QString &rut, const QDate &fecha,
-                           const QList<int> &numeros, const QStringList &cerrados)
+                           const QList<int> &numeros)
 {
     const QString mesFiniquito = PeriodoPrestamo(fecha.month(), fecha.year());
     QList<CuotaSaldada> marcadas;
@@ -399,7 +415,7 @@ QString marcaCopiaAnterior(const QString &carpeta, const QString &esquema, const
         QList<qlonglong> filas;
         for (; !q.eof(); q.siguiente()) {
             const QString mes = q.texto(QStringLiteral("DET_FECHA")).trimmed();
-            if (mes == mesFiniquito || cerrados.contains(mes))
+            if (mes == mesFiniquito)
                 continue;
             filas << q.campo(QStringLiteral("id")).toLongLong();
             marcadas.append({n, q.texto(QStringLiteral("DET_CUOTA")), mes, q.entero(QStringLiteral("DET_MONTO"))});
@@ -475,6 +491,24 @@ public:
             return;
         const QString antes = cuotas(ano);
         pon(QStringLiteral("cuotas"), ano, antes.isEmpty() ? texto : antes + QLatin1Char(';') + texto);
+    }
+    // The later months that already held the settlement's date as their
+    // retirement when it was first saved (typed there by the clerk): the
+    // save changed nothing in them, and its deletion leaves them so.
+    void anotaRetiroPropio(const QList<QPair<int, int>> &meses)
+    {
+        QJsonArray a;
+        for (const auto &m : meses)
+            a.append(QJsonArray{m.first, m.second});
+        if (!a.isEmpty())
+            m_o.insert(QStringLiteral("retiroPropio"), a);
+    }
+    bool retiroPropio(const QPair<int, int> &mes) const
+    {
+        for (const QJsonValue &v : m_o.value(QStringLiteral("retiroPropio")).toArray())
+            if (v.toArray().at(0).toInt() == mes.first && v.toArray().at(1).toInt() == mes.second)
+                return true;
+        return false;
     }
     const QJsonObject &objeto() const { return m_o; }
     QString texto() const { return QString::fromUtf8(QJsonDocument(m_o).toJson(QJsonDocument::Compact)); }
@@ -825,9 +859,9 @@ void escribeCarpetaPosterior(const QString &codigo, const Pendiente &p, int k)
     db::Transaccion t(carpeta, {{emp, carpetaEmpresaDe(codigo)}});
     Devolucion d = leeDevolucion(carpeta, emp, p.rut, p.fecha);
     if (libro) {
-        marcaCuotas(carpeta, main, p.rut, textoACuotas(p.cuotas), true, cerradosLibro);
+        d.agregaCuotas(ano, marcaCuotas(carpeta, main, p.rut, textoACuotas(p.cuotas), true, cerradosLibro));
         if (ano < p.anoPresente)
-            d.agregaCuotas(ano, marcaCopiaAnterior(carpeta, main, p.rut, p.fecha, p.prestamosPresente, cerradosLibro));
+            d.agregaCuotas(ano, marcaCopiaAnterior(carpeta, main, p.rut, p.fecha, p.prestamosPresente));
         db::Consulta q(carpeta);
         CuentaCuotasPagadas(q, carpeta, main);
     }
@@ -1092,7 +1126,14 @@ FilaLeida GuardaFiniquito(const Finiquito &dado)
         ret.param(QStringLiteral("rut"), f.rut).abre();
         retiroAnterior = ret.eof() ? QDate() : ret.fecha(QStringLiteral("PER_FECRET"));
     }
-    mesesConElTrabajador(posteriores, f.rut, retiroAnterior, f.fecha);
+    const QList<QPair<int, int>> conElTrabajador = mesesConElTrabajador(posteriores, f.rut, retiroAnterior, f.fecha);
+    if (!existe && retiroAnterior != f.fecha) {
+        QList<QPair<int, int>> yaRetirado;
+        for (const auto &m : conElTrabajador)
+            if (fechaRetiroEnMes(carpetaMesDe(codigo, m.first, m.second), f.rut) == f.fecha)
+                yaRetirado.append(m);
+        devolucion.anotaRetiroPropio(yaRetirado);
+    }
     if (existe) {
         w.sql(QStringLiteral(
             "update finiqui set FIN_NOMBRE=:nombre, FIN_FECCON=:feccon, FIN_CAUSA=:causa, FIN_TERMIN=:termin, "
@@ -1145,9 +1186,9 @@ FilaLeida GuardaFiniquito(const Finiquito &dado)
     con.param(QStringLiteral("f"), f.fecha).param(QStringLiteral("rut"), f.rut).ejecuta();
     if (prestamos) {
         const QStringList cerrados = cerradosDelLibro(pendiente.meses, pendiente.vuelta, anoTrabajo);
-        marcaCuotas(empresa, Ano, f.rut, f.cuotas, true, cerrados);
+        devolucion.agregaCuotas(anoTrabajo, marcaCuotas(empresa, Ano, f.rut, f.cuotas, true, cerrados));
         if (anoTrabajo < anoPresente)
-            devolucion.agregaCuotas(anoTrabajo, marcaCopiaAnterior(empresa, Ano, f.rut, f.fecha, presente, cerrados));
+            devolucion.agregaCuotas(anoTrabajo, marcaCopiaAnterior(empresa, Ano, f.rut, f.fecha, presente));
         CuentaCuotasPagadas(w, empresa, Ano);
     }
     if (db::existeTabla(CarpetaPeriodo(), QStringLiteral("RESANUAL")))
@@ -1187,6 +1228,9 @@ void EliminaFiniquito(const QString &rut, const QDate &fecha)
     // carries what the row kept past the row's deletion.
     Pendiente pendiente = pendienteDe(QStringLiteral("elimina"), rut, fecha, fechaRetiro, textoCuotas, posteriores);
     pendiente.devuelve = devolucion.objeto();
+    // A month whose retirement the clerk had typed as the settlement's date
+    // keeps it: the save did not write it.
+    pendiente.meses.removeIf([&](const QPair<int, int> &m) { return devolucion.retiroPropio(m); });
     const bool prestamos = hayTablasPrestamo(CarpetaPeriodo());
     if (prestamos) {
         marcaCuotas(empresa, Ano, rut, textoACuotas(devolucion.cuotas(anoTrabajo)), false, {});

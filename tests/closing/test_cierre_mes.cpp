@@ -1030,6 +1030,13 @@ struct HistoriaPrestamo {
             db::Consulta(CarpetaMes(), "update personal set PER_FECING = '" + w[1] + "'").ejecuta();
         } else if (w[0] == "retiro") {
             QVERIFY(retiroEnEditor(w[1]));
+        } else if (w[0] == "fecret") {
+            // "fecret MM/YYYY yyyy-MM-dd": the retirement date that month holds for him.
+            int m = 0, a = 0;
+            QVERIFY(LeePeriodoPrestamo(w[1], m, a));
+            QCOMPARE(valor(carpetaMesDe("001", a, m), "select PER_FECRET from personal where PER_NUMRUT = '" + rut + "'")
+                         .toString(),
+                     w[2]);
         } else if (w[0] == "quita") {
             db::Consulta(CarpetaMes(), "delete from personal where PER_NUMRUT = '" + rut + "'").ejecuta();
         } else if (w[0] == "muestra") {
@@ -1190,6 +1197,21 @@ void TestCierreMes::cuotaQueElMesYaNoDescuenta_data()
         << 2026 << 12 << QStringList{"presta 90000 3 12/2026", "cierra", "reabre 12/2026", "retiro 30/11/2026", "vuelve"}
         << QStringList{"2026 0: 01/3 12/2026 NO, 02/3 01/2027 NO, 03/3 02/2027 NO",
                        "2027 0: 01/3 12/2026 NO, 02/3 01/2027 NO, 03/3 02/2027 NO"};
+    // Then settled on 30/11/2026 in November reopened from January: the
+    // settlement takes 01/3, owed in closed December, with the rest (30,000
+    // x 3 = 90,000) and sets it paid in both ledgers; deleted, it gives
+    // back exactly that, and the later months keep the retirement the
+    // clerk typed there, which the settlement did not write.
+    const QStringList retiroYFiniquito{"presta 90000 3 12/2026", "cierra", "cierra", "reabre 12/2026", "retiro 30/11/2026",
+                                       "vuelve", "reabre 11/2026", "muestra", "guarda"};
+    QTest::newRow("retiro anterior al mes y finiquito")
+        << 2026 << 11 << retiroYFiniquito + QStringList{"vuelve"}
+        << QStringList{"2026 3: 01/3 12/2026 SI, 02/3 01/2027 SI, 03/3 02/2027 SI",
+                       "2027 3: 01/3 12/2026 SI, 02/3 01/2027 SI, 03/3 02/2027 SI"};
+    QTest::newRow("retiro anterior al mes y finiquito eliminado")
+        << 2026 << 11 << retiroYFiniquito + QStringList{"borra", "fecret 12/2026 2026-11-30", "fecret 01/2027 2026-11-30"}
+        << QStringList{"2026 0: 01/3 12/2026 NO, 02/3 01/2027 NO, 03/3 02/2027 NO",
+                       "2027 0: 01/3 12/2026 NO, 02/3 01/2027 NO, 03/3 02/2027 NO"};
     // Settled on 30/11/2026 in November reopened from January: December's
     // pay no longer runs for him, and its 02/3 is the settlement's. December
     // reopened and closed again keeps it paid.
@@ -1219,7 +1241,8 @@ void TestCierreMes::cuotaQueElMesYaNoDescuenta()
         if (QTest::currentTestFailed())
             return;
     }
-    QCOMPARE(librosDeAnos(emp.carpeta, h.rut, ano, estado::Periodo.AnoNum), libros);
+    // Every year whose ledger the row names, also past a reopened working month.
+    QCOMPARE(librosDeAnos(emp.carpeta, h.rut, ano, qMax(estado::Periodo.AnoNum, ano + int(libros.size()) - 1)), libros);
 }
 
 // A month reopened as far back as the company's first closed month reaches
