@@ -126,7 +126,10 @@ void cambiaMarca(const QString &carpetaMes, const RPeriodo &p, const QString &qu
 
 } // namespace
 
-QString MensajeMesCerrado(const QString &carpetaMes)
+namespace {
+
+// "El mes de agosto de 2026 de la empresa 001 fue cerrado en …".
+QString mesCerradoEn(const QString &carpetaMes)
 {
     const MesDeCarpeta m = leeCarpeta(carpetaMes);
     QString mes = QStringLiteral("El mes");
@@ -134,7 +137,31 @@ QString MensajeMesCerrado(const QString &carpetaMes)
         mes = QStringLiteral("El mes de ") + NombresMeses().value(m.periodo->MesNum - 1).toLower() + QStringLiteral(" de ")
             + m.periodo->Ano + QStringLiteral(" de la empresa ") + m.carpetaEmpresa.right(3);
     // Nothing tells which window closed it: this computer may run a second one.
-    return mes + QStringLiteral(" fue cerrado en ") + ini::QuienCambioDatos() + QStringLiteral(": no se grabó ningún cambio.");
+    return mes + QStringLiteral(" fue cerrado en ") + ini::QuienCambioDatos();
+}
+
+} // namespace
+
+QString MensajeMesCerrado(const QString &carpetaMes)
+{
+    return mesCerradoEn(carpetaMes) + QStringLiteral(": no se grabó ningún cambio.");
+}
+
+QString MensajeMesCerradoDurante(const QString &carpetaMes, const QString &mientras, const QString &resultado)
+{
+    return mesCerradoEn(carpetaMes) + QStringLiteral(", ") + mientras + QStringLiteral(": ") + resultado;
+}
+
+bool MesCerradoAhora(const QString &carpetaMes)
+{
+    // The same two places the transaction looks, without its lock.
+    const MesDeCarpeta m = leeCarpeta(carpetaMes);
+    if (QFileInfo::exists(db::archivoBase(carpetaMes))) {
+        db::Consulta q(carpetaMes);
+        if (hayFilaEn(q, QStringLiteral("main"), kMarca, m.periodo))
+            return true;
+    }
+    return m.periodo && EmpresaCfg(m.carpetaEmpresa).cierresMes(m.periodo->AnoNum, m.periodo->MesNum);
 }
 
 void AvisaMesCerrado(const ErrorMesCerrado &e)

@@ -37,6 +37,16 @@ public:
 
 // The words of that refusal for a month folder of the tree.
 QString MensajeMesCerrado(const QString &carpetaMes);
+// The words for a run that started while its month was open and found it
+// closed at a later write: `mientras` says what was under way ("mientras se
+// generaban las liquidaciones") and `resultado` what the write left undone.
+QString MensajeMesCerradoDurante(const QString &carpetaMes, const QString &mientras, const QString &resultado);
+
+// Whether the month is closed for saves as it stands now (its closing mark,
+// or Empresa.cfg [Cierres]), read outside any transaction: what a run that
+// treats a closed month otherwise knows when it starts. Its writes look
+// again holding the month's lock.
+bool MesCerradoAhora(const QString &carpetaMes);
 
 // A screen opened on an open month learnt that another workstation closed
 // it (a save refused, or the screen activated again): the clerk reads the

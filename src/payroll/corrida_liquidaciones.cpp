@@ -208,7 +208,7 @@ CorridaPorTramos::CorridaPorTramos(std::shared_ptr<const nomina::DatosMes> datos
     : m_datos(std::move(datos)), m_ruts(std::move(ruts)), m_fecha(fechaPeriodo), m_carpetaMes(std::move(carpetaMes)),
       m_carpetaEmpresa(std::move(carpetaEmpresa)), m_porTramo(qMax(1, porTramo)), m_porRegistro(size_t(qMax(1, porRegistro))),
       m_visibles(leeVisibles(m_carpetaMes, m_carpetaEmpresa)),
-      m_registro(m_carpetaMes, m_carpetaEmpresa, m_datos->Periodo, std::move(alcance))
+      m_registro(m_carpetaMes, m_carpetaEmpresa, m_datos->Periodo, std::move(alcance), m_datos->MesCerradoAlCargar)
 {
 }
 

@@ -239,6 +239,11 @@ struct DatosMes {
     std::vector<Empleado> Empleados;                  // `personal` in table order
     QHash<QString, int> IndicePorRut;                 // first row of each RUT
     bool TablaInasistenciasLeida = false;             // `inasiste` exists in the folder
+    // Whether the month was closed when the slip run's loader read it, before
+    // its tables (liquidaciones::CargaMesActivo): a run in a month already
+    // closed prints it as an open one and records only its cheques. None
+    // where no loader read it: the run's record reads it when it starts.
+    std::optional<bool> MesCerradoAlCargar;
 
     const Empleado *Busca(const QString &rut) const;
     const TipoMovimiento *Tipo(const QString &codigo) const;

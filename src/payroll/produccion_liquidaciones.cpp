@@ -3,6 +3,7 @@
 #include "core/carpetas.h"
 #include "core/configuracion.h"
 #include "core/fotos.h"
+#include "core/mes_abierto.h"
 #include "payroll/liquidacion_texto.h"
 #include "platform/ini/archivo_ini.h"
 
@@ -95,7 +96,13 @@ QImage CargaLogo(const QString &carpetaDatos, const QString &codigoEmpresa, cons
 
 nomina::DatosMes CargaMesActivo()
 {
-    return nomina::CargaDatosMes({estado::CarpetaDatos, CarpetaEmpresa(), CarpetaPeriodo(), CarpetaMes()}, estado::Periodo);
+    // Read before the tables: a closing that commits while they are read is
+    // one the run's record refuses, never one it takes for a closed month.
+    const bool cerrado = MesCerradoAhora(CarpetaMes());
+    nomina::DatosMes d =
+        nomina::CargaDatosMes({estado::CarpetaDatos, CarpetaEmpresa(), CarpetaPeriodo(), CarpetaMes()}, estado::Periodo);
+    d.MesCerradoAlCargar = cerrado;
+    return d;
 }
 
 namespace {
@@ -117,7 +124,8 @@ ProduccionLiquidaciones ProduceLiquidaciones(const nomina::DatosMes &datos, cons
     r.Paginas = PaginasLiquidaciones(EncabezadoActivo(datos),
                                      std::shared_ptr<const std::vector<FichaLiquidacion>>(corrida, &corrida->Fichas),
                                      dosPorPagina, opciones);
-    r.Quitados = SobregiroCheque(CarpetaMes(), CarpetaEmpresa(), datos.Periodo, corrida->Liquidos(), alcance(ruts, todoElMes));
+    r.Quitados = SobregiroCheque(CarpetaMes(), CarpetaEmpresa(), datos.Periodo, corrida->Liquidos(), alcance(ruts, todoElMes),
+                                 datos.MesCerradoAlCargar);
     return r;
 }
 
@@ -142,7 +150,8 @@ QByteArray ProduceLiquidacionesTexto(const nomina::DatosMes &datos, const QStrin
     if (sinCalculo)
         *sinCalculo = c.SinCalculo;
     const QByteArray archivo = GeneraLiquidacionTexto(EncabezadoActivo(datos), c.Fichas, copias, salto, fechaPago, avance);
-    const QStringList q = SobregiroCheque(CarpetaMes(), CarpetaEmpresa(), datos.Periodo, c.Liquidos(), alcance(ruts, todoElMes));
+    const QStringList q = SobregiroCheque(CarpetaMes(), CarpetaEmpresa(), datos.Periodo, c.Liquidos(),
+                                          alcance(ruts, todoElMes), datos.MesCerradoAlCargar);
     if (quitados)
         *quitados = q;
     return archivo;

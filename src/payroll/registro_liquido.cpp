@@ -36,8 +36,9 @@ QString NombreCheque(const LiquidoTrabajador &t)
 }
 
 RegistroLiquidos::RegistroLiquidos(QString carpetaMes, QString carpetaEmpresa, const RPeriodo &periodo,
-                                   AlcanceLiquidos alcance)
+                                   AlcanceLiquidos alcance, std::optional<bool> cerradoAlEmpezar)
     : m_carpetaMes(std::move(carpetaMes)), m_carpetaEmpresa(std::move(carpetaEmpresa)), m_alcance(std::move(alcance)),
+      m_cerradoAlEmpezar(cerradoAlEmpezar ? *cerradoAlEmpezar : MesCerradoAhora(m_carpetaMes)),
       m_cubiertos(m_alcance.Ruts.begin(), m_alcance.Ruts.end()), m_clave(periodo.Ano + periodo.Mes)
 {
 }
@@ -52,27 +53,40 @@ void RegistroLiquidos::registra(const std::vector<LiquidoTrabajador> &liquidos, 
     m_quitados.clear();
     if (liquidos.empty() && !(ultimo && (m_alcance.TodoElMes || !m_cubiertos.isEmpty())))
         return;
-    // The rows and the overdrafts of the stretch are one save: the file is
-    // written before the rows' commit, which carries its mark, so that a
-    // failure or a kill anywhere leaves both as they were or both written
-    // (the next start or run finishes a save cut short).
-    GrabacionConArchivos archivos(m_carpetaMes, {QDir(m_carpetaEmpresa).filePath(QStringLiteral("Sobregiro.cfg"))});
-    const std::optional<QSet<QString>> conClave = m_conClave;
     Tramo tramo;
-    try {
-        // A month another workstation closed while the run computed takes
-        // no payouts: refused before the rows or the file are written.
-        TransaccionMesAbierto tx(m_carpetaMes);
+    if (m_cerradoAlEmpezar) {
+        // Slips printed in a closed month: its cheques take the nets, the
+        // overdraft file is the next month's and stays as it is.
+        TransaccionMesAbierto tx(m_carpetaMes, TransaccionMesAbierto::AdmiteCerrado{});
         tramo = registraFilas(liquidos, ultimo);
-        registraSobregiros(liquidos, ultimo, tramo, archivos);
-        archivos.anota();
         tx.confirma();
-    } catch (...) {
-        // What the run knows of the file is what it holds.
-        m_conClave = conClave;
-        throw;
+    } else {
+        // The rows and the overdrafts of the stretch are one save: the file
+        // is written before the rows' commit, which carries its mark, so that
+        // a failure or a kill anywhere leaves both as they were or both
+        // written (the next start or run finishes a save cut short).
+        GrabacionConArchivos archivos(m_carpetaMes, {QDir(m_carpetaEmpresa).filePath(QStringLiteral("Sobregiro.cfg"))});
+        const std::optional<QSet<QString>> conClave = m_conClave;
+        try {
+            // A month closed since the run started takes no payouts: refused,
+            // holding its lock, before the rows or the file are written.
+            TransaccionMesAbierto tx(m_carpetaMes, TransaccionMesAbierto::AdmiteCerrado{});
+            if (tx.mesCerrado())
+                throw ErrorMesCerrado(MensajeMesCerradoDurante(
+                    m_carpetaMes, QStringLiteral("mientras se generaban las liquidaciones"),
+                    QStringLiteral("los líquidos que faltaban no se registraron para los cheques ni como sobregiros. "
+                                   "Genere de nuevo las liquidaciones del mes cerrado para completar sus cheques.")));
+            tramo = registraFilas(liquidos, ultimo);
+            registraSobregiros(liquidos, ultimo, tramo, archivos);
+            archivos.anota();
+            tx.confirma();
+        } catch (...) {
+            // What the run knows of the file is what it holds.
+            m_conClave = conClave;
+            throw;
+        }
+        archivos.confirma();
     }
-    archivos.confirma();
     // What this stretch learnt joins the run's map once it is committed.
     for (auto it = tramo.nuevas.constBegin(); it != tramo.nuevas.constEnd(); ++it)
         m_primeraFila.insert(it.key(), it.value());
@@ -243,9 +257,10 @@ void RegistroLiquidos::registraSobregiros(const std::vector<LiquidoTrabajador> &
 }
 
 QStringList SobregiroCheque(const QString &carpetaMes, const QString &carpetaEmpresa, const RPeriodo &periodo,
-                            const std::vector<LiquidoTrabajador> &liquidos, const AlcanceLiquidos &alcance)
+                            const std::vector<LiquidoTrabajador> &liquidos, const AlcanceLiquidos &alcance,
+                            std::optional<bool> cerradoAlEmpezar)
 {
-    RegistroLiquidos r(carpetaMes, carpetaEmpresa, periodo, alcance);
+    RegistroLiquidos r(carpetaMes, carpetaEmpresa, periodo, alcance, cerradoAlEmpezar);
     r.registra(liquidos, true);
     return r.quitados();
 }

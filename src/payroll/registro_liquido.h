@@ -53,6 +53,15 @@ struct AlcanceLiquidos {
 // row and his overdraft of the month, in the same transaction and the same
 // write of the file, so that the month offers no cheque it no longer owes.
 //
+// A run in a month already closed when it started (a reprint of last
+// month's slips, or the slips of a month closed before they were produced)
+// records the month's own `cheques` rows, so that its cheques are printed
+// from the nets its closing computed, and leaves `Sobregiro.cfg` as it is:
+// once a month is closed its overdraft key is the next month's (deducted
+// there, removed there by "Eliminar Sobregiro"), and that month may be
+// closed too. A month closed while the run went on (it started open) takes
+// nothing more: the stretch is refused in words that say so.
+//
 // A run of many stretches grows with the company, not with its square: the
 // first row of each RUT is found by one scan of `cheques` when the run
 // starts, and each later stretch reads only the rows added since (by this
@@ -60,11 +69,15 @@ struct AlcanceLiquidos {
 // only by a stretch that has a key to set or to remove.
 class RegistroLiquidos {
 public:
-    RegistroLiquidos(QString carpetaMes, QString carpetaEmpresa, const RPeriodo &periodo, AlcanceLiquidos alcance = {});
+    // `cerradoAlEmpezar`: whether the month was closed when the run
+    // started (read before its data was loaded); none reads it now.
+    RegistroLiquidos(QString carpetaMes, QString carpetaEmpresa, const RPeriodo &periodo, AlcanceLiquidos alcance = {},
+                     std::optional<bool> cerradoAlEmpezar = std::nullopt);
 
     // Records one stretch; `ultimo` also removes what the run covers and did
     // not record. Throws db::ErrorBaseDatos (the stretch's rows not written)
-    // when the rows or the overdraft file cannot be written.
+    // when the rows or the overdraft file cannot be written, ErrorMesCerrado
+    // when the month was closed since the run started.
     void registra(const std::vector<LiquidoTrabajador> &liquidos, bool ultimo = false);
     // What the last stretch removed, one line per worker: "NAME (RUT): $242,880".
     const QStringList &quitados() const { return m_quitados; }
@@ -84,6 +97,7 @@ private:
 
     QString m_carpetaMes, m_carpetaEmpresa;
     AlcanceLiquidos m_alcance;
+    bool m_cerradoAlEmpezar;
     QSet<QString> m_cubiertos;                // m_alcance.Ruts as asked
     QSet<QString> m_registrados;              // the RUTs the run has recorded
     QStringList m_quitados;
@@ -96,6 +110,7 @@ private:
 // A whole run recorded at once: RegistroLiquidos of one stretch, its last.
 // Returns RegistroLiquidos::quitados().
 QStringList SobregiroCheque(const QString &carpetaMes, const QString &carpetaEmpresa, const RPeriodo &periodo,
-                            const std::vector<LiquidoTrabajador> &liquidos, const AlcanceLiquidos &alcance = {});
+                            const std::vector<LiquidoTrabajador> &liquidos, const AlcanceLiquidos &alcance = {},
+                            std::optional<bool> cerradoAlEmpezar = std::nullopt);
 
 } // namespace liquidaciones

@@ -4,13 +4,11 @@
 // presses nothing on the way.
 
 #include "core/estado.h"
-#include "core/schema.h"
 #include "core/usuarios.h"
 #include "core/ui/activa_empresa.h"
 #include "core/ui/tacceso_form.h"
 #include "core/ui/tfrm_generales.h"
 #include "masterdata/fixture_parametros.h"
-#include "masterdata/ui/afp_isapre_ventanas.h"
 #include "masterdata/ui/rango_fechas.h"
 #include "masterdata/ui/tabla_parametros.h"
 #include "platform/os/equipo.h"
@@ -44,10 +42,6 @@ std::unique_ptr<QDialog> creaVentana(const QString &clase)
         equipo::fijaSondaNombre([] { return std::optional<QString>(QStringLiteral("PC2")); });
         estado::TrabajaEnRed = true;
         return std::make_unique<TFrmGenerales>(nullptr, QStringLiteral("*"));
-    }
-    if (clase == QLatin1String("TFormaEdIsapre")) {
-        VerificaTablasSistema(estado::CarpetaDatos);
-        return std::make_unique<TFormaEdIsapre>();
     }
     if (clase == QLatin1String("TFormaSelEmpresa")) {
         fixture::creaEmpresa(QStringLiteral("001"), 2026, 7);
@@ -84,8 +78,6 @@ void TestTeclasVentanas::enterVaDondeLaVentanaDice_data()
     QTest::addColumn<QString>("mensaje");   // a fragment of the one message shown, or none
     QTest::newRow("network location, past the other fields to Aceptar")
         << "TFrmGenerales" << "EdServidor" << "/srv/nomarix" << "BtnAceptar" << "/srv/nomarix" << "";
-    QTest::newRow("insurer's name, past its Previred code to Aceptar")
-        << "TFormaEdIsapre" << "EdNombre" << "BANMEDICA" << "BtnAceptar" << "BANMEDICA" << "";
     QTest::newRow("from date to the to date")
         << "TFrmRango_Fechas" << "Ed_fecDesde" << "01072026" << "Ed_Fechasta" << "01/07/2026" << "";
     QTest::newRow("to date, past the check box to Aceptar")

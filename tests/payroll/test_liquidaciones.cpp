@@ -2,6 +2,7 @@
 // out by hand on the in-memory month of mes_prueba.h (April 2004, salary
 // 300,000, AFP CAPITAL 11.44 %, FONASA 7 %: net 244,680).
 
+#include "abril_cerrable.h"
 #include "mes_prueba.h"
 #include "payroll/corrida_liquidaciones.h"
 #include "payroll/liquidacion_grafica.h"
@@ -21,6 +22,7 @@
 #include "support/planilla_prueba.h"
 #include "platform/report/exportaciones.h"
 
+#include <QProcess>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
@@ -99,6 +101,10 @@ private slots:
     void registroPorTramos();
     void registroSigueAQuienPaga_data();
     void registroSigueAQuienPaga();
+    void corridaEnMesCerrado_data();
+    void corridaEnMesCerrado();
+    void corridaCerradaPorOtroEquipo_data();
+    void corridaCerradaPorOtroEquipo();
     void rutsLiquidacion_data();
     void rutsLiquidacion();
     void lineas_data();
@@ -241,7 +247,7 @@ void TestLiquidaciones::sobregiroQueNoSeEscribeDejaLosCheques_data()
 {
     QTest::addColumn<bool>("mesCerrado");
     QTest::newRow("Sobregiro.cfg que no se escribe") << false;
-    // Another workstation closed the month while the run computed.
+    // Another workstation closed the month after the run started.
     QTest::newRow("mes cerrado mientras tanto") << true;
 }
 
@@ -259,6 +265,8 @@ void TestLiquidaciones::sobregiroQueNoSeEscribeDejaLosCheques()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("[2-7]\r\n200404=300\r\n");
     }
+    // The run starts in the open month.
+    RegistroLiquidos corrida(carpetaMes, carpetaEmpresa, RPeriodo::de(2004, 4));
     if (mesCerrado)
         AgregaMarcasMes(carpetaMes, RPeriodo::de(2004, 4), false);
     else
@@ -266,8 +274,8 @@ void TestLiquidaciones::sobregiroQueNoSeEscribeDejaLosCheques()
             return QFileInfo(r).absoluteFilePath() != QFileInfo(ruta).absoluteFilePath();
         };
     QVERIFY_THROWS_EXCEPTION(db::ErrorBaseDatos,
-                             SobregiroCheque(carpetaMes, carpetaEmpresa, RPeriodo::de(2004, 4),
-                                             {{"1-9", "ANA", "PEREZ", "SOTO", -15632}, {"2-7", "LUIS", "ROJAS", "DIAZ", 5}}));
+                             corrida.registra({{"1-9", "ANA", "PEREZ", "SOTO", -15632}, {"2-7", "LUIS", "ROJAS", "DIAZ", 5}},
+                                              true));
     archivo::PruebaEscritura = {};
     QStringList filas;
     db::Consulta q(carpetaMes, "select * from cheques order by rowid");
@@ -423,6 +431,111 @@ void TestLiquidaciones::registroSigueAQuienPaga()
         QCOMPARE(ini.leeTexto("9-9", "200403"), QString("7"));
         QVERIFY2(dichos == quitados, qPrintable(caso + ": " + dichos.join(" / ")));
     }
+}
+
+void TestLiquidaciones::corridaEnMesCerrado_data()
+{
+    QTest::addColumn<QString>("corrida");
+    // The preview and the printer lay the slips out a stretch at a time.
+    QTest::newRow("por tramos") << "tramos";
+    QTest::newRow("de una vez") << "entera";
+    QTest::newRow("texto") << "texto";
+    // The record on its own, reading the month's state when it starts.
+    QTest::newRow("solo el registro") << "registro";
+}
+
+// April closed by this very process and worked in again: every run of its
+// slips lays them out as in an open month and refuses nothing. Its cheques
+// take the nets its closing computed (see abril_cerrable.h); Sobregiro.cfg
+// stays byte for byte: no overdraft written for LUIS, 9-9's left, so that
+// May deducts what it deducted when it was computed.
+void TestLiquidaciones::corridaEnMesCerrado()
+{
+    using namespace prueba_liquidos;
+    QFETCH(QString, corrida);
+    EntornoPrueba entorno;
+    const prueba_cierre::Empresa emp = creaAbril2026(entorno);
+    cierraYVuelve(emp);
+    const QStringList ruts{Ana, Luis};
+    const QDate fecha(2026, 4, 30);
+    int liquidaciones = 0;
+    try {
+        const nomina::DatosMes datos = CargaMesActivo();
+        if (corrida == "tramos") {
+            const ProduccionPorTramos p = ProduceLiquidacionesPorTramos(std::make_shared<const nomina::DatosMes>(datos),
+                                                                        ruts, fecha, false, {}, true);
+            liquidaciones = p.Paginas->cantidadPaginas();
+            QVERIFY(p.Corrida->terminada());
+        } else if (corrida == "entera") {
+            liquidaciones = ProduceLiquidaciones(datos, ruts, fecha, false, {}, true).Paginas->cantidadPaginas();
+        } else if (corrida == "texto") {
+            QStringList sinCalculo;
+            const QByteArray texto = ProduceLiquidacionesTexto(datos, ruts, fecha, 1, 2, "//", &sinCalculo, {}, true);
+            liquidaciones = int(texto.count("RUT   : "));
+        } else {
+            const CorridaLiquidaciones c = PreparaLiquidaciones(datos, ruts, fecha, emp.mes, emp.carpeta);
+            liquidaciones = int(c.Fichas.size());
+            SobregiroCheque(emp.mes, emp.carpeta, emp.periodo, c.Liquidos(), AlcanceLiquidos::todoElMes());
+        }
+    } catch (const db::ErrorBaseDatos &e) {
+        QFAIL(qPrintable(e.texto));
+    }
+    QCOMPARE(liquidaciones, 2);
+    QCOMPARE(cheques(emp.mes), ChequesDeAmbos);
+    QCOMPARE(prueba_cierre::lee(emp.carpeta + "/Sobregiro.cfg"), SobregiroAntes);
+    QVERIFY2(entorno.mensajes().mostrados.isEmpty(), qPrintable(entorno.mensajes().ultimo()));
+}
+
+void TestLiquidaciones::corridaCerradaPorOtroEquipo_data()
+{
+    QTest::addColumn<bool>("porTramos");
+    // Closed between the stretch that recorded ANA and the one of LUIS.
+    QTest::newRow("entre dos tramos") << true;
+    // Closed after the month was loaded, before the text run records.
+    QTest::newRow("texto") << false;
+}
+
+// Another workstation (a child process) closes April while a run that
+// started in the open month goes on: what the run recorded before stays,
+// the rest is refused in words that say the month was closed during the
+// run, and Sobregiro.cfg is left as it was.
+void TestLiquidaciones::corridaCerradaPorOtroEquipo()
+{
+    using namespace prueba_liquidos;
+    QFETCH(bool, porTramos);
+    EntornoPrueba entorno;
+    const prueba_cierre::Empresa emp = creaAbril2026(entorno);
+    const QDate fecha(2026, 4, 30);
+    const auto datos = std::make_shared<const nomina::DatosMes>(CargaMesActivo());
+    std::optional<CorridaPorTramos> corrida;
+    if (porTramos) {
+        corrida.emplace(datos, QStringList{Ana, Luis}, fecha, emp.mes, emp.carpeta, 1, 1, AlcanceLiquidos::todoElMes());
+        QCOMPARE(corrida->tramo(0).size(), size_t(1));
+        QCOMPARE(cheques(emp.mes), QStringList{ChequesDeAmbos.first()});
+    }
+
+    db::cierraConexiones();
+    QProcess otro;
+    otro.start(QCoreApplication::applicationFilePath(),
+               {"--hijo", QDir(entorno.carpeta()).absolutePath(), "cierra", "2026", "4"});
+    QVERIFY(otro.waitForFinished(120000));
+    QVERIFY2(otro.exitCode() == 0, otro.readAllStandardOutput().constData());
+
+    QString rechazo;
+    try {
+        if (porTramos)
+            corrida->tramo(1);
+        else
+            ProduceLiquidacionesTexto(*datos, {Ana, Luis}, fecha, 1, 2, "//", nullptr, {}, true);
+    } catch (const ErrorMesCerrado &e) {
+        rechazo = e.texto;
+    }
+    QCOMPARE(rechazo, QString("El mes de abril de 2026 de la empresa 001 fue cerrado en otra ventana del programa, en este "
+                              "equipo o en otro, mientras se generaban las liquidaciones: los líquidos que faltaban no se "
+                              "registraron para los cheques ni como sobregiros. Genere de nuevo las liquidaciones del mes "
+                              "cerrado para completar sus cheques."));
+    QCOMPARE(cheques(emp.mes), porTramos ? QStringList{ChequesDeAmbos.first()} : QStringList{});
+    QCOMPARE(prueba_cierre::lee(emp.carpeta + "/Sobregiro.cfg"), SobregiroAntes);
 }
 
 void TestLiquidaciones::rutsLiquidacion_data()
@@ -1417,5 +1530,37 @@ void TestLiquidaciones::logo()
     QVERIFY(error.contains("001.JPG"));
 }
 
-QTEST_MAIN(TestLiquidaciones)
+namespace {
+
+// Another workstation: "--hijo <data folder> cierra <year> <month>" closes
+// that month of company 001.
+int otroEquipo(const QStringList &args)
+{
+    estado::reinicia();
+    estado::CarpetaDatos = args.value(2) + QLatin1Char('/');
+    instalaServicioMensajes(std::make_shared<RegistroMensajes>());
+    try {
+        if (args.value(3) == QLatin1String("cierra")) {
+            cierre::EjecutaCierreMes(QStringLiteral("001"), RPeriodo::de(args.value(4).toInt(), args.value(5).toInt()));
+            return 0;
+        }
+    } catch (const std::exception &e) {
+        QTextStream(stdout) << e.what();
+    }
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc > 1 && qstrcmp(argv[1], "--hijo") == 0) {
+        QCoreApplication app(argc, argv);
+        return otroEquipo(app.arguments());
+    }
+    QTEST_MAIN_SETUP()
+    TestLiquidaciones t;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&t, argc, argv);
+}
 #include "test_liquidaciones.moc"

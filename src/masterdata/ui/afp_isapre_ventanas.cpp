@@ -511,11 +511,17 @@ TFormaEdIsapre::TFormaEdIsapre(QWidget *parent) : QDialog(parent)
     principal->addLayout(form);
     principal->addLayout(botones);
 
+    // As in the fund editor: Enter walks from the name through the Previred
+    // code (passing its lookup button by) to "Aceptar"; Tab also stops on
+    // the button.
+    setTabOrder(EdNombre, EdPrevired);
+    setTabOrder(EdPrevired, BtnPrevired);
+    setTabOrder(BtnPrevired, BtnAceptar);
+    setTabOrder(BtnAceptar, BtnSalir);
+
     connect(BtnAceptar, &QPushButton::clicked, this, &TFormaEdIsapre::BtnAceptarClick);
     connect(BtnSalir, &QPushButton::clicked, this, &QDialog::reject);
     connect(BtnPrevired, &QPushButton::clicked, this, &TFormaEdIsapre::BtnPreviredClick);
-    // Enter in the name goes on to "Aceptar", past the Previred code.
-    EnterVaA(EdNombre, BtnAceptar);
     m_cambios = new CambiosPendientes(this);
 }
 

@@ -7,6 +7,7 @@
 #include "core/correo_documento.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
+#include "core/mes_abierto.h"
 #include "core/opciones_liquidacion.h"
 #include "core/ventana_principal.h"
 #include "masterdata/parametros_mes.h"
@@ -120,7 +121,8 @@ std::optional<QByteArray> liquidacionesTexto(QWidget *padre, const QStringList &
         MensajeError(e.texto);
         return std::nullopt;
     } catch (const db::ErrorBaseDatos &e) {
-        MensajeError(e.texto);
+        // A month closed meanwhile is said so, and the month button shows it.
+        MensajeFallaGuardado(e);
         return std::nullopt;
     }
     nombraRechazados(sinCalculo);
@@ -456,7 +458,7 @@ void TFrmImprimeUnoPag::ImprimeLiquidacionesGraficas()
         MensajeError(e.texto);
         return;
     } catch (const db::ErrorBaseDatos &e) {
-        MensajeError(e.texto);
+        MensajeFallaGuardado(e);
         return;
     }
     nombraRechazados(p.Corrida->sinCalculo());

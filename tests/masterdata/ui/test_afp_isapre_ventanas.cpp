@@ -56,6 +56,7 @@ private slots:
     void ordenaPorTituloYMarcaSiete();
     void imprimeLaListaComoSeMuestra();
     void enterEnLaTasaPasaAlSiguiente();
+    void enterRecorreElEditorDeIsapre();
     void grabarSinCodigoPrevired_data();
     void grabarSinCodigoPrevired();
     void codigoTomadoPorOtroEquipo_data();
@@ -499,6 +500,32 @@ void TestAfpIsapreVentanas::enterEnLaTasaPasaAlSiguiente()
     QCOMPARE(LeeAfps()[0].sis, 1.49);
     QCOMPARE(LeeAfps()[0].codPrevired, QStringLiteral("34"));
     QVERIFY(entorno.mensajes().mostrados.isEmpty());
+}
+
+// Enter walks the insurer editor as it walks the fund editor: from the name
+// on to the Previred code, past its lookup button to "Aceptar", which saves.
+// The keys come through the window, as the clerk's do.
+void TestAfpIsapreVentanas::enterRecorreElEditorDeIsapre()
+{
+    EntornoPrueba entorno;
+    VerificaTablasSistema(estado::CarpetaDatos);
+    TFormaEdIsapre editor;
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor.EdNombre));
+    QTest::keyClicks(editor.EdNombre, "BANMEDICA");
+    QTest::keyClick(editor.windowHandle(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor.EdPrevired));
+    QTest::keyClicks(editor.EdPrevired, "10");
+    QTest::keyClick(editor.windowHandle(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor.BtnAceptar));
+    QVERIFY(LeeIsapres().isEmpty());
+    QTest::keyClick(editor.windowHandle(), Qt::Key_Return);
+    QCOMPARE(LeeIsapres().size(), 1);
+    QCOMPARE(LeeIsapres()[0].nombre, QStringLiteral("BANMEDICA"));
+    QCOMPARE(LeeIsapres()[0].codPrevired, QStringLiteral("10"));
+    QVERIFY2(entorno.mensajes().mostrados.isEmpty(), qPrintable(entorno.mensajes().ultimo()));
 }
 
 void TestAfpIsapreVentanas::grabarSinCodigoPrevired_data()

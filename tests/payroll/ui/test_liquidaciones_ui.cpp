@@ -21,6 +21,7 @@
 #include "platform/report/ui/print_preview.h"
 #include "platform/sheet/ui/entrega_planilla.h"
 #include "empresa_abril.h"
+#include "payroll/abril_cerrable.h"
 #include "masterdata/parametros_mes.h"
 #include "support/cifras_prueba.h"
 #include "support/aplicacion_prueba.h"
@@ -102,6 +103,8 @@ private slots:
     void seleccionDeLaSeccion();
     void corridaQuitaAQuienYaNoPaga_data();
     void corridaQuitaAQuienYaNoPaga();
+    void mesCerradoAntesDeLaCorrida_data();
+    void mesCerradoAntesDeLaCorrida();
     void correoYHoja();
     void sinCarpetaTemporal_data();
     void sinCarpetaTemporal();
@@ -392,6 +395,71 @@ void TestLiquidacionesUi::corridaQuitaAQuienYaNoPaga()
     QVERIFY(e.mensajes().contiene("el mes no le paga"));
     QVERIFY(e.mensajes().contiene("Esta corrida no les paga; se quitaron de los cheques y sobregiros del mes:"));
     QVERIFY(e.mensajes().contiene("ANA SOTO ROJAS (1-9): $"));
+}
+
+void TestLiquidacionesUi::mesCerradoAntesDeLaCorrida_data()
+{
+    QTest::addColumn<QString>("salida");
+    QTest::addColumn<int>("producidas");   // pages, text slips, or mails with the workbook
+    QTest::addColumn<bool>("registra");    // the nets go to the month's cheques
+    QTest::newRow("vista, una por página") << "vista" << 2 << true;
+    // Each worker's slip twice on his page.
+    QTest::newRow("vista, dos por página") << "dos" << 2 << true;
+    QTest::newRow("impresión sin vista") << "impresora" << 2 << true;
+    QTest::newRow("texto") << "texto" << 2 << true;
+    QTest::newRow("formato texto, su pantalla") << "plano" << 2 << true;
+    // The workbook by e-mail records nothing, in an open month either.
+    QTest::newRow("correo") << "correo" << 1 << false;
+}
+
+// April closed by this window and worked in again ("Cambio de Mes"), then
+// "Liquidaciones de sueldo", «Todos», "Ver" (or the plain-text screen, or
+// e-mail): every output is produced as in an open month, with no word of a
+// closing. The runs record the nets of abril_cerrable.h in the month's
+// cheques and leave Sobregiro.cfg as it was.
+void TestLiquidacionesUi::mesCerradoAntesDeLaCorrida()
+{
+    using namespace prueba_liquidos;
+    QFETCH(QString, salida);
+    QFETCH(int, producidas);
+    QFETCH(bool, registra);
+    EntornoPrueba e;
+    const prueba_cierre::Empresa emp = creaAbril2026(e);
+    cierraYVuelve(emp);
+    int hechas = 0;
+    if (salida == "plano") {
+        TFrmLiq_Formato_Plano p;
+        p.muestraTexto = [&](const QByteArray &a) { hechas = int(a.count("RUT   : ")); };
+        p.show();
+        hijo<QPushButton>(&p, "BitBtn1")->click();
+    } else {
+        QTemporaryDir dir;
+        if (salida == "impresora")
+            AvanzadasCfg().fijaLiquidacionesOpcion("ChkBoxImpr", false);
+        if (salida == "correo")
+            correo::fijaProgramaCorreo(programaCorreoFalso(dir.path()));
+        TFrmImprimeUnoPag d;
+        d.muestraVista = [&](const TFrmImprimeUnoPag::Paginas &p) { hechas = p->cantidadPaginas(); };
+        d.imprime = [&](const TFrmImprimeUnoPag::Paginas &p) {
+            hechas = p->cantidadPaginas();
+            return true;
+        };
+        d.muestraTexto = [&](const QByteArray &a) { hechas = int(a.count("RUT   : ")); };
+        d.show();
+        if (salida == "dos")
+            hijo<QRadioButton>(&d, "rbtdosporpagina")->click();
+        if (salida == "texto")
+            hijo<QRadioButton>(&d, "rbtBaja")->click();
+        hijo<QPushButton>(&d, salida == "correo" ? "SBtEmail" : "BtnVer")->click();
+        if (salida == "correo") {
+            hechas = int(argumentosCorreoFalso(dir.path()).join(' ').count("Sueldo.xlsx"));
+            correo::fijaProgramaCorreo("xdg-email");
+        }
+    }
+    QVERIFY2(e.mensajes().mostrados.isEmpty(), qPrintable(e.mensajes().ultimo()));
+    QCOMPARE(hechas, producidas);
+    QCOMPARE(prueba_liquidos::cheques(emp.mes), registra ? ChequesDeAmbos : QStringList());
+    QCOMPARE(prueba_cierre::lee(emp.carpeta + "/Sobregiro.cfg"), SobregiroAntes);
 }
 
 void TestLiquidacionesUi::correoYHoja()
