@@ -1,9 +1,14 @@
 #include "payroll/sobregiro.h"
 
 #include "core/configuracion.h"
+#include "core/mes_abierto.h"
 #include "core/textos.h"
+#include "platform/db/consulta.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <optional>
 
 namespace pagos {
 
@@ -25,6 +30,16 @@ ResultadoSobregiro EliminaSobregiro(const QString &carpetaEmpresa, const RPeriod
     if (!forma.match(r).hasMatch() || !ValidaRut(r))
         return ResultadoSobregiro::RutInvalido;
     const RPeriodo anterior = mesAnterior(periodo);
+    // The key is what the working month's pay deducts: a closed month's pay
+    // is what its closing recorded, so its key stays. Looked at holding the
+    // month's lock, so that a closing on another workstation either comes
+    // first and is seen, or waits until the key is gone.
+    const QString carpetaMes = QDir(carpetaEmpresa).filePath(QStringLiteral("Periodo%1/Mes%2").arg(periodo.Ano, periodo.Mes));
+    std::optional<TransaccionMesAbierto> t;
+    if (QFileInfo::exists(db::archivoBase(carpetaMes)))
+        t.emplace(carpetaMes, TransaccionMesAbierto::AdmiteCerrado{});
+    if (t ? t->mesCerrado() : MesCerradoAhora(carpetaMes))
+        return ResultadoSobregiro::MesCerrado;
     return SobregiroCfg(carpetaEmpresa).borraMontoExistente(r, anterior.AnoNum, anterior.MesNum)
                ? ResultadoSobregiro::Eliminado
                : ResultadoSobregiro::SinSobregiro;

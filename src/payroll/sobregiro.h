@@ -16,10 +16,12 @@ enum class ResultadoSobregiro {
     Eliminado,       // the month's key was there and is gone
     SinSobregiro,    // no section for that RUT, or no key for that month
     RutInvalido,     // the text is not a RUT: it names no section
+    MesCerrado,      // the working month is closed: its pay, and the key it deducted, stay
 };
 
-// Removes the previous month's key of `rut`'s section. A RUT is checked
-// (digits, "-", check digit) before it names a section.
+// Removes the previous month's key of `rut`'s section, unless the working
+// month is closed. A RUT is checked (digits, "-", check digit) before it
+// names a section.
 ResultadoSobregiro EliminaSobregiro(const QString &carpetaEmpresa, const RPeriodo &periodo, const QString &rut);
 
 } // namespace pagos

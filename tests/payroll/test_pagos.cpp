@@ -577,23 +577,27 @@ void TestPagos::sobregiro_data()
     QTest::addColumn<QString>("mesAnterior");
     QTest::addColumn<QString>("queda");   // the file's section of 1-9 after
     QTest::addColumn<QString>("secciones");   // the file's sections after
-    QTest::newRow("April 2008") << 2008 << 4 << "1-9" << int(ResultadoSobregiro::Eliminado) << "Marzo" << "200811,200812" << "1-9,2-7";
+    QTest::addColumn<bool>("cerrado");        // the working month is closed
+    QTest::newRow("April 2008") << 2008 << 4 << "1-9" << int(ResultadoSobregiro::Eliminado) << "Marzo" << "200811,200812" << "1-9,2-7" << false;
     QTest::newRow("January 2009") << 2009 << 1 << "1-9" << int(ResultadoSobregiro::Eliminado) << "Diciembre"
-                                  << "200803,200811" << "1-9,2-7";
+                                  << "200803,200811" << "1-9,2-7" << false;
     QTest::newRow("no key that month") << 2008 << 6 << "1-9" << int(ResultadoSobregiro::SinSobregiro) << "Mayo"
-                                       << "200803,200811,200812" << "1-9,2-7";
+                                       << "200803,200811,200812" << "1-9,2-7" << false;
     QTest::newRow("no section") << 2008 << 4 << "3-5" << int(ResultadoSobregiro::SinSobregiro) << "Marzo"
-                                << "200803,200811,200812" << "1-9,2-7";
+                                << "200803,200811,200812" << "1-9,2-7" << false;
     QTest::newRow("not a RUT") << 2008 << 4 << "1-9]\r\n[x" << int(ResultadoSobregiro::RutInvalido) << "Marzo"
-                               << "200803,200811,200812" << "1-9,2-7";
+                               << "200803,200811,200812" << "1-9,2-7" << false;
     QTest::newRow("lower-case k is a RUT") << 2008 << 4 << "6-k" << int(ResultadoSobregiro::SinSobregiro) << "Marzo"
-                                           << "200803,200811,200812" << "1-9,2-7";
+                                           << "200803,200811,200812" << "1-9,2-7" << false;
     QTest::newRow("wrong check digit") << 2008 << 4 << "1-8" << int(ResultadoSobregiro::RutInvalido) << "Marzo"
-                                       << "200803,200811,200812" << "1-9,2-7";
+                                       << "200803,200811,200812" << "1-9,2-7" << false;
     // The last overdraft of a worker goes with his section: the pay and
     // this screen's list read a section as an overdraft carried.
     QTest::newRow("last key of its section") << 2008 << 4 << "2-7" << int(ResultadoSobregiro::Eliminado) << "Marzo"
-                                             << "200803,200811,200812" << "1-9";
+                                             << "200803,200811,200812" << "1-9" << false;
+    // April's pay, closed, deducted March's overdraft: the key stays.
+    QTest::newRow("working month closed") << 2008 << 4 << "1-9" << int(ResultadoSobregiro::MesCerrado) << "Marzo"
+                                          << "200803,200811,200812" << "1-9,2-7" << true;
 }
 
 void TestPagos::sobregiro()
@@ -605,8 +609,11 @@ void TestPagos::sobregiro()
     QFETCH(QString, mesAnterior);
     QFETCH(QString, queda);
     QFETCH(QString, secciones);
+    QFETCH(bool, cerrado);
     EntornoPrueba e;
     const QString empresa = e.subcarpeta("Empresa001");
+    if (cerrado)
+        EmpresaCfg(empresa).fijaCierresMes(ano, mes, true);
     escribe(empresa + "/Sobregiro.cfg", "[1-9]\r\n200803=5000\r\n200811=100\r\n200812=200\r\n[2-7]\r\n200803=9\r\n");
     QCOMPARE(NombreMesAnterior(RPeriodo::de(ano, mes)), mesAnterior);
     QCOMPARE(int(EliminaSobregiro(empresa, RPeriodo::de(ano, mes), rut)), resultado);

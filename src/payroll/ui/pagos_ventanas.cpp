@@ -811,6 +811,12 @@ void TFrmElimSobreGiro::AceptarClick()
     case pagos::ResultadoSobregiro::SinSobregiro:
         Mensaje(QStringLiteral("Este trabajador no tiene sobregiro este mes"));
         break;
+    case pagos::ResultadoSobregiro::MesCerrado:
+        Mensaje(QStringLiteral("El mes de %1 de %2 está cerrado: su remuneración ya descontó el sobregiro de %3, que no se "
+                               "eliminó.")
+                    .arg(NombreMes(estado::Periodo.Mes).toLower(), estado::Periodo.Ano,
+                         pagos::NombreMesAnterior(estado::Periodo).toLower()));
+        break;
     }
     accept();
 }
