@@ -2,9 +2,11 @@
 
 #include "annual/finiquitos.h"
 #include "core/escrituras_pendientes.h"
+#include "movements/movimientos_mes.h"
 
 void instalaFinalizadores()
 {
     pendientes::Registra(QStringLiteral("finiquito"),
                          [](const QString &codigo) { finiquitos::CompletaFiniquitoPendiente(codigo); });
+    pendientes::Registra(QStringLiteral("movimiento"), [](const QString &codigo) { CompletaMovimientoPendiente(codigo); });
 }
