@@ -24,6 +24,7 @@
 #include "masterdata/parametros.h"
 #include "masterdata/parametros_mes.h"
 #include "masterdata/tipos_movimiento.h"
+#include "movements/movimientos_mes.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
 #include "platform/os/equipo.h"
@@ -408,6 +409,13 @@ void TFormaPrincipal::FormShow()
     // months and years after it, before any closing reads them.
     try {
         finiquitos::CompletaFiniquitosPendientes();
+    } catch (const std::exception &e) {
+        MensajeError(QString::fromUtf8(e.what()));
+    }
+    // And a movement entry or removal stopped before it reached the later
+    // months of its year.
+    try {
+        CompletaMovimientosPendientes();
     } catch (const std::exception &e) {
         MensajeError(QString::fromUtf8(e.what()));
     }

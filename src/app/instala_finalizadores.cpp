@@ -3,6 +3,7 @@
 #include "annual/finiquitos.h"
 #include "closing/cierre_mes.h"
 #include "core/escrituras_pendientes.h"
+#include "movements/movimientos_mes.h"
 
 void instalaFinalizadores()
 {
@@ -10,4 +11,5 @@ void instalaFinalizadores()
                          [](const QString &codigo) { finiquitos::CompletaFiniquitoPendiente(codigo); });
     pendientes::Registra(QStringLiteral("cierre otra vez"),
                          [](const QString &codigo) { cierre::CompletaCopiasPendientes(codigo); });
+    pendientes::Registra(QStringLiteral("movimiento"), [](const QString &codigo) { CompletaMovimientoPendiente(codigo); });
 }

@@ -93,11 +93,9 @@ ResultadoTecla TeclaEnGrilla(TeclasGrilla modo, const QString &textoCampo, QChar
 
 namespace {
 
-// Employee `rut` of the month of `carpetaMes` when that month does not pay
-// him (the pay engine's own rule at the period end the closing uses), with
-// the month; nothing when it pays him, when he is not in its `personal` or
-// when the folder is no month.
-std::optional<std::pair<nomina::Empleado, RPeriodo>> empleadoSinPago(const QString &carpetaMes, const QString &rut)
+// Employee `rut` of the month of `carpetaMes`, with the month; nothing
+// when he is not in its `personal` or when the folder is no month.
+std::optional<std::pair<nomina::Empleado, RPeriodo>> empleadoDelMes(const QString &carpetaMes, const QString &rut)
 {
     const std::optional<RPeriodo> periodo = PeriodoDeCarpetaMes(carpetaMes);
     if (!periodo)
@@ -114,10 +112,26 @@ std::optional<std::pair<nomina::Empleado, RPeriodo>> empleadoSinPago(const QStri
     e.PER_NOMBRE = q.texto(QStringLiteral("PER_NOMBRE"));
     e.PER_FECING = q.fecha(QStringLiteral("PER_FECING"));
     e.PER_FECRET = q.fecha(QStringLiteral("PER_FECRET"));
-    const QDate fin = nomina::FechaTerminoPeriodo(30, *periodo);
-    if (nomina::PagaEnElMes(e, fin))
-        return std::nullopt;
     return std::make_pair(e, *periodo);
+}
+
+// Whether month `mes` of the year of `periodo` pays him, at the period end
+// the closing uses.
+bool lePaga(const nomina::Empleado &e, const RPeriodo &periodo, int mes)
+{
+    return nomina::PagaEnElMes(e, nomina::FechaTerminoPeriodo(30, RPeriodo::de(periodo.AnoNum, mes)));
+}
+
+// Employee `rut` of the month of `carpetaMes` when that month does not pay
+// him (the pay engine's own rule at the period end the closing uses), with
+// the month; nothing when it pays him, when he is not in its `personal` or
+// when the folder is no month.
+std::optional<std::pair<nomina::Empleado, RPeriodo>> empleadoSinPago(const QString &carpetaMes, const QString &rut)
+{
+    const auto e = empleadoDelMes(carpetaMes, rut);
+    if (!e || lePaga(e->first, e->second, e->second.MesNum))
+        return std::nullopt;
+    return e;
 }
 
 // A worker the month does not pay was either hired after it or retired
@@ -166,15 +180,61 @@ QString NotaPrimerMesQueLePaga(const QString &carpetaMes, const QString &rut, co
                .arg(movimiento, MesDeAno(ingreso.year(), ingreso.month()));
 }
 
+std::optional<std::pair<int, int>> MesesQueLePagan(const QString &carpetaMes, const QString &rut, int hasta)
+{
+    const auto e = empleadoDelMes(carpetaMes, rut);
+    if (!e) {
+        const std::optional<RPeriodo> periodo = PeriodoDeCarpetaMes(carpetaMes);
+        return std::make_pair(periodo ? periodo->MesNum : 1, hasta);
+    }
+    // Hired from a month on, retired up to a month: the months that pay
+    // him are one run.
+    std::optional<std::pair<int, int>> r;
+    for (int m = e->second.MesNum; m <= hasta; ++m) {
+        if (!lePaga(e->first, e->second, m))
+            continue;
+        if (!r)
+            r = std::make_pair(m, m);
+        r->second = m;
+    }
+    return r;
+}
+
+QString NotaMesesQueLePagan(const QString &carpetaMes, const QString &rut, const QString &movimiento, int desde, int hasta,
+                            int pedido)
+{
+    const auto e = empleadoDelMes(carpetaMes, rut);
+    if (!e || (desde == e->second.MesNum && hasta == pedido))
+        return {};
+    const nomina::Empleado &x = e->first;
+    const int ano = e->second.AnoNum;
+    // "PEREZ SOTO JUAN (…): ingresa el 01/03/2027, después del mes de enero
+    // de 2027; el mes no le paga: 70 VIATICO se grabó desde su primer mes,
+    // marzo de 2027, hasta diciembre de 2027."
+    QString r = desde > e->second.MesNum ? textoSinPago(x, e->second) + QStringLiteral(": ")
+                                         : x.Identificacion() + QStringLiteral(": ");
+    r += movimiento + QStringLiteral(" se grabó");
+    if (desde > e->second.MesNum)
+        r += QStringLiteral(" desde su primer mes, %1,").arg(MesDeAno(ano, desde));
+    r += QStringLiteral(" hasta %1").arg(MesDeAno(ano, hasta));
+    if (hasta < pedido)
+        r += QStringLiteral(", el mes en que se retira (%1)").arg(x.PER_FECRET.toString(QStringLiteral("dd/MM/yyyy")));
+    return r + QLatin1Char('.');
+}
+
 int GrabaEnTransaccion(const QString &carpetaMes, const QStringList &ruts,
-                       const std::function<bool(const QString &rut)> &graba)
+                       const std::function<bool(const QString &rut)> &graba,
+                       const std::function<void(TransaccionMesAbierto &)> &confirma)
 {
     TransaccionMesAbierto t(carpetaMes);
     int grabadas = 0;
     for (const QString &rut : ruts)
         if (graba(rut))
             ++grabadas;
-    t.confirma();
+    if (confirma)
+        confirma(t);
+    else
+        t.confirma();
     return grabadas;
 }
 

@@ -7,9 +7,13 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
+#include <utility>
 
 #include "platform/db/consulta.h"
 #include "platform/os/numero_regional.h"
+
+class TransaccionMesAbierto;
 
 namespace movimientos {
 
@@ -69,13 +73,29 @@ void ExigeQueElMesLePague(const QString &carpetaMes, const QString &rut, const Q
 // saved and is paid from his first month; empty when the month pays him.
 QString NotaPrimerMesQueLePaga(const QString &carpetaMes, const QString &rut, const QString &movimiento);
 
+// For an entry from the month of `carpetaMes` up to month `hasta` of its
+// year: the first and the last of those months that pay employee `rut`, by
+// the pay engine's own rule from his hire and retirement dates there (from
+// the month he is hired in to the month he retires in); none when no month
+// of them does. All of them for an employee not in the month's `personal`,
+// or a folder that is no month.
+std::optional<std::pair<int, int>> MesesQueLePagan(const QString &carpetaMes, const QString &rut, int hasta);
+// The note for a movement saved only in months `desde` to `hasta` of those
+// asked (from the month of `carpetaMes` to `pedido`): who he is, why, and
+// where it went; empty when it went to all of them.
+QString NotaMesesQueLePagan(const QString &carpetaMes, const QString &rut, const QString &movimiento, int desde, int hasta,
+                            int pedido);
+
 // Runs `graba` for each RUT in order inside one transaction of the month
 // folder, so that several employees' rows are written all or none. `graba`
 // returns whether it wrote a row (a refusal of one employee does not stop
 // the others). A database failure undoes everything and raises
 // db::ErrorBaseDatos. Gives how many rows were written.
+// `confirma`, when given, commits the transaction itself (an entry that
+// goes on into later months after its commit).
 int GrabaEnTransaccion(const QString &carpetaMes, const QStringList &ruts,
-                       const std::function<bool(const QString &rut)> &graba);
+                       const std::function<bool(const QString &rut)> &graba,
+                       const std::function<void(TransaccionMesAbierto &)> &confirma = {});
 
 // Deletes one movement row picked in a detail grid by its row number. Only
 // the movement tables may be named.

@@ -5,49 +5,29 @@
 #include "core/carpetas.h"
 #include "core/empresa_presente.h"
 #include "core/estado.h"
+#include "core/configuracion.h"
+#include "core/escrituras_pendientes.h"
 #include "core/exacto.h"
 #include "core/mes_abierto.h"
+#include "core/puntos_control.h"
+#include "core/textos.h"
 #include "core/schema.h"
 #include "movements/entrada_movimiento_logica.h"
 #include "platform/db/consulta.h"
+#include "platform/ini/archivo_ini.h"
+#include "platform/os/escritura_archivo.h"
 #include "platform/os/numero_regional.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUuid>
+#include <algorithm>
 #include <cmath>
-
-namespace {
-
-QString aliasMes(int Mes)
-{
-    return QStringLiteral("mes_%1").arg(Mes, 2, 10, QLatin1Char('0'));
-}
-
-// Drops the later months' folders from the working month's connection once
-// the work is over, committed or not.
-struct Adjuntas {
-    QString carpeta;
-    QList<QPair<QString, QString>> lista;
-    ~Adjuntas()
-    {
-        for (const auto &a : lista) {
-            try {
-                db::Consulta d(carpeta, QStringLiteral("DETACH DATABASE ") + a.first);
-                d.ejecuta();
-            } catch (const db::ErrorBaseDatos &) {
-            }
-        }
-    }
-};
-
-QString definicionMovimien(const QString &esquema)
-{
-    QStringList defs;
-    for (const db::Columna &c : ColumnasTabla(QStringLiteral("MOVIMIEN")))
-        defs << c.nombre + QLatin1Char(' ') + c.tipo;
-    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1.MOVIMIEN (%2)").arg(esquema, defs.join(QStringLiteral(", ")));
-}
-
-} // namespace
+#include <optional>
 
 MontoMovimiento CalculaMontoMovimiento(double Cifra, bool EsPorcentaje, double Sueldo)
 {
@@ -106,62 +86,400 @@ bool MesHastaValido(int Mes)
     return Mes >= estado::Periodo.MesNum && Mes >= 1 && Mes <= 12;
 }
 
-MesesCopia::MesesCopia(int hastaMes) : m_carpeta(CarpetaMes())
+namespace {
+
+// ------------------------------------------------ the later months' list
+
+// What an entry ("graba") or a fixed type's removal ("elimina") still
+// writes after the working month's commit: each month of `meses`, in order.
+// `id` names the write: the working month's commit holds it in the mark
+// table, and so does each later month's, with its rows. The list is the
+// write's own plan: `cerrados` are the months already closed when it began
+// (after a month reopened for changes), written as the entry always wrote
+// them; any other month is written only while it is open.
+struct Pendiente {
+    QString operacion;
+    QString id;
+    int ano = 0;
+    int origen = 0;
+    QList<int> meses;
+    QList<int> cerrados;
+    QList<MesesCopia::Fila> filas;   // "graba"
+    QString rut;                     // "elimina"
+    QString codigo;
+
+    bool graba() const { return operacion == QLatin1String("graba"); }
+};
+
+const QString NombrePendiente = QStringLiteral("MovimientoPendiente.json");
+// One row per month: the write in steps whose rows the month's last such
+// commit holds. Each commit replaces it, so only the current write's is
+// ever looked for.
+const QString TablaPaso = QStringLiteral("MOVIMIEN_PASO");
+
+QString archivoPendiente(const QString &codigo) { return QDir(carpetaEmpresaDe(codigo)).filePath(NombrePendiente); }
+
+void creaTablaPaso(const QString &carpeta)
+{
+    db::creaTabla(carpeta, TablaPaso, {{QStringLiteral("ID"), QStringLiteral("Char(38)")}});
+}
+
+void creaTablaMovimien(const QString &carpeta)
+{
+    db::creaTabla(carpeta, QStringLiteral("MOVIMIEN"), ColumnasTabla(QStringLiteral("MOVIMIEN")));
+}
+
+// Inside the transaction open on `carpeta`: whether its mark is this write's.
+bool hayPaso(const QString &carpeta, const QString &id)
+{
+    if (!db::existeTabla(carpeta, TablaPaso))
+        return false;
+    db::Consulta q(carpeta, QStringLiteral("select count(*) as n from %1 where ID = :id").arg(TablaPaso));
+    q.param(QStringLiteral("id"), id).abre();
+    return q.entero(QStringLiteral("n")) > 0;
+}
+
+void anotaPaso(const QString &carpeta, const QString &id)
+{
+    db::Consulta q(carpeta, QStringLiteral("delete from %1").arg(TablaPaso));
+    q.ejecuta();
+    q.sql(QStringLiteral("insert into %1 (ID) values (:id)").arg(TablaPaso));
+    q.param(QStringLiteral("id"), id).ejecuta();
+}
+
+QJsonArray enteros(const QList<int> &l)
+{
+    QJsonArray a;
+    for (int v : l)
+        a.append(v);
+    return a;
+}
+
+void escribePendiente(const QString &codigo, const Pendiente &p)
+{
+    QJsonArray filas;
+    for (const MesesCopia::Fila &f : p.filas)
+        filas.append(QJsonObject{{QStringLiteral("rut"), f.rut},
+                                 {QStringLiteral("codigo"), f.codigo},
+                                 {QStringLiteral("monto"), QString::number(f.monto)},
+                                 {QStringLiteral("porcen"), f.porcen.isNull() ? QJsonValue() : QJsonValue(f.porcen.toInt())},
+                                 {QStringLiteral("hrs"), f.horasExtras.isNull() ? QJsonValue() : QJsonValue(f.horasExtras.toString())},
+                                 {QStringLiteral("desde"), f.desde},
+                                 {QStringLiteral("hasta"), f.hasta}});
+    const QJsonObject o{{QStringLiteral("operacion"), p.operacion},
+                        {QStringLiteral("id"), p.id},
+                        {QStringLiteral("ano"), p.ano},
+                        {QStringLiteral("origen"), p.origen},
+                        {QStringLiteral("meses"), enteros(p.meses)},
+                        {QStringLiteral("cerrados"), enteros(p.cerrados)},
+                        {QStringLiteral("filas"), filas},
+                        {QStringLiteral("rut"), p.rut},
+                        {QStringLiteral("codigo"), p.codigo}};
+    archivo::EscribeArchivo(archivoPendiente(codigo), QJsonDocument(o).toJson());
+}
+
+bool mesValido(int m) { return m >= 1 && m <= 12; }
+
+// The list as a stopped run left it, when it is one this program wrote:
+// a year and months that name folders of the tree, the later months after
+// the one it began in. Anything else is no list of ours.
+std::optional<Pendiente> leePendiente(const QString &codigo)
+{
+    QFile f(archivoPendiente(codigo));
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+    Pendiente p;
+    p.operacion = o.value(QStringLiteral("operacion")).toString();
+    p.id = o.value(QStringLiteral("id")).toString();
+    p.ano = o.value(QStringLiteral("ano")).toInt();
+    p.origen = o.value(QStringLiteral("origen")).toInt();
+    p.rut = o.value(QStringLiteral("rut")).toString();
+    p.codigo = o.value(QStringLiteral("codigo")).toString();
+    bool valida = (p.graba() || p.operacion == QLatin1String("elimina")) && !p.id.isEmpty() && p.ano >= 1000
+                  && p.ano <= 9999 && mesValido(p.origen);
+    for (const QJsonValue &v : o.value(QStringLiteral("meses")).toArray()) {
+        p.meses.append(v.toInt());
+        valida = valida && v.toInt() > p.origen && mesValido(v.toInt());
+    }
+    for (const QJsonValue &v : o.value(QStringLiteral("cerrados")).toArray())
+        p.cerrados.append(v.toInt());
+    for (const QJsonValue &v : o.value(QStringLiteral("filas")).toArray()) {
+        const QJsonObject x = v.toObject();
+        MesesCopia::Fila fila;
+        fila.rut = x.value(QStringLiteral("rut")).toString();
+        fila.codigo = x.value(QStringLiteral("codigo")).toString();
+        bool numero = false;
+        fila.monto = x.value(QStringLiteral("monto")).toString().toLongLong(&numero);
+        if (x.value(QStringLiteral("porcen")).isDouble())
+            fila.porcen = x.value(QStringLiteral("porcen")).toInt();
+        if (x.value(QStringLiteral("hrs")).isString())
+            fila.horasExtras = x.value(QStringLiteral("hrs")).toString();
+        fila.desde = x.value(QStringLiteral("desde")).toInt();
+        fila.hasta = x.value(QStringLiteral("hasta")).toInt();
+        valida = valida && numero && mesValido(fila.desde) && mesValido(fila.hasta);
+        p.filas.append(fila);
+    }
+    if (!valida)
+        return std::nullopt;
+    return p;
+}
+
+// Month `mes` of the list, in a transaction of its own that also holds the
+// list's mark: a month whose mark is there was written before a stop, and
+// is not written twice. Gives the rows written or removed.
+int escribeMesPosterior(const QString &codigo, const Pendiente &p, int mes)
+{
+    const QString carpeta = carpetaMesDe(codigo, p.ano, mes);
+    // A written month lost meanwhile is named, never made again.
+    ExigeBaseEscritaSana(carpeta);
+    if (p.graba())
+        CreaSubcarpetaDeEmpresa(codigo, carpeta);
+    else if (!db::existeTabla(carpeta, QStringLiteral("MOVIMIEN")))
+        return 0;
+    TransaccionMesAbierto t(carpeta, TransaccionMesAbierto::AdmiteCerrado{});
+    // Closed since the entry began: its closing counted the month without
+    // these rows, and they are not added to a closed pay now.
+    if ((t.mesCerrado() && !p.cerrados.contains(mes)) || hayPaso(carpeta, p.id))
+        return 0;
+    creaTablaMovimien(carpeta);
+    creaTablaPaso(carpeta);
+    anotaPaso(carpeta, p.id);
+    db::Consulta q(carpeta);
+    const QDate fecha = FechaCopiaMovimiento(p.ano, mes);
+    int filas = 0;
+    if (p.graba()) {
+        q.sql(QStringLiteral("insert into MOVIMIEN (PER_NUMRUT, MOV_CODIGO, MOV_FECHA, MOV_MONTO, MOV_PORCEN, MOV_HRSEXTRAS) "
+                             "values (:v_rut, :v_cod, :v_fec, :v_mon, :v_por, :v_hrs)"));
+        for (const MesesCopia::Fila &f : p.filas) {
+            if (mes < f.desde || mes > f.hasta)
+                continue;
+            q.param(QStringLiteral("v_rut"), f.rut).param(QStringLiteral("v_cod"), f.codigo)
+                .param(QStringLiteral("v_fec"), fecha).param(QStringLiteral("v_mon"), f.monto)
+                .param(QStringLiteral("v_por"), f.porcen).param(QStringLiteral("v_hrs"), f.horasExtras);
+            q.ejecuta();
+            ++filas;
+        }
+    } else {
+        q.sql(QStringLiteral("Delete from MOVIMIEN Where PER_NUMRUT=:cRut and MOV_CODIGO=:cCodigo and MOV_FECHA =:cFecha"));
+        q.param(QStringLiteral("cRut"), p.rut).param(QStringLiteral("cCodigo"), p.codigo).param(QStringLiteral("cFecha"), fecha);
+        q.ejecuta();
+        filas = q.filasAfectadas();
+    }
+    t.confirma();
+    return filas;
+}
+
+// The months of the list, each in its own transaction; then the list goes.
+int terminaPendiente(const QString &codigo, const Pendiente &p)
+{
+    int filas = 0;
+    for (int mes : p.meses) {
+        filas += escribeMesPosterior(codigo, p, mes);
+        PuntoControl("movimientos: mes posterior");
+    }
+    QFile::remove(archivoPendiente(codigo));
+    return filas;
+}
+
+// The working month's transaction `t` committed with its mark, the list
+// written just before the commit; a commit that fails takes the list with
+// it. Then the later months: what the clerk is told when one cannot be
+// written now, empty when all were. `filas` adds the rows they wrote.
+QString confirmaConLista(TransaccionMesAbierto &t, const QString &codigo, const Pendiente &p, int *filas = nullptr)
+{
+    const QString origen = carpetaMesDe(codigo, p.ano, p.origen);
+    creaTablaPaso(origen);
+    anotaPaso(origen, p.id);
+    escribePendiente(codigo, p);
+    PuntoControl("movimientos: lista");
+    try {
+        t.confirma();
+    } catch (...) {
+        QFile::remove(archivoPendiente(codigo));
+        throw;
+    }
+    PuntoControl("movimientos: confirmado");
+    try {
+        const int escritas = terminaPendiente(codigo, p);
+        if (filas)
+            *filas += escritas;
+    } catch (const db::ErrorBaseDatos &e) {
+        const QString mes = MesDeAno(p.ano, p.origen);
+        return (p.graba() ? QStringLiteral("El movimiento quedó grabado en %1, pero no llegó a todos los meses siguientes: ")
+                          : QStringLiteral("El movimiento quedó eliminado en %1, pero no en todos los meses siguientes: "))
+                   .arg(mes)
+             + e.texto + QStringLiteral(" Se completará al iniciar el programa otra vez.");
+    }
+    return {};
+}
+
+// The later months of the working year (after `primero`) closed now: with a
+// month reopened for changes, those between it and the month to go back to.
+QList<int> mesesCerrados(const QString &codigo, int ano, int primero, int ultimo)
+{
+    QList<int> r;
+    for (int m = primero + 1; m <= ultimo; ++m)
+        if (HayMarcaCierre(carpetaMesDe(codigo, ano, m), RPeriodo::de(ano, m))
+            || EmpresaCfg(carpetaEmpresaDe(codigo)).cierresMes(ano, m))
+            r.append(m);
+    return r;
+}
+
+} // namespace
+
+struct MesesCopia::Datos {
+    QString codigo;
+    std::optional<pendientes::EscrituraEnPasos> escritura;
+    Pendiente pendiente;
+};
+
+MesesCopia::MesesCopia(int hastaMes) : d(std::make_unique<Datos>())
 {
     const int ano = estado::Periodo.AnoNum;
     const int primero = estado::Periodo.MesNum;
     m_hastaMes = hastaMes > 0 ? qMin(qMax(hastaMes, primero), 12) : 0;
+    if (m_hastaMes <= primero)
+        return;
+    d->codigo = estado::CodEmpresa;
     // A later month missing from the year is made only inside a company
     // that is still there: one deleted or restored by another workstation
     // meanwhile is named, and its tree is not brought back.
-    if (m_hastaMes > primero)
-        ExigeCarpetaDeEmpresa(estado::CodEmpresa, CarpetaPeriodo());
-    db::Consulta q(m_carpeta);
+    ExigeCarpetaDeEmpresa(d->codigo, CarpetaPeriodo());
+    // The company is held from before the list is written until it is
+    // gone: no closing, backup or restore reads it half-written.
+    d->escritura.emplace(d->codigo);
+    CompletaMovimientoPendiente(d->codigo);
     for (int m = primero + 1; m <= m_hastaMes; ++m) {
-        const QString otra = carpetaMesDe(estado::CodEmpresa, ano, m);
+        const QString otra = carpetaMesDe(d->codigo, ano, m);
         // A later month the company wrote and lost is not made again here,
         // nor a folder of a company deleted meanwhile.
         ExigeBaseEscritaSana(otra);
-        CreaSubcarpetaDeEmpresa(estado::CodEmpresa, otra);
-        q.adjunta(aliasMes(m), otra);
-        m_alias.append(aliasMes(m));
+        CreaSubcarpetaDeEmpresa(d->codigo, otra);
+        creaTablaMovimien(otra);
     }
+    Pendiente &p = d->pendiente;
+    p.operacion = QStringLiteral("graba");
+    p.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    p.ano = ano;
+    p.origen = primero;
+    p.cerrados = mesesCerrados(d->codigo, ano, primero, m_hastaMes);
 }
 
-MesesCopia::~MesesCopia()
+MesesCopia::~MesesCopia() = default;
+
+void MesesCopia::agrega(const Fila &fila)
 {
-    for (const QString &a : std::as_const(m_alias)) {
+    if (fila.desde > fila.hasta)
+        return;
+    d->pendiente.filas.append(fila);
+    for (int m = fila.desde; m <= fila.hasta; ++m)
+        if (!d->pendiente.meses.contains(m))
+            d->pendiente.meses.append(m);
+    std::sort(d->pendiente.meses.begin(), d->pendiente.meses.end());
+}
+
+QString MesesCopia::confirma(TransaccionMesAbierto &t)
+{
+    if (d->pendiente.meses.isEmpty()) {
+        t.confirma();
+        return {};
+    }
+    return confirmaConLista(t, d->codigo, d->pendiente);
+}
+
+bool CompletaMovimientoPendiente(const QString &codigo)
+{
+    if (!QFile::exists(archivoPendiente(codigo)))
+        return false;
+    const std::optional<Pendiente> p = leePendiente(codigo);
+    // Whether its first commit happened: the month it began in holds its mark.
+    bool confirmado = false;
+    if (p) {
+        const QString origen = carpetaMesDe(codigo, p->ano, p->origen);
+        confirmado = QFileInfo::exists(db::archivoBase(origen)) && hayPaso(origen, p->id);
+    }
+    if (confirmado)
+        terminaPendiente(codigo, *p);
+    else
+        QFile::remove(archivoPendiente(codigo));
+    return true;
+}
+
+void CompletaMovimientosPendientes()
+{
+    const QDir datos(estado::CarpetaDatos);
+    for (const QString &carpeta : datos.entryList({QStringLiteral("Empresa[0-9][0-9][0-9]")}, QDir::Dirs)) {
+        const QString codigo = carpeta.mid(7);
+        if (!QFile::exists(archivoPendiente(codigo)))
+            continue;
+        // One another workstation holds now is finished by its next entry,
+        // by a run that reads the company whole, or by a later start; one
+        // whose files cannot be read now is left as it is.
         try {
-            db::Consulta d(m_carpeta, QStringLiteral("DETACH DATABASE ") + a);
-            d.ejecuta();
+            const auto cerrojo = CerrojoEmpresa::siEstaLibre(codigo, TrabajoEmpresa::Inicio);
+            if (cerrojo)
+                CompletaMovimientoPendiente(codigo);
         } catch (const db::ErrorBaseDatos &) {
         }
+        db::cierraConexionesBajo(carpetaEmpresaDe(codigo));
     }
 }
 
 namespace {
 
 // The movement type `Codigo` of the month as the clerk reads it ("70
-// VIATICO"), and whether the closing carries it into the next month (a
-// fixed type, or one of the teachers' law).
+// VIATICO"), its kind, and whether the closing carries it into the next
+// month (a fixed type, or one of the teachers' law). None when the month
+// has no such type.
 struct TipoDelMes {
     QString nombre;
+    QString clase;
     bool seTraspasa = false;
 };
 
-TipoDelMes tipoDelMes(const QString &carpetaMes, const QString &Codigo)
+std::optional<TipoDelMes> tipoDelMes(const QString &carpetaMes, const QString &Codigo)
 {
-    TipoDelMes t{Codigo.trimmed(), false};
     if (!db::existeTabla(carpetaMes, QStringLiteral("tiposmov")))
-        return t;
-    db::Consulta q(carpetaMes, QStringLiteral("select MOV_NOMBRE, FIJO, MOV_IMPO from tiposmov where trim(MOV_CODIGO) = :c"));
+        return std::nullopt;
+    db::Consulta q(carpetaMes, QStringLiteral("select MOV_NOMBRE, MOV_TIPO, FIJO, MOV_IMPO from tiposmov "
+                                              "where trim(MOV_CODIGO) = :c"));
     q.param(QStringLiteral("c"), Codigo.trimmed()).abre();
     if (q.eof())
-        return t;
+        return std::nullopt;
+    TipoDelMes t;
     t.nombre = (Codigo.trimmed() + QLatin1Char(' ') + q.texto(QStringLiteral("MOV_NOMBRE")).trimmed()).trimmed();
+    t.clase = q.texto(QStringLiteral("MOV_TIPO")).trimmed();
     t.seTraspasa = q.texto(QStringLiteral("FIJO")).trimmed() == QLatin1String("S")
                 || q.texto(QStringLiteral("MOV_IMPO")).trimmed() == QLatin1String("L");
     return t;
+}
+
+// Descuentos are the kinds that begin with "D", as the pay tells them.
+bool esDescuento(const QString &clase) { return clase.trimmed().startsWith(QLatin1Char('D'), Qt::CaseInsensitive); }
+QString lado(const QString &clase) { return esDescuento(clase) ? QStringLiteral("descuento") : QStringLiteral("haber"); }
+
+// The type the movement is written under, read inside the write's own
+// transaction: the pay drops a movement whose type is gone, and counts one
+// on the side its type now says.
+TipoDelMes exigeTipo(const QString &carpetaMes, const IngresoMovimiento &e)
+{
+    const std::optional<TipoDelMes> tipo = tipoDelMes(carpetaMes, e.codigo);
+    const QString mes = MesDeAno(estado::Periodo.AnoNum, estado::Periodo.MesNum);
+    if (!tipo) {
+        const QString nombre = e.nombreTipo.trimmed().isEmpty()
+                                   ? e.codigo.trimmed()
+                                   : e.codigo.trimmed() + QLatin1Char(' ') + e.nombreTipo.trimmed();
+        throw ErrorTipoMovimiento(ini::QuienCambioDatos(true) + QStringLiteral(", eliminó el tipo de movimiento ") + nombre
+                                  + QStringLiteral(" de ") + mes
+                                  + QStringLiteral(": no se grabó el movimiento, que no se pagaría. Cierre esta ventana."));
+    }
+    if (!e.clase.isEmpty() && esDescuento(e.clase) != esDescuento(tipo->clase))
+        throw ErrorTipoMovimiento(ini::QuienCambioDatos(true) + QStringLiteral(", cambió el tipo de movimiento ") + tipo->nombre
+                                  + QStringLiteral(" de %1 a %2 mientras esta ventana estaba abierta: no se grabó el "
+                                                   "movimiento. Cierre esta ventana y ábrala otra vez para ingresarlo como %2.")
+                                        .arg(lado(e.clase), lado(tipo->clase)));
+    return *tipo;
 }
 
 } // namespace
@@ -170,36 +488,48 @@ int GrabaMovimientoEmpleado(const IngresoMovimiento &e, const QString &Rut, doub
                             QString *Nota)
 {
     const QString carpeta = CarpetaMes();
-    const int ano = estado::Periodo.AnoNum;
     const int primero = estado::Periodo.MesNum;
     const int ultimo = e.hastaMes > 0 ? qMin(qMax(e.hastaMes, primero), 12) : primero;
+    if (ultimo > primero && !e.meses)
+        throw db::ErrorBaseDatos(QStringLiteral("Los meses siguientes del movimiento no están preparados: no se grabó."));
     if (const QString exceso = ExcesoMovimiento(e, Sueldo); !exceso.isEmpty())
         throw db::ErrorBaseDatos(QStringLiteral("RUT %1: %2").arg(Rut.trimmed(), exceso));
-    // A one-off movement of a worker the month does not pay would never be
-    // paid: the closing carries only the fixed ones, which his first month
-    // then pays.
-    const TipoDelMes tipo = tipoDelMes(carpeta, e.codigo);
-    if (!tipo.seTraspasa)
-        movimientos::ExigeQueElMesLePague(carpeta, Rut, tipo.nombre);
-    else if (Nota)
-        *Nota = movimientos::NotaPrimerMesQueLePaga(carpeta, Rut, tipo.nombre);
-    const MontoMovimiento monto = CalculaMontoMovimiento(e.cifra, e.porcentaje, Sueldo);
-    db::Consulta q(carpeta);
-    int filas = 0;
-    for (int m = primero; m <= ultimo; ++m) {
-        const QString esquema = m == primero ? QStringLiteral("main") : aliasMes(m);
-        if (m != primero) {
-            q.sql(definicionMovimien(esquema));
-            q.ejecuta();
+    const TipoDelMes tipo = exigeTipo(carpeta, e);
+    // A one-off movement goes to the months that pay him: the closing
+    // carries only the fixed ones, which his first month then pays. With no
+    // such month it would never be paid.
+    int desde = primero;
+    int hasta = ultimo;
+    if (!tipo.seTraspasa) {
+        const std::optional<std::pair<int, int>> paga = movimientos::MesesQueLePagan(carpeta, Rut, ultimo);
+        if (!paga)
+            movimientos::ExigeQueElMesLePague(carpeta, Rut, tipo.nombre);
+        if (paga) {
+            desde = paga->first;
+            hasta = paga->second;
         }
-        q.sql(QStringLiteral("insert into %1.MOVIMIEN (PER_NUMRUT, MOV_CODIGO, MOV_FECHA, MOV_MONTO, MOV_PORCEN, "
-                             "MOV_HRSEXTRAS) values (:v_rut, :v_cod, :v_fec, :v_mon, :v_por, :v_hrs)").arg(esquema));
+        if (Nota)
+            *Nota = movimientos::NotaMesesQueLePagan(carpeta, Rut, tipo.nombre, desde, hasta, ultimo);
+    } else if (Nota) {
+        *Nota = movimientos::NotaPrimerMesQueLePaga(carpeta, Rut, tipo.nombre);
+    }
+    const MontoMovimiento monto = CalculaMontoMovimiento(e.cifra, e.porcentaje, Sueldo);
+    const QVariant horas = HorasExtras.isEmpty() ? QVariant() : QVariant(HorasExtras);
+    int filas = 0;
+    if (desde == primero) {
+        db::Consulta q(carpeta, QStringLiteral("insert into MOVIMIEN (PER_NUMRUT, MOV_CODIGO, MOV_FECHA, MOV_MONTO, MOV_PORCEN, "
+                                               "MOV_HRSEXTRAS) values (:v_rut, :v_cod, :v_fec, :v_mon, :v_por, :v_hrs)"));
         q.param(QStringLiteral("v_rut"), Rut).param(QStringLiteral("v_cod"), e.codigo.trimmed())
-            .param(QStringLiteral("v_fec"), e.hastaMes > 0 ? FechaCopiaMovimiento(ano, m) : e.fecha)
+            .param(QStringLiteral("v_fec"), e.hastaMes > 0 ? FechaCopiaMovimiento(estado::Periodo.AnoNum, primero) : e.fecha)
             .param(QStringLiteral("v_mon"), monto.MOV_MONTO).param(QStringLiteral("v_por"), monto.MOV_PORCEN)
-            .param(QStringLiteral("v_hrs"), HorasExtras.isEmpty() ? QVariant() : QVariant(HorasExtras));
+            .param(QStringLiteral("v_hrs"), horas);
         q.ejecuta();
         ++filas;
+    }
+    if (hasta > primero) {
+        const int despues = qMax(desde, primero + 1);
+        e.meses->agrega({Rut, e.codigo.trimmed(), monto.MOV_MONTO, monto.MOV_PORCEN, horas, despues, hasta});
+        filas += hasta - despues + 1;
     }
     return filas;
 }
@@ -216,19 +546,23 @@ int GrabaMovimientos(const IngresoMovimiento &e, QStringList *Notas)
         for (s.abre(); !s.eof(); s.siguiente())
             sueldos.insert(s.texto(QStringLiteral("PER_NUMRUT")), s.numero(QStringLiteral("PER_SUELDO")));
     }
-    const MesesCopia meses(e.hastaMes);
+    MesesCopia meses(e.hastaMes);
+    IngresoMovimiento ingreso = e;
+    ingreso.meses = &meses;
     TransaccionMesAbierto t(carpeta);
     int filas = 0;
     QStringList notas;
     for (const QString &rut : e.ruts) {
         QString nota;
-        filas += GrabaMovimientoEmpleado(e, rut, sueldos.value(rut), hrsExtras, &nota);
+        filas += GrabaMovimientoEmpleado(ingreso, rut, sueldos.value(rut), hrsExtras, &nota);
         if (!nota.isEmpty())
             notas << nota;
     }
-    t.confirma();
+    const QString aviso = meses.confirma(t);
     if (Notas)
         *Notas = notas;
+    if (!aviso.isEmpty())
+        throw db::ErrorBaseDatos(aviso);
     return filas;
 }
 
@@ -262,33 +596,40 @@ void EliminaMovimiento(const QString &carpetaMes, qlonglong fila)
 int EliminaMovimientoMeses(const QString &Rut, const QString &Codigo, const QDate &Fecha)
 {
     const QString carpeta = CarpetaMes();
+    const QString codigo = estado::CodEmpresa;
     const int ano = estado::Periodo.AnoNum;
     const int primero = estado::Periodo.MesNum;
-    Adjuntas adjuntas{carpeta, {}};
-    QList<int> meses;
-    for (int m = primero + 1; m <= 12; ++m) {
-        const QString otra = carpetaMesDe(estado::CodEmpresa, ano, m);
-        if (db::existeTabla(otra, QStringLiteral("MOVIMIEN"))) {
-            adjuntas.lista.append({aliasMes(m), otra});
-            meses.append(m);
-        }
+    Pendiente p;
+    p.operacion = QStringLiteral("elimina");
+    p.ano = ano;
+    p.origen = primero;
+    p.rut = Rut;
+    p.codigo = Codigo.trimmed();
+    for (int m = primero + 1; m <= 12; ++m)
+        if (db::existeTabla(carpetaMesDe(codigo, ano, m), QStringLiteral("MOVIMIEN")))
+            p.meses.append(m);
+    // Held from before the list is written until it is gone, as an entry's.
+    std::optional<pendientes::EscrituraEnPasos> escritura;
+    if (!p.meses.isEmpty()) {
+        escritura.emplace(codigo);
+        CompletaMovimientoPendiente(codigo);
+        p.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        p.cerrados = mesesCerrados(codigo, ano, primero, 12);
     }
 
-    TransaccionMesAbierto t(carpeta, adjuntas.lista);
-    db::Consulta q(carpeta);
-    int filas = 0;
-    auto borra = [&](const QString &esquema, const QDate &fecha) {
-        q.sql(QStringLiteral("Delete from %1.MOVIMIEN Where PER_NUMRUT=:cRut and MOV_CODIGO=:cCodigo and MOV_FECHA =:cFecha")
-                  .arg(esquema));
-        q.param(QStringLiteral("cRut"), Rut).param(QStringLiteral("cCodigo"), Codigo.trimmed())
-            .param(QStringLiteral("cFecha"), fecha);
-        q.ejecuta();
-        filas += q.filasAfectadas();
-    };
-    borra(QStringLiteral("main"), Fecha);
-    for (int m : meses)
-        borra(aliasMes(m), FechaCopiaMovimiento(ano, m));
-    t.confirma();
+    TransaccionMesAbierto t(carpeta);
+    db::Consulta q(carpeta, QStringLiteral("Delete from MOVIMIEN Where PER_NUMRUT=:cRut and MOV_CODIGO=:cCodigo and "
+                                           "MOV_FECHA =:cFecha"));
+    q.param(QStringLiteral("cRut"), Rut).param(QStringLiteral("cCodigo"), Codigo.trimmed()).param(QStringLiteral("cFecha"), Fecha);
+    q.ejecuta();
+    int filas = q.filasAfectadas();
+    if (p.meses.isEmpty()) {
+        t.confirma();
+        return filas;
+    }
+    const QString aviso = confirmaConLista(t, codigo, p, &filas);
+    if (!aviso.isEmpty())
+        throw db::ErrorBaseDatos(aviso);
     return filas;
 }
 

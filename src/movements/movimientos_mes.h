@@ -5,9 +5,12 @@
 // working year ("Con fecha tope"), removing one row or a fixed type's
 // copies, and the totals the entry screen shows.
 //
-// The working month is the active company's `Periodo`; every write is one
-// transaction over the month folders it touches, so a failure raises
-// db::ErrorBaseDatos and leaves nothing written.
+// The working month is the active company's `Periodo`; its rows are one
+// transaction, so a failure raises db::ErrorBaseDatos and leaves nothing
+// written. The later months of the year are more databases than SQLite
+// attaches at once: they are written after that commit, one month at a
+// time, from a list in the company folder (MovimientoPendiente.json) that
+// the start, and every run that reads the company whole, completes.
 
 #include <QDate>
 #include <QHash>
@@ -15,6 +18,11 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
+
+#include "platform/db/consulta.h"
+
+class TransaccionMesAbierto;
 
 // What a figure typed for a type stores.
 struct MontoMovimiento {
@@ -45,6 +53,8 @@ QDate FechaCopiaMovimiento(int Ano, int Mes);
 // The type's `MOV_HRSEXTRAS` in the month's `tiposmov`; empty when missing.
 QString HorasExtrasMovimiento(const QString &carpetaMes, const QString &Codigo);
 
+class MesesCopia;
+
 // One Enter of the entry screen.
 struct IngresoMovimiento {
     QStringList ruts;        // the selected employees (one: the current one)
@@ -53,6 +63,14 @@ struct IngresoMovimiento {
     double cifra = 0;        // amount, or percentage
     QDate fecha;             // the date field
     int hastaMes = 0;        // "Con fecha tope": the until-month; 0 = none
+    // The type as the screen read it when it opened (`MOV_TIPO`, and its
+    // name for the clerk's words): a type since moved between haberes and
+    // descuentos is refused. Empty: not compared.
+    QString clase;
+    QString nombreTipo;
+    // The later months of an until-month after the working month (alive
+    // for the whole Enter); GrabaMovimientos makes its own.
+    MesesCopia *meses = nullptr;
 };
 
 // Stores the entry; returns the rows written. With exactly one employee a
@@ -63,40 +81,81 @@ struct IngresoMovimiento {
 // dated the date field.
 // An employee the month does not pay is refused or noted as
 // GrabaMovimientoEmpleado says: a refusal writes nothing for any of them,
-// and the notes of the fixed ones go to `Notas`.
+// and the notes go to `Notas`. The later months are written after the
+// working month's commit (MesesCopia): one that cannot be written now
+// raises db::ErrorBaseDatos saying the working month's rows are saved and
+// the rest follows at the next start.
 int GrabaMovimientos(const IngresoMovimiento &ingreso, QStringList *Notas = nullptr);
 
-// The later months of the working year that an entry with an until-month
-// writes into, reachable from the working month's folder while this lives.
-// Made before the transaction begins (folders cannot be joined inside one);
-// the month folders that are missing are created.
+// An entry's rows for the months of the working year after the working
+// month, up to its until-month. Made before the working month's transaction
+// begins and kept until the Enter is over: it holds the company
+// (pendientes::EscrituraEnPasos), finishes a list another run left, and
+// checks (making the folders and tables that are missing) every later month
+// it will write. GrabaMovimientoEmpleado notes each employee's rows here;
+// confirma() commits the working month and then writes the later months.
+// A later month is written only while it is open, as the working month is;
+// one that was already closed when the entry began (the months between a
+// month reopened for changes and the month to go back to) is written too,
+// as the entry has always written them.
 class MesesCopia {
 public:
-    MesesCopia() = default;
     explicit MesesCopia(int hastaMes);
     ~MesesCopia();
     MesesCopia(const MesesCopia &) = delete;
     MesesCopia &operator=(const MesesCopia &) = delete;
     int hastaMes() const { return m_hastaMes; }
 
+    // One employee's row for months `desde` to `hasta` (after the working month).
+    struct Fila {
+        QString rut;
+        QString codigo;
+        long long monto = 0;
+        QVariant porcen;
+        QVariant horasExtras;
+        int desde = 0;
+        int hasta = 0;
+    };
+    void agrega(const Fila &fila);
+
+    // Commits `t`, the working month's transaction (with a mark that tells
+    // the start it committed), after writing the list of what is left;
+    // then the later months, one transaction each. What the clerk is told
+    // when a later month cannot be written now (the start completes it);
+    // empty when every one was written.
+    QString confirma(TransaccionMesAbierto &t);
+
 private:
-    QString m_carpeta;
-    QStringList m_alias;
+    struct Datos;
+    std::unique_ptr<Datos> d;
     int m_hastaMes = 0;
 };
 
 // One employee's rows of an entry, inside the caller's transaction on the
-// working month's folder (with MesesCopia of the entry's until-month alive).
-// `Sueldo` is the employee's `PER_SUELDO`, `HorasExtras` the type's
-// HorasExtrasMovimiento. Returns the rows written. An amount that does not
-// fit `MOV_MONTO` (ExcesoMovimiento) raises db::ErrorBaseDatos, so the
-// caller's transaction writes nothing. For an employee the month does not
-// pay (movimientos::ExigeQueElMesLePague) a type the closing does not carry
-// into the next month raises movimientos::ErrorNoPagaMes, writing nothing;
-// a fixed one is written and `Nota` (when given) says it is paid from his
-// first month.
+// working month's folder (with `ingreso.meses` alive for an until-month
+// after the working month: its later rows are noted there). `Sueldo` is the
+// employee's `PER_SUELDO`, `HorasExtras` the type's HorasExtrasMovimiento.
+// Returns the rows written and to be written in later months.
+// The type is read inside the transaction: one deleted meanwhile, or moved
+// between haberes and descuentos since the screen read it
+// (`ingreso.clase`), raises ErrorTipoMovimiento, writing nothing. An amount
+// that does not fit `MOV_MONTO` (ExcesoMovimiento) raises
+// db::ErrorBaseDatos, so the caller's transaction writes nothing. For an
+// employee the month does not pay (movimientos::ExigeQueElMesLePague) a
+// type the closing does not carry into the next month is written in the
+// months of the until-month that pay him, `Nota` saying which; with none
+// (or no until-month) it raises movimientos::ErrorNoPagaMes, writing
+// nothing. A fixed one is written and `Nota` says it is paid from his first
+// month.
 int GrabaMovimientoEmpleado(const IngresoMovimiento &ingreso, const QString &Rut, double Sueldo,
                             const QString &HorasExtras, QString *Nota = nullptr);
+
+// A movement refused because its type is no longer what the screen showed:
+// deleted, or moved between haberes and descuentos, by another window.
+class ErrorTipoMovimiento : public db::ErrorBaseDatos {
+public:
+    using db::ErrorBaseDatos::ErrorBaseDatos;
+};
 
 // The until-month dialog's rule: a month before the working month (or none) is refused.
 inline const QString MsjMesMenor = QStringLiteral("El mes no puede ser menor al actual");
@@ -118,8 +177,20 @@ void EliminaMovimiento(const QString &carpetaMes, qlonglong fila);
 // type dated Fecha; in each later month of the working year the employee's
 // rows of the type dated the 28th (29th in a leap February) of that month,
 // which is what "Con fecha tope" and the closing write there. Returns the
-// rows removed.
+// rows removed. The later months are visited after the working month's
+// commit, one at a time, as an entry's are (MesesCopia): one that cannot be
+// visited now raises db::ErrorBaseDatos saying the working month's rows are
+// gone and the rest follows at the next start.
 int EliminaMovimientoMeses(const QString &Rut, const QString &Codigo, const QDate &Fecha);
+
+// Finishes (or drops, when its first commit never happened) the later
+// months an entry or removal of company `codigo` left to do. The caller
+// holds the company (pendientes::CompletaEmpresa) or is the start-up.
+// True when there was a list.
+bool CompletaMovimientoPendiente(const QString &codigo);
+// At start-up, for every company of the data folder with a list; a company
+// another run holds now is left for later.
+void CompletaMovimientosPendientes();
 
 // The entry screen's employee list: every employee of the month by paternal
 // surname, with the employee's total of the type; one grouped read.

@@ -180,6 +180,102 @@ QList<QPair<int, QString>> aniosPosteriores(const QString &carpetaPeriodo)
 
 QString nombreMes(int orden) { return MesDeAno(orden / 12, orden % 12 + 1); }
 
+// Whether `despues` has an instalment paid that `antes` has not: one paid
+// for another month or amount. A change of the loan renumbers the paid
+// instalments within its new count ("01/03" becomes "01/04"): that is no
+// payment.
+bool pagoDesde(const libro_reabierto::Prestamo &antes, const std::optional<libro_reabierto::Prestamo> &despues)
+{
+    if (!despues)
+        return false;
+    const auto pagadas = [](const libro_reabierto::Prestamo &p) {
+        QStringList r;
+        for (const auto &c : p.cuotas)
+            if (c.value(QStringLiteral("DET_PAGADO")).trimmed() == QLatin1String("SI"))
+                r << c.value(QStringLiteral("DET_FECHA")).trimmed() + QLatin1Char('|')
+                         + QString::number(c.value(QStringLiteral("DET_MONTO")).toDouble(), 'f', 0);
+        return r;
+    };
+    QStringList ya = pagadas(antes);
+    for (const QString &c : pagadas(*despues))
+        if (!ya.removeOne(c))
+            return true;
+    return false;
+}
+
+// What a later year did to a loan of the ledger recorded when the working
+// month was reopened for changes: `ano` is the first later year whose copy
+// is neither the loan the reopening found nor the loan as it now stands
+// here; `actual` the copy in the last later year, the loan as the present
+// holds it (none when deleted there).
+struct CambioPosterior {
+    enum Que { Eliminado, Pagado, Modificado };
+    Que que = Modificado;
+    int ano = 0;
+    QString nombre;
+    int anoActual = 0;
+    std::optional<libro_reabierto::Prestamo> actual;
+};
+
+// The loans of `carpetaPeriodo` that a later year changed or paid from since
+// the working month, of that year, was reopened, by libro_reabierto::Clave;
+// only loan `soloClave` when given. None when the month was not reopened (or
+// reopened before the record was kept), or no later year has a ledger.
+QHash<QString, CambioPosterior> cambiosPosteriores(const QString &carpetaPeriodo, const QString &soloClave = {})
+{
+    QHash<QString, CambioPosterior> r;
+    const QString mes = MesDeTrabajoDelAnio(carpetaPeriodo);
+    // A month without a database holds no record (and opening one would make it).
+    if (mes.isEmpty() || !QFileInfo::exists(db::archivoBase(mes)))
+        return r;
+    const QList<QPair<int, QString>> anios = aniosPosteriores(carpetaPeriodo);
+    if (anios.isEmpty())
+        return r;
+    std::optional<libro_reabierto::Libro> registro;
+    {
+        db::Consulta q(mes);
+        registro = libro_reabierto::LeeRegistro(q, QStringLiteral("main"));
+    }
+    // No record: not reopened (or reopened before the record was kept); a
+    // loan the record lacks was entered in this reopened month.
+    if (!registro || (!soloClave.isEmpty() && !registro->contains(soloClave)))
+        return r;
+    libro_reabierto::Libro ahora;
+    {
+        db::Consulta q(carpetaPeriodo);
+        ahora = libro_reabierto::LeeLibroDelAno(q, QStringLiteral("main"));
+    }
+    QList<QPair<int, libro_reabierto::Libro>> copias;
+    for (const auto &a : anios) {
+        db::Consulta q(a.second);
+        copias.append({a.first, libro_reabierto::LeeLibroDelAno(q, QStringLiteral("main"))});
+    }
+    const auto en = [](const libro_reabierto::Libro &l, const QString &clave) {
+        return l.contains(clave) ? std::optional<libro_reabierto::Prestamo>(l.value(clave)) : std::nullopt;
+    };
+    for (auto it = registro->cbegin(); it != registro->cend(); ++it) {
+        if (!soloClave.isEmpty() && it.key() != soloClave)
+            continue;
+        const libro_reabierto::Prestamo &antes = it.value();
+        const std::optional<libro_reabierto::Prestamo> aqui = en(ahora, it.key());
+        for (const auto &c : std::as_const(copias)) {
+            const std::optional<libro_reabierto::Prestamo> copia = en(c.second, it.key());
+            if (libro_reabierto::Iguales(copia, antes) || libro_reabierto::Iguales(copia, aqui))
+                continue;
+            CambioPosterior cambio;
+            cambio.ano = c.first;
+            cambio.que = !copia ? CambioPosterior::Eliminado
+                                : pagoDesde(antes, copia) ? CambioPosterior::Pagado : CambioPosterior::Modificado;
+            cambio.nombre = antes.nombre;
+            cambio.anoActual = copias.last().first;
+            cambio.actual = en(copias.last().second, it.key());
+            r.insert(it.key(), cambio);
+            break;
+        }
+    }
+    return r;
+}
+
 // A loan the working month, reopened for changes, is about to change, move
 // or delete: refused when a later year has changed or paid from its copy
 // since the reopening (that copy is neither the loan the reopening found
@@ -187,51 +283,25 @@ QString nombreMes(int orden) { return MesDeAno(orden / 12, orden % 12 + 1); }
 // undo the present or forget what it deducted. The change is made there.
 void exigeQueNingunAnoPosteriorLoHayaCambiado(const QString &carpetaPeriodo, const QString &Rut, int Numero)
 {
-    const QString mes = MesDeTrabajoDelAnio(carpetaPeriodo);
-    // A month without a database holds no record (and opening one would make it).
-    if (mes.isEmpty() || !QFileInfo::exists(db::archivoBase(mes)))
-        return;
-    const QList<QPair<int, QString>> anios = aniosPosteriores(carpetaPeriodo);
-    if (anios.isEmpty())
-        return;
-    std::optional<libro_reabierto::Libro> registro;
-    {
-        db::Consulta q(mes);
-        registro = libro_reabierto::LeeRegistro(q, QStringLiteral("main"));
-    }
     const QString clave = libro_reabierto::Clave(Rut, Numero);
-    // No record: not reopened (or reopened before the record was kept); a
-    // loan the record lacks was entered in this reopened month.
-    if (!registro || !registro->contains(clave))
+    const QHash<QString, CambioPosterior> cambios = cambiosPosteriores(carpetaPeriodo, clave);
+    if (!cambios.contains(clave))
         return;
-    const libro_reabierto::Prestamo antes = registro->value(clave);
-    std::optional<libro_reabierto::Prestamo> ahora;
-    {
-        db::Consulta q(carpetaPeriodo);
-        const libro_reabierto::Libro libro = libro_reabierto::LeeLibroDelAno(q, QStringLiteral("main"));
-        if (libro.contains(clave))
-            ahora = libro.value(clave);
+    const CambioPosterior c = cambios.value(clave);
+    const QString quien = QStringLiteral("El préstamo %1 de %2").arg(Numero).arg(c.nombre.isEmpty() ? Rut.trimmed() : c.nombre);
+    const QString donde = nombreMes(mesesConPago(carpetaPeriodo).siguiente);
+    switch (c.que) {
+    case CambioPosterior::Eliminado:
+        throw ErrorPrestamo(QStringLiteral("%1 ya fue eliminado en %2: ingrese lo que corresponda en el mes actual, %3.")
+                                .arg(quien).arg(c.ano).arg(donde));
+    case CambioPosterior::Pagado:
+        throw ErrorPrestamo(QStringLiteral("%1 ya tiene cuotas pagadas en %2: modifíquelo en el mes actual, %3.")
+                                .arg(quien).arg(c.ano).arg(donde));
+    case CambioPosterior::Modificado:
+        break;
     }
-    for (const auto &a : anios) {
-        db::Consulta q(a.second);
-        const libro_reabierto::Libro libro = libro_reabierto::LeeLibroDelAno(q, QStringLiteral("main"));
-        std::optional<libro_reabierto::Prestamo> copia;
-        if (libro.contains(clave))
-            copia = libro.value(clave);
-        if (libro_reabierto::Iguales(copia, antes) || libro_reabierto::Iguales(copia, ahora))
-            continue;
-        const MesesConPago meses = mesesConPago(carpetaPeriodo);
-        const QString quien = QStringLiteral("El préstamo %1 de %2").arg(Numero).arg(antes.nombre.isEmpty() ? Rut.trimmed() : antes.nombre);
-        const QString donde = nombreMes(meses.siguiente);
-        if (!copia)
-            throw ErrorPrestamo(QStringLiteral("%1 ya fue eliminado en %2: ingrese lo que corresponda en el mes actual, %3.")
-                                    .arg(quien).arg(a.first).arg(donde));
-        if (libro_reabierto::PagoDesde(antes, copia))
-            throw ErrorPrestamo(QStringLiteral("%1 ya tiene cuotas pagadas en %2: modifíquelo en el mes actual, %3.")
-                                    .arg(quien).arg(a.first).arg(donde));
-        throw ErrorPrestamo(QStringLiteral("%1 ya fue modificado en %2: modifíquelo en el mes actual, %3.")
-                                .arg(quien).arg(a.first).arg(donde));
-    }
+    throw ErrorPrestamo(QStringLiteral("%1 ya fue modificado en %2: modifíquelo en el mes actual, %3.")
+                            .arg(quien).arg(c.ano).arg(donde));
 }
 
 } // namespace
@@ -691,4 +761,48 @@ TotalesCuotas TotalesCuotasEmpleado(const QString &carpetaPeriodo, const QString
             t.impago = q.numero(QStringLiteral("monto"));
     }
     return t;
+}
+
+QString PrestamoClave(const QString &Rut, int Numero) { return libro_reabierto::Clave(Rut, Numero); }
+
+QHash<QString, PrestamoEnOtroAno> PrestamosCambiadosEnOtroAno(const QString &carpetaPeriodo)
+{
+    QHash<QString, PrestamoEnOtroAno> r;
+    const QHash<QString, CambioPosterior> cambios = cambiosPosteriores(carpetaPeriodo);
+    for (auto it = cambios.cbegin(); it != cambios.cend(); ++it) {
+        const CambioPosterior &c = it.value();
+        PrestamoEnOtroAno p;
+        p.estado = (c.que == CambioPosterior::Eliminado ? QStringLiteral("Eliminado en %1")
+                    : c.que == CambioPosterior::Pagado  ? QStringLiteral("Con cuotas pagadas en %1")
+                                                        : QStringLiteral("Modificado en %1"))
+                       .arg(c.ano);
+        p.ano = c.anoActual;
+        p.eliminado = !c.actual;
+        if (c.actual)
+            for (const auto &cuota : c.actual->cuotas) {
+                const QString pagado = cuota.value(QStringLiteral("DET_PAGADO")).trimmed();
+                const double monto = cuota.value(QStringLiteral("DET_MONTO")).toDouble();
+                // As "Ver Detalle" adds them: what is not paid is owed.
+                (pagado == QLatin1String("SI") ? p.totales.pagado : p.totales.impago) += monto;
+            }
+        r.insert(it.key(), p);
+    }
+    return r;
+}
+
+QString CuotasPagadasPrestamo(const QString &carpetaPeriodo, const QString &Rut, int Numero)
+{
+    long long pagado = 0;
+    QStringList meses;
+    for (const FilaCuota &f : filasCuotas(carpetaPeriodo, Rut, Numero))
+        if (f.pagada()) {
+            pagado += f.cuota.DET_MONTO;
+            meses << f.cuota.DET_FECHA;
+        }
+    if (meses.isEmpty())
+        return {};
+    return QStringLiteral("%1 %2 por $ %3 (%4)")
+        .arg(meses.size())
+        .arg(meses.size() == 1 ? QStringLiteral("cuota pagada") : QStringLiteral("cuotas pagadas"))
+        .arg(miles(pagado), meses.join(QStringLiteral(", ")));
 }

@@ -14,6 +14,7 @@
 #include "platform/db/consulta.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -175,3 +176,23 @@ struct TotalesCuotas {
     double impago = 0;
 };
 TotalesCuotas TotalesCuotasEmpleado(const QString &carpetaPeriodo, const QString &Rut);
+
+// With the working month reopened for changes in an earlier year than a
+// later year's copy of the ledger: what the later years did to the loans
+// since the reopening, for the list and the instalment screen to say beside
+// each one (the loan they show is the reopened year's, no longer the
+// present one), by PrestamoClave. Only loans PrestamoCambiadoEnOtroAno
+// refuses are there.
+struct PrestamoEnOtroAno {
+    QString estado;          // "Eliminado en 2027", "Con cuotas pagadas en 2027", "Modificado en 2027"
+    int ano = 0;             // the last later year: the present loan
+    bool eliminado = false;  // none there
+    TotalesCuotas totales;   // its instalments there
+};
+QString PrestamoClave(const QString &Rut, int Numero);
+QHash<QString, PrestamoEnOtroAno> PrestamosCambiadosEnOtroAno(const QString &carpetaPeriodo);
+
+// What deleting the loan takes with it besides the loan: "2 cuotas pagadas
+// por $ 40,000 (11/2026, 12/2026)", the instalments closed pays deducted;
+// empty when none was paid.
+QString CuotasPagadasPrestamo(const QString &carpetaPeriodo, const QString &Rut, int Numero);

@@ -144,6 +144,7 @@ bool espera(const QString &carpeta, const QString &nombre, int ms = 60000)
 }
 
 const QString RutCarrera = QStringLiteral("12345678-5");
+const QString RutMovimiento = QStringLiteral("09876543-3");
 const int SalidaRechazado = 5;
 // A run refused because another whole-company run held the company.
 const int SalidaOcupada = 6;
@@ -918,6 +919,20 @@ int hijo(const QStringList &args)
             else
                 cierre::EjecutaCierreMes(QStringLiteral("001"), diciembre);
             return 0;
+        } else if (operacion.startsWith(QLatin1String("movimiento-"))) {
+            // January 2027: a per diem of 10,000 until December, or the fixed
+            // bonus taken back from every month.
+            estado::CodEmpresa = QStringLiteral("001");
+            estado::Periodo = RPeriodo::de(2027, 1);
+            if (operacion == QLatin1String("movimiento-quita"))
+                return EliminaMovimientoMeses(RutMovimiento, QStringLiteral("10"), QDate(2027, 1, 28)) == 12 ? 0 : 1;
+            IngresoMovimiento i;
+            i.ruts = {RutMovimiento};
+            i.codigo = QStringLiteral("70");
+            i.cifra = 10000;
+            i.fecha = QDate(2027, 1, 10);
+            i.hastaMes = 12;
+            return GrabaMovimientos(i) == 12 ? 0 : 1;
         } else if (operacion == QLatin1String("respalda")) {
             const auto r = respaldo::RespaldaEmpresa(QStringLiteral("001"), carpeta + QStringLiteral("/Respaldo/RE_001.BCK"),
                                                      QStringLiteral("T"), respaldo::NivelCompresion::clMax, 0, {});
@@ -1173,6 +1188,8 @@ private slots:
     void diciembreReabiertoMatadoEnCadaPaso();
     void cierreOtraVezEnMuchosAnosMatado_data();
     void cierreOtraVezEnMuchosAnosMatado();
+    void movimientoHastaDiciembreMatadoEnCadaPaso_data();
+    void movimientoHastaDiciembreMatadoEnCadaPaso();
     void vueltaMientrasSeCierraElSiguiente_data();
     void vueltaMientrasSeCierraElSiguiente();
     void archivosConLaMascaraDelUsuario();
@@ -2111,6 +2128,51 @@ void TestSeguridadDatos::finiquitoQueDevuelveMatadoEnCadaPaso()
                     r << f.join('|');
                 }
             }
+void TestSeguridadDatos::movimientoHastaDiciembreMatadoEnCadaPaso_data()
+{
+    QTest::addColumn<QString>("operacion");
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<int>("pasos");
+    // January's check, the list, the commit, then each of the eleven later
+    // months: its check and its commit.
+    QTest::newRow("grabar de enero a diciembre") << "movimiento-tope" << "70" << 25;
+    QTest::newRow("quitar un fijo de enero a diciembre") << "movimiento-quita" << "10" << 25;
+}
+
+// A movement entered in January 2027 up to December (or a fixed one's copies
+// removed from every month) reaches eleven later months, more databases
+// than SQLite attaches at once, one month at a time after January's commit.
+// Killed at each step and started again, every month holds its row once or
+// none does.
+void TestSeguridadDatos::movimientoHastaDiciembreMatadoEnCadaPaso()
+{
+    using namespace prueba_cierre;
+    QFETCH(QString, operacion);
+    QFETCH(QString, codigo);
+    QFETCH(int, pasos);
+    creaEmpresa(*m_e, 2027, 1, {empleado(RutMovimiento, "ROJAS", "LUIS")});
+    // The company as the data folder knows it: a later month is made only in one still there.
+    inserta(estado::CarpetaDatos, "empresas", {{"Emp_Codigo", "001"}, {"Emp_NumRut", "1-9"}, {"Emp_Nombre", "EMPRESA"}});
+    if (operacion == QLatin1String("movimiento-quita")) {
+        IngresoMovimiento i;
+        i.ruts = {RutMovimiento};
+        i.codigo = codigo;
+        i.cifra = 25000;
+        i.hastaMes = 12;
+        QCOMPARE(GrabaMovimientos(i), 12);
+    }
+    db::cierraConexiones();
+    const QString base = QDir(m_e->carpeta()).absolutePath();
+    // His rows of the type in each month, January to December.
+    const auto estadoDatos = [&](const QString &carpeta) {
+        QStringList r;
+        for (int m = 1; m <= 12; ++m) {
+            const QString mes = carpeta + QStringLiteral("/Empresa001/Periodo2027/Mes%1").arg(m, 2, 10, QLatin1Char('0'));
+            // A month not made yet holds none.
+            r << (db::existeTabla(mes, "MOVIMIEN")
+                      ? valor(mes, "select count(*) from MOVIMIEN where PER_NUMRUT = '" + RutMovimiento
+                                       + "' and MOV_CODIGO = '" + codigo + "'").toString()
+                      : QStringLiteral("0"));
         }
         db::cierraConexiones();
         return r.join(' ');
@@ -2124,6 +2186,7 @@ void TestSeguridadDatos::finiquitoQueDevuelveMatadoEnCadaPaso()
         QCOMPARE(corridaMatada(base, carpeta, operacion, paso), paso <= pasos ? SalidaMatado : 0);
         // The next start.
         finiquitos::CompletaFiniquitosPendientes();
+        CompletaMovimientosPendientes();
         verificaBases(carpeta);
         const QString ahora = estadoDatos(carpeta);
         if (paso > pasos) {
@@ -2145,6 +2208,14 @@ void TestSeguridadDatos::finiquitoQueDevuelveMatadoEnCadaPaso()
         finiquitos::EliminaFiniquito(rut, fecha);
         db::cierraConexiones();
         QCOMPARE(estadoDatos(copias.filePath(QString::number(pasos + 1))), antes);
+            QCOMPARE(despues, operacion == QLatin1String("movimiento-tope") ? QStringLiteral("1 1 1 1 1 1 1 1 1 1 1 1")
+                                                                           : QStringLiteral("0 0 0 0 0 0 0 0 0 0 0 0"));
+            continue;
+        }
+        // Before January's commit (its check, the list written) all as
+        // before; from the commit on, all as after.
+        QVERIFY2(ahora == (paso <= 2 ? antes : despues), qPrintable(contexto + ": " + ahora));
+        QVERIFY2(!QFile::exists(carpeta + "/Empresa001/MovimientoPendiente.json"), qPrintable(contexto));
     }
 }
 

@@ -416,6 +416,9 @@ void TestAsistencia::montoTecleadoEnEntradas()
         bono.codigo = "05";
         bono.nombre = "BONO";
         bono.tipo = "IMPONIBLE";
+        // The month's own type: a movement is written only under a type the month has.
+        db::Consulta(CarpetaMes(), "insert into tiposmov (MOV_CODIGO, MOV_NOMBRE, MOV_TIPO) values ('05', 'BONO', 'IMPONIBLE')")
+            .ejecuta();
         v = std::make_unique<Tfrmingimpnoimpdesc>(bono, "Imponibles", true);
         nombreCampo = "EdMonto";
         guardados = "select MOV_MONTO from movimien";

@@ -1,3 +1,4 @@
+#include "masterdata/tipos_movimiento.h"
 #include "movements/empresa_movimientos.h"
 #include "movements/entrada_movimiento_logica.h"
 #include "movements/movimientos_mes.h"
@@ -5,11 +6,13 @@
 #include "support/cifras_prueba.h"
 #include "support/planilla_prueba.h"
 
+#include <QApplication>
+#include <QProcess>
 #include <QtTest>
 
 namespace {
 
-struct FilaLeida {
+struct FilaGrabada {
     QString rut;
     QString codigo;
     QDate fecha;
@@ -18,9 +21,9 @@ struct FilaLeida {
     QString hrs;
 };
 
-QList<FilaLeida> filas(const QString &carpeta)
+QList<FilaGrabada> filas(const QString &carpeta)
 {
-    QList<FilaLeida> r;
+    QList<FilaGrabada> r;
     if (!db::existeTabla(carpeta, "MOVIMIEN"))
         return r;
     db::Consulta q(carpeta, "select * from MOVIMIEN order by rowid");
@@ -59,10 +62,17 @@ private slots:
     void montoSobreSuColumna();
     void fechaTopeEnElMesDeTrabajo();
     void fechaTopeEnMesesPosteriores();
+    void fechaTopeHastaDiciembre_data();
+    void fechaTopeHastaDiciembre();
     void mesHastaRechazado();
     void fallaNoDejaNadaEscrito();
+    void mesPosteriorQueFallaSeCompletaDespues_data();
+    void mesPosteriorQueFallaSeCompletaDespues();
+    void fechaTopeEnMesReabierto();
     void quienElMesNoPaga_data();
     void quienElMesNoPaga();
+    void tipoCambiadoEnOtraVentana_data();
+    void tipoCambiadoEnOtraVentana();
     void eliminaUnaFila();
     void eliminaFijoEnMesesPosteriores();
     void listaConTotales();
@@ -128,7 +138,7 @@ void TestMovimientosMes::unoConCeroNoGrabaVariosSi()
     QCOMPARE(GrabaMovimientos(entrada({"01111111-1"}, "05", 0)), 0);
     QVERIFY(filas(e.mes).isEmpty());
     QCOMPARE(GrabaMovimientos(entrada({"01111111-1", "02222222-2"}, "05", 0)), 2);
-    const QList<FilaLeida> f = filas(e.mes);
+    const QList<FilaGrabada> f = filas(e.mes);
     QCOMPARE(f.size(), 2);
     QCOMPARE(f.at(0).monto, 0.0);
     QCOMPARE(f.at(1).rut, QStringLiteral("02222222-2"));
@@ -141,7 +151,7 @@ void TestMovimientosMes::dosIngresosDosFilasSumadas()
     e.tipo("05", "BONO", "IMPONIBLE", false, false, "S");
     GrabaMovimientos(entrada({"01111111-1"}, "05", 15000));
     GrabaMovimientos(entrada({"01111111-1"}, "05", 15000));
-    const QList<FilaLeida> f = filas(e.mes);
+    const QList<FilaGrabada> f = filas(e.mes);
     QCOMPARE(f.size(), 2);
     QCOMPARE(f.at(0).codigo, QStringLiteral("05"));
     QCOMPARE(f.at(0).hrs, QStringLiteral("S"));
@@ -159,7 +169,7 @@ void TestMovimientosMes::porcentajeSobreElSueldoDeCadaUno()
     e.trabajador("01111111-1", "ARAYA", 250050);
     e.trabajador("02222222-2", "BRAVO", 400000);
     GrabaMovimientos(entrada({"01111111-1", "02222222-2"}, "07", 5, 0, true));
-    const QList<FilaLeida> f = filas(e.mes);
+    const QList<FilaGrabada> f = filas(e.mes);
     QCOMPARE(f.size(), 2);
     QCOMPARE(f.at(0).monto, 12502.0);
     QCOMPARE(f.at(0).porcen.toInt(), 5);
@@ -214,7 +224,7 @@ void TestMovimientosMes::fechaTopeEnElMesDeTrabajo()
     EmpresaMovimientos e;
     e.tipo("05", "BONO", "IMPONIBLE");
     QCOMPARE(GrabaMovimientos(entrada({"01111111-1"}, "05", 9000, 4)), 1);
-    const QList<FilaLeida> f = filas(e.mes);
+    const QList<FilaGrabada> f = filas(e.mes);
     QCOMPARE(f.size(), 1);
     QCOMPARE(f.at(0).fecha, QDate(2004, 4, 28));
     QCOMPARE(f.at(0).monto, 9000.0);
@@ -235,7 +245,7 @@ void TestMovimientosMes::fechaTopeEnMesesPosteriores()
     const QList<QPair<QString, QDate>> esperado = {
         {e.mes, QDate(2004, 1, 28)}, {febrero, QDate(2004, 2, 29)}, {marzo, QDate(2004, 3, 28)}};
     for (const auto &m : esperado) {
-        const QList<FilaLeida> f = filas(m.first);
+        const QList<FilaGrabada> f = filas(m.first);
         QCOMPARE(f.size(), 1);
         QCOMPARE(f.at(0).fecha, m.second);
         QCOMPARE(f.at(0).monto, 12502.0);
@@ -244,6 +254,51 @@ void TestMovimientosMes::fechaTopeEnMesesPosteriores()
     }
     QVERIFY(filas(carpetaMesDe("001", 2004, 4)).isEmpty());
     QCOMPARE(db::columnasTabla(marzo, "MOVIMIEN").size(), 6);
+}
+
+void TestMovimientosMes::fechaTopeHastaDiciembre_data()
+{
+    QTest::addColumn<int>("mes");
+    // From January eleven later months, from February ten: more databases
+    // than SQLite attaches at once (ten), and as many.
+    QTest::newRow("desde enero") << 1;
+    QTest::newRow("desde febrero") << 2;
+    QTest::newRow("desde noviembre") << 11;
+}
+
+// A per diem of 10,000 for two workers from the working month to December
+// of 2027: one row a month each, dated the 28th (February 2027 is no leap
+// year); the removal of its copies takes every one back.
+void TestMovimientosMes::fechaTopeHastaDiciembre()
+{
+    QFETCH(int, mes);
+    EmpresaMovimientos e(2027, mes);
+    e.tipo("70", "VIATICO", "NO IMPONIBLE");
+    e.trabajador("09876543-3", "ROJAS", 1000000, "LUIS");
+    e.trabajador("01111111-1", "ARAYA", 300000);
+    IngresoMovimiento i = entrada({"09876543-3", "01111111-1"}, "70", 10000, 12);
+    i.fecha = QDate(2027, mes, 5);
+    // Two workers, 13 - mes months each.
+    QCOMPARE(GrabaMovimientos(i), 2 * (13 - mes));
+    for (int m = mes; m <= 12; ++m) {
+        const QList<FilaGrabada> f = filas(carpetaMesDe("001", 2027, m));
+        QCOMPARE(f.size(), 2);
+        for (const FilaGrabada &x : f) {
+            QCOMPARE(x.fecha, QDate(2027, m, 28));
+            QCOMPARE(x.monto, 10000.0);
+            QCOMPARE(x.codigo, QStringLiteral("70"));
+        }
+    }
+    QVERIFY(!QFile::exists(CarpetaEmpresa() + "/MovimientoPendiente.json"));
+
+    // One worker's: 13 - mes rows, the other's stay.
+    QCOMPARE(EliminaMovimientoMeses("09876543-3", "70", QDate(2027, mes, 28)), 13 - mes);
+    for (int m = mes; m <= 12; ++m) {
+        const QList<FilaGrabada> f = filas(carpetaMesDe("001", 2027, m));
+        QCOMPARE(f.size(), 1);
+        QCOMPARE(f.at(0).rut, QStringLiteral("01111111-1"));
+    }
+    QVERIFY(!QFile::exists(CarpetaEmpresa() + "/MovimientoPendiente.json"));
 }
 
 void TestMovimientosMes::mesHastaRechazado()
@@ -256,27 +311,91 @@ void TestMovimientosMes::mesHastaRechazado()
     QVERIFY(!MesHastaValido(13));
 }
 
+// The working month refuses the second employee's row: nothing is written,
+// in it or in any later month, and no list is left behind.
 void TestMovimientosMes::fallaNoDejaNadaEscrito()
 {
     EmpresaMovimientos e;
     e.tipo("05", "BONO", "IMPONIBLE");
-    // May refuses the second employee's copy.
+    db::Consulta(e.mes, "create trigger rechaza before insert on MOVIMIEN when new.PER_NUMRUT = '02222222-2' "
+                        "begin select raise(abort, 'rechazado'); end").ejecuta();
+    for (int hasta : {0, 6}) {
+        QVERIFY_THROWS_EXCEPTION(db::ErrorBaseDatos,
+                                 GrabaMovimientos(entrada({"01111111-1", "02222222-2", "03333333-3"}, "05", 1000, hasta)));
+        for (int m = 4; m <= 6; ++m)
+            QVERIFY(filas(carpetaMesDe("001", 2004, m)).isEmpty());
+        QVERIFY(!QFile::exists(CarpetaEmpresa() + "/MovimientoPendiente.json"));
+    }
+}
+
+void TestMovimientosMes::mesPosteriorQueFallaSeCompletaDespues_data()
+{
+    QTest::addColumn<bool>("mayoCerrado");
+    QTest::newRow("mayo abierto") << false;
+    // Closed before the start completed the list: its closing counted May
+    // without the row, which is not added to a closed pay now.
+    QTest::newRow("mayo cerrado entretanto") << true;
+}
+
+// The later months are written after the working month's commit: May
+// refusing a row leaves April written, May and June to do, and the clerk
+// told so; once May takes rows again, the next start writes them, each once.
+void TestMovimientosMes::mesPosteriorQueFallaSeCompletaDespues()
+{
+    QFETCH(bool, mayoCerrado);
+    EmpresaMovimientos e;
+    e.tipo("05", "BONO", "IMPONIBLE");
     const QString mayo = carpetaMesDe("001", 2004, 5);
+    const QString junio = carpetaMesDe("001", 2004, 6);
     QDir().mkpath(mayo);
     CreaTablasMensuales(mayo);
     db::Consulta(mayo, "create trigger rechaza before insert on MOVIMIEN when new.PER_NUMRUT = '02222222-2' "
                        "begin select raise(abort, 'rechazado'); end").ejecuta();
-    QVERIFY_THROWS_EXCEPTION(db::ErrorBaseDatos,
-                             GrabaMovimientos(entrada({"01111111-1", "02222222-2", "03333333-3"}, "05", 1000, 6)));
-    QVERIFY(filas(e.mes).isEmpty());
+    QString dicho;
+    try {
+        GrabaMovimientos(entrada({"01111111-1", "02222222-2", "03333333-3"}, "05", 1000, 6));
+    } catch (const db::ErrorBaseDatos &x) {
+        dicho = x.texto;
+    }
+    QVERIFY2(dicho.startsWith("El movimiento quedó grabado en abril de 2004, pero no llegó a todos los meses siguientes: "),
+             qPrintable(dicho));
+    QVERIFY2(dicho.endsWith(" Se completará al iniciar el programa otra vez."), qPrintable(dicho));
+    QCOMPARE(filas(e.mes).size(), 3);
     QVERIFY(filas(mayo).isEmpty());
-    QVERIFY(filas(carpetaMesDe("001", 2004, 6)).isEmpty());
+    QVERIFY(filas(junio).isEmpty());
+    QVERIFY(QFile::exists(CarpetaEmpresa() + "/MovimientoPendiente.json"));
 
-    // The working month alone, failing on the second employee.
-    db::Consulta(e.mes, "create trigger rechaza before insert on MOVIMIEN when new.PER_NUMRUT = '02222222-2' "
-                        "begin select raise(abort, 'rechazado'); end").ejecuta();
-    QVERIFY_THROWS_EXCEPTION(db::ErrorBaseDatos, GrabaMovimientos(entrada({"01111111-1", "02222222-2"}, "05", 1000)));
-    QVERIFY(filas(e.mes).isEmpty());
+    db::Consulta(mayo, "drop trigger rechaza").ejecuta();
+    if (mayoCerrado)
+        QVERIFY(CierraMes(2004, 5));
+    QVERIFY(CompletaMovimientoPendiente("001"));
+    QVERIFY(!CompletaMovimientoPendiente("001"));
+    for (const QString &c : {e.mes, mayo, junio}) {
+        const QList<FilaGrabada> f = filas(c);
+        if (mayoCerrado && c == mayo) {
+            QVERIFY(f.isEmpty());
+            continue;
+        }
+        QCOMPARE(f.size(), 3);
+        QCOMPARE(f.at(1).rut, QStringLiteral("02222222-2"));
+    }
+}
+
+// April reopened for changes, May closed after it and June the month to go
+// back to: the entry reaches May as it always has, and June.
+void TestMovimientosMes::fechaTopeEnMesReabierto()
+{
+    EmpresaMovimientos e;
+    e.tipo("70", "VIATICO", "NO IMPONIBLE");
+    e.trabajador("01111111-1", "ARAYA", 300000);
+    for (int m : {5, 6}) {
+        QDir().mkpath(carpetaMesDe("001", 2004, m));
+        CreaTablasMensuales(carpetaMesDe("001", 2004, m));
+    }
+    QVERIFY(CierraMes(2004, 5));
+    QCOMPARE(GrabaMovimientos(entrada({"01111111-1"}, "70", 4000, 6)), 3);
+    for (int m = 4; m <= 6; ++m)
+        QCOMPARE(filas(carpetaMesDe("001", 2004, m)).size(), 1);
 }
 
 void TestMovimientosMes::quienElMesNoPaga_data()
@@ -284,33 +403,46 @@ void TestMovimientosMes::quienElMesNoPaga_data()
     QTest::addColumn<QString>("fechas");  // the worker's hire and retirement dates
     QTest::addColumn<bool>("fijo");
     QTest::addColumn<int>("hasta");
-    QTest::addColumn<int>("filasGrabadas");
+    QTest::addColumn<QList<int>>("meses");  // the months that get his row
     QTest::addColumn<QString>("dicho");
     const QString quien = "ROJAS SOTO ANA (05555555-5): ingresa el 01/05/2004, después del mes de abril de 2004; el mes no "
                           "le paga: ";
     const QString ingresa = "PER_FECING = '2004-05-01'";
     // April's pay skips him and the closing carries only the fixed types:
-    // a one-off would never be paid, with or without its later copies.
-    QTest::newRow("ocasional") << ingresa << false << 0 << 0 << quien + "no se grabó 70 VIATICO.";
-    QTest::newRow("ocasional con fecha tope") << ingresa << false << 6 << 0 << quien + "no se grabó 70 VIATICO.";
-    QTest::newRow("fijo") << ingresa << true << 0 << 1 << quien + "10 BONO se grabó y se paga desde su primer mes, mayo de 2004.";
+    // a one-off would never be paid there, but May and June pay him.
+    QTest::newRow("ocasional") << ingresa << false << 0 << QList<int>() << quien + "no se grabó 70 VIATICO.";
+    QTest::newRow("ocasional con fecha tope")
+        << ingresa << false << 6 << QList<int>{5, 6}
+        << quien + "70 VIATICO se grabó desde su primer mes, mayo de 2004, hasta junio de 2004.";
+    QTest::newRow("ocasional con fecha tope antes de su ingreso")
+        << "PER_FECING = '2004-07-01'" << false << 6 << QList<int>()
+        << "ROJAS SOTO ANA (05555555-5): ingresa el 01/07/2004, después del mes de abril de 2004; el mes no le paga: no se "
+           "grabó 70 VIATICO.";
+    QTest::newRow("fijo") << ingresa << true << 0 << QList<int>{4}
+                          << quien + "10 BONO se grabó y se paga desde su primer mes, mayo de 2004.";
     // Retired before April: no month of his is to come, a fixed type too
     // would never be paid.
     const QString retirada = "ROJAS SOTO ANA (05555555-5): se retiró el 31/03/2004, antes del mes de abril de 2004; el mes no "
                              "le paga: ";
     const QString retiro = "PER_FECING = '2003-01-01', PER_FECRET = '2004-03-31'";
-    QTest::newRow("ocasional, retirada") << retiro << false << 0 << 0 << retirada + "no se grabó 70 VIATICO.";
-    QTest::newRow("fijo, retirada") << retiro << true << 0 << 0 << retirada + "no se grabó 10 BONO.";
+    QTest::newRow("ocasional, retirada") << retiro << false << 0 << QList<int>() << retirada + "no se grabó 70 VIATICO.";
+    QTest::newRow("ocasional con fecha tope, retirada")
+        << retiro << false << 6 << QList<int>() << retirada + "no se grabó 70 VIATICO.";
+    QTest::newRow("fijo, retirada") << retiro << true << 0 << QList<int>() << retirada + "no se grabó 10 BONO.";
+    // Retiring in May: June and July would never pay it.
+    QTest::newRow("ocasional con fecha tope, se retira después")
+        << "PER_FECING = '2003-01-01', PER_FECRET = '2004-05-15'" << false << 7 << QList<int>{4, 5}
+        << "ROJAS SOTO ANA (05555555-5): 70 VIATICO se grabó hasta mayo de 2004, el mes en que se retira (15/05/2004).";
 }
 
-// A worker hired on 01/05/2004 in the working month April 2004, with a
-// worker April pays entered in the same Enter.
+// A worker hired on 01/05/2004 (or retired) in the working month April
+// 2004, with a worker April pays entered in the same Enter.
 void TestMovimientosMes::quienElMesNoPaga()
 {
     QFETCH(QString, fechas);
     QFETCH(bool, fijo);
     QFETCH(int, hasta);
-    QFETCH(int, filasGrabadas);
+    QFETCH(QList<int>, meses);
     QFETCH(QString, dicho);
     EmpresaMovimientos e;
     e.tipo("10", "BONO", "IMPONIBLE", false, true);
@@ -322,23 +454,81 @@ void TestMovimientosMes::quienElMesNoPaga()
     QString texto;
     QStringList notas;
     try {
-        QCOMPARE(GrabaMovimientos(ingreso, &notas), filasGrabadas);
+        QCOMPARE(GrabaMovimientos(ingreso, &notas), int(meses.size()));
         texto = notas.join('\n');
     } catch (const movimientos::ErrorNoPagaMes &x) {
         texto = x.texto;
     }
     QCOMPARE(texto, dicho);
-    QCOMPARE(filas(e.mes).size(), filasGrabadas);
-    for (int m = 5; m <= hasta; ++m)
-        QCOMPARE(filas(carpetaMesDe("001", 2004, m)).size(), 0);
+    for (int m = 4; m <= qMax(hasta, 4); ++m) {
+        const QList<FilaGrabada> f = filas(carpetaMesDe("001", 2004, m));
+        QCOMPARE(f.size(), meses.contains(m) ? 1 : 0);
+        if (hasta > 0 && !f.isEmpty())
+            QCOMPARE(f.at(0).fecha, QDate(2004, m, 28));
+    }
     // A worker the month pays is entered as ever, with no note.
     QCOMPARE(GrabaMovimientos(entrada({"01111111-1"}, fijo ? "10" : "70", 50000), &notas), 1);
     QVERIFY(notas.isEmpty());
 }
 
+void TestMovimientosMes::tipoCambiadoEnOtraVentana_data()
+{
+    QTest::addColumn<QString>("clase");       // the type when the screen opened
+    QTest::addColumn<QString>("otraVentana"); // what the other window does: "elimina", or the kind it saves
+    QTest::addColumn<QString>("dicho");       // empty: saved
+    const QString otra = "Otra ventana del programa, en este equipo o en otro, ";
+    QTest::newRow("eliminado") << "IMPONIBLE" << "elimina"
+                               << otra + "eliminó el tipo de movimiento 03 BONO DE ASISTENCIA de abril de 2004: no se grabó el "
+                                         "movimiento, que no se pagaría. Cierre esta ventana.";
+    QTest::newRow("de haber a descuento")
+        << "IMPONIBLE" << "DESCUENTO"
+        << otra + "cambió el tipo de movimiento 03 BONO DE ASISTENCIA de haber a descuento mientras esta ventana estaba "
+                  "abierta: no se grabó el movimiento. Cierre esta ventana y ábrala otra vez para ingresarlo como descuento.";
+    QTest::newRow("de descuento a haber")
+        << "DESCUENTO_NO_TRIBUTA" << "NO IMPONIBLE"
+        << otra + "cambió el tipo de movimiento 03 BONO DE ASISTENCIA de descuento a haber mientras esta ventana estaba "
+                  "abierta: no se grabó el movimiento. Cierre esta ventana y ábrala otra vez para ingresarlo como haber.";
+    // Still an haber: paid on the side the clerk saw.
+    QTest::newRow("de imponible a no imponible") << "IMPONIBLE" << "NO IMPONIBLE" << QString();
+}
+
+// Two windows: this one read type 03 as it opened its entry screen, the
+// other (a process of its own) deletes the type or changes its kind, then
+// LUIS's 50,000 is entered here. The write reads the type itself: a type
+// gone, or on the other side, takes nothing; a movement without its type
+// would be shown saved and never paid.
+void TestMovimientosMes::tipoCambiadoEnOtraVentana()
+{
+    QFETCH(QString, clase);
+    QFETCH(QString, otraVentana);
+    QFETCH(QString, dicho);
+    EmpresaMovimientos e;
+    e.tipo("03", "BONO DE ASISTENCIA", clase);
+    e.trabajador("09876543-3", "ROJAS", 1000000, "LUIS");
+    const std::optional<TipoMovimiento> visto = LeeTipoMovimiento(e.mes, "03");
+    QVERIFY(visto.has_value());
+    IngresoMovimiento i = entrada({"09876543-3"}, "03", 50000);
+    i.clase = visto->tipo;
+    i.nombreTipo = visto->nombre;
+
+    QCOMPARE(QProcess::execute(QCoreApplication::applicationFilePath(),
+                               {"--hijo", QDir(estado::CarpetaDatos).absolutePath(), otraVentana}),
+             0);
+    QString texto;
+    try {
+        QCOMPARE(GrabaMovimientos(i), 1);
+    } catch (const ErrorTipoMovimiento &x) {
+        texto = x.texto;
+    }
+    QCOMPARE(texto, dicho);
+    QCOMPARE(filas(e.mes).size(), dicho.isEmpty() ? 1 : 0);
+}
+
 void TestMovimientosMes::eliminaUnaFila()
 {
     EmpresaMovimientos e;
+    e.tipo("05", "BONO", "IMPONIBLE");
+    e.tipo("06", "COMISION", "IMPONIBLE");
     GrabaMovimientos(entrada({"01111111-1"}, "05", 1000));
     GrabaMovimientos(entrada({"01111111-1"}, "05", 2000));
     GrabaMovimientos(entrada({"01111111-1"}, "06", 3000));
@@ -584,5 +774,43 @@ void TestMovimientosMes::totalesDeTodasLasEmpresas()
     QCOMPARE(leidas.value("D10").valor, QStringLiteral("1500"));
 }
 
-QTEST_MAIN(TestMovimientosMes)
+// The other window: "--hijo <data folder> elimina" deletes type 03 of
+// April 2004 (it has no movements); "--hijo <data folder> <kind>" saves it
+// with that kind.
+int otraVentana(const QStringList &args)
+{
+    estado::CarpetaDatos = args.value(2) + QLatin1Char('/');
+    estado::CodEmpresa = QStringLiteral("001");
+    estado::Periodo = RPeriodo::de(2004, 4);
+    try {
+        const QString mes = CarpetaMes();
+        if (args.value(3) == QLatin1String("elimina")) {
+            EliminaTipoMovimiento(mes, QStringLiteral("03"), MovimientosDelTipo(mes, QStringLiteral("03")));
+            return 0;
+        }
+        const std::optional<TipoMovimiento> leido = LeeTipoMovimiento(mes, QStringLiteral("03"));
+        if (!leido)
+            return 3;
+        TipoMovimiento cambiado = *leido;
+        cambiado.tipo = args.value(3);
+        ModificaTipoMovimiento(mes, cambiado, *leido, MovimientosQueCambianDeLado(mes, *leido, cambiado));
+        return 0;
+    } catch (const std::exception &x) {
+        qWarning("%s", x.what());
+        return 2;
+    }
+}
+
+int main(int argc, char *argv[])
+{
+    if (argc > 1 && qstrcmp(argv[1], "--hijo") == 0) {
+        QCoreApplication app(argc, argv);
+        return otraVentana(app.arguments());
+    }
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestMovimientosMes t;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&t, argc, argv);
+}
 #include "test_movimientos_mes.moc"

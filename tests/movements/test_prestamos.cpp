@@ -1,5 +1,6 @@
 #include "core/carpetas.h"
 #include "core/estado.h"
+#include "core/libro_reabierto.h"
 #include "core/schema.h"
 #include "movements/prestamos.h"
 #include "movements/reportes_prestamos.h"
@@ -113,6 +114,8 @@ private slots:
     void cuotasSoloEnMesesConPago_data();
     void cuotasSoloEnMesesConPago();
     void eliminaPrestamoYCuotas();
+    void cambiadoEnElAnoSiguiente_data();
+    void cambiadoEnElAnoSiguiente();
     void modificaUnaCuota();
     void cuotaMovidaSoloAMesConPago_data();
     void cuotaMovidaSoloAMesConPago();
@@ -492,6 +495,89 @@ void TestPrestamos::eliminaPrestamoYCuotas()
     bool hay = true;
     LeePrestamo(a.carpeta, "01234567-8", 1, &hay);
     QVERIFY(!hay);
+}
+
+void TestPrestamos::cambiadoEnElAnoSiguiente_data()
+{
+    QTest::addColumn<QString>("cambio");     // what January 2027 did to its copy
+    QTest::addColumn<QString>("rechazo");    // why reopened December refuses to touch it
+    QTest::addColumn<QString>("estado");     // beside it in the list
+    QTest::addColumn<QList<double>>("totales");   // paid and owed in 2027
+    const QString quien = "El préstamo 1 de PEREZ SOTO JUAN ";
+    // 90,000 in 3 from November 2026, November's and December's paid: 30,000 each.
+    QTest::newRow("nada") << QString() << QString() << QString() << QList<double>();
+    QTest::newRow("cuota pagada") << "paga"
+                                  << quien + "ya tiene cuotas pagadas en 2027: modifíquelo en el mes actual, enero de 2027."
+                                  << "Con cuotas pagadas en 2027" << QList<double>{90000, 0};
+    // 120,000 in 4: the two paid become 01/4 and 02/4, and 60,000 is owed
+    // in two of 30,000 from January. Nothing more was paid in 2027.
+    QTest::newRow("cambiado, sus cuotas pagadas renumeradas")
+        << "cambia" << quien + "ya fue modificado en 2027: modifíquelo en el mes actual, enero de 2027."
+        << "Modificado en 2027" << QList<double>{60000, 60000};
+    QTest::newRow("eliminado") << "elimina"
+                               << quien + "ya fue eliminado en 2027: ingrese lo que corresponda en el mes actual, enero de 2027."
+                               << "Eliminado en 2027" << QList<double>();
+}
+
+// December 2026 reopened from January 2027, whose copy of the ledger the
+// clerk changed since: the reopened month refuses the loan in words of what
+// 2027 did, and tells the list what 2027 holds.
+void TestPrestamos::cambiadoEnElAnoSiguiente()
+{
+    QFETCH(QString, cambio);
+    QFETCH(QString, rechazo);
+    QFETCH(QString, estado);
+    QFETCH(QList<double>, totales);
+    AnoPrueba a;
+    const QString anio = trabajaEn("11/2026");
+    QCOMPARE(GuardaPrestamo(anio, datosDesde(90000, 3, "11/2026")), 1);
+    ejecuta(anio, "update detprest set DET_PAGADO = 'SI' where DET_CUOTA in ('01/3', '02/3')");
+    ejecuta(anio, "update prestamo set PRE_PAGADO = 2");
+    // December's closing: the ledger copied into 2027; then December
+    // reopened, recording the year's ledger as it found it.
+    const QString siguiente = trabajaEn("01/2027");
+    for (const char *tabla : {"PRESTAMO", "DETPREST"})
+        db::copiaTabla(anio, siguiente, tabla);
+    trabajaEn("12/2026");
+    QDir().mkpath(CarpetaMes());
+    CreaTablasMensuales(CarpetaMes());
+    {
+        db::Transaccion t(CarpetaMes(), {{"anio", anio}});
+        db::Consulta q(CarpetaMes());
+        libro_reabierto::Registra(q, "main", "anio");
+        t.confirma();
+    }
+    db::Consulta(CarpetaMes(), "DETACH DATABASE anio").ejecuta();
+
+    trabajaEn("01/2027");
+    if (cambio == "paga")
+        ejecuta(siguiente, "update detprest set DET_PAGADO = 'SI' where DET_CUOTA = '03/3'");
+    else if (cambio == "cambia") {
+        DatosPrestamo d = datosDesde(120000, 4, "11/2026");
+        d.numero = 1;
+        QCOMPARE(GuardaPrestamo(siguiente, d), 1);
+    }
+    else if (cambio == "elimina")
+        EliminaPrestamo(siguiente, "01234567-8", 1);
+    if (cambio == "cambia")
+        QCOMPARE(filasCuotas(siguiente), (QStringList{"01/4 11/2026 30000 SI", "02/4 12/2026 30000 SI",
+                                                      "03/4 01/2027 30000 NO", "04/4 02/2027 30000 NO"}));
+
+    trabajaEn("12/2026");
+    QCOMPARE(PrestamoCambiadoEnOtroAno(anio, "01234567-8", 1), rechazo);
+    const QHash<QString, PrestamoEnOtroAno> otros = PrestamosCambiadosEnOtroAno(anio);
+    QCOMPARE(otros.size(), estado.isEmpty() ? 0 : 1);
+    const PrestamoEnOtroAno p = otros.value(PrestamoClave("01234567-8", 1));
+    QCOMPARE(p.estado, estado);
+    if (estado.isEmpty())
+        return;
+    QCOMPARE(p.ano, 2027);
+    QCOMPARE(p.eliminado, totales.isEmpty());
+    if (!totales.isEmpty()) {
+        QCOMPARE(p.totales.pagado, totales.at(0));
+        QCOMPARE(p.totales.impago, totales.at(1));
+    }
+    QVERIFY_THROWS_EXCEPTION(ErrorPrestamo, EliminaPrestamo(anio, "01234567-8", 1));
 }
 
 void TestPrestamos::modificaUnaCuota()

@@ -578,7 +578,7 @@ int EntradaMovimiento::grabaLote(const QStringList &ruts, int campo, bool varios
                 sinPago << e.texto;
                 return false;
             }
-        });
+        }, m_def.confirma);
     } catch (const ErrorMesCerrado &e) {
         cerradoEnOtroEquipo(e);
         return -1;
@@ -603,6 +603,16 @@ bool EntradaMovimiento::registraValor(int campo)
     if (!compruebaValores())
         return false;
     const QStringList seleccion = rutsSeleccionados();
+    // What antesDeGrabar sets up for this Enter (a hold on the company, say)
+    // ends with it, on every way out.
+    struct AlTerminar {
+        const std::function<void()> &f;
+        ~AlTerminar()
+        {
+            if (f)
+                f();
+        }
+    } alTerminar{m_def.alTerminar};
     if (m_def.antesDeGrabar && !m_def.antesDeGrabar(contexto(filaActual(), campo, seleccion.size() != 1))) {
         recalculaTotalMes();
         return true;

@@ -112,6 +112,12 @@ struct DefinicionEntrada {
     // It gets the entry as it stands: the values, the field, whether several
     // employees are marked, and the cursor's employee.
     std::function<bool(const ContextoGrabacion &)> antesDeGrabar;
+    // Commits the transaction the widget opened, in place of its plain
+    // commit (an entry that goes on into later months after its commit).
+    std::function<void(TransaccionMesAbierto &)> confirma;
+    // Runs when an Enter that antesDeGrabar let through is over, however it
+    // ended: what antesDeGrabar set up for that Enter ends here.
+    std::function<void()> alTerminar;
     // Whether the cursor moves on after a single-row Enter that recorded nothing.
     bool avanzaSinGrabar = true;
     // Text the field in which Enter was pressed gets after a single-row Enter.

@@ -24,6 +24,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 using namespace movimientos;
 
@@ -198,9 +199,12 @@ struct EstadoIngresoMovimiento {
     TipoMovimiento tipo;
     Tfrmingimpnoimpdesc *ventana = nullptr;
     QString horasExtras;
-    // The later months of "Con fecha tope", joined from the "Aceptar" of the
-    // until-month dialog to the end of the Enter that stored the entry.
+    // The later months of "Con fecha tope", from the "Aceptar" of the
+    // until-month dialog to the end of the Enter that stored the entry
+    // (they hold the company meanwhile), and what the clerk is told when
+    // one of them could not be written after the working month's commit.
     std::unique_ptr<MesesCopia> meses;
+    QString aviso;
 };
 
 namespace {
@@ -223,6 +227,7 @@ DefinicionEntrada definicionIngreso(const std::shared_ptr<EstadoIngresoMovimient
         if (!e || !e->ventana)
             return false;
         e->meses.reset();
+        e->aviso.clear();
         e->horasExtras = HorasExtrasMovimiento(e->ventana->carpeta(), e->tipo.codigo);
         Tfrmingimpnoimpdesc *v = e->ventana;
         const bool uno = v->rutsSeleccionados().size() == 1;
@@ -252,6 +257,11 @@ DefinicionEntrada definicionIngreso(const std::shared_ptr<EstadoIngresoMovimient
         ingreso.cifra = c.valor();
         ingreso.fecha = c.fecha;
         ingreso.hastaMes = e->meses ? e->meses->hastaMes() : 0;
+        ingreso.meses = e->meses.get();
+        // The type as this screen shows it: the write refuses one deleted
+        // or moved to the other side meanwhile.
+        ingreso.clase = e->tipo.tipo;
+        ingreso.nombreTipo = e->tipo.nombre;
         const double sueldo = c.empleado.value(QStringLiteral("PER_SUELDO")).toDouble();
         // A percentage of a large salary may give more than the movement's
         // column keeps: that employee is told apart and the others recorded.
@@ -266,16 +276,27 @@ DefinicionEntrada definicionIngreso(const std::shared_ptr<EstadoIngresoMovimient
         }
         QString nota;
         GrabaMovimientoEmpleado(ingreso, c.rut, sueldo, e->horasExtras, &nota);
-        // The until-month lasts for this Enter only; a fixed movement of a
-        // worker the month does not pay is told once the rows are stored.
+        // A movement of a worker the month does not pay is told once the
+        // rows are stored.
         if (c.despues && !nota.isEmpty())
             c.despues->append([nota] { Mensaje(nota); });
-        if (c.despues)
-            c.despues->append([debil] {
-                if (const auto s = debil.lock())
-                    s->meses.reset();
-            });
         return true;
+    };
+    d.confirma = [debil](TransaccionMesAbierto &t) {
+        const auto e = debil.lock();
+        if (e && e->meses)
+            e->aviso = e->meses->confirma(t);
+        else
+            t.confirma();
+    };
+    // The until-month lasts for this Enter only, and so does the company's hold.
+    d.alTerminar = [debil] {
+        const auto e = debil.lock();
+        if (!e)
+            return;
+        e->meses.reset();
+        if (!e->aviso.isEmpty())
+            MensajeError(std::exchange(e->aviso, QString()));
     };
 
     d.titulosTotales = {QStringLiteral("Total")};
@@ -308,7 +329,7 @@ DefinicionEntrada definicionIngreso(const std::shared_ptr<EstadoIngresoMovimient
 Tfrmingimpnoimpdesc::Tfrmingimpnoimpdesc(const TipoMovimiento &tipo, const QString &pestana, bool vistaPorcentaje,
                                          QWidget *parent)
     : Tfrmingimpnoimpdesc(tipo, pestana, vistaPorcentaje,
-                          std::make_shared<EstadoIngresoMovimiento>(EstadoIngresoMovimiento{tipo, nullptr, {}, {}}), parent)
+                          std::make_shared<EstadoIngresoMovimiento>(EstadoIngresoMovimiento{tipo, nullptr, {}, {}, {}}), parent)
 {
 }
 

@@ -42,6 +42,8 @@
 
 namespace {
 
+const QString CampoAnoSiguiente = QStringLiteral("ANO_SIGUIENTE");
+
 const QList<ColumnaGrilla> &ColumnasPrestamos()
 {
     static const QList<ColumnaGrilla> columnas = {
@@ -58,6 +60,8 @@ const QList<ColumnaGrilla> &ColumnasPrestamos()
         {QStringLiteral("PRE_NOMBRE"), QStringLiteral("PRE_NOMBRE")},
         {QStringLiteral("PRE_CAJA"), QStringLiteral("PRE_CAJA")},
         {QStringLiteral("PRE_LEASSING"), QStringLiteral("PRE_LEASSING")},
+        // Shown only in a month reopened for changes whose next year changed a loan.
+        {QStringLiteral("Año Siguiente"), CampoAnoSiguiente},
     };
     return columnas;
 }
@@ -167,14 +171,29 @@ TFormaPrestamos::TFormaPrestamos(QWidget *parent) : VentanaLista(parent)
     auto *nota = new QLabel(QStringLiteral("Los Préstamos en Amarillo, están Cancelados."), this);
     nota->setObjectName(QStringLiteral("LblCancelados"));
     disposicion()->addWidget(nota);
+    // The column of what the next year did sits at the grid's far right.
+    m_notaOtrosAnos = new QLabel(QStringLiteral("Hay préstamos que el año siguiente cambió desde que se reabrió este mes: "
+                                                "vea la columna \"Año Siguiente\" y modifíquelos en el mes actual."),
+                                 this);
+    m_notaOtrosAnos->setObjectName(QStringLiteral("LblAnoSiguiente"));
+    m_notaOtrosAnos->setStyleSheet(QStringLiteral("color: red"));
+    m_notaOtrosAnos->hide();
+    disposicion()->addWidget(m_notaOtrosAnos);
 
     m_modelo = new ModeloPrestamos(this);
     m_modelo->fijaColumnas(ColumnasPrestamos());
     grilla()->setModel(m_modelo);
     grilla()->setItemDelegate(new DelegadoPrestamos(grilla()));
+    m_modelo->fijaCalculados([this](QVariantHash &fila) {
+        const QString clave = PrestamoClave(fila.value(QStringLiteral("PER_NUMRUT")).toString(),
+                                            fila.value(QStringLiteral("PRE_NUMERO")).toInt());
+        if (m_otrosAnos.contains(clave))
+            fila.insert(CampoAnoSiguiente, m_otrosAnos.value(clave).estado);
+    });
     QStringList campos;
+    // The derived column is not one of the table's: no sort by it.
     for (const ColumnaGrilla &c : ColumnasPrestamos())
-        campos.append(c.campo);
+        campos.append(c.campo == CampoAnoSiguiente ? QString() : c.campo);
     fijaCamposOrden(campos);
     fijaOrden(QStringLiteral("PER_NUMRUT"), QStringLiteral("ASC"));
 
@@ -189,6 +208,7 @@ TFormaPrestamos::TFormaPrestamos(QWidget *parent) : VentanaLista(parent)
 void TFormaPrestamos::CargaPrestamos()
 {
     try {
+        m_otrosAnos = PrestamosCambiadosEnOtroAno(CarpetaPeriodo());
         db::Consulta q(CarpetaPeriodo());
         AbreListaPrestamos(q, finMesTrabajo(), clausulaOrden());
         m_modelo->carga(q);
@@ -196,6 +216,8 @@ void TFormaPrestamos::CargaPrestamos()
         m_modelo->limpia();
         MensajeError(e.texto);
     }
+    grilla()->setColumnHidden(int(ColumnasPrestamos().size()) - 1, m_otrosAnos.isEmpty());
+    m_notaOtrosAnos->setVisible(!m_otrosAnos.isEmpty());
     if (m_modelo->rowCount() > 0)
         grilla()->setCurrentIndex(m_modelo->index(0, 0));
 }
@@ -265,8 +287,22 @@ void TFormaPrestamos::eliminar()
         return;
     if (avisaCambiadoEnOtroAno(p))
         return;
-    if (Pregunta(QStringLiteral("Eliminar Préstamo"), QStringLiteral("¿ Está seguro de eliminar Prestamo N° ") + QString::number(p.PRE_NUMERO)
-                                           + QStringLiteral(" ?")) != IdYes)
+    // What closed pays already deducted goes from the ledger with the loan:
+    // the clerk reads it before answering.
+    QString pagadas;
+    try {
+        pagadas = CuotasPagadasPrestamo(CarpetaPeriodo(), p.PER_NUMRUT, p.PRE_NUMERO);
+    } catch (const db::ErrorBaseDatos &) {
+        // Unreadable now: the deletion itself says why.
+    }
+    const QString aviso = pagadas.isEmpty()
+                              ? QString()
+                              : QStringLiteral("Ya tiene ") + pagadas
+                                    + QStringLiteral(": al eliminarlo, lo pagado sale del registro de préstamos con él.");
+    if (Pregunta(QStringLiteral("Eliminar Préstamo"),
+                 QStringLiteral("¿ Está seguro de eliminar Prestamo N° ") + QString::number(p.PRE_NUMERO) + QStringLiteral(" ?"),
+                 aviso)
+        != IdYes)
         return;
     try {
         EliminaPrestamo(CarpetaPeriodo(), p.PER_NUMRUT, p.PRE_NUMERO);
@@ -654,6 +690,11 @@ Tfrmdetallepretamos::Tfrmdetallepretamos(const Prestamo &prestamo, QWidget *pare
     totales->addStretch();
     totales->addWidget(new QLabel(QStringLiteral("Saldo.:"), this));
     totales->addWidget(LblSaldo);
+    LblAnoSiguiente = new QLabel(this);
+    LblAnoSiguiente->setObjectName(QStringLiteral("LblAnoSiguiente"));
+    LblAnoSiguiente->setWordWrap(true);
+    LblAnoSiguiente->setStyleSheet(QStringLiteral("color: red"));
+    LblAnoSiguiente->hide();
 
     BtnImprimir = boton(this, "BtnImprimir", QStringLiteral("&Imprimir"));
     BtnCerrar = boton(this, "BtnCerrar", QStringLiteral("&Cerrar"));
@@ -668,6 +709,7 @@ Tfrmdetallepretamos::Tfrmdetallepretamos(const Prestamo &prestamo, QWidget *pare
     todo->addLayout(cabecera);
     todo->addWidget(grddetalle, 1);
     todo->addLayout(totales);
+    todo->addWidget(LblAnoSiguiente);
     todo->addLayout(botones);
     carga();
 }
@@ -694,6 +736,25 @@ void Tfrmdetallepretamos::carga()
     }
     LblPagado->setText(textoMonto(pagado));
     LblSaldo->setText(textoMonto(saldo));
+    // The year reopened shows its own copy of the loan; the present one is
+    // the later year's, which is told beside it.
+    QString otroAno;
+    try {
+        const QHash<QString, PrestamoEnOtroAno> cambios = PrestamosCambiadosEnOtroAno(CarpetaPeriodo());
+        const QString clave = PrestamoClave(m_prestamo.PER_NUMRUT, m_prestamo.PRE_NUMERO);
+        if (cambios.contains(clave)) {
+            const PrestamoEnOtroAno &c = cambios.value(clave);
+            otroAno = c.estado
+                    + (c.eliminado ? QStringLiteral(": ya no existe en %1.").arg(c.ano)
+                                   : QStringLiteral(". En %1, Total Pagado.: %2  Saldo.: %3.")
+                                         .arg(c.ano)
+                                         .arg(textoMonto(c.totales.pagado), textoMonto(c.totales.impago)));
+        }
+    } catch (const db::ErrorBaseDatos &) {
+        // Unreadable now: the instalments above are still this year's.
+    }
+    LblAnoSiguiente->setText(otroAno);
+    LblAnoSiguiente->setVisible(!otroAno.isEmpty());
 }
 
 bool Tfrmdetallepretamos::eventFilter(QObject *objeto, QEvent *evento)

@@ -56,6 +56,9 @@ protected:
 private:
     Prestamo prestamoActual(bool *hay) const;
     ModeloDatos *m_modelo = nullptr;
+    // What later years made of the loans since the month was reopened.
+    QHash<QString, PrestamoEnOtroAno> m_otrosAnos;
+    QLabel *m_notaOtrosAnos = nullptr;
     EleccionPrestamos m_eleccion = EleccionPrestamos::Todos;
 };
 
@@ -108,6 +111,9 @@ public:
     QTableWidget *grddetalle = nullptr;
     QLabel *LblPagado = nullptr;
     QLabel *LblSaldo = nullptr;
+    // In a month reopened for changes: what a later year has made of this
+    // loan since (hidden when nothing).
+    QLabel *LblAnoSiguiente = nullptr;
     QPushButton *BtnImprimir = nullptr;
     QPushButton *BtnCerrar = nullptr;
 

@@ -2,9 +2,11 @@
 #include "app/pantallas_movimientos.h"
 #include "core/carpetas.h"
 #include "core/estado.h"
+#include "core/mensajes.h"
 #include "core/ventana_principal.h"
 #include "core/schema.h"
 #include "masterdata/ui/dialogo_modal.h"
+#include "masterdata/tipos_movimiento.h"
 #include "movements/prestamos.h"
 #include "movements/movimientos_mes.h"
 #include "movements/ui/movimientos_mes_ventanas.h"
@@ -126,6 +128,7 @@ private slots:
     void ingresoConFechaTope();
     void cajaDeValorSeSeleccionaAlEntrar();
     void eliminaFijo();
+    void ingresoDeTipoEliminadoMientrasTanto();
     void ingresoEnMesCerrado();
     void ingresoEnMesCerradoMientrasTanto_data();
     void ingresoEnMesCerradoMientrasTanto();
@@ -453,6 +456,19 @@ void TestMovimientosVentanas::eliminaPrestamo()
     db::Consulta q(e.ano, "select count(*) as n from detprest");
     q.abre();
     QCOMPARE(q.entero("n"), 0);
+
+    // A loan a closed pay already deducted from: the question names what
+    // leaves the ledger with it.
+    GuardaPrestamo(e.ano, prestamo("01111111-1", 3000, 3));
+    db::Consulta(e.ano, "update DETPREST set DET_PAGADO = 'SI' where DET_CUOTA in ('01/3', '02/3')").ejecuta();
+    lista.CargaPrestamos();
+    e.entorno.mensajes().responde(IdNo);
+    lista.botonEliminar()->click();
+    QCOMPARE(e.entorno.mensajes().ultimo(),
+             uneTextos("¿ Está seguro de eliminar Prestamo N° 1 ?",
+                       "Ya tiene 2 cuotas pagadas por $ 2,000 (04/2004, 05/2004): al eliminarlo, lo pagado sale del "
+                       "registro de préstamos con él."));
+    QCOMPARE(lista.modelo()->rowCount(), 1);
 }
 
 // The working month reopened for changes (its year's loans recorded) while
@@ -488,6 +504,18 @@ void TestMovimientosVentanas::prestamoQueElAnoSiguienteYaPago()
     QCOMPARE(abiertos, 0);
     QCOMPARE(lista.modelo()->rowCount(), 1);
     QVERIFY_THROWS_EXCEPTION(ErrorPrestamo, EliminaPrestamo(e.ano, "01111111-1", 1));
+
+    // Beside the loan, the list and its detail say what 2005 made of it:
+    // 1,000 of its 3,000 paid there (1,000 a month from April 2004).
+    const int columna = lista.modelo()->columnCount() - 1;
+    QCOMPARE(lista.modelo()->headerData(columna, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Año Siguiente"));
+    QVERIFY(!lista.grilla()->isColumnHidden(columna));
+    QCOMPARE(lista.modelo()->index(0, columna).data().toString(), QStringLiteral("Con cuotas pagadas en 2005"));
+    QVERIFY(!hijo<QLabel>(&lista, "LblAnoSiguiente")->isHidden());
+    QString detalle;
+    e.alAbrir = [&](QDialog &d) { detalle = hijo<QLabel>(&d, "LblAnoSiguiente")->text(); };
+    lista.VerDetalle();
+    QCOMPARE(detalle, QStringLiteral("Con cuotas pagadas en 2005. En 2005, Total Pagado.: 1,000  Saldo.: 2,000."));
 }
 
 void TestMovimientosVentanas::imprimeSegunEleccion()
@@ -965,6 +993,26 @@ void TestMovimientosVentanas::eliminaFijo()
     QCOMPARE(e.reportes.at(0).second, DestinoReporte::Vista);
     QVERIFY(e.reportes.at(0).first.textos(1).contains("INGRESO IMPONIBLES"));
     QVERIFY(e.reportes.at(1).first.textos(1).contains("1,500"));
+}
+
+// Another window deleted the type while this entry screen was open on it:
+// the Enter is refused in words, nothing is shown saved, the amount stays.
+void TestMovimientosVentanas::ingresoDeTipoEliminadoMientrasTanto()
+{
+    EmpresaPrueba e;
+    e.tipo("03", "BONO DE ASISTENCIA", "IMPONIBLE");
+    Tfrmingimpnoimpdesc v(tipoMov("03", "BONO DE ASISTENCIA", "IMPONIBLE"), "Imponibles", true);
+    v.fijaFilaActual(filaDeRut(v, "02222222-2"));
+    EliminaTipoMovimiento(e.mes, "03", 0);
+    v.campo(0)->setText("50000");
+    QTest::keyClick(v.campo(0), Qt::Key_Return);
+    QCOMPARE(e.entorno.mensajes().ultimo(),
+             QStringLiteral("Otra ventana del programa, en este equipo o en otro, eliminó el tipo de movimiento 03 BONO DE "
+                            "ASISTENCIA de abril de 2004: no se grabó el movimiento, que no se pagaría. Cierre esta ventana."));
+    QVERIFY(montosDe(e.mes, "02222222-2").isEmpty());
+    QCOMPARE(v.totalesMesMostrados().value(0), 0.0);
+    QCOMPARE(v.rutActual(), QStringLiteral("02222222-2"));
+    QCOMPARE(v.campo(0)->text().remove('.').remove(','), QStringLiteral("50000"));
 }
 
 void TestMovimientosVentanas::ingresoEnMesCerrado()
