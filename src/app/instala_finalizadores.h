@@ -1,6 +1,7 @@
 #pragma once
-// Installs the finisher of every kind of write in steps (the settlement's
-// list of later months and years, ...) that the whole-company runs complete
+// Installs the finisher of every kind of write in steps (the journals of
+// the saves of rows and settings files, the settlement's list of later
+// months and years, ...) that the whole-company runs complete
 // before they read a company (pendientes::CompletaEmpresa).
 
 void instalaFinalizadores();
