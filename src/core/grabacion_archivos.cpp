@@ -477,6 +477,7 @@ void GrabacionConArchivos::cambia(const QString &ruta, const std::optional<QByte
         m_unidad->escribe(r, *despues);
     else
         m_unidad->borra(r);
+    PuntoControl("grabación: archivo escrito");
 }
 
 void GrabacionConArchivos::modifica(const QString &ruta, const std::function<void(ini::ContenidoIni &)> &cambio)

@@ -1345,7 +1345,7 @@ void TestSeguridadDatos::matadoEnCadaPaso_data()
     QTest::addColumn<int>("pasos");
     QTest::newRow("crear empresa") << "crea" << 8;
     QTest::newRow("eliminar empresa") << "borra" << 3;
-    QTest::newRow("grabar parametros") << "parametros" << 17;
+    QTest::newRow("grabar parametros") << "parametros" << 22;
 }
 
 void TestSeguridadDatos::matadoEnCadaPaso()
@@ -1381,7 +1381,9 @@ void TestSeguridadDatos::matadoEnCadaPaso()
             db::Consulta p(mes, "select PER_TIEGRA from personal");
             p.abre();
             QCOMPARE(p.texto("PER_TIEGRA") == QLatin1String("S"), filaNueva);
-            QVERIFY2(filaNueva == (paso > 13), qPrintable(QString::number(paso)));
+            // The commit, then the journal saying so, the mark gone and the
+            // save's own last step.
+            QVERIFY2(filaNueva == (paso > pasos - 4), qPrintable(QString::number(paso)));
             QVERIFY2(ZonaCfg(mes).existe() == filaNueva, qPrintable(QString::number(paso)));
             if (filaNueva)
                 QCOMPARE(ZonaCfg(mes).zonaPorcentaje(), 40.0);
