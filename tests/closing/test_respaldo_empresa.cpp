@@ -142,6 +142,8 @@ private slots:
     void respaldoIncompletoSeRechaza();
     void recuperacionQueNoTermina_data();
     void recuperacionQueNoTermina();
+    void empresaQueNoVuelveASuLugar_data();
+    void empresaQueNoVuelveASuLugar();
     void respaldoRechazadoDejaElAnterior_data();
     void respaldoRechazadoDejaElAnterior();
     void basePerdidaNoSeRehaceEnNingunCamino_data();
@@ -983,6 +985,53 @@ void TestRespaldoEmpresa::recuperacionQueNoTermina()
         QVERIFY2(r.mensaje.contains(QRegularExpression("\rSe necesitan 16,[1-9] MB y hay 1\\.024 KB libres\\.")), qPrintable(r.mensaje));
     db::cierraConexiones();
     QCOMPARE(contenido(e.carpeta()), antes);
+    QVERIFY(restos(e.carpeta()).isEmpty());
+}
+
+void TestRespaldoEmpresa::empresaQueNoVuelveASuLugar_data()
+{
+    QTest::addColumn<QString>("lleno");   // the file the disk fills on, if any
+    // The company set aside, the note of where it goes cannot be written.
+    QTest::newRow("sin espacio para anotar la carpeta apartada") << "apartar.restauracion";
+    // The company set aside, the restored one cannot be moved in.
+    QTest::newRow("la recuperada no entra") << "";
+}
+
+// A restore that set the company aside and then cannot go on, nor move the
+// company back (the folder in use, no permission): nothing is restored, and
+// it says where the company waits and that the next start puts it back,
+// which that start does, whole.
+void TestRespaldoEmpresa::empresaQueNoVuelveASuLugar()
+{
+    QFETCH(QString, lleno);
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    const QString archivo = e.subcarpeta("Respaldo") + "/RE_001.BCK";
+    QVERIFY(RespaldaEmpresa("001", archivo, "T", NivelCompresion::clMax, 0, {}).ok());
+    escribe(emp.mes + "/zona.cfg", "[Zona]\r\nAcoge=1\r\n");
+    db::cierraConexiones();
+    const auto antes = contenido(emp.carpeta);
+    const QString vivo = QDir(emp.carpeta).absolutePath();
+    // Nothing moves into the company's place.
+    PruebaMueveCarpeta = [vivo](const QString &, const QString &hacia) { return QDir(hacia).absolutePath() != vivo; };
+    ResultadoRestauracion r;
+    {
+        DiscoLleno disco(lleno.isEmpty() ? QString("/ninguno") : lleno, 0);
+        r = RestauraEmpresa(archivo, "001", {});
+    }
+    PruebaMueveCarpeta = nullptr;
+    QVERIFY(!r.ok);
+    const QString aparte = QDir(CarpetaApartadaRestauracion("001")).absolutePath();
+    QVERIFY2(r.mensaje.endsWith(QStringLiteral("No se recuperó nada, pero la carpeta de la empresa no se pudo devolver a su "
+                                               "lugar ahora: quedó entera en la carpeta %1, y la próxima vez que se inicie el "
+                                               "programa volverá a %2, como estaba. Hasta entonces la empresa no puede usarse.")
+                                    .arg(QDir::toNativeSeparators(aparte), QDir::toNativeSeparators(vivo))),
+             qPrintable(r.mensaje));
+    QVERIFY(!QFileInfo::exists(vivo));
+    // The next start.
+    CompletaCambiosEmpresas();
+    QCOMPARE(contenido(emp.carpeta), antes);
+    QVERIFY(!QFileInfo::exists(aparte));
     QVERIFY(restos(e.carpeta()).isEmpty());
 }
 
