@@ -572,10 +572,9 @@ int CompletaGrabacionesPendientes()
 
 void CompletaGrabacionesDeEmpresa(const QString &codigo)
 {
-    // The caller holds the company: a journal of it is a stopped run's,
-    // whose files nobody holds (a file held is refused at once, not waited
-    // for).
-    const EsperaIniBreve breveIni;
+    // The caller holds the company: a journal of it is a stopped run's. Its
+    // files are waited for as any write waits: one of the data folder may
+    // be held a moment by a save of another company.
     QStringList quedan;
     QString porque;
     for (const QString &ruta : diariosDeDatos()) {
