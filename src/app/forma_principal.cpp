@@ -1,6 +1,5 @@
 #include "app/forma_principal.h"
 
-#include "annual/finiquitos.h"
 #include "app/despachador.h"
 #include "app/ganchos_inicio.h"
 #include "app/menu_principal.h"
@@ -9,6 +8,7 @@
 #include "contribution_forms/inp_preimpreso.h"
 #include "core/carpetas.h"
 #include "core/empresas.h"
+#include "core/escrituras_pendientes.h"
 #include "core/estado.h"
 #include "core/grabacion_archivos.h"
 #include "core/inicio.h"
@@ -405,10 +405,11 @@ void TFormaPrincipal::FormShow()
     } catch (const std::exception &e) {
         MensajeError(QString::fromUtf8(e.what()));
     }
-    // So is a settlement in a reopened month stopped before it reached the
-    // months and years after it, before any closing reads them.
+    // So is every write in steps a stopped run left in a company (a
+    // settlement in a reopened month that had not reached the months and
+    // years after it, ...), before any closing reads them.
     try {
-        finiquitos::CompletaFiniquitosPendientes();
+        pendientes::CompletaEmpresas();
     } catch (const std::exception &e) {
         MensajeError(QString::fromUtf8(e.what()));
     }

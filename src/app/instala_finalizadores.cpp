@@ -3,10 +3,13 @@
 #include "annual/finiquitos.h"
 #include "closing/cierre_mes.h"
 #include "core/escrituras_pendientes.h"
+#include "core/grabacion_archivos.h"
 #include "movements/movimientos_mes.h"
 
 void instalaFinalizadores()
 {
+    pendientes::Registra(QStringLiteral("grabacion"),
+                         [](const QString &codigo) { CompletaGrabacionesDeEmpresa(codigo); });
     pendientes::Registra(QStringLiteral("finiquito"),
                          [](const QString &codigo) { finiquitos::CompletaFiniquitoPendiente(codigo); });
     pendientes::Registra(QStringLiteral("cierre otra vez"),

@@ -71,7 +71,7 @@ public:
     virtual bool siguienteVolumen(int numero) = 0;
 };
 
-// One file to store. `nombre` is written as given (the caller lower-cases it).
+// One file to store. `nombre` is written as given (the caller spells it).
 struct ArchivoARespaldar {
     std::string nombre;
     int32_t fecha = -1;     // DOS date and time

@@ -129,6 +129,10 @@ void copiaCfg(const QString &hacia, const ArchivoConfiguracion &origen, const Ar
 // editing. Every part of it may be repeated with the same result.
 void terminaCierre(const QString &codigo, const RPeriodo &p)
 {
+    // The files copied are whole: a save of them that a stop cut short
+    // (found by the start's or a closing's second pass) is finished first.
+    // Every caller holds the company.
+    pendientes::CompletaEmpresa(codigo);
     const RPeriodo sig = MesSiguiente(p);
     const QString mes = carpetaMesDe(codigo, p.AnoNum, p.MesNum);
     const QString mesSig = carpetaMesDe(codigo, sig.AnoNum, sig.MesNum);
@@ -1175,8 +1179,11 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
     };
 
     // From the first read of Empresa.cfg to its last write no restore,
-    // reopening, deletion or other closing of the company runs.
+    // reopening, deletion or other closing of the company runs, nor a save
+    // of its parameters or slips, nor a write in steps; what a stopped one
+    // left is finished before the first read.
     const CerrojoEmpresa cerrojo(codigo, TrabajoEmpresa::Cierre);
+    pendientes::CompletaEmpresa(codigo);
     const QString empresa = carpetaEmpresaDe(codigo);
     EmpresaCfg cfg(empresa);
     if (cfg.cierresMes(p.AnoNum, p.MesNum))

@@ -6,6 +6,7 @@
 #include "core/carpetas.h"
 #include "core/cerrojo_empresa.h"
 #include "core/empresas.h"
+#include "core/escrituras_pendientes.h"
 #include "core/grabacion_archivos.h"
 #include "core/linea_fija.h"
 #include "core/periodo_trabajo.h"
@@ -550,7 +551,7 @@ QString NombreEntrada(const QString &rutaBajoDatos)
 {
     QString r = rutaBajoDatos;
     r.replace(QLatin1Char('/'), QLatin1Char('\\'));
-    return kRaiz + minusculasAZ(r);
+    return kRaiz + r;
 }
 
 namespace {
@@ -565,7 +566,8 @@ bool parteValida(const QString &p)
 }
 
 // The spelling the program gives the files and folders it writes in a
-// company tree; the archive keeps them in lower case.
+// company tree, for the archives of earlier versions, which kept every
+// name in lower case.
 QString comoLoEscribe(const QString &nombre, bool esArchivo)
 {
     static const QStringList propios{
@@ -573,7 +575,8 @@ QString comoLoEscribe(const QString &nombre, bool esArchivo)
         QStringLiteral("zona.cfg"), QStringLiteral("Semana.cfg"), QStringLiteral("Mensual.cfg"),
         QStringLiteral("Avanzadas.cfg"), QStringLiteral("PreviRed.cfg"), QStringLiteral("COT_EMPLEADOR.INI"),
         QStringLiteral("PreviRed.txt"), QStringLiteral("inp.txt"), QStringLiteral("Ccaf1.r01"),
-        QStringLiteral("Ccafla.txt"), QStringLiteral("Liquidacion.txt"), QString::fromLatin1(db::NombreArchivoBase)};
+        QStringLiteral("Ccafla.txt"), QStringLiteral("Liquidacion.txt"), QString::fromLatin1(db::NombreArchivoBase),
+        QStringLiteral("FiniquitoPendiente.json")};
     static const QStringList carpetas{QStringLiteral("Fotos")};
     for (const QString &p : esArchivo ? propios : carpetas)
         if (p.compare(nombre, Qt::CaseInsensitive) == 0)
@@ -593,6 +596,10 @@ QString comoLoEscribe(const QString &nombre, bool esArchivo)
 std::optional<RutaEmpresa> MapeaEntrada(const QString &nombre)
 {
     static const QRegularExpression empresa(QStringLiteral("^empresa([0-9]{3})$"), QRegularExpression::CaseInsensitiveOption);
+    // The company folder as the program spells it: an archive that kept
+    // every name as the program wrote it. Earlier versions wrote it, and
+    // every name below it, in lower case.
+    static const QRegularExpression comoSeEscribe(QStringLiteral("^Empresa[0-9]{3}$"));
     static const QRegularExpression periodo(QStringLiteral("^periodo([0-9]{4})$"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression mes(QStringLiteral("^mes(0[1-9]|1[0-2])$"), QRegularExpression::CaseInsensitiveOption);
     const QStringList partes = nombre.split(QRegularExpression(QStringLiteral("[\\\\/]")));
@@ -613,6 +620,8 @@ std::optional<RutaEmpresa> MapeaEntrada(const QString &nombre)
         return std::nullopt;
     if (!std::all_of(resto.begin(), resto.end(), parteValida) || esJournal(resto.last()))
         return std::nullopt;
+    if (comoSeEscribe.match(partes[i]).hasMatch())
+        return RutaEmpresa{codigo, resto.join(QLatin1Char('/'))};
     QStringList salida;
     for (int k = 0; k < resto.size(); ++k) {
         const bool esArchivo = k == resto.size() - 1;
@@ -989,9 +998,13 @@ ResultadoRun RespaldaEmpresa(const QString &codigo, const QString &archivo, cons
         return rechazaRespaldo(QStringLiteral("No hay una empresa activa válida: ") + kAnteriorQueda);
     // The copies are of one moment of the company: no closing, restore or
     // reopening changes it between the first copy and the last.
+    // Nor is a save of rows and files beside them, or a write in steps,
+    // half in the archive: none runs meanwhile, and what a stopped one left
+    // is finished before the first copy.
     std::optional<CerrojoEmpresa> cerrojo;
     try {
         cerrojo.emplace(codigo, TrabajoEmpresa::Respaldo);
+        pendientes::CompletaEmpresa(codigo);
     } catch (const db::ErrorBaseDatos &e) {
         return rechazaRespaldo(e.texto + QStringLiteral("\r") + kAnteriorQuedaLinea);
     }
@@ -1098,6 +1111,19 @@ private:
 };
 
 const QString kEmpresaQueda = QStringLiteral("No se recuperó nada: la empresa quedó como estaba.");
+
+// The live tree, set aside by a restore that then stopped, back in its
+// place; in words for the clerk: nothing was restored, and where the company
+// is when it could not be moved back (the next start puts it back whole).
+QString vuelveALugar(const QString &aparte, const QString &vivo)
+{
+    if (mueveCarpeta(aparte, vivo))
+        return kEmpresaQueda;
+    return QStringLiteral("No se recuperó nada, pero la carpeta de la empresa no se pudo devolver a su lugar ahora: quedó "
+                          "entera en la carpeta %1, y la próxima vez que se inicie el programa volverá a %2, como estaba. "
+                          "Hasta entonces la empresa no puede usarse.")
+        .arg(QDir::toNativeSeparators(aparte), QDir::toNativeSeparators(vivo));
+}
 
 // What the archive staged in `arbol` lacks of a whole company, in words
 // ("El respaldo no trae toda la empresa: ..."); empty when it holds one. A
@@ -1229,10 +1255,11 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
         // rename: tried once more, and named when it still waits.
         if (QFileInfo::exists(aparte))
             CompletaCambiosEmpresas();
-        // A save of rows and settings files cut short is finished before the
-        // company is set aside: the set-aside is whole, and no journal of
-        // the replaced company is later played over the restored one.
-        CompletaGrabacionesPendientes();
+        // A save of rows and settings files, or a write in steps, cut short
+        // is finished before the company is set aside: the set-aside is
+        // whole, and no journal of the replaced company is later played
+        // over the restored one.
+        pendientes::CompletaEmpresa(destino);
     } catch (const db::ErrorBaseDatos &e) {
         r.mensaje = e.texto + QStringLiteral("\rNo se recuperó nada: la empresa quedó como estaba.");
         return r;
@@ -1386,18 +1413,19 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
             try {
                 archivo::EscribeArchivo(lista, apartado.toUtf8() + '\n');
             } catch (const archivo::ErrorEscritura &e) {
-                mueveCarpeta(aparte, vivo);
-                r.mensaje = e.texto + QStringLiteral("\r") + kEmpresaQueda;
+                r.mensaje = e.texto + QStringLiteral("\r") + vuelveALugar(aparte, vivo);
                 return r;
             }
             PuntoControl("recuperación: carpeta apartada anotada");
         }
         if (!mueveCarpeta(arbol, vivo)) {
+            const QString noPuesta = QStringLiteral("No se pudo poner en su lugar la empresa recuperada: ");
             if (habia) {
                 QFile::remove(lista);
-                mueveCarpeta(aparte, vivo);
+                r.mensaje = noPuesta + vuelveALugar(aparte, vivo);
+            } else {
+                r.mensaje = noPuesta + QStringLiteral("la empresa quedó como estaba.");
             }
-            r.mensaje = QStringLiteral("No se pudo poner en su lugar la empresa recuperada: la empresa quedó como estaba.");
             return r;
         }
         PuntoControl("recuperación: empresa en su lugar");
@@ -1416,6 +1444,18 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
     // So does this run's own way back from a month it reopened: what it
     // remembered was of the company just replaced.
     ReaperturaTrasReemplazo(destino);
+    // An archive taken while a write in steps was under way (by an earlier
+    // version, which took none of the company's lock) brings its list: the
+    // restored company is finished before anything reads it, still holding
+    // it. What cannot be finished now is finished by the next reader or start.
+    QString sinTerminar;
+    try {
+        pendientes::CompletaEmpresa(destino);
+    } catch (const db::ErrorBaseDatos &e) {
+        sinTerminar = QStringLiteral("Un cambio que el respaldo traía a medias no se pudo completar todavía: ") + e.texto
+            + QStringLiteral("\rSe completará antes del próximo cierre o respaldo de la empresa, o la próxima vez que se "
+                             "inicie el programa.");
+    }
     PuntoControl("recuperación: terminada");
     r.ok = true;
     if (!apartado.isEmpty()) {
@@ -1429,6 +1469,8 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
                              "apartados en la carpeta %1.")
                   .arg(QDir::toNativeSeparators(r.apartado));
     }
+    if (!sinTerminar.isEmpty())
+        r.mensaje += (r.mensaje.isEmpty() ? QString() : QStringLiteral("\r")) + sinTerminar;
     return r;
 }
 

@@ -16,14 +16,18 @@
 namespace respaldo {
 
 // "c:\korvanta\nomarix\" + the path below the data folder, "\" between
-// parts, the letters A to Z in lower case.
+// parts, each name spelled as it is on the disk: a restore gives every file
+// back under the name the program (or the clerk) gave it, whatever it is.
+// (Earlier versions, as the Windows program, wrote the path in lower case.)
 QString NombreEntrada(const QString &rutaBajoDatos);
 
 // The place of a stored name in a company tree: the company code and the
-// path below the company folder as the program spells it ("Periodo2004/
-// Mes04/PreviRed.txt": the archive keeps names in lower case, the files and
-// folders the program writes get their own spelling back, others stay as
-// stored). Everything up to the "empresaNNN\" part is dropped, whatever the
+// path below the company folder as the program spells it. A name whose
+// company part is spelled "EmpresaNNN" is kept as stored; one spelled
+// "empresaNNN" comes from an archive of an earlier version, which kept
+// names in lower case: the files and folders the program writes get their
+// own spelling back ("Periodo2004/Mes04/PreviRed.txt"), others stay as
+// stored. Everything up to the company part is dropped, whatever the
 // root; below it, at most ProfundidadMaximaEntrada parts, each a plain name
 // (no "..", ".", empty part, drive, device or control characters) and no
 // journal file: nothing can land outside the company folder.

@@ -128,7 +128,7 @@ QString textoTrabajo(const QByteArray &clave, const QString &codigo)
     if (clave == "inicio")
         return QStringLiteral("está completando, al iniciar el programa, un cambio pendiente de ") + empresa;
     if (clave == "grabacion")
-        return QStringLiteral("está grabando un cambio que alcanza varios meses de ") + empresa;
+        return QStringLiteral("está grabando datos de ") + empresa;
     return QStringLiteral("está cerrando, recuperando, respaldando, reabriendo o eliminando ") + empresa;
 }
 

@@ -48,7 +48,7 @@ enum class TrabajoEmpresa {
     Vuelta,        // "Volver al Mes Actual": the reopened month closed again
     Eliminacion,   // the company's deletion
     Inicio,        // the start-up finishing what a stopped run left
-    Grabacion,     // a save written in steps over several months or years (pendientes::EscrituraEnPasos)
+    Grabacion,     // a save written in steps, or of rows and files beside them (pendientes::EscrituraEnPasos)
 };
 
 // The company is held by another run: the text names the workstation and

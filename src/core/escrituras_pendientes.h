@@ -36,8 +36,18 @@ using Finalizador = std::function<void(const QString &codigo)>;
 void Registra(const QString &clave, Finalizador finalizador);
 
 // Every finisher registered, for company `codigo`, in the order they were
-// registered. The caller holds the company's lock, or is the start-up.
+// registered. The caller holds the company's lock, or is the start-up. One
+// that raises does not keep the others from running: the first error is
+// raised once all have run.
 void CompletaEmpresa(const QString &codigo);
+
+// At start-up, for every company folder that no live run holds now (one
+// held is finished by its next reader or a later start): its finishers,
+// and the copies that a run stopped while it rewrote one of the company's
+// lists left beside it ("FiniquitoPendiente.json.~nomarix-a1B2c3"; a list
+// is written holding the company, so with the company free the copy is
+// nobody's). A company whose files cannot be read now is left as it is.
+void CompletaEmpresas();
 
 // Held by a write in steps of company `codigo` from before its list is
 // written until the list is removed. Taken again freely inside the same

@@ -9,11 +9,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QUuid>
+#include <algorithm>
+#include <mutex>
 
 namespace {
 
@@ -143,16 +146,18 @@ std::optional<bool> hayMarca(const QString &base, const QString &marca)
     }
 }
 
-void quitaMarca(const QString &base, const QString &marca)
+// Whether the mark is gone from the database of `base` (or there is none).
+bool quitaMarca(const QString &base, const QString &marca)
 {
     try {
         if (!QFileInfo::exists(db::archivoBase(base)) || !db::existeTabla(base, TablaMarcas))
-            return;
+            return true;
         db::Consulta q(base, QStringLiteral("delete from %1 where MARCA = :v_marca").arg(TablaMarcas));
         q.param(QStringLiteral(":v_marca"), marca);
         q.ejecuta();
+        return true;
     } catch (const db::ErrorBaseDatos &) {
-        // A mark left behind names no journal: it only takes a row.
+        return false;
     }
 }
 
@@ -161,7 +166,11 @@ struct Diario {
     QString base;
     QString marca;
     std::vector<GrabacionConArchivos::Archivo> archivos;
+    // Written after the commit: the files stay, whatever the mark.
+    bool confirmada = false;
 };
+
+QJsonObject jsonDiario(const Diario &d);
 
 std::optional<Diario> leeDiario(const QString &ruta)
 {
@@ -172,6 +181,7 @@ std::optional<Diario> leeDiario(const QString &ruta)
     Diario d;
     d.ruta = ruta;
     d.marca = o.value(QStringLiteral("marca")).toString();
+    d.confirmada = o.value(QStringLiteral("confirmada")).toBool();
     const auto base = absoluta(o.value(QStringLiteral("base")).toString());
     if (!base || d.marca.isEmpty())
         return std::nullopt;
@@ -193,31 +203,52 @@ struct EsperaIniBreve {
     ~EsperaIniBreve() { ini::EsperaCerrojoMs = antes; }
 };
 
+// The journal of a save whose commit happened goes, and its mark with it:
+// first the journal says so, then the mark goes, then the journal, so that
+// a stop anywhere leaves a journal that keeps its files and still names its
+// mark, never a mark no journal names. False when the mark cannot be
+// removed now (its database cannot be written): the journal waits.
+bool terminaConfirmada(Diario d)
+{
+    if (!d.confirmada) {
+        d.confirmada = true;
+        archivo::EscribeArchivo(d.ruta, QJsonDocument(jsonDiario(d)).toJson(QJsonDocument::Compact));
+        PuntoControl("grabación: diario confirmado");
+    }
+    if (!quitaMarca(d.base, d.marca))
+        return false;
+    PuntoControl("grabación: marca quitada");
+    if (!QFile::remove(d.ruta) && QFileInfo::exists(d.ruta))
+        throw db::ErrorBaseDatos(QStringLiteral("No se pudo borrar el archivo ") + QDir::toNativeSeparators(d.ruta));
+    return true;
+}
+
 // Finishes a journal whose files the caller holds (`unidadDe` gives the unit
-// holding each): kept when its mark is in the database, put back otherwise;
-// then the journal and the mark go. False when it must wait (its database
-// cannot be read).
+// holding each): kept when it says its commit happened or its mark is in the
+// database, put back otherwise; then the journal and the mark go. False when
+// it must wait (its database cannot be read or written).
 bool finalizaDiario(const Diario &d, const std::function<ini::UnidadIni &(const QString &ruta)> &unidadDe)
 {
+    if (d.confirmada)
+        return terminaConfirmada(d);
     const std::optional<bool> confirmada = hayMarca(d.base, d.marca);
     if (!confirmada)
         return false;
-    if (!*confirmada) {
-        for (const auto &a : d.archivos) {
-            if (!QFileInfo(a.ruta).absoluteDir().exists())
-                continue;   // its folder went (a company deleted since)
-            const auto queda = revertido(a, leeBytes(a.ruta));
-            if (!queda)
-                continue;
-            if (*queda)
-                unidadDe(a.ruta).escribe(a.ruta, **queda);
-            else
-                unidadDe(a.ruta).borra(a.ruta);
-        }
+    if (*confirmada)
+        return terminaConfirmada(d);
+    for (const auto &a : d.archivos) {
+        if (!QFileInfo(a.ruta).absoluteDir().exists())
+            continue;   // its folder went (a company deleted since)
+        const auto queda = revertido(a, leeBytes(a.ruta));
+        if (!queda)
+            continue;
+        if (*queda)
+            unidadDe(a.ruta).escribe(a.ruta, **queda);
+        else
+            unidadDe(a.ruta).borra(a.ruta);
     }
     if (!QFile::remove(d.ruta) && QFileInfo::exists(d.ruta))
         throw db::ErrorBaseDatos(QStringLiteral("No se pudo borrar el archivo ") + QDir::toNativeSeparators(d.ruta));
-    quitaMarca(d.base, d.marca);
     return true;
 }
 
@@ -243,27 +274,76 @@ QStringList rutasDe(const Diario &d)
 
 QString limpia(const QString &ruta) { return QDir::cleanPath(QFileInfo(ruta).absoluteFilePath()); }
 
-} // namespace
-
-GrabacionConArchivos::GrabacionConArchivos(const QString &carpetaBase, const QStringList &rutas)
-    : m_carpetaBase(carpetaBase), m_marca(QUuid::createUuid().toString(QUuid::WithoutBraces))
+QJsonObject jsonDiario(const Diario &d)
 {
-    relativa(carpetaBase);
-    for (const QString &r : rutas)
-        relativa(r);
-    m_diario = QDir(carpetaDatos()).filePath(PrefijoDiario + m_marca + SufijoDiario);
-    m_unidad = std::make_unique<ini::UnidadIni>(rutas);
-    // The unit only holds the locks: what goes back, and when, is this
-    // save's journal's to say (a commit that happened keeps the files).
-    m_unidad->confirma();
-    // A journal no live run holds over any of our files: a save cut short
-    // before the start could finish it. It goes first, so that this save
-    // never builds on its half, nor leaves a value the start would take for
-    // the cut save's and put back. Its other files are taken without
-    // waiting: held, they belong to a run at work, and it is left.
-    QStringList nuestras;
-    for (const QString &r : rutas)
-        nuestras << limpia(r);
+    QJsonArray archivos;
+    for (const auto &a : d.archivos)
+        archivos.append(QJsonObject{{QStringLiteral("ruta"), relativa(a.ruta)},
+                                    {QStringLiteral("antes"), bytesJson(a.antes)},
+                                    {QStringLiteral("despues"), bytesJson(a.despues)}});
+    QJsonObject o{{QStringLiteral("base"), relativa(d.base)},
+                  {QStringLiteral("marca"), d.marca},
+                  {QStringLiteral("archivos"), archivos}};
+    if (d.confirmada)
+        o.insert(QStringLiteral("confirmada"), true);
+    return o;
+}
+
+// The company whose folder holds `ruta` (a path of the data folder), none
+// for a file of the data folder itself.
+std::optional<QString> empresaDe(const QString &ruta)
+{
+    static const QRegularExpression empresa(QStringLiteral("^Empresa([0-9]{3})$"), QRegularExpression::CaseInsensitiveOption);
+    const QString r = QDir(carpetaDatos()).relativeFilePath(limpia(ruta));
+    const QRegularExpressionMatch m = empresa.match(r.section(QLatin1Char('/'), 0, 0));
+    if (!m.hasMatch() || r.startsWith(QLatin1String("..")))
+        return std::nullopt;
+    return m.captured(1);
+}
+
+bool esDeEmpresa(const Diario &d, const QString &codigo)
+{
+    if (empresaDe(d.base) == codigo)
+        return true;
+    return std::any_of(d.archivos.begin(), d.archivos.end(), [&](const auto &a) { return empresaDe(a.ruta) == codigo; });
+}
+
+// Whether the journal at `ruta` is gone, or says its commit happened: its
+// files are final, whatever is left of it (a mark its database could not
+// remove yet), and a reader may read them.
+bool terminadoParaLeer(const QString &ruta)
+{
+    if (!QFileInfo::exists(ruta))
+        return true;
+    const auto d = leeDiario(ruta);
+    return d && d->confirmada;
+}
+
+// The files the saves of this process hold now: a run of this process that
+// reads them is the save's own business, and waiting for their locks would
+// wait for itself.
+std::mutex g_mutexPropias;
+QHash<QString, int> &rutasPropias()
+{
+    static QHash<QString, int> r;
+    return r;
+}
+
+bool esPropia(const QString &ruta)
+{
+    std::lock_guard<std::mutex> g(g_mutexPropias);
+    return rutasPropias().value(ruta) > 0;
+}
+
+// Every journal no live run holds over any of `nuestras` (whose locks
+// `nuestra` holds) is finished: the save that finds one never builds on
+// its half, nor leaves a value the start would take for the cut save's and
+// put back; a reader never reads its files. Its other files are taken
+// without waiting: held, they belong to a run at work, and it is left.
+// Returns the journals left.
+QStringList finalizaDiariosSobre(const QStringList &nuestras, ini::UnidadIni &nuestra)
+{
+    QStringList quedan;
     for (const QString &ruta : diariosDeDatos()) {
         const auto leido = leeDiario(ruta);
         if (!leido)
@@ -284,28 +364,85 @@ GrabacionConArchivos::GrabacionConArchivos(const QString &carpetaBase, const QSt
             if (!otras.isEmpty())
                 ajena = std::make_unique<ini::UnidadIni>(otras);
         } catch (const db::ErrorBaseDatos &) {
+            if (!terminadoParaLeer(ruta))
+                quedan << ruta;
             continue;
         }
         const auto d = leeDiario(ruta);
-        if (!d || rutasDe(*d) != rutasDe(*leido))
+        if (!d)
             continue;
+        if (rutasDe(*d) != rutasDe(*leido)) {
+            if (!d->confirmada)
+                quedan << ruta;
+            continue;
+        }
         const bool hecho = finalizaDiario(*d, [&](const QString &r) -> ini::UnidadIni & {
-            return nuestras.contains(limpia(r)) ? *m_unidad : *ajena;
+            return nuestras.contains(limpia(r)) ? nuestra : *ajena;
         });
         if (hecho && ajena)
             ajena->confirma();
+        if (!hecho && !terminadoParaLeer(ruta))
+            quedan << ruta;
     }
+    return quedan;
+}
+
+} // namespace
+
+GrabacionConArchivos::GrabacionConArchivos(const QString &carpetaBase, const QStringList &rutas)
+    : m_carpetaBase(carpetaBase), m_marca(QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+    relativa(carpetaBase);
+    for (const QString &r : rutas)
+        relativa(r);
+    m_diario = QDir(carpetaDatos()).filePath(PrefijoDiario + m_marca + SufijoDiario);
+    // A save never makes its folder: one that is gone was deleted or
+    // replaced by another workstation's run, and nothing is locked for it.
+    if (!QFileInfo(carpetaBase).isDir())
+        throw db::errorReemplazada(carpetaBase);
+    // The companies first, then the files: a closing, a backup or a restore
+    // holds its company and only then may wait for a file (the closing's
+    // copy of the month's files), so the other order could wait on each
+    // other.
+    QStringList empresas;
+    QStringList todas = rutas;
+    todas << carpetaBase;
+    for (const QString &r : std::as_const(todas))
+        if (const auto e = empresaDe(r); e && !empresas.contains(*e))
+            empresas << *e;
+    empresas.sort();
+    for (const QString &e : std::as_const(empresas))
+        m_empresas.push_back(std::make_unique<pendientes::EscrituraEnPasos>(e));
+    m_unidad = std::make_unique<ini::UnidadIni>(rutas);
+    // The unit only holds the locks: what goes back, and when, is this
+    // save's journal's to say (a commit that happened keeps the files).
+    m_unidad->confirma();
+    for (const QString &r : rutas)
+        if (!m_rutas.contains(limpia(r)))
+            m_rutas << limpia(r);
+    {
+        std::lock_guard<std::mutex> g(g_mutexPropias);
+        for (const QString &r : std::as_const(m_rutas))
+            ++rutasPropias()[r];
+    }
+    // A journal no live run holds over any of our files: a save cut short
+    // before the start could finish it. It goes first.
+    finalizaDiariosSobre(m_rutas, *m_unidad);
 }
 
 GrabacionConArchivos::~GrabacionConArchivos()
 {
-    if (m_confirmada || m_archivos.empty())
-        return;
-    try {
-        termina();
-    } catch (...) {
-        // The journal stays for the next start.
+    if (!m_confirmada && !m_archivos.empty()) {
+        try {
+            termina();
+        } catch (...) {
+            // The journal stays for the next start.
+        }
     }
+    std::lock_guard<std::mutex> g(g_mutexPropias);
+    for (const QString &r : std::as_const(m_rutas))
+        if (--rutasPropias()[r] <= 0)
+            rutasPropias().remove(r);
 }
 
 void GrabacionConArchivos::termina()
@@ -314,17 +451,11 @@ void GrabacionConArchivos::termina()
     finalizaDiario(d, [&](const QString &) -> ini::UnidadIni & { return *m_unidad; });
 }
 
-void GrabacionConArchivos::escribeDiario()
+void GrabacionConArchivos::escribeDiario(bool confirmada)
 {
-    QJsonArray archivos;
-    for (const auto &a : m_archivos)
-        archivos.append(QJsonObject{{QStringLiteral("ruta"), relativa(a.ruta)},
-                                    {QStringLiteral("antes"), bytesJson(a.antes)},
-                                    {QStringLiteral("despues"), bytesJson(a.despues)}});
-    const QJsonObject o{{QStringLiteral("base"), relativa(m_carpetaBase)},
-                        {QStringLiteral("marca"), m_marca},
-                        {QStringLiteral("archivos"), archivos}};
-    archivo::EscribeArchivo(m_diario, QJsonDocument(o).toJson(QJsonDocument::Compact));
+    Diario d{m_diario, m_carpetaBase, m_marca, m_archivos};
+    d.confirmada = confirmada;
+    archivo::EscribeArchivo(m_diario, QJsonDocument(jsonDiario(d)).toJson(QJsonDocument::Compact));
 }
 
 void GrabacionConArchivos::cambia(const QString &ruta, const std::optional<QByteArray> &despues)
@@ -346,6 +477,7 @@ void GrabacionConArchivos::cambia(const QString &ruta, const std::optional<QByte
         m_unidad->escribe(r, *despues);
     else
         m_unidad->borra(r);
+    PuntoControl("grabación: archivo escrito");
 }
 
 void GrabacionConArchivos::modifica(const QString &ruta, const std::function<void(ini::ContenidoIni &)> &cambio)
@@ -392,9 +524,12 @@ void GrabacionConArchivos::confirma()
     if (m_archivos.empty())
         return;
     PuntoControl("grabación: confirmada");
-    QFile::remove(m_diario);
-    PuntoControl("grabación: diario borrado");
-    quitaMarca(m_carpetaBase, m_marca);
+    // The save is done: what is left is housekeeping, which a failure here
+    // leaves to the next start or reader.
+    try {
+        terminaConfirmada(Diario{m_diario, m_carpetaBase, m_marca, m_archivos});
+    } catch (const db::ErrorBaseDatos &) {
+    }
 }
 
 int CompletaGrabacionesPendientes()
@@ -434,3 +569,64 @@ int CompletaGrabacionesPendientes()
     }
     return hechos;
 }
+
+void CompletaGrabacionesDeEmpresa(const QString &codigo)
+{
+    // The caller holds the company: a journal of it is a stopped run's. Its
+    // files are waited for as any write waits: one of the data folder may
+    // be held a moment by a save of another company.
+    QStringList quedan;
+    QString porque;
+    for (const QString &ruta : diariosDeDatos()) {
+        try {
+            const auto leido = leeDiario(ruta);
+            if (!leido || !esDeEmpresa(*leido, codigo))
+                continue;
+            ini::UnidadIni unidad(rutasDe(*leido));
+            const auto d = leeDiario(ruta);
+            if (!d)
+                continue;
+            if (rutasDe(*d) == rutasDe(*leido)
+                && finalizaDiario(*d, [&](const QString &) -> ini::UnidadIni & { return unidad; })) {
+                unidad.confirma();
+                continue;
+            }
+        } catch (const db::ErrorBaseDatos &e) {
+            if (porque.isEmpty())
+                porque = e.texto;
+        }
+        if (!terminadoParaLeer(ruta))
+            quedan << QFileInfo(ruta).fileName();
+    }
+    if (quedan.isEmpty())
+        return;
+    throw db::ErrorBaseDatos(
+        QStringLiteral("Una grabación de la empresa %1 que quedó a medias (los parámetros del mes o los líquidos de las "
+                       "liquidaciones, anotada en el archivo %2 de la carpeta de datos) no se pudo completar ahora")
+            .arg(codigo, quedan.join(QStringLiteral(", ")))
+        + (porque.isEmpty() ? QStringLiteral(". Intente de nuevo en un momento.") : QStringLiteral(": ") + porque));
+}
+
+LecturaConArchivos::LecturaConArchivos(const QStringList &rutas)
+{
+    QStringList tomadas;
+    for (const QString &r : rutas) {
+        const QString l = limpia(r);
+        // A folder this workstation cannot write in takes no lock file: a
+        // read-only copy of the data is read as it is.
+        const QFileInfo carpeta(QFileInfo(l).absolutePath());
+        if (!tomadas.contains(l) && carpeta.isDir() && carpeta.isWritable() && !esPropia(l))
+            tomadas << l;
+    }
+    m_unidad = std::make_unique<ini::UnidadIni>(tomadas);
+    // Only the locks: a journal finished here writes its files for good.
+    m_unidad->confirma();
+    const QStringList quedan = finalizaDiariosSobre(tomadas, *m_unidad);
+    if (!quedan.isEmpty())
+        throw db::ErrorBaseDatos(QStringLiteral("Una grabación que quedó a medias (anotada en el archivo %1 de la carpeta de "
+                                                "datos) no se pudo completar ahora: sus archivos no se leen hasta que se "
+                                                "complete. Intente de nuevo en un momento.")
+                                     .arg(QFileInfo(quedan.first()).fileName()));
+}
+
+LecturaConArchivos::~LecturaConArchivos() = default;

@@ -9,18 +9,28 @@
 // save held and will hold ("Grabacion-<mark>.pendiente"). The transaction
 // adds the save's mark to a table of its own database: the commit that
 // keeps the rows is the one that says the files stay. After the commit the
-// journal goes, then the mark. A run killed anywhere leaves either no
-// journal (nothing changed yet, or all done), or a journal whose mark the
-// database holds (the rows and the files are new: the journal goes), or one
-// whose mark it lacks (the rows are old: the files go back as they were).
+// journal is rewritten to say so, then the mark goes, then the journal. A
+// run killed anywhere leaves either no journal (nothing changed yet, or all
+// done), or a journal that says its commit happened or whose mark the
+// database holds (the rows and the files are new: the journal and its mark
+// go), or one whose mark it lacks (the rows are old: the files go back as
+// they were); never a mark that no journal names.
 // The next start finishes that (CompletaGrabacionesPendientes), and so does
 // the next save over the same files, which holds their locks and may find a
-// journal no live run holds.
+// journal no live run holds, and so does every run that reads a company
+// whole (CompletaGrabacionesDeEmpresa, through pendientes::CompletaEmpresa)
+// or reads such files with their rows (LecturaConArchivos).
+//
+// A save of a company's files also holds the company's lock
+// (pendientes::EscrituraEnPasos) from before its locks until its end, so a
+// closing, a backup or a restore, which hold that lock, never run during
+// it: they would copy its files written and its rows not yet committed.
 //
 // A file goes back only where it still holds what the cut save wrote: a
 // value another run saved there since (another workstation, while this one
 // was not restarted) stays.
 
+#include "core/escrituras_pendientes.h"
 #include "platform/ini/archivo_ini.h"
 
 #include <QByteArray>
@@ -36,8 +46,12 @@ public:
     // `carpetaBase`: the folder whose transaction the files go with.
     // `rutas`: every file the save may write, all inside the data folder;
     // their locks are taken here (a lock that cannot be taken raises
-    // db::ErrorBaseDatos, holding nothing) and held until the end. A journal
-    // of a save cut short over these same files is finished first.
+    // db::ErrorBaseDatos, holding nothing) and held until the end, after the
+    // lock of every company whose folder holds `carpetaBase` or one of them
+    // (ErrorEmpresaOcupada while a whole-company run keeps it). A journal
+    // of a save cut short over these same files is finished first. A
+    // `carpetaBase` that does not exist raises, holding nothing, the words
+    // of a company another workstation deleted or restored.
     GrabacionConArchivos(const QString &carpetaBase, const QStringList &rutas);
     // Without confirma(): the files go back as they were, unless the mark is
     // in the database (the commit happened and only confirma() was missed).
@@ -65,12 +79,14 @@ public:
 
 private:
     void cambia(const QString &ruta, const std::optional<QByteArray> &despues);
-    void escribeDiario();
+    void escribeDiario(bool confirmada = false);
     void termina();
     QString m_carpetaBase;
     QString m_marca;
     QString m_diario;
+    std::vector<std::unique_ptr<pendientes::EscrituraEnPasos>> m_empresas;
     std::unique_ptr<ini::UnidadIni> m_unidad;
+    QStringList m_rutas;
     std::vector<Archivo> m_archivos;
     bool m_confirmada = false;
 };
@@ -79,3 +95,31 @@ private:
 // finished as above. A journal whose files another run holds now is left
 // for later. Returns how many it finished.
 int CompletaGrabacionesPendientes();
+
+// The finisher of company `codigo` (pendientes::CompletaEmpresa, whose
+// caller holds the company's lock): every journal whose base or files lie
+// in the company's folder is finished as above. One that cannot be finished
+// now (its database cannot be read, or a run of an earlier version still
+// holds its files) raises db::ErrorBaseDatos naming it, after the others.
+void CompletaGrabacionesDeEmpresa(const QString &codigo);
+
+// Held by a run that reads rows together with settings files that a save
+// writes beside them (the pay's month: the parameter row with zona.cfg,
+// Semana.cfg and the company's Programa.cfg; the overdrafts of
+// Sobregiro.cfg), from before its first read until its last: the locks of
+// `rutas` are taken (so no save of them is between its files and its
+// commit meanwhile) and a journal no live run holds over any of them is
+// finished first (so no file of a save that never committed is read). A
+// file whose folder does not exist or cannot be written in, or that this
+// process's own save holds, takes no lock; a lock that cannot be taken, or
+// a journal that cannot be finished now, raises db::ErrorBaseDatos.
+class LecturaConArchivos {
+public:
+    explicit LecturaConArchivos(const QStringList &rutas);
+    ~LecturaConArchivos();
+    LecturaConArchivos(const LecturaConArchivos &) = delete;
+    LecturaConArchivos &operator=(const LecturaConArchivos &) = delete;
+
+private:
+    std::unique_ptr<ini::UnidadIni> m_unidad;
+};

@@ -309,11 +309,14 @@ void BorraRestosDeEjecuciones()
 {
     const QDir datos(estado::CarpetaDatos);
     QStringList carpetas{datos.absolutePath()};
-    for (const QString &e : datos.entryList({QStringLiteral("Empresa[0-9][0-9][0-9]")}, QDir::Dirs | QDir::NoDotAndDotDot))
-        carpetas << datos.absoluteFilePath(e);
+    for (const QString &e : datos.entryList({QStringLiteral("Empresa[0-9][0-9][0-9]")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QDir empresa(datos.absoluteFilePath(e));
+        carpetas << empresa.absolutePath();
+        for (const QString &a : empresa.entryList({QStringLiteral("Periodo[0-9][0-9][0-9][0-9]")}, QDir::Dirs | QDir::NoDotAndDotDot))
+            carpetas << empresa.absoluteFilePath(a);
+    }
     if (!estado::CodEmpresa.isEmpty()) {
         const QString anio = CarpetaPeriodo();
-        carpetas << anio;
         for (const QString &m : QDir(anio).entryList({QStringLiteral("Mes[0-9][0-9]")}, QDir::Dirs | QDir::NoDotAndDotDot))
             carpetas << QDir(anio).absoluteFilePath(m);
     }

@@ -91,14 +91,17 @@ void RegistraInicioSesion(bool sesionAbierta, const QDateTime &ahora = QDateTime
 void RegistraFinSesion(const QDateTime &ahora = QDateTime::currentDateTime());
 
 // At start-up: what an earlier run killed while writing left behind, in the
-// data folder, every company folder and the year and month folders of the
-// active company's working year: the temporary copies and stale locks of
-// ini files (ini::BorraRestos, only names the program gives) and SQLite's
-// super-journals nobody holds (db::BorraSuperdiariosSueltos), and beside
-// the lock of a company no run holds, the words and their copy a killed
-// holder left (CerrojoEmpresa::BorraRestos). Other years
-// are not walked: a start must not read every folder of a large tree, and
-// what a kill leaves there is whole data beside a spare copy, read by nobody.
+// data folder, every company folder, every year folder of every company
+// (a write over several years, a settlement in a reopened month or a
+// December closing, leaves its super-journal beside a year's database) and
+// the month folders of the active company's working year: the temporary
+// copies and stale locks of ini files (ini::BorraRestos, only names the
+// program gives) and SQLite's super-journals nobody holds
+// (db::BorraSuperdiariosSueltos), and beside the lock of a company no run
+// holds, the words and their copy a killed holder left
+// (CerrojoEmpresa::BorraRestos). The months of other years are not walked:
+// a start must not read every folder of a large tree, and what a kill
+// leaves there is whole data beside a spare copy, read by nobody.
 void BorraRestosDeEjecuciones();
 
 } // namespace inicio

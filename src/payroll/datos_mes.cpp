@@ -2,6 +2,8 @@
 
 #include "core/bases_escritas.h"
 #include "core/carpetas.h"
+#include "core/configuracion.h"
+#include "core/grabacion_archivos.h"
 #include "core/opciones_liquidacion.h"
 #include "core/textos.h"
 #include "platform/db/consulta.h"
@@ -314,6 +316,15 @@ std::optional<DatosMes> CargaDatosMesAnterior(const CarpetasMes &carpetas, const
 DatosMes CargaDatosMes(const CarpetasMes &c, const RPeriodo &periodo, bool parametrosObligatorios,
                        bool soloCuotasDelMes)
 {
+    // The parameter row with the month's settings files, and the overdrafts,
+    // as a save wrote them whole: none is between its files and its commit
+    // while they are read, and one a stop cut short is finished first.
+    QStringList archivos;
+    if (!c.Mes.isEmpty())
+        archivos << ZonaCfg(c.Mes).ruta() << SemanaCfg(c.Mes).ruta();
+    if (!c.Empresa.isEmpty())
+        archivos << ProgramaEmpresaCfg(c.Empresa).ruta() << SobregiroCfg(c.Empresa).ruta();
+    const LecturaConArchivos lectura(archivos);
     DatosMes d;
     d.Periodo = periodo;
     try {

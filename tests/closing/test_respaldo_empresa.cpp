@@ -61,8 +61,7 @@ QMap<QString, QByteArray> contenido(const QString &carpeta, bool filas = false)
 }
 
 // The files of a company archive as a restore into a plain folder writes
-// them, by their path below the company in lower case (the archive's own
-// spelling), with their bytes.
+// them, by their path below the company as stored, with their bytes.
 QMap<QString, QByteArray> contenidoDelRespaldo(const QString &archivo)
 {
     QTemporaryDir fuera;
@@ -70,19 +69,7 @@ QMap<QString, QByteArray> contenidoDelRespaldo(const QString &archivo)
     op.rutaCompleta = true;
     if (!RestauraEnCarpeta(archivo, fuera.path(), op).ok())
         return {};
-    QMap<QString, QByteArray> r;
-    const auto todo = contenido(fuera.path() + "/korvanta/nomarix/empresa001");
-    for (auto it = todo.cbegin(); it != todo.cend(); ++it)
-        r.insert(it.key().toLower(), it.value());
-    return r;
-}
-
-QMap<QString, QByteArray> enMinusculas(const QMap<QString, QByteArray> &m)
-{
-    QMap<QString, QByteArray> r;
-    for (auto it = m.cbegin(); it != m.cend(); ++it)
-        r.insert(it.key().toLower(), it.value());
-    return r;
+    return contenido(fuera.path() + "/korvanta/nomarix/Empresa001");
 }
 
 QStringList restos(const QString &datos)
@@ -155,6 +142,8 @@ private slots:
     void respaldoIncompletoSeRechaza();
     void recuperacionQueNoTermina_data();
     void recuperacionQueNoTermina();
+    void empresaQueNoVuelveASuLugar_data();
+    void empresaQueNoVuelveASuLugar();
     void respaldoRechazadoDejaElAnterior_data();
     void respaldoRechazadoDejaElAnterior();
     void basePerdidaNoSeRehaceEnNingunCamino_data();
@@ -174,7 +163,8 @@ private slots:
 void TestRespaldoEmpresa::nombresDeEntrada()
 {
     QCOMPARE(NombreEntrada("Empresa001/Periodo2004/Mes04/tablas.sqlite"),
-             QString("c:\\korvanta\\nomarix\\empresa001\\periodo2004\\mes04\\tablas.sqlite"));
+             QString("c:\\korvanta\\nomarix\\Empresa001\\Periodo2004\\Mes04\\tablas.sqlite"));
+    QCOMPARE(NombreEntrada("Empresa001/FiniquitoPendiente.json"), QString("c:\\korvanta\\nomarix\\Empresa001\\FiniquitoPendiente.json"));
     QCOMPARE(ArchivoVolumen("/x/RE_001.BCK", 1), QString("/x/RE_001.BCK"));
     QCOMPARE(ArchivoVolumen("/x/RE_001.BCK", 2), QString("/x/RE_001.002"));
     QCOMPARE(ArchivoVolumen("/x/RE_001.BCK", 1012), QString("/x/RE_001.012"));
@@ -218,6 +208,20 @@ void TestRespaldoEmpresa::mapeaEntrada_data()
     QTest::newRow("carpeta en el mes") << "c:\\k\\empresa001\\periodo2004\\mes04\\x\\tablas.sqlite"
                                        << "001:Periodo2004/Mes04/x/tablas.sqlite";
     QTest::newRow("demasiado hondo") << "c:\\k\\empresa001\\1\\2\\3\\4\\5\\6\\7\\8\\x.txt" << "";
+    // Earlier versions kept the settlement's list of later folders in lower
+    // case: it gets its name back, so that a start finds it.
+    QTest::newRow("lista del finiquito") << "c:\\k\\empresa001\\finiquitopendiente.json" << "001:FiniquitoPendiente.json";
+    // An archive that keeps names as the program wrote them (its company
+    // folder spelled so): every name stays as stored, whatever it is.
+    QTest::newRow("nombres guardados") << "c:\\korvanta\\nomarix\\Empresa001\\Periodo2004\\Mes04\\MovimientoPendiente.json"
+                                       << "001:Periodo2004/Mes04/MovimientoPendiente.json";
+    QTest::newRow("nombres guardados, carpeta del usuario") << "c:\\korvanta\\nomarix\\Empresa001\\Contratos\\Modelo.DOC"
+                                                           << "001:Contratos/Modelo.DOC";
+    QTest::newRow("nombres guardados, en minúsculas") << "c:\\korvanta\\nomarix\\Empresa001\\periodo2004\\zona.cfg"
+                                                     << "001:periodo2004/zona.cfg";
+    QTest::newRow("nombres guardados, subir") << "c:\\korvanta\\nomarix\\Empresa001\\Periodo2004\\..\\..\\x.cfg" << "";
+    QTest::newRow("nombres guardados, unidad") << "c:\\korvanta\\nomarix\\Empresa001\\C:x.cfg" << "";
+    QTest::newRow("nombres guardados, diario") << "c:\\korvanta\\nomarix\\Empresa001\\Periodo2004\\tablas.sqlite-mj0A1B2C3D" << "";
 }
 
 void TestRespaldoEmpresa::mapeaEntrada()
@@ -324,21 +328,24 @@ void TestRespaldoEmpresa::nombresComoLosEscribeElPrograma()
 {
     EntornoPrueba e;
     const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
-    // The month's declaration files, a photo and a folder of the clerk's own
-    // with a name in Spanish.
+    // The month's declaration files, a photo, a file the program writes
+    // that no list of names knows, and a folder of the clerk's own with a
+    // name in Spanish.
     escribe(emp.mes + "/PreviRed.txt", "linea previred\r\n");
     escribe(emp.mes + "/Ccaf1.r01", "ccaf\r\n");
     escribe(emp.mes + "/Ccafla.txt", "la araucana\r\n");
+    escribe(emp.mes + "/LibroRemuneraciones.PDF", "pdf");
     QDir().mkpath(emp.carpeta + "/Fotos");
     escribe(emp.carpeta + "/Fotos/12345678-K.jpg", "jpg");
     QDir().mkpath(emp.carpeta + QString::fromUtf8("/Contratos/Año 2004"));
     escribe(emp.carpeta + QString::fromUtf8("/Contratos/Año 2004/Muñoz.doc"), "contrato");
     const QString archivo = e.subcarpeta("Respaldo") + "/RE_001.BCK";
     QVERIFY(RespaldaEmpresa("001", archivo, QString::fromUtf8("PEÑA LTDA."), NivelCompresion::clMax, 0, {}).ok());
-    // Names are stored as the archive keeps them: lower case, Windows-1252.
+    // Names are stored as the program wrote them, in Windows-1252.
     const QByteArray bytes = lee(archivo);
-    QVERIFY(bytes.contains("\\periodo2004\\mes04\\previred.txt"));
-    QVERIFY(bytes.contains("\\contratos\\a\xF1o 2004\\mu\xF1oz.doc"));
+    QVERIFY(bytes.contains("c:\\korvanta\\nomarix\\Empresa001\\Periodo2004\\Mes04\\PreviRed.txt"));
+    QVERIFY(bytes.contains("\\Mes04\\LibroRemuneraciones.PDF"));
+    QVERIFY(bytes.contains("\\Contratos\\A\xF1o 2004\\Mu\xF1oz.doc"));
     QCOMPARE(QByteArray::fromStdString(InformacionArchivo(archivo).cabecera.titulo), QByteArray("PE\xD1" "A LTDA."));
     QCOMPARE(TextoArchivo(InformacionArchivo(archivo).cabecera.titulo), QString::fromUtf8("PEÑA LTDA."));
     const auto antes = contenido(emp.carpeta, true);
@@ -349,13 +356,8 @@ void TestRespaldoEmpresa::nombresComoLosEscribeElPrograma()
     QDir(emp.carpeta).removeRecursively();
     const ResultadoRestauracion r = RestauraEmpresa(archivo, "001", {});
     QVERIFY2(r.ok, qPrintable(r.mensaje));
-    // Every name as the program wrote it (the clerk's own folder in the
-    // archive's lower case), every byte back.
-    auto esperado = antes;
-    const QByteArray doc = esperado.take(QString::fromUtf8("Contratos/Año 2004/Muñoz.doc"));
-    esperado.insert(QString::fromUtf8("contratos/año 2004/muñoz.doc"), doc);
-    QCOMPARE(contenido(emp.carpeta, true), esperado);
-    QVERIFY(QDir(emp.mes).entryList(QDir::Files).contains("PreviRed.txt"));
+    // Every name as it was written, every byte back.
+    QCOMPARE(contenido(emp.carpeta, true), antes);
     QVERIFY(restos(e.carpeta()).isEmpty());
 }
 
@@ -986,6 +988,53 @@ void TestRespaldoEmpresa::recuperacionQueNoTermina()
     QVERIFY(restos(e.carpeta()).isEmpty());
 }
 
+void TestRespaldoEmpresa::empresaQueNoVuelveASuLugar_data()
+{
+    QTest::addColumn<QString>("lleno");   // the file the disk fills on, if any
+    // The company set aside, the note of where it goes cannot be written.
+    QTest::newRow("sin espacio para anotar la carpeta apartada") << "apartar.restauracion";
+    // The company set aside, the restored one cannot be moved in.
+    QTest::newRow("la recuperada no entra") << "";
+}
+
+// A restore that set the company aside and then cannot go on, nor move the
+// company back (the folder in use, no permission): nothing is restored, and
+// it says where the company waits and that the next start puts it back,
+// which that start does, whole.
+void TestRespaldoEmpresa::empresaQueNoVuelveASuLugar()
+{
+    QFETCH(QString, lleno);
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    const QString archivo = e.subcarpeta("Respaldo") + "/RE_001.BCK";
+    QVERIFY(RespaldaEmpresa("001", archivo, "T", NivelCompresion::clMax, 0, {}).ok());
+    escribe(emp.mes + "/zona.cfg", "[Zona]\r\nAcoge=1\r\n");
+    db::cierraConexiones();
+    const auto antes = contenido(emp.carpeta);
+    const QString vivo = QDir(emp.carpeta).absolutePath();
+    // Nothing moves into the company's place.
+    PruebaMueveCarpeta = [vivo](const QString &, const QString &hacia) { return QDir(hacia).absolutePath() != vivo; };
+    ResultadoRestauracion r;
+    {
+        DiscoLleno disco(lleno.isEmpty() ? QString("/ninguno") : lleno, 0);
+        r = RestauraEmpresa(archivo, "001", {});
+    }
+    PruebaMueveCarpeta = nullptr;
+    QVERIFY(!r.ok);
+    const QString aparte = QDir(CarpetaApartadaRestauracion("001")).absolutePath();
+    QVERIFY2(r.mensaje.endsWith(QStringLiteral("No se recuperó nada, pero la carpeta de la empresa no se pudo devolver a su "
+                                               "lugar ahora: quedó entera en la carpeta %1, y la próxima vez que se inicie el "
+                                               "programa volverá a %2, como estaba. Hasta entonces la empresa no puede usarse.")
+                                    .arg(QDir::toNativeSeparators(aparte), QDir::toNativeSeparators(vivo))),
+             qPrintable(r.mensaje));
+    QVERIFY(!QFileInfo::exists(vivo));
+    // The next start.
+    CompletaCambiosEmpresas();
+    QCOMPARE(contenido(emp.carpeta), antes);
+    QVERIFY(!QFileInfo::exists(aparte));
+    QVERIFY(restos(e.carpeta()).isEmpty());
+}
+
 void TestRespaldoEmpresa::respaldoRechazadoDejaElAnterior_data()
 {
     QTest::addColumn<QString>("caso");
@@ -1320,6 +1369,10 @@ void TestRespaldoEmpresa::archivoDelProgramaSeRecupera_data()
     QTest::newRow("mes de 0 bytes") << "mes vacio";
     // ... and the super-journal of a closing cut short.
     QTest::newRow("super-journal en el respaldo") << "super-journal";
+    // ... and, in lower case, the list of the later folders a settlement
+    // still had to write (this one of a settlement whose save did not
+    // commit): it is found and finished before anything reads the company.
+    QTest::newRow("lista de un finiquito a medias") << "lista";
 }
 
 // An archive this program wrote, now or in an earlier version, is restored:
@@ -1348,6 +1401,10 @@ void TestRespaldoEmpresa::archivoDelProgramaSeRecupera()
                           {a + "mes04\\tablas.sqlite", lee(db::archivoBase(emp.mes))}};
         if (caso == QLatin1String("mes vacio"))
             entradas.append({a + "mes05\\tablas.sqlite", ""});
+        else if (caso == QLatin1String("lista"))
+            entradas.append({c + "finiquitopendiente.json",
+                             R"({"operacion": "guarda", "rut": "01234567-8", "fecha": "2004-04-30", "cuotas": "",
+                                 "meses": [[2004, 5]], "anos": [], "hechos": 0, "vuelta": [2004, 5]})"});
         else
             entradas.append({a + "mes04\\tablas.sqlite-mj0A1B2C9D3", "x"});
         escribeArchivo(archivo, entradas);
@@ -1369,6 +1426,7 @@ void TestRespaldoEmpresa::archivoDelProgramaSeRecupera()
         if (const QString f = it.next(); f.contains("-mj") || f.endsWith("-journal"))
             diarios << f;
     QCOMPARE(diarios, QStringList());
+    QCOMPARE(QDir(emp.carpeta).entryList({"*.json"}, QDir::Files | QDir::Hidden), QStringList());
     QVERIFY(restos(e.carpeta()).isEmpty());
 }
 
@@ -1563,7 +1621,7 @@ void TestRespaldoEmpresa::recuperaExactamenteElRespaldo()
     const ResultadoRestauracion r = RestauraEmpresa(archivo, "001", {});
     QVERIFY2(r.ok, qPrintable(r.mensaje));
     db::cierraConexiones();
-    QCOMPARE(enMinusculas(contenido(emp.carpeta)), contenidoDelRespaldo(archivo));
+    QCOMPARE(contenido(emp.carpeta), contenidoDelRespaldo(archivo));
     QVERIFY(!QFileInfo::exists(emp.mes + "/Semana.cfg"));
     QVERIFY(!QFileInfo::exists(emp.carpeta + "/Sobregiro.cfg"));
     if (caso == "diciembre") {

@@ -14,6 +14,7 @@
 #include "core/cerrojo_empresa.h"
 #include "core/configuracion.h"
 #include "core/empresas.h"
+#include "core/escrituras_pendientes.h"
 #include "core/estado.h"
 #include "core/grabacion_archivos.h"
 #include "core/inicio.h"
@@ -32,6 +33,7 @@
 #include "movements/entrada_movimiento_logica.h"
 #include "movements/movimientos_mes.h"
 #include "movements/prestamos.h"
+#include "payroll/datos_mes.h"
 #include "payroll/produccion_liquidaciones.h"
 #include "payroll/registro_liquido.h"
 #include "platform/db/consulta.h"
@@ -490,8 +492,8 @@ int hijoGuardaTrasOtro(const QString &carpeta)
 // reads (a query, the "Personal" list, the book, or records a slip run's net
 // pays) before, and again once the test has restored the company; then
 // selects the company again and reads once more. Writes one line per read,
-// with what it counted or what it was told. The slip run is held inside its
-// write, between reading the stretch and writing it, while the restore runs.
+// with what it counted or what it was told. The slip run is held between
+// its stretches while the restore runs.
 int hijoTrasRecuperar(const QString &carpeta, const QString &caso)
 {
     auto registro = std::make_shared<RegistroMensajes>();
@@ -546,23 +548,12 @@ int hijoTrasRecuperar(const QString &carpeta, const QString &caso)
     try {
         selecciona();
         anota();
-        if (caso == QLatin1String("liquidos")) {
-            fijaGanchoPuntoControl([&](const char *paso) {
-                if (qstrcmp(paso, "liquidos: filas leidas") == 0) {
-                    marca(carpeta, QStringLiteral("cargado"));
-                    espera(carpeta, QStringLiteral("sigue"));
-                }
-            });
-        } else {
-            marca(carpeta, QStringLiteral("cargado"));
-            espera(carpeta, QStringLiteral("sigue"));
-        }
+        marca(carpeta, QStringLiteral("cargado"));
+        espera(carpeta, QStringLiteral("sigue"));
         anota();
         // The clerk reads again as told (a list activated anew), and then
         // selects the company again.
-        fijaGanchoPuntoControl({});
-        if (caso != QLatin1String("liquidos"))
-            anota();
+        anota();
         lista.reset();
         corrida.reset();
         if (selecciona())
@@ -746,7 +737,15 @@ bool grabaRetiroEnEditor(const QString &retiro)
 int hijo(const QStringList &args)
 {
     const QString carpeta = args.value(2);
-    const QString operacion = args.value(3);
+    // "pausa:" before an operation holds it at step `paso` until the test
+    // lets it go ("sigue"), instead of ending it there; "muere-lista:" ends
+    // it in the middle of writing a settlement's list of later folders, the
+    // list's copy on the disk.
+    const QString pedida = args.value(3);
+    const QString prefijo = pedida.startsWith(QLatin1String("pausa:")) || pedida.startsWith(QLatin1String("muere-lista:"))
+                                ? pedida.section(QLatin1Char(':'), 0, 0)
+                                : QString();
+    const QString operacion = prefijo.isEmpty() ? pedida : pedida.mid(prefijo.size() + 1);
     const int paso = args.value(4).toInt();
     estado::reinicia();
     estado::CarpetaDatos = carpeta + QLatin1Char('/');
@@ -812,9 +811,19 @@ int hijo(const QStringList &args)
     }
     int contados = 0;
     fijaGanchoPuntoControl([&](const char *) {
-        if (++contados == paso)
+        if (++contados != paso)
+            return;
+        if (prefijo != QLatin1String("pausa"))
             std::_Exit(SalidaMatado);
+        marca(carpeta, QStringLiteral("pausado"));
+        espera(carpeta, QStringLiteral("sigue"), 120000);
     });
+    if (prefijo == QLatin1String("muere-lista"))
+        archivo::PruebaEscritura = [](const QString &ruta, qint64, qint64) {
+            if (ruta.endsWith(QLatin1String("/FiniquitoPendiente.json")))
+                std::_Exit(SalidaMatado);
+            return true;
+        };
     try {
         if (operacion == QLatin1String("crea")) {
             return AgregaEmpresa(filaNueva(QStringLiteral("NUEVA")), {}, Hoy) ? 0 : 1;
@@ -1153,6 +1162,145 @@ int nucleoCompartido()
     return ultimo;
 }
 
+
+// The data of the tests where another workstation reads company 001 while a
+// save of rows and settings files runs there, or after one was cut short:
+// the company (its row too) working in July 2026 with two employees and its
+// parameter row, a zone bonus (20 %) and a weekly rest (1 day) of its own,
+// and an overdraft of July that a slip run removes.
+QString datosDeLecturas(EntornoPrueba &e)
+{
+    using namespace prueba_cierre;
+    const Empresa emp = creaEmpresa(e, 2026, 7, {empleado("11111111-1", "PEREZ", "ANA"), empleado("22222222-2", "ROJAS", "LUIS")});
+    inserta(e.carpeta(), "empresas", {{"EMP_CODIGO", "001"}, {"EMP_NOMBRE", "ACME"}, {"EMP_NUMRUT", "76086428-5"}});
+    ZonaCfg(emp.mes).fijaZona(true, 20, 400000);
+    SemanaCfg(emp.mes).fijaSCorrida(1);
+    SobregiroCfg(emp.carpeta).fijaMonto("22222222-2", 2026, 7, 500);
+    estado::CodEmpresa.clear();
+    db::cierraConexiones();
+    return QDir(e.carpeta()).absolutePath();
+}
+
+// The same for a settlement: November 2026 of company 001 reopened from
+// January 2027, its worker with a loan of three instalments from November
+// (the data of finiquitoMatadoEnCadaPaso).
+QString datosDeFiniquitoReabierto(EntornoPrueba &e)
+{
+    using namespace prueba_cierre;
+    const Empresa emp = creaEmpresa(e, 2026, 11, {empleado("01234567-8", "PEREZ", "JUAN")});
+    inserta(e.carpeta(), "empresas", {{"EMP_CODIGO", "001"}, {"EMP_NOMBRE", "ACME"}, {"EMP_NUMRUT", "76086428-5"}});
+    if (GuardaPrestamo(emp.anio, prestamoDesde("01234567-8", 90000, 3, 11, 2026)) != 1)
+        return {};
+    estado::Periodo = cierre::EjecutaCierreMes("001", emp.periodo);
+    estado::Periodo = cierre::EjecutaCierreMes("001", estado::Periodo);
+    GuardaMesRetorno();
+    if (ReabreMes(2026, 11) != ResultadoReapertura::Reabierto)
+        return {};
+    OlvidaMesRetorno();
+    estado::CodEmpresa.clear();
+    db::cierraConexiones();
+    return QDir(e.carpeta()).absolutePath();
+}
+
+// What a run that reads company 001 of the data folder `raiz` finds of the
+// save `operacion`: the parameters' row and files, July's annual rows and
+// August's copies of the files (a closing's); the slips' cheques and
+// overdrafts; or the settlement, the retirement date of every later month,
+// the instalments of both ledgers and any list left in the company folder.
+QStringList fotoDeLectura(const QString &raiz, const QString &operacion)
+{
+    using namespace prueba_cierre;
+    const QString empresa = raiz + "/Empresa001";
+    QStringList r;
+    const auto archivo = [&](const QString &relativa) {
+        r << relativa + '=' + QString::fromUtf8(lee(empresa + '/' + relativa));
+    };
+    const auto filas = [&](const QString &sub, const QString &tabla, const QString &columnas) {
+        const QString carpeta = sub.isEmpty() ? empresa : empresa + '/' + sub;
+        if (!QFileInfo::exists(db::archivoBase(carpeta)) || !db::existeTabla(carpeta, tabla))
+            return;
+        db::Consulta q(carpeta, "select " + columnas + " from " + tabla + " order by rowid");
+        for (q.abre(); !q.eof(); q.siguiente()) {
+            QStringList f;
+            for (const QString &c : q.campos())
+                f << q.campo(c).toString();
+            r << sub + ':' + tabla + ':' + f.join('|');
+        }
+    };
+    if (operacion == QLatin1String("parametros")) {
+        filas("Periodo2026/Mes07", "fijos", "UF, UTM");
+        for (const char *a : {"Programa.cfg", "Periodo2026/Mes07/zona.cfg", "Periodo2026/Mes07/Semana.cfg",
+                              "Periodo2026/Mes08/zona.cfg", "Periodo2026/Mes08/Semana.cfg"})
+            archivo(QString::fromLatin1(a));
+        filas("Periodo2026", "RESANUAL", "PER_NUMRUT, RES_NUMMES, RES_SUELDO, RES_IMPUES");
+    } else if (operacion == QLatin1String("liquidos")) {
+        filas("Periodo2026/Mes07", "cheques", "CHQ_RUT, CHQ_SUELDO");
+        archivo("Sobregiro.cfg");
+    } else {
+        filas({}, "finiqui", "FIN_NUMRUT, FIN_FECFIN, FIN_CUOTAS");
+        for (const char *m : {"Periodo2026/Mes11", "Periodo2026/Mes12", "Periodo2027/Mes01"})
+            filas(QString::fromLatin1(m), "personal", "PER_FECRET");
+        for (const char *a : {"Periodo2026", "Periodo2027"}) {
+            filas(QString::fromLatin1(a), "DETPREST", "DET_CUOTA, DET_PAGADO");
+            filas(QString::fromLatin1(a), "PRESTAMO", "PRE_PAGADO");
+        }
+        r << "listas: " + QDir(empresa).entryList({"*.json"}, QDir::Files | QDir::Hidden).join(',');
+    }
+    db::cierraConexiones();
+    return r;
+}
+
+// Another workstation's run over company 001 of the data folder `carpeta`
+// (made the process's): "cierre" closes July 2026, and the next start
+// follows; "respaldo" backs the company up, and the archive is restored over
+// a copy of the starting data `base`; "carga" loads July as a slip run, a
+// pay or a settlement does. What it found of the save `operacion`
+// (fotoDeLectura; for "carga", the month's values the pay takes), or
+// "rechazado: " and the words it was refused with.
+QStringList leeComoOtroEquipo(const QString &carpeta, const QString &base, const QString &operacion, const QString &lector)
+{
+    estado::CarpetaDatos = carpeta + '/';
+    try {
+        if (lector == QLatin1String("cierre")) {
+            cierre::EjecutaCierreMes("001", RPeriodo::de(2026, 7));
+            CompletaCambiosEmpresas();
+            CompletaGrabacionesPendientes();
+            pendientes::CompletaEmpresas();
+            cierre::CompletaCierresPendientes();
+            return fotoDeLectura(carpeta, operacion);
+        }
+        if (lector == QLatin1String("carga")) {
+            const nomina::DatosMes d = nomina::CargaDatosMes(
+                {carpeta + '/', carpetaEmpresaDe("001"), carpeta + "/Empresa001/Periodo2026", carpetaMesDe("001", 2026, 7)},
+                RPeriodo::de(2026, 7));
+            const nomina::ConfiguracionPago &c = d.Configuracion;
+            db::cierraConexiones();
+            return {"UF=" + QString::number(d.Parametros.ValorUF),
+                    QStringLiteral("zona=%1 %2 %3").arg(c.AcogeZona).arg(c.PorcentajeZona).arg(c.SueldoZona),
+                    QStringLiteral("semana=%1 %2").arg(c.AcogeSemanaCorrida).arg(c.DiasSemanaCorrida),
+                    QStringLiteral("seguro=%1 %2").arg(c.PorcAporteSeguroEmpleador).arg(c.PorcAporteSeguroIndefinido)};
+        }
+        const QString archivo = carpeta + "/Respaldo/OTRO.BCK";
+        const respaldo::ResultadoRun r =
+            respaldo::RespaldaEmpresa("001", archivo, "T", respaldo::NivelCompresion::clMax, 0, {});
+        if (!r.ok())
+            return {"rechazado: " + QString::fromStdString(r.motivo)};
+        const QString sobre = carpeta + "-sobre";
+        copiaArbol(base, sobre);
+        estado::CarpetaDatos = sobre + '/';
+        const respaldo::ResultadoRestauracion rr = respaldo::RestauraEmpresa(archivo, "001", {});
+        const QStringList visto = rr.ok ? fotoDeLectura(sobre, operacion) : QStringList{"no se recuperó: " + rr.mensaje};
+        estado::CarpetaDatos = carpeta + '/';
+        return visto;
+    } catch (const cierre::ErrorCierre &e) {
+        db::cierraConexiones();
+        return {"rechazado: " + e.texto};
+    } catch (const db::ErrorBaseDatos &e) {
+        db::cierraConexiones();
+        return {"rechazado: " + e.texto};
+    }
+}
+
 } // namespace
 
 class TestSeguridadDatos : public QObject {
@@ -1227,6 +1375,12 @@ private slots:
     void recuperacionConMesReabierto();
     void cerrojoIlegibleUnMomento_data();
     void cerrojoIlegibleUnMomento();
+    void lecturaTrasGrabacionCortada_data();
+    void lecturaTrasGrabacionCortada();
+    void lecturaDuranteUnaGrabacion_data();
+    void lecturaDuranteUnaGrabacion();
+    void restosDeEscriturasAlIniciar_data();
+    void restosDeEscriturasAlIniciar();
 
 private:
     std::unique_ptr<EntornoPrueba> m_e;
@@ -1238,7 +1392,7 @@ void TestSeguridadDatos::matadoEnCadaPaso_data()
     QTest::addColumn<int>("pasos");
     QTest::newRow("crear empresa") << "crea" << 8;
     QTest::newRow("eliminar empresa") << "borra" << 3;
-    QTest::newRow("grabar parametros") << "parametros" << 16;
+    QTest::newRow("grabar parametros") << "parametros" << 22;
 }
 
 void TestSeguridadDatos::matadoEnCadaPaso()
@@ -1274,7 +1428,9 @@ void TestSeguridadDatos::matadoEnCadaPaso()
             db::Consulta p(mes, "select PER_TIEGRA from personal");
             p.abre();
             QCOMPARE(p.texto("PER_TIEGRA") == QLatin1String("S"), filaNueva);
-            QVERIFY2(filaNueva == (paso > 13), qPrintable(QString::number(paso)));
+            // The commit, then the journal saying so, the mark gone and the
+            // save's own last step.
+            QVERIFY2(filaNueva == (paso > pasos - 4), qPrintable(QString::number(paso)));
             QVERIFY2(ZonaCfg(mes).existe() == filaNueva, qPrintable(QString::number(paso)));
             if (filaNueva)
                 QCOMPARE(ZonaCfg(mes).zonaPorcentaje(), 40.0);
@@ -1322,14 +1478,12 @@ void TestSeguridadDatos::filasYArchivosMatadosEnCadaPaso()
     db::cierraConexiones();
 
     // Every table row and file of the data folder, but the locks a kill
-    // leaves (the next write takes them over) and the saves' marks (each
-    // names its own save; one a kill leaves after its journal went names
-    // none, and the next save over the folder sweeps it).
+    // leaves (the next write takes them over). A save's mark is there only
+    // while its journal is: the start removes both.
     const auto foto = [](const QString &carpeta) {
         QStringList r = prueba_cierre::foto(carpeta);
         r.erase(std::remove_if(r.begin(), r.end(), [](const QString &l) {
-                    const QString nombre = l.section('=', 0, 0);
-                    return nombre.endsWith(QLatin1String(".lock")) || l.contains(QLatin1String(":GRABACION_ARCHIVOS:"));
+                    return l.section('=', 0, 0).endsWith(QLatin1String(".lock"));
                 }),
                 r.end());
         db::cierraConexiones();
@@ -1341,9 +1495,11 @@ void TestSeguridadDatos::filasYArchivosMatadosEnCadaPaso()
     for (int paso = 1; salida == SalidaMatado && paso < 60; ++paso) {
         const QString carpeta = m_e->subcarpeta(operacion + QString::number(paso));
         salida = corridaMatada(base, carpeta, operacion, paso);
-        // The next start.
+        // The next start (the save held its company: the words beside the
+        // lock go with the lock).
         CompletaCambiosEmpresas();
         CompletaGrabacionesPendientes();
+        CerrojoEmpresa::BorraRestos();
         tras.append({paso, foto(carpeta)});
     }
     QCOMPARE(salida, 0);
@@ -2736,16 +2892,19 @@ void TestSeguridadDatos::lecturasTrasRecuperarOtroEquipo_data()
     // Told once by the window, however often it is activated.
     QTest::newRow("lista de personal") << "lista" << "recupera" << QStringList{"5", "0 | " + dicho, "0", "6"};
     QTest::newRow("libro") << "libro" << "recupera" << QStringList{"5", "sin libro | " + dicho, "sin libro | " + dicho, "6"};
-    // Held between reading its stretch and writing it: its write must not
-    // end in the file the restore moved away.
-    QTest::newRow("líquidos de las liquidaciones") << "liquidos" << "recupera" << QStringList{"registrado", dicho, "registrado"};
+    // Held between one stretch and the next (a stretch holds the company:
+    // a restore waits for it): its write must not end in the file the
+    // restore moved away.
+    QTest::newRow("líquidos de las liquidaciones")
+        << "liquidos" << "recupera" << QStringList{"registrado", dicho, dicho, "registrado"};
     // A deleted company leaves no file to read: that is said the same way,
     // never as a month without parameters or an empty book.
     QTest::newRow("libro, empresa eliminada")
         << "libro" << "elimina" << QStringList{"5", "sin libro | " + dicho, "sin libro | " + dicho, "sin empresa"};
     QTest::newRow("liquidaciones, empresa eliminada")
         << "liquidaciones" << "elimina" << QStringList{"5", dicho, dicho, "sin empresa"};
-    QTest::newRow("líquidos, empresa eliminada") << "liquidos" << "elimina" << QStringList{"registrado", dicho, "sin empresa"};
+    QTest::newRow("líquidos, empresa eliminada")
+        << "liquidos" << "elimina" << QStringList{"registrado", dicho, dicho, "sin empresa"};
 }
 
 // Another workstation restores or deletes the company under one that has
@@ -3826,6 +3985,214 @@ void TestSeguridadDatos::cerrojoIlegibleUnMomento()
     // The file reads again: the company is still the run's.
     PruebaLecturaCerrojo = {};
     CerrojoEmpresa::CompruebaTenencia("001");
+}
+
+
+void TestSeguridadDatos::lecturaTrasGrabacionCortada_data()
+{
+    QTest::addColumn<QString>("operacion");
+    QTest::addColumn<QString>("lector");
+    // A parameter save cut between its files and its commit: a closing
+    // copied its zona.cfg and Semana.cfg into the next month and computed
+    // the month's annual rows with them, and the next start put back only
+    // the month's own.
+    QTest::newRow("parámetros y cierre") << "parametros" << "cierre";
+    // The backup archived the new files with the old row.
+    QTest::newRow("parámetros y respaldo") << "parametros" << "respaldo";
+    // A slip run computed with them.
+    QTest::newRow("parámetros y liquidaciones") << "parametros" << "carga";
+    QTest::newRow("líquidos y respaldo") << "liquidos" << "respaldo";
+    // A settlement cut before it reached the later folders: its list went
+    // into the archive in lower case, where no start finds it.
+    QTest::newRow("finiquito en un mes reabierto y respaldo") << "finiquito-guarda" << "respaldo";
+}
+
+// A save of rows and the files beside them (or a settlement's later folders)
+// killed at each of its steps on one workstation; before that one starts
+// again, another reads the company: a closing (then the next start), a
+// backup (its archive restored), or a slip run's load of the month. It finds
+// the save all done or not done at all, never a half: what the cut save
+// left is finished before the first read.
+void TestSeguridadDatos::lecturaTrasGrabacionCortada()
+{
+    QFETCH(QString, operacion);
+    QFETCH(QString, lector);
+    const QString base = operacion.startsWith(QLatin1String("finiquito")) ? datosDeFiniquitoReabierto(*m_e) : datosDeLecturas(*m_e);
+    QVERIFY(!base.isEmpty());
+    QTemporaryDir copias;
+    const QString sinGrabar = copias.filePath("antes");
+    copiaArbol(base, sinGrabar);
+    const QStringList antes = leeComoOtroEquipo(sinGrabar, base, operacion, lector);
+    QList<QPair<int, QStringList>> vistos;
+    int salida = SalidaMatado;
+    for (int paso = 1; salida == SalidaMatado; ++paso) {
+        QVERIFY(paso < 60);
+        const QString carpeta = copias.filePath(QString::number(paso));
+        salida = corridaMatada(base, carpeta, operacion, paso);
+        QVERIFY2(salida == SalidaMatado || salida == 0, qPrintable(QString::number(paso)));
+        vistos.append({paso, leeComoOtroEquipo(carpeta, base, operacion, lector)});
+    }
+    const QStringList despues = vistos.last().second;
+    QVERIFY2(!antes.first().startsWith(QLatin1String("rechazado")), qPrintable(antes.join('\n')));
+    QVERIFY2(!despues.first().startsWith(QLatin1String("rechazado")), qPrintable(despues.join('\n')));
+    QVERIFY(antes != despues);
+    for (const auto &[paso, visto] : std::as_const(vistos))
+        QVERIFY2(visto == antes || visto == despues,
+                 qPrintable(QStringLiteral("matado en el paso %1, frente a antes: %2\nfrente a después: %3")
+                                .arg(paso)
+                                .arg(diferencia(visto, antes), diferencia(visto, despues))));
+}
+
+void TestSeguridadDatos::lecturaDuranteUnaGrabacion_data()
+{
+    QTest::addColumn<QString>("operacion");
+    QTest::addColumn<QString>("lector");
+    // The backup copies every file and a snapshot of every database: the
+    // files written, the rows not yet committed.
+    QTest::newRow("parámetros y respaldo") << "parametros" << "respaldo";
+    QTest::newRow("líquidos y respaldo") << "liquidos" << "respaldo";
+    QTest::newRow("parámetros y liquidaciones") << "parametros" << "carga";
+}
+
+// A save of rows and files held at each of its steps on one workstation
+// while another reads the company, without waiting: a backup is refused
+// while the save holds the company, a slip run's load while it holds the
+// files, in words that say who; at the steps the save holds neither, what
+// is read is all before or all after it. Let go, the save ends.
+void TestSeguridadDatos::lecturaDuranteUnaGrabacion()
+{
+    QFETCH(QString, operacion);
+    QFETCH(QString, lector);
+    const QString base = datosDeLecturas(*m_e);
+    const QString programa = QCoreApplication::applicationFilePath();
+    QTemporaryDir copias;
+    const auto copia = [&](const QString &nombre) {
+        const QString c = copias.filePath(nombre);
+        copiaArbol(base, c);
+        return c;
+    };
+    const QStringList antes = leeComoOtroEquipo(copia("antes"), base, operacion, lector);
+    const QString grabada = copia("despues");
+    QCOMPARE(QProcess::execute(programa, {"--hijo", grabada, operacion, "0"}), 0);
+    const QStringList despues = leeComoOtroEquipo(grabada, base, operacion, lector);
+    QVERIFY(antes != despues);
+
+    struct Esperas {
+        int empresa = EsperaCerrojoEmpresaMs, ini = ini::EsperaCerrojoMs;
+        ~Esperas()
+        {
+            EsperaCerrojoEmpresaMs = empresa;
+            ini::EsperaCerrojoMs = ini;
+        }
+    } esperas;
+    int rechazos = 0;
+    for (int paso = 1;; ++paso) {
+        QVERIFY(paso < 60);
+        const QString carpeta = copia(QString::number(paso));
+        QProcess hijo;
+        hijo.start(programa, {"--hijo", carpeta, "pausa:" + operacion, QString::number(paso)});
+        while (!QFileInfo::exists(carpeta + "/pausado") && !hijo.waitForFinished(20)) {
+        }
+        if (!QFileInfo::exists(carpeta + "/pausado")) {
+            // The save went through: every step was held once.
+            QCOMPARE(hijo.exitCode(), 0);
+            break;
+        }
+        const QString contexto = QStringLiteral("detenido en el paso %1").arg(paso);
+        EsperaCerrojoEmpresaMs = 0;
+        ini::EsperaCerrojoMs = 0;
+        const QStringList visto = leeComoOtroEquipo(carpeta, base, operacion, lector);
+        EsperaCerrojoEmpresaMs = esperas.empresa;
+        ini::EsperaCerrojoMs = esperas.ini;
+        marca(carpeta, "sigue");
+        QVERIFY2(hijo.waitForFinished(60000), qPrintable(contexto));
+        QVERIFY2(hijo.exitCode() == 0, qPrintable(contexto + ": " + QString::fromUtf8(hijo.readAllStandardOutput())));
+        const QString dicho = visto.value(0);
+        if (dicho.startsWith(QLatin1String("rechazado: "))) {
+            ++rechazos;
+            if (lector == QLatin1String("respaldo")) {
+                QVERIFY2(dicho.startsWith("rechazado: Otra ventana del programa en este equipo está ")
+                             && dicho.endsWith(" la empresa 001. Intente de nuevo cuando termine." + SinRespaldo),
+                         qPrintable(contexto + ": " + dicho));
+                QVERIFY2(!QFileInfo::exists(carpeta + "/Respaldo/OTRO.BCK"), qPrintable(contexto));
+            } else {
+                QVERIFY2(dicho.contains(" está en uso por otra ventana del programa en este equipo; intente de nuevo en unos momentos"),
+                         qPrintable(contexto + ": " + dicho));
+            }
+            continue;
+        }
+        QVERIFY2(visto == antes || visto == despues,
+                 qPrintable(contexto + QStringLiteral(", frente a antes: %1\nfrente a después: %2")
+                                           .arg(diferencia(visto, antes), diferencia(visto, despues))));
+    }
+    QVERIFY(rechazos > 0);
+}
+
+void TestSeguridadDatos::restosDeEscriturasAlIniciar_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<bool>("tomada");   // another run holds company 001 while the start runs
+    // A settlement killed while it wrote its list of later folders leaves
+    // the list's copy beside it: the list is written holding the company.
+    QTest::newRow("copia de la lista del finiquito") << "lista" << false;
+    QTest::newRow("copia de la lista, empresa tomada") << "lista" << true;
+    // A write over several years killed as it committed leaves its
+    // super-journal beside a year's database, not only the working year's.
+    QTest::newRow("super-journal de otro año") << "superdiario" << false;
+}
+
+// What a run killed in a write of a company leaves outside the working
+// month's folders: the next start removes it while no run holds the
+// company, and leaves it to a later start while one does.
+void TestSeguridadDatos::restosDeEscriturasAlIniciar()
+{
+    using namespace prueba_cierre;
+    QFETCH(QString, caso);
+    QFETCH(bool, tomada);
+    const QString programa = QCoreApplication::applicationFilePath();
+    QString datos, resto;
+    if (caso == QLatin1String("lista")) {
+        datos = datosDeFiniquitoReabierto(*m_e);
+        QVERIFY(!datos.isEmpty());
+        QCOMPARE(QProcess::execute(programa, {"--hijo", datos, "muere-lista:finiquito-guarda", "0"}), SalidaMatado);
+        const QStringList copias = QDir(datos + "/Empresa001").entryList({"FiniquitoPendiente.json.~nomarix-*"}, QDir::Files);
+        QCOMPARE(copias.size(), 1);
+        resto = datos + "/Empresa001/" + copias.first();
+        QVERIFY(!QFileInfo::exists(datos + "/Empresa001/FiniquitoPendiente.json"));
+    } else {
+        datos = datosDeLecturas(*m_e);
+        const QString anterior = datos + "/Empresa001/Periodo2025";
+        QDir().mkpath(anterior);
+        CreaTablasPeriodo(anterior);
+        db::cierraConexiones();
+        // The names of the journals it was written with, each ended by a
+        // zero byte: none is there now.
+        resto = db::archivoBase(anterior) + "-mj0A1B2C9F0";
+        escribe(resto, QFile::encodeName(QFileInfo(db::archivoBase(anterior)).absoluteFilePath()) + "-journal" + '\0');
+    }
+    const QByteArray contenido = lee(resto);
+    QProcess otro;
+    if (tomada) {
+        otro.start(programa, {"--hijo", datos, "toma-empresa", "001", "respaldo"});
+        QVERIFY(espera(datos, "empresa-tomada"));
+    }
+    // The next start, working in July 2026.
+    estado::reinicia();
+    estado::CarpetaDatos = datos + '/';
+    estado::FechaInstalacion = Hoy;
+    estado::CodEmpresa = QStringLiteral("001");
+    estado::Periodo = RPeriodo::de(2026, caso == QLatin1String("lista") ? 11 : 7);
+    pendientes::CompletaEmpresas();
+    inicio::BorraRestosDeEjecuciones();
+    QCOMPARE(QFileInfo::exists(resto), tomada);
+    if (tomada) {
+        QCOMPARE(lee(resto), contenido);
+        marca(datos, "suelta-empresa");
+        QVERIFY(otro.waitForFinished(60000));
+        pendientes::CompletaEmpresas();
+        QVERIFY(!QFileInfo::exists(resto));
+    }
+    db::cierraConexiones();
 }
 
 int main(int argc, char *argv[])
