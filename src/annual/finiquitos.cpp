@@ -1286,26 +1286,6 @@ bool CompletaFiniquitoPendiente(const QString &codigo)
     return true;
 }
 
-void CompletaFiniquitosPendientes()
-{
-    const QDir datos(estado::CarpetaDatos);
-    for (const QString &carpeta : datos.entryList({QStringLiteral("Empresa[0-9][0-9][0-9]")}, QDir::Dirs)) {
-        const QString codigo = carpeta.mid(7);
-        if (!QFile::exists(archivoPendiente(codigo)))
-            continue;
-        // One another workstation holds now is finished by its next save or
-        // deletion, or by a later start; one whose files cannot be read now
-        // is left as it is.
-        try {
-            const auto cerrojo = CerrojoEmpresa::siEstaLibre(codigo, TrabajoEmpresa::Inicio);
-            if (cerrojo)
-                CompletaFiniquitoPendiente(codigo);
-        } catch (const db::ErrorBaseDatos &) {
-        }
-        db::cierraConexionesBajo(carpetaEmpresaDe(codigo));
-    }
-}
-
 QString ConfirmaConRetiro(TransaccionMesAbierto &t, const QString &rutMes, const QString &rutPosterior, const QDate &anterior,
                           const QDate &nuevo)
 {

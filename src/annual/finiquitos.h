@@ -181,8 +181,6 @@ void EliminaFiniquito(const QString &rut, const QDate &fecha);
 // next save or deletion): a list whose settlement committed is finished, one
 // whose settlement did not is dropped. Gives whether there was a list.
 bool CompletaFiniquitoPendiente(const QString &codigo);
-// Every company's, at the start of the program.
-void CompletaFiniquitosPendientes();
 
 // A later month holds another retirement date of the worker, changed there
 // since: the date is changed in the working month named, not here.

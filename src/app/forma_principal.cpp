@@ -407,16 +407,10 @@ void TFormaPrincipal::FormShow()
     }
     // So is every write in steps a stopped run left in a company (a
     // settlement in a reopened month that had not reached the months and
-    // years after it, ...), before any closing reads them.
+    // years after it, a movement entry that had not reached the later
+    // months of its year, ...), before any closing reads them.
     try {
         pendientes::CompletaEmpresas();
-    } catch (const std::exception &e) {
-        MensajeError(QString::fromUtf8(e.what()));
-    }
-    // And a movement entry or removal stopped before it reached the later
-    // months of its year.
-    try {
-        CompletaMovimientosPendientes();
     } catch (const std::exception &e) {
         MensajeError(QString::fromUtf8(e.what()));
     }

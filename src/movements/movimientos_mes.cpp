@@ -406,26 +406,6 @@ bool CompletaMovimientoPendiente(const QString &codigo)
     return true;
 }
 
-void CompletaMovimientosPendientes()
-{
-    const QDir datos(estado::CarpetaDatos);
-    for (const QString &carpeta : datos.entryList({QStringLiteral("Empresa[0-9][0-9][0-9]")}, QDir::Dirs)) {
-        const QString codigo = carpeta.mid(7);
-        if (!QFile::exists(archivoPendiente(codigo)))
-            continue;
-        // One another workstation holds now is finished by its next entry,
-        // by a run that reads the company whole, or by a later start; one
-        // whose files cannot be read now is left as it is.
-        try {
-            const auto cerrojo = CerrojoEmpresa::siEstaLibre(codigo, TrabajoEmpresa::Inicio);
-            if (cerrojo)
-                CompletaMovimientoPendiente(codigo);
-        } catch (const db::ErrorBaseDatos &) {
-        }
-        db::cierraConexionesBajo(carpetaEmpresaDe(codigo));
-    }
-}
-
 namespace {
 
 // The movement type `Codigo` of the month as the clerk reads it ("70

@@ -188,9 +188,6 @@ int EliminaMovimientoMeses(const QString &Rut, const QString &Codigo, const QDat
 // holds the company (pendientes::CompletaEmpresa) or is the start-up.
 // True when there was a list.
 bool CompletaMovimientoPendiente(const QString &codigo);
-// At start-up, for every company of the data folder with a list; a company
-// another run holds now is left for later.
-void CompletaMovimientosPendientes();
 
 // The entry screen's employee list: every employee of the month by paternal
 // surname, with the employee's total of the type; one grouped read.

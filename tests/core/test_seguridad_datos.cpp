@@ -2200,7 +2200,7 @@ void TestSeguridadDatos::finiquitoMatadoEnCadaPaso()
         const QString carpeta = copias.filePath(QString::number(paso));
         QCOMPARE(corridaMatada(base, carpeta, operacion, paso), paso <= pasos ? SalidaMatado : 0);
         // The next start.
-        finiquitos::CompletaFiniquitosPendientes();
+        pendientes::CompletaEmpresas();
         verificaBases(carpeta);
         const QString ahora = estadoDatos(carpeta);
         if (paso > pasos) {
@@ -2284,6 +2284,43 @@ void TestSeguridadDatos::finiquitoQueDevuelveMatadoEnCadaPaso()
                     r << f.join('|');
                 }
             }
+        }
+        db::cierraConexiones();
+        return r.join(' ');
+    };
+    const QString antes = estadoDatos(base);
+    QTemporaryDir copias;
+    QString despues;
+    for (int paso = pasos + 1; paso >= 1; --paso) {
+        const QString contexto = operacion + QStringLiteral(" paso ") + QString::number(paso);
+        const QString carpeta = copias.filePath(QString::number(paso));
+        QCOMPARE(corridaMatada(base, carpeta, operacion, paso), paso <= pasos ? SalidaMatado : 0);
+        // The next start.
+        pendientes::CompletaEmpresas();
+        verificaBases(carpeta);
+        const QString ahora = estadoDatos(carpeta);
+        if (paso > pasos) {
+            despues = ahora;
+            QVERIFY2(despues != antes, qPrintable(despues));
+            continue;
+        }
+        // Up to the list written, all as before; from the commit on, all
+        // as after.
+        QVERIFY2(ahora == (paso <= 2 ? antes : despues), qPrintable(contexto + "\n" + ahora));
+        QVERIFY2(!QFile::exists(carpeta + "/Empresa001/FiniquitoPendiente.json"), qPrintable(contexto));
+    }
+    // Saved and deleted, everything is as it was: the deletion of the run
+    // that saves it gives back exactly what that run took.
+    if (operacion == QLatin1String("finiquito-guarda")) {
+        estado::CarpetaDatos = copias.filePath(QString::number(pasos + 1)) + '/';
+        estado::CodEmpresa = QStringLiteral("001");
+        estado::Periodo = emp.periodo;
+        finiquitos::EliminaFiniquito(rut, fecha);
+        db::cierraConexiones();
+        QCOMPARE(estadoDatos(copias.filePath(QString::number(pasos + 1))), antes);
+    }
+}
+
 void TestSeguridadDatos::movimientoHastaDiciembreMatadoEnCadaPaso_data()
 {
     QTest::addColumn<QString>("operacion");
@@ -2341,29 +2378,11 @@ void TestSeguridadDatos::movimientoHastaDiciembreMatadoEnCadaPaso()
         const QString carpeta = copias.filePath(QString::number(paso));
         QCOMPARE(corridaMatada(base, carpeta, operacion, paso), paso <= pasos ? SalidaMatado : 0);
         // The next start.
-        finiquitos::CompletaFiniquitosPendientes();
-        CompletaMovimientosPendientes();
+        pendientes::CompletaEmpresas();
         verificaBases(carpeta);
         const QString ahora = estadoDatos(carpeta);
         if (paso > pasos) {
             despues = ahora;
-            QVERIFY2(despues != antes, qPrintable(despues));
-            continue;
-        }
-        // Up to the list written, all as before; from the commit on, all
-        // as after.
-        QVERIFY2(ahora == (paso <= 2 ? antes : despues), qPrintable(contexto + "\n" + ahora));
-        QVERIFY2(!QFile::exists(carpeta + "/Empresa001/FiniquitoPendiente.json"), qPrintable(contexto));
-    }
-    // Saved and deleted, everything is as it was: the deletion of the run
-    // that saves it gives back exactly what that run took.
-    if (operacion == QLatin1String("finiquito-guarda")) {
-        estado::CarpetaDatos = copias.filePath(QString::number(pasos + 1)) + '/';
-        estado::CodEmpresa = QStringLiteral("001");
-        estado::Periodo = emp.periodo;
-        finiquitos::EliminaFiniquito(rut, fecha);
-        db::cierraConexiones();
-        QCOMPARE(estadoDatos(copias.filePath(QString::number(pasos + 1))), antes);
             QCOMPARE(despues, operacion == QLatin1String("movimiento-tope") ? QStringLiteral("1 1 1 1 1 1 1 1 1 1 1 1")
                                                                            : QStringLiteral("0 0 0 0 0 0 0 0 0 0 0 0"));
             continue;
