@@ -542,6 +542,30 @@ void TestReport::reportesCompuestos()
     QCOMPARE(doc.cantidadPaginas(), 3);
     QCOMPARE(doc.textos(1).last(), QStringLiteral("Pág 1/3"));
     QCOMPARE(doc.textos(3).last(), QStringLiteral("Pág 3/3"));
+
+    // Joining copies no page whose texts stay as they were: the two-sheet
+    // book of a large company joins two long documents, and copying their
+    // pages to renumber them would hold the book twice. The first sheet's
+    // number stays 1; the second sheet has no page field.
+    const auto hoja = [](const QString &texto, bool numerada) {
+        Reporte r;
+        Banda &fila = r.banda(TipoBanda::Detalle, 10);
+        fila.etiqueta(0, 0, 30, 5, texto);
+        if (numerada)
+            r.banda(TipoBanda::PiePagina, 10).pagina(0, 0, 40, 5, QStringLiteral("Hoja {pagina}"));
+        GeneradorReporte gen(r);
+        gen.imprime(fila);
+        return gen.termina();
+    };
+    const DocumentoPreparado primera = hoja(QStringLiteral("A"), true);
+    const DocumentoPreparado segunda = hoja(QStringLiteral("B"), false);
+    DocumentoPreparado libro;
+    libro.agrega(primera);
+    libro.agrega(segunda);
+    QCOMPARE(libro.textos(1), QStringList({"A", "Hoja 1"}));
+    QCOMPARE(libro.textos(2), QStringList({"B"}));
+    QVERIFY(std::as_const(libro.paginas).at(0).elementos.constData() == primera.paginas.at(0).elementos.constData());
+    QVERIFY(std::as_const(libro.paginas).at(1).elementos.constData() == segunda.paginas.at(0).elementos.constData());
 }
 
 void TestReport::fechasYFuentes_data()

@@ -40,17 +40,24 @@ void DocumentoPreparado::agrega(const DocumentoPreparado &otro)
 void DocumentoPreparado::numeraPaginas()
 {
     const int total = cantidadPaginas();
+    // Read through a const view and write only a text that changes: a page
+    // joined from another document shares its elements with it, and copying
+    // every page of a long document to find its few page fields would hold
+    // it twice.
+    paginas.detach();
     for (int n = 0; n < total; ++n) {
-        for (ElementoPagina &e : paginas[n].elementos) {
-            if (!e.campoPagina)
+        const QList<ElementoPagina> &elementos = std::as_const(paginas).at(n).elementos;
+        for (qsizetype i = 0; i < elementos.size(); ++i) {
+            const ElementoPagina::CampoPagina *c = elementos.at(i).campoPagina.get();
+            if (!c)
                 continue;
-            const ElementoPagina::CampoPagina &c = *e.campoPagina;
-            const FormatoNumero formato(c.separadorMiles, c.separadorDecimal);
-            const QString mascara = c.mascara.isEmpty() ? QStringLiteral("0") : c.mascara;
-            QString texto = c.patron;
-            texto.replace(QLatin1String("{pagina}"), formato.formatea(n + 1 + c.desfase, mascara));
+            const FormatoNumero formato(c->separadorMiles, c->separadorDecimal);
+            const QString mascara = c->mascara.isEmpty() ? QStringLiteral("0") : c->mascara;
+            QString texto = c->patron;
+            texto.replace(QLatin1String("{pagina}"), formato.formatea(n + 1 + c->desfase, mascara));
             texto.replace(QLatin1String("{paginas}"), formato.formatea(total, mascara));
-            e.texto = texto;
+            if (texto != elementos.at(i).texto)
+                paginas[n].elementos[i].texto = texto;
         }
     }
 }

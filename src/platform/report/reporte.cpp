@@ -248,6 +248,7 @@ GeneradorReporte::GeneradorReporte(Reporte &reporte) : m_reporte(reporte)
 GeneradorReporte::BandaResuelta GeneradorReporte::resuelve(Banda &banda)
 {
     BandaResuelta r;
+    r.elementos.reserve(qsizetype(banda.elementos().size()));
     r.alto = banda.alto;
     r.saltoAntes = banda.saltoPaginaAntes;
     // The rows' bands set a workbook's columns; headings and totals stand over them.
@@ -313,9 +314,9 @@ GeneradorReporte::BandaResuelta GeneradorReporte::resuelve(Banda &banda)
                 r.elementos.append(marcoPagina(e, caja));
             ElementoPagina p = textoPagina(e, caja, texto, fuente);
             if (e.tipo == Elemento::Tipo::Pagina)
-                p.campoPagina = ElementoPagina::CampoPagina{e.texto, e.mascaraNumero, e.desfasePagina,
-                                                            m_reporte.formato.separadorMiles(),
-                                                            m_reporte.formato.separadorDecimal()};
+                p.campoPagina = std::make_shared<const ElementoPagina::CampoPagina>(ElementoPagina::CampoPagina{
+                    e.texto, e.mascaraNumero, e.desfasePagina, m_reporte.formato.separadorMiles(),
+                    m_reporte.formato.separadorDecimal()});
             p.rol = e.rol.value_or(rol);
             if (e.tipo == Elemento::Tipo::Texto && !texto.trimmed().isEmpty()) {
                 // The number travels with its text, as printed.
@@ -331,7 +332,7 @@ GeneradorReporte::BandaResuelta GeneradorReporte::resuelve(Banda &banda)
                     p.formatoHoja = FormatoNumero::formatoHoja(e.mascaraCifra);
                 }
             }
-            r.elementos.append(p);
+            r.elementos.append(std::move(p));
             break;
         }
         case Elemento::Tipo::PorCaracter: {
@@ -360,7 +361,7 @@ GeneradorReporte::BandaResuelta GeneradorReporte::resuelve(Banda &banda)
             p.color = e.colorLinea;
             p.relleno = e.colorRelleno;
             p.estilo = e.estilo;
-            r.elementos.append(p);
+            r.elementos.append(std::move(p));
             if (e.tipo == Elemento::Tipo::Casilla && e.marcada) {
                 const QRectF x = caja.adjusted(caja.width() * 0.2, caja.height() * 0.2, -caja.width() * 0.2, -caja.height() * 0.2);
                 r.elementos.append(lineaPagina(QLineF(x.topLeft(), x.bottomRight()), e.grosorLinea, e.colorLinea, EstiloLinea::Solida));
@@ -373,7 +374,7 @@ GeneradorReporte::BandaResuelta GeneradorReporte::resuelve(Banda &banda)
             p.tipo = ElementoPagina::Tipo::Imagen;
             p.caja = caja;
             p.imagen = e.imagen;
-            r.elementos.append(p);
+            r.elementos.append(std::move(p));
             break;
         }
         }
@@ -383,14 +384,16 @@ GeneradorReporte::BandaResuelta GeneradorReporte::resuelve(Banda &banda)
     return r;
 }
 
-void GeneradorReporte::coloca(const BandaResuelta &banda, QPointF origen)
+void GeneradorReporte::coloca(BandaResuelta &banda, QPointF origen)
 {
+    // A band is placed once: its elements move onto the page, not copied.
     PaginaPreparada &pagina = m_documento.paginas.last();
-    for (ElementoPagina e : banda.elementos) {
+    for (ElementoPagina &e : banda.elementos) {
         e.caja.translate(origen);
         e.linea.translate(origen);
-        pagina.elementos.append(e);
+        pagina.elementos.append(std::move(e));
     }
+    banda.elementos.clear();
 }
 
 void GeneradorReporte::imprimeAutomatica(TipoBanda tipo)
@@ -402,7 +405,7 @@ void GeneradorReporte::imprimeAutomatica(TipoBanda tipo)
             banda->antesDeImprimir(*banda);
         if (!banda->visible)
             return;
-        const BandaResuelta r = resuelve(*banda);
+        BandaResuelta r = resuelve(*banda);
         const ConfiguracionPagina &cp = m_reporte.pagina;
         switch (tipo) {
         case TipoBanda::PiePagina:
@@ -425,7 +428,11 @@ void GeneradorReporte::abrePagina()
     const ConfiguracionPagina &cp = m_reporte.pagina;
     PaginaPreparada pagina;
     pagina.tamano = cp.tamano();
-    m_documento.paginas.append(pagina);
+    // The pages of a long report are alike: each opens with the room the
+    // one before took, and seldom grows past it or leaves much unused.
+    if (!m_documento.paginas.isEmpty())
+        pagina.elementos.reserve(m_documento.paginas.constLast().elementos.size());
+    m_documento.paginas.append(std::move(pagina));
     m_paginaAbierta = true;
     m_cuerpoIniciado = false;
     m_y = cp.margenes.superior;
@@ -455,12 +462,12 @@ void GeneradorReporte::aseguraPagina()
         abrePagina();
 }
 
-void GeneradorReporte::imprimeCuerpo(const BandaResuelta &banda)
+void GeneradorReporte::imprimeCuerpo(BandaResuelta banda)
 {
     aseguraPagina();
-    QList<BandaResuelta> grupo = m_pendientes;
+    QList<BandaResuelta> grupo = std::move(m_pendientes);
     m_pendientes.clear();
-    grupo.append(banda);
+    grupo.append(std::move(banda));
     double alto = 0;
     for (const BandaResuelta &b : grupo)
         alto += b.alto;
@@ -472,7 +479,7 @@ void GeneradorReporte::imprimeCuerpo(const BandaResuelta &banda)
         cierraPagina();
         abrePagina();
     }
-    for (const BandaResuelta &b : grupo) {
+    for (BandaResuelta &b : grupo) {
         coloca(b, QPointF(m_reporte.pagina.margenes.izquierdo, m_y));
         m_y += b.alto;
     }
@@ -495,9 +502,9 @@ void GeneradorReporte::imprime(Banda &banda)
                 r.saltoAntes = true;
                 m_saltoPedido = false;
             }
-            m_pendientes.append(r);
+            m_pendientes.append(std::move(r));
         } else {
-            imprimeCuerpo(r);
+            imprimeCuerpo(std::move(r));
         }
     }
 }
@@ -507,7 +514,7 @@ DocumentoPreparado GeneradorReporte::termina()
     aseguraPagina();
     if (!m_pendientes.isEmpty()) {
         BandaResuelta ultimo = m_pendientes.takeLast();
-        imprimeCuerpo(ultimo);
+        imprimeCuerpo(std::move(ultimo));
     }
     if (Banda *resumen = m_reporte.bandaDe(TipoBanda::Resumen)) {
         if (resumen->antesDeImprimir)

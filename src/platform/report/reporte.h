@@ -289,8 +289,9 @@ private:
     };
 
     BandaResuelta resuelve(Banda &banda);
-    void coloca(const BandaResuelta &banda, QPointF origen);
-    void imprimeCuerpo(const BandaResuelta &banda);
+    // Moves the band's elements onto the current page.
+    void coloca(BandaResuelta &banda, QPointF origen);
+    void imprimeCuerpo(BandaResuelta banda);
     void imprimeAutomatica(TipoBanda tipo);
     void abrePagina();
     void cierraPagina();
