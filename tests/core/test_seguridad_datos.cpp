@@ -700,38 +700,6 @@ int hijoOcupa(const QString &carpeta)
     return 0;
 }
 
-// The employee editor's save of PEREZ SOTO JUAN (01234567-8) in the
-// working month with retirement date `retiro` (empty: none), his other
-// values as the closing tests' worker holds them.
-bool grabaRetiroEnEditor(const QString &retiro)
-{
-    personal::ValoresEditor v;
-    v.rut = QStringLiteral("01234567-8");
-    v.nombres = QStringLiteral("JUAN");
-    v.paterno = QStringLiteral("PEREZ");
-    v.materno = QStringLiteral("SOTO");
-    v.sueldo = QStringLiteral("300.000");
-    v.fechaIngreso = QStringLiteral("01/01/2000");
-    v.fechaRetiro = retiro;
-    v.afp = QStringLiteral("01");
-    v.cotizaAfp = QStringLiteral("10.00");
-    v.sis = QStringLiteral("1.44");
-    v.tasaSeguro = QStringLiteral("0.6");
-    v.apv[0].institucion = QStringLiteral("000 NINGUNA");
-    v.apv[1].institucion = QStringLiteral("000 NINGUNA");
-    personal::ContextoGrabacion c;
-    c.carpetaMes = CarpetaMes();
-    c.carpetaEmpresa = CarpetaEmpresa();
-    c.carpetaPeriodo = CarpetaPeriodo();
-    c.nuevo = false;
-    c.rutOriginal = v.rut;
-    c.fijos = personal::LeeFijosEditor(c.carpetaMes);
-    const personal::ResultadoGrabacion r = personal::GrabaPersonal(v, c);
-    if (!r.grabado || !r.falloPosteriores.isEmpty())
-        qWarning("%s%s", qPrintable(r.mensaje), qPrintable(r.falloPosteriores));
-    return r.grabado && r.falloPosteriores.isEmpty();
-}
-
 // The child: runs one operation and ends the process, without any clean-up,
 // at the given step (1 = the first point reached).
 int hijo(const QStringList &args)
@@ -879,7 +847,7 @@ int hijo(const QStringList &args)
             // editor's save of his retirement date 30/11/2026, or of none.
             estado::CodEmpresa = QStringLiteral("001");
             estado::Periodo = RPeriodo::de(2026, 11);
-            return grabaRetiroEnEditor(operacion == QLatin1String("retiro-fija") ? QStringLiteral("30/11/2026") : QString())
+            return prueba_cierre::retiroEnEditor(operacion == QLatin1String("retiro-fija") ? QStringLiteral("30/11/2026") : QString())
                 ? 0
                 : 1;
         } else if (operacion.startsWith(QLatin1String("finiquito-"))) {
@@ -1000,6 +968,34 @@ void verificaBases(const QString &carpeta)
         db::Consulta q(it.fileInfo().absolutePath(), QStringLiteral("PRAGMA integrity_check"));
         q.abre();
         QVERIFY2(q.valor(0).toString() == QLatin1String("ok"), qPrintable(it.filePath()));
+    }
+}
+
+// A write in steps, killed at each of its `pasos` steps on a copy of `base`
+// each (in `copias`, one folder a step), after a run that goes through
+// (step pasos + 1); each followed by the next start and its databases'
+// check. What `estado` reads of a folder is as before (`antes`) up to step
+// `ultimoAntes`, as the whole run left it (`despues`) from then on, and the
+// list of its later steps (`lista`, in the company folder) is gone.
+void antesODespuesEnCadaPaso(const QString &base, QTemporaryDir &copias, const QString &operacion, int pasos,
+                             int ultimoAntes, const QString &lista, const std::function<QString(const QString &)> &estado,
+                             const QString &antes, QString &despues)
+{
+    for (int paso = pasos + 1; paso >= 1; --paso) {
+        const QString contexto = operacion + QStringLiteral(" paso ") + QString::number(paso);
+        const QString carpeta = copias.filePath(QString::number(paso));
+        QCOMPARE(corridaMatada(base, carpeta, operacion, paso), paso <= pasos ? SalidaMatado : 0);
+        // The next start.
+        pendientes::CompletaEmpresas();
+        verificaBases(carpeta);
+        const QString ahora = estado(carpeta);
+        if (paso > pasos) {
+            despues = ahora;
+            QVERIFY2(despues != antes, qPrintable(despues));
+            continue;
+        }
+        QVERIFY2(ahora == (paso <= ultimoAntes ? antes : despues), qPrintable(contexto + "\n" + ahora));
+        QVERIFY2(!QFile::exists(carpeta + "/Empresa001/" + lista), qPrintable(contexto));
     }
 }
 
@@ -2170,7 +2166,7 @@ void TestSeguridadDatos::finiquitoMatadoEnCadaPaso()
         finiquitos::GuardaFiniquito(f);
     }
     if (operacion == QLatin1String("retiro-quita"))
-        QVERIFY(grabaRetiroEnEditor(QStringLiteral("30/11/2026")));
+        QVERIFY(prueba_cierre::retiroEnEditor(QStringLiteral("30/11/2026")));
     db::cierraConexiones();
     const QString base = QDir(m_e->carpeta()).absolutePath();
     const auto estadoDatos = [&](const QString &carpeta) {
@@ -2195,25 +2191,11 @@ void TestSeguridadDatos::finiquitoMatadoEnCadaPaso()
     const QString antes = estadoDatos(base);
     QTemporaryDir copias;
     QString despues;
-    for (int paso = pasos + 1; paso >= 1; --paso) {
-        const QString contexto = operacion + QStringLiteral(" paso ") + QString::number(paso);
-        const QString carpeta = copias.filePath(QString::number(paso));
-        QCOMPARE(corridaMatada(base, carpeta, operacion, paso), paso <= pasos ? SalidaMatado : 0);
-        // The next start.
-        pendientes::CompletaEmpresas();
-        verificaBases(carpeta);
-        const QString ahora = estadoDatos(carpeta);
-        if (paso > pasos) {
-            despues = ahora;
-            QVERIFY2(despues != antes, qPrintable(despues));
-            continue;
-        }
-        // Before the save's own commit (its checks, the list written) all
-        // as before; from the commit on (the fourth step from the end:
-        // three later folders follow it), all as after.
-        QCOMPARE(ahora, paso <= pasos - 4 ? antes : despues);
-        QVERIFY2(!QFile::exists(carpeta + "/Empresa001/FiniquitoPendiente.json"), qPrintable(contexto));
-    }
+    // Before the save's own commit (its checks, the list written) all as
+    // before; from the commit on (the fourth step from the end: three later
+    // folders follow it), all as after.
+    antesODespuesEnCadaPaso(base, copias, operacion, pasos, pasos - 4, QStringLiteral("FiniquitoPendiente.json"), estadoDatos,
+                            antes, despues);
 }
 
 void TestSeguridadDatos::finiquitoQueDevuelveMatadoEnCadaPaso_data()
@@ -2291,24 +2273,9 @@ void TestSeguridadDatos::finiquitoQueDevuelveMatadoEnCadaPaso()
     const QString antes = estadoDatos(base);
     QTemporaryDir copias;
     QString despues;
-    for (int paso = pasos + 1; paso >= 1; --paso) {
-        const QString contexto = operacion + QStringLiteral(" paso ") + QString::number(paso);
-        const QString carpeta = copias.filePath(QString::number(paso));
-        QCOMPARE(corridaMatada(base, carpeta, operacion, paso), paso <= pasos ? SalidaMatado : 0);
-        // The next start.
-        pendientes::CompletaEmpresas();
-        verificaBases(carpeta);
-        const QString ahora = estadoDatos(carpeta);
-        if (paso > pasos) {
-            despues = ahora;
-            QVERIFY2(despues != antes, qPrintable(despues));
-            continue;
-        }
-        // Up to the list written, all as before; from the commit on, all
-        // as after.
-        QVERIFY2(ahora == (paso <= 2 ? antes : despues), qPrintable(contexto + "\n" + ahora));
-        QVERIFY2(!QFile::exists(carpeta + "/Empresa001/FiniquitoPendiente.json"), qPrintable(contexto));
-    }
+    // Up to the list written, all as before; from the commit on, all as after.
+    antesODespuesEnCadaPaso(base, copias, operacion, pasos, 2, QStringLiteral("FiniquitoPendiente.json"), estadoDatos, antes,
+                            despues);
     // Saved and deleted, everything is as it was: the deletion of the run
     // that saves it gives back exactly what that run took.
     if (operacion == QLatin1String("finiquito-guarda")) {
@@ -2373,25 +2340,12 @@ void TestSeguridadDatos::movimientoHastaDiciembreMatadoEnCadaPaso()
     const QString antes = estadoDatos(base);
     QTemporaryDir copias;
     QString despues;
-    for (int paso = pasos + 1; paso >= 1; --paso) {
-        const QString contexto = operacion + QStringLiteral(" paso ") + QString::number(paso);
-        const QString carpeta = copias.filePath(QString::number(paso));
-        QCOMPARE(corridaMatada(base, carpeta, operacion, paso), paso <= pasos ? SalidaMatado : 0);
-        // The next start.
-        pendientes::CompletaEmpresas();
-        verificaBases(carpeta);
-        const QString ahora = estadoDatos(carpeta);
-        if (paso > pasos) {
-            despues = ahora;
-            QCOMPARE(despues, operacion == QLatin1String("movimiento-tope") ? QStringLiteral("1 1 1 1 1 1 1 1 1 1 1 1")
-                                                                           : QStringLiteral("0 0 0 0 0 0 0 0 0 0 0 0"));
-            continue;
-        }
-        // Before January's commit (its check, the list written) all as
-        // before; from the commit on, all as after.
-        QVERIFY2(ahora == (paso <= 2 ? antes : despues), qPrintable(contexto + ": " + ahora));
-        QVERIFY2(!QFile::exists(carpeta + "/Empresa001/MovimientoPendiente.json"), qPrintable(contexto));
-    }
+    // Before January's commit (its check, the list written) all as before;
+    // from the commit on, all as after.
+    antesODespuesEnCadaPaso(base, copias, operacion, pasos, 2, QStringLiteral("MovimientoPendiente.json"), estadoDatos, antes,
+                            despues);
+    QCOMPARE(despues, operacion == QLatin1String("movimiento-tope") ? QStringLiteral("1 1 1 1 1 1 1 1 1 1 1 1")
+                                                                   : QStringLiteral("0 0 0 0 0 0 0 0 0 0 0 0"));
 }
 
 void TestSeguridadDatos::diciembreReabiertoMatadoEnCadaPaso_data()

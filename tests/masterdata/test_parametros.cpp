@@ -12,6 +12,7 @@
 #include "platform/ini/archivo_ini.h"
 #include "platform/os/escritura_archivo.h"
 #include "support/entorno_prueba.h"
+#include "support/otro_equipo.h"
 #include "fixture_parametros.h"
 
 #include <QCoreApplication>
@@ -1341,33 +1342,11 @@ void TestParametros::tablaImpuestoVacia()
         QVERIFY(e.mensajes().ultimo().contains(ComoCargarTablaImpuesto()));
 }
 
-namespace {
-
-// Another workstation: "--hijo <data folder> cierra <year> <month>" closes
-// that month of company 001.
-int otroEquipo(const QStringList &args)
-{
-    estado::reinicia();
-    estado::CarpetaDatos = args.value(2) + QLatin1Char('/');
-    instalaServicioMensajes(std::make_shared<RegistroMensajes>());
-    try {
-        if (args.value(3) == QLatin1String("cierra")) {
-            cierre::EjecutaCierreMes(QStringLiteral("001"), RPeriodo::de(args.value(4).toInt(), args.value(5).toInt()));
-            return 0;
-        }
-    } catch (const std::exception &e) {
-        QTextStream(stdout) << e.what();
-    }
-    return 2;
-}
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     if (app.arguments().value(1) == QLatin1String("--hijo"))
-        return otroEquipo(app.arguments());
+        return CierraComoOtroEquipo(app.arguments());
     TestParametros t;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&t, argc, argv);

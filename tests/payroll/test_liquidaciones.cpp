@@ -19,6 +19,7 @@
 #include "support/cifras_prueba.h"
 #include "support/entorno_prueba.h"
 #include "support/filas_prueba.h"
+#include "support/otro_equipo.h"
 #include "support/planilla_prueba.h"
 #include "platform/report/exportaciones.h"
 
@@ -1530,33 +1531,11 @@ void TestLiquidaciones::logo()
     QVERIFY(error.contains("001.JPG"));
 }
 
-namespace {
-
-// Another workstation: "--hijo <data folder> cierra <year> <month>" closes
-// that month of company 001.
-int otroEquipo(const QStringList &args)
-{
-    estado::reinicia();
-    estado::CarpetaDatos = args.value(2) + QLatin1Char('/');
-    instalaServicioMensajes(std::make_shared<RegistroMensajes>());
-    try {
-        if (args.value(3) == QLatin1String("cierra")) {
-            cierre::EjecutaCierreMes(QStringLiteral("001"), RPeriodo::de(args.value(4).toInt(), args.value(5).toInt()));
-            return 0;
-        }
-    } catch (const std::exception &e) {
-        QTextStream(stdout) << e.what();
-    }
-    return 2;
-}
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
     if (argc > 1 && qstrcmp(argv[1], "--hijo") == 0) {
         QCoreApplication app(argc, argv);
-        return otroEquipo(app.arguments());
+        return CierraComoOtroEquipo(app.arguments());
     }
     QTEST_MAIN_SETUP()
     TestLiquidaciones t;
