@@ -793,7 +793,7 @@ int otraVentana(const QStringList &args)
             return 3;
         TipoMovimiento cambiado = *leido;
         cambiado.tipo = args.value(3);
-        ModificaTipoMovimiento(mes, cambiado, *leido, MovimientosQueCambianDeLado(mes, *leido, cambiado));
+        ModificaTipoMovimiento(mes, cambiado, *leido, MovimientosQueCambianDeLado(mes, *leido, cambiado).total());
         return 0;
     } catch (const std::exception &x) {
         qWarning("%s", x.what());
