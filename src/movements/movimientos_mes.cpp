@@ -12,6 +12,7 @@
 #include "core/puntos_control.h"
 #include "core/textos.h"
 #include "core/schema.h"
+#include "masterdata/tipos_movimiento.h"
 #include "movements/entrada_movimiento_logica.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
@@ -198,6 +199,16 @@ void escribePendiente(const QString &codigo, const Pendiente &p)
 
 bool mesValido(int m) { return m >= 1 && m <= 12; }
 
+// A kind the type editor writes: anything else in a list is no list of ours.
+bool claseValida(const ClaseTipoMovimiento &c)
+{
+    const QStringList tipos{TipoImponible, TipoImponibleNoTributa, TipoNoImponible, TipoDescuento, TipoDescuentoNoTributa};
+    const QStringList impos{QString(), QStringLiteral("S"), QStringLiteral("L"), QStringLiteral("N")};
+    // A type stored without "Caja" (written before the column) has none.
+    const QStringList cajas{QString(), QStringLiteral("S"), QStringLiteral("N")};
+    return tipos.contains(c.tipo.trimmed()) && impos.contains(c.impo.trimmed()) && cajas.contains(c.caja.trimmed());
+}
+
 // The list as a stopped run left it, when it is one this program wrote:
 // a year and months that name folders of the tree, the later months after
 // the one it began in. Anything else is no list of ours.
@@ -221,7 +232,7 @@ std::optional<Pendiente> leePendiente(const QString &codigo)
     bool valida = (p.graba() || p.operacion == QLatin1String("elimina") || p.delTipo()) && !p.id.isEmpty()
                   && p.ano >= 1000 && p.ano <= 9999 && mesValido(p.origen)
                   && (!p.delTipo() || !p.codigo.trimmed().isEmpty())
-                  && (!p.cambiaTipo() || !p.clase.tipo.trimmed().isEmpty());
+                  && (!p.cambiaTipo() || claseValida(p.clase));
     for (const QJsonValue &v : o.value(QStringLiteral("meses")).toArray()) {
         p.meses.append(v.toInt());
         valida = valida && v.toInt() > p.origen && mesValido(v.toInt());
