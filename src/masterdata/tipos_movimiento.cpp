@@ -10,6 +10,7 @@
 #include "platform/ini/archivo_ini.h"
 #include "platform/report/reporte.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <optional>
 
@@ -336,6 +337,58 @@ int MovimientosDelTipo(const QString &carpetaMes, const QString &codigo)
     return int(q.entero(QStringLiteral("n")));
 }
 
+namespace {
+
+// The company and the month of a month folder of the tree (whose later
+// months a type's deletion or change reaches); none for another folder,
+// which is written alone.
+struct MesDeEmpresa {
+    QString empresa;
+    int ano = 0;
+    int mes = 0;
+};
+
+std::optional<MesDeEmpresa> mesDeEmpresa(const QString &carpetaMes)
+{
+    const std::optional<RPeriodo> p = PeriodoDeCarpetaMes(carpetaMes);
+    if (!p)
+        return std::nullopt;
+    const QString empresa = QFileInfo(QFileInfo(QDir::cleanPath(carpetaMes)).path()).path();
+    return MesDeEmpresa{QFileInfo(empresa).fileName().mid(7), p->AnoNum, p->MesNum};
+}
+
+ClaseTipoMovimiento claseDe(const TipoMovimiento &t) { return {t.tipo, t.impo, t.caja}; }
+
+MovimientosDelTipoEnMeses cuentaDesde(const QString &carpetaMes, const QString &codigo,
+                                      const std::optional<ClaseTipoMovimiento> &cambio)
+{
+    if (const std::optional<MesDeEmpresa> m = mesDeEmpresa(carpetaMes))
+        return CuentaMovimientosDelTipo(m->empresa, m->ano, m->mes, codigo, cambio);
+    MovimientosDelTipoEnMeses r;
+    r.ano = estado::Periodo.AnoNum;
+    r.mes = estado::Periodo.MesNum;
+    if (const int n = MovimientosDelTipo(carpetaMes, codigo); n > 0)
+        r.porMes.insert(r.mes, n);
+    return r;
+}
+
+// The later months of a type's deletion or change of side in `carpetaMes`,
+// held and read before the month's own write lock is taken, as every write
+// in steps does; none for a folder outside the tree.
+void preparaMeses(std::optional<MesesDelTipo> &meses, const QString &carpetaMes, const QString &codigo,
+                  const QString &nombre, const std::optional<ClaseTipoMovimiento> &cambio)
+{
+    if (const std::optional<MesDeEmpresa> m = mesDeEmpresa(carpetaMes))
+        meses.emplace(m->empresa, m->ano, m->mes, codigo, nombre, cambio);
+}
+
+} // namespace
+
+MovimientosDelTipoEnMeses MovimientosQueSeEliminan(const QString &carpetaMes, const QString &codigo)
+{
+    return cuentaDesde(carpetaMes, codigo, std::nullopt);
+}
+
 QString LadoDelTipo(const QString &tipo)
 {
     return tipo.trimmed().startsWith(QLatin1Char('D'), Qt::CaseInsensitive) ? QStringLiteral("descuento")
@@ -352,53 +405,97 @@ QString TextoMovimientos(int cantidad)
     return QString::number(cantidad) + (cantidad == 1 ? QStringLiteral(" movimiento") : QStringLiteral(" movimientos"));
 }
 
-int MovimientosQueCambianDeLado(const QString &carpetaMes, const TipoMovimiento &leido, const TipoMovimiento &tipo)
+MovimientosDelTipoEnMeses MovimientosQueCambianDeLado(const QString &carpetaMes, const TipoMovimiento &leido,
+                                                      const TipoMovimiento &tipo)
 {
-    return CambiaEntreHaberYDescuento(leido.tipo, tipo.tipo) ? MovimientosDelTipo(carpetaMes, leido.codigo) : 0;
+    if (CambiaEntreHaberYDescuento(leido.tipo, tipo.tipo))
+        return cuentaDesde(carpetaMes, leido.codigo, claseDe(tipo));
+    MovimientosDelTipoEnMeses r;
+    const std::optional<MesDeEmpresa> m = mesDeEmpresa(carpetaMes);
+    r.ano = m ? m->ano : estado::Periodo.AnoNum;
+    r.mes = m ? m->mes : estado::Periodo.MesNum;
+    return r;
 }
 
 namespace {
 
-// Refuses, inside the write's transaction, when the type's movements are no
-// longer as many as the clerk confirmed: what was confirmed is what goes.
+// Refuses, inside the write's transaction on `carpetaMes`, when the type's
+// movements the write reaches (the month's, read here, and the later
+// months' that `meses` read holding the company) are no longer as many as
+// the clerk confirmed: what was confirmed is what goes.
 void exigeMovimientosConfirmados(const QString &carpetaMes, const QString &codigo, const QString &nombre,
-                                 int confirmados, const QString &noHecho)
+                                 int confirmados, const std::optional<MesesDelTipo> &meses, const QString &noHecho)
 {
-    const int ahora = MovimientosDelTipo(carpetaMes, codigo);
-    if (ahora == confirmados)
+    MovimientosDelTipoEnMeses ahora;
+    if (meses) {
+        ahora = meses->posteriores();
+    } else {
+        const std::optional<MesDeEmpresa> m = mesDeEmpresa(carpetaMes);
+        ahora.ano = m ? m->ano : estado::Periodo.AnoNum;
+        ahora.mes = m ? m->mes : estado::Periodo.MesNum;
+    }
+    if (const int n = MovimientosDelTipo(carpetaMes, codigo); n > 0)
+        ahora.porMes.insert(ahora.mes, n);
+    if (ahora.total() == confirmados)
         return;
     throw ErrorMovimientosDelTipo(ini::QuienCambioDatos(true) + QStringLiteral(", ingresó o eliminó movimientos de ")
-                                  + nombre.trimmed() + QStringLiteral(" mientras se confirmaba: ")
-                                  + MesDeAno(estado::Periodo.AnoNum, estado::Periodo.MesNum)
-                                  + QStringLiteral(" tiene ahora %1, no %2. ").arg(TextoMovimientos(ahora)).arg(confirmados)
+                                  + nombre.trimmed() + QStringLiteral(" mientras se confirmaba: ") + ahora.meses()
+                                  + (ahora.porMes.size() > 1 ? QStringLiteral(" tienen") : QStringLiteral(" tiene"))
+                                  + QStringLiteral(" ahora %1, no %2. ").arg(TextoMovimientos(ahora.total())).arg(confirmados)
                                   + noHecho);
+}
+
+// A type that moved between haber and descuento after the write looked at
+// it, before its lock: its later months were not made ready for the change.
+[[noreturn]] void rechazaLadoCambiado(const QString &nombre, const QString &noHecho)
+{
+    throw ErrorMovimientosDelTipo(ini::QuienCambioDatos(true) + QStringLiteral(", cambió ") + nombre.trimmed()
+                                  + QStringLiteral(" entre haber y descuento mientras se grababa. ") + noHecho);
 }
 
 const QString NoSeModifico = QStringLiteral("El Movimiento no se modificó.");
 
 } // namespace
 
-void ModificaTipoMovimiento(const QString &carpetaMes, const TipoMovimiento &tipo, const TipoMovimiento &leido,
-                            int movimientosConfirmados)
+QString ModificaTipoMovimiento(const QString &carpetaMes, const TipoMovimiento &tipo, const TipoMovimiento &leido,
+                               int movimientosConfirmados)
 {
+    // Only a change between haber and descuento reaches the later months.
+    const std::optional<TipoMovimiento> guardado = LeeTipoMovimiento(carpetaMes, leido.codigo);
+    const bool preparado = guardado && CambiaEntreHaberYDescuento(guardado->tipo, tipo.tipo);
+    std::optional<MesesDelTipo> meses;
+    if (preparado)
+        preparaMeses(meses, carpetaMes, leido.codigo, guardado->nombre, claseDe(tipo));
     TransaccionMesAbierto t(carpetaMes);
     const std::optional<TipoMovimiento> actual = LeeTipoMovimiento(carpetaMes, leido.codigo);
     ExigeFilaComoLeida(leido.leida, actual ? actual->leida : FilaLeida::ninguna(), columnasCambiadas(), queSeEdita());
     if (!actual)
         RechazaFilaEliminada(leido.leida, queSeEdita());
-    if (CambiaEntreHaberYDescuento(actual->tipo, tipo.tipo))
-        exigeMovimientosConfirmados(carpetaMes, leido.codigo, actual->nombre, movimientosConfirmados, NoSeModifico);
+    const bool cambiaLado = CambiaEntreHaberYDescuento(actual->tipo, tipo.tipo);
+    if (cambiaLado) {
+        if (!preparado)
+            rechazaLadoCambiado(actual->nombre, NoSeModifico);
+        exigeMovimientosConfirmados(carpetaMes, leido.codigo, actual->nombre, movimientosConfirmados, meses, NoSeModifico);
+    }
     TipoMovimiento cambiado = tipo;
     cambiado.codigo = leido.codigo;
     actualizaTipo(carpetaMes, cambiado);
+    if (cambiaLado && meses)
+        return meses->confirma(t);
     t.confirma();
+    return {};
 }
 
-void EliminaTipoMovimiento(const QString &carpetaMes, const QString &codigo, int movimientosConfirmados)
+QString EliminaTipoMovimiento(const QString &carpetaMes, const QString &codigo, int movimientosConfirmados)
 {
+    std::optional<MesesDelTipo> meses;
+    {
+        const std::optional<TipoMovimiento> guardado = LeeTipoMovimiento(carpetaMes, codigo);
+        preparaMeses(meses, carpetaMes, codigo, guardado ? guardado->nombre : codigo, std::nullopt);
+    }
     TransaccionMesAbierto t(carpetaMes);
     const std::optional<TipoMovimiento> actual = LeeTipoMovimiento(carpetaMes, codigo);
-    exigeMovimientosConfirmados(carpetaMes, codigo, actual ? actual->nombre : codigo, movimientosConfirmados,
+    exigeMovimientosConfirmados(carpetaMes, codigo, actual ? actual->nombre : codigo, movimientosConfirmados, meses,
                                 QStringLiteral("El Movimiento no se eliminó."));
     db::Consulta movimientos(carpetaMes, QStringLiteral("delete from movimien where mov_codigo = :v_cod "));
     movimientos.param(":v_cod", codigo);
@@ -406,7 +503,10 @@ void EliminaTipoMovimiento(const QString &carpetaMes, const QString &codigo, int
     db::Consulta tipo(carpetaMes, QStringLiteral("delete from Tiposmov where mov_codigo = :v_cod "));
     tipo.param(":v_cod", codigo);
     tipo.ejecuta();
+    if (meses)
+        return meses->confirma(t);
     t.confirma();
+    return {};
 }
 
 namespace {
@@ -442,10 +542,11 @@ QString codigoEnEmpresa(const QString &empresa, const QString &carpeta, const QS
 
 } // namespace
 
-QMap<QString, int> MovimientosQueCambianDeLadoEmpresas(const TipoMovimiento &tipo, const QString &codigoActivo,
-                                                       const QString &nombreOriginal)
+QMap<QString, MovimientosDelTipoEnMeses> MovimientosQueCambianDeLadoEmpresas(const TipoMovimiento &tipo,
+                                                                             const QString &codigoActivo,
+                                                                             const QString &nombreOriginal)
 {
-    QMap<QString, int> r;
+    QMap<QString, MovimientosDelTipoEnMeses> r;
     for (const QString &empresa : codigosEmpresas()) {
         const QString carpeta = carpetaMesDe(empresa, estado::Periodo.AnoNum, estado::Periodo.MesNum);
         if (!tieneMesDeTrabajo(carpeta))
@@ -454,7 +555,7 @@ QMap<QString, int> MovimientosQueCambianDeLadoEmpresas(const TipoMovimiento &tip
         const std::optional<TipoMovimiento> actual = codigo.isEmpty() ? std::nullopt : LeeTipoMovimiento(carpeta, codigo);
         if (!actual)
             continue;
-        if (const int n = MovimientosQueCambianDeLado(carpeta, *actual, tipo); n > 0)
+        if (const MovimientosDelTipoEnMeses n = MovimientosQueCambianDeLado(carpeta, *actual, tipo); n.total() > 0)
             r.insert(empresa, n);
     }
     return r;
@@ -462,7 +563,7 @@ QMap<QString, int> MovimientosQueCambianDeLadoEmpresas(const TipoMovimiento &tip
 
 ResultadoCopiaEmpresas AgregaMovimientoEmpresas(const TipoMovimiento &tipo, bool modificando,
                                                 const QString &codigoActivo, const QString &nombreOriginal,
-                                                const QMap<QString, int> &movimientosConfirmados)
+                                                const QMap<QString, MovimientosDelTipoEnMeses> &movimientosConfirmados)
 {
     ResultadoCopiaEmpresas r;
     QStringList empresas = codigosEmpresas();
@@ -475,6 +576,27 @@ ResultadoCopiaEmpresas AgregaMovimientoEmpresas(const TipoMovimiento &tipo, bool
         if (!tieneMesDeTrabajo(carpeta)) {
             r.sinMes.append(empresa);
             continue;
+        }
+        // A change between haber and descuento reaches the company's later
+        // open months, as in the active company alone (ModificaTipoMovimiento).
+        std::optional<MesesDelTipo> meses;
+        QString preparado;
+        if (modificando) {
+            const QString codigo = codigoEnEmpresa(empresa, carpeta, codigoActivo, nombreOriginal);
+            const std::optional<TipoMovimiento> guardado = codigo.isEmpty() ? std::nullopt : LeeTipoMovimiento(carpeta, codigo);
+            if (guardado && CambiaEntreHaberYDescuento(guardado->tipo, tipo.tipo)) {
+                try {
+                    preparaMeses(meses, carpeta, codigo, guardado->nombre, claseDe(tipo));
+                } catch (const db::ErrorBaseDatos &e) {
+                    // Held by another run, or a list it left that cannot
+                    // be finished now: this company is left as it was.
+                    if (empresa == estado::CodEmpresa)
+                        throw;
+                    r.avisos.append(QStringLiteral("Empresa %1: %2").arg(empresa, e.texto));
+                    continue;
+                }
+                preparado = codigo;
+            }
         }
         // Each company's code is chosen and written in one write
         // transaction of its month: a type another workstation adds there
@@ -499,12 +621,16 @@ ResultadoCopiaEmpresas AgregaMovimientoEmpresas(const TipoMovimiento &tipo, bool
             }
         }
         const bool existe = !codigo.isEmpty() && existeCodigo(carpeta, codigo);
+        bool cambiaLado = false;
         if (existe) {
             const std::optional<TipoMovimiento> actual = LeeTipoMovimiento(carpeta, codigo);
-            if (actual && CambiaEntreHaberYDescuento(actual->tipo, tipo.tipo)) {
+            cambiaLado = actual && CambiaEntreHaberYDescuento(actual->tipo, tipo.tipo);
+            if (cambiaLado) {
                 try {
-                    exigeMovimientosConfirmados(carpeta, codigo, actual->nombre, movimientosConfirmados.value(empresa, 0),
-                                                NoSeModifico);
+                    if (preparado != codigo)
+                        rechazaLadoCambiado(actual->nombre, NoSeModifico);
+                    exigeMovimientosConfirmados(carpeta, codigo, actual->nombre,
+                                                movimientosConfirmados.value(empresa).total(), meses, NoSeModifico);
                 } catch (const ErrorMovimientosDelTipo &) {
                     // The active company's refusal stops them all, as its
                     // changed row does; another company is left as it was.
@@ -528,7 +654,13 @@ ResultadoCopiaEmpresas AgregaMovimientoEmpresas(const TipoMovimiento &tipo, bool
             actualizaTipo(carpeta, copia);
         else
             insertaTipo(carpeta, copia);
-        t.confirma();
+        QString aviso;
+        if (cambiaLado && meses)
+            aviso = meses->confirma(t);
+        else
+            t.confirma();
+        if (!aviso.isEmpty())
+            r.avisos.append(QStringLiteral("Empresa %1: %2").arg(empresa, aviso));
         r.escritas.append(empresa);
     }
     return r;

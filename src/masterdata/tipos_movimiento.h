@@ -4,6 +4,7 @@
 // copy of a type into every company, and the installation's template.
 
 #include "core/fila_leida.h"
+#include "movements/movimientos_mes.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
 #include "platform/report/documento_preparado.h"
@@ -106,6 +107,11 @@ void GuardaTipoMovimiento(const QString &carpetaMes, const TipoMovimiento &tipo)
 QString AgregaTipoMovimiento(const QString &carpetaMes, const TipoMovimiento &tipo);
 // The month's movements (rows of `movimien`) entered under a type's code.
 int MovimientosDelTipo(const QString &carpetaMes, const QString &codigo);
+// What deleting the type of `carpetaMes` (a month folder of the tree) takes,
+// as the clerk is asked about it: its movements in that month and in every
+// later open month of the year, by month; the later closed months keep
+// theirs (CuentaMovimientosDelTipo).
+MovimientosDelTipoEnMeses MovimientosQueSeEliminan(const QString &carpetaMes, const QString &codigo);
 // Whether a type of kind `antes` given kind `despues` goes from the haberes
 // to the descuentos or back: every movement of it then changes sides on the
 // slip (the pay tells them apart by the kind's first letter, "D").
@@ -114,14 +120,16 @@ bool CambiaEntreHaberYDescuento(const QString &antes, const QString &despues);
 QString LadoDelTipo(const QString &tipo);
 // "1 movimiento", "3 movimientos".
 QString TextoMovimientos(int cantidad);
-// The movements of `carpetaMes` that saving `tipo` over the stored `leido`
-// moves between haberes and descuentos: those of its code when the kind
-// changes sides, 0 otherwise. What the editor asks the clerk to confirm
-// before ModificaTipoMovimiento.
-int MovimientosQueCambianDeLado(const QString &carpetaMes, const TipoMovimiento &leido, const TipoMovimiento &tipo);
+// The movements that saving `tipo` over the stored `leido` in `carpetaMes`
+// moves between haberes and descuentos: when the kind changes sides, those
+// of its code in that month and in every later open month of the year that
+// the change reaches (CuentaMovimientosDelTipo); none otherwise. What the
+// editor asks the clerk to confirm before ModificaTipoMovimiento.
+MovimientosDelTipoEnMeses MovimientosQueCambianDeLado(const QString &carpetaMes, const TipoMovimiento &leido,
+                                                      const TipoMovimiento &tipo);
 
-// A write refused because the month's movements of the type are no longer
-// as many as the clerk confirmed (another window entered or deleted some
+// A write refused because the type's movements it reaches are no longer as
+// many as the clerk confirmed (another window entered or deleted some
 // meanwhile): nothing was written; the words say how many there are now.
 class ErrorMovimientosDelTipo : public db::ErrorBaseDatos {
 public:
@@ -132,17 +140,26 @@ public:
 // `leido.codigo` only while it is still as the editor read it
 // (`leido.leida`); raises ErrorFilaCambiada, nothing written, when another
 // window changed or deleted it meanwhile. A change of kind between haber
-// and descuento moves the month's movements of the type to the other side:
-// it is written only while they are `movimientosConfirmados` in number,
-// else ErrorMovimientosDelTipo and nothing written.
-void ModificaTipoMovimiento(const QString &carpetaMes, const TipoMovimiento &tipo, const TipoMovimiento &leido,
-                            int movimientosConfirmados);
+// and descuento moves the type's movements to the other side, in the month
+// and in the later open months of the year: it is written only while they
+// are `movimientosConfirmados` in number (MovimientosQueCambianDeLado's
+// total), else ErrorMovimientosDelTipo and nothing written; the later
+// months' own copies of the type on the other side take the new kind
+// (MesesDelTipo), so that every month pays the movements on the side the
+// clerk confirmed. Returns what the clerk is told when a later month could
+// not be written now (the start completes it); empty when all were.
+QString ModificaTipoMovimiento(const QString &carpetaMes, const TipoMovimiento &tipo, const TipoMovimiento &leido,
+                               int movimientosConfirmados);
 
-// Deletes the type and the folder's movements of its code, together, while
-// those movements are `movimientosConfirmados` in number (what the clerk
-// was told would go, MovimientosDelTipo); else ErrorMovimientosDelTipo and
-// nothing deleted.
-void EliminaTipoMovimiento(const QString &carpetaMes, const QString &codigo, int movimientosConfirmados);
+// Deletes the type and its movements, in the month and in every later open
+// month of the year (each later month's copy of the type too: no movement is
+// left without the type the pay needs to count it), while those movements
+// are `movimientosConfirmados` in number (what the clerk was told would go,
+// MovimientosQueSeEliminan's total); else ErrorMovimientosDelTipo and
+// nothing deleted. A later closed month keeps its type and its movements.
+// Returns what the clerk is told when a later month could not be written
+// now (the start completes it); empty when all were.
+QString EliminaTipoMovimiento(const QString &carpetaMes, const QString &codigo, int movimientosConfirmados);
 
 // What the copy into every company did.
 struct ResultadoCopiaEmpresas {
@@ -154,14 +171,19 @@ struct ResultadoCopiaEmpresas {
     // companies left as they were: their movements that the change moves
     // between haber and descuento are no longer as many as confirmed
     QStringList movimientosCambiaron;
+    // what the clerk is told of a company whose later months could not be
+    // written now (the start completes them)
+    QStringList avisos;
 };
 
-// Changing a type in every company: the movements of the working month
-// that the change moves between haberes and descuentos, by company code
-// (only companies with some), the type found in each as
+// Changing a type in every company: the movements that the change moves
+// between haberes and descuentos, by company code (only companies with
+// some), as MovimientosQueCambianDeLado counts them in the working month of
+// each and its later open months, the type found in each as
 // AgregaMovimientoEmpresas finds it.
-QMap<QString, int> MovimientosQueCambianDeLadoEmpresas(const TipoMovimiento &tipo, const QString &codigoActivo,
-                                                       const QString &nombreOriginal);
+QMap<QString, MovimientosDelTipoEnMeses> MovimientosQueCambianDeLadoEmpresas(const TipoMovimiento &tipo,
+                                                                             const QString &codigoActivo,
+                                                                             const QString &nombreOriginal);
 
 // Writes the type into the working month (year and month of `Periodo`) of
 // every company of `empresas`. Adding: each company receives it under its
@@ -176,11 +198,12 @@ QMap<QString, int> MovimientosQueCambianDeLadoEmpresas(const TipoMovimiento &tip
 // written only while they are as many as `movimientosConfirmados` says for
 // that company (MovimientosQueCambianDeLadoEmpresas; none when absent):
 // else the active company raises ErrorMovimientosDelTipo (no company
-// written) and any other is left as it was and listed.
+// written) and any other is left as it was and listed. Each company's
+// later open months follow as ModificaTipoMovimiento's do.
 ResultadoCopiaEmpresas AgregaMovimientoEmpresas(const TipoMovimiento &tipo, bool modificando,
                                                 const QString &codigoActivo = {},
                                                 const QString &nombreOriginal = {},
-                                                const QMap<QString, int> &movimientosConfirmados = {});
+                                                const QMap<QString, MovimientosDelTipoEnMeses> &movimientosConfirmados = {});
 
 // The template `tiposmov` the installation supplies in the data folder.
 const QList<TipoMovimiento> &FilasPlantillaTiposMov();

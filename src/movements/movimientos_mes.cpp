@@ -12,6 +12,7 @@
 #include "core/puntos_control.h"
 #include "core/textos.h"
 #include "core/schema.h"
+#include "masterdata/tipos_movimiento.h"
 #include "movements/entrada_movimiento_logica.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
@@ -90,13 +91,17 @@ namespace {
 
 // ------------------------------------------------ the later months' list
 
-// What an entry ("graba") or a fixed type's removal ("elimina") still
-// writes after the working month's commit: each month of `meses`, in order.
-// `id` names the write: the working month's commit holds it in the mark
-// table, and so does each later month's, with its rows. The list is the
-// write's own plan: `cerrados` are the months already closed when it began
-// (after a month reopened for changes), written as the entry always wrote
-// them; any other month is written only while it is open.
+// What an entry ("graba"), a fixed type's removal ("elimina"), a type's
+// deletion ("elimina-tipo") or its change between haber and descuento
+// ("cambia-tipo") still writes after the working month's commit: each
+// month of `meses`, in order. `id` names the write: the working month's
+// commit holds it in the mark table, and so does each later month's, with
+// its rows. The list is the write's own plan: `cerrados` are the months
+// already closed when an entry or removal began (after a month reopened
+// for changes), written as the entry always wrote them; any other month is
+// written only while it is open. A type's deletion or change writes no
+// closed month: its closing counted the month's movements under the
+// month's own type, which stays.
 struct Pendiente {
     QString operacion;
     QString id;
@@ -107,9 +112,17 @@ struct Pendiente {
     QList<MesesCopia::Fila> filas;   // "graba"
     QString rut;                     // "elimina"
     QString codigo;
+    QString nombre;                  // the type's, for the clerk's words
+    ClaseTipoMovimiento clase;       // "cambia-tipo"
 
     bool graba() const { return operacion == QLatin1String("graba"); }
+    bool eliminaTipo() const { return operacion == QLatin1String("elimina-tipo"); }
+    bool cambiaTipo() const { return operacion == QLatin1String("cambia-tipo"); }
+    bool delTipo() const { return eliminaTipo() || cambiaTipo(); }
 };
+
+// Descuentos are the kinds that begin with "D", as the pay tells them.
+bool esDescuento(const QString &clase) { return clase.trimmed().startsWith(QLatin1Char('D'), Qt::CaseInsensitive); }
 
 const QString NombrePendiente = QStringLiteral("MovimientoPendiente.json");
 // One row per month: the write in steps whose rows the month's last such
@@ -166,19 +179,35 @@ void escribePendiente(const QString &codigo, const Pendiente &p)
                                  {QStringLiteral("hrs"), f.horasExtras.isNull() ? QJsonValue() : QJsonValue(f.horasExtras.toString())},
                                  {QStringLiteral("desde"), f.desde},
                                  {QStringLiteral("hasta"), f.hasta}});
-    const QJsonObject o{{QStringLiteral("operacion"), p.operacion},
-                        {QStringLiteral("id"), p.id},
-                        {QStringLiteral("ano"), p.ano},
-                        {QStringLiteral("origen"), p.origen},
-                        {QStringLiteral("meses"), enteros(p.meses)},
-                        {QStringLiteral("cerrados"), enteros(p.cerrados)},
-                        {QStringLiteral("filas"), filas},
-                        {QStringLiteral("rut"), p.rut},
-                        {QStringLiteral("codigo"), p.codigo}};
+    QJsonObject o{{QStringLiteral("operacion"), p.operacion},
+                  {QStringLiteral("id"), p.id},
+                  {QStringLiteral("ano"), p.ano},
+                  {QStringLiteral("origen"), p.origen},
+                  {QStringLiteral("meses"), enteros(p.meses)},
+                  {QStringLiteral("cerrados"), enteros(p.cerrados)},
+                  {QStringLiteral("filas"), filas},
+                  {QStringLiteral("rut"), p.rut},
+                  {QStringLiteral("codigo"), p.codigo}};
+    if (p.delTipo())
+        o.insert(QStringLiteral("nombre"), p.nombre);
+    if (p.cambiaTipo())
+        o.insert(QStringLiteral("clase"), QJsonObject{{QStringLiteral("tipo"), p.clase.tipo},
+                                                      {QStringLiteral("impo"), p.clase.impo},
+                                                      {QStringLiteral("caja"), p.clase.caja}});
     archivo::EscribeArchivo(archivoPendiente(codigo), QJsonDocument(o).toJson());
 }
 
 bool mesValido(int m) { return m >= 1 && m <= 12; }
+
+// A kind the type editor writes: anything else in a list is no list of ours.
+bool claseValida(const ClaseTipoMovimiento &c)
+{
+    const QStringList tipos{TipoImponible, TipoImponibleNoTributa, TipoNoImponible, TipoDescuento, TipoDescuentoNoTributa};
+    const QStringList impos{QString(), QStringLiteral("S"), QStringLiteral("L"), QStringLiteral("N")};
+    // A type stored without "Caja" (written before the column) has none.
+    const QStringList cajas{QString(), QStringLiteral("S"), QStringLiteral("N")};
+    return tipos.contains(c.tipo.trimmed()) && impos.contains(c.impo.trimmed()) && cajas.contains(c.caja.trimmed());
+}
 
 // The list as a stopped run left it, when it is one this program wrote:
 // a year and months that name folders of the tree, the later months after
@@ -196,8 +225,14 @@ std::optional<Pendiente> leePendiente(const QString &codigo)
     p.origen = o.value(QStringLiteral("origen")).toInt();
     p.rut = o.value(QStringLiteral("rut")).toString();
     p.codigo = o.value(QStringLiteral("codigo")).toString();
-    bool valida = (p.graba() || p.operacion == QLatin1String("elimina")) && !p.id.isEmpty() && p.ano >= 1000
-                  && p.ano <= 9999 && mesValido(p.origen);
+    p.nombre = o.value(QStringLiteral("nombre")).toString();
+    const QJsonObject clase = o.value(QStringLiteral("clase")).toObject();
+    p.clase = {clase.value(QStringLiteral("tipo")).toString(), clase.value(QStringLiteral("impo")).toString(),
+               clase.value(QStringLiteral("caja")).toString()};
+    bool valida = (p.graba() || p.operacion == QLatin1String("elimina") || p.delTipo()) && !p.id.isEmpty()
+                  && p.ano >= 1000 && p.ano <= 9999 && mesValido(p.origen)
+                  && (!p.delTipo() || !p.codigo.trimmed().isEmpty())
+                  && (!p.cambiaTipo() || claseValida(p.clase));
     for (const QJsonValue &v : o.value(QStringLiteral("meses")).toArray()) {
         p.meses.append(v.toInt());
         valida = valida && v.toInt() > p.origen && mesValido(v.toInt());
@@ -233,16 +268,19 @@ int escribeMesPosterior(const QString &codigo, const Pendiente &p, int mes)
     const QString carpeta = carpetaMesDe(codigo, p.ano, mes);
     // A written month lost meanwhile is named, never made again.
     ExigeBaseEscritaSana(carpeta);
+    const bool hayMovimien = db::existeTabla(carpeta, QStringLiteral("MOVIMIEN"));
+    const bool hayTipos = db::existeTabla(carpeta, QStringLiteral("tiposmov"));
     if (p.graba())
         CreaSubcarpetaDeEmpresa(codigo, carpeta);
-    else if (!db::existeTabla(carpeta, QStringLiteral("MOVIMIEN")))
+    else if (!hayMovimien && !(p.delTipo() && hayTipos))
         return 0;
     TransaccionMesAbierto t(carpeta, TransaccionMesAbierto::AdmiteCerrado{});
     // Closed since the entry began: its closing counted the month without
     // these rows, and they are not added to a closed pay now.
-    if ((t.mesCerrado() && !p.cerrados.contains(mes)) || hayPaso(carpeta, p.id))
+    if ((t.mesCerrado() && (p.delTipo() || !p.cerrados.contains(mes))) || hayPaso(carpeta, p.id))
         return 0;
-    creaTablaMovimien(carpeta);
+    if (p.graba())
+        creaTablaMovimien(carpeta);
     creaTablaPaso(carpeta);
     anotaPaso(carpeta, p.id);
     db::Consulta q(carpeta);
@@ -259,6 +297,30 @@ int escribeMesPosterior(const QString &codigo, const Pendiente &p, int mes)
                 .param(QStringLiteral("v_por"), f.porcen).param(QStringLiteral("v_hrs"), f.horasExtras);
             q.ejecuta();
             ++filas;
+        }
+    } else if (p.eliminaTipo()) {
+        // The month's movements go with its copy of the type: none is left
+        // without the type the pay needs to count it.
+        if (hayMovimien) {
+            q.sql(QStringLiteral("delete from MOVIMIEN where MOV_CODIGO = :v_cod"));
+            q.param(QStringLiteral("v_cod"), p.codigo).ejecuta();
+            filas = q.filasAfectadas();
+        }
+        if (hayTipos) {
+            q.sql(QStringLiteral("delete from tiposmov where MOV_CODIGO = :v_cod"));
+            q.param(QStringLiteral("v_cod"), p.codigo).ejecuta();
+        }
+    } else if (p.cambiaTipo()) {
+        // Only a copy on the other side: one already on the new side keeps
+        // its own kind, as its movements keep theirs.
+        if (hayTipos) {
+            q.sql(QStringLiteral("update tiposmov set MOV_TIPO = :tipo, MOV_IMPO = :impo, MOV_CAJA = :caja "
+                                 "where MOV_CODIGO = :v_cod and (upper(substr(trim(coalesce(MOV_TIPO, '')), 1, 1)) = 'D') <> :descuento"));
+            q.param(QStringLiteral("tipo"), p.clase.tipo).param(QStringLiteral("impo"), p.clase.impo)
+                .param(QStringLiteral("caja"), p.clase.caja).param(QStringLiteral("v_cod"), p.codigo)
+                .param(QStringLiteral("descuento"), esDescuento(p.clase.tipo) ? 1 : 0);
+            q.ejecuta();
+            filas = q.filasAfectadas();
         }
     } else {
         q.sql(QStringLiteral("Delete from MOVIMIEN Where PER_NUMRUT=:cRut and MOV_CODIGO=:cCodigo and MOV_FECHA =:cFecha"));
@@ -306,10 +368,18 @@ QString confirmaConLista(TransaccionMesAbierto &t, const QString &codigo, const 
             *filas += escritas;
     } catch (const db::ErrorBaseDatos &e) {
         const QString mes = MesDeAno(p.ano, p.origen);
-        return (p.graba() ? QStringLiteral("El movimiento quedó grabado en %1, pero no llegó a todos los meses siguientes: ")
-                          : QStringLiteral("El movimiento quedó eliminado en %1, pero no en todos los meses siguientes: "))
-                   .arg(mes)
-             + e.texto + QStringLiteral(" Se completará al iniciar el programa otra vez.");
+        QString hecho;
+        if (p.graba())
+            hecho = QStringLiteral("El movimiento quedó grabado en %1, pero no llegó a todos los meses siguientes: ").arg(mes);
+        else if (p.eliminaTipo())
+            hecho = QStringLiteral("El Movimiento %1 quedó eliminado en %2, pero no en todos los meses siguientes: ")
+                        .arg(p.nombre.trimmed(), mes);
+        else if (p.cambiaTipo())
+            hecho = QStringLiteral("El cambio del Movimiento %1 quedó grabado en %2, pero no en todos los meses siguientes: ")
+                        .arg(p.nombre.trimmed(), mes);
+        else
+            hecho = QStringLiteral("El movimiento quedó eliminado en %1, pero no en todos los meses siguientes: ").arg(mes);
+        return hecho + e.texto + QStringLiteral(" Se completará al iniciar el programa otra vez.");
     }
     return {};
 }
@@ -388,6 +458,172 @@ QString MesesCopia::confirma(TransaccionMesAbierto &t)
     return confirmaConLista(t, d->codigo, d->pendiente);
 }
 
+// ------------------------------------------------ a type deleted, or moved between sides
+
+int MovimientosDelTipoEnMeses::total() const
+{
+    int n = 0;
+    for (int v : porMes)
+        n += v;
+    return n;
+}
+
+int MovimientosDelTipoEnMeses::totalCerrados() const
+{
+    int n = 0;
+    for (int v : cerrados)
+        n += v;
+    return n;
+}
+
+QString MovimientosDelTipoEnMeses::meses() const
+{
+    return TextoMesesDelAno(ano, porMes.isEmpty() ? QList<int>{mes} : porMes.keys());
+}
+
+QString TextoMesesDelAno(int ano, QList<int> meses)
+{
+    std::sort(meses.begin(), meses.end());
+    meses.erase(std::unique(meses.begin(), meses.end()), meses.end());
+    const auto nombre = [](int m) { return NombresMeses().value(m - 1).toLower(); };
+    QStringList partes;
+    for (qsizetype i = 0; i < meses.size();) {
+        qsizetype j = i;
+        while (j + 1 < meses.size() && meses.at(j + 1) == meses.at(j) + 1)
+            ++j;
+        // Three months or more in a row read as a run; two as two months.
+        if (j - i >= 2) {
+            partes << nombre(meses.at(i)) + QStringLiteral(" a ") + nombre(meses.at(j));
+        } else {
+            for (qsizetype k = i; k <= j; ++k)
+                partes << nombre(meses.at(k));
+        }
+        i = j + 1;
+    }
+    QString texto = partes.value(0);
+    if (partes.size() > 1)
+        texto = partes.mid(0, partes.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" y ") + partes.last();
+    return texto + QStringLiteral(" de ") + QString::number(ano);
+}
+
+namespace {
+
+// A month as a type's deletion or change finds it.
+struct MesDelTipo {
+    int movimientos = 0;              // its rows of the type
+    std::optional<QString> copia;     // its own copy of the type: the kind
+};
+
+MesDelTipo leeMesDelTipo(const QString &carpeta, const QString &codigo)
+{
+    MesDelTipo m;
+    if (!QFileInfo::exists(db::archivoBase(carpeta)))
+        return m;
+    if (db::existeTabla(carpeta, QStringLiteral("MOVIMIEN"))) {
+        db::Consulta q(carpeta, QStringLiteral("select count(*) as n from MOVIMIEN where MOV_CODIGO = :v_cod"));
+        q.param(QStringLiteral("v_cod"), codigo).abre();
+        m.movimientos = int(q.entero(QStringLiteral("n")));
+    }
+    if (db::existeTabla(carpeta, QStringLiteral("tiposmov"))) {
+        db::Consulta q(carpeta, QStringLiteral("select MOV_TIPO from tiposmov where MOV_CODIGO = :v_cod"));
+        q.param(QStringLiteral("v_cod"), codigo).abre();
+        if (!q.eof())
+            m.copia = q.texto(QStringLiteral("MOV_TIPO"));
+    }
+    return m;
+}
+
+// The later months of `r`'s month to December: the movements the write
+// reaches in each open one, those a closed one keeps, and (`aEscribir`) the
+// open months it writes: for a deletion, any with movements or a copy of the
+// type; for a change, any whose copy is on the other side. A month whose
+// copy is already on the new side keeps its movements where they are.
+void leePosteriores(const QString &empresa, const QString &codigo, const std::optional<ClaseTipoMovimiento> &cambio,
+                    MovimientosDelTipoEnMeses &r, QList<int> *aEscribir)
+{
+    for (int m = r.mes + 1; m <= 12; ++m) {
+        const QString carpeta = carpetaMesDe(empresa, r.ano, m);
+        if (!QFileInfo::exists(db::archivoBase(carpeta)))
+            continue;
+        const MesDelTipo leido = leeMesDelTipo(carpeta, codigo);
+        if (HayMarcaCierre(carpeta, RPeriodo::de(r.ano, m)) || EmpresaCfg(carpetaEmpresaDe(empresa)).cierresMes(r.ano, m)) {
+            if (leido.movimientos > 0)
+                r.cerrados.insert(m, leido.movimientos);
+            continue;
+        }
+        const bool copiaAlOtroLado = cambio && leido.copia && esDescuento(*leido.copia) != esDescuento(cambio->tipo);
+        const bool mueve = !cambio || !leido.copia || copiaAlOtroLado;
+        if (mueve && leido.movimientos > 0)
+            r.porMes.insert(m, leido.movimientos);
+        const bool escribe = cambio ? copiaAlOtroLado : leido.movimientos > 0 || leido.copia.has_value();
+        if (aEscribir && escribe)
+            aEscribir->append(m);
+    }
+}
+
+} // namespace
+
+MovimientosDelTipoEnMeses CuentaMovimientosDelTipo(const QString &empresa, int ano, int mes, const QString &codigo,
+                                                   const std::optional<ClaseTipoMovimiento> &cambio)
+{
+    MovimientosDelTipoEnMeses r;
+    r.ano = ano;
+    r.mes = mes;
+    if (const int n = leeMesDelTipo(carpetaMesDe(empresa, ano, mes), codigo.trimmed()).movimientos; n > 0)
+        r.porMes.insert(mes, n);
+    leePosteriores(empresa, codigo.trimmed(), cambio, r, nullptr);
+    return r;
+}
+
+struct MesesDelTipo::Datos {
+    QString empresa;
+    std::optional<pendientes::EscrituraEnPasos> escritura;
+    Pendiente pendiente;
+    MovimientosDelTipoEnMeses posteriores;
+};
+
+MesesDelTipo::MesesDelTipo(const QString &empresa, int ano, int mes, const QString &codigo, const QString &nombre,
+                           const std::optional<ClaseTipoMovimiento> &cambio)
+    : d(std::make_unique<Datos>())
+{
+    d->empresa = empresa;
+    d->posteriores.ano = ano;
+    d->posteriores.mes = mes;
+    bool hayPosteriores = false;
+    for (int m = mes + 1; m <= 12 && !hayPosteriores; ++m)
+        hayPosteriores = QFileInfo::exists(db::archivoBase(carpetaMesDe(empresa, ano, m)));
+    if (!hayPosteriores)
+        return;
+    // Held from before the later months are read until the list is gone:
+    // what the clerk confirmed is what each later month still holds when
+    // it is written, and no closing, backup or restore reads it half-done.
+    d->escritura.emplace(empresa);
+    CompletaMovimientoPendiente(empresa);
+    Pendiente &p = d->pendiente;
+    p.operacion = cambio ? QStringLiteral("cambia-tipo") : QStringLiteral("elimina-tipo");
+    p.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    p.ano = ano;
+    p.origen = mes;
+    p.codigo = codigo.trimmed();
+    p.nombre = nombre.trimmed();
+    if (cambio)
+        p.clase = *cambio;
+    leePosteriores(empresa, p.codigo, cambio, d->posteriores, &p.meses);
+}
+
+MesesDelTipo::~MesesDelTipo() = default;
+
+const MovimientosDelTipoEnMeses &MesesDelTipo::posteriores() const { return d->posteriores; }
+
+QString MesesDelTipo::confirma(TransaccionMesAbierto &t)
+{
+    if (d->pendiente.meses.isEmpty()) {
+        t.confirma();
+        return {};
+    }
+    return confirmaConLista(t, d->empresa, d->pendiente);
+}
+
 bool CompletaMovimientoPendiente(const QString &codigo)
 {
     if (!QFile::exists(archivoPendiente(codigo)))
@@ -435,8 +671,6 @@ std::optional<TipoDelMes> tipoDelMes(const QString &carpetaMes, const QString &C
     return t;
 }
 
-// Descuentos are the kinds that begin with "D", as the pay tells them.
-bool esDescuento(const QString &clase) { return clase.trimmed().startsWith(QLatin1Char('D'), Qt::CaseInsensitive); }
 QString lado(const QString &clase) { return esDescuento(clase) ? QStringLiteral("descuento") : QStringLiteral("haber"); }
 
 // The type the movement is written under, read inside the write's own

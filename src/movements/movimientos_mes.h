@@ -3,7 +3,9 @@
 // any number per employee and type, which the pay calculation sums per code.
 // Entering for one or many employees, copying into later months of the
 // working year ("Con fecha tope"), removing one row or a fixed type's
-// copies, and the totals the entry screen shows.
+// copies, the totals the entry screen shows, and what deleting a type, or
+// moving it between haberes and descuentos, does to its movements in the
+// later months.
 //
 // The working month is the active company's `Periodo`; its rows are one
 // transaction, so a failure raises db::ErrorBaseDatos and leaves nothing
@@ -15,10 +17,12 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <optional>
 
 #include "platform/db/consulta.h"
 
@@ -183,8 +187,89 @@ void EliminaMovimiento(const QString &carpetaMes, qlonglong fila);
 // gone and the rest follows at the next start.
 int EliminaMovimientoMeses(const QString &Rut, const QString &Codigo, const QDate &Fecha);
 
+// ------------------------------------------------ a type deleted, or moved between sides
+
+// The kind a type is changed to: what moves its movements between haberes
+// and descuentos (the pay tells them apart by `MOV_TIPO`'s first letter),
+// with the qualifier and the CCAF flag that the kind decides.
+struct ClaseTipoMovimiento {
+    QString tipo;   // MOV_TIPO
+    QString impo;   // MOV_IMPO
+    QString caja;   // MOV_CAJA
+};
+
+// The movements of a type (rows of `MOVIMIEN` under its code) that deleting
+// it in a month of the working year, or moving it there between haber and
+// descuento, reaches: that month's and those of every later month of the
+// year that is open, by month (only months with some). A later month that
+// is closed (between a month reopened for changes and the month to go back
+// to) keeps what its closing counted, its type and its movements: they are
+// counted apart, in `cerrados`, for the clerk's words.
+struct MovimientosDelTipoEnMeses {
+    int ano = 0;
+    int mes = 0;               // the month the type is deleted or changed in
+    QMap<int, int> porMes;
+    QMap<int, int> cerrados;
+    int total() const;
+    int totalCerrados() const;
+    // The months that hold them, as TextoMesesDelAno: "julio de 2026",
+    // "enero a diciembre de 2027"; the month itself when none does.
+    QString meses() const;
+};
+
+// A year's months as the clerk reads them: "julio de 2026", "enero a
+// diciembre de 2027", "enero y abril a junio de 2027", "enero, marzo y mayo
+// de 2027" (in order, runs of months joined).
+QString TextoMesesDelAno(int ano, QList<int> meses);
+
+// What CuentaMovimientosDelTipo counts, in month `mes` of year `ano` of
+// company `empresa`, for the type of code `codigo`: its deletion (no
+// `cambio`) takes every movement of the type, in the month and in the
+// later open months; its change to `cambio`, made when the month's own
+// type is on the other side, moves the month's movements and those of each
+// later open month whose copy of the type is on the other side too (or
+// that has none: its closing will give it the month's). Read outside any
+// transaction, for the question.
+MovimientosDelTipoEnMeses CuentaMovimientosDelTipo(const QString &empresa, int ano, int mes, const QString &codigo,
+                                                   const std::optional<ClaseTipoMovimiento> &cambio = std::nullopt);
+
+// The later months of a type's deletion or change of side: made before the
+// transaction of its month begins and kept until that commit is done, it
+// holds the company (pendientes::EscrituraEnPasos) when a later month of
+// the year has a database, finishes a list another run left, and counts
+// the later months' movements the write reaches (as CuentaMovimientosDelTipo
+// does) under that hold: no other write in steps, closing or restore
+// changes them until the write is over. confirma() commits the month with
+// the list (MovimientoPendiente.json) and then writes each later month in a
+// transaction of its own, marked as done: the deletion takes the month's
+// movements of the type and its copy of the type; a change rewrites the
+// kind of the month's copy of the type where it is on the other side. A
+// later month closed is left as it is.
+class MesesDelTipo {
+public:
+    // `nombre`: the type's name, for the clerk's words.
+    MesesDelTipo(const QString &empresa, int ano, int mes, const QString &codigo, const QString &nombre,
+                 const std::optional<ClaseTipoMovimiento> &cambio = std::nullopt);
+    ~MesesDelTipo();
+    MesesDelTipo(const MesesDelTipo &) = delete;
+    MesesDelTipo &operator=(const MesesDelTipo &) = delete;
+    // The later months' movements the write reaches (`porMes` and
+    // `cerrados` without the month itself).
+    const MovimientosDelTipoEnMeses &posteriores() const;
+    // Commits `t`, the month's transaction, after writing the list of what
+    // is left; then the later months, one transaction each. What the clerk
+    // is told when a later month cannot be written now (the start completes
+    // it); empty when every one was.
+    QString confirma(TransaccionMesAbierto &t);
+
+private:
+    struct Datos;
+    std::unique_ptr<Datos> d;
+};
+
 // Finishes (or drops, when its first commit never happened) the later
-// months an entry or removal of company `codigo` left to do. The caller
+// months an entry, a removal or a type's deletion or change of company
+// `codigo` left to do. The caller
 // holds the company (pendientes::CompletaEmpresa) or is the start-up.
 // True when there was a list.
 bool CompletaMovimientoPendiente(const QString &codigo);

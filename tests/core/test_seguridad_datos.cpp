@@ -28,6 +28,7 @@
 #include "masterdata/fixture_parametros.h"
 #include "masterdata/parametros.h"
 #include "masterdata/reajuste.h"
+#include "masterdata/tipos_movimiento.h"
 #include "masterdata/ui/editor_personal.h"
 #include "masterdata/ui/lista_personal_ventana.h"
 #include "movements/entrada_movimiento_logica.h"
@@ -898,11 +899,20 @@ int hijo(const QStringList &args)
             return 0;
         } else if (operacion.startsWith(QLatin1String("movimiento-"))) {
             // January 2027: a per diem of 10,000 until December, or the fixed
-            // bonus taken back from every month.
+            // bonus taken back from every month; or the per diem's type,
+            // entered until December, deleted or moved to the descuentos.
             estado::CodEmpresa = QStringLiteral("001");
             estado::Periodo = RPeriodo::de(2027, 1);
             if (operacion == QLatin1String("movimiento-quita"))
                 return EliminaMovimientoMeses(RutMovimiento, QStringLiteral("10"), QDate(2027, 1, 28)) == 12 ? 0 : 1;
+            if (operacion == QLatin1String("movimiento-elimina-tipo"))
+                return EliminaTipoMovimiento(CarpetaMes(), QStringLiteral("70"), 12).isEmpty() ? 0 : 1;
+            if (operacion == QLatin1String("movimiento-cambia-tipo")) {
+                const TipoMovimiento leido = *LeeTipoMovimiento(CarpetaMes(), QStringLiteral("70"));
+                TipoMovimiento descuento = leido;
+                descuento.tipo = TipoDescuento;
+                return ModificaTipoMovimiento(CarpetaMes(), descuento, leido, 12).isEmpty() ? 0 : 1;
+            }
             IngresoMovimiento i;
             i.ruts = {RutMovimiento};
             i.codigo = QStringLiteral("70");
@@ -2293,27 +2303,38 @@ void TestSeguridadDatos::movimientoHastaDiciembreMatadoEnCadaPaso_data()
     QTest::addColumn<QString>("operacion");
     QTest::addColumn<QString>("codigo");
     QTest::addColumn<int>("pasos");
+    QTest::addColumn<QString>("final");   // each month: his rows of the type, and the kind of its copy of the type
     // January's check, the list, the commit, then each of the eleven later
     // months: its check and its commit.
-    QTest::newRow("grabar de enero a diciembre") << "movimiento-tope" << "70" << 25;
-    QTest::newRow("quitar un fijo de enero a diciembre") << "movimiento-quita" << "10" << 25;
+    QTest::newRow("grabar de enero a diciembre") << "movimiento-tope" << "70" << 25
+        << "1N 1- 1- 1- 1- 1- 1- 1- 1- 1- 1- 1-";
+    QTest::newRow("quitar un fijo de enero a diciembre") << "movimiento-quita" << "10" << 25
+        << "0I 0- 0- 0- 0- 0- 0- 0- 0- 0- 0- 0-";
+    // The per diem entered until December, each later month with its copy
+    // of January's types (as a month the clerk moved to has).
+    QTest::newRow("eliminar su tipo de enero a diciembre") << "movimiento-elimina-tipo" << "70" << 25
+        << "0- 0- 0- 0- 0- 0- 0- 0- 0- 0- 0- 0-";
+    QTest::newRow("pasar su tipo a descuento de enero a diciembre") << "movimiento-cambia-tipo" << "70" << 25
+        << "1D 1D 1D 1D 1D 1D 1D 1D 1D 1D 1D 1D";
 }
 
 // A movement entered in January 2027 up to December (or a fixed one's copies
-// removed from every month) reaches eleven later months, more databases
-// than SQLite attaches at once, one month at a time after January's commit.
+// removed from every month, or the type of one entered so deleted or moved
+// to the descuentos) reaches eleven later months, more databases than
+// SQLite attaches at once, one month at a time after January's commit.
 // Killed at each step and started again, every month holds its row once or
-// none does.
+// none does, and its copy of the type as before or as after.
 void TestSeguridadDatos::movimientoHastaDiciembreMatadoEnCadaPaso()
 {
     using namespace prueba_cierre;
     QFETCH(QString, operacion);
     QFETCH(QString, codigo);
     QFETCH(int, pasos);
+    QFETCH(QString, final);
     creaEmpresa(*m_e, 2027, 1, {empleado(RutMovimiento, "ROJAS", "LUIS")});
     // The company as the data folder knows it: a later month is made only in one still there.
     inserta(estado::CarpetaDatos, "empresas", {{"Emp_Codigo", "001"}, {"Emp_NumRut", "1-9"}, {"Emp_Nombre", "EMPRESA"}});
-    if (operacion == QLatin1String("movimiento-quita")) {
+    if (operacion != QLatin1String("movimiento-tope")) {
         IngresoMovimiento i;
         i.ruts = {RutMovimiento};
         i.codigo = codigo;
@@ -2321,18 +2342,26 @@ void TestSeguridadDatos::movimientoHastaDiciembreMatadoEnCadaPaso()
         i.hastaMes = 12;
         QCOMPARE(GrabaMovimientos(i), 12);
     }
+    if (operacion.endsWith(QLatin1String("-tipo")))
+        for (int m = 2; m <= 12; ++m)
+            CopiaTiposMovSiFalta(CarpetaMes(), carpetaMesDe(QStringLiteral("001"), 2027, m));
     db::cierraConexiones();
     const QString base = QDir(m_e->carpeta()).absolutePath();
-    // His rows of the type in each month, January to December.
+    // His rows of the type in each month, January to December, and the
+    // first letter of the kind of the month's copy of the type ("-": none).
     const auto estadoDatos = [&](const QString &carpeta) {
         QStringList r;
         for (int m = 1; m <= 12; ++m) {
             const QString mes = carpeta + QStringLiteral("/Empresa001/Periodo2027/Mes%1").arg(m, 2, 10, QLatin1Char('0'));
             // A month not made yet holds none.
-            r << (db::existeTabla(mes, "MOVIMIEN")
-                      ? valor(mes, "select count(*) from MOVIMIEN where PER_NUMRUT = '" + RutMovimiento
-                                       + "' and MOV_CODIGO = '" + codigo + "'").toString()
-                      : QStringLiteral("0"));
+            const QString filas = db::existeTabla(mes, "MOVIMIEN")
+                                      ? valor(mes, "select count(*) from MOVIMIEN where PER_NUMRUT = '" + RutMovimiento
+                                                       + "' and MOV_CODIGO = '" + codigo + "'").toString()
+                                      : QStringLiteral("0");
+            const QString clase = db::existeTabla(mes, "tiposmov")
+                                      ? valor(mes, "select MOV_TIPO from tiposmov where MOV_CODIGO = '" + codigo + "'").toString()
+                                      : QString();
+            r << filas + (clase.isEmpty() ? QStringLiteral("-") : clase.left(1));
         }
         db::cierraConexiones();
         return r.join(' ');
@@ -2344,8 +2373,7 @@ void TestSeguridadDatos::movimientoHastaDiciembreMatadoEnCadaPaso()
     // from the commit on, all as after.
     antesODespuesEnCadaPaso(base, copias, operacion, pasos, 2, QStringLiteral("MovimientoPendiente.json"), estadoDatos, antes,
                             despues);
-    QCOMPARE(despues, operacion == QLatin1String("movimiento-tope") ? QStringLiteral("1 1 1 1 1 1 1 1 1 1 1 1")
-                                                                   : QStringLiteral("0 0 0 0 0 0 0 0 0 0 0 0"));
+    QCOMPARE(despues, final);
 }
 
 void TestSeguridadDatos::diciembreReabiertoMatadoEnCadaPaso_data()

@@ -33,6 +33,49 @@ int cuentaMovimientos(const QString &carpetaMes, const QString &codigo)
     return int(q.entero("n"));
 }
 
+// What the clerk was told would move, `n` movements in July 2026.
+MovimientosDelTipoEnMeses enJulio(int n)
+{
+    MovimientosDelTipoEnMeses m;
+    m.ano = 2026;
+    m.mes = 7;
+    m.porMes.insert(7, n);
+    return m;
+}
+
+// The kind of a type as one letter: I, N, D, T (DESCUENTO_NO_TRIBUTA); "-"
+// for none.
+QString letraDeClase(const QString &clase)
+{
+    if (clase.isEmpty())
+        return QStringLiteral("-");
+    return clase == TipoDescuentoNoTributa ? QStringLiteral("T") : clase.left(1);
+}
+
+QString claseDeLetra(QChar letra)
+{
+    switch (letra.toLatin1()) {
+    case 'I': return TipoImponible;
+    case 'N': return TipoNoImponible;
+    case 'D': return TipoDescuento;
+    case 'T': return TipoDescuentoNoTributa;
+    }
+    return {};
+}
+
+// Each month of 2027 of a company: its movements of type `codigo` and the
+// kind of its own copy of the type ("1N 1N 0- ...").
+QString estadoDelAno(const QString &empresa, const QString &codigo)
+{
+    QStringList r;
+    for (int m = 1; m <= 12; ++m) {
+        const QString carpeta = carpetaMesDe(empresa, 2027, m);
+        const std::optional<TipoMovimiento> t = LeeTipoMovimiento(carpeta, codigo);
+        r << QString::number(cuentaMovimientos(carpeta, codigo)) + letraDeClase(t ? t->tipo : QString());
+    }
+    return r.join(' ');
+}
+
 // The kind boxes as one text: I N D L S E (checked ones in upper case).
 QString clases(const CasillasTipoMov &c)
 {
@@ -65,6 +108,8 @@ private slots:
     void eliminaConSusMovimientos();
     void escrituraTomaLosMovimientosConfirmados_data();
     void escrituraTomaLosMovimientosConfirmados();
+    void llegaALosMesesSiguientes_data();
+    void llegaALosMesesSiguientes();
     void copiaATodasLasEmpresas();
     void modificaEnTodasLasEmpresas();
     void plantilla();
@@ -303,9 +348,13 @@ void TestTiposMovimiento::escrituraTomaLosMovimientosConfirmados()
     const TipoMovimiento leido = *LeeTipoMovimiento(a, "01");
     const TipoMovimiento nuevo = tipo("01", "BONO", clase);
     if (operacion != "elimina") {
-        QCOMPARE(MovimientosQueCambianDeLado(a, leido, nuevo), clase == TipoNoImponible ? 0 : 3);
+        QCOMPARE(MovimientosQueCambianDeLado(a, leido, nuevo).total(), clase == TipoNoImponible ? 0 : 3);
         const QMap<QString, int> cambian = clase == TipoNoImponible ? QMap<QString, int>() : QMap<QString, int>{{"001", 3}, {"002", 1}};
-        QCOMPARE(MovimientosQueCambianDeLadoEmpresas(nuevo, "01", "BONO"), cambian);
+        QMap<QString, int> contados;
+        const auto porEmpresa = MovimientosQueCambianDeLadoEmpresas(nuevo, "01", "BONO");
+        for (auto it = porEmpresa.cbegin(); it != porEmpresa.cend(); ++it)
+            contados.insert(it.key(), it.value().total());
+        QCOMPARE(contados, cambian);
     }
 
     QString dicho;
@@ -318,11 +367,11 @@ void TestTiposMovimiento::escrituraTomaLosMovimientosConfirmados()
         } else {
             TipoMovimiento todas = nuevo;
             todas.leida = leido.leida;
-            QMap<QString, int> porEmpresa;
+            QMap<QString, MovimientosDelTipoEnMeses> porEmpresa;
             if (confirmados >= 0)
-                porEmpresa.insert("001", confirmados);
+                porEmpresa.insert("001", enJulio(confirmados));
             if (otraEmpresa == "escrita")
-                porEmpresa.insert("002", 1);
+                porEmpresa.insert("002", enJulio(1));
             r = AgregaMovimientoEmpresas(todas, true, "01", "BONO", porEmpresa);
         }
     } catch (const ErrorMovimientosDelTipo &e) {
@@ -342,6 +391,138 @@ void TestTiposMovimiento::escrituraTomaLosMovimientosConfirmados()
         QCOMPARE(r.movimientosCambiaron, escrito && otraEmpresa == "dejada" ? QStringList{"002"} : QStringList{});
     }
     QCOMPARE(cuentaMovimientos(b, "05"), 1);
+}
+
+void TestTiposMovimiento::llegaALosMesesSiguientes_data()
+{
+    QTest::addColumn<QString>("operacion");    // elimina, modifica, todas (modifica in every company)
+    QTest::addColumn<QString>("clase");        // the kind saved
+    QTest::addColumn<QString>("copias");       // February to December: the kind of each month's copy of the type, "-" none
+    QTest::addColumn<QList<int>>("cerrados");  // later months closed (January reopened for changes)
+    QTest::addColumn<int>("entretanto");       // the month where another window enters one more after the question; 0 none
+    QTest::addColumn<int>("total");            // what the question counts in 001
+    QTest::addColumn<QString>("meses");        // and where
+    QTest::addColumn<QString>("rechazo");      // the write's refusal; empty: written
+    QTest::addColumn<QString>("queda");        // 001 afterwards, January to December (estadoDelAno)
+    QTest::addColumn<QString>("queda002");     // 002 afterwards; empty: as it was
+    const QString sinCopias = "-----------";
+    const QString copias = "NNNNNNNNNNN";
+    const QString quien = "Otra ventana del programa, en este equipo o en otro, ingresó o eliminó movimientos de VIATICO "
+                          "mientras se confirmaba: enero a diciembre de 2027 tienen ahora 13 movimientos, no 12. ";
+    const QString todoFuera = "0- 0- 0- 0- 0- 0- 0- 0- 0- 0- 0- 0-";
+    // The December closing made February to December with an empty table of
+    // types: their movements take January's types at each closing.
+    QTest::newRow("elimina, meses sin copia") << "elimina" << "" << sinCopias << QList<int>{} << 0
+        << 12 << "enero a diciembre de 2027" << "" << todoFuera << "";
+    // A month the clerk moved to holds a copy of January's types.
+    QTest::newRow("elimina, meses con copia") << "elimina" << "" << copias << QList<int>{} << 0
+        << 12 << "enero a diciembre de 2027" << "" << todoFuera << "";
+    QTest::newRow("elimina, febrero a abril cerrados") << "elimina" << "" << copias << QList<int>{2, 3, 4} << 0
+        << 9 << "enero y mayo a diciembre de 2027, cerrados febrero a abril de 2027: 3" << ""
+        << "0- 1N 1N 1N 0- 0- 0- 0- 0- 0- 0- 0-" << "";
+    QTest::newRow("elimina, otra ventana ingresa en junio") << "elimina" << "" << copias << QList<int>{} << 6
+        << 12 << "enero a diciembre de 2027" << quien + "El Movimiento no se eliminó."
+        << "1N 1N 1N 1N 1N 2N 1N 1N 1N 1N 1N 1N" << "";
+    QTest::newRow("a descuento, meses sin copia") << "modifica" << TipoDescuento << sinCopias << QList<int>{} << 0
+        << 12 << "enero a diciembre de 2027" << "" << "1D 1- 1- 1- 1- 1- 1- 1- 1- 1- 1- 1-" << "";
+    QTest::newRow("a descuento, meses con copia") << "modifica" << TipoDescuento << copias << QList<int>{} << 0
+        << 12 << "enero a diciembre de 2027" << "" << "1D 1D 1D 1D 1D 1D 1D 1D 1D 1D 1D 1D" << "";
+    // March's copy is a descuento already: its movement stays where it is,
+    // and so does its own kind.
+    QTest::newRow("a descuento, marzo ya descuento") << "modifica" << TipoDescuento << "NTNNNNNNNNN" << QList<int>{} << 0
+        << 11 << "enero, febrero y abril a diciembre de 2027" << "" << "1D 1D 1T 1D 1D 1D 1D 1D 1D 1D 1D 1D" << "";
+    QTest::newRow("a descuento, febrero a abril cerrados") << "modifica" << TipoDescuento << copias << QList<int>{2, 3, 4} << 0
+        << 9 << "enero y mayo a diciembre de 2027, cerrados febrero a abril de 2027: 3" << ""
+        << "1D 1N 1N 1N 1D 1D 1D 1D 1D 1D 1D 1D" << "";
+    QTest::newRow("a descuento, otra ventana ingresa en diciembre") << "modifica" << TipoDescuento << copias << QList<int>{}
+        << 12 << 12 << "enero a diciembre de 2027" << quien + "El Movimiento no se modificó."
+        << "1N 1N 1N 1N 1N 1N 1N 1N 1N 1N 1N 2N" << "";
+    QTest::newRow("sigue siendo haber") << "modifica" << TipoImponible << copias << QList<int>{} << 0
+        << 0 << "enero de 2027" << "" << "1I 1N 1N 1N 1N 1N 1N 1N 1N 1N 1N 1N" << "";
+    QTest::newRow("a descuento en todas las empresas") << "todas" << TipoDescuento << copias << QList<int>{} << 0
+        << 12 << "enero a diciembre de 2027" << "" << "1D 1D 1D 1D 1D 1D 1D 1D 1D 1D 1D 1D"
+        << "1D 1D 1D 1D 1D 1D 1D 1D 1D 1D 1D 1D";
+}
+
+// LUIS's per diem (70 VIATICO, no imponible) of 10,000 entered in January
+// 2027 with "Fecha Tope" December: one row in every month. Company 002
+// works in January too, with its own VIATICO (05) alike. Deleting the type
+// in January, or moving it to the descuentos, reaches every later month
+// that is open: the question counts their movements, the write refuses
+// when they changed since, and afterwards no movement is left without its
+// type nor paid on the side the clerk did not confirm.
+void TestTiposMovimiento::llegaALosMesesSiguientes()
+{
+    QFETCH(QString, operacion);
+    QFETCH(QString, clase);
+    QFETCH(QString, copias);
+    QFETCH(QList<int>, cerrados);
+    QFETCH(int, entretanto);
+    QFETCH(int, total);
+    QFETCH(QString, meses);
+    QFETCH(QString, rechazo);
+    QFETCH(QString, queda);
+    QFETCH(QString, queda002);
+    EntornoPrueba entorno;
+    const QString rut = "09876543-3";
+    for (const QString &empresa : {QStringLiteral("001"), QStringLiteral("002")}) {
+        const QString codigo = empresa == "001" ? "70" : "05";
+        creaEmpresaPrueba(empresa, 2027, 1);
+        for (int m = 1; m <= 12; ++m) {
+            const QString carpeta = carpetaMesDe(empresa, 2027, m);
+            QDir().mkpath(carpeta);
+            CreaTablasMensuales(carpeta);
+            const QString copia = claseDeLetra(m == 1 ? QChar('N') : copias.at(m - 2));
+            if (!copia.isEmpty())
+                GuardaTipoMovimiento(carpeta, tipo(codigo, "VIATICO", copia));
+            insertaMovimiento(carpeta, rut, codigo, 10000);
+            insertaMovimiento(carpeta, rut, "10", 5000);   // another type's: stays
+        }
+    }
+    const QString antes002 = estadoDelAno("002", "05");
+    const QString enero = activaEmpresaPrueba("001", 2027, 1);
+    for (int m : cerrados)
+        QVERIFY(CierraMes(2027, m));
+
+    const TipoMovimiento leido = *LeeTipoMovimiento(enero, "70");
+    const TipoMovimiento nuevo = tipo("70", "VIATICO", clase);
+    const MovimientosDelTipoEnMeses pregunta =
+        operacion == "elimina" ? MovimientosQueSeEliminan(enero, "70") : MovimientosQueCambianDeLado(enero, leido, nuevo);
+    QString donde = pregunta.meses();
+    if (!pregunta.cerrados.isEmpty())
+        donde += ", cerrados " + TextoMesesDelAno(2027, pregunta.cerrados.keys()) + ": " + QString::number(pregunta.totalCerrados());
+    QCOMPARE(pregunta.total(), total);
+    QCOMPARE(donde, meses);
+    if (entretanto > 0)
+        insertaMovimiento(carpetaMesDe("001", 2027, entretanto), "01111111-1", "70", 2000);
+
+    QString dicho;
+    try {
+        if (operacion == "elimina") {
+            QCOMPARE(EliminaTipoMovimiento(enero, "70", pregunta.total()), QString());
+        } else if (operacion == "modifica") {
+            QCOMPARE(ModificaTipoMovimiento(enero, nuevo, leido, pregunta.total()), QString());
+        } else {
+            const QMap<QString, MovimientosDelTipoEnMeses> porEmpresa = MovimientosQueCambianDeLadoEmpresas(nuevo, "70", "VIATICO");
+            QCOMPARE(porEmpresa.value("001").total(), total);
+            QCOMPARE(porEmpresa.value("002").total(), 12);
+            TipoMovimiento todas = nuevo;
+            todas.leida = leido.leida;
+            const ResultadoCopiaEmpresas r = AgregaMovimientoEmpresas(todas, true, "70", "VIATICO", porEmpresa);
+            QCOMPARE(r.escritas, (QStringList{"001", "002"}));
+            QCOMPARE(r.avisos, QStringList());
+        }
+    } catch (const ErrorMovimientosDelTipo &e) {
+        dicho = e.texto;
+    }
+    QCOMPARE(dicho, rechazo);
+    QCOMPARE(estadoDelAno("001", "70"), queda);
+    QCOMPARE(estadoDelAno("002", "05"), queda002.isEmpty() ? antes002 : queda002);
+    int otros = 0;
+    for (int m = 1; m <= 12; ++m)
+        otros += cuentaMovimientos(carpetaMesDe("001", 2027, m), "10");
+    QCOMPARE(otros, 12);
+    QVERIFY(!QFile::exists(carpetaEmpresaDe("001") + "/MovimientoPendiente.json"));
 }
 
 void TestTiposMovimiento::copiaATodasLasEmpresas()

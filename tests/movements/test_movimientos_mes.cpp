@@ -73,6 +73,8 @@ private slots:
     void quienElMesNoPaga();
     void tipoCambiadoEnOtraVentana_data();
     void tipoCambiadoEnOtraVentana();
+    void movimientosIngresadosEnOtraVentana_data();
+    void movimientosIngresadosEnOtraVentana();
     void eliminaUnaFila();
     void eliminaFijoEnMesesPosteriores();
     void listaConTotales();
@@ -524,6 +526,58 @@ void TestMovimientosMes::tipoCambiadoEnOtraVentana()
     QCOMPARE(filas(e.mes).size(), dicho.isEmpty() ? 1 : 0);
 }
 
+void TestMovimientosMes::movimientosIngresadosEnOtraVentana_data()
+{
+    QTest::addColumn<QString>("clase");     // what this window saves type 03 as; empty: deletes it
+    QTest::addColumn<QString>("noHecho");
+    QTest::newRow("eliminar el tipo") << "" << "El Movimiento no se eliminó.";
+    QTest::newRow("pasarlo a descuento") << "DESCUENTO" << "El Movimiento no se modificó.";
+}
+
+// Two windows: this one asks the clerk about deleting BONO DE ASISTENCIA,
+// or moving it to the descuentos, with LUIS's 50,000 entered in April up
+// to June (3 movements); before the clerk answers, the other (a process of
+// its own) enters ANA's 20,000 up to June, which reaches May and June only
+// (she is hired in May). The write counts the later months again: the
+// clerk confirmed 3, there are 5, and nothing is written.
+void TestMovimientosMes::movimientosIngresadosEnOtraVentana()
+{
+    QFETCH(QString, clase);
+    QFETCH(QString, noHecho);
+    EmpresaMovimientos e;
+    e.tipo("03", "BONO DE ASISTENCIA", "IMPONIBLE");
+    e.trabajador("09876543-3", "ROJAS", 1000000, "LUIS");
+    e.trabajador("05555555-5", "ROJAS", 300000, "ANA");
+    db::Consulta(e.mes, "update personal set PER_FECING = '2004-05-01' where PER_NUMRUT = '05555555-5'").ejecuta();
+    QCOMPARE(GrabaMovimientos(entrada({"09876543-3"}, "03", 50000, 6)), 3);
+    const TipoMovimiento leido = *LeeTipoMovimiento(e.mes, "03");
+    TipoMovimiento cambiado = leido;
+    cambiado.tipo = clase;
+    const MovimientosDelTipoEnMeses pregunta =
+        clase.isEmpty() ? MovimientosQueSeEliminan(e.mes, "03") : MovimientosQueCambianDeLado(e.mes, leido, cambiado);
+    QCOMPARE(pregunta.total(), 3);
+    QCOMPARE(pregunta.meses(), QStringLiteral("abril a junio de 2004"));
+
+    QCOMPARE(QProcess::execute(QCoreApplication::applicationFilePath(),
+                               {"--hijo", QDir(estado::CarpetaDatos).absolutePath(), "tope"}),
+             0);
+    QString texto;
+    try {
+        if (clase.isEmpty())
+            EliminaTipoMovimiento(e.mes, "03", pregunta.total());
+        else
+            ModificaTipoMovimiento(e.mes, cambiado, leido, pregunta.total());
+    } catch (const ErrorMovimientosDelTipo &x) {
+        texto = x.texto;
+    }
+    QCOMPARE(texto, "Otra ventana del programa, en este equipo o en otro, ingresó o eliminó movimientos de BONO DE "
+                    "ASISTENCIA mientras se confirmaba: abril a junio de 2004 tienen ahora 5 movimientos, no 3. " + noHecho);
+    QCOMPARE(LeeTipoMovimiento(e.mes, "03")->tipo, QStringLiteral("IMPONIBLE"));
+    QCOMPARE(filas(e.mes).size(), 1);
+    for (int m : {5, 6})
+        QCOMPARE(filas(carpetaMesDe("001", 2004, m)).size(), 2);
+}
+
 void TestMovimientosMes::eliminaUnaFila()
 {
     EmpresaMovimientos e;
@@ -775,8 +829,9 @@ void TestMovimientosMes::totalesDeTodasLasEmpresas()
 }
 
 // The other window: "--hijo <data folder> elimina" deletes type 03 of
-// April 2004 (it has no movements); "--hijo <data folder> <kind>" saves it
-// with that kind.
+// April 2004 (it has no movements); "--hijo <data folder> tope" enters
+// ANA's (05555555-5) 20,000 of type 03 up to June; "--hijo <data folder>
+// <kind>" saves the type with that kind.
 int otraVentana(const QStringList &args)
 {
     estado::CarpetaDatos = args.value(2) + QLatin1Char('/');
@@ -784,6 +839,10 @@ int otraVentana(const QStringList &args)
     estado::Periodo = RPeriodo::de(2004, 4);
     try {
         const QString mes = CarpetaMes();
+        if (args.value(3) == QLatin1String("tope")) {
+            IngresoMovimiento i = entrada({QStringLiteral("05555555-5")}, QStringLiteral("03"), 20000, 6);
+            return GrabaMovimientos(i) == 2 ? 0 : 4;
+        }
         if (args.value(3) == QLatin1String("elimina")) {
             EliminaTipoMovimiento(mes, QStringLiteral("03"), MovimientosDelTipo(mes, QStringLiteral("03")));
             return 0;
@@ -793,7 +852,7 @@ int otraVentana(const QStringList &args)
             return 3;
         TipoMovimiento cambiado = *leido;
         cambiado.tipo = args.value(3);
-        ModificaTipoMovimiento(mes, cambiado, *leido, MovimientosQueCambianDeLado(mes, *leido, cambiado));
+        ModificaTipoMovimiento(mes, cambiado, *leido, MovimientosQueCambianDeLado(mes, *leido, cambiado).total());
         return 0;
     } catch (const std::exception &x) {
         qWarning("%s", x.what());

@@ -131,13 +131,29 @@ void TFormaMntHabDesc::modificar()
 
 namespace {
 
-// "El Movimiento BONO tiene 3 movimientos en diciembre de 2026", with the
-// companies that hold them when the change reaches several.
-QString tieneMovimientos(const QString &nombre, int cantidad, const QString &porEmpresa = {})
+// "El Movimiento BONO tiene 3 movimientos en julio de 2026", "... tiene 12
+// movimientos en enero a diciembre de 2027", with the companies that hold
+// them when the change reaches several.
+QString tieneMovimientos(const QString &nombre, const MovimientosDelTipoEnMeses &movimientos, const QString &porEmpresa = {})
 {
     return QStringLiteral("El Movimiento %1 tiene %2 en %3%4:")
-        .arg(nombre.trimmed(), TextoMovimientos(cantidad), MesDeAno(estado::Periodo.AnoNum, estado::Periodo.MesNum),
+        .arg(nombre.trimmed(), TextoMovimientos(movimientos.total()), movimientos.meses(),
              porEmpresa.isEmpty() ? QString() : QStringLiteral(" (") + porEmpresa + QLatin1Char(')'));
+}
+
+// The movements of the later closed months, which the write leaves as their
+// closing counted them: "Quedan como están los 5 movimientos de abril a
+// agosto de 2027, meses cerrados."; empty when there are none.
+QString quedanEnCerrados(const MovimientosDelTipoEnMeses &movimientos)
+{
+    const int n = movimientos.totalCerrados();
+    if (n == 0)
+        return {};
+    const QString meses = TextoMesesDelAno(movimientos.ano, movimientos.cerrados.keys());
+    const QString cerrados = movimientos.cerrados.size() == 1 ? QStringLiteral("mes cerrado") : QStringLiteral("meses cerrados");
+    return QLatin1Char('\n')
+         + (n == 1 ? QStringLiteral("Queda como está 1 movimiento de %1, %2.").arg(meses, cerrados)
+                   : QStringLiteral("Quedan como están los %1 de %2, %3.").arg(TextoMovimientos(n), meses, cerrados));
 }
 
 // "esos 3 movimientos", "ese movimiento".
@@ -156,19 +172,26 @@ void TFormaMntHabDesc::eliminar()
     const QString codigo = codigoActual();
     const QString pregunta = QStringLiteral("¿ Elimina este Movimiento ?");
     try {
-        // The month's movements of the type go with it: the clerk is told
-        // how many, and the deletion takes exactly those.
-        const int movimientos = MovimientosDelTipo(CarpetaMes(), codigo);
-        const int respuesta = movimientos == 0
+        // The type's movements go with it, in this month and in the later
+        // open months of the year that hold copies: the clerk is told how
+        // many and where, and the deletion takes exactly those.
+        const MovimientosDelTipoEnMeses movimientos = MovimientosQueSeEliminan(CarpetaMes(), codigo);
+        const int n = movimientos.total();
+        const int respuesta = n == 0
             ? Confirma(QStringLiteral("Antes de eliminar un Movimiento asegúrese que no ha sido asignado"),
                        QStringLiteral("a ningun trabajador, de lo contrario se produciran fallas en el Sistema.")
-                           + QLatin1Char('\n') + pregunta)
+                           + quedanEnCerrados(movimientos) + QLatin1Char('\n') + pregunta)
             : Confirma(tieneMovimientos(m_modelo.valor(f, QStringLiteral("mov_nombre")).toString(), movimientos),
-                       (movimientos == 1 ? QStringLiteral("al eliminarlo se elimina también ")
-                                         : QStringLiteral("al eliminarlo se eliminan también "))
-                           + esosMovimientos(movimientos) + QLatin1Char('.') + QLatin1Char('\n') + pregunta);
-        if (respuesta == IdOk)
-            EliminaTipoMovimiento(CarpetaMes(), codigo, movimientos);
+                       (n == 1 ? QStringLiteral("al eliminarlo se elimina también ")
+                               : QStringLiteral("al eliminarlo se eliminan también "))
+                           + esosMovimientos(n) + QLatin1Char('.') + quedanEnCerrados(movimientos) + QLatin1Char('\n')
+                           + pregunta);
+        if (respuesta == IdOk) {
+            // Deleted here; a later month that could not be written now
+            // follows at the next start, and the clerk is told so.
+            if (const QString aviso = EliminaTipoMovimiento(CarpetaMes(), codigo, n); !aviso.isEmpty())
+                Mensaje(aviso);
+        }
     } catch (const db::ErrorBaseDatos &e) {
         MensajeFallaGuardado(e);
     }
@@ -370,14 +393,14 @@ void TFormaEdTipMov::BtnAceptarClick()
         // A change between haber and descuento moves the month's movements
         // of the type to the other side of the slips: the clerk confirms
         // how many, and the save writes only while they are those.
-        QMap<QString, int> cambianDeLado;
+        QMap<QString, MovimientosDelTipoEnMeses> cambianDeLado;
         if (m_modificar && m_leido) {
             if (ChkTodasEmpresas->isChecked()) {
                 cambianDeLado = MovimientosQueCambianDeLadoEmpresas(tipo, m_codigoOriginal, m_nombreOriginal);
             } else {
                 TipoMovimiento leido = *m_leido;
                 leido.codigo = m_codigoOriginal;
-                if (const int n = MovimientosQueCambianDeLado(CarpetaMes(), leido, tipo); n > 0)
+                if (const MovimientosDelTipoEnMeses n = MovimientosQueCambianDeLado(CarpetaMes(), leido, tipo); n.total() > 0)
                     cambianDeLado.insert(estado::CodEmpresa, n);
             }
         }
@@ -396,13 +419,19 @@ void TFormaEdTipMov::BtnAceptarClick()
             if (!r.movimientosCambiaron.isEmpty())
                 avisos.append(QStringLiteral("Empresas cuyos movimientos de este Movimiento cambiaron mientras se confirmaba: ")
                               + r.movimientosCambiaron.join(QStringLiteral(", ")));
+            avisos += r.avisos;
             if (!avisos.isEmpty())
                 Mensaje(QStringLiteral("El Movimiento no se agregó en todas las empresas."), avisos.join(QLatin1Char('\n')));
         } else if (m_modificar) {
             TipoMovimiento leido = m_leido.value_or(TipoMovimiento{});
             leido.codigo = m_codigoOriginal;
             leido.leida = tipo.leida;
-            ModificaTipoMovimiento(CarpetaMes(), tipo, leido, cambianDeLado.value(estado::CodEmpresa, 0));
+            // Saved here; a later month that could not be written now
+            // follows at the next start, and the clerk is told so.
+            if (const QString aviso =
+                    ModificaTipoMovimiento(CarpetaMes(), tipo, leido, cambianDeLado.value(estado::CodEmpresa).total());
+                !aviso.isEmpty())
+                Mensaje(aviso);
         } else {
             const QString codigo = AgregaTipoMovimiento(CarpetaMes(), tipo);
             if (codigo.isEmpty()) {
@@ -433,14 +462,23 @@ void TFormaEdTipMov::BtnAceptarClick()
     accept();
 }
 
-bool TFormaEdTipMov::confirmaCambioDeLado(const TipoMovimiento &tipo, const QMap<QString, int> &cambianDeLado)
+bool TFormaEdTipMov::confirmaCambioDeLado(const TipoMovimiento &tipo,
+                                          const QMap<QString, MovimientosDelTipoEnMeses> &cambianDeLado)
 {
-    int total = 0;
+    // The months of every company together: the change is made in the same
+    // month of each.
+    MovimientosDelTipoEnMeses juntos;
     QStringList porEmpresa;
     for (auto it = cambianDeLado.cbegin(); it != cambianDeLado.cend(); ++it) {
-        total += it.value();
-        porEmpresa.append(QStringLiteral("empresa %1: %2").arg(it.key()).arg(it.value()));
+        juntos.ano = it.value().ano;
+        juntos.mes = it.value().mes;
+        for (auto m = it.value().porMes.cbegin(); m != it.value().porMes.cend(); ++m)
+            juntos.porMes[m.key()] += m.value();
+        for (auto m = it.value().cerrados.cbegin(); m != it.value().cerrados.cend(); ++m)
+            juntos.cerrados[m.key()] += m.value();
+        porEmpresa.append(QStringLiteral("empresa %1: %2").arg(it.key()).arg(it.value().total()));
     }
+    const int total = juntos.total();
     // The companies are named only when the change reaches others than the active one.
     const bool soloActiva = cambianDeLado.size() == 1 && cambianDeLado.contains(estado::CodEmpresa);
     // Every movement counted changes side, and there are two: they all come
@@ -451,10 +489,10 @@ bool TFormaEdTipMov::confirmaCambioDeLado(const TipoMovimiento &tipo, const QMap
     const QString nombre = m_leido ? m_leido->nombre : m_nombreOriginal;
     // No is the default, and Esc or the close box answer it: nothing is saved.
     return Pregunta(windowTitle(),
-                    tieneMovimientos(nombre, total, soloActiva ? QString() : porEmpresa.join(QStringLiteral(", "))),
+                    tieneMovimientos(nombre, juntos, soloActiva ? QString() : porEmpresa.join(QStringLiteral(", "))),
                     QStringLiteral("al grabar el cambio, %1 %2 de %3 a %4.")
                             .arg(esosMovimientos(total), total == 1 ? QStringLiteral("pasa") : QStringLiteral("pasan"),
                                  antes, despues)
-                        + QLatin1Char('\n') + QStringLiteral("¿ Graba el cambio ?"))
+                        + quedanEnCerrados(juntos) + QLatin1Char('\n') + QStringLiteral("¿ Graba el cambio ?"))
         == IdYes;
 }

@@ -67,9 +67,10 @@ public:
 private:
     void llenaCuentas();
     void muestraCasillas();
-    // Asks whether the change may move the month's movements of the type
-    // (by company) between haber and descuento; true for Yes.
-    bool confirmaCambioDeLado(const TipoMovimiento &tipo, const QMap<QString, int> &cambianDeLado);
+    // Asks whether the change may move the type's movements (by company,
+    // in the month and the later months) between haber and descuento; true
+    // for Yes.
+    bool confirmaCambioDeLado(const TipoMovimiento &tipo, const QMap<QString, MovimientosDelTipoEnMeses> &cambianDeLado);
     CambiosPendientes *m_cambios = nullptr;
     bool m_modificar = false;
     QString m_codigoOriginal;

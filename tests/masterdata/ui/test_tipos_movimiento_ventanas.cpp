@@ -41,6 +41,22 @@ int movimientos(const QString &carpeta, const QString &codigo)
     return int(q.entero("n"));
 }
 
+// Months after July 2026 of company 001, each with its copy of BONO (01)
+// and one movement of it, as an entry with "Fecha Tope" leaves them; the
+// months of `cerrados` closed (July reopened for changes).
+void mesesSiguientesConBono(const QList<int> &meses, const QList<int> &cerrados = {})
+{
+    for (int m : meses) {
+        const QString carpeta = carpetaMesDe("001", 2026, m);
+        QDir().mkpath(carpeta);
+        CreaTablasMensuales(carpeta);
+        GuardaTipoMovimiento(carpeta, tipo("01", "BONO"));
+        db::Consulta(carpeta, "insert into movimien (PER_NUMRUT, MOV_CODIGO, MOV_MONTO) values ('1-9', '01', 1000)").ejecuta();
+    }
+    for (int m : cerrados)
+        CierraMes(2026, m);
+}
+
 } // namespace
 
 class TestTiposMovimientoVentanas : public QObject {
@@ -86,17 +102,32 @@ void TestTiposMovimientoVentanas::eliminaConSusMovimientos_data()
 {
     QTest::addColumn<int>("fila");
     QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QList<int>>("siguientes");   // later months with BONO's copies (mesesSiguientesConBono)
+    QTest::addColumn<QList<int>>("cerrados");
     QTest::addColumn<QString>("texto");
     const QString pregunta = "\n¿ Elimina este Movimiento ?";
-    QTest::newRow("tres movimientos") << 0 << "01"
+    const QList<int> hastaDiciembre{8, 9, 10, 11, 12};
+    QTest::newRow("tres movimientos") << 0 << "01" << QList<int>{} << QList<int>{}
         << "El Movimiento BONO tiene 3 movimientos en julio de 2026:\n\r"
            "al eliminarlo se eliminan también esos 3 movimientos." + pregunta;
-    QTest::newRow("un movimiento") << 1 << "02"
+    QTest::newRow("un movimiento") << 1 << "02" << QList<int>{} << QList<int>{}
         << "El Movimiento COMISION tiene 1 movimiento en julio de 2026:\n\r"
            "al eliminarlo se elimina también ese movimiento." + pregunta;
-    QTest::newRow("ninguno") << 2 << "03"
+    QTest::newRow("ninguno") << 2 << "03" << QList<int>{} << QList<int>{}
         << "Antes de eliminar un Movimiento asegúrese que no ha sido asignado\n\r"
            "a ningun trabajador, de lo contrario se produciran fallas en el Sistema." + pregunta;
+    // Entered in July up to December: each later month holds a copy, which
+    // would lose its type at July's closing.
+    QTest::newRow("con sus copias hasta diciembre") << 0 << "01" << hastaDiciembre << QList<int>{}
+        << "El Movimiento BONO tiene 8 movimientos en julio a diciembre de 2026:\n\r"
+           "al eliminarlo se eliminan también esos 8 movimientos." + pregunta;
+    QTest::newRow("agosto y septiembre cerrados") << 0 << "01" << hastaDiciembre << QList<int>{8, 9}
+        << "El Movimiento BONO tiene 6 movimientos en julio y octubre a diciembre de 2026:\n\r"
+           "al eliminarlo se eliminan también esos 6 movimientos.\n"
+           "Quedan como están los 2 movimientos de agosto y septiembre de 2026, meses cerrados." + pregunta;
+    QTest::newRow("otro tipo, copias de BONO hasta diciembre") << 1 << "02" << hastaDiciembre << QList<int>{}
+        << "El Movimiento COMISION tiene 1 movimiento en julio de 2026:\n\r"
+           "al eliminarlo se elimina también ese movimiento." + pregunta;
 }
 
 // The deletion takes the month's movements of the type with it: the
@@ -105,6 +136,8 @@ void TestTiposMovimientoVentanas::eliminaConSusMovimientos()
 {
     QFETCH(int, fila);
     QFETCH(QString, codigo);
+    QFETCH(QList<int>, siguientes);
+    QFETCH(QList<int>, cerrados);
     QFETCH(QString, texto);
     EntornoPrueba entorno;
     const QString mes = creaEmpresaPrueba("001", 2026, 7);
@@ -115,6 +148,16 @@ void TestTiposMovimientoVentanas::eliminaConSusMovimientos()
     db::Consulta q(mes, "insert into movimien (PER_NUMRUT, MOV_CODIGO, MOV_MONTO) values "
                         "('1-9', '01', 1000), ('2-7', '01', 2000), ('3-5', '01', 3000), ('2-7', '02', 50)");
     q.ejecuta();
+    mesesSiguientesConBono(siguientes, cerrados);
+    // BONO's copies in the later months: kept by a closed month, gone with BONO from an open one.
+    const auto siguenEnLosMeses = [&](bool eliminado) {
+        for (int m : siguientes) {
+            const QString carpeta = carpetaMesDe("001", 2026, m);
+            const bool queda = !eliminado || cerrados.contains(m);
+            QCOMPARE(movimientos(carpeta, "01"), queda ? 1 : 0);
+            QCOMPARE(bool(LeeTipoMovimiento(carpeta, "01")), queda);
+        }
+    };
     TFormaMntHabDesc lista;
     lista.grilla()->setCurrentIndex(lista.modelo().index(fila, 0));
     entorno.mensajes().responde(IdCancel);
@@ -123,6 +166,7 @@ void TestTiposMovimientoVentanas::eliminaConSusMovimientos()
     QCOMPARE(entorno.mensajes().ultimo(), texto);
     QCOMPARE(lista.modelo().rowCount(), 3);
     QCOMPARE(movimientos(mes, "01") + movimientos(mes, "02"), 4);
+    siguenEnLosMeses(false);
 
     lista.grilla()->setCurrentIndex(lista.modelo().index(fila, 0));
     QTest::keyClick(lista.grilla(), Qt::Key_Delete);
@@ -131,28 +175,41 @@ void TestTiposMovimientoVentanas::eliminaConSusMovimientos()
     QVERIFY(!LeeTipoMovimiento(mes, codigo));
     QCOMPARE(movimientos(mes, codigo), 0);
     QCOMPARE(movimientos(mes, "01") + movimientos(mes, "02"), codigo == "01" ? 1 : codigo == "02" ? 3 : 4);
+    siguenEnLosMeses(codigo == "01");
 }
 
 void TestTiposMovimientoVentanas::cambioEntreHaberYDescuentoPregunta_data()
 {
     QTest::addColumn<QString>("nuevaClase");    // the kind box checked
     QTest::addColumn<bool>("todas");            // "Todas las Empresas"
+    QTest::addColumn<bool>("siguientes");       // August to December hold BONO's copies (mesesSiguientesConBono)
     QTest::addColumn<int>("respuesta");         // to the question, when asked
     QTest::addColumn<QString>("pregunta");      // empty: none asked
     QTest::addColumn<QString>("queda");         // the kind stored afterwards in 001
     const QString aDescuento = "El Movimiento BONO tiene 2 movimientos en julio de 2026:\n\r"
                                "al grabar el cambio, esos 2 movimientos pasan de haber a descuento.\n¿ Graba el cambio ?";
-    QTest::newRow("a descuento, Sí") << "descuento" << false << IdYes << aDescuento << TipoDescuento;
-    QTest::newRow("a descuento, No") << "descuento" << false << IdNo << aDescuento << TipoImponible;
-    QTest::newRow("a descuento en todas las empresas, No") << "descuento" << true << IdNo
+    QTest::newRow("a descuento, Sí") << "descuento" << false << false << IdYes << aDescuento << TipoDescuento;
+    QTest::newRow("a descuento, No") << "descuento" << false << false << IdNo << aDescuento << TipoImponible;
+    QTest::newRow("a descuento en todas las empresas, No") << "descuento" << true << false << IdNo
         << "El Movimiento BONO tiene 3 movimientos en julio de 2026 (empresa 001: 2, empresa 002: 1):\n\r"
            "al grabar el cambio, esos 3 movimientos pasan de haber a descuento.\n¿ Graba el cambio ?"
         << TipoImponible;
-    QTest::newRow("a descuento en todas las empresas, Sí") << "descuento" << true << IdYes
+    QTest::newRow("a descuento en todas las empresas, Sí") << "descuento" << true << false << IdYes
         << "El Movimiento BONO tiene 3 movimientos en julio de 2026 (empresa 001: 2, empresa 002: 1):\n\r"
            "al grabar el cambio, esos 3 movimientos pasan de haber a descuento.\n¿ Graba el cambio ?"
         << TipoDescuento;
-    QTest::newRow("sigue siendo haber") << "no imponible" << false << IdNo << "" << TipoNoImponible;
+    QTest::newRow("sigue siendo haber") << "no imponible" << false << false << IdNo << "" << TipoNoImponible;
+    // Entered in July up to December: each later copy would pay on the
+    // other side once July's closing gives the next month July's types.
+    QTest::newRow("a descuento con sus copias hasta diciembre, Sí") << "descuento" << false << true << IdYes
+        << "El Movimiento BONO tiene 7 movimientos en julio a diciembre de 2026:\n\r"
+           "al grabar el cambio, esos 7 movimientos pasan de haber a descuento.\n¿ Graba el cambio ?"
+        << TipoDescuento;
+    QTest::newRow("a descuento con sus copias en todas las empresas, Sí") << "descuento" << true << true << IdYes
+        << "El Movimiento BONO tiene 8 movimientos en julio a diciembre de 2026 (empresa 001: 7, empresa 002: 1):\n\r"
+           "al grabar el cambio, esos 8 movimientos pasan de haber a descuento.\n¿ Graba el cambio ?"
+        << TipoDescuento;
+    QTest::newRow("sigue siendo haber con sus copias") << "no imponible" << false << true << IdNo << "" << TipoNoImponible;
 }
 
 // Changing BONO, with movements in the month, from haber to descuento
@@ -163,6 +220,7 @@ void TestTiposMovimientoVentanas::cambioEntreHaberYDescuentoPregunta()
 {
     QFETCH(QString, nuevaClase);
     QFETCH(bool, todas);
+    QFETCH(bool, siguientes);
     QFETCH(int, respuesta);
     QFETCH(QString, pregunta);
     QFETCH(QString, queda);
@@ -175,6 +233,8 @@ void TestTiposMovimientoVentanas::cambioEntreHaberYDescuentoPregunta()
     db::Consulta(a, "insert into movimien (PER_NUMRUT, MOV_CODIGO, MOV_MONTO) values ('1-9', '01', 1000), ('2-7', '01', 2000)")
         .ejecuta();
     db::Consulta(b, "insert into movimien (PER_NUMRUT, MOV_CODIGO, MOV_MONTO) values ('1-9', '05', 500)").ejecuta();
+    const QList<int> meses = siguientes ? QList<int>{8, 9, 10, 11, 12} : QList<int>{};
+    mesesSiguientesConBono(meses);
 
     TFormaEdTipMov editor(true, "01", "BONO");
     editor.casilla(nuevaClase == "descuento" ? CasillaTipoMov::Descuento : CasillaTipoMov::NoImponible)->click();
@@ -196,9 +256,15 @@ void TestTiposMovimientoVentanas::cambioEntreHaberYDescuentoPregunta()
     QCOMPARE(aceptado.count(), queda == TipoImponible ? 0 : 1);
     if (todas)
         QCOMPARE(LeeTipoMovimiento(b, "05")->tipo, queda);
-    // The movements stay, on whichever side their type now is.
+    // The movements stay, on whichever side their type now is, in every
+    // month: a later month's copy follows a change of side only.
     QCOMPARE(movimientos(a, "01"), 2);
     QCOMPARE(movimientos(b, "05"), 1);
+    for (int m : meses) {
+        const QString carpeta = carpetaMesDe("001", 2026, m);
+        QCOMPARE(movimientos(carpeta, "01"), 1);
+        QCOMPARE(LeeTipoMovimiento(carpeta, "01")->tipo, queda == TipoDescuento ? TipoDescuento : TipoImponible);
+    }
 }
 
 void TestTiposMovimientoVentanas::mesCerradoNoEdita()
