@@ -1,6 +1,7 @@
 #include "annual/finiquitos.h"
 
 #include "closing/cierre_mes.h"
+#include "core/escrituras_pendientes.h"
 #include "core/carpetas.h"
 #include "core/estado.h"
 #include "core/cuotas_cierre.h"
@@ -772,15 +773,15 @@ void escribePendiente(const QString &codigo, const Pendiente &p)
                         {QStringLiteral("prestamosPresente"), prestamos},
                         {QStringLiteral("anoPresente"), p.anoPresente},
                         {QStringLiteral("devuelve"), p.devuelve}};
-    archivo::EscribeArchivo(archivoPendiente(codigo), QJsonDocument(o).toJson());
+    pendientes::EscribeLista(archivoPendiente(codigo), o);
 }
 
 std::optional<Pendiente> leePendiente(const QString &codigo)
 {
-    QFile f(archivoPendiente(codigo));
-    if (!f.open(QIODevice::ReadOnly))
+    const std::optional<QJsonObject> lista = pendientes::LeeLista(archivoPendiente(codigo));
+    if (!lista)
         return std::nullopt;
-    const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+    const QJsonObject &o = *lista;
     Pendiente p;
     p.operacion = o.value(QStringLiteral("operacion")).toString();
     p.rut = o.value(QStringLiteral("rut")).toString();
@@ -811,7 +812,10 @@ std::optional<Pendiente> leePendiente(const QString &codigo)
 // written twice are the same values. A plain transaction, not a month-open
 // one: the later months are closed by design (the settlement, committed in
 // its reopened month, reaches what their closings carried), and the list is
-// finished whatever happened to them since.
+// finished whatever happened to them since. Every step runs holding the
+// company (ReservaMesesPosteriores, or the finisher's caller), which every
+// closing takes and then finishes this list first: no month is closed
+// between two steps of it.
 void escribeCarpetaPosterior(const QString &codigo, const Pendiente &p, int k)
 {
     if (k < p.meses.size()) {

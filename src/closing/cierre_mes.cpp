@@ -969,7 +969,12 @@ bool CompletaCopiasPendientes(const QString &codigo)
     if (listas.empty())
         return false;
     // Held until the last list is gone, as every write in steps holds it
-    // (the run that wrote the list already does).
+    // (the run that wrote the list already does). The steps are plain
+    // transactions, not month-open ones: the years they write are copies of
+    // a closed December's ledger, in years whose months are mostly closed
+    // by design, and no closing of any month runs while the company is held
+    // (a closing finishes this list first). What a later year changed of a
+    // loan since is kept by copiaLibroAlAnoSiguiente itself.
     const pendientes::EscrituraEnPasos enPasos(codigo);
     const auto quita = [&](db::Consulta &q, qlonglong id) {
         q.sql(QStringLiteral("delete from main.%1 where rowid = :id").arg(kTablaCopiasPendientes));

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QList>
 #include <QPair>
 #include <optional>
@@ -20,6 +21,19 @@ QList<QPair<QString, Finalizador>> &finalizadores()
 }
 
 } // namespace
+
+std::optional<QJsonObject> LeeLista(const QString &ruta)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+void EscribeLista(const QString &ruta, const QJsonObject &lista)
+{
+    archivo::EscribeArchivo(ruta, QJsonDocument(lista).toJson(QJsonDocument::Compact));
+}
 
 void Registra(const QString &clave, Finalizador finalizador)
 {

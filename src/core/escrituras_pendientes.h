@@ -20,8 +20,10 @@
 
 #include "core/cerrojo_empresa.h"
 
+#include <QJsonObject>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace pendientes {
 
@@ -54,6 +56,14 @@ void CompletaEmpresas();
 // process (a closing that holds the company may write in steps). Raises
 // ErrorEmpresaOcupada, holding nothing, when a whole-company run of
 // another window or workstation keeps the company past the usual wait.
+// A write's list of steps as its run left it in file `ruta`: the JSON
+// object; none when there is no file to read. A file this program did not
+// write reads as an object its owner finds no list of its own in.
+std::optional<QJsonObject> LeeLista(const QString &ruta);
+// Writes the list whole (archivo::EscribeArchivo): a run killed meanwhile
+// leaves the list before or the list after, never half of one.
+void EscribeLista(const QString &ruta, const QJsonObject &lista);
+
 class EscrituraEnPasos {
 public:
     explicit EscrituraEnPasos(const QString &codigo);

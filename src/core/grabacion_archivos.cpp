@@ -1,4 +1,5 @@
 #include "core/grabacion_archivos.h"
+#include "core/escrituras_pendientes.h"
 
 #include "core/estado.h"
 #include "core/puntos_control.h"
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QUuid>
@@ -174,10 +174,10 @@ QJsonObject jsonDiario(const Diario &d);
 
 std::optional<Diario> leeDiario(const QString &ruta)
 {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly))
+    const std::optional<QJsonObject> lista = pendientes::LeeLista(ruta);
+    if (!lista)
         return std::nullopt;
-    const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+    const QJsonObject &o = *lista;
     Diario d;
     d.ruta = ruta;
     d.marca = o.value(QStringLiteral("marca")).toString();
@@ -212,7 +212,7 @@ bool terminaConfirmada(Diario d)
 {
     if (!d.confirmada) {
         d.confirmada = true;
-        archivo::EscribeArchivo(d.ruta, QJsonDocument(jsonDiario(d)).toJson(QJsonDocument::Compact));
+        pendientes::EscribeLista(d.ruta, jsonDiario(d));
         PuntoControl("grabación: diario confirmado");
     }
     if (!quitaMarca(d.base, d.marca))
@@ -455,7 +455,7 @@ void GrabacionConArchivos::escribeDiario(bool confirmada)
 {
     Diario d{m_diario, m_carpetaBase, m_marca, m_archivos};
     d.confirmada = confirmada;
-    archivo::EscribeArchivo(m_diario, QJsonDocument(jsonDiario(d)).toJson(QJsonDocument::Compact));
+    pendientes::EscribeLista(m_diario, jsonDiario(d));
 }
 
 void GrabacionConArchivos::cambia(const QString &ruta, const std::optional<QByteArray> &despues)

@@ -23,7 +23,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QUuid>
 #include <algorithm>
@@ -194,7 +193,7 @@ void escribePendiente(const QString &codigo, const Pendiente &p)
         o.insert(QStringLiteral("clase"), QJsonObject{{QStringLiteral("tipo"), p.clase.tipo},
                                                       {QStringLiteral("impo"), p.clase.impo},
                                                       {QStringLiteral("caja"), p.clase.caja}});
-    archivo::EscribeArchivo(archivoPendiente(codigo), QJsonDocument(o).toJson());
+    pendientes::EscribeLista(archivoPendiente(codigo), o);
 }
 
 bool mesValido(int m) { return m >= 1 && m <= 12; }
@@ -214,10 +213,10 @@ bool claseValida(const ClaseTipoMovimiento &c)
 // the one it began in. Anything else is no list of ours.
 std::optional<Pendiente> leePendiente(const QString &codigo)
 {
-    QFile f(archivoPendiente(codigo));
-    if (!f.open(QIODevice::ReadOnly))
+    const std::optional<QJsonObject> lista = pendientes::LeeLista(archivoPendiente(codigo));
+    if (!lista)
         return std::nullopt;
-    const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+    const QJsonObject &o = *lista;
     Pendiente p;
     p.operacion = o.value(QStringLiteral("operacion")).toString();
     p.id = o.value(QStringLiteral("id")).toString();
