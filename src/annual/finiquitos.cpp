@@ -554,6 +554,121 @@ bool mesConParametros(const QString &codigo, const RPeriodo &m)
     return n.entero(QStringLiteral("n")) > 0;
 }
 
+// His annual rows of month `mes` ("01".."12") in `RESANUAL` under `esquema`
+// of the connection of `carpeta`, whole, every column.
+QJsonArray filasAnuales(const QString &carpeta, const QString &esquema, const QString &rut, const QString &mes)
+{
+    QJsonArray r;
+    db::Consulta q(carpeta, QStringLiteral("select * from %1.RESANUAL where PER_NUMRUT = :rut and RES_NUMMES = :m order by rowid")
+                                .arg(esquema));
+    q.param(QStringLiteral("rut"), rut).param(QStringLiteral("m"), mes).abre();
+    for (; !q.eof(); q.siguiente()) {
+        QJsonObject fila;
+        for (const QString &c : q.campos()) {
+            // A column never written stays null when it comes back, not
+            // an empty text.
+            const QVariant v = q.campo(c);
+            fila.insert(c, v.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue::fromVariant(v));
+        }
+        r.append(fila);
+    }
+    return r;
+}
+
+void borraFilasAnuales(const QString &carpeta, const QString &esquema, const QString &rut, const QString &mes)
+{
+    db::Consulta b(carpeta, QStringLiteral("delete from %1.RESANUAL where PER_NUMRUT = :rut and RES_NUMMES = :m").arg(esquema));
+    b.param(QStringLiteral("rut"), rut).param(QStringLiteral("m"), mes).ejecuta();
+}
+
+// Writes a kept annual row back into `RESANUAL` under `esquema`, every
+// column of it the table still has (`columnas`). The kept rows are the
+// program's own, but a column name is checked before it reaches the SQL.
+void insertaFilaAnual(const QString &carpeta, const QString &esquema, const QStringList &columnas, const QJsonObject &fila)
+{
+    static const QRegularExpression nombreValido(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    QStringList nombres, marcas;
+    QVariantList valores;
+    for (const QString &c : columnas) {
+        if (!nombreValido.match(c).hasMatch())
+            continue;
+        const QJsonValue valor = columnaGuardada(fila, c);
+        if (valor.isUndefined())
+            continue;
+        nombres << c;
+        marcas << QStringLiteral(":v%1").arg(valores.size());
+        valores << (valor.isNull() ? QVariant() : valor.toVariant());
+    }
+    db::Consulta a(carpeta, QStringLiteral("insert into %1.RESANUAL (%2) values (%3)")
+                                .arg(esquema, nombres.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))));
+    for (qsizetype i = 0; i < valores.size(); ++i)
+        a.param(QStringLiteral("v%1").arg(i), valores[i]);
+    a.ejecuta();
+}
+
+// Whether a row holds what a closing writes from `ra`: the same amounts,
+// to the peso, and the same complete-month mark. Such a row is the
+// closing's, whatever the certificates added to it since.
+bool mismoRegistro(const QJsonObject &fila, const cierre::RegistroAnual &ra)
+{
+    const auto pesos = [&](const char *columna) {
+        return qRound64(columnaGuardada(fila, QString::fromLatin1(columna)).toVariant().toDouble());
+    };
+    return pesos("RES_SUELDO") == qRound64(ra.sueldo) && pesos("RES_DESCTO") == qRound64(ra.descuento)
+        && pesos("RES_IMPUES") == qRound64(ra.impuesto) && pesos("RES_EXENTA") == qRound64(ra.exenta)
+        && columnaGuardada(fila, QStringLiteral("MES_COMPLETO")).toString().trimmed() == ra.completo.trimmed();
+}
+
+// The annual rows a retirement date typed in a reopened month took from a
+// later closed month, kept in the year's own database until a later date
+// makes the month pay him again: given back then, whole, as a settlement's
+// deletion gives back its own (FIN_DEVUELVE). One text per worker and month.
+const QString TablaAnualesQuitadas = QStringLiteral("RESANUAL_QUITADAS");
+
+void guardaAnualesQuitadas(const QString &carpeta, const QString &esquema, const QString &rut, const QString &mes,
+                           const QJsonArray &filas)
+{
+    db::Consulta q(carpeta, QStringLiteral("create table if not exists %1.%2 (PER_NUMRUT Char(10), RES_NUMMES Char(2), FILAS Text)")
+                                .arg(esquema, TablaAnualesQuitadas));
+    q.ejecuta();
+    q.sql(QStringLiteral("delete from %1.%2 where PER_NUMRUT = :rut and RES_NUMMES = :m").arg(esquema, TablaAnualesQuitadas));
+    q.param(QStringLiteral("rut"), rut).param(QStringLiteral("m"), mes).ejecuta();
+    q.sql(QStringLiteral("insert into %1.%2 (PER_NUMRUT, RES_NUMMES, FILAS) values (:rut, :m, :f)").arg(esquema, TablaAnualesQuitadas));
+    q.param(QStringLiteral("rut"), rut).param(QStringLiteral("m"), mes)
+        .param(QStringLiteral("f"), QString::fromUtf8(QJsonDocument(filas).toJson(QJsonDocument::Compact))).ejecuta();
+}
+
+// What was kept of his month `mes`, and no longer kept: the month holds
+// his rows again, kept or computed.
+QJsonArray tomaAnualesQuitadas(const QString &carpeta, const QString &esquema, const QString &rut, const QString &mes)
+{
+    db::Consulta q(carpeta);
+    if (!db::existeTablaEn(q, esquema, TablaAnualesQuitadas))
+        return {};
+    q.sql(QStringLiteral("select FILAS from %1.%2 where PER_NUMRUT = :rut and RES_NUMMES = :m").arg(esquema, TablaAnualesQuitadas));
+    q.param(QStringLiteral("rut"), rut).param(QStringLiteral("m"), mes).abre();
+    const QJsonArray filas = q.eof() ? QJsonArray() : QJsonDocument::fromJson(q.texto(QStringLiteral("FILAS")).toUtf8()).array();
+    q.cierra();
+    q.sql(QStringLiteral("delete from %1.%2 where PER_NUMRUT = :rut and RES_NUMMES = :m").arg(esquema, TablaAnualesQuitadas));
+    q.param(QStringLiteral("rut"), rut).param(QStringLiteral("m"), mes).ejecuta();
+    // Only his rows of that month go back, as a settlement's are checked.
+    QJsonArray suyas;
+    for (const QJsonValue &v : filas)
+        if (columnaGuardada(v.toObject(), QStringLiteral("RES_NUMMES")).toString().trimmed() == mes
+            && columnaGuardada(v.toObject(), QStringLiteral("PER_NUMRUT")).toString().trimmed() == rut.trimmed())
+            suyas.append(v);
+    return suyas;
+}
+
+QStringList columnasAnuales(const QString &carpeta, const QString &esquema)
+{
+    QStringList r;
+    db::Consulta q(carpeta, QStringLiteral("pragma %1.table_info(RESANUAL)").arg(esquema));
+    for (q.abre(); !q.eof(); q.siguiente())
+        r << q.texto(QStringLiteral("name"));
+    return r;
+}
+
 // Removes his annual rows (`RESANUAL` under `esquema` of the connection of
 // `carpeta`) of the closed months `meses`, which no longer pay him, and
 // gives them whole, every column.
@@ -564,22 +679,9 @@ QJsonArray quitaRegistrosAnuales(const QString &carpeta, const QString &esquema,
     for (const RPeriodo &m : meses) {
         if (!mesConParametros(codigo, m))
             continue;
-        db::Consulta q(carpeta, QStringLiteral("select * from %1.RESANUAL where PER_NUMRUT = :rut and RES_NUMMES = :m order by rowid")
-                                    .arg(esquema));
-        q.param(QStringLiteral("rut"), rut).param(QStringLiteral("m"), m.Mes).abre();
-        for (; !q.eof(); q.siguiente()) {
-            QJsonObject fila;
-            for (const QString &c : q.campos()) {
-                // A column never written stays null when it comes back, not
-                // an empty text.
-                const QVariant v = q.campo(c);
-                fila.insert(c, v.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue::fromVariant(v));
-            }
+        for (const QJsonValue &fila : filasAnuales(carpeta, esquema, rut, m.Mes))
             r.append(fila);
-        }
-        q.cierra();
-        db::Consulta b(carpeta, QStringLiteral("delete from %1.RESANUAL where PER_NUMRUT = :rut and RES_NUMMES = :m").arg(esquema));
-        b.param(QStringLiteral("rut"), rut).param(QStringLiteral("m"), m.Mes).ejecuta();
+        borraFilasAnuales(carpeta, esquema, rut, m.Mes);
     }
     return r;
 }
@@ -587,8 +689,11 @@ QJsonArray quitaRegistrosAnuales(const QString &carpeta, const QString &esquema,
 // His annual rows (`RESANUAL` under `esquema` of the connection of
 // `carpeta`) of the closed months `meses` of one year, written again from
 // his pay there with his retirement date `retiro`: the row the month's
-// closing writes when the month pays him, none otherwise. `soloSinFila`:
-// only in a month that holds no row of his now.
+// closing writes when the month pays him, none otherwise. A row already as
+// the closing writes it stays as it is; one removed is kept
+// (RESANUAL_QUITADAS) and given back whole when a later date makes the
+// month pay him the same again. `soloSinFila`: only in a month that holds
+// no row of his now.
 void recalculaRegistrosAnuales(const QString &carpeta, const QString &esquema, const QString &codigo, const QString &rut,
                                const QList<RPeriodo> &meses, const QDate &retiro, bool soloSinFila = false)
 {
@@ -623,10 +728,23 @@ void recalculaRegistrosAnuales(const QString &carpeta, const QString &esquema, c
                 nombre = (x.PER_APEPAT + QLatin1Char(' ') + x.PER_APEMAT + QLatin1Char(' ') + x.PER_NOMBRE).left(40);
             }
         }
-        db::Consulta b(carpeta, QStringLiteral("delete from %1.RESANUAL where PER_NUMRUT = :rut and RES_NUMMES = :m").arg(esquema));
-        b.param(QStringLiteral("rut"), rut).param(QStringLiteral("m"), m.Mes).ejecuta();
-        if (!ra)
+        const QJsonArray actuales = filasAnuales(carpeta, esquema, rut, m.Mes);
+        // A month that pays him as its closing counted keeps its row, with
+        // what the certificates wrote into it.
+        if (ra && actuales.size() == 1 && mismoRegistro(actuales.first().toObject(), *ra))
             continue;
+        borraFilasAnuales(carpeta, esquema, rut, m.Mes);
+        if (!ra) {
+            // Kept whole, for a later date that makes the month pay him again.
+            if (!actuales.isEmpty())
+                guardaAnualesQuitadas(carpeta, esquema, rut, m.Mes, actuales);
+            continue;
+        }
+        const QJsonArray quitadas = tomaAnualesQuitadas(carpeta, esquema, rut, m.Mes);
+        if (quitadas.size() == 1 && mismoRegistro(quitadas.first().toObject(), *ra)) {
+            insertaFilaAnual(carpeta, esquema, columnasAnuales(carpeta, esquema), quitadas.first().toObject());
+            continue;
+        }
         db::Consulta a(carpeta, QStringLiteral("insert into %1.RESANUAL (RES_NOMBRE, RES_SUELDO, RES_DESCTO, RES_IMPUES, "
                                                "RES_EXENTA, RES_VIGE, MES_COMPLETO, PER_NUMRUT, RES_NUMMES) values (:n, :s, "
                                                ":d, :i, :e, 'V', :c, :rut, :m)").arg(esquema));
@@ -649,7 +767,6 @@ void devuelveRegistrosAnuales(const QString &carpeta, const QString &esquema, co
                               const QString &rut, const QList<RPeriodo> &meses, const Devolucion &d, int ano,
                               const QDate &retiro)
 {
-    static const QRegularExpression nombreValido(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     const QStringList columnas = db::columnasTabla(carpetaAno, QStringLiteral("RESANUAL"));
     const QJsonArray guardadas = d.anuales(ano);
     QList<RPeriodo> sinGuardar;
@@ -668,23 +785,7 @@ void devuelveRegistrosAnuales(const QString &carpeta, const QString &esquema, co
                 || columnaGuardada(fila, QStringLiteral("PER_NUMRUT")).toString().trimmed() != rut.trimmed())
                 continue;
             guardada = true;
-            QStringList nombres, marcas;
-            QVariantList valores;
-            for (const QString &c : columnas) {
-                if (!nombreValido.match(c).hasMatch())
-                    continue;
-                const QJsonValue valor = columnaGuardada(fila, c);
-                if (valor.isUndefined())
-                    continue;
-                nombres << c;
-                marcas << QStringLiteral(":v%1").arg(valores.size());
-                valores << (valor.isNull() ? QVariant() : valor.toVariant());
-            }
-            db::Consulta a(carpeta, QStringLiteral("insert into %1.RESANUAL (%2) values (%3)")
-                                        .arg(esquema, nombres.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))));
-            for (qsizetype i = 0; i < valores.size(); ++i)
-                a.param(QStringLiteral("v%1").arg(i), valores[i]);
-            a.ejecuta();
+            insertaFilaAnual(carpeta, esquema, columnas, fila);
         }
         if (!guardada && d.legado())
             sinGuardar.append(m);

@@ -25,17 +25,6 @@ QString normaliza(const QVariant &v)
     return ok ? QString::number(d, 'g', 15) : t;
 }
 
-bool hayTabla(db::Consulta &q, const QString &esquema, const QString &tabla)
-{
-    q.sql(QStringLiteral("select count(*) as n from %1.sqlite_master where type = 'table' and lower(name) = lower(:t)")
-              .arg(esquema));
-    q.param(QStringLiteral("t"), tabla);
-    q.abre();
-    const bool hay = q.entero(QStringLiteral("n")) > 0;
-    q.cierra();
-    return hay;
-}
-
 QList<QHash<QString, QString>> filas(db::Consulta &q, const QString &esquema, const QString &tabla)
 {
     QList<QHash<QString, QString>> r;
@@ -93,7 +82,7 @@ QString Clave(const QString &rut, int numero) { return rut.trimmed() + QChar(1) 
 Libro LeeLibro(db::Consulta &q, const QString &esquema, const QString &tablaPrestamo, const QString &tablaCuotas)
 {
     Libro r;
-    if (!hayTabla(q, esquema, tablaPrestamo))
+    if (!db::existeTablaEn(q, esquema, tablaPrestamo))
         return r;
     for (const auto &f : filas(q, esquema, tablaPrestamo)) {
         Prestamo p;
@@ -103,7 +92,7 @@ Libro LeeLibro(db::Consulta &q, const QString &esquema, const QString &tablaPres
         p.fila = f;
         r.insert(Clave(p.rut, p.numero), p);
     }
-    if (!hayTabla(q, esquema, tablaCuotas))
+    if (!db::existeTablaEn(q, esquema, tablaCuotas))
         return r;
     for (const auto &c : filas(q, esquema, tablaCuotas)) {
         const auto it = r.find(Clave(c.value(QStringLiteral("DET_NUMRUT")), numeroDe(c.value(QStringLiteral("DET_NUMERO")))));
@@ -115,7 +104,7 @@ Libro LeeLibro(db::Consulta &q, const QString &esquema, const QString &tablaPres
 
 std::optional<Libro> LeeRegistro(db::Consulta &q, const QString &esquemaMes)
 {
-    if (!hayTabla(q, esquemaMes, kTablaPrestamo) || !hayTabla(q, esquemaMes, kTablaCuotas))
+    if (!db::existeTablaEn(q, esquemaMes, kTablaPrestamo) || !db::existeTablaEn(q, esquemaMes, kTablaCuotas))
         return std::nullopt;
     return LeeLibro(q, esquemaMes, kTablaPrestamo, kTablaCuotas);
 }
@@ -230,7 +219,7 @@ std::optional<Prestamo> DeJson(const QJsonValue &v)
 void Registra(db::Consulta &q, const QString &esquemaMes, const QString &esquemaAnio)
 {
     Borra(q, esquemaMes);
-    if (!hayTabla(q, esquemaAnio, QStringLiteral("PRESTAMO")) || !hayTabla(q, esquemaAnio, QStringLiteral("DETPREST")))
+    if (!db::existeTablaEn(q, esquemaAnio, QStringLiteral("PRESTAMO")) || !db::existeTablaEn(q, esquemaAnio, QStringLiteral("DETPREST")))
         return;
     q.sql(QStringLiteral("create table %1.%2 as select * from %3.PRESTAMO order by rowid").arg(esquemaMes, kTablaPrestamo, esquemaAnio));
     q.ejecuta();

@@ -60,13 +60,7 @@ MesDeCarpeta leeCarpeta(const QString &carpetaMes)
 // one is open on its connection.
 bool hayFilaEn(db::Consulta &q, const QString &esquema, const QString &tabla, const std::optional<RPeriodo> &p)
 {
-    q.sql(QStringLiteral("select count(*) as n from %1.sqlite_master where type = 'table' and lower(name) = lower(:t)")
-              .arg(esquema));
-    q.param(QStringLiteral("t"), tabla);
-    q.abre();
-    const bool existe = q.entero(QStringLiteral("n")) > 0;
-    q.cierra();
-    if (!existe)
+    if (!db::existeTablaEn(q, esquema, tabla))
         return false;
     if (p) {
         q.sql(QStringLiteral("select count(*) as n from %1.%2 where ANO = :a and MES = :m").arg(esquema, tabla));

@@ -887,17 +887,27 @@ void TestFiniquitos::eliminaDevuelveCadaFilaEntera_data()
     QTest::addColumn<int>("cierres");        // months closed from November 2026 before it is reopened
     QTest::addColumn<bool>("certificados");  // the certificates produced before
     QTest::addColumn<bool>("legado");        // saved before the rows were kept
+    QTest::addColumn<QString>("ficha");      // the retirement date typed in the employee's record instead; empty: a settlement
+    QTest::addColumn<QString>("mientras");   // his annual rows while it stands
+    const QString soloNoviembre = QStringLiteral("11:300000 | ");
     // November reopened from January: December's row (300,000) goes with
     // the settlement and comes back with its certificate's columns.
-    QTest::newRow("diciembre") << 2 << true << false;
+    QTest::newRow("diciembre") << 2 << true << false << "" << soloNoviembre;
     // Without certificates its columns come back empty (null), as they were.
-    QTest::newRow("diciembre sin certificados") << 2 << false << false;
+    QTest::newRow("diciembre sin certificados") << 2 << false << false << "" << soloNoviembre;
     // From February: January 2027's row too, removed after the
     // settlement's commit, in its year's own step.
-    QTest::newRow("diciembre y enero del año siguiente") << 3 << true << false;
+    QTest::newRow("diciembre y enero del año siguiente") << 3 << true << false << "" << soloNoviembre;
     // A settlement saved before its rows were kept gets December's row as
     // its pay gives it, 300,000, without the certificate's columns.
-    QTest::newRow("guardado antes") << 2 << true << true;
+    QTest::newRow("guardado antes") << 2 << true << true << "" << soloNoviembre;
+    // The same date typed in the record of reopened November, then cleared:
+    // the rows it took come back whole, as a settlement's deletion gives them.
+    QTest::newRow("ficha") << 2 << true << false << "2026-11-30" << soloNoviembre;
+    QTest::newRow("ficha, enero del año siguiente") << 3 << true << false << "2026-11-30" << soloNoviembre;
+    // Retired on 31/12/2026: December still pays him its 30 days, 300,000,
+    // and keeps its row as the certificates left it; January 2027 does not.
+    QTest::newRow("ficha a fin de diciembre") << 3 << true << false << "2026-12-31" << "11:300000 12:300000 | ";
 }
 
 // Deleting a settlement saved in a reopened month puts back each annual
@@ -909,6 +919,8 @@ void TestFiniquitos::eliminaDevuelveCadaFilaEntera()
     QFETCH(int, cierres);
     QFETCH(bool, certificados);
     QFETCH(bool, legado);
+    QFETCH(QString, ficha);
+    QFETCH(QString, mientras);
     EntornoPrueba e;
     Historia h;
     prueba_cierre::creaEmpresa(e, 2026, 11, {prueba_cierre::empleado(h.rut, "PEREZ", "JUAN")});
@@ -918,15 +930,19 @@ void TestFiniquitos::eliminaDevuelveCadaFilaEntera()
         h.paso("certifica");
     const QStringList antes = h.anuales(2026) + h.anuales(2027);
     QCOMPARE(antes.size(), cierres);
-    for (const QString &paso : {"reabre 11/2026", "finiquito 30/11/2026", "finiquito 30/11/2026"}) {
+    const QString guarda = ficha.isEmpty() ? QStringLiteral("finiquito 30/11/2026") : QStringLiteral("ficha ") + ficha;
+    for (const QString &paso : {QStringLiteral("reabre 11/2026"), guarda, guarda}) {
         h.paso(paso);
         QVERIFY2(h.fallo.isEmpty(), qPrintable(h.fallo));
     }
-    // While it stands no later month pays him: November's row alone.
-    QCOMPARE(h.sueldos(2026) + " | " + h.sueldos(2027), QStringLiteral("11:300000 | "));
+    QCOMPARE(h.sueldos(2026) + " | " + h.sueldos(2027), mientras);
+    // A month that still pays him the same keeps its row untouched.
+    for (const QString &fila : antes)
+        if (fila.contains(QStringLiteral("RES_NUMMES=12")) && mientras.contains(QStringLiteral("12:")))
+            QVERIFY2(h.anuales(2026).contains(fila), qPrintable(fila));
     if (legado)
         ejecuta(CarpetaEmpresa(), "update finiqui set FIN_DEVUELVE = null");
-    h.paso("borra 30/11/2026");
+    h.paso(ficha.isEmpty() ? QStringLiteral("borra 30/11/2026") : QStringLiteral("ficha nula"));
     QVERIFY2(h.fallo.isEmpty(), qPrintable(h.fallo));
     QVERIFY(!QFile::exists(CarpetaEmpresa() + "/FiniquitoPendiente.json"));
     if (!legado) {

@@ -592,6 +592,17 @@ bool sinArchivoBase(const QString &carpeta)
 
 } // namespace
 
+bool existeTablaEn(Consulta &q, const QString &esquema, const QString &tabla)
+{
+    q.sql(QStringLiteral("select count(*) as n from %1.sqlite_master where type = 'table' and lower(name) = lower(:t)")
+              .arg(esquema));
+    q.param(QStringLiteral("t"), tabla);
+    q.abre();
+    const bool existe = q.entero(QStringLiteral("n")) > 0;
+    q.cierra();
+    return existe;
+}
+
 bool existeTabla(const QString &carpeta, const QString &tabla)
 {
     if (sinArchivoBase(carpeta))

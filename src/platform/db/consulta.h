@@ -148,6 +148,10 @@ struct Columna {
 // that file open and it is gone from under it (another workstation restored
 // or deleted the company): that is errorReemplazada, never "no table".
 bool existeTabla(const QString &carpeta, const QString &tabla);
+// Whether `tabla` is in schema `esquema` ("main" or an attached database's
+// alias) of `q`'s connection, read through `q`: inside its transaction when
+// one is open there. Leaves `q` closed.
+bool existeTablaEn(Consulta &q, const QString &esquema, const QString &tabla);
 // Creates the table when it is missing; returns whether it created it.
 bool creaTabla(const QString &carpeta, const QString &tabla, const QList<Columna> &columnas);
 void borraTabla(const QString &carpeta, const QString &tabla);
