@@ -22,6 +22,7 @@
 #include <QJsonValue>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 #include <QtMath>
 #include <cmath>
 
@@ -116,27 +117,38 @@ QString clausulaOrden(ColumnaOrden orden, Direccion dir)
 
 namespace {
 
-// The open instalments of every loan of the employee, in table order, read
-// from the loan tables of `q`'s connection under `esquema` ("main" or the
-// attached year): those not paid, except the ones of the settlement's month,
-// which the final month's pay deducts. A paid instalment was deducted by a
-// closed pay and is never charged again, unless it is dated in one of
-// `mesesPosteriores` ("MM/YYYY"): the months closed after the reopened month
-// the settlement retires the worker in, whose pays no longer run for him.
-// `numero`: that loan alone (0: every loan).
-void cuotasAbiertas(db::Consulta &q, const QString &esquema, const QString &rut, const QDate &fecha, SaldoPrestamos &s,
-                    const QStringList &mesesPosteriores = {}, int numero = 0)
+// The open instalments of the loans of the employment the settlement ends
+// (granted on or after its hire date `ingreso` and not after its date
+// `fecha`: a worker hired again under his RUT has another employment, whose
+// loans its own pays take), in table order, read from the loan tables of
+// `q`'s connection under `esquema` ("main" or the attached year): those not
+// paid, except the ones of the settlement's month, which the final month's
+// pay deducts. A paid instalment was deducted by a closed pay and is never
+// charged again, unless it is dated in one of `mesesPosteriores`
+// ("MM/YYYY"): the months closed after the reopened month the settlement
+// retires the worker in, whose pays no longer run for him. `numero`: that
+// loan alone (0: every loan).
+void cuotasAbiertas(db::Consulta &q, const QString &esquema, const QString &rut, const QDate &ingreso, const QDate &fecha,
+                    SaldoPrestamos &s, const QStringList &mesesPosteriores = {}, int numero = 0)
 {
+    QSet<int> delEmpleo;
+    q.sql(QStringLiteral("select PRE_NUMERO, PRE_FECHA from %1.PRESTAMO where PER_NUMRUT = :rut").arg(esquema));
+    q.param(QStringLiteral("rut"), rut).abre();
+    for (; !q.eof(); q.siguiente())
+        if (PrestamoDelEmpleo(q.fecha(QStringLiteral("PRE_FECHA")), ingreso, fecha))
+            delEmpleo.insert(int(q.entero(QStringLiteral("PRE_NUMERO"))));
+    q.cierra();
     const QString mesFiniquito = PeriodoPrestamo(fecha.month(), fecha.year());
     q.sql(QStringLiteral("select d.DET_NUMERO, d.DET_CUOTA, d.DET_FECHA, d.DET_MONTO, d.DET_PAGADO from %1.DETPREST d "
-                         "where d.DET_NUMRUT = :rut and d.DET_NUMERO in (select PRE_NUMERO from %1.PRESTAMO where PER_NUMRUT = :rut) "
-                         "%2order by d.rowid")
+                         "where d.DET_NUMRUT = :rut %2order by d.rowid")
               .arg(esquema, numero > 0 ? QStringLiteral("and d.DET_NUMERO = :n ") : QString()));
     q.param(QStringLiteral("rut"), rut);
     if (numero > 0)
         q.param(QStringLiteral("n"), numero);
     q.abre();
     for (; !q.eof(); q.siguiente()) {
+        if (!delEmpleo.contains(int(q.entero(QStringLiteral("DET_NUMERO")))))
+            continue;
         const QString mesCuota = q.texto(QStringLiteral("DET_FECHA")).trimmed();
         const bool pagada = q.texto(QStringLiteral("DET_PAGADO")).trimmed() == QLatin1String("SI");
         if ((pagada && !mesesPosteriores.contains(mesCuota)) || mesCuota == mesFiniquito)
@@ -146,6 +158,15 @@ void cuotasAbiertas(db::Consulta &q, const QString &esquema, const QString &rut,
                          q.entero(QStringLiteral("DET_MONTO")), pagada});
     }
     q.cierra();
+}
+
+// The hire date of `rut` in the month's `personal` under `esquema` of the
+// connection of `carpeta`: where the employment the settlement ends began.
+QDate ingresoDelEmpleo(const QString &carpeta, const QString &esquema, const QString &rut)
+{
+    db::Consulta q(carpeta, QStringLiteral("select PER_FECING from %1.personal where PER_NUMRUT = :rut").arg(esquema));
+    q.param(QStringLiteral("rut"), rut).abre();
+    return q.eof() ? QDate() : q.fecha(QStringLiteral("PER_FECING"));
 }
 
 bool hayTablasPrestamo(const QString &carpetaPeriodo)
@@ -278,11 +299,11 @@ QStringList textoMeses(const MesesPosteriores &m)
 // latest year's copy, and nothing of it when that year deleted it. The old
 // year's version of it would settle an amount the present no longer owes.
 SaldoPrestamos cuotasDelPresente(db::Consulta &q, const QString &esquema, const QString &carpetaPeriodo, const QString &rut,
-                                 const QDate &fecha, const MesesPosteriores &posteriores)
+                                 const QDate &ingreso, const QDate &fecha, const MesesPosteriores &posteriores)
 {
     SaldoPrestamos s;
     const QStringList meses = textoMeses(posteriores);
-    cuotasAbiertas(q, esquema, rut, fecha, s, meses);
+    cuotasAbiertas(q, esquema, rut, ingreso, fecha, s, meses);
     QString ultimo;
     for (const QString &c : posteriores.carpetasAno)
         if (hayTablasPrestamo(c))
@@ -304,7 +325,7 @@ SaldoPrestamos cuotasDelPresente(db::Consulta &q, const QString &esquema, const 
                 s.cuotas.removeAt(i);
             }
         db::Consulta copia(ultimo);
-        cuotasAbiertas(copia, QStringLiteral("main"), rut, fecha, s, meses, n);
+        cuotasAbiertas(copia, QStringLiteral("main"), rut, ingreso, fecha, s, meses, n);
     }
     return s;
 }
@@ -1042,14 +1063,18 @@ SaldoPrestamos SaldoPrestamoFiniquito(const QString &carpetaPeriodo, const QStri
     SaldoPrestamos s;
     if (!hayTablasPrestamo(carpetaPeriodo))
         return s;
-    db::Consulta p(carpetaPeriodo, QStringLiteral("select PRE_GLOSA from PRESTAMO where PER_NUMRUT = :rut order by rowid"));
+    const QDate ingreso = ingresoDelEmpleo(CarpetaMes(), QStringLiteral("main"), rut);
+    db::Consulta p(carpetaPeriodo, QStringLiteral("select PRE_GLOSA, PRE_FECHA from PRESTAMO where PER_NUMRUT = :rut order by rowid"));
     p.param(QStringLiteral("rut"), rut).abre();
+    // The gloss of the first loan of the employment it ends.
+    while (!p.eof() && !PrestamoDelEmpleo(p.fecha(QStringLiteral("PRE_FECHA")), ingreso, fecha))
+        p.siguiente();
     if (p.eof())
         return s;
     s.glosa = p.texto(QStringLiteral("PRE_GLOSA")).left(30);
     p.cierra();
-    const SaldoPrestamos abiertas =
-        cuotasDelPresente(p, QStringLiteral("main"), carpetaPeriodo, rut, fecha, delMismoEmpleo(mesesPosteriores(), rut, fecha));
+    const SaldoPrestamos abiertas = cuotasDelPresente(p, QStringLiteral("main"), carpetaPeriodo, rut, ingreso, fecha,
+                                                      delMismoEmpleo(mesesPosteriores(), rut, fecha));
     s.saldo = abiertas.saldo;
     s.cuotas = abiertas.cuotas;
     return s;
@@ -1209,7 +1234,8 @@ FilaLeida GuardaFiniquito(const Finiquito &dado)
         // since the balance was shown would otherwise leave an instalment
         // to be deducted again by a pay, settle one a pay already took, or
         // settle another amount than the balance saved.
-        const SaldoPrestamos ahora = cuotasDelPresente(w, Ano, CarpetaPeriodo(), f.rut, f.fecha, posteriores);
+        const SaldoPrestamos ahora = cuotasDelPresente(w, Ano, CarpetaPeriodo(), f.rut, ingresoDelEmpleo(empresa, Mes, f.rut),
+                                                       f.fecha, posteriores);
         if (!(ahora.cuotas == f.cuotas))
             throw db::ErrorBaseDatos(QStringLiteral("Las cuotas de préstamo del trabajador cambiaron desde que se calculó su "
                                                     "saldo: el saldo ahora es $ %1. Elija otra vez al empleado.")

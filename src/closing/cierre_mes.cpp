@@ -23,6 +23,7 @@
 #include "core/schema.h"
 #include "core/sesion.h"
 #include "core/textos.h"
+#include "movements/prestamos.h"
 #include "payroll/calculo_pago.h"
 #include "platform/db/consulta.h"
 #include "platform/db/sentencia.h"
@@ -35,6 +36,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QSet>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -345,30 +347,6 @@ std::function<QString(const QString &)> siguientePagoDe(const QHash<QString, QSt
     return [destinos, comun](const QString &rut) { return destinos.value(rut, comun); };
 }
 
-// The workers of company `codigo` whose instalments of month `p` a
-// settlement took: each settlement dated before the month (he left before
-// it) takes every instalment after its own month, so one of those found
-// paid is the settlement's. A settlement of an earlier employment (dated
-// before the hire date `ingreso` gives him in the month) is not.
-QSet<QString> saldadosAntesDe(const QString &codigo, const RPeriodo &p, const QHash<QString, QDate> &ingreso)
-{
-    QSet<QString> r;
-    const QString empresa = carpetaEmpresaDe(codigo);
-    if (!db::existeTabla(empresa, QStringLiteral("finiqui")))
-        return r;
-    db::Consulta q(empresa, QStringLiteral("select FIN_NUMRUT, FIN_FECFIN from finiqui where FIN_FECFIN < :inicio"));
-    q.param(QStringLiteral("inicio"), QDate(p.AnoNum, p.MesNum, 1));
-    q.abre();
-    for (; !q.eof(); q.siguiente()) {
-        const QString rut = q.texto(QStringLiteral("FIN_NUMRUT")).trimmed();
-        const QDate fecha = q.fecha(QStringLiteral("FIN_FECFIN"));
-        const QDate desde = ingreso.value(rut);
-        if (!fecha.isValid() || !desde.isValid() || fecha >= desde)
-            r.insert(rut);
-    }
-    return r;
-}
-
 PagoDelMes calculaMes(const QString &codigo, const RPeriodo &p, const RPeriodo &trabajo, bool conMontos = true,
                       bool otraVez = false)
 {
@@ -408,6 +386,7 @@ PagoDelMes calculaMes(const QString &codigo, const RPeriodo &p, const RPeriodo &
         // his hire date waits for (the pay's own rule).
         const QString comun = QStringLiteral("%1/%2").arg(trabajo.MesNum, 2, 10, QLatin1Char('0')).arg(trabajo.AnoNum, 4, 10, QLatin1Char('0'));
         QHash<QString, QString> destinos;
+        QMap<QString, QStringList> sinAfp;   // code -> the workers of the month using it
         for (const nomina::Empleado *e : lista) {
             const bool paga = nomina::PagaEnElMes(*e, fin);
             if (paga) {
@@ -427,10 +406,10 @@ PagoDelMes calculaMes(const QString &codigo, const RPeriodo &p, const RPeriodo &
             // certificate or form lists a month he did not work.
             if (!conMontos || !paga)
                 continue;
-            if (!e->AFP_COTIZA && !datos.Afps.contains(e->AFP_CODIGO))
-                throw ErrorCierre(QStringLiteral("El código %1 de AFP del trabajador %2 no ha sido encontrado en la tabla de AFP.\r"
-                                                 "El mes no fue cerrado.")
-                                      .arg(e->AFP_CODIGO, e->Identificacion()));
+            if (!e->AFP_COTIZA && !datos.Afps.contains(e->AFP_CODIGO)) {
+                sinAfp[e->AFP_CODIGO].append(e->Identificacion());
+                continue;
+            }
             const nomina::PagoEmpleado pago = nomina::CalculaPago(datos, *e, fin);
             MontosAnuales m;
             m.rut = e->PER_NUMRUT;
@@ -446,17 +425,34 @@ PagoDelMes calculaMes(const QString &codigo, const RPeriodo &p, const RPeriodo &
             m.minutos = pago.Imponibles.MinutosAtraso;
             r.montos.push_back(m);
         }
+        // Every worker whose fund is gone is named, each code once, so the
+        // clerk mends them all before trying again.
+        if (!sinAfp.isEmpty()) {
+            QStringList lineas;
+            for (auto it = sinAfp.cbegin(); it != sinAfp.cend(); ++it) {
+                const QStringList &quienes = it.value();
+                const QString nombres = quienes.size() == 1
+                    ? QStringLiteral("del trabajador ") + quienes.first()
+                    : QStringLiteral("de los trabajadores ") + quienes.mid(0, quienes.size() - 1).join(QStringLiteral(", "))
+                        + QStringLiteral(" y ") + quienes.last();
+                lineas << QStringLiteral("El código %1 de AFP %2 no ha sido encontrado en la tabla de AFP.").arg(it.key(), nombres);
+            }
+            throw ErrorCierre(lineas.join(QStringLiteral("\r")) + QStringLiteral("\rEl mes no fue cerrado."));
+        }
         r.destinos = destinos;
         r.comun = comun;
         r.cuotas.siguientePago = siguientePagoDe(destinos, comun);
         // Closed again: an instalment its earlier closing set paid and its
-        // pay no longer deducts is owed again, unless his settlement took it.
+        // pay no longer deducts is owed again, unless a settlement dated
+        // before the month took it (that one, as the settlement saved it: a
+        // settlement of an earlier employment never took a later loan's).
         if (otraVez) {
-            QHash<QString, QDate> ingreso;
-            for (const nomina::Empleado *e : lista)
-                ingreso.insert(e->PER_NUMRUT.trimmed(), e->PER_FECING);
-            const QSet<QString> saldados = saldadosAntesDe(codigo, p, ingreso);
-            r.cuotas.devuelvePagada = [saldados](const QString &rut) { return !saldados.contains(rut.trimmed()); };
+            const CuotasDeFiniquitos tomadas = CuotasDeFiniquitos::Lee(empresa, QDate(p.AnoNum, p.MesNum, 1));
+            const QString mesCerrado = PeriodoPrestamo(p.MesNum, p.AnoNum);
+            r.cuotas.devuelvePagada = [tomadas, mesCerrado](const QString &rut, int numero, const QString &cuota,
+                                                             const QDate &fechaPrestamo) {
+                return !tomadas.Tomada(rut, numero, cuota, mesCerrado, true, fechaPrestamo);
+            };
         }
     } catch (const nomina::ErrorCalculoPago &e) {
         throw ErrorCierre(e.texto + QStringLiteral("\rEl mes no fue cerrado."));
@@ -598,11 +594,15 @@ LibroAntes copiaLibroAlAnoSiguiente(db::Consulta &q, const QString &mes, const Q
         copiaCuotas.emplace(mes, insercion(QStringLiteral("DETPREST"), colDetalle, QStringLiteral("DET_NUMRUT"),
                                            QStringLiteral("DET_NUMERO")));
     // One instalment, found as it stood before the run changed it (number,
-    // month, amount and paid mark), given its month and paid mark now.
+    // month, amount and paid mark), given its month and paid mark now. Its
+    // paid mark may already be the one the run gave it: a settlement deleted
+    // in the reopened month gave its instalments back in every year's
+    // ledger in its own step, and the copy must still learn where the run
+    // moved them.
     db::Consulta cambiaCuota(mes, QStringLiteral("update %1.DETPREST set DET_FECHA = :fa, DET_PAGADO = :pa where rowid = "
                                                  "(select rowid from %1.DETPREST where trim(DET_NUMRUT) = :rut and "
                                                  "DET_NUMERO = :n and trim(DET_CUOTA) = :c and trim(DET_FECHA) = :f and "
-                                                 "DET_MONTO = :m and (coalesce(trim(DET_PAGADO), '') = 'SI') = :p "
+                                                 "DET_MONTO = :m and (coalesce(trim(DET_PAGADO), '') = 'SI') in (:p, :pn) "
                                                  "order by rowid limit 1)")
                                       .arg(destino));
     // Without a record (a month reopened before it was kept) the copy of an
@@ -663,7 +663,8 @@ LibroAntes copiaLibroAlAnoSiguiente(db::Consulta &q, const QString &mes, const Q
                     .param(QStringLiteral("c"), c.cuota)
                     .param(QStringLiteral("f"), c.fechaAntes)
                     .param(QStringLiteral("m"), c.monto.toDouble())
-                    .param(QStringLiteral("p"), c.pagadaAntes ? 1 : 0);
+                    .param(QStringLiteral("p"), c.pagadaAntes ? 1 : 0)
+                    .param(QStringLiteral("pn"), c.pagadaAhora ? 1 : 0);
                 cambiaCuota.ejecuta();
                 tocado = tocado || cambiaCuota.filasAfectadas() > 0;
             }

@@ -36,34 +36,34 @@ namespace {
 void recorreCuotas(db::Consulta &q, const QString &carpeta, const QString &esquema, const QString &cerrado,
                    const PagoCuotasMes *pago, const std::function<void(int, int)> &avisa)
 {
-    struct Prestamo { qlonglong id; QVariant rut, numero, pagadoLeido; int pagado; QString apagar; };
+    struct Prestamo { qlonglong id; QVariant rut, numero, pagadoLeido; int pagado; QString apagar; QDate fecha; };
     std::vector<Prestamo> prestamos;
-    q.sql(QStringLiteral("select rowid as id, PER_NUMRUT, PRE_NUMERO, PRE_PAGADO, PRE_APAGAR from %1.PRESTAMO order by rowid")
+    q.sql(QStringLiteral("select rowid as id, PER_NUMRUT, PRE_NUMERO, PRE_PAGADO, PRE_APAGAR, PRE_FECHA from %1.PRESTAMO order by rowid")
               .arg(esquema));
     q.abre();
     while (!q.eof()) {
         prestamos.push_back({q.campo(QStringLiteral("id")).toLongLong(), q.campo(QStringLiteral("PER_NUMRUT")),
                              q.campo(QStringLiteral("PRE_NUMERO")), q.campo(QStringLiteral("PRE_PAGADO")),
                              static_cast<int>(q.entero(QStringLiteral("PRE_PAGADO"))),
-                             q.texto(QStringLiteral("PRE_APAGAR")).trimmed()});
+                             q.texto(QStringLiteral("PRE_APAGAR")).trimmed(), q.fecha(QStringLiteral("PRE_FECHA"))});
         q.siguiente();
     }
     q.cierra();
     // Each loan's instalment rows, in table order, read once. The field
     // names are literals: a name made from a C string on every row of a
     // year of instalments cost more than the row.
-    struct Cuota { qlonglong id; QString rut; QString fecha; bool pagada; };
+    struct Cuota { qlonglong id; QString rut; QString cuota; QString fecha; bool pagada; };
     QHash<QString, std::vector<Cuota>> cuotas;
     const auto claveCuota = [](const QVariant &rut, const QVariant &numero) {
         return rut.toString() + QChar(1) + numero.toString();
     };
-    q.sql(QStringLiteral("select rowid as id, DET_NUMRUT, DET_NUMERO, DET_FECHA, DET_PAGADO from %1.DETPREST order by rowid")
+    q.sql(QStringLiteral("select rowid as id, DET_NUMRUT, DET_NUMERO, DET_CUOTA, DET_FECHA, DET_PAGADO from %1.DETPREST order by rowid")
               .arg(esquema));
     q.abre();
     while (!q.eof()) {
         cuotas[claveCuota(q.campo(QStringLiteral("DET_NUMRUT")), q.campo(QStringLiteral("DET_NUMERO")))]
             .push_back({q.campo(QStringLiteral("id")).toLongLong(), q.texto(QStringLiteral("DET_NUMRUT")),
-                        q.texto(QStringLiteral("DET_FECHA")).trimmed(),
+                        q.texto(QStringLiteral("DET_CUOTA")).trimmed(), q.texto(QStringLiteral("DET_FECHA")).trimmed(),
                         q.texto(QStringLiteral("DET_PAGADO")).trimmed() == QLatin1String("SI")});
         q.siguiente();
     }
@@ -92,7 +92,7 @@ void recorreCuotas(db::Consulta &q, const QString &carpeta, const QString &esque
             // Set paid by an earlier closing of this month, whose pay now
             // runs without it: owed again, and moved on below.
             if (pago && c.pagada && c.fecha == cerrado && !pago->pagados.contains(c.rut) && pago->devuelvePagada
-                && pago->devuelvePagada(c.rut)) {
+                && pago->devuelvePagada(c.rut, pr.numero.toInt(), c.cuota, pr.fecha)) {
                 cuotaDevuelta->enlaza(0, c.id);
                 cuotaDevuelta->ejecuta();
                 c.pagada = false;

@@ -21,6 +21,7 @@
 
 #include "core/estado.h"
 
+#include <QDate>
 #include <QSet>
 #include <QString>
 #include <functional>
@@ -35,11 +36,12 @@ struct PagoCuotasMes {
     // The month ("MM/YYYY") where an instalment of worker `rut` that the
     // month did not deduct is owed from now on.
     std::function<QString(const QString &rut)> siguientePago;
-    // Only when the month is closed again: whether an instalment of worker
-    // `rut` dated in the month and set paid, which the pay no longer
-    // deducts, was set paid by the month's earlier closing and is owed again
-    // (one his settlement took stays paid). Empty: none is.
-    std::function<bool(const QString &rut)> devuelvePagada;
+    // Only when the month is closed again: whether instalment `cuota` of
+    // loan `numero` (granted on `fechaPrestamo`) of worker `rut`, dated in
+    // the month and set paid, which the pay no longer deducts, was set paid
+    // by the month's earlier closing and is owed again (one a settlement
+    // took stays paid). Empty: none is.
+    std::function<bool(const QString &rut, int numero, const QString &cuota, const QDate &fechaPrestamo)> devuelvePagada;
 };
 
 // Inside the caller's transaction on `carpeta` (the folder of `q`'s

@@ -806,3 +806,65 @@ QString CuotasPagadasPrestamo(const QString &carpetaPeriodo, const QString &Rut,
         .arg(meses.size() == 1 ? QStringLiteral("cuota pagada") : QStringLiteral("cuotas pagadas"))
         .arg(miles(pagado), meses.join(QStringLiteral(", ")));
 }
+
+bool PrestamoDelEmpleo(const QDate &fechaPrestamo, const QDate &ingreso, const QDate &fin)
+{
+    if (!fechaPrestamo.isValid())
+        return true;
+    if (ingreso.isValid() && fechaPrestamo < ingreso)
+        return false;
+    return !fin.isValid() || fechaPrestamo <= fin;
+}
+
+CuotasDeFiniquitos CuotasDeFiniquitos::Lee(const QString &carpetaEmpresa, const QDate &antesDe)
+{
+    CuotasDeFiniquitos r;
+    if (carpetaEmpresa.isEmpty() || !db::existeTabla(carpetaEmpresa, QStringLiteral("finiqui")))
+        return r;
+    db::Consulta q(carpetaEmpresa, QStringLiteral("select FIN_NUMRUT, FIN_FECFIN, FIN_CUOTAS from finiqui")
+                                       + (antesDe.isValid() ? QStringLiteral(" where FIN_FECFIN < :d") : QString()));
+    if (antesDe.isValid())
+        q.param(QStringLiteral("d"), antesDe);
+    for (q.abre(); !q.eof(); q.siguiente()) {
+        Finiquito_ f;
+        f.fecha = q.fecha(QStringLiteral("FIN_FECFIN"));
+        if (!f.fecha.isValid())
+            continue;
+        const QVariant texto = q.campo(QStringLiteral("FIN_CUOTAS"));
+        f.legado = texto.isNull();
+        for (const QString &p : texto.toString().split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QStringList partes = p.split(QLatin1Char(':'));
+            bool ok = false;
+            const int numero = partes.value(0).toInt(&ok);
+            if (partes.size() < 2 || !ok)
+                continue;
+            f.cuotas.append({numero, partes[1].trimmed(), partes.size() >= 4 ? partes[2].trimmed() : QString()});
+        }
+        r.m_porRut[q.texto(QStringLiteral("FIN_NUMRUT")).trimmed()].append(f);
+    }
+    return r;
+}
+
+bool CuotasDeFiniquitos::Tomada(const QString &rut, int numero, const QString &cuota, const QString &fecha, bool pagada,
+                                const QDate &fechaPrestamo) const
+{
+    if (!pagada)
+        return false;
+    const auto hay = m_porRut.constFind(rut.trimmed());
+    if (hay == m_porRut.cend())
+        return false;
+    const int orden = OrdenPeriodoPrestamo(fecha.trimmed());
+    for (const Finiquito_ &f : *hay) {
+        // Its own month's instalments the final pay deducts; a loan granted
+        // after it is a later employment's.
+        if (orden <= OrdenPeriodoPrestamo(PeriodoPrestamo(f.fecha.month(), f.fecha.year()))
+            || !PrestamoDelEmpleo(fechaPrestamo, {}, f.fecha))
+            continue;
+        if (f.legado)
+            return true;
+        for (const Tomada_ &t : f.cuotas)
+            if (t.numero == numero && t.cuota == cuota.trimmed() && (t.fecha.isEmpty() || t.fecha == fecha.trimmed()))
+                return true;
+    }
+    return false;
+}

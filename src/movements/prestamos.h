@@ -196,3 +196,42 @@ QHash<QString, PrestamoEnOtroAno> PrestamosCambiadosEnOtroAno(const QString &car
 // por $ 40,000 (11/2026, 12/2026)", the instalments closed pays deducted;
 // empty when none was paid.
 QString CuotasPagadasPrestamo(const QString &carpetaPeriodo, const QString &Rut, int Numero);
+
+// A worker's records belong to an employment: it runs from the hire date of
+// the months that hold it to the settlement that ends it, and a worker hired
+// again under his RUT (seasonal staff) starts another one. A settlement
+// takes the instalments of its own employment's loans open after its month;
+// the pay of any later month, in whatever employment, never deducts those
+// again, and a settlement never takes another employment's loan. The
+// settlement, the pay and the closing all ask here.
+
+// Whether a loan granted on `fechaPrestamo` is one of the employment hired on
+// `ingreso` that a settlement dated `fin` ends: granted on or after the hire
+// date and not after the settlement. A date not known (invalid) bounds
+// nothing.
+bool PrestamoDelEmpleo(const QDate &fechaPrestamo, const QDate &ingreso, const QDate &fin);
+
+// The instalments the settlements of a company took, as each saved them
+// (`finiqui.FIN_CUOTAS`, "numero:cuota:fecha:monto", ";" between them). A
+// settlement saved before they were kept (the column empty, NULL) is taken
+// to have taken every instalment after its month of the loans granted not
+// after its date, as it did. An instalment is the settlement's only while
+// it is still paid: one open again (its deletion gave it back, the loan was
+// changed) is owed, and a pay takes it.
+class CuotasDeFiniquitos {
+public:
+    // The settlements in company folder `carpetaEmpresa` dated before
+    // `antesDe` (invalid: every one).
+    static CuotasDeFiniquitos Lee(const QString &carpetaEmpresa, const QDate &antesDe = {});
+    bool vacia() const { return m_porRut.isEmpty(); }
+    // Whether instalment `cuota` ("kk/n", dated `fecha` "MM/YYYY", paid
+    // `pagada`) of loan `numero` of worker `rut`, granted on `fechaPrestamo`
+    // (invalid: not known), is one a settlement took.
+    bool Tomada(const QString &rut, int numero, const QString &cuota, const QString &fecha, bool pagada,
+                const QDate &fechaPrestamo) const;
+
+private:
+    struct Tomada_ { int numero; QString cuota; QString fecha; };
+    struct Finiquito_ { QDate fecha; bool legado = false; QList<Tomada_> cuotas; };
+    QHash<QString, QList<Finiquito_>> m_porRut;   // by the RUT trimmed
+};

@@ -910,6 +910,46 @@ void TestCierreMes::cuotasDescontadasUnaVez_data()
         << QStringList{"presta 90000 3 12/2026", "cierra", "cierra", "reabre 12/2026", "rechaza cambia 80000 2", "vuelve",
                        "rechaza cambia 80000 2", "cambia 80000 3", "finiquito"}
         << "12/2026=30000 01/2027=30000 02/2027=20000" << 0LL << 80000LL;
+    // A worker of 700,000 hired again under his RUT after his settlement is
+    // another employment: its pays never deduct what the settlement took.
+    // 1,500,000 in 10 of 150,000 from 12/2026; December deducts 01/10, the
+    // settlement on 31/12/2026 takes 02/10 to 10/10, 9 x 150,000 =
+    // 1,350,000. Hired again on 01/01/2027, January deducts nothing: net
+    // 700,000 - AFP 11.44 % 80,080 - FONASA 7 % 49,000 - insurance 0.6 %
+    // 4,200 - tax 8,086 (this company's brackets) = 558,634, not 408,634;
+    // February nothing either.
+    // 150,000 + 1,350,000 + 0 owed = 1,500,000.
+    QTest::newRow("otro empleo tras el finiquito")
+        << 2026 << 12
+        << QStringList{"sueldo 700000", "presta 1500000 10 12/2026", "muestra", "guarda", "cierra", "reingreso 2027-01-01",
+                       "liquido 558634", "mes", "cierra", "mes"}
+        << "12/2026=150000 01/2027=0 02/2027=0" << 1350000LL << 1500000LL;
+    // 90,000 in 3 from 10/2026: October and November deduct 30,000 each;
+    // the settlement on 30/11/2026 takes 03/3 of 12/2026, 30,000. Hired
+    // again on 01/12/2026: December deducts nothing (net 300,000 - 34,320
+    // - 21,000 - 1,800 = 242,880), January nothing.
+    // 30,000 + 30,000 + 30,000 + 0 = 90,000.
+    const QStringList otroEmpleo{"presta 90000 3 10/2026", "cierra", "muestra", "guarda", "cierra", "reingreso 2026-12-01"};
+    QTest::newRow("otro empleo en el mes siguiente al finiquito")
+        << 2026 << 10 << otroEmpleo + QStringList{"liquido 242880", "mes", "cierra", "mes"}
+        << "10/2026=30000 11/2026=30000 12/2026=0 01/2027=0" << 30000LL << 90000LL;
+    // The same with 60,000 in 2 granted on 01/12/2026 in the new
+    // employment (12/2026 and 01/2027). November reopened from January, the
+    // settlement deleted and saved again on 30/11/2026: it takes 03/3 of
+    // its own loan, 30,000, never 02/2 of the new one, which January
+    // deducts. Loan 1: 30,000 + 30,000 + 30,000 (settlement) = 90,000;
+    // loan 2: 30,000 + 30,000 = 60,000.
+    QTest::newRow("finiquito otra vez: el préstamo del otro empleo no es suyo")
+        << 2026 << 10
+        << otroEmpleo + QStringList{"otro 60000 2 12/2026", "mes", "cierra", "reabre 11/2026", "borra", "muestra", "guarda",
+                                    "vuelve", "mes"}
+        << "10/2026=30000 11/2026=30000 12/2026=30000 01/2027=30000" << 30000LL << 150000LL;
+    // The settlement deleted in November reopened from January gives 03/3
+    // back: December, the other employment's, did not deduct it, so it is
+    // owed in January, which deducts it. 30,000 + 30,000 + 0 + 30,000 = 90,000.
+    QTest::newRow("finiquito de otro empleo eliminado")
+        << 2026 << 10 << otroEmpleo + QStringList{"mes", "cierra", "reabre 11/2026", "borra", "vuelve", "mes", "finiquito"}
+        << "10/2026=30000 11/2026=30000 12/2026=0 01/2027=30000" << 0LL << 90000LL;
 }
 
 namespace {
@@ -924,6 +964,7 @@ struct HistoriaPrestamo {
     finiquitos::SaldoPrestamos mostrado;
     QDate fechaFiniquito;
     QString rechazo;         // the words of the last step refused
+    long long sueldo = 300000;
 
     static QDate ultimoDia()
     {
@@ -982,11 +1023,40 @@ struct HistoriaPrestamo {
     {
         if (w[0] == "presta") {
             QCOMPARE(GuardaPrestamo(CarpetaPeriodo(), datosPrestamo(w[1].toLongLong(), w[2].toInt(), w[3])), 1);
+        } else if (w[0] == "otro") {
+            QCOMPARE(GuardaPrestamo(CarpetaPeriodo(), datosPrestamo(w[1].toLongLong(), w[2].toInt(), w[3])), 2);
+        } else if (w[0] == "reingreso") {
+            // Hired again on that date under his RUT: his row comes back to
+            // the working month (or, when the month still holds it, takes
+            // the new hire date and loses the retirement).
+            QVariantMap fila = empleado(rut, "PEREZ", "JUAN");
+            fila["PER_SUELDO"] = sueldo;
+            fila["PER_FECING"] = w[1];
+            db::Consulta(CarpetaMes(), "delete from personal where PER_NUMRUT = '" + rut + "'").ejecuta();
+            inserta(CarpetaMes(), "personal", fila);
+        } else if (w[0] == "sueldo") {
+            sueldo = w[1].toLongLong();
+            db::Consulta(CarpetaMes(), "update personal set PER_SUELDO = " + w[1]).ejecuta();
+        } else if (w[0] == "liquido") {
+            // The working month's net pay for him.
+            const nomina::DatosMes datos = nomina::CargaDatosMes(nomina::CarpetasMesActivo(), estado::Periodo);
+            const nomina::Empleado *emp = datos.Busca(rut);
+            QVERIFY(emp);
+            QCOMPARE(nomina::CalculaPago(datos, *emp, nomina::FechaTerminoPeriodo(30, estado::Periodo)).Liquido,
+                     w[1].toDouble());
+        } else if (w[0] == "anterior") {
+            // "anterior AAAA-MM-DD": the settlement of an earlier employment
+            // of his, on file, that took no loan.
+            inserta(CarpetaEmpresa(), "finiqui", {{"FIN_NUMRUT", rut}, {"FIN_NOMBRE", "PEREZ SOTO JUAN"},
+                                                  {"FIN_FECFIN", w[1]}, {"FIN_CAUSA", "RENUNCIA"}, {"FIN_CUOTAS", ""}});
         } else if (w[0] == "mueve") {
             QVERIFY(ModificaCuotaPrestamo(CarpetaPeriodo(), rut, 1, w[1], w[2], w[3].toLongLong()));
         } else if (w[0] == "cambia") {
-            DatosPrestamo d = datosPrestamo(w[1].toLongLong(), w[2].toInt(), LeePrestamo(CarpetaPeriodo(), rut, 1).PRE_DESDE);
+            const Prestamo antes = LeePrestamo(CarpetaPeriodo(), rut, 1);
+            DatosPrestamo d = datosPrestamo(w[1].toLongLong(), w[2].toInt(), antes.PRE_DESDE);
             d.numero = 1;
+            // The editor shows the loan's own date, kept by the change.
+            d.fecha = antes.PRE_FECHA;
             GuardaPrestamo(CarpetaPeriodo(), d);
         } else if (w[0] == "elimina") {
             EliminaPrestamo(CarpetaPeriodo(), rut, 1);
@@ -1125,33 +1195,41 @@ void TestCierreMes::cuotasDescontadasUnaVez()
     QCOMPARE(h.saldoFiniquito, saldo);
     QCOMPARE(total, monto);
     bool existe = false;
-    const Prestamo p = LeePrestamo(CarpetaPeriodo(), rut, 1, &existe);
-    const QList<CuotaPrestamo> cuotas = LeeCuotasPrestamo(CarpetaPeriodo(), rut, 1);
+    LeePrestamo(CarpetaPeriodo(), rut, 1, &existe);
     if (!existe) {
-        QVERIFY(cuotas.isEmpty());
+        QVERIFY(LeeCuotasPrestamo(CarpetaPeriodo(), rut, 1).isEmpty());
         return;
     }
-    QCOMPARE(p.PRE_MONTO, monto);
-    QCOMPARE(cuotas.size(), p.PRE_CUOTAS);
-    long long suma = 0;
+    // Every loan of his (a second one granted in a later employment too).
+    long long prestado = 0;
     long long pagado = 0;
-    int pagadas = 0;
-    QString proxima;
-    for (const CuotaPrestamo &c : cuotas) {
-        suma += c.DET_MONTO;
-        if (c.DET_PAGADO == "SI") {
-            ++pagadas;
-            pagado += c.DET_MONTO;
-        } else if (proxima.isEmpty() || orden(c.DET_FECHA) < orden(proxima)) {
-            proxima = c.DET_FECHA;
+    for (int numero = 1; numero <= 2; ++numero) {
+        const Prestamo p = LeePrestamo(CarpetaPeriodo(), rut, numero, &existe);
+        if (!existe)
+            continue;
+        prestado += p.PRE_MONTO;
+        const QList<CuotaPrestamo> cuotas = LeeCuotasPrestamo(CarpetaPeriodo(), rut, numero);
+        QCOMPARE(cuotas.size(), p.PRE_CUOTAS);
+        long long suma = 0;
+        int pagadas = 0;
+        QString proxima;
+        for (const CuotaPrestamo &c : cuotas) {
+            suma += c.DET_MONTO;
+            if (c.DET_PAGADO == "SI") {
+                ++pagadas;
+                pagado += c.DET_MONTO;
+            } else if (proxima.isEmpty() || orden(c.DET_FECHA) < orden(proxima)) {
+                proxima = c.DET_FECHA;
+            }
         }
+        QCOMPARE(suma, p.PRE_MONTO);
+        QCOMPARE(p.PRE_PAGADO, pagadas);
+        if (!proxima.isEmpty())
+            QCOMPARE(p.PRE_APAGAR, proxima);
     }
-    QCOMPARE(suma, monto);
+    QCOMPARE(prestado, monto);
     // Paid in the ledger: what the closed months' pays and a saved settlement took.
     QCOMPARE(pagado, tomadoAntes);
-    QCOMPARE(p.PRE_PAGADO, pagadas);
-    if (!proxima.isEmpty())
-        QCOMPARE(p.PRE_APAGAR, proxima);
     // No pay runs again in a month before the working one: nothing is owed there.
     db::Consulta q(CarpetaPeriodo(), "select DET_NUMERO, DET_CUOTA, DET_FECHA from DETPREST "
                                      "where coalesce(trim(DET_PAGADO), '') <> 'SI'");
@@ -1190,6 +1268,24 @@ void TestCierreMes::cuotaQueElMesYaNoDescuenta_data()
     // Taken out of December: January still has him, and owes 01/3.
     QTest::newRow("trabajador quitado del mes")
         << 2026 << 12 << QStringList{"presta 90000 3 12/2026", "cierra", "reabre 12/2026", "quita", "vuelve"} << enEnero;
+    // The same with a settlement of an earlier employment of his on file
+    // (31/05/2020): it took nothing of a loan granted in 2026. January
+    // deducts 01/3 and 02/3: 242,880 - 60,000 = 182,880.
+    QTest::newRow("trabajador quitado del mes, finiquito de otro empleo")
+        << 2026 << 12
+        << QStringList{"anterior 2020-05-31", "presta 90000 3 12/2026", "cierra", "reabre 12/2026", "quita", "vuelve",
+                       "liquido 182880"}
+        << enEnero;
+    // Settled on 30/11/2026 (03/3 of 12/2026 taken), hired again on
+    // 01/12/2026, December and January closed; the settlement deleted in
+    // November reopened from January, then back: 03/3 is owed in January,
+    // the first month a pay takes it, in both years' ledgers alike.
+    QTest::newRow("finiquito de otro empleo eliminado, Volver al Mes Actual")
+        << 2026 << 10
+        << QStringList{"presta 90000 3 10/2026", "cierra", "muestra", "guarda", "cierra", "reingreso 2026-12-01", "cierra",
+                       "reabre 11/2026", "borra", "vuelve"}
+        << QStringList{"2026 2: 01/3 10/2026 SI, 02/3 11/2026 SI, 03/3 01/2027 NO",
+                       "2027 2: 01/3 10/2026 SI, 02/3 11/2026 SI, 03/3 01/2027 NO"};
     // Retired on 30/11/2026, typed in December (no settlement): no month
     // from December on pays him. 01/3 is owed, not paid, in its month, for
     // his settlement.
@@ -1679,16 +1775,18 @@ void TestCierreMes::vueltaSinPagoDejaElMesAbierto_data()
     QTest::newRow("inicio con ambas marcas") << "marcas";
 }
 
-// April closed, its worker's AFP deleted from the master, April reopened:
-// no way back can compute April's pay. Each writes nothing, says which code
-// to correct, and leaves April open for changes (its reopening mark alone,
+// April closed, the AFP of its three workers deleted from the master, April
+// reopened: no way back can compute April's pay. Each writes nothing, says
+// which code to correct and names every worker who uses it (not the first
+// alone), and leaves April open for changes (its reopening mark alone,
 // open in Empresa.cfg, the working month) so the clerk can correct the
 // worker; once corrected, the way back closes it.
 void TestCierreMes::vueltaSinPagoDejaElMesAbierto()
 {
     QFETCH(QString, vuelta);
     EntornoPrueba e;
-    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN"), empleado("05555555-5", "ROJAS", "LUIS"),
+                                                 empleado("07777777-7", "ÑANDU", "ANA")});
     estado::Periodo = cierre::EjecutaCierreMes("001", emp.periodo);
     db::Consulta(e.carpeta(), "delete from afp where AFP_CODIGO = '01'").ejecuta();
     GuardaMesRetorno();
@@ -1730,7 +1828,9 @@ void TestCierreMes::vueltaSinPagoDejaElMesAbierto()
         QCOMPARE(RetomaVueltaPendiente(), VueltaRetomada::SinMarcaValida);
         QVERIFY(HayMesReabierto());
     }
-    QVERIFY2(dicho.startsWith("El código 01 de AFP del trabajador"), qPrintable(dicho));
+    QCOMPARE(dicho.section('\r', 0, 0), QString("El código 01 de AFP de los trabajadores ÑANDU SOTO ANA (07777777-7), "
+                                                "PEREZ SOTO JUAN (01234567-8) y ROJAS SOTO LUIS (05555555-5) no ha sido "
+                                                "encontrado en la tabla de AFP."));
     QVERIFY2(dicho.contains("El mes no fue cerrado."), qPrintable(dicho));
     db::cierraConexiones();
     QCOMPARE(foto(emp.carpeta), antes);
