@@ -49,6 +49,7 @@ private slots:
     void totalesDeTablaVacia();
     void nombreApv_data();
     void nombreApv();
+    void cuotaCajaQueTomoUnFiniquito();
 };
 
 void TestPlanillaPrevired::columnas_data()
@@ -433,6 +434,32 @@ void TestPlanillaPrevired::totalesDeTablaVacia()
     for (const FilaTotal &f : filas)
         r << f.nombre + "=" + QString::number(f.monto, 'f', 0);
     QCOMPARE(r, QStringList({"INP=0", "LOS ANDES=0", "ACHS=0"}));
+}
+
+// A worker settled on 31/03/2004 and hired again on 01/04/2004: his CCAF
+// loan of the first employment had 02/3 of April (15,000) taken by the
+// settlement, which April's slip does not deduct; the fund is told only of
+// 01/2 (10,000) of the loan granted on 01/04/2004. Old code: 25,000.
+void TestPlanillaPrevired::cuotaCajaQueTomoUnFiniquito()
+{
+    EntornoPrueba en;
+    const auto c = prueba::creaMesPrevired(en);
+    db::creaTabla(c.Empresa, "finiqui", ColumnasTabla("finiqui"));
+    db::creaTabla(c.Periodo, "prestamo", ColumnasTabla("prestamo"));
+    db::creaTabla(c.Periodo, "detprest", ColumnasTabla("detprest"));
+    const QString rut = "01234567-8";
+    db::Consulta(c.Mes, "update personal set PER_FECING = '2004-04-01'").ejecuta();
+    inserta(c.Empresa, "finiqui", {{"FIN_NUMRUT", rut}, {"FIN_FECFIN", "2004-03-31"}, {"FIN_CUOTAS", "1:02/3:04/2004:15000;1:03/3:05/2004:15000"}});
+    inserta(c.Periodo, "prestamo", {{"PER_NUMRUT", rut}, {"PRE_NUMERO", 1}, {"PRE_FECHA", "2004-02-10"}, {"PRE_CAJA", "S"}});
+    inserta(c.Periodo, "prestamo", {{"PER_NUMRUT", rut}, {"PRE_NUMERO", 2}, {"PRE_FECHA", "2004-04-01"}, {"PRE_CAJA", "S"}});
+    inserta(c.Periodo, "detprest", {{"DET_NUMRUT", rut}, {"DET_NUMERO", 1}, {"DET_CUOTA", "02/3"}, {"DET_FECHA", "04/2004"},
+                                    {"DET_MONTO", 15000}, {"DET_PAGADO", "SI"}, {"PRE_CAJA", "S"}});
+    inserta(c.Periodo, "detprest", {{"DET_NUMRUT", rut}, {"DET_NUMERO", 2}, {"DET_CUOTA", "01/2"}, {"DET_FECHA", "04/2004"},
+                                    {"DET_MONTO", 10000}, {"DET_PAGADO", "NO"}, {"PRE_CAJA", "S"}});
+    QCOMPARE(CargaDatosDeclaracion(c, RPeriodo::de(2004, 4)).CuotasCaja.value(rut), 10000.0);
+    // The slip's own load leaves it out the same way.
+    const nomina::DatosMes datos = nomina::CargaDatosMes(c, RPeriodo::de(2004, 4));
+    QCOMPARE(int(datos.Busca(rut)->Cuotas.size()), 1);
 }
 
 void TestPlanillaPrevired::nombreApv_data()
