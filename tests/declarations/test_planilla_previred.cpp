@@ -49,6 +49,7 @@ private slots:
     void totalesDeTablaVacia();
     void nombreApv_data();
     void nombreApv();
+    void cuotaCajaQueTomoUnFiniquito_data();
     void cuotaCajaQueTomoUnFiniquito();
 };
 
@@ -436,12 +437,22 @@ void TestPlanillaPrevired::totalesDeTablaVacia()
     QCOMPARE(r, QStringList({"INP=0", "LOS ANDES=0", "ACHS=0"}));
 }
 
+void TestPlanillaPrevired::cuotaCajaQueTomoUnFiniquito_data()
+{
+    QTest::addColumn<QVariant>("tomadas");   // FIN_CUOTAS as stored
+    QTest::newRow("cuotas guardadas") << QVariant("1:02/3:04/2004:15000;1:03/3:05/2004:15000");
+    // Saved before the instalments were kept: it took every one after its
+    // month of the loans granted by its date.
+    QTest::newRow("finiquito anterior a las cuotas guardadas") << QVariant();
+}
+
 // A worker settled on 31/03/2004 and hired again on 01/04/2004: his CCAF
 // loan of the first employment had 02/3 of April (15,000) taken by the
 // settlement, which April's slip does not deduct; the fund is told only of
 // 01/2 (10,000) of the loan granted on 01/04/2004. Old code: 25,000.
 void TestPlanillaPrevired::cuotaCajaQueTomoUnFiniquito()
 {
+    QFETCH(QVariant, tomadas);
     EntornoPrueba en;
     const auto c = prueba::creaMesPrevired(en);
     db::creaTabla(c.Empresa, "finiqui", ColumnasTabla("finiqui"));
@@ -449,7 +460,7 @@ void TestPlanillaPrevired::cuotaCajaQueTomoUnFiniquito()
     db::creaTabla(c.Periodo, "detprest", ColumnasTabla("detprest"));
     const QString rut = "01234567-8";
     db::Consulta(c.Mes, "update personal set PER_FECING = '2004-04-01'").ejecuta();
-    inserta(c.Empresa, "finiqui", {{"FIN_NUMRUT", rut}, {"FIN_FECFIN", "2004-03-31"}, {"FIN_CUOTAS", "1:02/3:04/2004:15000;1:03/3:05/2004:15000"}});
+    inserta(c.Empresa, "finiqui", {{"FIN_NUMRUT", rut}, {"FIN_FECFIN", "2004-03-31"}, {"FIN_CUOTAS", tomadas}});
     inserta(c.Periodo, "prestamo", {{"PER_NUMRUT", rut}, {"PRE_NUMERO", 1}, {"PRE_FECHA", "2004-02-10"}, {"PRE_CAJA", "S"}});
     inserta(c.Periodo, "prestamo", {{"PER_NUMRUT", rut}, {"PRE_NUMERO", 2}, {"PRE_FECHA", "2004-04-01"}, {"PRE_CAJA", "S"}});
     inserta(c.Periodo, "detprest", {{"DET_NUMRUT", rut}, {"DET_NUMERO", 1}, {"DET_CUOTA", "02/3"}, {"DET_FECHA", "04/2004"},
