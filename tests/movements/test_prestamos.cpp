@@ -123,6 +123,8 @@ private slots:
     void hojaDiezColumnas();
     void reportes();
     void listaConNombreLargo();
+    void cuotaTomadaPorFiniquito_data();
+    void cuotaTomadaPorFiniquito();
 };
 
 void TestPrestamos::cuotas_data()
@@ -781,6 +783,60 @@ void TestPrestamos::listaConNombreLargo()
     }
     QVERIFY(finLargo > 0);
     QVERIFY2(finLargo <= inicioCorto + 0.05, qPrintable(QStringLiteral("%1 > %2").arg(finLargo).arg(inicioCorto)));
+}
+
+void TestPrestamos::cuotaTomadaPorFiniquito_data()
+{
+    QTest::addColumn<bool>("guardadas");        // FIN_CUOTAS kept; else NULL (saved before they were)
+    QTest::addColumn<QString>("rut");
+    QTest::addColumn<int>("numero");
+    QTest::addColumn<QString>("cuota");
+    QTest::addColumn<QString>("fecha");
+    QTest::addColumn<bool>("pagada");
+    QTest::addColumn<QDate>("fechaPrestamo");
+    QTest::addColumn<bool>("tomada");
+    // PEREZ settled on 31/03/2004, taking 02/3 (04/2004) and 03/3 (05/2004)
+    // of loan 1 granted on 10/02/2004.
+    const QString rut = QStringLiteral("01234567-8");
+    const QDate enero(2004, 2, 10);
+    QTest::newRow("tomada") << true << rut << 1 << "02/3" << "04/2004" << true << enero << true;
+    // Given back (the settlement deleted, the loan changed): owed, a pay takes it.
+    QTest::newRow("abierta otra vez") << true << rut << 1 << "02/3" << "04/2004" << false << enero << false;
+    // Loan 1 deleted and its number given to a loan of his next employment.
+    QTest::newRow("préstamo posterior con su número") << true << rut << 1 << "02/3" << "04/2004" << true << QDate(2004, 4, 1)
+                                                     << false;
+    QTest::newRow("otra cuota") << true << rut << 1 << "01/2" << "04/2004" << true << enero << false;
+    QTest::newRow("otro trabajador") << true << "05555555-5" << 1 << "02/3" << "04/2004" << true << enero << false;
+    QTest::newRow("sin cuotas guardadas") << false << rut << 1 << "02/3" << "04/2004" << true << enero << true;
+    // Its own month's instalment the final pay deducted.
+    QTest::newRow("sin cuotas guardadas: su mes") << false << rut << 1 << "01/3" << "03/2004" << true << enero << false;
+    QTest::newRow("sin cuotas guardadas: préstamo posterior") << false << rut << 2 << "01/2" << "04/2004" << true
+                                                             << QDate(2004, 4, 1) << false;
+}
+
+// Which instalments a settlement took, asked of the loan ledger by the pay,
+// the closing and the declarations: those it saved, still paid, of a loan of
+// its own employment; the month's loans and CCAF instalments leave them out.
+void TestPrestamos::cuotaTomadaPorFiniquito()
+{
+    QFETCH(bool, guardadas);
+    QFETCH(QString, rut);
+    QFETCH(int, numero);
+    QFETCH(QString, cuota);
+    QFETCH(QString, fecha);
+    QFETCH(bool, pagada);
+    QFETCH(QDate, fechaPrestamo);
+    QFETCH(bool, tomada);
+    AnoPrueba a;
+    const QString empresa = CarpetaEmpresa();
+    CreaTablasEmpresa(empresa);
+    db::Consulta q(empresa, "insert into finiqui (FIN_NUMRUT, FIN_FECFIN, FIN_CUOTAS) values (:rut, :f, :c)");
+    q.param("rut", QStringLiteral("01234567-8")).param("f", QDate(2004, 3, 31))
+        .param("c", guardadas ? QVariant("1:02/3:04/2004:15000;1:03/3:05/2004:15000") : QVariant());
+    q.ejecuta();
+    QCOMPARE(CuotasDeFiniquitos::Lee(empresa).Tomada(rut, numero, cuota, fecha, pagada, fechaPrestamo), tomada);
+    // Read for a month before the settlement, it took nothing yet.
+    QVERIFY(!CuotasDeFiniquitos::Lee(empresa, QDate(2004, 3, 1)).Tomada(rut, numero, cuota, fecha, pagada, fechaPrestamo));
 }
 
 QTEST_MAIN(TestPrestamos)
