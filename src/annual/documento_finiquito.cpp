@@ -217,8 +217,19 @@ std::optional<DocumentoPreparado> ReporteFiniquitos(const QList<Finiquito> &list
         det[QStringLiteral("con")] = f.fechaContrato.toString(QStringLiteral("dd/MM/yyyy"));
         det[QStringLiteral("causa")] = f.causa;
         det[QStringLiteral("ley")] = f.articulo;
+        // The final pay as the document reads it; one that cannot be
+        // computed here is said so, not left out of a figure.
+        const std::optional<long long> liquido = LiquidoDeLaLista(f);
+        if (!liquido) {
+            det[QStringLiteral("liquido")] = QStringLiteral("No calculable");
+            det[QStringLiteral("adeuda")] = QString();
+            gen.imprime(det);
+            continue;
+        }
+        Finiquito conLiquido = f;
+        conLiquido.liquidoSueldo = *liquido;
         // As the document: the employer pays 0 and the worker owes the rest.
-        const long long total = TotalFiniquito(f);
+        const long long total = TotalFiniquito(conLiquido);
         const double pagado = double(std::max(0LL, total));
         (det[QStringLiteral("liquido")] = FormatoNumero().formatea(pagado, QStringLiteral(",0"))).cifra(pagado, QStringLiteral(",0"));
         if (total < 0)

@@ -9,6 +9,7 @@
 #include "core/cerrojo_empresa.h"
 #include "core/puntos_control.h"
 #include "core/textos.h"
+#include "masterdata/contratos.h"
 #include "movements/prestamos.h"
 #include "payroll/calculo_pago.h"
 #include "platform/db/consulta.h"
@@ -90,6 +91,7 @@ Finiquito deConsulta(const db::Consulta &q)
     f.textoPrestamo = q.texto(QStringLiteral("FIN_PRES"));
     f.prestamo = q.entero(QStringLiteral("FIN_MONP"));
     f.liquidoSueldo = q.entero(QStringLiteral("LIQ_SUELDO"));
+    f.liquidoSinCalcular = f.liquidoSueldo == 0 && q.campo(QStringLiteral("FIN_DEVUELVE")).isNull();
     f.impreso = q.logico(QStringLiteral("FIN_IMPRESO"));
     f.cuotas = textoACuotas(q.texto(QStringLiteral("FIN_CUOTAS")));
     f.leida = FilaLeida::de(q);
@@ -255,7 +257,8 @@ QDate fechaRetiroEnMes(const QString &carpetaMes, const QString &rut)
 // retirement date of its own for him, neither `anterior` (the one the
 // reopened month's change replaces) nor `nuevo`, was changed there since:
 // it is not overwritten from the reopened month, and the change is refused
-// naming the working month where to make it.
+// naming the month where to make it: the working month, or the closed month
+// to reopen.
 QList<QPair<int, int>> mesesConElTrabajador(const MesesPosteriores &posteriores, const QString &rut, const QDate &anterior,
                                             const QDate &nuevo)
 {
@@ -273,9 +276,15 @@ QList<QPair<int, int>> mesesConElTrabajador(const MesesPosteriores &posteriores,
             const QString nombre = (q.texto(QStringLiteral("PER_APEPAT")).trimmed() + QLatin1Char(' ')
                                     + q.texto(QStringLiteral("PER_APEMAT")).trimmed() + QLatin1Char(' ')
                                     + q.texto(QStringLiteral("PER_NOMBRE")).trimmed()).simplified();
-            throw ErrorRetiroPosterior(QStringLiteral("El trabajador %1 ya tiene otra fecha de retiro en %2: modifíquela en el "
-                                                      "mes actual, %3.")
-                                           .arg(nombre, nombreMes(m), nombreMes(posteriores.vuelta)));
+            // A closed month is changed by reopening it; the working month
+            // the company goes back to is open.
+            const bool actual = m.AnoNum == posteriores.vuelta.AnoNum && m.MesNum == posteriores.vuelta.MesNum;
+            throw ErrorRetiroPosterior(
+                actual ? QStringLiteral("El trabajador %1 ya tiene otra fecha de retiro en %2: modifíquela en el mes actual, %2.")
+                             .arg(nombre, nombreMes(m))
+                       : QStringLiteral("El trabajador %1 ya tiene otra fecha de retiro en %2, mes cerrado: modifíquela "
+                                        "reabriendo %2 desde el mes actual, %3.")
+                             .arg(nombre, nombreMes(m), nombreMes(posteriores.vuelta)));
         }
         r.append({m.AnoNum, m.MesNum});
     }
@@ -562,6 +571,68 @@ void escribeDevolucion(const QString &carpeta, const QString &esquema, const QSt
     u.param(QStringLiteral("d"), d.texto()).param(QStringLiteral("rut"), rut).param(QStringLiteral("f"), fecha).ejecuta();
 }
 
+// The contract a settlement closed, kept in its FIN_DEVUELVE ("contrato":
+// its rowid and contract date; null when the RUT had none that the date
+// falls in), so that its re-saves and its deletion reach that contract and
+// no other of the RUT: a worker hired again has one per employment.
+const QString ClaveContrato = QStringLiteral("contrato");
+
+QJsonObject anotaContrato(QJsonObject o, qlonglong id, const QDate &fechaContrato)
+{
+    o.insert(ClaveContrato, id == 0 ? QJsonValue(QJsonValue::Null)
+                                    : QJsonValue(QJsonObject{{QStringLiteral("id"), id},
+                                                             {QStringLiteral("fecha"), fechaContrato.isValid()
+                                                                  ? QJsonValue(fechaContrato.toString(Qt::ISODate))
+                                                                  : QJsonValue(QJsonValue::Null)}}));
+    return o;
+}
+
+// The contract the settlement of `rut` on `fecha` closed, while it still
+// ends on that date (0: none). The one recorded (`devuelve`) is checked to
+// be still that contract; a settlement saved before the contract was
+// recorded wrote its date into one of them: the one of its employment
+// holding the date, else any of the RUT holding it.
+qlonglong contratoDelFiniquito(const QString &carpeta, const QJsonObject &devuelve, const QString &rut, const QDate &fecha)
+{
+    if (!db::existeTabla(carpeta, QStringLiteral("contrato")))
+        return 0;
+    db::Consulta q(carpeta);
+    if (devuelve.contains(ClaveContrato)) {
+        const QJsonObject c = devuelve.value(ClaveContrato).toObject();
+        if (c.isEmpty())
+            return 0;
+        const QDate fechaContrato = QDate::fromString(c.value(QStringLiteral("fecha")).toString(), Qt::ISODate);
+        q.sql(QStringLiteral("select rowid as id from contrato where rowid = :id and CON_NUMRUT = :rut and CON_FECFIN = :f and "
+                             "(CON_FECING = :fc or (:fc is null and (CON_FECING is null or CON_FECING = '')))"));
+        q.param(QStringLiteral("id"), c.value(QStringLiteral("id")).toInteger())
+            .param(QStringLiteral("rut"), rut)
+            .param(QStringLiteral("f"), fecha)
+            .param(QStringLiteral("fc"), fechaContrato.isValid() ? QVariant(fechaContrato) : QVariant())
+            .abre();
+        return q.eof() ? 0 : q.entero(QStringLiteral("id"));
+    }
+    q.sql(QStringLiteral("select rowid as id from contrato where CON_NUMRUT = :rut and CON_FECFIN = :f order by rowid = :del desc, "
+                         "rowid limit 1"));
+    q.param(QStringLiteral("rut"), rut).param(QStringLiteral("f"), fecha)
+        .param(QStringLiteral("del"), contratos::ContratoDelEmpleo(carpeta, QStringLiteral("main"), rut, fecha)).abre();
+    return q.eof() ? 0 : q.entero(QStringLiteral("id"));
+}
+
+QDate fechaContratoDe(const QString &carpeta, qlonglong id, const QString &columna)
+{
+    db::Consulta q(carpeta, QStringLiteral("select %1 from contrato where rowid = :id").arg(columna));
+    q.param(QStringLiteral("id"), id).abre();
+    return q.eof() ? QDate() : q.fecha(columna);
+}
+
+void fijaFinContrato(const QString &carpeta, qlonglong id, const QVariant &fin)
+{
+    if (id == 0)
+        return;
+    db::Consulta q(carpeta, QStringLiteral("update contrato set CON_FECFIN = :f where rowid = :id"));
+    q.param(QStringLiteral("f"), fin).param(QStringLiteral("id"), id).ejecuta();
+}
+
 // Whether month `m`'s parameter row is there: a month whose row is gone
 // keeps its annual rows, as its closing again does (nothing is computed
 // from zeros).
@@ -602,11 +673,57 @@ void borraFilasAnuales(const QString &carpeta, const QString &esquema, const QSt
     b.param(QStringLiteral("rut"), rut).param(QStringLiteral("m"), mes).ejecuta();
 }
 
-// Writes a kept annual row back into `RESANUAL` under `esquema`, every
-// column of it the table still has (`columnas`). The kept rows are the
-// program's own, but a column name is checked before it reaches the SQL.
-void insertaFilaAnual(const QString &carpeta, const QString &esquema, const QStringList &columnas, const QJsonObject &fila)
+// Whether the rows hold nothing of their own: every amount 0 or empty, as
+// the certificates and "Calcular exentos" write the months a worker has no
+// row in. Such rows give way to the row a month pays him.
+bool sinMontos(const QJsonArray &filas)
 {
+    for (const QJsonValue &v : filas)
+        for (const char *c : {"RES_SUELDO", "RES_DESCTO", "RES_IMPUES", "RES_EXENTA"})
+            if (columnaGuardada(v.toObject(), QString::fromLatin1(c)).toDouble() != 0)
+                return false;
+    return true;
+}
+
+// Whether the rows carry something the pay does not give again: amounts
+// with what the certificates wrote beside them (number, updated amounts).
+bool conCertificados(const QJsonArray &filas)
+{
+    if (sinMontos(filas))
+        return false;
+    for (const QJsonValue &v : filas)
+        for (const char *c : {"RES_CERTI", "RES_SA", "RES_IA", "RES_IMPOACT", "EXENTAACT"}) {
+            const QJsonValue x = columnaGuardada(v.toObject(), QString::fromLatin1(c));
+            if (!x.isNull() && !x.isUndefined())
+                return true;
+        }
+    return false;
+}
+
+// The certificate number his rows of the year carry (RES_CERTI, the same
+// on every row of a worker), null when none: a row written back or anew
+// carries it too, so that form 1887 and its file list him once.
+QVariant numeroCertificado(const QString &carpeta, const QString &esquema, const QString &rut)
+{
+    db::Consulta q(carpeta, QStringLiteral("select max(RES_CERTI) as n from %1.RESANUAL where PER_NUMRUT = :rut").arg(esquema));
+    q.param(QStringLiteral("rut"), rut).abre();
+    return q.campo(QStringLiteral("n"));
+}
+
+// Writes a kept annual row back into `RESANUAL` under `esquema`, every
+// column of it the table still has (`columnas`), with the certificate
+// number `certificado` his rows carry now when there is one. The kept rows
+// are the program's own, but a column name is checked before it reaches the
+// SQL.
+void insertaFilaAnual(const QString &carpeta, const QString &esquema, const QStringList &columnas, QJsonObject fila,
+                      const QVariant &certificado = {})
+{
+    if (!certificado.isNull()) {
+        for (const QString &k : fila.keys())
+            if (k.compare(QLatin1String("RES_CERTI"), Qt::CaseInsensitive) == 0)
+                fila.remove(k);
+        fila.insert(QStringLiteral("RES_CERTI"), QJsonValue::fromVariant(certificado));
+    }
     static const QRegularExpression nombreValido(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     QStringList nombres, marcas;
     QVariantList valores;
@@ -713,21 +830,17 @@ QJsonArray quitaRegistrosAnuales(const QString &carpeta, const QString &esquema,
 // closing writes when the month pays him, none otherwise. A row already as
 // the closing writes it stays as it is; one removed is kept
 // (RESANUAL_QUITADAS) and given back whole when a later date makes the
-// month pay him the same again. `soloSinFila`: only in a month that holds
-// no row of his now.
+// month pay him the same again. A row written carries the certificate
+// number his rows carry. `soloSinFila`: only in a month that holds no row
+// of his own now (none, or only empty ones), and only the row his pay gives.
 void recalculaRegistrosAnuales(const QString &carpeta, const QString &esquema, const QString &codigo, const QString &rut,
                                const QList<RPeriodo> &meses, const QDate &retiro, bool soloSinFila = false)
 {
     for (const RPeriodo &m : meses) {
         if (!mesConParametros(codigo, m))
             continue;
-        if (soloSinFila) {
-            db::Consulta n(carpeta, QStringLiteral("select count(*) as n from %1.RESANUAL where PER_NUMRUT = :rut and RES_NUMMES = :m")
-                                        .arg(esquema));
-            n.param(QStringLiteral("rut"), rut).param(QStringLiteral("m"), m.Mes).abre();
-            if (n.entero(QStringLiteral("n")) > 0)
-                continue;
-        }
+        if (soloSinFila && !sinMontos(filasAnuales(carpeta, esquema, rut, m.Mes)))
+            continue;
         std::optional<cierre::RegistroAnual> ra;
         QString nombre;
         const QString carpetaMes = carpetaMesDe(codigo, m.AnoNum, m.MesNum);
@@ -754,36 +867,46 @@ void recalculaRegistrosAnuales(const QString &carpeta, const QString &esquema, c
         // what the certificates wrote into it.
         if (ra && actuales.size() == 1 && mismoRegistro(actuales.first().toObject(), *ra))
             continue;
-        borraFilasAnuales(carpeta, esquema, rut, m.Mes);
-        if (!ra) {
-            // Kept whole, for a later date that makes the month pay him again.
-            if (!actuales.isEmpty())
-                guardaAnualesQuitadas(carpeta, esquema, rut, m.Mes, actuales);
+        // Only the month with no row of his own gets one here.
+        if (soloSinFila && !ra)
             continue;
-        }
+        const QVariant certificado = numeroCertificado(carpeta, esquema, rut);
+        borraFilasAnuales(carpeta, esquema, rut, m.Mes);
+        // What it removes is kept whole, for a later date that makes the
+        // month pay him the same again: a row with the certificates' columns
+        // before one written here without them.
         const QJsonArray quitadas = tomaAnualesQuitadas(carpeta, esquema, rut, m.Mes);
-        if (quitadas.size() == 1 && mismoRegistro(quitadas.first().toObject(), *ra)) {
-            insertaFilaAnual(carpeta, esquema, columnasAnuales(carpeta, esquema), quitadas.first().toObject());
+        const bool vuelve = ra && quitadas.size() == 1 && mismoRegistro(quitadas.first().toObject(), *ra);
+        const QJsonArray guardar = conCertificados(actuales) || vuelve || quitadas.isEmpty() ? actuales : quitadas;
+        if (!guardar.isEmpty() && !(vuelve && !conCertificados(actuales)))
+            guardaAnualesQuitadas(carpeta, esquema, rut, m.Mes, guardar);
+        if (!ra)
+            continue;
+        if (vuelve) {
+            insertaFilaAnual(carpeta, esquema, columnasAnuales(carpeta, esquema), quitadas.first().toObject(), certificado);
             continue;
         }
         db::Consulta a(carpeta, QStringLiteral("insert into %1.RESANUAL (RES_NOMBRE, RES_SUELDO, RES_DESCTO, RES_IMPUES, "
-                                               "RES_EXENTA, RES_VIGE, MES_COMPLETO, PER_NUMRUT, RES_NUMMES) values (:n, :s, "
-                                               ":d, :i, :e, 'V', :c, :rut, :m)").arg(esquema));
+                                               "RES_EXENTA, RES_VIGE, MES_COMPLETO, PER_NUMRUT, RES_NUMMES, RES_CERTI) values "
+                                               "(:n, :s, :d, :i, :e, 'V', :c, :rut, :m, :cert)").arg(esquema));
         a.param(QStringLiteral("n"), nombre).param(QStringLiteral("s"), ra->sueldo).param(QStringLiteral("d"), ra->descuento)
             .param(QStringLiteral("i"), ra->impuesto).param(QStringLiteral("e"), ra->exenta).param(QStringLiteral("c"), ra->completo)
-            .param(QStringLiteral("rut"), rut).param(QStringLiteral("m"), m.Mes).ejecuta();
+            .param(QStringLiteral("rut"), rut).param(QStringLiteral("m"), m.Mes).param(QStringLiteral("cert"), certificado).ejecuta();
     }
 }
 
 // Gives back the annual rows of `rut` a settlement removed from the closed
 // months `meses` of year `ano` (`RESANUAL` of folder `carpetaAno`, under
 // `esquema` of the connection of `carpeta`), each exactly as it was, every
-// column the table still has. A month that holds a row of his now keeps it
-// (the settlement did not take that one); one where nothing was kept gets
-// nothing, except in a settlement saved before the rows were kept, which
-// gets the row his pay there gives with his retirement date back to
-// `retiro`. The kept rows are the program's own, but each is checked to be
-// his and of a month given back before it is written.
+// column the table still has, with the certificate number his rows carry
+// now. A month that holds a row of his own now keeps it (the settlement did
+// not take that one); an empty one (every amount 0, as a certificate run or
+// "Calcular exentos" adds for a month without his row) gives way. One where
+// nothing was kept gets nothing, except in a settlement saved before the
+// rows were kept, which gets the row his pay there gives with his
+// retirement date back to `retiro`. The kept rows are the program's own,
+// but each is checked to be his and of a month given back before it is
+// written.
 void devuelveRegistrosAnuales(const QString &carpeta, const QString &esquema, const QString &carpetaAno, const QString &codigo,
                               const QString &rut, const QList<RPeriodo> &meses, const Devolucion &d, int ano,
                               const QDate &retiro)
@@ -792,24 +915,25 @@ void devuelveRegistrosAnuales(const QString &carpeta, const QString &esquema, co
     const QJsonArray guardadas = d.anuales(ano);
     QList<RPeriodo> sinGuardar;
     for (const RPeriodo &m : meses) {
-        db::Consulta n(carpeta, QStringLiteral("select count(*) as n from %1.RESANUAL where PER_NUMRUT = :rut and RES_NUMMES = :m")
-                                    .arg(esquema));
-        n.param(QStringLiteral("rut"), rut).param(QStringLiteral("m"), m.Mes).abre();
-        const bool tiene = n.entero(QStringLiteral("n")) > 0;
-        n.cierra();
-        if (tiene)
+        // A row of his own there stays; empty ones give way.
+        if (!sinMontos(filasAnuales(carpeta, esquema, rut, m.Mes)))
             continue;
-        bool guardada = false;
+        QList<QJsonObject> suyas;
         for (const QJsonValue &v : guardadas) {
             const QJsonObject fila = v.toObject();
-            if (columnaGuardada(fila, QStringLiteral("RES_NUMMES")).toString().trimmed() != m.Mes
-                || columnaGuardada(fila, QStringLiteral("PER_NUMRUT")).toString().trimmed() != rut.trimmed())
-                continue;
-            guardada = true;
-            insertaFilaAnual(carpeta, esquema, columnas, fila);
+            if (columnaGuardada(fila, QStringLiteral("RES_NUMMES")).toString().trimmed() == m.Mes
+                && columnaGuardada(fila, QStringLiteral("PER_NUMRUT")).toString().trimmed() == rut.trimmed())
+                suyas.append(fila);
         }
-        if (!guardada && d.legado())
-            sinGuardar.append(m);
+        if (suyas.isEmpty()) {
+            if (d.legado())
+                sinGuardar.append(m);
+            continue;
+        }
+        const QVariant certificado = numeroCertificado(carpeta, esquema, rut);
+        borraFilasAnuales(carpeta, esquema, rut, m.Mes);
+        for (const QJsonObject &fila : std::as_const(suyas))
+            insertaFilaAnual(carpeta, esquema, columnas, fila, certificado);
     }
     recalculaRegistrosAnuales(carpeta, esquema, codigo, rut, sinGuardar, retiro, true);
 }
@@ -1091,6 +1215,23 @@ long long LiquidoFinalFiniquito(const QString &rut, const QDate &fecha)
                                 QStringLiteral("El líquido de ") + e->Identificacion());
 }
 
+std::optional<long long> LiquidoDeLaLista(const Finiquito &f)
+{
+    if (!f.liquidoSinCalcular)
+        return f.liquidoSueldo;
+    if (f.fecha.year() != estado::Periodo.AnoNum || f.fecha.month() != estado::Periodo.MesNum)
+        return std::nullopt;
+    db::Consulta p(CarpetaMes(), QStringLiteral("select count(*) as n from personal where PER_NUMRUT = :rut"));
+    p.param(QStringLiteral("rut"), f.rut).abre();
+    if (p.entero(QStringLiteral("n")) == 0)
+        return std::nullopt;
+    try {
+        return LiquidoFinalFiniquito(f.rut, f.fecha);
+    } catch (const nomina::ErrorCalculoPago &) {
+        return std::nullopt;
+    }
+}
+
 long long TotalFiniquito(const Finiquito &f)
 {
     return f.liquidoSueldo + f.vacaciones + f.indemnizacion + f.regalias1 + f.regalias2 - f.descuento1 - f.descuento2
@@ -1265,6 +1406,16 @@ FilaLeida GuardaFiniquito(const Finiquito &dado)
                 yaRetirado.append(m);
         devolucion.anotaRetiroPropio(yaRetirado);
     }
+    // The contract of the employment it ends: chosen on the first save and
+    // kept, so that a contract added since changes nothing.
+    qlonglong contrato = 0;
+    if (existe)
+        contrato = contratoDelFiniquito(empresa, devolucion.objeto(), f.rut, f.fecha);
+    else if (db::existeTabla(empresa, QStringLiteral("contrato")))
+        contrato = contratos::ContratoDelEmpleo(empresa, QStringLiteral("main"), f.rut, f.fecha);
+    if (!existe || (contrato != 0 && !devolucion.objeto().contains(ClaveContrato)))
+        devolucion = Devolucion(anotaContrato(devolucion.objeto(), contrato,
+                                              contrato == 0 ? QDate() : fechaContratoDe(empresa, contrato, QStringLiteral("CON_FECING"))));
     if (existe) {
         w.sql(QStringLiteral(
             "update finiqui set FIN_NOMBRE=:nombre, FIN_FECCON=:feccon, FIN_CAUSA=:causa, FIN_TERMIN=:termin, "
@@ -1272,17 +1423,15 @@ FilaLeida GuardaFiniquito(const Finiquito &dado)
             "FIN_DES1=:des1, FIN_MOND1=:mond1, FIN_DES2=:des2, FIN_MOND2=:mond2, FIN_PRES=:pres, FIN_MONP=:monp, "
             "FIN_FECANO=:fecano, LIQ_SUELDO=:liq, FIN_CUOTAS=:cuotas where FIN_NUMRUT=:rut and FIN_FECFIN=:fecfin"));
     } else {
-        // What the save replaces, so that deleting the settlement puts it back.
-        db::Consulta con(empresa, QStringLiteral("select CON_FECFIN from contrato where CON_NUMRUT = :rut order by rowid limit 1"));
-        con.param(QStringLiteral("rut"), f.rut).abre();
         w.sql(QStringLiteral(
             "insert into finiqui (FIN_NUMRUT, FIN_NOMBRE, FIN_FECFIN, FIN_FECCON, FIN_CAUSA, FIN_TERMIN, FIN_VACA, "
             "FIN_INDE, FIN_REG1, FIN_MONR1, FIN_REG2, FIN_MONR2, FIN_DES1, FIN_MOND1, FIN_DES2, FIN_MOND2, FIN_PRES, "
             "FIN_MONP, FIN_FECANO, FIN_IMPRESO, LIQ_SUELDO, FIN_CUOTAS, FIN_RETANT, FIN_CONANT) values (:rut, :nombre, "
             ":fecfin, :feccon, :causa, :termin, :vaca, :inde, :reg1, :monr1, :reg2, :monr2, :des1, :mond1, :des2, "
             ":mond2, :pres, :monp, :fecano, 0, :liq, :cuotas, :retant, :conant)"));
+        // What the save replaces, so that deleting the settlement puts it back.
         w.param(QStringLiteral("retant"), fechaONula(retiroAnterior))
-            .param(QStringLiteral("conant"), con.eof() ? fechaONula({}) : fechaONula(con.fecha(QStringLiteral("CON_FECFIN"))));
+            .param(QStringLiteral("conant"), contrato == 0 ? fechaONula({}) : fechaONula(fechaContratoDe(empresa, contrato, QStringLiteral("CON_FECFIN"))));
     }
     w.param(QStringLiteral("rut"), f.rut.left(10))
         .param(QStringLiteral("nombre"), f.nombre.left(50))
@@ -1312,9 +1461,7 @@ FilaLeida GuardaFiniquito(const Finiquito &dado)
     pendiente.anoPresente = anoPresente;
     db::Consulta per(empresa, QStringLiteral("update mes.personal set PER_FECRET = :f where PER_NUMRUT = :rut"));
     per.param(QStringLiteral("f"), f.fecha).param(QStringLiteral("rut"), f.rut).ejecuta();
-    db::Consulta con(empresa, QStringLiteral("update contrato set CON_FECFIN = :f where rowid = "
-                                             "(select min(rowid) from contrato where CON_NUMRUT = :rut)"));
-    con.param(QStringLiteral("f"), f.fecha).param(QStringLiteral("rut"), f.rut).ejecuta();
+    fijaFinContrato(empresa, contrato, f.fecha);
     if (prestamos) {
         const QStringList cerrados = cerradosDelLibro(pendiente.meses, pendiente.vuelta, anoTrabajo);
         devolucion.agregaCuotas(anoTrabajo, marcaCuotas(empresa, Ano, f.rut, f.cuotas, true, cerrados));
@@ -1370,9 +1517,8 @@ void EliminaFiniquito(const QString &rut, const QDate &fecha)
     }
     db::Consulta per(empresa, QStringLiteral("update mes.personal set PER_FECRET = :f where PER_NUMRUT = :rut"));
     per.param(QStringLiteral("f"), retiro).param(QStringLiteral("rut"), rut).ejecuta();
-    db::Consulta con(empresa, QStringLiteral("update contrato set CON_FECFIN = :f where rowid = "
-                                             "(select min(rowid) from contrato where CON_NUMRUT = :rut)"));
-    con.param(QStringLiteral("f"), finContrato).param(QStringLiteral("rut"), rut).ejecuta();
+    // The contract it closed, and no other of the RUT, gets its end back.
+    fijaFinContrato(empresa, contratoDelFiniquito(empresa, devolucion.objeto(), rut, fecha), finContrato);
     db::Consulta b(empresa, QStringLiteral("delete from finiqui where FIN_NUMRUT = :rut and FIN_FECFIN = :f"));
     b.param(QStringLiteral("rut"), rut).param(QStringLiteral("f"), fecha).ejecuta();
     if (db::existeTabla(CarpetaPeriodo(), QStringLiteral("RESANUAL")))

@@ -86,6 +86,9 @@ struct Finiquito {
     // the one the pay computes for the settlement's date, which the save
     // stores, so that the screen, the document and the list state one sum.
     long long liquidoSueldo = 0;
+    // Stored before the save computed an empty final pay (its row has no
+    // FIN_DEVUELVE either): its 0 may stand for the computed one.
+    bool liquidoSinCalcular = false;
     bool impreso = false;
     QList<CuotaSaldada> cuotas;   // the instalments this settlement set paid
     // The row as read (LeeFiniquito); given with a save, the save writes
@@ -95,6 +98,14 @@ struct Finiquito {
 
 // final pay + vacation + indemnity + earnings - discounts - loan balance.
 long long TotalFiniquito(const Finiquito &f);
+
+// The final pay the list prints for a settlement, the document's figure:
+// the stored one, or, for a 0 stored before the save computed it
+// (`liquidoSinCalcular`), LiquidoFinalFiniquito while the working month is
+// the settlement's and holds him. Nothing when it cannot be computed here:
+// the list says so rather than print a sum without it.
+// Raises db::ErrorBaseDatos.
+std::optional<long long> LiquidoDeLaLista(const Finiquito &f);
 
 // The checks before saving, in order. `control` names the control that
 // gets the focus: "CBoxPersonal", "CBoxCausal", "EdmontoDesc1", "EdMontoDesc2".

@@ -20,6 +20,15 @@ namespace {
 
 QString dosDigitos(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
+// A month row added for a worker carries the certificate number his other
+// rows carry (the same on every row of a worker, null when none yet): one
+// without it would give him a second line in form 1887 and its file.
+// `marca`: the parameter holding his RUT.
+QString suCertificado(const QString &marca)
+{
+    return QStringLiteral("(select max(c.RES_CERTI) from resanual c where c.PER_NUMRUT = %1)").arg(marca);
+}
+
 // The amounts of one worker's month, ready to write.
 struct MesCalculado {
     QString rut;
@@ -61,7 +70,8 @@ void CompletarMesesTrabajador(const QString &rut, const QString &nombre)
         return;
     db::Transaccion t(anio);
     db::Consulta ins(anio, QStringLiteral("insert into resanual (PER_NUMRUT, RES_NOMBRE, RES_NUMMES, RES_SUELDO, RES_DESCTO, "
-                                          "RES_IMPUES, RES_EXENTA, RES_VIGE) values (:r, :n, :m, 0, 0, 0, 0, 'A')"));
+                                          "RES_IMPUES, RES_EXENTA, RES_VIGE, RES_CERTI) values (:r, :n, :m, 0, 0, 0, 0, 'A', %1)")
+                               .arg(suCertificado(QStringLiteral(":r"))));
     for (int m = 1; m <= 12; ++m) {
         if (hay.contains(dosDigitos(m)))
             continue;
@@ -181,8 +191,9 @@ void GuardaMes(const QString &rut, const QString &nombre, const QString &mes, do
     q.ejecuta();
     if (q.filasAfectadas() > 0)
         return;
-    db::Consulta i(anio, QStringLiteral("Insert Into RESANUAL (PER_NUMRUT,RES_NOMBRE,RES_NUMMES,RES_SUELDO,RES_DESCTO,RES_IMPUES,RES_EXENTA) "
-                                        "Values (:cRut,:cNombre,:cMes,:nSueldo,:nDescto,:nImpues,:nExenta)"));
+    db::Consulta i(anio, QStringLiteral("Insert Into RESANUAL (PER_NUMRUT,RES_NOMBRE,RES_NUMMES,RES_SUELDO,RES_DESCTO,RES_IMPUES,RES_EXENTA,"
+                                        "RES_CERTI) Values (:cRut,:cNombre,:cMes,:nSueldo,:nDescto,:nImpues,:nExenta,%1)")
+                             .arg(suCertificado(QStringLiteral(":cRut"))));
     i.param(QStringLiteral("cRut"), rut).param(QStringLiteral("cNombre"), nombre.left(40)).param(QStringLiteral("cMes"), mes)
         .param(QStringLiteral("nSueldo"), sueldo).param(QStringLiteral("nDescto"), descuento)
         .param(QStringLiteral("nImpues"), impuesto).param(QStringLiteral("nExenta"), exenta);
@@ -226,7 +237,8 @@ void RecalcularMesesAnteriores(const std::function<void(int)> &progreso)
     try {
         db::Transaccion t(anio);
         db::Consulta ins(anio, QStringLiteral("insert into resanual (PER_NUMRUT, RES_NOMBRE, RES_NUMMES, RES_SUELDO, RES_DESCTO, "
-                                              "RES_IMPUES, RES_EXENTA, RES_VIGE) values (:r, :n, :m, 0, 0, 0, 0, 'A')"));
+                                              "RES_IMPUES, RES_EXENTA, RES_VIGE, RES_CERTI) values (:r, :n, :m, 0, 0, 0, 0, 'A', %1)")
+                                   .arg(suCertificado(QStringLiteral(":r"))));
         db::Consulta hay(anio, QStringLiteral("select count(*) as n from resanual where per_numrut = :r and res_nummes = :m"));
         for (const Trabajador &w : lista) {
             for (int m = 1; m <= 12; ++m) {

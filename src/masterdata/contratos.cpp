@@ -287,6 +287,23 @@ void EliminaContrato(const QString &rut, const QDate &fechaContrato)
     q.param(QStringLiteral("v_rut"), rut).param(QStringLiteral("dFec_Ing"), fechaOVacia(fechaContrato)).ejecuta();
 }
 
+qlonglong ContratoDelEmpleo(const QString &carpeta, const QString &esquema, const QString &rut, const QDate &fecha)
+{
+    // A date left empty is kept as an empty text by older rows.
+    const QString inicio = QStringLiteral("coalesce(nullif(CON_FECCON, ''), nullif(CON_FECING, ''))");
+    db::Consulta q(carpeta, fecha.isValid()
+                                ? QStringLiteral("select rowid as id from %1.contrato where CON_NUMRUT = :rut and (%2 <= :f or %2 is "
+                                                 "null) order by %2 is null, %2 desc, nullif(CON_FECING, '') desc, rowid limit 1")
+                                      .arg(esquema, inicio)
+                                : QStringLiteral("select rowid as id from %1.contrato where CON_NUMRUT = :rut order by rowid limit 1")
+                                      .arg(esquema));
+    q.param(QStringLiteral("rut"), rut);
+    if (fecha.isValid())
+        q.param(QStringLiteral("f"), fecha);
+    q.abre();
+    return q.eof() ? 0 : q.entero(QStringLiteral("id"));
+}
+
 void AbreContratosDelMes(db::Consulta &q, const QDate &finMes, const QString &campo, const QString &direccion)
 {
     static const QStringList campos = {QStringLiteral("CON_NUMRUT"), QStringLiteral("CON_APEPAT"),

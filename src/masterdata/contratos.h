@@ -82,6 +82,15 @@ bool ExisteContrato(const QString &rut, const QDate &fechaContrato);
 FilaLeida GuardaContrato(const Contrato &contrato, bool conPersonal = true, QString *falloPosteriores = nullptr);
 void EliminaContrato(const QString &rut, const QDate &fechaContrato);
 
+// The contract of the employment that date `fecha` falls in, among the
+// contracts of `rut` in `contrato` under `esquema` of the connection of
+// `carpeta`: the latest one to start (its entry into service, or its own
+// date when it has none) on or before `fecha`, or, when none starts then,
+// the first one with no date at all. A worker hired again under his RUT has
+// a contract per employment, and each settlement, re-save or correction
+// reaches its own. With no date, his first contract. Its rowid; 0 when none.
+qlonglong ContratoDelEmpleo(const QString &carpeta, const QString &esquema, const QString &rut, const QDate &fecha);
+
 // The browser's rows: every contract not ended, and the ended ones that
 // began on or before `finMes` and ended on or after it. `campo` comes from
 // the browser's fixed list of sort fields.

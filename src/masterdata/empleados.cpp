@@ -9,6 +9,7 @@
 #include "core/puntos_control.h"
 #include "core/schema.h"
 #include "core/textos.h"
+#include "masterdata/contratos.h"
 #include "payroll/rut_empleado.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
@@ -548,6 +549,18 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
             adjuntas.append({QStringLiteral("emp"), c.carpetaEmpresa});
         if (hayAnio)
             adjuntas.append({QStringLiteral("anio"), c.carpetaPeriodo});
+        // A reopened month: the open working month the company goes back to
+        // takes a corrected hire date in the same transaction (the months
+        // closed between keep the one their closing paid with).
+        QString carpetaVuelta;
+        if (mesActivo && !c.nuevo) {
+            int ano = 0, mes = 0;
+            if (RetornoDeReapertura(estado::CodEmpresa, estado::Periodo.AnoNum, estado::Periodo.MesNum, ano, mes)
+                && db::existeTabla(carpetaMesDe(estado::CodEmpresa, ano, mes), QStringLiteral("personal")))
+                carpetaVuelta = carpetaMesDe(estado::CodEmpresa, ano, mes);
+        }
+        if (!carpetaVuelta.isEmpty())
+            adjuntas.append({QStringLiteral("vuelta"), carpetaVuelta});
         // Two workstations share the month: the write lock is taken before
         // anything that the write depends on is read, so a second save waits
         // here and then sees what the first one wrote.
@@ -564,6 +577,7 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
         // elsewhere to replace).
         const QDate retiroNuevo = columnas.value("PER_FECRET").toDate();
         QDate retiroAnterior = retiroNuevo;
+        QVariant ingresoAnterior = columnas.value("PER_FECING");
         // The row is written only as the clerk saw it: a change saved by
         // another workstation meanwhile is never overwritten unseen.
         // A row gone is never written again as a change: adding the worker
@@ -571,9 +585,10 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
         if (!c.nuevo) {
             const std::optional<QVariantHash> actual = LeeFilaPersonal(c.carpetaMes, original);
             if (actual) {
-                db::Consulta ret(c.carpetaMes, QStringLiteral("select PER_FECRET from personal where PER_NUMRUT = :v_rut"));
+                db::Consulta ret(c.carpetaMes, QStringLiteral("select PER_FECRET, PER_FECING from personal where PER_NUMRUT = :v_rut"));
                 ret.param(QStringLiteral(":v_rut"), original).abre();
                 retiroAnterior = ret.fecha(QStringLiteral("PER_FECRET"));
+                ingresoAnterior = ret.campo(QStringLiteral("PER_FECING"));
             }
             if (!actual || (c.filaLeida && !mismasColumnasEscritas(*actual, *c.filaLeida))) {
                 QString mensaje;
@@ -613,13 +628,18 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
                                          "CON_SEXO = :sexo");
             if (v.seccion)
                 sql += QStringLiteral(", CON_SECCION = :sec");
-            sql += QStringLiteral(" where rowid = (select rowid from emp.contrato where CON_NUMRUT = :v_rut order by rowid limit 1)");
+            sql += QStringLiteral(" where rowid = :contrato");
+            // The contract of the employment the month holds: a worker hired
+            // again under his RUT keeps the earlier one as it was.
+            const QDate inicioMes(estado::Periodo.AnoNum, estado::Periodo.MesNum, 1);
+            const QDate finMes = mesActivo ? inicioMes.addDays(inicioMes.daysInMonth() - 1) : QDate();
+            const qlonglong contrato = contratos::ContratoDelEmpleo(c.carpetaMes, QStringLiteral("emp"), rut, finMes);
             db::Consulta q(c.carpetaMes, sql);
-            q.param(QStringLiteral(":ren"), columnas.value("PER_FECRE2"))
+            q.param(QStringLiteral(":contrato"), contrato)
+                .param(QStringLiteral(":ren"), columnas.value("PER_FECRE2"))
                 .param(QStringLiteral(":dur"), columnas.value("PER_FECRE1"))
                 .param(QStringLiteral(":cargo"), columnas.value("PER_CARGO").toString().left(20))
-                .param(QStringLiteral(":sexo"), columnas.value("PER_SEXO"))
-                .param(QStringLiteral(":v_rut"), rut);
+                .param(QStringLiteral(":sexo"), columnas.value("PER_SEXO"));
             if (v.seccion)
                 q.param(QStringLiteral(":sec"), v.nombreSeccion);
             q.ejecuta();
@@ -650,6 +670,17 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
         if (reescribe)
             q.param(QStringLiteral(":v_original"), original);
         q.ejecuta();
+        // The open working month holds the same employment while its
+        // record has the date corrected here; a later hire is another.
+        const QDate ingresoAntes = ingresoAnterior.toDate(), ingresoNuevo = columnas.value("PER_FECING").toDate();
+        if (reescribe && !carpetaVuelta.isEmpty() && ingresoAntes != ingresoNuevo) {
+            db::Consulta u(c.carpetaMes, QStringLiteral("update vuelta.personal set PER_FECING = :nuevo where PER_NUMRUT = :v_rut and "
+                                                        "(PER_FECING = :antes or (:antes is null and PER_FECING is null))"));
+            u.param(QStringLiteral(":nuevo"), columnas.value("PER_FECING"))
+                .param(QStringLiteral(":v_rut"), original)
+                .param(QStringLiteral(":antes"), ingresoAntes.isValid() ? QVariant(ingresoAntes) : QVariant())
+                .ejecuta();
+        }
         if (mesActivo && reescribe)
             r.falloPosteriores = finiquitos::ConfirmaConRetiro(t, rut, original, retiroAnterior, retiroNuevo);
         else

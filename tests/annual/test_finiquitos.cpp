@@ -1,5 +1,8 @@
+#include "annual/certificados.h"
 #include "annual/documento_finiquito.h"
 #include "annual/finiquitos.h"
+#include "annual/formulario_1887.h"
+#include "annual/renta_anual.h"
 #include "annual/plantilla_finiquito.h"
 #include "core/actualiza_tablas.h"
 #include "core/monto_palabras.h"
@@ -48,6 +51,12 @@ Finiquito basico(const QDate &fecha = QDate(2004, 4, 12))
 //                         given that retirement date, or none
 //   certifica             the annual certificates produced: every annual row
 //                         gets its certificate number and updated amounts
+//   contrato yyyy-MM-dd   a labour contract of his entering service that day
+//   certificados          the working year's certificates produced from the
+//                         menu ("Todos"), November's factor 1.01, the others 1
+//   exentos               "Calcular exentos" of the annual records screen
+//   legado                the settlements taken for ones saved before their
+//                         deletion kept what it gives back
 struct Historia {
     const QString rut = QStringLiteral("01234567-8");
     QString fallo;   // the words of the last step refused
@@ -109,6 +118,18 @@ struct Historia {
             u.param(QStringLiteral("f"), nueva.isValid() ? QVariant(nueva) : QVariant()).ejecuta();
             const QString despues = ConfirmaConRetiro(t, rut, rut, anterior, nueva);
             QVERIFY2(despues.isEmpty(), qPrintable(despues));
+        } else if (w[0] == QLatin1String("contrato")) {
+            finiquitos_prueba::ejecuta(CarpetaEmpresa(), "insert into contrato (CON_NUMRUT, CON_FECING, CON_FECCON) values ('" + rut
+                                                             + "', '" + w[1] + "', '" + w[1] + "')");
+        } else if (w[0] == QLatin1String("certificados")) {
+            std::array<double, 12> factores;
+            factores.fill(1.0);
+            factores[10] = 1.01;
+            certificados::TodosLosCertificados(certificados::BuscarTrabajadores().todos, factores);
+        } else if (w[0] == QLatin1String("exentos")) {
+            renta_anual::RecalcularMesesAnteriores();
+        } else if (w[0] == QLatin1String("legado")) {
+            finiquitos_prueba::ejecuta(CarpetaEmpresa(), "update finiqui set FIN_DEVUELVE = null");
         } else if (w[0] == QLatin1String("certifica")) {
             for (int a = 2026; a <= 2028; ++a) {
                 const QString anio = carpetaEmpresaDe(QStringLiteral("001")) + QStringLiteral("/Periodo%1").arg(a);
@@ -148,6 +169,13 @@ struct Historia {
             r << f.join(QLatin1Char(' '));
         }
         return r;
+    }
+
+    // His contracts as "start>end", in the order they were made.
+    static QString contratos()
+    {
+        return uno(CarpetaEmpresa(), "select group_concat(c, ' ') from (select coalesce(CON_FECCON, '') || '>' || "
+                                     "coalesce(CON_FECFIN, '') as c from contrato order by rowid)");
     }
 
     // His annual rows of a year as "MM:sueldo".
@@ -210,11 +238,17 @@ private slots:
     void documentoNuncaPagaNegativo();
     void liquidoVacioEsElCalculado_data();
     void liquidoVacioEsElCalculado();
+    void listaDeUnoGuardadoAntes_data();
+    void listaDeUnoGuardadoAntes();
     void otroEmpleoQuedaComoEsta_data();
     void otroEmpleoQuedaComoEsta();
     void eliminaDevuelveCadaFilaEntera_data();
     void eliminaDevuelveCadaFilaEntera();
     void libroViejoMuestraLoTomado();
+    void eliminadoTrasLosCertificados_data();
+    void eliminadoTrasLosCertificados();
+    void cierraElContratoDeSuEmpleo_data();
+    void cierraElContratoDeSuEmpleo();
     void listaBajoElCerrojoDeLaEmpresa_data();
     void listaBajoElCerrojoDeLaEmpresa();
 };
@@ -790,6 +824,49 @@ void TestFiniquitos::liquidoVacioEsElCalculado()
     QCOMPARE(textos.mid(ley + 1).filter(QRegularExpression("\\S")).mid(0, fila.size()), fila);
 }
 
+void TestFiniquitos::listaDeUnoGuardadoAntes_data()
+{
+    QTest::addColumn<QString>("fecha");       // the settlement's, stored with «Liquidación de Sueldo» 0
+    QTest::addColumn<QString>("devuelve");    // FIN_DEVUELVE: null, saved before the save computed the final pay
+    QTest::addColumn<QString>("liquido");     // the list's «Líquido»
+    // Vacation 150,000, indemnity 2,800,000, bonus 50,000, discount 20,000.
+    // In its month (April 2004, which holds him) the final pay is computed
+    // as the document computes it: 30 days of 300,000 less AFP 11.44 %
+    // (34,320) and FONASA 7 % (21,000), no tax: 244,680; 244,680 + 150,000
+    // + 2,800,000 + 50,000 - 20,000 = 3,224,680.
+    QTest::newRow("en su mes") << "2004-04-30" << QString() << "3,224,680";
+    // Of March, read from April: his final pay cannot be computed here.
+    QTest::newRow("de otro mes") << "2004-03-31" << QString() << "No calculable";
+    // Saved by this version, its 0 is the computed one: 2,980,000.
+    QTest::newRow("guardado con el cálculo") << "2004-04-30" << "{}" << "2,980,000";
+}
+
+// A settlement stored with «Liquidación de Sueldo» 0 before the save
+// computed it prints in the FINIQUITOS list the figure of «Monto Total» and
+// the document, or says it cannot be computed; never the sum without it.
+void TestFiniquitos::listaDeUnoGuardadoAntes()
+{
+    QFETCH(QString, fecha);
+    QFETCH(QString, devuelve);
+    Empresa e;
+    db::Consulta q(CarpetaEmpresa(), "insert into finiqui (FIN_NUMRUT, FIN_NOMBRE, FIN_FECFIN, FIN_TERMIN, FIN_VACA, FIN_INDE, "
+                                     "FIN_REG1, FIN_MONR1, FIN_DES1, FIN_MOND1, FIN_MONP, LIQ_SUELDO, FIN_DEVUELVE) values (:r, "
+                                     "'PEÑA SOTO JOSÉ', :f, 'ART. 161', 150000, 2800000, 'BONO', 50000, 'DEUDA', 20000, 0, 0, :d)");
+    q.param("r", Rut).param("f", fecha).param("d", devuelve.isNull() ? QVariant() : QVariant(devuelve)).ejecuta();
+    const auto lista = ReporteFiniquitos(FiniquitosParaInforme(std::nullopt, std::nullopt, ColumnaOrden::Rut, Direccion::Asc),
+                                         QDate(2004, 5, 3));
+    QVERIFY(lista);
+    const QStringList textos = lista->textos(1);
+    const int ley = textos.indexOf("ART. 161");
+    QVERIFY(ley >= 0);
+    QTEST(textos.mid(ley + 1).filter(QRegularExpression("\\S")).value(0), "liquido");
+    // The document of the one in its month states the same sum.
+    if (fecha == QLatin1String("2004-04-30") && devuelve.isNull()) {
+        const Finiquito f = *LeeFiniquito(Rut, QDate(2004, 4, 30));
+        QCOMPARE(ArmaTextosFiniquito(f, f.liquidoSueldo, QDate(2004, 5, 3)).pagado, 3224680LL);
+    }
+}
+
 void TestFiniquitos::otroEmpleoQuedaComoEsta_data()
 {
     QTest::addColumn<QStringList>("pasos");   // from January 2027 (Historia)
@@ -839,6 +916,13 @@ void TestFiniquitos::otroEmpleoQuedaComoEsta_data()
                        "finiquito 31/01/2027"}
         << "El trabajador PEREZ SOTO JUAN ya tiene otra fecha de retiro en marzo de 2027: modifíquela en el mes actual, "
            "marzo de 2027."
+        << "2027-01-31" << "2027-03-10" << "01:300000" << -1LL;
+    // March closed too: the words name the month to reopen.
+    QTest::newRow("fecha propia en un mes cerrado")
+        << QStringList{"cierra", "cierra", "cierra", "reabre 01/2027", "finiquito 31/01/2027", "retiro-marzo 2027-03-10",
+                       "finiquito 31/01/2027"}
+        << "El trabajador PEREZ SOTO JUAN ya tiene otra fecha de retiro en marzo de 2027, mes cerrado: modifíquela reabriendo "
+           "marzo de 2027 desde el mes actual, abril de 2027."
         << "2027-01-31" << "2027-03-10" << "01:300000" << -1LL;
 }
 
@@ -908,6 +992,9 @@ void TestFiniquitos::eliminaDevuelveCadaFilaEntera_data()
     // Retired on 31/12/2026: December still pays him its 30 days, 300,000,
     // and keeps its row as the certificates left it; January 2027 does not.
     QTest::newRow("ficha a fin de diciembre") << 3 << true << false << "2026-12-31" << "11:300000 12:300000 | ";
+    // Retired on 15/12/2026: December pays 15 days, 150,000, in a row of its
+    // own; cleared, the row as the certificates left it comes back.
+    QTest::newRow("ficha a mediados de diciembre") << 2 << true << false << "2026-12-15" << "11:300000 12:150000 | ";
 }
 
 // Deleting a settlement saved in a reopened month puts back each annual
@@ -938,7 +1025,7 @@ void TestFiniquitos::eliminaDevuelveCadaFilaEntera()
     QCOMPARE(h.sueldos(2026) + " | " + h.sueldos(2027), mientras);
     // A month that still pays him the same keeps its row untouched.
     for (const QString &fila : antes)
-        if (fila.contains(QStringLiteral("RES_NUMMES=12")) && mientras.contains(QStringLiteral("12:")))
+        if (fila.contains(QStringLiteral("RES_NUMMES=12")) && mientras.contains(QStringLiteral("12:300000")))
             QVERIFY2(h.anuales(2026).contains(fila), qPrintable(fila));
     if (legado)
         ejecuta(CarpetaEmpresa(), "update finiqui set FIN_DEVUELVE = null");
@@ -950,8 +1037,9 @@ void TestFiniquitos::eliminaDevuelveCadaFilaEntera()
         return;
     }
     QCOMPARE(h.sueldos(2026), QStringLiteral("11:300000 12:300000"));
+    // With the certificate number his other rows carry: form 1887 lists him once.
     QCOMPARE(uno(e.carpeta() + "Empresa001/Periodo2026", "select coalesce(RES_CERTI, 'nulo') from RESANUAL where RES_NUMMES = '12'"),
-             QStringLiteral("nulo"));
+             QStringLiteral("2"));
 }
 
 // December 2026 reopened from January 2027, whose copy of the ledger
@@ -986,6 +1074,86 @@ void TestFiniquitos::libroViejoMuestraLoTomado()
     QVERIFY2(h.fallo.isEmpty(), qPrintable(h.fallo));
     QCOMPARE(h.libro(2026), viejo);
     QCOMPARE(h.libro(2027), nuevo);
+}
+
+void TestFiniquitos::eliminadoTrasLosCertificados_data()
+{
+    QTest::addColumn<QStringList>("pasos");   // in November 2026, reopened from January, after the settlement of 30/11
+    // The certificates produced while he stands settled give December an
+    // empty row (certificate 1); the deletion puts his row back in its
+    // place, and the certificates produced again update it.
+    QTest::newRow("certificados") << QStringList{"certificados", "borra 30/11/2026", "certificados"};
+    QTest::newRow("calcular exentos en medio")
+        << QStringList{"certificados", "exentos", "borra 30/11/2026", "certificados"};
+    QTest::newRow("calcular exentos antes") << QStringList{"exentos", "certificados", "borra 30/11/2026", "certificados"};
+    QTest::newRow("calcular exentos al final") << QStringList{"certificados", "borra 30/11/2026", "exentos", "certificados"};
+    // A settlement saved before its rows were kept: December's row as its
+    // pay gives it, in place of the empty one.
+    QTest::newRow("guardado antes") << QStringList{"legado", "certificados", "borra 30/11/2026", "certificados"};
+}
+
+// A settlement deleted after the certificates were produced gives back its
+// annual rows in place of the empty ones the certificate run or "Calcular
+// exentos" added meanwhile, and form 1887 lists the worker once, with both
+// months. Each month pays 300,000 less AFP 11.44 % (34,320), FONASA 7 %
+// (21,000) and unemployment insurance 0.6 % (1,800): net 242,880, no tax.
+// Updated: November 242,880 x 1.01 = 245,308.8, 245,309; December
+// 242,880; 488,189 in all.
+void TestFiniquitos::eliminadoTrasLosCertificados()
+{
+    QFETCH(QStringList, pasos);
+    EntornoPrueba e;
+    Historia h;
+    prueba_cierre::creaEmpresa(e, 2026, 11, {prueba_cierre::empleado(h.rut, "PEREZ", "JUAN")});
+    for (const QString &paso : QStringList{"cierra", "cierra", "reabre 11/2026", "finiquito 30/11/2026"} + pasos) {
+        h.paso(paso);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(h.fallo.isEmpty(), qPrintable(paso + ": " + h.fallo));
+    }
+    // December holds his row alone again (the months he had none hold 0).
+    QCOMPARE(uno(CarpetaPeriodo(), "select group_concat(RES_SUELDO, ' ') from RESANUAL where RES_NUMMES = '12'"),
+             QStringLiteral("300000"));
+    QCOMPARE(f1887::ArchivoF1887(),
+             QByteArray("012345678" "000000488189" "000000000000" "000000000000" "000000000000" "000000000000"
+                        "          CC" "0000001" "\r\n"));
+}
+
+void TestFiniquitos::cierraElContratoDeSuEmpleo_data()
+{
+    QTest::addColumn<QStringList>("pasos");     // from January 2027 (Historia)
+    QTest::addColumn<QString>("contratos");     // his contracts at the end, "start>end"
+    // Contracts of 01/01/2000 and, hired again, of 01/02/2027: each
+    // settlement ends its own.
+    const QStringList dosEmpleos{"contrato 2000-01-01", "finiquito 31/01/2027", "cierra", "ingreso 2027-02-01",
+                                 "contrato 2027-02-01", "finiquito 28/02/2027"};
+    QTest::newRow("dos empleos") << dosEmpleos << "2000-01-01>2027-01-31 2027-02-01>2027-02-28";
+    // Saved again in reopened January, then deleted there: the contract of
+    // 2000 is open again, as it was; February's stays ended.
+    QTest::newRow("el primero guardado otra vez y eliminado")
+        << dosEmpleos + QStringList{"cierra", "reabre 01/2027", "finiquito 31/01/2027", "borra 31/01/2027", "vuelve"}
+        << "2000-01-01> 2027-02-01>2027-02-28";
+    // The second one deleted in February gives back the second contract.
+    QTest::newRow("el segundo eliminado") << dosEmpleos + QStringList{"borra 28/02/2027"} << "2000-01-01>2027-01-31 2027-02-01>";
+}
+
+// A settlement writes its end date into the contract of the employment it
+// ends (the latest one starting on or before its date), and its deletion
+// gives that contract back as it was; a worker hired again under his RUT
+// keeps his other contract as it is.
+void TestFiniquitos::cierraElContratoDeSuEmpleo()
+{
+    QFETCH(QStringList, pasos);
+    EntornoPrueba e;
+    Historia h;
+    prueba_cierre::creaEmpresa(e, 2027, 1, {prueba_cierre::empleado(h.rut, "PEREZ", "JUAN")});
+    for (const QString &paso : pasos) {
+        h.paso(paso);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(h.fallo.isEmpty(), qPrintable(paso + ": " + h.fallo));
+    }
+    QTEST(Historia::contratos(), "contratos");
 }
 
 void TestFiniquitos::listaBajoElCerrojoDeLaEmpresa_data()

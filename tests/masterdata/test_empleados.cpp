@@ -626,6 +626,23 @@ private slots:
         QCOMPARE(n.entero("n"), 2LL);
     }
 
+    // Hired again under his RUT on 01/04/2004 (a contract of 2001 ended by
+    // his settlement, one of April 2004, and one typed for June): the save
+    // of April's record writes the contract of the employment April holds.
+    void contratoDelEmpleoDelMes()
+    {
+        db::Consulta(CarpetaEmpresa(), "insert into contrato (CON_NUMRUT, CON_FECING, CON_FECCON, CON_CARGO, CON_FECFIN) values "
+                                       "('01234567-4', '2001-03-01', '2001-03-01', 'A', '2004-03-31'), "
+                                       "('01234567-4', '2004-04-01', '2004-04-01', 'B', null), "
+                                       "('01234567-4', '2004-06-01', '2004-06-01', 'C', null)").ejecuta();
+        ValoresEditor v = valido();
+        v.cargo = "jefe";
+        QVERIFY(personal::GrabaPersonal(v, contexto()).grabado);
+        db::Consulta q(CarpetaEmpresa(), "select group_concat(CON_CARGO, ',') as c from (select CON_CARGO from contrato order by rowid)");
+        q.abre();
+        QCOMPARE(q.texto("c"), QString("A,JEFE,C"));
+    }
+
     void foto()
     {
         const QString origen = m_entorno->subcarpeta("origen");
@@ -791,6 +808,38 @@ private slots:
         QCOMPARE(personal::RetiroEnMes(retiro, RPeriodo::de(2004, 4)), amarillo);
     }
 
+    void ingresoCorregidoEnMesReabierto_data()
+    {
+        QTest::addColumn<int>("cierres");
+        QTest::addColumn<QStringList>("ingresos");   // PER_FECING of each later month at the end
+        // November reopened from December: the open working month takes
+        // the hire date corrected there.
+        QTest::newRow("desde diciembre") << 1 << QStringList{"2004-03-15"};
+        // From January: December, closed, keeps the one its closing paid
+        // with; January, open, takes it.
+        QTest::newRow("desde enero") << 2 << QStringList{"2004-03-01", "2004-03-15"};
+    }
+    // A hire date corrected in a month reopened for changes reaches the
+    // open working month the company goes back to.
+    void ingresoCorregidoEnMesReabierto()
+    {
+        QFETCH(int, cierres);
+        m_entorno.reset();
+        m_entorno = std::make_unique<EntornoPrueba>();
+        const prueba_cierre::Empresa emp = prueba_cierre::creaEmpresa(*m_entorno, 2026, 11, {});
+        ValoresEditor v = valido();
+        const personal::ResultadoGrabacion alta = personal::GrabaPersonal(v, contexto());
+        QVERIFY2(alta.grabado, qPrintable(alta.mensaje));
+        const auto [trabajo, posteriores] = prueba_cierre::cierraYReabre(emp, cierres);
+        v.fechaIngreso = "15/03/2004";
+        const personal::ResultadoGrabacion r = personal::GrabaPersonal(v, contexto(false, alta.rut));
+        QVERIFY2(r.grabado, qPrintable(r.mensaje));
+        QStringList ingresos;
+        for (const RPeriodo &p : posteriores)
+            ingresos << prueba_cierre::valor(carpetaMesDe("001", p.AnoNum, p.MesNum), "select PER_FECING from personal").toString();
+        QTEST(ingresos, "ingresos");
+    }
+
     void retiroEnMesReabierto_data()
     {
         QTest::addColumn<QString>("via");    // the employee editor, or a contract's end date
@@ -893,9 +942,13 @@ private slots:
         // December has a date of its own, set there since: not overwritten,
         // the save is refused and November keeps none.
         db::Consulta(carpetaMesDe("001", 2026, 12), "update personal set PER_FECRET = '2026-12-15'").ejecuta();
-        const QString actual = trabajo.MesNum == 12 ? QStringLiteral("diciembre de 2026") : QStringLiteral("enero de 2027");
-        QCOMPARE(fija("30/11/2026"), QStringLiteral("El trabajador PEREZ SOTO JUAN ya tiene otra fecha de retiro en diciembre de "
-                                                    "2026: modifíquela en el mes actual, ") + actual + '.');
+        // Closed, December is changed by reopening it.
+        QCOMPARE(fija("30/11/2026"),
+                 trabajo.MesNum == 12 ? QStringLiteral("El trabajador PEREZ SOTO JUAN ya tiene otra fecha de retiro en diciembre "
+                                                       "de 2026: modifíquela en el mes actual, diciembre de 2026.")
+                                      : QStringLiteral("El trabajador PEREZ SOTO JUAN ya tiene otra fecha de retiro en diciembre "
+                                                       "de 2026, mes cerrado: modifíquela reabriendo diciembre de 2026 desde el "
+                                                       "mes actual, enero de 2027."));
         QCOMPARE(retiroNoviembre(), QString());
         QCOMPARE(posterior().constFirst(), QStringLiteral("15/2026-12-15"));
     }

@@ -579,8 +579,10 @@ void TestVentanasFiniquitos::cerrarConCambiosPregunta()
 void TestVentanasFiniquitos::informeConRangoOTodas()
 {
     Empresa e;
-    ejecuta(CarpetaEmpresa(), "insert into finiqui (FIN_NUMRUT, FIN_NOMBRE, FIN_FECFIN, FIN_VACA, FIN_MONP, LIQ_SUELDO) values "
-                              "('2-7', 'ARAYA', '2004-04-30', 1000000, 1, null), ('3-5', 'ZUÑIGA', '2003-03-31', null, null, 5)");
+    // ARAYA's empty final pay was stored by a save that computes it (FIN_DEVUELVE written).
+    ejecuta(CarpetaEmpresa(), "insert into finiqui (FIN_NUMRUT, FIN_NOMBRE, FIN_FECFIN, FIN_VACA, FIN_MONP, LIQ_SUELDO, FIN_DEVUELVE) "
+                              "values ('2-7', 'ARAYA', '2004-04-30', 1000000, 1, null, '{}'), "
+                              "('3-5', 'ZUÑIGA', '2003-03-31', null, null, 5, null)");
     Capturas c;
     Tfrmfiniquitos lista;
     c.respuesta = [](QDialog &d) {
