@@ -1013,6 +1013,7 @@ void TestMovimientosVentanas::avisosConLaEmpresaLibre()
     v.seleccionaFilas({filaDeRut(v, "03333333-3")});
     v.campo(0)->setText("7000");
     v.registraValor(0);
+    QCOMPARE(registro->conCerrojo.count(true), 0);
     QStringList textos;
     for (const SolicitudMensaje &m : std::as_const(registro->mostrados))
         textos << m.texto;
@@ -1020,7 +1021,7 @@ void TestMovimientosVentanas::avisosConLaEmpresaLibre()
         "05 BONO no se grabó en mayo de 2004, mes cerrado: queda como lo pagó su cierre.",
         "CORTES SOTO ANA (03333333-3): ingresa el 01/05/2004, después del mes de abril de 2004; el mes no le paga: "
         "05 BONO se grabó desde su primer mes, mayo de 2004, hasta junio de 2004."}));
-    QCOMPARE(registro->conCerrojo, (QList<bool>{false, false}));
+    QCOMPARE(registro->conCerrojo.size(), 2);
     QVERIFY(montosDe(carpetaMesDe("001", 2004, 5), "03333333-3").isEmpty());
     QCOMPARE(montosDe(carpetaMesDe("001", 2004, 6), "03333333-3"), (QList<double>{7000}));
     instalaServicioMensajes(std::make_shared<RegistroMensajes>());
