@@ -303,8 +303,9 @@ std::optional<Pendiente> leePendiente(const QString &codigo)
 
 // Month `mes` of the list, in a transaction of its own that also holds the
 // list's mark: a month whose mark is there was written before a stop, and
-// is not written twice. Gives the rows written or removed.
-int escribeMesPosterior(const QString &codigo, const Pendiente &p, int mes)
+// is not written twice. Gives the rows written or removed; an entry's
+// month that no longer counts its type goes to `sinTipo`.
+int escribeMesPosterior(const QString &codigo, const Pendiente &p, int mes, QList<int> *sinTipo = nullptr)
 {
     const QString carpeta = carpetaMesDe(codigo, p.ano, mes);
     // A written month lost meanwhile is named, never made again.
@@ -341,8 +342,13 @@ int escribeMesPosterior(const QString &codigo, const Pendiente &p, int mes)
             return tieneTipo.value(tipo);
         };
         for (const MesesCopia::Fila &f : p.filas) {
-            if (mes < f.desde || mes > f.hasta || !llega(f.codigo))
+            if (mes < f.desde || mes > f.hasta)
                 continue;
+            if (!llega(f.codigo)) {
+                if (sinTipo && !sinTipo->contains(mes))
+                    sinTipo->append(mes);
+                continue;
+            }
             q.param(QStringLiteral("v_rut"), f.rut).param(QStringLiteral("v_cod"), f.codigo)
                 .param(QStringLiteral("v_fec"), fecha).param(QStringLiteral("v_mon"), f.monto)
                 .param(QStringLiteral("v_por"), f.porcen).param(QStringLiteral("v_hrs"), f.horasExtras);
@@ -387,11 +393,11 @@ int escribeMesPosterior(const QString &codigo, const Pendiente &p, int mes)
 }
 
 // The months of the list, each in its own transaction; then the list goes.
-int terminaPendiente(const QString &codigo, const Pendiente &p)
+int terminaPendiente(const QString &codigo, const Pendiente &p, QList<int> *sinTipo = nullptr)
 {
     int filas = 0;
     for (int mes : p.meses) {
-        filas += escribeMesPosterior(codigo, p, mes);
+        filas += escribeMesPosterior(codigo, p, mes, sinTipo);
         PuntoControl("movimientos: mes posterior");
     }
     QFile::remove(archivoPendiente(codigo));
@@ -402,7 +408,8 @@ int terminaPendiente(const QString &codigo, const Pendiente &p)
 // written just before the commit; a commit that fails takes the list with
 // it. Then the later months: what the clerk is told when one cannot be
 // written now, empty when all were. `filas` adds the rows they wrote.
-QString confirmaConLista(TransaccionMesAbierto &t, const QString &codigo, const Pendiente &p, int *filas = nullptr)
+QString confirmaConLista(TransaccionMesAbierto &t, const QString &codigo, const Pendiente &p, int *filas = nullptr,
+                         QList<int> *sinTipo = nullptr)
 {
     const QString origen = carpetaMesDe(codigo, p.ano, p.origen);
     creaTablaPaso(origen);
@@ -417,7 +424,7 @@ QString confirmaConLista(TransaccionMesAbierto &t, const QString &codigo, const 
     }
     PuntoControl("movimientos: confirmado");
     try {
-        const int escritas = terminaPendiente(codigo, p);
+        const int escritas = terminaPendiente(codigo, p, sinTipo);
         if (filas)
             *filas += escritas;
     } catch (const db::ErrorBaseDatos &e) {
@@ -561,7 +568,9 @@ QString MesesCopia::confirma(TransaccionMesAbierto &t)
         t.confirma();
         return {};
     }
-    return confirmaConLista(t, d->codigo, d->pendiente);
+    // A later month whose type another workstation deleted or moved since
+    // the plan is left out there and named with the others.
+    return confirmaConLista(t, d->codigo, d->pendiente, nullptr, &d->sinTipo);
 }
 
 // ------------------------------------------------ a type deleted, or moved between sides

@@ -3,6 +3,7 @@
 #include "movements/entrada_movimiento_logica.h"
 #include "movements/movimientos_mes.h"
 #include "movements/reportes_movimientos.h"
+#include "core/puntos_control.h"
 #include "support/cifras_prueba.h"
 #include "support/planilla_prueba.h"
 
@@ -70,6 +71,7 @@ private slots:
     void mesPosteriorQueFallaSeCompletaDespues();
     void fechaTopeEnMesReabierto_data();
     void fechaTopeEnMesReabierto();
+    void tipoEliminadoEnMesPosteriorEntretanto();
     void quienElMesNoPaga_data();
     void quienElMesNoPaga();
     void tipoCambiadoEnOtraVentana_data();
@@ -442,6 +444,37 @@ void TestMovimientosMes::fechaTopeEnMesReabierto()
     for (int m = 4; m <= 7; ++m)
         QCOMPARE(filas(carpetaMesDe("001", 2004, m)).size(), meses.contains(m) ? 1 : 0);
     QVERIFY(!QFile::exists(CarpetaEmpresa() + "/MovimientoPendiente.json"));
+}
+
+// Another workstation working in June deletes VIATICO there (June's own
+// types, no later month held) after April's commit and before June is
+// written: June, and July that June's closing would give June's types,
+// get no row; May does.
+void TestMovimientosMes::tipoEliminadoEnMesPosteriorEntretanto()
+{
+    EmpresaMovimientos e;
+    e.tipo("70", "VIATICO", "NO IMPONIBLE");
+    e.tipo("05", "BONO", "IMPONIBLE");
+    e.trabajador("01111111-1", "ARAYA", 300000);
+    const QString junio = carpetaMesDe("001", 2004, 6);
+    for (int m : {5, 6}) {
+        const QString c = carpetaMesDe("001", 2004, m);
+        QDir().mkpath(c);
+        CreaTablasMensuales(c);
+        e.tipo("05", "BONO", "IMPONIBLE", false, false, "N", c);
+        e.tipo("70", "VIATICO", "NO IMPONIBLE", false, false, "N", c);
+    }
+    fijaGanchoPuntoControl([&](const char *paso) {
+        if (qstrcmp(paso, "movimientos: confirmado") == 0)
+            db::Consulta(junio, "delete from tiposmov where MOV_CODIGO = '70'").ejecuta();
+    });
+    QStringList notas;
+    GrabaMovimientos(entrada({"01111111-1"}, "70", 4000, 7), &notas);
+    fijaGanchoPuntoControl({});
+    QCOMPARE(notas.join('\n'), "70 VIATICO no se grabó en junio y julio de 2004: esos meses no tienen el tipo de "
+                                "movimiento como haber, y no lo pagarían.");
+    for (int m = 4; m <= 7; ++m)
+        QCOMPARE(filas(carpetaMesDe("001", 2004, m)).size(), m <= 5 ? 1 : 0);
 }
 
 void TestMovimientosMes::quienElMesNoPaga_data()
