@@ -1434,21 +1434,27 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
                     Filas siguiente = filasPorClave(
                         q, QStringLiteral("select rowid as id, PER_NUMRUT from sig.movimien where trim(MOV_CODIGO) = :c"),
                         QStringLiteral("PER_NUMRUT"), {{QStringLiteral("c"), codigo}});
+                    // Every row is carried once: an employee's rows of the
+                    // code take the next month's rows he already has, one
+                    // each in order, and the rest are added (two rows of
+                    // 100,000 and 25,000 carry 125,000, never one of them).
+                    QHash<QString, qsizetype> tomadas;
                     for (const Mov &m : movs) {
                         QList<qlonglong> &destino = siguiente[m.rut];
-                        for (const qlonglong id : std::as_const(destino)) {
+                        qsizetype &n = tomadas[m.rut];
+                        if (n < destino.size()) {
                             cambia->enlaza(0, m.id);
                             cambia->enlaza(1, fecha);
-                            cambia->enlaza(2, id);
+                            cambia->enlaza(2, destino.at(n));
                             cambia->ejecuta();
-                        }
-                        if (destino.isEmpty()) {
+                        } else {
                             agrega->enlaza(0, textoSql(codigo));
                             agrega->enlaza(1, fecha);
                             agrega->enlaza(2, m.id);
                             agrega->ejecuta();
                             destino.append(agrega->ultimoId());
                         }
+                        ++n;
                     }
                 }
             }

@@ -549,7 +549,10 @@ QMap<QString, MovimientosDelTipoEnMeses> MovimientosQueCambianDeLadoEmpresas(con
     QMap<QString, MovimientosDelTipoEnMeses> r;
     for (const QString &empresa : codigosEmpresas()) {
         const QString carpeta = carpetaMesDe(empresa, estado::Periodo.AnoNum, estado::Periodo.MesNum);
-        if (!tieneMesDeTrabajo(carpeta))
+        // A company whose month is closed keeps its types and movements
+        // (AgregaMovimientoEmpresas leaves it out): the clerk is asked only
+        // about what will change.
+        if (!tieneMesDeTrabajo(carpeta) || MesCerradoAhora(carpeta))
             continue;
         const QString codigo = codigoEnEmpresa(empresa, carpeta, codigoActivo, nombreOriginal);
         const std::optional<TipoMovimiento> actual = codigo.isEmpty() ? std::nullopt : LeeTipoMovimiento(carpeta, codigo);

@@ -95,12 +95,11 @@ namespace {
 // ("cambia-tipo") still writes after the working month's commit: each
 // month of `meses`, in order. `id` names the write: the working month's
 // commit holds it in the mark table, and so does each later month's, with
-// its rows. The list is the write's own plan: `cerrados` are the months
-// already closed when an entry or removal began (after a month reopened
-// for changes), written as the entry always wrote them; any other month is
-// written only while it is open. A type's deletion or change writes no
-// closed month: its closing counted the month's movements under the
-// month's own type, which stays.
+// its rows. The list is the write's own plan. No write touches a closed
+// month (after a month reopened for changes, those before the month to go
+// back to): its closing counted the month's movements under the month's
+// own type, and both stay. `cerrados` names the months closed when the
+// write began, which its plan left out.
 struct Pendiente {
     QString operacion;
     QString id;
@@ -198,6 +197,49 @@ void escribePendiente(const QString &codigo, const Pendiente &p)
 
 bool mesValido(int m) { return m >= 1 && m <= 12; }
 
+// The kind of type `tipo` that month `mes` of the year counts a movement
+// under: its own types', or, for a later month no closing has reached yet
+// (no types of its own), those of the month before it whose closing will
+// give it its types, back to the month `origen` the write began in. None
+// when that month has no such type: its pay would read no row of it.
+std::optional<QString> claseEnMes(const QString &codigo, int ano, int origen, int mes, const QString &tipo)
+{
+    for (int m = mes; m >= origen && m >= 1; --m) {
+        const QString carpeta = carpetaMesDe(codigo, ano, m);
+        if (!QFileInfo::exists(db::archivoBase(carpeta)) || !db::existeTabla(carpeta, QStringLiteral("tiposmov")))
+            continue;
+        db::Consulta q(carpeta, QStringLiteral("select count(*) as n, max(case when trim(MOV_CODIGO) = :c then "
+                                               "coalesce(MOV_TIPO, '') end) as clase from tiposmov"));
+        q.param(QStringLiteral("c"), tipo.trimmed()).abre();
+        if (q.entero(QStringLiteral("n")) == 0)
+            continue;
+        if (q.campo(QStringLiteral("clase")).isNull())
+            return std::nullopt;
+        return q.texto(QStringLiteral("clase")).trimmed();
+    }
+    return std::nullopt;
+}
+
+// Whether month `mes` holds the type of the entry's month `origen` on the
+// same side, as the pay there would count a row of it.
+bool mesTieneElTipo(const QString &codigo, int ano, int origen, int mes, const QString &tipo, const QString &clase)
+{
+    const std::optional<QString> suya = claseEnMes(codigo, ano, origen, mes, tipo);
+    return suya && esDescuento(*suya) == esDescuento(clase);
+}
+
+// "70 VIATICO no se grabó en febrero de 2004, mes cerrado: queda como lo
+// pagó su cierre." (`hecho` "no se grabó en", "no se eliminó de").
+QString textoCerradosDejados(const QString &nombre, const QString &hecho, int ano, const QList<int> &meses)
+{
+    if (meses.isEmpty())
+        return {};
+    const bool uno = meses.size() == 1;
+    return QStringLiteral("%1 %2 %3, %4").arg(nombre.trimmed(), hecho, TextoMesesDelAno(ano, meses),
+                                              uno ? QStringLiteral("mes cerrado: queda como lo pagó su cierre.")
+                                                  : QStringLiteral("meses cerrados: quedan como los pagaron sus cierres."));
+}
+
 // A kind the type editor writes: anything else in a list is no list of ours.
 bool claseValida(const ClaseTipoMovimiento &c)
 {
@@ -261,8 +303,9 @@ std::optional<Pendiente> leePendiente(const QString &codigo)
 
 // Month `mes` of the list, in a transaction of its own that also holds the
 // list's mark: a month whose mark is there was written before a stop, and
-// is not written twice. Gives the rows written or removed.
-int escribeMesPosterior(const QString &codigo, const Pendiente &p, int mes)
+// is not written twice. Gives the rows written or removed; an entry's
+// month that no longer counts its type goes to `sinTipo`.
+int escribeMesPosterior(const QString &codigo, const Pendiente &p, int mes, QList<int> *sinTipo = nullptr)
 {
     const QString carpeta = carpetaMesDe(codigo, p.ano, mes);
     // A written month lost meanwhile is named, never made again.
@@ -274,9 +317,9 @@ int escribeMesPosterior(const QString &codigo, const Pendiente &p, int mes)
     else if (!hayMovimien && !(p.delTipo() && hayTipos))
         return 0;
     TransaccionMesAbierto t(carpeta, TransaccionMesAbierto::AdmiteCerrado{});
-    // Closed since the entry began: its closing counted the month without
-    // these rows, and they are not added to a closed pay now.
-    if ((t.mesCerrado() && (p.delTipo() || !p.cerrados.contains(mes))) || hayPaso(carpeta, p.id))
+    // A closed month keeps what its closing paid: rows are neither added to
+    // nor taken from it (one closed after the write began included).
+    if (t.mesCerrado() || hayPaso(carpeta, p.id))
         return 0;
     if (p.graba())
         creaTablaMovimien(carpeta);
@@ -288,9 +331,24 @@ int escribeMesPosterior(const QString &codigo, const Pendiente &p, int mes)
     if (p.graba()) {
         q.sql(QStringLiteral("insert into MOVIMIEN (PER_NUMRUT, MOV_CODIGO, MOV_FECHA, MOV_MONTO, MOV_PORCEN, MOV_HRSEXTRAS) "
                              "values (:v_rut, :v_cod, :v_fec, :v_mon, :v_por, :v_hrs)"));
+        // Read again here: a row goes only where the month counts its type
+        // on the side the entry's month does.
+        QHash<QString, bool> tieneTipo;
+        const auto llega = [&](const QString &tipo) {
+            if (!tieneTipo.contains(tipo)) {
+                const std::optional<QString> clase = claseEnMes(codigo, p.ano, p.origen, p.origen, tipo);
+                tieneTipo.insert(tipo, clase && mesTieneElTipo(codigo, p.ano, p.origen, mes, tipo, *clase));
+            }
+            return tieneTipo.value(tipo);
+        };
         for (const MesesCopia::Fila &f : p.filas) {
             if (mes < f.desde || mes > f.hasta)
                 continue;
+            if (!llega(f.codigo)) {
+                if (sinTipo && !sinTipo->contains(mes))
+                    sinTipo->append(mes);
+                continue;
+            }
             q.param(QStringLiteral("v_rut"), f.rut).param(QStringLiteral("v_cod"), f.codigo)
                 .param(QStringLiteral("v_fec"), fecha).param(QStringLiteral("v_mon"), f.monto)
                 .param(QStringLiteral("v_por"), f.porcen).param(QStringLiteral("v_hrs"), f.horasExtras);
@@ -322,8 +380,11 @@ int escribeMesPosterior(const QString &codigo, const Pendiente &p, int mes)
             filas = q.filasAfectadas();
         }
     } else {
-        q.sql(QStringLiteral("Delete from MOVIMIEN Where PER_NUMRUT=:cRut and MOV_CODIGO=:cCodigo and MOV_FECHA =:cFecha"));
-        q.param(QStringLiteral("cRut"), p.rut).param(QStringLiteral("cCodigo"), p.codigo).param(QStringLiteral("cFecha"), fecha);
+        // The closing dates its copies the 28th, in a leap February too.
+        q.sql(QStringLiteral("Delete from MOVIMIEN Where PER_NUMRUT=:cRut and MOV_CODIGO=:cCodigo and "
+                             "MOV_FECHA in (:cFecha, :cCierre)"));
+        q.param(QStringLiteral("cRut"), p.rut).param(QStringLiteral("cCodigo"), p.codigo).param(QStringLiteral("cFecha"), fecha)
+            .param(QStringLiteral("cCierre"), QDate(p.ano, mes, 28));
         q.ejecuta();
         filas = q.filasAfectadas();
     }
@@ -332,11 +393,11 @@ int escribeMesPosterior(const QString &codigo, const Pendiente &p, int mes)
 }
 
 // The months of the list, each in its own transaction; then the list goes.
-int terminaPendiente(const QString &codigo, const Pendiente &p)
+int terminaPendiente(const QString &codigo, const Pendiente &p, QList<int> *sinTipo = nullptr)
 {
     int filas = 0;
     for (int mes : p.meses) {
-        filas += escribeMesPosterior(codigo, p, mes);
+        filas += escribeMesPosterior(codigo, p, mes, sinTipo);
         PuntoControl("movimientos: mes posterior");
     }
     QFile::remove(archivoPendiente(codigo));
@@ -347,7 +408,8 @@ int terminaPendiente(const QString &codigo, const Pendiente &p)
 // written just before the commit; a commit that fails takes the list with
 // it. Then the later months: what the clerk is told when one cannot be
 // written now, empty when all were. `filas` adds the rows they wrote.
-QString confirmaConLista(TransaccionMesAbierto &t, const QString &codigo, const Pendiente &p, int *filas = nullptr)
+QString confirmaConLista(TransaccionMesAbierto &t, const QString &codigo, const Pendiente &p, int *filas = nullptr,
+                         QList<int> *sinTipo = nullptr)
 {
     const QString origen = carpetaMesDe(codigo, p.ano, p.origen);
     creaTablaPaso(origen);
@@ -362,7 +424,7 @@ QString confirmaConLista(TransaccionMesAbierto &t, const QString &codigo, const 
     }
     PuntoControl("movimientos: confirmado");
     try {
-        const int escritas = terminaPendiente(codigo, p);
+        const int escritas = terminaPendiente(codigo, p, sinTipo);
         if (filas)
             *filas += escritas;
     } catch (const db::ErrorBaseDatos &e) {
@@ -401,6 +463,13 @@ struct MesesCopia::Datos {
     QString codigo;
     std::optional<pendientes::EscrituraEnPasos> escritura;
     Pendiente pendiente;
+    // Each later month asked, by type: whether it takes the rows; and the
+    // months left out, closed or without the type, for the clerk's words.
+    QHash<QString, QMap<int, bool>> llega;
+    QString nombreTipo;
+    QString lado;
+    QList<int> cerradosDejados;
+    QList<int> sinTipo;
 };
 
 MesesCopia::MesesCopia(int hastaMes) : d(std::make_unique<Datos>())
@@ -437,15 +506,60 @@ MesesCopia::MesesCopia(int hastaMes) : d(std::make_unique<Datos>())
 
 MesesCopia::~MesesCopia() = default;
 
-void MesesCopia::agrega(const Fila &fila)
+int MesesCopia::agrega(const Fila &fila, const QString &clase, const QString &nombreTipo)
 {
-    if (fila.desde > fila.hasta)
-        return;
-    d->pendiente.filas.append(fila);
-    for (int m = fila.desde; m <= fila.hasta; ++m)
-        if (!d->pendiente.meses.contains(m))
-            d->pendiente.meses.append(m);
-    std::sort(d->pendiente.meses.begin(), d->pendiente.meses.end());
+    Pendiente &p = d->pendiente;
+    d->nombreTipo = nombreTipo;
+    d->lado = esDescuento(clase) ? QStringLiteral("descuento") : QStringLiteral("haber");
+    QMap<int, bool> &llega = d->llega[fila.codigo.trimmed() + QLatin1Char('|') + d->lado];
+    // The months that take the row, as runs of months in a row: a closed
+    // month, or one without the type on this side, splits them.
+    int escritas = 0;
+    Fila tramo = fila;
+    tramo.desde = 0;
+    for (int m = fila.desde; m <= fila.hasta; ++m) {
+        if (!llega.contains(m)) {
+            const bool cerrado = p.cerrados.contains(m);
+            const bool tiene = !cerrado && mesTieneElTipo(d->codigo, p.ano, p.origen, m, fila.codigo, clase);
+            llega.insert(m, tiene);
+            if (cerrado && !d->cerradosDejados.contains(m))
+                d->cerradosDejados.append(m);
+            else if (!cerrado && !tiene && !d->sinTipo.contains(m))
+                d->sinTipo.append(m);
+        }
+        if (llega.value(m)) {
+            if (tramo.desde == 0)
+                tramo.desde = m;
+            tramo.hasta = m;
+            ++escritas;
+            if (!p.meses.contains(m))
+                p.meses.append(m);
+        } else if (tramo.desde != 0) {
+            p.filas.append(tramo);
+            tramo.desde = 0;
+        }
+    }
+    if (tramo.desde != 0)
+        p.filas.append(tramo);
+    std::sort(p.meses.begin(), p.meses.end());
+    return escritas;
+}
+
+QString MesesCopia::nota() const
+{
+    QStringList partes;
+    if (const QString cerrados = textoCerradosDejados(d->nombreTipo, QStringLiteral("no se grabó en"), d->pendiente.ano,
+                                                      d->cerradosDejados);
+        !cerrados.isEmpty())
+        partes << cerrados;
+    if (!d->sinTipo.isEmpty()) {
+        const bool uno = d->sinTipo.size() == 1;
+        partes << QStringLiteral("%1 no se grabó en %2: %3 el tipo de movimiento como %4, y no %5.")
+                      .arg(d->nombreTipo.trimmed(), TextoMesesDelAno(d->pendiente.ano, d->sinTipo),
+                           uno ? QStringLiteral("ese mes no tiene") : QStringLiteral("esos meses no tienen"), d->lado,
+                           uno ? QStringLiteral("lo pagaría") : QStringLiteral("lo pagarían"));
+    }
+    return partes.join(QLatin1Char('\n'));
 }
 
 QString MesesCopia::confirma(TransaccionMesAbierto &t)
@@ -454,7 +568,9 @@ QString MesesCopia::confirma(TransaccionMesAbierto &t)
         t.confirma();
         return {};
     }
-    return confirmaConLista(t, d->codigo, d->pendiente);
+    // A later month whose type another workstation deleted or moved since
+    // the plan is left out there and named with the others.
+    return confirmaConLista(t, d->codigo, d->pendiente, nullptr, &d->sinTipo);
 }
 
 // ------------------------------------------------ a type deleted, or moved between sides
@@ -741,8 +857,8 @@ int GrabaMovimientoEmpleado(const IngresoMovimiento &e, const QString &Rut, doub
     }
     if (hasta > primero) {
         const int despues = qMax(desde, primero + 1);
-        e.meses->agrega({Rut, e.codigo.trimmed(), monto.MOV_MONTO, monto.MOV_PORCEN, horas, despues, hasta});
-        filas += hasta - despues + 1;
+        filas += e.meses->agrega({Rut, e.codigo.trimmed(), monto.MOV_MONTO, monto.MOV_PORCEN, horas, despues, hasta},
+                                 tipo.clase, tipo.nombre);
     }
     return filas;
 }
@@ -772,10 +888,12 @@ int GrabaMovimientos(const IngresoMovimiento &e, QStringList *Notas)
             notas << nota;
     }
     const QString aviso = meses.confirma(t);
+    if (const QString dejados = meses.nota(); !dejados.isEmpty())
+        notas << dejados;
     if (Notas)
         *Notas = notas;
     if (!aviso.isEmpty())
-        throw db::ErrorBaseDatos(aviso);
+        throw db::ErrorBaseDatos(notas.isEmpty() ? aviso : aviso + QLatin1Char('\n') + notas.join(QLatin1Char('\n')));
     return filas;
 }
 
@@ -806,7 +924,7 @@ void EliminaMovimiento(const QString &carpetaMes, qlonglong fila)
     t.confirma();
 }
 
-int EliminaMovimientoMeses(const QString &Rut, const QString &Codigo, const QDate &Fecha)
+int EliminaMovimientoMeses(const QString &Rut, const QString &Codigo, const QDate &Fecha, QString *Nota)
 {
     const QString carpeta = CarpetaMes();
     const QString codigo = estado::CodEmpresa;
@@ -818,16 +936,36 @@ int EliminaMovimientoMeses(const QString &Rut, const QString &Codigo, const QDat
     p.origen = primero;
     p.rut = Rut;
     p.codigo = Codigo.trimmed();
+    QList<int> conTabla;
     for (int m = primero + 1; m <= 12; ++m)
         if (db::existeTabla(carpetaMesDe(codigo, ano, m), QStringLiteral("MOVIMIEN")))
-            p.meses.append(m);
+            conTabla.append(m);
     // Held from before the list is written until it is gone, as an entry's.
     std::optional<pendientes::EscrituraEnPasos> escritura;
-    if (!p.meses.isEmpty()) {
+    QList<int> dejados;
+    if (!conTabla.isEmpty()) {
         escritura.emplace(codigo);
         CompletaMovimientoPendiente(codigo);
         p.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
         p.cerrados = mesesCerrados(codigo, ano, primero, 12);
+        // A closed month keeps the copies its closing paid: the clerk is
+        // told which of them hold one.
+        for (int m : std::as_const(conTabla)) {
+            if (!p.cerrados.contains(m)) {
+                p.meses.append(m);
+                continue;
+            }
+            db::Consulta c(carpetaMesDe(codigo, ano, m), QStringLiteral("select count(*) as n from MOVIMIEN where PER_NUMRUT = :r "
+                                                                        "and MOV_CODIGO = :c and MOV_FECHA in (:f, :f28)"));
+            c.param(QStringLiteral("r"), Rut).param(QStringLiteral("c"), p.codigo)
+                .param(QStringLiteral("f"), FechaCopiaMovimiento(ano, m)).param(QStringLiteral("f28"), QDate(ano, m, 28)).abre();
+            if (c.entero(QStringLiteral("n")) > 0)
+                dejados.append(m);
+        }
+    }
+    if (Nota) {
+        const std::optional<TipoDelMes> tipo = tipoDelMes(carpeta, Codigo);
+        *Nota = textoCerradosDejados(tipo ? tipo->nombre : p.codigo, QStringLiteral("no se eliminó de"), ano, dejados);
     }
 
     TransaccionMesAbierto t(carpeta);

@@ -80,9 +80,10 @@ struct IngresoMovimiento {
 // Stores the entry; returns the rows written. With exactly one employee a
 // figure of 0 or less stores nothing; with several, every one gets its row.
 // With an until-month every month from the working month to it (at most
-// December) gets a row dated FechaCopiaMovimiento; a month folder or table
-// that is missing is created. Without one the working month gets a row
-// dated the date field.
+// December) open and holding the type on its side gets a row dated
+// FechaCopiaMovimiento (MesesCopia; the months left out go to `Notas`); a
+// month folder or table that is missing is created. Without one the working
+// month gets a row dated the date field.
 // An employee the month does not pay is refused or noted as
 // GrabaMovimientoEmpleado says: a refusal writes nothing for any of them,
 // and the notes go to `Notas`. The later months are written after the
@@ -98,10 +99,12 @@ int GrabaMovimientos(const IngresoMovimiento &ingreso, QStringList *Notas = null
 // checks (making the folders and tables that are missing) every later month
 // it will write. GrabaMovimientoEmpleado notes each employee's rows here;
 // confirma() commits the working month and then writes the later months.
-// A later month is written only while it is open, as the working month is;
-// one that was already closed when the entry began (the months between a
-// month reopened for changes and the month to go back to) is written too,
-// as the entry has always written them.
+// A later month is written only while it is open, as the working month is:
+// one closed (the months between a month reopened for changes and the
+// month to go back to) keeps what its closing paid. Nor is one written that
+// does not count the type on the entry's side (its own types, or for a
+// month no closing has reached yet those its closing will give it): its
+// pay would read no such row. nota() names the months left out.
 class MesesCopia {
 public:
     explicit MesesCopia(int hastaMes);
@@ -120,7 +123,13 @@ public:
         int desde = 0;
         int hasta = 0;
     };
-    void agrega(const Fila &fila);
+    // `clase` and `nombreTipo`: the entry's type in the working month, its
+    // `MOV_TIPO` and its name for the clerk ("70 VIATICO"). Returns the
+    // later months that will take the row.
+    int agrega(const Fila &fila, const QString &clase, const QString &nombreTipo);
+    // The later months the entry's rows did not reach, closed or without
+    // its type, as the clerk is told; empty when there are none.
+    QString nota() const;
 
     // Commits `t`, the working month's transaction (with a mark that tells
     // the start it committed), after writing the list of what is left;
@@ -179,13 +188,14 @@ void EliminaMovimiento(const QString &carpetaMes, qlonglong fila);
 
 // A fixed type's removal: in the working month the employee's rows of the
 // type dated Fecha; in each later month of the working year the employee's
-// rows of the type dated the 28th (29th in a leap February) of that month,
-// which is what "Con fecha tope" and the closing write there. Returns the
+// rows of the type dated the 28th (or the 29th in a leap February) of that
+// month, which is what the closing and "Con fecha tope" write there. Returns the
 // rows removed. The later months are visited after the working month's
 // commit, one at a time, as an entry's are (MesesCopia): one that cannot be
 // visited now raises db::ErrorBaseDatos saying the working month's rows are
-// gone and the rest follows at the next start.
-int EliminaMovimientoMeses(const QString &Rut, const QString &Codigo, const QDate &Fecha);
+// gone and the rest follows at the next start. A later closed month keeps
+// its copy as its closing paid it; `Nota` names those that hold one.
+int EliminaMovimientoMeses(const QString &Rut, const QString &Codigo, const QDate &Fecha, QString *Nota = nullptr);
 
 // ------------------------------------------------ a type deleted, or moved between sides
 

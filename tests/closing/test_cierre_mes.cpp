@@ -6,6 +6,8 @@
 #include "annual/finiquitos.h"
 #include "annual/renta_anual.h"
 #include "closing/cierre_mes.h"
+#include "masterdata/tipos_movimiento.h"
+#include "movements/movimientos_mes.h"
 #include "movements/prestamos.h"
 #include "core/configuracion.h"
 #include "platform/ini/archivo_ini.h"
@@ -74,6 +76,9 @@ private slots:
     void finiquitoEnMesReabierto();
     void vueltaSinPagoDejaElMesAbierto_data();
     void vueltaSinPagoDejaElMesAbierto();
+    void movimientoEnMesReabierto_data();
+    void movimientoEnMesReabierto();
+    void fijoEnVariasFilasSeTraspasaEntero();
 };
 
 void TestCierreMes::registroAnualConLosMontosDelCalculo()
@@ -332,7 +337,7 @@ void TestCierreMes::historialYMovimientosFijos()
     QCOMPARE(valor(sig, "select count(*) from tiposmov").toInt(), 2);
     QCOMPARE(valor(sig, "select group_concat(PER_NUMRUT || ':' || MOV_MONTO || ':' || coalesce(MOV_PORCEN, '') || ':' || MOV_FECHA, ',') "
                         "from movimien").toString(),
-             QString("01234567-8:2500:3:2004-07-28,09999999-9:50::2004-07-28"));
+             QString("01234567-8:1000::2004-07-28,01234567-8:2500:3:2004-07-28,09999999-9:50::2004-07-28"));
     QCOMPARE(lee(sig + "/zona.cfg"), QByteArray("[Zona]\nAcoge=1\nPorcentaje=10\n"));
     QVERIFY(!QFile::exists(sig + "/Semana.cfg"));
     EmpresaCfg cfg(emp.carpeta);
@@ -1854,6 +1859,134 @@ void TestCierreMes::vueltaSinPagoDejaElMesAbierto()
     QVERIFY(EmpresaCfg(emp.carpeta).cierresMes(2004, 4));
     QVERIFY(!HayMarcaReapertura(emp.mes, emp.periodo));
     QCOMPARE(estado::Periodo, RPeriodo::de(2004, 5));
+}
+
+void TestCierreMes::movimientoEnMesReabierto_data()
+{
+    QTest::addColumn<QString>("que");        // "viatico", "sin tipo" (deleted from March on first), "quita bono"
+    QTest::addColumn<int>("filas");          // rows written or removed
+    QTest::addColumn<QString>("dicho");
+    QTest::addColumn<QString>("marzo");      // March's nets afterwards, JUAN and LUIS
+    const QString febrero = "no se grabó en febrero de 2005, mes cerrado: queda como lo pagó su cierre.";
+    // January and March to December.
+    QTest::newRow("viatico hasta diciembre") << "viatico" << 11 << "70 VIATICO " + febrero << "501722 307648";
+    // March to December have no type 70: only January takes the row.
+    QTest::newRow("viatico sin su tipo desde marzo")
+        << "sin tipo" << 1
+        << "70 VIATICO " + febrero + "\n70 VIATICO no se grabó en marzo a diciembre de 2005: esos meses no tienen el tipo "
+                                      "de movimiento como haber, y no lo pagarían."
+        << "481722 307648";
+    // January's and March's copies; February's stays.
+    QTest::newRow("bono fijo quitado") << "quita bono" << 2
+                                       << "10 BONO no se eliminó de febrero de 2005, mes cerrado: queda como lo pagó su cierre."
+                                       << "481722 242880";
+}
+
+// January and February closed, March the working month, January reopened
+// for changes; JUAN earns 600,000, LUIS 300,000 and a fixed BONO of 80,000.
+// A per diem of 20,000 typed for JUAN «con fecha tope» to December, or
+// LUIS's bonus removed from every month, leaves closed February as its
+// closing paid it: JUAN 600,000 - 68,640 (AFP 11.44 %) - 42,000 (health
+// 7 %) - 3,600 (unemployment 0.6 %) - tax 4,038 = 481,722; LUIS 380,000 -
+// 43,472 - 26,600 - 2,280 = 307,648 (under the first tax bracket). The
+// open months take the change: March pays JUAN 501,722 with the per diem,
+// LUIS 242,880 without the bonus (300,000 - 34,320 - 21,000 - 1,800).
+void TestCierreMes::movimientoEnMesReabierto()
+{
+    QFETCH(QString, que);
+    QFETCH(int, filas);
+    QFETCH(QString, dicho);
+    QFETCH(QString, marzo);
+    const QString juan = QStringLiteral("01234567-8");
+    const QString luis = QStringLiteral("07654321-K");
+    EntornoPrueba e;
+    QVariantMap j = empleado(juan, "PEREZ", "JUAN");
+    j.insert("PER_SUELDO", 600000);
+    const Empresa emp = creaEmpresa(e, 2005, 1, {j, empleado(luis, "ROJAS", "LUIS")});
+    // The company as the data folder knows it: a later month is made only in one still there.
+    inserta(e.carpeta(), "empresas", {{"Emp_Codigo", "001"}, {"Emp_NumRut", "1-9"}, {"Emp_Nombre", "EMPRESA"}});
+    inserta(emp.mes, "movimien", {{"PER_NUMRUT", luis}, {"MOV_CODIGO", "10"}, {"MOV_MONTO", 80000},
+                                  {"MOV_FECHA", "2005-01-05"}});
+    const auto liquidos = [&](int mes) {
+        const RPeriodo p = RPeriodo::de(2005, mes);
+        const RPeriodo antes = estado::Periodo;
+        estado::Periodo = p;
+        const nomina::DatosMes datos = nomina::CargaDatosMes(nomina::CarpetasMesActivo(), p);
+        estado::Periodo = antes;
+        QStringList r;
+        for (const QString &rut : {juan, luis})
+            r << QString::number(qint64(nomina::CalculaPago(datos, *datos.Busca(rut), nomina::FechaTerminoPeriodo(30, p)).Liquido));
+        return r.join(' ');
+    };
+    const QString carpetaFebrero = carpetaMesDe("001", 2005, 2);
+    const char *movimientos = "select group_concat(PER_NUMRUT || ':' || MOV_CODIGO || ':' || MOV_MONTO || ':' || MOV_FECHA, ',') "
+                              "from MOVIMIEN";
+    if (que == "sin tipo") {
+        // Deleted in March, the month to go back to, before January is reopened.
+        for (int i = 0; i < 2; ++i)
+            estado::Periodo = cierre::EjecutaCierreMes("001", estado::Periodo);
+        QCOMPARE(EliminaTipoMovimiento(CarpetaMes(), "70", 0), QString());
+        GuardaMesRetorno();
+        QCOMPARE(ReabreMes(2005, 1), ResultadoReapertura::Reabierto);
+        estado::Periodo = emp.periodo;
+    } else {
+        cierraYReabre(emp, 2);
+    }
+    QCOMPARE(liquidos(2), QString("481722 307648"));
+    const QVariant febreroAntes = valor(carpetaFebrero, movimientos);
+
+    QString texto;
+    if (que == "quita bono") {
+        QCOMPARE(EliminaMovimientoMeses(luis, "10", QDate(2005, 1, 5), &texto), filas);
+    } else {
+        IngresoMovimiento i;
+        i.ruts = {juan};
+        i.codigo = "70";
+        i.cifra = 20000;
+        i.fecha = QDate(2005, 1, 10);
+        i.hastaMes = 12;
+        QStringList notas;
+        QCOMPARE(GrabaMovimientos(i, &notas), filas);
+        texto = notas.join('\n');
+    }
+    QCOMPARE(texto, dicho);
+    QCOMPARE(valor(carpetaFebrero, movimientos), febreroAntes);
+    QCOMPARE(liquidos(2), QString("481722 307648"));
+    QCOMPARE(liquidos(3), marzo);
+    // No month is left a row its types do not count.
+    for (int m = 3; m <= 12; ++m) {
+        const QString c = carpetaMesDe("001", 2005, m);
+        if (db::existeTabla(c, "MOVIMIEN") && que == "sin tipo")
+            QCOMPARE(valor(c, "select count(*) from MOVIMIEN where MOV_CODIGO = '70'").toInt(), 0);
+    }
+}
+
+// JUAN's fixed BONO (code 10) of March in two rows, 100,000 and 25,000:
+// March's taxable pay is 500,000 + 125,000 = 625,000, and the closing
+// carries both rows, so April pays 625,000 again.
+void TestCierreMes::fijoEnVariasFilasSeTraspasaEntero()
+{
+    const QString juan = QStringLiteral("01234567-8");
+    EntornoPrueba e;
+    QVariantMap j = empleado(juan, "PEREZ", "JUAN");
+    j.insert("PER_SUELDO", 500000);
+    const Empresa emp = creaEmpresa(e, 2005, 3, {j});
+    for (int monto : {100000, 25000})
+        inserta(emp.mes, "movimien", {{"PER_NUMRUT", juan}, {"MOV_CODIGO", "10"}, {"MOV_MONTO", monto},
+                                      {"MOV_FECHA", "2005-03-05"}});
+    const auto imponible = [&](int mes) {
+        const RPeriodo p = RPeriodo::de(2005, mes);
+        estado::Periodo = p;
+        const nomina::DatosMes datos = nomina::CargaDatosMes(nomina::CarpetasMesActivo(), p);
+        return qint64(nomina::CalculaPago(datos, *datos.Busca(juan), nomina::FechaTerminoPeriodo(30, p)).Imponibles.TotalImponible);
+    };
+    QCOMPARE(imponible(3), 625000);
+    estado::Periodo = emp.periodo;
+    cierre::EjecutaCierreMes("001", emp.periodo);
+    QCOMPARE(valor(carpetaMesDe("001", 2005, 4), "select group_concat(MOV_MONTO || ':' || MOV_FECHA, ',') from movimien "
+                                                 "where PER_NUMRUT = '" + juan + "' and MOV_CODIGO = '10'").toString(),
+             QString("100000:2005-04-28,25000:2005-04-28"));
+    QCOMPARE(imponible(4), 625000);
 }
 
 QTEST_GUILESS_MAIN(TestCierreMes)

@@ -112,6 +112,7 @@ private slots:
     void llegaALosMesesSiguientes();
     void copiaATodasLasEmpresas();
     void modificaEnTodasLasEmpresas();
+    void todasLasEmpresasCuentaSoloLasAbiertas();
     void plantilla();
     void listadoImpreso();
 };
@@ -575,6 +576,33 @@ void TestTiposMovimiento::modificaEnTodasLasEmpresas()
     QCOMPARE(LeeTipoMovimiento(b, "01")->nombre, QStringLiteral("OTRO"));
     // A company without the type receives it under its next code.
     QCOMPARE(LeeTipoMovimiento(c, "05")->nombre, QStringLiteral("BONO PRODUCCION"));
+}
+
+// VIATICO moved to the descuentos «Todas las Empresas» with company 002's
+// July closed: 002 keeps its type and its movement, so the question counts
+// only 001's, and the write names 002 as left out.
+void TestTiposMovimiento::todasLasEmpresasCuentaSoloLasAbiertas()
+{
+    EntornoPrueba entorno;
+    const QString a = creaEmpresaPrueba(QStringLiteral("001"), 2026, 7);
+    const QString b = creaEmpresaPrueba(QStringLiteral("002"), 2026, 7);
+    for (const QString &c : {a, b}) {
+        GuardaTipoMovimiento(c, tipo("70", "VIATICO", TipoNoImponible));
+        insertaMovimiento(c, "01111111-1", "70", 10000);
+    }
+    activaEmpresaPrueba(QStringLiteral("002"), 2026, 7);
+    QVERIFY(CierraMes(2026, 7));
+    activaEmpresaPrueba(QStringLiteral("001"), 2026, 7);
+
+    TipoMovimiento nuevo = tipo("70", "VIATICO", TipoDescuento);
+    nuevo.leida = LeeTipoMovimiento(a, "70")->leida;
+    const QMap<QString, MovimientosDelTipoEnMeses> porEmpresa = MovimientosQueCambianDeLadoEmpresas(nuevo, "70", "VIATICO");
+    QCOMPARE(porEmpresa.keys(), QStringList{"001"});
+    QCOMPARE(porEmpresa.value("001").total(), 1);
+    const ResultadoCopiaEmpresas r = AgregaMovimientoEmpresas(nuevo, true, "70", "VIATICO", porEmpresa);
+    QCOMPARE(r.escritas, QStringList{"001"});
+    QCOMPARE(r.mesCerrado, QStringList{"002"});
+    QCOMPARE(LeeTipoMovimiento(b, "70")->tipo, TipoNoImponible);
 }
 
 void TestTiposMovimiento::plantilla()

@@ -3,6 +3,7 @@
 #include "movements/entrada_movimiento_logica.h"
 #include "movements/movimientos_mes.h"
 #include "movements/reportes_movimientos.h"
+#include "core/puntos_control.h"
 #include "support/cifras_prueba.h"
 #include "support/planilla_prueba.h"
 
@@ -68,7 +69,9 @@ private slots:
     void fallaNoDejaNadaEscrito();
     void mesPosteriorQueFallaSeCompletaDespues_data();
     void mesPosteriorQueFallaSeCompletaDespues();
+    void fechaTopeEnMesReabierto_data();
     void fechaTopeEnMesReabierto();
+    void tipoEliminadoEnMesPosteriorEntretanto();
     void quienElMesNoPaga_data();
     void quienElMesNoPaga();
     void tipoCambiadoEnOtraVentana_data();
@@ -76,7 +79,9 @@ private slots:
     void movimientosIngresadosEnOtraVentana_data();
     void movimientosIngresadosEnOtraVentana();
     void eliminaUnaFila();
+    void eliminaFijoEnMesesPosteriores_data();
     void eliminaFijoEnMesesPosteriores();
+    void eliminaFijoCopiadoPorElCierreEnFebreroBisiesto();
     void listaConTotales();
     void reporteDetalle();
     void reportesDeTotales();
@@ -383,21 +388,93 @@ void TestMovimientosMes::mesPosteriorQueFallaSeCompletaDespues()
     }
 }
 
-// April reopened for changes, May closed after it and June the month to go
-// back to: the entry reaches May as it always has, and June.
+void TestMovimientosMes::fechaTopeEnMesReabierto_data()
+{
+    QTest::addColumn<QString>("mayo");   // May's types: "copia" (April's), "cerrado" (April's, closed), "otro"
+    QTest::addColumn<QString>("junio");  // (without 70), "descuento", "imponible" (70 as such), "vacio" (none yet)
+    QTest::addColumn<QList<int>>("meses");   // the months that get his row
+    QTest::addColumn<QString>("dicho");
+    const QString cerrado = "70 VIATICO no se grabó en mayo de 2004, mes cerrado: queda como lo pagó su cierre.";
+    const QString sinTipo = "70 VIATICO no se grabó en junio y julio de 2004: esos meses no tienen el tipo de movimiento "
+                            "como haber, y no lo pagarían.";
+    // This row used to give closed May the row, which its closing never paid.
+    QTest::newRow("mayo cerrado") << "cerrado" << "copia" << QList<int>{4, 6, 7} << cerrado;
+    // July has no types of its own yet: June's closing gives it June's.
+    QTest::newRow("junio sin el tipo") << "copia" << "otro" << QList<int>{4, 5} << sinTipo;
+    QTest::newRow("junio con el tipo como descuento") << "copia" << "descuento" << QList<int>{4, 5} << sinTipo;
+    QTest::newRow("mayo cerrado, junio sin el tipo") << "cerrado" << "otro" << QList<int>{4} << cerrado + "\n" + sinTipo;
+    QTest::newRow("junio con el tipo imponible") << "copia" << "imponible" << QList<int>{4, 5, 6, 7} << QString();
+    QTest::newRow("meses sin tipos aún") << "vacio" << "vacio" << QList<int>{4, 5, 6, 7} << QString();
+}
+
+// April reopened for changes (May closed after it) or not, the per diem
+// 4,000 of April entered up to July: a month closed keeps what its closing
+// paid, and a month whose types do not hold it as an haber would never pay
+// it; each is left out and named, the others get the row.
 void TestMovimientosMes::fechaTopeEnMesReabierto()
+{
+    QFETCH(QString, mayo);
+    QFETCH(QString, junio);
+    QFETCH(QList<int>, meses);
+    QFETCH(QString, dicho);
+    EmpresaMovimientos e;
+    e.tipo("70", "VIATICO", "NO IMPONIBLE");
+    e.tipo("05", "BONO", "IMPONIBLE");
+    e.trabajador("01111111-1", "ARAYA", 300000);
+    const QList<QPair<int, QString>> tipos{{5, mayo}, {6, junio}};
+    for (const auto &[m, como] : tipos) {
+        const QString c = carpetaMesDe("001", 2004, m);
+        QDir().mkpath(c);
+        CreaTablasMensuales(c);
+        if (como == "vacio")
+            continue;
+        e.tipo("05", "BONO", "IMPONIBLE", false, false, "N", c);
+        if (como == "copia" || como == "cerrado")
+            e.tipo("70", "VIATICO", "NO IMPONIBLE", false, false, "N", c);
+        else if (como == "descuento")
+            e.tipo("70", "VIATICO", "DESCUENTO", false, false, "N", c);
+        else if (como == "imponible")
+            e.tipo("70", "VIATICO", "IMPONIBLE", false, false, "N", c);
+    }
+    if (mayo == "cerrado")
+        QVERIFY(CierraMes(2004, 5));
+    QStringList notas;
+    QCOMPARE(GrabaMovimientos(entrada({"01111111-1"}, "70", 4000, 7), &notas), int(meses.size()));
+    QCOMPARE(notas.join('\n'), dicho);
+    for (int m = 4; m <= 7; ++m)
+        QCOMPARE(filas(carpetaMesDe("001", 2004, m)).size(), meses.contains(m) ? 1 : 0);
+    QVERIFY(!QFile::exists(CarpetaEmpresa() + "/MovimientoPendiente.json"));
+}
+
+// Another workstation working in June deletes VIATICO there (June's own
+// types, no later month held) after April's commit and before June is
+// written: June, and July that June's closing would give June's types,
+// get no row; May does.
+void TestMovimientosMes::tipoEliminadoEnMesPosteriorEntretanto()
 {
     EmpresaMovimientos e;
     e.tipo("70", "VIATICO", "NO IMPONIBLE");
+    e.tipo("05", "BONO", "IMPONIBLE");
     e.trabajador("01111111-1", "ARAYA", 300000);
+    const QString junio = carpetaMesDe("001", 2004, 6);
     for (int m : {5, 6}) {
-        QDir().mkpath(carpetaMesDe("001", 2004, m));
-        CreaTablasMensuales(carpetaMesDe("001", 2004, m));
+        const QString c = carpetaMesDe("001", 2004, m);
+        QDir().mkpath(c);
+        CreaTablasMensuales(c);
+        e.tipo("05", "BONO", "IMPONIBLE", false, false, "N", c);
+        e.tipo("70", "VIATICO", "NO IMPONIBLE", false, false, "N", c);
     }
-    QVERIFY(CierraMes(2004, 5));
-    QCOMPARE(GrabaMovimientos(entrada({"01111111-1"}, "70", 4000, 6)), 3);
-    for (int m = 4; m <= 6; ++m)
-        QCOMPARE(filas(carpetaMesDe("001", 2004, m)).size(), 1);
+    fijaGanchoPuntoControl([&](const char *paso) {
+        if (qstrcmp(paso, "movimientos: confirmado") == 0)
+            db::Consulta(junio, "delete from tiposmov where MOV_CODIGO = '70'").ejecuta();
+    });
+    QStringList notas;
+    GrabaMovimientos(entrada({"01111111-1"}, "70", 4000, 7), &notas);
+    fijaGanchoPuntoControl({});
+    QCOMPARE(notas.join('\n'), "70 VIATICO no se grabó en junio y julio de 2004: esos meses no tienen el tipo de "
+                                "movimiento como haber, y no lo pagarían.");
+    for (int m = 4; m <= 7; ++m)
+        QCOMPARE(filas(carpetaMesDe("001", 2004, m)).size(), m <= 5 ? 1 : 0);
 }
 
 void TestMovimientosMes::quienElMesNoPaga_data()
@@ -596,8 +673,17 @@ void TestMovimientosMes::eliminaUnaFila()
     QCOMPARE(filas(e.mes).size(), 2);
 }
 
+void TestMovimientosMes::eliminaFijoEnMesesPosteriores_data()
+{
+    QTest::addColumn<bool>("mayoCerrado");
+    QTest::newRow("mayo abierto") << false;
+    // April reopened for changes: closed May keeps the copy its closing paid.
+    QTest::newRow("mayo cerrado") << true;
+}
+
 void TestMovimientosMes::eliminaFijoEnMesesPosteriores()
 {
+    QFETCH(bool, mayoCerrado);
     EmpresaMovimientos e;
     e.tipo("05", "BONO", "IMPONIBLE", false, true);
     const QDate elegida(2004, 4, 12);
@@ -615,13 +701,33 @@ void TestMovimientosMes::eliminaFijoEnMesesPosteriores()
     e.movimiento("01111111-1", "06", 1000, QDate(2004, 5, 28), mayo);   // another type: stays
     e.movimiento("01111111-1", "05", 1000, QDate(2004, 6, 28), junio);
     // August has no folder; the removal goes past it.
+    if (mayoCerrado)
+        QVERIFY(CierraMes(2004, 5));
 
-    QCOMPARE(EliminaMovimientoMeses("01111111-1", "05", elegida), 3);
+    QString nota;
+    QCOMPARE(EliminaMovimientoMeses("01111111-1", "05", elegida, &nota), mayoCerrado ? 2 : 3);
+    QCOMPARE(nota, mayoCerrado ? "05 BONO no se eliminó de mayo de 2004, mes cerrado: queda como lo pagó su cierre." : "");
     QCOMPARE(filas(e.mes).size(), 2);
     QCOMPARE(filas(e.mes).at(0).fecha, QDate(2004, 4, 20));
-    QCOMPARE(filas(mayo).size(), 2);
-    QCOMPARE(filas(mayo).at(0).monto, 700.0);
+    QCOMPARE(filas(mayo).size(), mayoCerrado ? 3 : 2);
+    QCOMPARE(filas(mayo).at(0).monto, mayoCerrado ? 1000.0 : 700.0);
     QVERIFY(filas(junio).isEmpty());
+}
+
+// January 2004 reopened, February the working month: January's closing
+// carried the bonus into February dated the 28th (the closing's date, in a
+// leap year too). Its removal from January takes February's copy as well.
+void TestMovimientosMes::eliminaFijoCopiadoPorElCierreEnFebreroBisiesto()
+{
+    EmpresaMovimientos e(2004, 1);
+    e.tipo("05", "BONO", "IMPONIBLE", false, true);
+    e.movimiento("01111111-1", "05", 1000, QDate(2004, 1, 12));
+    const QString febrero = carpetaMesDe("001", 2004, 2);
+    QDir().mkpath(febrero);
+    CreaTablasMensuales(febrero);
+    e.movimiento("01111111-1", "05", 1000, QDate(2004, 2, 28), febrero);
+    QCOMPARE(EliminaMovimientoMeses("01111111-1", "05", QDate(2004, 1, 12)), 2);
+    QVERIFY(filas(febrero).isEmpty());
 }
 
 void TestMovimientosMes::listaConTotales()

@@ -31,6 +31,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace movimientos {
 
@@ -580,19 +581,31 @@ int EntradaMovimiento::grabaLote(const QStringList &ruts, int campo, bool varios
             }
         }, m_def.confirma);
     } catch (const ErrorMesCerrado &e) {
+        terminaEnter();
         cerradoEnOtroEquipo(e);
         return -1;
     } catch (const db::ErrorBaseDatos &e) {
+        terminaEnter();
         MensajeError(e.texto);
         return -1;
     }
-    // Only once the rows are stored: a box must not wait for the clerk while
-    // the month's database is locked, and its news must be true.
+    // Only once the rows are stored and the Enter's hold let go: a box must
+    // not wait for the clerk while the month's database or the company is
+    // locked, and its news must be true.
+    terminaEnter();
     if (!sinPago.isEmpty())
         MensajeError(sinPago.join(QLatin1Char('\n')));
     for (const auto &accion : despues)
         accion();
     return grabadas;
+}
+
+void EntradaMovimiento::terminaEnter()
+{
+    if (!std::exchange(m_porTerminar, false))
+        return;
+    if (m_def.alTerminar)
+        m_def.alTerminar();
 }
 
 bool EntradaMovimiento::registraValor(int campo)
@@ -604,15 +617,12 @@ bool EntradaMovimiento::registraValor(int campo)
         return false;
     const QStringList seleccion = rutsSeleccionados();
     // What antesDeGrabar sets up for this Enter (a hold on the company, say)
-    // ends with it, on every way out.
+    // ends with it, on every way out, or earlier, once its write is done.
+    m_porTerminar = true;
     struct AlTerminar {
-        const std::function<void()> &f;
-        ~AlTerminar()
-        {
-            if (f)
-                f();
-        }
-    } alTerminar{m_def.alTerminar};
+        EntradaMovimiento *v;
+        ~AlTerminar() { v->terminaEnter(); }
+    } alTerminar{this};
     if (m_def.antesDeGrabar && !m_def.antesDeGrabar(contexto(filaActual(), campo, seleccion.size() != 1))) {
         recalculaTotalMes();
         return true;

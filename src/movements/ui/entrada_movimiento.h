@@ -116,7 +116,9 @@ struct DefinicionEntrada {
     // commit (an entry that goes on into later months after its commit).
     std::function<void(TransaccionMesAbierto &)> confirma;
     // Runs when an Enter that antesDeGrabar let through is over, however it
-    // ended: what antesDeGrabar set up for that Enter ends here.
+    // ended: what antesDeGrabar set up for that Enter ends here, once the
+    // write is done and before any box of the Enter waits for the clerk
+    // (a hold on the company is not kept while one is open).
     std::function<void()> alTerminar;
     // Whether the cursor moves on after a single-row Enter that recorded nothing.
     bool avanzaSinGrabar = true;
@@ -248,6 +250,9 @@ private:
     DefinicionEntrada m_def;
     QString m_carpeta;
     bool m_mesCerrado = false;
+    // The Enter's alTerminar is still to run.
+    bool m_porTerminar = false;
+    void terminaEnter();
     QString m_recordado;
     QList<QVariantHash> m_empleados;
     QHash<QString, QList<double>> m_totales;

@@ -111,12 +111,7 @@ Tfrmhaberesdescuentos::Tfrmhaberesdescuentos(QWidget *parent) : QDialog(parent)
     todo->addWidget(GrdTipos, 1);
     todo->addLayout(botones);
 
-    try {
-        m_tipos = LeeTiposMovimiento(CarpetaMes());
-    } catch (const db::ErrorBaseDatos &e) {
-        MensajeError(e.texto);
-    }
-    connect(TabTipos, &QTabBar::currentChanged, this, [this] { filtra(); });
+    connect(TabTipos, &QTabBar::currentChanged, this, [this] { recarga(); });
     connect(GrdTipos, &QTableWidget::currentCellChanged, this, [this] { muestraClase(); });
     connect(GrdTipos, &QTableWidget::cellDoubleClicked, this, [this](int fila) { abreIngreso(fila); });
     // A clerk at the keyboard opens the type with Enter, as the mouse does with a double click.
@@ -131,7 +126,7 @@ Tfrmhaberesdescuentos::Tfrmhaberesdescuentos(QWidget *parent) : QDialog(parent)
     });
     connect(BtnSalir, &QPushButton::clicked, this, &QDialog::reject);
     TabTipos->setCurrentIndex(0);
-    filtra();
+    recarga();
     // The window opens on the list, so that Enter opens the type shown
     // selected; the tab bar, first in the focus chain, keeps no Enter.
     GrdTipos->setFocus();
@@ -147,6 +142,19 @@ bool Tfrmhaberesdescuentos::eventFilter(QObject *objeto, QEvent *evento)
         }
     }
     return QDialog::eventFilter(objeto, evento);
+}
+
+void Tfrmhaberesdescuentos::recarga(const QString &codigo)
+{
+    try {
+        m_tipos = LeeTiposMovimiento(CarpetaMes());
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
+    }
+    filtra();
+    for (int f = 0; f < m_mostrados.size(); ++f)
+        if (!codigo.isEmpty() && m_mostrados.at(f).codigo == codigo)
+            GrdTipos->setCurrentCell(f, 0);
 }
 
 void Tfrmhaberesdescuentos::filtra()
@@ -183,13 +191,23 @@ void Tfrmhaberesdescuentos::abreIngreso(int fila)
 {
     if (fila < 0 || fila >= m_mostrados.size() || m_mostrados.at(fila).codigo.trimmed().isEmpty())
         return;
-    const QString pestana = TabTipos->tabText(TabTipos->currentIndex());
-    Tfrmingimpnoimpdesc ingreso(m_mostrados.at(fila), pestana, TabTipos->currentIndex() == 0, this);
-    if (ingreso.cantidadEmpleados() == 0) {
-        Aviso(QStringLiteral("No hay personal para asignar movimientos"));
+    // The type as the month holds it now: one another window deleted or
+    // moved to another tab meanwhile leaves this tab, and opens nothing.
+    const QString codigo = m_mostrados.at(fila).codigo;
+    recarga(codigo);
+    fila = GrdTipos->currentRow();
+    if (fila < 0 || fila >= m_mostrados.size() || m_mostrados.at(fila).codigo != codigo)
         return;
+    const QString pestana = TabTipos->tabText(TabTipos->currentIndex());
+    {
+        Tfrmingimpnoimpdesc ingreso(m_mostrados.at(fila), pestana, TabTipos->currentIndex() == 0, this);
+        if (ingreso.cantidadEmpleados() == 0) {
+            Aviso(QStringLiteral("No hay personal para asignar movimientos"));
+            return;
+        }
+        ejecutaModal(ingreso);
     }
-    ejecutaModal(ingreso);
+    recarga(codigo);
 }
 
 // ---------------------------------------------------------------- entry screen
@@ -205,6 +223,8 @@ struct EstadoIngresoMovimiento {
     // one of them could not be written after the working month's commit.
     std::unique_ptr<MesesCopia> meses;
     QString aviso;
+    // The later months the entry left out (closed, or without the type).
+    QString nota;
 };
 
 namespace {
@@ -228,6 +248,7 @@ DefinicionEntrada definicionIngreso(const std::shared_ptr<EstadoIngresoMovimient
             return false;
         e->meses.reset();
         e->aviso.clear();
+        e->nota.clear();
         e->horasExtras = HorasExtrasMovimiento(e->ventana->carpeta(), e->tipo.codigo);
         Tfrmingimpnoimpdesc *v = e->ventana;
         const bool uno = v->rutsSeleccionados().size() == 1;
@@ -284,12 +305,15 @@ DefinicionEntrada definicionIngreso(const std::shared_ptr<EstadoIngresoMovimient
     };
     d.confirma = [debil](TransaccionMesAbierto &t) {
         const auto e = debil.lock();
-        if (e && e->meses)
+        if (e && e->meses) {
             e->aviso = e->meses->confirma(t);
-        else
+            e->nota = e->meses->nota();
+        } else {
             t.confirma();
+        }
     };
-    // The until-month lasts for this Enter only, and so does the company's hold.
+    // The until-month lasts for this Enter only, and so does the company's
+    // hold, let go before the clerk reads what became of the later months.
     d.alTerminar = [debil] {
         const auto e = debil.lock();
         if (!e)
@@ -297,6 +321,8 @@ DefinicionEntrada definicionIngreso(const std::shared_ptr<EstadoIngresoMovimient
         e->meses.reset();
         if (!e->aviso.isEmpty())
             MensajeError(std::exchange(e->aviso, QString()));
+        if (!e->nota.isEmpty())
+            Mensaje(std::exchange(e->nota, QString()));
     };
 
     d.titulosTotales = {QStringLiteral("Total")};
@@ -329,7 +355,7 @@ DefinicionEntrada definicionIngreso(const std::shared_ptr<EstadoIngresoMovimient
 Tfrmingimpnoimpdesc::Tfrmingimpnoimpdesc(const TipoMovimiento &tipo, const QString &pestana, bool vistaPorcentaje,
                                          QWidget *parent)
     : Tfrmingimpnoimpdesc(tipo, pestana, vistaPorcentaje,
-                          std::make_shared<EstadoIngresoMovimiento>(EstadoIngresoMovimiento{tipo, nullptr, {}, {}, {}}), parent)
+                          std::make_shared<EstadoIngresoMovimiento>(EstadoIngresoMovimiento{tipo, nullptr, {}, {}, {}, {}}), parent)
 {
 }
 
@@ -400,11 +426,15 @@ void Tfrmingimpnoimpdesc::eliminar()
     }
     const QDate fecha = QDate::fromString(valorDetalle(QStringLiteral("MOV_FECHA")).toString().left(10), Qt::ISODate);
     if (filaMovActual() >= 0 && fecha.isValid()) {
+        // The boxes come once the removal let the company go.
+        QString nota;
         try {
-            EliminaMovimientoMeses(rutActual(), m_estado->tipo.codigo, fecha);
+            EliminaMovimientoMeses(rutActual(), m_estado->tipo.codigo, fecha, &nota);
         } catch (const db::ErrorBaseDatos &e) {
             MensajeFallaGuardado(e);
         }
+        if (!nota.isEmpty())
+            Mensaje(nota);
     }
     refresca();
 }

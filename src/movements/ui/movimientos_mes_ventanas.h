@@ -39,6 +39,10 @@ protected:
 
 private:
     void filtra();
+    // The month's types read again (another window may have added, deleted
+    // or moved one), the tab's list shown with the type `codigo` current
+    // when it is still there.
+    void recarga(const QString &codigo = {});
     void muestraClase();
     QList<TipoMovimiento> m_tipos;
     QList<TipoMovimiento> m_mostrados;

@@ -1,6 +1,7 @@
 #include "app/despachador.h"
 #include "app/pantallas_movimientos.h"
 #include "core/carpetas.h"
+#include "core/cerrojo_empresa.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
 #include "core/ventana_principal.h"
@@ -126,6 +127,7 @@ private slots:
     void pantallaDeTipos();
     void ingresoUnoYVarios();
     void ingresoConFechaTope();
+    void avisosConLaEmpresaLibre();
     void cajaDeValorSeSeleccionaAlEntrar();
     void eliminaFijo();
     void ingresoDeTipoEliminadoMientrasTanto();
@@ -834,6 +836,20 @@ void TestMovimientosVentanas::pantallaDeTipos()
         QCOMPARE(encabezado, QStringLiteral("INGRESO IMPONIBLES\nBONO (Fijo para el periodo)"));
     }
 
+    // Another window moves AGUINALDO to the descuentos and deletes COLACION:
+    // the tabs show the types as they are now, and the stale row opens nothing.
+    v.TabTipos->setCurrentIndex(1);
+    db::Consulta(e.mes, "update tiposmov set MOV_TIPO = 'DESCUENTO' where MOV_CODIGO = '06'").ejecuta();
+    db::Consulta(e.mes, "delete from tiposmov where MOV_CODIGO = '10'").ejecuta();
+    encabezado.clear();
+    v.abreIngreso(0);
+    QVERIFY(encabezado.isEmpty());
+    QCOMPARE(v.GrdTipos->rowCount(), 0);
+    v.TabTipos->setCurrentIndex(2);
+    QCOMPARE(v.GrdTipos->rowCount(), 2);
+    v.TabTipos->setCurrentIndex(0);
+    QCOMPARE(v.GrdTipos->rowCount(), 1);
+
     // A month without employees: the entry screen is not shown.
     db::Consulta(e.mes, "delete from personal").ejecuta();
     encabezado.clear();
@@ -949,6 +965,66 @@ void TestMovimientosVentanas::ingresoConFechaTope()
     v.registraValor(0);
     QCOMPARE(montosDe(e.mes, "02222222-2"), (QList<double>{100}));
     QVERIFY(montosDe(carpetaMesDe("001", 2004, 5), "02222222-2").isEmpty());
+}
+
+namespace {
+
+// Records each box, and whether company 001 was held while it waited.
+struct MensajesConCerrojo : RegistroMensajes {
+    QList<bool> conCerrojo;
+    int muestra(const SolicitudMensaje &s) override
+    {
+        conCerrojo << QFile::exists(CerrojoEmpresa::ruta(QStringLiteral("001")));
+        return RegistroMensajes::muestra(s);
+    }
+};
+
+} // namespace
+
+// An entry «con fecha tope» to June for a worker hired in May, with May
+// closed (April reopened for changes): the clerk is told that he is paid
+// from May and that closed May was left as it is, and neither box waits
+// while the company is held (closings, backups and saves of other
+// workstations would wait on it).
+void TestMovimientosVentanas::avisosConLaEmpresaLibre()
+{
+    EmpresaPrueba e;
+    e.tipo("05", "BONO", "IMPONIBLE");
+    db::Consulta(e.mes, "update personal set PER_FECING = '2004-05-01' where PER_NUMRUT = '03333333-3'").ejecuta();
+    for (int m : {5, 6}) {
+        const QString c = carpetaMesDe("001", 2004, m);
+        QDir().mkpath(c);
+        CreaTablasMensuales(c);
+        e.tipo("05", "BONO", "IMPONIBLE", false, false, "N", c);
+        e.trabajador("03333333-3", "CORTES", 300000, "ANA", c);
+        db::Consulta(c, "update personal set PER_FECING = '2004-05-01'").ejecuta();
+    }
+    QVERIFY(CierraMes(2004, 5));
+    auto registro = std::make_shared<MensajesConCerrojo>();
+    instalaServicioMensajes(registro);
+    Tfrmingimpnoimpdesc v(tipoMov("05", "BONO", "IMPONIBLE"), "Imponibles", true);
+    e.alAbrir = [](QDialog &d) {
+        auto &f = static_cast<TFrmFechaHaber &>(d);
+        f.CmbMes->setCurrentIndex(5);   // June
+        f.BtnAceptar->click();
+    };
+    v.ChkFechaTope->setChecked(true);
+    v.fijaFilaActual(filaDeRut(v, "03333333-3"));
+    v.seleccionaFilas({filaDeRut(v, "03333333-3")});
+    v.campo(0)->setText("7000");
+    v.registraValor(0);
+    QCOMPARE(registro->conCerrojo.count(true), 0);
+    QStringList textos;
+    for (const SolicitudMensaje &m : std::as_const(registro->mostrados))
+        textos << m.texto;
+    QCOMPARE(textos, (QStringList{
+        "05 BONO no se grabó en mayo de 2004, mes cerrado: queda como lo pagó su cierre.",
+        "CORTES SOTO ANA (03333333-3): ingresa el 01/05/2004, después del mes de abril de 2004; el mes no le paga: "
+        "05 BONO se grabó desde su primer mes, mayo de 2004, hasta junio de 2004."}));
+    QCOMPARE(registro->conCerrojo.size(), 2);
+    QVERIFY(montosDe(carpetaMesDe("001", 2004, 5), "03333333-3").isEmpty());
+    QCOMPARE(montosDe(carpetaMesDe("001", 2004, 6), "03333333-3"), (QList<double>{7000}));
+    instalaServicioMensajes(std::make_shared<RegistroMensajes>());
 }
 
 void TestMovimientosVentanas::eliminaFijo()
