@@ -799,9 +799,9 @@ ResultadoRun sinCarpetaDeCopias(const EtapaDatos &copias)
 // What a company's backup writes, its restore takes back: every file's
 // name maps into the company tree (MapeaEntrada), and no two files, nor a
 // file and a folder, come to one name there, which the restore would refuse
-// for the whole archive (a folder copied from a system that tells "PreviRed.txt"
-// from "previred.txt"). The files in words when one would not come back;
-// empty when all do.
+// for the whole archive (a folder copied from a system that tells
+// "PreviRed.txt" from "previred.txt"). The files in words when one would
+// not come back; empty when all do.
 QString nombreQueNoVuelve(const QList<QFileInfo> &elegidos, const QDir &datos)
 {
     const auto nativo = [](const QFileInfo &i) { return QDir::toNativeSeparators(i.absoluteFilePath()); };
@@ -1234,9 +1234,9 @@ const QString kTablasQuedan = QStringLiteral("No se recuperó nada: las tablas d
 
 // Brings every database of the staged company `arbol` to the current
 // structure, as the start brings an older tree (actualiza_tablas.h): each
-// in one transaction, the version recorded. Only a database that lacks a
-// column or a row of this version is touched, so an archive of this
-// version comes back byte for byte. Returns how many were brought up to date.
+// in one transaction, the version recorded. Only a database whose tables
+// lack a column of this version is touched, so an archive of this version
+// comes back byte for byte. Returns how many were brought up to date.
 int actualizaTablasDeEtapa(const QString &arbol, const std::function<void()> &sigueViva)
 {
     static const QRegularExpression anio(QStringLiteral("^Periodo[0-9]{4}$"), QRegularExpression::CaseInsensitiveOption);
@@ -1451,7 +1451,7 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
     // screen can use.
     int actualizadas = 0;
     try {
-        actualizadas = actualizaTablasDeEtapa(arbol, [&etapa] { etapa.sigueViva(); });
+        actualizadas = actualizaTablasDeEtapa(arbol, sigueViva);
     } catch (const db::ErrorBaseDatos &e) {
         db::cierraConexionesBajo(arbol);
         r.mensaje = nadaRecuperado + QStringLiteral("Las tablas del respaldo no se pudieron actualizar a esta versión del "
