@@ -394,7 +394,8 @@ void TFormaPrincipal::FormShow()
     // A company creation or deletion cut short is finished or undone before
     // any company is loaded.
     try {
-        CompletaCambiosEmpresas();
+        for (const QString &dicho : CompletaCambiosEmpresas())
+            MensajeConTitulo(QStringLiteral("Atención !"), dicho, TipoMensaje::Informacion);
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(e.texto);
     }

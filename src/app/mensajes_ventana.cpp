@@ -1,5 +1,7 @@
 #include "app/mensajes_ventana.h"
 
+#include "app/splash.h"
+
 #include "core/mensajes.h"
 #include "platform/widgets/enter_como_tab.h"
 
@@ -9,6 +11,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpacerItem>
@@ -41,10 +44,34 @@ int pregunta(QMessageBox &b, const QList<Respuesta> &respuestas, int segura)
     return segura;
 }
 
+// The start's banner stays above every other window: a box shown while it
+// shows (the table update's question, a damaged database named at the
+// start) would have its text and buttons under it. It steps aside while
+// the box is up and comes back after.
+class BannerApartado {
+public:
+    BannerApartado() : m_banner(TDlgSplash::actual())
+    {
+        if (m_banner)
+            m_banner->hide();
+    }
+    ~BannerApartado()
+    {
+        if (m_banner)
+            m_banner->show();
+    }
+    BannerApartado(const BannerApartado &) = delete;
+    BannerApartado &operator=(const BannerApartado &) = delete;
+
+private:
+    QPointer<TDlgSplash> m_banner;
+};
+
 class MensajesVentana : public ServicioMensajes {
 public:
     int muestra(const SolicitudMensaje &s) override
     {
+        const BannerApartado banner;
         QWidget *dueno = QApplication::activeWindow();
         QString texto = s.texto;
         // The old boxes broke lines with CR; a lone CR does not break a line here.

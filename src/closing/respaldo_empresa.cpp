@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <QLockFile>
 #include <QRandomGenerator>
@@ -576,7 +577,7 @@ QString comoLoEscribe(const QString &nombre, bool esArchivo)
         QStringLiteral("Avanzadas.cfg"), QStringLiteral("PreviRed.cfg"), QStringLiteral("COT_EMPLEADOR.INI"),
         QStringLiteral("PreviRed.txt"), QStringLiteral("inp.txt"), QStringLiteral("Ccaf1.r01"),
         QStringLiteral("Ccafla.txt"), QStringLiteral("Liquidacion.txt"), QString::fromLatin1(db::NombreArchivoBase),
-        QStringLiteral("FiniquitoPendiente.json")};
+        QStringLiteral("FiniquitoPendiente.json"), QStringLiteral("MovimientoPendiente.json")};
     static const QStringList carpetas{QStringLiteral("Fotos")};
     for (const QString &p : esArchivo ? propios : carpetas)
         if (p.compare(nombre, Qt::CaseInsensitive) == 0)
@@ -596,10 +597,6 @@ QString comoLoEscribe(const QString &nombre, bool esArchivo)
 std::optional<RutaEmpresa> MapeaEntrada(const QString &nombre)
 {
     static const QRegularExpression empresa(QStringLiteral("^empresa([0-9]{3})$"), QRegularExpression::CaseInsensitiveOption);
-    // The company folder as the program spells it: an archive that kept
-    // every name as the program wrote it. Earlier versions wrote it, and
-    // every name below it, in lower case.
-    static const QRegularExpression comoSeEscribe(QStringLiteral("^Empresa[0-9]{3}$"));
     static const QRegularExpression periodo(QStringLiteral("^periodo([0-9]{4})$"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression mes(QStringLiteral("^mes(0[1-9]|1[0-2])$"), QRegularExpression::CaseInsensitiveOption);
     const QStringList partes = nombre.split(QRegularExpression(QStringLiteral("[\\\\/]")));
@@ -620,8 +617,9 @@ std::optional<RutaEmpresa> MapeaEntrada(const QString &nombre)
         return std::nullopt;
     if (!std::all_of(resto.begin(), resto.end(), parteValida) || esJournal(resto.last()))
         return std::nullopt;
-    if (comoSeEscribe.match(partes[i]).hasMatch())
-        return RutaEmpresa{codigo, resto.join(QLatin1Char('/'))};
+    // Whatever the spelling of the archive (earlier versions wrote every
+    // name in lower case), the year and month folders and the files the
+    // program reads get the program's: a company restored is one it reads.
     QStringList salida;
     for (int k = 0; k < resto.size(); ++k) {
         const bool esArchivo = k == resto.size() - 1;
@@ -798,6 +796,49 @@ ResultadoRun sinCarpetaDeCopias(const EtapaDatos &copias)
     return rechazaRespaldo(copias.falla() + QStringLiteral("\r") + kAnteriorQuedaLinea, ErrorTemporal);
 }
 
+// What a company's backup writes, its restore takes back: every file's
+// name maps into the company tree (MapeaEntrada), and no two files, nor a
+// file and a folder, come to one name there, which the restore would refuse
+// for the whole archive (a folder copied from a system that tells
+// "PreviRed.txt" from "previred.txt"). The files in words when one would
+// not come back; empty when all do.
+QString nombreQueNoVuelve(const QList<QFileInfo> &elegidos, const QDir &datos)
+{
+    const auto nativo = [](const QFileInfo &i) { return QDir::toNativeSeparators(i.absoluteFilePath()); };
+    const QString cambie = QStringLiteral(": una recuperación del respaldo no podría devolver los dos. Cambie el nombre de uno "
+                                          "de ellos y vuelva a respaldar.");
+    QHash<QString, QString> archivos;   // the name a restore gives, in lower case: the file
+    QHash<QString, QString> carpetas;   // a folder of those names, in lower case: a file in it
+    for (const QFileInfo &info : elegidos) {
+        const std::optional<RutaEmpresa> r = MapeaEntrada(NombreEntrada(datos.relativeFilePath(info.absoluteFilePath())));
+        if (!r)
+            return QStringLiteral("El archivo %1 tiene un nombre que una recuperación del respaldo no aceptaría: cámbielo y "
+                                  "vuelva a respaldar.")
+                .arg(nativo(info));
+        const QString clave = r->relativa.toLower();
+        if (archivos.contains(clave))
+            return QStringLiteral("Los archivos %1 y %2 tienen el mismo nombre salvo mayúsculas y minúsculas")
+                       .arg(archivos.value(clave), nativo(info))
+                + cambie;
+        if (carpetas.contains(clave))
+            return QStringLiteral("El archivo %1 tiene el nombre de una carpeta, salvo mayúsculas y minúsculas, que tiene el "
+                                  "archivo %2")
+                       .arg(nativo(info), carpetas.value(clave))
+                + cambie;
+        for (qsizetype i = clave.indexOf(QLatin1Char('/')); i >= 0; i = clave.indexOf(QLatin1Char('/'), i + 1)) {
+            const QString carpeta = clave.left(i);
+            if (archivos.contains(carpeta))
+                return QStringLiteral("El archivo %1 tiene el nombre de una carpeta, salvo mayúsculas y minúsculas, que tiene el "
+                                      "archivo %2")
+                           .arg(archivos.value(carpeta), nativo(info))
+                    + cambie;
+            carpetas.insert(carpeta, nativo(info));
+        }
+        archivos.insert(clave, nativo(info));
+    }
+    return {};
+}
+
 // Writes `archivos` into `archivo`; with `codigo`, the backup of that
 // company: it must hold the company's own database, and every database of
 // its tree is the one of its folder, or nothing is written (the archive a
@@ -854,6 +895,11 @@ ResultadoRun respaldaLista(const QStringList &archivos, const QString &archivo, 
     }
     if (elegidos.isEmpty())
         return rechazaRespaldo(QStringLiteral("No se encontró ningún archivo que respaldar: ") + kAnteriorQueda);
+    if (!empresa.isEmpty()) {
+        const QString noVuelve = nombreQueNoVuelve(elegidos, datos);
+        if (!noVuelve.isEmpty())
+            return rechazaRespaldo(noVuelve + QStringLiteral("\r") + kAnteriorQuedaLinea);
+    }
 
     // The copies must fit on the data folder's disk with room to spare for
     // the work of the other workstations meanwhile.
@@ -1186,6 +1232,39 @@ QString apartadoEnEspera(const QString &aparte)
 }
 const QString kTablasQuedan = QStringLiteral("No se recuperó nada: las tablas de AFP e Isapres quedaron como estaban.");
 
+// Brings every database of the staged company `arbol` to the current
+// structure, as the start brings an older tree (actualiza_tablas.h): each
+// in one transaction, the version recorded. Only a database whose tables
+// lack a column of this version is touched, so an archive of this version
+// comes back byte for byte. Returns how many were brought up to date.
+int actualizaTablasDeEtapa(const QString &arbol, const std::function<void()> &sigueViva)
+{
+    static const QRegularExpression anio(QStringLiteral("^Periodo[0-9]{4}$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression mes(QStringLiteral("^Periodo[0-9]{4}/Mes(0[1-9]|1[0-2])$"), QRegularExpression::CaseInsensitiveOption);
+    QStringList carpetas;
+    for (QDirIterator it(arbol, {QString::fromLatin1(db::NombreArchivoBase)}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        carpetas << QFileInfo(it.next()).absolutePath();
+    carpetas.sort();
+    int hechas = 0;
+    for (const QString &carpeta : std::as_const(carpetas)) {
+        sigueViva();
+        const QString relativa = QDir(arbol).relativeFilePath(carpeta);
+        // The staged databases were proved to be those of their folders.
+        const actualiza::Nivel nivel = relativa == QLatin1String(".") ? actualiza::Nivel::Empresa
+            : anio.match(relativa).hasMatch()                         ? actualiza::Nivel::Periodo
+                                                                      : actualiza::Nivel::Mes;
+        if (nivel == actualiza::Nivel::Mes && !mes.match(relativa).hasMatch())
+            continue;
+        if (actualiza::VersionCarpeta(carpeta) >= actualiza::VersionEsquema || actualiza::CambiosEnTablas(carpeta, nivel).isEmpty())
+            continue;
+        actualiza::ActualizaCarpeta(carpeta, nivel);
+        ++hechas;
+        PuntoControl("recuperación: tablas del respaldo actualizadas");
+    }
+    db::cierraConexionesBajo(arbol);
+    return hechas;
+}
+
 QString archivoNoSeAbre(const QString &archivo, const QString &queQueda = kEmpresaQueda)
 {
     return QStringLiteral("No se pudo abrir el respaldo %1: no existe o no tiene permiso para leerlo.\r")
@@ -1288,7 +1367,7 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
         return r;
     }
     PuntoControl("recuperación: etapa creada");
-    const QString arbol = etapa.filePath(QStringLiteral("empresa"));
+    const QString arbol = etapa.filePath(QString::fromLatin1(EtapaArbolEmpresa));
     const auto sigueViva = [&etapa] { etapa.sigueViva(); };
     ReceptorEmpresa receptor(arbol, avisos, sigueViva);
     const ResultadoLectura l = Restaura(entrada, receptor);
@@ -1362,6 +1441,22 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
         }
     } catch (const db::ErrorBaseDatos &e) {
         r.mensaje = nadaRecuperado + e.texto;
+        return r;
+    }
+
+    // An archive of an earlier version brings tables without the columns
+    // this version reads and writes: they are brought to today's structure
+    // here, in the staging folder, so that a run stopped meanwhile leaves
+    // the company as it was and the company put in place is one every
+    // screen can use.
+    int actualizadas = 0;
+    try {
+        actualizadas = actualizaTablasDeEtapa(arbol, sigueViva);
+    } catch (const db::ErrorBaseDatos &e) {
+        db::cierraConexionesBajo(arbol);
+        r.mensaje = nadaRecuperado + QStringLiteral("Las tablas del respaldo no se pudieron actualizar a esta versión del "
+                                                    "programa: ")
+            + e.texto;
         return r;
     }
 
@@ -1469,6 +1564,9 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
                              "apartados en la carpeta %1.")
                   .arg(QDir::toNativeSeparators(r.apartado));
     }
+    if (actualizadas > 0)
+        r.mensaje += (r.mensaje.isEmpty() ? QString() : QStringLiteral("\r"))
+            + QStringLiteral("El respaldo era de una versión anterior del programa: sus tablas se actualizaron a esta versión.");
     if (!sinTerminar.isEmpty())
         r.mensaje += (r.mensaje.isEmpty() ? QString() : QStringLiteral("\r")) + sinTerminar;
     return r;

@@ -22,13 +22,13 @@ namespace respaldo {
 QString NombreEntrada(const QString &rutaBajoDatos);
 
 // The place of a stored name in a company tree: the company code and the
-// path below the company folder as the program spells it. A name whose
-// company part is spelled "EmpresaNNN" is kept as stored; one spelled
-// "empresaNNN" comes from an archive of an earlier version, which kept
-// names in lower case: the files and folders the program writes get their
-// own spelling back ("Periodo2004/Mes04/PreviRed.txt"), others stay as
-// stored. Everything up to the company part is dropped, whatever the
-// root; below it, at most ProfundidadMaximaEntrada parts, each a plain name
+// path below the company folder as the program spells it. The year and
+// month folders and the files and folders the program writes and reads get
+// its own spelling ("Periodo2004/Mes04/PreviRed.txt"), whatever the case
+// the archive kept them in (earlier versions kept every name in lower
+// case), so that a restored company is one the program reads; other names
+// stay as stored. Everything up to the company part is dropped, whatever
+// the root; below it, at most ProfundidadMaximaEntrada parts, each a plain name
 // (no "..", ".", empty part, drive, device or control characters) and no
 // journal file: nothing can land outside the company folder.
 inline constexpr int ProfundidadMaximaEntrada = 8;
@@ -130,7 +130,8 @@ ResultadoCarpeta RestauraEnCarpeta(const QString &archivo, const QString &carpet
 // database of the month worked, of a closed month, of the month a closing
 // carried the company into, and the year of each (as its Empresa.cfg
 // records them) missing, empty or without tables refuses the backup,
-// naming it.
+// naming it. So does a file its restore would not take back (two names that
+// differ only in case, a name MapeaEntrada refuses), naming the files.
 ResultadoRun RespaldaEmpresa(const QString &codigo, const QString &archivo, const QString &titulo,
                              NivelCompresion nivel, int64_t maxSize, const AvisosRespaldo &avisos);
 
@@ -176,7 +177,9 @@ std::optional<std::pair<int, int>> PeriodoDeRespaldo(const QString &archivo, con
 // and the one its closing carried it into), except the months after its
 // working month, which archives of earlier versions lack. Journals in the
 // archive are not written. An archive cut short or damaged is refused
-// naming it and the stored file where it broke. An archive of another
+// naming it and the stored file where it broke. The staged databases of an
+// archive of an earlier version are brought to today's structure
+// (actualiza_tablas.h) before the swap, and the message says so. An archive of another
 // company is written over the active one.
 // The company's lock (cerrojo_empresa.h) is held from the start to the swap:
 // a closing, reopening, deletion or backup of it waits or is refused, and

@@ -504,6 +504,7 @@ QStringList pendientes(const QString &carpeta, Nivel nivel, bool conCreaciones)
 } // namespace
 
 QStringList CambiosPendientes(const QString &carpeta, Nivel nivel) { return pendientes(carpeta, nivel, true); }
+QStringList CambiosEnTablas(const QString &carpeta, Nivel nivel) { return pendientes(carpeta, nivel, false); }
 
 int ActualizaCarpeta(const QString &carpeta, Nivel nivel)
 {
@@ -600,13 +601,56 @@ void liberaConexiones(const QList<CarpetaDelArbol> &carpetas)
             db::cierraConexionesBajo(c.ruta);
 }
 
+// A workstation still running an earlier version in a shared data folder
+// makes folders at its own structure after the tree was brought up to
+// date (a company it creates, the month it closes into). Each company's own
+// database and those of the year and month it works in are looked at, a
+// few tables each: false when one lacks a column of this version. A folder
+// that cannot be read now is left to the start, which names it.
+bool empresasAlDia()
+{
+    const QString datos = estado::CarpetaDatos;
+    static const QRegularExpression reEmpresa(QStringLiteral("^Empresa(\\d{3})$"));
+    for (const QString &n : QDir(datos).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QRegularExpressionMatch m = reEmpresa.match(n);
+        if (!m.hasMatch())
+            continue;
+        const QString empresa = QDir(datos).filePath(n);
+        QList<CarpetaDelArbol> suyas{{empresa, Nivel::Empresa}};
+        try {
+            QString ano, mes;
+            if (LeePeriodoEmpresa(m.captured(1), ano, mes)) {
+                const QString carpetaMes = carpetaMesDe(m.captured(1), ano.toInt(), mes.toInt());
+                suyas.append({QFileInfo(carpetaMes).path(), Nivel::Periodo});
+                suyas.append({carpetaMes, Nivel::Mes});
+            }
+        } catch (const db::ErrorBaseDatos &) {
+        }
+        bool alDia = true;
+        for (const CarpetaDelArbol &c : std::as_const(suyas)) {
+            try {
+                if (tieneBase(c.ruta) && DanoDeBase(c.ruta).isEmpty() && !pendientes(c.ruta, c.nivel, false).isEmpty())
+                    alDia = false;
+            } catch (const db::ErrorBaseDatos &) {
+            }
+            if (!alDia)
+                break;
+        }
+        db::cierraConexionesBajo(empresa);
+        if (!alDia)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool ActualizaTablas(const AvanceActualizacion &avance)
 {
     // New folders are created at the current structure, so once the whole
-    // tree was brought up to date there is nothing to look at.
-    if (VersionArbol() >= VersionEsquema)
+    // tree was brought up to date only what an older workstation may have
+    // made since is looked at.
+    if (VersionArbol() >= VersionEsquema && empresasAlDia())
         return false;
     const QList<CarpetaDelArbol> arbol = conTablas(CarpetasDelArbol());
     QList<CarpetaDelArbol> debidas;
@@ -629,12 +673,24 @@ bool ActualizaTablas(const AvanceActualizacion &avance)
         return false;
     }
 
-    if (Confirma(QStringLiteral("Señor usuario, el Sistema procederá a actualizar\rlas tablas de la base de datos, esto puede tardar\r"
-                                "varios minutos dependiendo de la cantidad de empresas\ry de la velocidad de su computador."),
-                 QStringLiteral("Cierre todas la aplicaciones que tenga abiertas\ry si su Sistema tiene Módulo de Red, asegurese que\r"
-                                "no esté siendo ejecutado desde otro terminal.\r¿Desea continuar con la actualización ahora?"))
-        != IdOk)
+    // The update is what this start is for: Enter goes on with it. Esc and
+    // the close box change nothing, and the program says it ends so.
+    SolicitudMensaje pregunta{TipoMensaje::Confirma, QStringLiteral("Atención"),
+                              uneTextos(QStringLiteral("Señor usuario, el Sistema procederá a actualizar\rlas tablas de la base de "
+                                                       "datos, esto puede tardar\rvarios minutos dependiendo de la cantidad de "
+                                                       "empresas\ry de la velocidad de su computador."),
+                                        QStringLiteral("Cierre todas la aplicaciones que tenga abiertas\ry si su Sistema tiene "
+                                                       "Módulo de Red, asegurese que\rno esté siendo ejecutado desde otro "
+                                                       "terminal.\r¿Desea continuar con la actualización ahora?"))};
+    pregunta.aceptaPorDefecto = true;
+    pregunta.segura = IdCancel;
+    if (servicioMensajes().muestra(pregunta) != IdOk) {
+        MensajeConTitulo(QStringLiteral("Atención !"),
+                         QStringLiteral("No se actualizaron las tablas y no se cambió nada. El programa se cerrará: la "
+                                        "actualización se preguntará de nuevo la próxima vez que lo ejecute."),
+                         TipoMensaje::Informacion);
         return true;
+    }
 
     const QList<CarpetaDelArbol> todas = conTablas(CarpetasDelArbol());
     bool fallidas = false;
@@ -653,6 +709,8 @@ bool ActualizaTablas(const AvanceActualizacion &avance)
             fallidas = true;
         }
     }
+    if (avance)
+        avance(100, {});
     liberaConexiones(todas);
     if (!fallidas)
         registraVersionArbol();

@@ -46,15 +46,21 @@ void RegistraVersion(const QString &carpeta, int version = VersionEsquema);
 // What a folder still lacks, one readable line per change ("personal: agrega
 // PER_SECCION"); empty when it is at the current structure.
 QStringList CambiosPendientes(const QString &carpeta, Nivel nivel);
+// The same less the tables that are missing, which are created without
+// asking: what the start asks the clerk about.
+QStringList CambiosEnTablas(const QString &carpeta, Nivel nivel);
 // Applies them in one transaction and records the version; returns how many
 // changes ran.
 int ActualizaCarpeta(const QString &carpeta, Nivel nivel);
 
 // Version the whole tree was last brought to (kept in the data folder);
-// while it is current, start-up looks at no other folder.
+// while it is current, start-up looks only at each company's own database
+// and those of the month it works in, which a workstation still running an
+// earlier version may have made since. A restore brings the archive's
+// databases up to date itself, before the company is put in place.
 int VersionArbol();
-// For whoever puts older folders back into the tree (a restore): the next
-// start looks at every folder again.
+// For whoever puts older folders back into the tree: the next start looks
+// at every folder again.
 void MarcaArbolPorRevisar();
 
 // Progress of a long upgrade: percentage done and the folder being worked.

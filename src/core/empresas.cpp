@@ -16,6 +16,7 @@
 #include "platform/os/equipo.h"
 #include "platform/os/escritura_archivo.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -412,10 +413,26 @@ QStringList DescartaEtapasRestauracion()
     return quedan;
 }
 
-void CompletaCambiosEmpresas()
+QStringList CompletaCambiosEmpresas()
 {
-    DescartaEtapasRestauracion();
+    QStringList dichos;
     const QDir datos(estado::CarpetaDatos);
+    // A restore stopped before its company moved in: the clerk saw it stop,
+    // and is told that nothing of it stayed.
+    QStringList sinPoner;
+    for (const QString &e : datos.entryList({QString::fromLatin1(PrefijoEtapaRestauracion) + QLatin1Char('*')},
+                                            QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        if (QFileInfo(datos.filePath(e) + QLatin1Char('/') + QString::fromLatin1(EtapaArbolEmpresa)).isDir())
+            sinPoner << e;
+    DescartaEtapasRestauracion();
+    const bool etapaDescartada = std::any_of(sinPoner.begin(), sinPoner.end(), [&](const QString &e) { return !datos.exists(e); });
+    // Said once: by the company when its tree goes back below.
+    const auto diceDeshecha = [&] {
+        if (etapaDescartada && dichos.isEmpty())
+            dichos << QStringLiteral("Una recuperación de un respaldo de empresa se interrumpió antes de terminar y se deshizo: "
+                                     "la empresa quedó como estaba antes de recuperarlo.");
+        return dichos;
+    };
     // A restore cut short after it set the replaced tree aside, before it
     // took its list out.
     for (const QString &a : datos.entryList({QStringLiteral("Empresa[0-9][0-9][0-9].apartado-*")}, QDir::Dirs | QDir::Hidden))
@@ -429,7 +446,7 @@ void CompletaCambiosEmpresas()
     if (!db::existeTabla(estado::CarpetaDatos, TablaEmpresas))
         pendientes = pendientes.filter(SufijoRestaurando);
     if (pendientes.isEmpty())
-        return;
+        return diceDeshecha();
     // The write lock of the data folder: a workstation creating or deleting
     // a company right now holds it, and its folders are then left alone.
     db::Transaccion bloqueo(estado::CarpetaDatos);
@@ -446,7 +463,10 @@ void CompletaCambiosEmpresas()
             // (and the copy a write of it cut short leaves) is no file of
             // the company.
             quitaListaApartar(carpeta);
-            renombra(carpeta, destino);
+            if (renombra(carpeta, destino))
+                dichos << QStringLiteral("La recuperación del respaldo de la empresa %1 se interrumpió antes de terminar y "
+                                         "se deshizo: la empresa quedó como estaba antes de recuperarlo.")
+                              .arg(codigo);
         } else if (apartada) {
             // The restored tree is in place: the replaced one goes whole
             // where the restore meant it to, never deleted; one that cannot
@@ -458,6 +478,7 @@ void CompletaCambiosEmpresas()
             descarta(carpeta);
         }
     }
+    return diceDeshecha();
 }
 
 QString CarpetaApartadaRestauracion(const QString &codigo) { return carpetaEmpresaDe(codigo) + SufijoRestaurando; }

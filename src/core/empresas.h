@@ -125,8 +125,9 @@ bool EliminaEmpresa(const QString &Codigo, const QString &Columna = QStringLiter
 // was cut short left beside the data (a tree whose row is there goes into
 // place when its company folder is missing, any other leftover is removed).
 // Does nothing while another workstation holds the data folder's write lock.
-// Raises db::ErrorBaseDatos.
-void CompletaCambiosEmpresas();
+// Returns what the clerk is told: a restore that was undone, the company
+// as it was before it. Raises db::ErrorBaseDatos.
+QStringList CompletaCambiosEmpresas();
 
 // Where a restore sets the live tree of company `codigo` aside while the
 // restored one moves in (under the data folder's write lock).
@@ -168,6 +169,9 @@ bool ApartaAnterior(const QString &anterior, const std::function<bool(const QStr
 // there, never in the system's temporary folder, cannot be stranded by a
 // run that is killed: the next start on any workstation removes them.
 inline constexpr char PrefijoEtapaRestauracion[] = ".recupera-";
+// The folder of a restore's staging folder that holds the archive's company
+// tree until it moves into the company's place.
+inline constexpr char EtapaArbolEmpresa[] = "empresa";
 inline constexpr char PrefijoEtapaRespaldo[] = ".respalda-";
 inline constexpr int VigenciaEtapaRestauracionMs = 5 * 60 * 1000;
 // Removes the staging folders (of restores and backups) that no run is

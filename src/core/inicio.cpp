@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <functional>
 
 namespace inicio {
 
@@ -169,17 +170,34 @@ EmpresaCargada CargaEmpresaActiva(const QDate &hoy)
                 r.basesDanadas << texto;
             return texto.isEmpty();
         };
+        // A database SQLite cannot read is named with the others, once, and
+        // the company stays active with its name in the caption: its
+        // restore is reached from the menus.
+        const auto completa = [&r](const std::function<void()> &crea) {
+            try {
+                crea();
+            } catch (const db::ErrorBaseDatos &e) {
+                if (e.causa != db::ErrorBaseDatos::Causa::Danada)
+                    throw;
+                if (!r.basesDanadas.contains(e.texto))
+                    r.basesDanadas << e.texto;
+            }
+        };
         // The company's and the year's, which the start completes, and the
         // working month, which the activation completes, are also read for
         // their tables.
-        if (nombra(CarpetaEmpresa()))
-            CreaTablasEmpresa(CarpetaEmpresa());
-        if (nombra(CarpetaPeriodo())) {
-            QDir().mkpath(CarpetaPeriodo());
-            CreaTablasPeriodo(CarpetaPeriodo());
-        }
+        completa([&] {
+            if (nombra(CarpetaEmpresa()))
+                CreaTablasEmpresa(CarpetaEmpresa());
+        });
+        completa([&] {
+            if (nombra(CarpetaPeriodo())) {
+                QDir().mkpath(CarpetaPeriodo());
+                CreaTablasPeriodo(CarpetaPeriodo());
+            }
+        });
         if (QDir(CarpetaMes()).exists())
-            nombra(CarpetaMes());
+            completa([&] { nombra(CarpetaMes()); });
     }
     return r;
 }

@@ -41,8 +41,9 @@ struct EmpresaCargada {
 // naming the file and key. A database the company wrote that is found
 // empty, without tables or missing is neither made nor given tables, and is
 // named in `basesDanadas` (every one emptied or missing; the company's, the
-// year's and the working month's without tables); the company stays
-// active, so that the clerk can restore it.
+// year's and the working month's without tables or not a database SQLite
+// can read), once each; the company stays active, with its name in the
+// caption, so that the clerk can restore it.
 EmpresaCargada CargaEmpresaActiva(const QDate &hoy = QDate::currentDate());
 
 // Copies the active company's row of `empresas` into the shared company values.

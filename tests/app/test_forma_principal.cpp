@@ -6,9 +6,11 @@
 #include "app/mensajes_ventana.h"
 #include "app/menu_principal.h"
 #include "app/pantallas.h"
+#include "app/splash.h"
 #include "closing/cierre_mes.h"
 #include "closing/empresa_cierre.h"
 #include "closing/respaldo_empresa.h"
+#include "core/actualiza_tablas.h"
 #include "core/carpetas.h"
 #include "core/configuracion.h"
 #include "core/empresas.h"
@@ -198,6 +200,8 @@ private slots:
     void recuperacionDecideLoOfrecido_data();
     void recuperacionDecideLoOfrecido();
     void arranqueTerminaGrabacionCortada();
+    void preguntaDeActualizacionSobreElAnuncio_data();
+    void preguntaDeActualizacionSobreElAnuncio();
 };
 
 void TestFormaPrincipal::initTestCase()
@@ -797,6 +801,61 @@ void TestFormaPrincipal::preguntaConBotonesPropios()
     QCOMPARE(botones, (QStringList{"&Reintentar", "&Salir igual"}));
     QCOMPARE(predeterminado, QString("&Reintentar"));
     QCOMPARE(r, respuesta);
+}
+
+void TestFormaPrincipal::preguntaDeActualizacionSobreElAnuncio_data()
+{
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<bool>("actualiza");
+    QTest::addColumn<QString>("despues");   // the first line of the box that follows
+    QTest::newRow("Intro actualiza") << int(Qt::Key_Return) << true << "La actualización de los archivos del sistema a concluido.";
+    QTest::newRow("Esc no cambia nada, y lo dice")
+        << int(Qt::Key_Escape) << false << "No se actualizaron las tablas y no se cambió nada. El programa se cerrará: la "
+                                           "actualización se preguntará de nuevo la próxima vez que lo ejecute.";
+}
+
+// The first start after installing asks before it brings the tables up to
+// date: the question shows above the start's banner (which steps aside
+// while a box is up), Enter goes on with the update and Esc changes
+// nothing; neither ends the program without a word.
+void TestFormaPrincipal::preguntaDeActualizacionSobreElAnuncio()
+{
+    QFETCH(int, tecla);
+    QFETCH(bool, actualiza);
+    QFETCH(QString, despues);
+    EntornoPrueba e;
+    instalaMensajesVentana();
+    VerificaTablasSistema(e.carpeta());
+    const QString empresa = e.carpeta() + "Empresa001";
+    QDir().mkpath(empresa);
+    CreaTablasEmpresa(empresa);
+    db::Consulta(empresa, "ALTER TABLE finiqui DROP COLUMN FIN_DEVUELVE").ejecuta();
+    db::cierraConexiones();
+    auto *anuncio = new TDlgSplash;
+    anuncio->show();
+    QStringList textos;
+    bool anuncioDuranteLaPregunta = true;
+    GuionModal guion;
+    guion.cuando("QMessageBox", [&](QWidget *w) {
+        auto *caja = static_cast<QMessageBox *>(w);
+        anuncioDuranteLaPregunta = anuncio->isVisible();
+        textos << caja->text().section('\n', 0, 0);
+        QTest::keyClick(caja->windowHandle(), Qt::Key(tecla));
+    });
+    guion.cuando("QMessageBox", [&](QWidget *w) {
+        auto *caja = static_cast<QMessageBox *>(w);
+        textos << caja->text().section('\n', 0, 0);
+        QTest::keyClick(caja->windowHandle(), Qt::Key_Return);
+    });
+    QVERIFY(actualiza::ActualizaTablas());
+    QVERIFY2(guion.falla.isEmpty(), qPrintable(guion.falla));
+    QVERIFY(guion.completo());
+    QCOMPARE(textos.value(0), QString("Señor usuario, el Sistema procederá a actualizar"));
+    QCOMPARE(textos.value(1), despues);
+    QVERIFY(!anuncioDuranteLaPregunta);
+    QVERIFY(anuncio->isVisible());
+    QCOMPARE(db::columnasTabla(empresa, "finiqui").contains("FIN_DEVUELVE", Qt::CaseInsensitive), actualiza);
+    anuncio->close();
 }
 
 void TestFormaPrincipal::salidaConLaEmpresaTomada_data()

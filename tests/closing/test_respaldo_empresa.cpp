@@ -158,6 +158,10 @@ private slots:
     void recuperaExactamenteElRespaldo_data();
     void recuperaExactamenteElRespaldo();
     void apartadoEnEsperaSeNombra();
+    void respaldoDeVersionAnteriorSeActualiza();
+    void respaldoRechazaLoQueLaRecuperacionRechazaria_data();
+    void respaldoRechazaLoQueLaRecuperacionRechazaria();
+    void nombresEnMinusculasVuelvenComoLosLeeElPrograma();
 };
 
 void TestRespaldoEmpresa::nombresDeEntrada()
@@ -217,8 +221,13 @@ void TestRespaldoEmpresa::mapeaEntrada_data()
                                        << "001:Periodo2004/Mes04/MovimientoPendiente.json";
     QTest::newRow("nombres guardados, carpeta del usuario") << "c:\\korvanta\\nomarix\\Empresa001\\Contratos\\Modelo.DOC"
                                                            << "001:Contratos/Modelo.DOC";
+    // The year's folder and a file the program reads get its spelling, or
+    // the restored company could not be read.
     QTest::newRow("nombres guardados, en minúsculas") << "c:\\korvanta\\nomarix\\Empresa001\\periodo2004\\zona.cfg"
-                                                     << "001:periodo2004/zona.cfg";
+                                                     << "001:Periodo2004/zona.cfg";
+    QTest::newRow("nombres guardados, todo en minúsculas")
+        << "c:\\korvanta\\nomarix\\Empresa001\\periodo2004\\mes04\\movimientopendiente.json"
+        << "001:Periodo2004/Mes04/MovimientoPendiente.json";
     QTest::newRow("nombres guardados, subir") << "c:\\korvanta\\nomarix\\Empresa001\\Periodo2004\\..\\..\\x.cfg" << "";
     QTest::newRow("nombres guardados, unidad") << "c:\\korvanta\\nomarix\\Empresa001\\C:x.cfg" << "";
     QTest::newRow("nombres guardados, diario") << "c:\\korvanta\\nomarix\\Empresa001\\Periodo2004\\tablas.sqlite-mj0A1B2C3D" << "";
@@ -1678,4 +1687,144 @@ void TestRespaldoEmpresa::apartadoEnEsperaSeNombra()
     sinLista.remove("apartar.restauracion");
     QCOMPARE(contenido(primera.apartado), sinLista);
     QVERIFY(RestauraEmpresa(archivo, "001", {}).ok);
+}
+
+// An archive taken before this version (its settlements without
+// FIN_DEVUELVE, its months without a later column), restored into a data
+// folder this version already brought up to date: the restore brings its
+// tables to today's structure before the company is put in place, says so,
+// and keeps every row; the next start has nothing to ask.
+void TestRespaldoEmpresa::respaldoDeVersionAnteriorSeActualiza()
+{
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    actualiza::ActualizaTablas();
+    QCOMPARE(actualiza::VersionArbol(), actualiza::VersionEsquema);
+    QVERIFY(!actualiza::ActualizaTablas());
+    inserta(emp.carpeta, "finiqui", {{"FIN_NUMRUT", "01234567-8"}, {"FIN_CAUSA", "RENUNCIA"}});
+    // The previous version's structure.
+    db::Consulta(emp.carpeta, "ALTER TABLE finiqui DROP COLUMN FIN_DEVUELVE").ejecuta();
+    db::Consulta(emp.mes, QStringLiteral("ALTER TABLE \"%1\" DROP COLUMN PER_COTIZASALUD").arg(db::nombreRealTabla(emp.mes, "personal")))
+        .ejecuta();
+    for (const QString &c : {emp.carpeta, emp.anio, emp.mes})
+        db::borraTabla(c, "version_esquema");
+    db::cierraConexiones();
+    const QString archivo = e.subcarpeta("Respaldo") + "/RE_001.BCK";
+    QVERIFY(RespaldaEmpresa("001", archivo, "T", NivelCompresion::clMax, 0, {}).ok());
+    // The live company is today's.
+    actualiza::ActualizaCarpeta(emp.carpeta, actualiza::Nivel::Empresa);
+    actualiza::ActualizaCarpeta(emp.mes, actualiza::Nivel::Mes);
+    db::Consulta(emp.mes, "delete from personal").ejecuta();
+    db::cierraConexiones();
+
+    const ResultadoRestauracion r = RestauraEmpresa(archivo, "001", {});
+    QVERIFY2(r.ok, qPrintable(r.mensaje));
+    QVERIFY2(r.mensaje.endsWith("\rEl respaldo era de una versión anterior del programa: sus tablas se actualizaron a esta versión."),
+             qPrintable(r.mensaje));
+    QVERIFY(db::columnasTabla(emp.carpeta, "finiqui").contains("FIN_DEVUELVE", Qt::CaseInsensitive));
+    QVERIFY(db::columnasTabla(emp.mes, "personal").contains("PER_COTIZASALUD", Qt::CaseInsensitive));
+    QCOMPARE(valor(emp.carpeta, "select FIN_CAUSA || '|' || coalesce(FIN_DEVUELVE, '') from finiqui").toString(), QString("RENUNCIA|"));
+    QCOMPARE(valor(emp.mes, "select PER_NOMBRE from personal").toString(), QString("JUAN"));
+    QVERIFY(restos(e.carpeta()).isEmpty());
+    db::cierraConexiones();
+    e.mensajes().mostrados.clear();
+    QVERIFY(!actualiza::ActualizaTablas());
+    QVERIFY(e.mensajes().mostrados.isEmpty());
+}
+
+void TestRespaldoEmpresa::respaldoRechazaLoQueLaRecuperacionRechazaria_data()
+{
+    QTest::addColumn<QStringList>("archivos");   // below the company folder
+    QTest::addColumn<QString>("mensaje");        // each "@x" is the file x of the company, named
+    const QString dos = " tienen el mismo nombre salvo mayúsculas y minúsculas: una recuperación del respaldo no podría "
+                        "devolver los dos. Cambie el nombre de uno de ellos y vuelva a respaldar.";
+    QTest::newRow("declaración en dos grafías")
+        << QStringList{"Periodo2004/Mes04/PreviRed.txt", "Periodo2004/Mes04/previred.txt"}
+        << "Los archivos @Periodo2004/Mes04/PreviRed.txt y @Periodo2004/Mes04/previred.txt" + dos;
+    QTest::newRow("foto en dos grafías") << QStringList{"Fotos/JUAN.jpg", "Fotos/juan.jpg"}
+                                         << "Los archivos @Fotos/JUAN.jpg y @Fotos/juan.jpg" + dos;
+    QTest::newRow("archivo y carpeta") << QStringList{"contratos", "Contratos/modelo.doc"}
+                                       << "@contratos tiene el nombre de una carpeta, salvo mayúsculas y minúsculas, que "
+                                          "tiene el archivo @Contratos/modelo.doc";
+    QTest::newRow("nombre que no vuelve") << QStringList{"Contratos/a|b.doc"}
+                                          << "El archivo @Contratos/a|b.doc tiene un nombre que una recuperación del respaldo "
+                                             "no aceptaría: cámbielo y vuelva a respaldar.";
+}
+
+// What a backup writes, its restore takes back: a company folder whose
+// files its restore would refuse is refused by the backup, naming them,
+// and the last archive stays.
+void TestRespaldoEmpresa::respaldoRechazaLoQueLaRecuperacionRechazaria()
+{
+    QFETCH(QStringList, archivos);
+    QFETCH(QString, mensaje);
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    for (const QString &a : archivos) {
+        QDir().mkpath(QFileInfo(emp.carpeta + "/" + a).absolutePath());
+        escribe(emp.carpeta + "/" + a, a.toUtf8());
+    }
+    const QString archivo = e.subcarpeta("Respaldo") + "/RE_001.BCK";
+    escribe(archivo, "el anterior");
+    const ResultadoRun r = RespaldaEmpresa("001", archivo, "T", NivelCompresion::clMax, 0, {});
+    QVERIFY(!r.ok());
+    const QString motivo = QString::fromStdString(r.motivo);
+    const QString carpeta = QDir::toNativeSeparators(QDir(emp.carpeta).absolutePath()) + QDir::separator();
+    // Two spellings of one name come in either order.
+    const QStringList partes = mensaje.split(" y @");
+    if (mensaje.startsWith("Los archivos ") && partes.size() == 2) {
+        const QString a = partes[0].mid(QString("Los archivos @").size());
+        const QString b = partes[1].section(' ', 0, 0);
+        QVERIFY2(motivo.startsWith("Los archivos ") && motivo.contains(carpeta + QDir::toNativeSeparators(a))
+                     && motivo.contains(carpeta + QDir::toNativeSeparators(b)) && motivo.contains(mensaje.mid(mensaje.indexOf(" tienen"))),
+                 qPrintable(motivo));
+    } else {
+        QString esperado = mensaje;
+        esperado.replace("@", carpeta);
+        if (!esperado.startsWith("El archivo "))
+            esperado = "El archivo " + esperado + ": una recuperación del respaldo no podría devolver los dos. Cambie el nombre "
+                                                  "de uno de ellos y vuelva a respaldar.";
+        // The folder's separators in the names too.
+        esperado = QDir::toNativeSeparators(esperado);
+        QVERIFY2(motivo.startsWith(esperado), qPrintable(motivo + "\n" + esperado));
+    }
+    QVERIFY2(motivo.endsWith("\rNo se hizo el respaldo y el respaldo anterior quedó como estaba."), qPrintable(motivo));
+    QCOMPARE(lee(archivo), QByteArray("el anterior"));
+    QVERIFY(restos(e.carpeta()).isEmpty());
+}
+
+// An archive whose names below "Empresa001\\" are all in lower case (a copy
+// made on a system that does not tell case apart) comes back as a company
+// the program reads: its settings file, year, month and databases under
+// the program's own names; a file of the clerk's keeps its name.
+void TestRespaldoEmpresa::nombresEnMinusculasVuelvenComoLosLeeElPrograma()
+{
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    escribe(emp.mes + "/PreviRed.txt", "previred\r\n");
+    QDir().mkpath(emp.carpeta + "/Contratos");
+    escribe(emp.carpeta + "/Contratos/Modelo.doc", "contrato");
+    const QString bueno = e.subcarpeta("Respaldo") + "/RE_001.BCK";
+    QVERIFY(RespaldaEmpresa("001", bueno, "T", NivelCompresion::clMax, 0, {}).ok());
+    const QMap<QString, QByteArray> archivos = contenidoDelRespaldo(bueno);
+    QVERIFY(archivos.contains("Empresa.cfg"));
+    Entradas minusculas;
+    for (auto it = archivos.cbegin(); it != archivos.cend(); ++it)
+        minusculas << qMakePair(("c:\\korvanta\\nomarix\\Empresa001\\" + QString(it.key()).toLower().replace('/', '\\')).toLatin1(),
+                                it.value());
+    const QString archivo = e.subcarpeta("Respaldo") + "/MINUSCULAS.BCK";
+    escribeArchivo(archivo, minusculas);
+    db::Consulta(emp.mes, "delete from personal").ejecuta();
+    db::cierraConexiones();
+
+    const ResultadoRestauracion r = RestauraEmpresa(archivo, "001", {});
+    QVERIFY2(r.ok, qPrintable(r.mensaje));
+    db::cierraConexiones();
+    auto esperado = archivos;
+    esperado.insert("contratos/modelo.doc", esperado.take("Contratos/Modelo.doc"));
+    QCOMPARE(contenido(emp.carpeta), esperado);
+    QString ano, mes;
+    QVERIFY(LeePeriodoEmpresa("001", ano, mes));
+    QCOMPARE(ano + "/" + mes, QString("2004/04"));
+    QCOMPARE(valor(emp.mes, "select PER_NOMBRE from personal").toString(), QString("JUAN"));
 }

@@ -1,4 +1,5 @@
 #include "core/actualiza_tablas.h"
+#include "core/carpetas.h"
 #include "core/encripta.h"
 #include "core/schema.h"
 #include "core/usuarios.h"
@@ -97,6 +98,8 @@ private slots:
     void arbolAntiguoSeActualizaEntero();
     void rechazarNoCambiaNada();
     void carpetasNuevasSoloRegistranVersion();
+    void empresaDeOtroEquipoAntiguo_data();
+    void empresaDeOtroEquipoAntiguo();
     void baseSinTablasNoRecibeTablas_data();
     void baseSinTablasNoRecibeTablas();
     void tramoOchoDeFijos();
@@ -128,6 +131,10 @@ void TestActualizaTablas::arbolAntiguoSeActualizaEntero()
     QVERIFY(ActualizaTablas());
     QCOMPARE(m_e->mensajes().mostrados.size(), 2);
     QVERIFY(m_e->mensajes().mostrados[0].texto.startsWith("Señor usuario, el Sistema procederá a actualizar"));
+    // The update is what the start is for: Enter goes on with it; Esc and
+    // the close box are the answer that changes nothing.
+    QVERIFY(m_e->mensajes().mostrados[0].aceptaPorDefecto);
+    QCOMPARE(RespuestaSegura(m_e->mensajes().mostrados[0]), IdCancel);
     QVERIFY(m_e->mensajes().ultimo().startsWith("La actualización de los archivos del sistema a concluido."));
 
     // Data folder.
@@ -202,11 +209,11 @@ void TestActualizaTablas::arbolAntiguoSeActualizaEntero()
     QCOMPARE(estructura(), antes);
     QCOMPARE(VersionArbol(), VersionEsquema);
 
-    // An old company put back into the tree (a restore) is found again.
+    // An old company put back into the tree (by hand, or made by a
+    // workstation still running an earlier version) is found though the
+    // tree is marked current.
     QDir().mkpath(d + "Empresa004");
     tabla(d + "Empresa004", "contrato", {{"CON_RUT", "Char(10)"}});
-    QVERIFY(!ActualizaTablas());   // the tree is marked current: not looked at
-    MarcaArbolPorRevisar();
     QVERIFY(ActualizaTablas());
     QVERIFY(tiene(d + "Empresa004", "contrato", "CON_MEMO"));
     QCOMPARE(valor(d, "select count(*) from formato"), QString("3"));
@@ -219,7 +226,10 @@ void TestActualizaTablas::rechazarNoCambiaNada()
     const QStringList antes = estructura();
     m_e->mensajes().responde(IdCancel);
     QVERIFY(ActualizaTablas());   // the program ends either way
-    QCOMPARE(m_e->mensajes().mostrados.size(), 1);
+    // and says so.
+    QCOMPARE(m_e->mensajes().mostrados.size(), 2);
+    QCOMPARE(m_e->mensajes().ultimo(), QString("No se actualizaron las tablas y no se cambió nada. El programa se cerrará: la "
+                                               "actualización se preguntará de nuevo la próxima vez que lo ejecute."));
     QCOMPARE(estructura(), antes);
     QCOMPARE(VersionCarpeta(d + kMeses[0]), 0);
     QVERIFY(!usuarios::EsHash(valor(d, "select clave from users")));
@@ -245,6 +255,68 @@ void TestActualizaTablas::carpetasNuevasSoloRegistranVersion()
     }
     QVERIFY(db::existeTabla(mes, "cheques"));
     QCOMPARE(ini::ArchivoIni(d + "PreviRed.cfg").claves("Comuna INP").size(), 45);
+}
+
+void TestActualizaTablas::empresaDeOtroEquipoAntiguo_data()
+{
+    QTest::addColumn<QString>("carpeta");   // below Empresa001, whose database lacks the column
+    QTest::addColumn<QString>("tabla");
+    QTest::addColumn<QString>("columna");
+    QTest::addColumn<int>("nivel");
+    QTest::addColumn<bool>("marcado");      // the tree marked for a full look (MarcaArbolPorRevisar)
+    QTest::newRow("empresa") << "" << "finiqui" << "FIN_DEVUELVE" << int(Nivel::Empresa) << false;
+    QTest::newRow("año de trabajo") << "/Periodo2026" << "ResAnual" << "MES_COMPLETO" << int(Nivel::Periodo) << false;
+    QTest::newRow("mes de trabajo") << "/Periodo2026/Mes12" << "personal" << "PER_COTIZASALUD" << int(Nivel::Mes) << false;
+    QTest::newRow("árbol por revisar") << "" << "finiqui" << "FIN_DEVUELVE" << int(Nivel::Empresa) << true;
+}
+
+// A workstation still running the previous version in a shared data folder
+// the tree of which is up to date creates a company at its own structure:
+// the next start asks and brings it up to date, as it does an older tree,
+// and the bar of the update ends full.
+void TestActualizaTablas::empresaDeOtroEquipoAntiguo()
+{
+    QFETCH(QString, carpeta);
+    QFETCH(QString, tabla);
+    QFETCH(QString, columna);
+    QFETCH(int, nivel);
+    QFETCH(bool, marcado);
+    const QString d = m_e->carpeta();
+    VerificaTablasSistema(d);
+    const auto creaEmpresa = [&](const QString &codigo) {
+        const QString mes = d + "Empresa" + codigo + "/Periodo2026/Mes12";
+        QDir().mkpath(mes);
+        CreaTablasEmpresa(d + "Empresa" + codigo);
+        CreaTablasPeriodo(d + "Empresa" + codigo + "/Periodo2026");
+        CreaTablasMensuales(mes);
+        QVERIFY(InicializaEmpresaCfg(codigo, 2026, 12));
+    };
+    creaEmpresa("002");
+    QVERIFY(!ActualizaTablas());
+    QCOMPARE(VersionArbol(), VersionEsquema);
+    QVERIFY(!ActualizaTablas());
+
+    // The other workstation's company, made at the previous structure.
+    creaEmpresa("001");
+    const QString vieja = d + "Empresa001" + carpeta;
+    ejecuta(vieja, QStringLiteral("ALTER TABLE \"%1\" DROP COLUMN \"%2\"").arg(db::nombreRealTabla(vieja, tabla), columna));
+    db::cierraConexiones();
+    QVERIFY(!tiene(vieja, tabla, columna));
+    if (marcado)
+        MarcaArbolPorRevisar();
+    m_e->mensajes().mostrados.clear();
+    QList<int> avance;
+    QVERIFY(ActualizaTablas([&](int porcentaje, const QString &) { avance << porcentaje; }));
+    QCOMPARE(m_e->mensajes().mostrados.size(), 2);
+    QVERIFY(m_e->mensajes().mostrados[0].texto.startsWith("Señor usuario, el Sistema procederá a actualizar"));
+    QVERIFY(tiene(vieja, tabla, columna));
+    QVERIFY(CambiosPendientes(vieja, Nivel(nivel)).isEmpty());
+    QVERIFY(!avance.isEmpty());
+    QCOMPARE(avance.last(), 100);
+    // Done: the next start asks nothing.
+    m_e->mensajes().mostrados.clear();
+    QVERIFY(!ActualizaTablas());
+    QVERIFY(m_e->mensajes().mostrados.isEmpty());
 }
 
 void TestActualizaTablas::baseSinTablasNoRecibeTablas_data()

@@ -23,6 +23,8 @@ private slots:
     void textoMes();
     void sinEmpresaElPeriodoEsElMesActual();
     void empresaConPeriodoCreaSusTablas();
+    void baseIlegibleSeNombraUnaVez_data();
+    void baseIlegibleSeNombraUnaVez();
     void restoDeEmpresaEliminada_data();
     void restoDeEmpresaEliminada();
     void baseEscritaSinTablas_data();
@@ -158,6 +160,48 @@ void TestInicio::empresaConPeriodoCreaSusTablas()
     QVERIFY(db::existeTabla(CarpetaEmpresa(), "seccion"));
     QVERIFY(db::existeTabla(CarpetaPeriodo(), "PRESTAMO"));
     QVERIFY(r.basesDanadas.isEmpty());
+}
+
+void TestInicio::baseIlegibleSeNombraUnaVez_data()
+{
+    QTest::addColumn<QString>("carpeta");   // below the data folder
+    QTest::newRow("año") << "Empresa001/Periodo2004";
+    QTest::newRow("empresa") << "Empresa001";
+}
+
+// A database of the company SQLite cannot read (not a database) is named
+// once, among the losses, and the company stays active with its name in
+// the caption, so that the clerk reaches its restore.
+void TestInicio::baseIlegibleSeNombraUnaVez()
+{
+    QFETCH(QString, carpeta);
+    EntornoPrueba e;
+    ini::ArchivoIni prog(e.carpeta() + "Programa.cfg");
+    prog.escribeTexto("Empresa", "Codigo", "001");
+    VerificaTablasSistema(e.carpeta());
+    QDir().mkpath(e.carpeta() + "Empresa001/Periodo2004/Mes07");
+    CreaTablasEmpresa(e.carpeta() + "Empresa001");
+    CreaTablasPeriodo(e.carpeta() + "Empresa001/Periodo2004");
+    CreaTablasMensuales(e.carpeta() + "Empresa001/Periodo2004/Mes07");
+    InicializaEmpresaCfg("001", 2004, 7);
+    db::Consulta(e.carpeta(), "insert into empresas (Emp_Codigo, Emp_NumRut, Emp_Nombre) values "
+                              "('001', '76123456-7', 'Comercial Sur')").ejecuta();
+    db::cierraConexiones();
+    QFile f(db::archivoBase(e.carpeta() + carpeta));
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray(8192, 'x'));
+    f.close();
+
+    inicio::EmpresaCargada r;
+    try {
+        r = inicio::CargaEmpresaActiva(QDate(2026, 3, 9));
+    } catch (const db::ErrorBaseDatos &x) {
+        QFAIL(qPrintable("the load failed: " + x.texto));
+    }
+    QCOMPARE(estado::CodEmpresa, QString("001"));
+    QVERIFY2(r.titulo.endsWith("- [ Comercial Sur ]"), qPrintable(r.titulo));
+    QCOMPARE(r.basesDanadas.size(), 1);
+    QVERIFY2(r.basesDanadas.first().contains("dañad"), qPrintable(r.basesDanadas.first()));
 }
 
 void TestInicio::restoDeEmpresaEliminada_data()

@@ -10,6 +10,7 @@
 #include "closing/cierre_mes.h"
 #include "closing/empresa_cierre.h"
 #include "closing/respaldo_empresa.h"
+#include "core/actualiza_tablas.h"
 #include "core/carpetas.h"
 #include "core/cerrojo_empresa.h"
 #include "core/configuracion.h"
@@ -1322,6 +1323,7 @@ private slots:
     void grabacionMatadaYLoQueSigue();
     void cierreYRecuperacionMatados_data();
     void cierreYRecuperacionMatados();
+    void recuperacionMatadaEnCadaPaso_data();
     void recuperacionMatadaEnCadaPaso();
     void dosProcesosUnMismoUsuario();
     void dosEquiposUnEmpleado_data();
@@ -1681,17 +1683,46 @@ void TestSeguridadDatos::cierreYRecuperacionMatados()
     }
 }
 
+void TestSeguridadDatos::recuperacionMatadaEnCadaPaso_data()
+{
+    QTest::addColumn<bool>("anterior");   // an archive of the previous version, brought up to date by the restore
+    QTest::newRow("respaldo de esta versión") << false;
+    QTest::newRow("respaldo de la versión anterior") << true;
+}
+
 void TestSeguridadDatos::recuperacionMatadaEnCadaPaso()
 {
     using namespace prueba_cierre;
+    QFETCH(bool, anterior);
     // Company 001 with an employee in its archive; the live company lost him
     // and has a file the archive lacks: the restore gives back the archive
     // alone and sets the live company aside whole.
     const Empresa emp = creaEmpresa(*m_e, 2026, 7, {empleado("01234567-8", "PEREZ", "JUAN")});
     escribe(emp.mes + "/PreviRed.txt", "previred\r\n");
+    if (anterior) {
+        // Its settlements and its month without this version's columns.
+        db::Consulta(emp.carpeta, "ALTER TABLE finiqui DROP COLUMN FIN_DEVUELVE").ejecuta();
+        db::Consulta(emp.mes, "ALTER TABLE personal DROP COLUMN PER_COTIZASALUD").ejecuta();
+        db::cierraConexiones();
+    }
     QVERIFY(respaldo::RespaldaEmpresa("001", m_e->subcarpeta("Respaldo") + "/RE_001.BCK", "T",
                                       respaldo::NivelCompresion::clMax, 0, {}).ok());
-    const QStringList final = foto(emp.carpeta);
+    if (anterior) {
+        actualiza::ActualizaCarpeta(emp.carpeta, actualiza::Nivel::Empresa);
+        actualiza::ActualizaCarpeta(emp.mes, actualiza::Nivel::Mes);
+    }
+    // The company as a whole restore leaves it, from a copy restored once.
+    QStringList final = foto(emp.carpeta);
+    if (anterior) {
+        QTemporaryDir entera;
+        db::cierraConexiones();
+        const QString base = QDir(m_e->carpeta()).absolutePath();
+        QCOMPARE(corridaMatada(base, entera.filePath("d"), QStringLiteral("recupera"), 100000), 0);
+        final = foto(entera.filePath("d") + "/Empresa001");
+        QVERIFY(db::columnasTabla(entera.filePath("d") + "/Empresa001", "finiqui").contains("FIN_DEVUELVE"));
+        db::cierraConexiones();
+        estado::CarpetaDatos = base + '/';
+    }
     escribe(emp.mes + "/zona.cfg", "[Zona]\r\nAcoge=1\r\n");
     db::Consulta(emp.mes, "delete from personal").ejecuta();
     // Months a later run made, which the archive lacks.
@@ -1732,9 +1763,17 @@ void TestSeguridadDatos::recuperacionMatadaEnCadaPaso()
         // folder in its place, as it was or as the archive holds it (and,
         // once restored, never back); once restored, the company it replaced
         // whole in the one folder set aside beside it, never lost.
-        CompletaCambiosEmpresas();
+        // A staged tree or a company set aside that never got its
+        // replacement: the start undoes the restore and says so.
+        bool sinPoner = QFileInfo::exists(carpeta + "/Empresa001.restaurando") && !QFileInfo::exists(carpeta + "/Empresa001");
+        for (const QString &etapa : QDir(carpeta).entryList({".recupera-*"}, QDir::Dirs | QDir::Hidden))
+            sinPoner = sinPoner || QFileInfo(carpeta + "/" + etapa + "/" + EtapaArbolEmpresa).isDir();
+        const QStringList dichos = CompletaCambiosEmpresas();
         QVERIFY2(QDir(carpeta).entryList({".recupera*", "*.restaurando"}, QDir::AllEntries | QDir::Hidden).isEmpty(),
                  qPrintable(contexto));
+        QCOMPARE(dichos.size(), sinPoner ? 1 : 0);
+        if (sinPoner)
+            QVERIFY2(dichos.first().endsWith("la empresa quedó como estaba antes de recuperarlo."), qPrintable(dichos.first()));
         const QStringList aparte = QDir(carpeta).entryList({"Empresa001.apartado-*"}, QDir::AllEntries | QDir::Hidden);
         QStringList empresas = QDir(carpeta).entryList({"Empresa*"}, QDir::Dirs | QDir::Hidden);
         for (const QString &a : aparte)

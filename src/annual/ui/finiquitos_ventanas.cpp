@@ -298,6 +298,7 @@ void TFrmFiniquito::cargaExistente(const QString &rut, const QDate &fecha)
         causa = CBoxCausal->count() - 1;
     }
     CBoxCausal->setCurrentIndex(causa);
+    LblSinCausales->setVisible(CBoxCausal->count() == 0);
     Edtextocausal->setText(f->articulo);
     Ed_Liq_Sueldo->fijaValor(double(f->liquidoSueldo));
     EdVacaciones->fijaValor(double(f->vacaciones));
@@ -341,7 +342,9 @@ void TFrmFiniquito::cargaCausales()
         indice = CBoxCausal->count() - 1;
     }
     CBoxCausal->setCurrentIndex(indice);
-    LblSinCausales->setVisible(articulos.explicaciones().isEmpty());
+    // The causes live in the data folder: a settlement restored into
+    // another one shows its own cause, and there is one to see.
+    LblSinCausales->setVisible(CBoxCausal->count() == 0);
 }
 
 void TFrmFiniquito::BtnCausalesClick()

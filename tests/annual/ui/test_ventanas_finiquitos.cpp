@@ -500,6 +500,16 @@ void TestVentanasFiniquitos::sinCausalesLoDice()
         QVERIFY(f.LblSinCausales->isVisibleTo(&f));
         QVERIFY(f.LblSinCausales->text().contains("Artículos de Ley"));
     }
+    // A settlement whose cause the data folder's list lacks (restored from
+    // another data folder) shows its own, and no word of there being none.
+    ejecuta(CarpetaEmpresa(), "insert into finiqui (FIN_NUMRUT, FIN_NOMBRE, FIN_FECFIN, FIN_CAUSA, FIN_TERMIN, FIN_VACA, FIN_INDE) "
+                              "values ('" + Rut + "', 'PEÑA SOTO JOSE', '2004-04-12', 'RENUNCIA', 'ART. 159', 0, 0)");
+    {
+        TFrmFiniquito f(false, "MODIFICA", Rut, QDate(2004, 4, 12));
+        QCOMPARE(f.CBoxCausal->currentText(), QString("RENUNCIA"));
+        QCOMPARE(f.Edtextocausal->text(), QString("ART. 159"));
+        QVERIFY(!f.LblSinCausales->isVisibleTo(&f));
+    }
     ListaArticulos a;
     QCOMPARE(a.agrega("ART. 159", "RENUNCIA"), QString());
     a.guarda();
