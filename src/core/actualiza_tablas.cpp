@@ -629,7 +629,9 @@ bool empresasAlDia()
         bool alDia = true;
         for (const CarpetaDelArbol &c : std::as_const(suyas)) {
             try {
-                if (tieneBase(c.ruta) && DanoDeBase(c.ruta).isEmpty() && !pendientes(c.ruta, c.nivel, false).isEmpty())
+                // As the update itself: a folder that recorded this version is done.
+                if (tieneBase(c.ruta) && DanoDeBase(c.ruta).isEmpty() && VersionCarpeta(c.ruta) < VersionEsquema
+                    && !pendientes(c.ruta, c.nivel, false).isEmpty())
                     alDia = false;
             } catch (const db::ErrorBaseDatos &) {
             }
