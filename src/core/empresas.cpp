@@ -3,6 +3,7 @@
 #include "core/cerrojo_empresa.h"
 
 #include "core/carpetas.h"
+#include "core/grabacion_archivos.h"
 #include "core/configuracion.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
@@ -446,6 +447,7 @@ void CompletaCambiosEmpresas()
             // (and the copy a write of it cut short leaves) is no file of
             // the company.
             quitaListaApartar(carpeta);
+            DevuelveGrabacionesApartadas(carpeta);
             renombra(carpeta, destino);
         } else if (apartada) {
             // The restored tree is in place: the replaced one goes whole
