@@ -1022,9 +1022,41 @@ void escribePendiente(const QString &codigo, const Pendiente &p)
     pendientes::EscribeLista(archivoPendiente(codigo), o);
 }
 
-std::optional<Pendiente> leePendiente(const QString &codigo)
+// Words that follow a list's name when it is no list this program writes.
+const QString kNoEsLista = QStringLiteral("no es una lista de pasos que este programa escriba (está dañado o lo escribió "
+                                          "una versión más nueva)");
+
+bool mesDeCalendario(int ano, int mes) { return ano >= 1900 && ano <= 2100 && mes >= 1 && mes <= 12; }
+
+// A whole number of the list, none when the value is not one: a count or a
+// year read as anything else would index what it does not name.
+std::optional<int> enteroDe(const QJsonValue &v)
 {
-    const std::optional<QJsonObject> lista = pendientes::LeeLista(archivoPendiente(codigo));
+    if (!v.isDouble() || v.toDouble() != std::floor(v.toDouble()) || std::abs(v.toDouble()) > 1e9)
+        return std::nullopt;
+    return v.toInt();
+}
+
+std::optional<std::pair<int, int>> mesDe(const QJsonValue &v)
+{
+    const QJsonArray a = v.toArray();
+    const auto ano = enteroDe(a.at(0)), mes = enteroDe(a.at(1));
+    if (!v.isArray() || a.size() != 2 || !ano || !mes)
+        return std::nullopt;
+    return std::pair<int, int>{*ano, *mes};
+}
+
+// The list in the company folder `carpetaEmpresa` (the company's place, or
+// a restore's staged copy), when there is a file; `falla` says, in words
+// that follow the file's name, why it is not one this program wrote for
+// that company (then none is given): its kind, dates and RUT as a save or
+// deletion writes them, its months real ones up to the month the company
+// goes back to, its years folders the company has, in order, and its count
+// of folders done within them (the steps are indexed by it).
+std::optional<Pendiente> leePendienteEn(const QString &carpetaEmpresa, QString &falla)
+{
+    falla.clear();
+    const std::optional<QJsonObject> lista = pendientes::LeeLista(QDir(carpetaEmpresa).filePath(NombrePendiente));
     if (!lista)
         return std::nullopt;
     const QJsonObject &o = *lista;
@@ -1034,19 +1066,68 @@ std::optional<Pendiente> leePendiente(const QString &codigo)
     p.fecha = QDate::fromString(o.value(QStringLiteral("fecha")).toString(), Qt::ISODate);
     p.retiro = QDate::fromString(o.value(QStringLiteral("retiro")).toString(), Qt::ISODate);
     p.cuotas = o.value(QStringLiteral("cuotas")).toString();
-    for (const QJsonValue &v : o.value(QStringLiteral("meses")).toArray())
-        p.meses.append({v.toArray().at(0).toInt(), v.toArray().at(1).toInt()});
-    for (const QJsonValue &v : o.value(QStringLiteral("anos")).toArray())
-        p.anos.append(v.toInt());
-    p.hechos = o.value(QStringLiteral("hechos")).toInt();
-    const QJsonArray vuelta = o.value(QStringLiteral("vuelta")).toArray();
-    p.vuelta = {vuelta.at(0).toInt(), vuelta.at(1).toInt()};
-    const QJsonArray origen = o.value(QStringLiteral("origen")).toArray();
-    p.origen = {origen.at(0).toInt(), origen.at(1).toInt()};
+    bool valida = (p.guarda() || p.retiroDeFicha() || p.operacion == QLatin1String("elimina")) && !p.rut.trimmed().isEmpty();
+    const auto vuelta = mesDe(o.value(QStringLiteral("vuelta")));
+    valida = valida && vuelta && mesDeCalendario(vuelta->first, vuelta->second);
+    if (vuelta)
+        p.vuelta = *vuelta;
+    const auto origen = mesDe(o.value(QStringLiteral("origen")));
+    if (origen)
+        p.origen = *origen;
+    valida = valida && (p.retiroDeFicha() ? origen && mesDeCalendario(origen->first, origen->second) : p.fecha.isValid());
+    std::pair<int, int> anterior{0, 0};
+    for (const QJsonValue &v : o.value(QStringLiteral("meses")).toArray()) {
+        const auto m = mesDe(v);
+        valida = valida && m && mesDeCalendario(m->first, m->second) && *m > anterior && *m <= p.vuelta;
+        if (m) {
+            p.meses.append(*m);
+            anterior = *m;
+        }
+    }
+    int anoAnterior = 0;
+    for (const QJsonValue &v : o.value(QStringLiteral("anos")).toArray()) {
+        const auto a = enteroDe(v);
+        valida = valida && a && *a > anoAnterior && *a <= p.vuelta.first && *a >= 1900;
+        if (a) {
+            p.anos.append(*a);
+            anoAnterior = *a;
+        }
+    }
+    const auto hechos = enteroDe(o.value(QStringLiteral("hechos")));
+    for (const QJsonValue &v : o.value(QStringLiteral("prestamosPresente")).toArray()) {
+        const auto n = enteroDe(v);
+        valida = valida && n;
+        p.prestamosPresente.append(n.value_or(0));
+    }
+    // Written by later versions only: a list without it took no older copy.
+    const auto anoPresente = enteroDe(o.value(QStringLiteral("anoPresente")));
+    valida = valida && (anoPresente || !o.contains(QStringLiteral("anoPresente")));
+    p.anoPresente = anoPresente.value_or(0);
     p.rutMes = o.value(QStringLiteral("rutMes")).toString();
-    for (const QJsonValue &v : o.value(QStringLiteral("prestamosPresente")).toArray())
-        p.prestamosPresente.append(v.toInt());
-    p.anoPresente = o.value(QStringLiteral("anoPresente")).toInt();
+    if (!valida) {
+        falla = kNoEsLista;
+        return std::nullopt;
+    }
+    if (!hechos) {
+        falla = kNoEsLista;
+        return std::nullopt;
+    }
+    if (*hechos < 0 || *hechos > p.total()) {
+        falla = QStringLiteral("dice que ya se hicieron %1 de sus %2 pasos").arg(*hechos).arg(p.total());
+        return std::nullopt;
+    }
+    p.hechos = *hechos;
+    // Every year it names (its own, and its months') is a year the company
+    // worked in: a folder of its tree with its database.
+    QList<int> anos = p.anos;
+    for (const auto &m : std::as_const(p.meses))
+        if (!anos.contains(m.first))
+            anos.append(m.first);
+    for (const int a : std::as_const(anos))
+        if (!QFileInfo::exists(db::archivoBase(QDir(carpetaEmpresa).filePath(QStringLiteral("Periodo%1").arg(a))))) {
+            falla = QStringLiteral("nombra el año %1, que la empresa no tiene").arg(a);
+            return std::nullopt;
+        }
     // A deletion's list written before its rows were kept gives back what
     // the pay gives him, as it did.
     p.devuelve = o.contains(QStringLiteral("devuelve")) ? o.value(QStringLiteral("devuelve")).toObject()
@@ -1529,38 +1610,72 @@ void EliminaFiniquito(const QString &rut, const QDate &fecha)
     terminaTrasConfirmar(codigo, pendiente);
 }
 
-bool CompletaFiniquitoPendiente(const QString &codigo)
+namespace {
+
+// A list read whole and checked: finished when the write it belongs to
+// committed, dropped when it did not.
+void completaPendiente(const QString &codigo, const Pendiente &p)
 {
-    const std::optional<Pendiente> p = leePendiente(codigo);
-    if (!p)
-        return false;
-    if (p->retiroDeFicha()) {
+    if (p.retiroDeFicha()) {
         // Whether the employee's save committed: the reopened month holds
         // the new date (the list is written only for a date that changes).
-        const QString mes = carpetaMesDe(codigo, p->origen.first, p->origen.second);
+        const QString mes = carpetaMesDe(codigo, p.origen.first, p.origen.second);
         bool confirmado = false;
         if (db::existeTabla(mes, QStringLiteral("personal"))) {
             db::Consulta q(mes, QStringLiteral("select PER_FECRET from personal where PER_NUMRUT = :rut"));
-            q.param(QStringLiteral("rut"), p->rutMes).abre();
-            confirmado = !q.eof() && q.fecha(QStringLiteral("PER_FECRET")) == p->retiro;
+            q.param(QStringLiteral("rut"), p.rutMes).abre();
+            confirmado = !q.eof() && q.fecha(QStringLiteral("PER_FECRET")) == p.retiro;
         }
         if (confirmado)
-            terminaPendiente(codigo, *p);
+            terminaPendiente(codigo, p);
         else
             QFile::remove(archivoPendiente(codigo));
-        return true;
+        return;
     }
     // Whether the settlement's own transaction committed: the row saved is
     // there with the instalments it took, the row deleted is gone.
     db::Consulta q(carpetaEmpresaDe(codigo), QStringLiteral("select FIN_CUOTAS from finiqui where FIN_NUMRUT = :rut and FIN_FECFIN = :f"));
-    q.param(QStringLiteral("rut"), p->rut).param(QStringLiteral("f"), p->fecha).abre();
-    const bool confirmado = p->guarda() ? !q.eof() && q.texto(QStringLiteral("FIN_CUOTAS")) == p->cuotas : q.eof();
+    q.param(QStringLiteral("rut"), p.rut).param(QStringLiteral("f"), p.fecha).abre();
+    const bool confirmado = p.guarda() ? !q.eof() && q.texto(QStringLiteral("FIN_CUOTAS")) == p.cuotas : q.eof();
     q.cierra();
-    if (confirmado && p->fecha.isValid())
-        terminaPendiente(codigo, *p);
+    if (confirmado && p.fecha.isValid())
+        terminaPendiente(codigo, p);
     else
         QFile::remove(archivoPendiente(codigo));
+}
+
+} // namespace
+
+bool CompletaFiniquitoPendiente(const QString &codigo)
+{
+    QString falla;
+    const std::optional<Pendiente> p = leePendienteEn(carpetaEmpresaDe(codigo), falla);
+    // One this program did not write for this company is never followed: a
+    // step count or a year of its own would reach what no settlement wrote.
+    if (!falla.isEmpty())
+        pendientes::ApartaLista(archivoPendiente(codigo), falla);
+    if (!p)
+        return false;
+    try {
+        completaPendiente(codigo, *p);
+    } catch (const pendientes::ErrorListaApartada &) {
+        throw;
+    } catch (const db::ErrorBaseDatos &e) {
+        throw db::ErrorBaseDatos(
+            QStringLiteral("Un finiquito o una fecha de retiro de la empresa %1 que quedó a medias (anotado en el archivo %2 de la "
+                           "carpeta de la empresa) no llegó todavía a todos los meses y años posteriores: ")
+                    .arg(codigo, NombrePendiente)
+                + e.texto,
+            e.detalle, e.causa);
+    }
     return true;
+}
+
+QString RevisaFiniquitoPendiente(const QString &carpetaEmpresa)
+{
+    QString falla;
+    leePendienteEn(carpetaEmpresa, falla);
+    return falla.isEmpty() ? QString() : NombrePendiente + QLatin1Char(' ') + falla;
 }
 
 QString ConfirmaConRetiro(TransaccionMesAbierto &t, const QString &rutMes, const QString &rutPosterior, const QDate &anterior,

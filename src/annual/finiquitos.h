@@ -191,7 +191,14 @@ void EliminaFiniquito(const QString &rut, const QDate &fecha);
 // commit and goes once all are written. Run at the start (and before the
 // next save or deletion): a list whose settlement committed is finished, one
 // whose settlement did not is dropped. Gives whether there was a list.
+// A list this program did not write for the company (see
+// RevisaFiniquitoPendiente) is never followed: it is set aside, kept, and
+// named (pendientes::ApartaLista).
 bool CompletaFiniquitoPendiente(const QString &codigo);
+// What is wrong with the list in the company folder `carpetaEmpresa`, in
+// words that begin with its name; empty when there is none or it is one
+// this program wrote for that company (pendientes::Revision).
+QString RevisaFiniquitoPendiente(const QString &carpetaEmpresa);
 
 // A later month holds another retirement date of the worker, changed there
 // since: the date is changed in the working month named, not here.

@@ -341,6 +341,7 @@ void TFormaPrincipal::CargaEmpresaActivada()
     // The clerk chose the company: a loss a reload already named is named
     // again, as the only words of the activation.
     m_basesNombradas.clear();
+    m_danoDicho.clear();
     CargaEmpresaActiva();
 }
 
@@ -365,6 +366,13 @@ void TFormaPrincipal::diceFalla(const db::ErrorBaseDatos &e)
         if (m_reemplazoDicho == estado::CodEmpresa)
             return;
         m_reemplazoDicho = estado::CodEmpresa;
+    }
+    // Damaged data are said once, not at every return to this window: the
+    // clerk is on the way to their restore.
+    if (e.causa == db::ErrorBaseDatos::Causa::Danada) {
+        if (m_danoDicho == e.texto)
+            return;
+        m_danoDicho = e.texto;
     }
     MensajeError(e.texto);
 }
@@ -410,8 +418,11 @@ void TFormaPrincipal::FormShow()
     // settlement in a reopened month that had not reached the months and
     // years after it, a movement entry that had not reached the later
     // months of its year, ...), before any closing reads them.
+    // What cannot be finished now is named, with the way out, rather than
+    // found out when a closing or a backup is refused.
     try {
-        pendientes::CompletaEmpresas();
+        if (const QStringList sinCompletar = pendientes::CompletaEmpresas(); !sinCompletar.isEmpty())
+            MensajeError(sinCompletar.join(QStringLiteral("\r\r")));
     } catch (const std::exception &e) {
         MensajeError(QString::fromUtf8(e.what()));
     }
@@ -544,8 +555,10 @@ void TFormaPrincipal::FormActivate()
         }
         inicio::CompletaCarpetaMes();
         const inicio::MenusDelMes menus = inicio::LeeMenusDelMes();
-        // The company's files read again: a later replacement is said anew.
+        // The company's files read again: a later replacement or damage is
+        // said anew.
         m_reemplazoDicho.clear();
+        m_danoDicho.clear();
         if (auto *m = findChild<MenuPrincipal *>())
             m->AplicaMenusDelMes(menus);
         // A month without its parameter row ends the activation quietly.

@@ -82,6 +82,8 @@ private:
     // "Activar Empresa" and "Salir" it asks for. Said again only after the
     // company's files were used again.
     QString m_reemplazoDicho;
+    // The words of damaged data last said, for the same reason.
+    QString m_danoDicho;
     // The company last loaded.
     QString m_empresaCargada;
 };

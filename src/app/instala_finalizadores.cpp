@@ -15,4 +15,9 @@ void instalaFinalizadores()
     pendientes::Registra(QStringLiteral("cierre otra vez"),
                          [](const QString &codigo) { cierre::CompletaCopiasPendientes(codigo); });
     pendientes::Registra(QStringLiteral("movimiento"), [](const QString &codigo) { CompletaMovimientoPendiente(codigo); });
+    // The checks of the lists a company folder holds (the journals of
+    // "grabacion" lie in the data folder, never in an archive of a company).
+    pendientes::RegistraRevision(QStringLiteral("finiquito"), finiquitos::RevisaFiniquitoPendiente);
+    pendientes::RegistraRevision(QStringLiteral("cierre otra vez"), cierre::RevisaCopiasPendientes);
+    pendientes::RegistraRevision(QStringLiteral("movimiento"), RevisaMovimientoPendiente);
 }

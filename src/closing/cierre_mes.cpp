@@ -232,7 +232,6 @@ AdjuntasRehechas adjuntasRehechas(const QString &codigo, const RPeriodo &p)
 }
 
 void rehaceCierre(db::Consulta &q, const QString &codigo, const RPeriodo &p, const AdjuntasRehechas &rehechas);
-void preparaCopiasPendientes(const QString &codigo, const AdjuntasRehechas &rehechas);
 
 // A month reopened for changes and closed again: its closing mark back, the
 // month closed and the period moved on, as the first closing left them.
@@ -250,7 +249,6 @@ RPeriodo cierraOtraVez(const QString &codigo, const RPeriodo &p)
     CompletaCopiasPendientes(codigo);
     const AdjuntasRehechas rehechas = adjuntasRehechas(codigo, p);
     const QStringList &alias = rehechas.alias;
-    preparaCopiasPendientes(codigo, rehechas);
     try {
         TransaccionMesAbierto t(mes, rehechas.adjuntas);
         CerrojoEmpresa::CompruebaTenencia(codigo);
@@ -831,12 +829,45 @@ QList<db::Columna> columnasCopiasPendientes()
             {QStringLiteral("DATOS"), QStringLiteral("Blob")}};
 }
 
-// Before the first commit of a month closed again whose later years do not
-// all fit beside it: the list's table in the company's database.
-void preparaCopiasPendientes(const QString &codigo, const AdjuntasRehechas &rehechas)
+// The list's table in the company's database (attached to `q` as
+// `esquema`), made in the commit that writes its first list: a run stopped
+// before that commit leaves the database as it was, with no empty table.
+void creaTablaCopias(db::Consulta &q, const QString &esquema, const QString &tabla)
 {
-    if (!rehechas.resto.isEmpty())
-        db::creaTabla(carpetaEmpresaDe(codigo), kTablaCopiasPendientes, columnasCopiasPendientes());
+    if (db::existeTablaEn(q, esquema, tabla))
+        return;
+    QStringList columnas;
+    for (const db::Columna &c : columnasCopiasPendientes())
+        columnas << c.nombre + QLatin1Char(' ') + c.tipo;
+    q.sql(QStringLiteral("create table %1.%2 (%3)").arg(esquema, tabla, columnas.join(QStringLiteral(", "))));
+    q.ejecuta();
+}
+
+// Where a list of the company folder `carpetaEmpresa` that no closing of it
+// could have written (`falla` says why) is kept.
+const QString kTablaCopiasApartadas = QStringLiteral("CIERRE_COPIAS_APARTADAS");
+
+// The list `datos` read and checked against the company folder
+// `carpetaEmpresa`: one a closing again of that company wrote names its
+// years in order, each a year of the company's tree with its database.
+// `falla` says why any other is none.
+std::optional<EstadoCopias> copiasDeLista(const QString &carpetaEmpresa, const QString &datos, QString &falla)
+{
+    std::optional<EstadoCopias> e = deTexto(datos);
+    if (!e) {
+        falla = QStringLiteral("no es una lista de pasos que este programa escriba (está dañada o la escribió una versión más "
+                               "nueva)");
+        return std::nullopt;
+    }
+    QList<int> anos{e->origen};
+    anos += e->anios;
+    for (const int a : std::as_const(anos))
+        if (!QFileInfo::exists(db::archivoBase(QDir(carpetaEmpresa).filePath(QStringLiteral("Periodo%1").arg(a))))) {
+            falla = QStringLiteral("nombra el año %1, que la empresa no tiene").arg(a);
+            return std::nullopt;
+        }
+    falla.clear();
+    return e;
 }
 
 // What a month's first closing wrote from its pay, written again from its
@@ -882,6 +913,7 @@ void rehaceCierre(db::Consulta &q, const QString &codigo, const RPeriodo &p, con
         return;
     for (const auto &a : rehechas.resto)
         e.anios << a.first.mid(4).toInt();
+    creaTablaCopias(q, QStringLiteral("emp"), kTablaCopiasPendientes);
     q.sql(QStringLiteral("insert into emp.%1 (ANO, MES, DATOS) values (:a, :m, :d)").arg(kTablaCopiasPendientes));
     q.param(QStringLiteral("a"), p.AnoNum).param(QStringLiteral("m"), p.Mes).param(QStringLiteral("d"), aTexto(e));
     q.ejecuta();
@@ -926,7 +958,6 @@ void RehaceMesCerradoOtraVez(const QString &codigo, const RPeriodo &p, bool anot
     };
     if (anotaCierre)
         CreaTablasMarcaMes(mes);
-    preparaCopiasPendientes(codigo, rehechas);
     try {
         if (anotaCierre) {
             // The month is still open for changes: the rows and its closing
@@ -957,8 +988,18 @@ void RehaceMesCerradoOtraVez(const QString &codigo, const RPeriodo &p, bool anot
 bool CompletaCopiasPendientes(const QString &codigo)
 {
     const QString empresa = carpetaEmpresaDe(codigo);
-    if (!QFileInfo::exists(db::archivoBase(empresa)) || !db::existeTabla(empresa, kTablaCopiasPendientes))
-        return false;
+    try {
+        if (!QFileInfo::exists(db::archivoBase(empresa)) || !db::existeTabla(empresa, kTablaCopiasPendientes))
+            return false;
+    } catch (const db::ErrorBaseDatos &e) {
+        // A company database SQLite cannot read holds no list anyone can
+        // finish: the closing's and the backup's own reads name the damage
+        // in their words, and the restore that mends it replaces the
+        // company whole.
+        if (e.causa == db::ErrorBaseDatos::Causa::Danada)
+            return false;
+        throw;
+    }
     struct Lista { qlonglong id; QString datos; };
     std::vector<Lista> listas;
     {
@@ -982,12 +1023,27 @@ bool CompletaCopiasPendientes(const QString &codigo)
         q.param(QStringLiteral("id"), id);
         q.ejecuta();
     };
+    QStringList apartadas;
     for (const Lista &l : listas) {
-        std::optional<EstadoCopias> e = deTexto(l.datos);
+        QString falla;
+        std::optional<EstadoCopias> e = copiasDeLista(empresa, l.datos, falla);
+        // One no closing of this company could have written is never
+        // followed nor lost: it moves, whole, to a table of its own, in one
+        // commit, and is named.
+        if (!e) {
+            db::Transaccion t(empresa);
+            db::creaTabla(empresa, kTablaCopiasApartadas, columnasCopiasPendientes());
+            db::Consulta q(empresa, QStringLiteral("insert into %1 (ANO, MES, DATOS) select ANO, MES, DATOS from %2 where rowid = :id")
+                                        .arg(kTablaCopiasApartadas, kTablaCopiasPendientes));
+            q.param(QStringLiteral("id"), l.id).ejecuta();
+            quita(q, l.id);
+            t.confirma();
+            apartadas << falla;
+            continue;
+        }
         // A list is written with the month's closing mark, in one commit: a
-        // month without it (or a list this program did not write) names
-        // nothing to finish, and goes.
-        if (!e || !HayMarcaCierre(carpetaMesDe(codigo, e->p.AnoNum, e->p.MesNum), e->p)) {
+        // month without it names nothing to finish, and goes.
+        if (!HayMarcaCierre(carpetaMesDe(codigo, e->p.AnoNum, e->p.MesNum), e->p)) {
             db::Transaccion t(empresa);
             db::Consulta q(empresa);
             quita(q, l.id);
@@ -1031,7 +1087,32 @@ bool CompletaCopiasPendientes(const QString &codigo)
             PuntoControl("cierre otra vez: años copiados");
         }
     }
+    if (!apartadas.isEmpty())
+        throw pendientes::ErrorListaApartada(
+            QStringLiteral("Una lista de las copias del libro de préstamos que un cierre otra vez de la empresa %1 dejó "
+                           "por escribir (tabla %2 de su base de datos) %3: no se completó lo que anotaba, y quedó apartada, "
+                           "sin borrarse, en la tabla %4.")
+                .arg(codigo, kTablaCopiasPendientes, apartadas.first(), kTablaCopiasApartadas));
     return true;
+}
+
+QString RevisaCopiasPendientes(const QString &carpetaEmpresa)
+{
+    QString falla;
+    try {
+        if (QFileInfo::exists(db::archivoBase(carpetaEmpresa)) && db::existeTabla(carpetaEmpresa, kTablaCopiasPendientes)) {
+            db::Consulta q(carpetaEmpresa, QStringLiteral("select DATOS from %1 order by rowid").arg(kTablaCopiasPendientes));
+            for (q.abre(); !q.eof() && falla.isEmpty(); q.siguiente())
+                copiasDeLista(carpetaEmpresa, q.texto(QStringLiteral("DATOS")), falla);
+        }
+    } catch (const db::ErrorBaseDatos &) {
+        // Not this check's: a database that cannot be read is refused by
+        // the check of the databases themselves.
+    }
+    db::cierraConexionesBajo(carpetaEmpresa);
+    if (falla.isEmpty())
+        return {};
+    return QStringLiteral("la tabla %1 de la base de datos de la empresa ").arg(kTablaCopiasPendientes) + falla;
 }
 
 QString BasesPerdidasDelCierre(const QString &codigo, const RPeriodo &periodo)

@@ -106,7 +106,16 @@ void RehaceMesCerradoOtraVez(const QString &codigo, const RPeriodo &p, bool anot
 // month lacks its closing mark names nothing to finish and goes. Returns
 // whether there was one. Raises db::ErrorBaseDatos when a year cannot be
 // written now: the list stays for the next run.
+// A list no closing of the company could have written (RevisaCopiasPendientes)
+// moves whole to the table CIERRE_COPIAS_APARTADAS and is named
+// (pendientes::ErrorListaApartada); a company database SQLite cannot read
+// holds none this can finish.
 bool CompletaCopiasPendientes(const QString &codigo);
+// What is wrong with the lists in the database of the company folder
+// `carpetaEmpresa`, in words that begin with the table's name; empty when
+// there are none or each is one a closing again of that company wrote
+// (pendientes::Revision).
+QString RevisaCopiasPendientes(const QString &carpetaEmpresa);
 // At start-up, these three for every company folder of the data folder; a company
 // whose files cannot be read, or that a whole-company run holds now
 // (cerrojo_empresa.h), is left for its next closing. A company lock that a

@@ -1163,6 +1163,8 @@ const QString kEmpresaQueda = QStringLiteral("No se recuperó nada: la empresa q
 // is when it could not be moved back (the next start puts it back whole).
 QString vuelveALugar(const QString &aparte, const QString &vivo)
 {
+    // The journals it took along go back first: they are the company's.
+    DevuelveGrabacionesApartadas(aparte);
     if (mueveCarpeta(aparte, vivo))
         return kEmpresaQueda;
     return QStringLiteral("No se recuperó nada, pero la carpeta de la empresa no se pudo devolver a su lugar ahora: quedó "
@@ -1334,11 +1336,17 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
         // rename: tried once more, and named when it still waits.
         if (QFileInfo::exists(aparte))
             CompletaCambiosEmpresas();
-        // A save of rows and settings files, or a write in steps, cut short
-        // is finished before the company is set aside: the set-aside is
-        // whole, and no journal of the replaced company is later played
-        // over the restored one.
-        pendientes::CompletaEmpresa(destino);
+        // A save of rows and settings files cut short is finished where it
+        // can be: its journal lies in the data folder and names files beside
+        // the company's. What the replaced company left unfinished and
+        // cannot be finished now (its data damaged, which is why a clerk
+        // restores) never blocks the restore: it goes aside with the
+        // company, untouched (its lists inside its tree, its journals with
+        // it, below), and is never played over the restored company.
+        try {
+            CompletaGrabacionesDeEmpresa(destino);
+        } catch (const db::ErrorBaseDatos &) {
+        }
     } catch (const db::ErrorBaseDatos &e) {
         r.mensaje = e.texto + QStringLiteral("\rNo se recuperó nada: la empresa quedó como estaba.");
         return r;
@@ -1444,6 +1452,19 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
         return r;
     }
 
+    // What the archive brings unfinished is checked as its owner checks it
+    // before use: one this program could not have written for this company
+    // would be followed by the restored company's first reader (a count of
+    // steps or a year of its own), so the archive is refused while nothing
+    // has changed.
+    if (const QStringList listas = pendientes::RevisaListas(arbol); !listas.isEmpty()) {
+        r.mensaje = QStringLiteral("El respaldo trae una lista de pasos por completar que este programa no pudo haber escrito "
+                                   "para esa empresa: %1.\r")
+                        .arg(listas.join(QStringLiteral("; ")))
+            + kEmpresaQueda;
+        return r;
+    }
+
     // An archive of an earlier version brings tables without the columns
     // this version reads and writes: they are brought to today's structure
     // here, in the staging folder, so that a run stopped meanwhile leaves
@@ -1512,6 +1533,15 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
                 return r;
             }
             PuntoControl("recuperación: carpeta apartada anotada");
+            // The journals of its saves left unfinished go with it, before
+            // the restored tree is in place: none is ever played over it.
+            try {
+                ApartaGrabacionesDeEmpresa(destino, aparte);
+            } catch (const db::ErrorBaseDatos &e) {
+                QFile::remove(lista);
+                r.mensaje = e.texto + QStringLiteral("\r") + vuelveALugar(aparte, vivo);
+                return r;
+            }
         }
         if (!mueveCarpeta(arbol, vivo)) {
             const QString noPuesta = QStringLiteral("No se pudo poner en su lugar la empresa recuperada: ");
@@ -1547,9 +1577,8 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
     try {
         pendientes::CompletaEmpresa(destino);
     } catch (const db::ErrorBaseDatos &e) {
-        sinTerminar = QStringLiteral("Un cambio que el respaldo traía a medias no se pudo completar todavía: ") + e.texto
-            + QStringLiteral("\rSe completará antes del próximo cierre o respaldo de la empresa, o la próxima vez que se "
-                             "inicie el programa.");
+        // Its words say what it holds off and when it is tried again.
+        sinTerminar = QStringLiteral("Un cambio que el respaldo traía a medias no se pudo completar todavía: ") + e.texto;
     }
     PuntoControl("recuperación: terminada");
     r.ok = true;

@@ -199,8 +199,13 @@ bool EmpresaActivaPerdioBases()
     if (!BasesEscritasPerdidas(estado::CodEmpresa).isEmpty())
         return true;
     try {
-        return !BaseEscritaDanada(CarpetaMes()).isEmpty();
-    } catch (const db::ErrorBaseDatos &) {
+        if (!BaseEscritaDanada(CarpetaMes()).isEmpty())
+            return true;
+        // A month SQLite cannot read lost its data as much: its list of
+        // tables says so.
+        db::tablas(CarpetaMes());
         return false;
+    } catch (const db::ErrorBaseDatos &e) {
+        return e.causa == db::ErrorBaseDatos::Causa::Danada;
     }
 }

@@ -3,6 +3,7 @@
 #include "core/cerrojo_empresa.h"
 
 #include "core/carpetas.h"
+#include "core/grabacion_archivos.h"
 #include "core/configuracion.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
@@ -463,6 +464,7 @@ QStringList CompletaCambiosEmpresas()
             // (and the copy a write of it cut short leaves) is no file of
             // the company.
             quitaListaApartar(carpeta);
+            DevuelveGrabacionesApartadas(carpeta);
             if (renombra(carpeta, destino))
                 dichos << QStringLiteral("La recuperación del respaldo de la empresa %1 se interrumpió antes de terminar y "
                                          "se deshizo: la empresa quedó como estaba antes de recuperarlo.")

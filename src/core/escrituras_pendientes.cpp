@@ -3,8 +3,10 @@
 #include "core/carpetas.h"
 #include "platform/os/escritura_archivo.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QList>
 #include <QPair>
@@ -18,6 +20,23 @@ QList<QPair<QString, Finalizador>> &finalizadores()
 {
     static QList<QPair<QString, Finalizador>> f;
     return f;
+}
+
+QList<QPair<QString, Revision>> &revisiones()
+{
+    static QList<QPair<QString, Revision>> r;
+    return r;
+}
+
+template <typename F>
+void registraEn(QList<QPair<QString, F>> &lista, const QString &clave, F f)
+{
+    for (auto &x : lista)
+        if (x.first == clave) {
+            x.second = std::move(f);
+            return;
+        }
+    lista.append({clave, std::move(f)});
 }
 
 } // namespace
@@ -35,14 +54,48 @@ void EscribeLista(const QString &ruta, const QJsonObject &lista)
     archivo::EscribeArchivo(ruta, QJsonDocument(lista).toJson(QJsonDocument::Compact));
 }
 
-void Registra(const QString &clave, Finalizador finalizador)
+void Registra(const QString &clave, Finalizador finalizador) { registraEn(finalizadores(), clave, std::move(finalizador)); }
+
+void RegistraRevision(const QString &clave, Revision revision) { registraEn(revisiones(), clave, std::move(revision)); }
+
+QStringList RevisaListas(const QString &carpetaEmpresa)
 {
-    for (auto &f : finalizadores())
-        if (f.first == clave) {
-            f.second = std::move(finalizador);
-            return;
-        }
-    finalizadores().append({clave, std::move(finalizador)});
+    QStringList r;
+    const auto lista = revisiones();
+    for (const auto &x : lista)
+        if (x.second)
+            if (const QString falla = x.second(carpetaEmpresa); !falla.isEmpty())
+                r << falla;
+    return r;
+}
+
+void ApartaLista(const QString &ruta, const QString &motivo)
+{
+    const QFileInfo info(ruta);
+    const QString base = info.completeBaseName() + QStringLiteral(".apartado-")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString sufijo = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    QString nombre = base + sufijo;
+    for (int n = 2; info.dir().exists(nombre); ++n)
+        nombre = base + QLatin1Char('-') + QString::number(n) + sufijo;
+    const QString lugar = QDir::toNativeSeparators(info.absoluteFilePath());
+    if (!QFile::rename(ruta, info.dir().filePath(nombre)))
+        throw db::ErrorBaseDatos(QStringLiteral("El archivo %1 %2, y no se pudo apartar: quedó como estaba. Muévalo a otra "
+                                                "carpeta para seguir trabajando con la empresa.")
+                                     .arg(lugar, motivo));
+    throw ErrorListaApartada(QStringLiteral("El archivo %1 %2: no se completó lo que anotaba, y quedó apartado, sin "
+                                            "borrarse, con el nombre %3.")
+                                 .arg(lugar, motivo, nombre));
+}
+
+QString TextoSinCompletar(const QString &codigo, const QString &causa)
+{
+    return causa
+        + QStringLiteral("\rHasta que se complete no se puede cerrar un mes ni respaldar la empresa %1: se intentará otra vez "
+                         "antes de cada cierre y respaldo, y al iniciar el programa. Si los datos de la empresa están "
+                         "dañados, recupere su último respaldo en \"Herramientas / Recuperar Datos de la Empresa\": lo "
+                         "que quedó a medias se aparta, sin borrarse, con la empresa que se reemplaza.")
+              .arg(codigo);
 }
 
 void CompletaEmpresa(const QString &codigo)
@@ -51,22 +104,33 @@ void CompletaEmpresa(const QString &codigo)
     // list must not move under the loop if one did.
     const auto lista = finalizadores();
     std::optional<db::ErrorBaseDatos> primero;
+    QStringList apartadas;
     for (const auto &f : lista) {
         if (!f.second)
             continue;
         try {
             f.second(codigo);
+        } catch (const ErrorListaApartada &e) {
+            // Set aside, it holds nothing off any more: only said.
+            apartadas << e.texto;
         } catch (const db::ErrorBaseDatos &e) {
             if (!primero)
                 primero = e;
         }
     }
     if (primero)
-        throw *primero;
+        apartadas.prepend(TextoSinCompletar(codigo, primero->texto));
+    if (apartadas.isEmpty())
+        return;
+    const QString texto = apartadas.join(QStringLiteral("\r\r"));
+    if (primero)
+        throw db::ErrorBaseDatos(texto, primero->detalle, primero->causa);
+    throw ErrorListaApartada(texto);
 }
 
-void CompletaEmpresas()
+QStringList CompletaEmpresas()
 {
+    QStringList dichos;
     const db::EsperaBreve breve(1000);
     const QDir datos(estado::CarpetaDatos);
     for (const QString &carpeta : datos.entryList({QStringLiteral("Empresa[0-9][0-9][0-9]")}, QDir::Dirs)) {
@@ -82,10 +146,14 @@ void CompletaEmpresas()
                 if (archivo::ArchivoDeCopiaTemporal(n).endsWith(QLatin1String(".json")))
                     QFile::remove(empresa.filePath(n));
             CompletaEmpresa(codigo);
-        } catch (const db::ErrorBaseDatos &) {
+        } catch (const db::ErrorBaseDatos &e) {
+            // Left as it is, and said: a start that says nothing leaves the
+            // clerk to find it out when a closing or a backup is refused.
+            dichos << e.texto;
         }
         db::cierraConexionesBajo(datos.filePath(carpeta));
     }
+    return dichos;
 }
 
 EscrituraEnPasos::EscrituraEnPasos(const QString &codigo) : m_cerrojo(codigo, TrabajoEmpresa::Grabacion) {}

@@ -22,6 +22,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -40,16 +41,51 @@ void Registra(const QString &clave, Finalizador finalizador);
 // Every finisher registered, for company `codigo`, in the order they were
 // registered. The caller holds the company's lock, or is the start-up. One
 // that raises does not keep the others from running: the first error is
-// raised once all have run.
+// raised once all have run, followed by what it holds off and the way out
+// (TextoSinCompletar).
 void CompletaEmpresa(const QString &codigo);
+
+// What the clerk is told of a write in steps of company `codigo` that could
+// not be finished now (`causa`, its owner's words): that it holds off every
+// closing and backup of the company until it is, and the way out, a restore
+// of the company's last backup when its data are damaged (which sets the
+// unfinished write aside with the company it replaces).
+QString TextoSinCompletar(const QString &codigo, const QString &causa);
 
 // At start-up, for every company folder that no live run holds now (one
 // held is finished by its next reader or a later start): its finishers,
 // and the copies that a run stopped while it rewrote one of the company's
 // lists left beside it ("FiniquitoPendiente.json.~nomarix-a1B2c3"; a list
 // is written holding the company, so with the company free the copy is
-// nobody's). A company whose files cannot be read now is left as it is.
-void CompletaEmpresas();
+// nobody's). What could not be finished is left as it is and named: one
+// text per company, in the clerk's words, for the start to show.
+QStringList CompletaEmpresas();
+
+// The check of one kind of list against the company it lies in: given the
+// company's folder (its place in the data tree, or a restore's staged copy
+// of it), what is wrong with that kind's list there, in words that name
+// the list; empty when there is none or it is one this program wrote for
+// that company (its steps name folders the company has, its counts fit its
+// steps). Installed beside the kind's finisher.
+using Revision = std::function<QString(const QString &carpetaEmpresa)>;
+void RegistraRevision(const QString &clave, Revision revision);
+
+// Every check registered, on the company folder `carpetaEmpresa`: what is
+// wrong with its lists, one text each. A restore refuses an archive that
+// brings any, before anything changes.
+QStringList RevisaListas(const QString &carpetaEmpresa);
+
+// A list its owner cannot finish (`motivo`: one this program did not write,
+// or one naming folders the company lacks) is never deleted nor read again:
+// it is renamed beside itself ("FiniquitoPendiente.apartado-20260815-101500.json"),
+// kept, and named. Raises db::ErrorBaseDatos with the words that say so,
+// once; what the list named stays undone.
+[[noreturn]] void ApartaLista(const QString &ruta, const QString &motivo);
+// What ApartaLista raises: the list no longer holds anything off.
+class ErrorListaApartada : public db::ErrorBaseDatos {
+public:
+    using db::ErrorBaseDatos::ErrorBaseDatos;
+};
 
 // Held by a write in steps of company `codigo` from before its list is
 // written until the list is removed. Taken again freely inside the same

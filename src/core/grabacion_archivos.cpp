@@ -607,6 +607,39 @@ void CompletaGrabacionesDeEmpresa(const QString &codigo)
         + (porque.isEmpty() ? QStringLiteral(". Intente de nuevo en un momento.") : QStringLiteral(": ") + porque));
 }
 
+int ApartaGrabacionesDeEmpresa(const QString &codigo, const QString &arbol)
+{
+    const QDir destino(QDir(arbol).filePath(QString::fromLatin1(CarpetaGrabacionesApartadas)));
+    int movidos = 0;
+    for (const QString &ruta : diariosDeDatos()) {
+        const auto d = leeDiario(ruta);
+        if (!d || !esDeEmpresa(*d, codigo))
+            continue;
+        const QString hacia = destino.filePath(QFileInfo(ruta).fileName());
+        if (!destino.mkpath(QStringLiteral(".")) || !QFile::rename(ruta, hacia))
+            throw db::ErrorBaseDatos(QStringLiteral("No se pudo apartar con la empresa el archivo %1 de la carpeta de datos, "
+                                                    "de una grabación que quedó a medias.")
+                                         .arg(QFileInfo(ruta).fileName()));
+        ++movidos;
+        PuntoControl("recuperación: grabación apartada");
+    }
+    return movidos;
+}
+
+bool DevuelveGrabacionesApartadas(const QString &arbol)
+{
+    const QDir desde(QDir(arbol).filePath(QString::fromLatin1(CarpetaGrabacionesApartadas)));
+    if (!desde.exists())
+        return true;
+    bool todo = true;
+    for (const QString &n : desde.entryList({PrefijoDiario + QStringLiteral("*") + SufijoDiario}, QDir::Files | QDir::Hidden)) {
+        const QString hacia = QDir(carpetaDatos()).filePath(n);
+        if (QFileInfo::exists(hacia) || !QFile::rename(desde.filePath(n), hacia))
+            todo = false;
+    }
+    return todo && QDir().rmdir(desde.absolutePath());
+}
+
 LecturaConArchivos::LecturaConArchivos(const QStringList &rutas)
 {
     QStringList tomadas;

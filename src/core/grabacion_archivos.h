@@ -103,6 +103,22 @@ int CompletaGrabacionesPendientes();
 // holds its files) raises db::ErrorBaseDatos naming it, after the others.
 void CompletaGrabacionesDeEmpresa(const QString &codigo);
 
+// A restore replaces company `codigo` whole: the journals of its saves that
+// could not be finished (its database damaged, its files held) go with the
+// tree it sets aside, untouched, into that tree's folder
+// CarpetaGrabacionesApartadas, and are never played over the restored
+// company. `arbol`: the replaced tree, already moved off the company's
+// place. Gives how many moved; raises db::ErrorBaseDatos naming the one
+// that could not be moved (those moved stay in `arbol`, and the undo of the
+// swap, DevuelveGrabacionesApartadas, puts them back).
+inline constexpr char CarpetaGrabacionesApartadas[] = "Grabaciones a medias";
+int ApartaGrabacionesDeEmpresa(const QString &codigo, const QString &arbol);
+// The swap undone, the replaced tree `arbol` back in its place: the journals
+// it took go back into the data folder, whole, as they were. False when one
+// could not (it stays in the tree, named by nothing, until the next start
+// tries again).
+bool DevuelveGrabacionesApartadas(const QString &arbol);
+
 // Held by a run that reads rows together with settings files that a save
 // writes beside them (the pay's month: the parameter row with zona.cfg,
 // Semana.cfg and the company's Programa.cfg; the overdrafts of

@@ -306,9 +306,17 @@ void CompletaCarpetaMes()
     // The parameter table first: a month another workstation holds is said
     // once its wait is over, not after the copy's own wait, whose failure
     // is passed over, has added a second one.
-    if (!db::existeTabla(mes, QStringLiteral("fijos")))
-        CreaTablaFijos(mes);
-    CopiaTiposMovSiFalta(estado::CarpetaDatos, mes);
+    try {
+        if (!db::existeTabla(mes, QStringLiteral("fijos")))
+            CreaTablaFijos(mes);
+        CopiaTiposMovSiFalta(estado::CarpetaDatos, mes);
+    } catch (const db::ErrorBaseDatos &e) {
+        // A month SQLite cannot read is as lost as one without tables:
+        // nothing is made in it, and the load names it with the way back,
+        // through menus that stay usable.
+        if (e.causa != db::ErrorBaseDatos::Causa::Danada)
+            throw;
+    }
 }
 
 void RegistraInicioSesion(bool sesionAbierta, const QDateTime &ahora)

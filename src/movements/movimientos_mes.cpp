@@ -250,12 +250,15 @@ bool claseValida(const ClaseTipoMovimiento &c)
     return tipos.contains(c.tipo.trimmed()) && impos.contains(c.impo.trimmed()) && cajas.contains(c.caja.trimmed());
 }
 
-// The list as a stopped run left it, when it is one this program wrote:
-// a year and months that name folders of the tree, the later months after
-// the one it began in. Anything else is no list of ours.
-std::optional<Pendiente> leePendiente(const QString &codigo)
+// The list in the company folder `carpetaEmpresa` (the company's place, or
+// a restore's staged copy) as a stopped run left it, when it is one this
+// program wrote for that company: a year the company has and months of it,
+// the later months after the one it began in. `falla` says, in words that
+// follow the file's name, why any other is none (empty: no file).
+std::optional<Pendiente> leePendienteEn(const QString &carpetaEmpresa, QString &falla)
 {
-    const std::optional<QJsonObject> lista = pendientes::LeeLista(archivoPendiente(codigo));
+    falla.clear();
+    const std::optional<QJsonObject> lista = pendientes::LeeLista(QDir(carpetaEmpresa).filePath(NombrePendiente));
     if (!lista)
         return std::nullopt;
     const QJsonObject &o = *lista;
@@ -296,8 +299,15 @@ std::optional<Pendiente> leePendiente(const QString &codigo)
         valida = valida && numero && mesValido(fila.desde) && mesValido(fila.hasta);
         p.filas.append(fila);
     }
-    if (!valida)
+    if (!valida) {
+        falla = QStringLiteral("no es una lista de pasos que este programa escriba (está dañado o lo escribió una versión "
+                               "más nueva)");
         return std::nullopt;
+    }
+    if (!QFileInfo::exists(db::archivoBase(QDir(carpetaEmpresa).filePath(QStringLiteral("Periodo%1").arg(p.ano))))) {
+        falla = QStringLiteral("nombra el año %1, que la empresa no tiene").arg(p.ano);
+        return std::nullopt;
+    }
     return p;
 }
 
@@ -743,18 +753,39 @@ bool CompletaMovimientoPendiente(const QString &codigo)
 {
     if (!QFile::exists(archivoPendiente(codigo)))
         return false;
-    const std::optional<Pendiente> p = leePendiente(codigo);
-    // Whether its first commit happened: the month it began in holds its mark.
-    bool confirmado = false;
-    if (p) {
+    QString falla;
+    const std::optional<Pendiente> p = leePendienteEn(carpetaEmpresaDe(codigo), falla);
+    // One this program could not have written for this company (damaged,
+    // of a newer version, of a year the company lacks) is kept and named,
+    // never dropped unseen nor followed.
+    if (!p && falla.isEmpty())
+        throw db::ErrorBaseDatos(QStringLiteral("No se puede leer el archivo ")
+                                 + QDir::toNativeSeparators(archivoPendiente(codigo)));
+    if (!p)
+        pendientes::ApartaLista(archivoPendiente(codigo), falla);
+    try {
+        // Whether its first commit happened: the month it began in holds its mark.
         const QString origen = carpetaMesDe(codigo, p->ano, p->origen);
-        confirmado = QFileInfo::exists(db::archivoBase(origen)) && hayPaso(origen, p->id);
+        if (QFileInfo::exists(db::archivoBase(origen)) && hayPaso(origen, p->id))
+            terminaPendiente(codigo, *p);
+        else
+            QFile::remove(archivoPendiente(codigo));
+    } catch (const db::ErrorBaseDatos &e) {
+        throw db::ErrorBaseDatos(QStringLiteral("Un movimiento de la empresa %1 que quedó a medias (anotado en el archivo %2 de la "
+                                                "carpeta de la empresa) no llegó todavía a todos los meses siguientes de %3: ")
+                                         .arg(codigo, NombrePendiente, QString::number(p->ano))
+                                     + e.texto,
+                                 e.detalle, e.causa);
     }
-    if (confirmado)
-        terminaPendiente(codigo, *p);
-    else
-        QFile::remove(archivoPendiente(codigo));
     return true;
+}
+
+QString RevisaMovimientoPendiente(const QString &carpetaEmpresa)
+{
+    QString falla;
+    if (!QFile::exists(QDir(carpetaEmpresa).filePath(NombrePendiente)) || leePendienteEn(carpetaEmpresa, falla))
+        return {};
+    return NombrePendiente + QLatin1Char(' ') + falla;
 }
 
 namespace {

@@ -281,8 +281,14 @@ private:
 // months an entry, a removal or a type's deletion or change of company
 // `codigo` left to do. The caller
 // holds the company (pendientes::CompletaEmpresa) or is the start-up.
-// True when there was a list.
+// True when there was a list. One this program could not have written for
+// the company (RevisaMovimientoPendiente) is set aside, kept, and named
+// (pendientes::ApartaLista).
 bool CompletaMovimientoPendiente(const QString &codigo);
+// What is wrong with the list in the company folder `carpetaEmpresa`, in
+// words that begin with its name; empty when there is none or it is one
+// this program wrote for that company (pendientes::Revision).
+QString RevisaMovimientoPendiente(const QString &carpetaEmpresa);
 
 // The entry screen's employee list: every employee of the month by paternal
 // surname, with the employee's total of the type; one grouped read.

@@ -202,6 +202,8 @@ private slots:
     void arranqueTerminaGrabacionCortada();
     void preguntaDeActualizacionSobreElAnuncio_data();
     void preguntaDeActualizacionSobreElAnuncio();
+    void mesDanadoDejaLlegarALaRecuperacion_data();
+    void mesDanadoDejaLlegarALaRecuperacion();
 };
 
 void TestFormaPrincipal::initTestCase()
@@ -1300,6 +1302,72 @@ void TestFormaPrincipal::arranqueTerminaGrabacionCortada()
     w.FormShow();
     QVERIFY(!QFile::exists(mes + "/zona.cfg"));
     QVERIFY(!QFile::exists(diario.fileName()));
+}
+
+void TestFormaPrincipal::mesDanadoDejaLlegarALaRecuperacion_data()
+{
+    QTest::addColumn<QString>("danada");     // the month whose database SQLite cannot read
+    QTest::addColumn<bool>("movimiento");    // a movement entered until a later month waits for it
+    QTest::addColumn<QStringList>("dicho");  // what the start says, in one message
+    QTest::newRow("mes de trabajo ilegible") << "Mes07" << false
+                                             << QStringList{"julio de 2026", "están dañados", "Restaure un respaldo"};
+    QTest::newRow("movimiento a medias en un mes posterior ilegible")
+        << "Mes08" << true
+        << QStringList{"MovimientoPendiente.json", "agosto de 2026", "están dañados", "Recuperar Datos de la Empresa"};
+}
+
+// The working month, or a later month a movement entered until it still has
+// to reach, is a file SQLite cannot read: the start names it once, with the
+// way out, and the menus that lead there stay usable.
+void TestFormaPrincipal::mesDanadoDejaLlegarALaRecuperacion()
+{
+    QFETCH(QString, danada);
+    QFETCH(bool, movimiento);
+    QFETCH(QStringList, dicho);
+    EntornoPrueba e;
+    dosEmpresasCon001Activa(e);
+    CreaBasesDelMes("001", 2026, 7);
+    CreaBasesDelMes("001", 2026, 8);
+    ini::ArchivoIni cfg(archivoEmpresaCfg("001"));
+    cfg.escribeTexto("Periodo", "Anual", "2026");
+    cfg.escribeTexto("Periodo", "Mensual", "07");
+    const QString julio = carpetaMesDe("001", 2026, 7);
+    db::Consulta(julio, "insert into fijos (V5, V6) values ('0', '0')").ejecuta();
+    if (movimiento) {
+        db::creaTabla(julio, "MOVIMIEN_PASO", {{"ID", "Char(38)"}});
+        db::Consulta(julio, "insert into MOVIMIEN_PASO (ID) values ('cortado')").ejecuta();
+        QFile lista(carpetaEmpresaDe("001") + "/MovimientoPendiente.json");
+        QVERIFY(lista.open(QIODevice::WriteOnly));
+        lista.write(R"({"operacion": "graba", "id": "cortado", "ano": 2026, "origen": 7, "meses": [8], "cerrados": [],
+                        "filas": [{"rut": "01234567-8", "codigo": "70", "monto": "10000", "desde": 8, "hasta": 8}],
+                        "rut": "", "codigo": ""})");
+    }
+    db::cierraConexiones();
+    QFile base(db::archivoBase(e.carpeta() + "Empresa001/Periodo2026/" + danada));
+    QVERIFY(base.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    base.write("esto no es una base de datos, sino texto");
+    base.close();
+
+    e.mensajes().mostrados.clear();
+    TFormaPrincipal w;
+    w.FormShow();
+    w.FormActivate();
+    QCOMPARE(estado::CodEmpresa, QString("001"));
+    QStringList dichos;
+    for (const auto &m : e.mensajes().mostrados)
+        dichos << m.texto;
+    const auto loDice = [&](const QString &texto) {
+        return std::all_of(dicho.begin(), dicho.end(), [&](const QString &d) { return texto.contains(d); });
+    };
+    QVERIFY2(std::count_if(dichos.begin(), dichos.end(), loDice) == 1, qPrintable(dichos.join(" // ")));
+    auto *menu = w.findChild<MenuPrincipal *>();
+    QVERIFY(menu->accion("Recuperarinformacion1")->isEnabled());
+    // Every box that closes activates the window again: nothing said twice.
+    e.mensajes().mostrados.clear();
+    w.FormActivate();
+    QCOMPARE(e.mensajes().mostrados.size(), 0);
+    QVERIFY(menu->accion("Recuperarinformacion1")->isEnabled());
+    w.close();
 }
 
 int main(int argc, char *argv[])

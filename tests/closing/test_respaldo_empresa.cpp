@@ -9,6 +9,8 @@
 #include "core/actualiza_tablas.h"
 #include "core/configuracion.h"
 #include "core/empresas.h"
+#include "core/escrituras_pendientes.h"
+#include "core/escrituras_pendientes.h"
 #include "core/inicio.h"
 #include "core/precondiciones.h"
 #include "masterdata/tipos_movimiento.h"
@@ -18,6 +20,9 @@
 #include "empresa_cierre.h"
 
 #include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 #include <cerrno>
 #ifdef Q_OS_UNIX
@@ -162,6 +167,10 @@ private slots:
     void respaldoRechazaLoQueLaRecuperacionRechazaria_data();
     void respaldoRechazaLoQueLaRecuperacionRechazaria();
     void nombresEnMinusculasVuelvenComoLosLeeElPrograma();
+    void empresaDanadaSeRecupera_data();
+    void empresaDanadaSeRecupera();
+    void listaAjenaNoSeSigue_data();
+    void listaAjenaNoSeSigue();
 };
 
 void TestRespaldoEmpresa::nombresDeEntrada()
@@ -1827,4 +1836,192 @@ void TestRespaldoEmpresa::nombresEnMinusculasVuelvenComoLosLeeElPrograma()
     QVERIFY(LeePeriodoEmpresa("001", ano, mes));
     QCOMPARE(ano + "/" + mes, QString("2004/04"));
     QCOMPARE(valor(emp.mes, "select PER_NOMBRE from personal").toString(), QString("JUAN"));
+}
+
+void TestRespaldoEmpresa::empresaDanadaSeRecupera_data()
+{
+    QTest::addColumn<QString>("danada");      // the folder whose database SQLite cannot read, below the company
+    QTest::addColumn<QString>("pendiente");   // what the company left unfinished: nothing, a save, a movement
+    QTest::newRow("la base de la empresa dañada") << "" << "";
+    QTest::newRow("el mes de trabajo dañado con una grabación a medias") << "Periodo2004/Mes04" << "grabacion";
+    QTest::newRow("un mes posterior dañado con un movimiento a medias") << "Periodo2004/Mes05" << "movimiento";
+}
+
+// A company whose data are damaged, with or without a write it left
+// unfinished there, is restored from its backup: what it left unfinished is
+// named at the start and at the backup it holds off, with the way out, and
+// goes, untouched, into the folder set aside with the company it replaces
+// (a save's journal, which lies in the data folder, too); nothing of it is
+// ever played over the restored company.
+void TestRespaldoEmpresa::empresaDanadaSeRecupera()
+{
+    QFETCH(QString, danada);
+    QFETCH(QString, pendiente);
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    const QString mayo = e.subcarpeta("Empresa001/Periodo2004/Mes05");
+    CreaTablasMensuales(mayo);
+    const QString archivo = e.subcarpeta("Respaldo") + "/RE_001.BCK";
+    const ResultadoRun respaldo = RespaldaEmpresa("001", archivo, "T", NivelCompresion::clMax, 0, {});
+    QVERIFY2(respaldo.ok(), respaldo.motivo.c_str());
+
+    QString diario;
+    if (pendiente == QLatin1String("grabacion")) {
+        // A parameter save cut short before its commit: zona.cfg written.
+        const QByteArray zona("[Zona]\r\nAcoge=1\r\n");
+        escribe(emp.mes + "/zona.cfg", zona);
+        diario = e.carpeta() + "Grabacion-cortada.pendiente";
+        escribe(diario, QJsonDocument(QJsonObject{{"base", "Empresa001/Periodo2004/Mes04"},
+                                                  {"marca", "cortada"},
+                                                  {"archivos", QJsonArray{QJsonObject{{"ruta", "Empresa001/Periodo2004/Mes04/zona.cfg"},
+                                                                                      {"antes", QJsonValue::Null},
+                                                                                      {"despues", QString::fromLatin1(zona.toBase64())}}}}})
+                            .toJson());
+    } else if (pendiente == QLatin1String("movimiento")) {
+        // A per diem entered in April until May: April committed, May not yet.
+        db::creaTabla(emp.mes, "MOVIMIEN_PASO", {{"ID", "Char(38)"}});
+        db::Consulta(emp.mes, "insert into MOVIMIEN_PASO (ID) values ('cortado')").ejecuta();
+        escribe(emp.carpeta + "/MovimientoPendiente.json",
+                R"({"operacion": "graba", "id": "cortado", "ano": 2004, "origen": 4, "meses": [5], "cerrados": [],
+                    "filas": [{"rut": "01234567-8", "codigo": "70", "monto": "10000", "desde": 5, "hasta": 5}],
+                    "rut": "", "codigo": ""})");
+    }
+    db::cierraConexiones();
+    escribe(db::archivoBase(QDir(emp.carpeta).filePath(danada)), "esto no es una base de datos, sino texto");
+
+    // The start and the backup name what waits, and the way out.
+    const QStringList dichos = pendientes::CompletaEmpresas();
+    db::cierraConexiones();
+    if (pendiente.isEmpty()) {
+        // Nothing waits: the damage is the load's to say, not a write's.
+        QVERIFY2(dichos.isEmpty(), qPrintable(dichos.join(" // ")));
+    } else {
+        QVERIFY2(dichos.size() == 1 && dichos.first().contains("quedó a medias")
+                     && dichos.first().contains(pendiente == "grabacion" ? "Grabacion-cortada.pendiente" : "MovimientoPendiente.json")
+                     && dichos.first().contains("Recuperar Datos de la Empresa"),
+                 qPrintable(dichos.join(" // ")));
+        const ResultadoRun otro = RespaldaEmpresa("001", e.subcarpeta("Respaldo") + "/OTRO.BCK", "T", NivelCompresion::clMax, 0, {});
+        QVERIFY(!otro.ok());
+        QVERIFY2(QString::fromStdString(otro.motivo).contains("Recuperar Datos de la Empresa"), otro.motivo.c_str());
+    }
+    db::cierraConexiones();
+    QMap<QString, QByteArray> antes = contenido(emp.carpeta);
+    if (!diario.isEmpty())
+        antes.insert(QStringLiteral("Grabaciones a medias/Grabacion-cortada.pendiente"), lee(diario));
+
+    const ResultadoRestauracion r = RestauraEmpresa(archivo, "001", {});
+    QVERIFY2(r.ok, qPrintable(r.mensaje));
+    QCOMPARE(valor(emp.mes, "select PER_NOMBRE from personal").toString(), QString("JUAN"));
+    QVERIFY(!QFileInfo::exists(emp.carpeta + "/MovimientoPendiente.json"));
+    QVERIFY(!QFileInfo::exists(emp.mes + "/zona.cfg"));
+    QCOMPARE(QDir(e.carpeta()).entryList({"Grabacion-*"}, QDir::Files | QDir::Hidden), QStringList());
+    db::cierraConexiones();
+    QCOMPARE(contenido(r.apartado), antes);
+    // Nothing of it is left to hold the restored company off.
+    QCOMPARE(pendientes::CompletaEmpresas(), QStringList());
+    const ResultadoRun despues = RespaldaEmpresa("001", archivo, "T", NivelCompresion::clMax, 0, {});
+    QVERIFY2(despues.ok(), despues.motivo.c_str());
+    QVERIFY(restos(e.carpeta()).isEmpty());
+}
+
+void TestRespaldoEmpresa::listaAjenaNoSeSigue_data()
+{
+    QTest::addColumn<QString>("lista");       // its file in the company folder; "copias": a row of the closing's table
+    QTest::addColumn<QByteArray>("datos");
+    QTest::addColumn<QString>("falla");       // the words that say what is wrong with it
+    const auto finiquito = [](const QByteArray &anos, const QByteArray &hechos, const QByteArray &vuelta) {
+        return QByteArray(R"({"operacion": "guarda", "rut": "01234567-8", "fecha": "2004-04-30", "cuotas": "",
+                              "meses": [[2004, 5]], "anos": %A, "hechos": %H, "vuelta": %V})")
+            .replace("%A", anos)
+            .replace("%H", hechos)
+            .replace("%V", vuelta);
+    };
+    const QString noEs = "no es una lista de pasos que este programa escriba";
+    const QString ano2031 = "nombra el año 2031, que la empresa no tiene";
+    const QString finiquitos = "FiniquitoPendiente.json", movimientos = "MovimientoPendiente.json";
+    QTest::newRow("finiquito con -50000000 pasos hechos") << finiquitos << finiquito("[]", "-50000000", "[2004, 5]")
+                                                          << "dice que ya se hicieron -50000000 de sus 1 pasos";
+    QTest::newRow("finiquito con más pasos hechos que los suyos") << finiquitos << finiquito("[]", "7", "[2004, 5]")
+                                                                  << "dice que ya se hicieron 7 de sus 1 pasos";
+    QTest::newRow("finiquito con pasos que no son un número") << finiquitos << finiquito("[]", "\"0\"", "[2004, 5]") << noEs;
+    QTest::newRow("finiquito de un año que la empresa no tuvo") << finiquitos << finiquito("[2031]", "0", "[2031, 1]") << ano2031;
+    QTest::newRow("finiquito de un mes que no existe") << finiquitos
+                                                       << finiquito("[]", "0", "[2004, 5]").replace("[[2004, 5]]", "[[2004, 13]]")
+                                                       << noEs;
+    QTest::newRow("finiquito ilegible") << finiquitos << QByteArray("{\"operacion\": \"gua") << noEs;
+    QTest::newRow("finiquito de una versión más nueva") << finiquitos
+                                                        << finiquito("[]", "0", "[2004, 5]").replace("guarda", "reparte") << noEs;
+    const QByteArray movimiento(R"({"operacion": "graba", "id": "x", "ano": 2004, "origen": 4, "meses": [5], "cerrados": [],
+                                   "filas": [], "rut": "", "codigo": ""})");
+    QTest::newRow("movimiento ilegible") << movimientos << QByteArray("\x01\x02 basura") << noEs;
+    QTest::newRow("movimiento de una versión más nueva") << movimientos << QByteArray(movimiento).replace("graba", "reparte") << noEs;
+    QTest::newRow("movimiento de un año que la empresa no tuvo") << movimientos << QByteArray(movimiento).replace("2004", "2031")
+                                                                 << ano2031;
+    QTest::newRow("cierre otra vez ilegible") << "copias" << QByteArray("[1, 2") << "no es una lista de pasos";
+    QTest::newRow("cierre otra vez de un año que la empresa no tuvo")
+        << "copias" << QByteArray(R"({"mes": "2004-04", "trabajo": "2031-01", "origen": 2004, "anios": [2031]})") << ano2031;
+}
+
+// A list of steps still to write that this program could not have written
+// for the company (a count or a month of its own, a year the company never
+// had, garbage, a newer version's) is never followed: an archive bringing
+// it is refused before anything changes; found in the company, the start
+// sets it aside (kept, not deleted), names it, and nothing stays blocked.
+void TestRespaldoEmpresa::listaAjenaNoSeSigue()
+{
+    QFETCH(QString, lista);
+    QFETCH(QByteArray, datos);
+    QFETCH(QString, falla);
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    const bool copias = lista == QLatin1String("copias");
+    if (copias) {
+        db::creaTabla(emp.carpeta, "CIERRE_COPIAS_PENDIENTES", {{"ANO", "Numeric(4,0)"}, {"MES", "Char(2)"}, {"DATOS", "Blob"}});
+        db::Consulta q(emp.carpeta, "insert into CIERRE_COPIAS_PENDIENTES (ANO, MES, DATOS) values (2004, '04', :d)");
+        q.param("d", QString::fromUtf8(datos)).ejecuta();
+    } else {
+        escribe(emp.carpeta + "/" + lista, datos);
+    }
+    db::cierraConexiones();
+
+    // An archive bringing it, as this program's archives name their files.
+    const QByteArray c = "c:\\korvanta\\nomarix\\Empresa001\\", a = c + "Periodo2004\\";
+    Entradas entradas{{c + "Empresa.cfg", lee(emp.carpeta + "/Empresa.cfg")},
+                      {c + "tablas.sqlite", lee(db::archivoBase(emp.carpeta))},
+                      {a + "tablas.sqlite", lee(db::archivoBase(emp.anio))},
+                      {a + "Mes04\\tablas.sqlite", lee(db::archivoBase(emp.mes))}};
+    if (!copias)
+        entradas.append({c + lista.toUtf8(), datos});
+    const QString archivo = e.subcarpeta("Respaldo") + "/RE_001.BCK";
+    escribeArchivo(archivo, entradas);
+    db::Consulta(emp.mes, "update personal set PER_NOMBRE = 'PEDRO'").ejecuta();
+    db::cierraConexiones();
+    const QMap<QString, QByteArray> vivo = contenido(emp.carpeta);
+    const ResultadoRestauracion r = RestauraEmpresa(archivo, "001", {});
+    QVERIFY(!r.ok);
+    QVERIFY2(r.mensaje.contains("El respaldo trae una lista de pasos por completar") && r.mensaje.contains(falla)
+                 && r.mensaje.contains("No se recuperó nada: la empresa quedó como estaba."),
+             qPrintable(r.mensaje));
+    db::cierraConexiones();
+    QCOMPARE(contenido(emp.carpeta), vivo);
+    QVERIFY(restos(e.carpeta()).isEmpty());
+
+    // Found in the company: set aside and named once, by the start.
+    const QStringList dichos = pendientes::CompletaEmpresas();
+    QVERIFY2(dichos.size() == 1 && dichos.first().contains(falla) && dichos.first().contains("apartad"),
+             qPrintable(dichos.join(" // ")));
+    if (copias) {
+        QCOMPARE(valor(emp.carpeta, "select count(*) from CIERRE_COPIAS_PENDIENTES").toInt(), 0);
+        QCOMPARE(valor(emp.carpeta, "select DATOS from CIERRE_COPIAS_APARTADAS").toString(), QString::fromUtf8(datos));
+    } else {
+        QVERIFY(!QFileInfo::exists(emp.carpeta + "/" + lista));
+        const QStringList apartadas = QDir(emp.carpeta).entryList({QFileInfo(lista).completeBaseName() + ".apartado-*.json"});
+        QCOMPARE(apartadas.size(), 1);
+        QCOMPARE(lee(emp.carpeta + "/" + apartadas.first()), datos);
+    }
+    // Nothing stays blocked: the next start says nothing, a backup is taken.
+    QCOMPARE(pendientes::CompletaEmpresas(), QStringList());
+    db::cierraConexiones();
+    const ResultadoRun respaldo = RespaldaEmpresa("001", archivo, "T", NivelCompresion::clMax, 0, {});
+    QVERIFY2(respaldo.ok(), respaldo.motivo.c_str());
 }

@@ -48,6 +48,9 @@
 
 #include <QCoreApplication>
 #include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QElapsedTimer>
 #include <QLockFile>
 #include <QProcess>
@@ -970,12 +973,15 @@ int corridaMatada(const QString &base, const QString &carpeta, const QString &op
     return salida;
 }
 
-// Every database of the tree passes SQLite's own check.
-void verificaBases(const QString &carpeta)
+// Every database of the tree passes SQLite's own check; but one that holds
+// exactly `salvo` (a file a test damaged on purpose, which no run mends).
+void verificaBases(const QString &carpeta, const QByteArray &salvo = {})
 {
     QDirIterator it(carpeta, {QString::fromLatin1(db::NombreArchivoBase)}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
+        if (!salvo.isEmpty() && prueba_cierre::lee(it.filePath()) == salvo)
+            continue;
         db::Consulta q(it.fileInfo().absolutePath(), QStringLiteral("PRAGMA integrity_check"));
         q.abre();
         QVERIFY2(q.valor(0).toString() == QLatin1String("ok"), qPrintable(it.filePath()));
@@ -1686,14 +1692,20 @@ void TestSeguridadDatos::cierreYRecuperacionMatados()
 void TestSeguridadDatos::recuperacionMatadaEnCadaPaso_data()
 {
     QTest::addColumn<bool>("anterior");   // an archive of the previous version, brought up to date by the restore
-    QTest::newRow("respaldo de esta versión") << false;
-    QTest::newRow("respaldo de la versión anterior") << true;
+    QTest::addColumn<bool>("danada");
+    QTest::newRow("respaldo de esta versión") << false << false;
+    QTest::newRow("respaldo de la versión anterior") << true << false;
+    // Its August a file SQLite cannot read, under a movement entered in July
+    // until August and a save of August's files, both cut short: neither
+    // blocks the restore, and both go aside with the company, untouched.
+    QTest::newRow("empresa dañada con escrituras a medias") << false << true;
 }
 
 void TestSeguridadDatos::recuperacionMatadaEnCadaPaso()
 {
     using namespace prueba_cierre;
     QFETCH(bool, anterior);
+    QFETCH(bool, danada);
     // Company 001 with an employee in its archive; the live company lost him
     // and has a file the archive lacks: the restore gives back the archive
     // alone and sets the live company aside whole.
@@ -1731,7 +1743,28 @@ void TestSeguridadDatos::recuperacionMatadaEnCadaPaso()
     inserta(agosto, "movimien", {{"PER_NUMRUT", "01234567-8"}, {"MOV_CODIGO", "10"}, {"MOV_MONTO", 2000}});
     CreaTablasPeriodo(m_e->subcarpeta("Empresa001/Periodo2027"));
     CreaTablasMensuales(m_e->subcarpeta("Empresa001/Periodo2027/Mes01"));
-    const QStringList inicial = foto(emp.carpeta);
+    const QByteArray danado("esto no es una base de datos, sino texto");
+    const QString diario = QStringLiteral("Grabacion-cortada.pendiente");
+    if (danada) {
+        db::creaTabla(emp.mes, "MOVIMIEN_PASO", {{"ID", "Char(38)"}});
+        db::Consulta(emp.mes, "insert into MOVIMIEN_PASO (ID) values ('cortado')").ejecuta();
+        escribe(emp.carpeta + "/MovimientoPendiente.json",
+                R"({"operacion": "graba", "id": "cortado", "ano": 2026, "origen": 7, "meses": [8], "cerrados": [],
+                    "filas": [{"rut": "01234567-8", "codigo": "10", "monto": "3000", "desde": 8, "hasta": 8}],
+                    "rut": "", "codigo": ""})");
+        const QByteArray zona("[Zona]\r\nAcoge=1\r\n");
+        escribe(agosto + "/zona.cfg", zona);
+        escribe(m_e->carpeta() + "/" + diario,
+                QJsonDocument(QJsonObject{{"base", "Empresa001/Periodo2026/Mes08"},
+                                          {"marca", "cortada"},
+                                          {"archivos", QJsonArray{QJsonObject{{"ruta", "Empresa001/Periodo2026/Mes08/zona.cfg"},
+                                                                              {"antes", QJsonValue::Null},
+                                                                              {"despues", QString::fromLatin1(zona.toBase64())}}}}})
+                    .toJson());
+        db::cierraConexiones();
+        escribe(db::archivoBase(agosto), danado);
+    }
+    const QStringList inicial = danada ? QStringList() : foto(emp.carpeta);
     db::cierraConexiones();
     const auto bytes = [](const QString &carpeta, const QStringList &entradas) {
         QMap<QString, QByteArray> r;
@@ -1743,7 +1776,10 @@ void TestSeguridadDatos::recuperacionMatadaEnCadaPaso()
         return r;
     };
     const QStringList todo{""};
-    const auto apartados = bytes(emp.carpeta, todo);
+    const auto inicialBytes = bytes(emp.carpeta, todo);
+    auto apartados = inicialBytes;
+    if (danada)
+        apartados.insert("Grabaciones a medias/" + diario, lee(m_e->carpeta() + "/" + diario));
     const QString base = QDir(m_e->carpeta()).absolutePath();
 
     // Killed at each step: when its staging folder is made, after each file
@@ -1779,14 +1815,22 @@ void TestSeguridadDatos::recuperacionMatadaEnCadaPaso()
         for (const QString &a : aparte)
             empresas.removeAll(a);
         QVERIFY2(empresas == QStringList{"Empresa001"}, qPrintable(contexto));
-        verificaBases(carpeta);
-        const QStringList ahora = foto(carpeta + "/Empresa001");
-        QVERIFY2(ahora == inicial || ahora == final, qPrintable(contexto));
-        QVERIFY2(!restaurada || ahora == final, qPrintable(contexto));
-        restaurada = ahora == final;
+        verificaBases(carpeta, danado);
+        const QString empresa = carpeta + "/Empresa001";
+        // The company as it was (a damaged one is told by its bytes: its
+        // rows cannot be read), or exactly the archive.
+        const bool comoAntes = danada ? bytes(empresa, todo) == inicialBytes : foto(empresa) == inicial;
+        const bool comoElRespaldo = !comoAntes && foto(empresa) == final;
+        QVERIFY2(comoAntes || comoElRespaldo, qPrintable(contexto));
+        QVERIFY2(!restaurada || comoElRespaldo, qPrintable(contexto));
+        restaurada = comoElRespaldo;
         QVERIFY2(aparte.size() == (restaurada ? 1 : 0), qPrintable(contexto + ": " + aparte.join(' ')));
         if (restaurada)
             QVERIFY2(bytes(carpeta + "/" + aparte.first(), todo) == apartados, qPrintable(contexto));
+        // The cut save's journal stays the company's: in the data folder
+        // while the company is the one before, set aside with it after.
+        if (danada)
+            QVERIFY2(QFileInfo::exists(carpeta + "/" + diario) == !restaurada, qPrintable(contexto));
         db::cierraConexiones();
         if (salida == 0)
             break;
@@ -2531,6 +2575,11 @@ void TestSeguridadDatos::cierreOtraVezEnMuchosAnosMatado()
         const QString carpeta = copias.filePath(QString::number(paso));
         QCOMPARE(corridaMatada(base, carpeta, operacion, paso), paso <= pasos ? SalidaMatado : 0);
         const QString empresa = carpeta + "/Empresa001";
+        // Stopped at the month's own check, before its commit: the company's
+        // database is as it was, without a list table of that run.
+        if (paso == 1)
+            QVERIFY2(!db::existeTabla(empresa, "CIERRE_COPIAS_PENDIENTES"), qPrintable(contexto));
+        db::cierraConexiones();
         cierre::CompletaCierresPendientes();
         verificaBases(carpeta);
         // Stopped before the month's own commit: December is still open
