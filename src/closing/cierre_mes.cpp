@@ -705,17 +705,80 @@ LibroAntes antesDelMes(db::Consulta &q, const QString &copia, int ano, bool &sin
     return r;
 }
 
-// The loan instalments still owed in the closed months after `p` and
-// before `trabajo` (under the alias of each month's year): no pay runs there
-// again, so each moves to its worker's next month a pay runs.
-void mueveCuotasDeMesesCerrados(db::Consulta &q, const QString &mes, const RPeriodo &p, const RPeriodo &trabajo, int ano,
-                                const QString &alias, const PagoCuotasMes &pago)
+// Whom closed month `m` of company `codigo` pays as it stands: read off its
+// own record (its `personal`, which a retirement typed in a reopened month
+// before it reaches) and its annual rows (`RESANUAL` under `alias` of `q`'s
+// connection), which a closing writes for each worker it paid and a
+// retirement takes away. Each worker it pays, with his hire date there, and
+// those retired before it.
+struct EmpleoDelMes {
+    QHash<QString, QDate> pagados;   // by the RUT trimmed
+    QSet<QString> retirados;
+};
+
+EmpleoDelMes empleoDelMes(db::Consulta &q, const QString &alias, const QString &codigo, const RPeriodo &m)
 {
-    PagoCuotasMes ninguno;
-    ninguno.siguientePago = pago.siguientePago;
-    for (RPeriodo m = MesSiguiente(p); m.AnoNum * 12 + m.MesNum < trabajo.AnoNum * 12 + trabajo.MesNum; m = MesSiguiente(m))
-        if (m.AnoNum == ano)
-            PagaCuotasDelMes(q, mes, alias, m, ninguno);
+    EmpleoDelMes r;
+    const QString carpeta = carpetaMesDe(codigo, m.AnoNum, m.MesNum);
+    if (!db::existeTabla(carpeta, QStringLiteral("personal")))
+        return r;
+    QSet<QString> conRegistro;
+    if (db::existeTablaEn(q, alias, QStringLiteral("RESANUAL"))) {
+        q.sql(QStringLiteral("select PER_NUMRUT from %1.RESANUAL where RES_NUMMES = :m and (RES_VIGE = 'V' or "
+                             "trim(coalesce(MES_COMPLETO, '')) in ('C', 'P'))").arg(alias));
+        q.param(QStringLiteral("m"), m.Mes);
+        for (q.abre(); !q.eof(); q.siguiente())
+            conRegistro.insert(q.texto(QStringLiteral("PER_NUMRUT")).trimmed());
+        q.cierra();
+    }
+    const QDate fin = nomina::FechaTerminoPeriodo(30, m);
+    db::Consulta p(carpeta, QStringLiteral("select PER_NUMRUT, PER_FECING, PER_FECRET from personal"));
+    for (p.abre(); !p.eof(); p.siguiente()) {
+        nomina::Empleado e;
+        e.PER_FECING = p.fecha(QStringLiteral("PER_FECING"));
+        e.PER_FECRET = p.fecha(QStringLiteral("PER_FECRET"));
+        const QString rut = p.texto(QStringLiteral("PER_NUMRUT")).trimmed();
+        if (e.PER_FECRET.isValid() && e.PER_FECRET < QDate(m.AnoNum, m.MesNum, 1))
+            r.retirados.insert(rut);
+        else if (conRegistro.contains(rut) && nomina::PagaEnElMes(e, fin))
+            r.pagados.insert(rut, e.PER_FECING);
+    }
+    return r;
+}
+
+// The loan instalments of the closed months after `p` and before
+// `trabajo` (under the alias of each month's year), as each month pays its
+// workers now. A worker a retirement typed in the reopened month took out
+// of a later month: what that month's closing set paid is owed again
+// (unless a settlement took it) and stays there, for his settlement, as no
+// later pay runs for him. A worker the month pays again in the loan's own
+// employment (the retirement cleared, his annual row back): what was given
+// back so is paid again, as its closing took it. Any other instalment still
+// owed there moves to its worker's next month a pay runs.
+void mueveCuotasDeMesesCerrados(db::Consulta &q, const QString &mes, const QString &codigo, const RPeriodo &p,
+                                const RPeriodo &trabajo, int ano, const QString &alias, const PagoCuotasMes &pago)
+{
+    for (RPeriodo m = MesSiguiente(p); m.AnoNum * 12 + m.MesNum < trabajo.AnoNum * 12 + trabajo.MesNum; m = MesSiguiente(m)) {
+        if (m.AnoNum != ano)
+            continue;
+        const EmpleoDelMes empleo = empleoDelMes(q, alias, codigo, m);
+        const CuotasDeFiniquitos tomadas = CuotasDeFiniquitos::Lee(carpetaEmpresaDe(codigo), QDate(m.AnoNum, m.MesNum, 1));
+        const QString textoM = PeriodoPrestamo(m.MesNum, m.AnoNum);
+        const auto siguiente = pago.siguientePago;
+        PagoCuotasMes delMes;
+        delMes.siguientePago = [empleo, siguiente](const QString &rut) {
+            return empleo.retirados.contains(rut.trimmed()) ? QString() : siguiente ? siguiente(rut) : QString();
+        };
+        delMes.devuelvePagada = [empleo, tomadas, textoM](const QString &rut, int numero, const QString &cuota,
+                                                          const QDate &fechaPrestamo) {
+            return empleo.retirados.contains(rut.trimmed()) && !tomadas.Tomada(rut, numero, cuota, textoM, true, fechaPrestamo);
+        };
+        delMes.pagaPrestamo = [empleo](const QString &rut, const QDate &fechaPrestamo) {
+            const auto hay = empleo.pagados.constFind(rut.trimmed());
+            return hay != empleo.pagados.cend() && fechaPrestamo.isValid() && PrestamoDelEmpleo(fechaPrestamo, *hay, {});
+        };
+        PagaCuotasDelMes(q, mes, alias, m, delMes);
+    }
 }
 
 // Where the copies of the ledger of a month closed again stand between two
@@ -803,7 +866,7 @@ std::optional<EstadoCopias> deTexto(const QString &texto)
 // year before it (the first from `origen`, under `aliasOrigen`) what the
 // run did to its ledger; then, in each, the instalments owed in its closed
 // months move on. `e` is left as the next year after them will need it.
-void copiaEnAnios(db::Consulta &q, const QString &carpeta, EstadoCopias &e, const QString &aliasOrigen,
+void copiaEnAnios(db::Consulta &q, const QString &carpeta, const QString &codigo, EstadoCopias &e, const QString &aliasOrigen,
                   const QString &carpetaOrigen, const TransaccionMesAbierto::Adjuntas &anios)
 {
     PagoCuotasMes pago;
@@ -815,7 +878,7 @@ void copiaEnAnios(db::Consulta &q, const QString &carpeta, EstadoCopias &e, cons
         e.antes = copiaLibroAlAnoSiguiente(q, carpeta, origen, a.first, ano,
                                            columnasComunes(desde, a.second, QStringLiteral("PRESTAMO")),
                                            columnasComunes(desde, a.second, QStringLiteral("DETPREST")), e.antes, e.sinRegistro);
-        mueveCuotasDeMesesCerrados(q, carpeta, e.p, e.trabajo, ano, a.first, pago);
+        mueveCuotasDeMesesCerrados(q, carpeta, codigo, e.p, e.trabajo, ano, a.first, pago);
         origen = a.first;
         desde = a.second;
         e.origen = ano;
@@ -898,7 +961,7 @@ void rehaceCierre(db::Consulta &q, const QString &codigo, const RPeriodo &p, con
     if (!db::existeTabla(anio, QStringLiteral("PRESTAMO")) || !db::existeTabla(anio, QStringLiteral("DETPREST")))
         return;
     PagaCuotasDelMes(q, mes, QStringLiteral("anio"), p, pago.cuotas);
-    mueveCuotasDeMesesCerrados(q, mes, p, rehechas.trabajo, p.AnoNum, QStringLiteral("anio"), pago.cuotas);
+    mueveCuotasDeMesesCerrados(q, mes, codigo, p, rehechas.trabajo, p.AnoNum, QStringLiteral("anio"), pago.cuotas);
     if (rehechas.anios.isEmpty())
         return;
     EstadoCopias e;
@@ -908,7 +971,7 @@ void rehaceCierre(db::Consulta &q, const QString &codigo, const RPeriodo &p, con
     e.comun = pago.comun;
     e.origen = p.AnoNum;
     e.antes = antesDelMes(q, rehechas.anios.first().first, rehechas.anios.first().first.mid(4).toInt(), e.sinRegistro);
-    copiaEnAnios(q, mes, e, QStringLiteral("anio"), anio, rehechas.anios);
+    copiaEnAnios(q, mes, codigo, e, QStringLiteral("anio"), anio, rehechas.anios);
     if (rehechas.resto.isEmpty())
         return;
     for (const auto &a : rehechas.resto)
@@ -1069,7 +1132,7 @@ bool CompletaCopiasPendientes(const QString &codigo)
             try {
                 db::Transaccion t(empresa, adjuntas);
                 db::Consulta q(empresa);
-                copiaEnAnios(q, empresa, *e, adjuntas.first().first, carpetaOrigen, anios);
+                copiaEnAnios(q, empresa, codigo, *e, adjuntas.first().first, carpetaOrigen, anios);
                 e->anios = e->anios.mid(paso.size());
                 if (e->anios.isEmpty()) {
                     quita(q, l.id);

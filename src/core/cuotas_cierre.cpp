@@ -89,16 +89,18 @@ void recorreCuotas(db::Consulta &q, const QString &carpeta, const QString &esque
         QString proxima;
         int ordenProxima = 0;
         for (Cuota &c : *hay) {
+            const bool pagaElMes = pago && c.fecha == cerrado
+                && (pago->pagados.contains(c.rut) || (pago->pagaPrestamo && pago->pagaPrestamo(c.rut, pr.fecha)));
             // Set paid by an earlier closing of this month, whose pay now
             // runs without it: owed again, and moved on below.
-            if (pago && c.pagada && c.fecha == cerrado && !pago->pagados.contains(c.rut) && pago->devuelvePagada
+            if (pago && c.pagada && c.fecha == cerrado && !pagaElMes && pago->devuelvePagada
                 && pago->devuelvePagada(c.rut, pr.numero.toInt(), c.cuota, pr.fecha)) {
                 cuotaDevuelta->enlaza(0, c.id);
                 cuotaDevuelta->ejecuta();
                 c.pagada = false;
             }
             if (pago && !c.pagada && c.fecha == cerrado) {
-                if (pago->pagados.contains(c.rut)) {
+                if (pagaElMes) {
                     cuotaPagada->enlaza(0, c.id);
                     cuotaPagada->ejecuta();
                     c.pagada = true;

@@ -691,7 +691,8 @@ void TestCierreMes::cuotasDescontadasUnaVez_data()
     //                        deducts the month's instalments, the settlement the balance
     //   ingreso AAAA-MM-DD   the worker's hire date in the working month
     //   retiro DD/MM/AAAA    his retirement date, saved by the employee editor (in a
-    //                        reopened month it reaches the later months too)
+    //                        reopened month it reaches the later months too); "retiro"
+    //                        alone clears it
     //   quita                the worker taken out of the working month
     //   muestra              the settlement's screen shows the balance of a retirement on
     //                        the working month's last day (the month's pay deducts its own)
@@ -1104,7 +1105,7 @@ struct HistoriaPrestamo {
         } else if (w[0] == "ingreso") {
             db::Consulta(CarpetaMes(), "update personal set PER_FECING = '" + w[1] + "'").ejecuta();
         } else if (w[0] == "retiro") {
-            QVERIFY(retiroEnEditor(w[1]));
+            QVERIFY(retiroEnEditor(w.value(1)));
         } else if (w[0] == "fecret") {
             // "fecret MM/YYYY yyyy-MM-dd": the retirement date that month holds for him.
             int m = 0, a = 0;
@@ -1281,6 +1282,22 @@ void TestCierreMes::cuotaQueElMesYaNoDescuenta_data()
         << QStringList{"anterior 2020-05-31", "presta 90000 3 12/2026", "cierra", "reabre 12/2026", "quita", "vuelve",
                        "liquido 182880"}
         << enEnero;
+    // 90,000 in 3 from 11/2026, November and December closed; his
+    // retirement on 30/11/2026 typed in November reopened from January:
+    // December no longer pays him (its annual row goes), so its 02/3, which
+    // its closing set paid, is owed, in its month, for his settlement. The
+    // date cleared in November reopened again: December pays him again (its
+    // row is back) and 02/3 is paid again.
+    const QStringList retiroEnNoviembre{"presta 90000 3 11/2026", "cierra", "cierra", "reabre 11/2026", "retiro 30/11/2026",
+                                        "vuelve"};
+    QTest::newRow("retiro en noviembre reabierto")
+        << 2026 << 11 << retiroEnNoviembre
+        << QStringList{"2026 1: 01/3 11/2026 SI, 02/3 12/2026 NO, 03/3 01/2027 NO",
+                       "2027 1: 01/3 11/2026 SI, 02/3 12/2026 NO, 03/3 01/2027 NO"};
+    QTest::newRow("retiro en noviembre reabierto y quitado")
+        << 2026 << 11 << retiroEnNoviembre + QStringList{"reabre 11/2026", "retiro", "vuelve"}
+        << QStringList{"2026 2: 01/3 11/2026 SI, 02/3 12/2026 SI, 03/3 01/2027 NO",
+                       "2027 2: 01/3 11/2026 SI, 02/3 12/2026 SI, 03/3 01/2027 NO"};
     // Settled on 30/11/2026 (03/3 of 12/2026 taken), hired again on
     // 01/12/2026, December and January closed; the settlement deleted in
     // November reopened from January, then back: 03/3 is owed in January,
