@@ -485,9 +485,12 @@ void escribeRegistroAnual(db::Consulta &q, const QString &mes, const RPeriodo &p
     const auto cambia = sentencia(QStringLiteral("update anio.RESANUAL set RES_NOMBRE = ?, RES_SUELDO = ?, "
                                                  "RES_DESCTO = ?, RES_IMPUES = ?, RES_EXENTA = ?, RES_VIGE = 'V', "
                                                  "MES_COMPLETO = ? where rowid = ?"));
+    // A row added carries the certificate number the worker's other rows
+    // carry (none before the certificates): form 1887 lists him once.
     const auto agrega = sentencia(QStringLiteral("insert into anio.RESANUAL (RES_NOMBRE, RES_SUELDO, RES_DESCTO, "
                                                  "RES_IMPUES, RES_EXENTA, RES_VIGE, MES_COMPLETO, PER_NUMRUT, "
-                                                 "RES_NUMMES) values (?, ?, ?, ?, ?, 'V', ?, ?, ?)"));
+                                                 "RES_NUMMES, RES_CERTI) values (?, ?, ?, ?, ?, 'V', ?, ?, ?, (select "
+                                                 "max(c.RES_CERTI) from anio.RESANUAL c where c.PER_NUMRUT = ?))"));
     const int total = static_cast<int>(montos.size());
     int n = 0;
     for (const MontosAnuales &m : montos) {
@@ -513,6 +516,7 @@ void escribeRegistroAnual(db::Consulta &q, const QString &mes, const RPeriodo &p
         if (registros.isEmpty()) {
             s.enlaza(6, textoSql(m.rut));
             s.enlaza(7, p.Mes);
+            s.enlaza(8, textoSql(m.rut));
             s.ejecuta();
         }
         for (const qlonglong id : registros) {

@@ -4,6 +4,7 @@
 
 #include "annual/certificados.h"
 #include "annual/finiquitos.h"
+#include "annual/formulario_1887.h"
 #include "annual/renta_anual.h"
 #include "closing/cierre_mes.h"
 #include "masterdata/tipos_movimiento.h"
@@ -72,6 +73,7 @@ private slots:
     void cambioQueElAnoNuevoYaTocoSeRechaza();
     void cerradoOtraVezReescribeRegistroAnual_data();
     void cerradoOtraVezReescribeRegistroAnual();
+    void filaNuevaTraeSuCertificado();
     void finiquitoEnMesReabierto_data();
     void finiquitoEnMesReabierto();
     void vueltaSinPagoDejaElMesAbierto_data();
@@ -1592,6 +1594,41 @@ void TestCierreMes::cerradoOtraVezReescribeRegistroAnual()
             f << q.valor(i).toString();
         QCOMPARE(f.join('|'), QString("ROJAS DIAZ LUIS|250000|A|"));
     }
+}
+
+// After the certificates, ANA taken out of reopened April and closed
+// again loses her April row; put back and closed again, the row April adds
+// carries her certificate number: form 1887 and its file list her once.
+// Each worker: 300,000 - 57,120 = 242,880 net in April, updated by the
+// certificates (factor 1) for JUAN; ANA's new row is not updated until the
+// certificates are produced again.
+void TestCierreMes::filaNuevaTraeSuCertificado()
+{
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN"), empleado("07654321-K", "ARAYA", "ANA")});
+    estado::Periodo = cierre::EjecutaCierreMes("001", emp.periodo);
+    std::array<double, 12> factores;
+    factores.fill(1.0);
+    certificados::TodosLosCertificados(renta_anual::Trabajadores(), factores);
+    for (const bool vuelve : {false, true}) {
+        GuardaMesRetorno();
+        QCOMPARE(ReabreMes(2004, 4), ResultadoReapertura::Reabierto);
+        estado::Periodo = emp.periodo;
+        {
+            TransaccionMesAbierto t(emp.mes);
+            if (vuelve)
+                inserta(emp.mes, "personal", empleado("07654321-K", "ARAYA", "ANA"));
+            else
+                db::Consulta(emp.mes, "delete from personal where PER_NUMRUT = '07654321-K'").ejecuta();
+            t.confirma();
+        }
+        VuelveAlMesActual();
+    }
+    QCOMPARE(f1887::ArchivoF1887(),
+             QByteArray("012345678" "000000242880" "000000000000" "000000000000" "000000000000" "000000000000"
+                        "   C        " "0000001" "\r\n"
+                        "07654321K" "000000000000" "000000000000" "000000000000" "000000000000" "000000000000"
+                        "   C        " "0000002" "\r\n"));
 }
 
 void TestCierreMes::finiquitoEnMesReabierto_data()
