@@ -27,6 +27,7 @@
 #include "masterdata/empleados.h"
 #include "masterdata/fixture_parametros.h"
 #include "masterdata/parametros.h"
+#include "payroll/sobregiro.h"
 #include "masterdata/reajuste.h"
 #include "masterdata/tipos_movimiento.h"
 #include "masterdata/ui/editor_personal.h"
@@ -803,6 +804,12 @@ int hijo(const QStringList &args)
             parametros::ValoresParametros v = valoresNuevos();
             const auto r = parametros::AceptaParametros(v, {}, true, Hoy);
             return r.aceptado ? 0 : 1;
+        } else if (operacion == QLatin1String("elimina sobregiro")) {
+            fixture::activa(QStringLiteral("001"), 2026, 7);
+            return pagos::EliminaSobregiro(carpetaEmpresaDe("001"), RPeriodo::de(2026, 7), "22222222-2")
+                    == pagos::ResultadoSobregiro::Eliminado
+                ? 0
+                : 1;
         } else if (operacion.startsWith(QLatin1String("liquidos"))) {
             // A run of July's slips: one net pay below zero, one above zero
             // whose overdraft of the month goes with its section.
@@ -1473,6 +1480,9 @@ void TestSeguridadDatos::filasYArchivosMatadosEnCadaPaso_data()
     // The same in July closed before its slips: the overdraft goes to open
     // August's Sobregiro.cfg with the closed month's rows.
     QTest::newRow("registrar liquidos de un mes cerrado") << "liquidos cerrado";
+    // "Eliminar Sobregiro" in July: June's key goes with the save's mark in
+    // July's database.
+    QTest::newRow("eliminar sobregiro") << "elimina sobregiro";
 }
 
 // A save that writes rows and the settings files beside them, killed at
@@ -1494,6 +1504,8 @@ void TestSeguridadDatos::filasYArchivosMatadosEnCadaPaso()
     ZonaCfg(julio).fijaZonaPorcentaje(20);
     SemanaCfg(julio).fijaSCorridaDias(1);
     SobregiroCfg(carpetaEmpresaDe("001")).fijaMonto("22222222-2", 2026, 7, 500);
+    if (operacion == QLatin1String("elimina sobregiro"))
+        SobregiroCfg(carpetaEmpresaDe("001")).fijaMonto("22222222-2", 2026, 6, 300);
     if (operacion == QLatin1String("liquidos cerrado")) {
         // July's parameters, and no worker its closing would have to pay.
         inserta(julio, "fijos", prueba_cierre::filaFijos(2026));
