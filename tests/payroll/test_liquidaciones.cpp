@@ -110,6 +110,7 @@ private slots:
     void corridaEnMesCerrado();
     void corridaCerradaPorOtroEquipo_data();
     void corridaCerradaPorOtroEquipo();
+    void corridaEnMesReabiertoConElSiguienteCerrado();
     void eliminaSobregiroTomaLoMismoPrimero();
     void rutsLiquidacion_data();
     void rutsLiquidacion();
@@ -537,6 +538,32 @@ void TestLiquidaciones::corridaEnMesCerrado()
     const LineasLiquidacion lineas = ArmaLineas(datosMayo, *datosMayo.Busca(Luis), luis, finMayo);
     QVERIFY(comoTexto(lineas.Descuentos).contains("SOBREGIRO MES ANTERIOR|57,120"));
     QCOMPARE(nomina::CalculaPago(datosMayo, *datosMayo.Busca(Ana), finMayo).Liquido, 242880.0);
+}
+
+// April and May closed, April reopened ("Modificar Meses Anteriores"): the
+// slips of April are an open month's run, but closed May deducted what the
+// file held when it was closed. The file stays, and the run names LUIS's
+// 57,120 and the 500 of 9-9 it leaves there.
+void TestLiquidaciones::corridaEnMesReabiertoConElSiguienteCerrado()
+{
+    using namespace prueba_liquidos;
+    EntornoPrueba entorno;
+    const prueba_cierre::Empresa emp = creaAbril2026(entorno);
+    prueba_cierre::cierraYReabre(emp, 2);
+    QVERIFY(!MesCerradoAhora(emp.mes));
+    QVERIFY(MesCerradoAhora(carpetaMesDe("001", 2026, 5)));
+    const QByteArray antes = prueba_cierre::lee(emp.carpeta + "/Sobregiro.cfg");
+    QStringList noLlevados;
+    try {
+        ProduceLiquidacionesTexto(CargaMesActivo(), {Ana, Luis}, QDate(2026, 4, 30), 1, 2, "//", nullptr, {}, true, nullptr,
+                                  &noLlevados);
+    } catch (const db::ErrorBaseDatos &e) {
+        QFAIL(qPrintable(e.texto));
+    }
+    QCOMPARE(cheques(emp.mes), ChequesDeAmbos);
+    QCOMPARE(prueba_cierre::lee(emp.carpeta + "/Sobregiro.cfg"), antes);
+    QCOMPARE(noLlevados, QStringList({"LUIS ROJAS SOTO (11111111-1): sobregiro de $57,120",
+                                      "9-9: no se le paga; queda el de $500"}));
 }
 
 void TestLiquidaciones::corridaCerradaPorOtroEquipo_data()
