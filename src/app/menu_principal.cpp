@@ -184,6 +184,8 @@ void MenuPrincipal::construyeMenus()
     // Shown, with its rate, by every activation.
     QAction *gratificacion = item(informes, QStringLiteral("GratificacionAnual1"), QStringLiteral("&Gratificación Anual "), true);
     gratificacion->setCheckable(true);
+    // Its caption carries the month's rate; its right does not.
+    gratificacion->setProperty(permisos::PropiedadCaptionPermiso, QStringLiteral("&Gratificación Anual "));
     item(informes, QStringLiteral("GraficarCentrodeCostos1"), QStringLiteral("G&raficar gastos Centros de Costos"));
     item(informes, QStringLiteral("GraficarAFPs1"), QStringLiteral("Graficar Imposiciones en AFP&s"));
     item(informes, QStringLiteral("ComprobantesdeFeriado1"), QStringLiteral("Comproba&ntes de Feriado"));
@@ -209,7 +211,10 @@ void MenuPrincipal::construyeMenus()
     item(herramientas, QStringLiteral("RespaldarAFPeIsapres1"), QStringLiteral("Respaldar A&FP e Isapres"));
     item(herramientas, QStringLiteral("RecuperarAFPeIsapres1"), QStringLiteral("Recuperar AFP e &Isapres"));
     item(herramientas, QStringLiteral("RespaldoGeneral1"), QStringLiteral("Respaldo &General"));
-    item(herramientas, QStringLiteral("ModificarMesesAnteriores1"), QStringLiteral("&Modificar Meses Anteriores"));
+    // Read "&Volver al Mes Actual" while an earlier month is open: the way
+    // back is the same right.
+    item(herramientas, QStringLiteral("ModificarMesesAnteriores1"), QStringLiteral("&Modificar Meses Anteriores"))
+        ->setProperty(permisos::PropiedadCaptionPermiso, QStringLiteral("&Modificar Meses Anteriores"));
     item(herramientas, QStringLiteral("ReajustarSueldos1"), QStringLiteral("Re&ajustar Sueldos"));
 
     QMenu *opciones = menu(this, QStringLiteral("Opciones1"), QStringLiteral("&Opciones"));

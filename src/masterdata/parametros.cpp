@@ -336,9 +336,31 @@ QStringList CamposArchivosCambiados(const ArchivosLeidos &leidos, const Archivos
     return campos;
 }
 
+namespace {
+
+// Every settings file a parameter save writes beside the month's row.
+QStringList archivosDeParametros(const QString &carpeta)
+{
+    QStringList r{ProgramaCfg().ruta()};
+    static const QRegularExpression codigo(QStringLiteral("^[0-9]{3}$"));
+    if (codigo.match(estado::CodEmpresa).hasMatch())
+        r << ProgramaEmpresaCfg(carpetaEmpresaDe(estado::CodEmpresa)).ruta()
+          << EmpresaCfg(carpetaEmpresaDe(estado::CodEmpresa)).ruta();
+    if (QDir(carpeta).exists())
+        r << ZonaCfg(carpeta).ruta() << SemanaCfg(carpeta).ruta();
+    return r;
+}
+
+} // namespace
+
 bool CargaParametros(const QString &carpeta, const ListasPreviRed &listas, ValoresParametros &v, const QDate &hoy,
                      const PasoEmpresaNueva &nueva)
 {
+    // The row with the files saved beside it, as a save wrote them whole:
+    // one cut short by a stop is finished first (its files go back, or stay
+    // with its committed row), and none is between its files and its commit
+    // while they are read.
+    const LecturaConArchivos lectura(archivosDeParametros(carpeta));
     v.archivosLeidos = {};
     v.copiasAlCargar.clear();
     if (QDir(carpeta).exists())
@@ -696,6 +718,31 @@ Fila filaDeMesCerrado(const QString &carpeta, const ValoresParametros &v, const 
 
 } // namespace
 
+QString TasasEnDosColumnas(const ValoresParametros &v)
+{
+    const struct {
+        int inp, mutual;
+        const char *fila;
+    } pares[] = {{3, 6, "(Cargo Empleador) Mutual de Seguridad"}, {4, 7, "(Cargo Empleador) Tasa Adicional"}};
+    for (const auto &p : pares) {
+        // A text that is no number is the conversion's to refuse.
+        double inp = 0, mutual = 0;
+        try {
+            inp = NumeroDeTexto(v.v[p.inp]);
+            mutual = NumeroDeTexto(v.v[p.mutual]);
+        } catch (const ErrorConversion &) {
+            continue;
+        }
+        if (inp != 0 && mutual != 0)
+            return QStringLiteral("La tasa \"%1\" tiene valor en la columna I.N.P. (%2) y en la columna Mutual (%3): "
+                                  "se paga a uno de los dos. Deje en 0.00 la columna que no corresponde (\"Asigna valor "
+                                  "a Mutual\" la pasa a la Mutual, \"Desafilia a Mutual\" al I.N.P.). No se grabaron "
+                                  "los parámetros.")
+                .arg(QString::fromUtf8(p.fila), QString::number(inp, 'f', 2), QString::number(mutual, 'f', 2));
+    }
+    return {};
+}
+
 void GuardaParametros(const QString &carpeta, const ValoresParametros &v, const ListasPreviRed &listas, const QDate &hoy,
                       const OpcionesGuardado &opciones)
 {
@@ -739,6 +786,10 @@ void GuardaParametros(const QString &carpeta, const ValoresParametros &v, const 
         // now: a closing on another workstation may have ended meanwhile.
         TransaccionMesAbierto tr(carpeta, TransaccionMesAbierto::AdmiteCerrado{});
         const bool cerrado = tr.mesCerrado();
+        // A closed month writes no rate (see filaDeMesCerrado).
+        if (!cerrado)
+            if (const QString doble = TasasEnDosColumnas(v); !doble.isEmpty())
+                throw ErrorConversion(doble);
         if (!db::existeTabla(carpeta, QStringLiteral("fijos"))) {
             ExigeBaseEscritaSana(carpeta);
             CreaTablaFijos(carpeta);
@@ -978,6 +1029,15 @@ ResultadoAceptar AceptaParametros(ValoresParametros &v, const ListasPreviRed &li
             }
         }
     }
+
+    // Told before the save, which refuses the pair on its own, with the
+    // field to mend in front.
+    if (paginaLeyesHabilitada)
+        if (const QString doble = TasasEnDosColumnas(v); !doble.isEmpty()) {
+            MensajeConTitulo(TituloAtencion, doble, TipoMensaje::Error);
+            return falla(doble, 2, doble.contains(QStringLiteral("Tasa Adicional")) ? QStringLiteral("EdV7")
+                                                                                    : QStringLiteral("EdV6"));
+        }
 
     if (v.apvc) {
         if (v.institucionApv < 0 || v.institucionApv >= listas.apv.size()) {

@@ -233,11 +233,21 @@ struct OpcionesGuardado {
 // and so must the month's folder: a save never makes a folder, so a company
 // deleted or restored by another workstation meanwhile is refused in words
 // and its tree stays as it was found.
+// An accident-insurance rate is paid to the I.N.P. or to the Mutual, never
+// to both: an open month whose values hold one in both columns (V3 and V6,
+// or V4 and V7) is refused with ErrorConversion in the words of
+// TasasEnDosColumnas, nothing written.
 // In a month closed when the save holds its lock (whatever its caller
 // believed), neither its employees nor the settings files are written, and
 // of its row only what the clerk changed on the "Factores actualización"
 // page, in December alone; any other field changed raises ErrorMesCerrado
 // naming it, and nothing is written.
+// Why the values hold an accident-insurance rate in both the I.N.P. and the
+// Mutual column ("(Cargo Empleador) Mutual de Seguridad" V3 and V6, "(Cargo
+// Empleador) Tasa Adicional" V4 and V7), in the clerk's words; empty when
+// they do not. The forms and the cost report would each take another one.
+QString TasasEnDosColumnas(const ValoresParametros &v);
+
 void GuardaParametros(const QString &carpeta, const ValoresParametros &v, const ListasPreviRed &listas,
                       const QDate &hoy = QDate::currentDate(), const OpcionesGuardado &opciones = {});
 

@@ -92,6 +92,9 @@ public:
     // The payouts of covered workers the run did not pay, removed with its
     // last stretch (RegistroLiquidos::quitados).
     const QStringList &quitados() const { return m_registro.quitados(); }
+    // The overdrafts not carried to a closed next month, over the stretches
+    // recorded (RegistroLiquidos::noLlevados).
+    const QStringList &noLlevados() const { return m_registro.noLlevados(); }
 
 private:
     qsizetype calcula(qsizetype desde, std::vector<FichaLiquidacion> &fichas, QStringList *sinCalculo) const;

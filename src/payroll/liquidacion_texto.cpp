@@ -6,6 +6,8 @@
 
 #include <QStringEncoder>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace liquidaciones {
 
@@ -31,20 +33,41 @@ QString conParentesis(double monto, const QString &mascara)
     return monto < 0 ? QLatin1Char('(') + t.mid(1) + QLatin1Char(')') : t;
 }
 
-QString celda(const nomina::LineaPago &l)
+// A cell holds a text of 28 characters beside its amount; two cells and
+// their "|" make a row of 79.
+constexpr int kTextoCelda = 28;
+constexpr int kTextoFila = 2 * kTextoCelda + 1 + 10 + 1;
+
+QString celda(const QString &texto, double monto, int ancho)
 {
-    return derecha(l.Concepto.trimmed(), 35).left(28) + QLatin1Char(' ')
-        + izquierda(conParentesis(l.Monto, QStringLiteral("##,###,##0;(##,###,##0)")), 10);
+    return derecha(texto, ancho) + QLatin1Char(' ')
+        + izquierda(conParentesis(monto, QStringLiteral("##,###,##0;(##,###,##0)")), 10);
 }
 
+// Two lines a row. A text longer than its cell ("SEG.CESANTIA(Aporte
+// empleado) 0.60%", the salary with its daily rate) is never cut: it takes
+// a row of its own, as wide as two cells, its amount under the right-hand
+// amounts (a longer one still lengthens its row), and the line before it,
+// if waiting for a partner, is written alone.
 void lineas(QStringList &r, const std::vector<nomina::LineaPago> &lista)
 {
-    QStringList celdas;
-    for (const nomina::LineaPago &l : lista)
-        if (!l.Concepto.isEmpty())
-            celdas << celda(l);
-    for (int i = 0; i < celdas.size(); i += 2)
-        r << (i + 1 < celdas.size() ? celdas[i] + QLatin1Char('|') + celdas[i + 1] : celdas[i]);
+    std::optional<QString> izquierdaSola;
+    for (const nomina::LineaPago &l : lista) {
+        if (l.Concepto.isEmpty())
+            continue;
+        const QString texto = l.Concepto.trimmed();
+        if (texto.size() > kTextoCelda) {
+            if (izquierdaSola)
+                r << *std::exchange(izquierdaSola, std::nullopt);
+            r << celda(texto, l.Monto, kTextoFila);
+        } else if (izquierdaSola) {
+            r << *std::exchange(izquierdaSola, std::nullopt) + QLatin1Char('|') + celda(texto, l.Monto, kTextoCelda);
+        } else {
+            izquierdaSola = celda(texto, l.Monto, kTextoCelda);
+        }
+    }
+    if (izquierdaSola)
+        r << *izquierdaSola;
 }
 
 QString total(const QString &titulo, double monto, const QString &mascara)

@@ -48,6 +48,9 @@ struct ProduccionLiquidaciones {
     std::shared_ptr<reporte::FuentePaginas> Paginas;
     // The payouts the run removed (RegistroLiquidos::quitados).
     QStringList Quitados;
+    // The overdrafts it did not carry to a closed next month
+    // (RegistroLiquidos::noLlevados).
+    QStringList NoLlevados;
 };
 
 // Computes `ruts`, sets up the layout (`dosPorPagina` or one per page) and
@@ -73,10 +76,12 @@ ProduccionPorTramos ProduceLiquidacionesPorTramos(std::shared_ptr<const nomina::
                                                   const OpcionesLiquidacion &opciones, bool todoElMes = false);
 
 // The plain-text run: the file's bytes, with every computed net recorded
-// as ProduceLiquidaciones records them; `quitados` receives the payouts removed.
+// as ProduceLiquidaciones records them; `quitados` receives the payouts
+// removed, `noLlevados` the overdrafts not carried.
 QByteArray ProduceLiquidacionesTexto(const nomina::DatosMes &datos, const QStringList &ruts, const QDate &fecha,
                                      int copias, int salto, const QString &fechaPago, QStringList *sinCalculo,
                                      const std::function<void(int, const QString &)> &avance = {},
-                                     bool todoElMes = false, QStringList *quitados = nullptr);
+                                     bool todoElMes = false, QStringList *quitados = nullptr,
+                                     QStringList *noLlevados = nullptr);
 
 } // namespace liquidaciones

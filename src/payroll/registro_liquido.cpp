@@ -4,6 +4,7 @@
 #include "core/grabacion_archivos.h"
 #include "core/mes_abierto.h"
 #include "core/puntos_control.h"
+#include "core/textos.h"
 #include "payroll/lineas_liquidacion.h"
 #include "platform/db/consulta.h"
 #include "platform/db/sentencia.h"
@@ -39,7 +40,8 @@ RegistroLiquidos::RegistroLiquidos(QString carpetaMes, QString carpetaEmpresa, c
                                    AlcanceLiquidos alcance, std::optional<bool> cerradoAlEmpezar)
     : m_carpetaMes(std::move(carpetaMes)), m_carpetaEmpresa(std::move(carpetaEmpresa)), m_alcance(std::move(alcance)),
       m_cerradoAlEmpezar(cerradoAlEmpezar ? *cerradoAlEmpezar : MesCerradoAhora(m_carpetaMes)),
-      m_cubiertos(m_alcance.Ruts.begin(), m_alcance.Ruts.end()), m_clave(periodo.Ano + periodo.Mes)
+      m_cubiertos(m_alcance.Ruts.begin(), m_alcance.Ruts.end()), m_clave(periodo.Ano + periodo.Mes),
+      m_siguiente(periodo.MesNum == 12 ? RPeriodo::de(periodo.AnoNum + 1, 1) : RPeriodo::de(periodo.AnoNum, periodo.MesNum + 1))
 {
 }
 
@@ -54,45 +56,53 @@ void RegistroLiquidos::registra(const std::vector<LiquidoTrabajador> &liquidos, 
     if (liquidos.empty() && !(ultimo && (m_alcance.TodoElMes || !m_cubiertos.isEmpty())))
         return;
     Tramo tramo;
-    if (m_cerradoAlEmpezar) {
-        // Slips printed in a closed month: its cheques take the nets, the
-        // overdraft file is the next month's and stays as it is.
+    // The rows and the overdrafts of the stretch are one save: the file is
+    // written before the rows' commit, which carries its mark, so that a
+    // failure or a kill anywhere leaves both as they were or both written
+    // (the next start or run finishes a save cut short). The save holds the
+    // company, as a closing does: the next month cannot be closed, nor
+    // reopened, between the look at it and the write.
+    GrabacionConArchivos archivos(m_carpetaMes, {QDir(m_carpetaEmpresa).filePath(QStringLiteral("Sobregiro.cfg"))});
+    const std::optional<QSet<QString>> conClave = m_conClave;
+    try {
         TransaccionMesAbierto tx(m_carpetaMes, TransaccionMesAbierto::AdmiteCerrado{});
+        // A month closed since the run started takes no payouts: refused,
+        // holding its lock, before the rows or the file are written. One
+        // closed before it started (a reprint, or slips produced after the
+        // closing) records its cheques from the nets its closing computed.
+        if (tx.mesCerrado() && !m_cerradoAlEmpezar)
+            throw ErrorMesCerrado(MensajeMesCerradoDurante(
+                m_carpetaMes, QStringLiteral("mientras se generaban las liquidaciones"),
+                QStringLiteral("los líquidos que faltaban no se registraron para los cheques ni como sobregiros. "
+                               "Genere de nuevo las liquidaciones del mes cerrado para completar sus cheques y "
+                               "sobregiros.")));
         tramo = registraFilas(liquidos, ultimo);
-        tx.confirma();
-    } else {
-        // The rows and the overdrafts of the stretch are one save: the file
-        // is written before the rows' commit, which carries its mark, so that
-        // a failure or a kill anywhere leaves both as they were or both
-        // written (the next start or run finishes a save cut short).
-        GrabacionConArchivos archivos(m_carpetaMes, {QDir(m_carpetaEmpresa).filePath(QStringLiteral("Sobregiro.cfg"))});
-        const std::optional<QSet<QString>> conClave = m_conClave;
-        try {
-            // A month closed since the run started takes no payouts: refused,
-            // holding its lock, before the rows or the file are written.
-            TransaccionMesAbierto tx(m_carpetaMes, TransaccionMesAbierto::AdmiteCerrado{});
-            if (tx.mesCerrado())
-                throw ErrorMesCerrado(MensajeMesCerradoDurante(
-                    m_carpetaMes, QStringLiteral("mientras se generaban las liquidaciones"),
-                    QStringLiteral("los líquidos que faltaban no se registraron para los cheques ni como sobregiros. "
-                                   "Genere de nuevo las liquidaciones del mes cerrado para completar sus cheques.")));
-            tramo = registraFilas(liquidos, ultimo);
+        // The month's overdraft is what the next month's pay deducts, which
+        // reads it at every run while that month is open, whether this one
+        // is open or closed. A next month already closed deducted what the
+        // file held then: the file stays so, and the run says what it did
+        // not carry.
+        const QString siguiente =
+            QDir(m_carpetaEmpresa).filePath(QStringLiteral("Periodo%1/Mes%2").arg(m_siguiente.Ano, m_siguiente.Mes));
+        if (MesCerradoAhora(siguiente))
+            tramo.noLlevados = sobregirosNoLlevados(liquidos, ultimo, tramo);
+        else
             registraSobregiros(liquidos, ultimo, tramo, archivos);
-            archivos.anota();
-            tx.confirma();
-        } catch (...) {
-            // What the run knows of the file is what it holds.
-            m_conClave = conClave;
-            throw;
-        }
-        archivos.confirma();
+        archivos.anota();
+        tx.confirma();
+    } catch (...) {
+        // What the run knows of the file is what it holds.
+        m_conClave = conClave;
+        throw;
     }
+    archivos.confirma();
     // What this stretch learnt joins the run's map once it is committed.
     for (auto it = tramo.nuevas.constBegin(); it != tramo.nuevas.constEnd(); ++it)
         m_primeraFila.insert(it.key(), it.value());
     m_ultimaLeida = tramo.ultima;
     m_registrados = std::move(tramo.registrados);
     m_quitados = tramo.quitados;
+    m_noLlevados << tramo.noLlevados;
 }
 
 RegistroLiquidos::Tramo RegistroLiquidos::registraFilas(const std::vector<LiquidoTrabajador> &liquidos, bool ultimo)
@@ -256,12 +266,58 @@ void RegistroLiquidos::registraSobregiros(const std::vector<LiquidoTrabajador> &
     tramo.quitados << quitados;
 }
 
+QStringList RegistroLiquidos::sobregirosNoLlevados(const std::vector<LiquidoTrabajador> &liquidos, bool ultimo,
+                                                   const Tramo &tramo) const
+{
+    const ini::ContenidoIni c = ini::ArchivoIni(QDir(m_carpetaEmpresa).filePath(QStringLiteral("Sobregiro.cfg"))).lee();
+    QSet<QString> registrados, cubiertos;
+    for (const QString &r : std::as_const(tramo.registrados))
+        registrados.insert(seccion(r));
+    for (const QString &r : std::as_const(m_cubiertos))
+        cubiertos.insert(seccion(r));
+    auto queda = [&](const QString &rut) {
+        return c.existeClave(rut, m_clave) ? QStringLiteral("; queda el de $")
+                    + MilesEnteros(c.valor(rut, m_clave, QStringLiteral("0")).toDouble(), false)
+                                           : QString();
+    };
+    QStringList r;
+    for (const LiquidoTrabajador &t : liquidos) {
+        const QString quien = NombreCheque(t).trimmed() + QStringLiteral(" (") + t.Rut.trimmed() + QLatin1Char(')');
+        if (t.Liquido < 0) {
+            const QString monto = ini::ArchivoIni::textoReal(-t.Liquido);
+            if (!c.existeClave(t.Rut, m_clave) || c.valor(t.Rut, m_clave, QString()).trimmed() != monto)
+                r << quien + QStringLiteral(": sobregiro de $") + MilesEnteros(-t.Liquido, false) + queda(t.Rut);
+        } else if (c.existeClave(t.Rut, m_clave)) {
+            r << quien + QStringLiteral(": sin sobregiro") + queda(t.Rut);
+        }
+    }
+    // The overdrafts the run would remove (workers it covers and no longer pays).
+    if (ultimo)
+        for (const QString &s : c.secciones())
+            if (c.existeClave(s, m_clave) && !registrados.contains(seccion(s))
+                && (m_alcance.TodoElMes || cubiertos.contains(seccion(s))))
+                r << s + QStringLiteral(": no se le paga") + queda(s);
+    return r;
+}
+
+QString TituloSobregirosNoLlevados(const RPeriodo &periodo)
+{
+    const RPeriodo siguiente =
+        periodo.MesNum == 12 ? RPeriodo::de(periodo.AnoNum + 1, 1) : RPeriodo::de(periodo.AnoNum, periodo.MesNum + 1);
+    const QString mes = NombresMeses().value(periodo.MesNum - 1).toLower();
+    return QStringLiteral("El mes de %1 de %2 está cerrado: su remuneración ya descontó los sobregiros de %3 que "
+                          "había al cerrarlo. Los de esta corrida no se llevaron a %1:")
+        .arg(NombresMeses().value(siguiente.MesNum - 1).toLower(), siguiente.Ano, mes);
+}
+
 QStringList SobregiroCheque(const QString &carpetaMes, const QString &carpetaEmpresa, const RPeriodo &periodo,
                             const std::vector<LiquidoTrabajador> &liquidos, const AlcanceLiquidos &alcance,
-                            std::optional<bool> cerradoAlEmpezar)
+                            std::optional<bool> cerradoAlEmpezar, QStringList *noLlevados)
 {
     RegistroLiquidos r(carpetaMes, carpetaEmpresa, periodo, alcance, cerradoAlEmpezar);
     r.registra(liquidos, true);
+    if (noLlevados)
+        *noLlevados = r.noLlevados();
     return r.quitados();
 }
 

@@ -53,13 +53,16 @@ struct AlcanceLiquidos {
 // row and his overdraft of the month, in the same transaction and the same
 // write of the file, so that the month offers no cheque it no longer owes.
 //
-// A run in a month already closed when it started (a reprint of last
-// month's slips, or the slips of a month closed before they were produced)
-// records the month's own `cheques` rows, so that its cheques are printed
-// from the nets its closing computed, and leaves `Sobregiro.cfg` as it is:
-// once a month is closed its overdraft key is the next month's (deducted
-// there, removed there by "Eliminar Sobregiro"), and that month may be
-// closed too. A month closed while the run went on (it started open) takes
+// The month's overdraft key is the next month's deduction, and an open
+// month's pay reads the file at every run. So a run writes it while the next
+// month is open, whether this month is open, reopened or closed (a reprint
+// of last month's slips, or the slips of a month closed before they were
+// produced), as the run did before the closing. A next month already closed
+// deducted what the file held then: the file is left as it is and the run
+// names, in noLlevados(), every worker whose overdraft it did not carry. A
+// run in a month already closed when it started records the month's own
+// `cheques` rows, so that its cheques are printed from the nets its closing
+// computed. A month closed while the run went on (it started open) takes
 // nothing more: the stretch is refused in words that say so.
 //
 // A run of many stretches grows with the company, not with its square: the
@@ -81,6 +84,11 @@ public:
     void registra(const std::vector<LiquidoTrabajador> &liquidos, bool ultimo = false);
     // What the last stretch removed, one line per worker: "NAME (RUT): $242,880".
     const QStringList &quitados() const { return m_quitados; }
+    // The overdrafts the run did not carry because the next month is closed,
+    // one line per worker, over every stretch so far: "LUIS ROJAS DIAZ
+    // (11111111-1): sobregiro de $57,120", "…: sin sobregiro; queda el de
+    // $500". Said under TituloSobregirosNoLlevados.
+    const QStringList &noLlevados() const { return m_noLlevados; }
 
 private:
     // What a stretch learns, kept by the run once its commit is done.
@@ -89,10 +97,13 @@ private:
         long long ultima = 0;
         QSet<QString> registrados;
         QStringList quitados;
+        QStringList noLlevados;
     };
     Tramo registraFilas(const std::vector<LiquidoTrabajador> &liquidos, bool ultimo);
     void registraSobregiros(const std::vector<LiquidoTrabajador> &liquidos, bool ultimo, Tramo &tramo,
                             ::GrabacionConArchivos &archivos);
+    QStringList sobregirosNoLlevados(const std::vector<LiquidoTrabajador> &liquidos, bool ultimo,
+                                     const Tramo &tramo) const;
     bool cubre(const QString &rut) const;
 
     QString m_carpetaMes, m_carpetaEmpresa;
@@ -101,16 +112,22 @@ private:
     QSet<QString> m_cubiertos;                // m_alcance.Ruts as asked
     QSet<QString> m_registrados;              // the RUTs the run has recorded
     QStringList m_quitados;
+    QStringList m_noLlevados;
     QString m_clave;                          // the month's key, "YYYYMM"
+    RPeriodo m_siguiente;                     // the month that deducts it
     QHash<QString, long long> m_primeraFila;  // CHQ_RUT -> rowid of its first row
     std::optional<long long> m_ultimaLeida;   // the last rowid read; none before the first scan
     std::optional<QSet<QString>> m_conClave;  // sections holding the month's key; read at first need
 };
 
+// The words above RegistroLiquidos::noLlevados() for a run of `periodo`:
+// "El mes de mayo de 2026 está cerrado: …".
+QString TituloSobregirosNoLlevados(const RPeriodo &periodo);
+
 // A whole run recorded at once: RegistroLiquidos of one stretch, its last.
-// Returns RegistroLiquidos::quitados().
+// Returns RegistroLiquidos::quitados(); `noLlevados` receives its noLlevados().
 QStringList SobregiroCheque(const QString &carpetaMes, const QString &carpetaEmpresa, const RPeriodo &periodo,
                             const std::vector<LiquidoTrabajador> &liquidos, const AlcanceLiquidos &alcance = {},
-                            std::optional<bool> cerradoAlEmpezar = std::nullopt);
+                            std::optional<bool> cerradoAlEmpezar = std::nullopt, QStringList *noLlevados = nullptr);
 
 } // namespace liquidaciones

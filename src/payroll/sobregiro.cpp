@@ -1,9 +1,11 @@
 #include "payroll/sobregiro.h"
 
 #include "core/configuracion.h"
+#include "core/grabacion_archivos.h"
 #include "core/mes_abierto.h"
 #include "core/textos.h"
 #include "platform/db/consulta.h"
+#include "platform/ini/archivo_ini.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,19 +32,37 @@ ResultadoSobregiro EliminaSobregiro(const QString &carpetaEmpresa, const RPeriod
     if (!forma.match(r).hasMatch() || !ValidaRut(r))
         return ResultadoSobregiro::RutInvalido;
     const RPeriodo anterior = mesAnterior(periodo);
+    const QString clave = QStringLiteral("%1%2").arg(anterior.AnoNum, 4, 10, QLatin1Char('0')).arg(anterior.MesNum, 2, 10, QLatin1Char('0'));
+    const QString ruta = QDir(carpetaEmpresa).filePath(QStringLiteral("Sobregiro.cfg"));
     // The key is what the working month's pay deducts: a closed month's pay
-    // is what its closing recorded, so its key stays. Looked at holding the
-    // month's lock, so that a closing on another workstation either comes
-    // first and is seen, or waits until the key is gone.
+    // is what its closing recorded, so its key stays.
+    const auto resultadoCerrado = [&](const ini::ContenidoIni &c) {
+        return c.existeClave(r, clave) ? ResultadoSobregiro::MesCerrado : ResultadoSobregiro::SinSobregiro;
+    };
     const QString carpetaMes = QDir(carpetaEmpresa).filePath(QStringLiteral("Periodo%1/Mes%2").arg(periodo.Ano, periodo.Mes));
-    std::optional<TransaccionMesAbierto> t;
-    if (QFileInfo::exists(db::archivoBase(carpetaMes)))
-        t.emplace(carpetaMes, TransaccionMesAbierto::AdmiteCerrado{});
-    if (t ? t->mesCerrado() : MesCerradoAhora(carpetaMes))
-        return ResultadoSobregiro::MesCerrado;
-    return SobregiroCfg(carpetaEmpresa).borraMontoExistente(r, anterior.AnoNum, anterior.MesNum)
-               ? ResultadoSobregiro::Eliminado
-               : ResultadoSobregiro::SinSobregiro;
+    if (!QFileInfo::exists(db::archivoBase(carpetaMes))) {
+        if (MesCerradoAhora(carpetaMes))
+            return resultadoCerrado(ini::ArchivoIni(ruta).lee());
+        return SobregiroCfg(carpetaEmpresa).borraMontoExistente(r, anterior.AnoNum, anterior.MesNum)
+                   ? ResultadoSobregiro::Eliminado
+                   : ResultadoSobregiro::SinSobregiro;
+    }
+    // Locks in the order of the slips' record, which writes the same file
+    // with the month's rows: the company, the file, then the month. Looked
+    // at holding the month's lock, so that a closing on another workstation
+    // either comes first and is seen, or waits until the key is gone.
+    GrabacionConArchivos archivos(carpetaMes, {ruta});
+    TransaccionMesAbierto t(carpetaMes, TransaccionMesAbierto::AdmiteCerrado{});
+    const ini::ContenidoIni actual = ini::ArchivoIni(ruta).lee();
+    if (t.mesCerrado())
+        return resultadoCerrado(actual);
+    if (!actual.existeClave(r, clave))
+        return ResultadoSobregiro::SinSobregiro;
+    archivos.modifica(ruta, [&](ini::ContenidoIni &c) { SobregiroCfg::quitaMonto(c, r, clave); });
+    archivos.anota();
+    t.confirma();
+    archivos.confirma();
+    return ResultadoSobregiro::Eliminado;
 }
 
 } // namespace pagos

@@ -426,8 +426,10 @@ void TestFormaPrincipal::aceptarParametrosHabilitaMutualYCaja()
     m->accion("Imprimir1")->setVisible(true);
     m->HabilitaMutualYCaja(false, true);
 
-    // The clerk enters a Mutual and leaves the CCAF.
+    // The clerk enters a Mutual (its rate moved from the I.N.P. column by
+    // "Asigna valor a Mutual") and leaves the CCAF.
     parametros::ValoresParametros v;
+    v.v[3] = "0.00";
     v.v[6] = "0.95";
     v.mutual = "ACHS";
     QVERIFY(parametros::AceptaParametros(v, {}, false).aceptado);

@@ -23,6 +23,9 @@
 #include "closing/ui/respaldo_ventanas.h"
 #include "core/ui/lista_empresas.h"
 #include "core/ui/permisos_menu.h"
+#include "core/ui/tacceso_form.h"
+#include "core/permisos.h"
+#include "core/usuarios.h"
 #include "core/ui/editor_empresa.h"
 #include "masterdata/ui/afp_isapre_ventanas.h"
 #include "masterdata/ui/editor_personal.h"
@@ -356,6 +359,8 @@ private slots:
     void impresionCaja_data();
     void impresionCaja();
     void mesesAnteriores();
+    void mesesAnterioresConUsuario_data();
+    void mesesAnterioresConUsuario();
     void certificadoRestauraElPeriodo();
     void activarEmpresa_data();
     void activarEmpresa();
@@ -1024,6 +1029,94 @@ void TestMenuPrincipal::mesesAnteriores()
         QVERIFY2(m->accion(n)->isEnabled(), n);
     QVERIFY(w.botonMes()->isEnabled());
     QVERIFY(!m->accion("TBtnWeb")->isEnabled());   // until the next start
+}
+
+void TestMenuPrincipal::mesesAnterioresConUsuario_data()
+{
+    const QString b6 = "      ";
+    QTest::addColumn<QStringList>("derechos");
+    QTest::addColumn<bool>("puede");
+    QTest::newRow("con el derecho de modificar meses anteriores")
+        << QStringList{"Herramientas", b6 + "Modificar Meses Anteriores", "Período", b6 + "C ambio de Mes"} << true;
+    QTest::newRow("sin él") << QStringList{"Herramientas", "Período", b6 + "C ambio de Mes"} << false;
+}
+
+// With a login, the way back of a reopened month is the right to reopen
+// one, whatever the item reads: the user who reopened goes back, and every
+// activation in between keeps the item and, once back, the period menu
+// enabled. A user without that right neither reopens nor goes back.
+void TestMenuPrincipal::mesesAnterioresConUsuario()
+{
+    QFETCH(QStringList, derechos);
+    QFETCH(bool, puede);
+    EntornoPrueba e;
+    Pantallas p;
+    empresaCompleta();
+    QCOMPARE(usuarios::GrabaUsuario({}, "admin", "a1", true, {}), usuarios::ResultadoGrabar::Grabado);
+    QCOMPARE(usuarios::GrabaUsuario({}, "pedro", "clave", false, derechos), usuarios::ResultadoGrabar::Grabado);
+    permisos::fijaEjecutorLogin([](QDialog &d) {
+        auto &f = static_cast<TAccesoForm &>(d);
+        f.usuario()->setText("pedro");
+        f.clave()->setText("clave");
+        f.findChild<QPushButton *>("BtnAceptar")->click();
+    });
+    struct Fin {
+        ~Fin()
+        {
+            permisos::fijaEjecutorLogin({});
+            permisos::FijaSinLogin();
+        }
+    } fin;
+    TFormaPrincipal w;
+    MenuPrincipal *m = instalaMenuPrincipal(&w);
+    // What every activation of the main window does: the rights, then the
+    // month's menus; every command is checked again when it runs.
+    const auto activa = [&] {
+        permisos::AplicaPermisos(&w);
+        m->AplicaMenusDelMes(inicio::LeeMenusDelMes());
+    };
+    m->despachador().permiso = [m](const QString &n) {
+        const QAction *a = m->itemDeMenu(n);
+        return !a || permisos::AccionPermitida(m, a);
+    };
+    activa();
+    QCOMPARE(estado::NombreUsuario, QString("PEDRO"));
+    QAction *item = m->accion("ModificarMesesAnteriores1");
+    QCOMPARE(item->isEnabled(), puede);
+    QVERIFY(m->accion("Perodo1")->isEnabled());
+
+    p.resultado = QDialog::Accepted;
+    p.alAbrir = [](const PeticionPantalla &) {
+        estado::AnoRetorno = 2004;
+        estado::MesRetorno = 7;
+        CreaBasesDelMes("001", 2004, 3);
+        InicializaEmpresaCfg("001", 2004, 3);
+        ReabreMesDePrueba("001", RPeriodo::de(2004, 3), RPeriodo::de(2004, 7));
+    };
+    m->despachador().ejecuta("ModificarMesesAnteriores1");
+    if (!puede) {
+        QVERIFY(p.abiertas.isEmpty());
+        QCOMPARE(item->text(), QString("&Modificar Meses Anteriores"));
+        QCOMPARE(estado::Periodo.MesNum, 7);
+        return;
+    }
+    QCOMPARE(p.nombres(), QString("TFrmModificaMesAnt"));
+    activa();
+    QCOMPARE(item->text(), QString("&Volver al Mes Actual"));
+    QVERIFY(item->isEnabled());
+    QVERIFY(!m->accion("Perodo1")->isEnabled());
+    // The users form offers the item under its one name.
+    QVERIFY(permisos::ListaMenus().contains("      Modificar Meses Anteriores"));
+    QVERIFY(!permisos::ListaMenus().contains("      Volver al Mes Actual"));
+
+    m->despachador().ejecuta("ModificarMesesAnteriores1");
+    QCOMPARE(estado::Periodo.MesNum, 7);
+    QVERIFY(MesCerrado(2004, 3));
+    activa();
+    QCOMPARE(item->text(), QString("&Modificar Meses Anteriores"));
+    QVERIFY(item->isEnabled());
+    QVERIFY(m->accion("Perodo1")->isEnabled());
+    QVERIFY(m->accion("CierredeMes1")->isEnabled());
 }
 
 void TestMenuPrincipal::certificadoRestauraElPeriodo()

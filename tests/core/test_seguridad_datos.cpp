@@ -28,6 +28,7 @@
 #include "masterdata/empleados.h"
 #include "masterdata/fixture_parametros.h"
 #include "masterdata/parametros.h"
+#include "payroll/sobregiro.h"
 #include "masterdata/reajuste.h"
 #include "masterdata/tipos_movimiento.h"
 #include "masterdata/ui/editor_personal.h"
@@ -807,7 +808,13 @@ int hijo(const QStringList &args)
             parametros::ValoresParametros v = valoresNuevos();
             const auto r = parametros::AceptaParametros(v, {}, true, Hoy);
             return r.aceptado ? 0 : 1;
-        } else if (operacion == QLatin1String("liquidos")) {
+        } else if (operacion == QLatin1String("elimina sobregiro")) {
+            fixture::activa(QStringLiteral("001"), 2026, 7);
+            return pagos::EliminaSobregiro(carpetaEmpresaDe("001"), RPeriodo::de(2026, 7), "22222222-2")
+                    == pagos::ResultadoSobregiro::Eliminado
+                ? 0
+                : 1;
+        } else if (operacion.startsWith(QLatin1String("liquidos"))) {
             // A run of July's slips: one net pay below zero, one above zero
             // whose overdraft of the month goes with its section.
             fixture::activa(QStringLiteral("001"), 2026, 7);
@@ -1293,6 +1300,17 @@ QStringList leeComoOtroEquipo(const QString &carpeta, const QString &base, const
                     QStringLiteral("semana=%1 %2").arg(c.AcogeSemanaCorrida).arg(c.DiasSemanaCorrida),
                     QStringLiteral("seguro=%1 %2").arg(c.PorcAporteSeguroEmpleador).arg(c.PorcAporteSeguroIndefinido)};
         }
+        if (lector == QLatin1String("pantalla")) {
+            // What the parameter screen shows when it opens.
+            estado::CodEmpresa = QStringLiteral("001");
+            estado::Periodo = RPeriodo::de(2026, 7);
+            parametros::ValoresParametros v;
+            parametros::CargaParametros(carpetaMesDe("001", 2026, 7), {}, v, Hoy);
+            db::cierraConexiones();
+            return {"UF=" + v.uf, QStringLiteral("zona=%1 %2 %3").arg(v.acogeZona).arg(v.porcentajeZona, v.sueldoZona),
+                    QStringLiteral("semana=%1 %2").arg(v.semanaCorrida).arg(v.diasFestivos),
+                    QStringLiteral("seguro=%1 %2").arg(v.aporteEmpleador, v.aporteIndefinido)};
+        }
         const QString archivo = carpeta + "/Respaldo/OTRO.BCK";
         const respaldo::ResultadoRun r =
             respaldo::RespaldaEmpresa("001", archivo, "T", respaldo::NivelCompresion::clMax, 0, {});
@@ -1467,6 +1485,12 @@ void TestSeguridadDatos::filasYArchivosMatadosEnCadaPaso_data()
     QTest::newRow("grabar parametros") << "parametros";
     // A run of slips: the month's cheques rows with Sobregiro.cfg.
     QTest::newRow("registrar liquidos") << "liquidos";
+    // The same in July closed before its slips: the overdraft goes to open
+    // August's Sobregiro.cfg with the closed month's rows.
+    QTest::newRow("registrar liquidos de un mes cerrado") << "liquidos cerrado";
+    // "Eliminar Sobregiro" in July: June's key goes with the save's mark in
+    // July's database.
+    QTest::newRow("eliminar sobregiro") << "elimina sobregiro";
 }
 
 // A save that writes rows and the settings files beside them, killed at
@@ -1488,6 +1512,17 @@ void TestSeguridadDatos::filasYArchivosMatadosEnCadaPaso()
     ZonaCfg(julio).fijaZonaPorcentaje(20);
     SemanaCfg(julio).fijaSCorridaDias(1);
     SobregiroCfg(carpetaEmpresaDe("001")).fijaMonto("22222222-2", 2026, 7, 500);
+    if (operacion == QLatin1String("elimina sobregiro"))
+        SobregiroCfg(carpetaEmpresaDe("001")).fijaMonto("22222222-2", 2026, 6, 300);
+    if (operacion == QLatin1String("liquidos cerrado")) {
+        // July's parameters, and no worker its closing would have to pay.
+        inserta(julio, "fijos", prueba_cierre::filaFijos(2026));
+        db::Consulta(julio, "delete from personal").ejecuta();
+        estado::CodEmpresa = QStringLiteral("001");
+        estado::Periodo = RPeriodo::de(2026, 7);
+        cierre::EjecutaCierreMes(QStringLiteral("001"), estado::Periodo);
+        QVERIFY(MesCerradoAhora(julio));
+    }
     estado::CodEmpresa.clear();
     db::cierraConexiones();
 
@@ -4090,6 +4125,8 @@ void TestSeguridadDatos::lecturaTrasGrabacionCortada_data()
     QTest::newRow("parámetros y respaldo") << "parametros" << "respaldo";
     // A slip run computed with them.
     QTest::newRow("parámetros y liquidaciones") << "parametros" << "carga";
+    // The parameter screen showed the cut save's files.
+    QTest::newRow("parámetros y su pantalla") << "parametros" << "pantalla";
     QTest::newRow("líquidos y respaldo") << "liquidos" << "respaldo";
     // A settlement cut before it reached the later folders: its list went
     // into the archive in lower case, where no start finds it.
@@ -4141,6 +4178,7 @@ void TestSeguridadDatos::lecturaDuranteUnaGrabacion_data()
     QTest::newRow("parámetros y respaldo") << "parametros" << "respaldo";
     QTest::newRow("líquidos y respaldo") << "liquidos" << "respaldo";
     QTest::newRow("parámetros y liquidaciones") << "parametros" << "carga";
+    QTest::newRow("parámetros y su pantalla") << "parametros" << "pantalla";
 }
 
 // A save of rows and files held at each of its steps on one workstation

@@ -41,6 +41,8 @@ private slots:
     void aceptarRechaza();
     void aceptarGuardaYAvisa();
     void fallaAlGuardarNoAcepta();
+    void tasaEnDosColumnasNoSeGraba_data();
+    void tasaEnDosColumnasNoSeGraba();
     void archivoQueFallaTrasGrabarSeNombra_data();
     void archivoQueFallaTrasGrabarSeNombra();
     void aceptarEnMesCerradoOmiteIndicadores();
@@ -438,6 +440,12 @@ void TestParametros::aceptarRechaza_data()
     QTest::newRow("mínimo vacío") << "minimo" << "Debe ingresar un valor para el Sueldo Mínimo" << 1 << "EdSueldoMinimo";
     QTest::newRow("imposiciones vacías") << "impo" << "Debe ingresar un valor para el Tope Legal de Imposiciones" << 1 << "EdMaxImp";
     QTest::newRow("salud vacía") << "salud" << "Debe ingresar un valor para el Tope Legal de la Salud" << 1 << "EdMaxSalud";
+    QTest::newRow("tasa de la Mutual también en el I.N.P.")
+        << "dos columnas"
+        << "La tasa \"(Cargo Empleador) Mutual de Seguridad\" tiene valor en la columna I.N.P. (0.95) y en la columna "
+           "Mutual (0.93): se paga a uno de los dos. Deje en 0.00 la columna que no corresponde (\"Asigna valor a "
+           "Mutual\" la pasa a la Mutual, \"Desafilia a Mutual\" al I.N.P.). No se grabaron los parámetros."
+        << 2 << "EdV6";
     QTest::newRow("APVC sin institución") << "apv" << "Debe ingresar Institución APV" << 0 << "CBxAPV";
     QTest::newRow("APVC sin contrato") << "contrato" << "Debe ingresar número de contrato APVC" << 0 << "EdContratoApvc";
 }
@@ -480,6 +488,11 @@ void TestParametros::aceptarRechaza()
         v.salud = " ";
     if (caso == "contrato")
         v.institucionApv = 2;
+    if (caso == "dos columnas") {
+        v.v[3] = "0.95";
+        v.v[6] = "0.93";
+        v.mutual = "ACHS";
+    }
 
     const ResultadoAceptar r = AceptaParametros(v, listasDePrueba(), true);
     QVERIFY(!r.aceptado);
@@ -544,6 +557,53 @@ void TestParametros::aceptarGuardaYAvisa()
     QVERIFY(AceptaParametros(v, {}, true).aceptado);
     QCOMPARE(SemanaCfg(mes).sCorridaAcoge(), true);
     QCOMPARE(SemanaCfg(mes).sCorridaDias(), 2);
+}
+
+void TestParametros::tasaEnDosColumnasNoSeGraba_data()
+{
+    QTest::addColumn<int>("inp");
+    QTest::addColumn<int>("mutual");
+    QTest::addColumn<QString>("fila");
+    QTest::newRow("Mutual de Seguridad") << 3 << 6 << "(Cargo Empleador) Mutual de Seguridad";
+    QTest::newRow("Tasa Adicional") << 4 << 7 << "(Cargo Empleador) Tasa Adicional";
+}
+
+// An accident rate in both the I.N.P. and the Mutual column (0.95 and
+// 0.93): the Mutual form would charge 0.93 % and the cost report 0.95 %.
+// The save refuses the pair on its own, whoever calls it, and writes
+// nothing; either column alone is saved.
+void TestParametros::tasaEnDosColumnasNoSeGraba()
+{
+    QFETCH(int, inp);
+    QFETCH(int, mutual);
+    QFETCH(QString, fila);
+    EntornoPrueba e;
+    fixture::creaEmpresa("001", 2026, 7);
+    const QString mes = fixture::activa("001", 2026, 7);
+    ValoresParametros v = valoresAceptables();
+    v.v = {{{}, "6.40", "0.60", "0.00", "0.00", "0.00", "0.00", "0.00"}};
+    v.mutual = "ACHS";
+    v.v[size_t(inp)] = "0.95";
+    v.v[size_t(mutual)] = "0.93";
+    v.v[6] = v.v[6] == "0.00" ? "0.50" : v.v[6];   // the Mutual's own rate, so it is affiliated
+    QString dicho;
+    try {
+        GuardaParametros(mes, v, {}, QDate(2026, 7, 20), OpcionesGuardado{true, true, {}});
+    } catch (const ErrorConversion &x) {
+        dicho = x.texto;
+    }
+    QCOMPARE(dicho, QStringLiteral("La tasa \"%1\" tiene valor en la columna I.N.P. (0.95) y en la columna Mutual "
+                                   "(0.93): se paga a uno de los dos. Deje en 0.00 la columna que no corresponde "
+                                   "(\"Asigna valor a Mutual\" la pasa a la Mutual, \"Desafilia a Mutual\" al I.N.P.). "
+                                   "No se grabaron los parámetros.")
+                        .arg(fila));
+    QCOMPARE(fixture::filasFijos(mes), 0);
+
+    // One column at a time is saved.
+    v.v[size_t(inp)] = "0.00";
+    GuardaParametros(mes, v, {}, QDate(2026, 7, 20), OpcionesGuardado{true, true, {}});
+    QCOMPARE(fixture::filasFijos(mes), 1);
+    QCOMPARE(fixture::columna(mes, QStringLiteral("V%1").arg(mutual)), QString("0.93"));
 }
 
 void TestParametros::fallaAlGuardarNoAcepta()

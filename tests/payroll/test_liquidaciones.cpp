@@ -12,6 +12,10 @@
 #include "payroll/produccion_liquidaciones.h"
 #include "core/mes_abierto.h"
 #include "payroll/registro_liquido.h"
+#include "payroll/sobregiro.h"
+#include "core/carpetas.h"
+#include "core/escrituras_pendientes.h"
+#include "core/puntos_control.h"
 #include "platform/rawprint/impresion_cruda.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
@@ -106,6 +110,8 @@ private slots:
     void corridaEnMesCerrado();
     void corridaCerradaPorOtroEquipo_data();
     void corridaCerradaPorOtroEquipo();
+    void corridaEnMesReabiertoConElSiguienteCerrado();
+    void eliminaSobregiroTomaLoMismoPrimero();
     void rutsLiquidacion_data();
     void rutsLiquidacion();
     void lineas_data();
@@ -246,15 +252,18 @@ void TestLiquidaciones::registroSinNegativosNoCreaArchivo()
 // written (a full disk) leaves the rows as they were, and the file too.
 void TestLiquidaciones::sobregiroQueNoSeEscribeDejaLosCheques_data()
 {
-    QTest::addColumn<bool>("mesCerrado");
-    QTest::newRow("Sobregiro.cfg que no se escribe") << false;
+    QTest::addColumn<QString>("caso");
+    QTest::newRow("Sobregiro.cfg que no se escribe") << "archivo";
     // Another workstation closed the month after the run started.
-    QTest::newRow("mes cerrado mientras tanto") << true;
+    QTest::newRow("mes cerrado mientras tanto") << "cerrado durante";
+    // A month closed before its slips carries its overdrafts to the open
+    // next month as an open one does: the same one record.
+    QTest::newRow("mes cerrado antes, Sobregiro.cfg que no se escribe") << "cerrado antes";
 }
 
 void TestLiquidaciones::sobregiroQueNoSeEscribeDejaLosCheques()
 {
-    QFETCH(bool, mesCerrado);
+    QFETCH(QString, caso);
     EntornoPrueba entorno;
     const QString carpetaMes = entorno.subcarpeta("E/2004/mes");
     const QString carpetaEmpresa = entorno.subcarpeta("E");
@@ -266,9 +275,11 @@ void TestLiquidaciones::sobregiroQueNoSeEscribeDejaLosCheques()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("[2-7]\r\n200404=300\r\n");
     }
-    // The run starts in the open month.
+    if (caso == "cerrado antes")
+        AgregaMarcasMes(carpetaMes, RPeriodo::de(2004, 4), false);
+    // The run starts in the month as it is now.
     RegistroLiquidos corrida(carpetaMes, carpetaEmpresa, RPeriodo::de(2004, 4));
-    if (mesCerrado)
+    if (caso == "cerrado durante")
         AgregaMarcasMes(carpetaMes, RPeriodo::de(2004, 4), false);
     else
         archivo::PruebaEscritura = [ruta](const QString &r, qint64, qint64) {
@@ -437,29 +448,45 @@ void TestLiquidaciones::registroSigueAQuienPaga()
 void TestLiquidaciones::corridaEnMesCerrado_data()
 {
     QTest::addColumn<QString>("corrida");
-    // The preview and the printer lay the slips out a stretch at a time.
-    QTest::newRow("por tramos") << "tramos";
-    QTest::newRow("de una vez") << "entera";
-    QTest::newRow("texto") << "texto";
-    // The record on its own, reading the month's state when it starts.
-    QTest::newRow("solo el registro") << "registro";
+    QTest::addColumn<bool>("mayoCerrado");
+    for (const bool mayo : {false, true}) {
+        const char *que = mayo ? "mayo cerrado" : "mayo abierto";
+        // The preview and the printer lay the slips out a stretch at a time.
+        QTest::addRow("por tramos, %s", que) << "tramos" << mayo;
+        QTest::addRow("de una vez, %s", que) << "entera" << mayo;
+        QTest::addRow("texto, %s", que) << "texto" << mayo;
+        // The record on its own, reading the month's state when it starts.
+        QTest::addRow("solo el registro, %s", que) << "registro" << mayo;
+    }
 }
 
-// April closed by this very process and worked in again: every run of its
-// slips lays them out as in an open month and refuses nothing. Its cheques
-// take the nets its closing computed (see abril_cerrable.h); Sobregiro.cfg
-// stays byte for byte: no overdraft written for LUIS, 9-9's left, so that
-// May deducts what it deducted when it was computed.
+// April closed by this very process and worked in again ("Cambio de Mes"
+// back to it): every run of its slips lays them out as in an open month and
+// refuses nothing. Its cheques take the nets its closing computed (see
+// abril_cerrable.h). Open May's pay reads Sobregiro.cfg at every run, so the
+// run carries LUIS's overdraft there as it did before the closing: May pays
+// him 242,880 - 57,120 = 185,760. A closed May deducted what the file held
+// when it was closed: the file stays byte for byte and the run names what
+// it did not carry.
 void TestLiquidaciones::corridaEnMesCerrado()
 {
     using namespace prueba_liquidos;
     QFETCH(QString, corrida);
+    QFETCH(bool, mayoCerrado);
     EntornoPrueba entorno;
     const prueba_cierre::Empresa emp = creaAbril2026(entorno);
     cierraYVuelve(emp);
+    const RPeriodo mayo = RPeriodo::de(2026, 5);
+    if (mayoCerrado) {
+        estado::Periodo = mayo;
+        cierre::EjecutaCierreMes(estado::CodEmpresa, mayo);
+        estado::Periodo = emp.periodo;
+    }
+    const QByteArray sobregiroAntes = prueba_cierre::lee(emp.carpeta + "/Sobregiro.cfg");
     const QStringList ruts{Ana, Luis};
     const QDate fecha(2026, 4, 30);
     int liquidaciones = 0;
+    QStringList noLlevados;
     try {
         const nomina::DatosMes datos = CargaMesActivo();
         if (corrida == "tramos") {
@@ -467,24 +494,76 @@ void TestLiquidaciones::corridaEnMesCerrado()
                                                                         ruts, fecha, false, {}, true);
             liquidaciones = p.Paginas->cantidadPaginas();
             QVERIFY(p.Corrida->terminada());
+            noLlevados = p.Corrida->noLlevados();
         } else if (corrida == "entera") {
-            liquidaciones = ProduceLiquidaciones(datos, ruts, fecha, false, {}, true).Paginas->cantidadPaginas();
+            const ProduccionLiquidaciones p = ProduceLiquidaciones(datos, ruts, fecha, false, {}, true);
+            liquidaciones = p.Paginas->cantidadPaginas();
+            noLlevados = p.NoLlevados;
         } else if (corrida == "texto") {
             QStringList sinCalculo;
-            const QByteArray texto = ProduceLiquidacionesTexto(datos, ruts, fecha, 1, 2, "//", &sinCalculo, {}, true);
+            const QByteArray texto =
+                ProduceLiquidacionesTexto(datos, ruts, fecha, 1, 2, "//", &sinCalculo, {}, true, nullptr, &noLlevados);
             liquidaciones = int(texto.count("RUT   : "));
         } else {
             const CorridaLiquidaciones c = PreparaLiquidaciones(datos, ruts, fecha, emp.mes, emp.carpeta);
             liquidaciones = int(c.Fichas.size());
-            SobregiroCheque(emp.mes, emp.carpeta, emp.periodo, c.Liquidos(), AlcanceLiquidos::todoElMes());
+            SobregiroCheque(emp.mes, emp.carpeta, emp.periodo, c.Liquidos(), AlcanceLiquidos::todoElMes(), std::nullopt,
+                            &noLlevados);
         }
     } catch (const db::ErrorBaseDatos &e) {
         QFAIL(qPrintable(e.texto));
     }
     QCOMPARE(liquidaciones, 2);
     QCOMPARE(cheques(emp.mes), ChequesDeAmbos);
-    QCOMPARE(prueba_cierre::lee(emp.carpeta + "/Sobregiro.cfg"), SobregiroAntes);
     QVERIFY2(entorno.mensajes().mostrados.isEmpty(), qPrintable(entorno.mensajes().ultimo()));
+    if (mayoCerrado) {
+        QCOMPARE(prueba_cierre::lee(emp.carpeta + "/Sobregiro.cfg"), sobregiroAntes);
+        QCOMPARE(noLlevados, QStringList({"LUIS ROJAS SOTO (11111111-1): sobregiro de $57,120",
+                                          "9-9: no se le paga; queda el de $500"}));
+        QCOMPARE(TituloSobregirosNoLlevados(emp.periodo),
+                 QString("El mes de mayo de 2026 está cerrado: su remuneración ya descontó los sobregiros de abril que "
+                         "había al cerrarlo. Los de esta corrida no se llevaron a mayo:"));
+        return;
+    }
+    // As an open April's run of every worker: LUIS's overdraft set, that of
+    // 9-9, no longer in the month, removed.
+    QCOMPARE(prueba_cierre::lee(emp.carpeta + "/Sobregiro.cfg"), QByteArray("[11111111-1]\r\n202604=57120\r\n\r\n"));
+    QCOMPARE(noLlevados, QStringList());
+    estado::Periodo = mayo;
+    const nomina::DatosMes datosMayo = nomina::CargaDatosMes(nomina::CarpetasMesActivo(), mayo);
+    const QDate finMayo(2026, 5, 31);
+    const nomina::PagoEmpleado luis = nomina::CalculaPago(datosMayo, *datosMayo.Busca(Luis), finMayo);
+    QCOMPARE(luis.Descuentos.Sobregiro, 57120.0);
+    QCOMPARE(luis.Liquido, 185760.0);
+    const LineasLiquidacion lineas = ArmaLineas(datosMayo, *datosMayo.Busca(Luis), luis, finMayo);
+    QVERIFY(comoTexto(lineas.Descuentos).contains("SOBREGIRO MES ANTERIOR|57,120"));
+    QCOMPARE(nomina::CalculaPago(datosMayo, *datosMayo.Busca(Ana), finMayo).Liquido, 242880.0);
+}
+
+// April and May closed, April reopened ("Modificar Meses Anteriores"): the
+// slips of April are an open month's run, but closed May deducted what the
+// file held when it was closed. The file stays, and the run names LUIS's
+// 57,120 and the 500 of 9-9 it leaves there.
+void TestLiquidaciones::corridaEnMesReabiertoConElSiguienteCerrado()
+{
+    using namespace prueba_liquidos;
+    EntornoPrueba entorno;
+    const prueba_cierre::Empresa emp = creaAbril2026(entorno);
+    prueba_cierre::cierraYReabre(emp, 2);
+    QVERIFY(!MesCerradoAhora(emp.mes));
+    QVERIFY(MesCerradoAhora(carpetaMesDe("001", 2026, 5)));
+    const QByteArray antes = prueba_cierre::lee(emp.carpeta + "/Sobregiro.cfg");
+    QStringList noLlevados;
+    try {
+        ProduceLiquidacionesTexto(CargaMesActivo(), {Ana, Luis}, QDate(2026, 4, 30), 1, 2, "//", nullptr, {}, true, nullptr,
+                                  &noLlevados);
+    } catch (const db::ErrorBaseDatos &e) {
+        QFAIL(qPrintable(e.texto));
+    }
+    QCOMPARE(cheques(emp.mes), ChequesDeAmbos);
+    QCOMPARE(prueba_cierre::lee(emp.carpeta + "/Sobregiro.cfg"), antes);
+    QCOMPARE(noLlevados, QStringList({"LUIS ROJAS SOTO (11111111-1): sobregiro de $57,120",
+                                      "9-9: no se le paga; queda el de $500"}));
 }
 
 void TestLiquidaciones::corridaCerradaPorOtroEquipo_data()
@@ -499,7 +578,8 @@ void TestLiquidaciones::corridaCerradaPorOtroEquipo_data()
 // Another workstation (a child process) closes April while a run that
 // started in the open month goes on: what the run recorded before stays,
 // the rest is refused in words that say the month was closed during the
-// run, and Sobregiro.cfg is left as it was.
+// run, and Sobregiro.cfg is left as it was; the run produced again
+// completes both.
 void TestLiquidaciones::corridaCerradaPorOtroEquipo()
 {
     using namespace prueba_liquidos;
@@ -534,10 +614,108 @@ void TestLiquidaciones::corridaCerradaPorOtroEquipo()
     QCOMPARE(rechazo, QString("El mes de abril de 2026 de la empresa 001 fue cerrado en otra ventana del programa, en este "
                               "equipo o en otro, mientras se generaban las liquidaciones: los líquidos que faltaban no se "
                               "registraron para los cheques ni como sobregiros. Genere de nuevo las liquidaciones del mes "
-                              "cerrado para completar sus cheques."));
+                              "cerrado para completar sus cheques y sobregiros."));
     QCOMPARE(cheques(emp.mes), porTramos ? QStringList{ChequesDeAmbos.first()} : QStringList{});
     QCOMPARE(prueba_cierre::lee(emp.carpeta + "/Sobregiro.cfg"), SobregiroAntes);
+
+    // The clerk produces them again, from the dialog left open: the month
+    // loads closed, its cheques are completed and LUIS's overdraft reaches
+    // open May.
+    try {
+        QStringList noLlevados;
+        ProduceLiquidacionesTexto(CargaMesActivo(), {Ana, Luis}, fecha, 1, 2, "//", nullptr, {}, true, nullptr, &noLlevados);
+        QCOMPARE(noLlevados, QStringList());
+    } catch (const db::ErrorBaseDatos &e) {
+        QFAIL(qPrintable(e.texto));
+    }
+    QCOMPARE(cheques(emp.mes), ChequesDeAmbos);
+    QCOMPARE(prueba_cierre::lee(emp.carpeta + "/Sobregiro.cfg"), QByteArray("[11111111-1]\r\n202604=57120\r\n\r\n"));
 }
+
+// "Eliminar Sobregiro" on another workstation (a child process), held once
+// it has the month's lock, already holds what the slips' record takes
+// before that lock: the company and Sobregiro.cfg. So the record waits at
+// its first lock, holding nothing the other needs, and both end: the
+// overdraft removed, then the record written. Taken the other way round
+// (the month first), each held what the other waited for.
+void TestLiquidaciones::eliminaSobregiroTomaLoMismoPrimero()
+{
+    using namespace prueba_liquidos;
+    EntornoPrueba entorno;
+    const prueba_cierre::Empresa emp = creaAbril2026(entorno);
+    cierraYVuelve(emp);
+    const QString sobregiro = emp.carpeta + "/Sobregiro.cfg";
+    prueba_cierre::escribe(sobregiro, "[11111111-1]\r\n202604=57120\r\n");
+    const QString senales = entorno.subcarpeta("senales");
+    db::cierraConexiones();
+    QProcess otro;
+    otro.start(QCoreApplication::applicationFilePath(),
+               {"--elimina-sobregiro", QDir(entorno.carpeta()).absolutePath(), senales});
+    QDeadlineTimer plazo(120000);
+    while (!QFile::exists(senales + "/pausado") && !plazo.hasExpired() && otro.state() != QProcess::NotRunning)
+        QThread::msleep(20);
+    QVERIFY2(QFile::exists(senales + "/pausado"), otro.readAllStandardOutput().constData());
+    {
+        const int esperaArchivo = std::exchange(ini::EsperaCerrojoMs, 300);
+        const int esperaEmpresa = std::exchange(EsperaCerrojoEmpresaMs, 300);
+        bool archivoTomado = true, empresaTomada = true;
+        try {
+            ini::UnidadIni unidad({sobregiro});
+        } catch (const db::ErrorBaseDatos &) {
+            archivoTomado = false;
+        }
+        try {
+            pendientes::EscrituraEnPasos enPasos("001");
+        } catch (const db::ErrorBaseDatos &) {
+            empresaTomada = false;
+        }
+        ini::EsperaCerrojoMs = esperaArchivo;
+        EsperaCerrojoEmpresaMs = esperaEmpresa;
+        QVERIFY2(!archivoTomado, "Sobregiro.cfg libre mientras se tiene el mes");
+        QVERIFY2(!empresaTomada, "la empresa libre mientras se tiene el mes");
+    }
+    QFile(senales + "/sigue").open(QIODevice::WriteOnly);
+    QVERIFY(otro.waitForFinished(120000));
+    QVERIFY2(otro.exitCode() == 0, otro.readAllStandardOutput().constData());
+    QCOMPARE(prueba_cierre::lee(sobregiro), QByteArray());
+    // The record comes after it, whole.
+    estado::Periodo = RPeriodo::de(2026, 5);
+    SobregiroCheque(carpetaMesDe("001", 2026, 5), emp.carpeta, estado::Periodo, {{Luis, "LUIS", "ROJAS", "SOTO", -1000}});
+    QCOMPARE(prueba_cierre::lee(sobregiro), QByteArray("[11111111-1]\r\n202605=1000\r\n\r\n"));
+}
+
+namespace {
+
+// The child of eliminaSobregiroTomaLoMismoPrimero: May 2026's "Eliminar
+// Sobregiro" for LUIS, held where it has the month's lock until told to go
+// on. 0 when the overdraft was removed.
+int EliminaComoOtroEquipo(const QStringList &args)
+{
+    if (args.size() < 4)
+        return 2;
+    estado::CarpetaDatos = args[2] + '/';
+    estado::CodEmpresa = "001";
+    estado::Periodo = RPeriodo::de(2026, 5);
+    const QString senales = args[3];
+    fijaGanchoPuntoControl([&](const char *paso) {
+        if (qstrcmp(paso, "mes abierto: revisado") != 0)
+            return;
+        QFile(senales + "/pausado").open(QIODevice::WriteOnly);
+        QDeadlineTimer plazo(120000);
+        while (!QFile::exists(senales + "/sigue") && !plazo.hasExpired())
+            QThread::msleep(20);
+    });
+    try {
+        const pagos::ResultadoSobregiro r =
+            pagos::EliminaSobregiro(carpetaEmpresaDe("001"), estado::Periodo, prueba_liquidos::Luis);
+        return r == pagos::ResultadoSobregiro::Eliminado ? 0 : 3;
+    } catch (const db::ErrorBaseDatos &e) {
+        QTextStream(stdout) << e.texto;
+        return 4;
+    }
+}
+
+} // namespace
 
 void TestLiquidaciones::rutsLiquidacion_data()
 {
@@ -1271,6 +1449,11 @@ void TestLiquidaciones::texto_data()
            })
         << true << "" << "//" << "borde.txt";
     QTest::newRow("missing RUT") << Ajuste{} << false << "" << "//" << "falta.txt";
+    // A text longer than its cell takes a row of its own, whole: the
+    // worker's unemployment insurance keeps its ")" and its rate.
+    QTest::newRow("unemployment insurance line whole")
+        << Ajuste([](nomina::DatosMes &, nomina::Empleado &e, QDate &) { e.TIENE_SEGURO = "S"; }) << true
+        << "CONTADOR GENERAL" << "05/05/2004" << "cesantia.txt";
 }
 
 void TestLiquidaciones::texto()
@@ -1536,6 +1719,10 @@ int main(int argc, char *argv[])
     if (argc > 1 && qstrcmp(argv[1], "--hijo") == 0) {
         QCoreApplication app(argc, argv);
         return CierraComoOtroEquipo(app.arguments());
+    }
+    if (argc > 1 && qstrcmp(argv[1], "--elimina-sobregiro") == 0) {
+        QCoreApplication app(argc, argv);
+        return EliminaComoOtroEquipo(app.arguments());
     }
     QTEST_MAIN_SETUP()
     TestLiquidaciones t;

@@ -598,6 +598,14 @@ void TestPagos::sobregiro_data()
     // April's pay, closed, deducted March's overdraft: the key stays.
     QTest::newRow("working month closed") << 2008 << 4 << "1-9" << int(ResultadoSobregiro::MesCerrado) << "Marzo"
                                           << "200803,200811,200812" << "1-9,2-7" << true;
+    // Nothing was deducted from a worker without one: he is told so, not
+    // that the closed month deducted it.
+    QTest::newRow("working month closed, no overdraft for him")
+        << 2008 << 4 << "3-5" << int(ResultadoSobregiro::SinSobregiro) << "Marzo" << "200803,200811,200812" << "1-9,2-7"
+        << true;
+    QTest::newRow("working month closed, none that month")
+        << 2008 << 6 << "1-9" << int(ResultadoSobregiro::SinSobregiro) << "Mayo" << "200803,200811,200812" << "1-9,2-7"
+        << true;
 }
 
 void TestPagos::sobregiro()

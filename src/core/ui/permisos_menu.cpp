@@ -33,12 +33,23 @@ QString captionPermiso(const QAction *a)
     return v.isValid() ? v.toString() : a->text();
 }
 
+// Rights only enable: an item granted once stays granted for the run,
+// whatever caption it shows later.
+const char *const kOtorgadaEnLaCorrida = "nmx_otorgadaEnLaCorrida";
+
 bool otorgada(const QAction *a)
 {
     const QString nombre = NombrePermiso(captionPermiso(a));
     if (nombre == PermisoContrasena && LoginActivo() && !PermisoOtorgado(nombre))
         return false;
-    return habilitadaDiseno(a) || PermisoOtorgado(nombre);
+    if (a->property(kOtorgadaEnLaCorrida).toBool())
+        return true;
+    // A right saved from a list built while the item showed another caption
+    // (the users form lists the captions of that moment) is honoured too.
+    const bool si = habilitadaDiseno(a) || PermisoOtorgado(nombre) || PermisoOtorgado(NombrePermiso(a->text()));
+    if (si && LoginActivo())
+        const_cast<QAction *>(a)->setProperty(kOtorgadaEnLaCorrida, true);
+    return si;
 }
 
 // Walks the items below a menu in menu order; returns false once the end

@@ -10,9 +10,11 @@ class QToolBar;
 
 namespace permisos {
 
-// An item whose shown caption took another Alt letter than the one it was
-// first given keeps that first caption in this property: its rights name,
-// stored in the users' rights, is made from it and stays the same.
+// An item whose shown caption differs from the one its right is named after
+// (another Alt letter, a rate, the way back of a reopened month) keeps that
+// caption in this property: its rights name, stored in the users' rights,
+// is made from it and stays the same. A right saved under the caption the
+// item shows now is honoured too.
 inline constexpr const char *PropiedadCaptionPermiso = "nmx_captionPermiso";
 
 // The rights names of a menu bar's items in menu order (a menu, its items,
@@ -23,7 +25,8 @@ QStringList ListaMenus(const QMenuBar *barra);
 // Enables the top-level menus and the items directly below them that the
 // rights of the run grant (all of them when no login is active), keeps what
 // was enabled when the menu was built, and lets the tool bar buttons follow
-// their menu items. Also rebuilds the process-wide `ListaMenus`.
+// their menu items. Rights only enable: an item granted once stays granted
+// for the run. Also rebuilds the process-wide `ListaMenus`.
 void AplicaPermisosMenu(QMenuBar *barra, QToolBar *herramientas = nullptr);
 
 // Whether the logged user may run a menu item (for items of the menu bar):

@@ -99,6 +99,14 @@ void nombraQuitados(const QStringList &quitados)
                 quitados.join(QLatin1Char('\n')));
 }
 
+// A closed next month keeps the overdrafts it deducted: what the run did
+// not carry there is said, for the clerk to settle by hand.
+void nombraNoLlevados(const QStringList &noLlevados)
+{
+    if (!noLlevados.isEmpty())
+        Mensaje(TituloSobregirosNoLlevados(estado::Periodo), noLlevados.join(QLatin1Char('\n')));
+}
+
 // The text slips of `ruts` with the progress bar over `padre`; nothing, the
 // error shown, when the month cannot be computed. Workers without a slip
 // are named.
@@ -106,7 +114,7 @@ std::optional<QByteArray> liquidacionesTexto(QWidget *padre, const QStringList &
                                              int salto, const QString &fechaPago, bool todoElMes = false)
 {
     QByteArray archivo;
-    QStringList sinCalculo, quitados;
+    QStringList sinCalculo, quitados, noLlevados;
     try {
         const CursorOcupado cursor;
         TFrm_Barra_de_Progreso barra(padre);
@@ -116,7 +124,7 @@ std::optional<QByteArray> liquidacionesTexto(QWidget *padre, const QStringList &
                                             [&](int i, const QString &titulo) {
                                                 barra.avanza(std::max(0, 100 * i / std::max(1, total) - 1), titulo);
                                             },
-                                            todoElMes, &quitados);
+                                            todoElMes, &quitados, &noLlevados);
     } catch (const nomina::ErrorCalculoPago &e) {
         MensajeError(e.texto);
         return std::nullopt;
@@ -127,6 +135,7 @@ std::optional<QByteArray> liquidacionesTexto(QWidget *padre, const QStringList &
     }
     nombraRechazados(sinCalculo);
     nombraQuitados(quitados);
+    nombraNoLlevados(noLlevados);
     return archivo;
 }
 
@@ -441,6 +450,7 @@ void TFrmImprimeUnoPag::ImprimeLiquidacionesGraficas()
             if (!p.Paginas->pagina(1)) {
                 nombraRechazados(p.Corrida->sinCalculo());
                 nombraQuitados(p.Corrida->quitados());
+                nombraNoLlevados(p.Corrida->noLlevados());
                 return;
             }
         }
@@ -456,13 +466,20 @@ void TFrmImprimeUnoPag::ImprimeLiquidacionesGraficas()
         p.Corrida->completa();
     } catch (const nomina::ErrorCalculoPago &e) {
         MensajeError(e.texto);
+        if (p.Corrida)
+            nombraNoLlevados(p.Corrida->noLlevados());
         return;
     } catch (const db::ErrorBaseDatos &e) {
         MensajeFallaGuardado(e);
+        // The stretches recorded before the failure stand, and so does what
+        // they did not carry.
+        if (p.Corrida)
+            nombraNoLlevados(p.Corrida->noLlevados());
         return;
     }
     nombraRechazados(p.Corrida->sinCalculo());
     nombraQuitados(p.Corrida->quitados());
+    nombraNoLlevados(p.Corrida->noLlevados());
 }
 
 void TFrmImprimeUnoPag::ImprimeLiquidacionesTexto()

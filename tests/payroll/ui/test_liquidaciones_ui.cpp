@@ -402,30 +402,44 @@ void TestLiquidacionesUi::mesCerradoAntesDeLaCorrida_data()
     QTest::addColumn<QString>("salida");
     QTest::addColumn<int>("producidas");   // pages, text slips, or mails with the workbook
     QTest::addColumn<bool>("registra");    // the nets go to the month's cheques
-    QTest::newRow("vista, una por página") << "vista" << 2 << true;
+    QTest::addColumn<bool>("mayoCerrado");
+    QTest::newRow("vista, una por página") << "vista" << 2 << true << false;
     // Each worker's slip twice on his page.
-    QTest::newRow("vista, dos por página") << "dos" << 2 << true;
-    QTest::newRow("impresión sin vista") << "impresora" << 2 << true;
-    QTest::newRow("texto") << "texto" << 2 << true;
-    QTest::newRow("formato texto, su pantalla") << "plano" << 2 << true;
+    QTest::newRow("vista, dos por página") << "dos" << 2 << true << false;
+    QTest::newRow("impresión sin vista") << "impresora" << 2 << true << false;
+    QTest::newRow("texto") << "texto" << 2 << true << false;
+    QTest::newRow("formato texto, su pantalla") << "plano" << 2 << true << false;
     // The workbook by e-mail records nothing, in an open month either.
-    QTest::newRow("correo") << "correo" << 1 << false;
+    QTest::newRow("correo") << "correo" << 1 << false << false;
+    // May, closed too, deducted what the file held then: nothing is carried
+    // there, and the clerk is told what.
+    QTest::newRow("vista, mayo cerrado") << "vista" << 2 << true << true;
+    QTest::newRow("formato texto, mayo cerrado") << "plano" << 2 << true << true;
 }
 
 // April closed by this window and worked in again ("Cambio de Mes"), then
 // "Liquidaciones de sueldo", «Todos», "Ver" (or the plain-text screen, or
 // e-mail): every output is produced as in an open month, with no word of a
 // closing. The runs record the nets of abril_cerrable.h in the month's
-// cheques and leave Sobregiro.cfg as it was.
+// cheques and, as before the closing, the overdrafts open May deducts:
+// LUIS's 57,120 set, that of 9-9 (not in the month) removed and said. A
+// closed May keeps the file as it was, and the clerk reads what was not
+// carried.
 void TestLiquidacionesUi::mesCerradoAntesDeLaCorrida()
 {
     using namespace prueba_liquidos;
     QFETCH(QString, salida);
     QFETCH(int, producidas);
     QFETCH(bool, registra);
+    QFETCH(bool, mayoCerrado);
     EntornoPrueba e;
     const prueba_cierre::Empresa emp = creaAbril2026(e);
     cierraYVuelve(emp);
+    if (mayoCerrado) {
+        estado::Periodo = RPeriodo::de(2026, 5);
+        cierre::EjecutaCierreMes(estado::CodEmpresa, estado::Periodo);
+        estado::Periodo = emp.periodo;
+    }
     int hechas = 0;
     if (salida == "plano") {
         TFrmLiq_Formato_Plano p;
@@ -456,10 +470,30 @@ void TestLiquidacionesUi::mesCerradoAntesDeLaCorrida()
             correo::fijaProgramaCorreo("xdg-email");
         }
     }
-    QVERIFY2(e.mensajes().mostrados.isEmpty(), qPrintable(e.mensajes().ultimo()));
+    QStringList dichos;
+    for (const SolicitudMensaje &m : std::as_const(e.mensajes().mostrados))
+        dichos << m.texto;
     QCOMPARE(hechas, producidas);
     QCOMPARE(prueba_liquidos::cheques(emp.mes), registra ? ChequesDeAmbos : QStringList());
-    QCOMPARE(prueba_cierre::lee(emp.carpeta + "/Sobregiro.cfg"), SobregiroAntes);
+    if (!registra) {
+        QCOMPARE(dichos, QStringList());
+        QCOMPARE(prueba_cierre::lee(emp.carpeta + "/Sobregiro.cfg"), SobregiroAntes);
+    } else if (mayoCerrado) {
+        // The plain-text screen's run covers the two it lists, not 9-9.
+        QCOMPARE(dichos, QStringList{"El mes de mayo de 2026 está cerrado: su remuneración ya descontó los sobregiros de "
+                                     "abril que había al cerrarlo. Los de esta corrida no se llevaron a mayo:\n\r"
+                                     "LUIS ROJAS SOTO (11111111-1): sobregiro de $57,120"
+                                     + QString(salida == "plano" ? "" : "\n9-9: no se le paga; queda el de $500")});
+        QCOMPARE(prueba_cierre::lee(emp.carpeta + "/Sobregiro.cfg"), SobregiroAntes);
+    } else if (salida == "plano") {
+        QCOMPARE(dichos, QStringList());
+        QCOMPARE(prueba_cierre::lee(emp.carpeta + "/Sobregiro.cfg"),
+                 QByteArray("[9-9]\r\n202604=500\r\n\r\n[11111111-1]\r\n202604=57120\r\n\r\n"));
+    } else {
+        QCOMPARE(dichos, QStringList{"Esta corrida no les paga; se quitaron de los cheques y sobregiros del mes:\n\r"
+                                     "9-9: sobregiro de $500"});
+        QCOMPARE(prueba_cierre::lee(emp.carpeta + "/Sobregiro.cfg"), QByteArray("[11111111-1]\r\n202604=57120\r\n\r\n"));
+    }
 }
 
 void TestLiquidacionesUi::correoYHoja()
