@@ -206,6 +206,21 @@ RegistroLiquidos::Tramo RegistroLiquidos::registraFilas(const std::vector<Liquid
     return {std::move(nuevas), ultima, std::move(registrados), std::move(quitados)};
 }
 
+// A worker whose key the run's last stretch removes: one it covers and no
+// longer pays. Sections are named without regard to case: so are the run's
+// RUTs here.
+std::function<bool(const QString &)> RegistroLiquidos::sobraAlFinal(bool ultimo, const Tramo &tramo) const
+{
+    QSet<QString> registrados, cubiertos;
+    for (const QString &r : std::as_const(tramo.registrados))
+        registrados.insert(seccion(r));
+    for (const QString &r : std::as_const(m_cubiertos))
+        cubiertos.insert(seccion(r));
+    return [=, todo = m_alcance.TodoElMes](const QString &s) {
+        return ultimo && !registrados.contains(seccion(s)) && (todo || cubiertos.contains(seccion(s)));
+    };
+}
+
 void RegistroLiquidos::registraSobregiros(const std::vector<LiquidoTrabajador> &liquidos, bool ultimo, Tramo &tramo,
                                           GrabacionConArchivos &archivos)
 {
@@ -221,15 +236,7 @@ void RegistroLiquidos::registraSobregiros(const std::vector<LiquidoTrabajador> &
         }
         m_conClave = std::move(conClave);
     }
-    // Sections are named without regard to case: so are the run's RUTs here.
-    QSet<QString> registrados, cubiertos;
-    for (const QString &r : std::as_const(tramo.registrados))
-        registrados.insert(seccion(r));
-    for (const QString &r : std::as_const(m_cubiertos))
-        cubiertos.insert(seccion(r));
-    auto sobra = [&](const QString &s) {
-        return ultimo && !registrados.contains(seccion(s)) && (m_alcance.TodoElMes || cubiertos.contains(seccion(s)));
-    };
+    const auto sobra = sobraAlFinal(ultimo, tramo);
     // A stretch with no key to set and none to remove leaves the file as it is.
     const bool cambia = std::any_of(liquidos.begin(), liquidos.end(), [&](const LiquidoTrabajador &t) {
         return t.Liquido < 0 || m_conClave->contains(seccion(t.Rut));
@@ -270,11 +277,7 @@ QStringList RegistroLiquidos::sobregirosNoLlevados(const std::vector<LiquidoTrab
                                                    const Tramo &tramo) const
 {
     const ini::ContenidoIni c = ini::ArchivoIni(QDir(m_carpetaEmpresa).filePath(QStringLiteral("Sobregiro.cfg"))).lee();
-    QSet<QString> registrados, cubiertos;
-    for (const QString &r : std::as_const(tramo.registrados))
-        registrados.insert(seccion(r));
-    for (const QString &r : std::as_const(m_cubiertos))
-        cubiertos.insert(seccion(r));
+    const auto sobra = sobraAlFinal(ultimo, tramo);
     auto queda = [&](const QString &rut) {
         return c.existeClave(rut, m_clave) ? QStringLiteral("; queda el de $")
                     + MilesEnteros(c.valor(rut, m_clave, QStringLiteral("0")).toDouble(), false)
@@ -292,11 +295,9 @@ QStringList RegistroLiquidos::sobregirosNoLlevados(const std::vector<LiquidoTrab
         }
     }
     // The overdrafts the run would remove (workers it covers and no longer pays).
-    if (ultimo)
-        for (const QString &s : c.secciones())
-            if (c.existeClave(s, m_clave) && !registrados.contains(seccion(s))
-                && (m_alcance.TodoElMes || cubiertos.contains(seccion(s))))
-                r << s + QStringLiteral(": no se le paga") + queda(s);
+    for (const QString &s : c.secciones())
+        if (c.existeClave(s, m_clave) && sobra(s))
+            r << s + QStringLiteral(": no se le paga") + queda(s);
     return r;
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/estado.h"
 
+#include <functional>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -105,6 +106,7 @@ private:
     QStringList sobregirosNoLlevados(const std::vector<LiquidoTrabajador> &liquidos, bool ultimo,
                                      const Tramo &tramo) const;
     bool cubre(const QString &rut) const;
+    std::function<bool(const QString &)> sobraAlFinal(bool ultimo, const Tramo &tramo) const;
 
     QString m_carpetaMes, m_carpetaEmpresa;
     AlcanceLiquidos m_alcance;
