@@ -102,6 +102,17 @@ namespace {
 const QString kRut = QStringLiteral("96123456-7");
 const QString kSinEmpresa = QStringLiteral("Para ingresar a esta opción, debe haber una Empresa activa.");
 
+// The month screen accepted on March of 2004, from July: March is open
+// for changes and the company goes back to July.
+void reabreMarzo(const PeticionPantalla &)
+{
+    estado::AnoRetorno = 2004;
+    estado::MesRetorno = 7;
+    CreaBasesDelMes("001", 2004, 3);
+    InicializaEmpresaCfg("001", 2004, 3);
+    ReabreMesDePrueba("001", RPeriodo::de(2004, 3), RPeriodo::de(2004, 7));
+}
+
 // Every screen of the menu registered as a fake that records what it was
 // asked; removed again at the end of the test.
 struct Pantallas {
@@ -998,13 +1009,7 @@ void TestMenuPrincipal::mesesAnteriores()
 
     // Accepted: March is open for changes.
     p.resultado = QDialog::Accepted;
-    p.alAbrir = [](const PeticionPantalla &) {
-        estado::AnoRetorno = 2004;
-        estado::MesRetorno = 7;
-        CreaBasesDelMes("001", 2004, 3);
-        InicializaEmpresaCfg("001", 2004, 3);
-        ReabreMesDePrueba("001", RPeriodo::de(2004, 3), RPeriodo::de(2004, 7));
-    };
+    p.alAbrir = reabreMarzo;
     m->despachador().ejecuta("ModificarMesesAnteriores1");
     QCOMPARE(item->text(), QString("&Volver al Mes Actual"));
     QCOMPARE(estado::Periodo.MesNum, 3);   // reloaded by the main window
@@ -1086,13 +1091,7 @@ void TestMenuPrincipal::mesesAnterioresConUsuario()
     QVERIFY(m->accion("Perodo1")->isEnabled());
 
     p.resultado = QDialog::Accepted;
-    p.alAbrir = [](const PeticionPantalla &) {
-        estado::AnoRetorno = 2004;
-        estado::MesRetorno = 7;
-        CreaBasesDelMes("001", 2004, 3);
-        InicializaEmpresaCfg("001", 2004, 3);
-        ReabreMesDePrueba("001", RPeriodo::de(2004, 3), RPeriodo::de(2004, 7));
-    };
+    p.alAbrir = reabreMarzo;
     m->despachador().ejecuta("ModificarMesesAnteriores1");
     if (!puede) {
         QVERIFY(p.abiertas.isEmpty());

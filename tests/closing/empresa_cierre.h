@@ -18,6 +18,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 namespace prueba_cierre {
@@ -261,6 +264,41 @@ inline Empresa empresaSinTablaImpuesto(EntornoPrueba &e)
             ceros << QString::fromLatin1(columna) + QString::number(n) + " = '0'";
     db::Consulta(emp.mes, "update fijos set " + ceros.join(", ")).ejecuta();
     return emp;
+}
+
+// A movement entered in the company's working month `origen` of `ano` until
+// month `mes`, cut short after the working month committed: its step mark
+// there and its list wait for the next start.
+inline void movimientoCortado(const Empresa &emp, int ano, int origen, int mes, const QString &codigo, const QString &monto)
+{
+    db::creaTabla(emp.mes, "MOVIMIEN_PASO", {{"ID", "Char(38)"}});
+    db::Consulta(emp.mes, "insert into MOVIMIEN_PASO (ID) values ('cortado')").ejecuta();
+    escribe(emp.carpeta + "/MovimientoPendiente.json",
+            QStringLiteral(R"({"operacion": "graba", "id": "cortado", "ano": %1, "origen": %2, "meses": [%3], "cerrados": [],
+                "filas": [{"rut": "01234567-8", "codigo": "%4", "monto": "%5", "desde": %3, "hasta": %3}],
+                "rut": "", "codigo": ""})")
+                .arg(ano)
+                .arg(origen)
+                .arg(mes)
+                .arg(codigo, monto)
+                .toUtf8());
+}
+
+// A save of the month folder `mes` (below the data folder, as
+// "Empresa001/Periodo2026/Mes08") cut short before its commit: its zona.cfg
+// written and its journal waiting in the data folder. Returns the journal.
+inline QString grabacionCortada(const QString &carpetaDatos, const QString &mes)
+{
+    const QByteArray zona("[Zona]\r\nAcoge=1\r\n");
+    escribe(QDir(carpetaDatos).filePath(mes + "/zona.cfg"), zona);
+    const QString diario = QDir(carpetaDatos).filePath(QStringLiteral("Grabacion-cortada.pendiente"));
+    escribe(diario, QJsonDocument(QJsonObject{{"base", mes},
+                                              {"marca", "cortada"},
+                                              {"archivos", QJsonArray{QJsonObject{{"ruta", mes + "/zona.cfg"},
+                                                                                  {"antes", QJsonValue::Null},
+                                                                                  {"despues", QString::fromLatin1(zona.toBase64())}}}}})
+                        .toJson());
+    return diario;
 }
 
 // Every non-empty table of every database under the company, row by row, and

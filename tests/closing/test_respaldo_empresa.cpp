@@ -1866,26 +1866,10 @@ void TestRespaldoEmpresa::empresaDanadaSeRecupera()
     QVERIFY2(respaldo.ok(), respaldo.motivo.c_str());
 
     QString diario;
-    if (pendiente == QLatin1String("grabacion")) {
-        // A parameter save cut short before its commit: zona.cfg written.
-        const QByteArray zona("[Zona]\r\nAcoge=1\r\n");
-        escribe(emp.mes + "/zona.cfg", zona);
-        diario = e.carpeta() + "Grabacion-cortada.pendiente";
-        escribe(diario, QJsonDocument(QJsonObject{{"base", "Empresa001/Periodo2004/Mes04"},
-                                                  {"marca", "cortada"},
-                                                  {"archivos", QJsonArray{QJsonObject{{"ruta", "Empresa001/Periodo2004/Mes04/zona.cfg"},
-                                                                                      {"antes", QJsonValue::Null},
-                                                                                      {"despues", QString::fromLatin1(zona.toBase64())}}}}})
-                            .toJson());
-    } else if (pendiente == QLatin1String("movimiento")) {
-        // A per diem entered in April until May: April committed, May not yet.
-        db::creaTabla(emp.mes, "MOVIMIEN_PASO", {{"ID", "Char(38)"}});
-        db::Consulta(emp.mes, "insert into MOVIMIEN_PASO (ID) values ('cortado')").ejecuta();
-        escribe(emp.carpeta + "/MovimientoPendiente.json",
-                R"({"operacion": "graba", "id": "cortado", "ano": 2004, "origen": 4, "meses": [5], "cerrados": [],
-                    "filas": [{"rut": "01234567-8", "codigo": "70", "monto": "10000", "desde": 5, "hasta": 5}],
-                    "rut": "", "codigo": ""})");
-    }
+    if (pendiente == QLatin1String("grabacion"))
+        diario = grabacionCortada(e.carpeta(), "Empresa001/Periodo2004/Mes04");   // a parameter save
+    else if (pendiente == QLatin1String("movimiento"))
+        movimientoCortado(emp, 2004, 4, 5, "70", "10000");   // a per diem entered in April until May
     db::cierraConexiones();
     escribe(db::archivoBase(QDir(emp.carpeta).filePath(danada)), "esto no es una base de datos, sino texto");
 

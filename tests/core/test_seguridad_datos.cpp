@@ -1781,21 +1781,8 @@ void TestSeguridadDatos::recuperacionMatadaEnCadaPaso()
     const QByteArray danado("esto no es una base de datos, sino texto");
     const QString diario = QStringLiteral("Grabacion-cortada.pendiente");
     if (danada) {
-        db::creaTabla(emp.mes, "MOVIMIEN_PASO", {{"ID", "Char(38)"}});
-        db::Consulta(emp.mes, "insert into MOVIMIEN_PASO (ID) values ('cortado')").ejecuta();
-        escribe(emp.carpeta + "/MovimientoPendiente.json",
-                R"({"operacion": "graba", "id": "cortado", "ano": 2026, "origen": 7, "meses": [8], "cerrados": [],
-                    "filas": [{"rut": "01234567-8", "codigo": "10", "monto": "3000", "desde": 8, "hasta": 8}],
-                    "rut": "", "codigo": ""})");
-        const QByteArray zona("[Zona]\r\nAcoge=1\r\n");
-        escribe(agosto + "/zona.cfg", zona);
-        escribe(m_e->carpeta() + "/" + diario,
-                QJsonDocument(QJsonObject{{"base", "Empresa001/Periodo2026/Mes08"},
-                                          {"marca", "cortada"},
-                                          {"archivos", QJsonArray{QJsonObject{{"ruta", "Empresa001/Periodo2026/Mes08/zona.cfg"},
-                                                                              {"antes", QJsonValue::Null},
-                                                                              {"despues", QString::fromLatin1(zona.toBase64())}}}}})
-                    .toJson());
+        movimientoCortado(emp, 2026, 7, 8, "10", "3000");
+        grabacionCortada(m_e->carpeta(), "Empresa001/Periodo2026/Mes08");
         db::cierraConexiones();
         escribe(db::archivoBase(agosto), danado);
     }
