@@ -120,9 +120,9 @@ QString clausulaOrden(ColumnaOrden orden, Direccion dir)
 namespace {
 
 // The open instalments of the loans of the employment the settlement ends
-// (granted on or after its hire date `ingreso` and not after its date
-// `fecha`: a worker hired again under his RUT has another employment, whose
-// loans its own pays take), in table order, read from the loan tables of
+// (recorded as granted in the employment hired on `ingreso`, which its date
+// `fecha` ends, PrestamoDelEmpleo: a worker hired again under his RUT has
+// another employment, whose loans its own pays take), in table order, read from the loan tables of
 // `q`'s connection under `esquema` ("main" or the attached year): those not
 // paid, except the ones of the settlement's month, which the final month's
 // pay deducts. A paid instalment was deducted by a closed pay and is never
@@ -134,10 +134,10 @@ void cuotasAbiertas(db::Consulta &q, const QString &esquema, const QString &rut,
                     SaldoPrestamos &s, const QStringList &mesesPosteriores = {}, int numero = 0)
 {
     QSet<int> delEmpleo;
-    q.sql(QStringLiteral("select PRE_NUMERO, PRE_FECHA from %1.PRESTAMO where PER_NUMRUT = :rut").arg(esquema));
+    q.sql(QStringLiteral("select PRE_NUMERO, PRE_INGRESO from %1.PRESTAMO where PER_NUMRUT = :rut").arg(esquema));
     q.param(QStringLiteral("rut"), rut).abre();
     for (; !q.eof(); q.siguiente())
-        if (PrestamoDelEmpleo(q.fecha(QStringLiteral("PRE_FECHA")), ingreso, fecha))
+        if (PrestamoDelEmpleo(q.fecha(QStringLiteral("PRE_INGRESO")), ingreso, fecha))
             delEmpleo.insert(int(q.entero(QStringLiteral("PRE_NUMERO"))));
     q.cierra();
     const QString mesFiniquito = PeriodoPrestamo(fecha.month(), fecha.year());
@@ -1269,10 +1269,10 @@ SaldoPrestamos SaldoPrestamoFiniquito(const QString &carpetaPeriodo, const QStri
     if (!hayTablasPrestamo(carpetaPeriodo))
         return s;
     const QDate ingreso = ingresoDelEmpleo(CarpetaMes(), QStringLiteral("main"), rut);
-    db::Consulta p(carpetaPeriodo, QStringLiteral("select PRE_GLOSA, PRE_FECHA from PRESTAMO where PER_NUMRUT = :rut order by rowid"));
+    db::Consulta p(carpetaPeriodo, QStringLiteral("select PRE_GLOSA, PRE_INGRESO from PRESTAMO where PER_NUMRUT = :rut order by rowid"));
     p.param(QStringLiteral("rut"), rut).abre();
     // The gloss of the first loan of the employment it ends.
-    while (!p.eof() && !PrestamoDelEmpleo(p.fecha(QStringLiteral("PRE_FECHA")), ingreso, fecha))
+    while (!p.eof() && !PrestamoDelEmpleo(p.fecha(QStringLiteral("PRE_INGRESO")), ingreso, fecha))
         p.siguiente();
     if (p.eof())
         return s;

@@ -777,9 +777,11 @@ void mueveCuotasDeMesesCerrados(db::Consulta &q, const QString &mes, const QStri
                                                           const QDate &fechaPrestamo) {
             return empleo.retirados.contains(rut.trimmed()) && !tomadas.Tomada(rut, numero, cuota, textoM, true, fechaPrestamo);
         };
-        delMes.pagaPrestamo = [empleo](const QString &rut, const QDate &fechaPrestamo) {
+        // The loan's own record of its employment, not its «Fecha»: a loan
+        // dated the 1st of the month of a worker hired on the 15th is his.
+        delMes.pagaPrestamo = [empleo](const QString &rut, const QDate &empleoPrestamo) {
             const auto hay = empleo.pagados.constFind(rut.trimmed());
-            return hay != empleo.pagados.cend() && fechaPrestamo.isValid() && PrestamoDelEmpleo(fechaPrestamo, *hay, {});
+            return hay != empleo.pagados.cend() && empleoPrestamo.isValid() && PrestamoDelEmpleo(empleoPrestamo, *hay, {});
         };
         PagaCuotasDelMes(q, mes, alias, m, delMes);
     }

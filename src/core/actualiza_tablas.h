@@ -21,7 +21,8 @@ namespace actualiza {
 // 3: the INP summary's pension total (code 24) leaves the health total's
 // boxes, where earlier versions seeded it.
 // 4: the settlement keeps whole what its deletion gives back (FIN_DEVUELVE).
-inline constexpr int VersionEsquema = 4;
+// 5: facts recorded where they are decided (whose loan and instalment, a month's own types).
+inline constexpr int VersionEsquema = 5;
 
 enum class Nivel { Datos, Empresa, Periodo, Mes };
 
@@ -38,6 +39,15 @@ QList<CarpetaDelArbol> CarpetasDelArbol();
 // an upgrade creates (a company activated before `seccion` came lacks it
 // until its next activation). What proves a folder's database is its own.
 QStringList TablasDeSiempre(Nivel nivel);
+
+// Once, for a year folder's loans stored before each recorded the
+// employment it was granted in (`PRE_INGRESO` empty): the latest
+// employment of the worker (a hire date some month of the company holds
+// for him) that began in or before the month of the loan's «Fecha» (of its
+// first instalment when it has none), else his first one. A worker no
+// month holds leaves his loans as they are. Inside the caller's
+// transaction on the folder; gives how many loans it recorded.
+int AsignaEmpleoPrestamos(const QString &carpetaPeriodo);
 
 // Version recorded in a folder's database; 0 when none.
 int VersionCarpeta(const QString &carpeta);

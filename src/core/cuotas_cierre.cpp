@@ -36,16 +36,18 @@ namespace {
 void recorreCuotas(db::Consulta &q, const QString &carpeta, const QString &esquema, const QString &cerrado,
                    const PagoCuotasMes *pago, const std::function<void(int, int)> &avisa)
 {
-    struct Prestamo { qlonglong id; QVariant rut, numero, pagadoLeido; int pagado; QString apagar; QDate fecha; };
+    struct Prestamo { qlonglong id; QVariant rut, numero, pagadoLeido; int pagado; QString apagar; QDate fecha, empleo; };
     std::vector<Prestamo> prestamos;
-    q.sql(QStringLiteral("select rowid as id, PER_NUMRUT, PRE_NUMERO, PRE_PAGADO, PRE_APAGAR, PRE_FECHA from %1.PRESTAMO order by rowid")
+    q.sql(QStringLiteral("select rowid as id, PER_NUMRUT, PRE_NUMERO, PRE_PAGADO, PRE_APAGAR, PRE_FECHA, PRE_INGRESO "
+                         "from %1.PRESTAMO order by rowid")
               .arg(esquema));
     q.abre();
     while (!q.eof()) {
         prestamos.push_back({q.campo(QStringLiteral("id")).toLongLong(), q.campo(QStringLiteral("PER_NUMRUT")),
                              q.campo(QStringLiteral("PRE_NUMERO")), q.campo(QStringLiteral("PRE_PAGADO")),
                              static_cast<int>(q.entero(QStringLiteral("PRE_PAGADO"))),
-                             q.texto(QStringLiteral("PRE_APAGAR")).trimmed(), q.fecha(QStringLiteral("PRE_FECHA"))});
+                             q.texto(QStringLiteral("PRE_APAGAR")).trimmed(), q.fecha(QStringLiteral("PRE_FECHA")),
+                             q.fecha(QStringLiteral("PRE_INGRESO"))});
         q.siguiente();
     }
     q.cierra();
@@ -90,7 +92,7 @@ void recorreCuotas(db::Consulta &q, const QString &carpeta, const QString &esque
         int ordenProxima = 0;
         for (Cuota &c : *hay) {
             const bool pagaElMes = pago && c.fecha == cerrado
-                && (pago->pagados.contains(c.rut) || (pago->pagaPrestamo && pago->pagaPrestamo(c.rut, pr.fecha)));
+                && (pago->pagados.contains(c.rut) || (pago->pagaPrestamo && pago->pagaPrestamo(c.rut, pr.empleo)));
             // Set paid by an earlier closing of this month, whose pay now
             // runs without it: owed again, and moved on below.
             if (pago && c.pagada && c.fecha == cerrado && !pagaElMes && pago->devuelvePagada

@@ -34,9 +34,9 @@ struct PagoCuotasMes {
     // their instalments dated in the month.
     QSet<QString> pagados;
     // Besides `pagados`, a later closed month read off its own record:
-    // whether it pays worker `rut` in the employment of a loan granted on
-    // `fechaPrestamo`. Empty: no one else.
-    std::function<bool(const QString &rut, const QDate &fechaPrestamo)> pagaPrestamo;
+    // whether it pays worker `rut` in the employment the loan records it
+    // was granted in (`empleoPrestamo`, its PRE_INGRESO). Empty: no one else.
+    std::function<bool(const QString &rut, const QDate &empleoPrestamo)> pagaPrestamo;
     // The month ("MM/YYYY") where an instalment of worker `rut` that the
     // month did not deduct is owed from now on.
     std::function<QString(const QString &rut)> siguientePago;

@@ -106,7 +106,7 @@ const QList<TablaEsquema> &TablasPeriodo()
             {"PRE_MONTO", "Numeric(7,0)"}, {"PRE_CUOTAS", "Numeric(2,0)"}, {"PRE_FECHA", "Date"},
             {"PRE_DESDE", "Char(7)"}, {"PRE_PAGADO", "Numeric(2,0)"}, {"PRE_GLOSA", "Char(40)"},
             {"PRE_APAGAR", "Char(7)"}, {"PRE_NOMBRE", "Char(10)"}, {"PRE_CAJA", "Char(1)"},
-            {"PRE_LEASSING", "Char(1)"},
+            {"PRE_LEASSING", "Char(1)"}, {"PRE_INGRESO", "Date"},
         }},
         {"DETPREST", "", {
             {"DET_NUMRUT", "Char(10)"}, {"DET_NUMERO", "Numeric(2,0)"}, {"DET_CUOTA", "Char(5)"},

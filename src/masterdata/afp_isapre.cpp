@@ -1,5 +1,6 @@
 #include "masterdata/afp_isapre.h"
 
+#include "core/carpetas.h"
 #include "core/configuracion.h"
 #include "core/estado.h"
 #include "core/mes_abierto.h"
@@ -7,6 +8,10 @@
 #include "platform/db/consulta.h"
 #include "payroll/calculo_pago.h"
 #include "platform/report/reporte.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <functional>
@@ -155,8 +160,74 @@ bool GuardaIsapre(const FilaIsapre &isapre, bool nueva)
         });
 }
 
+namespace {
+
+// The workers of each company's working month whose record names AFP
+// `codigo`, "APELLIDOS NOMBRE (RUT)", with the company's code when the data
+// folder holds more than the active one.
+QStringList afiliadosDelMes(const QString &codigo)
+{
+    QStringList r;
+    static const QRegularExpression reEmpresa(QStringLiteral("^Empresa(\\d{3})$"));
+    // The active company's working month as the program works it; every
+    // other company's as its Empresa.cfg records it.
+    QList<QPair<QString, QString>> meses;
+    if (!estado::CodEmpresa.isEmpty())
+        meses.append({estado::CodEmpresa, CarpetaMes()});
+    const QDir datos(estado::CarpetaDatos);
+    for (const QString &n : datos.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QRegularExpressionMatch m = reEmpresa.match(n);
+        QString ano, mes;
+        try {
+            if (m.hasMatch() && m.captured(1) != estado::CodEmpresa && LeePeriodoEmpresa(m.captured(1), ano, mes))
+                meses.append({m.captured(1), carpetaMesDe(m.captured(1), ano.toInt(), mes.toInt())});
+        } catch (const db::ErrorBaseDatos &) {
+            // A company whose settings cannot be read has no working month to look at.
+        }
+    }
+    int conMes = 0;
+    QList<QPair<QString, QStringList>> porEmpresa;
+    for (const auto &[empresa, carpeta] : std::as_const(meses)) {
+        if (!QFile::exists(db::archivoBase(carpeta)) || !db::existeTabla(carpeta, QStringLiteral("personal")))
+            continue;
+        ++conMes;
+        db::Consulta q(carpeta, QStringLiteral("select PER_NUMRUT, PER_APEPAT, PER_APEMAT, PER_NOMBRE from personal "
+                                               "where trim(AFP_CODIGO) = :c order by PER_APEPAT collate ESPANOL, rowid"));
+        q.param(QStringLiteral("c"), codigo.trimmed());
+        QStringList nombres;
+        for (q.abre(); !q.eof(); q.siguiente())
+            nombres << QStringLiteral("%1 %2 %3 (%4)")
+                           .arg(q.texto(QStringLiteral("PER_APEPAT")).trimmed(), q.texto(QStringLiteral("PER_APEMAT")).trimmed(),
+                                q.texto(QStringLiteral("PER_NOMBRE")).trimmed(), q.texto(QStringLiteral("PER_NUMRUT")).trimmed())
+                           .simplified();
+        if (!nombres.isEmpty())
+            porEmpresa.append({empresa, nombres});
+    }
+    for (const auto &[empresa, nombres] : std::as_const(porEmpresa))
+        for (const QString &n : nombres)
+            r << (conMes > 1 ? n + QStringLiteral(" de la empresa ") + empresa : n);
+    return r;
+}
+
+} // namespace
+
 void EliminaAfp(const QString &codigo)
 {
+    // The slips, the forms and the closing read each worker's fund from
+    // this table: gone, the month's slips would print a rate without a name
+    // and the forms no fund at all.
+    const QStringList afiliados = afiliadosDelMes(codigo);
+    if (!afiliados.isEmpty())
+        throw db::ErrorBaseDatos(
+            QStringLiteral("No se puede eliminar la A.F.P. %1: %2 %3 del mes de trabajo. Cámbiele%4 la A.F.P. antes de "
+                           "eliminarla.")
+                .arg(codigo.trimmed(),
+                     afiliados.size() == 1 ? QStringLiteral("la tiene el trabajador")
+                                           : QStringLiteral("la tienen los trabajadores"),
+                     afiliados.size() == 1 ? afiliados.first()
+                                           : afiliados.mid(0, afiliados.size() - 1).join(QStringLiteral(", "))
+                                                 + QStringLiteral(" y ") + afiliados.last(),
+                     afiliados.size() == 1 ? QString() : QStringLiteral("s")));
     db::Consulta q(estado::CarpetaDatos, QStringLiteral("delete from afp where afp_codigo = :v_codigo"));
     q.param(":v_codigo", codigo);
     q.ejecuta();

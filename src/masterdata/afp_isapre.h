@@ -58,7 +58,9 @@ QList<FilaIsapre> LeeIsapres();
 // else ErrorFilaCambiada.
 bool GuardaAfp(const FilaAfp &afp, bool nueva = false);
 bool GuardaIsapre(const FilaIsapre &isapre, bool nueva = false);
-// Deletes the row; employees that name it are not checked.
+// Deletes the row. An AFP a worker of a company's working month has is
+// refused with db::ErrorBaseDatos naming every one of them, nothing deleted.
+// An Isapre's employees are not checked.
 void EliminaAfp(const QString &codigo);
 void EliminaIsapre(const QString &codigo);
 

@@ -543,7 +543,10 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
         if (mesActivo)
             reserva.emplace(estado::CodEmpresa);
         const bool hayContratos = db::existeTabla(c.carpetaEmpresa, QStringLiteral("contrato"));
-        const bool hayAnio = cambiaRut && !c.carpetaPeriodo.isEmpty() && db::existeTabla(c.carpetaPeriodo, QStringLiteral("prestamo"));
+        // The year's loans follow a new RUT, and a corrected hire date: each
+        // loan records the employment it was granted in by that date.
+        const bool hayAnio = (cambiaRut || (mesActivo && !c.nuevo)) && !c.carpetaPeriodo.isEmpty()
+                             && db::existeTabla(c.carpetaPeriodo, QStringLiteral("prestamo"));
         QList<QPair<QString, QString>> adjuntas;
         if (hayContratos)
             adjuntas.append({QStringLiteral("emp"), c.carpetaEmpresa});
@@ -679,6 +682,14 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
             u.param(QStringLiteral(":nuevo"), columnas.value("PER_FECING"))
                 .param(QStringLiteral(":v_rut"), original)
                 .param(QStringLiteral(":antes"), ingresoAntes.isValid() ? QVariant(ingresoAntes) : QVariant())
+                .ejecuta();
+        }
+        if (reescribe && hayAnio && ingresoAntes.isValid() && ingresoNuevo.isValid() && ingresoAntes != ingresoNuevo) {
+            db::Consulta u(c.carpetaMes, QStringLiteral("update anio.PRESTAMO set PRE_INGRESO = :nuevo where trim(PER_NUMRUT) = "
+                                                        ":v_rut and PRE_INGRESO = :antes"));
+            u.param(QStringLiteral(":nuevo"), ingresoNuevo.toString(Qt::ISODate))
+                .param(QStringLiteral(":v_rut"), rut.trimmed())
+                .param(QStringLiteral(":antes"), ingresoAntes.toString(Qt::ISODate))
                 .ejecuta();
         }
         if (mesActivo && reescribe)

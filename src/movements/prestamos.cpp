@@ -374,6 +374,10 @@ QString ValidaPrestamo(const DatosPrestamo &d)
         return MsjAnoCuatroDigitos;
     if (d.cuotas > d.monto)
         return MsjCuotasSobreMonto;
+    // The list, its print and the year's copies go by the loan's date: one
+    // without it is in no list a clerk sees.
+    if (!d.fecha.isValid())
+        return MsjSinFecha;
     return {};
 }
 
@@ -523,6 +527,17 @@ int GuardaPrestamo(const QString &carpetaPeriodo, const DatosPrestamo &d)
                        {QStringLiteral("los datos de este préstamo"), QStringLiteral("este préstamo"), {}});
     if (existe)
         exigeQueNingunAnoPosteriorLoHayaCambiado(carpetaPeriodo, d.rut, numero);
+    // The employment it is granted in is the worker's in the month it is
+    // typed in, whatever date the clerk gives it; a change keeps the one the
+    // loan was granted in.
+    QDate empleo = existe ? antes.PRE_INGRESO : QDate();
+    if (!empleo.isValid()) {
+        if (const QString mes = MesDeTrabajoDelAnio(carpetaPeriodo); !mes.isEmpty())
+            empleo = EmpleoDelMesPrestamo(mes, d.rut);
+        if (!empleo.isValid())
+            throw ErrorPrestamo(QStringLiteral("El empleado %1 no está en el mes de trabajo: el Préstamo se ingresa en un mes "
+                                               "que lo tenga contratado.").arg(d.rut.trimmed()));
+    }
     const bool mismoPlan = existe && antes.PRE_MONTO == d.monto && antes.PRE_CUOTAS == d.cuotas
                            && antes.PRE_DESDE.trimmed() == desde;
 
@@ -553,22 +568,22 @@ int GuardaPrestamo(const QString &carpetaPeriodo, const DatosPrestamo &d)
             "update PRESTAMO set PER_NOMBRE = :v_nom, PRE_FECHA = :v_fec, PRE_DESDE = :v_des, "
             "PRE_APAGAR = case when :v_mismo = 1 then PRE_APAGAR else :v_apa end, "
             "PRE_PAGADO = case when :v_mismo = 1 then PRE_PAGADO else :v_pag end, PRE_MONTO = :v_mon, "
-            "PRE_CUOTAS = :v_cuo, PRE_GLOSA = :v_glo, PRE_NOMBRE = :v_cor, PRE_CAJA = :v_caj, PRE_LEASSING = :v_lea "
-            "where PER_NUMRUT = :v_rut and PRE_NUMERO = :v_num"));
+            "PRE_CUOTAS = :v_cuo, PRE_GLOSA = :v_glo, PRE_NOMBRE = :v_cor, PRE_CAJA = :v_caj, PRE_LEASSING = :v_lea, "
+            "PRE_INGRESO = :v_emp where PER_NUMRUT = :v_rut and PRE_NUMERO = :v_num"));
         q.param(QStringLiteral("v_mismo"), mismoPlan ? 1 : 0).param(QStringLiteral("v_apa"), proxima)
             .param(QStringLiteral("v_pag"), pagadas);
     } else {
         q.sql(QStringLiteral(
             "insert into PRESTAMO (PER_NUMRUT, PER_NOMBRE, PRE_NUMERO, PRE_FECHA, PRE_DESDE, PRE_APAGAR, PRE_MONTO, "
-            "PRE_CUOTAS, PRE_GLOSA, PRE_NOMBRE, PRE_CAJA, PRE_LEASSING) values (:v_rut, :v_nom, :v_num, :v_fec, "
-            ":v_des, :v_des, :v_mon, :v_cuo, :v_glo, :v_cor, :v_caj, :v_lea)"));
+            "PRE_CUOTAS, PRE_GLOSA, PRE_NOMBRE, PRE_CAJA, PRE_LEASSING, PRE_INGRESO) values (:v_rut, :v_nom, :v_num, "
+            ":v_fec, :v_des, :v_des, :v_mon, :v_cuo, :v_glo, :v_cor, :v_caj, :v_lea, :v_emp)"));
     }
     q.param(QStringLiteral("v_rut"), d.rut).param(QStringLiteral("v_nom"), d.nombre.left(45))
         .param(QStringLiteral("v_num"), numero).param(QStringLiteral("v_fec"), d.fecha.toString(Qt::ISODate))
         .param(QStringLiteral("v_des"), desde).param(QStringLiteral("v_mon"), d.monto)
         .param(QStringLiteral("v_cuo"), d.cuotas).param(QStringLiteral("v_glo"), d.glosa.toUpper().left(40))
         .param(QStringLiteral("v_cor"), d.nombreCorto.toUpper().left(10)).param(QStringLiteral("v_caj"), caja)
-        .param(QStringLiteral("v_lea"), leassing);
+        .param(QStringLiteral("v_lea"), leassing).param(QStringLiteral("v_emp"), empleo.toString(Qt::ISODate));
     q.ejecuta();
     t.confirma();
     return numero;
@@ -666,6 +681,7 @@ Prestamo PrestamoDeConsulta(const db::Consulta &q)
     p.PRE_NOMBRE = q.texto(QStringLiteral("PRE_NOMBRE")).trimmed();
     p.PRE_CAJA = q.texto(QStringLiteral("PRE_CAJA")).trimmed();
     p.PRE_LEASSING = q.texto(QStringLiteral("PRE_LEASSING")).trimmed();
+    p.PRE_INGRESO = q.fecha(QStringLiteral("PRE_INGRESO"));
     p.leida = FilaLeida::de(q);
     return p;
 }
@@ -807,13 +823,22 @@ QString CuotasPagadasPrestamo(const QString &carpetaPeriodo, const QString &Rut,
         .arg(miles(pagado), meses.join(QStringLiteral(", ")));
 }
 
-bool PrestamoDelEmpleo(const QDate &fechaPrestamo, const QDate &ingreso, const QDate &fin)
+bool PrestamoDelEmpleo(const QDate &empleoPrestamo, const QDate &ingreso, const QDate &fin)
 {
-    if (!fechaPrestamo.isValid())
+    if (!empleoPrestamo.isValid())
         return true;
-    if (ingreso.isValid() && fechaPrestamo < ingreso)
+    if (ingreso.isValid() && empleoPrestamo < ingreso)
         return false;
-    return !fin.isValid() || fechaPrestamo <= fin;
+    return !fin.isValid() || empleoPrestamo <= fin;
+}
+
+QDate EmpleoDelMesPrestamo(const QString &carpetaMes, const QString &rut)
+{
+    if (carpetaMes.isEmpty() || !db::existeTabla(carpetaMes, QStringLiteral("personal")))
+        return {};
+    db::Consulta q(carpetaMes, QStringLiteral("select PER_FECING from personal where trim(PER_NUMRUT) = :rut"));
+    q.param(QStringLiteral("rut"), rut.trimmed()).abre();
+    return q.eof() ? QDate() : q.fecha(QStringLiteral("PER_FECING"));
 }
 
 CuotasDeFiniquitos CuotasDeFiniquitos::Lee(const QString &carpetaEmpresa, const QDate &antesDe)
@@ -858,7 +883,7 @@ bool CuotasDeFiniquitos::Tomada(const QString &rut, int numero, const QString &c
         // Its own month's instalments the final pay deducts; a loan granted
         // after it is a later employment's.
         if (orden <= OrdenPeriodoPrestamo(PeriodoPrestamo(f.fecha.month(), f.fecha.year()))
-            || !PrestamoDelEmpleo(fechaPrestamo, {}, f.fecha))
+            || (fechaPrestamo.isValid() && fechaPrestamo > f.fecha))
             continue;
         if (f.legado)
             return true;

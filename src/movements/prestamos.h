@@ -67,6 +67,9 @@ struct Prestamo {
     QString PRE_NOMBRE;
     QString PRE_CAJA;
     QString PRE_LEASSING;
+    // The employment the loan was granted in: the hire date of the worker's
+    // record in the month it was typed in, whatever its «Fecha».
+    QDate PRE_INGRESO;
     FilaLeida leida;       // the row as read, for an editor's save
 
     // Paid off: every instalment counted by the closings.
@@ -97,6 +100,7 @@ inline const QString MsjSinCuotas = QStringLiteral("Debe ingresar las cuotas del
 inline const QString MsjAnoCuatroDigitos = QStringLiteral("El año debe ser ingresado con cuatro dígitos...");
 inline const QString MsjCuotasSobreMonto = QStringLiteral("Las cuotas no pueden ser más que el monto del Préstamo.");
 inline const QString MsjMesInvalido = QStringLiteral("El mes de la primera cuota debe estar entre 1 y 12.");
+inline const QString MsjSinFecha = QStringLiteral("Debe ingresar la fecha del Préstamo.");
 
 // Why the loan cannot be saved; empty when it can.
 QString ValidaPrestamo(const DatosPrestamo &d);
@@ -105,7 +109,10 @@ QString ValidaPrestamo(const DatosPrestamo &d);
 int SiguienteNumeroPrestamo(const QString &carpetaPeriodo, const QString &Rut);
 
 // Saves the loan and its schedule; returns its number. A new loan takes the
-// next number and starts unpaid. A modified loan keeps its number; when its
+// next number and starts unpaid, recorded in the employment of the worker's
+// record in the working month (EmpleoDelMesPrestamo); one the working month
+// does not hold is refused in words. A change keeps the employment the loan
+// was granted in. A modified loan keeps its number; when its
 // amount, count and first period are unchanged its instalments, paid count
 // and next instalment stay as they are (only the flags follow the loan),
 // otherwise the schedule is made again by GeneraCuotasPrestamo and the paid
@@ -205,11 +212,19 @@ QString CuotasPagadasPrestamo(const QString &carpetaPeriodo, const QString &Rut,
 // again, and a settlement never takes another employment's loan. The
 // settlement, the pay and the closing all ask here.
 
-// Whether a loan granted on `fechaPrestamo` is one of the employment hired on
-// `ingreso` that a settlement dated `fin` ends: granted on or after the hire
-// date and not after the settlement. A date not known (invalid) bounds
-// nothing.
-bool PrestamoDelEmpleo(const QDate &fechaPrestamo, const QDate &ingreso, const QDate &fin);
+// Whether a loan recorded as granted in the employment hired on
+// `empleoPrestamo` (its `PRE_INGRESO`) is one of the employment hired on
+// `ingreso` that a settlement dated `fin` ends (invalid: not ended). The
+// record decides, never the loan's «Fecha»: a loan typed with the 1st of the
+// month for a worker hired on the 15th is his all the same. An employment
+// hired after the settlement is another one; a hire date not known (invalid)
+// bounds nothing: only a loan of a worker no month ever held has none.
+bool PrestamoDelEmpleo(const QDate &empleoPrestamo, const QDate &ingreso, const QDate &fin);
+
+// The employment a loan of `rut` typed in the month `carpetaMes` is granted
+// in: the hire date of his record there. Invalid when the month does not
+// hold him.
+QDate EmpleoDelMesPrestamo(const QString &carpetaMes, const QString &rut);
 
 // The instalments the settlements of a company took, as each saved them
 // (`finiqui.FIN_CUOTAS`, "numero:cuota:fecha:monto", ";" between them). A

@@ -295,10 +295,14 @@ void Tfrmingafpisapre::eliminar()
                      QStringLiteral("de lo contrario se pueden producir incosistencias de Información.")
                          + QLatin1Char('\n') + QStringLiteral("¿ Elimina esta ISAPRE ?"));
     if (r == IdOk) {
-        if (m_modoAfp)
-            EliminaAfp(codigoActual());
-        else
-            EliminaIsapre(codigoActual());
+        try {
+            if (m_modoAfp)
+                EliminaAfp(codigoActual());
+            else
+                EliminaIsapre(codigoActual());
+        } catch (const db::ErrorBaseDatos &e) {
+            MensajeError(e.texto);
+        }
     }
     releeGrilla();
 }
