@@ -96,7 +96,7 @@ void recorreCuotas(db::Consulta &q, const QString &carpeta, const QString &esque
             // Set paid by an earlier closing of this month, whose pay now
             // runs without it: owed again, and moved on below.
             if (pago && c.pagada && c.fecha == cerrado && !pagaElMes && pago->devuelvePagada
-                && pago->devuelvePagada(c.rut, pr.numero.toInt(), c.cuota, pr.fecha)) {
+                && pago->devuelvePagada(c.rut, pr.numero.toInt(), c.cuota, pr.empleo)) {
                 cuotaDevuelta->enlaza(0, c.id);
                 cuotaDevuelta->ejecuta();
                 c.pagada = false;

@@ -41,7 +41,8 @@ struct PagoCuotasMes {
     // month did not deduct is owed from now on.
     std::function<QString(const QString &rut)> siguientePago;
     // Only when the month is closed again: whether instalment `cuota` of
-    // loan `numero` (granted on `fechaPrestamo`) of worker `rut`, dated in
+    // loan `numero` (granted in the employment hired on `fechaPrestamo`, its
+    // PRE_INGRESO) of worker `rut`, dated in
     // the month and set paid, which the pay no longer deducts, was set paid
     // by the month's earlier closing and is owed again (one a settlement
     // took stays paid). Empty: none is.

@@ -175,12 +175,12 @@ DatosDeclaracion CargaDatosDeclaracion(const nomina::CarpetasMes &carpetas, cons
             CuotasDeFiniquitos::Lee(carpetas.Empresa, QDate(periodo.AnoNum, periodo.MesNum, 1));
         QHash<QString, QDate> fechasPrestamo;
         if (!deFiniquitos.vacia() && db::existeTabla(carpetas.Periodo, QStringLiteral("prestamo"))) {
-            db::Consulta p(carpetas.Periodo, QStringLiteral("select PER_NUMRUT, PRE_NUMERO, PRE_FECHA from prestamo"));
+            db::Consulta p(carpetas.Periodo, QStringLiteral("select PER_NUMRUT, PRE_NUMERO, PRE_INGRESO from prestamo"));
             for (p.abre(); !p.eof(); p.siguiente()) {
                 const QString clave = p.texto(QStringLiteral("PER_NUMRUT")).trimmed() + QLatin1Char('|')
                     + QString::number(p.entero(QStringLiteral("PRE_NUMERO")));
                 if (!fechasPrestamo.contains(clave))
-                    fechasPrestamo.insert(clave, p.fecha(QStringLiteral("PRE_FECHA")));
+                    fechasPrestamo.insert(clave, p.fecha(QStringLiteral("PRE_INGRESO")));
             }
         }
         const QString mesAno = periodo.Mes + '/' + periodo.Ano;

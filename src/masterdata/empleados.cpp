@@ -545,7 +545,13 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
         const bool hayContratos = db::existeTabla(c.carpetaEmpresa, QStringLiteral("contrato"));
         // The year's loans follow a new RUT, and a corrected hire date: each
         // loan records the employment it was granted in by that date.
-        const bool hayAnio = (cambiaRut || (mesActivo && !c.nuevo)) && !c.carpetaPeriodo.isEmpty()
+        bool cambiaIngreso = false;
+        if (mesActivo && !c.nuevo) {
+            db::Consulta ing(c.carpetaMes, QStringLiteral("select PER_FECING from personal where PER_NUMRUT = :v_rut"));
+            ing.param(QStringLiteral(":v_rut"), original).abre();
+            cambiaIngreso = !ing.eof() && ing.fecha(QStringLiteral("PER_FECING")) != columnas.value("PER_FECING").toDate();
+        }
+        const bool hayAnio = (cambiaRut || cambiaIngreso) && !c.carpetaPeriodo.isEmpty()
                              && db::existeTabla(c.carpetaPeriodo, QStringLiteral("prestamo"));
         QList<QPair<QString, QString>> adjuntas;
         if (hayContratos)

@@ -883,7 +883,7 @@ bool CuotasDeFiniquitos::Tomada(const QString &rut, int numero, const QString &c
         // Its own month's instalments the final pay deducts; a loan granted
         // after it is a later employment's.
         if (orden <= OrdenPeriodoPrestamo(PeriodoPrestamo(f.fecha.month(), f.fecha.year()))
-            || (fechaPrestamo.isValid() && fechaPrestamo > f.fecha))
+            || !PrestamoDelEmpleo(fechaPrestamo, {}, f.fecha))
             continue;
         if (f.legado)
             return true;

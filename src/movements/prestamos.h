@@ -230,7 +230,8 @@ QDate EmpleoDelMesPrestamo(const QString &carpetaMes, const QString &rut);
 // (`finiqui.FIN_CUOTAS`, "numero:cuota:fecha:monto", ";" between them). A
 // settlement saved before they were kept (the column empty, NULL) is taken
 // to have taken every instalment after its month of the loans granted not
-// after its date, as it did. An instalment is the settlement's only while
+// after its date, as it did (granted in an employment begun by then: the
+// loan's record, never its «Fecha»). An instalment is the settlement's only while
 // it is still paid: one open again (its deletion gave it back, the loan was
 // changed) is owed, and a pay takes it.
 class CuotasDeFiniquitos {
@@ -240,8 +241,9 @@ public:
     static CuotasDeFiniquitos Lee(const QString &carpetaEmpresa, const QDate &antesDe = {});
     bool vacia() const { return m_porRut.isEmpty(); }
     // Whether instalment `cuota` ("kk/n", dated `fecha` "MM/YYYY", paid
-    // `pagada`) of loan `numero` of worker `rut`, granted on `fechaPrestamo`
-    // (invalid: not known), is one a settlement took.
+    // `pagada`) of loan `numero` of worker `rut`, granted in the employment
+    // hired on `fechaPrestamo` (its PRE_INGRESO; invalid: not known), is one
+    // a settlement took.
     bool Tomada(const QString &rut, int numero, const QString &cuota, const QString &fecha, bool pagada,
                 const QDate &fechaPrestamo) const;
 

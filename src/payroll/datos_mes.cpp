@@ -399,15 +399,15 @@ DatosMes CargaDatosMes(const CarpetasMes &c, const RPeriodo &periodo, bool param
     // his own (the owner of the rule: movements/prestamos).
     const CuotasDeFiniquitos deFiniquitos =
         CuotasDeFiniquitos::Lee(c.Empresa, QDate(periodo.AnoNum, periodo.MesNum, 1));
-    QHash<QString, QDate> fechasPrestamo;   // "rut|numero" -> PRE_FECHA
+    QHash<QString, QDate> fechasPrestamo;   // "rut|numero" -> PRE_INGRESO, its employment
     if (hayTabla(c.Periodo, QStringLiteral("prestamo"))) {
-        LectorTabla t(c.Periodo, QStringLiteral("select PER_NUMRUT, PRE_NUMERO, PRE_NOMBRE, PRE_FECHA from prestamo"));
+        LectorTabla t(c.Periodo, QStringLiteral("select PER_NUMRUT, PRE_NUMERO, PRE_NOMBRE, PRE_INGRESO from prestamo"));
         for (t.abre(); !t.eof(); t.siguiente()) {
             const QString clave = t.texto("PER_NUMRUT") + QLatin1Char('|') + QString::number(t.entero("PRE_NUMERO"));
             if (!d.NombresPrestamo.contains(clave))
                 d.NombresPrestamo.insert(clave, t.texto("PRE_NOMBRE"));
             if (!deFiniquitos.vacia() && !fechasPrestamo.contains(clave))
-                fechasPrestamo.insert(clave, t.fecha("PRE_FECHA"));
+                fechasPrestamo.insert(clave, t.fecha("PRE_INGRESO"));
         }
     }
 

@@ -118,6 +118,13 @@ struct Historia {
             u.param(QStringLiteral("f"), nueva.isValid() ? QVariant(nueva) : QVariant()).ejecuta();
             const QString despues = ConfirmaConRetiro(t, rut, rut, anterior, nueva);
             QVERIFY2(despues.isEmpty(), qPrintable(despues));
+        } else if (w[0] == QLatin1String("prestamo")) {
+            // "prestamo dd/MM/yyyy monto cuotas MM/yyyy": typed in the working
+            // month with that «Fecha», first instalment in that month.
+            const QDate desde = QDate::fromString(QStringLiteral("01/") + w[4], QStringLiteral("dd/MM/yyyy"));
+            DatosPrestamo d = prueba_cierre::prestamoDesde(rut, w[2].toLongLong(), w[3].toInt(), desde.month(), desde.year());
+            d.fecha = fecha(w[1]);
+            GuardaPrestamo(CarpetaPeriodo(), d);
         } else if (w[0] == QLatin1String("contrato")) {
             finiquitos_prueba::ejecuta(CarpetaEmpresa(), "insert into contrato (CON_NUMRUT, CON_FECING, CON_FECCON) values ('" + rut
                                                              + "', '" + w[1] + "', '" + w[1] + "')");
@@ -169,6 +176,13 @@ struct Historia {
             r << f.join(QLatin1Char(' '));
         }
         return r;
+    }
+
+    // The loan balance his settlement on `d` stored (FIN_MONP); -1: none stored.
+    long long saldoFiniquito(const QDate &d) const
+    {
+        const auto f = LeeFiniquito(rut, d);
+        return f ? f->prestamo : -1;
     }
 
     // His contracts as "start>end", in the order they were made.
@@ -251,6 +265,8 @@ private slots:
     void cierraElContratoDeSuEmpleo();
     void listaBajoElCerrojoDeLaEmpresa_data();
     void listaBajoElCerrojoDeLaEmpresa();
+    void prestamoDelEmpleoEnQueSeIngreso_data();
+    void prestamoDelEmpleoEnQueSeIngreso();
 };
 
 void TestFiniquitos::saldoPrestamos_data()
@@ -1194,6 +1210,85 @@ void TestFiniquitos::listaBajoElCerrojoDeLaEmpresa()
     QVERIFY(pasos.contains(QStringLiteral("finiquito: lista")));
     QCOMPARE(sinCerrojo, QStringList());
     QVERIFY(!QFileInfo::exists(CerrojoEmpresa::ruta(QStringLiteral("001"))));
+}
+
+void TestFiniquitos::prestamoDelEmpleoEnQueSeIngreso_data()
+{
+    QTest::addColumn<QString>("inicio");      // the company's first month, "MM/yyyy"
+    QTest::addColumn<QStringList>("pasos");   // Historia's steps; "liquido n": the working month's pay of his is n
+    QTest::addColumn<QString>("finiquito");   // the settlement looked at, "dd/MM/yyyy"; empty: none
+    QTest::addColumn<long long>("saldo");     // the loan balance it stored
+    QTest::addColumn<long long>("liquido");   // the working month's pay of his at the end; -1: not looked at
+    // Hired 15/01/2027, a loan of 90,000 in 3 from 01/2027 typed with the
+    // screen's «Fecha» 01/01/2027. January pays 16 days of 300,000,
+    // 160,000, less AFP 11.44 % (18,304), FONASA 7 % (11,200), unemployment
+    // insurance 0.6 % (960) and 01/3 (30,000): 99,536. Settled on
+    // 28/02/2027: February's final pay deducts 02/3, the settlement takes
+    // 03/3: 30,000. The loan: 30,000 + 30,000 paid + 30,000 settled = 90,000.
+    // Read by its «Fecha» the loan was no one's: the settlement took 0 and
+    // 03/3 stayed owed for good.
+    QTest::newRow("fechado antes del ingreso")
+        << "01/2027"
+        << QStringList{"ingreso 2027-01-15", "prestamo 01/01/2027 90000 3 01/2027", "liquido 99536", "cierra",
+                       "finiquito 28/02/2027"}
+        << "28/02/2027" << 30000LL << -1LL;
+    // Settled on 30/11/2026, hired again on 01/12/2026; in December two
+    // loans typed with «Fecha» 15/11/2026 (30,000 in 3: 10,000 each) and
+    // 30/11/2026 (60,000 in 3: 20,000 each), from 12/2026. December and
+    // January deduct 10,000 + 20,000 each: January pays 300,000 less 34,320,
+    // 21,000, 1,800 and 30,000: 212,880. Settled on 31/01/2027 the
+    // settlement takes 03/3 of both: 10,000 + 20,000 = 30,000. Each loan:
+    // 10,000 + 10,000 + 10,000 = 30,000 and 20,000 + 20,000 + 20,000 = 60,000.
+    // Read by their «Fecha» both were the first employment's: 0 settled.
+    QTest::newRow("recontratado, fechados en la relación anterior")
+        << "11/2026"
+        << QStringList{"finiquito 30/11/2026", "cierra", "ingreso 2026-12-01", "prestamo 15/11/2026 30000 3 12/2026",
+                       "prestamo 30/11/2026 60000 3 12/2026", "cierra", "liquido 212880", "finiquito 31/01/2027"}
+        << "31/01/2027" << 30000LL << -1LL;
+    // Hired 15/11/2026, a loan dated 01/11/2026 of 90,000 in 3 from
+    // 11/2026; November and December closed (01/3 and 02/3 paid).
+    // November reopened, his retirement typed on 20/11 and the way back
+    // taken: December no longer pays him, 02/3 is owed again and moves to
+    // January. Reopened again, the date cleared and back: December pays him
+    // again and takes 02/3 back, as its closing took it. January deducts
+    // 03/3 alone: 300,000 less 34,320, 21,000, 1,800 and 30,000: 212,880.
+    // Read by its «Fecha» December did not take 02/3 back: January
+    // deducted it again, 182,880 (30,000 taken twice).
+    QTest::newRow("reabierto, retiro puesto y quitado")
+        << "11/2026"
+        << QStringList{"ingreso 2026-11-15", "prestamo 01/11/2026 90000 3 11/2026", "cierra", "cierra", "reabre 11/2026",
+                       "ficha 2026-11-20", "vuelve", "reabre 11/2026", "ficha nula", "vuelve"}
+        << "" << 0LL << 212880LL;
+}
+
+// A loan belongs to the employment it was typed in, whatever its «Fecha»:
+// the settlement takes what that employment still owes of it and a month
+// closed again gives it to that employment's pays. For every loan: what
+// the pays deducted + what settlements took + what is still owed = the loan.
+void TestFiniquitos::prestamoDelEmpleoEnQueSeIngreso()
+{
+    QFETCH(QString, inicio);
+    QFETCH(QStringList, pasos);
+    QFETCH(QString, finiquito);
+    EntornoPrueba e;
+    Historia h;
+    const QDate primero = QDate::fromString(QStringLiteral("01/") + inicio, QStringLiteral("dd/MM/yyyy"));
+    prueba_cierre::creaEmpresa(e, primero.year(), primero.month(), {prueba_cierre::empleado(h.rut, "PEREZ", "JUAN")});
+    for (const QString &paso : pasos) {
+        if (paso.startsWith(QLatin1String("liquido "))) {
+            QCOMPARE(h.liquido(), paso.section(' ', 1).toLongLong());
+            continue;
+        }
+        h.paso(paso);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(h.fallo.isEmpty(), qPrintable(paso + ": " + h.fallo));
+    }
+    if (!finiquito.isEmpty())
+        QTEST(h.saldoFiniquito(Historia::fecha(finiquito)), "saldo");
+    QFETCH(long long, liquido);
+    if (liquido >= 0)
+        QCOMPARE(h.liquido(), liquido);
 }
 
 QTEST_MAIN(TestFiniquitos)

@@ -840,6 +840,30 @@ private slots:
         QTEST(ingresos, "ingresos");
     }
 
+    // A hire date corrected in the working month carries the loans of
+    // that employment with it: each loan records the employment it was
+    // granted in by its hire date, and a settlement takes the loans of its
+    // employment by it. A loan of an earlier employment keeps its own.
+    void ingresoCorregidoLlevaSusPrestamos()
+    {
+        m_entorno.reset();
+        m_entorno = std::make_unique<EntornoPrueba>();
+        prueba_cierre::creaEmpresa(*m_entorno, 2026, 11, {});
+        ValoresEditor v = valido();
+        const personal::ResultadoGrabacion alta = personal::GrabaPersonal(v, contexto());
+        QVERIFY2(alta.grabado, qPrintable(alta.mensaje));
+        QCOMPARE(GuardaPrestamo(CarpetaPeriodo(), prueba_cierre::prestamoDesde(alta.rut, 90000, 3, 11, 2026)), 1);
+        db::Consulta(CarpetaPeriodo(), "insert into PRESTAMO (PER_NUMRUT, PRE_NUMERO, PRE_INGRESO) values ('" + alta.rut
+                                           + "', 2, '1999-05-01')").ejecuta();
+        v.fechaIngreso = "15/03/2004";
+        personal::ContextoGrabacion c = contexto(false, alta.rut);
+        c.carpetaPeriodo = CarpetaPeriodo();
+        const personal::ResultadoGrabacion r = personal::GrabaPersonal(v, c);
+        QVERIFY2(r.grabado, qPrintable(r.mensaje));
+        QCOMPARE(LeePrestamo(CarpetaPeriodo(), alta.rut, 1).PRE_INGRESO, QDate(2004, 3, 15));
+        QCOMPARE(LeePrestamo(CarpetaPeriodo(), alta.rut, 2).PRE_INGRESO, QDate(1999, 5, 1));
+    }
+
     void retiroEnMesReabierto_data()
     {
         QTest::addColumn<QString>("via");    // the employee editor, or a contract's end date

@@ -1,3 +1,4 @@
+#include "core/actualiza_tablas.h"
 #include "core/carpetas.h"
 #include "core/estado.h"
 #include "core/libro_reabierto.h"
@@ -14,6 +15,21 @@
 
 namespace {
 
+// The working month holds the workers the tests lend to: a loan is
+// granted in the employment of the month it is typed in. `ingreso`: their
+// hire date.
+void contrataEnElMes(const QDate &ingreso = QDate(2001, 3, 1))
+{
+    const QString mes = CarpetaMes();
+    QDir().mkpath(mes);
+    db::creaTabla(mes, QStringLiteral("personal"), {{"PER_NUMRUT", "Char(10)"}, {"PER_FECING", "Date"}});
+    for (const QString rut : {QStringLiteral("01234567-8"), QStringLiteral("11111111-1")}) {
+        db::Consulta q(mes, QStringLiteral("insert into personal (PER_NUMRUT, PER_FECING) select :r, :f where not exists "
+                                           "(select 1 from personal where PER_NUMRUT = :r)"));
+        q.param(QStringLiteral("r"), rut).param(QStringLiteral("f"), ingreso.toString(Qt::ISODate)).ejecuta();
+    }
+}
+
 // A year folder of company 001 worked in April 2004.
 struct AnoPrueba {
     EntornoPrueba entorno;
@@ -27,6 +43,7 @@ struct AnoPrueba {
         carpeta = CarpetaPeriodo();
         QDir().mkpath(carpeta);
         CreaTablasPeriodo(carpeta);
+        contrataEnElMes();
     }
 };
 
@@ -77,6 +94,7 @@ QString trabajaEn(const QString &periodo)
     const QString carpeta = CarpetaPeriodo();
     QDir().mkpath(carpeta);
     CreaTablasPeriodo(carpeta);
+    contrataEnElMes();
     return carpeta;
 }
 
@@ -125,7 +143,87 @@ private slots:
     void listaConNombreLargo();
     void cuotaTomadaPorFiniquito_data();
     void cuotaTomadaPorFiniquito();
+    void empleoDelMesEnQueSeIngresa();
+    void empleoDePrestamosGuardadosAntes_data();
+    void empleoDePrestamosGuardadosAntes();
 };
+
+// A loan records the employment of the worker's record in the month it is
+// typed in, whatever its «Fecha»; a change keeps it; a worker the month does
+// not hold is refused in words, nothing saved.
+void TestPrestamos::empleoDelMesEnQueSeIngresa()
+{
+    AnoPrueba a;
+    ejecuta(CarpetaMes(), "update personal set PER_FECING = '2004-04-15' where PER_NUMRUT = '01234567-8'");
+    DatosPrestamo d = datos("01234567-8", 9000, 3);
+    d.fecha = QDate(2004, 4, 1);   // the screen's default: before the hire date
+    QCOMPARE(GuardaPrestamo(a.carpeta, d), 1);
+    QCOMPARE(LeePrestamo(a.carpeta, "01234567-8", 1).PRE_INGRESO, QDate(2004, 4, 15));
+    QVERIFY(PrestamoDelEmpleo(LeePrestamo(a.carpeta, "01234567-8", 1).PRE_INGRESO, QDate(2004, 4, 15), QDate(2004, 5, 31)));
+    // His record corrected afterwards: the loan keeps the employment it was granted in.
+    ejecuta(CarpetaMes(), "update personal set PER_FECING = '2004-04-20' where PER_NUMRUT = '01234567-8'");
+    d.numero = 1;
+    d.monto = 12000;
+    d.leida = LeePrestamo(a.carpeta, "01234567-8", 1).leida;
+    GuardaPrestamo(a.carpeta, d);
+    QCOMPARE(LeePrestamo(a.carpeta, "01234567-8", 1).PRE_INGRESO, QDate(2004, 4, 15));
+    // Not in the month: refused, nothing written.
+    try {
+        GuardaPrestamo(a.carpeta, datos("22222222-2", 9000, 3));
+        QFAIL("guardado");
+    } catch (const ErrorPrestamo &e) {
+        QCOMPARE(e.texto, QStringLiteral("El empleado 22222222-2 no está en el mes de trabajo: el Préstamo se ingresa en un "
+                                         "mes que lo tenga contratado."));
+    }
+    bool hay = true;
+    LeePrestamo(a.carpeta, "22222222-2", 1, &hay);
+    QVERIFY(!hay);
+}
+
+void TestPrestamos::empleoDePrestamosGuardadosAntes_data()
+{
+    QTest::addColumn<QString>("fecha");    // PRE_FECHA; empty: none
+    QTest::addColumn<QString>("desde");    // PRE_DESDE
+    QTest::addColumn<QString>("rut");
+    QTest::addColumn<QString>("empleo");   // PRE_INGRESO given; empty: none
+    // His employments: hired 10/01/2026 (January's record) and again
+    // 15/11/2026 (November's). The latest that began in or before the
+    // month of the loan's «Fecha», else the first.
+    QTest::newRow("fechado el 1 del mes de ingreso") << "2026-11-01" << "11/2026" << "01234567-8" << "2026-11-15";
+    QTest::newRow("fechado en la primera relación") << "2026-10-20" << "12/2026" << "01234567-8" << "2026-01-10";
+    QTest::newRow("fechado antes de todo ingreso") << "2025-12-01" << "01/2026" << "01234567-8" << "2026-01-10";
+    QTest::newRow("sin fecha: el mes de su primera cuota") << "" << "12/2026" << "01234567-8" << "2026-11-15";
+    // A worker no month holds: no employment to give.
+    QTest::newRow("trabajador en ningún mes") << "2026-11-01" << "11/2026" << "99999999-9" << "";
+}
+
+// Loans stored before each recorded its employment get one, once, by the
+// table update: never none while a month holds the worker.
+void TestPrestamos::empleoDePrestamosGuardadosAntes()
+{
+    QFETCH(QString, fecha);
+    QFETCH(QString, desde);
+    QFETCH(QString, rut);
+    QFETCH(QString, empleo);
+    EntornoPrueba entorno;
+    estado::CodEmpresa = QStringLiteral("001");
+    const QString anio = trabajaEn("01/2026");
+    ejecuta(CarpetaMes(), "update personal set PER_FECING = '2026-01-10'");
+    trabajaEn("11/2026");
+    ejecuta(CarpetaMes(), "update personal set PER_FECING = '2026-11-15'");
+    db::Consulta q(anio, QStringLiteral("insert into PRESTAMO (PER_NUMRUT, PRE_NUMERO, PRE_FECHA, PRE_DESDE, PRE_MONTO, PRE_CUOTAS) "
+                                        "values (:r, 1, :f, :d, 1000, 1)"));
+    q.param(QStringLiteral("r"), rut).param(QStringLiteral("f"), fecha.isEmpty() ? QVariant() : QVariant(fecha))
+        .param(QStringLiteral("d"), desde).ejecuta();
+    // The table update of a folder at version 4 gives it.
+    actualiza::RegistraVersion(anio, 4);
+    actualiza::ActualizaCarpeta(anio, actualiza::Nivel::Periodo);
+    QCOMPARE(actualiza::VersionCarpeta(anio), actualiza::VersionEsquema);
+    QCOMPARE(LeePrestamo(anio, rut, 1).PRE_INGRESO, QDate::fromString(empleo, Qt::ISODate));
+    // Once: a loan that has one keeps it.
+    QCOMPARE(actualiza::AsignaEmpleoPrestamos(anio), 0);
+    QCOMPARE(LeePrestamo(anio, rut, 1).PRE_INGRESO, QDate::fromString(empleo, Qt::ISODate));
+}
 
 void TestPrestamos::cuotas_data()
 {
@@ -196,6 +294,10 @@ void TestPrestamos::cuotasRechazadas()
     QCOMPARE(ValidaPrestamo(datos("1-9", 100, 3, 4, 204)), MsjAnoCuatroDigitos);
     QCOMPARE(ValidaPrestamo(datos("1-9", 100, 3, 13)), MsjMesInvalido);
     QCOMPARE(ValidaPrestamo(datos("1-9", 100, 3)), QString());
+    // Without a date the loan would be in no list and no print.
+    DatosPrestamo sinFecha = datos("1-9", 100, 3);
+    sinFecha.fecha = QDate();
+    QCOMPARE(ValidaPrestamo(sinFecha), MsjSinFecha);
 }
 
 void TestPrestamos::numeracion()

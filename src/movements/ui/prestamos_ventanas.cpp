@@ -626,6 +626,8 @@ void TFormaEdPrestamos::Btn_AceptarClick()
                 EdMonto->setFocus();
             else if (error == MsjMesInvalido)
                 EdMes->setFocus();
+            else if (error == MsjSinFecha)
+                EdFecha->setFocus();
             else
                 EdCuotas->setFocus();
         }

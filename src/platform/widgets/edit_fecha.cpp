@@ -39,36 +39,44 @@ void EditFecha::focusInEvent(QFocusEvent *evento)
 
 bool EditFecha::variasPartesElegidas() const
 {
-    const QString elegido = lineEdit()->selectedText();
-    return elegido.size() > 4 || elegido.contains(QLatin1Char('/'));
+    // The whole day chosen (as Tab and the focus choose it) or more than
+    // one part: what is typed is a date from its day.
+    const QLineEdit *texto = lineEdit();
+    const QString elegido = texto->selectedText();
+    return (texto->selectionStart() == 0 && elegido.size() >= 2) || elegido.contains(QLatin1Char('/'));
 }
 
 void EditFecha::keyPressEvent(QKeyEvent *evento)
 {
     const QString t = evento->text();
-    const bool cifraOBarra = t.size() == 1 && (t.at(0).isDigit() || t.at(0) == QLatin1Char('/'));
-    if (!m_tecleando && cifraOBarra && evento->modifiers().testFlag(Qt::ControlModifier) == false
-        && variasPartesElegidas()) {
+    const bool cifra = t.size() == 1 && t.at(0).isDigit();
+    const bool barra = t == QLatin1String("/");
+    const bool conControl = evento->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (!m_tecleando && cifra && !conControl && variasPartesElegidas()) {
         m_tecleando = true;
         m_tecleado.clear();
+        m_antes = date();
     }
     if (m_tecleando) {
-        if (cifraOBarra) {
+        if ((cifra || barra) && !conControl) {
             m_tecleado += t;
-            // Shown as typed; the spin box's own parser sees nothing until
-            // the date is whole.
-            const QSignalBlocker bloqueo(lineEdit());
-            lineEdit()->setText(m_tecleado);
-            lineEdit()->setCursorPosition(int(m_tecleado.size()));
-            // Eight digits make a whole date, with its bars or without.
-            static const QRegularExpression entera(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})$|^(\\d{2})(\\d{2})(\\d{4})$"));
-            if (entera.match(m_tecleado).hasMatch())
+            static const QRegularExpression entera(QStringLiteral("^\\d{1,2}/\\d{1,2}/\\d{4}$|^\\d{8}$"));
+            if (entera.match(m_tecleado).hasMatch()) {
                 terminaTecleo();
+            } else {
+                // The date follows each digit as far as it is a date; the
+                // text shows what was typed.
+                aplicaTecleado(m_tecleado);
+                const QSignalBlocker bloqueo(lineEdit());
+                lineEdit()->setText(m_tecleado);
+                lineEdit()->setCursorPosition(int(m_tecleado.size()));
+            }
             evento->accept();
             return;
         }
         if (evento->key() == Qt::Key_Backspace) {
             m_tecleado.chop(1);
+            aplicaTecleado(m_tecleado);
             const QSignalBlocker bloqueo(lineEdit());
             lineEdit()->setText(m_tecleado);
             evento->accept();
@@ -77,11 +85,13 @@ void EditFecha::keyPressEvent(QKeyEvent *evento)
         if (evento->key() == Qt::Key_Escape) {
             m_tecleando = false;
             m_tecleado.clear();
+            const QSignalBlocker bloqueo(lineEdit());
             lineEdit()->setText(textFromDateTime(dateTime()));
+            setSelectedSection(DaySection);
             evento->accept();
             return;
         }
-        // Enter, Tab or an arrow: what was typed is read first.
+        // Enter, Tab, an arrow: what was typed is read first.
         terminaTecleo();
     }
     QDateEdit::keyPressEvent(evento);
@@ -97,19 +107,39 @@ void EditFecha::focusOutEvent(QFocusEvent *evento)
 void EditFecha::terminaTecleo()
 {
     m_tecleando = false;
-    const QString tecleado = m_tecleado;
+    aplicaTecleado(m_tecleado);
     m_tecleado.clear();
-    static const QRegularExpression conBarras(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})$"));
-    static const QRegularExpression sinBarras(QStringLiteral("^(\\d{2})(\\d{2})(\\d{4})$"));
-    QRegularExpressionMatch m = conBarras.match(tecleado);
-    if (!m.hasMatch())
-        m = sinBarras.match(tecleado);
-    const QDate d = m.hasMatch() ? QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt()) : QDate();
-    // A date that is none (31/11, an unfinished one) leaves the one shown,
-    // as the field refuses it typed part by part.
-    if (d.isValid() && d >= minimumDate() && d <= maximumDate())
-        setDate(d);
     const QSignalBlocker bloqueo(lineEdit());
     lineEdit()->setText(textFromDateTime(dateTime()));
     setSelectedSection(DaySection);
+}
+
+void EditFecha::aplicaTecleado(const QString &tecleado)
+{
+    // Day, month and year as typed, with bars ("5/1/2027", "30/11") or
+    // without ("30112026", "3011"); a part not typed stays as it was.
+    QString dia, mes, ano;
+    if (tecleado.contains(QLatin1Char('/'))) {
+        const QStringList partes = tecleado.split(QLatin1Char('/'));
+        dia = partes.value(0);
+        mes = partes.value(1);
+        ano = partes.value(2);
+    } else {
+        dia = tecleado.left(2);
+        mes = tecleado.mid(2, 2);
+        ano = tecleado.mid(4, 4);
+    }
+    const QDate actual = m_antes.isValid() ? m_antes : date();
+    const auto parte = [](const QString &texto, int siFalta, int cifras) {
+        bool ok = false;
+        const int n = texto.toInt(&ok);
+        return texto.isEmpty() ? siFalta : ok && texto.size() <= cifras ? n : -1;
+    };
+    const int d = parte(dia, actual.day(), 2), m = parte(mes, actual.month(), 2);
+    const int a = ano.size() == 4 ? parte(ano, actual.year(), 4) : ano.isEmpty() ? actual.year() : -1;
+    const QDate nueva = d > 0 && m > 0 && a > 0 ? QDate(a, m, d) : QDate();
+    // A date that is none (31/11, a year of two digits) leaves the one
+    // shown, as the field refuses it typed part by part.
+    if (nueva.isValid() && nueva >= minimumDate() && nueva <= maximumDate() && nueva != date())
+        setDate(nueva);
 }

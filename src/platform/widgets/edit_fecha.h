@@ -3,10 +3,10 @@
 // pick from. A click in the text chooses the part under it (day, month or
 // year) as Tab does, so the digits typed next replace it; the focus given
 // back to the field (after a message, on returning to the window) chooses
-// the day, unless the clerk had chosen text. A date typed over the whole
-// text chosen (Ctrl+A, a drag) is read whole, as typed, when it is complete:
-// typed part by part over another month, its day was cut to that month's
-// days or dropped.
+// the day, unless the clerk had chosen text. What is typed over the day or
+// over more (Ctrl+A, a drag) is read as a date from its day, bars or not:
+// typed part by part over another month, a day that month lacks was cut or
+// dropped, and a bar after a full day skipped the month.
 
 #include <QDateEdit>
 
@@ -24,8 +24,12 @@ protected:
 private:
     // Whether more than one part of the text is chosen.
     bool variasPartesElegidas() const;
-    // The date typed over the whole text so far; null when not typing so.
+    // What was typed over the day or more since it was chosen.
     QString m_tecleado;
+    QDate m_antes;   // the date shown when the typing began: the parts not typed
     bool m_tecleando = false;
     void terminaTecleo();
+    // The date as far as `tecleado` gives it (day, month, year; the parts
+    // not typed as they are); one that is no date changes nothing.
+    void aplicaTecleado(const QString &tecleado);
 };

@@ -73,6 +73,8 @@ private slots:
     void fechaRetiroInicial();
     void fechaRetiroVentana();
     void pideFechaRetiroCancelado();
+    void fechaRetiroTecleada_data();
+    void fechaRetiroTecleada();
 
     void despDatos();
     void despDatosCancelado();
@@ -330,6 +332,36 @@ void TestDialogosCompartidos::pideFechaRetiroCancelado()
         hijo<QPushButton>(w, "Btn_Aceptar")->click();
     });
     QCOMPARE(PideFechaRetiro(), QStringLiteral("31/07/2004"));
+}
+
+void TestDialogosCompartidos::fechaRetiroTecleada_data()
+{
+    QTest::addColumn<bool>("todo");   // Ctrl+A before typing
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<QString>("elegida");
+    // November reopened in December: the box proposes 15/11/2026, its day
+    // chosen. The date typed is the one taken, as typed.
+    QTest::newRow("desde el día") << false << "30/11/2026" << "30/11/2026";
+    QTest::newRow("todo elegido") << true << "30/11/2026" << "30/11/2026";
+    QTest::newRow("sin barras") << true << "30112026" << "30/11/2026";
+}
+
+void TestDialogosCompartidos::fechaRetiroTecleada()
+{
+    QFETCH(bool, todo);
+    QFETCH(QString, tecleado);
+    EntornoPrueba e;
+    estado::Periodo = RPeriodo::de(2026, 11);
+    alMostrarseModal([todo, tecleado](QWidget *w) {
+        auto *fecha = hijo<EditFecha>(w, "Ed_Fecha_Retiro");
+        fecha->setFocus(Qt::TabFocusReason);
+        if (todo)
+            QTest::keyClick(fecha, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(fecha, tecleado);
+        QTest::keyClick(fecha, Qt::Key_Tab);
+        hijo<QPushButton>(w, "Btn_Aceptar")->click();
+    });
+    QTEST(PideFechaRetiro(nullptr, QDate(2026, 11, 15)), "elegida");
 }
 
 void TestDialogosCompartidos::despDatos()

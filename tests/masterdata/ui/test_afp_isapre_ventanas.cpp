@@ -158,9 +158,21 @@ void TestAfpIsapreVentanas::eliminaConAviso_data()
     QTest::addColumn<bool>("modoAfp");
     QTest::addColumn<int>("respuesta");
     QTest::addColumn<int>("quedan");
-    QTest::newRow("afp, acepta") << true << IdOk << 2;
-    QTest::newRow("afp, cancela") << true << IdCancel << 3;
-    QTest::newRow("isapre, acepta") << false << IdOk << 1;
+    QTest::addColumn<QStringList>("afiliados");   // workers of the working month in fund 01 (the row chosen)
+    QTest::addColumn<QString>("rechazo");         // the error shown after the question; empty: none
+    QTest::newRow("afp, acepta") << true << IdOk << 2 << QStringList() << QString();
+    QTest::newRow("afp, cancela") << true << IdCancel << 3 << QStringList() << QString();
+    QTest::newRow("isapre, acepta") << false << IdOk << 1 << QStringList() << QString();
+    // The slips would print its rate without a name and the forms no fund:
+    // refused after the question, every worker named, nothing deleted.
+    QTest::newRow("afp de un trabajador") << true << IdOk << 3 << QStringList{"11111111-1 ARAYA"} << QStringLiteral(
+        "No se puede eliminar la A.F.P. 01: la tiene el trabajador ARAYA SOTO ANA (11111111-1) del mes de trabajo. "
+        "Cámbiele la A.F.P. antes de eliminarla.");
+    QTest::newRow("afp de tres trabajadores")
+        << true << IdOk << 3 << QStringList{"22222222-2 BRAVO", "11111111-1 ARAYA", "33333333-3 CORTES"}
+        << QStringLiteral("No se puede eliminar la A.F.P. 01: la tienen los trabajadores ARAYA SOTO ANA (11111111-1), "
+                          "BRAVO SOTO ANA (22222222-2) y CORTES SOTO ANA (33333333-3) del mes de trabajo. Cámbieles la "
+                          "A.F.P. antes de eliminarla.");
 }
 
 void TestAfpIsapreVentanas::eliminaConAviso()
@@ -168,17 +180,30 @@ void TestAfpIsapreVentanas::eliminaConAviso()
     QFETCH(bool, modoAfp);
     QFETCH(int, respuesta);
     QFETCH(int, quedan);
+    QFETCH(QStringList, afiliados);
+    QFETCH(QString, rechazo);
     EntornoPrueba entorno;
-    creaEmpresaPrueba("001", 2026, 7);
+    const QString mes = creaEmpresaPrueba("001", 2026, 7);
     activaEmpresaPrueba("001", 2026, 7);
     fondosIniciales();
     GuardaIsapre({"01", "BANMEDICA", "01"});
     GuardaIsapre({"02", "CONSALUD", "02"});
+    for (const QString &a : afiliados) {
+        db::Consulta q(mes, QStringLiteral("insert into personal (PER_NUMRUT, PER_APEPAT, PER_APEMAT, PER_NOMBRE, AFP_CODIGO) "
+                                           "values (:r, :a, 'SOTO', 'ANA', '01')"));
+        q.param(QStringLiteral("r"), a.section(' ', 0, 0)).param(QStringLiteral("a"), a.section(' ', 1)).ejecuta();
+    }
+    // Another worker in another fund is not named.
+    db::Consulta otro(mes, QStringLiteral("insert into personal (PER_NUMRUT, PER_APEPAT, AFP_CODIGO) values ('44444444-4', "
+                                          "'DIAZ', '02')"));
+    otro.ejecuta();
     estado::ModoAfp = modoAfp;
     Tfrmingafpisapre ventana;
     entorno.mensajes().responde(respuesta);
     QTest::keyClick(ventana.grilla(), Qt::Key_Delete);
-    QCOMPARE(entorno.mensajes().mostrados.size(), 1);
+    QCOMPARE(entorno.mensajes().mostrados.size(), rechazo.isEmpty() ? 1 : 2);
+    if (!rechazo.isEmpty())
+        QCOMPARE(entorno.mensajes().mostrados[1].texto, rechazo);
     const SolicitudMensaje m = entorno.mensajes().mostrados[0];
     QCOMPARE(m.tipo, TipoMensaje::Confirma);
     if (modoAfp) {

@@ -14,6 +14,8 @@ private slots:
     void clicYDigitos_data();
     void clicYDigitos();
     void focoDevueltoConLaVentana();
+    void todoElegidoYFechaTecleada_data();
+    void todoElegidoYFechaTecleada();
 };
 
 void TestEditFecha::clicYDigitos_data()
@@ -76,6 +78,53 @@ void TestEditFecha::focoDevueltoConLaVentana()
     for (const QChar c : QStringLiteral("16042004"))
         QTest::keyClick(ventana.windowHandle(), c.toLatin1());
     QCOMPARE(f->date(), QDate(2004, 4, 16));
+}
+
+// The whole text chosen (Ctrl+A, or a drag over it) and a date typed over
+// it, with its bars or without: the date typed is the date taken, whatever
+// month the field showed before (a day the month shown does not have, as
+// 30 over February, included). Typed so, «30/11/2026» over 02/11/2026 once
+// left 02/11/2026.
+void TestEditFecha::todoElegidoYFechaTecleada_data()
+{
+    QTest::addColumn<QDate>("antes");
+    QTest::addColumn<bool>("todo");   // Ctrl+A first; else the day chosen as the focus chooses it
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<QDate>("fecha");
+    QTest::newRow("con barras") << QDate(2026, 11, 2) << true << "30/11/2026" << QDate(2026, 11, 30);
+    QTest::newRow("sin barras") << QDate(2026, 11, 2) << true << "30112026" << QDate(2026, 11, 30);
+    QTest::newRow("día que febrero no tiene") << QDate(2027, 2, 1) << true << "30/11/2026" << QDate(2026, 11, 30);
+    QTest::newRow("31 sobre un mes de 30") << QDate(2026, 11, 1) << true << "31/12/2026" << QDate(2026, 12, 31);
+    QTest::newRow("día de una cifra") << QDate(2026, 11, 20) << true << "5/1/2027" << QDate(2027, 1, 5);
+    // The box of a reopened November proposes 15/11/2026 with its day
+    // chosen; the clerk types the date with its bars.
+    QTest::newRow("desde el día, con barras") << QDate(2026, 11, 15) << false << "30/11/2026" << QDate(2026, 11, 30);
+    QTest::newRow("desde el día, sobre febrero") << QDate(2027, 2, 15) << false << "30/11/2026" << QDate(2026, 11, 30);
+    // Only the day typed: the month and year stay.
+    QTest::newRow("solo el día") << QDate(2026, 11, 15) << false << "30" << QDate(2026, 11, 30);
+}
+
+void TestEditFecha::todoElegidoYFechaTecleada()
+{
+    QFETCH(QDate, antes);
+    QFETCH(QString, tecleado);
+    QFETCH(QDate, fecha);
+    QWidget ventana;
+    auto *f = new EditFecha(&ventana);
+    auto *despues = new QLineEdit(&ventana);   // where Tab takes the focus
+    despues->move(0, 30);
+    f->setDate(antes);
+    ventana.show();
+    QApplication::setActiveWindow(&ventana);
+    QVERIFY(QTest::qWaitForWindowActive(&ventana));
+    f->setFocus(Qt::TabFocusReason);
+    QFETCH(bool, todo);
+    if (todo)
+        QTest::keyClick(ventana.windowHandle(), Qt::Key_A, Qt::ControlModifier);
+    for (const QChar c : tecleado)
+        QTest::keyClick(ventana.windowHandle(), c.toLatin1());
+    QTest::keyClick(ventana.windowHandle(), Qt::Key_Tab);
+    QCOMPARE(f->date(), fecha);
 }
 
 PRUEBA_PANTALLAS_MAIN(TestEditFecha)
