@@ -435,6 +435,7 @@ void TestPrestamos::modificacionConservaCuotasPagadas()
     AnoPrueba a;
     // Saved in February, when its first month was the one worked.
     estado::Periodo = RPeriodo::de(2004, 2);
+    contrataEnElMes();
     GuardaPrestamo(a.carpeta, datos("01234567-8", 30000, 3, 2));
     estado::Periodo = RPeriodo::de(2004, 4);
     ejecuta(a.carpeta, "update detprest set DET_PAGADO = 'SI' where DET_FECHA in ('02/2004', '03/2004')");

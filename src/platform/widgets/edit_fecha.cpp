@@ -83,8 +83,11 @@ void EditFecha::keyPressEvent(QKeyEvent *evento)
             return;
         }
         if (evento->key() == Qt::Key_Escape) {
+            // The date shown before the typing comes back.
             m_tecleando = false;
             m_tecleado.clear();
+            if (m_antes.isValid() && m_antes != date())
+                setDate(m_antes);
             const QSignalBlocker bloqueo(lineEdit());
             lineEdit()->setText(textFromDateTime(dateTime()));
             setSelectedSection(DaySection);
@@ -104,14 +107,28 @@ void EditFecha::focusOutEvent(QFocusEvent *evento)
     QDateEdit::focusOutEvent(evento);
 }
 
+bool EditFecha::focusNextPrevChild(bool siguiente)
+{
+    // Tab (and Enter, as Tab) goes on from the last part typed, as it does
+    // after a part typed on its own.
+    if (m_tecleando)
+        terminaTecleo();
+    return QDateEdit::focusNextPrevChild(siguiente);
+}
+
 void EditFecha::terminaTecleo()
 {
     m_tecleando = false;
     aplicaTecleado(m_tecleado);
+    const int partes = int(m_tecleado.split(QLatin1Char('/')).size());
+    const int cifras = int(m_tecleado.size());
+    const bool conBarras = m_tecleado.contains(QLatin1Char('/'));
     m_tecleado.clear();
     const QSignalBlocker bloqueo(lineEdit());
     lineEdit()->setText(textFromDateTime(dateTime()));
-    setSelectedSection(DaySection);
+    const bool ano = conBarras ? partes >= 3 : cifras > 4;
+    const bool mes = conBarras ? partes == 2 : cifras > 2;
+    setSelectedSection(ano ? YearSection : mes ? MonthSection : DaySection);
 }
 
 void EditFecha::aplicaTecleado(const QString &tecleado)

@@ -20,6 +20,7 @@ protected:
     void focusInEvent(QFocusEvent *evento) override;
     void focusOutEvent(QFocusEvent *evento) override;
     void keyPressEvent(QKeyEvent *evento) override;
+    bool focusNextPrevChild(bool siguiente) override;
 
 private:
     // Whether more than one part of the text is chosen.

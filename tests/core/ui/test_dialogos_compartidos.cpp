@@ -354,6 +354,8 @@ void TestDialogosCompartidos::fechaRetiroTecleada()
     estado::Periodo = RPeriodo::de(2026, 11);
     alMostrarseModal([todo, tecleado](QWidget *w) {
         auto *fecha = hijo<EditFecha>(w, "Ed_Fecha_Retiro");
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
         fecha->setFocus(Qt::TabFocusReason);
         if (todo)
             QTest::keyClick(fecha, Qt::Key_A, Qt::ControlModifier);
