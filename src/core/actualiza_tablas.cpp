@@ -495,14 +495,21 @@ int AsignaEmpleoPrestamos(const QString &carpetaPeriodo)
         const QDir anio(empresa.filePath(p));
         for (const QString &m : anio.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
             const QString mes = anio.filePath(m);
-            if (!reMes.match(m).hasMatch() || !tieneBase(mes) || !db::existeTabla(mes, QStringLiteral("personal")))
+            if (!reMes.match(m).hasMatch() || !tieneBase(mes))
                 continue;
-            db::Consulta q(mes, QStringLiteral("select PER_NUMRUT, PER_FECING from personal"));
-            for (q.abre(); !q.eof(); q.siguiente()) {
-                const QDate ingreso = q.fecha(QStringLiteral("PER_FECING"));
-                QList<QDate> &l = ingresos[q.texto(QStringLiteral("PER_NUMRUT")).trimmed()];
-                if (ingreso.isValid() && !l.contains(ingreso))
-                    l.append(ingreso);
+            try {
+                if (!db::existeTabla(mes, QStringLiteral("personal")))
+                    continue;
+                db::Consulta q(mes, QStringLiteral("select PER_NUMRUT, PER_FECING from personal"));
+                for (q.abre(); !q.eof(); q.siguiente()) {
+                    const QDate ingreso = q.fecha(QStringLiteral("PER_FECING"));
+                    QList<QDate> &l = ingresos[q.texto(QStringLiteral("PER_NUMRUT")).trimmed()];
+                    if (ingreso.isValid() && !l.contains(ingreso))
+                        l.append(ingreso);
+                }
+            } catch (const db::ErrorBaseDatos &) {
+                // A month that cannot be read is named by the start on its own;
+                // the others still tell each worker's employments.
             }
         }
     }
