@@ -51,6 +51,9 @@ struct EmpresaPrueba : EmpresaMovimientos {
         trabajador("01111111-1", "ARAYA", 250050);
         trabajador("02222222-2", "BRAVO", 400000);
         trabajador("03333333-3", "CORTES", 300000);
+        // Hired before the month, as the employee editor requires: a loan is
+        // granted in the employment of the month it is typed in.
+        db::Consulta(mes, "update personal set PER_FECING = '2001-03-01'").ejecuta();
         ejecutorModal() = [this](QDialog &d) {
             if (alAbrir)
                 alAbrir(d);
@@ -392,9 +395,14 @@ void TestMovimientosVentanas::prestamoDeTrabajadorQueSeFue()
 {
     EmpresaPrueba e;
     GuardaPrestamo(e.ano, prestamo("01111111-1", 5000, 5));
+    // Granted while he worked here; he is no longer in the month. Changed,
+    // the loan keeps the employment it was granted in.
+    e.trabajador("09999999-9", "ROJAS", 300000);
+    db::Consulta(e.mes, "update personal set PER_FECING = '2002-01-01' where PER_NUMRUT = '09999999-9'").ejecuta();
     DatosPrestamo ido = prestamo("09999999-9", 1000, 1);
     ido.nombre = QStringLiteral("ROJAS PINO PEDRO");
     GuardaPrestamo(e.ano, ido);
+    db::Consulta(e.mes, "delete from personal where PER_NUMRUT = '09999999-9'").ejecuta();
 
     TFormaEdPrestamos ed("09999999-9", 1);
     QCOMPARE(ed.CmbEmpleado->currentText(), QStringLiteral("ROJAS PINO PEDRO"));
@@ -410,6 +418,7 @@ void TestMovimientosVentanas::prestamoDeTrabajadorQueSeFue()
     QCOMPARE(suyo.PRE_MONTO, 2000LL);
     QCOMPARE(suyo.PER_NOMBRE.trimmed(), QStringLiteral("ROJAS PINO PEDRO"));
     QCOMPARE(LeeCuotasPrestamo(e.ano, "09999999-9", 1).size(), 2);
+    QCOMPARE(suyo.PRE_INGRESO, QDate(2002, 1, 1));
     const Prestamo otro = LeePrestamo(e.ano, "01111111-1", 1);
     QCOMPARE(otro.PRE_MONTO, 5000LL);
     QCOMPARE(otro.PER_NOMBRE, QStringLiteral("X"));
