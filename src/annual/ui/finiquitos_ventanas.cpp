@@ -395,6 +395,12 @@ void TFrmFiniquito::CBoxPersonalClick(int indice)
             QDialog::reject();
             return;
         }
+        if (e.resultado == EleccionEmpleado::OtroEmpleo) {
+            MensajeConTitulo(QStringLiteral("Atención !"), e.mensaje, TipoMensaje::Aviso);
+            CBoxPersonal->setCurrentIndex(-1);
+            LblFechaFin->setText(SinFecha);
+            return;
+        }
         m_rut = rut;
         m_fecha = e.fecha;
         m_liquidoCalculado.reset();
