@@ -89,6 +89,7 @@ private slots:
     void correoConDosAdjuntos();
     void wordEscribeYAbre();
     void listaOrdenaEliminaYMesCerrado();
+    void eliminadoMientrasLaListaEstaAbierta();
     void vistaConCausaRetirada_data();
     void vistaConCausaRetirada();
     void causaRetiradaSeConserva();
@@ -417,6 +418,30 @@ void TestVentanasFiniquitos::listaOrdenaEliminaYMesCerrado()
     TFrmFiniquito vista(false, "CONSULTA", "2-7", QDate(2004, 4, 30));
     QCOMPARE(vista.CBoxPersonal->currentText(), QString("ARAYA"));
     QVERIFY(!vista.PanelEntrada->isEnabled());
+}
+
+// A settlement deleted elsewhere (another workstation or window) while
+// the list shows it: «Ver / Modificar» says so in words and reloads the
+// list, instead of opening an empty editor that closes without a word.
+void TestVentanasFiniquitos::eliminadoMientrasLaListaEstaAbierta()
+{
+    Empresa e;
+    ejecuta(CarpetaEmpresa(), "insert into finiqui (FIN_NUMRUT, FIN_NOMBRE, FIN_FECFIN) values ('2-7', 'ARAYA', '2004-04-30'), "
+                              "('" + Rut + "', 'PEÑA SOTO JOSÉ', '2004-04-12')");
+    Capturas c;
+    Tfrmfiniquitos lista;
+    QCOMPARE(lista.modelo()->rowCount(), 2);
+    QCOMPARE(lista.modelo()->valor(0, "FIN_NUMRUT").toString(), Rut);
+    ejecuta(CarpetaEmpresa(), "delete from finiqui where FIN_NUMRUT = '" + Rut + "'");
+    lista.botonModificar()->click();
+    QCOMPARE(c.modales, QStringList());
+    QCOMPARE(e.entorno.mensajes().ultimo(), QString("El finiquito de PEÑA SOTO JOSÉ del 12/04/2004 ya no existe: fue eliminado "
+                                                    "mientras la lista estaba abierta. La lista se actualizó."));
+    QCOMPARE(lista.modelo()->rowCount(), 1);
+    QCOMPARE(lista.modelo()->valor(0, "FIN_NUMRUT").toString(), QString("2-7"));
+    // The one still there opens as before.
+    lista.botonModificar()->click();
+    QCOMPARE(c.modales, QStringList({"TFrmFiniquito"}));
 }
 
 void TestVentanasFiniquitos::vistaConCausaRetirada_data()
