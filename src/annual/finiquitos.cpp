@@ -1355,6 +1355,17 @@ QDate FechaRetiroRegistrada(const QString &rut)
     return p.eof() ? QDate() : p.fecha(QStringLiteral("PER_FECRET"));
 }
 
+QString MensajeOtroEmpleo(const QDate &ingreso, const QDate &fecha)
+{
+    const QString formato = QStringLiteral("dd/MM/yyyy");
+    const QDate siguiente = QDate(fecha.year(), fecha.month(), 1).addMonths(1);
+    return QStringLiteral("El registro del trabajador en este mes es el de su ingreso del %1, posterior a la fecha del "
+                          "finiquito, %2: un mes guarda un solo registro por trabajador. El finiquito no se grabó y ese "
+                          "registro no cambió. Deje en Personal el registro de este mes con el empleo que el finiquito "
+                          "termina, e ingrese el nuevo empleo desde el %3.")
+        .arg(ingreso.toString(formato), fecha.toString(formato), siguiente.toString(formato));
+}
+
 EleccionEmpleado EligeEmpleado(const QString &rut, const QDate &fechaIngresada)
 {
     EleccionEmpleado r;
@@ -1381,6 +1392,11 @@ EleccionEmpleado EligeEmpleado(const QString &rut, const QDate &fechaIngresada)
         // The month and year of the date used, so the clerk knows where to go.
         r.mensaje = QStringLiteral("Este Finiquito no se puede hacer en este mes, vaya al mes de ")
             + NombreMes(QString::number(r.fecha.month())) + QLatin1Char(' ') + QString::number(r.fecha.year());
+        return r;
+    }
+    if (r.fechaIngreso.isValid() && r.fechaIngreso > r.fecha) {
+        r.resultado = EleccionEmpleado::OtroEmpleo;
+        r.mensaje = MensajeOtroEmpleo(r.fechaIngreso, r.fecha);
         return r;
     }
     r.prestamo = SaldoPrestamoFiniquito(CarpetaPeriodo(), rut, r.fecha);
@@ -1449,6 +1465,12 @@ FilaLeida GuardaFiniquito(const Finiquito &dado)
     ExigeFilaComoLeida(f.leida, actual, escritas,
                        {QStringLiteral("los datos de este finiquito"), QStringLiteral("este finiquito"), {}});
     const bool existe = actual.hayFila();
+    // The month's record is this settlement's employment only when it
+    // began on or before the settlement's date: a later hire is another
+    // employment, whose record its retirement date would end.
+    const QDate ingresoMes = ingresoDelEmpleo(empresa, Mes, f.rut);
+    if (ingresoMes.isValid() && ingresoMes > f.fecha)
+        throw db::ErrorBaseDatos(MensajeOtroEmpleo(ingresoMes, f.fecha));
     db::Consulta w(empresa);
     if (!existe && prestamos) {
         // The instalments settled are the ones open now, each with its
@@ -1493,7 +1515,7 @@ FilaLeida GuardaFiniquito(const Finiquito &dado)
     if (existe)
         contrato = contratoDelFiniquito(empresa, devolucion.objeto(), f.rut, f.fecha);
     else if (db::existeTabla(empresa, QStringLiteral("contrato")))
-        contrato = contratos::ContratoDelEmpleo(empresa, QStringLiteral("main"), f.rut, f.fecha);
+        contrato = contratos::ContratoDelEmpleo(empresa, QStringLiteral("main"), f.rut, f.fecha, ingresoMes);
     if (!existe || (contrato != 0 && !devolucion.objeto().contains(ClaveContrato)))
         devolucion = Devolucion(anotaContrato(devolucion.objeto(), contrato,
                                               contrato == 0 ? QDate() : fechaContratoDe(empresa, contrato, QStringLiteral("CON_FECING"))));
@@ -1596,8 +1618,11 @@ void EliminaFiniquito(const QString &rut, const QDate &fecha)
         marcaCuotas(empresa, Ano, rut, cuotas, false, cerradosDelLibro(pendiente.meses, pendiente.vuelta, anoTrabajo));
         CuentaCuotasPagadas(q, empresa, Ano);
     }
-    db::Consulta per(empresa, QStringLiteral("update mes.personal set PER_FECRET = :f where PER_NUMRUT = :rut"));
-    per.param(QStringLiteral("f"), retiro).param(QStringLiteral("rut"), rut).ejecuta();
+    // The retirement date goes back only to a record of the employment it
+    // ended: a later hire's record keeps its own.
+    db::Consulta per(empresa, QStringLiteral("update mes.personal set PER_FECRET = :f where PER_NUMRUT = :rut and "
+                                             "(nullif(PER_FECING, '') is null or PER_FECING <= :fin)"));
+    per.param(QStringLiteral("f"), retiro).param(QStringLiteral("rut"), rut).param(QStringLiteral("fin"), fecha).ejecuta();
     // The contract it closed, and no other of the RUT, gets its end back.
     fijaFinContrato(empresa, contratoDelFiniquito(empresa, devolucion.objeto(), rut, fecha), finContrato);
     db::Consulta b(empresa, QStringLiteral("delete from finiqui where FIN_NUMRUT = :rut and FIN_FECFIN = :f"));

@@ -121,7 +121,7 @@ std::optional<Finiquito> LeeFiniquito(const QString &rut, const QDate &fecha);
 // The choice of an employee for a new settlement, after the clerk gave a
 // retirement date.
 struct EleccionEmpleado {
-    enum Resultado { Elegido, SinEmpleado, Duplicado, OtroMes };
+    enum Resultado { Elegido, SinEmpleado, Duplicado, OtroMes, OtroEmpleo };
     Resultado resultado = SinEmpleado;
     QDate fecha;              // the date used: the record's retirement date, when it has one
     bool fechaDeFicha = false;
@@ -136,9 +136,15 @@ inline const QString MsjDuplicado = QStringLiteral("Este empleado ya tiene un fi
 // EligeEmpleado would replace any other by it.
 QDate FechaRetiroRegistrada(const QString &rut);
 
+// Why a settlement on `fecha` is refused when the month's record of the
+// worker is a later employment, hired on `ingreso`: its retirement date
+// would end that one. Names the first hire date the program takes for it.
+QString MensajeOtroEmpleo(const QDate &ingreso, const QDate &fecha);
+
 // Reads the employee of the working month, replaces the date by the
-// record's retirement date when it holds one, refuses a duplicate and a
-// date outside the working month (year and month), and reads the loans.
+// record's retirement date when it holds one, refuses a duplicate, a
+// date outside the working month (year and month) and a record of a later
+// employment (OtroEmpleo), and reads the loans.
 EleccionEmpleado EligeEmpleado(const QString &rut, const QDate &fechaIngresada);
 
 // Held by a save that may change a worker's retirement date in the working

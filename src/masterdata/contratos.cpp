@@ -287,19 +287,27 @@ void EliminaContrato(const QString &rut, const QDate &fechaContrato)
     q.param(QStringLiteral("v_rut"), rut).param(QStringLiteral("dFec_Ing"), fechaOVacia(fechaContrato)).ejecuta();
 }
 
-qlonglong ContratoDelEmpleo(const QString &carpeta, const QString &esquema, const QString &rut, const QDate &fecha)
+qlonglong ContratoDelEmpleo(const QString &carpeta, const QString &esquema, const QString &rut, const QDate &fecha,
+                            const QDate &ingreso)
 {
     // A date left empty is kept as an empty text by older rows.
     const QString inicio = QStringLiteral("coalesce(nullif(CON_FECCON, ''), nullif(CON_FECING, ''))");
+    // The end a settlement wrote is the record of which employment a
+    // contract closed: one ended before this employment began is another's.
+    const QString deEsteEmpleo = ingreso.isValid()
+        ? QStringLiteral(" and (nullif(CON_FECFIN, '') is null or CON_FECFIN >= :ing)")
+        : QString();
     db::Consulta q(carpeta, fecha.isValid()
                                 ? QStringLiteral("select rowid as id from %1.contrato where CON_NUMRUT = :rut and (%2 <= :f or %2 is "
-                                                 "null) order by %2 is null, %2 desc, nullif(CON_FECING, '') desc, rowid limit 1")
-                                      .arg(esquema, inicio)
-                                : QStringLiteral("select rowid as id from %1.contrato where CON_NUMRUT = :rut order by rowid limit 1")
-                                      .arg(esquema));
+                                                 "null)%3 order by %2 is null, %2 desc, nullif(CON_FECING, '') desc, rowid limit 1")
+                                      .arg(esquema, inicio, deEsteEmpleo)
+                                : QStringLiteral("select rowid as id from %1.contrato where CON_NUMRUT = :rut%2 order by rowid limit 1")
+                                      .arg(esquema, deEsteEmpleo));
     q.param(QStringLiteral("rut"), rut);
     if (fecha.isValid())
         q.param(QStringLiteral("f"), fecha);
+    if (ingreso.isValid())
+        q.param(QStringLiteral("ing"), ingreso);
     q.abre();
     return q.eof() ? 0 : q.entero(QStringLiteral("id"));
 }

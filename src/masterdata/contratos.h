@@ -89,7 +89,11 @@ void EliminaContrato(const QString &rut, const QDate &fechaContrato);
 // the first one with no date at all. A worker hired again under his RUT has
 // a contract per employment, and each settlement, re-save or correction
 // reaches its own. With no date, his first contract. Its rowid; 0 when none.
-qlonglong ContratoDelEmpleo(const QString &carpeta, const QString &esquema, const QString &rut, const QDate &fecha);
+// `ingreso`, when given, is the hire date of the employment asked about: a
+// contract that ended before it (a settlement wrote its end) is an earlier
+// employment's and never this one's, even while this one has none yet.
+qlonglong ContratoDelEmpleo(const QString &carpeta, const QString &esquema, const QString &rut, const QDate &fecha,
+                            const QDate &ingreso = QDate());
 
 // The browser's rows: every contract not ended, and the ended ones that
 // began on or before `finMes` and ended on or after it. `campo` comes from

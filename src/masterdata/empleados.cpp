@@ -483,6 +483,28 @@ static ResultadoGrabacion revisaTopeApv(const QVariantHash &columnas, const Fijo
     return {};
 }
 
+QString ReingresoEnMesDeFiniquito(const QString &carpeta, const QString &esquema, const QString &rut, const QDate &ingreso)
+{
+    if (!ingreso.isValid() || rut.trimmed().isEmpty())
+        return {};
+    db::Consulta q(carpeta);
+    if (!db::existeTablaEn(q, esquema, QStringLiteral("finiqui")))
+        return {};
+    const QDate inicioMes(ingreso.year(), ingreso.month(), 1);
+    q.sql(QStringLiteral("select max(FIN_FECFIN) as f from %1.finiqui where FIN_NUMRUT = :rut and FIN_FECFIN >= :ini and "
+                         "FIN_FECFIN < :ing")
+              .arg(esquema));
+    q.param(QStringLiteral("rut"), rut).param(QStringLiteral("ini"), inicioMes).param(QStringLiteral("ing"), ingreso).abre();
+    const QDate finiquito = q.fecha(QStringLiteral("f"));
+    if (!finiquito.isValid())
+        return {};
+    const QString formato = QStringLiteral("dd/MM/yyyy");
+    return QStringLiteral("El trabajador tiene un finiquito con fecha %1: un mes guarda un solo registro por trabajador, "
+                          "así que no puede ingresar de nuevo el %2, en el mismo mes. La primera fecha de ingreso que se "
+                          "puede registrar es el %3.")
+        .arg(finiquito.toString(formato), ingreso.toString(formato), inicioMes.addMonths(1).toString(formato));
+}
+
 ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion &c)
 {
     // The ten checks, in the order the clerk meets their messages.
@@ -553,8 +575,9 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
         }
         const bool hayAnio = (cambiaRut || cambiaIngreso) && !c.carpetaPeriodo.isEmpty()
                              && db::existeTabla(c.carpetaPeriodo, QStringLiteral("prestamo"));
+        const bool hayFiniquitos = db::existeTabla(c.carpetaEmpresa, QStringLiteral("finiqui"));
         QList<QPair<QString, QString>> adjuntas;
-        if (hayContratos)
+        if (hayContratos || hayFiniquitos)
             adjuntas.append({QStringLiteral("emp"), c.carpetaEmpresa});
         if (hayAnio)
             adjuntas.append({QStringLiteral("anio"), c.carpetaPeriodo});
@@ -630,6 +653,15 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
                                  .arg(original, rut, datos.join(QStringLiteral(", "))),
                              DatosPersonales, QStringLiteral("EdRut"));
         }
+        // A month holds one record per worker: a hire after a settlement
+        // in the same month would leave the settled days or the new ones
+        // in no pay, book, form or certificate.
+        if (hayFiniquitos) {
+            const QString reingreso =
+                ReingresoEnMesDeFiniquito(c.carpetaMes, QStringLiteral("emp"), rut, columnas.value("PER_FECING").toDate());
+            if (!reingreso.isEmpty())
+                return falla(reingreso, DatosLaborales, QStringLiteral("MedFecIng"));
+        }
         PuntoControl("personal: revisado");
 
         if (hayContratos) {
@@ -642,7 +674,8 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
             // again under his RUT keeps the earlier one as it was.
             const QDate inicioMes(estado::Periodo.AnoNum, estado::Periodo.MesNum, 1);
             const QDate finMes = mesActivo ? inicioMes.addDays(inicioMes.daysInMonth() - 1) : QDate();
-            const qlonglong contrato = contratos::ContratoDelEmpleo(c.carpetaMes, QStringLiteral("emp"), rut, finMes);
+            const qlonglong contrato = contratos::ContratoDelEmpleo(c.carpetaMes, QStringLiteral("emp"), rut, finMes,
+                                                                   columnas.value("PER_FECING").toDate());
             db::Consulta q(c.carpetaMes, sql);
             q.param(QStringLiteral(":contrato"), contrato)
                 .param(QStringLiteral(":ren"), columnas.value("PER_FECRE2"))

@@ -199,6 +199,16 @@ struct ResultadoGrabacion {
 // photo. A failed step writes nothing.
 ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion &c);
 
+// Why a hire of `rut` on `ingreso` cannot be recorded: a settlement of the
+// RUT dated earlier in the same month (a month holds one record per
+// worker, so the settled days and the new ones cannot both be paid), in
+// words that name the first hire date the program takes, the 1st of the
+// next month; empty when nothing stands in the way. `esquema` is the
+// company database under the connection of `carpeta` ("main" when
+// `carpeta` is the company folder). The save refuses on its own; the
+// editor asks it early.
+QString ReingresoEnMesDeFiniquito(const QString &carpeta, const QString &esquema, const QString &rut, const QDate &ingreso);
+
 // The columns the save writes, from the editor's values (checks not run).
 // A text that is not the number or date its field needs raises
 // ErrorConversion naming the field. Columns that are left as stored are

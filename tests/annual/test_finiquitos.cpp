@@ -57,6 +57,13 @@ Finiquito basico(const QDate &fecha = QDate(2004, 4, 12))
 //   exentos               "Calcular exentos" of the annual records screen
 //   legado                the settlements taken for ones saved before their
 //                         deletion kept what it gives back
+//   personal dd/MM/yyyy [dd/MM/yyyy]  the employee editor saves his record
+//                         of the working month with that hire date and
+//                         that retirement date (none when not given), as a
+//                         clerk re-hiring him does
+//   sueldo n              his record earns n a month
+//   prestamo n c MM/yyyy  a loan of n in c instalments from that month,
+//                         granted on its 1st, saved as the loan screen does
 struct Historia {
     const QString rut = QStringLiteral("01234567-8");
     QString fallo;   // the words of the last step refused
@@ -135,6 +142,38 @@ struct Historia {
             certificados::TodosLosCertificados(certificados::BuscarTrabajadores().todos, factores);
         } else if (w[0] == QLatin1String("exentos")) {
             renta_anual::RecalcularMesesAnteriores();
+        } else if (w[0] == QLatin1String("personal")) {
+            personal::ValoresEditor v;
+            v.rut = rut;
+            v.nombres = QStringLiteral("JUAN");
+            v.paterno = QStringLiteral("PEREZ");
+            v.materno = QStringLiteral("SOTO");
+            v.sueldo = uno(CarpetaMes(), "select PER_SUELDO from personal where PER_NUMRUT = '" + rut + "'");
+            v.fechaIngreso = w[1];
+            v.fechaRetiro = w.value(2);
+            v.afp = QStringLiteral("01");
+            v.cotizaAfp = QStringLiteral("10.00");
+            v.sis = QStringLiteral("1.44");
+            v.tasaSeguro = QStringLiteral("0.6");
+            v.apv[0].institucion = QStringLiteral("000 NINGUNA");
+            v.apv[1].institucion = QStringLiteral("000 NINGUNA");
+            personal::ContextoGrabacion c;
+            c.carpetaMes = CarpetaMes();
+            c.carpetaEmpresa = CarpetaEmpresa();
+            c.carpetaPeriodo = CarpetaPeriodo();
+            c.nuevo = false;
+            c.rutOriginal = rut;
+            c.fijos = personal::LeeFijosEditor(c.carpetaMes);
+            const personal::ResultadoGrabacion r = personal::GrabaPersonal(v, c);
+            if (!r.grabado)
+                fallo = r.mensaje;
+        } else if (w[0] == QLatin1String("sueldo")) {
+            finiquitos_prueba::ejecuta(CarpetaMes(), "update personal set PER_SUELDO = " + QString::number(w[1].toLongLong()));
+        } else if (w[0] == QLatin1String("prestamo")) {
+            const QDate desde = QDate::fromString(QStringLiteral("01/") + w[3], QStringLiteral("dd/MM/yyyy"));
+            QCOMPARE(GuardaPrestamo(CarpetaPeriodo(), prueba_cierre::prestamoDesde(rut, w[1].toLongLong(), w[2].toInt(),
+                                                                                   desde.month(), desde.year())),
+                     1);
         } else if (w[0] == QLatin1String("legado")) {
             finiquitos_prueba::ejecuta(CarpetaEmpresa(), "update finiqui set FIN_DEVUELVE = null");
         } else if (w[0] == QLatin1String("certifica")) {
@@ -261,6 +300,8 @@ private slots:
     void libroViejoMuestraLoTomado();
     void eliminadoTrasLosCertificados_data();
     void eliminadoTrasLosCertificados();
+    void unRegistroPorMes_data();
+    void unRegistroPorMes();
     void cierraElContratoDeSuEmpleo_data();
     void cierraElContratoDeSuEmpleo();
     void listaBajoElCerrojoDeLaEmpresa_data();
@@ -1135,6 +1176,75 @@ void TestFiniquitos::eliminadoTrasLosCertificados()
                         "          CC" "0000001" "\r\n"));
 }
 
+void TestFiniquitos::unRegistroPorMes_data()
+{
+    QTest::addColumn<QStringList>("pasos");   // after the loan and the salary, from November 2026 (Historia)
+    QTest::addColumn<QString>("rechazo");     // the words of the last step; empty: none refused
+    QTest::addColumn<QString>("ingreso");     // November's record at the end: PER_FECING, PER_FECRET
+    QTest::addColumn<QString>("retiro");
+    QTest::addColumn<QString>("guardado");    // the settlement of 10/11 stored: "LIQ_SUELDO FIN_MONP"
+    // 600,000 a month, a loan of 300,000 in 3 from 11/2026. Settled on
+    // 10/11/2026: 10 days, 200,000, less unemployment insurance 0.6 %
+    // (1,200), AFP 11.44 % (22,880), FONASA 7 % (14,000) and November's
+    // instalment (100,000): a final pay of 61,920 (no tax below 13.5 UTM),
+    // and the two instalments left, 200,000, settled.
+    const QString finiquito = QStringLiteral("61920 200000");
+    // Hired again on 20/11 in the editor: the month holds one record per
+    // worker, so the save is refused naming the 1st of December.
+    QTest::newRow("reingreso en el mes del finiquito")
+        << QStringList{"finiquito 10/11/2026", "personal 20/11/2026"}
+        << "El trabajador tiene un finiquito con fecha 10/11/2026: un mes guarda un solo registro por trabajador, así "
+           "que no puede ingresar de nuevo el 20/11/2026, en el mismo mes. La primera fecha de ingreso que se puede "
+           "registrar es el 01/12/2026."
+        << "2000-01-01" << "2026-11-10" << finiquito;
+    // The same employment's record saved again is no re-hire.
+    QTest::newRow("la misma relación guardada otra vez")
+        << QStringList{"finiquito 10/11/2026", "personal 01/01/2000 10/11/2026"} << "" << "2000-01-01" << "2026-11-10"
+        << finiquito;
+    const QString otroEmpleo =
+        QStringLiteral("El registro del trabajador en este mes es el de su ingreso del 20/11/2026, posterior a la fecha del "
+                       "finiquito, 10/11/2026: un mes guarda un solo registro por trabajador. El finiquito no se grabó y ese "
+                       "registro no cambió. Deje en Personal el registro de este mes con el empleo que el finiquito termina, "
+                       "e ingrese el nuevo empleo desde el 01/12/2026.");
+    // The other order: the month's record is already the re-hire's.
+    QTest::newRow("finiquito tras el reingreso")
+        << QStringList{"ingreso 2026-11-20", "finiquito 10/11/2026"} << otroEmpleo << "2026-11-20" << "" << "<none>";
+    // A settlement stored before the re-hire was recorded (by a version
+    // that took it): «Aceptar», «Imprimir», «Email» or «Word» save it again
+    // and never write 10/11 over the record of 20/11.
+    QTest::newRow("guardado otra vez tras el reingreso")
+        << QStringList{"finiquito 10/11/2026", "ingreso 2026-11-20", "finiquito 10/11/2026"} << otroEmpleo << "2026-11-20" << ""
+        << finiquito;
+    // Its deletion gives a retirement date back to its own employment
+    // only: the re-hire's own date stays.
+    QTest::newRow("eliminado tras el reingreso")
+        << QStringList{"finiquito 10/11/2026", "ingreso 2026-11-20", "retiro 2026-11-25", "borra 10/11/2026"} << ""
+        << "2026-11-20" << "2026-11-25" << "<none>";
+}
+
+// A month holds one record per worker: a settlement and a re-hire of the
+// same RUT in one month are refused in words by the save that would make
+// the second (the employee's or the settlement's), and nothing a
+// settlement writes reaches the record of a later employment.
+void TestFiniquitos::unRegistroPorMes()
+{
+    QFETCH(QStringList, pasos);
+    EntornoPrueba e;
+    Historia h;
+    prueba_cierre::creaEmpresa(e, 2026, 11, {prueba_cierre::empleado(h.rut, "PEREZ", "JUAN")});
+    for (const QString &paso : QStringList{"sueldo 600000", "prestamo 300000 3 11/2026"} + pasos) {
+        h.paso(paso);
+        if (QTest::currentTestFailed())
+            return;
+        if (paso != pasos.last())
+            QVERIFY2(h.fallo.isEmpty(), qPrintable(paso + ": " + h.fallo));
+    }
+    QTEST(h.fallo, "rechazo");
+    QTEST(uno(CarpetaMes(), "select coalesce(PER_FECING, '') from personal"), "ingreso");
+    QTEST(uno(CarpetaMes(), "select coalesce(PER_FECRET, '') from personal"), "retiro");
+    QTEST(uno(CarpetaEmpresa(), "select LIQ_SUELDO || ' ' || FIN_MONP from finiqui where FIN_FECFIN = '2026-11-10'"), "guardado");
+}
+
 void TestFiniquitos::cierraElContratoDeSuEmpleo_data()
 {
     QTest::addColumn<QStringList>("pasos");     // from January 2027 (Historia)
@@ -1151,6 +1261,15 @@ void TestFiniquitos::cierraElContratoDeSuEmpleo_data()
         << "2000-01-01> 2027-02-01>2027-02-28";
     // The second one deleted in February gives back the second contract.
     QTest::newRow("el segundo eliminado") << dosEmpleos + QStringList{"borra 28/02/2027"} << "2000-01-01>2027-01-31 2027-02-01>";
+    // Hired again on 01/02 before any contract of the new employment: the
+    // second settlement closes none, the first one's stays ended on 31/01.
+    const QStringList sinContratoNuevo{"contrato 2000-01-01", "finiquito 31/01/2027", "cierra", "ingreso 2027-02-01",
+                                       "finiquito 28/02/2027"};
+    QTest::newRow("el nuevo empleo aún sin contrato") << sinContratoNuevo << "2000-01-01>2027-01-31";
+    // Its deletion gives back nothing of the first employment's contract.
+    QTest::newRow("el nuevo empleo sin contrato, eliminado")
+        << sinContratoNuevo + QStringList{"borra 28/02/2027"} << "2000-01-01>2027-01-31";
+
 }
 
 // A settlement writes its end date into the contract of the employment it

@@ -643,6 +643,91 @@ private slots:
         QCOMPARE(q.texto("c"), QString("A,JEFE,C"));
     }
 
+    // A hire in the month of an earlier settlement of the same RUT: the
+    // month holds one record per worker, so the save refuses it before
+    // writing anything, naming the first hire date it takes (the 1st of
+    // the next month). The same employment (hired on or before the
+    // settlement's date), a later month, or another RUT's settlement stand
+    // in nothing's way. April 2004 is the working month.
+    void reingresoEnElMesDeUnFiniquito_data()
+    {
+        QTest::addColumn<QString>("finiquito");   // FIN_NUMRUT and FIN_FECFIN of the stored settlement
+        QTest::addColumn<QString>("ingreso");     // the hire date typed
+        QTest::addColumn<QString>("mensaje");     // empty: saved
+        const QString rut = "01234567-4";
+        QTest::newRow("el mismo mes") << rut + " 2004-04-10" << "20/04/2004"
+                                      << "El trabajador tiene un finiquito con fecha 10/04/2004: un mes guarda un solo registro "
+                                         "por trabajador, así que no puede ingresar de nuevo el 20/04/2004, en el mismo mes. La "
+                                         "primera fecha de ingreso que se puede registrar es el 01/05/2004.";
+        QTest::newRow("al día siguiente, fin de mes") << rut + " 2004-03-30" << "31/03/2004"
+                                                      << "El trabajador tiene un finiquito con fecha 30/03/2004: un mes guarda un solo "
+                                                         "registro por trabajador, así que no puede ingresar de nuevo el 31/03/2004, en "
+                                                         "el mismo mes. La primera fecha de ingreso que se puede registrar es el "
+                                                         "01/04/2004.";
+        QTest::newRow("el mes siguiente") << rut + " 2004-03-31" << "01/04/2004" << "";
+        QTest::newRow("la misma relación") << rut + " 2004-04-25" << "20/04/2004" << "";
+        QTest::newRow("el mismo día") << rut + " 2004-04-20" << "20/04/2004" << "";
+        QTest::newRow("otro trabajador") << "05126663-3 2004-04-10" << "20/04/2004" << "";
+    }
+
+    void reingresoEnElMesDeUnFiniquito()
+    {
+        QFETCH(QString, finiquito);
+        QFETCH(QString, ingreso);
+        QFETCH(QString, mensaje);
+        db::Consulta(CarpetaEmpresa(), "insert into finiqui (FIN_NUMRUT, FIN_FECFIN) values (:r, :f)")
+            .param(":r", finiquito.section(' ', 0, 0))
+            .param(":f", finiquito.section(' ', 1, 1))
+            .ejecuta();
+        // What the editor says as the date is typed is what the save says.
+        const QDate fecha = QDate::fromString(ingreso, "dd/MM/yyyy");
+        QCOMPARE(personal::ReingresoEnMesDeFiniquito(CarpetaEmpresa(), "main", "01234567-4", fecha), mensaje);
+        ValoresEditor v = valido();
+        v.fechaIngreso = ingreso;
+        const personal::ResultadoGrabacion r = personal::GrabaPersonal(v, contexto());
+        QCOMPARE(r.mensaje, mensaje);
+        QCOMPARE(r.grabado, mensaje.isEmpty());
+        QCOMPARE(cuentaPersonal(), mensaje.isEmpty() ? 1 : 0);
+        if (!mensaje.isEmpty()) {
+            QCOMPARE(r.pagina, int(personal::DatosLaborales));
+            QCOMPARE(r.foco, QString("MedFecIng"));
+        }
+    }
+
+    // Hired again: the contract of the employment a settlement ended
+    // (VENDEDOR, 01/01-31/01/2027 in the terms; here ended on
+    // 31/03/2004) is never written by the re-hire's save, even while the
+    // new employment has no contract yet; once it has one, that one is.
+    void reingresoNoTocaElContratoAnterior_data()
+    {
+        QTest::addColumn<QString>("ingreso");
+        QTest::addColumn<bool>("contratoNuevo");
+        QTest::addColumn<QString>("cargos");   // the contracts' CON_CARGO after the save, in order
+        QTest::newRow("sin contrato del nuevo empleo") << "01/04/2004" << false << "VENDEDOR";
+        QTest::newRow("con el contrato del nuevo empleo") << "01/04/2004" << true << "VENDEDOR,BODEGUERO";
+        // The employment the contract belongs to, its record corrected.
+        QTest::newRow("la misma relación") << "01/03/2001" << false << "BODEGUERO";
+    }
+
+    void reingresoNoTocaElContratoAnterior()
+    {
+        QFETCH(QString, ingreso);
+        QFETCH(bool, contratoNuevo);
+        db::Consulta(CarpetaEmpresa(), "insert into contrato (CON_NUMRUT, CON_FECING, CON_FECCON, CON_CARGO, CON_FECFIN) values "
+                                       "('01234567-4', '2001-03-01', '2001-03-01', 'VENDEDOR', '2004-03-31')").ejecuta();
+        if (contratoNuevo)
+            db::Consulta(CarpetaEmpresa(), "insert into contrato (CON_NUMRUT, CON_FECING, CON_FECCON, CON_CARGO) values "
+                                           "('01234567-4', '2004-04-01', '2004-04-01', 'X')").ejecuta();
+        ValoresEditor v = valido();
+        v.fechaIngreso = ingreso;
+        v.cargo = "bodeguero";
+        const personal::ResultadoGrabacion r = personal::GrabaPersonal(v, contexto());
+        QVERIFY2(r.grabado, qPrintable(r.mensaje));
+        db::Consulta q(CarpetaEmpresa(), "select group_concat(CON_CARGO, ',') as c from (select CON_CARGO from contrato order by rowid)");
+        q.abre();
+        QTEST(q.texto("c"), "cargos");
+    }
+
     void foto()
     {
         const QString origen = m_entorno->subcarpeta("origen");

@@ -395,6 +395,12 @@ void TFrmFiniquito::CBoxPersonalClick(int indice)
             QDialog::reject();
             return;
         }
+        if (e.resultado == EleccionEmpleado::OtroEmpleo) {
+            MensajeConTitulo(QStringLiteral("Atención !"), e.mensaje, TipoMensaje::Aviso);
+            CBoxPersonal->setCurrentIndex(-1);
+            LblFechaFin->setText(SinFecha);
+            return;
+        }
         m_rut = rut;
         m_fecha = e.fecha;
         m_liquidoCalculado.reset();
@@ -696,9 +702,25 @@ void Tfrmfiniquitos::modificar()
     if (!hayFilaActual())
         return;
     const int f = filaActual();
-    TFrmFiniquito forma(false, mesCerrado() ? QStringLiteral("CONSULTA") : QStringLiteral("MODIFICA"),
-                        m_modelo->valor(f, QStringLiteral("FIN_NUMRUT")).toString().trimmed(),
-                        QDate::fromString(m_modelo->valor(f, QStringLiteral("FIN_FECFIN")).toString().left(10), Qt::ISODate), this);
+    const QString rut = m_modelo->valor(f, QStringLiteral("FIN_NUMRUT")).toString().trimmed();
+    const QDate fecha = QDate::fromString(m_modelo->valor(f, QStringLiteral("FIN_FECFIN")).toString().left(10), Qt::ISODate);
+    // The list may be older than the table: a settlement deleted since (by
+    // another workstation or window) is said, never opened empty.
+    try {
+        if (!ExisteFiniquito(rut, fecha)) {
+            MensajeConTitulo(QStringLiteral("Atención !"),
+                             QStringLiteral("El finiquito de %1 del %2 ya no existe: fue eliminado mientras la lista estaba "
+                                            "abierta. La lista se actualizó.")
+                                 .arg(m_modelo->valor(f, QStringLiteral("FIN_NOMBRE")).toString().trimmed(),
+                                      fecha.toString(QStringLiteral("dd/MM/yyyy"))));
+            CargaFiniquitos();
+            return;
+        }
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
+        return;
+    }
+    TFrmFiniquito forma(false, mesCerrado() ? QStringLiteral("CONSULTA") : QStringLiteral("MODIFICA"), rut, fecha, this);
     ejecutaModal(forma);
     CargaFiniquitos();
 }

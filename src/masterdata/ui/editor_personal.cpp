@@ -415,7 +415,24 @@ void TFormaEdPersonal::construyePagina2(QWidget *p)
         if (!m_activando && isVisible() && fechaCampo(ingreso).isNull() && ingreso->isEnabled()) {
             MensajeConTitulo(QStringLiteral("Atención !"), QStringLiteral("Debe ingresar la fecha de incorporación de la persona..."));
             ingreso->setFocus();
+            return;
         }
+        // Said as the date is typed: the save refuses it on its own.
+        if (m_activando || !isVisible() || !ingreso->isEnabled())
+            return;
+        const QDate fecha = fechaCampo(ingreso);
+        if (!fecha.isValid() || fecha == m_ingresoAvisado)
+            return;
+        m_ingresoAvisado = fecha;
+        const QString rut = nomina::NormalizaRut(hijo<QLineEdit>(this, "EdRut")->text().trimmed().toUpper());
+        QString aviso;
+        try {
+            aviso = personal::ReingresoEnMesDeFiniquito(CarpetaEmpresa(), QStringLiteral("main"), rut, fecha);
+        } catch (const db::ErrorBaseDatos &) {
+            // The save reads it again and says why.
+        }
+        if (!aviso.isEmpty())
+            MensajeConTitulo(QStringLiteral("Atención !"), aviso, TipoMensaje::Aviso);
     });
     g->addWidget(fechas, 0, 0);
 

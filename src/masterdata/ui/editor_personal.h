@@ -6,6 +6,7 @@
 #include "masterdata/empleados.h"
 #include "masterdata/hoja_vida.h"
 
+#include <QDate>
 #include <QDialog>
 #include <QSet>
 #include <functional>
@@ -136,6 +137,9 @@ private:
     QTabWidget *m_paginas;
     QPushButton *m_hojaVida, *m_codigosAfp, *m_grabar;
     QLabel *m_avisoFechas;
+    // The hire date last looked at for a settlement in its month: said once
+    // per date typed, not again each time the field is left.
+    QDate m_ingresoAvisado;
     // "El R.U.T. es incorrecto" beside the employee's and the affiliate's RUT.
     QLabel *m_avisoRut, *m_avisoRutVol;
     // RUTs the clerk said are foreign, or that were saved so before.

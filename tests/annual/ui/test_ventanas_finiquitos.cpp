@@ -89,6 +89,7 @@ private slots:
     void correoConDosAdjuntos();
     void wordEscribeYAbre();
     void listaOrdenaEliminaYMesCerrado();
+    void eliminadoMientrasLaListaEstaAbierta();
     void vistaConCausaRetirada_data();
     void vistaConCausaRetirada();
     void causaRetiradaSeConserva();
@@ -160,10 +161,19 @@ void TestVentanasFiniquitos::eleccionRechazada_data()
     QTest::addColumn<bool>("duplicado");
     QTest::addColumn<QString>("mensaje");
     QTest::addColumn<bool>("cierra");
-    QTest::newRow("sin fecha") << "//" << false << "Debe ingresar la fecha de retiro para elaborar el finiquito..." << true;
+    QTest::addColumn<QString>("ingreso");   // the record's PER_FECING; empty: 01/03/2001
+    QTest::newRow("sin fecha") << "//" << false << "Debe ingresar la fecha de retiro para elaborar el finiquito..." << true << "";
     QTest::newRow("otro mes") << "02/05/2004" << false
-                              << "Este Finiquito no se puede hacer en este mes, vaya al mes de MAYO 2004" << true;
-    QTest::newRow("duplicado") << "12/04/2004" << true << "Este empleado ya tiene un finiquito en esta fecha..." << false;
+                              << "Este Finiquito no se puede hacer en este mes, vaya al mes de MAYO 2004" << true << "";
+    QTest::newRow("duplicado") << "12/04/2004" << true << "Este empleado ya tiene un finiquito en esta fecha..." << false << "";
+    // The month's record is a re-hire of 20/04: a settlement of 12/04 would
+    // end that employment. Said on the choice; the editor stays open.
+    QTest::newRow("otro empleo") << "12/04/2004" << false
+                                 << "El registro del trabajador en este mes es el de su ingreso del 20/04/2004, posterior a la "
+                                    "fecha del finiquito, 12/04/2004: un mes guarda un solo registro por trabajador. El finiquito "
+                                    "no se grabó y ese registro no cambió. Deje en Personal el registro de este mes con el empleo "
+                                    "que el finiquito termina, e ingrese el nuevo empleo desde el 01/05/2004."
+                                 << false << "2004-04-20";
 }
 
 void TestVentanasFiniquitos::eleccionRechazada()
@@ -172,7 +182,10 @@ void TestVentanasFiniquitos::eleccionRechazada()
     QFETCH(bool, duplicado);
     QFETCH(QString, mensaje);
     QFETCH(bool, cierra);
+    QFETCH(QString, ingreso);
     Empresa e;
+    if (!ingreso.isEmpty())
+        ejecuta(e.mes, "update personal set PER_FECING = '" + ingreso + "'");
     if (duplicado)
         ejecuta(CarpetaEmpresa(), "insert into finiqui (FIN_NUMRUT, FIN_FECFIN) values ('" + Rut + "', '2004-04-12')");
     TFrmFiniquito f(true, "MODIFICA");
@@ -182,6 +195,9 @@ void TestVentanasFiniquitos::eleccionRechazada()
     QCOMPARE(f.isVisible(), !cierra);
     QCOMPARE(uno(CarpetaEmpresa(), "select count(*) from finiqui"), duplicado ? QString("1") : QString("0"));
     QCOMPARE(uno(e.mes, "select coalesce(PER_FECRET, 'nula') from personal"), QString("nula"));
+    // Nothing chosen stays behind a refusal that keeps the editor open.
+    if (!cierra && !duplicado)
+        QCOMPARE(f.LblFechaFin->text(), QString("//"));
 }
 
 void TestVentanasFiniquitos::fechaDeLaFichaSeMuestra()
@@ -402,6 +418,30 @@ void TestVentanasFiniquitos::listaOrdenaEliminaYMesCerrado()
     TFrmFiniquito vista(false, "CONSULTA", "2-7", QDate(2004, 4, 30));
     QCOMPARE(vista.CBoxPersonal->currentText(), QString("ARAYA"));
     QVERIFY(!vista.PanelEntrada->isEnabled());
+}
+
+// A settlement deleted elsewhere (another workstation or window) while
+// the list shows it: «Ver / Modificar» says so in words and reloads the
+// list, instead of opening an empty editor that closes without a word.
+void TestVentanasFiniquitos::eliminadoMientrasLaListaEstaAbierta()
+{
+    Empresa e;
+    ejecuta(CarpetaEmpresa(), "insert into finiqui (FIN_NUMRUT, FIN_NOMBRE, FIN_FECFIN) values ('2-7', 'ARAYA', '2004-04-30'), "
+                              "('" + Rut + "', 'PEÑA SOTO JOSÉ', '2004-04-12')");
+    Capturas c;
+    Tfrmfiniquitos lista;
+    QCOMPARE(lista.modelo()->rowCount(), 2);
+    QCOMPARE(lista.modelo()->valor(0, "FIN_NUMRUT").toString(), Rut);
+    ejecuta(CarpetaEmpresa(), "delete from finiqui where FIN_NUMRUT = '" + Rut + "'");
+    lista.botonModificar()->click();
+    QCOMPARE(c.modales, QStringList());
+    QCOMPARE(e.entorno.mensajes().ultimo(), QString("El finiquito de PEÑA SOTO JOSÉ del 12/04/2004 ya no existe: fue eliminado "
+                                                    "mientras la lista estaba abierta. La lista se actualizó."));
+    QCOMPARE(lista.modelo()->rowCount(), 1);
+    QCOMPARE(lista.modelo()->valor(0, "FIN_NUMRUT").toString(), QString("2-7"));
+    // The one still there opens as before.
+    lista.botonModificar()->click();
+    QCOMPARE(c.modales, QStringList({"TFrmFiniquito"}));
 }
 
 void TestVentanasFiniquitos::vistaConCausaRetirada_data()

@@ -472,6 +472,44 @@ private slots:
 
     // The four-digit-year note comes and goes with the focus in a date;
     // no field moves under the pointer while it does.
+    // A hire date typed in the month of an earlier settlement of the RUT
+    // is said as the date is left, in the save's words, and «Grabar»
+    // refuses it on its own: the month holds one record per worker.
+    void reingresoEnElMesDeUnFiniquito()
+    {
+        db::Consulta(CarpetaEmpresa(), "insert into finiqui (FIN_NUMRUT, FIN_FECFIN) values ('12345678-5', '2004-04-10')")
+            .ejecuta();
+        const QString aviso = "El trabajador tiene un finiquito con fecha 10/04/2004: un mes guarda un solo registro por "
+                              "trabajador, así que no puede ingresar de nuevo el 20/04/2004, en el mismo mes. La primera fecha "
+                              "de ingreso que se puede registrar es el 01/05/2004.";
+        TFormaEdPersonal e;
+        e.carga();
+        e.show();
+        QApplication::setActiveWindow(&e);
+        QVERIFY(QTest::qWaitForWindowActive(&e));
+        llenaNuevo(&e);
+        w<QTabWidget>(&e, "PControl1")->setCurrentIndex(1);
+        auto *ingreso = w(&e, "MedFecIng");
+        ingreso->setFocus();
+        ingreso->selectAll();
+        m_entorno->mensajes().mostrados.clear();
+        QTest::keyClicks(ingreso, "20042004");
+        QTest::keyClick(ingreso, Qt::Key_Return);
+        QCOMPARE(m_entorno->mensajes().mostrados.size(), 1);
+        QCOMPARE(m_entorno->mensajes().ultimo(), aviso);
+        // Said once for the date, not again each time the field is left.
+        ingreso->setFocus();
+        QTest::keyClick(ingreso, Qt::Key_Return);
+        QCOMPARE(m_entorno->mensajes().mostrados.size(), 1);
+        w(&e, "EdSueldo")->setText("400.000");
+        w<QPushButton>(&e, "BtnAceptar")->click();
+        QCOMPARE(m_entorno->mensajes().ultimo(), aviso);
+        QCOMPARE(QApplication::focusWidget(), ingreso);
+        db::Consulta q(CarpetaMes(), "select count(*) as n from personal");
+        q.abre();
+        QCOMPARE(q.entero("n"), 0LL);
+    }
+
     void avisoFechasNoMueveCampos()
     {
         TFormaEdPersonal e;
