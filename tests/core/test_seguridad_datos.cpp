@@ -1704,21 +1704,7 @@ void TestSeguridadDatos::grabacionCortadaDeEmpresaDanada()
         if (!conFila)
             QVERIFY2(tras.isEmpty(), qPrintable(contexto + ": " + tras));
 
-        // 001's own parameters wait for its journal, in words that name it
-        // and the way out.
-        if (diario) {
-            fixture::activa(QStringLiteral("001"), 2026, 7);
-            parametros::ValoresParametros v;
-            try {
-                parametros::CargaParametros(mes, {}, v, Hoy);
-                QFAIL(qPrintable(contexto + ": 001 leyó sus parámetros"));
-            } catch (const db::ErrorBaseDatos &e) {
-                QVERIFY2(e.texto.contains(QLatin1String("empresa 001"))
-                             && e.texto.contains(QLatin1String("\"Herramientas / Recuperar Datos de la Empresa\"")),
-                         qPrintable(contexto + ": " + e.texto));
-            }
-        }
-        // 002's do not.
+        // 002's parameters never wait for 001.
         fixture::activa(QStringLiteral("002"), 2026, 7);
         try {
             parametros::ValoresParametros v;
@@ -1735,6 +1721,20 @@ void TestSeguridadDatos::grabacionCortadaDeEmpresaDanada()
         if (espLineas002)
             QCOMPARE(espacio(), de002);
 
+        // 001's own wait for its journal, in words that name it
+        // and the way out.
+        if (diario) {
+            fixture::activa(QStringLiteral("001"), 2026, 7);
+            parametros::ValoresParametros v;
+            try {
+                parametros::CargaParametros(mes, {}, v, Hoy);
+                QFAIL(qPrintable(contexto + ": 001 leyó sus parámetros"));
+            } catch (const db::ErrorBaseDatos &e) {
+                QVERIFY2(e.texto.contains(QLatin1String("empresa 001"))
+                             && e.texto.contains(QLatin1String("\"Herramientas / Recuperar Datos de la Empresa\"")),
+                         qPrintable(contexto + ": " + e.texto));
+            }
+        }
         // 001 restored: its rows are the archive's, and so is the file,
         // but for 002's own save.
         fixture::activa(QStringLiteral("001"), 2026, 7);
