@@ -317,8 +317,7 @@ QString limpia(const QString &ruta) { return QDir::cleanPath(QFileInfo(ruta).abs
 QJsonObject jsonDiario(const Diario &d)
 {
     QJsonArray archivos;
-    for (const auto &a : d.archivos)
-    {
+    for (const auto &a : d.archivos) {
         QJsonObject o{{QStringLiteral("ruta"), relativa(a.ruta)},
                       {QStringLiteral("antes"), bytesJson(a.antes)},
                       {QStringLiteral("despues"), bytesJson(a.despues)}};
@@ -632,10 +631,10 @@ void GrabacionConArchivos::confirma()
     if (m_archivos.empty())
         return;
     PuntoControl("grabación: confirmada");
-    // The save is done: what is left is housekeeping, which a failure here
-    // leaves to the next start or reader.
-    // The shared files are written now, under the locks held since the
-    // start: one that fails is written by whoever finishes the journal.
+    // The save is done: its commit keeps every file. Its shared files are
+    // written now, under the locks held since the start, and the rest is
+    // housekeeping; a failure here leaves both to the next start or reader,
+    // which write them as the journal says.
     try {
         terminaConfirmada(Diario{m_diario, m_carpetaBase, m_marca, m_archivos},
                           [&](const QString &) -> ini::UnidadIni & { return *m_unidad; });
