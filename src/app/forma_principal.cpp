@@ -370,7 +370,7 @@ void TFormaPrincipal::diceFalla(const db::ErrorBaseDatos &e)
     // Damaged data are said once, not at every return to this window: the
     // clerk is on the way to their restore.
     if (e.causa == db::ErrorBaseDatos::Causa::Danada) {
-        if (m_danoDicho == e.texto)
+        if (!m_danoDicho.isEmpty() && m_danoDicho.contains(e.texto))
             return;
         m_danoDicho = e.texto;
     }
@@ -421,8 +421,12 @@ void TFormaPrincipal::FormShow()
     // What cannot be finished now is named, with the way out, rather than
     // found out when a closing or a backup is refused.
     try {
-        if (const QStringList sinCompletar = pendientes::CompletaEmpresas(); !sinCompletar.isEmpty())
-            MensajeError(sinCompletar.join(QStringLiteral("\r\r")));
+        if (const QStringList sinCompletar = pendientes::CompletaEmpresas(); !sinCompletar.isEmpty()) {
+            // The damage these words name is said: the company's load that
+            // meets it next does not say it again.
+            m_danoDicho = sinCompletar.join(QStringLiteral("\r\r"));
+            MensajeError(m_danoDicho);
+        }
     } catch (const std::exception &e) {
         MensajeError(QString::fromUtf8(e.what()));
     }

@@ -84,6 +84,30 @@ bool esJournal(const QString &nombre)
         || superJournal.match(n).hasMatch();
 }
 
+// A stored name below its company folder, as stored ("periodo2026/MES08/zona.cfg").
+QString guardadoBajoEmpresa(const QString &nombre)
+{
+    static const QRegularExpression empresa(QStringLiteral("^empresa[0-9]{3}$"), QRegularExpression::CaseInsensitiveOption);
+    const QStringList partes = nombre.split(QRegularExpression(QStringLiteral("[\\\\/]")));
+    for (int k = 0; k < partes.size(); ++k)
+        if (empresa.match(partes[k]).hasMatch())
+            return partes.mid(k + 1).join(QLatin1Char('/'));
+    return nombre;
+}
+
+// The folders of a file, each as the tree names it in lower case (`clave`,
+// MapeaEntrada's path in lower case) and as stored (`guardado`): two stored
+// spellings of one folder of the tree are two folders, which a restore
+// would make one.
+QList<std::pair<QString, QString>> carpetasDe(const QString &clave, const QString &guardado)
+{
+    const QStringList c = clave.split(QLatin1Char('/')), g = guardado.split(QLatin1Char('/'));
+    QList<std::pair<QString, QString>> r;
+    for (qsizetype i = 1; i < c.size() && i < g.size(); ++i)
+        r.append({c.mid(0, i).join(QLatin1Char('/')), g.mid(0, i).join(QLatin1Char('/'))});
+    return r;
+}
+
 bool tieneTabla(const QStringList &tablas, const QString &tabla) { return tablas.contains(tabla, Qt::CaseInsensitive); }
 
 bool tieneTodas(const QStringList &tablas, const QStringList &requeridas)
@@ -389,13 +413,23 @@ public:
         }
         if (codigo.isEmpty())
             codigo = r->codigo;
-        if (r->codigo != codigo || m_vistos.contains(r->relativa.toLower())) {
+        if (r->codigo != codigo) {
             rechazo = QStringLiteral("El respaldo no corresponde a una sola empresa.");
             throw std::runtime_error("empresa");
         }
+        // Two files, or two folders, whose names differ only in case: one
+        // of them would take the other's place in the tree (or a file would
+        // land in a folder the company never read it from).
+        const QString clave = r->relativa.toLower();
+        const QString guardado = guardadoBajoEmpresa(n);
+        if (m_nombres.contains(clave)) {
+            rechazo = QStringLiteral("El respaldo contiene los archivos %1 y %2, con el mismo nombre salvo mayúsculas y "
+                                     "minúsculas: una recuperación no podría devolver los dos.")
+                          .arg(QDir::toNativeSeparators(m_nombres.value(clave)), QDir::toNativeSeparators(guardado));
+            throw std::runtime_error("mayusculas");
+        }
         // A name that is a file and a folder at once: one of them would
         // take the other's place in the tree.
-        const QString clave = r->relativa.toLower();
         QStringList carpetas;
         for (qsizetype i = clave.indexOf(QLatin1Char('/')); i >= 0; i = clave.indexOf(QLatin1Char('/'), i + 1))
             carpetas << clave.left(i);
@@ -406,6 +440,17 @@ public:
                           .arg(QDir::toNativeSeparators(r->relativa));
             throw std::runtime_error("archivo y carpeta");
         }
+        for (const auto &[mapeada, real] : carpetasDe(clave, guardado)) {
+            const QString vista = m_carpetasGuardadas.value(mapeada, real);
+            if (vista != real) {
+                rechazo = QStringLiteral("El respaldo contiene las carpetas %1 y %2, con el mismo nombre salvo mayúsculas y "
+                                         "minúsculas: una recuperación no podría devolver las dos.")
+                              .arg(QDir::toNativeSeparators(vista), QDir::toNativeSeparators(real));
+                throw std::runtime_error("mayusculas");
+            }
+            m_carpetasGuardadas.insert(mapeada, real);
+        }
+        m_nombres.insert(clave, guardado);
         for (const QString &c : std::as_const(carpetas))
             m_carpetas.insert(c);
         m_vistos.append(clave);
@@ -443,6 +488,8 @@ private:
     std::function<void()> m_vivo;
     QStringList m_vistos;
     QSet<QString> m_carpetas;
+    QHash<QString, QString> m_nombres;             // a file's name in the tree, in lower case: as stored
+    QHash<QString, QString> m_carpetasGuardadas;   // a folder's, in lower case: as stored
 };
 
 std::filesystem::path rutaDelSistema(const QString &ruta)
@@ -562,8 +609,14 @@ namespace {
 bool parteValida(const QString &p)
 {
     static const QRegularExpression prohibido(QStringLiteral("[\\x{0}-\\x{1F}\\x{7F}<>:\"|?*]"));
+    // Windows takes these names, with any extension, for its devices: a
+    // file so named is never written, and writing it reaches the device.
+    static const QRegularExpression dispositivo(QStringLiteral("^(con|prn|aux|nul|com[0-9\\x{B9}\\x{B2}\\x{B3}]|"
+                                                               "lpt[0-9\\x{B9}\\x{B2}\\x{B3}]|conin\\$|conout\\$) *(\\..*)?$"),
+                                                QRegularExpression::CaseInsensitiveOption);
     return !p.isEmpty() && p.size() <= 100 && p != QLatin1String(".") && !p.contains(QLatin1String(".."))
-        && !p.endsWith(QLatin1Char('.')) && !p.endsWith(QLatin1Char(' ')) && !p.contains(prohibido);
+        && !p.endsWith(QLatin1Char('.')) && !p.endsWith(QLatin1Char(' ')) && !p.contains(prohibido)
+        && !dispositivo.match(p).hasMatch();
 }
 
 // The spelling the program gives the files and folders it writes in a
@@ -809,13 +862,28 @@ QString nombreQueNoVuelve(const QList<QFileInfo> &elegidos, const QDir &datos)
                                           "de ellos y vuelva a respaldar.");
     QHash<QString, QString> archivos;   // the name a restore gives, in lower case: the file
     QHash<QString, QString> carpetas;   // a folder of those names, in lower case: a file in it
+    QHash<QString, QString> reales;     // the same folder: its spelling on disk
     for (const QFileInfo &info : elegidos) {
-        const std::optional<RutaEmpresa> r = MapeaEntrada(NombreEntrada(datos.relativeFilePath(info.absoluteFilePath())));
+        const QString relativa = datos.relativeFilePath(info.absoluteFilePath());
+        const std::optional<RutaEmpresa> r = MapeaEntrada(NombreEntrada(relativa));
         if (!r)
             return QStringLiteral("El archivo %1 tiene un nombre que una recuperación del respaldo no aceptaría: cámbielo y "
                                   "vuelva a respaldar.")
                 .arg(nativo(info));
         const QString clave = r->relativa.toLower();
+        // "periodo2026/MES08" beside "Periodo2026/Mes08": the restore would
+        // put the files of both into the one the company reads.
+        const QString base = QFileInfo(relativa).path().section(QLatin1Char('/'), 0, 0);
+        for (const auto &[mapeada, real] : carpetasDe(clave, guardadoBajoEmpresa(relativa))) {
+            const QString enDisco = QDir::toNativeSeparators(datos.absoluteFilePath(base + QLatin1Char('/') + real));
+            const QString vista = reales.value(mapeada, enDisco);
+            if (vista != enDisco)
+                return QStringLiteral("Las carpetas %1 y %2 tienen el mismo nombre salvo mayúsculas y minúsculas: una "
+                                      "recuperación del respaldo no podría devolver las dos. Cambie el nombre de una de "
+                                      "ellas y vuelva a respaldar.")
+                    .arg(vista, enDisco);
+            reales.insert(mapeada, enDisco);
+        }
         if (archivos.contains(clave))
             return QStringLiteral("Los archivos %1 y %2 tienen el mismo nombre salvo mayúsculas y minúsculas")
                        .arg(archivos.value(clave), nativo(info))

@@ -130,8 +130,9 @@ ResultadoCarpeta RestauraEnCarpeta(const QString &archivo, const QString &carpet
 // database of the month worked, of a closed month, of the month a closing
 // carried the company into, and the year of each (as its Empresa.cfg
 // records them) missing, empty or without tables refuses the backup,
-// naming it. So does a file its restore would not take back (two names that
-// differ only in case, a name MapeaEntrada refuses), naming the files.
+// naming it. So does a file its restore would not take back (two names of
+// files, or of folders, that differ only in case, a name MapeaEntrada
+// refuses), naming the files or folders.
 ResultadoRun RespaldaEmpresa(const QString &codigo, const QString &archivo, const QString &titulo,
                              NivelCompresion nivel, int64_t maxSize, const AvisosRespaldo &avisos);
 
@@ -166,7 +167,8 @@ std::optional<std::pair<int, int>> PeriodoDeRespaldo(const QString &archivo, con
 // live company folder is set aside and the staged one put in its place.
 // A company folder that could not be moved whole (no permission to write
 // in it) is refused before anything is written. So is an archive with a
-// name that is a file and a folder at once, or a database that is not
+// name that is a file and a folder at once, with two files or two folders
+// whose names differ only in case (named, in those words), or a database that is not
 // whole or not the one of its folder (the company's holds its contracts
 // and settlements; a year's its annual records and loans; a month's its
 // employees, or only the movements entered ahead for it), named in the

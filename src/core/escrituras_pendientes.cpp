@@ -7,10 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 #include <QList>
 #include <QPair>
 #include <optional>
+#include <vector>
 
 namespace pendientes {
 
@@ -39,6 +42,45 @@ void registraEn(QList<QPair<QString, F>> &lista, const QString &clave, F f)
     lista.append({clave, std::move(f)});
 }
 
+// Whether some object of the JSON text `texto` names a key twice (written
+// alike or with escapes: "operacion" and "operaci\u006fn" are one key).
+// The JSON reader keeps the last one, which no list of this program holds:
+// a list that does is someone else's.
+bool claveRepetida(const QByteArray &texto)
+{
+    // One entry per open object or array: the keys an object has shown.
+    std::vector<std::optional<QSet<QString>>> abiertos;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const char c = texto.at(i);
+        if (c == '{') {
+            abiertos.emplace_back(QSet<QString>());
+        } else if (c == '[') {
+            abiertos.emplace_back(std::nullopt);
+        } else if (c == '}' || c == ']') {
+            if (!abiertos.empty())
+                abiertos.pop_back();
+        } else if (c == '"') {
+            qsizetype fin = i + 1;
+            while (fin < texto.size() && texto.at(fin) != '"')
+                fin += texto.at(fin) == '\\' ? 2 : 1;
+            if (fin >= texto.size())
+                return false;   // not JSON: its reader says so
+            const QByteArray cadena = texto.mid(i, fin - i + 1);
+            i = fin;
+            qsizetype sigue = fin + 1;
+            while (sigue < texto.size() && QByteArrayView(" \t\r\n").contains(texto.at(sigue)))
+                ++sigue;
+            if (sigue >= texto.size() || texto.at(sigue) != ':' || abiertos.empty() || !abiertos.back())
+                continue;
+            const QString clave = QJsonDocument::fromJson("[" + cadena + "]").array().at(0).toString();
+            if (abiertos.back()->contains(clave))
+                return true;
+            abiertos.back()->insert(clave);
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 std::optional<QJsonObject> LeeLista(const QString &ruta)
@@ -46,7 +88,12 @@ std::optional<QJsonObject> LeeLista(const QString &ruta)
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return QJsonDocument::fromJson(f.readAll()).object();
+    const QByteArray texto = f.readAll();
+    // A key twice is no list this program wrote: read as one without any
+    // of its own, its owner sets it aside as it does every foreign list.
+    if (claveRepetida(texto))
+        return QJsonObject();
+    return QJsonDocument::fromJson(texto).object();
 }
 
 void EscribeLista(const QString &ruta, const QJsonObject &lista)

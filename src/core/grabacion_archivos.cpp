@@ -76,37 +76,38 @@ ini::ContenidoIni contenido(const std::optional<QByteArray> &b)
     return b ? ini::ContenidoIni::desdeTexto(QString::fromUtf8(*b)) : ini::ContenidoIni();
 }
 
-// What a file should hold once the cut save's change is undone, given what
-// it held before (`antes`), what the save wrote (`despues`) and what it holds
-// now: nothing to do (the outer nullopt), no file, or these bytes. Whole
-// when the file is as the save left it or as it found it; otherwise key by
-// key, only where it still holds the save's value.
-std::optional<std::optional<QByteArray>> revertido(const GrabacionConArchivos::Archivo &a,
-                                                   const std::optional<QByteArray> &ahora)
+// What a file should hold once it is taken from bytes `de` to bytes
+// `hacia` (a cut save's change undone: from what it wrote to what it found;
+// a shared file's change made after the commit: the other way), given what
+// it holds now: nothing to do (the outer nullopt), no file, or these bytes.
+// Whole when the file holds `de` or `hacia`; otherwise key by key, only
+// where it still holds the value of `de`: another run's value since stays.
+std::optional<std::optional<QByteArray>> lleva(const std::optional<QByteArray> &de, const std::optional<QByteArray> &hacia,
+                                               const std::optional<QByteArray> &ahora)
 {
-    if (ahora == a.antes)
+    if (ahora == hacia)
         return std::nullopt;
-    if (ahora == a.despues)
-        return a.antes;
+    if (ahora == de)
+        return hacia;
     if (!ahora)
         return std::nullopt;   // removed since by another run
-    const ini::ContenidoIni viejo = contenido(a.antes);
-    const ini::ContenidoIni nuevo = contenido(a.despues);
+    const ini::ContenidoIni desde = contenido(de);
+    const ini::ContenidoIni destino = contenido(hacia);
     ini::ContenidoIni actual = contenido(ahora);
-    QStringList secciones = viejo.secciones();
-    for (const QString &s : nuevo.secciones())
+    QStringList secciones = destino.secciones();
+    for (const QString &s : desde.secciones())
         if (!secciones.contains(s, Qt::CaseInsensitive))
             secciones << s;
     bool cambio = false;
     for (const QString &s : std::as_const(secciones)) {
-        QStringList claves = viejo.claves(s);
-        for (const QString &k : nuevo.claves(s))
+        QStringList claves = destino.claves(s);
+        for (const QString &k : desde.claves(s))
             if (!claves.contains(k, Qt::CaseInsensitive))
                 claves << k;
         for (const QString &k : std::as_const(claves)) {
             bool habia = false, hay = false, queda = false;
-            const QString v = viejo.valor(s, k, {}, &habia);
-            const QString n = nuevo.valor(s, k, {}, &hay);
+            const QString v = destino.valor(s, k, {}, &habia);
+            const QString n = desde.valor(s, k, {}, &hay);
             const QString c = actual.valor(s, k, {}, &queda);
             if (habia == hay && v == n)
                 continue;
@@ -118,21 +119,28 @@ std::optional<std::optional<QByteArray>> revertido(const GrabacionConArchivos::A
                 actual.borraClave(s, k);
             cambio = true;
         }
-        if (!viejo.existeSeccion(s) && actual.existeSeccion(s) && actual.claves(s).isEmpty()) {
+        if (!destino.existeSeccion(s) && actual.existeSeccion(s) && actual.claves(s).isEmpty()) {
             actual.borraSeccion(s);
             cambio = true;
         }
     }
     if (!cambio)
         return std::nullopt;
-    if (!a.antes && actual.secciones().isEmpty())
+    if (!hacia && actual.secciones().isEmpty())
         return std::optional<QByteArray>();
     return std::optional<QByteArray>(actual.comoTexto().toUtf8());
 }
 
+std::optional<std::optional<QByteArray>> revertido(const GrabacionConArchivos::Archivo &a,
+                                                   const std::optional<QByteArray> &ahora)
+{
+    return lleva(a.despues, a.antes, ahora);
+}
+
 // Whether the database of `base` holds `marca`; nothing when it cannot be
-// told (the database cannot be read): the journal then waits.
-std::optional<bool> hayMarca(const QString &base, const QString &marca)
+// told (the database cannot be read, `falla` then says why): the journal
+// then waits.
+std::optional<bool> hayMarca(const QString &base, const QString &marca, std::optional<db::ErrorBaseDatos> *falla = nullptr)
 {
     try {
         if (!QFileInfo::exists(db::archivoBase(base)) || !db::existeTabla(base, TablaMarcas))
@@ -141,13 +149,15 @@ std::optional<bool> hayMarca(const QString &base, const QString &marca)
         q.param(QStringLiteral(":v_marca"), marca);
         q.abre();
         return !q.eof();
-    } catch (const db::ErrorBaseDatos &) {
+    } catch (const db::ErrorBaseDatos &e) {
+        if (falla)
+            *falla = e;
         return std::nullopt;
     }
 }
 
 // Whether the mark is gone from the database of `base` (or there is none).
-bool quitaMarca(const QString &base, const QString &marca)
+bool quitaMarca(const QString &base, const QString &marca, std::optional<db::ErrorBaseDatos> *falla = nullptr)
 {
     try {
         if (!QFileInfo::exists(db::archivoBase(base)) || !db::existeTabla(base, TablaMarcas))
@@ -156,7 +166,9 @@ bool quitaMarca(const QString &base, const QString &marca)
         q.param(QStringLiteral(":v_marca"), marca);
         q.ejecuta();
         return true;
-    } catch (const db::ErrorBaseDatos &) {
+    } catch (const db::ErrorBaseDatos &e) {
+        if (falla)
+            *falla = e;
         return false;
     }
 }
@@ -191,7 +203,8 @@ std::optional<Diario> leeDiario(const QString &ruta)
         const auto r = absoluta(a.value(QStringLiteral("ruta")).toString());
         if (!r)
             return std::nullopt;
-        d.archivos.push_back({*r, jsonBytes(a.value(QStringLiteral("antes"))), jsonBytes(a.value(QStringLiteral("despues")))});
+        d.archivos.push_back({*r, jsonBytes(a.value(QStringLiteral("antes"))), jsonBytes(a.value(QStringLiteral("despues"))),
+                              a.value(QStringLiteral("compartido")).toBool()});
     }
     return d;
 }
@@ -203,19 +216,42 @@ struct EsperaIniBreve {
     ~EsperaIniBreve() { ini::EsperaCerrojoMs = antes; }
 };
 
-// The journal of a save whose commit happened goes, and its mark with it:
-// first the journal says so, then the mark goes, then the journal, so that
-// a stop anywhere leaves a journal that keeps its files and still names its
-// mark, never a mark no journal names. False when the mark cannot be
-// removed now (its database cannot be written): the journal waits.
-bool terminaConfirmada(Diario d)
+using UnidadDe = std::function<ini::UnidadIni &(const QString &ruta)>;
+
+// The shared files of a save whose commit happened get what it wrote (key by
+// key where another run changed them since). Their own step, which needs
+// nothing of the company's databases: done again, it changes nothing.
+void escribeCompartidos(const Diario &d, const UnidadDe &unidadDe)
 {
+    for (const auto &a : d.archivos) {
+        if (!a.compartido || !QFileInfo(a.ruta).absoluteDir().exists())
+            continue;
+        const auto queda = lleva(a.antes, a.despues, leeBytes(a.ruta));
+        if (!queda)
+            continue;
+        if (*queda)
+            unidadDe(a.ruta).escribe(a.ruta, **queda);
+        else
+            unidadDe(a.ruta).borra(a.ruta);
+        PuntoControl("grabación: archivo compartido escrito");
+    }
+}
+
+// The journal of a save whose commit happened goes, and its mark with it:
+// first its shared files get what it wrote, then the journal says so, then
+// the mark goes, then the journal, so that a stop anywhere leaves a journal
+// that keeps its files and still names its mark, never a mark no journal
+// names. False when the mark cannot be removed now (its database cannot be
+// written, `falla` says why): the journal waits, its shared files written.
+bool terminaConfirmada(Diario d, const UnidadDe &unidadDe, std::optional<db::ErrorBaseDatos> *falla = nullptr)
+{
+    escribeCompartidos(d, unidadDe);
     if (!d.confirmada) {
         d.confirmada = true;
         pendientes::EscribeLista(d.ruta, jsonDiario(d));
         PuntoControl("grabación: diario confirmado");
     }
-    if (!quitaMarca(d.base, d.marca))
+    if (!quitaMarca(d.base, d.marca, falla))
         return false;
     PuntoControl("grabación: marca quitada");
     if (!QFile::remove(d.ruta) && QFileInfo::exists(d.ruta))
@@ -226,19 +262,23 @@ bool terminaConfirmada(Diario d)
 // Finishes a journal whose files the caller holds (`unidadDe` gives the unit
 // holding each): kept when it says its commit happened or its mark is in the
 // database, put back otherwise; then the journal and the mark go. False when
-// it must wait (its database cannot be read or written).
-bool finalizaDiario(const Diario &d, const std::function<ini::UnidadIni &(const QString &ruta)> &unidadDe)
+// it must wait (its database cannot be read or written, `falla` says why):
+// its shared files then hold what they held before it, which is what the
+// company's rows will say once its data are restored.
+bool finalizaDiario(const Diario &d, const UnidadDe &unidadDe, std::optional<db::ErrorBaseDatos> *falla = nullptr)
 {
     if (d.confirmada)
-        return terminaConfirmada(d);
-    const std::optional<bool> confirmada = hayMarca(d.base, d.marca);
+        return terminaConfirmada(d, unidadDe, falla);
+    const std::optional<bool> confirmada = hayMarca(d.base, d.marca, falla);
     if (!confirmada)
         return false;
     if (*confirmada)
-        return terminaConfirmada(d);
+        return terminaConfirmada(d, unidadDe, falla);
     for (const auto &a : d.archivos) {
         if (!QFileInfo(a.ruta).absoluteDir().exists())
             continue;   // its folder went (a company deleted since)
+        if (a.compartido)
+            continue;   // written only after a commit that did not happen
         const auto queda = revertido(a, leeBytes(a.ruta));
         if (!queda)
             continue;
@@ -277,10 +317,14 @@ QString limpia(const QString &ruta) { return QDir::cleanPath(QFileInfo(ruta).abs
 QJsonObject jsonDiario(const Diario &d)
 {
     QJsonArray archivos;
-    for (const auto &a : d.archivos)
-        archivos.append(QJsonObject{{QStringLiteral("ruta"), relativa(a.ruta)},
-                                    {QStringLiteral("antes"), bytesJson(a.antes)},
-                                    {QStringLiteral("despues"), bytesJson(a.despues)}});
+    for (const auto &a : d.archivos) {
+        QJsonObject o{{QStringLiteral("ruta"), relativa(a.ruta)},
+                      {QStringLiteral("antes"), bytesJson(a.antes)},
+                      {QStringLiteral("despues"), bytesJson(a.despues)}};
+        if (a.compartido)
+            o.insert(QStringLiteral("compartido"), true);
+        archivos.append(o);
+    }
     QJsonObject o{{QStringLiteral("base"), relativa(d.base)},
                   {QStringLiteral("marca"), d.marca},
                   {QStringLiteral("archivos"), archivos}};
@@ -335,15 +379,51 @@ bool esPropia(const QString &ruta)
     return rutasPropias().value(ruta) > 0;
 }
 
+// A journal that could not be finished, and why: its database's failure,
+// or nothing when another run holds its files (it is at work).
+struct DiarioEnEspera {
+    QString ruta;
+    std::optional<QString> empresa;
+    std::optional<db::ErrorBaseDatos> falla;
+};
+
+// The company of a journal: its base's, else its files'.
+std::optional<QString> empresaDelDiario(const Diario &d)
+{
+    if (const auto e = empresaDe(d.base))
+        return e;
+    for (const auto &a : d.archivos)
+        if (const auto e = empresaDe(a.ruta))
+            return e;
+    return std::nullopt;
+}
+
+// Whether a reader of `nuestras` must wait for the journal at `ruta`: one of
+// those files it may still put back. A shared file never is one: it holds
+// what it held before the save until the commit is known.
+bool detieneLectura(const QString &ruta, const QStringList &nuestras)
+{
+    if (!QFileInfo::exists(ruta))
+        return false;
+    const auto d = leeDiario(ruta);
+    if (!d)
+        return true;
+    if (d->confirmada)
+        return false;
+    return std::any_of(d->archivos.begin(), d->archivos.end(),
+                       [&](const auto &a) { return !a.compartido && nuestras.contains(limpia(a.ruta)); });
+}
+
 // Every journal no live run holds over any of `nuestras` (whose locks
 // `nuestra` holds) is finished: the save that finds one never builds on
 // its half, nor leaves a value the start would take for the cut save's and
 // put back; a reader never reads its files. Its other files are taken
 // without waiting: held, they belong to a run at work, and it is left.
-// Returns the journals left.
-QStringList finalizaDiariosSobre(const QStringList &nuestras, ini::UnidadIni &nuestra)
+// Returns the journals left that still hold a file of `nuestras` other
+// than a shared one (see detieneLectura).
+std::vector<DiarioEnEspera> finalizaDiariosSobre(const QStringList &nuestras, ini::UnidadIni &nuestra)
 {
-    QStringList quedan;
+    std::vector<DiarioEnEspera> quedan;
     for (const QString &ruta : diariosDeDatos()) {
         const auto leido = leeDiario(ruta);
         if (!leido)
@@ -358,33 +438,47 @@ QStringList finalizaDiariosSobre(const QStringList &nuestras, ini::UnidadIni &nu
         }
         if (!toca)
             continue;
+        const auto queda = [&](std::optional<db::ErrorBaseDatos> falla = std::nullopt) {
+            if (detieneLectura(ruta, nuestras))
+                quedan.push_back({ruta, empresaDelDiario(*leido), std::move(falla)});
+        };
         std::unique_ptr<ini::UnidadIni> ajena;
         try {
             const EsperaIniBreve breve;
             if (!otras.isEmpty())
                 ajena = std::make_unique<ini::UnidadIni>(otras);
         } catch (const db::ErrorBaseDatos &) {
-            if (!terminadoParaLeer(ruta))
-                quedan << ruta;
+            queda();
             continue;
         }
         const auto d = leeDiario(ruta);
         if (!d)
             continue;
         if (rutasDe(*d) != rutasDe(*leido)) {
-            if (!d->confirmada)
-                quedan << ruta;
+            queda();
             continue;
         }
+        std::optional<db::ErrorBaseDatos> falla;
         const bool hecho = finalizaDiario(*d, [&](const QString &r) -> ini::UnidadIni & {
             return nuestras.contains(limpia(r)) ? nuestra : *ajena;
-        });
+        }, &falla);
         if (hecho && ajena)
             ajena->confirma();
-        if (!hecho && !terminadoParaLeer(ruta))
-            quedan << ruta;
+        if (!hecho)
+            queda(std::move(falla));
     }
     return quedan;
+}
+
+// The way out of a journal that could not be finished because of `falla`:
+// damaged data only come back with the company's archive, anything else
+// may pass.
+QString salidaDe(const std::optional<db::ErrorBaseDatos> &falla)
+{
+    if (falla && falla->causa == db::ErrorBaseDatos::Causa::Danada)
+        return QStringLiteral(" El respaldo se recupera en \"Herramientas / Recuperar Datos de la Empresa\": lo que "
+                              "quedó a medias se aparta, sin borrarse, con la empresa que se reemplaza.");
+    return QStringLiteral(" Intente de nuevo en un momento.");
 }
 
 } // namespace
@@ -426,7 +520,9 @@ GrabacionConArchivos::GrabacionConArchivos(const QString &carpetaBase, const QSt
             ++rutasPropias()[r];
     }
     // A journal no live run holds over any of our files: a save cut short
-    // before the start could finish it. It goes first.
+    // before the start could finish it. It goes first. A shared file of one
+    // that must wait holds what it held before that save: this save builds
+    // on it, and its value stays whatever that save becomes (key by key).
     finalizaDiariosSobre(m_rutas, *m_unidad);
 }
 
@@ -462,17 +558,24 @@ void GrabacionConArchivos::cambia(const QString &ruta, const std::optional<QByte
 {
     const QString r = limpia(ruta);
     auto it = std::find_if(m_archivos.begin(), m_archivos.end(), [&](const Archivo &a) { return a.ruta == r; });
-    const std::optional<QByteArray> ahora = leeBytes(r);
+    // A file of the data folder outside the save's company (Programa.cfg),
+    // which every company reads, is written only after the commit: whatever
+    // becomes of this company's databases, it never holds what their rows
+    // may lack, and no other company waits for them to be read.
+    const bool compartido = empresaDe(r) != empresaDe(m_carpetaBase);
+    const std::optional<QByteArray> ahora = it != m_archivos.end() && it->compartido ? it->despues : leeBytes(r);
     if (ahora == despues)
         return;
     if (it == m_archivos.end()) {
-        m_archivos.push_back({r, ahora, despues});
+        m_archivos.push_back({r, ahora, despues, compartido});
     } else {
         it->despues = despues;
     }
     // The journal says it before the file changes.
     escribeDiario();
     PuntoControl("grabación: diario escrito");
+    if (compartido)
+        return;
     if (despues)
         m_unidad->escribe(r, *despues);
     else
@@ -482,7 +585,11 @@ void GrabacionConArchivos::cambia(const QString &ruta, const std::optional<QByte
 
 void GrabacionConArchivos::modifica(const QString &ruta, const std::function<void(ini::ContenidoIni &)> &cambio)
 {
-    ini::ContenidoIni c = ini::ArchivoIni(ruta).lee();
+    // A shared file changed once already is changed on from what this save
+    // will write there.
+    const QString r = limpia(ruta);
+    const auto it = std::find_if(m_archivos.begin(), m_archivos.end(), [&](const Archivo &a) { return a.ruta == r; });
+    ini::ContenidoIni c = it != m_archivos.end() && it->compartido ? contenido(it->despues) : ini::ArchivoIni(ruta).lee();
     cambio(c);
     cambia(ruta, c.comoTexto().toUtf8());
 }
@@ -524,10 +631,13 @@ void GrabacionConArchivos::confirma()
     if (m_archivos.empty())
         return;
     PuntoControl("grabación: confirmada");
-    // The save is done: what is left is housekeeping, which a failure here
-    // leaves to the next start or reader.
+    // The save is done: its commit keeps every file. Its shared files are
+    // written now, under the locks held since the start, and the rest is
+    // housekeeping; a failure here leaves both to the next start or reader,
+    // which write them as the journal says.
     try {
-        terminaConfirmada(Diario{m_diario, m_carpetaBase, m_marca, m_archivos});
+        terminaConfirmada(Diario{m_diario, m_carpetaBase, m_marca, m_archivos},
+                          [&](const QString &) -> ini::UnidadIni & { return *m_unidad; });
     } catch (const db::ErrorBaseDatos &) {
     }
 }
@@ -576,7 +686,7 @@ void CompletaGrabacionesDeEmpresa(const QString &codigo)
     // files are waited for as any write waits: one of the data folder may
     // be held a moment by a save of another company.
     QStringList quedan;
-    QString porque;
+    std::optional<db::ErrorBaseDatos> porque;
     for (const QString &ruta : diariosDeDatos()) {
         try {
             const auto leido = leeDiario(ruta);
@@ -586,25 +696,32 @@ void CompletaGrabacionesDeEmpresa(const QString &codigo)
             const auto d = leeDiario(ruta);
             if (!d)
                 continue;
+            std::optional<db::ErrorBaseDatos> falla;
             if (rutasDe(*d) == rutasDe(*leido)
-                && finalizaDiario(*d, [&](const QString &) -> ini::UnidadIni & { return unidad; })) {
+                && finalizaDiario(*d, [&](const QString &) -> ini::UnidadIni & { return unidad; }, &falla)) {
                 unidad.confirma();
                 continue;
             }
+            if (falla && !porque)
+                porque = falla;
         } catch (const db::ErrorBaseDatos &e) {
-            if (porque.isEmpty())
-                porque = e.texto;
+            if (!porque)
+                porque = e;
         }
         if (!terminadoParaLeer(ruta))
             quedan << QFileInfo(ruta).fileName();
     }
     if (quedan.isEmpty())
         return;
-    throw db::ErrorBaseDatos(
+    // Waiting helps only a journal whose files or database another run
+    // holds; damaged data need their archive (the caller says the way).
+    const QString texto =
         QStringLiteral("Una grabación de la empresa %1 que quedó a medias (los parámetros del mes o los líquidos de las "
-                       "liquidaciones, anotada en el archivo %2 de la carpeta de datos) no se pudo completar ahora")
+                       "liquidaciones, anotada en el archivo %2 de la carpeta de datos) no se pudo completar")
             .arg(codigo, quedan.join(QStringLiteral(", ")))
-        + (porque.isEmpty() ? QStringLiteral(". Intente de nuevo en un momento.") : QStringLiteral(": ") + porque));
+        + (porque ? QStringLiteral(": ") + porque->texto
+                  : QStringLiteral(" ahora: otra ventana o equipo está usando sus archivos. Intente de nuevo en un momento."));
+    throw db::ErrorBaseDatos(texto, porque ? porque->detalle : QString(), porque ? porque->causa : db::ErrorBaseDatos::Causa::Otra);
 }
 
 int ApartaGrabacionesDeEmpresa(const QString &codigo, const QString &arbol)
@@ -654,12 +771,19 @@ LecturaConArchivos::LecturaConArchivos(const QStringList &rutas)
     m_unidad = std::make_unique<ini::UnidadIni>(tomadas);
     // Only the locks: a journal finished here writes its files for good.
     m_unidad->confirma();
-    const QStringList quedan = finalizaDiariosSobre(tomadas, *m_unidad);
-    if (!quedan.isEmpty())
-        throw db::ErrorBaseDatos(QStringLiteral("Una grabación que quedó a medias (anotada en el archivo %1 de la carpeta de "
-                                                "datos) no se pudo completar ahora: sus archivos no se leen hasta que se "
-                                                "complete. Intente de nuevo en un momento.")
-                                     .arg(QFileInfo(quedan.first()).fileName()));
+    const auto quedan = finalizaDiariosSobre(tomadas, *m_unidad);
+    if (quedan.empty())
+        return;
+    // Words that name the company whose save waits, and what helps.
+    const DiarioEnEspera &q = quedan.front();
+    const QString deEmpresa = q.empresa ? QStringLiteral(" de la empresa ") + *q.empresa : QString();
+    const QString porque = q.falla ? QStringLiteral(" ") + q.falla->texto
+                                   : QStringLiteral(" Otra ventana o equipo está usando sus archivos.");
+    throw db::ErrorBaseDatos(QStringLiteral("Una grabación%1 que quedó a medias (anotada en el archivo %2 de la carpeta de "
+                                            "datos) no se pudo completar: sus archivos no se leen hasta que se complete.")
+                                     .arg(deEmpresa, QFileInfo(q.ruta).fileName())
+                                 + porque + salidaDe(q.falla),
+                             q.falla ? q.falla->detalle : QString(), q.falla ? q.falla->causa : db::ErrorBaseDatos::Causa::Otra);
 }
 
 LecturaConArchivos::~LecturaConArchivos() = default;

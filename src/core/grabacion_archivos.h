@@ -29,6 +29,14 @@
 // A file goes back only where it still holds what the cut save wrote: a
 // value another run saved there since (another workstation, while this one
 // was not restarted) stays.
+//
+// A file the save shares with every company (the data folder's
+// Programa.cfg) is the exception: the journal says what it will hold, and
+// it is written only after the commit (by the save, or by whoever finishes
+// its journal once the commit is known). So a company whose database cannot
+// be read holds no other company's reads of that file, and once it is
+// restored (its journals set aside) the file holds what it held before the
+// save, as the restored rows do.
 
 #include "core/escrituras_pendientes.h"
 #include "platform/ini/archivo_ini.h"
@@ -75,6 +83,12 @@ public:
         QString ruta;
         std::optional<QByteArray> antes;     // nothing: no file
         std::optional<QByteArray> despues;
+        // A file of the data folder outside the save's company, which every
+        // company reads (Programa.cfg): written only after the commit, so
+        // that it waits for no company's database. A save cut short leaves
+        // it as it was until its commit is known; a commit known writes it,
+        // key by key where another run changed it since.
+        bool compartido = false;
     };
 
 private:
@@ -128,7 +142,9 @@ bool DevuelveGrabacionesApartadas(const QString &arbol);
 // finished first (so no file of a save that never committed is read). A
 // file whose folder does not exist or cannot be written in, or that this
 // process's own save holds, takes no lock; a lock that cannot be taken, or
-// a journal that cannot be finished now, raises db::ErrorBaseDatos.
+// a journal that cannot be finished now over one of `rutas` it may still
+// put back, raises db::ErrorBaseDatos naming its company, why and what
+// helps (a shared file is never one: it waits for no company).
 class LecturaConArchivos {
 public:
     explicit LecturaConArchivos(const QStringList &rutas);

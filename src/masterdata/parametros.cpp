@@ -356,6 +356,9 @@ QStringList archivosDeParametros(const QString &carpeta)
 bool CargaParametros(const QString &carpeta, const ListasPreviRed &listas, ValoresParametros &v, const QDate &hoy,
                      const PasoEmpresaNueva &nueva)
 {
+    // Until the load ends these values are not the stored ones: a load
+    // refused anywhere leaves them refused by every save.
+    v.sinLeer = true;
     // The row with the files saved beside it, as a save wrote them whole:
     // one cut short by a stop is finished first (its files go back, or stay
     // with its committed row), and none is between its files and its commit
@@ -370,6 +373,7 @@ bool CargaParametros(const QString &carpeta, const ListasPreviRed &listas, Valor
     if (!abreFila(q, carpeta)) {
         v.filaLeida = FilaLeida::ninguna();
         v.espLineas1 = 15;
+        v.sinLeer = false;
         return false;
     }
     v.filaLeida = FilaLeida::de(q);
@@ -468,6 +472,7 @@ bool CargaParametros(const QString &carpeta, const ListasPreviRed &listas, Valor
     }
     if (const int trabajo = estado::Periodo.MesNum; trabajo >= 1 && trabajo <= 12)
         v.copiasAlCargar.append({QStringLiteral("SUELM%1").arg(trabajo), sinComas(v.sulMinimo)});
+    v.sinLeer = false;
     return true;
 }
 
@@ -746,6 +751,12 @@ QString TasasEnDosColumnas(const ValoresParametros &v)
 void GuardaParametros(const QString &carpeta, const ValoresParametros &v, const ListasPreviRed &listas, const QDate &hoy,
                       const OpcionesGuardado &opciones)
 {
+    // Values of a load that was refused are no one's: written, they would
+    // put empty and zero values (the UF, the UTM) over the stored ones.
+    if (v.sinLeer)
+        throw db::ErrorBaseDatos(QStringLiteral("Los parámetros del mes no se pudieron leer, y no se guardan valores que no "
+                                                "se leyeron: no se guardó nada. Cierre la tabla de parámetros y ábrala de "
+                                                "nuevo cuando se puedan leer."));
     // Every conversion happens before anything is written.
     const Fila fila = filaDeValores(v, listas, opciones.empresaNueva);
     const double segDesempleo = NumeroDeTexto(v.segDesempleo);

@@ -148,6 +148,10 @@ struct ValoresParametros {
     // it.
     FilaLeida filaLeida;
     ArchivosLeidos archivosLeidos;
+    // Set while CargaParametros reads and left set when it was refused (it
+    // raised): these values are not the stored ones, and GuardaParametros
+    // refuses them in words, writing nothing.
+    bool sinLeer = false;
     // The columns the load filled by itself (the month's UF and UTM in the
     // yearly history, and the minimum wage the save always writes into the
     // working month's column), with the value it put there: another window
@@ -228,7 +232,8 @@ struct OpcionesGuardado {
 // naming every field another window changed (values compared, not their
 // text: a row or file only rewritten in today's form names nothing). Raises
 // ErrorConversion for a number that is not one and db::ErrorBaseDatos when a
-// write fails (nothing written either way). Before anything is locked or
+// write fails (nothing written either way), also for values whose load was
+// refused (`v.sinLeer`), before anything else. Before anything is locked or
 // written the active company must still be there (its row and Empresa.cfg)
 // and so must the month's folder: a save never makes a folder, so a company
 // deleted or restored by another workstation meanwhile is refused in words

@@ -1316,6 +1316,11 @@ void TestFormaPrincipal::mesDanadoDejaLlegarALaRecuperacion_data()
     QTest::newRow("movimiento a medias en un mes posterior ilegible")
         << "Mes08" << true
         << QStringList{"MovimientoPendiente.json", "agosto de 2026", "están dañados", "Recuperar Datos de la Empresa"};
+    // The working month itself, which the movement still has to reach: the
+    // start names it with the movement, and the company's load says no more.
+    QTest::newRow("movimiento a medias en el mes de trabajo ilegible")
+        << "Mes07" << true
+        << QStringList{"MovimientoPendiente.json", "julio de 2026", "están dañados", "Recuperar Datos de la Empresa"};
 }
 
 // The working month, or a later month a movement entered until it still has
@@ -1328,6 +1333,7 @@ void TestFormaPrincipal::mesDanadoDejaLlegarALaRecuperacion()
     QFETCH(QStringList, dicho);
     EntornoPrueba e;
     dosEmpresasCon001Activa(e);
+    CreaBasesDelMes("001", 2026, 6);
     CreaBasesDelMes("001", 2026, 7);
     CreaBasesDelMes("001", 2026, 8);
     ini::ArchivoIni cfg(archivoEmpresaCfg("001"));
@@ -1336,13 +1342,18 @@ void TestFormaPrincipal::mesDanadoDejaLlegarALaRecuperacion()
     const QString julio = carpetaMesDe("001", 2026, 7);
     db::Consulta(julio, "insert into fijos (V5, V6) values ('0', '0')").ejecuta();
     if (movimiento) {
-        db::creaTabla(julio, "MOVIMIEN_PASO", {{"ID", "Char(38)"}});
-        db::Consulta(julio, "insert into MOVIMIEN_PASO (ID) values ('cortado')").ejecuta();
+        // Entered in the month before the damaged one, which it still has to reach.
+        const int hasta = danada.mid(3).toInt();
+        const QString origen = carpetaMesDe("001", 2026, hasta - 1);
+        db::creaTabla(origen, "MOVIMIEN_PASO", {{"ID", "Char(38)"}});
+        db::Consulta(origen, "insert into MOVIMIEN_PASO (ID) values ('cortado')").ejecuta();
         QFile lista(carpetaEmpresaDe("001") + "/MovimientoPendiente.json");
         QVERIFY(lista.open(QIODevice::WriteOnly));
-        lista.write(R"({"operacion": "graba", "id": "cortado", "ano": 2026, "origen": 7, "meses": [8], "cerrados": [],
-                        "filas": [{"rut": "01234567-8", "codigo": "70", "monto": "10000", "desde": 8, "hasta": 8}],
-                        "rut": "", "codigo": ""})");
+        lista.write(QByteArray(R"({"operacion": "graba", "id": "cortado", "ano": 2026, "origen": %O, "meses": [%H], "cerrados": [],
+                        "filas": [{"rut": "01234567-8", "codigo": "70", "monto": "10000", "desde": %H, "hasta": %H}],
+                        "rut": "", "codigo": ""})")
+                        .replace("%O", QByteArray::number(hasta - 1))
+                        .replace("%H", QByteArray::number(hasta)));
     }
     db::cierraConexiones();
     QFile base(db::archivoBase(e.carpeta() + "Empresa001/Periodo2026/" + danada));
@@ -1362,6 +1373,9 @@ void TestFormaPrincipal::mesDanadoDejaLlegarALaRecuperacion()
         return std::all_of(dicho.begin(), dicho.end(), [&](const QString &d) { return texto.contains(d); });
     };
     QVERIFY2(std::count_if(dichos.begin(), dichos.end(), loDice) == 1, qPrintable(dichos.join(" // ")));
+    // The damage is said once, not again in a message of its own.
+    QVERIFY2(std::count_if(dichos.begin(), dichos.end(), [](const QString &t) { return t.contains("están dañados"); }) == 1,
+             qPrintable(dichos.join(" // ")));
     auto *menu = w.findChild<MenuPrincipal *>();
     QVERIFY(menu->accion("Recuperarinformacion1")->isEnabled());
     // Every box that closes activates the window again: nothing said twice.

@@ -212,6 +212,14 @@ void TestRespaldoEmpresa::mapeaEntrada_data()
     QTest::newRow("mes fuera de un año") << "c:\\k\\empresa001\\mes04\\x.txt" << "001:mes04/x.txt";
     QTest::newRow("subir en una carpeta") << "c:\\k\\empresa001\\fotos\\..\\..\\x.txt" << "";
     QTest::newRow("dispositivo") << "c:\\k\\empresa001\\a|b.txt" << "";
+    // The names Windows keeps for its devices, with any extension and in
+    // any case; a longer name that begins like one is a name.
+    QTest::newRow("dispositivo CON") << "c:\\k\\empresa001\\CON" << "";
+    QTest::newRow("dispositivo aux.txt") << "c:\\k\\empresa001\\aux.txt" << "";
+    QTest::newRow("dispositivo Com1 en una carpeta") << "c:\\k\\empresa001\\contratos\\Com1.doc" << "";
+    QTest::newRow("dispositivo nul como carpeta") << "c:\\k\\empresa001\\nul\\x.txt" << "";
+    QTest::newRow("nombre que empieza como un dispositivo") << "c:\\k\\empresa001\\consola.txt" << "001:consola.txt";
+    QTest::newRow("com10 no es un dispositivo") << "c:\\k\\empresa001\\com10.txt" << "001:com10.txt";
     QTest::newRow("mes 13, una carpeta más") << "c:\\k\\empresa001\\periodo2004\\mes13\\tablas.sqlite"
                                             << "001:Periodo2004/mes13/tablas.sqlite";
     QTest::newRow("diario") << "c:\\k\\empresa001\\tablas.sqlite-journal" << "";
@@ -456,6 +464,15 @@ void TestRespaldoEmpresa::archivoHostilNoTocaLaEmpresa_data()
         << "un archivo y una carpeta con el mismo nombre:\rPeriodo2004/MES04";
     QTest::newRow("dos empresas") << L{{raiz + "empresa001\\Empresa.cfg", "a"}, {raiz + "empresa002\\Empresa.cfg", "b"}} << 0
                                   << "una sola empresa";
+    // Two spellings of one name: one would take the other's place, or a
+    // file would land in the month the company reads, never read there.
+    QTest::newRow("Empresa.cfg en dos grafías")
+        << L{{c + "Empresa.cfg", "[Periodo]\r\nAnual=2004\r\nMensual=04\r\n"}, {c + "EMPRESA.CFG", "x"}} << 0
+        << "El respaldo contiene los archivos Empresa.cfg y EMPRESA.CFG, con el mismo nombre salvo mayúsculas y minúsculas";
+    QTest::newRow("mes en dos grafías")
+        << L{{c + "Empresa.cfg", "[Periodo]\r\nAnual=2004\r\nMensual=04\r\n"}, {c + "tablas.sqlite", "@empresa"},
+             {a + "tablas.sqlite", "@anio"}, {m + "tablas.sqlite", "@mes"}, {c + "Periodo2004\\MES04\\zona.cfg", "[Zona]"}}
+        << 0 << "El respaldo contiene las carpetas periodo2004 y Periodo2004, con el mismo nombre salvo mayúsculas y minúsculas";
     QTest::newRow("archivo de Windows") << L{{raiz + "empresa001\\personal.db", "paradox"}} << 0 << "Windows";
     // A copy cut short: the archive named, where it breaks, nothing changed.
     QTest::newRow("cortado") << L{{raiz + "empresa001\\Empresa.cfg", QByteArray(40000, 'a')}} << 100
@@ -1755,6 +1772,13 @@ void TestRespaldoEmpresa::respaldoRechazaLoQueLaRecuperacionRechazaria_data()
     QTest::newRow("archivo y carpeta") << QStringList{"contratos", "Contratos/modelo.doc"}
                                        << "@contratos tiene el nombre de una carpeta, salvo mayúsculas y minúsculas, que "
                                           "tiene el archivo @Contratos/modelo.doc";
+    QTest::newRow("mes en dos grafías")
+        << QStringList{"periodo2004/MES04/zona.cfg"}
+        << "Las carpetas @Periodo2004 y @periodo2004 tienen el mismo nombre salvo mayúsculas y minúsculas: una recuperación "
+           "del respaldo no podría devolver las dos. Cambie el nombre de una de ellas y vuelva a respaldar.";
+    QTest::newRow("nombre de un dispositivo") << QStringList{"Contratos/aux.txt"}
+                                              << "El archivo @Contratos/aux.txt tiene un nombre que una recuperación del "
+                                                 "respaldo no aceptaría: cámbielo y vuelva a respaldar.";
     QTest::newRow("nombre que no vuelve") << QStringList{"Contratos/a|b.doc"}
                                           << "El archivo @Contratos/a|b.doc tiene un nombre que una recuperación del respaldo "
                                              "no aceptaría: cámbielo y vuelva a respaldar.";
@@ -1781,10 +1805,11 @@ void TestRespaldoEmpresa::respaldoRechazaLoQueLaRecuperacionRechazaria()
     const QString carpeta = QDir::toNativeSeparators(QDir(emp.carpeta).absolutePath()) + QDir::separator();
     // Two spellings of one name come in either order.
     const QStringList partes = mensaje.split(" y @");
-    if (mensaje.startsWith("Los archivos ") && partes.size() == 2) {
-        const QString a = partes[0].mid(QString("Los archivos @").size());
+    const QString dos = mensaje.section(' ', 0, 1) + ' ';   // "Los archivos ", "Las carpetas "
+    if ((dos == "Los archivos " || dos == "Las carpetas ") && partes.size() == 2) {
+        const QString a = partes[0].mid(dos.size() + 1);
         const QString b = partes[1].section(' ', 0, 0);
-        QVERIFY2(motivo.startsWith("Los archivos ") && motivo.contains(carpeta + QDir::toNativeSeparators(a))
+        QVERIFY2(motivo.startsWith(dos) && motivo.contains(carpeta + QDir::toNativeSeparators(a))
                      && motivo.contains(carpeta + QDir::toNativeSeparators(b)) && motivo.contains(mensaje.mid(mensaje.indexOf(" tienen"))),
                  qPrintable(motivo));
     } else {
@@ -1941,6 +1966,13 @@ void TestRespaldoEmpresa::listaAjenaNoSeSigue_data()
     QTest::newRow("movimiento de una versión más nueva") << movimientos << QByteArray(movimiento).replace("graba", "reparte") << noEs;
     QTest::newRow("movimiento de un año que la empresa no tuvo") << movimientos << QByteArray(movimiento).replace("2004", "2031")
                                                                  << ano2031;
+    // A key twice: the reader would follow its last value.
+    QTest::newRow("finiquito con la operación dos veces")
+        << finiquitos << finiquito("[]", "0", "[2004, 5]").replace(R"({"operacion": "guarda")", R"({"operacion": "elimina", "operacion": "guarda")")
+        << noEs;
+    QTest::newRow("movimiento con la operación dos veces, una escrita con escapes")
+        << movimientos << QByteArray(movimiento).replace(R"({"operacion": "graba")", R"({"operacion": "elimina", "operaci\u006fn": "graba")")
+        << noEs;
     QTest::newRow("cierre otra vez ilegible") << "copias" << QByteArray("[1, 2") << "no es una lista de pasos";
     QTest::newRow("cierre otra vez de un año que la empresa no tuvo")
         << "copias" << QByteArray(R"({"mes": "2004-04", "trabajo": "2031-01", "origen": 2004, "anios": [2031]})") << ano2031;

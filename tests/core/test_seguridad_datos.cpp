@@ -1345,6 +1345,8 @@ private slots:
     void filasYArchivosMatadosEnCadaPaso();
     void grabacionMatadaYLoQueSigue_data();
     void grabacionMatadaYLoQueSigue();
+    void grabacionCortadaDeEmpresaDanada_data();
+    void grabacionCortadaDeEmpresaDanada();
     void cierreYRecuperacionMatados_data();
     void cierreYRecuperacionMatados();
     void recuperacionMatadaEnCadaPaso_data();
@@ -1644,6 +1646,112 @@ void TestSeguridadDatos::grabacionMatadaYLoQueSigue()
         db::cierraConexiones();
     }
     QCOMPARE(salida, 0);
+}
+
+void TestSeguridadDatos::grabacionCortadaDeEmpresaDanada_data()
+{
+    QTest::addColumn<int>("espLineas002");   // 002 saves its parameters before the restore, with this spacing; 0: it does not
+    QTest::newRow("recuperar 001") << 0;
+    QTest::newRow("002 graba y luego se recupera 001") << 18;
+}
+
+// Company 001's parameter save killed at each of its steps, then 001's
+// working month damaged (its journal, if left, cannot be finished), then
+// 001 restored from the archive made before the save. The data folder's
+// Programa.cfg, which every company reads, never waits on 001: company 002
+// reads and saves its parameters meanwhile, and the file holds what it held
+// before the save or what the save wrote, never the value of a save whose
+// rows did not commit, before or after the restore. 001's own read names
+// 001 and the way out.
+void TestSeguridadDatos::grabacionCortadaDeEmpresaDanada()
+{
+    QFETCH(int, espLineas002);
+    const QString base = m_e->subcarpeta("base");
+    estado::CarpetaDatos = base + '/';
+    VerificaTablasSistema(estado::CarpetaDatos);
+    QVERIFY(AgregaEmpresa(filaNueva(QStringLiteral("ACME")), {}, Hoy));
+    QVERIFY(AgregaEmpresa(filaNueva(QStringLiteral("BETA")), {}, Hoy));
+    const QString archivo = m_e->subcarpeta("Respaldo") + "/RE_001.BCK";
+    QVERIFY(respaldo::RespaldaEmpresa("001", archivo, "T", respaldo::NivelCompresion::clMax, 0, {}).ok());
+    estado::CodEmpresa.clear();
+    db::cierraConexiones();
+    // The spacing as the data folder's file holds it: empty while the key is absent.
+    const auto espacio = [] {
+        return ini::ArchivoIni(estado::CarpetaDatos + "Programa.cfg").lee().valor("Generales", "Esp_Lineas_1", {});
+    };
+    QCOMPARE(espacio(), QString());
+
+    int salida = SalidaMatado;
+    int conDiario = 0;
+    for (int paso = 1; salida == SalidaMatado && paso < 60; ++paso) {
+        const QString contexto = QStringLiteral("matado en el paso ") + QString::number(paso);
+        const QString carpeta = m_e->subcarpeta(QStringLiteral("danada") + QString::number(paso));
+        salida = corridaMatada(base, carpeta, QStringLiteral("parametros"), paso);
+        const QString mes = carpetaMesDe("001", 2026, 7);
+        const bool conFila = fixture::columna(mes, "UF") == QLatin1String("39000");
+        db::cierraConexiones();
+        fixture::danaMes("001", 2026, 7);
+        // A journal left that does not say its commit happened: its files
+        // wait for the month that cannot be read.
+        bool diario = false;
+        for (const QString &n : QDir(carpeta).entryList({QStringLiteral("Grabacion-*.pendiente")}))
+            diario = diario || !prueba_cierre::lee(carpeta + "/" + n).contains("\"confirmada\"");
+        conDiario += diario;
+        // The next start leaves what it cannot finish.
+        CompletaGrabacionesPendientes();
+        const QString tras = espacio();
+        QVERIFY2(tras.isEmpty() || tras == QLatin1String("12"), qPrintable(contexto + ": " + tras));
+        if (!conFila)
+            QVERIFY2(tras.isEmpty(), qPrintable(contexto + ": " + tras));
+
+        // 002's parameters never wait for 001.
+        fixture::activa(QStringLiteral("002"), 2026, 7);
+        try {
+            parametros::ValoresParametros v;
+            parametros::CargaParametros(carpetaMesDe("002", 2026, 7), {}, v, Hoy);
+            if (espLineas002) {
+                parametros::ValoresParametros n = valoresNuevos();
+                n.espLineas1 = espLineas002;
+                QVERIFY2(parametros::AceptaParametros(n, {}, true, Hoy).aceptado, qPrintable(contexto));
+            }
+        } catch (const std::exception &e) {
+            QFAIL(qPrintable(contexto + ": 002: " + QString::fromUtf8(e.what())));
+        }
+        const QString de002 = espLineas002 ? QString::number(espLineas002) : QString();
+        if (espLineas002)
+            QCOMPARE(espacio(), de002);
+
+        // 001's own wait for its journal, in words that name it
+        // and the way out.
+        if (diario) {
+            fixture::activa(QStringLiteral("001"), 2026, 7);
+            parametros::ValoresParametros v;
+            try {
+                parametros::CargaParametros(mes, {}, v, Hoy);
+                QFAIL(qPrintable(contexto + ": 001 leyó sus parámetros"));
+            } catch (const db::ErrorBaseDatos &e) {
+                QVERIFY2(e.texto.contains(QLatin1String("empresa 001"))
+                             && e.texto.contains(QLatin1String("\"Herramientas / Recuperar Datos de la Empresa\"")),
+                         qPrintable(contexto + ": " + e.texto));
+            }
+        }
+        // 001 restored: its rows are the archive's, and so is the file,
+        // but for 002's own save.
+        fixture::activa(QStringLiteral("001"), 2026, 7);
+        const respaldo::ResultadoRestauracion r = respaldo::RestauraEmpresa(archivo, "001", {});
+        QVERIFY2(r.ok, qPrintable(contexto + ": " + r.mensaje));
+        QVERIFY2(QDir(carpeta).entryList({QStringLiteral("Grabacion-*")}).isEmpty(), qPrintable(contexto));
+        QVERIFY2(fixture::columna(mes, "UF") != QLatin1String("39000"), qPrintable(contexto));
+        estado::CodEmpresa.clear();
+        CompletaGrabacionesPendientes();
+        QVERIFY2(espacio() == (espLineas002 ? de002 : tras), qPrintable(contexto + ": " + espacio()));
+        if (!conFila && !espLineas002)
+            QVERIFY2(espacio().isEmpty(), qPrintable(contexto + ": " + espacio()));
+        db::cierraConexiones();
+    }
+    QCOMPARE(salida, 0);
+    // Some step left a journal to wait on the damaged month.
+    QVERIFY(conDiario > 0);
 }
 
 void TestSeguridadDatos::cierreYRecuperacionMatados_data()

@@ -87,6 +87,13 @@ Tfrmtablaparametros::Tfrmtablaparametros(QWidget *parent, const PasoEmpresaNueva
     m_cambios = new CambiosPendientes(this);
 }
 
+int Tfrmtablaparametros::exec()
+{
+    if (m_lecturaRechazada)
+        return QDialog::Rejected;
+    return QDialog::exec();
+}
+
 void Tfrmtablaparametros::reject()
 {
     if (!m_cambios->puedeDescartar())
@@ -892,7 +899,12 @@ void Tfrmtablaparametros::FormCreate()
     try {
         CargaParametros(CarpetaParametros(m_nueva, m_hoy), m_listas, v, m_hoy, m_nueva);
     } catch (const std::exception &e) {
-        MensajeError(QString::fromStdString(e.what()));
+        // Empty values shown would be saved over the stored ones: the table
+        // does not open.
+        m_lecturaRechazada = true;
+        MensajeError(QString::fromStdString(e.what())
+                     + QStringLiteral("\rLa tabla de parámetros no se abre: no se muestran ni se guardan valores que no se "
+                                      "leyeron."));
     }
     m_cargados = v;
     muestraValores(v);
@@ -983,6 +995,11 @@ void Tfrmtablaparametros::atenuaTextos()
 void Tfrmtablaparametros::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
+    // Shown some other way than exec(): it closes at once all the same.
+    if (m_lecturaRechazada) {
+        QTimer::singleShot(0, this, [this] { QDialog::reject(); });
+        return;
+    }
     if (!m_mostrada) {
         m_mostrada = true;
         FormShow();

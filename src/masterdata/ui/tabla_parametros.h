@@ -60,6 +60,10 @@ public:
 
     // Asks before leaving unsaved changes.
     void reject() override;
+    // A table whose values could not be read never opens: the refusal was
+    // said, and values not read are neither shown nor saved.
+    int exec() override;
+    bool lecturaRechazada() const { return m_lecturaRechazada; }
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -126,6 +130,7 @@ private:
     bool m_desactivada = false;
     bool m_usaBotonImpuesto = false;   // defaults loaded, spent on "Aceptar"
     bool m_ausenciaDicha = false;      // the company gone meanwhile was named
+    bool m_lecturaRechazada = false;   // CargaParametros raised: nothing was read
     CambiosPendientes *m_cambios = nullptr;
 
 public:

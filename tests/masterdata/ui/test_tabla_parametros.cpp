@@ -61,6 +61,8 @@ private slots:
     void botonesConLetraAlt();
     void segundaVentanaNoDeshaceLaZona();
     void pasoDeEmpresaNuevaConservaSuDia();
+    void lecturaRechazadaNoAbreNiGuarda_data();
+    void lecturaRechazadaNoAbreNiGuarda();
 };
 
 namespace {
@@ -885,6 +887,72 @@ void TestTablaParametros::pasoDeEmpresaNuevaConservaSuDia()
     QCOMPARE(fixture::columna(diciembre, "RUT_EMPR"), QString("99888777-6"));
     QCOMPARE(fixture::columna(diciembre, "ANO"), QString("2025"));
     QCOMPARE(fixture::columna(diciembre, "UF"), QString("38000"));
+}
+
+void TestTablaParametros::lecturaRechazadaNoAbreNiGuarda_data()
+{
+    QTest::addColumn<QString>("base");   // below the company folder: where the journal's save wrote its rows
+    // A save cut short over July's zona.cfg, whose rows went to a month
+    // now damaged: its journal cannot be finished, and July's parameters
+    // are not read until it is.
+    QTest::newRow("grabación de agosto sin terminar") << "Periodo2026/Mes08";
+    // One whose rows went to the company's own database, damaged alike.
+    QTest::newRow("grabación de la empresa sin terminar") << "";
+}
+
+// A parameter table whose load is refused never opens with empty values,
+// and no save writes values that were never read over the stored UF and UTM.
+void TestTablaParametros::lecturaRechazadaNoAbreNiGuarda()
+{
+    QFETCH(QString, base);
+    EntornoPrueba e;
+    const QString mes = preparaEmpresa();
+    ValoresParametros guardados;
+    guardados.uf = "20000";
+    guardados.utm = "30000";
+    GuardaParametros(mes, guardados, {});
+    db::cierraConexiones();
+    const QString carpetaBase = QDir::cleanPath(carpetaEmpresaDe("001") + "/" + base);
+    QDir().mkpath(carpetaBase);
+    QFile basura(db::archivoBase(carpetaBase));
+    QVERIFY(basura.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    basura.write(QByteArray(4096, 'x'));
+    basura.close();
+    QFile diario(estado::CarpetaDatos + "Grabacion-cortada.pendiente");
+    QVERIFY(diario.open(QIODevice::WriteOnly));
+    diario.write(QString(R"({"base": "%1", "marca": "cortada",
+                            "archivos": [{"ruta": "Empresa001/Periodo2026/Mes07/zona.cfg", "antes": null, "despues": "W1pvbmFdDQo="}]})")
+                     .arg(QDir(estado::CarpetaDatos).relativeFilePath(carpetaBase))
+                     .toUtf8());
+    diario.close();
+    db::cierraConexiones();
+
+    RegistraPantallasParametros();
+    bool abierta = false;
+    QTimer::singleShot(0, [&] {
+        if (auto *f = qobject_cast<Tfrmtablaparametros *>(QApplication::activeModalWidget())) {
+            abierta = true;
+            f->reject();
+        }
+    });
+    e.mensajes().mostrados.clear();
+    PeticionPantalla p;
+    p.nombre = "Tfrmtablaparametros";
+    const auto r = registroPantallas().abre(nullptr, p);
+    registroPantallas().quita("Tfrmtablaparametros");
+    registroPantallas().quita("TFrmIngUFUTM");
+    QVERIFY(r);
+    QCOMPARE(*r, int(QDialog::Rejected));
+    QVERIFY(!abierta);
+    QVERIFY2(e.mensajes().ultimo().contains("empresa 001") && e.mensajes().ultimo().contains("La tabla de parámetros no se abre"),
+             qPrintable(e.mensajes().ultimo()));
+
+    // The values of the refused load are refused by the save itself.
+    ValoresParametros v;
+    QVERIFY_THROWS_EXCEPTION(db::ErrorBaseDatos, CargaParametros(mes, {}, v));
+    QVERIFY_THROWS_EXCEPTION(db::ErrorBaseDatos, GuardaParametros(mes, v, {}));
+    QCOMPARE(fixture::columna(mes, "UF"), QString("20000"));
+    QCOMPARE(fixture::columna(mes, "UTM"), QString("30000"));
 }
 
 PRUEBA_PANTALLAS_MAIN(TestTablaParametros)
