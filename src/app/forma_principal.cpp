@@ -54,6 +54,65 @@ GanchosInicio &ganchosInicio()
 
 namespace {
 
+QString elMesDe(const RPeriodo &p) { return QStringLiteral("el mes de ") + MesDeAno(p.AnoNum, p.MesNum); }
+
+// Whether the window shows the company in a month open for changes: the
+// one this run opened, or the one the company records open (another window
+// or workstation opened it, or a run that stopped), read at every load, so
+// that a window started meanwhile, or one whose period is now stale, never
+// offers that month as an ordinary working one. What it says is said once
+// per company and month (`ventana` remembers it).
+bool leeReapertura(QObject *ventana)
+{
+    const QString codigo = estado::CodEmpresa;
+    if (codigo.isEmpty())
+        return HayMesReabierto();
+    std::optional<ReaperturaRegistrada> r;
+    std::optional<RPeriodo> suelta;
+    try {
+        r = ReaperturaVigente(codigo);
+        if (!r)
+            suelta = ReaperturaSinRespaldo(codigo);
+    } catch (const db::ErrorBaseDatos &) {
+        // Files that cannot be read: loading the company said why.
+        return HayMesReabierto();
+    }
+    const char *const dicho = "nmx_reaperturaDicha";
+    const auto unaVez = [&](const QString &clave) {
+        if (ventana->property(dicho).toString() == clave)
+            return false;
+        ventana->setProperty(dicho, clave);
+        return true;
+    };
+    if (HayMesReabierto()) {
+        if (r)
+            return true;
+        // This run's month was closed again elsewhere: what it remembered
+        // is no way back any more.
+        OlvidaMesRetorno();
+        Mensaje(QStringLiteral("El mes que esta ventana tenía abierto para modificaciones se cerró otra vez en otra ventana "
+                               "del programa o en otro equipo: la empresa ")
+                + codigo + QStringLiteral(" sigue en ") + elMesDe(estado::Periodo) + QLatin1Char('.'));
+        return false;
+    }
+    if (r && r->reabierto == estado::Periodo) {
+        if (unaVez(codigo + QLatin1Char('/') + estado::Periodo.Ano + estado::Periodo.Mes))
+            Mensaje(QStringLiteral("La empresa ") + codigo + QStringLiteral(" está trabajando en ") + elMesDe(r->reabierto)
+                        + QStringLiteral(", abierto para modificaciones en otra ventana del programa o en otro equipo. "
+                                         "Mientras tanto no se cambia de mes, no se cierra otro mes ni se reabre otro."),
+                    QStringLiteral("\"Volver al Mes Actual\" (menú Herramientas) lo cierra otra vez y vuelve al mes de ")
+                        + MesDeAno(r->retorno.AnoNum, r->retorno.MesNum) + QLatin1Char('.'));
+        return true;
+    }
+    if (suelta && unaVez(codigo + QStringLiteral("/suelta/") + suelta->Ano + suelta->Mes))
+        MensajeError(QStringLiteral("La empresa ") + codigo + QStringLiteral(" tiene registrado ") + elMesDe(*suelta)
+                         + QStringLiteral(" como abierto para modificaciones, pero lo que la empresa tiene en ese mes no lo "
+                                          "confirma (su marca de reapertura o su mes de vuelta no están): no se trata como "
+                                          "un mes abierto para modificaciones."),
+                     QStringLiteral("La empresa sigue en ") + elMesDe(estado::Periodo) + QLatin1Char('.'));
+    return false;
+}
+
 // The third step also names the income-tax table: a new company's month has
 // it empty, and until it is loaded no slip withholds any tax.
 QStringList guia()
@@ -332,8 +391,9 @@ void TFormaPrincipal::CargaEmpresaActiva()
     // What the period controls offer follows the run's own state, which a
     // restore or a deletion of the company may have ended (or, restoring a
     // company reopened, begun).
-    if (EnModoMesAnterior(this) != HayMesReabierto())
-        FijaModoMesAnterior(this, HayMesReabierto());
+    const bool reabierto = leeReapertura(this);
+    if (EnModoMesAnterior(this) != reabierto)
+        FijaModoMesAnterior(this, reabierto);
 }
 
 void TFormaPrincipal::CargaEmpresaActivada()

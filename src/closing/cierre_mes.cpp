@@ -1344,6 +1344,10 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
     EmpresaCfg cfg(empresa);
     if (cfg.cierresMes(p.AnoNum, p.MesNum))
         throw ErrorCierre(kYaCerrado);
+    // Another month of the company open for changes (this window's period may
+    // be one another window has since left): no month closes under it.
+    if (const QString rechazo = CierreRechazadoPorReapertura(codigo, p); !rechazo.isEmpty())
+        throw ErrorCierre(rechazo);
     const QString anio = carpetaPeriodoDe(codigo, p.AnoNum);
     const QString mes = carpetaMesDe(codigo, p.AnoNum, p.MesNum);
     const QString anioSig = carpetaPeriodoDe(codigo, sig.AnoNum);

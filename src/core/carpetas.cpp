@@ -289,6 +289,21 @@ void OlvidaMarcaPendiente(const QString &Codigo, int Ano, int Mes)
     });
 }
 
+std::optional<RPeriodo> MesDeReapertura(const QString &Codigo)
+{
+    const ini::ArchivoIni cfg(archivoEmpresaCfg(Codigo));
+    if (!cfg.existe())
+        return std::nullopt;
+    static const QRegularExpression forma(QStringLiteral("^([0-9]{4})([0-9]{2})$"));
+    const QRegularExpressionMatch m = forma.match(cfg.lee().valor(SeccionReapertura, QStringLiteral("Mes"), {}).trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int ano = m.captured(1).toInt(), mes = m.captured(2).toInt();
+    if (mes < 1 || mes > 12 || ano < 1900 || ano > 2100)
+        return std::nullopt;
+    return RPeriodo::de(ano, mes);
+}
+
 bool RetornoDeReapertura(const QString &Codigo, int Ano, int Mes, int &AnoRetorno, int &MesRetorno)
 {
     const ini::ContenidoIni c = ini::ArchivoIni(archivoEmpresaCfg(Codigo)).lee();

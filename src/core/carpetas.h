@@ -80,6 +80,11 @@ QPair<int, int> ReabreMesEnCfg(const QString &Codigo, int Ano, int Mes, int AnoR
 // company's Empresa.cfg; false, outputs untouched, when it records none for
 // that month or one that is no month after it.
 bool RetornoDeReapertura(const QString &Codigo, int Ano, int Mes, int &AnoRetorno, int &MesRetorno);
+// The month [Reapertura] of a company's Empresa.cfg names, as written
+// (a year 1900-2100 and a month 1-12); nothing when it names none. What it
+// says is only trusted once checked against the company's own state
+// (ReaperturaVigente, periodo_trabajo.h).
+std::optional<RPeriodo> MesDeReapertura(const QString &Codigo);
 // Marks a month of the active company closed.
 bool CierraMes(int Ano, int Mes);
 // Puts back in a company's Empresa.cfg, in one write, what its months' own

@@ -19,6 +19,7 @@
 
 namespace {
 
+QString nombreMes(const RPeriodo &p);
 
 // Ordering key of a month against the installation date.
 int claveMes(int ano, int mes) { return ano * 24 + mes; }
@@ -92,6 +93,12 @@ int MesDelCambioDeAno(int Ano, int MesActual, int AnoActual)
 
 bool AceptaCambioMes(int Ano, int Mes, bool SoloAno)
 {
+    // While a month is open for changes the company works in it, whatever
+    // this window last read: the way back is the only way out of it.
+    if (const std::optional<ReaperturaRegistrada> r = ReaperturaVigente(estado::CodEmpresa)) {
+        MensajeError(QStringLiteral("No se cambió de mes:"), TextoMesReabierto(estado::CodEmpresa, *r));
+        return false;
+    }
     const RPeriodo actual = estado::Periodo;
     if (SoloAno)
         Mes = MesDelCambioDeAno(Ano, actual.MesNum, actual.AnoNum);
@@ -178,6 +185,13 @@ bool HayMesReabierto()
 ResultadoReapertura ReabreMes(int Ano, int Mes)
 {
     const CerrojoEmpresa cerrojo(estado::CodEmpresa, TrabajoEmpresa::Reapertura);
+    // One month open for changes per company: read under the lock that every
+    // reopening and way back holds, so two windows never both get one.
+    if (const std::optional<ReaperturaRegistrada> r = ReaperturaVigente(estado::CodEmpresa)) {
+        MensajeError(QStringLiteral("No se reabrió ") + nombreMes(RPeriodo::de(Ano, Mes)) + QLatin1Char(':'),
+                     TextoMesReabierto(estado::CodEmpresa, *r));
+        return ResultadoReapertura::Rechazado;
+    }
     if (!carpetaDelMesExiste(Ano, Mes))
         return ResultadoReapertura::Rechazado;
 
@@ -352,11 +366,58 @@ QString textoVueltaRechazada(const QString &porque, const QString &sinAnotar)
 
 } // namespace
 
+std::optional<ReaperturaRegistrada> ReaperturaVigente(const QString &Codigo)
+{
+    const std::optional<RPeriodo> mes = MesDeReapertura(Codigo);
+    // A month whose folder is gone is no month anyone works in; its
+    // database is never made by looking at it.
+    if (!mes || !QFileInfo(carpetaMesDe(Codigo, mes->AnoNum, mes->MesNum)).isDir())
+        return std::nullopt;
+    const std::optional<RPeriodo> retorno = retornoRegistrado(Codigo, *mes);
+    if (!retorno)
+        return std::nullopt;
+    return ReaperturaRegistrada{*mes, *retorno};
+}
+
+std::optional<RPeriodo> ReaperturaSinRespaldo(const QString &Codigo)
+{
+    const std::optional<RPeriodo> mes = MesDeReapertura(Codigo);
+    if (!mes || EmpresaCfg(carpetaEmpresaDe(Codigo)).cierresMes(mes->AnoNum, mes->MesNum) || ReaperturaVigente(Codigo))
+        return std::nullopt;
+    return mes;
+}
+
+QString TextoMesReabierto(const QString &Codigo, const ReaperturaRegistrada &r)
+{
+    return QStringLiteral("la empresa ") + Codigo + QStringLiteral(" tiene abierto para modificaciones ") + nombreMes(r.reabierto)
+         + QStringLiteral(" (en esta u otra ventana del programa, o en otro equipo), y solo un mes puede estar abierto a la "
+                          "vez. \"Volver al Mes Actual\" (menú Herramientas) lo cierra otra vez y vuelve al mes de ")
+         + MesDeAno(r.retorno.AnoNum, r.retorno.MesNum) + QLatin1Char('.');
+}
+
+QString CierreRechazadoPorReapertura(const QString &Codigo, const RPeriodo &p)
+{
+    const std::optional<ReaperturaRegistrada> r = ReaperturaVigente(Codigo);
+    if (!r || r->reabierto == p)
+        return {};
+    return QStringLiteral("No se cerró ") + nombreMes(p) + QStringLiteral(": ") + TextoMesReabierto(Codigo, *r);
+}
+
 void VuelveAlMesActual()
 {
-    if (!HayMesReabierto())
-        return;
     const QString codigo = estado::CodEmpresa;
+    if (!HayMesReabierto()) {
+        // Opened by another window or workstation, or by a run that stopped:
+        // the company's own record says where the way back goes, and the
+        // clerk working in that month here asked for it.
+        if (codigo.isEmpty())
+            return;
+        const std::optional<ReaperturaRegistrada> r = ReaperturaVigente(codigo);
+        if (!r || !(r->reabierto == estado::Periodo))
+            return;
+        estado::AnoRetorno = r->retorno.AnoNum;
+        estado::MesRetorno = r->retorno.MesNum;
+    }
     if (codigo.isEmpty()) {
         OlvidaMesRetorno();
         return;

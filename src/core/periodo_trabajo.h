@@ -16,7 +16,8 @@
 int MesDelCambioDeAno(int Ano, int MesActual, int AnoActual);
 
 // "&Aceptar" of the month change: true when the period was accepted and
-// recorded; a refusal shows its message and records nothing. In the
+// recorded; a refusal shows its message and records nothing. Refused while
+// the company has a month open for changes (ReaperturaVigente). In the
 // year-only form the month is chosen by MesDelCambioDeAno.
 bool AceptaCambioMes(int Ano, int Mes, bool SoloAno = false);
 
@@ -44,17 +45,44 @@ void OlvidaMesRetorno();
 // Whether an earlier month is open for changes.
 bool HayMesReabierto();
 
+// The month company `Codigo` has open for changes, as its own state shows
+// it: [Reapertura] of Empresa.cfg names it and the month to go back to, and
+// the month is open in [Cierres] and holds its reopening mark alone. One
+// such month per company at a time, whichever window or workstation opened
+// it: while there is one, no other is reopened, no month is closed but it
+// and the month change is refused, in words that name it and the way back.
+// A record that the company's state does not bear out is not this.
+struct ReaperturaRegistrada {
+    RPeriodo reabierto;
+    RPeriodo retorno;
+};
+std::optional<ReaperturaRegistrada> ReaperturaVigente(const QString &Codigo);
+// The month [Reapertura] names when the company's state does not bear it out
+// and the month is not closed in [Cierres]: a month left open among closed
+// ones, which no menu reaches. For the clerk to read, never obeyed.
+std::optional<RPeriodo> ReaperturaSinRespaldo(const QString &Codigo);
+// "la empresa 001 tiene abierto para modificaciones el mes de septiembre de
+// 2026 ... "Volver al Mes Actual" ... vuelve al mes de diciembre de 2026."
+QString TextoMesReabierto(const QString &Codigo, const ReaperturaRegistrada &r);
+// The words of a closing of `p` refused because another month of the company
+// is open for changes; empty when none is (or `p` is that month).
+QString CierreRechazadoPorReapertura(const QString &Codigo, const RPeriodo &p);
+
 enum class ResultadoReapertura {
     Rechazado,   // message shown, nothing written
     Reabierto,   // the closed month is open again and is the working month
     Cambiado,    // it was found open: the period moved to it, nothing reopened
 };
-// "&Aceptar" of the reopening dialog for a month listed as closed.
+// "&Aceptar" of the reopening dialog for a month listed as closed. Refused,
+// in words naming it and the way back, while the company has a month open
+// for changes (ReaperturaVigente), checked under the company's lock.
 ResultadoReapertura ReabreMes(int Ano, int Mes);
 
 // Closes again the month open for changes and makes the month its
 // reopening recorded the working one again (`Periodo` too). Nothing when
-// none is open. The return is made only when the company's own Empresa.cfg
+// none is open. A run that did not open it itself (another window or
+// workstation did, or a run that stopped) and works in it as the company
+// records it (ReaperturaVigente) makes the way back when its clerk asks. The return is made only when the company's own Empresa.cfg
 // still records that reopening ([Reapertura] naming the month, open in
 // [Cierres], the month holding its reopening mark alone): otherwise nothing is
 // closed, the clerk reads why, the run's reopened state ends and `Periodo`

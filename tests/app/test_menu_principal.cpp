@@ -372,6 +372,8 @@ private slots:
     void mesesAnteriores();
     void mesesAnterioresConUsuario_data();
     void mesesAnterioresConUsuario();
+    void mesReabiertoEnOtraVentana();
+    void derechoRetiradoDuranteLaCorrida();
     void certificadoRestauraElPeriodo();
     void activarEmpresa_data();
     void activarEmpresa();
@@ -1116,6 +1118,106 @@ void TestMenuPrincipal::mesesAnterioresConUsuario()
     QVERIFY(item->isEnabled());
     QVERIFY(m->accion("Perodo1")->isEnabled());
     QVERIFY(m->accion("CierredeMes1")->isEnabled());
+}
+
+// Another window (or workstation) reopened March from July: this window,
+// loaded when July was its period, reads the company's record at its next
+// load and shows the company in March, open for changes, with the period
+// controls off and the way back offered, said once; its clerk's way back
+// closes March and goes back to July as that reopening recorded it.
+void TestMenuPrincipal::mesReabiertoEnOtraVentana()
+{
+    EntornoPrueba e;
+    Pantallas p;
+    empresaCompleta();
+    TFormaPrincipal w;
+    MenuPrincipal *m = instalaMenuPrincipal(&w);
+    for (const char *n : {"Perodo1", "TBtnCambioMes", "Seleccin1", "TBtnActivar"})
+        m->accion(n)->setEnabled(true);
+    QAction *item = m->accion("ModificarMesesAnteriores1");
+    for (int mes = 3; mes <= 6; ++mes)
+        CreaBasesDelMes("001", 2004, mes);
+    InicializaEmpresaCfg("001", 2004, 3);
+    ReabreMesDePrueba("001", RPeriodo::de(2004, 3), RPeriodo::de(2004, 7));
+    QVERIFY(!HayMesReabierto());
+
+    for (int i = 0; i < 2; ++i)
+        w.CargaEmpresaActiva();
+    QCOMPARE(estado::Periodo, RPeriodo::de(2004, 3));
+    QCOMPARE(item->text(), QString("&Volver al Mes Actual"));
+    for (const char *n : {"Perodo1", "TBtnCambioMes", "Seleccin1", "TBtnActivar"})
+        QVERIFY2(!m->accion(n)->isEnabled(), n);
+    QCOMPARE(e.mensajes().mostrados.size(), 1);
+    QCOMPARE(e.mensajes().ultimo(),
+             QString("La empresa 001 está trabajando en el mes de marzo de 2004, abierto para modificaciones en otra "
+                     "ventana del programa o en otro equipo. Mientras tanto no se cambia de mes, no se cierra otro mes "
+                     "ni se reabre otro.\n\r\"Volver al Mes Actual\" (menú Herramientas) lo cierra otra vez y vuelve al "
+                     "mes de julio de 2004."));
+
+    m->despachador().ejecuta("ModificarMesesAnteriores1");
+    QVERIFY(p.abiertas.isEmpty());
+    QVERIFY(MesCerrado(2004, 3));
+    QCOMPARE(estado::Periodo, RPeriodo::de(2004, 7));
+    QCOMPARE(item->text(), QString("&Modificar Meses Anteriores"));
+    QVERIFY(m->accion("Perodo1")->isEnabled());
+    QVERIFY(!HayMesReabierto());
+    QVERIFY2(e.mensajes().mostrados.size() == 1, qPrintable(e.mensajes().ultimo()));
+}
+
+// A right withdrawn while the user works (the users screen of another
+// window, or of this one) is gone from the next command and the next
+// activation on; a right given back returns the same way.
+void TestMenuPrincipal::derechoRetiradoDuranteLaCorrida()
+{
+    const QString b6 = "      ";
+    EntornoPrueba e;
+    Pantallas p;
+    empresaCompleta();
+    const QStringList con{"Herramientas", b6 + "Modificar Meses Anteriores", "Período", b6 + "C ambio de Mes"};
+    const QStringList sin{"Herramientas", "Período", b6 + "C ambio de Mes"};
+    QCOMPARE(usuarios::GrabaUsuario({}, "admin", "a1", true, {}), usuarios::ResultadoGrabar::Grabado);
+    QCOMPARE(usuarios::GrabaUsuario({}, "pedro", "clave", false, con), usuarios::ResultadoGrabar::Grabado);
+    permisos::fijaEjecutorLogin([](QDialog &d) {
+        auto &f = static_cast<TAccesoForm &>(d);
+        f.usuario()->setText("pedro");
+        f.clave()->setText("clave");
+        f.findChild<QPushButton *>("BtnAceptar")->click();
+    });
+    struct Fin {
+        ~Fin()
+        {
+            permisos::fijaEjecutorLogin({});
+            permisos::FijaSinLogin();
+        }
+    } fin;
+    TFormaPrincipal w;
+    MenuPrincipal *m = instalaMenuPrincipal(&w);
+    m->despachador().permiso = [m](const QString &n) {
+        const QAction *a = m->itemDeMenu(n);
+        return !a || permisos::AccionPermitida(m, a);
+    };
+    QAction *item = m->accion("ModificarMesesAnteriores1");
+    permisos::AplicaPermisos(&w);
+    QVERIFY(item->isEnabled());
+    p.resultado = QDialog::Rejected;
+    m->despachador().ejecuta("ModificarMesesAnteriores1");
+    QCOMPARE(p.nombres(), QString("TFrmModificaMesAnt"));
+
+    // Withdrawn: the command is refused at once, and the next activation
+    // leaves the item off.
+    QCOMPARE(usuarios::GrabaUsuario("PEDRO", "PEDRO", "", false, sin), usuarios::ResultadoGrabar::Grabado);
+    p.abiertas.clear();
+    m->despachador().ejecuta("ModificarMesesAnteriores1");
+    QVERIFY(p.abiertas.isEmpty());
+    permisos::AplicaPermisos(&w);
+    QVERIFY(!item->isEnabled());
+
+    // Given back.
+    QCOMPARE(usuarios::GrabaUsuario("PEDRO", "PEDRO", "", false, con), usuarios::ResultadoGrabar::Grabado);
+    m->despachador().ejecuta("ModificarMesesAnteriores1");
+    QCOMPARE(p.nombres(), QString("TFrmModificaMesAnt"));
+    permisos::AplicaPermisos(&w);
+    QVERIFY(item->isEnabled());
 }
 
 void TestMenuPrincipal::certificadoRestauraElPeriodo()

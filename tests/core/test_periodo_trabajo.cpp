@@ -1,3 +1,4 @@
+#include "closing/empresa_cierre.h"
 #include "core/calendario.h"
 #include "core/carpetas.h"
 #include "core/estado.h"
@@ -6,7 +7,10 @@
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
 #include "support/entorno_prueba.h"
+#include "support/otro_equipo.h"
 
+#include <QProcess>
+#include <QTextStream>
 #include <QtTest>
 
 namespace {
@@ -74,6 +78,9 @@ private slots:
     void reabreYVuelve();
     void reabreMesEncontradoAbierto_data();
     void reabreMesEncontradoAbierto();
+    void unMesReabiertoPorEmpresa_data();
+    void unMesReabiertoPorEmpresa();
+    void comisionEnSeptiembreReabierto();
 
 private:
     std::unique_ptr<EntornoPrueba> m_entorno;
@@ -308,6 +315,111 @@ void TestPeriodoTrabajo::reabreMesEncontradoAbierto_data()
         << "2024-07" << QStringList{"2024-05"} << int(ResultadoReapertura::Rechazado) << "2024-05";
 }
 
+void TestPeriodoTrabajo::unMesReabiertoPorEmpresa_data()
+{
+    QTest::addColumn<QString>("operacion");
+    QTest::addColumn<int>("mes");         // of 2026
+    QTest::addColumn<int>("salida");      // the other window's exit code
+    QTest::addColumn<QString>("dicho");   // the start of its words
+    const QString reabierto =
+        "la empresa 001 tiene abierto para modificaciones el mes de septiembre de 2026 (en esta u otra ventana del programa, "
+        "o en otro equipo), y solo un mes puede estar abierto a la vez. \"Volver al Mes Actual\" (menú Herramientas) lo "
+        "cierra otra vez y vuelve al mes de diciembre de 2026.";
+    QTest::newRow("reabre octubre") << "reabre" << 10 << int(ResultadoReapertura::Rechazado)
+                                    << "No se reabrió el mes de octubre de 2026:\n\r" + reabierto;
+    QTest::newRow("reabre septiembre otra vez") << "reabre" << 9 << int(ResultadoReapertura::Rechazado)
+                                                << "No se reabrió el mes de septiembre de 2026:\n\r" + reabierto;
+    QTest::newRow("cambio de mes a diciembre") << "cambia" << 12 << 0 << "No se cambió de mes:\n\r" + reabierto;
+    QTest::newRow("cierre de diciembre") << "cierra" << 12 << 2 << "No se cerró el mes de diciembre de 2026: " + reabierto;
+}
+
+// Window A reopens September 2026 from December; window B, another process
+// started on the same company, is refused whatever would open, change or
+// close another month, in words that name September and the way back, and
+// A's way back then closes September and goes back to December as its
+// reopening recorded it.
+void TestPeriodoTrabajo::unMesReabiertoPorEmpresa()
+{
+    QFETCH(QString, operacion);
+    QFETCH(int, mes);
+    QFETCH(int, salida);
+    QFETCH(QString, dicho);
+    preparaEmpresa("2026-12", {"2026-08", "2026-09", "2026-10", "2026-11"},
+                   {"2026-07", "2026-08", "2026-09", "2026-10", "2026-11"}, "2026-01");
+    GuardaMesRetorno();
+    QCOMPARE(ReabreMes(2026, 9), ResultadoReapertura::Reabierto);
+    estado::Periodo = RPeriodo::de(2026, 9);   // the main window's reload
+    db::cierraConexiones();
+
+    QProcess b;
+    b.start(QCoreApplication::applicationFilePath(),
+            {"--hijo", QDir(m_entorno->carpeta()).absolutePath(), operacion, "2026", QString::number(mes)});
+    QVERIFY(b.waitForFinished(120000));
+    const QString dichoEnB = QString::fromUtf8(b.readAllStandardOutput());
+    QCOMPARE(b.exitCode(), salida);
+    QVERIFY2(dichoEnB.startsWith(dicho), qPrintable(dichoEnB));
+    const ini::ArchivoIni cfg(archivoEmpresaCfg("001"));
+    QCOMPARE(cfg.leeTexto("Reapertura", "Mes"), QString("202609"));
+    QCOMPARE(periodoGrabado(), QString("2026-09"));
+    QVERIFY(MesCerrado(2026, 10));
+    QVERIFY(!MesCerrado(2026, 12));
+
+    VuelveAlMesActual();
+    QVERIFY(MesCerrado(2026, 9));
+    QCOMPARE(estado::Periodo, RPeriodo::de(2026, 12));
+    QCOMPARE(periodoGrabado(), QString("2026-12"));
+    QVERIFY(!ReaperturaVigente("001"));
+    for (const SolicitudMensaje &m : m_entorno->mensajes().mostrados)
+        QVERIFY2(!m.texto.startsWith("No se volvió"), qPrintable(m.texto));
+
+    // Back in the working month, the company has no month open: one may be
+    // reopened again, from either window.
+    GuardaMesRetorno();
+    QCOMPARE(ReabreMes(2026, 10), ResultadoReapertura::Reabierto);
+    QCOMPARE(ReaperturaVigente("001")->reabierto, RPeriodo::de(2026, 10));
+    estado::Periodo = RPeriodo::de(2026, 10);
+    VuelveAlMesActual();
+    QVERIFY(MesCerrado(2026, 10));
+}
+
+// SILVA earns 300,000 (AFP 11.44 %, health 7 %, unemployment insurance
+// 0.6 %): 34,320 + 21,000 + 1,800 = 57,120 deducted each month. September
+// 2026, reopened from December, gets a COMISION of 50,000: 350,000
+// taxable, 40,040 + 24,500 + 2,100 = 66,640 deducted. Another window's
+// reopening of October meanwhile is refused, so the way back closes
+// September again and its annual row says what its pay now says.
+void TestPeriodoTrabajo::comisionEnSeptiembreReabierto()
+{
+    using namespace prueba_cierre;
+    const QString silva = "12345678-5";
+    const Empresa emp = creaEmpresa(*m_entorno, 2026, 9, {empleado(silva, "SILVA", "ANA")});
+    inserta(emp.mes, "tiposmov", {{"MOV_CODIGO", "20"}, {"MOV_NOMBRE", "COMISION"}, {"MOV_TIPO", "IMPONIBLE"},
+                                  {"MOV_IMPO", ""}, {"FIJO", "N"}, {"MOV_PROPORCIONAL", "N"}, {"MOV_SEMCORR", "N"}});
+    const Reabierta r = cierraYReabre(emp, 3);
+    QCOMPARE(r.trabajo, RPeriodo::de(2026, 12));
+    // September's annual row: taxable pay and deductions.
+    const auto fila = [&] {
+        db::Consulta q(emp.anio, "select RES_SUELDO, RES_DESCTO from resanual where PER_NUMRUT = :r and RES_NUMMES = '09'");
+        q.param("r", silva);
+        q.abre();
+        return q.eof() ? QList<double>{} : QList<double>{q.numero("RES_SUELDO"), q.numero("RES_DESCTO")};
+    };
+    QCOMPARE(fila(), (QList<double>{300000, 57120}));
+    inserta(emp.mes, "movimien", {{"PER_NUMRUT", silva}, {"MOV_CODIGO", "20"}, {"MOV_MONTO", 50000}});
+    db::cierraConexiones();
+
+    QProcess b;
+    b.start(QCoreApplication::applicationFilePath(),
+            {"--hijo", QDir(m_entorno->carpeta()).absolutePath(), "reabre", "2026", "10"});
+    QVERIFY(b.waitForFinished(120000));
+    QCOMPARE(b.exitCode(), int(ResultadoReapertura::Rechazado));
+
+    VuelveAlMesActual();
+    QCOMPARE(estado::Periodo, RPeriodo::de(2026, 12));
+    QVERIFY(MesCerrado(2026, 9));
+    QCOMPARE(fila(), (QList<double>{350000, 66640}));
+}
+
 void TestPeriodoTrabajo::reabreMesEncontradoAbierto()
 {
     QFETCH(QString, elegido);
@@ -322,5 +434,46 @@ void TestPeriodoTrabajo::reabreMesEncontradoAbierto()
     QCOMPARE(resultado == int(ResultadoReapertura::Rechazado), !m_entorno->mensajes().mostrados.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestPeriodoTrabajo)
+// Another window of the program started on company 001 of the data folder
+// (a second process): it reads the company's working period as a start
+// does, and then "reabre", "cambia" (the month change) or "cierra" (the
+// month closing) the month given, printing what it was told.
+// "reabre": the exit code is the ResultadoReapertura; "cambia": 1 when
+// the month changed, 0 when refused.
+int otraVentana(const QStringList &args)
+{
+    const QString operacion = args.value(3);
+    if (operacion == QLatin1String("cierra"))
+        return CierraComoOtroEquipo(args);
+    estado::reinicia();
+    estado::CarpetaDatos = args.value(2) + QLatin1Char('/');
+    auto mensajes = std::make_shared<RegistroMensajes>();
+    instalaServicioMensajes(mensajes);
+    estado::CodEmpresa = QStringLiteral("001");
+    estado::FechaInstalacion = QDate(2026, 1, 1);
+    QString ano, mes;
+    if (!LeePeriodoEmpresa(estado::CodEmpresa, ano, mes))
+        return 3;
+    estado::Periodo = RPeriodo::de(ano.toInt(), mes.toInt());
+    const int a = args.value(4).toInt(), m = args.value(5).toInt();
+    int r = 3;
+    if (operacion == QLatin1String("reabre"))
+        r = int(ReabreMes(a, m));
+    else if (operacion == QLatin1String("cambia"))
+        r = AceptaCambioMes(a, m) ? 1 : 0;
+    QTextStream salida(stdout);
+    for (const SolicitudMensaje &s : mensajes->mostrados)
+        salida << s.texto << '\n';
+    return r;
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (app.arguments().value(1) == QLatin1String("--hijo"))
+        return otraVentana(app.arguments());
+    TestPeriodoTrabajo prueba;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&prueba, argc, argv);
+}
 #include "test_periodo_trabajo.moc"

@@ -1,6 +1,10 @@
 #include "core/ui/permisos_menu.h"
 
+#include "core/estado.h"
+#include "core/mensajes.h"
 #include "core/permisos.h"
+#include "core/usuarios.h"
+#include "platform/db/consulta.h"
 
 #include <QAction>
 #include <QMenu>
@@ -33,23 +37,36 @@ QString captionPermiso(const QAction *a)
     return v.isValid() ? v.toString() : a->text();
 }
 
-// Rights only enable: an item granted once stays granted for the run,
-// whatever caption it shows later.
-const char *const kOtorgadaEnLaCorrida = "nmx_otorgadaEnLaCorrida";
-
 bool otorgada(const QAction *a)
 {
     const QString nombre = NombrePermiso(captionPermiso(a));
     if (nombre == PermisoContrasena && LoginActivo() && !PermisoOtorgado(nombre))
         return false;
-    if (a->property(kOtorgadaEnLaCorrida).toBool())
+    // The rights as last read, never as once granted: a right withdrawn
+    // meanwhile is gone from the next action on. An item whose caption
+    // changes (the way back of a reopened month) keeps its rights name by
+    // its property; a right saved from a list built while the item showed
+    // another caption (the users form lists the captions of that moment) is
+    // honoured too.
+    return habilitadaDiseno(a) || PermisoOtorgado(nombre) || PermisoOtorgado(NombrePermiso(a->text()));
+}
+
+// The logged user's rights read again from the users table: another
+// window or workstation may have changed or withdrawn them since the last
+// activation. False, with the words shown, when they cannot be read (no
+// right is assumed then).
+bool releeDerechos()
+{
+    try {
+        const std::optional<usuarios::Usuario> u = usuarios::BuscaUsuario(estado::ClaveUsuario);
+        estado::NivelUsuario = u ? u->nivel : 0;
+        FijaUsuario(estado::NivelUsuario, u ? usuarios::PermisosDeUsuario(u->nombre) : QStringList{});
         return true;
-    // A right saved from a list built while the item showed another caption
-    // (the users form lists the captions of that moment) is honoured too.
-    const bool si = habilitadaDiseno(a) || PermisoOtorgado(nombre) || PermisoOtorgado(NombrePermiso(a->text()));
-    if (si && LoginActivo())
-        const_cast<QAction *>(a)->setProperty(kOtorgadaEnLaCorrida, true);
-    return si;
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
+        FijaUsuario(0, {});
+        return false;
+    }
 }
 
 // Walks the items below a menu in menu order; returns false once the end
@@ -164,6 +181,8 @@ bool AccionPermitida(const QMenuBar *barra, const QAction *accion)
 {
     if (!LoginActivo())
         return true;
+    if (!releeDerechos())
+        return false;
     QList<const QAction *> ruta;
     if (!barra || !accion || !buscaRuta(barra->actions(), accion, ruta))
         return false;

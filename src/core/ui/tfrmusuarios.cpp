@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -122,6 +123,49 @@ Tfrmusuarios::Tfrmusuarios(QWidget *parent, const QStringList &ListaMenus)
     // A right ticked or cleared in the list is a change too; the lists the
     // screen fills itself are forgotten after each filling.
     connect(m_acceso, &QListWidget::itemChanged, m_cambios, &CambiosPendientes::marca);
+    connect(m_acceso, &QListWidget::itemChanged, this, &Tfrmusuarios::propagaMarca);
+}
+
+namespace {
+
+// A menu's rights name has no indentation; its items' are indented and
+// follow it (deeper items go with their parent item's menu).
+bool esMenu(const QListWidgetItem *item) { return !item->data(Qt::UserRole).toString().startsWith(QLatin1Char(' ')); }
+
+} // namespace
+
+void Tfrmusuarios::propagaMarca(QListWidgetItem *item)
+{
+    if (m_llenando || !item)
+        return;
+    const int fila = m_acceso->row(item);
+    if (!esMenu(item) && item->checkState() == Qt::Checked) {
+        for (int i = fila - 1; i >= 0; --i)
+            if (esMenu(m_acceso->item(i))) {
+                m_acceso->item(i)->setCheckState(Qt::Checked);
+                break;
+            }
+    } else if (esMenu(item) && item->checkState() == Qt::Unchecked) {
+        for (int i = fila + 1; i < m_acceso->count() && !esMenu(m_acceso->item(i)); ++i)
+            m_acceso->item(i)->setCheckState(Qt::Unchecked);
+    }
+}
+
+QStringList Tfrmusuarios::sinSuMenu() const
+{
+    QStringList lista;
+    const QListWidgetItem *menu = nullptr;
+    for (int i = 0; i < m_acceso->count(); ++i) {
+        const QListWidgetItem *item = m_acceso->item(i);
+        if (esMenu(item)) {
+            menu = item;
+            continue;
+        }
+        if (item->checkState() == Qt::Checked && (!menu || menu->checkState() != Qt::Checked))
+            lista << QStringLiteral("\"") + item->text().trimmed() + QStringLiteral("\" (menú \"")
+                         + (menu ? menu->text().trimmed() : QString()) + QStringLiteral("\")");
+    }
+    return lista;
 }
 
 void Tfrmusuarios::reject()
@@ -166,6 +210,7 @@ void Tfrmusuarios::leeGrilla()
 
 void Tfrmusuarios::llenaAcceso()
 {
+    const QScopedValueRollback<bool> llenando(m_llenando, true);
     m_acceso->clear();
     for (const QString &permiso : m_listaMenus) {
         // The rights name stays the item's key; the clerk reads the caption.
@@ -228,8 +273,13 @@ void Tfrmusuarios::SeleccionaUsuario(int fila)
         limpiaRadio(m_marcarTodos);
         limpiaRadio(m_desmarcarTodos);
         llenaAcceso();
-        for (const QString &permiso : usuarios::PermisosDeUsuario(u->nombre))
-            marca(permiso, true);
+        {
+            // What is stored, as stored: a right saved without its menu's
+            // is named when the user is saved.
+            const QScopedValueRollback<bool> llenando(m_llenando, true);
+            for (const QString &permiso : usuarios::PermisosDeUsuario(u->nombre))
+                marca(permiso, true);
+        }
         m_acceso->setEnabled(u->nivel != usuarios::NivelAdministrador);
         m_cambios->olvida();
     } catch (const db::ErrorBaseDatos &e) {
@@ -239,6 +289,16 @@ void Tfrmusuarios::SeleccionaUsuario(int fila)
 
 void Tfrmusuarios::BtnGrabarClick()
 {
+    // Refused before anything is written: the menu bar enables an item only
+    // below its menu, so such a right would look granted and never be.
+    if (const QStringList sueltos = m_admin->isChecked() ? QStringList{} : sinSuMenu(); !sueltos.isEmpty()) {
+        Mensaje(QStringLiteral("No se grabó el usuario: estas opciones están marcadas sin su menú, y el usuario no podría "
+                               "usarlas:\r")
+                    + sueltos.join(QLatin1Char('\r')),
+                QStringLiteral("Marque también el menú de cada una, o desmárquelas."));
+        m_acceso->setFocus();
+        return;
+    }
     try {
         const usuarios::ResultadoGrabar r =
             usuarios::GrabaUsuario(m_seleccionado, m_nombre->text(), m_clave->text(), m_admin->isChecked(), marcados());

@@ -9,6 +9,7 @@ class CambiosPendientes;
 class QCheckBox;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
@@ -44,10 +45,17 @@ private:
     void marcaTodos(bool marcado);
     void leeGrilla();
     void AdministradorClick(bool marcado);
+    // A right ticked by the clerk brings its menu's with it, and a menu's
+    // cleared takes its items' away: an item's right without its menu's is
+    // one the user could never use.
+    void propagaMarca(QListWidgetItem *item);
+    // The ticked items whose menu is not ticked, in the clerk's words.
+    QStringList sinSuMenu() const;
 
     QStringList m_listaMenus;
     QString m_seleccionado;
     bool m_mostrado = false;
+    bool m_llenando = false;   // the screen fills the list itself: nothing to propagate
     QLineEdit *m_nombre;
     QLineEdit *m_clave;
     QCheckBox *m_admin;

@@ -36,6 +36,7 @@ private slots:
     void primerAdministradorYUsuarioConPermisos();
     void faltaInformacion();
     void eliminarAdministrador();
+    void permisoSinSuMenu();
 
 private:
     std::unique_ptr<EntornoPrueba> m_e;
@@ -81,11 +82,12 @@ void TestTfrmusuarios::primerAdministradorYUsuarioConPermisos()
     QVERIFY(!f.administrador()->isChecked());
     QVERIFY(f.acceso()->isEnabled());
     QCOMPARE(f.marcados(), QStringList({"Movimientos", b6 + "Anticipos"}));
-    // Saving her again without a password keeps it.
+    // Saving her again without a password keeps it. "Personal" brings its
+    // menu "Archivos" with it: alone it could never be used.
     f.marca(b6 + "Personal", true);
     click(f, "BtnGrabar");
     QVERIFY(usuarios::ValidaAcceso("ana", "a1"));
-    QCOMPARE(usuarios::PermisosDeUsuario("ANA").size(), 3);
+    QCOMPARE(usuarios::PermisosDeUsuario("ANA"), QStringList({"Archivos", b6 + "Personal", "Movimientos", b6 + "Anticipos"}));
     QCOMPARE(f.grilla()->rowCount(), 2);
 }
 
@@ -130,6 +132,40 @@ void TestTfrmusuarios::eliminarAdministrador()
     QVERIFY(m_e->mensajes().mostrados[0].texto.contains("\"Administrador General\""));
     QVERIFY(!usuarios::HayUsuarios());
     QCOMPARE(ini::ArchivoIni(ProgramaIni().ruta()).leeTexto("Claves", "sino"), QString("0"));
+}
+
+// The menu bar enables an item only below its menu: ticking an item ticks
+// its menu, clearing a menu clears its items, and a user stored with an
+// item's right without its menu's (saved before) is not saved again so
+// until the clerk says which: the save names the item and its menu.
+void TestTfrmusuarios::permisoSinSuMenu()
+{
+    QCOMPARE(usuarios::GrabaUsuario({}, "JEFE", "J", true, {}), usuarios::ResultadoGrabar::Grabado);
+    QCOMPARE(usuarios::GrabaUsuario({}, "ANA", "A", false, {b6 + "Personal", "Opciones", b6 + "Contraseña"}),
+             usuarios::ResultadoGrabar::Grabado);
+    Tfrmusuarios f(nullptr, kMenus);
+    f.FormShow();
+
+    f.marca(b6 + "Anticipos", true);
+    QCOMPARE(f.marcados(), QStringList({"Movimientos", b6 + "Anticipos"}));
+    f.marca("Movimientos", false);
+    QVERIFY(f.marcados().isEmpty());
+
+    // As stored: "Personal" without "Archivos".
+    f.SeleccionaUsuario(filaDe(f, "ANA"));
+    QCOMPARE(f.marcados(), QStringList({b6 + "Personal", "Opciones", b6 + "Contraseña"}));
+    m_e->mensajes().mostrados.clear();
+    click(f, "BtnGrabar");
+    QCOMPARE(m_e->mensajes().ultimo(),
+             QString("No se grabó el usuario: estas opciones están marcadas sin su menú, y el usuario no podría usarlas:\r"
+                     "\"Personal\" (menú \"Archivos\")\n\rMarque también el menú de cada una, o desmárquelas."));
+    QCOMPARE(f.nombre()->text(), QString("ANA"));
+    QCOMPARE(usuarios::PermisosDeUsuario("ANA"), QStringList({b6 + "Personal", "Opciones", b6 + "Contraseña"}));
+
+    f.marca("Archivos", true);
+    click(f, "BtnGrabar");
+    QCOMPARE(usuarios::PermisosDeUsuario("ANA"),
+             QStringList({"Archivos", b6 + "Personal", "Opciones", b6 + "Contraseña"}));
 }
 
 PRUEBA_PANTALLAS_MAIN(TestTfrmusuarios)
