@@ -130,7 +130,7 @@ QStringList LineasLiquidacionTexto(const EncabezadoLiquidacion &enc, const Ficha
             + antes(NombresMeses().value(enc.Periodo.MesNum - 1), QLatin1Char('*'), 10) + QLatin1Char('/') + enc.Periodo.Ano;
     r << repite(u'*', 22) + repite(u'=', 21) + repite(u'*', 22);
     r << QStringLiteral("Razon Social: ") + enc.NombreEmpresa;
-    r << QStringLiteral("R.U.T.      : ") + enc.RutEmpresa;
+    r << QStringLiteral("R.U.T.      : ") + RutConGuion(enc.RutEmpresa);
     r << QStringLiteral("Direccion   : ") + enc.DireccionEmpresa;
     r << repite(u'-', 80);
     if (f.Encontrado) {

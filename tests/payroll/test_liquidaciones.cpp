@@ -80,7 +80,9 @@ FichaLiquidacion ficha(const nomina::DatosMes &d, const nomina::Empleado &e, con
 
 EncabezadoLiquidacion encabezado()
 {
-    return {"EMPRESA DE PRUEBA", "76543210-3", "CALLE UNO 123", RPeriodo::de(2004, 4), 17000.5};
+    // The company RUT as the clerk typed it, without its hyphen: every slip
+    // prints it with it ("76543210-3"), as employees' RUTs print.
+    return {"EMPRESA DE PRUEBA", "765432103", "CALLE UNO 123", RPeriodo::de(2004, 4), 17000.5};
 }
 
 const QDate fin(2004, 4, 30);

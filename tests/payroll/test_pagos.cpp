@@ -53,7 +53,7 @@ DatosEmpresaActiva empresa()
 {
     DatosEmpresaActiva e;
     e.NombreEmpresa = "COMERCIAL SUR";
-    e.RutEmpresa = "96123456-7";
+    e.RutEmpresa = "961234567";   // typed without its hyphen
     e.Direccion = "CALLE 12";
     e.Actividad = "COMERCIO";
     e.Comuna = "TALCA";
@@ -125,6 +125,8 @@ void TestPagos::listaBancos()
     QCOMPARE(todos->cantidadPaginas(), 1);
     const QStringList t = todos->textos(1);
     QVERIFY(t.contains("COMERCIAL SUR"));
+    // The company RUT typed without its hyphen prints with it.
+    QVERIFY(t.contains("96123456-7"));
     QVERIFY(t.contains("Sueldos a Depositar"));
     QVERIFY(!t.contains("2-7"));
     // Banks in name order, employees in table order, the empty account left empty.
@@ -287,6 +289,7 @@ void TestPagos::desglose()
     QCOMPARE(efectivo->titulo, QString("Desglose de Dinero"));
     const QStringList t = efectivo->textos(1);
     QVERIFY(t.contains("MES DE ABRIL DEL 2004"));
+    QVERIFY(t.contains("96123456-7"));
     QVERIFY(t.contains("* Trabajadores sin Cuenta Bancaria *"));
     QVERIFY(t.contains("TALCA"));
     QVERIFY(!t.contains("3-5"));
