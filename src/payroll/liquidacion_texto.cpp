@@ -70,9 +70,17 @@ void lineas(QStringList &r, const std::vector<nomina::LineaPago> &lista)
         r << *izquierdaSola;
 }
 
+// A total is a row of 79, as the rows of lines are: its title preceded by
+// "*" up to 67, " $" and its amount in the ten columns of the right-hand
+// amounts above it. Written to 69, its last digit fell in column 81, which
+// an 80-column printer wraps or cuts.
+constexpr int kTituloTotal = 67;
+static_assert(kTituloTotal + 2 == kTextoFila + 1, "a total's amount under the right-hand amounts");
+
 QString total(const QString &titulo, double monto, const QString &mascara)
 {
-    return antes(titulo, QLatin1Char('*'), 69) + QStringLiteral(" $") + izquierda(conParentesis(monto, mascara), 10);
+    return antes(titulo, QLatin1Char('*'), kTituloTotal) + QStringLiteral(" $")
+        + izquierda(conParentesis(monto, mascara), 10);
 }
 
 } // namespace

@@ -139,6 +139,8 @@ private slots:
     void sinLiquidacionAntesDeIngresar();
     void texto_data();
     void texto();
+    void textoCabeEnOchentaColumnas_data();
+    void textoCabeEnOchentaColumnas();
     void textoCopiasYSaltos_data();
     void textoCopiasYSaltos();
     void textoParaImpresora_data();
@@ -1194,11 +1196,11 @@ void TestLiquidaciones::palabrasDeNetoNoPositivo_data()
     // Net 244,680 less a deduction of 595,640: the worker owes 350,960, and
     // the words say the net is negative.
     QTest::newRow("negativo") << 595640.0
-                              << "********************************************************TOTAL A PAGAR $ (350,960)"
+                              << "******************************************************TOTAL A PAGAR $ (350,960)"
                               << "Son: CERO PESOS.- (LÍQUIDO NEGATIVO: LOS DESCUENTOS SUPERAN A LOS HABERES)"
                               << "CERO PESOS.- (LÍQUIDO NEGATIVO: LOS DESCUENTOS SUPERAN A LOS HABERES)";
     QTest::newRow("cero") << 244680.0
-                          << "********************************************************TOTAL A PAGAR $         0"
+                          << "******************************************************TOTAL A PAGAR $         0"
                           << "Son: CERO PESOS.-" << "CERO PESOS.-";
 }
 
@@ -1216,7 +1218,9 @@ void TestLiquidaciones::palabrasDeNetoNoPositivo()
     // Every slip says zero in the same words, and none puts the amount owed
     // into words.
     const QStringList lineas = QString::fromLatin1(GeneraLiquidacionTexto(encabezado(), {f}, 1, 2, "//")).split("\r\n");
+    QVERIFY(lineas.contains(total));
     QCOMPARE(lineas.at(lineas.indexOf(total) + 1), texto);
+    QVERIFY(total.size() <= 80);
     QVERIFY(texto.size() <= 80);
     const QStringList una = LiquidacionUnaPorPagina(encabezado(), {f}, OpcionesLiquidacion{}).textos(1);
     QVERIFY2(una.contains("Son: " + palabras), qPrintable(una.join('|')));
@@ -1485,6 +1489,45 @@ void TestLiquidaciones::texto()
     for (int i = 0; i < qMin(filas.size(), filasEsperadas.size()); ++i)
         QCOMPARE(filas[i], filasEsperadas[i]);
     QCOMPARE(escrito, esperado + "#\r\n");
+}
+
+void TestLiquidaciones::textoCabeEnOchentaColumnas_data()
+{
+    QTest::addColumn<QString>("archivo");
+    // The one line the layout lets grow: a value longer than its field (a
+    // name is padded, never cut). Empty: none.
+    QTest::addColumn<QString>("larga");
+    QTest::newRow("base.txt") << "base.txt" << "";
+    QTest::newRow("borde.txt") << "borde.txt" << "Nombre: ABCDEFGHIJKLMNOPQRST ";
+    QTest::newRow("cesantia.txt") << "cesantia.txt" << "";
+    QTest::newRow("falta.txt") << "falta.txt" << "";
+}
+
+// The slip is printed on 80 columns: every line of the golden slips fits
+// them, and each total's amount ends in column 79, under the amounts of the
+// lines above it (the digit in column 81 was wrapped or cut by the printer).
+void TestLiquidaciones::textoCabeEnOchentaColumnas()
+{
+    QFETCH(QString, archivo);
+    QFETCH(QString, larga);
+    QFile golden(carpetaFuente() + "/liquidacion_texto/" + archivo);
+    QVERIFY(golden.open(QIODevice::ReadOnly));
+    QStringList filas = QString::fromLatin1(golden.readAll()).split("\r\n");
+    QCOMPARE(filas.takeLast(), QString());
+    int largas = 0, totales = 0;
+    for (const QString &f : std::as_const(filas)) {
+        if (!larga.isEmpty() && f.startsWith(larga)) {
+            ++largas;
+            continue;
+        }
+        QVERIFY2(f.size() <= 80, qPrintable(QString::number(f.size()) + ": " + f));
+        if (f.contains(QRegularExpression("^\\*+TOTAL [A-Z ]+ \\$ "))) {
+            ++totales;
+            QVERIFY2(f.size() == 79, qPrintable(f));
+        }
+    }
+    QCOMPARE(largas, larga.isEmpty() ? 0 : 1);
+    QCOMPARE(totales, 5);
 }
 
 void TestLiquidaciones::textoCopiasYSaltos_data()
