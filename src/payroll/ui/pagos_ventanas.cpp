@@ -774,7 +774,11 @@ TFrmElimSobreGiro::TFrmElimSobreGiro(QWidget *parent) : QDialog(parent)
     m_rut->setObjectName(QStringLiteral("CBxRut"));
     m_rut->setEditable(true);
     m_rut->setInsertPolicy(QComboBox::NoInsert);
-    m_rut->addItems(SobregiroCfg(CarpetaEmpresa()).trabajadores());
+    // The workers who carry an overdraft: the file's records of removals
+    // name none.
+    for (const QString &seccion : SobregiroCfg(CarpetaEmpresa()).trabajadores())
+        if (!pagos::EsSeccionEliminados(seccion))
+            m_rut->addItem(seccion);
     m_rut->setCurrentIndex(-1);
     f->addRow(QStringLiteral("Rut Trabajador"), m_rut);
     l->addLayout(f);

@@ -655,7 +655,7 @@ void TestPagosUi::sobregiro()
     hijo<QPushButton>(&d, "BtnAceptar")->click();
     QCOMPARE(e.mensajes().ultimo(), QString("El R.U.T. es incorrecto"));
     QVERIFY(d.isVisible());
-    QCOMPARE(ini::ArchivoIni(cfg).secciones(), QStringList({"1-9", "2-7"}));
+    QCOMPARE(ini::ArchivoIni(cfg).secciones(), QStringList({"1-9", "2-7", "Eliminados 200803"}));
 }
 
 void TestPagosUi::registradasEnElMenu()
