@@ -801,8 +801,12 @@ void TFrmElimSobreGiro::AceptarClick()
         m_rut->setFocus();
         return;
     }
-    if (MensajeConTitulo(QStringLiteral("¡Eliminar!"), QStringLiteral("¿Seguro de Eliminar Sobregiro?"), TipoMensaje::Confirma)
-        != IdOk)
+    // The clerk has just asked for it: Enter goes on. A removal is not undone
+    // (the month's slips printed again keep it), so Esc and the close box
+    // cancel.
+    if (PreguntaConBotones(QStringLiteral("¡Eliminar!"), QStringLiteral("¿Seguro de Eliminar Sobregiro?"),
+                           QStringLiteral("&Aceptar"), QStringLiteral("&Cancelar"), IdNo)
+        != IdYes)
         return;
     switch (pagos::EliminaSobregiro(CarpetaEmpresa(), estado::Periodo, m_rut->currentText())) {
     case pagos::ResultadoSobregiro::RutInvalido:
