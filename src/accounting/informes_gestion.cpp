@@ -138,7 +138,7 @@ reporte::DocumentoPreparado ReporteMontosLegales(const std::vector<MontoLegal> &
     Banda &enc = rep.banda(TipoBanda::EncabezadoPagina, 32);
     const QString etiquetas[] = {QStringLiteral("Razón Social:"), QStringLiteral("R.U.T.:"), QStringLiteral("Dirección:"),
                                  QStringLiteral("Comuna:"), QStringLiteral("Teléfono:")};
-    const QString valores[] = {e.empresa.NombreEmpresa, e.empresa.RutEmpresa, e.empresa.Direccion, e.empresa.Comuna,
+    const QString valores[] = {e.empresa.NombreEmpresa, RutConGuion(e.empresa.RutEmpresa), e.empresa.Direccion, e.empresa.Comuna,
                                e.empresa.Telefono};
     for (int i = 0; i < 5; ++i) {
         enc.etiqueta(0, i * 4.2, 24, 4, etiquetas[i]).negrita();
@@ -196,7 +196,7 @@ HojaCeldas HojaMontosLegales(const std::vector<MontoLegal> &filas, const QString
     h.hoja = QStringLiteral("Montos Legales");
     const QString etiquetas[] = {QStringLiteral("Empresa:"), QStringLiteral("Rut:"), QStringLiteral("Giro:"),
                                  QStringLiteral("Comuna:")};
-    const QString valores[] = {empresa.NombreEmpresa, empresa.RutEmpresa, empresa.Actividad, empresa.Comuna};
+    const QString valores[] = {empresa.NombreEmpresa, RutConGuion(empresa.RutEmpresa), empresa.Actividad, empresa.Comuna};
     for (int i = 0; i < 4; ++i) {
         h.celdas.append({i, 0, etiquetas[i]});
         h.celdas.append({i, 1, valores[i]});
@@ -289,7 +289,7 @@ HojaCeldas HojaGastos(const Corrida &c, const DatosEmpresaActiva &empresa, const
     h.hoja = QStringLiteral("Remuneraciones");
     h.celdas.append({0, 0, QStringLiteral("Razón Social: ") + empresa.NombreEmpresa});
     h.celdas.append({0, 3, QStringLiteral("REPORTE DE REMUNERACIONES")});
-    h.celdas.append({1, 0, QStringLiteral("R.U.T.: ") + empresa.RutEmpresa});
+    h.celdas.append({1, 0, QStringLiteral("R.U.T.: ") + RutConGuion(empresa.RutEmpresa)});
     h.celdas.append({1, 3, NombresMeses().value(c.datos.Periodo.MesNum - 1) + QStringLiteral(" de ") + c.datos.Periodo.Ano});
     h.celdas.append({2, 0, QStringLiteral("Dirección: ") + empresa.Direccion});
     // A chosen section missing from the sections leaves A4 empty.

@@ -2,6 +2,7 @@
 
 #include "core/aritmetica_pago.h"
 #include "core/mensajes.h"
+#include "core/textos.h"
 #include "masterdata/secciones.h"
 #include "platform/os/escritura_archivo.h"
 #include "platform/report/reporte.h"
@@ -38,7 +39,7 @@ void encabezado(Reporte &rep, const Encabezado &e, const QString &titulo)
     Banda &b = rep.banda(TipoBanda::EncabezadoPagina, 36);
     const QString etiquetas[] = {QStringLiteral("Razón Social"), QStringLiteral("R.U.T."), QStringLiteral("Dirección"),
                                  QStringLiteral("Teléfono")};
-    const QString valores[] = {e.empresa.NombreEmpresa, e.empresa.RutEmpresa, e.empresa.Direccion, e.empresa.Telefono};
+    const QString valores[] = {e.empresa.NombreEmpresa, RutConGuion(e.empresa.RutEmpresa), e.empresa.Direccion, e.empresa.Telefono};
     for (int i = 0; i < 4; ++i) {
         b.etiqueta(0, i * 4.5, 22, 4, etiquetas[i]).negrita();
         b.etiqueta(22, i * 4.5, 3, 4, QStringLiteral(":")).negrita();
@@ -211,7 +212,7 @@ HojaCeldas hojaEmpresa(const DatosEmpresaActiva &empresa)
     h.hoja = QStringLiteral("Cuadratura Mensual");
     const QString etiquetas[] = {QStringLiteral("Empresa:"), QStringLiteral("Rut:"), QStringLiteral("Giro:"),
                                  QStringLiteral("Comuna:")};
-    const QString valores[] = {empresa.NombreEmpresa, empresa.RutEmpresa, empresa.Actividad, empresa.Comuna};
+    const QString valores[] = {empresa.NombreEmpresa, RutConGuion(empresa.RutEmpresa), empresa.Actividad, empresa.Comuna};
     for (int i = 0; i < 4; ++i) {
         h.celdas.append({i, 0, etiquetas[i]});
         h.celdas.append({i, 1, valores[i]});

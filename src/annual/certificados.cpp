@@ -261,7 +261,7 @@ reporte::DocumentoPreparado ReporteCertificado(const QString &rut, const std::ar
     long long certiActual = 0;
     Banda &enc = rep.banda(TipoBanda::EncabezadoPagina, 28);
     enc.etiqueta(0, 0, 120, 5, emp.NombreEmpresa).negrita();
-    enc.etiqueta(0, 5, 120, 5, emp.RutEmpresa);
+    enc.etiqueta(0, 5, 120, 5, RutConGuion(emp.RutEmpresa));
     enc.etiqueta(0, 10, 120, 5, emp.Direccion);
     enc.etiqueta(0, 15, 120, 5, emp.Actividad);
     enc.campo(QStringLiteral("titulo"), 0, 21, ancho, 6).centrado().negrita().tamano(12);
@@ -351,7 +351,7 @@ reporte::DocumentoPreparado ReporteCertificado(const QString &rut, const std::ar
             tot.fill(0);
             totActualizado.fill(0);
             QString parrafo;
-            const QStringList valores{emp.NombreEmpresa, emp.RutEmpresa, f.nombre, f.rut, estado::Periodo.Ano};
+            const QStringList valores{emp.NombreEmpresa, RutConGuion(emp.RutEmpresa), f.nombre, f.rut, estado::Periodo.Ano};
             int v = 0;
             for (int c = 0; c < plantilla.size(); ++c) {
                 if (plantilla[c] == QLatin1Char('%') && c + 1 < plantilla.size()

@@ -99,7 +99,7 @@ TextosFiniquito ArmaTextosFiniquito(const Finiquito &f, long long liquidoTipeado
         segundo << i;
     segundo << nombre;
     const QList<QList<ValorRanura>> valores = {
-        {emp.Ciudad, (long long)hoy.day(), mes(hoy), (long long)hoy.year(), emp.NombreEmpresa, emp.RutEmpresa, emp.RepLegal,
+        {emp.Ciudad, (long long)hoy.day(), mes(hoy), (long long)hoy.year(), emp.NombreEmpresa, RutConGuion(emp.RutEmpresa), emp.RepLegal,
          emp.RutRepLegal, emp.Direccion, emp.Comuna, emp.Ciudad, nombre, rut, direccion, comuna},
         {(long long)f.fechaContrato.day(), mes(f.fechaContrato), (long long)f.fechaContrato.year(), (long long)f.fecha.day(),
          mes(f.fecha), (long long)f.fecha.year(), f.causa, f.articulo},
@@ -125,7 +125,7 @@ TextosFiniquito ArmaTextosFiniquito(const Finiquito &f, long long liquidoTipeado
     // One printed line per line break of the filled paragraphs.
     t.bloque = t.bloque.join(QLatin1Char('\n')).split(QLatin1Char('\n'));
     t.firmaTrabajador = {QStringLiteral("Firma Trabajador "), nombre, rut};
-    t.firmaEmpleador = {QStringLiteral("Firma Empleador "), emp.NombreEmpresa.left(35), emp.RutEmpresa};
+    t.firmaEmpleador = {QStringLiteral("Firma Empleador "), emp.NombreEmpresa.left(35), RutConGuion(emp.RutEmpresa)};
     return t;
 }
 

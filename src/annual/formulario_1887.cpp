@@ -3,6 +3,7 @@
 #include "core/carpetas.h"
 #include "core/estado.h"
 #include "core/linea_fija.h"
+#include "core/textos.h"
 #include "platform/db/consulta.h"
 #include "platform/os/escritura_archivo.h"
 #include "platform/report/reporte.h"
@@ -85,7 +86,7 @@ reporte::DocumentoPreparado ReporteFormulario1887()
     const double ancho = rep.pagina.areaImpresion().width();
 
     Banda &enc = rep.banda(TipoBanda::EncabezadoPagina, 34);
-    enc.etiqueta(0, 0, 180, 5, emp.NombreEmpresa + QStringLiteral(" - RUT: ") + emp.RutEmpresa).negrita();
+    enc.etiqueta(0, 0, 180, 5, emp.NombreEmpresa + QStringLiteral(" - RUT: ") + RutConGuion(emp.RutEmpresa)).negrita();
     enc.etiqueta(0, 5, 180, 5, QStringLiteral("Dirección: ") + emp.Direccion);
     enc.etiqueta(0, 10, 180, 5, QStringLiteral("Giro: ") + emp.Actividad);
     enc.etiqueta(ancho - 40, 0, 40, 5, QStringLiteral("Año.: ") + estado::Periodo.Ano).derecha();

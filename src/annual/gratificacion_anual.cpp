@@ -109,7 +109,7 @@ reporte::DocumentoPreparado ReporteGratificacion(const Resultado &r)
     enc.etiqueta(ancho - 50, 7, 14, 5, QStringLiteral("Fecha:"));
     enc.fecha(ancho - 36, 7, 36, 5).derecha();
     enc.etiqueta(0, 7, 120, 5, emp.NombreEmpresa).negrita();
-    enc.etiqueta(0, 12, 120, 5, emp.RutEmpresa);
+    enc.etiqueta(0, 12, 120, 5, RutConGuion(emp.RutEmpresa));
     enc.etiqueta(0, 17, 120, 5, emp.Direccion);
     enc.etiqueta(120, 17, 60, 5, emp.Telefono);
 

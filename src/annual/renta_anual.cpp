@@ -277,7 +277,7 @@ reporte::DocumentoPreparado ReporteDetalleMeses(const QString &rut, const QStrin
     tit.etiqueta(0, 0, 30, 5, QStringLiteral("Razón Social:")).negrita();
     tit.etiqueta(30, 0, 150, 5, emp.NombreEmpresa);
     tit.etiqueta(0, 5, 30, 5, QStringLiteral("Rut:")).negrita();
-    tit.etiqueta(30, 5, 150, 5, emp.RutEmpresa);
+    tit.etiqueta(30, 5, 150, 5, RutConGuion(emp.RutEmpresa));
     tit.etiqueta(0, 10, 30, 5, QStringLiteral("Dirección:")).negrita();
     tit.etiqueta(30, 10, 150, 5, emp.Direccion);
     tit.etiqueta(0, 18, 195, 6, QStringLiteral("DETALLE MESES ANTERIORES")).centrado().negrita().tamano(12);

@@ -76,7 +76,7 @@ void EscribePlanillaLibro(const Libro &libro, const DatosEmpresaActiva &empresa,
     const int s = wb.agregaHoja(QStringLiteral("Remuneraciones"));
     wb.escribeTexto(s, 0, 0, QStringLiteral("Razón Social: ") + empresa.NombreEmpresa.trimmed());
     wb.escribeTexto(s, 0, 3, QStringLiteral("LIBRO DE REMUNERACIONES"));
-    wb.escribeTexto(s, 1, 0, QStringLiteral("R.U.T.: ") + empresa.RutEmpresa.trimmed());
+    wb.escribeTexto(s, 1, 0, QStringLiteral("R.U.T.: ") + RutConGuion(empresa.RutEmpresa));
     wb.escribeTexto(s, 1, 3, NombresMeses().value(libro.Periodo.MesNum - 1) + QStringLiteral(" de ") + libro.Periodo.Ano);
     wb.escribeTexto(s, 2, 0, QStringLiteral("Dirección: ") + empresa.Direccion.trimmed());
 

@@ -1,5 +1,6 @@
 #include "book/reportes_libro.h"
 
+#include "core/textos.h"
 #include "platform/report/fuentes.h"
 
 #include <QFontMetricsF>
@@ -239,7 +240,7 @@ void bloqueEmpresa(Banda &b, const OpcionesImpresion &o, const QStringList &rotu
     if (!o.conEncabezado)
         return;
     const DatosEmpresaActiva &e = o.empresa;
-    const QStringList valores{e.NombreEmpresa, e.RutEmpresa, e.Actividad, e.Direccion, e.Ciudad};
+    const QStringList valores{e.NombreEmpresa, RutConGuion(e.RutEmpresa), e.Actividad, e.Direccion, e.Ciudad};
     for (int i = 0; i < 5; ++i) {
         b.etiqueta(xRotulo, tops[size_t(i)], anchoRotulo, alto, rotulos[i]).tamano(puntosRotulo);
         b.etiqueta(xValor, tops[size_t(i)], i == 4 && anchoCiudad > 0 ? anchoCiudad : anchoValor, alto,
@@ -611,7 +612,7 @@ DocumentoPreparado ReporteFolios(TamanoFolio tamano, int desde, int hasta, const
         break;
     }
     rep.pagina.margenes = margenes;
-    const QStringList valores{empresa.NombreEmpresa, empresa.RutEmpresa, empresa.Actividad, empresa.Direccion,
+    const QStringList valores{empresa.NombreEmpresa, RutConGuion(empresa.RutEmpresa), empresa.Actividad, empresa.Direccion,
                               empresa.Ciudad, empresa.RutRepLegal, empresa.RepLegal};
     const bool dosHojas = tamano == TamanoFolio::DosHojas;
     Banda &det = rep.banda(TipoBanda::Detalle, paso * (dosHojas ? 6 : 7) + 1);

@@ -11,7 +11,7 @@ const QString MarcaHojas = QStringLiteral("\x01HOJAS\x01");
 }
 
 EmpresaPlanilla::EmpresaPlanilla(const DatosEmpresaActiva &e)
-    : nombre(e.NombreEmpresa.trimmed().toUpper()), rut(e.RutEmpresa.trimmed().toUpper()),
+    : nombre(e.NombreEmpresa.trimmed().toUpper()), rut(RutConGuion(e.RutEmpresa)),
       codActividad(e.CodActividad.trimmed().toUpper()), direccion(e.Direccion.trimmed().toUpper()),
       comuna(e.Comuna.trimmed().toUpper()), ciudad(e.Ciudad.trimmed().toUpper()), region(e.Region.trimmed().toUpper()),
       telefono(e.Telefono.trimmed().toUpper()), repLegal(e.RepLegal.trimmed().toUpper()),

@@ -1,6 +1,7 @@
 // The values and the documents of the pre-printed INP form's two sheets.
 
 #include "contribution_forms/inp_preimpreso.h"
+#include "core/textos.h"
 
 #include "core/aritmetica_pago.h"
 #include "core/exacto.h"
@@ -223,7 +224,7 @@ Casillas CasillasResumen(const MesPlanillas &mes, const ResumenInp &r, const std
 
     c[QStringLiteral("QRLAnexo1")].texto = QStringLiteral("0");
     c[QStringLiteral("QRLAnexo2")].texto = QStringLiteral("1");
-    llenaRut(c, QStringLiteral("QRLRutEmp"), emp.RutEmpresa);
+    llenaRut(c, QStringLiteral("QRLRutEmp"), RutConGuion(emp.RutEmpresa));
     llena(c, QStringLiteral("QRLNomEmp"), 36, emp.NombreEmpresa);
     llena(c, QStringLiteral("QRLTelEmp"), 7, emp.Telefono);
     llena(c, QStringLiteral("QRLFaxEmp"), 7, emp.Fax);
@@ -394,7 +395,7 @@ reporte::DocumentoPreparado HojaDetalleInp(const MesPlanillas &mes, const std::v
         llena(k, QStringLiteral("QRLSerie"), 9, serie.trimmed());
         llena(k, QStringLiteral("QRLPaginas"), 2, dosDigitos(gen.pagina()));
         llena(k, QStringLiteral("QRLCantPag"), 2, dosDigitos(hojas));
-        llenaRut(k, QStringLiteral("QRLRutEmp"), emp.RutEmpresa);
+        llenaRut(k, QStringLiteral("QRLRutEmp"), RutConGuion(emp.RutEmpresa));
         llena(k, QStringLiteral("QRLNomEmp"), 49, emp.NombreEmpresa);
         for (const Casilla &x : k.lista())
             if (x.codigo >= 1 && x.codigo <= 7)

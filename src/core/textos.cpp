@@ -236,6 +236,14 @@ QDate ValidaFecha(const QString &Texto)
     return fecha;
 }
 
+QString RutConGuion(const QString &Rut)
+{
+    const QString r = Rut.trimmed().toUpper();
+    if (r.size() < 2 || r.contains(QLatin1Char('-')))
+        return r;
+    return r.left(r.size() - 1) + QLatin1Char('-') + r.back();
+}
+
 bool ValidaRut(const QString &Rut)
 {
     QString r = Rut;

@@ -61,6 +61,12 @@ QDate ValidaFecha(const QString &Texto);
 // The Chilean RUT check (modulo 11; only an upper-case "K").
 bool ValidaRut(const QString &Rut);
 
+// A RUT as the printed documents show it, the number, a hyphen and the
+// check digit ("76123456-0"), as the employees' RUTs print: a company's RUT
+// is stored as typed, with or without its hyphen ("761234560"). A text that
+// holds a hyphen, or is empty, stays as it is (trimmed, a "k" upper-case).
+QString RutConGuion(const QString &Rut);
+
 // "ENERO" .. "DICIEMBRE" for "1" .. "12" (also "01" .. "09"); any other
 // number leaves Nombre as it was; a text that is not a number raises.
 void NombreMes(const QString &Mes, QString &Nombre);

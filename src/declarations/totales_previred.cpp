@@ -156,7 +156,7 @@ DocumentoPreparado ReporteTotalesPreviRed(const QList<FilaTotal> &filas, const Q
     enc.etiqueta(0, 0, 25, 4.5, QStringLiteral("Razón Social:"));
     enc.etiqueta(26, 0, 110, 4.5, emp.NombreEmpresa);
     enc.etiqueta(0, 5, 25, 4.5, QStringLiteral("R.U.T.:"));
-    enc.etiqueta(26, 5, 110, 4.5, emp.RutEmpresa);
+    enc.etiqueta(26, 5, 110, 4.5, RutConGuion(emp.RutEmpresa));
     enc.etiqueta(0, 10, 25, 4.5, QStringLiteral("Dirección:"));
     enc.etiqueta(26, 10, 110, 4.5, emp.Direccion);
     enc.etiqueta(0, 15, 25, 4.5, QStringLiteral("Teléfono:"));

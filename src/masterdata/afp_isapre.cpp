@@ -394,7 +394,7 @@ reporte::DocumentoPreparado ReporteTrabajadoresInstitucion(const QList<Trabajado
 
     Banda &enc = rep.banda(TipoBanda::EncabezadoPagina, 24);
     enc.etiqueta(0, 0, 120, 5, estado::Empresa.NombreEmpresa).tamano(10).negrita();
-    enc.etiqueta(0, 5, 120, 4, estado::Empresa.RutEmpresa);
+    enc.etiqueta(0, 5, 120, 4, RutConGuion(estado::Empresa.RutEmpresa));
     enc.etiqueta(0, 9, 120, 4, estado::Empresa.Direccion);
     enc.pagina(160, 0, 35, 4, QStringLiteral("Pág.: {pagina}")).derecha();
     enc.etiqueta(0, 14, 195, 5, esAfp ? QStringLiteral("TRABAJADORES EN AFP") : QStringLiteral("TRABAJADORES EN ISAPRE"))

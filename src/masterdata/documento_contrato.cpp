@@ -218,7 +218,7 @@ TextosContrato ArmaTextosContrato(const Contrato &c)
     }
 
     t.firmaTrabajador = {QStringLiteral("Firma Trabajador "), nombre.left(28), c.rut};
-    t.firmaEmpleador = {QStringLiteral("Firma Empleador "), emp.NombreEmpresa.left(28), emp.RutEmpresa};
+    t.firmaEmpleador = {QStringLiteral("Firma Empleador "), emp.NombreEmpresa.left(28), RutConGuion(emp.RutEmpresa)};
     t.cierre = LlenaRanuras(QStringLiteral("Entre las partes arriba individualizadas que fijan su domicilio en la ciudad de %s, "
                                            "donde se suscribe el presente contrato de trabajo."),
                             {emp.Ciudad.toUpper()});

@@ -50,7 +50,7 @@ DocumentoPreparado ComprobantesFeriado(const QList<EmpleadoFeriado> &empleados, 
     enc.etiqueta(0, 0, 25, 4, QStringLiteral("Razón Social:")).tamano(8);
     enc.etiqueta(25, 0, 110, 4, e.NombreEmpresa).tamano(8).negrita();
     enc.etiqueta(0, 4, 25, 4, QStringLiteral("R.U.T.:")).tamano(8);
-    enc.etiqueta(25, 4, 60, 4, e.RutEmpresa).tamano(8);
+    enc.etiqueta(25, 4, 60, 4, RutConGuion(e.RutEmpresa)).tamano(8);
     enc.etiqueta(0, 8, 25, 4, QStringLiteral("Dirección:")).tamano(8);
     enc.etiqueta(25, 8, 110, 4, e.Direccion).tamano(8);
     enc.etiqueta(0, 12, 25, 4, QStringLiteral("Teléfono:")).tamano(8);

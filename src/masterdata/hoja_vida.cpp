@@ -3,6 +3,7 @@
 #include "core/estado.h"
 #include "core/fotos.h"
 #include "core/mes_abierto.h"
+#include "core/textos.h"
 #include "masterdata/empleados.h"
 #include "platform/db/consulta.h"
 #include "platform/report/reporte.h"
@@ -59,7 +60,7 @@ reporte::DocumentoPreparado ReporteHojaVida(const DatosHojaVida &d, const QStrin
     tit.etiqueta(0, 0, 25, 4, QStringLiteral("Razon Social:"));
     tit.etiqueta(25, 0, 110, 4, emp.NombreEmpresa);
     tit.etiqueta(0, 4.5, 25, 4, QStringLiteral("Rut:"));
-    tit.etiqueta(25, 4.5, 60, 4, emp.RutEmpresa);
+    tit.etiqueta(25, 4.5, 60, 4, RutConGuion(emp.RutEmpresa));
     tit.etiqueta(0, 9, 25, 4, QStringLiteral("Dirección:"));
     tit.etiqueta(25, 9, 110, 4, emp.Direccion);
     tit.etiqueta(150, 0, 15, 4, QStringLiteral("Fecha:"));

@@ -428,7 +428,7 @@ std::optional<reporte::DocumentoPreparado> ReporteListaPersonal(const QString &c
     enc.etiqueta(0, 0, 25, 4, QStringLiteral("Razón Social:"));
     enc.etiqueta(25, 0, 120, 4, emp.NombreEmpresa);
     enc.etiqueta(0, 4.5, 25, 4, QStringLiteral("R.U.T.:"));
-    enc.etiqueta(25, 4.5, 60, 4, emp.RutEmpresa);
+    enc.etiqueta(25, 4.5, 60, 4, RutConGuion(emp.RutEmpresa));
     enc.etiqueta(0, 9, 25, 4, QStringLiteral("Dirección:"));
     enc.etiqueta(25, 9, 120, 4, emp.Direccion);
     enc.etiqueta(210, 0, 15, 4, QStringLiteral("Fecha.:"));

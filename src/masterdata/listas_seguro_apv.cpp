@@ -3,6 +3,7 @@
 #include "core/carpetas.h"
 #include "core/exacto.h"
 #include "core/estado.h"
+#include "core/textos.h"
 #include "payroll/calculo_pago.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
@@ -23,7 +24,7 @@ void encabezado(Reporte &rep, const QString &titulo, bool conTelefono, double an
     enc.etiqueta(0, 0, 25, 5, QStringLiteral("Razón Social:"));
     enc.etiqueta(25, 0, 110, 5, e.NombreEmpresa).negrita();
     enc.etiqueta(0, 5, 25, 5, conTelefono ? QStringLiteral("R.U.T.:") : QStringLiteral("Rut:"));
-    enc.etiqueta(25, 5, 60, 5, e.RutEmpresa);
+    enc.etiqueta(25, 5, 60, 5, RutConGuion(e.RutEmpresa));
     enc.etiqueta(0, 10, 25, 5, QStringLiteral("Dirección:"));
     enc.etiqueta(25, 10, 110, 5, e.Direccion);
     double y = 15;

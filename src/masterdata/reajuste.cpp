@@ -6,6 +6,7 @@
 #include "core/exacto.h"
 #include "core/mes_abierto.h"
 #include "core/schema.h"
+#include "core/textos.h"
 #include "platform/db/consulta.h"
 #include "platform/os/numero_regional.h"
 #include "platform/report/formato_numero.h"
@@ -135,7 +136,7 @@ DocumentoPreparado InformeHistoricoReajustes()
     enc.etiqueta(0, 5, 20, 5, QStringLiteral("Dirección:"));
     enc.etiqueta(22, 5, 120, 5, estado::Empresa.Direccion);
     enc.etiqueta(0, 10, 20, 5, QStringLiteral("Rut:"));
-    enc.etiqueta(22, 10, 60, 5, estado::Empresa.RutEmpresa);
+    enc.etiqueta(22, 10, 60, 5, RutConGuion(estado::Empresa.RutEmpresa));
     enc.etiqueta(150, 0, 14, 5, QStringLiteral("Fecha: "));
     enc.fecha(164, 0, 32, 5).derecha();
     enc.etiqueta(0, 16, 196, 7, QStringLiteral("Histórico de Reajustes")).centrado().negrita().tamano(12);

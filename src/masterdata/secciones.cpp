@@ -175,7 +175,7 @@ reporte::DocumentoPreparado ReporteTrabajadoresSeccion(const QString &titulo, co
     enc.etiqueta(0, 0, 25, 4, QStringLiteral("Razón Social:"));
     enc.etiqueta(26, 0, 100, 4, emp.NombreEmpresa);
     enc.etiqueta(0, 4.5, 25, 4, QStringLiteral("R.U.T.:"));
-    enc.etiqueta(26, 4.5, 60, 4, emp.RutEmpresa);
+    enc.etiqueta(26, 4.5, 60, 4, RutConGuion(emp.RutEmpresa));
     enc.etiqueta(0, 9, 25, 4, QStringLiteral("Dirección:"));
     enc.etiqueta(26, 9, 100, 4, emp.Direccion);
     enc.etiqueta(0, 13.5, 25, 4, QStringLiteral("Teléfono:"));

@@ -1,6 +1,7 @@
 #include "movements/informes_asistencia.h"
 
 #include "core/estado.h"
+#include "core/textos.h"
 #include "movements/atrasos.h"
 #include "movements/entrada_movimiento_logica.h"
 #include "platform/report/reporte.h"
@@ -50,7 +51,7 @@ DocumentoPreparado InformeLista(const DefinicionInforme &d)
     enc.etiqueta(28, y, 120, 4, estado::Empresa.NombreEmpresa);
     y += 5;
     enc.etiqueta(0, y, 28, 4, QStringLiteral("R.U.T.:"));
-    enc.etiqueta(28, y, 60, 4, estado::Empresa.RutEmpresa);
+    enc.etiqueta(28, y, 60, 4, RutConGuion(estado::Empresa.RutEmpresa));
     if (d.conDireccion) {
         y += 5;
         enc.etiqueta(0, y, 28, 4, QStringLiteral("Dirección:"));

@@ -4,6 +4,7 @@
 #include "core/empresas.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
+#include "core/textos.h"
 #include "platform/db/consulta.h"
 #include "platform/report/reporte.h"
 #include "platform/sheet/libro_hoja.h"
@@ -21,7 +22,7 @@ void empresaEnEncabezado(Banda &enc, double y, const QString &etiquetaRut)
     enc.etiqueta(0, y, 24, 4.5, QStringLiteral("Razón Social:")).negrita();
     enc.etiqueta(24, y, 120, 4.5, estado::Empresa.NombreEmpresa);
     enc.etiqueta(0, y + 5, 24, 4.5, etiquetaRut).negrita();
-    enc.etiqueta(24, y + 5, 60, 4.5, estado::Empresa.RutEmpresa);
+    enc.etiqueta(24, y + 5, 60, 4.5, RutConGuion(estado::Empresa.RutEmpresa));
 }
 
 // RUT, name and total of the totals reports: one line per employee.
@@ -364,7 +365,7 @@ HojaCeldas HojaTotalesEmpresas(const QList<FilaTotalEmpresa> &filas, const QStri
     celda(0, 0, QStringLiteral("Empresa:"));
     celda(0, 1, estado::Empresa.NombreEmpresa);
     celda(1, 0, QStringLiteral("Rut:"));
-    celda(1, 1, estado::Empresa.RutEmpresa);
+    celda(1, 1, RutConGuion(estado::Empresa.RutEmpresa));
     celda(2, 0, QStringLiteral("Giro:"));
     celda(2, 1, estado::Empresa.Actividad);
     celda(3, 0, QStringLiteral("Comuna:"));

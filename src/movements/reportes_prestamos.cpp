@@ -1,6 +1,7 @@
 #include "movements/reportes_prestamos.h"
 
 #include "core/estado.h"
+#include "core/textos.h"
 #include "platform/report/reporte.h"
 #include "platform/sheet/libro_hoja.h"
 
@@ -36,7 +37,7 @@ DocumentoPreparado ReportePrestamos(const QList<Prestamo> &prestamos)
     enc.etiqueta(0, 0, 24, 4.5, QStringLiteral("Razón Social:")).negrita();
     enc.etiqueta(24, 0, 120, 4.5, estado::Empresa.NombreEmpresa);
     enc.etiqueta(0, 5, 24, 4.5, QStringLiteral("R.U.T.:")).negrita();
-    enc.etiqueta(24, 5, 60, 4.5, estado::Empresa.RutEmpresa);
+    enc.etiqueta(24, 5, 60, 4.5, RutConGuion(estado::Empresa.RutEmpresa));
     enc.etiqueta(0, 10, 24, 4.5, QStringLiteral("Dirección:")).negrita();
     enc.etiqueta(24, 10, 120, 4.5, estado::Empresa.Direccion);
     enc.etiqueta(ancho - 50, 0, 16, 4.5, QStringLiteral("Fecha.:"));
@@ -102,7 +103,7 @@ std::optional<DocumentoPreparado> ReporteDetallePrestamo(const QString &carpetaP
     enc.etiqueta(0, 10, 24, 4.5, QStringLiteral("Razón Social:")).negrita();
     enc.etiqueta(24, 10, 120, 4.5, estado::Empresa.NombreEmpresa);
     enc.etiqueta(0, 15, 24, 4.5, QStringLiteral("R.U.T.:")).negrita();
-    enc.etiqueta(24, 15, 60, 4.5, estado::Empresa.RutEmpresa);
+    enc.etiqueta(24, 15, 60, 4.5, RutConGuion(estado::Empresa.RutEmpresa));
 
     Banda &cols = rep.banda(TipoBanda::EncabezadoColumnas, 18);
     cols.etiqueta(0, 0, 120, 4.5, prestamo.PER_NOMBRE).negrita();

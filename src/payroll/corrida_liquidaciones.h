@@ -95,6 +95,9 @@ public:
     // The overdrafts not carried to a closed next month, over the stretches
     // recorded (RegistroLiquidos::noLlevados).
     const QStringList &noLlevados() const { return m_registro.noLlevados(); }
+    // The overdrafts the clerk removed in the next month, not set again
+    // (RegistroLiquidos::eliminados).
+    const QStringList &eliminados() const { return m_registro.eliminados(); }
 
 private:
     qsizetype calcula(qsizetype desde, std::vector<FichaLiquidacion> &fichas, QStringList *sinCalculo) const;

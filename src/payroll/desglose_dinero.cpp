@@ -248,8 +248,11 @@ std::optional<DocumentoPreparado> DesgloceNuevo(const nomina::DatosMes &datos, c
     const struct {
         const char *etiqueta;
         QString valor;
-    } datosEmpresa[] = {{"Razón Social :", emp.NombreEmpresa}, {"R.U.T.:", emp.RutEmpresa}, {"Giro :", emp.Actividad},
-                        {"Dirección :", emp.Direccion}, {"Ciudad :", emp.Comuna}};
+    } datosEmpresa[] = {{"Razón Social :", emp.NombreEmpresa},
+                        {"R.U.T.:", RutConGuion(emp.RutEmpresa)},
+                        {"Giro :", emp.Actividad},
+                        {"Dirección :", emp.Direccion},
+                        {"Ciudad :", emp.Comuna}};
     double y = 0;
     for (const auto &d : datosEmpresa) {
         enc.etiqueta(0, y, 24, 4, QString::fromUtf8(d.etiqueta)).negrita();

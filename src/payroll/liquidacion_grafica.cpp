@@ -225,7 +225,7 @@ std::shared_ptr<ArmadoLiquidaciones> ArmadoUnaPorPagina(const EncabezadoLiquidac
     cab.etiqueta(px(6), 8, 22, 4.5, QStringLiteral("Razón Social:")).tamano(10);
     cab.etiqueta(px(94), 8, 150, 4.5, enc.NombreEmpresa).tamano(10);
     cab.etiqueta(px(6), 12.5, 22, 4.5, QStringLiteral("R.U.T.:")).tamano(10);
-    cab.etiqueta(px(94), 12.5, 150, 4.5, enc.RutEmpresa).tamano(10);
+    cab.etiqueta(px(94), 12.5, 150, 4.5, RutConGuion(enc.RutEmpresa)).tamano(10);
     cab.etiqueta(px(6), 17, 22, 4.5, QStringLiteral("Dirección:")).tamano(10);
     cab.etiqueta(px(94), 17, 150, 4.5, enc.DireccionEmpresa).tamano(10);
     bloqueLibre(cab);
@@ -371,7 +371,7 @@ std::shared_ptr<ArmadoLiquidaciones> ArmadoDosPorPagina(const EncabezadoLiquidac
         cab.etiqueta(mes[n++], 3.0, 32, 4.5, textoMes(enc.Periodo)).tamano(9);
         cab.etiqueta(x + 1.3, 10.6, 93, 4, enc.NombreEmpresa).tamano(9);
         cab.etiqueta(x + 1.3, 14.9, 15, 4, QStringLiteral("R.U.T.:")).tamano(9);
-        cab.etiqueta(x + 16.9, 14.9, 70, 4, enc.RutEmpresa).tamano(9);
+        cab.etiqueta(x + 16.9, 14.9, 70, 4, RutConGuion(enc.RutEmpresa)).tamano(9);
         cab.etiqueta(x + 1.3, 19.2, 15, 4, QStringLiteral("Dirección:")).tamano(9);
         cab.etiqueta(x + 16.9, 19.2, 78, 4, enc.DireccionEmpresa).tamano(9);
     });

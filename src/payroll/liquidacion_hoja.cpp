@@ -41,7 +41,7 @@ HojaLiquidaciones ArmaHojaLiquidaciones(const EncabezadoLiquidacion &enc, const 
         pon(r + 1, B, enc.NombreEmpresa);
         pon(r + 1, F, NombresMeses().value(enc.Periodo.MesNum - 1) + QStringLiteral(" de ") + enc.Periodo.Ano);
         pon(r + 2, A, QStringLiteral("R.U.T.:"));
-        pon(r + 2, B, enc.RutEmpresa);
+        pon(r + 2, B, RutConGuion(enc.RutEmpresa));
         pon(r + 3, A, QStringLiteral("Dirección:"));
         pon(r + 3, B, enc.DireccionEmpresa);
         pon(r + 5, A, QStringLiteral("Nombre:"));

@@ -70,9 +70,17 @@ void lineas(QStringList &r, const std::vector<nomina::LineaPago> &lista)
         r << *izquierdaSola;
 }
 
+// A total is a row of 79, as the rows of lines are: its title preceded by
+// "*" up to 67, " $" and its amount in the ten columns of the right-hand
+// amounts above it. Written to 69, its last digit fell in column 81, which
+// an 80-column printer wraps or cuts.
+constexpr int kTituloTotal = 67;
+static_assert(kTituloTotal + 2 == kTextoFila + 1, "a total's amount under the right-hand amounts");
+
 QString total(const QString &titulo, double monto, const QString &mascara)
 {
-    return antes(titulo, QLatin1Char('*'), 69) + QStringLiteral(" $") + izquierda(conParentesis(monto, mascara), 10);
+    return antes(titulo, QLatin1Char('*'), kTituloTotal) + QStringLiteral(" $")
+        + izquierda(conParentesis(monto, mascara), 10);
 }
 
 } // namespace
@@ -130,7 +138,7 @@ QStringList LineasLiquidacionTexto(const EncabezadoLiquidacion &enc, const Ficha
             + antes(NombresMeses().value(enc.Periodo.MesNum - 1), QLatin1Char('*'), 10) + QLatin1Char('/') + enc.Periodo.Ano;
     r << repite(u'*', 22) + repite(u'=', 21) + repite(u'*', 22);
     r << QStringLiteral("Razon Social: ") + enc.NombreEmpresa;
-    r << QStringLiteral("R.U.T.      : ") + enc.RutEmpresa;
+    r << QStringLiteral("R.U.T.      : ") + RutConGuion(enc.RutEmpresa);
     r << QStringLiteral("Direccion   : ") + enc.DireccionEmpresa;
     r << repite(u'-', 80);
     if (f.Encontrado) {

@@ -1,6 +1,7 @@
 #include "payroll/pago_liquidos.h"
 
 #include "core/correo_documento.h"
+#include "core/textos.h"
 #include "platform/db/consulta.h"
 #include "platform/report/reporte.h"
 
@@ -107,7 +108,7 @@ std::optional<DocumentoPreparado> ListaBancos(const nomina::DatosMes &datos, con
     enc.etiqueta(0, 0, 25, 4.5, QStringLiteral("Razón Social:")).negrita();
     enc.etiqueta(25, 0, 110, 4.5, empresa.NombreEmpresa).nombra(QStringLiteral("QrlNomEmp"));
     enc.etiqueta(0, 5, 25, 4.5, QStringLiteral("Rut:")).negrita();
-    enc.etiqueta(25, 5, 110, 4.5, empresa.RutEmpresa).nombra(QStringLiteral("QrlRut"));
+    enc.etiqueta(25, 5, 110, 4.5, RutConGuion(empresa.RutEmpresa)).nombra(QStringLiteral("QrlRut"));
     enc.etiqueta(0, 10, 25, 4.5, QStringLiteral("Dirección:")).negrita();
     enc.etiqueta(25, 10, 110, 4.5, empresa.Direccion).nombra(QStringLiteral("QrlDireccion"));
     enc.etiqueta(ancho - 45, 0, 15, 4.5, QStringLiteral("Fecha:")).negrita();

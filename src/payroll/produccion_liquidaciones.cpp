@@ -125,7 +125,7 @@ ProduccionLiquidaciones ProduceLiquidaciones(const nomina::DatosMes &datos, cons
                                      std::shared_ptr<const std::vector<FichaLiquidacion>>(corrida, &corrida->Fichas),
                                      dosPorPagina, opciones);
     r.Quitados = SobregiroCheque(CarpetaMes(), CarpetaEmpresa(), datos.Periodo, corrida->Liquidos(), alcance(ruts, todoElMes),
-                                 datos.MesCerradoAlCargar, &r.NoLlevados);
+                                 datos.MesCerradoAlCargar, &r.NoLlevados, &r.Eliminados);
     return r;
 }
 
@@ -144,14 +144,15 @@ ProduccionPorTramos ProduceLiquidacionesPorTramos(std::shared_ptr<const nomina::
 QByteArray ProduceLiquidacionesTexto(const nomina::DatosMes &datos, const QStringList &ruts, const QDate &fecha,
                                      int copias, int salto, const QString &fechaPago, QStringList *sinCalculo,
                                      const std::function<void(int, const QString &)> &avance, bool todoElMes,
-                                     QStringList *quitados, QStringList *noLlevados)
+                                     QStringList *quitados, QStringList *noLlevados, QStringList *eliminados)
 {
     const CorridaLiquidaciones c = PreparaLiquidaciones(datos, ruts, fecha, CarpetaMes(), CarpetaEmpresa(), false);
     if (sinCalculo)
         *sinCalculo = c.SinCalculo;
     const QByteArray archivo = GeneraLiquidacionTexto(EncabezadoActivo(datos), c.Fichas, copias, salto, fechaPago, avance);
     const QStringList q = SobregiroCheque(CarpetaMes(), CarpetaEmpresa(), datos.Periodo, c.Liquidos(),
-                                          alcance(ruts, todoElMes), datos.MesCerradoAlCargar, noLlevados);
+                                          alcance(ruts, todoElMes), datos.MesCerradoAlCargar, noLlevados,
+                                          eliminados);
     if (quitados)
         *quitados = q;
     return archivo;

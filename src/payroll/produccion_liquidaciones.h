@@ -51,6 +51,9 @@ struct ProduccionLiquidaciones {
     // The overdrafts it did not carry to a closed next month
     // (RegistroLiquidos::noLlevados).
     QStringList NoLlevados;
+    // The overdrafts the clerk removed in the next month, not set again
+    // (RegistroLiquidos::eliminados).
+    QStringList Eliminados;
 };
 
 // Computes `ruts`, sets up the layout (`dosPorPagina` or one per page) and
@@ -77,11 +80,12 @@ ProduccionPorTramos ProduceLiquidacionesPorTramos(std::shared_ptr<const nomina::
 
 // The plain-text run: the file's bytes, with every computed net recorded
 // as ProduceLiquidaciones records them; `quitados` receives the payouts
-// removed, `noLlevados` the overdrafts not carried.
+// removed, `noLlevados` the overdrafts not carried, `eliminados` those the
+// clerk removed in the next month, not set again.
 QByteArray ProduceLiquidacionesTexto(const nomina::DatosMes &datos, const QStringList &ruts, const QDate &fecha,
                                      int copias, int salto, const QString &fechaPago, QStringList *sinCalculo,
                                      const std::function<void(int, const QString &)> &avance = {},
                                      bool todoElMes = false, QStringList *quitados = nullptr,
-                                     QStringList *noLlevados = nullptr);
+                                     QStringList *noLlevados = nullptr, QStringList *eliminados = nullptr);
 
 } // namespace liquidaciones

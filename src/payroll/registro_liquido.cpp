@@ -6,6 +6,7 @@
 #include "core/puntos_control.h"
 #include "core/textos.h"
 #include "payroll/lineas_liquidacion.h"
+#include "payroll/sobregiro.h"
 #include "platform/db/consulta.h"
 #include "platform/db/sentencia.h"
 #include "platform/ini/archivo_ini.h"
@@ -103,6 +104,7 @@ void RegistroLiquidos::registra(const std::vector<LiquidoTrabajador> &liquidos, 
     m_registrados = std::move(tramo.registrados);
     m_quitados = tramo.quitados;
     m_noLlevados << tramo.noLlevados;
+    m_eliminados << tramo.eliminados;
 }
 
 RegistroLiquidos::Tramo RegistroLiquidos::registraFilas(const std::vector<LiquidoTrabajador> &liquidos, bool ultimo)
@@ -243,14 +245,32 @@ void RegistroLiquidos::registraSobregiros(const std::vector<LiquidoTrabajador> &
     }) || std::any_of(m_conClave->begin(), m_conClave->end(), sobra);
     if (!cambia)
         return;
-    QStringList quitados;
+    QStringList quitados, eliminados;
+    QSet<QString> puestos;
+    const QString seccionEliminados = pagos::SeccionEliminados(m_clave);
     archivos.modifica(archivo.ruta(), [&](ini::ContenidoIni &c) {
         quitados.clear();
+        eliminados.clear();
+        puestos.clear();
         for (const LiquidoTrabajador &t : liquidos) {
-            if (t.Liquido < 0)
+            if (t.Liquido < 0) {
+                // The clerk cancelled this overdraft in the next month: it
+                // stays cancelled, whatever this run computes again.
+                bool eliminado = false;
+                const QString antes = c.valor(seccionEliminados, t.Rut, QString(), &eliminado).trimmed();
+                if (eliminado) {
+                    QString linea = NombreCheque(t).trimmed() + QStringLiteral(" (") + t.Rut.trimmed()
+                        + QStringLiteral("): sobregiro de $") + MilesEnteros(-t.Liquido, false);
+                    if (antes != ini::ArchivoIni::textoReal(-t.Liquido))
+                        linea += QStringLiteral("; se eliminó el de $") + MilesEnteros(antes.toDouble(), false);
+                    eliminados << linea;
+                    continue;
+                }
                 c.fija(t.Rut, m_clave, ini::ArchivoIni::textoReal(-t.Liquido));
-            else if (c.existeClave(t.Rut, m_clave))
+                puestos.insert(seccion(t.Rut));
+            } else if (c.existeClave(t.Rut, m_clave)) {
                 SobregiroCfg::quitaMonto(c, t.Rut, m_clave);
+            }
         }
         // The overdraft of a worker the run no longer pays: next month would
         // deduct what this month no longer says he owes.
@@ -262,15 +282,16 @@ void RegistroLiquidos::registraSobregiros(const std::vector<LiquidoTrabajador> &
             }
     });
     for (const LiquidoTrabajador &t : liquidos) {
-        if (t.Liquido < 0)
+        if (puestos.contains(seccion(t.Rut)))
             m_conClave->insert(seccion(t.Rut));
-        else
+        else if (t.Liquido >= 0)
             m_conClave->remove(seccion(t.Rut));
     }
     if (ultimo)
         for (auto it = m_conClave->begin(); it != m_conClave->end();)
             it = sobra(*it) ? m_conClave->erase(it) : std::next(it);
     tramo.quitados << quitados;
+    tramo.eliminados << eliminados;
 }
 
 QStringList RegistroLiquidos::sobregirosNoLlevados(const std::vector<LiquidoTrabajador> &liquidos, bool ultimo,
@@ -311,14 +332,36 @@ QString TituloSobregirosNoLlevados(const RPeriodo &periodo)
         .arg(NombresMeses().value(siguiente.MesNum - 1).toLower(), siguiente.Ano, mes);
 }
 
+QString TituloSobregirosEliminados(const RPeriodo &periodo)
+{
+    const RPeriodo siguiente =
+        periodo.MesNum == 12 ? RPeriodo::de(periodo.AnoNum + 1, 1) : RPeriodo::de(periodo.AnoNum, periodo.MesNum + 1);
+    const QString mes = NombresMeses().value(periodo.MesNum - 1).toLower();
+    return QStringLiteral("Estos sobregiros de %1 de %2 se eliminaron en %3 con «Eliminar Sobregiro»: esta corrida no "
+                          "los llevó de nuevo a %3:")
+        .arg(mes, periodo.Ano, NombresMeses().value(siguiente.MesNum - 1).toLower());
+}
+
+bool SobregirosPorNombrar(const QString &carpetaEmpresa, const RPeriodo &periodo)
+{
+    const RPeriodo siguiente =
+        periodo.MesNum == 12 ? RPeriodo::de(periodo.AnoNum + 1, 1) : RPeriodo::de(periodo.AnoNum, periodo.MesNum + 1);
+    if (MesCerradoAhora(QDir(carpetaEmpresa).filePath(QStringLiteral("Periodo%1/Mes%2").arg(siguiente.Ano, siguiente.Mes))))
+        return true;
+    const ini::ContenidoIni c = ini::ArchivoIni(QDir(carpetaEmpresa).filePath(QStringLiteral("Sobregiro.cfg"))).lee();
+    return !c.claves(pagos::SeccionEliminados(periodo.Ano + periodo.Mes)).isEmpty();
+}
+
 QStringList SobregiroCheque(const QString &carpetaMes, const QString &carpetaEmpresa, const RPeriodo &periodo,
                             const std::vector<LiquidoTrabajador> &liquidos, const AlcanceLiquidos &alcance,
-                            std::optional<bool> cerradoAlEmpezar, QStringList *noLlevados)
+                            std::optional<bool> cerradoAlEmpezar, QStringList *noLlevados, QStringList *eliminados)
 {
     RegistroLiquidos r(carpetaMes, carpetaEmpresa, periodo, alcance, cerradoAlEmpezar);
     r.registra(liquidos, true);
     if (noLlevados)
         *noLlevados = r.noLlevados();
+    if (eliminados)
+        *eliminados = r.eliminados();
     return r.quitados();
 }
 

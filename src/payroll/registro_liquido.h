@@ -60,7 +60,10 @@ struct AlcanceLiquidos {
 // of last month's slips, or the slips of a month closed before they were
 // produced), as the run did before the closing. A next month already closed
 // deducted what the file held then: the file is left as it is and the run
-// names, in noLlevados(), every worker whose overdraft it did not carry. A
+// names, in noLlevados(), every worker whose overdraft it did not carry. An
+// overdraft of the month the clerk removed in the next month («Eliminar
+// Sobregiro», recorded in the file's removals of the month) is never set
+// again: the run leaves it out and names it in eliminados(). A
 // run in a month already closed when it started records the month's own
 // `cheques` rows, so that its cheques are printed from the nets its closing
 // computed. A month closed while the run went on (it started open) takes
@@ -90,6 +93,11 @@ public:
     // (11111111-1): sobregiro de $57,120", "…: sin sobregiro; queda el de
     // $500". Said under TituloSobregirosNoLlevados.
     const QStringList &noLlevados() const { return m_noLlevados; }
+    // The overdrafts the run did not set again because the clerk removed the
+    // month's key («Eliminar Sobregiro» in the next month), one line per
+    // worker, over every stretch so far: "LUIS ROJAS DIAZ (11111111-1):
+    // sobregiro de $57,120". Said under TituloSobregirosEliminados.
+    const QStringList &eliminados() const { return m_eliminados; }
 
 private:
     // What a stretch learns, kept by the run once its commit is done.
@@ -99,6 +107,7 @@ private:
         QSet<QString> registrados;
         QStringList quitados;
         QStringList noLlevados;
+        QStringList eliminados;
     };
     Tramo registraFilas(const std::vector<LiquidoTrabajador> &liquidos, bool ultimo);
     void registraSobregiros(const std::vector<LiquidoTrabajador> &liquidos, bool ultimo, Tramo &tramo,
@@ -115,6 +124,7 @@ private:
     QSet<QString> m_registrados;              // the RUTs the run has recorded
     QStringList m_quitados;
     QStringList m_noLlevados;
+    QStringList m_eliminados;
     QString m_clave;                          // the month's key, "YYYYMM"
     RPeriodo m_siguiente;                     // the month that deducts it
     QHash<QString, long long> m_primeraFila;  // CHQ_RUT -> rowid of its first row
@@ -126,10 +136,22 @@ private:
 // "El mes de mayo de 2026 está cerrado: …".
 QString TituloSobregirosNoLlevados(const RPeriodo &periodo);
 
+// The words above RegistroLiquidos::eliminados() for a run of `periodo`.
+QString TituloSobregirosEliminados(const RPeriodo &periodo);
+
+// Whether a run of `periodo`'s slips may have overdrafts to name before its
+// slips are shown: the next month is closed (noLlevados), or the clerk
+// removed some of the month's overdrafts there (eliminados). A screen that
+// lays the slips out as it shows them records the whole run first then, so
+// that the words come before the preview.
+bool SobregirosPorNombrar(const QString &carpetaEmpresa, const RPeriodo &periodo);
+
 // A whole run recorded at once: RegistroLiquidos of one stretch, its last.
-// Returns RegistroLiquidos::quitados(); `noLlevados` receives its noLlevados().
+// Returns RegistroLiquidos::quitados(); `noLlevados` receives its
+// noLlevados(), `eliminados` its eliminados().
 QStringList SobregiroCheque(const QString &carpetaMes, const QString &carpetaEmpresa, const RPeriodo &periodo,
                             const std::vector<LiquidoTrabajador> &liquidos, const AlcanceLiquidos &alcance = {},
-                            std::optional<bool> cerradoAlEmpezar = std::nullopt, QStringList *noLlevados = nullptr);
+                            std::optional<bool> cerradoAlEmpezar = std::nullopt, QStringList *noLlevados = nullptr,
+                            QStringList *eliminados = nullptr);
 
 } // namespace liquidaciones

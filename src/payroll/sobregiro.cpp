@@ -21,7 +21,21 @@ RPeriodo mesAnterior(const RPeriodo &p)
     return p.MesNum == 1 ? RPeriodo::de(p.AnoNum - 1, 12) : RPeriodo::de(p.AnoNum, p.MesNum - 1);
 }
 
+// The key removed and its removal recorded, on content read for the write.
+void eliminaYRegistra(ini::ContenidoIni &c, const QString &rut, const QString &clave)
+{
+    c.fija(SeccionEliminados(clave), rut, c.valor(rut, clave, QStringLiteral("0")).trimmed());
+    SobregiroCfg::quitaMonto(c, rut, clave);
+}
+
 } // namespace
+
+QString SeccionEliminados(const QString &clave) { return QStringLiteral("Eliminados ") + clave; }
+
+bool EsSeccionEliminados(const QString &seccion)
+{
+    return seccion.startsWith(QStringLiteral("Eliminados "), Qt::CaseInsensitive);
+}
 
 QString NombreMesAnterior(const RPeriodo &periodo) { return NombresMeses().at(mesAnterior(periodo).MesNum - 1); }
 
@@ -43,9 +57,15 @@ ResultadoSobregiro EliminaSobregiro(const QString &carpetaEmpresa, const RPeriod
     if (!QFileInfo::exists(db::archivoBase(carpetaMes))) {
         if (MesCerradoAhora(carpetaMes))
             return resultadoCerrado(ini::ArchivoIni(ruta).lee());
-        return SobregiroCfg(carpetaEmpresa).borraMontoExistente(r, anterior.AnoNum, anterior.MesNum)
-                   ? ResultadoSobregiro::Eliminado
-                   : ResultadoSobregiro::SinSobregiro;
+        bool habia = false;
+        ini::ArchivoIni archivo(ruta);
+        if (archivo.existe())
+            archivo.modifica([&](ini::ContenidoIni &c) {
+                habia = c.existeClave(r, clave);
+                if (habia)
+                    eliminaYRegistra(c, r, clave);
+            });
+        return habia ? ResultadoSobregiro::Eliminado : ResultadoSobregiro::SinSobregiro;
     }
     // Locks in the order of the slips' record, which writes the same file
     // with the month's rows: the company, the file, then the month. Looked
@@ -58,7 +78,7 @@ ResultadoSobregiro EliminaSobregiro(const QString &carpetaEmpresa, const RPeriod
         return resultadoCerrado(actual);
     if (!actual.existeClave(r, clave))
         return ResultadoSobregiro::SinSobregiro;
-    archivos.modifica(ruta, [&](ini::ContenidoIni &c) { SobregiroCfg::quitaMonto(c, r, clave); });
+    archivos.modifica(ruta, [&](ini::ContenidoIni &c) { eliminaYRegistra(c, r, clave); });
     archivos.anota();
     t.confirma();
     archivos.confirma();

@@ -470,7 +470,7 @@ libro::OpcionesImpresion opciones(bool conEncabezado)
     o.conEncabezado = conEncabezado;
     o.margenIzquierdo = 15;
     o.empresa.NombreEmpresa = "COMERCIAL LOS ANDES LTDA";
-    o.empresa.RutEmpresa = "76543210-3";
+    o.empresa.RutEmpresa = "765432103";   // typed without its hyphen
     o.empresa.RepLegal = "PEDRO SOTO";
     return o;
 }
@@ -898,7 +898,7 @@ void TestLibro::planillaSinMovimientos()
     const QString ruta = dir.filePath("l.xlsx");
     DatosEmpresaActiva e;
     e.NombreEmpresa = "COMERCIAL LOS ANDES LTDA";
-    e.RutEmpresa = "76543210-3";
+    e.RutEmpresa = "765432103";   // typed without its hyphen
     e.Direccion = "ALAMEDA 100";
     nomina::DatosMes d = mesBase();
     d.Periodo = RPeriodo::de(2024, 3);

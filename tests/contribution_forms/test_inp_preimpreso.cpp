@@ -86,7 +86,7 @@ MesPlanillas vista(const DatosMes &d)
     MesPlanillas m;
     m.datos = &d;
     m.empresa.NombreEmpresa = QStringLiteral("COMERCIAL ANDES");
-    m.empresa.RutEmpresa = QStringLiteral("76123456-7");
+    m.empresa.RutEmpresa = QStringLiteral("761234567");   // typed without its hyphen
     return m;
 }
 
@@ -158,7 +158,7 @@ QString creaEmpresa(EntornoPrueba &entorno, const QString &isapre = QStringLiter
     estado::Periodo = RPeriodo::de(2004, 4);
     estado::Empresa = {};
     estado::Empresa.NombreEmpresa = "COMERCIAL ANDES";
-    estado::Empresa.RutEmpresa = "76123456-7";
+    estado::Empresa.RutEmpresa = "761234567";   // typed without its hyphen
     estado::SeccionElegida.clear();
     inserta(entorno.carpeta(), "afp", {{"AFP_CODIGO", "01"}, {"AFP_NOMBRE", "CAPITAL"}, {"AFP_COTIZA", 10},
                                        {"COD_PREVIRED", "03"}, {"AFP_SIS", 1.44}});

@@ -41,7 +41,7 @@ MesPlanillas vista(const DatosMes &d)
     MesPlanillas m;
     m.datos = &d;
     m.empresa.NombreEmpresa = QStringLiteral("Comercial Andes");
-    m.empresa.RutEmpresa = QStringLiteral("76123456-7");
+    m.empresa.RutEmpresa = QStringLiteral("761234567");   // typed without its hyphen
     return m;
 }
 
@@ -428,6 +428,10 @@ void TestPlanillas::planillaAfpUnTrabajador()
     const QString titulo = QStringLiteral("PLANILLA DE PAGO DE COTIZACIONES PREVISIONALES Y DEPÓSITOS DE AHORRO "
                                           "VOLUNTARIO FONDOS DE PENSIONES Y SEGURO DE CESANTIA");
     QVERIFY(p1.contains(titulo));
+    // The company RUT typed without its hyphen prints with it, on the form
+    // and on its annex.
+    QVERIFY2(p1.filter("76123456-7").size() == 1, qPrintable(p1.join('|')));
+    QVERIFY2(p2.filter("76123456-7").size() == 1, qPrintable(p2.join('|')));
     QVERIFY(p2.contains("ANEXO " + titulo));
     QVERIFY(p2.contains("Hoja Nº: 1"));
     QVERIFY(!p1.filter("Hoja Nº").size());

@@ -36,6 +36,8 @@ private slots:
     void validaFechaInvalida();
     void validaRut_data();
     void validaRut();
+    void rutConGuion_data();
+    void rutConGuion();
 
     void nombreMes_data();
     void nombreMes();
@@ -356,6 +358,25 @@ void TestTextos::validaRut()
     QFETCH(QString, rut);
     QFETCH(bool, valido);
     QCOMPARE(ValidaRut(rut), valido);
+}
+
+void TestTextos::rutConGuion_data()
+{
+    QTest::addColumn<QString>("guardado");
+    QTest::addColumn<QString>("impreso");
+    // A company's RUT typed without its hyphen prints as an employee's does.
+    QTest::newRow("sin guion") << "761234560" << "76123456-0";
+    QTest::newRow("con guion") << "76123456-0" << "76123456-0";
+    QTest::newRow("k minuscula, blancos") << " 7612345k " << "7612345-K";
+    QTest::newRow("siete digitos") << "98765432" << "9876543-2";
+    QTest::newRow("vacio") << "" << "";
+}
+
+void TestTextos::rutConGuion()
+{
+    QFETCH(QString, guardado);
+    QFETCH(QString, impreso);
+    QCOMPARE(RutConGuion(guardado), impreso);
 }
 
 void TestTextos::nombreMes_data()

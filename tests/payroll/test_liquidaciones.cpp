@@ -80,7 +80,9 @@ FichaLiquidacion ficha(const nomina::DatosMes &d, const nomina::Empleado &e, con
 
 EncabezadoLiquidacion encabezado()
 {
-    return {"EMPRESA DE PRUEBA", "76543210-3", "CALLE UNO 123", RPeriodo::de(2004, 4), 17000.5};
+    // The company RUT as the clerk typed it, without its hyphen: every slip
+    // prints it with it ("76543210-3"), as employees' RUTs print.
+    return {"EMPRESA DE PRUEBA", "765432103", "CALLE UNO 123", RPeriodo::de(2004, 4), 17000.5};
 }
 
 const QDate fin(2004, 4, 30);
@@ -111,6 +113,8 @@ private slots:
     void corridaCerradaPorOtroEquipo_data();
     void corridaCerradaPorOtroEquipo();
     void corridaEnMesReabiertoConElSiguienteCerrado();
+    void reimpresionNoDevuelveSobregiroEliminado_data();
+    void reimpresionNoDevuelveSobregiroEliminado();
     void eliminaSobregiroTomaLoMismoPrimero();
     void rutsLiquidacion_data();
     void rutsLiquidacion();
@@ -137,6 +141,8 @@ private slots:
     void sinLiquidacionAntesDeIngresar();
     void texto_data();
     void texto();
+    void textoCabeEnOchentaColumnas_data();
+    void textoCabeEnOchentaColumnas();
     void textoCopiasYSaltos_data();
     void textoCopiasYSaltos();
     void textoParaImpresora_data();
@@ -566,6 +572,95 @@ void TestLiquidaciones::corridaEnMesReabiertoConElSiguienteCerrado()
                                       "9-9: no se le paga; queda el de $500"}));
 }
 
+void TestLiquidaciones::reimpresionNoDevuelveSobregiroEliminado_data()
+{
+    QTest::addColumn<QString>("corrida");
+    QTest::addColumn<QByteArray>("archivo");    // Sobregiro.cfg after the reprint
+    QTest::addColumn<QStringList>("eliminados");
+    QTest::addColumn<double>("luisMayo");        // LUIS's net in May after it
+    const QByteArray soloRegistro = "[Eliminados 202604]\r\n11111111-1=57120\r\n\r\n";
+    const QStringList luis{"LUIS ROJAS SOTO (11111111-1): sobregiro de $57,120"};
+    // Every way the clerk prints the slips again: the removal stands and is
+    // said, May still nets 242,880.
+    for (const char *c : {"tramos", "entera", "texto"})
+        QTest::newRow(c) << c << soloRegistro << luis << 242880.0;
+    // The record alone with other nets (April reopened and its pay changed):
+    // LUIS's new 60,000 is still the overdraft the clerk removed, and is
+    // said with the one removed; ANA's 1,000, never carried nor removed, is
+    // carried to May.
+    QTest::newRow("registro, otros liquidos")
+        << "registro" << soloRegistro + "[12345678-5]\r\n202604=1000\r\n\r\n"
+        << QStringList{"LUIS ROJAS SOTO (11111111-1): sobregiro de $60,000; se eliminó el de $57,120"} << 242880.0;
+}
+
+// LUIS nets -57,120 in April (242,880 - 300,000 advance); April's run, open,
+// records 202604=57120; April is closed. In May «Eliminar Sobregiro» removes
+// it: May nets 242,880 instead of 242,880 - 57,120 = 185,760. «Cambio de
+// Mes» back to closed April and every slip printed again: the removal, kept
+// beside the key it removed, is read by the run, which leaves the key out
+// and names it. May still nets 242,880.
+void TestLiquidaciones::reimpresionNoDevuelveSobregiroEliminado()
+{
+    using namespace prueba_liquidos;
+    QFETCH(QString, corrida);
+    QFETCH(QByteArray, archivo);
+    QFETCH(QStringList, eliminados);
+    QFETCH(double, luisMayo);
+    EntornoPrueba entorno;
+    const prueba_cierre::Empresa emp = creaAbril2026(entorno);
+    const QDate fecha(2026, 4, 30);
+    const RPeriodo mayo = RPeriodo::de(2026, 5);
+    const QString sobregiro = emp.carpeta + "/Sobregiro.cfg";
+    const auto netoMayo = [&] {
+        estado::Periodo = mayo;
+        const nomina::DatosMes d = nomina::CargaDatosMes(nomina::CarpetasMesActivo(), mayo);
+        return nomina::CalculaPago(d, *d.Busca(Luis), QDate(2026, 5, 31)).Liquido;
+    };
+    try {
+        ProduceLiquidacionesTexto(CargaMesActivo(), {Ana, Luis}, fecha, 1, 2, "//", nullptr, {}, true);
+        QCOMPARE(prueba_cierre::lee(sobregiro), QByteArray("[11111111-1]\r\n202604=57120\r\n\r\n"));
+        cierre::EjecutaCierreMes(estado::CodEmpresa, emp.periodo);
+        QCOMPARE(netoMayo(), 185760.0);
+        QCOMPARE(int(pagos::EliminaSobregiro(emp.carpeta, mayo, Luis)), int(pagos::ResultadoSobregiro::Eliminado));
+        QCOMPARE(netoMayo(), 242880.0);
+
+        // Back to closed April: every slip again.
+        estado::Periodo = emp.periodo;
+        QVERIFY(MesCerradoAhora(emp.mes));
+        QVERIFY(SobregirosPorNombrar(emp.carpeta, emp.periodo));
+        QStringList dichos;
+        const nomina::DatosMes datos = CargaMesActivo();
+        if (corrida == "tramos") {
+            const ProduccionPorTramos p = ProduceLiquidacionesPorTramos(std::make_shared<const nomina::DatosMes>(datos),
+                                                                        {Ana, Luis}, fecha, false, {}, true);
+            QCOMPARE(p.Paginas->cantidadPaginas(), 2);
+            dichos = p.Corrida->eliminados();
+            QCOMPARE(p.Corrida->noLlevados(), QStringList());
+        } else if (corrida == "entera") {
+            const ProduccionLiquidaciones p = ProduceLiquidaciones(datos, {Ana, Luis}, fecha, false, {}, true);
+            dichos = p.Eliminados;
+            QCOMPARE(p.NoLlevados, QStringList());
+        } else if (corrida == "texto") {
+            QStringList noLlevados;
+            ProduceLiquidacionesTexto(datos, {Ana, Luis}, fecha, 1, 2, "//", nullptr, {}, true, nullptr, &noLlevados,
+                                      &dichos);
+            QCOMPARE(noLlevados, QStringList());
+        } else {
+            SobregiroCheque(emp.mes, emp.carpeta, emp.periodo,
+                            {{Ana, "ANA", "PEREZ", "SOTO", -1000}, {Luis, "LUIS", "ROJAS", "SOTO", -60000}},
+                            AlcanceLiquidos::todoElMes(), std::nullopt, nullptr, &dichos);
+        }
+        QCOMPARE(prueba_cierre::lee(sobregiro), archivo);
+        QCOMPARE(dichos, eliminados);
+        QCOMPARE(TituloSobregirosEliminados(emp.periodo),
+                 QString("Estos sobregiros de abril de 2026 se eliminaron en mayo con «Eliminar Sobregiro»: esta corrida "
+                         "no los llevó de nuevo a mayo:"));
+        QCOMPARE(netoMayo(), luisMayo);
+    } catch (const db::ErrorBaseDatos &e) {
+        QFAIL(qPrintable(e.texto));
+    }
+}
+
 void TestLiquidaciones::corridaCerradaPorOtroEquipo_data()
 {
     QTest::addColumn<bool>("porTramos");
@@ -677,11 +772,13 @@ void TestLiquidaciones::eliminaSobregiroTomaLoMismoPrimero()
     QFile(senales + "/sigue").open(QIODevice::WriteOnly);
     QVERIFY(otro.waitForFinished(120000));
     QVERIFY2(otro.exitCode() == 0, otro.readAllStandardOutput().constData());
-    QCOMPARE(prueba_cierre::lee(sobregiro), QByteArray());
+    // The key gone, its removal recorded beside it.
+    QCOMPARE(prueba_cierre::lee(sobregiro), QByteArray("[Eliminados 202604]\r\n11111111-1=57120\r\n\r\n"));
     // The record comes after it, whole.
     estado::Periodo = RPeriodo::de(2026, 5);
     SobregiroCheque(carpetaMesDe("001", 2026, 5), emp.carpeta, estado::Periodo, {{Luis, "LUIS", "ROJAS", "SOTO", -1000}});
-    QCOMPARE(prueba_cierre::lee(sobregiro), QByteArray("[11111111-1]\r\n202605=1000\r\n\r\n"));
+    QCOMPARE(prueba_cierre::lee(sobregiro),
+             QByteArray("[Eliminados 202604]\r\n11111111-1=57120\r\n\r\n[11111111-1]\r\n202605=1000\r\n\r\n"));
 }
 
 namespace {
@@ -1192,11 +1289,11 @@ void TestLiquidaciones::palabrasDeNetoNoPositivo_data()
     // Net 244,680 less a deduction of 595,640: the worker owes 350,960, and
     // the words say the net is negative.
     QTest::newRow("negativo") << 595640.0
-                              << "********************************************************TOTAL A PAGAR $ (350,960)"
+                              << "******************************************************TOTAL A PAGAR $ (350,960)"
                               << "Son: CERO PESOS.- (LÍQUIDO NEGATIVO: LOS DESCUENTOS SUPERAN A LOS HABERES)"
                               << "CERO PESOS.- (LÍQUIDO NEGATIVO: LOS DESCUENTOS SUPERAN A LOS HABERES)";
     QTest::newRow("cero") << 244680.0
-                          << "********************************************************TOTAL A PAGAR $         0"
+                          << "******************************************************TOTAL A PAGAR $         0"
                           << "Son: CERO PESOS.-" << "CERO PESOS.-";
 }
 
@@ -1214,7 +1311,9 @@ void TestLiquidaciones::palabrasDeNetoNoPositivo()
     // Every slip says zero in the same words, and none puts the amount owed
     // into words.
     const QStringList lineas = QString::fromLatin1(GeneraLiquidacionTexto(encabezado(), {f}, 1, 2, "//")).split("\r\n");
+    QVERIFY(lineas.contains(total));
     QCOMPARE(lineas.at(lineas.indexOf(total) + 1), texto);
+    QVERIFY(total.size() <= 80);
     QVERIFY(texto.size() <= 80);
     const QStringList una = LiquidacionUnaPorPagina(encabezado(), {f}, OpcionesLiquidacion{}).textos(1);
     QVERIFY2(una.contains("Son: " + palabras), qPrintable(una.join('|')));
@@ -1483,6 +1582,45 @@ void TestLiquidaciones::texto()
     for (int i = 0; i < qMin(filas.size(), filasEsperadas.size()); ++i)
         QCOMPARE(filas[i], filasEsperadas[i]);
     QCOMPARE(escrito, esperado + "#\r\n");
+}
+
+void TestLiquidaciones::textoCabeEnOchentaColumnas_data()
+{
+    QTest::addColumn<QString>("archivo");
+    // The one line the layout lets grow: a value longer than its field (a
+    // name is padded, never cut). Empty: none.
+    QTest::addColumn<QString>("larga");
+    QTest::newRow("base.txt") << "base.txt" << "";
+    QTest::newRow("borde.txt") << "borde.txt" << "Nombre: ABCDEFGHIJKLMNOPQRST ";
+    QTest::newRow("cesantia.txt") << "cesantia.txt" << "";
+    QTest::newRow("falta.txt") << "falta.txt" << "";
+}
+
+// The slip is printed on 80 columns: every line of the golden slips fits
+// them, and each total's amount ends in column 79, under the amounts of the
+// lines above it (the digit in column 81 was wrapped or cut by the printer).
+void TestLiquidaciones::textoCabeEnOchentaColumnas()
+{
+    QFETCH(QString, archivo);
+    QFETCH(QString, larga);
+    QFile golden(carpetaFuente() + "/liquidacion_texto/" + archivo);
+    QVERIFY(golden.open(QIODevice::ReadOnly));
+    QStringList filas = QString::fromLatin1(golden.readAll()).split("\r\n");
+    QCOMPARE(filas.takeLast(), QString());
+    int largas = 0, totales = 0;
+    for (const QString &f : std::as_const(filas)) {
+        if (!larga.isEmpty() && f.startsWith(larga)) {
+            ++largas;
+            continue;
+        }
+        QVERIFY2(f.size() <= 80, qPrintable(QString::number(f.size()) + ": " + f));
+        if (f.contains(QRegularExpression("^\\*+TOTAL [A-Z ]+ \\$ "))) {
+            ++totales;
+            QVERIFY2(f.size() == 79, qPrintable(f));
+        }
+    }
+    QCOMPARE(largas, larga.isEmpty() ? 0 : 1);
+    QCOMPARE(totales, 5);
 }
 
 void TestLiquidaciones::textoCopiasYSaltos_data()

@@ -53,7 +53,7 @@ DatosEmpresaActiva empresa()
 {
     DatosEmpresaActiva e;
     e.NombreEmpresa = "COMERCIAL SUR";
-    e.RutEmpresa = "96123456-7";
+    e.RutEmpresa = "961234567";   // typed without its hyphen
     e.Direccion = "CALLE 12";
     e.Actividad = "COMERCIO";
     e.Comuna = "TALCA";
@@ -125,6 +125,8 @@ void TestPagos::listaBancos()
     QCOMPARE(todos->cantidadPaginas(), 1);
     const QStringList t = todos->textos(1);
     QVERIFY(t.contains("COMERCIAL SUR"));
+    // The company RUT typed without its hyphen prints with it.
+    QVERIFY(t.contains("96123456-7"));
     QVERIFY(t.contains("Sueldos a Depositar"));
     QVERIFY(!t.contains("2-7"));
     // Banks in name order, employees in table order, the empty account left empty.
@@ -287,6 +289,7 @@ void TestPagos::desglose()
     QCOMPARE(efectivo->titulo, QString("Desglose de Dinero"));
     const QStringList t = efectivo->textos(1);
     QVERIFY(t.contains("MES DE ABRIL DEL 2004"));
+    QVERIFY(t.contains("96123456-7"));
     QVERIFY(t.contains("* Trabajadores sin Cuenta Bancaria *"));
     QVERIFY(t.contains("TALCA"));
     QVERIFY(!t.contains("3-5"));
@@ -578,34 +581,37 @@ void TestPagos::sobregiro_data()
     QTest::addColumn<QString>("queda");   // the file's section of 1-9 after
     QTest::addColumn<QString>("secciones");   // the file's sections after
     QTest::addColumn<bool>("cerrado");        // the working month is closed
-    QTest::newRow("April 2008") << 2008 << 4 << "1-9" << int(ResultadoSobregiro::Eliminado) << "Marzo" << "200811,200812" << "1-9,2-7" << false;
+    // The removal recorded beside it, "section: key=value", that a later run
+    // of that month's slips reads.
+    QTest::addColumn<QString>("registro");
+    QTest::newRow("April 2008") << 2008 << 4 << "1-9" << int(ResultadoSobregiro::Eliminado) << "Marzo" << "200811,200812" << "1-9,2-7,Eliminados 200803" << false << "Eliminados 200803: 1-9=5000";
     QTest::newRow("January 2009") << 2009 << 1 << "1-9" << int(ResultadoSobregiro::Eliminado) << "Diciembre"
-                                  << "200803,200811" << "1-9,2-7" << false;
+                                  << "200803,200811" << "1-9,2-7,Eliminados 200812" << false << "Eliminados 200812: 1-9=200";
     QTest::newRow("no key that month") << 2008 << 6 << "1-9" << int(ResultadoSobregiro::SinSobregiro) << "Mayo"
-                                       << "200803,200811,200812" << "1-9,2-7" << false;
+                                       << "200803,200811,200812" << "1-9,2-7" << false << "";
     QTest::newRow("no section") << 2008 << 4 << "3-5" << int(ResultadoSobregiro::SinSobregiro) << "Marzo"
-                                << "200803,200811,200812" << "1-9,2-7" << false;
+                                << "200803,200811,200812" << "1-9,2-7" << false << "";
     QTest::newRow("not a RUT") << 2008 << 4 << "1-9]\r\n[x" << int(ResultadoSobregiro::RutInvalido) << "Marzo"
-                               << "200803,200811,200812" << "1-9,2-7" << false;
+                               << "200803,200811,200812" << "1-9,2-7" << false << "";
     QTest::newRow("lower-case k is a RUT") << 2008 << 4 << "6-k" << int(ResultadoSobregiro::SinSobregiro) << "Marzo"
-                                           << "200803,200811,200812" << "1-9,2-7" << false;
+                                           << "200803,200811,200812" << "1-9,2-7" << false << "";
     QTest::newRow("wrong check digit") << 2008 << 4 << "1-8" << int(ResultadoSobregiro::RutInvalido) << "Marzo"
-                                       << "200803,200811,200812" << "1-9,2-7" << false;
+                                       << "200803,200811,200812" << "1-9,2-7" << false << "";
     // The last overdraft of a worker goes with his section: the pay and
     // this screen's list read a section as an overdraft carried.
     QTest::newRow("last key of its section") << 2008 << 4 << "2-7" << int(ResultadoSobregiro::Eliminado) << "Marzo"
-                                             << "200803,200811,200812" << "1-9" << false;
+                                             << "200803,200811,200812" << "1-9,Eliminados 200803" << false << "Eliminados 200803: 2-7=9";
     // April's pay, closed, deducted March's overdraft: the key stays.
     QTest::newRow("working month closed") << 2008 << 4 << "1-9" << int(ResultadoSobregiro::MesCerrado) << "Marzo"
-                                          << "200803,200811,200812" << "1-9,2-7" << true;
+                                          << "200803,200811,200812" << "1-9,2-7" << true << "";
     // Nothing was deducted from a worker without one: he is told so, not
     // that the closed month deducted it.
     QTest::newRow("working month closed, no overdraft for him")
         << 2008 << 4 << "3-5" << int(ResultadoSobregiro::SinSobregiro) << "Marzo" << "200803,200811,200812" << "1-9,2-7"
-        << true;
+        << true << "";
     QTest::newRow("working month closed, none that month")
         << 2008 << 6 << "1-9" << int(ResultadoSobregiro::SinSobregiro) << "Mayo" << "200803,200811,200812" << "1-9,2-7"
-        << true;
+        << true << "";
 }
 
 void TestPagos::sobregiro()
@@ -618,6 +624,7 @@ void TestPagos::sobregiro()
     QFETCH(QString, queda);
     QFETCH(QString, secciones);
     QFETCH(bool, cerrado);
+    QFETCH(QString, registro);
     EntornoPrueba e;
     const QString empresa = e.subcarpeta("Empresa001");
     if (cerrado)
@@ -630,6 +637,11 @@ void TestPagos::sobregiro()
     QCOMPARE(s.secciones().join(','), secciones);
     if (secciones.contains("2-7"))
         QCOMPARE(s.claves("2-7"), QStringList{"200803"});
+    QStringList registros;
+    for (const QString &seccion : s.secciones())
+        if (EsSeccionEliminados(seccion))
+            registros << seccion + ": " + s.lineas(seccion).join(", ");
+    QCOMPARE(registros.join(" / "), registro);
 }
 
 QTEST_MAIN(TestPagos)

@@ -338,7 +338,7 @@ Tfrmfolea::Tfrmfolea(QWidget *parent) : QDialog(parent)
     auto *capaEmpresa = new QFormLayout(empresa);
     const DatosEmpresaActiva &e = estado::Empresa;
     const QList<QPair<QString, QString>> datos{{QStringLiteral("Nombre"), e.NombreEmpresa},
-                                               {QStringLiteral("R.U.T."), e.RutEmpresa},
+                                               {QStringLiteral("R.U.T."), RutConGuion(e.RutEmpresa)},
                                                {QStringLiteral("Dirección"), e.Direccion},
                                                {QStringLiteral("Giro"), e.Actividad},
                                                {QStringLiteral("Ciudad"), e.Ciudad},

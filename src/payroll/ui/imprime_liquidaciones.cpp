@@ -100,11 +100,14 @@ void nombraQuitados(const QStringList &quitados)
 }
 
 // A closed next month keeps the overdrafts it deducted: what the run did
-// not carry there is said, for the clerk to settle by hand.
-void nombraNoLlevados(const QStringList &noLlevados)
+// not carry there is said, for the clerk to settle by hand. An overdraft the
+// clerk removed in the next month stays removed, and is said too.
+void nombraNoLlevados(const QStringList &noLlevados, const QStringList &eliminados)
 {
     if (!noLlevados.isEmpty())
         Mensaje(TituloSobregirosNoLlevados(estado::Periodo), noLlevados.join(QLatin1Char('\n')));
+    if (!eliminados.isEmpty())
+        Mensaje(TituloSobregirosEliminados(estado::Periodo), eliminados.join(QLatin1Char('\n')));
 }
 
 // The text slips of `ruts` with the progress bar over `padre`; nothing, the
@@ -114,7 +117,7 @@ std::optional<QByteArray> liquidacionesTexto(QWidget *padre, const QStringList &
                                              int salto, const QString &fechaPago, bool todoElMes = false)
 {
     QByteArray archivo;
-    QStringList sinCalculo, quitados, noLlevados;
+    QStringList sinCalculo, quitados, noLlevados, eliminados;
     try {
         const CursorOcupado cursor;
         TFrm_Barra_de_Progreso barra(padre);
@@ -124,7 +127,7 @@ std::optional<QByteArray> liquidacionesTexto(QWidget *padre, const QStringList &
                                             [&](int i, const QString &titulo) {
                                                 barra.avanza(std::max(0, 100 * i / std::max(1, total) - 1), titulo);
                                             },
-                                            todoElMes, &quitados, &noLlevados);
+                                            todoElMes, &quitados, &noLlevados, &eliminados);
     } catch (const nomina::ErrorCalculoPago &e) {
         MensajeError(e.texto);
         return std::nullopt;
@@ -135,7 +138,7 @@ std::optional<QByteArray> liquidacionesTexto(QWidget *padre, const QStringList &
     }
     nombraRechazados(sinCalculo);
     nombraQuitados(quitados);
-    nombraNoLlevados(noLlevados);
+    nombraNoLlevados(noLlevados, eliminados);
     return archivo;
 }
 
@@ -442,6 +445,16 @@ void TFrmImprimeUnoPag::ImprimeLiquidacionesGraficas()
     // the month. Who the calculation refused is known once the run has gone
     // through them, so they are named when it ends.
     ProduccionPorTramos p;
+    // The overdrafts the run leaves out of the next month are said once, the
+    // lines not said yet on each way out.
+    qsizetype noLlevadosDichos = 0, eliminadosDichos = 0;
+    const auto nombraSobregiros = [&] {
+        if (!p.Corrida)
+            return;
+        nombraNoLlevados(p.Corrida->noLlevados().mid(noLlevadosDichos), p.Corrida->eliminados().mid(eliminadosDichos));
+        noLlevadosDichos = p.Corrida->noLlevados().size();
+        eliminadosDichos = p.Corrida->eliminados().size();
+    };
     try {
         {
             const CursorOcupado cursor;
@@ -450,8 +463,16 @@ void TFrmImprimeUnoPag::ImprimeLiquidacionesGraficas()
             if (!p.Paginas->pagina(1)) {
                 nombraRechazados(p.Corrida->sinCalculo());
                 nombraQuitados(p.Corrida->quitados());
-                nombraNoLlevados(p.Corrida->noLlevados());
+                nombraSobregiros();
                 return;
+            }
+            // An overdraft the run cannot carry (a closed next month) or
+            // must not set again (the clerk removed it there) is said before
+            // the slips are shown, while the clerk can still act on it: the
+            // run is recorded whole first.
+            if (SobregirosPorNombrar(CarpetaEmpresa(), estado::Periodo)) {
+                p.Corrida->completa();
+                nombraSobregiros();
             }
         }
         if (OpcionLiquidacion(QStringLiteral("ChkBoxImpr"))) {
@@ -466,20 +487,18 @@ void TFrmImprimeUnoPag::ImprimeLiquidacionesGraficas()
         p.Corrida->completa();
     } catch (const nomina::ErrorCalculoPago &e) {
         MensajeError(e.texto);
-        if (p.Corrida)
-            nombraNoLlevados(p.Corrida->noLlevados());
+        nombraSobregiros();
         return;
     } catch (const db::ErrorBaseDatos &e) {
         MensajeFallaGuardado(e);
         // The stretches recorded before the failure stand, and so does what
         // they did not carry.
-        if (p.Corrida)
-            nombraNoLlevados(p.Corrida->noLlevados());
+        nombraSobregiros();
         return;
     }
     nombraRechazados(p.Corrida->sinCalculo());
     nombraQuitados(p.Corrida->quitados());
-    nombraNoLlevados(p.Corrida->noLlevados());
+    nombraSobregiros();
 }
 
 void TFrmImprimeUnoPag::ImprimeLiquidacionesTexto()

@@ -774,7 +774,11 @@ TFrmElimSobreGiro::TFrmElimSobreGiro(QWidget *parent) : QDialog(parent)
     m_rut->setObjectName(QStringLiteral("CBxRut"));
     m_rut->setEditable(true);
     m_rut->setInsertPolicy(QComboBox::NoInsert);
-    m_rut->addItems(SobregiroCfg(CarpetaEmpresa()).trabajadores());
+    // The workers who carry an overdraft: the file's records of removals
+    // name none.
+    for (const QString &seccion : SobregiroCfg(CarpetaEmpresa()).trabajadores())
+        if (!pagos::EsSeccionEliminados(seccion))
+            m_rut->addItem(seccion);
     m_rut->setCurrentIndex(-1);
     f->addRow(QStringLiteral("Rut Trabajador"), m_rut);
     l->addLayout(f);
@@ -797,8 +801,12 @@ void TFrmElimSobreGiro::AceptarClick()
         m_rut->setFocus();
         return;
     }
-    if (MensajeConTitulo(QStringLiteral("¡Eliminar!"), QStringLiteral("¿Seguro de Eliminar Sobregiro?"), TipoMensaje::Confirma)
-        != IdOk)
+    // The clerk has just asked for it: Enter goes on. A removal is not undone
+    // (the month's slips printed again keep it), so Esc and the close box
+    // cancel.
+    if (PreguntaConBotones(QStringLiteral("¡Eliminar!"), QStringLiteral("¿Seguro de Eliminar Sobregiro?"),
+                           QStringLiteral("&Aceptar"), QStringLiteral("&Cancelar"), IdNo)
+        != IdYes)
         return;
     switch (pagos::EliminaSobregiro(CarpetaEmpresa(), estado::Periodo, m_rut->currentText())) {
     case pagos::ResultadoSobregiro::RutInvalido:

@@ -13,6 +13,7 @@
 #include "payroll/liquidacion_hoja.h"
 #include "payroll/liquidacion_texto.h"
 #include "payroll/produccion_liquidaciones.h"
+#include "payroll/sobregiro.h"
 #include "payroll/ui/imprime_liquidaciones.h"
 #include "payroll/ui/opciones_liquidacion_ventanas.h"
 #include "platform/db/consulta.h"
@@ -403,18 +404,25 @@ void TestLiquidacionesUi::mesCerradoAntesDeLaCorrida_data()
     QTest::addColumn<int>("producidas");   // pages, text slips, or mails with the workbook
     QTest::addColumn<bool>("registra");    // the nets go to the month's cheques
     QTest::addColumn<bool>("mayoCerrado");
-    QTest::newRow("vista, una por página") << "vista" << 2 << true << false;
+    // LUIS's April overdraft removed in May («Eliminar Sobregiro») before
+    // the run.
+    QTest::addColumn<bool>("eliminado");
+    QTest::newRow("vista, una por página") << "vista" << 2 << true << false << false;
     // Each worker's slip twice on his page.
-    QTest::newRow("vista, dos por página") << "dos" << 2 << true << false;
-    QTest::newRow("impresión sin vista") << "impresora" << 2 << true << false;
-    QTest::newRow("texto") << "texto" << 2 << true << false;
-    QTest::newRow("formato texto, su pantalla") << "plano" << 2 << true << false;
+    QTest::newRow("vista, dos por página") << "dos" << 2 << true << false << false;
+    QTest::newRow("impresión sin vista") << "impresora" << 2 << true << false << false;
+    QTest::newRow("texto") << "texto" << 2 << true << false << false;
+    QTest::newRow("formato texto, su pantalla") << "plano" << 2 << true << false << false;
     // The workbook by e-mail records nothing, in an open month either.
-    QTest::newRow("correo") << "correo" << 1 << false << false;
+    QTest::newRow("correo") << "correo" << 1 << false << false << false;
     // May, closed too, deducted what the file held then: nothing is carried
     // there, and the clerk is told what.
-    QTest::newRow("vista, mayo cerrado") << "vista" << 2 << true << true;
-    QTest::newRow("formato texto, mayo cerrado") << "plano" << 2 << true << true;
+    QTest::newRow("vista, mayo cerrado") << "vista" << 2 << true << true << false;
+    QTest::newRow("formato texto, mayo cerrado") << "plano" << 2 << true << true << false;
+    // The removal stands: the run does not set the key again, and says so
+    // before the slips are shown.
+    QTest::newRow("vista, sobregiro eliminado en mayo") << "vista" << 2 << true << false << true;
+    QTest::newRow("texto, sobregiro eliminado en mayo") << "texto" << 2 << true << false << true;
 }
 
 // April closed by this window and worked in again ("Cambio de Mes"), then
@@ -432,18 +440,29 @@ void TestLiquidacionesUi::mesCerradoAntesDeLaCorrida()
     QFETCH(int, producidas);
     QFETCH(bool, registra);
     QFETCH(bool, mayoCerrado);
+    QFETCH(bool, eliminado);
     EntornoPrueba e;
     const prueba_cierre::Empresa emp = creaAbril2026(e);
     cierraYVuelve(emp);
+    if (eliminado) {
+        prueba_cierre::escribe(emp.carpeta + "/Sobregiro.cfg", SobregiroAntes + "[11111111-1]\r\n202604=57120\r\n");
+        QCOMPARE(int(pagos::EliminaSobregiro(emp.carpeta, RPeriodo::de(2026, 5), Luis)),
+                 int(pagos::ResultadoSobregiro::Eliminado));
+    }
     if (mayoCerrado) {
         estado::Periodo = RPeriodo::de(2026, 5);
         cierre::EjecutaCierreMes(estado::CodEmpresa, estado::Periodo);
         estado::Periodo = emp.periodo;
     }
     int hechas = 0;
+    // The messages said by the time the slips were shown or printed.
+    int dichosAlMostrar = -1;
     if (salida == "plano") {
         TFrmLiq_Formato_Plano p;
-        p.muestraTexto = [&](const QByteArray &a) { hechas = int(a.count("RUT   : ")); };
+        p.muestraTexto = [&](const QByteArray &a) {
+            hechas = int(a.count("RUT   : "));
+            dichosAlMostrar = int(e.mensajes().mostrados.size());
+        };
         p.show();
         hijo<QPushButton>(&p, "BitBtn1")->click();
     } else {
@@ -453,12 +472,19 @@ void TestLiquidacionesUi::mesCerradoAntesDeLaCorrida()
         if (salida == "correo")
             correo::fijaProgramaCorreo(programaCorreoFalso(dir.path()));
         TFrmImprimeUnoPag d;
-        d.muestraVista = [&](const TFrmImprimeUnoPag::Paginas &p) { hechas = p->cantidadPaginas(); };
+        d.muestraVista = [&](const TFrmImprimeUnoPag::Paginas &p) {
+            hechas = p->cantidadPaginas();
+            dichosAlMostrar = int(e.mensajes().mostrados.size());
+        };
         d.imprime = [&](const TFrmImprimeUnoPag::Paginas &p) {
             hechas = p->cantidadPaginas();
+            dichosAlMostrar = int(e.mensajes().mostrados.size());
             return true;
         };
-        d.muestraTexto = [&](const QByteArray &a) { hechas = int(a.count("RUT   : ")); };
+        d.muestraTexto = [&](const QByteArray &a) {
+            hechas = int(a.count("RUT   : "));
+            dichosAlMostrar = int(e.mensajes().mostrados.size());
+        };
         d.show();
         if (salida == "dos")
             hijo<QRadioButton>(&d, "rbtdosporpagina")->click();
@@ -478,7 +504,17 @@ void TestLiquidacionesUi::mesCerradoAntesDeLaCorrida()
     if (!registra) {
         QCOMPARE(dichos, QStringList());
         QCOMPARE(prueba_cierre::lee(emp.carpeta + "/Sobregiro.cfg"), SobregiroAntes);
+    } else if (eliminado) {
+        // Said before the preview opens: what the run did not set again.
+        const QString luis = "Estos sobregiros de abril de 2026 se eliminaron en mayo con «Eliminar Sobregiro»: esta "
+                             "corrida no los llevó de nuevo a mayo:\n\rLUIS ROJAS SOTO (11111111-1): sobregiro de $57,120";
+        QVERIFY2(dichos.contains(luis), qPrintable(dichos.join(" / ")));
+        QVERIFY2(dichos.indexOf(luis) < dichosAlMostrar, qPrintable(QString::number(dichosAlMostrar)));
+        QCOMPARE(prueba_cierre::lee(emp.carpeta + "/Sobregiro.cfg"),
+                 QByteArray("[Eliminados 202604]\r\n11111111-1=57120\r\n\r\n"));
     } else if (mayoCerrado) {
+        // Said before the slips are shown, while the clerk can act on it.
+        QCOMPARE(dichosAlMostrar, 1);
         // The plain-text screen's run covers the two it lists, not 9-9.
         QCOMPARE(dichos, QStringList{"El mes de mayo de 2026 está cerrado: su remuneración ya descontó los sobregiros de "
                                      "abril que había al cerrarlo. Los de esta corrida no se llevaron a mayo:\n\r"

@@ -621,16 +621,30 @@ void TestPagosUi::sobregiro()
         QComboBox *rut = hijo<QComboBox>(&d, "CBxRut");
         QCOMPARE(rut->count(), 2);
         rut->setCurrentIndex(0);
-        e.mensajes().responde(IdCancel);
+        e.mensajes().responde(IdNo);
         hijo<QPushButton>(&d, "BtnAceptar")->click();
         QVERIFY(d.isVisible());
-        QCOMPARE(e.mensajes().mostrados.last().titulo, QString("¡Eliminar!"));
+        // The program's question shape: the clerk has just asked for the
+        // removal, so "&Aceptar" is Enter's; each button has its Alt letter;
+        // a removal is not undone, so Esc and the close box cancel.
+        const SolicitudMensaje &pregunta = e.mensajes().mostrados.last();
+        QCOMPARE(pregunta.titulo, QString("¡Eliminar!"));
+        QCOMPARE(pregunta.texto, QString("¿Seguro de Eliminar Sobregiro?"));
+        QCOMPARE(pregunta.botones, QStringList({"&Aceptar", "&Cancelar"}));
+        QCOMPARE(RespuestaSegura(pregunta), IdNo);
         QVERIFY(ini::ArchivoIni(cfg).existeClave("1-9", "200803"));
         hijo<QPushButton>(&d, "BtnAceptar")->click();
         QCOMPARE(e.mensajes().ultimo(), QString("Sobregiro correctamente eliminado"));
         QCOMPARE(d.result(), int(QDialog::Accepted));
     }
     QCOMPARE(ini::ArchivoIni(cfg).claves("1-9"), QStringList{"200802"});
+    {
+        // The removal is recorded in the file; the list names workers only.
+        TFrmElimSobreGiro d;
+        QComboBox *rut = hijo<QComboBox>(&d, "CBxRut");
+        QCOMPARE(rut->count(), 2);
+        QCOMPARE(rut->itemText(0) + ',' + rut->itemText(1), QString("1-9,2-7"));
+    }
     for (const char *typed : {"4-3", "2-7"}) {
         TFrmElimSobreGiro d;
         d.show();
@@ -655,7 +669,7 @@ void TestPagosUi::sobregiro()
     hijo<QPushButton>(&d, "BtnAceptar")->click();
     QCOMPARE(e.mensajes().ultimo(), QString("El R.U.T. es incorrecto"));
     QVERIFY(d.isVisible());
-    QCOMPARE(ini::ArchivoIni(cfg).secciones(), QStringList({"1-9", "2-7"}));
+    QCOMPARE(ini::ArchivoIni(cfg).secciones(), QStringList({"1-9", "2-7", "Eliminados 200803"}));
 }
 
 void TestPagosUi::registradasEnElMenu()
