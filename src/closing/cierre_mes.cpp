@@ -328,6 +328,25 @@ Filas filasPorClave(db::Consulta &q, const QString &sql, const QString &campo, c
     return r;
 }
 
+// Each worker's certificate number in the year's annual records (the
+// highest his rows carry; a worker without one is absent), as the lookup
+// `max(RES_CERTI) ... where PER_NUMRUT = ?` gives it, in one read.
+QHash<QString, QVariant> certificadosDelAno(db::Consulta &q)
+{
+    QHash<QString, QVariant> r;
+    q.sql(QStringLiteral("select PER_NUMRUT, max(RES_CERTI) as n from anio.RESANUAL where PER_NUMRUT is not null "
+                         "group by PER_NUMRUT"));
+    q.abre();
+    const int rut = q.indiceCampo(QStringLiteral("PER_NUMRUT"));
+    const int n = q.indiceCampo(QStringLiteral("n"));
+    while (!q.eof()) {
+        r.insert(q.valor(rut).toString(), q.valor(n));
+        q.siguiente();
+    }
+    q.cierra();
+    return r;
+}
+
 // The pay of every worker of month `p`, computed once: the annual record's
 // amounts, in the list's order, and what the pay did with the month's loan
 // instalments. `trabajo` is the first month a pay will run after `p`.
@@ -486,11 +505,14 @@ void escribeRegistroAnual(db::Consulta &q, const QString &mes, const RPeriodo &p
                                                  "RES_DESCTO = ?, RES_IMPUES = ?, RES_EXENTA = ?, RES_VIGE = 'V', "
                                                  "MES_COMPLETO = ? where rowid = ?"));
     // A row added carries the certificate number the worker's other rows
-    // carry (none before the certificates): form 1887 lists him once.
+    // carry (none before the certificates): form 1887 lists him once. The
+    // numbers are read once, with the year's rows: a lookup per added row
+    // would read the whole year again for each worker. The loop never
+    // changes them (an added row carries the number itself).
+    const QHash<QString, QVariant> certificados = certificadosDelAno(q);
     const auto agrega = sentencia(QStringLiteral("insert into anio.RESANUAL (RES_NOMBRE, RES_SUELDO, RES_DESCTO, "
                                                  "RES_IMPUES, RES_EXENTA, RES_VIGE, MES_COMPLETO, PER_NUMRUT, "
-                                                 "RES_NUMMES, RES_CERTI) values (?, ?, ?, ?, ?, 'V', ?, ?, ?, (select "
-                                                 "max(c.RES_CERTI) from anio.RESANUAL c where c.PER_NUMRUT = ?))"));
+                                                 "RES_NUMMES, RES_CERTI) values (?, ?, ?, ?, ?, 'V', ?, ?, ?, ?)"));
     const int total = static_cast<int>(montos.size());
     int n = 0;
     for (const MontosAnuales &m : montos) {
@@ -516,7 +538,7 @@ void escribeRegistroAnual(db::Consulta &q, const QString &mes, const RPeriodo &p
         if (registros.isEmpty()) {
             s.enlaza(6, textoSql(m.rut));
             s.enlaza(7, p.Mes);
-            s.enlaza(8, textoSql(m.rut));
+            s.enlaza(8, m.rut.isNull() ? QVariant() : certificados.value(m.rut));
             s.ejecuta();
         }
         for (const qlonglong id : registros) {
