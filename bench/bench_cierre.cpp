@@ -1,5 +1,6 @@
 // The month closing of a company of 10,000 employees (April and December,
-// which also opens the next year), and the backup of a 100 MB company folder
+// which also opens the next year; each with no earlier months in the annual
+// records and with every earlier month on file), and the backup of a 100 MB company folder
 // at the highest level against zlib's gzip level 6 on the same bytes.
 
 #include "closing/cierre_mes.h"
@@ -41,8 +42,10 @@ void copiaArbol(const QString &de, const QString &a)
     }
 }
 
-// A month of `Empleados` employees kept as a template folder.
-QString plantilla(QTemporaryDir &dir, int mes)
+// A month of `Empleados` employees kept as a template folder; the annual
+// records hold `previos` earlier months of each (from January), with his
+// certificate number.
+QString plantilla(QTemporaryDir &dir, int mes, int previos)
 {
     const QString raiz = dir.path();
     estado::CarpetaDatos = raiz + '/';
@@ -85,6 +88,13 @@ QString plantilla(QTemporaryDir &dir, int mes)
                 d.param("r", rut).param("f", QStringLiteral("%1/2004").arg(c, 2, 10, QLatin1Char('0')))
                     .param("c", QStringLiteral("%1/12").arg(c, 2, 10, QLatin1Char('0'))).ejecuta();
         }
+        db::Consulta a(carpetaMes, "insert into anio.RESANUAL (PER_NUMRUT, RES_NOMBRE, RES_NUMMES, RES_SUELDO, RES_DESCTO, "
+                                   "RES_IMPUES, RES_EXENTA, RES_VIGE, MES_COMPLETO, RES_CERTI) "
+                                   "values (:r, 'APELLIDO SOTO NOMBRE', :m, 300000, 30000, 0, 0, 'V', 'C', :c)");
+        for (int m = 1; m <= previos; ++m)
+            for (int i = 0; i < Empleados; ++i)
+                a.param("r", QStringLiteral("%1-5").arg(10000000 + i)).param("m", QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')))
+                    .param("c", i + 1).ejecuta();
         t.confirma();
     }
     db::cierraConexiones();
@@ -95,7 +105,7 @@ void Cierre(benchmark::State &state)
 {
     const int mes = static_cast<int>(state.range(0));
     QTemporaryDir dir;
-    const QString modelo = plantilla(dir, mes);
+    const QString modelo = plantilla(dir, mes, static_cast<int>(state.range(1)));
     // Where the time goes: the pay of every employee before the lock, the
     // empty tables of the next month (twelve in December), the table
     // writes up to the commit, the files after it.
@@ -132,9 +142,10 @@ void Cierre(benchmark::State &state)
     state.counters["ms tablas"] = tablas / n;
     state.counters["ms archivos"] = archivos / n;
 }
-// Three closings, each its own run, reported by their median.
-BENCHMARK(Cierre)->Arg(4)->Arg(12)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
-    ->ReportAggregatesOnly(true);
+// Three closings, each its own run, reported by their median. Arguments:
+// the month closed and how many earlier months the annual records hold.
+BENCHMARK(Cierre)->ArgNames({"mes", "previos"})->Args({4, 0})->Args({4, 3})->Args({12, 0})->Args({12, 11})
+    ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 
 // 100 MB of mixed files: text-like tables and some incompressible bytes.
 void Respaldo(benchmark::State &state)

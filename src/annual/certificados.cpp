@@ -10,6 +10,7 @@
 #include "platform/os/numero_regional.h"
 #include "platform/report/reporte.h"
 
+#include <QHash>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
@@ -109,6 +110,49 @@ void escribeNumero(const QString &anio, const QString &rut, int numero)
     db::Consulta q(anio, QStringLiteral("update resanual set RES_CERTI = :n where per_numrut = :v_rut"));
     q.param(QStringLiteral("n"), numero).param(QStringLiteral("v_rut"), rut);
     q.ejecuta();
+}
+
+// The year's rows for a run over every worker, read once: by worker and
+// month ("PER_NUMRUT" and "RES_NUMMES" as stored, compared exactly as
+// `where per_numrut = :r and res_nummes = :m` compares them), by worker,
+// each worker's certificate number and the year's highest, as `numeroDe`
+// and `siguiente` read them.
+QString claveMes(const QString &rut, const QString &mes) { return rut + QChar(0x1f) + mes; }
+
+struct FilasDelAno {
+    QHash<QString, QList<qlonglong>> porMes;
+    QHash<QString, QList<qlonglong>> porTrabajador;
+    QHash<QString, int> numero;
+    int mayor = 0;
+};
+
+FilasDelAno leeFilasDelAno(const QString &anio)
+{
+    FilasDelAno r;
+    {
+        db::Consulta q(anio, QStringLiteral("select rowid as id, PER_NUMRUT, RES_NUMMES from resanual "
+                                            "where PER_NUMRUT is not null order by rowid"));
+        q.abre();
+        const int id = q.indiceCampo(QStringLiteral("id"));
+        const int rut = q.indiceCampo(QStringLiteral("PER_NUMRUT"));
+        const int mes = q.indiceCampo(QStringLiteral("RES_NUMMES"));
+        for (; !q.eof(); q.siguiente()) {
+            const QString suRut = q.valor(rut).toString();
+            const qlonglong fila = q.valor(id).toLongLong();
+            r.porTrabajador[suRut].append(fila);
+            if (!q.valor(mes).isNull())
+                r.porMes[claveMes(suRut, q.valor(mes).toString())].append(fila);
+        }
+    }
+    {
+        db::Consulta q(anio, QStringLiteral("select PER_NUMRUT, max(RES_CERTI) as n from resanual where PER_NUMRUT is not null "
+                                            "group by PER_NUMRUT"));
+        q.abre();
+        for (; !q.eof(); q.siguiente())
+            r.numero.insert(q.campo(QStringLiteral("PER_NUMRUT")).toString(), static_cast<int>(q.entero(QStringLiteral("n"))));
+    }
+    r.mayor = siguiente(anio) - 1;
+    return r;
 }
 
 } // namespace
@@ -225,23 +269,41 @@ reporte::DocumentoPreparado TodosLosCertificados(const std::vector<Trabajador> &
     const QString anio = CarpetaPeriodo();
     {
         db::Transaccion t(anio);
+        // The year is read once, and each row is then reached by its rowid:
+        // a lookup per worker and month over the whole year would make the
+        // run grow with the square of the company.
+        FilasDelAno filas = leeFilasDelAno(anio);
         db::Consulta up(anio, QStringLiteral("update resanual set PER_NUMRUT = :r, RES_NOMBRE = :n, RES_VIGE = 'A' "
-                                             "where per_numrut = :r and res_nummes = :m"));
+                                             "where rowid = :id"));
         db::Consulta ins(anio, QStringLiteral("insert into resanual (PER_NUMRUT, RES_NOMBRE, RES_NUMMES, RES_VIGE) values (:r, :n, :m, 'A')"));
+        db::Consulta numera(anio, QStringLiteral("update resanual set RES_CERTI = :n where rowid = :id"));
         for (const Trabajador &w : lista) {
             const QString nombre = w.nombre.left(40);
+            QList<qlonglong> &deEl = filas.porTrabajador[w.rut];
             for (int m = 1; m <= 12; ++m) {
-                up.param(QStringLiteral("r"), w.rut).param(QStringLiteral("n"), nombre).param(QStringLiteral("m"), dosDigitos(m));
-                up.ejecuta();
-                if (up.filasAfectadas() == 0) {
+                QList<qlonglong> &delMes = filas.porMes[claveMes(w.rut, dosDigitos(m))];
+                for (const qlonglong id : std::as_const(delMes)) {
+                    up.param(QStringLiteral("r"), w.rut).param(QStringLiteral("n"), nombre).param(QStringLiteral("id"), id);
+                    up.ejecuta();
+                }
+                if (delMes.isEmpty()) {
                     ins.param(QStringLiteral("r"), w.rut).param(QStringLiteral("n"), nombre).param(QStringLiteral("m"), dosDigitos(m));
                     ins.ejecuta();
+                    const qlonglong id = ins.ultimoId().toLongLong();
+                    delMes.append(id);
+                    deEl.append(id);
                 }
             }
-            int numero = numeroDe(anio, w.rut);
+            // His number, or the year's next one; every row of his gets it.
+            int numero = filas.numero.value(w.rut);
             if (numero <= 0)
-                numero = siguiente(anio);
-            escribeNumero(anio, w.rut, numero);
+                numero = filas.mayor + 1;
+            for (const qlonglong id : std::as_const(deEl)) {
+                numera.param(QStringLiteral("n"), numero).param(QStringLiteral("id"), id);
+                numera.ejecuta();
+            }
+            filas.numero.insert(w.rut, numero);
+            filas.mayor = std::max(filas.mayor, numero);
         }
         actualizaFilas(anio, QString(), factores);
         t.confirma();

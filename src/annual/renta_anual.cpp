@@ -29,6 +29,50 @@ QString suCertificado(const QString &marca)
     return QStringLiteral("(select max(c.RES_CERTI) from resanual c where c.PER_NUMRUT = %1)").arg(marca);
 }
 
+// The same number for one worker, read once before his rows are added
+// (rows added carry it, so it does not change while they are).
+QVariant certificadoDe(const QString &anio, const QString &rut)
+{
+    db::Consulta q(anio, QStringLiteral("select %1 as n").arg(suCertificado(QStringLiteral(":r"))));
+    q.param(QStringLiteral("r"), rut);
+    q.abre();
+    return q.campo(QStringLiteral("n"));
+}
+
+// The year's rows by worker and month ("PER_NUMRUT" and "RES_NUMMES" as
+// stored, compared exactly as `where PER_NUMRUT = :r and RES_NUMMES = :m`
+// compares them) and each worker's certificate number: a run over every
+// worker reads the year once instead of once per worker and month.
+QString claveMes(const QString &rut, const QString &mes) { return rut + QChar(0x1f) + mes; }
+
+struct FilasDelAno {
+    QHash<QString, QList<qlonglong>> porMes;
+    QHash<QString, QVariant> certificado;
+};
+
+FilasDelAno leeFilasDelAno(const QString &anio)
+{
+    FilasDelAno r;
+    {
+        db::Consulta q(anio, QStringLiteral("select rowid as id, PER_NUMRUT, RES_NUMMES from resanual "
+                                            "where PER_NUMRUT is not null and RES_NUMMES is not null order by rowid"));
+        q.abre();
+        const int id = q.indiceCampo(QStringLiteral("id"));
+        const int rut = q.indiceCampo(QStringLiteral("PER_NUMRUT"));
+        const int mes = q.indiceCampo(QStringLiteral("RES_NUMMES"));
+        for (; !q.eof(); q.siguiente())
+            r.porMes[claveMes(q.valor(rut).toString(), q.valor(mes).toString())].append(q.valor(id).toLongLong());
+    }
+    db::Consulta q(anio, QStringLiteral("select PER_NUMRUT, max(RES_CERTI) as n from resanual where PER_NUMRUT is not null "
+                                        "group by PER_NUMRUT"));
+    q.abre();
+    const int rut = q.indiceCampo(QStringLiteral("PER_NUMRUT"));
+    const int n = q.indiceCampo(QStringLiteral("n"));
+    for (; !q.eof(); q.siguiente())
+        r.certificado.insert(q.valor(rut).toString(), q.valor(n));
+    return r;
+}
+
 // The amounts of one worker's month, ready to write.
 struct MesCalculado {
     QString rut;
@@ -69,13 +113,14 @@ void CompletarMesesTrabajador(const QString &rut, const QString &nombre)
     if (hay.size() >= 12)
         return;
     db::Transaccion t(anio);
+    const QVariant certificado = certificadoDe(anio, rut);
     db::Consulta ins(anio, QStringLiteral("insert into resanual (PER_NUMRUT, RES_NOMBRE, RES_NUMMES, RES_SUELDO, RES_DESCTO, "
-                                          "RES_IMPUES, RES_EXENTA, RES_VIGE, RES_CERTI) values (:r, :n, :m, 0, 0, 0, 0, 'A', %1)")
-                               .arg(suCertificado(QStringLiteral(":r"))));
+                                          "RES_IMPUES, RES_EXENTA, RES_VIGE, RES_CERTI) values (:r, :n, :m, 0, 0, 0, 0, 'A', :c)"));
     for (int m = 1; m <= 12; ++m) {
         if (hay.contains(dosDigitos(m)))
             continue;
-        ins.param(QStringLiteral("r"), rut).param(QStringLiteral("n"), nombre).param(QStringLiteral("m"), dosDigitos(m));
+        ins.param(QStringLiteral("r"), rut).param(QStringLiteral("n"), nombre).param(QStringLiteral("m"), dosDigitos(m))
+            .param(QStringLiteral("c"), certificado);
         ins.ejecuta();
     }
     t.confirma();
@@ -236,29 +281,32 @@ void RecalcularMesesAnteriores(const std::function<void(int)> &progreso)
 
     try {
         db::Transaccion t(anio);
+        // The year is read once: a lookup per worker and month would read
+        // it whole again each time (every worker's twelve months).
+        FilasDelAno filas = leeFilasDelAno(anio);
         db::Consulta ins(anio, QStringLiteral("insert into resanual (PER_NUMRUT, RES_NOMBRE, RES_NUMMES, RES_SUELDO, RES_DESCTO, "
-                                              "RES_IMPUES, RES_EXENTA, RES_VIGE, RES_CERTI) values (:r, :n, :m, 0, 0, 0, 0, 'A', %1)")
-                                   .arg(suCertificado(QStringLiteral(":r"))));
-        db::Consulta hay(anio, QStringLiteral("select count(*) as n from resanual where per_numrut = :r and res_nummes = :m"));
+                                              "RES_IMPUES, RES_EXENTA, RES_VIGE, RES_CERTI) values (:r, :n, :m, 0, 0, 0, 0, 'A', :c)"));
         for (const Trabajador &w : lista) {
             for (int m = 1; m <= 12; ++m) {
-                hay.param(QStringLiteral("r"), w.rut).param(QStringLiteral("m"), dosDigitos(m));
-                hay.abre();
-                const bool existe = hay.entero(QStringLiteral("n")) > 0;
-                hay.cierra();
-                if (existe)
+                QList<qlonglong> &suyas = filas.porMes[claveMes(w.rut, dosDigitos(m))];
+                if (!suyas.isEmpty())
                     continue;
-                ins.param(QStringLiteral("r"), w.rut).param(QStringLiteral("n"), w.nombre).param(QStringLiteral("m"), dosDigitos(m));
+                // A row added carries his number: the highest stays his.
+                ins.param(QStringLiteral("r"), w.rut).param(QStringLiteral("n"), w.nombre).param(QStringLiteral("m"), dosDigitos(m))
+                    .param(QStringLiteral("c"), filas.certificado.value(w.rut));
                 ins.ejecuta();
+                suyas.append(ins.ultimoId().toLongLong());
             }
         }
         db::Consulta up(anio, QStringLiteral("update resanual set RES_EXENTA = :e, RES_SUELDO = :s, RES_DESCTO = :d, "
-                                             "RES_IMPUES = :i, MES_COMPLETO = :c where PER_NUMRUT = :r and RES_NUMMES = :m"));
+                                             "RES_IMPUES = :i, MES_COMPLETO = :c where rowid = :id"));
         for (const MesCalculado &c : calculados) {
-            up.param(QStringLiteral("e"), c.montos.exenta).param(QStringLiteral("s"), c.montos.sueldo)
-                .param(QStringLiteral("d"), c.montos.descuento).param(QStringLiteral("i"), c.montos.impuesto)
-                .param(QStringLiteral("c"), c.montos.completo).param(QStringLiteral("r"), c.rut).param(QStringLiteral("m"), c.mes);
-            up.ejecuta();
+            for (const qlonglong id : filas.porMes.value(claveMes(c.rut, c.mes))) {
+                up.param(QStringLiteral("e"), c.montos.exenta).param(QStringLiteral("s"), c.montos.sueldo)
+                    .param(QStringLiteral("d"), c.montos.descuento).param(QStringLiteral("i"), c.montos.impuesto)
+                    .param(QStringLiteral("c"), c.montos.completo).param(QStringLiteral("id"), id);
+                up.ejecuta();
+            }
         }
         t.confirma();
     } catch (const db::ErrorBaseDatos &e) {

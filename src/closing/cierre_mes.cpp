@@ -8,6 +8,7 @@
 // pension cap at the limit), the pay calculation's figure holds.
 
 #include "closing/cierre_mes.h"
+#include "core/actualiza_tablas.h"
 #include "core/libro_reabierto.h"
 
 #include "core/aritmetica_pago.h"
@@ -328,6 +329,25 @@ Filas filasPorClave(db::Consulta &q, const QString &sql, const QString &campo, c
     return r;
 }
 
+// Each worker's certificate number in the year's annual records (the
+// highest his rows carry; a worker without one is absent), as the lookup
+// `max(RES_CERTI) ... where PER_NUMRUT = ?` gives it, in one read.
+QHash<QString, QVariant> certificadosDelAno(db::Consulta &q)
+{
+    QHash<QString, QVariant> r;
+    q.sql(QStringLiteral("select PER_NUMRUT, max(RES_CERTI) as n from anio.RESANUAL where PER_NUMRUT is not null "
+                         "group by PER_NUMRUT"));
+    q.abre();
+    const int rut = q.indiceCampo(QStringLiteral("PER_NUMRUT"));
+    const int n = q.indiceCampo(QStringLiteral("n"));
+    while (!q.eof()) {
+        r.insert(q.valor(rut).toString(), q.valor(n));
+        q.siguiente();
+    }
+    q.cierra();
+    return r;
+}
+
 // The pay of every worker of month `p`, computed once: the annual record's
 // amounts, in the list's order, and what the pay did with the month's loan
 // instalments. `trabajo` is the first month a pay will run after `p`.
@@ -486,11 +506,14 @@ void escribeRegistroAnual(db::Consulta &q, const QString &mes, const RPeriodo &p
                                                  "RES_DESCTO = ?, RES_IMPUES = ?, RES_EXENTA = ?, RES_VIGE = 'V', "
                                                  "MES_COMPLETO = ? where rowid = ?"));
     // A row added carries the certificate number the worker's other rows
-    // carry (none before the certificates): form 1887 lists him once.
+    // carry (none before the certificates): form 1887 lists him once. The
+    // numbers are read once, with the year's rows: a lookup per added row
+    // would read the whole year again for each worker. The loop never
+    // changes them (an added row carries the number itself).
+    const QHash<QString, QVariant> certificados = certificadosDelAno(q);
     const auto agrega = sentencia(QStringLiteral("insert into anio.RESANUAL (RES_NOMBRE, RES_SUELDO, RES_DESCTO, "
                                                  "RES_IMPUES, RES_EXENTA, RES_VIGE, MES_COMPLETO, PER_NUMRUT, "
-                                                 "RES_NUMMES, RES_CERTI) values (?, ?, ?, ?, ?, 'V', ?, ?, ?, (select "
-                                                 "max(c.RES_CERTI) from anio.RESANUAL c where c.PER_NUMRUT = ?))"));
+                                                 "RES_NUMMES, RES_CERTI) values (?, ?, ?, ?, ?, 'V', ?, ?, ?, ?)"));
     const int total = static_cast<int>(montos.size());
     int n = 0;
     for (const MontosAnuales &m : montos) {
@@ -516,7 +539,7 @@ void escribeRegistroAnual(db::Consulta &q, const QString &mes, const RPeriodo &p
         if (registros.isEmpty()) {
             s.enlaza(6, textoSql(m.rut));
             s.enlaza(7, p.Mes);
-            s.enlaza(8, textoSql(m.rut));
+            s.enlaza(8, m.rut.isNull() ? QVariant() : certificados.value(m.rut));
             s.ejecuta();
         }
         for (const qlonglong id : registros) {
@@ -1376,6 +1399,9 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
     if (HayMarcaReapertura(mes, p))
         return cierraOtraVez(codigo, p);
 
+    // The year and months this closing makes: they record the version once
+    // it is closed (below).
+    QStringList hechas;
     {
         avisa(QStringLiteral("Preparando"), 0, 5);
 
@@ -1388,13 +1414,16 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
         // A new folder's tables are made in one transaction: one write to
         // disk per folder instead of one per table (twelve months of them
         // in December).
-        const auto creaEn = [](const QString &carpeta, const std::function<void(const QString &)> &crea) {
+        const auto creaEn = [&hechas](const QString &carpeta, const std::function<void(const QString &)> &crea) {
             // Only a month or year the company never wrote is made here.
             ExigeBaseEscritaSana(carpeta);
             QDir().mkpath(carpeta);
+            const bool nueva = actualiza::BaseSinTablas(carpeta);
             db::Transaccion t(carpeta);
             crea(carpeta);
             t.confirma();
+            if (nueva)
+                hechas << carpeta;
         };
         const auto periodo = [](const QString &c) { CreaTablasPeriodo(c); };
         const auto mensuales = [](const QString &c) { CreaTablasMensuales(c); };
@@ -1652,6 +1681,16 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
 
     terminaDespuesDeConfirmar(codigo, p);
     paso(PasoCierre::MesCerrado);
+    // Made by this program at the current structure, the folders it made
+    // record the version: no start opens them to look for missing columns.
+    // Only once closed: a closing that fails leaves them as a new folder
+    // is, and one that cannot record it leaves that to the next start.
+    for (const QString &c : std::as_const(hechas)) {
+        try {
+            actualiza::RegistraVersion(c);
+        } catch (const db::ErrorBaseDatos &) {
+        }
+    }
     if (codigo == estado::CodEmpresa)
         estado::Periodo = sig;
     paso(PasoCierre::Periodo);

@@ -31,6 +31,9 @@ using db::Columna;
 const QString kTablaVersion = QStringLiteral("version_esquema");
 // In the data folder: the version the whole tree was last brought to.
 const QString kTablaArbol = QStringLiteral("version_arbol");
+// In the data folder: each folder a start found current, by its path below
+// the data folder, with what its database file was then.
+const QString kTablaVistas = QStringLiteral("carpetas_al_dia");
 
 // One change a folder may need. Table and column names come only from the
 // lists below.
@@ -550,6 +553,8 @@ void RegistraVersion(const QString &carpeta, int version)
     q.param(QStringLiteral("v"), version).ejecuta();
 }
 
+bool BaseSinTablas(const QString &carpeta) { return !tieneBase(carpeta) || db::tablas(carpeta).isEmpty(); }
+
 namespace {
 
 // Missing tables alone are created without asking, as activation does;
@@ -643,8 +648,10 @@ int VersionArbol()
 
 void MarcaArbolPorRevisar()
 {
-    if (tieneBase(estado::CarpetaDatos))
+    if (tieneBase(estado::CarpetaDatos)) {
         db::borraTabla(estado::CarpetaDatos, kTablaArbol);
+        db::Consulta(estado::CarpetaDatos, QStringLiteral("drop table if exists carpetas_al_dia")).ejecuta();
+    }
 }
 
 namespace {
@@ -681,15 +688,76 @@ void liberaConexiones(const QList<CarpetaDelArbol> &carpetas)
             db::cierraConexionesBajo(c.ruta);
 }
 
+// What a folder's database file was when a start last found it current:
+// its size and last write (ms). A file no one wrote since is not opened
+// again; any write (an earlier workstation adding a table, a restore, the
+// clerk's work) changes the write time, and the folder is looked at again.
+struct Huella {
+    qint64 tamano = -1;
+    qint64 escrito = -1;
+    bool operator==(const Huella &o) const { return tamano == o.tamano && escrito == o.escrito; }
+};
+
+Huella huellaDe(const QString &carpeta)
+{
+    const QFileInfo f(db::archivoBase(carpeta));
+    if (!f.isFile())
+        return {};
+    return {f.size(), f.lastModified().toMSecsSinceEpoch()};
+}
+
+QHash<QString, Huella> leeHuellas()
+{
+    QHash<QString, Huella> r;
+    const QString datos = estado::CarpetaDatos;
+    try {
+        if (!tieneBase(datos) || !db::existeTabla(datos, kTablaVistas))
+            return r;
+        db::Consulta q(datos, QStringLiteral("select ruta, tamano, escrito from carpetas_al_dia"));
+        q.abre();
+        for (; !q.eof(); q.siguiente())
+            r.insert(q.texto(QStringLiteral("ruta")), {q.entero(QStringLiteral("tamano")), q.entero(QStringLiteral("escrito"))});
+    } catch (const db::ErrorBaseDatos &) {
+        // Without them every folder is looked at, as before they were kept.
+        r.clear();
+    }
+    return r;
+}
+
+void guardaHuellas(const QHash<QString, Huella> &huellas)
+{
+    const QString datos = estado::CarpetaDatos;
+    try {
+        ExigeBaseEscritaSana(datos);
+        db::Transaccion t(datos);
+        db::creaTabla(datos, kTablaVistas, {{"ruta", "Text"}, {"tamano", "Integer"}, {"escrito", "Integer"}});
+        db::Consulta(datos, QStringLiteral("delete from carpetas_al_dia")).ejecuta();
+        db::Consulta q(datos, QStringLiteral("insert into carpetas_al_dia (ruta, tamano, escrito) values (:r, :t, :e)"));
+        for (auto it = huellas.cbegin(); it != huellas.cend(); ++it)
+            q.param(QStringLiteral("r"), it.key()).param(QStringLiteral("t"), it.value().tamano)
+                .param(QStringLiteral("e"), it.value().escrito).ejecuta();
+        t.confirma();
+    } catch (const db::ErrorBaseDatos &) {
+        // Looked at again by the next start.
+    }
+}
+
 // A workstation still running an earlier version in a shared data folder
 // makes folders at its own structure after the tree was brought up to
 // date (a company it creates, the month it closes into). Each company's own
 // database and those of the year and month it works in are looked at, a
 // few tables each: false when one lacks a column of this version. A folder
-// that cannot be read now is left to the start, which names it.
+// that cannot be read now is left to the start, which names it. A folder
+// whose file did not change since a start found it current is not opened.
 bool empresasAlDia()
 {
     const QString datos = estado::CarpetaDatos;
+    // Recorded only when no folder needs the update: otherwise the clerk is
+    // asked, and declining must leave every folder as it was.
+    QList<CarpetaDelArbol> porRegistrar;
+    const QHash<QString, Huella> vistas = leeHuellas();
+    QHash<QString, Huella> alDiaAhora;
+    const QDir dirDatos(datos);
     static const QRegularExpression reEmpresa(QStringLiteral("^Empresa(\\d{3})$"));
     for (const QString &n : QDir(datos).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         const QRegularExpressionMatch m = reEmpresa.match(n);
@@ -708,11 +776,25 @@ bool empresasAlDia()
         }
         bool alDia = true;
         for (const CarpetaDelArbol &c : std::as_const(suyas)) {
+            const QString clave = dirDatos.relativeFilePath(c.ruta);
+            const Huella huella = huellaDe(c.ruta);
+            if (huella.tamano >= 0 && vistas.contains(clave) && vistas.value(clave) == huella) {
+                alDiaAhora.insert(clave, huella);
+                continue;
+            }
             try {
-                // As the update itself: a folder that recorded this version is done.
-                if (tieneBase(c.ruta) && DanoDeBase(c.ruta).isEmpty() && VersionCarpeta(c.ruta) < VersionEsquema
-                    && !pendientes(c.ruta, c.nivel, false).isEmpty())
-                    alDia = false;
+                // As the update itself: a folder that recorded this version
+                // is done; one at this structure without it (made by an
+                // earlier workstation, or before its maker recorded it) gets
+                // the version now, so the next start reads only that.
+                if (tieneBase(c.ruta) && DanoDeBase(c.ruta).isEmpty()) {
+                    if (VersionCarpeta(c.ruta) >= VersionEsquema)
+                        alDiaAhora.insert(clave, huella);
+                    else if (pendientes(c.ruta, c.nivel, false).isEmpty())
+                        porRegistrar.append(c);
+                    else
+                        alDia = false;
+                }
             } catch (const db::ErrorBaseDatos &) {
             }
             if (!alDia)
@@ -722,6 +804,19 @@ bool empresasAlDia()
         if (!alDia)
             return false;
     }
+    for (const CarpetaDelArbol &c : std::as_const(porRegistrar)) {
+        try {
+            ActualizaCarpeta(c.ruta, c.nivel);
+            db::cierraConexionesBajo(c.ruta);
+            alDiaAhora.insert(dirDatos.relativeFilePath(c.ruta), huellaDe(c.ruta));
+        } catch (const db::ErrorBaseDatos &) {
+            // Looked at again by the next start.
+            db::cierraConexionesBajo(c.ruta);
+        }
+    }
+    // Written only when they changed: a start with nothing new writes nothing.
+    if (alDiaAhora != vistas)
+        guardaHuellas(alDiaAhora);
     return true;
 }
 
@@ -745,15 +840,18 @@ bool ActualizaTablas(const AvanceActualizacion &avance)
         else
             debidas.append(c);
     }
-    // Folders already at the current structure only get their version (and
-    // the data folder its code lists), without asking.
-    for (const CarpetaDelArbol &c : alDia)
-        ActualizaCarpeta(c.ruta, c.nivel);
-    liberaConexiones(arbol);
+    // When nothing lacks structure, folders already at the current one only
+    // get their version (and the data folder its code lists), without
+    // asking. Otherwise they get it with the update the clerk is asked
+    // about: declined, it leaves every folder as it was, as its words say.
     if (debidas.isEmpty()) {
+        for (const CarpetaDelArbol &c : alDia)
+            ActualizaCarpeta(c.ruta, c.nivel);
+        liberaConexiones(arbol);
         registraVersionArbol();
         return false;
     }
+    liberaConexiones(arbol);
 
     // The update is what this start is for: Enter goes on with it. Esc and
     // the close box change nothing, and the program says it ends so.

@@ -52,6 +52,11 @@ int AsignaEmpleoPrestamos(const QString &carpetaPeriodo);
 // Version recorded in a folder's database; 0 when none.
 int VersionCarpeta(const QString &carpeta);
 void RegistraVersion(const QString &carpeta, int version = VersionEsquema);
+// For whoever makes a folder's database: true while it has no table (a new
+// folder, or a database never written). The tables the program creates in
+// it have the current structure, so the maker records the version with
+// them (RegistraVersion) and no start needs to look at that folder again.
+bool BaseSinTablas(const QString &carpeta);
 
 // What a folder still lacks, one readable line per change ("personal: agrega
 // PER_SECCION"); empty when it is at the current structure.
@@ -66,7 +71,8 @@ int ActualizaCarpeta(const QString &carpeta, Nivel nivel);
 // Version the whole tree was last brought to (kept in the data folder);
 // while it is current, start-up looks only at each company's own database
 // and those of the month it works in, which a workstation still running an
-// earlier version may have made since. A restore brings the archive's
+// earlier version may have made since, and of those only the ones whose
+// file was written since a start last found it current. A restore brings the archive's
 // databases up to date itself, before the company is put in place.
 int VersionArbol();
 // For whoever puts older folders back into the tree: the next start looks

@@ -1,4 +1,5 @@
 #include "core/empresas.h"
+#include "core/actualiza_tablas.h"
 #include "core/bases_escritas.h"
 #include "core/cerrojo_empresa.h"
 
@@ -219,13 +220,21 @@ void construyeArbol(const QString &carpeta, const QString &ano, const AvisoEstad
         InicializaEmpresaCfgEn(carpeta + QStringLiteral("/Empresa.cfg"), hoy.year(), hoy.month());
         PuntoControl("empresa: Empresa.cfg escrito");
     }
-    CreaTablasEmpresa(carpeta);
+    // A database made here has the current structure: it records the
+    // version with its tables, so no start looks at it for the update.
+    const auto creaConVersion = [](const QString &c, const std::function<void(const QString &)> &crea) {
+        const bool nueva = actualiza::BaseSinTablas(c);
+        crea(c);
+        if (nueva)
+            actualiza::RegistraVersion(c);
+    };
+    creaConVersion(carpeta, [](const QString &c) { CreaTablasEmpresa(c); });
     PuntoControl("empresa: tablas de la empresa");
 
     const QString carpetaAno = carpeta + QStringLiteral("/Periodo") + ano;
     if (!QDir().mkpath(carpetaAno))
         throw db::ErrorBaseDatos(QStringLiteral("No se pudo crear la carpeta ") + QDir::toNativeSeparators(carpetaAno));
-    CreaTablasPeriodo(carpetaAno);
+    creaConVersion(carpetaAno, [](const QString &c) { CreaTablasPeriodo(c); });
     PuntoControl("empresa: tablas del año");
 
     for (int m = 1; m <= 12; ++m) {
@@ -234,7 +243,7 @@ void construyeArbol(const QString &carpeta, const QString &ano, const AvisoEstad
             continue;
         if (!QDir().mkpath(carpetaMes))
             throw db::ErrorBaseDatos(QStringLiteral("No se pudo crear la carpeta ") + QDir::toNativeSeparators(carpetaMes));
-        CreaTablasMensuales(carpetaMes, avisa);
+        creaConVersion(carpetaMes, [&avisa](const QString &c) { CreaTablasMensuales(c, avisa); });
         if (m == 1)
             PuntoControl("empresa: primer mes");
     }

@@ -1,5 +1,6 @@
 #include "core/actualiza_tablas.h"
 #include "core/carpetas.h"
+#include "core/empresas.h"
 #include "core/encripta.h"
 #include "core/schema.h"
 #include "core/usuarios.h"
@@ -98,6 +99,7 @@ private slots:
     void arbolAntiguoSeActualizaEntero();
     void rechazarNoCambiaNada();
     void carpetasNuevasSoloRegistranVersion();
+    void carpetasHechasGuardanLaVersion();
     void empresaDeOtroEquipoAntiguo_data();
     void empresaDeOtroEquipoAntiguo();
     void baseSinTablasNoRecibeTablas_data();
@@ -223,6 +225,10 @@ void TestActualizaTablas::rechazarNoCambiaNada()
 {
     const QString d = m_e->carpeta();
     arbolAntiguo(d);
+    // A company already at the current structure, without the version: it
+    // gets it with the update, not before the question.
+    QDir().mkpath(d + "Empresa005");
+    CreaTablasEmpresa(d + "Empresa005");
     const QStringList antes = estructura();
     m_e->mensajes().responde(IdCancel);
     QVERIFY(ActualizaTablas());   // the program ends either way
@@ -232,7 +238,52 @@ void TestActualizaTablas::rechazarNoCambiaNada()
                                                "actualización se preguntará de nuevo la próxima vez que lo ejecute."));
     QCOMPARE(estructura(), antes);
     QCOMPARE(VersionCarpeta(d + kMeses[0]), 0);
+    QCOMPARE(VersionCarpeta(d + "Empresa005"), 0);
     QVERIFY(!usuarios::EsHash(valor(d, "select clave from users")));
+}
+
+// The databases the program makes record the version with their tables, so
+// that a start does not open them to look for missing columns; one made
+// without it (by an earlier build of this version) is recorded by the first
+// start that finds it current, so the next reads only its version.
+void TestActualizaTablas::carpetasHechasGuardanLaVersion()
+{
+    const QString d = m_e->carpeta();
+    VerificaTablasSistema(d);
+    FilaEmpresa f;
+    f.NumRut = QStringLiteral("76086428-5");
+    f.Nombre = QStringLiteral("ACME");
+    f.Direcc = QStringLiteral("AV. PRAT 100");
+    f.Comuna = QStringLiteral("CENTRO");
+    f.Ciudad = QStringLiteral("TEMUCO");
+    f.Region = QStringLiteral("ARAUCANIA");
+    f.NumTel = QStringLiteral("45 123456");
+    f.Activi = QStringLiteral("COMERCIO");
+    f.RutRep = QStringLiteral("12345678-5");
+    f.NomRep = QStringLiteral("JUAN SOTO");
+    f.RutCont = QStringLiteral("11111111-1");
+    f.NomCont = QStringLiteral("ANA PEREZ");
+    QCOMPARE(AgregaEmpresa(f, {}, QDate(2026, 3, 10)), std::optional<QString>(QStringLiteral("001")));
+    int vistas = 0;
+    for (const CarpetaDelArbol &c : CarpetasDelArbol()) {
+        if (c.nivel == Nivel::Datos)
+            continue;
+        ++vistas;
+        QCOMPARE(VersionCarpeta(c.ruta), VersionEsquema);
+    }
+    QCOMPARE(vistas, 14);   // the company, its year and twelve months
+    QVERIFY(!ActualizaTablas());
+    QCOMPARE(VersionArbol(), VersionEsquema);
+
+    const QString mes = d + "Empresa001/Periodo2026/Mes03";   // the working month
+    db::borraTabla(mes, "version_esquema");
+    db::borraTabla(d + "Empresa001", "version_esquema");
+    db::cierraConexiones();
+    m_e->mensajes().mostrados.clear();
+    QVERIFY(!ActualizaTablas());
+    QVERIFY(m_e->mensajes().mostrados.isEmpty());
+    QCOMPARE(VersionCarpeta(mes), VersionEsquema);
+    QCOMPARE(VersionCarpeta(d + "Empresa001"), VersionEsquema);
 }
 
 void TestActualizaTablas::carpetasNuevasSoloRegistranVersion()
