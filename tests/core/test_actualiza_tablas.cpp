@@ -488,14 +488,11 @@ void TestActualizaTablas::tiposPropiosDeLosMesesDeAntes()
     const QString d = m_e->carpeta();
     VerificaTablasSistema(d);
     ejecuta(d, "insert into empresas (Emp_Codigo, Emp_Nombre) values ('001', 'UNO')");
+    QDir().mkpath(carpetaEmpresaDe("001"));
     CreaTablasEmpresa(carpetaEmpresaDe("001"));
     const QString ano = carpetaEmpresaDe("001") + "/Periodo2004";
     QDir().mkpath(ano);
     CreaTablasPeriodo(ano);
-    EmpresaCfg cfg(carpetaEmpresaDe("001"));
-    cfg.fijaPeriodo(2004, 4);
-    for (int m : {5, 6, 7})
-        cfg.fijaCierresMes(2004, m, true);
     for (int m = 3; m <= 10; ++m) {
         const QString c = carpetaMesDe("001", 2004, m);
         QDir().mkpath(c);
@@ -503,6 +500,10 @@ void TestActualizaTablas::tiposPropiosDeLosMesesDeAntes()
         if (m == 5 || m == 9)
             ejecuta(c, "insert into tiposmov (MOV_CODIGO, MOV_NOMBRE, MOV_TIPO) values ('71', 'BONO NUEVO', 'IMPONIBLE')");
     }
+    EmpresaCfg cfg(carpetaEmpresaDe("001"));
+    cfg.fijaPeriodo(2004, 4);
+    for (int m : {5, 6, 7})
+        cfg.fijaCierresMes(2004, m, true);
     for (const CarpetaDelArbol &c : CarpetasDelArbol())
         RegistraVersion(c.ruta, 4);
     MarcaArbolPorRevisar();
