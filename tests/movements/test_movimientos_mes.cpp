@@ -86,6 +86,8 @@ private slots:
     void eliminaFijoSoloLaFilaElegida_data();
     void eliminaFijoSoloLaFilaElegida();
     void fijoEnMesReabiertoLlegaALosMesesAbiertos();
+    void eliminaFijoQueFallaNoDiceLoDeLosMesesCerrados();
+    void inicioNombraLosMesesSinElTipo();
     void listaConTotales();
     void reporteDetalle();
     void reportesDeTotales();
@@ -841,6 +843,68 @@ void TestMovimientosMes::fijoEnMesReabiertoLlegaALosMesesAbiertos()
         if (!f.isEmpty())
             QCOMPARE(f.at(0).monto, 80000.0);
     }
+}
+
+// The removal of a fixed row with closed May holding its copy, refused by
+// the working month: the words about May (that it keeps its copy) are not
+// said, since nothing was removed. They used to be given all the same.
+void TestMovimientosMes::eliminaFijoQueFallaNoDiceLoDeLosMesesCerrados()
+{
+    EmpresaMovimientos e;
+    e.tipo("05", "BONO", "IMPONIBLE", false, true);
+    e.movimiento("01111111-1", "05", 1000, QDate(2004, 4, 28));
+    const QString mayo = carpetaMesDe("001", 2004, 5);
+    QDir().mkpath(mayo);
+    CreaTablasMensuales(mayo);
+    e.movimiento("01111111-1", "05", 1000, QDate(2004, 5, 28), mayo);
+    QVERIFY(CierraMes(2004, 5));
+    db::Consulta(e.mes, "create trigger rechaza before delete on MOVIMIEN begin select raise(abort, 'rechazado'); end").ejecuta();
+    QString nota = "sin tocar";
+    QVERIFY_THROWS_EXCEPTION(db::ErrorBaseDatos, EliminaMovimientoMeses("01111111-1", "05",
+                                                                       FilaMovimientoPrueba(e.mes, "01111111-1", "05", "2004-04-28"),
+                                                                       &nota));
+    QCOMPARE(nota, QString("sin tocar"));
+    QCOMPARE(filas(e.mes).size(), 1);
+
+    db::Consulta(e.mes, "drop trigger rechaza").ejecuta();
+    QCOMPARE(EliminaMovimientoMeses("01111111-1", "05", FilaMovimientoPrueba(e.mes, "01111111-1", "05", "2004-04-28"), &nota), 1);
+    QCOMPARE(nota, QString("05 BONO no se eliminó de mayo de 2004, mes cerrado: queda como lo pagó su cierre."));
+}
+
+// An entry of VIATICO up to June stopped right after April's commit; June's
+// VIATICO deleted before the start finishes it. The start writes May's row,
+// leaves June out, and names it once, through the messages the start shows.
+void TestMovimientosMes::inicioNombraLosMesesSinElTipo()
+{
+    EmpresaMovimientos e;
+    e.tipo("70", "VIATICO", "NO IMPONIBLE");
+    e.trabajador("01111111-1", "ARAYA", 300000);
+    const QString junio = carpetaMesDe("001", 2004, 6);
+    for (int m : {5, 6}) {
+        const QString c = carpetaMesDe("001", 2004, m);
+        QDir().mkpath(c);
+        CreaTablasMensuales(c);
+        e.tipo("70", "VIATICO", "NO IMPONIBLE", false, false, "N", c);
+    }
+    fijaGanchoPuntoControl([&](const char *paso) {
+        if (qstrcmp(paso, "movimientos: confirmado") == 0)
+            throw db::ErrorBaseDatos(QStringLiteral("detenido"));
+    });
+    QVERIFY_THROWS_EXCEPTION(db::ErrorBaseDatos, GrabaMovimientos(entrada({"01111111-1"}, "70", 4000, 6)));
+    fijaGanchoPuntoControl({});
+    QVERIFY(QFile::exists(CarpetaEmpresa() + "/MovimientoPendiente.json"));
+    db::Consulta(junio, "delete from tiposmov where MOV_CODIGO = '70'").ejecuta();
+
+    const int antes = e.entorno.mensajes().mostrados.size();
+    QVERIFY(CompletaMovimientoPendiente("001"));
+    QCOMPARE(e.entorno.mensajes().mostrados.size(), antes + 1);
+    QCOMPARE(e.entorno.mensajes().ultimo(),
+             "Empresa 001: un movimiento de abril de 2004 que quedó a medias se completó en los meses siguientes. "
+             "70 VIATICO no se grabó en junio de 2004: ese mes no tiene el tipo de movimiento como haber, y no lo pagaría.");
+    for (int m = 4; m <= 6; ++m)
+        QCOMPARE(filas(carpetaMesDe("001", 2004, m)).size(), m <= 5 ? 1 : 0);
+    QVERIFY(!CompletaMovimientoPendiente("001"));
+    QCOMPARE(e.entorno.mensajes().mostrados.size(), antes + 1);
 }
 
 void TestMovimientosMes::listaConTotales()
