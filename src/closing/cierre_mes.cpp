@@ -1593,30 +1593,36 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
                 q.cierra();
                 const QString fecha = QDate(sig.AnoNum, sig.MesNum, 28).toString(Qt::ISODate);
                 // The amounts go from row to row inside SQLite, each value as stored.
-                const auto cambia = sentencia(QStringLiteral("update sig.movimien set (MOV_MONTO, MOV_PORCEN, MOV_HRSEXTRAS) = "
-                                                             "(select MOV_MONTO, MOV_PORCEN, MOV_HRSEXTRAS from main.movimien "
-                                                             "where rowid = ?), MOV_FECHA = ? where rowid = ?"));
-                const auto agrega = sentencia(QStringLiteral("insert into sig.movimien (PER_NUMRUT, MOV_CODIGO, MOV_MONTO, "
-                                                             "MOV_PORCEN, MOV_HRSEXTRAS, MOV_FECHA) select PER_NUMRUT, ?, "
-                                                             "MOV_MONTO, MOV_PORCEN, MOV_HRSEXTRAS, ? from main.movimien "
+                // Each carried row keeps its identity (MOV_ORIGEN): a removal
+                // of the row takes its copies and no other row of the code.
+                const auto cambia = sentencia(QStringLiteral("update sig.movimien set (MOV_MONTO, MOV_PORCEN, MOV_HRSEXTRAS, "
+                                                             "MOV_ORIGEN) = (select MOV_MONTO, MOV_PORCEN, MOV_HRSEXTRAS, "
+                                                             "MOV_ORIGEN from main.movimien where rowid = ?), MOV_FECHA = ? "
                                                              "where rowid = ?"));
+                const auto agrega = sentencia(QStringLiteral("insert into sig.movimien (PER_NUMRUT, MOV_CODIGO, MOV_MONTO, "
+                                                             "MOV_PORCEN, MOV_HRSEXTRAS, MOV_ORIGEN, MOV_FECHA) select "
+                                                             "PER_NUMRUT, ?, MOV_MONTO, MOV_PORCEN, MOV_HRSEXTRAS, MOV_ORIGEN, ? "
+                                                             "from main.movimien where rowid = ?"));
                 int k = 0;
                 for (const QString &codigo : codigos) {
                     avisa(QStringLiteral("Procesando Ley de Profesores"), ++k, static_cast<int>(codigos.size()));
                     struct Mov { qlonglong id; QString rut; };
                     std::vector<Mov> movs;
-                    q.sql(QStringLiteral("select rowid as id, PER_NUMRUT from main.movimien "
-                                         "where trim(MOV_CODIGO) = :c order by rowid"));
+                    // A row with an identity pairs with the next month's row
+                    // of that identity; rows without one, in order, as before.
+                    q.sql(QStringLiteral("select rowid as id, PER_NUMRUT || '|' || coalesce(MOV_ORIGEN, '') as CLAVE "
+                                         "from main.movimien where trim(MOV_CODIGO) = :c order by rowid"));
                     q.param("c", codigo);
                     q.abre();
                     while (!q.eof()) {
-                        movs.push_back({filaDe(q), q.campo(QStringLiteral("PER_NUMRUT")).toString()});
+                        movs.push_back({filaDe(q), q.campo(QStringLiteral("CLAVE")).toString()});
                         q.siguiente();
                     }
                     q.cierra();
                     Filas siguiente = filasPorClave(
-                        q, QStringLiteral("select rowid as id, PER_NUMRUT from sig.movimien where trim(MOV_CODIGO) = :c"),
-                        QStringLiteral("PER_NUMRUT"), {{QStringLiteral("c"), codigo}});
+                        q, QStringLiteral("select rowid as id, PER_NUMRUT || '|' || coalesce(MOV_ORIGEN, '') as CLAVE "
+                                          "from sig.movimien where trim(MOV_CODIGO) = :c order by rowid"),
+                        QStringLiteral("CLAVE"), {{QStringLiteral("c"), codigo}});
                     // Every row is carried once: an employee's rows of the
                     // code take the next month's rows he already has, one
                     // each in order, and the rest are added (two rows of
@@ -1660,6 +1666,11 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
                 q.ejecuta();
             }
             reemplaza(QStringLiteral("tiposmov"), colTipos);
+            // The next month now holds its own types, recorded with them:
+            // what reads a month's types (an entry's later months, a type
+            // added in every company) reads this record, never an empty table.
+            if (hayTipos)
+                AnotaTiposPropios(q, QStringLiteral("sig"), QStringLiteral("cierre"));
             paso(PasoCierre::TablasMes);
 
             // A company taken meanwhile by another run (its lock removed by

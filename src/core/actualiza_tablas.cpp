@@ -7,6 +7,7 @@
 #include "core/encripta.h"
 #include "core/estado.h"
 #include "core/inicio.h"
+#include "core/mes_abierto.h"
 #include "core/mensajes.h"
 #include "core/schema.h"
 #include "core/usuarios.h"
@@ -136,6 +137,7 @@ const QList<Cambio> &cambiosMes()
                       {"MOV_SEMCORR", "Char(1)"}});
         agregaVarias(l, QStringLiteral("MOVIMIEN"), {{"MOV_PORCEN", "Numeric(2)"}, {"MOV_HRSEXTRAS", "Char(1)"}});
         l.append(crea(QStringLiteral("cheques"), {{"CHQ_RUT", "Char(10)"}, {"CHQ_NOMBRE", "Char(50)"}, {"CHQ_SUELDO", "Numeric(10)"}}));
+        l.append(crea(QStringLiteral("TIPOSPROPIOS"), {{"ORIGEN", "Char(10)"}}));
         agregaVarias(l, QStringLiteral("PREVIRED"),
                      {{"NACION", "Char(1)"}, {"TIPO_LINEA", "Char(2)"}, {"SUB_TRAB_JOV", "Char(1)"}, {"IMPO_AFP", "Numeric"},
                       {"APORTE_SIS", "Numeric"}, {"INST_APVI", "Char(3)"}, {"NUM_CONTRA_APVI", "char(20)"},
@@ -557,6 +559,50 @@ bool BaseSinTablas(const QString &carpeta) { return !tieneBase(carpeta) || db::t
 
 namespace {
 
+// Version 5 records whether a month holds its own movement types
+// (TIPOSPROPIOS), which earlier versions read from a non-empty `tiposmov`.
+// Each month below that version is given the record once, by what the
+// company's own state says of it: a month whose `tiposmov` has rows held
+// its own (the earlier reading, kept where it said so); so does every month
+// up to the company's working month (Empresa.cfg [Periodo]: it was worked
+// in, or is before the first month worked, and no closing will give it
+// types again), and every month whose month before is closed (its closing
+// gave it its types: the month to go back to from a reopened month). A
+// later month with an empty table is left without: its closing will give
+// it its types.
+void anotaTiposPropiosDeAntes(const QString &carpetaMes)
+{
+    if (MesTieneTiposPropios(carpetaMes))
+        return;
+    const std::optional<RPeriodo> p = PeriodoDeCarpetaMes(carpetaMes);
+    bool propios = false;
+    if (db::existeTabla(carpetaMes, QStringLiteral("tiposmov"))) {
+        db::Consulta q(carpetaMes, QStringLiteral("select count(*) as n from tiposmov"));
+        q.abre();
+        propios = q.entero(QStringLiteral("n")) > 0;
+    }
+    if (!propios && p) {
+        const QString empresa = QFileInfo(QFileInfo(QDir::cleanPath(carpetaMes)).path()).path();
+        const EmpresaCfg cfg(empresa);
+        bool anoOk = false, mesOk = false;
+        const int ano = cfg.periodoAnual().trimmed().toInt(&anoOk);
+        const int mes = cfg.periodoMensual().trimmed().toInt(&mesOk);
+        if (anoOk && mesOk && p->AnoNum * 12 + p->MesNum <= ano * 12 + mes)
+            propios = true;
+        const RPeriodo antes = p->MesNum == 1 ? RPeriodo::de(p->AnoNum - 1, 12) : RPeriodo::de(p->AnoNum, p->MesNum - 1);
+        const QString carpetaAntes = QDir(empresa).filePath(QStringLiteral("Periodo%1/Mes%2")
+                                                                .arg(antes.AnoNum)
+                                                                .arg(antes.MesNum, 2, 10, QLatin1Char('0')));
+        if (!propios && QFileInfo::exists(db::archivoBase(carpetaAntes))
+            && (HayMarcaCierre(carpetaAntes, antes) || cfg.cierresMes(antes.AnoNum, antes.MesNum)))
+            propios = true;
+    }
+    if (!propios)
+        return;
+    db::Consulta q(carpetaMes);
+    AnotaTiposPropios(q, QStringLiteral("main"), QStringLiteral("version 5"));
+}
+
 // Missing tables alone are created without asking, as activation does;
 // changes to existing tables and rows are what the clerk is asked about.
 QStringList pendientes(const QString &carpeta, Nivel nivel, bool conCreaciones)
@@ -629,6 +675,8 @@ int ActualizaCarpeta(const QString &carpeta, Nivel nivel)
     }
     if (nivel == Nivel::Periodo && VersionCarpeta(carpeta) < 5 && AsignaEmpleoPrestamos(carpeta) > 0)
         ++hechos;
+    if (nivel == Nivel::Mes && VersionCarpeta(carpeta) < 5)
+        anotaTiposPropiosDeAntes(carpeta);
     RegistraVersion(carpeta);
     t.confirma();
     if (nivel == Nivel::Datos && esCarpetaDatos(carpeta))

@@ -10,6 +10,7 @@
 #include "core/mensajes.h"
 #include "core/periodo_trabajo.h"
 #include "core/puntos_control.h"
+#include "core/schema.h"
 #include "core/sesion.h"
 #include "core/textos.h"
 #include "core/ventana_principal.h"
@@ -209,6 +210,29 @@ bool renombra(const QString &desde, const QString &hacia)
     return QDir().rename(desde, hacia);
 }
 
+// The months of year `ano` a new company works in or has passed (up to its
+// working month, Empresa.cfg [Periodo]) hold their own types from the
+// start: none yet, the clerk adds them. The later months get theirs from
+// their closings. Each record in its own commit; one already there is kept.
+void anotaTiposPropiosDeCreacion(const QString &carpeta, int ano)
+{
+    const EmpresaCfg cfg(carpeta);
+    bool anoOk = false, mesOk = false;
+    const int anoTrabajo = cfg.periodoAnual().trimmed().toInt(&anoOk);
+    const int mesTrabajo = cfg.periodoMensual().trimmed().toInt(&mesOk);
+    if (!anoOk || !mesOk)
+        return;
+    for (int m = 1; m <= 12 && ano * 12 + m <= anoTrabajo * 12 + mesTrabajo; ++m) {
+        const QString carpetaMes = carpeta + QStringLiteral("/Periodo") + QString::number(ano) + QStringLiteral("/Mes") + dosDigitos(m);
+        if (MesTieneTiposPropios(carpetaMes))
+            continue;
+        db::Transaccion t(carpetaMes);
+        db::Consulta q(carpetaMes);
+        AnotaTiposPropios(q, QStringLiteral("main"), QStringLiteral("empresa"));
+        t.confirma();
+    }
+}
+
 // The company folder, its year and its twelve months, built in the given
 // folder; existing folders and tables are kept.
 void construyeArbol(const QString &carpeta, const QString &ano, const AvisoEstado &avisa, const QDate &hoy)
@@ -247,6 +271,7 @@ void construyeArbol(const QString &carpeta, const QString &ano, const AvisoEstad
         if (m == 1)
             PuntoControl("empresa: primer mes");
     }
+    anotaTiposPropiosDeCreacion(carpeta, ano.toInt());
     PuntoControl("empresa: árbol completo");
 }
 

@@ -222,6 +222,9 @@ const QList<TablaEsquema> &TablasMensuales()
             {"PER_NUMRUT", "Char(10)"}, {"MOV_CODIGO", "Char(3)"}, {"MOV_FECHA", "Date"},
             {"MOV_MONTO", "Numeric(6,0)"}, {"MOV_PORCEN", "Numeric(2)"},
             {"MOV_HRSEXTRAS", "Char(1)"},
+            // The row's identity, kept by its copies (an entry's later
+            // months, the closing's carried rows): what a removal follows.
+            {"MOV_ORIGEN", "Char(38)"},
         }},
         {"cargasre", "Creando Tabla CARGAS RETROACTIVAS...", {
             {"PER_NUMRUT", "Char(10)"}, {"CAR_CANTID", "Numeric(2,0)"},
@@ -373,6 +376,10 @@ const QList<TablaEsquema> &TablasMensuales()
         {"cheques", "Creando Tabla CHEQUES...", {
             {"CHQ_RUT", "Char(10)"}, {"CHQ_NOMBRE", "Char(50)"}, {"CHQ_SUELDO", "Numeric(10)"},
         }},
+        // One row when the month holds its own movement types (MesTieneTiposPropios).
+        {"TIPOSPROPIOS", "Creando Tabla TIPOS DEL MES...", {
+            {"ORIGEN", "Char(10)"},
+        }},
     };
     return lista;
 }
@@ -470,4 +477,24 @@ void CreaTablaFijos(const QString &carpetaMes)
 {
     ExigeBaseEscritaSana(carpetaMes);
     db::creaTabla(carpetaMes, QStringLiteral("fijos"), ColumnasTabla(QStringLiteral("fijos")));
+}
+
+bool MesTieneTiposPropios(const QString &carpetaMes)
+{
+    if (!db::existeTabla(carpetaMes, TablaTiposPropios))
+        return false;
+    db::Consulta q(carpetaMes, QStringLiteral("select count(*) as n from TIPOSPROPIOS"));
+    q.abre();
+    return q.entero(QStringLiteral("n")) > 0;
+}
+
+void AnotaTiposPropios(db::Consulta &q, const QString &esquema, const QString &origen)
+{
+    static const QRegularExpression nombre(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!nombre.match(esquema).hasMatch())
+        throw db::ErrorBaseDatos(QStringLiteral("Nombre de base no válido: \"") + esquema + QLatin1Char('"'));
+    q.sql(QStringLiteral("delete from %1.TIPOSPROPIOS").arg(esquema));
+    q.ejecuta();
+    q.sql(QStringLiteral("insert into %1.TIPOSPROPIOS (ORIGEN) values (:o)").arg(esquema));
+    q.param(QStringLiteral("o"), origen).ejecuta();
 }

@@ -65,3 +65,19 @@ void CreaTablasPeriodo(const QString &carpetaPeriodo);
 void CreaTablasMensuales(const QString &carpetaMes, const AvisoEstado &aviso = {});
 // The month's parameter table alone, for a month folder that lacks it.
 void CreaTablaFijos(const QString &carpetaMes);
+
+// ------------------------------------------------------------ a month's own types
+
+// Whether a month holds its own movement types is recorded by what gives
+// them to it: the company's creation (its working month), the closing of
+// the month before (its types become the month's), or the upgrade that
+// brought older data to this record. A month no closing has reached yet
+// holds none, whatever its `tiposmov` has: its closing will give it the
+// month before's. A month that holds its own and had every type deleted
+// still holds its own (none).
+inline const QString TablaTiposPropios = QStringLiteral("TIPOSPROPIOS");
+bool MesTieneTiposPropios(const QString &carpetaMes);
+// Inside the caller's transaction on `q`'s folder: the month in schema
+// `esquema` ("main" or an attached month, whose TIPOSPROPIOS exists) holds
+// its own types, given by `origen` ("empresa", "cierre", "version 5").
+void AnotaTiposPropios(db::Consulta &q, const QString &esquema, const QString &origen);

@@ -526,6 +526,68 @@ bool tieneMesDeTrabajo(const QString &carpeta)
     return QFileInfo(carpeta).isDir() && db::existeTabla(carpeta, QStringLiteral("tiposmov"));
 }
 
+// The month a type for every company goes into in company `empresa`: its
+// own working month (the active company's `Periodo`, another's Empresa.cfg
+// [Periodo]), never the active company's month in a company that has not
+// reached it or has passed it. Empty when it records none.
+QString mesDeTrabajoDe(const QString &empresa, RPeriodo *periodo = nullptr)
+{
+    RPeriodo p = estado::Periodo;
+    if (empresa != estado::CodEmpresa) {
+        QString ano, mes;
+        try {
+            if (!LeePeriodoEmpresa(empresa, ano, mes))
+                return {};
+        } catch (const db::ErrorBaseDatos &) {
+            return {};
+        }
+        p = RPeriodo::de(ano.toInt(), mes.toInt());
+    }
+    if (periodo)
+        *periodo = p;
+    return carpetaMesDe(empresa, p.AnoNum, p.MesNum);
+}
+
+// The later months of the working year of a company that already hold
+// their own types (the month to go back to from a reopened month): a new
+// type reaches them too, since no closing will give it to them. Each in a
+// transaction of its own after the working month's commit; a closed one
+// keeps its types, one that has a type of that name keeps it. Returns what
+// the clerk is told of a month that could not be written.
+QStringList agregaEnMesesPosteriores(const QString &empresa, const RPeriodo &p, const TipoMovimiento &tipo)
+{
+    QStringList avisos;
+    for (int m = p.MesNum + 1; m <= 12; ++m) {
+        const QString carpeta = carpetaMesDe(empresa, p.AnoNum, m);
+        try {
+            if (!QFileInfo::exists(db::archivoBase(carpeta)) || !MesTieneTiposPropios(carpeta)
+                || !db::existeTabla(carpeta, QStringLiteral("tiposmov")))
+                continue;
+            TransaccionMesAbierto t(carpeta);
+            bool yaEsta = false;
+            for (const TipoMovimiento &otro : LeeTiposMovimiento(carpeta))
+                yaEsta = yaEsta || otro.nombre.trimmed().compare(tipo.nombre.trimmed(), Qt::CaseInsensitive) == 0;
+            if (yaEsta)
+                continue;
+            TipoMovimiento copia = tipo;
+            if (existeCodigo(carpeta, copia.codigo))
+                copia.codigo = SiguienteCodigoMovimiento(carpeta);
+            if (copia.codigo.isEmpty()) {
+                avisos.append(QStringLiteral("Empresa %1: %2 no tiene códigos libres; el Movimiento no se agregó allí.")
+                                  .arg(empresa, MesDeAno(p.AnoNum, m)));
+                continue;
+            }
+            insertaTipo(carpeta, copia);
+            t.confirma();
+        } catch (const ErrorMesCerrado &) {
+        } catch (const db::ErrorBaseDatos &e) {
+            avisos.append(QStringLiteral("Empresa %1: el Movimiento no se agregó en %2: %3")
+                              .arg(empresa, MesDeAno(p.AnoNum, m), e.texto));
+        }
+    }
+    return avisos;
+}
+
 // The code of the type a change in every company rewrites in `empresa`:
 // the one being edited in the active company, the one with the original
 // name (case ignored) in any other; empty when it has none.
@@ -548,7 +610,7 @@ QMap<QString, MovimientosDelTipoEnMeses> MovimientosQueCambianDeLadoEmpresas(con
 {
     QMap<QString, MovimientosDelTipoEnMeses> r;
     for (const QString &empresa : codigosEmpresas()) {
-        const QString carpeta = carpetaMesDe(empresa, estado::Periodo.AnoNum, estado::Periodo.MesNum);
+        const QString carpeta = mesDeTrabajoDe(empresa);
         // A company whose month is closed keeps its types and movements
         // (AgregaMovimientoEmpresas leaves it out): the clerk is asked only
         // about what will change.
@@ -575,8 +637,9 @@ ResultadoCopiaEmpresas AgregaMovimientoEmpresas(const TipoMovimiento &tipo, bool
     if (modificando && empresas.removeOne(estado::CodEmpresa))
         empresas.prepend(estado::CodEmpresa);
     for (const QString &empresa : std::as_const(empresas)) {
-        const QString carpeta = carpetaMesDe(empresa, estado::Periodo.AnoNum, estado::Periodo.MesNum);
-        if (!tieneMesDeTrabajo(carpeta)) {
+        RPeriodo periodo;
+        const QString carpeta = mesDeTrabajoDe(empresa, &periodo);
+        if (carpeta.isEmpty() || !tieneMesDeTrabajo(carpeta)) {
             r.sinMes.append(empresa);
             continue;
         }
@@ -664,6 +727,8 @@ ResultadoCopiaEmpresas AgregaMovimientoEmpresas(const TipoMovimiento &tipo, bool
             t.confirma();
         if (!aviso.isEmpty())
             r.avisos.append(QStringLiteral("Empresa %1: %2").arg(empresa, aviso));
+        if (!existe)
+            r.avisos += agregaEnMesesPosteriores(empresa, periodo, copia);
         r.escritas.append(empresa);
     }
     return r;

@@ -185,9 +185,14 @@ QMap<QString, MovimientosDelTipoEnMeses> MovimientosQueCambianDeLadoEmpresas(con
                                                                              const QString &codigoActivo,
                                                                              const QString &nombreOriginal);
 
-// Writes the type into the working month (year and month of `Periodo`) of
-// every company of `empresas`. Adding: each company receives it under its
-// own next free code. Changing (nombreOriginal = the type's name before the
+// Writes the type into each company's own working month (the active
+// company's `Periodo`, another's Empresa.cfg [Periodo]: a company that has
+// not reached the active company's month gets it where its closings carry
+// it on). Adding: each company receives it under its own next free code,
+// and so does each later month of its working year that already holds its
+// own types (MesTieneTiposPropios: the month to go back to from a reopened
+// month), written after the working month, one by one (a closed one keeps
+// its types). Changing (nombreOriginal = the type's name before the
 // change): in the active company the type with codigoActivo is rewritten,
 // first of all and only while it is as read (`tipo.leida`: else
 // ErrorFilaCambiada and no company is written); in

@@ -8,6 +8,7 @@
 #include "core/configuracion.h"
 #include "core/escrituras_pendientes.h"
 #include "core/exacto.h"
+#include "core/mensajes.h"
 #include "core/mes_abierto.h"
 #include "core/puntos_control.h"
 #include "core/textos.h"
@@ -109,6 +110,8 @@ struct Pendiente {
     QList<int> cerrados;
     QList<MesesCopia::Fila> filas;   // "graba"
     QString rut;                     // "elimina"
+    QString filaOrigen;              // "elimina": the row's identity; empty for one without
+    long long monto = 0;             // "elimina": the row's amount, for one without
     QString codigo;
     QString nombre;                  // the type's, for the clerk's words
     ClaseTipoMovimiento clase;       // "cambia-tipo"
@@ -176,7 +179,8 @@ void escribePendiente(const QString &codigo, const Pendiente &p)
                                  {QStringLiteral("porcen"), f.porcen.isNull() ? QJsonValue() : QJsonValue(f.porcen.toInt())},
                                  {QStringLiteral("hrs"), f.horasExtras.isNull() ? QJsonValue() : QJsonValue(f.horasExtras.toString())},
                                  {QStringLiteral("desde"), f.desde},
-                                 {QStringLiteral("hasta"), f.hasta}});
+                                 {QStringLiteral("hasta"), f.hasta},
+                                 {QStringLiteral("origen"), f.origen}});
     QJsonObject o{{QStringLiteral("operacion"), p.operacion},
                   {QStringLiteral("id"), p.id},
                   {QStringLiteral("ano"), p.ano},
@@ -185,6 +189,8 @@ void escribePendiente(const QString &codigo, const Pendiente &p)
                   {QStringLiteral("cerrados"), enteros(p.cerrados)},
                   {QStringLiteral("filas"), filas},
                   {QStringLiteral("rut"), p.rut},
+                  {QStringLiteral("filaOrigen"), p.filaOrigen},
+                  {QStringLiteral("montoFila"), QString::number(p.monto)},
                   {QStringLiteral("codigo"), p.codigo}};
     if (p.delTipo())
         o.insert(QStringLiteral("nombre"), p.nombre);
@@ -197,23 +203,49 @@ void escribePendiente(const QString &codigo, const Pendiente &p)
 
 bool mesValido(int m) { return m >= 1 && m <= 12; }
 
+// A row's identity as the program writes it: none, or a UUID.
+bool origenValido(const QString &origen) { return origen.isEmpty() || !QUuid::fromString(origen).isNull(); }
+
+QString nuevoOrigen() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+// The rows of month `carpeta` (inside its transaction) that are copies of
+// the removed row: those of its identity, or for a row without one, the
+// first row of his of the type without one dated the month's copy date and
+// of its amount.
+const QString CopiasDeLaFila = QStringLiteral(
+    "PER_NUMRUT = :cRut and MOV_CODIGO = :cCodigo and ((:cConOrigen = 1 and MOV_ORIGEN = :cOrigen) or "
+    "(:cSinOrigen = 1 and rowid = (select min(rowid) from MOVIMIEN where PER_NUMRUT = :cRut2 and MOV_CODIGO = :cCodigo2 "
+    "and coalesce(MOV_ORIGEN, '') = '' and MOV_FECHA in (:cFecha, :cCierre) and MOV_MONTO = :cMonto)))");
+
+void ligaCopias(db::Consulta &q, const QString &rut, const QString &codigo, const QString &origen, long long monto, int ano,
+                int mes)
+{
+    q.param(QStringLiteral("cRut"), rut).param(QStringLiteral("cCodigo"), codigo).param(QStringLiteral("cOrigen"), origen)
+        .param(QStringLiteral("cConOrigen"), origen.isEmpty() ? 0 : 1).param(QStringLiteral("cSinOrigen"), origen.isEmpty() ? 1 : 0)
+        .param(QStringLiteral("cRut2"), rut).param(QStringLiteral("cCodigo2"), codigo)
+        .param(QStringLiteral("cFecha"), FechaCopiaMovimiento(ano, mes)).param(QStringLiteral("cCierre"), QDate(ano, mes, 28))
+        .param(QStringLiteral("cMonto"), monto);
+}
+
 // The kind of type `tipo` that month `mes` of the year counts a movement
-// under: its own types', or, for a later month no closing has reached yet
-// (no types of its own), those of the month before it whose closing will
-// give it its types, back to the month `origen` the write began in. None
-// when that month has no such type: its pay would read no row of it.
+// under: its own types' (the month records that it holds them:
+// MesTieneTiposPropios), or, for a later month no closing has reached yet,
+// those of the month before it whose closing will give it its types, back
+// to the month `origen` the write began in. None when that month has no
+// such type: its pay would read no row of it.
 std::optional<QString> claseEnMes(const QString &codigo, int ano, int origen, int mes, const QString &tipo)
 {
     for (int m = mes; m >= origen && m >= 1; --m) {
         const QString carpeta = carpetaMesDe(codigo, ano, m);
-        if (!QFileInfo::exists(db::archivoBase(carpeta)) || !db::existeTabla(carpeta, QStringLiteral("tiposmov")))
+        // The month the write began in holds the types the entry was read
+        // under, whatever it records.
+        if (!QFileInfo::exists(db::archivoBase(carpeta)) || (m != origen && !MesTieneTiposPropios(carpeta)))
             continue;
-        db::Consulta q(carpeta, QStringLiteral("select count(*) as n, max(case when trim(MOV_CODIGO) = :c then "
-                                               "coalesce(MOV_TIPO, '') end) as clase from tiposmov"));
+        if (!db::existeTabla(carpeta, QStringLiteral("tiposmov")))
+            return std::nullopt;
+        db::Consulta q(carpeta, QStringLiteral("select coalesce(MOV_TIPO, '') as clase from tiposmov where trim(MOV_CODIGO) = :c"));
         q.param(QStringLiteral("c"), tipo.trimmed()).abre();
-        if (q.entero(QStringLiteral("n")) == 0)
-            continue;
-        if (q.campo(QStringLiteral("clase")).isNull())
+        if (q.eof())
             return std::nullopt;
         return q.texto(QStringLiteral("clase")).trimmed();
     }
@@ -238,6 +270,21 @@ QString textoCerradosDejados(const QString &nombre, const QString &hecho, int an
     return QStringLiteral("%1 %2 %3, %4").arg(nombre.trimmed(), hecho, TextoMesesDelAno(ano, meses),
                                               uno ? QStringLiteral("mes cerrado: queda como lo pagó su cierre.")
                                                   : QStringLiteral("meses cerrados: quedan como los pagaron sus cierres."));
+}
+
+// "70 VIATICO no se grabó en junio y julio de 2004: esos meses no tienen el
+// tipo de movimiento como haber, y no lo pagarían." (`lado` "haber" or
+// "descuento"; empty when the type is gone from the entry's month too).
+QString textoSinTipo(const QString &nombre, const QString &lado, int ano, const QList<int> &meses)
+{
+    if (meses.isEmpty())
+        return {};
+    const bool uno = meses.size() == 1;
+    return QStringLiteral("%1 no se grabó en %2: %3 el tipo de movimiento%4, y no %5.")
+        .arg(nombre.trimmed(), TextoMesesDelAno(ano, meses),
+             uno ? QStringLiteral("ese mes no tiene") : QStringLiteral("esos meses no tienen"),
+             lado.isEmpty() ? QString() : QStringLiteral(" como ") + lado,
+             uno ? QStringLiteral("lo pagaría") : QStringLiteral("lo pagarían"));
 }
 
 // A kind the type editor writes: anything else in a list is no list of ours.
@@ -268,6 +315,10 @@ std::optional<Pendiente> leePendienteEn(const QString &carpetaEmpresa, QString &
     p.ano = o.value(QStringLiteral("ano")).toInt();
     p.origen = o.value(QStringLiteral("origen")).toInt();
     p.rut = o.value(QStringLiteral("rut")).toString();
+    p.filaOrigen = o.value(QStringLiteral("filaOrigen")).toString();
+    bool montoValido = true;
+    if (o.contains(QStringLiteral("montoFila")))
+        p.monto = o.value(QStringLiteral("montoFila")).toString().toLongLong(&montoValido);
     p.codigo = o.value(QStringLiteral("codigo")).toString();
     p.nombre = o.value(QStringLiteral("nombre")).toString();
     const QJsonObject clase = o.value(QStringLiteral("clase")).toObject();
@@ -276,7 +327,7 @@ std::optional<Pendiente> leePendienteEn(const QString &carpetaEmpresa, QString &
     bool valida = (p.graba() || p.operacion == QLatin1String("elimina") || p.delTipo()) && !p.id.isEmpty()
                   && p.ano >= 1000 && p.ano <= 9999 && mesValido(p.origen)
                   && (!p.delTipo() || !p.codigo.trimmed().isEmpty())
-                  && (!p.cambiaTipo() || claseValida(p.clase));
+                  && (!p.cambiaTipo() || claseValida(p.clase)) && montoValido && origenValido(p.filaOrigen);
     for (const QJsonValue &v : o.value(QStringLiteral("meses")).toArray()) {
         p.meses.append(v.toInt());
         valida = valida && v.toInt() > p.origen && mesValido(v.toInt());
@@ -296,7 +347,8 @@ std::optional<Pendiente> leePendienteEn(const QString &carpetaEmpresa, QString &
             fila.horasExtras = x.value(QStringLiteral("hrs")).toString();
         fila.desde = x.value(QStringLiteral("desde")).toInt();
         fila.hasta = x.value(QStringLiteral("hasta")).toInt();
-        valida = valida && numero && mesValido(fila.desde) && mesValido(fila.hasta);
+        fila.origen = x.value(QStringLiteral("origen")).toString();
+        valida = valida && numero && mesValido(fila.desde) && mesValido(fila.hasta) && origenValido(fila.origen);
         p.filas.append(fila);
     }
     if (!valida) {
@@ -339,8 +391,8 @@ int escribeMesPosterior(const QString &codigo, const Pendiente &p, int mes, QLis
     const QDate fecha = FechaCopiaMovimiento(p.ano, mes);
     int filas = 0;
     if (p.graba()) {
-        q.sql(QStringLiteral("insert into MOVIMIEN (PER_NUMRUT, MOV_CODIGO, MOV_FECHA, MOV_MONTO, MOV_PORCEN, MOV_HRSEXTRAS) "
-                             "values (:v_rut, :v_cod, :v_fec, :v_mon, :v_por, :v_hrs)"));
+        q.sql(QStringLiteral("insert into MOVIMIEN (PER_NUMRUT, MOV_CODIGO, MOV_FECHA, MOV_MONTO, MOV_PORCEN, MOV_HRSEXTRAS, "
+                             "MOV_ORIGEN) values (:v_rut, :v_cod, :v_fec, :v_mon, :v_por, :v_hrs, :v_ori)"));
         // Read again here: a row goes only where the month counts its type
         // on the side the entry's month does.
         QHash<QString, bool> tieneTipo;
@@ -361,7 +413,8 @@ int escribeMesPosterior(const QString &codigo, const Pendiente &p, int mes, QLis
             }
             q.param(QStringLiteral("v_rut"), f.rut).param(QStringLiteral("v_cod"), f.codigo)
                 .param(QStringLiteral("v_fec"), fecha).param(QStringLiteral("v_mon"), f.monto)
-                .param(QStringLiteral("v_por"), f.porcen).param(QStringLiteral("v_hrs"), f.horasExtras);
+                .param(QStringLiteral("v_por"), f.porcen).param(QStringLiteral("v_hrs"), f.horasExtras)
+                .param(QStringLiteral("v_ori"), f.origen.isEmpty() ? QVariant() : QVariant(f.origen));
             q.ejecuta();
             ++filas;
         }
@@ -390,11 +443,10 @@ int escribeMesPosterior(const QString &codigo, const Pendiente &p, int mes, QLis
             filas = q.filasAfectadas();
         }
     } else {
-        // The closing dates its copies the 28th, in a leap February too.
-        q.sql(QStringLiteral("Delete from MOVIMIEN Where PER_NUMRUT=:cRut and MOV_CODIGO=:cCodigo and "
-                             "MOV_FECHA in (:cFecha, :cCierre)"));
-        q.param(QStringLiteral("cRut"), p.rut).param(QStringLiteral("cCodigo"), p.codigo).param(QStringLiteral("cFecha"), fecha)
-            .param(QStringLiteral("cCierre"), QDate(p.ano, mes, 28));
+        // The removed row's own copies only: another row of his of the
+        // type stays.
+        q.sql(QStringLiteral("delete from MOVIMIEN where ") + CopiasDeLaFila);
+        ligaCopias(q, p.rut, p.codigo, p.filaOrigen, p.monto, p.ano, mes);
         q.ejecuta();
         filas = q.filasAfectadas();
     }
@@ -562,13 +614,8 @@ QString MesesCopia::nota() const
                                                       d->cerradosDejados);
         !cerrados.isEmpty())
         partes << cerrados;
-    if (!d->sinTipo.isEmpty()) {
-        const bool uno = d->sinTipo.size() == 1;
-        partes << QStringLiteral("%1 no se grabó en %2: %3 el tipo de movimiento como %4, y no %5.")
-                      .arg(d->nombreTipo.trimmed(), TextoMesesDelAno(d->pendiente.ano, d->sinTipo),
-                           uno ? QStringLiteral("ese mes no tiene") : QStringLiteral("esos meses no tienen"), d->lado,
-                           uno ? QStringLiteral("lo pagaría") : QStringLiteral("lo pagarían"));
-    }
+    if (!d->sinTipo.isEmpty())
+        partes << textoSinTipo(d->nombreTipo, d->lado, d->pendiente.ano, d->sinTipo);
     return partes.join(QLatin1Char('\n'));
 }
 
@@ -749,6 +796,31 @@ QString MesesDelTipo::confirma(TransaccionMesAbierto &t)
     return confirmaConLista(t, d->empresa, d->pendiente);
 }
 
+namespace {
+
+// What the clerk is told of the later months a finished entry of company
+// `codigo` left out: its type, read in the month it began in, and the months.
+QString notaSinTipoAlCompletar(const QString &codigo, const Pendiente &p, QList<int> meses)
+{
+    std::sort(meses.begin(), meses.end());
+    QString nombre = p.filas.isEmpty() ? QString() : p.filas.first().codigo.trimmed();
+    QString lado;
+    const QString origen = carpetaMesDe(codigo, p.ano, p.origen);
+    if (!nombre.isEmpty() && db::existeTabla(origen, QStringLiteral("tiposmov"))) {
+        db::Consulta q(origen, QStringLiteral("select MOV_NOMBRE, MOV_TIPO from tiposmov where trim(MOV_CODIGO) = :c"));
+        q.param(QStringLiteral("c"), nombre).abre();
+        if (!q.eof()) {
+            lado = esDescuento(q.texto(QStringLiteral("MOV_TIPO"))) ? QStringLiteral("descuento") : QStringLiteral("haber");
+            nombre += QLatin1Char(' ') + q.texto(QStringLiteral("MOV_NOMBRE")).trimmed();
+        }
+    }
+    return QStringLiteral("Empresa %1: un movimiento de %2 que quedó a medias se completó en los meses siguientes. ")
+               .arg(codigo, MesDeAno(p.ano, p.origen))
+        + textoSinTipo(nombre, lado, p.ano, meses);
+}
+
+} // namespace
+
 bool CompletaMovimientoPendiente(const QString &codigo)
 {
     if (!QFile::exists(archivoPendiente(codigo)))
@@ -766,10 +838,16 @@ bool CompletaMovimientoPendiente(const QString &codigo)
     try {
         // Whether its first commit happened: the month it began in holds its mark.
         const QString origen = carpetaMesDe(codigo, p->ano, p->origen);
-        if (QFileInfo::exists(db::archivoBase(origen)) && hayPaso(origen, p->id))
-            terminaPendiente(codigo, *p);
-        else
+        if (QFileInfo::exists(db::archivoBase(origen)) && hayPaso(origen, p->id)) {
+            QList<int> sinTipo;
+            terminaPendiente(codigo, *p, &sinTipo);
+            // A later month whose type went since the entry was cut short
+            // gets no row: the clerk is told once, as the entry would have.
+            if (!sinTipo.isEmpty())
+                Mensaje(notaSinTipoAlCompletar(codigo, *p, sinTipo));
+        } else {
             QFile::remove(archivoPendiente(codigo));
+        }
     } catch (const db::ErrorBaseDatos &e) {
         throw db::ErrorBaseDatos(QStringLiteral("Un movimiento de la empresa %1 que quedó a medias (anotado en el archivo %2 de la "
                                                 "carpeta de la empresa) no llegó todavía a todos los meses siguientes de %3: ")
@@ -875,29 +953,46 @@ int GrabaMovimientoEmpleado(const IngresoMovimiento &e, const QString &Rut, doub
     }
     const MontoMovimiento monto = CalculaMontoMovimiento(e.cifra, e.porcentaje, Sueldo);
     const QVariant horas = HorasExtras.isEmpty() ? QVariant() : QVariant(HorasExtras);
+    // One identity for the row and every copy of it, later months included:
+    // a removal takes them and no other row of the code.
+    const QString origen = nuevoOrigen();
     int filas = 0;
     if (desde == primero) {
         db::Consulta q(carpeta, QStringLiteral("insert into MOVIMIEN (PER_NUMRUT, MOV_CODIGO, MOV_FECHA, MOV_MONTO, MOV_PORCEN, "
-                                               "MOV_HRSEXTRAS) values (:v_rut, :v_cod, :v_fec, :v_mon, :v_por, :v_hrs)"));
+                                               "MOV_HRSEXTRAS, MOV_ORIGEN) values (:v_rut, :v_cod, :v_fec, :v_mon, :v_por, "
+                                               ":v_hrs, :v_ori)"));
         q.param(QStringLiteral("v_rut"), Rut).param(QStringLiteral("v_cod"), e.codigo.trimmed())
             .param(QStringLiteral("v_fec"), e.hastaMes > 0 ? FechaCopiaMovimiento(estado::Periodo.AnoNum, primero) : e.fecha)
             .param(QStringLiteral("v_mon"), monto.MOV_MONTO).param(QStringLiteral("v_por"), monto.MOV_PORCEN)
-            .param(QStringLiteral("v_hrs"), horas);
+            .param(QStringLiteral("v_hrs"), horas).param(QStringLiteral("v_ori"), origen);
         q.ejecuta();
         ++filas;
     }
     if (hasta > primero) {
         const int despues = qMax(desde, primero + 1);
-        filas += e.meses->agrega({Rut, e.codigo.trimmed(), monto.MOV_MONTO, monto.MOV_PORCEN, horas, despues, hasta},
+        filas += e.meses->agrega({Rut, e.codigo.trimmed(), monto.MOV_MONTO, monto.MOV_PORCEN, horas, despues, hasta, origen},
                                  tipo.clase, tipo.nombre);
     }
     return filas;
 }
 
-int GrabaMovimientos(const IngresoMovimiento &e, QStringList *Notas)
+int MesHastaDelIngreso(const QString &codigo, int hastaMes)
 {
+    if (hastaMes > 0)
+        return hastaMes;
+    const QString carpeta = CarpetaMes();
+    const std::optional<TipoDelMes> tipo = tipoDelMes(carpeta, codigo);
+    if (tipo && tipo->seTraspasa && estado::Periodo.MesNum < 12 && HayMarcaReapertura(carpeta, estado::Periodo))
+        return 12;
+    return 0;
+}
+
+int GrabaMovimientos(const IngresoMovimiento &entradaOriginal, QStringList *Notas)
+{
+    IngresoMovimiento e = entradaOriginal;
     if (e.ruts.isEmpty() || (e.ruts.size() == 1 && e.cifra <= 0))
         return 0;
+    e.hastaMes = MesHastaDelIngreso(e.codigo, e.hastaMes);
     const QString carpeta = CarpetaMes();
     const QString hrsExtras = HorasExtrasMovimiento(carpeta, e.codigo);
     QHash<QString, double> sueldos;
@@ -955,7 +1050,7 @@ void EliminaMovimiento(const QString &carpetaMes, qlonglong fila)
     t.confirma();
 }
 
-int EliminaMovimientoMeses(const QString &Rut, const QString &Codigo, const QDate &Fecha, QString *Nota)
+int EliminaMovimientoMeses(const QString &Rut, const QString &Codigo, qlonglong fila, QString *Nota)
 {
     const QString carpeta = CarpetaMes();
     const QString codigo = estado::CodEmpresa;
@@ -967,6 +1062,18 @@ int EliminaMovimientoMeses(const QString &Rut, const QString &Codigo, const QDat
     p.origen = primero;
     p.rut = Rut;
     p.codigo = Codigo.trimmed();
+    // The row chosen, as it stands: its identity follows its copies.
+    {
+        db::Consulta f(carpeta, QStringLiteral("select coalesce(MOV_ORIGEN, '') as origen, MOV_MONTO from MOVIMIEN "
+                                               "where rowid = :f and PER_NUMRUT = :r and trim(MOV_CODIGO) = :c"));
+        f.param(QStringLiteral("f"), fila).param(QStringLiteral("r"), Rut).param(QStringLiteral("c"), p.codigo).abre();
+        if (f.eof())
+            return 0;
+        p.filaOrigen = f.texto(QStringLiteral("origen")).trimmed();
+        p.monto = f.entero(QStringLiteral("MOV_MONTO"));
+    }
+    if (!origenValido(p.filaOrigen))
+        p.filaOrigen.clear();
     QList<int> conTabla;
     for (int m = primero + 1; m <= 12; ++m)
         if (db::existeTabla(carpetaMesDe(codigo, ano, m), QStringLiteral("MOVIMIEN")))
@@ -986,32 +1093,38 @@ int EliminaMovimientoMeses(const QString &Rut, const QString &Codigo, const QDat
                 p.meses.append(m);
                 continue;
             }
-            db::Consulta c(carpetaMesDe(codigo, ano, m), QStringLiteral("select count(*) as n from MOVIMIEN where PER_NUMRUT = :r "
-                                                                        "and MOV_CODIGO = :c and MOV_FECHA in (:f, :f28)"));
-            c.param(QStringLiteral("r"), Rut).param(QStringLiteral("c"), p.codigo)
-                .param(QStringLiteral("f"), FechaCopiaMovimiento(ano, m)).param(QStringLiteral("f28"), QDate(ano, m, 28)).abre();
+            db::Consulta c(carpetaMesDe(codigo, ano, m), QStringLiteral("select count(*) as n from MOVIMIEN where ") + CopiasDeLaFila);
+            ligaCopias(c, Rut, p.codigo, p.filaOrigen, p.monto, ano, m);
+            c.abre();
             if (c.entero(QStringLiteral("n")) > 0)
                 dejados.append(m);
         }
     }
-    if (Nota) {
+    QString nota;
+    {
         const std::optional<TipoDelMes> tipo = tipoDelMes(carpeta, Codigo);
-        *Nota = textoCerradosDejados(tipo ? tipo->nombre : p.codigo, QStringLiteral("no se eliminó de"), ano, dejados);
+        nota = textoCerradosDejados(tipo ? tipo->nombre : p.codigo, QStringLiteral("no se eliminó de"), ano, dejados);
     }
 
     TransaccionMesAbierto t(carpeta);
-    db::Consulta q(carpeta, QStringLiteral("Delete from MOVIMIEN Where PER_NUMRUT=:cRut and MOV_CODIGO=:cCodigo and "
-                                           "MOV_FECHA =:cFecha"));
-    q.param(QStringLiteral("cRut"), Rut).param(QStringLiteral("cCodigo"), Codigo.trimmed()).param(QStringLiteral("cFecha"), Fecha);
+    // Still the row read: one another window removed or changed meanwhile
+    // is left, and nothing else is removed.
+    db::Consulta q(carpeta, QStringLiteral("delete from MOVIMIEN where rowid = :f and PER_NUMRUT = :r and trim(MOV_CODIGO) = :c "
+                                           "and coalesce(MOV_ORIGEN, '') = :o and MOV_MONTO = :m"));
+    q.param(QStringLiteral("f"), fila).param(QStringLiteral("r"), Rut).param(QStringLiteral("c"), p.codigo)
+        .param(QStringLiteral("o"), p.filaOrigen).param(QStringLiteral("m"), p.monto);
     q.ejecuta();
     int filas = q.filasAfectadas();
+    if (filas == 0)
+        return 0;
     if (p.meses.isEmpty()) {
         t.confirma();
-        return filas;
+    } else if (const QString aviso = confirmaConLista(t, codigo, p, &filas); !aviso.isEmpty()) {
+        throw db::ErrorBaseDatos(nota.isEmpty() ? aviso : aviso + QLatin1Char('\n') + nota);
     }
-    const QString aviso = confirmaConLista(t, codigo, p, &filas);
-    if (!aviso.isEmpty())
-        throw db::ErrorBaseDatos(aviso);
+    // The closed months' words only once the removal is done.
+    if (Nota)
+        *Nota = nota;
     return filas;
 }
 

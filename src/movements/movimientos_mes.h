@@ -122,6 +122,7 @@ public:
         QVariant horasExtras;
         int desde = 0;
         int hasta = 0;
+        QString origen;   // the row's identity (`MOV_ORIGEN`), its copies' too
     };
     // `clase` and `nombreTipo`: the entry's type in the working month, its
     // `MOV_TIPO` and its name for the clerk ("70 VIATICO"). Returns the
@@ -170,6 +171,15 @@ public:
     using db::ErrorBaseDatos::ErrorBaseDatos;
 };
 
+// The until-month an entry of type `codigo` in the working month goes to:
+// `hastaMes` as the clerk chose it, or, without one, December for a fixed
+// type (or one of the teachers' law) typed in a month reopened for changes:
+// no closing carries it into the later months again (the month to go back
+// to keeps its own rows), so it reaches the later open months of the year
+// that hold the type as "Con fecha tope" does, and the closed ones are
+// named (MesesCopia).
+int MesHastaDelIngreso(const QString &codigo, int hastaMes);
+
 // The until-month dialog's rule: a month before the working month (or none) is refused.
 inline const QString MsjMesMenor = QStringLiteral("El mes no puede ser menor al actual");
 bool MesHastaValido(int Mes);
@@ -186,16 +196,20 @@ QList<FilaMovimiento> LeeMovimientosEmpleado(const QString &carpetaMes, const QS
 // Removes one row of the working month.
 void EliminaMovimiento(const QString &carpetaMes, qlonglong fila);
 
-// A fixed type's removal: in the working month the employee's rows of the
-// type dated Fecha; in each later month of the working year the employee's
-// rows of the type dated the 28th (or the 29th in a leap February) of that
-// month, which is what the closing and "Con fecha tope" write there. Returns the
-// rows removed. The later months are visited after the working month's
+// A fixed type's removal: in the working month the row chosen (`fila`, its
+// rowid: one of the employee's rows of the type), and in each later month of
+// the working year its own copies, those "Con fecha tope" and the closing
+// wrote from it: the rows that carry its identity (`MOV_ORIGEN`). Another
+// row of the code (PEREZ's 100,000 beside the 25,000 removed) stays,
+// whatever its date. A row written before rows had an identity has none:
+// its copy in a later month is the first row of his of the type without
+// one, dated that month's 28th (or the 29th in a leap February) and of its
+// amount. Returns the rows removed. The later months are visited after the working month's
 // commit, one at a time, as an entry's are (MesesCopia): one that cannot be
 // visited now raises db::ErrorBaseDatos saying the working month's rows are
 // gone and the rest follows at the next start. A later closed month keeps
 // its copy as its closing paid it; `Nota` names those that hold one.
-int EliminaMovimientoMeses(const QString &Rut, const QString &Codigo, const QDate &Fecha, QString *Nota = nullptr);
+int EliminaMovimientoMeses(const QString &Rut, const QString &Codigo, qlonglong fila, QString *Nota = nullptr);
 
 // ------------------------------------------------ a type deleted, or moved between sides
 

@@ -54,6 +54,9 @@ private slots:
     void diciembreAbreElAnoSiguiente();
     void carpetasQueHaceGuardanLaVersion_data();
     void carpetasQueHaceGuardanLaVersion();
+    void elCierreLlevaLaIdentidadDeCadaFila();
+    void elCierreAnotaLosTiposDelMesSiguiente_data();
+    void elCierreAnotaLosTiposDelMesSiguiente();
     void falloEnCadaPasoNoDejaNada_data();
     void falloEnCadaPasoNoDejaNada();
     void errorDeUnTrabajadorNoCierra_data();
@@ -348,6 +351,75 @@ void TestCierreMes::historialYMovimientosFijos()
     EmpresaCfg cfg(emp.carpeta);
     QVERIFY(cfg.cierresMes(2004, 6));
     QCOMPARE(cfg.periodoMensual(), QString("07"));
+}
+
+// PEREZ's fixed BONO (code 10) in June: 100,000 (identity A) and 25,000
+// (identity B); July already holds B's copy, written there by "Con fecha
+// tope". The closing gives July each row once, with its identity: A's
+// 100,000 added, B's 25,000 updated in place (125,000 in July), so that a
+// later removal of either takes its own copies only. It used to pair the
+// rows by their order, which gave B's July row A's amount under B's
+// identity.
+void TestCierreMes::elCierreLlevaLaIdentidadDeCadaFila()
+{
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 6, {empleado("01234567-8", "PEREZ", "JUAN")});
+    const QString a = "11111111-1111-4111-8111-111111111111";
+    const QString b = "22222222-2222-4222-8222-222222222222";
+    inserta(emp.mes, "movimien", {{"PER_NUMRUT", "01234567-8"}, {"MOV_CODIGO", "10"}, {"MOV_MONTO", 100000},
+                                  {"MOV_FECHA", "2004-06-28"}, {"MOV_ORIGEN", a}});
+    inserta(emp.mes, "movimien", {{"PER_NUMRUT", "01234567-8"}, {"MOV_CODIGO", "10"}, {"MOV_MONTO", 25000},
+                                  {"MOV_FECHA", "2004-06-28"}, {"MOV_ORIGEN", b}});
+    const QString julio = emp.anio + "/Mes07";
+    QDir().mkpath(julio);
+    CreaTablasMensuales(julio);
+    inserta(julio, "movimien", {{"PER_NUMRUT", "01234567-8"}, {"MOV_CODIGO", "10"}, {"MOV_MONTO", 25000},
+                                {"MOV_FECHA", "2004-07-28"}, {"MOV_ORIGEN", b}});
+    cierre::EjecutaCierreMes("001", emp.periodo);
+    QCOMPARE(valor(julio, "select group_concat(MOV_ORIGEN || ':' || MOV_MONTO || ':' || MOV_FECHA, ',') from "
+                          "(select * from movimien order by MOV_ORIGEN)").toString(),
+             a + ":100000:2004-07-28," + b + ":25000:2004-07-28");
+    QCOMPARE(valor(julio, "select sum(MOV_MONTO) from movimien").toInt(), 125000);
+}
+
+void TestCierreMes::elCierreAnotaLosTiposDelMesSiguiente_data()
+{
+    QTest::addColumn<int>("mes");
+    QTest::addColumn<QString>("propios");   // the months of the next twelve that hold their own types
+    QTest::newRow("junio") << 6 << "2004-07";
+    // The new year's twelve months are made with an empty `tiposmov`:
+    // January alone holds December's, the others wait for their closings.
+    QTest::newRow("diciembre") << 12 << "2005-01";
+}
+
+// The month after: its `tiposmov` is empty until the closing, as a creation
+// or a December closing leaves it. The closing gives it the month's types,
+// «BONO NUEVO» added in the month (by «Todas las Empresas» in each
+// company's own working month) among them, and records that it holds its
+// own; no later month is recorded.
+void TestCierreMes::elCierreAnotaLosTiposDelMesSiguiente()
+{
+    QFETCH(int, mes);
+    QFETCH(QString, propios);
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, mes, {empleado("01234567-8", "PEREZ", "JUAN")});
+    inserta(emp.mes, "tiposmov", {{"MOV_CODIGO", "71"}, {"MOV_NOMBRE", "BONO NUEVO"}, {"MOV_TIPO", "IMPONIBLE"},
+                                  {"FIJO", "N"}});
+    const RPeriodo sig = cierre::MesSiguiente(emp.periodo);
+    const QString carpetaSig = carpetaMesDe("001", sig.AnoNum, sig.MesNum);
+    QVERIFY(!MesTieneTiposPropios(carpetaSig));
+    cierre::EjecutaCierreMes("001", emp.periodo);
+    QCOMPARE(valor(carpetaSig, "select group_concat(MOV_CODIGO || ' ' || MOV_NOMBRE, ', ') from tiposmov").toString(),
+             QStringLiteral("10 BONO, 70 VIATICO, 71 BONO NUEVO"));
+    QStringList marcados;
+    RPeriodo m = sig;
+    for (int k = 0; k < 12; ++k, m = cierre::MesSiguiente(m)) {
+        const QString c = carpetaMesDe("001", m.AnoNum, m.MesNum);
+        if (QFileInfo::exists(db::archivoBase(c)) && MesTieneTiposPropios(c))
+            marcados << QStringLiteral("%1-%2").arg(m.AnoNum).arg(m.MesNum, 2, 10, QLatin1Char('0'));
+    }
+    QCOMPARE(marcados.join(' '), propios);
+    QCOMPARE(valor(carpetaSig, "select ORIGEN from TIPOSPROPIOS").toString().trimmed(), QStringLiteral("cierre"));
 }
 
 void TestCierreMes::diciembreAbreElAnoSiguiente()
@@ -2024,7 +2096,7 @@ void TestCierreMes::movimientoEnMesReabierto()
 
     QString texto;
     if (que == "quita bono") {
-        QCOMPARE(EliminaMovimientoMeses(luis, "10", QDate(2005, 1, 5), &texto), filas);
+        QCOMPARE(EliminaMovimientoMeses(luis, "10", FilaMovimientoPrueba(emp.mes, luis, "10", "2005-01-05"), &texto), filas);
     } else {
         IngresoMovimiento i;
         i.ruts = {juan};

@@ -1,6 +1,7 @@
 #include "core/actualiza_tablas.h"
 #include "core/carpetas.h"
 #include "core/empresas.h"
+#include "core/configuracion.h"
 #include "core/encripta.h"
 #include "core/schema.h"
 #include "core/usuarios.h"
@@ -107,6 +108,7 @@ private slots:
     void tramoOchoDeFijos();
     void listasPreviRed();
     void formatoCodigo24DejaLasCasillasDel25();
+    void tiposPropiosDeLosMesesDeAntes();
 
 private:
     std::unique_ptr<EntornoPrueba> m_e;
@@ -524,4 +526,52 @@ void TestActualizaTablas::formatoCodigo24DejaLasCasillasDel25()
 }
 
 QTEST_GUILESS_MAIN(TestActualizaTablas)
+// A company of an earlier version working in April 2004, reopened from
+// August (May, June and July closed). Each month is given the record of
+// whether it holds its own types once, from the company's own state:
+// March and April (up to the working month, empty tables included), May
+// (closed, with types), June and July (each after a closed month, July's
+// types all deleted), September (a type there, as «Todas las Empresas» once
+// wrote into a month not reached) and August (the month to go back to,
+// after closed July); October (empty, after open September) not.
+void TestActualizaTablas::tiposPropiosDeLosMesesDeAntes()
+{
+    const QString d = m_e->carpeta();
+    VerificaTablasSistema(d);
+    ejecuta(d, "insert into empresas (Emp_Codigo, Emp_Nombre) values ('001', 'UNO')");
+    QDir().mkpath(carpetaEmpresaDe("001"));
+    CreaTablasEmpresa(carpetaEmpresaDe("001"));
+    const QString ano = carpetaEmpresaDe("001") + "/Periodo2004";
+    QDir().mkpath(ano);
+    CreaTablasPeriodo(ano);
+    for (int m = 3; m <= 10; ++m) {
+        const QString c = carpetaMesDe("001", 2004, m);
+        QDir().mkpath(c);
+        CreaTablasMensuales(c);
+        if (m == 5 || m == 9)
+            ejecuta(c, "insert into tiposmov (MOV_CODIGO, MOV_NOMBRE, MOV_TIPO) values ('71', 'BONO NUEVO', 'IMPONIBLE')");
+    }
+    EmpresaCfg cfg(carpetaEmpresaDe("001"));
+    cfg.fijaPeriodo(2004, 4);
+    for (int m : {5, 6, 7})
+        cfg.fijaCierresMes(2004, m, true);
+    for (const CarpetaDelArbol &c : CarpetasDelArbol())
+        RegistraVersion(c.ruta, 4);
+    MarcaArbolPorRevisar();
+    QVERIFY(!ActualizaTablas());
+    QStringList propios;
+    for (int m = 3; m <= 10; ++m)
+        if (MesTieneTiposPropios(carpetaMesDe("001", 2004, m)))
+            propios << QString::number(m);
+    QCOMPARE(propios.join(' '), QString("3 4 5 6 7 8 9"));
+    QCOMPARE(valor(carpetaMesDe("001", 2004, 3), "select ORIGEN from TIPOSPROPIOS").trimmed(), QString("version 5"));
+
+    // Once: a month whose record the clerk's later work changed is not
+    // looked at again.
+    db::Consulta(carpetaMesDe("001", 2004, 3), "delete from TIPOSPROPIOS").ejecuta();
+    MarcaArbolPorRevisar();
+    QVERIFY(!ActualizaTablas());
+    QVERIFY(!MesTieneTiposPropios(carpetaMesDe("001", 2004, 3)));
+}
+
 #include "test_actualiza_tablas.moc"

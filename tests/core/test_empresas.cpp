@@ -186,6 +186,13 @@ void TestEmpresas::agregaEmpresaCreaArbol()
     QCOMPARE(estado::CodEmpresa, QStringLiteral("005"));
     QCOMPARE(estado::Periodo, RPeriodo::de(2024, 3));
     QVERIFY(m_entorno->mensajes().mostrados.isEmpty());
+    // March, the month it works in, holds its own types (none yet), as the
+    // months before it do; April and after wait for their closings.
+    QStringList propios;
+    for (int m = 1; m <= 12; ++m)
+        if (MesTieneTiposPropios(carpetaMesDe(QStringLiteral("005"), 2024, m)))
+            propios << QString::number(m);
+    QCOMPARE(propios.join(' '), QStringLiteral("1 2 3"));
 
     const auto leida = LeeEmpresa(QStringLiteral("005"));
     QVERIFY(leida);

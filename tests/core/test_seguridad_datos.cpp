@@ -915,7 +915,10 @@ int hijo(const QStringList &args)
             estado::CodEmpresa = QStringLiteral("001");
             estado::Periodo = RPeriodo::de(2027, 1);
             if (operacion == QLatin1String("movimiento-quita"))
-                return EliminaMovimientoMeses(RutMovimiento, QStringLiteral("10"), QDate(2027, 1, 28)) == 12 ? 0 : 1;
+                return EliminaMovimientoMeses(RutMovimiento, QStringLiteral("10"),
+                                              FilaMovimientoPrueba(CarpetaMes(), RutMovimiento, QStringLiteral("10"),
+                                                                   QStringLiteral("2027-01-28")))
+                               == 12 ? 0 : 1;
             if (operacion == QLatin1String("movimiento-elimina-tipo"))
                 return EliminaTipoMovimiento(CarpetaMes(), QStringLiteral("70"), 12).isEmpty() ? 0 : 1;
             if (operacion == QLatin1String("movimiento-cambia-tipo")) {

@@ -4,6 +4,7 @@
 // tables, registered in `empresas`.
 
 #include "core/carpetas.h"
+#include "core/configuracion.h"
 #include "core/estado.h"
 #include "core/schema.h"
 #include "platform/db/consulta.h"
@@ -18,6 +19,13 @@ inline QString creaEmpresaPrueba(const QString &codigo, int ano, int mes)
     QDir().mkpath(mesCarpeta);
     CreaTablasEmpresa(carpetaEmpresaDe(codigo));
     CreaTablasMensuales(mesCarpeta);
+    // As a creation leaves it: the company works in that month, which holds
+    // its own types.
+    EmpresaCfg(carpetaEmpresaDe(codigo)).fijaPeriodo(ano, mes);
+    {
+        db::Consulta t(mesCarpeta);
+        AnotaTiposPropios(t, QStringLiteral("main"), QStringLiteral("empresa"));
+    }
     db::Consulta q(estado::CarpetaDatos, QStringLiteral("insert into empresas (Emp_Codigo, Emp_Nombre) values (:c, :n)"));
     q.param(QStringLiteral(":c"), codigo).param(QStringLiteral(":n"), QStringLiteral("EMPRESA ") + codigo);
     q.ejecuta();

@@ -1,5 +1,6 @@
 #include "masterdata/tipos_movimiento.h"
 #include "maestros_prueba.h"
+#include "movements/movimientos_mes.h"
 #include "support/entorno_prueba.h"
 
 #include <QtTest>
@@ -113,6 +114,7 @@ private slots:
     void copiaATodasLasEmpresas();
     void modificaEnTodasLasEmpresas();
     void todasLasEmpresasCuentaSoloLasAbiertas();
+    void todasLasEmpresasEnElMesDeCadaUna();
     void plantilla();
     void listadoImpreso();
 };
@@ -532,7 +534,11 @@ void TestTiposMovimiento::copiaATodasLasEmpresas()
     const QString a = creaEmpresaPrueba(QStringLiteral("001"), 2026, 7);
     const QString b = creaEmpresaPrueba(QStringLiteral("002"), 2026, 7);
     const QString c = creaEmpresaPrueba(QStringLiteral("003"), 2026, 7);
-    creaEmpresaPrueba(QStringLiteral("004"), 2025, 1);   // lacks July 2026
+    // Works in January 2025: its own working month gets the type (it used
+    // to be left out for lacking the active company's July 2026).
+    const QString d = creaEmpresaPrueba(QStringLiteral("004"), 2025, 1);
+    // Registered without a folder: no working month to write.
+    db::Consulta(estado::CarpetaDatos, "insert into empresas (Emp_Codigo, Emp_Nombre) values ('005', 'SIN CARPETA')").ejecuta();
     GuardaTipoMovimiento(a, tipo("01", "BONO"));
     GuardaTipoMovimiento(b, tipo("07", "BONO"));
     GuardaTipoMovimiento(c, tipo("99", "TOPE"));
@@ -541,9 +547,11 @@ void TestTiposMovimiento::copiaATodasLasEmpresas()
     TipoMovimiento nuevo = tipo({}, "VIATICO", TipoNoImponible);
     nuevo.cuenta = "5-10";
     const ResultadoCopiaEmpresas r = AgregaMovimientoEmpresas(nuevo, false);
-    QCOMPARE(r.escritas, (QStringList{"001", "002"}));
-    QCOMPARE(r.sinMes, QStringList{"004"});
+    QCOMPARE(r.escritas, (QStringList{"001", "002", "004"}));
+    QCOMPARE(r.sinMes, QStringList{"005"});
     QCOMPARE(r.sinCodigo, QStringList{"003"});
+    QCOMPARE(LeeTipoMovimiento(d, "01")->nombre, QStringLiteral("VIATICO"));
+    QVERIFY(!QFileInfo::exists(carpetaMesDe("004", 2026, 7)));
     QCOMPARE(LeeTipoMovimiento(a, "02")->nombre, QStringLiteral("VIATICO"));
     const auto enB = LeeTipoMovimiento(b, "08");
     QVERIFY(enB);
@@ -603,6 +611,82 @@ void TestTiposMovimiento::todasLasEmpresasCuentaSoloLasAbiertas()
     QCOMPARE(r.escritas, QStringList{"001"});
     QCOMPARE(r.mesCerrado, QStringList{"002"});
     QCOMPARE(LeeTipoMovimiento(b, "70")->tipo, TipoNoImponible);
+}
+
+// Company 001 works in April 2004, company 002 in March (its April made,
+// with an empty `tiposmov`, as a creation makes every month of the year).
+// «BONO NUEVO» added in 001 for every company goes into 002's March, its
+// own working month, not into its April, which March's closing gives its
+// types. Then in 002 a per diem (70 VIATICO) of 20,000 for LUIS up to
+// December: March to December get the row, ten rows, 200,000 in all, and
+// no month is named as lacking the type.
+void TestTiposMovimiento::todasLasEmpresasEnElMesDeCadaUna()
+{
+    EntornoPrueba entorno;
+    const QString abril001 = creaEmpresaPrueba(QStringLiteral("001"), 2004, 4);
+    const QString marzo002 = creaEmpresaPrueba(QStringLiteral("002"), 2004, 3);
+    for (int m = 4; m <= 12; ++m) {
+        const QString c = carpetaMesDe(QStringLiteral("002"), 2004, m);
+        QDir().mkpath(c);
+        CreaTablasMensuales(c);
+    }
+    const QString abril002 = carpetaMesDe(QStringLiteral("002"), 2004, 4);
+    // 001's June already holds its own types (the month to go back to from
+    // April reopened): it gets the type too, under its own next code; May,
+    // which April's closing gives its types, does not.
+    const QString mayo001 = carpetaMesDe(QStringLiteral("001"), 2004, 5);
+    const QString junio001 = carpetaMesDe(QStringLiteral("001"), 2004, 6);
+    for (const QString &c : {mayo001, junio001}) {
+        QDir().mkpath(c);
+        CreaTablasMensuales(c);
+    }
+    {
+        db::Consulta q(junio001);
+        AnotaTiposPropios(q, QStringLiteral("main"), QStringLiteral("cierre"));
+    }
+    GuardaTipoMovimiento(junio001, tipo("01", "BONO VIEJO"));
+    GuardaTipoMovimiento(marzo002, tipo("70", "VIATICO", TipoNoImponible));
+    insertaTrabajador(marzo002, "09876543-3", "LUIS", "01", 10, 1.5);
+    activaEmpresaPrueba(QStringLiteral("001"), 2004, 4);
+
+    const ResultadoCopiaEmpresas r = AgregaMovimientoEmpresas(tipo({}, "BONO NUEVO"), false);
+    QCOMPARE(r.escritas, (QStringList{"001", "002"}));
+    QCOMPARE(r.avisos, QStringList());
+    const auto nombres = [](const QString &carpeta) {
+        QStringList n;
+        for (const TipoMovimiento &t : LeeTiposMovimiento(carpeta))
+            n << t.codigo + " " + t.nombre;
+        return n.join(", ");
+    };
+    QCOMPARE(nombres(abril001), QStringLiteral("01 BONO NUEVO"));
+    QCOMPARE(nombres(mayo001), QString());
+    QCOMPARE(nombres(junio001), QStringLiteral("01 BONO VIEJO, 02 BONO NUEVO"));
+    QCOMPARE(nombres(marzo002), QStringLiteral("70 VIATICO, 71 BONO NUEVO"));
+    QCOMPARE(nombres(abril002), QString());
+
+    activaEmpresaPrueba(QStringLiteral("002"), 2004, 3);
+    IngresoMovimiento viatico;
+    viatico.ruts = QStringList{"09876543-3"};
+    viatico.codigo = "70";
+    viatico.cifra = 20000;
+    viatico.fecha = QDate(2004, 3, 10);
+    viatico.hastaMes = 12;
+    QStringList notas;
+    QCOMPARE(GrabaMovimientos(viatico, &notas), 10);
+    QCOMPARE(notas, QStringList());
+    double total = 0;
+    for (int m = 3; m <= 12; ++m) {
+        db::Consulta q(carpetaMesDe(QStringLiteral("002"), 2004, m),
+                       "select count(*) as n, coalesce(sum(MOV_MONTO), 0) as s from movimien where mov_codigo = '70'");
+        q.abre();
+        QCOMPARE(q.entero("n"), 1LL);
+        QCOMPARE(q.numero("s"), 20000.0);
+        total += q.numero("s");
+    }
+    QCOMPARE(total, 200000.0);
+    // April still waits for March's closing to give it March's types
+    // (BONO NUEVO with them: test_cierre_mes).
+    QVERIFY(!MesTieneTiposPropios(abril002));
 }
 
 void TestTiposMovimiento::plantilla()

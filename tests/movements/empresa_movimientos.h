@@ -30,6 +30,7 @@ struct EmpresaMovimientos {
         CreaTablasPeriodo(ano);
         CreaTablasMensuales(mes);
         InicializaEmpresaCfg(estado::CodEmpresa, anoTrabajo, mesTrabajo);
+        tiposPropios(mes);
         db::Consulta q(estado::CarpetaDatos, QStringLiteral("insert into empresas (Emp_Codigo, Emp_Nombre) values ('001', 'COMERCIAL SUR')"));
         q.ejecuta();
     }
@@ -45,9 +46,21 @@ struct EmpresaMovimientos {
         q.ejecuta();
     }
 
+    // The month holds its own types, as its creation or the closing of the
+    // month before records it.
+    static void tiposPropios(const QString &carpeta)
+    {
+        db::Consulta q(carpeta);
+        AnotaTiposPropios(q, QStringLiteral("main"), QStringLiteral("cierre"));
+    }
+
+    // A type of the month `carpeta` (the working month when empty), which
+    // then holds its own types, as a closing leaves a month it reached.
     void tipo(const QString &codigo, const QString &nombre, const QString &clase, bool porcentaje = false,
               bool fijo = false, const QString &hrsExtras = QStringLiteral("N"), const QString &carpeta = {})
     {
+        if (!carpeta.isEmpty())
+            tiposPropios(carpeta);
         db::Consulta q(carpeta.isEmpty() ? mes : carpeta,
                        QStringLiteral("insert into tiposmov (MOV_CODIGO, MOV_NOMBRE, MOV_TIPO, MOV_PORCENTAJE, "
                                       "MOV_HRSEXTRAS, FIJO) values (:c, :n, :t, :p, :h, :f)"));

@@ -5,6 +5,7 @@
 #include "movements/reportes_movimientos.h"
 #include "core/puntos_control.h"
 #include "support/cifras_prueba.h"
+#include "support/filas_prueba.h"
 #include "support/planilla_prueba.h"
 
 #include <QApplication>
@@ -82,6 +83,11 @@ private slots:
     void eliminaFijoEnMesesPosteriores_data();
     void eliminaFijoEnMesesPosteriores();
     void eliminaFijoCopiadoPorElCierreEnFebreroBisiesto();
+    void eliminaFijoSoloLaFilaElegida_data();
+    void eliminaFijoSoloLaFilaElegida();
+    void fijoEnMesReabiertoLlegaALosMesesAbiertos();
+    void eliminaFijoQueFallaNoDiceLoDeLosMesesCerrados();
+    void inicioNombraLosMesesSinElTipo();
     void listaConTotales();
     void reporteDetalle();
     void reportesDeTotales();
@@ -260,7 +266,7 @@ void TestMovimientosMes::fechaTopeEnMesesPosteriores()
         QCOMPARE(f.at(0).hrs, QStringLiteral("N"));
     }
     QVERIFY(filas(carpetaMesDe("001", 2004, 4)).isEmpty());
-    QCOMPARE(db::columnasTabla(marzo, "MOVIMIEN").size(), 6);
+    QCOMPARE(db::columnasTabla(marzo, "MOVIMIEN").size(), 7);
 }
 
 void TestMovimientosMes::fechaTopeHastaDiciembre_data()
@@ -299,7 +305,8 @@ void TestMovimientosMes::fechaTopeHastaDiciembre()
     QVERIFY(!QFile::exists(CarpetaEmpresa() + "/MovimientoPendiente.json"));
 
     // One worker's: 13 - mes rows, the other's stay.
-    QCOMPARE(EliminaMovimientoMeses("09876543-3", "70", QDate(2027, mes, 28)), 13 - mes);
+    const qlonglong fila = FilaMovimientoPrueba(e.mes, "09876543-3", "70", QDate(2027, mes, 28).toString(Qt::ISODate));
+    QCOMPARE(EliminaMovimientoMeses("09876543-3", "70", fila), 13 - mes);
     for (int m = mes; m <= 12; ++m) {
         const QList<FilaGrabada> f = filas(carpetaMesDe("001", 2027, m));
         QCOMPARE(f.size(), 1);
@@ -391,7 +398,8 @@ void TestMovimientosMes::mesPosteriorQueFallaSeCompletaDespues()
 void TestMovimientosMes::fechaTopeEnMesReabierto_data()
 {
     QTest::addColumn<QString>("mayo");   // May's types: "copia" (April's), "cerrado" (April's, closed), "otro"
-    QTest::addColumn<QString>("junio");  // (without 70), "descuento", "imponible" (70 as such), "vacio" (none yet)
+    QTest::addColumn<QString>("junio");  // (without 70), "descuento", "imponible" (70 as such), "vacio" (none yet),
+                                         // "borrados" (reached, every type deleted since)
     QTest::addColumn<QList<int>>("meses");   // the months that get his row
     QTest::addColumn<QString>("dicho");
     const QString cerrado = "70 VIATICO no se grabó en mayo de 2004, mes cerrado: queda como lo pagó su cierre.";
@@ -405,6 +413,11 @@ void TestMovimientosMes::fechaTopeEnMesReabierto_data()
     QTest::newRow("mayo cerrado, junio sin el tipo") << "cerrado" << "otro" << QList<int>{4} << cerrado + "\n" + sinTipo;
     QTest::newRow("junio con el tipo imponible") << "copia" << "imponible" << QList<int>{4, 5, 6, 7} << QString();
     QTest::newRow("meses sin tipos aún") << "vacio" << "vacio" << QList<int>{4, 5, 6, 7} << QString();
+    // June was reached (its closing gave it April's types) and every type
+    // was deleted there: it holds none of its own, so neither it nor July,
+    // which June's closing gives June's, would pay the row. It used to be
+    // taken as never reached, and June and July got rows no pay reads.
+    QTest::newRow("junio alcanzado, sin tipos") << "copia" << "borrados" << QList<int>{4, 5} << sinTipo;
 }
 
 // April reopened for changes (May closed after it) or not, the per diem
@@ -428,6 +441,10 @@ void TestMovimientosMes::fechaTopeEnMesReabierto()
         CreaTablasMensuales(c);
         if (como == "vacio")
             continue;
+        if (como == "borrados") {
+            EmpresaMovimientos::tiposPropios(c);
+            continue;
+        }
         e.tipo("05", "BONO", "IMPONIBLE", false, false, "N", c);
         if (como == "copia" || como == "cerrado")
             e.tipo("70", "VIATICO", "NO IMPONIBLE", false, false, "N", c);
@@ -705,7 +722,8 @@ void TestMovimientosMes::eliminaFijoEnMesesPosteriores()
         QVERIFY(CierraMes(2004, 5));
 
     QString nota;
-    QCOMPARE(EliminaMovimientoMeses("01111111-1", "05", elegida, &nota), mayoCerrado ? 2 : 3);
+    const qlonglong fila = FilaMovimientoPrueba(e.mes, "01111111-1", "05", elegida.toString(Qt::ISODate));
+    QCOMPARE(EliminaMovimientoMeses("01111111-1", "05", fila, &nota), mayoCerrado ? 2 : 3);
     QCOMPARE(nota, mayoCerrado ? "05 BONO no se eliminó de mayo de 2004, mes cerrado: queda como lo pagó su cierre." : "");
     QCOMPARE(filas(e.mes).size(), 2);
     QCOMPARE(filas(e.mes).at(0).fecha, QDate(2004, 4, 20));
@@ -726,8 +744,167 @@ void TestMovimientosMes::eliminaFijoCopiadoPorElCierreEnFebreroBisiesto()
     QDir().mkpath(febrero);
     CreaTablasMensuales(febrero);
     e.movimiento("01111111-1", "05", 1000, QDate(2004, 2, 28), febrero);
-    QCOMPARE(EliminaMovimientoMeses("01111111-1", "05", QDate(2004, 1, 12)), 2);
+    QCOMPARE(EliminaMovimientoMeses("01111111-1", "05", FilaMovimientoPrueba(e.mes, "01111111-1", "05", "2004-01-12")), 2);
     QVERIFY(filas(febrero).isEmpty());
+}
+
+void TestMovimientosMes::eliminaFijoSoloLaFilaElegida_data()
+{
+    QTest::addColumn<bool>("conIdentidad");
+    // Both rows entered up to June: each copy carries its row's identity.
+    QTest::newRow("filas ingresadas") << true;
+    // Rows written before rows had an identity, as a closing carried them.
+    QTest::newRow("filas de antes") << false;
+}
+
+// PEREZ keeps a fixed BONO of 100,000 and one of 25,000, in April, May and
+// June, every row dated the 28th. The 25,000 removed in April with «Fijo
+// para el periodo»: its three rows go (25,000 x 3 = 75,000), the 100,000
+// stays in each month (300,000 in all). It used to take all six rows, the
+// 100,000 with them, since they share the date.
+void TestMovimientosMes::eliminaFijoSoloLaFilaElegida()
+{
+    QFETCH(bool, conIdentidad);
+    EmpresaMovimientos e;
+    e.tipo("05", "BONO", "IMPONIBLE", false, true);
+    e.trabajador("05555555-5", "PEREZ", 400000, "JUAN");
+    QList<QString> meses;
+    for (int m = 4; m <= 6; ++m) {
+        const QString c = carpetaMesDe("001", 2004, m);
+        QDir().mkpath(c);
+        CreaTablasMensuales(c);
+        if (m > 4)
+            e.tipo("05", "BONO", "IMPONIBLE", false, true, "N", c);
+        meses << c;
+    }
+    if (conIdentidad) {
+        QCOMPARE(GrabaMovimientos(entrada({"05555555-5"}, "05", 100000, 6)), 3);
+        QCOMPARE(GrabaMovimientos(entrada({"05555555-5"}, "05", 25000, 6)), 3);
+    } else {
+        for (int m = 4; m <= 6; ++m)
+            for (double monto : {100000.0, 25000.0})
+                e.movimiento("05555555-5", "05", monto, QDate(2004, m, 28), meses.at(m - 4));
+    }
+    const auto montos = [&] {
+        QStringList r;
+        double total = 0;
+        for (const QString &c : meses) {
+            QStringList mes;
+            for (const FilaGrabada &f : filas(c)) {
+                mes << QString::number(qint64(f.monto)) + "@" + QString::number(f.fecha.day());
+                total += f.monto;
+            }
+            r << mes.join(' ');
+        }
+        return r.join(" | ") + " = " + QString::number(qint64(total));
+    };
+    QCOMPARE(montos(), QString("100000@28 25000@28 | 100000@28 25000@28 | 100000@28 25000@28 = 375000"));
+
+    const QList<FilaMovimiento> abril = LeeMovimientosEmpleado(e.mes, "05555555-5", "05");
+    QCOMPARE(abril.size(), 2);
+    QCOMPARE(abril.at(1).MOV_MONTO, 25000.0);
+    QString nota;
+    QCOMPARE(EliminaMovimientoMeses("05555555-5", "05", abril.at(1).fila, &nota), 3);
+    QCOMPARE(nota, QString());
+    QCOMPARE(montos(), QString("100000@28 | 100000@28 | 100000@28 = 300000"));
+}
+
+// BONO PRODUCCION, a fixed haber, 80,000 for PEREZ typed in October 2026
+// reopened for changes from December, without an until-month: no closing
+// carries it on again, so it goes to open December as "Con fecha tope"
+// December would, and closed November, which keeps what its closing paid,
+// is named. It used to stay in October alone, without a word.
+void TestMovimientosMes::fijoEnMesReabiertoLlegaALosMesesAbiertos()
+{
+    EmpresaMovimientos e(2026, 10);
+    e.tipo("20", "BONO PRODUCCION", "IMPONIBLE", false, true);
+    e.trabajador("05555555-5", "PEREZ", 400000, "JUAN");
+    for (int m : {11, 12}) {
+        const QString c = carpetaMesDe("001", 2026, m);
+        QDir().mkpath(c);
+        CreaTablasMensuales(c);
+        e.tipo("20", "BONO PRODUCCION", "IMPONIBLE", false, true, "N", c);
+        e.trabajador("05555555-5", "PEREZ", 400000, "JUAN", c);
+    }
+    ReabreMesDePrueba("001", RPeriodo::de(2026, 10), RPeriodo::de(2026, 12));
+    QVERIFY(CierraMes(2026, 11));
+    QCOMPARE(MesHastaDelIngreso("20", 0), 12);
+    QCOMPARE(MesHastaDelIngreso("20", 10), 10);
+
+    IngresoMovimiento i = entrada({"05555555-5"}, "20", 80000);
+    i.fecha = QDate(2026, 10, 15);
+    QStringList notas;
+    QCOMPARE(GrabaMovimientos(i, &notas), 2);
+    QCOMPARE(notas.join('\n'), "20 BONO PRODUCCION no se grabó en noviembre de 2026, mes cerrado: queda como lo pagó su cierre.");
+    const QList<int> porMes{1, 0, 1};
+    for (int m = 10; m <= 12; ++m) {
+        const QList<FilaGrabada> f = filas(carpetaMesDe("001", 2026, m));
+        QCOMPARE(f.size(), porMes.at(m - 10));
+        if (!f.isEmpty())
+            QCOMPARE(f.at(0).monto, 80000.0);
+    }
+}
+
+// The removal of a fixed row with closed May holding its copy, refused by
+// the working month: the words about May (that it keeps its copy) are not
+// said, since nothing was removed. They used to be given all the same.
+void TestMovimientosMes::eliminaFijoQueFallaNoDiceLoDeLosMesesCerrados()
+{
+    EmpresaMovimientos e;
+    e.tipo("05", "BONO", "IMPONIBLE", false, true);
+    e.movimiento("01111111-1", "05", 1000, QDate(2004, 4, 28));
+    const QString mayo = carpetaMesDe("001", 2004, 5);
+    QDir().mkpath(mayo);
+    CreaTablasMensuales(mayo);
+    e.movimiento("01111111-1", "05", 1000, QDate(2004, 5, 28), mayo);
+    QVERIFY(CierraMes(2004, 5));
+    db::Consulta(e.mes, "create trigger rechaza before delete on MOVIMIEN begin select raise(abort, 'rechazado'); end").ejecuta();
+    QString nota = "sin tocar";
+    QVERIFY_THROWS_EXCEPTION(db::ErrorBaseDatos, EliminaMovimientoMeses("01111111-1", "05",
+                                                                       FilaMovimientoPrueba(e.mes, "01111111-1", "05", "2004-04-28"),
+                                                                       &nota));
+    QCOMPARE(nota, QString("sin tocar"));
+    QCOMPARE(filas(e.mes).size(), 1);
+
+    db::Consulta(e.mes, "drop trigger rechaza").ejecuta();
+    QCOMPARE(EliminaMovimientoMeses("01111111-1", "05", FilaMovimientoPrueba(e.mes, "01111111-1", "05", "2004-04-28"), &nota), 1);
+    QCOMPARE(nota, QString("05 BONO no se eliminó de mayo de 2004, mes cerrado: queda como lo pagó su cierre."));
+}
+
+// An entry of VIATICO up to June stopped right after April's commit; June's
+// VIATICO deleted before the start finishes it. The start writes May's row,
+// leaves June out, and names it once, through the messages the start shows.
+void TestMovimientosMes::inicioNombraLosMesesSinElTipo()
+{
+    EmpresaMovimientos e;
+    e.tipo("70", "VIATICO", "NO IMPONIBLE");
+    e.trabajador("01111111-1", "ARAYA", 300000);
+    const QString junio = carpetaMesDe("001", 2004, 6);
+    for (int m : {5, 6}) {
+        const QString c = carpetaMesDe("001", 2004, m);
+        QDir().mkpath(c);
+        CreaTablasMensuales(c);
+        e.tipo("70", "VIATICO", "NO IMPONIBLE", false, false, "N", c);
+    }
+    fijaGanchoPuntoControl([&](const char *paso) {
+        if (qstrcmp(paso, "movimientos: confirmado") == 0)
+            throw db::ErrorBaseDatos(QStringLiteral("detenido"));
+    });
+    QVERIFY_THROWS_EXCEPTION(db::ErrorBaseDatos, GrabaMovimientos(entrada({"01111111-1"}, "70", 4000, 6)));
+    fijaGanchoPuntoControl({});
+    QVERIFY(QFile::exists(CarpetaEmpresa() + "/MovimientoPendiente.json"));
+    db::Consulta(junio, "delete from tiposmov where MOV_CODIGO = '70'").ejecuta();
+
+    const int antes = e.entorno.mensajes().mostrados.size();
+    QVERIFY(CompletaMovimientoPendiente("001"));
+    QCOMPARE(e.entorno.mensajes().mostrados.size(), antes + 1);
+    QCOMPARE(e.entorno.mensajes().ultimo(),
+             "Empresa 001: un movimiento de abril de 2004 que quedó a medias se completó en los meses siguientes. "
+             "70 VIATICO no se grabó en junio de 2004: ese mes no tiene el tipo de movimiento como haber, y no lo pagaría.");
+    for (int m = 4; m <= 6; ++m)
+        QCOMPARE(filas(carpetaMesDe("001", 2004, m)).size(), m <= 5 ? 1 : 0);
+    QVERIFY(!CompletaMovimientoPendiente("001"));
+    QCOMPARE(e.entorno.mensajes().mostrados.size(), antes + 1);
 }
 
 void TestMovimientosMes::listaConTotales()

@@ -32,3 +32,11 @@ void agregaTramosImpuesto(QVariantMap &fijos)
         fijos.insert(QStringLiteral("REB") + k, tramos[n][3]);
     }
 }
+
+qlonglong FilaMovimientoPrueba(const QString &carpeta, const QString &rut, const QString &codigo, const QString &fecha)
+{
+    db::Consulta q(carpeta, QStringLiteral("select coalesce(min(rowid), -1) as f from MOVIMIEN where PER_NUMRUT = :r "
+                                           "and trim(MOV_CODIGO) = :c and MOV_FECHA = :d"));
+    q.param(QStringLiteral("r"), rut).param(QStringLiteral("c"), codigo).param(QStringLiteral("d"), fecha).abre();
+    return q.entero(QStringLiteral("f"));
+}

@@ -11,3 +11,8 @@ void inserta(const QString &carpeta, const QString &tabla, const QVariantMap &fi
 // The eight income-tax brackets of the fixtures (UTMD/UTMH/FAC/REB 1..8),
 // added to a `fijos` row.
 void agregaTramosImpuesto(QVariantMap &fijos);
+
+// The rowid of an employee's first movement of a type dated `fecha` in the
+// month folder `carpeta` (the row a clerk chooses on the entry screen); -1
+// when there is none.
+qlonglong FilaMovimientoPrueba(const QString &carpeta, const QString &rut, const QString &codigo, const QString &fecha);

@@ -253,7 +253,20 @@ DefinicionEntrada definicionIngreso(const std::shared_ptr<EstadoIngresoMovimient
         Tfrmingimpnoimpdesc *v = e->ventana;
         const bool uno = v->rutsSeleccionados().size() == 1;
         const bool guarda = !uno || LeeValorEntrada(v->campo(0)->text(), nullptr, true) > 0;
-        if (!guarda || !v->ChkFechaTope->isChecked())
+        if (guarda && !v->ChkFechaTope->isChecked()) {
+            // A fixed type typed in a month reopened for changes reaches the
+            // later open months as "Con fecha tope" December does, and the
+            // clerk is told which months it left out.
+            try {
+                if (const int hasta = MesHastaDelIngreso(e->tipo.codigo, 0); hasta > 0)
+                    e->meses = std::make_unique<MesesCopia>(hasta);
+            } catch (const db::ErrorBaseDatos &error) {
+                MensajeError(error.texto);
+                return false;
+            }
+            return true;
+        }
+        if (!guarda)
             return true;
         TFrmFechaHaber dialogo(v);
         ejecutaModal(dialogo);
@@ -424,12 +437,12 @@ void Tfrmingimpnoimpdesc::eliminar()
         EntradaMovimiento::eliminar();
         return;
     }
-    const QDate fecha = QDate::fromString(valorDetalle(QStringLiteral("MOV_FECHA")).toString().left(10), Qt::ISODate);
-    if (filaMovActual() >= 0 && fecha.isValid()) {
+    if (const qlonglong fila = filaMovActual(); fila >= 0) {
+        // The row chosen and its own copies: another row of the code stays.
         // The boxes come once the removal let the company go.
         QString nota;
         try {
-            EliminaMovimientoMeses(rutActual(), m_estado->tipo.codigo, fecha, &nota);
+            EliminaMovimientoMeses(rutActual(), m_estado->tipo.codigo, fila, &nota);
         } catch (const db::ErrorBaseDatos &e) {
             MensajeFallaGuardado(e);
         }
