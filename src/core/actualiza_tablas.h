@@ -21,7 +21,8 @@ namespace actualiza {
 // 3: the INP summary's pension total (code 24) leaves the health total's
 // boxes, where earlier versions seeded it.
 // 4: the settlement keeps whole what its deletion gives back (FIN_DEVUELVE).
-inline constexpr int VersionEsquema = 4;
+// 5: facts recorded where they are decided (whose loan and instalment, a month's own types).
+inline constexpr int VersionEsquema = 5;
 
 enum class Nivel { Datos, Empresa, Periodo, Mes };
 
