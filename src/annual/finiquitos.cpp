@@ -48,7 +48,9 @@ QString cuotasATexto(const QList<CuotaSaldada> &cuotas)
     for (const CuotaSaldada &c : cuotas)
         l << QString::number(c.numero) + QLatin1Char(':') + c.cuota + QLatin1Char(':') + c.fecha + QLatin1Char(':')
                  + QString::number(c.monto) + (c.pagadaAntes ? QStringLiteral(":P") : QString());
-    return l.join(QLatin1Char(';'));
+    // A settlement that took nothing stores an empty list, never NULL: NULL
+    // is one saved before the list was kept.
+    return l.isEmpty() ? QStringLiteral("") : l.join(QLatin1Char(';'));
 }
 
 QList<CuotaSaldada> textoACuotas(const QString &texto)
@@ -92,6 +94,7 @@ Finiquito deConsulta(const db::Consulta &q)
     f.prestamo = q.entero(QStringLiteral("FIN_MONP"));
     f.liquidoSueldo = q.entero(QStringLiteral("LIQ_SUELDO"));
     f.liquidoSinCalcular = f.liquidoSueldo == 0 && q.campo(QStringLiteral("FIN_DEVUELVE")).isNull();
+    f.porGuardar = q.texto(QStringLiteral("FIN_REGUARDAR")).trimmed() == QLatin1String("S");
     f.impreso = q.logico(QStringLiteral("FIN_IMPRESO"));
     f.cuotas = textoACuotas(q.texto(QStringLiteral("FIN_CUOTAS")));
     f.leida = FilaLeida::de(q);
@@ -141,7 +144,7 @@ void cuotasAbiertas(db::Consulta &q, const QString &esquema, const QString &rut,
             delEmpleo.insert(int(q.entero(QStringLiteral("PRE_NUMERO"))));
     q.cierra();
     const QString mesFiniquito = PeriodoPrestamo(fecha.month(), fecha.year());
-    q.sql(QStringLiteral("select d.DET_NUMERO, d.DET_CUOTA, d.DET_FECHA, d.DET_MONTO, d.DET_PAGADO from %1.DETPREST d "
+    q.sql(QStringLiteral("select d.DET_NUMERO, d.DET_CUOTA, d.DET_FECHA, d.DET_MONTO, d.DET_TOMA from %1.DETPREST d "
                          "where d.DET_NUMRUT = :rut %2order by d.rowid")
               .arg(esquema, numero > 0 ? QStringLiteral("and d.DET_NUMERO = :n ") : QString()));
     q.param(QStringLiteral("rut"), rut);
@@ -152,8 +155,13 @@ void cuotasAbiertas(db::Consulta &q, const QString &esquema, const QString &rut,
         if (!delEmpleo.contains(int(q.entero(QStringLiteral("DET_NUMERO")))))
             continue;
         const QString mesCuota = q.texto(QStringLiteral("DET_FECHA")).trimmed();
-        const bool pagada = q.texto(QStringLiteral("DET_PAGADO")).trimmed() == QLatin1String("SI");
-        if ((pagada && !mesesPosteriores.contains(mesCuota)) || mesCuota == mesFiniquito)
+        // Who took it, as its mark records: a settlement's is never taken
+        // again; a month's pay's only when that month's pay no longer runs
+        // for him.
+        const QString toma = q.texto(QStringLiteral("DET_TOMA")).trimmed();
+        const bool pagada = !toma.isEmpty();
+        const bool deMesPosterior = toma.startsWith(QLatin1String("M:")) && mesesPosteriores.contains(toma.mid(2));
+        if ((pagada && !deMesPosterior) || mesCuota == mesFiniquito)
             continue;
         s.saldo += q.entero(QStringLiteral("DET_MONTO"));
         s.cuotas.append({int(q.entero(QStringLiteral("DET_NUMERO"))), q.texto(QStringLiteral("DET_CUOTA")), mesCuota,
@@ -353,53 +361,111 @@ QStringList cerradosDelLibro(const QList<QPair<int, int>> &meses, const std::pai
 
 TransaccionMesAbierto::Adjuntas adjuntas() { return {{Mes, CarpetaMes()}, {Ano, CarpetaPeriodo()}}; }
 
-// Sets the instalments a settlement took paid ("SI") or open again ("NO")
-// in the ledger under `esquema`. Each is found as it was taken (number,
-// month, amount); giving one back, a loan changed since may have given it
-// another number, so a paid one of the same loan, month and amount is taken
-// when its number is gone. One dated in `cerrados` ("MM/YYYY", the later
-// months closed, whose closing set them paid in this ledger) is the
-// settlement's only when it finds it owed (a closing again gave it back: its
-// pay no longer deducted it): setting paid, those are returned, for the
-// deletion to reopen exactly them; reopening, the others dated there stay
-// paid, as their month's pay took them.
+// Sets the instalments settlement `fecha` took paid in the ledger under
+// `esquema`, each marked as taken by it (the deletion gives back exactly the
+// ones so marked). Each is found as it was taken (number, month, amount)
+// among those no one took, or, dated in `cerrados` ("MM/YYYY", the later
+// months closed, whose pays no longer run for him), among those that
+// month's pay had taken: the mark then says so (":M"), for the deletion to
+// give it back to that month's pay. Returns those found owed in `cerrados`.
 QString marcaCuotas(const QString &carpeta, const QString &esquema, const QString &rut, const QList<CuotaSaldada> &cuotas,
-                    bool pagadas, const QStringList &cerrados)
+                    const QDate &fecha, const QStringList &cerrados)
 {
     QList<CuotaSaldada> deCerrados;
     for (const CuotaSaldada &c : cuotas) {
         const bool enCerrado = cerrados.contains(c.fecha);
-        if (enCerrado && !pagadas)
-            continue;
-        QString sql = QStringLiteral("select rowid as id, DET_CUOTA from %1.DETPREST where DET_NUMRUT = :rut and DET_NUMERO = :n "
-                                     "and coalesce(trim(DET_PAGADO), '') %2 'SI'")
-                          .arg(esquema, pagadas ? QStringLiteral("<>") : QStringLiteral("="));
+        QString sql = QStringLiteral("select rowid as id, DET_CUOTA, DET_TOMA from %1.DETPREST where DET_NUMRUT = :rut "
+                                     "and DET_NUMERO = :n and (coalesce(trim(DET_TOMA), '') = ''%2)")
+                          .arg(esquema, enCerrado ? QStringLiteral(" or trim(DET_TOMA) = :mes") : QString());
         if (!c.fecha.isEmpty())
             sql += QStringLiteral(" and trim(DET_FECHA) = :f and DET_MONTO = :m");
         db::Consulta q(carpeta, sql + QStringLiteral(" order by rowid"));
         q.param(QStringLiteral("rut"), rut).param(QStringLiteral("n"), c.numero);
+        if (enCerrado)
+            q.param(QStringLiteral("mes"), TomaDelMes(c.fecha));
         if (!c.fecha.isEmpty())
             q.param(QStringLiteral("f"), c.fecha).param(QStringLiteral("m"), c.monto);
         q.abre();
         qlonglong elegida = -1;
+        bool delMes = false;
         for (; !q.eof(); q.siguiente()) {
             const qlonglong id = q.campo(QStringLiteral("id")).toLongLong();
-            if (q.texto(QStringLiteral("DET_CUOTA")) == c.cuota) {
+            const bool suya = q.texto(QStringLiteral("DET_CUOTA")) == c.cuota;
+            if (suya || (elegida < 0 && !c.fecha.isEmpty())) {
                 elegida = id;
-                break;
+                delMes = !q.texto(QStringLiteral("DET_TOMA")).trimmed().isEmpty();
             }
-            if (elegida < 0 && !c.fecha.isEmpty())
-                elegida = id;
+            if (suya)
+                break;
         }
         q.cierra();
         if (elegida < 0)
             continue;
-        db::Consulta u(carpeta, QStringLiteral("update %1.DETPREST set DET_PAGADO = :p where rowid = :id").arg(esquema));
-        u.param(QStringLiteral("p"), pagadas ? QStringLiteral("SI") : QStringLiteral("NO")).param(QStringLiteral("id"), elegida).ejecuta();
-        if (enCerrado)
+        db::Consulta u(carpeta, QStringLiteral("update %1.DETPREST set DET_PAGADO = 'SI', DET_TOMA = :t where rowid = :id").arg(esquema));
+        u.param(QStringLiteral("t"), TomaDelFiniquito(fecha) + (delMes ? QStringLiteral(":M") : QString()))
+            .param(QStringLiteral("id"), elegida).ejecuta();
+        if (enCerrado && !delMes)
             deCerrados.append(c);
     }
     return cuotasATexto(deCerrados);
+}
+
+// The months ("MM/YYYY") of the instalments settlement `fecha` of `rut`
+// took in the ledger under `esquema`, as their marks name them.
+QStringList mesesTomados(const QString &carpeta, const QString &esquema, const QString &rut, const QDate &fecha)
+{
+    db::Consulta q(carpeta, QStringLiteral("select distinct trim(DET_FECHA) as mes from %1.DETPREST "
+                                           "where DET_NUMRUT = :rut and trim(DET_TOMA) in (:t, :tm)")
+                                .arg(esquema));
+    q.param(QStringLiteral("rut"), rut).param(QStringLiteral("t"), TomaDelFiniquito(fecha))
+        .param(QStringLiteral("tm"), TomaDelFiniquito(fecha) + QStringLiteral(":M")).abre();
+    QStringList r;
+    for (; !q.eof(); q.siguiente())
+        r << q.texto(QStringLiteral("mes"));
+    return r;
+}
+
+// Settlement `fecha` of `rut` took or gave back the instalments dated in
+// `meses`: another settlement of his dated in one of those months stored
+// the final pay of a month that deducted them, or did not; that figure is
+// no longer the month's, so it is set to be saved again (and named to the
+// clerk), never shown as it stands.
+void marcaOtrosPorGuardar(const QString &carpeta, const QString &esquema, const QString &rut, const QDate &fecha,
+                          const QStringList &meses)
+{
+    if (meses.isEmpty())
+        return;
+    db::Consulta q(carpeta, QStringLiteral("select FIN_FECFIN from %1.finiqui where FIN_NUMRUT = :rut and FIN_FECFIN <> :f")
+                                .arg(esquema));
+    q.param(QStringLiteral("rut"), rut).param(QStringLiteral("f"), fecha).abre();
+    QList<QDate> otros;
+    for (; !q.eof(); q.siguiente()) {
+        const QDate d = q.fecha(QStringLiteral("FIN_FECFIN"));
+        if (d.isValid() && meses.contains(PeriodoPrestamo(d.month(), d.year())))
+            otros << d;
+    }
+    q.cierra();
+    for (const QDate &d : std::as_const(otros)) {
+        db::Consulta u(carpeta, QStringLiteral("update %1.finiqui set FIN_REGUARDAR = 'S' where FIN_NUMRUT = :rut and FIN_FECFIN = :f")
+                                    .arg(esquema));
+        u.param(QStringLiteral("rut"), rut).param(QStringLiteral("f"), d).ejecuta();
+    }
+}
+
+// Gives back, in the ledger under `esquema`, exactly the instalments that
+// settlement `fecha` of `rut` took: those its mark names, whatever number,
+// month or amount a loan change gave them since. Owed again; one its mark
+// says a closed month's pay had taken goes back to that pay.
+void devuelveCuotas(const QString &carpeta, const QString &esquema, const QString &rut, const QDate &fecha)
+{
+    db::Consulta u(carpeta, QStringLiteral("update %1.DETPREST set DET_PAGADO = 'NO', DET_TOMA = null "
+                                           "where DET_NUMRUT = :rut and trim(DET_TOMA) = :t")
+                                .arg(esquema));
+    u.param(QStringLiteral("rut"), rut).param(QStringLiteral("t"), TomaDelFiniquito(fecha)).ejecuta();
+    db::Consulta m(carpeta, QStringLiteral("update %1.DETPREST set DET_PAGADO = 'SI', DET_TOMA = 'M:' || trim(DET_FECHA) "
+                                           "where DET_NUMRUT = :rut and trim(DET_TOMA) = :t")
+                                .arg(esquema));
+    m.param(QStringLiteral("rut"), rut).param(QStringLiteral("t"), TomaDelFiniquito(fecha) + QStringLiteral(":M")).ejecuta();
 }
 
 // The later year whose copy of the ledger is the latest (0: none): a loan
@@ -440,7 +506,7 @@ QString marcaCopiaAnterior(const QString &carpeta, const QString &esquema, const
     for (const int n : numeros) {
         db::Consulta q(carpeta, QStringLiteral("select rowid as id, DET_CUOTA, DET_FECHA, DET_MONTO from %1.DETPREST "
                                                "where DET_NUMRUT = :rut and DET_NUMERO = :n and "
-                                               "coalesce(trim(DET_PAGADO), '') <> 'SI' order by rowid")
+                                               "coalesce(trim(DET_TOMA), '') = '' order by rowid")
                                     .arg(esquema));
         q.param(QStringLiteral("rut"), rut).param(QStringLiteral("n"), n).abre();
         QList<qlonglong> filas;
@@ -453,8 +519,9 @@ QString marcaCopiaAnterior(const QString &carpeta, const QString &esquema, const
         }
         q.cierra();
         for (const qlonglong id : std::as_const(filas)) {
-            db::Consulta u(carpeta, QStringLiteral("update %1.DETPREST set DET_PAGADO = 'SI' where rowid = :id").arg(esquema));
-            u.param(QStringLiteral("id"), id).ejecuta();
+            db::Consulta u(carpeta, QStringLiteral("update %1.DETPREST set DET_PAGADO = 'SI', DET_TOMA = :t where rowid = :id")
+                                        .arg(esquema));
+            u.param(QStringLiteral("t"), TomaDelFiniquito(fecha)).param(QStringLiteral("id"), id).ejecuta();
         }
     }
     return cuotasATexto(marcadas);
@@ -1173,8 +1240,7 @@ void escribeCarpetaPosterior(const QString &codigo, const Pendiente &p, int k)
         db::Transaccion t(carpeta);
         const Devolucion d(p.devuelve);
         if (libro) {
-            marcaCuotas(carpeta, main, p.rut, textoACuotas(d.cuotas(ano)), false, {});
-            marcaCuotas(carpeta, main, p.rut, textoACuotas(p.cuotas), false, cerradosLibro);
+            devuelveCuotas(carpeta, main, p.rut, p.fecha);
             db::Consulta q(carpeta);
             CuentaCuotasPagadas(q, carpeta, main);
         }
@@ -1190,7 +1256,7 @@ void escribeCarpetaPosterior(const QString &codigo, const Pendiente &p, int k)
     db::Transaccion t(carpeta, {{emp, carpetaEmpresaDe(codigo)}});
     Devolucion d = leeDevolucion(carpeta, emp, p.rut, p.fecha);
     if (libro) {
-        d.agregaCuotas(ano, marcaCuotas(carpeta, main, p.rut, textoACuotas(p.cuotas), true, cerradosLibro));
+        d.agregaCuotas(ano, marcaCuotas(carpeta, main, p.rut, textoACuotas(p.cuotas), p.fecha, cerradosLibro));
         if (ano < p.anoPresente)
             d.agregaCuotas(ano, marcaCopiaAnterior(carpeta, main, p.rut, p.fecha, p.prestamosPresente));
         db::Consulta q(carpeta);
@@ -1298,7 +1364,7 @@ long long LiquidoFinalFiniquito(const QString &rut, const QDate &fecha)
 
 std::optional<long long> LiquidoDeLaLista(const Finiquito &f)
 {
-    if (!f.liquidoSinCalcular)
+    if (!f.liquidoSinCalcular && !f.porGuardar)
         return f.liquidoSueldo;
     if (f.fecha.year() != estado::Periodo.AnoNum || f.fecha.month() != estado::Periodo.MesNum)
         return std::nullopt;
@@ -1330,6 +1396,19 @@ std::optional<ErrorFiniquito> ValidaFiniquito(const Finiquito &f)
     if (!f.textoDescuento2.trimmed().isEmpty() && f.descuento2 == 0)
         return ErrorFiniquito{QStringLiteral("Debe ingresar el Monto del descuento 2"), QStringLiteral("EdMontoDesc2")};
     return std::nullopt;
+}
+
+QStringList FiniquitosPorGuardar()
+{
+    QStringList r;
+    if (!db::existeTabla(CarpetaEmpresa(), QStringLiteral("finiqui")))
+        return r;
+    db::Consulta q(CarpetaEmpresa(), QStringLiteral("select FIN_NOMBRE, FIN_FECFIN from finiqui where trim(FIN_REGUARDAR) = 'S' "
+                                                    "order by FIN_FECFIN, FIN_NOMBRE collate ESPANOL"));
+    for (q.abre(); !q.eof(); q.siguiente())
+        r << QStringLiteral("%1 (%2)").arg(q.texto(QStringLiteral("FIN_NOMBRE")).trimmed(),
+                                           q.fecha(QStringLiteral("FIN_FECFIN")).toString(QStringLiteral("dd/MM/yyyy")));
+    return r;
 }
 
 bool ExisteFiniquito(const QString &rut, const QDate &fecha)
@@ -1524,7 +1603,8 @@ FilaLeida GuardaFiniquito(const Finiquito &dado)
             "update finiqui set FIN_NOMBRE=:nombre, FIN_FECCON=:feccon, FIN_CAUSA=:causa, FIN_TERMIN=:termin, "
             "FIN_VACA=:vaca, FIN_INDE=:inde, FIN_REG1=:reg1, FIN_MONR1=:monr1, FIN_REG2=:reg2, FIN_MONR2=:monr2, "
             "FIN_DES1=:des1, FIN_MOND1=:mond1, FIN_DES2=:des2, FIN_MOND2=:mond2, FIN_PRES=:pres, FIN_MONP=:monp, "
-            "FIN_FECANO=:fecano, LIQ_SUELDO=:liq, FIN_CUOTAS=:cuotas where FIN_NUMRUT=:rut and FIN_FECFIN=:fecfin"));
+            "FIN_FECANO=:fecano, LIQ_SUELDO=:liq, FIN_CUOTAS=:cuotas, FIN_REGUARDAR=null "
+            "where FIN_NUMRUT=:rut and FIN_FECFIN=:fecfin"));
     } else {
         w.sql(QStringLiteral(
             "insert into finiqui (FIN_NUMRUT, FIN_NOMBRE, FIN_FECFIN, FIN_FECCON, FIN_CAUSA, FIN_TERMIN, FIN_VACA, "
@@ -1567,9 +1647,10 @@ FilaLeida GuardaFiniquito(const Finiquito &dado)
     fijaFinContrato(empresa, contrato, f.fecha);
     if (prestamos) {
         const QStringList cerrados = cerradosDelLibro(pendiente.meses, pendiente.vuelta, anoTrabajo);
-        devolucion.agregaCuotas(anoTrabajo, marcaCuotas(empresa, Ano, f.rut, f.cuotas, true, cerrados));
+        devolucion.agregaCuotas(anoTrabajo, marcaCuotas(empresa, Ano, f.rut, f.cuotas, f.fecha, cerrados));
         if (anoTrabajo < anoPresente)
             devolucion.agregaCuotas(anoTrabajo, marcaCopiaAnterior(empresa, Ano, f.rut, f.fecha, presente));
+        marcaOtrosPorGuardar(empresa, QStringLiteral("main"), f.rut, f.fecha, mesesTomados(empresa, Ano, f.rut, f.fecha));
         CuentaCuotasPagadas(w, empresa, Ano);
     }
     if (db::existeTabla(CarpetaPeriodo(), QStringLiteral("RESANUAL")))
@@ -1596,7 +1677,6 @@ void EliminaFiniquito(const QString &rut, const QDate &fecha)
     if (q.eof())
         return;
     const QString textoCuotas = q.texto(QStringLiteral("FIN_CUOTAS"));
-    const QList<CuotaSaldada> cuotas = textoACuotas(textoCuotas);
     const QDate fechaRetiro = q.fecha(QStringLiteral("FIN_RETANT"));
     const QVariant retiro = fechaONula(fechaRetiro);
     const QVariant finContrato = fechaONula(q.fecha(QStringLiteral("FIN_CONANT")));
@@ -1614,8 +1694,8 @@ void EliminaFiniquito(const QString &rut, const QDate &fecha)
     pendiente.meses.removeIf([&](const QPair<int, int> &m) { return devolucion.retiroPropio(m); });
     const bool prestamos = hayTablasPrestamo(CarpetaPeriodo());
     if (prestamos) {
-        marcaCuotas(empresa, Ano, rut, textoACuotas(devolucion.cuotas(anoTrabajo)), false, {});
-        marcaCuotas(empresa, Ano, rut, cuotas, false, cerradosDelLibro(pendiente.meses, pendiente.vuelta, anoTrabajo));
+        marcaOtrosPorGuardar(empresa, QStringLiteral("main"), rut, fecha, mesesTomados(empresa, Ano, rut, fecha));
+        devuelveCuotas(empresa, Ano, rut, fecha);
         CuentaCuotasPagadas(q, empresa, Ano);
     }
     // The retirement date goes back only to a record of the employment it

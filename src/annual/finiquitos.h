@@ -89,6 +89,10 @@ struct Finiquito {
     // Stored before the save computed an empty final pay (its row has no
     // FIN_DEVUELVE either): its 0 may stand for the computed one.
     bool liquidoSinCalcular = false;
+    // A later write (another settlement of his saved or deleted) took or
+    // gave back an instalment its final month's pay had deducted: its final
+    // pay is no longer the one stored, and it is to be saved again.
+    bool porGuardar = false;
     bool impreso = false;
     QList<CuotaSaldada> cuotas;   // the instalments this settlement set paid
     // The row as read (LeeFiniquito); given with a save, the save writes
@@ -101,7 +105,8 @@ long long TotalFiniquito(const Finiquito &f);
 
 // The final pay the list prints for a settlement, the document's figure:
 // the stored one, or, for a 0 stored before the save computed it
-// (`liquidoSinCalcular`), LiquidoFinalFiniquito while the working month is
+// (`liquidoSinCalcular`) or one to be saved again (`porGuardar`, the stored
+// figure no longer the month's), LiquidoFinalFiniquito while the working month is
 // the settlement's and holds him. Nothing when it cannot be computed here:
 // the list says so rather than print a sum without it.
 // Raises db::ErrorBaseDatos.
@@ -114,6 +119,11 @@ struct ErrorFiniquito {
     QString control;
 };
 std::optional<ErrorFiniquito> ValidaFiniquito(const Finiquito &f);
+
+// The settlements of the company to be saved again (`porGuardar`): a later
+// write changed what their final month's pay deducts. Each as "NOMBRE
+// (dd/MM/yyyy)", for the screen to name after a save or a deletion.
+QStringList FiniquitosPorGuardar();
 
 bool ExisteFiniquito(const QString &rut, const QDate &fecha);
 std::optional<Finiquito> LeeFiniquito(const QString &rut, const QDate &fecha);

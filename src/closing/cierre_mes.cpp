@@ -460,18 +460,11 @@ PagoDelMes calculaMes(const QString &codigo, const RPeriodo &p, const RPeriodo &
         r.destinos = destinos;
         r.comun = comun;
         r.cuotas.siguientePago = siguientePagoDe(destinos, comun);
-        // Closed again: an instalment its earlier closing set paid and its
-        // pay no longer deducts is owed again, unless a settlement dated
-        // before the month took it (that one, as the settlement saved it: a
-        // settlement of an earlier employment never took a later loan's).
-        if (otraVez) {
-            const CuotasDeFiniquitos tomadas = CuotasDeFiniquitos::Lee(empresa, QDate(p.AnoNum, p.MesNum, 1));
-            const QString mesCerrado = PeriodoPrestamo(p.MesNum, p.AnoNum);
-            r.cuotas.devuelvePagada = [tomadas, mesCerrado](const QString &rut, int numero, const QString &cuota,
-                                                             const QDate &fechaPrestamo) {
-                return !tomadas.Tomada(rut, numero, cuota, mesCerrado, true, fechaPrestamo);
-            };
-        }
+        // Closed again: an instalment its earlier closing took and its pay
+        // no longer deducts is owed again; one a settlement took stays the
+        // settlement's (its mark says whose it is).
+        if (otraVez)
+            r.cuotas.devuelvePagada = [](const QString &, int, const QString &, const QDate &) { return true; };
     } catch (const nomina::ErrorCalculoPago &e) {
         throw ErrorCierre(e.texto + QStringLiteral("\rEl mes no fue cerrado."));
     }
@@ -624,7 +617,8 @@ LibroAntes copiaLibroAlAnoSiguiente(db::Consulta &q, const QString &mes, const Q
     // in the reopened month gave its instalments back in every year's
     // ledger in its own step, and the copy must still learn where the run
     // moved them.
-    db::Consulta cambiaCuota(mes, QStringLiteral("update %1.DETPREST set DET_FECHA = :fa, DET_PAGADO = :pa where rowid = "
+    db::Consulta cambiaCuota(mes, QStringLiteral("update %1.DETPREST set DET_FECHA = :fa, DET_PAGADO = :pa, DET_TOMA = :ta "
+                                                 "where rowid = "
                                                  "(select rowid from %1.DETPREST where trim(DET_NUMRUT) = :rut and "
                                                  "DET_NUMERO = :n and trim(DET_CUOTA) = :c and trim(DET_FECHA) = :f and "
                                                  "DET_MONTO = :m and (coalesce(trim(DET_PAGADO), '') = 'SI') in (:p, :pn) "
@@ -633,7 +627,7 @@ LibroAntes copiaLibroAlAnoSiguiente(db::Consulta &q, const QString &mes, const Q
     // Without a record (a month reopened before it was kept) the copy of an
     // earlier year's loan follows its source, keeping the instalments the
     // year's own closed months or settlements paid.
-    db::Sentencia pagaMes(mes, QStringLiteral("update %1.DETPREST set DET_PAGADO = 'SI' where trim(DET_NUMRUT) = ? and "
+    db::Sentencia pagaMes(mes, QStringLiteral("update %1.DETPREST set DET_PAGADO = 'SI', DET_TOMA = ? where trim(DET_NUMRUT) = ? and "
                                               "DET_NUMERO = ? and trim(DET_FECHA) = ? and coalesce(trim(DET_PAGADO), '') <> 'SI'")
                                    .arg(destino));
     LibroAntes escritos;
@@ -667,9 +661,12 @@ LibroAntes copiaLibroAlAnoSiguiente(db::Consulta &q, const QString &mes, const Q
                     const QString fecha = c.value(QStringLiteral("DET_FECHA"));
                     if (c.value(QStringLiteral("DET_PAGADO")) != QLatin1String("SI") || anoDePeriodo(fecha) < ano)
                         continue;
-                    pagaMes.enlaza(0, cual.rut);
-                    pagaMes.enlaza(1, cual.numero);
-                    pagaMes.enlaza(2, fecha);
+                    // Whoever took it there keeps it.
+                    const QString toma = c.value(QStringLiteral("DET_TOMA"));
+                    pagaMes.enlaza(0, toma.isEmpty() ? TomaDelMes(fecha) : toma);
+                    pagaMes.enlaza(1, cual.rut);
+                    pagaMes.enlaza(2, cual.numero);
+                    pagaMes.enlaza(3, fecha);
                     pagaMes.ejecuta();
                 }
             }
@@ -683,6 +680,7 @@ LibroAntes copiaLibroAlAnoSiguiente(db::Consulta &q, const QString &mes, const Q
             for (const libro_reabierto::CuotaCambiada &c : libro_reabierto::CuotasCambiadasDesde(*previo, *actual)) {
                 cambiaCuota.param(QStringLiteral("fa"), c.fechaAhora)
                     .param(QStringLiteral("pa"), c.pagadaAhora ? QStringLiteral("SI") : QStringLiteral("NO"))
+                    .param(QStringLiteral("ta"), c.tomaAhora.isEmpty() ? QVariant() : QVariant(c.tomaAhora))
                     .param(QStringLiteral("rut"), cual.rut)
                     .param(QStringLiteral("n"), cual.numero)
                     .param(QStringLiteral("c"), c.cuota)
@@ -789,16 +787,13 @@ void mueveCuotasDeMesesCerrados(db::Consulta &q, const QString &mes, const QStri
         if (m.AnoNum != ano)
             continue;
         const EmpleoDelMes empleo = empleoDelMes(q, alias, codigo, m);
-        const CuotasDeFiniquitos tomadas = CuotasDeFiniquitos::Lee(carpetaEmpresaDe(codigo), QDate(m.AnoNum, m.MesNum, 1));
-        const QString textoM = PeriodoPrestamo(m.MesNum, m.AnoNum);
         const auto siguiente = pago.siguientePago;
         PagoCuotasMes delMes;
         delMes.siguientePago = [empleo, siguiente](const QString &rut) {
             return empleo.retirados.contains(rut.trimmed()) ? QString() : siguiente ? siguiente(rut) : QString();
         };
-        delMes.devuelvePagada = [empleo, tomadas, textoM](const QString &rut, int numero, const QString &cuota,
-                                                          const QDate &fechaPrestamo) {
-            return empleo.retirados.contains(rut.trimmed()) && !tomadas.Tomada(rut, numero, cuota, textoM, true, fechaPrestamo);
+        delMes.devuelvePagada = [empleo](const QString &rut, int, const QString &, const QDate &) {
+            return empleo.retirados.contains(rut.trimmed());
         };
         // The loan's own record of its employment, not its «Fecha»: a loan
         // dated the 1st of the month of a worker hired on the 15th is his.

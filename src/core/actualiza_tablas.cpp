@@ -4,6 +4,7 @@
 #include "core/bases_escritas.h"
 #include "core/carpetas.h"
 #include "core/configuracion.h"
+#include "core/cuotas_cierre.h"
 #include "core/encripta.h"
 #include "core/estado.h"
 #include "core/inicio.h"
@@ -601,6 +602,18 @@ void anotaTiposPropiosDeAntes(const QString &carpetaMes)
         return;
     db::Consulta q(carpetaMes);
     AnotaTiposPropios(q, QStringLiteral("main"), QStringLiteral("version 5"));
+// Version 5: the ledger records who took each instalment (`DET_TOMA`).
+// The instalments paid before get, once, the mark the earlier rules gave
+// them, read off the settlements of the company the year folder belongs to.
+bool marcaTomasDeCuotas(const QString &carpetaPeriodo)
+{
+    if (VersionCarpeta(carpetaPeriodo) >= 5 || !db::existeTabla(carpetaPeriodo, QStringLiteral("DETPREST"))
+        || !db::existeTabla(carpetaPeriodo, QStringLiteral("PRESTAMO")))
+        return false;
+    QDir empresa(carpetaPeriodo);
+    if (!empresa.cdUp())
+        return false;
+    return MarcaTomasAnteriores(carpetaPeriodo, empresa.path()) > 0;
 }
 
 // Missing tables alone are created without asking, as activation does;
@@ -661,6 +674,8 @@ int ActualizaCarpeta(const QString &carpeta, Nivel nivel)
     }
     if (tramoOcho)
         llenaTramoOcho(carpeta);
+    if (nivel == Nivel::Periodo && marcaTomasDeCuotas(carpeta))
+        ++hechos;
     if (nivel == Nivel::Datos) {
         if (faltaFormato(carpeta)) {
             agregaFormato(carpeta);

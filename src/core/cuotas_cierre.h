@@ -23,10 +23,34 @@
 
 #include <QDate>
 #include <QSet>
+#include <QStringList>
 #include <QString>
 #include <functional>
 
 namespace db { class Consulta; }
+
+// Who took an instalment, recorded on its row (`DET_TOMA`) by the write that
+// takes it: "M:MM/YYYY" the pay of that month (its closing), "F:YYYY-MM-DD"
+// the settlement of the row's worker dated that day (its save; ":M" after
+// it when a closed month's pay, which no longer runs for him, had taken it
+// before); empty while it is owed. The write that gives it back (a closing again whose pay no
+// longer deducts it, the settlement's deletion) clears it, and a loan change
+// that renumbers the instalments keeps it. The pay, the CCAF lines, the
+// closing, the settlement, its deletion and the way back read it and
+// nothing else: never a date, an instalment's number or an empty list.
+QString TomaDelMes(const QString &periodo);
+QString TomaDelFiniquito(const QDate &fecha);
+bool TomadaPorFiniquito(const QString &toma);
+
+// Once, when a year folder's ledger (`carpetaPeriodo`, inside the caller's
+// transaction) gains the column: each instalment set paid gets the mark the
+// earlier versions' rules gave it, read off the company's settlements
+// (`carpetaEmpresa`): one a settlement listed (`FIN_CUOTAS`, or the
+// instalments it set paid in an older copy of the ledger) or, for a
+// settlement saved before the list was kept (NULL), any after its month of a
+// loan granted by its date, is that settlement's; any other paid one is its
+// month's pay's. Gives how many were marked.
+int MarcaTomasAnteriores(const QString &carpetaPeriodo, const QString &carpetaEmpresa);
 
 // What the month's pay did with the instalments dated in it.
 struct PagoCuotasMes {
@@ -41,11 +65,11 @@ struct PagoCuotasMes {
     // month did not deduct is owed from now on.
     std::function<QString(const QString &rut)> siguientePago;
     // Only when the month is closed again: whether instalment `cuota` of
-    // loan `numero` (granted in the employment hired on `fechaPrestamo`, its
-    // PRE_INGRESO) of worker `rut`, dated in
-    // the month and set paid, which the pay no longer deducts, was set paid
-    // by the month's earlier closing and is owed again (one a settlement
-    // took stays paid). Empty: none is.
+    // loan `numero` (granted in the employment hired on
+    // `fechaPrestamo`, its PRE_INGRESO) of worker `rut`, dated in
+    // the month and taken by the month's earlier closing (its mark says so:
+    // one a settlement took is never asked about and stays taken), which the
+    // pay no longer deducts, is owed again. Empty: none is.
     std::function<bool(const QString &rut, int numero, const QString &cuota, const QDate &fechaPrestamo)> devuelvePagada;
 };
 

@@ -163,7 +163,9 @@ QList<CuotaCambiada> CuotasCambiadasDesde(const Prestamo &antes, const Prestamo 
         x.fechaAhora = d.value(QStringLiteral("DET_FECHA"));
         x.pagadaAntes = pagada(c);
         x.pagadaAhora = pagada(d);
-        if (x.fechaAntes != x.fechaAhora || x.pagadaAntes != x.pagadaAhora)
+        x.tomaAhora = d.value(QStringLiteral("DET_TOMA"));
+        if (x.fechaAntes != x.fechaAhora || x.pagadaAntes != x.pagadaAhora
+            || (c.contains(QStringLiteral("DET_TOMA")) && c.value(QStringLiteral("DET_TOMA")) != x.tomaAhora))
             r.append(x);
     }
     return r;

@@ -60,8 +60,9 @@ struct CuotaCambiada {
     QString monto;   // DET_MONTO, as compared
     QString fechaAntes, fechaAhora;
     bool pagadaAntes = false, pagadaAhora = false;
+    QString tomaAhora;   // DET_TOMA now: who took it (empty: owed)
 };
-// The instalments of `antes` whose month or paid mark `despues` holds
+// The instalments of `antes` whose month, paid mark or taker `despues` holds
 // changed, each paired by its number and amount (DET_CUOTA, DET_MONTO) in
 // table order; an instalment only one of them holds is no such change.
 QList<CuotaCambiada> CuotasCambiadasDesde(const Prestamo &antes, const Prestamo &despues);

@@ -70,6 +70,9 @@ const QList<TablaEsquema> &TablasEmpresa()
             // What its saves removed or set paid in the later years beyond
             // its instalments (the annual rows, whole), for the same.
             {"FIN_DEVUELVE", "Blob"},
+            // "S": a later write changed what its final pay deducted; its
+            // figure stands until it is saved again.
+            {"FIN_REGUARDAR", "Char(1)"},
         }},
         {"seccion", "", {
             {"SEC_CODIGO", "Numeric(2)"}, {"SEC_NOMBRE", "char(15)"},
@@ -111,7 +114,7 @@ const QList<TablaEsquema> &TablasPeriodo()
         {"DETPREST", "", {
             {"DET_NUMRUT", "Char(10)"}, {"DET_NUMERO", "Numeric(2,0)"}, {"DET_CUOTA", "Char(5)"},
             {"DET_FECHA", "Char(7)"}, {"DET_MONTO", "Numeric(7,0)"}, {"DET_PAGADO", "Char(2)"},
-            {"PRE_CAJA", "Char(1)"}, {"PRE_LEASSING", "Char(1)"},
+            {"PRE_CAJA", "Char(1)"}, {"PRE_LEASSING", "Char(1)"}, {"DET_TOMA", "Char(14)"},
         }},
     };
     return lista;

@@ -2,10 +2,10 @@
 #include "core/bases_escritas.h"
 
 #include "core/aritmetica_pago.h"
+#include "core/cuotas_cierre.h"
 #include "core/exacto.h"
 #include "core/linea_fija.h"
 #include "core/schema.h"
-#include "movements/prestamos.h"
 #include "payroll/aportes_empleador.h"
 #include "platform/db/consulta.h"
 #include "platform/db/sentencia.h"
@@ -168,33 +168,18 @@ DatosDeclaracion CargaDatosDeclaracion(const nomina::CarpetasMes &carpetas, cons
         }
     }
     if (db::existeTabla(carpetas.Periodo, QStringLiteral("detprest"))) {
-        // An instalment a settlement before the month took is no pay's of
+        // An instalment a settlement took (its mark says so) is no pay's of
         // the month (a worker hired again under his RUT): the slip does not
         // deduct it and the fund is not told of it.
-        const CuotasDeFiniquitos deFiniquitos =
-            CuotasDeFiniquitos::Lee(carpetas.Empresa, QDate(periodo.AnoNum, periodo.MesNum, 1));
-        QHash<QString, QDate> fechasPrestamo;
-        if (!deFiniquitos.vacia() && db::existeTabla(carpetas.Periodo, QStringLiteral("prestamo"))) {
-            db::Consulta p(carpetas.Periodo, QStringLiteral("select PER_NUMRUT, PRE_NUMERO, PRE_INGRESO from prestamo"));
-            for (p.abre(); !p.eof(); p.siguiente()) {
-                const QString clave = p.texto(QStringLiteral("PER_NUMRUT")).trimmed() + QLatin1Char('|')
-                    + QString::number(p.entero(QStringLiteral("PRE_NUMERO")));
-                if (!fechasPrestamo.contains(clave))
-                    fechasPrestamo.insert(clave, p.fecha(QStringLiteral("PRE_INGRESO")));
-            }
-        }
         const QString mesAno = periodo.Mes + '/' + periodo.Ano;
         db::Consulta q(carpetas.Periodo, QStringLiteral("select DET_NUMRUT, DET_MONTO, PRE_CAJA, PRE_LEASSING, DET_NUMERO, "
-                                                        "DET_CUOTA, DET_PAGADO from detprest where DET_FECHA = :v_fec"));
+                                                        "DET_CUOTA, DET_TOMA from detprest where DET_FECHA = :v_fec"));
         q.param(QStringLiteral(":v_fec"), mesAno);
         q.abre();
         for (; !q.eof(); q.siguiente()) {
             // The columns in the order selected.
             const QString rut = texto(q.valor(0)).trimmed();
-            const int prestamo = static_cast<int>(numero(q.valor(4)));
-            if (!deFiniquitos.vacia()
-                && deFiniquitos.Tomada(rut, prestamo, texto(q.valor(5)), mesAno, texto(q.valor(6)).trimmed() == QLatin1String("SI"),
-                                       fechasPrestamo.value(rut + QLatin1Char('|') + QString::number(prestamo))))
+            if (TomadaPorFiniquito(texto(q.valor(6))))
                 continue;
             // Whole pesos, as the slip deducts each instalment.
             const double monto = std::trunc(numero(q.valor(1)));

@@ -225,30 +225,3 @@ bool PrestamoDelEmpleo(const QDate &empleoPrestamo, const QDate &ingreso, const 
 // in: the hire date of his record there. Invalid when the month does not
 // hold him.
 QDate EmpleoDelMesPrestamo(const QString &carpetaMes, const QString &rut);
-
-// The instalments the settlements of a company took, as each saved them
-// (`finiqui.FIN_CUOTAS`, "numero:cuota:fecha:monto", ";" between them). A
-// settlement saved before they were kept (the column empty, NULL) is taken
-// to have taken every instalment after its month of the loans granted not
-// after its date, as it did (granted in an employment begun by then: the
-// loan's record, never its «Fecha»). An instalment is the settlement's only while
-// it is still paid: one open again (its deletion gave it back, the loan was
-// changed) is owed, and a pay takes it.
-class CuotasDeFiniquitos {
-public:
-    // The settlements in company folder `carpetaEmpresa` dated before
-    // `antesDe` (invalid: every one).
-    static CuotasDeFiniquitos Lee(const QString &carpetaEmpresa, const QDate &antesDe = {});
-    bool vacia() const { return m_porRut.isEmpty(); }
-    // Whether instalment `cuota` ("kk/n", dated `fecha` "MM/YYYY", paid
-    // `pagada`) of loan `numero` of worker `rut`, granted in the employment
-    // hired on `fechaPrestamo` (its PRE_INGRESO; invalid: not known), is one
-    // a settlement took.
-    bool Tomada(const QString &rut, int numero, const QString &cuota, const QString &fecha, bool pagada,
-                const QDate &fechaPrestamo) const;
-
-private:
-    struct Tomada_ { int numero; QString cuota; QString fecha; };
-    struct Finiquito_ { QDate fecha; bool legado = false; QList<Tomada_> cuotas; };
-    QHash<QString, QList<Finiquito_>> m_porRut;   // by the RUT trimmed
-};

@@ -3,6 +3,7 @@
 #include "core/bases_escritas.h"
 #include "core/carpetas.h"
 #include "core/configuracion.h"
+#include "core/cuotas_cierre.h"
 #include "core/grabacion_archivos.h"
 #include "core/opciones_liquidacion.h"
 #include "core/textos.h"
@@ -394,20 +395,12 @@ DatosMes CargaDatosMes(const CarpetasMes &c, const RPeriodo &periodo, bool param
                 d.Isapres.insert(codigo, t.texto("ISA_NOMBRE"));
         }
     }
-    // The instalments settlements dated before the month took: no pay of
-    // the month deducts them again, in the worker's next employment as in
-    // his own (the owner of the rule: movements/prestamos).
-    const CuotasDeFiniquitos deFiniquitos =
-        CuotasDeFiniquitos::Lee(c.Empresa, QDate(periodo.AnoNum, periodo.MesNum, 1));
-    QHash<QString, QDate> fechasPrestamo;   // "rut|numero" -> PRE_INGRESO, its employment
     if (hayTabla(c.Periodo, QStringLiteral("prestamo"))) {
-        LectorTabla t(c.Periodo, QStringLiteral("select PER_NUMRUT, PRE_NUMERO, PRE_NOMBRE, PRE_INGRESO from prestamo"));
+        LectorTabla t(c.Periodo, QStringLiteral("select PER_NUMRUT, PRE_NUMERO, PRE_NOMBRE, PRE_FECHA from prestamo"));
         for (t.abre(); !t.eof(); t.siguiente()) {
             const QString clave = t.texto("PER_NUMRUT") + QLatin1Char('|') + QString::number(t.entero("PRE_NUMERO"));
             if (!d.NombresPrestamo.contains(clave))
                 d.NombresPrestamo.insert(clave, t.texto("PRE_NOMBRE"));
-            if (!deFiniquitos.vacia() && !fechasPrestamo.contains(clave))
-                fechasPrestamo.insert(clave, t.fecha("PRE_INGRESO"));
         }
     }
 
@@ -547,7 +540,7 @@ DatosMes CargaDatosMes(const CarpetasMes &c, const RPeriodo &periodo, bool param
         // The month's instalments: SQLite passes every row holding the
         // month's text, and the month is then compared as the pay compares it.
         const QString mesAno = QStringLiteral("%1/%2").arg(periodo.MesNum, 2, 10, QLatin1Char('0')).arg(periodo.AnoNum, 4, 10, QLatin1Char('0'));
-        LectorTabla t(c.Periodo, QStringLiteral("select DET_NUMRUT, DET_NUMERO, DET_CUOTA, DET_FECHA, DET_MONTO, DET_PAGADO, "
+        LectorTabla t(c.Periodo, QStringLiteral("select DET_NUMRUT, DET_NUMERO, DET_CUOTA, DET_FECHA, DET_MONTO, DET_TOMA, "
                                              "PRE_CAJA, PRE_LEASSING from detprest")
                                      + (soloCuotasDelMes ? QStringLiteral(" where DET_FECHA like :f") : QString()));
         if (soloCuotasDelMes)
@@ -557,11 +550,10 @@ DatosMes CargaDatosMes(const CarpetasMes &c, const RPeriodo &periodo, bool param
             if (soloCuotasDelMes && fecha != mesAno)
                 continue;
             const QString rut = t.texto("DET_NUMRUT");
-            const int numero = t.entero("DET_NUMERO");
-            if (!deFiniquitos.vacia()
-                && deFiniquitos.Tomada(rut, numero, t.texto("DET_CUOTA"), fecha,
-                                       t.texto("DET_PAGADO").trimmed() == QLatin1String("SI"),
-                                       fechasPrestamo.value(rut + QLatin1Char('|') + QString::number(numero))))
+            // One a settlement took (its mark says so) is the settlement's:
+            // no pay deducts it again, in the worker's next employment as in
+            // his own.
+            if (TomadaPorFiniquito(t.texto("DET_TOMA")))
                 continue;
             if (Empleado *e = empleado(rut))
                 e->Cuotas.push_back({t.entero("DET_NUMERO"), t.texto("DET_CUOTA"), std::move(fecha),

@@ -49,10 +49,12 @@ struct Empresa : EmpresaMovimientos {
         p.param("r", Rut).param("n", numero).param("g", glosa).param("c", int(cuotas.size())).ejecuta();
         int k = 1;
         for (const auto &c : cuotas) {
-            db::Consulta d(ano, "insert into DETPREST (DET_NUMRUT, DET_NUMERO, DET_CUOTA, DET_FECHA, DET_MONTO, DET_PAGADO) "
-                                "values (:r, :n, :k, :f, :m, :p)");
+            // One paid was taken by its month's pay, as its closing records it.
+            db::Consulta d(ano, "insert into DETPREST (DET_NUMRUT, DET_NUMERO, DET_CUOTA, DET_FECHA, DET_MONTO, DET_PAGADO, "
+                                "DET_TOMA) values (:r, :n, :k, :f, :m, :p, :t)");
             d.param("r", Rut).param("n", numero).param("k", QStringLiteral("%1/%2").arg(k++, 2, 10, QLatin1Char('0')).arg(cuotas.size(), 2, 10, QLatin1Char('0')))
-                .param("f", c.first).param("m", monto * numero).param("p", c.second).ejecuta();
+                .param("f", c.first).param("m", monto * numero).param("p", c.second)
+                .param("t", c.second == QLatin1String("SI") ? QVariant("M:" + c.first) : QVariant()).ejecuta();
         }
     }
 

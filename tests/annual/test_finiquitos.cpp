@@ -490,12 +490,13 @@ void TestFiniquitos::carpetaAntiguaRecibeLasColumnas()
     const QString empresa = entorno.subcarpeta("Empresa001");
     QList<db::Columna> antiguas;
     for (const db::Columna &c : ColumnasTabla("finiqui"))
-        if (!c.nombre.startsWith("LIQ_") && !QStringList({"FIN_CUOTAS", "FIN_RETANT", "FIN_CONANT", "FIN_DEVUELVE"}).contains(c.nombre))
+        if (!c.nombre.startsWith("LIQ_")
+            && !QStringList({"FIN_CUOTAS", "FIN_RETANT", "FIN_CONANT", "FIN_DEVUELVE", "FIN_REGUARDAR"}).contains(c.nombre))
             antiguas << c;
     QCOMPARE(antiguas.size(), 20);
     db::creaTabla(empresa, "finiqui", antiguas);
     const QStringList pendientes = actualiza::CambiosPendientes(empresa, actualiza::Nivel::Empresa);
-    for (const QString &c : {"LIQ_SUELDO", "FIN_CUOTAS", "FIN_RETANT", "FIN_CONANT", "FIN_DEVUELVE"})
+    for (const QString &c : {"LIQ_SUELDO", "FIN_CUOTAS", "FIN_RETANT", "FIN_CONANT", "FIN_DEVUELVE", "FIN_REGUARDAR"})
         QVERIFY2(pendientes.contains(QStringLiteral("finiqui: agrega ") + c), qPrintable(pendientes.join(';')));
     actualiza::ActualizaCarpeta(empresa, actualiza::Nivel::Empresa);
     QVERIFY(db::columnasTabla(empresa, "finiqui").contains("LIQ_SUELDO"));
@@ -555,8 +556,8 @@ void TestFiniquitos::eliminaRestauraYDejaElOtro()
     // An earlier settlement of the same employee, in another month, untouched by the deletion.
     ejecuta(CarpetaEmpresa(), "insert into finiqui (FIN_NUMRUT, FIN_FECFIN) values ('" + Rut + "', '2003-11-30')");
     // The instalment "05/2004" set paid by someone else stays paid.
-    ejecuta(e.ano, "insert into DETPREST (DET_NUMRUT, DET_NUMERO, DET_CUOTA, DET_FECHA, DET_MONTO, DET_PAGADO) "
-                   "values ('" + Rut + "', 1, '09/09', '07/2004', 1, 'SI')");
+    ejecuta(e.ano, "insert into DETPREST (DET_NUMRUT, DET_NUMERO, DET_CUOTA, DET_FECHA, DET_MONTO, DET_PAGADO, DET_TOMA) "
+                   "values ('" + Rut + "', 1, '09/09', '07/2004', 1, 'SI', 'M:07/2004')");
     Finiquito f = basico();
     f.cuotas = SaldoPrestamoFiniquito(e.ano, Rut, f.fecha).cuotas;
     QCOMPARE(f.cuotas.size(), 2);

@@ -1063,6 +1063,49 @@ void TestCierreMes::cuotasDescontadasUnaVez_data()
     QTest::newRow("finiquito de otro empleo eliminado")
         << 2026 << 10 << otroEmpleo + QStringList{"mes", "cierra", "reabre 11/2026", "borra", "vuelve", "mes", "finiquito"}
         << "10/2026=30000 11/2026=30000 12/2026=0 01/2027=30000" << 0LL << 90000LL;
+    // Settled on 31/01/2027 without loans (the settlement took nothing);
+    // then, in January still, a loan of 60,000 in 2 from 02/2027 typed for
+    // him (dated 01/01/2027, before the settlement); hired again on
+    // 01/02/2027. February deducts 01/2: 242,880 - 30,000 = 212,880, and
+    // its closing takes it. February reopened from March computes the same
+    // 212,880 (old code read the settlement's empty list, stored NULL, as
+    // "took every paid instalment after its month": 242,880, 30,000 more
+    // than was paid). Pays 30,000 + 30,000 + settlement 0 + owed 0 = 60,000.
+    QTest::newRow("finiquito que no tomó nada, mes reabierto")
+        << 2027 << 1
+        << QStringList{"guarda", "presta 60000 2 02/2027", "cierra", "reingreso 2027-02-01", "liquido 212880", "cierra",
+                       "reabre 02/2027", "liquido 212880", "vuelve", "mes"}
+        << "01/2027=0 02/2027=30000 03/2027=30000" << 0LL << 60000LL;
+    // 90,000 in 3 from 01/2027; settled on 31/01/2027 (02/3 and 03/3 taken,
+    // 60,000); hired again on 01/02/2027; the loan changed to 120,000 in 4:
+    // the instalments taken are renumbered 01/4-03/4 and keep who took
+    // them; the rest, 30,000, is 04/4 in April. February and March net
+    // 242,880 (old code: 212,880 each, 180,000 taken for 120,000); April
+    // 212,880. Pays 30,000 + 30,000 + settlement 60,000 + owed 0 = 120,000.
+    QTest::newRow("préstamo cambiado tras el finiquito")
+        << 2027 << 1
+        << QStringList{"presta 90000 3 01/2027", "muestra", "guarda", "cierra", "reingreso 2027-02-01", "cambia 120000 4",
+                       "liquido 242880", "cierra", "liquido 242880", "cierra", "liquido 212880", "mes"}
+        << "01/2027=30000 02/2027=0 03/2027=0 04/2027=30000" << 60000LL << 120000LL;
+    // 120,000 in 4 from 12/2026 (30,000 a month to 03/2027); settled on
+    // 31/12/2026 (02/4-04/4, 90,000); hired again on 01/01/2027 with
+    // 60,000 in 2 from 01/2027. From February the first settlement deleted
+    // in December reopened: 02/4 of closed January moves to February, which
+    // deducts 02/4 + 03/4 + 02/2: 242,880 - 90,000 = 152,880, what his
+    // second settlement of 28/02/2027 stores. The first saved again in
+    // December reopened takes 02/4-04/4 once more: February now nets
+    // 242,880 - 30,000 = 212,880, and the second settlement is named to be
+    // saved again; its list and document state 212,880, never 152,880 (old
+    // code: 152,880, 60,000 off, and no word). Loan 1: December 30,000 + settlement 90,000 = 120,000; loan
+    // 2: January 30,000 + February 30,000 = 60,000.
+    QTest::newRow("finiquito guardado con un líquido que su mes ya no paga")
+        << 2026 << 12
+        << QStringList{"presta 120000 4 12/2026", "muestra", "guarda", "cierra", "reingreso 2027-01-01",
+                       "otro 60000 2 01/2027", "cierra", "reabre 12/2026", "borra", "vuelve", "liquido 152880", "muestra",
+                       "guarda liquido", "lista 2027-02-28 152880", "porguardar", "reabre 12/2026", "muestra", "guarda",
+                       "vuelve", "liquido 212880", "lista 2027-02-28 212880", "porguardar PEREZ SOTO JUAN (28/02/2027)",
+                       "mes"}
+        << "12/2026=30000 01/2027=30000 02/2027=30000" << 90000LL << 180000LL;
 }
 
 namespace {
@@ -1235,6 +1278,10 @@ struct HistoriaPrestamo {
             f.articulo = QStringLiteral("159");
             f.prestamo = mostrado.saldo;
             f.cuotas = mostrado.cuotas;
+            // "guarda liquido": the final pay left to the system, as the
+            // screen stores it.
+            if (w.value(1) == "liquido")
+                f.liquidoSueldo = finiquitos::LiquidoFinalFiniquito(rut, f.fecha);
             try {
                 finiquitos::GuardaFiniquito(f);
             } catch (const db::ErrorBaseDatos &) {
@@ -1245,6 +1292,16 @@ struct HistoriaPrestamo {
             }
             saldoFiniquito = f.prestamo;
             guardado = true;
+        } else if (w[0] == "lista") {
+            // "lista AAAA-MM-DD monto|nulo": the final pay the settlement
+            // list and its document state for his settlement of that date.
+            const auto f = finiquitos::LeeFiniquito(rut, QDate::fromString(w[1], Qt::ISODate));
+            QVERIFY(f);
+            const std::optional<long long> l = finiquitos::LiquidoDeLaLista(*f);
+            QCOMPARE(l ? QString::number(*l) : QStringLiteral("nulo"), w[2]);
+        } else if (w[0] == "porguardar") {
+            // "porguardar nombres": the settlements named to the clerk to save again.
+            QCOMPARE(finiquitos::FiniquitosPorGuardar().join(QLatin1Char(',')), w.mid(1).join(QLatin1Char(' ')));
         } else if (w[0] == "borra") {
             finiquitos::EliminaFiniquito(rut, fechaFiniquito);
             saldoFiniquito = -1;

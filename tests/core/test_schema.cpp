@@ -161,7 +161,7 @@ void TestSchema::columnasExactas_data()
     QTest::newRow("DETPREST") << "DETPREST"
         << QStringList{"DET_NUMRUT Char(10)", "DET_NUMERO Numeric(2,0)", "DET_CUOTA Char(5)",
                        "DET_FECHA Char(7)", "DET_MONTO Numeric(7,0)", "DET_PAGADO Char(2)",
-                       "PRE_CAJA Char(1)", "PRE_LEASSING Char(1)"};
+                       "PRE_CAJA Char(1)", "PRE_LEASSING Char(1)", "DET_TOMA Char(14)"};
     QTest::newRow("MOVIMIEN") << "MOVIMIEN"
         << QStringList{"PER_NUMRUT Char(10)", "MOV_CODIGO Char(3)", "MOV_FECHA Date",
                        "MOV_MONTO Numeric(6,0)", "MOV_PORCEN Numeric(2)", "MOV_HRSEXTRAS Char(1)"};

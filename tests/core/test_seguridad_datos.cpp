@@ -1264,7 +1264,8 @@ QStringList fotoDeLectura(const QString &raiz, const QString &operacion)
         for (const char *m : {"Periodo2026/Mes11", "Periodo2026/Mes12", "Periodo2027/Mes01"})
             filas(QString::fromLatin1(m), "personal", "PER_FECRET");
         for (const char *a : {"Periodo2026", "Periodo2027"}) {
-            filas(QString::fromLatin1(a), "DETPREST", "DET_CUOTA, DET_PAGADO");
+            // Who took each instalment goes with its paid flag, whole.
+            filas(QString::fromLatin1(a), "DETPREST", "DET_CUOTA, DET_PAGADO, DET_TOMA");
             filas(QString::fromLatin1(a), "PRESTAMO", "PRE_PAGADO");
         }
         r << "listas: " + QDir(empresa).entryList({"*.json"}, QDir::Files | QDir::Hidden).join(',');
@@ -2401,10 +2402,10 @@ void TestSeguridadDatos::finiquitoMatadoEnCadaPaso()
         for (const QString &mes : {"/Periodo2026/Mes11", "/Periodo2026/Mes12", "/Periodo2027/Mes01"})
             r << valor(empresa + mes, "select PER_FECRET from personal").toString();
         for (const QString &ano : {"/Periodo2026", "/Periodo2027"}) {
-            db::Consulta q(empresa + ano, "select DET_CUOTA, DET_PAGADO from DETPREST order by rowid");
+            db::Consulta q(empresa + ano, "select DET_CUOTA, DET_PAGADO, DET_TOMA from DETPREST order by rowid");
             q.abre();
             for (; !q.eof(); q.siguiente())
-                r << q.texto("DET_CUOTA") + '=' + q.texto("DET_PAGADO").trimmed();
+                r << q.texto("DET_CUOTA") + '=' + q.texto("DET_PAGADO").trimmed() + ' ' + q.texto("DET_TOMA").trimmed();
             r << valor(empresa + ano, "select PRE_PAGADO from PRESTAMO").toString();
             db::Consulta a(empresa + ano, "select RES_NUMMES, RES_SUELDO from RESANUAL order by RES_NUMMES");
             a.abre();
@@ -2481,7 +2482,7 @@ void TestSeguridadDatos::finiquitoQueDevuelveMatadoEnCadaPaso()
         for (const QString &mes : {"/Periodo2026/Mes11", "/Periodo2026/Mes12", "/Periodo2027/Mes01", "/Periodo2027/Mes02"})
             r << valor(empresa + mes, "select PER_FECRET from personal").toString();
         for (const QString &ano : {"/Periodo2026", "/Periodo2027"}) {
-            for (const QString &sql : {QString("select DET_CUOTA, DET_FECHA, DET_MONTO, DET_PAGADO from DETPREST order by rowid"),
+            for (const QString &sql : {QString("select DET_CUOTA, DET_FECHA, DET_MONTO, DET_PAGADO, DET_TOMA from DETPREST order by rowid"),
                                        QString("select PRE_PAGADO from PRESTAMO"),
                                        QString("select * from RESANUAL order by RES_NUMMES, rowid")}) {
                 db::Consulta q(empresa + ano, sql);

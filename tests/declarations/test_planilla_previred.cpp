@@ -440,19 +440,29 @@ void TestPlanillaPrevired::totalesDeTablaVacia()
 void TestPlanillaPrevired::cuotaCajaQueTomoUnFiniquito_data()
 {
     QTest::addColumn<QVariant>("tomadas");   // FIN_CUOTAS as stored
-    QTest::newRow("cuotas guardadas") << QVariant("1:02/3:04/2004:15000;1:03/3:05/2004:15000");
-    // Saved before the instalments were kept: it took every one after its
-    // month of the loans granted by its date.
-    QTest::newRow("finiquito anterior a las cuotas guardadas") << QVariant();
+    QTest::addColumn<QString>("toma");       // 02/3's DET_TOMA: who took it
+    QTest::addColumn<int>("caja");
+    QTest::newRow("cuotas guardadas") << QVariant("1:02/3:04/2004:15000;1:03/3:05/2004:15000") << "F:2004-03-31" << 10000;
+    QTest::newRow("finiquito anterior a las cuotas guardadas") << QVariant() << "F:2004-03-31" << 10000;
+    // A settlement that took nothing, its list empty (or NULL, as one saved
+    // before the list was kept): April, closed and reopened, took 02/3 with
+    // its pay and its mark says so; the pay of April reopened deducts it
+    // again and the fund is told: 25,000. Old code read NULL as "took
+    // everything after its month" and said 10,000.
+    QTest::newRow("no tomó nada, lista vacía") << QVariant("") << "M:04/2004" << 25000;
+    QTest::newRow("no tomó nada, lista nula") << QVariant() << "M:04/2004" << 25000;
 }
 
 // A worker settled on 31/03/2004 and hired again on 01/04/2004: his CCAF
 // loan of the first employment had 02/3 of April (15,000) taken by the
-// settlement, which April's slip does not deduct; the fund is told only of
-// 01/2 (10,000) of the loan granted on 01/04/2004. Old code: 25,000.
+// settlement (its mark on the instalment), which April's slip does not
+// deduct; the fund is told only of 01/2 (10,000) of the loan granted on
+// 01/04/2004. Owed, 02/3 is April's too: 15,000 + 10,000 = 25,000.
 void TestPlanillaPrevired::cuotaCajaQueTomoUnFiniquito()
 {
     QFETCH(QVariant, tomadas);
+    QFETCH(QString, toma);
+    QFETCH(int, caja);
     EntornoPrueba en;
     const auto c = prueba::creaMesPrevired(en);
     db::creaTabla(c.Empresa, "finiqui", ColumnasTabla("finiqui"));
@@ -464,13 +474,14 @@ void TestPlanillaPrevired::cuotaCajaQueTomoUnFiniquito()
     inserta(c.Periodo, "prestamo", {{"PER_NUMRUT", rut}, {"PRE_NUMERO", 1}, {"PRE_FECHA", "2004-02-10"}, {"PRE_CAJA", "S"}});
     inserta(c.Periodo, "prestamo", {{"PER_NUMRUT", rut}, {"PRE_NUMERO", 2}, {"PRE_FECHA", "2004-04-01"}, {"PRE_CAJA", "S"}});
     inserta(c.Periodo, "detprest", {{"DET_NUMRUT", rut}, {"DET_NUMERO", 1}, {"DET_CUOTA", "02/3"}, {"DET_FECHA", "04/2004"},
-                                    {"DET_MONTO", 15000}, {"DET_PAGADO", "SI"}, {"PRE_CAJA", "S"}});
+                                    {"DET_MONTO", 15000}, {"DET_PAGADO", toma.isEmpty() ? "NO" : "SI"},
+                                    {"DET_TOMA", toma.isEmpty() ? QVariant() : QVariant(toma)}, {"PRE_CAJA", "S"}});
     inserta(c.Periodo, "detprest", {{"DET_NUMRUT", rut}, {"DET_NUMERO", 2}, {"DET_CUOTA", "01/2"}, {"DET_FECHA", "04/2004"},
                                     {"DET_MONTO", 10000}, {"DET_PAGADO", "NO"}, {"PRE_CAJA", "S"}});
-    QCOMPARE(CargaDatosDeclaracion(c, RPeriodo::de(2004, 4)).CuotasCaja.value(rut), 10000.0);
+    QCOMPARE(CargaDatosDeclaracion(c, RPeriodo::de(2004, 4)).CuotasCaja.value(rut), double(caja));
     // The slip's own load leaves it out the same way.
     const nomina::DatosMes datos = nomina::CargaDatosMes(c, RPeriodo::de(2004, 4));
-    QCOMPARE(int(datos.Busca(rut)->Cuotas.size()), 1);
+    QCOMPARE(int(datos.Busca(rut)->Cuotas.size()), caja == 10000 ? 1 : 2);
 }
 
 void TestPlanillaPrevired::nombreApv_data()

@@ -1,5 +1,6 @@
 #include "core/actualiza_tablas.h"
 #include "core/carpetas.h"
+#include "core/cuotas_cierre.h"
 #include "core/estado.h"
 #include "core/libro_reabierto.h"
 #include "core/schema.h"
@@ -141,11 +142,11 @@ private slots:
     void hojaDiezColumnas();
     void reportes();
     void listaConNombreLargo();
-    void cuotaTomadaPorFiniquito_data();
-    void cuotaTomadaPorFiniquito();
     void empleoDelMesEnQueSeIngresa();
     void empleoDePrestamosGuardadosAntes_data();
     void empleoDePrestamosGuardadosAntes();
+    void marcaDeLaVersionAnterior_data();
+    void marcaDeLaVersionAnterior();
 };
 
 // A loan records the employment of the worker's record in the month it is
@@ -888,7 +889,7 @@ void TestPrestamos::listaConNombreLargo()
     QVERIFY2(finLargo <= inicioCorto + 0.05, qPrintable(QStringLiteral("%1 > %2").arg(finLargo).arg(inicioCorto)));
 }
 
-void TestPrestamos::cuotaTomadaPorFiniquito_data()
+void TestPrestamos::marcaDeLaVersionAnterior_data()
 {
     QTest::addColumn<bool>("guardadas");        // FIN_CUOTAS kept; else NULL (saved before they were)
     QTest::addColumn<QString>("rut");
@@ -897,30 +898,34 @@ void TestPrestamos::cuotaTomadaPorFiniquito_data()
     QTest::addColumn<QString>("fecha");
     QTest::addColumn<bool>("pagada");
     QTest::addColumn<QDate>("fechaPrestamo");
-    QTest::addColumn<bool>("tomada");
+    QTest::addColumn<QString>("toma");          // DET_TOMA after the upgrade
     // PEREZ settled on 31/03/2004, taking 02/3 (04/2004) and 03/3 (05/2004)
     // of loan 1 granted on 10/02/2004.
     const QString rut = QStringLiteral("01234567-8");
     const QDate enero(2004, 2, 10);
-    QTest::newRow("tomada") << true << rut << 1 << "02/3" << "04/2004" << true << enero << true;
-    // Given back (the settlement deleted, the loan changed): owed, a pay takes it.
-    QTest::newRow("abierta otra vez") << true << rut << 1 << "02/3" << "04/2004" << false << enero << false;
-    // Loan 1 deleted and its number given to a loan of his next employment.
+    const QString suya = QStringLiteral("F:2004-03-31");
+    QTest::newRow("tomada") << true << rut << 1 << "02/3" << "04/2004" << true << enero << suya;
+    // Given back (the settlement deleted, the loan changed): owed, no one's.
+    QTest::newRow("abierta otra vez") << true << rut << 1 << "02/3" << "04/2004" << false << enero << "";
+    // Loan 1 deleted and its number given to a loan of his next employment:
+    // April's pay took it.
     QTest::newRow("préstamo posterior con su número") << true << rut << 1 << "02/3" << "04/2004" << true << QDate(2004, 4, 1)
-                                                     << false;
-    QTest::newRow("otra cuota") << true << rut << 1 << "01/2" << "04/2004" << true << enero << false;
-    QTest::newRow("otro trabajador") << true << "05555555-5" << 1 << "02/3" << "04/2004" << true << enero << false;
-    QTest::newRow("sin cuotas guardadas") << false << rut << 1 << "02/3" << "04/2004" << true << enero << true;
+                                                     << "M:04/2004";
+    QTest::newRow("otra cuota") << true << rut << 1 << "01/2" << "04/2004" << true << enero << "M:04/2004";
+    QTest::newRow("otro trabajador") << true << "05555555-5" << 1 << "02/3" << "04/2004" << true << enero << "M:04/2004";
+    QTest::newRow("sin cuotas guardadas") << false << rut << 1 << "02/3" << "04/2004" << true << enero << suya;
     // Its own month's instalment the final pay deducted.
-    QTest::newRow("sin cuotas guardadas: su mes") << false << rut << 1 << "01/3" << "03/2004" << true << enero << false;
+    QTest::newRow("sin cuotas guardadas: su mes") << false << rut << 1 << "01/3" << "03/2004" << true << enero << "M:03/2004";
     QTest::newRow("sin cuotas guardadas: préstamo posterior") << false << rut << 2 << "01/2" << "04/2004" << true
-                                                             << QDate(2004, 4, 1) << false;
+                                                             << QDate(2004, 4, 1) << "M:04/2004";
 }
 
-// Which instalments a settlement took, asked of the loan ledger by the pay,
-// the closing and the declarations: those it saved, still paid, of a loan of
-// its own employment; the month's loans and CCAF instalments leave them out.
-void TestPrestamos::cuotaTomadaPorFiniquito()
+// The upgrade to version 5 records once, on each instalment paid, who took
+// it, as the earlier versions' rules read it off the settlements: those a
+// settlement listed (or, saved before the list was kept, every one after
+// its month of a loan granted by its date) are that settlement's; any
+// other paid one its month's pay's. From then on every reader reads that.
+void TestPrestamos::marcaDeLaVersionAnterior()
 {
     QFETCH(bool, guardadas);
     QFETCH(QString, rut);
@@ -929,7 +934,7 @@ void TestPrestamos::cuotaTomadaPorFiniquito()
     QFETCH(QString, fecha);
     QFETCH(bool, pagada);
     QFETCH(QDate, fechaPrestamo);
-    QFETCH(bool, tomada);
+    QFETCH(QString, toma);
     AnoPrueba a;
     const QString empresa = CarpetaEmpresa();
     CreaTablasEmpresa(empresa);
@@ -937,9 +942,17 @@ void TestPrestamos::cuotaTomadaPorFiniquito()
     q.param("rut", QStringLiteral("01234567-8")).param("f", QDate(2004, 3, 31))
         .param("c", guardadas ? QVariant("1:02/3:04/2004:15000;1:03/3:05/2004:15000") : QVariant());
     q.ejecuta();
-    QCOMPARE(CuotasDeFiniquitos::Lee(empresa).Tomada(rut, numero, cuota, fecha, pagada, fechaPrestamo), tomada);
-    // Read for a month before the settlement, it took nothing yet.
-    QVERIFY(!CuotasDeFiniquitos::Lee(empresa, QDate(2004, 3, 1)).Tomada(rut, numero, cuota, fecha, pagada, fechaPrestamo));
+    db::Consulta p(a.carpeta, "insert into PRESTAMO (PER_NUMRUT, PRE_NUMERO, PRE_FECHA) values (:rut, :n, :f)");
+    p.param("rut", rut).param("n", numero).param("f", fechaPrestamo).ejecuta();
+    db::Consulta d(a.carpeta, "insert into DETPREST (DET_NUMRUT, DET_NUMERO, DET_CUOTA, DET_FECHA, DET_MONTO, DET_PAGADO) "
+                              "values (:rut, :n, :c, :f, 15000, :p)");
+    d.param("rut", rut).param("n", numero).param("c", cuota).param("f", fecha).param("p", pagada ? "SI" : "NO").ejecuta();
+    QCOMPARE(MarcaTomasAnteriores(a.carpeta, empresa), pagada ? 1 : 0);
+    db::Consulta l(a.carpeta, "select DET_TOMA from DETPREST");
+    l.abre();
+    QCOMPARE(l.texto("DET_TOMA").trimmed(), toma);
+    // Once: a second run finds every paid one marked.
+    QCOMPARE(MarcaTomasAnteriores(a.carpeta, empresa), 0);
 }
 
 QTEST_MAIN(TestPrestamos)

@@ -300,7 +300,9 @@ void TFrmFiniquito::cargaExistente(const QString &rut, const QDate &fecha)
     CBoxCausal->setCurrentIndex(causa);
     LblSinCausales->setVisible(CBoxCausal->count() == 0);
     Edtextocausal->setText(f->articulo);
-    Ed_Liq_Sueldo->fijaValor(double(f->liquidoSueldo));
+    // One to be saved again shows no stored final pay: the field left empty
+    // stands for the one its month pays now.
+    Ed_Liq_Sueldo->fijaValor(f->porGuardar ? 0.0 : double(f->liquidoSueldo));
     EdVacaciones->fijaValor(double(f->vacaciones));
     Edindemnizacion->fijaValor(double(f->indemnizacion));
     muestraTexto(EdTextoRegalias, f->textoRegalias1);
@@ -499,6 +501,20 @@ void TFrmFiniquito::fijaLiquidoCalculado(long long liquido)
     Ed_Liq_Sueldo->setPlaceholderText(TextoNumeroCampo(double(liquido), Ed_Liq_Sueldo->forma()));
 }
 
+namespace {
+
+// After a save or a deletion: the settlements whose final pay it changed,
+// named, so that the clerk saves them again before printing them.
+void AvisaFiniquitosPorGuardar()
+{
+    const QStringList nombres = finiquitos::FiniquitosPorGuardar();
+    if (!nombres.isEmpty())
+        Mensaje(QStringLiteral("El líquido del mes de estos finiquitos cambió; deben guardarse otra vez:\r")
+                + nombres.join(QStringLiteral("\r")));
+}
+
+} // namespace
+
 bool TFrmFiniquito::GuardaFiniquito()
 {
     // A closed month is only looked at: its settlement is printed as stored,
@@ -529,6 +545,7 @@ bool TFrmFiniquito::GuardaFiniquito()
         MensajeFallaGuardado(e);
         return false;
     }
+    AvisaFiniquitosPorGuardar();
     // A final pay left to the system shows what was stored for it.
     if (monto(Ed_Liq_Sueldo) == 0)
         Ed_Liq_Sueldo->fijaValor(m_leida.valor(QStringLiteral("LIQ_SUELDO")).toDouble());
@@ -572,6 +589,12 @@ std::optional<reporte::DocumentoPreparado> TFrmFiniquito::documento()
         const auto f = LeeFiniquito(m_rut, m_fecha);
         if (!f)
             return std::nullopt;
+        // Never a figure its month no longer pays.
+        if (f->porGuardar) {
+            MensajeError(QStringLiteral("El líquido del mes de este finiquito cambió: guárdelo otra vez en su mes antes de "
+                                        "imprimirlo."));
+            return std::nullopt;
+        }
         // The final pay as stored, the figure the list prints too.
         return DocumentoFiniquito(*f, f->liquidoSueldo, QDate::currentDate());
     } catch (const ErrorPlantillaFiniquito &e) {
@@ -737,6 +760,7 @@ void Tfrmfiniquitos::eliminar()
     try {
         EliminaFiniquito(m_modelo->valor(f, QStringLiteral("FIN_NUMRUT")).toString().trimmed(),
                          QDate::fromString(m_modelo->valor(f, QStringLiteral("FIN_FECFIN")).toString().left(10), Qt::ISODate));
+        AvisaFiniquitosPorGuardar();
     } catch (const db::ErrorBaseDatos &e) {
         MensajeFallaGuardado(e);
     }
