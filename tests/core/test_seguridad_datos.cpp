@@ -2734,24 +2734,20 @@ void TestSeguridadDatos::cierreOtraVezEnMuchosAnosMatado()
 
 void TestSeguridadDatos::vueltaMientrasSeCierraElSiguiente_data()
 {
-    QTest::addColumn<QString>("momento");
     QTest::addColumn<QString>("vuelveA");
-    // The closing of May ended before the way back; it committed its tables
-    // and has not written Empresa.cfg; it holds May, computing its pay. The
-    // way back asked meanwhile waits until the closing has ended.
-    QTest::newRow("cierre terminado") << "terminado" << "202606";
-    QTest::newRow("cierre confirmado") << "confirmado" << "202606";
-    QTest::newRow("cierre en curso") << "durante" << "202606";
+    // The closing of May, asked while April is open for changes in the other
+    // process, is refused at its start; the way back then goes to May.
+    QTest::newRow("cierre rechazado") << "202605";
 }
 
 // Two real processes: one works in April reopened from May and goes back
-// while the other closes May. The company ends in June, with April and May
-// closed: the way back never records a month closed meanwhile, and never
-// runs inside the closing.
+// while the other, whose period is still May, tries to close May. With
+// April open for changes no other month closes: the closing is refused in
+// words naming April and the way back, and the way back ends in May, with
+// April closed again and May open.
 void TestSeguridadDatos::vueltaMientrasSeCierraElSiguiente()
 {
     using namespace prueba_cierre;
-    QFETCH(QString, momento);
     QFETCH(QString, vuelveA);
     const Empresa emp = creaEmpresa(*m_e, 2026, 4, {empleado(RutCarrera, "PEREZ", "ORIGINAL")});
     cierre::EjecutaCierreMes("001", emp.periodo);
@@ -2761,37 +2757,30 @@ void TestSeguridadDatos::vueltaMientrasSeCierraElSiguiente()
     QProcess vuelve, cierra;
     vuelve.start(programa, {"--hijo", carpeta, "vuelta-carrera"});
     QVERIFY(espera(carpeta, "reabierto"));
-    const cierre::PasoCierre pausa = momento == QLatin1String("terminado") ? cierre::PasoCierre(0)
-                                   : momento == QLatin1String("confirmado") ? cierre::PasoCierre::Confirmado
-                                                                            : cierre::PasoCierre::Preparacion;
-    cierra.start(programa, {"--hijo", carpeta, "carrera-cierre", "5", QString::number(int(pausa))});
-    if (momento == QLatin1String("terminado")) {
-        QVERIFY(cierra.waitForFinished(60000));
-    } else {
-        QVERIFY(espera(carpeta, "pausa-cierre"));
-    }
+    cierra.start(programa, {"--hijo", carpeta, "carrera-cierre", "5", QString::number(0)});
+    QVERIFY(cierra.waitForFinished(60000));
+    const QString salidaCierre = QString::fromUtf8(cierra.readAllStandardOutput());
+    QVERIFY2(cierra.exitCode() != 0, qPrintable(salidaCierre));
+    QVERIFY2(salidaCierre.contains("No se cerró el mes de mayo de 2026: la empresa 001 tiene abierto para modificaciones "
+                                   "el mes de abril de 2026"),
+             qPrintable(salidaCierre));
     marca(carpeta, "sigue-vuelta");
     QVERIFY(espera(carpeta, "pide-vuelta"));
     marca(carpeta, "sigue-cierre");
     QVERIFY(vuelve.waitForFinished(60000));
-    QVERIFY(cierra.state() == QProcess::NotRunning || cierra.waitForFinished(60000));
-    const QString salidaCierre = QString::fromUtf8(cierra.readAllStandardOutput());
     const QString salidaVuelta = QString::fromUtf8(vuelve.readAllStandardOutput());
-    QVERIFY2(cierra.exitCode() == 0, qPrintable(salidaCierre));
     QVERIFY2(vuelve.exitCode() == 0, qPrintable(salidaVuelta));
-    // The month each went back to was the company's open month then.
     QCOMPARE(salidaVuelta, vuelveA);
 
     EmpresaCfg cfg(emp.carpeta);
     QVERIFY(cfg.cierresMes(2026, 4));
-    QVERIFY(cfg.cierresMes(2026, 5));
-    QVERIFY(!cfg.cierresMes(2026, 6));
-    QCOMPARE(cfg.periodoAnual() + cfg.periodoMensual(), QString("202606"));
+    QVERIFY(!cfg.cierresMes(2026, 5));
+    QCOMPARE(cfg.periodoAnual() + cfg.periodoMensual(), vuelveA);
     QVERIFY(HayMarcaCierre(emp.mes, emp.periodo));
     QVERIFY(!HayMarcaReapertura(emp.mes, emp.periodo));
     // The next start finds nothing to change.
     cierre::CompletaCierresPendientes();
-    QCOMPARE(EmpresaCfg(emp.carpeta).periodoMensual(), QString("06"));
+    QCOMPARE(EmpresaCfg(emp.carpeta).periodoMensual(), QString("05"));
 }
 
 void TestSeguridadDatos::archivosConLaMascaraDelUsuario()
