@@ -8,7 +8,6 @@
 // pension cap at the limit), the pay calculation's figure holds.
 
 #include "closing/cierre_mes.h"
-#include "core/actualiza_tablas.h"
 #include "core/libro_reabierto.h"
 
 #include "core/aritmetica_pago.h"
@@ -1394,9 +1393,6 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
     if (HayMarcaReapertura(mes, p))
         return cierraOtraVez(codigo, p);
 
-    // The year and months this closing makes: they record the version once
-    // it is closed (below).
-    QStringList hechas;
     {
         avisa(QStringLiteral("Preparando"), 0, 5);
 
@@ -1409,16 +1405,13 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
         // A new folder's tables are made in one transaction: one write to
         // disk per folder instead of one per table (twelve months of them
         // in December).
-        const auto creaEn = [&hechas](const QString &carpeta, const std::function<void(const QString &)> &crea) {
+        const auto creaEn = [](const QString &carpeta, const std::function<void(const QString &)> &crea) {
             // Only a month or year the company never wrote is made here.
             ExigeBaseEscritaSana(carpeta);
             QDir().mkpath(carpeta);
-            const bool nueva = actualiza::BaseSinTablas(carpeta);
             db::Transaccion t(carpeta);
             crea(carpeta);
             t.confirma();
-            if (nueva)
-                hechas << carpeta;
         };
         const auto periodo = [](const QString &c) { CreaTablasPeriodo(c); };
         const auto mensuales = [](const QString &c) { CreaTablasMensuales(c); };
@@ -1687,16 +1680,6 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
 
     terminaDespuesDeConfirmar(codigo, p);
     paso(PasoCierre::MesCerrado);
-    // Made by this program at the current structure, the folders it made
-    // record the version: no start opens them to look for missing columns.
-    // Only once closed: a closing that fails leaves them as a new folder
-    // is, and one that cannot record it leaves that to the next start.
-    for (const QString &c : std::as_const(hechas)) {
-        try {
-            actualiza::RegistraVersion(c);
-        } catch (const db::ErrorBaseDatos &) {
-        }
-    }
     if (codigo == estado::CodEmpresa)
         estado::Periodo = sig;
     paso(PasoCierre::Periodo);

@@ -7,7 +7,6 @@
 #include "annual/formulario_1887.h"
 #include "annual/renta_anual.h"
 #include "closing/cierre_mes.h"
-#include "core/actualiza_tablas.h"
 #include "masterdata/tipos_movimiento.h"
 #include "movements/movimientos_mes.h"
 #include "movements/prestamos.h"
@@ -52,8 +51,6 @@ private slots:
     void prestamos();
     void historialYMovimientosFijos();
     void diciembreAbreElAnoSiguiente();
-    void carpetasQueHaceGuardanLaVersion_data();
-    void carpetasQueHaceGuardanLaVersion();
     void elCierreLlevaLaIdentidadDeCadaFila();
     void elCierreAnotaLosTiposDelMesSiguiente_data();
     void elCierreAnotaLosTiposDelMesSiguiente();
@@ -445,36 +442,6 @@ void TestCierreMes::diciembreAbreElAnoSiguiente()
     QCOMPARE(cfg.periodoMensual(), QString("01"));
     QVERIFY(cfg.existeCierresMes(2005, 7));
     QCOMPARE(estado::Periodo.Ano, QString("2005"));
-}
-
-void TestCierreMes::carpetasQueHaceGuardanLaVersion_data()
-{
-    QTest::addColumn<int>("mes");
-    QTest::addColumn<bool>("yaEstaba");       // the next month existed, made without the version
-    QTest::addColumn<QStringList>("carpetas");  // below the company's folder
-    QTest::newRow("abril") << 4 << false << QStringList{"Periodo2004/Mes05"};
-    QTest::newRow("abril, mayo ya hecho") << 4 << true << QStringList{"Periodo2004/Mes05"};
-    QTest::newRow("diciembre") << 12 << false << QStringList{"Periodo2005", "Periodo2005/Mes01", "Periodo2005/Mes07", "Periodo2005/Mes12"};
-}
-
-// A year or month the closing makes records the version with its tables:
-// no start opens it to look for missing columns. One it found already made
-// is not its to vouch for.
-void TestCierreMes::carpetasQueHaceGuardanLaVersion()
-{
-    QFETCH(int, mes);
-    QFETCH(bool, yaEstaba);
-    QFETCH(QStringList, carpetas);
-    EntornoPrueba e;
-    const Empresa emp = creaEmpresa(e, 2004, mes, {empleado("01234567-8", "PEREZ", "JUAN")});
-    if (yaEstaba) {
-        QDir().mkpath(emp.carpeta + "/Periodo2004/Mes05");
-        CreaTablasMensuales(emp.carpeta + "/Periodo2004/Mes05");
-    }
-    cierre::EjecutaCierreMes("001", emp.periodo);
-    for (const QString &c : carpetas)
-        QCOMPARE(actualiza::VersionCarpeta(emp.carpeta + '/' + c), yaEstaba ? 0 : actualiza::VersionEsquema);
-    QCOMPARE(actualiza::VersionCarpeta(emp.anio), 0);
 }
 
 void TestCierreMes::falloEnCadaPasoNoDejaNada_data()
