@@ -123,7 +123,7 @@ void TestSchema::creaCadaNivelEnCarpetaVacia_data()
     QTest::newRow("periodo") << int(Periodo) << QStringList{"RESANUAL", "PRESTAMO", "DETPREST"};
     QTest::newRow("mes") << int(Mes)
         << QStringList{"tiposmov", "fijos", "personal", "INASISTE", "HORASEXT", "anticipo", "MOVIMIEN",
-                       "cargasre", "previred", "CCAF1", "INP", "CCAFLA", "cheques"};
+                       "cargasre", "previred", "CCAF1", "INP", "CCAFLA", "cheques", "TIPOSPROPIOS"};
 }
 
 void TestSchema::creaCadaNivelEnCarpetaVacia()
@@ -164,7 +164,8 @@ void TestSchema::columnasExactas_data()
                        "PRE_CAJA Char(1)", "PRE_LEASSING Char(1)", "DET_TOMA Char(14)"};
     QTest::newRow("MOVIMIEN") << "MOVIMIEN"
         << QStringList{"PER_NUMRUT Char(10)", "MOV_CODIGO Char(3)", "MOV_FECHA Date",
-                       "MOV_MONTO Numeric(6,0)", "MOV_PORCEN Numeric(2)", "MOV_HRSEXTRAS Char(1)"};
+                       "MOV_MONTO Numeric(6,0)", "MOV_PORCEN Numeric(2)", "MOV_HRSEXTRAS Char(1)",
+                       "MOV_ORIGEN Char(38)"};
     QTest::newRow("anticipo") << "anticipo"
         << QStringList{"PER_NUMRUT Char(10)", "ANT_FECHA Date", "ANT_MONTO Numeric(7,0)", "HOR_TIPO Char(1)"};
     QTest::newRow("cheques") << "cheques"
@@ -219,9 +220,9 @@ void TestSchema::columnasTablaSinDistinguirMayusculas()
     QStringList todas;
     for (int n : {Sistema, Empresa, Periodo, Mes})
         todas += nombres(tablasDe(n));
-    QCOMPARE(todas.size(), 28);
+    QCOMPARE(todas.size(), 29);
     const QStringList minusculas = enOrden(todas);
-    QCOMPARE(QSet<QString>(minusculas.begin(), minusculas.end()).size(), 28);
+    QCOMPARE(QSet<QString>(minusculas.begin(), minusculas.end()).size(), 29);
 }
 
 // A number field takes the whole digits its column keeps: a salary typed
@@ -268,7 +269,7 @@ void TestSchema::segundaVezNoCambiaNada()
 
     QCOMPARE(textos, QStringList{"Verificando Tablas de Sistema..."});
     QCOMPARE(tablas(datos).size(), 6);
-    QCOMPARE(tablas(mes).size(), 13);
+    QCOMPARE(tablas(mes).size(), 14);
     Consulta q(mes, "SELECT PER_NUMRUT, PER_SUELDO FROM personal");
     q.abre();
     QCOMPARE(q.texto("PER_NUMRUT"), QString("12345678-5"));
@@ -294,7 +295,7 @@ void TestSchema::soloCreaLasQueFaltan()
     CreaTablasMensuales(mes);
     QCOMPARE(columnasTabla(mes, "tiposmov"), QStringList({"MOV_CODIGO", "MOV_NOMBRE"}));
     QCOMPARE(filas(mes, "tiposmov"), 1LL);
-    QCOMPARE(tablas(mes).size(), 13);
+    QCOMPARE(tablas(mes).size(), 14);
     QCOMPARE(columnasDeclaradas(mes, "fijos"), tiposEnMayusculas(comoTexto(ColumnasTabla("fijos"))));
 }
 
@@ -317,11 +318,11 @@ void TestSchema::textosDeEstado_data()
                        "Creando Tabla ASISTENCIA...", "Creando Tabla HORAS EXTRA...", "Creando Tabla ANTICIPOS...",
                        "Creando Tabla MOVIMIENTOS...", "Creando Tabla CARGAS RETROACTIVAS...",
                        "Creando Tabla PREVIRED...", "Creando Tabla CCAF1...", "Creando Tabla INP...",
-                       "Creando Tabla CCAFLA...", "Creando Tabla CHEQUES...", ""};
+                       "Creando Tabla CCAFLA...", "Creando Tabla CHEQUES...", "Creando Tabla TIPOS DEL MES...", ""};
     QTest::newRow("mes con personal y cheques") << int(Mes) << QStringList{"tiposmov", "fijos", "PERSONAL", "previred", "CCAF1", "INP", "CCAFLA", "cheques"}
         << QStringList{"Creando Tablas Mensuales...", "Creando Tabla ASISTENCIA...",
                        "Creando Tabla HORAS EXTRA...", "Creando Tabla ANTICIPOS...", "Creando Tabla MOVIMIENTOS...",
-                       "Creando Tabla CARGAS RETROACTIVAS...", ""};
+                       "Creando Tabla CARGAS RETROACTIVAS...", "Creando Tabla TIPOS DEL MES...", ""};
 }
 
 void TestSchema::textosDeEstado()
@@ -353,16 +354,17 @@ void TestSchema::falloDeTablaDeDeclaracionSeIgnora()
     QVERIFY(existeTabla(mes, "INP"));
     QVERIFY(existeTabla(mes, "CCAFLA"));
     QVERIFY(existeTabla(mes, "cheques"));
-    QCOMPARE(tablas(mes).size(), 12);
+    QCOMPARE(tablas(mes).size(), 13);
     QCOMPARE(recibidos.mid(10), QStringList({"Creando Tabla CCAF1...", "Creando Tabla INP...",
-                                             "Creando Tabla CCAFLA...", "Creando Tabla CHEQUES...", ""}));
+                                             "Creando Tabla CCAFLA...", "Creando Tabla CHEQUES...",
+                                             "Creando Tabla TIPOS DEL MES...", ""}));
 
     // All three at once: the month is still set up.
     const QString otro = e.subcarpeta("otro");
     for (const char *t : {"CCAF1", "INP", "CCAFLA"})
         bloquea(otro, t);
     CreaTablasMensuales(otro);
-    QCOMPARE(tablas(otro).size(), 10);
+    QCOMPARE(tablas(otro).size(), 11);
     QVERIFY(existeTabla(otro, "cheques"));
 }
 
