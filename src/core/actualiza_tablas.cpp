@@ -602,6 +602,8 @@ void anotaTiposPropiosDeAntes(const QString &carpetaMes)
         return;
     db::Consulta q(carpetaMes);
     AnotaTiposPropios(q, QStringLiteral("main"), QStringLiteral("version 5"));
+}
+
 // Version 5: the ledger records who took each instalment (`DET_TOMA`).
 // The instalments paid before get, once, the mark the earlier rules gave
 // them, read off the settlements of the company the year folder belongs to.
