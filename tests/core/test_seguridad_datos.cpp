@@ -1466,9 +1466,10 @@ void TestSeguridadDatos::matadoEnCadaPaso()
             db::Consulta p(mes, "select PER_TIEGRA from personal");
             p.abre();
             QCOMPARE(p.texto("PER_TIEGRA") == QLatin1String("S"), filaNueva);
-            // The commit, then the journal saying so, the mark gone and the
-            // save's own last step.
-            QVERIFY2(filaNueva == (paso > pasos - 4), qPrintable(QString::number(paso)));
+            // The commit, then the data folder's shared Programa.cfg
+            // written, the journal saying so, the mark gone and the save's
+            // own last step.
+            QVERIFY2(filaNueva == (paso > pasos - 5), qPrintable(QString::number(paso)));
             QVERIFY2(ZonaCfg(mes).existe() == filaNueva, qPrintable(QString::number(paso)));
             if (filaNueva)
                 QCOMPARE(ZonaCfg(mes).zonaPorcentaje(), 40.0);
