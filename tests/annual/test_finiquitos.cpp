@@ -64,6 +64,7 @@ Finiquito basico(const QDate &fecha = QDate(2004, 4, 12))
 //   sueldo n              his record earns n a month
 //   prestamo n c MM/yyyy  a loan of n in c instalments from that month,
 //                         granted on its 1st, saved as the loan screen does
+//   prestamo dd/MM/yyyy n c MM/yyyy  the same, typed with that «Fecha»
 struct Historia {
     const QString rut = QStringLiteral("01234567-8");
     QString fallo;   // the words of the last step refused
@@ -125,7 +126,7 @@ struct Historia {
             u.param(QStringLiteral("f"), nueva.isValid() ? QVariant(nueva) : QVariant()).ejecuta();
             const QString despues = ConfirmaConRetiro(t, rut, rut, anterior, nueva);
             QVERIFY2(despues.isEmpty(), qPrintable(despues));
-        } else if (w[0] == QLatin1String("prestamo")) {
+        } else if (w[0] == QLatin1String("prestamo") && w.size() == 5) {
             // "prestamo dd/MM/yyyy monto cuotas MM/yyyy": typed in the working
             // month with that «Fecha», first instalment in that month.
             const QDate desde = QDate::fromString(QStringLiteral("01/") + w[4], QStringLiteral("dd/MM/yyyy"));
