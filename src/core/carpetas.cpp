@@ -265,17 +265,27 @@ void AnotaMarcaPendiente(const QString &Codigo, int Ano, int Mes)
     });
 }
 
-std::optional<RPeriodo> MesConMarcaPendiente(const QString &Codigo)
+namespace {
+
+// A month written "YYYYMM" under `Mes` of a section of Empresa.cfg; none
+// when the text is not a month the program could have written.
+std::optional<RPeriodo> mesDeSeccion(const ini::ContenidoIni &c, const QString &seccion)
 {
-    const ini::ContenidoIni c = ini::ArchivoIni(archivoEmpresaCfg(Codigo)).lee();
     static const QRegularExpression forma(QStringLiteral("^([0-9]{4})([0-9]{2})$"));
-    const QRegularExpressionMatch m = forma.match(c.valor(SeccionMarcaPendiente, QStringLiteral("Mes"), {}).trimmed());
+    const QRegularExpressionMatch m = forma.match(c.valor(seccion, QStringLiteral("Mes"), {}).trimmed());
     if (!m.hasMatch())
         return std::nullopt;
     const int ano = m.captured(1).toInt(), mes = m.captured(2).toInt();
     if (mes < 1 || mes > 12 || ano < 1900 || ano > 2100)
         return std::nullopt;
     return RPeriodo::de(ano, mes);
+}
+
+} // namespace
+
+std::optional<RPeriodo> MesConMarcaPendiente(const QString &Codigo)
+{
+    return mesDeSeccion(ini::ArchivoIni(archivoEmpresaCfg(Codigo)).lee(), SeccionMarcaPendiente);
 }
 
 void OlvidaMarcaPendiente(const QString &Codigo, int Ano, int Mes)
@@ -294,14 +304,7 @@ std::optional<RPeriodo> MesDeReapertura(const QString &Codigo)
     const ini::ArchivoIni cfg(archivoEmpresaCfg(Codigo));
     if (!cfg.existe())
         return std::nullopt;
-    static const QRegularExpression forma(QStringLiteral("^([0-9]{4})([0-9]{2})$"));
-    const QRegularExpressionMatch m = forma.match(cfg.lee().valor(SeccionReapertura, QStringLiteral("Mes"), {}).trimmed());
-    if (!m.hasMatch())
-        return std::nullopt;
-    const int ano = m.captured(1).toInt(), mes = m.captured(2).toInt();
-    if (mes < 1 || mes > 12 || ano < 1900 || ano > 2100)
-        return std::nullopt;
-    return RPeriodo::de(ano, mes);
+    return mesDeSeccion(cfg.lee(), SeccionReapertura);
 }
 
 bool RetornoDeReapertura(const QString &Codigo, int Ano, int Mes, int &AnoRetorno, int &MesRetorno)
