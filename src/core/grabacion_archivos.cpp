@@ -218,6 +218,19 @@ struct EsperaIniBreve {
 
 using UnidadDe = std::function<ini::UnidadIni &(const QString &ruta)>;
 
+// Writes a file as `queda` says it stays (no value: it is deleted); nothing
+// when there is nothing to write. Whether it wrote.
+bool dejaComoQueda(const UnidadDe &unidadDe, const QString &ruta, const std::optional<std::optional<QByteArray>> &queda)
+{
+    if (!queda)
+        return false;
+    if (*queda)
+        unidadDe(ruta).escribe(ruta, **queda);
+    else
+        unidadDe(ruta).borra(ruta);
+    return true;
+}
+
 // The shared files of a save whose commit happened get what it wrote (key by
 // key where another run changed them since). Their own step, which needs
 // nothing of the company's databases: done again, it changes nothing.
@@ -226,13 +239,8 @@ void escribeCompartidos(const Diario &d, const UnidadDe &unidadDe)
     for (const auto &a : d.archivos) {
         if (!a.compartido || !QFileInfo(a.ruta).absoluteDir().exists())
             continue;
-        const auto queda = lleva(a.antes, a.despues, leeBytes(a.ruta));
-        if (!queda)
+        if (!dejaComoQueda(unidadDe, a.ruta, lleva(a.antes, a.despues, leeBytes(a.ruta))))
             continue;
-        if (*queda)
-            unidadDe(a.ruta).escribe(a.ruta, **queda);
-        else
-            unidadDe(a.ruta).borra(a.ruta);
         PuntoControl("grabación: archivo compartido escrito");
     }
 }
@@ -279,13 +287,7 @@ bool finalizaDiario(const Diario &d, const UnidadDe &unidadDe, std::optional<db:
             continue;   // its folder went (a company deleted since)
         if (a.compartido)
             continue;   // written only after a commit that did not happen
-        const auto queda = revertido(a, leeBytes(a.ruta));
-        if (!queda)
-            continue;
-        if (*queda)
-            unidadDe(a.ruta).escribe(a.ruta, **queda);
-        else
-            unidadDe(a.ruta).borra(a.ruta);
+        dejaComoQueda(unidadDe, a.ruta, revertido(a, leeBytes(a.ruta)));
     }
     if (!QFile::remove(d.ruta) && QFileInfo::exists(d.ruta))
         throw db::ErrorBaseDatos(QStringLiteral("No se pudo borrar el archivo ") + QDir::toNativeSeparators(d.ruta));

@@ -144,28 +144,8 @@ struct Historia {
         } else if (w[0] == QLatin1String("exentos")) {
             renta_anual::RecalcularMesesAnteriores();
         } else if (w[0] == QLatin1String("personal")) {
-            personal::ValoresEditor v;
-            v.rut = rut;
-            v.nombres = QStringLiteral("JUAN");
-            v.paterno = QStringLiteral("PEREZ");
-            v.materno = QStringLiteral("SOTO");
-            v.sueldo = uno(CarpetaMes(), "select PER_SUELDO from personal where PER_NUMRUT = '" + rut + "'");
-            v.fechaIngreso = w[1];
-            v.fechaRetiro = w.value(2);
-            v.afp = QStringLiteral("01");
-            v.cotizaAfp = QStringLiteral("10.00");
-            v.sis = QStringLiteral("1.44");
-            v.tasaSeguro = QStringLiteral("0.6");
-            v.apv[0].institucion = QStringLiteral("000 NINGUNA");
-            v.apv[1].institucion = QStringLiteral("000 NINGUNA");
-            personal::ContextoGrabacion c;
-            c.carpetaMes = CarpetaMes();
-            c.carpetaEmpresa = CarpetaEmpresa();
-            c.carpetaPeriodo = CarpetaPeriodo();
-            c.nuevo = false;
-            c.rutOriginal = rut;
-            c.fijos = personal::LeeFijosEditor(c.carpetaMes);
-            const personal::ResultadoGrabacion r = personal::GrabaPersonal(v, c);
+            const personal::ResultadoGrabacion r = prueba_cierre::perezEnEditor(
+                w[1], w.value(2), uno(CarpetaMes(), "select PER_SUELDO from personal where PER_NUMRUT = '" + rut + "'"));
             if (!r.grabado)
                 fallo = r.mensaje;
         } else if (w[0] == QLatin1String("sueldo")) {

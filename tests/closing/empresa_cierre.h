@@ -152,20 +152,18 @@ inline QVariantMap empleado(const QString &rut, const QString &apepat, const QSt
             {"COD_APV", "000"}, {"COD_APV2", "000"}, {"PER_SINCOLA", 0}, {"PER_COLACI", 0}, {"PER_COTIZASALUD", 7}};
 }
 
-// PEREZ SOTO JUAN (`empleado`, RUT 01234567-8, hired 01/01/2000) saved by
-// the employee editor in the working month with the retirement date
-// `retiro` ("dd/MM/yyyy", empty: none), as the clerk types it: in a month
-// reopened for changes the date reaches the later months too. Whether it
-// was saved, later months included.
-inline bool retiroEnEditor(const QString &retiro)
+// PEREZ SOTO JUAN (RUT 01234567-8) saved by the employee editor in the
+// working month with hire date `ingreso` and retirement date `retiro`
+// ("dd/MM/yyyy", empty: none) and salary `sueldo`, as the clerk types them.
+inline personal::ResultadoGrabacion perezEnEditor(const QString &ingreso, const QString &retiro, const QString &sueldo)
 {
     personal::ValoresEditor v;
     v.rut = QStringLiteral("01234567-8");
     v.nombres = QStringLiteral("JUAN");
     v.paterno = QStringLiteral("PEREZ");
     v.materno = QStringLiteral("SOTO");
-    v.sueldo = QStringLiteral("300.000");
-    v.fechaIngreso = QStringLiteral("01/01/2000");
+    v.sueldo = sueldo;
+    v.fechaIngreso = ingreso;
     v.fechaRetiro = retiro;
     v.afp = QStringLiteral("01");
     v.cotizaAfp = QStringLiteral("10.00");
@@ -180,7 +178,15 @@ inline bool retiroEnEditor(const QString &retiro)
     c.nuevo = false;
     c.rutOriginal = v.rut;
     c.fijos = personal::LeeFijosEditor(c.carpetaMes);
-    const personal::ResultadoGrabacion r = personal::GrabaPersonal(v, c);
+    return personal::GrabaPersonal(v, c);
+}
+
+// PEREZ (`empleado`, hired 01/01/2000) saved with the retirement date
+// `retiro`: in a month reopened for changes the date reaches the later
+// months too. Whether it was saved, later months included.
+inline bool retiroEnEditor(const QString &retiro)
+{
+    const personal::ResultadoGrabacion r = perezEnEditor(QStringLiteral("01/01/2000"), retiro, QStringLiteral("300.000"));
     if (!r.grabado || !r.falloPosteriores.isEmpty())
         qWarning("%s%s", qPrintable(r.mensaje), qPrintable(r.falloPosteriores));
     return r.grabado && r.falloPosteriores.isEmpty();
