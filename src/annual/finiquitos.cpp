@@ -425,6 +425,39 @@ QStringList mesesTomados(const QString &carpeta, const QString &esquema, const Q
     return r;
 }
 
+// The instalments settlement `fecha` of `rut` took in the ledger under
+// `esquema`, each as "row|MM/YYYY": what a save changed is told apart from
+// what it found taken.
+QStringList cuotasTomadas(const QString &carpeta, const QString &esquema, const QString &rut, const QDate &fecha)
+{
+    db::Consulta q(carpeta, QStringLiteral("select rowid as id, trim(DET_FECHA) as mes from %1.DETPREST "
+                                           "where DET_NUMRUT = :rut and trim(DET_TOMA) in (:t, :tm)")
+                                .arg(esquema));
+    q.param(QStringLiteral("rut"), rut).param(QStringLiteral("t"), TomaDelFiniquito(fecha))
+        .param(QStringLiteral("tm"), TomaDelFiniquito(fecha) + QStringLiteral(":M")).abre();
+    QStringList r;
+    for (; !q.eof(); q.siguiente())
+        r << q.campo(QStringLiteral("id")).toString() + QLatin1Char('|') + q.texto(QStringLiteral("mes"));
+    return r;
+}
+
+// The months of the instalments in one of the lists (cuotasTomadas) and
+// not in the other: those whose pay now deducts another sum.
+QStringList mesesCambiados(const QStringList &antes, const QStringList &despues)
+{
+    QStringList r;
+    const auto agrega = [&r](const QStringList &en, const QStringList &sin) {
+        for (const QString &c : en) {
+            const QString mes = c.section(QLatin1Char('|'), 1);
+            if (!sin.contains(c) && !r.contains(mes))
+                r << mes;
+        }
+    };
+    agrega(antes, despues);
+    agrega(despues, antes);
+    return r;
+}
+
 // Settlement `fecha` of `rut` took or gave back the instalments dated in
 // `meses`: another settlement of his dated in one of those months stored
 // the final pay of a month that deducted them, or did not; that figure is
@@ -1647,10 +1680,15 @@ FilaLeida GuardaFiniquito(const Finiquito &dado)
     fijaFinContrato(empresa, contrato, f.fecha);
     if (prestamos) {
         const QStringList cerrados = cerradosDelLibro(pendiente.meses, pendiente.vuelta, anoTrabajo);
+        const QStringList tomadas = cuotasTomadas(empresa, Ano, f.rut, f.fecha);
         devolucion.agregaCuotas(anoTrabajo, marcaCuotas(empresa, Ano, f.rut, f.cuotas, f.fecha, cerrados));
         if (anoTrabajo < anoPresente)
             devolucion.agregaCuotas(anoTrabajo, marcaCopiaAnterior(empresa, Ano, f.rut, f.fecha, presente));
-        marcaOtrosPorGuardar(empresa, QStringLiteral("main"), f.rut, f.fecha, mesesTomados(empresa, Ano, f.rut, f.fecha));
+        // Only a month whose instalments this save took (or no longer
+        // takes) pays another sum: a save again that took nothing new
+        // leaves the other settlements' figures as they are.
+        marcaOtrosPorGuardar(empresa, QStringLiteral("main"), f.rut, f.fecha,
+                             mesesCambiados(tomadas, cuotasTomadas(empresa, Ano, f.rut, f.fecha)));
         CuentaCuotasPagadas(w, empresa, Ano);
     }
     if (db::existeTabla(CarpetaPeriodo(), QStringLiteral("RESANUAL")))

@@ -3,6 +3,7 @@
 #include "core/aritmetica_pago.h"
 #include "core/carpetas.h"
 #include "core/configuracion.h"
+#include "core/cuotas_cierre.h"
 #include "core/estado.h"
 #include "core/exacto.h"
 #include "core/libro_reabierto.h"
@@ -304,6 +305,123 @@ void exigeQueNingunAnoPosteriorLoHayaCambiado(const QString &carpetaPeriodo, con
                             .arg(quien).arg(c.ano).arg(donde));
 }
 
+// Where the company's settlements are seen from a loan write's connection:
+// its folder (the year folder's parent) attached under this name, when it
+// holds them.
+const QString kEmpresaFiniquitos = QStringLiteral("empresafiniquitos");
+
+QString carpetaEmpresaDelAno(const QString &carpetaPeriodo)
+{
+    return QFileInfo(QDir(carpetaPeriodo).absolutePath()).path();
+}
+
+// The company folder to attach to a loan write of `carpetaPeriodo`, as
+// TransaccionMesAbierto takes it; none when it holds no settlements (a
+// folder without them is never made one by attaching it).
+TransaccionMesAbierto::Adjuntas adjuntaFiniquitos(const QString &carpetaPeriodo)
+{
+    const QString empresa = carpetaEmpresaDelAno(carpetaPeriodo);
+    if (!QFileInfo::exists(db::archivoBase(empresa)) || !db::existeTabla(empresa, QStringLiteral("finiqui")))
+        return {};
+    return {{kEmpresaFiniquitos, empresa}};
+}
+
+enum class CambioPrestamo { Modifica, Elimina, Cuota, Nuevo };
+
+// Where a write that attached them (adjuntaFiniquitos) reads the settlements.
+const QString kTablaFiniquitos = kEmpresaFiniquitos + QStringLiteral(".finiqui");
+// The connection that sees them: the write's own; none when not attached.
+QString conFiniquitos(const QString &carpetaPeriodo, const TransaccionMesAbierto::Adjuntas &a)
+{
+    return a.isEmpty() ? QString() : carpetaPeriodo;
+}
+
+// A write of loan (Rut, Numero) inside a transaction on `carpetaPeriodo`
+// that attached the company's settlements (adjuntaFiniquitos) is refused
+// when it reaches a stored settlement: one whose mark an
+// instalment carries (it took it), or, for the settlement that ends the
+// employment the loan was granted in (the first of his dated on or after
+// that hire, PRE_INGRESO; every one when the loan records none), one
+// instalment dated in the settlement's month or later, as the ledger stands
+// or in `periodos` ("MM/YYYY", where the write puts them): its final pay
+// deducted those of its month and it took the rest. A new loan (`Nuevo`,
+// checked as written) is refused only for an instalment in that month,
+// which the final pay was stored without. Such a write would leave the
+// settlement stating a final pay and a loan balance its month no
+// longer gives, or leave instalments owed after the retirement that no pay
+// or settlement takes. The settlement is deleted first and saved again
+// after the change, in its month: then every figure is computed again.
+// (`tablaFiniquitos`: read on the connection of `carpetaFiniquitos`; the
+// ledger on that of `carpetaPeriodo`.)
+void exigeSinFiniquitoAlcanzado(const QString &carpetaPeriodo, const QString &carpetaFiniquitos,
+                                const QString &tablaFiniquitos, const QString &Rut, int Numero, CambioPrestamo cambio,
+                                const QStringList &periodos = {})
+{
+    if (carpetaFiniquitos.isEmpty())
+        return;
+    struct Finiquito { QDate fecha; QString nombre; };
+    QList<Finiquito> finiquitos;
+    {
+        db::Consulta f(carpetaFiniquitos, QStringLiteral("select FIN_FECFIN, FIN_NOMBRE from %1 where trim(FIN_NUMRUT) = :rut "
+                                                         "order by FIN_FECFIN").arg(tablaFiniquitos));
+        f.param(QStringLiteral("rut"), Rut.trimmed()).abre();
+        for (; !f.eof(); f.siguiente())
+            if (const QDate d = f.fecha(QStringLiteral("FIN_FECFIN")); d.isValid())
+                finiquitos.append({d, f.texto(QStringLiteral("FIN_NOMBRE")).simplified()});
+    }
+    if (finiquitos.isEmpty())
+        return;
+    db::Consulta q(carpetaPeriodo);
+    q.sql(QStringLiteral("select PRE_INGRESO from PRESTAMO where PER_NUMRUT = :rut and PRE_NUMERO = :n"));
+    q.param(QStringLiteral("rut"), Rut).param(QStringLiteral("n"), Numero).abre();
+    const QDate empleo = q.eof() ? QDate() : q.fecha(QStringLiteral("PRE_INGRESO"));
+    q.cierra();
+    struct Cuota { QString fecha; QString toma; };
+    QList<Cuota> cuotas;
+    q.sql(QStringLiteral("select DET_FECHA, DET_TOMA from DETPREST where DET_NUMRUT = :rut and DET_NUMERO = :n"));
+    q.param(QStringLiteral("rut"), Rut).param(QStringLiteral("n"), Numero).abre();
+    for (; !q.eof(); q.siguiente())
+        cuotas.append({q.texto(QStringLiteral("DET_FECHA")).trimmed(), q.texto(QStringLiteral("DET_TOMA")).trimmed()});
+    q.cierra();
+    for (const QString &p : periodos)
+        cuotas.append({p.trimmed(), QString()});
+    bool empleoTerminado = false;
+    for (const Finiquito &f : std::as_const(finiquitos)) {
+        const bool terminaSuEmpleo = !empleo.isValid() || (empleo <= f.fecha && !empleoTerminado);
+        empleoTerminado = empleoTerminado || (empleo.isValid() && empleo <= f.fecha);
+        const QString marca = TomaDelFiniquito(f.fecha);
+        const int mes = OrdenPeriodoPrestamo(PeriodoPrestamo(f.fecha.month(), f.fecha.year()));
+        const bool alcanza = std::any_of(cuotas.cbegin(), cuotas.cend(), [&](const Cuota &c) {
+            const int orden = OrdenPeriodoPrestamo(c.fecha);
+            return c.toma == marca || c.toma.startsWith(marca + QLatin1Char(':'))
+                || (terminaSuEmpleo && (cambio == CambioPrestamo::Nuevo ? orden == mes : orden >= mes));
+        });
+        if (!alcanza)
+            continue;
+        const QString quien = f.nombre.isEmpty() ? Rut.trimmed() : f.nombre;
+        const QString fecha = f.fecha.toString(QStringLiteral("dd/MM/yyyy"));
+        const QString donde = MesDeAno(f.fecha.year(), f.fecha.month());
+        if (cambio == CambioPrestamo::Nuevo)
+            throw ErrorPrestamo(QStringLiteral("El préstamo de %1 tiene una cuota en el mes del finiquito del %2, que ya está "
+                                               "grabado con la Liquidación de Sueldo de ese mes sin ella. Para ingresarlo, "
+                                               "elimine primero el finiquito (Finiquitos, en %3), ingrese el préstamo y vuelva "
+                                               "a grabar el finiquito. No se grabó nada.")
+                                    .arg(quien, fecha, donde));
+        const QString que = cambio == CambioPrestamo::Elimina   ? QStringLiteral("eliminarlo")
+                            : cambio == CambioPrestamo::Modifica ? QStringLiteral("modificarlo")
+                                                                 : QStringLiteral("cambiar esta cuota");
+        const QString hecho = cambio == CambioPrestamo::Elimina   ? QStringLiteral("elimine el préstamo")
+                              : cambio == CambioPrestamo::Modifica ? QStringLiteral("modifique el préstamo")
+                                                                   : QStringLiteral("cambie la cuota");
+        throw ErrorPrestamo(QStringLiteral("El préstamo %1 de %2 es del empleo que termina el finiquito del %3, que tomó sus "
+                                           "cuotas o las descontó en su Liquidación de Sueldo: cambiado ahora, ese finiquito "
+                                           "quedaría con montos que su mes ya no da. Para %4, elimine primero el finiquito "
+                                           "(Finiquitos, en %5), %6 y vuelva a grabar el finiquito. No se grabó nada.")
+                                .arg(Numero)
+                                .arg(quien, fecha, que, donde, hecho));
+    }
+}
+
 } // namespace
 
 QString PeriodoPrestamo(int Mes, int Ano)
@@ -511,7 +629,8 @@ int GuardaPrestamo(const QString &carpetaPeriodo, const DatosPrestamo &d)
 
     // The working month is attached: a save waits for a closing that runs
     // and is refused once it closed the month (its instalments counted).
-    TransaccionMesAbierto t(carpetaPeriodo, {}, MesDeTrabajoDelAnio(carpetaPeriodo));
+    const TransaccionMesAbierto::Adjuntas finiquitos = adjuntaFiniquitos(carpetaPeriodo);
+    TransaccionMesAbierto t(carpetaPeriodo, finiquitos, MesDeTrabajoDelAnio(carpetaPeriodo));
     const int numero = d.numero > 0 ? d.numero : SiguienteNumeroPrestamo(carpetaPeriodo, d.rut);
     const QString desde = PeriodoPrestamo(d.mesDesde, d.anoDesde);
     const QString caja = sn(d.caja);
@@ -551,8 +670,21 @@ int GuardaPrestamo(const QString &carpetaPeriodo, const DatosPrestamo &d)
             .param(QStringLiteral("v_rut"), d.rut).param(QStringLiteral("v_num"), numero);
         f.ejecuta();
     } else {
+        // A new plan moves instalments: one of them a stored settlement took
+        // or its final pay deducted refuses it, as the schedule stands and as
+        // it would stand.
+        if (existe)
+            exigeSinFiniquitoAlcanzado(carpetaPeriodo, conFiniquitos(carpetaPeriodo, finiquitos), kTablaFiniquitos, d.rut, numero,
+                                       CambioPrestamo::Modifica);
         const QList<CuotaPrestamo> cuotas = GeneraCuotasPrestamo(carpetaPeriodo, d.rut, numero, d.monto, d.cuotas,
                                                                  d.mesDesde, d.anoDesde, caja, leassing);
+        if (existe) {
+            QStringList periodos;
+            for (const CuotaPrestamo &c : cuotas)
+                periodos << c.DET_FECHA;
+            exigeSinFiniquitoAlcanzado(carpetaPeriodo, conFiniquitos(carpetaPeriodo, finiquitos), kTablaFiniquitos, d.rut,
+                                       numero, CambioPrestamo::Modifica, periodos);
+        }
         for (const CuotaPrestamo &c : cuotas)
             pagadas += c.DET_PAGADO == QLatin1String("SI") ? 1 : 0;
         const QString siguiente = proximaCuota(cuotas);
@@ -585,14 +717,20 @@ int GuardaPrestamo(const QString &carpetaPeriodo, const DatosPrestamo &d)
         .param(QStringLiteral("v_cor"), d.nombreCorto.toUpper().left(10)).param(QStringLiteral("v_caj"), caja)
         .param(QStringLiteral("v_lea"), leassing).param(QStringLiteral("v_emp"), empleo.toString(Qt::ISODate));
     q.ejecuta();
+    if (!existe)
+        exigeSinFiniquitoAlcanzado(carpetaPeriodo, conFiniquitos(carpetaPeriodo, finiquitos), kTablaFiniquitos, d.rut, numero,
+                                   CambioPrestamo::Nuevo);
     t.confirma();
     return numero;
 }
 
 void EliminaPrestamo(const QString &carpetaPeriodo, const QString &Rut, int Numero)
 {
-    TransaccionMesAbierto t(carpetaPeriodo, {}, MesDeTrabajoDelAnio(carpetaPeriodo));
+    const TransaccionMesAbierto::Adjuntas finiquitos = adjuntaFiniquitos(carpetaPeriodo);
+    TransaccionMesAbierto t(carpetaPeriodo, finiquitos, MesDeTrabajoDelAnio(carpetaPeriodo));
     exigeQueNingunAnoPosteriorLoHayaCambiado(carpetaPeriodo, Rut, Numero);
+    exigeSinFiniquitoAlcanzado(carpetaPeriodo, conFiniquitos(carpetaPeriodo, finiquitos), kTablaFiniquitos, Rut, Numero,
+                               CambioPrestamo::Elimina);
     db::Consulta q(carpetaPeriodo);
     q.agrega(QStringLiteral("delete FROM Prestamo"));
     q.agrega(QStringLiteral("where PER_NUMRUT = :v_rut and PRE_NUMERO = :v_num"));
@@ -609,7 +747,8 @@ void EliminaPrestamo(const QString &carpetaPeriodo, const QString &Rut, int Nume
 bool ModificaCuotaPrestamo(const QString &carpetaPeriodo, const QString &Rut, int Numero, const QString &Cuota,
                            const QString &Periodo, long long Monto)
 {
-    TransaccionMesAbierto t(carpetaPeriodo, {}, MesDeTrabajoDelAnio(carpetaPeriodo));
+    const TransaccionMesAbierto::Adjuntas finiquitos = adjuntaFiniquitos(carpetaPeriodo);
+    TransaccionMesAbierto t(carpetaPeriodo, finiquitos, MesDeTrabajoDelAnio(carpetaPeriodo));
     const QList<FilaCuota> filas = filasCuotas(carpetaPeriodo, Rut, Numero);
     const auto fila = std::find_if(filas.begin(), filas.end(), [&](const FilaCuota &f) { return f.cuota.DET_CUOTA == Cuota.trimmed(); });
     if (fila == filas.end())
@@ -628,6 +767,10 @@ bool ModificaCuotaPrestamo(const QString &carpetaPeriodo, const QString &Rut, in
         throw ErrorPrestamo(QStringLiteral("El período de pago %1 es de un mes cerrado: la cuota debe caer %2.")
                                 .arg(Periodo, meses.texto()));
     }
+    // Out of a stored settlement's month, into it, or after it: its final
+    // pay or its balance would no longer be the month's.
+    exigeSinFiniquitoAlcanzado(carpetaPeriodo, conFiniquitos(carpetaPeriodo, finiquitos), kTablaFiniquitos, Rut, Numero,
+                               CambioPrestamo::Cuota, {Periodo});
     db::Consulta q(carpetaPeriodo);
     q.agrega(QStringLiteral("update Detprest set DET_FECHA = :v_fec, DET_MONTO = :v_mon"));
     q.agrega(QStringLiteral("WHERE DET_NUMRUT = :v_rut "));
@@ -659,6 +802,20 @@ QString PrestamoCambiadoEnOtroAno(const QString &carpetaPeriodo, const QString &
 {
     try {
         exigeQueNingunAnoPosteriorLoHayaCambiado(carpetaPeriodo, Rut, Numero);
+    } catch (const ErrorPrestamo &e) {
+        return e.texto;
+    }
+    return {};
+}
+
+QString PrestamoDeUnFiniquito(const QString &carpetaPeriodo, const QString &Rut, int Numero)
+{
+    const TransaccionMesAbierto::Adjuntas finiquitos = adjuntaFiniquitos(carpetaPeriodo);
+    if (finiquitos.isEmpty())
+        return {};
+    try {
+        exigeSinFiniquitoAlcanzado(carpetaPeriodo, finiquitos.first().second, QStringLiteral("finiqui"), Rut, Numero,
+                                   CambioPrestamo::Elimina);
     } catch (const ErrorPrestamo &e) {
         return e.texto;
     }

@@ -159,6 +159,20 @@ bool ModificaCuotaPrestamo(const QString &carpetaPeriodo, const QString &Rut, in
 // with ErrorPrestamo on their own; a screen asks first to say so early.
 QString PrestamoCambiadoEnOtroAno(const QString &carpetaPeriodo, const QString &Rut, int Numero);
 
+// A change of a loan's instalments (a new plan, a moved instalment) or its
+// deletion is refused with ErrorPrestamo by GuardaPrestamo,
+// ModificaCuotaPrestamo and EliminaPrestamo, changing nothing, while a
+// stored settlement of the worker took one of them or, ending the
+// employment the loan was granted in, its final pay deducted those of its
+// month and it took the rest: the words name the settlement and say to
+// delete it first and save it again after the change. A change that keeps
+// the plan (gloss, short name, CCAF boxes) moves nothing and is saved. A
+// new loan with an instalment in the month of a stored settlement of the
+// employment it is granted in is refused the same way.
+// For the list to say before it asks: why the loan cannot be deleted now,
+// empty when it can.
+QString PrestamoDeUnFiniquito(const QString &carpetaPeriodo, const QString &Rut, int Numero);
+
 // One loan; found false when missing.
 Prestamo LeePrestamo(const QString &carpetaPeriodo, const QString &Rut, int Numero, bool *encontrado = nullptr);
 

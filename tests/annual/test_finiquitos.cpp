@@ -65,6 +65,11 @@ Finiquito basico(const QDate &fecha = QDate(2004, 4, 12))
 //   prestamo n c MM/yyyy  a loan of n in c instalments from that month,
 //                         granted on its 1st, saved as the loan screen does
 //   prestamo dd/MM/yyyy n c MM/yyyy  the same, typed with that «Fecha»
+//   cambia n c            «Modificar» of loan 1: n in c instalments, its
+//                         first month and «Fecha» as they were
+//   elimina               «Eliminar» of loan 1
+//   cuota kk/n MM/yyyy m  «Ver Detalle» of loan 1: that instalment into that
+//                         month, amount m
 struct Historia {
     const QString rut = QStringLiteral("01234567-8");
     QString fallo;   // the words of the last step refused
@@ -155,6 +160,18 @@ struct Historia {
             QCOMPARE(GuardaPrestamo(CarpetaPeriodo(), prueba_cierre::prestamoDesde(rut, w[1].toLongLong(), w[2].toInt(),
                                                                                    desde.month(), desde.year())),
                      1);
+        } else if (w[0] == QLatin1String("cambia")) {
+            const Prestamo antes = LeePrestamo(CarpetaPeriodo(), rut, 1);
+            int mes = 0, ano = 0;
+            QVERIFY(LeePeriodoPrestamo(antes.PRE_DESDE, mes, ano));
+            DatosPrestamo d = prueba_cierre::prestamoDesde(rut, w[1].toLongLong(), w[2].toInt(), mes, ano);
+            d.numero = 1;
+            d.fecha = antes.PRE_FECHA;
+            GuardaPrestamo(CarpetaPeriodo(), d);
+        } else if (w[0] == QLatin1String("elimina")) {
+            EliminaPrestamo(CarpetaPeriodo(), rut, 1);
+        } else if (w[0] == QLatin1String("cuota")) {
+            QVERIFY(ModificaCuotaPrestamo(CarpetaPeriodo(), rut, 1, w[1], w[2], w[3].toLongLong()));
         } else if (w[0] == QLatin1String("legado")) {
             finiquitos_prueba::ejecuta(CarpetaEmpresa(), "update finiqui set FIN_DEVUELVE = null");
         } else if (w[0] == QLatin1String("certifica")) {
@@ -203,6 +220,19 @@ struct Historia {
     {
         const auto f = LeeFiniquito(rut, d);
         return f ? f->prestamo : -1;
+    }
+
+    // His loan ledger of the working year by who took each instalment:
+    // "M=" the months' pays, "F=" settlements, "debe=" still owed, and
+    // "prestamo=" the loans' amounts; for every loan the first three add
+    // up to the last.
+    QString cuentas() const
+    {
+        return uno(CarpetaPeriodo(),
+                   "select 'M=' || coalesce(sum(case when DET_TOMA like 'M:%' then DET_MONTO end), 0) || "
+                   "' F=' || coalesce(sum(case when DET_TOMA like 'F:%' then DET_MONTO end), 0) || "
+                   "' debe=' || coalesce(sum(case when coalesce(DET_TOMA, '') = '' then DET_MONTO end), 0) || "
+                   "' prestamo=' || (select coalesce(sum(PRE_MONTO), 0) from PRESTAMO) from DETPREST");
     }
 
     // His contracts as "start>end", in the order they were made.
@@ -289,6 +319,9 @@ private slots:
     void listaBajoElCerrojoDeLaEmpresa();
     void prestamoDelEmpleoEnQueSeIngreso_data();
     void prestamoDelEmpleoEnQueSeIngreso();
+    void prestamoDeUnEmpleoFiniquitado_data();
+    void prestamoDeUnEmpleoFiniquitado();
+    void guardadoSinCambiosNoNombraOtro();
 };
 
 void TestFiniquitos::saldoPrestamos_data()
@@ -1390,6 +1423,184 @@ void TestFiniquitos::prestamoDelEmpleoEnQueSeIngreso()
     QFETCH(long long, liquido);
     if (liquido >= 0)
         QCOMPARE(h.liquido(), liquido);
+}
+
+void TestFiniquitos::prestamoDeUnEmpleoFiniquitado_data()
+{
+    // Historia's steps, and:
+    //   liquido n                the working month's pay of his is n
+    //   vigente dd/MM/yyyy       his settlement of that date stores the final
+    //                            pay its month computes now (the working month
+    //                            is the settlement's)
+    QTest::addColumn<QString>("inicio");      // the company's first month, "MM/yyyy"
+    QTest::addColumn<QStringList>("antes");   // each accepted
+    QTest::addColumn<QString>("paso");        // the loan's change looked at
+    QTest::addColumn<QString>("nombrado");    // the settlement its refusal names; empty: accepted
+    QTest::addColumn<QStringList>("despues"); // each accepted
+    QTest::addColumn<QString>("cuentas");     // Historia::cuentas at the end
+    // PEREZ earns 300,000: net 300,000 - AFP 11.44 % 34,320 - FONASA 7 %
+    // 21,000 - insurance 0.6 % 1,800 = 242,880; less an instalment of
+    // 30,000, 212,880.
+    //
+    // 90,000 in 3 from 01/2027; settled on 31/01/2027: the final pay deducts
+    // 01/3 (212,880 stored), the settlement takes 02/3 and 03/3, 60,000.
+    // Changed to 99,000 in 3 the old code deleted 01/3 and put the 39,000
+    // rest in 04/2027: January netted 242,880 against the 212,880 stored and
+    // the 39,000 was owed for good by a worker who had left. Refused; done
+    // as the words say (the settlement deleted, the loan changed, the
+    // settlement saved again): 33,000 a month, January nets 300,000 -
+    // 57,120 - 33,000 = 209,880, the settlement takes 66,000.
+    // 33,000 + 66,000 + 0 = 99,000.
+    QTest::newRow("cambiado en el mes del finiquito")
+        << "01/2027" << QStringList{"prestamo 90000 3 01/2027", "finiquito 31/01/2027", "liquido 212880", "vigente 31/01/2027"}
+        << "cambia 99000 3" << "31/01/2027"
+        << QStringList{"liquido 212880", "vigente 31/01/2027", "borra 31/01/2027", "cambia 99000 3", "finiquito 31/01/2027",
+                       "liquido 209880", "vigente 31/01/2027", "cierra"}
+        << "M=33000 F=66000 debe=0 prestamo=99000";
+    // Working month December 2026, 90,000 in 3 from 12/2026, settled on
+    // 20/12/2026: the final pay (20 days) deducts 01/3, the settlement takes
+    // 02/3 and 03/3. Changed to 120,000 in 4 the old code renumbered the
+    // taken rows 01/4 and 02/4, left December without an instalment (its pay
+    // 30,000 more than stored) and put 60,000 in 03-04/2027, after the
+    // retirement. Refused; done as the words say: 30,000 a month, the final
+    // pay deducts 01/4, the settlement takes 02/4-04/4, 90,000.
+    // 30,000 + 90,000 + 0 = 120,000.
+    QTest::newRow("cambiado con un finiquito a mitad de mes")
+        << "12/2026" << QStringList{"prestamo 90000 3 12/2026", "finiquito 20/12/2026", "vigente 20/12/2026"}
+        << "cambia 120000 4" << "20/12/2026"
+        << QStringList{"vigente 20/12/2026", "borra 20/12/2026", "cambia 120000 4", "finiquito 20/12/2026",
+                       "vigente 20/12/2026", "cierra"}
+        << "M=30000 F=90000 debe=0 prestamo=120000";
+    // 90,000 in 3 from 12/2026; December deducts 01/3; settled on
+    // 31/01/2027 (January's final pay deducts 02/3, the settlement takes
+    // 03/3), hired again on 01/02/2027. Changed to 120,000 in 4 the old code
+    // kept the first employment and put a 4th instalment of 30,000 in
+    // 03/2027 that no pay or settlement of that employment takes. Refused:
+    // February nets 242,880, nothing of the settled loan.
+    // 30,000 + 30,000 + 30,000 + 0 = 90,000.
+    QTest::newRow("cambiado tras el finiquito y un nuevo ingreso")
+        << "12/2026"
+        << QStringList{"prestamo 90000 3 12/2026", "cierra", "finiquito 31/01/2027", "vigente 31/01/2027", "cierra",
+                       "ingreso 2027-02-01"}
+        << "cambia 120000 4" << "31/01/2027" << QStringList{"liquido 242880"} << "M=60000 F=30000 debe=0 prestamo=90000";
+    // 90,000 in 3 from 01/2027; January deducts 01/3; settled on 28/02/2027:
+    // the final pay deducts 02/3 (212,880 stored), the settlement takes 03/3.
+    // Deleted, the old code left February netting 242,880 against the
+    // 212,880 stored and the settlement's 30,000 of a loan no longer there.
+    // Refused; done as the words say: February nets 242,880, stored so,
+    // and the settlement takes nothing.
+    QTest::newRow("eliminado tras el finiquito")
+        << "01/2027" << QStringList{"prestamo 90000 3 01/2027", "cierra", "finiquito 28/02/2027", "vigente 28/02/2027"}
+        << "elimina" << "28/02/2027"
+        << QStringList{"liquido 212880", "borra 28/02/2027", "elimina", "finiquito 28/02/2027", "liquido 242880",
+                       "vigente 28/02/2027"}
+        << "M=0 F=0 debe=0 prestamo=0";
+    // One instalment moved by «Ver Detalle» is the same change: 01/3, which
+    // January's final pay deducts, moved to 02/2027 would leave January
+    // netting 242,880 against the 212,880 stored. Refused.
+    // 30,000 + 60,000 + 0 = 90,000.
+    QTest::newRow("cuota movida fuera del mes del finiquito")
+        << "01/2027" << QStringList{"prestamo 90000 3 01/2027", "finiquito 31/01/2027", "vigente 31/01/2027"}
+        << "cuota 01/3 02/2027 30000" << "31/01/2027" << QStringList{"vigente 31/01/2027", "cierra"}
+        << "M=30000 F=60000 debe=0 prestamo=90000";
+    // A loan typed for him after his settlement of 31/01/2027 was saved,
+    // with its first instalment in January: the old code took it, and
+    // January's pay deducted 30,000 the stored final pay of 242,880 has
+    // not, while 02/3 and 03/3 fell after the retirement. Refused; done as
+    // the words say: January nets 212,880, the settlement takes 60,000.
+    // 30,000 + 60,000 + 0 = 90,000.
+    QTest::newRow("préstamo nuevo en el mes del finiquito")
+        << "01/2027" << QStringList{"finiquito 31/01/2027", "liquido 242880", "vigente 31/01/2027"}
+        << "prestamo 90000 3 01/2027" << "31/01/2027"
+        << QStringList{"vigente 31/01/2027", "borra 31/01/2027", "prestamo 90000 3 01/2027", "finiquito 31/01/2027",
+                       "liquido 212880", "vigente 31/01/2027", "cierra"}
+        << "M=30000 F=60000 debe=0 prestamo=90000";
+    // A loan of the employment that follows the settlement is that
+    // employment's: changed freely. 60,000 in 2 from 02/2027 becomes 90,000
+    // in 3 of 30,000; February nets 212,880.
+    QTest::newRow("préstamo del empleo siguiente")
+        << "01/2027" << QStringList{"finiquito 31/01/2027", "cierra", "ingreso 2027-02-01", "prestamo 60000 2 02/2027"}
+        << "cambia 90000 3" << "" << QStringList{"liquido 212880"} << "M=0 F=0 debe=90000 prestamo=90000";
+}
+
+// A change or deletion of a loan that reaches what a stored settlement
+// took or its final pay deducted is refused by the write itself, in words
+// naming the settlement and what to do: every figure the settlement stores
+// stays its month's, and for every loan the pays + the settlements + what
+// is owed = the loan. Done as the words say, the amounts add up again.
+void TestFiniquitos::prestamoDeUnEmpleoFiniquitado()
+{
+    QFETCH(QString, inicio);
+    QFETCH(QStringList, antes);
+    QFETCH(QString, paso);
+    QFETCH(QString, nombrado);
+    QFETCH(QStringList, despues);
+    EntornoPrueba e;
+    Historia h;
+    const QDate primero = QDate::fromString(QStringLiteral("01/") + inicio, QStringLiteral("dd/MM/yyyy"));
+    prueba_cierre::creaEmpresa(e, primero.year(), primero.month(), {prueba_cierre::empleado(h.rut, "PEREZ", "JUAN")});
+    const auto sigue = [&h](const QString &p) {
+        if (p.startsWith(QLatin1String("liquido "))) {
+            QCOMPARE(h.liquido(), p.section(' ', 1).toLongLong());
+        } else if (p.startsWith(QLatin1String("vigente "))) {
+            const QDate d = Historia::fecha(p.section(' ', 1));
+            const auto f = LeeFiniquito(h.rut, d);
+            QVERIFY2(f, qPrintable(p));
+            QVERIFY2(!f->porGuardar, qPrintable(p));
+            QCOMPARE(f->liquidoSueldo, LiquidoFinalFiniquito(h.rut, d));
+        } else {
+            h.paso(p);
+            QVERIFY2(h.fallo.isEmpty(), qPrintable(p + ": " + h.fallo));
+        }
+    };
+    for (const QString &p : antes) {
+        sigue(p);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    const QString libro = h.cuentas();
+    h.paso(paso);
+    if (QTest::currentTestFailed())
+        return;
+    if (nombrado.isEmpty()) {
+        QVERIFY2(h.fallo.isEmpty(), qPrintable(h.fallo));
+    } else {
+        QVERIFY2(h.fallo.contains(QStringLiteral("finiquito del ") + nombrado), qPrintable(paso + ": " + h.fallo));
+        QVERIFY2(h.fallo.contains(QStringLiteral("PEREZ SOTO JUAN")), qPrintable(h.fallo));
+        QCOMPARE(h.cuentas(), libro);
+    }
+    for (const QString &p : despues) {
+        sigue(p);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QTEST(h.cuentas(), "cuentas");
+}
+
+// 120,000 in 4 from 12/2026: December's final pay deducts 01/4, the
+// settlement of 31/12/2026 takes 02/4-04/4 (01-03/2027); hired again on
+// 01/01/2027 and settled again on 31/01/2027. The first saved again as it
+// stands (a plain «Imprimir» in December reopened) takes and gives back
+// nothing: January's pay, and the second settlement's figure, stay as they
+// are, so the second is not named to be saved again (the old code named it
+// on every save). Deleted, the first gives 02/4 back to January's pay:
+// then it is named.
+void TestFiniquitos::guardadoSinCambiosNoNombraOtro()
+{
+    EntornoPrueba e;
+    Historia h;
+    prueba_cierre::creaEmpresa(e, 2026, 12, {prueba_cierre::empleado(h.rut, "PEREZ", "JUAN")});
+    for (const QString &paso : {"prestamo 120000 4 12/2026", "finiquito 31/12/2026", "cierra", "ingreso 2027-01-01",
+                                "finiquito 31/01/2027", "reabre 12/2026", "finiquito 31/12/2026"}) {
+        h.paso(paso);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(h.fallo.isEmpty(), qPrintable(QString(paso) + ": " + h.fallo));
+    }
+    QCOMPARE(FiniquitosPorGuardar(), QStringList());
+    h.paso("borra 31/12/2026");
+    QVERIFY2(h.fallo.isEmpty(), qPrintable(h.fallo));
+    QCOMPARE(FiniquitosPorGuardar(), QStringList{"PEREZ SOTO JUAN (31/01/2027)"});
 }
 
 QTEST_MAIN(TestFiniquitos)

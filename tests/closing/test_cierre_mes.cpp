@@ -903,16 +903,18 @@ void TestCierreMes::cuotasDescontadasUnaVez_data()
         << 2027 << 1 << QStringList{"presta 90000 3 01/2027", "cierra", "muestra", "cambia 120000 3", "guarda"}
         << "01/2027=30000 02/2027=45000" << 45000LL << 120000LL;
     // 90,000 in 3 from 01/2027; January deducts 30,000. A settlement in
-    // February takes 03/3 (30,000, March). The loan becomes 90,000 in 4:
-    // the paid 01/3 and 03/3 (60,000) are 01/4 and 02/4, the 30,000 owed
-    // 03/4 and 04/4 of 15,000 (April, May); February has none. Deleting
-    // the settlement opens 02/4 again; saved again it takes 02/4, 03/4 and
-    // 04/4: 60,000. 30,000 + 0 + 60,000 = 90,000.
+    // February: its final pay deducts 02/3, it takes 03/3 (30,000, March).
+    // Changing the loan to 90,000 in 4 then is refused: it would move what
+    // the settlement took and what its final pay deducted. The settlement
+    // deleted first, the change leaves 01/3 paid as 01/4 and the 60,000 owed
+    // in 3 of 20,000 from February; February deducts 02/4, the settlement
+    // saved again takes 03/4 and 04/4: 40,000.
+    // 30,000 + 20,000 + 40,000 = 90,000.
     QTest::newRow("finiquito borrado tras un cambio")
         << 2027 << 1
-        << QStringList{"presta 90000 3 01/2027", "cierra", "muestra", "guarda", "cambia 90000 4", "borra", "muestra",
-                       "guarda"}
-        << "01/2027=30000 02/2027=0" << 60000LL << 90000LL;
+        << QStringList{"presta 90000 3 01/2027", "cierra", "muestra", "guarda", "rechaza cambia 90000 4", "borra",
+                       "cambia 90000 4", "muestra", "guarda"}
+        << "01/2027=30000 02/2027=20000" << 40000LL << 90000LL;
     // 90,000 in 3 from 11/2026; November deducts 30,000 and closes;
     // reopened from December, a settlement dated 30/11/2026: the retirement
     // reaches December, whose pay no longer runs for him, so the settlement
@@ -1044,16 +1046,17 @@ void TestCierreMes::cuotasDescontadasUnaVez_data()
                        "reabre 02/2027", "liquido 212880", "vuelve", "mes"}
         << "01/2027=0 02/2027=30000 03/2027=30000" << 0LL << 60000LL;
     // 90,000 in 3 from 01/2027; settled on 31/01/2027 (02/3 and 03/3 taken,
-    // 60,000); hired again on 01/02/2027; the loan changed to 120,000 in 4:
-    // the instalments taken are renumbered 01/4-03/4 and keep who took
-    // them; the rest, 30,000, is 04/4 in April. February and March net
-    // 242,880 (old code: 212,880 each, 180,000 taken for 120,000); April
-    // 212,880. Pays 30,000 + 30,000 + settlement 60,000 + owed 0 = 120,000.
+    // 60,000); hired again on 01/02/2027. Changing the loan to 120,000 in 4
+    // is refused: it is the settled employment's, and its rest would fall
+    // after the retirement, where only the next employment's pays run.
+    // February, March and April net 242,880: the next employment's pays
+    // deduct nothing of it. Pays 30,000 + settlement 60,000 + owed 0 = 90,000.
     QTest::newRow("préstamo cambiado tras el finiquito")
         << 2027 << 1
-        << QStringList{"presta 90000 3 01/2027", "muestra", "guarda", "cierra", "reingreso 2027-02-01", "cambia 120000 4",
-                       "liquido 242880", "cierra", "liquido 242880", "cierra", "liquido 212880", "mes"}
-        << "01/2027=30000 02/2027=0 03/2027=0 04/2027=30000" << 60000LL << 120000LL;
+        << QStringList{"presta 90000 3 01/2027", "muestra", "guarda", "cierra", "reingreso 2027-02-01",
+                       "rechaza cambia 120000 4", "liquido 242880", "cierra", "liquido 242880", "cierra", "liquido 242880",
+                       "mes"}
+        << "01/2027=30000 02/2027=0 03/2027=0 04/2027=0" << 60000LL << 90000LL;
     // 120,000 in 4 from 12/2026 (30,000 a month to 03/2027); settled on
     // 31/12/2026 (02/4-04/4, 90,000); hired again on 01/01/2027 with
     // 60,000 in 2 from 01/2027. From February the first settlement deleted

@@ -300,9 +300,25 @@ void TFrmFiniquito::cargaExistente(const QString &rut, const QDate &fecha)
     CBoxCausal->setCurrentIndex(causa);
     LblSinCausales->setVisible(CBoxCausal->count() == 0);
     Edtextocausal->setText(f->articulo);
-    // One to be saved again shows no stored final pay: the field left empty
-    // stands for the one its month pays now.
-    Ed_Liq_Sueldo->fijaValor(f->porGuardar ? 0.0 : double(f->liquidoSueldo));
+    // One to be saved again shows the final pay its month gives now, the
+    // figure its save stores, never the stale one nor 0. When it cannot be
+    // computed here the field stays empty and the total says why.
+    if (f->porGuardar) {
+        try {
+            if (const std::optional<long long> ahora = LiquidoDeLaLista(*f)) {
+                fijaLiquidoCalculado(*ahora);
+                Ed_Liq_Sueldo->fijaValor(double(*ahora));
+            } else {
+                Ed_Liq_Sueldo->clear();
+                m_motivoLiquido = QStringLiteral("el finiquito debe guardarse otra vez en su mes, con el trabajador en él.");
+            }
+        } catch (const db::ErrorBaseDatos &e) {
+            Ed_Liq_Sueldo->clear();
+            m_motivoLiquido = e.texto;
+        }
+    } else {
+        Ed_Liq_Sueldo->fijaValor(double(f->liquidoSueldo));
+    }
     EdVacaciones->fijaValor(double(f->vacaciones));
     Edindemnizacion->fijaValor(double(f->indemnizacion));
     muestraTexto(EdTextoRegalias, f->textoRegalias1);

@@ -287,6 +287,18 @@ void TFormaPrestamos::eliminar()
         return;
     if (avisaCambiadoEnOtroAno(p))
         return;
+    // A stored settlement took its instalments or deducted them: said
+    // before the question (the deletion refuses it on its own).
+    QString deFiniquito;
+    try {
+        deFiniquito = PrestamoDeUnFiniquito(CarpetaPeriodo(), p.PER_NUMRUT, p.PRE_NUMERO);
+    } catch (const db::ErrorBaseDatos &) {
+        // Unreadable now: the deletion itself says why.
+    }
+    if (!deFiniquito.isEmpty()) {
+        MensajeError(deFiniquito);
+        return;
+    }
     // What closed pays already deducted goes from the ledger with the loan:
     // the clerk reads it before answering.
     QString pagadas;

@@ -688,11 +688,15 @@ void TestVentanasFiniquitos::plantillaDelEditor()
 
 void TestVentanasFiniquitos::liquidoVacioEsElCalculado_data()
 {
-    QTest::addColumn<bool>("guardado");   // a settlement stored with a final pay of 0, opened
+    // A settlement stored, opened: "0" with a final pay of 0; "por guardar"
+    // with 204,680, a figure its month no longer gives, named to be saved
+    // again. Empty: a new one.
+    QTest::addColumn<QString>("guardado");
     QTest::addColumn<QString>("texto");   // typed in «Liquidación de Sueldo»
-    QTest::newRow("vaciado") << false << "";
-    QTest::newRow("cero tecleado") << false << "0";
-    QTest::newRow("guardado en cero") << true << "";
+    QTest::newRow("vaciado") << "" << "";
+    QTest::newRow("cero tecleado") << "" << "0";
+    QTest::newRow("guardado en cero") << "0" << "";
+    QTest::newRow("por guardar") << "por guardar" << "";
 }
 
 // «Liquidación de Sueldo» left empty (or 0) is the final pay the system
@@ -702,17 +706,23 @@ void TestVentanasFiniquitos::liquidoVacioEsElCalculado_data()
 // document pays and the save stores, never -20,000.
 void TestVentanasFiniquitos::liquidoVacioEsElCalculado()
 {
-    QFETCH(bool, guardado);
+    QFETCH(QString, guardado);
     QFETCH(QString, texto);
     Empresa e;
     e.prestamo(1, "PRESTAMO EMPRESA", {{"04/2004", "NO"}, {"05/2004", "NO"}, {"06/2004", "NO"}});
     Capturas c;
     std::unique_ptr<TFrmFiniquito> f;
-    if (guardado) {
+    if (!guardado.isEmpty()) {
+        const bool porGuardar = guardado == "por guardar";
         ejecuta(CarpetaEmpresa(), "insert into finiqui (FIN_NUMRUT, FIN_NOMBRE, FIN_FECFIN, FIN_FECCON, FIN_CAUSA, FIN_PRES, "
-                                  "FIN_MONP, LIQ_SUELDO) values ('" + Rut + "', 'PEÑA SOTO JOSE', '2004-04-30', '2001-03-01', "
-                                  "'RENUNCIA', 'PRESTAMO EMPRESA', 20000, 0)");
+                                  "FIN_MONP, LIQ_SUELDO, FIN_REGUARDAR, FIN_DEVUELVE) values ('" + Rut + "', 'PEÑA SOTO JOSE', "
+                                  "'2004-04-30', '2001-03-01', 'RENUNCIA', 'PRESTAMO EMPRESA', 20000, "
+                                  + QString(porGuardar ? "204680, 'S', '{}'" : "0, null, null") + ")");
         f = std::make_unique<TFrmFiniquito>(false, "MODIFICA", Rut, QDate(2004, 4, 30));
+        // One to be saved again opens with the final pay its month gives
+        // now, the figure its save stores (the old window showed 0).
+        if (porGuardar)
+            QCOMPARE(f->Ed_Liq_Sueldo->valor(), 234680.0);
     } else {
         f = std::make_unique<TFrmFiniquito>(true, "MODIFICA");
         eligeEmpleado(*f, "30/04/2004");
