@@ -305,40 +305,26 @@ void exigeQueNingunAnoPosteriorLoHayaCambiado(const QString &carpetaPeriodo, con
                             .arg(quien).arg(c.ano).arg(donde));
 }
 
-// Where the company's settlements are seen from a loan write's connection:
-// its folder (the year folder's parent) attached under this name, when it
-// holds them.
-const QString kEmpresaFiniquitos = QStringLiteral("empresafiniquitos");
-
-QString carpetaEmpresaDelAno(const QString &carpetaPeriodo)
+// The company folder of a year folder ("…/EmpresaNNN/PeriodoYYYY"), where
+// its settlements are, when it holds them; empty otherwise. They are read on
+// its own connection: attached to the year's, the year's later write
+// transactions would take the company's lock too. Read inside a loan
+// write, they are final: a settlement's save holds the year's lock from its
+// start to its commit, so one either committed before the write began or
+// starts after it ends.
+QString carpetaFiniquitos(const QString &carpetaPeriodo)
 {
-    return QFileInfo(QDir(carpetaPeriodo).absolutePath()).path();
-}
-
-// The company folder to attach to a loan write of `carpetaPeriodo`, as
-// TransaccionMesAbierto takes it; none when it holds no settlements (a
-// folder without them is never made one by attaching it).
-TransaccionMesAbierto::Adjuntas adjuntaFiniquitos(const QString &carpetaPeriodo)
-{
-    const QString empresa = carpetaEmpresaDelAno(carpetaPeriodo);
+    const QString empresa = QFileInfo(QDir(carpetaPeriodo).absolutePath()).path();
     if (!QFileInfo::exists(db::archivoBase(empresa)) || !db::existeTabla(empresa, QStringLiteral("finiqui")))
         return {};
-    return {{kEmpresaFiniquitos, empresa}};
+    return empresa;
 }
 
 enum class CambioPrestamo { Modifica, Elimina, Cuota, Nuevo };
 
-// Where a write that attached them (adjuntaFiniquitos) reads the settlements.
-const QString kTablaFiniquitos = kEmpresaFiniquitos + QStringLiteral(".finiqui");
-// The connection that sees them: the write's own; none when not attached.
-QString conFiniquitos(const QString &carpetaPeriodo, const TransaccionMesAbierto::Adjuntas &a)
-{
-    return a.isEmpty() ? QString() : carpetaPeriodo;
-}
-
 // A write of loan (Rut, Numero) inside a transaction on `carpetaPeriodo`
-// that attached the company's settlements (adjuntaFiniquitos) is refused
-// when it reaches a stored settlement: one whose mark an
+// is refused when it reaches a stored settlement of the company folder
+// `empresa` (carpetaFiniquitos; none: no settlements): one whose mark an
 // instalment carries (it took it), or, for the settlement that ends the
 // employment the loan was granted in (the first of his dated on or after
 // that hire, PRE_INGRESO; every one when the loan records none), one
@@ -351,19 +337,16 @@ QString conFiniquitos(const QString &carpetaPeriodo, const TransaccionMesAbierto
 // longer gives, or leave instalments owed after the retirement that no pay
 // or settlement takes. The settlement is deleted first and saved again
 // after the change, in its month: then every figure is computed again.
-// (`tablaFiniquitos`: read on the connection of `carpetaFiniquitos`; the
-// ledger on that of `carpetaPeriodo`.)
-void exigeSinFiniquitoAlcanzado(const QString &carpetaPeriodo, const QString &carpetaFiniquitos,
-                                const QString &tablaFiniquitos, const QString &Rut, int Numero, CambioPrestamo cambio,
-                                const QStringList &periodos = {})
+void exigeSinFiniquitoAlcanzado(const QString &carpetaPeriodo, const QString &empresa, const QString &Rut, int Numero,
+                                CambioPrestamo cambio, const QStringList &periodos = {})
 {
-    if (carpetaFiniquitos.isEmpty())
+    if (empresa.isEmpty())
         return;
     struct Finiquito { QDate fecha; QString nombre; };
     QList<Finiquito> finiquitos;
     {
-        db::Consulta f(carpetaFiniquitos, QStringLiteral("select FIN_FECFIN, FIN_NOMBRE from %1 where trim(FIN_NUMRUT) = :rut "
-                                                         "order by FIN_FECFIN").arg(tablaFiniquitos));
+        db::Consulta f(empresa, QStringLiteral("select FIN_FECFIN, FIN_NOMBRE from finiqui where trim(FIN_NUMRUT) = :rut "
+                                               "order by FIN_FECFIN"));
         f.param(QStringLiteral("rut"), Rut.trimmed()).abre();
         for (; !f.eof(); f.siguiente())
             if (const QDate d = f.fecha(QStringLiteral("FIN_FECFIN")); d.isValid())
@@ -629,8 +612,8 @@ int GuardaPrestamo(const QString &carpetaPeriodo, const DatosPrestamo &d)
 
     // The working month is attached: a save waits for a closing that runs
     // and is refused once it closed the month (its instalments counted).
-    const TransaccionMesAbierto::Adjuntas finiquitos = adjuntaFiniquitos(carpetaPeriodo);
-    TransaccionMesAbierto t(carpetaPeriodo, finiquitos, MesDeTrabajoDelAnio(carpetaPeriodo));
+    TransaccionMesAbierto t(carpetaPeriodo, {}, MesDeTrabajoDelAnio(carpetaPeriodo));
+    const QString finiquitos = carpetaFiniquitos(carpetaPeriodo);
     const int numero = d.numero > 0 ? d.numero : SiguienteNumeroPrestamo(carpetaPeriodo, d.rut);
     const QString desde = PeriodoPrestamo(d.mesDesde, d.anoDesde);
     const QString caja = sn(d.caja);
@@ -674,7 +657,7 @@ int GuardaPrestamo(const QString &carpetaPeriodo, const DatosPrestamo &d)
         // or its final pay deducted refuses it, as the schedule stands and as
         // it would stand.
         if (existe)
-            exigeSinFiniquitoAlcanzado(carpetaPeriodo, conFiniquitos(carpetaPeriodo, finiquitos), kTablaFiniquitos, d.rut, numero,
+            exigeSinFiniquitoAlcanzado(carpetaPeriodo, finiquitos, d.rut, numero,
                                        CambioPrestamo::Modifica);
         const QList<CuotaPrestamo> cuotas = GeneraCuotasPrestamo(carpetaPeriodo, d.rut, numero, d.monto, d.cuotas,
                                                                  d.mesDesde, d.anoDesde, caja, leassing);
@@ -682,7 +665,7 @@ int GuardaPrestamo(const QString &carpetaPeriodo, const DatosPrestamo &d)
             QStringList periodos;
             for (const CuotaPrestamo &c : cuotas)
                 periodos << c.DET_FECHA;
-            exigeSinFiniquitoAlcanzado(carpetaPeriodo, conFiniquitos(carpetaPeriodo, finiquitos), kTablaFiniquitos, d.rut,
+            exigeSinFiniquitoAlcanzado(carpetaPeriodo, finiquitos, d.rut,
                                        numero, CambioPrestamo::Modifica, periodos);
         }
         for (const CuotaPrestamo &c : cuotas)
@@ -718,7 +701,7 @@ int GuardaPrestamo(const QString &carpetaPeriodo, const DatosPrestamo &d)
         .param(QStringLiteral("v_lea"), leassing).param(QStringLiteral("v_emp"), empleo.toString(Qt::ISODate));
     q.ejecuta();
     if (!existe)
-        exigeSinFiniquitoAlcanzado(carpetaPeriodo, conFiniquitos(carpetaPeriodo, finiquitos), kTablaFiniquitos, d.rut, numero,
+        exigeSinFiniquitoAlcanzado(carpetaPeriodo, finiquitos, d.rut, numero,
                                    CambioPrestamo::Nuevo);
     t.confirma();
     return numero;
@@ -726,10 +709,10 @@ int GuardaPrestamo(const QString &carpetaPeriodo, const DatosPrestamo &d)
 
 void EliminaPrestamo(const QString &carpetaPeriodo, const QString &Rut, int Numero)
 {
-    const TransaccionMesAbierto::Adjuntas finiquitos = adjuntaFiniquitos(carpetaPeriodo);
-    TransaccionMesAbierto t(carpetaPeriodo, finiquitos, MesDeTrabajoDelAnio(carpetaPeriodo));
+    TransaccionMesAbierto t(carpetaPeriodo, {}, MesDeTrabajoDelAnio(carpetaPeriodo));
+    const QString finiquitos = carpetaFiniquitos(carpetaPeriodo);
     exigeQueNingunAnoPosteriorLoHayaCambiado(carpetaPeriodo, Rut, Numero);
-    exigeSinFiniquitoAlcanzado(carpetaPeriodo, conFiniquitos(carpetaPeriodo, finiquitos), kTablaFiniquitos, Rut, Numero,
+    exigeSinFiniquitoAlcanzado(carpetaPeriodo, finiquitos, Rut, Numero,
                                CambioPrestamo::Elimina);
     db::Consulta q(carpetaPeriodo);
     q.agrega(QStringLiteral("delete FROM Prestamo"));
@@ -747,8 +730,8 @@ void EliminaPrestamo(const QString &carpetaPeriodo, const QString &Rut, int Nume
 bool ModificaCuotaPrestamo(const QString &carpetaPeriodo, const QString &Rut, int Numero, const QString &Cuota,
                            const QString &Periodo, long long Monto)
 {
-    const TransaccionMesAbierto::Adjuntas finiquitos = adjuntaFiniquitos(carpetaPeriodo);
-    TransaccionMesAbierto t(carpetaPeriodo, finiquitos, MesDeTrabajoDelAnio(carpetaPeriodo));
+    TransaccionMesAbierto t(carpetaPeriodo, {}, MesDeTrabajoDelAnio(carpetaPeriodo));
+    const QString finiquitos = carpetaFiniquitos(carpetaPeriodo);
     const QList<FilaCuota> filas = filasCuotas(carpetaPeriodo, Rut, Numero);
     const auto fila = std::find_if(filas.begin(), filas.end(), [&](const FilaCuota &f) { return f.cuota.DET_CUOTA == Cuota.trimmed(); });
     if (fila == filas.end())
@@ -769,7 +752,7 @@ bool ModificaCuotaPrestamo(const QString &carpetaPeriodo, const QString &Rut, in
     }
     // Out of a stored settlement's month, into it, or after it: its final
     // pay or its balance would no longer be the month's.
-    exigeSinFiniquitoAlcanzado(carpetaPeriodo, conFiniquitos(carpetaPeriodo, finiquitos), kTablaFiniquitos, Rut, Numero,
+    exigeSinFiniquitoAlcanzado(carpetaPeriodo, finiquitos, Rut, Numero,
                                CambioPrestamo::Cuota, {Periodo});
     db::Consulta q(carpetaPeriodo);
     q.agrega(QStringLiteral("update Detprest set DET_FECHA = :v_fec, DET_MONTO = :v_mon"));
@@ -810,12 +793,8 @@ QString PrestamoCambiadoEnOtroAno(const QString &carpetaPeriodo, const QString &
 
 QString PrestamoDeUnFiniquito(const QString &carpetaPeriodo, const QString &Rut, int Numero)
 {
-    const TransaccionMesAbierto::Adjuntas finiquitos = adjuntaFiniquitos(carpetaPeriodo);
-    if (finiquitos.isEmpty())
-        return {};
     try {
-        exigeSinFiniquitoAlcanzado(carpetaPeriodo, finiquitos.first().second, QStringLiteral("finiqui"), Rut, Numero,
-                                   CambioPrestamo::Elimina);
+        exigeSinFiniquitoAlcanzado(carpetaPeriodo, carpetaFiniquitos(carpetaPeriodo), Rut, Numero, CambioPrestamo::Elimina);
     } catch (const ErrorPrestamo &e) {
         return e.texto;
     }
