@@ -480,6 +480,21 @@ void TestMovimientosVentanas::eliminaPrestamo()
                        "Ya tiene 2 cuotas pagadas por $ 2,000 (04/2004, 05/2004): al eliminarlo, lo pagado sale del "
                        "registro de préstamos con él."));
     QCOMPARE(lista.modelo()->rowCount(), 1);
+
+    // A stored settlement took its last instalment: the list says so before
+    // asking, and deletes nothing even when the answer would be yes.
+    db::Consulta(CarpetaEmpresa(), "insert into finiqui (FIN_NUMRUT, FIN_NOMBRE, FIN_FECFIN, FIN_CUOTAS) values "
+                                   "('01111111-1', 'PEREZ SOTO JUAN', '2004-05-31', '1:03/3:06/2004:1000')")
+        .ejecuta();
+    db::Consulta(e.ano, "update DETPREST set DET_PAGADO = 'SI', DET_TOMA = 'F:2004-05-31' where DET_CUOTA = '03/3'").ejecuta();
+    e.entorno.mensajes().responde(IdYes);
+    QTest::keyClick(lista.grilla(), Qt::Key_Delete);
+    QVERIFY2(e.entorno.mensajes().ultimo().startsWith("El préstamo 1 de PEREZ SOTO JUAN es del empleo que termina el finiquito "
+                                                      "del 31/05/2004"),
+             qPrintable(e.entorno.mensajes().ultimo()));
+    QVERIFY(e.entorno.mensajes().ultimo().contains("Para eliminarlo, elimine primero el finiquito (Finiquitos, en mayo de 2004)"));
+    QCOMPARE(lista.modelo()->rowCount(), 1);
+    QCOMPARE(LeeCuotasPrestamo(e.ano, "01111111-1", 1).size(), 3);
 }
 
 // The working month reopened for changes (its year's loans recorded) while
