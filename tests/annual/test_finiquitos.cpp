@@ -1429,9 +1429,9 @@ void TestFiniquitos::prestamoDeUnEmpleoFiniquitado_data()
 {
     // Historia's steps, and:
     //   liquido n                the working month's pay of his is n
-    //   vigente dd/MM/yyyy       his settlement of that date stores the final
+    //   vigente dd/MM/yyyy [n]   his settlement of that date stores the final
     //                            pay its month computes now (the working month
-    //                            is the settlement's)
+    //                            is the settlement's), n when given
     QTest::addColumn<QString>("inicio");      // the company's first month, "MM/yyyy"
     QTest::addColumn<QStringList>("antes");   // each accepted
     QTest::addColumn<QString>("paso");        // the loan's change looked at
@@ -1452,24 +1452,24 @@ void TestFiniquitos::prestamoDeUnEmpleoFiniquitado_data()
     // 57,120 - 33,000 = 209,880, the settlement takes 66,000.
     // 33,000 + 66,000 + 0 = 99,000.
     QTest::newRow("cambiado en el mes del finiquito")
-        << "01/2027" << QStringList{"prestamo 90000 3 01/2027", "finiquito 31/01/2027", "liquido 212880", "vigente 31/01/2027"}
+        << "01/2027" << QStringList{"prestamo 90000 3 01/2027", "finiquito 31/01/2027", "liquido 212880", "vigente 31/01/2027 212880"}
         << "cambia 99000 3" << "31/01/2027"
-        << QStringList{"liquido 212880", "vigente 31/01/2027", "borra 31/01/2027", "cambia 99000 3", "finiquito 31/01/2027",
-                       "liquido 209880", "vigente 31/01/2027", "cierra"}
+        << QStringList{"liquido 212880", "vigente 31/01/2027 212880", "borra 31/01/2027", "cambia 99000 3", "finiquito 31/01/2027",
+                       "liquido 209880", "vigente 31/01/2027 209880", "cierra"}
         << "M=33000 F=66000 debe=0 prestamo=99000";
     // Working month December 2026, 90,000 in 3 from 12/2026, settled on
-    // 20/12/2026: the final pay (20 days) deducts 01/3, the settlement takes
-    // 02/3 and 03/3. Changed to 120,000 in 4 the old code renumbered the
+    // 20/12/2026: the final pay of 20 days, 200,000 - 22,880 - 14,000 -
+    // 1,200 - 01/3 30,000 = 131,920, the settlement takes 02/3 and 03/3. Changed to 120,000 in 4 the old code renumbered the
     // taken rows 01/4 and 02/4, left December without an instalment (its pay
     // 30,000 more than stored) and put 60,000 in 03-04/2027, after the
     // retirement. Refused; done as the words say: 30,000 a month, the final
     // pay deducts 01/4, the settlement takes 02/4-04/4, 90,000.
     // 30,000 + 90,000 + 0 = 120,000.
     QTest::newRow("cambiado con un finiquito a mitad de mes")
-        << "12/2026" << QStringList{"prestamo 90000 3 12/2026", "finiquito 20/12/2026", "vigente 20/12/2026"}
+        << "12/2026" << QStringList{"prestamo 90000 3 12/2026", "finiquito 20/12/2026", "vigente 20/12/2026 131920"}
         << "cambia 120000 4" << "20/12/2026"
-        << QStringList{"vigente 20/12/2026", "borra 20/12/2026", "cambia 120000 4", "finiquito 20/12/2026",
-                       "vigente 20/12/2026", "cierra"}
+        << QStringList{"vigente 20/12/2026 131920", "borra 20/12/2026", "cambia 120000 4", "finiquito 20/12/2026",
+                       "vigente 20/12/2026 131920", "cierra"}
         << "M=30000 F=90000 debe=0 prestamo=120000";
     // 90,000 in 3 from 12/2026; December deducts 01/3; settled on
     // 31/01/2027 (January's final pay deducts 02/3, the settlement takes
@@ -1480,7 +1480,7 @@ void TestFiniquitos::prestamoDeUnEmpleoFiniquitado_data()
     // 30,000 + 30,000 + 30,000 + 0 = 90,000.
     QTest::newRow("cambiado tras el finiquito y un nuevo ingreso")
         << "12/2026"
-        << QStringList{"prestamo 90000 3 12/2026", "cierra", "finiquito 31/01/2027", "vigente 31/01/2027", "cierra",
+        << QStringList{"prestamo 90000 3 12/2026", "cierra", "finiquito 31/01/2027", "vigente 31/01/2027 212880", "cierra",
                        "ingreso 2027-02-01"}
         << "cambia 120000 4" << "31/01/2027" << QStringList{"liquido 242880"} << "M=60000 F=30000 debe=0 prestamo=90000";
     // 90,000 in 3 from 01/2027; January deducts 01/3; settled on 28/02/2027:
@@ -1490,18 +1490,18 @@ void TestFiniquitos::prestamoDeUnEmpleoFiniquitado_data()
     // Refused; done as the words say: February nets 242,880, stored so,
     // and the settlement takes nothing.
     QTest::newRow("eliminado tras el finiquito")
-        << "01/2027" << QStringList{"prestamo 90000 3 01/2027", "cierra", "finiquito 28/02/2027", "vigente 28/02/2027"}
+        << "01/2027" << QStringList{"prestamo 90000 3 01/2027", "cierra", "finiquito 28/02/2027", "vigente 28/02/2027 212880"}
         << "elimina" << "28/02/2027"
         << QStringList{"liquido 212880", "borra 28/02/2027", "elimina", "finiquito 28/02/2027", "liquido 242880",
-                       "vigente 28/02/2027"}
+                       "vigente 28/02/2027 242880"}
         << "M=0 F=0 debe=0 prestamo=0";
     // One instalment moved by «Ver Detalle» is the same change: 01/3, which
     // January's final pay deducts, moved to 02/2027 would leave January
     // netting 242,880 against the 212,880 stored. Refused.
     // 30,000 + 60,000 + 0 = 90,000.
     QTest::newRow("cuota movida fuera del mes del finiquito")
-        << "01/2027" << QStringList{"prestamo 90000 3 01/2027", "finiquito 31/01/2027", "vigente 31/01/2027"}
-        << "cuota 01/3 02/2027 30000" << "31/01/2027" << QStringList{"vigente 31/01/2027", "cierra"}
+        << "01/2027" << QStringList{"prestamo 90000 3 01/2027", "finiquito 31/01/2027", "vigente 31/01/2027 212880"}
+        << "cuota 01/3 02/2027 30000" << "31/01/2027" << QStringList{"vigente 31/01/2027 212880", "cierra"}
         << "M=30000 F=60000 debe=0 prestamo=90000";
     // A loan typed for him after his settlement of 31/01/2027 was saved,
     // with its first instalment in January: the old code took it, and
@@ -1510,10 +1510,10 @@ void TestFiniquitos::prestamoDeUnEmpleoFiniquitado_data()
     // the words say: January nets 212,880, the settlement takes 60,000.
     // 30,000 + 60,000 + 0 = 90,000.
     QTest::newRow("préstamo nuevo en el mes del finiquito")
-        << "01/2027" << QStringList{"finiquito 31/01/2027", "liquido 242880", "vigente 31/01/2027"}
+        << "01/2027" << QStringList{"finiquito 31/01/2027", "liquido 242880", "vigente 31/01/2027 242880"}
         << "prestamo 90000 3 01/2027" << "31/01/2027"
-        << QStringList{"vigente 31/01/2027", "borra 31/01/2027", "prestamo 90000 3 01/2027", "finiquito 31/01/2027",
-                       "liquido 212880", "vigente 31/01/2027", "cierra"}
+        << QStringList{"vigente 31/01/2027 242880", "borra 31/01/2027", "prestamo 90000 3 01/2027", "finiquito 31/01/2027",
+                       "liquido 212880", "vigente 31/01/2027 212880", "cierra"}
         << "M=30000 F=60000 debe=0 prestamo=90000";
     // A loan of the employment that follows the settlement is that
     // employment's: changed freely. 60,000 in 2 from 02/2027 becomes 90,000
@@ -1543,11 +1543,13 @@ void TestFiniquitos::prestamoDeUnEmpleoFiniquitado()
         if (p.startsWith(QLatin1String("liquido "))) {
             QCOMPARE(h.liquido(), p.section(' ', 1).toLongLong());
         } else if (p.startsWith(QLatin1String("vigente "))) {
-            const QDate d = Historia::fecha(p.section(' ', 1));
+            const QDate d = Historia::fecha(p.section(' ', 1, 1));
             const auto f = LeeFiniquito(h.rut, d);
             QVERIFY2(f, qPrintable(p));
             QVERIFY2(!f->porGuardar, qPrintable(p));
             QCOMPARE(f->liquidoSueldo, LiquidoFinalFiniquito(h.rut, d));
+            if (!p.section(' ', 2).isEmpty())
+                QCOMPARE(f->liquidoSueldo, p.section(' ', 2).toLongLong());
         } else {
             h.paso(p);
             QVERIFY2(h.fallo.isEmpty(), qPrintable(p + ": " + h.fallo));
